@@ -1,0 +1,43 @@
+# iw_layer(NAME DIR [LIBS ...]): one static library per source folder. Every .cpp below DIR belongs to
+# it, except those below DIR/gui, which make the library NAME_gui (the only code that may use gtkmm).
+function(iw_layer NAME DIR)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${DIR}/*.cpp" "${DIR}/*.c")
+  list(FILTER _srcs EXCLUDE REGEX "/gui/")
+  if(NOT _srcs)
+    set(_srcs "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  endif()
+  add_library(${NAME} STATIC ${_srcs})
+  target_include_directories(${NAME} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/generated")
+  target_link_libraries(${NAME} PUBLIC iw_options ${ARGN})
+endfunction()
+
+# iw_gui_layer(NAME DIR [LIBS ...]): the gtkmm part of a layer, from DIR/gui.
+function(iw_gui_layer NAME DIR)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${DIR}/gui/*.cpp")
+  if(NOT _srcs)
+    set(_srcs "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  endif()
+  add_library(${NAME} STATIC ${_srcs})
+  target_include_directories(${NAME} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/generated")
+  target_link_libraries(${NAME} PUBLIC iw_options ${ARGN} PkgConfig::GTKMM)
+endfunction()
+
+# iw_test_program(NAME DIR LIBS...): *_test.cpp files in DIR make the unit test program NAME (label
+# unit); *_guitest.cpp files make NAME_gui (label gui, run under Xvfb by scripts/test).
+function(iw_test_program NAME DIR)
+  cmake_parse_arguments(ARG "" "" "LIBS;GUI_LIBS" ${ARGN})
+  file(GLOB _unit CONFIGURE_DEPENDS "${DIR}/*_test.cpp")
+  file(GLOB _gui CONFIGURE_DEPENDS "${DIR}/*_guitest.cpp")
+  if(_unit)
+    add_executable(${NAME} ${_unit})
+    target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} iw_testkit GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${NAME} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 120
+                         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+  endif()
+  if(_gui)
+    add_executable(${NAME}_gui ${_gui})
+    target_link_libraries(${NAME}_gui PRIVATE ${ARG_LIBS} ${ARG_GUI_LIBS} iw_testkit_gui)
+    add_test(NAME ${NAME}_gui COMMAND ${NAME}_gui WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+    set_tests_properties(${NAME}_gui PROPERTIES LABELS gui)
+  endif()
+endfunction()
