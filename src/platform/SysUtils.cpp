@@ -175,9 +175,8 @@ std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> A
       LeftAlign = true;
       ++I;
     }
-    int Width = -1, Prec = -1;
-    TakeNumber(Width);
-    if (Width < 0) {
+    int Width = 0, Prec = -1;
+    if (TakeNumber(Width) && Width < 0) {  // a negative "*" width aligns left
       LeftAlign = true;
       Width = -Width;
     }

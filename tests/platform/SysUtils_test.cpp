@@ -32,6 +32,8 @@ TEST(Format, DelphiSpecifiers) {
       {Format("%s", 'x'), "x"},
       {Format("100%%"), "100%"},
       {Format("%*d", 4, 7), "   7"},
+      {Format("%s|", ""), "|"},
+      {Format("%*d|", -3, 7), "7  |"},
       {Format("%d", uint64_t(18446744073709551615u)), "18446744073709551615"},
   };
   for (auto& C : Cases) EXPECT_EQ(C.Got, C.Want);

@@ -1,0 +1,111 @@
+// The string list shared between subsystems and the text codec.
+#include "foundation/ClassEx.h"
+
+#include <gtest/gtest.h>
+
+#include "TestKit.h"
+
+using namespace iw;
+
+TEST(StringList, TextAndLines) {
+  auto L = TIStringList::Create("a\r\nb");
+  EXPECT_EQ(L->GetCount(), 2);
+  EXPECT_EQ(L->GetText(), "a\r\nb\r\n");
+  EXPECT_EQ(L->GetLast(), "b");
+  EXPECT_THROW(TIStringList::Create()->GetLast(), EListError);
+  L->SetText("x\ry\nz\r\n");
+  EXPECT_EQ(L->GetList(), (std::vector<std::string>{"x", "y", "z"}));
+}
+
+TEST(StringList, BlankLines) {
+  auto L = TIStringList::Create();
+  for (const char* S : {"", " ", "a", "", "b", "\t"}) L->Add(S);
+  auto M = TIStringList::Create(L->GetText());
+  L->TrimBlankLines();
+  EXPECT_EQ(L->GetList(), (std::vector<std::string>{"a", "", "b"}));
+  M->RemoveBlankLines();
+  EXPECT_EQ(M->GetList(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(StringList, SortedNamesAndCommaText) {
+  auto S = TIStringList::CreateSorted();
+  S->Add("b");
+  S->Add("a");
+  S->Add("B");
+  EXPECT_EQ(S->GetList(), (std::vector<std::string>{"a", "b"}));
+  int Index = -1;
+  EXPECT_FALSE(S->Find("aa", Index));
+  EXPECT_EQ(Index, 1);
+
+  auto L = TIStringList::Create();
+  L->SetValue("Key", "v1");
+  L->SetValue("key", "v2");
+  EXPECT_EQ(L->GetCount(), 1);
+  EXPECT_EQ(L->GetValue("KEY"), "v2");
+  L->SetValue("key", "");
+  EXPECT_EQ(L->GetCount(), 0);
+
+  L->SetCommaText("one,\"two words\",\"say \"\"hi\"\"\",three four");
+  EXPECT_EQ(L->GetList(), (std::vector<std::string>{"one", "two words", "say \"hi\"", "three", "four"}));
+  EXPECT_EQ(L->GetCommaText(), "one,\"two words\",\"say \"\"hi\"\"\",three,four");
+}
+
+TEST(StringList, FilesRoundTripWithByteOrderMark) {
+  iwtest::TTempDir Dir;
+  auto L = TIStringList::Create("\xC3\xA4\r\nzwei");
+  L->SaveToFile(Dir.File("l.txt"));
+  EXPECT_EQ(iwtest::ReadFile(Dir.File("l.txt")), "\xEF\xBB\xBF\xC3\xA4\r\nzwei\r\n");
+  auto M = TIStringList::Create();
+  M->LoadFromFile(Dir.File("l.txt"));
+  EXPECT_EQ(M->GetList(), L->GetList());
+  iwtest::WriteFile(Dir.File("u.txt"), "a\nb\0c");
+  M->LoadFromUtf8File(Dir.File("u.txt"));
+  EXPECT_EQ(M->GetList(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(TextCodec, DetectsAndDecodesByMark) {
+  struct {
+    const char* Name;
+    std::string Bytes;
+    bool Ok;
+    TTextEncodingKind Kind;
+    std::string Text;
+  } Cases[] = {
+      {"empty", "", true, TTextEncodingKind::tekAnsi, ""},
+      {"mark only", "\xEF\xBB\xBF", true, TTextEncodingKind::tekUtf8, ""},
+      {"utf-8 mark", "\xEF\xBB\xBF\xC3\xA4", true, TTextEncodingKind::tekUtf8, "\xC3\xA4"},
+      {"utf-16le odd byte", "\xFF\xFE\x41", true, TTextEncodingKind::tekUtf16LE, ""},
+      {"utf-16le", std::string("\xFF\xFE\x41\x00\x3D\xD8\x00\xDE", 8), true, TTextEncodingKind::tekUtf16LE,
+       "A\xF0\x9F\x98\x80"},
+      {"utf-32le", std::string("\xFF\xFE\x00\x00", 4), false, TTextEncodingKind::tekUtf32LE, ""},
+      {"utf-32be", std::string("\x00\x00\xFE\xFF", 4), false, TTextEncodingKind::tekUtf32BE, ""},
+      {"utf-16be", "\xFE\xFF\x00\x41", false, TTextEncodingKind::tekUtf16BE, ""},
+      {"no mark, valid utf-8", "\xC3\xA4", true, TTextEncodingKind::tekAnsi, "\xC3\xA4"},
+      {"no mark, windows-1252", "caf\xE9 \x80", true, TTextEncodingKind::tekAnsi, "caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::string Text;
+    TTextEncodingKind Kind;
+    EXPECT_EQ(TryDecodeText(C.Bytes, Text, Kind), C.Ok);
+    EXPECT_EQ(Kind, C.Kind);
+    if (C.Ok) EXPECT_EQ(Text, C.Text);
+  }
+  EXPECT_THROW(DecodeText(std::string("\xFF\xFE\x00\x00", 4)), EUnsupportedTextEncoding);
+}
+
+TEST(TextCodec, SavesEachKindAndRefusesOthersBeforeTouchingTheFile) {
+  iwtest::TTempDir Dir;
+  SaveTextFile(Dir.File("w.txt"), "A\xC3\xA4", TTextEncodingKind::tekUtf16LE);
+  EXPECT_EQ(iwtest::ReadFile(Dir.File("w.txt")), std::string("\xFF\xFE\x41\x00\xE4\x00", 6));
+  EXPECT_EQ(LoadTextFile(Dir.File("w.txt")), "A\xC3\xA4");
+  try {
+    SaveTextFile(Dir.File("x.txt"), "A", TTextEncodingKind::tekUtf16BE);
+    FAIL();
+  } catch (const EUnsupportedTextEncoding& E) {
+    EXPECT_EQ(E.Message, "Unsupported text encoding for output");
+  }
+  EXPECT_THROW(iwtest::ReadFile(Dir.File("x.txt")), std::runtime_error);
+  iwtest::WriteFile(Dir.File("m.txt"), "\xEF\xBB\xBFxy");
+  EXPECT_EQ(LoadUtf8File(Dir.File("m.txt")), "xy");
+}
