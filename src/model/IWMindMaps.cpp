@@ -1,0 +1,356 @@
+// Module services of the map document and the element base classes.
+#include "model/IWMindMaps.h"
+
+#include <algorithm>
+
+#include "foundation/ClassEx.h"
+#include "foundation/HVStrUtils.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsNodes.h"
+#include "platform/SysUtils.h"
+#include "platform/Utf8.h"
+
+namespace iw {
+
+// ---- Module services
+
+void InitScrollState(TViewState& State) noexcept {
+  State = TViewState{};
+}
+
+namespace {
+
+constexpr int HlsMax = 240;
+constexpr int RgbMax = 255;
+// The hue reported for greys.
+constexpr int UndefinedHue = HlsMax * 2 / 3;
+
+int HueToRgb(int N1, int N2, int Hue) noexcept {
+  if (Hue < 0) Hue += HlsMax;
+  if (Hue > HlsMax) Hue -= HlsMax;
+  if (Hue < HlsMax / 6) return N1 + ((N2 - N1) * Hue + HlsMax / 12) / (HlsMax / 6);
+  if (Hue < HlsMax / 2) return N2;
+  if (Hue < HlsMax * 2 / 3) return N1 + ((N2 - N1) * (HlsMax * 2 / 3 - Hue) + HlsMax / 12) / (HlsMax / 6);
+  return N1;
+}
+
+TColor MakeRgb(int R, int G, int B) noexcept {
+  R = std::clamp(R, 0, 255);
+  G = std::clamp(G, 0, 255);
+  B = std::clamp(B, 0, 255);
+  return static_cast<TColor>(R) | (static_cast<TColor>(G) << 8) | (static_cast<TColor>(B) << 16);
+}
+
+}  // namespace
+
+THlsColor ColorRGBToHLS(TColor Color) noexcept {
+  const int R = static_cast<int>(Color & 0xFF);
+  const int G = static_cast<int>((Color >> 8) & 0xFF);
+  const int B = static_cast<int>((Color >> 16) & 0xFF);
+  const int Max = std::max({R, G, B});
+  const int Min = std::min({R, G, B});
+  THlsColor Result;
+  Result.Luminance = ((Max + Min) * HlsMax + RgbMax) / (2 * RgbMax);
+  if (Max == Min) {
+    Result.Saturation = 0;
+    Result.Hue = UndefinedHue;
+    return Result;
+  }
+  const int Delta = Max - Min;
+  if (Result.Luminance <= HlsMax / 2)
+    Result.Saturation = (Delta * HlsMax + (Max + Min) / 2) / (Max + Min);
+  else
+    Result.Saturation = (Delta * HlsMax + (2 * RgbMax - Max - Min) / 2) / (2 * RgbMax - Max - Min);
+  const int RDelta = ((Max - R) * (HlsMax / 6) + Delta / 2) / Delta;
+  const int GDelta = ((Max - G) * (HlsMax / 6) + Delta / 2) / Delta;
+  const int BDelta = ((Max - B) * (HlsMax / 6) + Delta / 2) / Delta;
+  int Hue;
+  if (R == Max)
+    Hue = BDelta - GDelta;
+  else if (G == Max)
+    Hue = HlsMax / 3 + RDelta - BDelta;
+  else
+    Hue = HlsMax * 2 / 3 + GDelta - RDelta;
+  if (Hue < 0) Hue += HlsMax;
+  if (Hue > HlsMax) Hue -= HlsMax;
+  Result.Hue = Hue;
+  return Result;
+}
+
+TColor ColorHLSToRGB(int Hue, int Luminance, int Saturation) noexcept {
+  if (Saturation == 0) {
+    const int V = Luminance * RgbMax / HlsMax;
+    return MakeRgb(V, V, V);
+  }
+  const int Magic2 = Luminance <= HlsMax / 2 ? (Luminance * (HlsMax + Saturation) + HlsMax / 2) / HlsMax
+                                             : Luminance + Saturation - (Luminance * Saturation + HlsMax / 2) / HlsMax;
+  const int Magic1 = 2 * Luminance - Magic2;
+  const int R = (HueToRgb(Magic1, Magic2, Hue + HlsMax / 3) * RgbMax + HlsMax / 2) / HlsMax;
+  const int G = (HueToRgb(Magic1, Magic2, Hue) * RgbMax + HlsMax / 2) / HlsMax;
+  const int B = (HueToRgb(Magic1, Magic2, Hue - HlsMax / 3) * RgbMax + HlsMax / 2) / HlsMax;
+  return MakeRgb(R, G, B);
+}
+
+TColor DarkenColor(TColor Color) noexcept {
+  const THlsColor Hls = ColorRGBToHLS(Color & 0xFFFFFF);
+  return ColorHLSToRGB(Hls.Hue, Hls.Luminance / 2, Hls.Saturation);
+}
+
+bool IsBitmapSizeAllowed(int64_t Width, int64_t Height) noexcept {
+  if (Width < 0 || Height < 0) return false;
+  // 128 bits: a width and height read from a file cannot wrap the product into an allowed value.
+  const __int128 Bytes = static_cast<__int128>(Width) * 4 * Height;
+  return Bytes < MaxBitmapBytes;
+}
+
+bool MapImagesLinkToKey(std::string_view Link, std::string& Key) {
+  if (Link.size() >= MapImagesScheme.size() && Link.substr(0, MapImagesScheme.size()) == MapImagesScheme) {
+    Key = std::string(Link.substr(MapImagesScheme.size()));
+    return true;
+  }
+  Key.clear();
+  return false;
+}
+
+namespace {
+bool GNotePreserveWhitespace = false;
+}
+
+bool NotePreserveWhitespace() noexcept {
+  return GNotePreserveWhitespace;
+}
+void SetNotePreserveWhitespace(bool Value) noexcept {
+  GNotePreserveWhitespace = Value;
+}
+
+void LoadNotePreserveWhitespace(std::string_view RegistryRoot) {
+  IModelSettingsStore* Store = GetModelSettingsStore();
+  if (!Store) return;
+  const std::string Key = std::string(RegistryRoot) + "\\MindMapOptions";
+  bool Value = false;
+  if (Store->ReadBool(Key, "NotePreserveWhitespace", Value))
+    GNotePreserveWhitespace = Value;
+  else
+    Store->WriteBool(Key, "NotePreserveWhitespace", GNotePreserveWhitespace);
+}
+
+std::string NormalizeLineBreaks(std::string_view Text) {
+  std::string Result = ReplaceLineBreaks(Text, "\r");
+  for (char& C : Result)
+    if (static_cast<unsigned char>(C) < 0x20 && C != '\r') C = ' ';
+  return Result;
+}
+
+std::string MakeFileNameFromTitle(std::string_view Title) {
+  const std::string OneLine = ReplaceLineBreaks(Title, " ");
+  std::string Name;
+  Name.reserve(OneLine.size());
+  for (char C : OneLine) {
+    const auto U = static_cast<unsigned char>(C);
+    if (U < 32 || std::string_view("\"*/:<>?\\|").find(C) != std::string_view::npos) continue;
+    Name += C;
+  }
+  Name = Trim(Name);
+  if (Utf16Length(Name) >= 80) Name = Trim(Utf16Left(Name, 79));
+  if (Name.empty()) Name = ModelText("mindmap_mindmap", "Mind Map");
+  return Name;
+}
+
+// ---- TMindMapElement
+
+void TMindMapElement::GetBounds(TFloatRect& Rect) const {
+  Rect = TFloatRect{};
+}
+void TMindMapElement::GetPosition(TFloatPoint& Point) const {
+  Point = TFloatPoint{};
+}
+void TMindMapElement::SetPosition(const TFloatPoint&) {}
+void TMindMapElement::ApplyStyle(const TElementStyle&) {}
+void TMindMapElement::ClearStyleValues(uint32_t) {}
+void TMindMapElement::ClearStyle() {}
+void TMindMapElement::CollectImageKeys(std::vector<std::string>&) const {}
+bool TMindMapElement::HitTest(const TFloatPoint&) const {
+  return false;
+}
+void TMindMapElement::SetColor(TColor) {}
+
+const std::string& TMindMapElement::GetGuid() {
+  if (FGuid.empty()) {
+    FGuid = NewShortUniqueId();
+    if (FMap) FMap->SetModified(true);
+  }
+  return FGuid;
+}
+
+bool TMindMapElement::IsRelation() const {
+  const TMindMapElementType T = GetElementType();
+  return T == etCrossLink || T == etParentRelation;
+}
+
+TMindMapNode* AsMindMapNode(TMindMapElement* Element) noexcept {
+  return Element && Element->GetElementType() == etNode ? static_cast<TMindMapNode*>(Element) : nullptr;
+}
+
+bool IsNestedLabel(const TMindMapElement* Element) noexcept {
+  return Element && Element->GetElementType() == etText && static_cast<const TMindMapText*>(Element)->IsNested();
+}
+
+// ---- TCompositeElement
+
+TCompositeElement::TCompositeElement(TMindMap* Map) : TMindMapElement(Map) {}
+
+TCompositeElement::~TCompositeElement() {
+  for (auto& E : FElements) E->FContainer = nullptr;
+}
+
+void TCompositeElement::PlaceElement(TContainedElement& Element) {
+  Element.SetRelativePosition({0, 0});
+}
+
+void TCompositeElement::ElementChanged(TContainedElement*) {
+  if (FMap) FMap->ElementSizeChanged(this);
+}
+
+void TCompositeElement::ImageStoreChanged(std::string_view Key, int Change) {
+  for (auto& E : FElements)
+    if (E->GetElementType() == etImage) static_cast<TMindMapImage&>(*E).ImageStoreChanged(Key, Change);
+}
+
+TMindMapImage* TCompositeElement::AddImage(std::string_view Name, std::string_view Thumbnail) {
+  auto Image = std::make_unique<TMindMapImage>(this, Thumbnail, Name);
+  TMindMapImage* Result = Image.get();
+  FElements.push_back(std::move(Image));
+  ElementChanged(Result);
+  return Result;
+}
+
+TMindMapText* TCompositeElement::AddText() {
+  auto Text = std::make_unique<TMindMapText>(this);
+  TMindMapText* Result = Text.get();
+  FElements.push_back(std::move(Text));
+  ElementChanged(Result);
+  return Result;
+}
+
+TContainedElement* TCompositeElement::GetElement(int Index) const {
+  if (Index < 0 || Index >= GetElementCount()) RaiseListIndexError(Index);
+  return FElements[static_cast<size_t>(Index)].get();
+}
+
+bool TCompositeElement::HasImages() const {
+  return std::any_of(FElements.begin(), FElements.end(), [](const auto& E) { return E->GetElementType() == etImage; });
+}
+
+int TCompositeElement::IndexOfElement(const TContainedElement* Element) const noexcept {
+  for (size_t I = 0; I < FElements.size(); ++I)
+    if (FElements[I].get() == Element) return static_cast<int>(I);
+  return -1;
+}
+
+TContainedElement* TCompositeElement::FindElementAt(const TFloatPoint& Point, const TContainedElement* Exclude) const {
+  for (auto It = FElements.rbegin(); It != FElements.rend(); ++It)
+    if (It->get() != Exclude && (*It)->HitTest(Point)) return It->get();
+  return nullptr;
+}
+
+void TCompositeElement::MoveElementTo(TContainedElement* Element, TCompositeElement* NewContainer) {
+  if (!Element || !NewContainer || NewContainer == this) return;
+  const int Index = IndexOfElement(Element);
+  if (Index < 0) return;
+  std::unique_ptr<TContainedElement> Owned = std::move(FElements[static_cast<size_t>(Index)]);
+  FElements.erase(FElements.begin() + Index);
+  NewContainer->FElements.push_back(std::move(Owned));
+  Element->FContainer = NewContainer;
+  PlaceElement(*Element);
+  NewContainer->ElementChanged(Element);
+  ElementChanged(nullptr);
+}
+
+void TCompositeElement::MoveElementToIndex(TContainedElement* Element, int Index) {
+  const int Current = IndexOfElement(Element);
+  if (Current < 0 || Index < 0 || Index >= GetElementCount() || Index == Current) return;
+  std::unique_ptr<TContainedElement> Owned = std::move(FElements[static_cast<size_t>(Current)]);
+  FElements.erase(FElements.begin() + Current);
+  FElements.insert(FElements.begin() + Index, std::move(Owned));
+  ElementChanged(Element);
+}
+
+int TCompositeElement::RemoveElement(TContainedElement* Element) {
+  if (!Element) return -1;
+  const int Index = IndexOfElement(Element);
+  Element->FContainer = nullptr;
+  if (Index < 0) return -1;
+  FElements.erase(FElements.begin() + Index);
+  ElementChanged(nullptr);
+  return Index;
+}
+
+void TCompositeElement::RemoveAllElements() {
+  while (!FElements.empty()) RemoveElement(FElements.front().get());
+}
+
+void TCompositeElement::TextStyleChanged() {
+  for (auto& E : FElements)
+    if (E->GetElementType() == etText) static_cast<TMindMapText&>(*E).Invalidate(0x02);
+}
+
+void TCompositeElement::AddElementsBounds(TFloatRect& Rect) const {
+  for (auto& E : FElements) {
+    TFloatRect B;
+    E->GetBounds(B);
+    const double L = std::min(Rect.Left, B.Left), T = std::min(Rect.Top, B.Top);
+    const double R = std::max(Rect.Right(), B.Right()), Bo = std::max(Rect.Bottom(), B.Bottom());
+    Rect = {L, T, R - L, Bo - T};
+  }
+}
+
+void TCompositeElement::GetFullBounds(TFloatRect& Rect) const {
+  GetBounds(Rect);
+  AddElementsBounds(Rect);
+}
+
+void TCompositeElement::UpdateElementSizes() {
+  for (auto& E : FElements) E->UpdateSize();
+}
+
+// ---- TContainedElement
+
+TContainedElement::TContainedElement(TCompositeElement* Container)
+    : TMindMapElement(Container ? Container->GetMap() : nullptr), FContainer(Container) {}
+
+void TContainedElement::SetRelativePosition(const TFloatPoint& Offset) {
+  if (FOffset == Offset) return;
+  FOffset = Offset;
+  if (FContainer) FContainer->ElementChanged(this);
+}
+
+void TContainedElement::GetAbsolutePosition(TFloatPoint& Point) const {
+  const TFloatPoint Base = FContainer ? FContainer->Position() : TFloatPoint{};
+  Point = {Base.X + FOffset.X, Base.Y + FOffset.Y};
+}
+
+void TContainedElement::SetAbsolutePosition(const TFloatPoint& Point) {
+  const TFloatPoint Base = FContainer ? FContainer->Position() : TFloatPoint{};
+  SetRelativePosition({Point.X - Base.X, Point.Y - Base.Y});
+}
+
+int TContainedElement::GetIndex() const noexcept {
+  return FContainer ? FContainer->IndexOfElement(this) : -1;
+}
+
+bool TContainedElement::IsVisible() const {
+  return FContainer && FContainer->IsVisible();
+}
+
+bool TContainedElement::HitTest(const TFloatPoint& Point) const {
+  TFloatRect R;
+  GetBounds(R);
+  return Point.X >= R.Left && Point.X <= R.Right() && Point.Y >= R.Top && Point.Y <= R.Bottom();
+}
+
+void TContainedElement::UpdateAndPlace() {
+  UpdateSize();
+  if (FContainer) FContainer->PlaceElement(*this);
+}
+
+}  // namespace iw

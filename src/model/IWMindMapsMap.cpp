@@ -1,0 +1,687 @@
+// The map document: construction, clearing, lookups, title, bounds, attachments, undo recording
+// and the structure primitives that create and delete topics.
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+
+#include "foundation/ClassEx.h"
+#include "foundation/HVStrUtils.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/IWStyleManager.h"
+#include "model/MapPictures.h"
+#include "platform/SysUtils.h"
+
+namespace iw {
+
+// The map's undo history until the program's undo manager takes over: caption and snapshot per
+// step, at most 100 steps.
+struct TMapUndoHistory {
+  static constexpr size_t MaxStates = 100;
+  std::deque<std::pair<std::string, std::string>> Undo;
+  std::deque<std::pair<std::string, std::string>> Redo;
+};
+
+namespace {
+
+TMindMap::TSnapshotWriter& SnapshotWriter() {
+  static TMindMap::TSnapshotWriter Writer;
+  return Writer;
+}
+
+// Union of rectangles where the first one counts as it is.
+struct TBoundsUnion {
+  TFloatRect Rect;
+  bool Has = false;
+  void Add(const TFloatRect& R) {
+    if (!Has) {
+      Rect = R;
+      Has = true;
+      return;
+    }
+    const double L = std::min(Rect.Left, R.Left), T = std::min(Rect.Top, R.Top);
+    const double Ri = std::max(Rect.Right(), R.Right()), B = std::max(Rect.Bottom(), R.Bottom());
+    Rect = {L, T, Ri - L, B - T};
+  }
+};
+
+}  // namespace
+
+void TMindMap::SetSnapshotWriter(TSnapshotWriter Writer) {
+  SnapshotWriter() = std::move(Writer);
+}
+
+// ---- Construction and teardown
+
+TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache) : FUndo(std::make_unique<TMapUndoHistory>()) {
+  FLabelInsertionMarker.StackedVertically = true;
+  CreateStyles();
+  FStyleObserver = std::make_unique<TStyleManagerObserver>();
+  FStyleObserver->OnNodeStyleDataChanged = [this] { NodeStyleDataChanged(); };
+  FStyleObserver->OnTextStyleDataChanged = [this] { TextStyleDataChanged(); };
+  FStyleObserver->OnStyleSheetChanged = [this](TStyleSheet& Sheet) { StyleSheetChanged(&Sheet); };
+  FStyleObserver->OnStyleSheetDeleted = [this](TStyleSheet& Sheet) { StyleSheetDeleted(&Sheet); };
+  SetImageCache(ImageCache);
+}
+
+TMindMap::~TMindMap() {
+  FImageObserver.reset();
+  FStyleObserver.reset();
+  FEditor.reset();
+  FImageResolver.reset();
+  FModelessEditor = nullptr;
+  FHierarchyListeners.clear();
+  Clear();
+  // The styles may not call back while the map goes.
+  FMapStyle->OnChange = nullptr;
+  FMapStyle->OnNodeStyleChange = nullptr;
+  FLeveledStyle->OnChange = nullptr;
+  FLeveledStyle->OnNodeStyleChange = nullptr;
+  ReleaseUnusedSurfaces();
+}
+
+void TMindMap::CreateStyles() {
+  FLeveledStyle = std::make_unique<TLeveledMindMapStyle>();
+  FMapStyle = std::make_unique<TMindMapStyle>(FLeveledStyle.get());
+  FStyleSheet = StyleManager().GetDefaultStyleSheet();
+  for (TMindMapStyleBase* S :
+       {static_cast<TMindMapStyleBase*>(FLeveledStyle.get()), static_cast<TMindMapStyleBase*>(FMapStyle.get())}) {
+    S->OnChange = [this](TElementStyle&) { MapStyleChanged(); };
+    S->OnNodeStyleChange = [this](TNodeStyleBase&) { StyleDefaultsChanged(); };
+  }
+  if (FStyleSheet) FStyleSheet->ApplyTo(*this);
+}
+
+void TMindMap::ReleaseUnusedSurfaces() {
+  iw::ReleaseUnusedSurfaces(FImageCache);
+}
+
+void TMindMap::FreeAllContent() {
+  FCrossLinks.clear();
+  FNodeGroups.clear();
+  // Links between topics are cut in one pass: freeing them one by one would notify every parent.
+  for (auto& N : FNodes) {
+    N->FParent = nullptr;
+    N->FChildren.clear();
+    N->FMap = nullptr;
+  }
+  FCentralThemes.clear();
+  FSearchResults.clear();
+  FNodes.clear();
+}
+
+void TMindMap::Clear() {
+  EndEditorInteraction();
+  ResetSelection();
+  FMainCentralTheme = nullptr;
+  FTitle.clear();
+  FHotNode = nullptr;
+  FRearrangeMarker.Clear();
+  FLabelInsertionMarker.Clear();
+  FChangeFlags |= mcSearch | mcHierarchy;
+  FLevelsDirty = true;
+  FreeAllContent();
+  FDocumentInfo.Clear();
+  FMapStyle->Clear();
+}
+
+void TMindMap::Close() {
+  {
+    TMapUpdate Update(*this);
+    Clear();
+    ResetHistory("");
+    FLoaded = false;
+    FModified = false;
+    FChangeFlags |= mcSelection | mcStyleSheet | mcTitle;
+  }
+  ReleaseUnusedSurfaces();
+}
+
+void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid, bool CreateTheme) {
+  {
+    TMapUpdate Update(*this);
+    Clear();
+    ResetHistory(Guid);
+    FDocumentInfo.GuidRead = Guid;
+    SetStyleSheet(StyleManager().GetDefaultStyleSheet());
+    if (CreateTheme) {
+      const std::string Text = CentralThemeText.empty()
+                                   ? ModelText("mindmap_default_central_theme_text", "Central Theme")
+                                   : std::string(CentralThemeText);
+      TMindMapNode* Node = CreateCentralTheme(Text);
+      SelectElement(Node);
+      if (FEditor) FEditor->ScrollToElement(GetMainCentralTheme(), 0);
+    }
+    FLoaded = true;
+    FModified = false;
+  }
+  ReleaseUnusedSurfaces();
+}
+
+void TMindMap::MarkLoaded() {
+  FLoaded = true;
+  FModified = false;
+}
+
+// ---- Element access and lookups
+
+TMindMapNode* TMindMap::GetNode(int Index) const {
+  if (Index < 0 || Index >= GetNodeCount()) RaiseListIndexError(Index);
+  return FNodes[static_cast<size_t>(Index)].get();
+}
+
+int TMindMap::IndexOfNode(const TMindMapNode* Node) const noexcept {
+  for (size_t I = 0; I < FNodes.size(); ++I)
+    if (FNodes[I].get() == Node) return static_cast<int>(I);
+  return -1;
+}
+
+bool TMindMap::ContainsNode(const TMindMapElement* Element) const noexcept {
+  return Element && Element->GetElementType() == etNode && IndexOfNode(static_cast<const TMindMapNode*>(Element)) >= 0;
+}
+
+TMindMapNode* TMindMap::GetCentralTheme(int Index) const {
+  if (Index < 0 || Index >= GetCentralThemeCount()) RaiseListIndexError(Index);
+  return FCentralThemes[static_cast<size_t>(Index)];
+}
+
+TCrossLink* TMindMap::GetCrossLink(int Index) const {
+  if (Index < 0 || Index >= GetCrossLinkCount()) RaiseListIndexError(Index);
+  return FCrossLinks[static_cast<size_t>(Index)].get();
+}
+
+TNodeGroup* TMindMap::GetNodeGroup(int Index) const {
+  if (Index < 0 || Index >= GetNodeGroupCount()) RaiseListIndexError(Index);
+  return FNodeGroups[static_cast<size_t>(Index)].get();
+}
+
+TMindMapNode* TMindMap::FindNodeById(int Id) const noexcept {
+  if (Id < 0) return nullptr;
+  for (auto& N : FNodes)
+    if (N->DocumentId == Id) return N.get();
+  return nullptr;
+}
+
+TMindMapNode* TMindMap::FindNodeByGuid(std::string_view Guid) const noexcept {
+  if (Guid.empty()) return nullptr;
+  for (auto& N : FNodes)
+    if (N->IsGuid(Guid)) return N.get();
+  return nullptr;
+}
+
+namespace {
+TMindMapElement* FindContainedByGuid(const TCompositeElement& Composite, std::string_view Guid) {
+  for (int I = 0; I < Composite.GetElementCount(); ++I)
+    if (Composite.GetElement(I)->IsGuid(Guid)) return Composite.GetElement(I);
+  return nullptr;
+}
+}  // namespace
+
+TMindMapElement* TMindMap::FindElementByGuid(std::string_view Guid) const noexcept {
+  if (Guid.empty()) return nullptr;
+  for (auto& N : FNodes) {
+    if (N->IsGuid(Guid)) return N.get();
+    if (TMindMapElement* E = FindContainedByGuid(*N, Guid)) return E;
+    TParentRelation& R = N->GetParentRelation();
+    if (R.IsGuid(Guid)) return &R;
+    if (TMindMapElement* E = FindContainedByGuid(R, Guid)) return E;
+  }
+  for (auto& L : FCrossLinks) {
+    if (L->IsGuid(Guid)) return L.get();
+    if (TMindMapElement* E = FindContainedByGuid(*L, Guid)) return E;
+  }
+  for (auto& G : FNodeGroups)
+    if (G->IsGuid(Guid)) return G.get();
+  return nullptr;
+}
+
+void TMindMap::GetUsedIcons(std::vector<std::string>& Names) const {
+  for (auto& N : FNodes) N->AddIconName(Names);
+}
+
+void TMindMap::GetUsedImageKeys(std::vector<std::string>& Keys) const {
+  for (auto& N : FNodes) N->CollectImageKeys(Keys);
+}
+
+bool TMindMap::HasImages() const {
+  return std::any_of(FNodes.begin(), FNodes.end(), [](const auto& N) { return N->UsesMapImages(); });
+}
+
+bool TMindMap::HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept {
+  return std::any_of(FCrossLinks.begin(), FCrossLinks.end(), [&](const auto& L) { return L->Connects(A, B); });
+}
+
+// ---- Title and identity
+
+std::string TMindMap::GetTitle() {
+  if (!FLoaded) return "";
+  if (!FTitle.empty()) return FTitle;
+  if (TMindMapNode* Main = GetMainCentralTheme()) {
+    Main->Validate();
+    std::string Text = Trim(Main->GetPlainText());
+    return Text.empty() ? ModelText("mindmap_unnamed_map", "Unnamed Mind Map") : Text;
+  }
+  return ModelText("mindmap_empty_map", "Empty Mind Map");
+}
+
+std::string TMindMap::GetSingleLineTitle() {
+  return ReplaceLineBreaks(GetTitle(), " ");
+}
+
+void TMindMap::SetTitle(std::string_view Title) {
+  if (Title == FTitle) return;
+  std::string Text = Trim(ReplaceLineBreaks(Title, " "));
+  if (!IsLoading() && !Text.empty() && Text == GetMainCentralThemeText()) Text.clear();
+  if (Text == FTitle) return;
+  if (!IsLoading()) PushUndo(ModelText("undoable_op_change_title", "Change Title"));
+  FTitle = std::move(Text);
+  if (!IsLoading()) TitleChanged();
+}
+
+std::string TMindMap::GetMainCentralThemeText() const {
+  TMindMapNode* Main = FMainCentralTheme ? FMainCentralTheme : (FCentralThemes.empty() ? nullptr : FCentralThemes[0]);
+  return Main ? Trim(Main->GetPlainText()) : std::string();
+}
+
+std::string TMindMap::GetSuggestedFileName() {
+  return MakeFileNameFromTitle(GetTitle());
+}
+
+void TMindMap::SetDocumentGuid(std::string_view Guid) {
+  FDocumentInfo.GuidToWrite = Guid;
+}
+
+void TMindMap::EnsureDocumentGuid() {
+  FDocumentInfo.GuidToWrite = FDocumentInfo.GuidRead;
+  if (FDocumentInfo.GuidToWrite.empty()) FDocumentInfo.GuidToWrite = NewUniqueId();
+}
+
+TMindMapNode* TMindMap::GetMainCentralTheme() {
+  if (!FMainCentralTheme && !FCentralThemes.empty()) FMainCentralTheme = FCentralThemes.front();
+  return FMainCentralTheme;
+}
+
+void TMindMap::SetMainCentralTheme(TMindMapNode* Node) {
+  if (!Node || Node->GetParent() || Node == GetMainCentralTheme()) return;
+  if (std::find(FCentralThemes.begin(), FCentralThemes.end(), Node) == FCentralThemes.end()) return;
+  if (!IsLoading()) PushUndo(ModelText("action_set_main_central_theme", "Make Main Central Theme"));
+  FMainCentralTheme = Node;
+  TitleChanged();
+}
+
+void TMindMap::SetAutoNumberingStyle(uint8_t Style) {
+  if (Style == FAutoNumberingStyle) return;
+  FAutoNumberingStyle = Style;
+  if (!IsLoading()) {
+    CentralThemesChanged();
+    FModified = true;
+  }
+}
+
+// ---- View state
+
+void TMindMap::GetViewState(TViewState& State) {
+  if (FEditor) FEditor->GetViewState(FViewState);
+  State = FViewState;
+}
+
+void TMindMap::SetViewState(const TViewState& State) {
+  FViewState = State;
+  if (IsUpdating())
+    FChangeFlags |= mcViewState;
+  else if (FEditor)
+    FEditor->SetViewState(FViewState);
+}
+
+// ---- Position and bounds
+
+void TMindMap::GetCenter(TFloatPoint& Point) const {
+  if (FNodes.empty()) {
+    Point = {800, 800};
+    return;
+  }
+  TFloatRect R;
+  GetBounds(true, R);
+  Point = {R.Left + R.Width / 2, R.Top + R.Height / 2};
+}
+
+void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
+  TBoundsUnion U;
+  std::vector<TMindMapNode*> List;
+  List.reserve(FNodes.size());
+  for (auto& N : FNodes) List.push_back(N.get());
+  bool AnyNode = false;
+  for (TMindMapNode* N : List)
+    if (All || N->IsVisible()) {
+      AnyNode = true;
+      break;
+    }
+  if (AnyNode) {
+    TFloatRect R;
+    TMindMapNode::GetNodesBounds(List, All, R, true);
+    U.Add(R);
+  }
+  for (auto& L : FCrossLinks) {
+    if (!All && !L->IsVisible()) continue;
+    if (L->HasElements()) {
+      TFloatRect R;
+      L->GetBounds(R);
+      L->AddElementsBounds(R);
+      U.Add(R);
+    }
+    if (L->HasCustomPath()) {
+      TFloatRect R = U.Has ? U.Rect : L->Bounds();
+      L->AddPathBounds(R);
+      U.Add(R);
+    }
+  }
+  for (auto& G : FNodeGroups)
+    if (All || G->IsVisible()) U.Add(G->Bounds());
+  Rect = U.Rect;
+}
+
+namespace {
+void GrowAxis(double& Start, double& Size, double Margin) {
+  const double Inset = std::min(Size / 2, -Margin);
+  Start += Inset;
+  Size -= 2 * Inset;
+}
+}  // namespace
+
+void TMindMap::AddMargin30(const TFloatRect& Rect, TFloatRect& Result) noexcept {
+  Result = Rect;
+  GrowAxis(Result.Left, Result.Width, 30);
+  GrowAxis(Result.Top, Result.Height, 30);
+}
+
+void TMindMap::AddMargin18(const TFloatRect& Rect, TFloatRect& Result) noexcept {
+  Result = Rect;
+  GrowAxis(Result.Left, Result.Width, 18);
+  GrowAxis(Result.Top, Result.Height, 18);
+}
+
+// ---- Attachments
+
+void TMindMap::SetImageCache(TNamedPngSurfaceCache* Cache) {
+  if (Cache == FImageCache) return;
+  FImageObserver.reset();
+  FImageCache = Cache;
+  if (Cache)
+    FImageObserver = std::make_unique<TCustomImageStoreObserver>(
+        *Cache, [this](TNamedPngSurfaceCache& Store, std::string_view Key, int Change) {
+          ImageStoreChanged(&Store, Key, Change);
+        });
+}
+
+void TMindMap::SetModelessEditor(TCustomModelessEditor* Editor) {
+  if (Editor == FModelessEditor) return;
+  if (FModelessEditor) FModelessEditor->FMap = nullptr;
+  FModelessEditor = Editor;
+  if (Editor) Editor->FMap = this;
+}
+
+void TMindMap::AddHierarchyListener(TCustomHierarchyListener* Listener) {
+  if (Listener &&
+      std::find(FHierarchyListeners.begin(), FHierarchyListeners.end(), Listener) == FHierarchyListeners.end())
+    FHierarchyListeners.push_back(Listener);
+}
+
+void TMindMap::RemoveHierarchyListener(TCustomHierarchyListener* Listener) {
+  FHierarchyListeners.erase(std::remove(FHierarchyListeners.begin(), FHierarchyListeners.end(), Listener),
+                            FHierarchyListeners.end());
+}
+
+void TMindMap::NotifyNoteChanged(TMindMapNode* Node, int Flag) {
+  if (FModelessEditor) FModelessEditor->NoteChanged(Node, Flag);
+}
+
+// ---- Undo recording
+
+bool TMindMap::IsReadOnly() const {
+  return FEditor && FEditor->GetReadOnly();
+}
+
+void TMindMap::RecordUndo(std::string_view Caption) {
+  if (IsReadOnly()) return;
+  if (TMindMapElement* Primary = GetSelectedElement()) Primary->GetGuid();
+  const TSnapshotWriter& Writer = SnapshotWriter();
+  std::string Snapshot = Writer ? Writer(*this) : std::string();
+  FUndo->Redo.clear();
+  FUndo->Undo.emplace_back(std::string(Caption), std::move(Snapshot));
+  while (FUndo->Undo.size() > TMapUndoHistory::MaxStates) FUndo->Undo.pop_front();
+  FModified = true;
+}
+
+void TMindMap::PushUndo(std::string_view Caption) {
+  EndEditorInteraction();
+  RecordUndo(Caption);
+}
+
+void TMindMap::ResetHistory(std::string_view Guid) {
+  FUndo->Undo.clear();
+  FUndo->Redo.clear();
+  FDocumentInfo.GuidToWrite = Guid;
+}
+
+bool TMindMap::CanUndo() const noexcept {
+  return FLoaded && !FUndo->Undo.empty();
+}
+
+std::string TMindMap::GetUndoCaption() const {
+  return FUndo->Undo.empty() ? "" : FUndo->Undo.back().first;
+}
+
+int TMindMap::GetUndoCount() const noexcept {
+  return static_cast<int>(FUndo->Undo.size());
+}
+
+// ---- Structure
+
+TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Position) {
+  auto Owned = std::make_unique<TMindMapNode>(this, false, Position, Parent);
+  TMindMapNode* Node = Owned.get();
+  FNodes.push_back(std::move(Owned));
+  if (Parent && Parent->HasCheckbox()) Node->SetCheckboxMode(cbmCheckbox);
+  RevealNode(Node);
+  return Node;
+}
+
+TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
+  TFloatPoint Center;
+  GetCenter(Center);
+  auto Owned = std::make_unique<TMindMapNode>(this, false, Center, nullptr);
+  TMindMapNode* Node = Owned.get();
+  FNodes.push_back(std::move(Owned));
+  FCentralThemes.push_back(Node);
+  Node->SetText(Text, tfPlain);
+  Node->EditState = 1;
+  CentralThemesChanged();
+  ElementChanged(Node);
+  return Node;
+}
+
+TMindMapNode* TMindMap::CreateLoadingNode() {
+  auto Owned = std::make_unique<TMindMapNode>(this, true, TFloatPoint{}, nullptr);
+  TMindMapNode* Node = Owned.get();
+  FNodes.push_back(std::move(Owned));
+  return Node;
+}
+
+namespace {
+
+// The branch below Node in the order of deletion: every topic after its descendants, children in
+// their order. Iterative, so a branch read from a file cannot exhaust the stack.
+std::vector<TMindMapNode*> PostOrder(TMindMapNode* Node) {
+  std::vector<TMindMapNode*> Result;
+  std::vector<std::pair<TMindMapNode*, size_t>> Stack{{Node, 0}};
+  while (!Stack.empty()) {
+    auto& [N, Next] = Stack.back();
+    if (Next < N->Children().size()) {
+      TMindMapNode* Child = N->Children()[Next++];
+      Stack.emplace_back(Child, 0);
+    } else {
+      Result.push_back(N);
+      Stack.pop_back();
+    }
+  }
+  return Result;
+}
+
+void DropFromSelection(std::vector<TMindMapElement*>& Selection, TMindMapElement* Element) {
+  auto It = std::find(Selection.begin(), Selection.end(), Element);
+  if (It != Selection.end()) Selection.erase(It);
+  Element->Selected = false;
+}
+
+}  // namespace
+
+void TMindMap::DeleteNode(TMindMapNode* Node) {
+  if (!Node || IndexOfNode(Node) < 0) return;
+  TMapUpdate Update(*this);
+  bool SelectionMoved = false;
+  TMindMapElement* Primary = GetSelectedElement();
+  if (Primary == Node || Primary == &Node->GetParentRelation()) {
+    SelectElement(Node->GetParent());
+    SelectionMoved = true;
+  }
+  const std::vector<TMindMapNode*> Doomed = PostOrder(Node);
+  const std::unordered_set<TMindMapNode*> DoomedSet(Doomed.begin(), Doomed.end());
+  for (TMindMapNode* N : Doomed) {
+    // Below the deleted topic the links are cut silently: those parents go as well.
+    if (N != Node) {
+      N->FParent = nullptr;
+      N->FChildren.clear();
+    }
+    DetachNode(N);
+  }
+  std::erase_if(FNodes, [&](const std::unique_ptr<TMindMapNode>& N) {
+    if (!DoomedSet.count(N.get())) return false;
+    N->FMap = nullptr;
+    N->FChildren.clear();
+    return true;
+  });
+  FChangeFlags |= mcContent | mcHierarchy;
+  FLevelsDirty = true;
+  if (SelectionMoved) FChangeFlags |= mcLayout | mcShowSelection;
+  ReleaseUnusedSurfaces();
+}
+
+void TMindMap::DetachNode(TMindMapNode* Node) {
+  if (!Node) return;
+  // Every reference into the topic and what it owns leaves the selection.
+  auto Release = [this](TMindMapElement* E) {
+    if (!E->Selected) return;
+    if (E == GetSelectedElement())
+      SelectElement(nullptr);
+    else
+      DropFromSelection(FSelection, E);
+  };
+  auto ReleaseContained = [&](TCompositeElement& C) {
+    for (int I = 0; I < C.GetElementCount(); ++I) Release(C.GetElement(I));
+  };
+  Release(Node);
+  ReleaseContained(*Node);
+  Release(&Node->GetParentRelation());
+  ReleaseContained(Node->GetParentRelation());
+  if (Node->GetParent()) Node->SetParent(nullptr);
+  for (int I = GetCrossLinkCount() - 1; I >= 0; --I) {
+    TCrossLink* L = GetCrossLink(I);
+    if (L->Source == Node || L->Target == Node) DeleteCrossLink(L);
+  }
+  for (int I = GetNodeGroupCount() - 1; I >= 0; --I) {
+    TNodeGroup* G = GetNodeGroup(I);
+    if (!G->ContainsNode(Node)) continue;
+    G->RemoveNode(Node);
+    if (G->GetNodeCount() == 0) {
+      Release(G);
+      FNodeGroups.erase(FNodeGroups.begin() + I);
+    }
+  }
+  auto CT = std::find(FCentralThemes.begin(), FCentralThemes.end(), Node);
+  if (CT != FCentralThemes.end()) {
+    FCentralThemes.erase(CT);
+    CentralThemesChanged();
+  }
+  if (FHotNode == Node) FHotNode = nullptr;
+  if (FRearrangeMarker.Parent == Node) FRearrangeMarker.Clear();
+  if (FLabelInsertionMarker.Parent == Node) FLabelInsertionMarker.Clear();
+  if (FMainCentralTheme == Node) {
+    FMainCentralTheme = nullptr;
+    TitleChanged();
+  }
+  auto Found = std::find(FSearchResults.begin(), FSearchResults.end(), Node);
+  if (Found != FSearchResults.end()) {
+    FSearchResults.erase(Found);
+    FChangeFlags |= mcSearch;
+  }
+}
+
+void TMindMap::DeleteContainedElement(TContainedElement* Element) {
+  if (!Element) return;
+  TCompositeElement* Container = Element->GetContainer();
+  if (Element->Selected) {
+    if (Element == GetSelectedElement())
+      SelectElement(Container);
+    else
+      DropFromSelection(FSelection, Element);
+  }
+  if (Container) Container->RemoveElement(Element);
+  ReleaseUnusedSurfaces();
+}
+
+void TMindMap::RebuildCentralThemes() {
+  FCentralThemes.clear();
+  for (auto& N : FNodes)
+    if (!N->GetParent()) FCentralThemes.push_back(N.get());
+  if (FMainCentralTheme &&
+      std::find(FCentralThemes.begin(), FCentralThemes.end(), FMainCentralTheme) == FCentralThemes.end())
+    FMainCentralTheme = nullptr;
+  CentralThemesChanged();
+  TitleChanged();
+}
+
+TCrossLink* TMindMap::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
+  auto Link = std::make_unique<TCrossLink>(this);
+  Link->Source = Source;
+  Link->Target = Target;
+  TCrossLink* Result = Link.get();
+  FCrossLinks.push_back(std::move(Link));
+  FLayoutDirty = true;
+  ElementChanged(Result);
+  return Result;
+}
+
+void TMindMap::DeleteCrossLink(TCrossLink* Link) {
+  if (!Link) return;
+  auto It = std::find_if(FCrossLinks.begin(), FCrossLinks.end(), [Link](const auto& L) { return L.get() == Link; });
+  if (It == FCrossLinks.end()) return;
+  TMapUpdate Update(*this);
+  for (int I = 0; I < Link->GetElementCount(); ++I)
+    if (Link->GetElement(I)->Selected) {
+      if (Link->GetElement(I) == GetSelectedElement())
+        SelectElement(nullptr);
+      else
+        DropFromSelection(FSelection, Link->GetElement(I));
+    }
+  if (Link->Selected) {
+    if (Link == GetSelectedElement())
+      SelectElement(ContainsNode(Link->Source) ? Link->Source : nullptr);
+    else
+      DropFromSelection(FSelection, Link);
+  }
+  FCrossLinks.erase(
+      std::find_if(FCrossLinks.begin(), FCrossLinks.end(), [Link](const auto& L) { return L.get() == Link; }));
+  FChangeFlags |= mcContent | mcShowSelection;
+}
+
+void TMindMap::RemoveDanglingCrossLinks() {
+  for (int I = GetCrossLinkCount() - 1; I >= 0; --I) {
+    TCrossLink* L = GetCrossLink(I);
+    if (!L->Source || !L->Target || L->Source == L->Target) DeleteCrossLink(L);
+  }
+}
+
+}  // namespace iw

@@ -1,0 +1,390 @@
+// The topic: its text, note, decorations and own style, its place in the tree, visibility, size
+// and the places of its decorations. Derived sizes are recomputed lazily from invalidation flags.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/IWMindMaps.h"
+
+namespace iw {
+
+class TDiagramLink;
+class TEmbeddedImage;
+class TLayoutOptions;
+class TMindNodeStyleData;
+class TNodeIcon;
+class TNodeWordWrapState;
+
+// Invalidation flags of a topic.
+inline constexpr uint8_t nfStyleSheet = 0x01;  // apply the style sheet to the topic again
+inline constexpr uint8_t nfLineSize = 0x02;    // the font changed; implies nfText
+inline constexpr uint8_t nfText = 0x04;        // re-measure the text; implies nfSize
+inline constexpr uint8_t nfSize = 0x10;        // recompute the size
+inline constexpr uint8_t nfRepaint = 0x20;     // repaint only
+inline constexpr uint8_t nfNumbering = 0x40;   // the outline number changed
+inline constexpr uint8_t nfDate = 0x80;        // the date text changed
+
+// Check-box modes.
+enum TCheckboxMode : uint8_t { cbmNone, cbmCheckbox, cbmProgress, cbmRollUpProgress };
+
+// What a point inside a topic hits.
+enum TNodeHitPart : uint8_t {
+  nhpNone,
+  nhpBody,
+  nhpIcon,
+  nhpLinkIcon,
+  nhpVoiceMemo,
+  nhpCheckbox,
+  nhpEmbeddedImage,
+  nhpDate,
+  nhpDateIcon
+};
+
+// The branch border of a topic.
+struct TNodeHullStyle {
+  bool HasFill = false;
+  TColor FillColor = clNone;
+};
+
+class TMindMapNode : public TCompositeElement {
+ public:
+  TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent);
+  ~TMindMapNode() override;
+
+  // ---- Overrides of the element bases
+  void GetBounds(TFloatRect& Rect) const override;
+  TMindMapElementType GetElementType() const override { return etNode; }
+  bool IsEditing() const override { return EditState >= 2; }
+  bool IsVisible() const override { return FVisible; }
+  void GetPosition(TFloatPoint& Point) const override { Point = FPosition; }
+  void SetPosition(const TFloatPoint& Point) override;
+  void ApplyStyle(const TElementStyle& Style) override;
+  void ClearStyleValues(uint32_t Mask) override;
+  void ClearStyle() override;
+  void CollectImageKeys(std::vector<std::string>& Keys) const override;
+  bool HitTest(const TFloatPoint& Point) const override;
+  void SetColor(TColor Color) override;
+  void PlaceElement(TContainedElement& Element) override;
+  void ElementChanged(TContainedElement* Element) override;
+  void ImageStoreChanged(std::string_view Key, int Change) override;
+
+  // ---- Fields the layouters write and other parts read
+  uint8_t ComputedAlign = staCenter;
+  uint8_t DirectionFlags = 0;
+  uint8_t LayoutSide = 1;
+  TFloatPoint SubtreeSize;
+  TFloatPoint SubtreeOffset;
+  TFloatPoint ConnectionPoint;
+  // Colour under the topic, written by the painter for every paint.
+  TColor UnderColor = clDefault;
+  // Rectangle of the number label below the topic, written by the painter.
+  TFloatRect NumberingLabelRect;
+  // Read-time ids of the document being read; -1 otherwise.
+  int DocumentId = -1;
+  int DocumentParentId = -1;
+  int SourceLevel = 0;
+  // 0 not edited, 1 still the default text, 2 in-place editor open, 3 open with all text replaced.
+  uint8_t EditState = 0;
+  bool NoteMatches = false;
+  bool OutlineCollapsed = false;
+
+  // ---- Text, note and format
+  const std::string& GetText() const noexcept { return FText; }
+  TTextFormat GetTextFormat() const noexcept { return FTextFormat; }
+  void SetText(std::string_view Text, TTextFormat Format);
+  void UpdatePlainText();
+  const std::string& GetStoredPlainText() const noexcept { return FPlainText; }
+  std::string GetPlainText() const;
+  const std::string& GetNote() const noexcept { return FNote; }
+  TTextFormat GetNoteFormat() const noexcept { return FNoteFormat; }
+  void SetNote(std::string_view Text, TTextFormat Format);
+  bool HasNote() const noexcept;
+  std::string GetNotePlainText() const;
+
+  // ---- Colours and style
+  TNodeStyle& GetStyle() const noexcept { return *FStyle; }
+  TColor GetPaletteFillColor() const noexcept { return FPaletteFillColor; }
+  TColor GetPaletteStrokeColor() const noexcept { return FPaletteStrokeColor; }
+  TColor GetPaletteTextColor() const noexcept { return FPaletteTextColor; }
+  void SetPaletteFillColor(TColor Color);
+  void SetPaletteStrokeColor(TColor Color);
+  void SetPaletteTextColor(TColor Color);
+  int GetPaletteIndex() const noexcept { return FPaletteIndex; }
+  // Written by the colour scheme without notification.
+  void StorePaletteIndex(int Index) noexcept { FPaletteIndex = Index; }
+  void SetPaletteIndex(int Index);
+  void ResetPaletteIndex();
+  void ApplyStyleSheetToBranch();
+  // The level the style sheet gives the topic; it does not re-apply the sheet to the branch.
+  void SetStyleLevel(int Level);
+  void SetColors(TColor Fill, TColor Stroke, TColor Text);
+  static bool IsDefaultColor(TColor Color) noexcept { return Color == clDefault; }
+  void GetEffectiveStyle(TNodeStyle& Style) const;
+  int GetFontSize() const;
+  TFontStyles GetFontStyles() const;
+  TColor GetFillColor() const;
+  TColor GetStrokeColor() const;
+  TColor GetTextColor() const;
+  double GetBorderWidth() const;
+  double GetBorderInset() const;
+  TStyleTextAlign GetEffectiveAlign() const;
+  TMindNodeStyleData* GetStyleData() const noexcept { return FStyleData; }
+  void SetStyleData(TMindNodeStyleData* Data);
+  TNodeHullStyle& GetHullStyle();
+  void SetHullStyle(std::unique_ptr<TNodeHullStyle> Style);
+  bool HasHull() const noexcept { return FHullStyle != nullptr; }
+  TColor GetUnderColor() const noexcept { return UnderColor; }
+
+  // ---- Check box, progress and date
+  TCheckboxMode GetCheckboxMode() const noexcept { return FCheckboxMode; }
+  void SetCheckboxMode(TCheckboxMode Mode);
+  bool HasCheckbox() const noexcept { return FCheckboxMode != cbmNone; }
+  void SetHasCheckbox(bool Value) { SetCheckboxMode(Value ? cbmCheckbox : cbmNone); }
+  int GetProgress() const noexcept { return FProgress; }
+  void SetProgress(int Value);
+  void SetChecked(bool Value) { SetProgress(Value ? 100 : 0); }
+  bool IsChecked() const noexcept { return FProgress > 99; }
+  void UpdateRollUpProgress();
+  double GetDate() const noexcept { return FDate; }
+  bool HasDate() const noexcept { return FHasDate; }
+  void SetDate(double Date);
+  void SetHasDate(bool Value);
+  const std::string& GetDateText() const noexcept { return FDateText; }
+  const TFloatPoint& GetDateBadgeSize() const noexcept { return FDateBadgeSize; }
+  void Changed(uint8_t Flag);
+
+  // ---- Icon, link, voice memo, embedded picture
+  TNodeIcon* GetIcon() const noexcept { return FIcon.get(); }
+  std::string GetIconName() const;
+  void SetIcon(std::string_view Name);
+  void AddIconName(std::vector<std::string>& Names) const;
+  TDiagramLink* GetLink() const noexcept { return FLink.get(); }
+  bool HasLink() const noexcept { return FLink != nullptr; }
+  void SetMapLink(std::string_view Target, std::string_view Element);
+  void SetUrlLink(std::string_view Url);
+  void SetCloudMapLink(std::string_view Path, std::string_view NativePath, std::string_view Element);
+  void SetCloudLink(std::string_view Path, std::string_view NativePath);
+  void SetPhoneLink(std::string_view Number, std::string_view Thumbnail);
+  void SetEmailLink(std::string_view Address, std::string_view Thumbnail);
+  void RemoveLink();
+  void RefreshLink();
+  const std::string& GetVoiceMemo() const noexcept { return FVoiceMemo; }
+  void SetVoiceMemo(std::string_view Link);
+  bool HasVoiceMemo() const noexcept { return !FVoiceMemo.empty(); }
+  TEmbeddedImage* GetEmbeddedImage() const noexcept { return FEmbeddedImage.get(); }
+  std::string GetEmbeddedImageKey() const;
+  void SetEmbeddedImage(std::string_view Key);
+  uint8_t GetEmbeddedImageClip() const;
+  void SetEmbeddedImageClip(uint8_t Clip);
+  bool HasEmbeddedImage() const noexcept { return FEmbeddedImage != nullptr; }
+  bool HasEmbeddedImageLink() const;
+  TMindMapImage* EmbeddedImageToImage();
+  void EmbedImage(TMindMapImage* Image);
+  bool UsesMapImages() const;
+
+  // ---- Layout kind
+  uint8_t GetLayoutMode() const noexcept { return FLayoutMode; }
+  void SetLayout(uint8_t Mode, const TLayoutOptions* Options);
+  void SetLayoutMode(uint8_t Mode);
+  const TLayoutOptions& GetLayoutOptions() const;
+  const TLayoutOptions* GetOwnLayoutOptions() const noexcept { return FLayoutOptions.get(); }
+  uint8_t GetInheritedLayoutMode() const;
+  bool IsAutoLayout() const { return GetInheritedLayoutMode() > 1; }
+  TMindMapNode* GetAutoLayoutAncestor() const;
+  int GetDirection() const;
+
+  // ---- Collapse, hide and visibility
+  bool IsCollapsed() const noexcept { return FCollapsed; }
+  void SetCollapsed(bool Value);
+  void CollapseBranch();
+  void ExpandBranch();
+  bool IsHidden() const noexcept { return FHidden; }
+  void SetHidden(bool Value);
+  void SetVisible(bool Value);
+  void UpdateChildrenVisibility();
+  bool IsHot() const noexcept { return FHot; }
+
+  // ---- Tree
+  TMindMapNode* GetParent() const noexcept { return FParent; }
+  int GetChildCount() const noexcept { return static_cast<int>(FChildren.size()); }
+  TMindMapNode* GetChild(int Index) const;
+  const std::vector<TMindMapNode*>& Children() const noexcept { return FChildren; }
+  void AddChild(TMindMapNode* Child);
+  void RemoveChild(TMindMapNode* Child);
+  void SetParent(TMindMapNode* NewParent);
+  void ChangeParent(TMindMapNode* NewParent);
+  void MoveChild(int CurIndex, int NewIndex);
+  void SortChildren();
+  static int CompareByText(const TMindMapNode* A, const TMindMapNode* B);
+  void NotifyHierarchyChanged();
+  void InvalidateNumbering();
+  int GetIndex() const;
+  bool IsFirstChild() const;
+  bool IsLastChild() const;
+  TMindMapNode* GetPrevSibling() const;
+  TMindMapNode* GetNextSibling() const;
+  TMindMapNode* GetNextInOutline() const;
+  // The topic and all its descendants, depth first, each parent before its children.
+  void AddSubtreeToList(std::vector<TMindMapNode*>& List);
+  bool CanMoveTo(const TMindMapNode* NewParent) const;
+  int GetLevel() const noexcept;
+  int GetHullDepth() const noexcept;
+  TParentRelation& GetParentRelation() const noexcept { return *FParentRelation; }
+
+  // ---- Outline numbers
+  bool HasNumbering() const;
+  std::string GetNumbering() const;
+  void UpdateNumbering();
+  std::string GetNumberingText();
+  double GetNumberingWidth() const noexcept { return FNumberingWidth; }
+  double GetNumberingHeight() const noexcept { return FNumberingHeight; }
+
+  // ---- Size
+  uint8_t GetInvalidationFlags() const noexcept { return FInvalidFlags; }
+  void Invalidate(uint8_t Flags);
+  void Validate();
+  TFloatPoint MeasureText(std::string_view Text);
+  void UpdateLineSize();
+  void SetLineSize(const TFloatPoint& Size);
+  const TFloatPoint& GetLineSize() const noexcept { return FLineSize; }
+  const TFloatPoint& GetTextSize() const noexcept { return FTextSize; }
+  const TFloatPoint& GetSize() const noexcept { return FSize; }
+  const TFloatPoint& GetNaturalSize() const noexcept { return FNaturalSize; }
+  TFloatPoint GetDecoratedTextSize() const;
+  TFloatPoint GetContentSize() const;
+  void UpdateSize();
+  void SetSize(const TFloatPoint& Size);
+  double GetHorizontalInset() const noexcept { return FHorizontalInset; }
+  double GetItalicExtraWidth() const noexcept { return FItalicExtraWidth; }
+  double GetArrowSlant() const noexcept { return FArrowSlant; }
+  double GetHalfRoundRadius() const noexcept { return FHalfRoundRadius; }
+  TNodeBorderStyle GetCachedShape() const noexcept { return FCachedShape; }
+  void Offset(const TFloatPoint& Delta);
+  void MoveBy(const TFloatPoint& Delta) { Offset(Delta); }
+  static void OffsetNodes(const std::vector<TMindMapNode*>& List, const TFloatPoint& Delta);
+  static void GetNodesBounds(const std::vector<TMindMapNode*>& List, bool IncludeHidden, TFloatRect& Rect,
+                             bool WithRelations);
+
+  // ---- Decoration geometry
+  void GetTextRect(TFloatRect& Rect) const;
+  TFloatPoint GetTextOrigin() const;
+  TFloatPoint GetCheckboxPos() const;
+  TFloatPoint GetNumberingPos() const;
+  TFloatPoint GetIconPos() const;
+  TFloatPoint GetLinkIconPos() const;
+  TFloatPoint GetVoiceMemoPos() const;
+  TFloatPoint GetEmbeddedImageOrigin() const;
+  void GetEmbeddedImageRect(TFloatRect& Rect) const;
+  void GetDateRect(TFloatRect& Rect) const;
+  double GetContentBottom() const;
+  double GetContentBottomY() const { return FPosition.Y + GetContentBottom() + 5; }
+  void GetCollapsedIndicatorRect(TFloatRect& Rect) const;
+  void GetHiddenMarkerRect(TFloatRect& Rect) const;
+
+  // ---- Nested labels
+  void MeasureNestedLabels();
+  void PlaceNestedLabels();
+  bool HasNestedLabels() const noexcept { return FNestedLabelsHeight > 0; }
+  double GetNestedLabelsWidth() const noexcept { return FNestedLabelsWidth; }
+  double GetNestedLabelsHeight() const noexcept { return FNestedLabelsHeight; }
+  void GetLabelTexts(std::vector<std::string>& Strings) const;
+
+  // ---- Hit testing
+  TNodeHitPart HitTestPart(const TFloatPoint& Point) const;
+  TMindMapElement* FindAt(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const;
+  TMindMapNode* FindIndicatorAt(const TFloatPoint& Point) const;
+
+  // ---- Wrap, loading and editing
+  void SetWrapWidth(int Width);
+  int GetPendingWrapWidth() const noexcept { return FPendingWrapWidth; }
+  void ApplyPendingWrapWidth();
+  void ApplyDefaultWrap(bool Force);
+  bool IsWrappable() const;
+  TNodeWordWrapState& CreateWordWrapState();
+  void FreeWordWrapState();
+  bool HasWordWrapState() const noexcept { return FWordWrapState != nullptr; }
+  TNodeWordWrapState* GetWordWrapState() const noexcept { return FWordWrapState.get(); }
+  int GetMaxWrapWidth() const;
+  int GetMinWrapWidth() const;
+  bool IsLoading() const noexcept { return FLoading; }
+  void EndLoading();
+  bool HasDefaultText() const noexcept { return EditState == 1; }
+  bool IsEmpty() const;
+  bool IsImageOnly() const;
+  bool HasDecorations() const;
+
+ private:
+  friend class TMindMap;
+  void StyleChanged();
+  void StyleDataChanged();
+  TMindNodeStyleData& MeasuringData();
+  bool ShowsNumberInside() const;
+  double DecoratedTextHeight() const;
+  double EmbeddedImageHeight() const;
+  TFloatPoint EmbeddedImageSize() const;
+  TFloatPoint IconSize() const;
+  TFloatPoint LinkIconSize() const;
+  void ComputeSize(double W, double H);
+  void ReplaceLink(std::unique_ptr<TDiagramLink> Link);
+
+  std::string FDateText;
+  double FNumberingWidth = 0;
+  double FNumberingHeight = 16;
+  std::string FNumberingText;
+  double FArrowSlant = 0;
+  TNodeBorderStyle FCachedShape = sbsHalfRound;
+  TCheckboxMode FCheckboxMode = cbmNone;
+  std::vector<TMindMapNode*> FChildren;
+  bool FCollapsed = false;
+  TColor FPaletteFillColor = 0xFF00FF;
+  TColor FPaletteStrokeColor = 0xFFFF00;
+  TColor FPaletteTextColor = 0;
+  double FHorizontalInset = 0;
+  double FDate = 0;
+  TFloatPoint FDateBadgeSize;
+  std::unique_ptr<TDiagramLink> FLink;
+  std::string FPlainText;
+  std::unique_ptr<TEmbeddedImage> FEmbeddedImage;
+  double FHalfRoundRadius = 10;
+  bool FHasDate = false;
+  std::unique_ptr<TNodeHullStyle> FHullStyle;
+  std::unique_ptr<TNodeIcon> FIcon;
+  bool FHot = false;
+  bool FHidden = false;
+  double FItalicExtraWidth = 0;
+  uint8_t FLayoutMode = 0;
+  std::unique_ptr<TLayoutOptions> FLayoutOptions;
+  bool FLoading;
+  TFloatPoint FPosition;
+  TFloatPoint FLineSize;
+  double FNestedLabelsWidth = 0;
+  double FNestedLabelsHeight = 0;
+  TMindNodeStyleData* FStyleData = nullptr;
+  std::string FNote;
+  TTextFormat FNoteFormat = tfPlain;
+  int FPaletteIndex = 0;
+  TMindMapNode* FParent = nullptr;
+  std::unique_ptr<TParentRelation> FParentRelation;
+  int FProgress = 0;
+  TFloatPoint FNaturalSize;
+  TFloatPoint FSize{100, 20};
+  std::unique_ptr<TNodeStyle> FStyle;
+  std::string FText;
+  TTextFormat FTextFormat = tfMarkdown;
+  TFloatPoint FTextSize{100, 20};
+  uint8_t FInvalidFlags = 0xD3;
+  bool FValidating = false;
+  bool FVisible = true;
+  std::string FVoiceMemo;
+  std::unique_ptr<TNodeWordWrapState> FWordWrapState;
+  int FPendingWrapWidth = -1;
+  // Cached position among the siblings; checked before use, so a stale value costs one scan.
+  mutable int FIndexHint = -1;
+  bool FApplyingLevel = false;
+};
+
+}  // namespace iw

@@ -1,0 +1,433 @@
+// Per-level styles, map styles and the group-border style.
+#include "model/MindMapStyling.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/ClassEx.h"
+
+namespace iw {
+
+namespace {
+
+template <class T>
+T& LevelAt(const std::vector<std::unique_ptr<T>>& Levels, int Index) {
+  if (Index < 0 || Index >= static_cast<int>(Levels.size())) RaiseListIndexError(Index);
+  return *Levels[static_cast<size_t>(Index)];
+}
+
+template <class T>
+T& LevelFor(const std::vector<std::unique_ptr<T>>& Levels, int L) {
+  const int Last = static_cast<int>(Levels.size()) - 1;
+  return *Levels[static_cast<size_t>(std::clamp(L, 0, Last))];
+}
+
+}  // namespace
+
+// ---- TLeveledNodeStyle
+
+TLeveledNodeStyle::TLeveledNodeStyle() {
+  AppendLevel();
+}
+
+void TLeveledNodeStyle::AppendLevel() {
+  auto Style = std::make_unique<TNodeStyle>();
+  Style->SetLevel(static_cast<int>(FLevels.size()));
+  Style->OnChange = [this](TElementStyle&) { Changed(); };
+  FLevels.push_back(std::move(Style));
+}
+
+TNodeStyle& TLeveledNodeStyle::GetLevelStyle(int Index) const {
+  return LevelAt(FLevels, Index);
+}
+TNodeStyle& TLeveledNodeStyle::GetStyleForLevel(int L) const {
+  return LevelFor(FLevels, L);
+}
+
+void TLeveledNodeStyle::SetLevelCount(int Count) {
+  if (Count < 1 || Count == GetLevelCount()) return;
+  TStyleUpdate Update(*this);
+  while (GetLevelCount() > Count) FLevels.pop_back();
+  while (GetLevelCount() < Count) AppendLevel();
+  for (int I = 0; I < GetLevelCount(); ++I) FLevels[static_cast<size_t>(I)]->SetLevel(I);
+  Changed();
+}
+
+bool TLeveledNodeStyle::DeleteLevel(int Index) {
+  const int Count = GetLevelCount();
+  if (Count <= 1 || Index < 0 || Index >= Count) return false;
+  TStyleUpdate Update(*this);
+  for (int I = Index; I <= Count - 2; ++I) GetLevelStyle(I).Assign(GetLevelStyle(I + 1));
+  SetLevelCount(Count - 1);
+  return true;
+}
+
+TStyleTextAlign TLeveledNodeStyle::GetAlignForLevel(int L) const {
+  return GetStyleForLevel(L).GetAlign();
+}
+TNodeBorderStyle TLeveledNodeStyle::GetBorderStyleForLevel(int L) const {
+  return GetStyleForLevel(L).GetBorderStyle();
+}
+double TLeveledNodeStyle::GetBorderWidthForLevel(int L) const {
+  return GetStyleForLevel(L).GetBorderWidth();
+}
+TColor TLeveledNodeStyle::GetFillColorForLevel(int L) const {
+  return GetStyleForLevel(L).GetFillColor();
+}
+float TLeveledNodeStyle::GetFontScaleForLevel(int L) const {
+  return GetStyleForLevel(L).GetFontScale();
+}
+TFontStyles TLeveledNodeStyle::GetFontStylesForLevel(int L) const {
+  return GetStyleForLevel(L).GetFontStyles();
+}
+TColor TLeveledNodeStyle::GetStrokeColorForLevel(int L) const {
+  return GetStyleForLevel(L).GetStrokeColor();
+}
+TBorderStrokeStyle TLeveledNodeStyle::GetStrokeStyleForLevel(int L) const {
+  return GetStyleForLevel(L).GetStrokeStyle();
+}
+TColor TLeveledNodeStyle::GetTextColorForLevel(int L) const {
+  return GetStyleForLevel(L).GetTextColor();
+}
+bool TLeveledNodeStyle::IsDefinedForLevel(uint32_t Mask, int L) const {
+  return GetStyleForLevel(L).IsAssigned(Mask);
+}
+
+bool TLeveledNodeStyle::HasAssignedValues() const {
+  return std::any_of(FLevels.begin(), FLevels.end(), [](const auto& S) { return S->HasAssignedValues(); });
+}
+
+void TLeveledNodeStyle::Assign(const TNodeStyleBase& Source) {
+  const auto* Src = dynamic_cast<const TLeveledNodeStyle*>(&Source);
+  if (!Src || Src == this) return;
+  TStyleUpdate Update(*this);
+  SetLevelCount(Src->GetLevelCount());
+  for (int I = 0; I < GetLevelCount(); ++I) GetLevelStyle(I).Assign(Src->GetLevelStyle(I));
+}
+
+void TLeveledNodeStyle::Clear() {
+  TStyleUpdate Update(*this);
+  SetLevelCount(1);
+  FLevels[0]->Clear();
+}
+
+// ---- TLeveledRelationStyle
+
+TLeveledRelationStyle::TLeveledRelationStyle() {
+  AppendLevel();
+}
+
+void TLeveledRelationStyle::AppendLevel() {
+  auto Style = std::make_unique<TRelationStyle>();
+  Style->SetLevel(static_cast<int>(FLevels.size()));
+  Style->OnChange = [this](TElementStyle&) { Changed(); };
+  FLevels.push_back(std::move(Style));
+}
+
+TRelationStyle& TLeveledRelationStyle::GetLevelStyle(int Index) const {
+  return LevelAt(FLevels, Index);
+}
+TRelationStyle& TLeveledRelationStyle::GetStyleForLevel(int L) const {
+  return LevelFor(FLevels, L);
+}
+
+void TLeveledRelationStyle::SetLevelCount(int Count) {
+  if (Count < 1 || Count == GetLevelCount()) return;
+  TStyleUpdate Update(*this);
+  while (GetLevelCount() > Count) FLevels.pop_back();
+  while (GetLevelCount() < Count) AppendLevel();
+  for (int I = 0; I < GetLevelCount(); ++I) FLevels[static_cast<size_t>(I)]->SetLevel(I);
+  Changed();
+}
+
+bool TLeveledRelationStyle::DeleteLevel(int Index) {
+  const int Count = GetLevelCount();
+  if (Count <= 1 || Index < 0 || Index >= Count) return false;
+  TStyleUpdate Update(*this);
+  for (int I = Index; I <= Count - 2; ++I) GetLevelStyle(I).Assign(GetLevelStyle(I + 1));
+  SetLevelCount(Count - 1);
+  return true;
+}
+
+TColor TLeveledRelationStyle::GetColorForLevel(int L) const {
+  return GetStyleForLevel(L).GetColor();
+}
+TRelationLineStyle TLeveledRelationStyle::GetLineStyleForLevel(int L) const {
+  return GetStyleForLevel(L).GetLineStyle();
+}
+float TLeveledRelationStyle::GetLineWidthForLevel(int L) const {
+  return GetStyleForLevel(L).GetLineWidth();
+}
+TRelationPathStyle TLeveledRelationStyle::GetPathStyleForLevel(int L) const {
+  return GetStyleForLevel(L).GetPathStyle();
+}
+TRelationArrowStyle TLeveledRelationStyle::GetSourceArrowForLevel(int L) const {
+  return GetStyleForLevel(L).GetSourceArrow();
+}
+TRelationArrowStyle TLeveledRelationStyle::GetTargetArrowForLevel(int L) const {
+  return GetStyleForLevel(L).GetTargetArrow();
+}
+
+bool TLeveledRelationStyle::HasAssignedValues() const {
+  return std::any_of(FLevels.begin(), FLevels.end(), [](const auto& S) { return S->HasAssignedValues(); });
+}
+
+void TLeveledRelationStyle::Assign(const TRelationStyleBase& Source) {
+  const auto* Src = dynamic_cast<const TLeveledRelationStyle*>(&Source);
+  if (!Src || Src == this) return;
+  TStyleUpdate Update(*this);
+  SetLevelCount(Src->GetLevelCount());
+  for (int I = 0; I < GetLevelCount(); ++I) GetLevelStyle(I).Assign(Src->GetLevelStyle(I));
+}
+
+void TLeveledRelationStyle::Clear() {
+  TStyleUpdate Update(*this);
+  SetLevelCount(1);
+  FLevels[0]->Clear();
+}
+
+// ---- TMindMapStyleBase
+
+TMindMapStyleBase::TMindMapStyleBase(TMindMapStyleBase* Parent) : FParent(Parent) {}
+
+TMindMapStyleBase::~TMindMapStyleBase() {
+  // The sub-styles must not call back into a style that is half destroyed.
+  for (TElementStyle* S : std::initializer_list<TElementStyle*>{FNodeStyle.get(), FRelationStyle.get(),
+                                                                FCrossLinkStyle.get(), FTextStyle.get()})
+    if (S) S->OnChange = nullptr;
+}
+
+void TMindMapStyleBase::Init() {
+  CreateStyles();
+  DeriveCrossLinkStyle();
+  FNodeStyle->OnChange = [this](TElementStyle&) { NodeStyleChanged(); };
+  FRelationStyle->OnChange = [this](TElementStyle&) { Changed(); };
+  FCrossLinkStyle->OnChange = [this](TElementStyle&) { Changed(); };
+  FTextStyle->OnChange = [this](TElementStyle&) { Changed(); };
+}
+
+void TMindMapStyleBase::DeriveCrossLinkStyle() {
+  FCrossLinkStyle->InitCrossLinkStyle(FRelationStyle->GetLineStyleForLevel(0), true);
+}
+
+TColor TMindMapStyleBase::GetBackgroundColor() const {
+  return IsAssigned(msaBackgroundColor) || !FParent ? FBackgroundColor : FParent->GetBackgroundColor();
+}
+
+TColor TMindMapStyleBase::GetCheckboxColor() const {
+  return IsAssigned(msaCheckboxColor) || !FParent ? FCheckboxColor : FParent->GetCheckboxColor();
+}
+
+TMapConnectionStyle TMindMapStyleBase::GetConnectionStyle() const {
+  return IsAssigned(msaConnectionStyle) || !FParent ? FConnectionStyle : FParent->GetConnectionStyle();
+}
+
+TColor TMindMapStyleBase::GetNoteIndicatorColor() const {
+  return IsAssigned(msaNoteIndicatorColor) || !FParent ? FNoteIndicatorColor : FParent->GetNoteIndicatorColor();
+}
+
+bool TMindMapStyleBase::UsesDefaultCheckboxColor() const {
+  return !(IsDefined(msaCheckboxColor) && GetCheckboxColor() != clNone);
+}
+
+bool TMindMapStyleBase::UsesDefaultNoteIndicatorColor() const {
+  return !(IsDefined(msaNoteIndicatorColor) && GetNoteIndicatorColor() != clNone);
+}
+
+bool TMindMapStyleBase::IsAssigned(int Index) const noexcept {
+  return Index >= 0 && Index <= 7 && (FAssignedFlags & (1u << Index)) != 0;
+}
+
+bool TMindMapStyleBase::IsDefined(int Index) const {
+  for (const TMindMapStyleBase* S = this; S; S = S->FParent)
+    if (S->IsAssigned(Index)) return true;
+  return false;
+}
+
+bool TMindMapStyleBase::HasAssignedValues() const {
+  return FAssignedFlags != 0 || FCrossLinkStyle->HasAssignedValues() || FRelationStyle->HasAssignedValues() ||
+         FNodeStyle->HasAssignedValues() || FTextStyle->HasAssignedValues();
+}
+
+void TMindMapStyleBase::SetBackgroundColor(TColor Value) {
+  if (FBackgroundColor == Value) return;
+  FBackgroundColor = Value;
+  Changed();
+}
+
+void TMindMapStyleBase::SetCheckboxColor(TColor Value) {
+  if (FCheckboxColor == Value) return;
+  FCheckboxColor = Value;
+  Changed();
+}
+
+void TMindMapStyleBase::SetConnectionStyle(TMapConnectionStyle Value) {
+  if (FConnectionStyle == Value) return;
+  FConnectionStyle = Value;
+  Changed();
+}
+
+void TMindMapStyleBase::SetNoteIndicatorColor(TColor Value) {
+  if (FNoteIndicatorColor == Value) return;
+  FNoteIndicatorColor = Value;
+  Changed();
+}
+
+void TMindMapStyleBase::SetAssignedFlags(uint8_t Value) {
+  if (FAssignedFlags == Value) return;
+  FAssignedFlags = Value;
+  Changed();
+}
+
+void TMindMapStyleBase::SetAssigned(int Index, bool Value) {
+  if (Index < 0 || Index > 7) return;
+  const auto Bit = static_cast<uint8_t>(1u << Index);
+  SetAssignedFlags(Value ? static_cast<uint8_t>(FAssignedFlags | Bit) : static_cast<uint8_t>(FAssignedFlags & ~Bit));
+}
+
+void TMindMapStyleBase::NodeStyleChanged() {
+  Changed();
+  if (IsUpdating()) {
+    FNodeStyleChangePending = true;
+    return;
+  }
+  if (OnNodeStyleChange) OnNodeStyleChange(*FNodeStyle);
+}
+
+void TMindMapStyleBase::SetUpdateState(bool Updating) {
+  if (Updating) {
+    FNodeStyleChangePending = false;
+    TElementStyle::SetUpdateState(true);
+    return;
+  }
+  if (std::exchange(FNodeStyleChangePending, false)) {
+    FPendingChange = false;
+    NodeStyleChanged();
+    return;
+  }
+  TElementStyle::SetUpdateState(false);
+}
+
+void TMindMapStyleBase::Assign(const TMindMapStyleBase& Source) {
+  if (&Source == this) return;
+  TStyleUpdate Update(*this);
+  SetAssignedFlags(Source.FAssignedFlags);
+  SetConnectionStyle(Source.GetConnectionStyle());
+  SetBackgroundColor(Source.GetBackgroundColor());
+  SetCheckboxColor(Source.GetCheckboxColor());
+  SetNoteIndicatorColor(Source.GetNoteIndicatorColor());
+  FNodeStyle->Assign(*Source.FNodeStyle);
+  FRelationStyle->Assign(*Source.FRelationStyle);
+  FCrossLinkStyle->Assign(*Source.FCrossLinkStyle);
+  FTextStyle->Assign(*Source.FTextStyle);
+}
+
+void TMindMapStyleBase::WriteDefaults() {
+  FBackgroundColor = clWhite;
+  FCheckboxColor = clNone;
+  FNoteIndicatorColor = clNone;
+  FConnectionStyle = mcsCentered;
+  FAssignedFlags = 0;
+}
+
+void TMindMapStyleBase::Clear() {
+  WriteDefaults();
+  FRelationStyle->Clear();
+  FCrossLinkStyle->Clear();
+  DeriveCrossLinkStyle();
+  FNodeStyle->Clear();
+  FTextStyle->Clear();
+}
+
+// ---- TMindMapStyle
+
+TMindMapStyle::TMindMapStyle(TMindMapStyleBase* Parent) : TMindMapStyleBase(Parent) {
+  Init();
+}
+
+void TMindMapStyle::CreateStyles() {
+  TMindMapStyleBase* P = GetParent();
+  FNodeStyle = std::make_unique<TNodeStyle>(P ? &P->GetNodeStyleBase() : nullptr);
+  FRelationStyle = std::make_unique<TRelationStyle>(P ? &P->GetRelationStyleBase() : nullptr);
+  FCrossLinkStyle = std::make_unique<TRelationStyle>(P ? &P->GetCrossLinkStyle() : nullptr);
+  FTextStyle = std::make_unique<TTextStyle>(P ? &P->GetTextStyle() : nullptr);
+}
+
+TNodeStyle& TMindMapStyle::GetNodeStyle() const {
+  return static_cast<TNodeStyle&>(*FNodeStyle);
+}
+TRelationStyle& TMindMapStyle::GetRelationStyle() const {
+  return static_cast<TRelationStyle&>(*FRelationStyle);
+}
+
+// ---- TLeveledMindMapStyle
+
+TLeveledMindMapStyle::TLeveledMindMapStyle() : TMindMapStyleBase(nullptr) {
+  Init();
+}
+
+void TLeveledMindMapStyle::CreateStyles() {
+  FNodeStyle = std::make_unique<TLeveledNodeStyle>();
+  FRelationStyle = std::make_unique<TLeveledRelationStyle>();
+  FCrossLinkStyle = std::make_unique<TRelationStyle>();
+  FTextStyle = std::make_unique<TTextStyle>();
+}
+
+TLeveledNodeStyle& TLeveledMindMapStyle::GetNodeStyle() const {
+  return static_cast<TLeveledNodeStyle&>(*FNodeStyle);
+}
+TLeveledRelationStyle& TLeveledMindMapStyle::GetRelationStyle() const {
+  return static_cast<TLeveledRelationStyle&>(*FRelationStyle);
+}
+
+// ---- TNodeGroupStyle
+
+void TNodeGroupStyle::SetBorderStyle(TNodeGroupBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  Changed();
+}
+
+void TNodeGroupStyle::SetBorderWidth(double Value) {
+  if (FBorderWidth == Value) return;
+  FBorderWidth = Value;
+  Changed();
+}
+
+void TNodeGroupStyle::SetFillColor(TColor Value) {
+  if (FFillColor == Value) return;
+  FFillColor = Value;
+  Changed();
+}
+
+void TNodeGroupStyle::SetPadding(int Value) {
+  Value = std::clamp(Value, -4, 20);
+  if (FPadding == Value) return;
+  FPadding = Value;
+  Changed();
+}
+
+void TNodeGroupStyle::SetStrokeColor(TColor Value) {
+  if (FStrokeColor == Value) return;
+  FStrokeColor = Value;
+  Changed();
+}
+
+void TNodeGroupStyle::SetStrokeStyle(TBorderStrokeStyle Value) {
+  if (FStrokeStyle == Value) return;
+  FStrokeStyle = Value;
+  Changed();
+}
+
+void TNodeGroupStyle::Assign(const TNodeGroupStyle& Source) {
+  if (&Source == this) return;
+  TStyleUpdate Update(*this);
+  SetBorderStyle(Source.FBorderStyle);
+  SetBorderWidth(Source.FBorderWidth);
+  SetFillColor(Source.FFillColor);
+  SetPadding(Source.FPadding);
+  SetStrokeColor(Source.FStrokeColor);
+  SetStrokeStyle(Source.FStrokeStyle);
+}
+
+}  // namespace iw

@@ -1,0 +1,58 @@
+// A view for tests: an IMindMapEditor that records every call the map makes, in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/IWMindMaps.h"
+
+namespace iwtest {
+
+class TRecordingMindMapEditor : public iw::IMindMapEditor {
+ public:
+  std::vector<std::string> Calls;
+  bool ReadOnly = false;
+  iw::TViewState ViewState;
+
+  void Clear() { Calls.clear(); }
+  int Count(const std::string& Name) const {
+    int N = 0;
+    for (const std::string& C : Calls) N += C == Name;
+    return N;
+  }
+
+  bool PaintDragSelection(iw::ICairoContext&) override {
+    Calls.push_back("PaintDragSelection");
+    return false;
+  }
+  void InsertImage() override { Calls.push_back("InsertImage"); }
+  void CancelInteraction() override { Calls.push_back("CancelInteraction"); }
+  void ShowNoteEditor() override { Calls.push_back("ShowNoteEditor"); }
+  void BeginGroupBorderMode() override { Calls.push_back("BeginGroupBorderMode"); }
+  void GetViewState(iw::TViewState& State) override {
+    Calls.push_back("GetViewState");
+    State = ViewState;
+  }
+  void ShowActionBar() override { Calls.push_back("ShowActionBar"); }
+  bool GetReadOnly() override { return ReadOnly; }
+  iw::TMindMap* GetMindMap() override { return nullptr; }
+  void Invalidate() override { Calls.push_back("Invalidate"); }
+  void MapTitleChanged() override { Calls.push_back("MapTitleChanged"); }
+  void ViewLinkedImage() override { Calls.push_back("ViewLinkedImage"); }
+  void ScrollToElement(iw::TMindMapElement*, uint32_t) override { Calls.push_back("ScrollToElement"); }
+  void MakeNodeVisible(iw::TMindMapElement*, uint32_t) override { Calls.push_back("MakeNodeVisible"); }
+  void ScrollToMapCenter() override { Calls.push_back("ScrollToMapCenter"); }
+  void ShowSelection() override { Calls.push_back("ShowSelection"); }
+  void SelectionChanged() override { Calls.push_back("SelectionChanged"); }
+  void SetViewState(const iw::TViewState&) override { Calls.push_back("SetViewState"); }
+  void EditNodeText(iw::TMindMapNode*) override { Calls.push_back("EditNodeText"); }
+  void EditNodeTextUndoable(iw::TMindMapNode*, void*) override { Calls.push_back("EditNodeTextUndoable"); }
+  void OpenInplaceEditor(iw::TMindMapText*, void*, bool) override { Calls.push_back("OpenInplaceEditor"); }
+  void StyleSheetChanged(iw::TStyleSheet*) override { Calls.push_back("StyleSheetChanged"); }
+  void LayoutChanged(iw::TMindMapElement* Element) override {
+    Calls.push_back(Element ? "LayoutChanged(element)" : "LayoutChanged");
+  }
+  void UpdateToolsVisibility() override { Calls.push_back("UpdateToolsVisibility"); }
+};
+
+}  // namespace iwtest
