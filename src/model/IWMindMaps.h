@@ -454,6 +454,9 @@ class TMindMap {
   void EndTextMove() noexcept { --FTextMoveCount; }
   bool IsTextMoving() const noexcept { return FTextMoveCount > 0; }
   bool IsRelayoutRunning() const noexcept { return FRelayoutRunning; }
+  // Changes whenever a topic gets another parent; topics keep their level while it stays.
+  uint64_t GetHierarchyEpoch() const noexcept { return FHierarchyEpoch; }
+  void HierarchyEdited() noexcept { ++FHierarchyEpoch; }
 
   // Selection
   TMindMapElement* GetSelectedElement() const noexcept;
@@ -521,6 +524,7 @@ class TMindMap {
   std::vector<TMindMapElement*> FEmptyList;
   bool FLoaded = false;
   std::shared_ptr<IFullSizeImageResolver> FImageResolver;
+  uint64_t FHierarchyEpoch = 1;
   std::vector<TCustomHierarchyListener*> FHierarchyListeners;
   TNamedPngSurfaceCache* FImageCache = nullptr;
   std::unique_ptr<TCustomImageStoreObserver> FImageObserver;

@@ -108,6 +108,7 @@ void TMindMap::FreeAllContent() {
     N->FChildren.clear();
     N->FMap = nullptr;
   }
+  HierarchyEdited();
   FCentralThemes.clear();
   FSearchResults.clear();
   FNodes.clear();
@@ -549,6 +550,7 @@ void TMindMap::DeleteNode(TMindMapNode* Node) {
   }
   const std::vector<TMindMapNode*> Doomed = PostOrder(Node);
   const std::unordered_set<TMindMapNode*> DoomedSet(Doomed.begin(), Doomed.end());
+  HierarchyEdited();
   for (TMindMapNode* N : Doomed) {
     // Below the deleted topic the links are cut silently: those parents go as well.
     if (N != Node) {
@@ -557,6 +559,7 @@ void TMindMap::DeleteNode(TMindMapNode* Node) {
     }
     DetachNode(N);
   }
+  HierarchyEdited();
   std::erase_if(FNodes, [&](const std::unique_ptr<TMindMapNode>& N) {
     if (!DoomedSet.count(N.get())) return false;
     N->FMap = nullptr;

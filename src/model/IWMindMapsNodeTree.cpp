@@ -19,26 +19,41 @@ TMindMapNode* TMindMapNode::GetChild(int Index) const {
   return FChildren[static_cast<size_t>(Index)];
 }
 
+// A change of the child list renumbers only the children from the first changed position on
+// (with their branches); the topic's own number and those of earlier siblings stay, so building a
+// wide branch stays linear.
+void TMindMapNode::ChildrenRenumbered(int From, int To) {
+  if (FLoading) return;
+  From = std::max(From, 0);
+  To = std::min(To, GetChildCount() - 1);
+  for (int I = From; I <= To; ++I) FChildren[static_cast<size_t>(I)]->InvalidateNumbering();
+  if (FMap) FMap->HierarchyChanged();
+}
+
 void TMindMapNode::AddChild(TMindMapNode* Child) {
   if (!Child || Child->FParent == this) return;
   FChildren.push_back(Child);
   Child->FParent = this;
-  NotifyHierarchyChanged();
+  if (FMap) FMap->HierarchyEdited();
+  ChildrenRenumbered(GetChildCount() - 1, GetChildCount() - 1);
 }
 
 void TMindMapNode::RemoveChild(TMindMapNode* Child) {
   if (!Child) return;
   Child->FParent = nullptr;
-  for (auto It = FChildren.rbegin(); It != FChildren.rend(); ++It)
-    if (*It == Child) {
-      FChildren.erase(std::next(It).base());
+  if (FMap) FMap->HierarchyEdited();
+  int Index = GetChildCount();
+  for (int I = GetChildCount() - 1; I >= 0; --I)
+    if (FChildren[static_cast<size_t>(I)] == Child) {
+      FChildren.erase(FChildren.begin() + I);
+      Index = I;
       break;
     }
   if (FChildren.empty()) {
     FCollapsed = false;
     OutlineCollapsed = false;
   }
-  NotifyHierarchyChanged();
+  ChildrenRenumbered(Index, GetChildCount() - 1);
 }
 
 void TMindMapNode::SetParent(TMindMapNode* NewParent) {
@@ -76,7 +91,7 @@ void TMindMapNode::MoveChild(int CurIndex, int NewIndex) {
   TMindMapNode* Child = FChildren[static_cast<size_t>(CurIndex)];
   FChildren.erase(FChildren.begin() + CurIndex);
   FChildren.insert(FChildren.begin() + NewIndex, Child);
-  NotifyHierarchyChanged();
+  ChildrenRenumbered(std::min(CurIndex, NewIndex), std::max(CurIndex, NewIndex));
 }
 
 int TMindMapNode::CompareByText(const TMindMapNode* A, const TMindMapNode* B) {
@@ -86,7 +101,7 @@ int TMindMapNode::CompareByText(const TMindMapNode* A, const TMindMapNode* B) {
 void TMindMapNode::SortChildren() {
   std::stable_sort(FChildren.begin(), FChildren.end(),
                    [](const TMindMapNode* A, const TMindMapNode* B) { return CompareByText(A, B) < 0; });
-  NotifyHierarchyChanged();
+  ChildrenRenumbered(0, GetChildCount() - 1);
 }
 
 void TMindMapNode::NotifyHierarchyChanged() {
@@ -177,10 +192,28 @@ bool TMindMapNode::CanMoveTo(const TMindMapNode* NewParent) const {
   return true;
 }
 
-int TMindMapNode::GetLevel() const noexcept {
-  int Level = 0;
-  for (const TMindMapNode* P = FParent; P; P = P->FParent) ++Level;
-  return Level;
+int TMindMapNode::GetLevel() const {
+  if (!FMap) {
+    int Level = 0;
+    for (const TMindMapNode* P = FParent; P; P = P->FParent) ++Level;
+    return Level;
+  }
+  // Levels are remembered until the hierarchy changes, so that levelling a deep branch costs one
+  // walk up, not one per topic.
+  const uint64_t Epoch = FMap->GetHierarchyEpoch();
+  if (FLevelEpoch == Epoch) return FLevelCache;
+  std::vector<const TMindMapNode*> Path;
+  const TMindMapNode* N = this;
+  while (N && N->FLevelEpoch != Epoch) {
+    Path.push_back(N);
+    N = N->FParent;
+  }
+  int Level = N ? N->FLevelCache : -1;
+  for (auto It = Path.rbegin(); It != Path.rend(); ++It) {
+    (*It)->FLevelCache = ++Level;
+    (*It)->FLevelEpoch = Epoch;
+  }
+  return FLevelCache;
 }
 
 int TMindMapNode::GetHullDepth() const noexcept {
@@ -203,16 +236,28 @@ void TMindMapNode::SetCollapsed(bool Value) {
   Invalidate(nfSize);
 }
 
-void TMindMapNode::CollapseBranch() {
+// Every topic of the branch reports its own change, but the visibility below is brought up to
+// date once: one pass per topic would make folding a deep branch quadratic.
+void TMindMapNode::SetBranchCollapsed(bool Value) {
   std::vector<TMindMapNode*> Branch;
   AddSubtreeToList(Branch);
-  for (TMindMapNode* N : Branch) N->SetCollapsed(true);
+  for (TMindMapNode* N : Branch) {
+    const bool V = Value && (!N->FChildren.empty() || N->FLoading);
+    if (V == N->FCollapsed) continue;
+    N->FCollapsed = V;
+    if (N->FLoading) continue;
+    if (FMap) FMap->ElementLayoutChanged(N);
+    N->Invalidate(nfSize);
+  }
+  UpdateChildrenVisibility();
+}
+
+void TMindMapNode::CollapseBranch() {
+  SetBranchCollapsed(true);
 }
 
 void TMindMapNode::ExpandBranch() {
-  std::vector<TMindMapNode*> Branch;
-  AddSubtreeToList(Branch);
-  for (TMindMapNode* N : Branch) N->SetCollapsed(false);
+  SetBranchCollapsed(false);
 }
 
 void TMindMapNode::SetHidden(bool Value) {
@@ -272,7 +317,9 @@ std::string TMindMapNode::GetNumbering() const {
 }
 
 void TMindMapNode::UpdateNumbering() {
-  if (HasNumbering()) {
+  // Numbers are measured only while the map shows them: on a very deep branch every number is as
+  // long as the branch is deep, and nothing needs their sizes otherwise.
+  if (HasNumbering() && FMap && FMap->GetAutoNumberingStyle() != 0) {
     FNumberingText = GetNumbering();
     const TFloatPoint Size = StyleManager().GetNumberingData().MeasureText(FNumberingText);
     FNumberingHeight = Size.Y;
@@ -285,6 +332,7 @@ void TMindMapNode::UpdateNumbering() {
 }
 
 std::string TMindMapNode::GetNumberingText() {
+  if (!FMap || FMap->GetAutoNumberingStyle() == 0) return GetNumbering();
   if ((FInvalidFlags & nfNumbering) && !FValidating) UpdateNumbering();
   return FNumberingText;
 }

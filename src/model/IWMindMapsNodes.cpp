@@ -173,7 +173,11 @@ void TMindMapNode::ClearStyle() {
   AddSubtreeToList(Branch);
   for (TMindMapNode* N : Branch) {
     if (N->GetLevel() >= 2) N->FPaletteIndex = 0;
+    // The sheet is applied to each topic of the branch below; the style's own change report must
+    // not apply it to the whole branch again for every topic.
+    const bool Old = std::exchange(N->FInBranchApplication, true);
     N->FStyle->Clear();
+    N->FInBranchApplication = Old;
     if (!N->FMap) continue;
     if (TStyleSheet* Sheet = N->FMap->GetStyleSheet())
       Sheet->ApplyToNode(*N);
@@ -184,16 +188,16 @@ void TMindMapNode::ClearStyle() {
 }
 
 void TMindMapNode::SetStyleLevel(int Level) {
-  const bool Old = std::exchange(FApplyingLevel, true);
+  const bool Old = std::exchange(FInBranchApplication, true);
   FStyle->SetLevel(Level);
-  FApplyingLevel = Old;
+  FInBranchApplication = Old;
 }
 
 void TMindMapNode::StyleChanged() {
   if (FLoading) return;
   Invalidate(nfLineSize | nfSize);
   // A level set while a sheet is applied to the branch needs no second application.
-  if (!FApplyingLevel) ApplyStyleSheetToBranch();
+  if (!FInBranchApplication) ApplyStyleSheetToBranch();
 }
 
 void TMindMapNode::SetStyleData(TMindNodeStyleData* Data) {

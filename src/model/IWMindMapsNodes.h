@@ -231,7 +231,7 @@ class TMindMapNode : public TCompositeElement {
   // The topic and all its descendants, depth first, each parent before its children.
   void AddSubtreeToList(std::vector<TMindMapNode*>& List);
   bool CanMoveTo(const TMindMapNode* NewParent) const;
-  int GetLevel() const noexcept;
+  int GetLevel() const;
   int GetHullDepth() const noexcept;
   TParentRelation& GetParentRelation() const noexcept { return *FParentRelation; }
 
@@ -321,6 +321,8 @@ class TMindMapNode : public TCompositeElement {
   friend class TMindMap;
   void StyleChanged();
   void StyleDataChanged();
+  void ChildrenRenumbered(int From, int To);
+  void SetBranchCollapsed(bool Value);
   TMindNodeStyleData& MeasuringData();
   bool ShowsNumberInside() const;
   double DecoratedTextHeight() const;
@@ -384,7 +386,10 @@ class TMindMapNode : public TCompositeElement {
   int FPendingWrapWidth = -1;
   // Cached position among the siblings; checked before use, so a stale value costs one scan.
   mutable int FIndexHint = -1;
-  bool FApplyingLevel = false;
+  // Set while the style sheet is being applied to this topic as part of its branch.
+  bool FInBranchApplication = false;
+  mutable int FLevelCache = 0;
+  mutable uint64_t FLevelEpoch = 0;
 };
 
 }  // namespace iw

@@ -1,0 +1,175 @@
+// Topic icons by density and kind, the embedded picture, and topic links.
+#include "model/IWMindMapsIcons.h"
+
+#include <gtest/gtest.h>
+
+#include "ModelTestKit.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+
+namespace iw {
+namespace {
+
+class Icons : public testing::Test {
+ protected:
+  void SetUp() override {
+    iwtest::EnsureTestStyles();
+    Map.InitNew("Root", "", true);
+    Map.SetImageCache(&Cache);
+    Node = Map.GetCentralTheme(0);
+    Map.UpdateLayout();
+  }
+  iwtest::TScopedPictures Pictures;
+  TNamedPngSurfaceCache Cache;
+  TMindMap Map;
+  TMindMapNode* Node = nullptr;
+};
+
+TEST_F(Icons, StockIconSizeByPictureDensity) {
+  struct TCase {
+    int Pixels;
+    double Size;
+  };
+  const TCase Cases[] = {{16, 10}, {32, 20}, {48, 24}, {64, 32}, {96, 48}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Pixels);
+    Pictures.StockIcons["icon"] = MakeSizedPicture(C.Pixels, C.Pixels);
+    TStockIcon Icon("icon");
+    EXPECT_EQ(Icon.GetSize(), (TFloatPoint{C.Size, C.Size}));
+  }
+  // An unknown icon shows the missing picture at that picture's size; without one it has none.
+  TStockIcon Unknown("nope");
+  EXPECT_EQ(Unknown.GetSize(), (TFloatPoint{0, 0}));
+  Pictures.Resources["missing_32_png"] = MakeSizedPicture(32, 32);
+  TStockIcon Missing("nope");
+  EXPECT_EQ(Missing.GetSize(), (TFloatPoint{20, 20}));
+  Pictures.Resources["link_png"] = MakeSizedPicture(48, 48);
+  TLinkIcon Link("link_png");
+  EXPECT_EQ(Link.GetSize(), (TFloatPoint{24, 24}));
+}
+
+TEST_F(Icons, CustomIconsAndEmbeddedPicturesByKind) {
+  struct TCase {
+    const char* Name;
+    int W, H;
+    double Scale;  // 0: unscaled custom icon; else an embedded picture of that scale
+    uint8_t Clip;
+    TFloatPoint Size;
+    TFloatPoint ClipOffset;
+  };
+  const TCase Cases[] = {
+      {"custom icon capped at 96", 300, 200, 0, icNone, {96, 64}, {0, 0}},
+      {"small custom icon at 0.625", 32, 32, 0, icNone, {20, 20}, {0, 0}},
+      {"embedded at 1.875 is 1:1", 300, 200, 1.875, icNone, {300, 200}, {0, 0}},
+      {"circle clip", 300, 200, 1.875, icCircle, {200, 200}, {50, 0}},
+      {"square clip", 200, 300, 1.875, icSquare, {200, 200}, {0, 50}},
+      {"large picture capped at 2000", 8000, 4000, 1.875, icNone, {2000, 1000}, {0, 0}},
+      // A sliver of a picture: raising the short side to 24 would make it 12000 long; the long
+      // side keeps its limit instead.
+      {"sliver stays bounded", 1000, 2, 0.5, icNone, {2000, 4}, {0, 0}},
+      {"sliver of a custom icon", 100000, 1, 0, icNone, {96, 0.00096}, {0, 0}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Cache.SetSurface("k", MakeSizedPicture(C.W, C.H));
+    std::unique_ptr<TCustomIcon> Icon;
+    if (C.Scale == 0) {
+      Icon = std::make_unique<TCustomIcon>(Node, "#k", 0, 0);
+    } else {
+      auto Embedded = std::make_unique<TEmbeddedImage>(Node, "k");
+      Embedded->SetPictureScale(C.Scale);
+      Icon = std::move(Embedded);
+    }
+    Icon->SetClip(C.Clip);
+    EXPECT_NEAR(Icon->GetSize().X, C.Size.X, 1e-9);
+    EXPECT_NEAR(Icon->GetSize().Y, C.Size.Y, 1e-9);
+    EXPECT_EQ(Icon->GetClipOffset(), C.ClipOffset);
+    EXPECT_TRUE(IsBitmapSizeAllowed(static_cast<int64_t>(Icon->GetSize().X), static_cast<int64_t>(Icon->GetSize().Y)));
+  }
+}
+
+TEST_F(Icons, EmbeddedPictureScalesAndStoreChanges) {
+  Cache.SetSurface("k", MakeSizedPicture(300, 200));
+  Node->SetEmbeddedImage("k");
+  TEmbeddedImage& Image = *Node->GetEmbeddedImage();
+  EXPECT_EQ(Image.GetResolution(), 160);
+  Image.SetPictureScale(20);
+  EXPECT_EQ(Image.GetPictureScale(), 15);
+  Image.SetPictureScale(0.1);
+  EXPECT_EQ(Image.GetPictureScale(), 0.5);
+  Image.SetDisplayScale(0.01);
+  EXPECT_EQ(Image.GetPictureScale(), 0.05);
+  Image.SetPictureScale(1.875);
+  Map.UpdateLayout();
+  // The store drops the picture: the picture has no size any more and the topic is re-measured.
+  Cache.NotifyChange("k", 1);
+  EXPECT_EQ(Image.GetSize(), (TFloatPoint{0, 0}));
+  EXPECT_NE(Node->GetInvalidationFlags() & nfSize, 0);
+  Cache.NotifyChange("k", 0);
+  EXPECT_EQ(Image.GetSize(), (TFloatPoint{300, 200}));
+}
+
+TEST_F(Icons, LinkKindsValidityAndIcons) {
+  Pictures.Resources["link_png"] = MakeSizedPicture(32, 32);
+  Pictures.Resources["ic8_96_id_card"] = MakeSizedPicture(96, 96);
+  Cache.SetSurface("face", MakeSizedPicture(64, 64));
+  struct TCase {
+    const char* Name;
+    void (*Set)(TDiagramLink&);
+    TDiagramLinkKind Kind;
+    bool Valid;
+    const char* Target;
+    double IconSize;
+  };
+  const TCase Cases[] = {
+      {"map", [](TDiagramLink& L) { L.SetDiagramRef("old.xml", "g1"); }, dlkDiagramRef, false, "old.xml", 16},
+      {"cloud map", [](TDiagramLink& L) { L.SetCloudMapRef("Docs\\Plan.iwdx", "", "g"); }, dlkCloudMapRef, true,
+       "/Docs/Plan.iwdx", 16},
+      {"cloud map with drive", [](TDiagramLink& L) { L.SetCloudMapRef("C:\\x.iwdx", "", ""); }, dlkCloudMapRef, true,
+       "C:/x.iwdx", 16},
+      {"relative cloud document", [](TDiagramLink& L) { L.SetCloudDocRef("./a.pdf", "n"); }, dlkCloudDocRef, true,
+       "./a.pdf", 16},
+      {"url", [](TDiagramLink& L) { L.SetUrlLink("https://example.org"); }, dlkUrl, true, "https://example.org", 16},
+      {"empty url", [](TDiagramLink& L) { L.SetUrlLink(""); }, dlkUrl, false, "", 16},
+      {"phone without picture", [](TDiagramLink& L) { L.SetPhoneContact("+1 555", ""); }, dlkPhoneContact, true,
+       "+1 555", 48},
+      {"mail with picture", [](TDiagramLink& L) { L.SetEmailContact("a@b.c", "face"); }, dlkEmailContact, true, "a@b.c",
+       40 + 6},  // 64 x 0.625 plus margins of 3
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDiagramLink Link(Node);
+    C.Set(Link);
+    EXPECT_EQ(Link.GetKind(), C.Kind);
+    EXPECT_EQ(Link.IsValid(), C.Valid);
+    EXPECT_EQ(Link.GetTarget(), C.Target);
+    EXPECT_DOUBLE_EQ(Link.GetIcon().GetSize().X, C.IconSize);
+    EXPECT_TRUE(Link.GetBookmark().empty());
+  }
+}
+
+TEST_F(Icons, ValidityAndDisplayNameAcrossKinds) {
+  TDiagramLink Link(Node);
+  Link.SetDiagramRef("old.xml", "");
+  EXPECT_FALSE(Link.IsValid());
+  EXPECT_EQ(Link.GetDisplayName(), "old.xml");
+  Link.SetUrlLink("https://example.org");
+  Link.SetDiagramRef("old.xml", "");  // a map link keeps the last validity
+  EXPECT_TRUE(Link.IsValid());
+  EXPECT_EQ(Link.GetDisplayName(), "");
+
+  TDiagramLink Copy(Node);
+  Link.SetCloudDocRef("a/b.pdf", "native");
+  Link.SetBookmark("page=3");
+  Copy.Assign(&Link);
+  EXPECT_EQ(Copy.GetKind(), dlkCloudDocRef);
+  EXPECT_EQ(Copy.GetTarget(), "/a/b.pdf");
+  EXPECT_EQ(Copy.GetNativePath(), "native");
+  EXPECT_EQ(Copy.GetBookmark(), "page=3");
+  Copy.Assign(nullptr);
+  EXPECT_EQ(Copy.GetKind(), dlkDiagramRef);
+  EXPECT_EQ(Copy.GetTarget(), "");
+}
+
+}  // namespace
+}  // namespace iw
