@@ -1,0 +1,98 @@
+// Building, re-levelling and measuring maps of many topics; the cost per topic must not grow with
+// the size of the map.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWStyleManager.h"
+
+namespace {
+
+using namespace iw;
+
+// Each iteration frees a whole map; glibc would hand that memory back to the system every time and
+// the next build would pay for faulting it in again, which swamps what is measured here.
+[[maybe_unused]] const bool AllocatorKeepsMemory = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  return true;
+}();
+
+void EnsureSheet() {
+  TStyleManager& M = StyleManager();
+  if (M.GetStyleSheetCount() > 0) return;
+  M.AddColorScheme(std::make_unique<TSimpleColorScheme>("bench.scheme", 0xE0E0E0, 0x404040));
+  M.AddStyleSheet(std::make_unique<TStyleSheet>("bench.sheet", "bench.scheme", sbsRoundRect, penCable));
+}
+
+// A tree of Count topics, eight children per topic, every topic with a short text.
+void BuildMap(TMindMap& Map, int Count) {
+  TMapUpdate Update(Map);
+  Map.InitNew("Root", "", true);
+  std::vector<TMindMapNode*> Nodes{Map.GetCentralTheme(0)};
+  Nodes.reserve(static_cast<size_t>(Count));
+  for (int I = 1; I < Count; ++I) {
+    TMindMapNode* N =
+        Map.NewNode(Nodes[static_cast<size_t>((I - 1) / 8)], {double(I % 100) * 150, double(I / 100) * 40});
+    N->SetText("Topic number " + std::to_string(I), tfPlain);
+    Nodes.push_back(N);
+  }
+}
+
+void BM_Build(benchmark::State& State) {
+  EnsureSheet();
+  const int Count = static_cast<int>(State.range(0));
+  for (auto _ : State) {
+    TMindMap Map;
+    BuildMap(Map, Count);
+    benchmark::DoNotOptimize(Map.GetNodeCount());
+  }
+  State.SetComplexityN(Count);
+  State.counters["ns/topic"] = benchmark::Counter(
+      static_cast<double>(Count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_RelevelAndMeasure(benchmark::State& State) {
+  EnsureSheet();
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  BuildMap(Map, Count);
+  Map.UpdateLayout();
+  for (auto _ : State) {
+    // Re-level: the sheet is applied to every branch again; measure: every topic is re-measured.
+    Map.ApplyStyleSheet(Map.GetStyleSheet());
+    Map.InvalidateAll();
+    Map.UpdateLevels();
+    Map.UpdateLayout();
+    benchmark::DoNotOptimize(Map.GetNode(Count - 1)->GetSize());
+  }
+  State.SetComplexityN(Count);
+  State.counters["ns/topic"] = benchmark::Counter(
+      static_cast<double>(Count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_NumberedMeasure(benchmark::State& State) {
+  EnsureSheet();
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  BuildMap(Map, Count);
+  Map.SetAutoNumberingStyle(1);
+  for (auto _ : State) {
+    Map.CentralThemesChanged();
+    Map.UpdateLayout();
+    benchmark::DoNotOptimize(Map.GetNode(Count - 1)->GetNumberingWidth());
+  }
+  State.SetComplexityN(Count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Build)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelevelAndMeasure)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberedMeasure)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
