@@ -32,7 +32,9 @@ void CairoMatrixInit(TCairoMatrix& Matrix, double XX, double YX, double XY, doub
   Matrix.y0 = Y0;
 }
 
-void CairoMatrixInitIdentity(TCairoMatrix& Matrix) noexcept { CairoMatrixInit(Matrix, 1, 0, 0, 1, 0, 0); }
+void CairoMatrixInitIdentity(TCairoMatrix& Matrix) noexcept {
+  CairoMatrixInit(Matrix, 1, 0, 0, 1, 0, 0);
+}
 
 void CairoMatrixInitRotate(TCairoMatrix& Matrix, double Radians) noexcept {
   double S = std::sin(Radians), C = std::cos(Radians);

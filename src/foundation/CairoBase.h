@@ -24,7 +24,7 @@ struct TAddRef {};
 // TTraits::Unref gives one hold up. Only a moved-from handle is empty.
 template <class T, class TTraits>
 class TRefHandle {
-public:
+ public:
   TRefHandle() noexcept = default;
   TRefHandle(T* P, TAdopt) noexcept : FPtr(P) {}
   TRefHandle(T* P, TAddRef) noexcept : FPtr(P ? TTraits::Ref(P) : nullptr) {}
@@ -42,7 +42,7 @@ public:
   // Hands the hold over to the caller; the handle is empty afterwards.
   T* Release() noexcept { return std::exchange(FPtr, nullptr); }
 
-private:
+ private:
   T* FPtr = nullptr;
 };
 
@@ -97,13 +97,13 @@ using TCairoStatus = cairo_status_t;
 
 // A failed cairo call, with cairo's own text for the status as message.
 class ECairoException : public Exception {
-public:
+ public:
   explicit ECairoException(TCairoStatus AStatus);
   // The message is What + ": " + cairo's text, for failures that need to say what was attempted.
   ECairoException(TCairoStatus AStatus, std::string_view What);
   TCairoStatus Status() const noexcept { return FStatus; }
 
-private:
+ private:
   TCairoStatus FStatus;
 };
 
@@ -153,7 +153,7 @@ using TCairoReadFunc = std::function<size_t(unsigned char* Buffer, size_t Length
 
 // Base of the wrappers of GObject-backed library objects (pango objects, librsvg handles).
 class TGObject {
-public:
+ public:
   TGObject(gpointer Handle, TAdopt);
   TGObject(gpointer Handle, TAddRef);
   gpointer GetHandle() const noexcept { return FHandle.Get(); }
@@ -161,7 +161,7 @@ public:
   unsigned GetReferenceCount() const noexcept;
   friend bool operator==(const TGObject& A, const TGObject& B) noexcept { return A.GetHandle() == B.GetHandle(); }
 
-protected:
+ protected:
   TGObjectHandle FHandle;
 };
 using IGObject = TGObject;

@@ -26,7 +26,7 @@ using TCairoRectangleList = std::unique_ptr<cairo_rectangle_list_t, TCairoRectan
 // cairo_move_to) with cairo's arguments in cairo's order; drawing calls report no errors, which stay
 // sticky in Status.
 class TCairoContext {
-public:
+ public:
   // A new context on the surface (cairo_create).
   explicit TCairoContext(const TCairoSurface& Surface);
   // Wraps a context made elsewhere, for example the one a GTK draw handler or a GTK print context
@@ -152,19 +152,19 @@ public:
   bool RenderSVG(const TRsvgHandle& Svg, const std::string& Id);
   unsigned GetReferenceCount() const;
 
-protected:
+ protected:
   TCairoContextHandle FHandle;
 };
 
 // Saves the context's state and restores it when the guard goes.
 class TCairoSaveGuard {
-public:
+ public:
   explicit TCairoSaveGuard(TCairoContext& Context) : FContext(Context) { FContext.Save(); }
   ~TCairoSaveGuard() { FContext.Restore(); }
   TCairoSaveGuard(const TCairoSaveGuard&) = delete;
   TCairoSaveGuard& operator=(const TCairoSaveGuard&) = delete;
 
-private:
+ private:
   TCairoContext& FContext;
 };
 

@@ -11,15 +11,27 @@ TCairoFontOptions::TCairoFontOptions(cairo_font_options_t* Handle, TAdopt) : FHa
   RequireHandle(Handle, "cairo font options");
 }
 
-TCairoFontOptions TCairoFontOptions::Copy() const { return TCairoFontOptions(cairo_font_options_copy(Handle()), TAdopt{}); }
-TCairoStatus TCairoFontOptions::Status() const { return cairo_font_options_status(Handle()); }
-void TCairoFontOptions::Merge(const TCairoFontOptions& Other) { cairo_font_options_merge(Handle(), Other.Handle()); }
+TCairoFontOptions TCairoFontOptions::Copy() const {
+  return TCairoFontOptions(cairo_font_options_copy(Handle()), TAdopt{});
+}
+TCairoStatus TCairoFontOptions::Status() const {
+  return cairo_font_options_status(Handle());
+}
+void TCairoFontOptions::Merge(const TCairoFontOptions& Other) {
+  cairo_font_options_merge(Handle(), Other.Handle());
+}
 bool TCairoFontOptions::Equal(const TCairoFontOptions& Other) const {
   return cairo_font_options_equal(Handle(), Other.Handle()) != 0;
 }
-unsigned long TCairoFontOptions::Hash() const { return cairo_font_options_hash(Handle()); }
-void TCairoFontOptions::SetAntialias(cairo_antialias_t Antialias) { cairo_font_options_set_antialias(Handle(), Antialias); }
-cairo_antialias_t TCairoFontOptions::GetAntialias() const { return cairo_font_options_get_antialias(Handle()); }
+unsigned long TCairoFontOptions::Hash() const {
+  return cairo_font_options_hash(Handle());
+}
+void TCairoFontOptions::SetAntialias(cairo_antialias_t Antialias) {
+  cairo_font_options_set_antialias(Handle(), Antialias);
+}
+cairo_antialias_t TCairoFontOptions::GetAntialias() const {
+  return cairo_font_options_get_antialias(Handle());
+}
 void TCairoFontOptions::SetSubpixelOrder(cairo_subpixel_order_t SubpixelOrder) {
   cairo_font_options_set_subpixel_order(Handle(), SubpixelOrder);
 }
@@ -29,7 +41,9 @@ cairo_subpixel_order_t TCairoFontOptions::GetSubpixelOrder() const {
 void TCairoFontOptions::SetHintStyle(cairo_hint_style_t HintStyle) {
   cairo_font_options_set_hint_style(Handle(), HintStyle);
 }
-cairo_hint_style_t TCairoFontOptions::GetHintStyle() const { return cairo_font_options_get_hint_style(Handle()); }
+cairo_hint_style_t TCairoFontOptions::GetHintStyle() const {
+  return cairo_font_options_get_hint_style(Handle());
+}
 void TCairoFontOptions::SetHintMetrics(cairo_hint_metrics_t HintMetrics) {
   cairo_font_options_set_hint_metrics(Handle(), HintMetrics);
 }
@@ -55,9 +69,15 @@ void TCairoFontFace::SetUserData(const cairo_user_data_key_t* Key, void* UserDat
   CheckCairoStatus(cairo_font_face_set_user_data(Handle(), Key, UserData, Destroy));
 }
 
-TCairoStatus TCairoFontFace::Status() const { return cairo_font_face_status(Handle()); }
-cairo_font_type_t TCairoFontFace::GetType() const { return cairo_font_face_get_type(Handle()); }
-unsigned TCairoFontFace::GetReferenceCount() const { return cairo_font_face_get_reference_count(Handle()); }
+TCairoStatus TCairoFontFace::Status() const {
+  return cairo_font_face_status(Handle());
+}
+cairo_font_type_t TCairoFontFace::GetType() const {
+  return cairo_font_face_get_type(Handle());
+}
+unsigned TCairoFontFace::GetReferenceCount() const {
+  return cairo_font_face_get_reference_count(Handle());
+}
 
 // --- TCairoScaledFont ---
 
@@ -65,7 +85,8 @@ TCairoScaledFont::TCairoScaledFont(const TCairoFontFace& FontFace, const TCairoM
                                    const TCairoMatrix& CTM, const TCairoFontOptions& Options)
     : FHandle(nullptr, TAdopt{}) {
   TCairoMatrix Font = FontMatrix, Ctm = CTM;
-  FHandle = TCairoScaledFontHandle(cairo_scaled_font_create(FontFace.Handle(), &Font, &Ctm, Options.Handle()), TAdopt{});
+  FHandle =
+      TCairoScaledFontHandle(cairo_scaled_font_create(FontFace.Handle(), &Font, &Ctm, Options.Handle()), TAdopt{});
 }
 
 TCairoScaledFont::TCairoScaledFont(cairo_scaled_font_t* Handle, TAdopt) : FHandle(Handle, TAdopt{}) {
@@ -84,9 +105,15 @@ void TCairoScaledFont::SetUserData(const cairo_user_data_key_t* Key, void* UserD
   CheckCairoStatus(cairo_scaled_font_set_user_data(Handle(), Key, UserData, Destroy));
 }
 
-TCairoStatus TCairoScaledFont::Status() const { return cairo_scaled_font_status(Handle()); }
-cairo_font_type_t TCairoScaledFont::GetType() const { return cairo_scaled_font_get_type(Handle()); }
-void TCairoScaledFont::Extents(cairo_font_extents_t& Extents) const { cairo_scaled_font_extents(Handle(), &Extents); }
+TCairoStatus TCairoScaledFont::Status() const {
+  return cairo_scaled_font_status(Handle());
+}
+cairo_font_type_t TCairoScaledFont::GetType() const {
+  return cairo_scaled_font_get_type(Handle());
+}
+void TCairoScaledFont::Extents(cairo_font_extents_t& Extents) const {
+  cairo_scaled_font_extents(Handle(), &Extents);
+}
 
 void TCairoScaledFont::TextExtents(const std::string& Text, cairo_text_extents_t& Extents) const {
   cairo_scaled_font_text_extents(Handle(), Text.c_str(), &Extents);
@@ -127,13 +154,17 @@ TCairoFontFace TCairoScaledFont::GetFontFace() const {
 void TCairoScaledFont::GetFontMatrix(TCairoMatrix& FontMatrix) const {
   cairo_scaled_font_get_font_matrix(Handle(), &FontMatrix);
 }
-void TCairoScaledFont::GetCTM(TCairoMatrix& CTM) const { cairo_scaled_font_get_ctm(Handle(), &CTM); }
+void TCairoScaledFont::GetCTM(TCairoMatrix& CTM) const {
+  cairo_scaled_font_get_ctm(Handle(), &CTM);
+}
 void TCairoScaledFont::GetScaleMatrix(TCairoMatrix& ScaleMatrix) const {
   cairo_scaled_font_get_scale_matrix(Handle(), &ScaleMatrix);
 }
 void TCairoScaledFont::GetFontOptions(TCairoFontOptions& Options) const {
   cairo_scaled_font_get_font_options(Handle(), Options.Handle());
 }
-unsigned TCairoScaledFont::GetReferenceCount() const { return cairo_scaled_font_get_reference_count(Handle()); }
+unsigned TCairoScaledFont::GetReferenceCount() const {
+  return cairo_scaled_font_get_reference_count(Handle());
+}
 
 }  // namespace iw

@@ -11,7 +11,7 @@ namespace iw {
 
 // Antialiasing and hinting settings. A plain value: copying the wrapper copies the options.
 class TCairoFontOptions {
-public:
+ public:
   // New default options (cairo_font_options_create).
   TCairoFontOptions();
   TCairoFontOptions(cairo_font_options_t* Handle, TAdopt);
@@ -33,20 +33,18 @@ public:
   void SetHintMetrics(cairo_hint_metrics_t HintMetrics);
   cairo_hint_metrics_t GetHintMetrics() const;
 
-private:
+ private:
   TCairoFontOptionsHandle FHandle;
 };
 
 // A font face; obtained from a context or a scaled font.
 class TCairoFontFace {
-public:
+ public:
   TCairoFontFace(cairo_font_face_t* Handle, TAdopt);
   TCairoFontFace(cairo_font_face_t* Handle, TAddRef);
 
   cairo_font_face_t* Handle() const noexcept { return FHandle.Get(); }
-  friend bool operator==(const TCairoFontFace& A, const TCairoFontFace& B) noexcept {
-    return A.Handle() == B.Handle();
-  }
+  friend bool operator==(const TCairoFontFace& A, const TCairoFontFace& B) noexcept { return A.Handle() == B.Handle(); }
 
   void* GetUserData(const cairo_user_data_key_t* Key) const;
   // Raises ECairoException when cairo cannot store the data.
@@ -55,13 +53,13 @@ public:
   cairo_font_type_t GetType() const;
   unsigned GetReferenceCount() const;
 
-private:
+ private:
   TCairoFontFaceHandle FHandle;
 };
 
 // A font face at one size and transformation.
 class TCairoScaledFont {
-public:
+ public:
   // cairo_scaled_font_create with copies of both matrices.
   TCairoScaledFont(const TCairoFontFace& FontFace, const TCairoMatrix& FontMatrix, const TCairoMatrix& CTM,
                    const TCairoFontOptions& Options);
@@ -92,7 +90,7 @@ public:
   void GetFontOptions(TCairoFontOptions& Options) const;
   unsigned GetReferenceCount() const;
 
-private:
+ private:
   TCairoScaledFontHandle FHandle;
 };
 

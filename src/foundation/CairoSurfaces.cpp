@@ -174,9 +174,9 @@ TCairoSurface::TCairoSurface(cairo_surface_t* Handle, TAddRef) : FHandle(Handle,
 }
 
 TCairoSurface TCairoSurface::CreateRecording(cairo_content_t Content, const cairo_rectangle_t* Extents) {
-  return TCairoSurface(
-      CheckedSurface(cairo_recording_surface_create(Content, Extents),
-                     [] { return std::string("Cannot create a recording surface"); }), TAdopt{});
+  return TCairoSurface(CheckedSurface(cairo_recording_surface_create(Content, Extents),
+                                      [] { return std::string("Cannot create a recording surface"); }),
+                       TAdopt{});
 }
 
 void* TCairoSurface::GetUserData(const cairo_user_data_key_t* Key) const {
@@ -213,9 +213,15 @@ void TCairoSurface::Finish() {
   CheckCairoStatus(Status);
 }
 
-TCairoStatus TCairoSurface::Status() const { return cairo_surface_status(Handle()); }
-cairo_surface_type_t TCairoSurface::GetType() const { return cairo_surface_get_type(Handle()); }
-cairo_content_t TCairoSurface::GetContent() const { return cairo_surface_get_content(Handle()); }
+TCairoStatus TCairoSurface::Status() const {
+  return cairo_surface_status(Handle());
+}
+cairo_surface_type_t TCairoSurface::GetType() const {
+  return cairo_surface_get_type(Handle());
+}
+cairo_content_t TCairoSurface::GetContent() const {
+  return cairo_surface_get_content(Handle());
+}
 
 void TCairoSurface::WriteToPNG(const std::string& FileName) const {
   std::string Bytes;
@@ -245,8 +251,12 @@ void TCairoSurface::WriteToPNGStream(const TCairoWriteFunc& Write) const {
 void TCairoSurface::GetFontOptions(TCairoFontOptions& Options) const {
   cairo_surface_get_font_options(Handle(), Options.Handle());
 }
-void TCairoSurface::Flush() { cairo_surface_flush(Handle()); }
-void TCairoSurface::MarkDirty() { cairo_surface_mark_dirty(Handle()); }
+void TCairoSurface::Flush() {
+  cairo_surface_flush(Handle());
+}
+void TCairoSurface::MarkDirty() {
+  cairo_surface_mark_dirty(Handle());
+}
 void TCairoSurface::MarkDirtyRectangle(int X, int Y, int Width, int Height) {
   cairo_surface_mark_dirty_rectangle(Handle(), X, Y, Width, Height);
 }
@@ -262,9 +272,15 @@ void TCairoSurface::SetFallbackResolution(double XPixelsPerInch, double YPixelsP
 void TCairoSurface::GetFallbackResolution(double& XPixelsPerInch, double& YPixelsPerInch) const {
   cairo_surface_get_fallback_resolution(Handle(), &XPixelsPerInch, &YPixelsPerInch);
 }
-void TCairoSurface::CopyPage() { cairo_surface_copy_page(Handle()); }
-void TCairoSurface::ShowPage() { cairo_surface_show_page(Handle()); }
-bool TCairoSurface::HasShowTextGlyphs() const { return cairo_surface_has_show_text_glyphs(Handle()) != 0; }
+void TCairoSurface::CopyPage() {
+  cairo_surface_copy_page(Handle());
+}
+void TCairoSurface::ShowPage() {
+  cairo_surface_show_page(Handle());
+}
+bool TCairoSurface::HasShowTextGlyphs() const {
+  return cairo_surface_has_show_text_glyphs(Handle()) != 0;
+}
 
 std::optional<TCairoDevice> TCairoSurface::GetDevice() const {
   cairo_device_t* Device = cairo_surface_get_device(Handle());
@@ -281,7 +297,9 @@ TCairoStatus TCairoSurface::SetMimeData(const char* MimeType, const unsigned cha
   return cairo_surface_set_mime_data(Handle(), MimeType, Data, Length, Destroy, Closure);
 }
 
-unsigned TCairoSurface::GetReferenceCount() const { return cairo_surface_get_reference_count(Handle()); }
+unsigned TCairoSurface::GetReferenceCount() const {
+  return cairo_surface_get_reference_count(Handle());
+}
 
 // --- TImageSurface ---
 
@@ -309,12 +327,10 @@ std::optional<TImageSurface> TImageSurface::FromSurface(const TCairoSurface& Sur
 
 TImageSurface TImageSurface::CreateForData(unsigned char* Data, cairo_format_t Format, int Width, int Height,
                                            int Stride) {
-  return TImageSurface(CheckedSurface(cairo_image_surface_create_for_data(Data, Format, Width, Height, Stride),
-                                      [&] {
-                                        return iw::Format("Cannot create an image surface of %d x %d pixels", Width,
-                                                          Height);
-                                      }),
-                       TAdopt{});
+  return TImageSurface(
+      CheckedSurface(cairo_image_surface_create_for_data(Data, Format, Width, Height, Stride),
+                     [&] { return iw::Format("Cannot create an image surface of %d x %d pixels", Width, Height); }),
+      TAdopt{});
 }
 
 std::optional<TImageSurface> TImageSurface::TryCreateFromPNGStream(const TCairoReadFunc& Read, TCairoStatus* Status) {
@@ -412,11 +428,21 @@ TImageSurface TImageSurface::CreateFromSVGData(std::string_view Bytes, cairo_for
   return Surface;
 }
 
-unsigned char* TImageSurface::GetData() const { return cairo_image_surface_get_data(Handle()); }
-cairo_format_t TImageSurface::GetFormat() const { return cairo_image_surface_get_format(Handle()); }
-int TImageSurface::GetWidth() const { return cairo_image_surface_get_width(Handle()); }
-int TImageSurface::GetHeight() const { return cairo_image_surface_get_height(Handle()); }
-int TImageSurface::GetStride() const { return cairo_image_surface_get_stride(Handle()); }
+unsigned char* TImageSurface::GetData() const {
+  return cairo_image_surface_get_data(Handle());
+}
+cairo_format_t TImageSurface::GetFormat() const {
+  return cairo_image_surface_get_format(Handle());
+}
+int TImageSurface::GetWidth() const {
+  return cairo_image_surface_get_width(Handle());
+}
+int TImageSurface::GetHeight() const {
+  return cairo_image_surface_get_height(Handle());
+}
+int TImageSurface::GetStride() const {
+  return cairo_image_surface_get_stride(Handle());
+}
 
 // --- TPDFSurface, TSVGSurface ---
 
@@ -479,14 +505,18 @@ TCairoPattern TCairoPattern::CreateRGBA(double Red, double Green, double Blue, d
   return TCairoPattern(cairo_pattern_create_rgba(Red, Green, Blue, Alpha), TAdopt{});
 }
 
-TCairoStatus TCairoPattern::Status() const { return cairo_pattern_status(Handle()); }
+TCairoStatus TCairoPattern::Status() const {
+  return cairo_pattern_status(Handle());
+}
 void* TCairoPattern::GetUserData(const cairo_user_data_key_t* Key) const {
   return cairo_pattern_get_user_data(Handle(), Key);
 }
 void TCairoPattern::SetUserData(const cairo_user_data_key_t* Key, void* UserData, cairo_destroy_func_t Destroy) {
   CheckCairoStatus(cairo_pattern_set_user_data(Handle(), Key, UserData, Destroy));
 }
-cairo_pattern_type_t TCairoPattern::GetType() const { return cairo_pattern_get_type(Handle()); }
+cairo_pattern_type_t TCairoPattern::GetType() const {
+  return cairo_pattern_get_type(Handle());
+}
 void TCairoPattern::AddColorStopRGB(double Offset, double Red, double Green, double Blue) {
   cairo_pattern_add_color_stop_rgb(Handle(), Offset, Red, Green, Blue);
 }
@@ -500,12 +530,24 @@ void TCairoPattern::AddColorStop(double Offset, uint32_t Color) {
   else
     AddColorStopRGBA(Offset, C.Red, C.Green, C.Blue, C.Alpha);
 }
-void TCairoPattern::SetMatrix(const TCairoMatrix& Matrix) { cairo_pattern_set_matrix(Handle(), &Matrix); }
-void TCairoPattern::GetMatrix(TCairoMatrix& Matrix) const { cairo_pattern_get_matrix(Handle(), &Matrix); }
-void TCairoPattern::SetExtend(cairo_extend_t Extend) { cairo_pattern_set_extend(Handle(), Extend); }
-cairo_extend_t TCairoPattern::GetExtend() const { return cairo_pattern_get_extend(Handle()); }
-void TCairoPattern::SetFilter(cairo_filter_t Filter) { cairo_pattern_set_filter(Handle(), Filter); }
-cairo_filter_t TCairoPattern::GetFilter() const { return cairo_pattern_get_filter(Handle()); }
+void TCairoPattern::SetMatrix(const TCairoMatrix& Matrix) {
+  cairo_pattern_set_matrix(Handle(), &Matrix);
+}
+void TCairoPattern::GetMatrix(TCairoMatrix& Matrix) const {
+  cairo_pattern_get_matrix(Handle(), &Matrix);
+}
+void TCairoPattern::SetExtend(cairo_extend_t Extend) {
+  cairo_pattern_set_extend(Handle(), Extend);
+}
+cairo_extend_t TCairoPattern::GetExtend() const {
+  return cairo_pattern_get_extend(Handle());
+}
+void TCairoPattern::SetFilter(cairo_filter_t Filter) {
+  cairo_pattern_set_filter(Handle(), Filter);
+}
+cairo_filter_t TCairoPattern::GetFilter() const {
+  return cairo_pattern_get_filter(Handle());
+}
 
 void TCairoPattern::GetRGBA(double& Red, double& Green, double& Blue, double& Alpha) const {
   CheckCairoStatus(cairo_pattern_get_rgba(Handle(), &Red, &Green, &Blue, &Alpha));
@@ -536,7 +578,9 @@ void TCairoPattern::GetRadialCircles(double& X0, double& Y0, double& R0, double&
   CheckCairoStatus(cairo_pattern_get_radial_circles(Handle(), &X0, &Y0, &R0, &X1, &Y1, &R1));
 }
 
-unsigned TCairoPattern::GetReferenceCount() const { return cairo_pattern_get_reference_count(Handle()); }
+unsigned TCairoPattern::GetReferenceCount() const {
+  return cairo_pattern_get_reference_count(Handle());
+}
 
 // --- TCairoDevice ---
 
@@ -546,12 +590,24 @@ TCairoDevice::TCairoDevice(cairo_device_t* Handle, TAdopt) : FHandle(Handle, TAd
 TCairoDevice::TCairoDevice(cairo_device_t* Handle, TAddRef) : FHandle(Handle, TAddRef{}) {
   RequireHandle(Handle, "cairo device");
 }
-cairo_device_type_t TCairoDevice::GetType() const { return cairo_device_get_type(Handle()); }
-TCairoStatus TCairoDevice::Status() const { return cairo_device_status(Handle()); }
-TCairoStatus TCairoDevice::Acquire() { return cairo_device_acquire(Handle()); }
-void TCairoDevice::Release() { cairo_device_release(Handle()); }
-void TCairoDevice::Flush() { cairo_device_flush(Handle()); }
-void TCairoDevice::Finish() { cairo_device_finish(Handle()); }
+cairo_device_type_t TCairoDevice::GetType() const {
+  return cairo_device_get_type(Handle());
+}
+TCairoStatus TCairoDevice::Status() const {
+  return cairo_device_status(Handle());
+}
+TCairoStatus TCairoDevice::Acquire() {
+  return cairo_device_acquire(Handle());
+}
+void TCairoDevice::Release() {
+  cairo_device_release(Handle());
+}
+void TCairoDevice::Flush() {
+  cairo_device_flush(Handle());
+}
+void TCairoDevice::Finish() {
+  cairo_device_finish(Handle());
+}
 
 // --- TRsvgHandle ---
 
@@ -560,8 +616,7 @@ TRsvgHandle::TRsvgHandle(RsvgHandle* Handle, TAddRef) : TGObject(Handle, TAddRef
 
 TRsvgHandle TRsvgHandle::NewFromData(std::string_view Bytes) {
   GError* Error = nullptr;
-  RsvgHandle* Handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(Bytes.data()), Bytes.size(), &Error);
+  RsvgHandle* Handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(Bytes.data()), Bytes.size(), &Error);
   if (!Handle) {
     std::string Message = Error ? Error->message : "no SVG document";
     g_clear_error(&Error);
@@ -573,7 +628,9 @@ TRsvgHandle TRsvgHandle::NewFromData(std::string_view Bytes) {
   return Result;
 }
 
-void TRsvgHandle::SetDpi(double Dpi) { rsvg_handle_set_dpi(Handle(), Dpi); }
+void TRsvgHandle::SetDpi(double Dpi) {
+  rsvg_handle_set_dpi(Handle(), Dpi);
+}
 
 bool TRsvgHandle::GetDocumentSize(double& Width, double& Height) const {
   Width = Height = 0;

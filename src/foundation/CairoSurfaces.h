@@ -28,7 +28,7 @@ constexpr int64_t MaxDecodedImagePixels = int64_t(1) << 26;
 // Any cairo surface. Surfaces made by the constructors of this binding are checked when they are
 // made: a surface cairo could not make raises ECairoException and never reaches a caller.
 class TCairoSurface {
-public:
+ public:
   TCairoSurface(cairo_surface_t* Handle, TAdopt);
   TCairoSurface(cairo_surface_t* Handle, TAddRef);
   // A recording surface; Extents may be null for an unbounded recording.
@@ -72,13 +72,13 @@ public:
   // cairo's reference count of the surface.
   unsigned GetReferenceCount() const;
 
-protected:
+ protected:
   TCairoSurfaceHandle FHandle;
 };
 
 // An in-memory image.
 class TImageSurface : public TCairoSurface {
-public:
+ public:
   // A blank image; raises ECairoException when cairo refuses the size (more than 32767 pixels in
   // either direction, or negative) or the format.
   TImageSurface(cairo_format_t Format, int Width, int Height);
@@ -97,7 +97,8 @@ public:
   static TImageSurface CreateFromPNGData(std::string_view Bytes);
   // The same without an exception for data that does not decode: empty, with cairo's status in
   // *Status when given.
-  static std::optional<TImageSurface> TryCreateFromPNGStream(const TCairoReadFunc& Read, TCairoStatus* Status = nullptr);
+  static std::optional<TImageSurface> TryCreateFromPNGStream(const TCairoReadFunc& Read,
+                                                             TCairoStatus* Status = nullptr);
   static std::optional<TImageSurface> TryCreateFromPNGData(std::string_view Bytes, TCairoStatus* Status = nullptr);
   // Renders an SVG document at Scale into a new image whose size is the document's size in pixels
   // times Scale, each rounded half to even. Raises ERsvgException when librsvg cannot read the
@@ -115,7 +116,7 @@ public:
 // A PDF document. Made on a file, the file is replaced atomically when the document is finished
 // (by Finish, or when the last handle goes; only Finish reports a failure).
 class TPDFSurface : public TCairoSurface {
-public:
+ public:
   TPDFSurface(TCairoWriteFunc Write, double WidthInPoints, double HeightInPoints);
   TPDFSurface(const std::string& FileName, double WidthInPoints, double HeightInPoints);
 
@@ -125,7 +126,7 @@ public:
 
 // An SVG document; files are written as for PDF.
 class TSVGSurface : public TCairoSurface {
-public:
+ public:
   TSVGSurface(TCairoWriteFunc Write, double WidthInPoints, double HeightInPoints);
   TSVGSurface(const std::string& FileName, double WidthInPoints, double HeightInPoints);
 
@@ -134,7 +135,7 @@ public:
 
 // A source of colour: solid, linear and radial gradients, surfaces.
 class TCairoPattern {
-public:
+ public:
   TCairoPattern(cairo_pattern_t* Handle, TAdopt);
   TCairoPattern(cairo_pattern_t* Handle, TAddRef);
   static TCairoPattern CreateForSurface(const TCairoSurface& Surface);
@@ -171,13 +172,13 @@ public:
   void GetRadialCircles(double& X0, double& Y0, double& R0, double& X1, double& Y1, double& R1) const;
   unsigned GetReferenceCount() const;
 
-private:
+ private:
   TCairoPatternHandle FHandle;
 };
 
 // cairo's device behind a surface.
 class TCairoDevice {
-public:
+ public:
   TCairoDevice(cairo_device_t* Handle, TAdopt);
   TCairoDevice(cairo_device_t* Handle, TAddRef);
 
@@ -189,19 +190,19 @@ public:
   void Flush();
   void Finish();
 
-private:
+ private:
   TCairoDeviceHandle FHandle;
 };
 
 // An SVG document that librsvg could not read.
 class ERsvgException : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // An SVG document read by librsvg. External files the document names are not loaded.
 class TRsvgHandle : public TGObject {
-public:
+ public:
   TRsvgHandle(RsvgHandle* Handle, TAdopt);
   TRsvgHandle(RsvgHandle* Handle, TAddRef);
   // Raises ERsvgException with librsvg's message when the bytes are no SVG document.

@@ -14,7 +14,9 @@ void TPangoCairoContext::UpdateContext(const TPangoContext& Context) {
   pango_cairo_update_context(Handle(), Context.Handle());
 }
 
-void TPangoCairoContext::UpdateLayout(const TPangoLayout& Layout) { pango_cairo_update_layout(Handle(), Layout.Handle()); }
+void TPangoCairoContext::UpdateLayout(const TPangoLayout& Layout) {
+  pango_cairo_update_layout(Handle(), Layout.Handle());
+}
 
 void TPangoCairoContext::ShowErrorUnderline(double X, double Y, double Width, double Height) {
   pango_cairo_show_error_underline(Handle(), X, Y, Width, Height);
@@ -45,7 +47,9 @@ void TPangoCairoContext::ShowLayoutLine(const TPangoLayoutLine& Line) {
   if (Line.IsValid()) pango_cairo_show_layout_line(Handle(), Line.GetHandle());
 }
 
-void TPangoCairoContext::ShowLayout(const TPangoLayout& Layout) { pango_cairo_show_layout(Handle(), Layout.Handle()); }
+void TPangoCairoContext::ShowLayout(const TPangoLayout& Layout) {
+  pango_cairo_show_layout(Handle(), Layout.Handle());
+}
 
 void TPangoCairoContext::GlyphStringPath(const TPangoFont& Font, PangoGlyphString* Glyphs) {
   pango_cairo_glyph_string_path(Handle(), Font.Handle(), Glyphs);
@@ -55,7 +59,9 @@ void TPangoCairoContext::LayoutLinePath(const TPangoLayoutLine& Line) {
   if (Line.IsValid()) pango_cairo_layout_line_path(Handle(), Line.GetHandle());
 }
 
-void TPangoCairoContext::LayoutPath(const TPangoLayout& Layout) { pango_cairo_layout_path(Handle(), Layout.Handle()); }
+void TPangoCairoContext::LayoutPath(const TPangoLayout& Layout) {
+  pango_cairo_layout_path(Handle(), Layout.Handle());
+}
 
 void TPangoCairoContext::ErrorUnderlinePath(double X, double Y, double Width, double Height) {
   pango_cairo_error_underline_path(Handle(), X, Y, Width, Height);

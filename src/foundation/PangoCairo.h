@@ -15,7 +15,7 @@ namespace iw {
 constexpr double PangoCairoResolution = 96.0;
 
 class TPangoCairoContext : public TCairoContext {
-public:
+ public:
   explicit TPangoCairoContext(const TCairoSurface& Surface);
   // The same cairo context, seen with the pango calls.
   explicit TPangoCairoContext(const TCairoContext& Context);

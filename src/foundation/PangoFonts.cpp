@@ -37,9 +37,15 @@ TPangoFontDescription TPangoFontDescription::CreateFromString(const std::string&
   return TPangoFontDescription(pango_font_description_from_string(Str.c_str()), TAdopt{});
 }
 
-TPangoFontDescription TPangoFontDescription::Copy() const { return *this; }
-TPangoFontDescription TPangoFontDescription::CopyStatic() const { return *this; }
-unsigned TPangoFontDescription::Hash() const { return pango_font_description_hash(GetHandle()); }
+TPangoFontDescription TPangoFontDescription::Copy() const {
+  return *this;
+}
+TPangoFontDescription TPangoFontDescription::CopyStatic() const {
+  return *this;
+}
+unsigned TPangoFontDescription::Hash() const {
+  return pango_font_description_hash(GetHandle());
+}
 bool TPangoFontDescription::Equal(const TPangoFontDescription& Other) const {
   return pango_font_description_equal(GetHandle(), Other.GetHandle()) != 0;
 }
@@ -50,23 +56,39 @@ std::string TPangoFontDescription::GetFamily() const {
   const char* Family = pango_font_description_get_family(GetHandle());
   return Family ? Family : "";
 }
-void TPangoFontDescription::SetFamilyStatic(const std::string& Family) { SetFamily(Family); }
-void TPangoFontDescription::SetStyle(PangoStyle Style) { pango_font_description_set_style(GetHandle(), Style); }
-PangoStyle TPangoFontDescription::GetStyle() const { return pango_font_description_get_style(GetHandle()); }
+void TPangoFontDescription::SetFamilyStatic(const std::string& Family) {
+  SetFamily(Family);
+}
+void TPangoFontDescription::SetStyle(PangoStyle Style) {
+  pango_font_description_set_style(GetHandle(), Style);
+}
+PangoStyle TPangoFontDescription::GetStyle() const {
+  return pango_font_description_get_style(GetHandle());
+}
 void TPangoFontDescription::SetVariant(PangoVariant Variant) {
   pango_font_description_set_variant(GetHandle(), Variant);
 }
-PangoVariant TPangoFontDescription::GetVariant() const { return pango_font_description_get_variant(GetHandle()); }
+PangoVariant TPangoFontDescription::GetVariant() const {
+  return pango_font_description_get_variant(GetHandle());
+}
 void TPangoFontDescription::SetWeight(int Weight) {
   pango_font_description_set_weight(GetHandle(), PangoWeight(Weight));
 }
-int TPangoFontDescription::GetWeight() const { return pango_font_description_get_weight(GetHandle()); }
+int TPangoFontDescription::GetWeight() const {
+  return pango_font_description_get_weight(GetHandle());
+}
 void TPangoFontDescription::SetStretch(PangoStretch Stretch) {
   pango_font_description_set_stretch(GetHandle(), Stretch);
 }
-PangoStretch TPangoFontDescription::GetStretch() const { return pango_font_description_get_stretch(GetHandle()); }
-void TPangoFontDescription::SetSize(int Size) { pango_font_description_set_size(GetHandle(), Size); }
-int TPangoFontDescription::GetSize() const { return pango_font_description_get_size(GetHandle()); }
+PangoStretch TPangoFontDescription::GetStretch() const {
+  return pango_font_description_get_stretch(GetHandle());
+}
+void TPangoFontDescription::SetSize(int Size) {
+  pango_font_description_set_size(GetHandle(), Size);
+}
+int TPangoFontDescription::GetSize() const {
+  return pango_font_description_get_size(GetHandle());
+}
 void TPangoFontDescription::SetAbsoluteSize(double Size) {
   pango_font_description_set_absolute_size(GetHandle(), Size);
 }
@@ -76,7 +98,9 @@ bool TPangoFontDescription::GetSizeIsAbsolute() const {
 void TPangoFontDescription::SetGravity(PangoGravity Gravity) {
   pango_font_description_set_gravity(GetHandle(), Gravity);
 }
-PangoGravity TPangoFontDescription::GetGravity() const { return pango_font_description_get_gravity(GetHandle()); }
+PangoGravity TPangoFontDescription::GetGravity() const {
+  return pango_font_description_get_gravity(GetHandle());
+}
 PangoFontMask TPangoFontDescription::GetSetFields() const {
   return pango_font_description_get_set_fields(GetHandle());
 }
@@ -110,16 +134,24 @@ TPangoFontMetrics::TPangoFontMetrics(PangoFontMetrics* Handle, TAdopt) : FHandle
 TPangoFontMetrics::TPangoFontMetrics(PangoFontMetrics* Handle, TAddRef) : FHandle(Handle, TAddRef{}) {
   RequireHandle(Handle, "pango font metrics");
 }
-int TPangoFontMetrics::GetAscent() const { return pango_font_metrics_get_ascent(Handle()); }
-int TPangoFontMetrics::GetDescent() const { return pango_font_metrics_get_descent(Handle()); }
+int TPangoFontMetrics::GetAscent() const {
+  return pango_font_metrics_get_ascent(Handle());
+}
+int TPangoFontMetrics::GetDescent() const {
+  return pango_font_metrics_get_descent(Handle());
+}
 int TPangoFontMetrics::GetApproximateCharWidth() const {
   return pango_font_metrics_get_approximate_char_width(Handle());
 }
 int TPangoFontMetrics::GetApproximateDigitWidth() const {
   return pango_font_metrics_get_approximate_digit_width(Handle());
 }
-int TPangoFontMetrics::GetUnderlinePosition() const { return pango_font_metrics_get_underline_position(Handle()); }
-int TPangoFontMetrics::GetUnderlineThickness() const { return pango_font_metrics_get_underline_thickness(Handle()); }
+int TPangoFontMetrics::GetUnderlinePosition() const {
+  return pango_font_metrics_get_underline_position(Handle());
+}
+int TPangoFontMetrics::GetUnderlineThickness() const {
+  return pango_font_metrics_get_underline_thickness(Handle());
+}
 int TPangoFontMetrics::GetStrikethroughPosition() const {
   return pango_font_metrics_get_strikethrough_position(Handle());
 }
@@ -132,8 +164,12 @@ int TPangoFontMetrics::GetStrikethroughThickness() const {
 TPangoCoverage::TPangoCoverage() : TGObject(pango_coverage_new(), TAdopt{}) {}
 TPangoCoverage::TPangoCoverage(PangoCoverage* Handle, TAdopt) : TGObject(Handle, TAdopt{}) {}
 TPangoCoverage::TPangoCoverage(PangoCoverage* Handle, TAddRef) : TGObject(Handle, TAddRef{}) {}
-TPangoCoverage TPangoCoverage::CreateFromBytes(std::string_view) { return TPangoCoverage(); }
-TPangoCoverage TPangoCoverage::Copy() const { return TPangoCoverage(pango_coverage_copy(Handle()), TAdopt{}); }
+TPangoCoverage TPangoCoverage::CreateFromBytes(std::string_view) {
+  return TPangoCoverage();
+}
+TPangoCoverage TPangoCoverage::Copy() const {
+  return TPangoCoverage(pango_coverage_copy(Handle()), TAdopt{});
+}
 PangoCoverageLevel TPangoCoverage::Get(int Index) const {
   return Index < 0 ? PANGO_COVERAGE_NONE : pango_coverage_get(Handle(), Index);
 }
@@ -141,14 +177,18 @@ void TPangoCoverage::Set(int Index, PangoCoverageLevel Level) {
   if (Index >= 0) pango_coverage_set(Handle(), Index, Level);
 }
 void TPangoCoverage::Max(const TPangoCoverage&) {}
-std::string TPangoCoverage::ToBytes() const { return {}; }
+std::string TPangoCoverage::ToBytes() const {
+  return {};
+}
 
 // --- TPangoFontMap ---
 
 TPangoFontMap::TPangoFontMap(PangoFontMap* Handle, TAdopt) : TGObject(Handle, TAdopt{}) {}
 TPangoFontMap::TPangoFontMap(PangoFontMap* Handle, TAddRef) : TGObject(Handle, TAddRef{}) {}
 
-TPangoFontMap TPangoFontMap::GetCairoDefault() { return TPangoFontMap(pango_cairo_font_map_get_default(), TAddRef{}); }
+TPangoFontMap TPangoFontMap::GetCairoDefault() {
+  return TPangoFontMap(pango_cairo_font_map_get_default(), TAddRef{});
+}
 
 TPangoContext TPangoFontMap::CreateContext() const {
   return TPangoContext(pango_font_map_create_context(Handle()), TAdopt{});
@@ -161,8 +201,7 @@ std::optional<TPangoFont> TPangoFontMap::LoadFont(const TPangoContext& Context,
   return TPangoFont(Font, TAdopt{});
 }
 
-std::optional<TPangoFontset> TPangoFontMap::LoadFontset(const TPangoContext& Context,
-                                                        const TPangoFontDescription& Desc,
+std::optional<TPangoFontset> TPangoFontMap::LoadFontset(const TPangoContext& Context, const TPangoFontDescription& Desc,
                                                         PangoLanguage* Language) const {
   PangoFontset* Fontset = pango_font_map_load_fontset(Handle(), Context.Handle(), Desc.GetHandle(), Language);
   if (!Fontset) return std::nullopt;
@@ -180,7 +219,9 @@ std::vector<TPangoFontFamily> TPangoFontMap::ListFamilies() const {
   return Result;
 }
 
-const char* TPangoFontMap::GetShapeEngineType() const { return nullptr; }
+const char* TPangoFontMap::GetShapeEngineType() const {
+  return nullptr;
+}
 
 // --- TPangoFont ---
 
@@ -195,7 +236,9 @@ TPangoFontDescription TPangoFont::DescribeWithAbsoluteSize() const {
 TPangoCoverage TPangoFont::GetCoverage(PangoLanguage* Language) const {
   return TPangoCoverage(pango_font_get_coverage(Handle(), Language), TAdopt{});
 }
-std::optional<TPangoEngineShape> TPangoFont::FindShaper(PangoLanguage*, uint32_t) const { return std::nullopt; }
+std::optional<TPangoEngineShape> TPangoFont::FindShaper(PangoLanguage*, uint32_t) const {
+  return std::nullopt;
+}
 TPangoFontMetrics TPangoFont::GetMetrics(PangoLanguage* Language) const {
   return TPangoFontMetrics(pango_font_get_metrics(Handle(), Language), TAdopt{});
 }
@@ -228,7 +271,9 @@ std::string TPangoFontFamily::GetName() const {
   const char* Name = pango_font_family_get_name(Handle());
   return Name ? Name : "";
 }
-bool TPangoFontFamily::IsMonospace() const { return pango_font_family_is_monospace(Handle()) != 0; }
+bool TPangoFontFamily::IsMonospace() const {
+  return pango_font_family_is_monospace(Handle()) != 0;
+}
 
 // --- TPangoFontFace ---
 
@@ -257,18 +302,24 @@ const std::vector<int>& TPangoFontFace::Sizes() const {
   return FSizes;
 }
 
-int TPangoFontFace::GetSizeCount() const { return int(Sizes().size()); }
+int TPangoFontFace::GetSizeCount() const {
+  return int(Sizes().size());
+}
 int TPangoFontFace::GetSizes(int Index) const {
   const std::vector<int>& S = Sizes();
   return Index >= 0 && size_t(Index) < S.size() ? S[size_t(Index)] : 0;
 }
-bool TPangoFontFace::IsSynthesized() const { return pango_font_face_is_synthesized(Handle()) != 0; }
+bool TPangoFontFace::IsSynthesized() const {
+  return pango_font_face_is_synthesized(Handle()) != 0;
+}
 
 // --- TPangoFontset ---
 
 TPangoFontset::TPangoFontset(PangoFontset* Handle, TAdopt) : TGObject(Handle, TAdopt{}) {}
 TPangoFontset::TPangoFontset(PangoFontset* Handle, TAddRef) : TGObject(Handle, TAddRef{}) {}
-TPangoFont TPangoFontset::GetFont(unsigned Wc) const { return TPangoFont(pango_fontset_get_font(Handle(), Wc), TAdopt{}); }
+TPangoFont TPangoFontset::GetFont(unsigned Wc) const {
+  return TPangoFont(pango_fontset_get_font(Handle(), Wc), TAdopt{});
+}
 TPangoFontMetrics TPangoFontset::GetMetrics() const {
   return TPangoFontMetrics(pango_fontset_get_metrics(Handle()), TAdopt{});
 }

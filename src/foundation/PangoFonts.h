@@ -35,7 +35,7 @@ using TPangoFontMetricsHandle = TRefHandle<PangoFontMetrics, TPangoFontMetricsTr
 // description, and a description handed out by a context or layout is a copy of its own, so it
 // stays valid whatever happens to its source.
 class TPangoFontDescription {
-public:
+ public:
   // An empty description (pango_font_description_new).
   TPangoFontDescription();
   TPangoFontDescription(PangoFontDescription* Handle, TAdopt);
@@ -84,13 +84,13 @@ public:
   std::string ToString() const;
   std::string ToFilename() const;
 
-private:
+ private:
   TPangoFontDescriptionHandle FHandle;
 };
 
 // Ascent, descent, widths and line positions of a font, in pango units.
 class TPangoFontMetrics {
-public:
+ public:
   TPangoFontMetrics(PangoFontMetrics* Handle, TAdopt);
   TPangoFontMetrics(PangoFontMetrics* Handle, TAddRef);
 
@@ -104,13 +104,13 @@ public:
   int GetStrikethroughPosition() const;
   int GetStrikethroughThickness() const;
 
-private:
+ private:
   TPangoFontMetricsHandle FHandle;
 };
 
 // Which characters a font covers.
 class TPangoCoverage : public TGObject {
-public:
+ public:
   // An empty coverage (pango_coverage_new).
   TPangoCoverage();
   TPangoCoverage(PangoCoverage* Handle, TAdopt);
@@ -134,17 +134,17 @@ public:
 // pango's shaping engines are gone since pango 1.44; the classes stay so that the interface keeps
 // its shape, and nothing hands out an object of them.
 class TPangoEngine : public TGObject {
-public:
+ public:
   using TGObject::TGObject;
 };
 class TPangoEngineShape : public TPangoEngine {
-public:
+ public:
   using TPangoEngine::TPangoEngine;
 };
 
 // The set of fonts pango can choose from.
 class TPangoFontMap : public TGObject {
-public:
+ public:
   TPangoFontMap(PangoFontMap* Handle, TAdopt);
   TPangoFontMap(PangoFontMap* Handle, TAddRef);
   // pangocairo's font map for this thread (96 dpi unless someone changed it).
@@ -163,7 +163,7 @@ public:
 
 // One loaded font.
 class TPangoFont : public TGObject {
-public:
+ public:
   TPangoFont(PangoFont* Handle, TAdopt);
   TPangoFont(PangoFont* Handle, TAddRef);
 
@@ -180,7 +180,7 @@ public:
 
 // A font family ("DejaVu Sans").
 class TPangoFontFamily : public TGObject {
-public:
+ public:
   TPangoFontFamily(PangoFontFamily* Handle, TAdopt);
   TPangoFontFamily(PangoFontFamily* Handle, TAddRef);
 
@@ -192,7 +192,7 @@ public:
 
 // One face of a family ("Bold Oblique").
 class TPangoFontFace : public TGObject {
-public:
+ public:
   TPangoFontFace(PangoFontFace* Handle, TAdopt);
   TPangoFontFace(PangoFontFace* Handle, TAddRef);
 
@@ -205,7 +205,7 @@ public:
   int GetSizes(int Index) const;
   bool IsSynthesized() const;
 
-private:
+ private:
   const std::vector<int>& Sizes() const;
   mutable std::vector<int> FSizes;
   mutable bool FSizesKnown = false;
@@ -213,7 +213,7 @@ private:
 
 // The fonts pango chose for a description and language.
 class TPangoFontset : public TGObject {
-public:
+ public:
   TPangoFontset(PangoFontset* Handle, TAdopt);
   TPangoFontset(PangoFontset* Handle, TAddRef);
 

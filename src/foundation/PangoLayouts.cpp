@@ -29,7 +29,9 @@ std::vector<TPangoAttribute> TakeAttributes(GSList* Attrs) {
   return Result;
 }
 
-PangoRectangle ZeroRect() { return PangoRectangle{0, 0, 0, 0}; }
+PangoRectangle ZeroRect() {
+  return PangoRectangle{0, 0, 0, 0};
+}
 
 void ClearRects(PangoRectangle* A, PangoRectangle* B) {
   if (A) *A = ZeroRect();
@@ -79,8 +81,7 @@ std::optional<TPangoFontset> TPangoContext::LoadFontset(const TPangoFontDescript
 }
 
 TPangoFontMetrics TPangoContext::GetMetrics(const TPangoFontDescription* Desc, PangoLanguage* Language) const {
-  return TPangoFontMetrics(pango_context_get_metrics(Handle(), Desc ? Desc->GetHandle() : nullptr, Language),
-                           TAdopt{});
+  return TPangoFontMetrics(pango_context_get_metrics(Handle(), Desc ? Desc->GetHandle() : nullptr, Language), TAdopt{});
 }
 
 void TPangoContext::SetFontDescription(const TPangoFontDescription& Desc) {
@@ -91,19 +92,43 @@ TPangoFontDescription TPangoContext::GetFontDescription() const {
   return TPangoFontDescription(pango_context_get_font_description(Handle()), TAddRef{});
 }
 
-PangoLanguage* TPangoContext::GetLanguage() const { return pango_context_get_language(Handle()); }
-void TPangoContext::SetLanguage(PangoLanguage* Language) { pango_context_set_language(Handle(), Language); }
-void TPangoContext::SetBaseDir(PangoDirection Direction) { pango_context_set_base_dir(Handle(), Direction); }
-PangoDirection TPangoContext::GetBaseDir() const { return pango_context_get_base_dir(Handle()); }
-void TPangoContext::SetBaseGravity(PangoGravity Gravity) { pango_context_set_base_gravity(Handle(), Gravity); }
-PangoGravity TPangoContext::GetBaseGravity() const { return pango_context_get_base_gravity(Handle()); }
-PangoGravity TPangoContext::GetGravity() const { return pango_context_get_gravity(Handle()); }
-void TPangoContext::SetGravityHint(PangoGravityHint Hint) { pango_context_set_gravity_hint(Handle(), Hint); }
-PangoGravityHint TPangoContext::GetGravityHint() const { return pango_context_get_gravity_hint(Handle()); }
-void TPangoContext::SetMatrix(const PangoMatrix* Matrix) { pango_context_set_matrix(Handle(), Matrix); }
-const PangoMatrix* TPangoContext::GetMatrix() const { return pango_context_get_matrix(Handle()); }
+PangoLanguage* TPangoContext::GetLanguage() const {
+  return pango_context_get_language(Handle());
+}
+void TPangoContext::SetLanguage(PangoLanguage* Language) {
+  pango_context_set_language(Handle(), Language);
+}
+void TPangoContext::SetBaseDir(PangoDirection Direction) {
+  pango_context_set_base_dir(Handle(), Direction);
+}
+PangoDirection TPangoContext::GetBaseDir() const {
+  return pango_context_get_base_dir(Handle());
+}
+void TPangoContext::SetBaseGravity(PangoGravity Gravity) {
+  pango_context_set_base_gravity(Handle(), Gravity);
+}
+PangoGravity TPangoContext::GetBaseGravity() const {
+  return pango_context_get_base_gravity(Handle());
+}
+PangoGravity TPangoContext::GetGravity() const {
+  return pango_context_get_gravity(Handle());
+}
+void TPangoContext::SetGravityHint(PangoGravityHint Hint) {
+  pango_context_set_gravity_hint(Handle(), Hint);
+}
+PangoGravityHint TPangoContext::GetGravityHint() const {
+  return pango_context_get_gravity_hint(Handle());
+}
+void TPangoContext::SetMatrix(const PangoMatrix* Matrix) {
+  pango_context_set_matrix(Handle(), Matrix);
+}
+const PangoMatrix* TPangoContext::GetMatrix() const {
+  return pango_context_get_matrix(Handle());
+}
 
-TPangoLayout TPangoContext::CreateLayout() const { return TPangoLayout(pango_layout_new(Handle()), TAdopt{}); }
+TPangoLayout TPangoContext::CreateLayout() const {
+  return TPangoLayout(pango_layout_new(Handle()), TAdopt{});
+}
 
 std::vector<TPangoItem> TPangoContext::Itemize(const std::string& Text, int StartIndex, int Length,
                                                const TPangoAttrList* Attrs, TPangoAttrIterator* CachedIter) const {
@@ -132,9 +157,15 @@ TPangoLayoutLine::TPangoLayoutLine(PangoLayoutLine* Handle, TAddRef) : FHandle(H
   if (Handle->layout) FLayout = TGObjectHandle(G_OBJECT(Handle->layout), TAddRef{});
 }
 
-bool TPangoLayoutLine::IsValid() const noexcept { return FHandle.Get()->layout != nullptr; }
-int TPangoLayoutLine::GetStartIndex() const { return FHandle.Get()->start_index; }
-int TPangoLayoutLine::GetLength() const { return FHandle.Get()->length; }
+bool TPangoLayoutLine::IsValid() const noexcept {
+  return FHandle.Get()->layout != nullptr;
+}
+int TPangoLayoutLine::GetStartIndex() const {
+  return FHandle.Get()->start_index;
+}
+int TPangoLayoutLine::GetLength() const {
+  return FHandle.Get()->length;
+}
 
 bool TPangoLayoutLine::XToIndex(int XPos, int& Index, int& Trailing) const {
   Index = Trailing = 0;
@@ -176,7 +207,9 @@ TPangoAttrList::TPangoAttrList(PangoAttrList* Handle, TAdopt) : FHandle(Handle, 
 TPangoAttrList::TPangoAttrList(PangoAttrList* Handle, TAddRef) : FHandle(Handle, TAddRef{}) {
   RequireHandle(Handle, "pango attribute list");
 }
-TPangoAttrList TPangoAttrList::Copy() const { return TPangoAttrList(pango_attr_list_copy(GetHandle()), TAdopt{}); }
+TPangoAttrList TPangoAttrList::Copy() const {
+  return TPangoAttrList(pango_attr_list_copy(GetHandle()), TAdopt{});
+}
 void TPangoAttrList::Insert(const TPangoAttribute& Attribute) {
   pango_attr_list_insert(GetHandle(), pango_attribute_copy(Attribute.GetHandle()));
 }
@@ -220,7 +253,9 @@ TPangoAttribute TPangoAttribute::CreateForeground(uint16_t Red, uint16_t Green, 
 TPangoAttribute TPangoAttribute::CreateBackground(uint16_t Red, uint16_t Green, uint16_t Blue) {
   return TPangoAttribute(pango_attr_background_new(Red, Green, Blue), TAdopt{});
 }
-TPangoAttribute TPangoAttribute::CreateSize(int Size) { return TPangoAttribute(pango_attr_size_new(Size), TAdopt{}); }
+TPangoAttribute TPangoAttribute::CreateSize(int Size) {
+  return TPangoAttribute(pango_attr_size_new(Size), TAdopt{});
+}
 TPangoAttribute TPangoAttribute::CreateSizeAbsolute(int Size) {
   return TPangoAttribute(pango_attr_size_new_absolute(Size), TAdopt{});
 }
@@ -252,7 +287,9 @@ TPangoAttribute TPangoAttribute::CreateStrikethrough(bool Strikethrough) {
 TPangoAttribute TPangoAttribute::CreateStrikethroughColor(uint16_t Red, uint16_t Green, uint16_t Blue) {
   return TPangoAttribute(pango_attr_strikethrough_color_new(Red, Green, Blue), TAdopt{});
 }
-TPangoAttribute TPangoAttribute::CreateRise(int Rise) { return TPangoAttribute(pango_attr_rise_new(Rise), TAdopt{}); }
+TPangoAttribute TPangoAttribute::CreateRise(int Rise) {
+  return TPangoAttribute(pango_attr_rise_new(Rise), TAdopt{});
+}
 TPangoAttribute TPangoAttribute::CreateScale(double ScaleFactor) {
   return TPangoAttribute(pango_attr_scale_new(ScaleFactor), TAdopt{});
 }
@@ -268,8 +305,7 @@ TPangoAttribute TPangoAttribute::CreateShape(const PangoRectangle& InkRect, cons
 TPangoAttribute TPangoAttribute::CreateShapeWithData(const PangoRectangle& InkRect, const PangoRectangle& LogicalRect,
                                                      gpointer Data, PangoAttrDataCopyFunc CopyFunc,
                                                      GDestroyNotify DestroyFunc) {
-  return TPangoAttribute(pango_attr_shape_new_with_data(&InkRect, &LogicalRect, Data, CopyFunc, DestroyFunc),
-                         TAdopt{});
+  return TPangoAttribute(pango_attr_shape_new_with_data(&InkRect, &LogicalRect, Data, CopyFunc, DestroyFunc), TAdopt{});
 }
 TPangoAttribute TPangoAttribute::CreateGravity(PangoGravity Gravity) {
   return TPangoAttribute(pango_attr_gravity_new(Gravity), TAdopt{});
@@ -278,15 +314,33 @@ TPangoAttribute TPangoAttribute::CreateGravityHint(PangoGravityHint Hint) {
   return TPangoAttribute(pango_attr_gravity_hint_new(Hint), TAdopt{});
 }
 
-PangoAttrType TPangoAttribute::GetType() const { return GetHandle()->klass->type; }
-unsigned TPangoAttribute::GetStartIndex() const { return GetHandle()->start_index; }
-unsigned TPangoAttribute::GetEndIndex() const { return GetHandle()->end_index; }
-void TPangoAttribute::SetStartIndex(unsigned Index) { GetHandle()->start_index = Index; }
-void TPangoAttribute::SetEndIndex(unsigned Index) { GetHandle()->end_index = Index; }
-void TPangoAttribute::Insert(TPangoAttrList& List) const { List.Insert(*this); }
-void TPangoAttribute::InsertBefore(TPangoAttrList& List) const { List.InsertBefore(*this); }
-void TPangoAttribute::Change(TPangoAttrList& List) const { List.Change(*this); }
-TPangoAttribute TPangoAttribute::Copy() const { return *this; }
+PangoAttrType TPangoAttribute::GetType() const {
+  return GetHandle()->klass->type;
+}
+unsigned TPangoAttribute::GetStartIndex() const {
+  return GetHandle()->start_index;
+}
+unsigned TPangoAttribute::GetEndIndex() const {
+  return GetHandle()->end_index;
+}
+void TPangoAttribute::SetStartIndex(unsigned Index) {
+  GetHandle()->start_index = Index;
+}
+void TPangoAttribute::SetEndIndex(unsigned Index) {
+  GetHandle()->end_index = Index;
+}
+void TPangoAttribute::Insert(TPangoAttrList& List) const {
+  List.Insert(*this);
+}
+void TPangoAttribute::InsertBefore(TPangoAttrList& List) const {
+  List.InsertBefore(*this);
+}
+void TPangoAttribute::Change(TPangoAttrList& List) const {
+  List.Change(*this);
+}
+TPangoAttribute TPangoAttribute::Copy() const {
+  return *this;
+}
 bool TPangoAttribute::Equal(const TPangoAttribute& Other) const {
   return pango_attribute_equal(GetHandle(), Other.GetHandle()) != 0;
 }
@@ -298,8 +352,12 @@ TPangoAttrIterator::TPangoAttrIterator(PangoAttrIterator* Handle, TAdopt, const 
   RequireHandle(Handle, "pango attribute iterator");
 }
 
-void TPangoAttrIterator::Range(int& Start, int& End) const { pango_attr_iterator_range(GetHandle(), &Start, &End); }
-bool TPangoAttrIterator::Next() { return pango_attr_iterator_next(GetHandle()) != 0; }
+void TPangoAttrIterator::Range(int& Start, int& End) const {
+  pango_attr_iterator_range(GetHandle(), &Start, &End);
+}
+bool TPangoAttrIterator::Next() {
+  return pango_attr_iterator_next(GetHandle()) != 0;
+}
 
 std::optional<TPangoAttribute> TPangoAttrIterator::Get(PangoAttrType Type) const {
   PangoAttribute* Attr = pango_attr_iterator_get(GetHandle(), Type);
@@ -321,11 +379,21 @@ std::vector<TPangoAttribute> TPangoAttrIterator::GetAttrs() const {
 // --- TPangoItem ---
 
 TPangoItem::TPangoItem() : FHandle(pango_item_new(), TAdopt{}) {}
-TPangoItem::TPangoItem(PangoItem* Handle, TAdopt) : FHandle(Handle, TAdopt{}) { RequireHandle(Handle, "pango item"); }
-int TPangoItem::GetOffset() const { return GetHandle()->offset; }
-int TPangoItem::GetLength() const { return GetHandle()->length; }
-int TPangoItem::GetNumChars() const { return GetHandle()->num_chars; }
-TPangoItem TPangoItem::Copy() const { return *this; }
+TPangoItem::TPangoItem(PangoItem* Handle, TAdopt) : FHandle(Handle, TAdopt{}) {
+  RequireHandle(Handle, "pango item");
+}
+int TPangoItem::GetOffset() const {
+  return GetHandle()->offset;
+}
+int TPangoItem::GetLength() const {
+  return GetHandle()->length;
+}
+int TPangoItem::GetNumChars() const {
+  return GetHandle()->num_chars;
+}
+TPangoItem TPangoItem::Copy() const {
+  return *this;
+}
 
 TPangoItem TPangoItem::Split(int SplitIndex, int SplitOffset) {
   if (SplitIndex <= 0 || SplitIndex >= GetLength() || SplitOffset <= 0 || SplitOffset >= GetNumChars())
@@ -358,8 +426,12 @@ TPangoTabArray TPangoTabArray::CreateWithPositions(int Size, bool PositionsInPix
   return Tabs;
 }
 
-TPangoTabArray TPangoTabArray::Copy() const { return *this; }
-int TPangoTabArray::GetSize() const { return pango_tab_array_get_size(GetHandle()); }
+TPangoTabArray TPangoTabArray::Copy() const {
+  return *this;
+}
+int TPangoTabArray::GetSize() const {
+  return pango_tab_array_get_size(GetHandle());
+}
 
 void TPangoTabArray::Resize(int NewSize) {
   if (NewSize < 0) throw EOutOfRange(Format("A tab array cannot have %d tabs", NewSize));
@@ -389,15 +461,21 @@ void TPangoTabArray::GetTabs(std::vector<PangoTabAlign>* Alignments, std::vector
   g_free(L);
 }
 
-bool TPangoTabArray::GetPositionsInPixels() const { return pango_tab_array_get_positions_in_pixels(GetHandle()) != 0; }
+bool TPangoTabArray::GetPositionsInPixels() const {
+  return pango_tab_array_get_positions_in_pixels(GetHandle()) != 0;
+}
 
 // --- TPangoLayout ---
 
 TPangoLayout::TPangoLayout(PangoLayout* Handle, TAdopt) : TGObject(Handle, TAdopt{}) {}
 TPangoLayout::TPangoLayout(PangoLayout* Handle, TAddRef) : TGObject(Handle, TAddRef{}) {}
 
-TPangoLayout TPangoLayout::Copy() const { return TPangoLayout(pango_layout_copy(Handle()), TAdopt{}); }
-TPangoContext TPangoLayout::GetContext() const { return TPangoContext(pango_layout_get_context(Handle()), TAddRef{}); }
+TPangoLayout TPangoLayout::Copy() const {
+  return TPangoLayout(pango_layout_copy(Handle()), TAdopt{});
+}
+TPangoContext TPangoLayout::GetContext() const {
+  return TPangoContext(pango_layout_get_context(Handle()), TAddRef{});
+}
 
 void TPangoLayout::SetAttributes(const TPangoAttrList* Attrs) {
   pango_layout_set_attributes(Handle(), Attrs ? Attrs->GetHandle() : nullptr);
@@ -460,23 +538,57 @@ std::optional<TPangoFontDescription> TPangoLayout::GetFontDescription() const {
   return TPangoFontDescription(Desc, TAddRef{});
 }
 
-void TPangoLayout::SetWidth(int Width) { pango_layout_set_width(Handle(), Width); }
-int TPangoLayout::GetWidth() const { return pango_layout_get_width(Handle()); }
-void TPangoLayout::SetHeight(int Height) { pango_layout_set_height(Handle(), Height); }
-int TPangoLayout::GetHeight() const { return pango_layout_get_height(Handle()); }
-void TPangoLayout::SetWrap(PangoWrapMode Wrap) { pango_layout_set_wrap(Handle(), Wrap); }
-PangoWrapMode TPangoLayout::GetWrap() const { return pango_layout_get_wrap(Handle()); }
-bool TPangoLayout::IsWrapped() const { return pango_layout_is_wrapped(Handle()) != 0; }
-void TPangoLayout::SetIndent(int Indent) { pango_layout_set_indent(Handle(), Indent); }
-int TPangoLayout::GetIndent() const { return pango_layout_get_indent(Handle()); }
-void TPangoLayout::SetSpacing(int Spacing) { pango_layout_set_spacing(Handle(), Spacing); }
-int TPangoLayout::GetSpacing() const { return pango_layout_get_spacing(Handle()); }
-void TPangoLayout::SetJustify(bool Justify) { pango_layout_set_justify(Handle(), Justify); }
-bool TPangoLayout::GetJustify() const { return pango_layout_get_justify(Handle()) != 0; }
-void TPangoLayout::SetAutoDir(bool AutoDir) { pango_layout_set_auto_dir(Handle(), AutoDir); }
-bool TPangoLayout::GetAutoDir() const { return pango_layout_get_auto_dir(Handle()) != 0; }
-void TPangoLayout::SetAlignment(PangoAlignment Alignment) { pango_layout_set_alignment(Handle(), Alignment); }
-PangoAlignment TPangoLayout::GetAlignment() const { return pango_layout_get_alignment(Handle()); }
+void TPangoLayout::SetWidth(int Width) {
+  pango_layout_set_width(Handle(), Width);
+}
+int TPangoLayout::GetWidth() const {
+  return pango_layout_get_width(Handle());
+}
+void TPangoLayout::SetHeight(int Height) {
+  pango_layout_set_height(Handle(), Height);
+}
+int TPangoLayout::GetHeight() const {
+  return pango_layout_get_height(Handle());
+}
+void TPangoLayout::SetWrap(PangoWrapMode Wrap) {
+  pango_layout_set_wrap(Handle(), Wrap);
+}
+PangoWrapMode TPangoLayout::GetWrap() const {
+  return pango_layout_get_wrap(Handle());
+}
+bool TPangoLayout::IsWrapped() const {
+  return pango_layout_is_wrapped(Handle()) != 0;
+}
+void TPangoLayout::SetIndent(int Indent) {
+  pango_layout_set_indent(Handle(), Indent);
+}
+int TPangoLayout::GetIndent() const {
+  return pango_layout_get_indent(Handle());
+}
+void TPangoLayout::SetSpacing(int Spacing) {
+  pango_layout_set_spacing(Handle(), Spacing);
+}
+int TPangoLayout::GetSpacing() const {
+  return pango_layout_get_spacing(Handle());
+}
+void TPangoLayout::SetJustify(bool Justify) {
+  pango_layout_set_justify(Handle(), Justify);
+}
+bool TPangoLayout::GetJustify() const {
+  return pango_layout_get_justify(Handle()) != 0;
+}
+void TPangoLayout::SetAutoDir(bool AutoDir) {
+  pango_layout_set_auto_dir(Handle(), AutoDir);
+}
+bool TPangoLayout::GetAutoDir() const {
+  return pango_layout_get_auto_dir(Handle()) != 0;
+}
+void TPangoLayout::SetAlignment(PangoAlignment Alignment) {
+  pango_layout_set_alignment(Handle(), Alignment);
+}
+PangoAlignment TPangoLayout::GetAlignment() const {
+  return pango_layout_get_alignment(Handle());
+}
 
 void TPangoLayout::SetTabs(const TPangoTabArray* Tabs) {
   pango_layout_set_tabs(Handle(), Tabs ? Tabs->GetHandle() : nullptr);
@@ -488,13 +600,27 @@ std::optional<TPangoTabArray> TPangoLayout::GetTabs() const {
   return TPangoTabArray(Tabs, TAdopt{});
 }
 
-void TPangoLayout::SetSingleParagraphMode(bool Setting) { pango_layout_set_single_paragraph_mode(Handle(), Setting); }
-bool TPangoLayout::GetSingleParagraphMode() const { return pango_layout_get_single_paragraph_mode(Handle()) != 0; }
-void TPangoLayout::SetEllipsize(PangoEllipsizeMode Ellipsize) { pango_layout_set_ellipsize(Handle(), Ellipsize); }
-PangoEllipsizeMode TPangoLayout::GetEllipsize() const { return pango_layout_get_ellipsize(Handle()); }
-bool TPangoLayout::IsEllipsized() const { return pango_layout_is_ellipsized(Handle()) != 0; }
-int TPangoLayout::GetUnknownGlyphsCount() const { return pango_layout_get_unknown_glyphs_count(Handle()); }
-void TPangoLayout::ContextChanged() { pango_layout_context_changed(Handle()); }
+void TPangoLayout::SetSingleParagraphMode(bool Setting) {
+  pango_layout_set_single_paragraph_mode(Handle(), Setting);
+}
+bool TPangoLayout::GetSingleParagraphMode() const {
+  return pango_layout_get_single_paragraph_mode(Handle()) != 0;
+}
+void TPangoLayout::SetEllipsize(PangoEllipsizeMode Ellipsize) {
+  pango_layout_set_ellipsize(Handle(), Ellipsize);
+}
+PangoEllipsizeMode TPangoLayout::GetEllipsize() const {
+  return pango_layout_get_ellipsize(Handle());
+}
+bool TPangoLayout::IsEllipsized() const {
+  return pango_layout_is_ellipsized(Handle()) != 0;
+}
+int TPangoLayout::GetUnknownGlyphsCount() const {
+  return pango_layout_get_unknown_glyphs_count(Handle());
+}
+void TPangoLayout::ContextChanged() {
+  pango_layout_context_changed(Handle());
+}
 
 std::vector<PangoLogAttr> TPangoLayout::GetLogAttrs() const {
   PangoLogAttr* Attrs = nullptr;
@@ -547,12 +673,18 @@ void TPangoLayout::GetExtents(PangoRectangle* InkRect, PangoRectangle* LogicalRe
 void TPangoLayout::GetPixelExtents(PangoRectangle* InkRect, PangoRectangle* LogicalRect) const {
   pango_layout_get_pixel_extents(Handle(), InkRect, LogicalRect);
 }
-void TPangoLayout::GetSize(int& Width, int& Height) const { pango_layout_get_size(Handle(), &Width, &Height); }
+void TPangoLayout::GetSize(int& Width, int& Height) const {
+  pango_layout_get_size(Handle(), &Width, &Height);
+}
 void TPangoLayout::GetPixelSize(int& Width, int& Height) const {
   pango_layout_get_pixel_size(Handle(), &Width, &Height);
 }
-int TPangoLayout::GetBaseline() const { return pango_layout_get_baseline(Handle()); }
-int TPangoLayout::GetLineCount() const { return pango_layout_get_line_count(Handle()); }
+int TPangoLayout::GetBaseline() const {
+  return pango_layout_get_baseline(Handle());
+}
+int TPangoLayout::GetLineCount() const {
+  return pango_layout_get_line_count(Handle());
+}
 
 std::optional<TPangoLayoutLine> TPangoLayout::GetLine(int Line) const {
   PangoLayoutLine* L = pango_layout_get_line(Handle(), Line);

@@ -54,7 +54,7 @@ using TPangoTabArrayHandle = TRefHandle<PangoTabArray, TPangoTabArrayTraits>;
 
 // A pango context: font map, base direction, language and matrix for layouts.
 class TPangoContext : public TGObject {
-public:
+ public:
   // A context without a font map (pango_context_new).
   TPangoContext();
   TPangoContext(PangoContext* Handle, TAdopt);
@@ -97,7 +97,7 @@ public:
 // layout's other handles go; once the layout's text or settings change the line is out of date and
 // answers with zeros (IsValid is false).
 class TPangoLayoutLine {
-public:
+ public:
   TPangoLayoutLine(PangoLayoutLine* Handle, TAddRef);
 
   PangoLayoutLine* GetHandle() const noexcept { return FHandle.Get(); }
@@ -112,14 +112,14 @@ public:
   void GetExtents(PangoRectangle* InkRect, PangoRectangle* LogicalRect) const;
   void GetPixelExtents(PangoRectangle* InkRect, PangoRectangle* LogicalRect) const;
 
-private:
+ private:
   TPangoLayoutLineHandle FHandle;
   TGObjectHandle FLayout;
 };
 
 // A list of text attributes with byte ranges.
 class TPangoAttrList {
-public:
+ public:
   // An empty list (pango_attr_list_new).
   TPangoAttrList();
   TPangoAttrList(PangoAttrList* Handle, TAdopt);
@@ -137,14 +137,14 @@ public:
   std::optional<TPangoAttrList> Filter(PangoAttrFilterFunc Func, gpointer Data);
   TPangoAttrIterator GetIterator() const;
 
-private:
+ private:
   TPangoAttrListHandle FHandle;
 };
 
 // One text attribute; a plain value (copying copies the attribute). StartIndex and EndIndex are
 // byte offsets; a new attribute covers the whole text.
 class TPangoAttribute {
-public:
+ public:
   TPangoAttribute(PangoAttribute* Handle, TAdopt);
   // Copies the caller's attribute.
   TPangoAttribute(const PangoAttribute* Handle, TAddRef);
@@ -171,8 +171,7 @@ public:
   static TPangoAttribute CreateLetterSpacing(int LetterSpacing);
   static TPangoAttribute CreateShape(const PangoRectangle& InkRect, const PangoRectangle& LogicalRect);
   static TPangoAttribute CreateShapeWithData(const PangoRectangle& InkRect, const PangoRectangle& LogicalRect,
-                                             gpointer Data, PangoAttrDataCopyFunc CopyFunc,
-                                             GDestroyNotify DestroyFunc);
+                                             gpointer Data, PangoAttrDataCopyFunc CopyFunc, GDestroyNotify DestroyFunc);
   static TPangoAttribute CreateGravity(PangoGravity Gravity);
   static TPangoAttribute CreateGravityHint(PangoGravityHint Hint);
 
@@ -190,13 +189,13 @@ public:
   // Same kind and value; the ranges are not compared.
   bool Equal(const TPangoAttribute& Other) const;
 
-private:
+ private:
   TPangoAttributeHandle FHandle;
 };
 
 // Walks the ranges of an attribute list; keeps the list alive. The list must not change meanwhile.
 class TPangoAttrIterator {
-public:
+ public:
   TPangoAttrIterator(PangoAttrIterator* Handle, TAdopt, const TPangoAttrList& List);
 
   PangoAttrIterator* GetHandle() const noexcept { return FHandle.Get(); }
@@ -209,14 +208,14 @@ public:
   void GetFont(TPangoFontDescription& Desc, PangoLanguage** Language, std::vector<TPangoAttribute>* ExtraAttrs) const;
   std::vector<TPangoAttribute> GetAttrs() const;
 
-private:
+ private:
   TPangoAttrIteratorHandle FHandle;
   TPangoAttrList FList;
 };
 
 // A run of text in one font, script and direction; a plain value.
 class TPangoItem {
-public:
+ public:
   // An empty item (pango_item_new).
   TPangoItem();
   TPangoItem(PangoItem* Handle, TAdopt);
@@ -231,13 +230,13 @@ public:
   // item of their own. SplitIndex must lie strictly inside the item, else EOutOfRange.
   TPangoItem Split(int SplitIndex, int SplitOffset);
 
-private:
+ private:
   TPangoItemHandle FHandle;
 };
 
 // Tab stops of a layout; a plain value.
 class TPangoTabArray {
-public:
+ public:
   TPangoTabArray(int InitialSize, bool PositionsInPixels);
   TPangoTabArray(PangoTabArray* Handle, TAdopt);
   static TPangoTabArray Create(int InitialSize, bool PositionsInPixels) {
@@ -258,13 +257,13 @@ public:
   void GetTabs(std::vector<PangoTabAlign>* Alignments, std::vector<int>* Locations) const;
   bool GetPositionsInPixels() const;
 
-private:
+ private:
   TPangoTabArrayHandle FHandle;
 };
 
 // A paragraph of text laid out with fonts, attributes, width and alignment.
 class TPangoLayout : public TGObject {
-public:
+ public:
   TPangoLayout(PangoLayout* Handle, TAdopt);
   TPangoLayout(PangoLayout* Handle, TAddRef);
 

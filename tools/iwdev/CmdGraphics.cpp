@@ -100,7 +100,9 @@ void DrawText(TPangoCairoContext& Cr) {
   TPangoLayout Layout = Cr.CreateLayout();
   TPangoFontDescription Font = TPangoFontDescription::CreateFromString("DejaVu Sans 11");
   Layout.SetFontDescription(&Font);
-  const std::string Text = "Ideaweave draw test\nBold, underlined and struck through\nGr\xC3\xBC\xC3\x9F" "e";
+  const std::string Text =
+      "Ideaweave draw test\nBold, underlined and struck through\nGr\xC3\xBC\xC3\x9F"
+      "e";
   Layout.SetText(Text);
   TPangoAttrList Attrs;
   auto Range = [](TPangoAttribute A, size_t Start, size_t End) {
