@@ -157,7 +157,9 @@ TEST(IwDevGraphics, SvgRenderScalesIntoAPng) {
   ASSERT_TRUE(PngSize(Dir.File("out.png"), Width, Height));
   EXPECT_EQ(Width, 160);
   EXPECT_EQ(Height, 75);
-  if (HaveTool("pngcheck")) EXPECT_EQ(RunCommand("pngcheck " + Quote(Dir.File("out.png"))).ExitCode, 0);
+  if (HaveTool("pngcheck")) {
+    EXPECT_EQ(RunCommand("pngcheck " + Quote(Dir.File("out.png"))).ExitCode, 0);
+  }
 
   iwtest::WriteFile(Dir.File("bad.svg"), "this is no SVG");
   TRun Bad =
