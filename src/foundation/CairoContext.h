@@ -29,6 +29,7 @@ class TCairoContext {
  public:
   // A new context on the surface (cairo_create).
   explicit TCairoContext(const TCairoSurface& Surface);
+  static TCairoContext Create(const TCairoSurface& Surface) { return TCairoContext(Surface); }
   // Wraps a context made elsewhere, for example the one a GTK draw handler or a GTK print context
   // lends: TAddRef takes a reference of its own, TAdopt takes over the caller's.
   TCairoContext(cairo_t* Handle, TAddRef);

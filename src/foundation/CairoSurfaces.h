@@ -82,6 +82,9 @@ class TImageSurface : public TCairoSurface {
   // A blank image; raises ECairoException when cairo refuses the size (more than 32767 pixels in
   // either direction, or negative) or the format.
   TImageSurface(cairo_format_t Format, int Width, int Height);
+  static TImageSurface Create(cairo_format_t Format, int Width, int Height) {
+    return TImageSurface(Format, Width, Height);
+  }
   TImageSurface(cairo_surface_t* Handle, TAdopt);
   TImageSurface(cairo_surface_t* Handle, TAddRef);
   // The surface as an image surface; empty when it is of another type.

@@ -17,6 +17,7 @@ constexpr double PangoCairoResolution = 96.0;
 class TPangoCairoContext : public TCairoContext {
  public:
   explicit TPangoCairoContext(const TCairoSurface& Surface);
+  static TPangoCairoContext Create(const TCairoSurface& Surface) { return TPangoCairoContext(Surface); }
   // The same cairo context, seen with the pango calls.
   explicit TPangoCairoContext(const TCairoContext& Context);
   TPangoCairoContext(cairo_t* Handle, TAddRef);

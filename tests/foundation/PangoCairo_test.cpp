@@ -30,8 +30,8 @@ PangoRectangle InkOf(TImageSurface& Image) {
 }
 
 TEST(TPangoCairoContext, OneObjectForBothSides) {
-  TImageSurface Image(CAIRO_FORMAT_ARGB32, 10, 10);
-  TCairoContext Plain(Image);
+  TImageSurface Image = TImageSurface::Create(CAIRO_FORMAT_ARGB32, 10, 10);
+  TCairoContext Plain = TCairoContext::Create(Image);
   TPangoCairoContext Text(Plain);
   EXPECT_TRUE(Text == Plain);
   EXPECT_TRUE(Text.GetTarget() == Image);
@@ -40,6 +40,7 @@ TEST(TPangoCairoContext, OneObjectForBothSides) {
   EXPECT_TRUE(AsCairo.GetTarget() == Image);
   TPangoCairoContext Borrowed(Plain.Handle(), TAddRef{});
   EXPECT_TRUE(Borrowed == Plain);
+  EXPECT_FALSE(TPangoCairoContext::Create(Image) == Plain);
 }
 
 // Layouts are made for 96 pixels per inch: 72 points are 96 pixels.
