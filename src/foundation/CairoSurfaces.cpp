@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/Files.h"
@@ -95,6 +96,12 @@ std::unique_ptr<TDocumentSink> StreamSink(TCairoWriteFunc Write) {
 
 std::unique_ptr<TDocumentSink> FileSink(const std::string& FileName) {
   if (FileName.empty()) throw EFileError("A document surface needs a file name");
+  // The file itself is written when the document is finished; a missing folder is reported now,
+  // before anything is drawn for nothing.
+  std::filesystem::path Folder = std::filesystem::path(FileName).parent_path();
+  std::error_code Error;
+  if (!Folder.empty() && !std::filesystem::is_directory(Folder, Error))
+    throw EFileError(Format("Cannot create \"%s\": the folder does not exist", FileName));
   auto Sink = std::make_unique<TDocumentSink>();
   Sink->FileName = FileName;
   return Sink;

@@ -116,8 +116,9 @@ class TImageSurface : public TCairoSurface {
   int GetStride() const;
 };
 
-// A PDF document. Made on a file, the file is replaced atomically when the document is finished
-// (by Finish, or when the last handle goes; only Finish reports a failure).
+// A PDF document. Made on a file (whose folder must exist, else EFileError), the file is replaced
+// atomically when the document is finished: by Finish, or when the last handle goes; only Finish
+// can report a failure.
 class TPDFSurface : public TCairoSurface {
  public:
   TPDFSurface(TCairoWriteFunc Write, double WidthInPoints, double HeightInPoints);

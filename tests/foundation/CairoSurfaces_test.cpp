@@ -162,9 +162,13 @@ TEST(TPDFSurface, FileIsReplacedWhenTheDocumentIsFinished) {
 
 TEST(TPDFSurface, WriteFailuresSurfaceInFinish) {
   TTempDir Dir;
-  TPDFSurface Unwritable(Dir.File("missing/out.pdf"), 100, 100);
+  EXPECT_THROW(TPDFSurface(Dir.File("missing/out.pdf"), 100, 100), EFileError);
+  EXPECT_THROW(TSVGSurface(Dir.File("missing/out.svg"), 100, 100), EFileError);
+  std::filesystem::create_directory(Dir.File("taken"));
+  TPDFSurface Unwritable(Dir.File("taken"), 100, 100);  // a folder of that name is in the way
   DrawSomething(Unwritable);
   EXPECT_THROW(Unwritable.Finish(), EFileError);
+  EXPECT_TRUE(std::filesystem::is_directory(Dir.File("taken")));
 
   int Calls = 0;
   TPDFSurface Refusing([&](std::string_view) { return ++Calls < 2; }, 100, 100);
