@@ -12,7 +12,7 @@ namespace {
 // Holds the store's saving back for a batch. Commit ends it and lets a failed save raise; a batch
 // left by an exception ends quietly, so that the first error is the one reported.
 class TStoreBatch {
-public:
+ public:
   explicit TStoreBatch(TStore& Store) : FStore(Store) { FStore.BeginUpdate(); }
   ~TStoreBatch() {
     if (FDone) return;
@@ -28,7 +28,7 @@ public:
     FStore.EndUpdate();
   }
 
-private:
+ private:
   TStore& FStore;
   bool FDone = false;
 };
@@ -51,24 +51,34 @@ TRegistryStore::TRegistryStore(TRegistryHive& Hive, std::string_view KeyPath) : 
 
 TRegistryStore::~TRegistryStore() = default;
 
-std::string TRegistryStore::GetFileName() const { return FIni->FileName(); }
+std::string TRegistryStore::GetFileName() const {
+  return FIni->FileName();
+}
 
-void TRegistryStore::DeleteKey(std::string_view Section, std::string_view Ident) { FIni->DeleteKey(Section, Ident); }
+void TRegistryStore::DeleteKey(std::string_view Section, std::string_view Ident) {
+  FIni->DeleteKey(Section, Ident);
+}
 
-void TRegistryStore::EraseSection(std::string_view Section) { FIni->EraseSection(Section); }
+void TRegistryStore::EraseSection(std::string_view Section) {
+  FIni->EraseSection(Section);
+}
 
 void TRegistryStore::ReadSection(std::string_view Section, IStringList& Strings) const {
   Fill(Strings, FIni->ReadSection(Section));
 }
 
-void TRegistryStore::ReadSections(IStringList& Strings) const { Fill(Strings, FIni->ReadSections()); }
+void TRegistryStore::ReadSections(IStringList& Strings) const {
+  Fill(Strings, FIni->ReadSections());
+}
 
 std::string TRegistryStore::ReadString(std::string_view Section, std::string_view Ident,
                                        std::string_view Default) const {
   return FIni->ReadString(Section, Ident, Default);
 }
 
-bool TRegistryStore::SectionExists(std::string_view Section) const { return FIni->SectionExists(Section); }
+bool TRegistryStore::SectionExists(std::string_view Section) const {
+  return FIni->SectionExists(Section);
+}
 
 bool TRegistryStore::ValueExists(std::string_view Section, std::string_view Ident) const {
   return FIni->ValueExists(Section, Ident);
@@ -78,9 +88,13 @@ void TRegistryStore::WriteString(std::string_view Section, std::string_view Iden
   FIni->WriteString(Section, Ident, Value);
 }
 
-void TRegistryStore::BeginUpdate() { FHive.BeginUpdate(); }
+void TRegistryStore::BeginUpdate() {
+  FHive.BeginUpdate();
+}
 
-void TRegistryStore::EndUpdate() { FHive.EndUpdate(); }
+void TRegistryStore::EndUpdate() {
+  FHive.EndUpdate();
+}
 
 // --- TConfigStore
 
@@ -88,7 +102,9 @@ TConfigStore::TConfigStore(std::string_view KeyPath) : FStore(std::make_unique<T
 
 TConfigStore::TConfigStore(std::unique_ptr<TStore> Store) : FStore(std::move(Store)) {}
 
-void TConfigStore::SetStore(std::unique_ptr<TStore> Store) { FStore = std::move(Store); }
+void TConfigStore::SetStore(std::unique_ptr<TStore> Store) {
+  FStore = std::move(Store);
+}
 
 bool TConfigStore::ReadBool(std::string_view Section, std::string_view Ident, bool Default) const {
   std::string Text = ReadString(Section, Ident, "");

@@ -17,7 +17,7 @@ class TRegistryIniFile;
 
 // The back end. All values are texts.
 class TStore {
-public:
+ public:
   virtual ~TStore() = default;
   // The store's location (for the registry store, the key path).
   virtual std::string GetFileName() const = 0;
@@ -40,7 +40,7 @@ public:
 // Sections are subkeys of one registry key, idents string values in them; every change is saved at
 // once (or at the end of a batch). Registry failures raise ERegistryException.
 class TRegistryStore : public TStore {
-public:
+ public:
   // Opens KeyPath below the hive's root (HKEY_CURRENT_USER), creating it when missing.
   explicit TRegistryStore(std::string_view KeyPath);  // on UserRegistry()
   TRegistryStore(TRegistryHive& Hive, std::string_view KeyPath);
@@ -59,13 +59,13 @@ public:
   void BeginUpdate() override;
   void EndUpdate() override;
 
-private:
+ private:
   TRegistryHive& FHive;
   std::unique_ptr<TRegistryIniFile> FIni;
 };
 
 class TConfigStore {
-public:
+ public:
   // A registry store on KeyPath.
   explicit TConfigStore(std::string_view KeyPath);
   explicit TConfigStore(std::unique_ptr<TStore> Store);
@@ -80,7 +80,9 @@ public:
   virtual void DeleteKey(std::string_view Section, std::string_view Ident) { FStore->DeleteKey(Section, Ident); }
   virtual void EraseSection(std::string_view Section) { FStore->EraseSection(Section); }
   virtual void UpdateFile() { FStore->UpdateFile(); }
-  virtual void ReadSection(std::string_view Section, IStringList& Strings) const { FStore->ReadSection(Section, Strings); }
+  virtual void ReadSection(std::string_view Section, IStringList& Strings) const {
+    FStore->ReadSection(Section, Strings);
+  }
   virtual void ReadSections(IStringList& Strings) const { FStore->ReadSections(Strings); }
   virtual std::string ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const {
     return FStore->ReadString(Section, Ident, Default);
@@ -109,7 +111,7 @@ public:
   void ReadObject(TPersistent& Instance, std::string_view Section, bool AllProperties);
   void WriteObject(const TPersistent& Instance, std::string_view Section, bool AllProperties);
 
-private:
+ private:
   std::unique_ptr<TStore> FStore;
 };
 

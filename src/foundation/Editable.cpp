@@ -10,14 +10,18 @@ std::function<bool(const std::string&)>& DefaultBox() {
 }
 }  // namespace
 
-void SetDefaultEditorBox(std::function<bool(const std::string& Text)> Box) { DefaultBox() = std::move(Box); }
+void SetDefaultEditorBox(std::function<bool(const std::string& Text)> Box) {
+  DefaultBox() = std::move(Box);
+}
 
 bool THVEditor::Execute() {
   auto Box = DefaultBox();
   return Box ? Box(NoEditorMessage) : true;
 }
 
-bool TEditable::Edit() { return EditorFactory().Edit(*this); }
+bool TEditable::Edit() {
+  return EditorFactory().Edit(*this);
+}
 
 void TEditorFactory::RegisterEditor(const TEditorClass* EditorClass) {
   if (!EditorClass) return;

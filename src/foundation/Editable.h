@@ -17,7 +17,7 @@ class TEditable;
 
 // The base of every editor. The base editor only tells the user that there is none.
 class THVEditor {
-public:
+ public:
   explicit THVEditor(TEditable& /*Element*/) {}
   virtual ~THVEditor() = default;
   THVEditor(const THVEditor&) = delete;
@@ -40,7 +40,7 @@ inline constexpr const char* NoEditorMessage = "No editor found for this entity.
 void SetDefaultEditorBox(std::function<bool(const std::string& Text)> Box);
 
 class TEditable : public TPersistent {
-public:
+ public:
   // Edits the object with the program-wide factory; true when the user confirmed.
   virtual bool Edit();
   // 0 means "no editor".
@@ -50,7 +50,7 @@ public:
 // Editor classes by kind, ascending, at most one per kind; classes are not owned (they are
 // descriptions with static lifetime in the modules that register them).
 class TEditorFactory {
-public:
+ public:
   TEditorFactory() = default;
   TEditorFactory(const TEditorFactory&) = delete;
   TEditorFactory& operator=(const TEditorFactory&) = delete;
@@ -71,7 +71,7 @@ public:
 
   const std::vector<const TEditorClass*>& Classes() const noexcept { return FClasses; }
 
-private:
+ private:
   std::vector<const TEditorClass*> FClasses;
 };
 

@@ -87,9 +87,13 @@ bool SchemeOf(std::string_view Text, std::string& Scheme) {
 
 // --- Names and paths
 
-std::string ExtractFileName(std::string_view Path) { return std::string(Path.substr(NamePartStart(Path))); }
+std::string ExtractFileName(std::string_view Path) {
+  return std::string(Path.substr(NamePartStart(Path)));
+}
 
-std::string ExtractFilePath(std::string_view Path) { return std::string(Path.substr(0, NamePartStart(Path))); }
+std::string ExtractFilePath(std::string_view Path) {
+  return std::string(Path.substr(0, NamePartStart(Path)));
+}
 
 std::string ExtractFileExt(std::string_view Path) {
   size_t Start = NamePartStart(Path);
@@ -115,7 +119,9 @@ std::string ExcludeTrailingPathDelimiter(std::string_view Path) {
   return P;
 }
 
-bool HasDrive(std::string_view Path) { return !Path.empty() && Path.front() == '/'; }
+bool HasDrive(std::string_view Path) {
+  return !Path.empty() && Path.front() == '/';
+}
 
 bool GetRelativePath(std::string_view ToFile, std::string_view FromFolder, std::string& Relative) {
   Relative.clear();
@@ -256,14 +262,26 @@ std::string GetModuleFileNameStr() {
   return N > 0 ? std::string(Buf, static_cast<size_t>(N)) : std::string();
 }
 
-std::string GetModuleFolder() { return ExtractFilePath(GetModuleFileNameStr()); }
+std::string GetModuleFolder() {
+  return ExtractFilePath(GetModuleFileNameStr());
+}
 
-std::string GetExeFolder() { return GetModuleFolder(); }
+std::string GetExeFolder() {
+  return GetModuleFolder();
+}
 
-std::string GetAppDataPath() { return GetUserDataDir(); }
-std::string GetLocalAppDataPath() { return GetUserDataDir(); }
-std::string GetCommonAppDataPath() { return GetUserDataDir(); }
-std::string GetDocumentsPath() { return GetUserDocumentsDir(); }
+std::string GetAppDataPath() {
+  return GetUserDataDir();
+}
+std::string GetLocalAppDataPath() {
+  return GetUserDataDir();
+}
+std::string GetCommonAppDataPath() {
+  return GetUserDataDir();
+}
+std::string GetDocumentsPath() {
+  return GetUserDocumentsDir();
+}
 
 std::string GetAppDataVersionPath(std::string_view Company, std::string_view Product, int Major, int Minor) {
   return Format("%s/%s/%s/%d.%d", GetAppDataPath(), Company, Product, Major, Minor);

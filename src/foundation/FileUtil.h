@@ -97,6 +97,8 @@ bool ShellExecuteFile(void* Window, std::string_view Verb, std::string_view File
 bool IsAllowedWebAddress(std::string_view Text);
 
 // The program never runs inside another process's address space here.
-constexpr bool IsInProcServer() { return false; }
+constexpr bool IsInProcServer() {
+  return false;
+}
 
 }  // namespace iw

@@ -53,11 +53,17 @@ std::string GetProductLocalAppDataDir(std::string_view Product, int Major) {
                         "Unable to create Local App Data Directory");
 }
 
-std::string GetAppDataDir(int Major) { return GetProductAppDataDir(ProductFolderName, Major); }
+std::string GetAppDataDir(int Major) {
+  return GetProductAppDataDir(ProductFolderName, Major);
+}
 
-std::string GetLocalAppDataDir(int Major) { return GetProductLocalAppDataDir(ProductFolderName, Major); }
+std::string GetLocalAppDataDir(int Major) {
+  return GetProductLocalAppDataDir(ProductFolderName, Major);
+}
 
-std::string GetDocumentsProductDir() { return IncludeTrailingPathDelimiter(GetDocumentsPath()) + ProductFolderName; }
+std::string GetDocumentsProductDir() {
+  return IncludeTrailingPathDelimiter(GetDocumentsPath()) + ProductFolderName;
+}
 
 std::string GetSettingsRegistryKey(int Major) {
   if (Major < 2) return Format("%s\\%d.0", "Software\\Halvorn\\Ideaweave", Major);
@@ -150,13 +156,17 @@ void TIW1AppPaths::ForceFolders() {
     ForceFolder(*F);
 }
 
-TIW2AppPaths* AppPaths() { return GlobalPaths().get(); }
+TIW2AppPaths* AppPaths() {
+  return GlobalPaths().get();
+}
 
 TIW2AppPaths& MakeAppPaths() {
   GlobalPaths() = std::make_unique<TIW2AppPaths>();
   return *GlobalPaths();
 }
 
-void FreeAppPaths() { GlobalPaths().reset(); }
+void FreeAppPaths() {
+  GlobalPaths().reset();
+}
 
 }  // namespace iw

@@ -26,7 +26,7 @@ std::string GetSettingsRegistryKey(int Major);
 
 // The folder layout of one settings version; every folder ends with "/".
 class TAppPaths {
-public:
+ public:
   virtual ~TAppPaths() = default;
   TAppPaths(const TAppPaths&) = delete;
   TAppPaths& operator=(const TAppPaths&) = delete;
@@ -46,32 +46,32 @@ public:
   // are ignored.
   void ClearScratchFolder();
 
-protected:
+ protected:
   TAppPaths() = default;
   virtual void BuildPaths() = 0;
 };
 
 // Settings version 2, the program's own layout below GetLocalAppDataDir(2).
 class TIW2AppPaths : public TAppPaths {
-public:
+ public:
   // Builds the paths and empties Scratch; creates no folder of the layout.
   TIW2AppPaths();
   void ForceFolders() override;
 
-protected:
+ protected:
   void BuildPaths() override;
 };
 
 // The layout of version 1, built while its settings are converted.
 class TIW1AppPaths : public TAppPaths {
-public:
+ public:
   TIW1AppPaths();
   void ForceFolders() override;
 
   std::string MapStoreSetting;  // the registry value "MindMapStore" as read
   std::string MapStoreFolder;   // with a trailing "/"
 
-protected:
+ protected:
   void BuildPaths() override;
 };
 

@@ -10,7 +10,7 @@
 namespace iw {
 
 class TIWUndoState {
-public:
+ public:
   TIWUndoState(std::string ACaption, std::string ASnapshot)
       : Snapshot(std::move(ASnapshot)), Caption(std::move(ACaption)) {}
 
@@ -19,7 +19,7 @@ public:
 };
 
 class TIWUndoManager {
-public:
+ public:
   static constexpr int DefaultLimit = 100;
 
   TIWUndoManager() = default;
@@ -35,9 +35,10 @@ public:
   // redo stack holding CurrentSnapshot under its caption. On an empty stack EListError is raised.
   // When OnRestore raises, the state goes back to the top of its stack unchanged and the exception
   // passes on, so no step of the history is lost.
-  void Undo(const std::string& CurrentSnapshot);
+  // CurrentSnapshot is taken by value: the restore may change the very text it was read from.
+  void Undo(std::string CurrentSnapshot);
   // The mirror image (the undo stack is not trimmed here).
-  void Redo(const std::string& CurrentSnapshot);
+  void Redo(std::string CurrentSnapshot);
   void RestoreState(TIWUndoState& State);
 
   bool CanUndo() const noexcept { return !FUndoStates.empty(); }
@@ -54,9 +55,9 @@ public:
   const std::vector<std::unique_ptr<TIWUndoState>>& UndoStates() const noexcept { return FUndoStates; }
   const std::vector<std::unique_ptr<TIWUndoState>>& RedoStates() const noexcept { return FRedoStates; }
 
-private:
+ private:
   using TStack = std::vector<std::unique_ptr<TIWUndoState>>;
-  void Move(TStack& From, TStack& To, const std::string& CurrentSnapshot);
+  void Move(TStack& From, TStack& To, std::string CurrentSnapshot);
 
   TStack FRedoStates;
   int FLimit = DefaultLimit;

@@ -47,7 +47,9 @@ uint32_t TextToSet(const std::vector<std::string_view>& Names, std::string_view 
 }
 
 namespace propdetail {
-void RaiseInvalidInteger(std::string_view S) { throw EConvertError(Format("'%s' is not a valid integer value", S)); }
+void RaiseInvalidInteger(std::string_view S) {
+  throw EConvertError(Format("'%s' is not a valid integer value", S));
+}
 void RaiseInvalidFloat(std::string_view S) {
   throw EConvertError(Format("'%s' is not a valid floating point value", S));
 }

@@ -55,7 +55,9 @@ enum class TTypeKind : uint8_t {
 };
 
 using TTypeKinds = uint32_t;
-constexpr TTypeKinds KindBit(TTypeKind K) { return TTypeKinds(1) << static_cast<unsigned>(K); }
+constexpr TTypeKinds KindBit(TTypeKind K) {
+  return TTypeKinds(1) << static_cast<unsigned>(K);
+}
 constexpr TTypeKinds tkStringKinds = KindBit(TTypeKind::tkString) | KindBit(TTypeKind::tkLString) |
                                      KindBit(TTypeKind::tkWString) | KindBit(TTypeKind::tkUString);
 // Everything that converts to and from text: not objects, methods, variants, arrays, records or
@@ -67,7 +69,7 @@ constexpr TTypeKinds tkDefaultKinds = KindBit(TTypeKind::tkInteger) | KindBit(TT
 
 // A property of a kind that cannot be set from text was set.
 class EObjectAccessError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
@@ -99,7 +101,7 @@ using TPropTable = std::vector<TPropInfo>;
 
 // Base of objects with published properties (and of every editable document element).
 class TPersistent {
-public:
+ public:
   virtual ~TPersistent() = default;
   // The class's table; none in the base.
   virtual const TPropTable& PublishedProps() const;
@@ -226,7 +228,8 @@ TPropInfo Prop(std::string_view Name, T C::*Field, std::vector<std::string_view>
 
 // A property read and written through methods (the setter may take the value or a const reference).
 template <class C, class G, class S>
-TPropInfo Prop(std::string_view Name, G (C::*Get)() const, void (C::*Set)(S), std::vector<std::string_view> Names = {}) {
+TPropInfo Prop(std::string_view Name, G (C::*Get)() const, void (C::*Set)(S),
+               std::vector<std::string_view> Names = {}) {
   using T = std::decay_t<G>;
   static_assert(std::is_same_v<T, std::decay_t<S>>, "getter and setter of one type");
   TPropInfo P;
@@ -255,14 +258,15 @@ TPropInfo SetProp(std::string_view Name, T C::*Field, std::vector<std::string_vi
     return SetToText(static_cast<uint32_t>(propdetail::Cast<C>(O).*Field), N);
   };
   P.SetText = [Field, N = P.Names](TPersistent& O, std::string_view S) {
-    propdetail::Cast<C>(O).*Field = static_cast<T>(TextToSet(N, S) & static_cast<uint32_t>(std::numeric_limits<T>::max()));
+    propdetail::Cast<C>(O).*Field =
+        static_cast<T>(TextToSet(N, S) & static_cast<uint32_t>(std::numeric_limits<T>::max()));
   };
   return P;
 }
 
 // Access to the listed properties of one object.
 class TObjectAccess {
-public:
+ public:
   TObjectAccess() = default;
 
   // Receives the message of a failed SetValue; without it the message becomes an error notice.
@@ -285,7 +289,7 @@ public:
   // <Name>" and the property keeps its value.
   void SetValue(int Index, std::string_view Text);
 
-private:
+ private:
   void Rebuild();
   TPersistent* FInstance = nullptr;
   TTypeKinds FTypeKinds = tkDefaultKinds;

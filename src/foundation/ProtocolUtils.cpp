@@ -12,9 +12,13 @@ IProviderRegistry*& RegistryRef() {
 }
 }  // namespace
 
-void SetProviderRegistry(IProviderRegistry* Registry) { RegistryRef() = Registry; }
+void SetProviderRegistry(IProviderRegistry* Registry) {
+  RegistryRef() = Registry;
+}
 
-IProviderRegistry* ProviderRegistry() { return RegistryRef(); }
+IProviderRegistry* ProviderRegistry() {
+  return RegistryRef();
+}
 
 std::string MakeProtocolUrl(std::string_view Scheme, std::string_view Path) {
   if (Scheme.empty() || Path.empty()) return std::string(Path);
@@ -24,7 +28,9 @@ std::string MakeProtocolUrl(std::string_view Scheme, std::string_view Path) {
   return Url;
 }
 
-std::string MakeCloudUrl(std::string_view Path) { return MakeProtocolUrl(CloudScheme, Path); }
+std::string MakeCloudUrl(std::string_view Path) {
+  return MakeProtocolUrl(CloudScheme, Path);
+}
 
 bool SchemeToProviderKind(std::string_view Scheme, uint8_t& Kind) {
   for (size_t I = 0; I < std::size(ProviderSchemes); ++I)

@@ -20,7 +20,7 @@ inline constexpr std::string_view CloudScheme = "cloud";
 // The program-wide registry of storage providers, which the storage layer implements and installs
 // when it starts (and removes when it ends).
 class IProviderRegistry {
-public:
+ public:
   virtual ~IProviderRegistry() = default;
   // The first registered provider of that kind in registration order; nullptr when none.
   virtual TMindMapProvider* FindByKind(uint8_t Kind) const = 0;

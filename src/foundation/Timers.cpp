@@ -29,13 +29,13 @@ TTimerPool* ExistingPool() {
 
 // Counts nested ticks down again however the tick ends.
 class TDepthGuard {
-public:
+ public:
   explicit TDepthGuard(int& Depth) : FDepth(Depth) { ++FDepth; }
   ~TDepthGuard() { --FDepth; }
   TDepthGuard(const TDepthGuard&) = delete;
   TDepthGuard& operator=(const TDepthGuard&) = delete;
 
-private:
+ private:
   int& FDepth;
 };
 }  // namespace
@@ -182,7 +182,9 @@ TTimerPool* TimerPool() {
   return H.Pool.get();
 }
 
-bool TimerPoolFinalizing() { return Holder().Finalizing; }
+bool TimerPoolFinalizing() {
+  return Holder().Finalizing;
+}
 
 void FinalizeTimerPool() {
   TPoolHolder& H = Holder();

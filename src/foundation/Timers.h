@@ -22,7 +22,7 @@ struct TPoolTimerCallback {
 };
 
 class TPoolTimer {
-public:
+ public:
   TPoolTimer() = default;
   TPoolTimer(int AHandle, int AInterval, TPoolTimerCallback ACallback);
   virtual ~TPoolTimer() = default;
@@ -45,31 +45,31 @@ public:
   // neither delays nor hastens a timer).
   bool IsDue() const;
 
-protected:
+ protected:
   // Calls the callback unless the module is finalizing.
   void Fire();
 };
 
 // Fires when due and restarts from the firing, so periods stretch to whole ticks.
 class TIntervalPoolTimer : public TPoolTimer {
-public:
+ public:
   using TPoolTimer::TPoolTimer;
   void Check() override;
 };
 
 // Fires once when due and is then marked deleted, also when the callback raises.
 class TOneShotPoolTimer : public TPoolTimer {
-public:
+ public:
   using TPoolTimer::TPoolTimer;
   void Check() override;
 };
 
 // Entries sorted by Handle, owned, duplicates ignored.
 class TPoolTimerCollection : public TCollection<TPoolTimer> {
-public:
+ public:
   TPoolTimerCollection();
 
-protected:
+ protected:
   int Compare(const TPoolTimer* const& A, const TPoolTimer* const& B) const override;
 };
 
@@ -77,7 +77,7 @@ protected:
 enum class TTimerPoolClock : uint8_t { tpcPlatform, tpcManual };
 
 class TTimerPool {
-public:
+ public:
   explicit TTimerPool(TTimerPoolClock Clock = TTimerPoolClock::tpcPlatform);
   ~TTimerPool();
   TTimerPool(const TTimerPool&) = delete;
@@ -99,7 +99,7 @@ public:
   // The entry with Handle (binary search), nullptr when none.
   TPoolTimer* FindTimer(int Handle);
 
-private:
+ private:
   int NewHandle();
   int AddTimer(std::unique_ptr<TPoolTimer> Timer);
 
@@ -126,7 +126,7 @@ using TTimerEvent = std::function<void(TTimerPoolComponent& Sender)>;
 // Base of the timer components: not registered until Enabled; every change of Enabled or Interval
 // registers anew and so starts counting again.
 class TTimerPoolComponent {
-public:
+ public:
   TTimerPoolComponent() = default;
   virtual ~TTimerPoolComponent();
   TTimerPoolComponent(const TTimerPoolComponent&) = delete;
@@ -145,7 +145,7 @@ public:
   // The pool's callback; raises "Timer pool handles do not match" for a foreign handle.
   virtual void Timer(TPoolTimer& Sender, int Handle);
 
-protected:
+ protected:
   virtual void UpdateTimer() = 0;
   TPoolTimerCallback MakeCallback();
 
@@ -155,17 +155,17 @@ protected:
 };
 
 class TIntervalTimer : public TTimerPoolComponent {
-protected:
+ protected:
   void UpdateTimer() override;
 };
 
 class TOneShotTimer : public TTimerPoolComponent {
-public:
+ public:
   // When false, enabling an enabled timer keeps its first due time.
   bool Retriggerable = true;
   void SetEnabled(bool Value) override;
 
-protected:
+ protected:
   void UpdateTimer() override;
 };
 

@@ -16,17 +16,15 @@ struct TStringEntry {
   std::string_view Value;
 };
 constexpr TStringEntry ProgramStrings[] = {
-    {"CompanyName", "Halvorn Tools"},
-    {"FileDescription", "Ideaweave"},
-    {"FileVersion", IW_VERSION_TEXT},
-    {"InternalName", "Ideaweave"},
-    {"OriginalFilename", "ideaweave"},
-    {"ProductName", "Ideaweave"},
+    {"CompanyName", "Halvorn Tools"},    {"FileDescription", "Ideaweave"},  {"FileVersion", IW_VERSION_TEXT},
+    {"InternalName", "Ideaweave"},       {"OriginalFilename", "ideaweave"}, {"ProductName", "Ideaweave"},
     {"ProductVersion", IW_VERSION_TEXT},
 };
 }  // namespace
 
-TVersionRes::TVersionRes() { LoadFromModule(); }
+TVersionRes::TVersionRes() {
+  LoadFromModule();
+}
 
 void TVersionRes::LoadFromModule() {
   FileName = GetModuleFileNameStr();

@@ -12,12 +12,12 @@ namespace iw {
 
 // The file has no version information ("No version info available").
 class ENoVersionResource : public Exception {
-public:
+ public:
   ENoVersionResource() : Exception("No version info available") {}
 };
 
 class TVersionRes {
-public:
+ public:
   // Reads the program's own version (LoadFromModule).
   TVersionRes();
 

@@ -20,12 +20,16 @@ uint32_t GetTickCount() noexcept {
   return static_cast<uint32_t>(Ms);
 }
 
-void SetTickSource(TTickSource S) { Source() = std::move(S); }
+void SetTickSource(TTickSource S) {
+  Source() = std::move(S);
+}
 
 TManualClock::TManualClock(uint32_t Start) : FNow(Start) {
   SetTickSource([this] { return FNow; });
 }
 
-TManualClock::~TManualClock() { SetTickSource(nullptr); }
+TManualClock::~TManualClock() {
+  SetTickSource(nullptr);
+}
 
 }  // namespace iw

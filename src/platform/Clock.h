@@ -16,7 +16,7 @@ void SetTickSource(TTickSource Source);
 
 // A hand-driven clock installed for the guard's lifetime.
 class TManualClock {
-public:
+ public:
   explicit TManualClock(uint32_t Start = 0);
   ~TManualClock();
   TManualClock(const TManualClock&) = delete;
@@ -26,7 +26,7 @@ public:
   // Wraps like the real counter.
   void Advance(uint32_t Ms) noexcept { FNow += Ms; }
 
-private:
+ private:
   uint32_t FNow;
 };
 

@@ -48,9 +48,15 @@ std::string GetHomeDir() {
   return "/";
 }
 
-std::string GetUserDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
-std::string GetUserConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
-std::string GetUserCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
+std::string GetUserDataDir() {
+  return XdgDir("XDG_DATA_HOME", ".local/share");
+}
+std::string GetUserConfigDir() {
+  return XdgDir("XDG_CONFIG_HOME", ".config");
+}
+std::string GetUserCacheDir() {
+  return XdgDir("XDG_CACHE_HOME", ".cache");
+}
 
 std::string GetTempDir() {
   std::string Dir = EnvAbsolute("TMPDIR");

@@ -18,7 +18,9 @@ gboolean RunPosted(gpointer Data) {
   return G_SOURCE_REMOVE;
 }
 
-void FreePosted(gpointer Data) { delete static_cast<std::function<void()>*>(Data); }
+void FreePosted(gpointer Data) {
+  delete static_cast<std::function<void()>*>(Data);
+}
 }  // namespace
 
 void PostToMainLoop(std::function<void()> Call) {
@@ -33,7 +35,9 @@ void PostToMainLoop(std::function<void()> Call) {
 
 TPostTarget::TPostTarget() : FAlive(std::make_shared<std::atomic<bool>>(true)) {}
 
-TPostTarget::~TPostTarget() { FAlive->store(false); }
+TPostTarget::~TPostTarget() {
+  FAlive->store(false);
+}
 
 void TPostTarget::Post(std::function<void()> Call) {
   if (!Call) return;

@@ -17,14 +17,14 @@ void PostToMainLoop(std::function<void()> Call);
 // posted through it are dropped once it is destroyed. Destroy it on the UI thread; Post may be
 // called from any thread while it exists.
 class TPostTarget {
-public:
+ public:
   TPostTarget();
   ~TPostTarget();
   TPostTarget(const TPostTarget&) = delete;
   TPostTarget& operator=(const TPostTarget&) = delete;
   void Post(std::function<void()> Call);
 
-private:
+ private:
   std::shared_ptr<std::atomic<bool>> FAlive;
 };
 
@@ -35,13 +35,13 @@ void ProcessPendingCalls();
 // A repeating timeout on the default main context, running while the object exists. An exception
 // leaving OnTimer goes to HandleException. The object may be destroyed from inside its own OnTimer.
 class TPlatformTimer {
-public:
+ public:
   TPlatformTimer(unsigned IntervalMs, std::function<void()> OnTimer);
   ~TPlatformTimer();
   TPlatformTimer(const TPlatformTimer&) = delete;
   TPlatformTimer& operator=(const TPlatformTimer&) = delete;
 
-private:
+ private:
   static int Dispatch(void* Data);
   std::function<void()> FOnTimer;
   unsigned FSourceId = 0;

@@ -46,7 +46,9 @@ std::vector<TNotice> TakePendingNotices() {
   return Result;
 }
 
-void SetExceptionHandler(TExceptionHandler Handler) { ExceptionHandlerRef() = std::move(Handler); }
+void SetExceptionHandler(TExceptionHandler Handler) {
+  ExceptionHandlerRef() = std::move(Handler);
+}
 
 std::string ExceptionMessage(std::exception_ptr E) {
   try {

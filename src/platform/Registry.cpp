@@ -103,7 +103,9 @@ const char* TypeName(TRegDataType T) {
   return "unknown";
 }
 
-std::string ValueLine(const TRegValue& V) { return RegistryEscape(V.Name) + "=" + RegistryValueText(V); }
+std::string ValueLine(const TRegValue& V) {
+  return RegistryEscape(V.Name) + "=" + RegistryValueText(V);
+}
 
 }  // namespace
 
@@ -182,34 +184,36 @@ std::string ParentFolder(const std::string& FileName) {
 std::string RegistryEscape(std::string_view S) {
   static const char Digits[] = "0123456789ABCDEF";
   std::string Out;
-  Out.reserve(S.size());
+  Out.reserve(S.size() + 16);
+  size_t Run = 0;  // start of the pending run of bytes that stay as they are
   for (size_t I = 0; I < S.size(); ++I) {
     unsigned char C = static_cast<unsigned char>(S[I]);
     bool EdgeBlank = C == ' ' && (I == 0 || I + 1 == S.size());
-    if (NeedsEscape(C) || EdgeBlank) {
-      Out += '%';
-      Out += Digits[C >> 4];
-      Out += Digits[C & 15];
-    } else {
-      Out += static_cast<char>(C);
-    }
+    if (!NeedsEscape(C) && !EdgeBlank) continue;
+    Out.append(S.data() + Run, I - Run);
+    Out += '%';
+    Out += Digits[C >> 4];
+    Out += Digits[C & 15];
+    Run = I + 1;
   }
+  Out.append(S.data() + Run, S.size() - Run);
   return Out;
 }
 
 bool RegistryUnescape(std::string_view S, std::string& Out) {
   Out.clear();
   Out.reserve(S.size());
-  for (size_t I = 0; I < S.size(); ++I) {
-    if (S[I] != '%') {
-      Out += S[I];
-      continue;
-    }
-    if (I + 2 >= S.size()) return false;
-    int Hi = HexValue(S[I + 1]), Lo = HexValue(S[I + 2]);
+  size_t Pos = 0;
+  while (Pos < S.size()) {
+    size_t P = S.find('%', Pos);
+    if (P == std::string_view::npos) P = S.size();
+    Out.append(S.data() + Pos, P - Pos);
+    if (P == S.size()) break;
+    if (P + 2 >= S.size()) return false;
+    int Hi = HexValue(S[P + 1]), Lo = HexValue(S[P + 2]);
     if (Hi < 0 || Lo < 0) return false;
     Out += static_cast<char>(Hi * 16 + Lo);
-    I += 2;
+    Pos = P + 3;
   }
   return true;
 }
@@ -314,7 +318,9 @@ TRegistryHive::TKey* TRegistryHive::Find(std::string_view Path) const {
   return K;
 }
 
-bool TRegistryHive::KeyExists(std::string_view Path) const { return Find(Path) != nullptr; }
+bool TRegistryHive::KeyExists(std::string_view Path) const {
+  return Find(Path) != nullptr;
+}
 
 bool TRegistryHive::CreateKey(std::string_view Path) {
   auto Parts = SplitPath(Path);
@@ -509,7 +515,9 @@ bool TRegistryHive::LoadFromText(std::string_view Text, std::string& Error) {
   return true;
 }
 
-TRegistryUpdate::TRegistryUpdate(TRegistryHive& Hive) : FHive(Hive) { FHive.BeginUpdate(); }
+TRegistryUpdate::TRegistryUpdate(TRegistryHive& Hive) : FHive(Hive) {
+  FHive.BeginUpdate();
+}
 
 TRegistryUpdate::~TRegistryUpdate() {
   try {
@@ -529,7 +537,9 @@ std::unique_ptr<TRegistryHive>& GlobalHive() {
 }
 }  // namespace
 
-std::string UserRegistryFileName() { return GetUserConfigDir() + "/HalvornTools/Ideaweave/registry.txt"; }
+std::string UserRegistryFileName() {
+  return GetUserConfigDir() + "/HalvornTools/Ideaweave/registry.txt";
+}
 
 TRegistryHive& UserRegistry() {
   auto& Hive = GlobalHive();
@@ -537,7 +547,9 @@ TRegistryHive& UserRegistry() {
   return *Hive;
 }
 
-void ResetUserRegistry() { GlobalHive().reset(); }
+void ResetUserRegistry() {
+  GlobalHive().reset();
+}
 
 // ---------------------------------------------------------------------------------------------
 // TRegistry
@@ -582,22 +594,34 @@ void TRegistry::CloseKey() noexcept {
   FReadOnlyKey = false;
 }
 
-bool TRegistry::KeyExists(std::string_view Key) const { return FHive->KeyExists(Resolve(Key)); }
+bool TRegistry::KeyExists(std::string_view Key) const {
+  return FHive->KeyExists(Resolve(Key));
+}
 
 bool TRegistry::CreateKey(std::string_view Key) {
   if (!FHive->CreateKey(Resolve(Key))) throw ERegistryException(Format("Failed to create key %s", Key));
   return true;
 }
 
-bool TRegistry::DeleteKey(std::string_view Key) { return FHive->DeleteKey(Resolve(Key)); }
+bool TRegistry::DeleteKey(std::string_view Key) {
+  return FHive->DeleteKey(Resolve(Key));
+}
 
-bool TRegistry::HasSubKeys() const { return !FHive->GetKeyNames(FCurrentPath).empty(); }
+bool TRegistry::HasSubKeys() const {
+  return !FHive->GetKeyNames(FCurrentPath).empty();
+}
 
-std::vector<std::string> TRegistry::GetKeyNames() const { return FHive->GetKeyNames(FCurrentPath); }
+std::vector<std::string> TRegistry::GetKeyNames() const {
+  return FHive->GetKeyNames(FCurrentPath);
+}
 
-std::vector<std::string> TRegistry::GetValueNames() const { return FHive->GetValueNames(FCurrentPath); }
+std::vector<std::string> TRegistry::GetValueNames() const {
+  return FHive->GetValueNames(FCurrentPath);
+}
 
-bool TRegistry::ValueExists(std::string_view Name) const { return FHive->FindValue(FCurrentPath, Name) != nullptr; }
+bool TRegistry::ValueExists(std::string_view Name) const {
+  return FHive->FindValue(FCurrentPath, Name) != nullptr;
+}
 
 bool TRegistry::DeleteValue(std::string_view Name) {
   if (FReadOnlyKey) return false;
@@ -616,11 +640,17 @@ const TRegValue& TRegistry::GetData(std::string_view Name, TRegDataType Type) co
   return *V;
 }
 
-int32_t TRegistry::ReadInteger(std::string_view Name) const { return GetData(Name, TRegDataType::rdInteger).Int; }
+int32_t TRegistry::ReadInteger(std::string_view Name) const {
+  return GetData(Name, TRegDataType::rdInteger).Int;
+}
 
-bool TRegistry::ReadBool(std::string_view Name) const { return ReadInteger(Name) != 0; }
+bool TRegistry::ReadBool(std::string_view Name) const {
+  return ReadInteger(Name) != 0;
+}
 
-double TRegistry::ReadFloat(std::string_view Name) const { return GetData(Name, TRegDataType::rdDouble).Float; }
+double TRegistry::ReadFloat(std::string_view Name) const {
+  return GetData(Name, TRegDataType::rdDouble).Float;
+}
 
 std::string TRegistry::ReadString(std::string_view Name) const {
   if (!ValueExists(Name)) return {};
@@ -642,7 +672,9 @@ void TRegistry::WriteInteger(std::string_view Name, int32_t Value) {
   PutData(std::move(V));
 }
 
-void TRegistry::WriteBool(std::string_view Name, bool Value) { WriteInteger(Name, Value ? 1 : 0); }
+void TRegistry::WriteBool(std::string_view Name, bool Value) {
+  WriteInteger(Name, Value ? 1 : 0);
+}
 
 void TRegistry::WriteFloat(std::string_view Name, double Value) {
   TRegValue V = MakeValue(Name, TRegDataType::rdDouble);
@@ -686,7 +718,9 @@ std::vector<std::string> TRegistryIniFile::ReadSection(std::string_view Section)
   return FHive->GetValueNames(SectionPath(Section));
 }
 
-std::vector<std::string> TRegistryIniFile::ReadSections() const { return FHive->GetKeyNames(FKeyPath); }
+std::vector<std::string> TRegistryIniFile::ReadSections() const {
+  return FHive->GetKeyNames(FKeyPath);
+}
 
 std::string TRegistryIniFile::ReadString(std::string_view Section, std::string_view Ident,
                                          std::string_view Default) const {

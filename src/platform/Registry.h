@@ -34,7 +34,7 @@ namespace iw {
 
 // A failed registry operation ("Failed to get data for '%s'", "Invalid data type for '%s'", ...).
 class ERegistryException : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
@@ -51,7 +51,7 @@ struct TRegValue {
 // The whole tree; the root stands for HKEY_CURRENT_USER. Paths below are absolute, "\" separated;
 // a leading "\" and empty segments are ignored. UI thread only.
 class TRegistryHive {
-public:
+ public:
   static constexpr int MaxKeyDepth = 512;
 
   // An empty hive in memory that is never saved.
@@ -100,7 +100,7 @@ public:
   std::string SaveToText() const;
   bool LoadFromText(std::string_view Text, std::string& Error);
 
-private:
+ private:
   struct TKey;
   TKey* Find(std::string_view Path) const;
   void Changed();
@@ -116,13 +116,13 @@ private:
 
 // Holds the hive's saving back for its lifetime; a failed save at the end becomes a notice.
 class TRegistryUpdate {
-public:
+ public:
   explicit TRegistryUpdate(TRegistryHive& Hive);
   ~TRegistryUpdate();
   TRegistryUpdate(const TRegistryUpdate&) = delete;
   TRegistryUpdate& operator=(const TRegistryUpdate&) = delete;
 
-private:
+ private:
   TRegistryHive& FHive;
 };
 
@@ -137,7 +137,7 @@ void ResetUserRegistry();
 // Access to one key at a time, as the settings code is written. Key arguments are relative to the
 // open key unless they start with "\"; with no key open the root is the open key.
 class TRegistry {
-public:
+ public:
   TRegistry();  // on UserRegistry()
   explicit TRegistry(TRegistryHive& Hive);
 
@@ -177,7 +177,7 @@ public:
   void WriteString(std::string_view Name, std::string_view Value);
   void WriteBinaryData(std::string_view Name, std::string_view Bytes);
 
-private:
+ private:
   std::string Resolve(std::string_view Key) const;
   const TRegValue& GetData(std::string_view Name, TRegDataType Type) const;
   void PutData(TRegValue Value);
@@ -190,7 +190,7 @@ private:
 // The settings of one key as sections of string values: a section is a subkey (a path with "\"
 // reaches deeper), an ident a value in it, the empty section the key itself.
 class TRegistryIniFile {
-public:
+ public:
   TRegistryIniFile(TRegistryHive& Hive, std::string KeyPath);
 
   // The key path.
@@ -210,7 +210,7 @@ public:
   // Creates the section when missing.
   void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value);
 
-private:
+ private:
   std::string SectionPath(std::string_view Section) const;
   TRegistryHive* FHive;
   std::string FKeyPath;
