@@ -112,6 +112,10 @@ void TMindMapNode::NotifyHierarchyChanged() {
 
 void TMindMapNode::InvalidateNumbering() {
   if (FLoading) return;
+  if (FChildren.empty()) {
+    Invalidate(nfNumbering);
+    return;
+  }
   std::vector<TMindMapNode*> Branch;
   AddSubtreeToList(Branch);
   for (TMindMapNode* N : Branch) N->Invalidate(nfNumbering);
@@ -202,16 +206,16 @@ int TMindMapNode::GetLevel() const {
   // walk up, not one per topic.
   const uint64_t Epoch = FMap->GetHierarchyEpoch();
   if (FLevelEpoch == Epoch) return FLevelCache;
-  std::vector<const TMindMapNode*> Path;
-  const TMindMapNode* N = this;
-  while (N && N->FLevelEpoch != Epoch) {
-    Path.push_back(N);
-    N = N->FParent;
+  int Up = 0;
+  const TMindMapNode* Known = this;
+  while (Known && Known->FLevelEpoch != Epoch) {
+    ++Up;
+    Known = Known->FParent;
   }
-  int Level = N ? N->FLevelCache : -1;
-  for (auto It = Path.rbegin(); It != Path.rend(); ++It) {
-    (*It)->FLevelCache = ++Level;
-    (*It)->FLevelEpoch = Epoch;
+  int Level = (Known ? Known->FLevelCache : -1) + Up;
+  for (const TMindMapNode* N = this; N != Known; N = N->FParent) {
+    N->FLevelCache = Level--;
+    N->FLevelEpoch = Epoch;
   }
   return FLevelCache;
 }
