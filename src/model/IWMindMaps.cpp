@@ -7,6 +7,7 @@
 #include "foundation/HVStrUtils.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
+#include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
@@ -123,15 +124,19 @@ void SetNotePreserveWhitespace(bool Value) noexcept {
   GNotePreserveWhitespace = Value;
 }
 
+void LoadNotePreserveWhitespace(std::string_view RegistryRoot, TRegistryHive& Hive) {
+  TRegistry Registry(Hive);
+  if (!Registry.OpenKey(std::string(RegistryRoot) + "\\MindMapOptions", true)) return;
+  if (!Registry.ValueExists("NotePreserveWhitespace")) {
+    Registry.WriteBool("NotePreserveWhitespace", GNotePreserveWhitespace);
+    return;
+  }
+  if (Registry.GetDataType("NotePreserveWhitespace") == TRegDataType::rdInteger)
+    GNotePreserveWhitespace = Registry.ReadBool("NotePreserveWhitespace");
+}
+
 void LoadNotePreserveWhitespace(std::string_view RegistryRoot) {
-  IModelSettingsStore* Store = GetModelSettingsStore();
-  if (!Store) return;
-  const std::string Key = std::string(RegistryRoot) + "\\MindMapOptions";
-  bool Value = false;
-  if (Store->ReadBool(Key, "NotePreserveWhitespace", Value))
-    GNotePreserveWhitespace = Value;
-  else
-    Store->WriteBool(Key, "NotePreserveWhitespace", GNotePreserveWhitespace);
+  LoadNotePreserveWhitespace(RegistryRoot, UserRegistry());
 }
 
 std::string NormalizeLineBreaks(std::string_view Text) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/Editable.h"
 #include "model/MapGeometry.h"
 #include "model/MindMapStyling.h"
 #include "model/ModelServices.h"
@@ -29,10 +30,12 @@ class TMindMapText;
 class TNamedPngSurfaceCache;
 class TNodeGroup;
 class TParentRelation;
+class TRegistryHive;
 class TStyleManagerObserver;
 class TStyleSheet;
 class TCustomImageStoreObserver;
-struct TMapUndoHistory;
+class TIWUndoManager;
+class TIWUndoState;
 
 // ---- Module services
 
@@ -105,8 +108,9 @@ bool MapImagesLinkToKey(std::string_view Link, std::string& Key);
 // Whether notes keep their leading and trailing white space (off by default).
 bool NotePreserveWhitespace() noexcept;
 void SetNotePreserveWhitespace(bool Value) noexcept;
-// Reads the setting from RegistryRoot + "\MindMapOptions" of the settings store, or writes the
-// current value there when it is missing. Without a store the setting keeps its value.
+// Reads the setting from the key RegistryRoot + "\MindMapOptions" (made when missing), or writes
+// the current value there when the value is missing; a value of another type is left alone.
+void LoadNotePreserveWhitespace(std::string_view RegistryRoot, TRegistryHive& Hive);
 void LoadNotePreserveWhitespace(std::string_view RegistryRoot);
 
 // Every CR LF pair, CR, LF and U+2028 becomes one CR; any other character below blank a blank.
@@ -481,11 +485,17 @@ class TMindMap {
   void PushUndo(std::string_view Caption);
   void ResetHistory(std::string_view Guid);
   bool CanUndo() const noexcept;
+  bool CanRedo() const noexcept;
   std::string GetUndoCaption() const;
   int GetUndoCount() const noexcept;
-  // The native writer installs how a snapshot of the whole document is taken.
+  void Undo();
+  void Redo();
+  TIWUndoManager& GetUndoManager() const noexcept { return *FUndo; }
+  // The native format installs how the whole document is written to a snapshot and read back from
+  // one (after the map was cleared).
   using TSnapshotWriter = std::function<std::string(TMindMap& Map)>;
-  static void SetSnapshotWriter(TSnapshotWriter Writer);
+  using TSnapshotReader = std::function<void(TMindMap& Map, const std::string& Snapshot)>;
+  static void SetSnapshotFormat(TSnapshotWriter Writer, TSnapshotReader Reader);
 
   // Structure
   TMindMapNode* NewNode(TMindMapNode* Parent, const TFloatPoint& Position);
@@ -508,6 +518,8 @@ class TMindMap {
   void DispatchChanges();
   void FreeAllContent();
   void ReleaseUnusedSurfaces();
+  std::string TakeSnapshot();
+  void RestoreUndoState(TIWUndoState& State);
 
   bool FRelayoutRunning = false;
   int FElementMoveCount = 0;
@@ -546,7 +558,7 @@ class TMindMap {
   std::unique_ptr<TMindMapStyle> FMapStyle;
   std::unique_ptr<TStyleManagerObserver> FStyleObserver;
   TStyleSheet* FStyleSheet = nullptr;
-  std::unique_ptr<TMapUndoHistory> FUndo;
+  std::unique_ptr<TIWUndoManager> FUndo;
   int FUpdateCount = 0;
 };
 

@@ -1,11 +1,11 @@
 // The map document: construction, clearing, lookups, title, bounds, attachments, undo recording
 // and the structure primitives that create and delete topics.
 #include <algorithm>
-#include <deque>
 #include <unordered_set>
 
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
+#include "foundation/IWUndoManagers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
@@ -17,19 +17,16 @@
 
 namespace iw {
 
-// The map's undo history until the program's undo manager takes over: caption and snapshot per
-// step, at most 100 steps.
-struct TMapUndoHistory {
-  static constexpr size_t MaxStates = 100;
-  std::deque<std::pair<std::string, std::string>> Undo;
-  std::deque<std::pair<std::string, std::string>> Redo;
-};
-
 namespace {
 
 TMindMap::TSnapshotWriter& SnapshotWriter() {
   static TMindMap::TSnapshotWriter Writer;
   return Writer;
+}
+
+TMindMap::TSnapshotReader& SnapshotReader() {
+  static TMindMap::TSnapshotReader Reader;
+  return Reader;
 }
 
 // Union of rectangles where the first one counts as it is.
@@ -50,14 +47,16 @@ struct TBoundsUnion {
 
 }  // namespace
 
-void TMindMap::SetSnapshotWriter(TSnapshotWriter Writer) {
+void TMindMap::SetSnapshotFormat(TSnapshotWriter Writer, TSnapshotReader Reader) {
   SnapshotWriter() = std::move(Writer);
+  SnapshotReader() = std::move(Reader);
 }
 
 // ---- Construction and teardown
 
-TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache) : FUndo(std::make_unique<TMapUndoHistory>()) {
+TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache) : FUndo(std::make_unique<TIWUndoManager>()) {
   FLabelInsertionMarker.StackedVertically = true;
+  FUndo->OnRestore = [this](TIWUndoState& State) { RestoreUndoState(State); };
   CreateStyles();
   FStyleObserver = std::make_unique<TStyleManagerObserver>();
   FStyleObserver->OnNodeStyleDataChanged = [this] { NodeStyleDataChanged(); };
@@ -445,14 +444,15 @@ bool TMindMap::IsReadOnly() const {
   return FEditor && FEditor->GetReadOnly();
 }
 
+std::string TMindMap::TakeSnapshot() {
+  const TSnapshotWriter& Writer = SnapshotWriter();
+  return Writer ? Writer(*this) : std::string();
+}
+
 void TMindMap::RecordUndo(std::string_view Caption) {
   if (IsReadOnly()) return;
   if (TMindMapElement* Primary = GetSelectedElement()) Primary->GetGuid();
-  const TSnapshotWriter& Writer = SnapshotWriter();
-  std::string Snapshot = Writer ? Writer(*this) : std::string();
-  FUndo->Redo.clear();
-  FUndo->Undo.emplace_back(std::string(Caption), std::move(Snapshot));
-  while (FUndo->Undo.size() > TMapUndoHistory::MaxStates) FUndo->Undo.pop_front();
+  FUndo->SaveState(std::string(Caption), TakeSnapshot());
   FModified = true;
 }
 
@@ -462,21 +462,38 @@ void TMindMap::PushUndo(std::string_view Caption) {
 }
 
 void TMindMap::ResetHistory(std::string_view Guid) {
-  FUndo->Undo.clear();
-  FUndo->Redo.clear();
+  FUndo->Clear();
   FDocumentInfo.GuidToWrite = Guid;
 }
 
 bool TMindMap::CanUndo() const noexcept {
-  return FLoaded && !FUndo->Undo.empty();
+  return FLoaded && FUndo->CanUndo();
 }
-
+bool TMindMap::CanRedo() const noexcept {
+  return FLoaded && FUndo->CanRedo();
+}
 std::string TMindMap::GetUndoCaption() const {
-  return FUndo->Undo.empty() ? "" : FUndo->Undo.back().first;
+  return FUndo->GetUndoCaption();
+}
+int TMindMap::GetUndoCount() const noexcept {
+  return FUndo->UndoCount();
 }
 
-int TMindMap::GetUndoCount() const noexcept {
-  return static_cast<int>(FUndo->Undo.size());
+void TMindMap::Undo() {
+  if (CanUndo()) FUndo->Undo(TakeSnapshot());
+}
+
+void TMindMap::Redo() {
+  if (CanRedo()) FUndo->Redo(TakeSnapshot());
+}
+
+void TMindMap::RestoreUndoState(TIWUndoState& State) {
+  TMapUpdate Update(*this);
+  if (const TSnapshotReader& Reader = SnapshotReader()) {
+    Clear();
+    Reader(*this, State.Snapshot);
+  }
+  FModified = true;
 }
 
 // ---- Structure

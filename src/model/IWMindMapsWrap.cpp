@@ -27,7 +27,8 @@ void TElementWordWrapState::Analyze() {
     FNaturalWidth = std::max(FNaturalWidth, static_cast<int>(P->Width));
     const TParagraphWordScanner& Words = P->Words();
     int Smallest = 0;
-    for (int I = 0; I < Words.GetWordCount(); ++I) Smallest = std::max(Smallest, Round(P->Measure(Words.JoinWords(I, I))));
+    for (int I = 0; I < Words.GetWordCount(); ++I)
+      Smallest = std::max(Smallest, Round(P->Measure(Words.JoinWords(I, I))));
     if (P->IsListItem && Words.GetWordCount() > 1)
       Smallest = std::max(Smallest, Round(P->Measure(Words.JoinWords(0, 1))));
     FSmallestWordWidth = std::max(FSmallestWordWidth, Smallest);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/Editable.h"
 #include "model/FontStyles.h"
 #include "model/ModelServices.h"
 

@@ -14,19 +14,9 @@ namespace iw {
 
 namespace {
 
-TEditHook& EditHook() {
-  static TEditHook Hook;
-  return Hook;
-}
-
 TTextHook& TextHook() {
   static TTextHook Hook;
   return Hook;
-}
-
-IModelSettingsStore*& SettingsStore() {
-  static IModelSettingsStore* Store = nullptr;
-  return Store;
 }
 
 // The kernel's generator; a seeded engine only when the kernel refuses (ids need to be unique,
@@ -45,15 +35,6 @@ void RandomBytes(uint8_t* Data, size_t Count) {
 }
 
 }  // namespace
-
-bool TEditable::Edit() {
-  const TEditHook& Hook = EditHook();
-  return Hook ? Hook(*this) : false;
-}
-
-void SetEditHook(TEditHook Hook) {
-  EditHook() = std::move(Hook);
-}
 
 std::string ModelText(std::string_view Key, std::string_view Default) {
   const TTextHook& Hook = TextHook();
@@ -95,13 +76,6 @@ std::string NewUniqueId() {
     Result += Hex[B & 0x0F];
   }
   return Result;
-}
-
-void SetModelSettingsStore(IModelSettingsStore* Store) {
-  SettingsStore() = Store;
-}
-IModelSettingsStore* GetModelSettingsStore() {
-  return SettingsStore();
 }
 
 TModelEditorPreferences& EditorPreferences() {

@@ -1,7 +1,7 @@
-// What the map model takes from the rest of the program through small, replaceable hooks (the
-// editable base, texts by key, element ids, the settings store, the editor preferences it reads),
-// and the plain text of marked-up texts. Each hook has a working default so that the model runs,
-// and its tests run, without the program around it.
+// What the map model takes from the rest of the program through small, replaceable hooks (texts by
+// key, element ids, the editor preferences it reads), and the plain text of marked-up texts. Each
+// hook has a working default so that the model runs, and its tests run, without the program around
+// it.
 #pragma once
 
 #include <cstdint>
@@ -10,21 +10,6 @@
 #include <string_view>
 
 namespace iw {
-
-// The persistent base of every document element and of the editable group-border style. Edit
-// hands the object to the installed editor hook (the dialogs register there); without one there
-// is no editor and the result is false.
-class TEditable {
- public:
-  TEditable() = default;
-  TEditable(const TEditable&) = delete;
-  TEditable& operator=(const TEditable&) = delete;
-  virtual ~TEditable() = default;
-  virtual bool Edit();
-  virtual uint16_t GetEditorKind() const { return 0; }
-};
-using TEditHook = std::function<bool(TEditable& Element)>;
-void SetEditHook(TEditHook Hook);
 
 // The text of Key in the user-interface language; Default until a translation table is installed.
 std::string ModelText(std::string_view Key, std::string_view Default);
@@ -35,18 +20,6 @@ void SetModelTextHook(TTextHook Hook);
 std::string NewShortUniqueId();
 // A new document id: 32 upper-case hexadecimal digits.
 std::string NewUniqueId();
-
-// The program's settings store as far as the model reads it (32-bit Booleans under a key).
-class IModelSettingsStore {
- public:
-  virtual ~IModelSettingsStore() = default;
-  // False when the value does not exist.
-  virtual bool ReadBool(std::string_view Key, std::string_view Name, bool& Value) = 0;
-  virtual void WriteBool(std::string_view Key, std::string_view Name, bool Value) = 0;
-};
-// Not owned; nil detaches.
-void SetModelSettingsStore(IModelSettingsStore* Store);
-IModelSettingsStore* GetModelSettingsStore();
 
 // The editor preferences that topics and the layout read. The editor keeps them in step with its
 // own options; the defaults are the editor's defaults.

@@ -12,7 +12,7 @@ namespace {
 
 // Ten units per character, twenty per line; the minimum wrap width is the line width, 20.
 class WordWrap : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     iwtest::EnsureTestStyles();
     Map.InitNew("Root", "", true);

@@ -13,6 +13,7 @@
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "platform/Registry.h"
 
 namespace iw {
 namespace {
@@ -169,31 +170,23 @@ TEST(ModuleServices, LineBreakNormalisationAndFileNames) {
   EXPECT_EQ(Name, std::string(78, 'x'));  // cut at 79, the blank at the cut trimmed
 }
 
-class TFakeSettings : public IModelSettingsStore {
- public:
-  std::map<std::string, bool> Values;
-  bool ReadBool(std::string_view Key, std::string_view Name, bool& Value) override {
-    auto It = Values.find(std::string(Key) + "|" + std::string(Name));
-    if (It == Values.end()) return false;
-    Value = It->second;
-    return true;
-  }
-  void WriteBool(std::string_view Key, std::string_view Name, bool Value) override {
-    Values[std::string(Key) + "|" + std::string(Name)] = Value;
-  }
-};
-
 TEST(ModuleServices, NotePreserveWhitespaceIsReadOrWrittenBack) {
-  TFakeSettings Store;
-  SetModelSettingsStore(&Store);
+  TRegistryHive Hive;
   SetNotePreserveWhitespace(false);
-  LoadNotePreserveWhitespace("Root");
-  EXPECT_EQ(Store.Values.at("Root\\MindMapOptions|NotePreserveWhitespace"), false);
-  Store.Values["Root\\MindMapOptions|NotePreserveWhitespace"] = true;
-  LoadNotePreserveWhitespace("Root");
+  LoadNotePreserveWhitespace("Root", Hive);
+  const TRegValue* Value = Hive.FindValue("Root\\MindMapOptions", "NotePreserveWhitespace");
+  ASSERT_NE(Value, nullptr);
+  TRegistry Registry(Hive);
+  ASSERT_TRUE(Registry.OpenKey("Root\\MindMapOptions", false));
+  EXPECT_FALSE(Registry.ReadBool("NotePreserveWhitespace"));
+  Registry.WriteBool("NotePreserveWhitespace", true);
+  LoadNotePreserveWhitespace("Root", Hive);
   EXPECT_TRUE(NotePreserveWhitespace());
-  SetModelSettingsStore(nullptr);
+  // A value of another type leaves the setting as it is.
+  Registry.WriteString("NotePreserveWhitespace", "yes");
   SetNotePreserveWhitespace(false);
+  LoadNotePreserveWhitespace("Root", Hive);
+  EXPECT_FALSE(NotePreserveWhitespace());
 }
 
 TEST(ModuleServices, ElementIdsAreShortUrlSafeAndDistinct) {
