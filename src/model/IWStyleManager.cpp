@@ -259,8 +259,19 @@ void TStyleManager::RemoveObserver(TStyleManagerObserver* Observer) {
   FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), Observer), FObservers.end());
 }
 
+namespace {
+TStyleDataFactory& GlobalStyleDataFactory() {
+  static TStyleDataFactory Factory;
+  return Factory;
+}
+}  // namespace
+
+void SetStyleDataFactory(TStyleDataFactory Factory) {
+  GlobalStyleDataFactory() = std::move(Factory);
+}
+
 TStyleManager& StyleManager() {
-  static TStyleManager Instance;
+  static TStyleManager Instance(GlobalStyleDataFactory());
   return Instance;
 }
 

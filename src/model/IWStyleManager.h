@@ -165,8 +165,10 @@ class TStyleManager {
   std::unique_ptr<TMindNodeStyleData> FTextData;
 };
 
-// The program-wide style manager, made on first use.
+// The program-wide style manager, made on first use with the factory installed before (the
+// program installs pango-measuring data; without one texts are measured with fixed metrics).
 TStyleManager& StyleManager();
+void SetStyleDataFactory(TStyleDataFactory Factory);
 // Nil once the program-wide manager is gone (observers freed late must not touch it).
 TStyleManager* StyleManagerIfAlive() noexcept;
 

@@ -1,6 +1,6 @@
-// The pictures a map shows (icons, contained and embedded images) as the model sees them: a
-// shared picture with its pixel size, the named picture cache of a map with its change observers,
-// the program's picture resources and the registry of stock icon sets.
+// The pictures a map shows (icons, contained and embedded images) as the model sees them: a shared
+// picture with its pixel size, the named picture caches (the program's PNG resources and the
+// image stores derive from one base), and the registry of stock icon sets.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,19 @@
 
 namespace iw {
 
-// A decoded picture. The model reads only its size; the painter draws it.
+class TImageSurface;
+
+// A decoded picture. The model reads its size; the painter draws its image surface.
 class TMapPicture {
  public:
   virtual ~TMapPicture() = default;
   virtual int GetWidth() const = 0;
   virtual int GetHeight() const = 0;
+  // Nil for a picture known only by its size.
+  virtual const TImageSurface* GetImageSurface() const { return nullptr; }
 };
+// Shared by every cache and element that shows the picture; a cache drops a picture that only
+// it still holds.
 using TIconSurface = std::shared_ptr<const TMapPicture>;
 
 // A picture known only by its size (placeholders and tests).
@@ -32,6 +38,18 @@ class TSizedPicture : public TMapPicture {
   int FWidth, FHeight;
 };
 TIconSurface MakeSizedPicture(int Width, int Height);
+
+// A cairo image surface as a map picture.
+TIconSurface MakeSurfacePicture(const TImageSurface& Surface);
+// Decodes PNG data; nil when the data is no PNG or the picture is larger than a raster the program
+// makes (IsBitmapSizeAllowed).
+TIconSurface LoadPngPicture(std::string_view Bytes);
+// The bytes of the program's resource Path (below "/ideaweave/"); false when there is none.
+bool ReadProgramResource(std::string_view Path, std::string& Bytes);
+// The names of the files in a resource folder, sorted; empty for a missing folder.
+std::vector<std::string> ListProgramResources(std::string_view Folder);
+// The PNG picture resource Name ("icons/" + Name + ".png"); nil when it is missing or no PNG.
+TIconSurface LoadPngResourceSurface(std::string_view Name);
 
 class TNamedPngSurfaceCache;
 using TImageStoreChangeEvent = std::function<void(TNamedPngSurfaceCache& Store, std::string_view Key, int Change)>;
@@ -51,7 +69,13 @@ class TCustomImageStoreObserver {
   TImageStoreChangeEvent FCallback;
 };
 
-// The pictures of a map by key.
+struct TSurfaceCacheItem {
+  std::string Name;
+  TIconSurface Surface;
+};
+
+// Pictures by name: each is decoded once (Load) and the same picture is handed out for every later
+// request. Names compare exactly (case-sensitive); the items are kept sorted by name.
 class TNamedPngSurfaceCache {
  public:
   TNamedPngSurfaceCache() = default;
@@ -59,9 +83,20 @@ class TNamedPngSurfaceCache {
   TNamedPngSurfaceCache& operator=(const TNamedPngSurfaceCache&) = delete;
   virtual ~TNamedPngSurfaceCache();
 
-  // Nil when the cache has no picture for Key.
-  virtual TIconSurface GetSurface(std::string_view Key);
-  void SetSurface(std::string_view Key, TIconSurface Surface);
+  // Decodes the picture of Name; nil when there is none. The base knows no pictures.
+  virtual TIconSurface Load(std::string_view Name);
+  // The cached picture, else the loaded one (then cached); nil when Load gives nothing.
+  virtual TIconSurface GetSurface(std::string_view Name);
+
+  bool FindItem(std::string_view Name, int& Index) const;
+  const TSurfaceCacheItem& GetItem(int Index) const;
+  int GetItemCount() const noexcept { return static_cast<int>(FItems.size()); }
+  // A name already present is ignored.
+  void AddItem(std::string_view Name, TIconSurface Surface);
+  void DeleteItem(int Index);
+  void ClearItems() { FItems.clear(); }
+  // Adds the picture or replaces the one of that name.
+  void SetSurface(std::string_view Name, TIconSurface Surface);
   // Drops every picture that nothing else holds.
   void ReleaseUnusedSurfaces();
   // Tells the observers (0 replaced, 1 removed).
@@ -69,9 +104,24 @@ class TNamedPngSurfaceCache {
 
  private:
   friend class TCustomImageStoreObserver;
-  std::vector<std::pair<std::string, TIconSurface>> FSurfaces;
+  std::vector<TSurfaceCacheItem> FItems;
   std::vector<TCustomImageStoreObserver*> FObservers;
 };
+
+// How many hold the item's picture, the cache included; 0 without picture.
+long SurfaceReferenceCount(const TSurfaceCacheItem& Item) noexcept;
+// ReleaseUnusedSurfaces of a cache that may be nil.
+void ReleaseUnusedSurfaces(TNamedPngSurfaceCache* Cache);
+
+// The PNG pictures carried as resources of the program; never purged.
+class TPngResourceSurfaceCache : public TNamedPngSurfaceCache {
+ public:
+  TIconSurface Load(std::string_view Name) override { return LoadPngResourceSurface(Name); }
+};
+TPngResourceSurfaceCache& PngResourceSurfaces();
+// A picture resource by name, matched ignoring case ("link_png" finds LINK_PNG): resource files are
+// named in lower case.
+TIconSurface FindPictureResource(std::string_view Name);
 
 // Where a map picture came from, kept with the picture so that it can be cropped or redrawn.
 class TImageSource {
@@ -82,19 +132,48 @@ class TImageSource {
   friend bool operator==(const TImageSource&, const TImageSource&) = default;
 };
 
-// ReleaseUnusedSurfaces of a cache that may be nil.
-void ReleaseUnusedSurfaces(TNamedPngSurfaceCache* Cache);
+// One set of stock icons.
+class TStockIconStore {
+ public:
+  virtual ~TStockIconStore() = default;
+  virtual int GetCount() = 0;
+  // Nil when the set does not have the icon.
+  virtual TIconSurface FindIcon(std::string_view Name) = 0;
+};
 
-// The program's picture resources by name, matched ignoring case ("link_png" finds LINK_PNG).
-// The graphics binding installs the loader; nil when it has none or the name is unknown.
-using TPictureResourceLoader = std::function<TIconSurface(std::string_view Name)>;
-void SetPictureResourceLoader(TPictureResourceLoader Loader);
-TIconSurface FindPictureResource(std::string_view Name);
+// A stock icon set drawn from the PNG files of one folder of the program's resources.
+class TResourceStockIconStore : public TStockIconStore {
+ public:
+  // Folder below "/ideaweave/", such as "icons/stock".
+  explicit TResourceStockIconStore(std::string Folder);
+  int GetCount() override;
+  TIconSurface FindIcon(std::string_view Name) override;
 
-// The stock icon sets register here; the first set that has a name answers.
-using TStockIconFinder = std::function<TIconSurface(std::string_view Name)>;
-int RegisterStockIconStore(TStockIconFinder Finder);
-void UnregisterStockIconStore(int Token);
+ private:
+  class TCache : public TNamedPngSurfaceCache {
+   public:
+    explicit TCache(std::string Folder) : FFolder(std::move(Folder)) {}
+    TIconSurface Load(std::string_view Name) override;
+
+   private:
+    std::string FFolder;
+  };
+  std::string FFolder;
+  TCache FCache;
+};
+
+// The registered stock icon sets, in registration order; not owned.
+class TStockIconStores {
+ public:
+  void RegisterStore(TStockIconStore* Store);
+  void UnregisterStore(TStockIconStore* Store);
+  // Nil for an empty name; else the first set's picture that has the icon.
+  TIconSurface FindIcon(std::string_view Name);
+
+ private:
+  std::vector<TStockIconStore*> FStores;
+};
+TStockIconStores& StockIconStores();
 TIconSurface FindStockIcon(std::string_view Name);
 
 }  // namespace iw

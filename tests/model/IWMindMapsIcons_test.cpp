@@ -37,15 +37,54 @@ TEST_F(Icons, StockIconSizeByPictureDensity) {
     TStockIcon Icon("icon");
     EXPECT_EQ(Icon.GetSize(), (TFloatPoint{C.Size, C.Size}));
   }
-  // An unknown icon shows the missing picture at that picture's size; without one it has none.
-  TStockIcon Unknown("nope");
-  EXPECT_EQ(Unknown.GetSize(), (TFloatPoint{0, 0}));
-  Pictures.Resources["missing_32_png"] = MakeSizedPicture(32, 32);
+  // An unknown icon shows the missing picture (32 pixels) at that picture's size.
   TStockIcon Missing("nope");
+  ASSERT_NE(Missing.GetSurface(), nullptr);
+  EXPECT_EQ(Missing.GetSurface(), FindPictureResource("missing_32_png"));
   EXPECT_EQ(Missing.GetSize(), (TFloatPoint{20, 20}));
-  Pictures.Resources["link_png"] = MakeSizedPicture(48, 48);
-  TLinkIcon Link("link_png");
-  EXPECT_EQ(Link.GetSize(), (TFloatPoint{24, 24}));
+  // Link icons are half the width of their picture resource.
+  EXPECT_EQ(TLinkIcon("link_png").GetSize(), (TFloatPoint{16, 16}));
+  EXPECT_EQ(TLinkIcon("IC8_96_ID_CARD").GetSize(), (TFloatPoint{48, 48}));
+  EXPECT_EQ(TLinkIcon("no_such_picture").GetSurface(), FindPictureResource("missing_32_png"));
+}
+
+TEST_F(Icons, PictureResourcesAreDecodedOnceAndStockSetsAnswerInOrder) {
+  const TIconSurface First = FindPictureResource("link_png");
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(First->GetImageSurface(), nullptr);
+  EXPECT_EQ(First->GetWidth(), 32);
+  EXPECT_EQ(FindPictureResource("LINK_PNG"), First);
+  EXPECT_EQ(FindPictureResource("../strings/EN_STRINGS"), nullptr);
+
+  // The cache itself compares names exactly.
+  TPngResourceSurfaceCache Cache;
+  EXPECT_EQ(Cache.GetSurface("link_png"), Cache.GetSurface("link_png"));
+  EXPECT_EQ(Cache.GetSurface("LINK_PNG"), nullptr);
+  EXPECT_EQ(Cache.GetItemCount(), 1);
+
+  TResourceStockIconStore Program("icons/stock");
+  EXPECT_EQ(Program.GetCount(), 2);
+  StockIconStores().RegisterStore(&Program);
+  Pictures.StockIcons["ic8_48_ok"] = MakeSizedPicture(96, 96);
+  // The test set registered first answers for the name both know.
+  EXPECT_EQ(TStockIcon("ic8_48_ok").GetSize(), (TFloatPoint{48, 48}));
+  EXPECT_EQ(TStockIcon("ic8_32_star").GetSize(), (TFloatPoint{20, 20}));
+  StockIconStores().UnregisterStore(&Pictures);
+  EXPECT_EQ(TStockIcon("ic8_48_ok").GetSize(), (TFloatPoint{24, 24}));
+  EXPECT_EQ(Program.FindIcon("../icons/link_png"), nullptr);
+  StockIconStores().UnregisterStore(&Program);
+  StockIconStores().RegisterStore(&Pictures);
+}
+
+TEST_F(Icons, CachesDropPicturesNobodyHolds) {
+  Cache.SetSurface("held", MakeSizedPicture(10, 10));
+  Cache.SetSurface("free", MakeSizedPicture(10, 10));
+  const TIconSurface Held = Cache.GetSurface("held");
+  Cache.ReleaseUnusedSurfaces();
+  int Free = 0, Kept = 0;
+  EXPECT_FALSE(Cache.FindItem("free", Free));
+  ASSERT_TRUE(Cache.FindItem("held", Kept));
+  EXPECT_EQ(SurfaceReferenceCount(Cache.GetItem(Kept)), 2);
 }
 
 TEST_F(Icons, CustomIconsAndEmbeddedPicturesByKind) {
@@ -110,8 +149,6 @@ TEST_F(Icons, EmbeddedPictureScalesAndStoreChanges) {
 }
 
 TEST_F(Icons, LinkKindsValidityAndIcons) {
-  Pictures.Resources["link_png"] = MakeSizedPicture(32, 32);
-  Pictures.Resources["ic8_96_id_card"] = MakeSizedPicture(96, 96);
   Cache.SetSurface("face", MakeSizedPicture(64, 64));
   struct TCase {
     const char* Name;

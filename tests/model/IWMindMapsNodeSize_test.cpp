@@ -99,7 +99,7 @@ TEST_F(TopicSize, EmptyTopicMeasuresItsLineAndMinimumSizesWiden) {
 TEST_F(TopicSize, TextPlacementByAlignmentWithDecorations) {
   iwtest::TScopedPictures Pictures;
   Pictures.StockIcons["ic8_48_ok"] = MakeSizedPicture(32, 32);  // drawn 20 x 20
-  Pictures.Resources["link_png"] = MakeSizedPicture(32, 32);    // drawn 16 x 16
+  // The program's link picture is 32 pixels wide: drawn 16 x 16.
   struct TCase {
     const char* Name;
     TStyleTextAlign Align;

@@ -54,30 +54,22 @@ class TFixedMeasureData : public iw::TMindNodeStyleData {
   double FCharWidth, FLineHeight;
 };
 
-// Pictures by name for the program's picture resources and one stock icon set, for the lifetime of
-// the guard.
-class TScopedPictures {
+// A stock icon set of pictures by name, registered for the lifetime of the guard (before the
+// program's own sets).
+class TScopedPictures : public iw::TStockIconStore {
  public:
-  std::map<std::string, iw::TIconSurface> Resources;
   std::map<std::string, iw::TIconSurface> StockIcons;
 
-  TScopedPictures() {
-    iw::SetPictureResourceLoader([this](std::string_view Name) { return Find(Resources, Name); });
-    FToken = iw::RegisterStockIconStore([this](std::string_view Name) { return Find(StockIcons, Name); });
-  }
-  ~TScopedPictures() {
-    iw::SetPictureResourceLoader(nullptr);
-    iw::UnregisterStockIconStore(FToken);
-  }
+  TScopedPictures() { iw::StockIconStores().RegisterStore(this); }
+  ~TScopedPictures() override { iw::StockIconStores().UnregisterStore(this); }
   TScopedPictures(const TScopedPictures&) = delete;
   TScopedPictures& operator=(const TScopedPictures&) = delete;
 
- private:
-  static iw::TIconSurface Find(const std::map<std::string, iw::TIconSurface>& Map, std::string_view Name) {
-    auto It = Map.find(std::string(Name));
-    return It == Map.end() ? nullptr : It->second;
+  int GetCount() override { return static_cast<int>(StockIcons.size()); }
+  iw::TIconSurface FindIcon(std::string_view Name) override {
+    auto It = StockIcons.find(std::string(Name));
+    return It == StockIcons.end() ? nullptr : It->second;
   }
-  int FToken = 0;
 };
 
 }  // namespace iwtest
