@@ -20,6 +20,7 @@ class Icons : public testing::Test {
     Map.UpdateLayout();
   }
   iwtest::TScopedPictures Pictures;
+  iwtest::TTestStyles Styles;
   TNamedPngSurfaceCache Cache;
   TMindMap Map;
   TMindMapNode* Node = nullptr;

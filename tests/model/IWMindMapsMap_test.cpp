@@ -41,6 +41,7 @@ class MapDocument : public testing::Test {
   }
   void Attach() { Map.SetEditor(View); }
 
+  iwtest::TTestStyles Styles;
   TMindMap Map;
   std::shared_ptr<TRecordingMindMapEditor> View;
 };

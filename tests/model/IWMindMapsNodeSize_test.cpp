@@ -41,6 +41,7 @@ class TopicSize : public testing::Test {
   }
 
   iwtest::TFixedMeasureData Data{8, 18, 40};
+  iwtest::TTestStyles Styles;
   TNamedPngSurfaceCache Cache;
   TMindMap Map;
   TMindMapNode* Root = nullptr;

@@ -29,6 +29,7 @@ class Hierarchy : public testing::Test {
     N->SetText(Text, tfPlain);
     return N;
   }
+  iwtest::TTestStyles Styles;
   TMindMap Map;
   TMindMapNode* Root = nullptr;
 };
@@ -179,6 +180,7 @@ TEST_F(Hierarchy, IndicatorOfASelectedCollapsedTopicIsNotFound) {
 TEST(DeepBranches, TraversalsDoNotExhaustTheStack) {
   iwtest::EnsureTestStyles();
   constexpr int Depth = 20000;
+  iwtest::TTestStyles Styles;
   TMindMap Map;
   Map.InitNew("Root", "", true);
   TMindMapNode* Root = Map.GetCentralTheme(0);

@@ -26,6 +26,7 @@ class Topic : public testing::Test {
     Child = Map.NewNode(Root, {100, 0});
     Map.UpdateLayout();
   }
+  iwtest::TTestStyles Styles;
   TMindMap Map;
   TMindMapNode* Root = nullptr;
   TMindMapNode* Child = nullptr;

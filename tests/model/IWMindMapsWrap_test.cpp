@@ -25,6 +25,7 @@ class WordWrap : public testing::Test {
     Node->Validate();
   }
   iwtest::TFixedMeasureData Data{10, 20, 20};
+  iwtest::TTestStyles Styles;
   TMindMap Map;
   TMindMapNode* Node = nullptr;
 };

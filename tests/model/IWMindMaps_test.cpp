@@ -208,6 +208,7 @@ class ElementBases : public testing::Test {
     Node = Map.CreateCentralTheme("Theme");
     Map.SetModified(false);
   }
+  iwtest::TTestStyles Styles;
   TMindMap Map;
   TMindMapNode* Node = nullptr;
 };

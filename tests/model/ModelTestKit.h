@@ -20,7 +20,8 @@ inline constexpr const char* TestSheetKey = "test.simple";
 inline constexpr iw::TColor TestFill = 0xE0E0E0;
 inline constexpr iw::TColor TestStroke = 0x404040;
 
-// Registers the test colour scheme and sheet once and makes the sheet the default.
+// Registers the test colour scheme and sheet once and makes the sheet the default. Maps take the
+// default sheet when they are made: call it before.
 inline void EnsureTestStyles() {
   iw::TStyleManager& M = iw::StyleManager();
   if (M.IndexOfStyleSheet(TestSheetKey) >= 0) return;
@@ -28,6 +29,11 @@ inline void EnsureTestStyles() {
   M.AddStyleSheet(std::make_unique<iw::TStyleSheet>(TestSheetKey, "test.scheme", iw::sbsRoundRect, iw::penCable));
   M.SetDefaultStyleSheetKey(TestSheetKey);
 }
+
+// A member to declare before a fixture's map, so that the map is made with the test sheet.
+struct TTestStyles {
+  TTestStyles() { EnsureTestStyles(); }
+};
 
 // Measures every character CharWidth wide and every line LineHeight high; the line size is
 // (LineWidth, LineHeight).
