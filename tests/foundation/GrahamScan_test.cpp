@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <random>
 
+#include "TestKit.h"
 #include "foundation/MapHulls.h"
 
 using namespace iw;
@@ -172,4 +176,25 @@ TEST(MapHull, PolygonFromHull) {
   EXPECT_EQ(Hull.GetLastPoint(), (TFloatPoint{6, 14}));
   EXPECT_TRUE(Hull.ContainsPoint({10, 10}));
   EXPECT_FALSE(Hull.ContainsPoint({15, 10}));
+}
+
+// The developer's driver prints the scan's hull and refuses a coordinate that is not a number.
+TEST(IwDevHull, PrintsTheHullAndRefusesNaN) {
+  const std::string IwDev = std::string(IW_BINARY_DIR) + "/tools/iwdev/iwdev";
+  auto Run = [&](const std::string& Input, int& Status) {
+    std::string Cmd = "printf '" + Input + "' | '" + IwDev + "' hull 2>/dev/null";
+    std::string Out;
+    FILE* P = popen(Cmd.c_str(), "r");
+    char Buf[256];
+    while (size_t N = fread(Buf, 1, sizeof Buf, P)) Out.append(Buf, N);
+    Status = pclose(P);
+    return Out;
+  };
+  int Status = -1;
+  EXPECT_EQ(Run("0 0\\n10 0\\n\\n10 10\\n0 10\\n5 5\\n5 0\\n0 0\\n2.5 -0.4\\n", Status), "0 0\n10 0\n10 10\n0 10\n");
+  EXPECT_EQ(Status, 0);
+  Run("1 1\\nnan 2\\n3 3\\n", Status);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1) << Status;
+  Run("1 1\\n1e999 2\\n", Status);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1) << Status;
 }
