@@ -10,6 +10,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
+#include "platform/Registry.h"
 #include "platform/Resources.h"
 
 namespace iw {
@@ -239,6 +240,32 @@ void TTranslationManager::LoadLanguageSetting(const std::string& SettingsKey) {
 void TTranslationManager::SaveLanguageSetting(const std::string& SettingsKey) {
   if (FStore)
     FStore->WriteString(SettingsKey + SettingsSubKey, SettingsValue, std::string(UILanguageEnumName(FLanguage)));
+}
+
+TRegistryLanguageSettingStore::TRegistryLanguageSettingStore() : FHive(&UserRegistry()) {}
+
+TRegistryLanguageSettingStore::TRegistryLanguageSettingStore(TRegistryHive& Hive) : FHive(&Hive) {}
+
+ILanguageSettingStore::TReadResult TRegistryLanguageSettingStore::ReadString(const std::string& Key,
+                                                                             const std::string& Name, bool CreateKey,
+                                                                             std::string& Value) {
+  TRegistry Reg(*FHive);
+  if (!Reg.OpenKey(Key, CreateKey)) return TReadResult::KeyUnavailable;
+  if (!Reg.ValueExists(Name)) return TReadResult::ValueMissing;
+  Value = Reg.GetDataType(Name) == TRegDataType::rdString ? Reg.ReadString(Name) : std::string();
+  return TReadResult::Found;
+}
+
+bool TRegistryLanguageSettingStore::WriteString(const std::string& Key, const std::string& Name,
+                                                const std::string& Value) {
+  TRegistry Reg(*FHive);
+  if (!Reg.OpenKey(Key, true)) return false;
+  try {
+    Reg.WriteString(Name, Value);
+  } catch (const ERegistryException&) {
+    return false;
+  }
+  return true;
 }
 
 TTranslationManager& TranslationManager() {

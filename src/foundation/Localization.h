@@ -90,6 +90,23 @@ class ILanguageSettingStore {
   virtual bool WriteString(const std::string& Key, const std::string& Name, const std::string& Value) = 0;
 };
 
+class TRegistryHive;
+
+// The stored language in the settings registry; the shell installs it with
+// TranslationManager().SetSettingStore(std::make_shared<TRegistryLanguageSettingStore>()).
+class TRegistryLanguageSettingStore : public ILanguageSettingStore {
+ public:
+  // On the program's hive (UserRegistry()) unless another is given.
+  TRegistryLanguageSettingStore();
+  explicit TRegistryLanguageSettingStore(TRegistryHive& Hive);
+  // A value that is not a string reads as an empty (unknown) name.
+  TReadResult ReadString(const std::string& Key, const std::string& Name, bool CreateKey, std::string& Value) override;
+  bool WriteString(const std::string& Key, const std::string& Name, const std::string& Value) override;
+
+ private:
+  TRegistryHive* FHive;
+};
+
 class TTranslationManager {
  public:
   // The language of the user's locale, no table loaded.

@@ -180,7 +180,7 @@ TEST(MapHull, PolygonFromHull) {
 
 // The developer's driver prints the scan's hull and refuses a coordinate that is not a number.
 TEST(IwDevHull, PrintsTheHullAndRefusesNaN) {
-  const std::string IwDev = std::string(IW_BINARY_DIR) + "/tools/iwdev/iwdev";
+  const std::string IwDev = std::string(IW_IWDEV_PATH);
   auto Run = [&](const std::string& Input, int& Status) {
     std::string Cmd = "printf '" + Input + "' | '" + IwDev + "' hull 2>/dev/null";
     std::string Out;

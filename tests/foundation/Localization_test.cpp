@@ -10,6 +10,7 @@
 #include <set>
 
 #include "TestKit.h"
+#include "platform/Registry.h"
 #include "platform/Resources.h"
 
 using namespace iw;
@@ -195,6 +196,29 @@ TEST(Localization, StoredLanguageSetting) {
   EXPECT_EQ(NoStore.Language(), GetDefaultUILanguage());
 }
 
+TEST(Localization, StoredInTheSettingsRegistry) {
+  const std::string Root = "Software\\Halvorn Tools\\Ideaweave\\2.0";
+  TRegistryHive Hive;  // in memory
+  TTranslationManager M;
+  M.SetSettingStore(std::make_shared<TRegistryLanguageSettingStore>(Hive));
+  M.SetLanguage(TUILanguage::lanIT);
+  EXPECT_FALSE(M.HasLanguageSetting(Root));
+  M.LoadLanguageSetting(Root);  // nothing stored: the current language is written
+  TRegistry Reg(Hive);
+  ASSERT_TRUE(Reg.OpenKey(Root + "\\UILanguage", false));
+  EXPECT_EQ(Reg.ReadString("Language"), "lanIT");
+  EXPECT_TRUE(M.HasLanguageSetting(Root));
+  Reg.WriteString("Language", "LANKO");
+  M.LoadLanguageSetting(Root);
+  EXPECT_EQ(M.Language(), TUILanguage::lanKO);
+  Reg.WriteInteger("Language", 3);  // not a string: an unknown name keeps the language
+  M.LoadLanguageSetting(Root);
+  EXPECT_EQ(M.Language(), TUILanguage::lanKO);
+  M.SetLanguage(TUILanguage::lanTR);
+  M.SaveLanguageSetting(Root);
+  EXPECT_EQ(Reg.ReadString("Language"), "lanTR");
+}
+
 namespace {
 
 // The source with comments blanked out (string and character literals kept).
@@ -260,6 +284,21 @@ bool ParseLiterals(const std::string& S, size_t& P, std::string& Value) {
   return true;
 }
 
+// Whether the name at P is called as a free function: not a member (".", "->"), not qualified
+// ("::", a definition such as TCairoContext::Translate) and not declared (a type name before it).
+bool IsFreeCall(const std::string& S, size_t P) {
+  size_t I = P;
+  while (I > 0 && std::isspace(static_cast<unsigned char>(S[I - 1]))) --I;
+  if (I == 0) return true;
+  char C = S[I - 1];
+  if (C == '.' || C == ':' || (C == '>' && I >= 2 && S[I - 2] == '-')) return false;
+  if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_') return true;
+  size_t E = I;
+  while (I > 0 && (std::isalnum(static_cast<unsigned char>(S[I - 1])) || S[I - 1] == '_')) --I;
+  std::string Word = S.substr(I, E - I);
+  return Word == "return" || Word == "co_return" || Word == "throw";
+}
+
 struct TCall {
   std::string Where, Key, Default;
 };
@@ -268,7 +307,8 @@ struct TCall {
 
 TEST(Localization, EnglishTableHoldsEveryKeyOfTheCode) {
   const std::filesystem::path Src = std::filesystem::path(IW_SOURCE_DIR) / "src";
-  // Only the module itself may call Translate with anything but two literals.
+  // Only the module itself may call the free function Translate with anything but two literals;
+  // methods of the same name elsewhere (a cairo context's Translate) are not texts.
   const std::set<std::string> Exempt = {"foundation/Localization.h", "foundation/Localization.cpp"};
   std::vector<TCall> Calls;
   std::vector<std::string> Malformed;
@@ -287,7 +327,7 @@ TEST(Localization, EnglishTableHoldsEveryKeyOfTheCode) {
                 ParseLiterals(Code, Q, C.Default) && Q < Code.size() && Code[Q] == ')';
       if (Ok)
         Calls.push_back(C);
-      else
+      else if (IsFreeCall(Code, P))
         Malformed.push_back(Where);
     }
   }

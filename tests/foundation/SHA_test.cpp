@@ -111,7 +111,7 @@ TEST(ContentKey, StartsAtTheStreamsPosition) {
 
 // The developer's driver against the system's sha1sum, and its content key against the derivation.
 TEST(IwDevDigest, MatchesSha1sum) {
-  const std::string IwDev = std::string(IW_BINARY_DIR) + "/tools/iwdev/iwdev";
+  const std::string IwDev = std::string(IW_IWDEV_PATH);
   iwtest::TTempDir Dir;
   for (size_t N : Sizes) {
     SCOPED_TRACE(N);
