@@ -52,7 +52,7 @@ std::string LoadXmlImportText(const std::string& FileName, int FormatKind) {
 bool IsOpmlText(std::string_view Text) {
   try {
     TXMLParser Parser;
-    Parser.SetText(std::string(Text));
+    Parser.SetTextView(Text);
     bool SeenDeclaration = false;
     for (;;) {
       TXMLTokenKind Kind = Parser.Next();

@@ -83,18 +83,9 @@ void TTextString::WriteLine(std::string_view S) {
 // ---------------------------------------------------------------------------------------------
 // TBufListText
 
-std::string TBufListText::GetText() {
-  if (FLineCount == 0) return std::string();
-  std::string Out;
-  Out.reserve(FBuffer.size() + 2);
-  Out += FBuffer;
-  Out += "\r\n";
-  return Out;
-}
+std::string TBufListText::GetText() { return FBuffer; }
 
 std::string TBufListText::TakeText() {
-  if (FLineCount == 0) return std::string();
-  FBuffer += "\r\n";
   std::string Out = std::move(FBuffer);
   FBuffer.clear();
   FLineCount = 0;
@@ -109,13 +100,18 @@ void TBufListText::Reset() {
 }
 
 void TBufListText::Write(std::string_view S) {
-  if (FLineCount == 0) FLineCount = 1;
+  if (FLineCount == 0) {
+    FLineCount = 1;
+  } else {
+    FBuffer.resize(FBuffer.size() - 2);  // reopen the last line
+  }
   FBuffer.append(S);
+  FBuffer.append("\r\n", 2);
 }
 
 void TBufListText::WriteLine(std::string_view S) {
-  if (FLineCount > 0) FBuffer.append("\r\n", 2);
   FBuffer.append(S);
+  FBuffer.append("\r\n", 2);
   ++FLineCount;
 }
 

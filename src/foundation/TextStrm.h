@@ -80,7 +80,7 @@ public:
 
 private:
   int FLineCount = 0;
-  // Every line but the last followed by CR LF; the last one stays open for Write.
+  // Every line followed by CR LF; Write reopens the last one.
   std::string FBuffer;
 };
 

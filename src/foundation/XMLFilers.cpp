@@ -2,6 +2,9 @@
 #include "foundation/XMLFilers.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/BufTextF.h"
 #include "foundation/ClassEx.h"
@@ -51,17 +54,65 @@ struct TEscapeTables {
 };
 constexpr TEscapeTables EscapeTables;
 
+// Length of the valid UTF-8 sequence at P (2 to 4), or 0 when it is not one.
+inline size_t Utf8SequenceLength(const unsigned char* P, const unsigned char* E) {
+  const unsigned char B = P[0];
+  auto Cont = [&](size_t I) { return P + I < E && (P[I] & 0xC0) == 0x80; };
+  if (B >= 0xC2 && B <= 0xDF) return Cont(1) ? 2 : 0;
+  if (B >= 0xE0 && B <= 0xEF) {
+    if (!Cont(1) || !Cont(2)) return 0;
+    if (B == 0xE0 && P[1] < 0xA0) return 0;  // overlong
+    if (B == 0xED && P[1] >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (B >= 0xF0 && B <= 0xF4) {
+    if (!Cont(1) || !Cont(2) || !Cont(3)) return 0;
+    if (B == 0xF0 && P[1] < 0x90) return 0;  // overlong
+    if (B == 0xF4 && P[1] >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// Number of bytes from P on that need no look: ASCII other than the controls and the five
+// special characters. Sixteen at a time where the processor allows.
+inline size_t PlainBytes(const unsigned char* P, const unsigned char* E) {
+  const unsigned char* S = P;
+#if defined(__SSE2__)
+  const __m128i Space = _mm_set1_epi8(0x20);
+  const __m128i Lt = _mm_set1_epi8('<'), Gt = _mm_set1_epi8('>'), Amp = _mm_set1_epi8('&');
+  const __m128i Quot = _mm_set1_epi8('"'), Apos = _mm_set1_epi8('\'');
+  while (E - P >= 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    // a signed compare flags the controls and every byte from 0x80 on
+    __m128i M = _mm_cmplt_epi8(V, Space);
+    M = _mm_or_si128(M, _mm_or_si128(_mm_cmpeq_epi8(V, Lt), _mm_cmpeq_epi8(V, Gt)));
+    M = _mm_or_si128(M, _mm_or_si128(_mm_cmpeq_epi8(V, Amp), _mm_or_si128(_mm_cmpeq_epi8(V, Quot), _mm_cmpeq_epi8(V, Apos))));
+    const int Mask = _mm_movemask_epi8(M);
+    if (Mask) return static_cast<size_t>(P - S) + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+    P += 16;
+  }
+#endif
+  while (P < E && *P >= 0x20 && *P < 0x80 && *P != '<' && *P != '>' && *P != '&' && *P != '"' && *P != '\'') ++P;
+  return static_cast<size_t>(P - S);
+}
+
 void AppendEncoded(std::string& Out, std::string_view S, const uint8_t* Table) {
-  const char* Base = S.data();
-  const char* P = Base;
-  const char* E = Base + S.size();
+  const auto* P = reinterpret_cast<const unsigned char*>(S.data());
+  const auto* E = P + S.size();
+  const auto* Run = P;  // start of the bytes still to copy unchanged
+  auto Flush = [&] {
+    if (P > Run) Out.append(reinterpret_cast<const char*>(Run), static_cast<size_t>(P - Run));
+  };
   while (P < E) {
-    const char* Run = P;
-    while (P < E && Table[U8(*P)] == 0) ++P;
-    if (P > Run) Out.append(Run, static_cast<size_t>(P - Run));
+    P += PlainBytes(P, E);
     if (P >= E) break;
-    switch (Table[U8(*P)]) {
+    switch (Table[*P]) {
+      case 0:  // TAB, LF and CR in character data
+        ++P;
+        break;
       case 1:
+        Flush();
         switch (*P) {
           case '<':
             Out.append("&lt;", 4);
@@ -79,28 +130,34 @@ void AppendEncoded(std::string& Out, std::string_view S, const uint8_t* Table) {
             Out.append("&apos;", 6);
             break;
         }
-        ++P;
+        Run = ++P;
         break;
       case 2:
+        Flush();
         Out.append(*P == '\t' ? "&#x9;" : (*P == '\n' ? "&#xA;" : "&#xD;"), 5);
-        ++P;
+        Run = ++P;
         break;
       case 3:
-        ++P;  // XML 1.0 has no way to carry these controls, not even as references
+        Flush();  // XML 1.0 has no way to carry these controls, not even as references
+        Run = ++P;
         break;
       default: {
-        size_t Pos = static_cast<size_t>(P - Base);
-        const size_t From = Pos;
-        char32_t C = DecodeUtf8(S, Pos);
-        if (C == ReplacementChar && Pos == From + 1)
+        const size_t L = Utf8SequenceLength(P, E);
+        if (L == 3 && P[0] == 0xEF && P[1] == 0xBF && P[2] >= 0xBE) {
+          Flush();  // U+FFFE and U+FFFF are no XML characters
+          Run = P += 3;
+        } else if (L == 0) {
+          Flush();
           Out.append("\xEF\xBF\xBD", 3);
-        else if (C != 0xFFFE && C != 0xFFFF)
-          Out.append(P, Pos - From);
-        P = Base + Pos;
+          Run = ++P;
+        } else {
+          P += L;
+        }
         break;
       }
     }
   }
+  Flush();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,12 +345,16 @@ EHVXMLException::EHVXMLException(std::string_view AReason, int ALine, int AColum
 // TXMLParser
 
 void TXMLParser::SetText(std::string Text) {
-  FText = std::move(Text);
-  // The input ends at its first NUL, as the scans rely on the terminator.
-  auto Z = FText.find('\0');
-  if (Z != std::string::npos) FText.resize(Z);
-  FSize = FText.size();
-  FText.push_back('\0');
+  FOwned = std::move(Text);
+  SetTextView(FOwned);
+}
+
+void TXMLParser::SetTextView(std::string_view Text) {
+  // The input ends at its first NUL, as it did where the text was a NUL-terminated buffer.
+  const void* Z = Text.empty() ? nullptr : std::memchr(Text.data(), 0, Text.size());
+  if (Z) Text = Text.substr(0, static_cast<size_t>(static_cast<const char*>(Z) - Text.data()));
+  FText = Text.empty() ? "" : Text.data();
+  FSize = Text.size();
   FPos = 0;
   FTokenKind = TXMLTokenKind::xtkEnd;
   FTokenText = {};
@@ -305,7 +366,7 @@ void TXMLParser::PositionOf(size_t Offset, int& Column, int& Line) const {
   size_t End = std::min(Offset, FSize);
   Line = 1;
   size_t LineStart = 0;
-  const char* T = FText.data();
+  const char* T = FText;
   for (size_t I = 0; I < End; ++I) {
     if (T[I] == '\r') {
       if (I + 1 < End && T[I + 1] == '\n') ++I;
@@ -338,7 +399,7 @@ void TXMLParser::ErrorAt(std::string_view Reason, size_t Offset) const {
 size_t TXMLParser::ScanTagEnd(size_t From) const {
   // The first ">" outside a quoted value. A quote opens a value only where the attribute parser
   // would take it for one, at the start of a word; inside a word it is an ordinary character.
-  const char* T = FText.data();
+  const char* T = FText;
   size_t I = From + 1;
   bool WordStart = true;
   while (I < FSize) {
@@ -360,7 +421,7 @@ size_t TXMLParser::ScanDocTypeEnd(size_t From) const {
   // The declaration ends at its first ">" outside quoted literals; an internal subset ("[")
   // ends at "]" and ">" with optional white space between, where quoted literals, comments and
   // processing instructions inside the subset are skipped over whole.
-  const char* T = FText.data();
+  const char* T = FText;
   size_t I = From + 9;
   while (I < FSize) {
     char C = T[I];
@@ -405,7 +466,7 @@ size_t TXMLParser::ScanDocTypeEnd(size_t From) const {
 }
 
 void TXMLParser::ReadCharData(size_t Start) {
-  const char* T = FText.data();
+  const char* T = FText;
   const void* Lt = std::memchr(T + Start, '<', FSize - Start);
   size_t End = Lt ? static_cast<size_t>(static_cast<const char*>(Lt) - T) : FSize;
   std::string_view Raw(T + Start, End - Start);
@@ -425,7 +486,7 @@ TXMLTokenKind TXMLParser::Next() {
   FTokenKind = TXMLTokenKind::xtkEnd;
   const size_t Start = FPos;
   if (FPos >= FSize) return FTokenKind;
-  const char* T = FText.data();
+  const char* T = FText;
   while (FPos < FSize && IsSkipped(T[FPos])) ++FPos;
   if (FPos >= FSize) return FTokenKind;
   const std::string_view Input(T, FSize);
@@ -451,7 +512,7 @@ TXMLTokenKind TXMLParser::Next() {
     return FTokenKind;
   }
 
-  const char D = T[FPos + 1];  // the terminator keeps this in bounds
+  const char D = FPos + 1 < FSize ? T[FPos + 1] : '\0';
   size_t End = std::string::npos;
   TXMLTokenKind Kind;
   if (D == '!') {
@@ -850,9 +911,9 @@ void TXMLFiler::LoadFromResource(const std::string& ResourcePath, TXMLDocument& 
   ParseInto(Parser, Document);
 }
 
-void TXMLFiler::LoadFromString(std::string Text, TXMLDocument& Document) {
+void TXMLFiler::LoadFromString(std::string_view Text, TXMLDocument& Document) {
   TXMLParser Parser;
-  Parser.SetText(std::move(Text));
+  Parser.SetTextView(Text);
   ParseInto(Parser, Document);
 }
 

@@ -59,6 +59,8 @@ public:
   TXMLParser() = default;
   // Makes Text the input and rewinds.
   void SetText(std::string Text);
+  // The same without a copy: Text must outlive the parsing.
+  void SetTextView(std::string_view Text);
   // Decodes the bytes by their byte-order mark (raises EUnsupportedTextEncoding) and makes the
   // result the input.
   void LoadFromBytes(std::string_view Bytes);
@@ -91,7 +93,8 @@ private:
   size_t ScanDocTypeEnd(size_t From) const;
   void ReadCharData(size_t Start);
 
-  std::string FText;
+  std::string FOwned;
+  const char* FText = "";
   size_t FSize = 0;
   size_t FPos = 0;
   TXMLTokenKind FTokenKind = TXMLTokenKind::xtkEnd;
@@ -146,7 +149,7 @@ public:
   static void LoadFromFile(const std::string& FileName, TXMLDocument& Document);
   // A resource of the program's bundle, e.g. "/ideaweave/urlmap.xml".
   static void LoadFromResource(const std::string& ResourcePath, TXMLDocument& Document);
-  static void LoadFromString(std::string Text, TXMLDocument& Document);
+  static void LoadFromString(std::string_view Text, TXMLDocument& Document);
   // UTF-8 with the byte-order mark, CR LF line ends; the file is replaced atomically.
   static void SaveToFile(const std::string& FileName, const TXMLDocument& Document);
   // Every line, the last included, followed by CR LF.
