@@ -60,7 +60,7 @@ void BuildMap(TXMLDocument& Doc, size_t TargetBytes) {
     Fill->Attributes.AddInteger("b", Pick(256));
     if (Pick(2) == 0) TXMLElement::Create(*T, "note")->AddText(Sentence(5 + Pick(30)) + "\r\n" + Sentence(8));
     if (Pick(4) == 0) TXMLElement::Create(*T, "icon")->Attributes.Add("name", "flag-red");
-    Estimate += 260;
+    Estimate += 340;  // about the bytes one topic takes in the written text
     ++Id;
   }
 }

@@ -38,6 +38,12 @@ void TDictionary::Grow() {
   FItems.reserve(static_cast<size_t>(FCapacity));
 }
 
+void TDictionary::Reserve(int Count) {
+  if (Count <= FCapacity) return;
+  while (FCapacity < Count) FCapacity += FCapacity > 64 ? FCapacity / 4 : (FCapacity > 8 ? 16 : 4);
+  FItems.reserve(static_cast<size_t>(FCapacity));
+}
+
 void TDictionary::CheckIndex(int Index) const {
   if (Index < 0 || Index >= GetCount())
     throw ZADIzuzaVevudurov(Format("List index out of bounds (%d)", Index));

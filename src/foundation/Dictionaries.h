@@ -61,6 +61,8 @@ public:
   bool IsEmpty() const { return FItems.empty(); }
 
   void Clear();
+  // Grows the capacity, in the usual steps, until it holds Count pairs.
+  void Reserve(int Count);
   // Every pair as Name "=" Value followed by CR LF.
   std::string GetText() const;
   // Lines end at CR LF, lone CR or lone LF; assigned with AssignStrings.

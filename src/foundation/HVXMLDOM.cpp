@@ -51,6 +51,7 @@ void TXMLElement::FreeChildren() noexcept {
 
 void TXMLElement::Attach(std::unique_ptr<TXMLElement> Child) {
   Child->FParent = this;
+  if (FChildren.capacity() == 0) FChildren.reserve(4);  // one allocation for the usual few children
   FChildren.push_back(std::move(Child));
 }
 

@@ -580,6 +580,10 @@ std::string_view TXMLParser::TagInner() const {
 void TXMLParser::ParseTag(std::string_view Inner, std::string& Name, TDictionary& Attributes) {
   const char* P = Inner.data();
   const char* E = P + Inner.size();
+  // room for the attributes at once: every value comes with two quotes
+  int Quotes = 0;
+  for (const char* Q = P; Q < E; ++Q) Quotes += (*Q == '"') | (*Q == '\'');
+  if (Quotes >= 2) Attributes.Reserve(Quotes / 2);
   int Pending = -1;
   bool FirstWord = true;
   for (;;) {
