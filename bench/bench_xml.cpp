@@ -18,9 +18,9 @@ namespace {
 void BuildMap(TXMLDocument& Doc, size_t TargetBytes) {
   std::mt19937 Rng(42);
   auto Pick = [&](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
-  static const char* Words[] = {"Plan",    "review", "budget", "caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC",
-                                "Q&A",     "<draft>", "team",  "\"launch\"",  "na\xC3\xAFve",
-                                "roadmap", "ideas",  "\xF0\x9F\x9A\x80", "notes", "it's"};
+  static const char* Words[] = {
+      "Plan",       "review",       "budget",  "caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC", "Q&A",   "<draft>", "team",
+      "\"launch\"", "na\xC3\xAFve", "roadmap", "ideas",       "\xF0\x9F\x9A\x80",         "notes", "it's"};
   auto Sentence = [&](int N) {
     std::string S;
     for (int I = 0; I < N; ++I) {
@@ -43,7 +43,8 @@ void BuildMap(TXMLDocument& Doc, size_t TargetBytes) {
     // go up or down the outline like a real map: mostly siblings, sometimes a child, sometimes back
     int Move = Pick(10);
     if (Move < 3 && Open.size() < 8)
-      Open.push_back(Open.back()->GetChildCount() ? Open.back()->GetChild(Open.back()->GetChildCount() - 1) : Open.back());
+      Open.push_back(Open.back()->GetChildCount() ? Open.back()->GetChild(Open.back()->GetChildCount() - 1)
+                                                  : Open.back());
     else if (Move == 9 && Open.size() > 1)
       Open.pop_back();
     TXMLElement* T = TXMLElement::Create(*Open.back(), "topic");

@@ -102,7 +102,9 @@ TBufTextFile::~TBufTextFile() {
   ::close(FFd);
 }
 
-void TBufTextFile::RaiseIllegal() const { throw Exception("Illegal buffered text file operation"); }
+void TBufTextFile::RaiseIllegal() const {
+  throw Exception("Illegal buffered text file operation");
+}
 
 void TBufTextFile::RaiseFileError(const char* What, int Code) const {
   throw EFileError(Format("%s \"%s\": %s", What, FFileName, ErrnoText(Code)));

@@ -45,8 +45,7 @@ void TDictionary::Reserve(int Count) {
 }
 
 void TDictionary::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= GetCount())
-    throw ZADIzuzaVevudurov(Format("List index out of bounds (%d)", Index));
+  if (Index < 0 || Index >= GetCount()) throw ZADIzuzaVevudurov(Format("List index out of bounds (%d)", Index));
 }
 
 int TDictionary::Add(std::string_view Name, std::string_view Value) {
@@ -61,19 +60,24 @@ int TDictionary::AddIfNotEmpty(std::string_view Name, std::string_view Value) {
   return Value.empty() ? -1 : Add(Name, Value);
 }
 
-int TDictionary::AddBool(std::string_view Name, bool Value) { return Add(Name, BoolToText(Value)); }
+int TDictionary::AddBool(std::string_view Name, bool Value) {
+  return Add(Name, BoolToText(Value));
+}
 
-int TDictionary::AddInteger(std::string_view Name, int32_t Value) { return Add(Name, IntToStr(Value)); }
+int TDictionary::AddInteger(std::string_view Name, int32_t Value) {
+  return Add(Name, IntToStr(Value));
+}
 
-int TDictionary::AddFloat(std::string_view Name, double Value) { return Add(Name, FloatToStr(Value)); }
+int TDictionary::AddFloat(std::string_view Name, double Value) {
+  return Add(Name, FloatToStr(Value));
+}
 
 int TDictionary::AddFixed(std::string_view Name, double Value, int Precision, int Digits) {
   Precision = EnsureRange(Precision, 1, 15);
   Digits = EnsureRange(Digits, 0, 18);
   if (!std::isfinite(Value)) return Add(Name, FloatToStr(Value));
   double Rounded = RoundToSignificant(Value, Precision);
-  if (Rounded != 0 && std::floor(std::log10(std::fabs(Rounded))) + 1 > Precision)
-    return Add(Name, FloatToStr(Rounded));
+  if (Rounded != 0 && std::floor(std::log10(std::fabs(Rounded))) + 1 > Precision) return Add(Name, FloatToStr(Rounded));
   return Add(Name, FloatToStrFixed(Rounded, Digits));
 }
 
@@ -155,7 +159,9 @@ std::string TDictionary::GetText() const {
   return Out;
 }
 
-void TDictionary::SetText(std::string_view Text) { AssignStrings(SplitLines(Text)); }
+void TDictionary::SetText(std::string_view Text) {
+  AssignStrings(SplitLines(Text));
+}
 
 void TDictionary::AssignStrings(const std::vector<std::string>& Lines) {
   Clear();
@@ -166,7 +172,9 @@ void TDictionary::AssignStrings(const std::vector<std::string>& Lines) {
   }
 }
 
-void TDictionary::AssignStrings(const IStringList& Strings) { AssignStrings(Strings.GetList()); }
+void TDictionary::AssignStrings(const IStringList& Strings) {
+  AssignStrings(Strings.GetList());
+}
 
 void TDictionary::AssignDictionary(const TDictionary& Source) {
   if (this == &Source) return;

@@ -148,7 +148,9 @@ std::unique_ptr<TXMLElement> TXMLElement::RemoveChild(TXMLElement* Child) {
 // ---------------------------------------------------------------------------------------------
 // TXMLDocument
 
-TXMLDocument::TXMLDocument() : TXMLElement("Document") { Kind = TXMLNodeKind::xnkDocument; }
+TXMLDocument::TXMLDocument() : TXMLElement("Document") {
+  Kind = TXMLNodeKind::xnkDocument;
+}
 
 TXMLDocument::~TXMLDocument() = default;
 

@@ -37,8 +37,7 @@ public:
   // A new element attached as the last child of Parent, which owns it.
   static TXMLElement* Create(TXMLElement& Parent, std::string_view Name);
   // The general form used by the reader.
-  static TXMLElement* CreateNode(TXMLElement& Parent, std::string_view Text, std::string_view Name,
-                                 TXMLNodeKind Kind);
+  static TXMLElement* CreateNode(TXMLElement& Parent, std::string_view Text, std::string_view Name, TXMLNodeKind Kind);
   // Appends a text node and returns it.
   TXMLElement* AddText(std::string_view Text);
 

@@ -6,7 +6,9 @@
 namespace iw {
 
 namespace {
-[[noreturn]] void RaiseWriteNotSupported() { throw Exception("Write not supported on this device"); }
+[[noreturn]] void RaiseWriteNotSupported() {
+  throw Exception("Write not supported on this device");
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -34,7 +36,9 @@ void TTextStream::SetText(std::string_view S) {
   if (Start < S.size()) WriteLine(S.substr(Start));
 }
 
-void TTextStream::Write(std::string_view) { RaiseWriteNotSupported(); }
+void TTextStream::Write(std::string_view) {
+  RaiseWriteNotSupported();
+}
 
 // ---------------------------------------------------------------------------------------------
 // TTextString
@@ -83,7 +87,9 @@ void TTextString::WriteLine(std::string_view S) {
 // ---------------------------------------------------------------------------------------------
 // TBufListText
 
-std::string TBufListText::GetText() { return FBuffer; }
+std::string TBufListText::GetText() {
+  return FBuffer;
+}
 
 std::string TBufListText::TakeText() {
   std::string Out = std::move(FBuffer);
@@ -92,7 +98,9 @@ std::string TBufListText::TakeText() {
   return Out;
 }
 
-std::string TBufListText::ReadLine() { throw EInvalidOperation("read not supported"); }
+std::string TBufListText::ReadLine() {
+  throw EInvalidOperation("read not supported");
+}
 
 void TBufListText::Reset() {
   FLineCount = 0;
@@ -138,8 +146,14 @@ TResourceTextStream::TResourceTextStream(const std::string& ResourcePath) {
   FEncoding = Kind;
 }
 
-void TResourceTextStream::SetText(std::string_view) { RaiseWriteNotSupported(); }
-void TResourceTextStream::Write(std::string_view) { RaiseWriteNotSupported(); }
-void TResourceTextStream::WriteLine(std::string_view) { RaiseWriteNotSupported(); }
+void TResourceTextStream::SetText(std::string_view) {
+  RaiseWriteNotSupported();
+}
+void TResourceTextStream::Write(std::string_view) {
+  RaiseWriteNotSupported();
+}
+void TResourceTextStream::WriteLine(std::string_view) {
+  RaiseWriteNotSupported();
+}
 
 }  // namespace iw

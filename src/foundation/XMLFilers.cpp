@@ -16,10 +16,16 @@ namespace iw {
 
 namespace {
 
-inline unsigned char U8(char C) { return static_cast<unsigned char>(C); }
+inline unsigned char U8(char C) {
+  return static_cast<unsigned char>(C);
+}
 // #1..#32: the characters the tokenizer skips between tokens.
-inline bool IsSkipped(char C) { return static_cast<unsigned char>(C - 1) < 32; }
-inline bool IsLineBreak(char C) { return C == '\r' || C == '\n'; }
+inline bool IsSkipped(char C) {
+  return static_cast<unsigned char>(C - 1) < 32;
+}
+inline bool IsLineBreak(char C) {
+  return C == '\r' || C == '\n';
+}
 
 bool SameName(std::string_view A, std::string_view B) noexcept {
   return A.size() == B.size() && SameTextAscii(A, B);
@@ -61,13 +67,13 @@ inline size_t Utf8SequenceLength(const unsigned char* P, const unsigned char* E)
   if (B >= 0xC2 && B <= 0xDF) return Cont(1) ? 2 : 0;
   if (B >= 0xE0 && B <= 0xEF) {
     if (!Cont(1) || !Cont(2)) return 0;
-    if (B == 0xE0 && P[1] < 0xA0) return 0;  // overlong
+    if (B == 0xE0 && P[1] < 0xA0) return 0;   // overlong
     if (B == 0xED && P[1] >= 0xA0) return 0;  // surrogate
     return 3;
   }
   if (B >= 0xF0 && B <= 0xF4) {
     if (!Cont(1) || !Cont(2) || !Cont(3)) return 0;
-    if (B == 0xF0 && P[1] < 0x90) return 0;  // overlong
+    if (B == 0xF0 && P[1] < 0x90) return 0;   // overlong
     if (B == 0xF4 && P[1] >= 0x90) return 0;  // beyond U+10FFFF
     return 4;
   }
@@ -87,7 +93,8 @@ inline size_t PlainBytes(const unsigned char* P, const unsigned char* E) {
     // a signed compare flags the controls and every byte from 0x80 on
     __m128i M = _mm_cmplt_epi8(V, Space);
     M = _mm_or_si128(M, _mm_or_si128(_mm_cmpeq_epi8(V, Lt), _mm_cmpeq_epi8(V, Gt)));
-    M = _mm_or_si128(M, _mm_or_si128(_mm_cmpeq_epi8(V, Amp), _mm_or_si128(_mm_cmpeq_epi8(V, Quot), _mm_cmpeq_epi8(V, Apos))));
+    M = _mm_or_si128(
+        M, _mm_or_si128(_mm_cmpeq_epi8(V, Amp), _mm_or_si128(_mm_cmpeq_epi8(V, Quot), _mm_cmpeq_epi8(V, Apos))));
     const int Mask = _mm_movemask_epi8(M);
     if (Mask) return static_cast<size_t>(P - S) + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
     P += 16;
@@ -163,7 +170,9 @@ void AppendEncoded(std::string& Out, std::string_view S, const uint8_t* Table) {
 // ---------------------------------------------------------------------------------------------
 // Resolving references
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsDigit(char C) {
+  return C >= '0' && C <= '9';
+}
 int HexValue(char C) {
   if (C >= '0' && C <= '9') return C - '0';
   if (C >= 'a' && C <= 'f') return C - 'a' + 10;
@@ -360,7 +369,9 @@ void TXMLParser::SetTextView(std::string_view Text) {
   FTokenText = {};
 }
 
-void TXMLParser::LoadFromBytes(std::string_view Bytes) { SetText(DecodeText(Bytes)); }
+void TXMLParser::LoadFromBytes(std::string_view Bytes) {
+  SetText(DecodeText(Bytes));
+}
 
 void TXMLParser::PositionOf(size_t Offset, int& Column, int& Line) const {
   size_t End = std::min(Offset, FSize);
@@ -386,9 +397,13 @@ void TXMLParser::PositionOf(size_t Offset, int& Column, int& Line) const {
   Column = Col;
 }
 
-void TXMLParser::GetPosition(int& Column, int& Line) const { PositionOf(FPos, Column, Line); }
+void TXMLParser::GetPosition(int& Column, int& Line) const {
+  PositionOf(FPos, Column, Line);
+}
 
-void TXMLParser::Error(std::string_view Reason) const { ErrorAt(Reason, FPos); }
+void TXMLParser::Error(std::string_view Reason) const {
+  ErrorAt(Reason, FPos);
+}
 
 void TXMLParser::ErrorAt(std::string_view Reason, size_t Offset) const {
   int Col, Line;

@@ -41,15 +41,15 @@ bool IsValidXMLName(std::string_view S) noexcept;
 
 enum class TXMLTokenKind : uint8_t {
   xtkEnd = 0,
-  xtkStartTag = 1,    // "<" through ">"
-  xtkEmptyTag = 2,    // "<" through "/>"
-  xtkEndTag = 3,      // "</" through ">"
-  xtkComment = 4,     // "<!--" through "-->"
-  xtkInstruction = 5, // "<?" through "?>"
-  xtkCharData = 6,    // the text with references resolved
-  xtkCData = 7,       // "<![CDATA[" through "]]>", as written
-  xtkEntityRef = 8,   // "&name;" at the start of character data (not a predefined or numeric one)
-  xtkDocType = 9,     // "<!DOCTYPE" through its closing ">"
+  xtkStartTag = 1,     // "<" through ">"
+  xtkEmptyTag = 2,     // "<" through "/>"
+  xtkEndTag = 3,       // "</" through ">"
+  xtkComment = 4,      // "<!--" through "-->"
+  xtkInstruction = 5,  // "<?" through "?>"
+  xtkCharData = 6,     // the text with references resolved
+  xtkCData = 7,        // "<![CDATA[" through "]]>", as written
+  xtkEntityRef = 8,    // "&name;" at the start of character data (not a predefined or numeric one)
+  xtkDocType = 9,      // "<!DOCTYPE" through its closing ">"
 };
 
 // A pull parser over one in-memory text that hands out one token at a time. The text ends at its

@@ -50,7 +50,10 @@ TEST(BufTextFile, ReadsLinesWhateverTheBufferSize) {
       {"lfcr pairs count once", "ab\n\rcd\n\r", {"ab", "cd"}},
       {"lone breaks", "a\rb\nc", {"a", "b", "c"}},
       {"empty lines", "\r\n\r\nx", {"", "", "x"}},
-      {"utf-8 mark", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n", {"caf\xC3\xA9"}},
+      {"utf-8 mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9\r\n",
+       {"caf\xC3\xA9"}},
       {"only the mark", "\xEF\xBB\xBF", {}},
       {"valid utf-8 without mark", "\xE6\x97\xA5\r\n\xF0\x9F\x98\x80", {"\xE6\x97\xA5", "\xF0\x9F\x98\x80"}},
       {"windows-1252 without mark", "caf\xE9\r\n\x80", {"caf\xC3\xA9", "\xE2\x82\xAC"}},
@@ -66,7 +69,9 @@ TEST(BufTextFile, ReadsLinesWhateverTheBufferSize) {
 TEST(BufTextFile, RefusesWideEncodingsAndMisuse) {
   iwtest::TTempDir Dir;
   const std::string F = Dir.File("w.txt");
-  iwtest::WriteFile(F, std::string("\xFF\xFE" "a\0", 4));
+  iwtest::WriteFile(F, std::string("\xFF\xFE"
+                                   "a\0",
+                                   4));
   EXPECT_THROW(TBufTextFile(F, 16, btfUtf8, TBufTextFileMode::bfmRead), EUnsupportedTextEncoding);
   iwtest::WriteFile(F, "x\r\n");
   ExpectIllegal([&] { TBufTextFile(F, 0, btfUtf8, TBufTextFileMode::bfmRead); });
@@ -152,12 +157,16 @@ TEST(BufTextFile, ReplacesAtomicallyOnlyOnASuccessfulClose) {
 TEST(BufTextFile, AppendsWithoutAMark) {
   iwtest::TTempDir Dir;
   const std::string F = Dir.File("log.txt");
-  iwtest::WriteFile(F, "\xEF\xBB\xBF" "a\r\n");
+  iwtest::WriteFile(F,
+                    "\xEF\xBB\xBF"
+                    "a\r\n");
   {
     TBufTextFile W(F, 2, btfUtf8, TBufTextFileMode::bfmAppend);
     W.WriteLine("b");
     W.WriteLine("c");
   }  // the destructor writes what is left
-  EXPECT_EQ(ReadFileBytes(F), "\xEF\xBB\xBF" "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(ReadFileBytes(F),
+            "\xEF\xBB\xBF"
+            "a\r\nb\r\nc\r\n");
   EXPECT_THROW(TBufTextFile(Dir.File("missing"), 16, btfUtf8, TBufTextFileMode::bfmAppend), EFileError);
 }

@@ -19,15 +19,20 @@ TEST(ImportSniffing, DecodesOutlineFilesByFormat) {
   } Cases[] = {
       {"opml naming utf-8 in lower case", "<?xml version=\"1.0\" encoding=\"utf-8\"?><opml>caf\xE9</opml>", ifkOpml,
        "<?xml version=\"1.0\" encoding=\"utf-8\"?><opml>caf\xEF\xBF\xBD</opml>"},
-      {"opml naming iso-8859-1 keeps the codec's decoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><opml>caf\xE9</opml>",
-       ifkOpml, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><opml>" + Cafe + "</opml>"},
+      {"opml naming iso-8859-1 keeps the codec's decoding",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><opml>caf\xE9</opml>", ifkOpml,
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><opml>" + Cafe + "</opml>"},
       {"opml without a declaration before the root", "<opml>caf\xE9</opml><?xml encoding=\"UTF-8\"?>", ifkOpml,
        "<opml>" + Cafe + "</opml><?xml encoding=\"UTF-8\"?>"},
       {"valid utf-8 opml", "<?xml version=\"1.0\"?><opml>" + Cafe + "</opml>", ifkOpml,
        "<?xml version=\"1.0\"?><opml>" + Cafe + "</opml>"},
       {"freemind is always utf-8", "<map>caf\xE9</map>", ifkFreeMind, "<map>caf\xEF\xBF\xBD</map>"},
       {"a text outline never is", "caf\xE9", ifkTextOutline, Cafe},
-      {"a mark decides whatever the format", std::string("\xFF\xFE" "a\0", 4), ifkFreeMind, "a"},
+      {"a mark decides whatever the format",
+       std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       ifkFreeMind, "a"},
   };
   for (auto& C : Cases) {
     iwtest::WriteFile(F, C.Bytes);

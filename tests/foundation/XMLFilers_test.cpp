@@ -41,7 +41,8 @@ std::string DumpNode(const TXMLElement* C, int Depth) {
         Out += "<" + C->Name;
         for (auto& P : C->Attributes) {
           std::string V;
-          for (char Ch : P.Value) V += Ch == '\r' ? std::string("\\r") : Ch == '\n' ? std::string("\\n") : std::string(1, Ch);
+          for (char Ch : P.Value)
+            V += Ch == '\r' ? std::string("\\r") : Ch == '\n' ? std::string("\\n") : std::string(1, Ch);
           Out += " " + P.Name + "=\"" + V + "\"";
         }
         Out += ">";
@@ -102,7 +103,9 @@ std::string XmlLint(const std::vector<std::string>& Files) {
   return Out;
 }
 
-bool HaveXmlLint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
+bool HaveXmlLint() {
+  return std::system("xmllint --version >/dev/null 2>&1") == 0;
+}
 
 }  // namespace
 
@@ -210,12 +213,14 @@ TEST(XMLReader, SyntaxErrorsNameTheReasonAndPosition) {
       {"unterminated cdata", "<a><![CDATA[x", "Error Unterminated element in line 1 col 4"},
       {"unterminated instruction", "<?xml", "Error Unterminated element in line 1 col 1"},
       {"unterminated doctype", "<!DOCTYPE a", "Error Unterminated DTD in line 1 col 1"},
-      {"unterminated internal subset", "<!DOCTYPE a [ <!ENTITY x 'y'> ", "Error Unterminated internal DTD in line 1 col 1"},
+      {"unterminated internal subset", "<!DOCTYPE a [ <!ENTITY x 'y'> ",
+       "Error Unterminated internal DTD in line 1 col 1"},
       {"value without a name", "<a =\"x\"/>", "Error Illegal attribute value definition in line 1 col 10"},
       {"quoted value first", "<a \"x\"/>", "Error Illegal attribute value definition in line 1 col 9"},
       {"unterminated value", "<?xml version=\"1.0?><a/>", "Error Unterminated value string in line 1 col 21"},
       {"NUL inside an element", std::string("<a>x\0</a>", 9), "Error Unexpected end of document in line 1 col 5"},
-      {"columns count characters", "<\xC3\xA9></b>", "Error Element start \xC3\xA9 does not match element end b in line 1 col 8"},
+      {"columns count characters", "<\xC3\xA9></b>",
+       "Error Element start \xC3\xA9 does not match element end b in line 1 col 8"},
   };
   for (auto& C : Cases) EXPECT_EQ(ParseError(C.Input), C.Message) << C.Name;
 
@@ -299,7 +304,8 @@ TEST(XMLWriter, LineFormat) {
   EXPECT_EQ(TXMLFiler::SaveToString(Doc),
             "<Root Mixed=\"a&#xD;&#xA;&quot;&lt;&amp;&gt;&apos;&#x9;\">\r\n<child>\r\n<grand/>\r\n"
             "text &amp; &lt;more&gt;\r\n</child>\r\n<empty>\r\n\r\n</empty>\r\n</Root>\r\n");
-  EXPECT_EQ(TXMLFiler::ElementToText(*Child, 1), "\t<child>\r\n\t\t<grand/>\r\ntext &amp; &lt;more&gt;\r\n\t</child>\r\n");
+  EXPECT_EQ(TXMLFiler::ElementToText(*Child, 1),
+            "\t<child>\r\n\t\t<grand/>\r\ntext &amp; &lt;more&gt;\r\n\t</child>\r\n");
 
   // read back: the empty text is gone, everything else is as it was
   TXMLDocument Back;
@@ -312,7 +318,10 @@ TEST(XMLWriter, WritesOnlyWhatReadsBack) {
   TXMLDocument Doc;
   Doc.WriteProlog = false;
   TXMLElement* Root = TXMLElement::Create(Doc, "r");
-  Root->Attributes.Add("v", std::string("a\x01" "b\0c\x1F" "d\t", 9));
+  Root->Attributes.Add("v", std::string("a\x01"
+                                        "b\0c\x1F"
+                                        "d\t",
+                                        9));
   Root->AddText(std::string("x\0y\x7\xEF\xBF\xBEz\xFF", 10));
   EXPECT_EQ(TXMLFiler::SaveToString(Doc), "<r v=\"abcd&#x9;\">\r\nxyz\xEF\xBF\xBD\r\n</r>\r\n");
   EXPECT_EQ(XMLEncodeText(std::string("\0\x1\t\n\r", 5), true), "&#x9;&#xA;&#xD;");
@@ -394,7 +403,8 @@ TEST(XMLFiler, FilesCarryTheMarkAndAreReplacedAtomically) {
   Doc.Name = "map";
   TXMLElement::Create(Doc, "map")->AddText("caf\xC3\xA9");
   TXMLFiler::SaveToFile(F, Doc);
-  EXPECT_EQ(ReadFileBytes(F), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE map>\r\n<map>\r\ncaf\xC3\xA9\r\n</map>\r\n");
+  EXPECT_EQ(ReadFileBytes(F),
+            "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE map>\r\n<map>\r\ncaf\xC3\xA9\r\n</map>\r\n");
   TXMLDocument Back;
   TXMLFiler::LoadFromFile(F, Back);
   EXPECT_EQ(Back.GetDocumentElement()->GetText(), "caf\xC3\xA9");
@@ -446,8 +456,8 @@ private:
 
   std::string RandomName(bool Element) {
     static const std::vector<std::string> Start = {"a", "z", "_", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x90\x80\x80", "q"};
-    static const std::vector<std::string> Rest = {"a", "b", "0", "9", "-", ".", "_", "\xC2\xB7", "\xCC\x80",
-                                                  "\xF0\x9F\x98\x80", "\xF3\xA0\x80\x80"};
+    static const std::vector<std::string> Rest = {
+        "a", "b", "0", "9", "-", ".", "_", "\xC2\xB7", "\xCC\x80", "\xF0\x9F\x98\x80", "\xF3\xA0\x80\x80"};
     std::string N = Start[static_cast<size_t>(Pick(static_cast<int>(Start.size())))];
     if (!Element && Pick(2)) N = "A" + N;  // attribute names keep their case
     for (int I = Pick(6); I > 0; --I) {
@@ -457,18 +467,36 @@ private:
   }
 
   std::string RandomText() {
-    static const std::vector<std::string> Pieces = {
-        "a",    "Z",    " ",    "\t",          "\r",   "\n",   "\r\n", "<",   ">",   "&",       "\"",       "'",
-        "&amp;", "]]>", "&#65;", "\xC3\xA9",   "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBD", "\xEF\xBF\xBD",
-        "\x7F", "x y",  "--",   "?>"};
+    static const std::vector<std::string> Pieces = {"a",
+                                                    "Z",
+                                                    " ",
+                                                    "\t",
+                                                    "\r",
+                                                    "\n",
+                                                    "\r\n",
+                                                    "<",
+                                                    ">",
+                                                    "&",
+                                                    "\"",
+                                                    "'",
+                                                    "&amp;",
+                                                    "]]>",
+                                                    "&#65;",
+                                                    "\xC3\xA9",
+                                                    "\xE2\x82\xAC",
+                                                    "\xF0\x9F\x98\x80",
+                                                    "\xF4\x8F\xBF\xBD",
+                                                    "\xEF\xBF\xBD",
+                                                    "\x7F",
+                                                    "x y",
+                                                    "--",
+                                                    "?>"};
     std::string S;
     for (int I = Pick(12); I >= 0; --I) S += Pieces[static_cast<size_t>(Pick(static_cast<int>(Pieces.size())))];
     return S;
   }
 
-  static bool IsBlank(const std::string& S) {
-    return S.find_first_not_of(" \t\r\n") == std::string::npos;
-  }
+  static bool IsBlank(const std::string& S) { return S.find_first_not_of(" \t\r\n") == std::string::npos; }
 
   void Fill(TXMLElement& E, int Depth) {
     std::vector<std::string> Used;

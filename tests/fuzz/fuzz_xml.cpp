@@ -29,8 +29,7 @@ void Tokens(std::string_view Bytes) {
     for (int I = 0; I < 100000; ++I) {
       TXMLTokenKind K = P.Next();
       if (K == TXMLTokenKind::xtkEnd) break;
-      if (K == TXMLTokenKind::xtkStartTag || K == TXMLTokenKind::xtkEmptyTag ||
-          K == TXMLTokenKind::xtkInstruction) {
+      if (K == TXMLTokenKind::xtkStartTag || K == TXMLTokenKind::xtkEmptyTag || K == TXMLTokenKind::xtkInstruction) {
         std::string Name;
         TDictionary Attrs;
         P.GetTagAttributes(Name, Attrs);

@@ -154,10 +154,10 @@ bool LooksLikeXml(const fs::path& P) {
 
 // Up to PerRoot files below each root, smallest size limit, sorted so that runs are repeatable.
 std::vector<std::string> SystemFiles() {
-  const char* Roots[] = {"/usr/share/fontconfig", "/usr/share/mime",      "/usr/share/glib-2.0/schemas",
-                         "/usr/share/dbus-1",     "/usr/share/xml",       "/usr/share/polkit-1",
-                         "/usr/share/gettext",    "/usr/share/metainfo",  "/usr/share/gir-1.0",
-                         "/usr/share/gtk-3.0",    "/usr/share/icons",     "/usr/share/themes"};
+  const char* Roots[] = {"/usr/share/fontconfig", "/usr/share/mime",     "/usr/share/glib-2.0/schemas",
+                         "/usr/share/dbus-1",     "/usr/share/xml",      "/usr/share/polkit-1",
+                         "/usr/share/gettext",    "/usr/share/metainfo", "/usr/share/gir-1.0",
+                         "/usr/share/gtk-3.0",    "/usr/share/icons",    "/usr/share/themes"};
   const size_t PerRoot = 40;
   const uintmax_t MaxBytes = 256 * 1024;
   std::vector<std::string> Out;
