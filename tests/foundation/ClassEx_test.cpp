@@ -89,7 +89,9 @@ TEST(TextCodec, DetectsAndDecodesByMark) {
     TTextEncodingKind Kind;
     EXPECT_EQ(TryDecodeText(C.Bytes, Text, Kind), C.Ok);
     EXPECT_EQ(Kind, C.Kind);
-    if (C.Ok) EXPECT_EQ(Text, C.Text);
+    if (C.Ok) {
+      EXPECT_EQ(Text, C.Text);
+    }
   }
   EXPECT_THROW(DecodeText(std::string("\xFF\xFE\x00\x00", 4)), EUnsupportedTextEncoding);
 }

@@ -1,0 +1,462 @@
+// Files, folders and the shell.
+#include "foundation/FileUtil.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/KnownFolders.h"
+#include "platform/Notices.h"
+#include "platform/SysUtils.h"
+#include "platform/Utf8.h"
+
+namespace iw {
+
+namespace {
+
+constexpr size_t MaxPathBytes = PATH_MAX;
+
+// The segments of a path with "." and ".." resolved; false when ".." climbs above the start.
+bool NormalizeSegments(std::string_view Path, std::vector<std::string_view>& Segments) {
+  Segments.clear();
+  size_t Pos = 0;
+  while (Pos <= Path.size()) {
+    size_t End = Path.find('/', Pos);
+    if (End == std::string_view::npos) End = Path.size();
+    std::string_view Seg = Path.substr(Pos, End - Pos);
+    Pos = End + 1;
+    if (Seg.empty() || Seg == ".") continue;
+    if (Seg == "..") {
+      if (Segments.empty()) return false;
+      Segments.pop_back();
+      continue;
+    }
+    Segments.push_back(Seg);
+  }
+  return true;
+}
+
+std::string JoinAbsolute(const std::vector<std::string_view>& Segments) {
+  if (Segments.empty()) return "/";
+  std::string Out;
+  for (std::string_view S : Segments) {
+    Out += '/';
+    Out += S;
+  }
+  return Out;
+}
+
+size_t NamePartStart(std::string_view Path) {
+  size_t P = Path.find_last_of('/');
+  return P == std::string_view::npos ? 0 : P + 1;
+}
+
+bool EntryExists(const std::string& Path) {
+  struct stat St {};
+  return ::lstat(Path.c_str(), &St) == 0;
+}
+
+std::string RandomSuffix() {
+  static thread_local std::mt19937_64 Rng{std::random_device{}()};
+  return IntToHex(Rng() & 0xFFFFFFFF, 8);
+}
+
+bool SchemeOf(std::string_view Text, std::string& Scheme) {
+  size_t Colon = Text.find(':');
+  if (Colon == std::string_view::npos || Colon < 2) return false;
+  for (size_t I = 0; I < Colon; ++I) {
+    char C = Text[I];
+    bool Ok = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') ||
+              (I > 0 && ((C >= '0' && C <= '9') || C == '+' || C == '-' || C == '.'));
+    if (!Ok) return false;
+  }
+  Scheme = AsciiLowerCase(Text.substr(0, Colon));
+  return true;
+}
+
+}  // namespace
+
+// --- Names and paths
+
+std::string ExtractFileName(std::string_view Path) {
+  return std::string(Path.substr(NamePartStart(Path)));
+}
+
+std::string ExtractFilePath(std::string_view Path) {
+  return std::string(Path.substr(0, NamePartStart(Path)));
+}
+
+std::string ExtractFileExt(std::string_view Path) {
+  size_t Start = NamePartStart(Path);
+  size_t Dot = Path.find_last_of('.');
+  if (Dot == std::string_view::npos || Dot < Start) return {};
+  return std::string(Path.substr(Dot));
+}
+
+std::string FileNameWithoutExt(std::string_view Path) {
+  std::string Name = ExtractFileName(Path);
+  return Name.substr(0, Name.size() - ExtractFileExt(Name).size());
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view Path) {
+  std::string P(Path);
+  if (!P.empty() && P.back() != '/') P += '/';
+  return P;
+}
+
+std::string ExcludeTrailingPathDelimiter(std::string_view Path) {
+  std::string P(Path);
+  while (P.size() > 1 && P.back() == '/') P.pop_back();
+  return P;
+}
+
+bool HasDrive(std::string_view Path) {
+  return !Path.empty() && Path.front() == '/';
+}
+
+bool GetRelativePath(std::string_view ToFile, std::string_view FromFolder, std::string& Relative) {
+  Relative.clear();
+  if (!HasDrive(ToFile) || !HasDrive(FromFolder)) return false;
+  std::vector<std::string_view> To, From;
+  if (!NormalizeSegments(ToFile, To) || !NormalizeSegments(FromFolder, From)) return false;
+  size_t Common = 0;
+  while (Common < To.size() && Common < From.size() && To[Common] == From[Common]) ++Common;
+  std::string Result;
+  for (size_t I = Common; I < From.size(); ++I) Result += Result.empty() ? ".." : "/..";
+  if (Result.empty()) Result = ".";
+  for (size_t I = Common; I < To.size(); ++I) {
+    Result += '/';
+    Result += To[I];
+  }
+  if (Result.size() > MaxPathBytes) return false;
+  Relative = std::move(Result);
+  return true;
+}
+
+bool CombineAndCanonicalize(std::string_view Folder, std::string_view Relative, std::string& Path) {
+  Path.clear();
+  if (Folder.empty()) return false;
+  std::string Rel(Relative);
+  for (char& C : Rel)
+    if (C == '\\') C = '/';
+  std::string Joined = IncludeTrailingPathDelimiter(Folder) + Rel;
+  std::vector<std::string_view> Segments;
+  if (!NormalizeSegments(Joined, Segments)) return false;
+  std::string Result = JoinAbsolute(Segments);
+  if (!HasDrive(Folder)) {
+    // a relative folder stays relative
+    Result.erase(0, 1);
+    if (Result.empty()) Result = ".";
+  }
+  if (Result.size() > MaxPathBytes) return false;
+  Path = std::move(Result);
+  return true;
+}
+
+bool IsExistingDirectory(const std::string& Path) {
+  struct stat St {};
+  return !Path.empty() && ::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+bool FileExistsQuiet(const std::string& FileName) {
+  struct stat St {};
+  return !FileName.empty() && ::stat(FileName.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
+}
+
+static bool IsInvalidFileNameChar(unsigned char C) {
+  if (C < 32) return true;
+  switch (C) {
+    case '"':
+    case '*':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HasInvalidFileNameChars(std::string_view Name) {
+  for (char C : Name)
+    if (IsInvalidFileNameChar(static_cast<unsigned char>(C))) return true;
+  return false;
+}
+
+std::string ReplaceInvalidFileNameChars(std::string_view Name, std::string_view Replacement) {
+  std::string Out;
+  Out.reserve(Name.size());
+  for (char C : Name) {
+    if (IsInvalidFileNameChar(static_cast<unsigned char>(C)))
+      Out += Replacement;
+    else
+      Out += C;
+  }
+  return Out;
+}
+
+std::string LimitFileNameLength(std::string_view Name) {
+  std::string Result(Name);
+  if (Utf16Length(Result) >= 80) Result = Utf16Left(Result, 79);
+  if (Result.size() > MaxFileNameBytes) Result = std::string(Utf8PrefixBytes(Result, MaxFileNameBytes));
+  return Result;
+}
+
+std::string MakeUniqueFileName(const std::string& FileName) {
+  if (!EntryExists(FileName)) return FileName;
+  const std::string Ext = ExtractFileExt(FileName);
+  const std::string Stem = FileName.substr(0, FileName.size() - Ext.size());
+  for (int N = 1;; ++N) {
+    std::string Candidate = Format("%s(%d)%s", Stem, N, Ext);
+    if (!EntryExists(Candidate) || N == INT_MAX) return Candidate;
+  }
+}
+
+std::string ExpandEnvironmentVars(std::string_view S) {
+  std::string Out;
+  size_t I = 0;
+  while (I < S.size()) {
+    if (S[I] != '%') {
+      Out += S[I++];
+      continue;
+    }
+    size_t J = S.find('%', I + 1);
+    if (J == std::string_view::npos) {
+      Out.append(S.substr(I));
+      break;
+    }
+    std::string Name(S.substr(I + 1, J - I - 1));
+    const char* Value = Name.empty() ? nullptr : std::getenv(Name.c_str());
+    if (Value) {
+      Out += Value;
+      I = J + 1;
+    } else {
+      // the closing "%" may open the next name
+      Out += '%';
+      Out += Name;
+      I = J;
+    }
+    if (Out.size() > MaxPathBytes) break;
+  }
+  return Out;
+}
+
+// --- Program and special folders
+
+std::string GetModuleFileNameStr() {
+  char Buf[PATH_MAX];
+  ssize_t N = ::readlink("/proc/self/exe", Buf, sizeof Buf);
+  return N > 0 ? std::string(Buf, static_cast<size_t>(N)) : std::string();
+}
+
+std::string GetModuleFolder() {
+  return ExtractFilePath(GetModuleFileNameStr());
+}
+
+std::string GetExeFolder() {
+  return GetModuleFolder();
+}
+
+std::string GetAppDataPath() {
+  return GetUserDataDir();
+}
+std::string GetLocalAppDataPath() {
+  return GetUserDataDir();
+}
+std::string GetCommonAppDataPath() {
+  return GetUserDataDir();
+}
+std::string GetDocumentsPath() {
+  return GetUserDocumentsDir();
+}
+
+std::string GetAppDataVersionPath(std::string_view Company, std::string_view Product, int Major, int Minor) {
+  return Format("%s/%s/%s/%d.%d", GetAppDataPath(), Company, Product, Major, Minor);
+}
+
+std::string GetLocalAppDataVersionPath(std::string_view Company, std::string_view Product, int Major, int Minor) {
+  return Format("%s/%s/%s/%d.%d", GetLocalAppDataPath(), Company, Product, Major, Minor);
+}
+
+// --- Files, folders and the shell
+
+void CopyFileByStream(const std::string& Source, const std::string& Target) {
+  auto Raise = [](const char* What, const std::string& Name, int Code) {
+    throw EFileError(Format("%s \"%s\": %s", What, Name, ErrnoText(Code)));
+  };
+  int In = ::open(Source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0) Raise("Cannot open file", Source, errno);
+  std::string Folder = ExtractFilePath(Target);
+  if (Folder.empty()) Folder = "./";
+  std::string Temp;
+  int Out = -1;
+  for (int Try = 0; Try < 100 && Out < 0; ++Try) {
+    Temp = Folder + "." + std::string(Utf8PrefixBytes(ExtractFileName(Target), 200)) + "." + RandomSuffix() + ".tmp";
+    Out = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (Out < 0 && errno != EEXIST) {
+      int E = errno;
+      ::close(In);
+      Raise("Cannot create file", Target, E);
+    }
+  }
+  if (Out < 0) {
+    ::close(In);
+    Raise("Cannot create file", Target, EEXIST);
+  }
+  auto Fail = [&](const char* What, const std::string& Name, int Code) {
+    ::close(In);
+    ::close(Out);
+    ::unlink(Temp.c_str());
+    Raise(What, Name, Code);
+  };
+  struct stat Old {};
+  if (::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) ::fchmod(Out, Old.st_mode & 07777);
+  std::vector<char> Buf(1 << 16);
+  for (;;) {
+    ssize_t N = ::read(In, Buf.data(), Buf.size());
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot read file", Source, errno);
+    }
+    if (N == 0) break;
+    const char* P = Buf.data();
+    while (N > 0) {
+      ssize_t W = ::write(Out, P, static_cast<size_t>(N));
+      if (W < 0) {
+        if (errno == EINTR) continue;
+        Fail("Cannot write file", Target, errno);
+      }
+      P += W;
+      N -= W;
+    }
+  }
+  if (::fsync(Out) != 0) Fail("Cannot write file", Target, errno);
+  ::close(In);
+  if (::close(Out) != 0) {
+    int E = errno;
+    ::unlink(Temp.c_str());
+    Raise("Cannot write file", Target, E);
+  }
+  if (::rename(Temp.c_str(), Target.c_str()) != 0) {
+    int E = errno;
+    ::unlink(Temp.c_str());
+    Raise("Cannot replace file", Target, E);
+  }
+}
+
+std::string CreateTempFileName(std::string_view Prefix) {
+  std::string Pre = CodePointLeft(ReplaceInvalidFileNameChars(Prefix, ""), 3);
+  std::string Template = GetTempDir() + "/" + Pre + "XXXXXX.tmp";
+  int Fd = ::mkstemps(Template.data(), 4);
+  if (Fd < 0) throw Exception("GetTempFileName API failed. " + ErrnoText(errno));
+  ::close(Fd);
+  return Template;
+}
+
+void DeleteFolderQuiet(const std::string& Path) {
+  if (Path.empty()) return;
+  std::string Root = ExcludeTrailingPathDelimiter(Path);
+  struct stat St {};
+  if (::lstat(Root.c_str(), &St) != 0) return;
+  if (S_ISLNK(St.st_mode)) {
+    ::unlink(Root.c_str());
+    return;
+  }
+  if (!S_ISDIR(St.st_mode)) return;
+  // A folder is pushed once to empty it and stays on the stack until its subfolders are gone.
+  struct TItem {
+    std::string Path;
+    bool Emptied;
+  };
+  std::vector<TItem> Stack{{Root, false}};
+  while (!Stack.empty()) {
+    if (Stack.back().Emptied) {
+      ::rmdir(Stack.back().Path.c_str());
+      Stack.pop_back();
+      continue;
+    }
+    Stack.back().Emptied = true;
+    const std::string Dir = Stack.back().Path;
+    int Fd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0) continue;
+    DIR* D = ::fdopendir(Fd);
+    if (!D) {
+      ::close(Fd);
+      continue;
+    }
+    std::vector<std::string> SubFolders;
+    while (dirent* E = ::readdir(D)) {
+      std::string_view Name = E->d_name;
+      if (Name == "." || Name == "..") continue;
+      struct stat ESt {};
+      if (::fstatat(Fd, E->d_name, &ESt, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISDIR(ESt.st_mode))
+        SubFolders.emplace_back(E->d_name);
+      else
+        ::unlinkat(Fd, E->d_name, 0);  // files and links themselves, never what a link points to
+    }
+    ::closedir(D);
+    for (auto& Sub : SubFolders) Stack.push_back({Dir + "/" + Sub, false});
+  }
+}
+
+bool IsAllowedWebAddress(std::string_view Text) {
+  std::string Scheme;
+  if (!SchemeOf(Text, Scheme)) return false;
+  return Scheme == "http" || Scheme == "https" || Scheme == "mailto" || Scheme == "file";
+}
+
+bool ShellExecuteFile(void* /*Window*/, std::string_view Verb, std::string_view FileName, bool ShowErrors,
+                      int /*ShowCommand*/, std::string_view Directory, std::string_view /*Parameters*/) {
+  auto Failed = [ShowErrors](const std::string& Message) {
+    if (ShowErrors) ShowNotice(TNoticeKind::nkError, Message);
+    return false;
+  };
+  if (!Verb.empty() && !SameTextAscii(Verb, "open") && !SameTextAscii(Verb, "explore"))
+    return Failed(Format("The action \"%s\" is not supported.", Verb));
+  std::string Text = Trim(FileName);
+  if (Text.empty()) return false;
+  std::string Uri, Scheme;
+  if (IsAllowedWebAddress(Text)) {
+    Uri = Text;
+  } else if (SchemeOf(Text, Scheme)) {
+    return Failed(Format("\"%s\" cannot be opened: addresses of this kind are not allowed.", Text));
+  } else {
+    std::string Path = Text;
+    if (!HasDrive(Path)) {
+      std::string Base = Directory.empty() ? std::string() : IncludeTrailingPathDelimiter(Directory);
+      Path = Base + Path;
+    }
+    struct stat St {};
+    if (::stat(Path.c_str(), &St) != 0) return Failed(Format("\"%s\" cannot be opened: %s", Path, ErrnoText(errno)));
+    GError* Err = nullptr;
+    gchar* U = g_filename_to_uri(Path.c_str(), nullptr, &Err);
+    if (!U) {
+      std::string Msg = Err ? Err->message : "invalid file name";
+      if (Err) g_error_free(Err);
+      return Failed(Format("\"%s\" cannot be opened: %s", Path, Msg));
+    }
+    Uri = U;
+    g_free(U);
+  }
+  GError* Err = nullptr;
+  if (g_app_info_launch_default_for_uri(Uri.c_str(), nullptr, &Err)) return true;
+  std::string Msg = Err ? Err->message : "no application";
+  if (Err) g_error_free(Err);
+  return Failed(Format("\"%s\" cannot be opened: %s", Text, Msg));
+}
+
+}  // namespace iw
