@@ -10,8 +10,8 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
+#include "foundation/TextStrm.h"
 #include "platform/Registry.h"
-#include "platform/Resources.h"
 
 namespace iw {
 
@@ -182,7 +182,8 @@ void TTranslationManager::SetLanguage(TUILanguage Language) {
 void TTranslationManager::LoadTranslations() {
   FList.Clear();
   FLoaded = false;
-  LoadTranslationsFromText(LoadResourceBytes("strings/" + std::string(UILanguageTableName(FLanguage)) + ".txt"));
+  LoadTranslationsFromText(
+      ReadResourceBytes("/ideaweave/strings/" + std::string(UILanguageTableName(FLanguage)) + ".txt"));
   FLoaded = true;
 }
 

@@ -120,7 +120,7 @@ class TTranslationManager {
   TUILanguage Language() const noexcept { return FLanguage; }
   bool Loaded() const noexcept { return FLoaded; }
   int Count() const noexcept { return FList.Count(); }
-  // Loads the language's table unless it is already the loaded one. Raises EResNotFound for a
+  // Loads the language's table unless it is already the loaded one. Raises EResourceNotFound for a
   // missing table and EUnsupportedTextEncoding for a table that cannot be decoded.
   void SetLanguage(TUILanguage Language);
   // Loads the current language's table from the resources.

@@ -11,7 +11,6 @@
 
 #include "TestKit.h"
 #include "platform/Registry.h"
-#include "platform/Resources.h"
 
 using namespace iw;
 
