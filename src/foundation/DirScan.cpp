@@ -18,7 +18,10 @@ std::string CaseFold(std::string_view S) {
 }  // namespace
 
 void FindFilesByExt(const std::string& Folder, std::string_view Ext, std::vector<std::string>& List) {
-  std::unique_ptr<DIR, decltype(&closedir)> Dir(opendir(Folder.empty() ? "." : Folder.c_str()), &closedir);
+  struct TCloseDir {
+    void operator()(DIR* D) const noexcept { closedir(D); }
+  };
+  std::unique_ptr<DIR, TCloseDir> Dir(opendir(Folder.empty() ? "." : Folder.c_str()));
   if (!Dir) return;
   std::string Prefix = Folder;
   if (!Prefix.empty() && Prefix.back() != '/') Prefix += '/';
