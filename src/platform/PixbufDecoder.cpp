@@ -119,6 +119,75 @@ private:
   std::string FMessage;
 };
 
+// The GIF up to the end of its first image, closed with a trailer. Only the first image is shown,
+// and the module would otherwise decode every frame of an animation (time and memory for
+// nothing). Frames without pixels are refused here, as the module complains about them on the
+// console.
+std::string GifUpToFirstImage(std::string_view B) {
+  auto Byte = [&](size_t At) -> unsigned {
+    if (At >= B.size()) throw EPictureError("GIF data is truncated");
+    return uint8_t(B[At]);
+  };
+  auto SkipSubBlocks = [&](size_t At) {
+    for (unsigned N; (N = Byte(At)) != 0;) At += N + 1;
+    return At + 1;
+  };
+  const unsigned ScreenFlags = Byte(10);
+  size_t Pos = 13 + ((ScreenFlags & 0x80) ? 3u << ((ScreenFlags & 7) + 1) : 0);
+  for (;;) {
+    switch (Byte(Pos)) {
+      case 0x21:  // extension: label, then sub-blocks
+        Byte(Pos + 1);
+        Pos = SkipSubBlocks(Pos + 2);
+        break;
+      case 0x2C: {  // image: descriptor, optional colour table, code size, sub-blocks
+        const unsigned Width = Byte(Pos + 5) | Byte(Pos + 6) << 8, Height = Byte(Pos + 7) | Byte(Pos + 8) << 8;
+        if (Width == 0 || Height == 0) throw EPictureError("GIF data is corrupt: an image has no pixels");
+        const unsigned Flags = Byte(Pos + 9);
+        Pos += 10 + ((Flags & 0x80) ? 3u << ((Flags & 7) + 1) : 0);
+        Byte(Pos);
+        const size_t End = SkipSubBlocks(Pos + 1);
+        return std::string(B.substr(0, End)) + char(0x3B);
+      }
+      case 0x3B:
+        throw EPictureError("GIF data is corrupt: no image");
+      default:
+        throw EPictureError("GIF data is corrupt: unknown block");
+    }
+  }
+}
+
+uint32_t Le16At(std::string_view B, size_t At) noexcept { return uint8_t(B[At]) | uint8_t(B[At + 1]) << 8; }
+uint32_t Le32At(std::string_view B, size_t At) noexcept { return Le16At(B, At) | Le16At(B, At + 2) << 16; }
+
+// The BMP and icon modules size their header buffers by offsets taken from the file, so a few
+// crafted bytes could make them reserve gigabytes. Offsets and sizes must point inside the data.
+void CheckContainer(std::string_view B, TPictureFormat Kind) {
+  const size_t N = B.size();
+  const char* Name = PictureFormatName(Kind);
+  if (Kind == TPictureFormat::Bmp) {
+    if (N < 18) throw EPictureError("BMP data is truncated");
+    const uint32_t HeaderSize = Le32At(B, 14), DataOffset = Le32At(B, 10);
+    if (HeaderSize < 12 || HeaderSize > N - 14 || DataOffset > N)
+      throw EPictureError(N < 14 + 124 ? "BMP data is truncated" : "BMP data is corrupt: offsets beyond the data");
+  } else if (Kind == TPictureFormat::Ico) {
+    if (N < 6) throw EPictureError("ICO data is truncated");
+    const uint32_t Count = Le16At(B, 4);
+    if (Count == 0) throw EPictureError("ICO data is corrupt: no images");
+    if (6 + 16 * size_t(Count) > N) throw EPictureError("ICO data is truncated");
+    for (uint32_t I = 0; I < Count; ++I) {
+      const uint32_t Size = Le32At(B, 6 + 16 * I + 8), Offset = Le32At(B, 6 + 16 * I + 12);
+      if (Offset < 6 + 16 * Count || Offset >= N || Size > N - Offset)
+        throw EPictureError(Format("%s data is %s", Name, Offset < N ? "truncated" : "corrupt: offsets beyond the data"));
+      // An uncompressed entry's palette ("colours used") must fit in the data as well.
+      if (Size >= 40 && Le32At(B, Offset + 16) == 0) {
+        const uint32_t Colours = Le32At(B, Offset + 32);
+        if (Colours > 256 || 40 + 4 * Colours > Size) throw EPictureError("ICO data is corrupt: palette beyond the data");
+      }
+    }
+  }
+}
+
 [[noreturn]] void RaiseLoaderError(TPictureFormat Kind, const std::string& Message) {
   if (Message.empty()) throw EPictureError(Format("%s data is corrupt", PictureFormatName(Kind)));
   throw EPictureError(Format("%s data is corrupt: %s", PictureFormatName(Kind), Message));
@@ -147,6 +216,7 @@ TRasterImage PixbufToRaster(GdkPixbuf* Pixbuf, TPictureFormat Kind) {
 }  // namespace
 
 TPictureInfo ReadPixbufInfo(std::string_view Bytes, TPictureFormat Kind) {
+  CheckContainer(Bytes, Kind);
   TSizeGuard Guard;
   Guard.HeaderOnly = true;
   TPixbufLoader Loader(Kind, Guard);
@@ -157,13 +227,14 @@ TPictureInfo ReadPixbufInfo(std::string_view Bytes, TPictureFormat Kind) {
 }
 
 TRasterImage DecodeWithPixbuf(std::string_view Bytes, TPictureFormat Kind) {
+  CheckContainer(Bytes, Kind);
   TSizeGuard Guard;
   TRowCoverage Coverage;
   // GIF frames may leave parts of the screen to the background and TIFF reports its rows at the
   // end; their modules report truncation themselves.
   const bool CheckRows = Kind == TPictureFormat::Bmp || Kind == TPictureFormat::Ico;
   TPixbufLoader Loader(Kind, Guard, CheckRows ? &Coverage : nullptr);
-  const bool Ok = Loader.Load(Bytes);
+  const bool Ok = Kind == TPictureFormat::Gif ? Loader.Load(GifUpToFirstImage(Bytes)) : Loader.Load(Bytes);
   if (Guard.Stopped) CheckDecodedSize(Kind, Guard.Width, Guard.Height);
   if (!Ok) RaiseLoaderError(Kind, Loader.Message());
   GdkPixbuf* Pixbuf = Loader.Pixbuf();
