@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -24,14 +25,14 @@ constexpr int MaxFillBytes = 16;
 
 // Random access to the bytes of a picture, so that a file is read only as far as its segments go.
 class TByteSource {
-public:
+ public:
   virtual ~TByteSource() = default;
   // Copies Count bytes at Offset to Out; false when they are not all there.
   virtual bool ReadAt(uint64_t Offset, size_t Count, uint8_t* Out) noexcept = 0;
 };
 
 class TMemorySource : public TByteSource {
-public:
+ public:
   explicit TMemorySource(std::string_view Bytes) : FBytes(Bytes) {}
   bool ReadAt(uint64_t Offset, size_t Count, uint8_t* Out) noexcept override {
     if (Offset > FBytes.size() || Count > FBytes.size() - Offset) return false;
@@ -39,12 +40,12 @@ public:
     return true;
   }
 
-private:
+ private:
   std::string_view FBytes;
 };
 
 class TFileSource : public TByteSource {
-public:
+ public:
   explicit TFileSource(const std::string& FileName) : FFd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC)) {}
   ~TFileSource() override {
     if (FFd >= 0) ::close(FFd);
@@ -64,7 +65,7 @@ public:
     return true;
   }
 
-private:
+ private:
   int FFd;
 };
 
@@ -79,9 +80,7 @@ int OrientationFromTiff(const uint8_t* T, size_t N) noexcept {
   else
     return 0;
   auto U16 = [&](size_t At) -> uint32_t { return Big ? T[At] << 8 | T[At + 1] : T[At] | T[At + 1] << 8; };
-  auto U32 = [&](size_t At) -> uint32_t {
-    return Big ? U16(At) << 16 | U16(At + 2) : U16(At) | U16(At + 2) << 16;
-  };
+  auto U32 = [&](size_t At) -> uint32_t { return Big ? U16(At) << 16 | U16(At + 2) : U16(At) | U16(At + 2) << 16; };
   if (U16(2) != 42) return 0;
   const uint32_t Directory = U32(4);
   if (Directory < 8 || Directory > N - 2) return 0;
@@ -147,7 +146,8 @@ TTurnMap TurnMapOf(TPngTurnKind Kind) {
     case TPngTurnKind::Rotate90CounterClockwise:
       return {true, [](int, int Y, int W, int) { return W - 1 - Y; }, [](int X, int, int, int) { return X; }};
     case TPngTurnKind::Rotate180:
-      return {false, [](int X, int, int W, int) { return W - 1 - X; }, [](int, int Y, int, int H) { return H - 1 - Y; }};
+      return {false, [](int X, int, int W, int) { return W - 1 - X; },
+              [](int, int Y, int, int H) { return H - 1 - Y; }};
     case TPngTurnKind::MirrorLeftRight:
       return {false, [](int X, int, int W, int) { return W - 1 - X; }, [](int, int Y, int, int) { return Y; }};
     case TPngTurnKind::MirrorTopBottom:

@@ -27,7 +27,7 @@ enum class TPngTurnKind : uint8_t {
 // offset of the first directory and looks through all of its entries; every read is bounds
 // checked, and any problem means "no orientation". It never raises.
 class TExifReader {
-public:
+ public:
   // Reader result for a file: 0 no turn (no tag, a mirrored orientation or any other value),
   // 1 orientation 3 (180 degrees), 2 orientation 6 (90 degrees clockwise), 3 orientation 8
   // (90 degrees counter-clockwise).
@@ -44,7 +44,7 @@ public:
   int Orientation() const noexcept { return ReaderResultOf(FExifOrientation); }
   int ExifOrientation() const noexcept { return FExifOrientation; }
 
-private:
+ private:
   int FExifOrientation = 0;
 };
 

@@ -1,15 +1,16 @@
 // JPEG decoding through libjpeg: size check before any pixel, reduced-scale decoding, no aborts.
 #include "platform/PictureDecoders.h"
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <cstddef>
-#include <cstdio>
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include <bit>
 #include <csetjmp>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+// jerror.h after jpeglib.h, which it builds on.
+#include <jerror.h>
 
 namespace iw {
 
@@ -59,7 +60,7 @@ void JpegProgress(j_common_ptr C) {
 constexpr J_COLOR_SPACE ArgbColorSpace = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 class TJpegReader {
-public:
+ public:
   explicit TJpegReader(std::string_view Bytes) : FBytes(Bytes) {
     std::memset(&FInfo, 0, sizeof FInfo);
     std::memset(&FError, 0, sizeof FError);
@@ -137,7 +138,7 @@ public:
   const char* Message() const noexcept { return FError.Message; }
   bool Truncated() const noexcept { return FError.Truncated; }
 
-private:
+ private:
   // In place: four bytes of ink become one opaque ARGB pixel. Adobe writes the inks inverted.
   static void CmykToArgb(JSAMPROW Row, size_t Width, bool Inverted) noexcept {
     for (size_t X = 0; X < Width; ++X) {

@@ -20,7 +20,9 @@ inline uint8_t Mul255(unsigned A, unsigned B) noexcept {
   return uint8_t(((T >> 8) + T) >> 8);
 }
 
-inline uint8_t ByteOf(std::string_view S, size_t I) noexcept { return uint8_t(S[I]); }
+inline uint8_t ByteOf(std::string_view S, size_t I) noexcept {
+  return uint8_t(S[I]);
+}
 
 inline uint32_t Le32(std::string_view S, size_t I) noexcept {
   return uint32_t(ByteOf(S, I)) | uint32_t(ByteOf(S, I + 1)) << 8 | uint32_t(ByteOf(S, I + 2)) << 16 |
@@ -35,8 +37,12 @@ std::string_view ExtensionOf(std::string_view FileName) noexcept {
   return FileName.substr(Dot);
 }
 
-[[noreturn]] void RaiseMetafile() { throw EPictureError("Windows metafiles (WMF, EMF) are not supported"); }
-[[noreturn]] void RaiseUnknownFormat() { throw EPictureError("Unknown picture format"); }
+[[noreturn]] void RaiseMetafile() {
+  throw EPictureError("Windows metafiles (WMF, EMF) are not supported");
+}
+[[noreturn]] void RaiseUnknownFormat() {
+  throw EPictureError("Unknown picture format");
+}
 
 void CheckTargetSize(int Width, int Height) {
   if (Width < 1 || Height < 1) throw EPictureError(Format("Invalid picture size %d x %d", Width, Height));
@@ -46,7 +52,7 @@ void CheckTargetSize(int Width, int Height) {
 // The source pixels and weights of each target pixel along one axis: area averaging when the
 // axis shrinks, bilinear interpolation between pixel centres when it grows or keeps its size.
 class TAxisWeights {
-public:
+ public:
   TAxisWeights(int SourceSize, int TargetSize) {
     FFirst.reserve(size_t(TargetSize) + 1);
     const double Scale = double(SourceSize) / TargetSize;
@@ -73,7 +79,7 @@ public:
   int Index(size_t K) const noexcept { return FIndex[K]; }
   float Weight(size_t K) const noexcept { return FWeight[K]; }
 
-private:
+ private:
   void Add(int S, double W) {
     FIndex.push_back(S);
     FWeight.push_back(float(W));
@@ -83,7 +89,9 @@ private:
   std::vector<float> FWeight;
 };
 
-inline uint8_t ClampChannel(float V) noexcept { return uint8_t(std::clamp(std::lround(V), 0L, 255L)); }
+inline uint8_t ClampChannel(float V) noexcept {
+  return uint8_t(std::clamp(std::lround(V), 0L, 255L));
+}
 
 }  // namespace
 
@@ -372,8 +380,8 @@ void ResizePng(TPngImage& Png, int Width, int Height) {
       const double FX = U - I;
       const double W00 = (1 - FX) * (1 - FY), W10 = FX * (1 - FY), W01 = (1 - FX) * FY, W11 = FX * FY;
       for (int C = 0; C < Channels; ++C) {
-        const double Sum = W00 * Row0[I * Channels + C] + W10 * Row0[I1 * Channels + C] +
-                           W01 * Row1[I * Channels + C] + W11 * Row1[I1 * Channels + C];
+        const double Sum = W00 * Row0[I * Channels + C] + W10 * Row0[I1 * Channels + C] + W01 * Row1[I * Channels + C] +
+                           W11 * Row1[I1 * Channels + C];
         *Out++ = uint8_t(std::clamp(Round(Sum), 0, 255));
       }
     }
@@ -415,9 +423,13 @@ void TPicture::Clear() noexcept {
   FFormat = TPictureFormat::Unknown;
 }
 
-int TPicture::Width() const noexcept { return FPng ? FPng->Width() : FRaster ? FRaster->Width() : 0; }
+int TPicture::Width() const noexcept {
+  return FPng ? FPng->Width() : FRaster ? FRaster->Width() : 0;
+}
 
-int TPicture::Height() const noexcept { return FPng ? FPng->Height() : FRaster ? FRaster->Height() : 0; }
+int TPicture::Height() const noexcept {
+  return FPng ? FPng->Height() : FRaster ? FRaster->Height() : 0;
+}
 
 const TRasterImage& TPicture::Raster() const {
   if (!FRaster) FRaster = FPng ? FPng->ToRaster() : TRasterImage();

@@ -15,7 +15,7 @@ namespace iw {
 // A picture that cannot be read, written or converted: unknown or refused format, corrupt or
 // truncated data, or a size beyond the bitmap limit. Message says which.
 class EPictureError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
@@ -46,7 +46,7 @@ void UnpremultiplyArgb(uint32_t Pixel, uint8_t& A, uint8_t& R, uint8_t& G, uint8
 // long as the raster outlives the surface. Remembers the format it was decoded from and, for a PNG,
 // its colour type and bit depth.
 class TRasterImage {
-public:
+ public:
   TRasterImage() = default;
   // A raster filled with Fill (premultiplied ARGB; 0 is transparent). Raises EPictureError when
   // a side is below 1 or the size fails IsBitmapSizeAllowed.
@@ -68,7 +68,7 @@ public:
   int PngBitDepth() const noexcept { return FPngBitDepth; }
   void SetSource(TPictureFormat Format, TPngColorType ColorType = TPngColorType::RGBAlpha, int BitDepth = 8) noexcept;
 
-private:
+ private:
   int FWidth = 0;
   int FHeight = 0;
   std::vector<uint32_t> FPixels;
@@ -82,7 +82,7 @@ private:
 // palette and 16-bit PNGs are widened to 8-bit RGB(A) on decoding (a palette or tRNS transparency
 // gives 4 channels), so re-encoding writes an 8-bit RGB or RGBA PNG.
 class TPngImage {
-public:
+ public:
   TPngImage() = default;
   // A blank image (every sample 0) of colour type RGB or RGBAlpha. Raises EPictureError for any
   // other colour type, a side below 1 or a size that fails IsBitmapSizeAllowed.
@@ -117,7 +117,7 @@ public:
   const uint8_t* Row(int Y) const noexcept { return FSamples.data() + size_t(Y) * RowBytes(); }
   const std::vector<uint8_t>& Samples() const noexcept { return FSamples; }
 
-private:
+ private:
   int FWidth = 0;
   int FHeight = 0;
   int FChannels = 0;
@@ -177,7 +177,7 @@ void ResizePng(TPngImage& Png, int Width, int Height);
 // The picture classes' loader: one graphic, a PNG image (kept with its samples) or a raster of any
 // other format.
 class TPicture {
-public:
+ public:
   // Reads the file and decodes it (format by content, else by extension). Raises EFileError or
   // EPictureError; the picture is left unchanged then.
   void LoadFromFile(const std::string& FileName, const TDecodeOptions& Options = {});
@@ -199,7 +199,7 @@ public:
   // an empty picture.
   const TRasterImage& Raster() const;
 
-private:
+ private:
   TPictureFormat FFormat = TPictureFormat::Unknown;
   std::optional<TPngImage> FPng;
   mutable std::optional<TRasterImage> FRaster;

@@ -68,7 +68,7 @@ void OnSizePrepared(GdkPixbufLoader* Loader, gint Width, gint Height, gpointer D
 }
 
 class TPixbufLoader {
-public:
+ public:
   TPixbufLoader(TPictureFormat Kind, TSizeGuard& Guard, TRowCoverage* Coverage = nullptr) : FFormat(Kind) {
     GError* Error = nullptr;
     FLoader = gdk_pixbuf_loader_new_with_type(PixbufModuleName(Kind), &Error);
@@ -112,7 +112,7 @@ public:
   GdkPixbuf* Pixbuf() const noexcept { return gdk_pixbuf_loader_get_pixbuf(FLoader); }
   const std::string& Message() const noexcept { return FMessage; }
 
-private:
+ private:
   TPictureFormat FFormat;
   GdkPixbufLoader* FLoader = nullptr;
   bool FClosed = false;
@@ -157,19 +157,21 @@ std::string GifUpToFirstImage(std::string_view B) {
   }
 }
 
-uint32_t Le16At(std::string_view B, size_t At) noexcept { return uint8_t(B[At]) | uint8_t(B[At + 1]) << 8; }
-uint32_t Le32At(std::string_view B, size_t At) noexcept { return Le16At(B, At) | Le16At(B, At + 2) << 16; }
+uint32_t Le16At(std::string_view B, size_t At) noexcept {
+  return uint8_t(B[At]) | uint8_t(B[At + 1]) << 8;
+}
+uint32_t Le32At(std::string_view B, size_t At) noexcept {
+  return Le16At(B, At) | Le16At(B, At + 2) << 16;
+}
 
 // The BMP and icon modules size their header buffers by offsets taken from the file, so a few
 // crafted bytes could make them reserve gigabytes. Offsets and sizes must point inside the data.
 void CheckContainer(std::string_view B, TPictureFormat Kind) {
   const size_t N = B.size();
-  const char* Name = PictureFormatName(Kind);
   if (Kind == TPictureFormat::Bmp) {
     if (N < 18) throw EPictureError("BMP data is truncated");
     const uint32_t HeaderSize = Le32At(B, 14), DataOffset = Le32At(B, 10);
-    if (HeaderSize < 12 || HeaderSize > N - 14 || DataOffset > N)
-      throw EPictureError(N < 14 + 124 ? "BMP data is truncated" : "BMP data is corrupt: offsets beyond the data");
+    if (HeaderSize < 12 || HeaderSize > N - 14 || DataOffset > N) throw EPictureError("BMP data is truncated");
   } else if (Kind == TPictureFormat::Ico) {
     if (N < 6) throw EPictureError("ICO data is truncated");
     const uint32_t Count = Le16At(B, 4);
@@ -177,12 +179,13 @@ void CheckContainer(std::string_view B, TPictureFormat Kind) {
     if (6 + 16 * size_t(Count) > N) throw EPictureError("ICO data is truncated");
     for (uint32_t I = 0; I < Count; ++I) {
       const uint32_t Size = Le32At(B, 6 + 16 * I + 8), Offset = Le32At(B, 6 + 16 * I + 12);
-      if (Offset < 6 + 16 * Count || Offset >= N || Size > N - Offset)
-        throw EPictureError(Format("%s data is %s", Name, Offset < N ? "truncated" : "corrupt: offsets beyond the data"));
+      if (Offset < 6 + 16 * Count) throw EPictureError("ICO data is corrupt: an image overlaps the directory");
+      if (Offset >= N || Size > N - Offset) throw EPictureError("ICO data is truncated");
       // An uncompressed entry's palette ("colours used") must fit in the data as well.
       if (Size >= 40 && Le32At(B, Offset + 16) == 0) {
         const uint32_t Colours = Le32At(B, Offset + 32);
-        if (Colours > 256 || 40 + 4 * Colours > Size) throw EPictureError("ICO data is corrupt: palette beyond the data");
+        if (Colours > 256 || 40 + 4 * Colours > Size)
+          throw EPictureError("ICO data is corrupt: palette beyond the data");
       }
     }
   }

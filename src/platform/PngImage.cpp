@@ -51,7 +51,7 @@ struct TPngHeader {
 };
 
 class TPngReader {
-public:
+ public:
   explicit TPngReader(std::string_view Bytes)
       : FSource{reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size(), 0} {
     FFailure.Message[0] = 0;
@@ -93,7 +93,7 @@ public:
 
   const char* Message() const noexcept { return FFailure.Message; }
 
-private:
+ private:
   TPngSource FSource;
   TPngFailure FFailure;
   png_structp FPng = nullptr;
@@ -123,7 +123,7 @@ void PngWrite(png_structp Png, png_bytep Data, size_t Count) {
 void PngFlush(png_structp) {}
 
 class TPngWriter {
-public:
+ public:
   explicit TPngWriter(std::string& Out) : FSink{&Out} {
     FFailure.Message[0] = 0;
     FPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, &FFailure, PngError, PngWarning);
@@ -147,7 +147,7 @@ public:
 
   const char* Message() const noexcept { return FFailure.Message; }
 
-private:
+ private:
   TPngSink FSink;
   TPngFailure FFailure;
   png_structp FPng = nullptr;
@@ -220,6 +220,8 @@ std::string TPngImage::Encode() const {
   return Out;
 }
 
-void TPngImage::SaveToFile(const std::string& FileName) const { WriteFileAtomic(FileName, Encode()); }
+void TPngImage::SaveToFile(const std::string& FileName) const {
+  WriteFileAtomic(FileName, Encode());
+}
 
 }  // namespace iw

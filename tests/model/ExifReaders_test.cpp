@@ -59,7 +59,9 @@ int MaxDifference(const TRasterImage& A, const TRasterImage& B) {
   return Max;
 }
 
-bool HaveJpegtran() { return std::system("command -v jpegtran >/dev/null 2>&1") == 0; }
+bool HaveJpegtran() {
+  return std::system("command -v jpegtran >/dev/null 2>&1") == 0;
+}
 
 // The reference: jpegtran's lossless transform of the untagged original.
 TRasterImage JpegtranReference(const iwtest::TTempDir& Dir, const std::string& Original, const char* Transform) {
@@ -146,14 +148,15 @@ TEST(ExifReaders, ReaderWalksSegmentsAndStaysInsideTheData) {
 TEST(ExifReaders, PhotosComeOutUprightLikeJpegtranTurnsThem) {
   if (!HaveJpegtran()) GTEST_SKIP() << "jpegtran (libjpeg-turbo-progs) is not installed";
   iwtest::TTempDir Dir;
-  const char* Transforms[] = {"", "", "-flip horizontal", "-rotate 180", "-flip vertical",
-                              "-transpose", "-rotate 90", "-transverse", "-rotate 270"};
+  const char* Transforms[] = {"",           "",           "-flip horizontal", "-rotate 180", "-flip vertical",
+                              "-transpose", "-rotate 90", "-transverse",      "-rotate 270"};
   const TRasterImage Plain = DecodePicture(OriginalJpeg(TLayout::Jfif));
   for (int V = 1; V <= 8; ++V) {
     const TRasterImage Reference = V == 1 ? Plain : JpegtranReference(Dir, OriginalJpeg(TLayout::Jfif), Transforms[V]);
     for (TLayout Layout : {TLayout::NoJfif, TLayout::Jfif, TLayout::JfifWithThumbnail})
       for (bool Big : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "orientation " << V << ", " << LayoutName(Layout) << (Big ? ", MM" : ", II"));
+        SCOPED_TRACE(testing::Message() << "orientation " << V << ", " << LayoutName(Layout)
+                                        << (Big ? ", MM" : ", II"));
         iwtest::WriteFile(Dir.File("photo.jpg"), Tagged(Layout, V, Big));
         const auto Picture = LoadPictureWithExifOrientation(Dir.File("photo.jpg"), INT_MAX);
         ASSERT_EQ(Picture->Width(), Reference.Width());
@@ -174,12 +177,9 @@ TEST(ExifReaders, TurnedPhotosAreScaledToMaxSizeOthersKeepTheirSize) {
     int Orientation, MaxSize, W, H;
     TPictureFormat Format;
   } Cases[] = {
-      {6, 1280, 960, 1280, TPictureFormat::Png},
-      {8, 1280, 960, 1280, TPictureFormat::Png},
-      {3, 1280, 1280, 960, TPictureFormat::Png},
-      {6, 400, 300, 400, TPictureFormat::Png},
-      {1, 1280, 4000, 3000, TPictureFormat::Jpeg},
-      {0, 240, 4000, 3000, TPictureFormat::Jpeg},
+      {6, 1280, 960, 1280, TPictureFormat::Png},   {8, 1280, 960, 1280, TPictureFormat::Png},
+      {3, 1280, 1280, 960, TPictureFormat::Png},   {6, 400, 300, 400, TPictureFormat::Png},
+      {1, 1280, 4000, 3000, TPictureFormat::Jpeg}, {0, 240, 4000, 3000, TPictureFormat::Jpeg},
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << "orientation " << C.Orientation << ", MaxSize " << C.MaxSize);

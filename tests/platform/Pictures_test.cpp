@@ -82,8 +82,8 @@ TEST(Pictures, BitmapSizeLimit) {
     bool Allowed;
   } Cases[] = {
       {16384, 12288, false},  // exactly 805306368 bytes
-      {16384, 12287, true},   {10000, 10000, true},   {20000, 20000, false}, {1, 201326591, true},
-      {1, 201326592, false},  {INT_MAX, INT_MAX, false}, {INT64_MAX, 2, false}, {0, 5, true},
+      {16384, 12287, true},  {10000, 10000, true},      {20000, 20000, false}, {1, 201326591, true},
+      {1, 201326592, false}, {INT_MAX, INT_MAX, false}, {INT64_MAX, 2, false}, {0, 5, true},
   };
   for (auto& C : Cases) EXPECT_EQ(IsBitmapSizeAllowed(C.W, C.H), C.Allowed) << C.W << " x " << C.H;
 }
@@ -185,8 +185,18 @@ TEST(Pictures, PngOfOtherColourTypesIsWidenedToEightBitRgb) {
        {10, 20, 30, 255},
        {10, 20, 30, 255},
        4},
-      {"grey 1-bit", {.ColorType = PNG_COLOR_TYPE_GRAY, .BitDepth = 1}, {{0x80}, {0x40}}, {255, 255, 255, 255}, {255, 255, 255, 255}, 3},
-      {"grey with tRNS", {.ColorType = PNG_COLOR_TYPE_GRAY, .TransparentGrey = 7}, {{7, 9}, {9, 7}}, {7, 7, 7, 0}, {7, 7, 7, 0}, 4},
+      {"grey 1-bit",
+       {.ColorType = PNG_COLOR_TYPE_GRAY, .BitDepth = 1},
+       {{0x80}, {0x40}},
+       {255, 255, 255, 255},
+       {255, 255, 255, 255},
+       3},
+      {"grey with tRNS",
+       {.ColorType = PNG_COLOR_TYPE_GRAY, .TransparentGrey = 7},
+       {{7, 9}, {9, 7}},
+       {7, 7, 7, 0},
+       {7, 7, 7, 0},
+       4},
       {"grey+alpha 16-bit",
        {.ColorType = PNG_COLOR_TYPE_GRAY_ALPHA, .BitDepth = 16},
        {{0x12, 0x34, 0xFF, 0xFF, 0, 0, 0, 0}, {0, 0, 0, 0, 0xFF, 0xFF, 0x80, 0x00}},
@@ -283,7 +293,7 @@ TEST(Pictures, JpegDecodesAtTheSmallestScaleThatCoversTheTarget) {
   struct {
     int MinW, MinH, W, H;
   } Cases[] = {
-      {0, 0, 800, 600},   {100, 75, 100, 75},  {101, 75, 200, 150}, {100, 76, 200, 150},
+      {0, 0, 800, 600},      {100, 75, 100, 75},   {101, 75, 200, 150},  {100, 76, 200, 150},
       {1280, 960, 800, 600}, {201, 150, 300, 225}, {640, 480, 700, 525},
   };
   for (auto& C : Cases) {
@@ -350,6 +360,25 @@ TEST(Pictures, CorruptAndTruncatedDataGiveClearErrors) {
             "JPEG data is truncated");
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture(MakePngImage(64, 64, false).Encode().substr(0, 300)); }),
             "PNG data is truncated");
+  // Offsets and sizes that the BMP and icon modules would trust to size their buffers.
+  std::string Ico = iwtest::MakeIco(4, 4, iwtest::BlockPattern);
+  Ico.replace(22 + 32, 4, std::string("\xFF\xFF\xFF\x7F", 4));  // colours used
+  EXPECT_EQ(PictureErrorOf([&] { DecodePicture(Ico); }), "ICO data is corrupt: palette beyond the data");
+  Ico = iwtest::MakeIco(4, 4, iwtest::BlockPattern);
+  Ico.replace(18, 4, std::string("\xF0\xFF\xFF\xFF", 4));  // image offset
+  EXPECT_EQ(PictureErrorOf([&] { ReadPictureInfo(Ico); }), "ICO data is truncated");
+  std::string Bmp = iwtest::MakeBmp(4, 4, iwtest::BlockPattern);
+  Bmp.replace(10, 4, std::string("\xF0\xFF\xFF\xFF", 4));  // pixel data offset
+  EXPECT_EQ(PictureErrorOf([&] { DecodePicture(Bmp); }), "BMP data is truncated");
+  // Only the first image of a GIF is decoded; a frame without pixels is refused.
+  const std::vector<TRgba> Pal{{255, 0, 0}, {0, 0, 255}};
+  std::string Gif = iwtest::MakeGif(4, 2, Pal, [](int X, int) { return X % 2; });
+  const std::string Frame2 = std::string("\x2C\0\0\0\0\x04\0\x02\0\0\x02\x03\xFF\xFF\xFF\0", 16);
+  const TRasterImage First = DecodePicture(Gif.substr(0, Gif.size() - 1) + Frame2 + ";");
+  EXPECT_EQ(StraightAt(First, 1, 1), (TRgba{0, 0, 255}));
+  Gif[Gif.find('\x2C') + 5] = 0;  // width 0
+  EXPECT_EQ(PictureErrorOf([&] { DecodePicture(Gif); }), "GIF data is corrupt: an image has no pixels");
+
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture("", ""); }), "Unknown picture format");
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture("plain text", "notes.txt"); }), "Unknown picture format");
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture(std::string("\xD7\xCD\xC6\x9A\0\0\0\0", 8)); }),
@@ -408,10 +437,10 @@ TEST(Pictures, ResizePngResamplesBilinearlyWithClampedNeighbours) {
   ResizePng(Png, 4, 4);
   EXPECT_EQ(Png.ColorType(), TPngColorType::RGB);
   EXPECT_EQ(PngAt(Png, 0, 0), (TRgba{0, 2, 4}));
-  EXPECT_EQ(PngAt(Png, 2, 0), (TRgba{50, 2, 4}));   // 2.5 and 4.5 round to even
-  EXPECT_EQ(PngAt(Png, 1, 1).R, 59);                 // 58.75
+  EXPECT_EQ(PngAt(Png, 2, 0), (TRgba{50, 2, 4}));  // 2.5 and 4.5 round to even
+  EXPECT_EQ(PngAt(Png, 1, 1).R, 59);               // 58.75
   EXPECT_EQ(PngAt(Png, 2, 2).R, 85);
-  EXPECT_EQ(PngAt(Png, 3, 3).R, 79);                 // 78.75
+  EXPECT_EQ(PngAt(Png, 3, 3).R, 79);  // 78.75
 
   // One-pixel rows and columns: the missing neighbour is the pixel itself.
   struct {

@@ -220,8 +220,8 @@ struct TPngSpec {
   int ColorType = PNG_COLOR_TYPE_RGB;
   int BitDepth = 8;
   bool Interlaced = false;
-  std::vector<TRgba> Palette;   // for palette images; alpha below 255 goes to tRNS
-  int TransparentGrey = -1;     // tRNS of a grey image
+  std::vector<TRgba> Palette;  // for palette images; alpha below 255 goes to tRNS
+  int TransparentGrey = -1;    // tRNS of a grey image
 };
 
 // Rows: raw samples at the spec's bit depth (packed, big-endian for 16 bits).
@@ -240,7 +240,10 @@ inline std::string MakePngRaw(int W, int H, const TPngSpec& Spec, const std::vec
     throw std::runtime_error("libpng failed writing a test picture");
   }
   png_set_write_fn(
-      P, &Out, [](png_structp S, png_bytep D, size_t N) { static_cast<std::string*>(png_get_io_ptr(S))->append(reinterpret_cast<char*>(D), N); },
+      P, &Out,
+      [](png_structp S, png_bytep D, size_t N) {
+        static_cast<std::string*>(png_get_io_ptr(S))->append(reinterpret_cast<char*>(D), N);
+      },
       nullptr);
   png_set_IHDR(P, I, png_uint_32(W), png_uint_32(H), Spec.BitDepth, Spec.ColorType,
                Spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
