@@ -162,7 +162,9 @@ TEST(ExifReaders, PhotosComeOutUprightLikeJpegtranTurnsThem) {
         ASSERT_EQ(Picture->Width(), Reference.Width());
         ASSERT_EQ(Picture->Height(), Reference.Height());
         EXPECT_EQ(Picture->Format(), V == 1 ? TPictureFormat::Jpeg : TPictureFormat::Png);
-        if (V != 1) EXPECT_EQ(Picture->Png()->ColorType(), TPngColorType::RGBAlpha);
+        if (V != 1) {
+          EXPECT_EQ(Picture->Png()->ColorType(), TPngColorType::RGBAlpha);
+        }
         EXPECT_LE(MaxDifference(Picture->Raster(), Reference), 4);
       }
   }
