@@ -1,0 +1,45 @@
+// Value types of map geometry (points, point lists, rectangles of doubles) and the few helpers the
+// layout, the connectors, the hit tests and the painter share. y grows downwards.
+#pragma once
+
+#include <vector>
+
+namespace iw {
+
+// A point in map units; also a size, with X as width and Y as height.
+struct TFloatPoint {
+  double X = 0;
+  double Y = 0;
+  friend bool operator==(const TFloatPoint&, const TFloatPoint&) = default;
+};
+
+using TFloatPoints = std::vector<TFloatPoint>;
+
+// Left, Top, Width, Height: a size, not a right and bottom.
+struct TFloatRect {
+  double Left = 0;
+  double Top = 0;
+  double Width = 0;
+  double Height = 0;
+  double Right() const noexcept { return Left + Width; }
+  double Bottom() const noexcept { return Top + Height; }
+  TFloatPoint Size() const noexcept { return {Width, Height}; }
+  friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
+};
+
+inline constexpr TFloatRect EmptyFloatRect{0, 0, 0, 0};
+inline constexpr TFloatPoint ZeroFloatPoint{0, 0};
+inline constexpr TFloatPoint ZeroFloatSize{0, 0};
+
+// The rectangle spanned by two corners given in any order; never of negative size.
+TFloatRect RectFromPoints(const TFloatPoint& P1, const TFloatPoint& P2) noexcept;
+// True when the rectangles overlap with a positive area; touching edges or corners do not count.
+bool FloatRectsIntersect(const TFloatRect& A, const TFloatRect& B) noexcept;
+// True when the width or the height (X or Y) is below 1e-4, or not a number.
+bool IsEmptyFloatSize(const TFloatPoint& Size) noexcept;
+// The direction from P1 to P2 in radians, in [-pi/2, 3pi/2); pi/2 when the points coincide.
+double VectorAngle(const TFloatPoint& P1, const TFloatPoint& P2) noexcept;
+// P moved by Distance in the direction Angle; the inverse of VectorAngle.
+TFloatPoint PointAtAngle(const TFloatPoint& P, double Angle, double Distance) noexcept;
+
+}  // namespace iw

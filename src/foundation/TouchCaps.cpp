@@ -1,0 +1,31 @@
+// The touch capability set and its installable query.
+#include "foundation/TouchCaps.h"
+
+namespace iw {
+
+namespace {
+TTouchCapabilitiesQuery& Query() {
+  static TTouchCapabilitiesQuery Q;
+  return Q;
+}
+}  // namespace
+
+int MakeTouchCapabilities(bool Ready, bool IntegratedTouch, bool MultiInput) noexcept {
+  if (!Ready) return 0;
+  return tcReady | (IntegratedTouch ? tcIntegratedTouch : 0) | (MultiInput ? tcMultiInput : 0);
+}
+
+void SetTouchCapabilitiesQuery(TTouchCapabilitiesQuery Q) {
+  Query() = std::move(Q);
+}
+
+int GetTouchCapabilities() {
+  return Query() ? Query()() : 0;
+}
+
+bool HasFullTouchSupport() {
+  constexpr int All = tcReady | tcIntegratedTouch | tcMultiInput;
+  return (GetTouchCapabilities() & All) == All;
+}
+
+}  // namespace iw

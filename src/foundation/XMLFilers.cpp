@@ -1,0 +1,963 @@
+// XML text to tree and back: the pull parser, the tree reader, the line writer and the filer.
+#include "foundation/XMLFilers.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "foundation/BufTextF.h"
+#include "foundation/ClassEx.h"
+#include "foundation/TextStrm.h"
+#include "platform/Files.h"
+#include "platform/Utf8.h"
+
+namespace iw {
+
+namespace {
+
+inline unsigned char U8(char C) {
+  return static_cast<unsigned char>(C);
+}
+// #1..#32: the characters the tokenizer skips between tokens.
+inline bool IsSkipped(char C) {
+  return static_cast<unsigned char>(C - 1) < 32;
+}
+inline bool IsLineBreak(char C) {
+  return C == '\r' || C == '\n';
+}
+
+bool SameName(std::string_view A, std::string_view B) noexcept {
+  return A.size() == B.size() && SameTextAscii(A, B);
+}
+
+bool StartsWithNoCase(std::string_view S, size_t At, std::string_view Prefix) {
+  return S.size() - At >= Prefix.size() && SameTextAscii(S.substr(At, Prefix.size()), Prefix);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Escaping
+
+// Byte classes of the escaper: 0 copied, 1 special character, 2 control written as a reference,
+// 3 control dropped, 4 start of a multi-byte sequence (checked).
+struct TEscapeTables {
+  uint8_t Text[256];
+  uint8_t Attr[256];
+  constexpr TEscapeTables() : Text(), Attr() {
+    for (int C = 0; C < 256; ++C) {
+      uint8_t K = 0;
+      if (C < 32) K = 3;
+      if (C == '<' || C == '>' || C == '&' || C == '"' || C == '\'') K = 1;
+      if (C >= 0x80) K = 4;
+      Text[C] = K;
+      Attr[C] = K;
+    }
+    for (int C : {9, 10, 13}) {
+      Text[C] = 0;
+      Attr[C] = 2;
+    }
+  }
+};
+constexpr TEscapeTables EscapeTables;
+
+// Length of the valid UTF-8 sequence at P (2 to 4), or 0 when it is not one.
+inline size_t Utf8SequenceLength(const unsigned char* P, const unsigned char* E) {
+  const unsigned char B = P[0];
+  auto Cont = [&](size_t I) { return P + I < E && (P[I] & 0xC0) == 0x80; };
+  if (B >= 0xC2 && B <= 0xDF) return Cont(1) ? 2 : 0;
+  if (B >= 0xE0 && B <= 0xEF) {
+    if (!Cont(1) || !Cont(2)) return 0;
+    if (B == 0xE0 && P[1] < 0xA0) return 0;   // overlong
+    if (B == 0xED && P[1] >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (B >= 0xF0 && B <= 0xF4) {
+    if (!Cont(1) || !Cont(2) || !Cont(3)) return 0;
+    if (B == 0xF0 && P[1] < 0x90) return 0;   // overlong
+    if (B == 0xF4 && P[1] >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// Number of bytes from P on that need no look: ASCII other than the controls and the five
+// special characters. Sixteen at a time where the processor allows.
+inline size_t PlainBytes(const unsigned char* P, const unsigned char* E) {
+  const unsigned char* S = P;
+#if defined(__SSE2__)
+  const __m128i Space = _mm_set1_epi8(0x20);
+  const __m128i Lt = _mm_set1_epi8('<'), Gt = _mm_set1_epi8('>'), Amp = _mm_set1_epi8('&');
+  const __m128i Quot = _mm_set1_epi8('"'), Apos = _mm_set1_epi8('\'');
+  while (E - P >= 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    // a signed compare flags the controls and every byte from 0x80 on
+    __m128i M = _mm_cmplt_epi8(V, Space);
+    M = _mm_or_si128(M, _mm_or_si128(_mm_cmpeq_epi8(V, Lt), _mm_cmpeq_epi8(V, Gt)));
+    M = _mm_or_si128(
+        M, _mm_or_si128(_mm_cmpeq_epi8(V, Amp), _mm_or_si128(_mm_cmpeq_epi8(V, Quot), _mm_cmpeq_epi8(V, Apos))));
+    const int Mask = _mm_movemask_epi8(M);
+    if (Mask) return static_cast<size_t>(P - S) + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+    P += 16;
+  }
+#endif
+  while (P < E && *P >= 0x20 && *P < 0x80 && *P != '<' && *P != '>' && *P != '&' && *P != '"' && *P != '\'') ++P;
+  return static_cast<size_t>(P - S);
+}
+
+void AppendEncoded(std::string& Out, std::string_view S, const uint8_t* Table) {
+  const auto* P = reinterpret_cast<const unsigned char*>(S.data());
+  const auto* E = P + S.size();
+  const auto* Run = P;  // start of the bytes still to copy unchanged
+  auto Flush = [&] {
+    if (P > Run) Out.append(reinterpret_cast<const char*>(Run), static_cast<size_t>(P - Run));
+  };
+  while (P < E) {
+    P += PlainBytes(P, E);
+    if (P >= E) break;
+    switch (Table[*P]) {
+      case 0:  // TAB, LF and CR in character data
+        ++P;
+        break;
+      case 1:
+        Flush();
+        switch (*P) {
+          case '<':
+            Out.append("&lt;", 4);
+            break;
+          case '>':
+            Out.append("&gt;", 4);
+            break;
+          case '&':
+            Out.append("&amp;", 5);
+            break;
+          case '"':
+            Out.append("&quot;", 6);
+            break;
+          default:
+            Out.append("&apos;", 6);
+            break;
+        }
+        Run = ++P;
+        break;
+      case 2:
+        Flush();
+        Out.append(*P == '\t' ? "&#x9;" : (*P == '\n' ? "&#xA;" : "&#xD;"), 5);
+        Run = ++P;
+        break;
+      case 3:
+        Flush();  // XML 1.0 has no way to carry these controls, not even as references
+        Run = ++P;
+        break;
+      default: {
+        const size_t L = Utf8SequenceLength(P, E);
+        if (L == 3 && P[0] == 0xEF && P[1] == 0xBF && P[2] >= 0xBE) {
+          Flush();  // U+FFFE and U+FFFF are no XML characters
+          Run = P += 3;
+        } else if (L == 0) {
+          Flush();
+          Out.append("\xEF\xBF\xBD", 3);
+          Run = ++P;
+        } else {
+          P += L;
+        }
+        break;
+      }
+    }
+  }
+  Flush();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resolving references
+
+bool IsDigit(char C) {
+  return C >= '0' && C <= '9';
+}
+int HexValue(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// The code of a numeric reference at S[I] ("&#..."), or 0 when it is not one XML can carry;
+// Len is the length of the whole reference.
+char32_t NumericReference(std::string_view S, size_t I, size_t& Len) {
+  size_t D = I + 2;
+  if (D >= S.size()) return 0;
+  bool Hex = S[D] == 'x';
+  if (Hex)
+    ++D;
+  else if (!IsDigit(S[D]))
+    return 0;
+  size_t Semi = S.find(';', D);
+  if (Semi == std::string_view::npos || Semi == D) return 0;
+  uint32_t V = 0;
+  for (size_t K = D; K < Semi; ++K) {
+    int Digit = Hex ? HexValue(S[K]) : (IsDigit(S[K]) ? S[K] - '0' : -1);
+    if (Digit < 0) return 0;
+    V = V * (Hex ? 16 : 10) + static_cast<uint32_t>(Digit);
+    if (V > 0x10FFFF) return 0;
+  }
+  if (V == 0 || (V >= 0xD800 && V <= 0xDFFF)) return 0;
+  Len = Semi + 1 - I;
+  return V;
+}
+
+// Appends S with its references resolved.
+void DecodeInto(std::string& Out, std::string_view S) {
+  auto Z = S.find('\0');
+  if (Z != std::string_view::npos) S = S.substr(0, Z);
+  size_t I = 0;
+  while (I < S.size()) {
+    size_t Amp = S.find('&', I);
+    if (Amp == std::string_view::npos) {
+      Out.append(S.data() + I, S.size() - I);
+      break;
+    }
+    Out.append(S.data() + I, Amp - I);
+    I = Amp;
+    const char Next = Amp + 1 < S.size() ? static_cast<char>(AsciiLower(S[Amp + 1])) : '\0';
+    if (Next == '#') {
+      size_t Len = 0;
+      char32_t C = NumericReference(S, Amp, Len);
+      if (C) {
+        AppendUtf8(Out, C);
+        I += Len;
+        continue;
+      }
+    } else {
+      static constexpr struct {
+        std::string_view Ref;
+        char Ch;
+      } Refs[] = {{"&amp;", '&'}, {"&apos;", '\''}, {"&gt;", '>'}, {"&lt;", '<'}, {"&quot;", '"'}};
+      bool Found = false;
+      for (auto& R : Refs)
+        if (R.Ref[1] == Next && StartsWithNoCase(S, Amp, R.Ref)) {
+          Out += R.Ch;
+          I += R.Ref.size();
+          Found = true;
+          break;
+        }
+      if (Found) continue;
+    }
+    Out += '&';
+    ++I;
+  }
+}
+
+bool IsPredefinedOrNumericAt(std::string_view S, size_t I) {
+  if (I + 1 < S.size() && S[I + 1] == '#') return true;
+  for (std::string_view R : {"&amp;", "&gt;", "&lt;", "&apos;", "&quot;"})
+    if (StartsWithNoCase(S, I, R)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+bool IsNameStartCode(char32_t C) {
+  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' || C == ':' || (C >= 0xC0 && C <= 0xD6) ||
+         (C >= 0xD8 && C <= 0xF6) || (C >= 0xF8 && C <= 0x2FF) || (C >= 0x370 && C <= 0x37D) ||
+         (C >= 0x37F && C <= 0x1FFF) || (C >= 0x200C && C <= 0x200D) || (C >= 0x2070 && C <= 0x218F) ||
+         (C >= 0x2C00 && C <= 0x2FEF) || (C >= 0x3001 && C <= 0xD7FF) || (C >= 0xF900 && C <= 0xFDCF) ||
+         (C >= 0xFDF0 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0xEFFFF);
+}
+
+bool IsNameCode(char32_t C) {
+  return IsNameStartCode(C) || C == '-' || C == '.' || (C >= '0' && C <= '9') || C == 0xB7 ||
+         (C >= 0x300 && C <= 0x36F) || (C >= 0x203F && C <= 0x2040);
+}
+
+struct TNameTable {
+  // 1: may start a name, 2: may continue one (ASCII only)
+  uint8_t Ascii[128];
+  constexpr TNameTable() : Ascii() {
+    for (int C = 0; C < 128; ++C) {
+      bool Start = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' || C == ':';
+      bool Part = Start || C == '-' || C == '.' || (C >= '0' && C <= '9');
+      Ascii[C] = static_cast<uint8_t>((Start ? 1 : 0) | (Part ? 2 : 0));
+    }
+  }
+};
+constexpr TNameTable NameTable;
+
+// Trims character data the way the writer's own line breaks are undone: from each end, white
+// space up to the first other character or through the first line break (a CR LF or LF CR pair
+// counting as one), whichever comes first.
+std::string_view TrimCharData(std::string_view S) {
+  size_t B = 0, E = S.size();
+  while (B < E && U8(S[B]) <= 32) {
+    char C = S[B++];
+    if (IsLineBreak(C)) {
+      if (B < E && IsLineBreak(S[B]) && S[B] != C) ++B;
+      break;
+    }
+  }
+  while (E > B && U8(S[E - 1]) <= 32) {
+    char C = S[--E];
+    if (IsLineBreak(C)) {
+      if (E > B && IsLineBreak(S[E - 1]) && S[E - 1] != C) --E;
+      break;
+    }
+  }
+  return S.substr(B, E - B);
+}
+
+}  // namespace
+
+bool IsValidXMLName(std::string_view S) noexcept {
+  if (S.empty()) return false;
+  size_t I = 0;
+  bool First = true;
+  while (I < S.size()) {
+    unsigned char B = U8(S[I]);
+    if (B < 0x80) {
+      if (!(NameTable.Ascii[B] & (First ? 1 : 2))) return false;
+      ++I;
+    } else {
+      size_t From = I;
+      char32_t C = DecodeUtf8(S, I);
+      if (C == ReplacementChar && I == From + 1) return false;
+      if (!(First ? IsNameStartCode(C) : IsNameCode(C))) return false;
+    }
+    First = false;
+  }
+  return true;
+}
+
+std::string XMLEncodeText(std::string_view S, bool EscapeControls) {
+  std::string Out;
+  Out.reserve(S.size() + S.size() / 8);
+  AppendEncoded(Out, S, EscapeControls ? EscapeTables.Attr : EscapeTables.Text);
+  return Out;
+}
+
+std::string XMLDecodeText(std::string_view S) {
+  if (S.find('&') == std::string_view::npos) return std::string(S);
+  std::string Out;
+  Out.reserve(S.size());
+  DecodeInto(Out, S);
+  return Out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// EHVXMLException
+
+EHVXMLException::EHVXMLException(std::string_view AReason, int ALine, int AColumn)
+    : Exception(Format("Error %s in line %d col %d", AReason, ALine, AColumn)),
+      Reason(AReason),
+      Line(ALine),
+      Column(AColumn) {}
+
+// ---------------------------------------------------------------------------------------------
+// TXMLParser
+
+void TXMLParser::SetText(std::string Text) {
+  FOwned = std::move(Text);
+  SetTextView(FOwned);
+}
+
+void TXMLParser::SetTextView(std::string_view Text) {
+  // The input ends at its first NUL, as it did where the text was a NUL-terminated buffer.
+  const void* Z = Text.empty() ? nullptr : std::memchr(Text.data(), 0, Text.size());
+  if (Z) Text = Text.substr(0, static_cast<size_t>(static_cast<const char*>(Z) - Text.data()));
+  FText = Text.empty() ? "" : Text.data();
+  FSize = Text.size();
+  FPos = 0;
+  FTokenKind = TXMLTokenKind::xtkEnd;
+  FTokenText = {};
+}
+
+void TXMLParser::LoadFromBytes(std::string_view Bytes) {
+  SetText(DecodeText(Bytes));
+}
+
+void TXMLParser::PositionOf(size_t Offset, int& Column, int& Line) const {
+  size_t End = std::min(Offset, FSize);
+  Line = 1;
+  size_t LineStart = 0;
+  const char* T = FText;
+  for (size_t I = 0; I < End; ++I) {
+    if (T[I] == '\r') {
+      if (I + 1 < End && T[I + 1] == '\n') ++I;
+      ++Line;
+      LineStart = I + 1;
+    } else if (T[I] == '\n') {
+      ++Line;
+      LineStart = I + 1;
+    }
+  }
+  // columns count characters as the stored formats do: UTF-16 code units
+  int Col = 1;
+  for (size_t I = LineStart; I < End; ++I) {
+    unsigned char B = U8(T[I]);
+    if ((B & 0xC0) != 0x80) Col += B >= 0xF0 ? 2 : 1;
+  }
+  Column = Col;
+}
+
+void TXMLParser::GetPosition(int& Column, int& Line) const {
+  PositionOf(FPos, Column, Line);
+}
+
+void TXMLParser::Error(std::string_view Reason) const {
+  ErrorAt(Reason, FPos);
+}
+
+void TXMLParser::ErrorAt(std::string_view Reason, size_t Offset) const {
+  int Col, Line;
+  PositionOf(Offset, Col, Line);
+  throw EHVXMLException(Reason, Line, Col);
+}
+
+size_t TXMLParser::ScanTagEnd(size_t From) const {
+  // The first ">" outside a quoted value. A quote opens a value only where the attribute parser
+  // would take it for one, at the start of a word; inside a word it is an ordinary character.
+  const char* T = FText;
+  size_t I = From + 1;
+  bool WordStart = true;
+  while (I < FSize) {
+    char C = T[I];
+    if (C == '>') return I;
+    if ((C == '"' || C == '\'') && WordStart) {
+      const void* Q = std::memchr(T + I + 1, C, FSize - I - 1);
+      if (!Q) return std::string::npos;
+      I = static_cast<size_t>(static_cast<const char*>(Q) - T) + 1;
+      continue;
+    }
+    WordStart = U8(C) <= 32 || C == '=';
+    ++I;
+  }
+  return std::string::npos;
+}
+
+size_t TXMLParser::ScanDocTypeEnd(size_t From) const {
+  // The declaration ends at its first ">" outside quoted literals; an internal subset ("[")
+  // ends at "]" and ">" with optional white space between, where quoted literals, comments and
+  // processing instructions inside the subset are skipped over whole.
+  const char* T = FText;
+  size_t I = From + 9;
+  while (I < FSize) {
+    char C = T[I];
+    if (C == '>') return I;
+    if (C == '"' || C == '\'') {
+      const void* Q = std::memchr(T + I + 1, C, FSize - I - 1);
+      if (!Q) break;
+      I = static_cast<size_t>(static_cast<const char*>(Q) - T) + 1;
+      continue;
+    }
+    if (C == '[') {
+      ++I;
+      std::string_view V(T, FSize);
+      while (I < FSize) {
+        char D = T[I];
+        if (D == '"' || D == '\'') {
+          size_t Q = V.find(D, I + 1);
+          if (Q == std::string_view::npos) break;
+          I = Q + 1;
+        } else if (V.compare(I, 4, "<!--") == 0) {
+          size_t Q = V.find("-->", I + 4);
+          if (Q == std::string_view::npos) break;
+          I = Q + 3;
+        } else if (V.compare(I, 2, "<?") == 0) {
+          size_t Q = V.find("?>", I + 2);
+          if (Q == std::string_view::npos) break;
+          I = Q + 2;
+        } else if (D == ']') {
+          size_t J = I + 1;
+          while (J < FSize && IsSkipped(T[J])) ++J;
+          if (J < FSize && T[J] == '>') return J;
+          ++I;
+        } else {
+          ++I;
+        }
+      }
+      ErrorAt("Unterminated internal DTD", From);
+    }
+    ++I;
+  }
+  ErrorAt("Unterminated DTD", From);
+}
+
+void TXMLParser::ReadCharData(size_t Start) {
+  const char* T = FText;
+  const void* Lt = std::memchr(T + Start, '<', FSize - Start);
+  size_t End = Lt ? static_cast<size_t>(static_cast<const char*>(Lt) - T) : FSize;
+  std::string_view Raw(T + Start, End - Start);
+  if (std::memchr(Raw.data(), '&', Raw.size())) {
+    FDecoded.clear();
+    DecodeInto(FDecoded, Raw);
+    FTokenText = FDecoded;
+  } else {
+    FTokenText = Raw;
+  }
+  FTokenKind = TXMLTokenKind::xtkCharData;
+  FPos = End;
+}
+
+TXMLTokenKind TXMLParser::Next() {
+  FTokenText = {};
+  FTokenKind = TXMLTokenKind::xtkEnd;
+  const size_t Start = FPos;
+  if (FPos >= FSize) return FTokenKind;
+  const char* T = FText;
+  while (FPos < FSize && IsSkipped(T[FPos])) ++FPos;
+  if (FPos >= FSize) return FTokenKind;
+  const std::string_view Input(T, FSize);
+  const char C = T[FPos];
+
+  if (C == '&') {
+    if (IsPredefinedOrNumericAt(Input, FPos)) {
+      ReadCharData(Start);
+      return FTokenKind;
+    }
+    // A reference to an entity this parser does not know forms a token of its own, which the
+    // reader skips; it may not reach beyond the next tag.
+    size_t End = FPos + 1;
+    while (End < FSize && T[End] != ';' && T[End] != '<') ++End;
+    if (End >= FSize || T[End] != ';') ErrorAt("Unterminated element", FPos);
+    FTokenText = Input.substr(FPos, End + 1 - FPos);
+    FTokenKind = TXMLTokenKind::xtkEntityRef;
+    FPos = End + 1;
+    return FTokenKind;
+  }
+  if (C != '<') {
+    ReadCharData(Start);
+    return FTokenKind;
+  }
+
+  const char D = FPos + 1 < FSize ? T[FPos + 1] : '\0';
+  size_t End = std::string::npos;
+  TXMLTokenKind Kind;
+  if (D == '!') {
+    if (StartsWithNoCase(Input, FPos, "<!--")) {
+      size_t Q = Input.find("-->", FPos);
+      if (Q == std::string_view::npos) ErrorAt("Unterminated element", FPos);
+      End = Q + 3;
+      Kind = TXMLTokenKind::xtkComment;
+    } else if (StartsWithNoCase(Input, FPos, "<![CDATA[")) {
+      size_t Q = Input.find("]]>", FPos);
+      if (Q == std::string_view::npos) ErrorAt("Unterminated element", FPos);
+      End = Q + 3;
+      Kind = TXMLTokenKind::xtkCData;
+    } else if (StartsWithNoCase(Input, FPos, "<!DOCTYPE")) {
+      End = ScanDocTypeEnd(FPos) + 1;
+      Kind = TXMLTokenKind::xtkDocType;
+    } else {
+      ErrorAt("Unexpected entity", FPos);
+    }
+  } else if (D == '?') {
+    size_t Q = Input.find("?>", FPos);
+    if (Q == std::string_view::npos) ErrorAt("Unterminated element", FPos);
+    End = Q + 2;
+    Kind = TXMLTokenKind::xtkInstruction;
+  } else {
+    size_t Gt = ScanTagEnd(FPos);
+    if (Gt == std::string::npos) ErrorAt("Unterminated element", FPos);
+    End = Gt + 1;
+    if (T[Gt - 1] == '/')
+      Kind = TXMLTokenKind::xtkEmptyTag;
+    else if (D == '/')
+      Kind = TXMLTokenKind::xtkEndTag;
+    else
+      Kind = TXMLTokenKind::xtkStartTag;
+  }
+  FTokenText = Input.substr(FPos, End - FPos);
+  FTokenKind = Kind;
+  FPos = End;
+  return Kind;
+}
+
+std::string_view TXMLParser::TagInner() const {
+  std::string_view S = FTokenText;
+  size_t Open = 0, Close = 0;
+  switch (FTokenKind) {
+    case TXMLTokenKind::xtkStartTag:
+      Open = 1, Close = 1;
+      break;
+    case TXMLTokenKind::xtkEmptyTag:
+      Open = 1, Close = 2;
+      break;
+    case TXMLTokenKind::xtkEndTag:
+      Open = 2, Close = 1;
+      break;
+    case TXMLTokenKind::xtkInstruction:
+      Open = 2, Close = 2;
+      break;
+    default:
+      break;
+  }
+  if (Open + Close > S.size()) return {};
+  return S.substr(Open, S.size() - Open - Close);
+}
+
+void TXMLParser::ParseTag(std::string_view Inner, std::string& Name, TDictionary& Attributes) {
+  const char* P = Inner.data();
+  const char* E = P + Inner.size();
+  // room for the attributes at once: every value comes with two quotes
+  int Quotes = 0;
+  for (const char* Q = P; Q < E; ++Q) Quotes += (*Q == '"') | (*Q == '\'');
+  if (Quotes >= 2) Attributes.Reserve(Quotes / 2);
+  int Pending = -1;
+  bool FirstWord = true;
+  for (;;) {
+    while (P < E && IsSkipped(*P)) ++P;
+    if (P >= E) break;
+    const char C = *P;
+    if (C == '"' || C == '\'') {
+      if (Pending < 0) Error("Illegal attribute value definition");
+      const void* Q = std::memchr(P + 1, C, static_cast<size_t>(E - P - 1));
+      if (!Q) Error("Unterminated value string");
+      std::string_view Raw(P + 1, static_cast<size_t>(static_cast<const char*>(Q) - P - 1));
+      if (std::memchr(Raw.data(), '&', Raw.size())) {
+        FValue.clear();
+        DecodeInto(FValue, Raw);
+        Attributes.SetValueAt(Pending, FValue);
+      } else {
+        Attributes.SetValueAt(Pending, Raw);
+      }
+      Pending = -1;
+      P = static_cast<const char*>(Q) + 1;
+      continue;
+    }
+    if (C == '=') {
+      if (Pending < 0) Error("Illegal attribute value definition");
+      ++P;
+      continue;
+    }
+    const char* W = P;
+    while (P < E && U8(*P) > 32 && *P != '=') ++P;
+    std::string_view Word(W, static_cast<size_t>(P - W));
+    if (FirstWord) {
+      Name.assign(Word);
+      FirstWord = false;
+    } else {
+      Pending = Attributes.SetValue(Word, {});
+    }
+  }
+}
+
+void TXMLParser::GetTagAttributes(std::string& Name, TDictionary& Attributes) {
+  Name.clear();
+  ParseTag(TagInner(), Name, Attributes);
+}
+
+std::string TXMLParser::GetTagNameOnly() {
+  std::string Name;
+  TDictionary Scratch;
+  GetTagAttributes(Name, Scratch);
+  return Name;
+}
+
+std::string TXMLParser::GetTagName() const {
+  std::string_view S = TagInner();
+  size_t I = 0;
+  while (I < S.size() && IsSkipped(S[I])) ++I;
+  size_t J = I;
+  while (J < S.size() && U8(S[J]) > 32) ++J;
+  return std::string(S.substr(I, J - I));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TXMLReader
+
+void TXMLReader::Read() {
+  FDocument.Clear();
+  TXMLElement* Current = &FDocument;
+  int Depth = 0;
+  for (;;) {
+    const TXMLTokenKind Kind = FParser.Next();
+    switch (Kind) {
+      case TXMLTokenKind::xtkStartTag:
+      case TXMLTokenKind::xtkEmptyTag: {
+        if (Depth >= MaxXMLNestingDepth) FParser.Error("Elements nested too deeply");
+        TXMLElement* E = TXMLElement::Create(*Current, {});
+        FParser.ParseTag(FParser.TagInner(), E->Name, E->Attributes);
+        if (Kind == TXMLTokenKind::xtkStartTag) {
+          Current = E;
+          ++Depth;
+        }
+        break;
+      }
+      case TXMLTokenKind::xtkEndTag: {
+        if (!Current->GetParent()) FParser.Error("Illegal element end");
+        std::string Name = FParser.GetTagName();
+        if (!SameName(Current->Name, Name))
+          FParser.Error(Format("Element start %s does not match element end %s", Current->Name, Name));
+        Current = Current->GetParent();
+        --Depth;
+        break;
+      }
+      case TXMLTokenKind::xtkComment:
+      case TXMLTokenKind::xtkEntityRef:
+        break;
+      case TXMLTokenKind::xtkInstruction: {
+        std::string_view Tok = FParser.GetTokenText();
+        TXMLElement* N = TXMLElement::CreateNode(FDocument, Tok, "Instruction", TXMLNodeKind::xnkInstruction);
+        if (StartsWithNoCase(Tok, 0, "<?xml") && Tok.size() > 5 && (IsSkipped(Tok[5]) || Tok[5] == '?')) {
+          FParser.ParseTag(FParser.TagInner(), N->Name, N->Attributes);
+          if (auto& V = N->Attributes.GetValue("version"); !V.empty()) FDocument.Version = V;
+          if (auto& V = N->Attributes.GetValue("standalone"); !V.empty()) FDocument.Standalone = V;
+          if (auto& V = N->Attributes.GetValue("encoding"); !V.empty()) FDocument.Encoding = V;
+        }
+        break;
+      }
+      case TXMLTokenKind::xtkCharData:
+        Current->AddText(TrimCharData(FParser.GetTokenText()));
+        break;
+      case TXMLTokenKind::xtkCData: {
+        // The section's content is taken as written: inside CDATA "&" is an ordinary character.
+        std::string_view Tok = FParser.GetTokenText();
+        Current->AddText(TrimCharData(Tok.substr(9, Tok.size() - 12)));
+        break;
+      }
+      case TXMLTokenKind::xtkDocType: {
+        std::string_view Tok = FParser.GetTokenText();
+        TXMLElement* N = TXMLElement::CreateNode(FDocument, Tok, "DTD", TXMLNodeKind::xnkDTD);
+        std::string_view Decl = Tok.substr(9);
+        size_t Bracket = Decl.find('[');
+        Decl = Bracket != std::string_view::npos ? Decl.substr(0, Bracket) : Decl.substr(0, Decl.size() - 1);
+        std::string Name = Trim(Decl);
+        size_t Cut = 0;
+        while (Cut < Name.size() && !IsSkipped(Name[Cut])) ++Cut;
+        Name.resize(Cut);
+        N->Attributes.Add(Name, {});
+        FDocument.Name = Name;
+        break;
+      }
+      case TXMLTokenKind::xtkEnd:
+        if (Current != &FDocument) FParser.Error("Unexpected end of document");
+        return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TXMLWriter
+
+namespace {
+
+bool IsBlankText(std::string_view S) {
+  for (char C : S)
+    if (C != ' ' && C != '\t' && C != '\r' && C != '\n') return false;
+  return true;
+}
+
+bool IsVersionNumber(std::string_view V) {
+  if (V.size() < 3 || V[0] != '1' || V[1] != '.') return false;
+  for (size_t I = 2; I < V.size(); ++I)
+    if (!IsDigit(V[I])) return false;
+  return true;
+}
+
+[[noreturn]] void RaiseInvalidName(std::string_view Name) {
+  throw EHVXMLException(Format("Cannot write \"%s\" as an XML name", XMLEncodeText(Name, true)));
+}
+
+}  // namespace
+
+void TXMLWriter::AppendName(std::string_view Name, bool Lower) {
+  if (!IsValidXMLName(Name)) RaiseInvalidName(Name);
+  if (!Lower) {
+    FLine.append(Name);
+    return;
+  }
+  for (char C : Name) FLine += (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
+}
+
+void TXMLWriter::WriteTagLine(const TXMLElement& E, bool Empty) {
+  FLine.clear();
+  if (Indent && FLevel > 0) FLine.append(static_cast<size_t>(FLevel), '\t');
+  FLine += '<';
+  AppendName(E.Name, LowerCase);
+  const TNameValuePair* Pairs = E.Attributes.IsEmpty() ? nullptr : &*E.Attributes.begin();
+  const size_t Count = static_cast<size_t>(E.Attributes.GetCount());
+  for (size_t I = 0; I < Count; ++I) {
+    const TNameValuePair& P = Pairs[I];
+    // A name given twice (ignoring case) would make the tag ill-formed; written once, in the
+    // first place with the last value, it reads back as the reader would take the two.
+    bool Repeated = false;
+    const std::string* Value = &P.Value;
+    for (size_t J = 0; J < Count; ++J) {
+      if (J == I) continue;
+      const TNameValuePair& Q = Pairs[J];
+      if (Q.Name.size() != P.Name.size() || !SameTextAscii(Q.Name, P.Name)) continue;
+      if (J < I) {
+        Repeated = true;
+        break;
+      }
+      Value = &Q.Value;
+    }
+    if (Repeated) continue;
+    FLine += ' ';
+    AppendName(P.Name, false);
+    FLine.append("=\"", 2);
+    AppendEncoded(FLine, *Value, EscapeTables.Attr);
+    FLine += '"';
+  }
+  if (Empty)
+    FLine.append("/>", 2);
+  else
+    FLine += '>';
+  FStream.WriteLine(FLine);
+}
+
+void TXMLWriter::WriteEndTagLine(const TXMLElement& E) {
+  FLine.clear();
+  if (Indent && FLevel > 0) FLine.append(static_cast<size_t>(FLevel), '\t');
+  FLine.append("</", 2);
+  AppendName(E.Name, LowerCase);
+  FLine += '>';
+  FStream.WriteLine(FLine);
+}
+
+void TXMLWriter::WriteTextLine(const TXMLElement& E) {
+  FLine.clear();
+  AppendEncoded(FLine, E.Text, EscapeTables.Text);
+  FStream.WriteLine(FLine);
+}
+
+void TXMLWriter::WriteElement(const TXMLElement& Element) {
+  if (Element.Kind == TXMLNodeKind::xnkText) {
+    WriteTextLine(Element);
+    return;
+  }
+  if (Element.Kind != TXMLNodeKind::xnkElement) return;
+  if (Element.GetChildCount() == 0) {
+    WriteTagLine(Element, true);
+    return;
+  }
+  // An explicit stack of open elements, so that deep trees cannot exhaust the call stack.
+  struct TFrame {
+    const TXMLElement* E;
+    size_t Next;
+  };
+  std::vector<TFrame> Stack;
+  WriteTagLine(Element, false);
+  ++FLevel;
+  Stack.push_back({&Element, 0});
+  while (!Stack.empty()) {
+    TFrame& F = Stack.back();
+    const auto& Children = F.E->GetChildren();
+    if (F.Next < Children.size()) {
+      const TXMLElement& C = *Children[F.Next++];
+      if (C.Kind == TXMLNodeKind::xnkText) {
+        WriteTextLine(C);
+      } else if (C.Kind == TXMLNodeKind::xnkElement) {
+        if (C.GetChildCount() == 0) {
+          WriteTagLine(C, true);
+        } else {
+          WriteTagLine(C, false);
+          ++FLevel;
+          Stack.push_back({&C, 0});  // F is not used after this
+        }
+      }
+      continue;
+    }
+    --FLevel;
+    WriteEndTagLine(*F.E);
+    Stack.pop_back();
+  }
+}
+
+void TXMLWriter::WriteElementAt(const TXMLElement& Element, int Level) {
+  int Saved = FLevel;
+  FLevel = Level;
+  try {
+    WriteElement(Element);
+  } catch (...) {
+    FLevel = Saved;
+    throw;
+  }
+  FLevel = Saved;
+}
+
+void TXMLWriter::WriteDocument(const TXMLDocument& Document) {
+  LowerCase = !Document.PreserveCase;
+  Indent = Document.Indent;
+  FLevel = 0;
+  // What cannot be well-formed is refused before the first line goes out.
+  int Roots = 0;
+  for (auto& C : Document.GetChildren()) {
+    if (C->Kind == TXMLNodeKind::xnkElement && ++Roots > 1)
+      throw EHVXMLException(std::string("Cannot write a document with more than one root element"));
+    if (C->Kind == TXMLNodeKind::xnkText && !IsBlankText(C->Text))
+      throw EHVXMLException(std::string("Cannot write text outside the root element"));
+  }
+  if (Document.WriteProlog) {
+    if (!Document.Name.empty() && !IsValidXMLName(Document.Name)) RaiseInvalidName(Document.Name);
+    // Only values a reader accepts: the text is always UTF-8, whatever encoding was read.
+    std::string Encoding;
+    if (!Document.Encoding.empty())
+      Encoding = (SameTextAscii(Document.Encoding, "UTF-8") || SameTextAscii(Document.Encoding, "UTF8"))
+                     ? Document.Encoding
+                     : std::string("UTF-8");
+    const std::string& Standalone =
+        (Document.Standalone == "yes" || Document.Standalone == "no") ? Document.Standalone : std::string();
+    FStream.WriteLine(Format("<?xml version=\"%s\"%s%s?>", IsVersionNumber(Document.Version) ? Document.Version : "1.0",
+                             Encoding.empty() ? std::string() : Format(" encoding=\"%s\"", Encoding),
+                             Standalone.empty() ? std::string() : Format(" standalone=\"%s\"", Standalone)));
+    if (!Document.Name.empty()) FStream.WriteLine("<!DOCTYPE " + Document.Name + ">");
+  }
+  for (auto& C : Document.GetChildren()) {
+    if (C->Kind == TXMLNodeKind::xnkElement)
+      WriteElement(*C);
+    else if (C->Kind == TXMLNodeKind::xnkText)
+      WriteTextLine(*C);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TXMLFiler
+
+namespace {
+void ParseInto(TXMLParser& Parser, TXMLDocument& Document) {
+  TXMLReader Reader(Parser, Document);
+  Reader.Read();
+}
+}  // namespace
+
+void TXMLFiler::LoadFromFile(const std::string& FileName, TXMLDocument& Document) {
+  TXMLParser Parser;
+  Parser.LoadFromBytes(ReadFileBytes(FileName));
+  ParseInto(Parser, Document);
+}
+
+void TXMLFiler::LoadFromResource(const std::string& ResourcePath, TXMLDocument& Document) {
+  TXMLParser Parser;
+  Parser.LoadFromBytes(ReadResourceBytes(ResourcePath));
+  ParseInto(Parser, Document);
+}
+
+void TXMLFiler::LoadFromString(std::string_view Text, TXMLDocument& Document) {
+  TXMLParser Parser;
+  Parser.SetTextView(Text);
+  ParseInto(Parser, Document);
+}
+
+void TXMLFiler::SaveToFile(const std::string& FileName, const TXMLDocument& Document) {
+  TBufTextFile File(FileName, 16384, btfUtf8, TBufTextFileMode::bfmCreate);
+  SaveToTextStream(File, Document);
+  File.Close();
+}
+
+std::string TXMLFiler::SaveToString(const TXMLDocument& Document) {
+  TBufListText Lines;
+  SaveToTextStream(Lines, Document);
+  return Lines.TakeText();
+}
+
+void TXMLFiler::SaveToTextStream(TTextStream& Stream, const TXMLDocument& Document) {
+  TXMLWriter Writer(Stream);
+  Writer.WriteDocument(Document);
+}
+
+std::string TXMLFiler::ElementToText(const TXMLElement& Element, int Level) {
+  TBufListText Lines;
+  TXMLWriter Writer(Lines);
+  Writer.WriteElementAt(Element, Level);
+  return Lines.TakeText();
+}
+
+}  // namespace iw

@@ -1,0 +1,111 @@
+// The kinds of the standard message dialog, its buttons and the modal results a dialog returns,
+// with the values of the original design's dialog library.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace iw {
+
+enum class TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// In the order the dialog shows them, left to right.
+enum class TMsgDlgBtn : uint8_t {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp,
+  mbClose,
+};
+inline constexpr int MsgDlgBtnCount = 12;
+
+// A set of buttons.
+class TMsgDlgButtons {
+ public:
+  constexpr TMsgDlgButtons() noexcept = default;
+  constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> Buttons) noexcept {
+    for (TMsgDlgBtn B : Buttons) FBits |= Bit(B);
+  }
+  constexpr bool Contains(TMsgDlgBtn B) const noexcept { return (FBits & Bit(B)) != 0; }
+  constexpr TMsgDlgButtons& Include(TMsgDlgBtn B) noexcept {
+    FBits |= Bit(B);
+    return *this;
+  }
+  constexpr bool Empty() const noexcept { return FBits == 0; }
+  friend constexpr bool operator==(TMsgDlgButtons, TMsgDlgButtons) noexcept = default;
+
+ private:
+  static constexpr uint16_t Bit(TMsgDlgBtn B) noexcept { return uint16_t(1u << unsigned(B)); }
+  uint16_t FBits = 0;
+};
+
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrAbort = 3;
+inline constexpr TModalResult mrRetry = 4;
+inline constexpr TModalResult mrIgnore = 5;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+inline constexpr TModalResult mrClose = 8;
+inline constexpr TModalResult mrHelp = 9;
+inline constexpr TModalResult mrTryAgain = 10;
+inline constexpr TModalResult mrContinue = 11;
+inline constexpr TModalResult mrAll = 12;
+inline constexpr TModalResult mrNoToAll = 13;
+inline constexpr TModalResult mrYesToAll = 14;
+
+// The result a button closes the dialog with (the Help button: mrHelp).
+constexpr TModalResult ModalResultOf(TMsgDlgBtn B) noexcept {
+  switch (B) {
+    case TMsgDlgBtn::mbYes:
+      return mrYes;
+    case TMsgDlgBtn::mbNo:
+      return mrNo;
+    case TMsgDlgBtn::mbOK:
+      return mrOk;
+    case TMsgDlgBtn::mbCancel:
+      return mrCancel;
+    case TMsgDlgBtn::mbAbort:
+      return mrAbort;
+    case TMsgDlgBtn::mbRetry:
+      return mrRetry;
+    case TMsgDlgBtn::mbIgnore:
+      return mrIgnore;
+    case TMsgDlgBtn::mbAll:
+      return mrAll;
+    case TMsgDlgBtn::mbNoToAll:
+      return mrNoToAll;
+    case TMsgDlgBtn::mbYesToAll:
+      return mrYesToAll;
+    case TMsgDlgBtn::mbHelp:
+      return mrHelp;
+    case TMsgDlgBtn::mbClose:
+      return mrClose;
+  }
+  return mrNone;
+}
+
+// The button Enter presses: OK, else Yes, else Retry.
+constexpr TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons Buttons) noexcept {
+  if (Buttons.Contains(TMsgDlgBtn::mbOK)) return TMsgDlgBtn::mbOK;
+  if (Buttons.Contains(TMsgDlgBtn::mbYes)) return TMsgDlgBtn::mbYes;
+  return TMsgDlgBtn::mbRetry;
+}
+
+// The button Escape presses: Cancel, else No, else OK.
+constexpr TMsgDlgBtn CancelButtonOf(TMsgDlgButtons Buttons) noexcept {
+  if (Buttons.Contains(TMsgDlgBtn::mbCancel)) return TMsgDlgBtn::mbCancel;
+  if (Buttons.Contains(TMsgDlgBtn::mbNo)) return TMsgDlgBtn::mbNo;
+  return TMsgDlgBtn::mbOK;
+}
+
+}  // namespace iw

@@ -1,0 +1,110 @@
+// The in-memory XML tree: ownership, lookups and freeing.
+#include "foundation/HVXMLDOM.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/ClassEx.h"
+
+using namespace iw;
+
+TEST(XMLTree, LooksUpChildrenByNameIgnoringAsciiCase) {
+  TXMLElement Root("root");
+  TXMLElement* A = TXMLElement::Create(Root, "Alpha");
+  TXMLElement* Text = Root.AddText("hello");
+  TXMLElement* B = TXMLElement::Create(Root, "beta");
+  TXMLElement* C = TXMLElement::Create(*B, "gamma");
+  B->AddText("second");
+
+  EXPECT_EQ(Root.ChildByName("ALPHA"), A);
+  EXPECT_EQ(Root.ChildByName(""), Text);  // the first child without a name is a text
+  EXPECT_EQ(Root.ChildByName("delta"), nullptr);
+  int Index = -1;
+  EXPECT_TRUE(Root.FindChild("Beta", Index));
+  EXPECT_EQ(Index, 2);
+  EXPECT_EQ(Root.ChildByPath({}), &Root);
+  EXPECT_EQ(Root.ChildByPath({"beta", "GAMMA"}), C);
+  EXPECT_EQ(Root.ChildByPath({"beta", "missing", "gamma"}), nullptr);
+  EXPECT_EQ(Root.ChildByPath(std::vector<std::string>{"beta", "gamma"}), C);
+  // the text of an element whose first child is an element is that of its first text child
+  EXPECT_EQ(B->GetText(), "second");
+  EXPECT_EQ(A->GetText(), "");
+  EXPECT_TRUE(A->IsElement("alpha"));
+  EXPECT_FALSE(Text->IsElement(""));
+  EXPECT_EQ(C->GetParent(), B);
+  EXPECT_EQ(Root.GetChild(1), Text);
+  try {
+    Root.GetChild(3);
+    FAIL();
+  } catch (const EListError& E) {
+    EXPECT_EQ(E.Message, "List index out of bounds (3)");
+  }
+  EXPECT_THROW(Root.GetChild(-1), EListError);
+}
+
+TEST(XMLTree, BoolAttributesReadOnAMissingNode) {
+  EXPECT_TRUE(TXMLElement::GetBoolAttribute(nullptr, "x", true));
+  TXMLElement E("e");
+  E.Attributes.Add("Flag", "True");
+  EXPECT_TRUE(TXMLElement::GetBoolAttribute(&E, "flag", false));
+  EXPECT_FALSE(TXMLElement::GetBoolAttribute(&E, "other", false));
+}
+
+TEST(XMLTree, RemovingAndFreeingDetachFromTheParent) {
+  TXMLElement Root("root");
+  TXMLElement* A = TXMLElement::Create(Root, "a");
+  TXMLElement::Create(*A, "child");
+  std::unique_ptr<TXMLElement> Removed = Root.RemoveChild(A);
+  ASSERT_EQ(Removed.get(), A);
+  EXPECT_EQ(Root.GetChildCount(), 0);
+  EXPECT_EQ(A->GetParent(), nullptr);
+  EXPECT_EQ(A->GetChildCount(), 1);
+  EXPECT_EQ(Root.RemoveChild(A), nullptr);  // not a child any more
+
+  TXMLElement* B = TXMLElement::Create(Root, "b");
+  TXMLElement::Create(Root, "c");
+  delete B;  // freeing an attached node takes it out of its parent
+  ASSERT_EQ(Root.GetChildCount(), 1);
+  EXPECT_EQ(Root.GetChild(0)->Name, "c");
+}
+
+TEST(XMLTree, DocumentClearKeepsTheWriterFlags) {
+  TXMLDocument Doc;
+  EXPECT_EQ(Doc.Name, "Document");
+  EXPECT_EQ(Doc.Version, "1.0");
+  EXPECT_EQ(Doc.Kind, TXMLNodeKind::xnkDocument);
+  EXPECT_EQ(Doc.GetDocumentElement(), nullptr);
+  Doc.AddText("x");
+  TXMLElement* Root = TXMLElement::Create(Doc, "root");
+  EXPECT_EQ(Doc.GetDocumentElement(), Root);
+  Doc.Name = "root";
+  Doc.Version = "1.1";
+  Doc.Encoding = "UTF-8";
+  Doc.Standalone = "yes";
+  Doc.SetIndent(false);
+  Doc.WriteProlog = false;
+  Doc.PreserveCase = true;
+  Doc.Attributes.Add("a", "b");
+  Doc.Clear();
+  EXPECT_EQ(Doc.GetChildCount(), 0);
+  EXPECT_EQ(Doc.Name, "Document");
+  EXPECT_EQ(Doc.Version, "1.0");
+  EXPECT_EQ(Doc.Encoding, "");
+  EXPECT_EQ(Doc.Standalone, "");
+  EXPECT_EQ(Doc.Attributes.GetCount(), 0);
+  EXPECT_FALSE(Doc.Indent);
+  EXPECT_FALSE(Doc.WriteProlog);
+  EXPECT_TRUE(Doc.PreserveCase);
+}
+
+TEST(XMLTree, FreesTreesOfAnyDepthWithoutRecursion) {
+  // deep enough to overflow the stack if freeing recursed per level
+  auto Root = std::make_unique<TXMLElement>("r");
+  TXMLElement* E = Root.get();
+  for (int I = 0; I < 300000; ++I) {
+    E = TXMLElement::Create(*E, "n");
+    if (I % 3 == 0) E->AddText("t");
+  }
+  Root->GetChild(0)->Attributes.Add("x", "y");
+  Root.reset();
+  SUCCEED();
+}

@@ -1,0 +1,369 @@
+// Texts by key: table loading, lookups with escapes and placeholders, the language choice and its
+// stored setting, and the consistency of the English table with the Translate calls in the sources.
+#include "foundation/Localization.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "TestKit.h"
+#include "platform/Registry.h"
+
+using namespace iw;
+
+namespace {
+
+const std::string Bom = "\xEF\xBB\xBF";
+
+TTranslationManager& Loaded(TTranslationManager& M, const std::string& Lines) {
+  M.LoadTranslationsFromText(Bom + Lines);
+  return M;
+}
+
+// A fake of the settings registry: Key -> (Name -> Value).
+class TFakeStore : public ILanguageSettingStore {
+ public:
+  std::map<std::string, std::map<std::string, std::string>> Keys;
+  bool CanCreate = true;
+  int Writes = 0;
+  TReadResult ReadString(const std::string& Key, const std::string& Name, bool CreateKey, std::string& Value) override {
+    auto K = Keys.find(Key);
+    if (K == Keys.end()) {
+      if (!CreateKey || !CanCreate) return TReadResult::KeyUnavailable;
+      K = Keys.emplace(Key, std::map<std::string, std::string>{}).first;
+    }
+    auto V = K->second.find(Name);
+    if (V == K->second.end()) return TReadResult::ValueMissing;
+    Value = V->second;
+    return TReadResult::Found;
+  }
+  bool WriteString(const std::string& Key, const std::string& Name, const std::string& Value) override {
+    ++Writes;
+    Keys[Key][Name] = Value;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(Localization, LookupAndTableLines) {
+  TTranslationManager M;
+  Loaded(M,
+         "zeta=Z\r\n"
+         "empty=\r\n"
+         "no equals sign\r\n"
+         "=starts with equals\r\n"
+         "eq=a=b\r\n"
+         "dup=first\r\n"
+         "alpha=A\r\n"
+         "dup=second\r\n"
+         "Case=upper\r\n");
+  EXPECT_EQ(M.Count(), 5);
+  EXPECT_EQ(M.Translate("zeta", "x"), "Z");
+  EXPECT_EQ(M.Translate("alpha", "x"), "A");
+  EXPECT_EQ(M.Translate("empty", "default"), "default");
+  EXPECT_EQ(M.Translate("eq", "x"), "a=b");
+  EXPECT_EQ(M.Translate("dup", "x"), "first");
+  EXPECT_EQ(M.Translate("case", "lower default"), "lower default");  // keys are case-sensitive
+  EXPECT_EQ(M.Translate("Case", "x"), "upper");
+  EXPECT_EQ(M.Translate("missing", "Line 1\\nLine 2"), "Line 1\rLine 2");
+}
+
+TEST(Localization, EscapesAndPlaceholders) {
+  struct TCase {
+    const char* In;
+    std::string Out;
+  } Cases[] = {
+      {"plain", "plain"},
+      {"a\\xb", "ab"},
+      {"ends\\", "ends"},
+      {"\\\"q\\' \\\\", "\"q' \\"},
+      {"n\\nr\\rt\\tv\\v", "n\rr\rt\tv\t"},
+      {"nul\\0!", std::string("nul\0!", 5)},
+      {"\\N", ""},  // escapes are case-sensitive
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(UnescapeTranslation(C.In), C.Out) << C.In;
+
+  EXPECT_EQ(ConvertPlaceholders("%2$s before %1$s"), "%1:s before %0:s");
+  EXPECT_EQ(ConvertPlaceholders("%1$d %1$d %5$s %6$s"), "%0:d %0:d %4:s %6$s");
+  TTranslationManager M;
+  Loaded(M, "fmt=%2$s of %1$s\\n\r\n");
+  EXPECT_EQ(M.Translate("fmt", ""), "%1:s of %0:s\r");
+  EXPECT_EQ(Format(M.Translate("fmt", ""), "a", "b"), "b of a\r");
+  EXPECT_EQ(M.Translate("other", "%1$s \\\\%2$d"), "%0:s \\%1:d");
+}
+
+TEST(Localization, TextHelpers) {
+  EXPECT_EQ(AppendEllipsis("Save As"), "Save As\xE2\x80\xA6");
+  EXPECT_EQ(AppendEllipsis(AppendEllipsis("Save As")), "Save As\xE2\x80\xA6");
+  EXPECT_EQ(MakeTitledHint("Title", "a\r\nb"), "@Title|a\\Nb");
+  EXPECT_EQ(GetUILanguageName(TUILanguage::lanDE), "Deutsch");
+  EXPECT_EQ(GetUILanguageName(TUILanguage::lanZH_HANT), "繁體中文");
+  EXPECT_EQ(UILanguageEnumName(TUILanguage::lanZH_HANS), "lanZH_HANS");
+}
+
+TEST(Localization, LanguageFromLocale) {
+  struct TCase {
+    const char* Locale;
+    TUILanguage Language;
+  } Cases[] = {
+      {"zh_HK.UTF-8", TUILanguage::lanZH_HANS},
+      {"zh_TW.UTF-8", TUILanguage::lanZH_HANT},
+      {"zh_TW", TUILanguage::lanZH_HANT},
+      {"zh_CN", TUILanguage::lanZH_HANS},
+      {"zh", TUILanguage::lanZH_HANS},
+      {"pl_PL.UTF-8", TUILanguage::lanEN},
+      {"de_AT.UTF-8@euro", TUILanguage::lanDE},
+      {"pt_BR", TUILanguage::lanPT},
+      {"C", TUILanguage::lanEN},
+      {"POSIX", TUILanguage::lanEN},
+      {"ja", TUILanguage::lanJA},
+      {"tr_TR.UTF-8", TUILanguage::lanTR},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(UILanguageFromLocaleName(C.Locale), C.Language) << C.Locale;
+
+  iwtest::TScopedEnv Env("LANGUAGE", "zh_TW");
+  EXPECT_EQ(GetDefaultUILanguage(), TUILanguage::lanZH_HANT);
+}
+
+TEST(Localization, TablesComeFromTheResources) {
+  for (int I = 0; I < UILanguageCount; ++I) {
+    TUILanguage L = static_cast<TUILanguage>(I);
+    SCOPED_TRACE(std::string(UILanguageTableName(L)));
+    TTranslationManager M;
+    M.SetLanguage(L);
+    EXPECT_TRUE(M.Loaded());
+    // Until the other tables are filled, every lookup outside English falls back to the default.
+    EXPECT_EQ(M.Translate("yes_button_title", "Yes!"), L == TUILanguage::lanEN ? "Yes" : "Yes!");
+  }
+}
+
+TEST(Localization, SetLanguageLoadsOnlyWhenNeeded) {
+  TTranslationManager M;
+  EXPECT_FALSE(M.Loaded());
+  EXPECT_EQ(M.Translate("yes_button_title", "default"), "default");  // no table yet
+  M.SetLanguage(TUILanguage::lanEN);
+  ASSERT_TRUE(M.Loaded());
+  Loaded(M, "marker=still here\r\n");
+  M.SetLanguage(TUILanguage::lanEN);  // same language, table loaded: no reload
+  EXPECT_EQ(M.Translate("marker", ""), "still here");
+  M.SetLanguage(TUILanguage::lanDE);
+  EXPECT_EQ(M.Translate("marker", "gone"), "gone");
+}
+
+TEST(Localization, StoredLanguageSetting) {
+  const std::string Root = "Software\\Halvorn Tools\\Ideaweave\\2.0";
+  const std::string Key = Root + "\\UILanguage";
+  auto Store = std::make_shared<TFakeStore>();
+  TTranslationManager M;
+  EXPECT_FALSE(M.HasLanguageSetting(Root));  // no store wired: nothing stored
+  M.SetSettingStore(Store);
+  M.SetLanguage(TUILanguage::lanFR);
+  EXPECT_FALSE(M.HasLanguageSetting(Root));
+
+  Store->Keys[Key]["Language"] = "lande";  // matched ignoring case
+  EXPECT_TRUE(M.HasLanguageSetting(Root));
+  M.LoadLanguageSetting(Root);
+  EXPECT_EQ(M.Language(), TUILanguage::lanDE);
+
+  Store->Keys[Key]["Language"] = "lanXX";
+  M.LoadLanguageSetting(Root);
+  EXPECT_EQ(M.Language(), TUILanguage::lanDE);
+  EXPECT_EQ(Store->Keys[Key]["Language"], "lanXX");  // unknown value left alone
+
+  Store->Keys.clear();  // nothing stored: the current language is written
+  M.LoadLanguageSetting(Root);
+  EXPECT_EQ(Store->Keys[Key]["Language"], "lanDE");
+
+  M.SetLanguage(TUILanguage::lanJA);
+  M.SaveLanguageSetting(Root);
+  EXPECT_EQ(Store->Keys[Key]["Language"], "lanJA");
+
+  Store->Keys.clear();
+  Store->CanCreate = false;  // the key cannot be opened: nothing happens
+  TTranslationManager Fresh;
+  Fresh.SetSettingStore(Store);
+  Fresh.LoadLanguageSetting(Root);
+  EXPECT_FALSE(Fresh.Loaded());
+
+  TTranslationManager NoStore;  // not wired: the locale's language is loaded
+  NoStore.LoadLanguageSetting(Root);
+  EXPECT_TRUE(NoStore.Loaded());
+  EXPECT_EQ(NoStore.Language(), GetDefaultUILanguage());
+}
+
+TEST(Localization, StoredInTheSettingsRegistry) {
+  const std::string Root = "Software\\Halvorn Tools\\Ideaweave\\2.0";
+  TRegistryHive Hive;  // in memory
+  TTranslationManager M;
+  M.SetSettingStore(std::make_shared<TRegistryLanguageSettingStore>(Hive));
+  M.SetLanguage(TUILanguage::lanIT);
+  EXPECT_FALSE(M.HasLanguageSetting(Root));
+  M.LoadLanguageSetting(Root);  // nothing stored: the current language is written
+  TRegistry Reg(Hive);
+  ASSERT_TRUE(Reg.OpenKey(Root + "\\UILanguage", false));
+  EXPECT_EQ(Reg.ReadString("Language"), "lanIT");
+  EXPECT_TRUE(M.HasLanguageSetting(Root));
+  Reg.WriteString("Language", "LANKO");
+  M.LoadLanguageSetting(Root);
+  EXPECT_EQ(M.Language(), TUILanguage::lanKO);
+  Reg.WriteInteger("Language", 3);  // not a string: an unknown name keeps the language
+  M.LoadLanguageSetting(Root);
+  EXPECT_EQ(M.Language(), TUILanguage::lanKO);
+  M.SetLanguage(TUILanguage::lanTR);
+  M.SaveLanguageSetting(Root);
+  EXPECT_EQ(Reg.ReadString("Language"), "lanTR");
+}
+
+namespace {
+
+// The source with comments blanked out (string and character literals kept).
+std::string WithoutComments(const std::string& S) {
+  std::string R = S;
+  for (size_t I = 0; I < R.size(); ++I) {
+    if (R[I] == '"' || R[I] == '\'') {
+      char Q = R[I];
+      for (++I; I < R.size() && R[I] != Q && R[I] != '\n'; ++I)
+        if (R[I] == '\\') ++I;
+    } else if (R.compare(I, 2, "//") == 0) {
+      while (I < R.size() && R[I] != '\n') R[I++] = ' ';
+    } else if (R.compare(I, 2, "/*") == 0) {
+      size_t E = R.find("*/", I + 2);
+      E = E == std::string::npos ? R.size() : E + 2;
+      for (; I < E; ++I)
+        if (R[I] != '\n') R[I] = ' ';
+      --I;
+    }
+  }
+  return R;
+}
+
+void SkipBlanks(const std::string& S, size_t& P) {
+  while (P < S.size() && std::isspace(static_cast<unsigned char>(S[P]))) ++P;
+}
+
+// One or more adjacent plain string literals at P, their C escapes resolved.
+bool ParseLiterals(const std::string& S, size_t& P, std::string& Value) {
+  SkipBlanks(S, P);
+  if (P >= S.size() || S[P] != '"') return false;
+  Value.clear();
+  while (P < S.size() && S[P] == '"') {
+    for (++P; P < S.size() && S[P] != '"'; ++P) {
+      if (S[P] == '\n') return false;
+      if (S[P] != '\\') {
+        Value += S[P];
+        continue;
+      }
+      char E = S[++P];
+      switch (E) {
+        case 'n':
+          Value += '\n';
+          break;
+        case 't':
+          Value += '\t';
+          break;
+        case 'r':
+          Value += '\r';
+          break;
+        case '\\':
+        case '"':
+        case '\'':
+          Value += E;
+          break;
+        default:
+          return false;  // hexadecimal or octal escapes: not a greppable call
+      }
+    }
+    ++P;
+    SkipBlanks(S, P);
+  }
+  return true;
+}
+
+// Whether the name at P is called as a free function: not a member (".", "->"), not qualified
+// ("::", a definition such as TCairoContext::Translate) and not declared (a type name before it).
+bool IsFreeCall(const std::string& S, size_t P) {
+  size_t I = P;
+  while (I > 0 && std::isspace(static_cast<unsigned char>(S[I - 1]))) --I;
+  if (I == 0) return true;
+  char C = S[I - 1];
+  if (C == '.' || C == ':' || (C == '>' && I >= 2 && S[I - 2] == '-')) return false;
+  if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_') return true;
+  size_t E = I;
+  while (I > 0 && (std::isalnum(static_cast<unsigned char>(S[I - 1])) || S[I - 1] == '_')) --I;
+  std::string Word = S.substr(I, E - I);
+  return Word == "return" || Word == "co_return" || Word == "throw";
+}
+
+struct TCall {
+  std::string Where, Key, Default;
+};
+
+}  // namespace
+
+TEST(Localization, EnglishTableHoldsEveryKeyOfTheCode) {
+  const std::filesystem::path Src = std::filesystem::path(IW_SOURCE_DIR) / "src";
+  // Only the module itself may call the free function Translate with anything but two literals;
+  // methods of the same name elsewhere (a cairo context's Translate) are not texts.
+  const std::set<std::string> Exempt = {"foundation/Localization.h", "foundation/Localization.cpp"};
+  std::vector<TCall> Calls;
+  std::vector<std::string> Malformed;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Src)) {
+    std::string Ext = Entry.path().extension().string();
+    if (!Entry.is_regular_file() || (Ext != ".cpp" && Ext != ".h")) continue;
+    std::string Rel = Entry.path().lexically_relative(Src).generic_string();
+    if (Exempt.count(Rel)) continue;
+    std::string Code = WithoutComments(iwtest::ReadFile(Entry.path().string()));
+    for (size_t P = Code.find("Translate("); P != std::string::npos; P = Code.find("Translate(", P + 1)) {
+      if (P > 0 && (std::isalnum(static_cast<unsigned char>(Code[P - 1])) || Code[P - 1] == '_')) continue;
+      std::string Where = Rel + ":" + std::to_string(std::count(Code.begin(), Code.begin() + long(P), '\n') + 1);
+      size_t Q = P + 10;
+      TCall C{Where, {}, {}};
+      bool Ok = ParseLiterals(Code, Q, C.Key) && Q < Code.size() && Code[Q++] == ',' &&
+                ParseLiterals(Code, Q, C.Default) && Q < Code.size() && Code[Q] == ')';
+      if (Ok)
+        Calls.push_back(C);
+      else if (IsFreeCall(Code, P))
+        Malformed.push_back(Where);
+    }
+  }
+  EXPECT_TRUE(Malformed.empty()) << "Translate calls not of the shape Translate(\"key\", \"default\"): "
+                                 << testing::PrintToString(Malformed);
+  EXPECT_FALSE(Calls.empty());
+
+  const std::string Raw = iwtest::ReadFile(std::string(IW_SOURCE_DIR) + "/resources/strings/EN_STRINGS.txt");
+  ASSERT_EQ(Raw.compare(0, 3, Bom), 0) << "the table starts with the UTF-8 byte-order mark";
+  EXPECT_TRUE(Raw.size() == 3 || Raw.ends_with("\r\n")) << "the last line ends with CR LF";
+  std::map<std::string, std::string> Table;
+  size_t LineNo = 0;
+  for (size_t P = 3; P < Raw.size();) {
+    size_t E = Raw.find("\r\n", P);
+    ASSERT_NE(E, std::string::npos) << "line " << LineNo + 1 << " does not end with CR LF";
+    std::string Line = Raw.substr(P, E - P);
+    P = E + 2;
+    ++LineNo;
+    size_t Eq = Line.find('=');
+    ASSERT_TRUE(Eq != std::string::npos && Eq > 0 && Eq + 1 < Line.size()) << "line " << LineNo << ": " << Line;
+    std::string Key = Line.substr(0, Eq);
+    EXPECT_EQ(Key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos) << Key;
+    EXPECT_TRUE(Table.emplace(Key, Line.substr(Eq + 1)).second) << "duplicate key " << Key;
+  }
+
+  std::map<std::string, TCall> Seen;
+  for (const TCall& C : Calls) {
+    SCOPED_TRACE(C.Where);
+    EXPECT_EQ(C.Default.find_first_of("\r\n"), std::string::npos) << "write a line break as \\\\n";
+    auto [It, New] = Seen.emplace(C.Key, C);
+    EXPECT_TRUE(New || It->second.Default == C.Default)
+        << "key " << C.Key << " has another default at " << It->second.Where;
+    auto T = Table.find(C.Key);
+    if (T == Table.end()) {
+      ADD_FAILURE() << "EN_STRINGS.txt lacks " << C.Key << "=" << C.Default;
+      continue;
+    }
+    EXPECT_EQ(T->second, C.Default) << "EN_STRINGS.txt text of " << C.Key << " differs from the code's default";
+  }
+}

@@ -1,0 +1,557 @@
+// Reading XML text into trees and writing trees back: tokens, references, errors, the line
+// format, what the writer refuses, and round trips checked by xmllint.
+#include "foundation/XMLFilers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "TestKit.h"
+#include "foundation/TextStrm.h"
+#include "platform/Files.h"
+#include "platform/Utf8.h"
+
+using namespace iw;
+
+namespace {
+
+// One node per line, two blanks of indent per level, texts quoted with escapes.
+std::string Dump(const TXMLElement& Node, int Depth = 0);
+
+std::string DumpNode(const TXMLElement* C, int Depth) {
+  std::string Out;
+  {
+    Out.append(static_cast<size_t>(2 * Depth), ' ');
+    std::string Q;
+    for (char Ch : C->Kind == TXMLNodeKind::xnkElement ? std::string() : C->Text) {
+      if (Ch == '\r')
+        Q += "\\r";
+      else if (Ch == '\n')
+        Q += "\\n";
+      else if (Ch == '\t')
+        Q += "\\t";
+      else
+        Q += Ch;
+    }
+    switch (C->Kind) {
+      case TXMLNodeKind::xnkElement:
+        Out += "<" + C->Name;
+        for (auto& P : C->Attributes) {
+          std::string V;
+          for (char Ch : P.Value)
+            V += Ch == '\r' ? std::string("\\r") : Ch == '\n' ? std::string("\\n") : std::string(1, Ch);
+          Out += " " + P.Name + "=\"" + V + "\"";
+        }
+        Out += ">";
+        break;
+      case TXMLNodeKind::xnkText:
+        Out += "#text \"" + Q + "\"";
+        break;
+      case TXMLNodeKind::xnkInstruction:
+        Out += "#pi " + C->Name + " \"" + Q + "\"";
+        break;
+      case TXMLNodeKind::xnkDTD:
+        Out += "#dtd \"" + Q + "\"";
+        break;
+      default:
+        Out += "#other";
+    }
+    Out += "\n";
+    Out += Dump(*C, Depth + 1);
+  }
+  return Out;
+}
+
+std::string Dump(const TXMLElement& Node, int Depth) {
+  std::string Out;
+  for (auto& C : Node.GetChildren()) Out += DumpNode(C.get(), Depth);
+  return Out;
+}
+
+std::string Parse(const std::string& Text) {
+  TXMLDocument Doc;
+  TXMLFiler::LoadFromString(Text, Doc);
+  return Dump(Doc);
+}
+
+std::string ParseError(const std::string& Text) {
+  TXMLDocument Doc;
+  try {
+    TXMLFiler::LoadFromString(Text, Doc);
+  } catch (const EHVXMLException& E) {
+    return E.Message;
+  }
+  return "no error";
+}
+
+// Runs xmllint over the files; empty when it accepted all of them without a message.
+std::string XmlLint(const std::vector<std::string>& Files) {
+  std::string Cmd = "xmllint --noout";
+  for (auto& F : Files) Cmd += " '" + F + "'";
+  Cmd += " 2>&1";
+  FILE* P = ::popen(Cmd.c_str(), "r");
+  if (!P) return "cannot run xmllint";
+  std::string Out;
+  char Buf[4096];
+  size_t N;
+  while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
+  int Rc = ::pclose(P);
+  if (Rc != 0 && Out.empty()) Out = "xmllint failed";
+  return Out;
+}
+
+bool HaveXmlLint() {
+  return std::system("xmllint --version >/dev/null 2>&1") == 0;
+}
+
+}  // namespace
+
+TEST(XMLReader, CharacterDataAndReferences) {
+  struct {
+    const char* Name;
+    const char* Input;
+    const char* Text;  // the text child of <a>
+  } Cases[] = {
+      {"predefined inside", "<a>x &amp; y</a>", "x & y"},
+      {"predefined at the start", "<a>&amp;b</a>", "&b"},
+      {"any case", "<a>&AMP;&Lt;&gT;&apos;&QUOT;</a>", "&<>'\""},
+      {"numeric at the start", "<a>&#65;B</a>", "AB"},
+      {"hexadecimal at the start", "<a>&#x263A;!</a>", "\xE2\x98\xBA!"},
+      {"numeric inside", "<a>x&#65;</a>", "xA"},
+      {"upper-case X stays", "<a>x&#X41;</a>", "x&#X41;"},
+      {"astral by number", "<a>&#128512;</a>", "\xF0\x9F\x98\x80"},
+      {"surrogate stays", "<a>&#xD800;</a>", "&#xD800;"},
+      {"zero stays", "<a>&#0;</a>", "&#0;"},
+      {"beyond unicode stays", "<a>&#x110000;</a>", "&#x110000;"},
+      {"malformed number stays", "<a>&#12a;</a>", "&#12a;"},
+      {"unknown name inside stays", "<a>x&nbsp;y</a>", "x&nbsp;y"},
+      {"unknown name at the start is skipped", "<a>&nbsp;y</a>", "y"},
+      {"lone ampersand inside", "<a>x & y</a>", "x & y"},
+      {"cdata taken as written", "<a><![CDATA[ x &amp; <y> ]]></a>", "x &amp; <y>"},
+      {"blanks kept, only the writer's line break trimmed", "<a>\r\n  x \r\n\t</a>", "  x "},
+      {"text beginning with a line break", "<a>\r\n\r\nx\r\n</a>", "\r\nx"},
+  };
+  for (auto& C : Cases) {
+    TXMLDocument Doc;
+    TXMLFiler::LoadFromString(C.Input, Doc);
+    ASSERT_NE(Doc.GetDocumentElement(), nullptr) << C.Name;
+    EXPECT_EQ(Doc.GetDocumentElement()->GetText(), C.Text) << C.Name;
+  }
+  EXPECT_EQ(XMLDecodeText("a&amp;b&#x42;&bogus;&"), "a&bB&bogus;&");
+  EXPECT_EQ(XMLDecodeText(std::string("no refs\0here", 12)), std::string("no refs\0here", 12));
+  EXPECT_EQ(XMLDecodeText(std::string("&amp;\0&amp;", 11)), "&");
+}
+
+TEST(XMLReader, TagsAndAttributes) {
+  struct {
+    const char* Name;
+    const char* Input;
+    const char* Dump;
+  } Cases[] = {
+      {"single quotes hold a greater-than sign", "<a b='x>y' c=\"p>q\"/>", "<a b=\"x>y\" c=\"p>q\">\n"},
+      {"quotes of the other kind inside", "<a b='say \"hi\"' c=\"it's\"/>", "<a b=\"say \"hi\"\" c=\"it's\">\n"},
+      {"name without value, repeated name, value without =", "<a b c=\"1\" C='2' d\"v\"/>",
+       "<a b=\"\" c=\"2\" d\"v\"=\"\">\n"},
+      {"value straight after the name", "<a b \"v\"/>", "<a b=\"v\">\n"},
+      {"references in values", "<a v=\"&lt;&#x9;&#xA;&#xD;&amp;\"/>", "<a v=\"<\t\\n\\r&\">\n"},
+      {"apostrophe inside a word", "<a don't/>", "<a don't=\"\">\n"},
+      {"end tag in another case", "<A></a>", "<A>\n"},
+      {"white space between tags makes no text", "<r>\r\n\t<c/>\r\n</r>", "<r>\n  <c>\n"},
+      {"comments are dropped", "<r><!-- x --><c/><!----></r>", "<r>\n  <c>\n"},
+      {"several roots and text outside", "x<a/><b/>y", "#text \"x\"\n<a>\n<b>\n#text \"y\"\n"},
+      {"instructions go to the document", "<r><?pi data?></r>", "<r>\n#pi Instruction \"<?pi data?>\"\n"},
+  };
+  for (auto& C : Cases) EXPECT_EQ(Parse(C.Input), C.Dump) << C.Name;
+  EXPECT_EQ(Parse(std::string("<a/>\0<b/>", 9)), "<a>\n");
+}
+
+TEST(XMLReader, PrologAndDocumentType) {
+  TXMLDocument Doc;
+  TXMLFiler::LoadFromString(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone='yes'?>\r\n<?xml-stylesheet href=\"s\"?>\r\n"
+      "<!DOCTYPE root SYSTEM \"r.dtd\" [\r\n <!ENTITY e \"]>\"> <!-- ' ]> -->\r\n] >\r\n<root/>\r\n",
+      Doc);
+  EXPECT_EQ(Doc.Version, "1.0");
+  EXPECT_EQ(Doc.Encoding, "UTF-8");
+  EXPECT_EQ(Doc.Standalone, "yes");
+  EXPECT_EQ(Doc.Name, "root");
+  ASSERT_EQ(Doc.GetChildCount(), 4);
+  EXPECT_EQ(Doc.GetChild(0)->Name, "xml");
+  EXPECT_EQ(Doc.GetChild(0)->Attributes.GetValue("standalone"), "yes");
+  EXPECT_EQ(Doc.GetChild(1)->Name, "Instruction");  // not a declaration: no pseudo-attributes
+  EXPECT_EQ(Doc.GetChild(1)->Attributes.GetCount(), 0);
+  EXPECT_EQ(Doc.GetChild(2)->Kind, TXMLNodeKind::xnkDTD);
+  EXPECT_EQ(Doc.GetChild(2)->Attributes.GetName(0), "root");
+  EXPECT_EQ(Doc.GetDocumentElement()->Name, "root");
+
+  TXMLFiler::LoadFromString("<!doctype html><html/>", Doc);
+  EXPECT_EQ(Doc.Name, "html");
+  TXMLFiler::LoadFromString("<r/>", Doc);
+  EXPECT_EQ(Doc.Name, "Document");
+  // a CDATA terminator after the declaration does not end it early
+  TXMLFiler::LoadFromString("<!DOCTYPE r [<!ELEMENT r ANY>]><r><![CDATA[x]]></r>", Doc);
+  EXPECT_EQ(Doc.GetDocumentElement()->GetText(), "x");
+}
+
+TEST(XMLReader, SyntaxErrorsNameTheReasonAndPosition) {
+  struct {
+    const char* Name;
+    std::string Input;
+    const char* Message;
+  } Cases[] = {
+      {"mismatched end", "<a></b>", "Error Element start a does not match element end b in line 1 col 8"},
+      {"end without start", "</a>", "Error Illegal element end in line 1 col 5"},
+      {"end of input inside an element", "<a><b/>", "Error Unexpected end of document in line 1 col 8"},
+      {"element type declaration", "<a>\r\n<!ELEMENT a>", "Error Unexpected entity in line 2 col 1"},
+      {"lone ampersand at the start", "<a>& b</a>", "Error Unterminated element in line 1 col 4"},
+      {"unknown reference cut by a tag", "<a>&b <c>;</c></a>", "Error Unterminated element in line 1 col 4"},
+      {"unterminated tag", "<a>\n  <b c='>'", "Error Unterminated element in line 2 col 3"},
+      {"unterminated comment", "<a><!-- x", "Error Unterminated element in line 1 col 4"},
+      {"unterminated cdata", "<a><![CDATA[x", "Error Unterminated element in line 1 col 4"},
+      {"unterminated instruction", "<?xml", "Error Unterminated element in line 1 col 1"},
+      {"unterminated doctype", "<!DOCTYPE a", "Error Unterminated DTD in line 1 col 1"},
+      {"unterminated internal subset", "<!DOCTYPE a [ <!ENTITY x 'y'> ",
+       "Error Unterminated internal DTD in line 1 col 1"},
+      {"value without a name", "<a =\"x\"/>", "Error Illegal attribute value definition in line 1 col 10"},
+      {"quoted value first", "<a \"x\"/>", "Error Illegal attribute value definition in line 1 col 9"},
+      {"unterminated value", "<?xml version=\"1.0?><a/>", "Error Unterminated value string in line 1 col 21"},
+      {"NUL inside an element", std::string("<a>x\0</a>", 9), "Error Unexpected end of document in line 1 col 5"},
+      {"columns count characters", "<\xC3\xA9></b>",
+       "Error Element start \xC3\xA9 does not match element end b in line 1 col 8"},
+  };
+  for (auto& C : Cases) EXPECT_EQ(ParseError(C.Input), C.Message) << C.Name;
+
+  TXMLDocument Doc;
+  try {
+    TXMLFiler::LoadFromString("<r>\r\n<a>\r\n</b>", Doc);
+    FAIL();
+  } catch (const EHVXMLException& E) {
+    EXPECT_EQ(E.Line, 3);
+    EXPECT_EQ(E.Column, 5);
+    EXPECT_EQ(E.Reason, "Element start a does not match element end b");
+  }
+  // the nodes read before the error stay
+  ASSERT_EQ(Doc.GetChildCount(), 1);
+  EXPECT_EQ(Doc.GetChild(0)->GetChildCount(), 1);
+}
+
+TEST(XMLReader, RefusesNestingDeeperThanTheLimit) {
+  std::string Ok, TooDeep;
+  for (int I = 0; I < MaxXMLNestingDepth; ++I) Ok += "<n>";
+  for (int I = 0; I < MaxXMLNestingDepth; ++I) Ok += "</n>";
+  TXMLDocument Doc;
+  TXMLFiler::LoadFromString(Ok, Doc);
+  EXPECT_EQ(Doc.GetDocumentElement()->Name, "n");
+  for (int I = 0; I < 100000; ++I) TooDeep += "<n>";
+  EXPECT_EQ(ParseError(TooDeep).rfind("Error Elements nested too deeply in line 1", 0), 0u);
+}
+
+TEST(XMLParser, HandsOutTokens) {
+  TXMLParser P;
+  P.SetText("<?xml version=\"1.0\"?> <root a=\"1\">&lt;x<!--c--><![CDATA[d]]>&e;<e/></root >");
+  std::vector<std::pair<TXMLTokenKind, std::string>> Tokens;
+  while (P.Next() != TXMLTokenKind::xtkEnd) Tokens.emplace_back(P.GetTokenKind(), std::string(P.GetTokenText()));
+  using K = TXMLTokenKind;
+  std::vector<std::pair<TXMLTokenKind, std::string>> Expected = {
+      {K::xtkInstruction, "<?xml version=\"1.0\"?>"},
+      {K::xtkStartTag, "<root a=\"1\">"},
+      {K::xtkCharData, "<x"},
+      {K::xtkComment, "<!--c-->"},
+      {K::xtkCData, "<![CDATA[d]]>"},
+      {K::xtkEntityRef, "&e;"},
+      {K::xtkEmptyTag, "<e/>"},
+      {K::xtkEndTag, "</root >"},
+  };
+  EXPECT_EQ(Tokens, Expected);
+
+  P.SetText("<root a=\"1\" b='2'>");
+  ASSERT_EQ(P.Next(), TXMLTokenKind::xtkStartTag);
+  EXPECT_EQ(P.GetTagName(), "root");
+  EXPECT_EQ(P.GetTagNameOnly(), "root");
+  std::string Name;
+  TDictionary Attrs;
+  P.GetTagAttributes(Name, Attrs);
+  EXPECT_EQ(Attrs.GetText(), "a=1\r\nb=2\r\n");
+  int Col, Line;
+  P.GetPosition(Col, Line);
+  EXPECT_EQ(Col, 19);
+  EXPECT_EQ(Line, 1);
+}
+
+TEST(XMLWriter, LineFormat) {
+  TXMLDocument Doc;
+  EXPECT_EQ(TXMLFiler::SaveToString(Doc), "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Document>\r\n");
+
+  TXMLElement* Root = TXMLElement::Create(Doc, "Root");
+  Root->Attributes.Add("Mixed", "a\r\n\"<&>'\t");
+  TXMLElement* Child = TXMLElement::Create(*Root, "child");
+  TXMLElement::Create(*Child, "grand");
+  Child->AddText("text & <more>");
+  TXMLElement::Create(*Root, "empty")->AddText("");
+  Doc.Name = "root";
+  Doc.Encoding = "UTF-8";
+  EXPECT_EQ(TXMLFiler::SaveToString(Doc),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE root>\r\n"
+            "<root Mixed=\"a&#xD;&#xA;&quot;&lt;&amp;&gt;&apos;&#x9;\">\r\n"
+            "\t<child>\r\n\t\t<grand/>\r\ntext &amp; &lt;more&gt;\r\n\t</child>\r\n"
+            "\t<empty>\r\n\r\n\t</empty>\r\n</root>\r\n");
+  Doc.SetIndent(false);
+  Doc.WriteProlog = false;
+  Doc.PreserveCase = true;
+  EXPECT_EQ(TXMLFiler::SaveToString(Doc),
+            "<Root Mixed=\"a&#xD;&#xA;&quot;&lt;&amp;&gt;&apos;&#x9;\">\r\n<child>\r\n<grand/>\r\n"
+            "text &amp; &lt;more&gt;\r\n</child>\r\n<empty>\r\n\r\n</empty>\r\n</Root>\r\n");
+  EXPECT_EQ(TXMLFiler::ElementToText(*Child, 1),
+            "\t<child>\r\n\t\t<grand/>\r\ntext &amp; &lt;more&gt;\r\n\t</child>\r\n");
+
+  // read back: the empty text is gone, everything else is as it was
+  TXMLDocument Back;
+  TXMLFiler::LoadFromString(TXMLFiler::SaveToString(Doc), Back);
+  EXPECT_EQ(Dump(Back),
+            "<Root Mixed=\"a\\r\\n\"<&>'\t\">\n  <child>\n    <grand>\n    #text \"text & <more>\"\n  <empty>\n");
+}
+
+TEST(XMLWriter, WritesOnlyWhatReadsBack) {
+  TXMLDocument Doc;
+  Doc.WriteProlog = false;
+  TXMLElement* Root = TXMLElement::Create(Doc, "r");
+  Root->Attributes.Add("v", std::string("a\x01"
+                                        "b\0c\x1F"
+                                        "d\t",
+                                        9));
+  Root->AddText(std::string("x\0y\x7\xEF\xBF\xBEz\xFF", 10));
+  EXPECT_EQ(TXMLFiler::SaveToString(Doc), "<r v=\"abcd&#x9;\">\r\nxyz\xEF\xBF\xBD\r\n</r>\r\n");
+  EXPECT_EQ(XMLEncodeText(std::string("\0\x1\t\n\r", 5), true), "&#x9;&#xA;&#xD;");
+  EXPECT_EQ(XMLEncodeText(std::string("\0\x1\t\n\r", 5), false), "\t\n\r");
+
+  // a name given twice is written once, in its first place, with the last value
+  Root->Attributes.Add("V", "second");
+  Root->Attributes.Add("w", "1");
+  Root->Attributes.Add("v", "third");
+  EXPECT_EQ(TXMLFiler::SaveToString(Doc).substr(0, 24), "<r v=\"third\" w=\"1\">\r\nxyz");
+
+  // a foreign encoding name cannot describe the UTF-8 the writer produces
+  TXMLDocument Latin;
+  TXMLFiler::LoadFromString("<?xml version='1.0' encoding='ISO-8859-1' standalone='maybe'?><a>\xC3\xA9</a>", Latin);
+  EXPECT_EQ(Latin.Encoding, "ISO-8859-1");
+  EXPECT_EQ(TXMLFiler::SaveToString(Latin).substr(0, 40), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+}
+
+TEST(XMLWriter, RefusesWhatCannotBeWellFormed) {
+  struct {
+    const char* Name;
+    std::function<void(TXMLDocument&)> Build;
+  } Cases[] = {
+      {"blank in an element name", [](TXMLDocument& D) { TXMLElement::Create(D, "a b"); }},
+      {"empty element name", [](TXMLDocument& D) { TXMLElement::Create(D, ""); }},
+      {"name starting with a digit", [](TXMLDocument& D) { TXMLElement::Create(D, "1a"); }},
+      {"less-than in a name", [](TXMLDocument& D) { TXMLElement::Create(D, "a<b"); }},
+      {"greater-than in a name", [](TXMLDocument& D) { TXMLElement::Create(D, "a>b"); }},
+      {"ampersand in a name", [](TXMLDocument& D) { TXMLElement::Create(D, "a&b"); }},
+      {"quote in an attribute name", [](TXMLDocument& D) { TXMLElement::Create(D, "a")->Attributes.Add("x\"y", "1"); }},
+      {"apostrophe in an attribute name",
+       [](TXMLDocument& D) { TXMLElement::Create(D, "a")->Attributes.Add("x'y", "1"); }},
+      {"invalid name deep inside",
+       [](TXMLDocument& D) {
+         TXMLElement* A = TXMLElement::Create(D, "a");
+         TXMLElement::Create(*A, "b")->AddText("t");
+         TXMLElement::Create(*TXMLElement::Create(*A, "c"), "=");
+       }},
+      {"two roots",
+       [](TXMLDocument& D) {
+         TXMLElement::Create(D, "a");
+         TXMLElement::Create(D, "b");
+       }},
+      {"text outside the root",
+       [](TXMLDocument& D) {
+         D.AddText("junk");
+         TXMLElement::Create(D, "a");
+       }},
+      {"invalid doctype name",
+       [](TXMLDocument& D) {
+         D.Name = "x y";
+         TXMLElement::Create(D, "a");
+       }},
+  };
+  iwtest::TTempDir Dir;
+  const std::string F = Dir.File("keep.xml");
+  iwtest::WriteFile(F, "old");
+  for (auto& C : Cases) {
+    TXMLDocument Doc;
+    C.Build(Doc);
+    EXPECT_THROW(TXMLFiler::SaveToString(Doc), EHVXMLException) << C.Name;
+    EXPECT_THROW(TXMLFiler::SaveToFile(F, Doc), EHVXMLException) << C.Name;
+    EXPECT_EQ(ReadFileBytes(F), "old") << C.Name;
+  }
+  int Files = 0;
+  for (auto& E : std::filesystem::directory_iterator(Dir.Path())) ++Files, (void)E;
+  EXPECT_EQ(Files, 1);
+  // blank text outside the root is harmless
+  TXMLDocument Doc;
+  Doc.AddText(" \r\n");
+  TXMLElement::Create(Doc, "a");
+  EXPECT_NO_THROW(TXMLFiler::SaveToString(Doc));
+}
+
+TEST(XMLFiler, FilesCarryTheMarkAndAreReplacedAtomically) {
+  iwtest::TTempDir Dir;
+  const std::string F = Dir.File("doc.xml");
+  TXMLDocument Doc;
+  Doc.Name = "map";
+  TXMLElement::Create(Doc, "map")->AddText("caf\xC3\xA9");
+  TXMLFiler::SaveToFile(F, Doc);
+  EXPECT_EQ(ReadFileBytes(F),
+            "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE map>\r\n<map>\r\ncaf\xC3\xA9\r\n</map>\r\n");
+  TXMLDocument Back;
+  TXMLFiler::LoadFromFile(F, Back);
+  EXPECT_EQ(Back.GetDocumentElement()->GetText(), "caf\xC3\xA9");
+
+  // an input that cannot be decoded or opened leaves the document as it was
+  iwtest::WriteFile(F, std::string("\xFE\xFF\0<", 4));
+  EXPECT_THROW(TXMLFiler::LoadFromFile(F, Back), EUnsupportedTextEncoding);
+  EXPECT_THROW(TXMLFiler::LoadFromFile(Dir.File("missing.xml"), Back), EFileError);
+  EXPECT_EQ(Back.GetDocumentElement()->GetText(), "caf\xC3\xA9");
+  // UTF-16 and Windows-1252 files
+  iwtest::WriteFile(F, std::string("\xFF\xFE<\0a\0/\0>\0", 10));
+  TXMLFiler::LoadFromFile(F, Back);
+  EXPECT_EQ(Back.GetDocumentElement()->Name, "a");
+  iwtest::WriteFile(F, "<a>caf\xE9</a>");
+  TXMLFiler::LoadFromFile(F, Back);
+  EXPECT_EQ(Back.GetDocumentElement()->GetText(), "caf\xC3\xA9");
+  EXPECT_THROW(TXMLFiler::LoadFromResource("/ideaweave/none.xml", Back), EResourceNotFound);
+}
+
+TEST(XMLFiler, DeepTreesAreWrittenWithoutRecursion) {
+  TXMLDocument Doc;
+  Doc.WriteProlog = false;
+  Doc.SetIndent(false);
+  TXMLElement* E = &Doc;
+  for (int I = 0; I < 200000; ++I) E = TXMLElement::Create(*E, "n");
+  E->AddText("leaf");
+  std::string Text = TXMLFiler::SaveToString(Doc);
+  EXPECT_EQ(Text.size(), 200000u * 11 + 6);
+  EXPECT_THROW(TXMLFiler::LoadFromString(Text, Doc), EHVXMLException);
+}
+
+namespace {
+
+// Random trees of names, attributes and texts with astral characters, line breaks and the five
+// special characters; texts are never blank and never next to each other, the two things the
+// line format does not keep.
+class TTreeGenerator {
+public:
+  explicit TTreeGenerator(unsigned Seed) : FRng(Seed) {}
+
+  void Build(TXMLDocument& Doc) {
+    Doc.Name = Pick(2) ? "Document" : RandomName(true);
+    TXMLElement* Root = TXMLElement::Create(Doc, RandomName(true));
+    Fill(*Root, 0);
+  }
+
+private:
+  int Pick(int N) { return static_cast<int>(FRng() % static_cast<unsigned>(N)); }
+
+  std::string RandomName(bool Element) {
+    static const std::vector<std::string> Start = {"a", "z", "_", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x90\x80\x80", "q"};
+    static const std::vector<std::string> Rest = {
+        "a", "b", "0", "9", "-", ".", "_", "\xC2\xB7", "\xCC\x80", "\xF0\x9F\x98\x80", "\xF3\xA0\x80\x80"};
+    std::string N = Start[static_cast<size_t>(Pick(static_cast<int>(Start.size())))];
+    if (!Element && Pick(2)) N = "A" + N;  // attribute names keep their case
+    for (int I = Pick(6); I > 0; --I) {
+      N += Rest[static_cast<size_t>(Pick(static_cast<int>(Rest.size())))];
+    }
+    return N;
+  }
+
+  std::string RandomText() {
+    static const std::vector<std::string> Pieces = {"a",
+                                                    "Z",
+                                                    " ",
+                                                    "\t",
+                                                    "\r",
+                                                    "\n",
+                                                    "\r\n",
+                                                    "<",
+                                                    ">",
+                                                    "&",
+                                                    "\"",
+                                                    "'",
+                                                    "&amp;",
+                                                    "]]>",
+                                                    "&#65;",
+                                                    "\xC3\xA9",
+                                                    "\xE2\x82\xAC",
+                                                    "\xF0\x9F\x98\x80",
+                                                    "\xF4\x8F\xBF\xBD",
+                                                    "\xEF\xBF\xBD",
+                                                    "\x7F",
+                                                    "x y",
+                                                    "--",
+                                                    "?>"};
+    std::string S;
+    for (int I = Pick(12); I >= 0; --I) S += Pieces[static_cast<size_t>(Pick(static_cast<int>(Pieces.size())))];
+    return S;
+  }
+
+  static bool IsBlank(const std::string& S) { return S.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+  void Fill(TXMLElement& E, int Depth) {
+    std::vector<std::string> Used;
+    for (int I = Pick(4); I > 0; --I) {
+      std::string N = RandomName(false);
+      bool Dup = false;
+      for (auto& U : Used) Dup = Dup || SameTextAscii(U, N);
+      if (Dup) continue;
+      Used.push_back(N);
+      E.Attributes.Add(N, Pick(5) ? RandomText() : std::string());
+    }
+    bool LastWasText = false;
+    for (int I = Depth < 5 ? Pick(5) : 0; I > 0; --I) {
+      if (!LastWasText && Pick(2)) {
+        std::string T = RandomText();
+        if (IsBlank(T)) T += "x";
+        E.AddText(T);
+        LastWasText = true;
+      } else {
+        Fill(*TXMLElement::Create(E, RandomName(true)), Depth + 1);
+        LastWasText = false;
+      }
+    }
+  }
+
+  std::mt19937 FRng;
+};
+
+}  // namespace
+
+TEST(XMLRoundTrip, GeneratedTreesReadBackUnchangedAndPassXmlLint) {
+  iwtest::TTempDir Dir;
+  std::vector<std::string> Files;
+  for (unsigned Seed = 1; Seed <= 300; ++Seed) {
+    SCOPED_TRACE(Seed);
+    TXMLDocument Doc;
+    TTreeGenerator(Seed).Build(Doc);
+    Doc.SetIndent(Seed % 2 == 0);
+    const std::string Text = TXMLFiler::SaveToString(Doc);
+    TXMLDocument Back;
+    TXMLFiler::LoadFromString(Text, Back);
+    ASSERT_NE(Back.GetDocumentElement(), nullptr);
+    EXPECT_EQ(DumpNode(Back.GetDocumentElement(), 0), DumpNode(Doc.GetDocumentElement(), 0));
+    EXPECT_EQ(Back.Name, Doc.Name);
+    // writing what was read gives the same text again
+    Back.SetIndent(Doc.Indent);
+    EXPECT_EQ(TXMLFiler::SaveToString(Back), Text);
+    if (Seed % 3 == 0) {
+      Files.push_back(Dir.File("g" + std::to_string(Seed) + ".xml"));
+      TXMLFiler::SaveToFile(Files.back(), Doc);
+    } else if (Seed % 3 == 1) {
+      Files.push_back(Dir.File("s" + std::to_string(Seed) + ".xml"));
+      iwtest::WriteFile(Files.back(), Text);
+    }
+  }
+  if (!HaveXmlLint()) GTEST_SKIP() << "xmllint not installed";
+  EXPECT_EQ(XmlLint(Files), "");
+}
