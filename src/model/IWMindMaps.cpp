@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
+#include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
@@ -97,13 +98,6 @@ TColor DarkenColor(TColor Color) noexcept {
   return ColorHLSToRGB(Hls.Hue, Hls.Luminance / 2, Hls.Saturation);
 }
 
-bool IsBitmapSizeAllowed(int64_t Width, int64_t Height) noexcept {
-  if (Width < 0 || Height < 0) return false;
-  // 128 bits: a width and height read from a file cannot wrap the product into an allowed value.
-  const __int128 Bytes = static_cast<__int128>(Width) * 4 * Height;
-  return Bytes < MaxBitmapBytes;
-}
-
 bool MapImagesLinkToKey(std::string_view Link, std::string& Key) {
   if (Link.size() >= MapImagesScheme.size() && Link.substr(0, MapImagesScheme.size()) == MapImagesScheme) {
     Key = std::string(Link.substr(MapImagesScheme.size()));
@@ -181,7 +175,7 @@ void TMindMapElement::SetColor(TColor) {}
 
 const std::string& TMindMapElement::GetGuid() {
   if (FGuid.empty()) {
-    FGuid = NewShortUniqueId();
+    FGuid = CreateShortUniqueId();
     if (FMap) FMap->SetModified(true);
   }
   return FGuid;

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "foundation/Editable.h"
-#include "model/MapGeometry.h"
+#include "foundation/Float2D.h"
 #include "model/MindMapStyling.h"
 #include "model/ModelServices.h"
+#include "platform/Pictures.h"
 
 namespace iw {
 
@@ -96,10 +97,8 @@ TColor ColorHLSToRGB(int Hue, int Luminance, int Saturation) noexcept;
 // The colour with its luminance halved; strokes are derived from fills with it.
 TColor DarkenColor(TColor Color) noexcept;
 
-// The largest raster picture the program makes: Width × 4 × Height bytes below 768 MiB. The
-// product is taken in 64 bits; negative sizes are refused.
-inline constexpr int64_t MaxBitmapBytes = 805306368;
-bool IsBitmapSizeAllowed(int64_t Width, int64_t Height) noexcept;
+// IsBitmapSizeAllowed (the largest raster picture the program makes) comes with the platform's
+// picture module, included above.
 
 // "map_images://" + key: true with the key when Link has that exact prefix.
 inline constexpr std::string_view MapImagesScheme = "map_images://";

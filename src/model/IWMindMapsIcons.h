@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/MapGeometry.h"
+#include "foundation/Float2D.h"
 #include "model/MapPictures.h"
 
 namespace iw {

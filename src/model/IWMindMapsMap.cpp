@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "foundation/ClassEx.h"
+#include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/IWUndoManagers.h"
 #include "model/IWMindMaps.h"
@@ -296,7 +297,7 @@ void TMindMap::SetDocumentGuid(std::string_view Guid) {
 
 void TMindMap::EnsureDocumentGuid() {
   FDocumentInfo.GuidToWrite = FDocumentInfo.GuidRead;
-  if (FDocumentInfo.GuidToWrite.empty()) FDocumentInfo.GuidToWrite = NewUniqueId();
+  if (FDocumentInfo.GuidToWrite.empty()) FDocumentInfo.GuidToWrite = CreateUniqueId();
 }
 
 TMindMapNode* TMindMap::GetMainCentralTheme() {

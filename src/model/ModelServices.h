@@ -1,5 +1,5 @@
 // What the map model takes from the rest of the program through small, replaceable hooks (texts by
-// key, element ids, the editor preferences it reads), and the plain text of marked-up texts. Each
+// key, the editor preferences it reads), and the plain text of marked-up texts. Each
 // hook has a working default so that the model runs, and its tests run, without the program around
 // it.
 #pragma once
@@ -15,11 +15,6 @@ namespace iw {
 std::string ModelText(std::string_view Key, std::string_view Default);
 using TTextHook = std::function<std::string(std::string_view Key, std::string_view Default)>;
 void SetModelTextHook(TTextHook Hook);
-
-// A new element id: 16 random bytes as 22 URL-safe base64 characters without padding.
-std::string NewShortUniqueId();
-// A new document id: 32 upper-case hexadecimal digits.
-std::string NewUniqueId();
 
 // The editor preferences that topics and the layout read. The editor keeps them in step with its
 // own options; the defaults are the editor's defaults.

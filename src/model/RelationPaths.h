@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/MapGeometry.h"
+#include "foundation/Float2D.h"
 
 namespace iw {
 
