@@ -515,6 +515,8 @@ class TMindMap {
   void MapStyleChanged();
   void StyleDefaultsChanged();
   void DispatchChanges();
+  // Calls F for each listener of a snapshot of the list, skipping those removed meanwhile.
+  void ForEachHierarchyListener(const std::function<void(TCustomHierarchyListener&)>& F);
   void FreeAllContent();
   void ReleaseUnusedSurfaces();
   std::string TakeSnapshot();

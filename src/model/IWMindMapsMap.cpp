@@ -435,6 +435,12 @@ void TMindMap::RemoveHierarchyListener(TCustomHierarchyListener* Listener) {
                             FHierarchyListeners.end());
 }
 
+void TMindMap::ForEachHierarchyListener(const std::function<void(TCustomHierarchyListener&)>& F) {
+  const std::vector<TCustomHierarchyListener*> Snapshot = FHierarchyListeners;
+  for (TCustomHierarchyListener* L : Snapshot)
+    if (std::find(FHierarchyListeners.begin(), FHierarchyListeners.end(), L) != FHierarchyListeners.end()) F(*L);
+}
+
 void TMindMap::NotifyNoteChanged(TMindMapNode* Node, int Flag) {
   if (FModelessEditor) FModelessEditor->NoteChanged(Node, Flag);
 }

@@ -71,8 +71,7 @@ void TMindMap::SelectionChanged() {
   TMindMapElement* Primary = GetSelectedElement();
   if (FEditor) FEditor->SelectionChanged();
   if (FModelessEditor) FModelessEditor->SelectionChanged(Primary);
-  const std::vector<TCustomHierarchyListener*> Listeners = FHierarchyListeners;
-  for (TCustomHierarchyListener* L : Listeners) L->SelectionChanged(Primary);
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.SelectionChanged(Primary); });
 }
 
 void TMindMap::TitleChanged() {
@@ -88,8 +87,7 @@ void TMindMap::HierarchyChanged() {
     FChangeFlags |= mcHierarchy;
     return;
   }
-  const std::vector<TCustomHierarchyListener*> Listeners = FHierarchyListeners;
-  for (TCustomHierarchyListener* L : Listeners) L->HierarchyChanged();
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.HierarchyChanged(); });
   TNestedNodeLayouter::PropagateLayoutKinds(*this);
 }
 

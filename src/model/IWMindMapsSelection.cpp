@@ -64,14 +64,12 @@ void TMindMap::ToggleSelected(TMindMapElement* Element, bool AsPrimary) {
 void TMindMap::ResetSelection() {
   FSelection.clear();
   if (FModelessEditor) FModelessEditor->Clear();
-  const std::vector<TCustomHierarchyListener*> Listeners = FHierarchyListeners;
-  for (TCustomHierarchyListener* L : Listeners) L->Clear();
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.Clear(); });
 }
 
 void TMindMap::NotifyBeforeSelectionChange(TMindMapElement* Element) {
   if (FModelessEditor) FModelessEditor->CommitEdits(Element);
-  const std::vector<TCustomHierarchyListener*> Listeners = FHierarchyListeners;
-  for (TCustomHierarchyListener* L : Listeners) L->CommitEdits(Element);
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.CommitEdits(Element); });
 }
 
 void TMindMap::CommitPendingEdits() {
