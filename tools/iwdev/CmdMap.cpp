@@ -1,0 +1,304 @@
+// iwdev map-dump and map-roundtrip: map documents through the filer factory, from files outside.
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "IwDev.h"
+#include "foundation/ClassEx.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/IWStyleManager.h"
+#include "model/IwdxFormat.h"
+#include "platform/Files.h"
+#include "platform/Utf8.h"
+
+namespace {
+
+using namespace iw;
+
+// A JSON writer small enough for one flat dump: values are appended with commas where needed.
+class TJson {
+ public:
+  std::string Out;
+
+  void Open(char C) {
+    Comma();
+    Out += C;
+    FFirst = true;
+  }
+  void Close(char C) {
+    Out += C;
+    FFirst = false;
+  }
+  void Key(std::string_view K) {
+    Comma();
+    String(K);
+    Out += ':';
+    FFirst = true;
+  }
+  void Str(std::string_view S) {
+    Comma();
+    String(S);
+  }
+  void Raw(std::string_view S) {
+    Comma();
+    Out += S;
+  }
+  void Int(int64_t V) { Raw(IntToStr(V)); }
+  void Num(double V) { Raw(FloatToStr(V)); }
+  void Bool(bool V) { Raw(V ? "true" : "false"); }
+  void Null() { Raw("null"); }
+
+ private:
+  void Comma() {
+    if (!FFirst) Out += ',';
+    FFirst = false;
+  }
+  // Escapes quotes, backslashes and controls; bytes that are not UTF-8 become U+FFFD.
+  void String(std::string_view S) {
+    Out += '"';
+    size_t Pos = 0;
+    while (Pos < S.size()) {
+      const auto C = static_cast<unsigned char>(S[Pos]);
+      if (C < 0x80) {
+        ++Pos;
+        switch (C) {
+          case '"':
+            Out += "\\\"";
+            break;
+          case '\\':
+            Out += "\\\\";
+            break;
+          case '\n':
+            Out += "\\n";
+            break;
+          case '\r':
+            Out += "\\r";
+            break;
+          case '\t':
+            Out += "\\t";
+            break;
+          default:
+            if (C < 0x20)
+              Out += Format("\\u%.4x", static_cast<int>(C));
+            else
+              Out += static_cast<char>(C);
+        }
+        continue;
+      }
+      const size_t Start = Pos;
+      const char32_t Code = DecodeUtf8(S, Pos);
+      if (Code == 0xFFFD && !(Pos - Start == 3 && S.substr(Start, 3) == "\xEF\xBF\xBD"))
+        Out += "\\ufffd";
+      else
+        Out.append(S.substr(Start, Pos - Start));
+    }
+    Out += '"';
+  }
+  bool FFirst = true;
+};
+
+// Reads a map document file: map XML of either version (a ".iwdx" archive once archives can be
+// read) into Map.
+void LoadMapFile(const std::string& FileName, TMindMap& Map) {
+  const std::string Bytes = ReadFileBytes(FileName, size_t(256) << 20);
+  if (Bytes.size() > 3 && Bytes.compare(0, 4, "PK\x03\x04", 4) == 0)
+    throw Exception("Reading .iwdx archives is not supported yet: " + FileName);
+  const std::string Text = DecodeText(Bytes);
+  ReadMapFromText(Map, Text, fkNative);
+  Map.MarkLoaded();
+}
+
+std::string LinkText(const TDiagramLink& L) {
+  return L.GetTarget();
+}
+
+std::string_view CheckboxModeName(TCheckboxMode Mode) {
+  return iwdx::CheckboxModes[Mode];
+}
+
+int MapDump(const iwdev::TArgs& Args) {
+  if (Args.size() != 1) return iwdev::UsageError("map-dump");
+  TMindMap Map;
+  LoadMapFile(Args[0], Map);
+
+  std::vector<TMindMapNode*> Topics;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
+  std::unordered_map<const TMindMapNode*, int> Ids;
+  for (size_t I = 0; I < Topics.size(); ++I) Ids.emplace(Topics[I], static_cast<int>(I));
+  auto IdOf = [&](const TMindMapNode* T) {
+    auto It = Ids.find(T);
+    return It == Ids.end() ? -1 : It->second;
+  };
+
+  TJson J;
+  J.Open('{');
+  J.Key("title");
+  J.Str(Map.GetTitle());
+  J.Key("stylesheet");
+  if (TStyleSheet* Sheet = Map.GetStyleSheet())
+    J.Str(Sheet->GetKey());
+  else
+    J.Null();
+  const TDocumentInfo& Info = Map.GetDocumentInfo();
+  J.Key("doc_version");
+  J.Int(Info.FormatVersion);
+  J.Key("newer_version");
+  J.Bool(Info.FromNewerVersion);
+  J.Key("guid");
+  J.Str(Info.GuidRead);
+  J.Key("main_central_theme");
+  J.Int(IdOf(Map.GetMainCentralTheme()));
+  J.Key("auto_numbering");
+  J.Int(Map.GetAutoNumberingStyle());
+
+  std::vector<const TMindMapImage*> Images;
+  std::vector<int> ImageContainers;
+  auto CollectImages = [&](const TCompositeElement& C, int Container) {
+    for (int I = 0; I < C.GetElementCount(); ++I)
+      if (C.GetElement(I)->GetElementType() == etImage) {
+        Images.push_back(static_cast<const TMindMapImage*>(C.GetElement(I)));
+        ImageContainers.push_back(Container);
+      }
+  };
+
+  J.Key("topics");
+  J.Open('[');
+  for (size_t I = 0; I < Topics.size(); ++I) {
+    TMindMapNode& T = *Topics[I];
+    J.Open('{');
+    J.Key("id");
+    J.Int(static_cast<int64_t>(I));
+    J.Key("guid");
+    J.Str(T.GetStoredGuid());
+    J.Key("parent");
+    J.Int(IdOf(T.GetParent()));
+    J.Key("text");
+    J.Str(T.GetText());
+    J.Key("text_format");
+    J.Str(iwdx::TextFormats[T.GetTextFormat()]);
+    J.Key("note");
+    if (T.HasNote())
+      J.Str(T.GetNotePlainText());
+    else
+      J.Null();
+    const TFloatPoint P = T.Position();
+    J.Key("x");
+    J.Num(P.X);
+    J.Key("y");
+    J.Num(P.Y);
+    J.Key("icons");
+    J.Open('[');
+    if (TNodeIcon* Icon = T.GetIcon()) J.Str(Icon->GetName());
+    J.Close(']');
+    J.Key("link");
+    if (TDiagramLink* L = T.GetLink())
+      J.Str(LinkText(*L));
+    else
+      J.Null();
+    J.Key("checkbox");
+    if (T.HasCheckbox()) {
+      J.Open('{');
+      J.Key("mode");
+      J.Str(CheckboxModeName(T.GetCheckboxMode()));
+      J.Key("progress");
+      J.Int(T.GetProgress());
+      J.Close('}');
+    } else {
+      J.Null();
+    }
+    J.Key("date");
+    if (T.HasDate())
+      J.Str(FormatDocumentDate(T.GetDate()));
+    else
+      J.Null();
+    J.Key("collapsed");
+    J.Bool(T.IsCollapsed());
+    J.Key("hidden");
+    J.Bool(T.IsHidden());
+    J.Key("layout");
+    J.Str(iwdx::LayoutModes[T.GetLayoutMode() < iwdx::LayoutModes.size() ? T.GetLayoutMode() : 0]);
+    J.Key("palette");
+    J.Int(T.GetPaletteIndex());
+    J.Key("labels");
+    J.Open('[');
+    for (int E = 0; E < T.GetElementCount(); ++E)
+      if (T.GetElement(E)->GetElementType() == etText) J.Str(static_cast<TMindMapText*>(T.GetElement(E))->GetText());
+    J.Close(']');
+    J.Close('}');
+    CollectImages(T, static_cast<int>(I));
+    CollectImages(T.GetParentRelation(), static_cast<int>(I));
+  }
+  J.Close(']');
+
+  J.Key("crosslinks");
+  J.Open('[');
+  for (int I = 0; I < Map.GetCrossLinkCount(); ++I) {
+    const TCrossLink& L = *Map.GetCrossLink(I);
+    J.Open('{');
+    J.Key("from");
+    J.Int(IdOf(L.Source));
+    J.Key("to");
+    J.Int(IdOf(L.Target));
+    J.Key("as_hierarchy");
+    J.Bool(L.IsAsHierarchy());
+    J.Close('}');
+    CollectImages(L, -1);
+  }
+  J.Close(']');
+
+  J.Key("groups");
+  J.Open('[');
+  for (int I = 0; I < Map.GetNodeGroupCount(); ++I) {
+    const TNodeGroup& G = *Map.GetNodeGroup(I);
+    J.Open('{');
+    J.Key("topics");
+    J.Open('[');
+    for (int N = 0; N < G.GetNodeCount(); ++N) J.Int(IdOf(G.GetNode(N)));
+    J.Close(']');
+    J.Close('}');
+  }
+  J.Close(']');
+
+  J.Key("images");
+  J.Open('[');
+  for (size_t I = 0; I < Images.size(); ++I) {
+    J.Open('{');
+    J.Key("key");
+    J.Str(Images[I]->GetImageKey());
+    J.Key("thumbnail");
+    J.Str(Images[I]->GetThumbnailKey());
+    J.Key("topic");
+    J.Int(ImageContainers[I]);
+    J.Close('}');
+  }
+  J.Close(']');
+
+  J.Key("slides");
+  J.Open('[');
+  J.Close(']');
+  J.Close('}');
+  J.Out += '\n';
+  std::fwrite(J.Out.data(), 1, J.Out.size(), stdout);
+  return 0;
+}
+
+int MapRoundTrip(const iwdev::TArgs& Args) {
+  if (Args.size() != 2) return iwdev::UsageError("map-roundtrip");
+  TMindMap Map;
+  LoadMapFile(Args[0], Map);
+  const std::string Text = WriteMapToText(Map, fkNative);
+  if (EndsText(".iwdx", Args[1])) throw Exception("Writing .iwdx archives is not supported yet: " + Args[1]);
+  SaveUtf8File(Args[1], Text);
+  return 0;
+}
+
+iwdev::TRegister DumpReg("map-dump", "FILE", MapDump);
+iwdev::TRegister RoundTripReg("map-roundtrip", "IN OUT", MapRoundTrip);
+
+}  // namespace
