@@ -316,6 +316,117 @@ TEST_F(NativeFormat, AbsurdNumbersAreKeptWithinRange) {
   EXPECT_EQ(Map.GetCentralThemeCount(), 2);  // an id beyond 32 bits names no topic
 }
 
+// ---- Documents of other editions
+
+TEST_F(NativeFormat, OlderFormsOfTheCurrentFormat) {
+  Read(LoadTextFile(iwtest::FixturePath("maps/legacy.xml")));
+  ASSERT_EQ(Map.GetNodeCount(), 3);
+  EXPECT_FALSE(Map.HasCustomTitle());
+  const TMindMapStyle& Style = Map.GetMapStyle();
+  EXPECT_TRUE(Style.IsAssigned(msaConnectionStyle));
+  EXPECT_EQ(Style.RawConnectionStyle(), mcsBaseline);
+  EXPECT_FALSE(Style.GetNodeStyle().IsAssigned(nsaFont));  // a document's map style carries no font
+  EXPECT_FALSE(Style.GetTextStyle().IsAssigned(tsaFont));
+
+  TMindMapNode* Root = Map.GetNode(0);
+  EXPECT_NE(Root->GetText().find('\r'), std::string::npos);
+  ASSERT_NE(Root->GetLink(), nullptr);
+  EXPECT_EQ(Root->GetLink()->GetKind(), dlkDiagramRef);
+  EXPECT_EQ(Root->GetLink()->GetTarget(), "old-map-guid");
+  EXPECT_EQ(Root->GetLayoutMode(), lmList);
+  EXPECT_EQ(Root->GetLayoutOptions().Direction, TLayoutOptions::CreateLegacy(lmList, lldBottomRtl).Direction);
+  EXPECT_EQ(Root->GetLayoutOptions().Flow, TLayoutOptions::CreateLegacy(lmList, lldBottomRtl).Flow);
+  EXPECT_EQ(Root->GetCheckboxMode(), cbmCheckbox);
+  EXPECT_TRUE(Root->IsChecked());
+
+  TMindMapNode* Child = Map.GetNode(1);
+  EXPECT_EQ(Child->GetStyle().RawFillColor(), 0x1E140Au);
+  EXPECT_EQ(Child->GetStyle().RawStrokeColor(), 0x3C3228u);
+  EXPECT_EQ(Child->GetPaletteIndex(), 0);
+  EXPECT_EQ(Child->GetLayoutMode(), lmParent);  // "free" in the old attribute changes nothing
+  ASSERT_EQ(Child->GetElementCount(), 1);
+  auto* Picture = static_cast<TMindMapImage*>(Child->GetElement(0));
+  EXPECT_EQ(Picture->GetImageKey(), "pic");
+  EXPECT_EQ(Picture->GetScale(), 10);
+  EXPECT_EQ(Child->GetNote(), "plain note");
+  EXPECT_EQ(Child->GetNoteFormat(), tfPlain);
+  EXPECT_EQ(Map.GetSelectedElement(), Picture);  // the older "image" attribute names the index
+
+  EXPECT_EQ(Map.GetNode(2)->GetPaletteIndex(), 3);
+  EXPECT_EQ(Map.GetNode(2)->GetCheckboxMode(), cbmCheckbox);
+  EXPECT_FALSE(Map.GetNode(2)->IsChecked());
+}
+
+TEST_F(NativeFormat, VersionOneDiagrams) {
+  const std::string Text = LoadTextFile(iwtest::FixturePath("maps/version1.xml"));
+  ASSERT_TRUE(IsV1Document(Text));
+  Read(Text);
+  ASSERT_EQ(Map.GetNodeCount(), 4);
+  EXPECT_EQ(Map.GetStyleSheet()->GetKey(), iwtest::TestSheetKey);
+  TViewState View;
+  Map.GetViewState(View);
+  EXPECT_EQ(View, (TViewState{80, 0, 0, false}));
+
+  TMindMapNode* Root = Map.GetNode(0);
+  EXPECT_EQ(Root->GetText(), "Plans & ideas");
+  EXPECT_EQ(Root->GetTextFormat(), tfPlain);
+  EXPECT_EQ(Root->Position(), (TFloatPoint{400, 300}));
+  EXPECT_EQ(Root->GetIconName(), "ic8_48_ok");
+  EXPECT_EQ(Root->GetPaletteIndex(), 4);
+  EXPECT_EQ(Root->GetStyle().RawFillColor(), 0x00FFFFu);
+  EXPECT_EQ(Root->GetStyle().RawStrokeColor(), 0x800000u);
+  EXPECT_FALSE(Root->GetStyle().IsAssigned(nsaTextColor));
+
+  TMindMapNode* Own = Map.GetNode(1);
+  EXPECT_EQ(Own->GetParent(), Root);
+  EXPECT_EQ(Own->Position(), (TFloatPoint{0, 0}));
+  EXPECT_TRUE(Own->IsCollapsed());
+  EXPECT_EQ(Own->GetLink(), nullptr);  // a link to the diagram itself, in other letter case
+  EXPECT_EQ(Own->GetPaletteIndex(), 0);
+
+  TMindMapNode* Other = Map.GetNode(2);
+  EXPECT_EQ(Other->Position(), (TFloatPoint{600, 350}));
+  ASSERT_NE(Other->GetLink(), nullptr);
+  EXPECT_EQ(Other->GetLink()->GetTarget(), "{OTHER}");
+  EXPECT_EQ(Other->GetPaletteIndex(), 2);
+  EXPECT_FALSE(Other->GetStyle().HasAssignedValues());  // "Symbol" without "SymbolPen"
+
+  TMindMapNode* Current = Map.GetNode(3);
+  EXPECT_EQ(Current->GetParent(), Other);
+  EXPECT_EQ(Current->GetLink(), nullptr);
+  EXPECT_EQ(Current->GetStyle().RawFillColor(), 0xFF0000u);
+  EXPECT_EQ(Current->GetStyle().RawStrokeColor(), clNone);
+
+  ASSERT_EQ(Map.GetCrossLinkCount(), 1);  // the one naming an unknown symbol is gone
+  EXPECT_EQ(Map.GetCrossLink(0)->Source, Own);
+  EXPECT_EQ(Map.GetCrossLink(0)->Target, Other);
+  EXPECT_EQ(Map.GetSelectedElement(), Root);
+
+  // A written version-1 map reads back as the same map in the current format (with a GUID of its
+  // own: the first version kept none for the document).
+  TMindMap Copy;
+  ReadMapFromText(Copy, Write(), fkNative);
+  EXPECT_FALSE(Copy.GetDocumentInfo().GuidRead.empty());
+  Copy.GetDocumentInfo().GuidRead.clear();
+  EXPECT_EQ(iwtest::DumpMap(Copy), iwtest::DumpMap(Map));
+}
+
+TEST_F(NativeFormat, MalformedVersionOneDiagrams) {
+  const std::string Header = "<!DOCTYPE halvorndiagrams><halvorndiagrams Format=\"sfDiagram\"><mindmapdiagram>";
+  const std::string Footer = "</mindmapdiagram></halvorndiagrams>";
+  EXPECT_THROW(Read(Header + R"(<mindmapsymbol ShapeID="1" Location="a,b"/>)" + Footer), EConvertError);
+  EXPECT_THROW(
+      Read(Header + R"(<mindmapsymbol ShapeID="1"><visualstyle Symbol="clNoSuch" SymbolPen="0"/></mindmapsymbol>)" +
+           Footer),
+      EConvertError);
+  EXPECT_THROW(Read("<!DOCTYPE halvorndiagrams><halvorndiagrams Format=\"other\"><mindmapdiagram/></halvorndiagrams>"),
+               EMapFormatError);
+  EXPECT_THROW(Read("<halvorndiagrams Format=\"sfDiagram\"><mindmapdiagram/></halvorndiagrams>"), EMapFormatError);
+  // Parent chains of the first version are no safer than those of the current one.
+  Read(Header + R"(<mindmapsymbol ShapeID="1" _parent="2"/><mindmapsymbol ShapeID="2" _parent="1"/>)" + Footer);
+  EXPECT_EQ(Map.GetCentralThemeCount(), 1);
+}
+
 // ---- Edge cases of reading
 
 TEST_F(NativeFormat, ReadingEdgeCases) {
