@@ -21,7 +21,7 @@ using namespace iw;
 // Each iteration frees a whole map; keep glibc from returning that memory to the system every time.
 [[maybe_unused]] const bool AllocatorKeepsMemory = [] {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest value glibc accepts
   return true;
 }();
 
@@ -92,6 +92,6 @@ void BM_ReadXml(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_WriteXml)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadXml)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXml)->Arg(1000)->Arg(10000)->Arg(40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXml)->Arg(1000)->Arg(10000)->Arg(40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
