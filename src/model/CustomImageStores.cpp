@@ -144,16 +144,16 @@ double FitScale(int Width, int Height, int MaxSide) noexcept {
 namespace {
 
 // The picture reduced to fit MaxSide: resampled when it is an RGB or RGBA PNG, else drawn on white.
-TPngImage ReducePng(const TPngImage& Png, int MaxSide) {
+// Taken by value so that a caller done with a large picture can hand it over instead of copying it.
+TPngImage ReducePng(TPngImage Png, int MaxSide) {
   const double S = FitScale(Png.Width(), Png.Height(), MaxSide);
   const int W = std::max(1, Round(Png.Width() * S)), H = std::max(1, Round(Png.Height() * S));
-  TPngImage Result;
   if (IsResizablePng(Png)) {
-    Result = Png;
-    ResizePng(Result, W, H);
-  } else {
-    StretchGraphicToPng(Png.ToRaster(), Result, W, H);
+    ResizePng(Png, W, H);
+    return Png;
   }
+  TPngImage Result;
+  StretchGraphicToPng(Png.ToRaster(), Result, W, H);
   return Result;
 }
 
@@ -304,7 +304,7 @@ TIconSurface TFileBasedImageStore::Load(std::string_view Key) {
     std::optional<TPngImage> Png = DecodeStoredFile(Picture);
     if (!Png) return nullptr;
     if (Png->Width() <= SurfaceMaxSide && Png->Height() <= SurfaceMaxSide) return SurfaceFromPng(*Png);
-    const TPngImage Reduced = ReducePng(*Png, SurfaceMaxSide);
+    const TPngImage Reduced = ReducePng(std::move(*Png), SurfaceMaxSide);
     Png.reset();
     TIconSurface Surface = SurfaceFromPng(Reduced);
     if (Surface && FOptions.KeepThumbnails) {
