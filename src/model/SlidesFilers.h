@@ -29,7 +29,9 @@ class TSlidesFiler {
   // loading bracket itself, the read runs inside one, which replaces the slides.
   // A missing file, an empty one and one without slides give no slides and true. A file that
   // cannot be read, is no well-formed XML or has another root gives false; the slides then
-  // remember it (TMapSlides::HasBrokenFile, with the reason) so that a later save keeps it.
+  // remember it (TMapSlides::HasBrokenFile, with the reason) so that a later save keeps it: a saver
+  // that finds the slides so marked packs the old file again (or first asks whether to give it up,
+  // TMapSlides::AcceptBrokenFile), also when the slides are now empty.
   static bool LoadFromFile(TMapSlides& Slides, const std::string& FileName);
 
   void WriteFile(const std::string& FileName);

@@ -176,6 +176,43 @@ TEST_F(ArchiveWriter, AddFileToArchiveRefusesWhatItCannotAdd) {
   EXPECT_EQ(Reader->GetEntry(0).Name, "mindmap.xml") << "an empty entry name takes the file's own";
 }
 
+TEST_F(ArchiveWriter, ManyImagesAreAllPacked) {
+  // More files than the writer keeps open at once.
+  std::vector<std::string> Keys;
+  for (int I = 0; I < 300; ++I) {
+    std::string Key = IntToHex(static_cast<uint64_t>(I), 40);
+    std::transform(Key.begin(), Key.end(), Key.begin(), [](char C) { return C >= 'A' && C <= 'F' ? C + 32 : C; });
+    iwtest::WriteFile(Store.GetFileName(Key), "picture " + std::to_string(I));
+    Keys.push_back(Key);
+  }
+  TIwdxArchiveWriter::WriteArchive(Target, MapXml, Store, Keys, "");
+  auto Reader = TZipArchiveReader::OpenFile(Target);
+  ASSERT_EQ(Reader->GetEntryCount(), 301);
+  for (int I : {0, 255, 256, 299}) {
+    EXPECT_EQ(Reader->GetEntry(I + 1).Name, "images/" + Keys[static_cast<size_t>(I)] + ".png");
+    EXPECT_EQ(Reader->ReadEntry(I + 1), "picture " + std::to_string(I));
+  }
+}
+
+TEST_F(ArchiveWriter, TheDevelopersDriverWritesAndListsArchives) {
+  auto Write = iwtest::RunProgram({IW_IWDEV_PATH, "archive-write", Target, MapXml, Store.Folder, "-", K2});
+  ASSERT_EQ(Write.ExitCode, 0) << Write.Err;
+  auto List = iwtest::RunProgram({IW_IWDEV_PATH, "archive-list", Target});
+  ASSERT_EQ(List.ExitCode, 0) << List.Err;
+  EXPECT_EQ(List.Out, "document/mindmap.xml\t2057\t" +
+                          std::to_string(TZipArchiveReader::OpenFile(Target)->GetEntry(0).CompressedSize) +
+                          "\t8\t2020-09-13T12:26:40Z\t0\t00000020\n"
+                          "images/" +
+                          K2 + ".png\t300\t" +
+                          std::to_string(TZipArchiveReader::OpenFile(Target)->GetEntry(1).CompressedSize) +
+                          "\t8\t2020-09-13T12:36:40Z\t0\t00000020\n");
+  auto Cat = iwtest::RunProgram({IW_IWDEV_PATH, "archive-cat", Target, "images/" + K2 + ".png"});
+  EXPECT_EQ(Cat.Out, iwtest::ReadFile(Store.GetFileName(K2)));
+  auto Bad = iwtest::RunProgram({IW_IWDEV_PATH, "archive-list", MapXml});
+  EXPECT_EQ(Bad.ExitCode, 1);
+  EXPECT_NE(Bad.Err.find("cannot be read"), std::string::npos) << Bad.Err;
+}
+
 TEST(ArchiveSignature, TellsArchivesFromXml) {
   struct TCase {
     std::string Bytes;
