@@ -174,7 +174,6 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
       std::fclose(File);
       return false;
     }
-    ++State.OpenFiles;
   } else {
     try {
       struct stat St {};
@@ -201,6 +200,7 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
     zip_delete(Archive.FZip, I);
     return false;
   }
+  if (File) ++State.OpenFiles;
   return true;
 }
 
