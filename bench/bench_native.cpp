@@ -3,16 +3,20 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/ClassEx.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
+#include "model/IwdxArchivers.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -90,8 +94,55 @@ void BM_ReadXml(benchmark::State& State) {
   Report(State, Count);
 }
 
+// A folder of its own for the archive benchmarks, removed at the end.
+struct TBenchFolder {
+  std::string Path;
+  TBenchFolder() {
+    std::string Pattern = (std::filesystem::temp_directory_path() / "bench-native-XXXXXX").string();
+    Path = mkdtemp(Pattern.data()) ? Pattern : std::string();
+  }
+  ~TBenchFolder() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Path, Ec);
+  }
+};
+
+const auto NoImageFile = [](const std::string&) { return std::string(); };
+
+// Saving a document: the map XML written, stored and packed into a new archive.
+void BM_WriteArchive(benchmark::State& State) {
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  ReadMapFromText(Map, MakeDocument(Count), fkNative);
+  TBenchFolder Folder;
+  for (auto _ : State) {
+    SaveUtf8File(Folder.Path + "/mindmap.xml", WriteMapToText(Map, fkNative));
+    TIwdxArchiveWriter::WriteArchiveFiles(Folder.Path + "/doc.iwdx", Folder.Path + "/mindmap.xml", NoImageFile, {}, "");
+  }
+  Report(State, Count);
+}
+
+// Opening a document: the archive read, the map XML unpacked, decoded and read.
+void BM_ReadArchive(benchmark::State& State) {
+  const int Count = static_cast<int>(State.range(0));
+  TBenchFolder Folder;
+  SaveUtf8File(Folder.Path + "/mindmap.xml", MakeDocument(Count));
+  TIwdxArchiveWriter::WriteArchiveFiles(Folder.Path + "/doc.iwdx", Folder.Path + "/mindmap.xml", NoImageFile, {}, "");
+  for (auto _ : State) {
+    auto Archive = TZipArchiveReader::OpenFile(Folder.Path + "/doc.iwdx");
+    std::string Xml;
+    Archive->ReadEntry(IwdxMapEntry, Xml);
+    TMindMap Map;
+    ReadMapFromText(Map, DecodeText(Xml), fkNative);
+    benchmark::DoNotOptimize(Map.GetNodeCount());
+  }
+  Report(State, Count);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WriteXml)->Arg(1000)->Arg(10000)->Arg(40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXml)->Arg(1000)->Arg(10000)->Arg(40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteArchive)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadArchive)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/ImageSources.h"
 #include "model/IWStyleManager.h"
 #include "model/IwdxFormat.h"
 #include "model/LayoutOpts.h"
@@ -232,10 +233,8 @@ void ReadImageSource(const TEl& Owner, std::unique_ptr<TImageSource>& Source) {
   if (!S) return;
   const int Kind = FindKeyword(iwdx::ImageSourceKinds, AttrText(*S, iwdx::Type));
   if (Kind < 0) return;
-  Source = std::make_unique<TImageSource>();
-  Source->Kind = std::string(iwdx::ImageSourceKinds[static_cast<size_t>(Kind)]);
-  Source->SourceKey = AttrText(*S, iwdx::Source);
-  Source->IsScribble = !AttrText(*S, iwdx::Scribble).empty();
+  Source = std::make_unique<TImageSource>(static_cast<TImageSourceKind>(Kind), AttrText(*S, iwdx::Source));
+  Source->SetScribble(AttrText(*S, iwdx::Scribble));
 }
 
 }  // namespace

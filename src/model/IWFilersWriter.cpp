@@ -8,6 +8,7 @@
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/ImageSources.h"
 #include "model/IWStyleManager.h"
 #include "model/IwdxFormat.h"
 #include "model/LayoutOpts.h"
@@ -75,11 +76,10 @@ void WriteMapOptions(TEl& E, const TMindMapStyleBase& S) {
 
 void WriteImageSource(TEl& Owner, const TImageSource* Source) {
   if (!Source) return;
-  const int Kind = FindKeyword(iwdx::ImageSourceKinds, Source->Kind);
-  if (Kind < 0) return;
   TEl& S = Add(Owner, iwdx::Source);
-  AddKeyword(S, iwdx::Type, iwdx::ImageSourceKinds, Kind);
-  S.Attributes.AddIfNotEmpty(iwdx::Source, Source->SourceKey);
+  AddKeyword(S, iwdx::Type, iwdx::ImageSourceKinds, Source->GetKind());
+  S.Attributes.AddIfNotEmpty(iwdx::Source, Source->GetKey());
+  S.Attributes.AddIfNotEmpty(iwdx::Scribble, Source->GetScribble());
 }
 
 // A contained image; the same element serves "children" and the older "images" list.

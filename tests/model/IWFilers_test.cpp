@@ -11,6 +11,7 @@
 
 #include "MapDumps.h"
 #include "ModelTestKit.h"
+#include "RunProgram.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
@@ -20,6 +21,7 @@
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/IwdxArchivers.h"
 #include "model/IwdxFormat.h"
 #include "model/LayoutOpts.h"
 
@@ -677,6 +679,75 @@ TEST(FilerFactory, NullReaderMakesANewDocument) {
   ASSERT_EQ(Map.GetCentralThemeCount(), 1);
   EXPECT_EQ(Map.GetCentralTheme(0)->GetText(), "Central Theme");
   EXPECT_TRUE(Map.GetDocumentInfo().GuidRead.empty());
+}
+
+// ---- The developer's driver
+
+TEST(MapDriver, DumpsAndRewritesDocumentArchives) {
+  iwtest::TTempDir Dir;
+  const std::string In = iwtest::FixturePath("maps/with-images.iwdx"), Out = Dir.File("out.iwdx");
+  const auto Dump = iwtest::RunProgram({IW_IWDEV_PATH, "map-dump", In});
+  ASSERT_EQ(Dump.ExitCode, 0) << Dump.Err;
+  EXPECT_NE(Dump.Out.find(R"("title":"Trip","stylesheet":)"), std::string::npos) << Dump.Out;
+  EXPECT_NE(Dump.Out.find(R"("text":"Picture & more")"), std::string::npos);
+  EXPECT_NE(Dump.Out.find(R"("crosslinks":[{"from":1,"to":2,)"), std::string::npos);
+  EXPECT_NE(Dump.Out.find(R"("images":[{"key":"f51e5447f4529efb434685df720d6b10075c62ef",)"), std::string::npos);
+  EXPECT_NE(Dump.Out.find(R"("slides":[{"title":"Trip","topics":[0,2]},{"title":"Photo icon","topics":[1]}])"),
+            std::string::npos);
+
+  const auto Write = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Out});
+  ASSERT_EQ(Write.ExitCode, 0) << Write.Err;
+  EXPECT_EQ(std::system(("unzip -tq '" + Out + "' >/dev/null").c_str()), 0);
+  auto Archive = TZipArchiveReader::OpenFile(Out);
+  std::vector<std::string> Names;
+  for (int I = 0; I < Archive->GetEntryCount(); ++I) {
+    Names.push_back(Archive->GetEntry(I).Name);
+    EXPECT_EQ(Archive->GetEntry(I).Method, 8) << Archive->GetEntry(I).Name;
+  }
+  EXPECT_EQ(Names, (std::vector<std::string>{"document/mindmap.xml", "document/slides.xml",
+                                             "images/16facf69107c51b6b83107870a920b15cfcea058.png",
+                                             "images/f51e5447f4529efb434685df720d6b10075c62ef.png"}));
+  const auto Again = iwtest::RunProgram({IW_IWDEV_PATH, "map-dump", Out});
+  EXPECT_EQ(Again.Out, Dump.Out);
+
+  // Map XML of either version, written as map XML.
+  const auto Xml = iwtest::RunProgram(
+      {IW_IWDEV_PATH, "map-roundtrip", iwtest::FixturePath("maps/version1.xml"), Dir.File("v1.xml")});
+  ASSERT_EQ(Xml.ExitCode, 0) << Xml.Err;
+  EXPECT_NE(iwtest::ReadFile(Dir.File("v1.xml")).find("<ideaweave-mindmaps generator=\"IdeaweaveWin32\""),
+            std::string::npos);
+}
+
+TEST(MapDriver, MalformedDocumentsGiveAClearError) {
+  iwtest::TTempDir Dir;
+  const std::string Archive = iwtest::ReadFile(iwtest::FixturePath("maps/with-images.iwdx"));
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Message;
+  } Cases[] = {
+      {"truncated.iwdx", Archive.substr(0, Archive.size() / 2), "with-images"},
+      {"no-map.iwdx", "", "holds no \"document/mindmap.xml\""},
+      {"wrong-root.xml", "<opml><body/></opml>", "not an Ideaweave mind map document"},
+      {"broken.xml", "<ideaweave-mindmaps><mindmap>", "Unexpected end"},
+      {"empty.xml", "", "not an Ideaweave mind map document"},
+  };
+  {
+    // An archive with pictures but no map.
+    TZipWriteArchive Zip(Dir.File("no-map.iwdx"));
+    iwtest::WriteFile(Dir.File("a.png"), "x");
+    AddFileToArchive(Zip, Dir.File("a.png"), "images/a.png");
+    Zip.Commit();
+  }
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (!C.Bytes.empty() || std::string(C.Name) == "empty.xml") iwtest::WriteFile(Dir.File(C.Name), C.Bytes);
+    const auto R = iwtest::RunProgram({IW_IWDEV_PATH, "map-dump", Dir.File(C.Name)});
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_TRUE(R.Out.empty());
+    if (std::string(C.Name) != "truncated.iwdx") EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+    EXPECT_FALSE(R.Err.empty());
+  }
 }
 
 TEST(NativeValues, DatesAndColours) {

@@ -13,6 +13,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
+#include "model/ImageSources.h"
 #include "model/LayoutOpts.h"
 #include "platform/SysUtils.h"
 
@@ -134,7 +135,7 @@ class TMapDumper {
     --FIndent;
   }
   static std::string Source(const iw::TImageSource* S) {
-    return S ? " source=" + S->Kind + ":" + S->SourceKey : std::string();
+    return S ? " source=" + N(S->GetKind()) + ":" + S->GetKey() + ":" + Q(S->GetScribble()) : std::string();
   }
   void Contained(const iw::TCompositeElement& Composite) {
     using namespace iw;

@@ -1,11 +1,16 @@
 // iwdev map-dump and map-roundtrip: map documents through the filer factory, from files outside.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "IwDev.h"
 #include "foundation/ClassEx.h"
+#include "foundation/Localization.h"
+#include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -13,7 +18,10 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
+#include "model/IwdxArchivers.h"
 #include "model/IwdxFormat.h"
+#include "model/MapSlides.h"
+#include "model/SlidesFilers.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
@@ -103,16 +111,89 @@ class TJson {
   bool FFirst = true;
 };
 
-// Reads a map document file: map XML of either version (a ".iwdx" archive once archives can be
-// read) into Map.
-void LoadMapFile(const std::string& FileName, TMindMap& Map) {
-  const std::string Bytes = ReadFileBytes(FileName, size_t(256) << 20);
-  if (Bytes.size() > 3 && Bytes.compare(0, 4, "PK\x03\x04", 4) == 0)
-    throw Exception("Reading .iwdx archives is not supported yet: " + FileName);
-  const std::string Text = DecodeText(Bytes);
-  ReadMapFromText(Map, Text, fkNative);
-  Map.MarkLoaded();
-}
+// A fresh folder under the system's temporary folder, removed with its content at the end.
+class TScratchFolder {
+ public:
+  TScratchFolder() {
+    std::string Pattern = (std::filesystem::temp_directory_path() / "iwdev-map-XXXXXX").string();
+    if (!mkdtemp(Pattern.data())) throw Exception("Cannot make a temporary folder");
+    FPath = Pattern;
+  }
+  ~TScratchFolder() {
+    std::error_code Ec;
+    std::filesystem::remove_all(FPath, Ec);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+  std::string File(std::string_view Name) const { return FPath + "/" + std::string(Name); }
+
+ private:
+  std::string FPath;
+};
+
+// A document opened the way the document storage opens one: a ".iwdx" archive is unpacked into a
+// folder (the map XML, the slides file, the pictures), plain map XML of either version is read as
+// it is.
+class TOpenDocument {
+ public:
+  TScratchFolder Folder;
+  TFileBasedImageStore Images{Folder.File("images")};
+  TMindMap Map{&Images};
+  TMapSlides Slides{Map};
+
+  explicit TOpenDocument(const std::string& FileName) {
+    const std::string Bytes = ReadFileBytes(FileName, size_t(256) << 20);
+    std::string Xml = Bytes;
+    if (LooksLikeZip(Bytes)) {
+      auto Archive = TZipArchiveReader::OpenMemory(Bytes, FileName);
+      if (!Archive->ReadEntry(IwdxMapEntry, Xml))
+        throw EArchiveError(Format("The document \"%s\" holds no \"%s\"", FileName, IwdxMapEntry));
+      for (int I = 0; I < Archive->GetEntryCount(); ++I) {
+        const std::string& Name = Archive->GetEntry(I).Name;
+        if (!Name.starts_with(IwdxImagesFolder) || Archive->GetEntry(I).IsFolder()) continue;
+        const std::string Leaf = Name.substr(IwdxImagesFolder.size());
+        if (Leaf.find('/') == std::string::npos) SaveBytes(Folder.File("images/" + Leaf), Archive->ReadEntry(I));
+      }
+      if (std::string SlidesXml; Archive->ReadEntry(IwdxSlidesEntry, SlidesXml))
+        SaveBytes(Folder.File("slides.xml"), SlidesXml);
+    }
+    const std::string Text = DecodeText(Xml);
+    // The factory reads an empty text as a new document; a file from outside must hold one.
+    if (Trim(Text).empty())
+      throw EMapFormatError(
+          Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
+    ReadMapFromText(Map, Text, fkNative);
+    // The slides name topics by GUID: they follow the map.
+    if (!TSlidesFiler::LoadFromFile(Slides, Folder.File("slides.xml"))) throw Exception(Slides.GetBrokenFileMessage());
+  }
+
+  // Writes the document: a ".iwdx" archive when FileName ends so, else the map XML alone.
+  void Save(const std::string& FileName) {
+    const std::string Text = WriteMapToText(Map, fkNative);
+    if (!EndsText(".iwdx", FileName)) {
+      SaveUtf8File(FileName, Text);
+      return;
+    }
+    TScratchFolder Out;
+    SaveUtf8File(Out.File("mindmap.xml"), Text);
+    std::string SlidesFile;
+    if (Slides.GetCount() > 0) {
+      SlidesFile = Out.File("slides.xml");
+      TSlidesFiler::SaveToFile(Slides, SlidesFile);
+    }
+    std::vector<std::string> Keys;
+    Map.GetUsedImageKeys(Keys);
+    std::sort(Keys.begin(), Keys.end());
+    Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+    TIwdxArchiveWriter::WriteArchive(FileName, Out.File("mindmap.xml"), Images, Keys, SlidesFile);
+  }
+
+ private:
+  static void SaveBytes(const std::string& FileName, std::string_view Data) {
+    std::filesystem::create_directories(std::filesystem::path(FileName).parent_path());
+    WriteFileAtomic(FileName, Data);
+  }
+};
 
 std::string LinkText(const TDiagramLink& L) {
   return L.GetTarget();
@@ -124,8 +205,8 @@ std::string_view CheckboxModeName(TCheckboxMode Mode) {
 
 int MapDump(const iwdev::TArgs& Args) {
   if (Args.size() != 1) return iwdev::UsageError("map-dump");
-  TMindMap Map;
-  LoadMapFile(Args[0], Map);
+  TOpenDocument Doc(Args[0]);
+  TMindMap& Map = Doc.Map;
 
   std::vector<TMindMapNode*> Topics;
   for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
@@ -281,6 +362,19 @@ int MapDump(const iwdev::TArgs& Args) {
 
   J.Key("slides");
   J.Open('[');
+  for (int I = 0; I < Doc.Slides.GetCount(); ++I) {
+    std::vector<TMindMapNode*> Shown;
+    Doc.Slides.GetSlide(I)->GetElements(Shown);
+    J.Open('{');
+    // A slide has no title of its own: it is shown by the text of its first topic.
+    J.Key("title");
+    J.Str(Shown.empty() ? std::string() : Shown.front()->GetPlainText());
+    J.Key("topics");
+    J.Open('[');
+    for (TMindMapNode* T : Shown) J.Int(IdOf(T));
+    J.Close(']');
+    J.Close('}');
+  }
   J.Close(']');
   J.Close('}');
   J.Out += '\n';
@@ -290,11 +384,8 @@ int MapDump(const iwdev::TArgs& Args) {
 
 int MapRoundTrip(const iwdev::TArgs& Args) {
   if (Args.size() != 2) return iwdev::UsageError("map-roundtrip");
-  TMindMap Map;
-  LoadMapFile(Args[0], Map);
-  const std::string Text = WriteMapToText(Map, fkNative);
-  if (EndsText(".iwdx", Args[1])) throw Exception("Writing .iwdx archives is not supported yet: " + Args[1]);
-  SaveUtf8File(Args[1], Text);
+  TOpenDocument Doc(Args[0]);
+  Doc.Save(Args[1]);
   return 0;
 }
 
