@@ -1,4 +1,5 @@
 // The native map reader: map XML into a map, and the style elements on their own.
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/GuidUtils.h"
@@ -12,8 +13,8 @@
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
-#include "model/ImageSources.h"
 #include "model/IWStyleManager.h"
+#include "model/ImageSources.h"
 #include "model/IwdxFormat.h"
 #include "model/LayoutOpts.h"
 
@@ -265,11 +266,44 @@ TMindMapNode* TXMLMindMapReader::TopicById(int Id) const {
 }
 
 void TXMLMindMapReader::ApplyReadParents(int First) {
-  for (int I = First; I < FMap.GetNodeCount(); ++I) {
-    TMindMapNode* N = FMap.GetNode(I);
-    TMindMapNode* Parent = TopicById(N->DocumentParentId);
-    if (Parent && N->CanMoveTo(Parent)) N->SetParent(Parent);
+  // Each read topic names one parent, so the topics and their parents form a graph in which every
+  // part holds at most one cycle. Taking the parents in document order, the move that would close a
+  // cycle is the one of the cycle's last topic: that topic stays a central theme. The cycles are
+  // found in one pass, so that long parent chains cost no more than short ones.
+  const int Count = FMap.GetNodeCount() - First;
+  if (Count <= 0) return;
+  std::unordered_map<const TMindMapNode*, int> IndexOf;
+  IndexOf.reserve(static_cast<size_t>(Count));
+  for (int I = 0; I < Count; ++I) IndexOf.emplace(FMap.GetNode(First + I), I);
+  std::vector<int> Parent(static_cast<size_t>(Count), -1);
+  for (int I = 0; I < Count; ++I) {
+    TMindMapNode* P = TopicById(FMap.GetNode(First + I)->DocumentParentId);
+    if (!P) continue;
+    auto It = IndexOf.find(P);
+    if (It != IndexOf.end()) Parent[static_cast<size_t>(I)] = It->second;
   }
+  enum : uint8_t { Unseen, OnPath, Done };
+  std::vector<uint8_t> State(static_cast<size_t>(Count), Unseen);
+  std::vector<int> Path;
+  for (int Start = 0; Start < Count; ++Start) {
+    Path.clear();
+    int I = Start;
+    while (I >= 0 && State[static_cast<size_t>(I)] == Unseen) {
+      State[static_cast<size_t>(I)] = OnPath;
+      Path.push_back(I);
+      I = Parent[static_cast<size_t>(I)];
+    }
+    if (I >= 0 && State[static_cast<size_t>(I)] == OnPath) {
+      // The path runs into itself: the cycle is the part from I on.
+      int Last = I;
+      for (auto It = std::find(Path.begin(), Path.end(), I); It != Path.end(); ++It) Last = std::max(Last, *It);
+      Parent[static_cast<size_t>(Last)] = -1;
+    }
+    for (int J : Path) State[static_cast<size_t>(J)] = Done;
+  }
+  for (int I = 0; I < Count; ++I)
+    if (const int P = Parent[static_cast<size_t>(I)]; P >= 0)
+      FMap.GetNode(First + I)->SetParent(FMap.GetNode(First + P));
 }
 
 // ---- TIwdxMindMapReader

@@ -239,28 +239,41 @@ TEST_F(NativeFormat, TextsOfOtherEditionsDecodeAsBefore) {
 // ---- Faults of documents
 
 TEST_F(NativeFormat, ParentCyclesAndSelfParentsBecomeCentralThemes) {
+  // The topic whose move would close the cycle (the last one of the cycle) stays a central theme.
   struct TCase {
     const char* Name;
     const char* Topics;
-    int CentralThemes;
+    std::vector<int> CentralThemes;  // by index of the topic in the document
   } Cases[] = {
-      {"self parent", R"(<topic id="0" parent="0"/>)", 1},
-      {"two topics naming each other", R"(<topic id="0" parent="1"/><topic id="1" parent="0"/>)", 1},
-      {"a ring of three", R"(<topic id="0" parent="2"/><topic id="1" parent="0"/><topic id="2" parent="1"/>)", 1},
-      {"a ring below a proper root",
-       R"(<topic id="9" parent="-1"/><topic id="0" parent="2"/><topic id="1" parent="0"/><topic id="2" parent="1"/>)",
-       2},
-      {"missing parent", R"(<topic id="0" parent="7"/><topic id="1" parent="0"/>)", 1},
+      {"self parent", R"(<topic id="0" parent="0"/>)", {0}},
+      {"two topics naming each other", R"(<topic id="0" parent="1"/><topic id="1" parent="0"/>)", {1}},
+      {"a ring of three", R"(<topic id="0" parent="2"/><topic id="1" parent="0"/><topic id="2" parent="1"/>)", {2}},
+      {"a ring with a tail and a proper root",
+       R"(<topic id="9" parent="-1"/><topic id="5" parent="2"/><topic id="0" parent="2"/>
+          <topic id="1" parent="0"/><topic id="2" parent="1"/>)",
+       {0, 4}},
+      {"missing parent", R"(<topic id="0" parent="7"/><topic id="1" parent="0"/>)", {0}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Read(Doc(std::string("<topics>") + C.Topics + "</topics>"));
-    EXPECT_EQ(Map.GetCentralThemeCount(), C.CentralThemes);
+    std::vector<int> Themes;
+    for (TMindMapNode* T : Map.CentralThemes()) Themes.push_back(Map.IndexOfNode(T));
+    EXPECT_EQ(Themes, C.CentralThemes);
     // Every topic is reachable from a central theme exactly once.
     std::vector<TMindMapNode*> All;
     for (TMindMapNode* T : Map.CentralThemes()) T->AddSubtreeToList(All);
     EXPECT_EQ(static_cast<int>(All.size()), Map.GetNodeCount());
   }
+}
+
+TEST_F(NativeFormat, ADeepParentChainIsRead) {
+  std::string Topics = "<topics>";
+  for (int I = 0; I < 5000; ++I)
+    Topics += "<topic id=\"" + std::to_string(I) + "\" parent=\"" + std::to_string(I - 1) + "\"/>";
+  Read(Doc(Topics + "</topics>"));
+  ASSERT_EQ(Map.GetCentralThemeCount(), 1);
+  EXPECT_EQ(Map.GetNode(4999)->GetLevel(), 4999);
 }
 
 TEST_F(NativeFormat, NewerDocumentVersionOpensButIsMarked) {
