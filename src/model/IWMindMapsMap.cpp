@@ -726,6 +726,8 @@ void TMindMap::Redo() {
 }
 
 void TMindMap::RestoreUndoState(TIWUndoState& State) {
+  // One bracket, so that the view hears of the restored document already marked modified.
+  TMapUpdate Update(*this);
   RestoreSnapshot(State.Snapshot);
   DiscardPendingUndo();
   FModified = true;
