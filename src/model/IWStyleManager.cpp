@@ -58,7 +58,7 @@ void TStyleOptions::UpdateDarkStyles() {
 
 TStyleManagerObserver::TStyleManagerObserver() : TStyleManagerObserver(StyleManager()) {}
 
-TStyleManagerObserver::TStyleManagerObserver(TStyleManager& Manager) : FManager(&Manager) {
+TStyleManagerObserver::TStyleManagerObserver(TStyleManager& Manager) : FManager(nullptr) {
   Manager.AddObserver(this);
 }
 
@@ -392,11 +392,16 @@ void TStyleManager::SaveSettings(TConfigStore& Store, std::string_view Section) 
 // ---- Observers
 
 void TStyleManager::AddObserver(TStyleManagerObserver* Observer) {
-  if (Observer && std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end())
-    FObservers.push_back(Observer);
+  if (!Observer) return;
+  if (Observer->FManager && Observer->FManager != this) Observer->FManager->RemoveObserver(Observer);
+  Observer->FManager = this;
+  if (std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end()) FObservers.push_back(Observer);
 }
 
 void TStyleManager::RemoveObserver(TStyleManagerObserver* Observer) {
+  if (!Observer) return;
+  // An observer that is not registered must not reach back into a manager that may be gone.
+  if (Observer->FManager == this) Observer->FManager = nullptr;
   FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), Observer), FObservers.end());
 }
 
