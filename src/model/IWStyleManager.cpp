@@ -72,8 +72,8 @@ namespace {
 
 TStyleManager* GStyleManager = nullptr;
 
-std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, const std::string& FontName,
-                                             double Size, bool Bold, double BorderWidth) {
+std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, const std::string& FontName, double Size,
+                                             bool Bold, double BorderWidth) {
   std::unique_ptr<TMindNodeStyleData> Data = Factory ? Factory() : std::make_unique<TMindNodeStyleData>();
   Data->BeginUpdate();
   Data->SetFontName(FontName);
@@ -140,8 +140,8 @@ void TStyleManager::Broadcast(F Call) {
 }
 
 bool TStyleManager::IsRegistered(const TStyleSheet* Sheet) const {
-  return Sheet && std::any_of(FStyleSheets.begin(), FStyleSheets.end(),
-                              [Sheet](const auto& S) { return S.get() == Sheet; });
+  return Sheet &&
+         std::any_of(FStyleSheets.begin(), FStyleSheets.end(), [Sheet](const auto& S) { return S.get() == Sheet; });
 }
 
 // ---- Sheets
@@ -367,8 +367,8 @@ void TStyleManager::LoadSettings(const TConfigStore& Store, std::string_view Sec
     // The settings file is the user's to edit: a blank name or a size no font has keeps or bounds
     // the current value instead of reaching the measuring and drawing code.
     if (FontName.empty()) FontName = Data.GetFontName();
-    FontSize = std::isfinite(FontSize) ? std::clamp(FontSize, MinDefaultFontSize, MaxDefaultFontSize)
-                                       : Data.GetFontSize();
+    FontSize =
+        std::isfinite(FontSize) ? std::clamp(FontSize, MinDefaultFontSize, MaxDefaultFontSize) : Data.GetFontSize();
     Data.BeginUpdate();
     Data.SetFontName(FontName);
     Data.SetFontSize(FontSize);

@@ -265,9 +265,7 @@ class TDarkMaterialFilledColorScheme final : public TMaterialFilledColorScheme {
 
 class TChartColorScheme final : public TSimpleColorScheme {
  public:
-  TChartColorScheme() : TSimpleColorScheme("chart-colors", Web(0xE8EAF6), Web(0x3F51B5)) {
-    TextColor = Web(0x37474F);
-  }
+  TChartColorScheme() : TSimpleColorScheme("chart-colors", Web(0xE8EAF6), Web(0x3F51B5)) { TextColor = Web(0x37474F); }
 };
 
 class TDarkChartColorScheme final : public TSimpleColorScheme {
@@ -695,8 +693,8 @@ class TGrayScaleStyleBase : public TBuiltInStyleSheet {
 class TCompactGrayScaleStyle final : public TGrayScaleStyleBase {
  public:
   explicit TCompactGrayScaleStyle(TStyleManager& M)
-      : TGrayScaleStyleBase(M, "system.compact-gray-scale", Translate("style_compact_gray_scale", "Compact Gray Scale")) {
-  }
+      : TGrayScaleStyleBase(M, "system.compact-gray-scale",
+                            Translate("style_compact_gray_scale", "Compact Gray Scale")) {}
 };
 
 class TGrayScaleStyle : public TGrayScaleStyleBase {

@@ -409,9 +409,9 @@ TEST(StyleManager, TextDataOfEachLevelAndKind) {
     double BorderWidth;
   };
   const TCase Cases[] = {
-      {"numbering", M.GetNumberingData(), 9, false, 1.0},    {"central", M.GetCentralThemeData(), 15, true, 2.5},
-      {"main", M.GetMainBranchData(), 12, true, 1.5},        {"sub", M.GetSubBranchData(), 10, false, 1.0},
-      {"text", M.GetTextData(), 10, false, 1.0},             {"outline", M.GetOutlineData(), 9, true, 1.0},
+      {"numbering", M.GetNumberingData(), 9, false, 1.0}, {"central", M.GetCentralThemeData(), 15, true, 2.5},
+      {"main", M.GetMainBranchData(), 12, true, 1.5},     {"sub", M.GetSubBranchData(), 10, false, 1.0},
+      {"text", M.GetTextData(), 10, false, 1.0},          {"outline", M.GetOutlineData(), 9, true, 1.0},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -536,8 +536,9 @@ TEST(DefaultFonts, ChosenByLanguageAmongInstalledFamilies) {
     };
   };
   const auto Desktop = [] { return std::string("Desktop Sans"); };
-  const std::vector<std::string> All = {"Noto Sans CJK TC", "Noto Sans CJK SC", "Noto Sans CJK JP", "Noto Sans CJK KR",
-                                        "Noto Sans Devanagari", "Liberation Sans", "DejaVu Sans"};
+  const std::vector<std::string> All = {"Noto Sans CJK TC", "Noto Sans CJK SC",     "Noto Sans CJK JP",
+                                        "Noto Sans CJK KR", "Noto Sans Devanagari", "Liberation Sans",
+                                        "DejaVu Sans"};
   struct TCase {
     const char* Locale;
     std::vector<std::string> Families;
@@ -675,7 +676,10 @@ TEST_F(SheetOrder, FileKeysFirstThenTheRestInRegistrationOrder) {
   };
   const TCase Cases[] = {
       {"known and unknown keys", "C\r\nx\r\nA\r\n", "CAB"},
-      {"keys ignore case", "\xEF\xBB\xBF" "b\nc\n", "BCA"},
+      {"keys ignore case",
+       "\xEF\xBB\xBF"
+       "b\nc\n",
+       "BCA"},
       {"repeated key", "B\r\nB\r\nA\r\nB\r\n", "BAC"},
       {"only unknown keys", "x\r\ny\r\n", "ABC"},
       {"empty file", "", "ABC"},
@@ -704,7 +708,9 @@ TEST_F(SheetOrder, MovingASheetSavesTheOrderAtomically) {
   M.LoadStyleSheetOrder();
   M.MoveStyleSheet(2, 0);
   EXPECT_EQ(Order(), "CAB");
-  EXPECT_EQ(iwtest::ReadFile(Dir.File("order.txt")), "\xEF\xBB\xBF" "C\r\nA\r\nB\r\n");
+  EXPECT_EQ(iwtest::ReadFile(Dir.File("order.txt")),
+            "\xEF\xBB\xBF"
+            "C\r\nA\r\nB\r\n");
   M.MoveStyleSheet(0, 2);
   M.MoveStyleSheet(1, 1);
   EXPECT_EQ(Order(), "ABC");
@@ -735,7 +741,9 @@ TEST(SheetOrderFile, LivesInTheSettingsFolder) {
   EXPECT_EQ(M.GetStyleSheetOrderFileName(), Paths.SettingsFolder + "stylesheet-order.txt");
   M.AddStyleSheet(PlainSheet("only", M));
   M.SaveStyleSheetOrder();
-  EXPECT_EQ(iwtest::ReadFile(Paths.SettingsFolder + "stylesheet-order.txt"), "\xEF\xBB\xBF" "only\r\n");
+  EXPECT_EQ(iwtest::ReadFile(Paths.SettingsFolder + "stylesheet-order.txt"),
+            "\xEF\xBB\xBF"
+            "only\r\n");
   FreeAppPaths();
 }
 

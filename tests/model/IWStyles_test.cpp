@@ -42,12 +42,12 @@ class BuiltInStyles : public testing::Test {
 
 TEST_F(BuiltInStyles, RegisteredInOrderWithTheDefaultSheet) {
   const std::vector<std::string> Schemes = {
-      "bright-palette",    "bright-palette.dark",    "soft-palette",         "soft-palette.dark",
-      "pastel-palette",    "pastel-palette.dark",    "gold-palette",         "gold-palette.dark",
-      "black-and-white",   "black-and-white.dark",   "gray-scale",           "gray-scale.dark",
-      "material-strokes",  "material-strokes-dark",  "material-filled",      "material-filled.dark",
-      "chart-colors",      "chart-colors.dark",      "blue-steel-colors",    "blue-steel-colors.dark",
-      "colors-on-black",   "aqua-levels",            "aqua-levels.dark",     "spring-levels",
+      "bright-palette",    "bright-palette.dark",   "soft-palette",      "soft-palette.dark",
+      "pastel-palette",    "pastel-palette.dark",   "gold-palette",      "gold-palette.dark",
+      "black-and-white",   "black-and-white.dark",  "gray-scale",        "gray-scale.dark",
+      "material-strokes",  "material-strokes-dark", "material-filled",   "material-filled.dark",
+      "chart-colors",      "chart-colors.dark",     "blue-steel-colors", "blue-steel-colors.dark",
+      "colors-on-black",   "aqua-levels",           "aqua-levels.dark",  "spring-levels",
       "spring-levels.dark"};
   ASSERT_EQ(M.GetColorSchemeCount(), BuiltInColorSchemeCount);
   for (int I = 0; I < M.GetColorSchemeCount(); ++I) EXPECT_EQ(M.GetColorScheme(I)->GetKey(), Schemes[I]);
@@ -112,19 +112,15 @@ TEST_F(BuiltInStyles, SchemeCatalogue) {
       {"gray-scale.dark", 0x181818, 0xDFDFDF, true, 3, None, Web(0xDFDFDF), None, Web(0xA0A0A4)},
       {"material-strokes", 0xFFFFFF, 0x181818, false, 11, None, Web(0x3F51B5), None, Web(0xAB47BC)},
       {"material-strokes-dark", 0x181818, 0xDFDFDF, false, 11, None, Web(0x3F51B5), None, Web(0xAB47BC)},
-      {"material-filled", 0xFFFFFF, 0x181818, false, 14, Web(0x90CAF9), Web(0x42A5F5), Web(0xF8BBD0),
-       Web(0xF48FB1)},
+      {"material-filled", 0xFFFFFF, 0x181818, false, 14, Web(0x90CAF9), Web(0x42A5F5), Web(0xF8BBD0), Web(0xF48FB1)},
       {"material-filled.dark", 0x181818, 0x181818, false, 14, Web(0x90CAF9), Web(0x42A5F5), Web(0xF8BBD0),
        Web(0xF48FB1)},
       {"chart-colors", 0xFFFFFF, 0x37474F, false, 1, Web(0xE8EAF6), Web(0x3F51B5), Web(0xE8EAF6), Web(0x3F51B5)},
-      {"chart-colors.dark", 0x181818, 0xE8EAF6, false, 1, Web(0x2D336C), Web(0x5C6BC0), Web(0x2D336C),
-       Web(0x5C6BC0)},
-      {"blue-steel-colors", 0xFFFFFF, 0x2D3773, false, 1, Web(0xE9EBF8), Web(0xC8CFE9), Web(0xE9EBF8),
-       Web(0xC8CFE9)},
+      {"chart-colors.dark", 0x181818, 0xE8EAF6, false, 1, Web(0x2D336C), Web(0x5C6BC0), Web(0x2D336C), Web(0x5C6BC0)},
+      {"blue-steel-colors", 0xFFFFFF, 0x2D3773, false, 1, Web(0xE9EBF8), Web(0xC8CFE9), Web(0xE9EBF8), Web(0xC8CFE9)},
       {"blue-steel-colors.dark", 0x181818, 0xE9EBF8, false, 1, Web(0x1D2349), Web(0x3C4997), Web(0x1D2349),
        Web(0x3C4997)},
-      {"colors-on-black", 0x181818, 0xDFDFDF, false, 8, Web(0x181818), Web(0x0033FF), Web(0x181818),
-       Web(0xFF80C0)},
+      {"colors-on-black", 0x181818, 0xDFDFDF, false, 8, Web(0x181818), Web(0x0033FF), Web(0x181818), Web(0xFF80C0)},
       {"aqua-levels", 0xFFFFFF, 0x181818, true, 5, Web(0x307CA5), Web(0x1B5072), Web(0xEDF7FC), Web(0x249AD2)},
       {"aqua-levels.dark", 0x181818, 0xDFDFDF, true, 5, DarkWeb(0x1F82B1), Web(0x2599D1), DarkWeb(0x10445C),
        Web(0x10445C)},
@@ -190,8 +186,8 @@ TEST_F(BuiltInStyles, EachSheetTakesTheLightOrDarkSchemeOfItsPair) {
       EXPECT_EQ(S.GetColorScheme()->GetKey(), Dark ? C.Dark : C.Light);
       EXPECT_EQ(S.GetBackgroundColor(), S.GetColorScheme()->BackgroundColor);
       // Free texts on the dark background stay light although the circles' scheme has dark text.
-      const TColor FreeText = Dark && std::string(C.Sheet) == "system.colored-circles" ? Web(0xDFDFDF)
-                                                                                       : S.GetColorScheme()->TextColor;
+      const TColor FreeText =
+          Dark && std::string(C.Sheet) == "system.colored-circles" ? Web(0xDFDFDF) : S.GetColorScheme()->TextColor;
       EXPECT_EQ(S.GetTextStyle().GetTextColor(), FreeText);
     }
   }
@@ -272,8 +268,7 @@ TEST_F(BuiltInStyles, ModernLooksInLightAndDark) {
       {"system.basic-chart", false, 1, sbsRoundRect, 2.0, 2.0, 1, penSolidThin, penSolidThin},
       {"system.basic-chart", true, 1, sbsRoundRect, 0.25, 0.25, 1, penSolidThin, penSolidThin},
       {"system.colored-circles", true, 1, sbsCircle, 0.5, 0.5, 1, penAutoTapered, penAutoTapered},
-      {"system.black-and-white", false, 1, sbsDropRoundRect, NotAssigned, NotAssigned, 1, penSolidThin,
-       penSolidThin},
+      {"system.black-and-white", false, 1, sbsDropRoundRect, NotAssigned, NotAssigned, 1, penSolidThin, penSolidThin},
   };
   // Classic first, so that every case also shows the way back to the modern look.
   SetOptions(false, true);
