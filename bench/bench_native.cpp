@@ -30,6 +30,7 @@ using namespace iw;
 }();
 
 void EnsureSheet() {
+  InstallNativeFormat();
   TStyleManager& M = StyleManager();
   if (M.GetStyleSheetCount() > 0) return;
   M.AddColorScheme(std::make_unique<TSimpleColorScheme>("bench.scheme", 0xE0E0E0, 0x404040));
@@ -62,7 +63,7 @@ std::string MakeDocument(int Count) {
       Nodes.push_back(N);
     }
   }
-  return WriteMapToText(Map, fkNative);
+  return Map.SaveToText(mfkNative, false);
 }
 
 void Report(benchmark::State& State, int Count) {
@@ -74,9 +75,9 @@ void Report(benchmark::State& State, int Count) {
 void BM_WriteXml(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
-  ReadMapFromText(Map, MakeDocument(Count), fkNative);
+  Map.LoadFromText(MakeDocument(Count), "", true, mfkNative);
   for (auto _ : State) {
-    std::string Text = WriteMapToText(Map, fkNative);
+    std::string Text = Map.SaveToText(mfkNative, false);
     benchmark::DoNotOptimize(Text.data());
   }
   Report(State, Count);
@@ -85,9 +86,10 @@ void BM_WriteXml(benchmark::State& State) {
 void BM_ReadXml(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
   const std::string Text = MakeDocument(Count);
+  EnsureSheet();
   for (auto _ : State) {
     TMindMap Map;
-    ReadMapFromText(Map, Text, fkNative);
+    Map.LoadFromText(Text, "", true, mfkNative);
     benchmark::DoNotOptimize(Map.GetNodeCount());
   }
   State.counters["bytes"] = static_cast<double>(Text.size());
@@ -113,10 +115,10 @@ const auto NoImageFile = [](const std::string&) { return std::string(); };
 void BM_WriteArchive(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
-  ReadMapFromText(Map, MakeDocument(Count), fkNative);
+  Map.LoadFromText(MakeDocument(Count), "", true, mfkNative);
   TBenchFolder Folder;
   for (auto _ : State) {
-    SaveUtf8File(Folder.Path + "/mindmap.xml", WriteMapToText(Map, fkNative));
+    SaveUtf8File(Folder.Path + "/mindmap.xml", Map.SaveToText(mfkNative, false));
     TIwdxArchiveWriter::WriteArchiveFiles(Folder.Path + "/doc.iwdx", Folder.Path + "/mindmap.xml", NoImageFile, {}, "");
   }
   Report(State, Count);
@@ -133,7 +135,7 @@ void BM_ReadArchive(benchmark::State& State) {
     std::string Xml;
     Archive->ReadEntry(IwdxMapEntry, Xml);
     TMindMap Map;
-    ReadMapFromText(Map, DecodeText(Xml), fkNative);
+    Map.LoadFromText(DecodeText(Xml), "", true, mfkNative);
     benchmark::DoNotOptimize(Map.GetNodeCount());
   }
   Report(State, Count);

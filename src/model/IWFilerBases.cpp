@@ -1,5 +1,9 @@
-// The read driver shared by every map reader.
+// The read driver and services shared by every map reader, the writer base and the program-wide
+// filer factory slot.
 #include "model/IWFilerBases.h"
+
+#include <algorithm>
+#include <exception>
 
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
@@ -9,19 +13,45 @@
 
 namespace iw {
 
+namespace {
+
+std::unique_ptr<TIWFilerFactory>& FactorySlot() {
+  static std::unique_ptr<TIWFilerFactory> Factory;
+  return Factory;
+}
+
+}  // namespace
+
+TIWFilerFactory* FilerFactory() noexcept {
+  return FactorySlot().get();
+}
+
+std::unique_ptr<TIWFilerFactory> SetFilerFactory(std::unique_ptr<TIWFilerFactory> Factory) {
+  std::swap(FactorySlot(), Factory);
+  return Factory;
+}
+
+// ---- Reader base
+
 TIWMindMapReaderBase::TIWMindMapReaderBase(TMindMap& Map, std::string_view) : TIWMindMapFilerBase(Map) {}
 
 void TIWMindMapReaderBase::ReadSelection(bool) {}
 
 void TIWMindMapReaderBase::Read() {
   BeginRead();
+  std::exception_ptr Failure;
   try {
     ReadMap();
   } catch (...) {
-    EndRead();
-    throw;
+    Failure = std::current_exception();
   }
-  EndRead();
+  // The epilogue makes whatever was read consistent; the reader's own failure is the one to report.
+  try {
+    EndRead();
+  } catch (...) {
+    if (!Failure) Failure = std::current_exception();
+  }
+  if (Failure) std::rethrow_exception(Failure);
 }
 
 void TIWMindMapReaderBase::BeginRead() {
@@ -30,37 +60,46 @@ void TIWMindMapReaderBase::BeginRead() {
 }
 
 void TIWMindMapReaderBase::EndRead() {
-  struct TClose {
-    TMindMap& Map;
-    ~TClose() {
-      Map.SetLoadState(0);
-      Map.RequestChanges(mcAll);
-      Map.EndUpdate();
-    }
-  } Close{FMap};
-  FMap.RebuildCentralThemes();
-  FMap.RemoveDanglingCrossLinks();
-  if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
-  if (!FMap.GetSelectedElement())
-    if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
-  for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
-  TNestedNodeLayouter::PropagateLayoutKinds(FMap);
-  FMap.UpdateLayout();
+  std::exception_ptr Failure;
+  try {
+    FMap.RebuildCentralThemes();
+    FMap.RemoveDanglingCrossLinks();
+    if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
+    if (!FMap.GetSelectedElement())
+      if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
+    for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
+    TNestedNodeLayouter::PropagateLayoutKinds(FMap);
+    FMap.UpdateLayout();
+  } catch (...) {
+    Failure = std::current_exception();
+  }
+  FMap.SetLoadState(0);
+  FMap.RequestChanges(mcAll);
+  try {
+    FMap.EndUpdate();
+  } catch (...) {
+    if (!Failure) Failure = std::current_exception();
+  }
+  if (Failure) std::rethrow_exception(Failure);
 }
 
 void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, bool AsCentralThemes) {
   TMindMap& Map = Reader.GetMap();
   Map.SetLoadState(2);
   Map.BeginUpdate();
-  struct TClose {
-    TMindMap& Map;
-    ~TClose() {
-      Map.SetLoadState(0);
+  try {
+    Reader.ReadSelection(AsCentralThemes);
+    Map.RequestChanges(mcShowSelection);
+  } catch (...) {
+    Map.SetLoadState(0);
+    try {
       Map.EndUpdate();
+    } catch (...) {
     }
-  } Close{Map};
-  Reader.ReadSelection(AsCentralThemes);
-  Map.RequestChanges(mcShowSelection);
+    throw;
+  }
+  Map.SetLoadState(0);
+  Map.EndUpdate();
 }
 
 TMindMapNode* TIWMindMapReaderBase::CreateTopic() {
@@ -71,13 +110,27 @@ TCrossLink* TIWMindMapReaderBase::CreateCrossLink() {
   return FMap.AddCrossLink(nullptr, nullptr);
 }
 
+TNodeGroup* TIWMindMapReaderBase::CreateNodeGroup(const std::vector<TMindMapNode*>& Nodes) {
+  return FMap.NewNodeGroup(Nodes);
+}
+
 void TIWMindMapReaderBase::RebuildCentralThemes() {
   FMap.RebuildCentralThemes();
 }
 
 void TIWMindMapReaderBase::CompleteReadTopics(int FirstNew) {
-  for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
-  for (int I = FirstNew < 0 ? 0 : FirstNew; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->EndLoading();
+  // Readers may call this before the central themes are rebuilt: every topic without parent heads
+  // a branch.
+  const int Count = FMap.GetNodeCount();
+  for (int I = 0; I < Count; ++I) {
+    TMindMapNode* N = FMap.GetNode(I);
+    if (!N->GetParent()) N->UpdateChildrenVisibility();
+  }
+  for (int I = std::max(FirstNew, 0); I < Count; ++I) FMap.GetNode(I)->EndLoading();
 }
+
+// ---- Writer base
+
+void TIWMindMapWriterBase::WriteSelection() {}
 
 }  // namespace iw

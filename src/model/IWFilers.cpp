@@ -23,7 +23,7 @@ constexpr std::string_view Extensions[] = {".iwdx", ".iwdx", ".pdf", ".png",  ".
 std::bitset<256>& ImportableKinds() {
   static std::bitset<256> Kinds = [] {
     std::bitset<256> B;
-    for (uint8_t K : {fkNative, fkText, fkOpml, fkFreeMind, fkIThoughts}) B.set(K);
+    for (TMindMapFormatKind K : {mfkNative, mfkText, mfkOpml, mfkFreeMind, mfkIThoughts}) B.set(K);
     return B;
   }();
   return Kinds;
@@ -36,37 +36,37 @@ std::string_view FileExtension(std::string_view FileName) {
   return FileName.substr(Dot);
 }
 
-std::string KindName(uint8_t Kind) {
+std::string KindName(TMindMapFormatKind Kind) {
   const std::string Ext = FormatExtension(Kind);
   return Ext.empty() ? IntToStr(Kind) : Ext;
 }
 
 }  // namespace
 
-std::string FormatExtension(uint8_t Kind) {
-  return Kind < fkNone ? std::string(Extensions[Kind]) : std::string();
+std::string FormatExtension(TMindMapFormatKind Kind) {
+  return Kind < mfkNone ? std::string(Extensions[Kind]) : std::string();
 }
 
-bool FormatFromFileName(std::string_view FileName, uint8_t& Kind) {
+bool FormatFromFileName(std::string_view FileName, TMindMapFormatKind& Kind) {
   const std::string_view Ext = FileExtension(FileName);
-  for (uint8_t K = 0; K <= fkNone; ++K)
+  for (TMindMapFormatKind K = 0; K <= mfkNone; ++K)
     if (SameTextAscii(Extensions[K], Ext)) {
       Kind = K;
-      return K != fkNone;
+      return K != mfkNone;
     }
   return false;
 }
 
-bool IsImportableKind(uint8_t Kind) {
+bool IsImportableKind(TMindMapFormatKind Kind) {
   return ImportableKinds().test(Kind);
 }
 
-void SetImportableKind(uint8_t Kind, bool Importable) {
+void SetImportableKind(TMindMapFormatKind Kind, bool Importable) {
   ImportableKinds().set(Kind, Importable);
 }
 
 bool IsImportableFile(std::string_view FileName) {
-  uint8_t Kind;
+  TMindMapFormatKind Kind;
   return FormatFromFileName(FileName, Kind) && IsImportableKind(Kind);
 }
 
@@ -222,13 +222,16 @@ void TV1MindMapReader::ReadMap() {
 TFilerFactory::TFilerFactory() = default;
 
 std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateClipboardReader(TMindMap& Map) {
+  // The program's own selection parcel comes first once the clipboard formats exist; until then
+  // only registered readers can paste.
   for (TReaderEntry& R : FReaders)
     if (R.Class.CanPaste && R.Class.CanPaste()) return R.Class.Create(Map, {});
   return nullptr;
 }
 
-std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map, std::string_view Text, uint8_t Kind) {
-  if (Kind == fkNative || Kind == fkNative2) {
+std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map, std::string_view Text,
+                                                                  TMindMapFormatKind Kind) {
+  if (Kind == mfkNative || Kind == mfkNative2) {
     if (Text.empty()) return std::make_unique<TNullReader>(Map, Text);
     if (IsV1Document(Text)) return std::make_unique<TV1MindMapReader>(Map, Text);
     return std::make_unique<TIwdxMindMapReader>(Map, Text);
@@ -244,8 +247,8 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map,
       Format(Translate("error_no_reader_for_format", "Documents of the format %s cannot be read."), KindName(Kind)));
 }
 
-std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(TMindMap& Map, uint8_t Kind) {
-  if (Kind == fkNative || Kind == fkNative2) return std::make_unique<TIwdxMindMapWriter>(Map);
+std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(TMindMap& Map, TMindMapFormatKind Kind) {
+  if (Kind == mfkNative || Kind == mfkNative2) return std::make_unique<TIwdxMindMapWriter>(Map);
   const std::string Ext = FormatExtension(Kind);
   if (!Ext.empty())
     for (TWriterEntry& W : FWriters)
@@ -254,46 +257,38 @@ std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(TMindMap& Map,
       Format(Translate("error_no_writer_for_format", "Documents of the format %s cannot be written."), KindName(Kind)));
 }
 
-void TFilerFactory::RegisterReader(TReaderClass Class, uint8_t Kind) {
+void TFilerFactory::RegisterReader(TIWMindMapReaderClass Class, TMindMapFormatKind Kind) {
   const std::string Ext = FormatExtension(Kind);
-  if (Ext.empty() || !Class.Create) return;
+  if (Ext.empty() || !Class) return;
   for (TReaderEntry& R : FReaders)
     if (SameTextAscii(R.Extension, Ext)) return;
-  FReaders.push_back({Ext, std::move(Class)});
+  FReaders.push_back({Ext, Class});
 }
 
-void TFilerFactory::RegisterWriter(TWriterClass Class, uint8_t Kind) {
+void TFilerFactory::RegisterWriter(TIWMindMapWriterClass Class, TMindMapFormatKind Kind) {
   const std::string Ext = FormatExtension(Kind);
-  if (Ext.empty() || !Class.Create) return;
+  if (Ext.empty() || !Class) return;
   for (TWriterEntry& W : FWriters)
     if (SameTextAscii(W.Extension, Ext)) return;
-  FWriters.push_back({Ext, std::move(Class)});
+  FWriters.push_back({Ext, Class});
 }
 
-TFilerFactory& FilerFactory() {
-  static TFilerFactory Factory;
-  return Factory;
+TIWMindMapWriterClass NativeSnapshotWriter() noexcept {
+  return WriterClassOf<TIwdxMindMapWriter>();
 }
 
-void ReadMapFromText(TMindMap& Map, std::string_view Text, uint8_t Kind, bool Snapshot) {
-  std::unique_ptr<TIWMindMapReaderBase> Reader = FilerFactory().CreateReader(Map, Text, Kind);
-  if (auto* Native = dynamic_cast<TIwdxMindMapReader*>(Reader.get())) Native->SetSnapshotMode(Snapshot);
-  TMapUpdate Update(Map);
-  Map.Clear();
-  if (!Snapshot) Map.ResetHistory("");
-  Reader->Read();
-  // A document keeps the GUID it was read with; a snapshot keeps the one the map already had.
-  TDocumentInfo& Info = Map.GetDocumentInfo();
-  if (!Snapshot) {
-    Info.GuidToWrite = Info.GuidRead;
-    Map.MarkLoaded();
-  }
+TIWMindMapReaderClass NativeSnapshotReader() noexcept {
+  return {[](TMindMap& Map, std::string_view Text) -> std::unique_ptr<TIWMindMapReaderBase> {
+            auto Reader = std::make_unique<TIwdxMindMapReader>(Map, Text);
+            Reader->SetSnapshotMode(true);
+            return Reader;
+          },
+          nullptr};
 }
 
-std::string WriteMapToText(TMindMap& Map, uint8_t Kind) {
-  std::string Text;
-  FilerFactory().CreateWriter(Map, Kind)->WriteMap(false, Text);
-  return Text;
+void InstallNativeFormat() {
+  if (!dynamic_cast<TFilerFactory*>(FilerFactory())) SetFilerFactory(std::make_unique<TFilerFactory>());
+  TMindMap::SetSnapshotFormat(NativeSnapshotWriter(), NativeSnapshotReader());
 }
 
 }  // namespace iw

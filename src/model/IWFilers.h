@@ -41,29 +41,19 @@ class EFilerError : public Exception {
   using Exception::Exception;
 };
 
-// ---- Format kinds
+// ---- Format kinds (the numbers mfkNative .. mfkIThoughts of the filer bases; 10 and above none)
 
-inline constexpr uint8_t fkNative = 0;
-inline constexpr uint8_t fkNative2 = 1;
-inline constexpr uint8_t fkPdf = 2;
-inline constexpr uint8_t fkPng = 3;
-inline constexpr uint8_t fkSvg = 4;
-inline constexpr uint8_t fkHtml = 5;
-inline constexpr uint8_t fkText = 6;
-inline constexpr uint8_t fkOpml = 7;
-inline constexpr uint8_t fkFreeMind = 8;
-inline constexpr uint8_t fkIThoughts = 9;
-inline constexpr uint8_t fkNone = 10;
+inline constexpr TMindMapFormatKind mfkNone = 10;
 
 // ".iwdx" for kinds 0 and 1, ".pdf" ... ".itmz" for 2 to 9, empty for 10 and above.
-std::string FormatExtension(uint8_t Kind);
+std::string FormatExtension(TMindMapFormatKind Kind);
 // The first kind 0..10 whose extension equals FileName's (ignoring case); false for a name without
 // extension or with an unknown one.
-bool FormatFromFileName(std::string_view FileName, uint8_t& Kind);
+bool FormatFromFileName(std::string_view FileName, TMindMapFormatKind& Kind);
 bool IsImportableFile(std::string_view FileName);
 // The kinds that can be imported; {0, 6, 7, 8, 9} until the start-up adds 2.
-bool IsImportableKind(uint8_t Kind);
-void SetImportableKind(uint8_t Kind, bool Importable);
+bool IsImportableKind(TMindMapFormatKind Kind);
+void SetImportableKind(TMindMapFormatKind Kind, bool Importable);
 
 // True when the first element with content of Text is the version-1 root.
 bool IsV1Document(std::string_view Text);
@@ -257,37 +247,37 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
 class TFilerFactory : public TIWFilerFactory {
  public:
   TFilerFactory();
+  // The first registered reader class that can paste what the clipboard holds, or nil.
   std::unique_ptr<TIWMindMapReaderBase> CreateClipboardReader(TMindMap& Map) override;
   // Empty text: the null reader. Kinds 0 and 1: the version-1 or the native reader by the root.
   // Another kind: its registered reader; EFilerError when there is none.
-  std::unique_ptr<TIWMindMapReaderBase> CreateReader(TMindMap& Map, std::string_view Text, uint8_t Kind) override;
+  std::unique_ptr<TIWMindMapReaderBase> CreateReader(TMindMap& Map, std::string_view Text,
+                                                     TMindMapFormatKind Kind) override;
   // Kinds 0 and 1: the native writer. Another kind: its registered writer; EFilerError when there
   // is none, so that nothing is ever written in a format other than the one asked for.
-  std::unique_ptr<TIWMindMapWriterBase> CreateWriter(TMindMap& Map, uint8_t Kind) override;
+  std::unique_ptr<TIWMindMapWriterBase> CreateWriter(TMindMap& Map, TMindMapFormatKind Kind) override;
   // The first registration for a kind's extension stays; later ones are ignored.
-  void RegisterReader(TReaderClass Class, uint8_t Kind) override;
-  void RegisterWriter(TWriterClass Class, uint8_t Kind) override;
+  void RegisterReader(TIWMindMapReaderClass Class, TMindMapFormatKind Kind) override;
+  void RegisterWriter(TIWMindMapWriterClass Class, TMindMapFormatKind Kind) override;
 
  private:
   struct TReaderEntry {
     std::string Extension;
-    TReaderClass Class;
+    TIWMindMapReaderClass Class;
   };
   struct TWriterEntry {
     std::string Extension;
-    TWriterClass Class;
+    TIWMindMapWriterClass Class;
   };
   std::vector<TReaderEntry> FReaders;
   std::vector<TWriterEntry> FWriters;
 };
 
-// The program-wide factory, made on first use.
-TFilerFactory& FilerFactory();
-
-// Reads Text of Kind into Map through the factory (after clearing it), with the reader's read
-// driver; Snapshot marks the text as an undo snapshot of the same map.
-void ReadMapFromText(TMindMap& Map, std::string_view Text, uint8_t Kind, bool Snapshot = false);
-// The map as text of Kind through the factory.
-std::string WriteMapToText(TMindMap& Map, uint8_t Kind);
+// The native format's start: a TFilerFactory becomes the program-wide factory (unless one is
+// installed already), and undo snapshots are written and read by the native writer and reader.
+void InstallNativeFormat();
+// The undo snapshot pair: the native writer, and the native reader in snapshot mode.
+TIWMindMapWriterClass NativeSnapshotWriter() noexcept;
+TIWMindMapReaderClass NativeSnapshotReader() noexcept;
 
 }  // namespace iw

@@ -1,120 +1,69 @@
-// Colour schemes, style sheets and the style manager.
+// The style manager: the registry of sheets and schemes, the user's order of the sheets, the style
+// options, the text style data of the topic levels and the observers.
 #include "model/IWStyleManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
 
+#include "foundation/CfgStore.h"
 #include "foundation/ClassEx.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "foundation/FileUtil.h"
+#include "foundation/IWPaths.h"
 #include "model/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
 
-// ---- Colour schemes
+// ---- TStyleOptions
 
-void TColorScheme::AssignColors(TMindMapNode&) {}
-TColor TColorScheme::GetFillColor(int) const {
-  return clWhite;
-}
-TColor TColorScheme::GetStrokeColor(int) const {
-  return 0x181818;
-}
-
-TSimpleColorScheme::TSimpleColorScheme(std::string Key, TColor Fill, TColor Stroke)
-    : FillColor(Fill), StrokeColor(Stroke), FKey(std::move(Key)) {}
-
-void TSimpleColorScheme::AssignColors(TMindMapNode& Node) {
-  Node.SetPaletteFillColor(FillColor);
-  Node.SetPaletteStrokeColor(StrokeColor);
-  Node.SetPaletteTextColor(TextColor);
-}
-
-TColor TSimpleColorScheme::GetFillColor(int) const {
-  return FillColor;
-}
-TColor TSimpleColorScheme::GetStrokeColor(int) const {
-  return StrokeColor;
-}
-
-// ---- TStyleSheet
-
-TStyleSheet::TStyleSheet(std::string Key, std::string_view ColorSchemeKey, TNodeBorderStyle Shape,
-                         TRelationLineStyle LineStyle)
-    : FKey(std::move(Key)) {
-  SetLineStyle(LineStyle);
-  if (!ColorSchemeKey.empty()) FColorScheme = StyleManager().GetColorSchemeByKey(ColorSchemeKey);
-  GetTopicStyle().SetBorderStyle(Shape);
-  SetTextColor(FColorScheme ? FColorScheme->TextColor : 0);
-}
-
-TColor TStyleSheet::GetBackgroundColor() const {
-  return FColorScheme ? FColorScheme->BackgroundColor : TLeveledMindMapStyle::GetBackgroundColor();
-}
-
-TNodeStyle& TStyleSheet::GetTopicStyle() const {
-  return GetNodeStyle().GetLevelStyle(0);
-}
-
-TRelationStyle& TStyleSheet::GetHierarchicalRelationStyle() const {
-  return GetRelationStyle().GetLevelStyle(0);
-}
-
-TRelationLineStyle TStyleSheet::GetLineStyle() const {
-  return GetHierarchicalRelationStyle().GetLineStyle();
-}
-
-void TStyleSheet::SetLineStyle(TRelationLineStyle LineStyle) {
-  GetHierarchicalRelationStyle().SetLineStyle(LineStyle);
-  GetCrossLinkStyle().SetCrossLinkLineStyle(LineStyle, true);
-}
-
-void TStyleSheet::SetTextColor(TColor Color) {
-  GetTextStyle().SetTextColor(Color);
-}
-
-void TStyleSheet::ApplyTo(TMindMap& Map) {
-  TMapUpdate Update(Map);
-  Map.GetLeveledStyle().Assign(*this);
-  if (FColorScheme) FColorScheme->ResetAssignment();
-  // Copied: applying may not change the list, but a listener could.
-  const std::vector<TMindMapNode*> Themes = Map.CentralThemes();
-  for (TMindMapNode* Theme : Themes) ApplyToBranch(*Theme);
-}
-
-void TStyleSheet::ApplyToBranch(TMindMapNode& Node) {
-  // Parents before children, without recursion: branches read from files can be very deep.
-  std::vector<TMindMapNode*> Stack{&Node};
-  while (!Stack.empty()) {
-    TMindMapNode* N = Stack.back();
-    Stack.pop_back();
-    ApplyToNode(*N);
-    const auto& Children = N->Children();
-    for (auto It = Children.rbegin(); It != Children.rend(); ++It) Stack.push_back(*It);
+bool TStyleOptions::ComputeDarkStyles() const {
+  switch (FStyleColorMode) {
+    case scmAutomatic: {
+      const IStyleAppearanceSource* Source = FManager.GetAppearanceSource();
+      return Source && Source->IsDarkMode();
+    }
+    case scmLightMode:
+      return false;
+    case scmDarkMode:
+      return true;
   }
+  return false;
 }
 
-void TStyleSheet::ApplyToNode(TMindMapNode& Node) {
-  if (FColorScheme) FColorScheme->AssignColors(Node);
-  ApplyLevel(Node);
+void TStyleOptions::SetStyleColorMode(TStyleColorMode Mode) {
+  if (Mode == FStyleColorMode) return;
+  FStyleColorMode = Mode;
+  // One notification for both changes: every notification rebuilds all sheets and re-applies
+  // them to the open maps.
+  FDarkStyles = ComputeDarkStyles();
+  FManager.NotifyOptionsChanged();
 }
 
-void TStyleSheet::ApplyLevel(TMindMapNode& Node) {
-  const int Level = Node.GetLevel();
-  Node.SetStyleLevel(Level);
-  Node.GetParentRelation().GetStyle().SetNodeLevel(Level);
-  Node.SetStyleData(&StyleManager().GetDataForLevel(Level));
+void TStyleOptions::SetUseClassicStyles(bool Value) {
+  if (Value == FUseClassicStyles) return;
+  FUseClassicStyles = Value;
+  FManager.NotifyOptionsChanged();
+}
+
+void TStyleOptions::UpdateDarkStyles() {
+  const bool Dark = ComputeDarkStyles();
+  if (Dark == FDarkStyles) return;
+  FDarkStyles = Dark;
+  FManager.NotifyOptionsChanged();
 }
 
 // ---- TStyleManagerObserver
 
-TStyleManagerObserver::TStyleManagerObserver() {
-  StyleManager().AddObserver(this);
+TStyleManagerObserver::TStyleManagerObserver() : TStyleManagerObserver(StyleManager()) {}
+
+TStyleManagerObserver::TStyleManagerObserver(TStyleManager& Manager) : FManager(nullptr) {
+  Manager.AddObserver(this);
 }
 
 TStyleManagerObserver::~TStyleManagerObserver() {
-  if (TStyleManager* M = StyleManagerIfAlive()) M->RemoveObserver(this);
+  if (FManager) FManager->RemoveObserver(this);
 }
 
 // ---- TStyleManager
@@ -123,10 +72,11 @@ namespace {
 
 TStyleManager* GStyleManager = nullptr;
 
-std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, double Size, bool Bold,
-                                             double BorderWidth) {
+std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, const std::string& FontName, double Size,
+                                             bool Bold, double BorderWidth) {
   std::unique_ptr<TMindNodeStyleData> Data = Factory ? Factory() : std::make_unique<TMindNodeStyleData>();
   Data->BeginUpdate();
+  Data->SetFontName(FontName);
   Data->SetFontSize(Size);
   Data->SetBold(Bold);
   Data->EndUpdate();
@@ -134,24 +84,51 @@ std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, d
   return Data;
 }
 
+struct TDataSection {
+  const char* Name;
+  TMindNodeStyleData& (TStyleManager::*Data)() const;
+};
+
+// The stored data objects in the order they are read and written; the numbering data is not stored.
+constexpr TDataSection StoredData[] = {
+    {"CentralTheme", &TStyleManager::GetCentralThemeData}, {"MainBranch", &TStyleManager::GetMainBranchData},
+    {"SubBranch", &TStyleManager::GetSubBranchData},       {"Text", &TStyleManager::GetTextData},
+    {"Outline", &TStyleManager::GetOutlineData},
+};
+
+std::string DataSectionName(std::string_view Section, const char* Name) {
+  std::string Result(Section);
+  Result += '\\';
+  Result += Name;
+  return Result;
+}
+
 }  // namespace
 
 TStyleManager::TStyleManager(const TStyleDataFactory& Factory) {
-  FNumberingData = MakeData(Factory, 9, false, 1.0);
-  FCentralThemeData = MakeData(Factory, 15, true, 2.5);
-  FPassiveData = MakeData(Factory, 10, false, 1.0);
-  FPassiveData2 = MakeData(Factory, 10, false, 1.0);
-  FMainBranchData = MakeData(Factory, 12, true, 1.5);
-  FOutlineData = MakeData(Factory, 9, true, 1.0);
-  FSubBranchData = MakeData(Factory, 10, false, 1.0);
-  FTextData = MakeData(Factory, 10, false, 1.0);
+  FOptions = std::make_unique<TStyleOptions>(*this);
+  const std::string Font = GetDefaultFontName();
+  FNumberingData = MakeData(Factory, Font, 9, false, 1.0);
+  FCentralThemeData = MakeData(Factory, Font, 15, true, 2.5);
+  FPassiveData = MakeData(Factory, Font, 10, false, 1.0);
+  FPassiveData2 = MakeData(Factory, Font, 10, false, 1.0);
+  FMainBranchData = MakeData(Factory, Font, 12, true, 1.5);
+  FOutlineData = MakeData(Factory, Font, 9, true, 1.0);
+  FSubBranchData = MakeData(Factory, Font, 10, false, 1.0);
+  FTextData = MakeData(Factory, Font, 10, false, 1.0);
   for (TMindNodeStyleData* D : {FNumberingData.get(), FCentralThemeData.get(), FMainBranchData.get(),
                                 FOutlineData.get(), FSubBranchData.get(), FTextData.get()})
     D->OnChange = [this](TMindNodeStyleData& Data) { StyleDataChanged(Data); };
-  if (!GStyleManager) GStyleManager = this;
 }
 
 TStyleManager::~TStyleManager() {
+  FAppearanceRegistration.reset();
+  // Observers that outlive the manager must not call back into it.
+  for (TStyleManagerObserver* O : FObservers) O->FManager = nullptr;
+  FObservers.clear();
+  for (TMindNodeStyleData* D : {FNumberingData.get(), FCentralThemeData.get(), FMainBranchData.get(),
+                                FOutlineData.get(), FSubBranchData.get(), FTextData.get()})
+    D->OnChange = nullptr;
   if (GStyleManager == this) GStyleManager = nullptr;
 }
 
@@ -162,9 +139,18 @@ void TStyleManager::Broadcast(F Call) {
     if (std::find(FObservers.begin(), FObservers.end(), O) != FObservers.end()) Call(*O);
 }
 
+bool TStyleManager::IsRegistered(const TStyleSheet* Sheet) const {
+  return Sheet &&
+         std::any_of(FStyleSheets.begin(), FStyleSheets.end(), [Sheet](const auto& S) { return S.get() == Sheet; });
+}
+
+// ---- Sheets
+
 void TStyleManager::AddStyleSheet(std::unique_ptr<TStyleSheet> Sheet) {
+  if (!Sheet) return;
   TStyleSheet* S = Sheet.get();
   FStyleSheets.push_back(std::move(Sheet));
+  FOrderedStyleSheets.push_back(S);
   Broadcast([S](TStyleManagerObserver& O) {
     if (O.OnStyleSheetAdded) O.OnStyleSheetAdded(*S);
   });
@@ -175,10 +161,22 @@ bool TStyleManager::DeleteStyleSheet(TStyleSheet* Sheet) {
   if (It == FStyleSheets.end() || !Sheet->DeleteFile()) return false;
   std::unique_ptr<TStyleSheet> Owned = std::move(*It);
   FStyleSheets.erase(It);
+  FOrderedStyleSheets.erase(std::remove(FOrderedStyleSheets.begin(), FOrderedStyleSheets.end(), Sheet),
+                            FOrderedStyleSheets.end());
   if (FDefaultStyleSheet == Sheet) FDefaultStyleSheet = nullptr;
-  Broadcast([Sheet](TStyleManagerObserver& O) {
-    if (O.OnStyleSheetDeleted) O.OnStyleSheetDeleted(*Sheet);
+  // Every observer must hear of it, even after one failed: a map that keeps using the sheet would
+  // use it after it is freed.
+  std::exception_ptr Failure;
+  Broadcast([Sheet, &Failure](TStyleManagerObserver& O) {
+    if (!O.OnStyleSheetDeleted) return;
+    try {
+      O.OnStyleSheetDeleted(*Sheet);
+    } catch (...) {
+      if (!Failure) Failure = std::current_exception();
+    }
   });
+  Owned.reset();
+  if (Failure) std::rethrow_exception(Failure);
   return true;
 }
 
@@ -194,10 +192,15 @@ TStyleSheet* TStyleManager::GetStyleSheet(int Index) const {
 }
 
 int TStyleManager::IndexOfStyleSheet(std::string_view Key) const {
-  if (SameTextAscii(Key, "system.system.basic-chart")) Key = "system.basic-chart";
+  if (SameTextAscii(Key, LegacyChartStyleSheetKey)) Key = "system.basic-chart";
   for (int I = 0; I < GetStyleSheetCount(); ++I)
     if (SameTextAscii(FStyleSheets[static_cast<size_t>(I)]->GetKey(), Key)) return I;
   return -1;
+}
+
+bool TStyleManager::FindStyleSheetIndex(std::string_view Key, int& Index) const {
+  Index = IndexOfStyleSheet(Key);
+  return Index >= 0;
 }
 
 TStyleSheet* TStyleManager::FindStyleSheet(std::string_view Key) const {
@@ -212,12 +215,81 @@ TStyleSheet* TStyleManager::GetDefaultStyleSheet() {
 }
 
 void TStyleManager::SetDefaultStyleSheet(TStyleSheet* Sheet) {
-  if (std::any_of(FStyleSheets.begin(), FStyleSheets.end(), [Sheet](const auto& S) { return S.get() == Sheet; }))
-    FDefaultStyleSheet = Sheet;
+  if (IsRegistered(Sheet)) FDefaultStyleSheet = Sheet;
 }
 
+// ---- Order
+
+TStyleSheet* TStyleManager::GetOrderedStyleSheet(int Index) const {
+  if (Index < 0 || Index >= GetOrderedStyleSheetCount()) RaiseListIndexError(Index);
+  return FOrderedStyleSheets[static_cast<size_t>(Index)];
+}
+
+int TStyleManager::IndexOfOrderedStyleSheet(const TStyleSheet* Sheet) const {
+  auto It = std::find(FOrderedStyleSheets.begin(), FOrderedStyleSheets.end(), Sheet);
+  return It == FOrderedStyleSheets.end() ? -1 : static_cast<int>(It - FOrderedStyleSheets.begin());
+}
+
+void TStyleManager::MoveStyleSheet(int FromIndex, int ToIndex) {
+  if (FromIndex == ToIndex) return;
+  if (FromIndex < 0 || FromIndex >= GetOrderedStyleSheetCount()) RaiseListIndexError(FromIndex);
+  if (ToIndex < 0 || ToIndex >= GetOrderedStyleSheetCount()) RaiseListIndexError(ToIndex);
+  TStyleSheet* Sheet = FOrderedStyleSheets[static_cast<size_t>(FromIndex)];
+  FOrderedStyleSheets.erase(FOrderedStyleSheets.begin() + FromIndex);
+  FOrderedStyleSheets.insert(FOrderedStyleSheets.begin() + ToIndex, Sheet);
+  SaveStyleSheetOrder();
+}
+
+std::string TStyleManager::GetStyleSheetOrderFileName() const {
+  if (!FOrderFileName.empty()) return FOrderFileName;
+  const TAppPaths* Paths = AppPaths();
+  return Paths ? Paths->SettingsFolder + StyleSheetOrderFileName : std::string();
+}
+
+void TStyleManager::LoadStyleSheetOrder() {
+  FOrderedStyleSheets.clear();
+  const std::string FileName = GetStyleSheetOrderFileName();
+  std::string Text;
+  TTextEncodingKind Kind;
+  bool Read = false;
+  try {
+    Read = !FileName.empty() && FileExistsQuiet(FileName) && TryLoadTextFile(FileName, Text, Kind);
+  } catch (const Exception&) {
+    // An unreadable file counts as an empty one: the registration order.
+  }
+  if (Read) {
+    for (const std::string& Line : SplitLines(Text)) {
+      const int Index = IndexOfStyleSheet(Line);
+      if (Index < 0) continue;
+      TStyleSheet* Sheet = FStyleSheets[static_cast<size_t>(Index)].get();
+      // A key written twice by hand must not list its sheet twice.
+      if (IndexOfOrderedStyleSheet(Sheet) < 0) FOrderedStyleSheets.push_back(Sheet);
+    }
+  }
+  for (const auto& Sheet : FStyleSheets)
+    if (IndexOfOrderedStyleSheet(Sheet.get()) < 0) FOrderedStyleSheets.push_back(Sheet.get());
+}
+
+void TStyleManager::SaveStyleSheetOrder() const {
+  const std::string FileName = GetStyleSheetOrderFileName();
+  if (FileName.empty()) return;
+  std::vector<std::string> Keys;
+  Keys.reserve(FOrderedStyleSheets.size());
+  for (const TStyleSheet* Sheet : FOrderedStyleSheets) Keys.push_back(Sheet->GetKey());
+  std::error_code Ignored;
+  std::filesystem::create_directories(ExtractFilePath(FileName), Ignored);
+  SaveStringsUtf8(Keys, FileName);
+}
+
+// ---- Colour schemes
+
 void TStyleManager::AddColorScheme(std::unique_ptr<TColorScheme> Scheme) {
-  FColorSchemes.push_back(std::move(Scheme));
+  if (Scheme) FColorSchemes.push_back(std::move(Scheme));
+}
+
+TColorScheme* TStyleManager::GetColorScheme(int Index) const {
+  if (Index < 0 || Index >= GetColorSchemeCount()) RaiseListIndexError(Index);
+  return FColorSchemes[static_cast<size_t>(Index)].get();
 }
 
 int TStyleManager::IndexOfColorScheme(std::string_view Key) const {
@@ -231,6 +303,34 @@ TColorScheme* TStyleManager::GetColorSchemeByKey(std::string_view Key) const {
   const int Index = IndexOfColorScheme(Key);
   return FColorSchemes[static_cast<size_t>(Index < 0 ? 0 : Index)].get();
 }
+
+// ---- Options
+
+void TStyleManager::NotifyOptionsChanged() {
+  // Copied: a sheet's change report may reach code that registers further sheets.
+  std::vector<TStyleSheet*> Sheets;
+  Sheets.reserve(FStyleSheets.size());
+  for (const auto& S : FStyleSheets) Sheets.push_back(S.get());
+  for (TStyleSheet* S : Sheets)
+    if (IsRegistered(S)) S->OptionsChanged();
+  Broadcast([](TStyleManagerObserver& O) {
+    if (O.OnOptionsChanged) O.OnOptionsChanged();
+  });
+}
+
+void TStyleManager::ObserveUIAppearance(IStyleAppearanceSource& Source) {
+  if (FAppearanceSource) return;
+  FAppearanceSource = &Source;
+  FAppearanceRegistration = Source.AddImageSizeObserver([this] { FOptions->UpdateDarkStyles(); });
+  FOptions->UpdateDarkStyles();
+}
+
+void TStyleManager::StopObservingUIAppearance() {
+  FAppearanceRegistration.reset();
+  FAppearanceSource = nullptr;
+}
+
+// ---- Text style data
 
 TMindNodeStyleData& TStyleManager::GetDataForLevel(int Level) const {
   if (Level <= 0) return *FCentralThemeData;
@@ -251,13 +351,61 @@ void TStyleManager::StyleDataChanged(TMindNodeStyleData& Data) {
   });
 }
 
+std::string TStyleManager::GetDefaultFontName() {
+  if (FDefaultFontName.empty()) FDefaultFontName = SystemDefaultFontName();
+  return FDefaultFontName;
+}
+
+void TStyleManager::LoadSettings(const TConfigStore& Store, std::string_view Section) {
+  for (const TDataSection& Item : StoredData) {
+    TMindNodeStyleData& Data = (this->*Item.Data)();
+    const std::string Name = DataSectionName(Section, Item.Name);
+    std::string FontName = Trim(Store.ReadString(Name, "fontname", Data.GetFontName()));
+    double FontSize = Store.ReadFloat(Name, "fontsize", Data.GetFontSize());
+    const bool Bold = Store.ReadBool(Name, "boldfont", Data.IsBold());
+    const bool Italic = Store.ReadBool(Name, "italicfont", Data.IsItalic());
+    // The settings file is the user's to edit: a blank name or a size no font has keeps or bounds
+    // the current value instead of reaching the measuring and drawing code.
+    if (FontName.empty()) FontName = Data.GetFontName();
+    FontSize =
+        std::isfinite(FontSize) ? std::clamp(FontSize, MinDefaultFontSize, MaxDefaultFontSize) : Data.GetFontSize();
+    Data.BeginUpdate();
+    Data.SetFontName(FontName);
+    Data.SetFontSize(FontSize);
+    Data.SetBold(Bold);
+    Data.SetItalic(Italic);
+    Data.EndUpdate();
+  }
+}
+
+void TStyleManager::SaveSettings(TConfigStore& Store, std::string_view Section) const {
+  for (const TDataSection& Item : StoredData) {
+    const TMindNodeStyleData& Data = (this->*Item.Data)();
+    const std::string Name = DataSectionName(Section, Item.Name);
+    Store.WriteString(Name, "fontname", Data.GetFontName());
+    Store.WriteFloat(Name, "fontsize", Data.GetFontSize());
+    Store.WriteBool(Name, "boldfont", Data.IsBold());
+    Store.WriteBool(Name, "italicfont", Data.IsItalic());
+  }
+}
+
+// ---- Observers
+
 void TStyleManager::AddObserver(TStyleManagerObserver* Observer) {
+  if (!Observer) return;
+  if (Observer->FManager && Observer->FManager != this) Observer->FManager->RemoveObserver(Observer);
+  Observer->FManager = this;
   if (std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end()) FObservers.push_back(Observer);
 }
 
 void TStyleManager::RemoveObserver(TStyleManagerObserver* Observer) {
+  if (!Observer) return;
+  // An observer that is not registered must not reach back into a manager that may be gone.
+  if (Observer->FManager == this) Observer->FManager = nullptr;
   FObservers.erase(std::remove(FObservers.begin(), FObservers.end(), Observer), FObservers.end());
 }
+
+// ---- The program-wide manager
 
 namespace {
 TStyleDataFactory& GlobalStyleDataFactory() {
@@ -272,6 +420,8 @@ void SetStyleDataFactory(TStyleDataFactory Factory) {
 
 TStyleManager& StyleManager() {
   static TStyleManager Instance(GlobalStyleDataFactory());
+  static const bool Published = (GStyleManager = &Instance, true);
+  (void)Published;
   return Instance;
 }
 

@@ -29,6 +29,7 @@ void EnsureStyles() {
   M.AddColorScheme(std::make_unique<TSimpleColorScheme>("fuzz.scheme", 0xE0E0E0, 0x404040));
   M.AddStyleSheet(std::make_unique<TStyleSheet>("fuzz.simple", "fuzz.scheme", sbsRoundRect, penCable));
   M.SetDefaultStyleSheetKey("fuzz.simple");
+  InstallNativeFormat();
 }
 
 // Every topic is reached exactly once from the central themes.
@@ -59,21 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   TMindMap Map;
   try {
-    ReadMapFromText(Map, Text, fkNative);
+    Map.LoadFromText(Text, "", true, mfkNative);
   } catch (const Exception&) {
     CheckForest(Map);
     return 0;
   }
   CheckForest(Map);
   // Once written, a document is a fixed point of reading and writing.
-  const std::string First = WriteMapToText(Map, fkNative);
+  const std::string First = Map.SaveToText(mfkNative, false);
   TMindMap Again;
-  ReadMapFromText(Again, First, fkNative);
+  Again.LoadFromText(First, "", true, mfkNative);
   CheckForest(Again);
   Check(Again.GetNodeCount() == Map.GetNodeCount());
-  const std::string Second = WriteMapToText(Again, fkNative);
+  const std::string Second = Again.SaveToText(mfkNative, false);
   TMindMap Third;
-  ReadMapFromText(Third, Second, fkNative);
-  Check(WriteMapToText(Third, fkNative) == Second);
+  Third.LoadFromText(Second, "", true, mfkNative);
+  Check(Third.SaveToText(mfkNative, false) == Second);
   return 0;
 }

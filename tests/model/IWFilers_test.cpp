@@ -59,9 +59,26 @@ std::string WithFixtureVersion(std::string S) {
   return S.replace(P + 13, E - P - 13, "2.0.0");
 }
 
+// The native factory and snapshot format for the lifetime of the guard; the previous ones after.
+class TScopedNativeFormat {
+ public:
+  TScopedNativeFormat() : FPrevious(SetFilerFactory(std::make_unique<TFilerFactory>())) {
+    TMindMap::SetSnapshotFormat(NativeSnapshotWriter(), NativeSnapshotReader());
+  }
+  ~TScopedNativeFormat() {
+    TMindMap::SetSnapshotFormat({}, {});
+    SetFilerFactory(std::move(FPrevious));
+  }
+  TScopedNativeFormat(const TScopedNativeFormat&) = delete;
+  TScopedNativeFormat& operator=(const TScopedNativeFormat&) = delete;
+
+ private:
+  std::unique_ptr<TIWFilerFactory> FPrevious;
+};
+
 class NativeFormat : public testing::Test {
  protected:
-  void Read(std::string_view Text) { ReadMapFromText(Map, Text, fkNative); }
+  void Read(std::string_view Text) { Map.LoadFromText(Text, "", true, mfkNative); }
   std::string Write() { return TIwdxMindMapWriter(Map).WriteMapText(); }
   TMindMapNode* Topic(int Index) {
     std::vector<TMindMapNode*> All;
@@ -72,11 +89,12 @@ class NativeFormat : public testing::Test {
   std::string DumpAfterRoundTrip() {
     const std::string Text = Write();
     TMindMap Other;
-    ReadMapFromText(Other, Text, fkNative);
+    Other.LoadFromText(Text, "", true, mfkNative);
     return iwtest::DumpMap(Other);
   }
 
   iwtest::TTestStyles Styles;
+  TScopedNativeFormat Native;
   TMindMap Map;
 };
 
@@ -284,8 +302,11 @@ TEST_F(NativeFormat, NewerDocumentVersionOpensButIsMarked) {
   EXPECT_EQ(Map.GetDocumentInfo().FormatVersion, 4);
   EXPECT_TRUE(Map.GetDocumentInfo().FromNewerVersion);
   EXPECT_FALSE(NewerDocumentVersionMessage().empty());
-  // An undo snapshot of the map (written as version 3) keeps the mark.
-  ReadMapFromText(Map, Write(), fkNative, true);
+  // Undo snapshots of the map are written as version 3; restoring one keeps the mark.
+  Map.RecordUndo("Change");
+  Map.GetNode(0)->SetText("Changed", tfPlain);
+  Map.Undo();
+  EXPECT_EQ(Map.GetNode(0)->GetText(), "From the future");
   EXPECT_TRUE(Map.GetDocumentInfo().FromNewerVersion);
   // Another document, or a new one, clears it.
   Read(Doc(R"(<topics><topic id="0"/></topics>)"));
@@ -420,7 +441,7 @@ TEST_F(NativeFormat, VersionOneDiagrams) {
   // A written version-1 map reads back as the same map in the current format (with a GUID of its
   // own: the first version kept none for the document).
   TMindMap Copy;
-  ReadMapFromText(Copy, Write(), fkNative);
+  Copy.LoadFromText(Write(), "", true, mfkNative);
   EXPECT_FALSE(Copy.GetDocumentInfo().GuidRead.empty());
   Copy.GetDocumentInfo().GuidRead.clear();
   EXPECT_EQ(iwtest::DumpMap(Copy), iwtest::DumpMap(Map));
@@ -593,7 +614,7 @@ TEST_F(NativeFormat, WrittenXmlIsWellFormedAndLocaleFree) {
   const std::string Command = "xmllint --noout '" + Dir.File("map.xml") + "' 2>&1";
   EXPECT_EQ(std::system(Command.c_str()), 0);
   TMindMap Other;
-  ReadMapFromText(Other, Text, fkNative);
+  Other.LoadFromText(Text, "", true, mfkNative);
   EXPECT_EQ(Other.GetNode(0)->Position(), (TFloatPoint{12.5, -3.25}));
 }
 
@@ -625,21 +646,21 @@ TEST(FilerFactory, FormatKindsByFileName) {
   struct TCase {
     const char* Name;
     bool Known;
-    uint8_t Kind;
-  } Cases[] = {{"a.IWDX", true, fkNative}, {"b.opml", true, fkOpml},   {"dir.x/noext", false, 0},
-               {"c.doc", false, 0},        {"d.MM", true, fkFreeMind}, {"e.itmz", true, fkIThoughts}};
+    TMindMapFormatKind Kind;
+  } Cases[] = {{"a.IWDX", true, mfkNative}, {"b.opml", true, mfkOpml},   {"dir.x/noext", false, 0},
+               {"c.doc", false, 0},         {"d.MM", true, mfkFreeMind}, {"e.itmz", true, mfkIThoughts}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    uint8_t Kind = 99;
+    TMindMapFormatKind Kind = 99;
     EXPECT_EQ(FormatFromFileName(C.Name, Kind), C.Known);
     if (C.Known) EXPECT_EQ(Kind, C.Kind);
   }
   EXPECT_TRUE(IsImportableFile("x.opml"));
   EXPECT_FALSE(IsImportableFile("x.pdf"));
-  SetImportableKind(fkPdf, true);
+  SetImportableKind(mfkPdf, true);
   EXPECT_TRUE(IsImportableFile("x.pdf"));
-  SetImportableKind(fkPdf, false);
-  EXPECT_EQ(FormatExtension(fkNative2), ".iwdx");
+  SetImportableKind(mfkPdf, false);
+  EXPECT_EQ(FormatExtension(mfkNative2), ".iwdx");
   EXPECT_EQ(FormatExtension(12), "");
 }
 
@@ -656,10 +677,11 @@ class OtherWriter : public TIWMindMapWriterBase {
 
 TEST(FilerFactory, ReadersAndWritersByKind) {
   iwtest::EnsureTestStyles();
+  TScopedNativeFormat Native;
   TMindMap Map;
   TFilerFactory F;
-  EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, "", fkNative).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TIwdxMindMapReader*>(F.CreateReader(Map, Doc(""), fkNative2).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, "", mfkNative).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TIwdxMindMapReader*>(F.CreateReader(Map, Doc(""), mfkNative2).get()), nullptr);
   // The version-1 root is found by the first element with content, in any letter case.
   EXPECT_NE(dynamic_cast<TV1MindMapReader*>(
                 F.CreateReader(Map, "<?xml version=\"1.0\"?><HALVORNDIAGRAMS></HALVORNDIAGRAMS>", 0).get()),
@@ -667,28 +689,29 @@ TEST(FilerFactory, ReadersAndWritersByKind) {
   EXPECT_NE(dynamic_cast<TV1MindMapReader*>(F.CreateReader(Map, "<x/><halvorndiagrams></halvorndiagrams>", 0).get()),
             nullptr);
   EXPECT_NE(dynamic_cast<TIwdxMindMapReader*>(F.CreateReader(Map, "<halvorndiagrams/>", 0).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TIwdxMindMapWriter*>(F.CreateWriter(Map, fkNative2).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TIwdxMindMapWriter*>(F.CreateWriter(Map, mfkNative2).get()), nullptr);
   // A kind nothing is registered for is an error, never an empty map or native XML in its place.
-  EXPECT_THROW(F.CreateReader(Map, "text", fkOpml), EFilerError);
+  EXPECT_THROW(F.CreateReader(Map, "text", mfkOpml), EFilerError);
   EXPECT_THROW(F.CreateReader(Map, "text", 200), EFilerError);
   try {
-    F.CreateWriter(Map, fkPng);
+    F.CreateWriter(Map, mfkPng);
     ADD_FAILURE();
   } catch (const EFilerError& E) {
     EXPECT_EQ(E.Message, "Documents of the format .png cannot be written.");
   }
-  F.RegisterWriter({[](TMindMap& M) { return std::make_unique<NullWriter>(M); }}, fkOpml);
-  F.RegisterWriter({[](TMindMap& M) { return std::make_unique<OtherWriter>(M); }}, fkOpml);
+  F.RegisterWriter(WriterClassOf<NullWriter>(), mfkOpml);
+  F.RegisterWriter(WriterClassOf<OtherWriter>(), mfkOpml);
   std::string Text;
-  F.CreateWriter(Map, fkOpml)->WriteMap(false, Text);
+  F.CreateWriter(Map, mfkOpml)->WriteMap(false, Text);
   EXPECT_EQ(Text, "first");
   EXPECT_EQ(F.CreateClipboardReader(Map), nullptr);
 }
 
 TEST(FilerFactory, NullReaderMakesANewDocument) {
   iwtest::EnsureTestStyles();
+  TScopedNativeFormat Native;
   TMindMap Map;
-  ReadMapFromText(Map, "", fkNative);
+  Map.LoadFromText("", "", true, mfkNative);
   ASSERT_EQ(Map.GetCentralThemeCount(), 1);
   EXPECT_EQ(Map.GetCentralTheme(0)->GetText(), "Central Theme");
   EXPECT_TRUE(Map.GetDocumentInfo().GuidRead.empty());

@@ -18,6 +18,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
+#include "model/IWStyles.h"
 #include "model/IwdxArchivers.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
@@ -162,14 +163,14 @@ class TOpenDocument {
     if (Trim(Text).empty())
       throw EMapFormatError(
           Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
-    ReadMapFromText(Map, Text, fkNative);
+    Map.LoadFromText(Text, "", true, mfkNative);
     // The slides name topics by GUID: they follow the map.
     if (!TSlidesFiler::LoadFromFile(Slides, Folder.File("slides.xml"))) throw Exception(Slides.GetBrokenFileMessage());
   }
 
   // Writes the document: a ".iwdx" archive when FileName ends so, else the map XML alone.
   void Save(const std::string& FileName) {
-    const std::string Text = WriteMapToText(Map, fkNative);
+    const std::string Text = Map.SaveToText(mfkNative, false);
     if (!EndsText(".iwdx", FileName)) {
       SaveUtf8File(FileName, Text);
       return;
@@ -203,8 +204,15 @@ std::string_view CheckboxModeName(TCheckboxMode Mode) {
   return iwdx::CheckboxModes[Mode];
 }
 
+// The program's styles and the native format, as the start-up of the program sets them up.
+void InitModel() {
+  if (StyleManager().GetStyleSheetCount() == 0) RegisterBuiltInStyles();
+  InstallNativeFormat();
+}
+
 int MapDump(const iwdev::TArgs& Args) {
   if (Args.size() != 1) return iwdev::UsageError("map-dump");
+  InitModel();
   TOpenDocument Doc(Args[0]);
   TMindMap& Map = Doc.Map;
 
@@ -384,6 +392,7 @@ int MapDump(const iwdev::TArgs& Args) {
 
 int MapRoundTrip(const iwdev::TArgs& Args) {
   if (Args.size() != 2) return iwdev::UsageError("map-roundtrip");
+  InitModel();
   TOpenDocument Doc(Args[0]);
   Doc.Save(Args[1]);
   return 0;
