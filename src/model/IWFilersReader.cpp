@@ -1,6 +1,7 @@
 // The native map reader: map XML into a map, and the style elements on their own.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
@@ -604,7 +605,22 @@ void TIwdxMindMapReader::ReadCrossLinks(const TXMLElement& Parent) {
   });
 }
 
-void TIwdxMindMapReader::ReadNodeGroups(const TXMLElement&) {}
+void TIwdxMindMapReader::ReadNodeGroups(const TXMLElement& Parent) {
+  ForEachChild(Parent, iwdx::NodeGroup, [&](const TEl& E) {
+    const TEl* Topics = Child(E, iwdx::Topics);
+    if (!Topics) return;
+    std::vector<TMindMapNode*> Members;
+    std::unordered_set<const TMindMapNode*> Seen;
+    ForEachChild(*Topics, iwdx::Topic, [&](const TEl& T) {
+      if (TMindMapNode* N = TopicById(ReadInt(T, iwdx::Id, -1)); N && Seen.insert(N).second) Members.push_back(N);
+    });
+    TNodeGroup* Group = CreateNodeGroup(Members);
+    if (!Group) return;
+    if (!FReadingSelection) Group->SetGuid(AttrText(E, iwdx::Guid));
+    Group->GetGuid();
+    if (const TEl* S = Child(E, iwdx::Style)) ReadNodeGroupStyle(*S, Group->GetStyle());
+  });
+}
 
 void TIwdxMindMapReader::RestoreSelection() {
   struct TReader : TSelectionParcelReader {

@@ -188,6 +188,13 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
         Map.AddCrossLink(Topics[static_cast<size_t>(Pick(Count))], Topics[static_cast<size_t>(Pick(Count))]);
     if (L->Source == L->Target) Map.DeleteCrossLink(L);
   }
+  for (int I = 0; I < Count / 50; ++I) {
+    std::vector<TMindMapNode*> Members;
+    for (int J = Pick(4); J >= 0; --J) Members.push_back(Topics[static_cast<size_t>(Pick(Count))]);
+    TNodeGroup* G = Map.NewNodeGroup(Members);
+    G->GetStyle().SetBorderStyle(static_cast<TNodeGroupBorderStyle>(Pick(8)));
+    G->GetStyle().SetPadding(Pick(20));
+  }
   for (TMindMapNode* T : Topics) T->EndLoading();
   Map.RebuildCentralThemes();
   Map.SetLoadState(0);
@@ -548,6 +555,16 @@ TEST_F(NativeFormat, ReadingEdgeCases) {
   auto* Kept = static_cast<TMindMapImage*>(Map.GetNode(1)->GetElement(1));
   EXPECT_EQ(Kept->GetImageKey(), "n");
   EXPECT_EQ(Kept->GetLink(), "");
+
+  // Group borders: members named twice count once, unknown ids are dropped, a border without any
+  // member is not made, and one without GUID gets one at once.
+  Read(Doc(R"(<topics><topic id="0"/><topic id="1"/></topics><node-groups>
+<node-group><topics><topic id="1"/><topic id="1"/><topic id="8"/></topics></node-group>
+<node-group guid="empty"><topics><topic id="9"/></topics></node-group>
+<node-group guid="no-topics"/></node-groups>)"));
+  ASSERT_EQ(Map.GetNodeGroupCount(), 1);
+  EXPECT_EQ(Map.GetNodeGroup(0)->GetNodeCount(), 1);
+  EXPECT_FALSE(Map.GetNodeGroup(0)->GetStoredGuid().empty());
 
   // A document GUID that cannot name a file is replaced.
   Read(Doc(R"(<meta><guid guid="../../etc"/></meta>)"));
