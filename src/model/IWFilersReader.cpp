@@ -8,6 +8,7 @@
 #include "foundation/Localization.h"
 #include "foundation/ProtocolUtils.h"
 #include "foundation/XMLFilers.h"
+#include "model/IWCustomStyles.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -400,8 +401,18 @@ void TIwdxMindMapReader::ReadMeta(const TXMLElement& MindMap) {
     FMainCentralThemeId = ReadInt(*M, iwdx::Id, FMainCentralThemeId);
 }
 
-TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement&) {
-  return nullptr;
+TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement& MindMap) {
+  // An undo snapshot names the sheet the map had; it never changes the registered sheets.
+  if (FSnapshotMode) return nullptr;
+  const TEl* E = Child(MindMap, iwdx::StyleSheet);
+  if (!E) return nullptr;
+  try {
+    TCustomStyleSheet Sheet;
+    Sheet.ReadFromXML(*E);
+    return Sheet.RegisterFromDocument();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {

@@ -2,14 +2,15 @@
 #include "foundation/HVStrUtils.h"
 #include "foundation/VersRes.h"
 #include "foundation/XMLFilers.h"
+#include "model/IWCustomStyles.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
-#include "model/ImageSources.h"
 #include "model/IWStyleManager.h"
+#include "model/ImageSources.h"
 #include "model/IwdxFormat.h"
 #include "model/LayoutOpts.h"
 
@@ -234,6 +235,9 @@ std::string TIwdxMindMapWriter::WriteMapText() {
   WriteTopics(MindMap);
   WriteCrossLinks(MindMap);
   WriteNodeGroups(MindMap);
+  // A user's sheet travels with the document, so that it looks the same elsewhere.
+  if (const auto* Sheet = dynamic_cast<const TCustomStyleSheet*>(FMap.GetStyleSheet()); Sheet && Sheet->IsCustom())
+    Sheet->WriteToXML(Add(MindMap, iwdx::StyleSheet));
   return TXMLFiler::SaveToString(FDocument);
 }
 

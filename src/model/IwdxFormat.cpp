@@ -145,6 +145,30 @@ bool ParseDocumentDate(std::string_view Text, double& Date) {
   return true;
 }
 
+bool TryEncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second, double& DateTime) {
+  if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month)) return false;
+  if (Hour < 0 || Hour > 23 || Minute < 0 || Minute > 59 || Second < 0 || Second > 59) return false;
+  DateTime = static_cast<double>(DaysFromCivil(Year, Month, Day) - DateTimeEpoch) +
+             (Hour * 3600.0 + Minute * 60.0 + Second) / 86400.0;
+  return true;
+}
+
+bool DecodeDateTime(double DateTime, int& Year, int& Month, int& Day, int& Hour, int& Minute, int& Second) {
+  if (!std::isfinite(DateTime) || DateTime < MinDate || DateTime >= MaxDate + 1) return false;
+  int64_t Days = static_cast<int64_t>(std::floor(DateTime));
+  int64_t Seconds = static_cast<int64_t>(std::llround((DateTime - static_cast<double>(Days)) * 86400.0));
+  if (Seconds >= 86400) {
+    ++Days;
+    Seconds -= 86400;
+  }
+  CivilFromDays(Days + DateTimeEpoch, Year, Month, Day);
+  if (Year > 9999) return false;
+  Hour = static_cast<int>(Seconds / 3600);
+  Minute = static_cast<int>(Seconds / 60 % 60);
+  Second = static_cast<int>(Seconds % 60);
+  return true;
+}
+
 // ---- Texts
 
 std::string EncodeTopicText(std::string_view Text) {

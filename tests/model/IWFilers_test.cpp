@@ -11,6 +11,7 @@
 
 #include "MapDumps.h"
 #include "ModelTestKit.h"
+#include "NativeFormatKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
@@ -59,22 +60,7 @@ std::string WithFixtureVersion(std::string S) {
   return S.replace(P + 13, E - P - 13, "2.0.0");
 }
 
-// The native factory and snapshot format for the lifetime of the guard; the previous ones after.
-class TScopedNativeFormat {
- public:
-  TScopedNativeFormat() : FPrevious(SetFilerFactory(std::make_unique<TFilerFactory>())) {
-    TMindMap::SetSnapshotFormat(NativeSnapshotWriter(), NativeSnapshotReader());
-  }
-  ~TScopedNativeFormat() {
-    TMindMap::SetSnapshotFormat({}, {});
-    SetFilerFactory(std::move(FPrevious));
-  }
-  TScopedNativeFormat(const TScopedNativeFormat&) = delete;
-  TScopedNativeFormat& operator=(const TScopedNativeFormat&) = delete;
-
- private:
-  std::unique_ptr<TIWFilerFactory> FPrevious;
-};
+using iwtest::TScopedNativeFormat;
 
 class NativeFormat : public testing::Test {
  protected:
