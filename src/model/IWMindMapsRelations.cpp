@@ -50,6 +50,18 @@ TFloatRect UnderlineBounds(const TMindMapNode& Node, const TFloatRect& Bounds) {
   return {Bounds.Left, CentreY - Half, Bounds.Width, 2 * Half};
 }
 
+bool IsFiniteRect(const TFloatRect& R) noexcept {
+  return std::isfinite(R.Left) && std::isfinite(R.Top) && std::isfinite(R.Width) && std::isfinite(R.Height);
+}
+
+// Where the marker of a hidden topic is drawn: the end of its relation, or its centre while the
+// relation has no usable route.
+TFloatPoint MarkerPoint(const TMindMapNode& Node) {
+  const TRelationPath& Path = Node.GetParentRelation().GetPath();
+  const TFloatPoint End = Path.GetEndPoint();
+  return !Path.IsEmpty() && std::isfinite(End.X) && std::isfinite(End.Y) ? End : Node.Position();
+}
+
 bool IsTextOnLine(const TMindMapNode& Node) {
   return Node.GetParent() && Node.GetStyle().GetBorderStyle() == sbsNone;
 }
@@ -477,7 +489,9 @@ void TNodeGroup::UpdateBounds() {
     if (N->IsVisible())
       N->GetFullBounds(R);
     else  // a hidden member shows as its marker at the end of its relation
-      R = RectAround(N->GetParentRelation().GetPath().GetEndPoint(), 1, 1);
+      R = RectAround(MarkerPoint(*N), 1, 1);
+    // A rectangle that is no real one would leave the whole border undrawable.
+    if (!IsFiniteRect(R)) continue;
     if (FHasBounds) {
       Unite(FBounds, R);
     } else {
@@ -538,7 +552,7 @@ void TNodeGroup::UpdateHull() {
         Scan.AddRect(N->Bounds());
         AddContained(*N);
       } else {
-        Scan.AddFloatPoint(N->GetParentRelation().GetPath().GetEndPoint());
+        Scan.AddFloatPoint(MarkerPoint(*N));
       }
     }
     // Labels on the line between two members belong to the group, but only while they are drawn.
