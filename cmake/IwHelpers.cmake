@@ -1,3 +1,12 @@
+# Precompiled standard headers keep the sanitizer build fast on CI's two cores; test programs get
+# GoogleTest in theirs.
+set(IW_STD_PCH <algorithm> <cstdint> <functional> <map> <memory> <optional> <string> <string_view>
+    <unordered_map> <utility> <vector>)
+
+function(iw_use_test_pch NAME)
+  target_precompile_headers(${NAME} PRIVATE ${IW_STD_PCH} <gtest/gtest.h>)
+endfunction()
+
 # iw_layer(NAME DIR [LIBS ...]): one static library per source folder. Every .cpp below DIR belongs to
 # it, except those below DIR/gui, which make the library NAME_gui (the only code that may use gtkmm).
 function(iw_layer NAME DIR)
@@ -9,6 +18,7 @@ function(iw_layer NAME DIR)
   add_library(${NAME} STATIC ${_srcs})
   target_include_directories(${NAME} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/generated")
   target_link_libraries(${NAME} PUBLIC iw_options ${ARGN})
+  target_precompile_headers(${NAME} PRIVATE ${IW_STD_PCH})
 endfunction()
 
 # iw_gui_layer(NAME DIR [LIBS ...]): the gtkmm part of a layer, from DIR/gui.
@@ -31,12 +41,14 @@ function(iw_test_program NAME DIR)
   if(_unit)
     add_executable(${NAME} ${_unit})
     target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} iw_testkit GTest::gtest_main GTest::gmock)
+    iw_use_test_pch(${NAME})
     gtest_discover_tests(${NAME} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 120
                          WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
   endif()
   if(_gui)
     add_executable(${NAME}_gui ${_gui})
     target_link_libraries(${NAME}_gui PRIVATE ${ARG_LIBS} ${ARG_GUI_LIBS} iw_testkit_gui)
+    iw_use_test_pch(${NAME}_gui)
     add_test(NAME ${NAME}_gui COMMAND ${NAME}_gui WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
     set_tests_properties(${NAME}_gui PROPERTIES LABELS gui)
   endif()

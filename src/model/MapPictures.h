@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/ImageSources.h"
+
 namespace iw {
 
 class TImageSurface;
@@ -122,15 +124,6 @@ TPngResourceSurfaceCache& PngResourceSurfaces();
 // A picture resource by name, matched ignoring case ("link_png" finds LINK_PNG): resource files are
 // named in lower case.
 TIconSurface FindPictureResource(std::string_view Name);
-
-// Where a map picture came from, kept with the picture so that it can be cropped or redrawn.
-class TImageSource {
- public:
-  std::string SourceKey;
-  std::string Kind;
-  bool IsScribble = false;
-  friend bool operator==(const TImageSource&, const TImageSource&) = default;
-};
 
 // One set of stock icons.
 class TStockIconStore {

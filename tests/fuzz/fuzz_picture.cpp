@@ -1,9 +1,15 @@
-// Fuzzes the EXIF orientation reader and the picture loader on memory buffers. The first byte picks
-// the file name whose extension serves as the format hint; the rest is the picture.
+// Fuzzes the EXIF orientation reader, the picture loader and the image stores' preparation of
+// pictures (reduction, surfaces, key validation) on memory buffers. The first byte picks the file
+// name whose extension serves as the format hint; the rest is the picture.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "model/CustomImageStores.h"
 #include "model/ExifReaders.h"
 #include "platform/Pictures.h"
 
@@ -32,7 +38,21 @@ void Exercise(std::string_view Bytes, const char* Hint, uint8_t Choice) {
         (Copy.ColorType() == iw::TPngColorType::RGB || Copy.ColorType() == iw::TPngColorType::RGBAlpha))
       iw::ResizePng(Copy, Choice % 5 + 1, Choice % 3 + 1);
     (void)iw::RotatePngStream(Copy.Encode(), static_cast<iw::TPngTurnKind>(Choice % 7));
+    (void)iw::SurfaceFromNormalizedPng(*Original);
   }
+  // What a store writes for the picture, and the surface it shows for that file.
+  const iw::TPngImage Stored = iw::PngForStore(Picture, iw::MinimumStoreMaxSize + Choice % 16);
+  if (std::max(Stored.Width(), Stored.Height()) > iw::MinimumStoreMaxSize + Choice % 16) std::abort();
+  (void)iw::SurfaceFromPng(Stored);
+}
+
+// Keys from documents: only 40 hexadecimal digits may become a file name, and always in lower case.
+void CheckKey(std::string_view Key) {
+  std::string Stem;
+  if (iw::ImageKeyFileStem(Key, Stem) !=
+      (Key.size() == 40 && Key.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos))
+    std::abort();
+  if (!Stem.empty() && !iw::IsValidImageKey(Stem)) std::abort();
 }
 
 }  // namespace
@@ -42,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view Bytes(reinterpret_cast<const char*>(Data) + 1, Size - 1);
   const char* Hint = Hints[Data[0] % std::size(Hints)];
   (void)iw::TExifReader::ExifOrientationFromBytes(Bytes);
+  CheckKey(Bytes.substr(0, 40));
   try {
     Exercise(Bytes, Hint, Data[0]);
   } catch (const iw::Exception&) {
