@@ -145,7 +145,7 @@ void TMindMapImage::SetLink(std::string_view Link) {
 }
 
 void TMindMapImage::SetSource(const TImageSource* Source) {
-  FSource = Source ? std::make_unique<TImageSource>(*Source) : nullptr;
+  FSource = TImageSource::CreateCopy(Source);
 }
 
 int TMindMapImage::GetResolution() const {

@@ -7,12 +7,15 @@
 
 #include "ModelTestKit.h"
 #include "RecordingMindMapEditor.h"
+#include "TestKit.h"
+#include "model/CustomImageStores.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/MindNodeStyleData.h"
+#include "platform/Pictures.h"
 
 namespace iw {
 namespace {
@@ -144,13 +147,34 @@ TEST_F(Contained, LinksLocksAndAngles) {
   Image->SetAngle(INFINITY);
   EXPECT_EQ(Image->GetAngle(), 90);
 
-  TImageSource Source;
-  Source.SourceKey = "src";
+  TImageSource Source(iskCache, "0a1b");
   Image->SetSource(&Source);
   ASSERT_NE(Image->GetSource(), nullptr);
-  EXPECT_EQ(Image->GetSource()->SourceKey, "src");
+  EXPECT_NE(Image->GetSource(), &Source);
+  EXPECT_EQ(*Image->GetSource(), Source);
   Image->SetSource(nullptr);
   EXPECT_EQ(Image->GetSource(), nullptr);
+}
+
+TEST_F(Contained, PicturesFollowTheMapsImageStore) {
+  iwtest::TTempDir Dir;
+  TFileBasedImageStore Store(Dir.File("images"));
+  TPngImage Png(300, 200, TPngColorType::RGB);
+  TPicture Picture;
+  Picture.LoadFromBytes(Png.Encode(), "a.png");
+  const std::string Key = Store.AddImage(&Picture, 2000);
+  ASSERT_FALSE(Key.empty());
+  Map.SetImageCache(&Store);
+  struct TRestore {
+    TMindMap& Map;
+    TNamedPngSurfaceCache& Cache;
+    ~TRestore() { Map.SetImageCache(&Cache); }  // the store goes first
+  } Restore{Map, Cache};
+  TMindMapImage* Image = Root->AddImage(Key, "");
+  ExpectPoint(Image->GetShownSize(), 160, 320.0 / 3);
+  Store.DeleteImage(Key);
+  EXPECT_FALSE(Image->GetSurface());
+  ExpectPoint(Image->GetShownSize(), 32, 32);
 }
 
 // ---- Free texts
