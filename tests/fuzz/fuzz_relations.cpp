@@ -2,9 +2,9 @@
 // then cross links and group borders over topics placed, hidden, folded and styled at random;
 // checks that nothing crashes or hangs and that shown group borders have real, non-negative sizes.
 #include <cmath>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -143,8 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         break;
       }
       case 6: {
-        TMindMapRelation& Relation = (R.Byte() & 1) || Links.empty() ? static_cast<TMindMapRelation&>(A->GetParentRelation())
-                                                                     : *Links[R.Byte() % Links.size()];
+        TMindMapRelation& Relation = (R.Byte() & 1) || Links.empty()
+                                         ? static_cast<TMindMapRelation&>(A->GetParentRelation())
+                                         : *Links[R.Byte() % Links.size()];
         TRelationStyle& S = Relation.GetStyle();
         S.SetAssigned(R.Byte() % 6, true);
         S.SetLineStyle(static_cast<TRelationLineStyle>(R.Byte() % 10));

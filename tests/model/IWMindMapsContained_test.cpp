@@ -83,8 +83,8 @@ TEST_F(Contained, ScalesAreClampedNeverRefused) {
   const struct {
     bool Drag;
     double In, Stored;
-  } Cases[] = {{false, 20, 10}, {false, 0.01, 0.1}, {false, 2.5, 2.5}, {true, 0.01, 0.05},
-               {true, 1000, 100},  {true, 50, 50},    {false, std::nan(""), 1.0}};
+  } Cases[] = {{false, 20, 10},   {false, 0.01, 0.1}, {false, 2.5, 2.5},         {true, 0.01, 0.05},
+               {true, 1000, 100}, {true, 50, 50},     {false, std::nan(""), 1.0}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.In);
     if (C.Drag)

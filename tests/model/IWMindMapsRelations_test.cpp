@@ -352,7 +352,7 @@ TEST_F(Relations, HierarchyLinksStartAndEndLikeParentRelations) {
   // From centres (200, 0) to (-200, 200): DX -400, DY 200; M = (2 + 1) × 20.
   ExpectPoint(P.P0, 150, 0);
   ExpectPoint(P.P3, -150, 200);
-  ExpectPoint(P.P1, 150 + 60, 0);  // the source's child lies right: max(S.x - 160, S.x + 60)
+  ExpectPoint(P.P1, 150 + 60, 0);      // the source's child lies right: max(S.x - 160, S.x + 60)
   ExpectPoint(P.P2, -150 + 160, 200);  // the target lies left of its parent: max(T.x + 160, T.x + 60)
   // The underline end of a text-on-line source is where its own relations start.
   PA.UnderlineEnd = {250, 22};
@@ -563,8 +563,8 @@ TEST_F(GroupBorders, HullHitsOnlyInsideThePolygon) {
   ASSERT_NE(Group->GetHull(), nullptr);
   EXPECT_GE(Group->GetHull()->GetCount(), 4);
   EXPECT_TRUE(Group->HitTest({50, 20}));
-  EXPECT_TRUE(Group->HitTest({200, 180}));   // between the two members, on the diagonal
-  EXPECT_FALSE(Group->HitTest({350, 10}));   // inside the bounds, outside the polygon
+  EXPECT_TRUE(Group->HitTest({200, 180}));  // between the two members, on the diagonal
+  EXPECT_FALSE(Group->HitTest({350, 10}));  // inside the bounds, outside the polygon
   Group->GetStyle().SetBorderStyle(ngbRectangle);
   Group->UpdateBounds();
   EXPECT_EQ(Group->GetHull(), nullptr);
