@@ -5,9 +5,9 @@
 
 namespace iw {
 
-void TIWUndoManager::SaveState(const std::string& Caption, const std::string& Snapshot) {
+void TIWUndoManager::SaveState(std::string Caption, std::string Snapshot) {
   FRedoStates.clear();
-  FUndoStates.push_back(std::make_unique<TIWUndoState>(Caption, Snapshot));
+  FUndoStates.push_back(std::make_unique<TIWUndoState>(std::move(Caption), std::move(Snapshot)));
   if (static_cast<int>(FUndoStates.size()) > FLimit) FUndoStates.erase(FUndoStates.begin(), FUndoStates.end() - FLimit);
 }
 

@@ -30,7 +30,7 @@ class TIWUndoManager {
   std::function<void(TIWUndoState& State)> OnRestore;
 
   // A new step: the redo states go, the state is pushed, the oldest beyond Limit are dropped.
-  void SaveState(const std::string& Caption, const std::string& Snapshot);
+  void SaveState(std::string Caption, std::string Snapshot);
   // CurrentSnapshot is the document as it is now. The top undo state is restored and moves to the
   // redo stack holding CurrentSnapshot under its caption. On an empty stack EListError is raised.
   // When OnRestore raises, the state goes back to the top of its stack unchanged and the exception

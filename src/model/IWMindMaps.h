@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "foundation/Editable.h"
 #include "foundation/Float2D.h"
+#include "model/FontStyles.h"
+#include "model/IWFilerBases.h"
 #include "model/MindMapStyling.h"
 #include "model/ModelServices.h"
 #include "platform/Pictures.h"
@@ -143,8 +146,10 @@ class IMindMapEditor {
   virtual void SelectionChanged() = 0;
   virtual void SetViewState(const TViewState& State) = 0;
   virtual void EditNodeText(TMindMapNode* Node) = 0;
-  virtual void EditNodeTextUndoable(TMindMapNode* Node, void* PendingState) = 0;
-  virtual void OpenInplaceEditor(TMindMapText* Text, void* PendingState, bool SelectAll) = 0;
+  // The view takes over the map's pending undo state: it commits it when the text edit ends with
+  // a change and cancels it otherwise (TMindMap::CommitUndoableOperation, CancelUndoableOperation).
+  virtual void EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TIWUndoState> PendingState) = 0;
+  virtual void OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> PendingState, bool SelectAll) = 0;
   virtual void StyleSheetChanged(TStyleSheet* Sheet) = 0;
   virtual void LayoutChanged(TMindMapElement* Element) = 0;
   virtual void UpdateToolsVisibility() = 0;
@@ -230,6 +235,8 @@ class TMindMapElement : public TEditable {
   TMindMap* FMap;
 
  private:
+  // The map moves elements between documents when it restores a snapshot.
+  friend class TMindMap;
   std::string FGuid;
 };
 
@@ -470,40 +477,149 @@ class TMindMap {
   uint64_t GetHierarchyEpoch() const noexcept { return FHierarchyEpoch; }
   void HierarchyEdited() noexcept { ++FHierarchyEpoch; }
 
-  // Selection
+  // Selection. The selection holds elements of one type, except that cross links and parent
+  // relations go together; its first entry is the primary element.
   TMindMapElement* GetSelectedElement() const noexcept;
   TMindMapElementType GetSelectedElementType() const;
   TMindMapNode* GetSelectedNode() const;
+  TMindMapImage* GetSelectedImage() const;
+  TMindMapText* GetSelectedText() const;
+  TNodeGroup* GetSelectedNodeGroup() const;
+  // A primary cross link or parent relation.
+  TMindMapRelation* GetSelectedRelation() const;
+  // A primary free text or image.
+  TContainedElement* GetSelectedContainedElement() const;
+  bool HasMultiSelection() const noexcept { return FSelection.size() > 1; }
+  // The selection list itself when every selected element's type is in Types (an empty selection
+  // too), else an empty list. The list changes with the selection: callers that change the map
+  // while they walk it take a copy.
   const std::vector<TMindMapElement*>& GetSelection(TMindMapElementTypes Types) const;
+  bool SelectionHasType(TMindMapElementTypes Types) const;
+  // Appends the selected topics none of whose ancestors is selected: grouped by parent (central
+  // themes form one group) in the order each group first appears in the selection, each group in
+  // sibling order. Nothing for a selection that holds anything but topics.
+  void GetSelectedRootNodes(std::vector<TMindMapNode*>& List) const;
+  // The GUIDs of the selected root topics in that order, made where missing.
+  void GetSelectedRootGuids(std::vector<std::string>& Guids) const;
+  // The selected root topics are exactly the central themes; false without selected topics.
+  bool SelectionHoldsAllCentralThemes() const;
+  // The primary element's GUID when it has one; none is made.
+  std::string GetSelectedElementGuid() const;
+  // The style that sets the font of the element (a topic's or free text's own style; nil for any
+  // other element) with the font style bits and size in points it draws with.
+  TElementStyle* GetFontStyleOf(TMindMapElement* Element, TFontStyles& Styles, int& Size) const;
+  TElementStyle* GetSelectedFontStyle(TFontStyles& Styles, int& Size) const;
+
   void SelectElement(TMindMapElement* Element);
+  void Select(TMindMapElement* Element) { SelectElement(Element); }
   void ToggleSelected(TMindMapElement* Element, bool AsPrimary);
+  // Makes a selected element primary, or an unselected one the only selection.
+  void FocusElement(TMindMapElement* Element);
+  // Leaves only the primary element selected and tells the view (nothing else is told).
+  void KeepPrimarySelection();
   void ResetSelection();
+  // Deselects the elements that are not visible; with one element selected only when Single.
+  void DeselectInvisible(bool Single);
+  // Removes the free texts and images of Composite from the selection.
+  void DeselectContainedElements(TCompositeElement* Composite);
+  // Selects the element alone, reveals it and asks for it to be shown; false when none has Guid.
+  bool SelectElementByGuid(std::string_view Guid);
+  // Selects the topics named (the first alone, the others added), revealed and to be shown.
+  void SelectNodesByGuids(const std::vector<std::string>& Guids);
   void NotifyBeforeSelectionChange(TMindMapElement* Element);
   void CommitPendingEdits();
+  // Ends every running interaction of the view, then gives the primary selected topic of a loaded
+  // map, or nil. Ending the interaction can change the selection (a new topic left empty is
+  // deleted), so callers read the selection only after this.
   TMindMapNode* EndEditorInteraction();
+  // The rename command: the view opens its in-place editor on the primary topic or free text.
+  void EditSelected();
+  // Un-hides the topic and expands and un-hides every ancestor.
   void RevealNode(TMindMapNode* Node);
+  // Reveals a topic, the container topic of a free text or image, or both ends of its relation.
+  void RevealElement(TMindMapElement* Element);
   TMindMapNode* GetHotNode() const noexcept { return FHotNode; }
   void SetHotNode(TMindMapNode* Node);
   TRearrangeMarker& GetRearrangeMarker() noexcept { return FRearrangeMarker; }
   TRearrangeMarker& GetLabelInsertionMarker() noexcept { return FLabelInsertionMarker; }
 
-  // Undo
+  // Hit testing, in map coordinates. HitTest searches the branches of the central themes (the
+  // later theme, the later sibling and a descendant win), skipping Exclude itself but not its
+  // descendants; with WithElements the free texts and images of a topic come before its shape.
+  TMindMapElement* HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const;
+  TMindMapNode* FindTopicAt(const TFloatPoint& Point, const TMindMapNode* Exclude) const;
+  // The topic whose collapsed-branch indicator or hidden-topic marker is at Point.
+  TMindMapNode* FindNodeAt(const TFloatPoint& Point) const;
+  // A free text or image of a visible relation, or the relation whose path is hit; cross links
+  // (the last first) before parent relations.
+  TMindMapElement* FindRelationAt(const TFloatPoint& Point) const;
+  // The topmost group border at Point.
+  TNodeGroup* FindNodeGroupAt(const TFloatPoint& Point) const;
+  static bool CanCreateCrossLink(const TMindMapNode* Source, const TMindMapNode* Target) noexcept {
+    return Source && Target && Source != Target;
+  }
+  // The topic under Point that the dragged topics (Node among Nodes) may move under, or nil: not
+  // a matrix, not the current parent of a dragged topic, not one of them or their descendants.
+  TMindMapNode* FindDropParent(TMindMapNode* Node, const std::vector<TMindMapNode*>& Nodes,
+                               const TFloatPoint& Point) const;
+  // The topic under Point that a dragged free text or image of a topic may move into, or nil;
+  // with CtrlDown the element's own topic is refused except for a nested label.
+  TMindMapNode* FindContainerDropTarget(TContainedElement* Element, const TFloatPoint& Point, bool CtrlDown) const;
+
+  // Text exchange through the program-wide filer factory. The native kind without SelectedOnly
+  // writes the whole document.
+  std::string SaveToText(TMindMapFormatKind Kind, bool SelectedOnly);
+  // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own).
+  void ReadFromText(std::string_view Text, TMindMapFormatKind Kind);
+  // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
+  // is closed; the exception passes on with RaiseErrors, else goes to the central handler.
+  void LoadFromText(std::string_view Text, std::string_view Guid, bool RaiseErrors, TMindMapFormatKind Kind);
+
+  // Undo. Every step is a snapshot of the whole document taken before the change.
   bool IsReadOnly() const;
+  // Records a step now (nothing while read-only) and marks the map modified.
   void RecordUndo(std::string_view Caption);
+  // The usual first step of a command: ends the view's interaction, then records. The selection
+  // may have changed on the way: read it afterwards.
   void PushUndo(std::string_view Caption);
+  // Ends the interaction and records when a topic (image; free text or image) is then primary;
+  // gives it, or nil when nothing was recorded and the command must stop.
+  TMindMapNode* PushUndoForSelectedNode(std::string_view Caption);
+  TMindMapImage* PushUndoForSelectedImage(std::string_view Caption);
+  TContainedElement* PushUndoForSelectedContained(std::string_view Caption);
+  // Two-phase operations (drags, resizing, a new topic waiting for its text): the snapshot taken at
+  // the beginning is kept pending and later committed as one step, or cancelled by reloading it.
+  // Any later snapshot discards it, after which commit and cancel of it do nothing. The state is
+  // shared: whoever holds it keeps it alive, so a discarded state is never mistaken for a newer
+  // one. Its caption may be changed before the commit.
+  std::shared_ptr<TIWUndoState> BeginUndoableOperation(std::string_view Caption);
+  std::shared_ptr<TIWUndoState> BeginMoveOperation();
+  std::shared_ptr<TIWUndoState> BeginScaleImageOperation();
+  void CommitUndoableOperation(const std::shared_ptr<TIWUndoState>& State);
+  // Reloads the pending snapshot; a snapshot that cannot be read leaves the map as it is and the
+  // error passes on. The state is no longer pending afterwards in either case.
+  void CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& State);
+  void DiscardPendingUndo() noexcept;
+  TIWUndoState* GetPendingUndo() const noexcept { return FPendingUndo.get(); }
+  // Selects the new element and hands it with State to the view's in-place editor; without a view
+  // State is committed at once.
+  void SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<TIWUndoState>& State);
+  void SelectAndEditNewText(TMindMapText* Text, const std::shared_ptr<TIWUndoState>& State, bool SelectAll);
   void ResetHistory(std::string_view Guid);
   bool CanUndo() const noexcept;
   bool CanRedo() const noexcept;
   std::string GetUndoCaption() const;
+  std::string GetRedoCaption() const;
   int GetUndoCount() const noexcept;
+  // Undo and redo end the view's interaction, then restore a whole snapshot. A snapshot that
+  // cannot be read leaves the map, both stacks and the modified flag as they were, and the
+  // error passes on. On an empty stack they do nothing.
   void Undo();
   void Redo();
   TIWUndoManager& GetUndoManager() const noexcept { return *FUndo; }
-  // The native format installs how the whole document is written to a snapshot and read back from
-  // one (after the map was cleared).
-  using TSnapshotWriter = std::function<std::string(TMindMap& Map)>;
-  using TSnapshotReader = std::function<void(TMindMap& Map, const std::string& Snapshot)>;
-  static void SetSnapshotFormat(TSnapshotWriter Writer, TSnapshotReader Reader);
+  // The format of the undo snapshots: by default the filer factory's native writer and reader;
+  // a pair set here is used instead (both unset restores the default).
+  static void SetSnapshotFormat(TIWMindMapWriterClass Writer, TIWMindMapReaderClass Reader);
 
   // Structure
   TMindMapNode* NewNode(TMindMapNode* Parent, const TFloatPoint& Position);
@@ -515,20 +631,26 @@ class TMindMap {
   void DetachNode(TMindMapNode* Node);
   void RebuildCentralThemes();
   TCrossLink* AddCrossLink(TMindMapNode* Source, TMindMapNode* Target);
+  // A new group border holding Nodes in list order, appended; nil for an empty list.
+  TNodeGroup* NewNodeGroup(const std::vector<TMindMapNode*>& Nodes);
   void DeleteCrossLink(TCrossLink* Link);
   void RemoveDanglingCrossLinks();
 
  private:
   friend class TMindMapNode;
   void CreateStyles();
+  void BindStyles();
   void MapStyleChanged();
   void StyleDefaultsChanged();
-  void DispatchChanges();
+  void DispatchChanges(TMindMapChanges Flags);
   // Calls F for each listener of a snapshot of the list, skipping those removed meanwhile.
   void ForEachHierarchyListener(const std::function<void(TCustomHierarchyListener&)>& F);
   void FreeAllContent();
   void ReleaseUnusedSurfaces();
   std::string TakeSnapshot();
+  void ReadSnapshot(std::string_view Snapshot);
+  void RestoreSnapshot(std::string_view Snapshot);
+  void SwapDocument(TMindMap& Other);
   void RestoreUndoState(TIWUndoState& State);
 
   bool FRelayoutRunning = false;
@@ -540,6 +662,7 @@ class TMindMap {
   std::vector<std::unique_ptr<TCrossLink>> FCrossLinks;
   std::string FTitle;
   std::unique_ptr<TLeveledMindMapStyle> FLeveledStyle;
+  std::shared_ptr<TIWUndoState> FPendingUndo;
   TDocumentInfo FDocumentInfo;
   TMindMapNode* FHotNode = nullptr;
   TViewState FViewState;
@@ -572,16 +695,40 @@ class TMindMap {
   int FUpdateCount = 0;
 };
 
-// Pairs BeginUpdate with EndUpdate on every path.
+// Pairs BeginUpdate with EndUpdate on every path. When the bracket closes because an exception
+// leaves it, the dispatch still runs, and an exception of the view's during that dispatch is
+// dropped in favour of the one already on its way.
 class TMapUpdate {
  public:
-  explicit TMapUpdate(TMindMap& Map) : FMap(Map) { FMap.BeginUpdate(); }
-  ~TMapUpdate() { FMap.EndUpdate(); }
+  explicit TMapUpdate(TMindMap& Map) : FMap(Map), FExceptions(std::uncaught_exceptions()) { FMap.BeginUpdate(); }
+  ~TMapUpdate() noexcept(false) {
+    if (std::uncaught_exceptions() == FExceptions) {
+      FMap.EndUpdate();
+      return;
+    }
+    try {
+      FMap.EndUpdate();
+    } catch (...) {
+    }
+  }
   TMapUpdate(const TMapUpdate&) = delete;
   TMapUpdate& operator=(const TMapUpdate&) = delete;
 
  private:
   TMindMap& FMap;
+  int FExceptions;
 };
+
+// Drag support of the map editor. The drop-position test of the layout code fills the rearrange
+// marker for topics dragged to Point; when it finds none (or none is installed) the marker is
+// cleared and hidden.
+using TRearrangeMarkerTest = bool (*)(TMindMap& Map, TMindMapNode* Node, const std::vector<TMindMapNode*>& Nodes,
+                                      const TFloatPoint& Point);
+void SetRearrangeMarkerTest(TRearrangeMarkerTest Test) noexcept;
+void UpdateRearrangeMarker(TMindMap& Map, TMindMapNode* Node, const std::vector<TMindMapNode*>& Nodes,
+                           const TFloatPoint& Point);
+// Shows the label insertion marker over the nested label of Text's container under Point, when
+// Text is a nested label; hides it otherwise.
+void FindContainerTextDropMarker(TMindMap& Map, TMindMapText* Text, const TFloatPoint& Point);
 
 }  // namespace iw

@@ -7,6 +7,7 @@
 #include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/IWUndoManagers.h"
+#include "foundation/Localization.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
@@ -14,20 +15,22 @@
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/MapPictures.h"
+#include "platform/Notices.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
 
 namespace {
 
-TMindMap::TSnapshotWriter& SnapshotWriter() {
-  static TMindMap::TSnapshotWriter Writer;
-  return Writer;
-}
+// The pair set with SetSnapshotFormat; unset, snapshots go through the filer factory's native kind.
+struct TSnapshotFormat {
+  TIWMindMapWriterClass Writer;
+  TIWMindMapReaderClass Reader;
+};
 
-TMindMap::TSnapshotReader& SnapshotReader() {
-  static TMindMap::TSnapshotReader Reader;
-  return Reader;
+TSnapshotFormat& SnapshotFormat() {
+  static TSnapshotFormat Format;
+  return Format;
 }
 
 // Union of rectangles where the first one counts as it is.
@@ -48,9 +51,8 @@ struct TBoundsUnion {
 
 }  // namespace
 
-void TMindMap::SetSnapshotFormat(TSnapshotWriter Writer, TSnapshotReader Reader) {
-  SnapshotWriter() = std::move(Writer);
-  SnapshotReader() = std::move(Reader);
+void TMindMap::SetSnapshotFormat(TIWMindMapWriterClass Writer, TIWMindMapReaderClass Reader) {
+  SnapshotFormat() = {Writer, Reader};
 }
 
 // ---- Construction and teardown
@@ -87,12 +89,16 @@ void TMindMap::CreateStyles() {
   FLeveledStyle = std::make_unique<TLeveledMindMapStyle>();
   FMapStyle = std::make_unique<TMindMapStyle>(FLeveledStyle.get());
   FStyleSheet = StyleManager().GetDefaultStyleSheet();
+  BindStyles();
+  if (FStyleSheet) FStyleSheet->ApplyTo(*this);
+}
+
+void TMindMap::BindStyles() {
   for (TMindMapStyleBase* S :
        {static_cast<TMindMapStyleBase*>(FLeveledStyle.get()), static_cast<TMindMapStyleBase*>(FMapStyle.get())}) {
     S->OnChange = [this](TElementStyle&) { MapStyleChanged(); };
     S->OnNodeStyleChange = [this](TNodeStyleBase&) { StyleDefaultsChanged(); };
   }
-  if (FStyleSheet) FStyleSheet->ApplyTo(*this);
 }
 
 void TMindMap::ReleaseUnusedSurfaces() {
@@ -445,31 +451,235 @@ void TMindMap::NotifyNoteChanged(TMindMapNode* Node, int Flag) {
   if (FModelessEditor) FModelessEditor->NoteChanged(Node, Flag);
 }
 
-// ---- Undo recording
+// ---- Text exchange
+
+namespace {
+
+TIWFilerFactory& RequireFilerFactory() {
+  TIWFilerFactory* Factory = FilerFactory();
+  if (!Factory) throw Exception("No reader or writer of map documents is installed");
+  return *Factory;
+}
+
+}  // namespace
+
+std::string TMindMap::SaveToText(TMindMapFormatKind Kind, bool SelectedOnly) {
+  std::unique_ptr<TIWMindMapWriterBase> Writer = RequireFilerFactory().CreateWriter(*this, Kind);
+  std::string Text;
+  Writer->WriteMap(SelectedOnly, Text);
+  return Text;
+}
+
+void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
+  // The reader is made before the map is emptied: a text it refuses outright costs nothing.
+  std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFilerFactory().CreateReader(*this, Text, Kind);
+  Clear();
+  Reader->Read();
+  Reader.reset();
+  ReleaseUnusedSurfaces();
+}
+
+void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, bool RaiseErrors, TMindMapFormatKind Kind) {
+  try {
+    TMapUpdate Update(*this);
+    ResetHistory(Guid);
+    ReadFromText(Text, Kind);
+    if (Guid.empty()) FDocumentInfo.GuidToWrite = FDocumentInfo.GuidRead;
+    FLoaded = true;
+    FModified = false;
+  } catch (...) {
+    // A failed open never leaves a half-read document behind.
+    Close();
+    if (RaiseErrors) throw;
+    HandleException(std::current_exception());
+  }
+}
+
+// ---- Undo
 
 bool TMindMap::IsReadOnly() const {
   return FEditor && FEditor->GetReadOnly();
 }
 
 std::string TMindMap::TakeSnapshot() {
-  const TSnapshotWriter& Writer = SnapshotWriter();
-  return Writer ? Writer(*this) : std::string();
+  // The snapshot names the primary element by GUID, so that restoring it restores the selection.
+  if (TMindMapElement* Primary = GetSelectedElement()) Primary->GetGuid();
+  if (const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer) {
+    std::unique_ptr<TIWMindMapWriterBase> W = Writer.Create(*this);
+    std::string Text;
+    W->WriteMap(false, Text);
+    return Text;
+  }
+  // Without any format the step keeps its caption but holds no document; restoring it is refused.
+  if (!FilerFactory()) return std::string();
+  return SaveToText(mfkNative, false);
+}
+
+void TMindMap::ReadSnapshot(std::string_view Snapshot) {
+  // Every document has a text; an empty one would read as a new document and lose this one.
+  if (Snapshot.empty()) throw Exception("The undo step holds no document to restore");
+  if (const TIWMindMapReaderClass& Reader = SnapshotFormat().Reader) {
+    std::unique_ptr<TIWMindMapReaderBase> R = Reader.Create(*this, Snapshot);
+    Clear();
+    R->Read();
+    R.reset();
+    ReleaseUnusedSurfaces();
+    return;
+  }
+  ReadFromText(Snapshot, mfkNative);
+}
+
+void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
+  // The snapshot is read into a document of its own and swapped in only when it was read whole:
+  // a snapshot that fails leaves this document exactly as it was.
+  TMindMap Fresh(FImageCache);
+  Fresh.ReadSnapshot(Snapshot);
+  TMapUpdate Update(*this);
+  ResetSelection();
+  SwapDocument(Fresh);
+  FChangeFlags |= mcAll;
+}
+
+void TMindMap::SwapDocument(TMindMap& Other) {
+  using std::swap;
+  swap(FNodes, Other.FNodes);
+  swap(FCentralThemes, Other.FCentralThemes);
+  swap(FCrossLinks, Other.FCrossLinks);
+  swap(FNodeGroups, Other.FNodeGroups);
+  swap(FMainCentralTheme, Other.FMainCentralTheme);
+  swap(FTitle, Other.FTitle);
+  swap(FAutoNumberingStyle, Other.FAutoNumberingStyle);
+  // The elements' styles inherit from the map's styles: the styles travel with the elements.
+  swap(FLeveledStyle, Other.FLeveledStyle);
+  swap(FMapStyle, Other.FMapStyle);
+  swap(FStyleSheet, Other.FStyleSheet);
+  swap(FDocumentInfo.FormatVersion, Other.FDocumentInfo.FormatVersion);
+  swap(FDocumentInfo.GuidRead, Other.FDocumentInfo.GuidRead);
+  swap(FViewState, Other.FViewState);
+  swap(FSelection, Other.FSelection);
+  swap(FSearchResults, Other.FSearchResults);
+  swap(FHotNode, Other.FHotNode);
+  swap(FRearrangeMarker, Other.FRearrangeMarker);
+  swap(FLabelInsertionMarker, Other.FLabelInsertionMarker);
+  swap(FLayoutDirty, Other.FLayoutDirty);
+  swap(FLevelsDirty, Other.FLevelsDirty);
+  for (TMindMap* M : {this, &Other}) {
+    M->BindStyles();
+    auto Rebind = [M](TMindMapElement& E) { E.FMap = M; };
+    auto RebindComposite = [&Rebind](TCompositeElement& C) {
+      Rebind(C);
+      for (int I = 0; I < C.GetElementCount(); ++I) Rebind(*C.GetElement(I));
+    };
+    for (auto& N : M->FNodes) {
+      RebindComposite(*N);
+      RebindComposite(N->GetParentRelation());
+    }
+    for (auto& L : M->FCrossLinks) RebindComposite(*L);
+    for (auto& G : M->FNodeGroups) Rebind(*G);
+    // Topics remember their level per hierarchy epoch of their map.
+    M->HierarchyEdited();
+  }
 }
 
 void TMindMap::RecordUndo(std::string_view Caption) {
   if (IsReadOnly()) return;
-  if (TMindMapElement* Primary = GetSelectedElement()) Primary->GetGuid();
-  FUndo->SaveState(std::string(Caption), TakeSnapshot());
+  std::string Text(Caption);
+  std::string Snapshot = TakeSnapshot();
+  FUndo->SaveState(std::move(Text), std::move(Snapshot));
   FModified = true;
 }
 
 void TMindMap::PushUndo(std::string_view Caption) {
+  // Caption may be the text of the pending state that is discarded here.
+  const std::string Text(Caption);
+  DiscardPendingUndo();
   EndEditorInteraction();
-  RecordUndo(Caption);
+  RecordUndo(Text);
+}
+
+TMindMapNode* TMindMap::PushUndoForSelectedNode(std::string_view Caption) {
+  const std::string Text(Caption);
+  DiscardPendingUndo();
+  TMindMapNode* Node = EndEditorInteraction();
+  if (!Node) return nullptr;
+  RecordUndo(Text);
+  RevealNode(Node);
+  return Node;
+}
+
+TMindMapImage* TMindMap::PushUndoForSelectedImage(std::string_view Caption) {
+  const std::string Text(Caption);
+  DiscardPendingUndo();
+  EndEditorInteraction();
+  TMindMapImage* Image = GetSelectedImage();
+  if (Image) RecordUndo(Text);
+  return Image;
+}
+
+TContainedElement* TMindMap::PushUndoForSelectedContained(std::string_view Caption) {
+  const std::string Text(Caption);
+  DiscardPendingUndo();
+  EndEditorInteraction();
+  TContainedElement* Element = GetSelectedContainedElement();
+  if (Element) RecordUndo(Text);
+  return Element;
+}
+
+std::shared_ptr<TIWUndoState> TMindMap::BeginUndoableOperation(std::string_view Caption) {
+  std::string Text(Caption);
+  DiscardPendingUndo();
+  std::string Snapshot = TakeSnapshot();
+  FPendingUndo = std::make_shared<TIWUndoState>(std::move(Text), std::move(Snapshot));
+  return FPendingUndo;
+}
+
+std::shared_ptr<TIWUndoState> TMindMap::BeginMoveOperation() {
+  return BeginUndoableOperation(Translate("action_move", "Move"));
+}
+
+std::shared_ptr<TIWUndoState> TMindMap::BeginScaleImageOperation() {
+  return BeginUndoableOperation(Translate("undoable_op_transform_image", "Scale Image"));
+}
+
+void TMindMap::CommitUndoableOperation(const std::shared_ptr<TIWUndoState>& State) {
+  // A state that is no longer pending records nothing, and leaves a newer pending one alone.
+  if (!State || State != FPendingUndo) return;
+  const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
+  if (IsReadOnly()) return;
+  FUndo->SaveState(Pending->Caption, std::move(Pending->Snapshot));
+  FModified = true;
+}
+
+void TMindMap::CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& State) {
+  if (!State || State != FPendingUndo) return;
+  const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
+  RestoreSnapshot(Pending->Snapshot);
+}
+
+void TMindMap::DiscardPendingUndo() noexcept {
+  FPendingUndo.reset();
+}
+
+void TMindMap::SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<TIWUndoState>& State) {
+  SelectElement(Node);
+  if (FEditor && Node)
+    FEditor->EditNodeTextUndoable(Node, State);
+  else
+    CommitUndoableOperation(State);
+}
+
+void TMindMap::SelectAndEditNewText(TMindMapText* Text, const std::shared_ptr<TIWUndoState>& State, bool SelectAll) {
+  SelectElement(Text);
+  if (FEditor && Text)
+    FEditor->OpenInplaceEditor(Text, State, SelectAll);
+  else
+    CommitUndoableOperation(State);
 }
 
 void TMindMap::ResetHistory(std::string_view Guid) {
   FUndo->Clear();
+  // A pending step belongs to the document it was taken from.
+  DiscardPendingUndo();
   FDocumentInfo.GuidToWrite = Guid;
 }
 
@@ -482,24 +692,44 @@ bool TMindMap::CanRedo() const noexcept {
 std::string TMindMap::GetUndoCaption() const {
   return FUndo->GetUndoCaption();
 }
+std::string TMindMap::GetRedoCaption() const {
+  return FUndo->GetRedoCaption();
+}
 int TMindMap::GetUndoCount() const noexcept {
   return FUndo->UndoCount();
 }
 
 void TMindMap::Undo() {
-  if (CanUndo()) FUndo->Undo(TakeSnapshot());
+  // The interaction ends first: closing the in-place editor may itself record a step, and the
+  // snapshot of the current document must hold what it stored.
+  EndEditorInteraction();
+  if (!CanUndo()) return;
+  const bool WasModified = FModified;
+  try {
+    FUndo->Undo(TakeSnapshot());
+  } catch (...) {
+    FModified = WasModified;
+    throw;
+  }
 }
 
 void TMindMap::Redo() {
-  if (CanRedo()) FUndo->Redo(TakeSnapshot());
+  EndEditorInteraction();
+  if (!CanRedo()) return;
+  const bool WasModified = FModified;
+  try {
+    FUndo->Redo(TakeSnapshot());
+  } catch (...) {
+    FModified = WasModified;
+    throw;
+  }
 }
 
 void TMindMap::RestoreUndoState(TIWUndoState& State) {
+  // One bracket, so that the view hears of the restored document already marked modified.
   TMapUpdate Update(*this);
-  if (const TSnapshotReader& Reader = SnapshotReader()) {
-    Clear();
-    Reader(*this, State.Snapshot);
-  }
+  RestoreSnapshot(State.Snapshot);
+  DiscardPendingUndo();
   FModified = true;
 }
 
@@ -668,6 +898,15 @@ void TMindMap::RebuildCentralThemes() {
     FMainCentralTheme = nullptr;
   CentralThemesChanged();
   TitleChanged();
+}
+
+TNodeGroup* TMindMap::NewNodeGroup(const std::vector<TMindMapNode*>& Nodes) {
+  if (Nodes.empty()) return nullptr;
+  auto Group = std::make_unique<TNodeGroup>(this);
+  for (TMindMapNode* N : Nodes) Group->AddNode(N);
+  TNodeGroup* Result = Group.get();
+  FNodeGroups.push_back(std::move(Group));
+  return Result;
 }
 
 TCrossLink* TMindMap::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {

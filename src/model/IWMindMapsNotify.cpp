@@ -18,16 +18,16 @@ void TMindMap::BeginUpdate() {
 
 void TMindMap::EndUpdate() {
   if (FUpdateCount <= 0 || --FUpdateCount > 0) return;
-  if (FEditor && FChangeFlags != 0) DispatchChanges();
-  FChangeFlags = 0;
-}
-
-void TMindMap::DispatchChanges() {
-  // The requests of this bracket are taken as they stand: a notifier that opens a bracket of its
-  // own during the dispatch starts from an empty word and dispatches its own requests, so none of
-  // the outer requests can be lost on the way.
+  // The requests of this bracket are taken as they stand and the word is cleared before anything
+  // is dispatched: a notifier that opens a bracket of its own during the dispatch starts from an
+  // empty word and dispatches its own requests, so none of the outer requests can be lost on the
+  // way, and a view that raises leaves no stale request behind. Without a view they are dropped.
   const TMindMapChanges Flags = FChangeFlags;
   FChangeFlags = 0;
+  if (FEditor && Flags != 0) DispatchChanges(Flags);
+}
+
+void TMindMap::DispatchChanges(TMindMapChanges Flags) {
   if (Flags & mcHierarchy) HierarchyChanged();
   if ((Flags & mcViewState) && FEditor) FEditor->SetViewState(FViewState);
   if ((Flags & mcStyleSheet) && FEditor) FEditor->StyleSheetChanged(FStyleSheet);

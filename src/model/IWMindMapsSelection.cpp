@@ -1,12 +1,39 @@
-// The map's selection: the primary element, typed selection queries, selecting and toggling,
-// ending the view's interaction and revealing topics.
+// The map's selection: the primary element, typed selection queries, selecting, toggling and
+// focusing, ending the view's interaction, revealing topics, hit testing and the drop targets of
+// drags.
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/IWStyleManager.h"
+#include "model/LayoutOpts.h"
+#include "model/MindNodeStyleData.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
+
+namespace {
+
+template <class T>
+T* PrimaryOfType(TMindMapElement* E, TMindMapElementTypes Types) {
+  return E && (Types & ElementTypeBit(E->GetElementType())) ? static_cast<T*>(E) : nullptr;
+}
+
+struct TFlagGuard {
+  bool& Flag;
+  explicit TFlagGuard(bool& F) : Flag(F) { Flag = true; }
+  ~TFlagGuard() { Flag = false; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+};
+
+}  // namespace
+
+// ---- Queries
 
 TMindMapElement* TMindMap::GetSelectedElement() const noexcept {
   return FSelection.empty() ? nullptr : FSelection.front();
@@ -21,11 +48,110 @@ TMindMapNode* TMindMap::GetSelectedNode() const {
   return AsMindMapNode(GetSelectedElement());
 }
 
+TMindMapImage* TMindMap::GetSelectedImage() const {
+  return PrimaryOfType<TMindMapImage>(GetSelectedElement(), etsImages);
+}
+
+TMindMapText* TMindMap::GetSelectedText() const {
+  return PrimaryOfType<TMindMapText>(GetSelectedElement(), etsTexts);
+}
+
+TNodeGroup* TMindMap::GetSelectedNodeGroup() const {
+  return PrimaryOfType<TNodeGroup>(GetSelectedElement(), etsNodeGroups);
+}
+
+TMindMapRelation* TMindMap::GetSelectedRelation() const {
+  return PrimaryOfType<TMindMapRelation>(GetSelectedElement(), etsCrossLinks | etsParentRelations);
+}
+
+TContainedElement* TMindMap::GetSelectedContainedElement() const {
+  return PrimaryOfType<TContainedElement>(GetSelectedElement(), etsImages | etsTexts);
+}
+
 const std::vector<TMindMapElement*>& TMindMap::GetSelection(TMindMapElementTypes Types) const {
   for (TMindMapElement* E : FSelection)
     if (!(Types & ElementTypeBit(E->GetElementType()))) return FEmptyList;
   return FSelection;
 }
+
+bool TMindMap::SelectionHasType(TMindMapElementTypes Types) const {
+  return std::any_of(FSelection.begin(), FSelection.end(),
+                     [Types](TMindMapElement* E) { return (Types & ElementTypeBit(E->GetElementType())) != 0; });
+}
+
+void TMindMap::GetSelectedRootNodes(std::vector<TMindMapNode*>& List) const {
+  const std::vector<TMindMapElement*>& Selection = GetSelection(etsNodes);
+  if (Selection.empty()) return;
+  std::unordered_set<const TMindMapNode*> Selected;
+  Selected.reserve(Selection.size());
+  for (TMindMapElement* E : Selection) Selected.insert(static_cast<TMindMapNode*>(E));
+  // Roots grouped by parent (nil for the central themes), groups in order of first appearance.
+  // Each group is then sorted by sibling index alone, which is a strict weak order; comparing
+  // siblings by index and everything else by selection position in one comparison is not one.
+  std::vector<std::vector<TMindMapNode*>> Groups;
+  std::unordered_map<const TMindMapNode*, size_t> GroupOfParent;
+  for (TMindMapElement* E : Selection) {
+    auto* N = static_cast<TMindMapNode*>(E);
+    bool Covered = false;
+    for (const TMindMapNode* P = N->GetParent(); P && !Covered; P = P->GetParent()) Covered = Selected.count(P) > 0;
+    if (Covered) continue;
+    auto [It, Added] = GroupOfParent.try_emplace(N->GetParent(), Groups.size());
+    if (Added) Groups.emplace_back();
+    Groups[It->second].push_back(N);
+  }
+  for (auto& Group : Groups) {
+    std::vector<std::pair<int, TMindMapNode*>> Keyed;
+    Keyed.reserve(Group.size());
+    for (TMindMapNode* N : Group) Keyed.emplace_back(N->GetIndex(), N);
+    std::stable_sort(Keyed.begin(), Keyed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (auto& [Index, N] : Keyed) List.push_back(N);
+  }
+}
+
+void TMindMap::GetSelectedRootGuids(std::vector<std::string>& Guids) const {
+  std::vector<TMindMapNode*> Roots;
+  GetSelectedRootNodes(Roots);
+  for (TMindMapNode* N : Roots) Guids.push_back(N->GetGuid());
+}
+
+bool TMindMap::SelectionHoldsAllCentralThemes() const {
+  std::vector<TMindMapNode*> Roots;
+  GetSelectedRootNodes(Roots);
+  if (Roots.empty() || Roots.size() != FCentralThemes.size()) return false;
+  return std::all_of(Roots.begin(), Roots.end(), [](TMindMapNode* N) { return N->GetParent() == nullptr; });
+}
+
+std::string TMindMap::GetSelectedElementGuid() const {
+  TMindMapElement* E = GetSelectedElement();
+  return E ? E->GetStoredGuid() : std::string();
+}
+
+TElementStyle* TMindMap::GetFontStyleOf(TMindMapElement* Element, TFontStyles& Styles, int& Size) const {
+  if (TMindMapNode* N = AsMindMapNode(Element)) {
+    Styles = N->GetFontStyles();
+    Size = N->GetFontSize();
+    return &N->GetStyle();
+  }
+  if (Element && Element->GetElementType() == etText) {
+    TTextStyle& Style = static_cast<TMindMapText*>(Element)->GetStyle();
+    if (Style.IsFontDefined()) {
+      Styles = Style.GetFontStyles();
+      Size = Style.GetFontSize();
+    } else {
+      const TMindNodeStyleData& Data = StyleManager().GetTextData();
+      Styles = Data.GetFontStyles();
+      Size = Round(Data.GetFontSize());
+    }
+    return &Style;
+  }
+  return nullptr;
+}
+
+TElementStyle* TMindMap::GetSelectedFontStyle(TFontStyles& Styles, int& Size) const {
+  return GetFontStyleOf(GetSelectedElement(), Styles, Size);
+}
+
+// ---- Changing the selection
 
 void TMindMap::SelectElement(TMindMapElement* Element) {
   if (Element && FSelection.size() == 1 && FSelection.front() == Element) return;
@@ -61,10 +187,89 @@ void TMindMap::ToggleSelected(TMindMapElement* Element, bool AsPrimary) {
   SelectionChanged();
 }
 
+void TMindMap::FocusElement(TMindMapElement* Element) {
+  if (!Element) return;
+  if (!Element->Selected) {
+    SelectElement(Element);
+    return;
+  }
+  if (Element == GetSelectedElement()) return;
+  NotifyBeforeSelectionChange(GetSelectedElement());
+  auto It = std::find(FSelection.begin(), FSelection.end(), Element);
+  if (It != FSelection.end()) FSelection.erase(It);
+  FSelection.insert(FSelection.begin(), Element);
+  Element->Selected = true;
+  SelectionChanged();
+}
+
+void TMindMap::KeepPrimarySelection() {
+  if (FSelection.size() < 2) return;
+  while (FSelection.size() > 1) {
+    FSelection.back()->Selected = false;
+    FSelection.pop_back();
+  }
+  if (FEditor) FEditor->SelectionChanged();
+}
+
 void TMindMap::ResetSelection() {
   FSelection.clear();
   if (FModelessEditor) FModelessEditor->Clear();
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.Clear(); });
+}
+
+void TMindMap::DeselectInvisible(bool Single) {
+  if (FSelection.size() > 1) {
+    TMapUpdate Update(*this);
+    for (size_t I = FSelection.size(); I-- > 0;) {
+      if (I >= FSelection.size()) continue;
+      TMindMapElement* E = FSelection[I];
+      if (!E->IsVisible()) ToggleSelected(E, false);
+    }
+    return;
+  }
+  TMindMapElement* Primary = GetSelectedElement();
+  if (Single && Primary && !Primary->IsVisible()) SelectElement(nullptr);
+}
+
+void TMindMap::DeselectContainedElements(TCompositeElement* Composite) {
+  if (!Composite) return;
+  for (int I = 0; I < Composite->GetElementCount(); ++I) {
+    TContainedElement* E = Composite->GetElement(I);
+    if (!E->Selected) continue;
+    if (E == GetSelectedElement()) {
+      SelectElement(nullptr);
+      return;
+    }
+    FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), E), FSelection.end());
+    E->Selected = false;
+  }
+}
+
+bool TMindMap::SelectElementByGuid(std::string_view Guid) {
+  TMindMapElement* E = FindElementByGuid(Guid);
+  if (!E) return false;
+  SelectElement(E);
+  RevealNode(AsMindMapNode(E));
+  MakeSelectionVisible();
+  return true;
+}
+
+void TMindMap::SelectNodesByGuids(const std::vector<std::string>& Guids) {
+  if (Guids.empty()) return;
+  TMapUpdate Update(*this);
+  bool First = true;
+  for (const std::string& Guid : Guids) {
+    TMindMapNode* N = FindNodeByGuid(Guid);
+    if (!N) continue;
+    if (First) {
+      SelectElement(N);
+      RevealNode(N);
+      First = false;
+    } else if (!N->Selected) {
+      ToggleSelected(N, false);
+    }
+    FChangeFlags |= mcShowSelection;
+  }
 }
 
 void TMindMap::NotifyBeforeSelectionChange(TMindMapElement* Element) {
@@ -74,26 +279,34 @@ void TMindMap::NotifyBeforeSelectionChange(TMindMapElement* Element) {
 
 void TMindMap::CommitPendingEdits() {
   if (!FModelessEditor || FCommitRunning) return;
-  FCommitRunning = true;
-  struct TGuard {
-    bool& Flag;
-    ~TGuard() { Flag = false; }
-  } Guard{FCommitRunning};
+  TFlagGuard Guard(FCommitRunning);
   NotifyBeforeSelectionChange(GetSelectedElement());
 }
 
 TMindMapNode* TMindMap::EndEditorInteraction() {
-  TMindMapNode* Node = GetSelectedNode();
+  // The selection is read only once the interaction is over: closing the in-place editor of a new
+  // topic left empty deletes that topic, and a topic taken before would then be gone.
   if (FEditor && !FInteractionRunning) {
-    FInteractionRunning = true;
-    struct TGuard {
-      bool& Flag;
-      ~TGuard() { Flag = false; }
-    } Guard{FInteractionRunning};
+    TFlagGuard Guard(FInteractionRunning);
     FEditor->CancelInteraction();
   }
-  return FLoaded && Node && Node == GetSelectedElement() ? Node : nullptr;
+  return FLoaded ? GetSelectedNode() : nullptr;
 }
+
+void TMindMap::EditSelected() {
+  if (!GetSelectedElement()) return;
+  EndEditorInteraction();
+  KeepPrimarySelection();
+  // Read after the interaction ended, which may have freed the element selected before.
+  TMindMapElement* E = GetSelectedElement();
+  if (!E || !FEditor || !E->IsVisible()) return;
+  if (TMindMapNode* N = AsMindMapNode(E))
+    FEditor->EditNodeText(N);
+  else if (E->GetElementType() == etText)
+    FEditor->OpenInplaceEditor(static_cast<TMindMapText*>(E), nullptr, false);
+}
+
+// ---- Reveal
 
 void TMindMap::RevealNode(TMindMapNode* Node) {
   if (!Node) return;
@@ -104,12 +317,131 @@ void TMindMap::RevealNode(TMindMapNode* Node) {
   }
 }
 
+void TMindMap::RevealElement(TMindMapElement* Element) {
+  if (!Element) return;
+  switch (Element->GetElementType()) {
+    case etNode:
+      RevealNode(static_cast<TMindMapNode*>(Element));
+      return;
+    case etImage:
+    case etText: {
+      TCompositeElement* Container = static_cast<TContainedElement*>(Element)->GetContainer();
+      if (!Container) return;
+      if (TMindMapNode* N = AsMindMapNode(Container)) {
+        RevealNode(N);
+      } else if (Container->IsRelation()) {
+        auto* R = static_cast<TMindMapRelation*>(Container);
+        RevealNode(R->GetSource());
+        RevealNode(R->GetTarget());
+      }
+      return;
+    }
+    case etNone:
+    case etCrossLink:
+    case etParentRelation:
+    case etNodeGroup:
+      return;
+  }
+}
+
 void TMindMap::SetHotNode(TMindMapNode* Node) {
   if (Node == FHotNode) return;
   if (FHotNode) FHotNode->FHot = false;
   FHotNode = Node;
   if (Node) Node->FHot = true;
   ElementChanged(Node);
+}
+
+// ---- Hit testing
+
+TMindMapElement* TMindMap::HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const {
+  for (auto It = FCentralThemes.rbegin(); It != FCentralThemes.rend(); ++It)
+    if (TMindMapElement* E = (*It)->FindAt(Point, Exclude, WithElements)) return E;
+  return nullptr;
+}
+
+TMindMapNode* TMindMap::FindTopicAt(const TFloatPoint& Point, const TMindMapNode* Exclude) const {
+  return AsMindMapNode(HitTest(Point, Exclude, false));
+}
+
+TMindMapNode* TMindMap::FindNodeAt(const TFloatPoint& Point) const {
+  for (auto It = FCentralThemes.rbegin(); It != FCentralThemes.rend(); ++It)
+    if (TMindMapNode* N = (*It)->FindIndicatorAt(Point)) return N;
+  return nullptr;
+}
+
+TMindMapElement* TMindMap::FindRelationAt(const TFloatPoint& Point) const {
+  auto Test = [&Point](TMindMapRelation& R) -> TMindMapElement* {
+    if (!R.IsVisible()) return nullptr;
+    if (TContainedElement* E = R.FindElementAt(Point, nullptr)) return E;
+    return R.HitTest(Point) ? &R : nullptr;
+  };
+  for (auto It = FCrossLinks.rbegin(); It != FCrossLinks.rend(); ++It)
+    if (TMindMapElement* E = Test(**It)) return E;
+  for (auto& N : FNodes)
+    if (TMindMapElement* E = Test(N->GetParentRelation())) return E;
+  return nullptr;
+}
+
+TNodeGroup* TMindMap::FindNodeGroupAt(const TFloatPoint& Point) const {
+  for (auto It = FNodeGroups.rbegin(); It != FNodeGroups.rend(); ++It)
+    if ((*It)->HitTest(Point)) return It->get();
+  return nullptr;
+}
+
+TMindMapNode* TMindMap::FindDropParent(TMindMapNode* Node, const std::vector<TMindMapNode*>& Nodes,
+                                       const TFloatPoint& Point) const {
+  if (!Node || Nodes.empty()) return nullptr;
+  TMindMapNode* Candidate = FindTopicAt(Point, Node);
+  if (!Candidate) return nullptr;
+  const uint8_t Own = Candidate->GetLayoutMode();
+  const uint8_t Effective = Own != lmParent ? Own : Candidate->GetInheritedLayoutMode();
+  if (Effective == lmMatrix || Candidate == Node->GetParent()) return nullptr;
+  for (TMindMapNode* N : Nodes)
+    if (N && (N->GetParent() == Candidate || !N->CanMoveTo(Candidate))) return nullptr;
+  return Candidate;
+}
+
+TMindMapNode* TMindMap::FindContainerDropTarget(TContainedElement* Element, const TFloatPoint& Point,
+                                                bool CtrlDown) const {
+  if (!Element) return nullptr;
+  TMindMapNode* Own = AsMindMapNode(Element->GetContainer());
+  if (!Own) return nullptr;
+  TMindMapNode* Target = FindTopicAt(Point, nullptr);
+  if (Target != Own) return Target;
+  if (IsNestedLabel(Element)) return Target;
+  return CtrlDown ? nullptr : Target;
+}
+
+namespace {
+TRearrangeMarkerTest& MarkerTest() {
+  static TRearrangeMarkerTest Test = nullptr;
+  return Test;
+}
+}  // namespace
+
+void SetRearrangeMarkerTest(TRearrangeMarkerTest Test) noexcept {
+  MarkerTest() = Test;
+}
+
+void UpdateRearrangeMarker(TMindMap& Map, TMindMapNode* Node, const std::vector<TMindMapNode*>& Nodes,
+                           const TFloatPoint& Point) {
+  const TRearrangeMarkerTest Test = MarkerTest();
+  if (!Test || !Test(Map, Node, Nodes, Point)) Map.GetRearrangeMarker().Clear();
+}
+
+void FindContainerTextDropMarker(TMindMap& Map, TMindMapText* Text, const TFloatPoint& Point) {
+  TRearrangeMarker& Marker = Map.GetLabelInsertionMarker();
+  TCompositeElement* Container = Text ? Text->GetContainer() : nullptr;
+  if (Container && Text->IsNested()) {
+    TContainedElement* Under = Container->FindElementAt(Point, Text);
+    if (IsNestedLabel(Under)) {
+      Marker.Rect = Under->Bounds();
+      Marker.Valid = true;
+      return;
+    }
+  }
+  Marker.Valid = false;
 }
 
 }  // namespace iw

@@ -1,6 +1,8 @@
 // A view for tests: an IMindMapEditor that records every call the map makes, in order.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
   std::vector<std::string> Calls;
   bool ReadOnly = false;
   iw::TViewState ViewState;
+  // What the view does when the map asks it to end its interaction (closing an in-place editor).
+  std::function<void()> OnCancelInteraction;
+  // The pending undo state handed over with the last in-place edit of a new element.
+  std::shared_ptr<iw::TIWUndoState> PendingState;
 
   void Clear() { Calls.clear(); }
   int Count(const std::string& Name) const {
@@ -26,7 +32,10 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
     return false;
   }
   void InsertImage() override { Calls.push_back("InsertImage"); }
-  void CancelInteraction() override { Calls.push_back("CancelInteraction"); }
+  void CancelInteraction() override {
+    Calls.push_back("CancelInteraction");
+    if (OnCancelInteraction) OnCancelInteraction();
+  }
   void ShowNoteEditor() override { Calls.push_back("ShowNoteEditor"); }
   void BeginGroupBorderMode() override { Calls.push_back("BeginGroupBorderMode"); }
   void GetViewState(iw::TViewState& State) override {
@@ -46,8 +55,14 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
   void SelectionChanged() override { Calls.push_back("SelectionChanged"); }
   void SetViewState(const iw::TViewState&) override { Calls.push_back("SetViewState"); }
   void EditNodeText(iw::TMindMapNode*) override { Calls.push_back("EditNodeText"); }
-  void EditNodeTextUndoable(iw::TMindMapNode*, void*) override { Calls.push_back("EditNodeTextUndoable"); }
-  void OpenInplaceEditor(iw::TMindMapText*, void*, bool) override { Calls.push_back("OpenInplaceEditor"); }
+  void EditNodeTextUndoable(iw::TMindMapNode*, std::shared_ptr<iw::TIWUndoState> State) override {
+    Calls.push_back("EditNodeTextUndoable");
+    PendingState = State;
+  }
+  void OpenInplaceEditor(iw::TMindMapText*, std::shared_ptr<iw::TIWUndoState> State, bool) override {
+    Calls.push_back("OpenInplaceEditor");
+    PendingState = State;
+  }
   void StyleSheetChanged(iw::TStyleSheet*) override { Calls.push_back("StyleSheetChanged"); }
   void LayoutChanged(iw::TMindMapElement* Element) override {
     Calls.push_back(Element ? "LayoutChanged(element)" : "LayoutChanged");

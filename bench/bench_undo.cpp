@@ -1,0 +1,135 @@
+// The undo cycle on large maps: taking a whole-document snapshot, restoring one (read into a fresh
+// document and swapped in), and the memory a full undo stack holds. Snapshots are written in the
+// test format of the model tests until the native format replaces it.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/model/TestFilers.h"
+#include "foundation/IWUndoManagers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWStyleManager.h"
+
+namespace {
+
+using namespace iw;
+
+[[maybe_unused]] const bool AllocatorKeepsMemory = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  return true;
+}();
+
+void EnsureSheet() {
+  TStyleManager& M = StyleManager();
+  if (M.GetStyleSheetCount() > 0) return;
+  M.AddColorScheme(std::make_unique<TSimpleColorScheme>("bench.scheme", 0xE0E0E0, 0x404040));
+  M.AddStyleSheet(std::make_unique<TStyleSheet>("bench.sheet", "bench.scheme", sbsRoundRect, penCable));
+}
+
+// A tree of Count topics, eight children per topic, every topic with a short text, laid out.
+void BuildMap(TMindMap& Map, int Count) {
+  {
+    TMapUpdate Update(Map);
+    Map.InitNew("Root", "", true);
+    std::vector<TMindMapNode*> Nodes{Map.GetCentralTheme(0)};
+    Nodes.reserve(static_cast<size_t>(Count));
+    for (int I = 1; I < Count; ++I) {
+      TMindMapNode* N =
+          Map.NewNode(Nodes[static_cast<size_t>((I - 1) / 8)], {double(I % 100) * 150, double(I / 100) * 40});
+      N->SetText("Topic number " + std::to_string(I), tfPlain);
+      Nodes.push_back(N);
+    }
+  }
+  Map.UpdateLayout();
+}
+
+void SetCounters(benchmark::State& State, int Count) {
+  State.counters["topics"] = Count;
+  State.counters["ns/topic"] = benchmark::Counter(
+      static_cast<double>(Count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_TakeSnapshot(benchmark::State& State) {
+  EnsureSheet();
+  iwtest::TScopedTestFilers Filers;
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  BuildMap(Map, Count);
+  size_t Bytes = 0;
+  for (auto _ : State) {
+    std::shared_ptr<TIWUndoState> Pending = Map.BeginUndoableOperation("Move");
+    Bytes = Pending->Snapshot.size();
+    benchmark::DoNotOptimize(Pending.get());
+  }
+  SetCounters(State, Count);
+  State.counters["snapshot bytes"] = static_cast<double>(Bytes);
+}
+
+void BM_RestoreSnapshot(benchmark::State& State) {
+  EnsureSheet();
+  iwtest::TScopedTestFilers Filers;
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  BuildMap(Map, Count);
+  for (auto _ : State) {
+    State.PauseTiming();
+    std::shared_ptr<TIWUndoState> Pending = Map.BeginUndoableOperation("Move");
+    State.ResumeTiming();
+    Map.CancelUndoableOperation(Pending);
+  }
+  if (Map.GetNodeCount() != Count) State.SkipWithError("the restored map lost topics");
+  SetCounters(State, Count);
+}
+
+// One step of the cycle as the user sees it: an undo and a redo, each writing the current document
+// and restoring the other one.
+void BM_UndoRedo(benchmark::State& State) {
+  EnsureSheet();
+  iwtest::TScopedTestFilers Filers;
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  BuildMap(Map, Count);
+  Map.PushUndo("Change Title");
+  Map.SetTitle("Changed");
+  for (auto _ : State) {
+    Map.Undo();
+    Map.Redo();
+  }
+  SetCounters(State, Count);
+}
+
+// The heap a full stack of 100 states holds, measured once.
+void BM_FullUndoStackMemory(benchmark::State& State) {
+  EnsureSheet();
+  iwtest::TScopedTestFilers Filers;
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  BuildMap(Map, Count);
+  const int Limit = Map.GetUndoManager().Limit();
+  size_t Held = 0;
+  for (auto _ : State) {
+    Map.ResetHistory("");
+    malloc_trim(0);
+    const size_t Before = mallinfo2().uordblks;
+    for (int I = 0; I <= Limit; ++I) Map.PushUndo("Step");
+    Held = mallinfo2().uordblks - Before;
+  }
+  State.counters["states"] = Map.GetUndoCount();
+  State.counters["MiB"] = static_cast<double>(Held) / (1024.0 * 1024.0);
+  State.counters["bytes/state"] = static_cast<double>(Held) / Map.GetUndoCount();
+  State.counters["topics"] = Count;
+}
+
+BENCHMARK(BM_TakeSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullUndoStackMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

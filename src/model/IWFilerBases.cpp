@@ -1,0 +1,136 @@
+// The read driver and services shared by every map reader, the writer base and the program-wide
+// filer factory slot.
+#include "model/IWFilerBases.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/IWStyleManager.h"
+#include "model/NestedNodeLayouters.h"
+
+namespace iw {
+
+namespace {
+
+std::unique_ptr<TIWFilerFactory>& FactorySlot() {
+  static std::unique_ptr<TIWFilerFactory> Factory;
+  return Factory;
+}
+
+}  // namespace
+
+TIWFilerFactory* FilerFactory() noexcept {
+  return FactorySlot().get();
+}
+
+std::unique_ptr<TIWFilerFactory> SetFilerFactory(std::unique_ptr<TIWFilerFactory> Factory) {
+  std::swap(FactorySlot(), Factory);
+  return Factory;
+}
+
+// ---- Reader base
+
+TIWMindMapReaderBase::TIWMindMapReaderBase(TMindMap& Map, std::string_view) : TIWMindMapFilerBase(Map) {}
+
+void TIWMindMapReaderBase::ReadSelection(bool) {}
+
+void TIWMindMapReaderBase::Read() {
+  BeginRead();
+  std::exception_ptr Failure;
+  try {
+    ReadMap();
+  } catch (...) {
+    Failure = std::current_exception();
+  }
+  // The epilogue makes whatever was read consistent; the reader's own failure is the one to report.
+  try {
+    EndRead();
+  } catch (...) {
+    if (!Failure) Failure = std::current_exception();
+  }
+  if (Failure) std::rethrow_exception(Failure);
+}
+
+void TIWMindMapReaderBase::BeginRead() {
+  FMap.SetLoadState(1);
+  FMap.BeginUpdate();
+}
+
+void TIWMindMapReaderBase::EndRead() {
+  std::exception_ptr Failure;
+  try {
+    FMap.RebuildCentralThemes();
+    FMap.RemoveDanglingCrossLinks();
+    if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
+    if (!FMap.GetSelectedElement())
+      if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
+    for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
+    TNestedNodeLayouter::PropagateLayoutKinds(FMap);
+    FMap.UpdateLayout();
+  } catch (...) {
+    Failure = std::current_exception();
+  }
+  FMap.SetLoadState(0);
+  FMap.RequestChanges(mcAll);
+  try {
+    FMap.EndUpdate();
+  } catch (...) {
+    if (!Failure) Failure = std::current_exception();
+  }
+  if (Failure) std::rethrow_exception(Failure);
+}
+
+void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, bool AsCentralThemes) {
+  TMindMap& Map = Reader.GetMap();
+  Map.SetLoadState(2);
+  Map.BeginUpdate();
+  try {
+    Reader.ReadSelection(AsCentralThemes);
+    Map.RequestChanges(mcShowSelection);
+  } catch (...) {
+    Map.SetLoadState(0);
+    try {
+      Map.EndUpdate();
+    } catch (...) {
+    }
+    throw;
+  }
+  Map.SetLoadState(0);
+  Map.EndUpdate();
+}
+
+TMindMapNode* TIWMindMapReaderBase::CreateTopic() {
+  return FMap.CreateLoadingNode();
+}
+
+TCrossLink* TIWMindMapReaderBase::CreateCrossLink() {
+  return FMap.AddCrossLink(nullptr, nullptr);
+}
+
+TNodeGroup* TIWMindMapReaderBase::CreateNodeGroup(const std::vector<TMindMapNode*>& Nodes) {
+  return FMap.NewNodeGroup(Nodes);
+}
+
+void TIWMindMapReaderBase::RebuildCentralThemes() {
+  FMap.RebuildCentralThemes();
+}
+
+void TIWMindMapReaderBase::CompleteReadTopics(int FirstNew) {
+  // Readers may call this before the central themes are rebuilt: every topic without parent heads
+  // a branch.
+  const int Count = FMap.GetNodeCount();
+  for (int I = 0; I < Count; ++I) {
+    TMindMapNode* N = FMap.GetNode(I);
+    if (!N->GetParent()) N->UpdateChildrenVisibility();
+  }
+  for (int I = std::max(FirstNew, 0); I < Count; ++I) FMap.GetNode(I)->EndLoading();
+}
+
+// ---- Writer base
+
+void TIWMindMapWriterBase::WriteSelection() {}
+
+}  // namespace iw

@@ -1,0 +1,147 @@
+// The bases of every reader and writer of map documents, native or foreign, the read driver the
+// readers share, and the abstract filer factory through which a map obtains its readers and writers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace iw {
+
+class TCrossLink;
+class TMindMap;
+class TMindMapNode;
+class TNodeGroup;
+
+// Format kinds: 0 and 1 the native document, 2 PDF, 3 PNG, 4 SVG, 5 HTML outline, 6 plain-text
+// outline, 7 OPML, 8 FreeMind, 9 iThoughts; 10 and above name no format.
+using TMindMapFormatKind = uint8_t;
+inline constexpr TMindMapFormatKind mfkNative = 0;
+inline constexpr TMindMapFormatKind mfkNative2 = 1;
+inline constexpr TMindMapFormatKind mfkPdf = 2;
+inline constexpr TMindMapFormatKind mfkPng = 3;
+inline constexpr TMindMapFormatKind mfkSvg = 4;
+inline constexpr TMindMapFormatKind mfkHtml = 5;
+inline constexpr TMindMapFormatKind mfkText = 6;
+inline constexpr TMindMapFormatKind mfkOpml = 7;
+inline constexpr TMindMapFormatKind mfkFreeMind = 8;
+inline constexpr TMindMapFormatKind mfkIThoughts = 9;
+
+// The map a reader fills or a writer reads; not owned.
+class TIWMindMapFilerBase {
+ public:
+  explicit TIWMindMapFilerBase(TMindMap& Map) noexcept : FMap(Map) {}
+  TIWMindMapFilerBase(const TIWMindMapFilerBase&) = delete;
+  TIWMindMapFilerBase& operator=(const TIWMindMapFilerBase&) = delete;
+  virtual ~TIWMindMapFilerBase() = default;
+
+  TMindMap& GetMap() const noexcept { return FMap; }
+
+ protected:
+  TMindMap& FMap;
+};
+
+class TIWMindMapReaderBase : public TIWMindMapFilerBase {
+ public:
+  // The base keeps the map only; a derived reader keeps the source text it is given.
+  TIWMindMapReaderBase(TMindMap& Map, std::string_view Text);
+
+  // Reads the whole source into the map; called by Read between its prologue and epilogue.
+  virtual void ReadMap() = 0;
+  // Reads a pasted selection into the map; the base reads nothing.
+  virtual void ReadSelection(bool AsCentralThemes);
+  // Whether the reader can paste what the clipboard holds now. A class-level question: each
+  // reader class hides it with its own static answer.
+  static bool CanPaste() { return false; }
+
+  // The read driver: ReadMap inside a bracket with the map in load state 1; the epilogue (central
+  // themes, dangling links, style sheet, selection, visibility, layout kinds, layout) runs also
+  // when ReadMap raises, and a fresh map is announced to its view once, with every change.
+  // An exception of ReadMap passes on after the epilogue.
+  void Read();
+  // Pastes: Reader's ReadSelection inside a bracket with the map in load state 2, then the
+  // selection is to be shown; the load state returns to 0 also when the reader raises.
+  static void ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, bool AsCentralThemes);
+
+ protected:
+  void BeginRead();
+  void EndRead();
+
+  // A new topic in its loading state (it reports nothing until completed), at the origin, without
+  // parent, appended to the map's topics.
+  TMindMapNode* CreateTopic();
+  // A new cross link without ends, appended to the map's cross links.
+  TCrossLink* CreateCrossLink();
+  // A new group border holding Nodes; nil for an empty list.
+  TNodeGroup* CreateNodeGroup(const std::vector<TMindMapNode*>& Nodes);
+  void RebuildCentralThemes();
+  // Brings the visibility below every central theme up to date, then ends the loading state of
+  // every topic from index FirstNew on (the topic count before the reader made any).
+  void CompleteReadTopics(int FirstNew);
+};
+
+class TIWMindMapWriterBase : public TIWMindMapFilerBase {
+ public:
+  explicit TIWMindMapWriterBase(TMindMap& Map) noexcept : TIWMindMapFilerBase(Map) {}
+
+  // Puts the selection on the clipboard; the base puts nothing.
+  virtual void WriteSelection();
+  // Writes the map as text; writers that support it write only the selected branches when
+  // SelectedOnly is set.
+  virtual void WriteMap(bool SelectedOnly, std::string& Text) = 0;
+};
+
+// Class references: how a factory makes a reader or writer of a registered class, and how it asks
+// a reader class whether it can paste.
+struct TIWMindMapReaderClass {
+  std::unique_ptr<TIWMindMapReaderBase> (*Create)(TMindMap& Map, std::string_view Text) = nullptr;
+  bool (*CanPaste)() = nullptr;
+  explicit operator bool() const noexcept { return Create != nullptr; }
+  friend bool operator==(const TIWMindMapReaderClass&, const TIWMindMapReaderClass&) = default;
+};
+
+struct TIWMindMapWriterClass {
+  std::unique_ptr<TIWMindMapWriterBase> (*Create)(TMindMap& Map) = nullptr;
+  explicit operator bool() const noexcept { return Create != nullptr; }
+  friend bool operator==(const TIWMindMapWriterClass&, const TIWMindMapWriterClass&) = default;
+};
+
+template <class TReader>
+TIWMindMapReaderClass ReaderClassOf() noexcept {
+  return {[](TMindMap& Map, std::string_view Text) -> std::unique_ptr<TIWMindMapReaderBase> {
+            return std::make_unique<TReader>(Map, Text);
+          },
+          [] { return TReader::CanPaste(); }};
+}
+
+template <class TWriter>
+TIWMindMapWriterClass WriterClassOf() noexcept {
+  return {[](TMindMap& Map) -> std::unique_ptr<TIWMindMapWriterBase> { return std::make_unique<TWriter>(Map); }};
+}
+
+// Hands out readers and writers by format kind; the caller owns and frees what it gets.
+class TIWFilerFactory {
+ public:
+  TIWFilerFactory() = default;
+  TIWFilerFactory(const TIWFilerFactory&) = delete;
+  TIWFilerFactory& operator=(const TIWFilerFactory&) = delete;
+  virtual ~TIWFilerFactory() = default;
+
+  // A reader that can paste what the clipboard holds, or nil.
+  virtual std::unique_ptr<TIWMindMapReaderBase> CreateClipboardReader(TMindMap& Map) = 0;
+  // A reader of Text in Kind; empty text gives a reader that reads nothing.
+  virtual std::unique_ptr<TIWMindMapReaderBase> CreateReader(TMindMap& Map, std::string_view Text,
+                                                             TMindMapFormatKind Kind) = 0;
+  virtual std::unique_ptr<TIWMindMapWriterBase> CreateWriter(TMindMap& Map, TMindMapFormatKind Kind) = 0;
+  virtual void RegisterReader(TIWMindMapReaderClass ReaderClass, TMindMapFormatKind Kind) = 0;
+  virtual void RegisterWriter(TIWMindMapWriterClass WriterClass, TMindMapFormatKind Kind) = 0;
+};
+
+// The program-wide factory; nil until the native format installs one.
+TIWFilerFactory* FilerFactory() noexcept;
+// Installs Factory as the program-wide factory and gives back the one it replaces.
+std::unique_ptr<TIWFilerFactory> SetFilerFactory(std::unique_ptr<TIWFilerFactory> Factory);
+
+}  // namespace iw

@@ -1,0 +1,202 @@
+// The update bracket: the order in which the outermost close dispatches each combination of
+// requests, nesting, exceptions inside a bracket and brackets closed without a view.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ModelTestKit.h"
+#include "RecordingMindMapEditor.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+
+namespace iw {
+namespace {
+
+using iwtest::TRecordingMindMapEditor;
+using Calls = std::vector<std::string>;
+
+// An outline panel that writes into the view's log, so that the relative order shows.
+class TSharedLogListener : public TCustomHierarchyListener {
+ public:
+  explicit TSharedLogListener(Calls& Log) : FLog(Log) {}
+  void SelectionChanged(TMindMapElement*) override { FLog.push_back("Listener.SelectionChanged"); }
+  void NoteChanged(TMindMapNode*, int) override {}
+  void CommitEdits(TMindMapElement*) override {}
+  void Clear() override {}
+  void HierarchyChanged() override { FLog.push_back("Listener.HierarchyChanged"); }
+
+ private:
+  Calls& FLog;
+};
+
+// One request kind: how a command asks for it and what the view (and the outline) then receive.
+struct TRequest {
+  const char* Name;
+  void (*Ask)(TMindMap& Map);
+  Calls Received;
+};
+
+// In the fixed dispatch order.
+const std::vector<TRequest>& Requests() {
+  static const std::vector<TRequest> List = {
+      {"re-layout", [](TMindMap& M) { M.HierarchyChanged(); }, {"Listener.HierarchyChanged"}},
+      {"view state",
+       [](TMindMap& M) {
+         M.SetViewState({120, 3, 4, true});
+       },
+       {"SetViewState"}},
+      {"style sheet", [](TMindMap& M) { M.RequestChanges(mcStyleSheet); }, {"StyleSheetChanged"}},
+      {"title", [](TMindMap& M) { M.TitleChanged(); }, {"MapTitleChanged"}},
+      {"selection", [](TMindMap& M) { M.SelectionChanged(); }, {"SelectionChanged", "Listener.SelectionChanged"}},
+      {"tools and repaint", [](TMindMap& M) { M.RequestChanges(mcLayout); }, {"LayoutChanged"}},
+      {"repaint", [](TMindMap& M) { M.ElementChanged(nullptr); }, {"Invalidate"}},
+      {"reveal", [](TMindMap& M) { M.MakeSelectionVisible(); }, {"MakeNodeVisible"}},
+  };
+  return List;
+}
+
+class UpdateBracket : public testing::Test {
+ protected:
+  void SetUp() override {
+    Map.InitNew("Root", "", true);
+    Map.UpdateLayout();
+    Map.AddHierarchyListener(&Listener);
+  }
+  void TearDown() override { Map.RemoveHierarchyListener(&Listener); }
+  void Attach() {
+    Map.SetEditor(View);
+    View->Clear();
+  }
+
+  iwtest::TTestStyles Styles;
+  TMindMap Map;
+  std::shared_ptr<TRecordingMindMapEditor> View = std::make_shared<TRecordingMindMapEditor>();
+  TSharedLogListener Listener{View->Calls};
+};
+
+TEST_F(UpdateBracket, EveryCombinationOfRequestsIsDispatchedOnceInTheFixedOrder) {
+  const auto& List = Requests();
+  Attach();
+  for (unsigned Set = 0; Set < (1u << List.size()); ++Set) {
+    std::string Names;
+    Calls Expected;
+    for (size_t I = 0; I < List.size(); ++I)
+      if (Set & (1u << I)) {
+        Names += std::string(List[I].Name) + ", ";
+        Expected.insert(Expected.end(), List[I].Received.begin(), List[I].Received.end());
+      }
+    SCOPED_TRACE(Names);
+    View->Clear();
+    {
+      TMapUpdate Update(Map);
+      // Asked in the reverse of the dispatch order, each twice.
+      for (size_t I = List.size(); I-- > 0;)
+        if (Set & (1u << I)) {
+          List[I].Ask(Map);
+          List[I].Ask(Map);
+        }
+      EXPECT_TRUE(View->Calls.empty());
+    }
+    EXPECT_EQ(View->Calls, Expected);
+    EXPECT_EQ(Map.GetChangeFlags(), 0);
+  }
+}
+
+TEST_F(UpdateBracket, NestedBracketsDispatchOnceAtTheOutermostClose) {
+  Attach();
+  Map.BeginUpdate();
+  Map.TitleChanged();
+  Map.BeginUpdate();
+  Map.SelectionChanged();
+  {
+    TMapUpdate Inner(Map);
+    Map.TitleChanged();
+    Map.ElementChanged(nullptr);
+  }
+  Map.EndUpdate();
+  EXPECT_TRUE(View->Calls.empty());
+  EXPECT_TRUE(Map.IsUpdating());
+  Map.EndUpdate();
+  EXPECT_EQ(View->Calls, (Calls{"MapTitleChanged", "SelectionChanged", "Listener.SelectionChanged", "Invalidate"}));
+  // An unbalanced close changes nothing.
+  View->Clear();
+  Map.EndUpdate();
+  EXPECT_FALSE(Map.IsUpdating());
+  EXPECT_TRUE(View->Calls.empty());
+}
+
+TEST_F(UpdateBracket, AnExceptionInsideABracketStillClosesAndDispatchesIt) {
+  Attach();
+  EXPECT_THROW(
+      {
+        TMapUpdate Update(Map);
+        Map.TitleChanged();
+        {
+          TMapUpdate Inner(Map);
+          Map.ElementChanged(nullptr);
+          throw std::runtime_error("command failed");
+        }
+      },
+      std::runtime_error);
+  EXPECT_FALSE(Map.IsUpdating());
+  EXPECT_EQ(View->Calls, (Calls{"MapTitleChanged", "Invalidate"}));
+
+  // A view that raises while a bracket closes because of another exception: the first one arrives.
+  struct TRaisingView : TRecordingMindMapEditor {
+    void Invalidate() override { throw std::logic_error("view failed"); }
+  };
+  Map.SetEditor(std::make_shared<TRaisingView>());
+  EXPECT_THROW(
+      {
+        TMapUpdate Update(Map);
+        Map.ElementChanged(nullptr);
+        throw std::runtime_error("command failed");
+      },
+      std::runtime_error);
+  // Raised by the view alone, the exception reaches the caller and leaves no request behind.
+  EXPECT_THROW(
+      {
+        TMapUpdate Update(Map);
+        Map.ElementChanged(nullptr);
+        Map.TitleChanged();
+      },
+      std::logic_error);
+  EXPECT_FALSE(Map.IsUpdating());
+  Attach();
+  Map.BeginUpdate();
+  Map.EndUpdate();
+  EXPECT_TRUE(View->Calls.empty());
+}
+
+TEST_F(UpdateBracket, WithoutAViewRequestsAreDropped) {
+  {
+    TMapUpdate Update(Map);
+    for (const TRequest& R : Requests()) R.Ask(Map);
+  }
+  // The outline is told only through the dispatch, so it heard nothing either.
+  EXPECT_TRUE(View->Calls.empty());
+  Attach();
+  Map.BeginUpdate();
+  Map.EndUpdate();
+  EXPECT_TRUE(View->Calls.empty());
+}
+
+TEST_F(UpdateBracket, RevealRunsAPendingLayoutFirst) {
+  Attach();
+  Map.InvalidateLayout();
+  {
+    TMapUpdate Update(Map);
+    Map.MakeSelectionVisible();
+  }
+  EXPECT_FALSE(Map.IsLayoutDirty());
+  ASSERT_FALSE(View->Calls.empty());
+  EXPECT_EQ(View->Calls.back(), "MakeNodeVisible");
+  // The layout's own bracket announced the new positions before the view scrolled.
+  EXPECT_EQ(View->Count("LayoutChanged"), 1);
+}
+
+}  // namespace
+}  // namespace iw

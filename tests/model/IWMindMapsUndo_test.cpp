@@ -1,0 +1,321 @@
+// The undo cycle: whole-document snapshots, the 100-step history, undo and redo giving back the
+// very same document, failed reloads, read-only views, two-phase operations, adding a topic with
+// its text, and opening documents from text.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModelTestKit.h"
+#include "RecordingMindMapEditor.h"
+#include "TestFilers.h"
+#include "foundation/IWUndoManagers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "platform/Notices.h"
+#include "platform/SysUtils.h"
+
+namespace iw {
+namespace {
+
+using iwtest::TRecordingMindMapEditor;
+
+class UndoCycle : public testing::Test {
+ protected:
+  void SetUp() override {
+    Map.InitNew("Root", "", true);
+    Root = Map.GetCentralTheme(0);
+  }
+  void Attach() {
+    Map.SetEditor(View);
+    View->Clear();
+  }
+  // The document as a snapshot holds it (which names the primary element by its GUID).
+  std::string Document() {
+    if (TMindMapElement* E = Map.GetSelectedElement()) E->GetGuid();
+    return Map.SaveToText(mfkNative, false);
+  }
+  // A command as the editing commands are shaped: record, then change.
+  TMindMapNode* AddTopic(TMindMapNode* Parent, const std::string& Text) {
+    Map.PushUndo("Add Topic");
+    TMindMapNode* N = Map.NewNode(Parent, {static_cast<double>(Map.GetNodeCount()) * 10.5, 3.25});
+    N->SetText(Text, tfPlain);
+    Map.SelectElement(N);
+    return N;
+  }
+  std::string TopUndo() const { return Map.GetUndoManager().UndoStates().back()->Snapshot; }
+  std::string TopRedo() const { return Map.GetUndoManager().RedoStates().back()->Snapshot; }
+
+  iwtest::TTestStyles Styles;
+  iwtest::TScopedTestFilers Filers;
+  TMindMap Map;
+  TMindMapNode* Root = nullptr;
+  std::shared_ptr<TRecordingMindMapEditor> View = std::make_shared<TRecordingMindMapEditor>();
+};
+
+TEST_F(UndoCycle, AHundredAndOneCommandsKeepAHundredStates) {
+  for (int I = 0; I <= 100; ++I) Map.SetTitle("Title " + std::to_string(I));
+  EXPECT_EQ(Map.GetUndoCount(), 100);
+  EXPECT_EQ(Map.GetUndoCaption(), "Change Title");
+  int Undone = 0;
+  while (Map.CanUndo()) {
+    Map.Undo();
+    ++Undone;
+  }
+  EXPECT_EQ(Undone, 100);
+  // The state before the first command is gone: the first title stays.
+  EXPECT_EQ(Map.GetTitle(), "Title 0");
+  EXPECT_TRUE(Map.CanRedo());
+  // A new command empties the redo stack.
+  Map.SetTitle("Another");
+  EXPECT_FALSE(Map.CanRedo());
+}
+
+TEST_F(UndoCycle, UndoAndRedoRestoreByteIdenticalDocuments) {
+  Attach();
+  TMindMapNode* A = AddTopic(Root, "Alpha\rtwo lines");
+  TMindMapNode* B = AddTopic(A, "Beta\\path");
+  AddTopic(Root, "Gamma");
+  Map.PushUndo("Link");
+  Map.AddCrossLink(B, Root);
+  Map.SetTitle("A map");
+  Map.PushUndo("Fold");
+  A->SetCollapsed(true);
+  Map.SelectElement(B);
+  const int Steps = Map.GetUndoCount();
+  ASSERT_EQ(Steps, 6);
+
+  std::vector<std::string> After;  // the document after each step, newest last
+  After.push_back(Document());
+  for (int I = 0; I < Steps; ++I) {
+    const std::string Before = TopUndo();
+    const std::string Caption = Map.GetUndoCaption();
+    Map.SetModified(false);
+    Map.Undo();
+    EXPECT_EQ(Document(), Before);
+    EXPECT_EQ(Map.GetRedoCaption(), Caption);
+    EXPECT_TRUE(Map.IsModified());
+    After.push_back(Before);
+  }
+  EXPECT_FALSE(Map.CanUndo());
+  EXPECT_EQ(Map.GetNodeCount(), 1);
+  for (int I = 0; I < Steps; ++I) {
+    const std::string Expected = TopRedo();
+    Map.Redo();
+    EXPECT_EQ(Document(), Expected);
+    EXPECT_EQ(Expected, After[static_cast<size_t>(Steps - 1 - I)]);
+  }
+  // The document is whole again: the hierarchy, the link, the title and the selection.
+  ASSERT_EQ(Map.GetNodeCount(), 4);
+  TMindMapNode* NewB = Map.GetSelectedNode();
+  ASSERT_NE(NewB, nullptr);
+  EXPECT_EQ(NewB->GetText(), "Beta\\path");
+  EXPECT_EQ(NewB->GetParent()->GetText(), "Alpha\rtwo lines");
+  EXPECT_TRUE(NewB->GetParent()->IsCollapsed());
+  EXPECT_EQ(Map.GetCrossLinkCount(), 1);
+  EXPECT_EQ(Map.GetTitle(), "A map");
+  // Every element now belongs to this map, and the view heard of the new document.
+  for (int I = 0; I < Map.GetNodeCount(); ++I) EXPECT_EQ(Map.GetNode(I)->GetMap(), &Map);
+  EXPECT_EQ(Map.GetCrossLink(0)->GetMap(), &Map);
+  EXPECT_GE(View->Count("SelectionChanged"), 1);
+  EXPECT_GE(View->Count("StyleSheetChanged"), 1);
+}
+
+TEST_F(UndoCycle, AFailedReloadLeavesTheMapAndTheStacksAsTheyWere) {
+  AddTopic(Root, "One");
+  AddTopic(Root, "Two");
+  Map.Undo();  // one state on each stack
+  Attach();
+  struct TCase {
+    const char* Name;
+    std::string Snapshot;
+  };
+  const TCase Cases[] = {
+      {"not the format at all", "garbage"},
+      {"malformed half way", std::string(iwtest::TestMapHeader) + "\nnode\t-1\t\t0\t0\t0\t1\tPartial\nnode\tx\n"},
+      {"the reader fails after reading topics",
+       std::string(iwtest::TestMapHeader) + "\nnode\t-1\t\t0\t0\t0\t1\tPartial\nraise\n"},
+      {"empty", ""},
+  };
+  for (bool Redo : {false, true}) {
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Name) + (Redo ? " (redo)" : " (undo)"));
+      const auto& Stack = Redo ? Map.GetUndoManager().RedoStates() : Map.GetUndoManager().UndoStates();
+      Stack.back()->Snapshot = Case.Snapshot;
+      Map.SetModified(false);
+      const std::string Before = Document();
+      View->Clear();
+      EXPECT_THROW(Redo ? Map.Redo() : Map.Undo(), Exception);
+      EXPECT_EQ(Document(), Before);
+      EXPECT_EQ(Map.GetNodeCount(), 2);
+      EXPECT_EQ(Map.GetUndoCount(), 1);
+      EXPECT_EQ(Map.GetUndoManager().RedoCount(), 1);
+      EXPECT_EQ(Stack.back()->Snapshot, Case.Snapshot);  // the state is kept
+      EXPECT_EQ(Stack.back()->Caption, "Add Topic");
+      EXPECT_FALSE(Map.IsModified());
+      EXPECT_FALSE(Map.IsUpdating());
+      EXPECT_EQ(Map.GetLoadState(), 0);
+      EXPECT_EQ(View->Count("SelectionChanged"), 0);
+    }
+  }
+}
+
+TEST_F(UndoCycle, AReadOnlyViewRecordsNothing) {
+  Attach();
+  View->ReadOnly = true;
+  Map.SetModified(false);
+  Map.SetTitle("Changed anyway");
+  EXPECT_EQ(Map.GetTitle(), "Changed anyway");
+  EXPECT_EQ(Map.GetUndoCount(), 0);
+  EXPECT_FALSE(Map.IsModified());
+  std::shared_ptr<TIWUndoState> State = Map.BeginMoveOperation();
+  Map.CommitUndoableOperation(State);
+  EXPECT_EQ(Map.GetUndoCount(), 0);
+  EXPECT_EQ(Map.GetPendingUndo(), nullptr);
+}
+
+TEST_F(UndoCycle, TwoPhaseOperations) {
+  TMindMapNode* A = AddTopic(Root, "A");
+  A->SetPosition({10, 20});
+  const int Steps = Map.GetUndoCount();
+  const std::string Before = Document();
+
+  // Cancel: the map is exactly as before and the history unchanged.
+  std::shared_ptr<TIWUndoState> Move = Map.BeginMoveOperation();
+  EXPECT_EQ(Move->Caption, "Move");
+  A->SetPosition({500.125, -7});
+  Root->SetPosition({1, 1});
+  Map.CancelUndoableOperation(Move);
+  EXPECT_EQ(Document(), Before);
+  EXPECT_EQ(Map.GetUndoCount(), Steps);
+  EXPECT_EQ(Map.GetPendingUndo(), nullptr);
+
+  // Commit, with the caption changed by the drop.
+  std::shared_ptr<TIWUndoState> Drop = Map.BeginMoveOperation();
+  Drop->Caption = "Change Parent";
+  Map.GetNode(1)->SetPosition({40, 40});
+  Map.CommitUndoableOperation(Drop);
+  EXPECT_EQ(Map.GetUndoCount(), Steps + 1);
+  EXPECT_EQ(Map.GetUndoCaption(), "Change Parent");
+  Map.Undo();
+  EXPECT_EQ(Document(), Before);
+
+  // Another snapshot in between: commit and cancel of the stale state do nothing.
+  std::shared_ptr<TIWUndoState> Stale = Map.BeginScaleImageOperation();
+  EXPECT_EQ(Stale->Caption, "Scale Image");
+  // Restoring a snapshot makes every element anew: elements are found again after it.
+  AddTopic(Map.GetCentralTheme(0), "In between");
+  const std::string Now = Document();
+  const int Count = Map.GetUndoCount();
+  std::shared_ptr<TIWUndoState> Newer = Map.BeginUndoableOperation("Resize");
+  Map.CommitUndoableOperation(Stale);
+  Map.CancelUndoableOperation(Stale);
+  EXPECT_EQ(Map.GetUndoCount(), Count);
+  EXPECT_EQ(Document(), Now);
+  EXPECT_EQ(Map.GetPendingUndo(), Newer.get());  // left alone
+  Map.DiscardPendingUndo();
+  Map.CommitUndoableOperation(Newer);
+  EXPECT_EQ(Map.GetUndoCount(), Count);
+}
+
+TEST_F(UndoCycle, AnAddedTopicReachesTheHistoryWithItsFirstText) {
+  Attach();
+  const std::string Empty = Document();
+  std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation("Add Topic");
+  TMindMapNode* N = Map.NewNode(Root, {100, 0});
+  Map.SelectAndEditNewTopic(N, State);
+  EXPECT_EQ(View->PendingState, State);
+  EXPECT_EQ(Map.GetSelectedNode(), N);
+  EXPECT_EQ(Map.GetUndoCount(), 0);
+  // The view's in-place editor ends with a typed text.
+  N->SetText("Typed", tfPlain);
+  Map.CommitUndoableOperation(View->PendingState);
+  EXPECT_EQ(Map.GetUndoCount(), 1);
+  EXPECT_EQ(Map.GetUndoCaption(), "Add Topic");
+  Map.Undo();
+  EXPECT_EQ(Document(), Empty);
+  Map.Redo();
+  ASSERT_NE(Map.GetSelectedNode(), nullptr);
+  EXPECT_EQ(Map.GetSelectedNode()->GetText(), "Typed");
+
+  // Ended without a change: cancelling removes the topic and records nothing.
+  const std::string Before = Document();
+  State = Map.BeginUndoableOperation("Add Topic");
+  Map.SelectAndEditNewTopic(Map.NewNode(Map.GetCentralTheme(0), {200, 0}), State);
+  Map.CancelUndoableOperation(View->PendingState);
+  EXPECT_EQ(Document(), Before);
+  EXPECT_EQ(Map.GetUndoCount(), 1);
+
+  // Without a view the step is committed at once.
+  Map.SetEditor(nullptr);
+  State = Map.BeginUndoableOperation("Add Topic");
+  Map.SelectAndEditNewTopic(Map.NewNode(Map.GetCentralTheme(0), {300, 0}), State);
+  EXPECT_EQ(Map.GetUndoCount(), 2);
+  EXPECT_EQ(Map.GetPendingUndo(), nullptr);
+}
+
+TEST_F(UndoCycle, UndoEndsTheInteractionBeforeItTakesTheDocument) {
+  Attach();
+  AddTopic(Root, "A");
+  // The view's in-place editor stores a text when it is closed.
+  View->OnCancelInteraction = [this] {
+    if (Map.GetSelectedNode() && Map.GetSelectedNode()->GetText() == "A") Map.GetSelectedNode()->SetText("A!", tfPlain);
+  };
+  Map.Undo();
+  View->OnCancelInteraction = nullptr;
+  Map.Redo();
+  ASSERT_NE(Map.GetSelectedNode(), nullptr);
+  EXPECT_EQ(Map.GetSelectedNode()->GetText(), "A!");
+}
+
+TEST_F(UndoCycle, LoadingFromText) {
+  const std::string Text = Document();
+  TMindMap Other;
+  Other.LoadFromText(Text, "GUID-1", true, mfkNative);
+  EXPECT_TRUE(Other.IsLoaded());
+  EXPECT_FALSE(Other.IsModified());
+  EXPECT_EQ(Other.SaveToText(mfkNative, false), Text);
+  EXPECT_EQ(Other.GetDocumentInfo().GuidToWrite, "GUID-1");
+
+  // A malformed text closes the map; the error reaches the caller or the central handler.
+  Other.SetTitle("To be lost");
+  EXPECT_THROW(Other.LoadFromText("not a map", "", true, mfkNative), EConvertError);
+  EXPECT_FALSE(Other.IsLoaded());
+  EXPECT_EQ(Other.GetNodeCount(), 0);
+  EXPECT_FALSE(Other.CanUndo());
+
+  std::vector<std::string> Shown;
+  SetExceptionHandler([&Shown](std::exception_ptr E) { Shown.push_back(ExceptionMessage(E)); });
+  Other.LoadFromText(Text, "", true, mfkNative);
+  Other.LoadFromText("not a map", "", false, mfkNative);
+  SetExceptionHandler(nullptr);
+  EXPECT_EQ(Shown, (std::vector<std::string>{"Not a test map"}));
+  EXPECT_FALSE(Other.IsLoaded());
+  EXPECT_EQ(Other.GetNodeCount(), 0);
+}
+
+TEST_F(UndoCycle, WithoutAnyFormatStepsCannotBeRestored) {
+  std::unique_ptr<TIWFilerFactory> Saved = SetFilerFactory(nullptr);
+  Map.SetTitle("Recorded without a document");
+  EXPECT_EQ(Map.GetUndoCount(), 1);
+  EXPECT_THROW(Map.Undo(), Exception);
+  EXPECT_EQ(Map.GetTitle(), "Recorded without a document");
+  EXPECT_EQ(Map.GetUndoCount(), 1);
+  EXPECT_THROW(Map.SaveToText(mfkNative, false), Exception);
+
+  // A snapshot format of its own serves the undo cycle without any factory.
+  TMindMap::SetSnapshotFormat(WriterClassOf<iwtest::TTestMapWriter>(), ReaderClassOf<iwtest::TTestMapReader>());
+  Map.SetTitle("Second");
+  Map.Undo();
+  EXPECT_EQ(Map.GetTitle(), "Recorded without a document");
+  Map.Redo();
+  EXPECT_EQ(Map.GetTitle(), "Second");
+  TMindMap::SetSnapshotFormat({}, {});
+  SetFilerFactory(std::move(Saved));
+}
+
+}  // namespace
+}  // namespace iw
