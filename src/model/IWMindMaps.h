@@ -291,6 +291,15 @@ class TContainedElement : public TMindMapElement {
   bool HitTest(const TFloatPoint& Point) const override;
   virtual void UpdateSize() {}
   void UpdateAndPlace();
+  // Neighbours of the same kind (nested labels among nested labels, free elements among free
+  // ones) in the container's list, -1 when none; moving reorders among that kind only.
+  int FindNextPeerIndex() const;
+  int FindPrevPeerIndex() const;
+  void MoveForward();
+  void MoveBack();
+  // Takes the element out of its container, which frees it: it must not be used afterwards.
+  void Detach();
+  void MoveToContainer(TCompositeElement* NewContainer);
 
  private:
   friend class TCompositeElement;

@@ -1,4 +1,5 @@
-// Elements contained in topics and relations: free pictures and free texts (labels).
+// Elements contained in topics and relations: free pictures and free texts (labels), the word-wrap
+// adapter of free texts and the geometry of a free text's call-out tail.
 #pragma once
 
 #include <memory>
@@ -6,11 +7,14 @@
 #include <string_view>
 
 #include "model/IWMindMaps.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsWrap.h"
 #include "model/MapPictures.h"
 
 namespace iw {
 
 class TMindNodeStyleData;
+class TMindMapText;
 
 class TMindMapImage : public TContainedElement {
  public:
@@ -23,11 +27,14 @@ class TMindMapImage : public TContainedElement {
 
   const std::string& GetImageKey() const noexcept { return FImageKey; }
   const std::string& GetThumbnailKey() const noexcept { return FThumbnailKey; }
+  // A new key or thumbnail key clears the link and loads the picture.
   void SetImageName(std::string_view ImageKey, std::string_view ThumbnailKey);
+  // The thumbnail from the map's image cache, else the picture itself; none when neither exists.
   void LoadSurface();
   const TIconSurface& GetSurface() const noexcept { return FSurface; }
   void SetSurface(TIconSurface Surface);
   double GetScale() const noexcept { return FScale; }
+  // Kept within 0.1 to 10; the resize handle's scale within 0.05 to 100.
   void SetScale(double Scale);
   void SetDragScale(double Scale);
   uint8_t GetClip() const noexcept { return FClip; }
@@ -37,12 +44,21 @@ class TMindMapImage : public TContainedElement {
   bool IsPositionLocked() const noexcept { return FPositionLocked; }
   void SetPositionLocked(bool Value);
   const std::string& GetLink() const noexcept { return FLink; }
+  // Trimmed, with "/" for "\"; no notification.
   void SetLink(std::string_view Link);
   const TImageSource* GetSource() const noexcept { return FSource.get(); }
+  // Keeps a copy (nil allowed); no notification.
   void SetSource(const TImageSource* Source);
+  // Width and height on the map.
   const TFloatPoint& GetShownSize() const noexcept { return FShownSize; }
+  // Where the square of a circle or square clip is cut out of the scaled picture.
   const TFloatPoint& GetCropOffset() const noexcept { return FCropOffset; }
+  // The dots per inch shown for the picture.
   int GetResolution() const;
+  // A link is set, or a full-size picture exists behind the thumbnail.
+  bool HasLinkTarget() const noexcept;
+  bool IsLockedOrLarge() const noexcept;
+  // Change 0: the picture was replaced, 1: it was removed from the store.
   void ImageStoreChanged(std::string_view Key, int Change);
 
  private:
@@ -51,7 +67,7 @@ class TMindMapImage : public TContainedElement {
 
   double FAngle = 0;
   TFloatPoint FCropOffset;
-  uint8_t FClip = 0;
+  uint8_t FClip = icNone;
   TFloatPoint FShownSize{32, 32};
   TIconSurface FSurface;
   std::string FImageKey;
@@ -62,9 +78,29 @@ class TMindMapImage : public TContainedElement {
   std::string FThumbnailKey;
 };
 
+// The word-wrap adapter of a free text.
+class TTextWordWrapState : public TElementWordWrapState {
+ public:
+  explicit TTextWordWrapState(TMindMapText& Text);
+
+ protected:
+  void SetText(std::string_view Text) override;
+  double MeasureText(std::string_view Text) override;
+  std::string GetText() const override;
+  void Init(TMindMapElement& Element) override;
+
+ private:
+  TMindMapText* FText = nullptr;
+};
+
+// Invalidation flags of a free text.
+inline constexpr uint8_t tfTextChanged = 0x01;
+inline constexpr uint8_t tfStyleChanged = 0x02;
+
 class TMindMapText : public TContainedElement {
  public:
   explicit TMindMapText(TCompositeElement* Container);
+  ~TMindMapText() override;
 
   void GetBounds(TFloatRect& Rect) const override;
   TMindMapElementType GetElementType() const override { return etText; }
@@ -75,19 +111,24 @@ class TMindMapText : public TContainedElement {
   void SetColor(TColor Color) override;
   void UpdateSize() override;
 
+  // As for topics: 2 and 3 mean the in-place editor is open.
   uint8_t EditState = 0;
 
   const std::string& GetText() const noexcept { return FText; }
   TTextFormat GetTextFormat() const noexcept { return FTextFormat; }
   const std::string& GetPlainText() const noexcept { return FPlainText; }
+  // Line breaks normalised and trimmed; nothing when text and format are unchanged.
   void SetText(std::string_view Text, TTextFormat Format);
   void UpdatePlainText();
   bool IsNested() const noexcept { return FNested; }
+  // Only texts inside a topic can be nested labels.
   void SetNested(bool Value);
   TTextStyle& GetStyle() const noexcept { return *FStyle; }
   void Invalidate(uint8_t Flags);
   uint8_t GetInvalidationFlags() const noexcept { return FInvalidFlags; }
+  // Widened to Width (never below its natural width) and placed below Top of its topic.
   void PlaceAsNestedLabel(double Width, double Top);
+  // Also sets the line size of the font used.
   TFloatPoint MeasureText(std::string_view Text);
   // Natural width and height.
   TFloatPoint GetSize() const noexcept { return {FNaturalWidth, FSize.Y}; }
@@ -95,9 +136,30 @@ class TMindMapText : public TContainedElement {
   const TFloatPoint& GetExtent() const noexcept { return FExtent; }
   const TFloatPoint& GetLineSize() const noexcept { return FLineSize; }
   double GetNaturalWidth() const noexcept { return FNaturalWidth; }
+  // The text's extent centred on the anchor; a widened label's text keeps to its alignment side.
+  void GetTextRect(TFloatRect& Rect) const;
+  TStyleTextAlign GetEffectiveAlign() const;
   TColor GetFillColor() const;
   TColor GetTextColor() const;
+  double GetFontSize() const;
+  TFontStyles GetFontStyles() const;
+  // Style takes the own values with the effective colours and font.
+  void GetEffectiveStyle(TTextStyle& Style) const;
+  // Each colour that is not the default becomes an own value.
   void SetColors(TColor Fill, TColor Text);
+  static bool IsDefaultColor(TColor Color) noexcept { return Color == clDefault; }
+
+  // ---- Word wrap
+  void ApplyDefaultWrap(bool Force);
+  bool IsWrappable() const;
+  // Acts only while a word-wrap state exists.
+  void SetWrapWidth(int Width);
+  TTextWordWrapState& CreateWordWrapState();
+  void FreeWordWrapState();
+  bool HasWordWrapState() const noexcept { return FWordWrapState != nullptr; }
+  TTextWordWrapState* GetWordWrapState() const noexcept { return FWordWrapState.get(); }
+  int GetMaxWrapWidth() const;
+  int GetMinWrapWidth() const;
 
  private:
   void StyleChanged();
@@ -112,8 +174,26 @@ class TMindMapText : public TContainedElement {
   std::string FText;
   TTextFormat FTextFormat = tfMarkdown;
   TFloatPoint FExtent;
-  uint8_t FInvalidFlags = 0x01;
+  uint8_t FInvalidFlags = tfTextChanged;
   bool FUpdating = false;
+  std::unique_ptr<TTextWordWrapState> FWordWrapState;
 };
+
+// The tail of a free text's call-out bubble, for the painter.
+struct TCalloutGeometry {
+  // What the tail points at: the container's anchor, or for a nested label a point left of it.
+  TFloatPoint Anchor;
+  // The side of the bubble the tail leaves from: 0 top, 1 right, 2 bottom, 3 left.
+  int Side = 0;
+  // The middle of the tail's base on that side.
+  TFloatPoint Base;
+  // Half the base, pointing against the clockwise run of the outline.
+  TFloatPoint HalfBase;
+  // The end of the tail: the anchor when near, else 20 units toward it, or where the line toward
+  // it reaches the container's box.
+  TFloatPoint Tip;
+};
+// False when the text's style has no call-out or the anchor lies inside the text's bounds.
+bool CalcCalloutGeometry(const TMindMapText& Text, TCalloutGeometry& Geometry);
 
 }  // namespace iw
