@@ -309,6 +309,45 @@ TEST_F(NativeFormat, NewerDocumentVersionOpensButIsMarked) {
   EXPECT_FALSE(Map.GetDocumentInfo().FromNewerVersion);
 }
 
+TEST_F(NativeFormat, GeneratorsOfOtherEditions) {
+  // Positions of the first Mac edition are in its own units; only the Windows edition's view state
+  // is taken; the touch and Android editions may leave out the DOCTYPE; version 1 is Windows.
+  struct TCase {
+    const char* Header;
+    bool WithDocType;
+    bool Accepted;
+    double X;
+    int Zoom;
+  } Cases[] = {
+      {R"(generator="IdeaweaveOSX" doc-version="3")", true, true, 40, 100},
+      {R"(generator="IdeaweaveOSXN" doc-version="3")", true, true, 30, 100},
+      {R"(generator="IdeaweaveTouch" doc-version="3")", false, true, 30, 100},
+      {R"(generator="IdeaweaveAndroid" doc-version="2")", false, true, 30, 100},
+      {R"(generator="IdeaweaveWin32" doc-version="3")", true, true, 30, 50},
+      {R"(generator="ideaweavewin32" doc-version="3")", true, true, 30, 50},
+      {R"(generator="SomethingElse" doc-version="3")", true, true, 30, 100},
+      {R"(generator="SomethingElse" doc-version="3")", false, false, 0, 0},
+      {R"(generator="IdeaweaveTouch" doc-version="1")", false, false, 0, 0},
+      {R"(generator="IdeaweaveOSX" doc-version="1")", true, true, 30, 50},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Header) + (C.WithDocType ? " with DOCTYPE" : " without DOCTYPE"));
+    const std::string Text = Doc(R"(<meta><scrollstate zoom="50"/></meta><topics><topic id="0" x="30.00"/></topics>)",
+                                 C.Header, C.WithDocType ? "<!DOCTYPE ideaweave-mindmaps>" : "");
+    TMindMap Fresh;
+    if (!C.Accepted) {
+      EXPECT_THROW(Fresh.LoadFromText(Text, "", true, mfkNative), EMapFormatError);
+      continue;
+    }
+    Fresh.LoadFromText(Text, "", true, mfkNative);
+    ASSERT_EQ(Fresh.GetNodeCount(), 1);
+    EXPECT_DOUBLE_EQ(Fresh.GetNode(0)->Position().X, C.X);
+    TViewState View;
+    Fresh.GetViewState(View);
+    EXPECT_EQ(View.Zoom, C.Zoom);
+  }
+}
+
 TEST_F(NativeFormat, TextsThatAreNoDocumentGiveAClearError) {
   struct TCase {
     const char* Name;
