@@ -226,6 +226,24 @@ TEST_F(NativeFormat, TextsSurviveSaveAndLoadExactly) {
   }
 }
 
+TEST_F(NativeFormat, TextsSurviveUndoAndRedo) {
+  Read(Doc(R"(<topics><topic id="0" text="start"/></topics>)"));
+  TMindMapNode* T = Map.GetNode(0);
+  Map.RecordUndo("Edit");
+  T->SetText("&lt; a &amp;amp; \\N\rb", tfPlain);
+  Map.RecordUndo("Edit again");
+  Map.GetNode(0)->SetText("later", tfPlain);
+  Map.Undo();
+  EXPECT_EQ(Map.GetNode(0)->GetText(), "&lt; a &amp;amp; \\N\rb");
+  Map.Undo();
+  EXPECT_EQ(Map.GetNode(0)->GetText(), "start");
+  Map.Redo();
+  Map.Redo();
+  EXPECT_EQ(Map.GetNode(0)->GetText(), "later");
+  Map.Undo();
+  EXPECT_EQ(Map.GetNode(0)->GetText(), "&lt; a &amp;amp; \\N\rb");
+}
+
 TEST_F(NativeFormat, TextsOfOtherEditionsDecodeAsBefore) {
   struct TCase {
     const char* Name;
