@@ -1,6 +1,5 @@
 // The undo cycle on large maps: taking a whole-document snapshot, restoring one (read into a fresh
-// document and swapped in), and the memory a full undo stack holds. Snapshots are written in the
-// test format of the model tests until the native format replaces it.
+// document and swapped in), and the memory a full undo stack holds. Snapshots are native map XML.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -8,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/model/TestFilers.h"
 #include "foundation/IWUndoManagers.h"
+#include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWStyleManager.h"
@@ -25,6 +24,8 @@ using namespace iw;
 }();
 
 void EnsureSheet() {
+  static const bool Installed = (InstallNativeFormat(), true);
+  (void)Installed;
   TStyleManager& M = StyleManager();
   if (M.GetStyleSheetCount() > 0) return;
   M.AddColorScheme(std::make_unique<TSimpleColorScheme>("bench.scheme", 0xE0E0E0, 0x404040));
@@ -56,7 +57,6 @@ void SetCounters(benchmark::State& State, int Count) {
 
 void BM_TakeSnapshot(benchmark::State& State) {
   EnsureSheet();
-  iwtest::TScopedTestFilers Filers;
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);
@@ -72,7 +72,6 @@ void BM_TakeSnapshot(benchmark::State& State) {
 
 void BM_RestoreSnapshot(benchmark::State& State) {
   EnsureSheet();
-  iwtest::TScopedTestFilers Filers;
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);
@@ -90,7 +89,6 @@ void BM_RestoreSnapshot(benchmark::State& State) {
 // and restoring the other one.
 void BM_UndoRedo(benchmark::State& State) {
   EnsureSheet();
-  iwtest::TScopedTestFilers Filers;
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);
@@ -106,7 +104,6 @@ void BM_UndoRedo(benchmark::State& State) {
 // The heap a full stack of 100 states holds, measured once.
 void BM_FullUndoStackMemory(benchmark::State& State) {
   EnsureSheet();
-  iwtest::TScopedTestFilers Filers;
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);

@@ -15,7 +15,7 @@ void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
   std::vector<std::pair<TMindMapNode*, uint8_t>> Stack;
   for (TMindMapNode* Theme : Map.CentralThemes()) {
     const uint8_t Kind = Theme->GetLayoutMode();
-    Stack.emplace_back(Theme, Kind == lmParent ? lmFree : Kind);
+    Stack.emplace_back(Theme, Kind == lmParent ? uint8_t(lmFree) : Kind);
     while (!Stack.empty()) {
       auto [Node, Inherited] = Stack.back();
       Stack.pop_back();
@@ -23,7 +23,7 @@ void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
       for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
         TMindMapNode* Child = *It;
         const uint8_t A = Child->GetLayoutMode();
-        uint8_t B = A == Inherited ? lmParent : A;
+        uint8_t B = A == Inherited ? uint8_t(lmParent) : A;
         if (A != lmParent && (Inherited == lmRadial || Inherited == lmMatrix)) B = lmParent;
         if (A == lmRadial && Inherited != lmFree) B = lmParent;
         if (B != A) Child->SetLayoutMode(B);

@@ -713,7 +713,9 @@ TEST(FilerFactory, FormatKindsByFileName) {
     SCOPED_TRACE(C.Name);
     TMindMapFormatKind Kind = 99;
     EXPECT_EQ(FormatFromFileName(C.Name, Kind), C.Known);
-    if (C.Known) EXPECT_EQ(Kind, C.Kind);
+    if (C.Known) {
+      EXPECT_EQ(Kind, C.Kind);
+    }
   }
   EXPECT_TRUE(IsImportableFile("x.opml"));
   EXPECT_FALSE(IsImportableFile("x.pdf"));
@@ -841,7 +843,9 @@ TEST(MapDriver, MalformedDocumentsGiveAClearError) {
     const auto R = iwtest::RunProgram({IW_IWDEV_PATH, "map-dump", Dir.File(C.Name)});
     EXPECT_EQ(R.ExitCode, 1);
     EXPECT_TRUE(R.Out.empty());
-    if (std::string(C.Name) != "truncated.iwdx") EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+    if (std::string(C.Name) != "truncated.iwdx") {
+      EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+    }
     EXPECT_FALSE(R.Err.empty());
   }
 }

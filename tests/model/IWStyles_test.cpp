@@ -141,8 +141,9 @@ TEST_F(BuiltInStyles, SchemeCatalogue) {
     EXPECT_EQ(S.GetStrokeColor(0), C.Stroke0);
     EXPECT_EQ(S.GetFillColor(C.Count - 1), C.FillLast);
     EXPECT_EQ(S.GetStrokeColor(C.Count - 1), C.StrokeLast);
-    if (const auto* P = dynamic_cast<const TPalettizedColorScheme*>(&S))
+    if (const auto* P = dynamic_cast<const TPalettizedColorScheme*>(&S)) {
       EXPECT_EQ(P->GetStrokePalette().Count(), C.Count);
+    }
   }
   // Derived palettes: the dark bright scheme darkens every stroke into its fill except the central
   // theme's; the dark aqua scheme repeats the main branches' fill for the central theme.
@@ -282,7 +283,9 @@ TEST_F(BuiltInStyles, ModernLooksInLightAndDark) {
       const TNodeStyle& T = S.GetNodeStyle().GetStyleForLevel(L);
       const double Expected = L == 0 ? C.Width0 : C.Width1;
       EXPECT_EQ(T.IsAssigned(nsaBorderWidth), Expected != NotAssigned) << "level " << L;
-      if (Expected != NotAssigned) EXPECT_EQ(T.GetBorderWidth(), Expected) << "level " << L;
+      if (Expected != NotAssigned) {
+        EXPECT_EQ(T.GetBorderWidth(), Expected) << "level " << L;
+      }
     }
     ASSERT_EQ(S.GetRelationStyle().GetLevelCount(), C.ConnectorLevels);
     EXPECT_EQ(S.GetRelationStyle().GetStyleForLevel(0).GetLineStyle(), C.Line0);
