@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -64,9 +65,9 @@ std::string ScientificText(double V, int Prec) {
   auto E = S.find('e');
   std::string Mant = S.substr(0, E);
   int Exp = std::atoi(S.c_str() + E + 1);
-  std::string ExpDigits = std::to_string(std::abs(Exp));
-  while (ExpDigits.size() < 3) ExpDigits.insert(0, "0");
-  return Mant + "E" + (Exp < 0 ? "-" : "+") + ExpDigits;
+  char ExpText[16];
+  std::snprintf(ExpText, sizeof ExpText, "E%c%03d", Exp < 0 ? '-' : '+', std::abs(Exp));
+  return Mant + ExpText;
 }
 
 // General notation: the shortest of up to Prec significant digits, scientific for large or tiny.
