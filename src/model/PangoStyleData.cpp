@@ -52,8 +52,16 @@ TFloatPoint TPangoMindNodeStyleData::MeasureText(std::string_view Text) const {
   Layout.SetText(Text);
   PangoRectangle Ink{}, Logical{};
   Layout.GetPixelExtents(&Ink, &Logical);
-  return {static_cast<double>(std::max(Ink.width, Logical.width)),
-          static_cast<double>(std::max(Ink.height, Logical.height))};
+  // The logical extents (advances and line heights) are the text's size by its font's metrics. Ink
+  // that reaches beyond them (an italic overhang, a mark above a capital) may enlarge it a little;
+  // ink far outside (stacked marks, a misbehaving font) or boxes for characters no font shows
+  // would make the topic much larger than its lines, so the metric size holds then.
+  const TFloatPoint Metric{static_cast<double>(Logical.width), static_cast<double>(Logical.height)};
+  if (Layout.GetUnknownGlyphsCount() > 0) return Metric;
+  const double W = std::max(Ink.width, Logical.width);
+  const double H = std::max(Ink.height, Logical.height);
+  if (H >= 1.15 * Metric.Y || W >= 1.15 * Metric.X) return Metric;
+  return {W, H};
 }
 
 std::unique_ptr<TMindNodeStyleData> CreatePangoStyleData() {

@@ -16,8 +16,9 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
   TPangoMindNodeStyleData();
   ~TPangoMindNodeStyleData() override;
 
-  // The width and height of Text on one line per paragraph: the larger of pango's ink and logical
-  // extents in each direction.
+  // The width and height of Text on one line per paragraph: pango's logical extents, enlarged to
+  // the ink extents in each direction when the ink reaches less than 15 % beyond them in both; with
+  // a character that no font shows, the logical extents alone.
   TFloatPoint MeasureText(std::string_view Text) const override;
   const TPangoFontDescription& GetPangoFont() const { return *FPangoFont; }
 
