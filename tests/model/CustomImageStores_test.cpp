@@ -182,13 +182,13 @@ TEST_F(ImageStores, PicturesAreReducedToTheirLargestSide) {
 }
 
 TEST_F(ImageStores, PalettePngReducedIsDrawnOnWhite) {
-  iwtest::TPngSpec Spec;
-  Spec.ColorType = PNG_COLOR_TYPE_PALETTE;
-  Spec.Palette = {{255, 0, 0, 0}, {0, 0, 255, 255}};
+  iwtest::TPngSampleFormat Fmt;
+  Fmt.ColorType = PNG_COLOR_TYPE_PALETTE;
+  Fmt.Palette = {{255, 0, 0, 0}, {0, 0, 255, 255}};
   std::vector<std::vector<uint8_t>> Rows(100, std::vector<uint8_t>(100));
   for (int Y = 0; Y < 100; ++Y)
     for (int X = 0; X < 100; ++X) Rows[size_t(Y)][size_t(X)] = X < 50 ? 0 : 1;
-  const TPicture Picture = PictureOf(iwtest::MakePngRaw(100, 100, Spec, Rows));
+  const TPicture Picture = PictureOf(iwtest::MakePngRaw(100, 100, Fmt, Rows));
   const TIconSurface Surface = Store->GetSurface(Store->AddImage(&Picture, 50));
   ASSERT_NE(Surface, nullptr);
   EXPECT_EQ(SurfacePixel(Surface, 5, 5), (iwtest::TRgba{255, 255, 255, 255}));

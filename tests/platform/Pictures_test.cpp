@@ -171,10 +171,10 @@ TEST(Pictures, PngFileRoundTripAndPictureLoading) {
 }
 
 TEST(Pictures, PngOfOtherColourTypesIsWidenedToEightBitRgb) {
-  using iwtest::TPngSpec;
+  using iwtest::TPngSampleFormat;
   struct TCase {
     const char* Name;
-    TPngSpec Spec;
+    TPngSampleFormat Fmt;
     std::vector<std::vector<uint8_t>> Rows;  // 2 x 2 pixels
     TRgba First, Last;                       // pixels (0, 0) and (1, 1)
     int Channels;
@@ -207,9 +207,9 @@ TEST(Pictures, PngOfOtherColourTypesIsWidenedToEightBitRgb) {
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const TPngImage Png = TPngImage::Decode(iwtest::MakePngRaw(2, 2, C.Spec, C.Rows));
-    EXPECT_EQ(int(Png.ColorType()), C.Spec.ColorType);
-    EXPECT_EQ(Png.BitDepth(), C.Spec.BitDepth);
+    const TPngImage Png = TPngImage::Decode(iwtest::MakePngRaw(2, 2, C.Fmt, C.Rows));
+    EXPECT_EQ(int(Png.ColorType()), C.Fmt.ColorType);
+    EXPECT_EQ(Png.BitDepth(), C.Fmt.BitDepth);
     EXPECT_EQ(Png.Channels(), C.Channels);
     EXPECT_EQ(PngAt(Png, 0, 0), C.First);
     EXPECT_EQ(PngAt(Png, 1, 1), C.Last);

@@ -216,7 +216,7 @@ inline std::string PatchPngSize(std::string Png, uint32_t W, uint32_t H) {
   return Png;
 }
 
-struct TPngSpec {
+struct TPngSampleFormat {
   int ColorType = PNG_COLOR_TYPE_RGB;
   int BitDepth = 8;
   bool Interlaced = false;
@@ -224,8 +224,8 @@ struct TPngSpec {
   int TransparentGrey = -1;    // tRNS of a grey image
 };
 
-// Rows: raw samples at the spec's bit depth (packed, big-endian for 16 bits).
-inline std::string MakePngRaw(int W, int H, const TPngSpec& Spec, const std::vector<std::vector<uint8_t>>& Rows) {
+// Rows: raw samples at the format's bit depth (packed, big-endian for 16 bits).
+inline std::string MakePngRaw(int W, int H, const TPngSampleFormat& Fmt, const std::vector<std::vector<uint8_t>>& Rows) {
   std::string Out;
   png_structp P = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop I = png_create_info_struct(P);
@@ -233,7 +233,7 @@ inline std::string MakePngRaw(int W, int H, const TPngSpec& Spec, const std::vec
   for (auto& R : Rows) RowPtrs.push_back(const_cast<png_bytep>(R.data()));
   std::vector<png_color> Pal;
   std::vector<png_byte> Trans;
-  for (auto& C : Spec.Palette) Pal.push_back({C.R, C.G, C.B}), Trans.push_back(C.A);
+  for (auto& C : Fmt.Palette) Pal.push_back({C.R, C.G, C.B}), Trans.push_back(C.A);
   png_color_16 TransGrey{};
   if (setjmp(png_jmpbuf(P))) {
     png_destroy_write_struct(&P, &I);
@@ -245,15 +245,15 @@ inline std::string MakePngRaw(int W, int H, const TPngSpec& Spec, const std::vec
         static_cast<std::string*>(png_get_io_ptr(S))->append(reinterpret_cast<char*>(D), N);
       },
       nullptr);
-  png_set_IHDR(P, I, png_uint_32(W), png_uint_32(H), Spec.BitDepth, Spec.ColorType,
-               Spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(P, I, png_uint_32(W), png_uint_32(H), Fmt.BitDepth, Fmt.ColorType,
+               Fmt.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (!Pal.empty()) {
     png_set_PLTE(P, I, Pal.data(), int(Pal.size()));
     png_set_tRNS(P, I, Trans.data(), int(Trans.size()), nullptr);
   }
-  if (Spec.TransparentGrey >= 0) {
-    TransGrey.gray = png_uint_16(Spec.TransparentGrey);
+  if (Fmt.TransparentGrey >= 0) {
+    TransGrey.gray = png_uint_16(Fmt.TransparentGrey);
     png_set_tRNS(P, I, nullptr, 0, &TransGrey);
   }
   png_write_info(P, I);
