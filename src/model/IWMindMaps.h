@@ -317,6 +317,10 @@ class TDocumentInfo {
   int FormatVersion = -1;
   std::string GuidRead;
   std::string GuidToWrite;
+  // The document was written by a newer version of the format: it is shown, but saving it over
+  // its file would drop what this version does not know. Kept across undo snapshots; a new or
+  // closed document clears it.
+  bool FromNewerVersion = false;
   void Clear() {
     FormatVersion = -1;
     GuidRead.clear();
@@ -386,6 +390,8 @@ class TMindMap {
   std::string GetTitle();
   std::string GetSingleLineTitle();
   bool HasCustomTitle() const noexcept { return !FTitle.empty(); }
+  // The title the user set (empty when none), whether or not a document is loaded.
+  const std::string& GetCustomTitle() const noexcept { return FTitle; }
   void SetTitle(std::string_view Title);
   std::string GetMainCentralThemeText() const;
   std::string GetSuggestedFileName();

@@ -140,6 +140,7 @@ void TMindMap::Close() {
     TMapUpdate Update(*this);
     Clear();
     ResetHistory("");
+    FDocumentInfo.FromNewerVersion = false;
     FLoaded = false;
     FModified = false;
     FChangeFlags |= mcSelection | mcStyleSheet | mcTitle;
@@ -152,6 +153,7 @@ void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid,
     TMapUpdate Update(*this);
     Clear();
     ResetHistory(Guid);
+    FDocumentInfo.FromNewerVersion = false;
     FDocumentInfo.GuidRead = Guid;
     SetStyleSheet(StyleManager().GetDefaultStyleSheet());
     if (CreateTheme) {

@@ -1,0 +1,150 @@
+// Reading and writing native map documents of many topics; the cost per topic must not grow with
+// the size of the document.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ClassEx.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/IWStyleManager.h"
+#include "model/IwdxArchivers.h"
+#include "platform/Files.h"
+
+namespace {
+
+using namespace iw;
+
+// Each iteration frees a whole map; keep glibc from returning that memory to the system every time.
+[[maybe_unused]] const bool AllocatorKeepsMemory = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest value glibc accepts
+  return true;
+}();
+
+void EnsureSheet() {
+  InstallNativeFormat();
+  TStyleManager& M = StyleManager();
+  if (M.GetStyleSheetCount() > 0) return;
+  M.AddColorScheme(std::make_unique<TSimpleColorScheme>("bench.scheme", 0xE0E0E0, 0x404040));
+  M.AddStyleSheet(std::make_unique<TStyleSheet>("bench.sheet", "bench.scheme", sbsRoundRect, penCable));
+}
+
+// A document of Count topics, eight children per topic, with the mix of content real maps have:
+// texts, some notes, own styles, labels, check boxes and cross links.
+std::string MakeDocument(int Count) {
+  EnsureSheet();
+  TMindMap Map;
+  {
+    TMapUpdate Update(Map);
+    Map.InitNew("Root", "", true);
+    std::vector<TMindMapNode*> Nodes{Map.GetCentralTheme(0)};
+    Nodes.reserve(static_cast<size_t>(Count));
+    for (int I = 1; I < Count; ++I) {
+      TMindMapNode* N =
+          Map.NewNode(Nodes[static_cast<size_t>((I - 1) / 8)], {double(I % 100) * 150, double(I / 100) * 40});
+      N->SetText("Topic number " + std::to_string(I) + " & more", tfMarkdown);
+      if (I % 5 == 0) N->SetNote("A note of topic " + std::to_string(I) + "\rwith two lines", tfPlain);
+      if (I % 7 == 0) {
+        TStyleUpdate S(N->GetStyle());
+        N->GetStyle().SetAssigned(nsaFillColor, true);
+        N->GetStyle().SetFillColor(0x336699);
+      }
+      if (I % 11 == 0) N->AddText()->SetText("label", tfPlain);
+      if (I % 13 == 0) N->SetCheckboxMode(cbmCheckbox);
+      if (I % 50 == 0) Map.AddCrossLink(N, Nodes[static_cast<size_t>(I / 2)]);
+      Nodes.push_back(N);
+    }
+  }
+  return Map.SaveToText(mfkNative, false);
+}
+
+void Report(benchmark::State& State, int Count) {
+  State.SetComplexityN(Count);
+  State.counters["us/topic"] = benchmark::Counter(
+      static_cast<double>(Count) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_WriteXml(benchmark::State& State) {
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  Map.LoadFromText(MakeDocument(Count), "", true, mfkNative);
+  for (auto _ : State) {
+    std::string Text = Map.SaveToText(mfkNative, false);
+    benchmark::DoNotOptimize(Text.data());
+  }
+  Report(State, Count);
+}
+
+void BM_ReadXml(benchmark::State& State) {
+  const int Count = static_cast<int>(State.range(0));
+  const std::string Text = MakeDocument(Count);
+  EnsureSheet();
+  for (auto _ : State) {
+    TMindMap Map;
+    Map.LoadFromText(Text, "", true, mfkNative);
+    benchmark::DoNotOptimize(Map.GetNodeCount());
+  }
+  State.counters["bytes"] = static_cast<double>(Text.size());
+  Report(State, Count);
+}
+
+// A folder of its own for the archive benchmarks, removed at the end.
+struct TBenchFolder {
+  std::string Path;
+  TBenchFolder() {
+    std::string Pattern = (std::filesystem::temp_directory_path() / "bench-native-XXXXXX").string();
+    Path = mkdtemp(Pattern.data()) ? Pattern : std::string();
+  }
+  ~TBenchFolder() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Path, Ec);
+  }
+};
+
+const auto NoImageFile = [](const std::string&) { return std::string(); };
+
+// Saving a document: the map XML written, stored and packed into a new archive.
+void BM_WriteArchive(benchmark::State& State) {
+  const int Count = static_cast<int>(State.range(0));
+  TMindMap Map;
+  Map.LoadFromText(MakeDocument(Count), "", true, mfkNative);
+  TBenchFolder Folder;
+  for (auto _ : State) {
+    SaveUtf8File(Folder.Path + "/mindmap.xml", Map.SaveToText(mfkNative, false));
+    TIwdxArchiveWriter::WriteArchiveFiles(Folder.Path + "/doc.iwdx", Folder.Path + "/mindmap.xml", NoImageFile, {}, "");
+  }
+  Report(State, Count);
+}
+
+// Opening a document: the archive read, the map XML unpacked, decoded and read.
+void BM_ReadArchive(benchmark::State& State) {
+  const int Count = static_cast<int>(State.range(0));
+  TBenchFolder Folder;
+  SaveUtf8File(Folder.Path + "/mindmap.xml", MakeDocument(Count));
+  TIwdxArchiveWriter::WriteArchiveFiles(Folder.Path + "/doc.iwdx", Folder.Path + "/mindmap.xml", NoImageFile, {}, "");
+  for (auto _ : State) {
+    auto Archive = TZipArchiveReader::OpenFile(Folder.Path + "/doc.iwdx");
+    std::string Xml;
+    Archive->ReadEntry(IwdxMapEntry, Xml);
+    TMindMap Map;
+    Map.LoadFromText(DecodeText(Xml), "", true, mfkNative);
+    benchmark::DoNotOptimize(Map.GetNodeCount());
+  }
+  Report(State, Count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WriteXml)->Arg(1000)->Arg(10000)->Arg(40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXml)->Arg(1000)->Arg(10000)->Arg(40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteArchive)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadArchive)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

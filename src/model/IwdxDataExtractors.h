@@ -1,0 +1,46 @@
+// What searching and listing documents need of a native map document, taken from its XML without
+// building a map: header values, GUID, title, plain texts and the pictures it refers to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace iw {
+
+class TXMLElement;
+
+// Extraction kinds, combined as a set.
+inline constexpr uint8_t ekTexts = 1;
+inline constexpr uint8_t ekImages = 2;
+
+class TIwdxDataExtractor {
+ public:
+  bool ContainsImages = false;
+  int DocVersion = -1;
+  // The plain texts found, in document order, duplicates kept.
+  std::vector<std::string> Texts;
+  uint8_t Generator = 0;
+  std::string GenVersion;
+  std::string DocumentGuid;
+  std::string Title;
+
+  // True when Text is a native map document; the fields are then filled. Malformed XML raises the
+  // parser's error.
+  bool Extract(std::string_view Text, uint8_t Kinds);
+  // The image names and image-store keys the document refers to: sorted, each once (letter case
+  // ignored).
+  const std::vector<std::string>& GetLinks() const noexcept { return FLinks; }
+
+ private:
+  void AddText(std::string_view Text, uint8_t Format);
+  void AddLink(std::string_view Name);
+  void AddFreeTexts(const TXMLElement* Owner);
+  void AddImageLinks(const TXMLElement& Image);
+  void ExtractTopic(const TXMLElement& Topic, uint8_t Kinds);
+
+  std::vector<std::string> FLinks;
+};
+
+}  // namespace iw

@@ -1,0 +1,80 @@
+// Fuzz target: the native and version-1 map readers and the data extractor on arbitrary text.
+// Errors of the document are expected; a crash, a hang, a topic tree that is not a forest, or a
+// written document that does not read back to the same text is not.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ClassEx.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWStyleManager.h"
+#include "model/IwdxDataExtractors.h"
+
+using namespace iw;
+
+namespace {
+
+void Check(bool Ok) {
+  if (!Ok) std::abort();
+}
+
+void EnsureStyles() {
+  TStyleManager& M = StyleManager();
+  if (M.IndexOfStyleSheet("fuzz.simple") >= 0) return;
+  M.AddColorScheme(std::make_unique<TSimpleColorScheme>("fuzz.scheme", 0xE0E0E0, 0x404040));
+  M.AddStyleSheet(std::make_unique<TStyleSheet>("fuzz.simple", "fuzz.scheme", sbsRoundRect, penCable));
+  M.SetDefaultStyleSheetKey("fuzz.simple");
+  InstallNativeFormat();
+}
+
+// Every topic is reached exactly once from the central themes.
+void CheckForest(TMindMap& Map) {
+  std::vector<TMindMapNode*> All;
+  for (TMindMapNode* T : Map.CentralThemes()) {
+    Check(T->GetParent() == nullptr);
+    T->AddSubtreeToList(All);
+  }
+  Check(static_cast<int>(All.size()) == Map.GetNodeCount());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  EnsureStyles();
+  const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
+  std::string Text;
+  try {
+    Text = DecodeText(Bytes);
+  } catch (const Exception&) {
+    return 0;
+  }
+  try {
+    TIwdxDataExtractor Extractor;
+    Extractor.Extract(Text, ekTexts | ekImages);
+  } catch (const Exception&) {
+  }
+  TMindMap Map;
+  try {
+    Map.LoadFromText(Text, "", true, mfkNative);
+  } catch (const Exception&) {
+    CheckForest(Map);
+    return 0;
+  }
+  CheckForest(Map);
+  // Once written, a document is a fixed point of reading and writing.
+  const std::string First = Map.SaveToText(mfkNative, false);
+  TMindMap Again;
+  Again.LoadFromText(First, "", true, mfkNative);
+  CheckForest(Again);
+  Check(Again.GetNodeCount() == Map.GetNodeCount());
+  const std::string Second = Again.SaveToText(mfkNative, false);
+  TMindMap Third;
+  Third.LoadFromText(Second, "", true, mfkNative);
+  Check(Third.SaveToText(mfkNative, false) == Second);
+  return 0;
+}

@@ -1,0 +1,77 @@
+// Title, texts and picture names of native documents, taken without building a map.
+#include "model/IwdxDataExtractors.h"
+
+#include <gtest/gtest.h>
+
+#include "TestKit.h"
+#include "foundation/ClassEx.h"
+#include "foundation/XMLFilers.h"
+#include "model/ModelServices.h"
+
+namespace iw {
+namespace {
+
+std::string Doc(std::string_view Content, std::string_view Version = "3") {
+  return "<!DOCTYPE ideaweave-mindmaps><ideaweave-mindmaps generator=\"IdeaweaveTouch\" gen-version=\"5.1\" "
+         "doc-version=\"" +
+         std::string(Version) + "\"><mindmap>" + std::string(Content) + "</mindmap></ideaweave-mindmaps>";
+}
+
+TEST(DataExtractor, TheCompleteFixture) {
+  TIwdxDataExtractor E;
+  ASSERT_TRUE(E.Extract(LoadTextFile(iwtest::FixturePath("maps/complete.xml")), ekTexts | ekImages));
+  EXPECT_EQ(E.DocVersion, 3);
+  EXPECT_EQ(E.Generator, 4);
+  EXPECT_EQ(E.GenVersion, "2.0.0");
+  EXPECT_EQ(E.DocumentGuid, "4A1F0C3E5B6D4E2F8A9B0C1D2E3F4A5B");
+  EXPECT_EQ(E.Title, "A title with \\ two lines");
+  EXPECT_TRUE(E.ContainsImages);
+  const std::vector<std::string> Texts = {"Root &lt; <b> \"q\" \\N \r second line",
+                                          "A note with <tags> & ampersands\nand a second line",
+                                          "https://example.org/a?b=1&c=2",
+                                          "Child one",
+                                          FilterMarkupText(tfRichText, "Nested \\b label\\b0"),
+                                          "Label on the line",
+                                          "Grandchild",
+                                          "Doc link",
+                                          "Phone",
+                                          "Mail",
+                                          "Second theme",
+                                          "On the link"};
+  EXPECT_EQ(E.Texts, Texts);
+  const std::vector<std::string> Links = {"abc123", "emb001", "img001", "thumb001", "thumbm", "thumbp"};
+  EXPECT_EQ(E.GetLinks(), Links);
+}
+
+TEST(DataExtractor, EdgeCases) {
+  TIwdxDataExtractor Old;
+  ASSERT_TRUE(Old.Extract(
+      Doc(R"(<meta><title text="T" customized="True"/></meta><topics><topic text="x"/></topics>)", "1"), ekTexts));
+  EXPECT_EQ(Old.Generator, 4);
+  EXPECT_EQ(Old.Title, "");
+  EXPECT_TRUE(Old.Texts.empty());
+
+  TIwdxDataExtractor E;
+  ASSERT_TRUE(E.Extract(Doc(R"(<meta><title text="Shown\Ntitle"/></meta><topics>
+<topic text="   "/><topic text="**bold** word" icon="#key1"><children><image name="KEY1"/>
+<image name="n2"><link urllink="images://from-link"/></image></children></topic>
+<topic><images><image name="older"/></images><embedded-image name="e" link="map_images://e2"/></topic>
+</topics>)"),
+                        ekTexts | ekImages));
+  EXPECT_EQ(E.Title, "Shown\rtitle");
+  EXPECT_EQ(E.Texts, std::vector<std::string>{"bold word"});
+  EXPECT_EQ(E.GetLinks(), (std::vector<std::string>{"e", "e2", "from-link", "key1", "n2", "older"}));
+
+  TIwdxDataExtractor Images;
+  ASSERT_TRUE(Images.Extract(Doc(R"(<topics><topic text="skip" icon="#k"/></topics>)"), ekImages));
+  EXPECT_TRUE(Images.Texts.empty());
+  EXPECT_EQ(Images.GetLinks(), std::vector<std::string>{"k"});
+
+  TIwdxDataExtractor Not;
+  EXPECT_FALSE(Not.Extract("<ideaweave-mindmaps/>", ekTexts));
+  EXPECT_FALSE(Not.Extract("<other><mindmap/></other>", ekTexts));
+  EXPECT_THROW(Not.Extract("<ideaweave-mindmaps>", ekTexts), EHVXMLException);
+}
+
+}  // namespace
+}  // namespace iw
