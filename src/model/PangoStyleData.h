@@ -2,7 +2,10 @@
 // units are the pixels the painter draws; and the scratch variant that reports no changes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "model/MindNodeStyleData.h"
@@ -16,8 +19,10 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
   TPangoMindNodeStyleData();
   ~TPangoMindNodeStyleData() override;
 
-  // The width and height of Text on one line per paragraph: the larger of pango's ink and logical
-  // extents in each direction.
+  // The width and height of Text on one line per paragraph: pango's logical extents, enlarged to
+  // the ink extents in each direction when the ink reaches less than 15 % beyond them in both; with
+  // a character that no font shows, the logical extents alone. Answers come from the measure cache
+  // when this font measured the same text recently.
   TFloatPoint MeasureText(std::string_view Text) const override;
   const TPangoFontDescription& GetPangoFont() const { return *FPangoFont; }
 
@@ -28,6 +33,8 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
 
  private:
   std::unique_ptr<TPangoFontDescription> FPangoFont;
+  // The description's text form, which names the font in the measure cache.
+  std::shared_ptr<const std::string> FFontKey;
 };
 
 // A scratch copy for one measurement or drawing: it tells nobody about its changes.
@@ -35,6 +42,25 @@ class TPangoPassiveStyleData : public TPangoMindNodeStyleData {
  public:
   void Changed() override {}
 };
+
+// Measuring dominates laying out and wrapping texts, and the same texts are measured again and
+// again (every relayout, each step of a wrap-width drag), so the measures of recent texts are kept
+// by font and text, the least recently used dropped first; the measuring layout never wraps, so no
+// width is part of the key. The cache is shared by every data object (UI thread only).
+struct TTextMeasureCacheStats {
+  uint64_t Hits = 0;
+  uint64_t Misses = 0;
+  size_t Entries = 0;
+  size_t TextBytes = 0;  // the texts held
+};
+constexpr size_t DefaultTextMeasureCacheEntries = 16384;
+constexpr size_t DefaultTextMeasureCacheBytes = size_t{4} << 20;
+// New limits drop what lies beyond them at once. A text longer than the byte limit is measured but
+// not kept.
+void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes);
+// Empties the cache (for instance when the installed fonts changed) and resets the counters.
+void ClearTextMeasureCache();
+TTextMeasureCacheStats TextMeasureCacheStats();
 
 // Makes pango-measuring text style data for the style manager (the program installs it with
 // SetStyleDataFactory before the style manager is first used).

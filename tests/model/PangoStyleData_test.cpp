@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "model/IWStyleManager.h"
 
 namespace iw {
@@ -63,6 +66,127 @@ TEST(PangoStyleData, AStyleManagerMeasuringWithPango) {
   EXPECT_NE(dynamic_cast<TPangoMindNodeStyleData*>(&Manager.GetCentralThemeData()), nullptr);
   EXPECT_GT(Manager.GetCentralThemeData().MeasureText("Theme").X, Manager.GetSubBranchData().MeasureText("Theme").X);
   EXPECT_EQ(Manager.GetCentralThemeData().GetDefaultBorderWidth(), 2.5);
+}
+
+// Restores the cache's default limits and leaves it empty for the next test.
+struct TCacheGuard {
+  TCacheGuard() { ClearTextMeasureCache(); }
+  ~TCacheGuard() {
+    SetTextMeasureCacheLimits(DefaultTextMeasureCacheEntries, DefaultTextMeasureCacheBytes);
+    ClearTextMeasureCache();
+  }
+};
+
+void SetFont(TMindNodeStyleData& Data, const char* Name, double Size, bool Bold, bool Italic) {
+  Data.BeginUpdate();
+  Data.SetFontName(Name);
+  Data.SetFontSize(Size);
+  Data.SetBold(Bold);
+  Data.SetItalic(Italic);
+  Data.EndUpdate();
+}
+
+TEST(PangoStyleData, CachedMeasuresEqualFreshOnes) {
+  TCacheGuard Guard;
+  const char* const Texts[] = {"Hello, world", "", "Two\rlines", "\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE",
+                               "Wolf f"};
+  TPangoPassiveStyleData Data;
+  SetFont(Data, "DejaVu Sans", 12, false, false);
+  for (const char* Text : Texts) {
+    SCOPED_TRACE(Text);
+    const TTextMeasureCacheStats Before = TextMeasureCacheStats();
+    const TFloatPoint First = Data.MeasureText(Text);
+    const TFloatPoint Second = Data.MeasureText(Text);
+    EXPECT_EQ(TextMeasureCacheStats().Hits, Before.Hits + 1);
+    EXPECT_EQ(Second, First);
+    ClearTextMeasureCache();
+    EXPECT_EQ(Data.MeasureText(Text), First);
+    EXPECT_EQ(TextMeasureCacheStats().Misses, 1u);
+  }
+  // A text that differs in one character is another text.
+  EXPECT_NE(Data.MeasureText("Hello, world!").X, Data.MeasureText("Hello, world").X);
+}
+
+TEST(PangoStyleData, ChangingTheFontMeasuresAgain) {
+  TCacheGuard Guard;
+  // One data object taken from font to font: size, weight, style and family each name another font,
+  // whose measure is taken afresh and equals that of a new object with that font.
+  const struct {
+    const char* Name;
+    double Size;
+    bool Bold;
+    bool Italic;
+  } Fonts[] = {{"DejaVu Sans", 10, false, false},
+               {"DejaVu Sans", 14, false, false},
+               {"DejaVu Sans", 14, true, false},
+               {"DejaVu Sans", 14, true, true},
+               {"DejaVu Sans Mono", 14, true, true}};
+  const char* const Text = "Mind map topic";
+  TPangoPassiveStyleData Data;
+  std::vector<TFloatPoint> Measures;
+  for (const auto& F : Fonts) {
+    SCOPED_TRACE(Measures.size());
+    SetFont(Data, F.Name, F.Size, F.Bold, F.Italic);
+    const uint64_t Misses = TextMeasureCacheStats().Misses;
+    Measures.push_back(Data.MeasureText(Text));
+    EXPECT_EQ(TextMeasureCacheStats().Misses, Misses + 1);
+  }
+  EXPECT_GT(Measures[1].X, Measures[0].X);
+  ClearTextMeasureCache();
+  for (size_t I = 0; I < std::size(Fonts); ++I) {
+    SCOPED_TRACE(I);
+    TPangoPassiveStyleData Fresh;
+    SetFont(Fresh, Fonts[I].Name, Fonts[I].Size, Fonts[I].Bold, Fonts[I].Italic);
+    EXPECT_EQ(Fresh.MeasureText(Text), Measures[I]);
+  }
+
+  // The scratch copy through which a topic with a font of its own measures: switching fonts back
+  // and forth gives each font's own measure.
+  TPangoPassiveStyleData Level;
+  SetFont(Level, "DejaVu Sans", 10, false, false);
+  TPangoPassiveStyleData Scratch;
+  EXPECT_EQ(Scratch.AssignWithStyles(Level, fsBold, 14).MeasureText(Text), Measures[2]);
+  EXPECT_EQ(Scratch.AssignFrom(Level).MeasureText(Text), Measures[0]);
+  EXPECT_EQ(Scratch.AssignWithStyles(Level, fsBold | fsItalic, 14).MeasureText(Text), Measures[3]);
+}
+
+TEST(PangoStyleData, CacheKeepsTheRecentlyUsedWithinItsLimits) {
+  TCacheGuard Guard;
+  TPangoPassiveStyleData Data;
+  SetFont(Data, "DejaVu Sans", 10, false, false);
+  SetTextMeasureCacheLimits(3, 1000);
+  ClearTextMeasureCache();
+  auto Misses = [] { return TextMeasureCacheStats().Misses; };
+  Data.MeasureText("one");
+  Data.MeasureText("two");
+  Data.MeasureText("three");
+  Data.MeasureText("one");   // now the most recent
+  Data.MeasureText("four");  // drops "two"
+  EXPECT_EQ(TextMeasureCacheStats().Entries, 3u);
+  const uint64_t M = Misses();
+  Data.MeasureText("one");
+  Data.MeasureText("three");
+  EXPECT_EQ(Misses(), M);
+  Data.MeasureText("two");
+  EXPECT_EQ(Misses(), M + 1);
+
+  // The texts together stay within the byte limit; a longer text is measured but not kept.
+  SetTextMeasureCacheLimits(100, 10);
+  EXPECT_LE(TextMeasureCacheStats().TextBytes, 10u);
+  ClearTextMeasureCache();
+  const TFloatPoint Long = Data.MeasureText("eleven byte");
+  EXPECT_EQ(TextMeasureCacheStats().Entries, 0u);
+  EXPECT_EQ(Data.MeasureText("eleven byte"), Long);
+  Data.MeasureText("abcdef");
+  Data.MeasureText("ghij");
+  EXPECT_EQ(TextMeasureCacheStats().TextBytes, 10u);
+  Data.MeasureText("k");
+  EXPECT_EQ(TextMeasureCacheStats().Entries, 2u);
+  EXPECT_EQ(TextMeasureCacheStats().TextBytes, 5u);
+
+  SetTextMeasureCacheLimits(0, 10);
+  EXPECT_EQ(TextMeasureCacheStats().Entries, 0u);
+  EXPECT_EQ(Data.MeasureText("k"), Data.MeasureText("k"));
 }
 
 }  // namespace
