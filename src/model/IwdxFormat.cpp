@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "foundation/FileUtil.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
@@ -195,27 +196,8 @@ uint8_t GeneratorFromName(std::string_view Name) noexcept {
 }
 
 bool IsUsableDocumentGuid(std::string_view Guid) noexcept {
-  bool Blank = true;
-  for (char Ch : Guid) {
-    const auto C = static_cast<unsigned char>(Ch);
-    if (C < 32) return false;
-    switch (C) {
-      case '"':
-      case '*':
-      case '/':
-      case ':':
-      case '<':
-      case '>':
-      case '?':
-      case '\\':
-      case '|':
-        return false;
-      default:
-        break;
-    }
-    if (C != ' ') Blank = false;
-  }
-  return !Blank;
+  // The GUID names the document's files in caches, so it must be a valid, non-blank file name.
+  return Guid.find_first_not_of(' ') != std::string_view::npos && !HasInvalidFileNameChars(Guid);
 }
 
 }  // namespace iw
