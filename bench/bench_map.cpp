@@ -1,7 +1,8 @@
 // Building, re-levelling and measuring maps of many topics; the cost per topic must not grow with
 // the size of the map.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+
+#include "BenchMaps.h"
 
 #include <memory>
 #include <string>
@@ -17,32 +18,9 @@ using namespace iw;
 
 // Each iteration frees a whole map; glibc would hand that memory back to the system every time and
 // the next build would pay for faulting it in again, which swamps what is measured here.
-[[maybe_unused]] const bool AllocatorKeepsMemory = [] {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  return true;
-}();
+using iwbench::EnsureSheet;
 
-void EnsureSheet() {
-  TStyleManager& M = StyleManager();
-  if (M.GetStyleSheetCount() > 0) return;
-  M.AddColorScheme(std::make_unique<TSimpleColorScheme>("bench.scheme", 0xE0E0E0, 0x404040));
-  M.AddStyleSheet(std::make_unique<TStyleSheet>("bench.sheet", "bench.scheme", sbsRoundRect, penCable));
-}
-
-// A tree of Count topics, eight children per topic, every topic with a short text.
-void BuildMap(TMindMap& Map, int Count) {
-  TMapUpdate Update(Map);
-  Map.InitNew("Root", "", true);
-  std::vector<TMindMapNode*> Nodes{Map.GetCentralTheme(0)};
-  Nodes.reserve(static_cast<size_t>(Count));
-  for (int I = 1; I < Count; ++I) {
-    TMindMapNode* N =
-        Map.NewNode(Nodes[static_cast<size_t>((I - 1) / 8)], {double(I % 100) * 150, double(I / 100) * 40});
-    N->SetText("Topic number " + std::to_string(I), tfPlain);
-    Nodes.push_back(N);
-  }
-}
+void BuildMap(TMindMap& Map, int Count) { iwbench::BuildTopicTree(Map, Count); }
 
 void BM_Build(benchmark::State& State) {
   EnsureSheet();

@@ -1,7 +1,8 @@
 // Reading and writing native map documents of many topics; the cost per topic must not grow with
 // the size of the document.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+
+#include "BenchMaps.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,19 +23,9 @@ namespace {
 
 using namespace iw;
 
-// Each iteration frees a whole map; keep glibc from returning that memory to the system every time.
-[[maybe_unused]] const bool AllocatorKeepsMemory = [] {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest value glibc accepts
-  return true;
-}();
-
 void EnsureSheet() {
   InstallNativeFormat();
-  TStyleManager& M = StyleManager();
-  if (M.GetStyleSheetCount() > 0) return;
-  M.AddColorScheme(std::make_unique<TSimpleColorScheme>("bench.scheme", 0xE0E0E0, 0x404040));
-  M.AddStyleSheet(std::make_unique<TStyleSheet>("bench.sheet", "bench.scheme", sbsRoundRect, penCable));
+  iwbench::EnsureSheet();
 }
 
 // A document of Count topics, eight children per topic, with the mix of content real maps have:
@@ -42,27 +33,18 @@ void EnsureSheet() {
 std::string MakeDocument(int Count) {
   EnsureSheet();
   TMindMap Map;
-  {
-    TMapUpdate Update(Map);
-    Map.InitNew("Root", "", true);
-    std::vector<TMindMapNode*> Nodes{Map.GetCentralTheme(0)};
-    Nodes.reserve(static_cast<size_t>(Count));
-    for (int I = 1; I < Count; ++I) {
-      TMindMapNode* N =
-          Map.NewNode(Nodes[static_cast<size_t>((I - 1) / 8)], {double(I % 100) * 150, double(I / 100) * 40});
-      N->SetText("Topic number " + std::to_string(I) + " & more", tfMarkdown);
-      if (I % 5 == 0) N->SetNote("A note of topic " + std::to_string(I) + "\rwith two lines", tfPlain);
-      if (I % 7 == 0) {
-        TStyleUpdate S(N->GetStyle());
-        N->GetStyle().SetAssigned(nsaFillColor, true);
-        N->GetStyle().SetFillColor(0x336699);
-      }
-      if (I % 11 == 0) N->AddText()->SetText("label", tfPlain);
-      if (I % 13 == 0) N->SetCheckboxMode(cbmCheckbox);
-      if (I % 50 == 0) Map.AddCrossLink(N, Nodes[static_cast<size_t>(I / 2)]);
-      Nodes.push_back(N);
+  iwbench::BuildTopicTree(Map, Count, [&](TMindMapNode& N, int I, const std::vector<TMindMapNode*>& Nodes) {
+    N.SetText("Topic number " + std::to_string(I) + " & more", tfMarkdown);
+    if (I % 5 == 0) N.SetNote("A note of topic " + std::to_string(I) + "\rwith two lines", tfPlain);
+    if (I % 7 == 0) {
+      TStyleUpdate S(N.GetStyle());
+      N.GetStyle().SetAssigned(nsaFillColor, true);
+      N.GetStyle().SetFillColor(0x336699);
     }
-  }
+    if (I % 11 == 0) N.AddText()->SetText("label", tfPlain);
+    if (I % 13 == 0) N.SetCheckboxMode(cbmCheckbox);
+    if (I % 50 == 0) Map.AddCrossLink(&N, Nodes[static_cast<size_t>(I / 2)]);
+  });
   return Map.SaveToText(mfkNative, false);
 }
 

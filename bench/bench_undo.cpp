@@ -1,7 +1,8 @@
 // The undo cycle on large maps: taking a whole-document snapshot, restoring one (read into a fresh
 // document and swapped in), and the memory a full undo stack holds. Snapshots are native map XML.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+
+#include "BenchMaps.h"
 
 #include <memory>
 #include <string>
@@ -17,35 +18,15 @@ namespace {
 
 using namespace iw;
 
-[[maybe_unused]] const bool AllocatorKeepsMemory = [] {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  return true;
-}();
-
 void EnsureSheet() {
   static const bool Installed = (InstallNativeFormat(), true);
   (void)Installed;
-  TStyleManager& M = StyleManager();
-  if (M.GetStyleSheetCount() > 0) return;
-  M.AddColorScheme(std::make_unique<TSimpleColorScheme>("bench.scheme", 0xE0E0E0, 0x404040));
-  M.AddStyleSheet(std::make_unique<TStyleSheet>("bench.sheet", "bench.scheme", sbsRoundRect, penCable));
+  iwbench::EnsureSheet();
 }
 
-// A tree of Count topics, eight children per topic, every topic with a short text, laid out.
+// A laid-out tree of Count topics.
 void BuildMap(TMindMap& Map, int Count) {
-  {
-    TMapUpdate Update(Map);
-    Map.InitNew("Root", "", true);
-    std::vector<TMindMapNode*> Nodes{Map.GetCentralTheme(0)};
-    Nodes.reserve(static_cast<size_t>(Count));
-    for (int I = 1; I < Count; ++I) {
-      TMindMapNode* N =
-          Map.NewNode(Nodes[static_cast<size_t>((I - 1) / 8)], {double(I % 100) * 150, double(I / 100) * 40});
-      N->SetText("Topic number " + std::to_string(I), tfPlain);
-      Nodes.push_back(N);
-    }
-  }
+  iwbench::BuildTopicTree(Map, Count);
   Map.UpdateLayout();
 }
 
