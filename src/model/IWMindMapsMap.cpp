@@ -701,30 +701,33 @@ int TMindMap::GetUndoCount() const noexcept {
   return FUndo->UndoCount();
 }
 
+namespace {
+// Runs an undo or redo step; when it fails the document keeps its modified flag, as the step left
+// the document itself as it was.
+template <class TStep>
+void KeepModifiedOnFailure(bool& Modified, TStep Step) {
+  const bool WasModified = Modified;
+  try {
+    Step();
+  } catch (...) {
+    Modified = WasModified;
+    throw;
+  }
+}
+}  // namespace
+
 void TMindMap::Undo() {
   // The interaction ends first: closing the in-place editor may itself record a step, and the
   // snapshot of the current document must hold what it stored.
   EndEditorInteraction();
   if (!CanUndo()) return;
-  const bool WasModified = FModified;
-  try {
-    FUndo->Undo(TakeSnapshot());
-  } catch (...) {
-    FModified = WasModified;
-    throw;
-  }
+  KeepModifiedOnFailure(FModified, [&] { FUndo->Undo(TakeSnapshot()); });
 }
 
 void TMindMap::Redo() {
   EndEditorInteraction();
   if (!CanRedo()) return;
-  const bool WasModified = FModified;
-  try {
-    FUndo->Redo(TakeSnapshot());
-  } catch (...) {
-    FModified = WasModified;
-    throw;
-  }
+  KeepModifiedOnFailure(FModified, [&] { FUndo->Redo(TakeSnapshot()); });
 }
 
 void TMindMap::RestoreUndoState(TIWUndoState& State) {

@@ -191,14 +191,20 @@ void TStyleSheet::UseSingleThinLevel() {
   L0.SetLineStyle(penSolidThin);
 }
 
+namespace {
+// Main branches drawn tapered, two units wide.
+void SetTaperedTopLevel(TRelationStyle& L0) {
+  L0.SetLineWidth(2.0f);
+  L0.SetAssigned(rsaLineWidth, true);
+  L0.SetLineStyle(penTapered);
+}
+}  // namespace
+
 void TStyleSheet::UseTaperedLevels() {
   TLeveledRelationStyle& Levels = GetRelationStyle();
   TStyleUpdate Update(Levels);
   Levels.SetLevelCount(2);
-  TRelationStyle& L0 = Levels.GetLevelStyle(0);
-  L0.SetLineWidth(2.0f);
-  L0.SetAssigned(rsaLineWidth, true);
-  L0.SetLineStyle(penTapered);
+  SetTaperedTopLevel(Levels.GetLevelStyle(0));
   TRelationStyle& L1 = Levels.GetLevelStyle(1);
   L1.SetLineWidth(2.0f);
   L1.SetAssigned(rsaLineWidth, true);
@@ -209,10 +215,7 @@ void TStyleSheet::UseTaperedThinLevels() {
   TLeveledRelationStyle& Levels = GetRelationStyle();
   TStyleUpdate Update(Levels);
   Levels.SetLevelCount(2);
-  TRelationStyle& L0 = Levels.GetLevelStyle(0);
-  L0.SetLineWidth(2.0f);
-  L0.SetAssigned(rsaLineWidth, true);
-  L0.SetLineStyle(penTapered);
+  SetTaperedTopLevel(Levels.GetLevelStyle(0));
   TRelationStyle& L1 = Levels.GetLevelStyle(1);
   L1.SetAssigned(rsaLineWidth, false);
   L1.SetLineStyle(penSolidThin);

@@ -2,6 +2,7 @@
 #include "model/MindMapStyling.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "foundation/ClassEx.h"
@@ -22,6 +23,29 @@ T& LevelFor(const std::vector<std::unique_ptr<T>>& Levels, int L) {
   return *Levels[static_cast<size_t>(std::clamp(L, 0, Last))];
 }
 
+// A new last level that reports its changes through OnChange.
+template <class T>
+void AppendLevelTo(std::vector<std::unique_ptr<T>>& Levels, std::function<void(TElementStyle&)> OnChange) {
+  auto Style = std::make_unique<T>();
+  Style->SetLevel(static_cast<int>(Levels.size()));
+  Style->OnChange = std::move(OnChange);
+  Levels.push_back(std::move(Style));
+}
+
+// Count levels (Append adds one), each numbered by its index.
+template <class T, class TAppend>
+void ResizeLevels(std::vector<std::unique_ptr<T>>& Levels, int Count, TAppend Append) {
+  while (static_cast<int>(Levels.size()) > Count) Levels.pop_back();
+  while (static_cast<int>(Levels.size()) < Count) Append();
+  for (size_t I = 0; I < Levels.size(); ++I) Levels[I]->SetLevel(static_cast<int>(I));
+}
+
+// Levels after Index move down one place; the last one is then surplus.
+template <class T>
+void ShiftLevelsDown(std::vector<std::unique_ptr<T>>& Levels, int Index) {
+  for (size_t I = static_cast<size_t>(Index); I + 1 < Levels.size(); ++I) Levels[I]->Assign(*Levels[I + 1]);
+}
+
 }  // namespace
 
 // ---- TLeveledNodeStyle
@@ -31,10 +55,7 @@ TLeveledNodeStyle::TLeveledNodeStyle() {
 }
 
 void TLeveledNodeStyle::AppendLevel() {
-  auto Style = std::make_unique<TNodeStyle>();
-  Style->SetLevel(static_cast<int>(FLevels.size()));
-  Style->OnChange = [this](TElementStyle&) { Changed(); };
-  FLevels.push_back(std::move(Style));
+  AppendLevelTo(FLevels, [this](TElementStyle&) { Changed(); });
 }
 
 TNodeStyle& TLeveledNodeStyle::GetLevelStyle(int Index) const {
@@ -47,9 +68,7 @@ TNodeStyle& TLeveledNodeStyle::GetStyleForLevel(int L) const {
 void TLeveledNodeStyle::SetLevelCount(int Count) {
   if (Count < 1 || Count == GetLevelCount()) return;
   TStyleUpdate Update(*this);
-  while (GetLevelCount() > Count) FLevels.pop_back();
-  while (GetLevelCount() < Count) AppendLevel();
-  for (int I = 0; I < GetLevelCount(); ++I) FLevels[static_cast<size_t>(I)]->SetLevel(I);
+  ResizeLevels(FLevels, Count, [this] { AppendLevel(); });
   Changed();
 }
 
@@ -57,7 +76,7 @@ bool TLeveledNodeStyle::DeleteLevel(int Index) {
   const int Count = GetLevelCount();
   if (Count <= 1 || Index < 0 || Index >= Count) return false;
   TStyleUpdate Update(*this);
-  for (int I = Index; I <= Count - 2; ++I) GetLevelStyle(I).Assign(GetLevelStyle(I + 1));
+  ShiftLevelsDown(FLevels, Index);
   SetLevelCount(Count - 1);
   return true;
 }
@@ -118,10 +137,7 @@ TLeveledRelationStyle::TLeveledRelationStyle() {
 }
 
 void TLeveledRelationStyle::AppendLevel() {
-  auto Style = std::make_unique<TRelationStyle>();
-  Style->SetLevel(static_cast<int>(FLevels.size()));
-  Style->OnChange = [this](TElementStyle&) { Changed(); };
-  FLevels.push_back(std::move(Style));
+  AppendLevelTo(FLevels, [this](TElementStyle&) { Changed(); });
 }
 
 TRelationStyle& TLeveledRelationStyle::GetLevelStyle(int Index) const {
@@ -134,9 +150,7 @@ TRelationStyle& TLeveledRelationStyle::GetStyleForLevel(int L) const {
 void TLeveledRelationStyle::SetLevelCount(int Count) {
   if (Count < 1 || Count == GetLevelCount()) return;
   TStyleUpdate Update(*this);
-  while (GetLevelCount() > Count) FLevels.pop_back();
-  while (GetLevelCount() < Count) AppendLevel();
-  for (int I = 0; I < GetLevelCount(); ++I) FLevels[static_cast<size_t>(I)]->SetLevel(I);
+  ResizeLevels(FLevels, Count, [this] { AppendLevel(); });
   Changed();
 }
 
@@ -144,7 +158,7 @@ bool TLeveledRelationStyle::DeleteLevel(int Index) {
   const int Count = GetLevelCount();
   if (Count <= 1 || Index < 0 || Index >= Count) return false;
   TStyleUpdate Update(*this);
-  for (int I = Index; I <= Count - 2; ++I) GetLevelStyle(I).Assign(GetLevelStyle(I + 1));
+  ShiftLevelsDown(FLevels, Index);
   SetLevelCount(Count - 1);
   return true;
 }
