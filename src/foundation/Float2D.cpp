@@ -16,6 +16,12 @@ TFloatRect RectFromPoints(const TFloatPoint& P1, const TFloatPoint& P2) noexcept
   return R;
 }
 
+TFloatRect UnionFloatRect(const TFloatRect& A, const TFloatRect& B) noexcept {
+  const double L = std::min(A.Left, B.Left), T = std::min(A.Top, B.Top);
+  const double R = std::max(A.Right(), B.Right()), Bo = std::max(A.Bottom(), B.Bottom());
+  return {L, T, R - L, Bo - T};
+}
+
 bool FloatRectsIntersect(const TFloatRect& A, const TFloatRect& B) noexcept {
   return std::max(A.Left, B.Left) < std::min(A.Right(), B.Right()) &&
          std::max(A.Top, B.Top) < std::min(A.Bottom(), B.Bottom());

@@ -35,6 +35,8 @@ inline constexpr TFloatPoint ZeroFloatSize{0, 0};
 TFloatRect RectFromPoints(const TFloatPoint& P1, const TFloatPoint& P2) noexcept;
 // True when the rectangles overlap with a positive area; touching edges or corners do not count.
 bool FloatRectsIntersect(const TFloatRect& A, const TFloatRect& B) noexcept;
+// The smallest rectangle that holds both.
+TFloatRect UnionFloatRect(const TFloatRect& A, const TFloatRect& B) noexcept;
 // True when the width or the height (X or Y) is below 1e-4, or not a number.
 bool IsEmptyFloatSize(const TFloatPoint& Size) noexcept;
 // The direction from P1 to P2 in radians, in [-pi/2, 3pi/2); pi/2 when the points coincide.

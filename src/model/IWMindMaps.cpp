@@ -297,9 +297,7 @@ void TCompositeElement::AddElementsBounds(TFloatRect& Rect) const {
   for (auto& E : FElements) {
     TFloatRect B;
     E->GetBounds(B);
-    const double L = std::min(Rect.Left, B.Left), T = std::min(Rect.Top, B.Top);
-    const double R = std::max(Rect.Right(), B.Right()), Bo = std::max(Rect.Bottom(), B.Bottom());
-    Rect = {L, T, R - L, Bo - T};
+    Rect = UnionFloatRect(Rect, B);
   }
 }
 

@@ -322,9 +322,7 @@ void TMindMapNode::GetNodesBounds(const std::vector<TMindMapNode*>& List, bool I
       Has = true;
       return;
     }
-    const double L = std::min(Rect.Left, R.Left), T = std::min(Rect.Top, R.Top);
-    const double Ri = std::max(Rect.Right(), R.Right()), B = std::max(Rect.Bottom(), R.Bottom());
-    Rect = {L, T, Ri - L, B - T};
+    Rect = UnionFloatRect(Rect, R);
   };
   for (TMindMapNode* N : List) {
     if (!IncludeHidden && !N->IsVisible()) continue;

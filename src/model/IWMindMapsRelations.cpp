@@ -19,9 +19,7 @@ namespace {
 constexpr double MaxLineWidth = 1000;
 
 void Unite(TFloatRect& Rect, const TFloatRect& R) noexcept {
-  const double L = std::min(Rect.Left, R.Left), T = std::min(Rect.Top, R.Top);
-  const double Ri = std::max(Rect.Right(), R.Right()), B = std::max(Rect.Bottom(), R.Bottom());
-  Rect = {L, T, Ri - L, B - T};
+  Rect = UnionFloatRect(Rect, R);
 }
 
 bool PointInRect(const TFloatRect& R, const TFloatPoint& P) noexcept {
