@@ -1,4 +1,6 @@
 // The native map reader: map XML into a map, and the style elements on their own.
+#include "model/IWFilers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -9,7 +11,6 @@
 #include "foundation/ProtocolUtils.h"
 #include "foundation/XMLFilers.h"
 #include "model/IWCustomStyles.h"
-#include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"

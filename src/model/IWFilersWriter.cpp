@@ -1,9 +1,10 @@
 // The native map writer: a map as map XML, and the style elements on their own.
+#include "model/IWFilers.h"
+
 #include "foundation/HVStrUtils.h"
 #include "foundation/VersRes.h"
 #include "foundation/XMLFilers.h"
 #include "model/IWCustomStyles.h"
-#include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"

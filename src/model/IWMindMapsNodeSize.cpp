@@ -1,5 +1,7 @@
 // Topic size and geometry: validation of the invalidation flags, measuring, the size per shape,
 // the places of the decorations, nested labels and hit testing.
+#include "model/IWMindMapsNodes.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/MindNodeStyleData.h"

@@ -1,8 +1,9 @@
 // The map's update bracket, its change notifications, the style and image-store handlers and the
 // derived-state pipeline that runs before painting.
+#include "model/IWMindMaps.h"
+
 #include <algorithm>
 
-#include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"

@@ -1,11 +1,12 @@
 // The map's selection: the primary element, typed selection queries, selecting, toggling and
 // focusing, ending the view's interaction, revealing topics, hit testing and the drop targets of
 // drags.
+#include "model/IWMindMaps.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
