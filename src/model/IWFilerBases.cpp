@@ -55,7 +55,7 @@ void TIWMindMapReaderBase::Read() {
 }
 
 void TIWMindMapReaderBase::BeginRead() {
-  FMap.SetLoadState(1);
+  FMap.SetLoadState(TLoadState::lsReadingDocument);
   FMap.BeginUpdate();
 }
 
@@ -73,7 +73,7 @@ void TIWMindMapReaderBase::EndRead() {
   } catch (...) {
     Failure = std::current_exception();
   }
-  FMap.SetLoadState(0);
+  FMap.SetLoadState(TLoadState::lsNormal);
   FMap.RequestChanges(mcAll);
   try {
     FMap.EndUpdate();
@@ -85,20 +85,20 @@ void TIWMindMapReaderBase::EndRead() {
 
 void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, bool AsCentralThemes) {
   TMindMap& Map = Reader.GetMap();
-  Map.SetLoadState(2);
+  Map.SetLoadState(TLoadState::lsReadingSelection);
   Map.BeginUpdate();
   try {
     Reader.ReadSelection(AsCentralThemes);
     Map.RequestChanges(mcShowSelection);
   } catch (...) {
-    Map.SetLoadState(0);
+    Map.SetLoadState(TLoadState::lsNormal);
     try {
       Map.EndUpdate();
     } catch (...) {
     }
     throw;
   }
-  Map.SetLoadState(0);
+  Map.SetLoadState(TLoadState::lsNormal);
   Map.EndUpdate();
 }
 

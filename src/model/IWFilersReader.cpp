@@ -368,8 +368,9 @@ void TIwdxMindMapReader::ReadMeta(const TXMLElement& MindMap) {
     ReadMapStyle(*S, FMap.GetMapStyle());
   }
   const TEl* Numbering = Child(*Meta, iwdx::AutoNumbering);
-  FMap.SetAutoNumberingStyle(
-      Numbering ? static_cast<uint8_t>(ReadKeyword(*Numbering, iwdx::Style, iwdx::AutoNumberingStyles, 0)) : 0);
+  constexpr TAutoNumberingStyle NoNumbers = TAutoNumberingStyle::ansDisabled;
+  FMap.SetAutoNumberingStyle(Numbering ? ReadKeyword(*Numbering, iwdx::Style, iwdx::AutoNumberingStyles, NoNumbers)
+                                       : NoNumbers);
   if (const TEl* V = Child(*Meta, iwdx::ScrollState); V && FGenerator == iwdx::GeneratorWin32) {
     TViewState State;
     State.Zoom = EnsureRange(ReadInt(*V, iwdx::Zoom, 100), 1, 100000);
@@ -481,19 +482,17 @@ void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
 
 void TIwdxMindMapReader::ReadTopicLayout(const TXMLElement& E, TMindMapNode& T) {
   if (const TEl* L = Child(E, iwdx::Layout)) {
-    const auto Mode = static_cast<uint8_t>(ReadKeyword(*L, iwdx::Mode, iwdx::LayoutModes, lmParent));
-    const auto Direction =
-        static_cast<uint8_t>(ReadKeyword(*L, iwdx::Direction, iwdx::LayoutDirections, DefaultLayoutDirection(Mode)));
-    const auto Flow = static_cast<uint8_t>(ReadKeyword(*L, iwdx::Flow, iwdx::LayoutFlows, DefaultLayoutFlow(Mode)));
-    const TLayoutOptions Options(Mode, Flow, Direction);
+    const TLayoutMode Mode = ReadKeyword(*L, iwdx::Mode, iwdx::LayoutModes, TLayoutMode::lmParent);
+    const TLayoutOptions Options(Mode,
+                                 ReadKeyword(*L, iwdx::Direction, iwdx::LayoutDirections, DefaultLayoutDirection(Mode)),
+                                 ReadKeyword(*L, iwdx::Flow, iwdx::LayoutFlows, DefaultLayoutFlow(Mode)));
     T.SetLayout(Mode, &Options);
     return;
   }
-  const auto Mode = static_cast<uint8_t>(ReadKeyword(E, iwdx::Layout, iwdx::LayoutModes, lmParent));
-  if (Mode <= lmFree) return;
-  const auto Legacy = static_cast<uint8_t>(
-      ReadKeyword(E, iwdx::LayoutDirection, iwdx::LegacyLayoutDirections, DefaultLegacyLayoutDirection(Mode)));
-  const TLayoutOptions Options = TLayoutOptions::CreateLegacy(Mode, Legacy);
+  const TLayoutMode Mode = ReadKeyword(E, iwdx::Layout, iwdx::LayoutModes, TLayoutMode::lmParent);
+  if (Mode <= TLayoutMode::lmFree) return;
+  const TLayoutOptions Options = TLayoutOptions::CreateLegacy(
+      Mode, ReadKeyword(E, iwdx::LayoutDirection, iwdx::LegacyLayoutDirections, DefaultLegacyLayoutDirection(Mode)));
   T.SetLayout(Mode, &Options);
 }
 

@@ -314,7 +314,7 @@ void TIwdxMindMapWriter::WriteTopic(TXMLElement& E, TMindMapNode& T, int Id) {
   AddFixedNumber(E, iwdx::X, P.X);
   AddFixedNumber(E, iwdx::Y, P.Y);
 
-  if (T.GetLayoutMode() != lmParent) {
+  if (T.GetLayoutMode() != TLayoutMode::lmParent) {
     const TLayoutOptions& O = T.GetLayoutOptions();
     TEl& L = Add(E, iwdx::Layout);
     AddKeyword(L, iwdx::Mode, iwdx::LayoutModes, O.Mode);

@@ -78,6 +78,24 @@ inline constexpr TMindMapChanges mcSearch = 0x80;
 inline constexpr TMindMapChanges mcHierarchy = 0x100;
 inline constexpr TMindMapChanges mcAll = 0x1FF;
 
+// What a map is reading. While it reads, title, main-central-theme and style-sheet changes record
+// no undo step and the title change is not announced.
+enum class TLoadState : uint8_t { lsNormal, lsReadingDocument, lsReadingSelection };
+
+// Where topics show their outline numbers; the stored keywords are "disabled", "inside", "below".
+enum class TAutoNumberingStyle : uint8_t { ansDisabled, ansInside, ansBelow };
+
+// The in-place editing state of a topic or free text.
+enum class TEditState : uint8_t {
+  esNotEdited,
+  // Still shows its untouched default text: the first edit replaces it like a new topic's.
+  esDefaultText,
+  // The in-place editor is open.
+  esEditing,
+  // The in-place editor is open and replaces the whole text.
+  esEditingReplaceAll
+};
+
 // Zoom in percent and the scroll origin of the view, stored with the document.
 struct TViewState {
   int Zoom = 100;
@@ -359,10 +377,9 @@ class TMindMap {
   bool IsLoaded() const noexcept { return FLoaded; }
   bool IsModified() const noexcept { return FModified; }
   void SetModified(bool Value) noexcept { FModified = Value; }
-  // 0 normal, 1 reading a document, 2 reading a pasted selection.
-  uint8_t GetLoadState() const noexcept { return FLoadState; }
-  void SetLoadState(uint8_t Value) noexcept { FLoadState = Value; }
-  bool IsLoading() const noexcept { return FLoadState != 0; }
+  TLoadState GetLoadState() const noexcept { return FLoadState; }
+  void SetLoadState(TLoadState Value) noexcept { FLoadState = Value; }
+  bool IsLoading() const noexcept { return FLoadState != TLoadState::lsNormal; }
 
   // Elements
   int GetNodeCount() const noexcept { return static_cast<int>(FNodes.size()); }
@@ -401,8 +418,8 @@ class TMindMap {
 
   TMindMapNode* GetMainCentralTheme();
   void SetMainCentralTheme(TMindMapNode* Node);
-  uint8_t GetAutoNumberingStyle() const noexcept { return FAutoNumberingStyle; }
-  void SetAutoNumberingStyle(uint8_t Style);
+  TAutoNumberingStyle GetAutoNumberingStyle() const noexcept { return FAutoNumberingStyle; }
+  void SetAutoNumberingStyle(TAutoNumberingStyle Style);
 
   // View state
   void GetViewState(TViewState& State);
@@ -661,7 +678,7 @@ class TMindMap {
 
   bool FRelayoutRunning = false;
   int FElementMoveCount = 0;
-  uint8_t FAutoNumberingStyle = 0;
+  TAutoNumberingStyle FAutoNumberingStyle = TAutoNumberingStyle::ansDisabled;
   bool FInteractionRunning = false;
   std::vector<TMindMapNode*> FCentralThemes;
   bool FCommitRunning = false;
@@ -681,7 +698,7 @@ class TMindMap {
   std::unique_ptr<TCustomImageStoreObserver> FImageObserver;
   int FTextMoveCount = 0;
   TRearrangeMarker FLabelInsertionMarker;
-  uint8_t FLoadState = 0;
+  TLoadState FLoadState = TLoadState::lsNormal;
   TMindMapChanges FChangeFlags = 0;
   TMindMapNode* FMainCentralTheme = nullptr;
   std::shared_ptr<IMindMapEditor> FEditor;

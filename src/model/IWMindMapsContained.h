@@ -104,15 +104,14 @@ class TMindMapText : public TContainedElement {
 
   void GetBounds(TFloatRect& Rect) const override;
   TMindMapElementType GetElementType() const override { return etText; }
-  bool IsEditing() const override { return EditState >= 2; }
+  bool IsEditing() const override { return EditState >= TEditState::esEditing; }
   void ApplyStyle(const TElementStyle& Style) override;
   void ClearStyleValues(uint32_t Mask) override;
   void ClearStyle() override;
   void SetColor(TColor Color) override;
   void UpdateSize() override;
 
-  // As for topics: 2 and 3 mean the in-place editor is open.
-  uint8_t EditState = 0;
+  TEditState EditState = TEditState::esNotEdited;
 
   const std::string& GetText() const noexcept { return FText; }
   TTextFormat GetTextFormat() const noexcept { return FTextFormat; }

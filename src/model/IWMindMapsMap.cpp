@@ -305,7 +305,7 @@ void TMindMap::SetMainCentralTheme(TMindMapNode* Node) {
   TitleChanged();
 }
 
-void TMindMap::SetAutoNumberingStyle(uint8_t Style) {
+void TMindMap::SetAutoNumberingStyle(TAutoNumberingStyle Style) {
   if (Style == FAutoNumberingStyle) return;
   FAutoNumberingStyle = Style;
   if (!IsLoading()) {
@@ -500,7 +500,7 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
   FNodes.push_back(std::move(Owned));
   FCentralThemes.push_back(Node);
   Node->SetText(Text, tfPlain);
-  Node->EditState = 1;
+  Node->EditState = TEditState::esDefaultText;
   CentralThemesChanged();
   ElementChanged(Node);
   return Node;

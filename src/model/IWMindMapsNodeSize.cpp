@@ -98,7 +98,7 @@ void TMindMapNode::Invalidate(uint8_t Flags) {
 }
 
 bool TMindMapNode::ShowsNumberInside() const {
-  return FMap && FMap->GetAutoNumberingStyle() == 1 && FNumberingWidth > 0;
+  return FMap && FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansInside && FNumberingWidth > 0;
 }
 
 TFloatPoint TMindMapNode::IconSize() const {
@@ -536,7 +536,7 @@ bool TMindMapNode::HitTest(const TFloatPoint& Point) const {
         return true;
     }
   }
-  return FMap && FMap->GetAutoNumberingStyle() == 2 && FNumberingWidth > 0 && PointInRect(NumberingLabelRect, Point);
+  return FMap && FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansBelow && FNumberingWidth > 0 && PointInRect(NumberingLabelRect, Point);
 }
 
 TNodeHitPart TMindMapNode::HitTestPart(const TFloatPoint& Point) const {

@@ -324,7 +324,7 @@ std::string TMindMapNode::GetNumbering() const {
 void TMindMapNode::UpdateNumbering() {
   // Numbers are measured only while the map shows them: on a very deep branch every number is as
   // long as the branch is deep, and nothing needs their sizes otherwise.
-  if (HasNumbering() && FMap && FMap->GetAutoNumberingStyle() != 0) {
+  if (HasNumbering() && FMap && FMap->GetAutoNumberingStyle() != TAutoNumberingStyle::ansDisabled) {
     FNumberingText = GetNumbering();
     const TFloatPoint Size = StyleManager().GetNumberingData().MeasureText(FNumberingText);
     FNumberingHeight = Size.Y;
@@ -337,7 +337,7 @@ void TMindMapNode::UpdateNumbering() {
 }
 
 std::string TMindMapNode::GetNumberingText() {
-  if (!FMap || FMap->GetAutoNumberingStyle() == 0) return GetNumbering();
+  if (!FMap || FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansDisabled) return GetNumbering();
   if ((FInvalidFlags & nfNumbering) && !FValidating) UpdateNumbering();
   return FNumberingText;
 }

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "model/IWMindMaps.h"
+#include "model/LayoutOpts.h"
 
 namespace iw {
 
 class TDiagramLink;
 class TEmbeddedImage;
-class TLayoutOptions;
 class TMindNodeStyleData;
 class TNodeIcon;
 class TNodeWordWrapState;
@@ -58,7 +58,7 @@ class TMindMapNode : public TCompositeElement {
   // ---- Overrides of the element bases
   void GetBounds(TFloatRect& Rect) const override;
   TMindMapElementType GetElementType() const override { return etNode; }
-  bool IsEditing() const override { return EditState >= 2; }
+  bool IsEditing() const override { return EditState >= TEditState::esEditing; }
   bool IsVisible() const override { return FVisible; }
   void GetPosition(TFloatPoint& Point) const override { Point = FPosition; }
   void SetPosition(const TFloatPoint& Point) override;
@@ -87,8 +87,7 @@ class TMindMapNode : public TCompositeElement {
   int DocumentId = -1;
   int DocumentParentId = -1;
   int SourceLevel = 0;
-  // 0 not edited, 1 still the default text, 2 in-place editor open, 3 open with all text replaced.
-  uint8_t EditState = 0;
+  TEditState EditState = TEditState::esNotEdited;
   bool NoteMatches = false;
   bool OutlineCollapsed = false;
 
@@ -187,13 +186,13 @@ class TMindMapNode : public TCompositeElement {
   bool UsesMapImages() const;
 
   // ---- Layout kind
-  uint8_t GetLayoutMode() const noexcept { return FLayoutMode; }
-  void SetLayout(uint8_t Mode, const TLayoutOptions* Options);
-  void SetLayoutMode(uint8_t Mode);
+  TLayoutMode GetLayoutMode() const noexcept { return FLayoutMode; }
+  void SetLayout(TLayoutMode Mode, const TLayoutOptions* Options);
+  void SetLayoutMode(TLayoutMode Mode);
   const TLayoutOptions& GetLayoutOptions() const;
   const TLayoutOptions* GetOwnLayoutOptions() const noexcept { return FLayoutOptions.get(); }
-  uint8_t GetInheritedLayoutMode() const;
-  bool IsAutoLayout() const { return GetInheritedLayoutMode() > 1; }
+  TLayoutMode GetInheritedLayoutMode() const;
+  bool IsAutoLayout() const { return GetInheritedLayoutMode() > TLayoutMode::lmFree; }
   TMindMapNode* GetAutoLayoutAncestor() const;
   int GetDirection() const;
 
@@ -312,7 +311,7 @@ class TMindMapNode : public TCompositeElement {
   int GetMinWrapWidth() const;
   bool IsLoading() const noexcept { return FLoading; }
   void EndLoading();
-  bool HasDefaultText() const noexcept { return EditState == 1; }
+  bool HasDefaultText() const noexcept { return EditState == TEditState::esDefaultText; }
   bool IsEmpty() const;
   bool IsImageOnly() const;
   bool HasDecorations() const;
@@ -358,7 +357,7 @@ class TMindMapNode : public TCompositeElement {
   bool FHot = false;
   bool FHidden = false;
   double FItalicExtraWidth = 0;
-  uint8_t FLayoutMode = 0;
+  TLayoutMode FLayoutMode = TLayoutMode::lmParent;
   std::unique_ptr<TLayoutOptions> FLayoutOptions;
   bool FLoading;
   TFloatPoint FPosition;

@@ -212,8 +212,9 @@ bool TMindMapRelation::IsTapered() const {
       // from their central theme unless the line style was chosen for the relation itself.
       TMindMapNode* Source = GetSource();
       if (!Source || Source->GetParent()) return true;
-      const uint8_t Kind = Source->GetLayoutMode();
-      return Kind != 4 && Kind != 5 && Kind != 6 && Kind != 8;
+      using enum TLayoutMode;
+      const TLayoutMode Kind = Source->GetLayoutMode();
+      return Kind != lmList && Kind != lmTopDown && Kind != lmHLinear && Kind != lmMatrix;
     }
     default:
       return false;

@@ -395,9 +395,9 @@ TMindMapNode* TMindMap::FindDropParent(TMindMapNode* Node, const std::vector<TMi
   if (!Node || Nodes.empty()) return nullptr;
   TMindMapNode* Candidate = FindTopicAt(Point, Node);
   if (!Candidate) return nullptr;
-  const uint8_t Own = Candidate->GetLayoutMode();
-  const uint8_t Effective = Own != lmParent ? Own : Candidate->GetInheritedLayoutMode();
-  if (Effective == lmMatrix || Candidate == Node->GetParent()) return nullptr;
+  const TLayoutMode Own = Candidate->GetLayoutMode();
+  const TLayoutMode Effective = Own != TLayoutMode::lmParent ? Own : Candidate->GetInheritedLayoutMode();
+  if (Effective == TLayoutMode::lmMatrix || Candidate == Node->GetParent()) return nullptr;
   for (TMindMapNode* N : Nodes)
     if (N && (N->GetParent() == Candidate || !N->CanMoveTo(Candidate))) return nullptr;
   return Candidate;

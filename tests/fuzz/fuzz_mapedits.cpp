@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Map.UpdateLayout();
         break;
       case 11:
-        Map.SetAutoNumberingStyle(R.Byte() % 3);
+        Map.SetAutoNumberingStyle(static_cast<TAutoNumberingStyle>(R.Byte() % 3));
         break;
       case 12:
         if (A) {

@@ -49,7 +49,7 @@ class ReadDriver : public testing::Test {
 TEST_F(ReadDriver, AFreshDocumentIsCompletedAndAnnouncedOnce) {
   Read(TestMap({"node\t-1\tg0\t0\t0\t0\t1\tFirst", "node\t-1\tg1\t0\t300\t2\t1\tSecond",
                 "node\t0\tg2\t200\t0\t0\t1\tChild", "main\t1"}));
-  EXPECT_EQ(Map.GetLoadState(), 0);
+  EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_FALSE(Map.IsUpdating());
   ASSERT_EQ(Map.GetCentralThemeCount(), 2);
   // Nothing stored as selected: the main central theme is.
@@ -80,7 +80,7 @@ TEST_F(ReadDriver, AReaderThatFailsHalfWayLeavesAConsistentMap) {
   EXPECT_THROW(
       Read(TestMap({"node\t-1\tg0\t0\t0\t1\t1\tFirst", "node\t0\tg1\t200\t0\t0\t1\tChild", "raise", "main\t0"})),
       Exception);
-  EXPECT_EQ(Map.GetLoadState(), 0);
+  EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_FALSE(Map.IsUpdating());
   ASSERT_EQ(Map.GetNodeCount(), 2);
   EXPECT_FALSE(Map.GetNode(0)->IsLoading());
@@ -95,7 +95,7 @@ TEST_F(ReadDriver, PastingReturnsToTheNormalStateAlsoOnFailure) {
   struct TPasteReader : TIWMindMapReaderBase {
     using TIWMindMapReaderBase::TIWMindMapReaderBase;
     bool Fail = false;
-    int StateSeen = -1;
+    TLoadState StateSeen = TLoadState::lsNormal;
     void ReadMap() override {}
     void ReadSelection(bool AsCentralThemes) override {
       StateSeen = GetMap().GetLoadState();
@@ -112,13 +112,13 @@ TEST_F(ReadDriver, PastingReturnsToTheNormalStateAlsoOnFailure) {
   View->Clear();
   TPasteReader Reader(Map, "");
   TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, true);
-  EXPECT_EQ(Reader.StateSeen, 2);
-  EXPECT_EQ(Map.GetLoadState(), 0);
+  EXPECT_EQ(Reader.StateSeen, TLoadState::lsReadingSelection);
+  EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_EQ(Map.GetCentralThemeCount(), 2);
   EXPECT_EQ(View->Count("MakeNodeVisible"), 1);
   Reader.Fail = true;
   EXPECT_THROW(TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, true), std::runtime_error);
-  EXPECT_EQ(Map.GetLoadState(), 0);
+  EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_FALSE(Map.IsUpdating());
   EXPECT_FALSE(TIWMindMapReaderBase::CanPaste());
 }

@@ -29,6 +29,11 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+using enum TLayoutDirection;
+using enum TLayoutFlow;
+using enum TLegacyLayoutDirection;
+
 constexpr std::string_view Win32Header = R"(generator="IdeaweaveWin32" gen-version="2.0.0" doc-version="3")";
 
 // A whole document around the content of "mindmap".
@@ -101,7 +106,7 @@ TEST_F(NativeFormat, CompleteFixtureReadsIntoTheExpectedMap) {
   EXPECT_EQ(FormatDocumentDate(Root->GetDate()), "15-03-2024");
   EXPECT_EQ(Map.GetMapStyle().RawBackgroundColor(), 0xF0FAFAu);
   EXPECT_EQ(Map.GetMapStyle().RawNoteIndicatorColor(), clNone);
-  EXPECT_EQ(Map.GetAutoNumberingStyle(), 1);
+  EXPECT_EQ(Map.GetAutoNumberingStyle(), TAutoNumberingStyle::ansInside);
   TViewState View;
   Map.GetViewState(View);
   EXPECT_EQ(View, (TViewState{150, -120, 340, true}));
@@ -132,7 +137,7 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
     return Trim(S).empty() ? std::string("t") : Trim(S);
   };
   TMapUpdate Update(Map);
-  Map.SetLoadState(1);
+  Map.SetLoadState(TLoadState::lsReadingDocument);
   std::vector<TMindMapNode*> Topics;
   for (int I = 0; I < Count; ++I) {
     TMindMapNode* T = Map.CreateLoadingNode();
@@ -156,7 +161,7 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
     }
     if (Pick(8) == 0) T->StorePaletteIndex(1 + Pick(8));
     if (Pick(10) == 0) T->SetHidden(true);
-    if (Pick(10) == 0) T->SetLayoutMode(static_cast<uint8_t>(1 + Pick(8)));
+    if (Pick(10) == 0) T->SetLayoutMode(static_cast<TLayoutMode>(1 + Pick(8)));
     if (Pick(10) == 0) {
       TMindMapText* L = T->AddText();
       L->SetText(RandomText(), tfMarkdown);
@@ -183,7 +188,7 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
   }
   for (TMindMapNode* T : Topics) T->EndLoading();
   Map.RebuildCentralThemes();
-  Map.SetLoadState(0);
+  Map.SetLoadState(TLoadState::lsNormal);
 }
 
 TEST_F(NativeFormat, ReadWriteReadKeepsARandomMapOfAThousandTopics) {

@@ -17,6 +17,8 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+
 class Hierarchy : public testing::Test {
  protected:
   void SetUp() override {
@@ -95,7 +97,7 @@ TEST_F(Hierarchy, CollapseAndVisibilityRules) {
 }
 
 TEST_F(Hierarchy, NumberingWithOneAndWithSeveralCentralThemes) {
-  Map.SetAutoNumberingStyle(1);
+  Map.SetAutoNumberingStyle(TAutoNumberingStyle::ansInside);
   TMindMapNode* A = Add(Root);
   TMindMapNode* B = Add(Root);
   TMindMapNode* B1 = Add(B);
@@ -116,7 +118,7 @@ TEST_F(Hierarchy, NumberingWithOneAndWithSeveralCentralThemes) {
   Map.UpdateLayout();
   EXPECT_GE(A->GetNumberingWidth(), 16);
   // Without shown numbers nothing is measured, but the number can still be asked for.
-  Map.SetAutoNumberingStyle(0);
+  Map.SetAutoNumberingStyle(TAutoNumberingStyle::ansDisabled);
   Map.UpdateLayout();
   EXPECT_EQ(A->GetNumberingWidth(), 0);
   EXPECT_EQ(A->GetNumberingText(), "1.2");

@@ -17,6 +17,9 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+using enum TLayoutDirection;
+
 class Topic : public testing::Test {
  protected:
   void SetUp() override {

@@ -19,6 +19,8 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+
 void ExpectRect(const TFloatRect& Actual, double L, double T, double W, double H, double Tol = 1e-9) {
   EXPECT_NEAR(Actual.Left, L, Tol);
   EXPECT_NEAR(Actual.Top, T, Tol);
@@ -127,7 +129,7 @@ TEST_F(Relations, ListLikeCentralThemesKeepInheritedTapersPlain) {
   MapLines.SetAssigned(rsaLineStyle, true);
   MapLines.SetLineStyle(penTapered);
   TParentRelation& Relation = Child->GetParentRelation();
-  for (uint8_t Kind : {lmList, lmTopDown, lmHLinear, lmMatrix}) {
+  for (TLayoutMode Kind : {lmList, lmTopDown, lmHLinear, lmMatrix}) {
     Root->SetLayoutMode(Kind);
     EXPECT_FALSE(Relation.IsTapered()) << int(Kind);
   }

@@ -22,6 +22,8 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+
 using iwtest::TRecordingMindMapEditor;
 using Elements = std::vector<TMindMapElement*>;
 

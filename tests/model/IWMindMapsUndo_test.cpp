@@ -157,7 +157,7 @@ TEST_F(UndoCycle, AFailedReloadLeavesTheMapAndTheStacksAsTheyWere) {
       EXPECT_EQ(Stack.back()->Caption, "Add Topic");
       EXPECT_FALSE(Map.IsModified());
       EXPECT_FALSE(Map.IsUpdating());
-      EXPECT_EQ(Map.GetLoadState(), 0);
+      EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
       EXPECT_EQ(View->Count("SelectionChanged"), 0);
     }
   }

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,11 @@ class TMapDumper {
     return Out + "\"";
   }
   static std::string N(int64_t V) { return iw::IntToStr(V); }
+  template <class TEnum>
+    requires std::is_enum_v<TEnum>
+  static std::string N(TEnum V) {
+    return N(static_cast<int64_t>(V));
+  }
   static std::string F(double V) { return iw::FloatToStr(V); }
   static std::string C(iw::TColor V) { return "$" + iw::IntToHex(V, 8); }
   void Line(const std::string& S) { FOut << std::string(FIndent * 2, ' ') << S << "\n"; }
@@ -176,7 +182,7 @@ class TMapDumper {
                     " at=" + F(P.X) + "," + F(P.Y) + " fmt=" + N(T.GetTextFormat()) + " text=" + Q(T.GetText());
     Line(L);
     ++FIndent;
-    if (T.GetLayoutMode() != lmParent) {
+    if (T.GetLayoutMode() != TLayoutMode::lmParent) {
       const TLayoutOptions& O = T.GetLayoutOptions();
       Line("layout mode=" + N(O.Mode) + " direction=" + N(O.Direction) + " flow=" + N(O.Flow));
     }

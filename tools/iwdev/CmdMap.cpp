@@ -244,7 +244,7 @@ int MapDump(const iwdev::TArgs& Args) {
   J.Key("main_central_theme");
   J.Int(IdOf(Map.GetMainCentralTheme()));
   J.Key("auto_numbering");
-  J.Int(Map.GetAutoNumberingStyle());
+  J.Int(static_cast<int>(Map.GetAutoNumberingStyle()));
 
   std::vector<const TMindMapImage*> Images;
   std::vector<int> ImageContainers;
@@ -311,7 +311,8 @@ int MapDump(const iwdev::TArgs& Args) {
     J.Key("hidden");
     J.Bool(T.IsHidden());
     J.Key("layout");
-    J.Str(iwdx::LayoutModes[T.GetLayoutMode() < iwdx::LayoutModes.size() ? T.GetLayoutMode() : 0]);
+    const auto Mode = static_cast<size_t>(T.GetLayoutMode());
+    J.Str(iwdx::LayoutModes[Mode < iwdx::LayoutModes.size() ? Mode : 0]);
     J.Key("palette");
     J.Int(T.GetPaletteIndex());
     J.Key("labels");
