@@ -252,13 +252,13 @@ TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIW
 void TXMLMindMapReader::ResetReadIds() {
   for (int I = 0; I < FMap.GetNodeCount(); ++I) {
     TMindMapNode* N = FMap.GetNode(I);
-    N->DocumentId = -100;
-    N->DocumentParentId = -100;
+    N->Scratch.DocumentId = -100;
+    N->Scratch.DocumentParentId = -100;
   }
 }
 
 void TXMLMindMapReader::RegisterReadId(TMindMapNode* Topic, int Id) {
-  Topic->DocumentId = Id;
+  Topic->Scratch.DocumentId = Id;
   if (Id >= 0) FTopicsById.emplace(Id, Topic);
 }
 
@@ -280,7 +280,7 @@ void TXMLMindMapReader::ApplyReadParents(int First) {
   for (int I = 0; I < Count; ++I) IndexOf.emplace(FMap.GetNode(First + I), I);
   std::vector<int> Parent(static_cast<size_t>(Count), -1);
   for (int I = 0; I < Count; ++I) {
-    TMindMapNode* P = TopicById(FMap.GetNode(First + I)->DocumentParentId);
+    TMindMapNode* P = TopicById(FMap.GetNode(First + I)->Scratch.DocumentParentId);
     if (!P) continue;
     auto It = IndexOf.find(P);
     if (It != IndexOf.end()) Parent[static_cast<size_t>(I)] = It->second;
@@ -425,7 +425,7 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   ForEachChild(*Topics, iwdx::Topic, [&](const TEl& E) {
     TMindMapNode* T = CreateTopic();
     RegisterReadId(T, ReadInt(E, iwdx::Id, -1));
-    T->DocumentParentId = ReadInt(E, iwdx::Parent, -1);
+    T->Scratch.DocumentParentId = ReadInt(E, iwdx::Parent, -1);
     ReadTopic(E, *T);
   });
   ApplyReadParents(First);
@@ -433,7 +433,7 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
 
 void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
   if (FReadingSelection)
-    T.SourceLevel = ReadInt(E, iwdx::OriginalLevel, -1);
+    T.Scratch.SourceLevel = ReadInt(E, iwdx::OriginalLevel, -1);
   else
     T.SetGuid(AttrText(E, iwdx::Guid));
   T.SetText(DecodeTopicText(AttrText(E, iwdx::Text), FDocVersion), ReadTextFormat(E, tfMarkdown));

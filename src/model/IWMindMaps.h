@@ -382,16 +382,16 @@ class TMindMap {
   bool IsLoading() const noexcept { return FLoadState != TLoadState::lsNormal; }
 
   // Elements
-  int GetNodeCount() const noexcept { return static_cast<int>(FNodes.size()); }
+  int GetNodeCount() const noexcept { return static_cast<int>(FDoc.Nodes.size()); }
   TMindMapNode* GetNode(int Index) const;
   int IndexOfNode(const TMindMapNode* Node) const noexcept;
   bool ContainsNode(const TMindMapElement* Element) const noexcept;
-  int GetCentralThemeCount() const noexcept { return static_cast<int>(FCentralThemes.size()); }
+  int GetCentralThemeCount() const noexcept { return static_cast<int>(FDoc.CentralThemes.size()); }
   TMindMapNode* GetCentralTheme(int Index) const;
-  const std::vector<TMindMapNode*>& CentralThemes() const noexcept { return FCentralThemes; }
-  int GetCrossLinkCount() const noexcept { return static_cast<int>(FCrossLinks.size()); }
+  const std::vector<TMindMapNode*>& CentralThemes() const noexcept { return FDoc.CentralThemes; }
+  int GetCrossLinkCount() const noexcept { return static_cast<int>(FDoc.CrossLinks.size()); }
   TCrossLink* GetCrossLink(int Index) const;
-  int GetNodeGroupCount() const noexcept { return static_cast<int>(FNodeGroups.size()); }
+  int GetNodeGroupCount() const noexcept { return static_cast<int>(FDoc.NodeGroups.size()); }
   TNodeGroup* GetNodeGroup(int Index) const;
 
   // Lookups
@@ -406,19 +406,19 @@ class TMindMap {
   // Title and identity
   std::string GetTitle();
   std::string GetSingleLineTitle();
-  bool HasCustomTitle() const noexcept { return !FTitle.empty(); }
+  bool HasCustomTitle() const noexcept { return !FDoc.Title.empty(); }
   // The title the user set (empty when none), whether or not a document is loaded.
-  const std::string& GetCustomTitle() const noexcept { return FTitle; }
+  const std::string& GetCustomTitle() const noexcept { return FDoc.Title; }
   void SetTitle(std::string_view Title);
   std::string GetMainCentralThemeText() const;
   std::string GetSuggestedFileName();
   void SetDocumentGuid(std::string_view Guid);
   void EnsureDocumentGuid();
-  TDocumentInfo& GetDocumentInfo() noexcept { return FDocumentInfo; }
+  TDocumentInfo& GetDocumentInfo() noexcept { return FDoc.Info; }
 
   TMindMapNode* GetMainCentralTheme();
   void SetMainCentralTheme(TMindMapNode* Node);
-  TAutoNumberingStyle GetAutoNumberingStyle() const noexcept { return FAutoNumberingStyle; }
+  TAutoNumberingStyle GetAutoNumberingStyle() const noexcept { return FDoc.AutoNumberingStyle; }
   void SetAutoNumberingStyle(TAutoNumberingStyle Style);
 
   // View state
@@ -457,9 +457,9 @@ class TMindMap {
   void ElementChanged(TMindMapElement* Element);
   void ElementLayoutChanged(TMindMapElement* Element);
   void ElementSizeChanged(TMindMapElement* Element);
-  void InvalidateLayout() noexcept { FLayoutDirty = true; }
-  bool IsLayoutDirty() const noexcept { return FLayoutDirty; }
-  bool AreLevelsDirty() const noexcept { return FLevelsDirty; }
+  void InvalidateLayout() noexcept { FDoc.LayoutDirty = true; }
+  bool IsLayoutDirty() const noexcept { return FDoc.LayoutDirty; }
+  bool AreLevelsDirty() const noexcept { return FDoc.LevelsDirty; }
   void SelectionChanged();
   void TitleChanged();
   void HierarchyChanged();
@@ -468,11 +468,11 @@ class TMindMap {
   void MakeSelectionVisible();
 
   // Styles
-  TStyleSheet* GetStyleSheet() const noexcept { return FStyleSheet; }
+  TStyleSheet* GetStyleSheet() const noexcept { return FDoc.StyleSheet; }
   void SetStyleSheet(TStyleSheet* Sheet);
   void ApplyStyleSheet(TStyleSheet* Sheet);
-  TMindMapStyle& GetMapStyle() const noexcept { return *FMapStyle; }
-  TLeveledMindMapStyle& GetLeveledStyle() const noexcept { return *FLeveledStyle; }
+  TMindMapStyle& GetMapStyle() const noexcept { return *FDoc.MapStyle; }
+  TLeveledMindMapStyle& GetLeveledStyle() const noexcept { return *FDoc.LeveledStyle; }
   void StyleChanged();
   void InvalidateAll();
   void NodeStyleDataChanged();
@@ -512,7 +512,7 @@ class TMindMap {
   TMindMapRelation* GetSelectedRelation() const;
   // A primary free text or image.
   TContainedElement* GetSelectedContainedElement() const;
-  bool HasMultiSelection() const noexcept { return FSelection.size() > 1; }
+  bool HasMultiSelection() const noexcept { return FDoc.Selection.size() > 1; }
   // The selection list itself when every selected element's type is in Types (an empty selection
   // too), else an empty list. The list changes with the selection: callers that change the map
   // while they walk it take a copy.
@@ -561,10 +561,10 @@ class TMindMap {
   void RevealNode(TMindMapNode* Node);
   // Reveals a topic, the container topic of a free text or image, or both ends of its relation.
   void RevealElement(TMindMapElement* Element);
-  TMindMapNode* GetHotNode() const noexcept { return FHotNode; }
+  TMindMapNode* GetHotNode() const noexcept { return FDoc.HotNode; }
   void SetHotNode(TMindMapNode* Node);
-  TRearrangeMarker& GetRearrangeMarker() noexcept { return FRearrangeMarker; }
-  TRearrangeMarker& GetLabelInsertionMarker() noexcept { return FLabelInsertionMarker; }
+  TRearrangeMarker& GetRearrangeMarker() noexcept { return FDoc.RearrangeMarker; }
+  TRearrangeMarker& GetLabelInsertionMarker() noexcept { return FDoc.LabelInsertionMarker; }
 
   // Hit testing, in map coordinates. HitTest searches the branches of the central themes (the
   // later theme, the later sibling and a descendant win), skipping Exclude itself but not its
@@ -676,46 +676,59 @@ class TMindMap {
   void SwapDocument(TMindMap& Other);
   void RestoreUndoState(TIWUndoState& State);
 
-  bool FRelayoutRunning = false;
-  int FElementMoveCount = 0;
-  TAutoNumberingStyle FAutoNumberingStyle = TAutoNumberingStyle::ansDisabled;
-  bool FInteractionRunning = false;
-  std::vector<TMindMapNode*> FCentralThemes;
-  bool FCommitRunning = false;
-  std::vector<std::unique_ptr<TCrossLink>> FCrossLinks;
-  std::string FTitle;
-  std::unique_ptr<TLeveledMindMapStyle> FLeveledStyle;
+  // The document: everything an undo snapshot holds, with the state that points into its elements.
+  // Restoring a snapshot swaps this whole with the document read from it, so a field of the
+  // document belongs here and never beside it. What stays with the map across undo (views,
+  // observers, caches, the history, the update bracket) is declared after it.
+  struct TDocumentState {
+    // The elements' styles inherit from the map's styles: the styles travel with the elements, and
+    // are declared first so that they outlive them.
+    std::unique_ptr<TLeveledMindMapStyle> LeveledStyle;
+    std::unique_ptr<TMindMapStyle> MapStyle;
+    TStyleSheet* StyleSheet = nullptr;
+    std::vector<std::unique_ptr<TMindMapNode>> Nodes;
+    std::vector<TMindMapNode*> CentralThemes;
+    TMindMapNode* MainCentralTheme = nullptr;
+    std::vector<std::unique_ptr<TCrossLink>> CrossLinks;
+    std::vector<std::unique_ptr<TNodeGroup>> NodeGroups;
+    std::string Title;
+    TAutoNumberingStyle AutoNumberingStyle = TAutoNumberingStyle::ansDisabled;
+    // The GUID to write and the newer-version mark describe the file rather than its content:
+    // SwapDocument keeps them with the map.
+    TDocumentInfo Info;
+    TViewState ViewState;
+    // What points into the elements.
+    std::vector<TMindMapElement*> Selection;
+    std::vector<TMindMapElement*> SearchResults;
+    TMindMapNode* HotNode = nullptr;
+    TRearrangeMarker RearrangeMarker;
+    TRearrangeMarker LabelInsertionMarker{.StackedVertically = true};
+    bool LayoutDirty = true;
+    bool LevelsDirty = true;
+  };
+  TDocumentState FDoc;
+
+  std::unique_ptr<TIWUndoManager> FUndo;
   std::shared_ptr<TIWUndoState> FPendingUndo;
-  TDocumentInfo FDocumentInfo;
-  TMindMapNode* FHotNode = nullptr;
-  TViewState FViewState;
-  std::vector<TMindMapElement*> FEmptyList;
   bool FLoaded = false;
-  std::shared_ptr<IFullSizeImageResolver> FImageResolver;
-  uint64_t FHierarchyEpoch = 1;
-  std::vector<TCustomHierarchyListener*> FHierarchyListeners;
-  TNamedPngSurfaceCache* FImageCache = nullptr;
-  std::unique_ptr<TCustomImageStoreObserver> FImageObserver;
-  int FTextMoveCount = 0;
-  TRearrangeMarker FLabelInsertionMarker;
+  bool FModified = false;
   TLoadState FLoadState = TLoadState::lsNormal;
+  int FUpdateCount = 0;
   TMindMapChanges FChangeFlags = 0;
-  TMindMapNode* FMainCentralTheme = nullptr;
+  uint64_t FHierarchyEpoch = 1;
+  bool FRelayoutRunning = false;
+  bool FInteractionRunning = false;
+  bool FCommitRunning = false;
+  int FElementMoveCount = 0;
+  int FTextMoveCount = 0;
   std::shared_ptr<IMindMapEditor> FEditor;
   TCustomModelessEditor* FModelessEditor = nullptr;
-  bool FModified = false;
-  bool FLayoutDirty = true;
-  std::vector<std::unique_ptr<TNodeGroup>> FNodeGroups;
-  std::vector<std::unique_ptr<TMindMapNode>> FNodes;
-  bool FLevelsDirty = true;
-  TRearrangeMarker FRearrangeMarker;
-  std::vector<TMindMapElement*> FSearchResults;
-  std::vector<TMindMapElement*> FSelection;
-  std::unique_ptr<TMindMapStyle> FMapStyle;
+  std::vector<TCustomHierarchyListener*> FHierarchyListeners;
+  std::shared_ptr<IFullSizeImageResolver> FImageResolver;
+  TNamedPngSurfaceCache* FImageCache = nullptr;
+  std::unique_ptr<TCustomImageStoreObserver> FImageObserver;
   std::unique_ptr<TStyleManagerObserver> FStyleObserver;
-  TStyleSheet* FStyleSheet = nullptr;
-  std::unique_ptr<TIWUndoManager> FUndo;
-  int FUpdateCount = 0;
+  std::vector<TMindMapElement*> FEmptyList;
 };
 
 // Pairs BeginUpdate with EndUpdate on every path. When the bracket closes because an exception

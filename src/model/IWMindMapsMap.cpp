@@ -42,7 +42,6 @@ struct TBoundsUnion {
 // ---- Construction and teardown
 
 TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache) : FUndo(std::make_unique<TIWUndoManager>()) {
-  FLabelInsertionMarker.StackedVertically = true;
   FUndo->OnRestore = [this](TIWUndoState& State) { RestoreUndoState(State); };
   CreateStyles();
   FStyleObserver = std::make_unique<TStyleManagerObserver>();
@@ -62,24 +61,24 @@ TMindMap::~TMindMap() {
   FHierarchyListeners.clear();
   Clear();
   // The styles may not call back while the map goes.
-  FMapStyle->OnChange = nullptr;
-  FMapStyle->OnNodeStyleChange = nullptr;
-  FLeveledStyle->OnChange = nullptr;
-  FLeveledStyle->OnNodeStyleChange = nullptr;
+  FDoc.MapStyle->OnChange = nullptr;
+  FDoc.MapStyle->OnNodeStyleChange = nullptr;
+  FDoc.LeveledStyle->OnChange = nullptr;
+  FDoc.LeveledStyle->OnNodeStyleChange = nullptr;
   ReleaseUnusedSurfaces();
 }
 
 void TMindMap::CreateStyles() {
-  FLeveledStyle = std::make_unique<TLeveledMindMapStyle>();
-  FMapStyle = std::make_unique<TMindMapStyle>(FLeveledStyle.get());
-  FStyleSheet = StyleManager().GetDefaultStyleSheet();
+  FDoc.LeveledStyle = std::make_unique<TLeveledMindMapStyle>();
+  FDoc.MapStyle = std::make_unique<TMindMapStyle>(FDoc.LeveledStyle.get());
+  FDoc.StyleSheet = StyleManager().GetDefaultStyleSheet();
   BindStyles();
-  if (FStyleSheet) FStyleSheet->ApplyTo(*this);
+  if (FDoc.StyleSheet) FDoc.StyleSheet->ApplyTo(*this);
 }
 
 void TMindMap::BindStyles() {
-  for (TMindMapStyleBase* S :
-       {static_cast<TMindMapStyleBase*>(FLeveledStyle.get()), static_cast<TMindMapStyleBase*>(FMapStyle.get())}) {
+  for (TMindMapStyleBase* S : {static_cast<TMindMapStyleBase*>(FDoc.LeveledStyle.get()),
+                               static_cast<TMindMapStyleBase*>(FDoc.MapStyle.get())}) {
     S->OnChange = [this](TElementStyle&) { MapStyleChanged(); };
     S->OnNodeStyleChange = [this](TNodeStyleBase&) { StyleDefaultsChanged(); };
   }
@@ -90,33 +89,33 @@ void TMindMap::ReleaseUnusedSurfaces() {
 }
 
 void TMindMap::FreeAllContent() {
-  FCrossLinks.clear();
-  FNodeGroups.clear();
+  FDoc.CrossLinks.clear();
+  FDoc.NodeGroups.clear();
   // Links between topics are cut in one pass: freeing them one by one would notify every parent.
-  for (auto& N : FNodes) {
+  for (auto& N : FDoc.Nodes) {
     N->FParent = nullptr;
     N->FChildren.clear();
     N->FMap = nullptr;
   }
   HierarchyEdited();
-  FCentralThemes.clear();
-  FSearchResults.clear();
-  FNodes.clear();
+  FDoc.CentralThemes.clear();
+  FDoc.SearchResults.clear();
+  FDoc.Nodes.clear();
 }
 
 void TMindMap::Clear() {
   EndEditorInteraction();
   ResetSelection();
-  FMainCentralTheme = nullptr;
-  FTitle.clear();
-  FHotNode = nullptr;
-  FRearrangeMarker.Clear();
-  FLabelInsertionMarker.Clear();
+  FDoc.MainCentralTheme = nullptr;
+  FDoc.Title.clear();
+  FDoc.HotNode = nullptr;
+  FDoc.RearrangeMarker.Clear();
+  FDoc.LabelInsertionMarker.Clear();
   FChangeFlags |= mcSearch | mcHierarchy;
-  FLevelsDirty = true;
+  FDoc.LevelsDirty = true;
   FreeAllContent();
-  FDocumentInfo.Clear();
-  FMapStyle->Clear();
+  FDoc.Info.Clear();
+  FDoc.MapStyle->Clear();
 }
 
 void TMindMap::Close() {
@@ -124,7 +123,7 @@ void TMindMap::Close() {
     TMapUpdate Update(*this);
     Clear();
     ResetHistory("");
-    FDocumentInfo.FromNewerVersion = false;
+    FDoc.Info.FromNewerVersion = false;
     FLoaded = false;
     FModified = false;
     FChangeFlags |= mcSelection | mcStyleSheet | mcTitle;
@@ -137,8 +136,8 @@ void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid,
     TMapUpdate Update(*this);
     Clear();
     ResetHistory(Guid);
-    FDocumentInfo.FromNewerVersion = false;
-    FDocumentInfo.GuidRead = Guid;
+    FDoc.Info.FromNewerVersion = false;
+    FDoc.Info.GuidRead = Guid;
     SetStyleSheet(StyleManager().GetDefaultStyleSheet());
     if (CreateTheme) {
       const std::string Text = CentralThemeText.empty()
@@ -163,12 +162,12 @@ void TMindMap::MarkLoaded() {
 
 TMindMapNode* TMindMap::GetNode(int Index) const {
   if (Index < 0 || Index >= GetNodeCount()) RaiseListIndexError(Index);
-  return FNodes[static_cast<size_t>(Index)].get();
+  return FDoc.Nodes[static_cast<size_t>(Index)].get();
 }
 
 int TMindMap::IndexOfNode(const TMindMapNode* Node) const noexcept {
-  for (size_t I = 0; I < FNodes.size(); ++I)
-    if (FNodes[I].get() == Node) return static_cast<int>(I);
+  for (size_t I = 0; I < FDoc.Nodes.size(); ++I)
+    if (FDoc.Nodes[I].get() == Node) return static_cast<int>(I);
   return -1;
 }
 
@@ -178,29 +177,29 @@ bool TMindMap::ContainsNode(const TMindMapElement* Element) const noexcept {
 
 TMindMapNode* TMindMap::GetCentralTheme(int Index) const {
   if (Index < 0 || Index >= GetCentralThemeCount()) RaiseListIndexError(Index);
-  return FCentralThemes[static_cast<size_t>(Index)];
+  return FDoc.CentralThemes[static_cast<size_t>(Index)];
 }
 
 TCrossLink* TMindMap::GetCrossLink(int Index) const {
   if (Index < 0 || Index >= GetCrossLinkCount()) RaiseListIndexError(Index);
-  return FCrossLinks[static_cast<size_t>(Index)].get();
+  return FDoc.CrossLinks[static_cast<size_t>(Index)].get();
 }
 
 TNodeGroup* TMindMap::GetNodeGroup(int Index) const {
   if (Index < 0 || Index >= GetNodeGroupCount()) RaiseListIndexError(Index);
-  return FNodeGroups[static_cast<size_t>(Index)].get();
+  return FDoc.NodeGroups[static_cast<size_t>(Index)].get();
 }
 
 TMindMapNode* TMindMap::FindNodeById(int Id) const noexcept {
   if (Id < 0) return nullptr;
-  for (auto& N : FNodes)
-    if (N->DocumentId == Id) return N.get();
+  for (auto& N : FDoc.Nodes)
+    if (N->Scratch.DocumentId == Id) return N.get();
   return nullptr;
 }
 
 TMindMapNode* TMindMap::FindNodeByGuid(std::string_view Guid) const noexcept {
   if (Guid.empty()) return nullptr;
-  for (auto& N : FNodes)
+  for (auto& N : FDoc.Nodes)
     if (N->IsGuid(Guid)) return N.get();
   return nullptr;
 }
@@ -215,43 +214,43 @@ TMindMapElement* FindContainedByGuid(const TCompositeElement& Composite, std::st
 
 TMindMapElement* TMindMap::FindElementByGuid(std::string_view Guid) const noexcept {
   if (Guid.empty()) return nullptr;
-  for (auto& N : FNodes) {
+  for (auto& N : FDoc.Nodes) {
     if (N->IsGuid(Guid)) return N.get();
     if (TMindMapElement* E = FindContainedByGuid(*N, Guid)) return E;
     TParentRelation& R = N->GetParentRelation();
     if (R.IsGuid(Guid)) return &R;
     if (TMindMapElement* E = FindContainedByGuid(R, Guid)) return E;
   }
-  for (auto& L : FCrossLinks) {
+  for (auto& L : FDoc.CrossLinks) {
     if (L->IsGuid(Guid)) return L.get();
     if (TMindMapElement* E = FindContainedByGuid(*L, Guid)) return E;
   }
-  for (auto& G : FNodeGroups)
+  for (auto& G : FDoc.NodeGroups)
     if (G->IsGuid(Guid)) return G.get();
   return nullptr;
 }
 
 void TMindMap::GetUsedIcons(std::vector<std::string>& Names) const {
-  for (auto& N : FNodes) N->AddIconName(Names);
+  for (auto& N : FDoc.Nodes) N->AddIconName(Names);
 }
 
 void TMindMap::GetUsedImageKeys(std::vector<std::string>& Keys) const {
-  for (auto& N : FNodes) N->CollectImageKeys(Keys);
+  for (auto& N : FDoc.Nodes) N->CollectImageKeys(Keys);
 }
 
 bool TMindMap::HasImages() const {
-  return std::any_of(FNodes.begin(), FNodes.end(), [](const auto& N) { return N->UsesMapImages(); });
+  return std::any_of(FDoc.Nodes.begin(), FDoc.Nodes.end(), [](const auto& N) { return N->UsesMapImages(); });
 }
 
 bool TMindMap::HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept {
-  return std::any_of(FCrossLinks.begin(), FCrossLinks.end(), [&](const auto& L) { return L->Connects(A, B); });
+  return std::any_of(FDoc.CrossLinks.begin(), FDoc.CrossLinks.end(), [&](const auto& L) { return L->Connects(A, B); });
 }
 
 // ---- Title and identity
 
 std::string TMindMap::GetTitle() {
   if (!FLoaded) return "";
-  if (!FTitle.empty()) return FTitle;
+  if (!FDoc.Title.empty()) return FDoc.Title;
   if (TMindMapNode* Main = GetMainCentralTheme()) {
     Main->Validate();
     std::string Text = Trim(Main->GetPlainText());
@@ -265,17 +264,18 @@ std::string TMindMap::GetSingleLineTitle() {
 }
 
 void TMindMap::SetTitle(std::string_view Title) {
-  if (Title == FTitle) return;
+  if (Title == FDoc.Title) return;
   std::string Text = Trim(ReplaceLineBreaks(Title, " "));
   if (!IsLoading() && !Text.empty() && Text == GetMainCentralThemeText()) Text.clear();
-  if (Text == FTitle) return;
+  if (Text == FDoc.Title) return;
   if (!IsLoading()) PushUndo(ModelText("undoable_op_change_title", "Change Title"));
-  FTitle = std::move(Text);
+  FDoc.Title = std::move(Text);
   if (!IsLoading()) TitleChanged();
 }
 
 std::string TMindMap::GetMainCentralThemeText() const {
-  TMindMapNode* Main = FMainCentralTheme ? FMainCentralTheme : (FCentralThemes.empty() ? nullptr : FCentralThemes[0]);
+  TMindMapNode* Main =
+      FDoc.MainCentralTheme ? FDoc.MainCentralTheme : (FDoc.CentralThemes.empty() ? nullptr : FDoc.CentralThemes[0]);
   return Main ? Trim(Main->GetPlainText()) : std::string();
 }
 
@@ -284,30 +284,30 @@ std::string TMindMap::GetSuggestedFileName() {
 }
 
 void TMindMap::SetDocumentGuid(std::string_view Guid) {
-  FDocumentInfo.GuidToWrite = Guid;
+  FDoc.Info.GuidToWrite = Guid;
 }
 
 void TMindMap::EnsureDocumentGuid() {
-  FDocumentInfo.GuidToWrite = FDocumentInfo.GuidRead;
-  if (FDocumentInfo.GuidToWrite.empty()) FDocumentInfo.GuidToWrite = CreateUniqueId();
+  FDoc.Info.GuidToWrite = FDoc.Info.GuidRead;
+  if (FDoc.Info.GuidToWrite.empty()) FDoc.Info.GuidToWrite = CreateUniqueId();
 }
 
 TMindMapNode* TMindMap::GetMainCentralTheme() {
-  if (!FMainCentralTheme && !FCentralThemes.empty()) FMainCentralTheme = FCentralThemes.front();
-  return FMainCentralTheme;
+  if (!FDoc.MainCentralTheme && !FDoc.CentralThemes.empty()) FDoc.MainCentralTheme = FDoc.CentralThemes.front();
+  return FDoc.MainCentralTheme;
 }
 
 void TMindMap::SetMainCentralTheme(TMindMapNode* Node) {
   if (!Node || Node->GetParent() || Node == GetMainCentralTheme()) return;
-  if (std::find(FCentralThemes.begin(), FCentralThemes.end(), Node) == FCentralThemes.end()) return;
+  if (std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node) == FDoc.CentralThemes.end()) return;
   if (!IsLoading()) PushUndo(ModelText("action_set_main_central_theme", "Make Main Central Theme"));
-  FMainCentralTheme = Node;
+  FDoc.MainCentralTheme = Node;
   TitleChanged();
 }
 
 void TMindMap::SetAutoNumberingStyle(TAutoNumberingStyle Style) {
-  if (Style == FAutoNumberingStyle) return;
-  FAutoNumberingStyle = Style;
+  if (Style == FDoc.AutoNumberingStyle) return;
+  FDoc.AutoNumberingStyle = Style;
   if (!IsLoading()) {
     CentralThemesChanged();
     FModified = true;
@@ -317,22 +317,22 @@ void TMindMap::SetAutoNumberingStyle(TAutoNumberingStyle Style) {
 // ---- View state
 
 void TMindMap::GetViewState(TViewState& State) {
-  if (FEditor) FEditor->GetViewState(FViewState);
-  State = FViewState;
+  if (FEditor) FEditor->GetViewState(FDoc.ViewState);
+  State = FDoc.ViewState;
 }
 
 void TMindMap::SetViewState(const TViewState& State) {
-  FViewState = State;
+  FDoc.ViewState = State;
   if (IsUpdating())
     FChangeFlags |= mcViewState;
   else if (FEditor)
-    FEditor->SetViewState(FViewState);
+    FEditor->SetViewState(FDoc.ViewState);
 }
 
 // ---- Position and bounds
 
 void TMindMap::GetCenter(TFloatPoint& Point) const {
-  if (FNodes.empty()) {
+  if (FDoc.Nodes.empty()) {
     Point = {800, 800};
     return;
   }
@@ -344,8 +344,8 @@ void TMindMap::GetCenter(TFloatPoint& Point) const {
 void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
   TBoundsUnion U;
   std::vector<TMindMapNode*> List;
-  List.reserve(FNodes.size());
-  for (auto& N : FNodes) List.push_back(N.get());
+  List.reserve(FDoc.Nodes.size());
+  for (auto& N : FDoc.Nodes) List.push_back(N.get());
   bool AnyNode = false;
   for (TMindMapNode* N : List)
     if (All || N->IsVisible()) {
@@ -357,7 +357,7 @@ void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
     TMindMapNode::GetNodesBounds(List, All, R, true);
     U.Add(R);
   }
-  for (auto& L : FCrossLinks) {
+  for (auto& L : FDoc.CrossLinks) {
     if (!All && !L->IsVisible()) continue;
     if (L->HasElements()) {
       TFloatRect R;
@@ -371,7 +371,7 @@ void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
       U.Add(R);
     }
   }
-  for (auto& G : FNodeGroups)
+  for (auto& G : FDoc.NodeGroups)
     if (All || G->IsVisible()) U.Add(G->Bounds());
   Rect = U.Rect;
 }
@@ -470,7 +470,7 @@ void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, bool R
     TMapUpdate Update(*this);
     ResetHistory(Guid);
     ReadFromText(Text, Kind);
-    if (Guid.empty()) FDocumentInfo.GuidToWrite = FDocumentInfo.GuidRead;
+    if (Guid.empty()) FDoc.Info.GuidToWrite = FDoc.Info.GuidRead;
     FLoaded = true;
     FModified = false;
   } catch (...) {
@@ -486,7 +486,7 @@ void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, bool R
 TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Position) {
   auto Owned = std::make_unique<TMindMapNode>(this, false, Position, Parent);
   TMindMapNode* Node = Owned.get();
-  FNodes.push_back(std::move(Owned));
+  FDoc.Nodes.push_back(std::move(Owned));
   if (Parent && Parent->HasCheckbox()) Node->SetCheckboxMode(cbmCheckbox);
   RevealNode(Node);
   return Node;
@@ -497,8 +497,8 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
   GetCenter(Center);
   auto Owned = std::make_unique<TMindMapNode>(this, false, Center, nullptr);
   TMindMapNode* Node = Owned.get();
-  FNodes.push_back(std::move(Owned));
-  FCentralThemes.push_back(Node);
+  FDoc.Nodes.push_back(std::move(Owned));
+  FDoc.CentralThemes.push_back(Node);
   Node->SetText(Text, tfPlain);
   Node->EditState = TEditState::esDefaultText;
   CentralThemesChanged();
@@ -509,7 +509,7 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
 TMindMapNode* TMindMap::CreateLoadingNode() {
   auto Owned = std::make_unique<TMindMapNode>(this, true, TFloatPoint{}, nullptr);
   TMindMapNode* Node = Owned.get();
-  FNodes.push_back(std::move(Owned));
+  FDoc.Nodes.push_back(std::move(Owned));
   return Node;
 }
 
@@ -562,14 +562,14 @@ void TMindMap::DeleteNode(TMindMapNode* Node) {
     DetachNode(N);
   }
   HierarchyEdited();
-  std::erase_if(FNodes, [&](const std::unique_ptr<TMindMapNode>& N) {
+  std::erase_if(FDoc.Nodes, [&](const std::unique_ptr<TMindMapNode>& N) {
     if (!DoomedSet.count(N.get())) return false;
     N->FMap = nullptr;
     N->FChildren.clear();
     return true;
   });
   FChangeFlags |= mcContent | mcHierarchy;
-  FLevelsDirty = true;
+  FDoc.LevelsDirty = true;
   if (SelectionMoved) FChangeFlags |= mcLayout | mcShowSelection;
   ReleaseUnusedSurfaces();
 }
@@ -582,7 +582,7 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
     if (E == GetSelectedElement())
       SelectElement(nullptr);
     else
-      DropFromSelection(FSelection, E);
+      DropFromSelection(FDoc.Selection, E);
   };
   auto ReleaseContained = [&](TCompositeElement& C) {
     for (int I = 0; I < C.GetElementCount(); ++I) Release(C.GetElement(I));
@@ -602,24 +602,24 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
     G->RemoveNode(Node);
     if (G->GetNodeCount() == 0) {
       Release(G);
-      FNodeGroups.erase(FNodeGroups.begin() + I);
+      FDoc.NodeGroups.erase(FDoc.NodeGroups.begin() + I);
     }
   }
-  auto CT = std::find(FCentralThemes.begin(), FCentralThemes.end(), Node);
-  if (CT != FCentralThemes.end()) {
-    FCentralThemes.erase(CT);
+  auto CT = std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node);
+  if (CT != FDoc.CentralThemes.end()) {
+    FDoc.CentralThemes.erase(CT);
     CentralThemesChanged();
   }
-  if (FHotNode == Node) FHotNode = nullptr;
-  if (FRearrangeMarker.Parent == Node) FRearrangeMarker.Clear();
-  if (FLabelInsertionMarker.Parent == Node) FLabelInsertionMarker.Clear();
-  if (FMainCentralTheme == Node) {
-    FMainCentralTheme = nullptr;
+  if (FDoc.HotNode == Node) FDoc.HotNode = nullptr;
+  if (FDoc.RearrangeMarker.Parent == Node) FDoc.RearrangeMarker.Clear();
+  if (FDoc.LabelInsertionMarker.Parent == Node) FDoc.LabelInsertionMarker.Clear();
+  if (FDoc.MainCentralTheme == Node) {
+    FDoc.MainCentralTheme = nullptr;
     TitleChanged();
   }
-  auto Found = std::find(FSearchResults.begin(), FSearchResults.end(), Node);
-  if (Found != FSearchResults.end()) {
-    FSearchResults.erase(Found);
+  auto Found = std::find(FDoc.SearchResults.begin(), FDoc.SearchResults.end(), Node);
+  if (Found != FDoc.SearchResults.end()) {
+    FDoc.SearchResults.erase(Found);
     FChangeFlags |= mcSearch;
   }
 }
@@ -631,19 +631,19 @@ void TMindMap::DeleteContainedElement(TContainedElement* Element) {
     if (Element == GetSelectedElement())
       SelectElement(Container);
     else
-      DropFromSelection(FSelection, Element);
+      DropFromSelection(FDoc.Selection, Element);
   }
   if (Container) Container->RemoveElement(Element);
   ReleaseUnusedSurfaces();
 }
 
 void TMindMap::RebuildCentralThemes() {
-  FCentralThemes.clear();
-  for (auto& N : FNodes)
-    if (!N->GetParent()) FCentralThemes.push_back(N.get());
-  if (FMainCentralTheme &&
-      std::find(FCentralThemes.begin(), FCentralThemes.end(), FMainCentralTheme) == FCentralThemes.end())
-    FMainCentralTheme = nullptr;
+  FDoc.CentralThemes.clear();
+  for (auto& N : FDoc.Nodes)
+    if (!N->GetParent()) FDoc.CentralThemes.push_back(N.get());
+  if (FDoc.MainCentralTheme && std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), FDoc.MainCentralTheme) ==
+                                   FDoc.CentralThemes.end())
+    FDoc.MainCentralTheme = nullptr;
   CentralThemesChanged();
   TitleChanged();
 }
@@ -653,7 +653,7 @@ TNodeGroup* TMindMap::NewNodeGroup(const std::vector<TMindMapNode*>& Nodes) {
   auto Group = std::make_unique<TNodeGroup>(this);
   for (TMindMapNode* N : Nodes) Group->AddNode(N);
   TNodeGroup* Result = Group.get();
-  FNodeGroups.push_back(std::move(Group));
+  FDoc.NodeGroups.push_back(std::move(Group));
   return Result;
 }
 
@@ -662,32 +662,33 @@ TCrossLink* TMindMap::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
   Link->Source = Source;
   Link->Target = Target;
   TCrossLink* Result = Link.get();
-  FCrossLinks.push_back(std::move(Link));
-  FLayoutDirty = true;
+  FDoc.CrossLinks.push_back(std::move(Link));
+  FDoc.LayoutDirty = true;
   ElementChanged(Result);
   return Result;
 }
 
 void TMindMap::DeleteCrossLink(TCrossLink* Link) {
   if (!Link) return;
-  auto It = std::find_if(FCrossLinks.begin(), FCrossLinks.end(), [Link](const auto& L) { return L.get() == Link; });
-  if (It == FCrossLinks.end()) return;
+  auto It =
+      std::find_if(FDoc.CrossLinks.begin(), FDoc.CrossLinks.end(), [Link](const auto& L) { return L.get() == Link; });
+  if (It == FDoc.CrossLinks.end()) return;
   TMapUpdate Update(*this);
   for (int I = 0; I < Link->GetElementCount(); ++I)
     if (Link->GetElement(I)->Selected) {
       if (Link->GetElement(I) == GetSelectedElement())
         SelectElement(nullptr);
       else
-        DropFromSelection(FSelection, Link->GetElement(I));
+        DropFromSelection(FDoc.Selection, Link->GetElement(I));
     }
   if (Link->Selected) {
     if (Link == GetSelectedElement())
       SelectElement(ContainsNode(Link->Source) ? Link->Source : nullptr);
     else
-      DropFromSelection(FSelection, Link);
+      DropFromSelection(FDoc.Selection, Link);
   }
-  FCrossLinks.erase(
-      std::find_if(FCrossLinks.begin(), FCrossLinks.end(), [Link](const auto& L) { return L.get() == Link; }));
+  FDoc.CrossLinks.erase(
+      std::find_if(FDoc.CrossLinks.begin(), FDoc.CrossLinks.end(), [Link](const auto& L) { return L.get() == Link; }));
   FChangeFlags |= mcContent | mcShowSelection;
 }
 

@@ -536,7 +536,8 @@ bool TMindMapNode::HitTest(const TFloatPoint& Point) const {
         return true;
     }
   }
-  return FMap && FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansBelow && FNumberingWidth > 0 && PointInRect(NumberingLabelRect, Point);
+  return FMap && FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansBelow && FNumberingWidth > 0 &&
+         PointInRect(Scratch.NumberingLabelRect, Point);
 }
 
 TNodeHitPart TMindMapNode::HitTestPart(const TFloatPoint& Point) const {

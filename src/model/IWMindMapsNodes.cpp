@@ -511,10 +511,12 @@ bool TMindMapNode::UsesMapImages() const {
 // ---- Layout kind
 
 void TMindMapNode::SetLayout(TLayoutMode Mode, const TLayoutOptions* Options) {
-  if (Mode == FLayoutMode && (Mode == TLayoutMode::lmParent || SameLayoutOptions(FLayoutOptions.get(), Options))) return;
+  if (Mode == FLayoutMode && (Mode == TLayoutMode::lmParent || SameLayoutOptions(FLayoutOptions.get(), Options)))
+    return;
   FLayoutMode = Mode;
   FLayoutOptions.reset();
-  if (Mode != TLayoutMode::lmParent) FLayoutOptions = std::make_unique<TLayoutOptions>(Options ? *Options : TLayoutOptions(Mode));
+  if (Mode != TLayoutMode::lmParent)
+    FLayoutOptions = std::make_unique<TLayoutOptions>(Options ? *Options : TLayoutOptions(Mode));
   if (!FLoading) Invalidate(nfSize);
 }
 

@@ -44,6 +44,20 @@ enum TNodeHitPart : uint8_t {
   nhpDateIcon
 };
 
+// Values that the readers and the painter keep on a topic while they run. They are not part of the
+// document: never written, copied with the topic or restored by undo.
+struct TNodeScratch {
+  // The topic's id and its parent's id in the document being read; -1 otherwise.
+  int DocumentId = -1;
+  int DocumentParentId = -1;
+  // The level a pasted topic had in the document it was copied from (-1 when unknown).
+  int SourceLevel = 0;
+  // The colour under the topic, written by the painter on every paint.
+  TColor UnderColor = clDefault;
+  // The number label below the topic, written by the painter.
+  TFloatRect NumberingLabelRect;
+};
+
 // The branch border of a topic.
 struct TNodeHullStyle {
   bool HasFill = false;
@@ -79,14 +93,8 @@ class TMindMapNode : public TCompositeElement {
   TFloatPoint SubtreeSize;
   TFloatPoint SubtreeOffset;
   TFloatPoint ConnectionPoint;
-  // Colour under the topic, written by the painter for every paint.
-  TColor UnderColor = clDefault;
-  // Rectangle of the number label below the topic, written by the painter.
-  TFloatRect NumberingLabelRect;
-  // Read-time ids of the document being read; -1 otherwise.
-  int DocumentId = -1;
-  int DocumentParentId = -1;
-  int SourceLevel = 0;
+  // Mutable: the painter writes it while it draws a map it may not change.
+  mutable TNodeScratch Scratch;
   TEditState EditState = TEditState::esNotEdited;
   bool NoteMatches = false;
   bool OutlineCollapsed = false;
@@ -136,7 +144,6 @@ class TMindMapNode : public TCompositeElement {
   TNodeHullStyle& GetHullStyle();
   void SetHullStyle(std::unique_ptr<TNodeHullStyle> Style);
   bool HasHull() const noexcept { return FHullStyle != nullptr; }
-  TColor GetUnderColor() const noexcept { return UnderColor; }
 
   // ---- Check box, progress and date
   TCheckboxMode GetCheckboxMode() const noexcept { return FCheckboxMode; }

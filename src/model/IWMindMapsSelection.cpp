@@ -37,7 +37,7 @@ struct TFlagGuard {
 // ---- Queries
 
 TMindMapElement* TMindMap::GetSelectedElement() const noexcept {
-  return FSelection.empty() ? nullptr : FSelection.front();
+  return FDoc.Selection.empty() ? nullptr : FDoc.Selection.front();
 }
 
 TMindMapElementType TMindMap::GetSelectedElementType() const {
@@ -70,13 +70,13 @@ TContainedElement* TMindMap::GetSelectedContainedElement() const {
 }
 
 const std::vector<TMindMapElement*>& TMindMap::GetSelection(TMindMapElementTypes Types) const {
-  for (TMindMapElement* E : FSelection)
+  for (TMindMapElement* E : FDoc.Selection)
     if (!(Types & ElementTypeBit(E->GetElementType()))) return FEmptyList;
-  return FSelection;
+  return FDoc.Selection;
 }
 
 bool TMindMap::SelectionHasType(TMindMapElementTypes Types) const {
-  return std::any_of(FSelection.begin(), FSelection.end(),
+  return std::any_of(FDoc.Selection.begin(), FDoc.Selection.end(),
                      [Types](TMindMapElement* E) { return (Types & ElementTypeBit(E->GetElementType())) != 0; });
 }
 
@@ -118,7 +118,7 @@ void TMindMap::GetSelectedRootGuids(std::vector<std::string>& Guids) const {
 bool TMindMap::SelectionHoldsAllCentralThemes() const {
   std::vector<TMindMapNode*> Roots;
   GetSelectedRootNodes(Roots);
-  if (Roots.empty() || Roots.size() != FCentralThemes.size()) return false;
+  if (Roots.empty() || Roots.size() != FDoc.CentralThemes.size()) return false;
   return std::all_of(Roots.begin(), Roots.end(), [](TMindMapNode* N) { return N->GetParent() == nullptr; });
 }
 
@@ -155,12 +155,12 @@ TElementStyle* TMindMap::GetSelectedFontStyle(TFontStyles& Styles, int& Size) co
 // ---- Changing the selection
 
 void TMindMap::SelectElement(TMindMapElement* Element) {
-  if (Element && FSelection.size() == 1 && FSelection.front() == Element) return;
+  if (Element && FDoc.Selection.size() == 1 && FDoc.Selection.front() == Element) return;
   NotifyBeforeSelectionChange(GetSelectedElement());
-  for (TMindMapElement* E : FSelection) E->Selected = false;
-  FSelection.clear();
+  for (TMindMapElement* E : FDoc.Selection) E->Selected = false;
+  FDoc.Selection.clear();
   if (Element) {
-    FSelection.push_back(Element);
+    FDoc.Selection.push_back(Element);
     Element->Selected = true;
   }
   SelectionChanged();
@@ -173,16 +173,16 @@ void TMindMap::ToggleSelected(TMindMapElement* Element, bool AsPrimary) {
     TMindMapElement* Primary = GetSelectedElement();
     if (Primary && Primary->GetElementType() != Element->GetElementType() &&
         !(Primary->IsRelation() && Element->IsRelation())) {
-      for (TMindMapElement* E : FSelection) E->Selected = false;
-      FSelection.clear();
+      for (TMindMapElement* E : FDoc.Selection) E->Selected = false;
+      FDoc.Selection.clear();
     }
     if (AsPrimary)
-      FSelection.insert(FSelection.begin(), Element);
+      FDoc.Selection.insert(FDoc.Selection.begin(), Element);
     else
-      FSelection.push_back(Element);
+      FDoc.Selection.push_back(Element);
     Element->Selected = true;
   } else {
-    FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), Element), FSelection.end());
+    FDoc.Selection.erase(std::remove(FDoc.Selection.begin(), FDoc.Selection.end(), Element), FDoc.Selection.end());
     Element->Selected = false;
   }
   SelectionChanged();
@@ -196,34 +196,34 @@ void TMindMap::FocusElement(TMindMapElement* Element) {
   }
   if (Element == GetSelectedElement()) return;
   NotifyBeforeSelectionChange(GetSelectedElement());
-  auto It = std::find(FSelection.begin(), FSelection.end(), Element);
-  if (It != FSelection.end()) FSelection.erase(It);
-  FSelection.insert(FSelection.begin(), Element);
+  auto It = std::find(FDoc.Selection.begin(), FDoc.Selection.end(), Element);
+  if (It != FDoc.Selection.end()) FDoc.Selection.erase(It);
+  FDoc.Selection.insert(FDoc.Selection.begin(), Element);
   Element->Selected = true;
   SelectionChanged();
 }
 
 void TMindMap::KeepPrimarySelection() {
-  if (FSelection.size() < 2) return;
-  while (FSelection.size() > 1) {
-    FSelection.back()->Selected = false;
-    FSelection.pop_back();
+  if (FDoc.Selection.size() < 2) return;
+  while (FDoc.Selection.size() > 1) {
+    FDoc.Selection.back()->Selected = false;
+    FDoc.Selection.pop_back();
   }
   if (FEditor) FEditor->SelectionChanged();
 }
 
 void TMindMap::ResetSelection() {
-  FSelection.clear();
+  FDoc.Selection.clear();
   if (FModelessEditor) FModelessEditor->Clear();
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.Clear(); });
 }
 
 void TMindMap::DeselectInvisible(bool Single) {
-  if (FSelection.size() > 1) {
+  if (FDoc.Selection.size() > 1) {
     TMapUpdate Update(*this);
-    for (size_t I = FSelection.size(); I-- > 0;) {
-      if (I >= FSelection.size()) continue;
-      TMindMapElement* E = FSelection[I];
+    for (size_t I = FDoc.Selection.size(); I-- > 0;) {
+      if (I >= FDoc.Selection.size()) continue;
+      TMindMapElement* E = FDoc.Selection[I];
       if (!E->IsVisible()) ToggleSelected(E, false);
     }
     return;
@@ -241,7 +241,7 @@ void TMindMap::DeselectContainedElements(TCompositeElement* Composite) {
       SelectElement(nullptr);
       return;
     }
-    FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), E), FSelection.end());
+    FDoc.Selection.erase(std::remove(FDoc.Selection.begin(), FDoc.Selection.end(), E), FDoc.Selection.end());
     E->Selected = false;
   }
 }
@@ -346,9 +346,9 @@ void TMindMap::RevealElement(TMindMapElement* Element) {
 }
 
 void TMindMap::SetHotNode(TMindMapNode* Node) {
-  if (Node == FHotNode) return;
-  if (FHotNode) FHotNode->FHot = false;
-  FHotNode = Node;
+  if (Node == FDoc.HotNode) return;
+  if (FDoc.HotNode) FDoc.HotNode->FHot = false;
+  FDoc.HotNode = Node;
   if (Node) Node->FHot = true;
   ElementChanged(Node);
 }
@@ -356,7 +356,7 @@ void TMindMap::SetHotNode(TMindMapNode* Node) {
 // ---- Hit testing
 
 TMindMapElement* TMindMap::HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const {
-  for (auto It = FCentralThemes.rbegin(); It != FCentralThemes.rend(); ++It)
+  for (auto It = FDoc.CentralThemes.rbegin(); It != FDoc.CentralThemes.rend(); ++It)
     if (TMindMapElement* E = (*It)->FindAt(Point, Exclude, WithElements)) return E;
   return nullptr;
 }
@@ -366,7 +366,7 @@ TMindMapNode* TMindMap::FindTopicAt(const TFloatPoint& Point, const TMindMapNode
 }
 
 TMindMapNode* TMindMap::FindNodeAt(const TFloatPoint& Point) const {
-  for (auto It = FCentralThemes.rbegin(); It != FCentralThemes.rend(); ++It)
+  for (auto It = FDoc.CentralThemes.rbegin(); It != FDoc.CentralThemes.rend(); ++It)
     if (TMindMapNode* N = (*It)->FindIndicatorAt(Point)) return N;
   return nullptr;
 }
@@ -377,15 +377,15 @@ TMindMapElement* TMindMap::FindRelationAt(const TFloatPoint& Point) const {
     if (TContainedElement* E = R.FindElementAt(Point, nullptr)) return E;
     return R.HitTest(Point) ? &R : nullptr;
   };
-  for (auto It = FCrossLinks.rbegin(); It != FCrossLinks.rend(); ++It)
+  for (auto It = FDoc.CrossLinks.rbegin(); It != FDoc.CrossLinks.rend(); ++It)
     if (TMindMapElement* E = Test(**It)) return E;
-  for (auto& N : FNodes)
+  for (auto& N : FDoc.Nodes)
     if (TMindMapElement* E = Test(N->GetParentRelation())) return E;
   return nullptr;
 }
 
 TNodeGroup* TMindMap::FindNodeGroupAt(const TFloatPoint& Point) const {
-  for (auto It = FNodeGroups.rbegin(); It != FNodeGroups.rend(); ++It)
+  for (auto It = FDoc.NodeGroups.rbegin(); It != FDoc.NodeGroups.rend(); ++It)
     if ((*It)->HitTest(Point)) return It->get();
   return nullptr;
 }

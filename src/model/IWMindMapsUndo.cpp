@@ -73,28 +73,11 @@ void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
 }
 
 void TMindMap::SwapDocument(TMindMap& Other) {
-  using std::swap;
-  swap(FNodes, Other.FNodes);
-  swap(FCentralThemes, Other.FCentralThemes);
-  swap(FCrossLinks, Other.FCrossLinks);
-  swap(FNodeGroups, Other.FNodeGroups);
-  swap(FMainCentralTheme, Other.FMainCentralTheme);
-  swap(FTitle, Other.FTitle);
-  swap(FAutoNumberingStyle, Other.FAutoNumberingStyle);
-  // The elements' styles inherit from the map's styles: the styles travel with the elements.
-  swap(FLeveledStyle, Other.FLeveledStyle);
-  swap(FMapStyle, Other.FMapStyle);
-  swap(FStyleSheet, Other.FStyleSheet);
-  swap(FDocumentInfo.FormatVersion, Other.FDocumentInfo.FormatVersion);
-  swap(FDocumentInfo.GuidRead, Other.FDocumentInfo.GuidRead);
-  swap(FViewState, Other.FViewState);
-  swap(FSelection, Other.FSelection);
-  swap(FSearchResults, Other.FSearchResults);
-  swap(FHotNode, Other.FHotNode);
-  swap(FRearrangeMarker, Other.FRearrangeMarker);
-  swap(FLabelInsertionMarker, Other.FLabelInsertionMarker);
-  swap(FLayoutDirty, Other.FLayoutDirty);
-  swap(FLevelsDirty, Other.FLevelsDirty);
+  std::swap(FDoc, Other.FDoc);
+  // The file this map is stored in stays what it was: the GUID it is written with, and whether it
+  // came from a newer version of the format.
+  std::swap(FDoc.Info.GuidToWrite, Other.FDoc.Info.GuidToWrite);
+  std::swap(FDoc.Info.FromNewerVersion, Other.FDoc.Info.FromNewerVersion);
   for (TMindMap* M : {this, &Other}) {
     M->BindStyles();
     auto Rebind = [M](TMindMapElement& E) { E.FMap = M; };
@@ -102,12 +85,12 @@ void TMindMap::SwapDocument(TMindMap& Other) {
       Rebind(C);
       for (int I = 0; I < C.GetElementCount(); ++I) Rebind(*C.GetElement(I));
     };
-    for (auto& N : M->FNodes) {
+    for (auto& N : M->FDoc.Nodes) {
       RebindComposite(*N);
       RebindComposite(N->GetParentRelation());
     }
-    for (auto& L : M->FCrossLinks) RebindComposite(*L);
-    for (auto& G : M->FNodeGroups) Rebind(*G);
+    for (auto& L : M->FDoc.CrossLinks) RebindComposite(*L);
+    for (auto& G : M->FDoc.NodeGroups) Rebind(*G);
     // Topics remember their level per hierarchy epoch of their map.
     M->HierarchyEdited();
   }
@@ -212,7 +195,7 @@ void TMindMap::ResetHistory(std::string_view Guid) {
   FUndo->Clear();
   // A pending step belongs to the document it was taken from.
   DiscardPendingUndo();
-  FDocumentInfo.GuidToWrite = Guid;
+  FDoc.Info.GuidToWrite = Guid;
 }
 
 bool TMindMap::CanUndo() const noexcept {

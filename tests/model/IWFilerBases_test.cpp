@@ -130,7 +130,7 @@ TEST_F(ReadDriver, ReaderServices) {
       TMindMapNode* A = CreateTopic();
       TMindMapNode* B = CreateTopic();
       EXPECT_TRUE(A->IsLoading());
-      EXPECT_EQ(A->DocumentId, -1);
+      EXPECT_EQ(A->Scratch.DocumentId, -1);
       B->SetParent(A);
       EXPECT_EQ(CreateNodeGroup({}), nullptr);
       TNodeGroup* G = CreateNodeGroup({B, A});

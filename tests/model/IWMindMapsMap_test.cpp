@@ -119,7 +119,7 @@ TEST_F(MapDocument, FindElementByGuidSearchesLabelsAndMakesNoGuids) {
   EXPECT_FALSE(Child->HasGuid());
   EXPECT_EQ(Map.FindElementByGuid(Child->GetStoredGuid()), nullptr);
   EXPECT_FALSE(Child->HasGuid());
-  Child->DocumentId = 7;
+  Child->Scratch.DocumentId = 7;
   EXPECT_EQ(Map.FindNodeById(7), Child);
   EXPECT_EQ(Map.FindNodeById(-1), nullptr);
 }

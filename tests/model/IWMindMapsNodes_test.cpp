@@ -45,7 +45,7 @@ TEST_F(Topic, NewTopicDefaults) {
   EXPECT_EQ(Theme->GetNoteFormat(), tfPlain);
   EXPECT_EQ(Theme->GetLayoutMode(), lmParent);
   EXPECT_EQ(Theme->GetOwnLayoutOptions(), nullptr);
-  EXPECT_EQ(Theme->DocumentId, -1);
+  EXPECT_EQ(Theme->Scratch.DocumentId, -1);
   EXPECT_TRUE(Theme->IsVisible());
   Theme->Validate();
   EXPECT_EQ(Theme->GetPaletteFillColor(), iwtest::TestFill);

@@ -74,10 +74,8 @@ class TMapDumper {
   }
   static std::string N(int64_t V) { return iw::IntToStr(V); }
   template <class TEnum>
-    requires std::is_enum_v<TEnum>
-  static std::string N(TEnum V) {
-    return N(static_cast<int64_t>(V));
-  }
+  requires std::is_enum_v<TEnum>
+  static std::string N(TEnum V) { return N(static_cast<int64_t>(V)); }
   static std::string F(double V) { return iw::FloatToStr(V); }
   static std::string C(iw::TColor V) { return "$" + iw::IntToHex(V, 8); }
   void Line(const std::string& S) { FOut << std::string(FIndent * 2, ' ') << S << "\n"; }

@@ -174,7 +174,7 @@ class TTestMapReader : public iw::TIWMindMapReaderBase {
     for (const auto& F : Records) {
       if (F[0] != "node") continue;
       iw::TMindMapNode* N = CreateTopic();
-      N->DocumentId = static_cast<int>(Nodes.size());
+      N->Scratch.DocumentId = static_cast<int>(Nodes.size());
       N->SetGuid(std::string(F[2]));
       N->SetPosition({Number<double>(F[3], 0), Number<double>(F[4], 0)});
       const int Flags = Number<int>(F[5], 0);
