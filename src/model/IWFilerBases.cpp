@@ -33,9 +33,9 @@ std::unique_ptr<TIWFilerFactory> SetFilerFactory(std::unique_ptr<TIWFilerFactory
 
 // ---- Reader base
 
-TIWMindMapReaderBase::TIWMindMapReaderBase(TMindMap& Map, std::string_view) : TIWMindMapFilerBase(Map) {}
+TIWMindMapReaderBase::TIWMindMapReaderBase(TMindMap& Map, std::string_view) : FMap(Map) {}
 
-void TIWMindMapReaderBase::ReadSelection(bool) {}
+void TIWMindMapReaderBase::ReadSelection(TPastePlacement) {}
 
 void TIWMindMapReaderBase::Read() {
   BeginRead();
@@ -83,12 +83,12 @@ void TIWMindMapReaderBase::EndRead() {
   if (Failure) std::rethrow_exception(Failure);
 }
 
-void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, bool AsCentralThemes) {
+void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
   TMindMap& Map = Reader.GetMap();
   Map.SetLoadState(TLoadState::lsReadingSelection);
   Map.BeginUpdate();
   try {
-    Reader.ReadSelection(AsCentralThemes);
+    Reader.ReadSelection(Placement);
     Map.RequestChanges(mcShowSelection);
   } catch (...) {
     Map.SetLoadState(TLoadState::lsNormal);

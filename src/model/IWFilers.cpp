@@ -247,7 +247,7 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map,
       Format(Translate("error_no_reader_for_format", "Documents of the format %s cannot be read."), KindName(Kind)));
 }
 
-std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(TMindMap& Map, TMindMapFormatKind Kind) {
+std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) {
   if (Kind == mfkNative || Kind == mfkNative2) return std::make_unique<TIwdxMindMapWriter>(Map);
   const std::string Ext = FormatExtension(Kind);
   if (!Ext.empty())

@@ -456,7 +456,7 @@ void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
   if (double D; ParseDocumentDate(AttrText(E, iwdx::Date), D)) T.SetDate(D);
   ReadTopicLink(E, T);
   if (const TEl* H = Child(E, iwdx::Hull); H && ReadBool(*H, iwdx::Visible)) {
-    TNodeHullStyle& Hull = T.GetHullStyle();
+    TNodeHullStyle& Hull = T.EnsureHullStyle();
     if (TColor C; ReadColorChild(H, iwdx::FillColor, C)) {
       Hull.FillColor = C;
       Hull.HasFill = true;
@@ -628,7 +628,7 @@ void TIwdxMindMapReader::ReadNodeGroups(const TXMLElement& Parent) {
     TNodeGroup* Group = CreateNodeGroup(Members);
     if (!Group) return;
     if (!FReadingSelection) Group->SetGuid(AttrText(E, iwdx::Guid));
-    Group->GetGuid();
+    Group->EnsureGuid();
     if (const TEl* S = Child(E, iwdx::Style)) ReadNodeGroupStyle(*S, Group->GetStyle());
   });
 }

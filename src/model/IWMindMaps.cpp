@@ -173,7 +173,7 @@ bool TMindMapElement::HitTest(const TFloatPoint&) const {
 }
 void TMindMapElement::SetColor(TColor) {}
 
-const std::string& TMindMapElement::GetGuid() {
+const std::string& TMindMapElement::EnsureGuid() {
   if (FGuid.empty()) {
     FGuid = CreateShortUniqueId();
     if (FMap) FMap->SetModified(true);

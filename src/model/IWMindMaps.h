@@ -96,6 +96,10 @@ enum class TEditState : uint8_t {
   esEditingReplaceAll
 };
 
+// What an operation does with a failure: pass the exception on to the caller, or hand it to the
+// program's central handler (which shows its message) and return normally.
+enum class TFailureMode : uint8_t { fmRaise, fmReport };
+
 // Zoom in percent and the scroll origin of the view, stored with the document.
 struct TViewState {
   int Zoom = 100;
@@ -150,7 +154,7 @@ class IMindMapEditor {
   virtual void CancelInteraction() = 0;
   virtual void ShowNoteEditor() = 0;
   virtual void BeginGroupBorderMode() = 0;
-  virtual void GetViewState(TViewState& State) = 0;
+  virtual TViewState GetViewState() const = 0;
   virtual void ShowActionBar() = 0;
   virtual bool GetReadOnly() = 0;
   virtual TMindMap* GetMindMap() = 0;
@@ -240,9 +244,10 @@ class TMindMapElement : public TEditable {
     return P;
   }
 
-  // The element's GUID, made on the first request (which marks the map modified).
-  const std::string& GetGuid();
-  const std::string& GetStoredGuid() const noexcept { return FGuid; }
+  // The element's GUID; empty while it has none.
+  const std::string& GetGuid() const noexcept { return FGuid; }
+  // The element's GUID, made when it has none yet (which marks the map modified).
+  const std::string& EnsureGuid();
   void SetGuid(std::string Guid) { FGuid = std::move(Guid); }
   bool HasGuid() const noexcept { return !FGuid.empty(); }
   bool IsGuid(std::string_view Text) const noexcept { return FGuid == Text; }
@@ -404,25 +409,29 @@ class TMindMap {
   bool HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept;
 
   // Title and identity
-  std::string GetTitle();
-  std::string GetSingleLineTitle();
+  std::string GetTitle() const;
+  std::string GetSingleLineTitle() const;
   bool HasCustomTitle() const noexcept { return !FDoc.Title.empty(); }
   // The title the user set (empty when none), whether or not a document is loaded.
   const std::string& GetCustomTitle() const noexcept { return FDoc.Title; }
   void SetTitle(std::string_view Title);
   std::string GetMainCentralThemeText() const;
-  std::string GetSuggestedFileName();
+  std::string GetSuggestedFileName() const;
   void SetDocumentGuid(std::string_view Guid);
   void EnsureDocumentGuid();
+  const TDocumentInfo& GetDocumentInfo() const noexcept { return FDoc.Info; }
   TDocumentInfo& GetDocumentInfo() noexcept { return FDoc.Info; }
 
-  TMindMapNode* GetMainCentralTheme();
+  // Nil only while the map has no central theme: when the main one leaves, the first central theme
+  // takes its place at once.
+  TMindMapNode* GetMainCentralTheme() const noexcept { return FDoc.MainCentralTheme; }
   void SetMainCentralTheme(TMindMapNode* Node);
   TAutoNumberingStyle GetAutoNumberingStyle() const noexcept { return FDoc.AutoNumberingStyle; }
   void SetAutoNumberingStyle(TAutoNumberingStyle Style);
 
   // View state
-  void GetViewState(TViewState& State);
+  // The attached view's state, else the state last set or left by a view.
+  TViewState GetViewState() const;
   void SetViewState(const TViewState& State);
 
   // Position and bounds
@@ -434,7 +443,8 @@ class TMindMap {
   // Attachments
   TNamedPngSurfaceCache* GetImageCache() const noexcept { return FImageCache; }
   void SetImageCache(TNamedPngSurfaceCache* Cache);
-  void SetEditor(std::shared_ptr<IMindMapEditor> Editor) { FEditor = std::move(Editor); }
+  // A view that is replaced leaves its view state with the map.
+  void SetEditor(std::shared_ptr<IMindMapEditor> Editor);
   IMindMapEditor* GetEditor() const noexcept { return FEditor.get(); }
   void SetModelessEditor(TCustomModelessEditor* Editor);
   TCustomModelessEditor* GetModelessEditor() const noexcept { return FModelessEditor; }
@@ -521,9 +531,10 @@ class TMindMap {
   // Appends the selected topics none of whose ancestors is selected: grouped by parent (central
   // themes form one group) in the order each group first appears in the selection, each group in
   // sibling order. Nothing for a selection that holds anything but topics.
-  void GetSelectedRootNodes(std::vector<TMindMapNode*>& List) const;
-  // The GUIDs of the selected root topics in that order, made where missing.
-  void GetSelectedRootGuids(std::vector<std::string>& Guids) const;
+  std::vector<TMindMapNode*> GetSelectedRootNodes() const;
+  // The GUIDs of the selected root topics in that order, made where missing (which marks the map
+  // modified).
+  std::vector<std::string> EnsureSelectedRootGuids();
   // The selected root topics are exactly the central themes; false without selected topics.
   bool SelectionHoldsAllCentralThemes() const;
   // The primary element's GUID when it has one; none is made.
@@ -564,7 +575,9 @@ class TMindMap {
   TMindMapNode* GetHotNode() const noexcept { return FDoc.HotNode; }
   void SetHotNode(TMindMapNode* Node);
   TRearrangeMarker& GetRearrangeMarker() noexcept { return FDoc.RearrangeMarker; }
+  const TRearrangeMarker& GetRearrangeMarker() const noexcept { return FDoc.RearrangeMarker; }
   TRearrangeMarker& GetLabelInsertionMarker() noexcept { return FDoc.LabelInsertionMarker; }
+  const TRearrangeMarker& GetLabelInsertionMarker() const noexcept { return FDoc.LabelInsertionMarker; }
 
   // Hit testing, in map coordinates. HitTest searches the branches of the central themes (the
   // later theme, the later sibling and a descendant win), skipping Exclude itself but not its
@@ -589,14 +602,14 @@ class TMindMap {
   // with CtrlDown the element's own topic is refused except for a nested label.
   TMindMapNode* FindContainerDropTarget(TContainedElement* Element, const TFloatPoint& Point, bool CtrlDown) const;
 
-  // Text exchange through the program-wide filer factory. The native kind without SelectedOnly
-  // writes the whole document.
-  std::string SaveToText(TMindMapFormatKind Kind, bool SelectedOnly);
+  // Text exchange through the program-wide filer factory. The native kind always writes the whole
+  // document.
+  std::string SaveToText(TMindMapFormatKind Kind, TMapScope Scope = TMapScope::msWholeMap) const;
   // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own).
   void ReadFromText(std::string_view Text, TMindMapFormatKind Kind);
   // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
-  // is closed; the exception passes on with RaiseErrors, else goes to the central handler.
-  void LoadFromText(std::string_view Text, std::string_view Guid, bool RaiseErrors, TMindMapFormatKind Kind);
+  // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
+  void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
 
   // Undo. Every step is a snapshot of the whole document taken before the change.
   bool IsReadOnly() const;
@@ -669,6 +682,8 @@ class TMindMap {
   // Calls F for each listener of a snapshot of the list, skipping those removed meanwhile.
   void ForEachHierarchyListener(const std::function<void(TCustomHierarchyListener&)>& F);
   void FreeAllContent();
+  // Makes the first central theme the main one when there is none.
+  void SettleMainCentralTheme() noexcept;
   void ReleaseUnusedSurfaces();
   std::string TakeSnapshot();
   void ReadSnapshot(std::string_view Snapshot);

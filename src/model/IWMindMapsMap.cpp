@@ -248,18 +248,18 @@ bool TMindMap::HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B)
 
 // ---- Title and identity
 
-std::string TMindMap::GetTitle() {
+std::string TMindMap::GetTitle() const {
   if (!FLoaded) return "";
   if (!FDoc.Title.empty()) return FDoc.Title;
-  if (TMindMapNode* Main = GetMainCentralTheme()) {
-    Main->Validate();
+  if (const TMindMapNode* Main = GetMainCentralTheme()) {
+    // The plain text comes from the text itself, so a pending re-measure does not change it.
     std::string Text = Trim(Main->GetPlainText());
     return Text.empty() ? ModelText("mindmap_unnamed_map", "Unnamed Mind Map") : Text;
   }
   return ModelText("mindmap_empty_map", "Empty Mind Map");
 }
 
-std::string TMindMap::GetSingleLineTitle() {
+std::string TMindMap::GetSingleLineTitle() const {
   return ReplaceLineBreaks(GetTitle(), " ");
 }
 
@@ -274,12 +274,11 @@ void TMindMap::SetTitle(std::string_view Title) {
 }
 
 std::string TMindMap::GetMainCentralThemeText() const {
-  TMindMapNode* Main =
-      FDoc.MainCentralTheme ? FDoc.MainCentralTheme : (FDoc.CentralThemes.empty() ? nullptr : FDoc.CentralThemes[0]);
+  const TMindMapNode* Main = GetMainCentralTheme();
   return Main ? Trim(Main->GetPlainText()) : std::string();
 }
 
-std::string TMindMap::GetSuggestedFileName() {
+std::string TMindMap::GetSuggestedFileName() const {
   return MakeFileNameFromTitle(GetTitle());
 }
 
@@ -292,9 +291,8 @@ void TMindMap::EnsureDocumentGuid() {
   if (FDoc.Info.GuidToWrite.empty()) FDoc.Info.GuidToWrite = CreateUniqueId();
 }
 
-TMindMapNode* TMindMap::GetMainCentralTheme() {
+void TMindMap::SettleMainCentralTheme() noexcept {
   if (!FDoc.MainCentralTheme && !FDoc.CentralThemes.empty()) FDoc.MainCentralTheme = FDoc.CentralThemes.front();
-  return FDoc.MainCentralTheme;
 }
 
 void TMindMap::SetMainCentralTheme(TMindMapNode* Node) {
@@ -316,9 +314,8 @@ void TMindMap::SetAutoNumberingStyle(TAutoNumberingStyle Style) {
 
 // ---- View state
 
-void TMindMap::GetViewState(TViewState& State) {
-  if (FEditor) FEditor->GetViewState(FDoc.ViewState);
-  State = FDoc.ViewState;
+TViewState TMindMap::GetViewState() const {
+  return FEditor ? FEditor->GetViewState() : FDoc.ViewState;
 }
 
 void TMindMap::SetViewState(const TViewState& State) {
@@ -409,6 +406,12 @@ void TMindMap::SetImageCache(TNamedPngSurfaceCache* Cache) {
         });
 }
 
+void TMindMap::SetEditor(std::shared_ptr<IMindMapEditor> Editor) {
+  if (Editor == FEditor) return;
+  if (FEditor) FDoc.ViewState = FEditor->GetViewState();
+  FEditor = std::move(Editor);
+}
+
 void TMindMap::SetModelessEditor(TCustomModelessEditor* Editor) {
   if (Editor == FModelessEditor) return;
   if (FModelessEditor) FModelessEditor->FMap = nullptr;
@@ -449,11 +452,8 @@ TIWFilerFactory& RequireFilerFactory() {
 
 }  // namespace
 
-std::string TMindMap::SaveToText(TMindMapFormatKind Kind, bool SelectedOnly) {
-  std::unique_ptr<TIWMindMapWriterBase> Writer = RequireFilerFactory().CreateWriter(*this, Kind);
-  std::string Text;
-  Writer->WriteMap(SelectedOnly, Text);
-  return Text;
+std::string TMindMap::SaveToText(TMindMapFormatKind Kind, TMapScope Scope) const {
+  return RequireFilerFactory().CreateWriter(*this, Kind)->WriteMap(Scope);
 }
 
 void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
@@ -465,7 +465,8 @@ void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
   ReleaseUnusedSurfaces();
 }
 
-void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, bool RaiseErrors, TMindMapFormatKind Kind) {
+void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure,
+                            TMindMapFormatKind Kind) {
   try {
     TMapUpdate Update(*this);
     ResetHistory(Guid);
@@ -476,7 +477,7 @@ void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, bool R
   } catch (...) {
     // A failed open never leaves a half-read document behind.
     Close();
-    if (RaiseErrors) throw;
+    if (Failure == TFailureMode::fmRaise) throw;
     HandleException(std::current_exception());
   }
 }
@@ -499,6 +500,7 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.CentralThemes.push_back(Node);
+  SettleMainCentralTheme();
   Node->SetText(Text, tfPlain);
   Node->EditState = TEditState::esDefaultText;
   CentralThemesChanged();
@@ -615,6 +617,7 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
   if (FDoc.LabelInsertionMarker.Parent == Node) FDoc.LabelInsertionMarker.Clear();
   if (FDoc.MainCentralTheme == Node) {
     FDoc.MainCentralTheme = nullptr;
+    SettleMainCentralTheme();
     TitleChanged();
   }
   auto Found = std::find(FDoc.SearchResults.begin(), FDoc.SearchResults.end(), Node);
@@ -644,6 +647,7 @@ void TMindMap::RebuildCentralThemes() {
   if (FDoc.MainCentralTheme && std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), FDoc.MainCentralTheme) ==
                                    FDoc.CentralThemes.end())
     FDoc.MainCentralTheme = nullptr;
+  SettleMainCentralTheme();
   CentralThemesChanged();
   TitleChanged();
 }

@@ -264,7 +264,7 @@ TStyleTextAlign TMindMapNode::GetEffectiveAlign() const {
   return staCenter;
 }
 
-TNodeHullStyle& TMindMapNode::GetHullStyle() {
+TNodeHullStyle& TMindMapNode::EnsureHullStyle() {
   if (!FHullStyle) SetHullStyle(std::make_unique<TNodeHullStyle>());
   return *FHullStyle;
 }

@@ -141,7 +141,10 @@ class TMindMapNode : public TCompositeElement {
   TStyleTextAlign GetEffectiveAlign() const;
   TMindNodeStyleData* GetStyleData() const noexcept { return FStyleData; }
   void SetStyleData(TMindNodeStyleData* Data);
-  TNodeHullStyle& GetHullStyle();
+  // The branch border; nil without one.
+  const TNodeHullStyle* GetHullStyle() const noexcept { return FHullStyle.get(); }
+  // The branch border, made when the topic has none yet.
+  TNodeHullStyle& EnsureHullStyle();
   void SetHullStyle(std::unique_ptr<TNodeHullStyle> Style);
   bool HasHull() const noexcept { return FHullStyle != nullptr; }
 

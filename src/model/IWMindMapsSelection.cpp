@@ -80,9 +80,10 @@ bool TMindMap::SelectionHasType(TMindMapElementTypes Types) const {
                      [Types](TMindMapElement* E) { return (Types & ElementTypeBit(E->GetElementType())) != 0; });
 }
 
-void TMindMap::GetSelectedRootNodes(std::vector<TMindMapNode*>& List) const {
+std::vector<TMindMapNode*> TMindMap::GetSelectedRootNodes() const {
+  std::vector<TMindMapNode*> List;
   const std::vector<TMindMapElement*>& Selection = GetSelection(etsNodes);
-  if (Selection.empty()) return;
+  if (Selection.empty()) return List;
   std::unordered_set<const TMindMapNode*> Selected;
   Selected.reserve(Selection.size());
   for (TMindMapElement* E : Selection) Selected.insert(static_cast<TMindMapNode*>(E));
@@ -107,24 +108,24 @@ void TMindMap::GetSelectedRootNodes(std::vector<TMindMapNode*>& List) const {
     std::stable_sort(Keyed.begin(), Keyed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     for (auto& [Index, N] : Keyed) List.push_back(N);
   }
+  return List;
 }
 
-void TMindMap::GetSelectedRootGuids(std::vector<std::string>& Guids) const {
-  std::vector<TMindMapNode*> Roots;
-  GetSelectedRootNodes(Roots);
-  for (TMindMapNode* N : Roots) Guids.push_back(N->GetGuid());
+std::vector<std::string> TMindMap::EnsureSelectedRootGuids() {
+  std::vector<std::string> Guids;
+  for (TMindMapNode* N : GetSelectedRootNodes()) Guids.push_back(N->EnsureGuid());
+  return Guids;
 }
 
 bool TMindMap::SelectionHoldsAllCentralThemes() const {
-  std::vector<TMindMapNode*> Roots;
-  GetSelectedRootNodes(Roots);
+  const std::vector<TMindMapNode*> Roots = GetSelectedRootNodes();
   if (Roots.empty() || Roots.size() != FDoc.CentralThemes.size()) return false;
   return std::all_of(Roots.begin(), Roots.end(), [](TMindMapNode* N) { return N->GetParent() == nullptr; });
 }
 
 std::string TMindMap::GetSelectedElementGuid() const {
   TMindMapElement* E = GetSelectedElement();
-  return E ? E->GetStoredGuid() : std::string();
+  return E ? E->GetGuid() : std::string();
 }
 
 TElementStyle* TMindMap::GetFontStyleOf(TMindMapElement* Element, TFontStyles& Styles, int& Size) const {

@@ -35,16 +35,12 @@ bool TMindMap::IsReadOnly() const {
 
 std::string TMindMap::TakeSnapshot() {
   // The snapshot names the primary element by GUID, so that restoring it restores the selection.
-  if (TMindMapElement* Primary = GetSelectedElement()) Primary->GetGuid();
-  if (const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer) {
-    std::unique_ptr<TIWMindMapWriterBase> W = Writer.Create(*this);
-    std::string Text;
-    W->WriteMap(false, Text);
-    return Text;
-  }
+  if (TMindMapElement* Primary = GetSelectedElement()) Primary->EnsureGuid();
+  if (const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer)
+    return Writer.Create(*this)->WriteMap(TMapScope::msWholeMap);
   // Without any format the step keeps its caption but holds no document; restoring it is refused.
   if (!FilerFactory()) return std::string();
-  return SaveToText(mfkNative, false);
+  return SaveToText(mfkNative);
 }
 
 void TMindMap::ReadSnapshot(std::string_view Snapshot) {

@@ -34,10 +34,10 @@ void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
   }
 }
 
-void TNestedNodeLayouter::LayoutMap(TMindMap&) {
+void TNestedNodeLayouter::LayoutMap(const TMindMap&) {
   // Until the sub-layouters exist topics keep the positions they were given.
 }
 
-void TNestedNodeLayouter::FreeFormPostStep(TMindMap&) {}
+void TNestedNodeLayouter::FreeFormPostStep(const TMindMap&) {}
 
 }  // namespace iw

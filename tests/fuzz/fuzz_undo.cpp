@@ -53,8 +53,8 @@ TMindMapNode* Pick(TMindMap& Map, TInput& In) {
 
 // The document as a snapshot holds it.
 std::string Document(TMindMap& Map) {
-  if (TMindMapElement* E = Map.GetSelectedElement()) E->GetGuid();
-  return Map.SaveToText(mfkNative, false);
+  if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
+  return Map.SaveToText(mfkNative);
 }
 
 void CheckMap(TMindMap& Map) {
@@ -79,8 +79,7 @@ void CheckMap(TMindMap& Map) {
   const std::vector<TMindMapElement*>& S = Map.GetSelection(etsNodes);
   for (TMindMapElement* E : S) Check(E->Selected && Map.ContainsNode(E));
   Check(static_cast<int>(S.size()) == Selected);
-  std::vector<TMindMapNode*> Roots;
-  Map.GetSelectedRootNodes(Roots);
+  const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
   Check(Roots.size() <= S.size());
   for (TMindMapNode* R : Roots) Check(R->Selected);
   if (TMindMapNode* Main = Map.GetMainCentralTheme()) Check(!Main->GetParent());

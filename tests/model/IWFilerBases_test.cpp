@@ -97,27 +97,27 @@ TEST_F(ReadDriver, PastingReturnsToTheNormalStateAlsoOnFailure) {
     bool Fail = false;
     TLoadState StateSeen = TLoadState::lsNormal;
     void ReadMap() override {}
-    void ReadSelection(bool AsCentralThemes) override {
+    void ReadSelection(TPastePlacement Placement) override {
       StateSeen = GetMap().GetLoadState();
       TMindMapNode* N = CreateTopic();
       CompleteReadTopics(GetMap().GetNodeCount() - 1);
       RebuildCentralThemes();
       GetMap().SelectElement(N);
       if (Fail) throw std::runtime_error("damaged parcel");
-      EXPECT_TRUE(AsCentralThemes);
+      EXPECT_EQ(Placement, TPastePlacement::ppAsCentralThemes);
     }
   };
   Map.InitNew("Root", "", true);
   Map.UpdateLayout();
   View->Clear();
   TPasteReader Reader(Map, "");
-  TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, true);
+  TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes);
   EXPECT_EQ(Reader.StateSeen, TLoadState::lsReadingSelection);
   EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_EQ(Map.GetCentralThemeCount(), 2);
   EXPECT_EQ(View->Count("MakeNodeVisible"), 1);
   Reader.Fail = true;
-  EXPECT_THROW(TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, true), std::runtime_error);
+  EXPECT_THROW(TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes), std::runtime_error);
   EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_FALSE(Map.IsUpdating());
   EXPECT_FALSE(TIWMindMapReaderBase::CanPaste());
@@ -161,13 +161,15 @@ TEST(FilerFactory, TheProgramWideSlotHandsBackWhatItReplaces) {
   // Writers by kind: the registered one, else the native one.
   struct TOutlineWriter : TIWMindMapWriterBase {
     using TIWMindMapWriterBase::TIWMindMapWriterBase;
-    void WriteMap(bool SelectedOnly, std::string& Text) override { Text = SelectedOnly ? "selected" : "outline"; }
+    std::string WriteMap(TMapScope Scope) override {
+      return Scope == TMapScope::msSelectedBranches ? "selected" : "outline";
+    }
   };
   Raw->RegisterWriter(WriterClassOf<TOutlineWriter>(), mfkText);
   TMindMap Map;
   Map.InitNew("Root", "", true);
-  EXPECT_EQ(Map.SaveToText(mfkText, true), "selected");
-  EXPECT_EQ(Map.SaveToText(mfkOpml, false).rfind(iwtest::TestMapHeader, 0), 0u);
+  EXPECT_EQ(Map.SaveToText(mfkText, TMapScope::msSelectedBranches), "selected");
+  EXPECT_EQ(Map.SaveToText(mfkOpml).rfind(iwtest::TestMapHeader, 0), 0u);
   EXPECT_EQ(SetFilerFactory(std::move(Saved)).get(), Raw);
 }
 

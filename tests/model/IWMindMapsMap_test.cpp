@@ -113,11 +113,11 @@ TEST_F(MapDocument, FindElementByGuidSearchesLabelsAndMakesNoGuids) {
   Map.InitNew("Root", "", true);
   TMindMapNode* Child = Map.NewNode(Map.GetCentralTheme(0), {0, 0});
   TMindMapText* Label = Child->GetParentRelation().AddText();
-  const std::string Guid = Label->GetGuid();
+  const std::string Guid = Label->EnsureGuid();
   EXPECT_EQ(Map.FindElementByGuid(Guid), Label);
   EXPECT_EQ(Map.FindElementByGuid(""), nullptr);
   EXPECT_FALSE(Child->HasGuid());
-  EXPECT_EQ(Map.FindElementByGuid(Child->GetStoredGuid()), nullptr);
+  EXPECT_EQ(Map.FindElementByGuid(Child->GetGuid()), nullptr);
   EXPECT_FALSE(Child->HasGuid());
   Child->Scratch.DocumentId = 7;
   EXPECT_EQ(Map.FindNodeById(7), Child);
@@ -240,10 +240,8 @@ TEST_F(MapDocument, OutsideABracketNotifiersCallTheViewAtOnce) {
   Map.MakeSelectionVisible();
   Map.TitleChanged();
   EXPECT_EQ(View->Calls, (Calls{"SetViewState", "MakeNodeVisible", "MapTitleChanged"}));
-  TViewState State;
   View->ViewState = {80, 1, 2, true};
-  Map.GetViewState(State);
-  EXPECT_EQ(State, (TViewState{80, 1, 2, true}));
+  EXPECT_EQ(Map.GetViewState(), (TViewState{80, 1, 2, true}));
 }
 
 TEST_F(MapDocument, RelayoutDuringADragLeavesTheLayoutDirty) {

@@ -83,7 +83,7 @@ TEST_F(Topic, EverySetterInvalidatesAndTellsTheMapOnce) {
          N.SetPosition({5, 5});
        },
        nfSize, 1},
-      {"branch border", nullptr, [](TMindMapNode& N) { N.GetHullStyle(); }, nfSize, 1},
+      {"branch border", nullptr, [](TMindMapNode& N) { N.EnsureHullStyle(); }, nfSize, 1},
       {"own style", nullptr, [](TMindMapNode& N) { N.GetStyle().ChangeAlign(staLeft); }, nfLineSize | nfSize, 1},
       {"embedded picture", nullptr, [](TMindMapNode& N) { N.SetEmbeddedImage("key"); }, nfText | nfSize, 1},
       {"label added", nullptr, [](TMindMapNode& N) { N.AddText(); }, nfSize, 1},

@@ -221,13 +221,13 @@ TEST_F(Selection, SelectingByGuids) {
   Map.SetEditor(View);
   Map.UpdateLayout();
   View->Clear();
-  Map.SelectNodesByGuids({A1->GetGuid(), "no such topic", C->GetGuid(), A1->GetGuid()});
+  Map.SelectNodesByGuids({A1->EnsureGuid(), "no such topic", C->EnsureGuid(), A1->EnsureGuid()});
   EXPECT_EQ(Selected(), (Elements{A1, C}));
   EXPECT_TRUE(A1->IsVisible());  // the first one is revealed
   EXPECT_FALSE(A->IsCollapsed());
   EXPECT_EQ(View->Count("MakeNodeVisible"), 1);
 
-  const std::string Guid = Text->GetGuid();
+  const std::string Guid = Text->EnsureGuid();
   EXPECT_TRUE(Map.SelectElementByGuid(Guid));
   EXPECT_EQ(Selected(), (Elements{Text}));
   EXPECT_FALSE(Map.SelectElementByGuid("unknown"));
@@ -261,16 +261,12 @@ TEST_F(Selection, RootTopics) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Select(Case.Selection);
-    std::vector<TMindMapNode*> Roots{Root2};  // appended to what the list holds
-    Map.GetSelectedRootNodes(Roots);
-    Roots.erase(Roots.begin());
-    EXPECT_EQ(Roots, Case.Roots);
+    EXPECT_EQ(Map.GetSelectedRootNodes(), Case.Roots);
     EXPECT_EQ(Map.SelectionHoldsAllCentralThemes(), Case.AllThemes);
   }
   Select({B, A});
-  std::vector<std::string> Guids;
-  Map.GetSelectedRootGuids(Guids);
-  EXPECT_EQ(Guids, (std::vector<std::string>{A->GetStoredGuid(), B->GetStoredGuid()}));
+  const std::vector<std::string> Guids = Map.EnsureSelectedRootGuids();
+  EXPECT_EQ(Guids, (std::vector<std::string>{A->GetGuid(), B->GetGuid()}));
   EXPECT_FALSE(Guids[0].empty());
 }
 
@@ -293,8 +289,7 @@ TEST(SelectedRootTopics, RandomSelectionsOnARandomForest) {
     Pick.resize(std::uniform_int_distribution<size_t>(1, 40)(Random));
     Map.SelectElement(nullptr);
     for (TMindMapNode* N : Pick) Map.ToggleSelected(N, false);
-    std::vector<TMindMapNode*> Roots;
-    Map.GetSelectedRootNodes(Roots);
+    const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
 
     const std::set<TMindMapNode*> Chosen(Pick.begin(), Pick.end());
     auto IsRoot = [&Chosen](TMindMapNode* N) {

@@ -163,14 +163,14 @@ class TOpenDocument {
     if (Trim(Text).empty())
       throw EMapFormatError(
           Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
-    Map.LoadFromText(Text, "", true, mfkNative);
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
     // The slides name topics by GUID: they follow the map.
     if (!TSlidesFiler::LoadFromFile(Slides, Folder.File("slides.xml"))) throw Exception(Slides.GetBrokenFileMessage());
   }
 
   // Writes the document: a ".iwdx" archive when FileName ends so, else the map XML alone.
   void Save(const std::string& FileName) {
-    const std::string Text = Map.SaveToText(mfkNative, false);
+    const std::string Text = Map.SaveToText(mfkNative);
     if (!EndsText(".iwdx", FileName)) {
       SaveUtf8File(FileName, Text);
       return;
@@ -264,7 +264,7 @@ int MapDump(const iwdev::TArgs& Args) {
     J.Key("id");
     J.Int(static_cast<int64_t>(I));
     J.Key("guid");
-    J.Str(T.GetStoredGuid());
+    J.Str(T.GetGuid());
     J.Key("parent");
     J.Int(IdOf(T.GetParent()));
     J.Key("text");
