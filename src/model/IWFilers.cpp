@@ -99,7 +99,7 @@ std::string NewerDocumentVersionMessage() {
 // ---- The null reader
 
 void TNullReader::ReadMap() {
-  FMap.InitNew("", "", true);
+  FMap.InitNew("", "", TNewMapContent::nmCentralTheme);
 }
 
 // ---- The version-1 reader

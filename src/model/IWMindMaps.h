@@ -65,6 +65,28 @@ inline constexpr TMindMapElementTypes etsCrossLinks = 0x10;
 inline constexpr TMindMapElementTypes etsParentRelations = 0x20;
 inline constexpr TMindMapElementTypes etsNodeGroups = 0x40;
 
+// Whether a bounds computation counts hidden elements.
+enum class THiddenElements : uint8_t { heSkip, heInclude };
+// Whether the bounds of topics take in their parent relations' labels and custom paths.
+enum class TRelationParts : uint8_t { rpSkip, rpInclude };
+
+// The style that sets the font of an element, with the font style bits and the size in points
+// the element draws with; no style for elements without a font of their own.
+struct TElementFont {
+  TElementStyle* Style = nullptr;
+  TFontStyles Styles = 0;
+  int Size = 0;
+};
+
+// What a new document holds.
+enum class TNewMapContent : uint8_t { nmEmpty, nmCentralTheme };
+// How an element added to the selection stands in it.
+enum class TSelectionRole : uint8_t { srAdded, srPrimary };
+// What happens to a single selected element that is not visible.
+enum class TSingleSelection : uint8_t { ssKeep, ssDeselect };
+// Whether hit testing looks at the free texts and images of topics.
+enum class TContainedElements : uint8_t { ceSkip, ceInclude };
+
 // The notification requests collected inside an update bracket.
 using TMindMapChanges = uint16_t;
 inline constexpr TMindMapChanges mcContent = 0x01;
@@ -219,11 +241,11 @@ class TMindMapElement : public TEditable {
 
   TMindMap* GetMap() const noexcept { return FMap; }
 
-  virtual void GetBounds(TFloatRect& Rect) const;
+  virtual TFloatRect Bounds() const;
   virtual TMindMapElementType GetElementType() const = 0;
   virtual bool IsEditing() const { return false; }
   virtual bool IsVisible() const { return true; }
-  virtual void GetPosition(TFloatPoint& Point) const;
+  virtual TFloatPoint Position() const;
   virtual void SetPosition(const TFloatPoint& Point);
   virtual void ApplyStyle(const TElementStyle& Style);
   virtual void ClearStyleValues(uint32_t Mask);
@@ -231,18 +253,6 @@ class TMindMapElement : public TEditable {
   virtual void CollectImageKeys(std::vector<std::string>& Keys) const;
   virtual bool HitTest(const TFloatPoint& Point) const;
   virtual void SetColor(TColor Color);
-
-  // The same as values.
-  TFloatRect Bounds() const {
-    TFloatRect R;
-    GetBounds(R);
-    return R;
-  }
-  TFloatPoint Position() const {
-    TFloatPoint P;
-    GetPosition(P);
-    return P;
-  }
 
   // The element's GUID; empty while it has none.
   const std::string& GetGuid() const noexcept { return FGuid; }
@@ -289,7 +299,7 @@ class TCompositeElement : public TMindMapElement {
   void RemoveAllElements();
   void TextStyleChanged();
   void AddElementsBounds(TFloatRect& Rect) const;
-  void GetFullBounds(TFloatRect& Rect) const;
+  TFloatRect FullBounds() const;
   void UpdateElementSizes();
 
  private:
@@ -304,12 +314,12 @@ class TContainedElement : public TMindMapElement {
   TCompositeElement* GetContainer() const noexcept { return FContainer; }
   const TFloatPoint& GetRelativePosition() const noexcept { return FOffset; }
   void SetRelativePosition(const TFloatPoint& Offset);
-  void GetAbsolutePosition(TFloatPoint& Point) const;
+  TFloatPoint AbsolutePosition() const;
   void SetAbsolutePosition(const TFloatPoint& Point);
   int GetIndex() const noexcept;
 
   bool IsVisible() const override;
-  void GetPosition(TFloatPoint& Point) const override { GetAbsolutePosition(Point); }
+  TFloatPoint Position() const override { return AbsolutePosition(); }
   void SetPosition(const TFloatPoint& Point) override { SetAbsolutePosition(Point); }
   bool HitTest(const TFloatPoint& Point) const override;
   virtual void UpdateSize() {}
@@ -377,7 +387,9 @@ class TMindMap {
   // Lifecycle
   void Clear();
   void Close();
-  void InitNew(std::string_view CentralThemeText, std::string_view Guid, bool CreateCentralTheme);
+  // A new document; with nmCentralTheme it holds one selected central theme with
+  // CentralThemeText, or the default text when that is empty.
+  void InitNew(std::string_view CentralThemeText, std::string_view Guid, TNewMapContent Content);
   void MarkLoaded();
   bool IsLoaded() const noexcept { return FLoaded; }
   bool IsModified() const noexcept { return FModified; }
@@ -403,8 +415,8 @@ class TMindMap {
   TMindMapNode* FindNodeById(int Id) const noexcept;
   TMindMapNode* FindNodeByGuid(std::string_view Guid) const noexcept;
   TMindMapElement* FindElementByGuid(std::string_view Guid) const noexcept;
-  void GetUsedIcons(std::vector<std::string>& Names) const;
-  void GetUsedImageKeys(std::vector<std::string>& Keys) const;
+  std::vector<std::string> GetUsedIcons() const;
+  std::vector<std::string> GetUsedImageKeys() const;
   bool HasImages() const;
   bool HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept;
 
@@ -435,10 +447,10 @@ class TMindMap {
   void SetViewState(const TViewState& State);
 
   // Position and bounds
-  void GetCenter(TFloatPoint& Point) const;
-  void GetBounds(bool All, TFloatRect& Rect) const;
-  static void AddMargin30(const TFloatRect& Rect, TFloatRect& Result) noexcept;
-  static void AddMargin18(const TFloatRect& Rect, TFloatRect& Result) noexcept;
+  TFloatPoint Center() const;
+  TFloatRect Bounds(THiddenElements Hidden) const;
+  static TFloatRect AddMargin30(const TFloatRect& Rect) noexcept;
+  static TFloatRect AddMargin18(const TFloatRect& Rect) noexcept;
 
   // Attachments
   TNamedPngSurfaceCache* GetImageCache() const noexcept { return FImageCache; }
@@ -541,19 +553,21 @@ class TMindMap {
   std::string GetSelectedElementGuid() const;
   // The style that sets the font of the element (a topic's or free text's own style; nil for any
   // other element) with the font style bits and size in points it draws with.
-  TElementStyle* GetFontStyleOf(TMindMapElement* Element, TFontStyles& Styles, int& Size) const;
-  TElementStyle* GetSelectedFontStyle(TFontStyles& Styles, int& Size) const;
+  TElementFont GetFontStyleOf(TMindMapElement* Element) const;
+  TElementFont GetSelectedFontStyle() const;
 
   void SelectElement(TMindMapElement* Element);
   void Select(TMindMapElement* Element) { SelectElement(Element); }
-  void ToggleSelected(TMindMapElement* Element, bool AsPrimary);
+  // Deselects a selected element, or adds an unselected one (first for srPrimary); an element of
+  // another type than the primary one replaces the selection.
+  void ToggleSelected(TMindMapElement* Element, TSelectionRole Role);
   // Makes a selected element primary, or an unselected one the only selection.
   void FocusElement(TMindMapElement* Element);
   // Leaves only the primary element selected and tells the view (nothing else is told).
   void KeepPrimarySelection();
   void ResetSelection();
-  // Deselects the elements that are not visible; with one element selected only when Single.
-  void DeselectInvisible(bool Single);
+  // Deselects the elements that are not visible; a single selected element only for ssDeselect.
+  void DeselectInvisible(TSingleSelection Single);
   // Removes the free texts and images of Composite from the selection.
   void DeselectContainedElements(TCompositeElement* Composite);
   // Selects the element alone, reveals it and asks for it to be shown; false when none has Guid.
@@ -581,8 +595,8 @@ class TMindMap {
 
   // Hit testing, in map coordinates. HitTest searches the branches of the central themes (the
   // later theme, the later sibling and a descendant win), skipping Exclude itself but not its
-  // descendants; with WithElements the free texts and images of a topic come before its shape.
-  TMindMapElement* HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const;
+  // descendants; with ceInclude the free texts and images of a topic come before its shape.
+  TMindMapElement* HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, TContainedElements Contained) const;
   TMindMapNode* FindTopicAt(const TFloatPoint& Point, const TMindMapNode* Exclude) const;
   // The topic whose collapsed-branch indicator or hidden-topic marker is at Point.
   TMindMapNode* FindNodeAt(const TFloatPoint& Point) const;

@@ -131,7 +131,7 @@ void TMindMap::Close() {
   ReleaseUnusedSurfaces();
 }
 
-void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid, bool CreateTheme) {
+void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid, TNewMapContent Content) {
   {
     TMapUpdate Update(*this);
     Clear();
@@ -139,7 +139,7 @@ void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid,
     FDoc.Info.FromNewerVersion = false;
     FDoc.Info.GuidRead = Guid;
     SetStyleSheet(StyleManager().GetDefaultStyleSheet());
-    if (CreateTheme) {
+    if (Content == TNewMapContent::nmCentralTheme) {
       const std::string Text = CentralThemeText.empty()
                                    ? ModelText("mindmap_default_central_theme_text", "Central Theme")
                                    : std::string(CentralThemeText);
@@ -230,12 +230,16 @@ TMindMapElement* TMindMap::FindElementByGuid(std::string_view Guid) const noexce
   return nullptr;
 }
 
-void TMindMap::GetUsedIcons(std::vector<std::string>& Names) const {
+std::vector<std::string> TMindMap::GetUsedIcons() const {
+  std::vector<std::string> Names;
   for (auto& N : FDoc.Nodes) N->AddIconName(Names);
+  return Names;
 }
 
-void TMindMap::GetUsedImageKeys(std::vector<std::string>& Keys) const {
+std::vector<std::string> TMindMap::GetUsedImageKeys() const {
+  std::vector<std::string> Keys;
   for (auto& N : FDoc.Nodes) N->CollectImageKeys(Keys);
+  return Keys;
 }
 
 bool TMindMap::HasImages() const {
@@ -328,17 +332,14 @@ void TMindMap::SetViewState(const TViewState& State) {
 
 // ---- Position and bounds
 
-void TMindMap::GetCenter(TFloatPoint& Point) const {
-  if (FDoc.Nodes.empty()) {
-    Point = {800, 800};
-    return;
-  }
-  TFloatRect R;
-  GetBounds(true, R);
-  Point = {R.Left + R.Width / 2, R.Top + R.Height / 2};
+TFloatPoint TMindMap::Center() const {
+  if (FDoc.Nodes.empty()) return {800, 800};
+  const TFloatRect R = Bounds(THiddenElements::heInclude);
+  return {R.Left + R.Width / 2, R.Top + R.Height / 2};
 }
 
-void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
+TFloatRect TMindMap::Bounds(THiddenElements Hidden) const {
+  const bool All = Hidden == THiddenElements::heInclude;
   TBoundsUnion U;
   std::vector<TMindMapNode*> List;
   List.reserve(FDoc.Nodes.size());
@@ -349,16 +350,11 @@ void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
       AnyNode = true;
       break;
     }
-  if (AnyNode) {
-    TFloatRect R;
-    TMindMapNode::GetNodesBounds(List, All, R, true);
-    U.Add(R);
-  }
+  if (AnyNode) U.Add(TMindMapNode::NodesBounds(List, Hidden, TRelationParts::rpInclude));
   for (auto& L : FDoc.CrossLinks) {
     if (!All && !L->IsVisible()) continue;
     if (L->HasElements()) {
-      TFloatRect R;
-      L->GetBounds(R);
+      TFloatRect R = L->Bounds();
       L->AddElementsBounds(R);
       U.Add(R);
     }
@@ -370,7 +366,7 @@ void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
   }
   for (auto& G : FDoc.NodeGroups)
     if (All || G->IsVisible()) U.Add(G->Bounds());
-  Rect = U.Rect;
+  return U.Rect;
 }
 
 namespace {
@@ -381,16 +377,18 @@ void GrowAxis(double& Start, double& Size, double Margin) {
 }
 }  // namespace
 
-void TMindMap::AddMargin30(const TFloatRect& Rect, TFloatRect& Result) noexcept {
-  Result = Rect;
+TFloatRect TMindMap::AddMargin30(const TFloatRect& Rect) noexcept {
+  TFloatRect Result = Rect;
   GrowAxis(Result.Left, Result.Width, 30);
   GrowAxis(Result.Top, Result.Height, 30);
+  return Result;
 }
 
-void TMindMap::AddMargin18(const TFloatRect& Rect, TFloatRect& Result) noexcept {
-  Result = Rect;
+TFloatRect TMindMap::AddMargin18(const TFloatRect& Rect) noexcept {
+  TFloatRect Result = Rect;
   GrowAxis(Result.Left, Result.Width, 18);
   GrowAxis(Result.Top, Result.Height, 18);
+  return Result;
 }
 
 // ---- Attachments
@@ -494,9 +492,7 @@ TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Positio
 }
 
 TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
-  TFloatPoint Center;
-  GetCenter(Center);
-  auto Owned = std::make_unique<TMindMapNode>(this, false, Center, nullptr);
+  auto Owned = std::make_unique<TMindMapNode>(this, false, Center(), nullptr);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.CentralThemes.push_back(Node);

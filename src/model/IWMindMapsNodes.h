@@ -70,11 +70,11 @@ class TMindMapNode : public TCompositeElement {
   ~TMindMapNode() override;
 
   // ---- Overrides of the element bases
-  void GetBounds(TFloatRect& Rect) const override;
+  TFloatRect Bounds() const override;
   TMindMapElementType GetElementType() const override { return etNode; }
   bool IsEditing() const override { return EditState >= TEditState::esEditing; }
   bool IsVisible() const override { return FVisible; }
-  void GetPosition(TFloatPoint& Point) const override { Point = FPosition; }
+  TFloatPoint Position() const override { return FPosition; }
   void SetPosition(const TFloatPoint& Point) override;
   void ApplyStyle(const TElementStyle& Style) override;
   void ClearStyleValues(uint32_t Mask) override;
@@ -275,11 +275,13 @@ class TMindMapNode : public TCompositeElement {
   void Offset(const TFloatPoint& Delta);
   void MoveBy(const TFloatPoint& Delta) { Offset(Delta); }
   static void OffsetNodes(const std::vector<TMindMapNode*>& List, const TFloatPoint& Delta);
-  static void GetNodesBounds(const std::vector<TMindMapNode*>& List, bool IncludeHidden, TFloatRect& Rect,
-                             bool WithRelations);
+  // The union of the full bounds of the listed topics, with their parent relations' labels and
+  // custom paths for rpInclude; an empty rectangle when no topic counts.
+  static TFloatRect NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
+                                TRelationParts Relations);
 
   // ---- Decoration geometry
-  void GetTextRect(TFloatRect& Rect) const;
+  TFloatRect GetTextRect() const;
   TFloatPoint GetTextOrigin() const;
   TFloatPoint GetCheckboxPos() const;
   TFloatPoint GetNumberingPos() const;
@@ -287,12 +289,12 @@ class TMindMapNode : public TCompositeElement {
   TFloatPoint GetLinkIconPos() const;
   TFloatPoint GetVoiceMemoPos() const;
   TFloatPoint GetEmbeddedImageOrigin() const;
-  void GetEmbeddedImageRect(TFloatRect& Rect) const;
-  void GetDateRect(TFloatRect& Rect) const;
+  TFloatRect GetEmbeddedImageRect() const;
+  TFloatRect GetDateRect() const;
   double GetContentBottom() const;
   double GetContentBottomY() const { return FPosition.Y + GetContentBottom() + 5; }
-  void GetCollapsedIndicatorRect(TFloatRect& Rect) const;
-  void GetHiddenMarkerRect(TFloatRect& Rect) const;
+  TFloatRect GetCollapsedIndicatorRect() const;
+  TFloatRect GetHiddenMarkerRect() const;
 
   // ---- Nested labels
   void MeasureNestedLabels();
@@ -304,7 +306,7 @@ class TMindMapNode : public TCompositeElement {
 
   // ---- Hit testing
   TNodeHitPart HitTestPart(const TFloatPoint& Point) const;
-  TMindMapElement* FindAt(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const;
+  TMindMapElement* FindAt(const TFloatPoint& Point, const TMindMapNode* Exclude, TContainedElements Contained) const;
   TMindMapNode* FindIndicatorAt(const TFloatPoint& Point) const;
 
   // ---- Wrap, loading and editing

@@ -128,29 +128,19 @@ std::string TMindMap::GetSelectedElementGuid() const {
   return E ? E->GetGuid() : std::string();
 }
 
-TElementStyle* TMindMap::GetFontStyleOf(TMindMapElement* Element, TFontStyles& Styles, int& Size) const {
-  if (TMindMapNode* N = AsMindMapNode(Element)) {
-    Styles = N->GetFontStyles();
-    Size = N->GetFontSize();
-    return &N->GetStyle();
-  }
+TElementFont TMindMap::GetFontStyleOf(TMindMapElement* Element) const {
+  if (TMindMapNode* N = AsMindMapNode(Element)) return {&N->GetStyle(), N->GetFontStyles(), N->GetFontSize()};
   if (Element && Element->GetElementType() == etText) {
     TTextStyle& Style = static_cast<TMindMapText*>(Element)->GetStyle();
-    if (Style.IsFontDefined()) {
-      Styles = Style.GetFontStyles();
-      Size = Style.GetFontSize();
-    } else {
-      const TMindNodeStyleData& Data = StyleManager().GetTextData();
-      Styles = Data.GetFontStyles();
-      Size = Round(Data.GetFontSize());
-    }
-    return &Style;
+    if (Style.IsFontDefined()) return {&Style, Style.GetFontStyles(), Style.GetFontSize()};
+    const TMindNodeStyleData& Data = StyleManager().GetTextData();
+    return {&Style, Data.GetFontStyles(), Round(Data.GetFontSize())};
   }
-  return nullptr;
+  return {};
 }
 
-TElementStyle* TMindMap::GetSelectedFontStyle(TFontStyles& Styles, int& Size) const {
-  return GetFontStyleOf(GetSelectedElement(), Styles, Size);
+TElementFont TMindMap::GetSelectedFontStyle() const {
+  return GetFontStyleOf(GetSelectedElement());
 }
 
 // ---- Changing the selection
@@ -167,7 +157,7 @@ void TMindMap::SelectElement(TMindMapElement* Element) {
   SelectionChanged();
 }
 
-void TMindMap::ToggleSelected(TMindMapElement* Element, bool AsPrimary) {
+void TMindMap::ToggleSelected(TMindMapElement* Element, TSelectionRole Role) {
   if (!Element) return;
   NotifyBeforeSelectionChange(GetSelectedElement());
   if (!Element->Selected) {
@@ -177,7 +167,7 @@ void TMindMap::ToggleSelected(TMindMapElement* Element, bool AsPrimary) {
       for (TMindMapElement* E : FDoc.Selection) E->Selected = false;
       FDoc.Selection.clear();
     }
-    if (AsPrimary)
+    if (Role == TSelectionRole::srPrimary)
       FDoc.Selection.insert(FDoc.Selection.begin(), Element);
     else
       FDoc.Selection.push_back(Element);
@@ -219,18 +209,18 @@ void TMindMap::ResetSelection() {
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.Clear(); });
 }
 
-void TMindMap::DeselectInvisible(bool Single) {
+void TMindMap::DeselectInvisible(TSingleSelection Single) {
   if (FDoc.Selection.size() > 1) {
     TMapUpdate Update(*this);
     for (size_t I = FDoc.Selection.size(); I-- > 0;) {
       if (I >= FDoc.Selection.size()) continue;
       TMindMapElement* E = FDoc.Selection[I];
-      if (!E->IsVisible()) ToggleSelected(E, false);
+      if (!E->IsVisible()) ToggleSelected(E, TSelectionRole::srAdded);
     }
     return;
   }
   TMindMapElement* Primary = GetSelectedElement();
-  if (Single && Primary && !Primary->IsVisible()) SelectElement(nullptr);
+  if (Single == TSingleSelection::ssDeselect && Primary && !Primary->IsVisible()) SelectElement(nullptr);
 }
 
 void TMindMap::DeselectContainedElements(TCompositeElement* Composite) {
@@ -268,7 +258,7 @@ void TMindMap::SelectNodesByGuids(const std::vector<std::string>& Guids) {
       RevealNode(N);
       First = false;
     } else if (!N->Selected) {
-      ToggleSelected(N, false);
+      ToggleSelected(N, TSelectionRole::srAdded);
     }
     FChangeFlags |= mcShowSelection;
   }
@@ -356,14 +346,15 @@ void TMindMap::SetHotNode(TMindMapNode* Node) {
 
 // ---- Hit testing
 
-TMindMapElement* TMindMap::HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const {
+TMindMapElement* TMindMap::HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude,
+                                   TContainedElements Contained) const {
   for (auto It = FDoc.CentralThemes.rbegin(); It != FDoc.CentralThemes.rend(); ++It)
-    if (TMindMapElement* E = (*It)->FindAt(Point, Exclude, WithElements)) return E;
+    if (TMindMapElement* E = (*It)->FindAt(Point, Exclude, Contained)) return E;
   return nullptr;
 }
 
 TMindMapNode* TMindMap::FindTopicAt(const TFloatPoint& Point, const TMindMapNode* Exclude) const {
-  return AsMindMapNode(HitTest(Point, Exclude, false));
+  return AsMindMapNode(HitTest(Point, Exclude, TContainedElements::ceSkip));
 }
 
 TMindMapNode* TMindMap::FindNodeAt(const TFloatPoint& Point) const {

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Cache.SetSurface("wide", MakeSizedPicture(100000, 1));
   Cache.SetSurface("photo", MakeSizedPicture(300, 200));
   TMindMap Map(&Cache);
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   int Steps = 0;
   while (R.More() && Steps++ < 200) {
     const uint8_t Op = R.Byte() % 20;
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
           if (R.Byte() & 1)
             Map.SelectElement(E);
           else
-            Map.ToggleSelected(E, R.Byte() & 1);
+            Map.ToggleSelected(E, static_cast<TSelectionRole>(R.Byte() & 1));
         }
         break;
       case 8:
@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       case 18:
         if (A && Map.GetCentralThemeCount()) {
           const TFloatPoint P{double(R.Byte()) * 4 - 200, double(R.Byte()) * 4 - 200};
-          Map.GetCentralTheme(0)->FindAt(P, nullptr, true);
+          Map.GetCentralTheme(0)->FindAt(P, nullptr, TContainedElements::ceInclude);
           Map.GetCentralTheme(0)->FindIndicatorAt(P);
           A->HitTestPart(P);
         }

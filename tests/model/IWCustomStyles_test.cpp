@@ -219,7 +219,7 @@ TEST_F(CustomStyles, DocumentsCarryTheirSheet) {
   // A map using a user's sheet writes it into the document; elsewhere the document brings it.
   iwtest::WriteFile(Dir.File("Travel.iwdstyle"), StyleFile("Travel", "2024-05-05+05:05:05", TwoItems));
   LoadCustomStyleSheets(Dir.Path());
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Map.SetStyleSheet(Registered("Travel"));
   const std::string Text = Map.SaveToText(mfkNative);
   EXPECT_NE(Text.find("<stylesheet>"), std::string::npos);

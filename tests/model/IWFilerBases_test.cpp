@@ -107,7 +107,7 @@ TEST_F(ReadDriver, PastingReturnsToTheNormalStateAlsoOnFailure) {
       EXPECT_EQ(Placement, TPastePlacement::ppAsCentralThemes);
     }
   };
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Map.UpdateLayout();
   View->Clear();
   TPasteReader Reader(Map, "");
@@ -167,7 +167,7 @@ TEST(FilerFactory, TheProgramWideSlotHandsBackWhatItReplaces) {
   };
   Raw->RegisterWriter(WriterClassOf<TOutlineWriter>(), mfkText);
   TMindMap Map;
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   EXPECT_EQ(Map.SaveToText(mfkText, TMapScope::msSelectedBranches), "selected");
   EXPECT_EQ(Map.SaveToText(mfkOpml).rfind(iwtest::TestMapHeader, 0), 0u);
   EXPECT_EQ(SetFilerFactory(std::move(Saved)).get(), Raw);

@@ -229,7 +229,7 @@ TEST_F(NativeFormat, TextsSurviveSaveAndLoadExactly) {
                                "\\\\N\\L\\", "<&>\"'",    "&#65;&#x42;", "tab\tend",    "ends with \\"};
   for (const std::string& Text : Texts) {
     SCOPED_TRACE(Text);
-    Map.InitNew("", "", false);
+    Map.InitNew("", "", TNewMapContent::nmEmpty);
     TMindMapNode* T = Map.CreateCentralTheme(Text);
     T->SetNote(Text + "\rnote", tfPlain);
     T->AddText()->SetText(Text + " label", tfPlain);
@@ -350,7 +350,7 @@ TEST_F(NativeFormat, NewerDocumentVersionOpensButIsMarked) {
   Read(Doc(R"(<topics><topic id="0"/></topics>)"));
   EXPECT_FALSE(Map.GetDocumentInfo().FromNewerVersion);
   Read(Doc("", R"(doc-version="17")"));
-  Map.InitNew("", "", true);
+  Map.InitNew("", "", TNewMapContent::nmCentralTheme);
   EXPECT_FALSE(Map.GetDocumentInfo().FromNewerVersion);
 }
 
@@ -639,12 +639,12 @@ TEST_F(NativeFormat, ReadingEdgeCases) {
 // ---- Edge cases of writing
 
 TEST_F(NativeFormat, WritingEdgeCases) {
-  Map.InitNew("", "", false);
+  Map.InitNew("", "", TNewMapContent::nmEmpty);
   std::string Text = WithoutCR(Write());
   EXPECT_NE(Text.find("<topics/>\n<relations/>\n</mindmap>"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("node-groups"), std::string::npos);
 
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* A = Map.NewNode(Root, {10, 10});
   TMindMapNode* B = Map.NewNode(Root, {20, 20});
@@ -702,7 +702,7 @@ TEST_F(NativeFormat, WrittenXmlIsWellFormedAndLocaleFree) {
 // ---- Selection
 
 TEST_F(NativeFormat, SavedSelectionFindsItsElement) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* Child = Map.NewNode(Root, {10, 10});
   Child->AddText()->SetText("one", tfPlain);

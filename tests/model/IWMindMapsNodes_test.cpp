@@ -24,7 +24,7 @@ class Topic : public testing::Test {
  protected:
   void SetUp() override {
     iwtest::EnsureTestStyles();
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     Child = Map.NewNode(Root, {100, 0});
     Map.UpdateLayout();
@@ -205,9 +205,7 @@ TEST_F(Topic, IconsAndLinksByName) {
   Child->SetIcon("ic8_48_ok");
   ASSERT_NE(dynamic_cast<TStockIcon*>(Child->GetIcon()), nullptr);
   EXPECT_EQ(Child->GetIcon()->GetSize(), (TFloatPoint{24, 24}));
-  std::vector<std::string> Names;
-  Map.GetUsedIcons(Names);
-  EXPECT_EQ(Names, (std::vector<std::string>{"ic8_48_ok"}));
+  EXPECT_EQ(Map.GetUsedIcons(), (std::vector<std::string>{"ic8_48_ok"}));
   Child->SetIcon("");
   EXPECT_EQ(Child->GetIcon(), nullptr);
 

@@ -37,7 +37,7 @@ void ExpectPoint(const TFloatPoint& Actual, double X, double Y, double Tol = 1e-
 class Relations : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     Root->SetPosition({0, 0});
     SetConnectionStyle(mcsCentered);
@@ -176,8 +176,7 @@ TEST_F(Relations, BoundsAndPositionNeverAnswerFromAnUncomputedPath) {
   TMindMapNode* A = Topic(Root, {100, -20, 100, 40});
   TMindMapNode* B = Topic(Root, {100, 180, 100, 40});
   TCrossLink Link(&Map);
-  TFloatRect R;
-  Link.GetBounds(R);
+  TFloatRect R = Link.Bounds();
   EXPECT_EQ(R, EmptyFloatRect);
   EXPECT_EQ(Link.Position(), ZeroFloatPoint);
   Link.Target = B;

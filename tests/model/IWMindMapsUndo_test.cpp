@@ -26,7 +26,7 @@ using iwtest::TRecordingMindMapEditor;
 class UndoCycle : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
   }
   void Attach() {

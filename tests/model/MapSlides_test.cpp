@@ -28,7 +28,7 @@ std::vector<std::string> Strings(const TIStringList& List) {
 class Slides : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     A = Add(Root, "A");
     A1 = Add(A, "A1");

@@ -182,8 +182,7 @@ class TOpenDocument {
       SlidesFile = Out.File("slides.xml");
       TSlidesFiler::SaveToFile(Slides, SlidesFile);
     }
-    std::vector<std::string> Keys;
-    Map.GetUsedImageKeys(Keys);
+    std::vector<std::string> Keys = Map.GetUsedImageKeys();
     std::sort(Keys.begin(), Keys.end());
     Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
     TIwdxArchiveWriter::WriteArchive(FileName, Out.File("mindmap.xml"), Images, Keys, SlidesFile);
