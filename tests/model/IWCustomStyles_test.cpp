@@ -158,8 +158,8 @@ TEST_F(CustomStyles, KeysFromDocumentsAreSafeFileNames) {
 
   // A document's sheet named like a path lands in the style folder under its safe name.
   TMindMap Map;
-  Map.LoadFromText(Document("../../escape", StyleFile("../../escape", "2024-01-01+00:00:00", TwoItems)), "", TFailureMode::fmRaise,
-                   mfkNative);
+  Map.LoadFromText(Document("../../escape", StyleFile("../../escape", "2024-01-01+00:00:00", TwoItems)), "",
+                   TFailureMode::fmRaise, mfkNative);
   ASSERT_NE(Registered("escape"), nullptr);
   EXPECT_TRUE(std::filesystem::exists(Dir.File("escape.iwdstyle")));
   EXPECT_EQ(Map.GetStyleSheet(), Registered("escape"));
@@ -210,8 +210,8 @@ TEST_F(CustomStyles, DocumentsCarryTheirSheet) {
   StyleManager().AddStyleSheet(
       std::make_unique<TStyleSheet>("system.test-builtin", "test.scheme", sbsRoundRect, penCable));
   TMindMap Map;
-  Map.LoadFromText(Document("system.test-builtin", StyleFile("system.test-builtin", "", TwoItems)), "", TFailureMode::fmRaise,
-                   mfkNative);
+  Map.LoadFromText(Document("system.test-builtin", StyleFile("system.test-builtin", "", TwoItems)), "",
+                   TFailureMode::fmRaise, mfkNative);
   EXPECT_EQ(Map.GetStyleSheet()->GetKey(), "system.test-builtin");
   EXPECT_FALSE(Map.GetStyleSheet()->IsCustom());
   EXPECT_FALSE(std::filesystem::exists(Dir.File("system.test-builtin.iwdstyle")));

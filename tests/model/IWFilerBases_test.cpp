@@ -117,7 +117,8 @@ TEST_F(ReadDriver, PastingReturnsToTheNormalStateAlsoOnFailure) {
   EXPECT_EQ(Map.GetCentralThemeCount(), 2);
   EXPECT_EQ(View->Count("MakeNodeVisible"), 1);
   Reader.Fail = true;
-  EXPECT_THROW(TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes), std::runtime_error);
+  EXPECT_THROW(TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes),
+               std::runtime_error);
   EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_FALSE(Map.IsUpdating());
   EXPECT_FALSE(TIWMindMapReaderBase::CanPaste());

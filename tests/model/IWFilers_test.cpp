@@ -569,7 +569,8 @@ TEST_F(NativeFormat, ReadingEdgeCases) {
   EXPECT_EQ(Map.GetNodeCount(), 1);
   EXPECT_EQ(Map.GetViewState().Zoom, 100);  // not applied for this generator
   Read(Doc(R"(<meta><scrollstate zoom="50" x="1.6"/></meta>)", R"(doc-version="1" generator="IdeaweaveOSX")"));
-  EXPECT_EQ(Map.GetViewState(), (TViewState{50, 0, 0, false}));  // version 1 counts as Win32; one coordinate is no position
+  // Version 1 counts as Win32; one coordinate is no position.
+  EXPECT_EQ(Map.GetViewState(), (TViewState{50, 0, 0, false}));
 
   // Layouts: unknown keywords, the legacy attribute, and the child winning over it.
   Read(Doc(R"(<topics>

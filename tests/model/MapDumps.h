@@ -148,10 +148,10 @@ class TMapDumper {
       const TFloatPoint P = E->GetRelativePosition();
       if (E->GetElementType() == etImage) {
         const auto& Im = static_cast<const TMindMapImage&>(*E);
-        Line("image guid=" + Q(Im.GetGuid()) + " name=" + Q(Im.GetImageKey()) +
-             " thumb=" + Q(Im.GetThumbnailKey()) + " at=" + F(P.X) + "," + F(P.Y) + " scale=" + F(Im.GetScale()) +
-             " angle=" + F(Im.GetAngle()) + (Im.IsPositionLocked() ? " locked" : "") + " clip=" + N(Im.GetClip()) +
-             " link=" + Q(Im.GetLink()) + Source(Im.GetSource()));
+        Line("image guid=" + Q(Im.GetGuid()) + " name=" + Q(Im.GetImageKey()) + " thumb=" + Q(Im.GetThumbnailKey()) +
+             " at=" + F(P.X) + "," + F(P.Y) + " scale=" + F(Im.GetScale()) + " angle=" + F(Im.GetAngle()) +
+             (Im.IsPositionLocked() ? " locked" : "") + " clip=" + N(Im.GetClip()) + " link=" + Q(Im.GetLink()) +
+             Source(Im.GetSource()));
       } else {
         const auto& T = static_cast<const TMindMapText&>(*E);
         Line("text guid=" + Q(T.GetGuid()) + " at=" + F(P.X) + "," + F(P.Y) + (T.IsNested() ? " nested" : "") +

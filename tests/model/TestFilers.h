@@ -239,7 +239,7 @@ class TTestFilerFactory : public iw::TIWFilerFactory {
     return std::make_unique<TEmptyMapReader>(Map, Text);
   }
   std::unique_ptr<iw::TIWMindMapWriterBase> CreateWriter(const iw::TMindMap& Map,
-                                                       iw::TMindMapFormatKind Kind) override {
+                                                         iw::TMindMapFormatKind Kind) override {
     auto It = FWriters.find(Kind);
     if (Kind != iw::mfkNative && It != FWriters.end()) return It->second.Create(Map);
     return std::make_unique<TTestMapWriter>(Map);
