@@ -3,7 +3,8 @@
 #include "model/IWFilerBases.h"
 
 #include <algorithm>
-#include <exception>
+
+#include "foundation/ScopeExit.h"
 
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
@@ -38,68 +39,33 @@ TIWMindMapReaderBase::TIWMindMapReaderBase(TMindMap& Map, std::string_view) : FM
 void TIWMindMapReaderBase::ReadSelection(TPastePlacement) {}
 
 void TIWMindMapReaderBase::Read() {
-  BeginRead();
-  std::exception_ptr Failure;
-  try {
-    ReadMap();
-  } catch (...) {
-    Failure = std::current_exception();
-  }
-  // The epilogue makes whatever was read consistent; the reader's own failure is the one to report.
-  try {
-    EndRead();
-  } catch (...) {
-    if (!Failure) Failure = std::current_exception();
-  }
-  if (Failure) std::rethrow_exception(Failure);
-}
-
-void TIWMindMapReaderBase::BeginRead() {
-  FMap.SetLoadState(TLoadState::lsReadingDocument);
-  FMap.BeginUpdate();
+  // The guards end the read in this order on every path: the epilogue makes whatever was read
+  // consistent, the load state returns to normal, every change is requested and the bracket
+  // closes. The first failure, the reader's own before the epilogue's, is the one that passes on.
+  TMapUpdate Update(FMap);
+  TScopeExit AnnounceAll([this] { FMap.RequestChanges(mcAll); });
+  TLoadStateGuard Loading(FMap, TLoadState::lsReadingDocument);
+  TScopeExit Epilogue([this] { EndRead(); });
+  ReadMap();
 }
 
 void TIWMindMapReaderBase::EndRead() {
-  std::exception_ptr Failure;
-  try {
-    FMap.RebuildCentralThemes();
-    FMap.RemoveDanglingCrossLinks();
-    if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
-    if (!FMap.GetSelectedElement())
-      if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
-    for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
-    TNestedNodeLayouter::PropagateLayoutKinds(FMap);
-    FMap.UpdateLayout();
-  } catch (...) {
-    Failure = std::current_exception();
-  }
-  FMap.SetLoadState(TLoadState::lsNormal);
-  FMap.RequestChanges(mcAll);
-  try {
-    FMap.EndUpdate();
-  } catch (...) {
-    if (!Failure) Failure = std::current_exception();
-  }
-  if (Failure) std::rethrow_exception(Failure);
+  FMap.RebuildCentralThemes();
+  FMap.RemoveDanglingCrossLinks();
+  if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
+  if (!FMap.GetSelectedElement())
+    if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
+  for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
+  TNestedNodeLayouter::PropagateLayoutKinds(FMap);
+  FMap.UpdateLayout();
 }
 
 void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
   TMindMap& Map = Reader.GetMap();
-  Map.SetLoadState(TLoadState::lsReadingSelection);
-  Map.BeginUpdate();
-  try {
-    Reader.ReadSelection(Placement);
-    Map.RequestChanges(mcShowSelection);
-  } catch (...) {
-    Map.SetLoadState(TLoadState::lsNormal);
-    try {
-      Map.EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  Map.SetLoadState(TLoadState::lsNormal);
-  Map.EndUpdate();
+  TMapUpdate Update(Map);
+  TLoadStateGuard Pasting(Map, TLoadState::lsReadingSelection);
+  Reader.ReadSelection(Placement);
+  Map.RequestChanges(mcShowSelection);
 }
 
 TMindMapNode* TIWMindMapReaderBase::CreateTopic() {

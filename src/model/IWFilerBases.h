@@ -60,19 +60,21 @@ class TIWMindMapReaderBase : public TIWMindMapFilerBase {
   // reader class hides it with its own static answer.
   static bool CanPaste() { return false; }
 
-  // The read driver: ReadMap inside a bracket with the map in load state 1; the epilogue (central
-  // themes, dangling links, style sheet, selection, visibility, layout kinds, layout) runs also
-  // when ReadMap raises, and a fresh map is announced to its view once, with every change.
-  // An exception of ReadMap passes on after the epilogue.
+  // The read driver: ReadMap inside a bracket with the map in load state lsReadingDocument; the
+  // epilogue EndRead runs also when ReadMap raises, then the load state returns to normal and a
+  // fresh map is announced to its view once, with every change. An exception of ReadMap passes on
+  // after all that.
   void Read();
-  // Pastes: Reader's ReadSelection inside a bracket with the map in load state 2, then the
-  // selection is to be shown; the load state returns to 0 also when the reader raises.
+  // Pastes: Reader's ReadSelection inside a bracket with the map in load state
+  // lsReadingSelection, then the selection is to be shown; the load state returns to normal also
+  // when the reader raises.
   static void ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement);
 
  protected:
   TMindMap& FMap;
 
-  void BeginRead();
+  // The epilogue of a read: central themes, dangling links, style sheet, selection, visibility,
+  // layout kinds, layout.
   void EndRead();
 
   // A new topic in its loading state (it reports nothing until completed), at the origin, without

@@ -784,6 +784,18 @@ class TMapUpdate {
   int FExceptions;
 };
 
+// Puts the map in a load state for the guard's lifetime; the state returns to normal on every path.
+class TLoadStateGuard {
+ public:
+  TLoadStateGuard(TMindMap& Map, TLoadState State) noexcept : FMap(Map) { FMap.SetLoadState(State); }
+  ~TLoadStateGuard() { FMap.SetLoadState(TLoadState::lsNormal); }
+  TLoadStateGuard(const TLoadStateGuard&) = delete;
+  TLoadStateGuard& operator=(const TLoadStateGuard&) = delete;
+
+ private:
+  TMindMap& FMap;
+};
+
 // Drag support of the map editor. The drop-position test of the layout code fills the rearrange
 // marker for topics dragged to Point; when it finds none (or none is installed) the marker is
 // cleared and hidden.

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <filesystem>
 
 #include "foundation/CfgStore.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
+#include "foundation/ScopeExit.h"
 #include "model/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
 
@@ -132,11 +132,15 @@ TStyleManager::~TStyleManager() {
   if (GStyleManager == this) GStyleManager = nullptr;
 }
 
+bool TStyleManager::IsObserver(const TStyleManagerObserver* Observer) const {
+  return std::find(FObservers.begin(), FObservers.end(), Observer) != FObservers.end();
+}
+
 template <class F>
 void TStyleManager::Broadcast(F Call) {
   const std::vector<TStyleManagerObserver*> Snapshot = FObservers;
   for (TStyleManagerObserver* O : Snapshot)
-    if (std::find(FObservers.begin(), FObservers.end(), O) != FObservers.end()) Call(*O);
+    if (IsObserver(O)) Call(*O);
 }
 
 bool TStyleManager::IsRegistered(const TStyleSheet* Sheet) const {
@@ -165,18 +169,11 @@ bool TStyleManager::DeleteStyleSheet(TStyleSheet* Sheet) {
                             FOrderedStyleSheets.end());
   if (FDefaultStyleSheet == Sheet) FDefaultStyleSheet = nullptr;
   // Every observer must hear of it, even after one failed: a map that keeps using the sheet would
-  // use it after it is freed.
-  std::exception_ptr Failure;
-  Broadcast([Sheet, &Failure](TStyleManagerObserver& O) {
-    if (!O.OnStyleSheetDeleted) return;
-    try {
-      O.OnStyleSheetDeleted(*Sheet);
-    } catch (...) {
-      if (!Failure) Failure = std::current_exception();
-    }
+  // use it after it is freed. The sheet goes once all have heard, also on failure.
+  const std::vector<TStyleManagerObserver*> Snapshot = FObservers;
+  ForEachRunningAll(Snapshot, [this, Sheet](TStyleManagerObserver* O) {
+    if (IsObserver(O) && O->OnStyleSheetDeleted) O->OnStyleSheetDeleted(*Sheet);
   });
-  Owned.reset();
-  if (Failure) std::rethrow_exception(Failure);
   return true;
 }
 

@@ -344,8 +344,10 @@ class TStyleManager {
   void RemoveObserver(TStyleManagerObserver* Observer);
 
  private:
+  // Calls Call for each observer of a snapshot of the list, skipping those removed meanwhile.
   template <class F>
   void Broadcast(F Call);
+  bool IsObserver(const TStyleManagerObserver* Observer) const;
   bool IsRegistered(const TStyleSheet* Sheet) const;
 
   std::unique_ptr<TMindNodeStyleData> FNumberingData;
