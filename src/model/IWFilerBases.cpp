@@ -11,12 +11,14 @@
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/NestedNodeLayouters.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
 namespace {
 
 std::unique_ptr<TIWFilerFactory>& FactorySlot() {
+  AssertMainThread();
   static std::unique_ptr<TIWFilerFactory> Factory;
   return Factory;
 }

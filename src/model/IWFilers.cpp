@@ -10,6 +10,7 @@
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/IwdxFormat.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -21,6 +22,7 @@ constexpr std::string_view Extensions[] = {".iwdx", ".iwdx", ".pdf", ".png",  ".
                                            ".txt",  ".opml", ".mm",  ".itmz", ""};
 
 std::bitset<256>& ImportableKinds() {
+  AssertMainThread();
   static std::bitset<256> Kinds = [] {
     std::bitset<256> B;
     for (TMindMapFormatKind K : {mfkNative, mfkText, mfkOpml, mfkFreeMind, mfkIThoughts}) B.set(K);

@@ -14,6 +14,7 @@
 #include "model/LayoutOpts.h"
 #include "model/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -408,6 +409,7 @@ TMindMapNode* TMindMap::FindContainerDropTarget(TContainedElement* Element, cons
 
 namespace {
 TRearrangeMarkerTest& MarkerTest() {
+  AssertMainThread();
   static TRearrangeMarkerTest Test = nullptr;
   return Test;
 }

@@ -7,6 +7,7 @@
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -19,6 +20,7 @@ struct TSnapshotFormat {
 };
 
 TSnapshotFormat& SnapshotFormat() {
+  AssertMainThread();
   static TSnapshotFormat Format;
   return Format;
 }

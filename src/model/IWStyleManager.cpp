@@ -13,6 +13,7 @@
 #include "foundation/ScopeExit.h"
 #include "model/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -406,6 +407,7 @@ void TStyleManager::RemoveObserver(TStyleManagerObserver* Observer) {
 
 namespace {
 TStyleDataFactory& GlobalStyleDataFactory() {
+  AssertMainThread();
   static TStyleDataFactory Factory;
   return Factory;
 }
@@ -416,6 +418,7 @@ void SetStyleDataFactory(TStyleDataFactory Factory) {
 }
 
 TStyleManager& StyleManager() {
+  AssertMainThread();
   static TStyleManager Instance(GlobalStyleDataFactory());
   static const bool Published = (GStyleManager = &Instance, true);
   (void)Published;

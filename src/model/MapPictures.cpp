@@ -9,6 +9,7 @@
 #include "foundation/ClassEx.h"
 #include "model/IWMindMaps.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -155,6 +156,7 @@ void ReleaseUnusedSurfaces(TNamedPngSurfaceCache* Cache) {
 }
 
 TPngResourceSurfaceCache& PngResourceSurfaces() {
+  AssertMainThread();
   static TPngResourceSurfaceCache Cache;
   return Cache;
 }
@@ -201,6 +203,7 @@ TIconSurface TStockIconStores::FindIcon(std::string_view Name) {
 }
 
 TStockIconStores& StockIconStores() {
+  AssertMainThread();
   static TStockIconStores Stores;
   return Stores;
 }

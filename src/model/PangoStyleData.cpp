@@ -12,6 +12,7 @@
 #include "foundation/PangoFonts.h"
 #include "foundation/PangoLayouts.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -30,6 +31,7 @@ struct TMeasuringObjects {
 };
 
 TMeasuringObjects& Measuring() {
+  AssertMainThread();
   static TMeasuringObjects Objects;
   return Objects;
 }
@@ -109,6 +111,7 @@ class TMeasureCache {
 };
 
 TMeasureCache& MeasureCache() {
+  AssertMainThread();
   static TMeasureCache Cache;
   return Cache;
 }
