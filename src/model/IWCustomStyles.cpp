@@ -249,7 +249,7 @@ void TCustomStyleSheet::Reload() {
     ShowStyleError(FFileName, E.what());
     return;
   }
-  if (TStyleManager* M = StyleManagerIfAlive()) M->NotifyStyleSheetChanged(*this);
+  GetManager().NotifyStyleSheetChanged(*this);
 }
 
 TCustomStyleSheet* TCustomStyleSheet::RegisterFromDocument() {

@@ -12,8 +12,9 @@
 #include "foundation/IWPaths.h"
 #include "foundation/ScopeExit.h"
 #include "model/MindNodeStyleData.h"
-#include "platform/SysUtils.h"
+#include "model/ModelServiceOwner.h"
 #include "platform/MainLoop.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 
@@ -70,8 +71,6 @@ TStyleManagerObserver::~TStyleManagerObserver() {
 // ---- TStyleManager
 
 namespace {
-
-TStyleManager* GStyleManager = nullptr;
 
 std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, const std::string& FontName, double Size,
                                              bool Bold, double BorderWidth) {
@@ -130,7 +129,6 @@ TStyleManager::~TStyleManager() {
   for (TMindNodeStyleData* D : {FNumberingData.get(), FCentralThemeData.get(), FMainBranchData.get(),
                                 FOutlineData.get(), FSubBranchData.get(), FTextData.get()})
     D->OnChange = nullptr;
-  if (GStyleManager == this) GStyleManager = nullptr;
 }
 
 bool TStyleManager::IsObserver(const TStyleManagerObserver* Observer) const {
@@ -419,14 +417,9 @@ void SetStyleDataFactory(TStyleDataFactory Factory) {
 
 TStyleManager& StyleManager() {
   AssertMainThread();
+  if (const TModelServiceOwner* Owner = TModelServiceOwner::Current()) return Owner->GetStyleManager();
   static TStyleManager Instance(GlobalStyleDataFactory());
-  static const bool Published = (GStyleManager = &Instance, true);
-  (void)Published;
   return Instance;
-}
-
-TStyleManager* StyleManagerIfAlive() noexcept {
-  return GStyleManager;
 }
 
 }  // namespace iw

@@ -371,12 +371,11 @@ class TStyleManager {
   std::string FOrderFileName;
 };
 
-// The program-wide style manager, made on first use with the factory installed before (the
-// program installs pango-measuring data; without one texts are measured with fixed metrics).
+// The program-wide style manager: the one of the newest service owner alive
+// (model/ModelServiceOwner.h), else one made on first use with the factory installed before
+// (without one texts are measured with fixed metrics).
 TStyleManager& StyleManager();
 void SetStyleDataFactory(TStyleDataFactory Factory);
-// Nil once the program-wide manager is gone (observers freed late must not touch it).
-TStyleManager* StyleManagerIfAlive() noexcept;
 
 // ---- Default fonts
 

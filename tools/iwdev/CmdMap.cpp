@@ -22,6 +22,7 @@
 #include "model/IwdxArchivers.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
+#include "model/ModelServiceOwner.h"
 #include "model/SlidesFilers.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
@@ -203,15 +204,22 @@ std::string_view CheckboxModeName(TCheckboxMode Mode) {
   return iwdx::CheckboxModes[Mode];
 }
 
-// The program's styles and the native format, as the start-up of the program sets them up.
-void InitModel() {
-  if (StyleManager().GetStyleSheetCount() == 0) RegisterBuiltInStyles();
-  InstallNativeFormat();
-}
+// The program's services with its styles, and the native format, as the start-up of the program
+// sets them up; declared before the documents, which go first.
+class TModelSetup {
+ public:
+  TModelSetup() {
+    RegisterBuiltInStyles(FServices.GetStyleManager());
+    InstallNativeFormat();
+  }
+
+ private:
+  TModelServiceOwner FServices;
+};
 
 int MapDump(const iwdev::TArgs& Args) {
   if (Args.size() != 1) return iwdev::UsageError("map-dump");
-  InitModel();
+  TModelSetup Model;
   TOpenDocument Doc(Args[0]);
   TMindMap& Map = Doc.Map;
 
@@ -392,7 +400,7 @@ int MapDump(const iwdev::TArgs& Args) {
 
 int MapRoundTrip(const iwdev::TArgs& Args) {
   if (Args.size() != 2) return iwdev::UsageError("map-roundtrip");
-  InitModel();
+  TModelSetup Model;
   TOpenDocument Doc(Args[0]);
   Doc.Save(Args[1]);
   return 0;
