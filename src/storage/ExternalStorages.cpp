@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
@@ -41,13 +45,19 @@ std::string FolderOf(std::string_view Path) {
   return F.empty() ? std::string("./") : F;
 }
 
-// Writes a file of the work folder: through a temporary file renamed over it, so that a failure
-// never leaves half a file under the name. Not flushed to disk: the work folder is scratch that
-// every start deletes, and the document file itself is written safely.
+// Writes a file of the work folder. A new file is written under its name at once (and removed
+// again when that fails); an existing one is replaced through a temporary file renamed over it, so
+// that a failure never leaves half a file under the name. Not flushed to disk: the work folder is
+// scratch that every start deletes, and the document file itself is written safely.
 void WriteWorkFile(const std::string& FileName, std::string_view Data) {
   static thread_local std::mt19937_64 Rng{std::random_device{}()};
-  const std::string Temp = FolderOf(FileName) + ".work." + IntToHex(Rng() & 0xFFFFFFFF, 8) + ".tmp";
-  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  std::string Written = FileName;
+  int Fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const bool Replacing = Fd < 0 && errno == EEXIST;
+  if (Replacing) {
+    Written = FolderOf(FileName) + ".work." + IntToHex(Rng() & 0xFFFFFFFF, 8) + ".tmp";
+    Fd = ::open(Written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
   if (Fd < 0) throw EFileError(Format("Cannot create file \"%s\": %s", FileName, ErrnoText(errno)));
   const char* P = Data.data();
   size_t Left = Data.size();
@@ -63,9 +73,9 @@ void WriteWorkFile(const std::string& FileName, std::string_view Data) {
     Left -= static_cast<size_t>(N);
   }
   if (::close(Fd) != 0 && Code == 0) Code = errno;
-  if (Code == 0 && ::rename(Temp.c_str(), FileName.c_str()) != 0) Code = errno;
+  if (Code == 0 && Replacing && ::rename(Written.c_str(), FileName.c_str()) != 0) Code = errno;
   if (Code != 0) {
-    ::unlink(Temp.c_str());
+    ::unlink(Written.c_str());
     throw EFileError(Format("Cannot write file \"%s\": %s", FileName, ErrnoText(Code)));
   }
 }
@@ -125,7 +135,86 @@ class TSavingGuard {
   std::string FKey;
 };
 
+// Deletes the work folders of closed documents on a worker thread, so that closing a document
+// never waits for the disk (deleting a folder of large pictures can take long). A folder is first
+// renamed aside, which is quick, so that its name is free at once; whatever a run leaves behind goes
+// with the whole providers folder at the next start. The thread touches nothing but the folders
+// handed to it.
+class TWorkFolderReaper {
+ public:
+  static TWorkFolderReaper& Instance() {
+    static TWorkFolderReaper Reaper;
+    return Reaper;
+  }
+
+  void Delete(const std::string& Folder) {
+    const std::string Trash = ProviderWorkFoldersRoot() + std::string(storagenames::WorkTrashFolder);
+    ::mkdir(Trash.c_str(), 0700);
+    static thread_local std::mt19937_64 Rng{std::random_device{}()};
+    const std::string Aside = Trash + IntToHex(Rng(), 16);
+    // A child process of a test cannot use the thread of its parent.
+    if (::rename(ExcludeTrailingPathDelimiter(Folder).c_str(), Aside.c_str()) != 0 || ::getpid() != FOwner) {
+      DeleteFolderQuiet(Folder);
+      DeleteFolderQuiet(Aside);
+      return;
+    }
+    {
+      std::lock_guard Lock(FMutex);
+      FQueue.push_back(Aside);
+      if (!FThread.joinable()) FThread = std::jthread([this](std::stop_token Stop) { Run(Stop); });
+    }
+    FWake.notify_one();
+  }
+
+  // Waits until every folder handed over is deleted.
+  void Flush() {
+    if (::getpid() != FOwner) return;
+    std::unique_lock Lock(FMutex);
+    FIdle.wait(Lock, [this] { return FQueue.empty() && !FBusy; });
+  }
+
+  ~TWorkFolderReaper() {
+    if (::getpid() != FOwner) return;
+    Flush();
+    if (FThread.joinable()) {
+      FThread.request_stop();
+      FWake.notify_all();
+    }
+  }
+
+ private:
+  void Run(std::stop_token Stop) {
+    std::unique_lock Lock(FMutex);
+    while (!Stop.stop_requested()) {
+      if (FQueue.empty()) {
+        FIdle.notify_all();
+        FWake.wait(Lock, Stop, [this] { return !FQueue.empty(); });
+        continue;
+      }
+      const std::string Folder = std::move(FQueue.front());
+      FQueue.pop_front();
+      FBusy = true;
+      Lock.unlock();
+      DeleteFolderQuiet(Folder);
+      Lock.lock();
+      FBusy = false;
+    }
+  }
+
+  const pid_t FOwner = ::getpid();
+  std::mutex FMutex;
+  std::condition_variable_any FWake;
+  std::condition_variable_any FIdle;
+  std::deque<std::string> FQueue;
+  bool FBusy = false;
+  std::jthread FThread;
+};
+
 }  // namespace
+
+void FlushWorkFolderDeletions() {
+  TWorkFolderReaper::Instance().Flush();
+}
 
 // ---- Errors
 
@@ -163,6 +252,7 @@ std::string ProviderWorkFoldersRoot() {
 }
 
 void ClearProviderWorkFolders() {
+  FlushWorkFolderDeletions();
   DeleteFolderQuiet(ProviderWorkFoldersRoot());
 }
 
@@ -202,7 +292,7 @@ TExternalMindMapStorage::~TExternalMindMapStorage() {
   const bool WasOpened = FOpened;
   Close();
   // A storage that was never opened holds nothing worth keeping either.
-  if (!WasOpened) DeleteFolderQuiet(FWorkFolder);
+  if (!WasOpened) TWorkFolderReaper::Instance().Delete(FWorkFolder);
 }
 
 TCustomImageStore& TExternalMindMapStorage::GetImageStore() {
@@ -219,7 +309,7 @@ std::string TExternalMindMapStorage::GetTitle() const {
 }
 
 void TExternalMindMapStorage::Close() {
-  if (FOpened) DeleteFolderQuiet(FWorkFolder);
+  if (FOpened) TWorkFolderReaper::Instance().Delete(FWorkFolder);
   TMindMapStorage::Close();
 }
 

@@ -47,6 +47,8 @@ bool SetFileDate(const std::string& FileName, double Date);
 std::string ProviderWorkFoldersRoot();
 // Deletes every work folder, ignoring errors (at every start, before any document opens).
 void ClearProviderWorkFolders();
+// Closing a storage deletes its work folder in the background; this waits until that is done.
+void FlushWorkFolderDeletions();
 // Makes the first free work folder "iwdx_" + n (n = 0, 1, ...; only this user may enter it) and
 // returns it with a trailing "/". Raises EFileError when no folder can be made.
 std::string CreateWorkFolder();
@@ -78,7 +80,8 @@ class TExternalMindMapStorage : public TMindMapStorage {
   std::string GetDisplayPath() const override;
   // The file name without extension.
   std::string GetTitle() const override;
-  // Deletes the work folder of an opened storage (errors ignored) and clears Opened.
+  // Deletes the work folder of an opened storage (in the background, errors ignored) and clears
+  // Opened.
   void Close() override;
   // Writes the map into the work folder and packs the document anew: the map XML, the slides when
   // Slides holds any (a slides file the map could not read is packed again unchanged; without

@@ -11,6 +11,8 @@ inline constexpr std::string_view ProvidersCacheFolder = ".cache/providers/";
 inline constexpr std::string_view ThumbnailsCacheFolder = ".cache/thumbnails/";
 // A work folder is this prefix and the smallest free number.
 inline constexpr std::string_view WorkFolderPrefix = "iwdx_";
+// Work folders of closed documents wait here while they are deleted.
+inline constexpr std::string_view WorkTrashFolder = ".trash/";
 
 // Inside a work folder.
 inline constexpr std::string_view WorkMapFile = "mindmap.xml";

@@ -72,7 +72,9 @@ TEST_F(Thumbnails, ADocumentIsRenderedOnceAndReadFromTheCacheInALaterRun) {
   EXPECT_EQ(Png.Height(), 80);
   EXPECT_NEAR(DateOf(Picture), Date, 1e-9);
   // The work folder of the rendering is gone.
-  EXPECT_TRUE(std::filesystem::is_empty(ProviderWorkFoldersRoot()));
+  FlushWorkFolderDeletions();
+  for (const auto& E : std::filesystem::directory_iterator(ProviderWorkFoldersRoot()))
+    EXPECT_FALSE(E.path().filename().string().starts_with("iwdx_")) << E.path();
 
   TThumbnailManager Later(*Provider);
   TThumbnailInfoItem& Item = Later.FindThumbnail(Doc("Plan.iwdx"), "", Date);
