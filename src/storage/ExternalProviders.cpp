@@ -166,21 +166,22 @@ std::string TExternalProviderBase::DuplicateDocument(const std::string& Path) {
       Path, ExtractFilePath(Path) + FileNameWithoutExt(Path) + " Copy" + std::string(storagenames::DocumentExt));
 }
 
-bool TExternalProviderBase::GetFileInfo(const std::string& Path, TMindMapListInfo& Info) {
-  double Date = 0;
-  if (Path.empty() || !TryGetFileDate(Path, Date)) return false;
+std::optional<TMindMapListInfo> TExternalProviderBase::GetFileInfo(const std::string& Path) {
+  const std::optional<double> Date = FileDateOf(Path);
+  if (!Date) return std::nullopt;
+  TMindMapListInfo Info;
   Info.Title = FileNameWithoutExt(Path);
   Info.DisplayPath = GetDisplayPath(Path);
   if (TThumbnailManager* Manager = TThumbnailManagerAccess::FindManager(this)) {
-    TThumbnailInfoItem& Item = Manager->FindThumbnail(Path, "", Date);
+    TThumbnailInfoItem& Item = Manager->FindThumbnail(Path, "", *Date);
     if (Item.State != TThumbnailState::tsReady) Manager->RenderThumbnail(Item, -1);
     Info.ImageList = &Manager->GetImageList();
     Info.ImageIndex = Item.ImageIndex;
-    return true;
+    return Info;
   }
   Info.ImageList = nullptr;
   Info.ImageIndex = GetImageIndex();
-  return true;
+  return Info;
 }
 
 bool TExternalProviderBase::DocumentExists(const std::string& Path) const {

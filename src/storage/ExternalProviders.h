@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,8 @@ class TExternalProviderBase : public TSearchableProvider {
   // empty for a missing file. Raises the file errors of copying.
   std::string DuplicateDocument(const std::string& Path) override;
   // Title, display path and thumbnail (rendered now when the provider has a thumbnail manager and
-  // the document's picture is missing or outdated); false for a missing file.
-  bool GetFileInfo(const std::string& Path, TMindMapListInfo& Info) override;
+  // the document's picture is missing or outdated); none for a missing file.
+  std::optional<TMindMapListInfo> GetFileInfo(const std::string& Path) override;
   bool DocumentExists(const std::string& Path) const override;
   // The map XML of a document file: the archive's map entry, or the whole file for plain XML,
   // decoded by its byte-order mark. Raises file, archive and decoding errors.

@@ -80,6 +80,15 @@ void WriteWorkFile(const std::string& FileName, std::string_view Data) {
   }
 }
 
+// Documents are regular files (or links to them); anything else is refused before it is opened,
+// so that a pipe under a document's name never blocks the program.
+void RequireRegularFile(const std::string& Path) {
+  struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0) throw EFileError(Format("Cannot open file \"%s\": %s", Path, ErrnoText(errno)));
+  if (!S_ISREG(St.st_mode))
+    throw EFileError(Format("Cannot open file \"%s\": %s", Path, ErrnoText(S_ISDIR(St.st_mode) ? EISDIR : EINVAL)));
+}
+
 void SetFileTimeT(const std::string& FileName, time_t Time) {
   const struct timespec Times[2] = {{Time, 0}, {Time, 0}};
   ::utimensat(AT_FDCWD, FileName.c_str(), Times, 0);
@@ -225,11 +234,10 @@ ENewerDocumentSaveRefused::ENewerDocumentSaveRefused() : EExternalStorageSaveErr
 
 // ---- File dates
 
-bool TryGetFileDate(const std::string& FileName, double& Date) {
+std::optional<double> FileDateOf(const std::string& FileName) {
   struct stat St {};
-  if (FileName.empty() || ::stat(FileName.c_str(), &St) != 0) return false;
-  Date = UnixEpochDays + (static_cast<double>(St.st_mtim.tv_sec) + St.st_mtim.tv_nsec / 1e9) / 86400.0;
-  return true;
+  if (FileName.empty() || ::stat(FileName.c_str(), &St) != 0) return std::nullopt;
+  return UnixEpochDays + (static_cast<double>(St.st_mtim.tv_sec) + St.st_mtim.tv_nsec / 1e9) / 86400.0;
 }
 
 bool SetFileDate(const std::string& FileName, double Date) {
@@ -268,6 +276,7 @@ std::string CreateWorkFolder() {
 }
 
 std::string ReadDocumentFileXml(const std::string& Path) {
+  RequireRegularFile(Path);
   if (!TExternalMindMapStorage::IsZipFile(Path)) return DecodeText(ReadFileBytes(Path, MaxPlainDocumentSize));
   std::unique_ptr<TZipArchiveReader> Archive = TZipArchiveReader::OpenFile(Path);
   const int MapIndex = FindArchiveEntry(*Archive, IwdxMapEntry);
@@ -322,8 +331,14 @@ std::string TExternalMindMapStorage::ReadMindMapXml() {
 }
 
 bool TExternalMindMapStorage::IsZipFile(const std::string& FileName) {
-  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a pipe or a device under a document's name is no archive.
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) return false;
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    ::close(Fd);
+    return false;
+  }
   char Head[4];
   ssize_t N;
   do {
@@ -335,13 +350,13 @@ bool TExternalMindMapStorage::IsZipFile(const std::string& FileName) {
 
 void TExternalMindMapStorage::Open() {
   const std::string Path = GetPath();
-  double Date = 0;
-  const bool HaveDate = TryGetFileDate(Path, Date);
+  RequireRegularFile(Path);
+  const std::optional<double> Date = FileDateOf(Path);
   if (IsZipFile(Path))
     Unpack();
   else
     CopyPlainDocument();
-  if (HaveDate) FFileDate = Date;
+  if (Date) FFileDate = *Date;
   FReadPath = Path;
   TMindMapStorage::Open();
 }
@@ -435,7 +450,7 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
     throw EExternalStorageSaveError(Format("Unable to save %s", Path) + "\n" + E.Message);
   }
 
-  if (double Date = 0; TryGetFileDate(Path, Date)) FFileDate = Date;
+  if (const std::optional<double> Date = FileDateOf(Path)) FFileDate = *Date;
   SetState(TStorageState::ssReady);
 
   if (TThumbnailManager* Manager = TThumbnailManagerAccess::FindManager(GetProvider());
@@ -460,9 +475,8 @@ bool TExternalMindMapStorage::SaveCopyAs(const std::string& FileName) {
 
 void TExternalMindMapStorage::CheckExternalChange() {
   if (!FOpened || FFileDate == 0) return;
-  double Date = 0;
-  if (!TryGetFileDate(GetPath(), Date)) return;
-  if (std::fabs(Date - FFileDate) > ExternalChangeTolerance) NotifyChangedExternally();
+  const std::optional<double> Date = FileDateOf(GetPath());
+  if (Date && std::fabs(*Date - FFileDate) > ExternalChangeTolerance) NotifyChangedExternally();
 }
 
 // ---- Links stored in maps

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,8 @@ class ENewerDocumentSaveRefused : public EExternalStorageSaveError {
 // Two dates further apart than this (50 ms) mean the file was changed.
 inline constexpr double ExternalChangeTolerance = 50.0 / 86400000.0;
 
-// The modification date of a file (a link's target); false when it cannot be read.
-bool TryGetFileDate(const std::string& FileName, double& Date);
+// The modification date of a file (a link's target); none when it cannot be read.
+std::optional<double> FileDateOf(const std::string& FileName);
 // Sets the modification (and access) date of a file; false when that fails.
 bool SetFileDate(const std::string& FileName, double Date);
 

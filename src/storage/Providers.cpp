@@ -32,8 +32,8 @@ TMindMapStorage* TMindMapProvider::GetStorage(int Index) const {
   return FStorages[static_cast<size_t>(Index)];
 }
 
-bool TMindMapProvider::GetFileInfo(const std::string&, TMindMapListInfo&) {
-  return false;
+std::optional<TMindMapListInfo> TMindMapProvider::GetFileInfo(const std::string&) {
+  return std::nullopt;
 }
 
 bool TMindMapProvider::DocumentExists(const std::string&) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,8 +105,8 @@ class TMindMapProvider {
   virtual std::unique_ptr<TMindMapStorage> OpenStorage(const std::string& Path) = 0;
   // Copies a document and returns the copy's path; empty when nothing was copied.
   virtual std::string DuplicateDocument(const std::string& Path) = 0;
-  // False: not listed.
-  virtual bool GetFileInfo(const std::string& Path, TMindMapListInfo& Info);
+  // How a document is listed; none (the base): not listed.
+  virtual std::optional<TMindMapListInfo> GetFileInfo(const std::string& Path);
   // False: not found.
   virtual bool DocumentExists(const std::string& Path) const;
 

@@ -210,8 +210,7 @@ bool TThumbnailManager::LoadPictureFile(TThumbnailInfoItem& Item) {
   try {
     if (!FileExistsQuiet(File)) return false;
     TRasterImage Picture = TPngImage::LoadFromFile(File).ToRaster();
-    double Date = 0;
-    Item.Date = TryGetFileDate(File, Date) ? Date : 0;
+    Item.Date = FileDateOf(File).value_or(0);
     Item.ImageIndex = FCache.Add(Picture);
     return true;
   } catch (const std::exception&) {

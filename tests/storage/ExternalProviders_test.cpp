@@ -244,22 +244,23 @@ TEST_F(FolderProvider, TheFolderTreeLeavesOutHiddenFoldersAndLinks) {
 
 TEST_F(FolderProvider, ListInformationWithAndWithoutThumbnails) {
   WriteDocument(Doc("Sub.iwdx"), {.Topics = 4});
-  TMindMapListInfo Info;
-  EXPECT_FALSE(Provider->GetFileInfo(Doc("Missing.iwdx"), Info));
-  ASSERT_TRUE(Provider->GetFileInfo(Doc("Sub.iwdx"), Info));
-  EXPECT_EQ(Info.Title, "Sub");
-  EXPECT_EQ(Info.DisplayPath, "/Sub.iwdx");
-  EXPECT_EQ(Info.ImageList, nullptr);
-  EXPECT_EQ(Info.ImageIndex, 119);
+  EXPECT_FALSE(Provider->GetFileInfo(Doc("Missing.iwdx")));
+  std::optional<TMindMapListInfo> Info = Provider->GetFileInfo(Doc("Sub.iwdx"));
+  ASSERT_TRUE(Info);
+  EXPECT_EQ(Info->Title, "Sub");
+  EXPECT_EQ(Info->DisplayPath, "/Sub.iwdx");
+  EXPECT_EQ(Info->ImageList, nullptr);
+  EXPECT_EQ(Info->ImageIndex, 119);
 
   iwtest::TTestRenderer Renderer;
   Renderer.Install();
   TThumbnailManager Manager(*Provider);
-  ASSERT_TRUE(Provider->GetFileInfo(Doc("Sub.iwdx"), Info));
-  EXPECT_EQ(Info.ImageList, &Manager.GetImageList());
-  ASSERT_EQ(Info.ImageIndex, 0);
+  Info = Provider->GetFileInfo(Doc("Sub.iwdx"));
+  ASSERT_TRUE(Info);
+  EXPECT_EQ(Info->ImageList, &Manager.GetImageList());
+  ASSERT_EQ(Info->ImageIndex, 0);
   EXPECT_EQ(Renderer.Calls, 1);
-  ASSERT_TRUE(Provider->GetFileInfo(Doc("Sub.iwdx"), Info));
+  ASSERT_TRUE(Provider->GetFileInfo(Doc("Sub.iwdx")));
   EXPECT_EQ(Renderer.Calls, 1) << "rendered once";
 }
 

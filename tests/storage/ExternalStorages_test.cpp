@@ -167,6 +167,9 @@ TEST_F(ExternalStorage, DocumentsBeyondTheBoundsOrWithoutMapDoNotOpen) {
        }},
       {"damaged",
        [](const std::string& F) { iwtest::WriteFile(F, std::string("PK\x03\x04", 4) + NoiseBytes(500, 3)); }},
+      {"a pipe", [](const std::string& F) { ASSERT_EQ(::mkfifo(F.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& F) { std::filesystem::create_directory(F); }},
+      {"missing", [](const std::string&) {}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

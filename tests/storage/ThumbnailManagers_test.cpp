@@ -32,9 +32,9 @@ class Thumbnails : public iwtest::TStorageTest {
     TStorageTest::TearDown();
   }
   double DateOf(const std::string& File) {
-    double D = 0;
-    EXPECT_TRUE(TryGetFileDate(File, D));
-    return D;
+    const std::optional<double> D = FileDateOf(File);
+    EXPECT_TRUE(D.has_value());
+    return D.value_or(0);
   }
   // The picture files of the cache folder.
   std::vector<std::string> Pictures(const TThumbnailManager& M) {

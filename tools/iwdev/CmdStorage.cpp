@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,10 +121,9 @@ int ThumbCache(const iwdev::TArgs& Args) {
   {
     TThumbnailManager Manager(Provider);
     for (const std::string& Document : DocumentsBelow(Folder)) {
-      TMindMapListInfo Info;
-      const bool Listed = Provider.GetFileInfo(Document, Info);
+      const std::optional<TMindMapListInfo> Info = Provider.GetFileInfo(Document);
       const std::string Picture = Manager.PictureFileName(Document, "");
-      if (Listed && Info.ImageIndex >= 0 && FileExistsQuiet(Picture)) {
+      if (Info && Info->ImageIndex >= 0 && FileExistsQuiet(Picture)) {
         std::printf("%s\t%s\n", Picture.c_str(), Document.c_str());
       } else {
         std::printf("-\t%s\n", Document.c_str());
