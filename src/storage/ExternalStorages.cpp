@@ -437,9 +437,12 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
     ::unlink(WorkSlides.c_str());
   }
 
-  std::vector<std::string> Keys;
-  Map.GetUsedImageKeys(Keys);
-  std::erase_if(Keys, [](const std::string& K) { return IsSpecialImageName(K); });
+  // The pictures by the names of their files: keys in any letter case (other editions write them in
+  // upper case) name the same lower-case file of the store.
+  std::vector<std::string> Used, Keys;
+  Map.GetUsedImageKeys(Used);
+  for (const std::string& Key : Used)
+    if (std::string Stem; !IsSpecialImageName(Key) && ImageKeyFileStem(Key, Stem)) Keys.push_back(std::move(Stem));
   std::sort(Keys.begin(), Keys.end());
   Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
 

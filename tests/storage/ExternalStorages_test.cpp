@@ -222,6 +222,19 @@ TEST_F(ExternalStorage, PicturesWhoseFileIsMissingAreLeftOutWithoutError) {
   EXPECT_EQ(EntryNames(Path), (std::vector<std::string>{"document/mindmap.xml", "images/" + PictureKey(1) + ".png"}));
 }
 
+TEST_F(ExternalStorage, PicturesNamedInUpperCaseTravelWithTheDocument) {
+  const std::string Upper = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
+  const std::string Path = Doc("Upper.iwdx");
+  WriteDocument(Path, {.ExtraEntries = {{"images/" + AsciiLowerCase(Upper) + ".png", "upper"}}});
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  Doc.Map.GetCentralTheme(0)->AddImage(Upper, "");
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  std::string Data;
+  ASSERT_TRUE(TZipArchiveReader::OpenFile(Path)->ReadEntry("images/" + AsciiLowerCase(Upper) + ".png", Data));
+  EXPECT_EQ(Data, "upper");
+}
+
 TEST_F(ExternalStorage, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOriginal) {
   const std::string Path = Doc("Locked.iwdx");
   WriteDocument(Path, {.Topics = 4});
