@@ -89,6 +89,22 @@ void RequireRegularFile(const std::string& Path) {
     throw EFileError(Format("Cannot open file \"%s\": %s", Path, ErrnoText(S_ISDIR(St.st_mode) ? EISDIR : EINVAL)));
 }
 
+// The file a document path stands for: a symbolic link followed to its end (relative links count
+// from the link's folder), so that a save replaces the file the link points to and keeps the link.
+std::string DocumentFileTarget(const std::string& Path) {
+  std::string Current = Path;
+  for (int Hop = 0; Hop < 40; ++Hop) {
+    struct stat St {};
+    if (::lstat(Current.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return Current;
+    std::string Link(PATH_MAX, '\0');
+    const ssize_t N = ::readlink(Current.c_str(), Link.data(), Link.size());
+    if (N <= 0 || static_cast<size_t>(N) >= Link.size()) return Current;
+    Link.resize(static_cast<size_t>(N));
+    Current = Link.front() == '/' ? Link : ExtractFilePath(Current) + Link;
+  }
+  throw EFileError(Format("Cannot write file \"%s\": %s", Path, ErrnoText(ELOOP)));
+}
+
 void SetFileTimeT(const std::string& FileName, time_t Time) {
   const struct timespec Times[2] = {{Time, 0}, {Time, 0}};
   ::utimensat(AT_FDCWD, FileName.c_str(), Times, 0);
@@ -447,8 +463,8 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
   Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
 
   try {
-    // The new archive is made beside the document and renamed over it once complete.
-    TIwdxArchiveWriter::WriteArchive(Path, MapFile, *FImageStore, Keys, SlidesFile);
+    // The new archive is made beside the document file and renamed over it once complete.
+    TIwdxArchiveWriter::WriteArchive(DocumentFileTarget(Path), MapFile, *FImageStore, Keys, SlidesFile);
   } catch (const Exception& E) {
     throw EExternalStorageSaveError(Format("Unable to save %s", Path) + "\n" + E.Message);
   }

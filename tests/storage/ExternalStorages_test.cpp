@@ -268,12 +268,17 @@ TEST_F(ExternalStorage, SavingThroughALinkKeepsTheLinkAndTheFileMode) {
   std::filesystem::create_directories(Real);
   WriteDocument(Real + "/doc.iwdx", {.Topics = 2});
   ::chmod((Real + "/doc.iwdx").c_str(), 0640);
+  // A relative link to an absolute one.
   std::filesystem::create_symlink(Real + "/doc.iwdx", Doc("link.iwdx"));
-  auto S = Open(Doc("link.iwdx"));
+  std::filesystem::create_symlink("link.iwdx", Doc("chain.iwdx"));
+  auto S = Open(Doc("chain.iwdx"));
   TLoaded Doc(*S);
   Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 100});
   ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
   EXPECT_TRUE(std::filesystem::is_symlink(this->Doc("link.iwdx")));
+  EXPECT_TRUE(std::filesystem::is_symlink(this->Doc("chain.iwdx")));
+  EXPECT_EQ(FolderListing(Docs), (std::vector<std::string>{"chain.iwdx", "link.iwdx"}));
+  EXPECT_EQ(FolderListing(Real), std::vector<std::string>{"doc.iwdx"});
   struct stat St {};
   ASSERT_EQ(::stat((Real + "/doc.iwdx").c_str(), &St), 0);
   EXPECT_EQ(St.st_mode & 0777, 0640u);
