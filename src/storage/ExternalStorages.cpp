@@ -174,11 +174,14 @@ class TWorkFolderReaper {
 
   void Delete(const std::string& Folder) {
     const std::string Trash = ProviderWorkFoldersRoot() + std::string(storagenames::WorkTrashFolder);
-    ::mkdir(Trash.c_str(), 0700);
     static thread_local std::mt19937_64 Rng{std::random_device{}()};
     const std::string Aside = Trash + IntToHex(Rng(), 16);
+    const std::string From = ExcludeTrailingPathDelimiter(Folder);
+    bool Moved = ::rename(From.c_str(), Aside.c_str()) == 0;
+    if (!Moved && errno == ENOENT && ::mkdir(Trash.c_str(), 0700) == 0)
+      Moved = ::rename(From.c_str(), Aside.c_str()) == 0;
     // A child process of a test cannot use the thread of its parent.
-    if (::rename(ExcludeTrailingPathDelimiter(Folder).c_str(), Aside.c_str()) != 0 || ::getpid() != FOwner) {
+    if (!Moved || ::getpid() != FOwner) {
       DeleteFolderQuiet(Folder);
       DeleteFolderQuiet(Aside);
       return;
@@ -282,10 +285,11 @@ void ClearProviderWorkFolders() {
 
 std::string CreateWorkFolder() {
   const std::string Root = ProviderWorkFoldersRoot();
-  g_mkdir_with_parents(Root.c_str(), 0700);
   for (int N = 0; N < 100000; ++N) {
     const std::string Folder = Root + std::string(storagenames::WorkFolderPrefix) + std::to_string(N);
     if (::mkdir(Folder.c_str(), 0700) == 0) return Folder + "/";
+    if (errno == ENOENT && g_mkdir_with_parents(Root.c_str(), 0700) == 0 && ::mkdir(Folder.c_str(), 0700) == 0)
+      return Folder + "/";
     if (errno != EEXIST) throw EFileError(Format("Cannot create folder \"%s\": %s", Folder, ErrnoText(errno)));
   }
   throw EFileError(Format("Cannot create folder \"%s\": %s", Root, ErrnoText(EEXIST)));
