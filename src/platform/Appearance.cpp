@@ -111,7 +111,10 @@ TUIAppearance CurrentWindowAppearance() {
 }
 
 std::string WindowAppearanceCss(TUIAppearance Appearance) {
-  if (Appearance == TUIAppearance::uaLight) return {};
+  // Read-only edits take the face colour under the light (system) style only.
+  if (Appearance == TUIAppearance::uaLight)
+    return ".iw-read-only, .iw-read-only text { background-color: " +
+           ColorToCss(SystemColorToRGB(clBtnFace, TUIAppearance::uaLight)) + "; }\n";
   auto C = [](TColor Sys) { return ColorToCss(SystemColorToRGB(Sys, TUIAppearance::uaDark)); };
   return "window, dialog, window.background { background-color: " + C(clBtnFace) + "; color: " + C(clWindowText) +
          "; }\n"

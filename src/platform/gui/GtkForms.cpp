@@ -87,7 +87,7 @@ TForm::~TForm() {
     FHost->hide();
     FHost.reset();
   }
-  if (FParent) FParent->remove(*this);
+  if (FParent && get_parent() == FParent) FParent->remove(*this);
 }
 
 Gtk::Window* TForm::HostWindow() const noexcept {

@@ -41,6 +41,8 @@ TImageDrawStyle ThemedImageStyle(bool Enabled, TColor& Tint) {
 
 TImageListIcon::TImageListIcon(const TImageList* List, int Index) : FList(List), FIndex(Index) {
   UpdateSize();
+  // Enabled and disabled icons differ.
+  signal_state_flags_changed().connect([this](Gtk::StateFlags) { queue_draw(); });
 }
 
 void TImageListIcon::SetImage(const TImageList* List, int Index) {
@@ -70,9 +72,5 @@ void TImageListIcon::on_style_updated() {
   queue_draw();
 }
 
-void TImageListIcon::on_state_flags_changed(Gtk::StateFlags Previous) {
-  Gtk::DrawingArea::on_state_flags_changed(Previous);
-  queue_draw();
-}
 
 }  // namespace iw

@@ -31,7 +31,6 @@ class TImageListIcon : public Gtk::DrawingArea {
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) override;
   void on_style_updated() override;
-  void on_state_flags_changed(Gtk::StateFlags Previous) override;
 
  private:
   void UpdateSize();
