@@ -28,6 +28,7 @@ std::string_view SpecialKeyName(uint8_t Key) noexcept {
     case vkSnapshot: return "Print";
     case vkInsert: return "Ins";
     case vkDelete: return "Del";
+    case vkHelp: return "Help";
     case vkApps: return "Application";
     case vkMultiply: return "Num *";
     case vkAdd: return "Num +";

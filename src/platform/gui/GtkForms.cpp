@@ -26,6 +26,22 @@ Gtk::Window* ActiveWindow(const Gtk::Window* Except) {
 
 }  // namespace
 
+void TWidgetRef::Set(Gtk::Widget* Widget) {
+  if (Widget == FWidget) return;
+  if (FObject && FHandler) g_signal_handler_disconnect(FObject, FHandler);
+  FWidget = Widget;
+  FObject = Widget ? Widget->gobj() : nullptr;
+  FHandler = FObject ? g_signal_connect(FObject, "destroy", G_CALLBACK(&TWidgetRef::Destroyed), this) : 0;
+}
+
+void TWidgetRef::Destroyed(GtkWidget*, gpointer Self) {
+  auto* R = static_cast<TWidgetRef*>(Self);
+  if (R->OnDestroy) R->OnDestroy();
+  R->FWidget = nullptr;
+  R->FObject = nullptr;
+  R->FHandler = 0;
+}
+
 // The window of a form that is shown on its own.
 class TFormHost : public Gtk::Window {
  public:
@@ -33,19 +49,33 @@ class TFormHost : public Gtk::Window {
     set_name(Form.ClassName() + "Host");
     add(Form);
     Form.show();
+    // A focused or default control destroyed while the window is hidden would stay behind in
+    // GTK's window as a dangling focus or default: the window lets go of it first.
+    FFocus.OnDestroy = [this] { unset_focus(); };
+    FDefault.OnDestroy = [this] { unset_default(); };
+    signal_set_focus().connect([this](Gtk::Widget* Focus) { FFocus.Set(Focus); });
   }
-  ~TFormHost() override { remove(); }
+  ~TFormHost() override {
+    FFocus.Set(nullptr);
+    FDefault.Set(nullptr);
+    remove();
+  }
+  void SetDefault(Gtk::Widget& Widget) {
+    set_default(Widget);
+    FDefault.Set(&Widget);
+  }
   TForm& FForm;
   bool FPlacedOnce = false;
+  TWidgetRef FFocus, FDefault;
 
  protected:
   bool on_key_press_event(GdkEventKey* Event) override {
     RequestActionUpdate();
     if (DispatchShortCut(*this, *Event)) return true;
     if (Gtk::Window::on_key_press_event(Event)) return true;
-    if (Event->keyval == GDK_KEY_Escape && FForm.FCancelButton && FForm.FCancelButton->is_sensitive() &&
-        FForm.FCancelButton->get_visible()) {
-      FForm.FCancelButton->clicked();
+    Gtk::Button* Cancel = FForm.CancelButton();
+    if (Event->keyval == GDK_KEY_Escape && Cancel && Cancel->is_sensitive() && Cancel->get_visible()) {
+      Cancel->clicked();
       return true;
     }
     return false;
@@ -231,7 +261,7 @@ void TForm::ShowForm() {
     if (FWindowState == TWindowState::wsMaximized) FHost->maximize();
     if (FWindowState == TWindowState::wsMinimized) FHost->iconify();
   }
-  if (FActiveControl) FHost->set_focus(*FActiveControl);
+  if (Gtk::Widget* Active = FActiveControl.Get()) FHost->set_focus(*Active);
   FHost->present();
 }
 
@@ -297,11 +327,11 @@ TModalResult TForm::ShowModal() {
 Gtk::Widget* TForm::ActiveControl() const {
   if (FHost && FHost->get_visible())
     if (Gtk::Widget* W = FHost->get_focus()) return W;
-  return FActiveControl;
+  return FActiveControl.Get();
 }
 
 void TForm::SetActiveControl(Gtk::Widget* Control) {
-  FActiveControl = Control;
+  FActiveControl.Set(Control);
   if (Control && FHost && FHost->get_visible()) FHost->set_focus(*Control);
   else if (Control && FParent && get_mapped()) Control->grab_focus();
 }
@@ -310,7 +340,7 @@ void TForm::SetDefaultButton(Gtk::Button* Button) {
   if (!Button) return;
   Button->set_can_default(true);
   EnsureHost();
-  if (FHost) FHost->set_default(*Button);
+  if (FHost) FHost->SetDefault(*Button);
 }
 
 bool TForm::ReceivesActionUpdates() const {

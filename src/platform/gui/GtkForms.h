@@ -21,6 +21,25 @@ namespace iw {
 
 class TFormHost;
 
+// A widget pointer that turns null when the widget is destroyed (OnDestroy runs then, while the
+// widget still exists).
+class TWidgetRef {
+ public:
+  TWidgetRef() = default;
+  ~TWidgetRef() { Set(nullptr); }
+  TWidgetRef(const TWidgetRef&) = delete;
+  TWidgetRef& operator=(const TWidgetRef&) = delete;
+  void Set(Gtk::Widget* Widget);
+  Gtk::Widget* Get() const noexcept { return FWidget; }
+  std::function<void()> OnDestroy;
+
+ private:
+  static void Destroyed(GtkWidget* Widget, gpointer Self);
+  Gtk::Widget* FWidget = nullptr;
+  GtkWidget* FObject = nullptr;
+  gulong FHandler = 0;
+};
+
 class TForm : public Gtk::Box, public TCustomForm {
  public:
   // ClassName names the form's stored state; AOwner the component that owns it (in the component
@@ -70,8 +89,8 @@ class TForm : public Gtk::Box, public TCustomForm {
   // Enter presses the default button (through GTK's default widget); Escape presses the cancel
   // button when the key was not used otherwise.
   void SetDefaultButton(Gtk::Button* Button);
-  void SetCancelButton(Gtk::Button* Button) { FCancelButton = Button; }
-  Gtk::Button* CancelButton() const noexcept { return FCancelButton; }
+  void SetCancelButton(Gtk::Button* Button) { FCancelButton.Set(Button); }
+  Gtk::Button* CancelButton() const noexcept { return static_cast<Gtk::Button*>(FCancelButton.Get()); }
 
   // True when the form may close.
   std::function<bool()> OnCloseQuery;
@@ -103,8 +122,8 @@ class TForm : public Gtk::Box, public TCustomForm {
   bool FSized = false;    // Width and Height were set
   std::unique_ptr<TFormHost> FHost;
   Gtk::Container* FParent = nullptr;
-  Gtk::Widget* FActiveControl = nullptr;
-  Gtk::Button* FCancelButton = nullptr;
+  TWidgetRef FActiveControl;
+  TWidgetRef FCancelButton;
   TModalResult FModalResult = mrNone;
   struct TModalLoop;
   TModalLoop* FModalLoop = nullptr;
