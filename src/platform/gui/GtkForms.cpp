@@ -117,7 +117,8 @@ TForm::~TForm() {
     FHost->hide();
     FHost.reset();
   }
-  if (FParent && get_parent() == FParent) FParent->remove(*this);
+  // A managed form freed with its container has no GTK widget any more.
+  if (FParent && gobj() && get_parent() == FParent) FParent->remove(*this);
 }
 
 Gtk::Window* TForm::HostWindow() const noexcept {
