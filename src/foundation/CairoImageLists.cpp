@@ -31,7 +31,8 @@ TRasterImage RasterFromSurface(const TImageSurface& Surface) {
 TRasterImage RenderSvgToRaster(std::string_view Svg, int Width, int Height) {
   TRsvgHandle Handle = TRsvgHandle::NewFromData(Svg);
   double DocW = 0, DocH = 0;
-  if (!Handle.GetDocumentSize(DocW, DocH) || DocW <= 0 || DocH <= 0) throw ERsvgException("The SVG document gives no size");
+  if (!Handle.GetDocumentSize(DocW, DocH) || DocW <= 0 || DocH <= 0)
+    throw ERsvgException("The SVG document gives no size");
   TImageSurface Surface(CAIRO_FORMAT_ARGB32, std::max(1, Width), std::max(1, Height));
   TCairoContext Cr(Surface);
   Cr.Scale(std::max(1, Width) / DocW, std::max(1, Height) / DocH);

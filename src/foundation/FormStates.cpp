@@ -34,7 +34,6 @@ void AppendCustomLines(TRegistry& Registry, std::string& Text) {
   }
 }
 
-
 }  // namespace
 
 void TFormState::LoadFromRegistry(TRegistry& Registry) {
@@ -127,8 +126,10 @@ bool TFormStateStore::RestoreFormBounds(TCustomForm& Form, std::string_view Name
   }
   const TRect Visible = IntersectRect(TRect::FromBounds(S->Left, S->Top, W, H), PrimaryWorkArea());
   if (Visible.IsEmpty() || Visible.Width() <= 32 || Visible.Height() <= 32) return false;
-  if (Form.Position() == TPosition::poDefaultPosOnly) Form.SetSize(W, H);
-  else Form.SetBounds(S->Left, S->Top, W, H);
+  if (Form.Position() == TPosition::poDefaultPosOnly)
+    Form.SetSize(W, H);
+  else
+    Form.SetBounds(S->Left, S->Top, W, H);
   Form.SetDefaultMonitor(TDefaultMonitor::dmDesktop);
   Form.MakeFullyVisible();
   return true;

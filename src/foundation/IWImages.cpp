@@ -151,7 +151,8 @@ TImageList& TIWImagesDM::UIModeImagesSmall() {
 }
 
 const std::bitset<256>& TIWImagesDM::ToolKeepMask() {
-  static const std::bitset<256> M = MaskOf({110, 119, 120, 123, 124, 125, 126, 127, 128, 129, 140, 141, 147, 171, 172, 176});
+  static const std::bitset<256> M =
+      MaskOf({110, 119, 120, 123, 124, 125, 126, 127, 128, 129, 140, 141, 147, 171, 172, 176});
   return M;
 }
 

@@ -25,8 +25,8 @@ std::string FormatStoredShortCut(TShortCut ShortCut) {
 
 TShortCut ParseStoredShortCut(std::string_view Text) {
   if (Text.empty() || Text.front() != '#') return TextToShortCut(Text);
-  std::string_view Number = Text.substr(1, Text.find(';') == std::string_view::npos ? std::string_view::npos
-                                                                                     : Text.find(';') - 1);
+  std::string_view Number =
+      Text.substr(1, Text.find(';') == std::string_view::npos ? std::string_view::npos : Text.find(';') - 1);
   unsigned Value = 0;
   const auto [End, Error] = std::from_chars(Number.data(), Number.data() + Number.size(), Value);
   if (Error != std::errc() || End != Number.data() + Number.size() || Number.empty() || Value > 0xFFFF) return scNone;
@@ -36,7 +36,8 @@ TShortCut ParseStoredShortCut(std::string_view Text) {
 int CountStoredShortCuts(const TRegistry& Registry) {
   int Count = 0;
   for (const std::string& Name : Registry.GetValueNames())
-    if (Registry.GetDataType(Name) == TRegDataType::rdString && ParseStoredShortCut(Registry.ReadString(Name)) != scNone)
+    if (Registry.GetDataType(Name) == TRegDataType::rdString &&
+        ParseStoredShortCut(Registry.ReadString(Name)) != scNone)
       ++Count;
   return Count;
 }

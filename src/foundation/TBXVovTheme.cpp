@@ -6,7 +6,9 @@
 namespace iw {
 
 TColor Blend(TColor A, TColor B, int Percent) noexcept {
-  auto Mix = [Percent](unsigned X, unsigned Y) { return (X * unsigned(Percent) + Y * unsigned(100 - Percent) + 50) / 100; };
+  auto Mix = [Percent](unsigned X, unsigned Y) {
+    return (X * unsigned(Percent) + Y * unsigned(100 - Percent) + 50) / 100;
+  };
   return RGB(uint8_t(Mix(GetRValue(A), GetRValue(B))), uint8_t(Mix(GetGValue(A), GetGValue(B))),
              uint8_t(Mix(GetBValue(A), GetBValue(B))));
 }
@@ -69,21 +71,36 @@ TVovButtonRow VovButtonRow(const TVovItemState& S) noexcept {
 
 int VovIntegerMetric(int Index) noexcept {
   switch (Index) {
-    case 10: return 12;
-    case 20: return 8;
-    case 21: return 3;
-    case 32: return 0;
-    case 33: return 8;
-    case 34: return 3;
-    case 35: return 7;
-    case 36: return 2;
-    case 37: return 2;
-    case 50: return 5;
-    case 60: return 1;
-    case 61: return 2;
-    case 62: return 2;
-    case 65: return 14;
-    default: return -1;
+    case 10:
+      return 12;
+    case 20:
+      return 8;
+    case 21:
+      return 3;
+    case 32:
+      return 0;
+    case 33:
+      return 8;
+    case 34:
+      return 3;
+    case 35:
+      return 7;
+    case 36:
+      return 2;
+    case 37:
+      return 2;
+    case 50:
+      return 5;
+    case 60:
+      return 1;
+    case 61:
+      return 2;
+    case 62:
+      return 2;
+    case 65:
+      return 14;
+    default:
+      return -1;
   }
 }
 
@@ -93,10 +110,14 @@ bool VovBooleanMetric(int Index) noexcept {
 
 TVovMargins VovMargins(int Kind) noexcept {
   switch (Kind) {
-    case 1: return {2, 2};
-    case 2: return {1, 3};
-    case 3: return {3, 1};
-    default: return {0, 0};
+    case 1:
+      return {2, 2};
+    case 2:
+      return {1, 3};
+    case 3:
+      return {3, 1};
+    default:
+      return {0, 0};
   }
 }
 
@@ -113,8 +134,9 @@ std::string VovThemeCss(const TVovPalette& P) {
   const TVovItemColors& MenuDisabled = P.Menu(TVovMenuRow::mrDisabled);
   std::string S;
   S += "toolbar, .iw-toolbar { background-color: " + C(P.ToolbarColor) +
-       "; background-image: none; color: " + C(Normal.Text) + "; border-style: solid; border-color: " +
-       C(P.LightEdgeColor) + " " + C(P.BarSepColor) + " " + C(P.BarSepColor) + " " + C(P.LightEdgeColor) + "; }\n";
+       "; background-image: none; color: " + C(Normal.Text) +
+       "; border-style: solid; border-color: " + C(P.LightEdgeColor) + " " + C(P.BarSepColor) + " " + C(P.BarSepColor) +
+       " " + C(P.LightEdgeColor) + "; }\n";
   S += "toolbar button, .iw-toolbar button { background-color: transparent; background-image: none; "
        "border-color: transparent; box-shadow: none; text-shadow: none; -gtk-icon-shadow: none; color: " +
        C(Normal.Text) + "; }\n";
@@ -129,16 +151,16 @@ std::string VovThemeCss(const TVovPalette& P) {
   S += "toolbar button:disabled, .iw-toolbar button:disabled { color: " + C(Disabled.Text) + "; }\n";
   S += "toolbar separator, .iw-toolbar separator { background-color: " + C(P.ToolbarSeparatorColor) +
        "; color: " + C(P.ToolbarSeparatorColor) + "; }\n";
-  S += "menubar { background-color: " + C(P.MenubarColor) + "; background-image: none; color: " +
-       C(Normal.Text) + "; box-shadow: none; border-bottom: 1px solid " + C(P.BarSepColor) + "; }\n";
+  S += "menubar { background-color: " + C(P.MenubarColor) + "; background-image: none; color: " + C(Normal.Text) +
+       "; box-shadow: none; border-bottom: 1px solid " + C(P.BarSepColor) + "; }\n";
   S += "menubar > menuitem { color: " + C(Normal.Text) + "; }\n";
   S += "menubar > menuitem:hover { background-color: " + C(VovAccentColor) + "; color: " + C(clWhite) +
        "; box-shadow: none; }\n";
   S += "menu, .menu, .context-menu { background-color: " + C(P.PopupColor) + "; color: " + C(MenuNormal.Text) +
        "; border: 1px solid " + C(P.PopupFrameColor) + "; }\n";
   S += "menu menuitem, .menu menuitem { color: " + C(MenuNormal.Text) + "; }\n";
-  S += "menu menuitem:hover, .menu menuitem:hover { background-color: " + C(MenuHot.Body) + "; color: " +
-       C(MenuHot.Text) + "; }\n";
+  S += "menu menuitem:hover, .menu menuitem:hover { background-color: " + C(MenuHot.Body) +
+       "; color: " + C(MenuHot.Text) + "; }\n";
   S += "menu menuitem:disabled, .menu menuitem:disabled { color: " + C(MenuDisabled.Text) + "; }\n";
   S += "menu menuitem .accelerator { color: " + C(MenuDisabled.Text) + "; }\n";
   S += "menu separator, .menu separator { background-color: " + C(P.PopupSeparatorColor) + "; }\n";

@@ -37,8 +37,10 @@ void TUIStyleController::Initialize(std::string_view Root) {
   try {
     TRegistry Reg(*FHive);
     if (Reg.OpenKey(StyleKey(Root), true)) {
-      if (Reg.ValueExists(DarkModeValue)) Value = Reg.ReadBool(DarkModeValue);
-      else Reg.WriteBool(DarkModeValue, false);
+      if (Reg.ValueExists(DarkModeValue))
+        Value = Reg.ReadBool(DarkModeValue);
+      else
+        Reg.WriteBool(DarkModeValue, false);
     }
   } catch (const ERegistryException&) {
     Value = false;

@@ -41,14 +41,14 @@ struct TSystemColor {
 
 // Light: the Windows defaults the stored colours were chosen against. Dark: the dark window style.
 constexpr TSystemColor SystemColors[] = {
-    {clActiveCaption, 0xD1B499, 0x2B2B2B},   {clInactiveCaption, 0xDBCDBF, 0x3A3A3A},
-    {clMenu, 0xF0F0F0, 0x2B2B2B},            {clWindow, 0xFFFFFF, 0x1F1F1F},
-    {clWindowFrame, 0x646464, 0x141414},     {clMenuText, 0x000000, 0xF0F0F0},
-    {clWindowText, 0x000000, 0xF0F0F0},      {clHighlight, 0xD77800, 0xD77800},
-    {clHighlightText, 0xFFFFFF, 0xFFFFFF},   {clBtnFace, 0xF0F0F0, 0x2B2B2B},
-    {clBtnShadow, 0xA0A0A0, 0x5F5F5F},       {clGrayText, 0x6D6D6D, 0x8A8A8A},
-    {clBtnText, 0x000000, 0xF0F0F0},         {clInactiveCaptionText, 0x000000, 0xC0C0C0},
-    {clBtnHighlight, 0xFFFFFF, 0x4A4A4A},    {clInfoText, 0x000000, 0xF0F0F0},
+    {clActiveCaption, 0xD1B499, 0x2B2B2B}, {clInactiveCaption, 0xDBCDBF, 0x3A3A3A},
+    {clMenu, 0xF0F0F0, 0x2B2B2B},          {clWindow, 0xFFFFFF, 0x1F1F1F},
+    {clWindowFrame, 0x646464, 0x141414},   {clMenuText, 0x000000, 0xF0F0F0},
+    {clWindowText, 0x000000, 0xF0F0F0},    {clHighlight, 0xD77800, 0xD77800},
+    {clHighlightText, 0xFFFFFF, 0xFFFFFF}, {clBtnFace, 0xF0F0F0, 0x2B2B2B},
+    {clBtnShadow, 0xA0A0A0, 0x5F5F5F},     {clGrayText, 0x6D6D6D, 0x8A8A8A},
+    {clBtnText, 0x000000, 0xF0F0F0},       {clInactiveCaptionText, 0x000000, 0xC0C0C0},
+    {clBtnHighlight, 0xFFFFFF, 0x4A4A4A},  {clInfoText, 0x000000, 0xF0F0F0},
     {clInfoBk, 0xE1FFFF, 0x333333},
 };
 

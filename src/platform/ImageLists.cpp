@@ -19,7 +19,8 @@ constexpr uint32_t MulDiv255(uint32_t V, uint32_t A) noexcept {
 
 uint32_t TintPixel(uint32_t Pixel, TColor Tint) noexcept {
   const uint32_t A = Pixel >> 24;
-  return A << 24 | MulDiv255(GetRValue(Tint), A) << 16 | MulDiv255(GetGValue(Tint), A) << 8 | MulDiv255(GetBValue(Tint), A);
+  return A << 24 | MulDiv255(GetRValue(Tint), A) << 16 | MulDiv255(GetGValue(Tint), A) << 8 |
+         MulDiv255(GetBValue(Tint), A);
 }
 
 TRasterImage StyledImage(const TRasterImage& Image, TImageDrawStyle Style, TColor Tint) {

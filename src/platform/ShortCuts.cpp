@@ -10,45 +10,84 @@ namespace {
 // The names of the keys that are not letters, digits or function keys.
 std::string_view SpecialKeyName(uint8_t Key) noexcept {
   switch (Key) {
-    case vkBack: return "BkSp";
-    case vkTab: return "Tab";
-    case vkReturn: return "Enter";
-    case vkPause: return "Pause";
-    case vkCapital: return "Caps Lock";
-    case vkEscape: return "Esc";
-    case vkSpace: return "Space";
-    case vkPrior: return "PgUp";
-    case vkNext: return "PgDn";
-    case vkEnd: return "End";
-    case vkHome: return "Home";
-    case vkLeft: return "Left";
-    case vkUp: return "Up";
-    case vkRight: return "Right";
-    case vkDown: return "Down";
-    case vkSnapshot: return "Print";
-    case vkInsert: return "Ins";
-    case vkDelete: return "Del";
-    case vkHelp: return "Help";
-    case vkApps: return "Application";
-    case vkMultiply: return "Num *";
-    case vkAdd: return "Num +";
-    case vkSubtract: return "Num -";
-    case vkDecimal: return "Num Del";
-    case vkDivide: return "Num /";
-    case vkNumLock: return "Num Lock";
-    case vkScroll: return "Scroll Lock";
-    case vkSemicolon: return ";";
-    case vkEqual: return "=";
-    case vkComma: return ",";
-    case vkMinus: return "-";
-    case vkPeriod: return ".";
-    case vkSlash: return "/";
-    case vkTilde: return "`";
-    case vkLeftBracket: return "[";
-    case vkBackslash: return "\\";
-    case vkRightBracket: return "]";
-    case vkQuote: return "'";
-    default: return {};
+    case vkBack:
+      return "BkSp";
+    case vkTab:
+      return "Tab";
+    case vkReturn:
+      return "Enter";
+    case vkPause:
+      return "Pause";
+    case vkCapital:
+      return "Caps Lock";
+    case vkEscape:
+      return "Esc";
+    case vkSpace:
+      return "Space";
+    case vkPrior:
+      return "PgUp";
+    case vkNext:
+      return "PgDn";
+    case vkEnd:
+      return "End";
+    case vkHome:
+      return "Home";
+    case vkLeft:
+      return "Left";
+    case vkUp:
+      return "Up";
+    case vkRight:
+      return "Right";
+    case vkDown:
+      return "Down";
+    case vkSnapshot:
+      return "Print";
+    case vkInsert:
+      return "Ins";
+    case vkDelete:
+      return "Del";
+    case vkHelp:
+      return "Help";
+    case vkApps:
+      return "Application";
+    case vkMultiply:
+      return "Num *";
+    case vkAdd:
+      return "Num +";
+    case vkSubtract:
+      return "Num -";
+    case vkDecimal:
+      return "Num Del";
+    case vkDivide:
+      return "Num /";
+    case vkNumLock:
+      return "Num Lock";
+    case vkScroll:
+      return "Scroll Lock";
+    case vkSemicolon:
+      return ";";
+    case vkEqual:
+      return "=";
+    case vkComma:
+      return ",";
+    case vkMinus:
+      return "-";
+    case vkPeriod:
+      return ".";
+    case vkSlash:
+      return "/";
+    case vkTilde:
+      return "`";
+    case vkLeftBracket:
+      return "[";
+    case vkBackslash:
+      return "\\";
+    case vkRightBracket:
+      return "]";
+    case vkQuote:
+      return "'";
+    default:
+      return {};
   }
 }
 

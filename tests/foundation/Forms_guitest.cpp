@@ -14,6 +14,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/UIStyleControllers.h"
+#include "foundation/gui/ControlSizing.h"
 #include "foundation/gui/EditControls.h"
 #include "foundation/gui/FormEx.h"
 #include "gui/GuiDriver.h"
@@ -283,7 +284,7 @@ TEST(Appearance, SwitchChangesToolbarAndWindowColoursAndTellsObserversOnce) {
   auto Dark = GrabWindow(*Form.HostWindow());
   Dark->save(ArtefactPath("appearance-dark.png"), "png");
   const auto [DarkBar, DarkWindow] = Probe(Dark);
-  EXPECT_EQ(DarkBar, 0x333333u) << IntToHex(DarkBar, 6);     // the dark toolbar colour
+  EXPECT_EQ(DarkBar, 0x333333u) << IntToHex(DarkBar, 6);        // the dark toolbar colour
   EXPECT_EQ(DarkWindow, 0x2B2B2Bu) << IntToHex(DarkWindow, 6);  // the dark window colour
   EXPECT_EQ(Changes, 2);
   EXPECT_EQ(ImageChanges, 1);
@@ -435,4 +436,57 @@ TEST(EditControls, CompletionWhileTypingAndTheDownKey) {
   PressKeys({"Escape"});
   PumpUntil([&] { return !Combo.property_popup_shown().get_value(); });
   Form.HideForm();
+}
+
+TEST(ControlSizing, ButtonsFollowTheirCaptions) {
+  InstallGtkPlatform();
+  Gtk::Window Window;
+  Gtk::Box Row;
+  Gtk::Button Wide("A rather long translated caption"), Short("OK"), Empty;
+  Gtk::CheckButton Check("Show thumbnails");
+  Gtk::Entry Edit;
+  for (Gtk::Widget* W : std::initializer_list<Gtk::Widget*>{&Wide, &Short, &Empty, &Check, &Edit})
+    Row.pack_start(*W, Gtk::PACK_SHRINK);
+  Window.add(Row);
+  Empty.set_size_request(30, -1);
+  Window.show_all();
+  ASSERT_TRUE(PumpUntil([&] { return Window.get_mapped(); }));
+  PumpFor(50);
+
+  EXPECT_EQ(GetTextWidth(Short, ""), 0);
+  EXPECT_GT(GetTextWidth(Wide, Wide.get_label().raw()), GetTextWidth(Short, "OK"));
+  EXPECT_EQ(GetControlTextWidth(Short), GetTextWidth(Short, "OK"));
+  EXPECT_EQ(GetIdealButtonWidth(Empty), Empty.get_allocated_width());             // no caption: its width as it is
+  EXPECT_GT(GetIdealButtonWidth(Check), GetTextWidth(Check, "Show thumbnails"));  // with its box
+
+  // AdjustButtonWidth never narrows; AdjustButtonWidths sets the ideal width either way.
+  Short.set_size_request(200, -1);
+  EXPECT_EQ(AdjustButtonWidth(Short), 200);
+  const int Ideal = GetIdealButtonWidth(Wide);
+  EXPECT_EQ(AdjustButtonWidth(Wide), Ideal);
+  EXPECT_EQ(AdjustButtonWidths(Row), Ideal);
+  int W = 0, H = 0;
+  Short.get_size_request(W, H);
+  EXPECT_LT(W, 200);
+
+  SetEditReadOnly(Edit, true);
+  EXPECT_FALSE(Edit.get_editable());
+  EXPECT_TRUE(Edit.get_style_context()->has_class("iw-read-only"));
+  SetEditReadOnly(Edit, false);
+  EXPECT_TRUE(Edit.get_editable());
+  SetWindowAlphaBlend(Window, 230);
+  EXPECT_NEAR(Window.get_opacity(), 230 / 255.0, 0.01);
+  SetWindowAlphaBlend(Window, 255);
+  EXPECT_EQ(Window.get_opacity(), 1.0);
+  SafeSetFocus(nullptr);
+  Edit.set_sensitive(false);
+  SafeSetFocus(&Edit);
+  EXPECT_FALSE(Edit.is_focus());
+  Edit.set_sensitive(true);
+  SafeSetFocus(&Edit);
+  EXPECT_TRUE(Edit.is_focus());
+
+  RegisterFormExClass("TProbeForm");
+  RegisterFormExClass("TProbeForm");
+  EXPECT_EQ(std::count(RegisteredFormExClasses().begin(), RegisteredFormExClasses().end(), "TProbeForm"), 1);
 }

@@ -66,7 +66,8 @@ TEST(KeyBindings, LoadingNeedsSevenPercent) {
     TRegistryHive Hive;
     TRegistry Reg(Hive);
     ASSERT_TRUE(Reg.OpenKey(EditorKey, true));
-    for (int I = 0; I < Stored; ++I) Reg.WriteString("Action" + IntToStr(I), FormatStoredShortCut(TShortCut(scAlt | ('0' + I))));
+    for (int I = 0; I < Stored; ++I)
+      Reg.WriteString("Action" + IntToStr(I), FormatStoredShortCut(TShortCut(scAlt | ('0' + I))));
     Reg.WriteString("Unrelated", "not a shortcut");
     TActionList List;
     AddActions(List, 100, 100);

@@ -31,13 +31,15 @@ TEST(TBXVovTheme, PaletteFollowsFromTheTwoColours) {
   for (const TCase& C : Cases) EXPECT_EQ(C.Got, C.Expected) << C.Name << " " << IntToHex(C.Got, 6);
 
   const TVovItemColors Buttons[] = {
-      {clNone, 0xFFFFFF, clNone},   {0xFFFFFF, 0x7D7D7D, 0x666666}, {0x666666, 0xFFFFFF, 0x141414},
+      {clNone, 0xFFFFFF, clNone},     {0xFFFFFF, 0x7D7D7D, 0x666666}, {0x666666, 0xFFFFFF, 0x141414},
       {0xBE6E08, 0x000000, 0x333333}, {0xD77800, 0xFFFFFF, 0x666666}, {0x0000FF, 0x008000, clNone},
       {0xE19A40, 0xFFFFFF, 0x333333}, {0xD77800, 0xFFFFFF, 0x666666},
   };
   for (int I = 0; I < 8; ++I) EXPECT_EQ(P.BtnItemColors[size_t(I)], Buttons[I]) << "button row " << I;
-  const TVovItemColors Menus[] = {
-      {clNone, 0xFFFFFF, clNone}, {clNone, 0x7D7D7D, clNone}, {0xD77800, 0xFFFFFF, 0x666666}, {0x333333, 0x999999, clNone}};
+  const TVovItemColors Menus[] = {{clNone, 0xFFFFFF, clNone},
+                                  {clNone, 0x7D7D7D, clNone},
+                                  {0xD77800, 0xFFFFFF, 0x666666},
+                                  {0x333333, 0x999999, clNone}};
   for (int I = 0; I < 4; ++I) EXPECT_EQ(P.MenuItemColors[size_t(I)], Menus[I]) << "menu row " << I;
   EXPECT_EQ(Blend(0x333333, VovAccentColor, 15), 0xBE6E08u);
 }

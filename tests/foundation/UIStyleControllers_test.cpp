@@ -44,7 +44,8 @@ TEST(UIStyleControllers, InitializeStoresAndAppliesInOrder) {
   std::vector<std::string> Log;
   SetAppearanceBackend(std::make_shared<TRecordingBackend>(Log));
   TIWImagesDM Images;
-  auto Observer = Images.AddImageSizeObserver([&](TIWImagesDM& M) { Log.push_back(M.DarkMode() ? "icons dark" : "icons light"); });
+  auto Observer =
+      Images.AddImageSizeObserver([&](TIWImagesDM& M) { Log.push_back(M.DarkMode() ? "icons dark" : "icons light"); });
   TRegistryHive Hive;
   TUIStyleController C(Hive);
   C.OnChange = [&](TUIStyleController& S) { Log.push_back(S.DarkMode() ? "change to dark" : "change to light"); };
@@ -129,8 +130,8 @@ TEST(IWImages, DensityLevels) {
     int Screen;
     bool Large;
     int Level, Size;
-  } Effective[] = {{0, false, 0, 18}, {0, true, 1, 24}, {1, false, 1, 24}, {1, true, 2, 40}, {2, false, 2, 40},
-                   {2, true, 3, 48}};
+  } Effective[] = {{0, false, 0, 18}, {0, true, 1, 24},  {1, false, 1, 24},
+                   {1, true, 2, 40},  {2, false, 2, 40}, {2, true, 3, 48}};
   for (const TEffective& E : Effective) {
     SCOPED_TRACE(E.Screen * 10 + E.Large);
     EXPECT_EQ(EffectiveImageLevel(E.Screen, E.Large), E.Level);

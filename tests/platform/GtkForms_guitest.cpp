@@ -32,7 +32,8 @@ GdkEventKey KeyEvent(guint Keyval, guint State) {
   E.state = State;
   GdkKeymapKey* Keys = nullptr;
   gint N = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), Keyval, &Keys, &N) && N > 0) {
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), Keyval, &Keys, &N) &&
+      N > 0) {
     E.hardware_keycode = guint16(Keys[0].keycode);
     E.group = guint8(Keys[0].group);
   }
@@ -250,9 +251,11 @@ TEST(ImageListViews, IconsPaintWithTheirDeviceScale) {
   auto Cr = Cairo::Context::create(Target);
   DrawImageListIcon(Cr, List, 0, 4, 4);
   DrawImageListIcon(Cr, List, 0, 20, 20, TImageDrawStyle::idsTinted, 0xFF0000);  // blue silhouette
-  DrawImageListIcon(Cr, List, 5, 0, 0);  // no such icon: nothing
+  DrawImageListIcon(Cr, List, 5, 0, 0);                                          // no such icon: nothing
   Target->flush();
-  auto Px = [&](int X, int Y) { return reinterpret_cast<const uint32_t*>(Target->get_data() + Y * Target->get_stride())[X]; };
+  auto Px = [&](int X, int Y) {
+    return reinterpret_cast<const uint32_t*>(Target->get_data() + Y * Target->get_stride())[X];
+  };
   EXPECT_EQ(Px(6, 6), 0u);            // left half of the icon is empty
   EXPECT_EQ(Px(14, 6), 0xFFFF0000u);  // 16 logical pixels wide, the right half red
   EXPECT_EQ(Px(20, 6), 0u);           // ends at 4 + 16

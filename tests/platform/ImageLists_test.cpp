@@ -51,8 +51,10 @@ TEST(ImageLists, TintKeepsPremultipliedPixelsValid) {
       for (int X = 0; X < 256; ++X) {
         const uint32_t P = Out.Pixel(X, Y);
         ASSERT_TRUE(IsValidPremultiplied(P)) << int(Style) << " " << X << "," << Y << " " << IntToHex(P, 8);
-        if (Style == TImageDrawStyle::idsTinted) ASSERT_EQ(P >> 24, uint32_t(X));
-        else ASSERT_EQ(P >> 24, uint32_t(X + 1) / 2);
+        if (Style == TImageDrawStyle::idsTinted)
+          ASSERT_EQ(P >> 24, uint32_t(X));
+        else
+          ASSERT_EQ(P >> 24, uint32_t(X + 1) / 2);
       }
   }
   // Disabled icons are grey: white stays the lightest grey, black the darkest.

@@ -31,16 +31,18 @@ int CurrentWidth(Gtk::Widget& W) {
 
 void ForEachButton(Gtk::Container& C, const std::function<void(Gtk::Button&)>& F) {
   for (Gtk::Widget* W : C.get_children()) {
-    if (auto* B = dynamic_cast<Gtk::Button*>(W)) F(*B);
-    else if (auto* Inner = dynamic_cast<Gtk::Container*>(W)) ForEachButton(*Inner, F);
+    if (auto* B = dynamic_cast<Gtk::Button*>(W))
+      F(*B);
+    else if (auto* Inner = dynamic_cast<Gtk::Container*>(W))
+      ForEachButton(*Inner, F);
   }
 }
 
 }  // namespace
 
 int GetIdealButtonWidth(Gtk::Widget& Control) {
-  if (auto* B = dynamic_cast<Gtk::Button*>(&Control); B && !dynamic_cast<Gtk::CheckButton*>(B) && B->get_label().empty() &&
-                                                     !B->get_image())
+  if (auto* B = dynamic_cast<Gtk::Button*>(&Control);
+      B && !dynamic_cast<Gtk::CheckButton*>(B) && B->get_label().empty() && !B->get_image())
     return CurrentWidth(Control);
   return NaturalWidth(Control);
 }
@@ -152,11 +154,15 @@ int GetPageControlTabsWidth(Gtk::Notebook& PageControl) {
 }
 
 void SetEditReadOnly(Gtk::Widget& Edit, bool ReadOnly) {
-  if (auto* E = dynamic_cast<Gtk::Entry*>(&Edit)) E->set_editable(!ReadOnly);
-  else if (auto* T = dynamic_cast<Gtk::TextView*>(&Edit)) T->set_editable(!ReadOnly);
+  if (auto* E = dynamic_cast<Gtk::Entry*>(&Edit))
+    E->set_editable(!ReadOnly);
+  else if (auto* T = dynamic_cast<Gtk::TextView*>(&Edit))
+    T->set_editable(!ReadOnly);
   auto Style = Edit.get_style_context();
-  if (ReadOnly) Style->add_class("iw-read-only");
-  else Style->remove_class("iw-read-only");
+  if (ReadOnly)
+    Style->add_class("iw-read-only");
+  else
+    Style->remove_class("iw-read-only");
 }
 
 void SetWindowAlphaBlend(Gtk::Window& Window, int Alpha) {

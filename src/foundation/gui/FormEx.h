@@ -53,8 +53,8 @@ class TFormEx : public TForm, public TPersistent {
 
  private:
   void EmbedIn(Gtk::Container& Parent);
-  void OnDragDataReceived(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y,
-                          const Gtk::SelectionData& Data, guint Info, guint Time);
+  void OnDragDataReceived(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, const Gtk::SelectionData& Data,
+                          guint Info, guint Time);
   bool FAcceptFiles = false;
   bool FShownBefore = false;
   bool FEmbedded = false;

@@ -65,8 +65,10 @@ void ShowCommon(Gtk::Widget& W, TAction& A) {
   W.set_sensitive(A.Enabled());
   W.set_visible(A.Visible());
   const std::string Markup = HintMarkup(A.Hint());
-  if (Markup.empty()) W.set_has_tooltip(false);
-  else W.set_tooltip_markup(Markup);
+  if (Markup.empty())
+    W.set_has_tooltip(false);
+  else
+    W.set_tooltip_markup(Markup);
 }
 
 }  // namespace
@@ -88,7 +90,8 @@ TAction* BoundAction(Gtk::Widget& Widget) {
 }
 
 Gtk::MenuItem* MakeActionMenuItem(TAction& Action) {
-  Gtk::MenuItem* Item = IsCheckAction(Action) ? Gtk::manage(new Gtk::CheckMenuItem()) : Gtk::manage(new Gtk::MenuItem());
+  Gtk::MenuItem* Item =
+      IsCheckAction(Action) ? Gtk::manage(new Gtk::CheckMenuItem()) : Gtk::manage(new Gtk::MenuItem());
   auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
   auto* Icon = Gtk::manage(new TImageListIcon());
   auto* Label = Gtk::manage(new Gtk::Label());

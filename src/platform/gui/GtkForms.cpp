@@ -267,8 +267,10 @@ void TForm::ShowForm() {
 }
 
 void TForm::HideForm() {
-  if (FParent) hide();
-  else if (FHost) FHost->hide();
+  if (FParent)
+    hide();
+  else if (FHost)
+    FHost->hide();
 }
 
 bool TForm::Showing() const {
@@ -333,8 +335,10 @@ Gtk::Widget* TForm::ActiveControl() const {
 
 void TForm::SetActiveControl(Gtk::Widget* Control) {
   FActiveControl.Set(Control);
-  if (Control && FHost && FHost->get_visible()) FHost->set_focus(*Control);
-  else if (Control && FParent && get_mapped()) Control->grab_focus();
+  if (Control && FHost && FHost->get_visible())
+    FHost->set_focus(*Control);
+  else if (Control && FParent && get_mapped())
+    Control->grab_focus();
 }
 
 void TForm::SetDefaultButton(Gtk::Button* Button) {

@@ -117,9 +117,9 @@ class TForm : public Gtk::Box, public TCustomForm {
   TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
   TPosition FPosition = TPosition::poDefaultPosOnly;
   TWindowState FWindowState = TWindowState::wsNormal;
-  TRect FBounds;          // the normal bounds
-  bool FPlaced = false;   // Left and Top were set
-  bool FSized = false;    // Width and Height were set
+  TRect FBounds;         // the normal bounds
+  bool FPlaced = false;  // Left and Top were set
+  bool FSized = false;   // Width and Height were set
   std::unique_ptr<TFormHost> FHost;
   Gtk::Container* FParent = nullptr;
   TWidgetRef FActiveControl;

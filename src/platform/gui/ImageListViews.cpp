@@ -19,8 +19,8 @@ Cairo::RefPtr<Cairo::ImageSurface> RasterToSurface(const TRasterImage& Raster, i
   return S;
 }
 
-void DrawImageListIcon(const Cairo::RefPtr<Cairo::Context>& Cr, const TImageList& List, int Index, double X,
-                       double Y, TImageDrawStyle Style, TColor Tint) {
+void DrawImageListIcon(const Cairo::RefPtr<Cairo::Context>& Cr, const TImageList& List, int Index, double X, double Y,
+                       TImageDrawStyle Style, TColor Tint) {
   if (Index < 0 || Index >= List.Count()) return;
   auto S = RasterToSurface(List.GetStyled(Index, Style, Tint), List.DeviceScale());
   Cr->save();
@@ -54,8 +54,10 @@ void TImageListIcon::SetImage(const TImageList* List, int Index) {
 }
 
 void TImageListIcon::UpdateSize() {
-  if (FList) set_size_request(FList->Width(), FList->Height());
-  else set_size_request(0, 0);
+  if (FList)
+    set_size_request(FList->Width(), FList->Height());
+  else
+    set_size_request(0, 0);
 }
 
 bool TImageListIcon::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
@@ -71,6 +73,5 @@ void TImageListIcon::on_style_updated() {
   Gtk::DrawingArea::on_style_updated();
   queue_draw();
 }
-
 
 }  // namespace iw

@@ -15,8 +15,8 @@ namespace iw {
 Cairo::RefPtr<Cairo::ImageSurface> RasterToSurface(const TRasterImage& Raster, int DeviceScale);
 // Paints icon Index of List with its top-left corner at (X, Y) in logical units; nothing for an
 // index outside the list.
-void DrawImageListIcon(const Cairo::RefPtr<Cairo::Context>& Cr, const TImageList& List, int Index, double X,
-                       double Y, TImageDrawStyle Style = TImageDrawStyle::idsNormal, TColor Tint = clBlack);
+void DrawImageListIcon(const Cairo::RefPtr<Cairo::Context>& Cr, const TImageList& List, int Index, double X, double Y,
+                       TImageDrawStyle Style = TImageDrawStyle::idsNormal, TColor Tint = clBlack);
 // The style the current toolbar theme gives the icon of an item in that state.
 TImageDrawStyle ThemedImageStyle(bool Enabled, TColor& Tint);
 

@@ -131,8 +131,8 @@ std::vector<TShortCut> ShortCutsOfKeyEvent(const GdkEventKey& Event) {
   const auto State = GdkModifierType(Event.state & GDK_MOD2_MASK);
   guint Keyval = 0;
   uint8_t Key = 0;
-  if (gdk_keymap_translate_keyboard_state(Keymap, Event.hardware_keycode, State, Event.group, &Keyval, nullptr,
-                                          nullptr, nullptr))
+  if (gdk_keymap_translate_keyboard_state(Keymap, Event.hardware_keycode, State, Event.group, &Keyval, nullptr, nullptr,
+                                          nullptr))
     Key = KeyvalToVirtualKey(Keyval);
   // Layouts without Latin letters: the first group that gives the position a code.
   for (int Group = 0; !Key && Group < 4; ++Group)
