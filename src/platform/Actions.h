@@ -135,7 +135,7 @@ class TActionList : public TComponent {
 // Asks for one pass of the action updates at the next idle moment of the GLib main loop; requests
 // made before it runs give one pass. The pass updates every action list that ReceivesActionUpdates
 // and then ends: nothing runs again until the next request. The GUI requests a pass after every
-// input event; code may request one after a change that actions depend on.
+// input event; code may request one after a change that actions depend on. UI thread only.
 void RequestActionUpdate();
 bool ActionUpdatePending() noexcept;
 // Runs the pass now (a pending request is used up).

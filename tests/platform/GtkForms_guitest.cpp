@@ -169,6 +169,7 @@ TEST(GtkForms, BoundsAndWindowStateOfAHostedForm) {
   const TRect Area = PrimaryWorkArea();
   EXPECT_LE(Form.BoundsRect().Right, Area.Right);
   EXPECT_LE(Form.BoundsRect().Bottom, Area.Bottom);
+  EXPECT_THROW(Form.ShowModal(), EInvalidOperation);  // already shown
   Form.HideForm();
   PumpUntil([&] { return !Form.HostWindow()->get_mapped(); });
   EXPECT_FALSE(Form.ReceivesActionUpdates());

@@ -304,7 +304,7 @@ void TForm::SetModalResult(TModalResult Value) {
 }
 
 TModalResult TForm::ShowModal() {
-  if (FModalLoop || FParent) throw EInvalidOperation("Cannot make a visible window modal");
+  if (FModalLoop || FParent || Showing()) throw EInvalidOperation("Cannot make a visible window modal");
   EnsureHost();
   FModalResult = mrNone;
   if (Gtk::Window* Active = ActiveWindow(FHost.get())) FHost->set_transient_for(*Active);
