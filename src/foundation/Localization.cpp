@@ -11,6 +11,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/TextStrm.h"
+#include "platform/Actions.h"
 #include "platform/Registry.h"
 
 namespace iw {
@@ -150,6 +151,13 @@ std::string AppendEllipsis(std::string_view S) {
   std::string R(S);
   if (!R.ends_with(Ellipsis)) R += Ellipsis;
   return R;
+}
+
+void SetActionHintsFromCaptions(TActionList& ActionList) {
+  for (int I = 0; I < ActionList.ActionCount(); ++I) {
+    TAction& A = ActionList.Action(I);
+    A.SetHint(MakeTitledHint(A.Caption(), ""));
+  }
 }
 
 TTranslationList::TTranslationList() {

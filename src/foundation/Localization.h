@@ -18,6 +18,8 @@
 
 namespace iw {
 
+class TActionList;
+
 enum class TUILanguage : uint8_t {
   lanEN,
   lanDE,
@@ -59,6 +61,9 @@ std::string ConvertPlaceholders(std::string_view S);
 std::string MakeTitledHint(std::string_view Title, std::string_view Text);
 // S with "…" appended unless it already ends with one (captions of commands that open a dialog).
 std::string AppendEllipsis(std::string_view S);
+// Gives every action of the list the hint MakeTitledHint(its caption, ""); run after the captions
+// were translated.
+void SetActionHintsFromCaptions(TActionList& ActionList);
 
 struct TTranslationItem {
   std::string Key;

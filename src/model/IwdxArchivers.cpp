@@ -101,12 +101,14 @@ bool IsImageFileKey(std::string_view Key) noexcept {
 }
 
 bool IsSafeArchiveEntryName(std::string_view Name) noexcept {
-  if (Name.empty() || Name.front() == '/') return false;
+  // Archives made by Windows tools may separate folders with "\\"; both separators count.
+  if (Name.empty() || Name.front() == '/' || Name.front() == '\\') return false;
+  if (Name.size() >= 2 && Name[1] == ':') return false;  // a drive letter
   for (char C : Name)
-    if (C == '\\' || static_cast<unsigned char>(C) < 0x20 || C == 0x7F) return false;
+    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) return false;
   size_t Start = 0;
   while (Start <= Name.size()) {
-    size_t End = Name.find('/', Start);
+    size_t End = Name.find_first_of("/\\", Start);
     if (End == std::string_view::npos) End = Name.size();
     if (Name.substr(Start, End - Start) == "..") return false;
     Start = End + 1;

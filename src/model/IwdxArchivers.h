@@ -40,8 +40,8 @@ bool IsZipSignature(std::string_view Bytes) noexcept;
 bool LooksLikeZip(std::string_view Bytes) noexcept;
 // An image key that may become a file name: exactly 40 lower-case hexadecimal digits.
 bool IsImageFileKey(std::string_view Key) noexcept;
-// An entry name that may become a path below an unpacking folder: not empty, relative, no "\",
-// no ".." component, no control characters.
+// An entry name that may become a path below an unpacking folder: not empty, relative (no leading
+// "/" or "\", no drive letter), no ".." component between either separator, no control characters.
 bool IsSafeArchiveEntryName(std::string_view Name) noexcept;
 
 // A new zip archive being written through libzip. Nothing reaches the file before Commit; an

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 
+#include "foundation/CairoImageLists.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/ClassEx.h"
 #include "model/IWMindMaps.h"
+#include "platform/ImageLists.h"
+#include "platform/Screen.h"
 #include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
 
@@ -169,6 +172,8 @@ TIconSurface FindPictureResource(std::string_view Name) {
 
 TResourceStockIconStore::TResourceStockIconStore(std::string Folder) : FFolder(Folder), FCache(std::move(Folder)) {}
 
+TResourceStockIconStore::~TResourceStockIconStore() = default;
+
 TIconSurface TResourceStockIconStore::TCache::Load(std::string_view Name) {
   std::string Bytes;
   // A name is one file of the folder: nothing from a document reaches another path.
@@ -185,6 +190,22 @@ int TResourceStockIconStore::GetCount() {
 
 TIconSurface TResourceStockIconStore::FindIcon(std::string_view Name) {
   return FCache.GetSurface(Name);
+}
+
+TImageList& TResourceStockIconStore::GetImageList() {
+  if (!FImageList) {
+    const int Size = std::min(48, ScaleToScreen(28));
+    FImageList = std::make_unique<TImageList>(Size, Size, ScreenDeviceScale());
+    for (const std::string& File : ListProgramResources(FFolder)) {
+      if (!File.ends_with(".png")) continue;
+      const TIconSurface Icon = FindIcon(std::string_view(File).substr(0, File.size() - 4));
+      if (const TImageSurface* Surface = Icon ? Icon->GetImageSurface() : nullptr)
+        AddSurfaceToImageList(*Surface, *FImageList);
+      else
+        FImageList->Add(TRasterImage());
+    }
+  }
+  return *FImageList;
 }
 
 void TStockIconStores::RegisterStore(TStockIconStore* Store) {

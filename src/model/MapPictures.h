@@ -125,11 +125,15 @@ TPngResourceSurfaceCache& PngResourceSurfaces();
 // named in lower case.
 TIconSurface FindPictureResource(std::string_view Name);
 
+class TImageList;
+
 // One set of stock icons.
 class TStockIconStore {
  public:
   virtual ~TStockIconStore() = default;
   virtual int GetCount() = 0;
+  // The set's icons in their built-in order, for icon pickers and menus.
+  virtual TImageList& GetImageList() = 0;
   // Nil when the set does not have the icon.
   virtual TIconSurface FindIcon(std::string_view Name) = 0;
 };
@@ -139,7 +143,11 @@ class TResourceStockIconStore : public TStockIconStore {
  public:
   // Folder below "/ideaweave/", such as "icons/stock".
   explicit TResourceStockIconStore(std::string Folder);
+  ~TResourceStockIconStore() override;
   int GetCount() override;
+  // Made on first use: 28 pixels at 96 dpi scaled to the screen, at most 48; one icon per PNG of
+  // the folder in the order of the file names.
+  TImageList& GetImageList() override;
   TIconSurface FindIcon(std::string_view Name) override;
 
  private:
@@ -153,6 +161,7 @@ class TResourceStockIconStore : public TStockIconStore {
   };
   std::string FFolder;
   TCache FCache;
+  std::unique_ptr<TImageList> FImageList;
 };
 
 // The registered stock icon sets, in registration order; not owned.

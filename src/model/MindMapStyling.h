@@ -10,17 +10,9 @@
 #include "foundation/Editable.h"
 #include "model/FontStyles.h"
 #include "model/ModelServices.h"
+#include "platform/Colors.h"
 
 namespace iw {
-
-// $00BBGGRR; the graphics binding takes $AARRGGBB.
-using TColor = uint32_t;
-// No colour chosen anywhere up the chain: the element resolves it (palette colour, no fill).
-inline constexpr TColor clDefault = 0x20000000;
-// Explicitly no colour: nothing is filled or stroked.
-inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clBlack = 0x000000;
 
 // Bit numbers of the font styles, for the operations that take one bit.
 inline constexpr int fsBoldBit = 0;

@@ -11,6 +11,7 @@
 #include "foundation/PangoCairo.h"
 #include "foundation/PangoFonts.h"
 #include "foundation/PangoLayouts.h"
+#include "platform/Fonts.h"
 #include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
 
@@ -171,6 +172,20 @@ void ClearTextMeasureCache() {
 
 TTextMeasureCacheStats TextMeasureCacheStats() {
   return MeasureCache().Stats();
+}
+
+void TPangoMindNodeStyleData::AssignFont(const TFont& Font) {
+  BeginUpdate();
+  SetFontName(Font.Name);
+  SetFontSize(Font.Size);
+  SetFontStyles(Font.Style);
+  EndUpdate();
+}
+
+void TPangoMindNodeStyleData::AssignToFont(TFont& Font) const {
+  Font.Name = GetFontName();
+  Font.Size = Round(GetFontSize());
+  Font.Style = GetFontStyles();
 }
 
 std::unique_ptr<TMindNodeStyleData> CreatePangoStyleData() {

@@ -13,6 +13,7 @@
 namespace iw {
 
 class TPangoFontDescription;
+struct TFont;
 
 class TPangoMindNodeStyleData : public TMindNodeStyleData {
  public:
@@ -25,6 +26,11 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
   // when this font measured the same text recently.
   TFloatPoint MeasureText(std::string_view Text) const override;
   const TPangoFontDescription& GetPangoFont() const { return *FPangoFont; }
+  // Takes the font's name, size and styles in one bracket; the whole point size becomes the size.
+  void AssignFont(const TFont& Font);
+  // Copies name, size (rounded to whole points, halves to even) and styles into Font; its colour
+  // stays.
+  void AssignToFont(TFont& Font) const;
 
  protected:
   // Family, size (pango units of the font size at 96 dpi, halves to even), weight 600 for bold and

@@ -241,9 +241,10 @@ TEST(ArchiveNames, KeysAndEntryNames) {
                                  std::string(".icon:") + std::string(34, 'a'), std::string()})
     EXPECT_FALSE(IsImageFileKey(Bad)) << Bad;
 
-  for (const char* Good : {"document/mindmap.xml", "images/", "a..b/c", "..a", "x/...", "./x"})
+  for (const char* Good : {"document/mindmap.xml", "images/", "a..b/c", "..a", "x/...", "./x", "images\\a.png"})
     EXPECT_TRUE(IsSafeArchiveEntryName(Good)) << Good;
-  for (const char* Bad : {"", "..", "../x", "a/../../x", "a/..", "/etc/passwd", "a\\..\\b", "C:\\x", "a\nb", "a\x7f"})
+  for (const char* Bad : {"", "..", "../x", "a/../../x", "a/..", "/etc/passwd", "a\\..\\b", "C:\\x", "\\x", "a\\..",
+                          "a\nb", "a\x7f"})
     EXPECT_FALSE(IsSafeArchiveEntryName(Bad)) << testing::PrintToString(std::string(Bad));
 }
 

@@ -11,6 +11,7 @@
 #include "model/IWStyleManager.h"
 #include "model/MapPictures.h"
 #include "model/MindNodeStyleData.h"
+#include "platform/ImageLists.h"
 #include "platform/Utf8.h"
 
 namespace iwtest {
@@ -65,6 +66,7 @@ class TFixedMeasureData : public iw::TMindNodeStyleData {
 class TScopedPictures : public iw::TStockIconStore {
  public:
   std::map<std::string, iw::TIconSurface> StockIcons;
+  iw::TImageList Images{28, 28};
 
   TScopedPictures() { iw::StockIconStores().RegisterStore(this); }
   ~TScopedPictures() override { iw::StockIconStores().UnregisterStore(this); }
@@ -72,6 +74,7 @@ class TScopedPictures : public iw::TStockIconStore {
   TScopedPictures& operator=(const TScopedPictures&) = delete;
 
   int GetCount() override { return static_cast<int>(StockIcons.size()); }
+  iw::TImageList& GetImageList() override { return Images; }
   iw::TIconSurface FindIcon(std::string_view Name) override {
     auto It = StockIcons.find(std::string(Name));
     return It == StockIcons.end() ? nullptr : It->second;

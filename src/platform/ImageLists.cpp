@@ -1,0 +1,135 @@
+// Image lists and the styled forms of their icons.
+#include "platform/ImageLists.h"
+
+#include <algorithm>
+
+#include "platform/SysUtils.h"
+
+namespace iw {
+
+namespace {
+
+// V × A / 255 rounded to the nearest integer, exact for all bytes.
+constexpr uint32_t MulDiv255(uint32_t V, uint32_t A) noexcept {
+  uint32_t T = V * A + 128;
+  return (T + (T >> 8)) >> 8;
+}
+
+}  // namespace
+
+uint32_t TintPixel(uint32_t Pixel, TColor Tint) noexcept {
+  const uint32_t A = Pixel >> 24;
+  return A << 24 | MulDiv255(GetRValue(Tint), A) << 16 | MulDiv255(GetGValue(Tint), A) << 8 |
+         MulDiv255(GetBValue(Tint), A);
+}
+
+TRasterImage StyledImage(const TRasterImage& Image, TImageDrawStyle Style, TColor Tint) {
+  TRasterImage R = Image;
+  if (Style == TImageDrawStyle::idsNormal || R.Empty()) return R;
+  uint32_t* P = R.Data();
+  const size_t N = size_t(R.Width()) * size_t(R.Height());
+  for (size_t I = 0; I < N; ++I) {
+    const uint32_t Px = P[I];
+    if (Style == TImageDrawStyle::idsTinted) {
+      P[I] = TintPixel(Px, Tint);
+      continue;
+    }
+    // Luminance of the premultiplied channels is the premultiplied luminance, so it never exceeds
+    // alpha; halving both keeps the pixel valid.
+    const uint32_t A = Px >> 24, Rc = (Px >> 16) & 0xFF, Gc = (Px >> 8) & 0xFF, Bc = Px & 0xFF;
+    const uint32_t Y = (Rc * 77 + Gc * 150 + Bc * 29 + 128) >> 8;
+    const uint32_t A2 = (A + 1) / 2, Y2 = std::min((Y + 1) / 2, A2);
+    P[I] = A2 << 24 | Y2 << 16 | Y2 << 8 | Y2;
+  }
+  return R;
+}
+
+TImageList::TImageList(int Width, int Height, int DeviceScale)
+    : FWidth(std::max(1, Width)), FHeight(std::max(1, Height)), FScale(std::max(1, DeviceScale)) {}
+
+TRasterImage TImageList::Fit(const TRasterImage& Image) const {
+  if (Image.Empty()) return TRasterImage(RasterWidth(), RasterHeight());
+  if (Image.Width() == RasterWidth() && Image.Height() == RasterHeight()) return Image;
+  return StretchRaster(Image, RasterWidth(), RasterHeight());
+}
+
+void TImageList::CheckIndex(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EOutOfRange(Format("Image index %d out of range", Index));
+}
+
+void TImageList::Changed() {
+  FStyled.clear();
+  if (OnChange) OnChange(*this);
+}
+
+int TImageList::Add(const TRasterImage& Image) {
+  FImages.push_back(Fit(Image));
+  Changed();
+  return Count() - 1;
+}
+
+int TImageList::AddMasked(const TRasterImage& Image, TColor MaskColor) {
+  TRasterImage Masked = Image;
+  const uint32_t Key = ColorToArgb(MaskColor);
+  uint32_t* P = Masked.Data();
+  const size_t N = size_t(Masked.Width()) * size_t(Masked.Height());
+  for (size_t I = 0; I < N; ++I) {
+    // The colour of a pixel as it was drawn, whatever alpha the source carried.
+    uint8_t A, R, G, B;
+    UnpremultiplyArgb(P[I], A, R, G, B);
+    const uint32_t Straight = 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | B;
+    P[I] = Straight == Key || A == 0 ? 0 : Straight;
+  }
+  return Add(Masked);
+}
+
+void TImageList::Replace(int Index, const TRasterImage& Image) {
+  CheckIndex(Index);
+  FImages[size_t(Index)] = Fit(Image);
+  Changed();
+}
+
+void TImageList::Delete(int Index) {
+  CheckIndex(Index);
+  FImages.erase(FImages.begin() + Index);
+  Changed();
+}
+
+void TImageList::Clear() {
+  FImages.clear();
+  Changed();
+}
+
+void TImageList::SetSize(int Width, int Height, int DeviceScale) {
+  FWidth = std::max(1, Width);
+  FHeight = std::max(1, Height);
+  FScale = std::max(1, DeviceScale);
+  FImages.clear();
+  Changed();
+}
+
+void TImageList::Assign(const TImageList& Source) {
+  if (&Source == this) return;
+  FWidth = Source.FWidth;
+  FHeight = Source.FHeight;
+  FScale = Source.FScale;
+  FImages = Source.FImages;
+  Changed();
+}
+
+const TRasterImage& TImageList::Get(int Index) const {
+  CheckIndex(Index);
+  return FImages[size_t(Index)];
+}
+
+const TRasterImage& TImageList::GetStyled(int Index, TImageDrawStyle Style, TColor Tint) const {
+  CheckIndex(Index);
+  if (Style == TImageDrawStyle::idsNormal) return FImages[size_t(Index)];
+  if (Style == TImageDrawStyle::idsDisabled) Tint = clBlack;
+  auto Key = std::make_tuple(Index, Style, Tint);
+  auto It = FStyled.find(Key);
+  if (It == FStyled.end()) It = FStyled.emplace(Key, StyledImage(FImages[size_t(Index)], Style, Tint)).first;
+  return It->second;
+}
+
+}  // namespace iw

@@ -1,0 +1,78 @@
+// Image lists: numbered icons of one size for menus, toolbars, tabs and trees. An icon is a
+// premultiplied ARGB raster (TRasterImage) of Width x Height logical pixels at DeviceScale device
+// pixels per logical pixel, so a list for a doubled display holds rasters twice as large. Icons are
+// drawn as they are, disabled or tinted; the styled rasters are computed here, display-free, with
+// valid premultiplied values, and the GUI only paints them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/Colors.h"
+#include "platform/Pictures.h"
+
+namespace iw {
+
+enum class TImageDrawStyle : uint8_t {
+  idsNormal,
+  // Grey by luminance at half the opacity: a command that cannot run now.
+  idsDisabled,
+  // Every pixel takes one colour at its own coverage: a silhouette of the icon's shape.
+  idsTinted,
+};
+
+// The icon in a style (Tint is the colour of idsTinted, an RGB TColor). Every result pixel is a
+// valid premultiplied value: no channel exceeds its alpha, and a transparent pixel stays 0.
+TRasterImage StyledImage(const TRasterImage& Image, TImageDrawStyle Style, TColor Tint = clBlack);
+// One pixel of a tinted icon: Tint's channels scaled by the pixel's alpha.
+uint32_t TintPixel(uint32_t Pixel, TColor Tint) noexcept;
+
+class TImageList {
+ public:
+  TImageList(int Width, int Height, int DeviceScale = 1);
+  TImageList(const TImageList&) = delete;
+  TImageList& operator=(const TImageList&) = delete;
+
+  int Width() const noexcept { return FWidth; }
+  int Height() const noexcept { return FHeight; }
+  int DeviceScale() const noexcept { return FScale; }
+  // The size of the rasters in device pixels.
+  int RasterWidth() const noexcept { return FWidth * FScale; }
+  int RasterHeight() const noexcept { return FHeight * FScale; }
+  int Count() const noexcept { return static_cast<int>(FImages.size()); }
+
+  // Adds an icon; a raster of another size is stretched to the list's raster size. Returns its index.
+  int Add(const TRasterImage& Image);
+  // Adds an icon whose pixels of exactly MaskColor (an RGB TColor) are the background: they become
+  // transparent, every other pixel opaque. For pictures drawn on a colour key.
+  int AddMasked(const TRasterImage& Image, TColor MaskColor);
+  // Replaces the icon at Index (stretched like Add); EOutOfRange for a bad index.
+  void Replace(int Index, const TRasterImage& Image);
+  void Delete(int Index);
+  void Clear();
+  // Empties the list and gives it a new size.
+  void SetSize(int Width, int Height, int DeviceScale);
+  // The size, scale and icons of Source (the list itself is left alone).
+  void Assign(const TImageList& Source);
+
+  // EOutOfRange for a bad index.
+  const TRasterImage& Get(int Index) const;
+  // The icon in a style; computed once and kept until the icon changes.
+  const TRasterImage& GetStyled(int Index, TImageDrawStyle Style, TColor Tint = clBlack) const;
+
+  // Runs after every change of the icons or the size.
+  std::function<void(TImageList& Sender)> OnChange;
+
+ private:
+  TRasterImage Fit(const TRasterImage& Image) const;
+  void CheckIndex(int Index) const;
+  void Changed();
+  int FWidth, FHeight, FScale;
+  std::vector<TRasterImage> FImages;
+  mutable std::map<std::tuple<int, TImageDrawStyle, TColor>, TRasterImage> FStyled;
+};
+
+}  // namespace iw

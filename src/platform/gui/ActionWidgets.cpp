@@ -1,0 +1,156 @@
+// Widgets bound to actions.
+#include "platform/gui/ActionWidgets.h"
+
+#include <glibmm/markup.h>
+#include <gtkmm/box.h>
+#include <gtkmm/checkmenuitem.h>
+#include <gtkmm/label.h>
+#include <gtkmm/togglebutton.h>
+#include <gtkmm/toggletoolbutton.h>
+
+#include <memory>
+
+#include "platform/ImageLists.h"
+#include "platform/gui/ImageListViews.h"
+
+namespace iw {
+
+namespace {
+
+std::function<std::string(std::string_view)>& HintFunction() {
+  static std::function<std::string(std::string_view)> F;
+  return F;
+}
+
+// What a widget keeps of its action; freed with the widget.
+struct TBinding {
+  std::unique_ptr<TActionLink> Link;
+  bool Refreshing = false;
+  std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+  ~TBinding() { *Alive = false; }
+  TAction* Action() const noexcept { return Link ? Link->Action() : nullptr; }
+};
+
+const char* const BindingKey = "iw-action-binding";
+
+void Attach(Gtk::Widget& Widget, TAction& Action, std::function<void(TAction&)> Refresh) {
+  auto* B = new TBinding;
+  Widget.set_data(BindingKey, B, [](void* P) { delete static_cast<TBinding*>(P); });
+  auto Show = [B, Refresh = std::move(Refresh)](TAction& A) {
+    if (B->Refreshing) return;
+    B->Refreshing = true;
+    Refresh(A);
+    B->Refreshing = false;
+  };
+  B->Link = std::make_unique<TActionLink>(Action, Show);
+  Show(Action);
+}
+
+void Run(Gtk::Widget& Widget) {
+  auto* B = static_cast<TBinding*>(Widget.get_data(BindingKey));
+  if (!B || B->Refreshing || !B->Action()) return;
+  TAction& A = *B->Action();
+  const std::shared_ptr<bool> Alive = B->Alive;
+  A.Execute();
+  // The check mark follows the action, whatever the widget did on its own; the widget may be gone
+  // when the action closed its window.
+  if (*Alive && B->Action() == &A) A.Change();
+}
+
+bool IsCheckAction(const TAction& A) {
+  return A.AutoCheck() || A.GroupIndex() > 0;
+}
+
+void ShowCommon(Gtk::Widget& W, TAction& A) {
+  W.set_sensitive(A.Enabled());
+  W.set_visible(A.Visible());
+  const std::string Markup = HintMarkup(A.Hint());
+  if (Markup.empty())
+    W.set_has_tooltip(false);
+  else
+    W.set_tooltip_markup(Markup);
+}
+
+}  // namespace
+
+void SetHintMarkupFunction(std::function<std::string(std::string_view Hint)> Function) {
+  HintFunction() = std::move(Function);
+}
+
+std::string HintMarkup(std::string_view Hint) {
+  if (HintFunction()) return HintFunction()(Hint);
+  std::string_view Short = Hint.substr(0, Hint.find('|'));
+  if (!Short.empty() && Short.front() == '@') Short.remove_prefix(1);
+  return Glib::Markup::escape_text(std::string(Short));
+}
+
+TAction* BoundAction(Gtk::Widget& Widget) {
+  auto* B = static_cast<TBinding*>(Widget.get_data(BindingKey));
+  return B ? B->Action() : nullptr;
+}
+
+Gtk::MenuItem* MakeActionMenuItem(TAction& Action) {
+  Gtk::MenuItem* Item =
+      IsCheckAction(Action) ? Gtk::manage(new Gtk::CheckMenuItem()) : Gtk::manage(new Gtk::MenuItem());
+  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  auto* Icon = Gtk::manage(new TImageListIcon());
+  auto* Label = Gtk::manage(new Gtk::Label());
+  auto* Keys = Gtk::manage(new Gtk::Label());
+  Label->set_xalign(0);
+  Label->set_hexpand(true);
+  Label->set_mnemonic_widget(*Item);
+  Keys->get_style_context()->add_class("accelerator");
+  Box->pack_start(*Icon, Gtk::PACK_SHRINK);
+  Box->pack_start(*Label, Gtk::PACK_EXPAND_WIDGET);
+  Box->pack_end(*Keys, Gtk::PACK_SHRINK);
+  Item->add(*Box);
+  Box->show_all();
+  Attach(*Item, Action, [Item, Icon, Label, Keys](TAction& A) {
+    ShowCommon(*Item, A);
+    Label->set_text_with_mnemonic(CaptionToMnemonic(A.Caption()));
+    Keys->set_text(ShortCutToText(A.ShortCut()));
+    const TImageList* Images = A.ActionList().Images();
+    Icon->SetImage(Images, A.ImageIndex());
+    Icon->set_visible(Images != nullptr);
+    if (auto* Check = dynamic_cast<Gtk::CheckMenuItem*>(Item)) {
+      Check->set_draw_as_radio(A.GroupIndex() > 0);
+      Check->set_active(A.Checked());
+    }
+  });
+  Item->signal_activate().connect([Item] { Run(*Item); });
+  return Item;
+}
+
+Gtk::ToolButton* MakeActionToolButton(TAction& Action) {
+  Gtk::ToolButton* Button =
+      IsCheckAction(Action) ? Gtk::manage(new Gtk::ToggleToolButton()) : Gtk::manage(new Gtk::ToolButton());
+  auto* Icon = Gtk::manage(new TImageListIcon());
+  Button->set_icon_widget(*Icon);
+  Icon->show();
+  Attach(*Button, Action, [Button, Icon](TAction& A) {
+    ShowCommon(*Button, A);
+    Button->set_label(StripHotkey(A.Caption()));
+    Icon->SetImage(A.ActionList().Images(), A.ImageIndex());
+    if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(Button)) Toggle->set_active(A.Checked());
+  });
+  if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(Button))
+    Toggle->signal_toggled().connect([Button] { Run(*Button); });
+  else
+    Button->signal_clicked().connect([Button] { Run(*Button); });
+  return Button;
+}
+
+void BindAction(Gtk::Button& Button, TAction& Action) {
+  Attach(Button, Action, [&Button](TAction& A) {
+    ShowCommon(Button, A);
+    Button.set_use_underline(true);
+    Button.set_label(CaptionToMnemonic(A.Caption()));
+    if (auto* Toggle = dynamic_cast<Gtk::ToggleButton*>(&Button)) Toggle->set_active(A.Checked());
+  });
+  if (auto* Toggle = dynamic_cast<Gtk::ToggleButton*>(&Button))
+    Toggle->signal_toggled().connect([&Button] { Run(Button); });
+  else
+    Button.signal_clicked().connect([&Button] { Run(Button); });
+}
+
+}  // namespace iw

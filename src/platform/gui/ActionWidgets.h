@@ -1,0 +1,36 @@
+// Menu items, tool buttons and buttons that show an action: caption (with its access key), hint
+// as tooltip, icon from the action list's images, shortcut text, checked, enabled and visible
+// state; activating the widget executes the action. The binding lives as long as the widget and
+// lets go of an action that is freed first.
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/toolbutton.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Actions.h"
+
+namespace iw {
+
+// A new managed menu item for the action: a check item when the action checks itself (AutoCheck)
+// or belongs to a group.
+Gtk::MenuItem* MakeActionMenuItem(TAction& Action);
+// A new managed tool button for the action: a toggle button when the action checks itself or
+// belongs to a group.
+Gtk::ToolButton* MakeActionToolButton(TAction& Action);
+// Binds an existing button (a toggle button follows Checked).
+void BindAction(Gtk::Button& Button, TAction& Action);
+
+// The tooltip markup of a hint; by default the hint's first part: for "@Title|Text" the title,
+// for "Short|Long" the short text. The foundation installs the full form.
+void SetHintMarkupFunction(std::function<std::string(std::string_view Hint)> Function);
+std::string HintMarkup(std::string_view Hint);
+
+// The action a widget shows; nullptr for none (or when the action was freed).
+TAction* BoundAction(Gtk::Widget& Widget);
+
+}  // namespace iw

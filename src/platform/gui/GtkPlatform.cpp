@@ -1,0 +1,130 @@
+// GDK's screen, GTK's style providers and the input hook of the action updates.
+#include "platform/gui/GtkPlatform.h"
+
+#include <gtk/gtk.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/settings.h>
+#include <gtkmm/stylecontext.h>
+
+#include "platform/Actions.h"
+#include "platform/Appearance.h"
+#include "platform/Notices.h"
+#include "platform/Screen.h"
+
+namespace iw {
+
+namespace {
+
+TRect ToRect(const GdkRectangle& R) {
+  return TRect::FromBounds(R.x, R.y, R.width, R.height);
+}
+
+class TGdkScreen : public IScreenProvider {
+ public:
+  int PixelsPerInch() const override {
+    GdkScreen* S = gdk_screen_get_default();
+    const double Dpi = S ? gdk_screen_get_resolution(S) : -1;
+    return Dpi > 0 ? int(Dpi + 0.5) : 96;
+  }
+  int DeviceScale() const override {
+    GdkMonitor* M = Primary();
+    return M ? gdk_monitor_get_scale_factor(M) : 1;
+  }
+  TRect PrimaryWorkArea() const override {
+    GdkMonitor* M = Primary();
+    if (!M) return {0, 0, 1280, 1024};
+    GdkRectangle R;
+    gdk_monitor_get_workarea(M, &R);
+    return ToRect(R);
+  }
+  TRect MonitorWorkArea(TPoint P) const override {
+    GdkDisplay* D = gdk_display_get_default();
+    if (!D) return PrimaryWorkArea();
+    // The monitor at the point, else the nearest one by the distance of its rectangle.
+    GdkMonitor* Best = nullptr;
+    long BestDistance = -1;
+    for (int I = 0, N = gdk_display_get_n_monitors(D); I < N; ++I) {
+      GdkMonitor* M = gdk_display_get_monitor(D, I);
+      GdkRectangle G;
+      gdk_monitor_get_geometry(M, &G);
+      const long DX = P.X < G.x ? G.x - P.X : P.X >= G.x + G.width ? P.X - (G.x + G.width - 1) : 0;
+      const long DY = P.Y < G.y ? G.y - P.Y : P.Y >= G.y + G.height ? P.Y - (G.y + G.height - 1) : 0;
+      const long Distance = DX * DX + DY * DY;
+      if (!Best || Distance < BestDistance) {
+        Best = M;
+        BestDistance = Distance;
+      }
+    }
+    if (!Best) return PrimaryWorkArea();
+    GdkRectangle R;
+    gdk_monitor_get_workarea(Best, &R);
+    return ToRect(R);
+  }
+
+ private:
+  static GdkMonitor* Primary() {
+    GdkDisplay* D = gdk_display_get_default();
+    if (!D) return nullptr;
+    GdkMonitor* M = gdk_display_get_primary_monitor(D);
+    return M ? M : gdk_display_get_n_monitors(D) > 0 ? gdk_display_get_monitor(D, 0) : nullptr;
+  }
+};
+
+class TGtkAppearance : public IAppearanceBackend {
+ public:
+  TGtkAppearance() {
+    auto Screen = Gdk::Screen::get_default();
+    // Above the theme (and the settings' own sheets), below a user's own gtk.css.
+    Gtk::StyleContext::add_provider_for_screen(Screen, FToolbar, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    Gtk::StyleContext::add_provider_for_screen(Screen, FWindows, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  void ApplyToolbarStyle(const std::string& Css) override { Load(FToolbar, Css); }
+  bool ApplyWindowAppearance(TUIAppearance Appearance, const std::string& Css) override {
+    auto Settings = Gtk::Settings::get_default();
+    if (!Settings) return false;
+    Settings->property_gtk_application_prefer_dark_theme() = Appearance == TUIAppearance::uaDark;
+    return Load(FWindows, Css);
+  }
+
+ private:
+  static bool Load(const Glib::RefPtr<Gtk::CssProvider>& Provider, const std::string& Css) {
+    try {
+      return Provider->load_from_data(Css.empty() ? "*{}" : Css);
+    } catch (const Glib::Error& E) {
+      ShowNotice(TNoticeKind::nkError, E.what());
+      return false;
+    }
+  }
+  Glib::RefPtr<Gtk::CssProvider> FToolbar = Gtk::CssProvider::create();
+  Glib::RefPtr<Gtk::CssProvider> FWindows = Gtk::CssProvider::create();
+};
+
+void HandleEvent(GdkEvent* Event, gpointer) {
+  switch (Event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_SCROLL:
+    case GDK_TOUCH_END:
+    case GDK_FOCUS_CHANGE:
+      RequestActionUpdate();
+      break;
+    default:
+      break;
+  }
+  gtk_main_do_event(Event);
+}
+
+}  // namespace
+
+void InstallGtkPlatform() {
+  static bool Installed = false;
+  if (Installed || !gdk_display_get_default()) return;
+  Installed = true;
+  SetScreenProvider(std::make_shared<TGdkScreen>());
+  SetAppearanceBackend(std::make_shared<TGtkAppearance>());
+  gdk_event_handler_set(HandleEvent, nullptr, nullptr);
+}
+
+}  // namespace iw

@@ -1,0 +1,408 @@
+// File-based providers: document operations, the watched folder provider and the Files providers.
+#include "storage/ExternalProviders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "foundation/EditorInterfaces.h"
+#include "foundation/FileUtil.h"
+#include "foundation/GuidUtils.h"
+#include "foundation/HVStrUtils.h"
+#include "foundation/Localization.h"
+#include "foundation/Timers.h"
+#include "model/IWFilers.h"
+#include "platform/Files.h"
+#include "platform/Notices.h"
+#include "storage/DirectoryWatch.h"
+#include "storage/ExternalStorages.h"
+#include "storage/StorageNames.h"
+#include "storage/ThumbnailManagers.h"
+
+namespace iw {
+
+namespace {
+
+constexpr int FolderCheckDelay = 100;              // ms after the last change below a watched root
+constexpr int FilesProviderCheckInterval = 10000;  // ms
+
+TFileNameQuery& FileNameQuerySlot() {
+  static TFileNameQuery Query;
+  return Query;
+}
+
+[[noreturn]] void RaiseFileError(const char* What, const std::string& FileName, int Code) {
+  throw EFileError(Format("%s \"%s\": %s", What, FileName, ErrnoText(Code)));
+}
+
+// Takes the first free name of Wanted's form ("name(n).ext") by creating the file, so that no other
+// writer can take it meanwhile, and writes Content into it. Returns the name.
+std::string CreateUniqueFile(const std::string& Wanted, std::string_view Content) {
+  for (int Try = 0; Try < 1000; ++Try) {
+    const std::string Candidate = MakeUniqueFileName(Wanted);
+    const int Fd = ::open(Candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (Fd < 0) {
+      if (errno == EEXIST) continue;
+      RaiseFileError("Cannot create file", Candidate, errno);
+    }
+    const char* P = Content.data();
+    size_t Left = Content.size();
+    int Code = 0;
+    while (Left > 0) {
+      const ssize_t N = ::write(Fd, P, Left);
+      if (N < 0) {
+        if (errno == EINTR) continue;
+        Code = errno;
+        break;
+      }
+      P += N;
+      Left -= static_cast<size_t>(N);
+    }
+    if (Code == 0 && ::fsync(Fd) != 0) Code = errno;
+    if (::close(Fd) != 0 && Code == 0) Code = errno;
+    if (Code != 0) {
+      ::unlink(Candidate.c_str());
+      RaiseFileError("Cannot write file", Candidate, Code);
+    }
+    return Candidate;
+  }
+  RaiseFileError("Cannot create file", Wanted, EEXIST);
+}
+
+// The text of a new empty map as a document file holds it.
+std::string EmptyDocumentBytes() {
+  return "\xEF\xBB\xBF" + TIwdxMindMapWriter::CreateEmptyDocumentText(CreateUniqueId());
+}
+
+// A copy of Source under the first free name of Wanted's form.
+std::string CopyToUniqueFile(const std::string& Source, const std::string& Wanted) {
+  const std::string Target = CreateUniqueFile(Wanted, {});
+  try {
+    CopyFileByStream(Source, Target);
+  } catch (...) {
+    ::unlink(Target.c_str());
+    throw;
+  }
+  return Target;
+}
+
+// Renames OldPath to NewPath, never replacing anything there; across file systems by a copy.
+void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath) {
+  if (::renameat2(AT_FDCWD, OldPath.c_str(), AT_FDCWD, NewPath.c_str(), RENAME_NOREPLACE) == 0) return;
+  int Code = errno;
+  if (Code == EINVAL || Code == ENOSYS) {
+    // A file system without the no-replace rename: a hard link fails when the target exists.
+    if (::link(OldPath.c_str(), NewPath.c_str()) == 0) {
+      if (::unlink(OldPath.c_str()) == 0) return;
+      Code = errno;
+      ::unlink(NewPath.c_str());
+      RaiseFileError("Cannot move file", OldPath, Code);
+    }
+    Code = errno;
+  }
+  if (Code != EXDEV) RaiseFileError("Cannot move file", OldPath, Code);
+  const int Fd = ::open(NewPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (Fd < 0) RaiseFileError("Cannot move file", OldPath, errno);
+  ::close(Fd);
+  try {
+    CopyFileByStream(OldPath, NewPath);
+  } catch (...) {
+    ::unlink(NewPath.c_str());
+    throw;
+  }
+  if (::unlink(OldPath.c_str()) != 0) {
+    Code = errno;
+    ::unlink(NewPath.c_str());
+    RaiseFileError("Cannot move file", OldPath, Code);
+  }
+}
+
+bool EntryExists(const std::string& Path) {
+  struct stat St {};
+  return !Path.empty() && ::lstat(Path.c_str(), &St) == 0;
+}
+
+std::string FolderOf(const std::string& Path) {
+  std::string F = ExtractFilePath(Path);
+  return F.empty() ? std::string("./") : F;
+}
+
+// The storages of Provider open on Path, the last first.
+std::vector<TMindMapStorage*> StoragesOf(const TMindMapProvider& Provider, const std::string& Path) {
+  std::vector<TMindMapStorage*> Found;
+  const auto& List = Provider.Storages();
+  for (auto It = List.rbegin(); It != List.rend(); ++It)
+    if ((*It)->IsSameDocument(&Provider, Path)) Found.push_back(*It);
+  return Found;
+}
+
+bool IsListed(const TMindMapProvider& Provider, const TMindMapStorage* Storage) {
+  const auto& List = Provider.Storages();
+  return std::find(List.begin(), List.end(), Storage) != List.end();
+}
+
+}  // namespace
+
+// ---- TExternalProviderBase
+
+void TExternalProviderBase::ForkStorage(TMindMapStorage& Storage) {
+  if (Storage.GetProvider() != this) return;
+  Storage.SetPath(CreateUniqueFile(Storage.GetPath(), EmptyDocumentBytes()));
+}
+
+std::unique_ptr<TMindMapStorage> TExternalProviderBase::OpenStorage(const std::string& Path) {
+  return std::make_unique<TExternalMindMapStorage>(this, CreateWorkFolder(), Path);
+}
+
+std::string TExternalProviderBase::DuplicateDocument(const std::string& Path) {
+  if (!FileExistsQuiet(Path)) return {};
+  return CopyToUniqueFile(
+      Path, ExtractFilePath(Path) + FileNameWithoutExt(Path) + " Copy" + std::string(storagenames::DocumentExt));
+}
+
+std::optional<TMindMapListInfo> TExternalProviderBase::GetFileInfo(const std::string& Path) {
+  const std::optional<double> Date = FileDateOf(Path);
+  if (!Date) return std::nullopt;
+  TMindMapListInfo Info;
+  Info.Title = FileNameWithoutExt(Path);
+  Info.DisplayPath = GetDisplayPath(Path);
+  if (TThumbnailManager* Manager = TThumbnailManagerAccess::FindManager(this)) {
+    TThumbnailInfoItem& Item = Manager->FindThumbnail(Path, "", *Date);
+    if (Item.State != TThumbnailState::tsReady) Manager->RenderThumbnail(Item, -1);
+    Info.ImageList = &Manager->GetImageList();
+    Info.ImageIndex = Item.ImageIndex;
+    return Info;
+  }
+  Info.ImageList = nullptr;
+  Info.ImageIndex = GetImageIndex();
+  return Info;
+}
+
+bool TExternalProviderBase::DocumentExists(const std::string& Path) const {
+  return FileExistsQuiet(Path);
+}
+
+std::string TExternalProviderBase::ReadDocumentXml(const std::string& Path) {
+  return ReadDocumentFileXml(Path);
+}
+
+std::string TExternalProviderBase::GetDisplayPath(const std::string& Path) const {
+  return Path;
+}
+
+void TExternalProviderBase::DeleteDocument(const std::string& Path) {
+  if (!EntryExists(Path)) return;
+  // Deleting needs a folder the user may change; refused, the open documents stay as they are.
+  const std::string Folder = FolderOf(Path);
+  if (::access(Folder.c_str(), W_OK | X_OK) != 0) RaiseFileError("Cannot delete file", Path, errno);
+  for (TMindMapStorage* S : StoragesOf(*this, Path))
+    if (IsListed(*this, S)) S->NotifyClosed();
+  if (::unlink(Path.c_str()) != 0 && errno != ENOENT) RaiseFileError("Cannot delete file", Path, errno);
+}
+
+void TExternalProviderBase::MoveDocument(const std::string& OldPath, const std::string& NewPath) {
+  if (!EntryExists(OldPath)) return;
+  MoveFileWithoutReplacing(OldPath, NewPath);
+  std::vector<TMindMapStorage*> Moved = StoragesOf(*this, OldPath);
+  for (TMindMapStorage* S : Moved) S->SetPath(NewPath);
+  for (TMindMapStorage* S : Moved)
+    if (IsListed(*this, S) && S->GetPath() == NewPath) EditorObservers().NotifyStorageMoved(S);
+}
+
+void TExternalProviderBase::CheckStorages() {
+  const std::vector<TMindMapStorage*> Snapshot = Storages();
+  // An owner may close and free its storage while it hears the news.
+  for (auto It = Snapshot.rbegin(); It != Snapshot.rend(); ++It) {
+    auto* S = dynamic_cast<TExternalMindMapStorage*>(*It);
+    if (!S || !IsListed(*this, S)) continue;
+    if (!FileExistsQuiet(S->GetPath())) {
+      S->SetState(TStorageState::ssFileMissing);
+      continue;
+    }
+    S->SetState(TStorageState::ssReady);
+    if (IsListed(*this, S)) S->CheckExternalChange();
+  }
+}
+
+// ---- TExternalProvider
+
+void SetFileNameQuery(TFileNameQuery Query) {
+  FileNameQuerySlot() = std::move(Query);
+}
+
+TExternalProvider::TExternalProvider(TProviderKind Kind, std::string Root)
+    : TExternalProviderBase(Kind), FRoot(ExcludeTrailingPathDelimiter(Root)) {
+  Name = std::string(storagenames::UnnamedExternalProvider);
+  Title = Name;
+  FCheckTimer = std::make_unique<TOneShotTimer>();
+  FCheckTimer->Retriggerable = true;
+  FCheckTimer->SetInterval(FolderCheckDelay);
+  FCheckTimer->OnTimer = [this](TTimerPoolComponent&) { CheckStorages(); };
+  FWatch = std::make_unique<TDirectoryWatch>();
+  FWatch->SetWatchSubTree(true);
+  FWatch->SetWatchOptions(
+      {TWatchOption::woFileName, TWatchOption::woDirName, TWatchOption::woSize, TWatchOption::woLastWrite});
+  FWatch->SetWatchActions(
+      {TWatchAction::waAdded, TWatchAction::waRemoved, TWatchAction::waModified, TWatchAction::waRenamedNew});
+  FWatch->SetDirectory(FRoot);
+  FWatch->OnNotify = [this](TDirectoryWatch&, TWatchAction, const std::string&) { WatchNotified(); };
+  try {
+    FWatch->Start();
+  } catch (const Exception&) {
+    // A root that cannot be watched: open documents are checked only when something else asks.
+  }
+}
+
+TExternalProvider::~TExternalProvider() {
+  FWatch->OnNotify = nullptr;
+  FWatch->OnChange = nullptr;
+  FWatch.reset();
+  FCheckTimer.reset();
+}
+
+bool TExternalProvider::IsWatching() const noexcept {
+  return FWatch && FWatch->Running();
+}
+
+void TExternalProvider::WatchNotified() {
+  // Retriggerable: a burst of changes restarts the delay, so the storages are checked once.
+  FCheckTimer->SetEnabled(true);
+}
+
+std::string TExternalProvider::ExpandPath(std::string_view RelativePath) const {
+  if (RelativePath.empty()) return {};
+  std::string Path = FRoot;
+  if (RelativePath.front() != '/') Path += '/';
+  Path += RelativePath;
+  return Path;
+}
+
+bool TExternalProvider::ContainsPath(std::string_view Path) const {
+  return Path.size() > FRoot.size() + 1 && Path.starts_with(FRoot) && Path[FRoot.size()] == '/';
+}
+
+std::string TExternalProvider::MakeRelativePath(std::string_view Path) const {
+  // Only a path below the root loses it: "/Cloud2/x" is not below "/Cloud".
+  if (ContainsPath(Path)) return std::string(Path.substr(FRoot.size()));
+  return std::string(Path);
+}
+
+std::string TExternalProvider::GetDisplayPath(const std::string& Path) const {
+  return MakeRelativePath(Path);
+}
+
+void TExternalProvider::BuildFolderTree(TStorageFolder& Parent) {
+  TStorageFolder& Root = Parent.AddChild(FRoot, Title);
+  AddFolderTree(Root, FRoot);
+}
+
+void TExternalProvider::AddFolderTree(TStorageFolder& Folder, const std::string& Directory) const {
+  struct TPending {
+    TStorageFolder* Folder;
+    std::string Directory;
+  };
+  std::vector<TPending> Pending{{&Folder, ExcludeTrailingPathDelimiter(Directory)}};
+  while (!Pending.empty()) {
+    TPending Item = std::move(Pending.back());
+    Pending.pop_back();
+    DIR* D = ::opendir(Item.Directory.c_str());
+    if (!D) continue;
+    std::vector<TPending> Children;
+    while (dirent* E = ::readdir(D)) {
+      const std::string Name = E->d_name;
+      if (Name.empty() || Name.front() == '.') continue;
+      const std::string Path = Item.Directory + "/" + Name;
+      struct stat St {};
+      if (::lstat(Path.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) continue;
+      Children.push_back({&Item.Folder->AddChild(Path, Name), Path});
+    }
+    ::closedir(D);
+    // Each folder's children are listed before any grandchild, in the file system's order.
+    for (auto It = Children.rbegin(); It != Children.rend(); ++It) Pending.push_back(std::move(*It));
+  }
+}
+
+std::string TExternalProvider::NewDocument(TMindMapStorage* Storage, const std::string& TemplateFile,
+                                           std::string_view Name) {
+  std::string Folder = FRoot;
+  if (Storage && Storage->GetProvider() == this && dynamic_cast<TExternalMindMapStorage*>(Storage))
+    Folder = ExtractFilePath(Storage->GetPath());
+  return CreateNewDocument(Folder, TemplateFile, TNewDocumentNaming::ndnAskName, Name);
+}
+
+std::string TExternalProvider::CreateNewDocument(const std::string& Folder, const std::string& TemplateFile,
+                                                 TNewDocumentNaming Naming, std::string_view Name) {
+  const std::string Target = IncludeTrailingPathDelimiter(IsExistingDirectory(Folder) ? Folder : FRoot);
+  std::string DocName(Name);
+  if (Trim(DocName).empty()) DocName = Translate("mindmap_default_mind_map_name", "New Mind Map");
+  DocName = LimitFileNameLength(Trim(ReplaceInvalidFileNameChars(ReplaceLineBreaks(DocName, " "), "")));
+  if (Naming == TNewDocumentNaming::ndnAskName && FileNameQuerySlot()) {
+    if (!FileNameQuerySlot()(DocName)) return {};
+    DocName = LimitFileNameLength(Trim(ReplaceInvalidFileNameChars(ReplaceLineBreaks(DocName, " "), "")));
+  }
+  if (DocName.empty()) DocName = Translate("mindmap_default_mind_map_name", "New Mind Map");
+  try {
+    const std::string Wanted = Target + DocName + std::string(storagenames::DocumentExt);
+    if (!TemplateFile.empty()) return CopyToUniqueFile(TemplateFile, Wanted);
+    // A new document is plain map XML until its first save packs it.
+    return CreateUniqueFile(Wanted, EmptyDocumentBytes());
+  } catch (...) {
+    HandleException(std::current_exception());
+    return {};
+  }
+}
+
+// ---- TDocumentsProvider
+
+TDocumentsProvider::TDocumentsProvider() : TExternalProviderBase(TProviderKind::pkDocument) {
+  Name = std::string(storagenames::DocumentsProviderName);
+  Title = Translate("files_provider_title", "Files");
+  FCheckTimer = std::make_unique<TIntervalTimer>();
+  FCheckTimer->SetInterval(FilesProviderCheckInterval);
+  FCheckTimer->OnTimer = [this](TTimerPoolComponent&) { CheckStorages(); };
+  FCheckTimer->SetEnabled(true);
+}
+
+TDocumentsProvider::~TDocumentsProvider() {
+  FCheckTimer.reset();
+}
+
+void TDocumentsProvider::BuildFolderTree(TStorageFolder&) {}
+
+std::string TDocumentsProvider::NewDocument(TMindMapStorage* Storage, const std::string& TemplateFile,
+                                            std::string_view Name) {
+  if (!OnNewDocumentFile) return {};
+  std::string Folder;
+  if (Storage && Storage->GetProvider() == this && dynamic_cast<TExternalMindMapStorage*>(Storage))
+    Folder = ExtractFilePath(Storage->GetPath());
+  return OnNewDocumentFile(Folder, TemplateFile, Name);
+}
+
+std::string TDocumentsProvider::DuplicateDocument(const std::string& Path) {
+  if (!FileExistsQuiet(Path) || !OnNewDocumentFile) return {};
+  const std::string Suggested = MakeUniqueFileName(ExtractFilePath(Path) + FileNameWithoutExt(Path) + " Copy" +
+                                                   std::string(storagenames::DocumentExt));
+  return OnNewDocumentFile(ExtractFilePath(Path), Path, FileNameWithoutExt(Suggested));
+}
+
+// ---- TDocumentHistoryProvider
+
+TDocumentHistoryProvider::TDocumentHistoryProvider() : TExternalProviderBase(TProviderKind::pkDocument) {
+  Name = std::string(storagenames::DocumentsProviderName);
+  Title = Translate("files_provider_title", "Files");
+}
+
+void TDocumentHistoryProvider::BuildFolderTree(TStorageFolder&) {}
+
+std::string TDocumentHistoryProvider::NewDocument(TMindMapStorage* Storage, const std::string& TemplateFile,
+                                                  std::string_view Name) {
+  return OnNewDocument ? OnNewDocument(Storage, TemplateFile, Name) : std::string();
+}
+
+}  // namespace iw

@@ -1,0 +1,151 @@
+// The providers whose documents are files on the local disk: the shared base, the folder provider
+// (a root folder, watched for outside changes) and the two "Files" providers of the multi-window
+// and the single-window application forms.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "storage/Providers.h"
+
+namespace iw {
+
+class TDirectoryWatch;
+class TIntervalTimer;
+class TOneShotTimer;
+
+// The document operations every file-based provider shares.
+class TExternalProviderBase : public TSearchableProvider {
+ public:
+  using TSearchableProvider::TSearchableProvider;
+
+  // Points Storage (one of this provider's) at the first free name beside its file, which is taken
+  // at once with an empty document; its next save writes the whole document there. Work folder,
+  // pictures and file date stay.
+  void ForkStorage(TMindMapStorage& Storage) override;
+  // A new TExternalMindMapStorage on a fresh work folder.
+  std::unique_ptr<TMindMapStorage> OpenStorage(const std::string& Path) override;
+  // Copies the file beside itself as name + " Copy" (made unique) with the native extension;
+  // empty for a missing file. Raises the file errors of copying.
+  std::string DuplicateDocument(const std::string& Path) override;
+  // Title, display path and thumbnail (rendered now when the provider has a thumbnail manager and
+  // the document's picture is missing or outdated); none for a missing file.
+  std::optional<TMindMapListInfo> GetFileInfo(const std::string& Path) override;
+  bool DocumentExists(const std::string& Path) const override;
+  // The map XML of a document file: the archive's map entry, or the whole file for plain XML,
+  // decoded by its byte-order mark. Raises file, archive and decoding errors.
+  std::string ReadDocumentXml(const std::string& Path) override;
+  // The path as shown to the user; the base shows it unchanged.
+  virtual std::string GetDisplayPath(const std::string& Path) const;
+
+  // Deletes a document file. Every open storage of it hears StorageClosed (the last first) before
+  // the file goes. Raises EFileError, with the storages untouched when the folder does not allow
+  // deleting, when the file could not be deleted.
+  void DeleteDocument(const std::string& Path);
+  // Renames or moves a document file without replacing anything at NewPath; then its open storages
+  // follow the file and the editor observers hear that they moved. Raises EFileError, with
+  // nothing changed, when the file cannot be moved. Nothing for a missing file.
+  void MoveDocument(const std::string& OldPath, const std::string& NewPath);
+  // Checks every open storage, the last first: when its file exists, for an outside change (a
+  // storage whose file had gone is ready again first); else its state becomes ssFileMissing, so
+  // that its owner keeps what it shows and offers to save it elsewhere.
+  void CheckStorages();
+};
+
+// Asks the user for a document name (the file-name dialog), pre-filled with Name; false when
+// cancelled. The GUI installs it; without one the name is taken as it is.
+using TFileNameQuery = std::function<bool(std::string& Name)>;
+void SetFileNameQuery(TFileNameQuery Query);
+
+// Whether CreateNewDocument asks the user for the name first.
+enum class TNewDocumentNaming : uint8_t { ndnAskName, ndnUseName };
+
+// A folder root (the Documents folder, a cloud client's sync folder, a folder the user added),
+// watched below its root so that outside changes to open documents are noticed within about 100 ms.
+class TExternalProvider : public TExternalProviderBase {
+ public:
+  // Root is kept without a trailing "/"; watching starts at once (a root that cannot be watched
+  // leaves the provider working without watching). Name and Title are "External" until the maker
+  // sets them.
+  TExternalProvider(TProviderKind Kind, std::string Root);
+  ~TExternalProvider() override;
+
+  const std::string& GetRoot() const noexcept { return FRoot; }
+  bool IsWatching() const noexcept;
+
+  // "" for an empty path; else Root, a "/" unless RelativePath starts with one, and RelativePath.
+  std::string ExpandPath(std::string_view RelativePath) const;
+  // Path lies below Root.
+  bool ContainsPath(std::string_view Path) const;
+  // The rest of a path below Root after Root (beginning with "/"); other paths unchanged.
+  std::string MakeRelativePath(std::string_view Path) const;
+  std::string GetDisplayPath(const std::string& Path) const override;
+
+  // A root folder titled with the provider's Title, with every folder below it.
+  void BuildFolderTree(TStorageFolder& Parent) override;
+  // Adds the folders of Directory below Folder, titled with their names, in the file system's
+  // order. Names beginning with "." and symbolic links are left out, so the walk never leaves the
+  // tree or loops; it goes by a list rather than by recursion.
+  void AddFolderTree(TStorageFolder& Folder, const std::string& Directory) const;
+  // In the folder of Storage's file when Storage is one of this provider's, else in Root; asks for
+  // the name.
+  std::string NewDocument(TMindMapStorage* Storage, const std::string& TemplateFile, std::string_view Name) override;
+  // A new document in Folder (Root when it is no folder) named after Name (the translated default
+  // name when blank; line breaks become blanks, characters not allowed in file names go, cut to 79
+  // characters), made unique; the template's copy, or an empty map written as plain XML. Returns
+  // its path; "" when the user cancelled or it failed (the failure goes to the central handler).
+  std::string CreateNewDocument(const std::string& Folder, const std::string& TemplateFile, TNewDocumentNaming Naming,
+                                std::string_view Name);
+
+ private:
+  void WatchNotified();
+
+  std::string FRoot;
+  std::unique_ptr<TOneShotTimer> FCheckTimer;
+  std::unique_ptr<TDirectoryWatch> FWatch;
+};
+
+// Makes a new document file for the multi-window "Files" provider through the save dialog:
+// starting in Folder (none: the default folder) with Name suggested, a copy of SourceFile or,
+// without one, an empty map. Returns its path; "" when cancelled. Set by the application object.
+using TNewDocumentFileFunc =
+    std::function<std::string(const std::string& Folder, const std::string& SourceFile, std::string_view Name)>;
+
+// The "Files" provider of the multi-window form: documents anywhere on disk; open storages are
+// checked every 10 000 ms.
+class TDocumentsProvider : public TExternalProviderBase {
+ public:
+  TDocumentsProvider();
+  ~TDocumentsProvider() override;
+
+  TNewDocumentFileFunc OnNewDocumentFile;
+
+  void BuildFolderTree(TStorageFolder& Parent) override;
+  // Through OnNewDocumentFile, in the folder of Storage's file when Storage is one of this
+  // provider's; "" without it.
+  std::string NewDocument(TMindMapStorage* Storage, const std::string& TemplateFile, std::string_view Name) override;
+  // Through OnNewDocumentFile with the copy's suggested name, so that the user confirms name and
+  // folder; "" for a missing file or without it.
+  std::string DuplicateDocument(const std::string& Path) override;
+
+ private:
+  std::unique_ptr<TIntervalTimer> FCheckTimer;
+};
+
+// The "Files" provider of the single-window form, owned by the document services, which check its
+// storages and make its new documents.
+class TDocumentHistoryProvider : public TExternalProviderBase {
+ public:
+  TDocumentHistoryProvider();
+
+  std::function<std::string(TMindMapStorage* Storage, const std::string& TemplateFile, std::string_view Name)>
+      OnNewDocument;
+
+  void BuildFolderTree(TStorageFolder& Parent) override;
+  std::string NewDocument(TMindMapStorage* Storage, const std::string& TemplateFile, std::string_view Name) override;
+};
+
+}  // namespace iw

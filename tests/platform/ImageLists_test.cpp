@@ -1,0 +1,104 @@
+// Image lists: sizes and device scale, colour keys turned into alpha, and the styled icons, whose
+// pixels must stay valid premultiplied values.
+#include "platform/ImageLists.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/SysUtils.h"
+
+using namespace iw;
+
+namespace {
+
+bool IsValidPremultiplied(uint32_t P) {
+  const uint32_t A = P >> 24;
+  return ((P >> 16) & 0xFF) <= A && ((P >> 8) & 0xFF) <= A && (P & 0xFF) <= A;
+}
+
+}  // namespace
+
+TEST(ImageLists, TintKeepsPremultipliedPixelsValid) {
+  // A tinted pixel takes the tint at its own coverage: half-covered white is (128, 128, 128, 128),
+  // never the straight (255, 255, 255) under an alpha of 128.
+  struct TCase {
+    const char* Name;
+    uint32_t Pixel;
+    TColor Tint;
+    uint32_t Tinted;
+  } Cases[] = {
+      {"opaque red to light tint", 0xFFFF0000, 0xFFF0F0, 0xFFF0F0FF},
+      {"half covered to white", PremultiplyArgb(128, 10, 200, 30), clWhite, 0x80808080},
+      {"half covered to the silhouette grey", PremultiplyArgb(128, 0, 0, 0), 0xA0A0A0, 0x80505050},
+      {"a quarter to blue", PremultiplyArgb(64, 255, 255, 255), 0xFF0000, 0x40000040},
+      {"transparent stays transparent", 0x00000000, clWhite, 0x00000000},
+      {"faint edge", PremultiplyArgb(1, 255, 0, 0), clWhite, 0x01010101},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(TintPixel(C.Pixel, C.Tint), C.Tinted);
+  }
+
+  // Whole icons: every pixel of every alpha, tinted and disabled.
+  TRasterImage Icon(256, 3);
+  for (int X = 0; X < 256; ++X) {
+    Icon.SetPixel(X, 0, PremultiplyArgb(uint8_t(X), 255, 255, 255));
+    Icon.SetPixel(X, 1, PremultiplyArgb(uint8_t(X), 255, 128, 0));
+    Icon.SetPixel(X, 2, PremultiplyArgb(uint8_t(X), 0, 0, 0));
+  }
+  for (TImageDrawStyle Style : {TImageDrawStyle::idsTinted, TImageDrawStyle::idsDisabled}) {
+    TRasterImage Out = StyledImage(Icon, Style, 0xFFF0F0);
+    for (int Y = 0; Y < 3; ++Y)
+      for (int X = 0; X < 256; ++X) {
+        const uint32_t P = Out.Pixel(X, Y);
+        ASSERT_TRUE(IsValidPremultiplied(P)) << int(Style) << " " << X << "," << Y << " " << IntToHex(P, 8);
+        if (Style == TImageDrawStyle::idsTinted)
+          ASSERT_EQ(P >> 24, uint32_t(X));
+        else
+          ASSERT_EQ(P >> 24, uint32_t(X + 1) / 2);
+      }
+  }
+  // Disabled icons are grey: white stays the lightest grey, black the darkest.
+  TRasterImage Off = StyledImage(Icon, TImageDrawStyle::idsDisabled);
+  EXPECT_EQ(Off.Pixel(255, 0), 0x80808080u);
+  EXPECT_EQ(Off.Pixel(255, 2), 0x80000000u);
+  EXPECT_EQ(StyledImage(Icon, TImageDrawStyle::idsNormal).Pixel(77, 1), Icon.Pixel(77, 1));
+}
+
+TEST(ImageLists, SizesScaleAndColourKeys) {
+  TImageList List(18, 18, 2);
+  EXPECT_EQ(List.RasterWidth(), 36);
+  int Changes = 0;
+  List.OnChange = [&](TImageList&) { ++Changes; };
+
+  // A raster of another size is stretched to the list's device size.
+  TRasterImage Big(72, 72, 0xFF336699);
+  EXPECT_EQ(List.Add(Big), 0);
+  EXPECT_EQ(List.Get(0).Width(), 36);
+  EXPECT_EQ(List.Get(0).Pixel(10, 10), 0xFF336699u);
+
+  // The colour key becomes transparency; every other colour is opaque.
+  TRasterImage Keyed(36, 36, ColorToArgb(0xFEFDFC));
+  Keyed.SetPixel(5, 5, ColorToArgb(0x0000FF));
+  Keyed.SetPixel(6, 5, ColorToArgb(0xFEFDFD));  // one step away from the key
+  EXPECT_EQ(List.AddMasked(Keyed, 0xFEFDFC), 1);
+  EXPECT_EQ(List.Get(1).Pixel(0, 0), 0u);
+  EXPECT_EQ(List.Get(1).Pixel(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(List.Get(1).Pixel(6, 5), ColorToArgb(0xFEFDFD));
+
+  // Styled icons are kept until the icon changes.
+  const TRasterImage* Tinted = &List.GetStyled(0, TImageDrawStyle::idsTinted, clWhite);
+  EXPECT_EQ(Tinted->Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(&List.GetStyled(0, TImageDrawStyle::idsTinted, clWhite), Tinted);
+  List.Replace(0, TRasterImage(36, 36, 0x80000000));
+  EXPECT_EQ(List.GetStyled(0, TImageDrawStyle::idsTinted, clWhite).Pixel(0, 0), 0x80808080u);
+
+  TImageList Copy(16, 16);
+  Copy.Assign(List);
+  EXPECT_EQ(Copy.Count(), 2);
+  EXPECT_EQ(Copy.DeviceScale(), 2);
+  EXPECT_THROW(List.Get(2), EOutOfRange);
+  EXPECT_THROW(List.Replace(-1, Big), EOutOfRange);
+  List.Delete(0);
+  EXPECT_EQ(List.Count(), 1);
+  EXPECT_EQ(Changes, 4);
+}

@@ -1,0 +1,542 @@
+// The folder-backed storage: opening archives and plain map files into the work folder, saving
+// back safely (valid archive, pictures byte for byte, no temporary file, the old file kept on
+// failure, slides that were deleted stay deleted, newer documents not overwritten), the file date
+// check, forking, work folders, and stored links.
+#include "storage/ExternalStorages.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "RunProgram.h"
+#include "StorageTestKit.h"
+#include "foundation/FileUtil.h"
+#include "platform/Files.h"
+#include "storage/ExternalProviders.h"
+#include "storage/StorageNames.h"
+
+namespace iw {
+namespace {
+
+using iwtest::NoiseBytes;
+using iwtest::PictureKey;
+
+std::vector<std::string> EntryNames(const std::string& FileName) {
+  auto Reader = TZipArchiveReader::OpenFile(FileName);
+  std::vector<std::string> Names;
+  for (int I = 0; I < Reader->GetEntryCount(); ++I) Names.push_back(Reader->GetEntry(I).Name);
+  return Names;
+}
+
+std::vector<std::string> FolderListing(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& E : std::filesystem::directory_iterator(Folder)) Names.push_back(E.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+bool UnzipTestPasses(const std::string& FileName) {
+  return iwtest::RunProgram({"/usr/bin/unzip", "-tq", FileName}).ExitCode == 0;
+}
+
+class ExternalStorage : public iwtest::TStorageTest {
+ protected:
+  // A storage of the provider, opened, with the delegate attached.
+  std::unique_ptr<TMindMapStorage> Open(const std::string& Path) {
+    std::unique_ptr<TMindMapStorage> S = Provider.OpenStorage(Path);
+    S->Delegate = Delegate;
+    S->Open();
+    return S;
+  }
+
+  // The map of an opened storage.
+  struct TLoaded {
+    explicit TLoaded(TMindMapStorage& S) : Map(&S.GetImageStore()), Slides(Map) {
+      Map.LoadFromText(S.ReadMindMapXml(), "", true, mfkNative);
+      TSlidesFiler::LoadFromFile(Slides, S.GetSlidesFileName());
+    }
+    TMindMap Map;
+    TMapSlides Slides;
+  };
+
+  TExternalProvider Provider{TProviderKind::pkLocal, Docs};
+  std::shared_ptr<iwtest::TRecordingDelegate> Delegate = std::make_shared<iwtest::TRecordingDelegate>();
+};
+
+TEST_F(ExternalStorage, SavesAValidArchiveWithPicturesByteForByteAndNoTemporaryFile) {
+  const std::string P1 = NoiseBytes(70000, 1), P2 = NoiseBytes(300, 2);
+  const std::string Path = Doc("Plan.iwdx");
+  WriteDocument(Path, {.Topics = 5, .Pictures = {{PictureKey(1), P1}, {PictureKey(2), P2}}, .Slides = 2});
+  auto S = Open(Path);
+  auto& Store = dynamic_cast<TExternalMindMapStorage&>(*S);
+  EXPECT_EQ(iwtest::ReadFile(Store.GetWorkFolder() + "images/" + PictureKey(1) + ".png"), P1);
+  {
+    TLoaded Doc(*S);
+    EXPECT_EQ(Doc.Map.GetNodeCount(), 5);
+    EXPECT_EQ(Doc.Slides.GetCount(), 2);
+    Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 300});
+    ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  }
+  EXPECT_TRUE(UnzipTestPasses(Path));
+  // Pictures in key order.
+  ASSERT_LT(PictureKey(2), PictureKey(1));
+  EXPECT_EQ(EntryNames(Path),
+            (std::vector<std::string>{"document/mindmap.xml", "document/slides.xml", "images/" + PictureKey(2) + ".png",
+                                      "images/" + PictureKey(1) + ".png"}));
+  auto Reader = TZipArchiveReader::OpenFile(Path);
+  std::string Data;
+  ASSERT_TRUE(Reader->ReadEntry("images/" + PictureKey(1) + ".png", Data));
+  EXPECT_EQ(Data, P1);
+  ASSERT_TRUE(Reader->ReadEntry("images/" + PictureKey(2) + ".png", Data));
+  EXPECT_EQ(Data, P2);
+  EXPECT_EQ(FolderListing(Docs), std::vector<std::string>{"Plan.iwdx"}) << "no temporary file stays";
+
+  // What was saved opens again.
+  auto Again = Open(Path);
+  TLoaded Reread(*Again);
+  EXPECT_EQ(Reread.Map.GetNodeCount(), 6);
+  EXPECT_EQ(Reread.Slides.GetCount(), 2);
+}
+
+TEST_F(ExternalStorage, PlainMapFileOpensByCopyAndItsFirstSaveMakesAnArchive) {
+  const std::string Path = Doc("Plain.iwdx");
+  const std::string Xml =
+      "\xEF\xBB\xBF" + TIwdxMindMapWriter::CreateEmptyDocumentText("0123456789ABCDEF0123456789ABCDEF");
+  iwtest::WriteFile(Path, Xml);
+  auto S = Open(Path);
+  EXPECT_EQ(iwtest::ReadFile(dynamic_cast<TExternalMindMapStorage&>(*S).GetWorkFolder() + "mindmap.xml"), Xml);
+  TLoaded Doc(*S);
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  EXPECT_TRUE(TExternalMindMapStorage::IsZipFile(Path));
+  EXPECT_TRUE(UnzipTestPasses(Path));
+  EXPECT_EQ(EntryNames(Path), std::vector<std::string>{"document/mindmap.xml"});
+}
+
+TEST_F(ExternalStorage, ShortFilesAreNoArchives) {
+  for (const char* Bytes : {"", "P", "PK", "PK\x03"}) {
+    iwtest::WriteFile(Doc("short"), Bytes);
+    EXPECT_FALSE(TExternalMindMapStorage::IsZipFile(Doc("short"))) << Bytes;
+  }
+  iwtest::WriteFile(Doc("short"), std::string("PK\x03\x04", 4));
+  EXPECT_TRUE(TExternalMindMapStorage::IsZipFile(Doc("short")));
+}
+
+TEST_F(ExternalStorage, UnpacksPicturesOfTheImagesFolderWithEitherSeparator) {
+  const std::string Upper = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
+  const std::string Path = Doc("Mixed.iwdx");
+  WriteDocument(Path, {.ExtraEntries = {{"images\\" + PictureKey(5) + ".png", "backslash"},
+                                        {"Images/" + Upper + ".PNG", "upper"},
+                                        {"other/" + PictureKey(6) + ".png", "elsewhere"},
+                                        {"images/Photo.png", "not a key"},
+                                        {"images/sub/" + PictureKey(7) + ".png", "deeper"}}});
+  auto S = Open(Path);
+  const std::string Images = dynamic_cast<TExternalMindMapStorage&>(*S).GetWorkFolder() + "images";
+  EXPECT_EQ(FolderListing(Images), (std::vector<std::string>{PictureKey(5) + ".png", AsciiLowerCase(Upper) + ".png"}));
+  EXPECT_EQ(iwtest::ReadFile(Images + "/" + PictureKey(5) + ".png"), "backslash");
+}
+
+TEST_F(ExternalStorage, DocumentsBeyondTheBoundsOrWithoutMapDoNotOpen) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const std::string&)> Make;
+  };
+  const std::vector<TCase> Cases = {
+      {"no map entry",
+       [](const std::string& F) {
+         iwtest::WriteFile(F + ".xml", "<x/>");
+         TIwdxArchiveWriter::WriteArchiveFiles(
+             F, F + ".xml", [](const std::string&) { return std::string(); }, {}, "");
+         // Renames the map entry away in both of its headers.
+         std::string Bytes = iwtest::ReadFile(F);
+         for (size_t P = Bytes.find("document/mindmap.xml"); P != std::string::npos;
+              P = Bytes.find("document/mindmap.xml", P + 1))
+           Bytes[P + 19] = '_';
+         iwtest::WriteFile(F, Bytes);
+       }},
+      {"too many entries",
+       [](const std::string& F) {
+         std::vector<std::pair<std::string, std::string>> Many{{"document/mindmap.xml", "<x/>"}};
+         for (int I = 0; I < 10001; ++I) Many.push_back({"e/" + std::to_string(I), ""});
+         iwtest::WriteFile(F, iwtest::MakeStoredZip(Many));
+       }},
+      {"damaged",
+       [](const std::string& F) { iwtest::WriteFile(F, std::string("PK\x03\x04", 4) + NoiseBytes(500, 3)); }},
+      {"a pipe", [](const std::string& F) { ASSERT_EQ(::mkfifo(F.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& F) { std::filesystem::create_directory(F); }},
+      {"missing", [](const std::string&) {}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = Doc(std::string(C.Name) + ".iwdx");
+    C.Make(Path);
+    std::unique_ptr<TMindMapStorage> S = Provider.OpenStorage(Path);
+    EXPECT_THROW(S->Open(), Exception);
+    EXPECT_FALSE(S->IsOpened());
+  }
+}
+
+TEST_F(ExternalStorage, AMapWithoutSlidesSavesNoSlidesEvenWhenTheDocumentHadSome) {
+  const std::string Path = Doc("Slides.iwdx");
+  WriteDocument(Path, {.Slides = 3});
+  auto S = Open(Path);
+  {
+    TLoaded Doc(*S);
+    ASSERT_EQ(Doc.Slides.GetCount(), 3);
+    Doc.Slides.Clear();
+    ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  }
+  EXPECT_EQ(EntryNames(Path), std::vector<std::string>{"document/mindmap.xml"});
+  // Read back from the same work folder (as after an undo of other changes), the slides stay gone.
+  TLoaded Again(*S);
+  EXPECT_EQ(Again.Slides.GetCount(), 0);
+  ASSERT_TRUE(S->Save(Again.Map, &Again.Slides));
+  EXPECT_EQ(EntryNames(Path), std::vector<std::string>{"document/mindmap.xml"});
+}
+
+TEST_F(ExternalStorage, AnUnreadableSlidesFileTravelsOnUnchanged) {
+  const std::string Path = Doc("Broken.iwdx");
+  WriteDocument(Path, {.ExtraEntries = {{"document/slides.xml", "<not-slides"}}});
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  ASSERT_TRUE(Doc.Slides.HasBrokenFile());
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  std::string Data;
+  ASSERT_TRUE(TZipArchiveReader::OpenFile(Path)->ReadEntry("document/slides.xml", Data));
+  EXPECT_EQ(Data, "<not-slides");
+}
+
+TEST_F(ExternalStorage, PicturesWhoseFileIsMissingAreLeftOutWithoutError) {
+  const std::string Path = Doc("Pictures.iwdx");
+  WriteDocument(Path, {.Pictures = {{PictureKey(1), "one"}, {PictureKey(2), "two"}}});
+  auto S = Open(Path);
+  std::filesystem::remove(dynamic_cast<TExternalMindMapStorage&>(*S).GetWorkFolder() + "images/" + PictureKey(2) +
+                          ".png");
+  TLoaded Doc(*S);
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  EXPECT_EQ(EntryNames(Path), (std::vector<std::string>{"document/mindmap.xml", "images/" + PictureKey(1) + ".png"}));
+}
+
+TEST_F(ExternalStorage, PicturesNamedInUpperCaseTravelWithTheDocument) {
+  const std::string Upper = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
+  const std::string Path = Doc("Upper.iwdx");
+  WriteDocument(Path, {.ExtraEntries = {{"images/" + AsciiLowerCase(Upper) + ".png", "upper"}}});
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  Doc.Map.GetCentralTheme(0)->AddImage(Upper, "");
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  std::string Data;
+  ASSERT_TRUE(TZipArchiveReader::OpenFile(Path)->ReadEntry("images/" + AsciiLowerCase(Upper) + ".png", Data));
+  EXPECT_EQ(Data, "upper");
+}
+
+TEST_F(ExternalStorage, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOriginal) {
+  const std::string Path = Doc("Locked.iwdx");
+  WriteDocument(Path, {.Topics = 4});
+  const std::string Before = iwtest::ReadFile(Path);
+  // The child (another user when the tests run as root) needs the data folder and the document.
+  std::filesystem::permissions(Data.Path(), std::filesystem::perms::all);
+  std::filesystem::permissions(Dir.Path(), std::filesystem::perms::all);
+  ::chmod(Docs.c_str(), 0555);
+  const int Code = iwtest::RunUnprivileged([&] {
+    try {
+      // No folder watch in the child: the watching threads of the parent do not exist there.
+      TDocumentsProvider P;
+      auto S = P.OpenStorage(Path);
+      S->Open();
+      TLoaded Doc(*S);
+      Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 100});
+      S->Save(Doc.Map, &Doc.Slides);
+      return 1;  // saved: wrong
+    } catch (const EExternalStorageSaveError& E) {
+      return std::string(E.Message).starts_with("Unable to save " + Path) ? 0 : 2;
+    }
+  });
+  ::chmod(Docs.c_str(), 0755);
+  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  EXPECT_EQ(FolderListing(Docs), std::vector<std::string>{"Locked.iwdx"});
+}
+
+TEST_F(ExternalStorage, SavingThroughALinkKeepsTheLinkAndTheFileMode) {
+  const std::string Real = Dir.File("real");
+  std::filesystem::create_directories(Real);
+  WriteDocument(Real + "/doc.iwdx", {.Topics = 2});
+  ::chmod((Real + "/doc.iwdx").c_str(), 0640);
+  // A relative link to an absolute one.
+  std::filesystem::create_symlink(Real + "/doc.iwdx", Doc("link.iwdx"));
+  std::filesystem::create_symlink("link.iwdx", Doc("chain.iwdx"));
+  auto S = Open(Doc("chain.iwdx"));
+  TLoaded Doc(*S);
+  Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 100});
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  EXPECT_TRUE(std::filesystem::is_symlink(this->Doc("link.iwdx")));
+  EXPECT_TRUE(std::filesystem::is_symlink(this->Doc("chain.iwdx")));
+  EXPECT_EQ(FolderListing(Docs), (std::vector<std::string>{"chain.iwdx", "link.iwdx"}));
+  EXPECT_EQ(FolderListing(Real), std::vector<std::string>{"doc.iwdx"});
+  struct stat St {};
+  ASSERT_EQ(::stat((Real + "/doc.iwdx").c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0640u);
+  auto Again = Provider.OpenStorage(Real + "/doc.iwdx");
+  Again->Open();
+  TLoaded Reread(*Again);
+  EXPECT_EQ(Reread.Map.GetNodeCount(), 3);
+}
+
+TEST_F(ExternalStorage, ANewerDocumentIsNeverSavedOverItsFileWithoutConsent) {
+  const std::string Path = Doc("Newer.iwdx");
+  WriteDocument(Path, {.Topics = 2});
+  {
+    // doc-version 4: written by a newer version of the format.
+    auto Reader = TZipArchiveReader::OpenFile(Path);
+    std::string Xml;
+    Reader->ReadEntry(IwdxMapEntry, Xml);
+    const size_t P = Xml.find("doc-version=\"3\"");
+    ASSERT_NE(P, std::string::npos);
+    Xml[P + 13] = '4';
+    iwtest::WriteFile(Path, Xml);
+  }
+  const std::string Before = iwtest::ReadFile(Path);
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  ASSERT_TRUE(Doc.Map.GetDocumentInfo().FromNewerVersion);
+  EXPECT_THROW(S->Save(Doc.Map, &Doc.Slides), ENewerDocumentSaveRefused);
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  // A copy under another name is always allowed.
+  S->Fork();
+  EXPECT_EQ(S->GetPath(), this->Doc("Newer(1).iwdx"));
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  EXPECT_TRUE(UnzipTestPasses(S->GetPath()));
+  // With the user's consent (the mark cleared) the file itself is replaced.
+  S->SetPath(Path);
+  Doc.Map.GetDocumentInfo().FromNewerVersion = false;
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  EXPECT_NE(iwtest::ReadFile(Path), Before);
+}
+
+TEST_F(ExternalStorage, ASaveOfTheSameDocumentWhileOneRunsWritesNothing) {
+  const std::string Path = Doc("Busy.iwdx");
+  WriteDocument(Path, {.Topics = 2});
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  // The thumbnail is painted inside the save: a save requested from there is refused.
+  TThumbnailManager Manager(Provider);
+  int Nested = -1;
+  SetDocumentThumbnailRenderer([&](const TMindMap& Map, TPixelSize Size) {
+    Nested = S->Save(Doc.Map, &Doc.Slides) ? 1 : 0;
+    EXPECT_TRUE(IsDocumentBeingSaved(Path));
+    return TRasterImage(Size.Width, Size.Height, iwtest::TTestRenderer::ColorFor(Map));
+  });
+  EXPECT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  SetDocumentThumbnailRenderer(nullptr);
+  EXPECT_EQ(Nested, 0);
+  EXPECT_FALSE(IsDocumentBeingSaved(Path));
+}
+
+TEST_F(ExternalStorage, ASaveStoresTheThumbnailOfTheSavedMap) {
+  iwtest::TTestRenderer Renderer;
+  Renderer.Install();
+  const std::string Path = Doc("Pictured.iwdx");
+  WriteDocument(Path, {.Topics = 7});
+  TThumbnailManager Manager(Provider);
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  EXPECT_EQ(Renderer.Calls, 1);
+  TThumbnailInfoItem& Item = Manager.FindThumbnail(Path, "", dynamic_cast<TExternalMindMapStorage&>(*S).GetFileDate());
+  EXPECT_EQ(Item.State, TThumbnailState::tsReady);
+  ASSERT_GE(Item.ImageIndex, 0);
+  EXPECT_EQ(Manager.GetImageList().GetImage(Item.ImageIndex).Pixel(3, 3), iwtest::TTestRenderer::ColorFor(Doc.Map));
+  EXPECT_TRUE(FileExistsQuiet(Manager.PictureFileName(Item)));
+}
+
+TEST_F(ExternalStorage, AnOutsideChangeIsADateMovedByMoreThan50Milliseconds) {
+  const std::string Path = Doc("Dated.iwdx");
+  WriteDocument(Path, {});
+  auto S = Open(Path);
+  auto& Store = dynamic_cast<TExternalMindMapStorage&>(*S);
+  const double Opened = Store.GetFileDate();
+  ASSERT_NE(Opened, 0);
+  struct TCase {
+    double Ms;
+    bool Changed;
+  };
+  for (const TCase C :
+       {TCase{0, false}, TCase{40, false}, TCase{-40, false}, TCase{60, true}, TCase{-60, true}, TCase{5000, true}}) {
+    SCOPED_TRACE(C.Ms);
+    ASSERT_TRUE(SetFileDate(Path, Opened + C.Ms / 86400000.0));
+    Delegate->Events.clear();
+    Store.CheckExternalChange();
+    EXPECT_EQ(Delegate->Count("changed Dated"), C.Changed ? 1 : 0);
+  }
+  // Not updated by the check: the news repeats until the owner reopens.
+  Store.CheckExternalChange();
+  EXPECT_EQ(Delegate->Count("changed Dated"), 2);
+  S->Reopen();
+  Delegate->Events.clear();
+  Store.CheckExternalChange();
+  EXPECT_TRUE(Delegate->Events.empty());
+}
+
+TEST_F(ExternalStorage, ReopenTakesTheNewFileAndKeepsPicturesOfTheWorkFolder) {
+  const std::string Path = Doc("Reopen.iwdx");
+  WriteDocument(Path, {.Pictures = {{PictureKey(1), "one"}}, .Slides = 1});
+  auto S = Open(Path);
+  const std::string Work = dynamic_cast<TExternalMindMapStorage&>(*S).GetWorkFolder();
+  iwtest::WriteFile(Work + "images/" + PictureKey(9) + ".png", "added in this session");
+  // Another program writes a version without slides and with more topics.
+  WriteDocument(Path, {.Topics = 9, .Pictures = {{PictureKey(1), "one"}}});
+  S->Reopen();
+  EXPECT_TRUE(S->IsOpened());
+  EXPECT_FALSE(FileExistsQuiet(S->GetSlidesFileName()));
+  EXPECT_EQ(iwtest::ReadFile(Work + "images/" + PictureKey(9) + ".png"), "added in this session");
+  TLoaded Doc(*S);
+  EXPECT_EQ(Doc.Map.GetNodeCount(), 9);
+  // A damaged file leaves the open storage as it was.
+  iwtest::WriteFile(Path, std::string("PK\x03\x04", 4) + NoiseBytes(100, 1));
+  EXPECT_THROW(S->Reopen(), Exception);
+  TLoaded Still(*S);
+  EXPECT_EQ(Still.Map.GetNodeCount(), 9);
+}
+
+TEST_F(ExternalStorage, ForkingTakesTheNextFreeNameWithAnEmptyMap) {
+  const std::string Path = Doc("A.iwdx");
+  WriteDocument(Path, {.Topics = 4});
+  iwtest::WriteFile(Doc("A(1).iwdx"), "taken");
+  auto S = Open(Path);
+  S->Fork();
+  EXPECT_EQ(S->GetPath(), Doc("A(2).iwdx"));
+  TMindMap Empty;
+  Empty.LoadFromText(LoadTextFile(Doc("A(2).iwdx")), "", true, mfkNative);
+  EXPECT_EQ(Empty.GetNodeCount(), 0);
+  TLoaded Doc(*S);
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  auto Copy = Provider.OpenStorage(this->Doc("A(2).iwdx"));
+  Copy->Open();
+  EXPECT_EQ(TLoaded(*Copy).Map.GetNodeCount(), 4);
+  EXPECT_EQ(iwtest::ReadFile(this->Doc("A(1).iwdx")), "taken");
+}
+
+TEST_F(ExternalStorage, WorkFoldersTakeTheSmallestFreeNumberAndGoWithTheStorage) {
+  const std::string Path = Doc("W.iwdx");
+  WriteDocument(Path, {});
+  auto First = Open(Path);
+  auto Second = Open(Path);
+  const std::string Root = ProviderWorkFoldersRoot();
+  EXPECT_EQ(dynamic_cast<TExternalMindMapStorage&>(*First).GetWorkFolder(), Root + "iwdx_0/");
+  EXPECT_EQ(dynamic_cast<TExternalMindMapStorage&>(*Second).GetWorkFolder(), Root + "iwdx_1/");
+  struct stat St {};
+  ASSERT_EQ(::stat((Root + "iwdx_0").c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0700u) << "only the user may enter a work folder";
+  First->Close();
+  EXPECT_FALSE(IsExistingDirectory(Root + "iwdx_0"));
+  First.reset();
+  auto Third = Open(Path);
+  EXPECT_EQ(dynamic_cast<TExternalMindMapStorage&>(*Third).GetWorkFolder(), Root + "iwdx_0/");
+  ClearProviderWorkFolders();
+  EXPECT_FALSE(IsExistingDirectory(Root));
+}
+
+TEST_F(ExternalStorage, CopiesAreReportedWhenTheyFail) {
+  const std::string Path = Doc("Copy.iwdx");
+  WriteDocument(Path, {});
+  auto S = Open(Path);
+  EXPECT_TRUE(S->SaveCopyAs(Dir.File("copy.iwdx")));
+  EXPECT_EQ(iwtest::ReadFile(Dir.File("copy.iwdx")), iwtest::ReadFile(Path));
+  EXPECT_FALSE(S->SaveCopyAs(Dir.File("no-such-folder/copy.iwdx")));
+}
+
+// ---- A save interrupted at any moment
+
+// Runs "iwdev open-save" on Path and kills it after DelayUs; the exit status.
+int KillSaveAfter(const std::string& Path, int DelayUs) {
+  pid_t Pid = 0;
+  const char* Argv[] = {IW_IWDEV_PATH, "open-save", Path.c_str(), nullptr};
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawn(&Pid, IW_IWDEV_PATH, &Actions, nullptr, const_cast<char**>(Argv), environ) != 0) return -1;
+  posix_spawn_file_actions_destroy(&Actions);
+  ::usleep(static_cast<useconds_t>(DelayUs));
+  ::kill(Pid, SIGKILL);
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  return Status;
+}
+
+TEST_F(ExternalStorage, AKilledSaveLeavesTheOldOrTheNewDocument) {
+  const std::string Path = Doc("Killed.iwdx");
+  std::vector<std::pair<std::string, std::string>> Pictures;
+  for (int I = 0; I < 4; ++I) Pictures.push_back({PictureKey(I), NoiseBytes(200000, I)});
+  WriteDocument(Path, {.Topics = 500, .Pictures = Pictures, .Slides = 1});
+  // How long a whole run takes, so that the kills fall all over it.
+  const auto Start = std::chrono::steady_clock::now();
+  ASSERT_EQ(iwtest::RunProgram({IW_IWDEV_PATH, "open-save", Path}).ExitCode, 0);
+  const int RunUs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Start).count());
+  int Finished = 0;
+  for (int I = 0; I < 12; ++I) {
+    const int Delay = RunUs * I / 10;
+    SCOPED_TRACE(Delay);
+    const int Status = KillSaveAfter(Path, Delay);
+    if (WIFEXITED(Status)) ++Finished;
+    ASSERT_TRUE(UnzipTestPasses(Path));
+    auto Reader = TZipArchiveReader::OpenFile(Path);
+    std::string Xml;
+    ASSERT_TRUE(Reader->ReadEntry(IwdxMapEntry, Xml));
+    TMindMap Map;
+    Map.LoadFromText(DecodeText(Xml), "", true, mfkNative);
+    EXPECT_EQ(Map.GetNodeCount(), 500);
+    EXPECT_EQ(Reader->GetEntryCount(), 6);
+  }
+  EXPECT_LT(Finished, 12) << "some kills must land inside the run";
+}
+
+// ---- Links
+
+TEST(StoredLinks, ResolveAndMakeRelative) {
+  iwtest::TTempDir Data;
+  iwtest::TScopedEnv DataHome("XDG_DATA_HOME", Data.Path().c_str());
+  TExternalProvider Cloud(TProviderKind::pkDropbox, "/Cloud/");
+  TDocumentsProvider Files;
+  struct TCase {
+    const char* Link;
+    const TMindMapProvider* Provider;
+    const char* Expected;
+  };
+  for (const TCase& C : {
+           TCase{"./Sub/Map.iwdx", nullptr, "/Maps/Sub/Map.iwdx"},
+           TCase{".\\Sub\\Map.iwdx", nullptr, "/Maps/Sub/Map.iwdx"},
+           TCase{"../Other/B.iwdx", &Cloud, "/Other/B.iwdx"},
+           TCase{".", &Cloud, "/Maps/A.iwdx"},
+           TCase{"Folder/Map.iwdx", &Cloud, "/Cloud/Folder/Map.iwdx"},
+           TCase{"Folder\\Map.iwdx", &Cloud, "/Cloud/Folder/Map.iwdx"},
+           TCase{"Folder/Map.iwdx", &Files, "Folder/Map.iwdx"},
+           TCase{"/Elsewhere/Map.iwdx", &Cloud, "/Elsewhere/Map.iwdx"},
+           TCase{"   ", &Cloud, "   "},
+           TCase{"", &Cloud, ""},
+       }) {
+    SCOPED_TRACE(C.Link);
+    EXPECT_EQ(ResolveDocumentPath(C.Link, "/Maps/A.iwdx", C.Provider), C.Expected);
+  }
+  EXPECT_EQ(MakeRelativeDocumentPath("/Maps/A.iwdx", "/Maps/A.iwdx", &Cloud), ".");
+  EXPECT_EQ(MakeRelativeDocumentPath("/Maps/./A.iwdx", "/Maps/A.iwdx", &Cloud), ".");
+  EXPECT_EQ(MakeRelativeDocumentPath("/Maps/a.iwdx", "/Maps/A.iwdx", &Cloud), "./a.iwdx") << "names differ in case";
+  EXPECT_EQ(MakeRelativeDocumentPath("/Maps/Sub/B.iwdx", "/Maps/A.iwdx", nullptr), "./Sub/B.iwdx");
+  EXPECT_EQ(MakeRelativeDocumentPath("/Other/B.iwdx", "/Maps/A.iwdx", nullptr), "../Other/B.iwdx");
+  EXPECT_EQ(MakeRelativeDocumentPath("relative/B.iwdx", "/Maps/A.iwdx", nullptr), "relative/B.iwdx");
+  // Round trip through both.
+  for (const char* Path : {"/Maps/Sub/Deep/C.iwdx", "/Elsewhere/D.iwdx", "/Maps/A.iwdx"})
+    EXPECT_EQ(ResolveDocumentPath(MakeRelativeDocumentPath(Path, "/Maps/A.iwdx", &Cloud), "/Maps/A.iwdx", &Cloud),
+              Path);
+}
+
+}  // namespace
+}  // namespace iw
