@@ -40,7 +40,7 @@ inline void BuildTopicTree(
     iw::TMindMap& Map, int Count,
     const std::function<void(iw::TMindMapNode&, int, const std::vector<iw::TMindMapNode*>&)>& Decorate = {}) {
   iw::TMapUpdate Update(Map);
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", iw::TNewMapContent::nmCentralTheme);
   std::vector<iw::TMindMapNode*> Nodes{Map.GetCentralTheme(0)};
   Nodes.reserve(static_cast<size_t>(Count));
   for (int I = 1; I < Count; ++I) {

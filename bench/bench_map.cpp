@@ -59,7 +59,7 @@ void BM_NumberedMeasure(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);
-  Map.SetAutoNumberingStyle(1);
+  Map.SetAutoNumberingStyle(TAutoNumberingStyle::ansInside);
   for (auto _ : State) {
     Map.CentralThemesChanged();
     Map.UpdateLayout();

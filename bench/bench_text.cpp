@@ -264,7 +264,7 @@ void BM_WrapTopics(benchmark::State& State) {
   std::vector<TMindMapNode*> Nodes;
   {
     TMapUpdate Update(Map);
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     TMindMapNode* Root = Map.GetCentralTheme(0);
     for (int I = 0; I < TextCount; ++I) {
       TMindMapNode* Parent = I < 100 ? Root : Nodes[static_cast<size_t>(I % 100)];

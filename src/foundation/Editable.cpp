@@ -1,5 +1,6 @@
 // The editable base and the editor factory.
 #include "foundation/Editable.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -82,6 +83,7 @@ const TEditorClass& DefaultEditorClass() {
 }
 
 TEditorFactory& EditorFactory() {
+  AssertMainThread();
   static TEditorFactory Factory;
   return Factory;
 }

@@ -1,5 +1,6 @@
 // The current editor and the editor observer hub.
 #include "foundation/EditorInterfaces.h"
+#include "platform/MainLoop.h"
 
 #include <algorithm>
 
@@ -7,6 +8,7 @@ namespace iw {
 
 namespace {
 IMindMapEditorInterfacePtr& CurrentEditorRef() {
+  AssertMainThread();
   static IMindMapEditorInterfacePtr Editor = std::make_shared<TNullEditorInterface>();
   return Editor;
 }
@@ -80,6 +82,7 @@ void TEditorObserversNexus::NotifyStorageMoved(TMindMapStorage* Storage) {
 }
 
 TEditorObserversNexus& EditorObservers() {
+  AssertMainThread();
   static TEditorObserversNexus Hub;
   return Hub;
 }

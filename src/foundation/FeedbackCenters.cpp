@@ -1,5 +1,6 @@
 // The feedback centre.
 #include "foundation/FeedbackCenters.h"
+#include "platform/MainLoop.h"
 
 #include <glib.h>
 
@@ -59,6 +60,7 @@ void TFeedbackCenter::EndProgress() {
 }
 
 TFeedbackCenter& FeedbackCenter() {
+  AssertMainThread();
   static TFeedbackCenter Center;
   return Center;
 }

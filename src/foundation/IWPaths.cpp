@@ -15,12 +15,14 @@
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
 namespace {
 // The data folders requested in this run: each is tested and made at most once.
 std::set<std::string>& RequestedDataDirs() {
+  AssertMainThread();
   static std::set<std::string> Dirs;
   return Dirs;
 }
@@ -38,6 +40,7 @@ void ForceFolder(const std::string& Path) {
 }
 
 std::unique_ptr<TIW2AppPaths>& GlobalPaths() {
+  AssertMainThread();
   static std::unique_ptr<TIW2AppPaths> Paths;
   return Paths;
 }

@@ -2,11 +2,13 @@
 #include "foundation/ProtocolUtils.h"
 
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
 namespace {
 IProviderRegistry*& RegistryRef() {
+  AssertMainThread();
   static IProviderRegistry* Registry = nullptr;
   return Registry;
 }

@@ -18,6 +18,7 @@ struct TPoolHolder {
 
 // Never destroyed: components torn down late at exit still ask whether the pool exists.
 TPoolHolder& Holder() {
+  AssertMainThread();
   static auto* H = new TPoolHolder;
   return *H;
 }

@@ -1,10 +1,12 @@
 // The touch capability set and its installable query.
 #include "foundation/TouchCaps.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
 namespace {
 TTouchCapabilitiesQuery& Query() {
+  AssertMainThread();
   static TTouchCapabilitiesQuery Q;
   return Q;
 }

@@ -7,6 +7,7 @@
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
 #include "platform/Clock.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -109,6 +110,7 @@ bool TUrlRedirector::OpenOldSiteLink(const std::string& Url) {
 }
 
 TUrlRedirector& UrlRedirector() {
+  AssertMainThread();
   static std::unique_ptr<TUrlRedirector> Redirector = std::make_unique<TUrlRedirector>();
   return *Redirector;
 }

@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -482,6 +483,7 @@ void TImageStoreOptions::SaveToConfig(TConfigStore& Config) const {
 }
 
 TImageStoreOptions& ImageStoreOptions() {
+  AssertMainThread();
   static TImageStoreOptions Options;
   return Options;
 }
@@ -499,6 +501,7 @@ struct TGlobalStores {
 };
 
 TGlobalStores& GlobalStores() {
+  AssertMainThread();
   static TGlobalStores Stores;
   return Stores;
 }
@@ -518,6 +521,7 @@ TFileBasedImageStore* ClipboardImagesStore() {
 }
 
 TNullImageStore& NullImageStore() {
+  AssertMainThread();
   static TNullImageStore Store;
   return Store;
 }

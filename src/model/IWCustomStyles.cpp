@@ -18,17 +18,20 @@
 #include "model/IWMindMaps.h"
 #include "model/IwdxFormat.h"
 #include "platform/Notices.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
 namespace {
 
 std::string& StyleFolder() {
+  AssertMainThread();
   static std::string Folder;
   return Folder;
 }
 
 TStyleSheetUpdateQuery& UpdateQuery() {
+  AssertMainThread();
   static TStyleSheetUpdateQuery Query;
   return Query;
 }
@@ -246,7 +249,7 @@ void TCustomStyleSheet::Reload() {
     ShowStyleError(FFileName, E.what());
     return;
   }
-  if (TStyleManager* M = StyleManagerIfAlive()) M->NotifyStyleSheetChanged(*this);
+  GetManager().NotifyStyleSheetChanged(*this);
 }
 
 TCustomStyleSheet* TCustomStyleSheet::RegisterFromDocument() {

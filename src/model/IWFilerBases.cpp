@@ -3,19 +3,22 @@
 #include "model/IWFilerBases.h"
 
 #include <algorithm>
-#include <exception>
+
+#include "foundation/ScopeExit.h"
 
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/NestedNodeLayouters.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
 namespace {
 
 std::unique_ptr<TIWFilerFactory>& FactorySlot() {
+  AssertMainThread();
   static std::unique_ptr<TIWFilerFactory> Factory;
   return Factory;
 }
@@ -33,73 +36,38 @@ std::unique_ptr<TIWFilerFactory> SetFilerFactory(std::unique_ptr<TIWFilerFactory
 
 // ---- Reader base
 
-TIWMindMapReaderBase::TIWMindMapReaderBase(TMindMap& Map, std::string_view) : TIWMindMapFilerBase(Map) {}
+TIWMindMapReaderBase::TIWMindMapReaderBase(TMindMap& Map, std::string_view) : FMap(Map) {}
 
-void TIWMindMapReaderBase::ReadSelection(bool) {}
+void TIWMindMapReaderBase::ReadSelection(TPastePlacement) {}
 
 void TIWMindMapReaderBase::Read() {
-  BeginRead();
-  std::exception_ptr Failure;
-  try {
-    ReadMap();
-  } catch (...) {
-    Failure = std::current_exception();
-  }
-  // The epilogue makes whatever was read consistent; the reader's own failure is the one to report.
-  try {
-    EndRead();
-  } catch (...) {
-    if (!Failure) Failure = std::current_exception();
-  }
-  if (Failure) std::rethrow_exception(Failure);
-}
-
-void TIWMindMapReaderBase::BeginRead() {
-  FMap.SetLoadState(1);
-  FMap.BeginUpdate();
+  // The guards end the read in this order on every path: the epilogue makes whatever was read
+  // consistent, the load state returns to normal, every change is requested and the bracket
+  // closes. The first failure, the reader's own before the epilogue's, is the one that passes on.
+  TMapUpdate Update(FMap);
+  TScopeExit AnnounceAll([this] { FMap.RequestChanges(mcAll); });
+  TLoadStateGuard Loading(FMap, TLoadState::lsReadingDocument);
+  TScopeExit Epilogue([this] { EndRead(); });
+  ReadMap();
 }
 
 void TIWMindMapReaderBase::EndRead() {
-  std::exception_ptr Failure;
-  try {
-    FMap.RebuildCentralThemes();
-    FMap.RemoveDanglingCrossLinks();
-    if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
-    if (!FMap.GetSelectedElement())
-      if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
-    for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
-    TNestedNodeLayouter::PropagateLayoutKinds(FMap);
-    FMap.UpdateLayout();
-  } catch (...) {
-    Failure = std::current_exception();
-  }
-  FMap.SetLoadState(0);
-  FMap.RequestChanges(mcAll);
-  try {
-    FMap.EndUpdate();
-  } catch (...) {
-    if (!Failure) Failure = std::current_exception();
-  }
-  if (Failure) std::rethrow_exception(Failure);
+  FMap.RebuildCentralThemes();
+  FMap.RemoveDanglingCrossLinks();
+  if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
+  if (!FMap.GetSelectedElement())
+    if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
+  for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
+  TNestedNodeLayouter::PropagateLayoutKinds(FMap);
+  FMap.UpdateLayout();
 }
 
-void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, bool AsCentralThemes) {
+void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
   TMindMap& Map = Reader.GetMap();
-  Map.SetLoadState(2);
-  Map.BeginUpdate();
-  try {
-    Reader.ReadSelection(AsCentralThemes);
-    Map.RequestChanges(mcShowSelection);
-  } catch (...) {
-    Map.SetLoadState(0);
-    try {
-      Map.EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  Map.SetLoadState(0);
-  Map.EndUpdate();
+  TMapUpdate Update(Map);
+  TLoadStateGuard Pasting(Map, TLoadState::lsReadingSelection);
+  Reader.ReadSelection(Placement);
+  Map.RequestChanges(mcShowSelection);
 }
 
 TMindMapNode* TIWMindMapReaderBase::CreateTopic() {

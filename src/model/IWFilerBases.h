@@ -29,18 +29,20 @@ inline constexpr TMindMapFormatKind mfkOpml = 7;
 inline constexpr TMindMapFormatKind mfkFreeMind = 8;
 inline constexpr TMindMapFormatKind mfkIThoughts = 9;
 
-// The map a reader fills or a writer reads; not owned.
+// How much of a map a writer writes.
+enum class TMapScope : uint8_t { msWholeMap, msSelectedBranches };
+
+// Where pasted branches go.
+enum class TPastePlacement : uint8_t { ppUnderSelection, ppAsCentralThemes };
+
+// The common base of readers and writers, each working on one map it does not own: a reader
+// fills it, a writer only reads it.
 class TIWMindMapFilerBase {
  public:
-  explicit TIWMindMapFilerBase(TMindMap& Map) noexcept : FMap(Map) {}
+  TIWMindMapFilerBase() = default;
   TIWMindMapFilerBase(const TIWMindMapFilerBase&) = delete;
   TIWMindMapFilerBase& operator=(const TIWMindMapFilerBase&) = delete;
   virtual ~TIWMindMapFilerBase() = default;
-
-  TMindMap& GetMap() const noexcept { return FMap; }
-
- protected:
-  TMindMap& FMap;
 };
 
 class TIWMindMapReaderBase : public TIWMindMapFilerBase {
@@ -48,25 +50,31 @@ class TIWMindMapReaderBase : public TIWMindMapFilerBase {
   // The base keeps the map only; a derived reader keeps the source text it is given.
   TIWMindMapReaderBase(TMindMap& Map, std::string_view Text);
 
+  TMindMap& GetMap() const noexcept { return FMap; }
+
   // Reads the whole source into the map; called by Read between its prologue and epilogue.
   virtual void ReadMap() = 0;
   // Reads a pasted selection into the map; the base reads nothing.
-  virtual void ReadSelection(bool AsCentralThemes);
+  virtual void ReadSelection(TPastePlacement Placement);
   // Whether the reader can paste what the clipboard holds now. A class-level question: each
   // reader class hides it with its own static answer.
   static bool CanPaste() { return false; }
 
-  // The read driver: ReadMap inside a bracket with the map in load state 1; the epilogue (central
-  // themes, dangling links, style sheet, selection, visibility, layout kinds, layout) runs also
-  // when ReadMap raises, and a fresh map is announced to its view once, with every change.
-  // An exception of ReadMap passes on after the epilogue.
+  // The read driver: ReadMap inside a bracket with the map in load state lsReadingDocument; the
+  // epilogue EndRead runs also when ReadMap raises, then the load state returns to normal and a
+  // fresh map is announced to its view once, with every change. An exception of ReadMap passes on
+  // after all that.
   void Read();
-  // Pastes: Reader's ReadSelection inside a bracket with the map in load state 2, then the
-  // selection is to be shown; the load state returns to 0 also when the reader raises.
-  static void ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, bool AsCentralThemes);
+  // Pastes: Reader's ReadSelection inside a bracket with the map in load state
+  // lsReadingSelection, then the selection is to be shown; the load state returns to normal also
+  // when the reader raises.
+  static void ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement);
 
  protected:
-  void BeginRead();
+  TMindMap& FMap;
+
+  // The epilogue of a read: central themes, dangling links, style sheet, selection, visibility,
+  // layout kinds, layout.
   void EndRead();
 
   // A new topic in its loading state (it reports nothing until completed), at the origin, without
@@ -84,13 +92,17 @@ class TIWMindMapReaderBase : public TIWMindMapFilerBase {
 
 class TIWMindMapWriterBase : public TIWMindMapFilerBase {
  public:
-  explicit TIWMindMapWriterBase(TMindMap& Map) noexcept : TIWMindMapFilerBase(Map) {}
+  explicit TIWMindMapWriterBase(const TMindMap& Map) noexcept : FMap(Map) {}
 
+  const TMindMap& GetMap() const noexcept { return FMap; }
   // Puts the selection on the clipboard; the base puts nothing.
   virtual void WriteSelection();
-  // Writes the map as text; writers that support it write only the selected branches when
-  // SelectedOnly is set.
-  virtual void WriteMap(bool SelectedOnly, std::string& Text) = 0;
+  // The map as text; writers that support it write only the selected branches for
+  // msSelectedBranches.
+  virtual std::string WriteMap(TMapScope Scope) = 0;
+
+ protected:
+  const TMindMap& FMap;
 };
 
 // Class references: how a factory makes a reader or writer of a registered class, and how it asks
@@ -103,7 +115,7 @@ struct TIWMindMapReaderClass {
 };
 
 struct TIWMindMapWriterClass {
-  std::unique_ptr<TIWMindMapWriterBase> (*Create)(TMindMap& Map) = nullptr;
+  std::unique_ptr<TIWMindMapWriterBase> (*Create)(const TMindMap& Map) = nullptr;
   explicit operator bool() const noexcept { return Create != nullptr; }
   friend bool operator==(const TIWMindMapWriterClass&, const TIWMindMapWriterClass&) = default;
 };
@@ -118,7 +130,7 @@ TIWMindMapReaderClass ReaderClassOf() noexcept {
 
 template <class TWriter>
 TIWMindMapWriterClass WriterClassOf() noexcept {
-  return {[](TMindMap& Map) -> std::unique_ptr<TIWMindMapWriterBase> { return std::make_unique<TWriter>(Map); }};
+  return {[](const TMindMap& Map) -> std::unique_ptr<TIWMindMapWriterBase> { return std::make_unique<TWriter>(Map); }};
 }
 
 // Hands out readers and writers by format kind; the caller owns and frees what it gets.
@@ -134,7 +146,7 @@ class TIWFilerFactory {
   // A reader of Text in Kind; empty text gives a reader that reads nothing.
   virtual std::unique_ptr<TIWMindMapReaderBase> CreateReader(TMindMap& Map, std::string_view Text,
                                                              TMindMapFormatKind Kind) = 0;
-  virtual std::unique_ptr<TIWMindMapWriterBase> CreateWriter(TMindMap& Map, TMindMapFormatKind Kind) = 0;
+  virtual std::unique_ptr<TIWMindMapWriterBase> CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) = 0;
   virtual void RegisterReader(TIWMindMapReaderClass ReaderClass, TMindMapFormatKind Kind) = 0;
   virtual void RegisterWriter(TIWMindMapWriterClass WriterClass, TMindMapFormatKind Kind) = 0;
 };

@@ -10,6 +10,7 @@
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/IwdxFormat.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -21,6 +22,7 @@ constexpr std::string_view Extensions[] = {".iwdx", ".iwdx", ".pdf", ".png",  ".
                                            ".txt",  ".opml", ".mm",  ".itmz", ""};
 
 std::bitset<256>& ImportableKinds() {
+  AssertMainThread();
   static std::bitset<256> Kinds = [] {
     std::bitset<256> B;
     for (TMindMapFormatKind K : {mfkNative, mfkText, mfkOpml, mfkFreeMind, mfkIThoughts}) B.set(K);
@@ -99,7 +101,7 @@ std::string NewerDocumentVersionMessage() {
 // ---- The null reader
 
 void TNullReader::ReadMap() {
-  FMap.InitNew("", "", true);
+  FMap.InitNew("", "", TNewMapContent::nmCentralTheme);
 }
 
 // ---- The version-1 reader
@@ -174,7 +176,7 @@ void TV1MindMapReader::ReadMap() {
     const TDictionary& A = C->Attributes;
     TMindMapNode* T = CreateTopic();
     RegisterReadId(T, A.GetInteger(iwdx::V1ShapeId, -1));
-    T->DocumentParentId = A.GetInteger(iwdx::V1Parent, -1);
+    T->Scratch.DocumentParentId = A.GetInteger(iwdx::V1Parent, -1);
     T->SetText(XMLDecodeText(A.GetValue(iwdx::V1Name)), tfPlain);
     if (const std::string& Location = A.GetValue(iwdx::V1Location); !Location.empty()) {
       int X, Y;
@@ -247,7 +249,7 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map,
       Format(Translate("error_no_reader_for_format", "Documents of the format %s cannot be read."), KindName(Kind)));
 }
 
-std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(TMindMap& Map, TMindMapFormatKind Kind) {
+std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) {
   if (Kind == mfkNative || Kind == mfkNative2) return std::make_unique<TIwdxMindMapWriter>(Map);
   const std::string Ext = FormatExtension(Kind);
   if (!Ext.empty())

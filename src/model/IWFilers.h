@@ -80,12 +80,12 @@ class TSelectionParcel {
 
 class TSelectionParcelFiler {
  public:
-  TSelectionParcelFiler(TSelectionParcel& Parcel, TMindMap& Map) : FParcel(Parcel), FMap(Map) {}
+  TSelectionParcelFiler(TSelectionParcel& Parcel, const TMindMap& Map) : FParcel(Parcel), FMap(Map) {}
   virtual ~TSelectionParcelFiler() = default;
 
  protected:
   TSelectionParcel& FParcel;
-  TMindMap& FMap;
+  const TMindMap& FMap;
 };
 
 class TSelectionParcelWriter : public TSelectionParcelFiler {
@@ -205,11 +205,10 @@ class TNullReader : public TIWMindMapReaderBase {
 
 class TIwdxMindMapWriter : public TIWMindMapWriterBase {
  public:
-  explicit TIwdxMindMapWriter(TMindMap& Map);
+  explicit TIwdxMindMapWriter(const TMindMap& Map);
 
-  // The whole map; SelectedOnly is ignored (the native form is always the whole document).
-  void WriteMap(bool SelectedOnly, std::string& Text) override;
-  std::string WriteMapText();
+  // The whole map, whatever Scope says: the native form is always the whole document.
+  std::string WriteMap(TMapScope Scope) override;
   // The topic's id in the written document; -1 when it is not written.
   int IdOf(const TMindMapNode* Topic) const;
 
@@ -230,7 +229,7 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   void CollectTopics();
   void WriteMeta(TXMLElement& MindMap);
   void WriteTopics(TXMLElement& Parent);
-  void WriteTopic(TXMLElement& E, TMindMapNode& Topic, int Id);
+  void WriteTopic(TXMLElement& E, const TMindMapNode& Topic, int Id);
   void WriteRelationParts(TXMLElement& E, const TMindMapRelation& Relation);
   void WriteContainedElements(TXMLElement& Parent, const TCompositeElement& Composite);
   void WriteCrossLinks(TXMLElement& Parent);
@@ -255,7 +254,7 @@ class TFilerFactory : public TIWFilerFactory {
                                                      TMindMapFormatKind Kind) override;
   // Kinds 0 and 1: the native writer. Another kind: its registered writer; EFilerError when there
   // is none, so that nothing is ever written in a format other than the one asked for.
-  std::unique_ptr<TIWMindMapWriterBase> CreateWriter(TMindMap& Map, TMindMapFormatKind Kind) override;
+  std::unique_ptr<TIWMindMapWriterBase> CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) override;
   // The first registration for a kind's extension stays; later ones are ignored.
   void RegisterReader(TIWMindMapReaderClass Class, TMindMapFormatKind Kind) override;
   void RegisterWriter(TIWMindMapWriterClass Class, TMindMapFormatKind Kind) override;

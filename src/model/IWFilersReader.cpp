@@ -1,4 +1,6 @@
 // The native map reader: map XML into a map, and the style elements on their own.
+#include "model/IWFilers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -9,7 +11,6 @@
 #include "foundation/ProtocolUtils.h"
 #include "foundation/XMLFilers.h"
 #include "model/IWCustomStyles.h"
-#include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
@@ -251,13 +252,13 @@ TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIW
 void TXMLMindMapReader::ResetReadIds() {
   for (int I = 0; I < FMap.GetNodeCount(); ++I) {
     TMindMapNode* N = FMap.GetNode(I);
-    N->DocumentId = -100;
-    N->DocumentParentId = -100;
+    N->Scratch.DocumentId = -100;
+    N->Scratch.DocumentParentId = -100;
   }
 }
 
 void TXMLMindMapReader::RegisterReadId(TMindMapNode* Topic, int Id) {
-  Topic->DocumentId = Id;
+  Topic->Scratch.DocumentId = Id;
   if (Id >= 0) FTopicsById.emplace(Id, Topic);
 }
 
@@ -279,7 +280,7 @@ void TXMLMindMapReader::ApplyReadParents(int First) {
   for (int I = 0; I < Count; ++I) IndexOf.emplace(FMap.GetNode(First + I), I);
   std::vector<int> Parent(static_cast<size_t>(Count), -1);
   for (int I = 0; I < Count; ++I) {
-    TMindMapNode* P = TopicById(FMap.GetNode(First + I)->DocumentParentId);
+    TMindMapNode* P = TopicById(FMap.GetNode(First + I)->Scratch.DocumentParentId);
     if (!P) continue;
     auto It = IndexOf.find(P);
     if (It != IndexOf.end()) Parent[static_cast<size_t>(I)] = It->second;
@@ -367,8 +368,9 @@ void TIwdxMindMapReader::ReadMeta(const TXMLElement& MindMap) {
     ReadMapStyle(*S, FMap.GetMapStyle());
   }
   const TEl* Numbering = Child(*Meta, iwdx::AutoNumbering);
-  FMap.SetAutoNumberingStyle(
-      Numbering ? static_cast<uint8_t>(ReadKeyword(*Numbering, iwdx::Style, iwdx::AutoNumberingStyles, 0)) : 0);
+  constexpr TAutoNumberingStyle NoNumbers = TAutoNumberingStyle::ansDisabled;
+  FMap.SetAutoNumberingStyle(Numbering ? ReadKeyword(*Numbering, iwdx::Style, iwdx::AutoNumberingStyles, NoNumbers)
+                                       : NoNumbers);
   if (const TEl* V = Child(*Meta, iwdx::ScrollState); V && FGenerator == iwdx::GeneratorWin32) {
     TViewState State;
     State.Zoom = EnsureRange(ReadInt(*V, iwdx::Zoom, 100), 1, 100000);
@@ -423,7 +425,7 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   ForEachChild(*Topics, iwdx::Topic, [&](const TEl& E) {
     TMindMapNode* T = CreateTopic();
     RegisterReadId(T, ReadInt(E, iwdx::Id, -1));
-    T->DocumentParentId = ReadInt(E, iwdx::Parent, -1);
+    T->Scratch.DocumentParentId = ReadInt(E, iwdx::Parent, -1);
     ReadTopic(E, *T);
   });
   ApplyReadParents(First);
@@ -431,7 +433,7 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
 
 void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
   if (FReadingSelection)
-    T.SourceLevel = ReadInt(E, iwdx::OriginalLevel, -1);
+    T.Scratch.SourceLevel = ReadInt(E, iwdx::OriginalLevel, -1);
   else
     T.SetGuid(AttrText(E, iwdx::Guid));
   T.SetText(DecodeTopicText(AttrText(E, iwdx::Text), FDocVersion), ReadTextFormat(E, tfMarkdown));
@@ -454,7 +456,7 @@ void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
   if (double D; ParseDocumentDate(AttrText(E, iwdx::Date), D)) T.SetDate(D);
   ReadTopicLink(E, T);
   if (const TEl* H = Child(E, iwdx::Hull); H && ReadBool(*H, iwdx::Visible)) {
-    TNodeHullStyle& Hull = T.GetHullStyle();
+    TNodeHullStyle& Hull = T.EnsureHullStyle();
     if (TColor C; ReadColorChild(H, iwdx::FillColor, C)) {
       Hull.FillColor = C;
       Hull.HasFill = true;
@@ -480,19 +482,17 @@ void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
 
 void TIwdxMindMapReader::ReadTopicLayout(const TXMLElement& E, TMindMapNode& T) {
   if (const TEl* L = Child(E, iwdx::Layout)) {
-    const auto Mode = static_cast<uint8_t>(ReadKeyword(*L, iwdx::Mode, iwdx::LayoutModes, lmParent));
-    const auto Direction =
-        static_cast<uint8_t>(ReadKeyword(*L, iwdx::Direction, iwdx::LayoutDirections, DefaultLayoutDirection(Mode)));
-    const auto Flow = static_cast<uint8_t>(ReadKeyword(*L, iwdx::Flow, iwdx::LayoutFlows, DefaultLayoutFlow(Mode)));
-    const TLayoutOptions Options(Mode, Flow, Direction);
+    const TLayoutMode Mode = ReadKeyword(*L, iwdx::Mode, iwdx::LayoutModes, TLayoutMode::lmParent);
+    const TLayoutOptions Options(Mode,
+                                 ReadKeyword(*L, iwdx::Direction, iwdx::LayoutDirections, DefaultLayoutDirection(Mode)),
+                                 ReadKeyword(*L, iwdx::Flow, iwdx::LayoutFlows, DefaultLayoutFlow(Mode)));
     T.SetLayout(Mode, &Options);
     return;
   }
-  const auto Mode = static_cast<uint8_t>(ReadKeyword(E, iwdx::Layout, iwdx::LayoutModes, lmParent));
-  if (Mode <= lmFree) return;
-  const auto Legacy = static_cast<uint8_t>(
-      ReadKeyword(E, iwdx::LayoutDirection, iwdx::LegacyLayoutDirections, DefaultLegacyLayoutDirection(Mode)));
-  const TLayoutOptions Options = TLayoutOptions::CreateLegacy(Mode, Legacy);
+  const TLayoutMode Mode = ReadKeyword(E, iwdx::Layout, iwdx::LayoutModes, TLayoutMode::lmParent);
+  if (Mode <= TLayoutMode::lmFree) return;
+  const TLayoutOptions Options = TLayoutOptions::CreateLegacy(
+      Mode, ReadKeyword(E, iwdx::LayoutDirection, iwdx::LegacyLayoutDirections, DefaultLegacyLayoutDirection(Mode)));
   T.SetLayout(Mode, &Options);
 }
 
@@ -628,7 +628,7 @@ void TIwdxMindMapReader::ReadNodeGroups(const TXMLElement& Parent) {
     TNodeGroup* Group = CreateNodeGroup(Members);
     if (!Group) return;
     if (!FReadingSelection) Group->SetGuid(AttrText(E, iwdx::Guid));
-    Group->GetGuid();
+    Group->EnsureGuid();
     if (const TEl* S = Child(E, iwdx::Style)) ReadNodeGroupStyle(*S, Group->GetStyle());
   });
 }

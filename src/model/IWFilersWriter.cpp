@@ -1,9 +1,10 @@
 // The native map writer: a map as map XML, and the style elements on their own.
+#include "model/IWFilers.h"
+
 #include "foundation/HVStrUtils.h"
 #include "foundation/VersRes.h"
 #include "foundation/XMLFilers.h"
 #include "model/IWCustomStyles.h"
-#include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
@@ -86,7 +87,7 @@ void WriteImageSource(TEl& Owner, const TImageSource* Source) {
 // A contained image; the same element serves "children" and the older "images" list.
 void WriteImageElement(TEl& Parent, const TMindMapImage& Image) {
   TEl& E = Add(Parent, iwdx::Image);
-  E.Attributes.AddIfNotEmpty(iwdx::Guid, Image.GetStoredGuid());
+  E.Attributes.AddIfNotEmpty(iwdx::Guid, Image.GetGuid());
   E.Attributes.AddIfNotEmpty(iwdx::Name, Image.GetImageKey());
   E.Attributes.AddIfNotEmpty(iwdx::Thumbnail, Image.GetThumbnailKey());
   AddFixedNumber(E, iwdx::X, Image.GetRelativePosition().X);
@@ -108,7 +109,7 @@ void TSelectionParcelWriter::RecordPrimarySelection() {
   TMindMapElement* E = FMap.GetSelectedElement();
   if (!E) return;
   FParcel.ElementType = E->GetElementType();
-  if (E->HasGuid() || FMap.IsModified()) FParcel.Guid = E->GetGuid();
+  if (E->HasGuid() || FMap.IsModified()) FParcel.Guid = E->EnsureGuid();
   TMindMapNode* Anchor = nullptr;
   auto AnchorOfRelation = [&](TMindMapElement* R) -> TMindMapNode* {
     if (R->GetElementType() == etCrossLink) {
@@ -188,7 +189,7 @@ TMindMapElement* TSelectionParcelReader::FindTargetElement() const {
 
 // ---- TIwdxMindMapWriter
 
-TIwdxMindMapWriter::TIwdxMindMapWriter(TMindMap& Map) : TIWMindMapWriterBase(Map) {
+TIwdxMindMapWriter::TIwdxMindMapWriter(const TMindMap& Map) : TIWMindMapWriterBase(Map) {
   FDocument.SetIndent(false);
 }
 
@@ -225,7 +226,7 @@ void TIwdxMindMapWriter::CollectTopics() {
   for (size_t I = 0; I < FTopics.size(); ++I) FIds.emplace(FTopics[I], static_cast<int>(I));
 }
 
-std::string TIwdxMindMapWriter::WriteMapText() {
+std::string TIwdxMindMapWriter::WriteMap(TMapScope) {
   FDocument.Clear();
   FDocument.Name = std::string(iwdx::DocType);
   FDocument.Encoding = "UTF-8";
@@ -239,10 +240,6 @@ std::string TIwdxMindMapWriter::WriteMapText() {
   if (const auto* Sheet = dynamic_cast<const TCustomStyleSheet*>(FMap.GetStyleSheet()); Sheet && Sheet->IsCustom())
     Sheet->WriteToXML(Add(MindMap, iwdx::StyleSheet));
   return TXMLFiler::SaveToString(FDocument);
-}
-
-void TIwdxMindMapWriter::WriteMap(bool, std::string& Text) {
-  Text = WriteMapText();
 }
 
 void TIwdxMindMapWriter::WriteMeta(TXMLElement& MindMap) {
@@ -263,8 +260,7 @@ void TIwdxMindMapWriter::WriteMeta(TXMLElement& MindMap) {
 
   AddKeyword(Add(Meta, iwdx::AutoNumbering), iwdx::Style, iwdx::AutoNumberingStyles, FMap.GetAutoNumberingStyle());
 
-  TViewState View;
-  FMap.GetViewState(View);
+  const TViewState View = FMap.GetViewState();
   TEl& Scroll = Add(Meta, iwdx::ScrollState);
   Scroll.Attributes.AddInteger(iwdx::Zoom, View.Zoom);
   if (View.HasPosition) {
@@ -274,7 +270,7 @@ void TIwdxMindMapWriter::WriteMeta(TXMLElement& MindMap) {
 
   struct TParcelWriter : TSelectionParcelWriter {
     const TIwdxMindMapWriter& Owner;
-    TParcelWriter(TSelectionParcel& P, TMindMap& M, const TIwdxMindMapWriter& O)
+    TParcelWriter(TSelectionParcel& P, const TMindMap& M, const TIwdxMindMapWriter& O)
         : TSelectionParcelWriter(P, M), Owner(O) {}
     int IdOf(const TMindMapNode* Topic) const override { return Owner.IdOf(Topic); }
   };
@@ -302,18 +298,18 @@ void TIwdxMindMapWriter::WriteTopics(TXMLElement& Parent) {
   for (size_t I = 0; I < FTopics.size(); ++I) WriteTopic(Add(Topics, iwdx::Topic), *FTopics[I], static_cast<int>(I));
 }
 
-void TIwdxMindMapWriter::WriteTopic(TXMLElement& E, TMindMapNode& T, int Id) {
+void TIwdxMindMapWriter::WriteTopic(TXMLElement& E, const TMindMapNode& T, int Id) {
   TDictionary& A = E.Attributes;
   A.Reserve(12);
   A.AddInteger(iwdx::Id, Id);
   A.AddInteger(iwdx::Parent, IdOf(T.GetParent()));
-  A.AddIfNotEmpty(iwdx::Guid, T.GetStoredGuid());
+  A.AddIfNotEmpty(iwdx::Guid, T.GetGuid());
   if (FWritingSelection) A.AddInteger(iwdx::OriginalLevel, T.GetLevel());
   const TFloatPoint P = T.Position();
   AddFixedNumber(E, iwdx::X, P.X);
   AddFixedNumber(E, iwdx::Y, P.Y);
 
-  if (T.GetLayoutMode() != lmParent) {
+  if (T.GetLayoutMode() != TLayoutMode::lmParent) {
     const TLayoutOptions& O = T.GetLayoutOptions();
     TEl& L = Add(E, iwdx::Layout);
     AddKeyword(L, iwdx::Mode, iwdx::LayoutModes, O.Mode);
@@ -336,7 +332,7 @@ void TIwdxMindMapWriter::WriteTopic(TXMLElement& E, TMindMapNode& T, int Id) {
   if (T.HasHull()) {
     TEl& H = Add(E, iwdx::Hull);
     H.Attributes.Add(iwdx::Visible, "True");
-    const TNodeHullStyle& Hull = T.GetHullStyle();
+    const TNodeHullStyle& Hull = *T.GetHullStyle();
     if (Hull.HasFill) AddColorChild(H, iwdx::FillColor, Hull.FillColor);
   }
   if (T.GetParent()) {
@@ -417,7 +413,7 @@ void TIwdxMindMapWriter::WriteTopic(TXMLElement& E, TMindMapNode& T, int Id) {
 }
 
 void TIwdxMindMapWriter::WriteRelationParts(TXMLElement& E, const TMindMapRelation& R) {
-  E.Attributes.AddIfNotEmpty(iwdx::Guid, R.GetStoredGuid());
+  E.Attributes.AddIfNotEmpty(iwdx::Guid, R.GetGuid());
   WriteRelationStyleChild(R.GetStyle(), E, iwdx::Style);
   if (R.HasCustomPath()) {
     TEl& Point = Add(Add(E, iwdx::Path), iwdx::CustomPoint);
@@ -437,7 +433,7 @@ void TIwdxMindMapWriter::WriteContainedElements(TXMLElement& Parent, const TComp
     } else if (C->GetElementType() == etText) {
       const auto& Text = static_cast<const TMindMapText&>(*C);
       TEl& E = Add(Children, iwdx::Text);
-      E.Attributes.AddIfNotEmpty(iwdx::Guid, Text.GetStoredGuid());
+      E.Attributes.AddIfNotEmpty(iwdx::Guid, Text.GetGuid());
       AddFixedNumber(E, iwdx::X, Text.GetRelativePosition().X);
       AddFixedNumber(E, iwdx::Y, Text.GetRelativePosition().Y);
       AddTrue(E, iwdx::Nested, Text.IsNested());
@@ -457,7 +453,7 @@ void TIwdxMindMapWriter::WriteCrossLinks(TXMLElement& Parent) {
     const int Source = IdOf(L.Source), Target = IdOf(L.Target);
     if (Source < 0 || Target < 0) continue;
     TEl& E = Add(Relations, iwdx::Relation);
-    E.Attributes.AddIfNotEmpty(iwdx::Guid, L.GetStoredGuid());
+    E.Attributes.AddIfNotEmpty(iwdx::Guid, L.GetGuid());
     E.Attributes.AddInteger(iwdx::Source, Source);
     E.Attributes.AddInteger(iwdx::Target, Target);
     AddTrue(E, iwdx::AsHierarchy, L.IsAsHierarchy());
@@ -481,7 +477,7 @@ void TIwdxMindMapWriter::WriteNodeGroups(TXMLElement& Parent) {
       if (int Id = IdOf(G.GetNode(J)); Id >= 0) Members.push_back(Id);
     if (G.GetNodeCount() == 0 || (FWritingSelection && Members.empty())) continue;
     TEl& E = Add(Groups, iwdx::NodeGroup);
-    E.Attributes.AddIfNotEmpty(iwdx::Guid, G.GetStoredGuid());
+    E.Attributes.AddIfNotEmpty(iwdx::Guid, G.GetGuid());
     WriteNodeGroupStyle(Add(E, iwdx::Style), G.GetStyle());
     TEl& Topics = Add(E, iwdx::Topics);
     for (int Id : Members) Add(Topics, iwdx::Topic).Attributes.AddInteger(iwdx::Id, Id);

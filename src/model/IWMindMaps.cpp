@@ -157,11 +157,11 @@ std::string MakeFileNameFromTitle(std::string_view Title) {
 
 // ---- TMindMapElement
 
-void TMindMapElement::GetBounds(TFloatRect& Rect) const {
-  Rect = TFloatRect{};
+TFloatRect TMindMapElement::Bounds() const {
+  return TFloatRect{};
 }
-void TMindMapElement::GetPosition(TFloatPoint& Point) const {
-  Point = TFloatPoint{};
+TFloatPoint TMindMapElement::Position() const {
+  return TFloatPoint{};
 }
 void TMindMapElement::SetPosition(const TFloatPoint&) {}
 void TMindMapElement::ApplyStyle(const TElementStyle&) {}
@@ -173,7 +173,7 @@ bool TMindMapElement::HitTest(const TFloatPoint&) const {
 }
 void TMindMapElement::SetColor(TColor) {}
 
-const std::string& TMindMapElement::GetGuid() {
+const std::string& TMindMapElement::EnsureGuid() {
   if (FGuid.empty()) {
     FGuid = CreateShortUniqueId();
     if (FMap) FMap->SetModified(true);
@@ -295,15 +295,14 @@ void TCompositeElement::TextStyleChanged() {
 
 void TCompositeElement::AddElementsBounds(TFloatRect& Rect) const {
   for (auto& E : FElements) {
-    TFloatRect B;
-    E->GetBounds(B);
-    Rect = UnionFloatRect(Rect, B);
+    Rect = UnionFloatRect(Rect, E->Bounds());
   }
 }
 
-void TCompositeElement::GetFullBounds(TFloatRect& Rect) const {
-  GetBounds(Rect);
+TFloatRect TCompositeElement::FullBounds() const {
+  TFloatRect Rect = Bounds();
   AddElementsBounds(Rect);
+  return Rect;
 }
 
 void TCompositeElement::UpdateElementSizes() {
@@ -321,9 +320,9 @@ void TContainedElement::SetRelativePosition(const TFloatPoint& Offset) {
   if (FContainer) FContainer->ElementChanged(this);
 }
 
-void TContainedElement::GetAbsolutePosition(TFloatPoint& Point) const {
+TFloatPoint TContainedElement::AbsolutePosition() const {
   const TFloatPoint Base = FContainer ? FContainer->Position() : TFloatPoint{};
-  Point = {Base.X + FOffset.X, Base.Y + FOffset.Y};
+  return {Base.X + FOffset.X, Base.Y + FOffset.Y};
 }
 
 void TContainedElement::SetAbsolutePosition(const TFloatPoint& Point) {
@@ -340,8 +339,7 @@ bool TContainedElement::IsVisible() const {
 }
 
 bool TContainedElement::HitTest(const TFloatPoint& Point) const {
-  TFloatRect R;
-  GetBounds(R);
+  TFloatRect R = Bounds();
   return Point.X >= R.Left && Point.X <= R.Right() && Point.Y >= R.Top && Point.Y <= R.Bottom();
 }
 

@@ -65,6 +65,28 @@ inline constexpr TMindMapElementTypes etsCrossLinks = 0x10;
 inline constexpr TMindMapElementTypes etsParentRelations = 0x20;
 inline constexpr TMindMapElementTypes etsNodeGroups = 0x40;
 
+// Whether a bounds computation counts hidden elements.
+enum class THiddenElements : uint8_t { heSkip, heInclude };
+// Whether the bounds of topics take in their parent relations' labels and custom paths.
+enum class TRelationParts : uint8_t { rpSkip, rpInclude };
+
+// The style that sets the font of an element, with the font style bits and the size in points
+// the element draws with; no style for elements without a font of their own.
+struct TElementFont {
+  TElementStyle* Style = nullptr;
+  TFontStyles Styles = 0;
+  int Size = 0;
+};
+
+// What a new document holds.
+enum class TNewMapContent : uint8_t { nmEmpty, nmCentralTheme };
+// How an element added to the selection stands in it.
+enum class TSelectionRole : uint8_t { srAdded, srPrimary };
+// What happens to a single selected element that is not visible.
+enum class TSingleSelection : uint8_t { ssKeep, ssDeselect };
+// Whether hit testing looks at the free texts and images of topics.
+enum class TContainedElements : uint8_t { ceSkip, ceInclude };
+
 // The notification requests collected inside an update bracket.
 using TMindMapChanges = uint16_t;
 inline constexpr TMindMapChanges mcContent = 0x01;
@@ -77,6 +99,28 @@ inline constexpr TMindMapChanges mcShowSelection = 0x40;
 inline constexpr TMindMapChanges mcSearch = 0x80;
 inline constexpr TMindMapChanges mcHierarchy = 0x100;
 inline constexpr TMindMapChanges mcAll = 0x1FF;
+
+// What a map is reading. While it reads, title, main-central-theme and style-sheet changes record
+// no undo step and the title change is not announced.
+enum class TLoadState : uint8_t { lsNormal, lsReadingDocument, lsReadingSelection };
+
+// Where topics show their outline numbers; the stored keywords are "disabled", "inside", "below".
+enum class TAutoNumberingStyle : uint8_t { ansDisabled, ansInside, ansBelow };
+
+// The in-place editing state of a topic or free text.
+enum class TEditState : uint8_t {
+  esNotEdited,
+  // Still shows its untouched default text: the first edit replaces it like a new topic's.
+  esDefaultText,
+  // The in-place editor is open.
+  esEditing,
+  // The in-place editor is open and replaces the whole text.
+  esEditingReplaceAll
+};
+
+// What an operation does with a failure: pass the exception on to the caller, or hand it to the
+// program's central handler (which shows its message) and return normally.
+enum class TFailureMode : uint8_t { fmRaise, fmReport };
 
 // Zoom in percent and the scroll origin of the view, stored with the document.
 struct TViewState {
@@ -132,7 +176,7 @@ class IMindMapEditor {
   virtual void CancelInteraction() = 0;
   virtual void ShowNoteEditor() = 0;
   virtual void BeginGroupBorderMode() = 0;
-  virtual void GetViewState(TViewState& State) = 0;
+  virtual TViewState GetViewState() const = 0;
   virtual void ShowActionBar() = 0;
   virtual bool GetReadOnly() = 0;
   virtual TMindMap* GetMindMap() = 0;
@@ -197,11 +241,11 @@ class TMindMapElement : public TEditable {
 
   TMindMap* GetMap() const noexcept { return FMap; }
 
-  virtual void GetBounds(TFloatRect& Rect) const;
+  virtual TFloatRect Bounds() const;
   virtual TMindMapElementType GetElementType() const = 0;
   virtual bool IsEditing() const { return false; }
   virtual bool IsVisible() const { return true; }
-  virtual void GetPosition(TFloatPoint& Point) const;
+  virtual TFloatPoint Position() const;
   virtual void SetPosition(const TFloatPoint& Point);
   virtual void ApplyStyle(const TElementStyle& Style);
   virtual void ClearStyleValues(uint32_t Mask);
@@ -210,21 +254,10 @@ class TMindMapElement : public TEditable {
   virtual bool HitTest(const TFloatPoint& Point) const;
   virtual void SetColor(TColor Color);
 
-  // The same as values.
-  TFloatRect Bounds() const {
-    TFloatRect R;
-    GetBounds(R);
-    return R;
-  }
-  TFloatPoint Position() const {
-    TFloatPoint P;
-    GetPosition(P);
-    return P;
-  }
-
-  // The element's GUID, made on the first request (which marks the map modified).
-  const std::string& GetGuid();
-  const std::string& GetStoredGuid() const noexcept { return FGuid; }
+  // The element's GUID; empty while it has none.
+  const std::string& GetGuid() const noexcept { return FGuid; }
+  // The element's GUID, made when it has none yet (which marks the map modified).
+  const std::string& EnsureGuid();
   void SetGuid(std::string Guid) { FGuid = std::move(Guid); }
   bool HasGuid() const noexcept { return !FGuid.empty(); }
   bool IsGuid(std::string_view Text) const noexcept { return FGuid == Text; }
@@ -266,7 +299,7 @@ class TCompositeElement : public TMindMapElement {
   void RemoveAllElements();
   void TextStyleChanged();
   void AddElementsBounds(TFloatRect& Rect) const;
-  void GetFullBounds(TFloatRect& Rect) const;
+  TFloatRect FullBounds() const;
   void UpdateElementSizes();
 
  private:
@@ -281,12 +314,12 @@ class TContainedElement : public TMindMapElement {
   TCompositeElement* GetContainer() const noexcept { return FContainer; }
   const TFloatPoint& GetRelativePosition() const noexcept { return FOffset; }
   void SetRelativePosition(const TFloatPoint& Offset);
-  void GetAbsolutePosition(TFloatPoint& Point) const;
+  TFloatPoint AbsolutePosition() const;
   void SetAbsolutePosition(const TFloatPoint& Point);
   int GetIndex() const noexcept;
 
   bool IsVisible() const override;
-  void GetPosition(TFloatPoint& Point) const override { GetAbsolutePosition(Point); }
+  TFloatPoint Position() const override { return AbsolutePosition(); }
   void SetPosition(const TFloatPoint& Point) override { SetAbsolutePosition(Point); }
   bool HitTest(const TFloatPoint& Point) const override;
   virtual void UpdateSize() {}
@@ -354,70 +387,76 @@ class TMindMap {
   // Lifecycle
   void Clear();
   void Close();
-  void InitNew(std::string_view CentralThemeText, std::string_view Guid, bool CreateCentralTheme);
+  // A new document; with nmCentralTheme it holds one selected central theme with
+  // CentralThemeText, or the default text when that is empty.
+  void InitNew(std::string_view CentralThemeText, std::string_view Guid, TNewMapContent Content);
   void MarkLoaded();
   bool IsLoaded() const noexcept { return FLoaded; }
   bool IsModified() const noexcept { return FModified; }
   void SetModified(bool Value) noexcept { FModified = Value; }
-  // 0 normal, 1 reading a document, 2 reading a pasted selection.
-  uint8_t GetLoadState() const noexcept { return FLoadState; }
-  void SetLoadState(uint8_t Value) noexcept { FLoadState = Value; }
-  bool IsLoading() const noexcept { return FLoadState != 0; }
+  TLoadState GetLoadState() const noexcept { return FLoadState; }
+  void SetLoadState(TLoadState Value) noexcept { FLoadState = Value; }
+  bool IsLoading() const noexcept { return FLoadState != TLoadState::lsNormal; }
 
   // Elements
-  int GetNodeCount() const noexcept { return static_cast<int>(FNodes.size()); }
+  int GetNodeCount() const noexcept { return static_cast<int>(FDoc.Nodes.size()); }
   TMindMapNode* GetNode(int Index) const;
   int IndexOfNode(const TMindMapNode* Node) const noexcept;
   bool ContainsNode(const TMindMapElement* Element) const noexcept;
-  int GetCentralThemeCount() const noexcept { return static_cast<int>(FCentralThemes.size()); }
+  int GetCentralThemeCount() const noexcept { return static_cast<int>(FDoc.CentralThemes.size()); }
   TMindMapNode* GetCentralTheme(int Index) const;
-  const std::vector<TMindMapNode*>& CentralThemes() const noexcept { return FCentralThemes; }
-  int GetCrossLinkCount() const noexcept { return static_cast<int>(FCrossLinks.size()); }
+  const std::vector<TMindMapNode*>& CentralThemes() const noexcept { return FDoc.CentralThemes; }
+  int GetCrossLinkCount() const noexcept { return static_cast<int>(FDoc.CrossLinks.size()); }
   TCrossLink* GetCrossLink(int Index) const;
-  int GetNodeGroupCount() const noexcept { return static_cast<int>(FNodeGroups.size()); }
+  int GetNodeGroupCount() const noexcept { return static_cast<int>(FDoc.NodeGroups.size()); }
   TNodeGroup* GetNodeGroup(int Index) const;
 
   // Lookups
   TMindMapNode* FindNodeById(int Id) const noexcept;
   TMindMapNode* FindNodeByGuid(std::string_view Guid) const noexcept;
   TMindMapElement* FindElementByGuid(std::string_view Guid) const noexcept;
-  void GetUsedIcons(std::vector<std::string>& Names) const;
-  void GetUsedImageKeys(std::vector<std::string>& Keys) const;
+  std::vector<std::string> GetUsedIcons() const;
+  std::vector<std::string> GetUsedImageKeys() const;
   bool HasImages() const;
   bool HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept;
 
   // Title and identity
-  std::string GetTitle();
-  std::string GetSingleLineTitle();
-  bool HasCustomTitle() const noexcept { return !FTitle.empty(); }
+  std::string GetTitle() const;
+  std::string GetSingleLineTitle() const;
+  bool HasCustomTitle() const noexcept { return !FDoc.Title.empty(); }
   // The title the user set (empty when none), whether or not a document is loaded.
-  const std::string& GetCustomTitle() const noexcept { return FTitle; }
+  const std::string& GetCustomTitle() const noexcept { return FDoc.Title; }
   void SetTitle(std::string_view Title);
   std::string GetMainCentralThemeText() const;
-  std::string GetSuggestedFileName();
+  std::string GetSuggestedFileName() const;
   void SetDocumentGuid(std::string_view Guid);
   void EnsureDocumentGuid();
-  TDocumentInfo& GetDocumentInfo() noexcept { return FDocumentInfo; }
+  const TDocumentInfo& GetDocumentInfo() const noexcept { return FDoc.Info; }
+  TDocumentInfo& GetDocumentInfo() noexcept { return FDoc.Info; }
 
-  TMindMapNode* GetMainCentralTheme();
+  // Nil only while the map has no central theme: when the main one leaves, the first central theme
+  // takes its place at once.
+  TMindMapNode* GetMainCentralTheme() const noexcept { return FDoc.MainCentralTheme; }
   void SetMainCentralTheme(TMindMapNode* Node);
-  uint8_t GetAutoNumberingStyle() const noexcept { return FAutoNumberingStyle; }
-  void SetAutoNumberingStyle(uint8_t Style);
+  TAutoNumberingStyle GetAutoNumberingStyle() const noexcept { return FDoc.AutoNumberingStyle; }
+  void SetAutoNumberingStyle(TAutoNumberingStyle Style);
 
   // View state
-  void GetViewState(TViewState& State);
+  // The attached view's state, else the state last set or left by a view.
+  TViewState GetViewState() const;
   void SetViewState(const TViewState& State);
 
   // Position and bounds
-  void GetCenter(TFloatPoint& Point) const;
-  void GetBounds(bool All, TFloatRect& Rect) const;
-  static void AddMargin30(const TFloatRect& Rect, TFloatRect& Result) noexcept;
-  static void AddMargin18(const TFloatRect& Rect, TFloatRect& Result) noexcept;
+  TFloatPoint Center() const;
+  TFloatRect Bounds(THiddenElements Hidden) const;
+  static TFloatRect AddMargin30(const TFloatRect& Rect) noexcept;
+  static TFloatRect AddMargin18(const TFloatRect& Rect) noexcept;
 
   // Attachments
   TNamedPngSurfaceCache* GetImageCache() const noexcept { return FImageCache; }
   void SetImageCache(TNamedPngSurfaceCache* Cache);
-  void SetEditor(std::shared_ptr<IMindMapEditor> Editor) { FEditor = std::move(Editor); }
+  // A view that is replaced leaves its view state with the map.
+  void SetEditor(std::shared_ptr<IMindMapEditor> Editor);
   IMindMapEditor* GetEditor() const noexcept { return FEditor.get(); }
   void SetModelessEditor(TCustomModelessEditor* Editor);
   TCustomModelessEditor* GetModelessEditor() const noexcept { return FModelessEditor; }
@@ -440,9 +479,9 @@ class TMindMap {
   void ElementChanged(TMindMapElement* Element);
   void ElementLayoutChanged(TMindMapElement* Element);
   void ElementSizeChanged(TMindMapElement* Element);
-  void InvalidateLayout() noexcept { FLayoutDirty = true; }
-  bool IsLayoutDirty() const noexcept { return FLayoutDirty; }
-  bool AreLevelsDirty() const noexcept { return FLevelsDirty; }
+  void InvalidateLayout() noexcept { FDoc.LayoutDirty = true; }
+  bool IsLayoutDirty() const noexcept { return FDoc.LayoutDirty; }
+  bool AreLevelsDirty() const noexcept { return FDoc.LevelsDirty; }
   void SelectionChanged();
   void TitleChanged();
   void HierarchyChanged();
@@ -451,11 +490,11 @@ class TMindMap {
   void MakeSelectionVisible();
 
   // Styles
-  TStyleSheet* GetStyleSheet() const noexcept { return FStyleSheet; }
+  TStyleSheet* GetStyleSheet() const noexcept { return FDoc.StyleSheet; }
   void SetStyleSheet(TStyleSheet* Sheet);
   void ApplyStyleSheet(TStyleSheet* Sheet);
-  TMindMapStyle& GetMapStyle() const noexcept { return *FMapStyle; }
-  TLeveledMindMapStyle& GetLeveledStyle() const noexcept { return *FLeveledStyle; }
+  TMindMapStyle& GetMapStyle() const noexcept { return *FDoc.MapStyle; }
+  TLeveledMindMapStyle& GetLeveledStyle() const noexcept { return *FDoc.LeveledStyle; }
   void StyleChanged();
   void InvalidateAll();
   void NodeStyleDataChanged();
@@ -495,7 +534,7 @@ class TMindMap {
   TMindMapRelation* GetSelectedRelation() const;
   // A primary free text or image.
   TContainedElement* GetSelectedContainedElement() const;
-  bool HasMultiSelection() const noexcept { return FSelection.size() > 1; }
+  bool HasMultiSelection() const noexcept { return FDoc.Selection.size() > 1; }
   // The selection list itself when every selected element's type is in Types (an empty selection
   // too), else an empty list. The list changes with the selection: callers that change the map
   // while they walk it take a copy.
@@ -504,28 +543,31 @@ class TMindMap {
   // Appends the selected topics none of whose ancestors is selected: grouped by parent (central
   // themes form one group) in the order each group first appears in the selection, each group in
   // sibling order. Nothing for a selection that holds anything but topics.
-  void GetSelectedRootNodes(std::vector<TMindMapNode*>& List) const;
-  // The GUIDs of the selected root topics in that order, made where missing.
-  void GetSelectedRootGuids(std::vector<std::string>& Guids) const;
+  std::vector<TMindMapNode*> GetSelectedRootNodes() const;
+  // The GUIDs of the selected root topics in that order, made where missing (which marks the map
+  // modified).
+  std::vector<std::string> EnsureSelectedRootGuids();
   // The selected root topics are exactly the central themes; false without selected topics.
   bool SelectionHoldsAllCentralThemes() const;
   // The primary element's GUID when it has one; none is made.
   std::string GetSelectedElementGuid() const;
   // The style that sets the font of the element (a topic's or free text's own style; nil for any
   // other element) with the font style bits and size in points it draws with.
-  TElementStyle* GetFontStyleOf(TMindMapElement* Element, TFontStyles& Styles, int& Size) const;
-  TElementStyle* GetSelectedFontStyle(TFontStyles& Styles, int& Size) const;
+  TElementFont GetFontStyleOf(TMindMapElement* Element) const;
+  TElementFont GetSelectedFontStyle() const;
 
   void SelectElement(TMindMapElement* Element);
   void Select(TMindMapElement* Element) { SelectElement(Element); }
-  void ToggleSelected(TMindMapElement* Element, bool AsPrimary);
+  // Deselects a selected element, or adds an unselected one (first for srPrimary); an element of
+  // another type than the primary one replaces the selection.
+  void ToggleSelected(TMindMapElement* Element, TSelectionRole Role);
   // Makes a selected element primary, or an unselected one the only selection.
   void FocusElement(TMindMapElement* Element);
   // Leaves only the primary element selected and tells the view (nothing else is told).
   void KeepPrimarySelection();
   void ResetSelection();
-  // Deselects the elements that are not visible; with one element selected only when Single.
-  void DeselectInvisible(bool Single);
+  // Deselects the elements that are not visible; a single selected element only for ssDeselect.
+  void DeselectInvisible(TSingleSelection Single);
   // Removes the free texts and images of Composite from the selection.
   void DeselectContainedElements(TCompositeElement* Composite);
   // Selects the element alone, reveals it and asks for it to be shown; false when none has Guid.
@@ -544,15 +586,17 @@ class TMindMap {
   void RevealNode(TMindMapNode* Node);
   // Reveals a topic, the container topic of a free text or image, or both ends of its relation.
   void RevealElement(TMindMapElement* Element);
-  TMindMapNode* GetHotNode() const noexcept { return FHotNode; }
+  TMindMapNode* GetHotNode() const noexcept { return FDoc.HotNode; }
   void SetHotNode(TMindMapNode* Node);
-  TRearrangeMarker& GetRearrangeMarker() noexcept { return FRearrangeMarker; }
-  TRearrangeMarker& GetLabelInsertionMarker() noexcept { return FLabelInsertionMarker; }
+  TRearrangeMarker& GetRearrangeMarker() noexcept { return FDoc.RearrangeMarker; }
+  const TRearrangeMarker& GetRearrangeMarker() const noexcept { return FDoc.RearrangeMarker; }
+  TRearrangeMarker& GetLabelInsertionMarker() noexcept { return FDoc.LabelInsertionMarker; }
+  const TRearrangeMarker& GetLabelInsertionMarker() const noexcept { return FDoc.LabelInsertionMarker; }
 
   // Hit testing, in map coordinates. HitTest searches the branches of the central themes (the
   // later theme, the later sibling and a descendant win), skipping Exclude itself but not its
-  // descendants; with WithElements the free texts and images of a topic come before its shape.
-  TMindMapElement* HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const;
+  // descendants; with ceInclude the free texts and images of a topic come before its shape.
+  TMindMapElement* HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, TContainedElements Contained) const;
   TMindMapNode* FindTopicAt(const TFloatPoint& Point, const TMindMapNode* Exclude) const;
   // The topic whose collapsed-branch indicator or hidden-topic marker is at Point.
   TMindMapNode* FindNodeAt(const TFloatPoint& Point) const;
@@ -572,14 +616,14 @@ class TMindMap {
   // with CtrlDown the element's own topic is refused except for a nested label.
   TMindMapNode* FindContainerDropTarget(TContainedElement* Element, const TFloatPoint& Point, bool CtrlDown) const;
 
-  // Text exchange through the program-wide filer factory. The native kind without SelectedOnly
-  // writes the whole document.
-  std::string SaveToText(TMindMapFormatKind Kind, bool SelectedOnly);
+  // Text exchange through the program-wide filer factory. The native kind always writes the whole
+  // document.
+  std::string SaveToText(TMindMapFormatKind Kind, TMapScope Scope = TMapScope::msWholeMap) const;
   // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own).
   void ReadFromText(std::string_view Text, TMindMapFormatKind Kind);
   // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
-  // is closed; the exception passes on with RaiseErrors, else goes to the central handler.
-  void LoadFromText(std::string_view Text, std::string_view Guid, bool RaiseErrors, TMindMapFormatKind Kind);
+  // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
+  void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
 
   // Undo. Every step is a snapshot of the whole document taken before the change.
   bool IsReadOnly() const;
@@ -652,6 +696,8 @@ class TMindMap {
   // Calls F for each listener of a snapshot of the list, skipping those removed meanwhile.
   void ForEachHierarchyListener(const std::function<void(TCustomHierarchyListener&)>& F);
   void FreeAllContent();
+  // Makes the first central theme the main one when there is none.
+  void SettleMainCentralTheme() noexcept;
   void ReleaseUnusedSurfaces();
   std::string TakeSnapshot();
   void ReadSnapshot(std::string_view Snapshot);
@@ -659,46 +705,59 @@ class TMindMap {
   void SwapDocument(TMindMap& Other);
   void RestoreUndoState(TIWUndoState& State);
 
-  bool FRelayoutRunning = false;
-  int FElementMoveCount = 0;
-  uint8_t FAutoNumberingStyle = 0;
-  bool FInteractionRunning = false;
-  std::vector<TMindMapNode*> FCentralThemes;
-  bool FCommitRunning = false;
-  std::vector<std::unique_ptr<TCrossLink>> FCrossLinks;
-  std::string FTitle;
-  std::unique_ptr<TLeveledMindMapStyle> FLeveledStyle;
+  // The document: everything an undo snapshot holds, with the state that points into its elements.
+  // Restoring a snapshot swaps this whole with the document read from it, so a field of the
+  // document belongs here and never beside it. What stays with the map across undo (views,
+  // observers, caches, the history, the update bracket) is declared after it.
+  struct TDocumentState {
+    // The elements' styles inherit from the map's styles: the styles travel with the elements, and
+    // are declared first so that they outlive them.
+    std::unique_ptr<TLeveledMindMapStyle> LeveledStyle;
+    std::unique_ptr<TMindMapStyle> MapStyle;
+    TStyleSheet* StyleSheet = nullptr;
+    std::vector<std::unique_ptr<TMindMapNode>> Nodes;
+    std::vector<TMindMapNode*> CentralThemes;
+    TMindMapNode* MainCentralTheme = nullptr;
+    std::vector<std::unique_ptr<TCrossLink>> CrossLinks;
+    std::vector<std::unique_ptr<TNodeGroup>> NodeGroups;
+    std::string Title;
+    TAutoNumberingStyle AutoNumberingStyle = TAutoNumberingStyle::ansDisabled;
+    // The GUID to write and the newer-version mark describe the file rather than its content:
+    // SwapDocument keeps them with the map.
+    TDocumentInfo Info;
+    TViewState ViewState;
+    // What points into the elements.
+    std::vector<TMindMapElement*> Selection;
+    std::vector<TMindMapElement*> SearchResults;
+    TMindMapNode* HotNode = nullptr;
+    TRearrangeMarker RearrangeMarker;
+    TRearrangeMarker LabelInsertionMarker{.StackedVertically = true};
+    bool LayoutDirty = true;
+    bool LevelsDirty = true;
+  };
+  TDocumentState FDoc;
+
+  std::unique_ptr<TIWUndoManager> FUndo;
   std::shared_ptr<TIWUndoState> FPendingUndo;
-  TDocumentInfo FDocumentInfo;
-  TMindMapNode* FHotNode = nullptr;
-  TViewState FViewState;
-  std::vector<TMindMapElement*> FEmptyList;
   bool FLoaded = false;
-  std::shared_ptr<IFullSizeImageResolver> FImageResolver;
-  uint64_t FHierarchyEpoch = 1;
-  std::vector<TCustomHierarchyListener*> FHierarchyListeners;
-  TNamedPngSurfaceCache* FImageCache = nullptr;
-  std::unique_ptr<TCustomImageStoreObserver> FImageObserver;
-  int FTextMoveCount = 0;
-  TRearrangeMarker FLabelInsertionMarker;
-  uint8_t FLoadState = 0;
+  bool FModified = false;
+  TLoadState FLoadState = TLoadState::lsNormal;
+  int FUpdateCount = 0;
   TMindMapChanges FChangeFlags = 0;
-  TMindMapNode* FMainCentralTheme = nullptr;
+  uint64_t FHierarchyEpoch = 1;
+  bool FRelayoutRunning = false;
+  bool FInteractionRunning = false;
+  bool FCommitRunning = false;
+  int FElementMoveCount = 0;
+  int FTextMoveCount = 0;
   std::shared_ptr<IMindMapEditor> FEditor;
   TCustomModelessEditor* FModelessEditor = nullptr;
-  bool FModified = false;
-  bool FLayoutDirty = true;
-  std::vector<std::unique_ptr<TNodeGroup>> FNodeGroups;
-  std::vector<std::unique_ptr<TMindMapNode>> FNodes;
-  bool FLevelsDirty = true;
-  TRearrangeMarker FRearrangeMarker;
-  std::vector<TMindMapElement*> FSearchResults;
-  std::vector<TMindMapElement*> FSelection;
-  std::unique_ptr<TMindMapStyle> FMapStyle;
+  std::vector<TCustomHierarchyListener*> FHierarchyListeners;
+  std::shared_ptr<IFullSizeImageResolver> FImageResolver;
+  TNamedPngSurfaceCache* FImageCache = nullptr;
+  std::unique_ptr<TCustomImageStoreObserver> FImageObserver;
   std::unique_ptr<TStyleManagerObserver> FStyleObserver;
-  TStyleSheet* FStyleSheet = nullptr;
-  std::unique_ptr<TIWUndoManager> FUndo;
-  int FUpdateCount = 0;
+  std::vector<TMindMapElement*> FEmptyList;
 };
 
 // Pairs BeginUpdate with EndUpdate on every path. When the bracket closes because an exception
@@ -723,6 +782,18 @@ class TMapUpdate {
  private:
   TMindMap& FMap;
   int FExceptions;
+};
+
+// Puts the map in a load state for the guard's lifetime; the state returns to normal on every path.
+class TLoadStateGuard {
+ public:
+  TLoadStateGuard(TMindMap& Map, TLoadState State) noexcept : FMap(Map) { FMap.SetLoadState(State); }
+  ~TLoadStateGuard() { FMap.SetLoadState(TLoadState::lsNormal); }
+  TLoadStateGuard(const TLoadStateGuard&) = delete;
+  TLoadStateGuard& operator=(const TLoadStateGuard&) = delete;
+
+ private:
+  TMindMap& FMap;
 };
 
 // Drag support of the map editor. The drop-position test of the layout code fills the rearrange

@@ -66,9 +66,9 @@ TMindMapImage::TMindMapImage(TCompositeElement* Container, std::string_view Thum
   SetImageName(ImageKey, ThumbnailKey);
 }
 
-void TMindMapImage::GetBounds(TFloatRect& Rect) const {
+TFloatRect TMindMapImage::Bounds() const {
   const TFloatPoint P = Position();
-  Rect = {P.X - FShownSize.X / 2, P.Y - FShownSize.Y / 2, FShownSize.X, FShownSize.Y};
+  return {P.X - FShownSize.X / 2, P.Y - FShownSize.Y / 2, FShownSize.X, FShownSize.Y};
 }
 
 void TMindMapImage::CollectImageKeys(std::vector<std::string>& Keys) const {
@@ -235,9 +235,9 @@ TMindMapText::~TMindMapText() {
   FStyle->OnChange = nullptr;
 }
 
-void TMindMapText::GetBounds(TFloatRect& Rect) const {
+TFloatRect TMindMapText::Bounds() const {
   const TFloatPoint P = Position();
-  Rect = {P.X - FSize.X / 2, P.Y - FSize.Y / 2, FSize.X, FSize.Y};
+  return {P.X - FSize.X / 2, P.Y - FSize.Y / 2, FSize.X, FSize.Y};
 }
 
 void TMindMapText::SetText(std::string_view Text, TTextFormat Format) {
@@ -309,16 +309,17 @@ void TMindMapText::UpdateSize() {
   FInvalidFlags = 0;
 }
 
-void TMindMapText::GetTextRect(TFloatRect& Rect) const {
+TFloatRect TMindMapText::GetTextRect() const {
   const TFloatPoint P = Position();
-  Rect = {P.X - FExtent.X / 2, P.Y - FExtent.Y / 2, FExtent.X, FExtent.Y};
-  if (!FNested) return;
+  TFloatRect Rect = {P.X - FExtent.X / 2, P.Y - FExtent.Y / 2, FExtent.X, FExtent.Y};
+  if (!FNested) return Rect;
   const double Shift = (FNaturalWidth - FSize.X) / 2;
   const TStyleTextAlign Align = GetEffectiveAlign();
   if (Align == staLeft)
     Rect.Left += Shift;
   else if (Align == staRight)
     Rect.Left -= Shift;
+  return Rect;
 }
 
 TStyleTextAlign TMindMapText::GetEffectiveAlign() const {

@@ -20,7 +20,7 @@ class TMindMapImage : public TContainedElement {
  public:
   TMindMapImage(TCompositeElement* Container, std::string_view ThumbnailKey, std::string_view ImageKey);
 
-  void GetBounds(TFloatRect& Rect) const override;
+  TFloatRect Bounds() const override;
   TMindMapElementType GetElementType() const override { return etImage; }
   void CollectImageKeys(std::vector<std::string>& Keys) const override;
   void UpdateSize() override;
@@ -102,17 +102,16 @@ class TMindMapText : public TContainedElement {
   explicit TMindMapText(TCompositeElement* Container);
   ~TMindMapText() override;
 
-  void GetBounds(TFloatRect& Rect) const override;
+  TFloatRect Bounds() const override;
   TMindMapElementType GetElementType() const override { return etText; }
-  bool IsEditing() const override { return EditState >= 2; }
+  bool IsEditing() const override { return EditState >= TEditState::esEditing; }
   void ApplyStyle(const TElementStyle& Style) override;
   void ClearStyleValues(uint32_t Mask) override;
   void ClearStyle() override;
   void SetColor(TColor Color) override;
   void UpdateSize() override;
 
-  // As for topics: 2 and 3 mean the in-place editor is open.
-  uint8_t EditState = 0;
+  TEditState EditState = TEditState::esNotEdited;
 
   const std::string& GetText() const noexcept { return FText; }
   TTextFormat GetTextFormat() const noexcept { return FTextFormat; }
@@ -137,7 +136,7 @@ class TMindMapText : public TContainedElement {
   const TFloatPoint& GetLineSize() const noexcept { return FLineSize; }
   double GetNaturalWidth() const noexcept { return FNaturalWidth; }
   // The text's extent centred on the anchor; a widened label's text keeps to its alignment side.
-  void GetTextRect(TFloatRect& Rect) const;
+  TFloatRect GetTextRect() const;
   TStyleTextAlign GetEffectiveAlign() const;
   TColor GetFillColor() const;
   TColor GetTextColor() const;

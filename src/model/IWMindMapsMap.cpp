@@ -1,5 +1,7 @@
-// The map document: construction, clearing, lookups, title, bounds, attachments, undo recording
+// The map document: construction, clearing, lookups, title, bounds, attachments, text exchange
 // and the structure primitives that create and delete topics.
+#include "model/IWMindMaps.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -8,7 +10,6 @@
 #include "foundation/HVStrUtils.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
-#include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
@@ -21,17 +22,6 @@
 namespace iw {
 
 namespace {
-
-// The pair set with SetSnapshotFormat; unset, snapshots go through the filer factory's native kind.
-struct TSnapshotFormat {
-  TIWMindMapWriterClass Writer;
-  TIWMindMapReaderClass Reader;
-};
-
-TSnapshotFormat& SnapshotFormat() {
-  static TSnapshotFormat Format;
-  return Format;
-}
 
 // Union of rectangles where the first one counts as it is.
 struct TBoundsUnion {
@@ -49,14 +39,9 @@ struct TBoundsUnion {
 
 }  // namespace
 
-void TMindMap::SetSnapshotFormat(TIWMindMapWriterClass Writer, TIWMindMapReaderClass Reader) {
-  SnapshotFormat() = {Writer, Reader};
-}
-
 // ---- Construction and teardown
 
 TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache) : FUndo(std::make_unique<TIWUndoManager>()) {
-  FLabelInsertionMarker.StackedVertically = true;
   FUndo->OnRestore = [this](TIWUndoState& State) { RestoreUndoState(State); };
   CreateStyles();
   FStyleObserver = std::make_unique<TStyleManagerObserver>();
@@ -76,24 +61,24 @@ TMindMap::~TMindMap() {
   FHierarchyListeners.clear();
   Clear();
   // The styles may not call back while the map goes.
-  FMapStyle->OnChange = nullptr;
-  FMapStyle->OnNodeStyleChange = nullptr;
-  FLeveledStyle->OnChange = nullptr;
-  FLeveledStyle->OnNodeStyleChange = nullptr;
+  FDoc.MapStyle->OnChange = nullptr;
+  FDoc.MapStyle->OnNodeStyleChange = nullptr;
+  FDoc.LeveledStyle->OnChange = nullptr;
+  FDoc.LeveledStyle->OnNodeStyleChange = nullptr;
   ReleaseUnusedSurfaces();
 }
 
 void TMindMap::CreateStyles() {
-  FLeveledStyle = std::make_unique<TLeveledMindMapStyle>();
-  FMapStyle = std::make_unique<TMindMapStyle>(FLeveledStyle.get());
-  FStyleSheet = StyleManager().GetDefaultStyleSheet();
+  FDoc.LeveledStyle = std::make_unique<TLeveledMindMapStyle>();
+  FDoc.MapStyle = std::make_unique<TMindMapStyle>(FDoc.LeveledStyle.get());
+  FDoc.StyleSheet = StyleManager().GetDefaultStyleSheet();
   BindStyles();
-  if (FStyleSheet) FStyleSheet->ApplyTo(*this);
+  if (FDoc.StyleSheet) FDoc.StyleSheet->ApplyTo(*this);
 }
 
 void TMindMap::BindStyles() {
-  for (TMindMapStyleBase* S :
-       {static_cast<TMindMapStyleBase*>(FLeveledStyle.get()), static_cast<TMindMapStyleBase*>(FMapStyle.get())}) {
+  for (TMindMapStyleBase* S : {static_cast<TMindMapStyleBase*>(FDoc.LeveledStyle.get()),
+                               static_cast<TMindMapStyleBase*>(FDoc.MapStyle.get())}) {
     S->OnChange = [this](TElementStyle&) { MapStyleChanged(); };
     S->OnNodeStyleChange = [this](TNodeStyleBase&) { StyleDefaultsChanged(); };
   }
@@ -104,33 +89,33 @@ void TMindMap::ReleaseUnusedSurfaces() {
 }
 
 void TMindMap::FreeAllContent() {
-  FCrossLinks.clear();
-  FNodeGroups.clear();
+  FDoc.CrossLinks.clear();
+  FDoc.NodeGroups.clear();
   // Links between topics are cut in one pass: freeing them one by one would notify every parent.
-  for (auto& N : FNodes) {
+  for (auto& N : FDoc.Nodes) {
     N->FParent = nullptr;
     N->FChildren.clear();
     N->FMap = nullptr;
   }
   HierarchyEdited();
-  FCentralThemes.clear();
-  FSearchResults.clear();
-  FNodes.clear();
+  FDoc.CentralThemes.clear();
+  FDoc.SearchResults.clear();
+  FDoc.Nodes.clear();
 }
 
 void TMindMap::Clear() {
   EndEditorInteraction();
   ResetSelection();
-  FMainCentralTheme = nullptr;
-  FTitle.clear();
-  FHotNode = nullptr;
-  FRearrangeMarker.Clear();
-  FLabelInsertionMarker.Clear();
+  FDoc.MainCentralTheme = nullptr;
+  FDoc.Title.clear();
+  FDoc.HotNode = nullptr;
+  FDoc.RearrangeMarker.Clear();
+  FDoc.LabelInsertionMarker.Clear();
   FChangeFlags |= mcSearch | mcHierarchy;
-  FLevelsDirty = true;
+  FDoc.LevelsDirty = true;
   FreeAllContent();
-  FDocumentInfo.Clear();
-  FMapStyle->Clear();
+  FDoc.Info.Clear();
+  FDoc.MapStyle->Clear();
 }
 
 void TMindMap::Close() {
@@ -138,7 +123,7 @@ void TMindMap::Close() {
     TMapUpdate Update(*this);
     Clear();
     ResetHistory("");
-    FDocumentInfo.FromNewerVersion = false;
+    FDoc.Info.FromNewerVersion = false;
     FLoaded = false;
     FModified = false;
     FChangeFlags |= mcSelection | mcStyleSheet | mcTitle;
@@ -146,15 +131,15 @@ void TMindMap::Close() {
   ReleaseUnusedSurfaces();
 }
 
-void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid, bool CreateTheme) {
+void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid, TNewMapContent Content) {
   {
     TMapUpdate Update(*this);
     Clear();
     ResetHistory(Guid);
-    FDocumentInfo.FromNewerVersion = false;
-    FDocumentInfo.GuidRead = Guid;
+    FDoc.Info.FromNewerVersion = false;
+    FDoc.Info.GuidRead = Guid;
     SetStyleSheet(StyleManager().GetDefaultStyleSheet());
-    if (CreateTheme) {
+    if (Content == TNewMapContent::nmCentralTheme) {
       const std::string Text = CentralThemeText.empty()
                                    ? ModelText("mindmap_default_central_theme_text", "Central Theme")
                                    : std::string(CentralThemeText);
@@ -177,12 +162,12 @@ void TMindMap::MarkLoaded() {
 
 TMindMapNode* TMindMap::GetNode(int Index) const {
   if (Index < 0 || Index >= GetNodeCount()) RaiseListIndexError(Index);
-  return FNodes[static_cast<size_t>(Index)].get();
+  return FDoc.Nodes[static_cast<size_t>(Index)].get();
 }
 
 int TMindMap::IndexOfNode(const TMindMapNode* Node) const noexcept {
-  for (size_t I = 0; I < FNodes.size(); ++I)
-    if (FNodes[I].get() == Node) return static_cast<int>(I);
+  for (size_t I = 0; I < FDoc.Nodes.size(); ++I)
+    if (FDoc.Nodes[I].get() == Node) return static_cast<int>(I);
   return -1;
 }
 
@@ -192,29 +177,29 @@ bool TMindMap::ContainsNode(const TMindMapElement* Element) const noexcept {
 
 TMindMapNode* TMindMap::GetCentralTheme(int Index) const {
   if (Index < 0 || Index >= GetCentralThemeCount()) RaiseListIndexError(Index);
-  return FCentralThemes[static_cast<size_t>(Index)];
+  return FDoc.CentralThemes[static_cast<size_t>(Index)];
 }
 
 TCrossLink* TMindMap::GetCrossLink(int Index) const {
   if (Index < 0 || Index >= GetCrossLinkCount()) RaiseListIndexError(Index);
-  return FCrossLinks[static_cast<size_t>(Index)].get();
+  return FDoc.CrossLinks[static_cast<size_t>(Index)].get();
 }
 
 TNodeGroup* TMindMap::GetNodeGroup(int Index) const {
   if (Index < 0 || Index >= GetNodeGroupCount()) RaiseListIndexError(Index);
-  return FNodeGroups[static_cast<size_t>(Index)].get();
+  return FDoc.NodeGroups[static_cast<size_t>(Index)].get();
 }
 
 TMindMapNode* TMindMap::FindNodeById(int Id) const noexcept {
   if (Id < 0) return nullptr;
-  for (auto& N : FNodes)
-    if (N->DocumentId == Id) return N.get();
+  for (auto& N : FDoc.Nodes)
+    if (N->Scratch.DocumentId == Id) return N.get();
   return nullptr;
 }
 
 TMindMapNode* TMindMap::FindNodeByGuid(std::string_view Guid) const noexcept {
   if (Guid.empty()) return nullptr;
-  for (auto& N : FNodes)
+  for (auto& N : FDoc.Nodes)
     if (N->IsGuid(Guid)) return N.get();
   return nullptr;
 }
@@ -229,99 +214,102 @@ TMindMapElement* FindContainedByGuid(const TCompositeElement& Composite, std::st
 
 TMindMapElement* TMindMap::FindElementByGuid(std::string_view Guid) const noexcept {
   if (Guid.empty()) return nullptr;
-  for (auto& N : FNodes) {
+  for (auto& N : FDoc.Nodes) {
     if (N->IsGuid(Guid)) return N.get();
     if (TMindMapElement* E = FindContainedByGuid(*N, Guid)) return E;
     TParentRelation& R = N->GetParentRelation();
     if (R.IsGuid(Guid)) return &R;
     if (TMindMapElement* E = FindContainedByGuid(R, Guid)) return E;
   }
-  for (auto& L : FCrossLinks) {
+  for (auto& L : FDoc.CrossLinks) {
     if (L->IsGuid(Guid)) return L.get();
     if (TMindMapElement* E = FindContainedByGuid(*L, Guid)) return E;
   }
-  for (auto& G : FNodeGroups)
+  for (auto& G : FDoc.NodeGroups)
     if (G->IsGuid(Guid)) return G.get();
   return nullptr;
 }
 
-void TMindMap::GetUsedIcons(std::vector<std::string>& Names) const {
-  for (auto& N : FNodes) N->AddIconName(Names);
+std::vector<std::string> TMindMap::GetUsedIcons() const {
+  std::vector<std::string> Names;
+  for (auto& N : FDoc.Nodes) N->AddIconName(Names);
+  return Names;
 }
 
-void TMindMap::GetUsedImageKeys(std::vector<std::string>& Keys) const {
-  for (auto& N : FNodes) N->CollectImageKeys(Keys);
+std::vector<std::string> TMindMap::GetUsedImageKeys() const {
+  std::vector<std::string> Keys;
+  for (auto& N : FDoc.Nodes) N->CollectImageKeys(Keys);
+  return Keys;
 }
 
 bool TMindMap::HasImages() const {
-  return std::any_of(FNodes.begin(), FNodes.end(), [](const auto& N) { return N->UsesMapImages(); });
+  return std::any_of(FDoc.Nodes.begin(), FDoc.Nodes.end(), [](const auto& N) { return N->UsesMapImages(); });
 }
 
 bool TMindMap::HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept {
-  return std::any_of(FCrossLinks.begin(), FCrossLinks.end(), [&](const auto& L) { return L->Connects(A, B); });
+  return std::any_of(FDoc.CrossLinks.begin(), FDoc.CrossLinks.end(), [&](const auto& L) { return L->Connects(A, B); });
 }
 
 // ---- Title and identity
 
-std::string TMindMap::GetTitle() {
+std::string TMindMap::GetTitle() const {
   if (!FLoaded) return "";
-  if (!FTitle.empty()) return FTitle;
-  if (TMindMapNode* Main = GetMainCentralTheme()) {
-    Main->Validate();
+  if (!FDoc.Title.empty()) return FDoc.Title;
+  if (const TMindMapNode* Main = GetMainCentralTheme()) {
+    // The plain text comes from the text itself, so a pending re-measure does not change it.
     std::string Text = Trim(Main->GetPlainText());
     return Text.empty() ? ModelText("mindmap_unnamed_map", "Unnamed Mind Map") : Text;
   }
   return ModelText("mindmap_empty_map", "Empty Mind Map");
 }
 
-std::string TMindMap::GetSingleLineTitle() {
+std::string TMindMap::GetSingleLineTitle() const {
   return ReplaceLineBreaks(GetTitle(), " ");
 }
 
 void TMindMap::SetTitle(std::string_view Title) {
-  if (Title == FTitle) return;
+  if (Title == FDoc.Title) return;
   std::string Text = Trim(ReplaceLineBreaks(Title, " "));
   if (!IsLoading() && !Text.empty() && Text == GetMainCentralThemeText()) Text.clear();
-  if (Text == FTitle) return;
+  if (Text == FDoc.Title) return;
   if (!IsLoading()) PushUndo(ModelText("undoable_op_change_title", "Change Title"));
-  FTitle = std::move(Text);
+  FDoc.Title = std::move(Text);
   if (!IsLoading()) TitleChanged();
 }
 
 std::string TMindMap::GetMainCentralThemeText() const {
-  TMindMapNode* Main = FMainCentralTheme ? FMainCentralTheme : (FCentralThemes.empty() ? nullptr : FCentralThemes[0]);
+  const TMindMapNode* Main = GetMainCentralTheme();
   return Main ? Trim(Main->GetPlainText()) : std::string();
 }
 
-std::string TMindMap::GetSuggestedFileName() {
+std::string TMindMap::GetSuggestedFileName() const {
   return MakeFileNameFromTitle(GetTitle());
 }
 
 void TMindMap::SetDocumentGuid(std::string_view Guid) {
-  FDocumentInfo.GuidToWrite = Guid;
+  FDoc.Info.GuidToWrite = Guid;
 }
 
 void TMindMap::EnsureDocumentGuid() {
-  FDocumentInfo.GuidToWrite = FDocumentInfo.GuidRead;
-  if (FDocumentInfo.GuidToWrite.empty()) FDocumentInfo.GuidToWrite = CreateUniqueId();
+  FDoc.Info.GuidToWrite = FDoc.Info.GuidRead;
+  if (FDoc.Info.GuidToWrite.empty()) FDoc.Info.GuidToWrite = CreateUniqueId();
 }
 
-TMindMapNode* TMindMap::GetMainCentralTheme() {
-  if (!FMainCentralTheme && !FCentralThemes.empty()) FMainCentralTheme = FCentralThemes.front();
-  return FMainCentralTheme;
+void TMindMap::SettleMainCentralTheme() noexcept {
+  if (!FDoc.MainCentralTheme && !FDoc.CentralThemes.empty()) FDoc.MainCentralTheme = FDoc.CentralThemes.front();
 }
 
 void TMindMap::SetMainCentralTheme(TMindMapNode* Node) {
   if (!Node || Node->GetParent() || Node == GetMainCentralTheme()) return;
-  if (std::find(FCentralThemes.begin(), FCentralThemes.end(), Node) == FCentralThemes.end()) return;
+  if (std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node) == FDoc.CentralThemes.end()) return;
   if (!IsLoading()) PushUndo(ModelText("action_set_main_central_theme", "Make Main Central Theme"));
-  FMainCentralTheme = Node;
+  FDoc.MainCentralTheme = Node;
   TitleChanged();
 }
 
-void TMindMap::SetAutoNumberingStyle(uint8_t Style) {
-  if (Style == FAutoNumberingStyle) return;
-  FAutoNumberingStyle = Style;
+void TMindMap::SetAutoNumberingStyle(TAutoNumberingStyle Style) {
+  if (Style == FDoc.AutoNumberingStyle) return;
+  FDoc.AutoNumberingStyle = Style;
   if (!IsLoading()) {
     CentralThemesChanged();
     FModified = true;
@@ -330,52 +318,43 @@ void TMindMap::SetAutoNumberingStyle(uint8_t Style) {
 
 // ---- View state
 
-void TMindMap::GetViewState(TViewState& State) {
-  if (FEditor) FEditor->GetViewState(FViewState);
-  State = FViewState;
+TViewState TMindMap::GetViewState() const {
+  return FEditor ? FEditor->GetViewState() : FDoc.ViewState;
 }
 
 void TMindMap::SetViewState(const TViewState& State) {
-  FViewState = State;
+  FDoc.ViewState = State;
   if (IsUpdating())
     FChangeFlags |= mcViewState;
   else if (FEditor)
-    FEditor->SetViewState(FViewState);
+    FEditor->SetViewState(FDoc.ViewState);
 }
 
 // ---- Position and bounds
 
-void TMindMap::GetCenter(TFloatPoint& Point) const {
-  if (FNodes.empty()) {
-    Point = {800, 800};
-    return;
-  }
-  TFloatRect R;
-  GetBounds(true, R);
-  Point = {R.Left + R.Width / 2, R.Top + R.Height / 2};
+TFloatPoint TMindMap::Center() const {
+  if (FDoc.Nodes.empty()) return {800, 800};
+  const TFloatRect R = Bounds(THiddenElements::heInclude);
+  return {R.Left + R.Width / 2, R.Top + R.Height / 2};
 }
 
-void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
+TFloatRect TMindMap::Bounds(THiddenElements Hidden) const {
+  const bool All = Hidden == THiddenElements::heInclude;
   TBoundsUnion U;
   std::vector<TMindMapNode*> List;
-  List.reserve(FNodes.size());
-  for (auto& N : FNodes) List.push_back(N.get());
+  List.reserve(FDoc.Nodes.size());
+  for (auto& N : FDoc.Nodes) List.push_back(N.get());
   bool AnyNode = false;
   for (TMindMapNode* N : List)
     if (All || N->IsVisible()) {
       AnyNode = true;
       break;
     }
-  if (AnyNode) {
-    TFloatRect R;
-    TMindMapNode::GetNodesBounds(List, All, R, true);
-    U.Add(R);
-  }
-  for (auto& L : FCrossLinks) {
+  if (AnyNode) U.Add(TMindMapNode::NodesBounds(List, Hidden, TRelationParts::rpInclude));
+  for (auto& L : FDoc.CrossLinks) {
     if (!All && !L->IsVisible()) continue;
     if (L->HasElements()) {
-      TFloatRect R;
-      L->GetBounds(R);
+      TFloatRect R = L->Bounds();
       L->AddElementsBounds(R);
       U.Add(R);
     }
@@ -385,9 +364,9 @@ void TMindMap::GetBounds(bool All, TFloatRect& Rect) const {
       U.Add(R);
     }
   }
-  for (auto& G : FNodeGroups)
+  for (auto& G : FDoc.NodeGroups)
     if (All || G->IsVisible()) U.Add(G->Bounds());
-  Rect = U.Rect;
+  return U.Rect;
 }
 
 namespace {
@@ -398,16 +377,18 @@ void GrowAxis(double& Start, double& Size, double Margin) {
 }
 }  // namespace
 
-void TMindMap::AddMargin30(const TFloatRect& Rect, TFloatRect& Result) noexcept {
-  Result = Rect;
+TFloatRect TMindMap::AddMargin30(const TFloatRect& Rect) noexcept {
+  TFloatRect Result = Rect;
   GrowAxis(Result.Left, Result.Width, 30);
   GrowAxis(Result.Top, Result.Height, 30);
+  return Result;
 }
 
-void TMindMap::AddMargin18(const TFloatRect& Rect, TFloatRect& Result) noexcept {
-  Result = Rect;
+TFloatRect TMindMap::AddMargin18(const TFloatRect& Rect) noexcept {
+  TFloatRect Result = Rect;
   GrowAxis(Result.Left, Result.Width, 18);
   GrowAxis(Result.Top, Result.Height, 18);
+  return Result;
 }
 
 // ---- Attachments
@@ -421,6 +402,12 @@ void TMindMap::SetImageCache(TNamedPngSurfaceCache* Cache) {
         *Cache, [this](TNamedPngSurfaceCache& Store, std::string_view Key, int Change) {
           ImageStoreChanged(&Store, Key, Change);
         });
+}
+
+void TMindMap::SetEditor(std::shared_ptr<IMindMapEditor> Editor) {
+  if (Editor == FEditor) return;
+  if (FEditor) FDoc.ViewState = FEditor->GetViewState();
+  FEditor = std::move(Editor);
 }
 
 void TMindMap::SetModelessEditor(TCustomModelessEditor* Editor) {
@@ -463,11 +450,8 @@ TIWFilerFactory& RequireFilerFactory() {
 
 }  // namespace
 
-std::string TMindMap::SaveToText(TMindMapFormatKind Kind, bool SelectedOnly) {
-  std::unique_ptr<TIWMindMapWriterBase> Writer = RequireFilerFactory().CreateWriter(*this, Kind);
-  std::string Text;
-  Writer->WriteMap(SelectedOnly, Text);
-  return Text;
+std::string TMindMap::SaveToText(TMindMapFormatKind Kind, TMapScope Scope) const {
+  return RequireFilerFactory().CreateWriter(*this, Kind)->WriteMap(Scope);
 }
 
 void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
@@ -479,261 +463,21 @@ void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
   ReleaseUnusedSurfaces();
 }
 
-void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, bool RaiseErrors, TMindMapFormatKind Kind) {
+void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure,
+                            TMindMapFormatKind Kind) {
   try {
     TMapUpdate Update(*this);
     ResetHistory(Guid);
     ReadFromText(Text, Kind);
-    if (Guid.empty()) FDocumentInfo.GuidToWrite = FDocumentInfo.GuidRead;
+    if (Guid.empty()) FDoc.Info.GuidToWrite = FDoc.Info.GuidRead;
     FLoaded = true;
     FModified = false;
   } catch (...) {
     // A failed open never leaves a half-read document behind.
     Close();
-    if (RaiseErrors) throw;
+    if (Failure == TFailureMode::fmRaise) throw;
     HandleException(std::current_exception());
   }
-}
-
-// ---- Undo
-
-bool TMindMap::IsReadOnly() const {
-  return FEditor && FEditor->GetReadOnly();
-}
-
-std::string TMindMap::TakeSnapshot() {
-  // The snapshot names the primary element by GUID, so that restoring it restores the selection.
-  if (TMindMapElement* Primary = GetSelectedElement()) Primary->GetGuid();
-  if (const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer) {
-    std::unique_ptr<TIWMindMapWriterBase> W = Writer.Create(*this);
-    std::string Text;
-    W->WriteMap(false, Text);
-    return Text;
-  }
-  // Without any format the step keeps its caption but holds no document; restoring it is refused.
-  if (!FilerFactory()) return std::string();
-  return SaveToText(mfkNative, false);
-}
-
-void TMindMap::ReadSnapshot(std::string_view Snapshot) {
-  // Every document has a text; an empty one would read as a new document and lose this one.
-  if (Snapshot.empty()) throw Exception("The undo step holds no document to restore");
-  if (const TIWMindMapReaderClass& Reader = SnapshotFormat().Reader) {
-    std::unique_ptr<TIWMindMapReaderBase> R = Reader.Create(*this, Snapshot);
-    Clear();
-    R->Read();
-    R.reset();
-    ReleaseUnusedSurfaces();
-    return;
-  }
-  ReadFromText(Snapshot, mfkNative);
-}
-
-void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
-  // The snapshot is read into a document of its own and swapped in only when it was read whole:
-  // a snapshot that fails leaves this document exactly as it was.
-  TMindMap Fresh(FImageCache);
-  Fresh.ReadSnapshot(Snapshot);
-  TMapUpdate Update(*this);
-  ResetSelection();
-  SwapDocument(Fresh);
-  FChangeFlags |= mcAll;
-}
-
-void TMindMap::SwapDocument(TMindMap& Other) {
-  using std::swap;
-  swap(FNodes, Other.FNodes);
-  swap(FCentralThemes, Other.FCentralThemes);
-  swap(FCrossLinks, Other.FCrossLinks);
-  swap(FNodeGroups, Other.FNodeGroups);
-  swap(FMainCentralTheme, Other.FMainCentralTheme);
-  swap(FTitle, Other.FTitle);
-  swap(FAutoNumberingStyle, Other.FAutoNumberingStyle);
-  // The elements' styles inherit from the map's styles: the styles travel with the elements.
-  swap(FLeveledStyle, Other.FLeveledStyle);
-  swap(FMapStyle, Other.FMapStyle);
-  swap(FStyleSheet, Other.FStyleSheet);
-  swap(FDocumentInfo.FormatVersion, Other.FDocumentInfo.FormatVersion);
-  swap(FDocumentInfo.GuidRead, Other.FDocumentInfo.GuidRead);
-  swap(FViewState, Other.FViewState);
-  swap(FSelection, Other.FSelection);
-  swap(FSearchResults, Other.FSearchResults);
-  swap(FHotNode, Other.FHotNode);
-  swap(FRearrangeMarker, Other.FRearrangeMarker);
-  swap(FLabelInsertionMarker, Other.FLabelInsertionMarker);
-  swap(FLayoutDirty, Other.FLayoutDirty);
-  swap(FLevelsDirty, Other.FLevelsDirty);
-  for (TMindMap* M : {this, &Other}) {
-    M->BindStyles();
-    auto Rebind = [M](TMindMapElement& E) { E.FMap = M; };
-    auto RebindComposite = [&Rebind](TCompositeElement& C) {
-      Rebind(C);
-      for (int I = 0; I < C.GetElementCount(); ++I) Rebind(*C.GetElement(I));
-    };
-    for (auto& N : M->FNodes) {
-      RebindComposite(*N);
-      RebindComposite(N->GetParentRelation());
-    }
-    for (auto& L : M->FCrossLinks) RebindComposite(*L);
-    for (auto& G : M->FNodeGroups) Rebind(*G);
-    // Topics remember their level per hierarchy epoch of their map.
-    M->HierarchyEdited();
-  }
-}
-
-void TMindMap::RecordUndo(std::string_view Caption) {
-  if (IsReadOnly()) return;
-  std::string Text(Caption);
-  std::string Snapshot = TakeSnapshot();
-  FUndo->SaveState(std::move(Text), std::move(Snapshot));
-  FModified = true;
-}
-
-void TMindMap::PushUndo(std::string_view Caption) {
-  // Caption may be the text of the pending state that is discarded here.
-  const std::string Text(Caption);
-  DiscardPendingUndo();
-  EndEditorInteraction();
-  RecordUndo(Text);
-}
-
-TMindMapNode* TMindMap::PushUndoForSelectedNode(std::string_view Caption) {
-  const std::string Text(Caption);
-  DiscardPendingUndo();
-  TMindMapNode* Node = EndEditorInteraction();
-  if (!Node) return nullptr;
-  RecordUndo(Text);
-  RevealNode(Node);
-  return Node;
-}
-
-TMindMapImage* TMindMap::PushUndoForSelectedImage(std::string_view Caption) {
-  const std::string Text(Caption);
-  DiscardPendingUndo();
-  EndEditorInteraction();
-  TMindMapImage* Image = GetSelectedImage();
-  if (Image) RecordUndo(Text);
-  return Image;
-}
-
-TContainedElement* TMindMap::PushUndoForSelectedContained(std::string_view Caption) {
-  const std::string Text(Caption);
-  DiscardPendingUndo();
-  EndEditorInteraction();
-  TContainedElement* Element = GetSelectedContainedElement();
-  if (Element) RecordUndo(Text);
-  return Element;
-}
-
-std::shared_ptr<TIWUndoState> TMindMap::BeginUndoableOperation(std::string_view Caption) {
-  std::string Text(Caption);
-  DiscardPendingUndo();
-  std::string Snapshot = TakeSnapshot();
-  FPendingUndo = std::make_shared<TIWUndoState>(std::move(Text), std::move(Snapshot));
-  return FPendingUndo;
-}
-
-std::shared_ptr<TIWUndoState> TMindMap::BeginMoveOperation() {
-  return BeginUndoableOperation(Translate("action_move", "Move"));
-}
-
-std::shared_ptr<TIWUndoState> TMindMap::BeginScaleImageOperation() {
-  return BeginUndoableOperation(Translate("undoable_op_transform_image", "Scale Image"));
-}
-
-void TMindMap::CommitUndoableOperation(const std::shared_ptr<TIWUndoState>& State) {
-  // A state that is no longer pending records nothing, and leaves a newer pending one alone.
-  if (!State || State != FPendingUndo) return;
-  const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
-  if (IsReadOnly()) return;
-  FUndo->SaveState(Pending->Caption, std::move(Pending->Snapshot));
-  FModified = true;
-}
-
-void TMindMap::CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& State) {
-  if (!State || State != FPendingUndo) return;
-  const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
-  RestoreSnapshot(Pending->Snapshot);
-}
-
-void TMindMap::DiscardPendingUndo() noexcept {
-  FPendingUndo.reset();
-}
-
-void TMindMap::SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<TIWUndoState>& State) {
-  SelectElement(Node);
-  if (FEditor && Node)
-    FEditor->EditNodeTextUndoable(Node, State);
-  else
-    CommitUndoableOperation(State);
-}
-
-void TMindMap::SelectAndEditNewText(TMindMapText* Text, const std::shared_ptr<TIWUndoState>& State, bool SelectAll) {
-  SelectElement(Text);
-  if (FEditor && Text)
-    FEditor->OpenInplaceEditor(Text, State, SelectAll);
-  else
-    CommitUndoableOperation(State);
-}
-
-void TMindMap::ResetHistory(std::string_view Guid) {
-  FUndo->Clear();
-  // A pending step belongs to the document it was taken from.
-  DiscardPendingUndo();
-  FDocumentInfo.GuidToWrite = Guid;
-}
-
-bool TMindMap::CanUndo() const noexcept {
-  return FLoaded && FUndo->CanUndo();
-}
-bool TMindMap::CanRedo() const noexcept {
-  return FLoaded && FUndo->CanRedo();
-}
-std::string TMindMap::GetUndoCaption() const {
-  return FUndo->GetUndoCaption();
-}
-std::string TMindMap::GetRedoCaption() const {
-  return FUndo->GetRedoCaption();
-}
-int TMindMap::GetUndoCount() const noexcept {
-  return FUndo->UndoCount();
-}
-
-namespace {
-// Runs an undo or redo step; when it fails the document keeps its modified flag, as the step left
-// the document itself as it was.
-template <class TStep>
-void KeepModifiedOnFailure(bool& Modified, TStep Step) {
-  const bool WasModified = Modified;
-  try {
-    Step();
-  } catch (...) {
-    Modified = WasModified;
-    throw;
-  }
-}
-}  // namespace
-
-void TMindMap::Undo() {
-  // The interaction ends first: closing the in-place editor may itself record a step, and the
-  // snapshot of the current document must hold what it stored.
-  EndEditorInteraction();
-  if (!CanUndo()) return;
-  KeepModifiedOnFailure(FModified, [&] { FUndo->Undo(TakeSnapshot()); });
-}
-
-void TMindMap::Redo() {
-  EndEditorInteraction();
-  if (!CanRedo()) return;
-  KeepModifiedOnFailure(FModified, [&] { FUndo->Redo(TakeSnapshot()); });
-}
-
-void TMindMap::RestoreUndoState(TIWUndoState& State) {
-  // One bracket, so that the view hears of the restored document already marked modified.
-  TMapUpdate Update(*this);
-  RestoreSnapshot(State.Snapshot);
-  DiscardPendingUndo();
-  FModified = true;
 }
 
 // ---- Structure
@@ -741,21 +485,20 @@ void TMindMap::RestoreUndoState(TIWUndoState& State) {
 TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Position) {
   auto Owned = std::make_unique<TMindMapNode>(this, false, Position, Parent);
   TMindMapNode* Node = Owned.get();
-  FNodes.push_back(std::move(Owned));
+  FDoc.Nodes.push_back(std::move(Owned));
   if (Parent && Parent->HasCheckbox()) Node->SetCheckboxMode(cbmCheckbox);
   RevealNode(Node);
   return Node;
 }
 
 TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
-  TFloatPoint Center;
-  GetCenter(Center);
-  auto Owned = std::make_unique<TMindMapNode>(this, false, Center, nullptr);
+  auto Owned = std::make_unique<TMindMapNode>(this, false, Center(), nullptr);
   TMindMapNode* Node = Owned.get();
-  FNodes.push_back(std::move(Owned));
-  FCentralThemes.push_back(Node);
+  FDoc.Nodes.push_back(std::move(Owned));
+  FDoc.CentralThemes.push_back(Node);
+  SettleMainCentralTheme();
   Node->SetText(Text, tfPlain);
-  Node->EditState = 1;
+  Node->EditState = TEditState::esDefaultText;
   CentralThemesChanged();
   ElementChanged(Node);
   return Node;
@@ -764,7 +507,7 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
 TMindMapNode* TMindMap::CreateLoadingNode() {
   auto Owned = std::make_unique<TMindMapNode>(this, true, TFloatPoint{}, nullptr);
   TMindMapNode* Node = Owned.get();
-  FNodes.push_back(std::move(Owned));
+  FDoc.Nodes.push_back(std::move(Owned));
   return Node;
 }
 
@@ -817,14 +560,14 @@ void TMindMap::DeleteNode(TMindMapNode* Node) {
     DetachNode(N);
   }
   HierarchyEdited();
-  std::erase_if(FNodes, [&](const std::unique_ptr<TMindMapNode>& N) {
+  std::erase_if(FDoc.Nodes, [&](const std::unique_ptr<TMindMapNode>& N) {
     if (!DoomedSet.count(N.get())) return false;
     N->FMap = nullptr;
     N->FChildren.clear();
     return true;
   });
   FChangeFlags |= mcContent | mcHierarchy;
-  FLevelsDirty = true;
+  FDoc.LevelsDirty = true;
   if (SelectionMoved) FChangeFlags |= mcLayout | mcShowSelection;
   ReleaseUnusedSurfaces();
 }
@@ -837,7 +580,7 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
     if (E == GetSelectedElement())
       SelectElement(nullptr);
     else
-      DropFromSelection(FSelection, E);
+      DropFromSelection(FDoc.Selection, E);
   };
   auto ReleaseContained = [&](TCompositeElement& C) {
     for (int I = 0; I < C.GetElementCount(); ++I) Release(C.GetElement(I));
@@ -857,24 +600,25 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
     G->RemoveNode(Node);
     if (G->GetNodeCount() == 0) {
       Release(G);
-      FNodeGroups.erase(FNodeGroups.begin() + I);
+      FDoc.NodeGroups.erase(FDoc.NodeGroups.begin() + I);
     }
   }
-  auto CT = std::find(FCentralThemes.begin(), FCentralThemes.end(), Node);
-  if (CT != FCentralThemes.end()) {
-    FCentralThemes.erase(CT);
+  auto CT = std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node);
+  if (CT != FDoc.CentralThemes.end()) {
+    FDoc.CentralThemes.erase(CT);
     CentralThemesChanged();
   }
-  if (FHotNode == Node) FHotNode = nullptr;
-  if (FRearrangeMarker.Parent == Node) FRearrangeMarker.Clear();
-  if (FLabelInsertionMarker.Parent == Node) FLabelInsertionMarker.Clear();
-  if (FMainCentralTheme == Node) {
-    FMainCentralTheme = nullptr;
+  if (FDoc.HotNode == Node) FDoc.HotNode = nullptr;
+  if (FDoc.RearrangeMarker.Parent == Node) FDoc.RearrangeMarker.Clear();
+  if (FDoc.LabelInsertionMarker.Parent == Node) FDoc.LabelInsertionMarker.Clear();
+  if (FDoc.MainCentralTheme == Node) {
+    FDoc.MainCentralTheme = nullptr;
+    SettleMainCentralTheme();
     TitleChanged();
   }
-  auto Found = std::find(FSearchResults.begin(), FSearchResults.end(), Node);
-  if (Found != FSearchResults.end()) {
-    FSearchResults.erase(Found);
+  auto Found = std::find(FDoc.SearchResults.begin(), FDoc.SearchResults.end(), Node);
+  if (Found != FDoc.SearchResults.end()) {
+    FDoc.SearchResults.erase(Found);
     FChangeFlags |= mcSearch;
   }
 }
@@ -886,19 +630,20 @@ void TMindMap::DeleteContainedElement(TContainedElement* Element) {
     if (Element == GetSelectedElement())
       SelectElement(Container);
     else
-      DropFromSelection(FSelection, Element);
+      DropFromSelection(FDoc.Selection, Element);
   }
   if (Container) Container->RemoveElement(Element);
   ReleaseUnusedSurfaces();
 }
 
 void TMindMap::RebuildCentralThemes() {
-  FCentralThemes.clear();
-  for (auto& N : FNodes)
-    if (!N->GetParent()) FCentralThemes.push_back(N.get());
-  if (FMainCentralTheme &&
-      std::find(FCentralThemes.begin(), FCentralThemes.end(), FMainCentralTheme) == FCentralThemes.end())
-    FMainCentralTheme = nullptr;
+  FDoc.CentralThemes.clear();
+  for (auto& N : FDoc.Nodes)
+    if (!N->GetParent()) FDoc.CentralThemes.push_back(N.get());
+  if (FDoc.MainCentralTheme && std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), FDoc.MainCentralTheme) ==
+                                   FDoc.CentralThemes.end())
+    FDoc.MainCentralTheme = nullptr;
+  SettleMainCentralTheme();
   CentralThemesChanged();
   TitleChanged();
 }
@@ -908,7 +653,7 @@ TNodeGroup* TMindMap::NewNodeGroup(const std::vector<TMindMapNode*>& Nodes) {
   auto Group = std::make_unique<TNodeGroup>(this);
   for (TMindMapNode* N : Nodes) Group->AddNode(N);
   TNodeGroup* Result = Group.get();
-  FNodeGroups.push_back(std::move(Group));
+  FDoc.NodeGroups.push_back(std::move(Group));
   return Result;
 }
 
@@ -917,32 +662,33 @@ TCrossLink* TMindMap::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
   Link->Source = Source;
   Link->Target = Target;
   TCrossLink* Result = Link.get();
-  FCrossLinks.push_back(std::move(Link));
-  FLayoutDirty = true;
+  FDoc.CrossLinks.push_back(std::move(Link));
+  FDoc.LayoutDirty = true;
   ElementChanged(Result);
   return Result;
 }
 
 void TMindMap::DeleteCrossLink(TCrossLink* Link) {
   if (!Link) return;
-  auto It = std::find_if(FCrossLinks.begin(), FCrossLinks.end(), [Link](const auto& L) { return L.get() == Link; });
-  if (It == FCrossLinks.end()) return;
+  auto It =
+      std::find_if(FDoc.CrossLinks.begin(), FDoc.CrossLinks.end(), [Link](const auto& L) { return L.get() == Link; });
+  if (It == FDoc.CrossLinks.end()) return;
   TMapUpdate Update(*this);
   for (int I = 0; I < Link->GetElementCount(); ++I)
     if (Link->GetElement(I)->Selected) {
       if (Link->GetElement(I) == GetSelectedElement())
         SelectElement(nullptr);
       else
-        DropFromSelection(FSelection, Link->GetElement(I));
+        DropFromSelection(FDoc.Selection, Link->GetElement(I));
     }
   if (Link->Selected) {
     if (Link == GetSelectedElement())
       SelectElement(ContainsNode(Link->Source) ? Link->Source : nullptr);
     else
-      DropFromSelection(FSelection, Link);
+      DropFromSelection(FDoc.Selection, Link);
   }
-  FCrossLinks.erase(
-      std::find_if(FCrossLinks.begin(), FCrossLinks.end(), [Link](const auto& L) { return L.get() == Link; }));
+  FDoc.CrossLinks.erase(
+      std::find_if(FDoc.CrossLinks.begin(), FDoc.CrossLinks.end(), [Link](const auto& L) { return L.get() == Link; }));
   FChangeFlags |= mcContent | mcShowSelection;
 }
 

@@ -1,5 +1,7 @@
 // Topic size and geometry: validation of the invalidation flags, measuring, the size per shape,
 // the places of the decorations, nested labels and hit testing.
+#include "model/IWMindMapsNodes.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/MindNodeStyleData.h"
@@ -97,7 +98,7 @@ void TMindMapNode::Invalidate(uint8_t Flags) {
 }
 
 bool TMindMapNode::ShowsNumberInside() const {
-  return FMap && FMap->GetAutoNumberingStyle() == 1 && FNumberingWidth > 0;
+  return FMap && FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansInside && FNumberingWidth > 0;
 }
 
 TFloatPoint TMindMapNode::IconSize() const {
@@ -294,8 +295,8 @@ void TMindMapNode::SetSize(const TFloatPoint& Size) {
   PlaceNestedLabels();
 }
 
-void TMindMapNode::GetBounds(TFloatRect& Rect) const {
-  Rect = {FPosition.X - FSize.X / 2, FPosition.Y - FSize.Y / 2, FSize.X, FSize.Y};
+TFloatRect TMindMapNode::Bounds() const {
+  return {FPosition.X - FSize.X / 2, FPosition.Y - FSize.Y / 2, FSize.X, FSize.Y};
 }
 
 void TMindMapNode::SetPosition(const TFloatPoint& Point) {
@@ -312,10 +313,10 @@ void TMindMapNode::OffsetNodes(const std::vector<TMindMapNode*>& List, const TFl
   for (TMindMapNode* N : List) N->Offset(Delta);
 }
 
-void TMindMapNode::GetNodesBounds(const std::vector<TMindMapNode*>& List, bool IncludeHidden, TFloatRect& Rect,
-                                  bool WithRelations) {
+TFloatRect TMindMapNode::NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
+                                     TRelationParts Relations) {
   bool Has = false;
-  Rect = TFloatRect{};
+  TFloatRect Rect;
   auto Add = [&](const TFloatRect& R) {
     if (!Has) {
       Rect = R;
@@ -325,11 +326,9 @@ void TMindMapNode::GetNodesBounds(const std::vector<TMindMapNode*>& List, bool I
     Rect = UnionFloatRect(Rect, R);
   };
   for (TMindMapNode* N : List) {
-    if (!IncludeHidden && !N->IsVisible()) continue;
-    TFloatRect R;
-    N->GetFullBounds(R);
-    Add(R);
-    if (!WithRelations) continue;
+    if (Hidden == THiddenElements::heSkip && !N->IsVisible()) continue;
+    Add(N->FullBounds());
+    if (Relations == TRelationParts::rpSkip) continue;
     TParentRelation& Relation = N->GetParentRelation();
     if (Relation.HasElements()) {
       TFloatRect LR = Rect;
@@ -342,11 +341,12 @@ void TMindMapNode::GetNodesBounds(const std::vector<TMindMapNode*>& List, bool I
       Add(PR);
     }
   }
+  return Rect;
 }
 
 // ---- Decoration geometry
 
-void TMindMapNode::GetTextRect(TFloatRect& Rect) const {
+TFloatRect TMindMapNode::GetTextRect() const {
   const TStyleTextAlign A = GetEffectiveAlign();
   double D1 = 0, D2 = 0;
   if (A != staRight) {
@@ -379,32 +379,28 @@ void TMindMapNode::GetTextRect(TFloatRect& Rect) const {
   }
   if (FHasDate) Top -= (FDateBadgeSize.Y + 4) / 2;
   if (HasNestedLabels()) Top -= FNestedLabelsHeight / 2;
-  Rect = {Left, Top, FTextSize.X, FTextSize.Y};
+  return {Left, Top, FTextSize.X, FTextSize.Y};
 }
 
 TFloatPoint TMindMapNode::GetTextOrigin() const {
-  TFloatRect R;
-  GetTextRect(R);
+  TFloatRect R = GetTextRect();
   return {R.Left, R.Top};
 }
 
 TFloatPoint TMindMapNode::GetCheckboxPos() const {
-  TFloatRect R;
-  GetTextRect(R);
+  TFloatRect R = GetTextRect();
   double X = R.Left - 23;
   if (ShowsNumberInside()) X -= FNumberingWidth + 5;
   return {X, R.Top + R.Height / 2 - 8};
 }
 
 TFloatPoint TMindMapNode::GetNumberingPos() const {
-  TFloatRect R;
-  GetTextRect(R);
+  TFloatRect R = GetTextRect();
   return {R.Left - (FNumberingWidth + 5), R.Top + R.Height / 2 - FNumberingHeight / 2};
 }
 
 TFloatPoint TMindMapNode::GetIconPos() const {
-  TFloatRect R;
-  GetTextRect(R);
+  TFloatRect R = GetTextRect();
   double X = R.Left;
   if (ShowsNumberInside()) X -= FNumberingWidth + 5;
   if (HasCheckbox()) X -= 23;
@@ -414,24 +410,21 @@ TFloatPoint TMindMapNode::GetIconPos() const {
 }
 
 TFloatPoint TMindMapNode::GetLinkIconPos() const {
-  TFloatRect R;
-  GetTextRect(R);
+  TFloatRect R = GetTextRect();
   return {R.Right() + 5, R.Top + R.Height / 2 - LinkIconSize().Y / 2};
 }
 
 TFloatPoint TMindMapNode::GetVoiceMemoPos() const {
-  TFloatRect R;
-  GetTextRect(R);
+  TFloatRect R = GetTextRect();
   double X = R.Right() + 5;
   if (FLink) X += LinkIconSize().X + 5;
   return {X, R.Top + R.Height / 2 - 8};
 }
 
-void TMindMapNode::GetEmbeddedImageRect(TFloatRect& Rect) const {
+TFloatRect TMindMapNode::GetEmbeddedImageRect() const {
   if (!FEmbeddedImage) {
     const TFloatPoint O = GetTextOrigin();
-    Rect = {O.X, O.Y, 0, 0};
-    return;
+    return {O.X, O.Y, 0, 0};
   }
   const TFloatPoint S = EmbeddedImageSize();
   const double H = DecoratedTextHeight();
@@ -442,22 +435,21 @@ void TMindMapNode::GetEmbeddedImageRect(TFloatRect& Rect) const {
     if (H > 0) Top -= 2;
   }
   if (HasNestedLabels()) Top -= FNestedLabelsHeight / 2;
-  Rect = {FPosition.X - S.X / 2, Top, S.X, S.Y};
+  return {FPosition.X - S.X / 2, Top, S.X, S.Y};
 }
 
 TFloatPoint TMindMapNode::GetEmbeddedImageOrigin() const {
-  TFloatRect R;
-  GetEmbeddedImageRect(R);
+  TFloatRect R = GetEmbeddedImageRect();
   return {R.Left, R.Top};
 }
 
-void TMindMapNode::GetDateRect(TFloatRect& Rect) const {
+TFloatRect TMindMapNode::GetDateRect() const {
   const double H = DecoratedTextHeight();
   double Top = FPosition.Y - FDateBadgeSize.Y / 2;
   if (H > 0) Top += (H + 4) / 2;
   if (FEmbeddedImage) Top += (EmbeddedImageHeight() + 4) / 2;
   if (HasNestedLabels()) Top -= FNestedLabelsHeight / 2;
-  Rect = {FPosition.X - FDateBadgeSize.X / 2, Top, FDateBadgeSize.X, FDateBadgeSize.Y};
+  return {FPosition.X - FDateBadgeSize.X / 2, Top, FDateBadgeSize.X, FDateBadgeSize.Y};
 }
 
 double TMindMapNode::GetContentBottom() const {
@@ -468,12 +460,12 @@ double TMindMapNode::GetContentBottom() const {
   return Result;
 }
 
-void TMindMapNode::GetCollapsedIndicatorRect(TFloatRect& Rect) const {
-  Rect = CenteredSquare({FPosition.X - GetDirection() * (FSize.X + 16) / 2, FPosition.Y}, 16);
+TFloatRect TMindMapNode::GetCollapsedIndicatorRect() const {
+  return CenteredSquare({FPosition.X - GetDirection() * (FSize.X + 16) / 2, FPosition.Y}, 16);
 }
 
-void TMindMapNode::GetHiddenMarkerRect(TFloatRect& Rect) const {
-  Rect = CenteredSquare(FParentRelation->GetPath().GetEndPoint(), 16);
+TFloatRect TMindMapNode::GetHiddenMarkerRect() const {
+  return CenteredSquare(FParentRelation->GetPath().GetEndPoint(), 16);
 }
 
 // ---- Nested labels
@@ -507,8 +499,7 @@ void TMindMapNode::PlaceNestedLabels() {
 }
 
 void TMindMapNode::PlaceElement(TContainedElement& Element) {
-  TFloatRect B;
-  Element.GetBounds(B);
+  TFloatRect B = Element.Bounds();
   Element.SetRelativePosition({0, -((B.Height + FSize.Y) / 2 + 5)});
 }
 
@@ -520,8 +511,7 @@ void TMindMapNode::ElementChanged(TContainedElement*) {
 
 bool TMindMapNode::HitTest(const TFloatPoint& Point) const {
   if (!IsVisible()) return false;
-  TFloatRect B;
-  GetBounds(B);
+  TFloatRect B = Bounds();
   if (PointInRect(B, Point)) {
     switch (FStyle->GetBorderStyle()) {
       case sbsEllipse:
@@ -535,12 +525,12 @@ bool TMindMapNode::HitTest(const TFloatPoint& Point) const {
         return true;
     }
   }
-  return FMap && FMap->GetAutoNumberingStyle() == 2 && FNumberingWidth > 0 && PointInRect(NumberingLabelRect, Point);
+  return FMap && FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansBelow && FNumberingWidth > 0 &&
+         PointInRect(Scratch.NumberingLabelRect, Point);
 }
 
 TNodeHitPart TMindMapNode::HitTestPart(const TFloatPoint& Point) const {
-  TFloatRect B;
-  GetBounds(B);
+  TFloatRect B = Bounds();
   if (!PointInRect(B, Point)) return nhpNone;
   if (HasCheckbox()) {
     const TFloatPoint P = GetCheckboxPos();
@@ -564,19 +554,18 @@ TNodeHitPart TMindMapNode::HitTestPart(const TFloatPoint& Point) const {
     if (PointInRect({P.X, P.Y, 16, 16}, Point)) return nhpVoiceMemo;
   }
   if (FEmbeddedImage) {
-    TFloatRect R;
-    GetEmbeddedImageRect(R);
+    TFloatRect R = GetEmbeddedImageRect();
     if (PointInRect(R, Point)) return nhpEmbeddedImage;
   }
   if (FHasDate) {
-    TFloatRect R;
-    GetDateRect(R);
+    TFloatRect R = GetDateRect();
     if (PointInRect(R, Point)) return PointInRect({R.Left, R.Top, R.Height, R.Height}, Point) ? nhpDateIcon : nhpDate;
   }
   return nhpBody;
 }
 
-TMindMapElement* TMindMapNode::FindAt(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const {
+TMindMapElement* TMindMapNode::FindAt(const TFloatPoint& Point, const TMindMapNode* Exclude,
+                                      TContainedElements Contained) const {
   if (!IsVisible()) return nullptr;
   // Children from the last to the first, each branch before its topic: the topmost element wins.
   struct TFrame {
@@ -594,7 +583,7 @@ TMindMapElement* TMindMapNode::FindAt(const TFloatPoint& Point, const TMindMapNo
     const TMindMapNode* N = F.Node;
     Stack.pop_back();
     if (N == Exclude) continue;
-    if (WithElements)
+    if (Contained == TContainedElements::ceInclude)
       if (TContainedElement* E = N->FindElementAt(Point, nullptr)) return E;
     if (N->HitTest(Point)) return const_cast<TMindMapNode*>(N);
   }
@@ -611,11 +600,11 @@ TMindMapNode* TMindMapNode::FindIndicatorAt(const TFloatPoint& Point) const {
       for (TMindMapNode* Child : N->FChildren) Stack.push_back(Child);
     } else if (N->IsVisible()) {
       if (N->Selected) continue;
-      N->GetCollapsedIndicatorRect(R);
+      R = N->GetCollapsedIndicatorRect();
       if (PointInRect(R, Point)) return const_cast<TMindMapNode*>(N);
     } else {
       if (N->FParentRelation->Selected) continue;
-      N->GetHiddenMarkerRect(R);
+      R = N->GetHiddenMarkerRect();
       if (PointInRect(R, Point)) return const_cast<TMindMapNode*>(N);
     }
   }

@@ -1,10 +1,11 @@
 // Topic hierarchy: children and parent, sibling order, levels, collapse, hide and visibility, and
 // outline numbers. Every walk over a branch is iterative: branches read from files may be deep.
+#include "model/IWMindMapsNodes.h"
+
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
-#include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/MindNodeStyleData.h"
@@ -323,7 +324,7 @@ std::string TMindMapNode::GetNumbering() const {
 void TMindMapNode::UpdateNumbering() {
   // Numbers are measured only while the map shows them: on a very deep branch every number is as
   // long as the branch is deep, and nothing needs their sizes otherwise.
-  if (HasNumbering() && FMap && FMap->GetAutoNumberingStyle() != 0) {
+  if (HasNumbering() && FMap && FMap->GetAutoNumberingStyle() != TAutoNumberingStyle::ansDisabled) {
     FNumberingText = GetNumbering();
     const TFloatPoint Size = StyleManager().GetNumberingData().MeasureText(FNumberingText);
     FNumberingHeight = Size.Y;
@@ -336,7 +337,7 @@ void TMindMapNode::UpdateNumbering() {
 }
 
 std::string TMindMapNode::GetNumberingText() {
-  if (!FMap || FMap->GetAutoNumberingStyle() == 0) return GetNumbering();
+  if (!FMap || FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansDisabled) return GetNumbering();
   if ((FInvalidFlags & nfNumbering) && !FValidating) UpdateNumbering();
   return FNumberingText;
 }

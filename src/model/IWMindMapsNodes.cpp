@@ -264,7 +264,7 @@ TStyleTextAlign TMindMapNode::GetEffectiveAlign() const {
   return staCenter;
 }
 
-TNodeHullStyle& TMindMapNode::GetHullStyle() {
+TNodeHullStyle& TMindMapNode::EnsureHullStyle() {
   if (!FHullStyle) SetHullStyle(std::make_unique<TNodeHullStyle>());
   return *FHullStyle;
 }
@@ -510,17 +510,19 @@ bool TMindMapNode::UsesMapImages() const {
 
 // ---- Layout kind
 
-void TMindMapNode::SetLayout(uint8_t Mode, const TLayoutOptions* Options) {
-  if (Mode == FLayoutMode && (Mode == lmParent || SameLayoutOptions(FLayoutOptions.get(), Options))) return;
+void TMindMapNode::SetLayout(TLayoutMode Mode, const TLayoutOptions* Options) {
+  if (Mode == FLayoutMode && (Mode == TLayoutMode::lmParent || SameLayoutOptions(FLayoutOptions.get(), Options)))
+    return;
   FLayoutMode = Mode;
   FLayoutOptions.reset();
-  if (Mode != lmParent) FLayoutOptions = std::make_unique<TLayoutOptions>(Options ? *Options : TLayoutOptions(Mode));
+  if (Mode != TLayoutMode::lmParent)
+    FLayoutOptions = std::make_unique<TLayoutOptions>(Options ? *Options : TLayoutOptions(Mode));
   if (!FLoading) Invalidate(nfSize);
 }
 
-void TMindMapNode::SetLayoutMode(uint8_t Mode) {
-  if (Mode == lmParent) {
-    SetLayout(lmParent, nullptr);
+void TMindMapNode::SetLayoutMode(TLayoutMode Mode) {
+  if (Mode == TLayoutMode::lmParent) {
+    SetLayout(TLayoutMode::lmParent, nullptr);
     return;
   }
   const TLayoutOptions Options(Mode);
@@ -531,15 +533,15 @@ const TLayoutOptions& TMindMapNode::GetLayoutOptions() const {
   return FLayoutOptions ? *FLayoutOptions : TLayoutOptions::GetPreset(FLayoutMode);
 }
 
-uint8_t TMindMapNode::GetInheritedLayoutMode() const {
+TLayoutMode TMindMapNode::GetInheritedLayoutMode() const {
   for (const TMindMapNode* P = FParent; P; P = P->FParent)
-    if (P->FLayoutMode != lmParent) return P->FLayoutMode;
-  return lmFree;
+    if (P->FLayoutMode != TLayoutMode::lmParent) return P->FLayoutMode;
+  return TLayoutMode::lmFree;
 }
 
 TMindMapNode* TMindMapNode::GetAutoLayoutAncestor() const {
   for (TMindMapNode* P = FParent; P; P = P->FParent)
-    if (P->FLayoutMode != lmParent) return P->FLayoutMode > lmFree ? P : nullptr;
+    if (P->FLayoutMode != TLayoutMode::lmParent) return P->FLayoutMode > TLayoutMode::lmFree ? P : nullptr;
   return nullptr;
 }
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "model/IWMindMaps.h"
+#include "model/LayoutOpts.h"
 
 namespace iw {
 
 class TDiagramLink;
 class TEmbeddedImage;
-class TLayoutOptions;
 class TMindNodeStyleData;
 class TNodeIcon;
 class TNodeWordWrapState;
@@ -44,6 +44,20 @@ enum TNodeHitPart : uint8_t {
   nhpDateIcon
 };
 
+// Values that the readers and the painter keep on a topic while they run. They are not part of the
+// document: never written, copied with the topic or restored by undo.
+struct TNodeScratch {
+  // The topic's id and its parent's id in the document being read; -1 otherwise.
+  int DocumentId = -1;
+  int DocumentParentId = -1;
+  // The level a pasted topic had in the document it was copied from (-1 when unknown).
+  int SourceLevel = 0;
+  // The colour under the topic, written by the painter on every paint.
+  TColor UnderColor = clDefault;
+  // The number label below the topic, written by the painter.
+  TFloatRect NumberingLabelRect;
+};
+
 // The branch border of a topic.
 struct TNodeHullStyle {
   bool HasFill = false;
@@ -56,11 +70,11 @@ class TMindMapNode : public TCompositeElement {
   ~TMindMapNode() override;
 
   // ---- Overrides of the element bases
-  void GetBounds(TFloatRect& Rect) const override;
+  TFloatRect Bounds() const override;
   TMindMapElementType GetElementType() const override { return etNode; }
-  bool IsEditing() const override { return EditState >= 2; }
+  bool IsEditing() const override { return EditState >= TEditState::esEditing; }
   bool IsVisible() const override { return FVisible; }
-  void GetPosition(TFloatPoint& Point) const override { Point = FPosition; }
+  TFloatPoint Position() const override { return FPosition; }
   void SetPosition(const TFloatPoint& Point) override;
   void ApplyStyle(const TElementStyle& Style) override;
   void ClearStyleValues(uint32_t Mask) override;
@@ -79,16 +93,9 @@ class TMindMapNode : public TCompositeElement {
   TFloatPoint SubtreeSize;
   TFloatPoint SubtreeOffset;
   TFloatPoint ConnectionPoint;
-  // Colour under the topic, written by the painter for every paint.
-  TColor UnderColor = clDefault;
-  // Rectangle of the number label below the topic, written by the painter.
-  TFloatRect NumberingLabelRect;
-  // Read-time ids of the document being read; -1 otherwise.
-  int DocumentId = -1;
-  int DocumentParentId = -1;
-  int SourceLevel = 0;
-  // 0 not edited, 1 still the default text, 2 in-place editor open, 3 open with all text replaced.
-  uint8_t EditState = 0;
+  // Mutable: the painter writes it while it draws a map it may not change.
+  mutable TNodeScratch Scratch;
+  TEditState EditState = TEditState::esNotEdited;
   bool NoteMatches = false;
   bool OutlineCollapsed = false;
 
@@ -134,10 +141,12 @@ class TMindMapNode : public TCompositeElement {
   TStyleTextAlign GetEffectiveAlign() const;
   TMindNodeStyleData* GetStyleData() const noexcept { return FStyleData; }
   void SetStyleData(TMindNodeStyleData* Data);
-  TNodeHullStyle& GetHullStyle();
+  // The branch border; nil without one.
+  const TNodeHullStyle* GetHullStyle() const noexcept { return FHullStyle.get(); }
+  // The branch border, made when the topic has none yet.
+  TNodeHullStyle& EnsureHullStyle();
   void SetHullStyle(std::unique_ptr<TNodeHullStyle> Style);
   bool HasHull() const noexcept { return FHullStyle != nullptr; }
-  TColor GetUnderColor() const noexcept { return UnderColor; }
 
   // ---- Check box, progress and date
   TCheckboxMode GetCheckboxMode() const noexcept { return FCheckboxMode; }
@@ -187,13 +196,13 @@ class TMindMapNode : public TCompositeElement {
   bool UsesMapImages() const;
 
   // ---- Layout kind
-  uint8_t GetLayoutMode() const noexcept { return FLayoutMode; }
-  void SetLayout(uint8_t Mode, const TLayoutOptions* Options);
-  void SetLayoutMode(uint8_t Mode);
+  TLayoutMode GetLayoutMode() const noexcept { return FLayoutMode; }
+  void SetLayout(TLayoutMode Mode, const TLayoutOptions* Options);
+  void SetLayoutMode(TLayoutMode Mode);
   const TLayoutOptions& GetLayoutOptions() const;
   const TLayoutOptions* GetOwnLayoutOptions() const noexcept { return FLayoutOptions.get(); }
-  uint8_t GetInheritedLayoutMode() const;
-  bool IsAutoLayout() const { return GetInheritedLayoutMode() > 1; }
+  TLayoutMode GetInheritedLayoutMode() const;
+  bool IsAutoLayout() const { return GetInheritedLayoutMode() > TLayoutMode::lmFree; }
   TMindMapNode* GetAutoLayoutAncestor() const;
   int GetDirection() const;
 
@@ -266,11 +275,13 @@ class TMindMapNode : public TCompositeElement {
   void Offset(const TFloatPoint& Delta);
   void MoveBy(const TFloatPoint& Delta) { Offset(Delta); }
   static void OffsetNodes(const std::vector<TMindMapNode*>& List, const TFloatPoint& Delta);
-  static void GetNodesBounds(const std::vector<TMindMapNode*>& List, bool IncludeHidden, TFloatRect& Rect,
-                             bool WithRelations);
+  // The union of the full bounds of the listed topics, with their parent relations' labels and
+  // custom paths for rpInclude; an empty rectangle when no topic counts.
+  static TFloatRect NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
+                                TRelationParts Relations);
 
   // ---- Decoration geometry
-  void GetTextRect(TFloatRect& Rect) const;
+  TFloatRect GetTextRect() const;
   TFloatPoint GetTextOrigin() const;
   TFloatPoint GetCheckboxPos() const;
   TFloatPoint GetNumberingPos() const;
@@ -278,12 +289,12 @@ class TMindMapNode : public TCompositeElement {
   TFloatPoint GetLinkIconPos() const;
   TFloatPoint GetVoiceMemoPos() const;
   TFloatPoint GetEmbeddedImageOrigin() const;
-  void GetEmbeddedImageRect(TFloatRect& Rect) const;
-  void GetDateRect(TFloatRect& Rect) const;
+  TFloatRect GetEmbeddedImageRect() const;
+  TFloatRect GetDateRect() const;
   double GetContentBottom() const;
   double GetContentBottomY() const { return FPosition.Y + GetContentBottom() + 5; }
-  void GetCollapsedIndicatorRect(TFloatRect& Rect) const;
-  void GetHiddenMarkerRect(TFloatRect& Rect) const;
+  TFloatRect GetCollapsedIndicatorRect() const;
+  TFloatRect GetHiddenMarkerRect() const;
 
   // ---- Nested labels
   void MeasureNestedLabels();
@@ -295,7 +306,7 @@ class TMindMapNode : public TCompositeElement {
 
   // ---- Hit testing
   TNodeHitPart HitTestPart(const TFloatPoint& Point) const;
-  TMindMapElement* FindAt(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const;
+  TMindMapElement* FindAt(const TFloatPoint& Point, const TMindMapNode* Exclude, TContainedElements Contained) const;
   TMindMapNode* FindIndicatorAt(const TFloatPoint& Point) const;
 
   // ---- Wrap, loading and editing
@@ -312,7 +323,7 @@ class TMindMapNode : public TCompositeElement {
   int GetMinWrapWidth() const;
   bool IsLoading() const noexcept { return FLoading; }
   void EndLoading();
-  bool HasDefaultText() const noexcept { return EditState == 1; }
+  bool HasDefaultText() const noexcept { return EditState == TEditState::esDefaultText; }
   bool IsEmpty() const;
   bool IsImageOnly() const;
   bool HasDecorations() const;
@@ -358,7 +369,7 @@ class TMindMapNode : public TCompositeElement {
   bool FHot = false;
   bool FHidden = false;
   double FItalicExtraWidth = 0;
-  uint8_t FLayoutMode = 0;
+  TLayoutMode FLayoutMode = TLayoutMode::lmParent;
   std::unique_ptr<TLayoutOptions> FLayoutOptions;
   bool FLoading;
   TFloatPoint FPosition;

@@ -1,8 +1,9 @@
 // The map's update bracket, its change notifications, the style and image-store handlers and the
 // derived-state pipeline that runs before painting.
+#include "model/IWMindMaps.h"
+
 #include <algorithm>
 
-#include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
@@ -29,8 +30,8 @@ void TMindMap::EndUpdate() {
 
 void TMindMap::DispatchChanges(TMindMapChanges Flags) {
   if (Flags & mcHierarchy) HierarchyChanged();
-  if ((Flags & mcViewState) && FEditor) FEditor->SetViewState(FViewState);
-  if ((Flags & mcStyleSheet) && FEditor) FEditor->StyleSheetChanged(FStyleSheet);
+  if ((Flags & mcViewState) && FEditor) FEditor->SetViewState(FDoc.ViewState);
+  if ((Flags & mcStyleSheet) && FEditor) FEditor->StyleSheetChanged(FDoc.StyleSheet);
   if ((Flags & mcTitle) && FEditor) FEditor->MapTitleChanged();
   if (Flags & mcSelection) SelectionChanged();
   if ((Flags & mcLayout) && FEditor) FEditor->LayoutChanged(nullptr);
@@ -59,7 +60,7 @@ void TMindMap::ElementLayoutChanged(TMindMapElement* Element) {
 }
 
 void TMindMap::ElementSizeChanged(TMindMapElement* Element) {
-  FLayoutDirty = true;
+  FDoc.LayoutDirty = true;
   ElementLayoutChanged(Element);
 }
 
@@ -82,7 +83,7 @@ void TMindMap::TitleChanged() {
 }
 
 void TMindMap::HierarchyChanged() {
-  FLevelsDirty = true;
+  FDoc.LevelsDirty = true;
   if (IsUpdating()) {
     FChangeFlags |= mcHierarchy;
     return;
@@ -93,14 +94,14 @@ void TMindMap::HierarchyChanged() {
 
 void TMindMap::CentralThemesChanged() {
   TMapUpdate Update(*this);
-  for (auto& N : FNodes) N->Invalidate(nfSize | nfNumbering);
+  for (auto& N : FDoc.Nodes) N->Invalidate(nfSize | nfNumbering);
   FChangeFlags |= mcContent | mcHierarchy;
 }
 
 void TMindMap::SearchContentChanged() {
   if (IsUpdating()) {
     FChangeFlags |= mcSearch | mcHierarchy;
-    FLevelsDirty = true;
+    FDoc.LevelsDirty = true;
   }
   // Outside a bracket the map search runs again at once, once the search exists.
 }
@@ -112,20 +113,20 @@ void TMindMap::MakeSelectionVisible() {
   }
   TMindMapElement* Primary = GetSelectedElement();
   if (!FEditor || !Primary) return;
-  if (FLayoutDirty) UpdateLayout();
+  if (FDoc.LayoutDirty) UpdateLayout();
   if (FEditor) FEditor->MakeNodeVisible(Primary, 0);
 }
 
 // ---- Styles
 
 void TMindMap::SetStyleSheet(TStyleSheet* Sheet) {
-  if (Sheet == FStyleSheet) return;
+  if (Sheet == FDoc.StyleSheet) return;
   if (!IsLoading()) PushUndo(ModelText("undoable_op_change_style", "Change Style"));
   ApplyStyleSheet(Sheet);
 }
 
 void TMindMap::ApplyStyleSheet(TStyleSheet* Sheet) {
-  FStyleSheet = Sheet;
+  FDoc.StyleSheet = Sheet;
   if (!Sheet) return;
   TMapUpdate Update(*this);
   Sheet->ApplyTo(*this);
@@ -136,18 +137,18 @@ void TMindMap::ApplyStyleSheet(TStyleSheet* Sheet) {
 void TMindMap::MapStyleChanged() {
   TMapUpdate Update(*this);
   StyleChanged();
-  FLayoutDirty = true;
+  FDoc.LayoutDirty = true;
   FChangeFlags |= mcContent;
 }
 
 void TMindMap::StyleDefaultsChanged() {
   if (IsLoading()) return;
   TMapUpdate Update(*this);
-  for (auto& N : FNodes) N->Invalidate(nfLineSize | nfSize);
-  const std::vector<TMindMapNode*> Themes = FCentralThemes;
+  for (auto& N : FDoc.Nodes) N->Invalidate(nfLineSize | nfSize);
+  const std::vector<TMindMapNode*> Themes = FDoc.CentralThemes;
   for (TMindMapNode* Theme : Themes) {
-    if (FStyleSheet) {
-      FStyleSheet->ApplyToBranch(*Theme);
+    if (FDoc.StyleSheet) {
+      FDoc.StyleSheet->ApplyToBranch(*Theme);
     } else {
       std::vector<TMindMapNode*> Branch;
       Theme->AddSubtreeToList(Branch);
@@ -158,53 +159,53 @@ void TMindMap::StyleDefaultsChanged() {
 
 void TMindMap::StyleChanged() {
   TMapUpdate Update(*this);
-  for (auto& N : FNodes) {
+  for (auto& N : FDoc.Nodes) {
     N->TextStyleChanged();
     N->GetParentRelation().TextStyleChanged();
   }
-  for (auto& L : FCrossLinks) L->TextStyleChanged();
+  for (auto& L : FDoc.CrossLinks) L->TextStyleChanged();
 }
 
 void TMindMap::InvalidateAll() {
   TMapUpdate Update(*this);
   StyleChanged();
-  for (auto& N : FNodes) N->Invalidate(nfText);
+  for (auto& N : FDoc.Nodes) N->Invalidate(nfText);
 }
 
 void TMindMap::NodeStyleDataChanged() {
-  for (auto& N : FNodes) N->StyleDataChanged();
+  for (auto& N : FDoc.Nodes) N->StyleDataChanged();
 }
 
 void TMindMap::StyleSheetChanged(TStyleSheet* Sheet) {
-  if (Sheet && Sheet == FStyleSheet) ApplyStyleSheet(Sheet);
+  if (Sheet && Sheet == FDoc.StyleSheet) ApplyStyleSheet(Sheet);
 }
 
 void TMindMap::StyleSheetDeleted(TStyleSheet* Sheet) {
-  if (Sheet && Sheet == FStyleSheet) ApplyStyleSheet(StyleManager().GetDefaultStyleSheet());
+  if (Sheet && Sheet == FDoc.StyleSheet) ApplyStyleSheet(StyleManager().GetDefaultStyleSheet());
 }
 
 void TMindMap::ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view Key, int Change) {
   if (!Store || Store != FImageCache) return;
   TMapUpdate Update(*this);
-  for (auto& N : FNodes) {
+  for (auto& N : FDoc.Nodes) {
     N->ImageStoreChanged(Key, Change);
     N->GetParentRelation().ImageStoreChanged(Key, Change);
   }
-  for (auto& L : FCrossLinks) L->ImageStoreChanged(Key, Change);
+  for (auto& L : FDoc.CrossLinks) L->ImageStoreChanged(Key, Change);
 }
 
 // ---- Derived state
 
 void TMindMap::UpdateLayout() {
   TMapUpdate Update(*this);
-  if (FLevelsDirty) UpdateLevels();
-  for (auto& N : FNodes) {
+  if (FDoc.LevelsDirty) UpdateLevels();
+  for (auto& N : FDoc.Nodes) {
     N->UpdateElementSizes();
     N->Validate();
     N->GetParentRelation().UpdateElementSizes();
   }
-  for (auto& L : FCrossLinks) L->UpdateElementSizes();
-  if (!FLayoutDirty) return;
+  for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
+  if (!FDoc.LayoutDirty) return;
   UpdateRelationGeometry();
   Relayout();
   UpdateCrossLinkPaths();
@@ -223,40 +224,40 @@ void TMindMap::Relayout() {
     TNestedNodeLayouter::FreeFormPostStep(*this);
     return;
   }
-  for (auto& N : FNodes) {
+  for (auto& N : FDoc.Nodes) {
     N->UpdateSize();
     N->ComputedAlign = staCenter;
     N->LayoutSide = 1;
   }
   TNestedNodeLayouter::LayoutMap(*this);
   FChangeFlags |= mcLayout | mcSelection;
-  FLayoutDirty = false;
+  FDoc.LayoutDirty = false;
 }
 
 void TMindMap::UpdateLevels() {
   std::vector<TMindMapNode*> List;
-  List.reserve(FNodes.size());
-  for (TMindMapNode* Theme : FCentralThemes) Theme->AddSubtreeToList(List);
+  List.reserve(FDoc.Nodes.size());
+  for (TMindMapNode* Theme : FDoc.CentralThemes) Theme->AddSubtreeToList(List);
   // Children before their parents, so that a roll-up reads fresh values.
   for (auto It = List.rbegin(); It != List.rend(); ++It) (*It)->UpdateRollUpProgress();
-  FLevelsDirty = false;
+  FDoc.LevelsDirty = false;
 }
 
 void TMindMap::UpdateRelationGeometry() {
-  for (auto& N : FNodes) N->GetParentRelation().UpdateLineGeometry();
-  for (auto& L : FCrossLinks) L->UpdateLineGeometry();
+  for (auto& N : FDoc.Nodes) N->GetParentRelation().UpdateLineGeometry();
+  for (auto& L : FDoc.CrossLinks) L->UpdateLineGeometry();
 }
 
 void TMindMap::UpdateCrossLinkPaths() {
-  for (auto& L : FCrossLinks) L->UpdatePath();
+  for (auto& L : FDoc.CrossLinks) L->UpdatePath();
 }
 
 void TMindMap::UpdateNodeGroupBounds() {
-  for (auto& G : FNodeGroups) G->UpdateBounds();
+  for (auto& G : FDoc.NodeGroups) G->UpdateBounds();
 }
 
 void TMindMap::RefreshTopicLinks() {
-  for (auto& N : FNodes)
+  for (auto& N : FDoc.Nodes)
     if (N->HasLink()) N->RefreshLink();
 }
 

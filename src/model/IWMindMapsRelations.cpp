@@ -101,19 +101,16 @@ void TMindMapRelation::EnsurePath() const {
   if (Source && Target && FPath->IsEmpty()) FPath->InitLine(Source->Position(), Target->Position());
 }
 
-void TMindMapRelation::GetBounds(TFloatRect& Rect) const {
+TFloatRect TMindMapRelation::Bounds() const {
   TMindMapNode* Source = GetSource();
   TMindMapNode* Target = GetTarget();
   if (Source && Target) {
     EnsurePath();
-    Rect = GrowRect(RectFromPoints(FPath->P0, FPath->P3), 1, 1);
-  } else if (Target) {
-    Target->GetBounds(Rect);
-  } else if (Source) {
-    Source->GetBounds(Rect);
-  } else {
-    Rect = TFloatRect{};
+    return GrowRect(RectFromPoints(FPath->P0, FPath->P3), 1, 1);
   }
+  if (Target) return Target->Bounds();
+  if (Source) return Source->Bounds();
+  return TFloatRect{};
 }
 
 bool TMindMapRelation::IsVisible() const {
@@ -122,19 +119,16 @@ bool TMindMapRelation::IsVisible() const {
   return Source && Target && Source->IsVisible() && Target->IsVisible();
 }
 
-void TMindMapRelation::GetPosition(TFloatPoint& Point) const {
+TFloatPoint TMindMapRelation::Position() const {
   TMindMapNode* Source = GetSource();
   TMindMapNode* Target = GetTarget();
   if (Source && Target) {
     EnsurePath();
-    Point = FPath->GetMidPoint();
-  } else if (Target) {
-    Target->GetPosition(Point);
-  } else if (Source) {
-    Source->GetPosition(Point);
-  } else {
-    Point = TFloatPoint{};
+    return FPath->GetMidPoint();
   }
+  if (Target) return Target->Position();
+  if (Source) return Source->Position();
+  return TFloatPoint{};
 }
 
 void TMindMapRelation::ApplyStyle(const TElementStyle& Style) {
@@ -212,8 +206,9 @@ bool TMindMapRelation::IsTapered() const {
       // from their central theme unless the line style was chosen for the relation itself.
       TMindMapNode* Source = GetSource();
       if (!Source || Source->GetParent()) return true;
-      const uint8_t Kind = Source->GetLayoutMode();
-      return Kind != 4 && Kind != 5 && Kind != 6 && Kind != 8;
+      using enum TLayoutMode;
+      const TLayoutMode Kind = Source->GetLayoutMode();
+      return Kind != lmList && Kind != lmTopDown && Kind != lmHLinear && Kind != lmMatrix;
     }
     default:
       return false;
@@ -426,8 +421,8 @@ void TNodeGroup::StyleChanged() {
   if (FMap) FMap->ElementSizeChanged(this);
 }
 
-void TNodeGroup::GetPosition(TFloatPoint& Point) const {
-  Point = RectCentre(FBounds);
+TFloatPoint TNodeGroup::Position() const {
+  return RectCentre(FBounds);
 }
 
 void TNodeGroup::ApplyStyle(const TElementStyle& Style) {
@@ -485,7 +480,7 @@ void TNodeGroup::UpdateBounds() {
     if (!IsMemberShown(*N)) continue;
     TFloatRect R;
     if (N->IsVisible())
-      N->GetFullBounds(R);
+      R = N->FullBounds();
     else  // a hidden member shows as its marker at the end of its relation
       R = RectAround(MarkerPoint(*N), 1, 1);
     // A rectangle that is no real one would leave the whole border undrawable.

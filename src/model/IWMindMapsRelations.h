@@ -16,9 +16,9 @@ class TMindMapRelation : public TCompositeElement {
   TMindMapRelation(TMindMap* Map, TRelationStyleBase* ParentStyle);
   ~TMindMapRelation() override;
 
-  void GetBounds(TFloatRect& Rect) const override;
+  TFloatRect Bounds() const override;
   bool IsVisible() const override;
-  void GetPosition(TFloatPoint& Point) const override;
+  TFloatPoint Position() const override;
   void ApplyStyle(const TElementStyle& Style) override;
   void ClearStyleValues(uint32_t Mask) override;
   void ClearStyle() override;
@@ -109,10 +109,10 @@ class TNodeGroup : public TMindMapElement {
   ~TNodeGroup() override;
 
   TMindMapElementType GetElementType() const override { return etNodeGroup; }
-  void GetBounds(TFloatRect& Rect) const override { Rect = FBounds; }
+  TFloatRect Bounds() const override { return FBounds; }
   // At least one member is shown.
   bool IsVisible() const override { return FHasBounds; }
-  void GetPosition(TFloatPoint& Point) const override;
+  TFloatPoint Position() const override;
   void ApplyStyle(const TElementStyle& Style) override;
   bool HitTest(const TFloatPoint& Point) const override;
   void SetColor(TColor Color) override;

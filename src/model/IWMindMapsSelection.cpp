@@ -1,11 +1,12 @@
 // The map's selection: the primary element, typed selection queries, selecting, toggling and
 // focusing, ending the view's interaction, revealing topics, hit testing and the drop targets of
 // drags.
+#include "model/IWMindMaps.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
@@ -13,6 +14,7 @@
 #include "model/LayoutOpts.h"
 #include "model/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -36,7 +38,7 @@ struct TFlagGuard {
 // ---- Queries
 
 TMindMapElement* TMindMap::GetSelectedElement() const noexcept {
-  return FSelection.empty() ? nullptr : FSelection.front();
+  return FDoc.Selection.empty() ? nullptr : FDoc.Selection.front();
 }
 
 TMindMapElementType TMindMap::GetSelectedElementType() const {
@@ -69,19 +71,20 @@ TContainedElement* TMindMap::GetSelectedContainedElement() const {
 }
 
 const std::vector<TMindMapElement*>& TMindMap::GetSelection(TMindMapElementTypes Types) const {
-  for (TMindMapElement* E : FSelection)
+  for (TMindMapElement* E : FDoc.Selection)
     if (!(Types & ElementTypeBit(E->GetElementType()))) return FEmptyList;
-  return FSelection;
+  return FDoc.Selection;
 }
 
 bool TMindMap::SelectionHasType(TMindMapElementTypes Types) const {
-  return std::any_of(FSelection.begin(), FSelection.end(),
+  return std::any_of(FDoc.Selection.begin(), FDoc.Selection.end(),
                      [Types](TMindMapElement* E) { return (Types & ElementTypeBit(E->GetElementType())) != 0; });
 }
 
-void TMindMap::GetSelectedRootNodes(std::vector<TMindMapNode*>& List) const {
+std::vector<TMindMapNode*> TMindMap::GetSelectedRootNodes() const {
+  std::vector<TMindMapNode*> List;
   const std::vector<TMindMapElement*>& Selection = GetSelection(etsNodes);
-  if (Selection.empty()) return;
+  if (Selection.empty()) return List;
   std::unordered_set<const TMindMapNode*> Selected;
   Selected.reserve(Selection.size());
   for (TMindMapElement* E : Selection) Selected.insert(static_cast<TMindMapNode*>(E));
@@ -106,82 +109,72 @@ void TMindMap::GetSelectedRootNodes(std::vector<TMindMapNode*>& List) const {
     std::stable_sort(Keyed.begin(), Keyed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     for (auto& [Index, N] : Keyed) List.push_back(N);
   }
+  return List;
 }
 
-void TMindMap::GetSelectedRootGuids(std::vector<std::string>& Guids) const {
-  std::vector<TMindMapNode*> Roots;
-  GetSelectedRootNodes(Roots);
-  for (TMindMapNode* N : Roots) Guids.push_back(N->GetGuid());
+std::vector<std::string> TMindMap::EnsureSelectedRootGuids() {
+  std::vector<std::string> Guids;
+  for (TMindMapNode* N : GetSelectedRootNodes()) Guids.push_back(N->EnsureGuid());
+  return Guids;
 }
 
 bool TMindMap::SelectionHoldsAllCentralThemes() const {
-  std::vector<TMindMapNode*> Roots;
-  GetSelectedRootNodes(Roots);
-  if (Roots.empty() || Roots.size() != FCentralThemes.size()) return false;
+  const std::vector<TMindMapNode*> Roots = GetSelectedRootNodes();
+  if (Roots.empty() || Roots.size() != FDoc.CentralThemes.size()) return false;
   return std::all_of(Roots.begin(), Roots.end(), [](TMindMapNode* N) { return N->GetParent() == nullptr; });
 }
 
 std::string TMindMap::GetSelectedElementGuid() const {
   TMindMapElement* E = GetSelectedElement();
-  return E ? E->GetStoredGuid() : std::string();
+  return E ? E->GetGuid() : std::string();
 }
 
-TElementStyle* TMindMap::GetFontStyleOf(TMindMapElement* Element, TFontStyles& Styles, int& Size) const {
-  if (TMindMapNode* N = AsMindMapNode(Element)) {
-    Styles = N->GetFontStyles();
-    Size = N->GetFontSize();
-    return &N->GetStyle();
-  }
+TElementFont TMindMap::GetFontStyleOf(TMindMapElement* Element) const {
+  if (TMindMapNode* N = AsMindMapNode(Element)) return {&N->GetStyle(), N->GetFontStyles(), N->GetFontSize()};
   if (Element && Element->GetElementType() == etText) {
     TTextStyle& Style = static_cast<TMindMapText*>(Element)->GetStyle();
-    if (Style.IsFontDefined()) {
-      Styles = Style.GetFontStyles();
-      Size = Style.GetFontSize();
-    } else {
-      const TMindNodeStyleData& Data = StyleManager().GetTextData();
-      Styles = Data.GetFontStyles();
-      Size = Round(Data.GetFontSize());
-    }
-    return &Style;
+    if (Style.IsFontDefined()) return {&Style, Style.GetFontStyles(), Style.GetFontSize()};
+    const TMindNodeStyleData& Data = StyleManager().GetTextData();
+    return {&Style, Data.GetFontStyles(), Round(Data.GetFontSize())};
   }
-  return nullptr;
+  return {};
 }
 
-TElementStyle* TMindMap::GetSelectedFontStyle(TFontStyles& Styles, int& Size) const {
-  return GetFontStyleOf(GetSelectedElement(), Styles, Size);
+TElementFont TMindMap::GetSelectedFontStyle() const {
+  return GetFontStyleOf(GetSelectedElement());
 }
 
 // ---- Changing the selection
 
 void TMindMap::SelectElement(TMindMapElement* Element) {
-  if (Element && FSelection.size() == 1 && FSelection.front() == Element) return;
+  if (Element && FDoc.Selection.size() == 1 && FDoc.Selection.front() == Element) return;
   NotifyBeforeSelectionChange(GetSelectedElement());
-  for (TMindMapElement* E : FSelection) E->Selected = false;
-  FSelection.clear();
+  for (TMindMapElement* E : FDoc.Selection) E->Selected = false;
+  FDoc.Selection.clear();
   if (Element) {
-    FSelection.push_back(Element);
+    FDoc.Selection.push_back(Element);
     Element->Selected = true;
   }
   SelectionChanged();
 }
 
-void TMindMap::ToggleSelected(TMindMapElement* Element, bool AsPrimary) {
+void TMindMap::ToggleSelected(TMindMapElement* Element, TSelectionRole Role) {
   if (!Element) return;
   NotifyBeforeSelectionChange(GetSelectedElement());
   if (!Element->Selected) {
     TMindMapElement* Primary = GetSelectedElement();
     if (Primary && Primary->GetElementType() != Element->GetElementType() &&
         !(Primary->IsRelation() && Element->IsRelation())) {
-      for (TMindMapElement* E : FSelection) E->Selected = false;
-      FSelection.clear();
+      for (TMindMapElement* E : FDoc.Selection) E->Selected = false;
+      FDoc.Selection.clear();
     }
-    if (AsPrimary)
-      FSelection.insert(FSelection.begin(), Element);
+    if (Role == TSelectionRole::srPrimary)
+      FDoc.Selection.insert(FDoc.Selection.begin(), Element);
     else
-      FSelection.push_back(Element);
+      FDoc.Selection.push_back(Element);
     Element->Selected = true;
   } else {
-    FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), Element), FSelection.end());
+    FDoc.Selection.erase(std::remove(FDoc.Selection.begin(), FDoc.Selection.end(), Element), FDoc.Selection.end());
     Element->Selected = false;
   }
   SelectionChanged();
@@ -195,40 +188,40 @@ void TMindMap::FocusElement(TMindMapElement* Element) {
   }
   if (Element == GetSelectedElement()) return;
   NotifyBeforeSelectionChange(GetSelectedElement());
-  auto It = std::find(FSelection.begin(), FSelection.end(), Element);
-  if (It != FSelection.end()) FSelection.erase(It);
-  FSelection.insert(FSelection.begin(), Element);
+  auto It = std::find(FDoc.Selection.begin(), FDoc.Selection.end(), Element);
+  if (It != FDoc.Selection.end()) FDoc.Selection.erase(It);
+  FDoc.Selection.insert(FDoc.Selection.begin(), Element);
   Element->Selected = true;
   SelectionChanged();
 }
 
 void TMindMap::KeepPrimarySelection() {
-  if (FSelection.size() < 2) return;
-  while (FSelection.size() > 1) {
-    FSelection.back()->Selected = false;
-    FSelection.pop_back();
+  if (FDoc.Selection.size() < 2) return;
+  while (FDoc.Selection.size() > 1) {
+    FDoc.Selection.back()->Selected = false;
+    FDoc.Selection.pop_back();
   }
   if (FEditor) FEditor->SelectionChanged();
 }
 
 void TMindMap::ResetSelection() {
-  FSelection.clear();
+  FDoc.Selection.clear();
   if (FModelessEditor) FModelessEditor->Clear();
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.Clear(); });
 }
 
-void TMindMap::DeselectInvisible(bool Single) {
-  if (FSelection.size() > 1) {
+void TMindMap::DeselectInvisible(TSingleSelection Single) {
+  if (FDoc.Selection.size() > 1) {
     TMapUpdate Update(*this);
-    for (size_t I = FSelection.size(); I-- > 0;) {
-      if (I >= FSelection.size()) continue;
-      TMindMapElement* E = FSelection[I];
-      if (!E->IsVisible()) ToggleSelected(E, false);
+    for (size_t I = FDoc.Selection.size(); I-- > 0;) {
+      if (I >= FDoc.Selection.size()) continue;
+      TMindMapElement* E = FDoc.Selection[I];
+      if (!E->IsVisible()) ToggleSelected(E, TSelectionRole::srAdded);
     }
     return;
   }
   TMindMapElement* Primary = GetSelectedElement();
-  if (Single && Primary && !Primary->IsVisible()) SelectElement(nullptr);
+  if (Single == TSingleSelection::ssDeselect && Primary && !Primary->IsVisible()) SelectElement(nullptr);
 }
 
 void TMindMap::DeselectContainedElements(TCompositeElement* Composite) {
@@ -240,7 +233,7 @@ void TMindMap::DeselectContainedElements(TCompositeElement* Composite) {
       SelectElement(nullptr);
       return;
     }
-    FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), E), FSelection.end());
+    FDoc.Selection.erase(std::remove(FDoc.Selection.begin(), FDoc.Selection.end(), E), FDoc.Selection.end());
     E->Selected = false;
   }
 }
@@ -266,7 +259,7 @@ void TMindMap::SelectNodesByGuids(const std::vector<std::string>& Guids) {
       RevealNode(N);
       First = false;
     } else if (!N->Selected) {
-      ToggleSelected(N, false);
+      ToggleSelected(N, TSelectionRole::srAdded);
     }
     FChangeFlags |= mcShowSelection;
   }
@@ -345,27 +338,28 @@ void TMindMap::RevealElement(TMindMapElement* Element) {
 }
 
 void TMindMap::SetHotNode(TMindMapNode* Node) {
-  if (Node == FHotNode) return;
-  if (FHotNode) FHotNode->FHot = false;
-  FHotNode = Node;
+  if (Node == FDoc.HotNode) return;
+  if (FDoc.HotNode) FDoc.HotNode->FHot = false;
+  FDoc.HotNode = Node;
   if (Node) Node->FHot = true;
   ElementChanged(Node);
 }
 
 // ---- Hit testing
 
-TMindMapElement* TMindMap::HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, bool WithElements) const {
-  for (auto It = FCentralThemes.rbegin(); It != FCentralThemes.rend(); ++It)
-    if (TMindMapElement* E = (*It)->FindAt(Point, Exclude, WithElements)) return E;
+TMindMapElement* TMindMap::HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude,
+                                   TContainedElements Contained) const {
+  for (auto It = FDoc.CentralThemes.rbegin(); It != FDoc.CentralThemes.rend(); ++It)
+    if (TMindMapElement* E = (*It)->FindAt(Point, Exclude, Contained)) return E;
   return nullptr;
 }
 
 TMindMapNode* TMindMap::FindTopicAt(const TFloatPoint& Point, const TMindMapNode* Exclude) const {
-  return AsMindMapNode(HitTest(Point, Exclude, false));
+  return AsMindMapNode(HitTest(Point, Exclude, TContainedElements::ceSkip));
 }
 
 TMindMapNode* TMindMap::FindNodeAt(const TFloatPoint& Point) const {
-  for (auto It = FCentralThemes.rbegin(); It != FCentralThemes.rend(); ++It)
+  for (auto It = FDoc.CentralThemes.rbegin(); It != FDoc.CentralThemes.rend(); ++It)
     if (TMindMapNode* N = (*It)->FindIndicatorAt(Point)) return N;
   return nullptr;
 }
@@ -376,15 +370,15 @@ TMindMapElement* TMindMap::FindRelationAt(const TFloatPoint& Point) const {
     if (TContainedElement* E = R.FindElementAt(Point, nullptr)) return E;
     return R.HitTest(Point) ? &R : nullptr;
   };
-  for (auto It = FCrossLinks.rbegin(); It != FCrossLinks.rend(); ++It)
+  for (auto It = FDoc.CrossLinks.rbegin(); It != FDoc.CrossLinks.rend(); ++It)
     if (TMindMapElement* E = Test(**It)) return E;
-  for (auto& N : FNodes)
+  for (auto& N : FDoc.Nodes)
     if (TMindMapElement* E = Test(N->GetParentRelation())) return E;
   return nullptr;
 }
 
 TNodeGroup* TMindMap::FindNodeGroupAt(const TFloatPoint& Point) const {
-  for (auto It = FNodeGroups.rbegin(); It != FNodeGroups.rend(); ++It)
+  for (auto It = FDoc.NodeGroups.rbegin(); It != FDoc.NodeGroups.rend(); ++It)
     if ((*It)->HitTest(Point)) return It->get();
   return nullptr;
 }
@@ -394,9 +388,9 @@ TMindMapNode* TMindMap::FindDropParent(TMindMapNode* Node, const std::vector<TMi
   if (!Node || Nodes.empty()) return nullptr;
   TMindMapNode* Candidate = FindTopicAt(Point, Node);
   if (!Candidate) return nullptr;
-  const uint8_t Own = Candidate->GetLayoutMode();
-  const uint8_t Effective = Own != lmParent ? Own : Candidate->GetInheritedLayoutMode();
-  if (Effective == lmMatrix || Candidate == Node->GetParent()) return nullptr;
+  const TLayoutMode Own = Candidate->GetLayoutMode();
+  const TLayoutMode Effective = Own != TLayoutMode::lmParent ? Own : Candidate->GetInheritedLayoutMode();
+  if (Effective == TLayoutMode::lmMatrix || Candidate == Node->GetParent()) return nullptr;
   for (TMindMapNode* N : Nodes)
     if (N && (N->GetParent() == Candidate || !N->CanMoveTo(Candidate))) return nullptr;
   return Candidate;
@@ -415,6 +409,7 @@ TMindMapNode* TMindMap::FindContainerDropTarget(TContainedElement* Element, cons
 
 namespace {
 TRearrangeMarkerTest& MarkerTest() {
+  AssertMainThread();
   static TRearrangeMarkerTest Test = nullptr;
   return Test;
 }

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <filesystem>
 
 #include "foundation/CfgStore.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
+#include "foundation/ScopeExit.h"
 #include "model/MindNodeStyleData.h"
+#include "model/ModelServiceOwner.h"
+#include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -70,8 +72,6 @@ TStyleManagerObserver::~TStyleManagerObserver() {
 
 namespace {
 
-TStyleManager* GStyleManager = nullptr;
-
 std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, const std::string& FontName, double Size,
                                              bool Bold, double BorderWidth) {
   std::unique_ptr<TMindNodeStyleData> Data = Factory ? Factory() : std::make_unique<TMindNodeStyleData>();
@@ -129,14 +129,17 @@ TStyleManager::~TStyleManager() {
   for (TMindNodeStyleData* D : {FNumberingData.get(), FCentralThemeData.get(), FMainBranchData.get(),
                                 FOutlineData.get(), FSubBranchData.get(), FTextData.get()})
     D->OnChange = nullptr;
-  if (GStyleManager == this) GStyleManager = nullptr;
+}
+
+bool TStyleManager::IsObserver(const TStyleManagerObserver* Observer) const {
+  return std::find(FObservers.begin(), FObservers.end(), Observer) != FObservers.end();
 }
 
 template <class F>
 void TStyleManager::Broadcast(F Call) {
   const std::vector<TStyleManagerObserver*> Snapshot = FObservers;
   for (TStyleManagerObserver* O : Snapshot)
-    if (std::find(FObservers.begin(), FObservers.end(), O) != FObservers.end()) Call(*O);
+    if (IsObserver(O)) Call(*O);
 }
 
 bool TStyleManager::IsRegistered(const TStyleSheet* Sheet) const {
@@ -165,18 +168,11 @@ bool TStyleManager::DeleteStyleSheet(TStyleSheet* Sheet) {
                             FOrderedStyleSheets.end());
   if (FDefaultStyleSheet == Sheet) FDefaultStyleSheet = nullptr;
   // Every observer must hear of it, even after one failed: a map that keeps using the sheet would
-  // use it after it is freed.
-  std::exception_ptr Failure;
-  Broadcast([Sheet, &Failure](TStyleManagerObserver& O) {
-    if (!O.OnStyleSheetDeleted) return;
-    try {
-      O.OnStyleSheetDeleted(*Sheet);
-    } catch (...) {
-      if (!Failure) Failure = std::current_exception();
-    }
+  // use it after it is freed. The sheet goes once all have heard, also on failure.
+  const std::vector<TStyleManagerObserver*> Snapshot = FObservers;
+  ForEachRunningAll(Snapshot, [this, Sheet](TStyleManagerObserver* O) {
+    if (IsObserver(O) && O->OnStyleSheetDeleted) O->OnStyleSheetDeleted(*Sheet);
   });
-  Owned.reset();
-  if (Failure) std::rethrow_exception(Failure);
   return true;
 }
 
@@ -409,6 +405,7 @@ void TStyleManager::RemoveObserver(TStyleManagerObserver* Observer) {
 
 namespace {
 TStyleDataFactory& GlobalStyleDataFactory() {
+  AssertMainThread();
   static TStyleDataFactory Factory;
   return Factory;
 }
@@ -419,14 +416,10 @@ void SetStyleDataFactory(TStyleDataFactory Factory) {
 }
 
 TStyleManager& StyleManager() {
+  AssertMainThread();
+  if (const TModelServiceOwner* Owner = TModelServiceOwner::Current()) return Owner->GetStyleManager();
   static TStyleManager Instance(GlobalStyleDataFactory());
-  static const bool Published = (GStyleManager = &Instance, true);
-  (void)Published;
   return Instance;
-}
-
-TStyleManager* StyleManagerIfAlive() noexcept {
-  return GStyleManager;
 }
 
 }  // namespace iw

@@ -344,8 +344,10 @@ class TStyleManager {
   void RemoveObserver(TStyleManagerObserver* Observer);
 
  private:
+  // Calls Call for each observer of a snapshot of the list, skipping those removed meanwhile.
   template <class F>
   void Broadcast(F Call);
+  bool IsObserver(const TStyleManagerObserver* Observer) const;
   bool IsRegistered(const TStyleSheet* Sheet) const;
 
   std::unique_ptr<TMindNodeStyleData> FNumberingData;
@@ -369,12 +371,11 @@ class TStyleManager {
   std::string FOrderFileName;
 };
 
-// The program-wide style manager, made on first use with the factory installed before (the
-// program installs pango-measuring data; without one texts are measured with fixed metrics).
+// The program-wide style manager: the one of the newest service owner alive
+// (model/ModelServiceOwner.h), else one made on first use with the factory installed before
+// (without one texts are measured with fixed metrics).
 TStyleManager& StyleManager();
 void SetStyleDataFactory(TStyleDataFactory Factory);
-// Nil once the program-wide manager is gone (observers freed late must not touch it).
-TStyleManager* StyleManagerIfAlive() noexcept;
 
 // ---- Default fonts
 

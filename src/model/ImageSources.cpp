@@ -13,6 +13,7 @@
 #include "model/CustomImageStores.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -96,6 +97,7 @@ void TImageSourceCache::PurgeOldSources() {
 namespace {
 
 std::unique_ptr<TImageSourceCache>& GlobalCache() {
+  AssertMainThread();
   static std::unique_ptr<TImageSourceCache> Cache;
   return Cache;
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "model/MindMapStyling.h"
 
@@ -250,6 +251,18 @@ int FindKeyword(std::span<const std::string_view> Table, std::string_view Text) 
 int ReadKeyword(const TXMLElement& E, std::string_view Name, std::span<const std::string_view> Table, int Default);
 // Adds the keyword of Value; nothing for a value outside the table or without text.
 void AddKeyword(TXMLElement& E, std::string_view Name, std::span<const std::string_view> Table, int Value);
+// The same for the scoped enumerations of the model: a keyword's index in Table is the number of
+// its value, so this is the one place where those values become numbers and back.
+template <class TEnum>
+concept ScopedEnum = std::is_enum_v<TEnum> && !std::is_convertible_v<TEnum, int>;
+template <ScopedEnum TEnum>
+TEnum ReadKeyword(const TXMLElement& E, std::string_view Name, std::span<const std::string_view> Table, TEnum Default) {
+  return static_cast<TEnum>(ReadKeyword(E, Name, Table, static_cast<int>(Default)));
+}
+template <ScopedEnum TEnum>
+void AddKeyword(TXMLElement& E, std::string_view Name, std::span<const std::string_view> Table, TEnum Value) {
+  AddKeyword(E, Name, Table, static_cast<int>(Value));
+}
 
 // Coordinates, widths and scales read from files are kept within this range, so that a document
 // with absurd numbers cannot drive the layout into overflow.

@@ -6,7 +6,12 @@
 
 namespace iw {
 
-uint8_t DefaultLayoutDirection(uint8_t Mode) noexcept {
+using enum TLayoutMode;
+using enum TLayoutDirection;
+using enum TLayoutFlow;
+using enum TLegacyLayoutDirection;
+
+TLayoutDirection DefaultLayoutDirection(TLayoutMode Mode) noexcept {
   switch (Mode) {
     case lmFree:
       return ldManual;
@@ -19,7 +24,7 @@ uint8_t DefaultLayoutDirection(uint8_t Mode) noexcept {
   }
 }
 
-uint8_t DefaultLayoutFlow(uint8_t Mode) noexcept {
+TLayoutFlow DefaultLayoutFlow(TLayoutMode Mode) noexcept {
   switch (Mode) {
     case lmParent:
     case lmFree:
@@ -32,13 +37,14 @@ uint8_t DefaultLayoutFlow(uint8_t Mode) noexcept {
   }
 }
 
-uint8_t DefaultLegacyLayoutDirection(uint8_t Mode) noexcept {
+TLegacyLayoutDirection DefaultLegacyLayoutDirection(TLayoutMode Mode) noexcept {
   return Mode == lmTopDown || Mode == lmMatrix ? lldBottom : lldAuto;
 }
 
-void ConvertLegacyLayoutDirection(uint8_t Mode, uint8_t Legacy, uint8_t& Direction, uint8_t& Flow) noexcept {
-  Direction = DefaultLayoutDirection(Mode);
-  Flow = DefaultLayoutFlow(Mode);
+TLayoutOptions TLayoutOptions::CreateLegacy(TLayoutMode Mode, TLegacyLayoutDirection Legacy) noexcept {
+  TLayoutOptions Result(Mode);
+  TLayoutDirection& Direction = Result.Direction;
+  TLayoutFlow& Flow = Result.Flow;
   switch (Mode) {
     case lmStrictHorizontal:
       if (Legacy == lldAuto) Direction = ldAuto;
@@ -81,19 +87,11 @@ void ConvertLegacyLayoutDirection(uint8_t Mode, uint8_t Legacy, uint8_t& Directi
     default:
       break;
   }
-}
-
-TLayoutOptions::TLayoutOptions(uint8_t AMode)
-    : Direction(DefaultLayoutDirection(AMode)), Flow(DefaultLayoutFlow(AMode)), Mode(AMode) {}
-
-TLayoutOptions::TLayoutOptions(uint8_t AMode, uint8_t AFlow, uint8_t ADirection)
-    : Direction(ADirection), Flow(AFlow), Mode(AMode) {}
-
-TLayoutOptions TLayoutOptions::CreateLegacy(uint8_t AMode, uint8_t LegacyDirection) {
-  TLayoutOptions Result(AMode);
-  ConvertLegacyLayoutDirection(AMode, LegacyDirection, Result.Direction, Result.Flow);
   return Result;
 }
+
+TLayoutOptions::TLayoutOptions(TLayoutMode AMode) noexcept
+    : Mode(AMode), Direction(DefaultLayoutDirection(AMode)), Flow(DefaultLayoutFlow(AMode)) {}
 
 void TLayoutOptions::Assign(const TLayoutOptions& Source) noexcept {
   Direction = Source.Direction;
@@ -105,13 +103,15 @@ bool TLayoutOptions::Equals(const TLayoutOptions* Other) const noexcept {
   return Other && Other->Direction == Direction && Other->Flow == Flow && Other->Mode == Mode;
 }
 
-const TLayoutOptions& TLayoutOptions::GetPreset(uint8_t AMode) {
+const TLayoutOptions& TLayoutOptions::GetPreset(TLayoutMode AMode) {
   static const std::array<TLayoutOptions, LayoutModeCount> Presets = [] {
     std::array<TLayoutOptions, LayoutModeCount> P;
-    for (int I = 0; I < LayoutModeCount; ++I) P[static_cast<std::size_t>(I)] = TLayoutOptions(static_cast<uint8_t>(I));
+    for (int I = 0; I < LayoutModeCount; ++I)
+      P[static_cast<std::size_t>(I)] = TLayoutOptions(static_cast<TLayoutMode>(I));
     return P;
   }();
-  return Presets[AMode < LayoutModeCount ? AMode : 0];
+  const auto Index = static_cast<std::size_t>(AMode);
+  return Presets[Index < Presets.size() ? Index : 0];
 }
 
 bool SameLayoutOptions(const TLayoutOptions* A, const TLayoutOptions* B) noexcept {

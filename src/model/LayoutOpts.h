@@ -6,7 +6,7 @@
 
 namespace iw {
 
-enum TLayoutMode : uint8_t {
+enum class TLayoutMode : uint8_t {
   lmParent,
   lmFree,
   lmStrictHorizontal,
@@ -19,7 +19,7 @@ enum TLayoutMode : uint8_t {
 };
 inline constexpr int LayoutModeCount = 9;
 
-enum TLayoutDirection : uint8_t {
+enum class TLayoutDirection : uint8_t {
   ldAuto,
   ldAutoCW,
   ldRight,
@@ -32,10 +32,10 @@ enum TLayoutDirection : uint8_t {
   ldEqualAngles
 };
 
-enum TLayoutFlow : uint8_t { lfDefault, lfLtr, lfRtl, lfAuto, lfCompact };
+enum class TLayoutFlow : uint8_t { lfDefault, lfLtr, lfRtl, lfAuto, lfCompact };
 
 // The "layout-direction" keyword of older documents.
-enum TLegacyLayoutDirection : uint8_t {
+enum class TLegacyLayoutDirection : uint8_t {
   lldAuto,
   lldRight,
   lldLeft,
@@ -50,28 +50,30 @@ enum TLegacyLayoutDirection : uint8_t {
 class TLayoutOptions {
  public:
   // The mode with its default direction and flow.
-  explicit TLayoutOptions(uint8_t Mode = lmParent);
-  TLayoutOptions(uint8_t Mode, uint8_t Flow, uint8_t Direction);
-  static TLayoutOptions CreateLegacy(uint8_t Mode, uint8_t LegacyDirection);
+  explicit TLayoutOptions(TLayoutMode Mode = TLayoutMode::lmParent) noexcept;
+  TLayoutOptions(TLayoutMode Mode, TLayoutDirection Direction, TLayoutFlow Flow) noexcept
+      : Mode(Mode), Direction(Direction), Flow(Flow) {}
+  // The mode with the direction and flow that the "layout-direction" keyword of older documents
+  // stands for; pairs without a meaning keep the mode's defaults.
+  static TLayoutOptions CreateLegacy(TLayoutMode Mode, TLegacyLayoutDirection LegacyDirection) noexcept;
 
-  uint8_t Direction = ldAuto;
-  uint8_t Flow = lfDefault;
-  uint8_t Mode = lmParent;
+  TLayoutMode Mode = TLayoutMode::lmParent;
+  TLayoutDirection Direction = TLayoutDirection::ldAuto;
+  TLayoutFlow Flow = TLayoutFlow::lfDefault;
 
   void Assign(const TLayoutOptions& Source) noexcept;
   // Neither as the parent nor free.
-  bool IsAutomatic() const noexcept { return Mode > lmFree; }
+  bool IsAutomatic() const noexcept { return Mode > TLayoutMode::lmFree; }
   bool Equals(const TLayoutOptions* Other) const noexcept;
 
-  // The shared, unchangeable preset of a mode (modes above 8 give the preset of mode 0).
-  static const TLayoutOptions& GetPreset(uint8_t Mode);
+  // The shared, unchangeable preset of a mode (modes above lmMatrix give the preset of lmParent).
+  static const TLayoutOptions& GetPreset(TLayoutMode Mode);
 };
 
 // Both nil, or both given and equal.
 bool SameLayoutOptions(const TLayoutOptions* A, const TLayoutOptions* B) noexcept;
-uint8_t DefaultLayoutDirection(uint8_t Mode) noexcept;
-uint8_t DefaultLayoutFlow(uint8_t Mode) noexcept;
-uint8_t DefaultLegacyLayoutDirection(uint8_t Mode) noexcept;
-void ConvertLegacyLayoutDirection(uint8_t Mode, uint8_t LegacyDirection, uint8_t& Direction, uint8_t& Flow) noexcept;
+TLayoutDirection DefaultLayoutDirection(TLayoutMode Mode) noexcept;
+TLayoutFlow DefaultLayoutFlow(TLayoutMode Mode) noexcept;
+TLegacyLayoutDirection DefaultLegacyLayoutDirection(TLayoutMode Mode) noexcept;
 
 }  // namespace iw

@@ -12,6 +12,7 @@
 #include "platform/ImageLists.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -158,6 +159,7 @@ void ReleaseUnusedSurfaces(TNamedPngSurfaceCache* Cache) {
 }
 
 TPngResourceSurfaceCache& PngResourceSurfaces() {
+  AssertMainThread();
   static TPngResourceSurfaceCache Cache;
   return Cache;
 }
@@ -222,6 +224,7 @@ TIconSurface TStockIconStores::FindIcon(std::string_view Name) {
 }
 
 TStockIconStores& StockIconStores() {
+  AssertMainThread();
   static TStockIconStores Stores;
   return Stores;
 }

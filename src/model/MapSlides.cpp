@@ -40,7 +40,7 @@ void WalkBranches(TMindMap& Map, TVisit Visit) {
 bool ListsGuid(const TIStringList& List, const TMindMapNode* Node) {
   // Only GUIDs the topic already has count: asking for one would make a GUID and mark the map
   // modified merely by showing a slide.
-  const std::string& Guid = Node->GetStoredGuid();
+  const std::string& Guid = Node->GetGuid();
   return !Guid.empty() && List.Contains(Guid);
 }
 
@@ -66,18 +66,18 @@ void TMapSlide::Capture(const std::vector<TMindMapNode*>* Elements) {
   FHidden.Clear();
   WalkBranches(FMap, [this](TMindMapNode* N) {
     if (N->IsHidden()) {
-      FHidden.Add(N->GetGuid());
+      FHidden.Add(N->EnsureGuid());
       return false;
     }
     if (N->IsCollapsed()) {
-      FCollapsed.Add(N->GetGuid());
+      FCollapsed.Add(N->EnsureGuid());
       return false;
     }
     return true;
   });
   if (Elements)
     for (TMindMapNode* N : *Elements)
-      if (N) FElements.Add(N->GetGuid());
+      if (N) FElements.Add(N->EnsureGuid());
 }
 
 void TMapSlide::Apply() {
@@ -101,7 +101,7 @@ void TMapSlide::GetElements(std::vector<TMindMapNode*>& List) const {
   std::unordered_map<std::string, TMindMapNode*> ByGuid;
   for (int I = 0; I < FMap.GetNodeCount(); ++I) {
     TMindMapNode* N = FMap.GetNode(I);
-    if (N->HasGuid()) ByGuid.emplace(N->GetStoredGuid(), N);
+    if (N->HasGuid()) ByGuid.emplace(N->GetGuid(), N);
   }
   for (int I = 0; I < Count; ++I) {
     auto It = ByGuid.find(FElements.GetString(I));
@@ -130,7 +130,7 @@ void TMapSlide::RemoveMissingElements() {
   std::unordered_set<std::string> Existing;
   for (int I = 0; I < FMap.GetNodeCount(); ++I) {
     const TMindMapNode* N = FMap.GetNode(I);
-    if (N->HasGuid()) Existing.insert(N->GetStoredGuid());
+    if (N->HasGuid()) Existing.insert(N->GetGuid());
   }
   for (TIStringList* List : {&FElements, &FCollapsed, &FHidden})
     for (int I = List->GetCount() - 1; I >= 0; --I)

@@ -6,6 +6,7 @@
 
 #include "foundation/HVStrUtils.h"
 #include "platform/Utf8.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -259,6 +260,7 @@ void TMarkDownProperties::SaveTo(ISettingsSection& Section) const {
 }
 
 TMarkDownProperties& MarkDownProperties() {
+  AssertMainThread();
   static TMarkDownProperties Properties;
   return Properties;
 }

@@ -3,6 +3,7 @@
 
 #include "model/MarkDownParsers.h"
 #include "model/RichTextSpanParsers.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -25,6 +26,7 @@ void SetModelTextHook(TTextHook Hook) {
 }
 
 TModelEditorPreferences& EditorPreferences() {
+  AssertMainThread();
   static TModelEditorPreferences Preferences;
   return Preferences;
 }

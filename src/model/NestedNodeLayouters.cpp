@@ -12,18 +12,19 @@ namespace iw {
 
 void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
   // (topic, kind its children inherit); iterative so that deep branches cannot exhaust the stack.
-  std::vector<std::pair<TMindMapNode*, uint8_t>> Stack;
+  using enum TLayoutMode;
+  std::vector<std::pair<TMindMapNode*, TLayoutMode>> Stack;
   for (TMindMapNode* Theme : Map.CentralThemes()) {
-    const uint8_t Kind = Theme->GetLayoutMode();
-    Stack.emplace_back(Theme, Kind == lmParent ? uint8_t(lmFree) : Kind);
+    const TLayoutMode Kind = Theme->GetLayoutMode();
+    Stack.emplace_back(Theme, Kind == lmParent ? lmFree : Kind);
     while (!Stack.empty()) {
       auto [Node, Inherited] = Stack.back();
       Stack.pop_back();
       const auto& Children = Node->Children();
       for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
         TMindMapNode* Child = *It;
-        const uint8_t A = Child->GetLayoutMode();
-        uint8_t B = A == Inherited ? uint8_t(lmParent) : A;
+        const TLayoutMode A = Child->GetLayoutMode();
+        TLayoutMode B = A == Inherited ? lmParent : A;
         if (A != lmParent && (Inherited == lmRadial || Inherited == lmMatrix)) B = lmParent;
         if (A == lmRadial && Inherited != lmFree) B = lmParent;
         if (B != A) Child->SetLayoutMode(B);
@@ -33,10 +34,10 @@ void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
   }
 }
 
-void TNestedNodeLayouter::LayoutMap(TMindMap&) {
+void TNestedNodeLayouter::LayoutMap(const TMindMap&) {
   // Until the sub-layouters exist topics keep the positions they were given.
 }
 
-void TNestedNodeLayouter::FreeFormPostStep(TMindMap&) {}
+void TNestedNodeLayouter::FreeFormPostStep(const TMindMap&) {}
 
 }  // namespace iw

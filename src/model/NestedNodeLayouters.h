@@ -12,10 +12,11 @@ class TNestedNodeLayouter {
   // A child that repeats the kind it inherits gets kind 0; below radial and matrix topics no child
   // keeps a kind of its own; a radial branch starts only inside a free-form branch.
   static void PropagateLayoutKinds(TMindMap& Map);
-  // Measures and arranges every central theme's branch.
-  static void LayoutMap(TMindMap& Map);
+  // Measures and arranges every central theme's branch. The layouters read the map and place its
+  // topics; they change nothing else of it.
+  static void LayoutMap(const TMindMap& Map);
   // The arrange step of the free-form branches, run while topics are dragged.
-  static void FreeFormPostStep(TMindMap& Map);
+  static void FreeFormPostStep(const TMindMap& Map);
 };
 
 }  // namespace iw

@@ -13,6 +13,7 @@
 #include "foundation/PangoLayouts.h"
 #include "platform/Fonts.h"
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -31,6 +32,7 @@ struct TMeasuringObjects {
 };
 
 TMeasuringObjects& Measuring() {
+  AssertMainThread();
   static TMeasuringObjects Objects;
   return Objects;
 }
@@ -110,6 +112,7 @@ class TMeasureCache {
 };
 
 TMeasureCache& MeasureCache() {
+  AssertMainThread();
   static TMeasureCache Cache;
   return Cache;
 }

@@ -2,10 +2,23 @@
 #include "platform/MainLoop.h"
 
 #include <glib.h>
+#include <unistd.h>
+
+#include <cassert>
 
 #include "platform/Notices.h"
 
 namespace iw {
+
+bool IsMainThread() noexcept {
+  // The process's first thread has the process's id as its thread id; asked once per thread.
+  thread_local const bool Main = ::gettid() == ::getpid();
+  return Main;
+}
+
+void AssertMainThread() noexcept {
+  assert(IsMainThread() && "process-wide objects are used from the main thread only");
+}
 
 namespace {
 gboolean RunPosted(gpointer Data) {

@@ -8,6 +8,14 @@
 
 namespace iw {
 
+// True on the program's main thread, the UI thread that runs the main loop. The process-wide
+// objects (the style manager, the filer factory, the picture stores and caches, the text measuring
+// objects, the timer pool, the settings store, ...) belong to it: worker threads get their own
+// pango contexts and never touch the model.
+bool IsMainThread() noexcept;
+// Stops a debug build with a message when the caller is not on the main thread.
+void AssertMainThread() noexcept;
+
 // Queues Call on the GLib default main context; it runs on the UI thread in a later iteration of
 // the loop, never inside PostToMainLoop. Safe to call from any thread. An exception leaving Call
 // goes to HandleException (platform/Notices.h).

@@ -2,20 +2,24 @@
 #include "platform/Notices.h"
 
 #include "platform/SysUtils.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
 // Never destroyed, so that objects torn down at exit can still report.
 namespace {
 TNoticeHandler& NoticeHandler() {
+  AssertMainThread();
   static auto* Handler = new TNoticeHandler;
   return *Handler;
 }
 std::vector<TNotice>& Pending() {
+  AssertMainThread();
   static auto* List = new std::vector<TNotice>;
   return *List;
 }
 TExceptionHandler& ExceptionHandlerRef() {
+  AssertMainThread();
   static auto* Handler = new TExceptionHandler;
   return *Handler;
 }

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/KnownFolders.h"
 #include "platform/Notices.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -532,6 +533,7 @@ TRegistryUpdate::~TRegistryUpdate() {
 
 namespace {
 std::unique_ptr<TRegistryHive>& GlobalHive() {
+  AssertMainThread();
   static std::unique_ptr<TRegistryHive> Hive;
   return Hive;
 }

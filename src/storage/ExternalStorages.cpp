@@ -442,7 +442,7 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
 
   Map.EnsureDocumentGuid();
   const std::string MapFile = FWorkFolder + std::string(storagenames::WorkMapFile);
-  WriteWorkFile(MapFile, std::string(Utf8Bom) + Map.SaveToText(mfkNative, false));
+  WriteWorkFile(MapFile, std::string(Utf8Bom) + Map.SaveToText(mfkNative));
 
   const std::string WorkSlides = GetSlidesFileName();
   std::string SlidesFile;
@@ -459,9 +459,8 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
 
   // The pictures by the names of their files: keys in any letter case (other editions write them in
   // upper case) name the same lower-case file of the store.
-  std::vector<std::string> Used, Keys;
-  Map.GetUsedImageKeys(Used);
-  for (const std::string& Key : Used)
+  std::vector<std::string> Keys;
+  for (const std::string& Key : Map.GetUsedImageKeys())
     if (std::string Stem; !IsSpecialImageName(Key) && ImageKeyFileStem(Key, Stem)) Keys.push_back(std::move(Stem));
   std::sort(Keys.begin(), Keys.end());
   Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());

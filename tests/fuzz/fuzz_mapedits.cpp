@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Cache.SetSurface("wide", MakeSizedPicture(100000, 1));
   Cache.SetSurface("photo", MakeSizedPicture(300, 200));
   TMindMap Map(&Cache);
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   int Steps = 0;
   while (R.More() && Steps++ < 200) {
     const uint8_t Op = R.Byte() % 20;
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
           if (R.Byte() & 1)
             Map.SelectElement(E);
           else
-            Map.ToggleSelected(E, R.Byte() & 1);
+            Map.ToggleSelected(E, static_cast<TSelectionRole>(R.Byte() & 1));
         }
         break;
       case 8:
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Map.UpdateLayout();
         break;
       case 11:
-        Map.SetAutoNumberingStyle(R.Byte() % 3);
+        Map.SetAutoNumberingStyle(static_cast<TAutoNumberingStyle>(R.Byte() % 3));
         break;
       case 12:
         if (A) {
@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       case 18:
         if (A && Map.GetCentralThemeCount()) {
           const TFloatPoint P{double(R.Byte()) * 4 - 200, double(R.Byte()) * 4 - 200};
-          Map.GetCentralTheme(0)->FindAt(P, nullptr, true);
+          Map.GetCentralTheme(0)->FindAt(P, nullptr, TContainedElements::ceInclude);
           Map.GetCentralTheme(0)->FindIndicatorAt(P);
           A->HitTestPart(P);
         }

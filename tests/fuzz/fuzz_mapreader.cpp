@@ -60,21 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   TMindMap Map;
   try {
-    Map.LoadFromText(Text, "", true, mfkNative);
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
   } catch (const Exception&) {
     CheckForest(Map);
     return 0;
   }
   CheckForest(Map);
   // Once written, a document is a fixed point of reading and writing.
-  const std::string First = Map.SaveToText(mfkNative, false);
+  const std::string First = Map.SaveToText(mfkNative);
   TMindMap Again;
-  Again.LoadFromText(First, "", true, mfkNative);
+  Again.LoadFromText(First, "", TFailureMode::fmRaise, mfkNative);
   CheckForest(Again);
   Check(Again.GetNodeCount() == Map.GetNodeCount());
-  const std::string Second = Again.SaveToText(mfkNative, false);
+  const std::string Second = Again.SaveToText(mfkNative);
   TMindMap Third;
-  Third.LoadFromText(Second, "", true, mfkNative);
-  Check(Third.SaveToText(mfkNative, false) == Second);
+  Third.LoadFromText(Second, "", TFailureMode::fmRaise, mfkNative);
+  Check(Third.SaveToText(mfkNative) == Second);
   return 0;
 }

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const auto Byte = [&]() -> uint8_t { return Pos < Size ? Data[Pos++] : 0; };
 
   TMindMap Map;
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   int Steps = 0;
   while (Pos < Size && Steps++ < 150) {
     const uint8_t Op = Byte() % 6;

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (int I = 0; I < PathRounds && R.More(); ++I) QueryPath(Path, R);
 
   TMindMap Map;
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   std::vector<TMindMapNode*> Nodes{Map.GetCentralTheme(0)};
   std::vector<std::unique_ptr<TNodeGroup>> Groups;
   std::vector<TCrossLink*> Links;

@@ -53,8 +53,8 @@ TMindMapNode* Pick(TMindMap& Map, TInput& In) {
 
 // The document as a snapshot holds it.
 std::string Document(TMindMap& Map) {
-  if (TMindMapElement* E = Map.GetSelectedElement()) E->GetGuid();
-  return Map.SaveToText(mfkNative, false);
+  if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
+  return Map.SaveToText(mfkNative);
 }
 
 void CheckMap(TMindMap& Map) {
@@ -79,8 +79,7 @@ void CheckMap(TMindMap& Map) {
   const std::vector<TMindMapElement*>& S = Map.GetSelection(etsNodes);
   for (TMindMapElement* E : S) Check(E->Selected && Map.ContainsNode(E));
   Check(static_cast<int>(S.size()) == Selected);
-  std::vector<TMindMapNode*> Roots;
-  Map.GetSelectedRootNodes(Roots);
+  const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
   Check(Roots.size() <= S.size());
   for (TMindMapNode* R : Roots) Check(R->Selected);
   if (TMindMapNode* Main = Map.GetMainCentralTheme()) Check(!Main->GetParent());
@@ -99,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static iwtest::TScopedTestFilers Filers;
   TInput In(Data, Size);
   TMindMap Map;
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   int Steps = 0;
   while (In.More() && Steps++ < 120) {
     const uint8_t Op = In.Byte() % 18;
@@ -133,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (A) A->SetText(In.Text(), static_cast<TTextFormat>(In.Byte() % 3));
         break;
       case 7:
-        if (A) (In.Byte() & 1) ? Map.SelectElement(A) : Map.ToggleSelected(A, In.Byte() & 1);
+        if (A)
+          (In.Byte() & 1) ? Map.SelectElement(A) : Map.ToggleSelected(A, static_cast<TSelectionRole>(In.Byte() & 1));
         break;
       case 8:
         if (A && B && A != B) Map.AddCrossLink(A, B);
@@ -174,13 +174,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       case 13:
         if (In.Byte() & 1) Map.FocusElement(A);
         if (In.Byte() & 1) Map.KeepPrimarySelection();
-        if (In.Byte() & 1) Map.DeselectInvisible(In.Byte() & 1);
+        if (In.Byte() & 1) Map.DeselectInvisible(static_cast<TSingleSelection>(In.Byte() & 1));
         Map.SelectionHoldsAllCentralThemes();
         break;
       case 14: {
         Map.UpdateLayout();
         const TFloatPoint P{double(In.Byte()) * 2, double(In.Byte()) * 2};
-        Map.HitTest(P, A, In.Byte() & 1);
+        Map.HitTest(P, A, static_cast<TContainedElements>(In.Byte() & 1));
         Map.FindNodeAt(P);
         if (A) Map.FindDropParent(A, {A, B ? B : A}, P);
         break;

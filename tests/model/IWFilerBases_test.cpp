@@ -49,7 +49,7 @@ class ReadDriver : public testing::Test {
 TEST_F(ReadDriver, AFreshDocumentIsCompletedAndAnnouncedOnce) {
   Read(TestMap({"node\t-1\tg0\t0\t0\t0\t1\tFirst", "node\t-1\tg1\t0\t300\t2\t1\tSecond",
                 "node\t0\tg2\t200\t0\t0\t1\tChild", "main\t1"}));
-  EXPECT_EQ(Map.GetLoadState(), 0);
+  EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_FALSE(Map.IsUpdating());
   ASSERT_EQ(Map.GetCentralThemeCount(), 2);
   // Nothing stored as selected: the main central theme is.
@@ -80,7 +80,7 @@ TEST_F(ReadDriver, AReaderThatFailsHalfWayLeavesAConsistentMap) {
   EXPECT_THROW(
       Read(TestMap({"node\t-1\tg0\t0\t0\t1\t1\tFirst", "node\t0\tg1\t200\t0\t0\t1\tChild", "raise", "main\t0"})),
       Exception);
-  EXPECT_EQ(Map.GetLoadState(), 0);
+  EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_FALSE(Map.IsUpdating());
   ASSERT_EQ(Map.GetNodeCount(), 2);
   EXPECT_FALSE(Map.GetNode(0)->IsLoading());
@@ -95,30 +95,31 @@ TEST_F(ReadDriver, PastingReturnsToTheNormalStateAlsoOnFailure) {
   struct TPasteReader : TIWMindMapReaderBase {
     using TIWMindMapReaderBase::TIWMindMapReaderBase;
     bool Fail = false;
-    int StateSeen = -1;
+    TLoadState StateSeen = TLoadState::lsNormal;
     void ReadMap() override {}
-    void ReadSelection(bool AsCentralThemes) override {
+    void ReadSelection(TPastePlacement Placement) override {
       StateSeen = GetMap().GetLoadState();
       TMindMapNode* N = CreateTopic();
       CompleteReadTopics(GetMap().GetNodeCount() - 1);
       RebuildCentralThemes();
       GetMap().SelectElement(N);
       if (Fail) throw std::runtime_error("damaged parcel");
-      EXPECT_TRUE(AsCentralThemes);
+      EXPECT_EQ(Placement, TPastePlacement::ppAsCentralThemes);
     }
   };
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Map.UpdateLayout();
   View->Clear();
   TPasteReader Reader(Map, "");
-  TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, true);
-  EXPECT_EQ(Reader.StateSeen, 2);
-  EXPECT_EQ(Map.GetLoadState(), 0);
+  TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes);
+  EXPECT_EQ(Reader.StateSeen, TLoadState::lsReadingSelection);
+  EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_EQ(Map.GetCentralThemeCount(), 2);
   EXPECT_EQ(View->Count("MakeNodeVisible"), 1);
   Reader.Fail = true;
-  EXPECT_THROW(TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, true), std::runtime_error);
-  EXPECT_EQ(Map.GetLoadState(), 0);
+  EXPECT_THROW(TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes),
+               std::runtime_error);
+  EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
   EXPECT_FALSE(Map.IsUpdating());
   EXPECT_FALSE(TIWMindMapReaderBase::CanPaste());
 }
@@ -130,7 +131,7 @@ TEST_F(ReadDriver, ReaderServices) {
       TMindMapNode* A = CreateTopic();
       TMindMapNode* B = CreateTopic();
       EXPECT_TRUE(A->IsLoading());
-      EXPECT_EQ(A->DocumentId, -1);
+      EXPECT_EQ(A->Scratch.DocumentId, -1);
       B->SetParent(A);
       EXPECT_EQ(CreateNodeGroup({}), nullptr);
       TNodeGroup* G = CreateNodeGroup({B, A});
@@ -161,13 +162,15 @@ TEST(FilerFactory, TheProgramWideSlotHandsBackWhatItReplaces) {
   // Writers by kind: the registered one, else the native one.
   struct TOutlineWriter : TIWMindMapWriterBase {
     using TIWMindMapWriterBase::TIWMindMapWriterBase;
-    void WriteMap(bool SelectedOnly, std::string& Text) override { Text = SelectedOnly ? "selected" : "outline"; }
+    std::string WriteMap(TMapScope Scope) override {
+      return Scope == TMapScope::msSelectedBranches ? "selected" : "outline";
+    }
   };
   Raw->RegisterWriter(WriterClassOf<TOutlineWriter>(), mfkText);
   TMindMap Map;
-  Map.InitNew("Root", "", true);
-  EXPECT_EQ(Map.SaveToText(mfkText, true), "selected");
-  EXPECT_EQ(Map.SaveToText(mfkOpml, false).rfind(iwtest::TestMapHeader, 0), 0u);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  EXPECT_EQ(Map.SaveToText(mfkText, TMapScope::msSelectedBranches), "selected");
+  EXPECT_EQ(Map.SaveToText(mfkOpml).rfind(iwtest::TestMapHeader, 0), 0u);
   EXPECT_EQ(SetFilerFactory(std::move(Saved)).get(), Raw);
 }
 

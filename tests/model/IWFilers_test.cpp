@@ -29,6 +29,11 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+using enum TLayoutDirection;
+using enum TLayoutFlow;
+using enum TLegacyLayoutDirection;
+
 constexpr std::string_view Win32Header = R"(generator="IdeaweaveWin32" gen-version="2.0.0" doc-version="3")";
 
 // A whole document around the content of "mindmap".
@@ -64,8 +69,8 @@ using iwtest::TScopedNativeFormat;
 
 class NativeFormat : public testing::Test {
  protected:
-  void Read(std::string_view Text) { Map.LoadFromText(Text, "", true, mfkNative); }
-  std::string Write() { return TIwdxMindMapWriter(Map).WriteMapText(); }
+  void Read(std::string_view Text) { Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative); }
+  std::string Write() { return TIwdxMindMapWriter(Map).WriteMap(TMapScope::msWholeMap); }
   TMindMapNode* Topic(int Index) {
     std::vector<TMindMapNode*> All;
     for (TMindMapNode* T : Map.CentralThemes()) T->AddSubtreeToList(All);
@@ -75,7 +80,7 @@ class NativeFormat : public testing::Test {
   std::string DumpAfterRoundTrip() {
     const std::string Text = Write();
     TMindMap Other;
-    Other.LoadFromText(Text, "", true, mfkNative);
+    Other.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
     return iwtest::DumpMap(Other);
   }
 
@@ -101,10 +106,8 @@ TEST_F(NativeFormat, CompleteFixtureReadsIntoTheExpectedMap) {
   EXPECT_EQ(FormatDocumentDate(Root->GetDate()), "15-03-2024");
   EXPECT_EQ(Map.GetMapStyle().RawBackgroundColor(), 0xF0FAFAu);
   EXPECT_EQ(Map.GetMapStyle().RawNoteIndicatorColor(), clNone);
-  EXPECT_EQ(Map.GetAutoNumberingStyle(), 1);
-  TViewState View;
-  Map.GetViewState(View);
-  EXPECT_EQ(View, (TViewState{150, -120, 340, true}));
+  EXPECT_EQ(Map.GetAutoNumberingStyle(), TAutoNumberingStyle::ansInside);
+  EXPECT_EQ(Map.GetViewState(), (TViewState{150, -120, 340, true}));
   EXPECT_EQ(Map.GetSelectedElement(), Topic(2));
   EXPECT_EQ(Map.GetCrossLinkCount(), 2);
   EXPECT_EQ(Map.GetDocumentInfo().GuidRead, "4A1F0C3E5B6D4E2F8A9B0C1D2E3F4A5B");
@@ -114,6 +117,30 @@ TEST_F(NativeFormat, CompleteFixtureWritesBackTheSameXml) {
   const std::string Fixture = LoadTextFile(iwtest::FixturePath("maps/complete.xml"));
   Read(Fixture);
   EXPECT_EQ(WithoutCR(WithFixtureVersion(Write())), WithoutCR(Fixture));
+}
+
+TEST_F(NativeFormat, WriterReadsAConstMapAndLeavesItAsItWas) {
+  Read(LoadTextFile(iwtest::FixturePath("maps/complete.xml")));
+  // A new topic, selected, without GUID, and a title taken from a main central theme waiting to be
+  // measured: writing makes no GUID, measures nothing and does not mark the map modified.
+  Map.SetTitle("");
+  TMindMapNode* Added = Map.NewNode(Topic(0), {5, 5});
+  Added->SetText("Not yet measured", tfPlain);
+  Map.SelectElement(Added);
+  TMindMapNode* Main = Map.GetMainCentralTheme();
+  Main->SetText("Main topic", tfPlain);
+  Map.SetModified(false);
+  const uint8_t Pending = Main->GetInvalidationFlags();
+  ASSERT_NE(Pending, 0);
+  const std::string Before = iwtest::DumpMap(Map);
+  const TMindMap& Document = Map;
+  const std::string Text = TIwdxMindMapWriter(Document).WriteMap(TMapScope::msWholeMap);
+  EXPECT_FALSE(Map.IsModified());
+  EXPECT_FALSE(Added->HasGuid());
+  EXPECT_EQ(Main->GetInvalidationFlags(), Pending);
+  EXPECT_NE(Text.find(R"(<title text="Main topic"/>)"), std::string::npos);
+  EXPECT_EQ(iwtest::DumpMap(Map), Before);
+  EXPECT_EQ(Document.SaveToText(mfkNative), Text);
 }
 
 TEST_F(NativeFormat, ReadWriteReadKeepsTheFixture) {
@@ -132,7 +159,7 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
     return Trim(S).empty() ? std::string("t") : Trim(S);
   };
   TMapUpdate Update(Map);
-  Map.SetLoadState(1);
+  Map.SetLoadState(TLoadState::lsReadingDocument);
   std::vector<TMindMapNode*> Topics;
   for (int I = 0; I < Count; ++I) {
     TMindMapNode* T = Map.CreateLoadingNode();
@@ -156,7 +183,7 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
     }
     if (Pick(8) == 0) T->StorePaletteIndex(1 + Pick(8));
     if (Pick(10) == 0) T->SetHidden(true);
-    if (Pick(10) == 0) T->SetLayoutMode(static_cast<uint8_t>(1 + Pick(8)));
+    if (Pick(10) == 0) T->SetLayoutMode(static_cast<TLayoutMode>(1 + Pick(8)));
     if (Pick(10) == 0) {
       TMindMapText* L = T->AddText();
       L->SetText(RandomText(), tfMarkdown);
@@ -183,13 +210,13 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
   }
   for (TMindMapNode* T : Topics) T->EndLoading();
   Map.RebuildCentralThemes();
-  Map.SetLoadState(0);
+  Map.SetLoadState(TLoadState::lsNormal);
 }
 
 TEST_F(NativeFormat, ReadWriteReadKeepsARandomMapOfAThousandTopics) {
   TMindMap Built;
   BuildRandomMap(Built, 1000, 20240601);
-  const std::string File = TIwdxMindMapWriter(Built).WriteMapText();
+  const std::string File = TIwdxMindMapWriter(Built).WriteMap(TMapScope::msWholeMap);
   Read(File);
   ASSERT_EQ(Map.GetNodeCount(), 1000);
   EXPECT_EQ(DumpAfterRoundTrip(), iwtest::DumpMap(Map));
@@ -202,7 +229,7 @@ TEST_F(NativeFormat, TextsSurviveSaveAndLoadExactly) {
                                "\\\\N\\L\\", "<&>\"'",    "&#65;&#x42;", "tab\tend",    "ends with \\"};
   for (const std::string& Text : Texts) {
     SCOPED_TRACE(Text);
-    Map.InitNew("", "", false);
+    Map.InitNew("", "", TNewMapContent::nmEmpty);
     TMindMapNode* T = Map.CreateCentralTheme(Text);
     T->SetNote(Text + "\rnote", tfPlain);
     T->AddText()->SetText(Text + " label", tfPlain);
@@ -323,7 +350,7 @@ TEST_F(NativeFormat, NewerDocumentVersionOpensButIsMarked) {
   Read(Doc(R"(<topics><topic id="0"/></topics>)"));
   EXPECT_FALSE(Map.GetDocumentInfo().FromNewerVersion);
   Read(Doc("", R"(doc-version="17")"));
-  Map.InitNew("", "", true);
+  Map.InitNew("", "", TNewMapContent::nmCentralTheme);
   EXPECT_FALSE(Map.GetDocumentInfo().FromNewerVersion);
 }
 
@@ -354,14 +381,13 @@ TEST_F(NativeFormat, GeneratorsOfOtherEditions) {
                                  C.Header, C.WithDocType ? "<!DOCTYPE ideaweave-mindmaps>" : "");
     TMindMap Fresh;
     if (!C.Accepted) {
-      EXPECT_THROW(Fresh.LoadFromText(Text, "", true, mfkNative), EMapFormatError);
+      EXPECT_THROW(Fresh.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative), EMapFormatError);
       continue;
     }
-    Fresh.LoadFromText(Text, "", true, mfkNative);
+    Fresh.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
     ASSERT_EQ(Fresh.GetNodeCount(), 1);
     EXPECT_DOUBLE_EQ(Fresh.GetNode(0)->Position().X, C.X);
-    TViewState View;
-    Fresh.GetViewState(View);
+    const TViewState View = Fresh.GetViewState();
     EXPECT_EQ(View.Zoom, C.Zoom);
   }
 }
@@ -449,9 +475,7 @@ TEST_F(NativeFormat, VersionOneDiagrams) {
   Read(Text);
   ASSERT_EQ(Map.GetNodeCount(), 4);
   EXPECT_EQ(Map.GetStyleSheet()->GetKey(), iwtest::TestSheetKey);
-  TViewState View;
-  Map.GetViewState(View);
-  EXPECT_EQ(View, (TViewState{80, 0, 0, false}));
+  EXPECT_EQ(Map.GetViewState(), (TViewState{80, 0, 0, false}));
 
   TMindMapNode* Root = Map.GetNode(0);
   EXPECT_EQ(Root->GetText(), "Plans & ideas");
@@ -491,7 +515,7 @@ TEST_F(NativeFormat, VersionOneDiagrams) {
   // A written version-1 map reads back as the same map in the current format (with a GUID of its
   // own: the first version kept none for the document).
   TMindMap Copy;
-  Copy.LoadFromText(Write(), "", true, mfkNative);
+  Copy.LoadFromText(Write(), "", TFailureMode::fmRaise, mfkNative);
   EXPECT_FALSE(Copy.GetDocumentInfo().GuidRead.empty());
   Copy.GetDocumentInfo().GuidRead.clear();
   EXPECT_EQ(iwtest::DumpMap(Copy), iwtest::DumpMap(Map));
@@ -542,13 +566,11 @@ TEST_F(NativeFormat, ReadingEdgeCases) {
   // Generator rules for the DOCTYPE and the view state.
   Read(Doc(R"(<meta><scrollstate zoom="50" x="1" y="2"/></meta><topics><topic id="0"/></topics>)",
            R"(generator="IdeaweaveTouch" doc-version="3")", ""));
-  TViewState View;
-  Map.GetViewState(View);
   EXPECT_EQ(Map.GetNodeCount(), 1);
-  EXPECT_EQ(View.Zoom, 100);  // not applied for this generator
+  EXPECT_EQ(Map.GetViewState().Zoom, 100);  // not applied for this generator
   Read(Doc(R"(<meta><scrollstate zoom="50" x="1.6"/></meta>)", R"(doc-version="1" generator="IdeaweaveOSX")"));
-  Map.GetViewState(View);
-  EXPECT_EQ(View, (TViewState{50, 0, 0, false}));  // version 1 counts as Win32; one coordinate is no position
+  // Version 1 counts as Win32; one coordinate is no position.
+  EXPECT_EQ(Map.GetViewState(), (TViewState{50, 0, 0, false}));
 
   // Layouts: unknown keywords, the legacy attribute, and the child winning over it.
   Read(Doc(R"(<topics>
@@ -607,7 +629,7 @@ TEST_F(NativeFormat, ReadingEdgeCases) {
 <node-group guid="no-topics"/></node-groups>)"));
   ASSERT_EQ(Map.GetNodeGroupCount(), 1);
   EXPECT_EQ(Map.GetNodeGroup(0)->GetNodeCount(), 1);
-  EXPECT_FALSE(Map.GetNodeGroup(0)->GetStoredGuid().empty());
+  EXPECT_FALSE(Map.GetNodeGroup(0)->GetGuid().empty());
 
   // A document GUID that cannot name a file is replaced.
   Read(Doc(R"(<meta><guid guid="../../etc"/></meta>)"));
@@ -618,12 +640,12 @@ TEST_F(NativeFormat, ReadingEdgeCases) {
 // ---- Edge cases of writing
 
 TEST_F(NativeFormat, WritingEdgeCases) {
-  Map.InitNew("", "", false);
+  Map.InitNew("", "", TNewMapContent::nmEmpty);
   std::string Text = WithoutCR(Write());
   EXPECT_NE(Text.find("<topics/>\n<relations/>\n</mindmap>"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("node-groups"), std::string::npos);
 
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* A = Map.NewNode(Root, {10, 10});
   TMindMapNode* B = Map.NewNode(Root, {20, 20});
@@ -674,14 +696,14 @@ TEST_F(NativeFormat, WrittenXmlIsWellFormedAndLocaleFree) {
   const std::string Command = "xmllint --noout '" + Dir.File("map.xml") + "' 2>&1";
   EXPECT_EQ(std::system(Command.c_str()), 0);
   TMindMap Other;
-  Other.LoadFromText(Text, "", true, mfkNative);
+  Other.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
   EXPECT_EQ(Other.GetNode(0)->Position(), (TFloatPoint{12.5, -3.25}));
 }
 
 // ---- Selection
 
 TEST_F(NativeFormat, SavedSelectionFindsItsElement) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* Child = Map.NewNode(Root, {10, 10});
   Child->AddText()->SetText("one", tfPlain);
@@ -729,12 +751,12 @@ TEST(FilerFactory, FormatKindsByFileName) {
 class NullWriter : public TIWMindMapWriterBase {
  public:
   using TIWMindMapWriterBase::TIWMindMapWriterBase;
-  void WriteMap(bool, std::string& Text) override { Text = "first"; }
+  std::string WriteMap(TMapScope) override { return "first"; }
 };
 class OtherWriter : public TIWMindMapWriterBase {
  public:
   using TIWMindMapWriterBase::TIWMindMapWriterBase;
-  void WriteMap(bool, std::string& Text) override { Text = "second"; }
+  std::string WriteMap(TMapScope) override { return "second"; }
 };
 
 TEST(FilerFactory, ReadersAndWritersByKind) {
@@ -763,9 +785,7 @@ TEST(FilerFactory, ReadersAndWritersByKind) {
   }
   F.RegisterWriter(WriterClassOf<NullWriter>(), mfkOpml);
   F.RegisterWriter(WriterClassOf<OtherWriter>(), mfkOpml);
-  std::string Text;
-  F.CreateWriter(Map, mfkOpml)->WriteMap(false, Text);
-  EXPECT_EQ(Text, "first");
+  EXPECT_EQ(F.CreateWriter(Map, mfkOpml)->WriteMap(TMapScope::msWholeMap), "first");
   EXPECT_EQ(F.CreateClipboardReader(Map), nullptr);
 }
 
@@ -773,7 +793,7 @@ TEST(FilerFactory, NullReaderMakesANewDocument) {
   iwtest::EnsureTestStyles();
   TScopedNativeFormat Native;
   TMindMap Map;
-  Map.LoadFromText("", "", true, mfkNative);
+  Map.LoadFromText("", "", TFailureMode::fmRaise, mfkNative);
   ASSERT_EQ(Map.GetCentralThemeCount(), 1);
   EXPECT_EQ(Map.GetCentralTheme(0)->GetText(), "Central Theme");
   EXPECT_TRUE(Map.GetDocumentInfo().GuidRead.empty());

@@ -28,7 +28,7 @@ void ExpectPoint(const TFloatPoint& Actual, double X, double Y, double Tol = 1e-
 class Contained : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Map.SetImageCache(&Cache);
     Root = Map.GetCentralTheme(0);
     Root->SetPosition({0, 0});
@@ -255,7 +255,7 @@ TEST_F(Contained, NestedLabelsAreWidenedToTheirTopic) {
   for (const auto& A : Aligns) {
     Narrow->GetStyle().SetAssigned(tsaAlign, true);
     Narrow->GetStyle().SetAlign(A.Align);
-    Narrow->GetTextRect(R);
+    R = Narrow->GetTextRect();
     EXPECT_NEAR(R.Left, A.Left, 1e-9) << int(A.Align);
   }
 

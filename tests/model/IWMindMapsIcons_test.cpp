@@ -14,7 +14,7 @@ class Icons : public testing::Test {
  protected:
   void SetUp() override {
     iwtest::EnsureTestStyles();
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Map.SetImageCache(&Cache);
     Node = Map.GetCentralTheme(0);
     Map.UpdateLayout();

@@ -47,11 +47,9 @@ class MapDocument : public testing::Test {
 };
 
 TEST_F(MapDocument, EmptyMapAnswers) {
-  TFloatPoint Center;
-  Map.GetCenter(Center);
-  EXPECT_EQ(Center, (TFloatPoint{800, 800}));
+  EXPECT_EQ(Map.Center(), (TFloatPoint{800, 800}));
   EXPECT_EQ(Map.GetTitle(), "");  // not loaded
-  Map.InitNew("", "", false);
+  Map.InitNew("", "", TNewMapContent::nmEmpty);
   EXPECT_TRUE(Map.IsLoaded());
   EXPECT_FALSE(Map.IsModified());
   EXPECT_EQ(Map.GetTitle(), "Empty Mind Map");
@@ -61,7 +59,7 @@ TEST_F(MapDocument, EmptyMapAnswers) {
 
 TEST_F(MapDocument, InitNewMakesASelectedCentralTheme) {
   Attach();
-  Map.InitNew("", "GUID1", true);
+  Map.InitNew("", "GUID1", TNewMapContent::nmCentralTheme);
   ASSERT_EQ(Map.GetCentralThemeCount(), 1);
   TMindMapNode* Theme = Map.GetCentralTheme(0);
   EXPECT_EQ(Theme->GetText(), "Central Theme");
@@ -76,7 +74,7 @@ TEST_F(MapDocument, InitNewMakesASelectedCentralTheme) {
 }
 
 TEST_F(MapDocument, TitleRules) {
-  Map.InitNew("   ", "", true);
+  Map.InitNew("   ", "", TNewMapContent::nmCentralTheme);
   EXPECT_EQ(Map.GetTitle(), "Unnamed Mind Map");
   TMindMapNode* Theme = Map.GetCentralTheme(0);
   Theme->SetText("Plan\nfor 2025", tfPlain);
@@ -100,7 +98,7 @@ TEST_F(MapDocument, TitleRules) {
 }
 
 TEST_F(MapDocument, MainCentralThemeFallsBackToTheFirst) {
-  Map.InitNew("One", "", true);
+  Map.InitNew("One", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Second = Map.CreateCentralTheme("Two");
   Map.SetMainCentralTheme(Second);
   EXPECT_EQ(Map.GetMainCentralTheme(), Second);
@@ -110,51 +108,45 @@ TEST_F(MapDocument, MainCentralThemeFallsBackToTheFirst) {
 }
 
 TEST_F(MapDocument, FindElementByGuidSearchesLabelsAndMakesNoGuids) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Child = Map.NewNode(Map.GetCentralTheme(0), {0, 0});
   TMindMapText* Label = Child->GetParentRelation().AddText();
-  const std::string Guid = Label->GetGuid();
+  const std::string Guid = Label->EnsureGuid();
   EXPECT_EQ(Map.FindElementByGuid(Guid), Label);
   EXPECT_EQ(Map.FindElementByGuid(""), nullptr);
   EXPECT_FALSE(Child->HasGuid());
-  EXPECT_EQ(Map.FindElementByGuid(Child->GetStoredGuid()), nullptr);
+  EXPECT_EQ(Map.FindElementByGuid(Child->GetGuid()), nullptr);
   EXPECT_FALSE(Child->HasGuid());
-  Child->DocumentId = 7;
+  Child->Scratch.DocumentId = 7;
   EXPECT_EQ(Map.FindNodeById(7), Child);
   EXPECT_EQ(Map.FindNodeById(-1), nullptr);
 }
 
 TEST_F(MapDocument, MarginsGrowRectanglesByTheFullMargin) {
-  TFloatRect R;
-  TMindMap::AddMargin30({10, 20, 100, 50}, R);
-  EXPECT_EQ(R, (TFloatRect{-20, -10, 160, 110}));
-  TMindMap::AddMargin18({0, 0, 0, 0}, R);
-  EXPECT_EQ(R, (TFloatRect{-18, -18, 36, 36}));
+  EXPECT_EQ(TMindMap::AddMargin30({10, 20, 100, 50}), (TFloatRect{-20, -10, 160, 110}));
+  EXPECT_EQ(TMindMap::AddMargin18({0, 0, 0, 0}), (TFloatRect{-18, -18, 36, 36}));
 }
 
 TEST_F(MapDocument, BoundsAndCenterOfTopics) {
-  Map.InitNew("", "", false);
+  Map.InitNew("", "", TNewMapContent::nmEmpty);
   TMindMapNode* A = Map.CreateCentralTheme("A");
   A->SetPosition({0, 0});
   TMindMapNode* B = Map.NewNode(A, {200, 100});
   Map.UpdateLayout();
-  TFloatRect Bounds;
-  Map.GetBounds(true, Bounds);
+  TFloatRect Bounds = Map.Bounds(THiddenElements::heInclude);
   const TFloatRect BA = A->Bounds(), BB = B->Bounds();
   EXPECT_DOUBLE_EQ(Bounds.Left, BA.Left);
   EXPECT_DOUBLE_EQ(Bounds.Right(), BB.Right());
   A->SetCollapsed(true);
-  Map.GetBounds(false, Bounds);
+  Bounds = Map.Bounds(THiddenElements::heSkip);
   EXPECT_DOUBLE_EQ(Bounds.Right(), BA.Right());
-  TFloatPoint Center;
-  Map.GetCenter(Center);
-  EXPECT_DOUBLE_EQ(Center.X, (BA.Left + BB.Right()) / 2);
+  EXPECT_DOUBLE_EQ(Map.Center().X, (BA.Left + BB.Right()) / 2);
 }
 
 // ---- Notifications
 
 TEST_F(MapDocument, OneBracketSendsEachRequestOnceInTheFixedOrder) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Calls Log;
   TRecordingListener Listener(Log);
   Map.AddHierarchyListener(&Listener);
@@ -183,7 +175,7 @@ TEST_F(MapDocument, OneBracketSendsEachRequestOnceInTheFixedOrder) {
 }
 
 TEST_F(MapDocument, HierarchyComesBeforeSelectionAndRepaint) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Calls Log;
   TRecordingListener Listener(Log);
   Map.AddHierarchyListener(&Listener);
@@ -211,7 +203,7 @@ TEST_F(MapDocument, HierarchyComesBeforeSelectionAndRepaint) {
 }
 
 TEST_F(MapDocument, RequestsWithoutViewAreDropped) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   {
     TMapUpdate Update(Map);
     Map.GetCentralTheme(0)->SetText("Changed", tfPlain);
@@ -231,7 +223,7 @@ TEST_F(MapDocument, RequestsWithoutViewAreDropped) {
 }
 
 TEST_F(MapDocument, OutsideABracketNotifiersCallTheViewAtOnce) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Attach();
   Map.UpdateLayout();
   View->Clear();
@@ -240,14 +232,12 @@ TEST_F(MapDocument, OutsideABracketNotifiersCallTheViewAtOnce) {
   Map.MakeSelectionVisible();
   Map.TitleChanged();
   EXPECT_EQ(View->Calls, (Calls{"SetViewState", "MakeNodeVisible", "MapTitleChanged"}));
-  TViewState State;
   View->ViewState = {80, 1, 2, true};
-  Map.GetViewState(State);
-  EXPECT_EQ(State, (TViewState{80, 1, 2, true}));
+  EXPECT_EQ(Map.GetViewState(), (TViewState{80, 1, 2, true}));
 }
 
 TEST_F(MapDocument, RelayoutDuringADragLeavesTheLayoutDirty) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Map.UpdateLayout();
   EXPECT_FALSE(Map.IsLayoutDirty());
   Map.InvalidateLayout();
@@ -260,7 +250,7 @@ TEST_F(MapDocument, RelayoutDuringADragLeavesTheLayoutDirty) {
 }
 
 TEST_F(MapDocument, RollUpProgressAveragesFreshChildValues) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* Mid = Map.NewNode(Root, {});
   TMindMapNode* Other = Map.NewNode(Root, {});
@@ -281,7 +271,7 @@ TEST_F(MapDocument, RollUpProgressAveragesFreshChildValues) {
 }
 
 TEST_F(MapDocument, DeletingATopicMovesTheSelectionAndDropsItsLinks) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* A = Map.NewNode(Root, {});
   TMindMapNode* B = Map.NewNode(A, {});
@@ -299,14 +289,14 @@ TEST_F(MapDocument, DeletingATopicMovesTheSelectionAndDropsItsLinks) {
 }
 
 TEST_F(MapDocument, DeletingATopicWhoseRelationOrLabelIsSelectedLeavesNoDanglingSelection) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* A = Map.NewNode(Root, {});
   TMindMapNode* B = Map.NewNode(Root, {});
   TMindMapText* Label = A->GetParentRelation().AddText();
   TMindMapText* Other = B->GetParentRelation().AddText();
   Map.SelectElement(Other);
-  Map.ToggleSelected(Label, false);
+  Map.ToggleSelected(Label, TSelectionRole::srAdded);
   ASSERT_EQ(Map.GetSelection(etsTexts).size(), 2u);
   Map.DeleteNode(A);
   EXPECT_EQ(Map.GetSelection(etsTexts).size(), 1u);
@@ -314,20 +304,20 @@ TEST_F(MapDocument, DeletingATopicWhoseRelationOrLabelIsSelectedLeavesNoDangling
 }
 
 TEST_F(MapDocument, SelectionRulesAndTypedQueries) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* A = Map.NewNode(Root, {});
   TMindMapText* Text = A->AddText();
   TCrossLink* Link = Map.AddCrossLink(Root, A);
   Map.SelectElement(Root);
-  Map.ToggleSelected(A, false);
+  Map.ToggleSelected(A, TSelectionRole::srAdded);
   EXPECT_EQ(Map.GetSelection(etsNodes).size(), 2u);
   EXPECT_TRUE(Map.GetSelection(etsTexts).empty());
-  Map.ToggleSelected(Text, false);  // another type replaces the selection
+  Map.ToggleSelected(Text, TSelectionRole::srAdded);  // another type replaces the selection
   EXPECT_EQ(Map.GetSelectedElement(), Text);
   EXPECT_FALSE(Root->Selected);
   Map.SelectElement(Link);
-  Map.ToggleSelected(&A->GetParentRelation(), false);  // relations of both kinds go together
+  Map.ToggleSelected(&A->GetParentRelation(), TSelectionRole::srAdded);  // relations of both kinds go together
   EXPECT_EQ(Map.GetSelection(etsCrossLinks | etsParentRelations).size(), 2u);
   EXPECT_EQ(Map.GetSelectedElementType(), etCrossLink);
   Map.SelectElement(nullptr);
@@ -336,7 +326,7 @@ TEST_F(MapDocument, SelectionRulesAndTypedQueries) {
 }
 
 TEST_F(MapDocument, StyleSheetApplicationLevelsTheTopics) {
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* A = Map.NewNode(Root, {});
   TMindMapNode* B = Map.NewNode(A, {});

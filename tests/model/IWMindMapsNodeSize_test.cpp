@@ -21,7 +21,7 @@ class TopicSize : public testing::Test {
  protected:
   void SetUp() override {
     iwtest::EnsureTestStyles();
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Map.SetImageCache(&Cache);
     Root = Map.GetCentralTheme(0);
     Root->SetPosition({0, 0});
@@ -127,8 +127,7 @@ TEST_F(TopicSize, TextPlacementByAlignmentWithDecorations) {
     ExpectSize(N->GetDecoratedTextSize(), 170, 20);
     EXPECT_NEAR(N->GetHorizontalInset(), 14.9, 1e-9);
     ExpectSize(N->GetSize(), 300, 36 + 0.41 * 18);
-    TFloatRect Text;
-    N->GetTextRect(Text);
+    TFloatRect Text = N->GetTextRect();
     EXPECT_NEAR(Text.Left, C.Left, 1e-9);
     EXPECT_NEAR(Text.Top, -9, 1e-9);
     ExpectSize(N->GetCheckboxPos(), C.Left - 23, -8);
@@ -158,8 +157,7 @@ TEST_F(TopicSize, ItalicTextMovesLeftByItsExtraWidth) {
   TMindMapNode* N = Make("abcdefghij");
   EXPECT_EQ(N->GetItalicExtraWidth(), 3);
   EXPECT_EQ(N->GetTextSize().X, 83);
-  TFloatRect Text;
-  N->GetTextRect(Text);
+  TFloatRect Text = N->GetTextRect();
   EXPECT_NEAR(Text.Left, -41.5 - 1.5, 1e-9);
 }
 
@@ -172,8 +170,7 @@ TEST_F(TopicSize, PictureOnlyTopicsAndDates) {
   EXPECT_TRUE(N->IsImageOnly());
   // No 0.41 × line height and no gap above the picture.
   ExpectSize(N->GetSize(), 300 + 16 + 10.8 + 3, 200 + 16);
-  TFloatRect Picture;
-  N->GetEmbeddedImageRect(Picture);
+  TFloatRect Picture = N->GetEmbeddedImageRect();
   EXPECT_EQ(Picture, (TFloatRect{-150, -100, 300, 200}));
 
   N->SetDate(45000);
@@ -183,8 +180,7 @@ TEST_F(TopicSize, PictureOnlyTopicsAndDates) {
   EXPECT_DOUBLE_EQ(Badge.X, StyleManager().GetNumberingData().MeasureText(N->GetDateText()).X + 4 + Badge.Y);
   // The gap above the picture comes back with the date; the line-height addition does not.
   ExpectSize(N->GetSize(), 300 + 16 + 10.8 + 3, 200 + 4 + Badge.Y + 16);
-  TFloatRect Date;
-  N->GetDateRect(Date);
+  TFloatRect Date = N->GetDateRect();
   EXPECT_NEAR(Date.Top + Date.Height, N->GetSize().Y / 2 - 8, 1e-9);
 }
 
@@ -201,8 +197,7 @@ TEST_F(TopicSize, NestedLabelsAreStackedBelowAndWidened) {
   ExpectSize(N->GetSize(), 96 + 10.8 + 3, 18 + 34 + 16 + 0.41 * 18);
   EXPECT_EQ(Label->GetShownSize().X, 80);
   EXPECT_EQ(Label->GetRelativePosition(), (TFloatPoint{0, 14}));
-  TFloatRect Text;
-  N->GetTextRect(Text);
+  TFloatRect Text = N->GetTextRect();
   EXPECT_EQ(Text.Top, -9 - 17);
 }
 

@@ -17,11 +17,13 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+
 class Hierarchy : public testing::Test {
  protected:
   void SetUp() override {
     iwtest::EnsureTestStyles();
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
   }
   TMindMapNode* Add(TMindMapNode* Parent, const char* Text = "") {
@@ -95,7 +97,7 @@ TEST_F(Hierarchy, CollapseAndVisibilityRules) {
 }
 
 TEST_F(Hierarchy, NumberingWithOneAndWithSeveralCentralThemes) {
-  Map.SetAutoNumberingStyle(1);
+  Map.SetAutoNumberingStyle(TAutoNumberingStyle::ansInside);
   TMindMapNode* A = Add(Root);
   TMindMapNode* B = Add(Root);
   TMindMapNode* B1 = Add(B);
@@ -116,7 +118,7 @@ TEST_F(Hierarchy, NumberingWithOneAndWithSeveralCentralThemes) {
   Map.UpdateLayout();
   EXPECT_GE(A->GetNumberingWidth(), 16);
   // Without shown numbers nothing is measured, but the number can still be asked for.
-  Map.SetAutoNumberingStyle(0);
+  Map.SetAutoNumberingStyle(TAutoNumberingStyle::ansDisabled);
   Map.UpdateLayout();
   EXPECT_EQ(A->GetNumberingWidth(), 0);
   EXPECT_EQ(A->GetNumberingText(), "1.2");
@@ -152,14 +154,14 @@ TEST_F(Hierarchy, FindAtPrefersTheTopmostElement) {
   B->SetPosition({505, 500});
   Root->SetPosition({0, 0});
   Map.UpdateLayout();
-  EXPECT_EQ(Root->FindAt({503, 500}, nullptr, false), B);
-  EXPECT_EQ(Root->FindAt({503, 500}, B, false), A);
+  EXPECT_EQ(Root->FindAt({503, 500}, nullptr, TContainedElements::ceSkip), B);
+  EXPECT_EQ(Root->FindAt({503, 500}, B, TContainedElements::ceSkip), A);
   TMindMapImage* Image = A->AddImage("k", "");
   Image->SetRelativePosition({0, 0});
-  EXPECT_EQ(Root->FindAt({500, 500}, B, true), static_cast<TMindMapElement*>(Image));
+  EXPECT_EQ(Root->FindAt({500, 500}, B, TContainedElements::ceInclude), static_cast<TMindMapElement*>(Image));
   A->SetCollapsed(false);
   Root->SetCollapsed(true);
-  EXPECT_EQ(Root->FindAt({503, 500}, nullptr, false), nullptr);
+  EXPECT_EQ(Root->FindAt({503, 500}, nullptr, TContainedElements::ceSkip), nullptr);
 }
 
 TEST_F(Hierarchy, IndicatorOfASelectedCollapsedTopicIsNotFound) {
@@ -168,8 +170,7 @@ TEST_F(Hierarchy, IndicatorOfASelectedCollapsedTopicIsNotFound) {
   A->SetPosition({300, 0});
   Map.UpdateLayout();
   A->SetCollapsed(true);
-  TFloatRect R;
-  A->GetCollapsedIndicatorRect(R);
+  TFloatRect R = A->GetCollapsedIndicatorRect();
   const TFloatPoint Inside{R.Left + 8, R.Top + 8};
   EXPECT_EQ(Root->FindIndicatorAt(Inside), A);
   Map.SelectElement(A);
@@ -182,7 +183,7 @@ TEST(DeepBranches, TraversalsDoNotExhaustTheStack) {
   constexpr int Depth = 20000;
   iwtest::TTestStyles Styles;
   TMindMap Map;
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* Deepest = nullptr;
   {
@@ -206,7 +207,7 @@ TEST(DeepBranches, TraversalsDoNotExhaustTheStack) {
   Root->CollapseBranch();
   Root->ExpandBranch();
   Root->ClearStyle();
-  EXPECT_EQ(Root->FindAt({-1e9, -1e9}, nullptr, true), nullptr);
+  EXPECT_EQ(Root->FindAt({-1e9, -1e9}, nullptr, TContainedElements::ceInclude), nullptr);
   EXPECT_EQ(Root->FindIndicatorAt({-1e9, -1e9}), nullptr);
   std::vector<TMindMapNode*> Branch;
   Root->AddSubtreeToList(Branch);

@@ -17,11 +17,14 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+using enum TLayoutDirection;
+
 class Topic : public testing::Test {
  protected:
   void SetUp() override {
     iwtest::EnsureTestStyles();
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     Child = Map.NewNode(Root, {100, 0});
     Map.UpdateLayout();
@@ -42,7 +45,7 @@ TEST_F(Topic, NewTopicDefaults) {
   EXPECT_EQ(Theme->GetNoteFormat(), tfPlain);
   EXPECT_EQ(Theme->GetLayoutMode(), lmParent);
   EXPECT_EQ(Theme->GetOwnLayoutOptions(), nullptr);
-  EXPECT_EQ(Theme->DocumentId, -1);
+  EXPECT_EQ(Theme->Scratch.DocumentId, -1);
   EXPECT_TRUE(Theme->IsVisible());
   Theme->Validate();
   EXPECT_EQ(Theme->GetPaletteFillColor(), iwtest::TestFill);
@@ -80,7 +83,7 @@ TEST_F(Topic, EverySetterInvalidatesAndTellsTheMapOnce) {
          N.SetPosition({5, 5});
        },
        nfSize, 1},
-      {"branch border", nullptr, [](TMindMapNode& N) { N.GetHullStyle(); }, nfSize, 1},
+      {"branch border", nullptr, [](TMindMapNode& N) { N.EnsureHullStyle(); }, nfSize, 1},
       {"own style", nullptr, [](TMindMapNode& N) { N.GetStyle().ChangeAlign(staLeft); }, nfLineSize | nfSize, 1},
       {"embedded picture", nullptr, [](TMindMapNode& N) { N.SetEmbeddedImage("key"); }, nfText | nfSize, 1},
       {"label added", nullptr, [](TMindMapNode& N) { N.AddText(); }, nfSize, 1},
@@ -202,9 +205,7 @@ TEST_F(Topic, IconsAndLinksByName) {
   Child->SetIcon("ic8_48_ok");
   ASSERT_NE(dynamic_cast<TStockIcon*>(Child->GetIcon()), nullptr);
   EXPECT_EQ(Child->GetIcon()->GetSize(), (TFloatPoint{24, 24}));
-  std::vector<std::string> Names;
-  Map.GetUsedIcons(Names);
-  EXPECT_EQ(Names, (std::vector<std::string>{"ic8_48_ok"}));
+  EXPECT_EQ(Map.GetUsedIcons(), (std::vector<std::string>{"ic8_48_ok"}));
   Child->SetIcon("");
   EXPECT_EQ(Child->GetIcon(), nullptr);
 

@@ -61,7 +61,7 @@ const std::vector<TRequest>& Requests() {
 class UpdateBracket : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Map.UpdateLayout();
     Map.AddHierarchyListener(&Listener);
   }

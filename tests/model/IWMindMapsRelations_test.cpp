@@ -19,6 +19,8 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+
 void ExpectRect(const TFloatRect& Actual, double L, double T, double W, double H, double Tol = 1e-9) {
   EXPECT_NEAR(Actual.Left, L, Tol);
   EXPECT_NEAR(Actual.Top, T, Tol);
@@ -35,7 +37,7 @@ void ExpectPoint(const TFloatPoint& Actual, double X, double Y, double Tol = 1e-
 class Relations : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     Root->SetPosition({0, 0});
     SetConnectionStyle(mcsCentered);
@@ -127,7 +129,7 @@ TEST_F(Relations, ListLikeCentralThemesKeepInheritedTapersPlain) {
   MapLines.SetAssigned(rsaLineStyle, true);
   MapLines.SetLineStyle(penTapered);
   TParentRelation& Relation = Child->GetParentRelation();
-  for (uint8_t Kind : {lmList, lmTopDown, lmHLinear, lmMatrix}) {
+  for (TLayoutMode Kind : {lmList, lmTopDown, lmHLinear, lmMatrix}) {
     Root->SetLayoutMode(Kind);
     EXPECT_FALSE(Relation.IsTapered()) << int(Kind);
   }
@@ -174,8 +176,7 @@ TEST_F(Relations, BoundsAndPositionNeverAnswerFromAnUncomputedPath) {
   TMindMapNode* A = Topic(Root, {100, -20, 100, 40});
   TMindMapNode* B = Topic(Root, {100, 180, 100, 40});
   TCrossLink Link(&Map);
-  TFloatRect R;
-  Link.GetBounds(R);
+  TFloatRect R = Link.Bounds();
   EXPECT_EQ(R, EmptyFloatRect);
   EXPECT_EQ(Link.Position(), ZeroFloatPoint);
   Link.Target = B;

@@ -22,13 +22,15 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+
 using iwtest::TRecordingMindMapEditor;
 using Elements = std::vector<TMindMapElement*>;
 
 class Selection : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     A = Map.NewNode(Root, {});
     B = Map.NewNode(Root, {});
@@ -43,7 +45,7 @@ class Selection : public testing::Test {
   }
   void Select(const Elements& List) {
     Map.SelectElement(nullptr);
-    for (TMindMapElement* E : List) Map.ToggleSelected(E, false);
+    for (TMindMapElement* E : List) Map.ToggleSelected(E, TSelectionRole::srAdded);
   }
   // The selection, checked against the elements' flags.
   Elements Selected() {
@@ -95,7 +97,7 @@ TEST_F(Selection, ToggleKeepsOneTypeExceptForRelations) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Select(Case.Before);
-    Map.ToggleSelected(Case.Toggled, Case.AsPrimary);
+    Map.ToggleSelected(Case.Toggled, Case.AsPrimary ? TSelectionRole::srPrimary : TSelectionRole::srAdded);
     EXPECT_EQ(Selected(), Case.After);
   }
 }
@@ -189,12 +191,12 @@ TEST_F(Selection, KeepPrimarySelectionTellsOnlyTheView) {
 TEST_F(Selection, DeselectingInvisibleAndContainedElements) {
   B->SetHidden(true);
   Select({A, B, C});
-  Map.DeselectInvisible(false);
+  Map.DeselectInvisible(TSingleSelection::ssKeep);
   EXPECT_EQ(Selected(), (Elements{A, C}));
   Select({B});
-  Map.DeselectInvisible(false);
+  Map.DeselectInvisible(TSingleSelection::ssKeep);
   EXPECT_EQ(Selected(), (Elements{B}));
-  Map.DeselectInvisible(true);
+  Map.DeselectInvisible(TSingleSelection::ssDeselect);
   EXPECT_EQ(Selected(), Elements{});
 
   TMindMapText* Second = A->AddText();
@@ -203,11 +205,11 @@ TEST_F(Selection, DeselectingInvisibleAndContainedElements) {
   Map.DeselectContainedElements(A);
   EXPECT_EQ(Selected(), Elements{});  // the primary one empties the selection
   Select({Image});
-  Map.ToggleSelected(Text, false);  // replaces: another type
-  Map.ToggleSelected(Second, false);
+  Map.ToggleSelected(Text, TSelectionRole::srAdded);  // replaces: another type
+  Map.ToggleSelected(Second, TSelectionRole::srAdded);
   TMindMapText* Elsewhere = C->AddText();
   Extra.push_back(Elsewhere);
-  Map.ToggleSelected(Elsewhere, true);
+  Map.ToggleSelected(Elsewhere, TSelectionRole::srPrimary);
   Map.DeselectContainedElements(A);
   EXPECT_EQ(Selected(), (Elements{Elsewhere}));
 }
@@ -219,13 +221,13 @@ TEST_F(Selection, SelectingByGuids) {
   Map.SetEditor(View);
   Map.UpdateLayout();
   View->Clear();
-  Map.SelectNodesByGuids({A1->GetGuid(), "no such topic", C->GetGuid(), A1->GetGuid()});
+  Map.SelectNodesByGuids({A1->EnsureGuid(), "no such topic", C->EnsureGuid(), A1->EnsureGuid()});
   EXPECT_EQ(Selected(), (Elements{A1, C}));
   EXPECT_TRUE(A1->IsVisible());  // the first one is revealed
   EXPECT_FALSE(A->IsCollapsed());
   EXPECT_EQ(View->Count("MakeNodeVisible"), 1);
 
-  const std::string Guid = Text->GetGuid();
+  const std::string Guid = Text->EnsureGuid();
   EXPECT_TRUE(Map.SelectElementByGuid(Guid));
   EXPECT_EQ(Selected(), (Elements{Text}));
   EXPECT_FALSE(Map.SelectElementByGuid("unknown"));
@@ -259,16 +261,12 @@ TEST_F(Selection, RootTopics) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Select(Case.Selection);
-    std::vector<TMindMapNode*> Roots{Root2};  // appended to what the list holds
-    Map.GetSelectedRootNodes(Roots);
-    Roots.erase(Roots.begin());
-    EXPECT_EQ(Roots, Case.Roots);
+    EXPECT_EQ(Map.GetSelectedRootNodes(), Case.Roots);
     EXPECT_EQ(Map.SelectionHoldsAllCentralThemes(), Case.AllThemes);
   }
   Select({B, A});
-  std::vector<std::string> Guids;
-  Map.GetSelectedRootGuids(Guids);
-  EXPECT_EQ(Guids, (std::vector<std::string>{A->GetStoredGuid(), B->GetStoredGuid()}));
+  const std::vector<std::string> Guids = Map.EnsureSelectedRootGuids();
+  EXPECT_EQ(Guids, (std::vector<std::string>{A->GetGuid(), B->GetGuid()}));
   EXPECT_FALSE(Guids[0].empty());
 }
 
@@ -278,7 +276,7 @@ TEST_F(Selection, RootTopics) {
 TEST(SelectedRootTopics, RandomSelectionsOnARandomForest) {
   iwtest::TTestStyles Styles;
   TMindMap Map;
-  Map.InitNew("", "", false);
+  Map.InitNew("", "", TNewMapContent::nmEmpty);
   std::mt19937 Random(20240611);
   std::vector<TMindMapNode*> Nodes;
   for (int I = 0; I < 4; ++I) Nodes.push_back(Map.CreateCentralTheme("T"));
@@ -290,9 +288,8 @@ TEST(SelectedRootTopics, RandomSelectionsOnARandomForest) {
     std::shuffle(Pick.begin(), Pick.end(), Random);
     Pick.resize(std::uniform_int_distribution<size_t>(1, 40)(Random));
     Map.SelectElement(nullptr);
-    for (TMindMapNode* N : Pick) Map.ToggleSelected(N, false);
-    std::vector<TMindMapNode*> Roots;
-    Map.GetSelectedRootNodes(Roots);
+    for (TMindMapNode* N : Pick) Map.ToggleSelected(N, TSelectionRole::srAdded);
+    const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
 
     const std::set<TMindMapNode*> Chosen(Pick.begin(), Pick.end());
     auto IsRoot = [&Chosen](TMindMapNode* N) {
@@ -326,21 +323,22 @@ TEST(SelectedRootTopics, RandomSelectionsOnARandomForest) {
 // ---- Fonts, editing and ending the interaction
 
 TEST_F(Selection, FontStyleOfAnElement) {
-  TFontStyles Styles = 0;
-  int Size = 0;
-  EXPECT_EQ(Map.GetFontStyleOf(A, Styles, Size), &A->GetStyle());
-  EXPECT_EQ(Size, Round(A->GetStyleData()->GetFontSize()));
+  TElementFont Font = Map.GetFontStyleOf(A);
+  EXPECT_EQ(Font.Style, &A->GetStyle());
+  EXPECT_EQ(Font.Size, Round(A->GetStyleData()->GetFontSize()));
   A->GetStyle().SetAssigned(nsaFont, true);
   A->GetStyle().SetFontSize(14);
   A->GetStyle().SetFontStyles(fsBold);
   Map.SelectElement(A);
-  EXPECT_EQ(Map.GetSelectedFontStyle(Styles, Size), &A->GetStyle());
-  EXPECT_EQ(Styles, fsBold);
-  EXPECT_EQ(Size, 14);
-  EXPECT_EQ(Map.GetFontStyleOf(Text, Styles, Size), &Text->GetStyle());
-  EXPECT_EQ(Size, Round(StyleManager().GetTextData().GetFontSize()));
-  EXPECT_EQ(Map.GetFontStyleOf(Image, Styles, Size), nullptr);
-  EXPECT_EQ(Map.GetFontStyleOf(nullptr, Styles, Size), nullptr);
+  Font = Map.GetSelectedFontStyle();
+  EXPECT_EQ(Font.Style, &A->GetStyle());
+  EXPECT_EQ(Font.Styles, fsBold);
+  EXPECT_EQ(Font.Size, 14);
+  Font = Map.GetFontStyleOf(Text);
+  EXPECT_EQ(Font.Style, &Text->GetStyle());
+  EXPECT_EQ(Font.Size, Round(StyleManager().GetTextData().GetFontSize()));
+  EXPECT_EQ(Map.GetFontStyleOf(Image).Style, nullptr);
+  EXPECT_EQ(Map.GetFontStyleOf(nullptr).Style, nullptr);
 }
 
 TEST_F(Selection, EditSelectedOpensTheInPlaceEditorForVisibleTopicsAndTexts) {
@@ -396,7 +394,7 @@ TEST_F(Selection, TheSelectionIsReadAfterTheInteractionEnded) {
 class HitTesting : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     Root->SetPosition({0, 0});
     A = Map.NewNode(Root, {400, 0});
@@ -437,14 +435,14 @@ TEST_F(HitTesting, TopicsElementsAndExclusion) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(Map.HitTest(Case.Point, Case.Exclude, Case.WithElements), Case.Expected);
+    const auto Contained = Case.WithElements ? TContainedElements::ceInclude : TContainedElements::ceSkip;
+    EXPECT_EQ(Map.HitTest(Case.Point, Case.Exclude, Contained), Case.Expected);
   }
   EXPECT_EQ(Map.FindTopicAt({800, 0}, nullptr), A1);
   A->SetCollapsed(true);
   EXPECT_EQ(Map.FindTopicAt({800, 0}, nullptr), nullptr);  // inside a folded branch
   // The folded topic shows its indicator; a click on it finds the topic.
-  TFloatRect Indicator;
-  A->GetCollapsedIndicatorRect(Indicator);
+  TFloatRect Indicator = A->GetCollapsedIndicatorRect();
   EXPECT_EQ(Map.FindNodeAt({Indicator.Left + Indicator.Width / 2, Indicator.Top + Indicator.Height / 2}), A);
   EXPECT_EQ(Map.FindNodeAt({-5000, -5000}), nullptr);
 }

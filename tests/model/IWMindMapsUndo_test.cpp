@@ -26,7 +26,7 @@ using iwtest::TRecordingMindMapEditor;
 class UndoCycle : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
   }
   void Attach() {
@@ -35,8 +35,8 @@ class UndoCycle : public testing::Test {
   }
   // The document as a snapshot holds it (which names the primary element by its GUID).
   std::string Document() {
-    if (TMindMapElement* E = Map.GetSelectedElement()) E->GetGuid();
-    return Map.SaveToText(mfkNative, false);
+    if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
+    return Map.SaveToText(mfkNative);
   }
   // A command as the editing commands are shaped: record, then change.
   TMindMapNode* AddTopic(TMindMapNode* Parent, const std::string& Text) {
@@ -157,7 +157,7 @@ TEST_F(UndoCycle, AFailedReloadLeavesTheMapAndTheStacksAsTheyWere) {
       EXPECT_EQ(Stack.back()->Caption, "Add Topic");
       EXPECT_FALSE(Map.IsModified());
       EXPECT_FALSE(Map.IsUpdating());
-      EXPECT_EQ(Map.GetLoadState(), 0);
+      EXPECT_EQ(Map.GetLoadState(), TLoadState::lsNormal);
       EXPECT_EQ(View->Count("SelectionChanged"), 0);
     }
   }
@@ -274,23 +274,23 @@ TEST_F(UndoCycle, UndoEndsTheInteractionBeforeItTakesTheDocument) {
 TEST_F(UndoCycle, LoadingFromText) {
   const std::string Text = Document();
   TMindMap Other;
-  Other.LoadFromText(Text, "GUID-1", true, mfkNative);
+  Other.LoadFromText(Text, "GUID-1", TFailureMode::fmRaise, mfkNative);
   EXPECT_TRUE(Other.IsLoaded());
   EXPECT_FALSE(Other.IsModified());
-  EXPECT_EQ(Other.SaveToText(mfkNative, false), Text);
+  EXPECT_EQ(Other.SaveToText(mfkNative), Text);
   EXPECT_EQ(Other.GetDocumentInfo().GuidToWrite, "GUID-1");
 
   // A malformed text closes the map; the error reaches the caller or the central handler.
   Other.SetTitle("To be lost");
-  EXPECT_THROW(Other.LoadFromText("not a map", "", true, mfkNative), EConvertError);
+  EXPECT_THROW(Other.LoadFromText("not a map", "", TFailureMode::fmRaise, mfkNative), EConvertError);
   EXPECT_FALSE(Other.IsLoaded());
   EXPECT_EQ(Other.GetNodeCount(), 0);
   EXPECT_FALSE(Other.CanUndo());
 
   std::vector<std::string> Shown;
   SetExceptionHandler([&Shown](std::exception_ptr E) { Shown.push_back(ExceptionMessage(E)); });
-  Other.LoadFromText(Text, "", true, mfkNative);
-  Other.LoadFromText("not a map", "", false, mfkNative);
+  Other.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+  Other.LoadFromText("not a map", "", TFailureMode::fmReport, mfkNative);
   SetExceptionHandler(nullptr);
   EXPECT_EQ(Shown, (std::vector<std::string>{"Not a test map"}));
   EXPECT_FALSE(Other.IsLoaded());
@@ -304,7 +304,7 @@ TEST_F(UndoCycle, WithoutAnyFormatStepsCannotBeRestored) {
   EXPECT_THROW(Map.Undo(), Exception);
   EXPECT_EQ(Map.GetTitle(), "Recorded without a document");
   EXPECT_EQ(Map.GetUndoCount(), 1);
-  EXPECT_THROW(Map.SaveToText(mfkNative, false), Exception);
+  EXPECT_THROW(Map.SaveToText(mfkNative), Exception);
 
   // A snapshot format of its own serves the undo cycle without any factory.
   TMindMap::SetSnapshotFormat(WriterClassOf<iwtest::TTestMapWriter>(), ReaderClassOf<iwtest::TTestMapReader>());

@@ -15,7 +15,7 @@ class WordWrap : public testing::Test {
  protected:
   void SetUp() override {
     iwtest::EnsureTestStyles();
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Node = Map.NewNode(Map.GetCentralTheme(0), {});
   }
   void SetText(const char* Text) {

@@ -205,13 +205,15 @@ class ElementBases : public testing::Test {
 
 TEST_F(ElementBases, GuidIsMadeOnceAndMarksTheMapModified) {
   EXPECT_FALSE(Node->HasGuid());
-  const std::string Guid = Node->GetGuid();
+  EXPECT_EQ(Node->GetGuid(), "");
+  EXPECT_FALSE(Map.IsModified());
+  const std::string Guid = Node->EnsureGuid();
   EXPECT_EQ(Guid.size(), 22u);
   EXPECT_EQ(Guid.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
             std::string::npos);
   EXPECT_TRUE(Map.IsModified());
   Map.SetModified(false);
-  EXPECT_EQ(Node->GetGuid(), Guid);
+  EXPECT_EQ(Node->EnsureGuid(), Guid);
   EXPECT_FALSE(Map.IsModified());
   EXPECT_TRUE(Node->IsGuid(Guid));
   EXPECT_EQ(AsMindMapNode(Node), Node);

@@ -90,7 +90,7 @@ class PaletteAssignment : public testing::Test {
   TStyleSheet& UsePalette(int Count, bool ByLevel = false) {
     Manager.AddColorScheme(std::make_unique<TTestPalette>("palette", Count, ByLevel));
     Sheet = std::make_unique<TStyleSheet>("palette.sheet", "palette", sbsRoundRect, penCable, &Manager);
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     return *Sheet;
   }
@@ -370,7 +370,7 @@ TEST(StyleManager, MapsUsingADeletedSheetSwitchToTheDefault) {
   M.AddStyleSheet(std::make_unique<TDeletableSheet>("doomed", M, &Freed));
   TStyleSheet* Doomed = M.GetStyleSheet(M.GetStyleSheetCount() - 1);
   TMindMap Map;
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Map.ApplyStyleSheet(Doomed);
   ASSERT_TRUE(M.DeleteStyleSheet(Doomed));
   EXPECT_TRUE(Freed);

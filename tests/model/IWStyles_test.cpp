@@ -345,7 +345,7 @@ TEST_F(BuiltInStyles, OptionChangesReportEverySheetThenTheOptions) {
 TEST_F(BuiltInStyles, GrayScaleColoursTopicsByLevelAsOutlines) {
   iwtest::TTestStyles Styles;
   TMindMap Map;
-  Map.InitNew("Root", "", true);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* Main = Map.NewNode(Root, {});
   TMindMapNode* Sub = Map.NewNode(Main, {});

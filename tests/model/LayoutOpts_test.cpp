@@ -6,9 +6,17 @@
 namespace iw {
 namespace {
 
+using enum TLayoutMode;
+using enum TLayoutDirection;
+using enum TLayoutFlow;
+using enum TLegacyLayoutDirection;
+
 TEST(LayoutOptions, DefaultsPerMode) {
   struct TCase {
-    uint8_t Mode, Direction, Flow, Legacy;
+    TLayoutMode Mode;
+    TLayoutDirection Direction;
+    TLayoutFlow Flow;
+    TLegacyLayoutDirection Legacy;
   };
   const TCase Cases[] = {
       {lmParent, ldAuto, lfDefault, lldAuto},
@@ -20,7 +28,7 @@ TEST(LayoutOptions, DefaultsPerMode) {
       {lmHLinear, ldAlternatingCompact, lfAuto, lldAuto},
       {lmRadial, ldAuto, lfDefault, lldAuto},
       {lmMatrix, ldBottom, lfAuto, lldBottom},
-      {9, ldAuto, lfAuto, lldAuto},
+      {static_cast<TLayoutMode>(9), ldAuto, lfAuto, lldAuto},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(int(C.Mode));
@@ -36,7 +44,10 @@ TEST(LayoutOptions, DefaultsPerMode) {
 
 TEST(LayoutOptions, LegacyDirectionRows) {
   struct TCase {
-    uint8_t Mode, Legacy, Direction, Flow;
+    TLayoutMode Mode;
+    TLegacyLayoutDirection Legacy;
+    TLayoutDirection Direction;
+    TLayoutFlow Flow;
   };
   const TCase Cases[] = {
       // Every row of the conversion table.
@@ -80,12 +91,12 @@ TEST(LayoutOptions, PresetsAndComparison) {
   EXPECT_FALSE(SameLayoutOptions(nullptr, &TLayoutOptions::GetPreset(lmList)));
   EXPECT_TRUE(SameLayoutOptions(nullptr, nullptr));
   EXPECT_TRUE(SameLayoutOptions(&TLayoutOptions::GetPreset(lmList), &TLayoutOptions::GetPreset(lmList)));
-  const TLayoutOptions Custom(lmList, lfRtl, ldTop);
+  const TLayoutOptions Custom(lmList, ldTop, lfRtl);
   EXPECT_FALSE(SameLayoutOptions(&Custom, &TLayoutOptions::GetPreset(lmList)));
   TLayoutOptions Copy;
   Copy.Assign(Custom);
   EXPECT_TRUE(Copy.Equals(&Custom));
-  EXPECT_EQ(&TLayoutOptions::GetPreset(200), &TLayoutOptions::GetPreset(lmParent));
+  EXPECT_EQ(&TLayoutOptions::GetPreset(static_cast<TLayoutMode>(200)), &TLayoutOptions::GetPreset(lmParent));
 }
 
 }  // namespace

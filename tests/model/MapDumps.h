@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -21,15 +22,14 @@ namespace iwtest {
 
 class TMapDumper {
  public:
-  explicit TMapDumper(iw::TMindMap& Map) : FMap(Map) {
+  explicit TMapDumper(const iw::TMindMap& Map) : FMap(Map) {
     for (iw::TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(FTopics);
     for (size_t I = 0; I < FTopics.size(); ++I) FIds[FTopics[I]] = static_cast<int>(I);
   }
 
   std::string Dump() {
     using namespace iw;
-    TViewState View;
-    FMap.GetViewState(View);
+    const TViewState View = FMap.GetViewState();
     Line("map title=" + Q(FMap.HasCustomTitle() ? FMap.GetTitle() : std::string()) +
          " sheet=" + Q(FMap.GetStyleSheet() ? FMap.GetStyleSheet()->GetKey() : std::string()) +
          " numbering=" + N(FMap.GetAutoNumberingStyle()) + " main=" + N(Id(FMap.GetMainCentralTheme())) +
@@ -44,7 +44,7 @@ class TMapDumper {
     }
     for (int I = 0; I < FMap.GetNodeGroupCount(); ++I) {
       const TNodeGroup& G = *FMap.GetNodeGroup(I);
-      std::string S = "group guid=" + Q(G.GetStoredGuid()) + " topics=";
+      std::string S = "group guid=" + Q(G.GetGuid()) + " topics=";
       for (int J = 0; J < G.GetNodeCount(); ++J) S += N(Id(G.GetNode(J))) + ",";
       const TNodeGroupStyle& St = G.GetStyle();
       S += " shape=" + N(St.GetBorderStyle()) + " width=" + F(St.GetBorderWidth()) + " dash=" + N(St.GetStrokeStyle()) +
@@ -72,6 +72,9 @@ class TMapDumper {
     return Out + "\"";
   }
   static std::string N(int64_t V) { return iw::IntToStr(V); }
+  template <class TEnum>
+  requires std::is_enum_v<TEnum>
+  static std::string N(TEnum V) { return N(static_cast<int64_t>(V)); }
   static std::string F(double V) { return iw::FloatToStr(V); }
   static std::string C(iw::TColor V) { return "$" + iw::IntToHex(V, 8); }
   void Line(const std::string& S) { FOut << std::string(FIndent * 2, ' ') << S << "\n"; }
@@ -145,13 +148,13 @@ class TMapDumper {
       const TFloatPoint P = E->GetRelativePosition();
       if (E->GetElementType() == etImage) {
         const auto& Im = static_cast<const TMindMapImage&>(*E);
-        Line("image guid=" + Q(Im.GetStoredGuid()) + " name=" + Q(Im.GetImageKey()) +
-             " thumb=" + Q(Im.GetThumbnailKey()) + " at=" + F(P.X) + "," + F(P.Y) + " scale=" + F(Im.GetScale()) +
-             " angle=" + F(Im.GetAngle()) + (Im.IsPositionLocked() ? " locked" : "") + " clip=" + N(Im.GetClip()) +
-             " link=" + Q(Im.GetLink()) + Source(Im.GetSource()));
+        Line("image guid=" + Q(Im.GetGuid()) + " name=" + Q(Im.GetImageKey()) + " thumb=" + Q(Im.GetThumbnailKey()) +
+             " at=" + F(P.X) + "," + F(P.Y) + " scale=" + F(Im.GetScale()) + " angle=" + F(Im.GetAngle()) +
+             (Im.IsPositionLocked() ? " locked" : "") + " clip=" + N(Im.GetClip()) + " link=" + Q(Im.GetLink()) +
+             Source(Im.GetSource()));
       } else {
         const auto& T = static_cast<const TMindMapText&>(*E);
-        Line("text guid=" + Q(T.GetStoredGuid()) + " at=" + F(P.X) + "," + F(P.Y) + (T.IsNested() ? " nested" : "") +
+        Line("text guid=" + Q(T.GetGuid()) + " at=" + F(P.X) + "," + F(P.Y) + (T.IsNested() ? " nested" : "") +
              " fmt=" + N(T.GetTextFormat()) + " text=" + Q(T.GetText()));
         ++FIndent;
         TextStyle("style", T.GetStyle());
@@ -162,7 +165,7 @@ class TMapDumper {
   }
   void Relation(const iw::TMindMapRelation& R) {
     ++FIndent;
-    Line("relation guid=" + Q(R.GetStoredGuid()) +
+    Line("relation guid=" + Q(R.GetGuid()) +
          (R.HasCustomPath() ? " custom=" + F(R.GetPath().CustomOffset.X) + "," + F(R.GetPath().CustomOffset.Y)
                             : std::string()));
     RelationStyle("style", R.GetStyle());
@@ -172,18 +175,18 @@ class TMapDumper {
   void Topic(iw::TMindMapNode& T) {
     using namespace iw;
     const TFloatPoint P = T.Position();
-    std::string L = "topic " + N(Id(&T)) + " parent=" + N(Id(T.GetParent())) + " guid=" + Q(T.GetStoredGuid()) +
+    std::string L = "topic " + N(Id(&T)) + " parent=" + N(Id(T.GetParent())) + " guid=" + Q(T.GetGuid()) +
                     " at=" + F(P.X) + "," + F(P.Y) + " fmt=" + N(T.GetTextFormat()) + " text=" + Q(T.GetText());
     Line(L);
     ++FIndent;
-    if (T.GetLayoutMode() != lmParent) {
+    if (T.GetLayoutMode() != TLayoutMode::lmParent) {
       const TLayoutOptions& O = T.GetLayoutOptions();
       Line("layout mode=" + N(O.Mode) + " direction=" + N(O.Direction) + " flow=" + N(O.Flow));
     }
     NodeStyle("style", T.GetStyle());
     if (T.GetPaletteIndex() != 0) Line("palette " + N(T.GetPaletteIndex()));
     if (T.HasHull()) {
-      const TNodeHullStyle& H = T.GetHullStyle();
+      const TNodeHullStyle& H = *T.GetHullStyle();
       Line("hull" + (H.HasFill ? " fill=" + C(H.FillColor) : std::string()));
     }
     if (TNodeIcon* Icon = T.GetIcon())
@@ -221,14 +224,14 @@ class TMapDumper {
     return S;
   }
 
-  iw::TMindMap& FMap;
+  const iw::TMindMap& FMap;
   std::vector<iw::TMindMapNode*> FTopics;
   std::unordered_map<const iw::TMindMapNode*, int> FIds;
   std::ostringstream FOut;
   int FIndent = 0;
 };
 
-inline std::string DumpMap(iw::TMindMap& Map) {
+inline std::string DumpMap(const iw::TMindMap& Map) {
   return TMapDumper(Map).Dump();
 }
 

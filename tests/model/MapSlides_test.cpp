@@ -28,7 +28,7 @@ std::vector<std::string> Strings(const TIStringList& List) {
 class Slides : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     A = Add(Root, "A");
     A1 = Add(A, "A1");
@@ -63,7 +63,7 @@ TEST_F(Slides, CaptureRecordsOnlyTheTopmostCollapsedAndHiddenTopicsOfEachBranch)
   const std::vector<TMindMapNode*> Shown{C, Fresh, A};
   Slide.Capture(&Shown);
   ASSERT_TRUE(Fresh->HasGuid()) << "a shown topic gets a GUID";
-  EXPECT_EQ(Strings(Slide.GetElementGuids()), (std::vector<std::string>{"gC", Fresh->GetStoredGuid(), "gA"}));
+  EXPECT_EQ(Strings(Slide.GetElementGuids()), (std::vector<std::string>{"gC", Fresh->GetGuid(), "gA"}));
   // A1 lies below the collapsed A and B1 below the hidden B: neither is visited.
   EXPECT_EQ(Strings(Slide.GetCollapsedGuids()), (std::vector<std::string>{"gA", "gTheme2"}));
   EXPECT_EQ(Strings(Slide.GetHiddenGuids()), (std::vector<std::string>{"gB"}));

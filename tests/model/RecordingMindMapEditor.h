@@ -38,10 +38,7 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
   }
   void ShowNoteEditor() override { Calls.push_back("ShowNoteEditor"); }
   void BeginGroupBorderMode() override { Calls.push_back("BeginGroupBorderMode"); }
-  void GetViewState(iw::TViewState& State) override {
-    Calls.push_back("GetViewState");
-    State = ViewState;
-  }
+  iw::TViewState GetViewState() const override { return ViewState; }
   void ShowActionBar() override { Calls.push_back("ShowActionBar"); }
   bool GetReadOnly() override { return ReadOnly; }
   iw::TMindMap* GetMindMap() override { return nullptr; }

@@ -21,7 +21,7 @@ namespace {
 class SlidesFile : public testing::Test {
  protected:
   void SetUp() override {
-    Map.InitNew("Root", "", true);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
     Root->SetGuid("gRoot");
     for (const char* G : {"gA", "gB", "gC"}) Map.NewNode(Root, {})->SetGuid(G);

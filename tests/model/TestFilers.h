@@ -93,26 +93,25 @@ class TTestMapWriter : public iw::TIWMindMapWriterBase {
  public:
   using iw::TIWMindMapWriterBase::TIWMindMapWriterBase;
 
-  void WriteMap(bool, std::string& Text) override {
+  std::string WriteMap(iw::TMapScope) override {
     using testfilers::AppendNumber;
     using testfilers::Escape;
-    iw::TMindMap& Map = GetMap();
+    const iw::TMindMap& Map = GetMap();
     std::unordered_map<const iw::TMindMapNode*, int> Ids;
     for (int I = 0; I < Map.GetNodeCount(); ++I) Ids[Map.GetNode(I)] = I;
     auto IdOf = [&Ids](const iw::TMindMapNode* N) {
       auto It = Ids.find(N);
       return It == Ids.end() ? -1 : It->second;
     };
-    Text = std::string(TestMapHeader) + "\n";
+    std::string Text = std::string(TestMapHeader) + "\n";
     if (Map.HasCustomTitle()) Text += "title\t" + Escape(Map.GetTitle()) + "\n";
-    iw::TViewState V;
-    Map.GetViewState(V);
+    const iw::TViewState V = Map.GetViewState();
     Text += "view\t" + std::to_string(V.Zoom) + "\t" + std::to_string(V.X) + "\t" + std::to_string(V.Y) + "\t" +
             (V.HasPosition ? "1" : "0") + "\n";
     for (int I = 0; I < Map.GetNodeCount(); ++I) {
       iw::TMindMapNode* N = Map.GetNode(I);
       const iw::TFloatPoint P = N->Position();
-      Text += "node\t" + std::to_string(IdOf(N->GetParent())) + "\t" + N->GetStoredGuid() + "\t";
+      Text += "node\t" + std::to_string(IdOf(N->GetParent())) + "\t" + N->GetGuid() + "\t";
       AppendNumber(Text, P.X);
       Text += "\t";
       AppendNumber(Text, P.Y);
@@ -125,7 +124,8 @@ class TTestMapWriter : public iw::TIWMindMapWriterBase {
     }
     if (iw::TMindMapNode* Main = Map.GetMainCentralTheme()) Text += "main\t" + std::to_string(IdOf(Main)) + "\n";
     if (iw::TMindMapElement* E = Map.GetSelectedElement())
-      if (E->HasGuid()) Text += "select\t" + E->GetStoredGuid() + "\n";
+      if (E->HasGuid()) Text += "select\t" + E->GetGuid() + "\n";
+    return Text;
   }
 };
 
@@ -174,7 +174,7 @@ class TTestMapReader : public iw::TIWMindMapReaderBase {
     for (const auto& F : Records) {
       if (F[0] != "node") continue;
       iw::TMindMapNode* N = CreateTopic();
-      N->DocumentId = static_cast<int>(Nodes.size());
+      N->Scratch.DocumentId = static_cast<int>(Nodes.size());
       N->SetGuid(std::string(F[2]));
       N->SetPosition({Number<double>(F[3], 0), Number<double>(F[4], 0)});
       const int Flags = Number<int>(F[5], 0);
@@ -238,7 +238,8 @@ class TTestFilerFactory : public iw::TIWFilerFactory {
     if (It != FReaders.end()) return It->second.Create(Map, Text);
     return std::make_unique<TEmptyMapReader>(Map, Text);
   }
-  std::unique_ptr<iw::TIWMindMapWriterBase> CreateWriter(iw::TMindMap& Map, iw::TMindMapFormatKind Kind) override {
+  std::unique_ptr<iw::TIWMindMapWriterBase> CreateWriter(const iw::TMindMap& Map,
+                                                         iw::TMindMapFormatKind Kind) override {
     auto It = FWriters.find(Kind);
     if (Kind != iw::mfkNative && It != FWriters.end()) return It->second.Create(Map);
     return std::make_unique<TTestMapWriter>(Map);

@@ -12,6 +12,17 @@
 
 using namespace iw;
 
+TEST(MainLoop, ProcessWideObjectsBelongToTheMainThread) {
+  EXPECT_TRUE(IsMainThread());
+  bool OnWorker = true;
+  std::thread([&] { OnWorker = IsMainThread(); }).join();
+  EXPECT_FALSE(OnWorker);
+#ifndef NDEBUG
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(std::thread([] { AssertMainThread(); }).join(), "main thread only");
+#endif
+}
+
 TEST(MainLoop, PostedCallsRunLaterInOrder) {
   std::vector<int> Ran;
   PostToMainLoop([&] {

@@ -36,8 +36,8 @@ TEST_F(StorageDriver, OpenSaveWritesTheDocumentBackWithItsPicturesAndSlides) {
 TEST_F(StorageDriver, OpenSaveRefusesNewerDocumentsAndReportsWhatItCannotRead) {
   const std::string Newer = Doc("newer.iwdx");
   TMindMap Map;
-  Map.InitNew("Root", "", true);
-  std::string Xml = Map.SaveToText(mfkNative, false);
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  std::string Xml = Map.SaveToText(mfkNative);
   const size_t P = Xml.find("doc-version=\"3\"");
   ASSERT_NE(P, std::string::npos);
   Xml.replace(P, 15, "doc-version=\"4\"");

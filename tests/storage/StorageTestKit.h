@@ -192,7 +192,7 @@ class TStorageTest : public testing::Test {
     iw::TMindMap Map;
     {
       iw::TMapUpdate Update(Map);
-      Map.InitNew("Root", "", true);
+      Map.InitNew("Root", "", iw::TNewMapContent::nmCentralTheme);
       iw::TMindMapNode* Root = Map.GetCentralTheme(0);
       for (int I = 1; I < Spec.Topics; ++I)
         Map.NewNode(Root, {double(I) * 100, 0})->SetText("T" + std::to_string(I), iw::tfPlain);
@@ -204,7 +204,7 @@ class TStorageTest : public testing::Test {
     iw::TMapSlides Slides(Map);
     const std::vector<iw::TMindMapNode*> Shown{Map.GetCentralTheme(0)};
     for (int I = 0; I < Spec.Slides; ++I) Slides.AddSlide()->Capture(&Shown);
-    iw::SaveUtf8File(Work.File("mindmap.xml"), Map.SaveToText(iw::mfkNative, false));
+    iw::SaveUtf8File(Work.File("mindmap.xml"), Map.SaveToText(iw::mfkNative));
     std::string SlidesFile;
     if (Spec.Slides > 0) {
       SlidesFile = Work.File("slides.xml");

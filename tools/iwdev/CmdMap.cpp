@@ -22,6 +22,7 @@
 #include "model/IwdxArchivers.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
+#include "model/ModelServiceOwner.h"
 #include "model/SlidesFilers.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
@@ -163,14 +164,14 @@ class TOpenDocument {
     if (Trim(Text).empty())
       throw EMapFormatError(
           Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
-    Map.LoadFromText(Text, "", true, mfkNative);
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
     // The slides name topics by GUID: they follow the map.
     if (!TSlidesFiler::LoadFromFile(Slides, Folder.File("slides.xml"))) throw Exception(Slides.GetBrokenFileMessage());
   }
 
   // Writes the document: a ".iwdx" archive when FileName ends so, else the map XML alone.
   void Save(const std::string& FileName) {
-    const std::string Text = Map.SaveToText(mfkNative, false);
+    const std::string Text = Map.SaveToText(mfkNative);
     if (!EndsText(".iwdx", FileName)) {
       SaveUtf8File(FileName, Text);
       return;
@@ -182,8 +183,7 @@ class TOpenDocument {
       SlidesFile = Out.File("slides.xml");
       TSlidesFiler::SaveToFile(Slides, SlidesFile);
     }
-    std::vector<std::string> Keys;
-    Map.GetUsedImageKeys(Keys);
+    std::vector<std::string> Keys = Map.GetUsedImageKeys();
     std::sort(Keys.begin(), Keys.end());
     Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
     TIwdxArchiveWriter::WriteArchive(FileName, Out.File("mindmap.xml"), Images, Keys, SlidesFile);
@@ -204,15 +204,22 @@ std::string_view CheckboxModeName(TCheckboxMode Mode) {
   return iwdx::CheckboxModes[Mode];
 }
 
-// The program's styles and the native format, as the start-up of the program sets them up.
-void InitModel() {
-  if (StyleManager().GetStyleSheetCount() == 0) RegisterBuiltInStyles();
-  InstallNativeFormat();
-}
+// The program's services with its styles, and the native format, as the start-up of the program
+// sets them up; declared before the documents, which go first.
+class TModelSetup {
+ public:
+  TModelSetup() {
+    RegisterBuiltInStyles(FServices.GetStyleManager());
+    InstallNativeFormat();
+  }
+
+ private:
+  TModelServiceOwner FServices;
+};
 
 int MapDump(const iwdev::TArgs& Args) {
   if (Args.size() != 1) return iwdev::UsageError("map-dump");
-  InitModel();
+  TModelSetup Model;
   TOpenDocument Doc(Args[0]);
   TMindMap& Map = Doc.Map;
 
@@ -244,7 +251,7 @@ int MapDump(const iwdev::TArgs& Args) {
   J.Key("main_central_theme");
   J.Int(IdOf(Map.GetMainCentralTheme()));
   J.Key("auto_numbering");
-  J.Int(Map.GetAutoNumberingStyle());
+  J.Int(static_cast<int>(Map.GetAutoNumberingStyle()));
 
   std::vector<const TMindMapImage*> Images;
   std::vector<int> ImageContainers;
@@ -264,7 +271,7 @@ int MapDump(const iwdev::TArgs& Args) {
     J.Key("id");
     J.Int(static_cast<int64_t>(I));
     J.Key("guid");
-    J.Str(T.GetStoredGuid());
+    J.Str(T.GetGuid());
     J.Key("parent");
     J.Int(IdOf(T.GetParent()));
     J.Key("text");
@@ -311,7 +318,8 @@ int MapDump(const iwdev::TArgs& Args) {
     J.Key("hidden");
     J.Bool(T.IsHidden());
     J.Key("layout");
-    J.Str(iwdx::LayoutModes[T.GetLayoutMode() < iwdx::LayoutModes.size() ? T.GetLayoutMode() : 0]);
+    const auto Mode = static_cast<size_t>(T.GetLayoutMode());
+    J.Str(iwdx::LayoutModes[Mode < iwdx::LayoutModes.size() ? Mode : 0]);
     J.Key("palette");
     J.Int(T.GetPaletteIndex());
     J.Key("labels");
@@ -392,7 +400,7 @@ int MapDump(const iwdev::TArgs& Args) {
 
 int MapRoundTrip(const iwdev::TArgs& Args) {
   if (Args.size() != 2) return iwdev::UsageError("map-roundtrip");
-  InitModel();
+  TModelSetup Model;
   TOpenDocument Doc(Args[0]);
   Doc.Save(Args[1]);
   return 0;

@@ -53,7 +53,7 @@ int OpenSave(const iwdev::TArgs& Args) {
   std::unique_ptr<TMindMapStorage> Storage = Provider.OpenStorage(File);
   Storage->Open();
   TMindMap Map(&Storage->GetImageStore());
-  Map.LoadFromText(Storage->ReadMindMapXml(), "", true, mfkNative);
+  Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, mfkNative);
   TMapSlides Slides(Map);
   TSlidesFiler::LoadFromFile(Slides, Storage->GetSlidesFileName());
   Map.SetModified(true);
@@ -62,8 +62,7 @@ int OpenSave(const iwdev::TArgs& Args) {
     return 1;
   }
   Map.SetModified(false);
-  std::vector<std::string> Keys;
-  Map.GetUsedImageKeys(Keys);
+  std::vector<std::string> Keys = Map.GetUsedImageKeys();
   std::sort(Keys.begin(), Keys.end());
   Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
   Storage->Close();
