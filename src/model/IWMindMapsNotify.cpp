@@ -106,7 +106,8 @@ void TMindMap::SearchContentChanged() {
     FDoc.LevelsDirty = true;
     return;
   }
-  RunSearch();
+  // An inactive search has no results to refresh.
+  if (FSearchActive) RunSearch();
 }
 
 void TMindMap::MakeSelectionVisible() {
