@@ -13,6 +13,8 @@
 #include "ModelTestKit.h"
 #include "NativeFormatKit.h"
 #include "RecordingMindMapEditor.h"
+#include "RunProgram.h"
+#include "TestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/IWUndoManagers.h"
 #include "model/IWMindMaps.h"
@@ -452,6 +454,45 @@ TEST_F(Commands, ToggleNodeGroupMemberKeepsTheLastMember) {
   Map.ToggleNodeGroupMember(G, B);
   EXPECT_EQ(G->GetNodeCount(), 1);
   EXPECT_EQ(Map.GetUndoCount(), 2);
+}
+
+// ---- The developer's driver
+
+TEST(EditDriver, RunsScriptsPrintsCaptionsAndUndoesToTheSameFile) {
+  iwtest::TTempDir Dir;
+  const std::string In = iwtest::FixturePath("maps/complete.xml");
+  auto Edit = [&](const std::string& Name, const std::string& Script) {
+    iwtest::WriteFile(Dir.File(Name + ".txt"), Script);
+    return iwtest::RunProgram({IW_IWDEV_PATH, "edit", In, Dir.File(Name + ".xml"), Dir.File(Name + ".txt")});
+  };
+  const auto Changed = Edit("changed",
+                            "# a comment\n"
+                            "select 1\n"
+                            "SetFillColor #0000FF\n"
+                            "SetNodeText 1 \"Renamed topic\"\n"
+                            "AddCrossLink 1 2\n"
+                            "Collapse\n"
+                            "search renamed\n"
+                            "DeleteSelection\n"
+                            "undo\nundo\nundo\nundo\nundo\n");
+  ASSERT_EQ(Changed.ExitCode, 0) << Changed.Err;
+  EXPECT_EQ(Changed.Out,
+            "Change Style\nEdit Text\nAdd Cross Link\nCollapse\nDelete\n"
+            "undo Delete\nundo Collapse\nundo Add Cross Link\nundo Edit Text\nundo Change Style\n");
+  const auto Plain = Edit("plain", "select 1\n");
+  ASSERT_EQ(Plain.ExitCode, 0) << Plain.Err;
+  EXPECT_EQ(iwtest::ReadFile(Dir.File("changed.xml")), iwtest::ReadFile(Dir.File("plain.xml")));
+
+  const auto Broken = Edit("broken", "select 1\nNoSuchCommand 3\n");
+  EXPECT_EQ(Broken.ExitCode, 1);
+  EXPECT_NE(Broken.Err.find("broken.txt:2: Unknown command \"NoSuchCommand\""), std::string::npos) << Broken.Err;
+  const auto Missing = Edit("missing", "MoveNode 999 0 0\n");
+  EXPECT_EQ(Missing.ExitCode, 1);
+  EXPECT_NE(Missing.Err.find("No topic 999"), std::string::npos) << Missing.Err;
+
+  const auto Syntax = iwtest::RunProgram({IW_IWDEV_PATH, "edit"});
+  EXPECT_EQ(Syntax.ExitCode, 0);
+  EXPECT_NE(Syntax.Out.find("  MoveNode TOPIC PARENT INDEX\n"), std::string::npos) << Syntax.Out;
 }
 
 }  // namespace
