@@ -16,6 +16,7 @@
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/IWUndoManagers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -454,6 +455,47 @@ TEST_F(Commands, ToggleNodeGroupMemberKeepsTheLastMember) {
   Map.ToggleNodeGroupMember(G, B);
   EXPECT_EQ(G->GetNodeCount(), 1);
   EXPECT_EQ(Map.GetUndoCount(), 2);
+}
+
+// Records the notices the feedback centre is asked to show.
+class TNoticeRecorder : public IFeedbackProgressDelegate {
+ public:
+  std::vector<TFeedbackItem> Items;
+  TNoticeRecorder() { FeedbackCenter().Delegate = this; }
+  ~TNoticeRecorder() override { FeedbackCenter().Delegate = nullptr; }
+  void HideFeedback() override {}
+  void EndProgress() override {}
+  void ShowFeedback(const TFeedbackItem& Item) override { Items.push_back(Item); }
+  void BeginProgress(const std::string&, int64_t) override {}
+  void SetProgressText(const std::string&, int64_t) override {}
+};
+
+TEST_F(Commands, DragsEndAsOneStep) {
+  TNoticeRecorder Notices;
+  // Dropped on a topic: the branch moves and the drag's pending step is committed as one.
+  auto State = Map.BeginMoveOperation();
+  Map.ReparentNodes(C, {A1, B}, State, TBranchPlacement::bpKeepRelative);
+  EXPECT_EQ(A1->GetParent(), C);
+  EXPECT_EQ(B->GetParent(), C);
+  EXPECT_EQ(Map.GetUndoCaption(), "Change Parent");
+  iwtest::ExpectMapInvariants(Map);
+  // Dropped on no topic under a list: the user is told why the topics stayed.
+  A->SetLayoutMode(TLayoutMode::lmList);
+  Map.ReparentNodes(nullptr, {A2}, Map.BeginMoveOperation(), TBranchPlacement::bpReplace);
+  ASSERT_EQ(Notices.Items.size(), 1u);
+  EXPECT_EQ(Notices.Items[0].Title, "Auto layout restricted move");
+  EXPECT_EQ(Notices.Items[0].Message, "To freely move topics change parent to free form layout\r\rA");
+  EXPECT_EQ(Map.GetUndoCaption(), "Move");
+  // Under a free-form parent nothing is said.
+  Map.ReparentNodes(nullptr, {A1}, Map.BeginMoveOperation(), TBranchPlacement::bpReplace);
+  EXPECT_EQ(Notices.Items.size(), 1u);
+  // Removing the last member of a group border is refused with a notice.
+  TNodeGroup* G = Map.NewNodeGroup({A});
+  const int Count = Map.GetUndoCount();
+  Map.ToggleNodeGroupMember(G, A);
+  EXPECT_EQ(Map.GetUndoCount(), Count);
+  ASSERT_EQ(Notices.Items.size(), 2u);
+  EXPECT_EQ(Notices.Items[1].Message, "Cannot remove last topic from group border");
 }
 
 // ---- The developer's driver
