@@ -43,6 +43,7 @@ class TIWUndoState;
 class TMindMapSearchData;
 class TLayoutOptions;
 class TNodeGroupStyle;
+class TImageSource;
 enum TCheckboxMode : uint8_t;
 
 // ---- Module services
@@ -191,6 +192,8 @@ struct TNodePlacement {
   void (*MoveTopicOutOfOverlap)(TMindMapNode& Node) = nullptr;
   void (*PlaceSubtreeTopics)(TMindMapNode& Root) = nullptr;
   void (*PlaceTopicWithSubtree)(TMindMapNode& Root) = nullptr;
+  // A free place for a new central theme; false when none is found.
+  bool (*FindCentralThemeLocation)(const TMindMap& Map, TFloatPoint& Point) = nullptr;
 };
 void SetNodePlacement(const TNodePlacement& Placement) noexcept;
 const TNodePlacement& NodePlacement() noexcept;
@@ -807,6 +810,17 @@ class TMindMap {
   void ResetCheckboxState();
   void SetDate(double Date);
   void ClearDate();
+  // Pictures pasted or dropped: a new topic showing the picture, under the primary topic or as a
+  // central theme; nil when something else than a topic is selected.
+  TMindMapNode* AddImageTopic(std::string_view ImageKey, const TImageSource* Source);
+  // A picture above each selected topic; a Scale of 0 or less takes the density scale. Gives the
+  // first one, nil when no topic is selected or Name is empty.
+  TMindMapImage* AddImage(std::string_view Name, std::string_view Thumbnail, const TImageSource* Source, double Scale,
+                          std::string_view Link);
+  void ChangeImage(TMindMapImage* Image, std::string_view Name, const TImageSource* Source, std::string_view Link,
+                   std::string_view Thumbnail);
+  // An empty key removes the selected topics' pictures.
+  void SetEmbeddedImage(std::string_view ImageKey, const TImageSource* Source, std::string_view Link);
   void DetachEmbeddedImage();
   void EmbedImage();
   void SetImageClip(uint8_t Clip);

@@ -7,11 +7,14 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
+#include "model/CustomImageStores.h"
 #include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/LayoutOpts.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 
@@ -193,6 +196,105 @@ void TMindMap::ClearDate() {
 }
 
 // ---- Pictures
+
+namespace {
+
+// What every picture added or changed by a command takes from the image options.
+void SetUpEmbeddedImage(TMindMapNode& Node, const TImageSource* Source, std::string_view Link) {
+  TEmbeddedImage* Image = Node.GetEmbeddedImage();
+  if (!Image) return;
+  Image->SetSource(Source);
+  Image->SetPictureScale(ImageStoreOptions().DensityScale());
+  Node.SetEmbeddedImageClip(EditorPreferences().ImageClipping);
+  Image->SetLink(Link);
+}
+
+void SetUpImage(TMindMapImage& Image, const TImageSource* Source, double Scale, std::string_view Link) {
+  Image.SetScale(Scale);
+  Image.SetLink(Link);
+  Image.SetSource(Source);
+  Image.SetClip(EditorPreferences().ImageClipping);
+}
+
+}  // namespace
+
+TMindMapNode* TMindMap::AddImageTopic(std::string_view ImageKey, const TImageSource* Source) {
+  const std::string Key(ImageKey);
+  TMindMapNode* Parent = EndEditorInteraction();
+  if (!Parent && GetSelectedElement()) return nullptr;
+  KeepPrimarySelection();
+  TMapUpdate Update(*this);
+  PushUndo(Caption("action_add_topic", "Add Topic"));
+  TMindMapNode* Node = Parent ? NewNode(Parent, Parent->Position()) : CreateCentralTheme("");
+  Node->EditState = TEditState::esNotEdited;
+  Node->SetEmbeddedImage(Key);
+  SetUpEmbeddedImage(*Node, Source, "");
+  {
+    TStyleUpdate Style(Node->GetStyle());
+    Node->GetStyle().SetAssigned(nsaFillColor | nsaShape, true);
+    Node->GetStyle().SetFillColor(clNone);
+    Node->GetStyle().SetBorderStyle(sbsNone);
+  }
+  RevealNode(Node);
+  Node->Validate();
+  if (!Node->IsAutoLayout()) {
+    if (Parent && NodePlacement().PlaceNewTopic) NodePlacement().PlaceNewTopic(*Node);
+    TFloatPoint Point;
+    if (!Parent && NodePlacement().FindCentralThemeLocation && NodePlacement().FindCentralThemeLocation(*this, Point))
+      Node->SetPosition(Point);
+  }
+  SelectElement(Node);
+  MakeSelectionVisible();
+  return Node;
+}
+
+TMindMapImage* TMindMap::AddImage(std::string_view Name, std::string_view Thumbnail, const TImageSource* Source,
+                                  double Scale, std::string_view Link) {
+  if (Name.empty()) return nullptr;
+  const std::string NameCopy(Name), ThumbnailCopy(Thumbnail), LinkCopy(Link);
+  if (!PushUndoForSelectedNode(Caption("action_add_image", "Add Image"))) return nullptr;
+  if (Scale <= 0) Scale = ImageStoreOptions().DensityScale();
+  const std::vector<TMindMapElement*> Topics = GetSelection(etsNodes);
+  TMapUpdate Update(*this);
+  TMindMapImage* First = nullptr;
+  for (TMindMapElement* E : Topics) {
+    auto* N = static_cast<TMindMapNode*>(E);
+    TMindMapImage* Image = N->AddImage(NameCopy, ThumbnailCopy);
+    SetUpImage(*Image, Source, Scale, LinkCopy);
+    N->PlaceElement(*Image);
+    if (!First) {
+      First = Image;
+      SelectElement(Image);
+    } else {
+      ToggleSelected(Image, TSelectionRole::srAdded);
+    }
+  }
+  FChangeFlags |= mcShowSelection;
+  return First;
+}
+
+void TMindMap::ChangeImage(TMindMapImage* Image, std::string_view Name, const TImageSource* Source,
+                           std::string_view Link, std::string_view Thumbnail) {
+  if (!Image) return;
+  const std::string NameCopy(Name), LinkCopy(Trim(Link)), ThumbnailCopy(Thumbnail);
+  if (NameCopy == Image->GetImageKey() && LinkCopy == Image->GetLink() && ThumbnailCopy == Image->GetThumbnailKey())
+    return;
+  if (PushUndoForSelectedImage(Caption("undoable_op_change_image", "Change Image")) != Image) return;
+  TMapUpdate Update(*this);
+  Image->SetImageName(NameCopy, ThumbnailCopy);
+  SetUpImage(*Image, Source, ImageStoreOptions().DensityScale(), LinkCopy);
+  SelectElement(Image);
+  FChangeFlags |= mcShowSelection;
+}
+
+void TMindMap::SetEmbeddedImage(std::string_view ImageKey, const TImageSource* Source, std::string_view Link) {
+  const std::string Key(ImageKey), LinkCopy(Link);
+  EndEditorInteraction();
+  RunOnSelectedNodes(Caption("undoable_op_change_image", "Change Image"), [&](TMindMapNode& N) {
+    N.SetEmbeddedImage(Key);
+    SetUpEmbeddedImage(N, Source, LinkCopy);
+  });
+}
 
 void TMindMap::DetachEmbeddedImage() {
   EndEditorInteraction();

@@ -296,6 +296,33 @@ const std::vector<TStepCase>& StructureCases() {
       {"SetBackgroundColor assigns the map option", [](S) {}, [](TMindMap& M) { M.SetBackgroundColor(0x00FF00); },
        "Change Style",
        [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(msaBackgroundColor)); }},
+      {"AddImage above each selected topic", [](S s) { s.Select({s.B, s.C}); },
+       [](TMindMap& M) { M.AddImage("pic", "", nullptr, 2, "https://example.org"); }, "Add Image",
+       [](S s) {
+         ASSERT_EQ(s.B->GetElementCount(), 1);
+         ASSERT_EQ(s.C->GetElementCount(), 1);
+         EXPECT_EQ(s.Map.GetSelectedElement(), s.B->GetElement(0));
+         EXPECT_EQ(s.Map.GetSelection(etsImages).size(), 2u);
+       }},
+      {"AddImageTopic under the selected topic", [](S s) { s.Select({s.B}); },
+       [](TMindMap& M) { M.AddImageTopic("pic", nullptr); }, "Add Topic",
+       [](S s) {
+         ASSERT_EQ(s.B->GetChildCount(), 1);
+         TMindMapNode* N = s.B->GetChild(0);
+         EXPECT_EQ(N->GetEmbeddedImageKey(), "pic");
+         EXPECT_EQ(N->GetStyle().GetBorderStyle(), sbsNone);
+         EXPECT_EQ(s.Map.GetSelectedNode(), N);
+       }},
+      {"DetachEmbeddedImage makes a free picture", [](S s) {
+         s.B->SetEmbeddedImage("pic");
+         s.Select({s.B});
+       },
+       [](TMindMap& M) { M.DetachEmbeddedImage(); }, "Change Image",
+       [](S s) {
+         EXPECT_FALSE(s.B->HasEmbeddedImage());
+         ASSERT_EQ(s.B->GetElementCount(), 1);
+         EXPECT_EQ(s.Map.GetSelectedElement(), s.B->GetElement(0));
+       }},
       {"ToggleBranchBorder", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.ToggleBranchBorder(); },
        "Show Branch Border", [](S s) { EXPECT_TRUE(s.A->HasHull()); }},
   };
