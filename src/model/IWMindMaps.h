@@ -182,6 +182,8 @@ enum class TBranchPlacement : uint8_t { bpReplace, bpKeepRelative };
 // LinkToDocument links the topic itself or a new child of it.
 enum class TLinkTarget : uint8_t { ltNode, ltNewChild };
 enum class TTitleNotice : uint8_t { tnNotify, tnRequest };
+// The keys held when a drag ends.
+enum class TDropKeys : uint8_t { dkNone, dkCtrl };
 
 // The placement of new topics in free-form branches belongs to the layout code, which installs
 // it; until then new topics stay where they were made.
@@ -779,6 +781,12 @@ class TMindMap {
   // The end of a drag of topics onto NewParent (nil: dropped on no topic); commits State.
   void ReparentNodes(TMindMapNode* NewParent, const std::vector<TMindMapNode*>& Nodes,
                      const std::shared_ptr<TIWUndoState>& State, TBranchPlacement Placement);
+  // The end of a drag onto the rearrange marker found during it; commits State.
+  void DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const std::shared_ptr<TIWUndoState>& State,
+                         const TFloatPoint& Point);
+  // The end of a drag of free texts and pictures onto Target (nil: onto no element); commits State.
+  void ReattachElements(TCompositeElement* Target, const std::vector<TContainedElement*>& Elements,
+                        const std::shared_ptr<TIWUndoState>& State, TDropKeys Keys);
   void ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes);
   void Collapse();
   void CollapseChildren();

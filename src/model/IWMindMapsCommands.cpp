@@ -702,6 +702,104 @@ void TMindMap::ReparentNodes(TMindMapNode* NewParent, const std::vector<TMindMap
   CommitUndoableOperation(State);
 }
 
+void TMindMap::DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const std::shared_ptr<TIWUndoState>& State,
+                                 const TFloatPoint& Point) {
+  const TRearrangeMarker Marker = FDoc.RearrangeMarker;
+  TMindMapNode* M = Marker.Parent;
+  TMindMapNode* Anchor = nullptr;
+  if (M && ContainsNode(M)) {
+    if (Marker.Kind >= 7 && Marker.Kind <= 9)
+      Anchor = M;
+    else if (Marker.Index >= 0 && Marker.Index < M->GetChildCount())
+      Anchor = M->GetChild(Marker.Index);
+  }
+  if (Anchor) {
+    TMapUpdate Update(*this);
+    for (TMindMapNode* T : Nodes) {
+      if (!ContainsNode(T) || !T->CanMoveTo(M)) continue;
+      const bool WasTheme = !T->GetParent();
+      if (T->GetParent() != M) T->ChangeParent(M);
+      const int Cur = T->GetIndex();
+      const TFloatPoint Drop{Point.X - T->DragOffset.X, Point.Y - T->DragOffset.Y};
+      const TFloatPoint Pos = M->Position();
+      // A comparison with an undefined coordinate leaves the topic where it is.
+      auto Before = [](double A, double B) { return !std::isnan(A) && !std::isnan(B) && A < B; };
+      auto AtOrAfter = [](double A, double B) { return !std::isnan(A) && !std::isnan(B) && A >= B; };
+      int Target = Cur;
+      switch (Marker.Kind) {
+        case 0:
+          Target = Anchor->GetParent() == M ? Anchor->GetIndex() : Cur;
+          break;
+        case 1:
+        case 4:
+          Target = 0;
+          break;
+        case 2:
+        case 3:
+          Target = M->GetChildCount();
+          break;
+        case 5:
+          if (Marker.StackedVertically ? Before(Drop.X, Pos.X) : Before(Pos.Y, Drop.Y)) Target = M->GetChildCount();
+          break;
+        case 6:
+          if (Marker.StackedVertically ? AtOrAfter(Drop.X, Pos.X) : AtOrAfter(Pos.Y, Drop.Y)) Target = 0;
+          break;
+        default:
+          break;
+      }
+      if (Target != Cur) {
+        if (Target > Cur) --Target;
+        if (Target >= 0 && Target < M->GetChildCount()) M->MoveChild(Cur, Target);
+      }
+      if (WasTheme) LeaveCentralThemes(T, TTitleNotice::tnNotify);
+      DeleteCrossLinksBetween(T, M);
+      RevealNode(T);
+    }
+    M->InvalidateNumbering();
+    HierarchyChanged();
+    if (State) State->Caption = Caption("undoable_op_change_parent", "Change Parent");
+  }
+  CommitUndoableOperation(State);
+}
+
+void TMindMap::ReattachElements(TCompositeElement* Target, const std::vector<TContainedElement*>& Elements,
+                                const std::shared_ptr<TIWUndoState>& State, TDropKeys Keys) {
+  if (!Elements.empty()) {
+    TMapUpdate Update(*this);
+    for (TContainedElement* E : Elements) {
+      TCompositeElement* Container = E->GetContainer();
+      if (!Container) continue;
+      if (E->GetElementType() == etImage) {
+        if (!Target) continue;
+        if (Target != Container) {
+          Container->MoveElementTo(E, Target);
+          continue;
+        }
+        // Dropped on its own topic the picture becomes the topic's picture, and is gone.
+        if (TMindMapNode* N = AsMindMapNode(Container)) {
+          N->EmbedImage(static_cast<TMindMapImage*>(E));
+          break;
+        }
+        continue;
+      }
+      auto* Text = static_cast<TMindMapText*>(E);
+      if (!Target) {
+        Text->SetNested(false);
+      } else if (Target != Container) {
+        Container->MoveElementTo(E, Target);
+      } else if (Text->IsNested()) {
+        if (TContainedElement* Under = Container->FindElementAt(E->Position(), E))
+          Container->MoveElementToIndex(E, Under->GetIndex());
+      } else if (Keys != TDropKeys::dkCtrl) {
+        Text->SetNested(true);
+        Container->MoveElementToIndex(E, Container->GetElementCount() - 1);
+      }
+    }
+    if (State) State->Caption = Caption("undoable_op_relink_element", "Reattach element");
+  }
+  CommitUndoableOperation(State);
+}
+
 void TMindMap::ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes) {
   std::vector<TMindMapNode*> Restricting;
   for (TMindMapNode* N : Nodes) {

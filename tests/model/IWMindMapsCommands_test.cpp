@@ -525,6 +525,61 @@ TEST_F(Commands, DragsEndAsOneStep) {
   EXPECT_EQ(Notices.Items[1].Message, "Cannot remove last topic from group border");
 }
 
+TEST_F(Commands, DropsAtTheMarkerFollowItsKind) {
+  struct TCase {
+    const char* Name;
+    uint8_t Kind;
+    int Index;
+    TMindMapNode* Commands::*Dragged;
+    std::vector<std::string> Expected;
+  };
+  const TCase Cases[] = {
+      {"kind 0 takes the anchor's place", 0, 0, &Commands::C, {"C", "A", "B"}},
+      {"kind 0 counts the dragged topic as still present", 0, 2, &Commands::A, {"B", "A", "C"}},
+      {"kind 2 goes last", 2, 0, &Commands::A, {"B", "C", "A"}},
+      {"kind 4 goes first", 4, 1, &Commands::C, {"C", "A", "B"}},
+      {"kind 7 moves under the topic itself, last", 7, -1, &Commands::A1a, {"A", "B", "C", "A1a"}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SetUp();
+    TRearrangeMarker& Marker = Map.GetRearrangeMarker();
+    Marker.Parent = Root;
+    Marker.Kind = Case.Kind;
+    Marker.Index = Case.Index;
+    Map.DropNodesAtMarker({this->*Case.Dragged}, Map.BeginMoveOperation(), {0, 0});
+    EXPECT_EQ(Texts(Root), Case.Expected);
+    EXPECT_EQ(Map.GetUndoCaption(), "Change Parent");
+    iwtest::ExpectMapInvariants(Map);
+  }
+}
+
+TEST_F(Commands, DroppedLabelsAreReattached) {
+  TMindMapText* First = B->AddText();
+  TMindMapText* Second = B->AddText();
+  First->SetNested(true);
+  Second->SetNested(true);
+  Map.UpdateLayout();
+  // A nested label dropped on another nested label of its topic takes that label's place.
+  auto State = Map.BeginMoveOperation();
+  Second->SetAbsolutePosition(First->Position());
+  Map.ReattachElements(B, {Second}, State, TDropKeys::dkNone);
+  EXPECT_EQ(Second->GetIndex(), 0);
+  EXPECT_EQ(Map.GetUndoCaption(), "Reattach element");
+  // With Ctrl held a free label dropped on its own topic stays free; without, it becomes nested.
+  TMindMapText* Free = C->AddText();
+  Map.ReattachElements(C, {Free}, Map.BeginMoveOperation(), TDropKeys::dkCtrl);
+  EXPECT_FALSE(Free->IsNested());
+  Map.ReattachElements(C, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
+  EXPECT_TRUE(Free->IsNested());
+  // Dropped on another topic it moves there; on no element it becomes a free label.
+  Map.ReattachElements(A, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
+  EXPECT_EQ(Free->GetContainer(), A);
+  Map.ReattachElements(nullptr, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
+  EXPECT_FALSE(Free->IsNested());
+  iwtest::ExpectMapInvariants(Map);
+}
+
 // ---- The developer's driver
 
 TEST(EditDriver, RunsScriptsPrintsCaptionsAndUndoesToTheSameFile) {
