@@ -876,6 +876,8 @@ void TMindMap::ToggleCollapsed() {
 }
 
 void TMindMap::Hide() {
+  // One notification for the change and the new selection.
+  TMapUpdate Update(*this);
   TMindMapElement* Last = nullptr;
   RunOnSelection(etsNodes | etsParentRelations, Caption("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [&](TMindMapElement& E) {
@@ -888,6 +890,7 @@ void TMindMap::Hide() {
 }
 
 void TMindMap::HideChildren() {
+  TMapUpdate Update(*this);
   RunOnSelection(etsNodes | etsParentRelations, Caption("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    if (TMindMapNode* N = TopicOf(E))
@@ -897,6 +900,7 @@ void TMindMap::HideChildren() {
 }
 
 void TMindMap::FullHide() {
+  TMapUpdate Update(*this);
   RunOnSelection(etsNodes | etsParentRelations, Caption("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    TMindMapNode* N = TopicOf(E);
@@ -918,6 +922,8 @@ void TMindMap::HideNode(TMindMapNode* Node) {
 }
 
 void TMindMap::Show() {
+  // One notification for the change and the new selection.
+  TMapUpdate Update(*this);
   TMindMapElement* Last = nullptr;
   RunOnSelection(etsNodes | etsParentRelations, Caption("action_show", "Show"), TCommandStart::csEndInteraction,
                  [&](TMindMapElement& E) {
