@@ -31,7 +31,7 @@ double RoundToSignificant(double Value, int Precision) {
 }  // namespace
 
 void TDictionary::Grow() {
-  // The growth steps of the original list (4, 8, 12, 28, 44, 60, 76, 95, ...) keep capacities
+  // Growth steps of the Windows edition's lists (4, 8, 12, 28, 44, 60, 76, 95, ...) keep capacities
   // predictable for callers that look at them.
   int Delta = FCapacity > 64 ? FCapacity / 4 : (FCapacity > 8 ? 16 : 4);
   FCapacity += Delta;
