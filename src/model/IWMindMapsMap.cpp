@@ -141,7 +141,7 @@ void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid,
     SetStyleSheet(StyleManager().GetDefaultStyleSheet());
     if (Content == TNewMapContent::nmCentralTheme) {
       const std::string Text = CentralThemeText.empty()
-                                   ? ModelText("mindmap_default_central_theme_text", "Central Theme")
+                                   ? Translate("mindmap_default_central_theme_text", "Central Theme")
                                    : std::string(CentralThemeText);
       TMindMapNode* Node = CreateCentralTheme(Text);
       SelectElement(Node);
@@ -258,9 +258,9 @@ std::string TMindMap::GetTitle() const {
   if (const TMindMapNode* Main = GetMainCentralTheme()) {
     // The plain text comes from the text itself, so a pending re-measure does not change it.
     std::string Text = Trim(Main->GetPlainText());
-    return Text.empty() ? ModelText("mindmap_unnamed_map", "Unnamed Mind Map") : Text;
+    return Text.empty() ? Translate("mindmap_unnamed_map", "Unnamed Mind Map") : Text;
   }
-  return ModelText("mindmap_empty_map", "Empty Mind Map");
+  return Translate("mindmap_empty_map", "Empty Mind Map");
 }
 
 std::string TMindMap::GetSingleLineTitle() const {
@@ -272,7 +272,7 @@ void TMindMap::SetTitle(std::string_view Title) {
   std::string Text = Trim(ReplaceLineBreaks(Title, " "));
   if (!IsLoading() && !Text.empty() && Text == GetMainCentralThemeText()) Text.clear();
   if (Text == FDoc.Title) return;
-  if (!IsLoading()) PushUndo(ModelText("undoable_op_change_title", "Change Title"));
+  if (!IsLoading()) PushUndo(Translate("undoable_op_change_title", "Change Title"));
   FDoc.Title = std::move(Text);
   if (!IsLoading()) TitleChanged();
 }
@@ -302,7 +302,7 @@ void TMindMap::SettleMainCentralTheme() noexcept {
 void TMindMap::SetMainCentralTheme(TMindMapNode* Node) {
   if (!Node || Node->GetParent() || Node == GetMainCentralTheme()) return;
   if (std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node) == FDoc.CentralThemes.end()) return;
-  if (!IsLoading()) PushUndo(ModelText("action_set_main_central_theme", "Make Main Central Theme"));
+  if (!IsLoading()) PushUndo(Translate("action_set_main_central_theme", "Make Main Central Theme"));
   FDoc.MainCentralTheme = Node;
   TitleChanged();
 }
