@@ -204,26 +204,25 @@ TMindMapNode* TMindMap::FindNodeByGuid(std::string_view Guid) const noexcept {
   return nullptr;
 }
 
-namespace {
-TMindMapElement* FindContainedByGuid(const TCompositeElement& Composite, std::string_view Guid) {
+TContainedElement* FindContainedElementByGuid(const TCompositeElement& Composite, std::string_view Guid) {
+  if (Guid.empty()) return nullptr;
   for (int I = 0; I < Composite.GetElementCount(); ++I)
     if (Composite.GetElement(I)->IsGuid(Guid)) return Composite.GetElement(I);
   return nullptr;
 }
-}  // namespace
 
 TMindMapElement* TMindMap::FindElementByGuid(std::string_view Guid) const noexcept {
   if (Guid.empty()) return nullptr;
   for (auto& N : FDoc.Nodes) {
     if (N->IsGuid(Guid)) return N.get();
-    if (TMindMapElement* E = FindContainedByGuid(*N, Guid)) return E;
+    if (TMindMapElement* E = FindContainedElementByGuid(*N, Guid)) return E;
     TParentRelation& R = N->GetParentRelation();
     if (R.IsGuid(Guid)) return &R;
-    if (TMindMapElement* E = FindContainedByGuid(R, Guid)) return E;
+    if (TMindMapElement* E = FindContainedElementByGuid(R, Guid)) return E;
   }
   for (auto& L : FDoc.CrossLinks) {
     if (L->IsGuid(Guid)) return L.get();
-    if (TMindMapElement* E = FindContainedByGuid(*L, Guid)) return E;
+    if (TMindMapElement* E = FindContainedElementByGuid(*L, Guid)) return E;
   }
   for (auto& G : FDoc.NodeGroups)
     if (G->IsGuid(Guid)) return G.get();
