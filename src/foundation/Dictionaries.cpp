@@ -76,9 +76,7 @@ int TDictionary::AddFixed(std::string_view Name, double Value, int Precision, in
   Precision = EnsureRange(Precision, 1, 15);
   Digits = EnsureRange(Digits, 0, 18);
   if (!std::isfinite(Value)) return Add(Name, FloatToStr(Value));
-  double Rounded = RoundToSignificant(Value, Precision);
-  if (Rounded != 0 && std::floor(std::log10(std::fabs(Rounded))) + 1 > Precision) return Add(Name, FloatToStr(Rounded));
-  return Add(Name, FloatToStrFixed(Rounded, Digits));
+  return Add(Name, FloatToStrFixed(RoundToSignificant(Value, Precision), Digits));
 }
 
 int TDictionary::SetValue(std::string_view Name, std::string_view Value) {
