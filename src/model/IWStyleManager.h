@@ -98,9 +98,8 @@ class TPalettizedColorScheme : public TColorScheme {
 
  protected:
   TPalettizedColorScheme() = default;
-  // Empties both palettes and builds them with InitPalette. Each concrete scheme's constructor calls
-  // it (a virtual call from the base constructor would not reach the scheme), so a scheme derived
-  // from another builds its palette afresh after its base did.
+  // Empties both palettes and builds them with InitPalette. The concrete scheme's constructor calls
+  // it once (from this base's constructor the call would not reach the scheme's InitPalette).
   void Init();
   virtual void InitPalette() = 0;
   void AddColors(TColor Fill, TColor Stroke);
