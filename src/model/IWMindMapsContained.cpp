@@ -198,31 +198,6 @@ void TMindMapImage::ImageStoreChanged(std::string_view Key, int Change) {
   }
 }
 
-// ---- TTextWordWrapState
-
-TTextWordWrapState::TTextWordWrapState(TMindMapText& Text) {
-  Start(Text);
-}
-
-void TTextWordWrapState::Init(TMindMapElement& Element) {
-  TElementWordWrapState::Init(Element);
-  FText = static_cast<TMindMapText*>(&Element);
-  FWrapWidth = Round(FText->GetExtent().X);
-  FMinimumWidth = Round(FText->GetLineSize().X);
-}
-
-void TTextWordWrapState::SetText(std::string_view Text) {
-  FText->SetText(Text, FText->GetTextFormat());
-}
-
-double TTextWordWrapState::MeasureText(std::string_view Text) {
-  return FText->MeasureText(Text).X;
-}
-
-std::string TTextWordWrapState::GetText() const {
-  return FText->GetText();
-}
-
 // ---- TMindMapText
 
 TMindMapText::TMindMapText(TCompositeElement* Container)
