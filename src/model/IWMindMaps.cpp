@@ -340,8 +340,7 @@ bool TContainedElement::IsVisible() const {
 }
 
 bool TContainedElement::HitTest(const TFloatPoint& Point) const {
-  TFloatRect R = Bounds();
-  return Point.X >= R.Left && Point.X <= R.Right() && Point.Y >= R.Top && Point.Y <= R.Bottom();
+  return PointInRect(Bounds(), Point);
 }
 
 void TContainedElement::UpdateAndPlace() {

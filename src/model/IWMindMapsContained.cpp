@@ -417,11 +417,6 @@ void TMindMapText::ApplyDefaultWrap(bool Force) {
 
 // ---- Call-out geometry
 
-namespace {
-bool InRectIncl(const TFloatRect& R, const TFloatPoint& P) noexcept {
-  return P.X >= R.Left && P.X <= R.Right() && P.Y >= R.Top && P.Y <= R.Bottom();
-}
-}  // namespace
 
 bool CalcCalloutGeometry(const TMindMapText& Text, TCalloutGeometry& Geometry) {
   const TTextCalloutStyle Kind = Text.GetStyle().GetCallout();
@@ -479,7 +474,7 @@ bool CalcCalloutGeometry(const TMindMapText& Text, TCalloutGeometry& Geometry) {
     const TFloatRect R = Topic->Bounds();
     Box = {R.Left - 5, R.Top - 5, R.Width + 10, R.Height + 10};
   }
-  if (InRectIncl(Box, P20)) {
+  if (PointInRect(Box, P20)) {
     Geometry.Tip = P20;
   } else {
     TRelationPath Line;

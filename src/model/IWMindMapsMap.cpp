@@ -21,24 +21,6 @@
 
 namespace iw {
 
-namespace {
-
-// Union of rectangles where the first one counts as it is.
-struct TBoundsUnion {
-  TFloatRect Rect;
-  bool Has = false;
-  void Add(const TFloatRect& R) {
-    if (!Has) {
-      Rect = R;
-      Has = true;
-      return;
-    }
-    Rect = UnionFloatRect(Rect, R);
-  }
-};
-
-}  // namespace
-
 // ---- Construction and teardown
 
 TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache) : FUndo(std::make_unique<TIWUndoManager>()) {
@@ -339,7 +321,7 @@ TFloatPoint TMindMap::Center() const {
 
 TFloatRect TMindMap::Bounds(THiddenElements Hidden) const {
   const bool All = Hidden == THiddenElements::heInclude;
-  TBoundsUnion U;
+  TFloatRectUnion U;
   std::vector<TMindMapNode*> List;
   List.reserve(FDoc.Nodes.size());
   for (auto& N : FDoc.Nodes) List.push_back(N.get());
@@ -358,14 +340,14 @@ TFloatRect TMindMap::Bounds(THiddenElements Hidden) const {
       U.Add(R);
     }
     if (L->HasCustomPath()) {
-      TFloatRect R = U.Has ? U.Rect : L->Bounds();
+      TFloatRect R = U.HasRect() ? U.Rect() : L->Bounds();
       L->AddPathBounds(R);
       U.Add(R);
     }
   }
   for (auto& G : FDoc.NodeGroups)
     if (All || G->IsVisible()) U.Add(G->Bounds());
-  return U.Rect;
+  return U.Rect();
 }
 
 namespace {

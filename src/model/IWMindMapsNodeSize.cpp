@@ -18,10 +18,6 @@ namespace {
 
 constexpr double Tan30 = 0.5773502691896257;
 
-bool PointInRect(const TFloatRect& R, const TFloatPoint& P) {
-  return P.X >= R.Left && P.X <= R.Right() && P.Y >= R.Top && P.Y <= R.Bottom();
-}
-
 bool PointInEllipse(const TFloatRect& R, const TFloatPoint& P) {
   if (R.Width <= 0 || R.Height <= 0) return false;
   const double A = R.Width / 2, B = R.Height / 2;
@@ -296,33 +292,24 @@ void TMindMapNode::OffsetNodes(const std::vector<TMindMapNode*>& List, const TFl
 
 TFloatRect TMindMapNode::NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
                                      TRelationParts Relations) {
-  bool Has = false;
-  TFloatRect Rect;
-  auto Add = [&](const TFloatRect& R) {
-    if (!Has) {
-      Rect = R;
-      Has = true;
-      return;
-    }
-    Rect = UnionFloatRect(Rect, R);
-  };
+  TFloatRectUnion Union;
   for (TMindMapNode* N : List) {
     if (Hidden == THiddenElements::heSkip && !N->IsVisible()) continue;
-    Add(N->FullBounds());
+    Union.Add(N->FullBounds());
     if (Relations == TRelationParts::rpSkip) continue;
     TParentRelation& Relation = N->GetParentRelation();
     if (Relation.HasElements()) {
-      TFloatRect LR = Rect;
+      TFloatRect LR = Union.Rect();
       Relation.AddElementsBounds(LR);
-      Add(LR);
+      Union.Add(LR);
     }
     if (Relation.HasCustomPath() && Relation.HasBothEnds()) {
-      TFloatRect PR = Rect;
+      TFloatRect PR = Union.Rect();
       Relation.AddPathBounds(PR);
-      Add(PR);
+      Union.Add(PR);
     }
   }
-  return Rect;
+  return Union.Rect();
 }
 
 // ---- Decoration geometry
