@@ -29,7 +29,8 @@ bool SameIgnoringCase(char32_t A, char32_t B) {
 
 }  // namespace
 
-bool AutoCompleteText(const std::vector<std::string>& Candidates, std::string_view Prefix, TCompletionEditState& State) {
+bool AutoCompleteText(const std::vector<std::string>& Candidates, std::string_view Prefix,
+                      TCompletionEditState& State) {
   const std::u32string P = Chars(Prefix);
   if (P.empty()) return false;
   for (const std::string& Candidate : Candidates) {

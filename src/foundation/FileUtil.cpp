@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/GLibMemory.h"
 #include "platform/KnownFolders.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
-#include "platform/GLibMemory.h"
 
 namespace iw {
 

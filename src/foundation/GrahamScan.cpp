@@ -135,7 +135,6 @@ bool PointInPolygon(const TFloatPoints& Polygon, const TFloatPoint& P) noexcept 
   return Inside;
 }
 
-
 bool PointInEllipse(const TFloatRect& R, const TFloatPoint& P) noexcept {
   if (!PointInRect(R, P)) return false;
   double A = R.Width / 2, B = R.Height / 2;

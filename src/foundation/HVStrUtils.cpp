@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/Files.h"
+#include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
-#include "platform/GLibMemory.h"
 
 namespace iw {
 

@@ -8,10 +8,10 @@
 
 #include "foundation/CairoImageLists.h"
 #include "foundation/TextStrm.h"
+#include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
-#include "platform/GLibMemory.h"
 
 namespace iw {
 

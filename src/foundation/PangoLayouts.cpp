@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/Utf8.h"
 #include "platform/GLibMemory.h"
+#include "platform/Utf8.h"
 
 namespace iw {
 

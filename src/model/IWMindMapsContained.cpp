@@ -417,7 +417,6 @@ void TMindMapText::ApplyDefaultWrap(bool Force) {
 
 // ---- Call-out geometry
 
-
 bool CalcCalloutGeometry(const TMindMapText& Text, TCalloutGeometry& Geometry) {
   const TTextCalloutStyle Kind = Text.GetStyle().GetCallout();
   TCompositeElement* Container = Text.GetContainer();

@@ -49,7 +49,6 @@ constexpr TColorPair SpringLevels[] = {
     {0x8CD0FF, 0x3F8594}, {0xC5EE9A, 0x62A81C}, {0xFFF6A9, 0xFBC02D}, {0xFFF9C4, 0xFBC02D}, {0xFFFBD1, 0xFBC02D}};
 constexpr uint32_t DarkSpringStrokes[] = {0x54A5B6, 0x62A81C, 0xFFD600, 0xFDD835, 0xFDD835};
 
-
 // ---- Colour schemes
 
 // A built-in palette scheme: its palettes are made once, by the builder of its table row.
@@ -168,8 +167,7 @@ const TSchemeRow SchemeRows[] = {
      }},
     {"material-filled", White, Black, false, [](TBuiltInColorScheme& S) { S.AddPairs(MaterialFilledPalette); }},
     // Dark text on the light fills; the sheet gives free texts a light colour of its own.
-    {"material-filled.dark", DarkBack, Black, false,
-     [](TBuiltInColorScheme& S) { S.AddPairs(MaterialFilledPalette); }},
+    {"material-filled.dark", DarkBack, Black, false, [](TBuiltInColorScheme& S) { S.AddPairs(MaterialFilledPalette); }},
     {"chart-colors", White, 0x37474F, false, nullptr, 0xE8EAF6, 0x3F51B5},
     {"chart-colors.dark", DarkBack, 0xE8EAF6, false, nullptr, 0x2D336C, 0x5C6BC0},
     {"blue-steel-colors", White, 0x2D3773, false, nullptr, 0xE9EBF8, 0xC8CFE9},

@@ -9,11 +9,11 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/ClassEx.h"
 #include "model/IWMindMaps.h"
+#include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
+#include "platform/MainLoop.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
-#include "platform/MainLoop.h"
-#include "platform/GLibMemory.h"
 
 namespace iw {
 

@@ -10,10 +10,10 @@
 #include <set>
 
 #include "platform/Files.h"
-#include "platform/KnownFolders.h"
-#include "platform/Notices.h"
-#include "platform/MainLoop.h"
 #include "platform/GLibMemory.h"
+#include "platform/KnownFolders.h"
+#include "platform/MainLoop.h"
+#include "platform/Notices.h"
 
 namespace iw {
 

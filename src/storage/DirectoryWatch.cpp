@@ -12,8 +12,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/SysUtils.h"
 #include "platform/GLibMemory.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 

@@ -325,7 +325,8 @@ TEST(Localization, EnglishTableHoldsEveryKeyOfTheCode) {
     for (const std::regex* R : {&OtherCall, &OtherDeclaration})
       for (std::sregex_iterator M(Code.begin(), Code.end(), *R), End; M != End; ++M)
         if ((*M)[1] != "Translate")
-          OtherHelpers.push_back(Rel + ":" + std::to_string(std::count(Code.begin(), Code.begin() + M->position(), '\n') + 1));
+          OtherHelpers.push_back(Rel + ":" +
+                                 std::to_string(std::count(Code.begin(), Code.begin() + M->position(), '\n') + 1));
     for (size_t P = Code.find("Translate("); P != std::string::npos; P = Code.find("Translate(", P + 1)) {
       if (P > 0 && (std::isalnum(static_cast<unsigned char>(Code[P - 1])) || Code[P - 1] == '_')) continue;
       std::string Where = Rel + ":" + std::to_string(std::count(Code.begin(), Code.begin() + long(P), '\n') + 1);
@@ -342,7 +343,8 @@ TEST(Localization, EnglishTableHoldsEveryKeyOfTheCode) {
   EXPECT_TRUE(Malformed.empty()) << "Translate calls not of the shape Translate(\"key\", \"default\"): "
                                  << testing::PrintToString(Malformed);
   EXPECT_FALSE(Calls.empty());
-  EXPECT_TRUE(OtherHelpers.empty()) << "texts by key go through Translate only: " << testing::PrintToString(OtherHelpers);
+  EXPECT_TRUE(OtherHelpers.empty()) << "texts by key go through Translate only: "
+                                    << testing::PrintToString(OtherHelpers);
 
   const std::string Raw = iwtest::ReadFile(std::string(IW_SOURCE_DIR) + "/resources/strings/EN_STRINGS.txt");
   ASSERT_EQ(Raw.compare(0, 3, Bom), 0) << "the table starts with the UTF-8 byte-order mark";

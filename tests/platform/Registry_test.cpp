@@ -447,7 +447,9 @@ TEST(UserRegistry, AFileWrittenByAnotherRunIsReadBackExactly) {
             "[]\n"
             "[Blobs]\nB=binary:00ff7f80\nD=double:0.1\nBack=string:x=y\n"
             "[Shortcuts]\n[Shortcuts\\Editor]\nGröße=[1]=dword:-5\nAll=dword:-1\n"
-            "[UILanguage]\nLanguage=string:" + Tricky + "\n"
-            "[UIStyle]\nDarkMode=dword:1\n");
+            "[UILanguage]\nLanguage=string:" +
+                Tricky +
+                "\n"
+                "[UIStyle]\nDarkMode=dword:1\n");
   ResetUserRegistry();
 }

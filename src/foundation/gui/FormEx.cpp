@@ -8,8 +8,8 @@
 
 #include "foundation/gui/EditControls.h"
 #include "platform/Actions.h"
-#include "platform/SysUtils.h"
 #include "platform/GLibMemory.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 
