@@ -9,6 +9,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
+#include "foundation/KeyBindings.h"
 #include "foundation/Localization.h"
 #include "foundation/OpmlImportUtils.h"
 #include "foundation/Timers.h"
@@ -21,6 +22,7 @@
 #include "model/IWMindMaps.h"
 #include "model/IWStyleManager.h"
 #include "model/IWStyles.h"
+#include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
@@ -199,6 +201,43 @@ bool TIdeaweaveApp::ShowNewFeaturesOnce() {
   if (AskNewFeatures()) UrlRedirector().OpenUrl("new-features-windows");
   return true;
 }
+
+void TIdeaweaveApp::BuildShortcutActionLists() {
+  FEditorShortcuts = std::make_unique<TActionList>();
+  FGlobalShortcuts = std::make_unique<TActionList>();
+}
+
+void TIdeaweaveApp::CopyActions(const TActionList& Source, TActionList& Target) {
+  for (int I = 0; I < Source.ActionCount(); ++I) {
+    const TAction& From = Source.Action(I);
+    TAction& To = Target.AddAction(From.Name());
+    To.SetCaption(From.Caption());
+    To.SetShortCut(From.ShortCut());
+  }
+}
+
+void TIdeaweaveApp::StoreShortcuts() {
+  if (!FEditorShortcuts || FEditorShortcuts->ActionCount() == 0) return;
+  auto Store = [this](std::string_view Subkey, const TActionList* List) {
+    TRegistry Registry(Hive());
+    if (List && Registry.OpenKey(FEnvironment.SettingsRoot + "\\" + std::string(Subkey), true))
+      SaveActionShortCuts(*List, Registry);
+  };
+  Store(EditorShortcutsKey, FEditorShortcuts.get());
+  Store(GlobalShortcutsKey, FGlobalShortcuts.get());
+  ApplyShortcuts();
+  FEditorShortcuts.reset();
+  FGlobalShortcuts.reset();
+}
+
+void TIdeaweaveApp::LoadShortcuts(std::string_view Subkey, TActionList& List) const {
+  TRegistry Registry(Hive());
+  if (Registry.OpenKeyReadOnly(FEnvironment.SettingsRoot + "\\" + std::string(Subkey))) LoadActionShortCuts(List, Registry);
+}
+
+void TIdeaweaveApp::LoadEditorShortcuts(TActionList& List) const { LoadShortcuts(EditorShortcutsKey, List); }
+
+void TIdeaweaveApp::LoadGlobalShortcuts(TActionList& List) const { LoadShortcuts(GlobalShortcutsKey, List); }
 
 std::string TIdeaweaveApp::DialogFolder(const std::string& Folder) const {
   if (!Folder.empty()) return Folder;

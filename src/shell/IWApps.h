@@ -16,6 +16,7 @@
 
 namespace iw {
 
+class TActionList;
 class TIdeaweaveAppStub;
 class TIntervalTimer;
 class TMindMapProvider;
@@ -42,6 +43,8 @@ inline constexpr int UpdateCheckDelayMs = 30000;
 inline constexpr int NewFeaturesDelayMs = 1000;
 inline constexpr int AutoSaveIntervalMs = 300000;
 inline constexpr std::string_view NewFeaturesKey = "NewFeatures";
+inline constexpr std::string_view EditorShortcutsKey = "Shortcuts\\Editor";
+inline constexpr std::string_view GlobalShortcutsKey = "Shortcuts\\Global";
 
 class TIdeaweaveApp {
  public:
@@ -76,6 +79,22 @@ class TIdeaweaveApp {
   virtual bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) = 0;
   // Another start of the program: the form brings its window to the front.
   virtual void BringToFront() {}
+  // Re-reads the stored shortcuts into every editor's actions and the global ones.
+  virtual void ApplyShortcuts() {}
+
+  // The copies of the editor's and the global actions that the keyboard shortcuts page edits:
+  // replaced by two empty lists here, which the forms fill with CopyActions.
+  virtual void BuildShortcutActionLists();
+  TActionList* EditorShortcutActions() const noexcept { return FEditorShortcuts.get(); }
+  TActionList* GlobalShortcutActions() const noexcept { return FGlobalShortcuts.get(); }
+  // After the page changed the copies: stores them below "Shortcuts", applies them and frees
+  // them. Nothing happens while the editor copy is missing or empty.
+  void StoreShortcuts();
+  // Each action of Source as a new action of Target with its name, caption and shortcut.
+  static void CopyActions(const TActionList& Source, TActionList& Target);
+  // The stored shortcuts of the editor's (global) actions applied to List, when any are stored.
+  void LoadEditorShortcuts(TActionList& List) const;
+  void LoadGlobalShortcuts(TActionList& List) const;
 
   // Queues the start of the running program (the timers) for the loop's first turn; Run calls it
   // just before the loop.
@@ -117,7 +136,11 @@ class TIdeaweaveApp {
   TAppForm FForm;
   TAppEnvironment FEnvironment;
   TPostTarget FMessages;
+  void LoadShortcuts(std::string_view Subkey, TActionList& List) const;
+
   std::unique_ptr<TIdeaweaveAppStub> FStub;
+  std::unique_ptr<TActionList> FEditorShortcuts;
+  std::unique_ptr<TActionList> FGlobalShortcuts;
   std::unique_ptr<TOneShotTimer> FUpdateCheckTimer;
   std::unique_ptr<TOneShotTimer> FNewFeaturesTimer;
   std::unique_ptr<TIntervalTimer> FAutoSaveTimer;

@@ -12,6 +12,7 @@
 #include "model/IWFilers.h"
 #include "model/IWStyleManager.h"
 #include "model/ModelServiceOwner.h"
+#include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
@@ -31,9 +32,11 @@ class TTestApp : public iw::TIdeaweaveApp {
   bool OpenDocumentWithDialog(const std::string&) override { return false; }
   void OpenDocument(iw::TMindMapProvider*, const std::string&, const std::string&) override {}
   bool Run(iw::TV1Conversion, const std::vector<std::string>&) override { return true; }
+  void ApplyShortcuts() override { ++Applied; }
 
   std::vector<std::vector<std::string>> Opened;
   int Asked = 0;
+  int Applied = 0;
 
  protected:
   bool AskNewFeatures() override {
@@ -125,6 +128,29 @@ TEST_F(AppObject, NewFeaturesAreShownOncePerBuild) {
   auto Next = MakeApp(8);
   EXPECT_TRUE(Next->ShowNewFeaturesOnce()) << "another build's mark does not count";
   EXPECT_NE(Hive.FindValue("Software\\Test\\2.0\\NewFeatures", "new_features_v7"), nullptr);
+}
+
+TEST_F(AppObject, ShortcutsChangedOnThePageAreStoredAndApplied) {
+  auto App = MakeApp();
+  App->StoreShortcuts();  // the page was never opened
+  EXPECT_FALSE(Hive.KeyExists("Software\\Test\\2.0\\Shortcuts\\Editor"));
+  EXPECT_EQ(App->Applied, 0);
+
+  iw::TActionList Editor;
+  for (int I = 0; I < 5; ++I) Editor.AddAction("Action" + std::to_string(I)).SetCaption("Caption");
+  Editor.Action(0).SetShortCut(0x4053);  // Ctrl+S
+  App->BuildShortcutActionLists();
+  iw::TIdeaweaveApp::CopyActions(Editor, *App->EditorShortcutActions());
+  ASSERT_EQ(App->EditorShortcutActions()->ActionCount(), 5);
+  EXPECT_EQ(App->EditorShortcutActions()->Action(0).Caption(), "Caption");
+  App->EditorShortcutActions()->Action(1).SetShortCut(0x404E);  // the user's change: Ctrl+N
+  App->StoreShortcuts();
+  EXPECT_EQ(App->Applied, 1);
+  EXPECT_EQ(App->EditorShortcutActions(), nullptr) << "the copies are freed once stored";
+
+  App->LoadEditorShortcuts(Editor);
+  EXPECT_EQ(Editor.Action(0).ShortCut(), 0x4053);
+  EXPECT_EQ(Editor.Action(1).ShortCut(), 0x404E);
 }
 
 TEST_F(AppObject, DialogsStartInTheFirstFolderThatExists) {

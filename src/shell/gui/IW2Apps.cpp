@@ -2,6 +2,9 @@
 #include "shell/gui/IW2Apps.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/messagedialog.h>
+
+#include "foundation/Localization.h"
 
 #include "shell/gui/IW2Main.h"
 
@@ -17,6 +20,18 @@ bool TMultiWindowApp::OpenDocuments(const std::vector<std::string>& Paths) {
   for (const std::string& Path : Documents) OpenEditorWindow(Path);
   BringToFront();
   return !Documents.empty();
+}
+
+bool TMultiWindowApp::AskNewFeatures() {
+  Gtk::MessageDialog Box(Translate("new_features_dialog_message",
+                                   "Check the New Features and Video Tutorials available for this update."),
+                         false, Gtk::MESSAGE_INFO, Gtk::BUTTONS_NONE, true);
+  if (FWindow) Box.set_transient_for(*FWindow);
+  Box.set_title(Translate("new_features_dialog_title", "New Features"));
+  Box.add_button(Translate("action_more_info", "More Info…"), Gtk::RESPONSE_OK);
+  Box.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Box.set_default_response(Gtk::RESPONSE_OK);
+  return Box.run() == Gtk::RESPONSE_OK;
 }
 
 void TMultiWindowApp::OpenEditorWindow(const std::string&) {}

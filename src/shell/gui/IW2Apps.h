@@ -28,6 +28,7 @@ class TMultiWindowApp : public TIdeaweaveApp {
   void BringToFront() override;
 
  protected:
+  bool AskNewFeatures() override;
   // Shows one native document in its window (the editor windows plug in here).
   virtual void OpenEditorWindow(const std::string& Path);
 
