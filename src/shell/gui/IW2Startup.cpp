@@ -8,7 +8,6 @@
 #include "foundation/gui/GdkTouchCaps.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
-#include "platform/gui/GtkPlatform.h"
 #include "shell/gui/IW2Apps.h"
 
 namespace iw {
@@ -16,7 +15,6 @@ namespace iw {
 namespace {
 
 void InstallDialogs() {
-  InstallGtkPlatform();
   InstallGdkTouchCapabilities();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
