@@ -71,7 +71,8 @@ void TProgramStartup::InitializeServices() {
 
   Stage(4);
   TranslationManager().LoadLanguageSetting(FRoot);
-  SetModelTextHook([](std::string_view Key, std::string_view Default) { return Translate(Key, Default); });
+  SetModelTextHook(
+      [](std::string_view Key, std::string_view Default) { return TranslationManager().Translate(Key, Default); });
 
   Stage(5);
   LoadNotePreserveWhitespace(FRoot);
