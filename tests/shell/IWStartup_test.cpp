@@ -127,6 +127,20 @@ TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {
   }
 }
 
+TEST_F(Startup, ACorruptSettingsFileIsKeptAndTheProgramStillRuns) {
+  fs::create_directories(fs::path(iw::UserRegistryFileName()).parent_path());
+  iwtest::WriteFile(iw::UserRegistryFileName(), "not a settings file");
+  Hooks.CreateApp = [](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    return std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
+  };
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({}), 0) << ErrorText;
+  }
+  EXPECT_EQ(iwtest::ReadFile(iw::UserRegistryFileName()), "not a settings file");
+  EXPECT_FALSE(iw::TakePendingNotices().empty()) << "the user is told";
+}
+
 TEST(StartupForm, MultiWindowAfterAConversionOrWithoutTheSingleWindowOption) {
   using iw::TAppForm;
   using iw::TV1Conversion;
