@@ -131,21 +131,24 @@ int TDotNetStub::Receive(std::string_view Text) {
   std::string Arguments;
   int Answer = ParseCallText(Text, Call, Arguments);
   if (Call < 0) return Answer;
+  bool WasIdle = FQueue.empty();
   FQueue.emplace_back(Call, std::move(Arguments));
+  if (WasIdle) PostProcessQueue();
+  return Answer;
+}
+
+void TDotNetStub::PostProcessQueue() {
   PostToMainLoop([Alive = FAlive, this] {
     if (*Alive) ProcessQueue();
   });
-  return Answer;
 }
 
 void TDotNetStub::ProcessQueue() {
   if (FQueue.empty()) return;
   auto [Call, Arguments] = std::move(FQueue.front());
   FQueue.pop_front();
-  if (!FQueue.empty())
-    PostToMainLoop([Alive = FAlive, this] {
-      if (*Alive) ProcessQueue();
-    });
+  // The next call runs in a later turn of the loop, also when this one raises.
+  if (!FQueue.empty()) PostProcessQueue();
   Invoke(Call, Arguments);
 }
 

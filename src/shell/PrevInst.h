@@ -100,6 +100,7 @@ class TDotNetStub {
   TDotNetMarshaller& Marshaller() const { return *FMarshaller; }
 
  private:
+  void PostProcessQueue();
   void ProcessQueue();
 
   std::deque<std::pair<int, std::string>> FQueue;
