@@ -8,6 +8,7 @@
 
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWUndoManagers.h"
+#include "foundation/Localization.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
@@ -24,10 +25,6 @@ TConfirmHook GDeleteConfirmation;
 
 void Place(void (*Step)(TMindMapNode&), TMindMapNode& Node) {
   if (Step) Step(Node);
-}
-
-std::string Caption(std::string_view Key, std::string_view Default) {
-  return ModelText(Key, Default);
 }
 
 std::vector<TMindMapNode*> BranchBelow(TMindMapNode& Root) {
@@ -177,25 +174,25 @@ TMindMapNode* TMindMap::CreateSiblingNodeBefore(TMindMapNode* Node) {
 void TMindMap::AddChild() {
   TMindMapNode* Node = EndEditorInteraction();
   if (!Node || Node->IsCollapsed()) return;
-  TwoPhaseAdd(Caption("action_add_topic", "Add Topic"), [&] { return CreateChildNode(Node); });
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return CreateChildNode(Node); });
 }
 
 void TMindMap::AddChildAt(const TFloatPoint& Position) {
   TMindMapNode* Node = EndEditorInteraction();
   if (!Node || Node->IsCollapsed()) return;
-  TwoPhaseAdd(Caption("action_add_topic", "Add Topic"), [&] { return NewNode(Node, Position); });
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return NewNode(Node, Position); });
 }
 
 void TMindMap::AddSibling() {
   TMindMapNode* Node = EndEditorInteraction();
   if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Caption("action_add_topic", "Add Topic"), [&] { return CreateSiblingNode(Node); });
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return CreateSiblingNode(Node); });
 }
 
 void TMindMap::AddSiblingAt(const TFloatPoint& Position) {
   TMindMapNode* Node = EndEditorInteraction();
   if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Caption("action_add_topic", "Add Topic"), [&] {
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] {
     TMindMapNode* Parent = Node->GetParent();
     TMindMapNode* Sibling = NewNode(Parent, Position);
     Parent->MoveChild(Sibling->GetIndex(), Node->GetIndex() + 1);
@@ -206,7 +203,7 @@ void TMindMap::AddSiblingAt(const TFloatPoint& Position) {
 void TMindMap::InsertSibling() {
   TMindMapNode* Node = EndEditorInteraction();
   if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Caption("action_add_topic", "Add Topic"), [&] { return CreateSiblingNodeBefore(Node); });
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return CreateSiblingNodeBefore(Node); });
 }
 
 void TMindMap::InsertNode() {
@@ -215,7 +212,7 @@ void TMindMap::InsertNode() {
     if (TMindMapRelation* R = GetSelectedRelation(); R && R->GetElementType() == etParentRelation)
       Node = static_cast<TParentRelation*>(R)->GetChild();
   if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Caption("action_add_topic", "Add Topic"), [&] {
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] {
     TMindMapNode* Parent = Node->GetParent();
     const int Index = Node->GetIndex();
     const TFloatPoint A = Node->Position(), B = Parent->Position();
@@ -231,7 +228,7 @@ void TMindMap::InsertNode() {
 void TMindMap::AddCentralThemeAt(const TFloatPoint& Position) {
   EndEditorInteraction();
   std::shared_ptr<TIWUndoState> State =
-      BeginUndoableOperation(Caption("action_add_central_theme", "Add Central Theme"));
+      BeginUndoableOperation(Translate("action_add_central_theme", "Add Central Theme"));
   TMindMapNode* Node = nullptr;
   {
     TMapUpdate Update(*this);
@@ -243,7 +240,7 @@ void TMindMap::AddCentralThemeAt(const TFloatPoint& Position) {
 
 TMindMapNode* TMindMap::AddCentralThemeWithText(std::string_view Text) {
   const std::string Copy(Text);
-  PushUndo(Caption("action_add_topic", "Add Topic"));
+  PushUndo(Translate("action_add_topic", "Add Topic"));
   TMapUpdate Update(*this);
   TMindMapNode* Node = CreateCentralTheme(Copy);
   Node->ApplyDefaultWrap(false);
@@ -254,7 +251,7 @@ TMindMapNode* TMindMap::AddCentralThemeWithText(std::string_view Text) {
 TMindMapNode* TMindMap::AddTopicAt(std::string_view Text, const TFloatPoint& Position) {
   const std::string Copy(Text);
   EndEditorInteraction();
-  RecordUndo(Caption("action_add_topic", "Add Topic"));
+  RecordUndo(Translate("action_add_topic", "Add Topic"));
   TMapUpdate Update(*this);
   TMindMapNode* Parent = FindTopicAt(Position, nullptr);
   const bool Under = Parent != nullptr;
@@ -302,7 +299,7 @@ void TMindMap::AddText(TLabelKind Kind) {
       break;
   }
   if (!Container) return;
-  std::shared_ptr<TIWUndoState> State = BeginUndoableOperation(Caption("topic_menu_add_label", "Add Label"));
+  std::shared_ptr<TIWUndoState> State = BeginUndoableOperation(Translate("topic_menu_add_label", "Add Label"));
   TMindMapText* Text = nullptr;
   {
     TMapUpdate Update(*this);
@@ -316,7 +313,7 @@ void TMindMap::AddText(TLabelKind Kind) {
 TCrossLink* TMindMap::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
   if (!CanCreateCrossLink(Source, Target)) return nullptr;
   // Always a step of its own: a link made without one could be neither undone nor saved.
-  PushUndo(Caption("action_add_cross_link", "Add Cross Link"));
+  PushUndo(Translate("action_add_cross_link", "Add Cross Link"));
   TMapUpdate Update(*this);
   const bool Related = Source->GetParent() == Target || Target->GetParent() == Source;
   const bool Linked = HasCrossLinkBetween(Source, Target);
@@ -340,7 +337,7 @@ TNodeGroup* TMindMap::AddNodeGroup(const TNodeGroupStyle& Style) {
   std::vector<TMindMapNode*> Nodes;
   for (TMindMapElement* E : GetSelection(etsNodes)) Nodes.push_back(static_cast<TMindMapNode*>(E));
   if (Nodes.empty()) return nullptr;
-  PushUndo(Caption("action_add_group_border", "Add Group Border"));
+  PushUndo(Translate("action_add_group_border", "Add Group Border"));
   TMapUpdate Update(*this);
   TNodeGroup* Group = NewNodeGroup(Nodes);
   Group->GetStyle().Assign(Style);
@@ -368,10 +365,10 @@ TMindMapNode* TMindMap::InsertSiblingNode(TMindMapNode* Node) {
 void TMindMap::ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node) {
   if (!Group || !Node) return;
   DiscardPendingUndo();
-  const std::string Title = Caption("action_edit_group_border", "Edit Group Border");
+  const std::string Title = Translate("action_edit_group_border", "Edit Group Border");
   if (Group->Contains(Node) && Group->GetNodeCount() == 1) {
     FeedbackCenter().ShowFeedback(Title,
-                                  Caption("message_cannot_remove_last_topic_from_group_border",
+                                  Translate("message_cannot_remove_last_topic_from_group_border",
                                           "Cannot remove last topic from group border"),
                                   2);
     return;
@@ -451,7 +448,7 @@ void TMindMap::MoveNodeGroupBack(TNodeGroup* Group) {
 void TMindMap::DeleteSelection() {
   EndEditorInteraction();
   if (SelectionHoldsAllCentralThemes() && GDeleteConfirmation &&
-      !GDeleteConfirmation(Caption("editor_delete_all_topics_warning",
+      !GDeleteConfirmation(Translate("editor_delete_all_topics_warning",
                                    "Deleting these topics would result in an empty Mind Map.\n\nContinue?")))
     return;
   std::vector<TMindMapElement*> Victims;
@@ -461,7 +458,7 @@ void TMindMap::DeleteSelection() {
     Victims = GetSelection(etsImages | etsTexts | etsCrossLinks | etsParentRelations | etsNodeGroups);
   }
   if (Victims.empty()) return;
-  PushUndo(Caption("action_delete", "Delete"));
+  PushUndo(Translate("action_delete", "Delete"));
   TMapUpdate Update(*this);
   FDoc.SearchResults.clear();
   FChangeFlags |= mcSearch;
@@ -489,7 +486,7 @@ void TMindMap::DeleteSelection() {
 
 void TMindMap::DeleteKeepChildren() {
   KeepPrimarySelection();
-  TMindMapNode* Node = PushUndoForSelectedNode(Caption("action_delete", "Delete"));
+  TMindMapNode* Node = PushUndoForSelectedNode(Translate("action_delete", "Delete"));
   if (!Node) return;
   TMapUpdate Update(*this);
   Node->SetCollapsed(false);
@@ -506,7 +503,7 @@ void TMindMap::DeleteKeepChildren() {
 void TMindMap::MoveNode(TMindMapNode* Node, TMindMapNode* NewParent, int NewIndex) {
   if (!Node || IndexOfNode(Node) < 0 || !Node->CanMoveTo(NewParent)) return;
   if (NewParent && IndexOfNode(NewParent) < 0) return;
-  PushUndo(Caption("undoable_op_change_parent", "Change Parent"));
+  PushUndo(Translate("undoable_op_change_parent", "Change Parent"));
   TMapUpdate Update(*this);
   const bool WasTheme = !Node->GetParent();
   if (NewParent != Node->GetParent()) {
@@ -536,7 +533,7 @@ void TMindMap::MoveNode(TMindMapNode* Node, TMindMapNode* NewParent, int NewInde
 
 void TMindMap::OrderUp() {
   KeepPrimarySelection();
-  TMindMapNode* Node = PushUndoForSelectedNode(Caption("undoable_op_reorder_element", "Reorder"));
+  TMindMapNode* Node = PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
   if (!Node || !Node->GetParent()) return;
   TMapUpdate Update(*this);
   TMindMapNode* Parent = Node->GetParent();
@@ -553,7 +550,7 @@ void TMindMap::OrderUp() {
 
 void TMindMap::OrderDown() {
   KeepPrimarySelection();
-  TMindMapNode* Node = PushUndoForSelectedNode(Caption("undoable_op_reorder_element", "Reorder"));
+  TMindMapNode* Node = PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
   if (!Node) return;
   TMindMapNode* Prev = Node->GetPrevSibling();
   if (!Prev) return;
@@ -584,7 +581,7 @@ void TMindMap::Reorder(TDirection Direction) {
 }
 
 void TMindMap::ReorderNode(TDirection Direction) {
-  TMindMapNode* Node = PushUndoForSelectedNode(Caption("undoable_op_reorder_element", "Reorder"));
+  TMindMapNode* Node = PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
   if (!Node || !Node->GetParent()) return;
   TMindMapNode* Parent = Node->GetParent();
   const int Count = Parent->GetChildCount();
@@ -597,7 +594,7 @@ void TMindMap::ReorderNode(TDirection Direction) {
 }
 
 void TMindMap::ReorderText(TDirection Direction) {
-  TContainedElement* E = PushUndoForSelectedContained(Caption("undoable_op_reorder_element", "Reorder"));
+  TContainedElement* E = PushUndoForSelectedContained(Translate("undoable_op_reorder_element", "Reorder"));
   if (!E) return;
   TMapUpdate Update(*this);
   if (Direction == TDirection::dForward)
@@ -607,7 +604,7 @@ void TMindMap::ReorderText(TDirection Direction) {
 }
 
 void TMindMap::ReorderNodeGroup(TDirection Direction) {
-  PushUndo(Caption("undoable_op_reorder_element", "Reorder"));
+  PushUndo(Translate("undoable_op_reorder_element", "Reorder"));
   TNodeGroup* Group = GetSelectedNodeGroup();
   if (!Group) return;
   TMapUpdate Update(*this);
@@ -618,7 +615,7 @@ void TMindMap::ReorderNodeGroup(TDirection Direction) {
 }
 
 void TMindMap::SortChildren() {
-  RunOnSelectedNodesGated(Caption("action_sort_children", "Sort Children"), [this](TMindMapNode& N) {
+  RunOnSelectedNodesGated(Translate("action_sort_children", "Sort Children"), [this](TMindMapNode& N) {
     if (N.GetChildCount() < 2) return;
     RevealNode(&N);
     N.SortChildren();
@@ -645,13 +642,13 @@ void MoveBranches(TMindMap& Map, std::string_view CaptionText, TMove Move) {
 }  // namespace
 
 void TMindMap::Flip(TFlipAxis Axis) {
-  MoveBranches(*this, Caption("undoable_op_flip", "Flip"), [Axis](const TFloatPoint& C, const TFloatPoint& P) {
+  MoveBranches(*this, Translate("undoable_op_flip", "Flip"), [Axis](const TFloatPoint& C, const TFloatPoint& P) {
     return Axis == TFlipAxis::faHorizontal ? TFloatPoint{2 * C.X - P.X, P.Y} : TFloatPoint{P.X, 2 * C.Y - P.Y};
   });
 }
 
 void TMindMap::Rotate(double Angle) {
-  MoveBranches(*this, Caption("undoable_op_rotate", "Rotate"), [Angle](const TFloatPoint& C, const TFloatPoint& P) {
+  MoveBranches(*this, Translate("undoable_op_rotate", "Rotate"), [Angle](const TFloatPoint& C, const TFloatPoint& P) {
     const double D = std::hypot(P.X - C.X, P.Y - C.Y);
     if (D <= 0) return P;
     return PointAtAngle(C, VectorAngle(C, P) + Angle, D);
@@ -660,7 +657,7 @@ void TMindMap::Rotate(double Angle) {
 
 void TMindMap::SetCrossLinkEnds(TCrossLink* Link, TMindMapNode* Source, TMindMapNode* Target) {
   if (!Link || !CanCreateCrossLink(Source, Target)) return;
-  PushUndo(Caption("undoable_op_change_relation", "Change Relation"));
+  PushUndo(Translate("undoable_op_change_relation", "Change Relation"));
   TMapUpdate Update(*this);
   Link->Source = Source;
   Link->Target = Target;
@@ -697,7 +694,7 @@ void TMindMap::ReparentNodes(TMindMapNode* NewParent, const std::vector<TMindMap
       SelectElement(NewParent);
       NewParent->SetCollapsed(true);
     }
-    if (State) State->Caption = Caption("undoable_op_change_parent", "Change Parent");
+    if (State) State->Caption = Translate("undoable_op_change_parent", "Change Parent");
   }
   CommitUndoableOperation(State);
 }
@@ -757,7 +754,7 @@ void TMindMap::DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const 
     }
     M->InvalidateNumbering();
     HierarchyChanged();
-    if (State) State->Caption = Caption("undoable_op_change_parent", "Change Parent");
+    if (State) State->Caption = Translate("undoable_op_change_parent", "Change Parent");
   }
   CommitUndoableOperation(State);
 }
@@ -795,7 +792,7 @@ void TMindMap::ReattachElements(TCompositeElement* Target, const std::vector<TCo
         Container->MoveElementToIndex(E, Container->GetElementCount() - 1);
       }
     }
-    if (State) State->Caption = Caption("undoable_op_relink_element", "Reattach element");
+    if (State) State->Caption = Translate("undoable_op_relink_element", "Reattach element");
   }
   CommitUndoableOperation(State);
 }
@@ -809,21 +806,21 @@ void TMindMap::ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes
     if (std::find(Restricting.begin(), Restricting.end(), A) == Restricting.end()) Restricting.push_back(A);
   }
   if (Restricting.empty()) return;
-  std::string Message = Caption("editor_auto_layout_restricted_move_message",
+  std::string Message = Translate("editor_auto_layout_restricted_move_message",
                                 "To freely move topics change parent to free form layout");
   if (Restricting.size() == 1) {
     std::string Name = Restricting.front()->GetPlainText();
     if (Utf16Length(Name) > 50) Name = Utf16Left(Name, 50) + "\u2026";
     Message += "\r\r" + Name;
   }
-  FeedbackCenter().ShowFeedback(Caption("editor_auto_layout_restricted_move_title", "Auto layout restricted move"),
+  FeedbackCenter().ShowFeedback(Translate("editor_auto_layout_restricted_move_title", "Auto layout restricted move"),
                                 Message, 0, 3000);
 }
 
 // ---- Collapsing, expanding, hiding, showing
 
 void TMindMap::Collapse() {
-  RunOnSelectedNodesGated(Caption("undoable_op_collapse", "Collapse"), [this](TMindMapNode& N) {
+  RunOnSelectedNodesGated(Translate("undoable_op_collapse", "Collapse"), [this](TMindMapNode& N) {
     if (N.IsCollapsed() || N.GetChildCount() == 0) return;
     RevealNode(&N);
     N.SetCollapsed(true);
@@ -831,7 +828,7 @@ void TMindMap::Collapse() {
 }
 
 void TMindMap::CollapseChildren() {
-  RunOnSelectedNodesGated(Caption("undoable_op_collapse", "Collapse"), [this](TMindMapNode& N) {
+  RunOnSelectedNodesGated(Translate("undoable_op_collapse", "Collapse"), [this](TMindMapNode& N) {
     if (N.GetChildCount() == 0) return;
     RevealNode(&N);
     for (TMindMapNode* C : N.Children()) C->SetCollapsed(true);
@@ -839,7 +836,7 @@ void TMindMap::CollapseChildren() {
 }
 
 void TMindMap::Expand() {
-  RunOnSelectedNodesGated(Caption("undoable_op_expand", "Expand"), [this](TMindMapNode& N) {
+  RunOnSelectedNodesGated(Translate("undoable_op_expand", "Expand"), [this](TMindMapNode& N) {
     if (!N.IsCollapsed()) return;
     RevealNode(&N);
     N.SetCollapsed(false);
@@ -847,7 +844,7 @@ void TMindMap::Expand() {
 }
 
 void TMindMap::ExpandChildren() {
-  RunOnSelectedNodesGated(Caption("undoable_op_expand", "Expand"), [this](TMindMapNode& N) {
+  RunOnSelectedNodesGated(Translate("undoable_op_expand", "Expand"), [this](TMindMapNode& N) {
     if (N.GetChildCount() == 0) return;
     RevealNode(&N);
     N.SetCollapsed(false);
@@ -856,12 +853,12 @@ void TMindMap::ExpandChildren() {
 }
 
 void TMindMap::FullCollapse() {
-  RunOnSelectedNodesGated(Caption("undoable_op_full_collapse", "Full Collapse"),
+  RunOnSelectedNodesGated(Translate("undoable_op_full_collapse", "Full Collapse"),
                           [](TMindMapNode& N) { N.CollapseBranch(); });
 }
 
 void TMindMap::FullExpand() {
-  RunOnSelectedNodesGated(Caption("undoable_op_full_expand", "Full Expand"),
+  RunOnSelectedNodesGated(Translate("undoable_op_full_expand", "Full Expand"),
                           [](TMindMapNode& N) { N.ExpandBranch(); });
 }
 
@@ -879,7 +876,7 @@ void TMindMap::Hide() {
   // One notification for the change and the new selection.
   TMapUpdate Update(*this);
   TMindMapElement* Last = nullptr;
-  RunOnSelection(etsNodes | etsParentRelations, Caption("action_hide", "Hide"), TCommandStart::csEndInteraction,
+  RunOnSelection(etsNodes | etsParentRelations, Translate("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [&](TMindMapElement& E) {
                    TMindMapNode* N = TopicOf(E);
                    if (!N || !N->GetParent()) return;
@@ -891,7 +888,7 @@ void TMindMap::Hide() {
 
 void TMindMap::HideChildren() {
   TMapUpdate Update(*this);
-  RunOnSelection(etsNodes | etsParentRelations, Caption("action_hide", "Hide"), TCommandStart::csEndInteraction,
+  RunOnSelection(etsNodes | etsParentRelations, Translate("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    if (TMindMapNode* N = TopicOf(E))
                      for (TMindMapNode* C : N->Children()) C->SetHidden(true);
@@ -901,7 +898,7 @@ void TMindMap::HideChildren() {
 
 void TMindMap::FullHide() {
   TMapUpdate Update(*this);
-  RunOnSelection(etsNodes | etsParentRelations, Caption("action_hide", "Hide"), TCommandStart::csEndInteraction,
+  RunOnSelection(etsNodes | etsParentRelations, Translate("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    TMindMapNode* N = TopicOf(E);
                    if (!N) return;
@@ -915,7 +912,7 @@ void TMindMap::HideNode(TMindMapNode* Node) {
   EndEditorInteraction();
   KeepPrimarySelection();
   if (!Node || !ContainsNode(Node) || !Node->IsVisible()) return;
-  RecordUndo(Caption("action_hide", "Hide"));
+  RecordUndo(Translate("action_hide", "Hide"));
   TMapUpdate Update(*this);
   Node->SetHidden(true);
   SelectElement(Node->GetParent());
@@ -925,7 +922,7 @@ void TMindMap::Show() {
   // One notification for the change and the new selection.
   TMapUpdate Update(*this);
   TMindMapElement* Last = nullptr;
-  RunOnSelection(etsNodes | etsParentRelations, Caption("action_show", "Show"), TCommandStart::csEndInteraction,
+  RunOnSelection(etsNodes | etsParentRelations, Translate("action_show", "Show"), TCommandStart::csEndInteraction,
                  [&](TMindMapElement& E) {
                    if (TMindMapNode* N = TopicOf(E)) {
                      N->SetHidden(false);
@@ -936,7 +933,7 @@ void TMindMap::Show() {
 }
 
 void TMindMap::ShowChildren() {
-  RunOnSelection(etsNodes | etsParentRelations, Caption("action_show", "Show"), TCommandStart::csEndInteraction,
+  RunOnSelection(etsNodes | etsParentRelations, Translate("action_show", "Show"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    if (TMindMapNode* N = TopicOf(E))
                      for (TMindMapNode* C : N->Children()) C->SetHidden(false);
@@ -944,7 +941,7 @@ void TMindMap::ShowChildren() {
 }
 
 void TMindMap::FullShow() {
-  RunOnSelection(etsNodes | etsParentRelations, Caption("action_show", "Show"), TCommandStart::csEndInteraction,
+  RunOnSelection(etsNodes | etsParentRelations, Translate("action_show", "Show"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    TMindMapNode* N = TopicOf(E);
                    if (!N) return;
@@ -958,7 +955,7 @@ void TMindMap::ShowNode(TMindMapNode* Node) {
   EndEditorInteraction();
   KeepPrimarySelection();
   if (!Node || !ContainsNode(Node) || !Node->IsHidden()) return;
-  RecordUndo(Caption("action_show", "Show"));
+  RecordUndo(Translate("action_show", "Show"));
   TMapUpdate Update(*this);
   Node->SetHidden(false);
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
 #include "model/CustomImageStores.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
@@ -20,12 +21,8 @@ namespace iw {
 
 namespace {
 
-std::string Caption(std::string_view Key, std::string_view Default) {
-  return ModelText(Key, Default);
-}
-
 std::string ChangeStyleCaption() {
-  return Caption("undoable_op_change_style", "Change Style");
+  return Translate("undoable_op_change_style", "Change Style");
 }
 
 // The copied-style slot, shared by every map of the program.
@@ -72,8 +69,8 @@ constexpr TMindMapElementTypes etsRelations = etsCrossLinks | etsParentRelations
 }  // namespace
 
 std::string GetPasteStyleErrorText() {
-  return Caption("unable_to_paste_style_error_title", "Unable to paste style") + "\r\r" +
-         Caption("unable_to_paste_style_error_message", "Copied style is not applicable for this type of element");
+  return Translate("unable_to_paste_style_error_title", "Unable to paste style") + "\r\r" +
+         Translate("unable_to_paste_style_error_message", "Copied style is not applicable for this type of element");
 }
 
 // ---- Text, numbering, style sheet, layout
@@ -83,7 +80,7 @@ void TMindMap::SetNodeText(TMindMapNode* Node, std::string_view Text, TTextForma
   const std::string Copy(Text);
   EndEditorInteraction();
   if (!ContainsNode(Node)) return;
-  PushUndo(Caption("undoable_op_edit_text", "Edit Text"));
+  PushUndo(Translate("undoable_op_edit_text", "Edit Text"));
   Node->SetText(Copy, Format);
 }
 
@@ -101,14 +98,14 @@ void TMindMap::SetLayout(const TLayoutOptions& Options) {
   EndEditorInteraction();
   const std::vector<TMindMapElement*> List = GetSelection(etsNodes);
   if (List.empty()) return;
-  PushUndo(Caption("action_layout", "Layout"));
+  PushUndo(Translate("action_layout", "Layout"));
   TMapUpdate Update(*this);
   for (TMindMapElement* E : List) static_cast<TMindMapNode*>(E)->SetLayout(Options.Mode, &Options);
   HierarchyChanged();
 }
 
 void TMindMap::SetDefaultWordWrap() {
-  RunOnSelection(etsNodes | etsTexts, Caption("action_default_word_wrap", "Default Word Wrap"),
+  RunOnSelection(etsNodes | etsTexts, Translate("action_default_word_wrap", "Default Word Wrap"),
                  TCommandStart::csEndInteraction, [](TMindMapElement& E) {
                    if (TMindMapNode* N = Topic(E)) N->ApplyDefaultWrap(true);
                    if (TMindMapText* T = Text(E)) T->ApplyDefaultWrap(true);
@@ -120,11 +117,11 @@ void TMindMap::SetDefaultWordWrap() {
 void TMindMap::SetIcon(std::string_view IconName) {
   if (IsReadOnly()) return;
   const std::string Name(IconName);
-  RunOnSelectedNodes(Caption("undoable_op_change_icon", "Change Icon"), [&](TMindMapNode& N) { N.SetIcon(Name); });
+  RunOnSelectedNodes(Translate("undoable_op_change_icon", "Change Icon"), [&](TMindMapNode& N) { N.SetIcon(Name); });
 }
 
 void TMindMap::RemoveLink() {
-  RunOnSelection(etsNodes, Caption("action_remove_link", "Remove Link"), TCommandStart::csNeedTopic,
+  RunOnSelection(etsNodes, Translate("action_remove_link", "Remove Link"), TCommandStart::csNeedTopic,
                  [this](TMindMapElement& E) {
                    TMindMapNode& N = static_cast<TMindMapNode&>(E);
                    if (!N.HasLink()) return;
@@ -138,7 +135,7 @@ TMindMapNode* TMindMap::LinkToDocument(TMindMapNode* Node, std::string_view File
   const std::string File(FileName);
   EndEditorInteraction();
   KeepPrimarySelection();
-  PushUndo(Caption("action_link_to_document", "Link to Document"));
+  PushUndo(Translate("action_link_to_document", "Link to Document"));
   if (!ContainsNode(Node)) return nullptr;
   TMindMapNode* Linked = Node;
   if (Target == TLinkTarget::ltNewChild) {
@@ -153,14 +150,14 @@ TMindMapNode* TMindMap::LinkToDocument(TMindMapNode* Node, std::string_view File
 }
 
 void TMindMap::SetCheckboxMode(TCheckboxMode Mode, int Value) {
-  RunOnSelectedNodes(Caption("topic_menu_topic_checkboxes", "Topic Check boxes"), [&](TMindMapNode& N) {
+  RunOnSelectedNodes(Translate("topic_menu_topic_checkboxes", "Topic Check boxes"), [&](TMindMapNode& N) {
     N.SetCheckboxMode(Mode);
     if (Mode == cbmCheckbox || Mode == cbmProgress) N.SetProgress(std::clamp(Value, 0, 100));
   });
 }
 
 void TMindMap::ToggleChecked() {
-  RunOnSelectedNodes(Caption("topic_menu_topic_checkboxes", "Topic Check boxes"), [](TMindMapNode& N) {
+  RunOnSelectedNodes(Translate("topic_menu_topic_checkboxes", "Topic Check boxes"), [](TMindMapNode& N) {
     switch (N.GetCheckboxMode()) {
       case cbmNone:
         N.SetCheckboxMode(cbmCheckbox);
@@ -179,20 +176,20 @@ void TMindMap::ToggleChecked() {
 }
 
 void TMindMap::ResetCheckboxState() {
-  RunOnSelectedNodes(Caption("topic_menu_topic_checkboxes", "Topic Check boxes"), [](TMindMapNode& N) {
+  RunOnSelectedNodes(Translate("topic_menu_topic_checkboxes", "Topic Check boxes"), [](TMindMapNode& N) {
     if (N.GetCheckboxMode() == cbmCheckbox || N.GetCheckboxMode() == cbmProgress) N.SetProgress(0);
   });
 }
 
 void TMindMap::SetDate(double Date) {
-  RunOnSelectedNodes(Caption("action_set_date", "Set Date"), [Date](TMindMapNode& N) {
+  RunOnSelectedNodes(Translate("action_set_date", "Set Date"), [Date](TMindMapNode& N) {
     N.SetDate(Date);
     N.SetHasDate(true);
   });
 }
 
 void TMindMap::ClearDate() {
-  RunOnSelectedNodes(Caption("action_set_date", "Set Date"), [](TMindMapNode& N) { N.SetHasDate(false); });
+  RunOnSelectedNodes(Translate("action_set_date", "Set Date"), [](TMindMapNode& N) { N.SetHasDate(false); });
 }
 
 // ---- Pictures
@@ -224,7 +221,7 @@ TMindMapNode* TMindMap::AddImageTopic(std::string_view ImageKey, const TImageSou
   if (!Parent && GetSelectedElement()) return nullptr;
   KeepPrimarySelection();
   TMapUpdate Update(*this);
-  PushUndo(Caption("action_add_topic", "Add Topic"));
+  PushUndo(Translate("action_add_topic", "Add Topic"));
   TMindMapNode* Node = Parent ? NewNode(Parent, Parent->Position()) : CreateCentralTheme("");
   Node->EditState = TEditState::esNotEdited;
   Node->SetEmbeddedImage(Key);
@@ -252,7 +249,7 @@ TMindMapImage* TMindMap::AddImage(std::string_view Name, std::string_view Thumbn
                                   double Scale, std::string_view Link) {
   if (Name.empty()) return nullptr;
   const std::string NameCopy(Name), ThumbnailCopy(Thumbnail), LinkCopy(Link);
-  if (!PushUndoForSelectedNode(Caption("action_add_image", "Add Image"))) return nullptr;
+  if (!PushUndoForSelectedNode(Translate("action_add_image", "Add Image"))) return nullptr;
   if (Scale <= 0) Scale = ImageStoreOptions().DensityScale();
   const std::vector<TMindMapElement*> Topics = GetSelection(etsNodes);
   TMapUpdate Update(*this);
@@ -279,7 +276,7 @@ void TMindMap::ChangeImage(TMindMapImage* Image, std::string_view Name, const TI
   const std::string NameCopy(Name), LinkCopy(Trim(Link)), ThumbnailCopy(Thumbnail);
   if (NameCopy == Image->GetImageKey() && LinkCopy == Image->GetLink() && ThumbnailCopy == Image->GetThumbnailKey())
     return;
-  if (PushUndoForSelectedImage(Caption("undoable_op_change_image", "Change Image")) != Image) return;
+  if (PushUndoForSelectedImage(Translate("undoable_op_change_image", "Change Image")) != Image) return;
   TMapUpdate Update(*this);
   Image->SetImageName(NameCopy, ThumbnailCopy);
   SetUpImage(*Image, Source, ImageStoreOptions().DensityScale(), LinkCopy);
@@ -290,7 +287,7 @@ void TMindMap::ChangeImage(TMindMapImage* Image, std::string_view Name, const TI
 void TMindMap::SetEmbeddedImage(std::string_view ImageKey, const TImageSource* Source, std::string_view Link) {
   const std::string Key(ImageKey), LinkCopy(Link);
   EndEditorInteraction();
-  RunOnSelectedNodes(Caption("undoable_op_change_image", "Change Image"), [&](TMindMapNode& N) {
+  RunOnSelectedNodes(Translate("undoable_op_change_image", "Change Image"), [&](TMindMapNode& N) {
     N.SetEmbeddedImage(Key);
     SetUpEmbeddedImage(N, Source, LinkCopy);
   });
@@ -298,7 +295,7 @@ void TMindMap::SetEmbeddedImage(std::string_view ImageKey, const TImageSource* S
 
 void TMindMap::DetachEmbeddedImage() {
   EndEditorInteraction();
-  if (!PushUndoForSelectedNode(Caption("undoable_op_change_image", "Change Image"))) return;
+  if (!PushUndoForSelectedNode(Translate("undoable_op_change_image", "Change Image"))) return;
   const std::vector<TMindMapElement*> List = GetSelection(etsNodes);
   TMapUpdate Update(*this);
   std::vector<TMindMapImage*> Images;
@@ -311,7 +308,7 @@ void TMindMap::DetachEmbeddedImage() {
 
 void TMindMap::EmbedImage() {
   KeepPrimarySelection();
-  TMindMapImage* Image = PushUndoForSelectedImage(Caption("undoable_op_change_image", "Change Image"));
+  TMindMapImage* Image = PushUndoForSelectedImage(Translate("undoable_op_change_image", "Change Image"));
   if (!Image) return;
   if (TMindMapNode* N = AsMindMapNode(Image->GetContainer())) N->EmbedImage(Image);
 }
@@ -333,8 +330,8 @@ void TMindMap::TogglePositionLock() {
   if (Selected.empty()) return;
   const bool Lock = !static_cast<TMindMapImage*>(Selected.front())->IsPositionLocked();
   RunOnSelection(etsImages,
-                 Lock ? Caption("action_lock_position", "Lock Position")
-                      : Caption("action_unlock_position", "Unlock Position"),
+                 Lock ? Translate("action_lock_position", "Lock Position")
+                      : Translate("action_unlock_position", "Unlock Position"),
                  TCommandStart::csEndInteraction,
                  [Lock](TMindMapElement& E) { static_cast<TMindMapImage&>(E).SetPositionLocked(Lock); });
   FChangeFlags |= mcLayout;
@@ -447,12 +444,12 @@ void TMindMap::ToggleFontStyle(int StyleBit) {
 }
 
 void TMindMap::SetMinWidth(double Width) {
-  RunOnSelection(etsNodes, Caption("drag_to_resize_hint", "Resize"), TCommandStart::csNeedTopic,
+  RunOnSelection(etsNodes, Translate("drag_to_resize_hint", "Resize"), TCommandStart::csNeedTopic,
                  [Width](TMindMapElement& E) { Topic(E)->GetStyle().ChangeMinWidth(Width); });
 }
 
 void TMindMap::SetMinHeight(double Height) {
-  RunOnSelection(etsNodes, Caption("drag_to_resize_hint", "Resize"), TCommandStart::csNeedTopic,
+  RunOnSelection(etsNodes, Translate("drag_to_resize_hint", "Resize"), TCommandStart::csNeedTopic,
                  [Height](TMindMapElement& E) { Topic(E)->GetStyle().ChangeMinHeight(Height); });
 }
 
@@ -522,14 +519,14 @@ void TMindMap::ClearMapStyleOptions(uint8_t Options) {
   TMindMapStyle& Style = *FDoc.MapStyle;
   const uint8_t Assigned = static_cast<uint8_t>(Style.GetAssignedFlags() & ~Options);
   if (Assigned == Style.GetAssignedFlags()) return;
-  RecordUndo(Caption("undoable_op_clear_customization", "Clear Customization"));
+  RecordUndo(Translate("undoable_op_clear_customization", "Clear Customization"));
   Style.SetAssignedFlags(Assigned);
 }
 
 // ---- Palette, presets, copy and paste, clearing, toggles
 
 void TMindMap::ApplyPaletteColor(int Index) {
-  RunOnSelectedNodes(Caption("undoable_op_apply_palette_color", "Apply Palette Color"),
+  RunOnSelectedNodes(Translate("undoable_op_apply_palette_color", "Apply Palette Color"),
                      [Index](TMindMapNode& N) { N.SetPaletteIndex(Index); });
 }
 
@@ -587,17 +584,17 @@ void TMindMap::PasteStyle() {
 }
 
 void TMindMap::ClearStyleValues(uint32_t Mask) {
-  RunOnSelection(etsNodes | etsTexts | etsRelations, Caption("undoable_op_clear_customization", "Clear Customization"),
+  RunOnSelection(etsNodes | etsTexts | etsRelations, Translate("undoable_op_clear_customization", "Clear Customization"),
                  TCommandStart::csEndInteraction, [Mask](TMindMapElement& E) { E.ClearStyleValues(Mask); });
 }
 
 void TMindMap::ClearCustomization() {
-  RunOnSelection(etsNodes | etsTexts | etsRelations, Caption("undoable_op_clear_customization", "Clear Customization"),
+  RunOnSelection(etsNodes | etsTexts | etsRelations, Translate("undoable_op_clear_customization", "Clear Customization"),
                  TCommandStart::csEndInteraction, [](TMindMapElement& E) { E.ClearStyle(); });
 }
 
 void TMindMap::ClearCustomPath() {
-  RunOnSelection(etsRelations, Caption("undoable_op_clear_path_customization", "Clear manually adjusted path"),
+  RunOnSelection(etsRelations, Translate("undoable_op_clear_path_customization", "Clear manually adjusted path"),
                  TCommandStart::csEndInteraction, [](TMindMapElement& E) { Relation(E)->SetCustomPath(false); });
 }
 
@@ -607,14 +604,14 @@ void TMindMap::ToggleCrossLinkAsHierarchy() {
   for (TMindMapElement* E : GetSelection(etsRelations))
     if (E->GetElementType() == etCrossLink) Links.push_back(static_cast<TCrossLink*>(E));
   if (Links.empty()) return;
-  PushUndo(Caption("action_toggle_cross_link_styled_as_hierarchy_relation", "Toggle Cross Link Styled as Hierarchy"));
+  PushUndo(Translate("action_toggle_cross_link_styled_as_hierarchy_relation", "Toggle Cross Link Styled as Hierarchy"));
   TMapUpdate Update(*this);
   const bool Value = !Links.front()->IsAsHierarchy();
   for (TCrossLink* L : Links) L->SetAsHierarchy(Value);
 }
 
 void TMindMap::ToggleBranchBorder() {
-  RunOnSelection(etsNodes, Caption("action_show_branch_border", "Show Branch Border"), TCommandStart::csNeedTopic,
+  RunOnSelection(etsNodes, Translate("action_show_branch_border", "Show Branch Border"), TCommandStart::csNeedTopic,
                  [](TMindMapElement& E) {
                    TMindMapNode* N = Topic(E);
                    if (N->HasHull())
