@@ -449,7 +449,7 @@ void TMindMap::DeleteSelection() {
   EndEditorInteraction();
   if (SelectionHoldsAllCentralThemes() && GDeleteConfirmation &&
       !GDeleteConfirmation(Translate("editor_delete_all_topics_warning",
-                                   "Deleting these topics would result in an empty Mind Map.\n\nContinue?")))
+                                   "Deleting these topics would result in an empty Mind Map.\\n\\nContinue?")))
     return;
   std::vector<TMindMapElement*> Victims;
   if (GetSelectedNode()) {

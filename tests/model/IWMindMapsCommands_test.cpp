@@ -412,7 +412,7 @@ TEST_F(Commands, DeletingAllCentralThemesAsksFirst) {
   const std::string Before = Document();
   Map.DeleteSelection();
   SetDeleteConfirmation(nullptr);
-  EXPECT_EQ(Asked, "Deleting these topics would result in an empty Mind Map.\n\nContinue?");
+  EXPECT_EQ(Asked, "Deleting these topics would result in an empty Mind Map.\r\rContinue?");
   EXPECT_EQ(Map.GetUndoCount(), 0);
   EXPECT_EQ(Document(), Before);
 }
