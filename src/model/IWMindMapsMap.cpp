@@ -615,8 +615,7 @@ void TMindMap::ForgetElement(TMindMapElement* Element) {
   auto Found = std::find(FDoc.SearchResults.begin(), FDoc.SearchResults.end(), Element);
   if (Found == FDoc.SearchResults.end()) return;
   FDoc.SearchResults.erase(Found);
-  if (IsUpdating())
-    FChangeFlags |= mcSearch;
+  FChangeFlags |= mcSearch;
 }
 
 void TMindMap::ForgetContainedElements(TCompositeElement& Composite) {
