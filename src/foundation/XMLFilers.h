@@ -27,9 +27,9 @@ public:
 // recurse without fear of the stack.
 constexpr int MaxXMLNestingDepth = 1024;
 // Input that would make more nodes (elements, texts, instructions) than this is refused before
-// they are made. Real documents stay far below: a map of 100 000 topics makes about a million.
-// At this bound a tree takes about 1.5 GB.
-constexpr size_t MaxXMLNodeCount = 8'000'000;
+// they are made. Real documents stay far below: a richly styled map of 100 000 topics makes about
+// a million. At this bound a tree takes about 650 MB.
+constexpr size_t MaxXMLNodeCount = 4'000'000;
 
 // The five special characters become references. Characters XML 1.0 cannot carry (the controls
 // below 32 other than TAB, LF and CR, U+FFFE and U+FFFF) are dropped; invalid UTF-8 becomes

@@ -262,7 +262,7 @@ TEST(XMLReader, RefusesMoreNodesThanTheLimitBeforeMakingThem) {
     }
   }
   // far above what real documents hold
-  EXPECT_GE(MaxXMLNodeCount, 4'000'000u);
+  EXPECT_GE(MaxXMLNodeCount, 2'000'000u);
 }
 
 TEST(XMLReader, RefusesNestingDeeperThanTheLimit) {

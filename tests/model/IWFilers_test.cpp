@@ -3,6 +3,8 @@
 #include "model/IWFilers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -903,6 +905,29 @@ TEST(MapDriver, ANewerDocumentIsWrittenOnlyWhenForced) {
   const auto Forced = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Out, "--force"});
   EXPECT_EQ(Forced.ExitCode, 0) << Forced.Err;
   EXPECT_NE(iwtest::ReadFile(Out).find("doc-version=\"3\""), std::string::npos);
+}
+
+TEST(MapDriver, WritesThroughLinksAndRefusesReadOnlyFiles) {
+  iwtest::TTempDir Dir;
+  const std::string In = iwtest::FixturePath("maps/with-images.iwdx");
+  std::filesystem::create_directory(Dir.File("real"));
+  for (const char* Name : {"doc.iwdx", "doc.xml"}) {
+    SCOPED_TRACE(Name);
+    const std::string Real = Dir.File("real/") + Name, Link = Dir.File(Name);
+    iwtest::WriteFile(Real, "old");
+    ASSERT_EQ(::symlink(Real.c_str(), Link.c_str()), 0);
+    const auto Written = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Link});
+    ASSERT_EQ(Written.ExitCode, 0) << Written.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Link));
+    EXPECT_NE(iwtest::ReadFile(Real), "old");
+
+    iwtest::WriteFile(Real, "old");
+    ASSERT_EQ(::chmod(Real.c_str(), 0444), 0);
+    const auto Refused = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Real});
+    EXPECT_EQ(Refused.ExitCode, 1);
+    EXPECT_NE(Refused.Err.find("read-only"), std::string::npos) << Refused.Err;
+    EXPECT_EQ(iwtest::ReadFile(Real), "old");
+  }
 }
 
 TEST(MapDriver, DocumentsWithoutAMarkAreReadByTheirDeclaredEncoding) {
