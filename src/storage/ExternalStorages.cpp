@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -357,10 +358,15 @@ void TExternalMindMapStorage::Open() {
   const std::string Path = GetPath();
   RequireRegularFile(Path);
   const std::optional<double> Date = FileDateOf(Path);
-  if (IsZipFile(Path))
-    Unpack();
-  else
-    CopyPlainDocument();
+  try {
+    if (IsZipFile(Path))
+      Unpack();
+    else
+      CopyPlainDocument();
+  } catch (const std::bad_alloc&) {
+    // The document is read whole before the work folder changes: nothing was written.
+    throw EDocumentTooLarge(OutOfMemoryReadingMessage());
+  }
   if (Date) FFileDate = *Date;
   FReadPath = Path;
   TMindMapStorage::Open();
