@@ -64,7 +64,7 @@ class TScriptArgs {
       return FMap.GetSelectedElement();
     }
     if (!W.empty() && std::all_of(W.begin(), W.end(), [](char C) { return C >= '0' && C <= '9'; })) {
-      const std::vector<TMindMapNode*> Topics = NumberedTopics(FMap);
+      const std::vector<TMindMapNode*> Topics = devtool::TopicsInDumpOrder(FMap);
       const int Id = StrToInt(W);
       if (Id < 0 || Id >= static_cast<int>(Topics.size())) throw Exception(Format("No topic %s", W));
       return Topics[static_cast<size_t>(Id)];
@@ -95,12 +95,6 @@ class TScriptArgs {
   }
   TFloatPoint Point(size_t I) const { return {Float(I), Float(I + 1)}; }
   bool Bool(size_t I) const { return Word(I) == "1" || SameTextAscii(Word(I), "true"); }
-
-  static std::vector<TMindMapNode*> NumberedTopics(const TMindMap& Map) {
-    std::vector<TMindMapNode*> Topics;
-    for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
-    return Topics;
-  }
 
  private:
   TMindMap& FMap;
@@ -292,8 +286,8 @@ int Edit(const iwdev::TArgs& Args) {
   for (const TScriptCommand& C : Commands()) ByName.emplace(C.Name, &C);
   const std::string Script = DecodeText(ReadFileBytes(Args[2], size_t(16) << 20));
 
-  iwdev::TModelSetup Model;
-  iwdev::TOpenDocument Doc(Args[0]);
+  devtool::TModelSetup Model;
+  devtool::TOpenDocument Doc(Args[0]);
   TMindMap& Map = Doc.Map;
   std::istringstream Lines(Script);
   std::string Line;

@@ -32,91 +32,9 @@
 namespace {
 
 using namespace iw;
-using iwdev::TModelSetup;
-using iwdev::TOpenDocument;
-
-// A JSON writer small enough for one flat dump: values are appended with commas where needed.
-class TJson {
- public:
-  std::string Out;
-
-  void Open(char C) {
-    Comma();
-    Out += C;
-    FFirst = true;
-  }
-  void Close(char C) {
-    Out += C;
-    FFirst = false;
-  }
-  void Key(std::string_view K) {
-    Comma();
-    String(K);
-    Out += ':';
-    FFirst = true;
-  }
-  void Str(std::string_view S) {
-    Comma();
-    String(S);
-  }
-  void Raw(std::string_view S) {
-    Comma();
-    Out += S;
-  }
-  void Int(int64_t V) { Raw(IntToStr(V)); }
-  void Num(double V) { Raw(FloatToStr(V)); }
-  void Bool(bool V) { Raw(V ? "true" : "false"); }
-  void Null() { Raw("null"); }
-
- private:
-  void Comma() {
-    if (!FFirst) Out += ',';
-    FFirst = false;
-  }
-  // Escapes quotes, backslashes and controls; bytes that are not UTF-8 become U+FFFD.
-  void String(std::string_view S) {
-    Out += '"';
-    size_t Pos = 0;
-    while (Pos < S.size()) {
-      const auto C = static_cast<unsigned char>(S[Pos]);
-      if (C < 0x80) {
-        ++Pos;
-        switch (C) {
-          case '"':
-            Out += "\\\"";
-            break;
-          case '\\':
-            Out += "\\\\";
-            break;
-          case '\n':
-            Out += "\\n";
-            break;
-          case '\r':
-            Out += "\\r";
-            break;
-          case '\t':
-            Out += "\\t";
-            break;
-          default:
-            if (C < 0x20)
-              Out += Format("\\u%.4x", static_cast<int>(C));
-            else
-              Out += static_cast<char>(C);
-        }
-        continue;
-      }
-      const size_t Start = Pos;
-      const char32_t Code = DecodeUtf8(S, Pos);
-      if (Code == 0xFFFD && !(Pos - Start == 3 && S.substr(Start, 3) == "\xEF\xBF\xBD"))
-        Out += "\\ufffd";
-      else
-        Out.append(S.substr(Start, Pos - Start));
-    }
-    Out += '"';
-  }
-  bool FFirst = true;
-};
-
+using devtool::TJson;
+using devtool::TModelSetup;
+using devtool::TOpenDocument;
 
 std::string LinkText(const TDiagramLink& L) {
   return L.GetTarget();
@@ -126,15 +44,13 @@ std::string_view CheckboxModeName(TCheckboxMode Mode) {
   return iwdx::CheckboxModes[Mode];
 }
 
-
 int MapDump(const iwdev::TArgs& Args) {
   if (Args.size() != 1) return iwdev::UsageError("map-dump");
   TModelSetup Model;
   TOpenDocument Doc(Args[0]);
   TMindMap& Map = Doc.Map;
 
-  std::vector<TMindMapNode*> Topics;
-  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
+  const std::vector<TMindMapNode*> Topics = devtool::TopicsInDumpOrder(Map);
   std::unordered_map<const TMindMapNode*, int> Ids;
   for (size_t I = 0; I < Topics.size(); ++I) Ids.emplace(Topics[I], static_cast<int>(I));
   auto IdOf = [&](const TMindMapNode* T) {

@@ -1,5 +1,5 @@
-// Map documents from files outside for the driver's subcommands: a scratch folder, a document
-// opened the way the document storage opens one, and the program's model services.
+// Map documents for the driver's subcommands: opening and saving them as the document storage
+// does, the program's model services, and a small JSON writer for the dumps.
 #pragma once
 
 #include <algorithm>
@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "foundation/ClassEx.h"
-#include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
 #include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
+#include "model/IWStyleManager.h"
 #include "model/IWStyles.h"
 #include "model/IwdxArchivers.h"
 #include "model/IwdxFormat.h"
@@ -25,10 +25,93 @@
 #include "model/SlidesFilers.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
-namespace iwdev {
+#include "model/IWMindMapsNodes.h"
 
-using namespace iw;
+namespace iw::devtool {
+
+// A JSON writer small enough for one flat dump: values are appended with commas where needed.
+class TJson {
+ public:
+  std::string Out;
+
+  void Open(char C) {
+    Comma();
+    Out += C;
+    FFirst = true;
+  }
+  void Close(char C) {
+    Out += C;
+    FFirst = false;
+  }
+  void Key(std::string_view K) {
+    Comma();
+    String(K);
+    Out += ':';
+    FFirst = true;
+  }
+  void Str(std::string_view S) {
+    Comma();
+    String(S);
+  }
+  void Raw(std::string_view S) {
+    Comma();
+    Out += S;
+  }
+  void Int(int64_t V) { Raw(IntToStr(V)); }
+  void Num(double V) { Raw(FloatToStr(V)); }
+  void Bool(bool V) { Raw(V ? "true" : "false"); }
+  void Null() { Raw("null"); }
+
+ private:
+  void Comma() {
+    if (!FFirst) Out += ',';
+    FFirst = false;
+  }
+  // Escapes quotes, backslashes and controls; bytes that are not UTF-8 become U+FFFD.
+  void String(std::string_view S) {
+    Out += '"';
+    size_t Pos = 0;
+    while (Pos < S.size()) {
+      const auto C = static_cast<unsigned char>(S[Pos]);
+      if (C < 0x80) {
+        ++Pos;
+        switch (C) {
+          case '"':
+            Out += "\\\"";
+            break;
+          case '\\':
+            Out += "\\\\";
+            break;
+          case '\n':
+            Out += "\\n";
+            break;
+          case '\r':
+            Out += "\\r";
+            break;
+          case '\t':
+            Out += "\\t";
+            break;
+          default:
+            if (C < 0x20)
+              Out += Format("\\u%.4x", static_cast<int>(C));
+            else
+              Out += static_cast<char>(C);
+        }
+        continue;
+      }
+      const size_t Start = Pos;
+      const char32_t Code = DecodeUtf8(S, Pos);
+      if (Code == 0xFFFD && !(Pos - Start == 3 && S.substr(Start, 3) == "\xEF\xBF\xBD"))
+        Out += "\\ufffd";
+      else
+        Out.append(S.substr(Start, Pos - Start));
+    }
+    Out += '"';
+  }
+  bool FFirst = true;
+};
 
 // A fresh folder under the system's temporary folder, removed with its content at the end.
 class TScratchFolder {
@@ -133,4 +216,12 @@ class TModelSetup {
   TModelServiceOwner FServices;
 };
 
-}  // namespace iwdev
+// The topics of a map numbered as the dumps number them: each central theme's branch in order,
+// every parent before its children.
+inline std::vector<TMindMapNode*> TopicsInDumpOrder(const TMindMap& Map) {
+  std::vector<TMindMapNode*> Topics;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
+  return Topics;
+}
+
+}  // namespace iw::devtool
