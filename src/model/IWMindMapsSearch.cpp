@@ -1,6 +1,8 @@
 // The map search: its criteria and the run that marks matching topics and free texts.
 #include "model/IWMindMapsSearch.h"
 
+#include <algorithm>
+
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
@@ -35,8 +37,21 @@ bool TMindMapSearchData::Equals(const TMindMapSearchData& Other) const noexcept 
 
 namespace {
 
+// Whether Text, in lower case, contains Lower. ASCII texts are compared as they stand, without a
+// lower-cased copy: a search runs over every topic on every change while it is active.
 bool ContainsText(std::string_view Text, const std::string& Lower) {
-  return Utf8LowerCase(Text).find(Lower) != std::string::npos;
+  if (Lower.empty()) return true;
+  if (std::any_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) >= 0x80; }))
+    return Utf8LowerCase(Text).find(Lower) != std::string::npos;
+  auto Fold = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + ('a' - 'A')) : C; };
+  return std::search(Text.begin(), Text.end(), Lower.begin(), Lower.end(),
+                     [&](char A, char B) { return Fold(A) == B; }) != Text.end();
+}
+
+// The topic's text without markup; a plain text is its own.
+bool TopicContains(const TMindMapNode& N, const std::string& Lower) {
+  if (N.GetTextFormat() == tfPlain) return ContainsText(N.GetText(), Lower);
+  return ContainsText(N.GetPlainText(), Lower);
 }
 
 }  // namespace
@@ -79,7 +94,7 @@ void TMindMap::RunSearch() {
       bool Match = true;
       if (D.Criteria & scText) {
         N.NoteMatches = FSearchNotes && N.HasNote() && ContainsText(N.GetNotePlainText(), D.GetText());
-        Match = N.NoteMatches || ContainsText(N.GetPlainText(), D.GetText());
+        Match = N.NoteMatches || TopicContains(N, D.GetText());
       } else {
         N.NoteMatches = false;
       }
