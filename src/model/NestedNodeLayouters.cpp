@@ -25,6 +25,19 @@ constexpr int MaxLayoutDepth = 1000;
 constexpr TFloatPoint HiddenBoxSize{32, 16};
 // How far the relation of a hidden topic ends beyond its box edge.
 constexpr double HiddenEndShift = 8;
+// A free-form branch nearer its place than this stays: documents keep positions to 0.01, and a
+// branch read back from one is where it was laid out.
+constexpr double MoveEpsilon = 0.02;
+
+// Placed positions lie on a grid of 1/1024 unit, so that they do not depend on the last bits of
+// the positions they were computed from (a second pass, or a map read back from a document,
+// places its topics exactly where the first did).
+double Snap(double V) {
+  return std::round(V * 1024) / 1024;
+}
+TFloatPoint Snap(const TFloatPoint& P) {
+  return {Snap(P.X), Snap(P.Y)};
+}
 
 bool IsTextOnLine(const TMindMapNode& Topic) {
   return Topic.GetStyle().GetBorderStyle() == sbsNone;
@@ -251,7 +264,7 @@ void TNestedTreeLayouter::ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, in
     FG = G(F.Size());
   }
   const double S = Sign();
-  T.SetPosition(Pt(G(E) + S * FG / 2 - G(D), C(E) - C(D)));
+  T.SetPosition(Snap(Pt(G(E) + S * FG / 2 - G(D), C(E) - C(D))));
   SetSide(T);
   if (&T == &Topic)
     SetOwnConnection(T);
@@ -296,7 +309,7 @@ void TNestedTreeLayouter::ArrangeTwoSided(TMindMapNode& T, int L, const std::opt
   // The backward group is the second one horizontally and the first one vertically.
   const double BackGrowth = M.Vertical ? FirstGrowth : SecondGrowth;
   const double ForwardGrowth = M.Vertical ? SecondGrowth : FirstGrowth;
-  if (Position) T.SetPosition(Pt(G(*Position) + (BackGrowth - ForwardGrowth) / 2, C(*Position)));
+  if (Position) T.SetPosition(Snap(Pt(G(*Position) + (BackGrowth - ForwardGrowth) / 2, C(*Position))));
   if (!M.Vertical) T.LayoutSide = lsCentre;
   if (!T.IsCollapsed() && L < MaxLayoutDepth) {
     const double GapL = Gap(L);
@@ -436,7 +449,7 @@ void TNestedFreeFormLayouter::Arrange(TMindMapNode& T, int Level, const std::opt
     const TFloatPoint Target{Position->X - T.SubtreeSize.X / 2 + T.SubtreeOffset.X,
                              Position->Y - T.SubtreeSize.Y / 2 + T.SubtreeOffset.Y};
     const TFloatPoint D{Target.X - T.Position().X, Target.Y - T.Position().Y};
-    if (D != ZeroFloatPoint) {
+    if (std::abs(D.X) > MoveEpsilon || std::abs(D.Y) > MoveEpsilon) {
       std::vector<TMindMapNode*> Branch;
       T.AddSubtreeToList(Branch);
       TMindMapNode::OffsetNodes(Branch, D);
