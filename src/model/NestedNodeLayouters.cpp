@@ -299,7 +299,14 @@ void TNestedTreeLayouter::ArrangeRun(TMindMapNode& T, double X, double Top, doub
       ArrangeTopic(Child, Pt(X, Y), L + 1);
     } else if (TSubLayouter* Sub = Driver.GetSubLayouter(Child)) {
       Sub->Arrange(Child, L + 1, Pt(X + S * G(Child.SubtreeSize) / 2, Y));
-      RouteRelation(Child, X, M.Vertical ? TRelationEnd::reCentre : TRelationEnd::reEdge);
+      // The relation ends at the topic's own edge: inside its branch box the topic need not lie
+      // at the edge that faces this parent (a free-form branch may spread towards it).
+      double Edge = X;
+      if (Child.IsVisible()) {
+        const TFloatRect F = Child.FullBounds();
+        Edge = S > 0 ? G({F.Left, F.Top}) : G({F.Right(), F.Bottom()});
+      }
+      RouteRelation(Child, Edge, M.Vertical ? TRelationEnd::reCentre : TRelationEnd::reEdge);
     }
     Top += K * Extent;
   }

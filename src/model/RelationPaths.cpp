@@ -428,6 +428,31 @@ void TRelationPath::UnionBounds(TFloatRect& Rect) const noexcept {
   const TFloatPoint M = Middle(P0, P3);
   if (IsElbow()) {
     IncludePoint(Rect, Add(M, CustomOffset));
+    // Corners may lie beyond the ends, where a route steps out before it turns back.
+    TFloatPoint Q[5];
+    const int N = GetElbowPoints(Q);
+    for (int I = 1; I + 1 < N; ++I) IncludePoint(Rect, Q[I]);
+    return;
+  }
+  if (Kind == rpkCurve) {
+    // Where the curve turns on either axis (the derivative's roots inside (0, 1)).
+    auto AddTurns = [&](double A, double B, double C, double D) {
+      const double QA = -A + 3 * B - 3 * C + D, QB = 2 * (A - 2 * B + C), QC = B - A;
+      auto Add = [&](double T) {
+        if (T > 0 && T < 1) IncludePoint(Rect, GetPointAt(T));
+      };
+      if (std::abs(QA) < 1e-12) {
+        if (std::abs(QB) > 1e-12) Add(-QC / QB);
+        return;
+      }
+      const double Disc = QB * QB - 4 * QA * QC;
+      if (Disc < 0) return;
+      const double R = std::sqrt(Disc);
+      Add((-QB + R) / (2 * QA));
+      Add((-QB - R) / (2 * QA));
+    };
+    AddTurns(P0.X, P1.X, P2.X, P3.X);
+    AddTurns(P0.Y, P1.Y, P2.Y, P3.Y);
     return;
   }
   if (Kind != rpkCustomCurve) return;

@@ -282,12 +282,10 @@ TEST(RelationPath, HitTestsAgreeWithCairoAndBoundsHoldTheTrace) {
     T.Cr.PathExtents(X1, Y1, X2, Y2);
     TFloatRect Bounds = RectFromPoints(Path.P0, Path.P3);
     Path.UnionBounds(Bounds);
-    if (I % 5 != 2) {  // a free curve may bulge beyond its ends, which its bounds do not claim
-      EXPECT_LE(Bounds.Left, X1 + 0.01);
-      EXPECT_LE(Bounds.Top, Y1 + 0.01);
-      EXPECT_GE(Bounds.Right(), X2 - 0.01);
-      EXPECT_GE(Bounds.Bottom(), Y2 - 0.01);
-    }
+    EXPECT_LE(Bounds.Left, X1 + 0.01);
+    EXPECT_LE(Bounds.Top, Y1 + 0.01);
+    EXPECT_GE(Bounds.Right(), X2 - 0.01);
+    EXPECT_GE(Bounds.Bottom(), Y2 - 0.01);
     // Points around the path: clearly within the tolerance they hit, clearly beyond they miss.
     for (int K = 0; K < 60; ++K) {
       const TFloatPoint P{Coord(Random) / 3 + MX, Coord(Random) / 3 + (A.Y + B.Y) / 2};
