@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "ModelTestKit.h"
+#include "RunProgram.h"
+#include "TestKit.h"
 #include "NativeFormatKit.h"
 #include "foundation/CairoContext.h"
+#include "foundation/ClassEx.h"
 #include "foundation/CairoSurfaces.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
@@ -395,6 +398,50 @@ TEST(LayoutOfRandomMaps, AMapReadBackIsLaidOutWhereItWas) {
     TNestedNodeLayouter::LayoutMap(Read);
     EXPECT_EQ(Positions(Read), Before);
   }
+}
+
+// The numbers of a JSON text in order.
+std::vector<double> Numbers(const std::string& Json) {
+  std::vector<double> Out;
+  for (size_t I = 0; I < Json.size();) {
+    const char C = Json[I];
+    if ((C >= '0' && C <= '9') || C == '-') {
+      size_t End = I;
+      while (End < Json.size() && std::string_view("0123456789-+.eE").find(Json[End]) != std::string_view::npos) ++End;
+      Out.push_back(std::stod(Json.substr(I, End - I)));
+      I = End;
+    } else {
+      ++I;
+    }
+  }
+  return Out;
+}
+
+TEST(LayoutDriver, LaysOutAFileAndItsSavedCopyAlike) {
+  iwtest::EnsureTestStyles();
+  iwtest::TScopedNativeFormat Native;
+  iwtest::TTempDir Dir;
+  TMindMap Map;
+  TRandomMap(99).Build(Map, 300);
+  const std::string In = Dir.File("in.xml"), Saved = Dir.File("saved.iwdx");
+  SaveUtf8File(In, Map.SaveToText(mfkNative));
+
+  const auto First = iwtest::RunProgram({IW_IWDEV_PATH, "layout", In, "--save", Saved});
+  ASSERT_EQ(First.ExitCode, 0) << First.Err;
+  EXPECT_EQ(First.Out.rfind(R"({"topics":[{"id":0,"x":)", 0), 0u) << First.Out.substr(0, 200);
+  EXPECT_NE(First.Out.find(R"(],"connectors":[{"child":1,"points":[[)"), std::string::npos);
+  EXPECT_NE(First.Out.find(R"(,"crosslinks":[)"), std::string::npos);
+  const auto Second = iwtest::RunProgram({IW_IWDEV_PATH, "layout", Saved});
+  ASSERT_EQ(Second.ExitCode, 0) << Second.Err;
+  // The saved document keeps positions to 0.01.
+  const std::vector<double> A = Numbers(First.Out), B = Numbers(Second.Out);
+  ASSERT_EQ(A.size(), B.size());
+  for (size_t I = 0; I < A.size(); ++I) ASSERT_NEAR(A[I], B[I], 0.006) << I;
+
+  const auto Svg = iwtest::RunProgram({IW_IWDEV_PATH, "layout-svg", Saved, Dir.File("map.svg")});
+  ASSERT_EQ(Svg.ExitCode, 0) << Svg.Err;
+  EXPECT_NE(iwtest::ReadFile(Dir.File("map.svg")).find("<path d=\"M"), std::string::npos);
+  EXPECT_NE(iwtest::RunProgram({IW_IWDEV_PATH, "layout", Dir.File("missing.xml")}).ExitCode, 0);
 }
 
 }  // namespace
