@@ -243,6 +243,29 @@ TEST_F(Layout, FreeFormBranchInsideATreeMovesWhole) {
   EXPECT_NEAR(Box.Top + Box.Height / 2, 0, 1e-9);
 }
 
+TEST_F(Layout, ImportedRootsAreStackedSixtyApart) {
+  TMindMap Empty;
+  TNestedNodeLayouter::LayoutImportedMap(Empty);  // nothing to stack
+  EXPECT_EQ(Empty.GetCentralThemeCount(), 0);
+
+  Root->SetPosition({0, 500});
+  Add(Root, {60, 20});
+  TMindMapNode* Second = Map.CreateCentralTheme("Two");
+  Second->SetPosition({400, -300});
+  TMindMapNode* Third = Map.CreateCentralTheme("Three");
+  Add(Add(Third, {60, 20}), {60, 20});
+  TNestedNodeLayouter::LayoutImportedMap(Map);
+  double Y = 0;
+  for (TMindMapNode* Theme : Map.CentralThemes()) {
+    EXPECT_EQ(Theme->GetLayoutMode(), TLayoutMode::lmStrictHorizontal);
+    std::vector<TMindMapNode*> Branch;
+    Theme->AddSubtreeToList(Branch);
+    const TFloatRect B = TMindMapNode::NodesBounds(Branch, THiddenElements::heInclude, TRelationParts::rpInclude);
+    EXPECT_NEAR(B.Top, Y, 1e-6);
+    Y += B.Height + 60;
+  }
+}
+
 // ---- Random maps
 
 struct TRandomMap {
