@@ -100,9 +100,7 @@ class TNestedTreeLayouter : public TSubLayouter {
   double Extra(const TMindMapNode& T) const {
     return (HasShownChildren(T) && T.GetChildCount() >= 2 ? M.ChildrenExtra : 0) + (T.HasHull() ? 10 : 0);
   }
-  bool IsTwoSided(TLayoutDirection D) const {
-    return D == ldAuto || D == ldManual || (!M.Vertical && D == ldAutoCW);
-  }
+  bool IsTwoSided(TLayoutDirection D) const { return D == ldAuto || D == ldManual || (!M.Vertical && D == ldAutoCW); }
   // The direction an arrange resolves "auto" to, from the topic's flags or else from where it
   // lies beside its parent; central themes keep "auto".
   TLayoutDirection Resolved(const TMindMapNode& T, uint8_t Flags) const;
@@ -224,8 +222,7 @@ void TNestedTreeLayouter::MeasureSplit(TMindMapNode& T, int L) {
   if (FirstGrowth > 0) FirstGrowth += M.Generation;
   if (SecondGrowth > 0) SecondGrowth += M.Generation;
   const TFloatPoint Size = T.GetSize();
-  T.SubtreeSize =
-      Pt(G(Size) + FirstGrowth + SecondGrowth, std::max({C(Size), FirstCross, SecondCross}) + Extra(T));
+  T.SubtreeSize = Pt(G(Size) + FirstGrowth + SecondGrowth, std::max({C(Size), FirstCross, SecondCross}) + Extra(T));
 }
 
 void TNestedTreeLayouter::Arrange(TMindMapNode& T, int L, const std::optional<TFloatPoint>& Position) {
@@ -234,8 +231,7 @@ void TNestedTreeLayouter::Arrange(TMindMapNode& T, int L, const std::optional<TF
   Forward = IsForward(Direction);
   ChildFlags = FlagsFor(Forward);
   T.DirectionFlags = ChildFlags;
-  CentreConnected =
-      !M.Vertical && !T.GetParent() && !IsTextOnLine(T) && EditorPreferences().CenterConnectedCTs;
+  CentreConnected = !M.Vertical && !T.GetParent() && !IsTextOnLine(T) && EditorPreferences().CenterConnectedCTs;
   if (T.GetParent()) SetSide(T);
   if (T.IsVisible() && IsTwoSided(Direction)) {
     ArrangeTwoSided(T, L, Position);
@@ -627,8 +623,7 @@ void TNestedNodeLayouter::LayoutImportedMap(TMindMap& Map) {
   for (TMindMapNode* Root : Roots) {
     std::vector<TMindMapNode*> Branch;
     Root->AddSubtreeToList(Branch);
-    const TFloatRect B =
-        TMindMapNode::NodesBounds(Branch, THiddenElements::heInclude, TRelationParts::rpInclude);
+    const TFloatRect B = TMindMapNode::NodesBounds(Branch, THiddenElements::heInclude, TRelationParts::rpInclude);
     TMindMapNode::OffsetNodes(Branch, {0, Y - B.Top});
     Y += B.Height + 60;
   }

@@ -519,8 +519,9 @@ void TraceCorner(TCairoContext& Context, const TFloatPoint& A, const TFloatPoint
   // Unit directions along the axes: the incoming and the outgoing leg of the corner.
   const TFloatPoint U = Vertical ? TFloatPoint{0, double(Sign(In.Y))} : TFloatPoint{double(Sign(In.X)), 0};
   const TFloatPoint V = Vertical ? TFloatPoint{double(Sign(Out.X)), 0} : TFloatPoint{0, double(Sign(Out.Y))};
-  if (!Arc) R = std::min({R, (Vertical ? std::abs(In.Y) : std::abs(In.X)) / 2, 4.5,
-                          (Vertical ? std::abs(Out.X) : std::abs(Out.Y)) / 2});
+  if (!Arc)
+    R = std::min(
+        {R, (Vertical ? std::abs(In.Y) : std::abs(In.X)) / 2, 4.5, (Vertical ? std::abs(Out.X) : std::abs(Out.Y)) / 2});
   if (R < 0.5 || (U.X == 0 && U.Y == 0) || (V.X == 0 && V.Y == 0)) {
     Context.LineTo(K.X, K.Y);
     return;
@@ -584,13 +585,11 @@ void TraceRelationPath(TRelationPath& Path, TCairoContext& Context) {
   } else if (Path.Taper < 0) {
     Context.MoveTo(P3.X + O.X, P3.Y + O.Y);
     Context.CurveTo(P2.X + 0.66 * O.X, P2.Y + 0.66 * O.Y, P1.X + 0.33 * O.X, P1.Y + 0.33 * O.Y, P0.X, P0.Y);
-    Context.CurveTo(P1.X - 0.33 * O.X, P1.Y - 0.33 * O.Y, P2.X - 0.66 * O.X, P2.Y - 0.66 * O.Y, P3.X - O.X,
-                    P3.Y - O.Y);
+    Context.CurveTo(P1.X - 0.33 * O.X, P1.Y - 0.33 * O.Y, P2.X - 0.66 * O.X, P2.Y - 0.66 * O.Y, P3.X - O.X, P3.Y - O.Y);
   } else {
     Context.MoveTo(P0.X + O.X, P0.Y + O.Y);
     Context.CurveTo(P1.X + 0.66 * O.X, P1.Y + 0.66 * O.Y, P2.X + 0.33 * O.X, P2.Y + 0.33 * O.Y, P3.X, P3.Y);
-    Context.CurveTo(P2.X - 0.33 * O.X, P2.Y - 0.33 * O.Y, P1.X - 0.66 * O.X, P1.Y - 0.66 * O.Y, P0.X - O.X,
-                    P0.Y - O.Y);
+    Context.CurveTo(P2.X - 0.33 * O.X, P2.Y - 0.33 * O.Y, P1.X - 0.66 * O.X, P1.Y - 0.66 * O.Y, P0.X - O.X, P0.Y - O.Y);
   }
   Context.ClosePath();
   Context.MoveTo(P3.X, P3.Y);

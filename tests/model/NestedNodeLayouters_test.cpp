@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ModelTestKit.h"
+#include "NativeFormatKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
-#include "NativeFormatKit.h"
 #include "foundation/CairoContext.h"
-#include "foundation/ClassEx.h"
 #include "foundation/CairoSurfaces.h"
+#include "foundation/ClassEx.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
@@ -180,8 +180,8 @@ TEST_F(Layout, TaperedLinesAnchorAtTheCentreOfTheirWideEnd) {
     Root = Map.GetCentralTheme(0);
     Sizes.clear();
     Sizes[Root] = {100, 60};
-    SetKind(Root, Kind, Kind == TLayoutMode::lmStrictHorizontal ? TLayoutDirection::ldRight
-                                                                 : TLayoutDirection::ldBottom);
+    SetKind(Root, Kind,
+            Kind == TLayoutMode::lmStrictHorizontal ? TLayoutDirection::ldRight : TLayoutDirection::ldBottom);
     TMindMapNode* A = Add(Root, {80, 50});
     TMindMapNode* B = Add(A, {80, 50});
     TMindMapNode* C = Add(Root, {80, 50});
@@ -264,6 +264,24 @@ TEST_F(Layout, ImportedRootsAreStackedSixtyApart) {
     EXPECT_NEAR(B.Top, Y, 1e-6);
     Y += B.Height + 60;
   }
+}
+
+TEST(LayoutOfDeepMaps, AChainDeeperThanTheLayoutGoesIsLaidOutAsFarAsItGoes) {
+  iwtest::EnsureTestStyles();
+  TMindMap Map;
+  std::vector<TMindMapNode*> Chain;
+  {
+    TMapUpdate Update(Map);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    const TLayoutOptions Options(TLayoutMode::lmStrictHorizontal);
+    Map.GetCentralTheme(0)->SetLayout(TLayoutMode::lmStrictHorizontal, &Options);
+    Chain.push_back(Map.GetCentralTheme(0));
+    for (int I = 0; I < 3000; ++I) Chain.push_back(Map.NewNode(Chain.back(), {0, 0}));
+  }
+  Map.InvalidateLayout();
+  Map.UpdateLayout();
+  // Each generation one column further right, as deep as the layout goes.
+  for (size_t I = 1; I < 500; ++I) EXPECT_GT(Chain[I]->Position().X, Chain[I - 1]->Position().X) << I;
 }
 
 // ---- Random maps

@@ -147,8 +147,10 @@ std::string XmlText(std::string_view S) {
 std::string SvgPath(const TRelationPath& Path) {
   auto P = [](const TFloatPoint& Q) { return FloatToStr(Q.X) + "," + FloatToStr(Q.Y); };
   std::string D;
-  if (Path.HasLeadIn) D += "M" + P(Path.LeadInPoint) + " L" + P(Path.P0);
-  else D += "M" + P(Path.P0);
+  if (Path.HasLeadIn)
+    D += "M" + P(Path.LeadInPoint) + " L" + P(Path.P0);
+  else
+    D += "M" + P(Path.P0);
   if (Path.IsElbow()) {
     TFloatPoint Q[5];
     const int N = Path.GetElbowPoints(Q);
@@ -181,7 +183,8 @@ int LayoutSvg(const iwdev::TArgs& Args) {
       Svg += "<path d=\"" + SvgPath(T->GetParentRelation().GetPath()) + "\"/>\n";
   for (int I = 0; I < Map.GetCrossLinkCount(); ++I) {
     const TCrossLink& Link = *Map.GetCrossLink(I);
-    if (Link.IsVisible()) Svg += "<path stroke=\"#c0504d\" stroke-dasharray=\"4 3\" d=\"" + SvgPath(Link.GetPath()) + "\"/>\n";
+    if (Link.IsVisible())
+      Svg += "<path stroke=\"#c0504d\" stroke-dasharray=\"4 3\" d=\"" + SvgPath(Link.GetPath()) + "\"/>\n";
   }
   Svg += "</g>\n<g font-family=\"sans-serif\" font-size=\"11\" text-anchor=\"middle\">\n";
   for (const TMindMapNode* T : Topics) {
