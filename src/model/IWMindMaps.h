@@ -21,7 +21,7 @@
 
 namespace iw {
 
-class ICairoContext;
+class TCairoContext;
 class TCompositeElement;
 class TContainedElement;
 class TCrossLink;
@@ -171,7 +171,7 @@ std::string MakeFileNameFromTitle(std::string_view Title);
 class IMindMapEditor {
  public:
   virtual ~IMindMapEditor() = default;
-  virtual bool PaintDragSelection(ICairoContext& Context) = 0;
+  virtual bool PaintDragSelection(TCairoContext& Context) = 0;
   virtual void InsertImage() = 0;
   virtual void CancelInteraction() = 0;
   virtual void ShowNoteEditor() = 0;

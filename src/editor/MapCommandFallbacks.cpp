@@ -1,0 +1,38 @@
+// The viewer's direct commands.
+#include "editor/MapCommandFallbacks.h"
+
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/ModelServices.h"
+
+namespace iw {
+
+void ExpandNode(TMindMap& Map, TMindMapNode& Node) {
+  Map.PushUndo(ModelText("undoable_op_expand", "Expand"));
+  TMapUpdate Update(Map);
+  Map.RevealNode(&Node);
+  Node.SetCollapsed(false);
+  Map.InvalidateLayout();
+}
+
+void ToggleNodeCollapsed(TMindMap& Map, TMindMapNode& Node) {
+  if (!Node.IsCollapsed()) {
+    Map.PushUndo(ModelText("undoable_op_collapse", "Collapse"));
+    TMapUpdate Update(Map);
+    Map.RevealNode(&Node);
+    Node.SetCollapsed(true);
+    Map.InvalidateLayout();
+    return;
+  }
+  ExpandNode(Map, Node);
+}
+
+void ShowHiddenNode(TMindMap& Map, TMindMapNode& Node) {
+  if (!Node.IsHidden()) return;
+  Map.PushUndo(ModelText("action_show", "Show"));
+  TMapUpdate Update(Map);
+  Node.SetHidden(false);
+  Map.InvalidateLayout();
+}
+
+}  // namespace iw
