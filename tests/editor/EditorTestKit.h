@@ -16,6 +16,25 @@
 
 namespace iwtest {
 
+// The topics' texts, parents and places in tree order, one line each: what a move changes and an
+// undo restores.
+inline std::string DumpTopics(iw::TMindMap& Map) {
+  std::string Text;
+  std::vector<iw::TMindMapNode*> Nodes;
+  for (iw::TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Nodes);
+  for (const iw::TMindMapNode* N : Nodes)
+    Text += N->GetText() + " < " + (N->GetParent() ? N->GetParent()->GetText() : "-") + " at " +
+            std::to_string(N->Position().X) + "," + std::to_string(N->Position().Y) + "\n";
+  return Text;
+}
+
+// The topic with Text: undo and cancelled drags reload the document, which makes new topics.
+inline iw::TMindMapNode* FindTopic(iw::TMindMap& Map, const std::string& Text) {
+  for (int I = 0; I < Map.GetNodeCount(); ++I)
+    if (Map.GetNode(I)->GetText() == Text) return Map.GetNode(I);
+  return nullptr;
+}
+
 class TRecordingHost : public iw::IScrollWindowHost {
  public:
   int Invalidations = 0;
@@ -67,23 +86,8 @@ class TViewerFixture {
       iw::TimerPool()->Tick();
     }
   }
-  // The topics' texts, parents and places, one line each: what a move changes and an undo restores.
-  std::string Dump() {
-    std::string Text;
-    std::vector<iw::TMindMapNode*> Nodes;
-    for (iw::TMindMapNode* Theme : Map().CentralThemes()) Theme->AddSubtreeToList(Nodes);
-    for (const iw::TMindMapNode* N : Nodes) {
-      Text += N->GetText() + " < " + (N->GetParent() ? N->GetParent()->GetText() : "-") + " at " +
-              std::to_string(N->Position().X) + "," + std::to_string(N->Position().Y) + "\n";
-    }
-    return Text;
-  }
-  // The topic with Text: undo and cancelled drags reload the document, which makes new topics.
-  iw::TMindMapNode* Find(const std::string& Text) {
-    for (int I = 0; I < Map().GetNodeCount(); ++I)
-      if (Map().GetNode(I)->GetText() == Text) return Map().GetNode(I);
-    return nullptr;
-  }
+  std::string Dump() { return DumpTopics(Map()); }
+  iw::TMindMapNode* Find(const std::string& Text) { return FindTopic(Map(), Text); }
   // Topics far apart, so that the origin limits stay out of the way of zoom arithmetic.
   void SpreadMap() {
     Add(Root, -5000, -4000, "NW");

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "../model/ModelTestKit.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
 #include "editor/gui/MindMapViewerWidget.h"
@@ -52,6 +52,7 @@ class ViewerWindow : public testing::Test {
     return N;
   }
   TMindMapViewer& Viewer() { return Widget.Viewer(); }
+  TMindMapNode* Find(const std::string& Text) { return FindTopic(Map(), Text); }
   TMindMap& Map() { return Widget.MindMap(); }
   TPoint At(const TFloatPoint& P) {
     const TFloatPoint C = Viewer().MapToClient(P);
@@ -91,20 +92,23 @@ TEST_F(ViewerWindow, PanEqualsTheMouseDelta) {
 }
 
 TEST_F(ViewerWindow, DragOntoATopicIsOneUndoableStepAndEscapeRestores) {
-  const std::string Before = Map().SaveToText(mfkNative);
+  const std::string Before = DumpTopics(Map());
   ASSERT_TRUE(Drag(At(B->Position()), At({150, 0}), "", false));
   ASSERT_TRUE(Viewer().Mover().Dragging());
   ASSERT_TRUE(PressKeys({"Escape"}));
   ASSERT_TRUE(Xdotool({"mouseup", "1"}));
   PumpFor(50);
-  EXPECT_EQ(Map().SaveToText(mfkNative), Before);
+  EXPECT_EQ(DumpTopics(Map()), Before);
   EXPECT_FALSE(Map().CanUndo());
+  // The cancelled drag reloaded the document: its topics are new objects.
+  A = Find("A");
+  B = Find("B");
 
   ASSERT_TRUE(Drag(At(B->Position()), At(A->Position())));
   EXPECT_EQ(B->GetParent(), A);
   EXPECT_EQ(Map().GetUndoCount(), 1);
   Map().Undo();
-  EXPECT_EQ(Map().SaveToText(mfkNative), Before);
+  EXPECT_EQ(DumpTopics(Map()), Before);
 }
 
 TEST_F(ViewerWindow, CtrlDragSelectsExactlyTheOverlappedTopics) {
@@ -117,26 +121,28 @@ TEST_F(ViewerWindow, CtrlDragSelectsExactlyTheOverlappedTopics) {
 }
 
 TEST_F(ViewerWindow, WheelScrollsOrZoomsAsTheOptionsSay) {
+  // By default the plain wheel zooms at the pointer and Ctrl with the wheel scrolls.
   const TPoint P = At({0, 250});
   ASSERT_TRUE(MoveTo(P));
-  const TPoint Start = Viewer().ScrollOrigin();
-  ASSERT_TRUE(Xdotool({"click", "5"}));
-  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollOrigin() != Start; }));
-  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X, Start.Y + 50}));
-  EXPECT_EQ(Viewer().Zoom(), 1);
-
   const TFloatPoint Under = Viewer().ClientToMap({static_cast<double>(P.X), static_cast<double>(P.Y)});
-  ASSERT_TRUE(Xdotool({"keydown", "ctrl", "click", "4", "keyup", "ctrl"}));
+  ASSERT_TRUE(Xdotool({"click", "4"}));
   ASSERT_TRUE(PumpUntil([&] { return Viewer().Zoom() != 1; }));
   EXPECT_NEAR(Viewer().Zoom(), 1.1, 1e-9);
   const TFloatPoint After = Viewer().MapToClient(Under);
   EXPECT_LE(std::abs(After.X - P.X), 1);
   EXPECT_LE(std::abs(After.Y - P.Y), 1);
 
+  TPoint Start = Viewer().ScrollOrigin();
+  ASSERT_TRUE(Xdotool({"keydown", "ctrl", "click", "5", "keyup", "ctrl"}));
+  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollOrigin() != Start; }));
+  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X, Start.Y + 50}));
+
   EditorOptions().SetCtrlScrollWheelZoom(true);
-  ASSERT_TRUE(Xdotool({"click", "5"}));
-  ASSERT_TRUE(PumpUntil([&] { return Viewer().Zoom() < 1.05; }));
-  EXPECT_NEAR(Viewer().Zoom(), 1.0, 1e-9);
+  Start = Viewer().ScrollOrigin();
+  ASSERT_TRUE(Xdotool({"click", "4"}));
+  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollOrigin() != Start; }));
+  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X, Start.Y - 50}));
+  EXPECT_NEAR(Viewer().Zoom(), 1.1, 1e-9);
   EditorOptions().SetCtrlScrollWheelZoom(false);
 }
 
