@@ -11,7 +11,10 @@
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/IWStyleManager.h"
+#include "model/MarkDownParsers.h"
 #include "model/MindMapStyling.h"
+#include "model/RelationPaths.h"
 #include "model/ModelServices.h"
 #include "platform/Colors.h"
 #include "platform/Screen.h"
@@ -120,6 +123,7 @@ TMindMapViewer::TMindMapViewer() : FMap(std::make_unique<TMindMap>()), FPainter(
   FAutoScrollTimer.SetInterval(20);
   FAutoScrollTimer.OnTimer = [this](TTimerPoolComponent&) { AutoScrollTick(); };
   SetDoubleClickTime(400);
+  SetRelationHitTolerance(FDpiFactor);
   FMover = std::make_unique<TMindMapElementMover>(*this);
   FMover->SetTouchFactor(FDpiFactor);
   FDragSelector = std::make_unique<TDragSelector>(*this, [this] { return FScale; });
@@ -132,6 +136,9 @@ TMindMapViewer::TMindMapViewer() : FMap(std::make_unique<TMindMap>()), FPainter(
   KeyboardScrolling = false;
   Instances().push_back(this);
   EditorOptions().OnChange = [](TEditorOptions&) { BroadcastOptionsChanged(); };
+  MarkDownProperties().OnChange = [](TMarkDownProperties&, bool) {
+    for (TMindMapViewer* V : Instances()) V->MindMap().InvalidateAll();
+  };
   TAutoFocuser::OnIncludeCrossLinkedNodesChanged = [] {
     for (TMindMapViewer* V : Instances()) V->AutoFocuser().OnChange(V->AutoFocuser());
   };
@@ -347,6 +354,8 @@ void TMindMapViewer::MapTitleChanged() {
 
 void TMindMapViewer::StyleSheetChanged(TStyleSheet* Sheet) {
   Invalidate();
+  // New maps take the style sheet last used.
+  if (Sheet) StyleManager().SetDefaultStyleSheet(Sheet);
   if (OnStyleSheetChanged) OnStyleSheetChanged(Sheet);
 }
 
@@ -392,6 +401,52 @@ void TMindMapViewer::SetInlineEditing(bool Value) {
   if (Value == FInlineEditing) return;
   FInlineEditing = Value;
   if (OnInlineEditingChanged) OnInlineEditingChanged(*this);
+}
+
+// ---- Selection commands
+
+void TMindMapViewer::SelectAllOfKind(TSelectAllKind Kind) {
+  {
+    TMapUpdate Update(*FMap);
+    FMap->SelectElement(nullptr);
+    auto Add = [&](TMindMapElement* E) { FMap->ToggleSelected(E, TSelectionRole::srPrimary); };
+    auto AddContained = [&](const TCompositeElement& C, TMindMapElementType Type) {
+      for (int I = 0; I < C.GetElementCount(); ++I)
+        if (C.GetElement(I)->GetElementType() == Type) Add(C.GetElement(I));
+    };
+    using enum TSelectAllKind;
+    for (int I = 0; I < FMap->GetNodeCount(); ++I) {
+      TMindMapNode* N = FMap->GetNode(I);
+      switch (Kind) {
+        case sakTopics: Add(N); break;
+        case sakImages: AddContained(*N, etImage); break;
+        case sakTexts:
+          AddContained(*N, etText);
+          AddContained(N->GetParentRelation(), etText);
+          break;
+        case sakRelations:
+          if (N->GetParent()) Add(&N->GetParentRelation());
+          break;
+        case sakCrossLinks: break;
+      }
+    }
+    for (int I = 0; I < FMap->GetCrossLinkCount(); ++I) {
+      TCrossLink* L = FMap->GetCrossLink(I);
+      if (Kind == sakTexts) AddContained(*L, etText);
+      if (Kind == sakCrossLinks || Kind == sakRelations) Add(L);
+    }
+  }
+  ShowSelection();
+}
+
+void TMindMapViewer::SelectSearchMatches() {
+  {
+    TMapUpdate Update(*FMap);
+    FMap->SelectElement(nullptr);
+    for (int I = 0; I < FMap->GetNodeCount(); ++I)
+      if (FMap->GetNode(I)->SearchHit) FMap->ToggleSelected(FMap->GetNode(I), TSelectionRole::srPrimary);
+  }
+  ShowSelection();
 }
 
 // ---- Painting

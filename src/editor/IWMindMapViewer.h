@@ -22,6 +22,9 @@ namespace iw {
 
 class TCairoContext;
 
+// What SelectAllOfKind selects.
+enum class TSelectAllKind : uint8_t { sakTopics = 1, sakImages, sakTexts, sakCrossLinks, sakRelations };
+
 // Whether a scroll jumps or animates.
 enum class TScrollMotion : uint8_t { smJump, smAnimated };
 enum class TWheelDirection : uint8_t { wdUp, wdDown };
@@ -92,6 +95,14 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   // ---- Painting: fills the whole client area of Buffer (a context of the client's size).
   void RefreshBuffer(TCairoContext& Buffer);
   TMapPaintFlags PaintFlags();
+
+  // ---- Selection commands of the view
+  // Selects every element of a kind: all topics, the images in topics, the free texts, the cross
+  // links, or all relations; then shows the selection.
+  void SelectAllOfKind(TSelectAllKind Kind);
+  // Selects the topics the map search marked.
+  void SelectSearchMatches();
+  void LockAutoFocusSelection() { FAutoFocuser.LockSelection(*FMap); }
 
   // ---- Modes
   bool ReadOnly() const noexcept { return FReadOnly; }

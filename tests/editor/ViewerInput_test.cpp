@@ -209,6 +209,32 @@ TEST(HintText, TrimsLinesAndLength) {
   EXPECT_EQ(TrimHintText("short  \r"), "short");
 }
 
+TEST_F(Input, SelectAllOfKind) {
+  A->AddText();
+  B->GetParentRelation().AddText();
+  A->AddImage("key", "");
+  Map().AddCrossLink(A, C);
+  struct TCase {
+    TSelectAllKind Kind;
+    size_t Count;
+    TMindMapElementType Type;
+  } Cases[] = {{TSelectAllKind::sakTopics, 4, etNode},
+               {TSelectAllKind::sakImages, 1, etImage},
+               {TSelectAllKind::sakTexts, 2, etText},
+               {TSelectAllKind::sakCrossLinks, 1, etCrossLink},
+               {TSelectAllKind::sakRelations, 4, etCrossLink}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(static_cast<int>(K.Kind));
+    Viewer->SelectAllOfKind(K.Kind);
+    EXPECT_EQ(Map().GetSelection(0xFF).size(), K.Count);
+    EXPECT_EQ(Map().GetSelectedElement()->GetElementType(), K.Type) << "the last one added is primary";
+  }
+  B->SearchHit = C->SearchHit = true;
+  Viewer->SelectSearchMatches();
+  EXPECT_TRUE(B->Selected && C->Selected);
+  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
+}
+
 // ---- Companions
 
 TEST(Animation, EasingsAndAnExactEnd) {
