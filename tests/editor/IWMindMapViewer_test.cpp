@@ -9,6 +9,7 @@
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 #include "platform/ShortCuts.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 namespace {
@@ -157,6 +158,51 @@ TEST_F(ViewerCore, ViewStateWithoutPositionChangesOnlyTheZoom) {
   EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{-200, -150}));
   Viewer->SetViewState({100, -300, -250, true});
   EXPECT_EQ(Viewer->GetViewState(), (TViewState{100, -300, -250, true}));
+}
+
+TEST_F(ViewerCore, MakeNodeVisibleScrollsByTheLeastWithAMargin) {
+  SpreadMap();
+  TMindMapNode* N = Add(Root, 1000, 0, "N");
+  Map().UpdateLayout();
+  const TFloatRect B = N->Bounds();
+  struct TCase {
+    TPoint Origin;
+    TPoint Expected;
+  } Cases[] = {
+      // Already inside with room: nothing moves.
+      {{Round(B.Left) - 100, Round(B.Top) - 100}, {Round(B.Left) - 100, Round(B.Top) - 100}},
+      // Beyond the right edge: its right side comes 30 units inside.
+      {{0, Round(B.Top) - 100}, {Round(B.Right() + 30 - 800), Round(B.Top) - 100}},
+      // Above the top: its top comes 30 units inside.
+      {{Round(B.Left) - 100, Round(B.Bottom()) + 50}, {Round(B.Left) - 100, Round(B.Top - 30)}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Origin.X << "," << C.Origin.Y);
+    Viewer->SetScrollOrigin(C.Origin);
+    Viewer->MakeNodeVisible(N, 0);
+    EXPECT_NEAR(Viewer->ScrollOrigin().X, C.Expected.X, 1);
+    EXPECT_NEAR(Viewer->ScrollOrigin().Y, C.Expected.Y, 1);
+  }
+  // A view narrower than the topic and its margins centres it.
+  Viewer->Resize(40, 600);
+  Viewer->MakeNodeVisible(N, 0);
+  EXPECT_NEAR(Viewer->MapToClient(N->Position()).X, 20, 1);
+}
+
+TEST_F(ViewerCore, PaintFlagsFollowTheState) {
+  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase);
+  Viewer->SetZoom(0.5);
+  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfSmallScale);
+  Viewer->SetZoom(1);
+  Viewer->SetReadOnly(true);
+  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfReadOnly);
+  Viewer->SetSlideMode(true);
+  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming) & ~mpfScreen);
+  Viewer->SetSlideMode(false);
+  Viewer->SetReadOnly(false);
+  Viewer->Mover().BeginDrag(Root, Root->Position(), TDragInput::diMouse, {});
+  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfElementPressed);
+  Viewer->CancelInteraction();
 }
 
 class CountingWindow : public TInfiniteScrollWindow {

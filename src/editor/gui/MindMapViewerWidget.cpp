@@ -2,6 +2,7 @@
 #include "editor/gui/MindMapViewerWidget.h"
 
 #include <gdkmm/cursor.h>
+#include <cmath>
 #include <gtkmm/settings.h>
 
 #include "foundation/CairoContext.h"
@@ -44,6 +45,15 @@ TMindMapViewerWidget::TMindMapViewerWidget() {
   int DoubleClick = 400;
   if (auto Settings = Gtk::Settings::get_default()) DoubleClick = Settings->property_gtk_double_click_time();
   FViewer.SetDoubleClickTime(DoubleClick);
+  // A pinch zooms about its centre; the gesture's scale is read as a distance against 1000 at its
+  // start.
+  FZoomGesture = Gtk::GestureZoom::create(*this);
+  FZoomGesture->signal_begin().connect([this](GdkEventSequence*) { FViewer.GestureZoomBegin(1000); });
+  FZoomGesture->signal_scale_changed().connect([this](double Scale) {
+    double X = 0, Y = 0;
+    FZoomGesture->get_bounding_box_center(X, Y);
+    FViewer.GestureZoom({X, Y}, static_cast<int>(std::lround(1000 * Scale)));
+  });
 }
 
 TMindMapViewerWidget::~TMindMapViewerWidget() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtkmm/drawingarea.h>
+#include <gtkmm/gesturezoom.h>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost 
   void TakeFocus() override;
 
   TMindMapViewer FViewer;
+  Glib::RefPtr<Gtk::GestureZoom> FZoomGesture;
   std::optional<TImageSurface> FBuffer;
   bool FCaptured = false;
 };
