@@ -3,6 +3,9 @@
 // image surface of a large window. The budget of each is one frame (16 ms).
 #include <benchmark/benchmark.h>
 
+#include <utility>
+#include <vector>
+
 #include "BenchMaps.h"
 #include "editor/IWMindMapViewer.h"
 #include "foundation/CairoContext.h"
@@ -14,6 +17,20 @@ namespace {
 
 constexpr int Width = 1600, Height = 1000;
 
+// Places the topics in outline order down columns of 250 rows, indented by depth, so that most
+// connectors are short as a layout would make them and the whole map has a screen-like shape.
+void PlaceInColumns(iw::TMindMap& Map) {
+  std::vector<std::pair<iw::TMindMapNode*, int>> Stack{{Map.GetCentralTheme(0), 0}};
+  int Index = 0;
+  while (!Stack.empty()) {
+    auto [N, Depth] = Stack.back();
+    Stack.pop_back();
+    N->SetPosition({(Index / 250) * 1200.0 + Depth * 200.0, (Index % 250) * 36.0});
+    ++Index;
+    for (auto It = N->Children().rbegin(); It != N->Children().rend(); ++It) Stack.push_back({*It, Depth + 1});
+  }
+}
+
 struct TView {
   TView() {
     iw::RestartTimerPool(iw::TTimerPoolClock::tpcManual);
@@ -22,9 +39,10 @@ struct TView {
     Viewer.Resize(Width, Height);
     iwbench::BuildTopicTree(Viewer.MindMap(), 10000);
     Viewer.MindMap().GetCentralTheme(0)->SetLayoutMode(iw::TLayoutMode::lmFree);
+    PlaceInColumns(Viewer.MindMap());
     Viewer.MindMap().UpdateLayout();
     Viewer.MindMap().ResetHistory("");
-    Viewer.CenterOnMapPoint({3000, 600}, iw::TScrollMotion::smJump);
+    Viewer.CenterOnMapPoint({20000, 4500}, iw::TScrollMotion::smJump);
   }
   void Repaint() {
     Viewer.Invalidate();

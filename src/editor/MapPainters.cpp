@@ -17,7 +17,9 @@ bool Overlaps(const TFloatRect& A, const TFloatRect& B) {
   return A.Left <= B.Right() && B.Left <= A.Right() && A.Top <= B.Bottom() && B.Top <= A.Bottom();
 }
 
-void Line(TCairoContext& C, const TFloatPoint& A, const TFloatPoint& B) {
+// Adds the segment to the path when its box meets Clip.
+void Line(TCairoContext& C, const TFloatPoint& A, const TFloatPoint& B, const TFloatRect& Clip) {
+  if (!Overlaps(RectFromPoints(A, B), Clip)) return;
   C.MoveTo(A.X, A.Y);
   C.LineTo(B.X, B.Y);
 }
@@ -26,18 +28,21 @@ void Line(TCairoContext& C, const TFloatPoint& A, const TFloatPoint& B) {
 
 void TSketchPainter::PaintMap(const TMindMap& Map, TCairoContext& C, const TMapPaintRequest& Request) {
   const double Pixel = 1 / (Request.Scale > 0 ? Request.Scale : 1);
+  const TFloatRect& Clip = Request.Clip;
+  C.Rectangle(Clip.Left, Clip.Top, Clip.Width, Clip.Height);
+  C.Clip();
   C.SetLineWidth(Pixel);
   C.SetSourceColor(0xFF808080);
   for (int I = 0; I < Map.GetNodeCount(); ++I) {
     const TMindMapNode* N = Map.GetNode(I);
     if (!N->IsVisible() || !N->GetParent()) continue;
-    Line(C, N->GetParent()->Position(), N->Position());
+    Line(C, N->GetParent()->Position(), N->Position(), Clip);
   }
   C.Stroke();
   C.SetSourceColor(0xFF4060C0);
   for (int I = 0; I < Map.GetCrossLinkCount(); ++I) {
     const TCrossLink* L = Map.GetCrossLink(I);
-    if (L->IsVisible() && L->HasBothEnds()) Line(C, L->GetSource()->Position(), L->GetTarget()->Position());
+    if (L->IsVisible() && L->HasBothEnds()) Line(C, L->GetSource()->Position(), L->GetTarget()->Position(), Clip);
   }
   C.Stroke();
 
@@ -47,7 +52,7 @@ void TSketchPainter::PaintMap(const TMindMap& Map, TCairoContext& C, const TMapP
     const TMindMapNode* N = Map.GetNode(I);
     if (!N->IsVisible()) continue;
     const TFloatRect B = N->Bounds();
-    if (!Overlaps(B, Request.Clip)) continue;
+    if (!Overlaps(B, Clip)) continue;
     C.Rectangle(B.Left, B.Top, B.Width, B.Height);
     C.SetSourceColor(N->IsHot() ? 0xFFFFE080 : 0xFFF4F4F4);
     C.FillPreserve();
