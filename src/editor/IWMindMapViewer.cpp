@@ -9,6 +9,7 @@
 #include "foundation/CairoContext.h"
 #include "foundation/Localization.h"
 #include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
@@ -810,6 +811,85 @@ void TMindMapViewer::GestureZoom(const TFloatPoint& Location, int Distance) {
   ZoomAt(Location, FGestureStartZoom * Distance / std::max(FGestureStartDistance, 1));
 }
 
+namespace {
+
+// The "cloud" scheme's path as the user knows it; other links as they stand.
+std::string DescribeCloudPath(const std::string& Link) {
+  constexpr std::string_view Cloud = "cloud://";
+  if (Link.size() >= Cloud.size() && SameTextAscii(std::string_view(Link).substr(0, Cloud.size()), Cloud))
+    return Link.substr(Cloud.size());
+  return Link;
+}
+
+std::string ProgressHint(std::string_view Title, int Progress) {
+  return MakeTitledHint(Title, Format(Translate("checkbox_progress_value", "Progress: %d%%"), Progress));
+}
+
+}  // namespace
+
+TMindMapViewer::THoverInfo TMindMapViewer::TopicPartHover(const TMindMapNode& N, TNodeHitPart Part) const {
+  const TViewCursor Hand = TViewCursor::vcHandPoint;
+  switch (Part) {
+    case nhpIcon:
+      return {Hand, MakeTitledHint(Translate("undoable_op_change_icon", "Change Icon"),
+                                   Translate("click_to_change_icon_hint", "Click to change Icon"))};
+    case nhpLinkIcon: {
+      const TDiagramLink* L = N.GetLink();
+      if (!L) break;
+      const std::string Target = L->GetTarget();
+      if (!L->IsValid())
+        return {Hand, MakeTitledHint(Translate("editor_link_error_dialog_title", "Cannot navigate"),
+                                     TrimHintText(Translate("editor_linked_invalid_doc_link", "Invalid Document Link") +
+                                                  "\r" + Target))};
+      std::string Text;
+      switch (L->GetKind()) {
+        case dlkDiagramRef:
+          Text = Translate("hyperlink_navigate_to_mindmap", "Navigate to MindMap") + "\r" + L->GetDisplayName();
+          break;
+        case dlkCloudMapRef: Text = Translate("hyperlink_navigate_to_mindmap", "Navigate to MindMap") + "\r" + Target; break;
+        case dlkUrl:
+          Text = Translate("hyperlink_navigate_to_linked_document_hint", "Navigate to the linked document") + "\r" + Target;
+          break;
+        case dlkCloudDocRef:
+          Text = Translate("hyperlink_navigate_to_linked_document_hint", "Navigate to the linked document") + "\r" + Target;
+          break;
+        case dlkPhoneContact:
+          Text = Translate("hyperlink_navigate_to_phone_contact", "Navigate to Phone Contact") + "\r" + Target;
+          break;
+        case dlkEmailContact:
+          Text = Translate("hyperlink_navigate_to_email_contact", "Navigate to Email Contact") + "\r" + Target;
+          break;
+      }
+      return {Hand, MakeTitledHint(Translate("hyperlink_navigate_to_linked_document", "Navigate"), TrimHintText(Text))};
+    }
+    case nhpVoiceMemo:
+      return {Hand, MakeTitledHint(Translate("voice_memo", "Voice Memo"),
+                                   Translate("voice_memo_play_back_hint", "Play back Voice Memo") + "\r" +
+                                       DescribeCloudPath(N.GetVoiceMemo()))};
+    case nhpCheckbox:
+      switch (N.GetCheckboxMode()) {
+        case cbmCheckbox:
+          return {Hand, N.IsChecked() ? MakeTitledHint(Translate("checkbox_mode_checkbox_checked", "Checkbox - Checked"), "")
+                                      : MakeTitledHint(Translate("checkbox_mode_checkbox_unchecked", "Checkbox - Unchecked"), "")};
+        case cbmProgress: return {Hand, ProgressHint(Translate("checkbox_mode_progress", "Progress bar"), N.GetProgress())};
+        case cbmRollUpProgress:
+          return {Hand, ProgressHint(Translate("checkbox_mode_roll_up_progress", "Roll-Up Progress"), N.GetProgress())};
+        case cbmNone: return {Hand, ""};
+      }
+      break;
+    case nhpDate:
+      if (N.IsEmpty()) return {TViewCursor::vcDefault, MakeTitledHint(Translate("topic_date", "Date"), "")};
+      [[fallthrough]];
+    case nhpDateIcon:
+      return {Hand, MakeTitledHint(Translate("topic_date", "Date"), Translate("topic_date_hint", "Click to change date."))};
+    case nhpNone:
+    case nhpBody:
+    case nhpEmbeddedImage: break;
+  }
+  const std::string Text = N.HasNote() ? N.GetNotePlainText() : FReadOnly ? std::string() : N.GetPlainText();
+  return {TViewCursor::vcDefault, MakeTitledHint(Translate("mindmap_topic", "Topic"), TrimHintText(Trim(Text)))};
+}
+
 void TMindMapViewer::UpdateHover(const TFloatPoint& P, TShiftState Shift) {
   IScrollWindowHost* Host = GetHost();
   TViewCursor Cursor = FSlideMode ? TViewCursor::vcDefault : TViewCursor::vcBlackArrow;
@@ -825,23 +905,9 @@ void TMindMapViewer::UpdateHover(const TFloatPoint& P, TShiftState Shift) {
           TNodeHitPart Part = N->HitTestPart(P);
           if ((Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) || CrossLinkSource || EditedGroupBorder) Part = nhpBody;
           if (FReadOnly && Part != nhpLinkIcon && Part != nhpVoiceMemo) Part = nhpBody;
-          switch (Part) {
-            case nhpIcon:
-              Cursor = TViewCursor::vcHandPoint;
-              Hint = MakeTitledHint(Translate("undoable_op_change_icon", "Change Icon"),
-                                    Translate("click_to_change_icon_hint", "Click to change Icon"));
-              break;
-            case nhpLinkIcon:
-            case nhpVoiceMemo:
-            case nhpCheckbox:
-            case nhpDate:
-            case nhpDateIcon: Cursor = TViewCursor::vcHandPoint; break;
-            default: {
-              std::string Text = N->HasNote() ? N->GetNotePlainText() : FReadOnly ? "" : N->GetPlainText();
-              Hint = MakeTitledHint(Translate("mindmap_topic", "Topic"), TrimHintText(Trim(Text)));
-              break;
-            }
-          }
+          const THoverInfo Info = TopicPartHover(*N, Part);
+          Cursor = Info.Cursor;
+          Hint = Info.Hint;
           break;
         }
         case etImage:

@@ -17,6 +17,7 @@
 #include "editor/ViewCompanions.h"
 #include "foundation/Timers.h"
 #include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
 
 namespace iw {
 
@@ -199,6 +200,11 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   TMindMapElement* ElementAt(const TFloatPoint& P, TContainedElements Contained) const;
   bool IsInteracting();
   void DrawNoMapMessage(TCairoContext& C);
+  struct THoverInfo {
+    TViewCursor Cursor;
+    std::string Hint;
+  };
+  THoverInfo TopicPartHover(const TMindMapNode& N, TNodeHitPart Part) const;
 
   std::unique_ptr<TMindMap> FMap;
   std::shared_ptr<IMapPainter> FPainter;

@@ -13,7 +13,7 @@ TZoomOverviewWindow::TZoomOverviewWindow() : FOverview(ScreenPixelsPerInch()) {
   set_type_hint(Gdk::WINDOW_TYPE_HINT_UTILITY);
   set_title(Translate("overview_panel_title_condensed", "Overview"));
   FArea.set_tooltip_text(Translate("overview_panel_hint_message",
-                                   "Drag left button to Pan\nDrag right button to Zoom\nDouble Click to Pan to point"));
+                                   "Drag left button to Pan\\nDrag right button to Zoom\\nDouble Click to Pan to point"));
   FOverview.Resize(ScaleToScreen(178), ScaleToScreen(71));
   set_default_size(FOverview.PreferredWidth(), FOverview.ClientHeight());
   FArea.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK);
