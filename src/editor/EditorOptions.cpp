@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/Dictionaries.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/TouchCaps.h"
 #include "model/IwdxFormat.h"
 #include "model/ModelServices.h"
@@ -126,10 +127,7 @@ void TEditorOptions::SaveToDictionary(TDictionary& D) const {
 
 void TEditorOptions::LoadFromDictionary(const TDictionary& D) {
   BeginUpdate();
-  struct TEnd {
-    TEditorOptions& O;
-    ~TEnd() { O.EndUpdate(); }
-  } End{*this};
+  TScopeExit End([this] { EndUpdate(); });
   if (const std::string& Kind = D.GetValue(KeyLayout); !Kind.empty()) {
     const auto Mode = static_cast<TLayoutMode>(KeywordIndex(iwdx::LayoutModes, Kind));
     const int Direction = FindKeyword(iwdx::LayoutDirections, D.GetValue(KeyDirection));

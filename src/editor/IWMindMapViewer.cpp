@@ -8,6 +8,7 @@
 #include "editor/MapCommandFallbacks.h"
 #include "foundation/CairoContext.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
@@ -212,6 +213,10 @@ void TMindMapViewer::ZoomAt(const TFloatPoint& C, double Z) {
   if (Z == FZoom) return;
   const TFloatPoint M = ClientToMap(C);
   SetZoom(Z);
+  ScrollMapPointTo(M, C);
+}
+
+void TMindMapViewer::ScrollMapPointTo(const TFloatPoint& M, const TFloatPoint& C) {
   const TFloatPoint P = MapToClient(M);
   ScrollBy({-Round(C.X - P.X), -Round(C.Y - P.Y)}, TScrollMotion::smJump);
 }
@@ -260,8 +265,7 @@ void TMindMapViewer::RescaleKeepCenter() {
   const TFloatPoint M = ClientToMap(C);
   FBaseScale = GEditorScaleFactor * FDpiFactor;
   FScale = FZoom * FBaseScale;
-  const TFloatPoint P = MapToClient(M);
-  ScrollBy({-Round(C.X - P.X), -Round(C.Y - P.Y)}, TScrollMotion::smJump);
+  ScrollMapPointTo(M, C);
   Invalidate();
 }
 
@@ -532,10 +536,7 @@ bool TMindMapViewer::IsIdle() {
 void TMindMapViewer::CancelInteraction() {
   if (FCancelling) return;
   FCancelling = true;
-  struct TGuard {
-    bool& Flag;
-    ~TGuard() { Flag = false; }
-  } Guard{FCancelling};
+  TScopeExit Done([this] { FCancelling = false; });
   FAutoScrollTimer.SetEnabled(false);
   FAutoScrollDelta = {0, 0};
   StopScrollAnimation();

@@ -196,6 +196,8 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
 
  private:
   void StopScrollAnimation() { FScrollAnimator.Stop(); }
+  // Scrolls without animation so that map point M shows at client point C.
+  void ScrollMapPointTo(const TFloatPoint& M, const TFloatPoint& C);
   void EndPickModesFor(TMindMapElement* E);
   TMindMapElement* ElementAt(const TFloatPoint& P, TContainedElements Contained) const;
   bool IsInteracting();
