@@ -7,6 +7,7 @@
 #include "editor/EditorOptions.h"
 #include "editor/MapCommandFallbacks.h"
 #include "foundation/CairoContext.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/IWMindMapsContained.h"
@@ -117,7 +118,10 @@ std::string TrimHintText(std::string_view Text) {
 
 const std::vector<TMindMapViewer*>& EditorInstances() { return Instances(); }
 
-TMindMapViewer::TMindMapViewer() : FMap(std::make_unique<TMindMap>()), FPainter(std::make_shared<TSketchPainter>()) {
+TMindMapViewer::TMindMapViewer()
+    : FMap(std::make_unique<TMindMap>()),
+      FLinkToFollow(std::make_unique<TDiagramLink>(nullptr)),
+      FPainter(std::make_shared<TSketchPainter>()) {
   FDpiFactor = ScreenPixelsPerInch() / 96.0;
   FBaseScale = FDpiFactor * GEditorScaleFactor;
   FScale = FZoom * FBaseScale;
@@ -408,6 +412,80 @@ void TMindMapViewer::SetInlineEditing(bool Value) {
   if (OnInlineEditingChanged) OnInlineEditingChanged(*this);
 }
 
+// ---- Requests to the owner
+
+void TMindMapViewer::Post(std::function<void()> Call) { FPostTarget.Post(std::move(Call)); }
+
+void TMindMapViewer::ShowNoteEditor() {
+  Post([this] {
+    if (OnShowNotePage) OnShowNotePage(*this);
+  });
+}
+
+bool TMindMapViewer::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, int Y) {
+  switch (T.HitTestPart(P)) {
+    case nhpIcon:
+      if (FReadOnly) return false;
+      Post([this] {
+        if (OnShowIconPage) OnShowIconPage(*this);
+      });
+      return true;
+    case nhpLinkIcon: return FollowTopicLink(T);
+    case nhpVoiceMemo:
+      if (!T.HasVoiceMemo()) return false;
+      FMap->SelectElement(&T);
+      if (OnPlayVoiceMemo) OnPlayVoiceMemo(*this, T);
+      return true;
+    case nhpCheckbox: return ClickCheckbox(T, X, Y);
+    case nhpDate:
+    case nhpDateIcon: {
+      const TDateClick Click = T.HitTestPart(P) == nhpDate ? TDateClick::dcDate : TDateClick::dcDateIcon;
+      if (FReadOnly || (Click == TDateClick::dcDate && T.IsEmpty())) return false;
+      FMap->SelectElement(&T);
+      Post([this, Click] {
+        if (OnSetDate) OnSetDate(*this, Click);
+      });
+      return true;
+    }
+    case nhpNone:
+    case nhpBody:
+    case nhpEmbeddedImage: return false;
+  }
+  return false;
+}
+
+bool TMindMapViewer::FollowTopicLink(TMindMapNode& T) {
+  const TDiagramLink* Link = T.GetLink();
+  if (!Link) return false;
+  FMap->SelectElement(&T);
+  if (!Link->IsValid()) {
+    if (OnLinkError) OnLinkError(*this, T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
+    return true;
+  }
+  switch (Link->GetKind()) {
+    case dlkUrl:
+      if (OnOpenUrl) OnOpenUrl(*this, Link->GetTarget());
+      break;
+    case dlkPhoneContact:
+    case dlkEmailContact:
+      FeedbackCenter().ShowFeedback(
+          Translate("unable_to_open_contact_error_title", "Unable to open Contact"),
+          Format("%s\r%s", Translate("unable_to_open_contact_error_message_windows", "Windows edition cannot open contacts"),
+                 Link->GetTarget()),
+          fkError);
+      break;
+    case dlkDiagramRef:
+    case dlkCloudMapRef:
+    case dlkCloudDocRef:
+      FLinkToFollow->Assign(Link);
+      Post([this] {
+        if (OnFollowMapLink) OnFollowMapLink(*this);
+      });
+      break;
+  }
+  return true;
+}
+
 // ---- Selection commands
 
 void TMindMapViewer::SelectAllOfKind(TSelectAllKind Kind) {
@@ -671,6 +749,9 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
     return Finish();
   }
+  if (TMindMapNode* T = AsMindMapNode(E); T && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) &&
+                                            ClickTopicPart(*T, P, X, Y))
+    return Finish();
   const auto* Image = dynamic_cast<const TMindMapImage*>(E);
   if ((Image && Image->IsPositionLocked()) || FReadOnly) {
     FMap->SelectElement(E);

@@ -16,7 +16,9 @@
 #include "editor/MapPainters.h"
 #include "editor/ViewCompanions.h"
 #include "foundation/Timers.h"
+#include "platform/MainLoop.h"
 #include "model/IWMindMaps.h"
+#include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 
 namespace iw {
@@ -25,6 +27,9 @@ class TCairoContext;
 
 // What SelectAllOfKind selects.
 enum class TSelectAllKind : uint8_t { sakTopics = 1, sakImages, sakTexts, sakCrossLinks, sakRelations };
+
+// Which part of a topic's date a click hit.
+enum class TDateClick : uint8_t { dcDate, dcDateIcon };
 
 // Whether a scroll jumps or animates.
 enum class TScrollMotion : uint8_t { smJump, smAnimated };
@@ -157,11 +162,25 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   std::function<void(TMindMapViewer& Sender)> OnMapTitleChanged;
   std::function<void(TStyleSheet* Sheet)> OnStyleSheetChanged;
   std::function<void(TMindMapViewer& Sender)> OnAutoFocusChanged;
+  // Requests to the window around the view, each run later on the main loop: show the note page,
+  // show the icon page, set the date of the selected topic (DateIcon: from its date badge's icon),
+  // follow the map or document link in LinkToFollow.
+  std::function<void(TMindMapViewer& Sender)> OnShowNotePage;
+  std::function<void(TMindMapViewer& Sender)> OnShowIconPage;
+  std::function<void(TMindMapViewer& Sender, TDateClick Click)> OnSetDate;
+  std::function<void(TMindMapViewer& Sender)> OnFollowMapLink;
+  // A web address of a topic to open; a link that cannot be followed, with the reason (the owner
+  // offers to remove it); a voice memo to play.
+  std::function<void(TMindMapViewer& Sender, const std::string& Url)> OnOpenUrl;
+  std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message)> OnLinkError;
+  std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic)> OnPlayVoiceMemo;
+  // The link handed over by the last click on a map or document link.
+  const TDiagramLink& LinkToFollow() const noexcept { return *FLinkToFollow; }
 
   // ---- The map's view
   bool PaintDragSelection(TCairoContext& Context) override;
   void InsertImage() override {}
-  void ShowNoteEditor() override {}
+  void ShowNoteEditor() override;
   void BeginGroupBorderMode() override {}
   TViewState GetViewState() const override;
   void ShowActionBar() override {}
@@ -190,6 +209,8 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   virtual void EndGroupBorderMode() { EditedGroupBorder = nullptr; }
   virtual void EditorOptionsChanged();
   virtual bool IsWriteLocked() { return false; }
+  // A click on a topic's check box; true when the editing layer handled it.
+  virtual bool ClickCheckbox(TMindMapNode&, int /*X*/, int /*Y*/) { return false; }
 
  protected:
   TPoint ValidateOrigin(TPoint Proposed) override;
@@ -207,8 +228,14 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
     std::string Hint;
   };
   THoverInfo TopicPartHover(const TMindMapNode& N, TNodeHitPart Part) const;
+  // A plain left press on a part of a topic that reacts to clicks; true when handled.
+  bool ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, int Y);
+  bool FollowTopicLink(TMindMapNode& T);
+  void Post(std::function<void()> Call);
 
   std::unique_ptr<TMindMap> FMap;
+  std::unique_ptr<TDiagramLink> FLinkToFollow;
+  TPostTarget FPostTarget;
   std::shared_ptr<IMapPainter> FPainter;
   std::unique_ptr<TMindMapElementMover> FMover;
   TScrollAnimator FScrollAnimator{*this};

@@ -6,7 +6,9 @@
 
 #include "EditorTestKit.h"
 #include "editor/EditorOptions.h"
+#include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsRelations.h"
+#include "platform/MainLoop.h"
 #include "platform/ShortCuts.h"
 
 namespace iw {
@@ -207,6 +209,50 @@ TEST(HintText, TrimsLinesAndLength) {
   const std::string Long = std::string(300, 'a') + "\r" + std::string(300, 'b') + "\rc";
   EXPECT_EQ(TrimHintText(Long), std::string(128, 'a') + " [\u2026]\r" + std::string(128, 'b') + " [\u2026]\r[\u2026]");
   EXPECT_EQ(TrimHintText("short  \r"), "short");
+}
+
+// A client point over the part of a topic, found by scanning its bounds.
+TPoint PartOf(iwtest::TViewerFixture& F, TMindMapNode& T, TNodeHitPart Part) {
+  const TFloatRect B = T.Bounds();
+  for (double Y = B.Top; Y < B.Bottom(); Y += 1)
+    for (double X = B.Left; X < B.Right(); X += 1) {
+      const TPoint P = F.ClientOf({X, Y});
+      if (T.HitTestPart(F.Viewer->ClientToMap({double(P.X), double(P.Y)})) == Part) return P;
+    }
+  ADD_FAILURE() << "no such part";
+  return {};
+}
+
+TEST_F(Input, ClicksOnTopicPartsGoToTheirOwners) {
+  A->SetUrlLink("https://example.org/x");
+  B->SetHasDate(true);
+  Map().UpdateLayout();
+  std::string Url;
+  int DateRequests = 0;
+  Viewer->OnOpenUrl = [&](TMindMapViewer&, const std::string& U) { Url = U; };
+  Viewer->OnSetDate = [&](TMindMapViewer&, TDateClick) { ++DateRequests; };
+
+  const TPoint Link = PartOf(*this, *A, nhpLinkIcon);
+  Press(Link);
+  EXPECT_EQ(Url, "https://example.org/x");
+  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_FALSE(Viewer->Mover().Pressed()) << "the click is the link's, not a move";
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, Link.X, Link.Y);
+
+  const TPoint Date = PartOf(*this, *B, nhpDate);
+  Press(Date);
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, Date.X, Date.Y);
+  ProcessPendingCalls();
+  EXPECT_EQ(DateRequests, 1);
+  EXPECT_EQ(Map().GetSelectedElement(), B);
+
+  // Read-only, the date is not for changing: the press pans.
+  Viewer->SetReadOnly(true);
+  Press(Date);
+  EXPECT_TRUE(Viewer->Scroller().IsActive());
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, Date.X, Date.Y);
+  ProcessPendingCalls();
+  EXPECT_EQ(DateRequests, 1);
 }
 
 TEST_F(Input, SelectAllOfKind) {
