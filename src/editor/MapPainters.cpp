@@ -2,6 +2,9 @@
 // and the hot topic outlined, and the rubber band.
 #include "editor/MapPainters.h"
 
+#include <string>
+#include <vector>
+
 #include "foundation/CairoContext.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -46,25 +49,50 @@ void TSketchPainter::PaintMap(const TMindMap& Map, TCairoContext& C, const TMapP
   }
   C.Stroke();
 
-  C.SelectFontFace("Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  C.SetFontSize(11);
+  // Plain topics go into one path, filled and outlined at once; the selected and the hot ones
+  // follow with their own colours, then the texts when they are large enough to read.
+  std::vector<const TMindMapNode*> Shown, Marked;
   for (int I = 0; I < Map.GetNodeCount(); ++I) {
     const TMindMapNode* N = Map.GetNode(I);
-    if (!N->IsVisible()) continue;
+    if (!N->IsVisible() || !Overlaps(N->Bounds(), Clip)) continue;
+    Shown.push_back(N);
+    if (N->Selected || N->IsHot()) {
+      Marked.push_back(N);
+      continue;
+    }
     const TFloatRect B = N->Bounds();
-    if (!Overlaps(B, Clip)) continue;
+    C.Rectangle(B.Left, B.Top, B.Width, B.Height);
+  }
+  // Small, the boxes are only filled: outlines of a few pixels cost most and show little.
+  const bool Small = Request.Flags & mpfSmallScale;
+  C.SetSourceColor(Small ? 0xFF909090 : 0xFFF4F4F4);
+  if (Small) {
+    C.Fill();
+  } else {
+    C.FillPreserve();
+    C.SetLineWidth(Pixel);
+    C.SetSourceColor(0xFF404040);
+    C.Stroke();
+  }
+  for (const TMindMapNode* N : Marked) {
+    const TFloatRect B = N->Bounds();
     C.Rectangle(B.Left, B.Top, B.Width, B.Height);
     C.SetSourceColor(N->IsHot() ? 0xFFFFE080 : 0xFFF4F4F4);
     C.FillPreserve();
     C.SetLineWidth((N->Selected ? 3 : 1) * Pixel);
     C.SetSourceColor(N->Selected ? 0xFF2060E0 : 0xFF404040);
     C.Stroke();
-    if ((Request.Flags & mpfFast) == 0 && Request.Scale >= 0.3) {
+  }
+  const bool Texts = (Request.Flags & mpfFast) == 0 && Request.Scale >= 0.3;
+  C.SelectFontFace("Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  C.SetFontSize(11);
+  for (const TMindMapNode* N : Shown) {
+    const TFloatRect B = N->Bounds();
+    if (Texts) {
       const std::string& Text = N->GetStoredPlainText();
-      const std::string Shown = Text.substr(0, Text.find('\r'));
       C.SetSourceColor(0xFF000000);
       C.MoveTo(B.Left + 4, B.Top + B.Height / 2 + 4);
-      C.ShowText(Shown);
+      C.ShowText(Text.substr(0, Text.find('\r')));
     }
     for (int E = 0; E < N->GetElementCount(); ++E) {
       const TContainedElement* Item = N->GetElement(E);
