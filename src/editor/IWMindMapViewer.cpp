@@ -657,6 +657,7 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   const bool CrossLinking = CrossLinkSource != nullptr;
   if (!CrossLinking && !EditedGroupBorder) CancelInteraction();
   FPressedOnEmpty = false;
+  FeedbackCenter().HideFeedback();
   if (Host) {
     Host->TakeFocus();
     Host->CaptureMouse();
