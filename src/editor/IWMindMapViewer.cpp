@@ -412,6 +412,14 @@ void TMindMapViewer::SetInlineEditing(bool Value) {
   if (OnInlineEditingChanged) OnInlineEditingChanged(*this);
 }
 
+void TMindMapViewer::EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState> State) {
+  if (State) FMap->CommitUndoableOperation(State);
+}
+
+void TMindMapViewer::OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState> State, bool) {
+  if (State) FMap->CommitUndoableOperation(State);
+}
+
 // ---- Requests to the owner
 
 void TMindMapViewer::Post(std::function<void()> Call) { FPostTarget.Post(std::move(Call)); }
@@ -699,6 +707,16 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (Shift.Contains(ssDouble)) {
       if (CrossLinking) EndCrossLinkMode();
       if (EditedGroupBorder) EndGroupBorderMode();
+      if (!FReadOnly) {
+        if (FMap->GetSelectedElement()) {
+          // A free text or image stands for its topic.
+          if (auto* Item = dynamic_cast<TContainedElement*>(FMap->GetSelectedElement()))
+            if (TMindMapNode* Container = AsMindMapNode(Item->GetContainer())) FMap->SelectElement(Container);
+          AddChildAt(*FMap, P);
+        } else {
+          AddCentralThemeAt(*FMap, P);
+        }
+      }
     } else if (Shift.Contains(ssCtrl) && !FReadOnly) {
       FDragSelector->Start(P, Shift.Contains(ssShift) ? TBandMode::bmAdditive : TBandMode::bmReplace);
     } else {

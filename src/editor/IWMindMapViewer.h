@@ -197,8 +197,10 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   void SelectionChanged() override;
   void SetViewState(const TViewState& State) override;
   void EditNodeText(TMindMapNode*) override {}
-  void EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState>) override {}
-  void OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState>, bool) override {}
+  // Without an in-place editor a new element keeps its text: its pending step is recorded at once.
+  // The editing layer opens its editor instead.
+  void EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState> State) override;
+  void OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState> State, bool) override;
   void StyleSheetChanged(TStyleSheet* Sheet) override;
   void LayoutChanged(TMindMapElement* Element) override;
   void UpdateToolsVisibility() override;

@@ -35,4 +35,30 @@ void ShowHiddenNode(TMindMap& Map, TMindMapNode& Node) {
   Map.InvalidateLayout();
 }
 
+void AddChildAt(TMindMap& Map, const TFloatPoint& Position) {
+  TMindMapNode* Parent = Map.EndEditorInteraction();
+  if (!Parent || Parent->IsCollapsed()) return;
+  const std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation(ModelText("action_add_topic", "Add Topic"));
+  TMindMapNode* Node = nullptr;
+  {
+    TMapUpdate Update(Map);
+    Node = Map.NewNode(Parent, Position);
+    Node->SetPosition(Position);
+  }
+  Map.SelectAndEditNewTopic(Node, State);
+}
+
+void AddCentralThemeAt(TMindMap& Map, const TFloatPoint& Position) {
+  Map.EndEditorInteraction();
+  const std::shared_ptr<TIWUndoState> State =
+      Map.BeginUndoableOperation(ModelText("action_add_central_theme", "Add Central Theme"));
+  TMindMapNode* Node = nullptr;
+  {
+    TMapUpdate Update(Map);
+    Node = Map.CreateCentralTheme("");
+    Node->SetPosition(Position);
+  }
+  Map.SelectAndEditNewTopic(Node, State);
+}
+
 }  // namespace iw

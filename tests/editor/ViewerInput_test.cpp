@@ -6,6 +6,7 @@
 
 #include "EditorTestKit.h"
 #include "editor/EditorOptions.h"
+#include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsRelations.h"
 #include "platform/MainLoop.h"
@@ -253,6 +254,36 @@ TEST_F(Input, ClicksOnTopicPartsGoToTheirOwners) {
   Viewer->MouseUp(TMouseButton::mbLeft, {}, Date.X, Date.Y);
   ProcessPendingCalls();
   EXPECT_EQ(DateRequests, 1);
+}
+
+TEST_F(Input, DoubleClickOnEmptyAreaAddsATopicThere) {
+  auto DoubleClick = [&](TPoint P) {
+    Press(P);
+    Viewer->MouseUp(TMouseButton::mbLeft, {}, P.X, P.Y);
+    Press(P);
+    Press(P, {ssDouble});
+    Viewer->MouseUp(TMouseButton::mbLeft, {ssDouble}, P.X, P.Y);
+  };
+  Map().SelectElement(A->AddText());
+  DoubleClick(Empty());
+  TMindMapNode* New = AsMindMapNode(Map().GetSelectedElement());
+  ASSERT_NE(New, nullptr);
+  EXPECT_EQ(New->GetParent(), A) << "a free text stands for its topic";
+  EXPECT_EQ(New->Position(), (TFloatPoint{0, 300}));
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Add Topic");
+
+  Map().SelectElement(nullptr);
+  DoubleClick(ClientOf({0, -300}));
+  New = AsMindMapNode(Map().GetSelectedElement());
+  ASSERT_NE(New, nullptr);
+  EXPECT_EQ(New->GetParent(), nullptr);
+  EXPECT_EQ(Map().GetCentralThemeCount(), 2);
+
+  Viewer->SetReadOnly(true);
+  const int Count = Map().GetNodeCount();
+  DoubleClick(ClientOf({0, 600}));
+  EXPECT_EQ(Map().GetNodeCount(), Count);
 }
 
 TEST_F(Input, SelectAllOfKind) {
