@@ -161,6 +161,15 @@ TEST_F(Navigation, FreeLayoutSearchesByDirectionAndDistance) {
   Check({{Root, akRight, F1}, {F1, akRight, F2}, {Root, akDown, F3}, {F1, akLeft, Root}, {F3, akDown, F3}});
 }
 
+TEST_F(Navigation, RadialHasNoStructuralRule) {
+  Root->SetLayoutMode(lmRadial);
+  TMindMapNode* East = Node(Root, 200, 0);
+  TMindMapNode* North = Node(Root, 0, -200);
+  Node(East, 400, 0);
+  // Right from the root finds the nearest topic that way, not the first child.
+  Check({{Root, akUp, North}, {Root, akRight, East}, {North, akDown, Root}});
+}
+
 TEST_F(Navigation, FreeTextsWalkTheirTopic) {
   TMindMapText* T1 = Root->AddText();
   TMindMapText* T2 = Root->AddText();

@@ -120,6 +120,16 @@ TEST_F(ViewerWindow, CtrlDragSelectsExactlyTheOverlappedTopics) {
   EXPECT_FALSE(Root->Selected);
 }
 
+TEST_F(ViewerWindow, DoubleClickOnEmptyAreaAddsACentralTheme) {
+  ASSERT_TRUE(MoveTo(At({0, -250})));
+  ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetCentralThemeCount() == 2; }));
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  PumpFor(800);
+  EXPECT_EQ(Map().GetCentralThemeCount(), 2) << "exactly one topic for the double click";
+  EXPECT_NE(Map().GetSelectedElement(), nullptr) << "the deselect delay does not undo the selection";
+}
+
 TEST_F(ViewerWindow, WheelScrollsOrZoomsAsTheOptionsSay) {
   // By default the plain wheel zooms at the pointer and Ctrl with the wheel scrolls.
   const TPoint P = At({0, 250});
