@@ -166,7 +166,7 @@ TEST_F(Navigation, RadialHasNoStructuralRule) {
   TMindMapNode* East = Node(Root, 200, 0);
   TMindMapNode* North = Node(Root, 0, -200);
   Node(East, 400, 0);
-  // Right from the root finds the nearest topic that way, not the first child.
+  // Each key finds the nearest topic in its direction.
   Check({{Root, akUp, North}, {Root, akRight, East}, {North, akDown, Root}});
 }
 
