@@ -341,6 +341,9 @@ class TContainedElement : public TMindMapElement {
 };
 
 bool IsNestedLabel(const TMindMapElement* Element) noexcept;
+// The first contained element of a topic or relation whose stored GUID is Guid; none for an empty
+// Guid (an element without GUID never matches).
+TContainedElement* FindContainedElementByGuid(const TCompositeElement& Composite, std::string_view Guid);
 
 // ---- Small classes of the document
 
