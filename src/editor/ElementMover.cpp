@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "foundation/IWUndoManagers.h"
+#include "foundation/Localization.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
-#include "model/ModelServices.h"
 
 namespace iw {
 
@@ -21,10 +21,9 @@ double Distance(const TFloatPoint& A, const TFloatPoint& B) { return std::hypot(
 
 std::vector<TMindMapElement*> SelectionCopy(const TMindMap& Map) { return Map.GetSelection(0xFF); }
 
-void CommitWithCaption(TMindMap& Map, const std::shared_ptr<TIWUndoState>& State, std::string_view Key,
-                       std::string_view Default) {
+void CommitWithCaption(TMindMap& Map, const std::shared_ptr<TIWUndoState>& State, std::string Caption) {
   if (!State) return;
-  State->Caption = ModelText(Key, Default);
+  State->Caption = std::move(Caption);
   Map.CommitUndoableOperation(State);
 }
 
@@ -55,7 +54,7 @@ void TBasicMoveDrops::ReparentNodes(TMindMap& Map, TMindMapNode* NewParent, cons
     }
     Map.InvalidateLayout();
   }
-  CommitWithCaption(Map, State, "undoable_op_change_parent", "Change Parent");
+  CommitWithCaption(Map, State, Translate("undoable_op_change_parent", "Change Parent"));
 }
 
 void TBasicMoveDrops::DropNodesAtMarker(TMindMap& Map, const std::vector<TMindMapNode*>& Nodes,
@@ -78,7 +77,7 @@ void TBasicMoveDrops::DropNodesAtMarker(TMindMap& Map, const std::vector<TMindMa
     Map.RebuildCentralThemes();
     Map.InvalidateLayout();
   }
-  CommitWithCaption(Map, State, "undoable_op_change_parent", "Change Parent");
+  CommitWithCaption(Map, State, Translate("undoable_op_change_parent", "Change Parent"));
 }
 
 void TBasicMoveDrops::ReattachElements(TMindMap& Map, TMindMapNode* Target, const std::vector<TMindMapElement*>& Elements,
@@ -89,7 +88,7 @@ void TBasicMoveDrops::ReattachElements(TMindMap& Map, TMindMapNode* Target, cons
       if (auto* Item = dynamic_cast<TContainedElement*>(E); Item && Item->GetContainer() != Target)
         Item->MoveToContainer(Target);
   }
-  CommitWithCaption(Map, State, "undoable_op_relink_element", "Reattach element");
+  CommitWithCaption(Map, State, Translate("undoable_op_relink_element", "Reattach element"));
 }
 
 // ---- The mover

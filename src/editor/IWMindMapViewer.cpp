@@ -18,7 +18,6 @@
 #include "model/MarkDownParsers.h"
 #include "model/MindMapStyling.h"
 #include "model/RelationPaths.h"
-#include "model/ModelServices.h"
 #include "platform/Colors.h"
 #include "platform/Screen.h"
 #include "platform/ShortCuts.h"
@@ -732,7 +731,7 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       EndCrossLinkMode();
       auto* SourceNode = AsMindMapNode(Source);
       if (SourceNode && SourceNode != Target) {
-        FMap->PushUndo(ModelText("undoable_op_add_crosslink", "Add Cross Link"));
+        FMap->PushUndo(Translate("undoable_op_add_crosslink", "Add Cross Link"));
         FMap->SelectElement(FMap->AddCrossLink(SourceNode, Target));
       }
       return Finish();
@@ -741,7 +740,7 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   }
   if (EditedGroupBorder) {
     if (TMindMapNode* N = AsMindMapNode(E)) {
-      FMap->PushUndo(ModelText("undoable_op_edit_group_border", "Edit Group Border"));
+      FMap->PushUndo(Translate("undoable_op_edit_group_border", "Edit Group Border"));
       TMapUpdate Update(*FMap);
       if (EditedGroupBorder->Contains(N))
         EditedGroupBorder->RemoveMember(N);

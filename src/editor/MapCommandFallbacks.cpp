@@ -1,14 +1,14 @@
 // The viewer's direct commands.
 #include "editor/MapCommandFallbacks.h"
 
+#include "foundation/Localization.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
-#include "model/ModelServices.h"
 
 namespace iw {
 
 void ExpandNode(TMindMap& Map, TMindMapNode& Node) {
-  Map.PushUndo(ModelText("undoable_op_expand", "Expand"));
+  Map.PushUndo(Translate("undoable_op_expand", "Expand"));
   TMapUpdate Update(Map);
   Map.RevealNode(&Node);
   Node.SetCollapsed(false);
@@ -17,7 +17,7 @@ void ExpandNode(TMindMap& Map, TMindMapNode& Node) {
 
 void ToggleNodeCollapsed(TMindMap& Map, TMindMapNode& Node) {
   if (!Node.IsCollapsed()) {
-    Map.PushUndo(ModelText("undoable_op_collapse", "Collapse"));
+    Map.PushUndo(Translate("undoable_op_collapse", "Collapse"));
     TMapUpdate Update(Map);
     Map.RevealNode(&Node);
     Node.SetCollapsed(true);
@@ -29,7 +29,7 @@ void ToggleNodeCollapsed(TMindMap& Map, TMindMapNode& Node) {
 
 void ShowHiddenNode(TMindMap& Map, TMindMapNode& Node) {
   if (!Node.IsHidden()) return;
-  Map.PushUndo(ModelText("action_show", "Show"));
+  Map.PushUndo(Translate("action_show", "Show"));
   TMapUpdate Update(Map);
   Node.SetHidden(false);
   Map.InvalidateLayout();
@@ -38,7 +38,7 @@ void ShowHiddenNode(TMindMap& Map, TMindMapNode& Node) {
 void AddChildAt(TMindMap& Map, const TFloatPoint& Position) {
   TMindMapNode* Parent = Map.EndEditorInteraction();
   if (!Parent || Parent->IsCollapsed()) return;
-  const std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation(ModelText("action_add_topic", "Add Topic"));
+  const std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation(Translate("action_add_topic", "Add Topic"));
   TMindMapNode* Node = nullptr;
   {
     TMapUpdate Update(Map);
@@ -51,7 +51,7 @@ void AddChildAt(TMindMap& Map, const TFloatPoint& Position) {
 void AddCentralThemeAt(TMindMap& Map, const TFloatPoint& Position) {
   Map.EndEditorInteraction();
   const std::shared_ptr<TIWUndoState> State =
-      Map.BeginUndoableOperation(ModelText("action_add_central_theme", "Add Central Theme"));
+      Map.BeginUndoableOperation(Translate("action_add_central_theme", "Add Central Theme"));
   TMindMapNode* Node = nullptr;
   {
     TMapUpdate Update(Map);

@@ -8,11 +8,11 @@
 #include "editor/InfiniteScrollWindow.h"
 #include "foundation/CairoContext.h"
 #include "foundation/FeedbackCenters.h"
+#include "foundation/Localization.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
-#include "model/ModelServices.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
@@ -223,8 +223,8 @@ void TAutoFocuser::SetMode(TAutoFocusMode Mode) {
 bool TAutoFocuser::LockSelection(TMindMap& Map) {
   const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
   if (Roots.empty()) {
-    FeedbackCenter().ShowFeedback(ModelText("error_caption", "Error"),
-                                  ModelText("error_no_topic_selected", "No Topic selected"), fkWarning);
+    FeedbackCenter().ShowFeedback(Translate("error_caption", "Error"),
+                                  Translate("error_no_topic_selected", "No Topic selected"), fkWarning);
     return false;
   }
   FLocked.clear();
