@@ -9,6 +9,7 @@
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/NestedNodeLayouters.h"
 
 namespace iw {
 
@@ -61,14 +62,6 @@ TContainedElement* Peer(const TContainedElement& Item, int Step) {
 }
 
 }  // namespace
-
-bool NodeGrowsRight(const TMindMapNode& Node) noexcept {
-  return (Node.DirectionFlags & 0x01) || !(Node.DirectionFlags & 0x03);
-}
-
-bool NodeGrowsDown(const TMindMapNode& Node) noexcept {
-  return (Node.DirectionFlags & 0x04) || !(Node.DirectionFlags & 0x0C);
-}
 
 bool TKeyboardNavigator::SelectElementOnly(TMindMapElement* E) {
   if (!E) return false;

@@ -11,11 +11,6 @@ class TMindMapNode;
 
 enum class TArrowKey : uint8_t { akLeft, akUp, akRight, akDown };
 
-// The layouters' direction flags of a topic: bit 0 right, bit 1 left, bit 2 down, bit 3 up; a topic
-// without a horizontal (vertical) bit grows right (down).
-bool NodeGrowsRight(const TMindMapNode& Node) noexcept;
-bool NodeGrowsDown(const TMindMapNode& Node) noexcept;
-
 class TKeyboardNavigator {
  public:
   explicit TKeyboardNavigator(TMindMap& Map) : FMap(Map) {}

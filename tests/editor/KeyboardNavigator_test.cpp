@@ -5,6 +5,7 @@
 #include "editor/KeyboardNavigator.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWFilers.h"
+#include "model/NestedNodeLayouters.h"
 
 namespace iw {
 namespace {
