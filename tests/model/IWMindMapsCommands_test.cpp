@@ -79,6 +79,8 @@ class Commands : public testing::Test {
     ASSERT_EQ(Map.GetUndoCount(), Count + 1) << "the command recorded no step";
     EXPECT_EQ(Map.GetUndoCaption(), Caption);
     EXPECT_TRUE(Map.IsModified());
+    // As the view does before it paints; a restored snapshot is laid out as it is read.
+    Map.UpdateLayout();
     const std::string After = Document();
     Map.Undo();
     iwtest::ExpectMapInvariants(Map);
