@@ -42,6 +42,12 @@ void BM_AddChild(benchmark::State& State) {
     Map.SelectElement(Parent);
     Map.AddChild();
     Map.UpdateLayout();
+    // Every add starts from the same map.
+    State.PauseTiming();
+    Map.Undo();
+    Map.UpdateLayout();
+    Parent = Inner(Map);
+    State.ResumeTiming();
   }
 }
 
