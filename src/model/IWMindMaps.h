@@ -21,7 +21,8 @@
 
 namespace iw {
 
-class ICairoContext;
+class TCairoContext;
+using ICairoContext = TCairoContext;
 class TCompositeElement;
 class TContainedElement;
 class TCrossLink;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IwDev.h"
+#include "MapDocuments.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
 #include "model/CustomImageStores.h"
@@ -30,6 +31,8 @@
 namespace {
 
 using namespace iw;
+using iwdev::TModelSetup;
+using iwdev::TOpenDocument;
 
 // A JSON writer small enough for one flat dump: values are appended with commas where needed.
 class TJson {
@@ -113,89 +116,6 @@ class TJson {
   bool FFirst = true;
 };
 
-// A fresh folder under the system's temporary folder, removed with its content at the end.
-class TScratchFolder {
- public:
-  TScratchFolder() {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "iwdev-map-XXXXXX").string();
-    if (!mkdtemp(Pattern.data())) throw Exception("Cannot make a temporary folder");
-    FPath = Pattern;
-  }
-  ~TScratchFolder() {
-    std::error_code Ec;
-    std::filesystem::remove_all(FPath, Ec);
-  }
-  TScratchFolder(const TScratchFolder&) = delete;
-  TScratchFolder& operator=(const TScratchFolder&) = delete;
-  std::string File(std::string_view Name) const { return FPath + "/" + std::string(Name); }
-
- private:
-  std::string FPath;
-};
-
-// A document opened the way the document storage opens one: a ".iwdx" archive is unpacked into a
-// folder (the map XML, the slides file, the pictures), plain map XML of either version is read as
-// it is.
-class TOpenDocument {
- public:
-  TScratchFolder Folder;
-  TFileBasedImageStore Images{Folder.File("images")};
-  TMindMap Map{&Images};
-  TMapSlides Slides{Map};
-
-  explicit TOpenDocument(const std::string& FileName) {
-    const std::string Bytes = ReadFileBytes(FileName, size_t(256) << 20);
-    std::string Xml = Bytes;
-    if (LooksLikeZip(Bytes)) {
-      auto Archive = TZipArchiveReader::OpenMemory(Bytes, FileName);
-      if (!Archive->ReadEntry(IwdxMapEntry, Xml))
-        throw EArchiveError(Format("The document \"%s\" holds no \"%s\"", FileName, IwdxMapEntry));
-      for (int I = 0; I < Archive->GetEntryCount(); ++I) {
-        const std::string& Name = Archive->GetEntry(I).Name;
-        if (!Name.starts_with(IwdxImagesFolder) || Archive->GetEntry(I).IsFolder()) continue;
-        const std::string Leaf = Name.substr(IwdxImagesFolder.size());
-        if (Leaf.find('/') == std::string::npos) SaveBytes(Folder.File("images/" + Leaf), Archive->ReadEntry(I));
-      }
-      if (std::string SlidesXml; Archive->ReadEntry(IwdxSlidesEntry, SlidesXml))
-        SaveBytes(Folder.File("slides.xml"), SlidesXml);
-    }
-    const std::string Text = DecodeText(Xml);
-    // The factory reads an empty text as a new document; a file from outside must hold one.
-    if (Trim(Text).empty())
-      throw EMapFormatError(
-          Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
-    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
-    // The slides name topics by GUID: they follow the map.
-    if (!TSlidesFiler::LoadFromFile(Slides, Folder.File("slides.xml"))) throw Exception(Slides.GetBrokenFileMessage());
-  }
-
-  // Writes the document: a ".iwdx" archive when FileName ends so, else the map XML alone.
-  void Save(const std::string& FileName) {
-    const std::string Text = Map.SaveToText(mfkNative);
-    if (!EndsText(".iwdx", FileName)) {
-      SaveUtf8File(FileName, Text);
-      return;
-    }
-    TScratchFolder Out;
-    SaveUtf8File(Out.File("mindmap.xml"), Text);
-    std::string SlidesFile;
-    if (Slides.GetCount() > 0) {
-      SlidesFile = Out.File("slides.xml");
-      TSlidesFiler::SaveToFile(Slides, SlidesFile);
-    }
-    std::vector<std::string> Keys = Map.GetUsedImageKeys();
-    std::sort(Keys.begin(), Keys.end());
-    Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
-    TIwdxArchiveWriter::WriteArchive(FileName, Out.File("mindmap.xml"), Images, Keys, SlidesFile);
-  }
-
- private:
-  static void SaveBytes(const std::string& FileName, std::string_view Data) {
-    std::filesystem::create_directories(std::filesystem::path(FileName).parent_path());
-    WriteFileAtomic(FileName, Data);
-  }
-};
-
 std::string LinkText(const TDiagramLink& L) {
   return L.GetTarget();
 }
@@ -203,19 +123,6 @@ std::string LinkText(const TDiagramLink& L) {
 std::string_view CheckboxModeName(TCheckboxMode Mode) {
   return iwdx::CheckboxModes[Mode];
 }
-
-// The program's services with its styles, and the native format, as the start-up of the program
-// sets them up; declared before the documents, which go first.
-class TModelSetup {
- public:
-  TModelSetup() {
-    RegisterBuiltInStyles(FServices.GetStyleManager());
-    InstallNativeFormat();
-  }
-
- private:
-  TModelServiceOwner FServices;
-};
 
 int MapDump(const iwdev::TArgs& Args) {
   if (Args.size() != 1) return iwdev::UsageError("map-dump");

@@ -1,0 +1,311 @@
+// Relation painting: the line parameters of each relation, parent relations and cross links with
+// their halos and arrow heads, the trunk and bar of top-down branches and the hidden-topic marker.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "render/IwMindMapPainter.h"
+#include "render/MapPaintSelections.h"
+#include "render/PainterGeometry.h"
+#include "render/RelationPathTracer.h"
+
+namespace iw {
+
+// ---- Line parameters
+
+void TLinePaintParams::Prepare(const TRelationStyle& Style, const TMindMapNode* ColorNode, double AutoWidth,
+                               bool Dimmed) {
+  Translucent = false;
+  if (FPainter.IsThumbnailLines()) {
+    LineStyle = penSolidThick;
+    Width = 5.0;
+  } else {
+    LineStyle = Style.GetLineStyle();
+    Width = Style.GetLineWidth();
+    if (FPainter.IsZoomedOut()) {
+      if (LineStyle == penCable || LineStyle == penWideCable) {
+        LineStyle = penSolidThick;
+        Translucent = true;
+      } else if (LineStyle == penDashedThin) {
+        LineStyle = penSolidThin;
+        Translucent = true;
+      }
+    }
+    if (LineStyle == penAutoTapered) Width = AutoWidth;
+  }
+  Color = Style.GetColor();
+  if (Color == clDefault) Color = ColorNode ? ColorNode->GetPaletteStrokeColor() : clBlack;
+  if (Dimmed) Color = FPainter.DimColor(Color);
+}
+
+void TLinePaintParams::Stroke(bool Fill) {
+  TCairoContext& Cr = FPainter.Context();
+  if (Translucent)
+    FPainter.SetColorAlpha(Color, false, 0.5);
+  else
+    FPainter.SetColor(Color, false);
+  Cr.SetLineWidth(Width);
+  double Dash = 0;
+  switch (LineStyle) {
+    case penCable:
+      Dash = 1.7;
+      break;
+    case penWideCable:
+      Dash = 3.0;
+      break;
+    case penDashedThin:
+      Dash = 2.2;
+      break;
+    default:
+      break;
+  }
+  if (Dash > 0) {
+    const double Dashes[2] = {Dash, Dash};
+    Cr.SetDash(Dashes, 2, 0);
+  } else {
+    Cr.SetDash(nullptr, 0, 0);
+  }
+  if (LineStyle == penDouble || LineStyle == penDashedDouble) {
+    Cr.StrokePreserve();
+    double Factor = 1;
+    if (LineStyle == penDashedDouble) {
+      const double Dashes[2] = {3.0, 3.0};
+      Cr.SetDash(Dashes, 2, 0);
+      Factor = 1.5;
+    }
+    Cr.SetLineWidth(Factor * Width / DefaultRelationLineWidth(LineStyle));
+    FPainter.SetColor(clWhite, false);
+    Cr.Stroke();
+    return;
+  }
+  if (Fill) {
+    Cr.SetLineCap(CAIRO_LINE_CAP_ROUND);
+    Cr.SetLineJoin(CAIRO_LINE_JOIN_ROUND);
+    Cr.FillPreserve();
+  }
+  Cr.Stroke();
+  Cr.SetLineCap(CAIRO_LINE_CAP_BUTT);
+  Cr.SetLineJoin(CAIRO_LINE_JOIN_MITER);
+}
+
+// ---- The relations pass
+
+void TMindMapPainter::PaintRelations() {
+  FThumbnailLines = FThumbnail;
+  for (const TCrossLink* L : FSelection.CrossLinks())
+    if (L->IsAsHierarchy()) PaintRelation(*L);
+  for (const TMindMapNode* Top : FSelection.TopNodes()) PaintParentRelations(*Top);
+  for (const TCrossLink* L : FSelection.CrossLinks())
+    if (!L->IsAsHierarchy()) PaintRelation(*L);
+  FContext.SetDash(nullptr, 0, 0);
+  for (const TMindMapNode* Top : FSelection.TopNodes()) PaintRelationElements(*Top);
+  PaintCrossLinkElements();
+}
+
+void TMindMapPainter::PaintParentRelations(const TMindMapNode& Root) {
+  // Depth first with an explicit stack: each child's relation (and hidden marker), then the
+  // child's own branch, before the next child.
+  struct TFrame {
+    const TMindMapNode* Node;
+    int Next;
+  };
+  std::vector<TFrame> Stack;
+  auto Enter = [&](const TMindMapNode& Node) {
+    if (Node.IsCollapsed()) return;
+    if (Node.GetLayoutMode() == TLayoutMode::lmTopDown && Node.GetChildCount() > 0) PaintTopDownConnectors(Node);
+    Stack.push_back({&Node, 0});
+  };
+  Enter(Root);
+  while (!Stack.empty()) {
+    TFrame& F = Stack.back();
+    if (F.Next >= F.Node->GetChildCount()) {
+      Stack.pop_back();
+      continue;
+    }
+    const TMindMapNode& Child = *F.Node->GetChild(F.Next++);
+    const TParentRelation& Relation = Child.GetParentRelation();
+    PaintRelation(Relation);
+    if (Child.IsHidden()) {
+      if (!Child.Selected && !Relation.Selected && !(IsDimmed(Relation) && FHideUnfocused))
+        PaintHiddenMarker(Child, IsDimmed(Relation));
+      continue;
+    }
+    Enter(Child);
+  }
+}
+
+void TMindMapPainter::PaintRelation(const TMindMapRelation& Relation) {
+  if (!Relation.IsVisible()) return;
+  const bool Dimmed = IsDimmed(Relation);
+  if (Dimmed && FHideUnfocused) return;
+  // Bounds also makes a never-computed path straight, so that it is never traced from (0, 0).
+  const TFloatRect Own = Relation.Bounds();
+  const TRelationPath& Path = Relation.GetPath();
+  if (FClipCulling) {
+    TFloatRect R{Own.Left - 10, Own.Top - 10, Own.Width + 20, Own.Height + 20};
+    auto AddBox = [&](const TFloatPoint& P) { R = UnionFloatRect(R, {P.X - 10, P.Y - 10, 20, 20}); };
+    if (Path.HasLeadIn) AddBox(Path.LeadInPoint);
+    if (Path.HasUnderlineEnd) AddBox(Path.UnderlineEnd);
+    Relation.AddPathBounds(R);
+    if (!FloatRectsIntersect(R, FClipRect)) return;
+  }
+  TLinePaintParams& Line = *FLineParams;
+  const TRelationStyle& Style = Relation.GetStyle();
+  Line.Prepare(Style, Relation.GetColorNode(), Path.LineWidth, Dimmed);
+  FContext.NewPath();
+  const bool Closed = TraceRelationPath(FContext, Path);
+  if (SelectedInEditor(Relation)) {
+    SetColor(FDarkBackground ? 0x605040 : 0xEFDCC8, false);
+    FContext.SetDash(nullptr, 0, 0);
+    FContext.SetLineWidth(std::max(Line.Width + 6, 12.0));
+    FContext.StrokePreserve();
+  }
+  const TMindMapNode* Target = Relation.GetTarget();
+  const bool TargetHidden = Target && Target->IsHidden();
+  const bool Tapered = Relation.IsTapered();
+  if (!Tapered && !TargetHidden && Path.HasUnderlineEnd) FContext.LineTo(Path.UnderlineEnd.X, Path.UnderlineEnd.Y);
+  const auto* Link = dynamic_cast<const TCrossLink*>(&Relation);
+  if (Link && !Link->IsAsHierarchy() && (Line.LineStyle == penSolidThick || Line.LineStyle == penSolidThin))
+    FContext.SetLineCap(CAIRO_LINE_CAP_ROUND);
+  Line.Stroke(Closed);
+  if (Tapered && !TargetHidden && Path.HasUnderlineEnd) {
+    FContext.NewPath();
+    FContext.MoveTo(Path.P3.X, Path.P3.Y);
+    FContext.LineTo(Path.UnderlineEnd.X, Path.UnderlineEnd.Y);
+    FContext.SetLineWidth(Path.LineWidth);
+    FContext.Stroke();
+  }
+  if (FThumbnailLines || !Style.HasArrows()) return;
+  const double Factor = Line.Width / DefaultRelationLineWidth(penSolidThick);
+  FContext.SetDash(nullptr, 0, 0);
+  if (const TRelationArrowStyle Kind = Style.GetSourceArrow(); Kind != rasNone && Relation.GetSource())
+    PaintArrowHead(Path.GetSourceTip(Relation.GetSource()->Bounds()), Kind, Factor, Line.Color);
+  if (const TRelationArrowStyle Kind = Style.GetTargetArrow(); Kind != rasNone && Target) {
+    TFloatRect Box = Target->Bounds();
+    if (TargetHidden) {
+      const TFloatRect M = Target->GetHiddenMarkerRect();
+      const double D = std::min({3.0, M.Width / 2, M.Height / 2});
+      Box = {M.Left + D, M.Top + D, M.Width - 2 * D, M.Height - 2 * D};
+    }
+    PaintArrowHead(Path.GetTargetTip(Box), Kind, Factor, Line.Color);
+  }
+}
+
+void TMindMapPainter::PaintArrowHead(const TPathTip& Tip, TRelationArrowStyle Kind, double Factor, TColor Color) {
+  const double Len = std::hypot(Tip.Direction.X, Tip.Direction.Y);
+  if (Len == 0) return;
+  const TFloatPoint U{Tip.Direction.X / Len, Tip.Direction.Y / Len};
+  double V = 1, K = 1;
+  if (Factor > 1) {
+    V = (Factor - 1) / 4 + 1;
+    K = (V - 1) / 8 + 1;
+  }
+  const TFloatPoint Back{-7 * V * U.X, -7 * V * U.Y};
+  const double NL = Kind == rasInhibit ? 7.5 * V : 5 * V;
+  const TFloatPoint N{-U.Y * NL, U.X * NL};
+  const TFloatPoint Base{Tip.Point.X + Back.X, Tip.Point.Y + Back.Y};
+  FContext.NewPath();
+  FContext.SetLineWidth(2 * K);
+  if (Kind == rasOpenCircle || Kind == rasFilledCircle) {
+    FContext.NewSubPath();
+    FContext.Arc(Base.X, Base.Y, 5 * V, 0, 2 * 3.14159265358979323846);
+    SetColor(Kind == rasOpenCircle ? FBackgroundColor : Color, false);
+    FContext.FillPreserve();
+    SetColor(Color, false);
+    FContext.Stroke();
+    return;
+  }
+  FContext.MoveTo(Base.X + N.X, Base.Y + N.Y);
+  if (Kind != rasInhibit) FContext.LineTo(Tip.Point.X, Tip.Point.Y);
+  FContext.LineTo(Base.X - N.X, Base.Y - N.Y);
+  if (Kind == rasOpenDiamond || Kind == rasFilledDiamond)
+    FContext.LineTo(Tip.Point.X + 2 * Back.X, Tip.Point.Y + 2 * Back.Y);
+  SetColor(Color, false);
+  switch (Kind) {
+    case rasSingleArrow:
+    case rasInhibit:
+      FContext.Stroke();
+      break;
+    case rasFilledArrow:
+    case rasFilledDiamond:
+      FContext.ClosePath();
+      FContext.StrokePreserve();
+      FContext.Fill();
+      break;
+    case rasOpenArrow:
+    case rasOpenDiamond:
+      FContext.ClosePath();
+      SetColor(FBackgroundColor, false);
+      FContext.FillPreserve();
+      SetColor(Color, false);
+      FContext.Stroke();
+      break;
+    default:
+      // No head: the path must not be left for the next stroke to draw.
+      FContext.NewPath();
+      break;
+  }
+}
+
+void TMindMapPainter::PaintTopDownConnectors(const TMindMapNode& Node) {
+  const TMindMapNode* Parent = Node.GetParent();
+  const TRelationStyle* Style = Parent ? &Node.GetParentRelation().GetStyle() : nullptr;
+  std::unique_ptr<TRelationStyle> Level0;
+  if (!Style) {
+    // The hierarchical style of level 0 (the central theme's own relations).
+    Level0 = std::make_unique<TRelationStyle>(&FMap.GetMapStyle().GetRelationStyleBase());
+    Level0->SetLevel(0);
+    Style = Level0.get();
+  }
+  bool Dimmed = FSearchDimming;
+  if (!Dimmed && FFocusDimming) {
+    const bool AnyChild = std::any_of(Node.Children().begin(), Node.Children().end(),
+                                      [](const TMindMapNode* C) { return C->Focused; });
+    Dimmed = !(Node.Focused && AnyChild);
+  }
+  if (Dimmed && FHideUnfocused) return;
+  TLinePaintParams& Line = *FLineParams;
+  Line.Prepare(*Style, &Node, Style->GetLineWidth(), Dimmed);
+  const double D = NodeGrowsDown(Node) ? 1 : -1;
+  TFloatPoint Start = Node.Position();
+  const TRelationPath& Own = Node.GetParentRelation().GetPath();
+  if (FMap.GetMapStyle().GetConnectionStyle() == mcsBaseline && Parent && D > 0 && Own.HasUnderlineEnd)
+    Start = {Own.UnderlineEnd.X, Own.UnderlineEnd.Y - Line.Width / 2};
+  const double YBar = Node.GetChild(0)->GetParentRelation().GetPath().P0.Y;
+  FContext.NewPath();
+  FContext.MoveTo(Start.X, Start.Y);
+  FContext.LineTo(Start.X, YBar);
+  double XMin = Start.X - Line.Width / 2, XMax = Start.X + Line.Width / 2;
+  for (const TMindMapNode* C : Node.Children()) {
+    XMin = std::min(XMin, C->Position().X);
+    XMax = std::max(XMax, C->Position().X);
+  }
+  FContext.MoveTo(XMin, YBar + D * Line.Width / 2);
+  FContext.LineTo(XMax, YBar + D * Line.Width / 2);
+  Line.Stroke(false);
+}
+
+void TMindMapPainter::PaintHiddenMarker(const TMindMapNode& Node, bool Dimmed) {
+  const TFloatRect M = Node.GetHiddenMarkerRect();
+  const double D = std::min({4.0, M.Width / 2, M.Height / 2});
+  const TFloatRect R{M.Left + D, M.Top + D, M.Width - 2 * D, M.Height - 2 * D};
+  FContext.NewPath();
+  FContext.SetDash(nullptr, 0, 0);
+  AddRectanglePath(FContext, R);
+  SetColor(FBackgroundColor, false);
+  FContext.FillPreserve();
+  const double Arm = 0.4 * R.Width / 2;
+  const double CX = R.Left + R.Width / 2, CY = R.Top + R.Height / 2;
+  FContext.MoveTo(R.Left + Arm, CY);
+  FContext.LineTo(R.Right() - Arm, CY);
+  FContext.MoveTo(CX, R.Top + Arm);
+  FContext.LineTo(CX, R.Bottom() - Arm);
+  FContext.SetLineWidth(1);
+  SetColor(GetNodeLineColor(Node), Dimmed);
+  FContext.Stroke();
+}
+
+}  // namespace iw
