@@ -85,6 +85,8 @@ const std::vector<TMapHull>& TMapHullBuilder::BuildHulls(const TMindMap& Map) {
         if (!Scans.empty()) {
           TGrahamScan& Scan = *Scans.back();
           const TParentRelation& Relation = C->GetParentRelation();
+          // Bounds makes a path that was never computed straight, so that no end lies at (0, 0).
+          Relation.Bounds();
           if (C->IsVisible())
             for (int I = 0; I < Relation.GetElementCount(); ++I) Scan.AddRect(Relation.GetElement(I)->Bounds());
           if (C->IsHidden()) Scan.AddFloatPoint(Relation.GetPath().P3);
