@@ -3,10 +3,15 @@
 // collapsed indicator and the layout marker).
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "foundation/CairoImageLists.h"
 #include "foundation/CairoSurfaces.h"
+#include "foundation/ClassEx.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
@@ -54,6 +59,28 @@ TBadgeColor BadgeColor(const TMindMap& Map, const TMindMapNode& Node) {
   const TColor C = Default ? Node.GetStrokeColor() : Style.GetCheckboxColor();
   const bool White = !Default && (C & 0xFF) > 250 && ((C >> 8) & 0xFF) > 250 && ((C >> 16) & 0xFF) > 250;
   return {C, White};
+}
+
+// The program's own pictures at the density of a paint: an SVG resource is rasterised at the box's
+// size in device pixels (the last few sizes are kept for the next paints); a picture without one
+// comes from the PNG resources.
+TIconSurface ResourcePicture(std::string_view Name, const TFloatPoint& Box, double Scale) {
+  std::string Svg;
+  if (!ReadProgramResource("icons/" + std::string(Name) + ".svg", Svg)) return PngResourceSurfaces().GetSurface(Name);
+  const int W = std::clamp(static_cast<int>(std::lround(Box.X * Scale)), 1, 2048);
+  const int H = std::clamp(static_cast<int>(std::lround(Box.Y * Scale)), 1, 2048);
+  static std::map<std::tuple<std::string, int, int>, TIconSurface> Cache;
+  const auto Key = std::make_tuple(std::string(Name), W, H);
+  if (auto It = Cache.find(Key); It != Cache.end()) return It->second;
+  if (Cache.size() >= 32) Cache.clear();
+  TIconSurface Picture;
+  try {
+    Picture = MakeSurfacePicture(RenderSvgToSurface(Svg, W, H));
+  } catch (const Exception&) {
+    Picture = PngResourceSurfaces().GetSurface(Name);
+  }
+  Cache.emplace(Key, Picture);
+  return Picture;
 }
 
 }  // namespace
@@ -171,7 +198,7 @@ void TMindMapPainter::PaintNode(const TMindMapNode& Node) {
       }
       if (Node.HasVoiceMemo()) {
         const TFloatPoint P = Node.GetVoiceMemoPos();
-        const TIconSurface S = PngResourceSurfaces().GetSurface("voice_memo_icon_png");
+        const TIconSurface S = ResourcePicture("voice_memo_icon_png", {16, 16}, FScale);
         PaintSurface(S.get(), {16, 16}, Dimmed, P.X, P.Y);
       }
       if (Node.HasDate()) PaintDate(Node, Dimmed);
@@ -511,7 +538,7 @@ void TMindMapPainter::PaintWebLinkIcon(const TFloatRect& Box, TColor Color, bool
 
 void TMindMapPainter::PaintDate(const TMindMapNode& Node, bool Dimmed) {
   const TFloatRect R = Node.GetDateRect();
-  const TIconSurface Calendar = PngResourceSurfaces().GetSurface("ic8_48_calendar");
+  const TIconSurface Calendar = ResourcePicture("ic8_48_calendar", {R.Height, R.Height}, FScale);
   PaintSurface(Calendar.get(), {R.Height, R.Height}, Dimmed, R.Left, R.Top);
   const double X = R.Left + R.Height + 4;
   PaintBadgeText(Node.GetDateText(), {X, R.Top, R.Right() - X, R.Height}, Node.GetTextColor(), Dimmed);

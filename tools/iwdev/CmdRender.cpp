@@ -120,7 +120,9 @@ int Render(const iwdev::TArgs& Args) {
                                     : (Flags & pfThumbnail ? TFloatRect{0, 0, double(Width), double(Height)} : Area);
   const bool Unknown = TMindMapPainter::PaintMap(Surface, Matrix, Selection, Flags, Clip);
   Surface.WriteToPNG(O.Out);
-  std::printf("{\"width\":%d,\"height\":%d,\"unknownGlyphs\":%s}\n", Width, Height, Unknown ? "true" : "false");
+  std::printf("{\"width\":%d,\"height\":%d,\"area\":[%s,%s,%s,%s],\"unknownGlyphs\":%s}\n", Width, Height,
+              FloatToStr(Area.Left).c_str(), FloatToStr(Area.Top).c_str(), FloatToStr(Area.Width).c_str(),
+              FloatToStr(Area.Height).c_str(), Unknown ? "true" : "false");
   return 0;
 }
 
