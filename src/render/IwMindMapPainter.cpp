@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "foundation/CairoSurfaces.h"
 #include "model/IWMindMaps.h"
@@ -37,15 +41,6 @@ constexpr std::array<TFlagName, 14> FlagNames{{{"pfEditing", pfEditing},
                                                {"pfNoLayoutUpdate", pfNoLayoutUpdate},
                                                {"pfExport", pfExport}}};
 
-TPangoLayout MakeLayout(TPangoCairoContext& Context, const TCairoMatrix& Matrix) {
-  Context.Transform(Matrix);
-  TPangoLayout Layout = Context.CreateLayout();
-  Layout.SetAlignment(PANGO_ALIGN_CENTER);
-  Layout.SetEllipsize(PANGO_ELLIPSIZE_NONE);
-  Layout.SetWrap(PANGO_WRAP_WORD);
-  return Layout;
-}
-
 // The pango font of a text's style data; data that does not measure with pango gets a description
 // made from its font name, size and styles.
 TPangoFontDescription FontOf(const TMindNodeStyleData& Data) {
@@ -60,6 +55,68 @@ TPangoFontDescription FontOf(const TMindNodeStyleData& Data) {
 
 constexpr std::array<PangoAlignment, 4> PangoAlignments{PANGO_ALIGN_CENTER, PANGO_ALIGN_CENTER, PANGO_ALIGN_LEFT,
                                                         PANGO_ALIGN_RIGHT};
+
+// Shaped texts kept across paints: shaping dominates the cost of a text, and a view repaints and
+// scrolls over the same texts at the same scale again and again. An entry is found by everything
+// its shape depends on (text, font, alignment, lines through the text, the scale and the kind of
+// surface), so a changed text or style simply misses. The least recently used go first; main
+// thread only, like all painting.
+class TTextLayoutCache {
+ public:
+  struct TEntry {
+    TPangoLayout Layout;
+    PangoRectangle Logical;
+    bool Unknown;
+  };
+
+  const TEntry& Get(TPangoCairoContext& Context, std::string_view Text, const TPangoFontDescription& Font,
+                    PangoAlignment Align, TFontStyles Lines, double Scale, cairo_surface_type_t Surface) {
+    FKey.assign(Text);
+    FKey += '\x1f';
+    FKey += Font.ToString();
+    const int Extra[3] = {static_cast<int>(Align), Lines, static_cast<int>(Surface)};
+    FKey.append(reinterpret_cast<const char*>(Extra), sizeof Extra);
+    FKey.append(reinterpret_cast<const char*>(&Scale), sizeof Scale);
+    if (auto It = FIndex.find(FKey); It != FIndex.end()) {
+      FEntries.splice(FEntries.begin(), FEntries, It->second);
+      return It->second->second;
+    }
+    TPangoLayout Layout = Context.CreateLayout();
+    Layout.SetEllipsize(PANGO_ELLIPSIZE_NONE);
+    Layout.SetWrap(PANGO_WRAP_WORD);
+    Layout.SetWidth(-1);
+    Layout.SetFontDescription(&Font);
+    Layout.SetAlignment(Align);
+    if (Lines) {
+      TPangoAttrList Attrs;
+      if (Lines & fsStrikeOut) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
+      if (Lines & fsUnderline) Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
+      Layout.SetAttributes(&Attrs);
+    }
+    Layout.SetText(Text);
+    PangoRectangle Logical{};
+    Layout.GetPixelExtents(nullptr, &Logical);
+    const bool Unknown = Layout.GetUnknownGlyphsCount() > 0;
+    FEntries.emplace_front(FKey, TEntry{std::move(Layout), Logical, Unknown});
+    FIndex.emplace(FKey, FEntries.begin());
+    if (FEntries.size() > MaxEntries) {
+      FIndex.erase(FEntries.back().first);
+      FEntries.pop_back();
+    }
+    return FEntries.front().second;
+  }
+
+ private:
+  static constexpr size_t MaxEntries = 8192;
+  std::string FKey;
+  std::list<std::pair<std::string, TEntry>> FEntries;
+  std::unordered_map<std::string, std::list<std::pair<std::string, TEntry>>::iterator> FIndex;
+};
+
+TTextLayoutCache& TextLayouts() {
+  static TTextLayoutCache Cache;
+  return Cache;
+}
 
 }  // namespace
 
@@ -79,12 +136,12 @@ TMindMapPainter::TMindMapPainter(const TCairoSurface& Surface, const TCairoMatri
                                  const TFloatRect& ClipRect)
     : FSurface(Surface),
       FContext(Surface),
-      FLayout(MakeLayout(FContext, Matrix)),
       FSelection(Selection),
       FMap(Selection.GetMap()),
       FMatrix(Matrix),
       FClipRect(ClipRect),
       FScale(Matrix.xx) {
+  FContext.Transform(Matrix);
   FEditing = Flags & pfEditing;
   FPresentation = Flags & pfPresentation;
   FNoLayoutUpdate = Flags & pfNoLayoutUpdate;
@@ -229,25 +286,15 @@ void TMindMapPainter::PaintText(std::string_view Text, const TFloatRect& Rect, b
     return;
   }
   const TPangoFontDescription Font = FontOf(StyleData);
-  FLayout.SetFontDescription(&Font);
-  FLayout.SetText(Text);
-  if (!FUnknownGlyphs && FLayout.GetUnknownGlyphsCount() > 0) FUnknownGlyphs = true;
-  FLayout.SetWidth(-1);
-  PangoRectangle Logical{};
-  FLayout.GetPixelExtents(nullptr, &Logical);
+  const PangoAlignment Align = PangoAlignments[std::min<size_t>(FontInfo.Align, PangoAlignments.size() - 1)];
+  const TFontStyles Lines = FontInfo.FontDefined ? FontInfo.FontStyles & (fsUnderline | fsStrikeOut) : 0;
+  const auto& Entry = TextLayouts().Get(FContext, Text, Font, Align, Lines, FScale, FSurface.GetType());
+  if (Entry.Unknown) FUnknownGlyphs = true;
+  const PangoRectangle& Logical = Entry.Logical;
   FContext.NewPath();
   FContext.MoveTo(Rect.Left - Logical.x - (Logical.width - Rect.Width) / 2, Rect.Top);
   SetColor(Color, Dimmed);
-  FLayout.SetAlignment(PangoAlignments[std::min<size_t>(FontInfo.Align, PangoAlignments.size() - 1)]);
-  const bool Lines = FontInfo.FontDefined && (FontInfo.FontStyles & (fsUnderline | fsStrikeOut));
-  if (Lines) {
-    TPangoAttrList Attrs;
-    if (FontInfo.FontStyles & fsStrikeOut) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
-    if (FontInfo.FontStyles & fsUnderline) Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
-    FLayout.SetAttributes(&Attrs);
-  }
-  FContext.ShowLayout(FLayout);
-  if (Lines) FLayout.SetAttributes(nullptr);
+  FContext.ShowLayout(Entry.Layout);
   FContext.NewPath();
 }
 
@@ -255,18 +302,14 @@ void TMindMapPainter::PaintBadgeText(std::string_view Text, const TFloatRect& Re
   const TMindNodeStyleData& Data = StyleManager().GetNumberingData();
   if (Text.empty() || Data.GetLineSize().Y * FScale < 1) return;
   const TPangoFontDescription Font = FontOf(Data);
-  FLayout.SetFontDescription(&Font);
-  FLayout.SetText(Text);
-  FLayout.SetWidth(-1);
-  FLayout.SetAlignment(PANGO_ALIGN_CENTER);
-  if (!FUnknownGlyphs && FLayout.GetUnknownGlyphsCount() > 0) FUnknownGlyphs = true;
-  PangoRectangle Logical{};
-  FLayout.GetPixelExtents(nullptr, &Logical);
+  const auto& Entry = TextLayouts().Get(FContext, Text, Font, PANGO_ALIGN_CENTER, 0, FScale, FSurface.GetType());
+  if (Entry.Unknown) FUnknownGlyphs = true;
+  const PangoRectangle& Logical = Entry.Logical;
   FContext.NewPath();
   FContext.MoveTo(Rect.Left - Logical.x + (Rect.Width - Logical.width) / 2,
                   Rect.Top + std::trunc((Rect.Height - Logical.height) / 2));
   SetColor(Color, Dimmed);
-  FContext.ShowLayout(FLayout);
+  FContext.ShowLayout(Entry.Layout);
   FContext.NewPath();
 }
 

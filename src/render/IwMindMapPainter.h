@@ -180,7 +180,6 @@ class TMindMapPainter {
 
   TCairoSurface FSurface;
   TPangoCairoContext FContext;
-  TPangoLayout FLayout;
   const TMindMapPaintSelection& FSelection;
   const TMindMap& FMap;
   TCairoMatrix FMatrix;

@@ -1,6 +1,8 @@
 // Areas below everything else: branch borders (hulls), group borders and the grids of matrices.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/MapHulls.h"
@@ -110,14 +112,32 @@ void THullPainter::PaintCloudHull(const TMapHull& Hull) {
 
 // ---- Branch borders and group borders
 
+namespace {
+
+// Builders live across paints, one for each map painted lately, so that hulls whose inputs did not
+// change are reused while the view scrolls and repaints.
+TMapHullBuilder& HullBuilderFor(const TMindMap& Map) {
+  static std::vector<std::pair<const TMindMap*, std::unique_ptr<TMapHullBuilder>>> Builders;
+  auto It = std::find_if(Builders.begin(), Builders.end(), [&](const auto& B) { return B.first == &Map; });
+  if (It == Builders.end()) {
+    if (Builders.size() >= 8) Builders.erase(Builders.begin());
+    Builders.emplace_back(&Map, std::make_unique<TMapHullBuilder>());
+    return *Builders.back().second;
+  }
+  // The most recently used last.
+  std::rotate(It, It + 1, Builders.end());
+  return *Builders.back().second;
+}
+
+}  // namespace
+
 void TMindMapPainter::PaintHulls() {
   const bool Dimmed = FSearchDimming || FFocusDimming;
   if (Dimmed && FHideUnfocused) {
     for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
     return;
   }
-  TMapHullBuilder Builder;
-  const std::vector<TMapHull>& Hulls = Builder.BuildHulls(FMap);
+  const std::vector<TMapHull>& Hulls = HullBuilderFor(FMap).BuildHulls(FMap);
   for (auto It = Hulls.rbegin(); It != Hulls.rend(); ++It) {
     if (FClipCulling && !It->Points.empty()) {
       TFloatRect R{It->Points[0].X, It->Points[0].Y, 0, 0};

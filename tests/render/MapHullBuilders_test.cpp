@@ -112,5 +112,25 @@ TEST_F(HullBuilder, HiddenChildPullsTheHullToItsConnectorEnd) {
   EXPECT_LE(Box1.Right(), Reach);
 }
 
+TEST_F(HullBuilder, UnchangedMapsReuseTheirHullsAndChangesRebuildThem) {
+  Child->EnsureHullStyle();
+  Map.UpdateLayout();
+  const TMapHull First = Builder.BuildHulls(Map)[0];
+  Builder.BuildHulls(Map);
+  EXPECT_EQ(Builder.GetComputedBuilds(), 1);
+  // The under-colours are written again on every build.
+  Grandchild->Scratch.UnderColor = clNone;
+  Builder.BuildHulls(Map);
+  EXPECT_EQ(Grandchild->Scratch.UnderColor, First.FillColor);
+  Grandchild->SetPosition({400, 80});
+  Map.UpdateLayout();
+  const auto& Moved = Builder.BuildHulls(Map);
+  EXPECT_EQ(Builder.GetComputedBuilds(), 2);
+  EXPECT_GT(Box(Moved[0]).Bottom(), Box(First).Bottom());
+  SetBackground(0x000000);
+  Builder.BuildHulls(Map);
+  EXPECT_EQ(Builder.GetComputedBuilds(), 3);
+}
+
 }  // namespace
 }  // namespace iw
