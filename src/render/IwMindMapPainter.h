@@ -206,6 +206,7 @@ class TMindMapPainter {
   bool FClipCulling = false;
   bool FThumbnailLines = false;
   bool FHighlightPass = false;
+  bool FAnyRelationElements = false;
   bool FUnknownGlyphs = false;
   std::unique_ptr<TPangoPassiveStyleData> FScratchStyleData;
   std::unique_ptr<TLinePaintParams> FLineParams;

@@ -137,6 +137,13 @@ void TMindMapPainter::PaintHulls() {
     for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
     return;
   }
+  // Most maps have no branch borders: then every topic lies on the background.
+  bool AnyHull = false;
+  for (int I = 0; I < FMap.GetNodeCount() && !AnyHull; ++I) AnyHull = FMap.GetNode(I)->HasHull();
+  if (!AnyHull) {
+    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
+    return;
+  }
   const std::vector<TMapHull>& Hulls = HullBuilderFor(FMap).BuildHulls(FMap);
   for (auto It = Hulls.rbegin(); It != Hulls.rend(); ++It) {
     if (FClipCulling && !It->Points.empty()) {

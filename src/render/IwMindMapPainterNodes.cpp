@@ -225,7 +225,7 @@ void TMindMapPainter::PaintNode(const TMindMapNode& Node) {
 }
 
 void TMindMapPainter::PaintNodeText(const TMindMapNode& Node, bool Dimmed) {
-  const std::string Text = Node.GetPlainText();
+  const std::string& Text = Node.GetStoredPlainText();
   if (Text.empty()) return;
   TStyleFontInfo Info;
   Node.GetStyle().GetFontInfo(Info);
@@ -258,7 +258,7 @@ bool TMindMapPainter::PaintNodeBody(const TMindMapNode& Node) {
   if (FThumbnail) W = std::max(W, 5.0);
   if (Selected && Multi) W += 3.0;
   const bool Blank =
-      !Selected && Shape == sbsNone && IsBlankText(Node.GetPlainText()) && !Node.HasEmbeddedImage();
+      !Selected && Shape == sbsNone && IsBlankText(Node.GetStoredPlainText()) && !Node.HasEmbeddedImage();
   if (Blank) W = 1.0;
 
   const double D = Shape == sbsNone ? W / 2 : 5 - W / 2;
@@ -266,22 +266,32 @@ bool TMindMapPainter::PaintNodeBody(const TMindMapNode& Node) {
   if (FHighlightPass && Node.IsHot()) R = {R.Left - 5, R.Top - 5, R.Width + 10, R.Height + 10};
 
   FContext.NewPath();
+  // Corners rounded by less than half a device pixel look square: the arcs are left out.
+  auto RoundRect = [&](double Radius) {
+    if (Radius * FScale < 0.5)
+      AddRectanglePath(FContext, R);
+    else
+      AddRoundRectPath(FContext, R, Radius);
+  };
   switch (Shape) {
     case sbsRoundRect:
-      AddRoundRectPath(FContext, R, 7);
+      RoundRect(7);
       break;
     case sbsHalfRound:
-      AddRoundRectPath(FContext, R, std::min(R.Height / 2, Node.GetHalfRoundRadius()));
+      RoundRect(std::min(R.Height / 2, Node.GetHalfRoundRadius()));
       break;
     case sbsDropRoundRect:
-      AddHalfRoundRectPath(FContext, R, 7);
+      if (7 * FScale < 0.5)
+        AddRectanglePath(FContext, R);
+      else
+        AddHalfRoundRectPath(FContext, R, 7);
       break;
     case sbsEllipse:
     case sbsCircle:
       AddEllipsePath(FContext, R);
       break;
     case sbsRectangle:
-      AddRoundRectPath(FContext, R, 1);
+      RoundRect(1);
       break;
     case sbsDiamond:
       AddDiamondPath(FContext, R);
@@ -302,7 +312,7 @@ bool TMindMapPainter::PaintNodeBody(const TMindMapNode& Node) {
       break;
     case sbsNone:
       if (Selected || Blank)
-        AddRoundRectPath(FContext, R, 2);
+        RoundRect(2);
       else
         AddRectanglePath(FContext, Inset(R, 0.5, 0.5));
       break;

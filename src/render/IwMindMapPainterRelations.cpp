@@ -16,6 +16,90 @@ namespace iw {
 
 // ---- Line parameters
 
+namespace {
+
+// Clips the segment A-B to Box (Liang-Barsky); false when it misses, else the parameters of the
+// part inside.
+bool ClipSegment(const TFloatPoint& A, const TFloatPoint& B, const TFloatRect& Box, double& T0, double& T1) {
+  T0 = 0;
+  T1 = 1;
+  const double DX = B.X - A.X, DY = B.Y - A.Y;
+  const double P[4] = {-DX, DX, -DY, DY};
+  const double Q[4] = {A.X - Box.Left, Box.Right() - A.X, A.Y - Box.Top, Box.Bottom() - A.Y};
+  for (int I = 0; I < 4; ++I) {
+    if (P[I] == 0) {
+      if (Q[I] < 0) return false;
+      continue;
+    }
+    const double R = Q[I] / P[I];
+    if (P[I] < 0)
+      T0 = std::max(T0, R);
+    else
+      T1 = std::min(T1, R);
+    if (T0 > T1) return false;
+  }
+  return true;
+}
+
+// A dashed line that runs far beyond the clip rectangle would make cairo walk every dash of it.
+// Only the runs of the flattened path near the rectangle are stroked, each starting the dash
+// pattern where the whole line has it there.
+void StrokeDashedWithin(TCairoContext& Cr, const double (&Dashes)[2], const TFloatRect& Box) {
+  const TCairoPath Path = Cr.CopyPathFlat();
+  Cr.NewPath();
+  struct TRun {
+    double Offset;
+    std::vector<TFloatPoint> Points;
+  };
+  std::vector<TRun> Runs;
+  bool Open = false;
+  TFloatPoint Current, Start;
+  double Length = 0;
+  auto Segment = [&](const TFloatPoint& A, const TFloatPoint& B) {
+    const double L = std::hypot(B.X - A.X, B.Y - A.Y);
+    double T0, T1;
+    if (L > 0 && ClipSegment(A, B, Box, T0, T1)) {
+      const TFloatPoint P0{A.X + T0 * (B.X - A.X), A.Y + T0 * (B.Y - A.Y)};
+      const TFloatPoint P1{A.X + T1 * (B.X - A.X), A.Y + T1 * (B.Y - A.Y)};
+      if (!Open || T0 > 0) Runs.push_back({Length + T0 * L, {P0}});
+      Runs.back().Points.push_back(P1);
+      Open = T1 >= 1;
+    } else {
+      Open = false;
+    }
+    Length += L;
+  };
+  for (int I = 0; I < Path->num_data; I += Path->data[I].header.length) {
+    const cairo_path_data_t& D = Path->data[I];
+    switch (D.header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        Current = Start = {Path->data[I + 1].point.x, Path->data[I + 1].point.y};
+        Open = false;
+        break;
+      case CAIRO_PATH_LINE_TO: {
+        const TFloatPoint P{Path->data[I + 1].point.x, Path->data[I + 1].point.y};
+        Segment(Current, P);
+        Current = P;
+        break;
+      }
+      case CAIRO_PATH_CLOSE_PATH:
+        Segment(Current, Start);
+        Current = Start;
+        break;
+      case CAIRO_PATH_CURVE_TO:
+        break;
+    }
+  }
+  for (const TRun& R : Runs) {
+    Cr.MoveTo(R.Points[0].X, R.Points[0].Y);
+    for (size_t K = 1; K < R.Points.size(); ++K) Cr.LineTo(R.Points[K].X, R.Points[K].Y);
+    Cr.SetDash(Dashes, 2, R.Offset);
+    Cr.Stroke();
+  }
+}
+
+}  // namespace
+
 void TLinePaintParams::Prepare(const TRelationStyle& Style, const TMindMapNode* ColorNode, double AutoWidth,
                                bool Dimmed) {
   Translucent = false;
@@ -62,9 +146,26 @@ void TLinePaintParams::Stroke(bool Fill) {
     default:
       break;
   }
+  if (Dash > 0 && 2 * Dash * FPainter.GetScale() < 1) {
+    // Dashes finer than a device pixel blend into a line of half the strength: drawn so, at a
+    // fraction of the cost.
+    FPainter.SetColorAlpha(Color, false, Translucent ? 0.25 : 0.5);
+    Dash = 0;
+  }
   if (Dash > 0) {
     const double Dashes[2] = {Dash, Dash};
     Cr.SetDash(Dashes, 2, 0);
+    if (FPainter.FClipCulling && !Fill) {
+      double X1, Y1, X2, Y2;
+      Cr.PathExtents(X1, Y1, X2, Y2);
+      const TFloatRect& Clip = FPainter.FClipRect;
+      const double M = Width + 2 * Dash + 1;
+      const TFloatRect Box{Clip.Left - M, Clip.Top - M, Clip.Width + 2 * M, Clip.Height + 2 * M};
+      if (X1 < Box.Left || Y1 < Box.Top || X2 > Box.Right() || Y2 > Box.Bottom()) {
+        StrokeDashedWithin(Cr, Dashes, Box);
+        return;
+      }
+    }
   } else {
     Cr.SetDash(nullptr, 0, 0);
   }
@@ -101,7 +202,9 @@ void TMindMapPainter::PaintRelations() {
   for (const TCrossLink* L : FSelection.CrossLinks())
     if (!L->IsAsHierarchy()) PaintRelation(*L);
   FContext.SetDash(nullptr, 0, 0);
-  for (const TMindMapNode* Top : FSelection.TopNodes()) PaintRelationElements(*Top);
+  // The walk of the labels is saved when the parent relations had none.
+  if (FAnyRelationElements)
+    for (const TMindMapNode* Top : FSelection.TopNodes()) PaintRelationElements(*Top);
   PaintCrossLinkElements();
 }
 
@@ -127,6 +230,7 @@ void TMindMapPainter::PaintParentRelations(const TMindMapNode& Root) {
     }
     const TMindMapNode& Child = *F.Node->GetChild(F.Next++);
     const TParentRelation& Relation = Child.GetParentRelation();
+    if (Relation.HasElements()) FAnyRelationElements = true;
     PaintRelation(Relation);
     if (Child.IsHidden()) {
       if (!Child.Selected && !Relation.Selected && !(IsDimmed(Relation) && FHideUnfocused))
