@@ -379,6 +379,35 @@ TEST_F(RelationPainting, ZoomedOutEditorsDrawCablesAsTranslucentPlainLines) {
   EXPECT_GT(Gaps, 20);
 }
 
+TEST_F(RelationPainting, CulledDashedLinesKeepTheirDashesWhereTheyAreShown) {
+  TCrossLink* L = Link(3, rasNone);
+  L->GetStyle().SetLineStyle(penCable);
+  // Only part of the line lies in the clip rectangle: the rest is not stroked, and the dashes that
+  // are shown lie where the whole line has them.
+  TMapPicture Culled({0, 0, 260, 200}, 2), Whole({0, 0, 260, 200}, 2);
+  Culled.Paint(Map, pfClipCulling, {100, 60, 60, 80});
+  Whole.Paint(Map, 0);
+  int Dashes = 0;
+  for (double X = 100.25; X < 160; X += 0.5) {
+    EXPECT_TRUE(NearColor(Culled.At(X, 100.25), Whole.At(X, 100.25), 8)) << X;
+    Dashes += NearColor(Whole.At(X, 100.25), 0x0000C0, 40);
+  }
+  EXPECT_GT(Dashes, 30);
+  EXPECT_LT(Dashes, 90);
+  EXPECT_TRUE(NearColor(Culled.At(60.25, 100.25), clWhite, 0));
+}
+
+TEST_F(RelationPainting, DashesFinerThanAPixelBlendIntoAHalfStrengthLine) {
+  TCrossLink* L = Link(3, rasNone);
+  L->GetStyle().SetLineStyle(penCable);
+  // At 0.25 a dash period of 3.4 units is 0.85 pixels.
+  TMapPicture P({0, 0, 260, 200}, 0.25);
+  P.Paint(Map, 0);
+  // 3 units at 0.25 is 0.75 pixels centred on a pixel edge: the pixel below holds 0.375 of a line
+  // of half of $C00000 over white: 255 - 0.1875 x 255 = 207 and 255 - 0.1875 x 63 = 243.
+  EXPECT_TRUE(NearColor(P.At(120, 100), 0xCFCFF3, 3));
+}
+
 TEST_F(RelationPainting, ArrowOfKindNoneLeavesNoPathBehind) {
   TMapPicture P({0, 0, 100, 100}, 1);
   TMindMapPaintSelection Selection(Map);
