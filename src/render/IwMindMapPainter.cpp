@@ -256,6 +256,9 @@ void TMindMapPainter::PaintAll() {
   PaintNodeGroups();
   PaintRelations();
   PaintNodes();
+  // The editor's rubber band lies above everything of the map.
+  if (FEditing)
+    if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->PaintDragSelection(FContext);
   if (FThumbnail && FThumbnailFrame) PaintThumbnailFrame();
 }
 

@@ -163,6 +163,7 @@ void TLinePaintParams::Stroke(bool Fill) {
       const TFloatRect Box{Clip.Left - M, Clip.Top - M, Clip.Width + 2 * M, Clip.Height + 2 * M};
       if (X1 < Box.Left || Y1 < Box.Top || X2 > Box.Right() || Y2 > Box.Bottom()) {
         StrokeDashedWithin(Cr, Dashes, Box);
+        Cr.SetLineCap(CAIRO_LINE_CAP_BUTT);
         return;
       }
     }
