@@ -10,9 +10,9 @@
 #include "foundation/ClassEx.h"
 #include "model/IWMindMaps.h"
 #include "platform/ImageLists.h"
+#include "platform/MainLoop.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
-#include "platform/MainLoop.h"
 
 namespace iw {
 

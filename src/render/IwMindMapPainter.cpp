@@ -132,8 +132,7 @@ bool PaintFlagFromName(std::string_view Name, TPaintFlags& Flag) noexcept {
 // ---- Construction
 
 TMindMapPainter::TMindMapPainter(const TCairoSurface& Surface, const TCairoMatrix& Matrix,
-                                 const TMindMapPaintSelection& Selection, TPaintFlags Flags,
-                                 const TFloatRect& ClipRect)
+                                 const TMindMapPaintSelection& Selection, TPaintFlags Flags, const TFloatRect& ClipRect)
     : FSurface(Surface),
       FContext(Surface),
       FSelection(Selection),
@@ -172,8 +171,7 @@ TMindMapPainter::TMindMapPainter(const TCairoSurface& Surface, const TCairoMatri
 TMindMapPainter::~TMindMapPainter() = default;
 
 bool TMindMapPainter::PaintMap(const TCairoSurface& Surface, const TCairoMatrix& Matrix,
-                               const TMindMapPaintSelection& Selection, TPaintFlags Flags,
-                               const TFloatRect& ClipRect) {
+                               const TMindMapPaintSelection& Selection, TPaintFlags Flags, const TFloatRect& ClipRect) {
   bool Unknown = false;
   {
     TMindMapPainter Painter(Surface, Matrix, Selection, Flags, ClipRect);
@@ -208,8 +206,7 @@ void TMindMapPainter::SetColor(TColor Color, bool Dimmed) {
 
 void TMindMapPainter::SetColorAlpha(TColor Color, bool Dimmed, double Alpha) {
   if (Dimmed) Color = DimColor(Color);
-  FContext.SetSourceRGBA((Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0,
-                         Alpha);
+  FContext.SetSourceRGBA((Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0, Alpha);
 }
 
 TColor TMindMapPainter::DimColor(TColor Color) const {

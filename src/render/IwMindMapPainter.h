@@ -85,8 +85,8 @@ class TMindMapPainter {
   // surfaces other than image surfaces are also finished, so the caller keeps no drawing context on
   // them. ClipRect (map units) limits what is drawn with pfClipCulling; all zero means everything.
   // Returns true when pango met characters that the chosen fonts cannot show.
-  static bool PaintMap(const TCairoSurface& Surface, const TCairoMatrix& Matrix, const TMindMapPaintSelection& Selection,
-                       TPaintFlags Flags, const TFloatRect& ClipRect);
+  static bool PaintMap(const TCairoSurface& Surface, const TCairoMatrix& Matrix,
+                       const TMindMapPaintSelection& Selection, TPaintFlags Flags, const TFloatRect& ClipRect);
   static void PaintUnclipped(const TCairoSurface& Surface, const TCairoMatrix& Matrix, TPaintFlags Flags,
                              const TMindMapPaintSelection& Selection);
   // The painter reads the map and never changes it: callers that paint without pfNoLayoutUpdate

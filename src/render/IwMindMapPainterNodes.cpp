@@ -233,8 +233,7 @@ void TMindMapPainter::PaintNodeText(const TMindMapNode& Node, bool Dimmed) {
   const TMindNodeStyleData* Own = Node.GetStyleData();
   if (!Own) Own = &StyleManager().GetSubBranchData();
   const TMindNodeStyleData* Data = Own;
-  if (Info.FontDefined)
-    Data = &StyleManager().GetPassiveData().AssignWithStyles(*Own, Info.FontStyles, Info.FontSize);
+  if (Info.FontDefined) Data = &StyleManager().GetPassiveData().AssignWithStyles(*Own, Info.FontStyles, Info.FontSize);
   PaintText(Text, Node.GetTextRect(), Dimmed, Info, Node.GetTextColor(), *Data);
 }
 

@@ -367,8 +367,8 @@ void TMindMapPainter::PaintTopDownConnectors(const TMindMapNode& Node) {
   }
   bool Dimmed = FSearchDimming;
   if (!Dimmed && FFocusDimming) {
-    const bool AnyChild = std::any_of(Node.Children().begin(), Node.Children().end(),
-                                      [](const TMindMapNode* C) { return C->Focused; });
+    const bool AnyChild =
+        std::any_of(Node.Children().begin(), Node.Children().end(), [](const TMindMapNode* C) { return C->Focused; });
     Dimmed = !(Node.Focused && AnyChild);
   }
   if (Dimmed && FHideUnfocused) return;

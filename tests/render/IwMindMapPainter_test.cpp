@@ -39,8 +39,8 @@ class Painter : public testing::Test {
   // its fill. Changes that make the topic measure itself again need Place afterwards.
   TMindMapNode* Topic(TMindMapNode* Parent, const TFloatRect& R, TColor Fill = 0xC0C0C0, TColor Stroke = 0,
                       TNodeBorderStyle Shape = sbsRectangle, double Width = 1) {
-    TMindMapNode* N = Parent ? Map.NewNode(Parent, {R.Left + R.Width / 2, R.Top + R.Height / 2})
-                             : Map.CreateCentralTheme("");
+    TMindMapNode* N =
+        Parent ? Map.NewNode(Parent, {R.Left + R.Width / 2, R.Top + R.Height / 2}) : Map.CreateCentralTheme("");
     N->SetText("", tfPlain);
     N->SetStyleData(&Data);
     SetTopicLook(*N, Shape, Width, Fill, Stroke);
@@ -124,16 +124,23 @@ TEST_F(Painter, TopicWithoutFillTakesTheBackgroundOrTheGroupBorderFill) {
 
 TEST_F(Painter, BackgroundOfEveryBuiltInStyleSheetFillsATopicWithoutFill) {
   // The light forms of the built-in sheets and their schemes' backgrounds ($00BBGGRR).
-  const std::vector<std::pair<std::string, TColor>> Cases{
-      {"system.bright-palette", 0xFFFFFF},       {"system.soft-palette", 0xFFFFFF},
-      {"system.natural-material-colors", 0xFFFFFF}, {"system.blue-steel", 0xFFFFFF},
-      {"system.aqua-levels", 0xFFFFFF},          {"system.spring-levels", 0xFFFFFF},
-      {"system.compact-gray-scale", 0xFFFFFF},   {"system.gray-scale", 0xFFFFFF},
-      {"system.natural-gray-scale", 0xFFFFFF},   {"system.pastel-palette", 0xE4F7FF},
-      {"system.gold-palette", 0xCBF9FE},         {"system.colored-circles", 0xFFFFFF},
-      {"system.basic-chart", 0xFFFFFF},          {"system.natural-material-colors.dark", 0x181818},
-      {"system.colors-on-black-palette", 0x181818}, {"system.black-and-white", 0xFFFFFF},
-      {"system.soft-palette-left-right", 0xFFFFFF}};
+  const std::vector<std::pair<std::string, TColor>> Cases{{"system.bright-palette", 0xFFFFFF},
+                                                          {"system.soft-palette", 0xFFFFFF},
+                                                          {"system.natural-material-colors", 0xFFFFFF},
+                                                          {"system.blue-steel", 0xFFFFFF},
+                                                          {"system.aqua-levels", 0xFFFFFF},
+                                                          {"system.spring-levels", 0xFFFFFF},
+                                                          {"system.compact-gray-scale", 0xFFFFFF},
+                                                          {"system.gray-scale", 0xFFFFFF},
+                                                          {"system.natural-gray-scale", 0xFFFFFF},
+                                                          {"system.pastel-palette", 0xE4F7FF},
+                                                          {"system.gold-palette", 0xCBF9FE},
+                                                          {"system.colored-circles", 0xFFFFFF},
+                                                          {"system.basic-chart", 0xFFFFFF},
+                                                          {"system.natural-material-colors.dark", 0x181818},
+                                                          {"system.colors-on-black-palette", 0x181818},
+                                                          {"system.black-and-white", 0xFFFFFF},
+                                                          {"system.soft-palette-left-right", 0xFFFFFF}};
   for (const auto& [Key, Background] : Cases) {
     SCOPED_TRACE(Key);
     TMindMap M;
@@ -190,11 +197,11 @@ TEST_F(Painter, ClipCullingSkipsTopicsOutsideTheClipRectangle) {
     TFloatRect Clip;
     bool Painted;
   };
-  for (const TCase& C : {TCase{"culled", pfClipCulling, {100, 100, 50, 50}, false},
-                         TCase{"clip meets", pfClipCulling, {50, 30, 50, 50}, true},
-                         TCase{"all-zero clip", pfClipCulling, EmptyFloatRect, true},
-                         TCase{"culling off", 0, {100, 100, 50, 50}, true},
-                         TCase{"thumbnail keeps only the size", pfClipCulling | pfThumbnail, {100, 100, 50, 50}, true}}) {
+  for (const TCase& C :
+       {TCase{"culled", pfClipCulling, {100, 100, 50, 50}, false},
+        TCase{"clip meets", pfClipCulling, {50, 30, 50, 50}, true},
+        TCase{"all-zero clip", pfClipCulling, EmptyFloatRect, true}, TCase{"culling off", 0, {100, 100, 50, 50}, true},
+        TCase{"thumbnail keeps only the size", pfClipCulling | pfThumbnail, {100, 100, 50, 50}, true}}) {
     SCOPED_TRACE(C.Name);
     TMapPicture P({0, 0, 80, 60}, 1);
     P.Paint(Map, C.Flags, C.Clip);

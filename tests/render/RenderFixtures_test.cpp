@@ -19,10 +19,10 @@
 namespace iw {
 namespace {
 
-constexpr TPaintFlags AllFlags[] = {pfEditing,      pfFast,           pfThumbnail,   pfThumbnailFrame,
-                                    pfNoGroupSelectionFrame, pfPresentation, pfDeferredText, pfClipCulling,
-                                    pfLeaderLines,  pfZoomedOut,      pfFocus,       pfHideUnfocused,
-                                    pfNoLayoutUpdate, pfExport};
+constexpr TPaintFlags AllFlags[] = {
+    pfEditing,      pfFast,          pfThumbnail,      pfThumbnailFrame, pfNoGroupSelectionFrame,
+    pfPresentation, pfDeferredText,  pfClipCulling,    pfLeaderLines,    pfZoomedOut,
+    pfFocus,        pfHideUnfocused, pfNoLayoutUpdate, pfExport};
 
 std::vector<std::string> FixtureMaps() {
   std::vector<std::string> Files;
@@ -90,8 +90,8 @@ TEST(IwDevRender, PaintsTheWholeMapOnItsBackgroundWithAMargin) {
   // The document's background, r 250 g 250 b 240, in the 30-unit margin.
   const uint32_t Corner = reinterpret_cast<const uint32_t*>(Png.GetData())[0];
   EXPECT_EQ(Corner & 0xFFFFFF, 0xFAFAF0u);
-  const auto Twice = iwtest::RunProgram(
-      {IW_IWDEV_PATH, "render", iwtest::FixturePath("maps/complete.xml"), Out, "--scale", "2"});
+  const auto Twice =
+      iwtest::RunProgram({IW_IWDEV_PATH, "render", iwtest::FixturePath("maps/complete.xml"), Out, "--scale", "2"});
   ASSERT_EQ(Twice.ExitCode, 0) << Twice.Err;
   const TImageSurface Large = TImageSurface::CreateFromPNG(Out);
   EXPECT_NEAR(Large.GetWidth(), 2 * Png.GetWidth(), 2);

@@ -61,8 +61,7 @@ TOpenDocument::TOpenDocument(const std::string& FileName) {
   const std::string Text = DecodeText(Xml);
   // The factory reads an empty text as a new document; a file from outside must hold one.
   if (Trim(Text).empty())
-    throw EMapFormatError(
-        Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
+    throw EMapFormatError(Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
   Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
   // The slides name topics by GUID: they follow the map.
   if (!TSlidesFiler::LoadFromFile(Slides, Folder.File("slides.xml"))) throw Exception(Slides.GetBrokenFileMessage());
