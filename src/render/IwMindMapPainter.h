@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "foundation/CairoBase.h"
@@ -15,6 +16,7 @@
 namespace iw {
 
 class TCairoSurface;
+class TImageSurface;
 class TCompositeElement;
 class TCrossLink;
 class TMapHull;
@@ -177,6 +179,12 @@ class TMindMapPainter {
   // device unit high.
   void PaintBadgeText(std::string_view Text, const TFloatRect& Rect, TColor Color, bool Dimmed);
   bool SelectedInEditor(const TMindMapElement& Element) const;
+  // A picture at Origin, its pixels 8 / 15 units at PictureScale 1, inside the clip shape over Box;
+  // in exports from its full-size source when the map's resolver has a larger one.
+  void PaintPicture(const TMapPicture& Picture, const std::string& Key, const TFloatRect& Box, uint8_t Clip,
+                    const TFloatPoint& Origin, double PictureScale, bool Dimmed);
+  // Surface at (X, Y) with the filter of this paint's quality; a quarter strong when dimmed.
+  void PaintSourceSurface(const TImageSurface& Surface, double X, double Y, bool Dimmed);
 
   TCairoSurface FSurface;
   TPangoCairoContext FContext;

@@ -226,28 +226,8 @@ void TMindMapPainter::PaintImage(const TMindMapImage& Image) {
     SetColor(0x0000FF, false);
     FContext.Stroke();
   } else {
-    TCairoSaveGuard Guard(FContext);
-    AddImageClipPath(B, Image.GetClip());
     const TFloatPoint Origin{B.Left - Image.GetCropOffset().X, B.Top - Image.GetCropOffset().Y};
-    double K = 1;
-    std::optional<TImageSurface> Full;
-    if (FExportImages) Full = FullSizeSurface(FMap, Image.GetImageKey());
-    if (Full) {
-      K = std::max(double(Full->GetWidth()) / Picture->GetWidth(), double(Full->GetHeight()) / Picture->GetHeight());
-      if (K <= 1) {
-        K = 1;
-        Full.reset();
-      }
-    }
-    const double S = PictureUnit * Image.GetScale() / K;
-    FContext.Translate(Origin.X, Origin.Y);
-    FContext.Scale(S, S);
-    FContext.SetSourceSurface(Full ? *Full : *Shown, 0, 0);
-    FContext.GetSource().SetFilter(FGoodQuality ? CAIRO_FILTER_BEST : CAIRO_FILTER_FAST);
-    if (Dimmed)
-      FContext.PaintWithAlpha(0.25);
-    else
-      FContext.Paint();
+    PaintPicture(*Picture, Image.GetImageKey(), B, Image.GetClip(), Origin, Image.GetScale(), Dimmed);
   }
   if (!SelectedInEditor(Image)) return;
   const bool Multi = FMap.HasMultiSelection();
@@ -263,25 +243,35 @@ void TMindMapPainter::PaintEmbeddedImage(const TMindMapNode& Node, bool Dimmed) 
   const TEmbeddedImage* Image = Node.GetEmbeddedImage();
   if (!Image) return;
   const TIconSurface Surface = Image->GetSurface();
-  const TImageSurface* Shown = Surface ? Surface->GetImageSurface() : nullptr;
-  if (!Shown || Surface->GetWidth() < 1 || Surface->GetHeight() < 1) return;
+  if (!Surface || !Surface->GetImageSurface() || Surface->GetWidth() < 1 || Surface->GetHeight() < 1) return;
+  const TFloatRect R = Node.GetEmbeddedImageRect();
+  const TFloatPoint Origin{R.Left - Image->GetClipOffset().X, R.Top - Image->GetClipOffset().Y};
+  PaintPicture(*Surface, Image->GetKey(), R, Image->GetClip(), Origin, Image->GetImageScale(), Dimmed);
+}
+
+void TMindMapPainter::PaintPicture(const TMapPicture& Picture, const std::string& Key, const TFloatRect& Box,
+                                   uint8_t Clip, const TFloatPoint& Origin, double PictureScale, bool Dimmed) {
+  // In exports a full-size source that is larger is drawn instead, scaled down by as much.
   double K = 1;
   std::optional<TImageSurface> Full;
-  if (FExportImages) Full = FullSizeSurface(FMap, Image->GetKey());
+  if (FExportImages) Full = FullSizeSurface(FMap, Key);
   if (Full) {
-    K = std::max(double(Full->GetWidth()) / Surface->GetWidth(), double(Full->GetHeight()) / Surface->GetHeight());
+    K = std::max(double(Full->GetWidth()) / Picture.GetWidth(), double(Full->GetHeight()) / Picture.GetHeight());
     if (K <= 1) {
       K = 1;
       Full.reset();
     }
   }
   TCairoSaveGuard Guard(FContext);
-  const TFloatRect R = Node.GetEmbeddedImageRect();
-  AddImageClipPath(R, Image->GetClip());
-  FContext.Translate(R.Left - Image->GetClipOffset().X, R.Top - Image->GetClipOffset().Y);
-  const double S = PictureUnit * Image->GetImageScale() / K;
+  AddImageClipPath(Box, Clip);
+  FContext.Translate(Origin.X, Origin.Y);
+  const double S = PictureUnit * PictureScale / K;
   FContext.Scale(S, S);
-  FContext.SetSourceSurface(Full ? *Full : *Shown, 0, 0);
+  PaintSourceSurface(Full ? *Full : *Picture.GetImageSurface(), 0, 0, Dimmed);
+}
+
+void TMindMapPainter::PaintSourceSurface(const TImageSurface& Surface, double X, double Y, bool Dimmed) {
+  FContext.SetSourceSurface(Surface, X, Y);
   FContext.GetSource().SetFilter(FGoodQuality ? CAIRO_FILTER_BEST : CAIRO_FILTER_FAST);
   if (Dimmed)
     FContext.PaintWithAlpha(0.25);

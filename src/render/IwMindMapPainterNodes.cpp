@@ -602,12 +602,7 @@ void TMindMapPainter::PaintSurface(const TMapPicture* Picture, const TFloatPoint
     X = 0;
     Y = 0;
   }
-  FContext.SetSourceSurface(*Surface, X, Y);
-  FContext.GetSource().SetFilter(FGoodQuality ? CAIRO_FILTER_BEST : CAIRO_FILTER_FAST);
-  if (Dimmed)
-    FContext.PaintWithAlpha(0.25);
-  else
-    FContext.Paint();
+  PaintSourceSurface(*Surface, X, Y, Dimmed);
 }
 
 }  // namespace iw

@@ -87,11 +87,13 @@ void AddRectanglePath(TCairoContext& Context, const TFloatRect& R) {
   Context.Rectangle(R.Left, R.Top, R.Width, R.Height);
 }
 
-void AddRoundRectPath(TCairoContext& Context, const TFloatRect& R, double Radius) {
+namespace {
+
+// The top edge from the current point, then the top-right, bottom-right and bottom-left corners
+// rounded by r, closed.
+void AddRoundedTail(TCairoContext& Context, const TFloatRect& R, double r) {
   constexpr double Pi = std::numbers::pi;
-  const double X2 = R.Right(), Y2 = R.Bottom(), L = R.Left, T = R.Top, r = Radius;
-  Context.MoveTo(L, T + r);
-  Context.Arc(L + r, T + r, r, -Pi, -Pi / 2);
+  const double X2 = R.Right(), Y2 = R.Bottom(), L = R.Left, T = R.Top;
   Context.LineTo(X2 - r, T);
   Context.Arc(X2 - r, T + r, r, -Pi / 2, 0);
   Context.LineTo(X2, Y2 - r);
@@ -101,17 +103,17 @@ void AddRoundRectPath(TCairoContext& Context, const TFloatRect& R, double Radius
   Context.ClosePath();
 }
 
+}  // namespace
+
+void AddRoundRectPath(TCairoContext& Context, const TFloatRect& R, double Radius) {
+  Context.MoveTo(R.Left, R.Top + Radius);
+  Context.Arc(R.Left + Radius, R.Top + Radius, Radius, -std::numbers::pi, -std::numbers::pi / 2);
+  AddRoundedTail(Context, R, Radius);
+}
+
 void AddHalfRoundRectPath(TCairoContext& Context, const TFloatRect& R, double Radius) {
-  constexpr double Pi = std::numbers::pi;
-  const double X2 = R.Right(), Y2 = R.Bottom(), L = R.Left, T = R.Top, r = Radius;
-  Context.MoveTo(L, T);
-  Context.LineTo(X2 - r, T);
-  Context.Arc(X2 - r, T + r, r, -Pi / 2, 0);
-  Context.LineTo(X2, Y2 - r);
-  Context.Arc(X2 - r, Y2 - r, r, 0, Pi / 2);
-  Context.LineTo(L + r, Y2);
-  Context.Arc(L + r, Y2 - r, r, Pi / 2, Pi);
-  Context.ClosePath();
+  Context.MoveTo(R.Left, R.Top);
+  AddRoundedTail(Context, R, Radius);
 }
 
 void AddEllipsePath(TCairoContext& Context, const TFloatRect& R) {
