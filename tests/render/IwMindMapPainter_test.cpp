@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RenderTestKit.h"
+#include "foundation/MapHulls.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
@@ -451,6 +453,99 @@ TEST_F(Painter, HullLuminanceOnWhiteAndBlackBackgrounds) {
     EXPECT_TRUE(NearColor(P.At(B.Left + B.Width / 2, B.Top - 2), ColorHLSToRGB(0, Luminance, 240), 0));
     EXPECT_TRUE(NearColor(A->Scratch.UnderColor, ColorHLSToRGB(0, Luminance, 240), 0));
   }
+}
+
+// ---- Group borders, hull looks and matrices
+
+TEST_F(Painter, GroupBorderAndItsSelectionFrameInTheEditorOnly) {
+  TMindMapNode* A = Topic(nullptr, {40, 40, 60, 30}, clWhite, 0);
+  TNodeGroup* G = Map.NewNodeGroup({A});
+  G->GetStyle().SetBorderStyle(ngbRectangle);
+  G->GetStyle().SetFillColor(0x80FF80);
+  G->GetStyle().SetStrokeColor(0x008000);
+  G->GetStyle().SetBorderWidth(2);
+  G->GetStyle().SetPadding(10);
+  G->UpdateBounds();
+  const TFloatRect B = G->Bounds();
+  ASSERT_EQ(B, (TFloatRect{30, 30, 80, 50}));
+  Map.SelectElement(G);
+  ASSERT_TRUE(G->Selected);
+  TMapPicture Editor({0, 0, 140, 110}, 2), Show({0, 0, 140, 110}, 2);
+  Editor.Paint(Map, pfEditing);
+  Show.Paint(Map, pfEditing | pfPresentation);
+  for (TMapPicture* P : {&Editor, &Show}) {
+    EXPECT_TRUE(NearColor(P->At(35, 55), 0x80FF80, 0));
+    EXPECT_TRUE(NearColor(P->At(30.25, 55), 0x008000, 0));
+  }
+  // The dashed frame 8 units outside, in the editor's light-background colour $A1470D.
+  int Frame = 0;
+  for (double Y = 25; Y < 85; Y += 0.5) Frame += NearColor(Editor.At(22.25, Y), 0xA1470D, 60);
+  EXPECT_GT(Frame, 40);
+  EXPECT_LT(Frame, 115);
+  for (double Y = 25; Y < 85; Y += 0.5) EXPECT_TRUE(NearColor(Show.At(22.25, Y), clWhite, 0));
+}
+
+class HullLooks : public Painter {
+ protected:
+  void SetUp() override { Picture = std::make_unique<TMapPicture>(TFloatRect{0, 0, 400, 200}, 1); }
+  TMindMapPainter& NewPainter() {
+    Selection = std::make_unique<TMindMapPaintSelection>(Map);
+    Painter = std::make_unique<TMindMapPainter>(Picture->Surface(), Picture->Matrix(), *Selection, 0, EmptyFloatRect);
+    return *Painter;
+  }
+  static TMapHull Hull(std::vector<TFloatPoint> Points, TColor Fill, TColor Line) {
+    TMapHull H;
+    H.Points = std::move(Points);
+    H.FillColor = Fill;
+    H.LineColor = Line;
+    H.LineWidth = 2;
+    return H;
+  }
+  std::unique_ptr<TMapPicture> Picture;
+  std::unique_ptr<TMindMapPaintSelection> Selection;
+  std::unique_ptr<TMindMapPainter> Painter;
+};
+
+TEST_F(HullLooks, TwoPointsDrawNothingAndQuickPolygonsOnlyFill) {
+  THullPainter Hulls(NewPainter(), false);
+  Hulls.PaintRoundedHull(Hull({{10, 10}, {100, 100}}, 0x0000FF, 0));
+  EXPECT_TRUE(NearColor(Picture->At(55, 55), clWhite, 0));
+  Hulls.PaintPolygonHull(Hull({{10, 10}, {110, 10}, {110, 110}, {10, 110}}, 0x00FF00, 0x0000FF));
+  EXPECT_TRUE(NearColor(Picture->At(60, 60), 0x00FF00, 0));
+  EXPECT_TRUE(NearColor(Picture->At(10.5, 60), 0x00FF00, 0));
+}
+
+TEST_F(HullLooks, CloudEdgesBulgeByTheirLengthUpToThirtyUnits) {
+  // Clockwise squares: a bulge of 0.3 x length outward, at most 30.
+  THullPainter Hulls(NewPainter(), false);
+  Hulls.PaintCloudHull(Hull({{50, 50}, {100, 50}, {100, 100}, {50, 100}}, 0x00FF00, clNone));
+  // The top edge (50 long) bulges 15 up at its middle; the quadratic curve reaches half of that.
+  EXPECT_TRUE(NearColor(Picture->At(75, 50 - 7.5 + 1), 0x00FF00, 0));
+  EXPECT_TRUE(NearColor(Picture->At(75, 50 - 7.5 - 1), clWhite, 0));
+  Hulls.PaintCloudHull(Hull({{50, 150}, {350, 150}, {350, 190}, {50, 190}}, 0x0000FF, clNone));
+  // The 300-unit edge bulges 30: its middle reaches 15 above the edge.
+  EXPECT_TRUE(NearColor(Picture->At(200, 150 - 15 + 1), 0x0000FF, 0));
+  EXPECT_TRUE(NearColor(Picture->At(200, 150 - 15 - 1), clWhite, 0));
+}
+
+TEST_F(Painter, MatrixFrameAlwaysAndItsLinesOnlyWhenNotFast) {
+  TMindMapNode* M = Topic(nullptr, {100, 20, 80, 30}, clWhite, 0x202020);
+  M->SetLayoutMode(TLayoutMode::lmMatrix);
+  Place(M, {100, 20, 80, 30});
+  TMapPicture Lone({0, 0, 300, 200}, 4);
+  Lone.Paint(Map, 0);
+  // The frame: the grid (the topic alone) grown by 6, radius 6, in the stroke colour.
+  EXPECT_TRUE(NearColor(Lone.At(100 - 6, 35), 0x202020, 100));
+  TMindMapNode* C = Topic(M, {100, 80, 80, 30}, clWhite, 0x202020);
+  Topic(C, {100, 130, 80, 30}, clWhite, 0x202020);
+  const double HeaderY = C->Bounds().Top - 4;  // the first cell's top
+  TMapPicture Slow({0, 0, 300, 200}, 4), Fast({0, 0, 300, 200}, 4);
+  Slow.Paint(Map, 0);
+  Fast.Paint(Map, pfFast);
+  // The line under the matrix topic's row, clear of the relation that runs down its middle.
+  EXPECT_TRUE(NearColor(Slow.At(110, HeaderY), 0x202020, 100));
+  EXPECT_TRUE(NearColor(Fast.At(110, HeaderY), clWhite, 0));
+  EXPECT_TRUE(NearColor(Fast.At(100 - 6, 100), 0x202020, 100));
 }
 
 // ---- Texts
