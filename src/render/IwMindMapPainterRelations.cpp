@@ -379,7 +379,10 @@ void TMindMapPainter::PaintTopDownConnectors(const TMindMapNode& Node) {
   const TRelationPath& Own = Node.GetParentRelation().GetPath();
   if (FMap.GetMapStyle().GetConnectionStyle() == mcsBaseline && Parent && D > 0 && Own.HasUnderlineEnd)
     Start = {Own.UnderlineEnd.X, Own.UnderlineEnd.Y - Line.Width / 2};
-  const double YBar = Node.GetChild(0)->GetParentRelation().GetPath().P0.Y;
+  const TParentRelation& First = Node.GetChild(0)->GetParentRelation();
+  // Bounds makes a path that was never computed straight, so that the bar never lies at y = 0.
+  First.Bounds();
+  const double YBar = First.GetPath().P0.Y;
   FContext.NewPath();
   FContext.MoveTo(Start.X, Start.Y);
   FContext.LineTo(Start.X, YBar);

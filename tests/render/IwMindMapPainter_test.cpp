@@ -548,6 +548,24 @@ TEST_F(Painter, MatrixFrameAlwaysAndItsLinesOnlyWhenNotFast) {
   EXPECT_TRUE(NearColor(Fast.At(100 - 6, 100), 0x202020, 100));
 }
 
+TEST_F(Painter, TopDownTopicsJoinTheirChildrenWithABar) {
+  TMindMapNode* M = Topic(nullptr, {70, 25, 60, 30}, clWhite, 0);
+  Topic(M, {10, 105, 60, 30}, clWhite, 0);
+  Topic(M, {130, 105, 60, 30}, clWhite, 0);
+  auto BarPixels = [&](TPaintFlags Flags) {
+    TMapPicture P({0, 0, 200, 150}, 2);
+    P.Paint(Map, Flags);
+    int N = 0;
+    // Left of the topic, above the children: only the bar passes here.
+    for (double X = 45; X < 65; X += 0.5) N += !NearColor(P.At(X, 41), clWhite, 8);
+    return N;
+  };
+  EXPECT_EQ(BarPixels(0), 0);
+  M->SetLayoutMode(TLayoutMode::lmTopDown);
+  Place(M, {70, 25, 60, 30});
+  EXPECT_GT(BarPixels(0), 10);
+}
+
 // ---- Texts
 
 TEST_F(Painter, TinyTextsBecomeBarsAndReadableOnesAreShaped) {
