@@ -1,6 +1,7 @@
 // The painter object: construction from the flag word, the colour operations, the paint run and
 // the text routine every element shares.
 #include "render/IwMindMapPainter.h"
+#include "platform/MainLoop.h"
 
 #include <algorithm>
 #include <array>
@@ -114,6 +115,7 @@ class TTextLayoutCache {
 };
 
 TTextLayoutCache& TextLayouts() {
+  AssertMainThread();
   static TTextLayoutCache Cache;
   return Cache;
 }

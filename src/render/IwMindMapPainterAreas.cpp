@@ -9,6 +9,7 @@
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "platform/MainLoop.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapHullBuilders.h"
 #include "render/MapPaintSelections.h"
@@ -117,6 +118,7 @@ namespace {
 // Builders live across paints, one for each map painted lately, so that hulls whose inputs did not
 // change are reused while the view scrolls and repaints.
 TMapHullBuilder& HullBuilderFor(const TMindMap& Map) {
+  AssertMainThread();
   static std::vector<std::pair<const TMindMap*, std::unique_ptr<TMapHullBuilder>>> Builders;
   auto It = std::find_if(Builders.begin(), Builders.end(), [&](const auto& B) { return B.first == &Map; });
   if (It == Builders.end()) {

@@ -20,6 +20,7 @@
 #include "model/MapPictures.h"
 #include "model/MindNodeStyleData.h"
 #include "platform/Appearance.h"
+#include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintSelections.h"
@@ -69,6 +70,7 @@ TIconSurface ResourcePicture(std::string_view Name, const TFloatPoint& Box, doub
   if (!ReadProgramResource("icons/" + std::string(Name) + ".svg", Svg)) return PngResourceSurfaces().GetSurface(Name);
   const int W = std::clamp(static_cast<int>(std::lround(Box.X * Scale)), 1, 2048);
   const int H = std::clamp(static_cast<int>(std::lround(Box.Y * Scale)), 1, 2048);
+  AssertMainThread();
   static std::map<std::tuple<std::string, int, int>, TIconSurface> Cache;
   const auto Key = std::make_tuple(std::string(Name), W, H);
   if (auto It = Cache.find(Key); It != Cache.end()) return It->second;
