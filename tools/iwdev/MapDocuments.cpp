@@ -4,11 +4,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <filesystem>
 
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
+#include "foundation/XMLFilers.h"
 #include "model/IWFilers.h"
 #include "model/IWStyleManager.h"
 #include "model/IWStyles.h"
@@ -52,13 +54,20 @@ TOpenDocument::TOpenDocument(const std::string& FileName) {
     for (int I = 0; I < Archive->GetEntryCount(); ++I) {
       const std::string& Name = Archive->GetEntry(I).Name;
       if (!Name.starts_with(IwdxImagesFolder) || Archive->GetEntry(I).IsFolder()) continue;
+      // Only pictures of the store become files; anything else is skipped, and the map opens.
       const std::string Leaf = Name.substr(IwdxImagesFolder.size());
-      if (Leaf.find('/') == std::string::npos) SaveBytes(Folder.File("images/" + Leaf), Archive->ReadEntry(I));
+      const std::string Target =
+          EndsText(ImageFileExt, Leaf) ? Images.GetFileName(Leaf.substr(0, Leaf.size() - ImageFileExt.size())) : "";
+      if (Target.empty()) {
+        std::fprintf(stderr, "Skipped the entry \"%s\": it is no picture of the document\n", Name.c_str());
+        continue;
+      }
+      SaveBytes(Target, Archive->ReadEntry(I));
     }
     if (std::string SlidesXml; Archive->ReadEntry(IwdxSlidesEntry, SlidesXml))
       SaveBytes(Folder.File("slides.xml"), SlidesXml);
   }
-  const std::string Text = DecodeText(Xml);
+  const std::string Text = DecodeXMLBytes(Xml);
   // The factory reads an empty text as a new document; a file from outside must hold one.
   if (Trim(Text).empty())
     throw EMapFormatError(Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
