@@ -291,8 +291,8 @@ struct TRandomMap {
   explicit TRandomMap(unsigned Seed) : Rng(Seed) {}
   int Pick(int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); }
 
-  // Count topics under one central theme, with every mix of the tree kinds and free form,
-  // directions, collapsed and hidden topics, path styles and shapes.
+  // Count topics under one central theme, with every mix of layout kinds, directions and flows,
+  // collapsed and hidden topics, path styles and shapes.
   void Build(TMindMap& Map, int Count) {
     TMapUpdate Update(Map);
     Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
@@ -311,8 +311,8 @@ struct TRandomMap {
     }
     for (TMindMapNode* T : Topics) {
       if (Pick(5) == 0 || !T->GetParent()) {
-        const TLayoutMode Kind = static_cast<TLayoutMode>(Pick(4));
-        const TLayoutOptions Options(Kind, static_cast<TLayoutDirection>(Pick(7)), TLayoutFlow::lfDefault);
+        const TLayoutMode Kind = static_cast<TLayoutMode>(Pick(LayoutModeCount));
+        const TLayoutOptions Options(Kind, static_cast<TLayoutDirection>(Pick(10)), static_cast<TLayoutFlow>(Pick(5)));
         T->SetLayout(Kind, &Options);
       }
       if (Pick(30) == 0) T->SetCollapsed(true);
@@ -352,13 +352,21 @@ void CheckLayout(const TMindMap& Map) {
     if (!T.IsVisible() || T.IsCollapsed()) continue;
     const TLayoutMode Kind = PlacingKind(T);
     const auto& Children = T.Children();
-    // Sibling branches placed by a tree never overlap.
-    if (Kind == TLayoutMode::lmStrictHorizontal || Kind == TLayoutMode::lmStrictVertical)
+    // Sibling branches placed by an automatic kind never overlap; radial siblings are topics on a
+    // ring, apart by their own bounds.
+    if (Kind > TLayoutMode::lmFree)
       for (size_t A = 0; A < Children.size(); ++A)
         for (size_t B = A + 1; B < Children.size(); ++B) {
-          TFloatRect RA = BranchBox(*Children[A]), RB = BranchBox(*Children[B]);
+          const bool Radial = Kind == TLayoutMode::lmRadial;
+          // A hidden topic stands for a small mark on a ring.
+          if (Radial && (Children[A]->IsHidden() || Children[B]->IsHidden())) continue;
+          TFloatRect RA = Radial ? Children[A]->Bounds() : BranchBox(*Children[A]);
+          const TFloatRect RB = Radial ? Children[B]->Bounds() : BranchBox(*Children[B]);
           RA = {RA.Left + 0.01, RA.Top + 0.01, RA.Width - 0.02, RA.Height - 0.02};
-          ASSERT_FALSE(FloatRectsIntersect(RA, RB)) << "topic " << I << " children " << A << ", " << B;
+          ASSERT_FALSE(FloatRectsIntersect(RA, RB))
+              << "topic " << I << " kind " << int(Kind) << " children " << A << ", " << B << " boxes " << RA.Left << ","
+              << RA.Top << " " << RA.Width << "x" << RA.Height << " and " << RB.Left << "," << RB.Top << " " << RB.Width
+              << "x" << RB.Height;
         }
     // Every connector starts on its parent's box and ends on its child's, and its bounds hold
     // what is drawn.
@@ -366,7 +374,9 @@ void CheckLayout(const TMindMap& Map) {
       TRelationPath& Path = C->GetParentRelation().GetPath();
       // A text-on-line topic's box reaches down to the middle of its underline.
       const double Slack = std::max(Path.LineWidth, T.GetParentRelation().GetPath().LineWidth) / 2 + 0.01;
-      ASSERT_TRUE(Inside(Path.P0, T.Bounds(), Slack))
+      // Lists hang their items off a spine beside the parent; matrix cells draw no connector.
+      const bool FromParent = Kind < TLayoutMode::lmList || Kind == TLayoutMode::lmRadial;
+      ASSERT_TRUE(!FromParent || Inside(Path.P0, T.Bounds(), Slack))
           << "topic " << I << " start " << Path.P0.X << "," << Path.P0.Y << " parent " << T.Bounds().Left << ","
           << T.Bounds().Top << " " << T.Bounds().Right() << "," << T.Bounds().Bottom() << " child kind "
           << int(C->GetLayoutMode()) << " parent kind " << int(PlacingKind(T)) << " own kind " << int(T.GetLayoutMode())
