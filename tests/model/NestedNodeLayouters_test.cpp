@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,6 +242,139 @@ TEST_F(Layout, FreeFormBranchInsideATreeMovesWhole) {
                        Free->SubtreeSize.X, Free->SubtreeSize.Y};
   EXPECT_DOUBLE_EQ(Box.Left, 100);  // the root's right edge plus the generation gap
   EXPECT_NEAR(Box.Top + Box.Height / 2, 0, 1e-9);
+}
+
+TEST_F(Layout, ListItemsHangOffASpine) {
+  // Three leaves 20 high under a topic 30 high: 9, 35 and 61 below its bottom edge.
+  SetKind(Root, TLayoutMode::lmList);
+  Sizes[Root] = {100, 30};
+  std::vector<TMindMapNode*> C;
+  for (int I = 0; I < 3; ++I) C.push_back(Add(Root, {60, 20}));
+  Lay();
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_DOUBLE_EQ(C[I]->Bounds().Top, 15 + 9 + 26 * I);
+    EXPECT_DOUBLE_EQ(C[I]->Bounds().Left, -50 + 30);
+    EXPECT_EQ(C[I]->DirectionFlags, dfGrowsRight | dfGrowsDown);
+    // The spine runs 10 inside the parent's near edge, from the previous item's line.
+    const TRelationPath& Path = C[I]->GetParentRelation().GetPath();
+    EXPECT_TRUE(Path.HasLeadIn);
+    ExpectPoint(Path.LeadInPoint, -40, I == 0 ? 0 : C[I - 1]->Position().Y);
+    ExpectPoint(Path.P0, -40, C[I]->Position().Y);
+  }
+  ExpectPoint(Root->SubtreeSize, 100, 30 + 3 + 3 * 26);
+}
+
+TEST_F(Layout, TopDownChildrenHangBelowTheirTopic) {
+  SetKind(Root, TLayoutMode::lmTopDown);
+  TMindMapNode* A = Add(Root, {60, 20});
+  TMindMapNode* B = Add(Root, {60, 20});
+  TMindMapNode* Item = Add(A, {40, 10});
+  Lay();
+  // A's column is 30 + 40 wide: the row spans 70 + 20 + 60.
+  ExpectPoint(A->Position(), -45, 90);
+  ExpectPoint(B->Position(), 45, 90);
+  // Each relation runs straight down from 15 below the topic's bottom edge to the child's top.
+  for (TMindMapNode* C : {A, B}) {
+    const TRelationPath& Path = C->GetParentRelation().GetPath();
+    ExpectPoint(Path.P0, C->Position().X, 20 + 15);
+    ExpectPoint(Path.P3, C->Position().X, 80);
+  }
+  // A child heads a list column.
+  EXPECT_DOUBLE_EQ(Item->Bounds().Left, A->Bounds().Left + 30);
+  EXPECT_DOUBLE_EQ(Item->Bounds().Top, A->Bounds().Bottom() + 6);
+  ExpectPoint(Root->SubtreeSize, 150, 40 + 60 + 20 + 6 + 10);
+}
+
+TEST_F(Layout, LinearRowsAlongTheSpine) {
+  struct TCase {
+    const char* Name;
+    TLayoutDirection Direction;
+    bool FirstAbove, SecondAbove;
+    double SecondStart;  // box left of the second child
+  };
+  // Widths 100 and 40: alternating compact starts the second child 70 after the first.
+  const TCase Cases[] = {
+      {"alternating", TLayoutDirection::ldAlternating, true, false, 70 + 100 + 20},
+      {"alternating compact", TLayoutDirection::ldAlternatingCompact, true, false, 70 + 70},
+      {"top", TLayoutDirection::ldTop, true, true, 70 + 100 + 20},
+      {"bottom", TLayoutDirection::ldBottom, false, false, 70 + 100 + 20},
+  };
+  TMindMapNode* A = Add(Root, {100, 20});
+  TMindMapNode* B = Add(Root, {40, 20});
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SetKind(Root, TLayoutMode::lmHLinear, Case.Direction);
+    Lay();
+    EXPECT_DOUBLE_EQ(A->Bounds().Left, 70);
+    EXPECT_DOUBLE_EQ(B->Bounds().Left, Case.SecondStart);
+    EXPECT_EQ(A->Position().Y < 0, Case.FirstAbove);
+    EXPECT_EQ(B->Position().Y < 0, Case.SecondAbove);
+    EXPECT_DOUBLE_EQ(std::abs(A->Position().Y), 24 + 10);
+    // With every child above, the box's lower half is half the topic's height.
+    const double Below = Case.FirstAbove && Case.SecondAbove ? 20 : 44;
+    EXPECT_DOUBLE_EQ(Root->SubtreeSize.Y - Root->SubtreeOffset.Y, Below);
+    // The spine runs from the previous child (or the topic) to each child.
+    const TRelationPath& Path = B->GetParentRelation().GetPath();
+    ExpectPoint(Path.LeadInPoint, A->Position().X, 0);
+    ExpectPoint(Path.P3, B->Position().X, B->Position().Y);
+  }
+}
+
+TEST_F(Layout, RadialRingsAndCrowdedNeighbours) {
+  auto AngleOf = [&](const TMindMapNode* C) { return VectorAngle(Root->Position(), C->Position()); };
+  SetKind(Root, TLayoutMode::lmRadial);
+  // One child of a central theme: the half circle facing right, the child at angle 0.
+  TMindMapNode* A = Add(Root, {40, 30});
+  Lay();
+  EXPECT_NEAR(AngleOf(A), 0, 1e-9);
+  // Two of equal weight: right and left.
+  TMindMapNode* B = Add(Root, {40, 30});
+  Lay();
+  EXPECT_NEAR(AngleOf(A), 0, 1e-9);
+  EXPECT_NEAR(AngleOf(B), std::numbers::pi, 1e-9);
+  // The first ring: (largest child diameter 50 + own diameter) / 2 + 24.
+  const double Own = std::hypot(100, 40);
+  EXPECT_NEAR(A->Position().X, std::round((50 + Own) / 2 + 24), 1e-9);
+  // Many neighbours grow the ring until they stand their diameters apart.
+  std::vector<TMindMapNode*> Ring{A, B};
+  for (int I = 0; I < 10; ++I) Ring.push_back(Add(Root, {40, 30}));
+  Lay();
+  for (size_t I = 0; I < Ring.size(); ++I) {
+    const TFloatPoint P = Ring[I]->Position(), Q = Ring[(I + 1) % Ring.size()]->Position();
+    EXPECT_GE(std::hypot(P.X - Q.X, P.Y - Q.Y) * 1.05, 50 + 12) << I;
+  }
+}
+
+TEST(MatrixLayout, CellsFillTheirColumnsAndTheHeaderWidth) {
+  iwtest::EnsureTestStyles();
+  TMindMap Map;
+  Map.InitNew("A header far wider than its columns", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  const TLayoutOptions Options(TLayoutMode::lmMatrix);
+  Root->SetLayout(TLayoutMode::lmMatrix, &Options);
+  TMindMapNode* A = Map.NewNode(Root, {0, 0});
+  TMindMapNode* Hidden = Map.NewNode(Root, {0, 0});
+  TMindMapNode* B = Map.NewNode(Root, {0, 0});
+  TMindMapNode* A1 = Map.NewNode(A, {0, 0});
+  TMindMapNode* B1 = Map.NewNode(B, {0, 0});
+  for (TMindMapNode* T : {A, Hidden, B, A1, B1}) T->SetText("c", tfPlain);
+  B->SetText("wider cell", tfPlain);
+  Hidden->SetHidden(true);
+  Map.InvalidateLayout();
+  Map.UpdateLayout();
+  const TFloatRect R = Root->Bounds();
+  // The first column as wide as its widest cell, the last one widened to the header's edge.
+  EXPECT_NEAR(A->Bounds().Left, R.Left, 1e-3);
+  EXPECT_NEAR(A->Bounds().Width, B->Bounds().Width, 1e-3);
+  EXPECT_NEAR(A1->Bounds().Left, A->Bounds().Right(), 1e-3);
+  EXPECT_NEAR(A1->Bounds().Right(), R.Right(), 1e-3);
+  EXPECT_NEAR(B1->Bounds().Right(), R.Right(), 1e-3);
+  EXPECT_NEAR(A->Bounds().Top, R.Bottom() + 5, 1e-3);
+  // A hidden cell keeps its own size; its row takes its branch height.
+  EXPECT_EQ(Hidden->GetSize(), Hidden->GetContentSize());
+  EXPECT_NEAR(B->Bounds().Top, A->Bounds().Bottom() + 19, 1e-3);
+  EXPECT_EQ(A->DirectionFlags, dfGrowsRight | dfGrowsDown);
 }
 
 TEST_F(Layout, ImportedRootsAreStackedSixtyApart) {
