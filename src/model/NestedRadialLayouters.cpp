@@ -45,21 +45,25 @@ double Diameter(const TMindMapNode& T) {
   }
 }
 
-// The factor by which a ring must grow so that the neighbours A and B stand their diameters'
-// half-sum plus 12 apart; 0 when they already do or when they coincide.
-double CrowdingFactor(const TMindMapNode& A, const TMindMapNode& B) {
-  const double Need = (A.SubtreeSize.Y + B.SubtreeSize.Y) / 2 + NeighbourGap;
-  const TFloatPoint PA = A.Position(), PB = B.Position();
+// The factor by which a ring must grow so that neighbours of diameters DA and DB at PA and PB stand
+// their diameters' half-sum plus 12 apart; 0 when they already do or when they coincide.
+double CrowdingFactor(double DA, double DB, const TFloatPoint& PA, const TFloatPoint& PB) {
+  const double Need = (DA + DB) / 2 + NeighbourGap;
   const double Distance = std::hypot(PA.X - PB.X, PA.Y - PB.Y);
   if (Distance >= Need || Distance < CoincidentDistance) return 0;
   return Need / Distance;
 }
 
-// The largest crowding factor of the neighbours in order, with the pair last-first when asked.
-double RingCrowding(const std::vector<TMindMapNode*>& Ring, bool Closed) {
+// The largest crowding factor of the neighbours in order, with the pair last-first when asked;
+// PositionOf(I) is where Ring[I] stands.
+template <class TPositionOf>
+double RingCrowding(const std::vector<TMindMapNode*>& Ring, bool Closed, TPositionOf PositionOf) {
   double F = 0;
-  for (size_t I = 1; I < Ring.size(); ++I) F = std::max(F, CrowdingFactor(*Ring[I - 1], *Ring[I]));
-  if (Closed && Ring.size() >= 2) F = std::max(F, CrowdingFactor(*Ring.back(), *Ring.front()));
+  auto Pair = [&](size_t A, size_t B) {
+    F = std::max(F, CrowdingFactor(Ring[A]->SubtreeSize.Y, Ring[B]->SubtreeSize.Y, PositionOf(A), PositionOf(B)));
+  };
+  for (size_t I = 1; I < Ring.size(); ++I) Pair(I - 1, I);
+  if (Closed && Ring.size() >= 2) Pair(Ring.size() - 1, 0);
   return F;
 }
 
@@ -87,8 +91,12 @@ class TNestedRadialLayouter : public TSubLayouter {
 
   void Weigh(TMindMapNode& T);
   void SizeRings();
-  void PlaceInSectors();
+  // The angle of each topic of FDepths: the middle of its sector.
+  std::vector<std::vector<double>> FAngles;
+
+  void ComputeSectorAngles();
   void ExpandRings();
+  void PlaceOnRings();
   void PlaceCompact(TMindMapNode& T);
   void PlaceChildren(TMindMapNode& T, double R, double From, double To, std::vector<std::pair<double, double>>* Shares);
   double Margin(const TMindMapNode& T, double From, double To, bool Applies) const {
@@ -124,8 +132,9 @@ void TNestedRadialLayouter::Arrange(TMindMapNode& T, int, const std::optional<TF
     PlaceCompact(T);
   } else {
     SizeRings();
-    PlaceInSectors();
+    ComputeSectorAngles();
     ExpandRings();
+    PlaceOnRings();
   }
   Driver.Builder.BuildCentredConnections(&T, ZeroFloatPoint, TAutomaticBranches::abEnter);
   // The radial topic keeps its box on itself, whatever the rings took.
@@ -171,42 +180,51 @@ void TNestedRadialLayouter::SizeRings() {
   for (size_t I = 1; I < RingRadii.size(); ++I) RingRadii[I] += RingRadii[I - 1];
 }
 
-void TNestedRadialLayouter::PlaceInSectors() {
-  struct TItem {
-    TMindMapNode* Node;
-    size_t Depth;
-    double From, To;
-  };
-  std::vector<TItem> Stack{{FDepths[0][0], 0, FFrom, FTo}};
-  while (!Stack.empty()) {
-    const TItem It = Stack.back();
-    Stack.pop_back();
-    TMindMapNode& N = *It.Node;
-    if (It.Depth > 0)
-      N.SetPosition(Snap(PointAtAngle(Centre, (It.From + It.To) / 2, RingRadii[std::min(It.Depth, RingRadii.size() - 1)])));
-    if (!ShowsChildren(N) || It.Depth + 1 >= FDepths.size()) continue;
-    const double W = WeightSum(N);
-    const double E = Margin(N, It.From, It.To, It.Depth > 0);
-    double S = It.From + E;
-    const double Span = (It.To - E) - S;
-    for (TMindMapNode* C : N.Children()) {
-      const double Share = Span * C->SubtreeSize.X / W;
-      Stack.push_back({C, It.Depth + 1, S, S + Share});
-      S += Share;
+void TNestedRadialLayouter::ComputeSectorAngles() {
+  // Depth by depth: the children of the topics at one depth follow each other in the next.
+  FAngles.assign(FDepths.size(), {});
+  FAngles[0].assign(1, (FFrom + FTo) / 2);
+  std::vector<std::pair<double, double>> Sectors{{FFrom, FTo}};
+  for (size_t K = 0; K + 1 < FDepths.size(); ++K) {
+    std::vector<std::pair<double, double>> Next;
+    Next.reserve(FDepths[K + 1].size());
+    for (size_t J = 0; J < FDepths[K].size(); ++J) {
+      const TMindMapNode& N = *FDepths[K][J];
+      if (!ShowsChildren(N)) continue;
+      const auto [From, To] = Sectors[J];
+      const double W = WeightSum(N);
+      const double E = Margin(N, From, To, K > 0);
+      double S = From + E;
+      const double Span = (To - E) - S;
+      for (const TMindMapNode* C : N.Children()) {
+        const double Share = Span * C->SubtreeSize.X / W;
+        Next.emplace_back(S, S + Share);
+        S += Share;
+      }
     }
+    for (const auto& [From, To] : Next) FAngles[K + 1].push_back((From + To) / 2);
+    Sectors = std::move(Next);
   }
 }
 
 void TNestedRadialLayouter::ExpandRings() {
+  // Angles do not depend on the radii: each ring is tested at its current radius.
   for (size_t I = 1; I < RingRadii.size() && I < FDepths.size(); ++I) {
     RingTopics = FDepths[I];
     if (RingTopics.size() < 2) continue;
-    const double F = RingCrowding(RingTopics, I == 1);
+    const double R = RingRadii[I];
+    const double F =
+        RingCrowding(RingTopics, I == 1, [&](size_t J) { return PointAtAngle(Centre, FAngles[I][J], R); });
     if (F <= ExpandThreshold) continue;
     const double Growth = Round(std::min(RingRadii[I] * (F - 1), MaxRingRadius));
     for (size_t J = I; J < RingRadii.size(); ++J) RingRadii[J] = std::min(RingRadii[J] + Growth, MaxRingRadius);
-    PlaceInSectors();
   }
+}
+
+void TNestedRadialLayouter::PlaceOnRings() {
+  for (size_t K = 1; K < FDepths.size(); ++K)
+    for (size_t J = 0; J < FDepths[K].size(); ++J)
+      FDepths[K][J]->SetPosition(Snap(PointAtAngle(Centre, FAngles[K][J], RingRadii[std::min(K, RingRadii.size() - 1)])));
 }
 
 void TNestedRadialLayouter::PlaceChildren(TMindMapNode& T, double R, double From, double To,
@@ -245,7 +263,9 @@ void TNestedRadialLayouter::PlaceCompact(TMindMapNode& Root) {
     It.From += E;
     It.To -= E;
     PlaceChildren(T, R, It.From, It.To, nullptr);
-    const double F = RingCrowding(T.Children(), It.Depth == 1 && T.GetChildCount() > 2);
+    const auto& Children = T.Children();
+    const double F = RingCrowding(Children, It.Depth == 1 && T.GetChildCount() > 2,
+                                  [&](size_t J) { return Children[J]->Position(); });
     if (F > ExpandThreshold) R *= F;
     R = std::min(R, MaxRingRadius);
     if (RingRadii.size() <= It.Depth) RingRadii.resize(It.Depth + 1, 0);
@@ -253,7 +273,6 @@ void TNestedRadialLayouter::PlaceCompact(TMindMapNode& Root) {
     std::vector<std::pair<double, double>> Shares;
     PlaceChildren(T, R, It.From, It.To, &Shares);
     // Depth first, the first child's branch before the second's, as the rings are sized in turn.
-    const auto& Children = T.Children();
     for (size_t I = Children.size(); I-- > 0;)
       Stack.push_back({Children[I], It.Depth + 1, Shares[I].first, Shares[I].second});
   }
