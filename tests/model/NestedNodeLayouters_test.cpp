@@ -627,6 +627,18 @@ TEST(LayoutDriver, LaysOutAFileAndItsSavedCopyAlike) {
   ASSERT_EQ(Svg.ExitCode, 0) << Svg.Err;
   EXPECT_NE(iwtest::ReadFile(Dir.File("map.svg")).find("<path d=\"M"), std::string::npos);
   EXPECT_NE(iwtest::RunProgram({IW_IWDEV_PATH, "layout", Dir.File("missing.xml")}).ExitCode, 0);
+
+  // Three central themes placed in turn, each on the grown map's margin; a drop far off the map
+  // lands nowhere, and a topic that does not exist is an error.
+  const auto Placed = iwtest::RunProgram({IW_IWDEV_PATH, "place", Saved, "3"});
+  ASSERT_EQ(Placed.ExitCode, 0) << Placed.Err;
+  const std::vector<double> Points = Numbers(Placed.Out);
+  ASSERT_EQ(Points.size(), 6u) << Placed.Out;
+  EXPECT_NE(std::make_pair(Points[0], Points[1]), std::make_pair(Points[2], Points[3]));
+  const auto Drop = iwtest::RunProgram({IW_IWDEV_PATH, "drop-marker", Saved, "5", "1e6", "1e6"});
+  ASSERT_EQ(Drop.ExitCode, 0) << Drop.Err;
+  EXPECT_EQ(Drop.Out, "null\n");
+  EXPECT_NE(iwtest::RunProgram({IW_IWDEV_PATH, "drop-marker", Saved, "100000", "0", "0"}).ExitCode, 0);
 }
 
 }  // namespace
