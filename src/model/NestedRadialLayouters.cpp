@@ -45,11 +45,10 @@ double Diameter(const TMindMapNode& T) {
   }
 }
 
-// The factor by which a ring must grow so that neighbours of diameters DA and DB at PA and PB stand
-// their diameters' half-sum plus 12 apart; 0 when they already do or when they coincide.
-double CrowdingFactor(double DA, double DB, const TFloatPoint& PA, const TFloatPoint& PB) {
+// The factor by which a ring must grow so that neighbours of diameters DA and DB, Distance apart,
+// stand their diameters' half-sum plus 12 apart; 0 when they already do or when they coincide.
+double CrowdingFactor(double DA, double DB, double Distance) {
   const double Need = (DA + DB) / 2 + NeighbourGap;
-  const double Distance = std::hypot(PA.X - PB.X, PA.Y - PB.Y);
   if (Distance >= Need || Distance < CoincidentDistance) return 0;
   return Need / Distance;
 }
@@ -60,7 +59,8 @@ template <class TPositionOf>
 double RingCrowding(const std::vector<TMindMapNode*>& Ring, bool Closed, TPositionOf PositionOf) {
   double F = 0;
   auto Pair = [&](size_t A, size_t B) {
-    F = std::max(F, CrowdingFactor(Ring[A]->SubtreeSize.Y, Ring[B]->SubtreeSize.Y, PositionOf(A), PositionOf(B)));
+    const TFloatPoint PA = PositionOf(A), PB = PositionOf(B);
+    F = std::max(F, CrowdingFactor(Ring[A]->SubtreeSize.Y, Ring[B]->SubtreeSize.Y, std::hypot(PA.X - PB.X, PA.Y - PB.Y)));
   };
   for (size_t I = 1; I < Ring.size(); ++I) Pair(I - 1, I);
   if (Closed && Ring.size() >= 2) Pair(Ring.size() - 1, 0);
@@ -213,8 +213,15 @@ void TNestedRadialLayouter::ExpandRings() {
     RingTopics = FDepths[I];
     if (RingTopics.size() < 2) continue;
     const double R = RingRadii[I];
-    const double F =
-        RingCrowding(RingTopics, I == 1, [&](size_t J) { return PointAtAngle(Centre, FAngles[I][J], R); });
+    // Neighbours on one ring stand a chord apart: 2 R sin(half the angle between them).
+    const std::vector<double>& Angles = FAngles[I];
+    double F = 0;
+    auto Pair = [&](size_t A, size_t B) {
+      const double Distance = 2 * R * std::abs(std::sin((Angles[A] - Angles[B]) / 2));
+      F = std::max(F, CrowdingFactor(RingTopics[A]->SubtreeSize.Y, RingTopics[B]->SubtreeSize.Y, Distance));
+    };
+    for (size_t J = 1; J < RingTopics.size(); ++J) Pair(J - 1, J);
+    if (I == 1) Pair(RingTopics.size() - 1, 0);
     if (F <= ExpandThreshold) continue;
     const double Growth = Round(std::min(RingRadii[I] * (F - 1), MaxRingRadius));
     for (size_t J = I; J < RingRadii.size(); ++J) RingRadii[J] = std::min(RingRadii[J] + Growth, MaxRingRadius);
