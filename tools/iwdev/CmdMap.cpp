@@ -11,6 +11,7 @@
 #include "MapDocuments.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
+#include "foundation/XMLFilers.h"
 #include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
@@ -224,14 +225,20 @@ int MapDump(const iwdev::TArgs& Args) {
 }
 
 int MapRoundTrip(const iwdev::TArgs& Args) {
-  if (Args.size() != 2) return iwdev::UsageError("map-roundtrip");
+  const bool Force = Args.size() == 3 && Args[2] == "--force";
+  if (Args.size() != 2 && !Force) return iwdev::UsageError("map-roundtrip");
   TModelSetup Model;
   TOpenDocument Doc(Args[0]);
+  // Writing would drop what this version does not know of a newer document.
+  if (Doc.Map.GetDocumentInfo().FromNewerVersion && !Force) {
+    std::fprintf(stderr, "%s\n", NewerDocumentVersionMessage().c_str());
+    return 1;
+  }
   Doc.Save(Args[1]);
   return 0;
 }
 
 iwdev::TRegister DumpReg("map-dump", "FILE", MapDump);
-iwdev::TRegister RoundTripReg("map-roundtrip", "IN OUT", MapRoundTrip);
+iwdev::TRegister RoundTripReg("map-roundtrip", "IN OUT [--force]", MapRoundTrip);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
+#include "foundation/XMLFilers.h"
 #include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
@@ -19,6 +21,7 @@
 #include "model/IwdxArchivers.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
+#include "model/PangoStyleData.h"
 #include "model/ModelServiceOwner.h"
 #include "model/SlidesFilers.h"
 #include "platform/Files.h"
@@ -151,13 +154,20 @@ class TOpenDocument {
       for (int I = 0; I < Archive->GetEntryCount(); ++I) {
         const std::string& Name = Archive->GetEntry(I).Name;
         if (!Name.starts_with(IwdxImagesFolder) || Archive->GetEntry(I).IsFolder()) continue;
+        // Only pictures of the store become files; anything else is skipped, and the map opens.
         const std::string Leaf = Name.substr(IwdxImagesFolder.size());
-        if (Leaf.find('/') == std::string::npos) SaveBytes(Folder.File("images/" + Leaf), Archive->ReadEntry(I));
+        const std::string Target =
+            EndsText(ImageFileExt, Leaf) ? Images.GetFileName(Leaf.substr(0, Leaf.size() - ImageFileExt.size())) : "";
+        if (Target.empty()) {
+          std::fprintf(stderr, "Skipped the entry \"%s\": it is no picture of the document\n", Name.c_str());
+          continue;
+        }
+        SaveBytes(Target, Archive->ReadEntry(I));
       }
       if (std::string SlidesXml; Archive->ReadEntry(IwdxSlidesEntry, SlidesXml))
         SaveBytes(Folder.File("slides.xml"), SlidesXml);
     }
-    const std::string Text = DecodeText(Xml);
+    const std::string Text = DecodeXMLBytes(Xml);
     // The factory reads an empty text as a new document; a file from outside must hold one.
     if (Trim(Text).empty())
       throw EMapFormatError(
@@ -194,16 +204,26 @@ class TOpenDocument {
   }
 };
 
+// How texts are measured: with fixed metrics (sizes that do not depend on the installed fonts) or
+// with pango, as the program does.
+enum class TTextMeasuring { tmFixed, tmPango };
+
 // The program's services with its styles, and the native format, as the start-up of the program
 // sets them up; declared before the documents, which go first.
 class TModelSetup {
  public:
-  TModelSetup() {
+  explicit TModelSetup(TTextMeasuring Measuring = TTextMeasuring::tmFixed) : FServices(ServiceOptions(Measuring)) {
     RegisterBuiltInStyles(FServices.GetStyleManager());
     InstallNativeFormat();
   }
 
  private:
+  static TModelServiceOwner::TOptions ServiceOptions(TTextMeasuring Measuring) {
+    TModelServiceOwner::TOptions Options;
+    if (Measuring == TTextMeasuring::tmPango) Options.StyleDataFactory = CreatePangoStyleData;
+    return Options;
+  }
+
   TModelServiceOwner FServices;
 };
 
