@@ -58,6 +58,7 @@ TProgramStartup::~TProgramStartup() {
   FAppearanceLink.reset();
   FServices.reset();
   FreeAppPaths();
+  SetDocumentThumbnailRenderer(nullptr);
   if (FOwnsThumbnailCache) FreeThumbnailCache();
   FImages.reset();
 }
@@ -85,6 +86,8 @@ void TProgramStartup::InitializeServices() {
   FServices = std::make_unique<TModelServiceOwner>(
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
   InstallNativeFormat();
+  // Saved documents keep a picture of their map.
+  SetDocumentThumbnailRenderer(PaintDocumentThumbnail);
   FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
   if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);
 
