@@ -175,7 +175,13 @@ bool TMindMapPainter::ExportToFile(const TMindMap& Map, TMindMapPaintSelection::
   const bool Pdf = Kind == TExportFormat::efPdf;
   const double S = Pdf ? PdfPointsPerUnit : 1;
   const double W = Round(B.Width * S), H = Round(B.Height * S);
-  TCairoSurface Surface = Pdf ? TCairoSurface(TPDFSurface(FileName, W, H)) : TCairoSurface(TSVGSurface(FileName, W, H));
+  auto MakeSvg = [&] {
+    TSVGSurface Svg(FileName, W, H);
+    // One map unit is one pixel of the drawing, as on screen at 100 %.
+    Svg.SetDocumentUnit(CAIRO_SVG_UNIT_PX);
+    return TCairoSurface(Svg);
+  };
+  TCairoSurface Surface = Pdf ? TCairoSurface(TPDFSurface(FileName, W, H)) : MakeSvg();
   {
     TCairoContext Cr(Surface);
     SetSourceColor(Cr, Map.GetMapStyle().GetBackgroundColor());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "RenderTestKit.h"
+#include "RunProgram.h"
 #include "TestKit.h"
 #include "foundation/CairoContext.h"
 #include "foundation/ClassEx.h"
@@ -85,8 +86,8 @@ TEST_F(Exports, FileSizesFollowTheFormatAndScale) {
 
   TMindMapPainter::ExportToFile(Const, Scope::psAll, 1, Dir.File("map.svg"));
   const std::string Svg = iwtest::ReadFile(Dir.File("map.svg"));
-  EXPECT_NE(Svg.find("width=\"1060\""), std::string::npos) << Svg.substr(0, 300);
-  EXPECT_NE(Svg.find("height=\"560\""), std::string::npos);
+  EXPECT_NE(Svg.find("width=\"1060px\""), std::string::npos) << Svg.substr(0, 300);
+  EXPECT_NE(Svg.find("height=\"560px\""), std::string::npos);
 
   // Upper-case extensions name the same formats.
   TMindMapPainter::ExportToFile(Const, Scope::psAll, 1, Dir.File("map.PDF"));
@@ -166,6 +167,57 @@ TEST_F(Exports, SlideThumbnailWithoutTopicsShowsARedCross) {
   EXPECT_EQ(Row[40] & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(Row[5] & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_FALSE(TMindMapPainter::CreateSlideBitmap(Map, {}, TSlideFocus::sfDimUnfocused, 1).has_value());
+}
+
+// The driver's files, checked by tools from outside.
+TEST(IwDevExport, FilesPassTheOutsideTools) {
+  iwtest::TTempDir Dir;
+  const std::string Map = iwtest::FixturePath("maps/complete.xml");
+  const std::string Before = iwtest::ReadFile(Map);
+  for (const char* Ext : {"png", "pdf", "svg"}) {
+    SCOPED_TRACE(Ext);
+    const std::string Out = Dir.File(std::string("map.") + Ext);
+    const auto R = iwtest::RunProgram({IW_IWDEV_PATH, "export", Map, Out, "--scale", "1.5"});
+    ASSERT_EQ(R.ExitCode, 0) << R.Err;
+    int W = 0, H = 0;
+    ASSERT_EQ(std::sscanf(R.Out.c_str() + R.Out.find("\"width\""), "\"width\":%d,\"height\":%d", &W, &H), 2);
+    const std::string Size = std::to_string(W) + "x" + std::to_string(H);
+    if (std::string(Ext) == "png" && HasTool("pngcheck")) {
+      const auto Check = Capture("pngcheck '" + Out + "'");
+      ASSERT_TRUE(Check);
+      EXPECT_NE(Check->find("(" + Size + ","), std::string::npos) << *Check;
+    }
+    if (std::string(Ext) == "svg" && HasTool("rsvg-convert")) {
+      const auto Png = Capture("rsvg-convert '" + Out + "' -o '" + Dir.File("svg.png") + "' && echo ok");
+      ASSERT_TRUE(Png);
+      const TImageSurface S = TImageSurface::CreateFromPNG(Dir.File("svg.png"));
+      EXPECT_EQ(std::to_string(S.GetWidth()) + "x" + std::to_string(S.GetHeight()), Size);
+    }
+    if (std::string(Ext) == "pdf" && HasTool("pdffonts") && HasTool("pdftotext")) {
+      const auto Fonts = Capture("pdffonts '" + Out + "'");
+      ASSERT_TRUE(Fonts);
+      // Every font line says "yes" in the embedded column.
+      size_t Lines = 0;
+      for (size_t P = Fonts->find("\n", Fonts->find("----")); P != std::string::npos && P + 1 < Fonts->size();
+           P = Fonts->find('\n', P + 1)) {
+        const std::string Line = Fonts->substr(P + 1, Fonts->find('\n', P + 1) - P - 1);
+        if (Line.empty()) continue;
+        ++Lines;
+        EXPECT_NE(Line.find(" yes "), std::string::npos) << Line;
+      }
+      EXPECT_GT(Lines, 0u);
+      const auto Text = Capture("pdftotext '" + Out + "' -");
+      ASSERT_TRUE(Text);
+      EXPECT_NE(Text->find("second line"), std::string::npos) << *Text;
+    }
+  }
+  const auto Thumb = iwtest::RunProgram({IW_IWDEV_PATH, "thumb", Map, Dir.File("t.png")});
+  ASSERT_EQ(Thumb.ExitCode, 0) << Thumb.Err;
+  const TImageSurface T = TImageSurface::CreateFromPNG(Dir.File("t.png"));
+  EXPECT_EQ(T.GetWidth(), 144);
+  EXPECT_EQ(T.GetHeight(), 80);
+  EXPECT_EQ(iwtest::RunProgram({IW_IWDEV_PATH, "thumb", Map, Dir.File("t.png"), "0x5"}).ExitCode, 2);
+  EXPECT_EQ(iwtest::ReadFile(Map), Before);
 }
 
 // ---- Printing
