@@ -106,6 +106,16 @@ TEST_F(Exports, FileSizesFollowTheFormatAndScale) {
   EXPECT_EQ(Map.SaveToText(mfkNative), Before);
 }
 
+TEST_F(Exports, APdfWithCharactersNoFontShowsTellsTheHookOnce) {
+  Theme({0, 0, 200, 40}, "\xF4\x8F\xBF\xBD");
+  std::vector<std::string> Told;
+  SetUnsupportedGlyphsHook([&](std::string_view File) { Told.emplace_back(File); });
+  EXPECT_TRUE(TMindMapPainter::ExportToFile(Map, Scope::psAll, 1, Dir.File("a.svg")));
+  EXPECT_TRUE(TMindMapPainter::ExportToFile(Map, Scope::psAll, 1, Dir.File("a.pdf")));
+  SetUnsupportedGlyphsHook(nullptr);
+  EXPECT_EQ(Told, std::vector<std::string>{Dir.File("a.pdf")});
+}
+
 TEST_F(Exports, PicturesAboveTheSideLimitAreRefusedBeforeAnythingIsWritten) {
   Theme({0, 0, 1000, 500});
   try {
