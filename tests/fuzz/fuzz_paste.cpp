@@ -11,6 +11,7 @@
 #include "foundation/ClassEx.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
+#include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWStyleManager.h"
 #include "model/IwdxFormat.h"
