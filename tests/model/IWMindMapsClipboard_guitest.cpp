@@ -8,12 +8,14 @@
 
 #include "gui/GuiDriver.h"
 #include "ModelTestKit.h"
+#include "RecordingMindMapEditor.h"
 #include "NativeFormatKit.h"
 #include "TestKit.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IwdxFormat.h"
+#include "platform/Pictures.h"
 #include "platform/Clipboard.h"
 #include "platform/gui/GtkClipboard.h"
 
@@ -86,6 +88,21 @@ TEST_F(XClipboard, TextFromAnotherProgramPastesAsATopic) {
   ASSERT_EQ(Map.GetCentralTheme(0)->GetChildCount(), 1);
   EXPECT_EQ(Map.GetCentralTheme(0)->GetChild(0)->GetText(), "Beta from xclip");
   EXPECT_EQ(Map.GetUndoCaption(), "Paste");
+}
+
+TEST_F(XClipboard, APictureFromAnotherProgramGoesToTheView) {
+  ASSERT_TRUE(PutWithXclip("image/png", TPngImage(30, 20, TPngColorType::RGB).Encode()));
+  TPicture Picture;
+  ASSERT_TRUE(ReadClipboardPicture(Clipboard(), Picture));
+  EXPECT_EQ(Picture.Width(), 30);
+
+  auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
+  Map.SetEditor(View);
+  Map.SelectElement(Map.GetCentralTheme(0));
+  Map.Paste();
+  EXPECT_EQ(View->Count("InsertImage"), 1);
+  EXPECT_EQ(Map.GetNodeCount(), 1);
+  Map.SetEditor(nullptr);
 }
 
 }  // namespace
