@@ -87,7 +87,7 @@ void TMindMap::Paste() {
         Target->SetCollapsed(false);
         Node = NewNode(Target, Target->Position());
         Node->SetText(Text, tfPlain);
-        if (!Node->IsAutoLayout()) PlaceNewTopic(*Node);
+        if (!Node->IsAutoLayout()) PlacePastedTopic(*Node);
       } else {
         Node = CreateCentralTheme(Text);
         Node->EditState = TEditState::esNotEdited;
@@ -116,7 +116,7 @@ void TMindMap::PasteAsCentralTheme() {
       Node->EditState = TEditState::esNotEdited;
       if (Node == GetMainCentralTheme()) RequestChanges(mcTitle);
       Node->Validate();
-      Node->SetPosition(FindCentralThemeLocation(*this));
+      Node->SetPosition(PastedCentralThemeLocation(*this));
       SelectElement(Node);
       RequestChanges(mcShowSelection);
     }

@@ -21,9 +21,9 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
   throw Exception(Translate("error_clipboard_too_large", "The clipboard holds more data than can be pasted."));
 }
 
-TFreePlacement& PlacementSlot() noexcept {
+TPastedTopicPlacement& PlacementSlot() noexcept {
   AssertMainThread();
-  static TFreePlacement Placement;
+  static TPastedTopicPlacement Placement;
   return Placement;
 }
 
@@ -59,16 +59,12 @@ std::string GetClipboardStyleSheetKey() {
   return SanitizeUtf8(Key.substr(0, Key.find('\0')));
 }
 
-void SetFreePlacement(const TFreePlacement& Placement) noexcept {
+void SetPastedTopicPlacement(const TPastedTopicPlacement& Placement) noexcept {
   PlacementSlot() = Placement;
 }
 
-const TFreePlacement& FreePlacement() noexcept {
-  return PlacementSlot();
-}
-
 void PlacePastedBranch(TMindMapNode& Root) {
-  if (TBranchPlacement Place = FreePlacement().PlaceTopicWithSubtree) return Place(Root);
+  if (auto Place = PlacementSlot().PlaceTopicWithSubtree) return Place(Root);
   TMindMapNode* Parent = Root.GetParent();
   if (!Parent) return;
   std::vector<TMindMapNode*> Branch;
@@ -77,12 +73,12 @@ void PlacePastedBranch(TMindMapNode& Root) {
   TMindMapNode::OffsetNodes(Branch, {To.X - From.X, To.Y - From.Y});
 }
 
-void PlaceNewTopic(TMindMapNode& Topic) {
-  if (TNewTopicPlacement Place = FreePlacement().PlaceNewTopic) Place(Topic);
+void PlacePastedTopic(TMindMapNode& Topic) {
+  if (auto Place = PlacementSlot().PlaceNewTopic) Place(Topic);
 }
 
-TFloatPoint FindCentralThemeLocation(const TMindMap& Map) {
-  if (TCentralThemeLocation Locate = FreePlacement().FindCentralThemeLocation) return Locate(Map);
+TFloatPoint PastedCentralThemeLocation(const TMindMap& Map) {
+  if (auto Locate = PlacementSlot().FindCentralThemeLocation) return Locate(Map);
   return Map.Center();
 }
 

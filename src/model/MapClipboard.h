@@ -28,24 +28,20 @@ std::string ReadClipboardText();
 // to be one).
 std::string GetClipboardStyleSheetKey();
 
-// Free placement of topics outside automatic layouts. The layout code installs these; without
-// them a pasted branch lands with its root on its new parent's position, a new child stays on its
-// parent's position and a new central theme goes to the map's centre.
-using TBranchPlacement = void (*)(TMindMapNode& Root);
-using TNewTopicPlacement = void (*)(TMindMapNode& Topic);
-using TCentralThemeLocation = TFloatPoint (*)(const TMindMap& Map);
-struct TFreePlacement {
+// Free placement of pasted topics outside automatic layouts. The layout code installs it; without
+// it a pasted branch lands with its root on its new parent's position, a topic made from text stays
+// on its parent's position and a new central theme goes to the map's centre.
+struct TPastedTopicPlacement {
   // Places a pasted branch around its parent as a new topic; the subtree moves with its root.
-  TBranchPlacement PlaceTopicWithSubtree = nullptr;
-  TNewTopicPlacement PlaceNewTopic = nullptr;
-  TCentralThemeLocation FindCentralThemeLocation = nullptr;
+  void (*PlaceTopicWithSubtree)(TMindMapNode& Root) = nullptr;
+  void (*PlaceNewTopic)(TMindMapNode& Topic) = nullptr;
+  TFloatPoint (*FindCentralThemeLocation)(const TMindMap& Map) = nullptr;
 };
-void SetFreePlacement(const TFreePlacement& Placement) noexcept;
-const TFreePlacement& FreePlacement() noexcept;
+void SetPastedTopicPlacement(const TPastedTopicPlacement& Placement) noexcept;
 
 // The installed placement, or the fallbacks above.
 void PlacePastedBranch(TMindMapNode& Root);
-void PlaceNewTopic(TMindMapNode& Topic);
-TFloatPoint FindCentralThemeLocation(const TMindMap& Map);
+void PlacePastedTopic(TMindMapNode& Topic);
+TFloatPoint PastedCentralThemeLocation(const TMindMap& Map);
 
 }  // namespace iw

@@ -179,7 +179,7 @@ TEST_F(ClipboardTest, PastedAsCentralThemesLandRightOfTheMapCentredOnIt) {
 int PlacedBranches = 0;
 
 TEST_F(ClipboardTest, FreePlacementOnlyOutsideAutomaticLayouts) {
-  SetFreePlacement({.PlaceTopicWithSubtree = [](TMindMapNode&) { ++PlacedBranches; }});
+  SetPastedTopicPlacement({.PlaceTopicWithSubtree = [](TMindMapNode&) { ++PlacedBranches; }});
   Select(Source, {AddChild(Source, Source.GetCentralTheme(0), "copied")});
   Source.CopyToClipboard();
   struct TCase {
@@ -198,7 +198,7 @@ TEST_F(ClipboardTest, FreePlacementOnlyOutsideAutomaticLayouts) {
     EXPECT_NE(Child(Host, "copied"), nullptr);
     EXPECT_EQ(PlacedBranches, Case.Placed);
   }
-  SetFreePlacement({});
+  SetPastedTopicPlacement({});
 }
 
 TEST_F(ClipboardTest, ImagesAndFreeTextsPasteIntoTheSelectedTopic) {
