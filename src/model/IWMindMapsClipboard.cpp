@@ -44,6 +44,21 @@ void ReadClipboardAsStep(TMindMap& Map, TIWMindMapReaderBase& Reader, TPastePlac
   Map.CommitUndoableOperation(State);
 }
 
+// A central theme holding pasted text; the title follows when it is the main one.
+TMindMapNode* CentralThemeFromText(TMindMap& Map, const std::string& Text) {
+  TMindMapNode* Node = Map.CreateCentralTheme(Text);
+  Node->EditState = TEditState::esNotEdited;
+  if (Node == Map.GetMainCentralTheme()) Map.RequestChanges(mcTitle);
+  return Node;
+}
+
+void ShowPasted(TMindMap& Map) {
+  if (IMindMapEditor* View = Map.GetEditor()) {
+    View->ScrollToMapCenter();
+    View->ShowSelection();
+  }
+}
+
 }  // namespace
 
 void TMindMap::CopyToClipboard() {
@@ -89,18 +104,13 @@ void TMindMap::Paste() {
         Node->SetText(Text, tfPlain);
         if (!Node->IsAutoLayout()) PlacePastedTopic(*Node);
       } else {
-        Node = CreateCentralTheme(Text);
-        Node->EditState = TEditState::esNotEdited;
-        if (Node == GetMainCentralTheme()) RequestChanges(mcTitle);
+        Node = CentralThemeFromText(*this, Text);
       }
       SelectElement(Node);
       RequestChanges(mcShowSelection);
     }
   }
-  if (FEditor) {
-    FEditor->ScrollToMapCenter();
-    FEditor->ShowSelection();
-  }
+  ShowPasted(*this);
 }
 
 void TMindMap::PasteAsCentralTheme() {
@@ -112,19 +122,14 @@ void TMindMap::PasteAsCentralTheme() {
     RecordUndo(PasteCaption());
     TMapUpdate Update(*this);
     if (!Text.empty()) {
-      TMindMapNode* Node = CreateCentralTheme(Text);
-      Node->EditState = TEditState::esNotEdited;
-      if (Node == GetMainCentralTheme()) RequestChanges(mcTitle);
+      TMindMapNode* Node = CentralThemeFromText(*this, Text);
       Node->Validate();
       Node->SetPosition(PastedCentralThemeLocation(*this));
       SelectElement(Node);
       RequestChanges(mcShowSelection);
     }
   }
-  if (FEditor) {
-    FEditor->ScrollToMapCenter();
-    FEditor->ShowSelection();
-  }
+  ShowPasted(*this);
 }
 
 bool TMindMap::InitFromClipboard() {
