@@ -1,25 +1,18 @@
-// The program: starts GTK and shows the main window until it is closed.
-#include <gtkmm/application.h>
+// The program: every argument is a document to open; the start-up does the rest.
+#include <gtkmm/main.h>
 
-#include "model/ModelServiceOwner.h"
-#include "model/PangoStyleData.h"
-#include "shell/gui/IW2Main.h"
+#include <string>
+#include <vector>
+
+#include "platform/gui/GtkPlatform.h"
+#include "shell/gui/IW2Startup.h"
 
 int main(int argc, char** argv) {
-  // The model's services for the program's life: the windows and their maps go before them.
-  iw::TModelServiceOwner Services({.StyleDataFactory = iw::CreatePangoStyleData});
-  auto App = Gtk::Application::create("org.halvorntools.ideaweave", Gio::APPLICATION_HANDLES_OPEN | Gio::APPLICATION_NON_UNIQUE);
-  iw::TIdeaweave2MainForm* Window = nullptr;
-  App->signal_activate().connect([&] {
-    if (!Window) {
-      Window = new iw::TIdeaweave2MainForm();
-      App->add_window(*Window);
-      Window->signal_hide().connect([&] { delete Window; Window = nullptr; });
-    }
-    Window->present();
-  });
-  App->signal_open().connect([&](const Gio::Application::type_vec_files&, const Glib::ustring&) {
-    App->activate();
-  });
-  return App->run(argc, argv);
+  std::vector<std::string> Params(argv + 1, argv + argc);
+  int NoArgc = 1;
+  Gtk::Main Kit(NoArgc, argv);
+  // The screen's density is known from the start: the image module and the thumbnails ask for it.
+  iw::InstallGtkPlatform();
+  iw::TProgramStartup Startup(iw::ProgramStartupHooks());
+  return Startup.Run(Params);
 }

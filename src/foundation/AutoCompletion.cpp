@@ -29,7 +29,8 @@ bool SameIgnoringCase(char32_t A, char32_t B) {
 
 }  // namespace
 
-bool AutoCompleteText(const std::vector<std::string>& Candidates, std::string_view Prefix, TEditState& State) {
+bool AutoCompleteText(const std::vector<std::string>& Candidates, std::string_view Prefix,
+                      TCompletionEditState& State) {
   const std::u32string P = Chars(Prefix);
   if (P.empty()) return false;
   for (const std::string& Candidate : Candidates) {
@@ -43,7 +44,7 @@ bool AutoCompleteText(const std::vector<std::string>& Candidates, std::string_vi
   return false;
 }
 
-bool AutoCompleteKey(const std::vector<std::string>& Candidates, char32_t C, TEditState& State) {
+bool AutoCompleteKey(const std::vector<std::string>& Candidates, char32_t C, TCompletionEditState& State) {
   const std::u32string Text = Chars(State.Text);
   const size_t Start = std::min(size_t(std::max(0, State.SelStart)), Text.size());
   std::u32string P = State.SelStart < State.SelEnd ? Text.substr(0, Start) : Text;
@@ -51,7 +52,7 @@ bool AutoCompleteKey(const std::vector<std::string>& Candidates, char32_t C, TEd
   return AutoCompleteText(Candidates, Utf8(P), State);
 }
 
-bool AutoCompleteBackspace(TEditState& State) {
+bool AutoCompleteBackspace(TCompletionEditState& State) {
   std::u32string Text = Chars(State.Text);
   const int Len = int(Text.size());
   const int Start = std::clamp(std::min(State.SelStart, State.SelEnd), 0, Len);

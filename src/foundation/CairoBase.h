@@ -164,6 +164,5 @@ class TGObject {
  protected:
   TGObjectHandle FHandle;
 };
-using IGObject = TGObject;
 
 }  // namespace iw

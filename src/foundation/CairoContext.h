@@ -169,6 +169,4 @@ class TCairoSaveGuard {
   TCairoContext& FContext;
 };
 
-using ICairoContext = TCairoContext;
-
 }  // namespace iw

@@ -94,8 +94,4 @@ class TCairoScaledFont {
   TCairoScaledFontHandle FHandle;
 };
 
-using ICairoFontOptions = TCairoFontOptions;
-using ICairoFontFace = TCairoFontFace;
-using ICairoScaledFont = TCairoScaledFont;
-
 }  // namespace iw

@@ -225,11 +225,4 @@ class TRsvgHandle : public TGObject {
 void StartGraphicsLibraries();
 void EndGraphicsLibraries();
 
-using ICairoSurface = TCairoSurface;
-using IImageSurface = TImageSurface;
-using IPDFSurface = TPDFSurface;
-using ISVGSurface = TSVGSurface;
-using ICairoPattern = TCairoPattern;
-using ICairoDevice = TCairoDevice;
-
 }  // namespace iw

@@ -90,6 +90,12 @@ std::vector<std::string> SplitDelimitedText(std::string_view Text, char Delimite
   return Items;
 }
 
+void SetDelimitedTextOf(IStringList& List, char Delimiter, std::string_view Text) {
+  std::vector<std::string> Items = SplitDelimitedText(Text, Delimiter);
+  List.Clear();
+  for (const auto& Item : Items) List.Add(Item);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TIStringList
 

@@ -151,6 +151,8 @@ void TrimBlankLines(std::vector<std::string>& Lines);
 void TrimRightLines(std::vector<std::string>& Lines);
 // Items of Text split at Delimiter (double quotes group, as in a comma text).
 std::vector<std::string> SplitDelimitedText(std::string_view Text, char Delimiter);
+// Replaces the lines of List by the items of Text split at Delimiter.
+void SetDelimitedTextOf(IStringList& List, char Delimiter, std::string_view Text);
 
 }  // namespace iw
 

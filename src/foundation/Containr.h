@@ -76,7 +76,6 @@ public:
   void ExtractAll() {
     BeginUpdate();
     FItems.clear();
-    FChangedInBracket = true;
     EndUpdate();
   }
 
@@ -153,17 +152,14 @@ public:
     if (!FSortable || Count() < 2) return;
     BeginUpdate();
     QuickSort(0, Count() - 1);
-    FChangedInBracket = true;
     EndUpdate();
   }
 
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() {
+    // Closing the last bracket always notifies, whether or not anything changed inside it.
     if (FUpdateCount > 0 && --FUpdateCount == 0) {
-      if (FChangedInBracket) {
-        FChangedInBracket = false;
-        if (OnChange) OnChange(*this);
-      }
+      if (OnChange) OnChange(*this);
       if (FSettingsChangedInBracket) {
         FSettingsChangedInBracket = false;
         if (OnSettingsChange) OnSettingsChange(*this);
@@ -216,7 +212,6 @@ public:
       for (T* Item : Source.FItems) Add(Item);
     } else {
       FItems = Source.FItems;
-      FChangedInBracket = true;
     }
     EndUpdate();
   }
@@ -240,10 +235,7 @@ protected:
   }
 
   void Changed() {
-    if (FUpdateCount > 0)
-      FChangedInBracket = true;
-    else if (OnChange)
-      OnChange(*this);
+    if (FUpdateCount == 0 && OnChange) OnChange(*this);
   }
 
 private:
@@ -301,7 +293,6 @@ private:
   bool FOwnsObjects = false;
   TCollectionDuplicates FDuplicates = TCollectionDuplicates::cdIgnore;
   int FUpdateCount = 0;
-  bool FChangedInBracket = false;
   bool FSettingsChangedInBracket = false;
 };
 

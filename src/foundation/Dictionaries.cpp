@@ -31,7 +31,7 @@ double RoundToSignificant(double Value, int Precision) {
 }  // namespace
 
 void TDictionary::Grow() {
-  // The growth steps of the original list (4, 8, 12, 28, 44, 60, 76, 95, ...) keep capacities
+  // Growth steps of the Windows edition's lists (4, 8, 12, 28, 44, 60, 76, 95, ...) keep capacities
   // predictable for callers that look at them.
   int Delta = FCapacity > 64 ? FCapacity / 4 : (FCapacity > 8 ? 16 : 4);
   FCapacity += Delta;
@@ -76,9 +76,7 @@ int TDictionary::AddFixed(std::string_view Name, double Value, int Precision, in
   Precision = EnsureRange(Precision, 1, 15);
   Digits = EnsureRange(Digits, 0, 18);
   if (!std::isfinite(Value)) return Add(Name, FloatToStr(Value));
-  double Rounded = RoundToSignificant(Value, Precision);
-  if (Rounded != 0 && std::floor(std::log10(std::fabs(Rounded))) + 1 > Precision) return Add(Name, FloatToStr(Rounded));
-  return Add(Name, FloatToStrFixed(Rounded, Digits));
+  return Add(Name, FloatToStrFixed(RoundToSignificant(Value, Precision), Digits));
 }
 
 int TDictionary::SetValue(std::string_view Name, std::string_view Value) {

@@ -38,7 +38,7 @@ public:
   // Up to 15 significant digits, no trailing zeros.
   int AddFloat(std::string_view Name, double Value);
   // Fixed notation with Digits decimals after rounding to Precision significant digits; a value
-  // with more integer digits than Precision is written in scientific notation.
+  // with more integer digits than Precision keeps them all, zeros past the significant ones.
   int AddFixed(std::string_view Name, double Value, int Precision, int Digits);
   // Replaces the first pair with that name, or appends one.
   int SetValue(std::string_view Name, std::string_view Value);

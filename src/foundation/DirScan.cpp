@@ -7,12 +7,16 @@
 
 #include <memory>
 
+#include "platform/GLibMemory.h"
+
 namespace iw {
 
 namespace {
 // Unicode case folding, so that "Ä" and "ä" match as the user expects.
 std::string CaseFold(std::string_view S) {
-  std::unique_ptr<gchar, decltype(&g_free)> F(g_utf8_casefold(S.data(), gssize(S.size())), &g_free);
+  // An empty view may carry no pointer at all, which GLib refuses.
+  if (S.empty()) return {};
+  const TGMemory<gchar> F(g_utf8_casefold(S.data(), gssize(S.size())));
   return F ? std::string(F.get()) : std::string(S);
 }
 }  // namespace

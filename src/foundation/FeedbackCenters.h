@@ -78,7 +78,7 @@ class TFeedbackCenter {
 // The program-wide centre, made on first use.
 TFeedbackCenter& FeedbackCenter();
 
-// The local time now in days since 1899-12-30 (the stored date-time of the original design).
+// The local time now in days since 1899-12-30 (the date-time form stored in documents).
 double NowAsDateTime();
 
 }  // namespace iw

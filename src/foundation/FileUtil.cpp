@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/GLibMemory.h"
 #include "platform/KnownFolders.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
@@ -443,14 +444,13 @@ bool ShellExecuteFile(void* /*Window*/, std::string_view Verb, std::string_view 
     struct stat St {};
     if (::stat(Path.c_str(), &St) != 0) return Failed(Format("\"%s\" cannot be opened: %s", Path, ErrnoText(errno)));
     GError* Err = nullptr;
-    gchar* U = g_filename_to_uri(Path.c_str(), nullptr, &Err);
+    const TGMemory<gchar> U(g_filename_to_uri(Path.c_str(), nullptr, &Err));
     if (!U) {
       std::string Msg = Err ? Err->message : "invalid file name";
       if (Err) g_error_free(Err);
       return Failed(Format("\"%s\" cannot be opened: %s", Path, Msg));
     }
-    Uri = U;
-    g_free(U);
+    Uri = U.get();
   }
   GError* Err = nullptr;
   if (g_app_info_launch_default_for_uri(Uri.c_str(), nullptr, &Err)) return true;

@@ -37,6 +37,27 @@ TFloatRect RectFromPoints(const TFloatPoint& P1, const TFloatPoint& P2) noexcept
 bool FloatRectsIntersect(const TFloatRect& A, const TFloatRect& B) noexcept;
 // The smallest rectangle that holds both.
 TFloatRect UnionFloatRect(const TFloatRect& A, const TFloatRect& B) noexcept;
+// True when P lies in R, edges included.
+inline bool PointInRect(const TFloatRect& R, const TFloatPoint& P) noexcept {
+  return P.X >= R.Left && P.X <= R.Right() && P.Y >= R.Top && P.Y <= R.Bottom();
+}
+
+// Rectangles united one by one. The first one counts as it is, even when empty: a union started
+// from an empty rectangle would reach out to the origin.
+class TFloatRectUnion {
+ public:
+  void Add(const TFloatRect& R) noexcept {
+    FRect = FHasRect ? UnionFloatRect(FRect, R) : R;
+    FHasRect = true;
+  }
+  bool HasRect() const noexcept { return FHasRect; }
+  // The empty rectangle at the origin until something was added.
+  const TFloatRect& Rect() const noexcept { return FRect; }
+
+ private:
+  TFloatRect FRect;
+  bool FHasRect = false;
+};
 // True when the width or the height (X or Y) is below 1e-4, or not a number.
 bool IsEmptyFloatSize(const TFloatPoint& Size) noexcept;
 // The direction from P1 to P2 in radians, in [-pi/2, 3pi/2); pi/2 when the points coincide.

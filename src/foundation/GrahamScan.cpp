@@ -135,14 +135,8 @@ bool PointInPolygon(const TFloatPoints& Polygon, const TFloatPoint& P) noexcept 
   return Inside;
 }
 
-namespace {
-bool InRect(const TFloatRect& R, const TFloatPoint& P) noexcept {
-  return R.Left <= P.X && P.X <= R.Left + R.Width && R.Top <= P.Y && P.Y <= R.Top + R.Height;
-}
-}  // namespace
-
 bool PointInEllipse(const TFloatRect& R, const TFloatPoint& P) noexcept {
-  if (!InRect(R, P)) return false;
+  if (!PointInRect(R, P)) return false;
   double A = R.Width / 2, B = R.Height / 2;
   if (A == 0 || B == 0) return false;
   double Nx = (P.X - (R.Left + A)) / A;
@@ -151,7 +145,7 @@ bool PointInEllipse(const TFloatRect& R, const TFloatPoint& P) noexcept {
 }
 
 bool PointInDiamond(const TFloatRect& R, const TFloatPoint& P) noexcept {
-  if (!InRect(R, P)) return false;
+  if (!PointInRect(R, P)) return false;
   double Cx = R.Left + R.Width / 2, Cy = R.Top + R.Height / 2;
   TFloatPoints Diamond{{R.Left, Cy}, {Cx, R.Top}, {R.Left + R.Width, Cy}, {Cx, R.Top + R.Height}};
   return PointInPolygon(Diamond, P);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Files.h"
+#include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
@@ -178,10 +179,7 @@ std::string SysErrorText(int Code) {
 }
 
 namespace {
-struct TGFree {
-  void operator()(gchar* P) const { g_free(P); }
-};
-using TGString = std::unique_ptr<gchar, TGFree>;
+using TGString = TGMemory<gchar>;
 
 int AsciiOrdinalFallback(std::string_view A, std::string_view B) {
   int R = CompareTextAscii(A, B);

@@ -8,6 +8,7 @@
 
 #include "foundation/CairoImageLists.h"
 #include "foundation/TextStrm.h"
+#include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
@@ -29,10 +30,9 @@ std::bitset<256> MaskOf(std::initializer_list<int> Indexes) {
 
 std::vector<std::string> ResourceChildren(const std::string& Folder) {
   std::vector<std::string> Names;
-  gchar** Children = g_resources_enumerate_children(Folder.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  const TGStrv Children(g_resources_enumerate_children(Folder.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
   if (!Children) return Names;
-  for (gchar** C = Children; *C; ++C) Names.emplace_back(*C);
-  g_strfreev(Children);
+  for (gchar** C = Children.get(); *C; ++C) Names.emplace_back(*C);
   std::sort(Names.begin(), Names.end());
   return Names;
 }

@@ -42,6 +42,4 @@ class TPangoCairoContext : public TCairoContext {
   void ErrorUnderlinePath(double X, double Y, double Width, double Height);
 };
 
-using IPangoCairoContext = TPangoCairoContext;
-
 }  // namespace iw

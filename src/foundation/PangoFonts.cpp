@@ -6,19 +6,9 @@
 #include <algorithm>
 
 #include "foundation/PangoLayouts.h"
+#include "platform/GLibMemory.h"
 
 namespace iw {
-
-namespace {
-
-// Takes a string pango allocated and frees it.
-std::string TakeString(char* S) {
-  std::string Result = S ? S : "";
-  g_free(S);
-  return Result;
-}
-
-}  // namespace
 
 // --- TPangoFontDescription ---
 
@@ -120,10 +110,10 @@ bool TPangoFontDescription::BetterMatch(const TPangoFontDescription* OldMatch,
                                              NewMatch.GetHandle()) != 0;
 }
 std::string TPangoFontDescription::ToString() const {
-  return TakeString(pango_font_description_to_string(GetHandle()));
+  return TakeGString(pango_font_description_to_string(GetHandle()));
 }
 std::string TPangoFontDescription::ToFilename() const {
-  return TakeString(pango_font_description_to_filename(GetHandle()));
+  return TakeGString(pango_font_description_to_filename(GetHandle()));
 }
 
 // --- TPangoFontMetrics ---
@@ -212,10 +202,10 @@ std::vector<TPangoFontFamily> TPangoFontMap::ListFamilies() const {
   PangoFontFamily** Families = nullptr;
   int Count = 0;
   pango_font_map_list_families(Handle(), &Families, &Count);
+  const TGMemory<PangoFontFamily*> Held(Families);
   std::vector<TPangoFontFamily> Result;
   Result.reserve(size_t(std::max(Count, 0)));
   for (int I = 0; I < Count; ++I) Result.emplace_back(Families[I], TAddRef{});
-  g_free(Families);
   return Result;
 }
 
@@ -260,10 +250,10 @@ std::vector<TPangoFontFace> TPangoFontFamily::ListFaces() const {
   PangoFontFace** Faces = nullptr;
   int Count = 0;
   pango_font_family_list_faces(Handle(), &Faces, &Count);
+  const TGMemory<PangoFontFace*> Held(Faces);
   std::vector<TPangoFontFace> Result;
   Result.reserve(size_t(std::max(Count, 0)));
   for (int I = 0; I < Count; ++I) Result.emplace_back(Faces[I], TAddRef{});
-  g_free(Faces);
   return Result;
 }
 
@@ -293,11 +283,11 @@ const std::vector<int>& TPangoFontFace::Sizes() const {
     int* Sizes = nullptr;
     int Count = 0;
     pango_font_face_list_sizes(Handle(), &Sizes, &Count);
+    const TGMemory<int> Held(Sizes);
     if (Sizes && Count > 0) {
       FSizes.assign(Sizes, Sizes + Count);
       FSizesKnown = true;
     }
-    g_free(Sizes);
   }
   return FSizes;
 }

@@ -223,15 +223,4 @@ class TPangoFontset : public TGObject {
   void Foreach(PangoFontsetForeachFunc Func, gpointer Data) const;
 };
 
-using IPangoFontDescription = TPangoFontDescription;
-using IPangoFontMetrics = TPangoFontMetrics;
-using IPangoCoverage = TPangoCoverage;
-using IPangoEngine = TPangoEngine;
-using IPangoEngineShape = TPangoEngineShape;
-using IPangoFontMap = TPangoFontMap;
-using IPangoFont = TPangoFont;
-using IPangoFontFamily = TPangoFontFamily;
-using IPangoFontFace = TPangoFontFace;
-using IPangoFontset = TPangoFontset;
-
 }  // namespace iw

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/GLibMemory.h"
 #include "platform/Utf8.h"
 
 namespace iw {
@@ -60,10 +61,10 @@ std::vector<TPangoFontFamily> TPangoContext::ListFamilies() const {
   PangoFontFamily** Families = nullptr;
   int Count = 0;
   pango_context_list_families(Handle(), &Families, &Count);
+  const TGMemory<PangoFontFamily*> Held(Families);
   std::vector<TPangoFontFamily> Result;
   Result.reserve(size_t(std::max(Count, 0)));
   for (int I = 0; I < Count; ++I) Result.emplace_back(Families[I], TAddRef{});
-  g_free(Families);
   return Result;
 }
 
@@ -183,9 +184,8 @@ std::vector<int> TPangoLayoutLine::GetXRanges(int StartIndex, int EndIndex) cons
   int* Ranges = nullptr;
   int Count = 0;
   pango_layout_line_get_x_ranges(GetHandle(), StartIndex, EndIndex, &Ranges, &Count);
-  std::vector<int> Result(Ranges, Ranges + 2 * std::max(Count, 0));
-  g_free(Ranges);
-  return Result;
+  const TGMemory<int> Held(Ranges);
+  return std::vector<int>(Ranges, Ranges + 2 * std::max(Count, 0));
 }
 
 void TPangoLayoutLine::GetExtents(PangoRectangle* InkRect, PangoRectangle* LogicalRect) const {
@@ -454,11 +454,11 @@ void TPangoTabArray::GetTabs(std::vector<PangoTabAlign>* Alignments, std::vector
   PangoTabAlign* A = nullptr;
   int* L = nullptr;
   pango_tab_array_get_tabs(GetHandle(), Alignments ? &A : nullptr, Locations ? &L : nullptr);
+  const TGMemory<PangoTabAlign> HeldA(A);
+  const TGMemory<int> HeldL(L);
   size_t Size = size_t(std::max(GetSize(), 0));
   if (Alignments) Alignments->assign(A, A + (A ? Size : 0));
   if (Locations) Locations->assign(L, L + (L ? Size : 0));
-  g_free(A);
-  g_free(L);
 }
 
 bool TPangoTabArray::GetPositionsInPixels() const {
@@ -521,8 +521,8 @@ bool TPangoLayout::SetMarkupWithAccel(const char* Markup, int Length, char32_t A
     return false;
   }
   TPangoAttrList List(Attrs, TAdopt{});
+  const TGMemory<char> HeldText(Text);
   pango_layout_set_text(Handle(), Text, -1);
-  g_free(Text);
   pango_layout_set_attributes(Handle(), List.GetHandle());
   AccelChar = Accel;
   return true;
@@ -626,9 +626,8 @@ std::vector<PangoLogAttr> TPangoLayout::GetLogAttrs() const {
   PangoLogAttr* Attrs = nullptr;
   int Count = 0;
   pango_layout_get_log_attrs(Handle(), &Attrs, &Count);
-  std::vector<PangoLogAttr> Result(Attrs, Attrs + std::max(Count, 0));
-  g_free(Attrs);
-  return Result;
+  const TGMemory<PangoLogAttr> Held(Attrs);
+  return std::vector<PangoLogAttr>(Attrs, Attrs + std::max(Count, 0));
 }
 
 namespace {

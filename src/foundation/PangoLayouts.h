@@ -332,13 +332,4 @@ class TPangoLayout : public TGObject {
   std::vector<TPangoLayoutLine> GetLinesReadonly() const;
 };
 
-using IPangoContext = TPangoContext;
-using IPangoLayout = TPangoLayout;
-using IPangoLayoutLine = TPangoLayoutLine;
-using IPangoAttrList = TPangoAttrList;
-using IPangoAttribute = TPangoAttribute;
-using IPangoAttrIterator = TPangoAttrIterator;
-using IPangoItem = TPangoItem;
-using IPangoTabArray = TPangoTabArray;
-
 }  // namespace iw

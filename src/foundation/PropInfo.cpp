@@ -112,7 +112,7 @@ void TObjectAccess::SetValue(int Index, std::string_view Text) {
     if (!P.SetText) throw EObjectAccessError("Unsupported type kind");
     P.SetText(*FInstance, Text);
   } catch (const std::exception& E) {
-    // a line break stands where the message boxes of the original put a carriage return
+    // a line break stands where the Windows edition's message boxes put a carriage return
     std::string Message = Format("%s\n%s is not a valid value for %s", E.what(), Text, P.Name);
     if (OnError)
       OnError(Message);

@@ -27,15 +27,17 @@ void SetTBXTheme(std::string_view Name) {
   SetToolbarTheme(Name);
 }
 
-TUIStyleController::TUIStyleController() : FHive(&UserRegistry()) {}
+TUIStyleController::TUIStyleController() : FHive(nullptr) {}
 
 TUIStyleController::TUIStyleController(TRegistryHive& Hive) : FHive(&Hive) {}
+
+TRegistryHive& TUIStyleController::Hive() const { return FHive ? *FHive : UserRegistry(); }
 
 void TUIStyleController::Initialize(std::string_view Root) {
   FRegistryRoot = Root;
   bool Value = false;
   try {
-    TRegistry Reg(*FHive);
+    TRegistry Reg(Hive());
     if (Reg.OpenKey(StyleKey(Root), true)) {
       if (Reg.ValueExists(DarkModeValue))
         Value = Reg.ReadBool(DarkModeValue);
@@ -85,7 +87,7 @@ void TUIStyleController::SetDarkMode(bool Value) {
   if (Value == FDarkMode) return;
   FDarkMode = Value;
   ApplyStyle();
-  StoreDarkMode(*FHive, FRegistryRoot, FDarkMode);
+  StoreDarkMode(Hive(), FRegistryRoot, FDarkMode);
 }
 
 void TUIStyleController::ApplyStyle() {

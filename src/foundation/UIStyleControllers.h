@@ -62,6 +62,8 @@ class TUIStyleController {
   TColor GetErrorTextColor() const;
 
  private:
+  // The program's registry as it is at each use when no hive was given.
+  TRegistryHive& Hive() const;
   TRegistryHive* FHive;
   bool FDarkMode = false;
   std::string FRegistryRoot;

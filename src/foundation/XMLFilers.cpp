@@ -374,27 +374,24 @@ void TXMLParser::LoadFromBytes(std::string_view Bytes) {
 }
 
 void TXMLParser::PositionOf(size_t Offset, int& Column, int& Line) const {
-  size_t End = std::min(Offset, FSize);
-  Line = 1;
-  size_t LineStart = 0;
+  // The characters up to and including the one at Offset are counted (a NUL or the end of the
+  // text stops the count), so an error at a token's first character names the column after it.
+  // Columns count as the stored formats do: UTF-16 code units.
+  const size_t End = Offset < FSize ? Offset + 1 : FSize;
   const char* T = FText;
+  Line = 1;
+  Column = 1;
   for (size_t I = 0; I < End; ++I) {
-    if (T[I] == '\r') {
-      if (I + 1 < End && T[I + 1] == '\n') ++I;
+    const unsigned char B = U8(T[I]);
+    if (B == 0) break;
+    if (B == '\r' || B == '\n') {
+      if (B == '\r' && I + 1 < FSize && T[I + 1] == '\n') ++I;
       ++Line;
-      LineStart = I + 1;
-    } else if (T[I] == '\n') {
-      ++Line;
-      LineStart = I + 1;
+      Column = 1;
+    } else if ((B & 0xC0) != 0x80) {
+      Column += B >= 0xF0 ? 2 : 1;
     }
   }
-  // columns count characters as the stored formats do: UTF-16 code units
-  int Col = 1;
-  for (size_t I = LineStart; I < End; ++I) {
-    unsigned char B = U8(T[I]);
-    if ((B & 0xC0) != 0x80) Col += B >= 0xF0 ? 2 : 1;
-  }
-  Column = Col;
 }
 
 void TXMLParser::GetPosition(int& Column, int& Line) const {

@@ -233,7 +233,7 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateClipboardReader(TMind
 
 std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map, std::string_view Text,
                                                                   TMindMapFormatKind Kind) {
-  if (Kind == mfkNative || Kind == mfkNative2) {
+  if (Kind == mfkNative) {
     if (Text.empty()) return std::make_unique<TNullReader>(Map, Text);
     if (IsV1Document(Text)) return std::make_unique<TV1MindMapReader>(Map, Text);
     return std::make_unique<TIwdxMindMapReader>(Map, Text);
@@ -245,6 +245,8 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map,
         if (Text.empty()) return std::make_unique<TNullReader>(Map, Text);
         return R.Class.Create(Map, Text);
       }
+  // The second native kind shares the extension but has no reader of its own: an empty new map.
+  if (Kind == mfkNative2) return std::make_unique<TNullReader>(Map, Text);
   throw EFilerError(
       Format(Translate("error_no_reader_for_format", "Documents of the format %s cannot be read."), KindName(Kind)));
 }

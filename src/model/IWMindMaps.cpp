@@ -6,6 +6,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
+#include "foundation/Localization.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "platform/Registry.h"
@@ -151,7 +152,7 @@ std::string MakeFileNameFromTitle(std::string_view Title) {
   }
   Name = Trim(Name);
   if (Utf16Length(Name) >= 80) Name = Trim(Utf16Left(Name, 79));
-  if (Name.empty()) Name = ModelText("mindmap_mindmap", "Mind Map");
+  if (Name.empty()) Name = Translate("mindmap_mindmap", "Mind Map");
   return Name;
 }
 
@@ -339,8 +340,7 @@ bool TContainedElement::IsVisible() const {
 }
 
 bool TContainedElement::HitTest(const TFloatPoint& Point) const {
-  TFloatRect R = Bounds();
-  return Point.X >= R.Left && Point.X <= R.Right() && Point.Y >= R.Top && Point.Y <= R.Bottom();
+  return PointInRect(Bounds(), Point);
 }
 
 void TContainedElement::UpdateAndPlace() {

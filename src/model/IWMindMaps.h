@@ -21,7 +21,7 @@
 
 namespace iw {
 
-class ICairoContext;
+class TCairoContext;
 class TCompositeElement;
 class TContainedElement;
 class TCrossLink;
@@ -171,7 +171,7 @@ std::string MakeFileNameFromTitle(std::string_view Title);
 class IMindMapEditor {
  public:
   virtual ~IMindMapEditor() = default;
-  virtual bool PaintDragSelection(ICairoContext& Context) = 0;
+  virtual bool PaintDragSelection(TCairoContext& Context) = 0;
   virtual void InsertImage() = 0;
   virtual void CancelInteraction() = 0;
   virtual void ShowNoteEditor() = 0;
@@ -341,6 +341,9 @@ class TContainedElement : public TMindMapElement {
 };
 
 bool IsNestedLabel(const TMindMapElement* Element) noexcept;
+// The first contained element of a topic or relation whose stored GUID is Guid; none for an empty
+// Guid (an element without GUID never matches).
+TContainedElement* FindContainedElementByGuid(const TCompositeElement& Composite, std::string_view Guid);
 
 // ---- Small classes of the document
 

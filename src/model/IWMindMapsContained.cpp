@@ -198,31 +198,6 @@ void TMindMapImage::ImageStoreChanged(std::string_view Key, int Change) {
   }
 }
 
-// ---- TTextWordWrapState
-
-TTextWordWrapState::TTextWordWrapState(TMindMapText& Text) {
-  Start(Text);
-}
-
-void TTextWordWrapState::Init(TMindMapElement& Element) {
-  TElementWordWrapState::Init(Element);
-  FText = static_cast<TMindMapText*>(&Element);
-  FWrapWidth = Round(FText->GetExtent().X);
-  FMinimumWidth = Round(FText->GetLineSize().X);
-}
-
-void TTextWordWrapState::SetText(std::string_view Text) {
-  FText->SetText(Text, FText->GetTextFormat());
-}
-
-double TTextWordWrapState::MeasureText(std::string_view Text) {
-  return FText->MeasureText(Text).X;
-}
-
-std::string TTextWordWrapState::GetText() const {
-  return FText->GetText();
-}
-
 // ---- TMindMapText
 
 TMindMapText::TMindMapText(TCompositeElement* Container)
@@ -442,12 +417,6 @@ void TMindMapText::ApplyDefaultWrap(bool Force) {
 
 // ---- Call-out geometry
 
-namespace {
-bool InRectIncl(const TFloatRect& R, const TFloatPoint& P) noexcept {
-  return P.X >= R.Left && P.X <= R.Right() && P.Y >= R.Top && P.Y <= R.Bottom();
-}
-}  // namespace
-
 bool CalcCalloutGeometry(const TMindMapText& Text, TCalloutGeometry& Geometry) {
   const TTextCalloutStyle Kind = Text.GetStyle().GetCallout();
   TCompositeElement* Container = Text.GetContainer();
@@ -504,7 +473,7 @@ bool CalcCalloutGeometry(const TMindMapText& Text, TCalloutGeometry& Geometry) {
     const TFloatRect R = Topic->Bounds();
     Box = {R.Left - 5, R.Top - 5, R.Width + 10, R.Height + 10};
   }
-  if (InRectIncl(Box, P20)) {
+  if (PointInRect(Box, P20)) {
     Geometry.Tip = P20;
   } else {
     TRelationPath Line;

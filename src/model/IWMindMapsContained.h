@@ -78,21 +78,6 @@ class TMindMapImage : public TContainedElement {
   std::string FThumbnailKey;
 };
 
-// The word-wrap adapter of a free text.
-class TTextWordWrapState : public TElementWordWrapState {
- public:
-  explicit TTextWordWrapState(TMindMapText& Text);
-
- protected:
-  void SetText(std::string_view Text) override;
-  double MeasureText(std::string_view Text) override;
-  std::string GetText() const override;
-  void Init(TMindMapElement& Element) override;
-
- private:
-  TMindMapText* FText = nullptr;
-};
-
 // Invalidation flags of a free text.
 inline constexpr uint8_t tfTextChanged = 0x01;
 inline constexpr uint8_t tfStyleChanged = 0x02;

@@ -21,24 +21,6 @@
 
 namespace iw {
 
-namespace {
-
-// Union of rectangles where the first one counts as it is.
-struct TBoundsUnion {
-  TFloatRect Rect;
-  bool Has = false;
-  void Add(const TFloatRect& R) {
-    if (!Has) {
-      Rect = R;
-      Has = true;
-      return;
-    }
-    Rect = UnionFloatRect(Rect, R);
-  }
-};
-
-}  // namespace
-
 // ---- Construction and teardown
 
 TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache) : FUndo(std::make_unique<TIWUndoManager>()) {
@@ -141,7 +123,7 @@ void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid,
     SetStyleSheet(StyleManager().GetDefaultStyleSheet());
     if (Content == TNewMapContent::nmCentralTheme) {
       const std::string Text = CentralThemeText.empty()
-                                   ? ModelText("mindmap_default_central_theme_text", "Central Theme")
+                                   ? Translate("mindmap_default_central_theme_text", "Central Theme")
                                    : std::string(CentralThemeText);
       TMindMapNode* Node = CreateCentralTheme(Text);
       SelectElement(Node);
@@ -204,26 +186,25 @@ TMindMapNode* TMindMap::FindNodeByGuid(std::string_view Guid) const noexcept {
   return nullptr;
 }
 
-namespace {
-TMindMapElement* FindContainedByGuid(const TCompositeElement& Composite, std::string_view Guid) {
+TContainedElement* FindContainedElementByGuid(const TCompositeElement& Composite, std::string_view Guid) {
+  if (Guid.empty()) return nullptr;
   for (int I = 0; I < Composite.GetElementCount(); ++I)
     if (Composite.GetElement(I)->IsGuid(Guid)) return Composite.GetElement(I);
   return nullptr;
 }
-}  // namespace
 
 TMindMapElement* TMindMap::FindElementByGuid(std::string_view Guid) const noexcept {
   if (Guid.empty()) return nullptr;
   for (auto& N : FDoc.Nodes) {
     if (N->IsGuid(Guid)) return N.get();
-    if (TMindMapElement* E = FindContainedByGuid(*N, Guid)) return E;
+    if (TMindMapElement* E = FindContainedElementByGuid(*N, Guid)) return E;
     TParentRelation& R = N->GetParentRelation();
     if (R.IsGuid(Guid)) return &R;
-    if (TMindMapElement* E = FindContainedByGuid(R, Guid)) return E;
+    if (TMindMapElement* E = FindContainedElementByGuid(R, Guid)) return E;
   }
   for (auto& L : FDoc.CrossLinks) {
     if (L->IsGuid(Guid)) return L.get();
-    if (TMindMapElement* E = FindContainedByGuid(*L, Guid)) return E;
+    if (TMindMapElement* E = FindContainedElementByGuid(*L, Guid)) return E;
   }
   for (auto& G : FDoc.NodeGroups)
     if (G->IsGuid(Guid)) return G.get();
@@ -258,9 +239,9 @@ std::string TMindMap::GetTitle() const {
   if (const TMindMapNode* Main = GetMainCentralTheme()) {
     // The plain text comes from the text itself, so a pending re-measure does not change it.
     std::string Text = Trim(Main->GetPlainText());
-    return Text.empty() ? ModelText("mindmap_unnamed_map", "Unnamed Mind Map") : Text;
+    return Text.empty() ? Translate("mindmap_unnamed_map", "Unnamed Mind Map") : Text;
   }
-  return ModelText("mindmap_empty_map", "Empty Mind Map");
+  return Translate("mindmap_empty_map", "Empty Mind Map");
 }
 
 std::string TMindMap::GetSingleLineTitle() const {
@@ -272,7 +253,7 @@ void TMindMap::SetTitle(std::string_view Title) {
   std::string Text = Trim(ReplaceLineBreaks(Title, " "));
   if (!IsLoading() && !Text.empty() && Text == GetMainCentralThemeText()) Text.clear();
   if (Text == FDoc.Title) return;
-  if (!IsLoading()) PushUndo(ModelText("undoable_op_change_title", "Change Title"));
+  if (!IsLoading()) PushUndo(Translate("undoable_op_change_title", "Change Title"));
   FDoc.Title = std::move(Text);
   if (!IsLoading()) TitleChanged();
 }
@@ -302,7 +283,7 @@ void TMindMap::SettleMainCentralTheme() noexcept {
 void TMindMap::SetMainCentralTheme(TMindMapNode* Node) {
   if (!Node || Node->GetParent() || Node == GetMainCentralTheme()) return;
   if (std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node) == FDoc.CentralThemes.end()) return;
-  if (!IsLoading()) PushUndo(ModelText("action_set_main_central_theme", "Make Main Central Theme"));
+  if (!IsLoading()) PushUndo(Translate("action_set_main_central_theme", "Make Main Central Theme"));
   FDoc.MainCentralTheme = Node;
   TitleChanged();
 }
@@ -340,7 +321,7 @@ TFloatPoint TMindMap::Center() const {
 
 TFloatRect TMindMap::Bounds(THiddenElements Hidden) const {
   const bool All = Hidden == THiddenElements::heInclude;
-  TBoundsUnion U;
+  TFloatRectUnion U;
   std::vector<TMindMapNode*> List;
   List.reserve(FDoc.Nodes.size());
   for (auto& N : FDoc.Nodes) List.push_back(N.get());
@@ -359,14 +340,14 @@ TFloatRect TMindMap::Bounds(THiddenElements Hidden) const {
       U.Add(R);
     }
     if (L->HasCustomPath()) {
-      TFloatRect R = U.Has ? U.Rect : L->Bounds();
+      TFloatRect R = U.HasRect() ? U.Rect() : L->Bounds();
       L->AddPathBounds(R);
       U.Add(R);
     }
   }
   for (auto& G : FDoc.NodeGroups)
     if (All || G->IsVisible()) U.Add(G->Bounds());
-  return U.Rect;
+  return U.Rect();
 }
 
 namespace {

@@ -2,11 +2,10 @@
 // the places of the decorations, nested labels and hit testing.
 #include "model/IWMindMapsNodes.h"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/DateTimes.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsRelations.h"
@@ -18,10 +17,6 @@ namespace iw {
 namespace {
 
 constexpr double Tan30 = 0.5773502691896257;
-
-bool PointInRect(const TFloatRect& R, const TFloatPoint& P) {
-  return P.X >= R.Left && P.X <= R.Right() && P.Y >= R.Top && P.Y <= R.Bottom();
-}
 
 bool PointInEllipse(const TFloatRect& R, const TFloatPoint& P) {
   if (R.Width <= 0 || R.Height <= 0) return false;
@@ -38,24 +33,6 @@ bool PointInDiamond(const TFloatRect& R, const TFloatPoint& P) {
 
 TFloatRect CenteredSquare(const TFloatPoint& Center, double Side) {
   return {Center.X - Side / 2, Center.Y - Side / 2, Side, Side};
-}
-
-// The date in the user's short date format; empty for a value that is no calendar date.
-std::string FormatShortDate(double Date) {
-  if (!std::isfinite(Date) || std::abs(Date) > 2958465.0) return "";
-  // Day 0 is 30 December 1899; day 1 of the calendar's day count is 1 January of year 1.
-  const double Julian = std::floor(Date) + 693594.0;
-  if (Julian < 1 || !g_date_valid_julian(static_cast<guint32>(Julian))) return "";
-  GDate D;
-  g_date_clear(&D, 1);
-  g_date_set_julian(&D, static_cast<guint32>(Julian));
-  GDateTime* DT = g_date_time_new_local(g_date_get_year(&D), g_date_get_month(&D), g_date_get_day(&D), 0, 0, 0);
-  if (!DT) return "";
-  gchar* Text = g_date_time_format(DT, "%x");
-  std::string Result = Text ? Text : "";
-  g_free(Text);
-  g_date_time_unref(DT);
-  return Result;
 }
 
 }  // namespace
@@ -315,33 +292,24 @@ void TMindMapNode::OffsetNodes(const std::vector<TMindMapNode*>& List, const TFl
 
 TFloatRect TMindMapNode::NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
                                      TRelationParts Relations) {
-  bool Has = false;
-  TFloatRect Rect;
-  auto Add = [&](const TFloatRect& R) {
-    if (!Has) {
-      Rect = R;
-      Has = true;
-      return;
-    }
-    Rect = UnionFloatRect(Rect, R);
-  };
+  TFloatRectUnion Union;
   for (TMindMapNode* N : List) {
     if (Hidden == THiddenElements::heSkip && !N->IsVisible()) continue;
-    Add(N->FullBounds());
+    Union.Add(N->FullBounds());
     if (Relations == TRelationParts::rpSkip) continue;
     TParentRelation& Relation = N->GetParentRelation();
     if (Relation.HasElements()) {
-      TFloatRect LR = Rect;
+      TFloatRect LR = Union.Rect();
       Relation.AddElementsBounds(LR);
-      Add(LR);
+      Union.Add(LR);
     }
     if (Relation.HasCustomPath() && Relation.HasBothEnds()) {
-      TFloatRect PR = Rect;
+      TFloatRect PR = Union.Rect();
       Relation.AddPathBounds(PR);
-      Add(PR);
+      Union.Add(PR);
     }
   }
-  return Rect;
+  return Union.Rect();
 }
 
 // ---- Decoration geometry

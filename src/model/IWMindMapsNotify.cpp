@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/Localization.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
@@ -121,7 +122,7 @@ void TMindMap::MakeSelectionVisible() {
 
 void TMindMap::SetStyleSheet(TStyleSheet* Sheet) {
   if (Sheet == FDoc.StyleSheet) return;
-  if (!IsLoading()) PushUndo(ModelText("undoable_op_change_style", "Change Style"));
+  if (!IsLoading()) PushUndo(Translate("undoable_op_change_style", "Change Style"));
   ApplyStyleSheet(Sheet);
 }
 

@@ -18,14 +18,6 @@ namespace {
 // turn into an unpaintable line.
 constexpr double MaxLineWidth = 1000;
 
-void Unite(TFloatRect& Rect, const TFloatRect& R) noexcept {
-  Rect = UnionFloatRect(Rect, R);
-}
-
-bool PointInRect(const TFloatRect& R, const TFloatPoint& P) noexcept {
-  return P.X >= R.Left && P.X <= R.Right() && P.Y >= R.Top && P.Y <= R.Bottom();
-}
-
 TFloatRect GrowRect(const TFloatRect& R, double DX, double DY) noexcept {
   return {R.Left - DX, R.Top - DY, R.Width + 2 * DX, R.Height + 2 * DY};
 }
@@ -476,6 +468,7 @@ void TNodeGroup::UpdateBounds() {
   FHasBounds = false;
   FBounds = TFloatRect{};
   FHull.reset();
+  TFloatRectUnion Members;
   for (TMindMapNode* N : FNodes) {
     if (!IsMemberShown(*N)) continue;
     TFloatRect R;
@@ -485,14 +478,11 @@ void TNodeGroup::UpdateBounds() {
       R = RectAround(MarkerPoint(*N), 1, 1);
     // A rectangle that is no real one would leave the whole border undrawable.
     if (!IsFiniteRect(R)) continue;
-    if (FHasBounds) {
-      Unite(FBounds, R);
-    } else {
-      FBounds = R;
-      FHasBounds = true;
-    }
+    Members.Add(R);
   }
-  if (!FHasBounds) return;
+  if (!Members.HasRect()) return;
+  FBounds = Members.Rect();
+  FHasBounds = true;
 
   const double P = FStyle->GetPadding();
   if (P >= 0)

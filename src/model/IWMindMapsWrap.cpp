@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -11,8 +12,10 @@ namespace iw {
 
 // ---- TElementWordWrapState
 
-void TElementWordWrapState::Start(TMindMapElement& Element) {
-  Init(Element);
+void TElementWordWrapState::Start(TMindMapElement& Element, int WrapWidth, int MinimumWidth) {
+  FElement = &Element;
+  FWrapWidth = WrapWidth;
+  FMinimumWidth = MinimumWidth;
   Analyze();
 }
 
@@ -59,30 +62,40 @@ void TElementWordWrapState::SetWrapWidth(int Width) {
   if (NormalizeLineBreaks(Wrapped) != GetText()) SetText(Wrapped);
 }
 
-// ---- TNodeWordWrapState
+// ---- TWordWrapState
 
-TNodeWordWrapState::TNodeWordWrapState(TMindMapNode& Node) {
-  Start(Node);
+namespace {
+// The width a text is shown at before wrapping.
+double ShownWidth(const TMindMapNode& Node) {
+  return Node.GetTextSize().X;
+}
+double ShownWidth(const TMindMapText& Text) {
+  return Text.GetExtent().X;
+}
+}  // namespace
+
+template <class TElement>
+TWordWrapState<TElement>::TWordWrapState(TElement& Element) : FTextElement(Element) {
+  Start(Element, Round(ShownWidth(Element)), Round(Element.GetLineSize().X));
 }
 
-void TNodeWordWrapState::Init(TMindMapElement& Element) {
-  TElementWordWrapState::Init(Element);
-  FNode = static_cast<TMindMapNode*>(&Element);
-  FWrapWidth = Round(FNode->GetTextSize().X);
-  FMinimumWidth = Round(FNode->GetLineSize().X);
+template <class TElement>
+void TWordWrapState<TElement>::SetText(std::string_view Text) {
+  FTextElement.SetText(Text, FTextElement.GetTextFormat());
 }
 
-void TNodeWordWrapState::SetText(std::string_view Text) {
-  FNode->SetText(Text, FNode->GetTextFormat());
+template <class TElement>
+double TWordWrapState<TElement>::MeasureText(std::string_view Text) {
+  return FTextElement.MeasureText(Text).X;
 }
 
-double TNodeWordWrapState::MeasureText(std::string_view Text) {
-  return FNode->MeasureText(Text).X;
+template <class TElement>
+std::string TWordWrapState<TElement>::GetText() const {
+  return FTextElement.GetText();
 }
 
-std::string TNodeWordWrapState::GetText() const {
-  return FNode->GetText();
-}
+template class TWordWrapState<TMindMapNode>;
+template class TWordWrapState<TMindMapText>;
 
 // ---- The topic's wrap operations
 

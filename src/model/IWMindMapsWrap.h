@@ -11,6 +11,7 @@ namespace iw {
 
 class TMindMapElement;
 class TMindMapNode;
+class TMindMapText;
 
 class TElementWordWrapState {
  public:
@@ -32,39 +33,48 @@ class TElementWordWrapState {
 
  protected:
   TElementWordWrapState() = default;
-  // Called by the element kinds' constructors once their fields are in place.
-  void Start(TMindMapElement& Element);
+  // Called by the adapter's constructor, once the text can be read and measured through it.
+  void Start(TMindMapElement& Element, int WrapWidth, int MinimumWidth);
 
   virtual void SetText(std::string_view Text) = 0;
   virtual double MeasureText(std::string_view Text) = 0;
   virtual std::string GetText() const = 0;
-  virtual void Init(TMindMapElement& Element) { FElement = &Element; }
-
-  int FMinimumWidth = 0;
-  int FWrapWidth = -1;
 
  private:
   void Analyze();
 
+  int FMinimumWidth = 0;
+  int FWrapWidth = -1;
   TMindMapElement* FElement = nullptr;
   int FNaturalWidth = 0;
   int FSmallestWordWidth = 0;
   TTextParagraphs FParagraphs;
 };
 
-// The adapter of a topic.
-class TNodeWordWrapState : public TElementWordWrapState {
+// The adapter of a topic or a free text: its text is read, measured and written back through the
+// element, wrapped at first at the text's present width.
+template <class TElement>
+class TWordWrapState : public TElementWordWrapState {
  public:
-  explicit TNodeWordWrapState(TMindMapNode& Node);
+  explicit TWordWrapState(TElement& Element);
 
  protected:
   void SetText(std::string_view Text) override;
   double MeasureText(std::string_view Text) override;
   std::string GetText() const override;
-  void Init(TMindMapElement& Element) override;
 
  private:
-  TMindMapNode* FNode = nullptr;
+  TElement& FTextElement;
+};
+
+class TNodeWordWrapState final : public TWordWrapState<TMindMapNode> {
+ public:
+  using TWordWrapState::TWordWrapState;
+};
+
+class TTextWordWrapState final : public TWordWrapState<TMindMapText> {
+ public:
+  using TWordWrapState::TWordWrapState;
 };
 
 }  // namespace iw

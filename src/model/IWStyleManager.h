@@ -39,6 +39,11 @@ class TColorScheme {
   bool LevelBased = false;
 
   virtual void ResetAssignment() {}
+  // Brackets a pass that assigns the colours of many topics, parents before children, while nothing
+  // else changes their palette indexes; a scheme may keep what it learns about siblings meanwhile.
+  // Brackets nest.
+  virtual void BeginAssignmentPass() {}
+  virtual void EndAssignmentPass() {}
   virtual int GetPaletteCount() const { return 1; }
   virtual void AssignColors(TMindMapNode& Node);
   virtual TColor GetFillColor(int Index) const;
@@ -69,6 +74,8 @@ class TSimpleColorScheme : public TColorScheme {
 class TPalettizedColorScheme : public TColorScheme {
  public:
   void ResetAssignment() override { FRotatingSlot = 0; }
+  void BeginAssignmentPass() override;
+  void EndAssignmentPass() override;
   int GetPaletteCount() const override { return FFillPalette.Count(); }
   void AssignColors(TMindMapNode& Node) override;
   // The entry at the 0-based Index; outside the palette EListError "List index out of bounds (%d)".
@@ -82,16 +89,17 @@ class TPalettizedColorScheme : public TColorScheme {
   TIntList& GetStrokePalette() noexcept { return FStrokePalette; }
 
   // The 0-based entry for a new main branch below Parent: the first entry from 1 on that no child
-  // of Parent uses, else the next rotating entry.
+  // of Parent uses, else the next rotating entry. Within an assignment pass the entries the
+  // children use are counted once per parent and kept up to date, so that a pass over many
+  // siblings stays linear.
   int FindFreeSlot(const TMindMapNode* Parent);
   // Runs 1, 2, ..., Count - 1, 1, ...; never entry 0.
   int NextRotatingSlot();
 
  protected:
   TPalettizedColorScheme() = default;
-  // Empties both palettes and builds them with InitPalette. Each concrete scheme's constructor calls
-  // it (a virtual call from the base constructor would not reach the scheme), so a scheme derived
-  // from another builds its palette afresh after its base did.
+  // Empties both palettes and builds them with InitPalette. The concrete scheme's constructor calls
+  // it once (from this base's constructor the call would not reach the scheme's InitPalette).
   void Init();
   virtual void InitPalette() = 0;
   void AddColors(TColor Fill, TColor Stroke);
@@ -102,9 +110,20 @@ class TPalettizedColorScheme : public TColorScheme {
   void SetFillColor(int Index, TColor Color);
 
  private:
+  // The entries the children of one parent use, while an assignment pass runs.
+  struct TSlotTally {
+    const TMindMapNode* Parent = nullptr;
+    std::vector<int> Uses;
+    // No entry below it is free; entries only become used during a pass.
+    int FirstFree = 1;
+  };
+  void CountSlots(const TMindMapNode* Parent);
+
   TIntList FFillPalette;
   int FRotatingSlot = 0;
   TIntList FStrokePalette;
+  int FPassDepth = 0;
+  TSlotTally FTally;
 };
 
 // ---- Style sheets

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
-#include "model/BitArrays.h"
+#include "foundation/ScopeExit.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
@@ -86,18 +86,42 @@ int TPalettizedColorScheme::NextRotatingSlot() {
   return Result;
 }
 
-int TPalettizedColorScheme::FindFreeSlot(const TMindMapNode* Parent) {
+void TPalettizedColorScheme::BeginAssignmentPass() {
+  if (FPassDepth++ == 0) FTally = {};
+}
+
+void TPalettizedColorScheme::EndAssignmentPass() {
+  if (FPassDepth > 0 && --FPassDepth == 0) FTally = {};
+}
+
+void TPalettizedColorScheme::CountSlots(const TMindMapNode* Parent) {
   const int Count = GetPaletteCount();
-  TBitArray Used(Count);
+  FTally.Parent = Parent;
+  FTally.Uses.assign(static_cast<size_t>(std::max(Count, 0)), 0);
+  FTally.FirstFree = 1;
   if (Parent)
     for (const TMindMapNode* Child : Parent->Children()) {
       // Entry 0 belongs to the central theme and is never handed out here.
       const int Entry = Child->GetPaletteIndex() - 1;
-      if (Entry >= 1 && Entry <= Count - 1) Used.SetBit(Entry, true);
+      if (Entry >= 1 && Entry <= Count - 1) ++FTally.Uses[static_cast<size_t>(Entry)];
     }
-  for (int Entry = 1; Entry <= Count - 1; ++Entry)
-    if (!Used.GetBit(Entry)) return Entry;
-  return NextRotatingSlot();
+}
+
+int TPalettizedColorScheme::FindFreeSlot(const TMindMapNode* Parent) {
+  const int Count = GetPaletteCount();
+  if (FPassDepth == 0 || FTally.Parent != Parent || FTally.Uses.size() != static_cast<size_t>(std::max(Count, 0)))
+    CountSlots(Parent);
+  int Entry = FTally.FirstFree;
+  while (Entry <= Count - 1 && FTally.Uses[static_cast<size_t>(Entry)] > 0) ++Entry;
+  FTally.FirstFree = Entry;
+  if (Entry > Count - 1) Entry = NextRotatingSlot();
+  if (FPassDepth == 0) {
+    FTally = {};
+    return Entry;
+  }
+  // The caller stores the entry in the new branch: it is in use from now on.
+  if (Entry >= 1 && Entry <= Count - 1) ++FTally.Uses[static_cast<size_t>(Entry)];
+  return Entry;
 }
 
 void TPalettizedColorScheme::AssignColors(TMindMapNode& Node) {
@@ -231,6 +255,11 @@ void TStyleSheet::ApplyTo(TMindMap& Map) {
 }
 
 void TStyleSheet::ApplyToBranch(TMindMapNode& Node) {
+  TColorScheme* const Scheme = FColorScheme;
+  if (Scheme) Scheme->BeginAssignmentPass();
+  const TScopeExit EndPass([Scheme] {
+    if (Scheme) Scheme->EndAssignmentPass();
+  });
   // Parents before children, without recursion: branches read from files can be very deep.
   std::vector<TMindMapNode*> Stack{&Node};
   while (!Stack.empty()) {

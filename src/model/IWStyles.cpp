@@ -2,6 +2,7 @@
 #include "model/IWStyles.h"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,19 +49,22 @@ constexpr TColorPair SpringLevels[] = {
     {0x8CD0FF, 0x3F8594}, {0xC5EE9A, 0x62A81C}, {0xFFF6A9, 0xFBC02D}, {0xFFF9C4, 0xFBC02D}, {0xFFFBD1, 0xFBC02D}};
 constexpr uint32_t DarkSpringStrokes[] = {0x54A5B6, 0x62A81C, 0xFFD600, 0xFDD835, 0xFDD835};
 
-constexpr TColor DarkBackground = Web(0x181818);
-constexpr TColor DarkText = Web(0xDFDFDF);
-
 // ---- Colour schemes
 
-// A palette scheme with its key and the helpers that build palettes from the tables above.
-class TBuiltInPaletteScheme : public TPalettizedColorScheme {
- protected:
-  TBuiltInPaletteScheme(TColor Background, TColor Text, bool IsLevelBased) {
+// A built-in palette scheme: its palettes are made once, by the builder of its table row.
+class TBuiltInColorScheme final : public TPalettizedColorScheme {
+ public:
+  using TBuilder = void (*)(TBuiltInColorScheme&);
+  TBuiltInColorScheme(std::string_view Key, TColor Background, TColor Text, bool IsLevelBased, TBuilder Builder)
+      : FKey(Key), FBuilder(Builder) {
     BackgroundColor = Background;
     TextColor = Text;
     LevelBased = IsLevelBased;
+    Init();
   }
+  std::string GetKey() const override { return FKey; }
+
+  // What the builders compose palettes of.
   void AddPairs(std::span<const TColorPair> Pairs) {
     for (const TColorPair& P : Pairs) AddColors(Web(P.Fill), Web(P.Stroke));
   }
@@ -74,266 +78,132 @@ class TBuiltInPaletteScheme : public TPalettizedColorScheme {
   void DarkenFillsFromStrokes() {
     for (int I = 0; I < GetPaletteCount(); ++I) SetFillColor(I, DarkenColor(GetStrokeColor(I)));
   }
-};
-
-class TBrightColorScheme : public TBuiltInPaletteScheme {
- public:
-  TBrightColorScheme() : TBrightColorScheme(clWhite, Web(0x181818)) {}
-  std::string GetKey() const override { return "bright-palette"; }
+  void SetAllFills(TColor Color) {
+    for (int I = 0; I < GetPaletteCount(); ++I) SetFillColor(I, Color);
+  }
+  using TPalettizedColorScheme::CompleteStrokePalette;
+  using TPalettizedColorScheme::MakeStrokeOnly;
+  using TPalettizedColorScheme::SetFillColor;
 
  protected:
-  TBrightColorScheme(TColor Background, TColor Text) : TBuiltInPaletteScheme(Background, Text, false) { Init(); }
-  void InitPalette() override { AddPairs(BrightPalette); }
+  void InitPalette() override { FBuilder(*this); }
+
+ private:
+  std::string FKey;
+  TBuilder FBuilder;
 };
 
-class TDarkBrightColorScheme final : public TBrightColorScheme {
- public:
-  TDarkBrightColorScheme() : TBrightColorScheme(DarkBackground, DarkText) { Init(); }
-  std::string GetKey() const override { return "bright-palette.dark"; }
-
- protected:
-  void InitPalette() override {
-    TBrightColorScheme::InitPalette();
-    DarkenFillsFromStrokes();
-    SetFillColor(0, Web(0x177AE9));
-  }
+// One row per built-in scheme, in registration order. A row without a palette builder is a simple
+// scheme: every topic takes its one fill and stroke colour.
+struct TSchemeRow {
+  std::string_view Key;
+  uint32_t Background, Text;
+  bool LevelBased;
+  TBuiltInColorScheme::TBuilder Palette;
+  uint32_t Fill = 0, Stroke = 0;
 };
 
-class TColorsOnBlackScheme final : public TBrightColorScheme {
- public:
-  TColorsOnBlackScheme() : TBrightColorScheme(DarkBackground, DarkText) { Init(); }
-  std::string GetKey() const override { return "colors-on-black"; }
+constexpr uint32_t Black = 0x181818, White = 0xFFFFFF, DarkBack = 0x181818, DarkFore = 0xDFDFDF;
+constexpr TColor DarkText = Web(DarkFore);
 
- protected:
-  void InitPalette() override {
-    TBrightColorScheme::InitPalette();
-    for (int I = 0; I < GetPaletteCount(); ++I) SetFillColor(I, Web(0x181818));
-  }
+const TSchemeRow SchemeRows[] = {
+    {"bright-palette", White, Black, false, [](TBuiltInColorScheme& S) { S.AddPairs(BrightPalette); }},
+    {"bright-palette.dark", DarkBack, DarkFore, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddPairs(BrightPalette);
+       S.DarkenFillsFromStrokes();
+       S.SetFillColor(0, Web(0x177AE9));
+     }},
+    {"soft-palette", White, Black, false, [](TBuiltInColorScheme& S) { S.AddPairs(SoftPalette); }},
+    {"soft-palette.dark", DarkBack, DarkFore, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddPairs(SoftPalette);
+       S.MakeStrokeOnly();
+     }},
+    {"pastel-palette", 0xFFF7E4, Black, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddFills(PastelFills);
+       S.CompleteStrokePalette();
+     }},
+    {"pastel-palette.dark", DarkBack, DarkFore, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddFills(PastelFills);
+       S.CompleteStrokePalette();
+       S.DarkenFillsFromStrokes();
+     }},
+    {"gold-palette", 0xFEF9CB, Black, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddFills(GoldFills);
+       S.CompleteStrokePalette();
+     }},
+    {"gold-palette.dark", DarkBack, DarkFore, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddFills(GoldFills);
+       S.CompleteStrokePalette();
+       S.MakeStrokeOnly();
+     }},
+    {"black-and-white", White, 0x000000, false, nullptr, 0xFFFFFF, 0x000000},
+    {"black-and-white.dark", DarkBack, DarkFore, false, nullptr, 0x181818, 0xDFDFDF},
+    {"gray-scale", White, Black, true,
+     [](TBuiltInColorScheme& S) {
+       S.AddStrokes(GrayScaleStrokes);
+       S.MakeStrokeOnly();
+     }},
+    {"gray-scale.dark", DarkBack, DarkFore, true,
+     [](TBuiltInColorScheme& S) {
+       S.AddStrokes(DarkGrayScaleStrokes);
+       S.MakeStrokeOnly();
+     }},
+    {"material-strokes", White, Black, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddStrokes(MaterialStrokes);
+       S.MakeStrokeOnly();
+     }},
+    // The hyphen is part of the stored key.
+    {"material-strokes-dark", DarkBack, DarkFore, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddStrokes(MaterialStrokes);
+       S.MakeStrokeOnly();
+     }},
+    {"material-filled", White, Black, false, [](TBuiltInColorScheme& S) { S.AddPairs(MaterialFilledPalette); }},
+    // Dark text on the light fills; the sheet gives free texts a light colour of its own.
+    {"material-filled.dark", DarkBack, Black, false, [](TBuiltInColorScheme& S) { S.AddPairs(MaterialFilledPalette); }},
+    {"chart-colors", White, 0x37474F, false, nullptr, 0xE8EAF6, 0x3F51B5},
+    {"chart-colors.dark", DarkBack, 0xE8EAF6, false, nullptr, 0x2D336C, 0x5C6BC0},
+    {"blue-steel-colors", White, 0x2D3773, false, nullptr, 0xE9EBF8, 0xC8CFE9},
+    {"blue-steel-colors.dark", DarkBack, 0xE9EBF8, false, nullptr, 0x1D2349, 0x3C4997},
+    {"colors-on-black", DarkBack, DarkFore, false,
+     [](TBuiltInColorScheme& S) {
+       S.AddPairs(BrightPalette);
+       S.SetAllFills(Web(0x181818));
+     }},
+    {"aqua-levels", White, Black, true, [](TBuiltInColorScheme& S) { S.AddPairs(AquaLevels); }},
+    {"aqua-levels.dark", DarkBack, DarkFore, true,
+     [](TBuiltInColorScheme& S) {
+       S.AddStrokes(DarkAquaStrokes);
+       for (int I = 0; I < S.GetStrokePalette().Count(); ++I)
+         S.GetFillPalette().Add(static_cast<int>(DarkenColor(S.GetStrokeColor(I))));
+       S.SetFillColor(0, S.GetFillColor(1));
+     }},
+    {"spring-levels", White, Black, true, [](TBuiltInColorScheme& S) { S.AddPairs(SpringLevels); }},
+    {"spring-levels.dark", DarkBack, DarkFore, true,
+     [](TBuiltInColorScheme& S) {
+       S.AddStrokes(DarkSpringStrokes);
+       S.MakeStrokeOnly();
+     }},
 };
+static_assert(std::size(SchemeRows) == BuiltInColorSchemeCount);
 
-class TSoftColorScheme : public TBuiltInPaletteScheme {
- public:
-  TSoftColorScheme() : TSoftColorScheme(clWhite, Web(0x181818)) {}
-  std::string GetKey() const override { return "soft-palette"; }
-
- protected:
-  TSoftColorScheme(TColor Background, TColor Text) : TBuiltInPaletteScheme(Background, Text, false) { Init(); }
-  void InitPalette() override { AddPairs(SoftPalette); }
-};
-
-class TDarkSoftColorScheme final : public TSoftColorScheme {
- public:
-  TDarkSoftColorScheme() : TSoftColorScheme(DarkBackground, DarkText) { Init(); }
-  std::string GetKey() const override { return "soft-palette.dark"; }
-
- protected:
-  void InitPalette() override {
-    TSoftColorScheme::InitPalette();
-    MakeStrokeOnly();
-  }
-};
-
-class TPastelColorScheme : public TBuiltInPaletteScheme {
- public:
-  TPastelColorScheme() : TPastelColorScheme(Web(0xFFF7E4), Web(0x181818)) {}
-  std::string GetKey() const override { return "pastel-palette"; }
-
- protected:
-  TPastelColorScheme(TColor Background, TColor Text) : TBuiltInPaletteScheme(Background, Text, false) { Init(); }
-  void InitPalette() override {
-    AddFills(PastelFills);
-    CompleteStrokePalette();
-  }
-};
-
-class TDarkPastelColorScheme final : public TPastelColorScheme {
- public:
-  TDarkPastelColorScheme() : TPastelColorScheme(DarkBackground, DarkText) { Init(); }
-  std::string GetKey() const override { return "pastel-palette.dark"; }
-
- protected:
-  void InitPalette() override {
-    TPastelColorScheme::InitPalette();
-    DarkenFillsFromStrokes();
-  }
-};
-
-class TGoldColorScheme : public TBuiltInPaletteScheme {
- public:
-  TGoldColorScheme() : TGoldColorScheme(Web(0xFEF9CB), Web(0x181818)) {}
-  std::string GetKey() const override { return "gold-palette"; }
-
- protected:
-  TGoldColorScheme(TColor Background, TColor Text) : TBuiltInPaletteScheme(Background, Text, false) { Init(); }
-  void InitPalette() override {
-    AddFills(GoldFills);
-    CompleteStrokePalette();
-  }
-};
-
-class TDarkGoldColorScheme final : public TGoldColorScheme {
- public:
-  TDarkGoldColorScheme() : TGoldColorScheme(DarkBackground, DarkText) { Init(); }
-  std::string GetKey() const override { return "gold-palette.dark"; }
-
- protected:
-  void InitPalette() override {
-    TGoldColorScheme::InitPalette();
-    MakeStrokeOnly();
-  }
-};
-
-class TBlackAndWhiteColorScheme final : public TSimpleColorScheme {
- public:
-  TBlackAndWhiteColorScheme() : TSimpleColorScheme("black-and-white", Web(0xFFFFFF), Web(0x000000)) {
-    TextColor = Web(0x000000);
-  }
-};
-
-class TDarkBlackAndWhiteColorScheme final : public TSimpleColorScheme {
- public:
-  TDarkBlackAndWhiteColorScheme() : TSimpleColorScheme("black-and-white.dark", Web(0x181818), Web(0xDFDFDF)) {
-    BackgroundColor = DarkBackground;
-    TextColor = DarkText;
-  }
-};
-
-class TGrayScaleColorScheme final : public TBuiltInPaletteScheme {
- public:
-  TGrayScaleColorScheme() : TBuiltInPaletteScheme(clWhite, Web(0x181818), true) { Init(); }
-  std::string GetKey() const override { return "gray-scale"; }
-
- protected:
-  void InitPalette() override {
-    AddStrokes(GrayScaleStrokes);
-    MakeStrokeOnly();
-  }
-};
-
-class TDarkGrayScaleColorScheme final : public TBuiltInPaletteScheme {
- public:
-  TDarkGrayScaleColorScheme() : TBuiltInPaletteScheme(DarkBackground, DarkText, true) { Init(); }
-  std::string GetKey() const override { return "gray-scale.dark"; }
-
- protected:
-  void InitPalette() override {
-    AddStrokes(DarkGrayScaleStrokes);
-    MakeStrokeOnly();
-  }
-};
-
-class TMaterialStrokesColorScheme : public TBuiltInPaletteScheme {
- public:
-  TMaterialStrokesColorScheme() : TMaterialStrokesColorScheme(clWhite, Web(0x181818)) {}
-  std::string GetKey() const override { return "material-strokes"; }
-
- protected:
-  TMaterialStrokesColorScheme(TColor Background, TColor Text) : TBuiltInPaletteScheme(Background, Text, false) {
-    Init();
-  }
-  void InitPalette() override {
-    AddStrokes(MaterialStrokes);
-    MakeStrokeOnly();
-  }
-};
-
-class TDarkMaterialStrokesColorScheme final : public TMaterialStrokesColorScheme {
- public:
-  TDarkMaterialStrokesColorScheme() : TMaterialStrokesColorScheme(DarkBackground, DarkText) {}
-  // The hyphen is part of the stored key.
-  std::string GetKey() const override { return "material-strokes-dark"; }
-};
-
-class TMaterialFilledColorScheme : public TBuiltInPaletteScheme {
- public:
-  TMaterialFilledColorScheme() : TMaterialFilledColorScheme(clWhite, Web(0x181818)) {}
-  std::string GetKey() const override { return "material-filled"; }
-
- protected:
-  TMaterialFilledColorScheme(TColor Background, TColor Text) : TBuiltInPaletteScheme(Background, Text, false) {
-    Init();
-  }
-  void InitPalette() override { AddPairs(MaterialFilledPalette); }
-};
-
-class TDarkMaterialFilledColorScheme final : public TMaterialFilledColorScheme {
- public:
-  // Dark text on the light fills; the sheet gives free texts a light colour of its own.
-  TDarkMaterialFilledColorScheme() : TMaterialFilledColorScheme(DarkBackground, Web(0x181818)) {}
-  std::string GetKey() const override { return "material-filled.dark"; }
-};
-
-class TChartColorScheme final : public TSimpleColorScheme {
- public:
-  TChartColorScheme() : TSimpleColorScheme("chart-colors", Web(0xE8EAF6), Web(0x3F51B5)) { TextColor = Web(0x37474F); }
-};
-
-class TDarkChartColorScheme final : public TSimpleColorScheme {
- public:
-  TDarkChartColorScheme() : TSimpleColorScheme("chart-colors.dark", Web(0x2D336C), Web(0x5C6BC0)) {
-    BackgroundColor = DarkBackground;
-    TextColor = Web(0xE8EAF6);
-  }
-};
-
-class TBlueSteelColorScheme final : public TSimpleColorScheme {
- public:
-  TBlueSteelColorScheme() : TSimpleColorScheme("blue-steel-colors", Web(0xE9EBF8), Web(0xC8CFE9)) {
-    TextColor = Web(0x2D3773);
-  }
-};
-
-class TDarkBlueSteelColorScheme final : public TSimpleColorScheme {
- public:
-  TDarkBlueSteelColorScheme() : TSimpleColorScheme("blue-steel-colors.dark", Web(0x1D2349), Web(0x3C4997)) {
-    BackgroundColor = DarkBackground;
-    TextColor = Web(0xE9EBF8);
-  }
-};
-
-class TAquaLeveledScheme final : public TBuiltInPaletteScheme {
- public:
-  TAquaLeveledScheme() : TBuiltInPaletteScheme(clWhite, Web(0x181818), true) { Init(); }
-  std::string GetKey() const override { return "aqua-levels"; }
-
- protected:
-  void InitPalette() override { AddPairs(AquaLevels); }
-};
-
-class TDarkAquaLeveledScheme final : public TBuiltInPaletteScheme {
- public:
-  TDarkAquaLeveledScheme() : TBuiltInPaletteScheme(DarkBackground, DarkText, true) { Init(); }
-  std::string GetKey() const override { return "aqua-levels.dark"; }
-
- protected:
-  void InitPalette() override {
-    AddStrokes(DarkAquaStrokes);
-    for (int I = 0; I < GetStrokePalette().Count(); ++I)
-      GetFillPalette().Add(static_cast<int>(DarkenColor(GetStrokeColor(I))));
-    SetFillColor(0, GetFillColor(1));
-  }
-};
-
-class TSpringLeveledScheme final : public TBuiltInPaletteScheme {
- public:
-  TSpringLeveledScheme() : TBuiltInPaletteScheme(clWhite, Web(0x181818), true) { Init(); }
-  std::string GetKey() const override { return "spring-levels"; }
-
- protected:
-  void InitPalette() override { AddPairs(SpringLevels); }
-};
-
-class TDarkSpringLeveledScheme final : public TBuiltInPaletteScheme {
- public:
-  TDarkSpringLeveledScheme() : TBuiltInPaletteScheme(DarkBackground, DarkText, true) { Init(); }
-  std::string GetKey() const override { return "spring-levels.dark"; }
-
- protected:
-  void InitPalette() override {
-    AddStrokes(DarkSpringStrokes);
-    MakeStrokeOnly();
-  }
-};
+std::unique_ptr<TColorScheme> MakeScheme(const TSchemeRow& Row) {
+  if (Row.Palette)
+    return std::make_unique<TBuiltInColorScheme>(Row.Key, Web(Row.Background), Web(Row.Text), Row.LevelBased,
+                                                 Row.Palette);
+  auto Scheme = std::make_unique<TSimpleColorScheme>(std::string(Row.Key), Web(Row.Fill), Web(Row.Stroke));
+  Scheme->BackgroundColor = Web(Row.Background);
+  Scheme->TextColor = Web(Row.Text);
+  Scheme->LevelBased = Row.LevelBased;
+  return Scheme;
+}
 
 // ---- Style sheets
 
@@ -743,11 +613,6 @@ class TBlackAndWhiteStyle final : public TBuiltInStyleSheet {
   }
 };
 
-template <class T>
-void AddScheme(TStyleManager& Manager) {
-  Manager.AddColorScheme(std::make_unique<T>());
-}
-
 // Every sheet matches the current options before anyone sees it.
 template <class T>
 void AddSheet(TStyleManager& Manager) {
@@ -760,31 +625,7 @@ void AddSheet(TStyleManager& Manager) {
 
 void RegisterBuiltInStyles(TStyleManager& Manager) {
   // Schemes first: each sheet looks its scheme up while it is made.
-  AddScheme<TBrightColorScheme>(Manager);
-  AddScheme<TDarkBrightColorScheme>(Manager);
-  AddScheme<TSoftColorScheme>(Manager);
-  AddScheme<TDarkSoftColorScheme>(Manager);
-  AddScheme<TPastelColorScheme>(Manager);
-  AddScheme<TDarkPastelColorScheme>(Manager);
-  AddScheme<TGoldColorScheme>(Manager);
-  AddScheme<TDarkGoldColorScheme>(Manager);
-  AddScheme<TBlackAndWhiteColorScheme>(Manager);
-  AddScheme<TDarkBlackAndWhiteColorScheme>(Manager);
-  AddScheme<TGrayScaleColorScheme>(Manager);
-  AddScheme<TDarkGrayScaleColorScheme>(Manager);
-  AddScheme<TMaterialStrokesColorScheme>(Manager);
-  AddScheme<TDarkMaterialStrokesColorScheme>(Manager);
-  AddScheme<TMaterialFilledColorScheme>(Manager);
-  AddScheme<TDarkMaterialFilledColorScheme>(Manager);
-  AddScheme<TChartColorScheme>(Manager);
-  AddScheme<TDarkChartColorScheme>(Manager);
-  AddScheme<TBlueSteelColorScheme>(Manager);
-  AddScheme<TDarkBlueSteelColorScheme>(Manager);
-  AddScheme<TColorsOnBlackScheme>(Manager);
-  AddScheme<TAquaLeveledScheme>(Manager);
-  AddScheme<TDarkAquaLeveledScheme>(Manager);
-  AddScheme<TSpringLeveledScheme>(Manager);
-  AddScheme<TDarkSpringLeveledScheme>(Manager);
+  for (const TSchemeRow& Row : SchemeRows) Manager.AddColorScheme(MakeScheme(Row));
 
   AddSheet<TBrightColorsStyle>(Manager);
   AddSheet<TSoftColorsStyle>(Manager);

@@ -293,8 +293,8 @@ std::string FormatDocumentDate(double Date);
 // True with the date for three integer parts forming a valid calendar date.
 bool ParseDocumentDate(std::string_view Text, double& Date);
 
-// Date-times as days since 1899-12-30 with the time of day as fraction (the stored form of the
-// original design): false for a date or time that does not exist (years 1 to 9999, no milliseconds).
+// Date-times as days since 1899-12-30 with the time of day as fraction (the stored form every
+// edition reads and writes): false for a date or time that does not exist (years 1 to 9999, no milliseconds).
 bool TryEncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second, double& DateTime);
 // The calendar date and time of day (to the second) of a date-time of years 1 to 9999; false outside.
 bool DecodeDateTime(double DateTime, int& Year, int& Month, int& Day, int& Hour, int& Minute, int& Second);

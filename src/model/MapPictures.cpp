@@ -9,10 +9,11 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/ClassEx.h"
 #include "model/IWMindMaps.h"
+#include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
+#include "platform/MainLoop.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
-#include "platform/MainLoop.h"
 
 namespace iw {
 
@@ -61,12 +62,11 @@ bool ReadProgramResource(std::string_view Path, std::string& Bytes) {
 
 std::vector<std::string> ListProgramResources(std::string_view Folder) {
   std::vector<std::string> Names;
-  gchar** Children =
-      g_resources_enumerate_children(ResourcePath(Folder).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  const TGStrv Children(
+      g_resources_enumerate_children(ResourcePath(Folder).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
   if (!Children) return Names;
-  for (gchar** C = Children; *C; ++C)
+  for (gchar** C = Children.get(); *C; ++C)
     if (!std::string_view(*C).ends_with('/')) Names.emplace_back(*C);
-  g_strfreev(Children);
   std::sort(Names.begin(), Names.end());
   return Names;
 }

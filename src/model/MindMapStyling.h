@@ -430,17 +430,36 @@ class TRelationStyle : public TRelationStyleBase {
   TRelationArrowStyle FTargetArrow = rasNone;
 };
 
-// Per-level topic styles of a style sheet; levels deeper than it defines use its deepest style.
-class TLeveledNodeStyle : public TNodeStyleBase {
+// The levels of a style sheet's topic or connector styles (TLevel, each reporting its changes to
+// this style); levels deeper than the sheet defines use its deepest style. There is always one.
+// Defined for the two kinds in MindMapStylingLevels.cpp.
+template <class TBase, class TLevel>
+class TLeveledStyle : public TBase {
  public:
-  TLeveledNodeStyle();
+  TLeveledStyle();
 
   int GetLevelCount() const noexcept { return static_cast<int>(FLevels.size()); }
-  TNodeStyle& GetLevelStyle(int Index) const;
-  TNodeStyle& GetStyleForLevel(int L) const;
+  // EListError outside 0..count-1.
+  TLevel& GetLevelStyle(int Index) const;
+  TLevel& GetStyleForLevel(int L) const;
+  // Counts below 1 are ignored.
   void SetLevelCount(int Count);
+  // The levels after Index move up one place; false for the last remaining level or a bad Index.
   bool DeleteLevel(int Index);
 
+  bool HasAssignedValues() const override;
+  // Only from a leveled style of the same kind; other sources are ignored.
+  void Assign(const TBase& Source) override;
+  void Clear() override;
+
+ private:
+  void AppendLevel();
+  std::vector<std::unique_ptr<TLevel>> FLevels;
+};
+
+// Per-level topic styles of a style sheet.
+class TLeveledNodeStyle : public TLeveledStyle<TNodeStyleBase, TNodeStyle> {
+ public:
   TStyleTextAlign GetAlignForLevel(int L) const override;
   TNodeBorderStyle GetBorderStyleForLevel(int L) const override;
   double GetBorderWidthForLevel(int L) const override;
@@ -451,39 +470,17 @@ class TLeveledNodeStyle : public TNodeStyleBase {
   TBorderStrokeStyle GetStrokeStyleForLevel(int L) const override;
   TColor GetTextColorForLevel(int L) const override;
   bool IsDefinedForLevel(uint32_t Mask, int L) const override;
-  bool HasAssignedValues() const override;
-  void Assign(const TNodeStyleBase& Source) override;
-  void Clear() override;
-
- private:
-  void AppendLevel();
-  std::vector<std::unique_ptr<TNodeStyle>> FLevels;
 };
 
 // Per-level relation styles of a style sheet.
-class TLeveledRelationStyle : public TRelationStyleBase {
+class TLeveledRelationStyle : public TLeveledStyle<TRelationStyleBase, TRelationStyle> {
  public:
-  TLeveledRelationStyle();
-
-  int GetLevelCount() const noexcept { return static_cast<int>(FLevels.size()); }
-  TRelationStyle& GetLevelStyle(int Index) const;
-  TRelationStyle& GetStyleForLevel(int L) const;
-  void SetLevelCount(int Count);
-  bool DeleteLevel(int Index);
-
   TColor GetColorForLevel(int L) const override;
   TRelationLineStyle GetLineStyleForLevel(int L) const override;
   float GetLineWidthForLevel(int L) const override;
   TRelationPathStyle GetPathStyleForLevel(int L) const override;
   TRelationArrowStyle GetSourceArrowForLevel(int L) const override;
   TRelationArrowStyle GetTargetArrowForLevel(int L) const override;
-  bool HasAssignedValues() const override;
-  void Assign(const TRelationStyleBase& Source) override;
-  void Clear() override;
-
- private:
-  void AppendLevel();
-  std::vector<std::unique_ptr<TRelationStyle>> FLevels;
 };
 
 // Map-wide options and the sub-styles every element's style falls back to.

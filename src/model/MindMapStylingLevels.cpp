@@ -48,31 +48,38 @@ void ShiftLevelsDown(std::vector<std::unique_ptr<T>>& Levels, int Index) {
 
 }  // namespace
 
-// ---- TLeveledNodeStyle
+// ---- TLeveledStyle
 
-TLeveledNodeStyle::TLeveledNodeStyle() {
+template <class TBase, class TLevel>
+TLeveledStyle<TBase, TLevel>::TLeveledStyle() {
   AppendLevel();
 }
 
-void TLeveledNodeStyle::AppendLevel() {
-  AppendLevelTo(FLevels, [this](TElementStyle&) { Changed(); });
+template <class TBase, class TLevel>
+void TLeveledStyle<TBase, TLevel>::AppendLevel() {
+  AppendLevelTo(FLevels, [this](TElementStyle&) { this->Changed(); });
 }
 
-TNodeStyle& TLeveledNodeStyle::GetLevelStyle(int Index) const {
+template <class TBase, class TLevel>
+TLevel& TLeveledStyle<TBase, TLevel>::GetLevelStyle(int Index) const {
   return LevelAt(FLevels, Index);
 }
-TNodeStyle& TLeveledNodeStyle::GetStyleForLevel(int L) const {
+
+template <class TBase, class TLevel>
+TLevel& TLeveledStyle<TBase, TLevel>::GetStyleForLevel(int L) const {
   return LevelFor(FLevels, L);
 }
 
-void TLeveledNodeStyle::SetLevelCount(int Count) {
+template <class TBase, class TLevel>
+void TLeveledStyle<TBase, TLevel>::SetLevelCount(int Count) {
   if (Count < 1 || Count == GetLevelCount()) return;
   TStyleUpdate Update(*this);
   ResizeLevels(FLevels, Count, [this] { AppendLevel(); });
-  Changed();
+  this->Changed();
 }
 
-bool TLeveledNodeStyle::DeleteLevel(int Index) {
+template <class TBase, class TLevel>
+bool TLeveledStyle<TBase, TLevel>::DeleteLevel(int Index) {
   const int Count = GetLevelCount();
   if (Count <= 1 || Index < 0 || Index >= Count) return false;
   TStyleUpdate Update(*this);
@@ -80,6 +87,32 @@ bool TLeveledNodeStyle::DeleteLevel(int Index) {
   SetLevelCount(Count - 1);
   return true;
 }
+
+template <class TBase, class TLevel>
+bool TLeveledStyle<TBase, TLevel>::HasAssignedValues() const {
+  return std::any_of(FLevels.begin(), FLevels.end(), [](const auto& S) { return S->HasAssignedValues(); });
+}
+
+template <class TBase, class TLevel>
+void TLeveledStyle<TBase, TLevel>::Assign(const TBase& Source) {
+  const auto* Src = dynamic_cast<const TLeveledStyle*>(&Source);
+  if (!Src || Src == this) return;
+  TStyleUpdate Update(*this);
+  SetLevelCount(Src->GetLevelCount());
+  for (int I = 0; I < GetLevelCount(); ++I) GetLevelStyle(I).Assign(Src->GetLevelStyle(I));
+}
+
+template <class TBase, class TLevel>
+void TLeveledStyle<TBase, TLevel>::Clear() {
+  TStyleUpdate Update(*this);
+  SetLevelCount(1);
+  FLevels[0]->Clear();
+}
+
+template class TLeveledStyle<TNodeStyleBase, TNodeStyle>;
+template class TLeveledStyle<TRelationStyleBase, TRelationStyle>;
+
+// ---- TLeveledNodeStyle
 
 TStyleTextAlign TLeveledNodeStyle::GetAlignForLevel(int L) const {
   return GetStyleForLevel(L).GetAlign();
@@ -112,56 +145,7 @@ bool TLeveledNodeStyle::IsDefinedForLevel(uint32_t Mask, int L) const {
   return GetStyleForLevel(L).IsAssigned(Mask);
 }
 
-bool TLeveledNodeStyle::HasAssignedValues() const {
-  return std::any_of(FLevels.begin(), FLevels.end(), [](const auto& S) { return S->HasAssignedValues(); });
-}
-
-void TLeveledNodeStyle::Assign(const TNodeStyleBase& Source) {
-  const auto* Src = dynamic_cast<const TLeveledNodeStyle*>(&Source);
-  if (!Src || Src == this) return;
-  TStyleUpdate Update(*this);
-  SetLevelCount(Src->GetLevelCount());
-  for (int I = 0; I < GetLevelCount(); ++I) GetLevelStyle(I).Assign(Src->GetLevelStyle(I));
-}
-
-void TLeveledNodeStyle::Clear() {
-  TStyleUpdate Update(*this);
-  SetLevelCount(1);
-  FLevels[0]->Clear();
-}
-
 // ---- TLeveledRelationStyle
-
-TLeveledRelationStyle::TLeveledRelationStyle() {
-  AppendLevel();
-}
-
-void TLeveledRelationStyle::AppendLevel() {
-  AppendLevelTo(FLevels, [this](TElementStyle&) { Changed(); });
-}
-
-TRelationStyle& TLeveledRelationStyle::GetLevelStyle(int Index) const {
-  return LevelAt(FLevels, Index);
-}
-TRelationStyle& TLeveledRelationStyle::GetStyleForLevel(int L) const {
-  return LevelFor(FLevels, L);
-}
-
-void TLeveledRelationStyle::SetLevelCount(int Count) {
-  if (Count < 1 || Count == GetLevelCount()) return;
-  TStyleUpdate Update(*this);
-  ResizeLevels(FLevels, Count, [this] { AppendLevel(); });
-  Changed();
-}
-
-bool TLeveledRelationStyle::DeleteLevel(int Index) {
-  const int Count = GetLevelCount();
-  if (Count <= 1 || Index < 0 || Index >= Count) return false;
-  TStyleUpdate Update(*this);
-  ShiftLevelsDown(FLevels, Index);
-  SetLevelCount(Count - 1);
-  return true;
-}
 
 TColor TLeveledRelationStyle::GetColorForLevel(int L) const {
   return GetStyleForLevel(L).GetColor();
@@ -180,24 +164,6 @@ TRelationArrowStyle TLeveledRelationStyle::GetSourceArrowForLevel(int L) const {
 }
 TRelationArrowStyle TLeveledRelationStyle::GetTargetArrowForLevel(int L) const {
   return GetStyleForLevel(L).GetTargetArrow();
-}
-
-bool TLeveledRelationStyle::HasAssignedValues() const {
-  return std::any_of(FLevels.begin(), FLevels.end(), [](const auto& S) { return S->HasAssignedValues(); });
-}
-
-void TLeveledRelationStyle::Assign(const TRelationStyleBase& Source) {
-  const auto* Src = dynamic_cast<const TLeveledRelationStyle*>(&Source);
-  if (!Src || Src == this) return;
-  TStyleUpdate Update(*this);
-  SetLevelCount(Src->GetLevelCount());
-  for (int I = 0; I < GetLevelCount(); ++I) GetLevelStyle(I).Assign(Src->GetLevelStyle(I));
-}
-
-void TLeveledRelationStyle::Clear() {
-  TStyleUpdate Update(*this);
-  SetLevelCount(1);
-  FLevels[0]->Clear();
 }
 
 // ---- TMindMapStyleBase

@@ -7,24 +7,6 @@
 
 namespace iw {
 
-namespace {
-
-TTextHook& TextHook() {
-  static TTextHook Hook;
-  return Hook;
-}
-
-}  // namespace
-
-std::string ModelText(std::string_view Key, std::string_view Default) {
-  const TTextHook& Hook = TextHook();
-  return Hook ? Hook(Key, Default) : std::string(Default);
-}
-
-void SetModelTextHook(TTextHook Hook) {
-  TextHook() = std::move(Hook);
-}
-
 TModelEditorPreferences& EditorPreferences() {
   AssertMainThread();
   static TModelEditorPreferences Preferences;

@@ -1,20 +1,13 @@
-// What the map model takes from the rest of the program through small, replaceable hooks (texts by
-// key, the editor preferences it reads), and the plain text of marked-up texts. Each
-// hook has a working default so that the model runs, and its tests run, without the program around
-// it.
+// What the map model takes from the rest of the program (the editor preferences it reads), and the
+// plain text of marked-up texts. Each has a working default so that the model runs, and its tests
+// run, without the program around it.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace iw {
-
-// The text of Key in the user-interface language; Default until a translation table is installed.
-std::string ModelText(std::string_view Key, std::string_view Default);
-using TTextHook = std::function<std::string(std::string_view Key, std::string_view Default)>;
-void SetModelTextHook(TTextHook Hook);
 
 // The editor preferences that topics and the layout read. The editor keeps them in step with its
 // own options; the defaults are the editor's defaults.

@@ -42,10 +42,6 @@ TFloatPoint Unit(const TFloatPoint& A) noexcept {
 TFloatPoint Centre(const TFloatRect& R) noexcept {
   return {R.Left + R.Width / 2, R.Top + R.Height / 2};
 }
-// Edges included.
-bool InRect(const TFloatRect& R, const TFloatPoint& P) noexcept {
-  return P.X >= R.Left && P.X <= R.Right() && P.Y >= R.Top && P.Y <= R.Bottom();
-}
 bool Near(const TFloatPoint& A, const TFloatPoint& B) noexcept {
   return std::abs(A.X - B.X) <= GTolerance && std::abs(A.Y - B.Y) <= GTolerance;
 }
@@ -111,7 +107,7 @@ TFloatPoint LeaveSegment(const TFloatRect& R, const TFloatPoint& Inside, const T
   TFloatPoint In = Inside, Out = Outside;
   for (int I = 0; I < 13 && Length(Sub(Out, In)) > std::sqrt(2.0); ++I) {
     const TFloatPoint M = Middle(In, Out);
-    (InRect(R, M) ? In : Out) = M;
+    (PointInRect(R, M) ? In : Out) = M;
   }
   return Out;
 }
@@ -335,17 +331,17 @@ TPathTip TRelationPath::GetSourceTip(const TFloatRect& SourceRect) const noexcep
     TFloatPoint Q[5];
     GetElbowPoints(Q);
     const TFloatPoint Corner = Q[1];
-    if (!InRect(SourceRect, P0)) return {P0, Unit(Sub(P0, Corner))};
-    const TFloatPoint Tip = InRect(SourceRect, Corner) ? Corner : LeaveSegment(SourceRect, P0, Corner);
+    if (!PointInRect(SourceRect, P0)) return {P0, Unit(Sub(P0, Corner))};
+    const TFloatPoint Tip = PointInRect(SourceRect, Corner) ? Corner : LeaveSegment(SourceRect, P0, Corner);
     return {Tip, Unit(Sub(P0, Corner))};
   }
-  if (!InRect(SourceRect, P0)) return {P0, Unit(Scaled(GetDirectionAt(0.02), -1))};
+  if (!PointInRect(SourceRect, P0)) return {P0, Unit(Scaled(GetDirectionAt(0.02), -1))};
   if (HasLeadIn) return {P0, Unit(Scaled(GetDirectionAt(0.05), -1))};
-  if (InRect(SourceRect, P3)) return {P3, Unit(Scaled(GetDirectionAt(1), -1))};
+  if (PointInRect(SourceRect, P3)) return {P3, Unit(Scaled(GetDirectionAt(1), -1))};
   double In = 0, Out = 1;
   for (int I = 0; I < 13 && Length(Sub(GetPointAt(Out), GetPointAt(In))) > std::sqrt(2.0); ++I) {
     const double M = (In + Out) / 2;
-    (InRect(SourceRect, GetPointAt(M)) ? In : Out) = M;
+    (PointInRect(SourceRect, GetPointAt(M)) ? In : Out) = M;
   }
   return {GetPointAt(Out), Unit(Scaled(GetDirectionAt(0.98 * Out + 0.02), -1))};
 }
@@ -355,17 +351,17 @@ TPathTip TRelationPath::GetTargetTip(const TFloatRect& TargetRect) const noexcep
     TFloatPoint Q[5];
     const int N = GetElbowPoints(Q);
     const TFloatPoint Corner = Q[N - 2];
-    if (!InRect(TargetRect, P3)) return {P3, Unit(Sub(P3, Corner))};
-    const TFloatPoint Tip = InRect(TargetRect, Corner) ? Corner : LeaveSegment(TargetRect, P3, Corner);
+    if (!PointInRect(TargetRect, P3)) return {P3, Unit(Sub(P3, Corner))};
+    const TFloatPoint Tip = PointInRect(TargetRect, Corner) ? Corner : LeaveSegment(TargetRect, P3, Corner);
     return {Tip, Unit(Sub(P3, Corner))};
   }
-  if (!InRect(TargetRect, P3)) return {P3, Unit(GetDirectionAt(0.98))};
+  if (!PointInRect(TargetRect, P3)) return {P3, Unit(GetDirectionAt(0.98))};
   if (EndAttached) return {P3, Unit(GetDirectionAt(0.95))};
-  if (InRect(TargetRect, P0)) return {P0, Unit(GetDirectionAt(0))};
+  if (PointInRect(TargetRect, P0)) return {P0, Unit(GetDirectionAt(0))};
   double Out = 0, In = 1;
   for (int I = 0; I < 13 && Length(Sub(GetPointAt(Out), GetPointAt(In))) > std::sqrt(2.0); ++I) {
     const double M = (In + Out) / 2;
-    (InRect(TargetRect, GetPointAt(M)) ? In : Out) = M;
+    (PointInRect(TargetRect, GetPointAt(M)) ? In : Out) = M;
   }
   return {GetPointAt(Out), Unit(GetDirectionAt(0.98 * Out))};
 }

@@ -1,5 +1,5 @@
 // The kinds of the standard message dialog, its buttons and the modal results a dialog returns,
-// with the values of the original design's dialog library.
+// with the numeric values the Windows edition's dialogs use.
 #pragma once
 
 #include <cstdint>

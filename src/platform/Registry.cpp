@@ -10,9 +10,10 @@
 #include <set>
 
 #include "platform/Files.h"
+#include "platform/GLibMemory.h"
 #include "platform/KnownFolders.h"
-#include "platform/Notices.h"
 #include "platform/MainLoop.h"
+#include "platform/Notices.h"
 
 namespace iw {
 
@@ -31,10 +32,7 @@ std::string FoldName(std::string_view S) {
       break;
     }
   if (Ascii || !g_utf8_validate(S.data(), static_cast<gssize>(S.size()), nullptr)) return AsciiLowerCase(S);
-  gchar* F = g_utf8_casefold(S.data(), static_cast<gssize>(S.size()));
-  std::string Result(F);
-  g_free(F);
-  return Result;
+  return TakeGString(g_utf8_casefold(S.data(), static_cast<gssize>(S.size())));
 }
 
 std::vector<std::string_view> SplitPath(std::string_view Path) {

@@ -38,7 +38,7 @@ std::string CodePointLeft(std::string_view S, size_t Count);
 // The longest prefix of at most MaxBytes bytes that ends on a character boundary.
 std::string_view Utf8PrefixBytes(std::string_view S, size_t MaxBytes) noexcept;
 
-// Windows-1252 (the ANSI code page of the original program) to UTF-8 and back; characters that
+// Windows-1252 (the ANSI code page of the Windows edition) to UTF-8 and back; characters that
 // code page lacks become "?".
 std::string Cp1252ToUtf8(std::string_view S);
 std::string Utf8ToCp1252(std::string_view S);

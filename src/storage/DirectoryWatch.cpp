@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -106,9 +107,7 @@ struct TDirectoryWatch::TState {
   }
 
   std::string RelativeOf(GFile* File) const {
-    char* Path = g_file_get_path(File);
-    std::string P = Path ? Path : "";
-    g_free(Path);
+    const std::string P = TakeGString(g_file_get_path(File));
     if (P == Root) return "";
     if (P.size() > Root.size() && P.compare(0, Root.size(), Root) == 0 && P[Root.size()] == '/')
       return P.substr(Root.size() + 1);

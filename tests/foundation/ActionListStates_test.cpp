@@ -74,30 +74,30 @@ TEST(ActionListStates, HistoryLists) {
 
 TEST(AutoCompletion, TypingCompletesFromTheFirstCandidate) {
   const std::vector<std::string> Candidates = {"Paris", "parliament", "Zürich"};
-  TEditState S;
+  TCompletionEditState S;
   EXPECT_TRUE(AutoCompleteKey(Candidates, U'p', S));
-  EXPECT_EQ(S, (TEditState{"paris", 1, 5}));
+  EXPECT_EQ(S, (TCompletionEditState{"paris", 1, 5}));
   EXPECT_TRUE(AutoCompleteKey(Candidates, U'a', S));
   EXPECT_TRUE(AutoCompleteKey(Candidates, U'r', S));
-  EXPECT_EQ(S, (TEditState{"paris", 3, 5}));
+  EXPECT_EQ(S, (TCompletionEditState{"paris", 3, 5}));
   EXPECT_TRUE(AutoCompleteKey(Candidates, U'l', S));
-  EXPECT_EQ(S, (TEditState{"parliament", 4, 10}));
+  EXPECT_EQ(S, (TCompletionEditState{"parliament", 4, 10}));
   // Backspace: first the completed part, then the last typed character.
   EXPECT_TRUE(AutoCompleteBackspace(S));
-  EXPECT_EQ(S, (TEditState{"parl", 4, 4}));
+  EXPECT_EQ(S, (TCompletionEditState{"parl", 4, 4}));
   EXPECT_TRUE(AutoCompleteBackspace(S));
-  EXPECT_EQ(S, (TEditState{"par", 3, 3}));
+  EXPECT_EQ(S, (TCompletionEditState{"par", 3, 3}));
   // No candidate: the key is left to the edit.
   EXPECT_FALSE(AutoCompleteKey(Candidates, U'x', S));
-  EXPECT_EQ(S, (TEditState{"par", 3, 3}));
+  EXPECT_EQ(S, (TCompletionEditState{"par", 3, 3}));
   // Characters beyond ASCII count as one, and case is ignored beyond ASCII too.
-  TEditState Z{"zü", 2, 2};
+  TCompletionEditState Z{"zü", 2, 2};
   EXPECT_TRUE(AutoCompleteKey(Candidates, U'R', Z));
-  EXPECT_EQ(Z, (TEditState{"züRich", 3, 6}));
+  EXPECT_EQ(Z, (TCompletionEditState{"züRich", 3, 6}));
   EXPECT_TRUE(AutoCompleteBackspace(Z));
   EXPECT_TRUE(AutoCompleteBackspace(Z));
-  EXPECT_EQ(Z, (TEditState{"zü", 2, 2}));
-  TEditState Empty;
+  EXPECT_EQ(Z, (TCompletionEditState{"zü", 2, 2}));
+  TCompletionEditState Empty;
   EXPECT_FALSE(AutoCompleteBackspace(Empty));
   EXPECT_FALSE(AutoCompleteText(Candidates, "", Empty));
 }

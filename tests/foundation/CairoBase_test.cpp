@@ -35,23 +35,22 @@ namespace {
 
 using namespace iw;
 
-// The interface names of the design are the handle classes; each copies, moves and has no
-// default (null) state.
+// Each handle class copies, moves and has no default (null) state.
 template <class... T>
 constexpr bool AllHandles() {
   return ((std::is_copy_constructible_v<T> && std::is_nothrow_move_constructible_v<T> && std::is_copy_assignable_v<T> &&
            !std::is_default_constructible_v<T>)&&...);
 }
 static_assert(
-    AllHandles<ICairoContext, ICairoSurface, IImageSurface, IPDFSurface, ISVGSurface, ICairoPattern, ICairoDevice,
-               ICairoFontFace, ICairoScaledFont, IGObject, IPangoFontMap, IPangoFont, IPangoFontFamily, IPangoFontFace,
-               IPangoFontset, IPangoEngine, IPangoEngineShape, IPangoFontMetrics, IPangoLayout, IPangoLayoutLine,
-               IPangoAttribute, IPangoAttrIterator, IPangoTabArray, IPangoCairoContext>());
+    AllHandles<TCairoContext, TCairoSurface, TImageSurface, TPDFSurface, TSVGSurface, TCairoPattern, TCairoDevice,
+               TCairoFontFace, TCairoScaledFont, TGObject, TPangoFontMap, TPangoFont, TPangoFontFamily, TPangoFontFace,
+               TPangoFontset, TPangoEngine, TPangoEngineShape, TPangoFontMetrics, TPangoLayout, TPangoLayoutLine,
+               TPangoAttribute, TPangoAttrIterator, TPangoTabArray, TPangoCairoContext>());
 // Values with a natural empty state: a new, empty object.
-static_assert(std::is_default_constructible_v<ICairoFontOptions> &&
-              std::is_default_constructible_v<IPangoFontDescription> &&
-              std::is_default_constructible_v<IPangoCoverage> && std::is_default_constructible_v<IPangoContext> &&
-              std::is_default_constructible_v<IPangoAttrList> && std::is_default_constructible_v<IPangoItem>);
+static_assert(std::is_default_constructible_v<TCairoFontOptions> &&
+              std::is_default_constructible_v<TPangoFontDescription> &&
+              std::is_default_constructible_v<TPangoCoverage> && std::is_default_constructible_v<TPangoContext> &&
+              std::is_default_constructible_v<TPangoAttrList> && std::is_default_constructible_v<TPangoItem>);
 
 struct TCounted {
   int Refs = 1;

@@ -48,6 +48,10 @@ TEST(StringList, SortedNamesAndCommaText) {
   L->SetCommaText("one,\"two words\",\"say \"\"hi\"\"\",three four");
   EXPECT_EQ(L->GetList(), (std::vector<std::string>{"one", "two words", "say \"hi\"", "three", "four"}));
   EXPECT_EQ(L->GetCommaText(), "one,\"two words\",\"say \"\"hi\"\"\",three,four");
+
+  // Another delimiter replaces the lines; quotes group, blanks stay inside an item.
+  SetDelimitedTextOf(*L, ';', "x y;\"p;q\";;z");
+  EXPECT_EQ(L->GetList(), (std::vector<std::string>{"x y", "p;q", "", "z"}));
 }
 
 TEST(StringList, FilesRoundTripWithByteOrderMark) {

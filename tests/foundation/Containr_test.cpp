@@ -111,6 +111,14 @@ TEST(Collection, UpdateBracketSendsOneChange) {
   EXPECT_EQ(Changes, 1);
   L.Clear();
   EXPECT_EQ(Live, 0);
+  // The last bracket to close notifies even when nothing changed inside.
+  Changes = 0;
+  L.BeginUpdate();
+  L.BeginUpdate();
+  L.EndUpdate();
+  EXPECT_EQ(Changes, 0);
+  L.EndUpdate();
+  EXPECT_EQ(Changes, 1);
 }
 
 TEST(Collection, PlainCollectionIsAnIdentityList) {

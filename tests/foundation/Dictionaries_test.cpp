@@ -71,6 +71,13 @@ TEST(Dictionary, NumbersUseADotWhateverTheLocale) {
   EXPECT_DOUBLE_EQ(D.GetFloat("f", 0), 1.875);
 }
 
+TEST(Dictionary, FixedTextRoundsToSignificantDigitsAndStaysFixed) {
+  TDictionary D;
+  D.AddFixed("a", 123456.0, 3, 1);  // more integer digits than significant ones
+  D.AddFixed("b", -0.0012345, 2, 5);
+  EXPECT_EQ(D.GetText(), "a=123000.0\r\nb=-0.00120\r\n");
+}
+
 TEST(Dictionary, TextAndStringListsRoundTrip) {
   TDictionary D;
   EXPECT_EQ(D.GetText(), "");

@@ -40,3 +40,21 @@ TEST(Float2D, VectorAngleAndPointAtAngle) {
   EXPECT_NEAR(P.X, 3, 1e-12);
   EXPECT_NEAR(P.Y, 4, 1e-12);
 }
+
+TEST(Float2D, PointInRectIncludesTheEdges) {
+  const TFloatRect R{10, 20, 5, 5};
+  EXPECT_TRUE(PointInRect(R, {10, 20}));
+  EXPECT_TRUE(PointInRect(R, {15, 25}));
+  EXPECT_FALSE(PointInRect(R, {15.01, 25}));
+  EXPECT_FALSE(PointInRect(R, {9.99, 22}));
+}
+
+TEST(Float2D, UnionTakesTheFirstRectangleAsItIs) {
+  TFloatRectUnion U;
+  EXPECT_FALSE(U.HasRect());
+  EXPECT_EQ(U.Rect(), EmptyFloatRect);
+  U.Add({10, 10, 0, 0});  // empty, far from the origin: the origin takes no part
+  U.Add({12, 8, 3, 1});
+  EXPECT_TRUE(U.HasRect());
+  EXPECT_EQ(U.Rect(), (TFloatRect{10, 8, 5, 2}));
+}

@@ -12,6 +12,7 @@
 #include "TestKit.h"
 #include "foundation/DirScan.h"
 #include "foundation/TouchCaps.h"
+#include "platform/GLibMemory.h"
 
 using namespace iw;
 
@@ -22,10 +23,8 @@ std::string DecodeShortId(std::string Id) {
   std::replace(Id.begin(), Id.end(), '_', '/');
   while (Id.size() % 4) Id += '=';
   gsize Len = 0;
-  guchar* Raw = g_base64_decode(Id.c_str(), &Len);
-  std::string S(reinterpret_cast<char*>(Raw), Len);
-  g_free(Raw);
-  return S;
+  const TGMemory<guchar> Raw(g_base64_decode(Id.c_str(), &Len));
+  return std::string(reinterpret_cast<const char*>(Raw.get()), Len);
 }
 }  // namespace
 

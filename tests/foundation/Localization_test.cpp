@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "TestKit.h"
@@ -310,13 +311,22 @@ TEST(Localization, EnglishTableHoldsEveryKeyOfTheCode) {
   // methods of the same name elsewhere (a cairo context's Translate) are not texts.
   const std::set<std::string> Exempt = {"foundation/Localization.h", "foundation/Localization.cpp"};
   std::vector<TCall> Calls;
-  std::vector<std::string> Malformed;
+  std::vector<std::string> Malformed, OtherHelpers;
+  // A second helper that takes a key and a default: a call with a key literal and a text literal,
+  // or a declaration with Key and Default parameters.
+  const std::regex OtherCall(R"re(\b([A-Za-z_]\w*)\s*\(\s*"[a-z][a-z0-9]*_[a-z0-9_]*"\s*,\s*")re");
+  const std::regex OtherDeclaration(R"re(\b([A-Za-z_]\w*)\s*\([^()]*\bKey\s*,[^()]*\bDefault\s*\))re");
   for (const auto& Entry : std::filesystem::recursive_directory_iterator(Src)) {
     std::string Ext = Entry.path().extension().string();
     if (!Entry.is_regular_file() || (Ext != ".cpp" && Ext != ".h")) continue;
     std::string Rel = Entry.path().lexically_relative(Src).generic_string();
     if (Exempt.count(Rel)) continue;
     std::string Code = WithoutComments(iwtest::ReadFile(Entry.path().string()));
+    for (const std::regex* R : {&OtherCall, &OtherDeclaration})
+      for (std::sregex_iterator M(Code.begin(), Code.end(), *R), End; M != End; ++M)
+        if ((*M)[1] != "Translate")
+          OtherHelpers.push_back(Rel + ":" +
+                                 std::to_string(std::count(Code.begin(), Code.begin() + M->position(), '\n') + 1));
     for (size_t P = Code.find("Translate("); P != std::string::npos; P = Code.find("Translate(", P + 1)) {
       if (P > 0 && (std::isalnum(static_cast<unsigned char>(Code[P - 1])) || Code[P - 1] == '_')) continue;
       std::string Where = Rel + ":" + std::to_string(std::count(Code.begin(), Code.begin() + long(P), '\n') + 1);
@@ -333,6 +343,8 @@ TEST(Localization, EnglishTableHoldsEveryKeyOfTheCode) {
   EXPECT_TRUE(Malformed.empty()) << "Translate calls not of the shape Translate(\"key\", \"default\"): "
                                  << testing::PrintToString(Malformed);
   EXPECT_FALSE(Calls.empty());
+  EXPECT_TRUE(OtherHelpers.empty()) << "texts by key go through Translate only: "
+                                    << testing::PrintToString(OtherHelpers);
 
   const std::string Raw = iwtest::ReadFile(std::string(IW_SOURCE_DIR) + "/resources/strings/EN_STRINGS.txt");
   ASSERT_EQ(Raw.compare(0, 3, Bom), 0) << "the table starts with the UTF-8 byte-order mark";

@@ -16,6 +16,7 @@
 #include "foundation/TouchCaps.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/GdkTouchCaps.h"
+#include "platform/GLibMemory.h"
 
 using namespace iw;
 
@@ -87,7 +88,7 @@ void PressEscape(Gtk::Window& W) {
     E->key.hardware_keycode = guint16(Keys[0].keycode);
     E->key.group = guint8(Keys[0].group);
   }
-  g_free(Keys);
+  const TGMemory<GdkKeymapKey> Held(Keys);
   E->key.send_event = TRUE;
   E->key.time = GDK_CURRENT_TIME;
   gdk_event_set_device(E, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));

@@ -196,6 +196,9 @@ TEST(XMLReader, PrologAndDocumentType) {
   EXPECT_EQ(Doc.GetDocumentElement()->GetText(), "x");
 }
 
+// The position counts the characters up to and including the one where the error is found: an
+// error at a token's first character names the column after it; at the end, the column after the
+// last character.
 TEST(XMLReader, SyntaxErrorsNameTheReasonAndPosition) {
   struct {
     const char* Name;
@@ -205,19 +208,19 @@ TEST(XMLReader, SyntaxErrorsNameTheReasonAndPosition) {
       {"mismatched end", "<a></b>", "Error Element start a does not match element end b in line 1 col 8"},
       {"end without start", "</a>", "Error Illegal element end in line 1 col 5"},
       {"end of input inside an element", "<a><b/>", "Error Unexpected end of document in line 1 col 8"},
-      {"element type declaration", "<a>\r\n<!ELEMENT a>", "Error Unexpected entity in line 2 col 1"},
-      {"lone ampersand at the start", "<a>& b</a>", "Error Unterminated element in line 1 col 4"},
-      {"unknown reference cut by a tag", "<a>&b <c>;</c></a>", "Error Unterminated element in line 1 col 4"},
-      {"unterminated tag", "<a>\n  <b c='>'", "Error Unterminated element in line 2 col 3"},
-      {"unterminated comment", "<a><!-- x", "Error Unterminated element in line 1 col 4"},
-      {"unterminated cdata", "<a><![CDATA[x", "Error Unterminated element in line 1 col 4"},
-      {"unterminated instruction", "<?xml", "Error Unterminated element in line 1 col 1"},
-      {"unterminated doctype", "<!DOCTYPE a", "Error Unterminated DTD in line 1 col 1"},
+      {"element type declaration", "<a>\r\n<!ELEMENT a>", "Error Unexpected entity in line 2 col 2"},
+      {"lone ampersand at the start", "<a>& b</a>", "Error Unterminated element in line 1 col 5"},
+      {"unknown reference cut by a tag", "<a>&b <c>;</c></a>", "Error Unterminated element in line 1 col 5"},
+      {"unterminated tag", "<a>\n  <b c='>'", "Error Unterminated element in line 2 col 4"},
+      {"unterminated comment", "<a><!-- x", "Error Unterminated element in line 1 col 5"},
+      {"unterminated cdata", "<a><![CDATA[x", "Error Unterminated element in line 1 col 5"},
+      {"unterminated instruction", "<?xml", "Error Unterminated element in line 1 col 2"},
+      {"unterminated doctype", "<!DOCTYPE a", "Error Unterminated DTD in line 1 col 2"},
       {"unterminated internal subset", "<!DOCTYPE a [ <!ENTITY x 'y'> ",
-       "Error Unterminated internal DTD in line 1 col 1"},
+       "Error Unterminated internal DTD in line 1 col 2"},
       {"value without a name", "<a =\"x\"/>", "Error Illegal attribute value definition in line 1 col 10"},
       {"quoted value first", "<a \"x\"/>", "Error Illegal attribute value definition in line 1 col 9"},
-      {"unterminated value", "<?xml version=\"1.0?><a/>", "Error Unterminated value string in line 1 col 21"},
+      {"unterminated value", "<?xml version=\"1.0?><a/>", "Error Unterminated value string in line 1 col 22"},
       {"NUL inside an element", std::string("<a>x\0</a>", 9), "Error Unexpected end of document in line 1 col 5"},
       {"columns count characters", "<\xC3\xA9></b>",
        "Error Element start \xC3\xA9 does not match element end b in line 1 col 8"},

@@ -774,7 +774,8 @@ TEST(FilerFactory, ReadersAndWritersByKind) {
   TMindMap Map;
   TFilerFactory F;
   EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, "", mfkNative).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TIwdxMindMapReader*>(F.CreateReader(Map, Doc(""), mfkNative2).get()), nullptr);
+  // The second native kind has no reader of its own: a native text in it makes an empty new map.
+  EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, Doc(""), mfkNative2).get()), nullptr);
   // The version-1 root is found by the first element with content, in any letter case.
   EXPECT_NE(dynamic_cast<TV1MindMapReader*>(
                 F.CreateReader(Map, "<?xml version=\"1.0\"?><HALVORNDIAGRAMS></HALVORNDIAGRAMS>", 0).get()),

@@ -117,6 +117,14 @@ TEST_F(MapDocument, FindElementByGuidSearchesLabelsAndMakesNoGuids) {
   EXPECT_FALSE(Child->HasGuid());
   EXPECT_EQ(Map.FindElementByGuid(Child->GetGuid()), nullptr);
   EXPECT_FALSE(Child->HasGuid());
+  // Within one topic or relation: the first contained element with the GUID; none without one.
+  TMindMapText* Unmarked = Child->AddText();
+  TMindMapText* Marked = Child->AddText();
+  Marked->SetGuid(Guid);
+  EXPECT_EQ(FindContainedElementByGuid(*Child, Guid), Marked);
+  EXPECT_EQ(FindContainedElementByGuid(Child->GetParentRelation(), Guid), Label);
+  EXPECT_EQ(FindContainedElementByGuid(*Child, ""), nullptr);
+  EXPECT_FALSE(Unmarked->HasGuid());
   Child->Scratch.DocumentId = 7;
   EXPECT_EQ(Map.FindNodeById(7), Child);
   EXPECT_EQ(Map.FindNodeById(-1), nullptr);

@@ -78,6 +78,20 @@ int ChannelDistance(TColor A, TColor B) {
   return Worst;
 }
 
+// Computed apart from this code with the integer HLS conversion on the 0..240 scale (luminance halved, hue and
+// saturation kept); the dark schemes' palettes and every derived stroke colour are these values.
+TEST(Colors, DarkenColorGivesTheTableValues) {
+  const struct {
+    TColor In, Out;
+  } Cases[] = {{0xFFFFFF, 0x7F7F7F}, {0x000000, 0x000000}, {0x0000FF, 0x000080}, {0x00FF00, 0x008000},
+               {0xFF0000, 0x800000}, {0xB3ECFF, 0x00A3D9}, {0x00ABFF, 0x005680}, {0x808080, 0x3F3F3F},
+               {0x123456, 0x091A2B}, {0xFEDCBA, 0xD86D03}, {0x447CFF, 0x0031A2}, {0x69D8F6, 0x0A82A5},
+               {0xB9D5AD, 0x548042}, {0xEB9E9F, 0xA32124}, {0xC6A0ED, 0x631FA7}, {0x9DCAEE, 0x1E6AA8},
+               {0x99EAEC, 0x1EA0A4}, {0x9AEEC5, 0x1CA862}, {0xDEEB9C, 0x8CA321}, {0xF59ADE, 0xB6128D},
+               {0xEA9FBF, 0xA02358}, {0xC0FFEE, 0x00DFA2}, {0x010203, 0x000102}};
+  for (const auto& C : Cases) EXPECT_EQ(DarkenColor(C.In), C.Out) << std::hex << C.In;
+}
+
 TEST(Colors, DarkenColorAgreesWithFloatingPointHls) {
   const TColor Colors[] = {0xFFFFFF, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xB3ECFF, 0x00ABFF, 0x808080,
                            0x123456, 0xFEDCBA, 0x7F7F7F, 0x3366CC, 0xE0E0E0, 0x010203, 0xC0FFEE};

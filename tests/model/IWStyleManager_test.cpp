@@ -140,6 +140,26 @@ TEST_F(PaletteAssignment, NewMainBranchTakesTheFirstFreeEntryThenRotates) {
   EXPECT_EQ(EntryOf(Map.NewNode(Root, {})), 1);
 }
 
+TEST_F(PaletteAssignment, OnePassSeesEverySiblingsStoredEntry) {
+  UsePalette(4);
+  std::vector<TMindMapNode*> Branches;
+  for (int I = 0; I < 7; ++I) Branches.push_back(Map.NewNode(Root, {}));
+  Branches[2]->StorePaletteIndex(3);  // entry 2
+  Branches[5]->StorePaletteIndex(2);  // entry 1, stored on a later sibling
+  Apply();
+  const int Expected[] = {3, 1, 2, 2, 3, 1, 1};
+  for (int I = 0; I < 7; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(EntryOf(Branches[I]), Expected[I]);
+    EXPECT_EQ(Branches[I]->GetPaletteIndex(), Expected[I] + 1);
+  }
+  // Outside a pass a new branch still sees what its siblings use.
+  Branches[0]->StorePaletteIndex(0);
+  Branches[4]->StorePaletteIndex(0);
+  TMindMapNode* Last = Map.NewNode(Root, {});
+  EXPECT_EQ(EntryOf(Last), 3);
+}
+
 TEST_F(PaletteAssignment, DeeperTopicsRepeatTheirParentsEffectiveColours) {
   UsePalette(8);
   TMindMapNode* A = Map.NewNode(Root, {});

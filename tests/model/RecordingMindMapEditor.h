@@ -27,7 +27,7 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
     return N;
   }
 
-  bool PaintDragSelection(iw::ICairoContext&) override {
+  bool PaintDragSelection(iw::TCairoContext&) override {
     Calls.push_back("PaintDragSelection");
     return false;
   }

@@ -11,6 +11,7 @@
 
 #include "gui/GuiDriver.h"
 #include "platform/Actions.h"
+#include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
 #include "platform/gui/ActionWidgets.h"
 #include "platform/gui/GtkForms.h"
@@ -37,7 +38,7 @@ GdkEventKey KeyEvent(guint Keyval, guint State) {
     E.hardware_keycode = guint16(Keys[0].keycode);
     E.group = guint8(Keys[0].group);
   }
-  g_free(Keys);
+  const TGMemory<GdkKeymapKey> Held(Keys);
   return E;
 }
 

@@ -445,9 +445,11 @@ TEST(UserRegistry, AFileWrittenByAnotherRunIsReadBackExactly) {
   EXPECT_EQ(Dump.ExitCode, 0) << Dump.Err;
   EXPECT_EQ(Dump.Out,
             "[]\n"
-            "[Blobs]\nB=binary:00ff7f80\nD=double:0.1\nBack=string:x%3Dy\n"
-            "[Shortcuts]\n[Shortcuts\\Editor]\nGr%C3%B6%C3%9Fe%3D%5B1%5D=dword:-5\nAll=dword:-1\n"
-            "[UILanguage]\nLanguage=string:D%C3%A9%3D%5Bx%5D%5Cy%3B%2520 end%20\n"
-            "[UIStyle]\nDarkMode=dword:1\n");
+            "[Blobs]\nB=binary:00ff7f80\nD=double:0.1\nBack=string:x=y\n"
+            "[Shortcuts]\n[Shortcuts\\Editor]\nGröße=[1]=dword:-5\nAll=dword:-1\n"
+            "[UILanguage]\nLanguage=string:" +
+                Tricky +
+                "\n"
+                "[UIStyle]\nDarkMode=dword:1\n");
   ResetUserRegistry();
 }

@@ -171,13 +171,17 @@ iwdev::TRegister RegDump("reg-dump", "", [](const iwdev::TArgs& Args) {
     std::string Rel, Path = Root;
     for (auto& N : K) {
       Rel += Rel.empty() ? "" : "\\";
-      Rel += RegistryEscape(N);
+      Rel += N;
       Path += "\\" + N;
     }
-    std::printf("[%s]\n", Rel.c_str());
+    // Names and values as they are, each value after its type as the settings file names it.
+    std::string Text = "[" + Rel + "]\n";
     for (const std::string& Name : Hive.GetValueNames(Path))
-      if (const TRegValue* V = Hive.FindValue(Path, Name))
-        std::printf("%s=%s\n", RegistryEscape(Name).c_str(), RegistryValueText(*V).c_str());
+      if (const TRegValue* V = Hive.FindValue(Path, Name)) {
+        const std::string Stored = RegistryValueText(*V);
+        Text += Name + "=" + Stored.substr(0, Stored.find(':') + 1) + DataText(*V) + "\n";
+      }
+    std::fwrite(Text.data(), 1, Text.size(), stdout);
   }
   return 0;
 });

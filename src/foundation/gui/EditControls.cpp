@@ -9,8 +9,8 @@ namespace iw {
 
 namespace {
 
-TEditState StateOf(Gtk::Entry& Edit) {
-  TEditState S;
+TCompletionEditState StateOf(Gtk::Entry& Edit) {
+  TCompletionEditState S;
   S.Text = Edit.get_text();
   int Start = 0, End = 0;
   if (Edit.get_selection_bounds(Start, End)) {
@@ -22,7 +22,7 @@ TEditState StateOf(Gtk::Entry& Edit) {
   return S;
 }
 
-void Apply(Gtk::Entry& Edit, const TEditState& S) {
+void Apply(Gtk::Entry& Edit, const TCompletionEditState& S) {
   if (Edit.get_text() != S.Text) Edit.set_text(S.Text);
   Edit.select_region(S.SelStart, S.SelEnd);
   if (S.SelStart == S.SelEnd) Edit.set_position(S.SelStart);
@@ -39,7 +39,7 @@ void TEditEx::SetAutoComplete(bool Value) {
 
 bool TEditEx::AutoCompleteText(std::string_view Prefix) {
   if (!FCandidates) return false;
-  TEditState S = StateOf(*this);
+  TCompletionEditState S = StateOf(*this);
   if (!iw::AutoCompleteText(FCandidates->GetList(), Prefix, S)) return false;
   Apply(*this, S);
   return true;
@@ -49,13 +49,13 @@ bool TEditEx::on_key_press_event(GdkEventKey* Event) {
   const bool Plain = !(Event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK));
   if (FCandidates && Plain && get_editable()) {
     if (Event->keyval == GDK_KEY_BackSpace) {
-      TEditState S = StateOf(*this);
+      TCompletionEditState S = StateOf(*this);
       if (AutoCompleteBackspace(S)) Apply(*this, S);
       return true;
     }
     const gunichar C = gdk_keyval_to_unicode(Event->keyval);
     if (C >= 0x20 && C != 0x7F && g_unichar_isprint(C)) {
-      TEditState S = StateOf(*this);
+      TCompletionEditState S = StateOf(*this);
       if (AutoCompleteKey(FCandidates->GetList(), char32_t(C), S)) {
         Apply(*this, S);
         return true;

@@ -8,6 +8,7 @@
 
 #include "foundation/gui/EditControls.h"
 #include "platform/Actions.h"
+#include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -40,14 +41,10 @@ bool FindShortCutInComponents(TComponent& Root, TShortCut ShortCut) {
 
 std::vector<std::string> FileNamesOfUriList(std::string_view UriList) {
   std::vector<std::string> Files;
-  gchar** Uris = g_uri_list_extract_uris(std::string(UriList).c_str());
+  const TGStrv Uris(g_uri_list_extract_uris(std::string(UriList).c_str()));
   if (!Uris) return Files;
-  for (gchar** U = Uris; *U; ++U)
-    if (gchar* Path = g_filename_from_uri(*U, nullptr, nullptr)) {
-      Files.emplace_back(Path);
-      g_free(Path);
-    }
-  g_strfreev(Uris);
+  for (gchar** U = Uris.get(); *U; ++U)
+    if (TGMemory<gchar> Path{g_filename_from_uri(*U, nullptr, nullptr)}) Files.emplace_back(Path.get());
   return Files;
 }
 

@@ -1,0 +1,209 @@
+// One instance per user: the lock file and the local socket.
+#include "platform/Instances.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Files.h"
+#include "platform/MainLoop.h"
+
+namespace iw {
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view What, const std::string& Path, int Code) {
+  throw EInstanceError(Format("%s %s: %s", What, Path, ErrnoText(Code)));
+}
+
+sockaddr_un SocketAddress(const std::string& Path) {
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  if (Path.size() >= sizeof(Address.sun_path)) throw EInstanceError(Format("Socket path too long: %s", Path));
+  std::memcpy(Address.sun_path, Path.c_str(), Path.size() + 1);
+  return Address;
+}
+
+class TFd {
+ public:
+  explicit TFd(int Fd) : FFd(Fd) {}
+  ~TFd() {
+    if (FFd >= 0) close(FFd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const noexcept { return FFd; }
+  int Release() noexcept { return std::exchange(FFd, -1); }
+
+ private:
+  int FFd;
+};
+
+using TClock = std::chrono::steady_clock;
+
+int RemainingMs(TClock::time_point Deadline) {
+  auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+  return Left > 0 ? static_cast<int>(Left) : 0;
+}
+
+// Waits until Fd is ready for Events; false at the deadline.
+bool WaitFor(int Fd, short Events, TClock::time_point Deadline) {
+  for (;;) {
+    pollfd P{Fd, Events, 0};
+    int N = poll(&P, 1, RemainingMs(Deadline));
+    if (N > 0) return true;
+    if (N == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool WriteAll(int Fd, std::string_view Data, TClock::time_point Deadline) {
+  while (!Data.empty()) {
+    if (!WaitFor(Fd, POLLOUT, Deadline)) return false;
+    ssize_t N = send(Fd, Data.data(), Data.size(), MSG_NOSIGNAL);
+    if (N < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return false;
+    }
+    Data.remove_prefix(static_cast<std::size_t>(N));
+  }
+  return true;
+}
+
+// Reads until the peer closes its side; false at the deadline, on an error or past Limit bytes.
+bool ReadAll(int Fd, std::string& Out, std::size_t Limit, TClock::time_point Deadline) {
+  char Buffer[4096];
+  for (;;) {
+    if (!WaitFor(Fd, POLLIN, Deadline)) return false;
+    ssize_t N = recv(Fd, Buffer, sizeof Buffer, 0);
+    if (N == 0) return true;
+    if (N < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return false;
+    }
+    Out.append(Buffer, static_cast<std::size_t>(N));
+    if (Out.size() > Limit) return false;
+  }
+}
+
+}  // namespace
+
+std::string UserRuntimeDir() {
+  if (const char* Dir = g_getenv("XDG_RUNTIME_DIR"); Dir && *Dir) return Dir;
+  return g_get_user_runtime_dir();
+}
+
+std::string InstanceFolder(const std::string& RuntimeDir, std::string_view Name) {
+  std::string Folder = RuntimeDir;
+  if (!Folder.empty() && Folder.back() != '/') Folder += '/';
+  Folder += Name;
+  if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST) Fail("Cannot create the folder", Folder, errno);
+  struct stat Info {};
+  if (lstat(Folder.c_str(), &Info) != 0) Fail("Cannot open the folder", Folder, errno);
+  if (!S_ISDIR(Info.st_mode) || Info.st_uid != geteuid() || (Info.st_mode & 0077) != 0)
+    throw EInstanceError(Format("The folder %s is not a private folder of this user", Folder));
+  return Folder;
+}
+
+std::unique_ptr<TInstanceLock> TInstanceLock::TryAcquire(const std::string& Folder) {
+  std::string Path = Folder + "/lock";
+  TFd Fd(open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (Fd.Get() < 0) Fail("Cannot open the lock file", Path, errno);
+  for (;;) {
+    if (flock(Fd.Get(), LOCK_EX | LOCK_NB) == 0) return std::unique_ptr<TInstanceLock>(new TInstanceLock(Fd.Release()));
+    if (errno == EWOULDBLOCK) return nullptr;
+    if (errno != EINTR) Fail("Cannot lock", Path, errno);
+  }
+}
+
+TInstanceLock::~TInstanceLock() { close(FFd); }
+
+TInstanceServer::TInstanceServer(std::string SocketPath, TAnswer Answer, TReceived Received)
+    : FSocketPath(std::move(SocketPath)), FAnswer(std::move(Answer)), FReceived(std::move(Received)) {
+  sockaddr_un Address = SocketAddress(FSocketPath);
+  TFd Listen(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (Listen.Get() < 0) Fail("Cannot create a socket for", FSocketPath, errno);
+  unlink(FSocketPath.c_str());
+  if (bind(Listen.Get(), reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0)
+    Fail("Cannot bind", FSocketPath, errno);
+  if (listen(Listen.Get(), 16) != 0) Fail("Cannot listen on", FSocketPath, errno);
+  if (pipe2(FWakeFds, O_CLOEXEC) != 0) Fail("Cannot create a pipe for", FSocketPath, errno);
+  FListenFd = Listen.Release();
+  FWorker = std::jthread([this](std::stop_token Stop) { Serve(Stop); });
+}
+
+TInstanceServer::~TInstanceServer() {
+  FWorker.request_stop();
+  char Byte = 0;
+  [[maybe_unused]] ssize_t N = write(FWakeFds[1], &Byte, 1);
+  if (FWorker.joinable()) FWorker.join();
+  unlink(FSocketPath.c_str());
+  close(FListenFd);
+  close(FWakeFds[0]);
+  close(FWakeFds[1]);
+}
+
+void TInstanceServer::Serve(std::stop_token Stop) {
+  while (!Stop.stop_requested()) {
+    pollfd P[2] = {{FListenFd, POLLIN, 0}, {FWakeFds[0], POLLIN, 0}};
+    if (poll(P, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (P[1].revents) return;
+    if (!(P[0].revents & POLLIN)) continue;
+    int Client = accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (Client < 0) continue;
+    TFd Guard(Client);
+    ServeOne(Client);
+  }
+}
+
+void TInstanceServer::ServeOne(int Client) {
+  // A sender has a short while to say what it wants; a silent one does not hold up the next.
+  auto Deadline = TClock::now() + std::chrono::seconds(2);
+  std::string Text;
+  if (!ReadAll(Client, Text, MaxMessageBytes, Deadline)) return;
+  int Value = 0;
+  try {
+    Value = FAnswer(Text);
+  } catch (...) {
+    return;
+  }
+  if (!WriteAll(Client, IntToStr(Value), Deadline)) return;
+  shutdown(Client, SHUT_WR);
+  PostToMainLoop([Received = FReceived, Text = std::move(Text)]() mutable { Received(std::move(Text)); });
+}
+
+TInstanceAnswer SendInstanceMessage(const std::string& SocketPath, std::string_view Text,
+                                    std::chrono::milliseconds Timeout) {
+  auto Deadline = TClock::now() + Timeout;
+  sockaddr_un Address = SocketAddress(SocketPath);
+  TFd Fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (Fd.Get() < 0) Fail("Cannot create a socket for", SocketPath, errno);
+  if (connect(Fd.Get(), reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0) {
+    if (errno == ENOENT || errno == ECONNREFUSED) return {};
+    Fail("Cannot connect to", SocketPath, errno);
+  }
+  int Flags = fcntl(Fd.Get(), F_GETFL);
+  fcntl(Fd.Get(), F_SETFL, Flags | O_NONBLOCK);
+  std::string Answer;
+  if (!WriteAll(Fd.Get(), Text, Deadline) || shutdown(Fd.Get(), SHUT_WR) != 0 ||
+      !ReadAll(Fd.Get(), Answer, 32, Deadline) || Answer.empty())
+    throw EInstanceError(Format("The running instance did not answer within %d ms", static_cast<int>(Timeout.count())));
+  TInstanceAnswer Result;
+  Result.Result = TSendResult::srAnswered;
+  Result.Value = std::atoi(Answer.c_str());
+  return Result;
+}
+
+}  // namespace iw

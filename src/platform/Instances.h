@@ -1,0 +1,89 @@
+// What keeps the program to one running instance per user: a private folder in the user's runtime
+// folder holding a lock file, which the first instance holds for its whole life, and a local
+// socket, on which it takes short text messages from later starts and answers each with a number.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/SysUtils.h"
+
+namespace iw {
+
+// A failure of the instance folder, the lock or the socket.
+class EInstanceError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// RuntimeDir + "/" + Name, created with mode 0700 when missing. Raises EInstanceError when it
+// cannot be made, is not a folder, belongs to another user or can be reached by other users.
+std::string InstanceFolder(const std::string& RuntimeDir, std::string_view Name);
+// The user's runtime folder ($XDG_RUNTIME_DIR, else GLib's fallback).
+std::string UserRuntimeDir();
+
+// The lock of the first instance: an exclusive flock on Folder + "/lock", released when the object
+// goes or the process ends.
+class TInstanceLock {
+ public:
+  // nullptr when another process holds the lock; raises EInstanceError when it cannot be tried.
+  static std::unique_ptr<TInstanceLock> TryAcquire(const std::string& Folder);
+  ~TInstanceLock();
+  TInstanceLock(const TInstanceLock&) = delete;
+  TInstanceLock& operator=(const TInstanceLock&) = delete;
+
+ private:
+  explicit TInstanceLock(int Fd) : FFd(Fd) {}
+  int FFd;
+};
+
+// The listening side. A worker thread takes one connection at a time, reads its whole text (at most
+// MaxMessageBytes), answers it with what Answer returns (called on the worker, so it must only look
+// at the text) and then posts Received(text) to the main loop, where it runs in arrival order.
+class TInstanceServer {
+ public:
+  static constexpr std::size_t MaxMessageBytes = 64 * 1024;
+  using TAnswer = std::function<int(std::string_view Text)>;
+  using TReceived = std::function<void(std::string Text)>;
+
+  // Binds SocketPath (a left-over socket file there is replaced: only the lock holder serves) and
+  // starts listening; raises EInstanceError on failure.
+  TInstanceServer(std::string SocketPath, TAnswer Answer, TReceived Received);
+  // Stops the worker and removes the socket file. Messages already posted still arrive.
+  ~TInstanceServer();
+  TInstanceServer(const TInstanceServer&) = delete;
+  TInstanceServer& operator=(const TInstanceServer&) = delete;
+
+  const std::string& SocketPath() const noexcept { return FSocketPath; }
+
+ private:
+  void Serve(std::stop_token Stop);
+  void ServeOne(int Client);
+
+  std::string FSocketPath;
+  TAnswer FAnswer;
+  TReceived FReceived;
+  int FListenFd = -1;
+  int FWakeFds[2] = {-1, -1};
+  std::jthread FWorker;
+};
+
+enum class TSendResult { srAnswered, srNoListener };
+
+struct TInstanceAnswer {
+  TSendResult Result = TSendResult::srNoListener;
+  int Value = 0;  // the answer when srAnswered
+};
+
+// Sends Text to the server on SocketPath and waits for its answer. srNoListener when nothing
+// listens there (no socket file, connection refused); raises EInstanceError when the send fails
+// or no answer comes within Timeout.
+TInstanceAnswer SendInstanceMessage(const std::string& SocketPath, std::string_view Text,
+                                    std::chrono::milliseconds Timeout);
+
+}  // namespace iw

@@ -1,0 +1,250 @@
+// The application object.
+#include "shell/IWApps.h"
+
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
+#include "foundation/IWPaths.h"
+#include "foundation/KeyBindings.h"
+#include "foundation/Localization.h"
+#include "foundation/OpmlImportUtils.h"
+#include "foundation/Timers.h"
+#include "foundation/UIStyleControllers.h"
+#include "foundation/UrlRedirectors.h"
+#include "foundation/VersRes.h"
+#include "model/CustomImageStores.h"
+#include "model/IWCustomStyles.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWStyleManager.h"
+#include "model/IWStyles.h"
+#include "platform/Actions.h"
+#include "platform/Notices.h"
+#include "platform/Registry.h"
+#include "shell/PrevInst.h"
+
+namespace iw {
+
+namespace {
+
+TIdeaweaveApp* GApp = nullptr;
+
+std::function<bool()>& AutoSaveQuery() {
+  static std::function<bool()> Query;
+  return Query;
+}
+
+bool AutoSaveOn() {
+  const auto& Query = AutoSaveQuery();
+  return !Query || Query();
+}
+
+std::map<TMindMapFormatKind, TFileImporter>& FileImporters() {
+  static std::map<TMindMapFormatKind, TFileImporter> Importers;
+  return Importers;
+}
+
+bool IsFolder(const std::string& Path) {
+  std::error_code Error;
+  return !Path.empty() && std::filesystem::is_directory(Path, Error);
+}
+
+}  // namespace
+
+void SetAutoSaveQuery(std::function<bool()> Query) { AutoSaveQuery() = std::move(Query); }
+
+void SetFileImporter(TMindMapFormatKind Kind, TFileImporter Importer) {
+  if (Importer)
+    FileImporters()[Kind] = std::move(Importer);
+  else
+    FileImporters().erase(Kind);
+}
+
+TAppEnvironment ProgramAppEnvironment() {
+  TAppEnvironment E;
+  E.SettingsRoot = GetSettingsRegistryKey(2);
+  E.DataFolder = GetLocalAppDataDir(2);
+  if (const TIW2AppPaths* Paths = AppPaths()) E.StylesFolder = Paths->StylesFolder;
+  E.DocumentsFolder = GetDocumentsProductDir();
+  E.Build = VersionRes().Build;
+  return E;
+}
+
+TIdeaweaveApp* IdeaweaveApp() noexcept { return GApp; }
+
+TIdeaweaveApp::TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment)
+    : FForm(Form), FEnvironment(std::move(Environment)) {
+  if (FEnvironment.SettingsRoot.empty()) FEnvironment.SettingsRoot = GetSettingsRegistryKey(2);
+  // The picture stores belong to the model's service owner, which the start-up makes on the
+  // program's folders before this object.
+  TStyleManager& Styles = StyleManager();
+  if (Styles.GetStyleSheetCount() == 0) RegisterBuiltInStyles(Styles);
+  if (!FEnvironment.StylesFolder.empty()) LoadCustomStyleSheets(FEnvironment.StylesFolder);
+  Styles.LoadStyleSheetOrder();
+
+  FStub = std::make_unique<TIdeaweaveAppStub>();
+  FStub->OnOpenDocuments = [this](const std::string& FileName) { HandleRemoteOpen(FileName); };
+  FStub->OnActivate = [this] { BringToFront(); };
+
+  if (!IsFolder(DefaultDirectory)) {
+    DefaultDirectory = FEnvironment.DocumentsFolder;
+    if (!DefaultDirectory.empty()) {
+      std::error_code Error;
+      std::filesystem::create_directories(DefaultDirectory, Error);
+    }
+  }
+
+  UIStyleController().OnChange = [this](TUIStyleController&) { SaveModifiedDocuments(); };
+
+  FUpdateCheckTimer = std::make_unique<TOneShotTimer>();
+  FUpdateCheckTimer->SetInterval(UpdateCheckDelayMs);
+  FUpdateCheckTimer->OnTimer = [this](TTimerPoolComponent&) { CheckScheduledUpdate(); };
+  FNewFeaturesTimer = std::make_unique<TOneShotTimer>();
+  FNewFeaturesTimer->SetInterval(NewFeaturesDelayMs);
+  FNewFeaturesTimer->OnTimer = [this](TTimerPoolComponent&) { ShowNewFeaturesOnce(); };
+  FAutoSaveTimer = std::make_unique<TIntervalTimer>();
+  FAutoSaveTimer->SetInterval(AutoSaveIntervalMs);
+  FAutoSaveTimer->OnTimer = [this](TTimerPoolComponent&) {
+    if (AutoSaveOn()) AutoSaveDocuments();
+  };
+  GApp = this;
+}
+
+TIdeaweaveApp::~TIdeaweaveApp() {
+  if (GApp == this) GApp = nullptr;
+  UIStyleController().OnChange = nullptr;
+  FStub.reset();
+}
+
+TRegistryHive& TIdeaweaveApp::Hive() const { return FEnvironment.Hive ? *FEnvironment.Hive : UserRegistry(); }
+
+void TIdeaweaveApp::PostStarted() {
+  FMessages.Post([this] { Started(); });
+}
+
+void TIdeaweaveApp::StartTimers() {
+  FNewFeaturesTimer->SetEnabled(true);
+  FUpdateCheckTimer->SetEnabled(true);
+  FAutoSaveTimer->SetEnabled(true);
+}
+
+void TIdeaweaveApp::HandleRemoteOpen(const std::string& FileName) {
+  try {
+    std::vector<std::string> Paths = TakeParamsFile(FEnvironment.DataFolder, FileName);
+    OpenDocuments(Paths);
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+}
+
+std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
+  TMindMapFormatKind Kind = mfkNone;
+  if (!FormatFromFileName(Path, Kind) || Kind == mfkNative || Kind == mfkNative2) return {};
+  if (Kind == mfkIThoughts || Kind == mfkPdf) {
+    auto Found = FileImporters().find(Kind);
+    if (Found != FileImporters().end() && IsImportableKind(Kind)) return Found->second(Path);
+    // A PDF without the bookmark tool is not opened; an iThoughts map says why it is not.
+    if (Kind == mfkPdf) return {};
+    throw ZADIzuzaVevudurov(Format(
+        Translate("import_format_unavailable", "Documents of the format %s cannot be imported."), FormatExtension(Kind)));
+  }
+  TMindMap Map(nullptr);
+  if (Kind == mfkText || Kind == mfkOpml || Kind == mfkFreeMind) {
+    std::string Text = LoadXmlImportText(Path, Kind);
+    try {
+      Map.LoadFromText(Text, "", TFailureMode::fmRaise, Kind);
+    } catch (const EFilerError&) {
+      throw;  // no reader for the kind: its own message says so
+    } catch (...) {
+      // Any other failure is the import error below.
+    }
+  }
+  if (!Map.IsLoaded())
+    throw ZADIzuzaVevudurov(
+        Translate("import_map_read_error", "Error importing Mind Map: invalid Mind Map document.") + "\n" + Path);
+  std::filesystem::path Target(Path);
+  Target.replace_extension(".iwdx");
+  std::string NewPath = MakeUniqueFileName(Target.string());
+  SaveUtf8File(NewPath, Map.SaveToText(mfkNative));
+  return NewPath;
+}
+
+std::vector<std::string> TIdeaweaveApp::ResolveDocuments(const std::vector<std::string>& Paths) {
+  std::vector<std::string> Documents;
+  for (const std::string& Path : Paths) {
+    std::error_code Error;
+    TMindMapFormatKind Kind = mfkNone;
+    if (!std::filesystem::is_regular_file(Path, Error) || !FormatFromFileName(Path, Kind)) continue;
+    if (Kind == mfkNative || Kind == mfkNative2) {
+      Documents.push_back(Path);
+      continue;
+    }
+    try {
+      if (std::string Imported = ImportDocument(Path); !Imported.empty()) Documents.push_back(Imported);
+    } catch (...) {
+      ShowNotice(TNoticeKind::nkError, ExceptionMessage(std::current_exception()));
+    }
+  }
+  return Documents;
+}
+
+bool TIdeaweaveApp::ShowNewFeaturesOnce() {
+  std::string Name = Format("new_features_v%d", static_cast<int>(FEnvironment.Build));
+  TRegistry Registry(Hive());
+  if (!Registry.OpenKey(FEnvironment.SettingsRoot + "\\" + std::string(NewFeaturesKey), true)) return false;
+  if (Registry.ValueExists(Name)) return false;
+  Registry.WriteBool(Name, true);
+  if (AskNewFeatures()) UrlRedirector().OpenUrl("new-features-windows");
+  return true;
+}
+
+void TIdeaweaveApp::BuildShortcutActionLists() {
+  FEditorShortcuts = std::make_unique<TActionList>();
+  FGlobalShortcuts = std::make_unique<TActionList>();
+}
+
+void TIdeaweaveApp::CopyActions(const TActionList& Source, TActionList& Target) {
+  for (int I = 0; I < Source.ActionCount(); ++I) {
+    const TAction& From = Source.Action(I);
+    TAction& To = Target.AddAction(From.Name());
+    To.SetCaption(From.Caption());
+    To.SetShortCut(From.ShortCut());
+  }
+}
+
+void TIdeaweaveApp::StoreShortcuts() {
+  if (!FEditorShortcuts || FEditorShortcuts->ActionCount() == 0) return;
+  auto Store = [this](std::string_view Subkey, const TActionList* List) {
+    TRegistry Registry(Hive());
+    if (List && Registry.OpenKey(FEnvironment.SettingsRoot + "\\" + std::string(Subkey), true))
+      SaveActionShortCuts(*List, Registry);
+  };
+  Store(EditorShortcutsKey, FEditorShortcuts.get());
+  Store(GlobalShortcutsKey, FGlobalShortcuts.get());
+  ApplyShortcuts();
+  FEditorShortcuts.reset();
+  FGlobalShortcuts.reset();
+}
+
+void TIdeaweaveApp::LoadShortcuts(std::string_view Subkey, TActionList& List) const {
+  TRegistry Registry(Hive());
+  if (Registry.OpenKeyReadOnly(FEnvironment.SettingsRoot + "\\" + std::string(Subkey))) LoadActionShortCuts(List, Registry);
+}
+
+void TIdeaweaveApp::LoadEditorShortcuts(TActionList& List) const { LoadShortcuts(EditorShortcutsKey, List); }
+
+void TIdeaweaveApp::LoadGlobalShortcuts(TActionList& List) const { LoadShortcuts(GlobalShortcutsKey, List); }
+
+std::string TIdeaweaveApp::DialogFolder(const std::string& Folder) const {
+  if (!Folder.empty()) return Folder;
+  if (IsFolder(DefaultDirectory)) return DefaultDirectory;
+  if (IsFolder(FEnvironment.DocumentsFolder)) return FEnvironment.DocumentsFolder;
+  std::string Documents = GetDocumentsPath();
+  return IsFolder(Documents) ? Documents : std::string();
+}
+
+}  // namespace iw

@@ -1,0 +1,161 @@
+// The application object: one exists while the program runs. It owns what all documents and
+// windows share (the receiving side of the hand-over, the timers, the remembered folder of the file
+// dialogs, the import of foreign formats) and leaves everything that depends on how documents are
+// shown to its two forms, one window per document or one main window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/IWFilerBases.h"
+#include "platform/MainLoop.h"
+
+namespace iw {
+
+class TActionList;
+class TIdeaweaveAppStub;
+class TIntervalTimer;
+class TMindMapProvider;
+class TOneShotTimer;
+class TRegistryHive;
+
+enum class TAppForm : uint8_t { afMultiWindow, afSingleWindow };
+// Whether this start converted the settings of version 1.
+enum class TV1Conversion : uint8_t { vcNone, vcConverted };
+
+// The settings and folders the application object works with.
+struct TAppEnvironment {
+  TRegistryHive* Hive = nullptr;  // the program's registry when nil
+  std::string SettingsRoot;       // the settings root of version 2 when empty
+  std::string DataFolder;         // where parameters files come from, ending with "/"
+  std::string StylesFolder;       // the user's style sheets; none are loaded when empty
+  std::string DocumentsFolder;    // the product's folder in the user's documents
+  uint16_t Build = 0;             // the build number of the program's version
+};
+// The program's own: the user's registry, the data folders and the program's version.
+TAppEnvironment ProgramAppEnvironment();
+
+inline constexpr int UpdateCheckDelayMs = 30000;
+inline constexpr int NewFeaturesDelayMs = 1000;
+inline constexpr int AutoSaveIntervalMs = 300000;
+inline constexpr std::string_view NewFeaturesKey = "NewFeatures";
+inline constexpr std::string_view EditorShortcutsKey = "Shortcuts\\Editor";
+inline constexpr std::string_view GlobalShortcutsKey = "Shortcuts\\Global";
+
+class TIdeaweaveApp {
+ public:
+  TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment);
+  virtual ~TIdeaweaveApp();
+  TIdeaweaveApp(const TIdeaweaveApp&) = delete;
+  TIdeaweaveApp& operator=(const TIdeaweaveApp&) = delete;
+
+  bool SingleWindow() const noexcept { return FForm == TAppForm::afSingleWindow; }
+  const TAppEnvironment& Environment() const noexcept { return FEnvironment; }
+  // The folder in which the file dialogs start.
+  std::string DefaultDirectory;
+  // Set by a form when its stored state was read; SaveState writes only then.
+  bool StateLoaded = false;
+
+  // Opens the listed files that exist and have a known kind (foreign kinds imported first);
+  // answers whether something was opened.
+  virtual bool OpenDocuments(const std::vector<std::string>& Paths) = 0;
+  // Commits every open document whose editor is idle.
+  virtual void AutoSaveDocuments() = 0;
+  // Saves every modified, writable document.
+  virtual void SaveModifiedDocuments() = 0;
+  // Closes all document windows.
+  virtual void CloseAllDocuments() = 0;
+  // Shows the open dialog in Folder (see DialogFolder) and opens the choice.
+  virtual bool OpenDocumentWithDialog(const std::string& Folder) = 0;
+  virtual void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) = 0;
+  // Stores the form's own state.
+  virtual void SaveState() {}
+  // Opens the start documents and runs the main loop until the program ends; false when the
+  // program ends without having opened anything and nothing is to be stored.
+  virtual bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) = 0;
+  // Another start of the program: the form brings its window to the front.
+  virtual void BringToFront() {}
+  // Re-reads the stored shortcuts into every editor's actions and the global ones.
+  virtual void ApplyShortcuts() {}
+
+  // The copies of the editor's and the global actions that the keyboard shortcuts page edits:
+  // replaced by two empty lists here, which the forms fill with CopyActions.
+  virtual void BuildShortcutActionLists();
+  TActionList* EditorShortcutActions() const noexcept { return FEditorShortcuts.get(); }
+  TActionList* GlobalShortcutActions() const noexcept { return FGlobalShortcuts.get(); }
+  // After the page changed the copies: stores them below "Shortcuts", applies them and frees
+  // them. Nothing happens while the editor copy is missing or empty.
+  void StoreShortcuts();
+  // Each action of Source as a new action of Target with its name, caption and shortcut.
+  static void CopyActions(const TActionList& Source, TActionList& Target);
+  // The stored shortcuts of the editor's (global) actions applied to List, when any are stored.
+  void LoadEditorShortcuts(TActionList& List) const;
+  void LoadGlobalShortcuts(TActionList& List) const;
+
+  // Queues the start of the running program (the timers) for the loop's first turn; Run calls it
+  // just before the loop.
+  void PostStarted();
+  // Enables the new-features, update-check and auto-save timers.
+  void StartTimers();
+
+  // The receiving side of the hand-over: reads and deletes the parameters file, then opens the
+  // listed documents. Errors go to the central exception handler.
+  void HandleRemoteOpen(const std::string& FileName);
+  // Imports a foreign document into a new native document beside it and answers its name; "" when
+  // the kind is not one that imports. Raises when the document cannot be read.
+  std::string ImportDocument(const std::string& Path);
+  // The documents of Paths to open, in order: files that exist and have a kind the program reads,
+  // foreign kinds imported first. A file that fails to import is skipped with an error notice, so
+  // that one bad file does not keep the others from opening.
+  std::vector<std::string> ResolveDocuments(const std::vector<std::string>& Paths);
+  // The notice of this build's new features, once per build.
+  bool ShowNewFeaturesOnce();
+  // The start folder of a file dialog: Folder, else DefaultDirectory, else the product's documents
+  // folder, else the user's documents folder, each only when it exists; "" when none does.
+  std::string DialogFolder(const std::string& Folder) const;
+
+  // The pooled timers, for the forms and tests.
+  TOneShotTimer& UpdateCheckTimer() const noexcept { return *FUpdateCheckTimer; }
+  TOneShotTimer& NewFeaturesTimer() const noexcept { return *FNewFeaturesTimer; }
+  TIntervalTimer& AutoSaveTimer() const noexcept { return *FAutoSaveTimer; }
+
+ protected:
+  // The modal notice of the new features; true when the user asked for more information.
+  virtual bool AskNewFeatures() { return false; }
+  // Runs the scheduled update check (the update checker installs itself here).
+  virtual void CheckScheduledUpdate() {}
+  // The program's first loop turn (the posted start); the default starts the timers.
+  virtual void Started() { StartTimers(); }
+  TRegistryHive& Hive() const;
+
+ private:
+  TAppForm FForm;
+  TAppEnvironment FEnvironment;
+  TPostTarget FMessages;
+  void LoadShortcuts(std::string_view Subkey, TActionList& List) const;
+
+  std::unique_ptr<TIdeaweaveAppStub> FStub;
+  std::unique_ptr<TActionList> FEditorShortcuts;
+  std::unique_ptr<TActionList> FGlobalShortcuts;
+  std::unique_ptr<TOneShotTimer> FUpdateCheckTimer;
+  std::unique_ptr<TOneShotTimer> FNewFeaturesTimer;
+  std::unique_ptr<TIntervalTimer> FAutoSaveTimer;
+};
+
+// The running application object, nullptr before it is made and after it is gone.
+TIdeaweaveApp* IdeaweaveApp() noexcept;
+
+// Whether the editor option AutoSave is on; the editor installs its options here, until then the
+// editor's default (on) holds.
+void SetAutoSaveQuery(std::function<bool()> Query);
+
+// The import of a kind that does not go through the filer factory (PDF bookmarks, iThoughts maps):
+// makes the native document beside Path and answers its name. The exchange layer installs them.
+using TFileImporter = std::function<std::string(const std::string& Path)>;
+void SetFileImporter(TMindMapFormatKind Kind, TFileImporter Importer);
+
+}  // namespace iw

@@ -1,0 +1,150 @@
+// The program's start-up and shutdown.
+#include "shell/IWStartup.h"
+
+#include <exception>
+
+#include "foundation/IWImages.h"
+#include "foundation/IWPaths.h"
+#include "foundation/Localization.h"
+#include "foundation/UIStyleControllers.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/ModelServiceOwner.h"
+#include "model/ModelServices.h"
+#include "model/PangoStyleData.h"
+#include "platform/Notices.h"
+#include "platform/Registry.h"
+#include "platform/Screen.h"
+#include "shell/IWSettingsStore.h"
+#include "storage/ExternalStorages.h"
+#include "storage/ThumbnailManagers.h"
+
+namespace iw {
+
+// The image module as the style manager follows the appearance.
+class TStyleAppearanceLink : public IStyleAppearanceSource {
+ public:
+  explicit TStyleAppearanceLink(TIWImagesDM& Images) : FImages(Images) {}
+  bool IsDarkMode() const override { return FImages.DarkMode(); }
+  std::unique_ptr<IRegistration> AddImageSizeObserver(std::function<void()> Callback) override {
+    struct TRegistration : IRegistration {
+      std::unique_ptr<TImageSizeObserver> Observer;
+    };
+    auto R = std::make_unique<TRegistration>();
+    R->Observer = FImages.AddImageSizeObserver([Callback = std::move(Callback)](TIWImagesDM&) { Callback(); });
+    return R;
+  }
+
+ private:
+  TIWImagesDM& FImages;
+};
+
+std::string InitErrorText(int Stage, const std::string& Message) {
+  return Format("Init Error Code: %d\n%s", Stage, Message);
+}
+
+TAppForm ChooseAppForm(TV1Conversion Conversion, bool SingleWindowApp) noexcept {
+  return Conversion == TV1Conversion::vcConverted || !SingleWindowApp ? TAppForm::afMultiWindow
+                                                                      : TAppForm::afSingleWindow;
+}
+
+TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks)) {
+  FRoot = GetSettingsRegistryKey(2);
+}
+
+TProgramStartup::~TProgramStartup() {
+  FreeSettingsStorer();
+  if (FAppearanceLink) StyleManager().StopObservingUIAppearance();
+  FAppearanceLink.reset();
+  FServices.reset();
+  FreeAppPaths();
+  if (FOwnsThumbnailCache) FreeThumbnailCache();
+  FImages.reset();
+}
+
+void TProgramStartup::InitializeServices() {
+  Stage(2);
+  FImages = std::make_unique<TIWImagesDM>();
+  if (FHooks.SelectLanguageAndAppearance) FHooks.SelectLanguageAndAppearance(FRoot);
+
+  Stage(3);  // PDF bookmarks become readable when the exchange layer finds its tool.
+
+  Stage(4);
+  TranslationManager().LoadLanguageSetting(FRoot);
+  SetModelTextHook(
+      [](std::string_view Key, std::string_view Default) { return TranslationManager().Translate(Key, Default); });
+
+  Stage(5);
+  LoadNotePreserveWhitespace(FRoot);
+
+  Stage(6);
+  if (!ThumbnailCache()) {
+    MakeThumbnailCache(ScreenPixelsPerInch());
+    FOwnsThumbnailCache = true;
+  }
+  TIW2AppPaths& Paths = MakeAppPaths();
+  Paths.ForceFolders();
+  FServices = std::make_unique<TModelServiceOwner>(
+      TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
+  InstallNativeFormat();
+  FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
+  if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);
+
+  Stage(7);
+  MakeSettingsStorer(UserRegistry(), FRoot);
+
+  Stage(8);  // The update check reads its options when it is linked.
+
+  Stage(9);
+  if (FHooks.InitializeApplication) FHooks.InitializeApplication();
+
+  Stage(13);
+  ClearProviderWorkFolders();
+
+  Stage(14);
+  UIStyleController().Initialize(FRoot);
+  FAppearanceLink = std::make_unique<TStyleAppearanceLink>(*FImages);
+  StyleManager().ObserveUIAppearance(*FAppearanceLink);
+
+  Stage(16);
+  if (FHooks.InstallSettings) FHooks.InstallSettings();
+  SettingsStorer()->LoadSettings();
+
+  Stage(17);
+}
+
+int TProgramStartup::Run(const std::vector<std::string>& Params) {
+  std::unique_ptr<TIdeaweaveApp> App;
+  try {
+    Stage(1);
+    // The lock decides; a check that cannot tell fails here, before anything of a running
+    // instance (its work folders) could be touched.
+    if (CheckPreviousInstance(FHooks.Instances)) {
+      PassParamsToRunningInstance(Params, FHooks.Instances);
+      return 0;
+    }
+    InitializeServices();
+
+    Stage(18);
+    bool SingleWindowApp = FHooks.SingleWindowApp && FHooks.SingleWindowApp();
+    App = FHooks.CreateApp(ChooseAppForm(FConversion, SingleWindowApp));
+
+    Stage(19);
+    if (App->Run(FConversion, Params)) {
+      App->SaveState();
+      SettingsStorer()->SaveSettings();
+    }
+    App.reset();
+    Stage(20);
+    return 0;
+  } catch (...) {
+    std::exception_ptr Error = std::current_exception();
+    int Failed = FInitStage;
+    App.reset();
+    if (FHooks.ShowInitError)
+      FHooks.ShowInitError(InitErrorText(Failed, ExceptionMessage(Error)), InitErrorCaption);
+    return 1;
+  }
+}
+
+}  // namespace iw

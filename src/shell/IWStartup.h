@@ -1,0 +1,86 @@
+// The program's start-up and shutdown: numbered stages that make the program-wide services in a
+// settled order, the application object's run, and the final saves. A failure in any stage ends in
+// one message naming the stage ("Init Error Code: %d").
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/IWApps.h"
+#include "shell/PrevInst.h"
+
+namespace iw {
+
+class TIWImagesDM;
+class TModelServiceOwner;
+class TStyleAppearanceLink;
+class TThumbnailCache;
+
+inline constexpr const char* InitErrorCaption = "Ideaweave Init Error";
+
+// The failure message of a stage.
+std::string InitErrorText(int Stage, const std::string& Message);
+
+// The form of the application: multi-window after a conversion of version-1 settings or when the
+// editor option SingleWindowApp is off.
+TAppForm ChooseAppForm(TV1Conversion Conversion, bool SingleWindowApp) noexcept;
+
+// What the start-up takes from the layers above the display-free shell. Empty members are skipped.
+struct TStartupHooks {
+  // Where the instance lock, the socket and the parameters files live.
+  TInstanceFolders Instances;
+  // Stage 2: the first-run questions of language and appearance.
+  std::function<void(const std::string& Root)> SelectLanguageAndAppearance;
+  // Stage 6: converts the settings of version 1 when there are any.
+  std::function<TV1Conversion()> ConvertVersion1Settings;
+  // Stage 6: the first-run question of the application form, unless settings were converted.
+  std::function<void(const std::string& Root)> ConfirmApplicationStyle;
+  // Stage 9: the user interface toolkit's services (the notice handler, message boxes, the
+  // default editor box, the touch query, the screen).
+  std::function<void()> InitializeApplication;
+  // Stage 16: owners of later layers install their settings rows before the load.
+  std::function<void()> InstallSettings;
+  // The editor option SingleWindowApp as loaded; off until the editor supplies it.
+  std::function<bool()> SingleWindowApp;
+  // Stage 18: the application object of the form.
+  std::function<std::unique_ptr<TIdeaweaveApp>(TAppForm Form)> CreateApp;
+  // Shows the failure message (a message box without owner window).
+  std::function<void(const std::string& Text, const std::string& Caption)> ShowInitError;
+};
+
+class TProgramStartup {
+ public:
+  explicit TProgramStartup(TStartupHooks Hooks);
+  // Frees the program-wide services made here, in the reverse order of their making.
+  ~TProgramStartup();
+  TProgramStartup(const TProgramStartup&) = delete;
+  TProgramStartup& operator=(const TProgramStartup&) = delete;
+
+  // The main block: answers the process's exit code (0 also for a start that handed its
+  // documents to a running instance, 1 after a failure message).
+  int Run(const std::vector<std::string>& Params);
+  // Stages 2 to 17: every program-wide service up to the application object (tests run these
+  // without a window).
+  void InitializeServices();
+
+  // The number of the stage running or last run.
+  int InitStage() const noexcept { return FInitStage; }
+  // Whether this start converted version-1 settings.
+  TV1Conversion Conversion() const noexcept { return FConversion; }
+
+ private:
+  void Stage(int Number) noexcept { FInitStage = Number; }
+
+  TStartupHooks FHooks;
+  int FInitStage = 0;
+  TV1Conversion FConversion = TV1Conversion::vcNone;
+  std::string FRoot;
+  std::unique_ptr<TIWImagesDM> FImages;
+  std::unique_ptr<TModelServiceOwner> FServices;
+  std::unique_ptr<TStyleAppearanceLink> FAppearanceLink;
+  bool FOwnsThumbnailCache = false;
+};
+
+}  // namespace iw

@@ -1,0 +1,283 @@
+// Single instance and hand-over.
+#include "shell/PrevInst.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "foundation/ClassEx.h"
+#include "foundation/IWPaths.h"
+#include "foundation/ScopeExit.h"
+#include "model/IWFilers.h"
+#include "platform/Files.h"
+#include "platform/Instances.h"
+#include "platform/MainLoop.h"
+#include "platform/Notices.h"
+#include "platform/SysUtils.h"
+
+namespace iw {
+
+namespace {
+
+// What this process holds as the first instance; the texts that arrive before the application's
+// stub exists wait in Pending.
+struct TInstanceState {
+  std::unique_ptr<TInstanceLock> Lock;
+  std::unique_ptr<TInstanceServer> Server;
+  std::deque<std::string> Pending;
+  TDotNetStub* Stub = nullptr;
+};
+
+TInstanceState& State() {
+  static TInstanceState S;
+  return S;
+}
+
+void Deliver(std::string Text) {
+  TInstanceState& S = State();
+  if (S.Stub)
+    S.Stub->Receive(Text);
+  else
+    S.Pending.push_back(std::move(Text));
+}
+
+std::string SocketPathIn(const std::string& RuntimeDir, std::string_view RemoteName) {
+  return InstanceFolder(RuntimeDir, InstancesName) + "/" + std::string(RemoteName);
+}
+
+bool IsParamsFileName(std::string_view Name) {
+  if (!Name.starts_with(ParamsFilePrefix) || !Name.ends_with(".txt")) return false;
+  std::string_view Number = Name.substr(ParamsFilePrefix.size(), Name.size() - ParamsFilePrefix.size() - 4);
+  return !Number.empty() && Number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+TInstanceFolders UserInstanceFolders() { return {UserRuntimeDir(), GetLocalAppDataDir(2)}; }
+
+std::string FormatCallText(int CallNumber, std::string_view Arguments) {
+  return Format("@%5.5d:%s", std::clamp(CallNumber, 0, 99999), std::string(Arguments));
+}
+
+int ParseCallText(std::string_view Text, int& Call, std::string& Arguments) {
+  Call = -1;
+  Arguments.clear();
+  if (Text.size() <= 5 || Text[0] != '@') return 0;
+  std::string_view Number = Text.substr(1, 5);
+  int Value = 0;
+  if (Number.find_first_not_of("0123456789") == std::string_view::npos && TryStrToInt(Number, Value)) {
+    Call = Value;
+    Arguments = Text.size() > 7 ? std::string(Text.substr(7)) : std::string();
+  }
+  return 1;
+}
+
+// ---- Proxy
+
+TDotNetProxy::TDotNetProxy(std::string ARemoteName, std::string RuntimeDir, std::chrono::milliseconds Timeout)
+    : RemoteName(std::move(ARemoteName)), FRuntimeDir(std::move(RuntimeDir)), FTimeout(Timeout) {}
+
+std::string TDotNetProxy::Marshal(const std::vector<std::string>& Arguments) const {
+  TIStringList List;
+  for (const std::string& A : Arguments) List.Add(A);
+  return List.GetCommaText();
+}
+
+std::string TDotNetProxy::SocketPath() const { return SocketPathIn(FRuntimeDir, RemoteName); }
+
+int TDotNetProxy::Call(int CallNumber, const std::vector<std::string>& Arguments) const {
+  return Send(CallNumber, Marshal(Arguments));
+}
+
+int TDotNetProxy::Send(int CallNumber, std::string_view ArgumentText) const {
+  if (RemoteName.empty()) throw Exception("Undefined remote name");
+  std::string Text = FormatCallText(CallNumber, ArgumentText);
+  TInstanceAnswer Answer = SendInstanceMessage(SocketPath(), Text, FTimeout);
+  if (Answer.Result == TSendResult::srNoListener) throw Exception(Format("Cannot find remote: %s", RemoteName));
+  return Answer.Value;
+}
+
+TIdeaweaveAppProxy::TIdeaweaveAppProxy(std::string RuntimeDir, std::chrono::milliseconds Timeout)
+    : TDotNetProxy(std::string(AppRemoteName), std::move(RuntimeDir), Timeout) {}
+
+// ---- Marshaller
+
+void TDotNetMarshaller::Unmarshal(std::string_view Text) {
+  TIStringList List;
+  List.SetCommaText(Text);
+  FArgs = List.GetList();
+}
+
+std::string TDotNetMarshaller::GetArg(int Index) const {
+  return Index >= 0 && Index < GetArgCount() ? FArgs[static_cast<std::size_t>(Index)] : std::string();
+}
+
+// ---- Stubs
+
+TDotNetStub::TDotNetStub() : FMarshaller(std::make_unique<TDotNetMarshaller>()), FAlive(std::make_shared<bool>(true)) {}
+
+TDotNetStub::~TDotNetStub() { *FAlive = false; }
+
+void TDotNetStub::Invoke(int, std::string_view) {}
+
+int TDotNetStub::Receive(std::string_view Text) {
+  if (OnActivate) OnActivate();
+  int Call = -1;
+  std::string Arguments;
+  int Answer = ParseCallText(Text, Call, Arguments);
+  if (Call < 0) return Answer;
+  bool WasIdle = FQueue.empty();
+  FQueue.emplace_back(Call, std::move(Arguments));
+  if (WasIdle) PostProcessQueue();
+  return Answer;
+}
+
+void TDotNetStub::PostProcessQueue() {
+  PostToMainLoop([Alive = FAlive, this] {
+    if (*Alive) ProcessQueue();
+  });
+}
+
+void TDotNetStub::ProcessQueue() {
+  if (FQueue.empty()) return;
+  auto [Call, Arguments] = std::move(FQueue.front());
+  FQueue.pop_front();
+  // The next call runs in a later turn of the loop, also when this one raises.
+  if (!FQueue.empty()) PostProcessQueue();
+  Invoke(Call, Arguments);
+}
+
+TIdeaweaveAppStub::TIdeaweaveAppStub() {
+  TInstanceState& S = State();
+  S.Stub = this;
+  // Texts that came before the stub existed are received once the caller has set the callbacks.
+  PostToMainLoop([] {
+    TInstanceState& St = State();
+    while (St.Stub && !St.Pending.empty()) {
+      std::string Text = std::move(St.Pending.front());
+      St.Pending.pop_front();
+      St.Stub->Receive(Text);
+    }
+  });
+}
+
+TIdeaweaveAppStub::~TIdeaweaveAppStub() {
+  if (State().Stub == this) State().Stub = nullptr;
+}
+
+void TIdeaweaveAppStub::Invoke(int CallNumber, std::string_view ArgumentText) {
+  if (CallNumber != OpenDocumentsCall) return;
+  Marshaller().Unmarshal(ArgumentText);
+  if (OnOpenDocuments) OnOpenDocuments(Marshaller().GetArg(0));
+}
+
+// ---- The instance check and the later start's side
+
+bool CheckPreviousInstance(const TInstanceFolders& Folders) {
+  TInstanceState& S = State();
+  if (S.Lock) return false;
+  std::string Folder = InstanceFolder(Folders.RuntimeDir, InstancesName);
+  std::string Socket = Folder + "/" + std::string(AppRemoteName);
+  auto Deadline = std::chrono::steady_clock::now() + Folders.Timeout;
+  for (;;) {
+    if (auto Lock = TInstanceLock::TryAcquire(Folder)) {
+      S.Server = std::make_unique<TInstanceServer>(
+          Socket,
+          [](std::string_view Text) {
+            int Call;
+            std::string Arguments;
+            return ParseCallText(Text, Call, Arguments);
+          },
+          [](std::string Text) { Deliver(std::move(Text)); });
+      S.Lock = std::move(Lock);
+      return false;
+    }
+    // The holder may still be starting: it listens soon after taking the lock.
+    auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+    if (Left.count() > 0 && SendInstanceMessage(Socket, "", Left).Result == TSendResult::srAnswered) return true;
+    if (std::chrono::steady_clock::now() >= Deadline)
+      throw Exception(Format("Cannot find remote: %s", std::string(AppRemoteName)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+void ReleaseInstance() {
+  TInstanceState& S = State();
+  S.Server.reset();
+  S.Lock.reset();
+  S.Pending.clear();
+}
+
+std::string WriteParamsFile(const std::string& DataFolder, const std::vector<std::string>& Paths) {
+  std::string Text = "\xEF\xBB\xBF";
+  for (const std::string& P : Paths) Text += P + "\r\n";
+  for (int N = 1; N < 100000; ++N) {
+    std::string FileName = Format("%s%d.txt", DataFolder + std::string(ParamsFilePrefix), N);
+    int Fd = open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (Fd < 0) {
+      if (errno == EEXIST) continue;
+      throw Exception(Format("Cannot create %s: %s", FileName, ErrnoText(errno)));
+    }
+    bool Ok = true;
+    std::string_view Rest = Text;
+    while (Ok && !Rest.empty()) {
+      ssize_t W = write(Fd, Rest.data(), Rest.size());
+      if (W < 0 && errno == EINTR) continue;
+      Ok = W > 0;
+      if (Ok) Rest.remove_prefix(static_cast<std::size_t>(W));
+    }
+    int Code = errno;
+    Ok = Ok && fsync(Fd) == 0;
+    if (!Ok) Code = errno;
+    close(Fd);
+    if (!Ok) {
+      unlink(FileName.c_str());
+      throw Exception(Format("Cannot write %s: %s", FileName, ErrnoText(Code)));
+    }
+    return FileName;
+  }
+  throw Exception(Format("Cannot create a parameters file in %s", DataFolder));
+}
+
+void PassParamsToRunningInstance(const std::vector<std::string>& Params, const TInstanceFolders& Folders) {
+  std::vector<std::string> Paths;
+  for (const std::string& P : Params) {
+    std::error_code Error;
+    std::filesystem::path Full = std::filesystem::absolute(P, Error);
+    if (Error || !std::filesystem::is_regular_file(Full, Error) || !IsImportableFile(P)) continue;
+    Paths.push_back(Full.lexically_normal().string());
+  }
+  if (Paths.empty()) return;
+  std::string FileName = WriteParamsFile(Folders.DataFolder, Paths);
+  // A file nobody took would only lie about; the failure itself is reported.
+  bool Taken = false;
+  TScopeExit RemoveUntaken([&] {
+    if (!Taken) unlink(FileName.c_str());
+  });
+  if (TIdeaweaveAppProxy(Folders.RuntimeDir, Folders.Timeout).OpenDocuments(FileName) != 1)
+    throw Exception("The running Ideaweave did not take the documents");
+  Taken = true;
+}
+
+std::vector<std::string> TakeParamsFile(const std::string& DataFolder, const std::string& FileName) {
+  std::filesystem::path Path(FileName);
+  std::string Folder = Path.parent_path().string() + "/";
+  if (Folder != DataFolder || !IsParamsFileName(Path.filename().string()))
+    throw Exception(Format("Not a parameters file: %s", FileName));
+  TIStringList Lines;
+  {
+    TScopeExit Remove([&] { unlink(FileName.c_str()); });
+    Lines.LoadFromFile(FileName);
+  }
+  std::vector<std::string> Paths;
+  for (const std::string& Line : Lines.GetList())
+    if (!Line.empty()) Paths.push_back(Line);
+  return Paths;
+}
+
+}  // namespace iw

@@ -1,0 +1,55 @@
+// The user-interface side of the start-up.
+#include "shell/gui/IW2Startup.h"
+
+#include <gtkmm/messagedialog.h>
+
+#include "foundation/Editable.h"
+#include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/GdkTouchCaps.h"
+#include "platform/Notices.h"
+#include "platform/SysUtils.h"
+#include "shell/gui/IW2Apps.h"
+
+namespace iw {
+
+namespace {
+
+void InstallDialogs() {
+  InstallGdkTouchCapabilities();
+  SetNoticeHandler([](const TNotice& Notice) {
+    LocalizedMessageDlg(Notice.Text,
+                        Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,
+                        {TMsgDlgBtn::mbOK});
+  });
+  SetExceptionHandler([](std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const EAbort&) {
+    } catch (...) {
+      LocalizedMessageDlg(ExceptionMessage(E), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+  });
+  SetDefaultEditorBox([](const std::string& Text) {
+    return LocalizedMessageDlg(Text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}) == mrOk;
+  });
+}
+
+}  // namespace
+
+TStartupHooks ProgramStartupHooks() {
+  TStartupHooks Hooks;
+  Hooks.Instances = UserInstanceFolders();
+  Hooks.InitializeApplication = InstallDialogs;
+  Hooks.CreateApp = [](TAppForm) -> std::unique_ptr<TIdeaweaveApp> {
+    // The single-window form comes with its main window; until then every start is multi-window.
+    return std::make_unique<TMultiWindowApp>(ProgramAppEnvironment());
+  };
+  Hooks.ShowInitError = [](const std::string& Text, const std::string& Caption) {
+    Gtk::MessageDialog Box(Text, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
+    Box.set_title(Caption);
+    Box.run();
+  };
+  return Hooks;
+}
+
+}  // namespace iw

@@ -1,0 +1,12 @@
+// The user-interface side of the start-up: what the toolkit supplies to the display-free stages.
+#pragma once
+
+#include "shell/IWStartup.h"
+
+namespace iw {
+
+// The hooks of the program: message boxes for notices, exceptions and the failure message, the
+// default editor box, the touch query and the screen, and the multi-window application object.
+TStartupHooks ProgramStartupHooks();
+
+}  // namespace iw

@@ -1,0 +1,152 @@
+// The start-up without a window: every stage's services are in place, a failing stage is named,
+// and the settings of a run are written at its end.
+#include "shell/IWStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestKit.h"
+#include "foundation/IWPaths.h"
+#include "foundation/Localization.h"
+#include "model/CustomImageStores.h"
+#include "model/IWFilers.h"
+#include "model/IWStyleManager.h"
+#include "model/MarkDownParsers.h"
+#include "model/ModelServices.h"
+#include "platform/Notices.h"
+#include "platform/Registry.h"
+#include "shell/IWSettingsStore.h"
+#include "storage/ExternalStorages.h"
+#include "storage/ThumbnailManagers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TQuietApp : public iw::TIdeaweaveApp {
+ public:
+  using TIdeaweaveApp::TIdeaweaveApp;
+  bool OpenDocuments(const std::vector<std::string>&) override { return false; }
+  void AutoSaveDocuments() override {}
+  void SaveModifiedDocuments() override {}
+  void CloseAllDocuments() override {}
+  bool OpenDocumentWithDialog(const std::string&) override { return false; }
+  void OpenDocument(iw::TMindMapProvider*, const std::string&, const std::string&) override {}
+  bool Run(iw::TV1Conversion, const std::vector<std::string>&) override {
+    iw::MarkDownProperties().SetMarkDownFilteringEnabled(false);
+    return RunAnswer;
+  }
+  bool RunAnswer = true;
+};
+
+class Startup : public testing::Test {
+ protected:
+  Startup() {
+    iw::ResetUserRegistry();
+    Hooks.Instances = {Home.File("run"), Home.File("share") + "/", std::chrono::milliseconds(2000)};
+    fs::create_directories(Home.File("run"));
+    fs::create_directories(Home.File("share"));
+    Hooks.ShowInitError = [this](const std::string& Text, const std::string& Caption) {
+      ErrorText = Text;
+      ErrorCaption = Caption;
+    };
+  }
+  ~Startup() override {
+    iw::ReleaseInstance();
+    iw::ResetUserRegistry();
+    iw::MarkDownProperties().SetMarkDownFilteringEnabled(true);
+    iw::TakePendingNotices();
+  }
+
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  iwtest::TScopedEnv DataEnv{"XDG_DATA_HOME", Home.File("data").c_str()};
+  iwtest::TScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  iwtest::TScopedEnv CacheEnv{"XDG_CACHE_HOME", Home.File("cache").c_str()};
+  iw::TStartupHooks Hooks;
+  std::string ErrorText, ErrorCaption;
+};
+
+TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
+  std::string DataFolder = Home.File("data/HalvornTools/Ideaweave/2.0/");
+  fs::create_directories(DataFolder + "Scratch/kept");
+  iwtest::WriteFile(DataFolder + "Scratch/left.tmp", "x");
+  fs::create_directories(DataFolder + ".cache/providers/local/doc");
+  bool Checked = false;
+  Hooks.CreateApp = [&](iw::TAppForm Form) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    // Everything below the application object is in place when it is made.
+    EXPECT_EQ(Form, iw::TAppForm::afMultiWindow);
+    EXPECT_NE(iw::FilerFactory(), nullptr);
+    EXPECT_NE(iw::ThumbnailCache(), nullptr);
+    EXPECT_NE(iw::LocalImagesStore(), nullptr);
+    EXPECT_NE(iw::StyleManager().GetAppearanceSource(), nullptr);
+    EXPECT_TRUE(iw::SettingsStorer() && iw::SettingsStorer()->Loaded());
+    iw::TranslationManager().LoadTranslationsFromText("startup_probe=Probe text");
+    EXPECT_EQ(iw::ModelText("startup_probe", "default"), "Probe text");
+    EXPECT_TRUE(fs::is_directory(iw::AppPaths()->StylesFolder));
+    EXPECT_TRUE(fs::is_directory(DataFolder + "Scratch/kept"));
+    EXPECT_FALSE(fs::exists(DataFolder + "Scratch/left.tmp"));
+    EXPECT_FALSE(fs::exists(DataFolder + ".cache/providers/local"));
+    Checked = true;
+    throw iw::Exception("no window here");
+  };
+  iw::TProgramStartup Program(Hooks);
+  EXPECT_EQ(Program.Run({}), 1);
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(ErrorText, "Init Error Code: 18\nno window here");
+  EXPECT_EQ(ErrorCaption, "Ideaweave Init Error");
+  EXPECT_FALSE(fs::exists(iw::UserRegistryFileName()) &&
+               iwtest::ReadFile(iw::UserRegistryFileName()).find("MarkDown") != std::string::npos)
+      << "no setting is written after a failure";
+}
+
+TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {
+  for (bool Answer : {false, true}) {
+    SCOPED_TRACE(Answer ? "run answered true" : "run answered false");
+    iw::ReleaseInstance();
+    Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+      auto App = std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
+      App->RunAnswer = Answer;
+      EXPECT_GE(iw::StyleManager().GetStyleSheetCount(), 17) << "the built-in style sheets";
+      return App;
+    };
+    {
+      iw::TProgramStartup Program(Hooks);
+      EXPECT_EQ(Program.Run({}), 0) << ErrorText;
+    }
+    iw::ResetUserRegistry();
+    const iw::TRegValue* Value = iw::UserRegistry().FindValue(iw::GetSettingsRegistryKey(2) + "\\MarkDown",
+                                                              "MarkDownFilteringEnabled");
+    if (Answer) {
+      ASSERT_NE(Value, nullptr);
+      EXPECT_EQ(Value->Data, "False");
+    } else {
+      EXPECT_EQ(Value, nullptr);
+    }
+  }
+}
+
+TEST_F(Startup, ACorruptSettingsFileIsKeptAndTheProgramStillRuns) {
+  fs::create_directories(fs::path(iw::UserRegistryFileName()).parent_path());
+  iwtest::WriteFile(iw::UserRegistryFileName(), "not a settings file");
+  Hooks.CreateApp = [](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    return std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
+  };
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({}), 0) << ErrorText;
+  }
+  EXPECT_EQ(iwtest::ReadFile(iw::UserRegistryFileName()), "not a settings file");
+  EXPECT_FALSE(iw::TakePendingNotices().empty()) << "the user is told";
+}
+
+TEST(StartupForm, MultiWindowAfterAConversionOrWithoutTheSingleWindowOption) {
+  using iw::TAppForm;
+  using iw::TV1Conversion;
+  EXPECT_EQ(iw::ChooseAppForm(TV1Conversion::vcConverted, true), TAppForm::afMultiWindow);
+  EXPECT_EQ(iw::ChooseAppForm(TV1Conversion::vcNone, false), TAppForm::afMultiWindow);
+  EXPECT_EQ(iw::ChooseAppForm(TV1Conversion::vcNone, true), TAppForm::afSingleWindow);
+}
+
+}  // namespace

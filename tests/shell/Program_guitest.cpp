@@ -1,0 +1,66 @@
+// The program itself: a second start hands its document to the running one and ends at once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "RunProgram.h"
+#include "TestKit.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& Done, std::chrono::milliseconds Timeout) {
+  auto End = std::chrono::steady_clock::now() + Timeout;
+  while (!Done() && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(10ms);
+  return Done();
+}
+
+TEST(Program, ASecondStartHandsItsDocumentOver) {
+  iwtest::TTempDir Home;
+  fs::create_directories(Home.File("run"));
+  fs::permissions(Home.File("run"), fs::perms::owner_all);
+  iwtest::TScopedEnv HomeEnv("HOME", Home.Path().c_str());
+  iwtest::TScopedEnv Runtime("XDG_RUNTIME_DIR", Home.File("run").c_str());
+  iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
+  iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
+  iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
+  iwtest::WriteFile(Home.File("A.iwdx"), "x");
+  iwtest::WriteFile(Home.File("B.iwdx"), "x");
+
+  std::string Program = IW_PROGRAM_PATH, A = Home.File("A.iwdx");
+  char* FirstArgs[] = {Program.data(), A.data(), nullptr};
+  pid_t First = 0;
+  ASSERT_EQ(posix_spawn(&First, Program.c_str(), nullptr, nullptr, FirstArgs, environ), 0);
+  std::string Socket = Home.File("run/halvorntools.Ideaweave2.Instances/Ideaweave2_Application");
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(Socket); }, 20s));
+
+  auto Started = std::chrono::steady_clock::now();
+  auto Second = iwtest::RunProgram({Program, Home.File("B.iwdx")});
+  auto Took = std::chrono::steady_clock::now() - Started;
+  EXPECT_EQ(Second.ExitCode, 0) << Second.Err;
+  EXPECT_LT(Took, 2s);
+  // The first instance took the parameters file from its data folder.
+  std::string DataFolder = Home.File("data/HalvornTools/Ideaweave/2.0");
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        for (const auto& Entry : fs::directory_iterator(DataFolder))
+          if (Entry.path().filename().string().starts_with("IdeaweaveParams")) return false;
+        return true;
+      },
+      10s));
+
+  kill(First, SIGTERM);
+  int Status = 0;
+  waitpid(First, &Status, 0);
+}
+
+}  // namespace
