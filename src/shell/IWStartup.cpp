@@ -71,8 +71,6 @@ void TProgramStartup::InitializeServices() {
 
   Stage(4);
   TranslationManager().LoadLanguageSetting(FRoot);
-  SetModelTextHook(
-      [](std::string_view Key, std::string_view Default) { return TranslationManager().Translate(Key, Default); });
 
   Stage(5);
   LoadNotePreserveWhitespace(FRoot);

@@ -83,7 +83,7 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
     EXPECT_NE(iw::StyleManager().GetAppearanceSource(), nullptr);
     EXPECT_TRUE(iw::SettingsStorer() && iw::SettingsStorer()->Loaded());
     iw::TranslationManager().LoadTranslationsFromText("startup_probe=Probe text");
-    EXPECT_EQ(iw::ModelText("startup_probe", "default"), "Probe text");
+    EXPECT_EQ(iw::Translate("startup_probe", "default"), "Probe text");
     EXPECT_TRUE(fs::is_directory(iw::AppPaths()->StylesFolder));
     EXPECT_TRUE(fs::is_directory(DataFolder + "Scratch/kept"));
     EXPECT_FALSE(fs::exists(DataFolder + "Scratch/left.tmp"));
