@@ -226,7 +226,7 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   // map's style sheet key, and copies the pictures they use into the clipboard's image store.
   void WriteSelection() override;
   // The parcel text WriteSelection puts on the clipboard, with the plain text and the image keys
-  // that go along.
+  // that go along; all empty when nothing is selected.
   struct TSelectionCopy {
     std::string Parcel;
     std::string PlainText;

@@ -623,6 +623,8 @@ TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
 
 void TIwdxMindMapWriter::WriteSelection() {
   TSelectionCopy Copy = WriteSelectionParcel();
+  // Without a selection the clipboard keeps what it holds.
+  if (Copy.Parcel.empty()) return;
   TClipboardContent Content;
   Content.Items.push_back({std::string(iwdx::ClipboardSelectionFormat), std::move(Copy.Parcel)});
   Content.Text = std::move(Copy.PlainText);
