@@ -640,8 +640,8 @@ class TMindMap {
   // The same, the pasted topics (or a topic of the text) becoming central themes.
   void PasteAsCentralTheme();
   // Makes this map a new document from the clipboard's parcel (taking the copied map's style sheet
-  // when it is installed), or from its text as OPML or as a plain-text outline; true when it got at
-  // least one topic.
+  // when it is installed), its picture (stored in the map's image store), or its text as OPML or as
+  // a plain-text outline; true when it got at least one topic.
   bool InitFromClipboard();
 
   // Undo. Every step is a snapshot of the whole document taken before the change.

@@ -7,11 +7,15 @@
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
 #include "foundation/OpmlImportUtils.h"
+#include "model/CustomImageStores.h"
+#include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
+#include "model/ImageSources.h"
 #include "model/IWStyleManager.h"
 #include "model/IwdxFormat.h"
 #include "model/MapClipboard.h"
 #include "platform/Clipboard.h"
+#include "platform/Pictures.h"
 
 namespace iw {
 
@@ -57,6 +61,25 @@ void ShowPasted(TMindMap& Map) {
     View->ScrollToMapCenter();
     View->ShowSelection();
   }
+}
+
+// A new central theme showing a stored picture, as a picture inserted into an empty map is shown:
+// the picture at the configured density, without fill or border of its own.
+void AddPictureCentralTheme(TMindMap& Map, const std::string& Key, const TImageSource* Source) {
+  TMindMapNode* Node = Map.CreateCentralTheme("");
+  Node->EditState = TEditState::esNotEdited;
+  Node->SetEmbeddedImage(Key);
+  if (TEmbeddedImage* Image = Node->GetEmbeddedImage()) {
+    Image->SetSource(Source);
+    Image->SetPictureScale(ImageStoreOptions().DensityScale());
+  }
+  Node->SetEmbeddedImageClip(EditorPreferences().ImageClipping);
+  TNodeStyle& Style = Node->GetStyle();
+  TStyleUpdate Update(Style);
+  Style.SetFillColor(clNone);
+  Style.SetBorderStyle(sbsNone);
+  Style.SetAssigned(nsaFillColor | nsaShape, true);
+  Map.SelectElement(Node);
 }
 
 }  // namespace
@@ -145,6 +168,17 @@ bool TMindMap::InitFromClipboard() {
       }
       return GetNodeCount() > 0;
     }
+  if (ClipboardHasPicture(Board)) {
+    TPicture Picture;
+    auto* Store = dynamic_cast<TCustomImageStore*>(FImageCache);
+    if (Store && ReadClipboardPicture(Board, Picture))
+      if (const std::string Key = Store->AddImage(&Picture, GetThumbnailSize()); !Key.empty()) {
+        const std::unique_ptr<TImageSource> Source = AddImageSource(&Picture);
+        AddPictureCentralTheme(*this, Key, Source.get());
+        UpdateLayout();
+        return GetNodeCount() > 0;
+      }
+  }
   const std::string Text = ReadClipboardText();
   if (Text.empty()) return false;
   if (IsOpmlText(Text)) {

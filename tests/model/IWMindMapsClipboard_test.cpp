@@ -20,8 +20,10 @@
 #include "model/CustomImageStores.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/ImageSources.h"
 #include "model/IwdxFormat.h"
 #include "model/MapClipboard.h"
 #include "platform/Clipboard.h"
@@ -434,6 +436,23 @@ TEST_F(ClipboardTest, NewMapFromClipboardTextAndOpml) {
   Board.Board().SetContent({{}, "  "});
   TMindMap Map;
   EXPECT_FALSE(Map.InitFromClipboard());
+}
+
+TEST_F(ClipboardTest, NewMapFromAPictureShowsItInACentralTheme) {
+  iwtest::TTempDir Dir;
+  TFileBasedImageStore Store(Dir.File("images"));
+  SetImageSourceCache(std::make_unique<TImageSourceCache>(Dir.File("sources")));
+  Board.Board().SetContent({{{"image/png", TPngImage(40, 30, TPngColorType::RGB).Encode()}}, "text too"});
+  TMindMap Map(&Store);
+  EXPECT_TRUE(Map.InitFromClipboard());
+  ASSERT_EQ(Map.GetNodeCount(), 1);
+  TMindMapNode* Theme = Map.GetMainCentralTheme();
+  ASSERT_TRUE(Theme->HasEmbeddedImage());
+  EXPECT_TRUE(fs::exists(Store.GetFileName(Theme->GetEmbeddedImageKey())));
+  EXPECT_NE(Theme->GetEmbeddedImage()->GetSource(), nullptr);
+  EXPECT_EQ(Theme->GetFillColor(), clNone);
+  EXPECT_EQ(Map.GetSelectedElement(), Theme);
+  SetImageSourceCache(nullptr);
 }
 
 TEST_F(ClipboardTest, NewMapFromAParcelTakesTheCopiedStyleSheetWhenInstalled) {
