@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "platform/Files.h"
 #include "platform/Utf8.h"
@@ -14,13 +13,6 @@
 namespace iw {
 
 namespace {
-
-std::string FolderOf(const std::string& FileName) {
-  auto P = FileName.find_last_of('/');
-  if (P == std::string::npos) return ".";
-  if (P == 0) return "/";
-  return FileName.substr(0, P);
-}
 
 // Validates UTF-8 in pieces; a sequence may be split between two pieces.
 class TUtf8Checker {
@@ -231,27 +223,12 @@ std::string TBufTextFile::ReadLine() {
 
 void TBufTextFile::OpenForReplacing() {
   struct stat Old {};
-  bool Exists = ::stat(FFileName.c_str(), &Old) == 0;
-  if (FMode == TBufTextFileMode::bfmWrite && !Exists) RaiseFileError("Cannot open file", errno);
-  const std::string Folder = FolderOf(FFileName);
-  auto Slash = FFileName.find_last_of('/');
-  std::string Base = FFileName.substr(Slash == std::string::npos ? 0 : Slash + 1);
-  if (Base.size() > 200) Base.resize(200);
-  static thread_local std::mt19937_64 Rng{std::random_device{}()};
-  for (int Try = 0; Try < 100 && FFd < 0; ++Try) {
-    FTempName = Folder + "/." + Base + "." + IntToHex(Rng() & 0xFFFFFFFF, 8) + ".tmp";
-    FFd = ::open(FTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (FFd < 0 && errno != EEXIST) {
-      int E = errno;
-      FTempName.clear();
-      RaiseFileError("Cannot create file", E);
-    }
-  }
-  if (FFd < 0) {
-    FTempName.clear();
-    RaiseFileError("Cannot create file", EEXIST);
-  }
-  if (Exists && S_ISREG(Old.st_mode)) ::fchmod(FFd, Old.st_mode & 07777);
+  if (FMode == TBufTextFileMode::bfmWrite && ::stat(FFileName.c_str(), &Old) != 0)
+    RaiseFileError("Cannot open file", errno);
+  FTarget = ReplacementTarget(FFileName);
+  TReplacementFile File = CreateReplacementFile(FTarget);
+  FFd = File.Fd;
+  FTempName = std::move(File.Name);
 }
 
 void TBufTextFile::OpenForAppending() {
@@ -343,11 +320,10 @@ void TBufTextFile::Close() {
   // Create and write mode: only a complete, synced temporary file replaces the target.
   try {
     FlushBuffer();
-    if (::fsync(FFd) != 0) RaiseFileError("Cannot write file", errno);
     int R = ::close(FFd);
     FFd = -1;
     if (R != 0) RaiseFileError("Cannot write file", errno);
-    if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) RaiseFileError("Cannot replace file", errno);
+    CommitReplacementFile(FTempName, FTarget);
   } catch (...) {
     FClosed = true;
     DiscardTemporary();
@@ -355,11 +331,6 @@ void TBufTextFile::Close() {
   }
   FClosed = true;
   FTempName.clear();
-  int Dir = ::open(FolderOf(FFileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Dir >= 0) {
-    ::fsync(Dir);
-    ::close(Dir);
-  }
 }
 
 }  // namespace iw

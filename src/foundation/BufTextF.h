@@ -65,6 +65,7 @@ private:
 
   std::string FFileName;
   std::string FTempName;
+  std::string FTarget;  // the file the temporary file replaces (a link's target)
   int64_t FFileSize = 0;
   bool FBomWritten = false;
   bool FAnsiIsUtf8 = true;

@@ -339,6 +339,24 @@ void TIStringList::TrimRightLines() {
 // ---------------------------------------------------------------------------------------------
 // Text codec
 
+bool LooksLikeUtf8(std::string_view Bytes) noexcept {
+  size_t Valid = 0, Invalid = 0;
+  size_t I = 0;
+  while (I < Bytes.size()) {
+    if (static_cast<unsigned char>(Bytes[I]) < 0x80) {
+      ++I;
+      continue;
+    }
+    const size_t Start = I;
+    const char32_t C = DecodeUtf8(Bytes, I);
+    if (C == ReplacementChar && I == Start + 1)
+      ++Invalid;
+    else
+      ++Valid;
+  }
+  return Invalid == 0 || Valid >= 4 * Invalid;
+}
+
 TTextEncodingKind DetectTextEncoding(std::string_view B) noexcept {
   auto U = [&](size_t I) { return static_cast<unsigned char>(B[I]); };
   if (B.size() < 2) return TTextEncodingKind::tekAnsi;
@@ -387,7 +405,7 @@ bool TryDecodeText(std::string_view Bytes, std::string& Text, TTextEncodingKind&
   Kind = DetectTextEncoding(Bytes);
   switch (Kind) {
     case TTextEncodingKind::tekAnsi:
-      Text = IsValidUtf8(Bytes) ? std::string(Bytes) : Cp1252ToUtf8(Bytes);
+      Text = LooksLikeUtf8(Bytes) ? SanitizeUtf8(Bytes) : Cp1252ToUtf8(Bytes);
       return true;
     case TTextEncodingKind::tekUtf8:
       Text = SanitizeUtf8(Bytes.substr(3));

@@ -160,7 +160,7 @@ namespace iw {
 
 // Text encodings recognised by their byte-order mark.
 enum class TTextEncodingKind : uint8_t {
-  tekAnsi = 0,     // no mark: UTF-8 when the bytes are valid UTF-8, else Windows-1252
+  tekAnsi = 0,     // no mark: UTF-8 when the bytes are (nearly) valid UTF-8, else Windows-1252
   tekUtf8 = 1,     // EF BB BF
   tekUtf16LE = 2,  // FF FE
   tekUtf16BE = 3,  // FE FF (refused)
@@ -174,6 +174,10 @@ public:
   using Exception::Exception;
 };
 
+// True when bytes without a mark are to be read as UTF-8: they are valid UTF-8, or hold a few
+// invalid sequences among many valid multi-byte ones (at most one for every four), so that a text
+// damaged in one place is not read whole in another encoding.
+bool LooksLikeUtf8(std::string_view Bytes) noexcept;
 // The kind from the first up to four bytes of a text.
 TTextEncodingKind DetectTextEncoding(std::string_view Bytes) noexcept;
 int TextEncodingBomLength(TTextEncodingKind Kind) noexcept;

@@ -45,7 +45,7 @@ void TDictionary::Reserve(int Count) {
 }
 
 void TDictionary::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= GetCount()) throw ZADIzuzaVevudurov(Format("List index out of bounds (%d)", Index));
+  if (Index < 0 || Index >= GetCount()) RaiseListIndexError(Index);
 }
 
 int TDictionary::Add(std::string_view Name, std::string_view Value) {

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 #include "platform/Files.h"
@@ -64,11 +63,6 @@ size_t NamePartStart(std::string_view Path) {
 bool EntryExists(const std::string& Path) {
   struct stat St {};
   return ::lstat(Path.c_str(), &St) == 0;
-}
-
-std::string RandomSuffix() {
-  static thread_local std::mt19937_64 Rng{std::random_device{}()};
-  return IntToHex(Rng() & 0xFFFFFFFF, 8);
 }
 
 bool SchemeOf(std::string_view Text, std::string& Scheme) {
@@ -300,31 +294,21 @@ void CopyFileByStream(const std::string& Source, const std::string& Target) {
   };
   int In = ::open(Source.c_str(), O_RDONLY | O_CLOEXEC);
   if (In < 0) Raise("Cannot open file", Source, errno);
-  std::string Folder = ExtractFilePath(Target);
-  if (Folder.empty()) Folder = "./";
-  std::string Temp;
-  int Out = -1;
-  for (int Try = 0; Try < 100 && Out < 0; ++Try) {
-    Temp = Folder + "." + std::string(Utf8PrefixBytes(ExtractFileName(Target), 200)) + "." + RandomSuffix() + ".tmp";
-    Out = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (Out < 0 && errno != EEXIST) {
-      int E = errno;
-      ::close(In);
-      Raise("Cannot create file", Target, E);
-    }
-  }
-  if (Out < 0) {
+  TReplacementFile Out;
+  std::string Replaced;
+  try {
+    Replaced = ReplacementTarget(Target);
+    Out = CreateReplacementFile(Replaced);
+  } catch (...) {
     ::close(In);
-    Raise("Cannot create file", Target, EEXIST);
+    throw;
   }
   auto Fail = [&](const char* What, const std::string& Name, int Code) {
     ::close(In);
-    ::close(Out);
-    ::unlink(Temp.c_str());
+    ::close(Out.Fd);
+    ::unlink(Out.Name.c_str());
     Raise(What, Name, Code);
   };
-  struct stat Old {};
-  if (::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) ::fchmod(Out, Old.st_mode & 07777);
   std::vector<char> Buf(1 << 16);
   for (;;) {
     ssize_t N = ::read(In, Buf.data(), Buf.size());
@@ -335,7 +319,7 @@ void CopyFileByStream(const std::string& Source, const std::string& Target) {
     if (N == 0) break;
     const char* P = Buf.data();
     while (N > 0) {
-      ssize_t W = ::write(Out, P, static_cast<size_t>(N));
+      ssize_t W = ::write(Out.Fd, P, static_cast<size_t>(N));
       if (W < 0) {
         if (errno == EINTR) continue;
         Fail("Cannot write file", Target, errno);
@@ -344,18 +328,13 @@ void CopyFileByStream(const std::string& Source, const std::string& Target) {
       N -= W;
     }
   }
-  if (::fsync(Out) != 0) Fail("Cannot write file", Target, errno);
   ::close(In);
-  if (::close(Out) != 0) {
+  if (::close(Out.Fd) != 0) {
     int E = errno;
-    ::unlink(Temp.c_str());
+    ::unlink(Out.Name.c_str());
     Raise("Cannot write file", Target, E);
   }
-  if (::rename(Temp.c_str(), Target.c_str()) != 0) {
-    int E = errno;
-    ::unlink(Temp.c_str());
-    Raise("Cannot replace file", Target, E);
-  }
+  CommitReplacementFile(Out.Name, Replaced);
 }
 
 std::string CreateTempFileName(std::string_view Prefix) {

@@ -33,20 +33,22 @@ TXMLElement::~TXMLElement() {
 }
 
 void TXMLElement::FreeChildren() noexcept {
-  if (FChildren.empty()) return;
-  // Depth-first with an explicit stack: every node is emptied of its children before it is
-  // destroyed, so destruction never recurses, whatever the depth of the tree.
-  std::vector<std::unique_ptr<TXMLElement>> Stack = std::move(FChildren);
-  FChildren.clear();
-  while (!Stack.empty()) {
-    std::unique_ptr<TXMLElement> Node = std::move(Stack.back());
-    Stack.pop_back();
-    Node->FParent = nullptr;
+  // Walks the tree through its own links and frees every node once it has no children left:
+  // destruction never recurses, whatever the depth, and never allocates, so that a tree can be
+  // freed when memory has run out.
+  TXMLElement* Node = this;
+  for (;;) {
     if (!Node->FChildren.empty()) {
-      for (auto& C : Node->FChildren) Stack.push_back(std::move(C));
-      Node->FChildren.clear();
+      Node = Node->FChildren.back().get();
+      continue;
     }
+    if (Node == this) break;
+    TXMLElement* Parent = Node->FParent;
+    Node->FParent = nullptr;
+    Parent->FChildren.pop_back();  // Node is its parent's last child
+    Node = Parent;
   }
+  std::vector<std::unique_ptr<TXMLElement>>().swap(FChildren);
 }
 
 void TXMLElement::Attach(std::unique_ptr<TXMLElement> Child) {

@@ -246,13 +246,6 @@ void DecodeInto(std::string& Out, std::string_view S) {
   }
 }
 
-bool IsPredefinedOrNumericAt(std::string_view S, size_t I) {
-  if (I + 1 < S.size() && S[I + 1] == '#') return true;
-  for (std::string_view R : {"&amp;", "&gt;", "&lt;", "&apos;", "&quot;"})
-    if (StartsWithNoCase(S, I, R)) return true;
-  return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Names
 
@@ -333,6 +326,51 @@ std::string XMLEncodeText(std::string_view S, bool EscapeControls) {
   return Out;
 }
 
+namespace {
+
+// The value of the encoding pseudo-attribute of an XML declaration at the start of Bytes; empty
+// when there is no declaration or it names no encoding.
+std::string DeclaredEncoding(std::string_view Bytes) {
+  size_t I = 0;
+  while (I < Bytes.size() && IsSkipped(Bytes[I])) ++I;
+  if (!StartsWithNoCase(Bytes, I, "<?xml") || I + 5 >= Bytes.size() || !IsSkipped(Bytes[I + 5])) return {};
+  const size_t End = Bytes.find("?>", I);
+  if (End == std::string_view::npos) return {};
+  const std::string_view Decl = Bytes.substr(I + 5, End - I - 5);
+  size_t K = 0;
+  while ((K = Decl.find("encoding", K)) != std::string_view::npos) {
+    size_t J = K + 8;
+    const bool WordStart = K > 0 && IsSkipped(Decl[K - 1]);
+    K = J;
+    if (!WordStart) continue;
+    while (J < Decl.size() && IsSkipped(Decl[J])) ++J;
+    if (J >= Decl.size() || Decl[J] != '=') continue;
+    ++J;
+    while (J < Decl.size() && IsSkipped(Decl[J])) ++J;
+    if (J >= Decl.size() || (Decl[J] != '"' && Decl[J] != '\'')) continue;
+    const size_t Close = Decl.find(Decl[J], J + 1);
+    if (Close == std::string_view::npos) return {};
+    return Trim(Decl.substr(J + 1, Close - J - 1));
+  }
+  return {};
+}
+
+bool IsSingleByteWesternEncoding(std::string_view Name) {
+  for (std::string_view N : {"windows-1252", "cp1252", "iso-8859-1", "iso8859-1", "latin1", "us-ascii", "ascii"})
+    if (SameName(Name, N)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string DecodeXMLBytes(std::string_view Bytes) {
+  if (DetectTextEncoding(Bytes) != TTextEncodingKind::tekAnsi) return DecodeText(Bytes);
+  const std::string Encoding = DeclaredEncoding(Bytes);
+  if (Encoding.empty() || SameName(Encoding, "UTF-8") || SameName(Encoding, "UTF8")) return SanitizeUtf8(Bytes);
+  if (IsSingleByteWesternEncoding(Encoding)) return Cp1252ToUtf8(Bytes);
+  return DecodeText(Bytes);
+}
+
 std::string XMLDecodeText(std::string_view S) {
   if (S.find('&') == std::string_view::npos) return std::string(S);
   std::string Out;
@@ -370,7 +408,7 @@ void TXMLParser::SetTextView(std::string_view Text) {
 }
 
 void TXMLParser::LoadFromBytes(std::string_view Bytes) {
-  SetText(DecodeText(Bytes));
+  SetText(DecodeXMLBytes(Bytes));
 }
 
 void TXMLParser::PositionOf(size_t Offset, int& Column, int& Line) const {
@@ -504,21 +542,6 @@ TXMLTokenKind TXMLParser::Next() {
   const std::string_view Input(T, FSize);
   const char C = T[FPos];
 
-  if (C == '&') {
-    if (IsPredefinedOrNumericAt(Input, FPos)) {
-      ReadCharData(Start);
-      return FTokenKind;
-    }
-    // A reference to an entity this parser does not know forms a token of its own, which the
-    // reader skips; it may not reach beyond the next tag.
-    size_t End = FPos + 1;
-    while (End < FSize && T[End] != ';' && T[End] != '<') ++End;
-    if (End >= FSize || T[End] != ';') ErrorAt("Unterminated element", FPos);
-    FTokenText = Input.substr(FPos, End + 1 - FPos);
-    FTokenKind = TXMLTokenKind::xtkEntityRef;
-    FPos = End + 1;
-    return FTokenKind;
-  }
   if (C != '<') {
     ReadCharData(Start);
     return FTokenKind;
@@ -659,8 +682,14 @@ std::string TXMLParser::GetTagName() const {
 // ---------------------------------------------------------------------------------------------
 // TXMLReader
 
+void TXMLReader::CountNode() {
+  if (++FNodes > MaxNodes)
+    FParser.Error(Format("Too many elements: a document may hold at most %s", IntToStr(static_cast<int64_t>(MaxNodes))));
+}
+
 void TXMLReader::Read() {
   FDocument.Clear();
+  FNodes = 0;
   TXMLElement* Current = &FDocument;
   int Depth = 0;
   for (;;) {
@@ -669,6 +698,7 @@ void TXMLReader::Read() {
       case TXMLTokenKind::xtkStartTag:
       case TXMLTokenKind::xtkEmptyTag: {
         if (Depth >= MaxXMLNestingDepth) FParser.Error("Elements nested too deeply");
+        CountNode();
         TXMLElement* E = TXMLElement::Create(*Current, {});
         FParser.ParseTag(FParser.TagInner(), E->Name, E->Attributes);
         if (Kind == TXMLTokenKind::xtkStartTag) {
@@ -687,9 +717,9 @@ void TXMLReader::Read() {
         break;
       }
       case TXMLTokenKind::xtkComment:
-      case TXMLTokenKind::xtkEntityRef:
         break;
       case TXMLTokenKind::xtkInstruction: {
+        CountNode();
         std::string_view Tok = FParser.GetTokenText();
         TXMLElement* N = TXMLElement::CreateNode(FDocument, Tok, "Instruction", TXMLNodeKind::xnkInstruction);
         if (StartsWithNoCase(Tok, 0, "<?xml") && Tok.size() > 5 && (IsSkipped(Tok[5]) || Tok[5] == '?')) {
@@ -701,15 +731,18 @@ void TXMLReader::Read() {
         break;
       }
       case TXMLTokenKind::xtkCharData:
+        CountNode();
         Current->AddText(TrimCharData(FParser.GetTokenText()));
         break;
       case TXMLTokenKind::xtkCData: {
         // The section's content is taken as written: inside CDATA "&" is an ordinary character.
+        CountNode();
         std::string_view Tok = FParser.GetTokenText();
         Current->AddText(TrimCharData(Tok.substr(9, Tok.size() - 12)));
         break;
       }
       case TXMLTokenKind::xtkDocType: {
+        CountNode();
         std::string_view Tok = FParser.GetTokenText();
         TXMLElement* N = TXMLElement::CreateNode(FDocument, Tok, "DTD", TXMLNodeKind::xnkDTD);
         std::string_view Decl = Tok.substr(9);

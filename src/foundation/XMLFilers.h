@@ -26,6 +26,10 @@ public:
 // Input nested deeper than this is refused, so that code walking a tree read from a file may
 // recurse without fear of the stack.
 constexpr int MaxXMLNestingDepth = 1024;
+// Input that would make more nodes (elements, texts, instructions) than this is refused before
+// they are made. Real documents stay far below: a richly styled map of 100 000 topics makes about
+// a million. At this bound a tree takes about 650 MB.
+constexpr size_t MaxXMLNodeCount = 4'000'000;
 
 // The five special characters become references. Characters XML 1.0 cannot carry (the controls
 // below 32 other than TAB, LF and CR, U+FFFE and U+FFFF) are dropped; invalid UTF-8 becomes
@@ -33,9 +37,14 @@ constexpr int MaxXMLNestingDepth = 1024;
 // where a reader would otherwise normalise them to blanks).
 std::string XMLEncodeText(std::string_view S, bool EscapeControls);
 // Resolves "&amp;", "&lt;", "&gt;", "&apos;", "&quot;" (ignoring case) and numeric references
-// ("&#65;", "&#x41;"); anything else, a malformed reference and a reference to a code XML cannot
+// ("&#65;", "&#x41;"); anything else (a reference to an entity this reader does not know too), a malformed reference and a reference to a code XML cannot
 // carry (0, a surrogate, beyond U+10FFFF) stay as written. A text with an "&" ends at its first NUL.
 std::string XMLDecodeText(std::string_view S);
+// The text of an XML document's bytes. A byte-order mark decides (UTF-16 BE and UTF-32 raise
+// EUnsupportedTextEncoding); without one the encoding the XML declaration names does: UTF-8 when
+// it names none or has none, Windows-1252 for that code page, ISO-8859-1 and ASCII, the rule for
+// plain text (LooksLikeUtf8) for any other. Invalid UTF-8 becomes U+FFFD.
+std::string DecodeXMLBytes(std::string_view Bytes);
 // True for a name of the XML 1.0 Name production.
 bool IsValidXMLName(std::string_view S) noexcept;
 
@@ -48,7 +57,6 @@ enum class TXMLTokenKind : uint8_t {
   xtkInstruction = 5,  // "<?" through "?>"
   xtkCharData = 6,     // the text with references resolved
   xtkCData = 7,        // "<![CDATA[" through "]]>", as written
-  xtkEntityRef = 8,    // "&name;" at the start of character data (not a predefined or numeric one)
   xtkDocType = 9,      // "<!DOCTYPE" through its closing ">"
 };
 
@@ -61,8 +69,7 @@ public:
   void SetText(std::string Text);
   // The same without a copy: Text must outlive the parsing.
   void SetTextView(std::string_view Text);
-  // Decodes the bytes by their byte-order mark (raises EUnsupportedTextEncoding) and makes the
-  // result the input.
+  // Decodes the bytes as DecodeXMLBytes does and makes the result the input.
   void LoadFromBytes(std::string_view Bytes);
 
   // Reads the next token and returns its kind; xtkEnd at the end. Raises EHVXMLException.
@@ -108,9 +115,14 @@ class TXMLReader {
 public:
   TXMLReader(TXMLParser& Parser, TXMLDocument& Document) : FParser(Parser), FDocument(Document) {}
   // Clears the document and reads every token; on a syntax error the nodes read so far stay.
+  // More than MaxNodes nodes raise EHVXMLException.
   void Read();
 
+  size_t MaxNodes = MaxXMLNodeCount;
+
 private:
+  void CountNode();
+  size_t FNodes = 0;
   TXMLParser& FParser;
   TXMLDocument& FDocument;
 };

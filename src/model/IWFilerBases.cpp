@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 
 #include "model/IWMindMaps.h"
@@ -32,6 +33,21 @@ TIWFilerFactory* FilerFactory() noexcept {
 std::unique_ptr<TIWFilerFactory> SetFilerFactory(std::unique_ptr<TIWFilerFactory> Factory) {
   std::swap(FactorySlot(), Factory);
   return Factory;
+}
+
+// ---- Bounds of a read
+
+void CheckReadElementCounts(size_t Topics, size_t Others) {
+  if (Topics <= MaxReadTopics && Others <= MaxReadElements) return;
+  throw EDocumentTooLarge(Format(Translate("error_document_too_large",
+                                           "The document is too large to open: it holds more than %s topics or more "
+                                           "than %s other elements."),
+                                 IntToStr(static_cast<int64_t>(MaxReadTopics)),
+                                 IntToStr(static_cast<int64_t>(MaxReadElements))));
+}
+
+std::string OutOfMemoryReadingMessage() {
+  return Translate("error_out_of_memory_reading", "There is not enough memory to open the document.");
 }
 
 // ---- Reader base
@@ -71,6 +87,8 @@ void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TP
 }
 
 TMindMapNode* TIWMindMapReaderBase::CreateTopic() {
+  // Readers that cannot count ahead stop here.
+  CheckReadElementCounts(static_cast<size_t>(FMap.GetNodeCount()) + 1, 0);
   return FMap.CreateLoadingNode();
 }
 

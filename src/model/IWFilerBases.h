@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SysUtils.h"
+
 namespace iw {
 
 class TCrossLink;
@@ -28,6 +30,24 @@ inline constexpr TMindMapFormatKind mfkText = 6;
 inline constexpr TMindMapFormatKind mfkOpml = 7;
 inline constexpr TMindMapFormatKind mfkFreeMind = 8;
 inline constexpr TMindMapFormatKind mfkIThoughts = 9;
+
+// A read map holds at most this many topics and at most this many other elements (cross links,
+// groups, pictures and texts inside topics and relations); the readers refuse a document with more
+// before they make any. Real maps reach about 100 000 topics; a map at these bounds takes about
+// 2 GB.
+inline constexpr size_t MaxReadTopics = 1'000'000;
+inline constexpr size_t MaxReadElements = 1'000'000;
+
+// A document that cannot be read within the program's bounds: it holds more than the bounds
+// above, or memory ran out while reading it. Nothing was written and no map was changed for good.
+class EDocumentTooLarge : public Exception {
+ public:
+  using Exception::Exception;
+};
+// Raises EDocumentTooLarge when Topics or Others exceed the bounds.
+void CheckReadElementCounts(size_t Topics, size_t Others);
+// The message of a read that ran out of memory.
+std::string OutOfMemoryReadingMessage();
 
 // How much of a map a writer writes.
 enum class TMapScope : uint8_t { msWholeMap, msSelectedBranches };

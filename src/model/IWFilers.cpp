@@ -169,6 +169,13 @@ void TV1MindMapReader::ReadMap() {
     FMap.SetViewState(State);
   }
 
+  size_t Symbols = 0, Relations = 0;
+  for (auto& C : Diagram->GetChildren()) {
+    Symbols += C->IsElement(iwdx::V1Symbol);
+    Relations += C->IsElement(iwdx::V1Relation);
+  }
+  CheckReadElementCounts(Symbols, Relations);
+
   ResetReadIds();
   const int First = FMap.GetNodeCount();
   for (auto& C : Diagram->GetChildren()) {

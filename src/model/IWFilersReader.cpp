@@ -245,6 +245,33 @@ void ReadImageSource(const TEl& Owner, std::unique_ptr<TImageSource>& Source) {
   Source->SetScribble(AttrText(*S, iwdx::Scribble));
 }
 
+size_t CountChildElements(const TEl* Parent, std::string_view Name) {
+  size_t N = 0;
+  if (Parent)
+    for (auto& C : Parent->GetChildren()) N += C->IsElement(Name);
+  return N;
+}
+
+// Refuses a map with more elements than a read may make, before any is made: the topics, cross
+// links and groups, and the pictures and texts of every "children" list below MindMap.
+void CheckElementCounts(const TEl& MindMap) {
+  const size_t Topics = CountChildElements(Child(MindMap, iwdx::Topics), iwdx::Topic);
+  size_t Others = CountChildElements(Child(MindMap, iwdx::Relations), iwdx::Relation) +
+                  CountChildElements(Child(MindMap, iwdx::NodeGroups), iwdx::NodeGroup);
+  std::vector<const TEl*> Stack{&MindMap};
+  while (!Stack.empty()) {
+    const TEl* E = Stack.back();
+    Stack.pop_back();
+    const bool IsList = E->IsElement(iwdx::Children);
+    for (auto& C : E->GetChildren()) {
+      if (C->Kind != TXMLNodeKind::xnkElement) continue;
+      if (IsList && (C->IsElement(iwdx::Image) || C->IsElement(iwdx::Text))) ++Others;
+      Stack.push_back(C.get());
+    }
+  }
+  CheckReadElementCounts(Topics, Others);
+}
+
 }  // namespace
 
 // ---- TXMLMindMapReader
@@ -326,6 +353,7 @@ void TIwdxMindMapReader::ReadMap() {
     throw EMapFormatError(NotNativeMessage());
   const TEl* MindMap = Child(*Root, iwdx::MindMap);
   if (!MindMap) throw EMapFormatError(NotNativeMessage());
+  CheckElementCounts(*MindMap);
   ReadMeta(*MindMap);
   ReadTopics(*MindMap);
   CompleteReadTopics(0);

@@ -3,6 +3,7 @@
 #include "model/IWMindMaps.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_set>
 
 #include "foundation/ClassEx.h"
@@ -447,12 +448,17 @@ void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
 void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure,
                             TMindMapFormatKind Kind) {
   try {
-    TMapUpdate Update(*this);
-    ResetHistory(Guid);
-    ReadFromText(Text, Kind);
-    if (Guid.empty()) FDoc.Info.GuidToWrite = FDoc.Info.GuidRead;
-    FLoaded = true;
-    FModified = false;
+    try {
+      TMapUpdate Update(*this);
+      ResetHistory(Guid);
+      ReadFromText(Text, Kind);
+      if (Guid.empty()) FDoc.Info.GuidToWrite = FDoc.Info.GuidRead;
+      FLoaded = true;
+      FModified = false;
+    } catch (const std::bad_alloc&) {
+      // The reader and what it parsed are freed by now, which leaves room for the message.
+      throw EDocumentTooLarge(OutOfMemoryReadingMessage());
+    }
   } catch (...) {
     // A failed open never leaves a half-read document behind.
     Close();

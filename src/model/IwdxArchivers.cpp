@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
-#include <random>
 #include <unordered_set>
 
 #include "foundation/ClassEx.h"
@@ -31,50 +30,6 @@ std::string ZipErrorText(int Code) {
   std::string Text = zip_error_strerror(&Error);
   zip_error_fini(&Error);
   return Text;
-}
-
-std::string FolderOf(const std::string& FileName) {
-  const size_t P = FileName.find_last_of('/');
-  if (P == std::string::npos) return ".";
-  if (P == 0) return "/";
-  return FileName.substr(0, P);
-}
-
-// A new empty file beside Target, with Target's permissions when it exists.
-std::string CreateTempBeside(const std::string& Target) {
-  const std::string Folder = FolderOf(Target);
-  std::string Base = ExtractFileName(Target);
-  if (Base.size() > 200) Base.resize(200);
-  static thread_local std::mt19937_64 Rng{std::random_device{}()};
-  for (int Try = 0; Try < 100; ++Try) {
-    std::string Temp = Folder + "/." + Base + "." + IntToHex(Rng() & 0xFFFFFFFF, 8) + ".tmp";
-    const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (Fd < 0) {
-      if (errno == EEXIST) continue;
-      throw EArchiveError(Format("Cannot create the archive \"%s\": %s", Target, ErrnoText(errno)));
-    }
-    struct stat Old {};
-    if (::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) ::fchmod(Fd, Old.st_mode & 07777);
-    ::close(Fd);
-    return Temp;
-  }
-  throw EArchiveError(Format("Cannot create the archive \"%s\": %s", Target, ErrnoText(EEXIST)));
-}
-
-void SyncFile(const std::string& FileName) {
-  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) throw EArchiveError(Format("Cannot write the archive \"%s\": %s", FileName, ErrnoText(errno)));
-  const int Rc = ::fsync(Fd);
-  const int Code = errno;
-  ::close(Fd);
-  if (Rc != 0) throw EArchiveError(Format("Cannot write the archive \"%s\": %s", FileName, ErrnoText(Code)));
-}
-
-void SyncFolder(const std::string& Folder) {
-  const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) return;
-  ::fsync(Fd);
-  ::close(Fd);
 }
 
 bool IsBlankName(std::string_view S) {
@@ -220,7 +175,16 @@ void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, c
     throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" is empty or no file",
                                ArchiveFileName, MapXmlFileName));
 
-  const std::string Temp = CreateTempBeside(ArchiveFileName);
+  // A save through a link replaces the file the link points to; a read-only file is refused.
+  std::string Target, Temp;
+  try {
+    Target = ReplacementTarget(ArchiveFileName);
+    const TReplacementFile File = CreateReplacementFile(Target);
+    ::close(File.Fd);
+    Temp = File.Name;
+  } catch (const EFileError& E) {
+    throw EArchiveError(E.Message);
+  }
   try {
     {
       TZipWriteArchive Archive(Temp);
@@ -236,14 +200,17 @@ void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, c
       }
       Archive.Commit();
     }
-    SyncFile(Temp);
-    if (::rename(Temp.c_str(), ArchiveFileName.c_str()) != 0)
-      throw EArchiveError(Format("Cannot replace the document \"%s\": %s", ArchiveFileName, ErrnoText(errno)));
+    // libzip writes the archive through a file of its own: the old file's mode and group again.
+    KeepReplacedFileAttributes(Target, Temp);
   } catch (...) {
     ::unlink(Temp.c_str());
     throw;
   }
-  SyncFolder(FolderOf(ArchiveFileName));
+  try {
+    CommitReplacementFile(Temp, Target);
+  } catch (const EFileError& E) {
+    throw EArchiveError(E.Message);
+  }
 }
 
 // ---- Reading

@@ -82,9 +82,11 @@ class TIwdxArchiveWriter {
   // given and it can be read, and the picture file of each image key (keys that are not image file
   // keys and files that cannot be read are left out), in this order. ImageStore is anything with
   // GetFileName(Key) giving the picture file of a key (TCustomImageStore).
-  // The archive is written next to the target and replaces it only when it is complete. A map XML
-  // file that cannot be read or is empty, and any failure to write, raise EArchiveError and leave
-  // an existing file untouched.
+  // The archive is written next to the target and replaces it only when it is complete; a target
+  // that is a symbolic link stays one and the file it points to is replaced, keeping its mode and
+  // group. A map XML file that cannot be read or is empty, a target that may not be written (a
+  // read-only file) and any failure to write raise EArchiveError and leave an existing file
+  // untouched.
   template <class TImageStore>
   static void WriteArchive(const std::string& ArchiveFileName, const std::string& MapXmlFileName,
                            TImageStore& ImageStore, const std::vector<std::string>& ImageKeys,

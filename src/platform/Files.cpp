@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <random>
 
@@ -66,32 +67,94 @@ std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes) {
   return Data;
 }
 
-void WriteFileAtomic(const std::string& FileName, std::string_view Data) {
-  const std::string Folder = FolderOf(FileName);
-  std::string Base = FileName.substr(FileName.find_last_of('/') == std::string::npos ? 0 : FileName.find_last_of('/') + 1);
+std::string ReplacementTarget(const std::string& FileName) {
+  std::string Current = FileName;
+  for (int Hop = 0; Hop < 40; ++Hop) {
+    struct stat St {};
+    if (::lstat(Current.c_str(), &St) != 0) return Current;  // a new file
+    if (!S_ISLNK(St.st_mode)) {
+      // Root may write anything: a file without any write permission is still read-only to it.
+      if (S_ISREG(St.st_mode) && ((St.st_mode & 0222) == 0 || ::access(Current.c_str(), W_OK) != 0))
+        throw EFileError(Format("Cannot write file \"%s\": the file is read-only", FileName));
+      return Current;
+    }
+    std::string Link(PATH_MAX, '\0');
+    const ssize_t N = ::readlink(Current.c_str(), Link.data(), Link.size());
+    if (N <= 0 || static_cast<size_t>(N) >= Link.size()) RaiseFileError("Cannot write file", FileName, errno);
+    Link.resize(static_cast<size_t>(N));
+    if (Link.front() != '/') {
+      const auto Slash = Current.find_last_of('/');
+      if (Slash != std::string::npos) Link = Current.substr(0, Slash + 1) + Link;
+    }
+    Current = std::move(Link);
+  }
+  RaiseFileError("Cannot write file", FileName, ELOOP);
+}
+
+TReplacementFile CreateReplacementFile(const std::string& Target) {
+  const std::string Folder = FolderOf(Target);
+  const auto Slash = Target.find_last_of('/');
+  std::string Base = Target.substr(Slash == std::string::npos ? 0 : Slash + 1);
   if (Base.size() > 200) Base.resize(200);
   static thread_local std::mt19937_64 Rng{std::random_device{}()};
-  std::string Temp;
-  int Fd = -1;
-  for (int Try = 0; Try < 100 && Fd < 0; ++Try) {
-    Temp = Folder + "/." + Base + "." + IntToHex(Rng() & 0xFFFFFFFF, 8) + ".tmp";
-    Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (Fd < 0 && errno != EEXIST) RaiseFileError("Cannot create file", FileName, errno);
+  TReplacementFile File;
+  for (int Try = 0; Try < 100 && File.Fd < 0; ++Try) {
+    File.Name = Folder + "/." + Base + "." + IntToHex(Rng() & 0xFFFFFFFF, 8) + ".tmp";
+    File.Fd = ::open(File.Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (File.Fd < 0 && errno != EEXIST) RaiseFileError("Cannot create file", Target, errno);
   }
-  if (Fd < 0) RaiseFileError("Cannot create file", FileName, EEXIST);
+  if (File.Fd < 0) RaiseFileError("Cannot create file", Target, EEXIST);
+  struct stat Old {};
+  if (::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) {
+    // The group first: changing it may clear the set-group-ID bit that the mode then restores.
+    if (::fchown(File.Fd, static_cast<uid_t>(-1), Old.st_gid) != 0) {
+      // not a group of the user: the file keeps the user's group
+    }
+    ::fchmod(File.Fd, Old.st_mode & 07777);
+  }
+  return File;
+}
 
+void KeepReplacedFileAttributes(const std::string& Target, const std::string& File) noexcept {
+  struct stat Old {};
+  if (::stat(Target.c_str(), &Old) != 0 || !S_ISREG(Old.st_mode)) return;
+  if (::chown(File.c_str(), static_cast<uid_t>(-1), Old.st_gid) != 0) {
+    // not a group of the user: the file keeps the user's group
+  }
+  ::chmod(File.c_str(), Old.st_mode & 07777);
+}
+
+void CommitReplacementFile(const std::string& TempName, const std::string& Target) {
+  auto Fail = [&](const char* What, int Code) {
+    ::unlink(TempName.c_str());
+    RaiseFileError(What, Target, Code);
+  };
+  const int Fd = ::open(TempName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) Fail("Cannot write file", errno);
+  const int Rc = ::fsync(Fd);
+  const int Code = errno;
+  ::close(Fd);
+  if (Rc != 0) Fail("Cannot write file", Code);
+  if (::rename(TempName.c_str(), Target.c_str()) != 0) Fail("Cannot replace file", errno);
+  int Dir = ::open(FolderOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Dir >= 0) {
+    ::fsync(Dir);
+    ::close(Dir);
+  }
+}
+
+void WriteFileAtomic(const std::string& FileName, std::string_view Data) {
+  const std::string Target = ReplacementTarget(FileName);
+  const TReplacementFile Temp = CreateReplacementFile(Target);
   auto Fail = [&](int Code) {
-    ::close(Fd);
-    ::unlink(Temp.c_str());
+    ::close(Temp.Fd);
+    ::unlink(Temp.Name.c_str());
     RaiseFileError("Cannot write file", FileName, Code);
   };
-  struct stat Old {};
-  if (::stat(FileName.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) ::fchmod(Fd, Old.st_mode & 07777);
-
   const char* P = Data.data();
   size_t Left = Data.size();
   while (Left > 0) {
-    ssize_t N = ::write(Fd, P, Left);
+    ssize_t N = ::write(Temp.Fd, P, Left);
     if (N < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
@@ -99,22 +162,12 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Data) {
     P += N;
     Left -= static_cast<size_t>(N);
   }
-  if (::fsync(Fd) != 0) Fail(errno);
-  if (::close(Fd) != 0) {
+  if (::close(Temp.Fd) != 0) {
     int E = errno;
-    ::unlink(Temp.c_str());
+    ::unlink(Temp.Name.c_str());
     RaiseFileError("Cannot write file", FileName, E);
   }
-  if (::rename(Temp.c_str(), FileName.c_str()) != 0) {
-    int E = errno;
-    ::unlink(Temp.c_str());
-    RaiseFileError("Cannot replace file", FileName, E);
-  }
-  int Dir = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Dir >= 0) {
-    ::fsync(Dir);
-    ::close(Dir);
-  }
+  CommitReplacementFile(Temp.Name, Target);
 }
 
 }  // namespace iw

@@ -18,10 +18,33 @@ public:
 // than MaxBytes.
 std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes = size_t(1) << 31);
 
-// Replaces FileName with Data atomically: the bytes go to a temporary file in the same folder,
-// which is flushed to disk and renamed over the target. On failure the old file is untouched,
-// the temporary file is removed and EFileError is raised. A new file gets mode 0644 (minus umask);
-// an existing file keeps its mode.
+// ---- Replacing a file: every save goes through these.
+
+// The file a save to FileName replaces: a symbolic link followed to its end (a relative link counts
+// from the link's folder), so that a save through a link replaces the file it points to and keeps
+// the link. Raises EFileError, before anything is written, for links that loop and for an existing
+// file that may not be written (the user lacks write permission, or the file has none for anybody).
+std::string ReplacementTarget(const std::string& FileName);
+
+// A new empty file, open for writing, in Target's folder under a hidden unique name. When Target
+// exists the file takes its permissions and, where the user may set it, its group. Raises
+// EFileError naming Target.
+struct TReplacementFile {
+  int Fd = -1;
+  std::string Name;
+};
+TReplacementFile CreateReplacementFile(const std::string& Target);
+// Gives File the permissions and group of Target, when Target exists (for a file another library
+// wrote in place of the one CreateReplacementFile made).
+void KeepReplacedFileAttributes(const std::string& Target, const std::string& File) noexcept;
+// Flushes the complete file TempName to disk and renames it over Target, then flushes the folder.
+// On failure TempName is removed, Target is untouched and EFileError is raised naming Target.
+void CommitReplacementFile(const std::string& TempName, const std::string& Target);
+
+// Replaces FileName with Data atomically through the calls above: the bytes go to a temporary file
+// beside the file replaced, which is flushed to disk and renamed over it. On failure the old file is
+// untouched, the temporary file is removed and EFileError is raised. A new file gets mode 0644
+// (minus umask); an existing file keeps its mode and group.
 void WriteFileAtomic(const std::string& FileName, std::string_view Data);
 
 // The system's message for an errno value.

@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <random>
 #include <thread>
 
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
+#include "foundation/XMLFilers.h"
 #include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
@@ -87,22 +89,6 @@ void RequireRegularFile(const std::string& Path) {
   if (::stat(Path.c_str(), &St) != 0) throw EFileError(Format("Cannot open file \"%s\": %s", Path, ErrnoText(errno)));
   if (!S_ISREG(St.st_mode))
     throw EFileError(Format("Cannot open file \"%s\": %s", Path, ErrnoText(S_ISDIR(St.st_mode) ? EISDIR : EINVAL)));
-}
-
-// The file a document path stands for: a symbolic link followed to its end (relative links count
-// from the link's folder), so that a save replaces the file the link points to and keeps the link.
-std::string DocumentFileTarget(const std::string& Path) {
-  std::string Current = Path;
-  for (int Hop = 0; Hop < 40; ++Hop) {
-    struct stat St {};
-    if (::lstat(Current.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return Current;
-    std::string Link(PATH_MAX, '\0');
-    const ssize_t N = ::readlink(Current.c_str(), Link.data(), Link.size());
-    if (N <= 0 || static_cast<size_t>(N) >= Link.size()) return Current;
-    Link.resize(static_cast<size_t>(N));
-    Current = Link.front() == '/' ? Link : ExtractFilePath(Current) + Link;
-  }
-  throw EFileError(Format("Cannot write file \"%s\": %s", Path, ErrnoText(ELOOP)));
 }
 
 void SetFileTimeT(const std::string& FileName, time_t Time) {
@@ -297,11 +283,11 @@ std::string CreateWorkFolder() {
 
 std::string ReadDocumentFileXml(const std::string& Path) {
   RequireRegularFile(Path);
-  if (!TExternalMindMapStorage::IsZipFile(Path)) return DecodeText(ReadFileBytes(Path, MaxPlainDocumentSize));
+  if (!TExternalMindMapStorage::IsZipFile(Path)) return DecodeXMLBytes(ReadFileBytes(Path, MaxPlainDocumentSize));
   std::unique_ptr<TZipArchiveReader> Archive = TZipArchiveReader::OpenFile(Path);
   const int MapIndex = FindArchiveEntry(*Archive, IwdxMapEntry);
   if (MapIndex < 0) throw EArchiveError(Format("The document \"%s\" holds no \"%s\"", Path, IwdxMapEntry));
-  return DecodeText(Archive->ReadEntry(MapIndex));
+  return DecodeXMLBytes(Archive->ReadEntry(MapIndex));
 }
 
 bool IsDocumentBeingSaved(std::string_view Path) {
@@ -347,7 +333,7 @@ std::string TExternalMindMapStorage::GetSlidesFileName() const {
 }
 
 std::string TExternalMindMapStorage::ReadMindMapXml() {
-  return LoadTextFile(FWorkFolder + std::string(storagenames::WorkMapFile));
+  return DecodeXMLBytes(ReadFileBytes(FWorkFolder + std::string(storagenames::WorkMapFile)));
 }
 
 bool TExternalMindMapStorage::IsZipFile(const std::string& FileName) {
@@ -372,10 +358,15 @@ void TExternalMindMapStorage::Open() {
   const std::string Path = GetPath();
   RequireRegularFile(Path);
   const std::optional<double> Date = FileDateOf(Path);
-  if (IsZipFile(Path))
-    Unpack();
-  else
-    CopyPlainDocument();
+  try {
+    if (IsZipFile(Path))
+      Unpack();
+    else
+      CopyPlainDocument();
+  } catch (const std::bad_alloc&) {
+    // The document is read whole before the work folder changes: nothing was written.
+    throw EDocumentTooLarge(OutOfMemoryReadingMessage());
+  }
   if (Date) FFileDate = *Date;
   FReadPath = Path;
   TMindMapStorage::Open();
@@ -466,8 +457,9 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
   Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
 
   try {
-    // The new archive is made beside the document file and renamed over it once complete.
-    TIwdxArchiveWriter::WriteArchive(DocumentFileTarget(Path), MapFile, *FImageStore, Keys, SlidesFile);
+    // The new archive is made beside the document file (a link's target) and renamed over it once
+    // complete.
+    TIwdxArchiveWriter::WriteArchive(Path, MapFile, *FImageStore, Keys, SlidesFile);
   } catch (const Exception& E) {
     throw EExternalStorageSaveError(Format("Unable to save %s", Path) + "\n" + E.Message);
   }

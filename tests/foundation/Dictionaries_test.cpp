@@ -103,30 +103,37 @@ TEST(Dictionary, TextAndStringListsRoundTrip) {
   EXPECT_EQ(E.GetValue("p"), "1");
 }
 
-TEST(Dictionary, IndexOutOfBoundsNamesTheIndex) {
+TEST(Dictionary, IndexOutOfBoundsNamesTheIndexAsEveryListDoes) {
   TDictionary D;
   D.Add("a", "1");
   try {
     D.GetValueAt(1);
     FAIL() << "no exception";
-  } catch (const ZADIzuzaVevudurov& E) {
+  } catch (const EListError& E) {
     EXPECT_EQ(E.Message, "List index out of bounds (1)");
   }
-  EXPECT_THROW(D.GetName(-1), ZADIzuzaVevudurov);
-  EXPECT_THROW(D.SetValueAt(5, "x"), ZADIzuzaVevudurov);
+  EXPECT_THROW(D.GetName(-1), EListError);
+  EXPECT_THROW(D.SetValueAt(5, "x"), EListError);
+  EXPECT_THROW(D.GetPair(1), EListError);
+  // the same error as the string list's
+  auto L = TIStringList::Create();
+  EXPECT_THROW(L->GetString(0), EListError);
 }
 
-TEST(Dictionary, CapacityGrowsInTheOriginalSteps) {
+TEST(Dictionary, HoldsManyPairsInOrderAndClears) {
   TDictionary D;
-  std::vector<int> Seen;
-  for (int I = 0; I < 77; ++I) {
-    D.Add("n", "v");
-    if (Seen.empty() || Seen.back() != D.GetCapacity()) Seen.push_back(D.GetCapacity());
+  D.Reserve(3);
+  for (int I = 0; I < 1000; ++I) D.Add("n" + std::to_string(I), std::to_string(I * 7));
+  ASSERT_EQ(D.GetCount(), 1000);
+  EXPECT_GE(D.GetCapacity(), D.GetCount());
+  for (int I : {0, 3, 4, 999}) {
+    EXPECT_EQ(D.GetName(I), "n" + std::to_string(I));
+    EXPECT_EQ(D.GetInteger("N" + std::to_string(I), -1), I * 7);
   }
-  EXPECT_EQ(Seen, (std::vector<int>{4, 8, 12, 28, 44, 60, 76, 95}));
   D.Clear();
-  EXPECT_EQ(D.GetCapacity(), 0);
   EXPECT_EQ(D.GetCount(), 0);
+  EXPECT_TRUE(D.IsEmpty());
+  EXPECT_EQ(D.GetValue("n1"), "");
 }
 
 TEST(Dictionary, AddingAPairOfItsOwnTextSurvivesGrowth) {

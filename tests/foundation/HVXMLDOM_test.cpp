@@ -3,7 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "foundation/ClassEx.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IW_MALLOC_HOOKS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 using namespace iw;
 
@@ -107,4 +116,44 @@ TEST(XMLTree, FreesTreesOfAnyDepthWithoutRecursion) {
   Root->GetChild(0)->Attributes.Add("x", "y");
   Root.reset();
   SUCCEED();
+}
+
+#ifdef IW_MALLOC_HOOKS
+namespace {
+std::atomic<bool> CountingAllocations{false};
+std::atomic<long> Allocations{0};
+void OnMalloc(const volatile void*, size_t) {
+  if (CountingAllocations) ++Allocations;
+}
+void OnFree(const volatile void*) {}
+}  // namespace
+#endif
+
+TEST(XMLTree, FreeingATreeAllocatesNothing) {
+  // A tree is freed when reading it ran out of memory: freeing may not need any.
+#ifndef IW_MALLOC_HOOKS
+  GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+#else
+  static const bool Installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  ASSERT_TRUE(Installed);
+  for (bool Through : {false, true}) {
+    SCOPED_TRACE(Through ? "the root's destructor" : "Clear");
+    auto Doc = std::make_unique<TXMLDocument>();
+    TXMLElement* Deep = Doc.get();
+    for (int I = 0; I < 2000; ++I) {
+      TXMLElement* Wide = TXMLElement::Create(*Deep, "w");
+      for (int J = 0; J < 5; ++J) TXMLElement::Create(*Wide, "leaf")->AddText("a text longer than a short string");
+      Deep = TXMLElement::Create(*Deep, "d");
+    }
+    Allocations = 0;
+    CountingAllocations = true;
+    if (Through)
+      Doc.reset();
+    else
+      Doc->Clear();
+    CountingAllocations = false;
+    EXPECT_EQ(Allocations, 0);
+    if (Doc) EXPECT_EQ(Doc->GetChildCount(), 0);
+  }
+#endif
 }

@@ -128,8 +128,12 @@ TEST(XMLReader, CharacterDataAndReferences) {
       {"beyond unicode stays", "<a>&#x110000;</a>", "&#x110000;"},
       {"malformed number stays", "<a>&#12a;</a>", "&#12a;"},
       {"unknown name inside stays", "<a>x&nbsp;y</a>", "x&nbsp;y"},
-      {"unknown name at the start is skipped", "<a>&nbsp;y</a>", "y"},
+      {"unknown name at the start stays", "<a>&nbsp;y</a>", "&nbsp;y"},
+      {"unknown name alone stays", "<a>&nbsp;</a>", "&nbsp;"},
+      {"unknown names before a predefined one stay", "<a>&e;&amp;&f;</a>", "&e;&&f;"},
       {"lone ampersand inside", "<a>x & y</a>", "x & y"},
+      {"lone ampersand at the start", "<a>& b</a>", "& b"},
+      {"unknown reference cut by a tag", "<a>&b <c>;</c></a>", "&b"},
       {"cdata taken as written", "<a><![CDATA[ x &amp; <y> ]]></a>", "x &amp; <y>"},
       {"blanks kept, only the writer's line break trimmed", "<a>\r\n  x \r\n\t</a>", "  x "},
       {"text beginning with a line break", "<a>\r\n\r\nx\r\n</a>", "\r\nx"},
@@ -209,8 +213,6 @@ TEST(XMLReader, SyntaxErrorsNameTheReasonAndPosition) {
       {"end without start", "</a>", "Error Illegal element end in line 1 col 5"},
       {"end of input inside an element", "<a><b/>", "Error Unexpected end of document in line 1 col 8"},
       {"element type declaration", "<a>\r\n<!ELEMENT a>", "Error Unexpected entity in line 2 col 2"},
-      {"lone ampersand at the start", "<a>& b</a>", "Error Unterminated element in line 1 col 5"},
-      {"unknown reference cut by a tag", "<a>&b <c>;</c></a>", "Error Unterminated element in line 1 col 5"},
       {"unterminated tag", "<a>\n  <b c='>'", "Error Unterminated element in line 2 col 4"},
       {"unterminated comment", "<a><!-- x", "Error Unterminated element in line 1 col 5"},
       {"unterminated cdata", "<a><![CDATA[x", "Error Unterminated element in line 1 col 5"},
@@ -241,6 +243,31 @@ TEST(XMLReader, SyntaxErrorsNameTheReasonAndPosition) {
   EXPECT_EQ(Doc.GetChild(0)->GetChildCount(), 1);
 }
 
+TEST(XMLReader, RefusesMoreNodesThanTheLimitBeforeMakingThem) {
+  const std::string Text = "<?xml version=\"1.0\"?><r>t<a/><b>u</b><![CDATA[v]]></r>";  // 7 nodes
+  for (size_t Limit : {7u, 6u}) {
+    SCOPED_TRACE(Limit);
+    TXMLParser Parser;
+    Parser.SetText(Text);
+    TXMLDocument Doc;
+    TXMLReader Reader(Parser, Doc);
+    Reader.MaxNodes = Limit;
+    if (Limit == 7) {
+      Reader.Read();
+      EXPECT_EQ(Doc.GetDocumentElement()->GetChildCount(), 4);
+      continue;
+    }
+    try {
+      Reader.Read();
+      FAIL() << "no error";
+    } catch (const EHVXMLException& E) {
+      EXPECT_EQ(E.Reason, "Too many elements: a document may hold at most 6");
+    }
+  }
+  // far above what real documents hold
+  EXPECT_GE(MaxXMLNodeCount, 2'000'000u);
+}
+
 TEST(XMLReader, RefusesNestingDeeperThanTheLimit) {
   std::string Ok, TooDeep;
   for (int I = 0; I < MaxXMLNestingDepth; ++I) Ok += "<n>";
@@ -250,6 +277,41 @@ TEST(XMLReader, RefusesNestingDeeperThanTheLimit) {
   EXPECT_EQ(Doc.GetDocumentElement()->Name, "n");
   for (int I = 0; I < 100000; ++I) TooDeep += "<n>";
   EXPECT_EQ(ParseError(TooDeep).rfind("Error Elements nested too deeply in line 1", 0), 0u);
+}
+
+TEST(XMLFiler, DecodesByMarkThenByTheDeclaredEncoding) {
+  const std::string Text = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Grüße 日本"
+  const std::string Damaged = Text + "\xFF";
+  const std::string R = "\xEF\xBF\xBD";
+  auto Doc = [](std::string_view Declaration, std::string_view Content) {
+    return std::string(Declaration) + "<a>" + std::string(Content) + "</a>";
+  };
+  struct {
+    const char* Name;
+    std::string Bytes;
+    std::string Text;
+  } Cases[] = {
+      {"declared utf-8, one invalid byte", Doc("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", Damaged), Text + R},
+      {"no declaration, one invalid byte", Doc("", Damaged), Text + R},
+      {"declaration without encoding", Doc("<?xml version='1.0'?>", "caf\xE9"), "caf" + R},
+      {"declared windows-1252", Doc("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "caf\xE9 \x80"),
+       "caf\xC3\xA9 \xE2\x82\xAC"},
+      {"declared iso-8859-1", Doc("<?xml version=\"1.0\" encoding='ISO-8859-1' ?>", "caf\xE9"), "caf\xC3\xA9"},
+      {"utf-8 mark decides", "\xEF\xBB\xBF" + Doc("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", Text), Text},
+      {"utf-16 mark decides", std::string("\xFF\xFE<\0a\0>\0\xFC\0<\0/\0a\0>\0", 18), "\xC3\xBC"},
+      {"unknown encoding, plain-text rule", Doc("<?xml version=\"1.0\" encoding=\"x-mac\"?>", "caf\xE9"),
+       "caf\xC3\xA9"},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TXMLParser Parser;
+    Parser.LoadFromBytes(C.Bytes);
+    TXMLDocument D;
+    TXMLReader(Parser, D).Read();
+    ASSERT_NE(D.GetDocumentElement(), nullptr);
+    EXPECT_EQ(D.GetDocumentElement()->GetText(), C.Text);
+  }
+  EXPECT_THROW(DecodeXMLBytes(std::string("\xFE\xFF\0<", 4)), EUnsupportedTextEncoding);
 }
 
 TEST(XMLParser, HandsOutTokens) {
@@ -264,7 +326,7 @@ TEST(XMLParser, HandsOutTokens) {
       {K::xtkCharData, "<x"},
       {K::xtkComment, "<!--c-->"},
       {K::xtkCData, "<![CDATA[d]]>"},
-      {K::xtkEntityRef, "&e;"},
+      {K::xtkCharData, "&e;"},
       {K::xtkEmptyTag, "<e/>"},
       {K::xtkEndTag, "</root >"},
   };
@@ -421,7 +483,7 @@ TEST(XMLFiler, FilesCarryTheMarkAndAreReplacedAtomically) {
   iwtest::WriteFile(F, std::string("\xFF\xFE<\0a\0/\0>\0", 10));
   TXMLFiler::LoadFromFile(F, Back);
   EXPECT_EQ(Back.GetDocumentElement()->Name, "a");
-  iwtest::WriteFile(F, "<a>caf\xE9</a>");
+  iwtest::WriteFile(F, "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>caf\xE9</a>");
   TXMLFiler::LoadFromFile(F, Back);
   EXPECT_EQ(Back.GetDocumentElement()->GetText(), "caf\xC3\xA9");
   EXPECT_THROW(TXMLFiler::LoadFromResource("/ideaweave/none.xml", Back), EResourceNotFound);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -172,6 +173,34 @@ TEST(FilerFactory, TheProgramWideSlotHandsBackWhatItReplaces) {
   EXPECT_EQ(Map.SaveToText(mfkText, TMapScope::msSelectedBranches), "selected");
   EXPECT_EQ(Map.SaveToText(mfkOpml).rfind(iwtest::TestMapHeader, 0), 0u);
   EXPECT_EQ(SetFilerFactory(std::move(Saved)).get(), Raw);
+}
+
+TEST(FilerFactory, ReadingThatRunsOutOfMemoryEndsInAClearErrorAndNoHalfMap) {
+  iwtest::TTestStyles Styles;
+  auto Saved = SetFilerFactory(std::make_unique<iwtest::TTestFilerFactory>());
+  struct TStarvedReader : TIWMindMapReaderBase {
+    using TIWMindMapReaderBase::TIWMindMapReaderBase;
+    void ReadMap() override {
+      for (int I = 0; I < 50; ++I) CreateTopic()->SetText("read so far", tfPlain);
+      throw std::bad_alloc();
+    }
+  };
+  FilerFactory()->RegisterReader(
+      {[](TMindMap& Map, std::string_view Text) -> std::unique_ptr<TIWMindMapReaderBase> {
+         return std::make_unique<TStarvedReader>(Map, Text);
+       },
+       nullptr},
+      mfkText);
+  TMindMap Map;
+  try {
+    Map.LoadFromText("anything", "", TFailureMode::fmRaise, mfkText);
+    ADD_FAILURE() << "no error";
+  } catch (const EDocumentTooLarge& E) {
+    EXPECT_EQ(E.Message, "There is not enough memory to open the document.");
+  }
+  EXPECT_EQ(Map.GetNodeCount(), 0);
+  EXPECT_FALSE(Map.IsUpdating());
+  SetFilerFactory(std::move(Saved));
 }
 
 }  // namespace

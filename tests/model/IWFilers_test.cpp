@@ -3,8 +3,11 @@
 #include "model/IWFilers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -878,6 +881,102 @@ TEST(MapDriver, MalformedDocumentsGiveAClearError) {
     }
     EXPECT_FALSE(R.Err.empty());
   }
+}
+
+TEST(MapDriver, OddPictureEntriesAreSkippedAndTheDocumentOpens) {
+  iwtest::TTempDir Dir;
+  iwtest::WriteFile(Dir.File("mindmap.xml"), Doc(R"(<topics><topic id="0" text="Kept"/></topics>)"));
+  iwtest::WriteFile(Dir.File("a.png"), "x");
+  const std::string File = Dir.File("odd.iwdx");
+  {
+    TZipWriteArchive Zip(File);
+    ASSERT_TRUE(AddFileToArchive(Zip, Dir.File("mindmap.xml"), IwdxMapEntry));
+    for (const std::string& Name : {std::string("images/."), "images/" + std::string(300, 'a') + ".png",
+                                    std::string("images/not-a-key.png")})
+      ASSERT_TRUE(AddFileToArchive(Zip, Dir.File("a.png"), Name)) << Name;
+    Zip.Commit();
+  }
+  const auto R = iwtest::RunProgram({IW_IWDEV_PATH, "map-dump", File});
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_NE(R.Out.find(R"("text":"Kept")"), std::string::npos) << R.Out;
+  EXPECT_NE(R.Err.find("Skipped the entry \"images/.\""), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("Skipped the entry \"images/aaaa"), std::string::npos) << R.Err;
+}
+
+TEST(MapDriver, ANewerDocumentIsWrittenOnlyWhenForced) {
+  iwtest::TTempDir Dir;
+  const std::string In = Dir.File("newer.xml"), Out = Dir.File("out.xml");
+  iwtest::WriteFile(In, Doc(R"(<topics><topic id="0" text="From the future"/></topics>)",
+                            R"(generator="IdeaweaveWin32" gen-version="9.0.0" doc-version="4")"));
+  const auto Refused = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Out});
+  EXPECT_EQ(Refused.ExitCode, 1);
+  EXPECT_NE(Refused.Err.find("newer version"), std::string::npos) << Refused.Err;
+  EXPECT_FALSE(std::filesystem::exists(Out));
+  const auto Forced = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Out, "--force"});
+  EXPECT_EQ(Forced.ExitCode, 0) << Forced.Err;
+  EXPECT_NE(iwtest::ReadFile(Out).find("doc-version=\"3\""), std::string::npos);
+}
+
+TEST(MapDriver, WritesThroughLinksAndRefusesReadOnlyFiles) {
+  iwtest::TTempDir Dir;
+  const std::string In = iwtest::FixturePath("maps/with-images.iwdx");
+  std::filesystem::create_directory(Dir.File("real"));
+  for (const char* Name : {"doc.iwdx", "doc.xml"}) {
+    SCOPED_TRACE(Name);
+    const std::string Real = Dir.File("real/") + Name, Link = Dir.File(Name);
+    iwtest::WriteFile(Real, "old");
+    ASSERT_EQ(::symlink(Real.c_str(), Link.c_str()), 0);
+    const auto Written = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Link});
+    ASSERT_EQ(Written.ExitCode, 0) << Written.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Link));
+    EXPECT_NE(iwtest::ReadFile(Real), "old");
+
+    iwtest::WriteFile(Real, "old");
+    ASSERT_EQ(::chmod(Real.c_str(), 0444), 0);
+    const auto Refused = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Real});
+    EXPECT_EQ(Refused.ExitCode, 1);
+    EXPECT_NE(Refused.Err.find("read-only"), std::string::npos) << Refused.Err;
+    EXPECT_EQ(iwtest::ReadFile(Real), "old");
+  }
+}
+
+TEST(MapDriver, DocumentsWithoutAMarkAreReadByTheirDeclaredEncoding) {
+  iwtest::TTempDir Dir;
+  const std::string Text = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Grüße 日本"
+  struct {
+    const char* Name;
+    std::string Header;
+    std::string Stored, Read;
+  } Cases[] = {
+      {"one invalid byte", std::string(Win32Header), Text + "\xFF", Text + "\xEF\xBF\xBD"},
+      {"the touch edition's", R"(generator="IdeaweaveTouch" gen-version="5.1" doc-version="3")", Text, Text},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string In = Dir.File("in.xml"), Out = Dir.File("out.xml");
+    iwtest::WriteFile(In, Doc("<topics><topic id=\"0\" text=\"" + C.Stored + "\"/></topics>", C.Header));
+    const auto R = iwtest::RunProgram({IW_IWDEV_PATH, "map-roundtrip", In, Out});
+    ASSERT_EQ(R.ExitCode, 0) << R.Err;
+    EXPECT_NE(iwtest::ReadFile(Out).find("text=\"" + C.Read + "\""), std::string::npos);
+  }
+}
+
+TEST_F(NativeFormat, DocumentsBeyondTheElementBoundsAreRefusedBeforeReading) {
+  std::string Topics = "<topics>";
+  Topics.reserve(MaxReadTopics * 9 + 20);
+  for (size_t I = 0; I <= MaxReadTopics; ++I) Topics += "<topic/>";
+  Read(Doc(R"(<topics><topic id="0" text="Before"/></topics>)"));
+  try {
+    Read(Doc(Topics + "</topics>"));
+    FAIL() << "no error";
+  } catch (const EDocumentTooLarge& E) {
+    EXPECT_NE(E.Message.find("too large"), std::string::npos) << E.Message;
+  }
+  EXPECT_EQ(Map.GetNodeCount(), 0);
+  // contained elements count as well
+  std::string Children = R"(<topics><topic id="0"><children>)";
+  for (size_t I = 0; I <= MaxReadElements; ++I) Children += "<text/>";
+  EXPECT_THROW(Read(Doc(Children + "</children></topic></topics>")), EDocumentTooLarge);
 }
 
 TEST(NativeValues, DatesAndColours) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -155,6 +156,34 @@ TEST_F(ArchiveWriter, AFailedReplacementLeavesNoTemporaryFile) {
   EXPECT_EQ(FolderListing(Dir.Path()), (std::vector<std::string>{"doc.iwdx", "images", "mindmap.xml", "slides.xml"}));
 
   EXPECT_THROW(TIwdxArchiveWriter::WriteArchive(Dir.File("no-folder/doc.iwdx"), MapXml, Store, {}, ""), EArchiveError);
+}
+
+TEST_F(ArchiveWriter, SavingThroughALinkReplacesItsTargetAndAReadOnlyFileIsRefused) {
+  std::filesystem::create_directory(Dir.File("real"));
+  const std::string Real = Dir.File("real/doc.iwdx");
+  iwtest::WriteFile(Real, "the old document");
+  ASSERT_EQ(::chmod(Real.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("real/doc.iwdx", Target.c_str()), 0);
+  TIwdxArchiveWriter::WriteArchive(Target, MapXml, Store, {K1}, SlidesXml);
+  EXPECT_TRUE(std::filesystem::is_symlink(Target));
+  EXPECT_TRUE(IsZipSignature(iwtest::ReadFile(Real)));
+  struct stat St {};
+  ASSERT_EQ(::stat(Real.c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0600u);
+  EXPECT_EQ(FolderListing(Dir.File("real")), (std::vector<std::string>{"doc.iwdx"}));
+
+  iwtest::WriteFile(Real, "the old document");
+  ASSERT_EQ(::chmod(Real.c_str(), 0444), 0);
+  for (const std::string& Name : {Target, Real}) {
+    try {
+      TIwdxArchiveWriter::WriteArchive(Name, MapXml, Store, {K1}, SlidesXml);
+      ADD_FAILURE() << "a read-only document was replaced";
+    } catch (const EArchiveError& E) {
+      EXPECT_NE(E.Message.find("read-only"), std::string::npos) << E.Message;
+    }
+  }
+  EXPECT_EQ(iwtest::ReadFile(Real), "the old document");
+  EXPECT_EQ(FolderListing(Dir.File("real")), (std::vector<std::string>{"doc.iwdx"}));
 }
 
 TEST_F(ArchiveWriter, AddFileToArchiveRefusesWhatItCannotAdd) {
@@ -371,6 +400,11 @@ TEST(ArchiveReader, RefusesDamagedArchives) {
   std::string Flipped = Zip;
   Flipped[LocalHeader(Zip) + 30 + 20 + 100] ^= 0x55;
   std::string Shorter = WithDeclaredSize(Zip, 100);
+  // A stored entry has no deflate stream to notice damage: only its checksum does.
+  const std::string Stored = MakeZip({{"document/mindmap.xml", Text, false}});
+  EXPECT_EQ(OpenError(Stored), "");
+  std::string StoredFlipped = Stored;
+  StoredFlipped[LocalHeader(Stored) + 30 + 20 + 100] ^= 0x55;
 
   struct TCase {
     const char* Name;
@@ -383,6 +417,7 @@ TEST(ArchiveReader, RefusesDamagedArchives) {
       {"no zip", "<?xml version=\"1.0\"?><ideaweave-mindmaps/>"},
       {"nothing", ""},
       {"data damaged", Flipped},
+      {"stored data damaged", StoredFlipped},
       {"more data than declared", Shorter},
   };
   for (const TCase& Case : Cases) {

@@ -2,9 +2,13 @@
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "TestKit.h"
 
@@ -25,12 +29,102 @@ TEST(Files, AtomicWriteReplacesAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(Count, 1);
 }
 
-TEST(Files, FailedWriteKeepsTheOldFile) {
+TEST(Files, FailedReplacementKeepsTheOldFile) {
+  struct TCase {
+    const char* Name;
+    // Prepares the file to be replaced under Dir; false when the case cannot be set up here.
+    std::function<bool(const iwtest::TTempDir& Dir, std::string& File)> Setup;
+    std::string Data = "new";
+  };
+  const std::vector<TCase> Cases = {
+      {"read-only file",
+       [](const iwtest::TTempDir& Dir, std::string& File) {
+         File = Dir.File("ro.txt");
+         iwtest::WriteFile(File, "old");
+         return ::chmod(File.c_str(), 0444) == 0;
+       }},
+      {"folder without write permission",
+       [](const iwtest::TTempDir& Dir, std::string& File) {
+         std::filesystem::create_directory(Dir.File("locked"));
+         File = Dir.File("locked/f.txt");
+         iwtest::WriteFile(File, "old");
+         // root writes into any folder
+         return ::chmod(Dir.File("locked").c_str(), 0555) == 0 && ::geteuid() != 0;
+       }},
+      {"link to a read-only file",
+       [](const iwtest::TTempDir& Dir, std::string& File) {
+         iwtest::WriteFile(Dir.File("target.txt"), "old");
+         File = Dir.File("link.txt");
+         return ::chmod(Dir.File("target.txt").c_str(), 0444) == 0 && ::symlink("target.txt", File.c_str()) == 0;
+       }},
+      {"full disk",
+       [](const iwtest::TTempDir& Dir, std::string& File) {
+         std::filesystem::create_directory(Dir.File("small"));
+         if (::mount("tmpfs", Dir.File("small").c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+         File = Dir.File("small/f.txt");
+         iwtest::WriteFile(File, "old");
+         return true;
+       },
+       std::string(256 * 1024, 'x')},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    iwtest::TTempDir Dir;
+    std::string File;
+    const bool Ready = C.Setup(Dir, File);
+    if (Ready) {
+      EXPECT_THROW(WriteFileAtomic(File, C.Data), EFileError);
+      EXPECT_EQ(ReadFileBytes(File), "old");
+      int Count = 0;
+      for (auto& E : std::filesystem::directory_iterator(std::filesystem::path(File).parent_path()))
+        Count += E.path().filename().string().ends_with(".tmp");
+      EXPECT_EQ(Count, 0) << "a temporary file was left";
+    }
+    ::chmod(Dir.File("locked").c_str(), 0755);
+    ::umount(Dir.File("small").c_str());
+  }
+
   iwtest::TTempDir Dir;
+  EXPECT_THROW(WriteFileAtomic(Dir.File("missing/x.txt"), "x"), EFileError);
   const std::string F = Dir.File("keep.txt");
   WriteFileAtomic(F, "old");
-  EXPECT_THROW(WriteFileAtomic(Dir.File("missing/x.txt"), "x"), EFileError);
   EXPECT_THROW(ReadFileBytes(Dir.File("missing.txt")), EFileError);
   EXPECT_THROW(ReadFileBytes(F, 2), EFileError);
   EXPECT_EQ(ReadFileBytes(F), "old");
+  try {
+    ::chmod(F.c_str(), 0444);
+    WriteFileAtomic(F, "new");
+    FAIL() << "a read-only file was replaced";
+  } catch (const EFileError& E) {
+    EXPECT_NE(E.Message.find("read-only"), std::string::npos) << E.Message;
+  }
+}
+
+TEST(Files, ReplacingThroughALinkKeepsTheLinkModeAndGroup) {
+  iwtest::TTempDir Dir;
+  std::filesystem::create_directories(Dir.File("real"));
+  std::filesystem::create_directories(Dir.File("docs"));
+  const std::string Real = Dir.File("real/doc.txt"), Link = Dir.File("docs/doc.txt");
+  iwtest::WriteFile(Real, "old");
+  ASSERT_EQ(::chmod(Real.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("../real/doc.txt", Link.c_str()), 0);
+  // another group of the user's, where there is one (root may take any)
+  gid_t Group = ::getegid();
+  if (::geteuid() == 0) Group = 4242;
+  ASSERT_EQ(::chown(Real.c_str(), static_cast<uid_t>(-1), Group), 0);
+
+  WriteFileAtomic(Link, "new");
+  struct stat L {}, R {};
+  ASSERT_EQ(::lstat(Link.c_str(), &L), 0);
+  EXPECT_TRUE(S_ISLNK(L.st_mode));
+  EXPECT_EQ(ReadFileBytes(Real), "new");
+  ASSERT_EQ(::stat(Real.c_str(), &R), 0);
+  EXPECT_EQ(R.st_mode & 07777, 0640u);
+  EXPECT_EQ(R.st_gid, Group);
+  EXPECT_EQ(ReplacementTarget(Link), Dir.File("docs/../real/doc.txt"));
+
+  // links that loop are refused
+  ASSERT_EQ(::symlink("b", Dir.File("a").c_str()), 0);
+  ASSERT_EQ(::symlink("a", Dir.File("b").c_str()), 0);
+  EXPECT_THROW(WriteFileAtomic(Dir.File("a"), "x"), EFileError);
 }

@@ -19,9 +19,21 @@ TEST(Utf8, CountsAndCutsInUtf16Units) {
 }
 
 TEST(Utf8, InvalidSequencesAreReplaced) {
-  for (std::string Bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE2\x82", "\x80"}) {
-    EXPECT_FALSE(IsValidUtf8(Bad));
-    EXPECT_TRUE(IsValidUtf8(SanitizeUtf8(Bad)));
+  // Each byte that starts no valid sequence becomes one U+FFFD; the characters around stay.
+  const std::string R = "\xEF\xBF\xBD";
+  struct {
+    std::string Bad, Expected;
+  } Cases[] = {
+      {"a\xC0\xAF" "b", "a" + R + R + "b"},               // overlong
+      {"\xED\xA0\x80", R + R + R},                       // surrogate
+      {"\xF5\x80\x80\x80", R + R + R + R},              // beyond U+10FFFF
+      {"x\xE2\x82", "x" + R + R},                         // cut short
+      {"\x80\xC3\xA4", R + "\xC3\xA4"},                  // stray continuation byte
+      {"Gr\xC3\xBC\xDF" "e", "Gr\xC3\xBC" + R + "e"},  // a Windows-1252 byte among UTF-8
+  };
+  for (auto& C : Cases) {
+    EXPECT_FALSE(IsValidUtf8(C.Bad));
+    EXPECT_EQ(SanitizeUtf8(C.Bad), C.Expected);
   }
   EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
 }

@@ -10,6 +10,7 @@
 #include "IwDev.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
+#include "foundation/XMLFilers.h"
 #include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
@@ -153,13 +154,20 @@ class TOpenDocument {
       for (int I = 0; I < Archive->GetEntryCount(); ++I) {
         const std::string& Name = Archive->GetEntry(I).Name;
         if (!Name.starts_with(IwdxImagesFolder) || Archive->GetEntry(I).IsFolder()) continue;
+        // Only pictures of the store become files; anything else is skipped, and the map opens.
         const std::string Leaf = Name.substr(IwdxImagesFolder.size());
-        if (Leaf.find('/') == std::string::npos) SaveBytes(Folder.File("images/" + Leaf), Archive->ReadEntry(I));
+        const std::string Target =
+            EndsText(ImageFileExt, Leaf) ? Images.GetFileName(Leaf.substr(0, Leaf.size() - ImageFileExt.size())) : "";
+        if (Target.empty()) {
+          std::fprintf(stderr, "Skipped the entry \"%s\": it is no picture of the document\n", Name.c_str());
+          continue;
+        }
+        SaveBytes(Target, Archive->ReadEntry(I));
       }
       if (std::string SlidesXml; Archive->ReadEntry(IwdxSlidesEntry, SlidesXml))
         SaveBytes(Folder.File("slides.xml"), SlidesXml);
     }
-    const std::string Text = DecodeText(Xml);
+    const std::string Text = DecodeXMLBytes(Xml);
     // The factory reads an empty text as a new document; a file from outside must hold one.
     if (Trim(Text).empty())
       throw EMapFormatError(
@@ -399,14 +407,20 @@ int MapDump(const iwdev::TArgs& Args) {
 }
 
 int MapRoundTrip(const iwdev::TArgs& Args) {
-  if (Args.size() != 2) return iwdev::UsageError("map-roundtrip");
+  const bool Force = Args.size() == 3 && Args[2] == "--force";
+  if (Args.size() != 2 && !Force) return iwdev::UsageError("map-roundtrip");
   TModelSetup Model;
   TOpenDocument Doc(Args[0]);
+  // Writing would drop what this version does not know of a newer document.
+  if (Doc.Map.GetDocumentInfo().FromNewerVersion && !Force) {
+    std::fprintf(stderr, "%s\n", NewerDocumentVersionMessage().c_str());
+    return 1;
+  }
   Doc.Save(Args[1]);
   return 0;
 }
 
 iwdev::TRegister DumpReg("map-dump", "FILE", MapDump);
-iwdev::TRegister RoundTripReg("map-roundtrip", "IN OUT", MapRoundTrip);
+iwdev::TRegister RoundTripReg("map-roundtrip", "IN OUT [--force]", MapRoundTrip);
 
 }  // namespace

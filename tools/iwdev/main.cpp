@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <new>
 
 #include "IwDev.h"
 #include "platform/SysUtils.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   TArgs Args(argv + 2, argv + argc);
   try {
     return It->second.Run(Args);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "iwdev: out of memory\n");
+    return 1;
   } catch (const std::exception& E) {
     std::fprintf(stderr, "%s\n", E.what());
     return 1;
