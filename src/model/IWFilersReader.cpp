@@ -802,6 +802,8 @@ void TIwdxMindMapReader::ReadSelection(TPastePlacement Placement) {
   FMap.GetDocumentInfo() = Info;
   const TEl* Selection = Child(*Root, iwdx::Selection);
   if (!Selection) throw EAbort();
+  CheckElementCounts(*Selection);
+  CheckReadElementCounts(0, CountChildElements(Selection, iwdx::Image) + CountChildElements(Selection, iwdx::Text));
   switch (FindKeyword(iwdx::ElementTypes, AttrText(*Selection, iwdx::Type))) {
     case etNode:
       PasteTopics(*Selection, Placement);
