@@ -920,7 +920,8 @@ void TIwdxMindMapReader::PasteTexts(const TXMLElement& Selection) {
   ForEachChild(Selection, iwdx::Text, [&](const TEl& T) {
     const int Before = Container->GetElementCount();
     ReadFreeText(T, *Container);
-    if (Container->GetElementCount() > Before) Pasted.push_back(Container->GetElement(Container->GetElementCount() - 1));
+    if (Container->GetElementCount() > Before)
+      Pasted.push_back(Container->GetElement(Container->GetElementCount() - 1));
   });
   if (Pasted.empty()) throw EAbort();
   SelectPasted(FMap, Pasted);

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "gui/GuiDriver.h"
 #include "ModelTestKit.h"
-#include "RecordingMindMapEditor.h"
 #include "NativeFormatKit.h"
+#include "RecordingMindMapEditor.h"
 #include "TestKit.h"
+#include "gui/GuiDriver.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IwdxFormat.h"
-#include "platform/Pictures.h"
 #include "platform/Clipboard.h"
+#include "platform/Pictures.h"
 #include "platform/gui/GtkClipboard.h"
 
 namespace iw {
@@ -41,8 +41,8 @@ class XClipboard : public testing::Test {
   bool PutWithXclip(const std::string& Target, const std::string& Data) {
     const std::string File = Dir.File("clip");
     iwtest::WriteFile(File, Data);
-    const std::string Command = std::string(XClip) + " -selection clipboard -t '" + Target + "' -i '" + File +
-                                "' >/dev/null 2>&1";
+    const std::string Command =
+        std::string(XClip) + " -selection clipboard -t '" + Target + "' -i '" + File + "' >/dev/null 2>&1";
     if (iwtest::RunWithEvents({"/bin/sh", "-c", Command}).ExitCode != 0) return false;
     return iwtest::PumpUntil([&] { return Clipboard().HasFormat(Target); });
   }

@@ -189,8 +189,8 @@ TEST_F(ClipboardTest, FreePlacementOnlyOutsideAutomaticLayouts) {
     TLayoutMode Mode;
     int Placed;
   };
-  for (const TCase& Case : {TCase{"free branch", TLayoutMode::lmFree, 1},
-                            TCase{"automatic branch", TLayoutMode::lmStrictHorizontal, 0}}) {
+  for (const TCase& Case :
+       {TCase{"free branch", TLayoutMode::lmFree, 1}, TCase{"automatic branch", TLayoutMode::lmStrictHorizontal, 0}}) {
     SCOPED_TRACE(Case.Name);
     PlacedBranches = 0;
     TMindMapNode* Host = Target.GetCentralTheme(0);
@@ -410,7 +410,8 @@ class TOutlineStub : public TIWMindMapReaderBase {
 TEST_F(ClipboardTest, NewMapFromClipboardTextAndOpml) {
   FilerFactory()->RegisterReader(ReaderClassOf<TOutlineStub<true>>(), mfkOpml);
   FilerFactory()->RegisterReader(ReaderClassOf<TOutlineStub<false>>(), mfkText);
-  const std::string Opml = "<?xml version=\"1.0\"?><opml><body><outline text=\"a\"/><outline text=\"b\"/></body></opml>";
+  const std::string Opml =
+      "<?xml version=\"1.0\"?><opml><body><outline text=\"a\"/><outline text=\"b\"/></body></opml>";
   struct TCase {
     const char* Name;
     std::string Clipboard;

@@ -43,7 +43,8 @@ class TGtkClipboard : public TClipboard {
     std::optional<std::string> Result;
     const gint Length = gtk_selection_data_get_length(Selection);
     if (Length >= 0 && static_cast<size_t>(Length) <= MaxBytes)
-      Result.emplace(reinterpret_cast<const char*>(gtk_selection_data_get_data(Selection)), static_cast<size_t>(Length));
+      Result.emplace(reinterpret_cast<const char*>(gtk_selection_data_get_data(Selection)),
+                     static_cast<size_t>(Length));
     gtk_selection_data_free(Selection);
     return Result;
   }
@@ -68,8 +69,8 @@ class TGtkClipboard : public TClipboard {
     GtkTargetEntry* Targets = gtk_target_table_new_from_list(List, &Count);
     auto* Owned = new TClipboardContent(std::move(Content));
     // GTK owns the content from here and frees it when the clipboard is cleared or taken over.
-    const bool Set = gtk_clipboard_set_with_data(FClipboard, Targets, static_cast<guint>(Count), ServeContent,
-                                                 FreeContent, Owned);
+    const bool Set =
+        gtk_clipboard_set_with_data(FClipboard, Targets, static_cast<guint>(Count), ServeContent, FreeContent, Owned);
     gtk_target_table_free(Targets, Count);
     gtk_target_list_unref(List);
     if (!Set) {
