@@ -30,7 +30,12 @@ class XClipboard : public testing::Test {
     Previous = SetClipboard(CreateGtkClipboard());
     Map.InitNew("Alpha", "", TNewMapContent::nmCentralTheme);
   }
-  void TearDown() override { SetClipboard(std::move(Previous)); }
+  void TearDown() override {
+    // Taking the clipboard back ends an xclip still serving it.
+    Clipboard().SetContent({{{"text/plain", "done"}}, ""});
+    iwtest::PumpFor(50);
+    SetClipboard(std::move(Previous));
+  }
 
   // What xclip reads from the clipboard under Target.
   static std::string ReadWithXclip(const std::string& Target) {
