@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 
+#include "foundation/CairoContext.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -73,32 +75,41 @@ bool SegmentHit(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P
   return Dot(Q, Q) < GToleranceSquared;
 }
 
-TFloatPoint RoundPoint(const TFloatPoint& P) noexcept {
-  // Coordinates far beyond any map are left alone rather than overflowing the integer rounding.
-  if (!(std::abs(P.X) < 1e9 && std::abs(P.Y) < 1e9)) return P;
-  return {double(Round(P.X)), double(Round(P.Y))};
+// Within the tolerance of the segment from A to B, ends included.
+bool NearSegment(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& P) noexcept {
+  const TFloatPoint D = Sub(B, A);
+  const double L2 = Dot(D, D);
+  const double T = L2 > 0 ? std::clamp(Dot(Sub(P, A), D) / L2, 0.0, 1.0) : 0;
+  const TFloatPoint Q = Sub(Add(A, Scaled(D, T)), P);
+  return Dot(Q, Q) < GToleranceSquared;
 }
+
+// How far a curve piece may stray from its chord and still be tested as that chord.
+constexpr double FlatnessTolerance = 0.25;
 
 bool IsFlat(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C, const TFloatPoint& D) noexcept {
   const TFloatPoint V = Sub(D, A);
-  const double L = Dot(V, V);
-  if (L <= GToleranceSquared) return true;
-  const double C1 = Cross(Sub(B, A), V), C2 = Cross(Sub(C, A), V);
-  if (C1 * C1 > 36 * L || C2 * C2 > 36 * L) return false;
-  const double Behind = -6 * std::sqrt(L);
-  const double D1 = Dot(Sub(B, A), V), D2 = Dot(Sub(C, D), Sub(A, D));
-  return D1 >= Behind && D2 >= Behind && L >= 2 * D1 && L >= 2 * D2;
+  const double L2 = Dot(V, V);
+  auto Off = [&](const TFloatPoint& Q) {
+    if (!(L2 > 0)) return Length(Sub(Q, A));
+    const double T = Dot(Sub(Q, A), V) / L2;
+    if (T < 0) return Length(Sub(Q, A));
+    if (T > 1) return Length(Sub(Q, D));
+    return std::abs(Cross(Sub(Q, A), V)) / std::sqrt(L2);
+  };
+  // The curve lies in the hull of its control points: near the chord when they are.
+  return Off(B) <= FlatnessTolerance && Off(C) <= FlatnessTolerance;
 }
 
-// Splits the curve until a piece is flat (or five levels deep) and tests its chord.
+// Splits the curve at its middle until each piece is as good as straight, skipping pieces whose
+// control box lies too far away, and tests the pieces' chords.
 bool CurveHit(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C, const TFloatPoint& D,
               const TFloatPoint& P, int Depth) noexcept {
-  if (Near(A, P) || Near(D, P)) return true;
   if (!InGrownBox({A, B, C, D}, P)) return false;
-  if (Depth >= 5 || IsFlat(A, B, C, D)) return SegmentHit(A, D, P);
-  const TFloatPoint AB = RoundPoint(Middle(A, B)), BC = RoundPoint(Middle(B, C)), CD = RoundPoint(Middle(C, D));
-  const TFloatPoint ABC = RoundPoint(Middle(AB, BC)), BCD = RoundPoint(Middle(BC, CD));
-  const TFloatPoint M = RoundPoint(Middle(ABC, BCD));
+  if (Depth >= 24 || IsFlat(A, B, C, D)) return NearSegment(A, D, P);
+  const TFloatPoint AB = Middle(A, B), BC = Middle(B, C), CD = Middle(C, D);
+  const TFloatPoint ABC = Middle(AB, BC), BCD = Middle(BC, CD);
+  const TFloatPoint M = Middle(ABC, BCD);
   return CurveHit(A, AB, ABC, M, P, Depth + 1) || CurveHit(M, BCD, CD, D, P, Depth + 1);
 }
 
@@ -152,36 +163,138 @@ void TRelationPath::InitElbow(const TFloatPoint& A, const TFloatPoint& B, const 
 }
 
 namespace {
-void InitPlainElbow(TRelationPath& Path, const TFloatRect& S, const TFloatRect& T, bool Rounded,
-                    const TFloatPoint& Offset) noexcept {
-  Path.Kind = Rounded ? rpkRoundedElbow : rpkElbow;
-  Path.P0 = Centre(S);
-  Path.P3 = Centre(T);
-  const TFloatPoint M = Add(Middle(Path.P0, Path.P3), Offset);
-  const double DX = std::abs(Path.P3.X - Path.P0.X), DY = std::abs(Path.P3.Y - Path.P0.Y);
-  if (DX < 1 || DY < 1) {
-    Path.SegmentCount = 1;
-    Path.P1 = Path.P0;
-    Path.P2 = Path.P3;
-  } else if (DX >= DY) {
-    Path.SegmentCount = 3;
-    Path.P1 = {M.X, Path.P0.Y};
-    Path.P2 = {M.X, Path.P3.Y};
-  } else {
-    Path.SegmentCount = 3;
-    Path.P1 = {Path.P0.X, M.Y};
-    Path.P2 = {Path.P3.X, M.Y};
-  }
+
+TFloatRect Grown(const TFloatRect& R, double D) noexcept {
+  return {R.Left - D, R.Top - D, R.Width + 2 * D, R.Height + 2 * D};
 }
+bool WithinX(const TFloatRect& R, double X) noexcept {
+  return X >= R.Left && X <= R.Right();
+}
+bool WithinY(const TFloatRect& R, double Y) noexcept {
+  return Y >= R.Top && Y <= R.Bottom();
+}
+int Sign(double V) noexcept {
+  return (V > 0) - (V < 0);
+}
+// Quadrant of D: 0 right and down, 1 left and down, 2 left and up, 3 right and up.
+int Quadrant(const TFloatPoint& D) noexcept {
+  if (D.Y >= 0) return D.X >= 0 ? 0 : 1;
+  return D.X < 0 ? 2 : 3;
+}
+
 }  // namespace
 
 void TRelationPath::InitRectToRect(const TFloatRect& SourceRect, const TFloatRect& TargetRect, bool Rounded) noexcept {
-  InitPlainElbow(*this, SourceRect, TargetRect, Rounded, CustomOffset);
+  Kind = Rounded ? rpkRoundedElbow : rpkElbow;
+  P0 = Centre(SourceRect);
+  P3 = Centre(TargetRect);
+  SegmentCount = 3;
+  const TFloatRect S = Grown(SourceRect, 8), T = Grown(TargetRect, 8);
+  const TFloatRect U = UnionFloatRect(S, T);
+  const TFloatPoint M = Add(Middle(P0, P3), CustomOffset);
+  const double DX = std::max({U.Left - M.X, M.X - U.Right(), 0.0});
+  const double DY = std::max({U.Top - M.Y, M.Y - U.Bottom(), 0.0});
+  if ((DX > 0) != (DY > 0)) {
+    // Outside on one axis: the middle segment runs beyond both topics.
+    if (DX <= DY) {
+      P1 = {P0.X, M.Y};
+      P2 = {P3.X, M.Y};
+    } else {
+      P1 = {M.X, P0.Y};
+      P2 = {M.X, P3.Y};
+    }
+  } else if (DX > 0) {
+    // Outside on both axes: three corners, the middle one at M.
+    SegmentCount = 4;
+    MiddleCorner = M;
+    const int E = Quadrant(Sub(P3, P0));
+    const int Q = ((Quadrant(Sub(M, Middle(P0, P3))) - E) % 4 + 4) % 4;
+    bool A = Q == 0 || Q == 3;
+    if (Q == 0 || Q == 2) {
+      const bool VerticalFurther = DY > DX;
+      if (E == 0 || E == 2)
+        A = A == VerticalFurther;
+      else if (DY >= DX)
+        A = !A;
+    }
+    if (E == 1 || E == 3) A = !A;
+    if (A) {
+      P1 = {P0.X, M.Y};
+      P2 = {M.X, P3.Y};
+    } else {
+      P1 = {M.X, P0.Y};
+      P2 = {P3.X, M.Y};
+    }
+  } else {
+    // Inside: the diagonals of the ends' box tell whether the middle segment runs across or along.
+    const int S1 = Sign(Cross(Sub(P3, P0), Sub(M, P0)));
+    const TFloatPoint D0{P0.X, P3.Y}, D1{P3.X, P0.Y};
+    const int S2 = Sign(Cross(Sub(D1, D0), Sub(M, D0)));
+    const TFloatRect SW = Grown(S, 8), TW = Grown(T, 8);
+    if (S1 == S2) {
+      P1 = {M.X, P0.Y};
+      P2 = {M.X, P3.Y};
+      if (WithinX(SW, M.X)) {
+        P1 = {P0.X, P3.Y};
+        SegmentCount = 2;
+      } else if (WithinX(TW, M.X)) {
+        P1 = {P3.X, P0.Y};
+        SegmentCount = 2;
+      }
+    } else {
+      P1 = {P0.X, M.Y};
+      P2 = {P3.X, M.Y};
+      if (WithinY(SW, M.Y)) {
+        P1 = {P3.X, P0.Y};
+        SegmentCount = 2;
+      } else if (WithinY(TW, M.Y)) {
+        P1 = {P0.X, P3.Y};
+        SegmentCount = 2;
+      }
+    }
+  }
+  if (SegmentCount == 2) P2 = P1;
 }
 
 void TRelationPath::InitRectToRectAlt(const TFloatRect& SourceRect, const TFloatRect& TargetRect,
                                       bool Rounded) noexcept {
-  InitPlainElbow(*this, SourceRect, TargetRect, Rounded, ZeroFloatPoint);
+  Kind = Rounded ? rpkRoundedElbow : rpkElbow;
+  const TFloatRect& A = SourceRect;
+  const TFloatRect& B = TargetRect;
+  P0 = Centre(A);
+  P3 = Centre(B);
+  P1 = P0;
+  P2 = P3;
+  const double DX = std::abs(P3.X - P0.X), DY = std::abs(P3.Y - P0.Y);
+  if (!(DX >= 1 && DY >= 1)) {
+    SegmentCount = 1;
+    return;
+  }
+  const double GX = DX - (A.Width + B.Width) / 2 - 16, GY = DY - (A.Height + B.Height) / 2 - 16;
+  if (GX >= 0 || GY >= 0) {
+    // A gap between the topics: the middle segment runs through its middle.
+    SegmentCount = 3;
+    if (GX < GY) {
+      const double Y = P3.Y <= P0.Y ? A.Top - (GY / 2 + 8) : A.Bottom() + GY / 2 + 8;
+      P1 = {P0.X, Y};
+      P2 = {P3.X, Y};
+    } else {
+      const double X = P3.X <= P0.X ? A.Left - (GX / 2 + 8) : A.Right() + GX / 2 + 8;
+      P1 = {X, P0.Y};
+      P2 = {X, P3.Y};
+    }
+    return;
+  }
+  const TFloatRect W = Grown(A, 8);
+  const bool InsideY = P3.Y > W.Top && P3.Y < W.Bottom();
+  const bool InsideX = P3.X > W.Left && P3.X < W.Right();
+  if (InsideY && InsideX) {
+    SegmentCount = 1;
+    return;
+  }
+  SegmentCount = 2;
+  P1 = InsideY ? TFloatPoint{P3.X, P0.Y} : TFloatPoint{P0.X, P3.Y};
+  P2 = P1;
 }
 
 void TRelationPath::InitCustom(const TFloatPoint& A, const TFloatPoint& B) noexcept {
@@ -288,7 +401,8 @@ bool TRelationPath::HitTest(const TFloatPoint& Point) const noexcept {
         // The straight part of a segment ends R before each corner.
         const TFloatPoint A = I > 0 ? Add(Q[I], Scaled(U, R)) : Q[I];
         const TFloatPoint B = I + 2 < N ? Sub(Q[I + 1], Scaled(U, R)) : Q[I + 1];
-        if (SegmentHit(A, B, Point)) return true;
+        // Corners count whole: a point just outside a joint is on the line as drawn.
+        if (NearSegment(A, B, Point)) return true;
         if (R > 0 && I + 2 < N) {
           const TFloatPoint Out = Unit(Sub(Q[I + 2], Q[I + 1]));
           const TFloatPoint Enter = Sub(Q[I + 1], Scaled(U, R)), Leave = Add(Q[I + 1], Scaled(Out, R));
@@ -301,7 +415,8 @@ bool TRelationPath::HitTest(const TFloatPoint& Point) const noexcept {
       return false;
     }
     default:
-      return CurveHit(P0, P1, P2, P3, Point, 0);
+      // Near either end, or within the tolerance of the curve.
+      return Near(P0, Point) || Near(P3, Point) || CurveHit(P0, P1, P2, P3, Point, 0);
   }
 }
 
@@ -309,6 +424,31 @@ void TRelationPath::UnionBounds(TFloatRect& Rect) const noexcept {
   const TFloatPoint M = Middle(P0, P3);
   if (IsElbow()) {
     IncludePoint(Rect, Add(M, CustomOffset));
+    // Corners may lie beyond the ends, where a route steps out before it turns back.
+    TFloatPoint Q[5];
+    const int N = GetElbowPoints(Q);
+    for (int I = 1; I + 1 < N; ++I) IncludePoint(Rect, Q[I]);
+    return;
+  }
+  if (Kind == rpkCurve) {
+    // Where the curve turns on either axis (the derivative's roots inside (0, 1)).
+    auto AddTurns = [&](double A, double B, double C, double D) {
+      const double QA = -A + 3 * B - 3 * C + D, QB = 2 * (A - 2 * B + C), QC = B - A;
+      auto Add = [&](double T) {
+        if (T > 0 && T < 1) IncludePoint(Rect, GetPointAt(T));
+      };
+      if (std::abs(QA) < 1e-12) {
+        if (std::abs(QB) > 1e-12) Add(-QC / QB);
+        return;
+      }
+      const double Disc = QB * QB - 4 * QA * QC;
+      if (Disc < 0) return;
+      const double R = std::sqrt(Disc);
+      Add((-QB + R) / (2 * QA));
+      Add((-QB - R) / (2 * QA));
+    };
+    AddTurns(P0.X, P1.X, P2.X, P3.X);
+    AddTurns(P0.Y, P1.Y, P2.Y, P3.Y);
     return;
   }
   if (Kind != rpkCustomCurve) return;
@@ -364,6 +504,96 @@ TPathTip TRelationPath::GetTargetTip(const TFloatRect& TargetRect) const noexcep
     (PointInRect(TargetRect, GetPointAt(M)) ? In : Out) = M;
   }
   return {GetPointAt(Out), Unit(GetDirectionAt(0.98 * Out))};
+}
+
+// ---- Tracing
+
+namespace {
+
+// A corner at K between the previous point A and the next point B, of radius R: sharp below 0.5,
+// an arc for rounded elbows, else a quadratic bend (only lead-in corners of plain paths bend).
+void TraceCorner(TCairoContext& Context, const TFloatPoint& A, const TFloatPoint& K, const TFloatPoint& B, double R,
+                 bool Arc) {
+  const TFloatPoint In = Sub(K, A), Out = Sub(B, K);
+  const bool Vertical = std::abs(In.Y) >= std::abs(In.X);
+  // Unit directions along the axes: the incoming and the outgoing leg of the corner.
+  const TFloatPoint U = Vertical ? TFloatPoint{0, double(Sign(In.Y))} : TFloatPoint{double(Sign(In.X)), 0};
+  const TFloatPoint V = Vertical ? TFloatPoint{double(Sign(Out.X)), 0} : TFloatPoint{0, double(Sign(Out.Y))};
+  if (!Arc)
+    R = std::min(
+        {R, (Vertical ? std::abs(In.Y) : std::abs(In.X)) / 2, 4.5, (Vertical ? std::abs(Out.X) : std::abs(Out.Y)) / 2});
+  if (R < 0.5 || (U.X == 0 && U.Y == 0) || (V.X == 0 && V.Y == 0)) {
+    Context.LineTo(K.X, K.Y);
+    return;
+  }
+  const TFloatPoint Start = Sub(K, Scaled(U, R)), End = Add(K, Scaled(V, R));
+  Context.LineTo(Start.X, Start.Y);
+  if (!Arc) {
+    Context.QuadCurveTo(K.X, K.Y, End.X, End.Y);
+    return;
+  }
+  const TFloatPoint C = Add(Start, Scaled(V, R));
+  const double A1 = std::atan2(Start.Y - C.Y, Start.X - C.X), A2 = std::atan2(End.Y - C.Y, End.X - C.X);
+  double D = A2 - A1;
+  if (D > std::numbers::pi) D -= 2 * std::numbers::pi;
+  if (D < -std::numbers::pi) D += 2 * std::numbers::pi;
+  if (D > 0)
+    Context.Arc(C.X, C.Y, R, A1, A1 + D);
+  else
+    Context.ArcNegative(C.X, C.Y, R, A1, A1 + D);
+}
+
+}  // namespace
+
+void TraceRelationPath(TRelationPath& Path, TCairoContext& Context) {
+  Path.Closed = false;
+  if (Path.HasLeadIn) {
+    Context.MoveTo(Path.LeadInPoint.X, Path.LeadInPoint.Y);
+    TraceCorner(Context, Path.LeadInPoint, Path.P0, Path.P3, Path.LeadInRadius >= 1 ? Path.LeadInRadius : 0,
+                Path.Kind == rpkRoundedElbow);
+  } else {
+    Context.MoveTo(Path.P0.X, Path.P0.Y);
+  }
+  const TFloatPoint &P0 = Path.P0, &P1 = Path.P1, &P2 = Path.P2, &P3 = Path.P3;
+  if (Path.IsElbow()) {
+    TFloatPoint Q[5];
+    const int N = Path.GetElbowPoints(Q);
+    const double R = Path.GetCornerRadius();
+    for (int I = 1; I + 1 < N; ++I) TraceCorner(Context, Q[I - 1], Q[I], Q[I + 1], R, true);
+    Context.LineTo(P3.X, P3.Y);
+    return;
+  }
+  TFloatPoint O;
+  if (Path.Taper != 0) {
+    const TFloatPoint N = Unit(Path.GetDirectionAt(Path.Taper < 0 ? 1 : 0));
+    O = Scaled(TFloatPoint{-N.Y, N.X}, Path.Taper);
+  }
+  if (O == ZeroFloatPoint) {
+    if (Path.Kind == rpkLine)
+      Context.LineTo(P3.X, P3.Y);
+    else
+      Context.CurveTo(P1.X, P1.Y, P2.X, P2.Y, P3.X, P3.Y);
+    return;
+  }
+  // A tapered line: a closed outline from the wide end to a point at the narrow one.
+  if (Path.Kind == rpkLine) {
+    const TFloatPoint& Wide = Path.Taper < 0 ? P3 : P0;
+    const TFloatPoint& Narrow = Path.Taper < 0 ? P0 : P3;
+    Context.MoveTo(Wide.X + O.X, Wide.Y + O.Y);
+    Context.LineTo(Narrow.X, Narrow.Y);
+    Context.LineTo(Wide.X - O.X, Wide.Y - O.Y);
+  } else if (Path.Taper < 0) {
+    Context.MoveTo(P3.X + O.X, P3.Y + O.Y);
+    Context.CurveTo(P2.X + 0.66 * O.X, P2.Y + 0.66 * O.Y, P1.X + 0.33 * O.X, P1.Y + 0.33 * O.Y, P0.X, P0.Y);
+    Context.CurveTo(P1.X - 0.33 * O.X, P1.Y - 0.33 * O.Y, P2.X - 0.66 * O.X, P2.Y - 0.66 * O.Y, P3.X - O.X, P3.Y - O.Y);
+  } else {
+    Context.MoveTo(P0.X + O.X, P0.Y + O.Y);
+    Context.CurveTo(P1.X + 0.66 * O.X, P1.Y + 0.66 * O.Y, P2.X + 0.33 * O.X, P2.Y + 0.33 * O.Y, P3.X, P3.Y);
+    Context.CurveTo(P2.X - 0.33 * O.X, P2.Y - 0.33 * O.Y, P1.X - 0.66 * O.X, P1.Y - 0.66 * O.Y, P0.X - O.X, P0.Y - O.Y);
+  }
+  Context.ClosePath();
+  Context.MoveTo(P3.X, P3.Y);
+  Path.Closed = true;
 }
 
 }  // namespace iw

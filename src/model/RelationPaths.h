@@ -10,6 +10,8 @@
 
 namespace iw {
 
+class TCairoContext;
+
 // Kinds of a path.
 enum TRelationPathKind : uint8_t {
   rpkCurve = 0,         // cubic curve P0, P1, P2, P3
@@ -63,10 +65,9 @@ class TRelationPath {
   void InitLine(const TFloatPoint& A, const TFloatPoint& B) noexcept;
   void InitElbow(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C, const TFloatPoint& D,
                  bool Rounded) noexcept;
-  // Elbow routes from the centre of SourceRect to the centre of TargetRect, the first honouring the
-  // custom offset. The corner routing belongs to the layout; until it is built both take the plain
-  // three-segment elbow whose middle segment runs through the middle of the ends (plus the custom
-  // offset), vertically when the ends lie further apart horizontally, else horizontally.
+  // Elbow routes from the centre of SourceRect to the centre of TargetRect. The first runs its
+  // middle segment through the middle of the ends plus CustomOffset (the user's handle), around
+  // both topics; the second through the middle of the gap between the topics.
   void InitRectToRect(const TFloatRect& SourceRect, const TFloatRect& TargetRect, bool Rounded) noexcept;
   void InitRectToRectAlt(const TFloatRect& SourceRect, const TFloatRect& TargetRect, bool Rounded) noexcept;
   // The curve from A to B through the middle of A and B plus CustomOffset.
@@ -100,5 +101,9 @@ class TRelationPath {
 // Sets the hit tolerance of all paths to 4 × Factor (the view's input scale); 4 at start.
 void SetRelationHitTolerance(double Factor) noexcept;
 double GetRelationHitTolerance() noexcept;
+
+// Adds the path to the context's current path (the caller strokes or fills it); sets Closed when
+// it traced a tapered line as a closed outline to be filled.
+void TraceRelationPath(TRelationPath& Path, TCairoContext& Context);
 
 }  // namespace iw

@@ -1,0 +1,489 @@
+// The layout of maps: balanced and manual two-sided trees, the vertical twin, branch boxes,
+// free-form routing in every connection style, and random maps of every layout mix laid out twice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ModelTestKit.h"
+#include "NativeFormatKit.h"
+#include "RunProgram.h"
+#include "TestKit.h"
+#include "foundation/CairoContext.h"
+#include "foundation/CairoSurfaces.h"
+#include "foundation/ClassEx.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/NestedNodeLayouters.h"
+
+namespace iw {
+namespace {
+
+void ExpectPoint(const TFloatPoint& Actual, double X, double Y) {
+  EXPECT_NEAR(Actual.X, X, 1e-6);
+  EXPECT_NEAR(Actual.Y, Y, 1e-6);
+}
+
+// Own style values of topics, relations and maps.
+void SetShape(TMindMapNode& Node, TNodeBorderStyle Shape) {
+  Node.GetStyle().SetAssigned(nsaShape, true);
+  Node.GetStyle().SetBorderStyle(Shape);
+}
+void SetLineStyle(TMindMapNode& Node, TRelationLineStyle Style) {
+  Node.GetParentRelation().GetStyle().SetAssigned(rsaLineStyle, true);
+  Node.GetParentRelation().GetStyle().SetLineStyle(Style);
+}
+void SetPathStyle(TMindMapNode& Node, TRelationPathStyle Style) {
+  Node.GetParentRelation().GetStyle().SetAssigned(rsaPathStyle, true);
+  Node.GetParentRelation().GetStyle().SetPathStyle(Style);
+}
+void SetConnectionStyle(TMindMap& Map, TMapConnectionStyle Style) {
+  Map.GetMapStyle().SetAssigned(msaConnectionStyle, true);
+  Map.GetMapStyle().SetConnectionStyle(Style);
+}
+
+// Topics of exact sizes: the map is built and measured first, then the sizes are set and the
+// driver runs alone, so that no re-measuring undoes them. Topics are text on a line (no box
+// padding) unless a test gives them a box.
+class Layout : public testing::Test {
+ protected:
+  void SetUp() override {
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    Root = Map.GetCentralTheme(0);
+    Root->SetPosition({0, 0});
+    SetShape(*Root, sbsNone);
+    Sizes[Root] = {100, 40};
+  }
+  void TearDown() override { EditorPreferences() = TModelEditorPreferences{}; }
+
+  TMindMapNode* Add(TMindMapNode* Parent, const TFloatPoint& Size, const TFloatPoint& Position = {0, 0}) {
+    TMindMapNode* N = Map.NewNode(Parent, Position);
+    N->SetText("", tfPlain);
+    SetShape(*N, sbsNone);
+    Sizes[N] = Size;
+    return N;
+  }
+  void SetKind(TMindMapNode* Node, TLayoutMode Mode, TLayoutDirection Direction = TLayoutDirection::ldAuto) {
+    const TLayoutOptions Options(Mode, Direction, TLayoutFlow::lfDefault);
+    Node->SetLayout(Mode, &Options);
+  }
+  void Lay() {
+    TNestedNodeLayouter::PropagateLayoutKinds(Map);
+    Map.UpdateLayout();
+    for (auto& [Node, Size] : Sizes) {
+      Node->SetStyleData(&Data);
+      Node->Invalidate(nfText);
+      Node->Validate();
+      Node->SetSize(Size);
+      ASSERT_EQ(Node->GetSize(), Size);
+    }
+    TNestedNodeLayouter::LayoutMap(Map);
+  }
+
+  iwtest::TTestStyles Styles;
+  iwtest::TFixedMeasureData Data{0.1, 0.1, 0.1};
+  TMindMap Map;
+  TMindMapNode* Root = nullptr;
+  std::map<TMindMapNode*, TFloatPoint> Sizes;
+};
+
+TEST_F(Layout, BalancedSidesOfTheHorizontalTreeAndItsVerticalTwin) {
+  // Branch heights 20, 20, 20, 20, 100 with the level-0 gap 26: 4 children go right, 1 left.
+  SetKind(Root, TLayoutMode::lmStrictHorizontal);
+  std::vector<TMindMapNode*> C;
+  for (double H : {20, 20, 20, 20, 100}) C.push_back(Add(Root, {60, H}));
+  Lay();
+  const double Ys[] = {-69, -23, 23, 69};
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(I);
+    ExpectPoint(C[I]->Position(), 130, Ys[I]);
+    EXPECT_EQ(C[I]->DirectionFlags, dfGrowsRight | dfGrowsDown);
+    EXPECT_EQ(C[I]->LayoutSide, lsRight);
+  }
+  ExpectPoint(C[4]->Position(), -130, 0);
+  EXPECT_EQ(C[4]->DirectionFlags, dfGrowsLeft | dfGrowsDown);
+  EXPECT_EQ(C[4]->LayoutSide, lsLeft);
+  ExpectPoint(Root->SubtreeSize, 320, 164);
+  ExpectPoint(Root->SubtreeOffset, 160, 82);
+  // Each side's relations start at the edge facing it.
+  const double Inset = Root->GetBorderInset();
+  EXPECT_DOUBLE_EQ(C[0]->GetParentRelation().GetPath().P0.X, 50 - Inset);
+  EXPECT_DOUBLE_EQ(C[4]->GetParentRelation().GetPath().P0.X, -50 + Inset);
+  EXPECT_DOUBLE_EQ(C[0]->GetParentRelation().GetPath().P3.X, 100 + C[0]->GetBorderInset());
+
+  // Widths 30, 30, 30, 30, 150 on the vertical tree (gap 32): 4 children above, 1 below.
+  SetKind(Root, TLayoutMode::lmStrictVertical);
+  for (int I = 0; I < 5; ++I) Sizes[C[I]] = {I < 4 ? 30.0 : 150.0, 30};
+  Lay();
+  const double Xs[] = {-93, -31, 31, 93};
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(I);
+    ExpectPoint(C[I]->Position(), Xs[I], -95);
+    EXPECT_EQ(C[I]->DirectionFlags, dfGrowsRight | dfGrowsUp);
+  }
+  ExpectPoint(C[4]->Position(), 0, 95);
+  EXPECT_EQ(C[4]->DirectionFlags, dfGrowsLeft | dfGrowsDown);
+}
+
+TEST_F(Layout, ManualAndClockwiseSides) {
+  struct TCase {
+    const char* Name;
+    TLayoutDirection Direction;
+    double Xs[4];  // initial x of the children: manual splits at the first one left of the root
+    bool Right[4];
+    bool ThirdAboveFourth;
+  };
+  const TCase Cases[] = {
+      {"auto", TLayoutDirection::ldAuto, {0, 0, 0, 0}, {true, true, false, false}, true},
+      {"auto clockwise", TLayoutDirection::ldAutoCW, {0, 0, 0, 0}, {true, true, false, false}, false},
+      {"manual", TLayoutDirection::ldManual, {90, -90, 90, 90}, {true, false, false, false}, true},
+  };
+  std::vector<TMindMapNode*> C;
+  for (int I = 0; I < 4; ++I) C.push_back(Add(Root, {60, 20}));
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SetKind(Root, TLayoutMode::lmStrictHorizontal, Case.Direction);
+    for (int I = 0; I < 4; ++I) C[I]->SetPosition({Case.Xs[I], 0});
+    Lay();
+    for (int I = 0; I < 4; ++I) EXPECT_EQ(C[I]->Position().X > 0, Case.Right[I]) << I;
+    if (!Case.Right[2] && !Case.Right[3]) EXPECT_EQ(C[2]->Position().Y < C[3]->Position().Y, Case.ThirdAboveFourth);
+  }
+}
+
+TEST_F(Layout, BranchBoxes) {
+  SetKind(Root, TLayoutMode::lmStrictHorizontal);
+  TMindMapNode* Only = Add(Root, {60, 20});
+  TMindMapNode* Folded = Add(Only, {50, 30});
+  Add(Folded, {40, 20});
+  Add(Folded, {40, 20});
+  Folded->EnsureHullStyle();
+  Folded->SetCollapsed(true);
+  Lay();
+  // A collapsed topic: its own box plus the border's 10, not the 6 of a topic with children.
+  ExpectPoint(Folded->SubtreeSize, 50, 40);
+  // One child: it goes right and nothing is reserved on the left.
+  EXPECT_GT(Only->Position().X, 0);
+  EXPECT_DOUBLE_EQ(Root->SubtreeOffset.X, 50);
+}
+
+// A tapered line is wide at its topic's centre: at the child for a reverse-tapered pen (wide at
+// P3), at the parent for a tapered one (wide at P0); both tree kinds agree.
+TEST_F(Layout, TaperedLinesAnchorAtTheCentreOfTheirWideEnd) {
+  for (TLayoutMode Kind : {TLayoutMode::lmStrictHorizontal, TLayoutMode::lmStrictVertical}) {
+    SCOPED_TRACE(int(Kind));
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    Root = Map.GetCentralTheme(0);
+    Sizes.clear();
+    Sizes[Root] = {100, 60};
+    SetKind(Root, Kind,
+            Kind == TLayoutMode::lmStrictHorizontal ? TLayoutDirection::ldRight : TLayoutDirection::ldBottom);
+    TMindMapNode* A = Add(Root, {80, 50});
+    TMindMapNode* B = Add(A, {80, 50});
+    TMindMapNode* C = Add(Root, {80, 50});
+    SetShape(*A, sbsRectangle);
+    SetLineStyle(*A, penSolidThick);
+    SetLineStyle(*B, penTapered);
+    SetLineStyle(*C, penReverseTapered);
+    Lay();
+    EXPECT_EQ(A->GetParentRelation().GetPath().AnchorPoint, A->Position());
+    EXPECT_EQ(C->GetParentRelation().GetPath().AnchorPoint, C->Position());
+    EXPECT_EQ(B->GetParentRelation().GetPath().AnchorPoint, B->ConnectionPoint);
+  }
+}
+
+TEST_F(Layout, FreeFormConnectionsInEveryStyle) {
+  // Root at (0, 0) of kind 0: free form; its topics stay where they are.
+  TMindMapNode* Child = Add(Root, {60, 20}, {100, 40});
+  TMindMapNode* Grandchild = Add(Child, {60, 20}, {300, 40});
+  SetConnectionStyle(Map, mcsCentered);
+  Lay();
+  ExpectPoint(Child->Position(), 100, 40);
+  const TRelationPath& First = Child->GetParentRelation().GetPath();
+  ExpectPoint(First.P1, 50, 10);
+  ExpectPoint(First.P2, 50, 40);
+  // The next generation's control points are clamped to half the first step.
+  ExpectPoint(Grandchild->GetParentRelation().GetPath().P1, 150, 40);
+
+  SetShape(*Child, sbsNone);
+  SetConnectionStyle(Map, mcsBaseline);
+  Lay();
+  const TFloatRect B = Child->Bounds();
+  const double Half = First.LineWidth / 2;
+  ExpectPoint(First.P3, B.Left, B.Bottom() + Half);
+  EXPECT_TRUE(First.HasUnderlineEnd);
+  ExpectPoint(Grandchild->GetParentRelation().GetPath().P0, B.Right(), B.Bottom() + Half);
+
+  SetShape(*Child, sbsRoundRect);
+  Sizes[Child] = {60, 50};
+  SetConnectionStyle(Map, mcsLeftRight);
+  Lay();
+  EXPECT_DOUBLE_EQ(First.P0.X, Root->Bounds().Right() - Root->GetBorderInset());
+  EXPECT_DOUBLE_EQ(First.P3.X, Child->Bounds().Left + Child->GetBorderInset());
+  EXPECT_FALSE(First.HasUnderlineEnd);
+}
+
+TEST_F(Layout, FreeFormBranchInsideATreeMovesWhole) {
+  SetKind(Root, TLayoutMode::lmStrictHorizontal, TLayoutDirection::ldRight);
+  TMindMapNode* Free = Add(Root, {60, 20}, {500, 500});
+  SetKind(Free, TLayoutMode::lmFree);
+  TMindMapNode* Leaf = Add(Free, {40, 20}, {600, 560});
+  Lay();
+  // The branch box (both topics) is centred where the tree puts the branch; the leaf keeps its
+  // place relative to its parent.
+  EXPECT_DOUBLE_EQ(Leaf->Position().X - Free->Position().X, 100);
+  EXPECT_DOUBLE_EQ(Leaf->Position().Y - Free->Position().Y, 60);
+  const TFloatRect Box{Free->Position().X - Free->SubtreeOffset.X, Free->Position().Y - Free->SubtreeOffset.Y,
+                       Free->SubtreeSize.X, Free->SubtreeSize.Y};
+  EXPECT_DOUBLE_EQ(Box.Left, 100);  // the root's right edge plus the generation gap
+  EXPECT_NEAR(Box.Top + Box.Height / 2, 0, 1e-9);
+}
+
+TEST_F(Layout, ImportedRootsAreStackedSixtyApart) {
+  TMindMap Empty;
+  TNestedNodeLayouter::LayoutImportedMap(Empty);  // nothing to stack
+  EXPECT_EQ(Empty.GetCentralThemeCount(), 0);
+
+  Root->SetPosition({0, 500});
+  Add(Root, {60, 20});
+  TMindMapNode* Second = Map.CreateCentralTheme("Two");
+  Second->SetPosition({400, -300});
+  TMindMapNode* Third = Map.CreateCentralTheme("Three");
+  Add(Add(Third, {60, 20}), {60, 20});
+  TNestedNodeLayouter::LayoutImportedMap(Map);
+  double Y = 0;
+  for (TMindMapNode* Theme : Map.CentralThemes()) {
+    EXPECT_EQ(Theme->GetLayoutMode(), TLayoutMode::lmStrictHorizontal);
+    std::vector<TMindMapNode*> Branch;
+    Theme->AddSubtreeToList(Branch);
+    const TFloatRect B = TMindMapNode::NodesBounds(Branch, THiddenElements::heInclude, TRelationParts::rpInclude);
+    EXPECT_NEAR(B.Top, Y, 1e-6);
+    Y += B.Height + 60;
+  }
+}
+
+TEST(LayoutOfDeepMaps, AChainDeeperThanTheLayoutGoesIsLaidOutAsFarAsItGoes) {
+  iwtest::EnsureTestStyles();
+  TMindMap Map;
+  std::vector<TMindMapNode*> Chain;
+  {
+    TMapUpdate Update(Map);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    const TLayoutOptions Options(TLayoutMode::lmStrictHorizontal);
+    Map.GetCentralTheme(0)->SetLayout(TLayoutMode::lmStrictHorizontal, &Options);
+    Chain.push_back(Map.GetCentralTheme(0));
+    for (int I = 0; I < 3000; ++I) Chain.push_back(Map.NewNode(Chain.back(), {0, 0}));
+  }
+  Map.InvalidateLayout();
+  Map.UpdateLayout();
+  // Each generation one column further right, as deep as the layout goes.
+  for (size_t I = 1; I < 500; ++I) EXPECT_GT(Chain[I]->Position().X, Chain[I - 1]->Position().X) << I;
+}
+
+// ---- Random maps
+
+struct TRandomMap {
+  std::mt19937 Rng;
+  explicit TRandomMap(unsigned Seed) : Rng(Seed) {}
+  int Pick(int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); }
+
+  // Count topics under one central theme, with every mix of the tree kinds and free form,
+  // directions, collapsed and hidden topics, path styles and shapes.
+  void Build(TMindMap& Map, int Count) {
+    TMapUpdate Update(Map);
+    Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
+    SetConnectionStyle(Map, static_cast<TMapConnectionStyle>(Pick(3)));
+    std::vector<TMindMapNode*> Topics{Map.GetCentralTheme(0)};
+    for (int I = 1; I < Count; ++I) {
+      // Mostly shallow trees with some long chains.
+      TMindMapNode* Parent = Topics[Pick(4) == 0 ? Topics.size() - 1 : static_cast<size_t>(Pick(int(Topics.size())))];
+      TMindMapNode* T = Map.NewNode(Parent, {Pick(2000) - 1000.0, Pick(2000) - 1000.0});
+      T->SetText(std::string(1 + Pick(12), 'a' + Pick(26)), tfPlain);
+      if (Pick(40) == 0) T->SetHidden(true);
+      if (Pick(8) == 0) SetShape(*T, Pick(2) ? sbsNone : sbsEllipse);
+      if (Pick(6) == 0) SetPathStyle(*T, static_cast<TRelationPathStyle>(Pick(4)));
+      if (Pick(10) == 0) SetLineStyle(*T, static_cast<TRelationLineStyle>(Pick(10)));
+      Topics.push_back(T);
+    }
+    for (TMindMapNode* T : Topics) {
+      if (Pick(5) == 0 || !T->GetParent()) {
+        const TLayoutMode Kind = static_cast<TLayoutMode>(Pick(4));
+        const TLayoutOptions Options(Kind, static_cast<TLayoutDirection>(Pick(7)), TLayoutFlow::lfDefault);
+        T->SetLayout(Kind, &Options);
+      }
+      if (Pick(30) == 0) T->SetCollapsed(true);
+    }
+    TNestedNodeLayouter::PropagateLayoutKinds(Map);
+  }
+};
+
+// The kind that places a topic's children.
+TLayoutMode PlacingKind(const TMindMapNode& T) {
+  if (T.GetLayoutMode() != TLayoutMode::lmParent) return T.GetLayoutMode();
+  return T.GetParent() ? T.GetInheritedLayoutMode() : TLayoutMode::lmFree;
+}
+
+TFloatRect BranchBox(const TMindMapNode& T) {
+  return {T.Position().X - T.SubtreeOffset.X, T.Position().Y - T.SubtreeOffset.Y, T.SubtreeSize.X, T.SubtreeSize.Y};
+}
+
+bool Inside(const TFloatPoint& P, const TFloatRect& R, double Slack) {
+  return P.X >= R.Left - Slack && P.X <= R.Right() + Slack && P.Y >= R.Top - Slack && P.Y <= R.Bottom() + Slack;
+}
+
+// In the order of the tree, which a document keeps.
+std::vector<TFloatPoint> Positions(const TMindMap& Map) {
+  std::vector<TMindMapNode*> Topics;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
+  std::vector<TFloatPoint> P;
+  for (const TMindMapNode* T : Topics) P.push_back(T->Position());
+  return P;
+}
+
+void CheckLayout(const TMindMap& Map) {
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_A8, 4, 4);
+  TCairoContext Cr(Surface);
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    const TMindMapNode& T = *Map.GetNode(I);
+    if (!T.IsVisible() || T.IsCollapsed()) continue;
+    const TLayoutMode Kind = PlacingKind(T);
+    const auto& Children = T.Children();
+    // Sibling branches placed by a tree never overlap.
+    if (Kind == TLayoutMode::lmStrictHorizontal || Kind == TLayoutMode::lmStrictVertical)
+      for (size_t A = 0; A < Children.size(); ++A)
+        for (size_t B = A + 1; B < Children.size(); ++B) {
+          TFloatRect RA = BranchBox(*Children[A]), RB = BranchBox(*Children[B]);
+          RA = {RA.Left + 0.01, RA.Top + 0.01, RA.Width - 0.02, RA.Height - 0.02};
+          ASSERT_FALSE(FloatRectsIntersect(RA, RB)) << "topic " << I << " children " << A << ", " << B;
+        }
+    // Every connector starts on its parent's box and ends on its child's, and its bounds hold
+    // what is drawn.
+    for (const TMindMapNode* C : Children) {
+      TRelationPath& Path = C->GetParentRelation().GetPath();
+      // A text-on-line topic's box reaches down to the middle of its underline.
+      const double Slack = std::max(Path.LineWidth, T.GetParentRelation().GetPath().LineWidth) / 2 + 0.01;
+      ASSERT_TRUE(Inside(Path.P0, T.Bounds(), Slack))
+          << "topic " << I << " start " << Path.P0.X << "," << Path.P0.Y << " parent " << T.Bounds().Left << ","
+          << T.Bounds().Top << " " << T.Bounds().Right() << "," << T.Bounds().Bottom() << " child kind "
+          << int(C->GetLayoutMode()) << " parent kind " << int(PlacingKind(T)) << " own kind " << int(T.GetLayoutMode())
+          << " style " << int(Map.GetMapStyle().GetConnectionStyle()) << " shape " << int(T.GetStyle().GetBorderStyle())
+          << " grandparent kind " << (T.GetParent() ? int(PlacingKind(*T.GetParent())) : -1);
+      ASSERT_TRUE(Inside(Path.P3, C->Bounds(), Slack + (C->IsHidden() ? 8 : 0)))
+          << "child of topic " << I << " end " << Path.P3.X << "," << Path.P3.Y << " child " << C->Bounds().Left << ","
+          << C->Bounds().Top << " " << C->Bounds().Right() << "," << C->Bounds().Bottom() << " child kind "
+          << int(C->GetLayoutMode()) << " parent kind " << int(PlacingKind(T)) << " hidden " << C->IsHidden()
+          << " style " << int(Map.GetMapStyle().GetConnectionStyle());
+      Cr.NewPath();
+      const int Taper = Path.Taper;
+      Path.Taper = 0;
+      TraceRelationPath(Path, Cr);
+      Path.Taper = Taper;
+      double X1, Y1, X2, Y2;
+      Cr.PathExtents(X1, Y1, X2, Y2);
+      TFloatRect Bounds = RectFromPoints(Path.P0, Path.P3);
+      Path.UnionBounds(Bounds);
+      ASSERT_TRUE(Inside({X1, Y1}, Bounds, 0.01) && Inside({X2, Y2}, Bounds, 0.01))
+          << "child of topic " << I << " kind " << int(Path.Kind) << " segments " << Path.SegmentCount << " lead-in "
+          << Path.HasLeadIn << " extents " << X1 << "," << Y1 << " " << X2 << "," << Y2 << " bounds " << Bounds.Left
+          << "," << Bounds.Top << " " << Bounds.Right() << "," << Bounds.Bottom() << " points " << Path.P0.X << ","
+          << Path.P0.Y << " " << Path.P1.X << "," << Path.P1.Y << " " << Path.P2.X << "," << Path.P2.Y << " "
+          << Path.P3.X << "," << Path.P3.Y << " custom " << C->GetParentRelation().HasCustomPath() << " parent kind "
+          << int(PlacingKind(T)) << " style " << int(Map.GetMapStyle().GetConnectionStyle());
+    }
+  }
+}
+
+TEST(LayoutOfRandomMaps, BranchesApartConnectorsOnTheirTopicsAndASecondPassMovesNothing) {
+  iwtest::EnsureTestStyles();
+  std::vector<int> Counts;
+  for (int N = 1; N <= 120; ++N) Counts.push_back(N);
+  for (int N = 150; N <= 2000; N += 131) Counts.push_back(N);
+  Counts.push_back(2000);
+  for (int N : Counts) {
+    SCOPED_TRACE(N);
+    TMindMap Map;
+    TRandomMap(static_cast<unsigned>(N)).Build(Map, N);
+    Map.InvalidateLayout();
+    Map.UpdateLayout();
+    CheckLayout(Map);
+    if (HasFatalFailure()) return;
+    const std::vector<TFloatPoint> Before = Positions(Map);
+    TNestedNodeLayouter::LayoutMap(Map);
+    ASSERT_EQ(Positions(Map), Before);
+  }
+}
+
+TEST(LayoutOfRandomMaps, AMapReadBackIsLaidOutWhereItWas) {
+  iwtest::EnsureTestStyles();
+  iwtest::TScopedNativeFormat Native;
+  for (int N : {40, 700}) {
+    SCOPED_TRACE(N);
+    TMindMap Map;
+    TRandomMap(static_cast<unsigned>(N) + 7).Build(Map, N);
+    Map.InvalidateLayout();
+    Map.UpdateLayout();
+    TMindMap Read;
+    Read.LoadFromText(Map.SaveToText(mfkNative), "", TFailureMode::fmRaise, mfkNative);
+    // Positions are stored to 0.01; a free-form branch read back stays where it was stored.
+    const std::vector<TFloatPoint> Stored = Positions(Map), Laid = Positions(Read);
+    ASSERT_EQ(Laid.size(), Stored.size());
+    for (size_t I = 0; I < Laid.size(); ++I) {
+      EXPECT_NEAR(Laid[I].X, Stored[I].X, 0.006) << I;
+      EXPECT_NEAR(Laid[I].Y, Stored[I].Y, 0.006) << I;
+    }
+    const std::vector<TFloatPoint> Before = Positions(Read);
+    TNestedNodeLayouter::LayoutMap(Read);
+    EXPECT_EQ(Positions(Read), Before);
+  }
+}
+
+// The numbers of a JSON text in order.
+std::vector<double> Numbers(const std::string& Json) {
+  std::vector<double> Out;
+  for (size_t I = 0; I < Json.size();) {
+    const char C = Json[I];
+    if ((C >= '0' && C <= '9') || C == '-') {
+      size_t End = I;
+      while (End < Json.size() && std::string_view("0123456789-+.eE").find(Json[End]) != std::string_view::npos) ++End;
+      Out.push_back(std::stod(Json.substr(I, End - I)));
+      I = End;
+    } else {
+      ++I;
+    }
+  }
+  return Out;
+}
+
+TEST(LayoutDriver, LaysOutAFileAndItsSavedCopyAlike) {
+  iwtest::EnsureTestStyles();
+  iwtest::TScopedNativeFormat Native;
+  iwtest::TTempDir Dir;
+  TMindMap Map;
+  TRandomMap(99).Build(Map, 300);
+  const std::string In = Dir.File("in.xml"), Saved = Dir.File("saved.iwdx");
+  SaveUtf8File(In, Map.SaveToText(mfkNative));
+
+  const auto First = iwtest::RunProgram({IW_IWDEV_PATH, "layout", In, "--save", Saved});
+  ASSERT_EQ(First.ExitCode, 0) << First.Err;
+  EXPECT_EQ(First.Out.rfind(R"({"topics":[{"id":0,"x":)", 0), 0u) << First.Out.substr(0, 200);
+  EXPECT_NE(First.Out.find(R"(],"connectors":[{"child":1,"points":[[)"), std::string::npos);
+  EXPECT_NE(First.Out.find(R"(,"crosslinks":[)"), std::string::npos);
+  const auto Second = iwtest::RunProgram({IW_IWDEV_PATH, "layout", Saved});
+  ASSERT_EQ(Second.ExitCode, 0) << Second.Err;
+  // The saved document keeps positions to 0.01.
+  const std::vector<double> A = Numbers(First.Out), B = Numbers(Second.Out);
+  ASSERT_EQ(A.size(), B.size());
+  for (size_t I = 0; I < A.size(); ++I) ASSERT_NEAR(A[I], B[I], 0.006) << I;
+
+  const auto Svg = iwtest::RunProgram({IW_IWDEV_PATH, "layout-svg", Saved, Dir.File("map.svg")});
+  ASSERT_EQ(Svg.ExitCode, 0) << Svg.Err;
+  EXPECT_NE(iwtest::ReadFile(Dir.File("map.svg")).find("<path d=\"M"), std::string::npos);
+  EXPECT_NE(iwtest::RunProgram({IW_IWDEV_PATH, "layout", Dir.File("missing.xml")}).ExitCode, 0);
+}
+
+}  // namespace
+}  // namespace iw
