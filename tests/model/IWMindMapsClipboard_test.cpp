@@ -17,6 +17,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/IWPaths.h"
 #include "foundation/IWUndoManagers.h"
+#include "foundation/OpmlImportUtils.h"
 #include "model/CustomImageStores.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -406,6 +407,39 @@ class TOutlineStub : public TIWMindMapReaderBase {
  private:
   std::string FText;
 };
+
+// A foreign reader that pastes, as the OPML import does: it answers for OPML text on the clipboard
+// and adds one topic under the selected one.
+class TOpmlPasteStub : public TIWMindMapReaderBase {
+ public:
+  using TIWMindMapReaderBase::TIWMindMapReaderBase;
+  static bool CanPaste() { return IsOpmlText(ReadClipboardText()); }
+  void ReadMap() override {}
+  void ReadSelection(TPastePlacement) override {
+    TMindMapNode* Parent = FMap.GetSelectedNode();
+    TMindMapNode* Topic = CreateTopic();
+    Topic->SetText("from opml", tfPlain);
+    Topic->SetParent(Parent);
+    CompleteReadTopics(FMap.GetNodeCount() - 1);
+    FMap.SelectElement(Topic);
+  }
+};
+
+TEST_F(ClipboardTest, OpmlTextPastesThroughTheReaderThatTakesIt) {
+  FilerFactory()->RegisterReader(ReaderClassOf<TOpmlPasteStub>(), mfkOpml);
+  const std::string Opml = "<?xml version=\"1.0\"?><opml><body><outline text=\"a\"/></body></opml>";
+  for (const std::string& Text : {Opml, "\xEF\xBB\xBF" + Opml}) {
+    Board.Board().SetContent({{}, Text});
+    TMindMapNode* Host = Target.GetCentralTheme(0);
+    Target.SelectElement(Host);
+    const int Steps = Target.GetUndoCount();
+    Target.Paste();
+    EXPECT_NE(Child(Target.GetCentralTheme(0), "from opml"), nullptr);
+    EXPECT_EQ(Target.GetUndoCount(), Steps + 1);
+    EXPECT_EQ(Target.GetUndoCaption(), "Paste");
+    Target.Undo();
+  }
+}
 
 TEST_F(ClipboardTest, NewMapFromClipboardTextAndOpml) {
   FilerFactory()->RegisterReader(ReaderClassOf<TOutlineStub<true>>(), mfkOpml);
