@@ -74,6 +74,12 @@ TEST_F(XClipboard, ACopyOffersOurFormatsAndPlainText) {
   const std::string Parcel = ReadWithXclip(std::string(iwdx::ClipboardSelectionFormat));
   EXPECT_NE(Parcel.find("<selection type=\"node\">"), std::string::npos) << Parcel;
 
+  // Pasting in this program reads what it offers itself.
+  Map.SelectElement(Root);
+  Map.Paste();
+  ASSERT_EQ(Root->GetChildCount(), 2);
+  EXPECT_EQ(Root->GetChild(1)->GetText(), "Alpha");
+
   // The same parcel published by another program pastes the branch.
   ASSERT_TRUE(PutWithXclip(std::string(iwdx::ClipboardSelectionFormat), Parcel));
   TMindMap Other;
