@@ -1,0 +1,270 @@
+// The map canvas without its window: one map document painted through a painter into a back
+// buffer, the zoom steps and the mapping between map units and client pixels, scrolling with the
+// origin kept near the map, and the input rules for mouse, keys and wheel. The GTK widget converts
+// its events and hands them here; tests drive this class without a display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/ElementMover.h"
+#include "editor/InfiniteScrollWindow.h"
+#include "editor/KeyboardNavigator.h"
+#include "editor/MapPainters.h"
+#include "editor/ViewCompanions.h"
+#include "foundation/Timers.h"
+#include "platform/MainLoop.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+
+namespace iw {
+
+class TCairoContext;
+
+// What SelectAllOfKind selects.
+enum class TSelectAllKind : uint8_t { sakTopics = 1, sakImages, sakTexts, sakCrossLinks, sakRelations };
+
+// Which part of a topic's date a click hit.
+enum class TDateClick : uint8_t { dcDate, dcDateIcon };
+
+// Whether a scroll jumps or animates.
+enum class TScrollMotion : uint8_t { smJump, smAnimated };
+enum class TWheelDirection : uint8_t { wdUp, wdDown };
+
+// Smallest and largest zoom, and the editor scale factor's range.
+inline constexpr double MinZoom = 0.01;
+inline constexpr double MaxZoom = 5.0;
+inline constexpr double MinEditorScale = 0.25;
+inline constexpr double MaxEditorScale = 4.0;
+
+// The 47 zoom steps from 0.01 to 5, accumulated in double precision as the stored values are.
+const std::vector<double>& ZoomSteps();
+// The first step above Zoom (with a 1e-8 tolerance), else 5; the last step below it, else 0.01.
+double NextZoomUp(double Zoom);
+double NextZoomDown(double Zoom);
+
+// Cuts a hint to at most 10 lines and 512 characters with "[…]" for what was dropped, and each line
+// to 128 characters.
+std::string TrimHintText(std::string_view Text);
+
+class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
+ public:
+  TMindMapViewer();
+  ~TMindMapViewer() override;
+
+  TMindMap& MindMap() noexcept { return *FMap; }
+  const TMindMap& MindMap() const noexcept { return *FMap; }
+
+  // The painter; a plain one until another is set. Never nil.
+  void SetPainter(std::shared_ptr<IMapPainter> Painter);
+  IMapPainter& Painter() const noexcept { return *FPainter; }
+  // The commands that end a drag; nil restores the basic ones.
+  void SetMoveDrops(IMoveDropCommands* Drops);
+
+  // ---- Coordinates: client = map × Scale − ScrollOrigin.
+  double Zoom() const noexcept { return FZoom; }
+  double Scale() const noexcept { return FScale; }
+  double BaseScale() const noexcept { return FBaseScale; }
+  double DpiFactor() const noexcept { return FDpiFactor; }
+  TFloatPoint MapToClient(const TFloatPoint& P) const noexcept;
+  TFloatPoint ClientToMap(const TFloatPoint& P) const noexcept;
+  TFloatRect MapRectToClient(const TFloatRect& R) const noexcept;
+  TFloatRect VisibleMapRect() const noexcept;
+
+  // ---- Zoom
+  void SetZoom(double Z);
+  // The map point under C stays under C.
+  void ZoomAt(const TFloatPoint& C, double Z);
+  void ZoomAtSelection(double Z);
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomToFit();
+  // Integer map rectangle; MaxZoom > 0.1 limits the zoom.
+  void ZoomToRect(const TRect& R, TScrollMotion Motion, double MaxZoomLimit);
+  double NextZoomUp() const { return iw::NextZoomUp(FZoom); }
+  double NextZoomDown() const { return iw::NextZoomDown(FZoom); }
+
+  // The program-wide editor scale factor (0.25 .. 4); a change rescales every live viewer.
+  static double EditorScaleFactor() noexcept;
+  static void SetEditorScaleFactor(double F);
+  void RescaleKeepCenter();
+
+  // ---- Scrolling
+  void ScrollBy(TPoint Delta, TScrollMotion Motion);
+  void CenterOnMapPoint(const TFloatPoint& P, TScrollMotion Motion);
+  void ScrollToSelectedElement();
+
+  // ---- Painting: fills the whole client area of Buffer (a context of the client's size).
+  void RefreshBuffer(TCairoContext& Buffer);
+  TMapPaintFlags PaintFlags();
+
+  // ---- Selection commands of the view
+  // Selects every element of a kind: all topics, the images in topics, the free texts, the cross
+  // links, or all relations; then shows the selection.
+  void SelectAllOfKind(TSelectAllKind Kind);
+  // Selects the topics the map search marked.
+  void SelectSearchMatches();
+  void LockAutoFocusSelection() { FAutoFocuser.LockSelection(*FMap); }
+
+  // ---- Modes
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool SlideMode() const noexcept { return FSlideMode; }
+  void SetSlideMode(bool Value);
+  bool InlineEditing() const noexcept { return FInlineEditing; }
+  void SetInlineEditing(bool Value);
+  bool ToolsVisible() const noexcept { return FToolsVisible; }
+  TMindMapElement* CrossLinkSource = nullptr;
+  TNodeGroup* EditedGroupBorder = nullptr;
+
+  // ---- Input. Points are client pixels.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MouseMove(TShiftState Shift, int X, int Y);
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // True when the key was used.
+  bool KeyDown(uint8_t Key, TShiftState Shift);
+  void MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y);
+  // A zoom gesture: Begin at its start, then its current distance at Location.
+  void GestureZoomBegin(int Distance);
+  void GestureZoom(const TFloatPoint& Location, int Distance);
+  // Ends everything that runs: animation, drags, pans, the rubber band, pick modes, timers.
+  void CancelInteraction() override;
+  virtual bool IsIdle();
+  // The system's double-click time in ms (the deselect and hold delays derive from it).
+  void SetDoubleClickTime(int Ms);
+  void UpdateHover(const TFloatPoint& P, TShiftState Shift);
+  // The auto-scroll step for a drag at client point (X, Y); (0, 0) inside the window.
+  TPoint AutoScrollDeltaAt(int X, int Y) const noexcept;
+  void AutoScrollTick();
+  void DeselectTimerFired();
+
+  // ---- Companions (tests and the widget read them)
+  TMindMapElementMover& Mover() noexcept { return *FMover; }
+  TMindMapScroller& Scroller() noexcept { return FScroller; }
+  TDragSelector& DragSelector() noexcept { return *FDragSelector; }
+  TScrollAnimator& ScrollAnimator() noexcept { return FScrollAnimator; }
+  TAutoFocuser& AutoFocuser() noexcept { return FAutoFocuser; }
+  const TOneShotTimer& DeselectTimer() const noexcept { return FDeselectTimer; }
+  const TIntervalTimer& AutoScrollTimer() const noexcept { return FAutoScrollTimer; }
+  bool PressedOnEmpty() const noexcept { return FPressedOnEmpty; }
+
+  // ---- Events
+  std::function<void(TMindMapViewer& Sender)> OnZoomChanged;
+  std::function<void(TMindMapViewer& Sender)> OnExitModeRequest;
+  std::function<void(TMindMapViewer& Sender)> OnInlineEditingChanged;
+  std::function<void(TMindMapViewer& Sender)> OnFirstSlide;
+  std::function<void(TMindMapViewer& Sender)> OnNextSlide;
+  std::function<void(TMindMapViewer& Sender)> OnPreviousSlide;
+  std::function<void(TMindMapViewer& Sender)> OnMapTitleChanged;
+  std::function<void(TStyleSheet* Sheet)> OnStyleSheetChanged;
+  std::function<void(TMindMapViewer& Sender)> OnAutoFocusChanged;
+  // Requests to the window around the view, each run later on the main loop: show the note page,
+  // show the icon page, set the date of the selected topic (DateIcon: from its date badge's icon),
+  // follow the map or document link in LinkToFollow.
+  std::function<void(TMindMapViewer& Sender)> OnShowNotePage;
+  std::function<void(TMindMapViewer& Sender)> OnShowIconPage;
+  std::function<void(TMindMapViewer& Sender, TDateClick Click)> OnSetDate;
+  std::function<void(TMindMapViewer& Sender)> OnFollowMapLink;
+  // A web address of a topic to open; a link that cannot be followed, with the reason (the owner
+  // offers to remove it); a voice memo to play.
+  std::function<void(TMindMapViewer& Sender, const std::string& Url)> OnOpenUrl;
+  std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message)> OnLinkError;
+  std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic)> OnPlayVoiceMemo;
+  // The link handed over by the last click on a map or document link.
+  const TDiagramLink& LinkToFollow() const noexcept { return *FLinkToFollow; }
+
+  // ---- The map's view
+  bool PaintDragSelection(TCairoContext& Context) override;
+  void InsertImage() override {}
+  void ShowNoteEditor() override;
+  void BeginGroupBorderMode() override {}
+  TViewState GetViewState() const override;
+  void ShowActionBar() override {}
+  bool GetReadOnly() override { return FReadOnly; }
+  TMindMap* GetMindMap() override { return FMap.get(); }
+  void Invalidate() override;
+  void MapTitleChanged() override;
+  void ViewLinkedImage() override {}
+  // Flags other than 0 animate.
+  void ScrollToElement(TMindMapElement* Element, uint32_t Flags) override;
+  void MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) override;
+  void ScrollToMapCenter() override;
+  void ShowSelection() override;
+  void SelectionChanged() override;
+  void SetViewState(const TViewState& State) override;
+  void EditNodeText(TMindMapNode*) override {}
+  // Without an in-place editor a new element keeps its text: its pending step is recorded at once.
+  // The editing layer opens its editor instead.
+  void EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState> State) override;
+  void OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState> State, bool) override;
+  void StyleSheetChanged(TStyleSheet* Sheet) override;
+  void LayoutChanged(TMindMapElement* Element) override;
+  void UpdateToolsVisibility() override;
+
+  // Filled in by the editing layer.
+  virtual void CloseInplaceEditor() {}
+  virtual void EndCrossLinkMode() { CrossLinkSource = nullptr; }
+  virtual void EndGroupBorderMode() { EditedGroupBorder = nullptr; }
+  virtual void EditorOptionsChanged();
+  virtual bool IsWriteLocked() { return false; }
+  // A click on a topic's check box; true when the editing layer handled it.
+  virtual bool ClickCheckbox(TMindMapNode&, int /*X*/, int /*Y*/) { return false; }
+
+ protected:
+  TPoint ValidateOrigin(TPoint Proposed) override;
+
+ private:
+  void StopScrollAnimation() { FScrollAnimator.Stop(); }
+  // Scrolls without animation so that map point M shows at client point C.
+  void ScrollMapPointTo(const TFloatPoint& M, const TFloatPoint& C);
+  void EndPickModesFor(TMindMapElement* E);
+  TMindMapElement* ElementAt(const TFloatPoint& P, TContainedElements Contained) const;
+  bool IsInteracting();
+  void DrawNoMapMessage(TCairoContext& C);
+  struct THoverInfo {
+    TViewCursor Cursor;
+    std::string Hint;
+  };
+  THoverInfo TopicPartHover(const TMindMapNode& N, TNodeHitPart Part) const;
+  // A plain left press on a part of a topic that reacts to clicks; true when handled.
+  bool ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, int Y);
+  bool FollowTopicLink(TMindMapNode& T);
+  void Post(std::function<void()> Call);
+
+  std::unique_ptr<TMindMap> FMap;
+  std::unique_ptr<TDiagramLink> FLinkToFollow;
+  TPostTarget FPostTarget;
+  std::shared_ptr<IMapPainter> FPainter;
+  std::unique_ptr<TMindMapElementMover> FMover;
+  TScrollAnimator FScrollAnimator{*this};
+  TMindMapScroller FScroller{*this};
+  std::unique_ptr<TDragSelector> FDragSelector;
+  TAutoFocuser FAutoFocuser;
+  std::unique_ptr<TKeyboardNavigator> FNavigator;
+  TOneShotTimer FDeselectTimer;
+  TIntervalTimer FAutoScrollTimer;
+  TPoint FAutoScrollDelta{0, 0};
+  TPoint FLastMousePos{0, 0};
+  double FDpiFactor = 1;
+  double FBaseScale = 1;
+  double FZoom = 1;
+  double FScale = 1;
+  double FGestureStartZoom = 1;
+  int FGestureStartDistance = 1;
+  bool FReadOnly = false;
+  bool FSlideMode = false;
+  bool FInlineEditing = false;
+  bool FToolsVisible = false;
+  bool FPressedOnEmpty = false;
+  bool FCancelling = false;
+  TViewCursor FCursor = TViewCursor::vcBlackArrow;
+};
+
+// The live viewers, told of option changes and rescaling.
+const std::vector<TMindMapViewer*>& EditorInstances();
+
+}  // namespace iw

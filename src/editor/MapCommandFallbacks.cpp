@@ -1,0 +1,64 @@
+// The viewer's direct commands.
+#include "editor/MapCommandFallbacks.h"
+
+#include "foundation/Localization.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+
+namespace iw {
+
+void ExpandNode(TMindMap& Map, TMindMapNode& Node) {
+  Map.PushUndo(Translate("undoable_op_expand", "Expand"));
+  TMapUpdate Update(Map);
+  Map.RevealNode(&Node);
+  Node.SetCollapsed(false);
+  Map.InvalidateLayout();
+}
+
+void ToggleNodeCollapsed(TMindMap& Map, TMindMapNode& Node) {
+  if (!Node.IsCollapsed()) {
+    Map.PushUndo(Translate("undoable_op_collapse", "Collapse"));
+    TMapUpdate Update(Map);
+    Map.RevealNode(&Node);
+    Node.SetCollapsed(true);
+    Map.InvalidateLayout();
+    return;
+  }
+  ExpandNode(Map, Node);
+}
+
+void ShowHiddenNode(TMindMap& Map, TMindMapNode& Node) {
+  if (!Node.IsHidden()) return;
+  Map.PushUndo(Translate("action_show", "Show"));
+  TMapUpdate Update(Map);
+  Node.SetHidden(false);
+  Map.InvalidateLayout();
+}
+
+void AddChildAt(TMindMap& Map, const TFloatPoint& Position) {
+  TMindMapNode* Parent = Map.EndEditorInteraction();
+  if (!Parent || Parent->IsCollapsed()) return;
+  const std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation(Translate("action_add_topic", "Add Topic"));
+  TMindMapNode* Node = nullptr;
+  {
+    TMapUpdate Update(Map);
+    Node = Map.NewNode(Parent, Position);
+    Node->SetPosition(Position);
+  }
+  Map.SelectAndEditNewTopic(Node, State);
+}
+
+void AddCentralThemeAt(TMindMap& Map, const TFloatPoint& Position) {
+  Map.EndEditorInteraction();
+  const std::shared_ptr<TIWUndoState> State =
+      Map.BeginUndoableOperation(Translate("action_add_central_theme", "Add Central Theme"));
+  TMindMapNode* Node = nullptr;
+  {
+    TMapUpdate Update(Map);
+    Node = Map.CreateCentralTheme("");
+    Node->SetPosition(Position);
+  }
+  Map.SelectAndEditNewTopic(Node, State);
+}
+
+}  // namespace iw

@@ -1,0 +1,159 @@
+// GTK events in, the back buffer out.
+#include "editor/gui/MindMapViewerWidget.h"
+
+#include <gdkmm/cursor.h>
+#include <cmath>
+#include <gtkmm/settings.h>
+
+#include "foundation/CairoContext.h"
+#include "platform/gui/ShortCutKeys.h"
+
+namespace iw {
+
+namespace {
+
+TShiftState ShiftOf(guint State) {
+  using enum TShiftStateItem;
+  TShiftState S;
+  if (State & GDK_SHIFT_MASK) S.Include(ssShift);
+  if (State & GDK_CONTROL_MASK) S.Include(ssCtrl);
+  if (State & GDK_MOD1_MASK) S.Include(ssAlt);
+  if (State & GDK_BUTTON1_MASK) S.Include(ssLeft);
+  if (State & GDK_BUTTON2_MASK) S.Include(ssMiddle);
+  if (State & GDK_BUTTON3_MASK) S.Include(ssRight);
+  return S;
+}
+
+std::optional<TMouseButton> ButtonOf(guint Button) {
+  switch (Button) {
+    case 1: return TMouseButton::mbLeft;
+    case 2: return TMouseButton::mbMiddle;
+    case 3: return TMouseButton::mbRight;
+    default: return std::nullopt;
+  }
+}
+
+int Px(double V) { return static_cast<int>(std::floor(V)); }
+
+}  // namespace
+
+TMindMapViewerWidget::TMindMapViewerWidget() {
+  set_can_focus(true);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
+             Gdk::KEY_PRESS_MASK);
+  FViewer.SetHost(this);
+  int DoubleClick = 400;
+  if (auto Settings = Gtk::Settings::get_default()) DoubleClick = Settings->property_gtk_double_click_time();
+  FViewer.SetDoubleClickTime(DoubleClick);
+  // A pinch zooms about its centre; the gesture's scale is read as a distance against 1000 at its
+  // start.
+  FZoomGesture = Gtk::GestureZoom::create(*this);
+  FZoomGesture->signal_begin().connect([this](GdkEventSequence*) { FViewer.GestureZoomBegin(1000); });
+  FZoomGesture->signal_scale_changed().connect([this](double Scale) {
+    double X = 0, Y = 0;
+    FZoomGesture->get_bounding_box_center(X, Y);
+    FViewer.GestureZoom({X, Y}, static_cast<int>(std::lround(1000 * Scale)));
+  });
+}
+
+TMindMapViewerWidget::~TMindMapViewerWidget() {
+  FViewer.CancelInteraction();
+  FViewer.SetHost(nullptr);
+}
+
+void TMindMapViewerWidget::InvalidateWindow() { queue_draw(); }
+
+void TMindMapViewerWidget::SetCursor(TViewCursor Cursor) {
+  auto Window = get_window();
+  if (!Window) return;
+  const char* Name = Cursor == TViewCursor::vcHandPoint ? "pointer" : "default";
+  Window->set_cursor(Gdk::Cursor::create(Window->get_display(), Name));
+}
+
+void TMindMapViewerWidget::SetHint(const std::string& Hint) {
+  // A titled hint "@Title|Text" shows its title as the first line.
+  std::string Text = Hint;
+  if (!Text.empty() && Text[0] == '@') {
+    const size_t Bar = Text.find('|');
+    Text = Text.substr(1, Bar == std::string::npos ? std::string::npos : Bar - 1) +
+           (Bar == std::string::npos || Bar + 1 == Text.size() ? "" : "\n" + Text.substr(Bar + 1));
+  }
+  for (char& C : Text)
+    if (C == '\r') C = '\n';
+  if (Text.empty())
+    set_has_tooltip(false);
+  else if (get_tooltip_text() != Text)
+    set_tooltip_text(Text);
+}
+
+void TMindMapViewerWidget::TakeFocus() {
+  if (!has_focus()) grab_focus();
+}
+
+void TMindMapViewerWidget::on_size_allocate(Gtk::Allocation& Allocation) {
+  Gtk::DrawingArea::on_size_allocate(Allocation);
+  FBuffer.reset();
+  FViewer.Resize(Allocation.get_width(), Allocation.get_height());
+}
+
+bool TMindMapViewerWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
+  const int W = get_allocated_width(), H = get_allocated_height();
+  if (W <= 0 || H <= 0) return true;
+  if (!FBuffer || FBuffer->GetWidth() != W || FBuffer->GetHeight() != H) {
+    FBuffer = TImageSurface::Create(CAIRO_FORMAT_RGB24, W, H);
+    FViewer.Invalidate();
+  }
+  if (FViewer.BufferDirty()) {
+    TCairoContext Buffer(*FBuffer);
+    FViewer.RefreshBuffer(Buffer);
+    FBuffer->Flush();
+  }
+  TCairoContext Screen(Cr->cobj(), TAddRef{});
+  Screen.SetSourceSurface(*FBuffer, 0, 0);
+  Screen.Paint();
+  return true;
+}
+
+bool TMindMapViewerWidget::on_button_press_event(GdkEventButton* E) {
+  const std::optional<TMouseButton> Button = ButtonOf(E->button);
+  if (!Button || E->type == GDK_3BUTTON_PRESS) return false;
+  TShiftState Shift = ShiftOf(E->state);
+  if (E->type == GDK_2BUTTON_PRESS) Shift.Include(TShiftStateItem::ssDouble);
+  FViewer.MouseDown(*Button, Shift, Px(E->x), Px(E->y));
+  return true;
+}
+
+bool TMindMapViewerWidget::on_button_release_event(GdkEventButton* E) {
+  const std::optional<TMouseButton> Button = ButtonOf(E->button);
+  if (!Button) return false;
+  FViewer.MouseUp(*Button, ShiftOf(E->state), Px(E->x), Px(E->y));
+  return true;
+}
+
+bool TMindMapViewerWidget::on_motion_notify_event(GdkEventMotion* E) {
+  FViewer.MouseMove(ShiftOf(E->state), Px(E->x), Px(E->y));
+  return true;
+}
+
+bool TMindMapViewerWidget::on_scroll_event(GdkEventScroll* E) {
+  TWheelDirection Direction;
+  switch (E->direction) {
+    case GDK_SCROLL_UP: Direction = TWheelDirection::wdUp; break;
+    case GDK_SCROLL_DOWN: Direction = TWheelDirection::wdDown; break;
+    case GDK_SCROLL_SMOOTH:
+      if (E->delta_y == 0) return false;
+      Direction = E->delta_y < 0 ? TWheelDirection::wdUp : TWheelDirection::wdDown;
+      break;
+    default: return false;
+  }
+  FViewer.MouseWheel(Direction, ShiftOf(E->state), Px(E->x), Px(E->y));
+  return true;
+}
+
+bool TMindMapViewerWidget::on_key_press_event(GdkEventKey* E) {
+  const uint8_t Key = KeyvalToVirtualKey(E->keyval);
+  if (Key && FViewer.KeyDown(Key, ShiftOf(E->state))) return true;
+  return Gtk::DrawingArea::on_key_press_event(E);
+}
+
+}  // namespace iw

@@ -1,0 +1,49 @@
+// The map canvas on screen: a drawing area that keeps a back buffer of its size, repaints it through
+// the viewer when it is dirty, and turns GTK's input events into the viewer's.
+#pragma once
+
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/gesturezoom.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/IWMindMapViewer.h"
+#include "foundation/CairoSurfaces.h"
+
+namespace iw {
+
+class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost {
+ public:
+  TMindMapViewerWidget();
+  ~TMindMapViewerWidget() override;
+
+  TMindMapViewer& Viewer() noexcept { return FViewer; }
+  TMindMap& MindMap() noexcept { return FViewer.MindMap(); }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) override;
+  void on_size_allocate(Gtk::Allocation& Allocation) override;
+  bool on_button_press_event(GdkEventButton* Event) override;
+  bool on_button_release_event(GdkEventButton* Event) override;
+  bool on_motion_notify_event(GdkEventMotion* Event) override;
+  bool on_scroll_event(GdkEventScroll* Event) override;
+  bool on_key_press_event(GdkEventKey* Event) override;
+
+ private:
+  void InvalidateWindow() override;
+  void SetCursor(TViewCursor Cursor) override;
+  void SetHint(const std::string& Hint) override;
+  void CaptureMouse() override { FCaptured = true; }
+  void ReleaseMouse() override { FCaptured = false; }
+  bool HasMouseCapture() const override { return FCaptured; }
+  void TakeFocus() override;
+
+  TMindMapViewer FViewer;
+  Glib::RefPtr<Gtk::GestureZoom> FZoomGesture;
+  std::optional<TImageSurface> FBuffer;
+  bool FCaptured = false;
+};
+
+}  // namespace iw

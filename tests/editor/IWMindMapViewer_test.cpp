@@ -1,0 +1,330 @@
+// The viewer's arithmetic: zoom steps, zoom at a point, fit, rectangles, the origin limits, the
+// editor scale factor, view states, key scrolling and painting without a window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EditorTestKit.h"
+#include "editor/EditorOptions.h"
+#include "foundation/CairoContext.h"
+#include "foundation/CairoSurfaces.h"
+#include "platform/ShortCuts.h"
+#include "platform/SysUtils.h"
+
+namespace iw {
+namespace {
+
+using enum TShiftStateItem;
+
+using iwtest::TViewerFixture;
+
+TEST(ZoomSteps, FortySevenStepsWithNeighboursWithinTolerance) {
+  const std::vector<double>& S = ZoomSteps();
+  ASSERT_EQ(S.size(), 47u);
+  EXPECT_DOUBLE_EQ(S.front(), 0.01);
+  EXPECT_NEAR(S[8], 0.09, 1e-9);
+  EXPECT_NEAR(S[9], 0.10, 1e-9);
+  EXPECT_NEAR(S[14], 0.35, 1e-9);
+  EXPECT_NEAR(S[15], 0.4, 1e-9);
+  EXPECT_NEAR(S[30], 1.9, 1e-9);
+  EXPECT_DOUBLE_EQ(S[31], 2.0);
+  EXPECT_NEAR(S.back(), 5.0, 1e-9);
+  struct TCase {
+    double Zoom, Up, Down;
+  } Cases[] = {{1.0, 1.1, 0.9}, {5.0, 5.0, 4.8}, {0.01, 0.02, 0.01}, {0.3, 0.35, 0.25},
+               {0.3 + 1e-9, 0.35, 0.25}, {1.95, 2.0, 1.9}, {7.0, 5.0, 5.0}, {0.001, 0.01, 0.01}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Zoom);
+    EXPECT_NEAR(NextZoomUp(C.Zoom), C.Up, 1e-9);
+    EXPECT_NEAR(NextZoomDown(C.Zoom), C.Down, 1e-9);
+  }
+}
+
+class ViewerCore : public testing::Test, public TViewerFixture {};
+
+TEST_F(ViewerCore, SetZoomClampsAndReportsOnlyChanges) {
+  int Changes = 0;
+  Viewer->OnZoomChanged = [&](TMindMapViewer&) { ++Changes; };
+  const TPoint Origin = Viewer->ScrollOrigin();
+  Viewer->SetZoom(7);
+  EXPECT_EQ(Viewer->Zoom(), 5);
+  EXPECT_EQ(Viewer->Scale(), 5);
+  Viewer->SetZoom(0.001);
+  EXPECT_EQ(Viewer->Zoom(), 0.01);
+  Viewer->SetZoom(0.01);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(Viewer->ScrollOrigin(), Origin);
+}
+
+TEST_F(ViewerCore, ZoomAtKeepsTheMapPointUnderThePointer) {
+  SpreadMap();
+  const TFloatPoint Points[] = {{0, 0}, {799, 599}, {400, 300}, {13, 587}, {650.5, 20.25}};
+  const double Zooms[] = {5, 0.2, 0.35, 1.3, 0.3 + 1e-12, 2.2};
+  for (const TFloatPoint& C : Points)
+    for (double Z : Zooms) {
+      SCOPED_TRACE(testing::Message() << C.X << "," << C.Y << " zoom " << Z);
+      Viewer->SetZoom(1);
+      Viewer->SetScrollOrigin({-400, -300});
+      const TFloatPoint M = Viewer->ClientToMap(C);
+      Viewer->ZoomAt(C, Z);
+      const TFloatPoint P = Viewer->MapToClient(M);
+      EXPECT_LE(std::abs(P.X - C.X), 1.0);
+      EXPECT_LE(std::abs(P.Y - C.Y), 1.0);
+    }
+}
+
+TEST_F(ViewerCore, ZoomToFitCentresTheMapOrStopsAtFive) {
+  Map().InitNew("", "", TNewMapContent::nmEmpty);
+  Viewer->SetZoom(1.5);
+  Viewer->ZoomToFit();
+  EXPECT_EQ(Viewer->Zoom(), 1.5) << "a map without topics changes nothing";
+
+  Map().InitNew("x", "", TNewMapContent::nmCentralTheme);
+  Map().UpdateLayout();
+  Viewer->ZoomToFit();
+  const TFloatRect B = Map().Bounds(THiddenElements::heSkip);
+  const double Fit = std::min(600 / B.Height, 800 / B.Width);
+  EXPECT_DOUBLE_EQ(Viewer->Zoom(), Fit >= 5 / 0.9 ? 5 : std::min(5.0, Fit * 0.9));
+
+  Map().InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  Map().GetCentralTheme(0)->SetLayoutMode(TLayoutMode::lmFree);
+  Add(Map().GetCentralTheme(0), 2000, 1500);
+  Add(Map().GetCentralTheme(0), -2000, -1500);
+  Map().UpdateLayout();
+  Viewer->ZoomToFit();
+  const TFloatRect M = Viewer->MapRectToClient(Map().Bounds(THiddenElements::heSkip));
+  EXPECT_NEAR(M.Left + M.Width / 2, 400, 1);
+  EXPECT_NEAR(M.Top + M.Height / 2, 300, 1);
+  EXPECT_NEAR(std::max(M.Width / 800, M.Height / 600), 0.9, 1e-6);
+}
+
+TEST_F(ViewerCore, ZoomToRectWithoutWidthZoomsAsFarAsAllowed) {
+  SpreadMap();
+  Viewer->ZoomToRect({10, 10, 10, 50}, TScrollMotion::smJump, 0);
+  EXPECT_EQ(Viewer->Zoom(), 5);
+  Viewer->ZoomToRect({10, 10, 10, 50}, TScrollMotion::smJump, 2);
+  EXPECT_DOUBLE_EQ(Viewer->Zoom(), 2);
+  Viewer->ZoomToRect({0, 0, 1600, 300}, TScrollMotion::smJump, 0);
+  EXPECT_DOUBLE_EQ(Viewer->Zoom(), 0.5);
+  const TFloatPoint C = Viewer->MapToClient({800, 150});
+  EXPECT_NEAR(C.X, 400, 1);
+  EXPECT_NEAR(C.Y, 300, 1);
+}
+
+TEST_F(ViewerCore, OriginKeepsFifteenPercentOfTheViewOnTheMap) {
+  Add(Root, 300, 200);
+  Map().UpdateLayout();
+  const TFloatRect B = Map().Bounds(THiddenElements::heInclude);
+  const TPoint Far[] = {{100000, 100000}, {-100000, -100000}, {100000, -100000}, {-100000, 100000}};
+  for (double Z : {0.2, 1.0, 3.0})
+    for (TPoint P : Far) {
+      SCOPED_TRACE(testing::Message() << "zoom " << Z << " to " << P.X << "," << P.Y);
+      Viewer->SetZoom(Z);
+      Viewer->SetScrollOrigin(P);
+      const TFloatRect C = Viewer->MapRectToClient(B);
+      const double ShownW = std::min(C.Left + C.Width, 800.0) - std::max(C.Left, 0.0);
+      const double ShownH = std::min(C.Top + C.Height, 600.0) - std::max(C.Top, 0.0);
+      EXPECT_GE(ShownW, std::min(C.Width, 0.15 * 800) - 1);
+      EXPECT_GE(ShownH, std::min(C.Height, 0.15 * 600) - 1);
+    }
+}
+
+TEST_F(ViewerCore, EditorScaleFactorIsClampedAndKeepsTheCentre) {
+  SpreadMap();
+  TViewerFixture Other;
+  Other.SpreadMap();
+  Other.Viewer->SetScrollOrigin({-100, -50});
+  const TFloatPoint Centre = Viewer->ClientToMap({400, 300});
+  const TFloatPoint OtherCentre = Other.Viewer->ClientToMap({400, 300});
+  TMindMapViewer::SetEditorScaleFactor(10);
+  EXPECT_EQ(TMindMapViewer::EditorScaleFactor(), 4);
+  EXPECT_EQ(Viewer->Scale(), 4);
+  EXPECT_EQ(Viewer->Zoom(), 1);
+  for (TMindMapViewer* V : {Viewer.get(), Other.Viewer.get()}) {
+    const TFloatPoint C = V->MapToClient(V == Viewer.get() ? Centre : OtherCentre);
+    EXPECT_NEAR(C.X, 400, 1);
+    EXPECT_NEAR(C.Y, 300, 1);
+  }
+  TMindMapViewer::SetEditorScaleFactor(0.1);
+  EXPECT_EQ(TMindMapViewer::EditorScaleFactor(), 0.25);
+  TMindMapViewer::SetEditorScaleFactor(1);
+}
+
+TEST_F(ViewerCore, ViewStateWithoutPositionChangesOnlyTheZoom) {
+  Map().UpdateLayout();
+  Viewer->SetScrollOrigin({-200, -150});
+  Viewer->SetViewState({150, 5, 7, false});
+  EXPECT_DOUBLE_EQ(Viewer->Zoom(), 1.5);
+  EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{-200, -150}));
+  Viewer->SetViewState({100, -300, -250, true});
+  EXPECT_EQ(Viewer->GetViewState(), (TViewState{100, -300, -250, true}));
+}
+
+TEST_F(ViewerCore, MakeNodeVisibleScrollsByTheLeastWithAMargin) {
+  SpreadMap();
+  TMindMapNode* N = Add(Root, 1000, 0, "N");
+  Map().UpdateLayout();
+  const TFloatRect B = N->Bounds();
+  struct TCase {
+    TPoint Origin;
+    TPoint Expected;
+  } Cases[] = {
+      // Already inside with room: nothing moves.
+      {{Round(B.Left) - 100, Round(B.Top) - 100}, {Round(B.Left) - 100, Round(B.Top) - 100}},
+      // Beyond the right edge: its right side comes 30 units inside.
+      {{0, Round(B.Top) - 100}, {Round(B.Right() + 30 - 800), Round(B.Top) - 100}},
+      // Above the top: its top comes 30 units inside.
+      {{Round(B.Left) - 100, Round(B.Bottom()) + 50}, {Round(B.Left) - 100, Round(B.Top - 30)}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Origin.X << "," << C.Origin.Y);
+    Viewer->SetScrollOrigin(C.Origin);
+    Viewer->MakeNodeVisible(N, 0);
+    EXPECT_NEAR(Viewer->ScrollOrigin().X, C.Expected.X, 1);
+    EXPECT_NEAR(Viewer->ScrollOrigin().Y, C.Expected.Y, 1);
+  }
+  // A view narrower than the topic and its margins centres it.
+  Viewer->Resize(40, 600);
+  Viewer->MakeNodeVisible(N, 0);
+  EXPECT_NEAR(Viewer->MapToClient(N->Position()).X, 20, 1);
+}
+
+TEST_F(ViewerCore, PaintFlagsFollowTheState) {
+  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase);
+  Viewer->SetZoom(0.5);
+  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfSmallScale);
+  Viewer->SetZoom(1);
+  Viewer->SetReadOnly(true);
+  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfReadOnly);
+  Viewer->SetSlideMode(true);
+  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming) & ~mpfScreen);
+  Viewer->SetSlideMode(false);
+  Viewer->SetReadOnly(false);
+  Viewer->Mover().BeginDrag(Root, Root->Position(), TDragInput::diMouse, {});
+  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfElementPressed);
+  Viewer->CancelInteraction();
+}
+
+class CountingWindow : public TInfiniteScrollWindow {
+ public:
+  int Validations = 0;
+
+ protected:
+  TPoint ValidateOrigin(TPoint P) override {
+    ++Validations;
+    return P;
+  }
+};
+
+TEST(InfiniteScrollWindow, KeysScrollByTheirSteps) {
+  CountingWindow W;
+  W.SetSmallChange(0);
+  W.SetLargeChange(-5);
+  EXPECT_EQ(W.SmallChange(), 1);
+  EXPECT_EQ(W.LargeChange(), 1);
+  W.SetSmallChange(10);
+  W.SetLargeChange(100);
+  struct TCase {
+    uint8_t Key;
+    TShiftState Shift;
+    TPoint Expected;
+  } Cases[] = {{vkLeft, {}, {-10, 500}},   {vkRight, {}, {10, 500}},    {vkUp, {}, {0, 490}},
+               {vkDown, {}, {0, 510}},     {vkLeft, {ssCtrl}, {-100, 500}}, {vkDown, {ssCtrl}, {0, 600}},
+               {vkHome, {}, {-100, 500}},  {vkEnd, {ssCtrl}, {100, 500}}, {vkPrior, {}, {0, 400}},
+               {vkPrior, {ssCtrl}, {0, 0}}, {vkNext, {ssCtrl}, {0, 600}}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(static_cast<int>(C.Key));
+    W.SetScrollOrigin({0, 500});
+    EXPECT_TRUE(W.ScrollKeyDown(C.Key, C.Shift));
+    EXPECT_EQ(W.ScrollOrigin(), C.Expected);
+  }
+  W.SetScrollOrigin({3, 4});
+  const int Before = W.Validations;
+  W.SetScrollOrigin({3, 4});
+  EXPECT_EQ(W.Validations, Before) << "the same origin is neither validated nor repainted";
+  W.KeyboardScrolling = false;
+  EXPECT_FALSE(W.ScrollKeyDown(vkDown, {}));
+  W.Resize(50, 60);
+  EXPECT_EQ(W.ScrollOrigin(), (TPoint{3, 4}));
+}
+
+TEST_F(ViewerCore, PaintsTheMapOrTheNoMapMessage) {
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_ARGB32, 800, 600);
+  TCairoContext C(Surface);
+  Map().Close();
+  Viewer->RefreshBuffer(C);
+  EXPECT_FALSE(Viewer->BufferDirty());
+  Surface.Flush();
+  auto Pixel = [&](int X, int Y) {
+    return reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride())[X] & 0xFFFFFF;
+  };
+  EXPECT_EQ(Pixel(400, 500), 0x808080u) << "no map shows grey";
+  Map().InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  Viewer->CenterOnMapPoint(Map().GetCentralTheme(0)->Position(), TScrollMotion::smJump);
+  Viewer->RefreshBuffer(C);
+  Surface.Flush();
+  EXPECT_EQ(Pixel(5, 500), 0xFFFFFFu) << "a map shows its background";
+  EXPECT_EQ(C.Status(), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(EditorOptions, DictionaryRoundTripAndNotifications) {
+  TEditorOptions O;
+  int Changes = 0;
+  O.OnChange = [&](TEditorOptions&) { ++Changes; };
+  O.LoadFromDictionary(TDictionary());
+  EXPECT_EQ(Changes, 1) << "a load always ends with one notification";
+  EXPECT_EQ(O.NewMindMapLayout().Mode, TLayoutMode::lmStrictHorizontal);
+  EXPECT_FALSE(O.CtrlScrollWheelZoom());
+
+  O.SetCtrlScrollWheelZoom(false);
+  EXPECT_EQ(Changes, 1);
+  O.BeginUpdate();
+  O.SetCtrlScrollWheelZoom(true);
+  O.SetRevertScrollWheelZoom(true);
+  O.EndUpdate();
+  EXPECT_EQ(Changes, 2);
+
+  TDictionary D;
+  D.Add("NewMindMapLayout", "list");
+  D.Add("NewMindMapLayoutDirection2", "sideways");
+  D.Add("NewMindMapLayoutFlow", "rtl");
+  D.Add("ShowEditorHint", "maybe");
+  D.Add("AutoSave", "False");
+  D.Add("ImageClipping", "circle");
+  O.SetNewMindMapLayout(TLayoutOptions(TLayoutMode::lmRadial, TLayoutDirection::ldEqualAngles, TLayoutFlow::lfLtr));
+  O.LoadFromDictionary(D);
+  EXPECT_EQ(O.NewMindMapLayout().Mode, TLayoutMode::lmList);
+  EXPECT_EQ(O.NewMindMapLayout().Direction, DefaultLayoutDirection(TLayoutMode::lmList));
+  EXPECT_EQ(O.NewMindMapLayout().Flow, TLayoutFlow::lfRtl);
+  EXPECT_TRUE(O.ShowEditorHint()) << "a value that is no Boolean keeps the current one";
+  EXPECT_FALSE(O.AutoSave);
+  EXPECT_EQ(O.ImageClipping, TImageClipShape::icsCircle);
+
+  TDictionary Saved;
+  O.SaveToDictionary(Saved);
+  EXPECT_EQ(Saved.GetText(),
+            "NewMindMapLayout=list\r\nNewMindMapLayoutDirection2=" +
+                std::string(Saved.GetValue("NewMindMapLayoutDirection2")) +
+                "\r\nNewMindMapLayoutFlow=rtl\r\nTopicsHaveHideTool=False\r\nTopicsHaveResizeTool=False\r\n"
+                "RevertScrollWheelZoom=True\r\nCtrlScrollWheelZoom=True\r\nShowHints=" +
+                (TEditorOptions::ShowHints() ? "True" : "False") +
+                "\r\nShowLinefeedHint=True\r\nShowRichTextWarning=True\r\nInputComposition=" +
+                (O.InputComposition ? "True" : "False") +
+                "\r\nShowEditorHint=True\r\nUseDefaultWrap=True\r\nCenterConnectedCTs=" +
+                (O.CenterConnectedCTs() ? "True" : "False") +
+                "\r\nAutoTextAlignment=True\r\nAutoSave=False\r\nSingleWindowApp=False\r\nImageClipping=circle\r\n");
+  TEditorOptions Copy;
+  Copy.LoadFromDictionary(Saved);
+  EXPECT_TRUE(SameLayoutOptions(&Copy.NewMindMapLayout(), &O.NewMindMapLayout()));
+  EXPECT_TRUE(Copy.RevertScrollWheelZoom());
+  O.SetCtrlScrollWheelZoom(false);
+  O.SetRevertScrollWheelZoom(false);
+}
+
+TEST(EditorOptions, InputCompositionByLanguage) {
+  for (const char* Lang : {"zh_CN.UTF-8", "ja_JP", "ko", "th_TH.UTF-8@x"}) EXPECT_TRUE(LanguageUsesInputComposition(Lang));
+  for (const char* Lang : {"de_DE.UTF-8", "C", "", "jav_ID"}) EXPECT_FALSE(LanguageUsesInputComposition(Lang));
+}
+
+}  // namespace
+}  // namespace iw

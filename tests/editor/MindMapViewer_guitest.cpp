@@ -1,0 +1,159 @@
+// The map canvas under a real display with real input (xdotool): panning, dragging a topic onto
+// another, Escape during a drag, the Ctrl rubber band and the wheel.
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <cmath>
+#include <string>
+
+#include "EditorTestKit.h"
+#include "TestKit.h"
+#include "editor/EditorOptions.h"
+#include "editor/gui/MindMapViewerWidget.h"
+#include "gui/GuiDriver.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMapsNodes.h"
+#include "platform/gui/GtkPlatform.h"
+
+using namespace iw;
+using namespace iwtest;
+
+namespace {
+
+class ViewerWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    InstallGtkPlatform();
+    EnsureTestStyles();
+    InstallNativeFormat();
+    Window.set_default_size(800, 600);
+    Window.add(Widget);
+    TMindMap& Map = Widget.MindMap();
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    Root = Map.GetCentralTheme(0);
+    Root->SetPosition({0, 0});
+    Root->SetLayoutMode(TLayoutMode::lmFree);
+    A = Add(300, -100, "A");
+    B = Add(300, 150, "B");
+    C = Add(-300, 0, "C");
+    Map.UpdateLayout();
+    Map.ResetHistory("");
+    Map.SelectElement(nullptr);
+    Widget.show();
+    ASSERT_TRUE(ShowAndFocus(Window));
+    ASSERT_TRUE(PumpUntil([&] { return Widget.get_allocated_width() > 100; }));
+    Viewer().CenterOnMapPoint({0, 0}, TScrollMotion::smJump);
+    PumpFor(50);
+  }
+  TMindMapNode* Add(double X, double Y, const char* Text) {
+    TMindMapNode* N = Widget.MindMap().NewNode(Root, {X, Y});
+    N->SetText(Text, tfPlain);
+    N->SetPosition({X, Y});
+    return N;
+  }
+  TMindMapViewer& Viewer() { return Widget.Viewer(); }
+  TMindMapNode* Find(const std::string& Text) { return FindTopic(Map(), Text); }
+  TMindMap& Map() { return Widget.MindMap(); }
+  TPoint At(const TFloatPoint& P) {
+    const TFloatPoint C = Viewer().MapToClient(P);
+    return {static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
+  }
+  bool MoveTo(TPoint P) {
+    return Xdotool({"mousemove", "--window", Id(), std::to_string(P.X), std::to_string(P.Y)});
+  }
+  // Presses at From, moves in steps to To (keys held meanwhile), optionally releases.
+  bool Drag(TPoint From, TPoint To, const std::string& Key = "", bool Release = true) {
+    bool Ok = MoveTo(From);
+    if (!Key.empty()) Ok = Ok && Xdotool({"keydown", Key});
+    Ok = Ok && Xdotool({"mousedown", "1"});
+    for (int I = 1; I <= 6; ++I) {
+      Ok = Ok && MoveTo({From.X + (To.X - From.X) * I / 6, From.Y + (To.Y - From.Y) * I / 6});
+      PumpFor(20);
+    }
+    if (Release) Ok = Ok && Xdotool({"mouseup", "1"});
+    if (!Key.empty()) Ok = Ok && Xdotool({"keyup", Key});
+    PumpFor(50);
+    return Ok;
+  }
+  std::string Id() { return XWindowId(Window); }
+
+  Gtk::Window Window;
+  TMindMapViewerWidget Widget;
+  TMindMapNode *Root = nullptr, *A = nullptr, *B = nullptr, *C = nullptr;
+};
+
+TEST_F(ViewerWindow, PanEqualsTheMouseDelta) {
+  const TPoint Start = Viewer().ScrollOrigin();
+  const TPoint Empty = At({0, 250});
+  ASSERT_TRUE(Drag(Empty, {Empty.X + 60, Empty.Y - 40}));
+  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X - 60, Start.Y + 40}));
+  const auto Shot = GrabWindow(Window);
+  Shot->save(std::string(IW_BINARY_DIR) + "/editor-viewer-pan.png", "png");
+}
+
+TEST_F(ViewerWindow, DragOntoATopicIsOneUndoableStepAndEscapeRestores) {
+  const std::string Before = DumpTopics(Map());
+  ASSERT_TRUE(Drag(At(B->Position()), At({150, 0}), "", false));
+  ASSERT_TRUE(Viewer().Mover().Dragging());
+  ASSERT_TRUE(PressKeys({"Escape"}));
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  PumpFor(50);
+  EXPECT_EQ(DumpTopics(Map()), Before);
+  EXPECT_FALSE(Map().CanUndo());
+  // The cancelled drag reloaded the document: its topics are new objects.
+  A = Find("A");
+  B = Find("B");
+
+  ASSERT_TRUE(Drag(At(B->Position()), At(A->Position())));
+  EXPECT_EQ(B->GetParent(), A);
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  Map().Undo();
+  EXPECT_EQ(DumpTopics(Map()), Before);
+}
+
+TEST_F(ViewerWindow, CtrlDragSelectsExactlyTheOverlappedTopics) {
+  const TFloatRect BA = A->Bounds(), BB = B->Bounds();
+  ASSERT_TRUE(Drag(At({BA.Left - 20, BA.Top - 20}), At({BB.Left + 5, BB.Top + 5}), "ctrl"));
+  EXPECT_TRUE(A->Selected);
+  EXPECT_TRUE(B->Selected);
+  EXPECT_FALSE(C->Selected);
+  EXPECT_FALSE(Root->Selected);
+}
+
+TEST_F(ViewerWindow, DoubleClickOnEmptyAreaAddsACentralTheme) {
+  ASSERT_TRUE(MoveTo(At({0, -250})));
+  ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetCentralThemeCount() == 2; }));
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  PumpFor(800);
+  EXPECT_EQ(Map().GetCentralThemeCount(), 2) << "exactly one topic for the double click";
+  EXPECT_NE(Map().GetSelectedElement(), nullptr) << "the deselect delay does not undo the selection";
+}
+
+TEST_F(ViewerWindow, WheelScrollsOrZoomsAsTheOptionsSay) {
+  // By default the plain wheel zooms at the pointer and Ctrl with the wheel scrolls.
+  const TPoint P = At({0, 250});
+  ASSERT_TRUE(MoveTo(P));
+  const TFloatPoint Under = Viewer().ClientToMap({static_cast<double>(P.X), static_cast<double>(P.Y)});
+  ASSERT_TRUE(Xdotool({"click", "4"}));
+  ASSERT_TRUE(PumpUntil([&] { return Viewer().Zoom() != 1; }));
+  EXPECT_NEAR(Viewer().Zoom(), 1.1, 1e-9);
+  const TFloatPoint After = Viewer().MapToClient(Under);
+  EXPECT_LE(std::abs(After.X - P.X), 1);
+  EXPECT_LE(std::abs(After.Y - P.Y), 1);
+
+  TPoint Start = Viewer().ScrollOrigin();
+  ASSERT_TRUE(Xdotool({"keydown", "ctrl", "click", "5", "keyup", "ctrl"}));
+  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollOrigin() != Start; }));
+  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X, Start.Y + 50}));
+
+  EditorOptions().SetCtrlScrollWheelZoom(true);
+  Start = Viewer().ScrollOrigin();
+  ASSERT_TRUE(Xdotool({"click", "4"}));
+  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollOrigin() != Start; }));
+  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X, Start.Y - 50}));
+  EXPECT_NEAR(Viewer().Zoom(), 1.1, 1e-9);
+  EditorOptions().SetCtrlScrollWheelZoom(false);
+}
+
+}  // namespace

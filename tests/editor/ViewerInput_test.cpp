@@ -1,0 +1,387 @@
+// The viewer's input rules: presses routed by what lies under the mouse, pans, the rubber band,
+// the deselect delay, Escape, the wheel, and the companions' timing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EditorTestKit.h"
+#include "editor/EditorOptions.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsRelations.h"
+#include "platform/MainLoop.h"
+#include "platform/ShortCuts.h"
+
+namespace iw {
+namespace {
+
+using enum TShiftStateItem;
+
+class Input : public testing::Test, public iwtest::TViewerFixture {
+ protected:
+  void SetUp() override {
+    A = Add(Root, 300, 0, "A");
+    B = Add(Root, 300, 150, "B");
+    C = Add(Root, -300, 0, "C");
+    Map().UpdateLayout();
+    Map().ResetHistory("");
+    Viewer->CenterOnMapPoint({0, 0}, TScrollMotion::smJump);
+  }
+  void Press(TPoint P, TShiftState Shift = {}, TMouseButton Button = TMouseButton::mbLeft) {
+    Viewer->MouseDown(Button, Shift, P.X, P.Y);
+  }
+  void Drag(TPoint From, TPoint To, TShiftState Shift = {}, int Steps = 8) {
+    Press(From, Shift);
+    for (int I = 1; I <= Steps; ++I)
+      Viewer->MouseMove(TShiftState(Shift).Include(ssLeft), From.X + (To.X - From.X) * I / Steps, From.Y + (To.Y - From.Y) * I / Steps);
+    Viewer->MouseUp(TMouseButton::mbLeft, Shift, To.X, To.Y);
+  }
+  TPoint Empty() { return ClientOf({0, 300}); }
+  TMindMapNode *A, *B, *C;
+};
+
+TEST_F(Input, PanFollowsTheMouseExactly) {
+  const TPoint Start = Viewer->ScrollOrigin();
+  Drag(Empty(), {Empty().X + 37, Empty().Y - 23});
+  EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{Start.X - 37, Start.Y + 23}));
+  EXPECT_FALSE(Viewer->DeselectTimer().Enabled()) << "a pan that moved owns its release";
+  EXPECT_FALSE(Host.Captured);
+
+  // With Alt the pan starts on a topic as well and takes the release even without moving.
+  const TPoint OnA = ClientOf(A->Position());
+  Drag(OnA, {OnA.X + 3, OnA.Y}, {ssAlt});
+  EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{Start.X - 37, Start.Y + 23}));
+  EXPECT_EQ(A->Position(), (TFloatPoint{300, 0}));
+}
+
+TEST_F(Input, PlainClickOnEmptyAreaDeselectsAfterTheDoubleClickDelay) {
+  Map().SelectElement(A);
+  Press(Empty());
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, Empty().X, Empty().Y);
+  EXPECT_TRUE(Viewer->DeselectTimer().Enabled());
+  EXPECT_EQ(Map().GetSelectedElement(), A);
+  Elapse(600);
+  EXPECT_EQ(Map().GetSelectedElement(), nullptr);
+}
+
+TEST_F(Input, CtrlDragSelectsExactlyTheOverlappedTopics) {
+  Map().SelectElement(C);
+  const TFloatRect BA = A->Bounds(), BB = B->Bounds();
+  // From above-left of A to inside B: both overlap; C and the root do not.
+  const TPoint From = ClientOf({BA.Left - 10, BA.Top - 10});
+  const TPoint To = ClientOf({BB.Left + 5, BB.Top + 5});
+  Drag(From, To, {ssCtrl});
+  EXPECT_TRUE(A->Selected && B->Selected);
+  EXPECT_FALSE(C->Selected || Root->Selected);
+  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
+  EXPECT_EQ(Map().GetSelectedElement(), A);
+
+  // A band that touches nothing replaces the selection with nothing; with Shift it adds nothing.
+  Drag(Empty(), {Empty().X + 20, Empty().Y + 20}, {ssCtrl, ssShift});
+  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
+  Drag(Empty(), {Empty().X + 2, Empty().Y + 2}, {ssCtrl});
+  EXPECT_EQ(Map().GetSelection(0xFF).size(), 0u);
+}
+
+TEST_F(Input, DragOfATopicOntoAnotherIsOneStepAndEscapeRestores) {
+  const std::string Before = Dump();
+  Press(ClientOf(B->Position()));
+  for (int I = 1; I <= 5; ++I) {
+    const TPoint P = ClientOf({300.0 - 60 * I, 150.0 - 30 * I});
+    Viewer->MouseMove({ssLeft}, P.X, P.Y);
+  }
+  ASSERT_TRUE(Viewer->Mover().Dragging());
+  EXPECT_TRUE(Viewer->KeyDown(vkEscape, {}));
+  EXPECT_EQ(Dump(), Before);
+  B = Find("B");
+  A = Find("A");
+  EXPECT_EQ(Map().GetSelectedElement(), B) << "Escape with a drag running only cancels it";
+
+  Drag(ClientOf(B->Position()), ClientOf(A->Position()));
+  EXPECT_EQ(B->GetParent(), A);
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+}
+
+TEST_F(Input, EscapeNarrowsTheSelectionStepByStep) {
+  TNodeGroup* G = Map().NewNodeGroup({A});
+  int ExitRequests = 0;
+  Viewer->OnExitModeRequest = [&](TMindMapViewer&) { ++ExitRequests; };
+  Map().SelectElement(A);
+  Map().ToggleSelected(B, TSelectionRole::srAdded);
+  Viewer->KeyDown(vkEscape, {});
+  EXPECT_EQ(Map().GetSelection(0xFF).size(), 1u);
+  Viewer->KeyDown(vkEscape, {});
+  EXPECT_EQ(Map().GetSelectedElement(), G);
+  Viewer->KeyDown(vkEscape, {});
+  EXPECT_EQ(Map().GetSelectedElement(), nullptr);
+  Viewer->KeyDown(vkEscape, {});
+  EXPECT_EQ(ExitRequests, 1);
+}
+
+TEST_F(Input, WheelScrollsOrZoomsAsTheOptionsSay) {
+  struct TCase {
+    bool CtrlOption, Revert;
+    TShiftState Shift;
+    TWheelDirection Dir;
+    double Zoom;
+    TPoint Scroll;
+  } Cases[] = {
+      {false, false, {}, TWheelDirection::wdDown, 0.9, {0, 0}},
+      {false, false, {}, TWheelDirection::wdUp, 1.1, {0, 0}},
+      {false, false, {ssCtrl}, TWheelDirection::wdDown, 1, {0, 50}},
+      {false, false, {ssCtrl}, TWheelDirection::wdUp, 1, {0, -50}},
+      {false, false, {ssAlt}, TWheelDirection::wdUp, 1.1, {0, 0}},
+      {false, true, {ssAlt}, TWheelDirection::wdUp, 0.9, {0, 0}},
+      {false, false, {ssShift}, TWheelDirection::wdDown, 1, {50, 0}},
+      {false, false, {ssShift, ssCtrl}, TWheelDirection::wdUp, 1, {-50, 0}},
+      {true, false, {}, TWheelDirection::wdDown, 1, {0, 50}},
+      {true, false, {ssCtrl}, TWheelDirection::wdDown, 0.9, {0, 0}},
+      {true, true, {ssCtrl}, TWheelDirection::wdDown, 1.1, {0, 0}},
+      {true, false, {ssAlt}, TWheelDirection::wdDown, 0.9, {0, 0}},
+  };
+  SpreadMap();
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(testing::Message() << K.CtrlOption << K.Revert <<  int(K.Dir));
+    EditorOptions().SetCtrlScrollWheelZoom(K.CtrlOption);
+    EditorOptions().SetRevertScrollWheelZoom(K.Revert);
+    Viewer->SetZoom(1);
+    Viewer->SetScrollOrigin({-400, -300});
+    const TFloatPoint Under = Viewer->ClientToMap({400, 300});
+    Viewer->MouseWheel(K.Dir, K.Shift, 400, 300);
+    EXPECT_NEAR(Viewer->Zoom(), K.Zoom, 1e-9);
+    if (K.Zoom == 1) {
+      EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{-400 + K.Scroll.X, -300 + K.Scroll.Y}));
+    } else {
+      const TFloatPoint P = Viewer->MapToClient(Under);
+      EXPECT_LE(std::abs(P.X - 400), 1);
+      EXPECT_LE(std::abs(P.Y - 300), 1);
+    }
+  }
+  EditorOptions().SetCtrlScrollWheelZoom(false);
+  EditorOptions().SetRevertScrollWheelZoom(false);
+}
+
+TEST_F(Input, RightClickKeepsAMultipleSelection) {
+  Map().SelectElement(A);
+  Map().ToggleSelected(B, TSelectionRole::srAdded);
+  Press(ClientOf(B->Position()), {}, TMouseButton::mbRight);
+  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
+  Press(ClientOf(C->Position()), {}, TMouseButton::mbRight);
+  EXPECT_EQ(Map().GetSelectedElement(), C);
+  EXPECT_EQ(Map().GetSelection(0xFF).size(), 1u);
+}
+
+TEST_F(Input, ReadOnlyPressesSelectAndPan) {
+  Viewer->SetReadOnly(true);
+  const TPoint Start = Viewer->ScrollOrigin();
+  const TPoint OnA = ClientOf(A->Position());
+  Drag(OnA, {OnA.X + 40, OnA.Y});
+  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_EQ(A->Position(), (TFloatPoint{300, 0}));
+  EXPECT_EQ(Viewer->ScrollOrigin().X, Start.X - 40);
+  EXPECT_TRUE(Viewer->PaintFlags() & mpfReadOnly);
+}
+
+TEST_F(Input, AutoScrollStepsAtTheEdges) {
+  struct TCase {
+    int X, Y;
+    TPoint Delta;
+  } Cases[] = {{400, 300, {0, 0}}, {19, 300, {-20, 0}}, {0, 300, {-40, 0}}, {-5, 620, {-40, 40}},
+               {781, 10, {20, -20}}, {800, 581, {40, 20}}, {20, 580, {0, 0}}};
+  for (const TCase& C : Cases) EXPECT_EQ(Viewer->AutoScrollDeltaAt(C.X, C.Y), C.Delta) << C.X << "," << C.Y;
+}
+
+TEST_F(Input, HoverShowsCursorAndHint) {
+  EditorOptions().SetShowEditorHint(true);
+  Viewer->UpdateHover(A->Position(), {});
+  EXPECT_EQ(Host.Cursor, TViewCursor::vcDefault);
+  EXPECT_EQ(Host.Hint, "@Topic|A");
+  Viewer->UpdateHover({0, 300}, {});
+  EXPECT_EQ(Host.Cursor, TViewCursor::vcBlackArrow);
+  EXPECT_EQ(Host.Hint, "");
+}
+
+TEST(HintText, TrimsLinesAndLength) {
+  std::string Eleven;
+  for (int I = 0; I < 11; ++I) Eleven += "line" + std::to_string(I) + "\r";
+  EXPECT_EQ(TrimHintText(Eleven),
+            "line0\rline1\rline2\rline3\rline4\rline5\rline6\rline7\rline8\rline9\r[\u2026]");
+  EXPECT_EQ(TrimHintText(std::string(130, 'x')), std::string(128, 'x') + " [\u2026]");
+  const std::string Long = std::string(300, 'a') + "\r" + std::string(300, 'b') + "\rc";
+  EXPECT_EQ(TrimHintText(Long), std::string(128, 'a') + " [\u2026]\r" + std::string(128, 'b') + " [\u2026]\r[\u2026]");
+  EXPECT_EQ(TrimHintText("short  \r"), "short");
+}
+
+// A client point over the part of a topic, found by scanning its bounds.
+TPoint PartOf(iwtest::TViewerFixture& F, TMindMapNode& T, TNodeHitPart Part) {
+  const TFloatRect B = T.Bounds();
+  for (double Y = B.Top; Y < B.Bottom(); Y += 1)
+    for (double X = B.Left; X < B.Right(); X += 1) {
+      const TPoint P = F.ClientOf({X, Y});
+      if (T.HitTestPart(F.Viewer->ClientToMap({double(P.X), double(P.Y)})) == Part) return P;
+    }
+  ADD_FAILURE() << "no such part";
+  return {};
+}
+
+TEST_F(Input, ClicksOnTopicPartsGoToTheirOwners) {
+  A->SetUrlLink("https://example.org/x");
+  B->SetHasDate(true);
+  Map().UpdateLayout();
+  std::string Url;
+  int DateRequests = 0;
+  Viewer->OnOpenUrl = [&](TMindMapViewer&, const std::string& U) { Url = U; };
+  Viewer->OnSetDate = [&](TMindMapViewer&, TDateClick) { ++DateRequests; };
+
+  const TPoint Link = PartOf(*this, *A, nhpLinkIcon);
+  Press(Link);
+  EXPECT_EQ(Url, "https://example.org/x");
+  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_FALSE(Viewer->Mover().Pressed()) << "the click is the link's, not a move";
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, Link.X, Link.Y);
+
+  const TPoint Date = PartOf(*this, *B, nhpDate);
+  Press(Date);
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, Date.X, Date.Y);
+  ProcessPendingCalls();
+  EXPECT_EQ(DateRequests, 1);
+  EXPECT_EQ(Map().GetSelectedElement(), B);
+
+  // Read-only, the date is not for changing: the press pans.
+  Viewer->SetReadOnly(true);
+  Press(Date);
+  EXPECT_TRUE(Viewer->Scroller().IsActive());
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, Date.X, Date.Y);
+  ProcessPendingCalls();
+  EXPECT_EQ(DateRequests, 1);
+}
+
+TEST_F(Input, DoubleClickOnEmptyAreaAddsATopicThere) {
+  auto DoubleClick = [&](TPoint P) {
+    Press(P);
+    Viewer->MouseUp(TMouseButton::mbLeft, {}, P.X, P.Y);
+    Press(P);
+    Press(P, {ssDouble});
+    Viewer->MouseUp(TMouseButton::mbLeft, {ssDouble}, P.X, P.Y);
+  };
+  Map().SelectElement(A->AddText());
+  DoubleClick(Empty());
+  TMindMapNode* New = AsMindMapNode(Map().GetSelectedElement());
+  ASSERT_NE(New, nullptr);
+  EXPECT_EQ(New->GetParent(), A) << "a free text stands for its topic";
+  EXPECT_EQ(New->Position(), (TFloatPoint{0, 300}));
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Add Topic");
+
+  Map().SelectElement(nullptr);
+  DoubleClick(ClientOf({0, -300}));
+  New = AsMindMapNode(Map().GetSelectedElement());
+  ASSERT_NE(New, nullptr);
+  EXPECT_EQ(New->GetParent(), nullptr);
+  EXPECT_EQ(Map().GetCentralThemeCount(), 2);
+
+  Viewer->SetReadOnly(true);
+  const int Count = Map().GetNodeCount();
+  DoubleClick(ClientOf({0, 600}));
+  EXPECT_EQ(Map().GetNodeCount(), Count);
+}
+
+TEST_F(Input, SelectAllOfKind) {
+  A->AddText();
+  B->GetParentRelation().AddText();
+  A->AddImage("key", "");
+  Map().AddCrossLink(A, C);
+  struct TCase {
+    TSelectAllKind Kind;
+    size_t Count;
+    TMindMapElementType Type;
+  } Cases[] = {{TSelectAllKind::sakTopics, 4, etNode},
+               {TSelectAllKind::sakImages, 1, etImage},
+               {TSelectAllKind::sakTexts, 2, etText},
+               {TSelectAllKind::sakCrossLinks, 1, etCrossLink},
+               {TSelectAllKind::sakRelations, 4, etCrossLink}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(static_cast<int>(K.Kind));
+    Viewer->SelectAllOfKind(K.Kind);
+    EXPECT_EQ(Map().GetSelection(0xFF).size(), K.Count);
+    EXPECT_EQ(Map().GetSelectedElement()->GetElementType(), K.Type) << "the last one added is primary";
+  }
+  B->SearchHit = C->SearchHit = true;
+  Viewer->SelectSearchMatches();
+  EXPECT_TRUE(B->Selected && C->Selected);
+  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
+}
+
+// ---- Companions
+
+TEST(Animation, EasingsAndAnExactEnd) {
+  struct TCase {
+    TEasing E;
+    double At25, At75;
+  } Cases[] = {{TEasing::eLinear, 0.25, 0.75},
+               {TEasing::eCosine, (1 - std::cos(M_PI / 4)) / 2, (1 - std::cos(3 * M_PI / 4)) / 2},
+               {TEasing::eQuadInOut, 0.125, 0.875},
+               {TEasing::eCubicInOut, 0.0625, 0.9375},
+               {TEasing::eSmoothStep, 0.15625, 0.84375}};
+  for (const TCase& C : Cases) {
+    EXPECT_NEAR(Ease(C.E, 0.25), C.At25, 1e-12);
+    EXPECT_NEAR(Ease(C.E, 0.75), C.At75, 1e-12);
+    EXPECT_NEAR(Ease(C.E, 1), 1, 1e-12);
+  }
+
+  TManualClock Clock(5000);
+  TInfiniteScrollWindow W;
+  TScrollAnimator S(W);
+  S.Start({100, -40});
+  S.Tick();
+  EXPECT_EQ(W.ScrollOrigin(), (TPoint{0, 0})) << "no step at time 0";
+  Clock.Advance(175);
+  S.Tick();
+  EXPECT_EQ(W.ScrollOrigin(), (TPoint{50, -20}));
+  // A second scroll restarts from where the first one stands.
+  S.Start({10, 0});
+  Clock.Advance(400);
+  S.Tick();
+  EXPECT_EQ(W.ScrollOrigin(), (TPoint{60, -20}));
+  EXPECT_FALSE(S.Running());
+}
+
+TEST(Panning, DeferredPanNeedsFivePixels) {
+  TInfiniteScrollWindow W;
+  TMindMapScroller S(W);
+  S.Start({10, 10}, TPanStart::psDeferred);
+  EXPECT_TRUE(S.Track({13, 13}));
+  EXPECT_EQ(W.ScrollOrigin(), (TPoint{0, 0}));
+  EXPECT_FALSE(S.Finish());
+  S.Start({10, 10}, TPanStart::psImmediate);
+  EXPECT_TRUE(S.Finish()) << "an immediate pan owns its release";
+  EXPECT_FALSE(S.Track({50, 50}));
+}
+
+class Focus : public testing::Test, public iwtest::TViewerFixture {};
+
+TEST_F(Focus, LockedTopicsFocusTheirBranchesUntilDeleted) {
+  TMindMapNode* A = Add(Root, 300, 0);
+  TMindMapNode* A1 = Add(A, 500, 0);
+  TMindMapNode* B = Add(Root, 300, 200);
+  TAutoFocuser& F = Viewer->AutoFocuser();
+  Map().SelectElement(nullptr);
+  EXPECT_FALSE(F.LockSelection(Map()));
+  EXPECT_FALSE(F.Active());
+  Map().SelectElement(A);
+  EXPECT_TRUE(F.LockSelection(Map()));
+  EXPECT_TRUE(Viewer->PaintFlags() & mpfFocusDimming);
+  EXPECT_TRUE(A->Focused && A1->Focused && A1->GetParentRelation().Focused);
+  EXPECT_FALSE(B->Focused || Root->Focused || A->GetParentRelation().Focused);
+  Map().DeleteNode(A);
+  EXPECT_FALSE(Viewer->PaintFlags() & mpfFocusDimming);
+  EXPECT_EQ(F.Mode(), TAutoFocusMode::afmDisabled);
+
+  F.SetMode(TAutoFocusMode::afmSelectedAndChildren);
+  Map().SelectElement(Root);
+  Viewer->PaintFlags();
+  EXPECT_TRUE(Root->Focused && B->Focused);
+}
+
+}  // namespace
+}  // namespace iw
