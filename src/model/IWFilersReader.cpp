@@ -881,7 +881,8 @@ void TIwdxMindMapReader::PasteTopics(const TXMLElement& Selection, TPastePlaceme
 
   if (!Target || (!Target->IsAutoLayout() && Target->GetLayoutMode() <= TLayoutMode::lmFree)) {
     if (Target) {
-      for (TMindMapNode* R : Roots) PlacePastedBranch(*R);
+      if (auto Place = NodePlacement().PlaceTopicWithSubtree)
+        for (TMindMapNode* R : Roots) Place(*R);
     } else if (First > 0) {
       // Beside the map that was there: 50 units to its right, centred on it vertically.
       for (TMindMapNode* N : Added) N->Validate();

@@ -63,25 +63,6 @@ void ShowPasted(TMindMap& Map) {
   }
 }
 
-// A new central theme showing a stored picture, as a picture inserted into an empty map is shown:
-// the picture at the configured density, without fill or border of its own.
-void AddPictureCentralTheme(TMindMap& Map, const std::string& Key, const TImageSource* Source) {
-  TMindMapNode* Node = Map.CreateCentralTheme("");
-  Node->EditState = TEditState::esNotEdited;
-  Node->SetEmbeddedImage(Key);
-  if (TEmbeddedImage* Image = Node->GetEmbeddedImage()) {
-    Image->SetSource(Source);
-    Image->SetPictureScale(ImageStoreOptions().DensityScale());
-  }
-  Node->SetEmbeddedImageClip(EditorPreferences().ImageClipping);
-  TNodeStyle& Style = Node->GetStyle();
-  TStyleUpdate Update(Style);
-  Style.SetFillColor(clNone);
-  Style.SetBorderStyle(sbsNone);
-  Style.SetAssigned(nsaFillColor | nsaShape, true);
-  Map.SelectElement(Node);
-}
-
 }  // namespace
 
 void TMindMap::CopyToClipboard() {
@@ -101,6 +82,11 @@ void TMindMap::CopyToClipboard() {
       throw ZADIzuzaVevudurov("Selected element cannot be copied");
   }
   RequireFactory().CreateWriter(*this, mfkNative)->WriteSelection();
+}
+
+void TMindMap::CutToClipboard() {
+  CopyToClipboard();
+  DeleteSelection();
 }
 
 void TMindMap::Paste() {
@@ -125,7 +111,7 @@ void TMindMap::Paste() {
         Target->SetCollapsed(false);
         Node = NewNode(Target, Target->Position());
         Node->SetText(Text, tfPlain);
-        if (!Node->IsAutoLayout()) PlacePastedTopic(*Node);
+        if (!Node->IsAutoLayout() && NodePlacement().PlaceNewTopic) NodePlacement().PlaceNewTopic(*Node);
       } else {
         Node = CentralThemeFromText(*this, Text);
       }
@@ -147,7 +133,9 @@ void TMindMap::PasteAsCentralTheme() {
     if (!Text.empty()) {
       TMindMapNode* Node = CentralThemeFromText(*this, Text);
       Node->Validate();
-      Node->SetPosition(PastedCentralThemeLocation(*this));
+      if (TFloatPoint Point;
+          NodePlacement().FindCentralThemeLocation && NodePlacement().FindCentralThemeLocation(*this, Point))
+        Node->SetPosition(Point);
       SelectElement(Node);
       RequestChanges(mcShowSelection);
     }
@@ -174,7 +162,7 @@ bool TMindMap::InitFromClipboard() {
     if (Store && ReadClipboardPicture(Board, Picture))
       if (const std::string Key = Store->AddImage(&Picture, GetThumbnailSize()); !Key.empty()) {
         const std::unique_ptr<TImageSource> Source = AddImageSource(&Picture);
-        AddPictureCentralTheme(*this, Key, Source.get());
+        AddImageTopic(Key, Source.get());
         UpdateLayout();
         return GetNodeCount() > 0;
       }

@@ -1,14 +1,11 @@
-// Reading the clipboard for the map document, within limits, and the free placement seam.
+// Reading the clipboard for the map document, within limits.
 #include "model/MapClipboard.h"
 
 #include <optional>
 
 #include "foundation/Localization.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
 #include "model/IwdxFormat.h"
 #include "platform/Clipboard.h"
-#include "platform/MainLoop.h"
 #include "platform/Utf8.h"
 
 namespace iw {
@@ -19,12 +16,6 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 [[noreturn]] void RaiseTooLarge() {
   throw Exception(Translate("error_clipboard_too_large", "The clipboard holds more data than can be pasted."));
-}
-
-TPastedTopicPlacement& PlacementSlot() noexcept {
-  AssertMainThread();
-  static TPastedTopicPlacement Placement;
-  return Placement;
 }
 
 }  // namespace
@@ -57,29 +48,6 @@ std::string GetClipboardStyleSheetKey() {
   if (!Data) return std::string();
   std::string_view Key(*Data);
   return SanitizeUtf8(Key.substr(0, Key.find('\0')));
-}
-
-void SetPastedTopicPlacement(const TPastedTopicPlacement& Placement) noexcept {
-  PlacementSlot() = Placement;
-}
-
-void PlacePastedBranch(TMindMapNode& Root) {
-  if (auto Place = PlacementSlot().PlaceTopicWithSubtree) return Place(Root);
-  TMindMapNode* Parent = Root.GetParent();
-  if (!Parent) return;
-  std::vector<TMindMapNode*> Branch;
-  Root.AddSubtreeToList(Branch);
-  const TFloatPoint From = Root.Position(), To = Parent->Position();
-  TMindMapNode::OffsetNodes(Branch, {To.X - From.X, To.Y - From.Y});
-}
-
-void PlacePastedTopic(TMindMapNode& Topic) {
-  if (auto Place = PlacementSlot().PlaceNewTopic) Place(Topic);
-}
-
-TFloatPoint PastedCentralThemeLocation(const TMindMap& Map) {
-  if (auto Locate = PlacementSlot().FindCentralThemeLocation) return Locate(Map);
-  return Map.Center();
 }
 
 }  // namespace iw

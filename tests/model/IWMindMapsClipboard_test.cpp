@@ -182,7 +182,7 @@ TEST_F(ClipboardTest, PastedAsCentralThemesLandRightOfTheMapCentredOnIt) {
 int PlacedBranches = 0;
 
 TEST_F(ClipboardTest, FreePlacementOnlyOutsideAutomaticLayouts) {
-  SetPastedTopicPlacement({.PlaceTopicWithSubtree = [](TMindMapNode&) { ++PlacedBranches; }});
+  SetNodePlacement({.PlaceTopicWithSubtree = [](TMindMapNode&) { ++PlacedBranches; }});
   Select(Source, {AddChild(Source, Source.GetCentralTheme(0), "copied")});
   Source.CopyToClipboard();
   struct TCase {
@@ -201,7 +201,7 @@ TEST_F(ClipboardTest, FreePlacementOnlyOutsideAutomaticLayouts) {
     EXPECT_NE(Child(Host, "copied"), nullptr);
     EXPECT_EQ(PlacedBranches, Case.Placed);
   }
-  SetPastedTopicPlacement({});
+  SetNodePlacement({});
 }
 
 TEST_F(ClipboardTest, ImagesAndFreeTextsPasteIntoTheSelectedTopic) {
@@ -374,6 +374,24 @@ TEST_F(ClipboardTest, PlainTextBecomesAChildOrTheFirstCentralTheme) {
   ASSERT_EQ(Empty.GetCentralThemeCount(), 1);
   EXPECT_EQ(Empty.GetMainCentralTheme()->GetText(), "more");
   EXPECT_EQ(Empty.GetTitle(), "more");
+}
+
+TEST_F(ClipboardTest, CutCopiesThenDeletesAsItsOwnStep) {
+  TMindMapNode* Root = Source.GetCentralTheme(0);
+  Source.SelectElement(AddChild(Source, Root, "cut me"));
+  Source.CutToClipboard();
+  EXPECT_EQ(Root->GetChildCount(), 0);
+  EXPECT_EQ(Source.GetUndoCaption(), "Delete");
+  Target.SelectElement(Target.GetCentralTheme(0));
+  Target.Paste();
+  EXPECT_NE(Child(Target.GetCentralTheme(0), "cut me"), nullptr);
+  Source.Undo();
+  EXPECT_NE(Child(Source.GetCentralTheme(0), "cut me"), nullptr);
+
+  // What cannot be copied is not deleted either.
+  Source.SelectElement(Source.NewNodeGroup({Source.GetCentralTheme(0)->GetChild(0)}));
+  EXPECT_THROW(Source.CutToClipboard(), ZADIzuzaVevudurov);
+  EXPECT_EQ(Source.GetNodeGroupCount(), 1);
 }
 
 TEST_F(ClipboardTest, OnlyTopicsImagesAndTextsAreCopied) {
