@@ -185,8 +185,8 @@ enum class TTitleNotice : uint8_t { tnNotify, tnRequest };
 // The keys held when a drag ends.
 enum class TDropKeys : uint8_t { dkNone, dkCtrl };
 
-// The placement of new topics in free-form branches belongs to the layout code, which installs
-// it; until then new topics stay where they were made.
+// The placement of new topics in free-form branches: the layout code's free placement unless
+// another is installed (a member left empty keeps topics where they were made).
 struct TNodePlacement {
   void (*PlaceNewTopic)(TMindMapNode& Node) = nullptr;
   void (*PlaceNewSiblingTopic)(TMindMapNode& Node) = nullptr;
