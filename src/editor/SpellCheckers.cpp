@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "foundation/Localization.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
 #include "foundation/TouchCaps.h"
 #include "platform/Files.h"
 #include "platform/GLibMemory.h"
@@ -24,8 +24,12 @@ TIWSpellChecker* GSpellChecker = nullptr;
 // Hunspell gives up on longer words; they pass unchecked.
 constexpr size_t MaxWordBytes = 200;
 
-bool IsApostrophe(char32_t C) noexcept { return C == U'\'' || C == U'\u2019'; }
-bool IsWordChar(char32_t C) noexcept { return g_unichar_isalnum(C) || g_unichar_ismark(C); }
+bool IsApostrophe(char32_t C) noexcept {
+  return C == U'\'' || C == U'\u2019';
+}
+bool IsWordChar(char32_t C) noexcept {
+  return g_unichar_isalnum(C) || g_unichar_ismark(C);
+}
 
 struct TCodePoint {
   char32_t C;
@@ -95,14 +99,19 @@ bool LooksLikeInternetAddress(std::string_view Chunk) {
 
 std::string_view SpellCheckModeName(TSpellCheckMode Mode) noexcept {
   switch (Mode) {
-    case TSpellCheckMode::smSystem: return "system";
-    case TSpellCheckMode::smAddict: return "addict";
-    case TSpellCheckMode::smNone: return "none";
+    case TSpellCheckMode::smSystem:
+      return "system";
+    case TSpellCheckMode::smAddict:
+      return "addict";
+    case TSpellCheckMode::smNone:
+      return "none";
   }
   return "none";
 }
 
-bool RichEditProofingAvailable() noexcept { return false; }
+bool RichEditProofingAvailable() noexcept {
+  return false;
+}
 
 std::vector<TTextRange> SplitSpellWords(std::string_view Text) {
   std::vector<TTextRange> Words;
@@ -214,7 +223,9 @@ void THunspellDictionary::Add(std::string_view Word) {
 // ---------------------------------------------------------------------------------------------
 // TIWSpellChecker
 
-TIWSpellChecker* SpellChecker() noexcept { return GSpellChecker; }
+TIWSpellChecker* SpellChecker() noexcept {
+  return GSpellChecker;
+}
 
 TIWSpellChecker::TIWSpellChecker(TSpellCheckerConfig Config) : FConfig(std::move(Config)) {
   FMode = RichEditProofingAvailable() ? TSpellCheckMode::smSystem : TSpellCheckMode::smAddict;
@@ -320,9 +331,8 @@ std::vector<TSpellRange> TIWSpellChecker::CheckText(std::string_view Text) const
   std::vector<TTextRange> Skip;
   if (FOptions.IgnoreInternet) Skip = FindInternetAddresses(Text);
   const auto Skipped = [&](const TTextRange& W) {
-    return std::any_of(Skip.begin(), Skip.end(), [&](const TTextRange& S) {
-      return W.Start >= S.Start && W.Start < S.Start + S.Length;
-    });
+    return std::any_of(Skip.begin(), Skip.end(),
+                       [&](const TTextRange& S) { return W.Start >= S.Start && W.Start < S.Start + S.Length; });
   };
   std::string PrevFolded;
   size_t PrevEnd = std::string_view::npos;
@@ -334,9 +344,9 @@ std::vector<TSpellRange> TIWSpellChecker::CheckText(std::string_view Text) const
     const std::string_view Word = Text.substr(W.Start, W.Length);
     const std::string Folded = FoldCase(Word);
     // Two equal words with only white space between them.
-    const bool Repeated = FOptions.ReportRepeated && PrevEnd != std::string_view::npos && Folded == PrevFolded &&
-                          std::all_of(Text.begin() + PrevEnd, Text.begin() + W.Start,
-                                      [](char C) { return C == ' ' || C == '\t'; });
+    const bool Repeated =
+        FOptions.ReportRepeated && PrevEnd != std::string_view::npos && Folded == PrevFolded &&
+        std::all_of(Text.begin() + PrevEnd, Text.begin() + W.Start, [](char C) { return C == ' ' || C == '\t'; });
     PrevFolded = Folded;
     PrevEnd = W.Start + W.Length;
     if (Repeated) {

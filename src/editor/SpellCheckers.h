@@ -204,6 +204,8 @@ struct TSpellMenuItem {
 
 std::vector<TSpellMenuItem> SpellMenuItems(const std::vector<std::string>& Suggestions, const TSpellEditState& Edit);
 // True for the commands the edit carries out itself.
-constexpr bool IsEditCommand(TSpellMenuCommand C) noexcept { return static_cast<uint16_t>(C) >= 256; }
+constexpr bool IsEditCommand(TSpellMenuCommand C) noexcept {
+  return static_cast<uint16_t>(C) >= 256;
+}
 
 }  // namespace iw

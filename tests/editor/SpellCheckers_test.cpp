@@ -20,8 +20,9 @@ class Spelling : public testing::Test {
  protected:
   Spelling() {
     iwtest::WriteFile(Dir.File("xx_XX.aff"), "SET UTF-8\nTRY esiantrolcdugmfphbyvkw\n");
-    iwtest::WriteFile(Dir.File("xx_XX.dic"), "15\nthis\nis\na\ntest\nof\nthe\nwords\nlike\nsee\nand\nlater\netc.\nété\n"
-                                              "don't\nsmall\n");
+    iwtest::WriteFile(Dir.File("xx_XX.dic"),
+                      "15\nthis\nis\na\ntest\nof\nthe\nwords\nlike\nsee\nand\nlater\netc.\nété\n"
+                      "don't\nsmall\n");
   }
   TSpellCheckerConfig Config() const {
     TSpellCheckerConfig C;
@@ -67,8 +68,8 @@ TEST(SpellWords, FindsWebAndMailAddresses) {
   const std::string_view T = "see https://x.example/a?b, www.x.example (bob@x.example) a.b plain@ mailto:c";
   std::vector<std::string> Found;
   for (const TTextRange& R : FindInternetAddresses(T)) Found.emplace_back(T.substr(R.Start, R.Length));
-  EXPECT_EQ(Found, (std::vector<std::string>{"https://x.example/a?b,", "www.x.example", "(bob@x.example)",
-                                             "mailto:c"}));
+  EXPECT_EQ(Found,
+            (std::vector<std::string>{"https://x.example/a?b,", "www.x.example", "(bob@x.example)", "mailto:c"}));
 }
 
 TEST_F(Spelling, ModeStartsAsTheProgramsCheckerAndFollowsNames) {
@@ -107,7 +108,7 @@ TEST_F(Spelling, ConcatenatedWordsPassWhenEveryPartPasses) {
     const char* Word;
     bool Accepted;
   } const Cases[] = {
-      {"WordsLikeThis", true}, {"testWords", true},      {"Wordslikethis", false},
+      {"WordsLikeThis", true},   {"testWords", true},      {"Wordslikethis", false},
       {"WordsLikeThiss", false}, {"WrodsLikeThis", false}, {"TestTHIS", false},
   };
   for (const TCase& C : Cases) {
