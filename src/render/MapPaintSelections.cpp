@@ -169,47 +169,6 @@ void AddParallelogramPath(TCairoContext& Context, const TFloatRect& R, double Of
   Context.ClosePath();
 }
 
-namespace {
-
-// The unit cloud: read once from the resource, one "x,y" pair per line in the resource's own pixel
-// frame (centre 222, 163; 366 wide, 208 high, y upwards).
-const std::array<TFloatPoint, 28>& UnitCloud() {
-  static const std::array<TFloatPoint, 28> Points = [] {
-    std::array<TFloatPoint, 28> P;
-    P.fill({(79 - 222) / 366.0, -(224 - 163) / 208.0});
-    std::string Text;
-    if (!ReadProgramResource("shapes/cloud_shape_points.txt", Text)) return P;
-    size_t Count = 0, Pos = 0;
-    while (Pos < Text.size() && Count < P.size()) {
-      size_t End = Text.find('\n', Pos);
-      if (End == std::string::npos) End = Text.size();
-      const std::string Line = Trim(Text.substr(Pos, End - Pos));
-      Pos = End + 1;
-      const size_t Comma = Line.find(',');
-      if (Line.empty() || Comma == std::string::npos) continue;
-      int X = 0, Y = 0;
-      if (!TryStrToInt(Trim(Line.substr(0, Comma)), X) || !TryStrToInt(Trim(Line.substr(Comma + 1)), Y)) continue;
-      P[Count++] = {(X - 222) / 366.0, -(Y - 163) / 208.0};
-    }
-    return P;
-  }();
-  return Points;
-}
-
-}  // namespace
-
-TCloudOutline CalcCloudOutline(const TFloatRect& R) {
-  TCloudOutline Result;
-  const double CX = R.Left + R.Width / 2, CY = R.Top + R.Height / 2;
-  const auto& Unit = UnitCloud();
-  for (size_t I = 0; I < Result.size(); ++I) Result[I] = {CX + R.Width * Unit[I].X, CY + R.Height * Unit[I].Y};
-  return Result;
-}
-
-double CloudShapeAnchorX(const TFloatRect& R) noexcept {
-  return R.Left + 0.86339 * R.Width;
-}
-
 void AddCloudPath(TCairoContext& Context, const TFloatRect& R) {
   const TCloudOutline P = CalcCloudOutline(R);
   Context.MoveTo(P[0].X, P[0].Y);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/Float2D.h"
+#include "model/CloudShapes.h"
 
 namespace iw {
 
@@ -61,12 +62,6 @@ void AddLeftArrowPath(TCairoContext& Context, const TFloatRect& R, double Depth)
 void AddParallelogramPath(TCairoContext& Context, const TFloatRect& R, double Offset);
 void AddCloudPath(TCairoContext& Context, const TFloatRect& R);
 
-// The 28 points of the cloud outline (a start point and nine cubic curves) scaled into R about its
-// centre, from the program's resource "CLOUD_SHAPE_POINTS".
-using TCloudOutline = std::array<TFloatPoint, 28>;
-TCloudOutline CalcCloudOutline(const TFloatRect& R);
-// Where a note marker sits on a cloud: 0.86339 of the width from the left.
-double CloudShapeAnchorX(const TFloatRect& R) noexcept;
 
 // Called with the file name after a PDF was written whose texts had characters no font could show;
 // set once by the editor at start-up.
