@@ -9,49 +9,6 @@ namespace iw {
 
 namespace {
 
-struct TCaptionRow {
-  const char* Key;
-  const char* Default;
-};
-
-constexpr std::array<TCaptionRow, LayoutModeCount> KindCaptions{{
-    {"layout_parent_defined_layout", "From Parent"},
-    {"layout_free_form_layout", "Free Form Layout"},
-    {"layout_horizontal_layout", "Horizontal Layout"},
-    {"layout_vertical_layout", "Vertical Layout"},
-    {"layout_list_layout", "List Layout"},
-    {"layout_top_down_layout", "Top Down Layout"},
-    {"layout_horizontal_linear_layout", "Linear Layout"},
-    {"layout_radial_layout", "Radial Layout"},
-    {"layout_matrix_layout", "Matrix Layout"},
-}};
-
-constexpr std::array<TCaptionRow, 10> DirectionCaptions{{
-    {"layout_direction_automatic", "Automatic"},
-    {"layout_direction_automatic_clockwise", "Automatic Clockwise"},
-    {"layout_direction_right", "Right"},
-    {"layout_direction_left", "Left"},
-    {"layout_direction_bottom", "Bottom"},
-    {"layout_direction_top", "Top"},
-    {"layout_direction_manual", "Manually position branches"},
-    {"layout_direction_alternating", "Alternating"},
-    {"layout_direction_alternating_compact", "Alternating - Compact"},
-    {"layout_direction_equal_angles", "Equal angles"},
-}};
-
-constexpr std::array<TCaptionRow, 5> FlowCaptions{{
-    {"default_button_title", "Default"},
-    {"layout_direction_left_to_right", "Left to Right"},
-    {"layout_direction_right_to_left", "Right to Left"},
-    {"layout_direction_automatic", "Automatic"},
-    {"layout_direction_compact", "Compact"},
-}};
-
-template <size_t N>
-std::string CaptionOf(const std::array<TCaptionRow, N>& Table, size_t Index) {
-  return Index < N ? Translate(Table[Index].Key, Table[Index].Default) : std::string();
-}
-
 enum class TGroupCaption : uint8_t { gcNone, gcDirection, gcVertical, gcHorizontal, gcDivision, gcSpacing };
 
 std::string GroupCaption(TGroupCaption C) {
@@ -111,13 +68,69 @@ int IndexOrFirst(const std::vector<uint8_t>& Values, unsigned Value) {
 }  // namespace
 
 std::string GetLayoutKindCaption(TLayoutMode Mode) {
-  return CaptionOf(KindCaptions, static_cast<size_t>(Mode));
+  switch (Mode) {
+    case TLayoutMode::lmParent:
+      return Translate("layout_parent_defined_layout", "From Parent");
+    case TLayoutMode::lmFree:
+      return Translate("layout_free_form_layout", "Free Form Layout");
+    case TLayoutMode::lmStrictHorizontal:
+      return Translate("layout_horizontal_layout", "Horizontal Layout");
+    case TLayoutMode::lmStrictVertical:
+      return Translate("layout_vertical_layout", "Vertical Layout");
+    case TLayoutMode::lmList:
+      return Translate("layout_list_layout", "List Layout");
+    case TLayoutMode::lmTopDown:
+      return Translate("layout_top_down_layout", "Top Down Layout");
+    case TLayoutMode::lmHLinear:
+      return Translate("layout_horizontal_linear_layout", "Linear Layout");
+    case TLayoutMode::lmRadial:
+      return Translate("layout_radial_layout", "Radial Layout");
+    case TLayoutMode::lmMatrix:
+      return Translate("layout_matrix_layout", "Matrix Layout");
+  }
+  return {};
 }
+
 std::string GetLayoutDirectionCaption(TLayoutDirection Direction) {
-  return CaptionOf(DirectionCaptions, static_cast<size_t>(Direction));
+  switch (Direction) {
+    case TLayoutDirection::ldAuto:
+      return Translate("layout_direction_automatic", "Automatic");
+    case TLayoutDirection::ldAutoCW:
+      return Translate("layout_direction_automatic_clockwise", "Automatic Clockwise");
+    case TLayoutDirection::ldRight:
+      return Translate("layout_direction_right", "Right");
+    case TLayoutDirection::ldLeft:
+      return Translate("layout_direction_left", "Left");
+    case TLayoutDirection::ldBottom:
+      return Translate("layout_direction_bottom", "Bottom");
+    case TLayoutDirection::ldTop:
+      return Translate("layout_direction_top", "Top");
+    case TLayoutDirection::ldManual:
+      return Translate("layout_direction_manual", "Manually position branches");
+    case TLayoutDirection::ldAlternating:
+      return Translate("layout_direction_alternating", "Alternating");
+    case TLayoutDirection::ldAlternatingCompact:
+      return Translate("layout_direction_alternating_compact", "Alternating - Compact");
+    case TLayoutDirection::ldEqualAngles:
+      return Translate("layout_direction_equal_angles", "Equal angles");
+  }
+  return {};
 }
+
 std::string GetLayoutFlowCaption(TLayoutFlow Flow) {
-  return CaptionOf(FlowCaptions, static_cast<size_t>(Flow));
+  switch (Flow) {
+    case TLayoutFlow::lfDefault:
+      return Translate("default_button_title", "Default");
+    case TLayoutFlow::lfLtr:
+      return Translate("layout_direction_left_to_right", "Left to Right");
+    case TLayoutFlow::lfRtl:
+      return Translate("layout_direction_right_to_left", "Right to Left");
+    case TLayoutFlow::lfAuto:
+      return Translate("layout_direction_automatic", "Automatic");
+    case TLayoutFlow::lfCompact:
+      return Translate("layout_direction_compact", "Compact");
+  }
+  return {};
 }
 
 TLayoutModeChoice::TLayoutModeChoice(uint16_t Argument) {
