@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "foundation/FileUtil.h"
+#include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/TouchCaps.h"
 #include "platform/Files.h"
@@ -225,6 +226,13 @@ void THunspellDictionary::Add(std::string_view Word) {
 
 TIWSpellChecker* SpellChecker() noexcept {
   return GSpellChecker;
+}
+
+TSpellCheckerConfig SpellCheckerConfigFor(const TAppPaths& Paths) {
+  TSpellCheckerConfig C;
+  if (!Paths.SpellingFolder.empty())
+    C.CustomDictionaryFile = IncludeTrailingPathDelimiter(Paths.SpellingFolder) + std::string(CustomDictionaryFileName);
+  return C;
 }
 
 TIWSpellChecker::TIWSpellChecker(TSpellCheckerConfig Config) : FConfig(std::move(Config)) {

@@ -17,6 +17,7 @@
 
 namespace iw {
 
+class TAppPaths;
 class TComponent;
 
 enum class TSpellCheckMode : uint8_t {
@@ -103,6 +104,9 @@ struct TSpellCheckerConfig {
 
 // The custom dictionary's file name inside the data folder's "Spelling" folder.
 inline constexpr std::string_view CustomDictionaryFileName = "custom_sp.adu";
+// The program's configuration: the American dictionary from the system's hunspell folder and the
+// user's words in the "Spelling" folder of the layout.
+TSpellCheckerConfig SpellCheckerConfigFor(const TAppPaths& Paths);
 
 class TIWSpellChecker {
  public:

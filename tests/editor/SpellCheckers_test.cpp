@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestKit.h"
+#include "foundation/IWPaths.h"
 #include "foundation/TouchCaps.h"
 #include "platform/Components.h"
 #include "platform/ShortCuts.h"
@@ -140,6 +141,17 @@ TEST_F(Spelling, UserWordsAreKeptAndIgnoredWordsLastTheSession) {
   EXPECT_EQ(iwtest::ReadFile(Dir.File("Spelling/custom_sp.adu")), "Ideaweave\nmindmap\n");
   TIWSpellChecker Again(Config());
   EXPECT_EQ(Reported(Again, "Ideaweave Mindmap wrods"), "wrods:m");
+}
+
+TEST_F(Spelling, TheProgramKeepsUserWordsInItsSpellingFolder) {
+  const iwtest::TScopedEnv Data("XDG_DATA_HOME", Dir.Path().c_str());
+  const TIW2AppPaths Paths;
+  TSpellCheckerConfig C = SpellCheckerConfigFor(Paths);
+  EXPECT_EQ(C.MainDictionary, "en_US");
+  EXPECT_EQ(C.CustomDictionaryFile, Paths.SpellingFolder + "custom_sp.adu");
+  TIWSpellChecker S(C);
+  S.AddToDictionary("Ideaweave");  // the folder is made on the first word
+  EXPECT_EQ(iwtest::ReadFile(C.CustomDictionaryFile), "Ideaweave\n");
 }
 
 TEST_F(Spelling, WithoutADictionaryEveryWordPasses) {
