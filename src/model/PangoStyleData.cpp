@@ -49,8 +49,10 @@ class TMeasureCache {
     size_t Hash = 0;
   };
 
-  static TKey MakeKey(std::string_view Font, std::string_view Text) noexcept {
-    const size_t F = std::hash<std::string_view>{}(Font);
+  // FontHash is HashFont of Font.
+  static size_t HashFont(std::string_view Font) noexcept { return std::hash<std::string_view>{}(Font); }
+  static TKey MakeKey(std::string_view Font, size_t FontHash, std::string_view Text) noexcept {
+    const size_t F = FontHash;
     return {Font, Text, std::hash<std::string_view>{}(Text) ^ (F + 0x9E3779B97F4A7C15ull + (F << 6) + (F >> 2))};
   }
 
@@ -279,12 +281,15 @@ void TPangoMindNodeStyleData::FontChanged() {
   FPangoFont->SetStyle(IsItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   // Scratch copies take the same few fonts over and over: keep the key while the font stays.
   std::string Key = FPangoFont->ToString();
-  if (!FFontKey || *FFontKey != Key) FFontKey = std::make_shared<const std::string>(std::move(Key));
+  if (!FFontKey || *FFontKey != Key) {
+    FFontKey = std::make_shared<const std::string>(std::move(Key));
+    FFontHash = TMeasureCache::HashFont(*FFontKey);
+  }
 }
 
 TFloatPoint TPangoMindNodeStyleData::MeasureText(std::string_view Text) const {
   TMeasureCache& Cache = MeasureCache();
-  const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*FFontKey, Text);
+  const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*FFontKey, FFontHash, Text);
   if (const TFloatPoint* Cached = Cache.Find(Key)) return *Cached;
   const TFloatPoint Size = MeasureWithPango(*FPangoFont, Text);
   Cache.Add(FFontKey, Key, Size);

@@ -43,6 +43,7 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
   std::unique_ptr<TPangoFontDescription> FPangoFont;
   // The description's text form, which names the font in the measure cache.
   std::shared_ptr<const std::string> FFontKey;
+  size_t FFontHash = 0;
 };
 
 // A scratch copy for one measurement or drawing: it tells nobody about its changes.
