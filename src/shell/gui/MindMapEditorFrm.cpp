@@ -72,6 +72,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEd
   UpdateModifiedIndicator(false);
   FCountsLabel.set_text(StatusCountsText());
   show_all();
+  ApplyUIMode();
 }
 
 TMindMapEditorForm::~TMindMapEditorForm() {
@@ -94,7 +95,6 @@ void TMindMapEditorForm::CreateActions() {
     SetUIMode(FUIMode == TEditorUIMode::umFullScreen ? TEditorUIMode::umNormal : TEditorUIMode::umFullScreen);
   };
   SetActionHintsFromCaptions(*FActions);
-  ApplyUIMode();
 }
 
 void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::string& Path) {
