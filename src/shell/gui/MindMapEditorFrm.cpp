@@ -32,12 +32,12 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEd
   FTopDock.append(*MakeActionToolButton(*FActions->FindAction("ToggleFullScreenAction")));
   pack_start(FTopDock, Gtk::PACK_SHRINK);
 
-  FEditor = Gtk::manage(new TMindMapViewerWidget());
+  FEditor = std::make_unique<TMindMapViewerWidget>();
   FEditingPanel.pack_start(*FEditor, Gtk::PACK_EXPAND_WIDGET);
   pack_start(FEditingPanel, Gtk::PACK_EXPAND_WIDGET);
   FDocument = std::make_unique<TEditorDocument>(FEditor->Viewer());
   FEditor->Viewer().OnExitModeRequest = [this](TMindMapViewer&) { SetUIMode(TEditorUIMode::umNormal); };
-  SetActiveControl(FEditor);
+  SetActiveControl(FEditor.get());
 
   FReadOnlyBox.set_label(Translate("status_read_only", "Read only"));
   FReadOnlyBox.signal_toggled().connect([this] {
@@ -78,6 +78,8 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEd
 TMindMapEditorForm::~TMindMapEditorForm() {
   FActions->OnUpdate = nullptr;
   FDocument.reset();
+  FEditingPanel.remove(*FEditor);
+  FEditor.reset();
 }
 
 void TMindMapEditorForm::CreateActions() {

@@ -89,7 +89,8 @@ class TMindMapEditorForm : public TFormEx {
   void ApplyUIMode();
 
   std::unique_ptr<TActionList> FActions;
-  TMindMapViewerWidget* FEditor = nullptr;  // managed, inside FEditingPanel
+  // Freed before the panel, while its window still exists.
+  std::unique_ptr<TMindMapViewerWidget> FEditor;
   std::unique_ptr<TEditorDocument> FDocument;
   Gtk::Toolbar FTopDock;
   Gtk::Box FEditingPanel{Gtk::ORIENTATION_VERTICAL};
