@@ -36,6 +36,15 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEd
   FEditingPanel.pack_start(*FEditor, Gtk::PACK_EXPAND_WIDGET);
   pack_start(FEditingPanel, Gtk::PACK_EXPAND_WIDGET);
   FDocument = std::make_unique<TEditorDocument>(FEditor->Viewer());
+  // A document opened before the control had its size is centred once the size is known.
+  FEditor->signal_size_allocate().connect(
+      [this](Gtk::Allocation&) {
+        if (FCenterPending && FEditor->get_allocated_width() > 1) {
+          FCenterPending = false;
+          FEditor->Viewer().ScrollToMapCenter();
+        }
+      },
+      true);
   FEditor->Viewer().OnExitModeRequest = [this](TMindMapViewer&) { SetUIMode(TEditorUIMode::umNormal); };
   SetActiveControl(FEditor.get());
 
@@ -107,6 +116,7 @@ void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::str
     ActionListUpdate();
     throw;
   }
+  FCenterPending = FEditor->get_allocated_width() <= 1;
   if (OnDocumentChanged) OnDocumentChanged(*this);
   ActionListUpdate();
 }

@@ -104,6 +104,7 @@ class TMindMapEditorForm : public TFormEx {
   bool FReadOnlyBoxGuard = false;
   bool FStatusbarVisible = true;
   bool FModifiedShown = true;
+  bool FCenterPending = false;
   std::string FModifiedText;
 };
 
