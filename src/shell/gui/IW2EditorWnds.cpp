@@ -26,8 +26,8 @@ TIW2EditorWindow::TIW2EditorWindow() {
     Item->set_submenu(Menu);
     FMenuBar.append(*Item);
   };
-  AddMenu(Translate("menu_file", "_File"), FEditorForm->FileMenu());
-  AddMenu(Translate("menu_title_view", "_View"), FEditorForm->ViewMenu());
+  AddMenu(Translate("menu_file", "File"), FEditorForm->FileMenu());
+  AddMenu(Translate("menu_title_view", "View"), FEditorForm->ViewMenu());
   FLayout.pack_start(FMenuBar, Gtk::PACK_SHRINK);
   FEditorForm->SetParentContainer(&FLayout);
   add(FLayout);
