@@ -3,6 +3,8 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/filechooserdialog.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
 #include <gtkmm/messagedialog.h>
 
 #include <filesystem>
@@ -70,6 +72,7 @@ bool TMultiWindowApp::OpenDocuments(const std::vector<std::string>& Paths) {
 std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std::string& Path) {
   auto Window = std::make_unique<TIW2EditorWindow>();
   Window->OnClosed = [this](TIW2EditorWindow& Sender) { WindowClosed(Sender); };
+  Window->EditorForm().OnFillRecentMenu = [this](Gtk::Menu& Menu) { FillRecentMenu(Menu); };
   try {
     Window->EditorForm().OpenDocument(*FFilesProvider, NormalDocumentPath(Path));
   } catch (...) {
@@ -90,6 +93,18 @@ TIW2EditorWindow* TMultiWindowApp::FindEditorWindow(const std::string& Path) con
 
 TIW2EditorWindow* TMultiWindowApp::FirstEditorWindow() const noexcept { return FWindows.First(); }
 
+void TMultiWindowApp::FillRecentMenu(Gtk::Menu& Menu) {
+  for (Gtk::Widget* Item : Menu.get_children()) Menu.remove(*Item);
+  for (const std::string& Path : FRecentFiles.Items()) {
+    auto* Item = Gtk::manage(new Gtk::MenuItem(ExtractFileName(Path)));
+    Item->set_tooltip_text(Path);
+    // Opened on the next loop turn: the menu that holds the item is rebuilt meanwhile.
+    Item->signal_activate().connect([this, Path] { FPosts.Post([this, Path] { OpenPath(Path); }); });
+    Menu.append(*Item);
+  }
+  Menu.show_all();
+}
+
 void TMultiWindowApp::WindowClosed(TIW2EditorWindow& Window) {
   if (std::unique_ptr<TIW2EditorWindow> Closed = FWindows.Take(&Window)) {
     // The window is still inside its own handler: it goes on the next loop turn.
@@ -104,7 +119,13 @@ void TMultiWindowApp::EndIfNoWindows() {
 }
 
 void TMultiWindowApp::AutoSaveDocuments() {
-  for (TIW2EditorWindow* Window : FWindows.Windows()) Window->AutoSave();
+  for (TIW2EditorWindow* Window : FWindows.Windows()) {
+    try {
+      Window->AutoSave();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
 }
 
 void TMultiWindowApp::SaveModifiedDocuments() {

@@ -10,6 +10,10 @@
 #include "shell/IWApps.h"
 #include "shell/RecentFiles.h"
 
+namespace Gtk {
+class Menu;
+}
+
 namespace iw {
 
 class TDocumentsProvider;
@@ -52,6 +56,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
  private:
   std::unique_ptr<TIW2EditorWindow> CreateEditorWindow(const std::string& Path);
   void WindowClosed(TIW2EditorWindow& Window);
+  // One item per recent file, opening it.
+  void FillRecentMenu(Gtk::Menu& Menu);
   void EndIfNoWindows();
   void LoadState();
 
