@@ -73,6 +73,7 @@ std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std:
   auto Window = std::make_unique<TIW2EditorWindow>();
   Window->OnClosed = [this](TIW2EditorWindow& Sender) { WindowClosed(Sender); };
   Window->EditorForm().OnFillRecentMenu = [this](Gtk::Menu& Menu) { FillRecentMenu(Menu); };
+  Window->property_is_active().signal_changed().connect([this] { FPosts.Post([this] { CommitIfDeactivated(); }); });
   try {
     Window->EditorForm().OpenDocument(*FFilesProvider, NormalDocumentPath(Path));
   } catch (...) {
@@ -92,6 +93,19 @@ TIW2EditorWindow& TMultiWindowApp::OpenPath(const std::string& Path) {
 TIW2EditorWindow* TMultiWindowApp::FindEditorWindow(const std::string& Path) const { return FWindows.Find(Path); }
 
 TIW2EditorWindow* TMultiWindowApp::FirstEditorWindow() const noexcept { return FWindows.First(); }
+
+void TMultiWindowApp::CommitIfDeactivated() {
+  for (Gtk::Window* Window : Gtk::Window::list_toplevels())
+    if (Window->is_active()) return;
+  for (TIW2EditorWindow* Window : FWindows.Windows()) {
+    if (Window->EditorForm().InlineEditing()) continue;
+    try {
+      Window->CommitDocument();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+}
 
 void TMultiWindowApp::FillRecentMenu(Gtk::Menu& Menu) {
   for (Gtk::Widget* Item : Menu.get_children()) Menu.remove(*Item);

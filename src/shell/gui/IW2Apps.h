@@ -56,6 +56,9 @@ class TMultiWindowApp : public TIdeaweaveApp {
  private:
   std::unique_ptr<TIW2EditorWindow> CreateEditorWindow(const std::string& Path);
   void WindowClosed(TIW2EditorWindow& Window);
+  // When no window of the program is active any more, commits every document that is not being
+  // edited in place.
+  void CommitIfDeactivated();
   // One item per recent file, opening it.
   void FillRecentMenu(Gtk::Menu& Menu);
   void EndIfNoWindows();

@@ -132,6 +132,8 @@ void TMindMapEditorForm::AutoSave() {
   if (Viewer.IsIdle() && !(Viewer.GetHost() && Viewer.GetHost()->HasMouseCapture())) CommitChanges();
 }
 
+bool TMindMapEditorForm::InlineEditing() const { return FEditor->Viewer().InlineEditing(); }
+
 TMindMapStorage* TMindMapEditorForm::GetStorage() const noexcept { return FDocument->Storage(); }
 
 TMindMapProvider* TMindMapEditorForm::GetProvider() const noexcept { return FDocument->Provider(); }

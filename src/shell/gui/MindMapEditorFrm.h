@@ -58,6 +58,9 @@ class TMindMapEditorForm : public TFormEx {
   // Runs after the control shows another document (or none).
   std::function<void(TMindMapEditorForm& Sender)> OnDocumentChanged;
 
+  // The map control's in-place text editor is open.
+  bool InlineEditing() const;
+
   TEditorUIMode UIMode() const noexcept { return FUIMode; }
   void SetUIMode(TEditorUIMode Mode);
   // Told after every mode change; the host applies the window side of the mode.
