@@ -2,31 +2,186 @@
 #include "shell/gui/IW2Apps.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
 #include <gtkmm/messagedialog.h>
 
-#include "foundation/Localization.h"
+#include <filesystem>
+#include <system_error>
 
-#include "shell/gui/IW2Main.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
+#include "foundation/Timers.h"
+#include "platform/Notices.h"
+#include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/MindMapEditorFrm.h"
+#include "storage/ExternalProviders.h"
 
 namespace iw {
 
 TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
-    : TIdeaweaveApp(TAppForm::afMultiWindow, std::move(Environment)) {}
+    : TIdeaweaveApp(TAppForm::afMultiWindow, std::move(Environment)) {
+  FFilesProvider = static_cast<TDocumentsProvider*>(MindMapProviders().Add(std::make_unique<TDocumentsProvider>()));
+  MindMapProviders().OnGetDefaultProvider = [this] { return static_cast<TMindMapProvider*>(FFilesProvider); };
+  FEndTimer = std::make_unique<TOneShotTimer>();
+  FEndTimer->SetInterval(10);
+  FEndTimer->OnTimer = [this](TTimerPoolComponent&) { EndIfNoWindows(); };
+  LoadState();
+}
 
-TMultiWindowApp::~TMultiWindowApp() = default;
+TMultiWindowApp::~TMultiWindowApp() {
+  FEndTimer.reset();
+  FWindows.Clear();
+  FClosedWindows.clear();
+  MindMapProviders().OnGetDefaultProvider = nullptr;
+  MindMapProviders().Remove(FFilesProvider);
+}
+
+std::string TMultiWindowApp::RecentFilesPath() const {
+  return Environment().DataFolder + "Settings/" + RecentFilesFileName;
+}
+
+void TMultiWindowApp::LoadState() {
+  try {
+    std::error_code Error;
+    if (std::filesystem::exists(RecentFilesPath(), Error)) FRecentFiles.LoadFromFile(RecentFilesPath());
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+  StateLoaded = true;
+}
+
+void TMultiWindowApp::SaveState() {
+  if (!StateLoaded) return;
+  try {
+    std::error_code Error;
+    std::filesystem::create_directories(ExtractFilePath(RecentFilesPath()), Error);
+    FRecentFiles.SaveToFile(RecentFilesPath());
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+}
 
 bool TMultiWindowApp::OpenDocuments(const std::vector<std::string>& Paths) {
   std::vector<std::string> Documents = ResolveDocuments(Paths);
-  for (const std::string& Path : Documents) OpenEditorWindow(Path);
-  BringToFront();
+  for (const std::string& Path : Documents) OpenPath(Path);
   return !Documents.empty();
 }
+
+std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std::string& Path) {
+  auto Window = std::make_unique<TIW2EditorWindow>();
+  Window->OnClosed = [this](TIW2EditorWindow& Sender) { WindowClosed(Sender); };
+  Window->EditorForm().OnFillRecentMenu = [this](Gtk::Menu& Menu) { FillRecentMenu(Menu); };
+  Window->property_is_active().signal_changed().connect([this] { FPosts.Post([this] { CommitIfDeactivated(); }); });
+  try {
+    Window->EditorForm().OpenDocument(*FFilesProvider, NormalDocumentPath(Path));
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+  return Window;
+}
+
+TIW2EditorWindow& TMultiWindowApp::OpenPath(const std::string& Path) {
+  TIW2EditorWindow* Window = FWindows.Find(Path);
+  if (!Window) Window = &FWindows.Add(CreateEditorWindow(Path));
+  Window->Raise();
+  FRecentFiles.Add(Path);
+  return *Window;
+}
+
+TIW2EditorWindow* TMultiWindowApp::FindEditorWindow(const std::string& Path) const { return FWindows.Find(Path); }
+
+TIW2EditorWindow* TMultiWindowApp::FirstEditorWindow() const noexcept { return FWindows.First(); }
+
+void TMultiWindowApp::CommitIfDeactivated() {
+  for (Gtk::Window* Window : Gtk::Window::list_toplevels())
+    if (Window->is_active()) return;
+  for (TIW2EditorWindow* Window : FWindows.Windows()) {
+    if (Window->EditorForm().InlineEditing()) continue;
+    try {
+      Window->CommitDocument();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+}
+
+void TMultiWindowApp::FillRecentMenu(Gtk::Menu& Menu) {
+  for (Gtk::Widget* Item : Menu.get_children()) Menu.remove(*Item);
+  for (const std::string& Path : FRecentFiles.Items()) {
+    auto* Item = Gtk::manage(new Gtk::MenuItem(ExtractFileName(Path)));
+    Item->set_tooltip_text(Path);
+    // Opened on the next loop turn: the menu that holds the item is rebuilt meanwhile.
+    Item->signal_activate().connect([this, Path] { FPosts.Post([this, Path] { OpenPath(Path); }); });
+    Menu.append(*Item);
+  }
+  Menu.show_all();
+}
+
+void TMultiWindowApp::WindowClosed(TIW2EditorWindow& Window) {
+  if (std::unique_ptr<TIW2EditorWindow> Closed = FWindows.Take(&Window)) {
+    // The window is still inside its own handler: it goes on the next loop turn.
+    FClosedWindows.push_back(std::move(Closed));
+    FPosts.Post([this] { FClosedWindows.clear(); });
+  }
+  FEndTimer->SetEnabled(true);
+}
+
+void TMultiWindowApp::EndIfNoWindows() {
+  if (FWindows.Empty() && FQuit) FQuit();
+}
+
+void TMultiWindowApp::AutoSaveDocuments() {
+  for (TIW2EditorWindow* Window : FWindows.Windows()) {
+    try {
+      Window->AutoSave();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+}
+
+void TMultiWindowApp::SaveModifiedDocuments() {
+  for (TIW2EditorWindow* Window : FWindows.Windows()) {
+    try {
+      Window->CommitDocument();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+}
+
+void TMultiWindowApp::CloseAllDocuments() {
+  for (TIW2EditorWindow* Window : FWindows.Windows()) {
+    if (!Window->EditorForm().FormCloseQuery()) return;
+    Window->hide();
+    WindowClosed(*Window);
+  }
+}
+
+bool TMultiWindowApp::OpenDocumentWithDialog(const std::string& Folder) {
+  Gtk::FileChooserDialog Dialog(Translate("open_dialog_title", "Open"), Gtk::FILE_CHOOSER_ACTION_OPEN);
+  if (TIW2EditorWindow* Window = FirstEditorWindow()) Dialog.set_transient_for(*Window);
+  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Dialog.add_button(Translate("open_button_title", "Open"), Gtk::RESPONSE_OK);
+  Dialog.set_select_multiple(true);
+  if (std::string Start = DialogFolder(Folder); !Start.empty()) Dialog.set_current_folder(Start);
+  if (Dialog.run() != Gtk::RESPONSE_OK) return false;
+  std::vector<std::string> Files = Dialog.get_filenames();
+  Dialog.hide();
+  if (Files.empty()) return false;
+  DefaultDirectory = ExtractFilePath(Files.front());
+  return OpenDocuments(Files);
+}
+
+void TMultiWindowApp::OpenDocument(TMindMapProvider*, const std::string& Path, const std::string&) { OpenPath(Path); }
 
 bool TMultiWindowApp::AskNewFeatures() {
   Gtk::MessageDialog Box(Translate("new_features_dialog_message",
                                    "Check the New Features and Video Tutorials available for this update."),
                          false, Gtk::MESSAGE_INFO, Gtk::BUTTONS_NONE, true);
-  if (FWindow) Box.set_transient_for(*FWindow);
+  if (TIW2EditorWindow* Window = FirstEditorWindow()) Box.set_transient_for(*Window);
   Box.set_title(Translate("new_features_dialog_title", "New Features"));
   Box.add_button(Translate("action_more_info", "More Info…"), Gtk::RESPONSE_OK);
   Box.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
@@ -34,31 +189,38 @@ bool TMultiWindowApp::AskNewFeatures() {
   return Box.run() == Gtk::RESPONSE_OK;
 }
 
-void TMultiWindowApp::OpenEditorWindow(const std::string&) {}
-
-void TMultiWindowApp::CloseAllDocuments() {
-  if (FWindow) FWindow->close();
-}
-
-bool TMultiWindowApp::OpenDocumentWithDialog(const std::string&) { return false; }
-
-void TMultiWindowApp::OpenDocument(TMindMapProvider*, const std::string& Path, const std::string&) {
-  OpenEditorWindow(Path);
-}
-
 void TMultiWindowApp::BringToFront() {
-  if (FWindow) FWindow->present();
+  if (TIW2EditorWindow* Window = FirstEditorWindow()) Window->Raise();
+}
+
+bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths) {
+  if (OpenDocuments(Paths)) return true;
+  if (!FRecentFiles.Items().empty()) {
+    OpenPath(FRecentFiles.Items().front());
+    return true;
+  }
+  const std::string& Documents = Environment().DocumentsFolder;
+  if (!Documents.empty()) {
+    std::error_code Error;
+    std::filesystem::create_directories(Documents, Error);
+    std::string Welcome = IncludeTrailingPathDelimiter(Documents) + "Welcome.iwdx";
+    if (std::filesystem::is_regular_file(Welcome, Error)) {
+      OpenPath(Welcome);
+      return true;
+    }
+  }
+  return OpenDocumentWithDialog("");
 }
 
 bool TMultiWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartDocuments) {
-  FWindow = std::make_unique<TIdeaweave2MainForm>();
+  if (!OpenStartDocuments(StartDocuments)) return false;
   Glib::RefPtr<Glib::MainLoop> Loop = Glib::MainLoop::create();
-  FWindow->signal_hide().connect([Loop] { Loop->quit(); });
-  FWindow->show();
-  OpenDocuments(StartDocuments);
+  FQuit = [Loop] { Loop->quit(); };
   PostStarted();
-  Loop->run();
-  FWindow.reset();
+  if (!FWindows.Empty()) Loop->run();
+  FQuit = nullptr;
+  FWindows.Clear();
+  FClosedWindows.clear();
   return true;
 }
 

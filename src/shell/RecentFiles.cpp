@@ -1,0 +1,39 @@
+// The recent-files list.
+#include "shell/RecentFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/ClassEx.h"
+#include "shell/EditorWindowList.h"
+
+namespace iw {
+
+void TRecentFiles::Add(const std::string& Path) {
+  std::string Full = NormalDocumentPath(Path);
+  std::erase(FItems, Full);
+  FItems.insert(FItems.begin(), Full);
+  if (FItems.size() > MaxRecentFiles) FItems.resize(MaxRecentFiles);
+}
+
+void TRecentFiles::LoadFromFile(const std::string& FileName) {
+  TTextEncodingKind Kind = TTextEncodingKind::tekAnsi;
+  std::vector<std::string> Lines = LoadStringsFromFile(FileName, &Kind);
+  FUtf16 = Kind == TTextEncodingKind::tekUtf16LE;
+  FItems.clear();
+  for (std::string& Line : Lines) {
+    std::error_code Error;
+    if (Line.empty() || !std::filesystem::exists(Line, Error)) continue;
+    if (std::find(FItems.begin(), FItems.end(), Line) == FItems.end()) FItems.push_back(std::move(Line));
+    if (FItems.size() == MaxRecentFiles) break;
+  }
+}
+
+void TRecentFiles::SaveToFile(const std::string& FileName) const {
+  std::string Text;
+  for (const std::string& Item : FItems) Text += Item + "\r\n";
+  SaveTextFile(FileName, Text, FUtf16 ? TTextEncodingKind::tekUtf16LE : TTextEncodingKind::tekAnsi);
+}
+
+}  // namespace iw

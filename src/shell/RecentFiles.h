@@ -1,0 +1,31 @@
+// The list of recently opened documents of the multi-window form: full paths, the most recent
+// first, at most 20, kept in "recent-files.txt" in the settings folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace iw {
+
+inline constexpr int MaxRecentFiles = 20;
+inline constexpr const char* RecentFilesFileName = "recent-files.txt";
+
+class TRecentFiles {
+ public:
+  const std::vector<std::string>& Items() const noexcept { return FItems; }
+  // Moves Path to the top (adding it when new) and drops the oldest entries beyond 20. Paths are
+  // made absolute first, so that two spellings of one file count once.
+  void Add(const std::string& Path);
+  // Reads the list (one path a line, any line end, UTF-8 or a file with a byte-order mark) and
+  // drops every entry whose file no longer exists. Raises the file errors of reading.
+  void LoadFromFile(const std::string& FileName);
+  // Writes at most 20 lines, CR LF ends, in UTF-8 (or the UTF-16 of a file that was read with
+  // that mark), replacing the file atomically. Raises the file errors of writing.
+  void SaveToFile(const std::string& FileName) const;
+
+ private:
+  std::vector<std::string> FItems;
+  bool FUtf16 = false;
+};
+
+}  // namespace iw

@@ -1,0 +1,54 @@
+// The top-level window of one document in the multi-window form: a menu bar over the embedded
+// editor form. Closing it commits the document and never asks; the window then tells its owner,
+// which frees it.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/menubar.h>
+#include <gtkmm/window.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace iw {
+
+class TMindMapEditorForm;
+class TMindMapStorage;
+
+class TIW2EditorWindow : public Gtk::Window {
+ public:
+  TIW2EditorWindow();
+  ~TIW2EditorWindow() override;
+
+  TMindMapEditorForm& EditorForm() noexcept { return *FEditorForm; }
+  // The path of the document shown; "" without one.
+  std::string DocumentPath() const;
+  // "<file name> - Ideaweave", or "No Mind Map selected" without a document.
+  void UpdateCaption();
+  // Brings the window to the front, restoring it when minimized.
+  void Raise();
+  void CommitDocument();
+  void AutoSave();
+
+  // The window was closed (after its document was committed); the owner frees it.
+  std::function<void(TIW2EditorWindow& Sender)> OnClosed;
+
+ protected:
+  bool on_delete_event(GdkEventAny* Event) override;
+  bool on_key_press_event(GdkEventKey* Event) override;
+  bool on_window_state_event(GdkEventWindowState* Event) override;
+
+ private:
+  void UIModeChanged();
+  Gtk::Box FLayout{Gtk::ORIENTATION_VERTICAL};
+  Gtk::MenuBar FMenuBar;
+  std::unique_ptr<TMindMapEditorForm> FEditorForm;
+  bool FWasMaximized = false;
+  bool FMaximized = false;
+};
+
+// The caption of an editor window showing Storage (nullptr: none).
+std::string EditorWindowCaption(const TMindMapStorage* Storage);
+
+}  // namespace iw

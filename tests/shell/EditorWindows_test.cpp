@@ -1,0 +1,189 @@
+// The display-free side of the editor windows: the recent files, the window list, the document an
+// editor window opens and commits, and the editor form's mode and enabling rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "../editor/EditorTestKit.h"
+#include "TestKit.h"
+#include "platform/Actions.h"
+#include "shell/EditorDocuments.h"
+#include "shell/EditorFormRules.h"
+#include "shell/EditorWindowList.h"
+#include "shell/RecentFiles.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace iw;
+
+TEST(RecentFiles, KeepsTwentyDistinctPathsMostRecentFirst) {
+  iwtest::TTempDir Dir;
+  TRecentFiles Recent;
+  for (int I = 0; I < 21; ++I) Recent.Add(Dir.File("m" + std::to_string(I) + ".iwdx"));
+  ASSERT_EQ(Recent.Items().size(), 20u);
+  EXPECT_EQ(Recent.Items().front(), Dir.File("m20.iwdx"));
+  EXPECT_EQ(Recent.Items().back(), Dir.File("m1.iwdx")) << "the oldest entry is dropped";
+  // Another spelling of a listed file moves it to the top instead of adding it.
+  Recent.Add(Dir.Path() + "/./sub/../m5.iwdx");
+  EXPECT_EQ(Recent.Items().size(), 20u);
+  EXPECT_EQ(Recent.Items().front(), Dir.File("m5.iwdx"));
+  EXPECT_EQ(std::count(Recent.Items().begin(), Recent.Items().end(), Dir.File("m5.iwdx")), 1);
+}
+
+TEST(RecentFiles, RoundTripsInUtf8AndDropsMissingFiles) {
+  iwtest::TTempDir Dir;
+  const std::string Greek = Dir.File("Χάρτης ü.iwdx"), Plain = Dir.File("plain.iwdx");
+  iwtest::WriteFile(Greek, "x");
+  iwtest::WriteFile(Plain, "x");
+  TRecentFiles Recent;
+  Recent.Add(Dir.File("gone.iwdx"));
+  Recent.Add(Plain);
+  Recent.Add(Greek);
+  const std::string List = Dir.File("recent-files.txt");
+  Recent.SaveToFile(List);
+  EXPECT_EQ(iwtest::ReadFile(List), Greek + "\r\n" + Plain + "\r\n" + Dir.File("gone.iwdx") + "\r\n")
+      << "UTF-8 without a mark, CR LF line ends";
+
+  TRecentFiles Read;
+  Read.LoadFromFile(List);
+  EXPECT_EQ(Read.Items(), (std::vector<std::string>{Greek, Plain}));
+  // A list written by hand with a mark and LF line ends reads the same.
+  iwtest::WriteFile(List, "\xEF\xBB\xBF" + Plain + "\n" + Greek + "\n");
+  Read.LoadFromFile(List);
+  EXPECT_EQ(Read.Items(), (std::vector<std::string>{Plain, Greek}));
+}
+
+struct TFakeWindow {
+  std::string Path;
+  std::string DocumentPath() const { return Path; }
+};
+
+TEST(EditorWindowList, FindsTheWindowOfADocumentByAnySpelling) {
+  iwtest::TTempDir Dir;
+  TEditorWindowList<TFakeWindow> List;
+  TFakeWindow& A = List.Add(std::make_unique<TFakeWindow>(TFakeWindow{Dir.File("a.iwdx")}));
+  TFakeWindow& Empty = List.Add(std::make_unique<TFakeWindow>(TFakeWindow{""}));
+  EXPECT_EQ(List.Find(Dir.Path() + "/x/../a.iwdx"), &A);
+  EXPECT_EQ(List.Find(Dir.File("A.iwdx")), nullptr) << "paths are compared exactly";
+  EXPECT_EQ(List.Find(""), nullptr) << "a window without a document shows no path";
+  // Walking a snapshot while windows go.
+  for (TFakeWindow* W : List.Windows()) EXPECT_NE(List.Take(W), nullptr);
+  EXPECT_TRUE(List.Empty());
+  EXPECT_EQ(List.Take(&Empty), nullptr);
+}
+
+class EditorDocument : public ::testing::Test {
+ protected:
+  EditorDocument() {
+    iwtest::EnsureTestStyles();
+    InstallNativeFormat();
+    File = Dir.File("with-images.iwdx");
+    fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), File);
+    Viewer.SetHost(&Host);
+    Viewer.Resize(800, 600);
+  }
+  iwtest::TTempDir Dir;
+  iwtest::TScopedEnv DataHome{"XDG_DATA_HOME", Dir.File("data").c_str()};
+  TDocumentsProvider Provider;
+  iwtest::TRecordingHost Host;
+  TMindMapViewer Viewer;
+  std::string File;
+};
+
+TEST_F(EditorDocument, CommitsOnlyAModifiedWritableMap) {
+  const std::string Before = iwtest::ReadFile(File);
+  TEditorDocument Document(Viewer);
+  Document.Open(Provider, File);
+  ASSERT_TRUE(Viewer.MindMap().IsLoaded());
+  EXPECT_EQ(Document.DocumentPath(), File);
+  EXPECT_FALSE(Document.CommitChanges()) << "an unmodified map is not written";
+  Viewer.MindMap().GetCentralTheme(0)->SetText("Changed", tfPlain);
+  Viewer.MindMap().SetModified(true);
+  Viewer.SetReadOnly(true);
+  EXPECT_FALSE(Document.CommitChanges()) << "a read-only view is not written";
+  EXPECT_EQ(iwtest::ReadFile(File), Before);
+  Viewer.SetReadOnly(false);
+  EXPECT_TRUE(Document.CommitChanges());
+  EXPECT_FALSE(Viewer.MindMap().IsModified());
+  EXPECT_NE(ReadDocumentFileXml(File).find("Changed"), std::string::npos);
+  Document.Close();
+  EXPECT_FALSE(Viewer.MindMap().IsLoaded());
+  EXPECT_EQ(Document.Storage(), nullptr);
+}
+
+TEST_F(EditorDocument, AFileThatDoesNotReadLeavesNoDocumentAndStaysUntouched) {
+  const std::string Bad = Dir.File("bad.iwdx");
+  iwtest::WriteFile(Bad, "not a document");
+  TEditorDocument Document(Viewer);
+  Document.Open(Provider, File);
+  EXPECT_ANY_THROW(Document.Open(Provider, Bad));
+  EXPECT_FALSE(Viewer.MindMap().IsLoaded());
+  EXPECT_EQ(Document.Storage(), nullptr);
+  EXPECT_EQ(Provider.GetStorageCount(), 0);
+  EXPECT_EQ(iwtest::ReadFile(Bad), "not a document");
+}
+
+TEST(EditorFormRules, ModesShowTheirPartsAndPresentationIsReadOnly) {
+  struct TCase {
+    TEditorUIMode Mode;
+    bool Dock, Status, InspectorClosed, SlideButtons, ReadOnly;
+  };
+  const TCase Cases[] = {
+      {TEditorUIMode::umNormal, true, true, false, false, false},
+      {TEditorUIMode::umFullScreen, false, false, false, false, false},
+      {TEditorUIMode::umPresentation, false, false, true, false, true},
+      {TEditorUIMode::umSlideShow, false, false, true, true, true},
+  };
+  for (const TCase& C : Cases) {
+    TUIModeLayout L = UIModeLayout(C.Mode, true);
+    SCOPED_TRACE(static_cast<int>(C.Mode));
+    EXPECT_EQ(L.TopDockVisible, C.Dock);
+    EXPECT_EQ(L.StatusBarVisible, C.Status);
+    EXPECT_EQ(L.InspectorClosed, C.InspectorClosed);
+    EXPECT_EQ(L.SlideButtonsVisible, C.SlideButtons);
+    EXPECT_EQ(EffectiveReadOnly(false, C.Mode, false), C.ReadOnly);
+  }
+  EXPECT_FALSE(UIModeLayout(TEditorUIMode::umNormal, false).StatusBarVisible) << "the user hid it";
+  EXPECT_TRUE(EffectiveReadOnly(true, TEditorUIMode::umNormal, false));
+  EXPECT_TRUE(EffectiveReadOnly(false, TEditorUIMode::umNormal, true)) << "another editor holds the lock";
+}
+
+TEST(EditorFormRules, ActionsFollowTheirCategoryAndRules) {
+  TActionList List;
+  for (const char* Category : {"", "MindMapReadOnly", "ReadOnlyNode", "Selected", "WritableMap", "NOT"})
+    List.AddAction(std::string("Cat") + Category).SetCategory(Category);
+  List.AddAction("CommitAction").SetCategory("NOT");
+  List.AddAction("CopyAction").SetCategory("NOT");
+  auto Enabled = [&](const char* Name) { return List.FindAction(Name)->Enabled(); };
+
+  TEditorActionState None;  // no document
+  UpdateEditorActions(List, None);
+  for (const char* Name : {"Cat", "CatMindMapReadOnly", "CatReadOnlyNode", "CatSelected", "CatWritableMap",
+                           "CommitAction", "CopyAction"})
+    EXPECT_FALSE(Enabled(Name)) << Name;
+  EXPECT_TRUE(Enabled("CatNOT")) << "code N is left alone";
+
+  TEditorActionState Topic;
+  Topic.M = Topic.N = Topic.Modified = true;
+  Topic.T = etNode;
+  UpdateEditorActions(List, Topic);
+  for (const char* Name : {"Cat", "CatMindMapReadOnly", "CatReadOnlyNode", "CatSelected", "CatWritableMap",
+                           "CommitAction", "CopyAction"})
+    EXPECT_TRUE(Enabled(Name)) << Name;
+
+  TEditorActionState Presenting = Topic;
+  Presenting.RO = true;
+  Presenting.Mode = TEditorUIMode::umPresentation;
+  UpdateEditorActions(List, Presenting);
+  EXPECT_TRUE(Enabled("CatMindMapReadOnly"));
+  EXPECT_TRUE(Enabled("CatReadOnlyNode"));
+  EXPECT_TRUE(Enabled("CopyAction")) << "copying reads only";
+  EXPECT_FALSE(Enabled("CatSelected"));
+  EXPECT_FALSE(Enabled("CatWritableMap"));
+}
+
+}  // namespace
