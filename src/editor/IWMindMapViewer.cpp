@@ -131,6 +131,7 @@ TMindMapViewer::TMindMapViewer()
   SetRelationHitTolerance(FDpiFactor);
   FMover = std::make_unique<TMindMapElementMover>(*this);
   FMover->SetTouchFactor(FDpiFactor);
+  FMover->SetSnapEngine(&FSnapEngine);
   FDragSelector = std::make_unique<TDragSelector>(*this, [this] { return FScale; });
   FNavigator = std::make_unique<TKeyboardNavigator>(*FMap);
   // The map holds its view by a shared reference that owns nothing: the viewer owns the map.
@@ -170,6 +171,7 @@ void TMindMapViewer::SetMoveDrops(IMoveDropCommands* Drops) {
   FMover->Reset();
   FMover = std::make_unique<TMindMapElementMover>(*this, Drops);
   FMover->SetTouchFactor(FDpiFactor);
+  FMover->SetSnapEngine(&FSnapEngine);
 }
 
 void TMindMapViewer::SetDoubleClickTime(int Ms) {

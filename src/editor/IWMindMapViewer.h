@@ -14,6 +14,7 @@
 #include "editor/InfiniteScrollWindow.h"
 #include "editor/KeyboardNavigator.h"
 #include "editor/MapPainters.h"
+#include "editor/SnapEngines.h"
 #include "editor/ViewCompanions.h"
 #include "foundation/Timers.h"
 #include "platform/MainLoop.h"
@@ -144,6 +145,7 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
 
   // ---- Companions (tests and the widget read them)
   TMindMapElementMover& Mover() noexcept { return *FMover; }
+  TSnapEngine& SnapEngine() noexcept { return FSnapEngine; }
   TMindMapScroller& Scroller() noexcept { return FScroller; }
   TDragSelector& DragSelector() noexcept { return *FDragSelector; }
   TScrollAnimator& ScrollAnimator() noexcept { return FScrollAnimator; }
@@ -239,6 +241,7 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   std::unique_ptr<TDiagramLink> FLinkToFollow;
   TPostTarget FPostTarget;
   std::shared_ptr<IMapPainter> FPainter;
+  TSnapEngine FSnapEngine;
   std::unique_ptr<TMindMapElementMover> FMover;
   TScrollAnimator FScrollAnimator{*this};
   TMindMapScroller FScroller{*this};

@@ -70,6 +70,20 @@ TEST_F(Snap, GridRoundsToNearestAndHalfWayTowardsZero) {
   EXPECT_EQ(Engine.Snap(Map(), nullptr, {5, 611}, {}), (TFloatPoint{0, 620}));
 }
 
+TEST_F(Snap, DraggedTopicSnapsAndTheGuidesGoWhenTheDragEnds) {
+  TMindMapNode* B = Add(Root, 200, 600, "B");
+  Map().UpdateLayout();
+  SnapEngineOptions().SetSnapEnabled(true);
+  TMindMapElementMover& M = Viewer->Mover();
+  M.BeginDrag(B, B->Position(), TDragInput::diMouse, {});
+  M.MouseMove({6, 560}, {});
+  EXPECT_EQ(B->Position(), (TFloatPoint{0, 560}));
+  EXPECT_EQ(Viewer->SnapEngine().GetGuideLineCount(), 1);
+  M.EndDrag();
+  EXPECT_EQ(Viewer->SnapEngine().GetGuideLineCount(), 0);
+  SnapEngineOptions().SetSnapEnabled(false);
+}
+
 TEST(SnapEngineOptions, SettingsRoundTripAndClamp) {
   TSnapEngineOptions O;
   int Changes = 0;
