@@ -7,6 +7,7 @@
 #include "../storage/StorageTestKit.h"
 #include "EditorTestKit.h"
 #include "storage/ExternalProviders.h"
+#include "platform/Notices.h"
 #include "storage/ExternalStorages.h"
 
 namespace iw {
