@@ -123,9 +123,9 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   TNodeGroup* EditedGroupBorder = nullptr;
 
   // ---- Input. Points are client pixels.
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  void MouseMove(TShiftState Shift, int X, int Y);
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // True when the key was used.
   bool KeyDown(uint8_t Key, TShiftState Shift);
   void MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y);

@@ -96,7 +96,7 @@ void TStorageMindMapEditor::ReleaseWriteLock() {
 // ---- Commit
 
 bool TStorageMindMapEditor::DoCommit() {
-  if (OnCommitInplaceEdit) OnCommitInplaceEdit();
+  CommitInplaceEdit();
   CancelInteraction();
   TMindMap& M = MindMap();
   // A control that may not write leaves the modified flag alone: the changes are still unsaved.
@@ -381,7 +381,7 @@ void TStorageMindMapEditor::MapTitleChanged() {
 }
 
 void TStorageMindMapEditor::EditorOptionsChanged() {
-  TMindMapViewer::EditorOptionsChanged();
+  TMindMapEditor::EditorOptionsChanged();
   if (OnEditorOptionsChanged) OnEditorOptionsChanged(*this);
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/IWMindMapViewer.h"
+#include "editor/IWMindMapEditor.h"
 #include "editor/StorageHistory.h"
 #include "foundation/EditorInterfaces.h"
 #include "storage/Providers.h"
@@ -27,7 +27,7 @@ struct TStorageWriteLock {
 // The user's answer when a document with local changes changed on disk.
 enum class TExternalChangeChoice : uint8_t { eccReload, eccKeepLocal, eccKeepBoth };
 
-class TStorageMindMapEditor : public TMindMapViewer,
+class TStorageMindMapEditor : public TMindMapEditor,
                               public IMindMapEditorInterface,
                               public IMindMapStorageDelegate {
  public:
@@ -40,8 +40,6 @@ class TStorageMindMapEditor : public TMindMapViewer,
   // Asks the user how to resolve an external change; without it both versions are kept, so that
   // nothing is lost.
   std::function<TExternalChangeChoice(TStorageMindMapEditor& Sender)> OnAskExternalChange;
-  // Ends an open in-place edit as a forced commit (set by the editing layer).
-  std::function<void()> OnCommitInplaceEdit;
   // Opens a file of a topic link with another program; true when handled.
   std::function<bool(const std::string& Path)> OnOpenFile;
 
@@ -49,6 +47,7 @@ class TStorageMindMapEditor : public TMindMapViewer,
   void CommitChanges() override;
   TMindMapProvider* GetProvider() override;
   TMindMapStorage* GetStorage() override { return FStorage.get(); }
+  TMindMapStorage* DocumentStorage() override { return FStorage.get(); }
   void PrepareDocument(int Flags) override;
   void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) override;
   // Closes without saving.

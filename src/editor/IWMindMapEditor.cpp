@@ -1,0 +1,454 @@
+#include "editor/IWMindMapEditor.h"
+
+#include <algorithm>
+
+#include "editor/EditorOptions.h"
+#include "editor/MapCommandFallbacks.h"
+#include "foundation/FileUtil.h"
+#include "foundation/IWUndoManagers.h"
+#include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
+#include "model/CustomImageStores.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "platform/SysUtils.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+#include "storage/Providers.h"
+
+namespace iw {
+
+using enum TShiftStateItem;
+
+namespace {
+
+// Line breaks become CR; any other character below blank a blank.
+std::string NormalizeEditedText(std::string_view Text) { return NormalizeLineBreaks(Text); }
+
+bool OnlyModifier(TShiftState Shift) {
+  return Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt);
+}
+
+}  // namespace
+
+// ---- The in-place editor's rules
+
+void TInplaceEditorCore::Open(const TInplaceEditorElementData& Data) {
+  FData = Data;
+  FText = FStartText = Data.Text;
+  FSelectAll = Data.EditState == TEditState::esEditingReplaceAll && !Data.Text.empty();
+  FEditing = true;
+  if (OnOpen) OnOpen(*this);
+}
+
+bool TInplaceEditorCore::KeyDown(uint8_t Key, TShiftState Shift) {
+  if (!FEditing) return false;
+  switch (Key) {
+    case vkTab: EndEdit(TInplaceEditResult::ierCommit); return true;
+    case vkReturn:
+      if (OnlyModifier(Shift)) return false;  // a new line
+      EndEdit(TInplaceEditResult::ierForcedCommit);
+      return true;
+    case vkEscape: Cancel(); return true;
+    default: return false;
+  }
+}
+
+void TInplaceEditorCore::EndEdit(TInplaceEditResult Result) {
+  if (!FEditing) return;
+  FEditing = false;
+  // An existing element whose text is unchanged records nothing, however the edit ended; a new
+  // element is kept by Enter whatever its text.
+  const bool IsNew = FData.EditState == TEditState::esEditingReplaceAll;
+  if (!IsNew && FText == FStartText && !FText.empty()) Result = TInplaceEditResult::ierCancel;
+  if (OnEditDone) OnEditDone(Result, tfPlain, FText);
+  if (OnClose) OnClose(*this);
+}
+
+void TInplaceEditorCore::Cancel() {
+  if (!FEditing) return;
+  FEditing = false;
+  if (OnEditDone) OnEditDone(TInplaceEditResult::ierCancel, tfPlain, FText);
+  if (OnClose) OnClose(*this);
+}
+
+// ---- Drops
+
+TDropInformation DropInformationForFile(const std::string& FileName) {
+  TDropInformation D;
+  D.FileName = FileName;
+  D.Kind = IsSupportedImageFile(FileName) ? TDropKind::dkImageFile : TDropKind::dkFile;
+  return D;
+}
+
+// ---- The editor control
+
+TMindMapEditor::TMindMapEditor() {
+  FTools = std::make_unique<TNodeCreatorTools>(*this, *this, &SnapEngine(), TToolInputMode::timNormal);
+  FInplace.OnEditDone = [this](TInplaceEditResult R, TTextFormat F, const std::string& T) { InplaceEditDone(R, F, T); };
+}
+
+TMindMapEditor::~TMindMapEditor() {
+  FInplace.OnEditDone = nullptr;
+  FInplace.OnClose = nullptr;
+  FTools->Reset();
+}
+
+void TMindMapEditor::EditNodeText(TMindMapNode* Node) { StartTopicTextEdit(Node, nullptr, false); }
+
+void TMindMapEditor::EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State) {
+  StartTopicTextEdit(Node, std::move(State), true);
+}
+
+void TMindMapEditor::StartTopicTextEdit(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State, bool AsNew) {
+  TMindMap& M = MindMap();
+  if (!Node) return;
+  if (FInplace.Editing()) FInplace.CommitIfOpen();
+  M.KeepPrimarySelection();
+  M.UpdateLayout();
+  MakeNodeVisible(Node, 0);
+  if (!State) State = M.BeginUndoableOperation(Translate("undoable_op_edit_text", "Edit Text"));
+  FPendingEdit = std::move(State);
+  // Only a topic made for this edit counts as new: an old topic that still shows its default text
+  // is edited like any other, so cancelling never removes it.
+  Node->EditState = AsNew ? TEditState::esEditingReplaceAll : TEditState::esEditing;
+  FEditedElement = Node;
+  TInplaceEditorElementData D;
+  D.Element = Node;
+  D.EditState = Node->EditState;
+  D.Text = Node->GetText();
+  D.TextFormat = Node->GetTextFormat();
+  const TFloatRect R = Node->GetTextRect();
+  D.TextCentre = {R.Left + R.Width / 2, R.Top + R.Height / 2};
+  SetInlineEditing(true);
+  UpdateToolsVisibility();
+  Invalidate();
+  FInplace.Open(D);
+}
+
+void TMindMapEditor::OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> State, bool SelectAll) {
+  TMindMap& M = MindMap();
+  if (!Text) return;
+  if (FInplace.Editing()) FInplace.CommitIfOpen();
+  M.KeepPrimarySelection();
+  M.UpdateLayout();
+  if (!State) State = M.BeginUndoableOperation(Translate("undoable_op_edit_text", "Edit Text"));
+  FPendingEdit = std::move(State);
+  Text->EditState = SelectAll ? TEditState::esEditingReplaceAll : TEditState::esEditing;
+  FEditedElement = Text;
+  TInplaceEditorElementData D;
+  D.Element = Text;
+  D.EditState = Text->EditState;
+  D.Text = Text->GetText();
+  D.TextFormat = Text->GetTextFormat();
+  D.StrokeColor = 0xA0A0A4;
+  const TFloatRect R = Text->GetTextRect();
+  D.TextCentre = {R.Left + R.Width / 2, R.Top + R.Height / 2};
+  SetInlineEditing(true);
+  UpdateToolsVisibility();
+  Invalidate();
+  FInplace.Open(D);
+}
+
+void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Format, const std::string& RawText) {
+  TMindMap& M = MindMap();
+  TMindMapElement* E = std::exchange(FEditedElement, nullptr);
+  std::shared_ptr<TIWUndoState> Pending = std::move(FPendingEdit);
+  TScopeExit Close([this] { CloseEdit(); });
+  // The element may have gone while it was edited: then only close.
+  bool Present = false;
+  if (E) {
+    for (int I = 0; I < M.GetNodeCount() && !Present; ++I) Present = M.GetNode(I) == E;
+    if (!Present && E->GetElementType() == etText) Present = M.GetSelectedElement() == E;
+  }
+  if (!Present) return;
+  const std::string Text = NormalizeEditedText(RawText);
+  const bool Forced = Result == TInplaceEditResult::ierForcedCommit;
+  if (E->GetElementType() == etNode) {
+    auto* N = static_cast<TMindMapNode*>(E);
+    const TEditState Previous = N->EditState;
+    N->EditState = TEditState::esNotEdited;
+    const bool WasNew = Previous == TEditState::esEditingReplaceAll;
+    const bool Changed =
+        Forced || (Result == TInplaceEditResult::ierCommit && (Text != N->GetText() || Format != N->GetTextFormat()));
+    if (Changed) {
+      N->SetText(Text, Format);
+      if (WasNew && EditorOptions().UseDefaultWrap()) N->ApplyDefaultWrap(false);
+      M.UpdateLayout();
+      ShowSelection();
+    }
+    if (WasNew && (Result == TInplaceEditResult::ierCancel || (Text.empty() && !Forced)) && N->GetParent() &&
+        N->GetChildCount() == 0) {
+      // The topic made for this edit goes with it: the snapshot taken before it was added comes
+      // back, so no step is left behind.
+      if (Pending) M.CancelUndoableOperation(Pending);
+      return;
+    }
+    if (Pending) {
+      if (Changed)
+        M.CommitUndoableOperation(Pending);
+      else if (M.GetPendingUndo() == Pending.get())
+        M.DiscardPendingUndo();
+    }
+    return;
+  }
+  if (E->GetElementType() != etText) return;
+  auto* T = static_cast<TMindMapText*>(E);
+  const TEditState Previous = T->EditState;
+  T->EditState = TEditState::esNotEdited;
+  const bool WasNew = Previous == TEditState::esEditingReplaceAll;
+  const bool Changed =
+      Forced || (Result == TInplaceEditResult::ierCommit && (Text != T->GetText() || Format != T->GetTextFormat()));
+  if (Changed) {
+    T->SetText(Text, Format);
+    if (WasNew && EditorOptions().UseDefaultWrap()) T->ApplyDefaultWrap(false);
+    M.UpdateLayout();
+    ShowSelection();
+  }
+  if (WasNew && (Result == TInplaceEditResult::ierCancel || (Text.empty() && !Forced))) {
+    if (Pending) M.CancelUndoableOperation(Pending);
+    return;
+  }
+  if (Pending) {
+    if (Changed)
+      M.CommitUndoableOperation(Pending);
+    else if (M.GetPendingUndo() == Pending.get())
+      M.DiscardPendingUndo();
+  }
+}
+
+void TMindMapEditor::CloseEdit() {
+  SetInlineEditing(false);
+  if (IScrollWindowHost* H = GetHost()) H->TakeFocus();
+  UpdateToolsVisibility();
+  Invalidate();
+}
+
+void TMindMapEditor::CloseInplaceEditor() { FInplace.Cancel(); }
+
+void TMindMapEditor::CommitInplaceEdit() { FInplace.CommitIfOpen(); }
+
+// ---- Modes
+
+void TMindMapEditor::BeginCrossLinkMode() {
+  CancelInteraction();
+  TMindMap& M = MindMap();
+  M.KeepPrimarySelection();
+  TMindMapNode* Source = M.GetSelectedNode();
+  if (!Source) return;
+  CrossLinkSource = Source;
+  M.SetHotNode(Source);
+  UpdateToolsVisibility();
+  Invalidate();
+}
+
+void TMindMapEditor::EndCrossLinkMode() {
+  if (CrossLinkSource) {
+    CrossLinkSource = nullptr;
+    MindMap().SetHotNode(nullptr);
+    Invalidate();
+  }
+}
+
+void TMindMapEditor::BeginGroupBorderMode() {
+  CancelInteraction();
+  TMindMap& M = MindMap();
+  M.KeepPrimarySelection();
+  EditedGroupBorder = M.GetSelectedNodeGroup();
+  Invalidate();
+}
+
+void TMindMapEditor::EndGroupBorderMode() { EditedGroupBorder = nullptr; }
+
+bool TMindMapEditor::ClickCheckbox(TMindMapNode&, int, int) { return false; }
+
+// ---- Tool handles
+
+void TMindMapEditor::DropAddChildTool(const TFloatPoint& P) {
+  Invalidate();
+  TMindMap& M = MindMap();
+  TMindMapNode* Source = M.GetSelectedNode();
+  if (!Source) return;
+  TMindMapNode* Target = M.FindTopicAt(P, nullptr);
+  if (Target == Source) return;
+  if (Target) {
+    M.SetHotNode(nullptr);
+    if (!TMindMap::CanCreateCrossLink(Source, Target)) return;
+    M.PushUndo(Translate("undoable_op_add_cross_link", "Add Cross Link"));
+    if (TCrossLink* L = M.AddCrossLink(Source, Target)) M.SelectElement(L);
+    return;
+  }
+  AddChildAt(M, P);
+}
+
+void TMindMapEditor::DragAddChildTool(int Index) {
+  Invalidate();
+  if (Index != nctAddChild) return;
+  TMindMap& M = MindMap();
+  const TFloatRect B = FTools->GetToolBounds(Index);
+  TMindMapNode* Under = M.FindTopicAt({B.Left, B.Top}, nullptr);
+  M.SetHotNode(Under && TMindMap::CanCreateCrossLink(M.GetSelectedNode(), Under) ? Under : nullptr);
+}
+
+void TMindMapEditor::DropRelationEnd(int, const TFloatPoint&) {
+  // Reconnecting a relation waits for the model's command; the drag only ends.
+  Invalidate();
+}
+
+void TMindMapEditor::UpdateToolsVisibility() {
+  TMindMapViewer::UpdateToolsVisibility();
+  if (!FTools) return;
+  FTools->SetEnabled(ToolsVisible() && !MindMap().HasMultiSelection());
+  if (!FTools->HasActiveTool()) FTools->LayoutTools();
+}
+
+void TMindMapEditor::LayoutChanged(TMindMapElement* Element) {
+  TMindMapViewer::LayoutChanged(Element);
+  // The handles follow the new layout; a drag of a handle keeps running, as its own changes
+  // re-layout the map on every move.
+  if (FTools && !FTools->HasActiveTool()) FTools->LayoutTools();
+}
+
+void TMindMapEditor::CancelInteraction() {
+  if (FTools) FTools->Cancel();
+  TMindMapViewer::CancelInteraction();
+}
+
+void TMindMapEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == TMouseButton::mbLeft && !SlideMode() && !Shift.Contains(ssDouble) && FTools->Enabled() &&
+      ToolsVisible()) {
+    const TFloatPoint P = ClientToMap({double(X), double(Y)});
+    const int Index = FTools->HitTest(P);
+    if (Index >= 0) {
+      FTools->SetShiftState(Shift);
+      FTools->MouseDown(Index, P);
+      if (IScrollWindowHost* H = GetHost()) {
+        H->TakeFocus();
+        H->CaptureMouse();
+      }
+      return;
+    }
+  }
+  TMindMapViewer::MouseDown(Button, Shift, X, Y);
+}
+
+void TMindMapEditor::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FTools->HasActiveTool()) {
+    FTools->SetShiftState(Shift);
+    FTools->MouseMove(ClientToMap({double(X), double(Y)}));
+    return;
+  }
+  TMindMapViewer::MouseMove(Shift, X, Y);
+}
+
+void TMindMapEditor::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FTools->HasActiveTool()) {
+    if (Button == TMouseButton::mbLeft) {
+      FTools->SetShiftState(Shift);
+      FTools->MouseMove(ClientToMap({double(X), double(Y)}));
+      FTools->MouseUp();
+    }
+    if (GetHost() && GetHost()->HasMouseCapture()) GetHost()->ReleaseMouse();
+    UpdateToolsVisibility();
+    return;
+  }
+  TMindMapViewer::MouseUp(Button, Shift, X, Y);
+}
+
+// ---- Drops
+
+TDropEffect TMindMapEditor::DragOver(const TDropInformation& Drop, int X, int Y) {
+  TMindMap& M = MindMap();
+  if (GetReadOnly()) {
+    M.SetHotNode(nullptr);
+    return TDropEffect::deNone;
+  }
+  M.SetHotNode(M.FindTopicAt(ClientToMap({double(X), double(Y)}), nullptr));
+  Invalidate();
+  const bool LinkKind = Drop.Kind == TDropKind::dkFile || Drop.Kind == TDropKind::dkLink;
+  return LinkKind && !Drop.Shift.Contains(ssCtrl) ? TDropEffect::deLink : TDropEffect::deCopy;
+}
+
+void TMindMapEditor::DragLeave() {
+  MindMap().SetHotNode(nullptr);
+  Invalidate();
+}
+
+void TMindMapEditor::Drop(TDropInformation Drop, int X, int Y) {
+  MindMap().SetHotNode(nullptr);
+  if (GetReadOnly()) return;
+  Drop.DropPoint = ClientToMap({double(X), double(Y)});
+  // Menus and document changes wait until the drag source has finished.
+  FDropPost.Post([this, Drop = std::move(Drop)] { ProcessDrop(Drop); });
+}
+
+TMindMapNode* TMindMapEditor::AddTopicAt(const std::string& Text, const TFloatPoint& P) {
+  TMindMap& M = MindMap();
+  M.EndEditorInteraction();
+  M.PushUndo(Translate("action_add_topic", "Add Topic"));
+  TMindMapNode* Parent = M.GetSelectedNode();
+  TMindMapNode* N = nullptr;
+  {
+    TMapUpdate Update(M);
+    N = Parent && !Parent->IsCollapsed() ? M.NewNode(Parent, P) : M.CreateCentralTheme("");
+    N->SetText(NormalizeEditedText(Text), tfPlain);
+    N->SetPosition(P);
+  }
+  M.SelectElement(N);
+  M.UpdateLayout();
+  return N;
+}
+
+void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
+  if (GetReadOnly()) return;
+  TMindMap& M = MindMap();
+  switch (D.Kind) {
+    case TDropKind::dkText:
+      if (!D.Text.empty()) AddTopicAt(D.Text, D.DropPoint);
+      break;
+    case TDropKind::dkPicture:
+    case TDropKind::dkImageFile:
+      if (OnImageDrop) OnImageDrop(*this, D);
+      break;
+    case TDropKind::dkFile:
+    case TDropKind::dkLink: {
+      if (D.FileName.empty()) break;
+      if (TMindMapNode* T = M.FindTopicAt(D.DropPoint, nullptr)) {
+        LinkDroppedFile(*T, D.FileName, D.Shift.Contains(ssCtrl));
+      } else {
+        const std::string Title = D.Kind == TDropKind::dkFile ? ExtractFileName(D.FileName) : D.FileName;
+        if (TMindMapNode* N = AddTopicAt(Title, D.DropPoint)) LinkDroppedFile(*N, D.FileName, false);
+      }
+      break;
+    }
+  }
+  Invalidate();
+}
+
+void TMindMapEditor::LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
+  TMindMap& M = MindMap();
+  M.PushUndo(Translate("undoable_op_link_to_document", "Link to Document"));
+  TMindMapNode* Target = &Topic;
+  TMapUpdate Update(M);
+  if (AsNewChild) {
+    Target = M.NewNode(&Topic, {Topic.Position().X + Topic.GetSize().X + 60, Topic.Position().Y});
+    Target->SetText(ExtractFileName(FileName), tfPlain);
+  }
+  const bool IsAddress = FileName.find("://") != std::string::npos;
+  if (IsAddress) {
+    Target->SetUrlLink(FileName);
+  } else {
+    std::string Path = FileName;
+    if (TMindMapStorage* S = DocumentStorage()) {
+      auto* Folder = dynamic_cast<TExternalProvider*>(S->GetProvider());
+      if (!Folder || Folder->ContainsPath(FileName)) Path = MakeStorageRelativePath(FileName, S);
+    }
+    Target->SetCloudLink(Path, FileName);
+  }
+  M.SelectElement(Target);
+  M.InvalidateLayout();
+}
+
+}  // namespace iw
