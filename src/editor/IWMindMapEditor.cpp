@@ -316,6 +316,23 @@ void TMindMapEditor::CancelInteraction() {
   TMindMapViewer::CancelInteraction();
 }
 
+bool TMindMapEditor::KeyDown(uint8_t Key, TShiftState Shift) {
+  if (FInplace.Editing()) return FInplace.KeyDown(Key, Shift);
+  if (!SlideMode() && !GetReadOnly() && Shift.Empty()) {
+    TMindMap& M = MindMap();
+    if (Key == vkF1 + 1 && M.GetSelectedElement()) {  // F2
+      M.EditSelected();
+      return true;
+    }
+    if (Key == vkTab && M.GetSelectedNode()) {
+      FTools->Reset();
+      TBasicNodeCreatorCommands().AddChild(M);
+      return true;
+    }
+  }
+  return TMindMapViewer::KeyDown(Key, Shift);
+}
+
 void TMindMapEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == TMouseButton::mbLeft && !SlideMode() && !Shift.Contains(ssDouble) && FTools->Enabled() &&
       ToolsVisible()) {

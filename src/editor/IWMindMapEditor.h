@@ -120,6 +120,9 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   void LayoutChanged(TMindMapElement* Element) override;
   void CancelInteraction() override;
 
+  // F2 edits the selected text, Tab adds a child (the keys the editor window binds to its actions
+  // otherwise); the rest goes to the viewer.
+  bool KeyDown(uint8_t Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -127,7 +127,7 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // True when the key was used.
-  bool KeyDown(uint8_t Key, TShiftState Shift);
+  virtual bool KeyDown(uint8_t Key, TShiftState Shift);
   void MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y);
   // A zoom gesture: Begin at its start, then its current distance at Location.
   void GestureZoomBegin(int Distance);
