@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "editor/LinkLaunchers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
@@ -36,6 +37,19 @@ void ReportCurrentException() { HandleException(std::current_exception()); }
 TStorageMindMapEditor::TStorageMindMapEditor() : FSlides(std::make_unique<TMapSlides>(MindMap())) {
   StorageEditors().push_back(this);
   FHistory.OnNavigate = [this](const TStorageHistoryPointRef& Point) { OpenHistoryPoint(Point); };
+  OnFollowMapLink = [this](TMindMapViewer&) {
+    try {
+      FollowLink();
+    } catch (...) {
+      ReportCurrentException();
+    }
+  };
+  OnPlayVoiceMemo = [this](TMindMapViewer&, TMindMapNode& Topic) {
+    try {
+      PlayVoiceMemoLink(Topic.GetVoiceMemo(), FStorage.get());
+    } catch (const EAbort&) {
+    }
+  };
   LoadDocument();
 }
 
@@ -315,7 +329,7 @@ void TStorageMindMapEditor::FollowLink() {
       OpenDocument(P, Path, Link.GetElement());
       break;
     case TDiagramLinkKind::dlkCloudDocRef:
-      if (OnOpenFile) OnOpenFile(Path);
+      if (!OpenPdfLink(Path)) OpenLinkedFile(Path);
       break;
     default: break;
   }

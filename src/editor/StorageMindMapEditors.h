@@ -40,8 +40,6 @@ class TStorageMindMapEditor : public TMindMapEditor,
   // Asks the user how to resolve an external change; without it both versions are kept, so that
   // nothing is lost.
   std::function<TExternalChangeChoice(TStorageMindMapEditor& Sender)> OnAskExternalChange;
-  // Opens a file of a topic link with another program; true when handled.
-  std::function<bool(const std::string& Path)> OnOpenFile;
 
   // ---- The document
   void CommitChanges() override;
