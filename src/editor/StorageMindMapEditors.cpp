@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "editor/CloudLinkConverters.h"
 #include "editor/LinkLaunchers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
@@ -173,6 +174,7 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
     LoadDocument();
     // The lock comes after the load: a document that could not be read is never written.
     AcquireWriteLock();
+    ConvertCloudLinks();
     UpdateToolsVisibility();
     if (!ElementId.empty() && M.SelectElementByGuid(ElementId)) ScrollToSelectedElement();
     EditorObservers().NotifyDocumentChanged(this, FStorage.get());
@@ -251,6 +253,12 @@ void TStorageMindMapEditor::PrepareDocument(int Flags) {
     }
   }
   if ((Flags & pdEditCentralTheme) && Writable) M.EditSelected();
+}
+
+void TStorageMindMapEditor::ConvertCloudLinks() {
+  if (!FStorage || GetReadOnly() || !FWriteLock) return;
+  if (const auto* P = dynamic_cast<const TExternalProvider*>(FStorage->GetProvider()))
+    TCloudLinkConverter::Convert(MindMap(), FStorage->GetPath(), P);
 }
 
 void TStorageMindMapEditor::UpdateStorageState() {
@@ -372,6 +380,7 @@ void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
     TScopeExit Done([this] { FReopening = false; });
     LoadDocument();
     if (!FLoadFailed && !FWriteLock) AcquireWriteLock();
+    ConvertCloudLinks();
   }
   if (WasModified) {
     TFeedbackCenter& C = FeedbackCenter();

@@ -97,6 +97,7 @@ class TStorageMindMapEditor : public TMindMapEditor,
   // Saves when the document may be written and holds changes; false when nothing was written.
   bool DoCommit();
   void DropStorage();
+  void ConvertCloudLinks();
   void UpdateStorageState();
   std::shared_ptr<IMindMapStorageDelegate> SelfDelegate();
 

@@ -6,6 +6,7 @@
 
 #include "../storage/StorageTestKit.h"
 #include "EditorTestKit.h"
+#include "editor/CloudLinkConverters.h"
 #include "storage/ExternalProviders.h"
 #include "platform/Notices.h"
 #include "storage/ExternalStorages.h"
@@ -143,6 +144,22 @@ TEST_F(StorageEditor, ExternalChangeReloadsSilentlyOrKeepsBothVersions) {
   EXPECT_FALSE(E->IsWriteLocked());
   EXPECT_NE(ReadDocumentFileXml(E->GetStorage()->GetPath()).find("local"), std::string::npos);
   EXPECT_EQ(SavedXml().find("local"), std::string::npos) << "the file keeps the external version";
+}
+
+TEST_F(StorageEditor, CloudLinksBecomeRelativeToTheMapsFolder) {
+  std::filesystem::create_directories(Docs + "/Maps");
+  TMindMap M;
+  M.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* R = M.GetCentralTheme(0);
+  R->SetVoiceMemo("cloud://Memos/a.m4a");
+  TMindMapNode* Kept = M.NewNode(R, {100, 0});
+  Kept->SetVoiceMemo("cloud://./b.m4a");
+  const std::string MapFile = Docs + "/Maps/Plan.iwdx";
+  const TExternalProvider Rooted{TProviderKind::pkLocal, Docs};
+  EXPECT_EQ(TCloudLinkConverter::Convert(M, MapFile, &Rooted), 1);
+  EXPECT_EQ(R->GetVoiceMemo(), "cloud://../Memos/a.m4a");
+  EXPECT_EQ(Kept->GetVoiceMemo(), "cloud://./b.m4a");
+  EXPECT_EQ(TCloudLinkConverter::Convert(M, MapFile, &Rooted), 0) << "a second run changes nothing";
 }
 
 }  // namespace
