@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
 #include "editor/MapCommandFallbacks.h"
 #include "foundation/FileUtil.h"
@@ -309,6 +310,10 @@ void TMindMapEditor::LayoutChanged(TMindMapElement* Element) {
   // The handles follow the new layout; a drag of a handle keeps running, as its own changes
   // re-layout the map on every move.
   if (FTools && !FTools->HasActiveTool()) FTools->LayoutTools();
+}
+
+void TMindMapEditor::PaintOverlays(TCairoContext& C) {
+  PaintEditingOverlays(MindMap(), C, ToolsVisible() ? FTools.get() : nullptr, &SnapEngine(), Scale());
 }
 
 void TMindMapEditor::CancelInteraction() {

@@ -144,6 +144,9 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   // The open document, nil in the plain editor.
   virtual TMindMapStorage* DocumentStorage() { return nullptr; }
 
+ protected:
+  void PaintOverlays(TCairoContext& C) override;
+
  private:
   void StartTopicTextEdit(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State, bool AsNew);
   void InplaceEditDone(TInplaceEditResult Result, TTextFormat Format, const std::string& Text);

@@ -599,6 +599,7 @@ void TMindMapViewer::RefreshBuffer(TCairoContext& C) {
     TFloatRect Clip = VisibleMapRect();
     Clip = {Clip.Left - 10, Clip.Top - 10, Clip.Width + 20, Clip.Height + 20};
     FPainter->PaintMap(*FMap, C, {Clip, FScale, PaintFlags(), this});
+    PaintOverlays(C);
   }
   C.SetSourceColor(ColorToArgb(0xA0A0A0));
   C.SetLineWidth(1);

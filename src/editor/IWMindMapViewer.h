@@ -218,6 +218,8 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
 
  protected:
   TPoint ValidateOrigin(TPoint Proposed) override;
+  // Drawn over the map after the painter, in map units (the editing layer's overlays).
+  virtual void PaintOverlays(TCairoContext&) {}
 
  private:
   void StopScrollAnimation() { FScrollAnimator.Stop(); }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestKit.h"
+#include "foundation/CairoContext.h"
+#include "foundation/CairoSurfaces.h"
 #include "platform/MainLoop.h"
 
 namespace iw {
@@ -156,6 +158,42 @@ TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
 
   E.SetReadOnly(true);
   EXPECT_EQ(E.DragOver(File, OnA.X, OnA.Y), TDropEffect::deNone);
+}
+
+TEST_F(Editor, HandlesAndSnapGuidesAreDrawnOverTheMap) {
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  auto PixelAt = [&](const TFloatPoint& M) {
+    TCairoContext C(Surface);
+    E.RefreshBuffer(C);
+    Surface.Flush();
+    const TPoint P = Client(M);
+    if (P.X < 0 || P.Y < 0 || P.X >= 800 || P.Y >= 600) return 0x1000000u;
+    const auto* Row = reinterpret_cast<const uint32_t*>(Surface.GetData() + P.Y * Surface.GetStride());
+    return Row[P.X] & 0xFFFFFF;
+  };
+  E.CenterOnMapPoint({300, 150}, TScrollMotion::smJump);
+  E.UpdateToolsVisibility();
+  const TFloatPoint Knob = E.Tools().GetToolPosition(nctAddChild);
+  auto Gray = [](uint32_t P, uint32_t Lo, uint32_t Hi) {
+    const uint32_t R = P >> 16 & 0xFF, G = P >> 8 & 0xFF, B = P & 0xFF;
+    return R == G && G == B && R >= Lo && R <= Hi;
+  };
+  EXPECT_TRUE(Gray(PixelAt({Knob.X + 3, Knob.Y + 3}), 0x60, 0x90)) << "the knob's fill";
+  EXPECT_TRUE(Gray(PixelAt(Knob), 0xE0, 0xFF)) << "the plus glyph";
+  Map().SelectElement(nullptr);
+  E.UpdateToolsVisibility();
+  EXPECT_FALSE(Gray(PixelAt({Knob.X + 3, Knob.Y + 3}), 0x60, 0x90)) << "no selection, no handles";
+
+  SnapEngineOptions().SetSnapEnabled(true);
+  E.SnapEngine().Snap(Map(), nullptr, {302, 400}, {});
+  ASSERT_EQ(E.SnapEngine().GetGuideLineCount(), 1);
+  int Blue = 0;
+  for (int Y = 180; Y < 200; ++Y) {
+    const uint32_t P = PixelAt({300, double(Y)});
+    if ((P & 0xFF) > (P >> 16 & 0xFF) + 40) ++Blue;
+  }
+  EXPECT_GT(Blue, 5) << "the dashed blue guide on a light background";
+  SnapEngineOptions().SetSnapEnabled(false);
 }
 
 }  // namespace
