@@ -11,6 +11,7 @@
 #include "BenchMaps.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
+#include "model/IWNodeLayouters.h"
 #include "model/IWStyleManager.h"
 #include "model/LayoutOpts.h"
 #include "model/NestedNodeLayouters.h"
@@ -43,7 +44,8 @@ void SetPerTopic(benchmark::State& State, int Count) {
       static_cast<double>(Count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Placing: the driver over measured topics (kind: 2 strict horizontal, 3 strict vertical, 1 free).
+// Placing: the driver over measured topics (kind: 1 free, 2 strict horizontal, 3 strict vertical,
+// 4 list, 5 top-down, 6 linear, 7 radial, 8 matrix).
 void BM_Place(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
@@ -94,6 +96,31 @@ void BM_Relayout(benchmark::State& State) {
   SetPerTopic(State, Count);
 }
 
+// Free placement of a pasted branch of 200 topics into a laid-out map of 2 000: each pasted topic
+// searches its candidates against the topics near it.
+void BM_PlacePasted(benchmark::State& State) {
+  const int Count = static_cast<int>(State.range(0)), Pasted = 200;
+  TMindMap Map;
+  BuildMap(Map, Count, TLayoutMode::lmStrictHorizontal);
+  const TLayoutOptions Free(TLayoutMode::lmFree);
+  Map.GetCentralTheme(0)->SetLayout(TLayoutMode::lmFree, &Free);
+  TMindMapNode* Target = Map.GetNode(Count / 2);
+  std::vector<TMindMapNode*> Branch{Map.NewNode(Target, Target->Position())};
+  for (int I = 1; I < Pasted; ++I) {
+    TMindMapNode* N = Map.NewNode(Branch[static_cast<size_t>((I - 1) / 6)], Target->Position());
+    N->SetText("Pasted topic " + std::to_string(I), tfPlain);
+    Branch.push_back(N);
+  }
+  Map.UpdateLayout();
+  for (auto _ : State) {
+    State.PauseTiming();
+    for (TMindMapNode* N : Branch) N->SetPosition(Target->Position());
+    State.ResumeTiming();
+    TIWNodeLayouter::PlaceSubtreeTopics(*Branch[0], TSubtreeRoot::srInclude);
+    benchmark::DoNotOptimize(Branch.back()->Position());
+  }
+}
+
 // The yardstick: the same texts, one PangoLayout each, in plain C.
 void BM_PangoLoop(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
@@ -122,9 +149,10 @@ void BM_PangoLoop(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_Place)
-    ->ArgsProduct({{1000, 10000, 20000}, {2, 3, 1}})
+    ->ArgsProduct({{1000, 5000, 20000}, {2, 3, 1, 4, 5, 6, 7, 8}})
     ->ArgNames({"topics", "kind"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacePasted)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Measure)->Arg(1000)->Arg(10000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PangoLoop)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Relayout)->Arg(1000)->Arg(10000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

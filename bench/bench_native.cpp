@@ -43,7 +43,7 @@ std::string MakeDocument(int Count) {
     }
     if (I % 11 == 0) N.AddText()->SetText("label", tfPlain);
     if (I % 13 == 0) N.SetCheckboxMode(cbmCheckbox);
-    if (I % 50 == 0) Map.AddCrossLink(&N, Nodes[static_cast<size_t>(I / 2)]);
+    if (I % 50 == 0) Map.NewCrossLink(&N, Nodes[static_cast<size_t>(I / 2)]);
   });
   return Map.SaveToText(mfkNative);
 }

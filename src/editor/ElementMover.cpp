@@ -22,74 +22,27 @@ double Distance(const TFloatPoint& A, const TFloatPoint& B) { return std::hypot(
 
 std::vector<TMindMapElement*> SelectionCopy(const TMindMap& Map) { return Map.GetSelection(0xFF); }
 
-void CommitWithCaption(TMindMap& Map, const std::shared_ptr<TIWUndoState>& State, std::string Caption) {
-  if (!State) return;
-  State->Caption = std::move(Caption);
-  Map.CommitUndoableOperation(State);
-}
-
 }  // namespace
 
-// ---- The basic drops
+// ---- The basic drops: the map's own drag commands
 
 void TBasicMoveDrops::ReparentNodes(TMindMap& Map, TMindMapNode* NewParent, const std::vector<TMindMapNode*>& Nodes,
-                                    const std::shared_ptr<TIWUndoState>& State, bool) {
-  if (!NewParent) {
-    if (State) Map.CommitUndoableOperation(State);
-    return;
-  }
-  {
-    TMapUpdate Update(Map);
-    const bool WasCollapsed = NewParent->IsCollapsed();
-    NewParent->SetCollapsed(false);
-    for (TMindMapNode* N : Nodes) {
-      if (N->GetParent() == NewParent || !N->CanMoveTo(NewParent)) continue;
-      for (int I = Map.GetCrossLinkCount() - 1; I >= 0; --I)
-        if (Map.GetCrossLink(I)->Connects(N, NewParent)) Map.DeleteCrossLink(Map.GetCrossLink(I));
-      N->ChangeParent(NewParent);
-    }
-    Map.RebuildCentralThemes();
-    if (WasCollapsed) {
-      Map.SelectElement(NewParent);
-      NewParent->SetCollapsed(true);
-    }
-    Map.InvalidateLayout();
-  }
-  CommitWithCaption(Map, State, Translate("undoable_op_change_parent", "Change Parent"));
+                                    const std::shared_ptr<TIWUndoState>& State, bool KeepRelative) {
+  Map.ReparentNodes(NewParent, Nodes, State,
+                    KeepRelative ? TBranchPlacement::bpKeepRelative : TBranchPlacement::bpReplace);
 }
 
 void TBasicMoveDrops::DropNodesAtMarker(TMindMap& Map, const std::vector<TMindMapNode*>& Nodes,
-                                        const std::shared_ptr<TIWUndoState>& State, const TFloatPoint&) {
-  const TRearrangeMarker Marker = Map.GetRearrangeMarker();
-  TMindMapNode* M = Marker.Parent;
-  if (M) {
-    TMapUpdate Update(Map);
-    int Index = Marker.Index;
-    for (TMindMapNode* T : Nodes) {
-      if (!T->CanMoveTo(M)) continue;
-      if (T->GetParent() != M) T->ChangeParent(M);
-      const int C = T->GetIndex();
-      int X = Index < 0 ? C : Index;
-      if (X > C) --X;
-      if (X != C && X >= 0 && X < M->GetChildCount()) M->MoveChild(C, X);
-      Index = T->GetIndex() + 1;
-      Map.RevealNode(T);
-    }
-    Map.RebuildCentralThemes();
-    Map.InvalidateLayout();
-  }
-  CommitWithCaption(Map, State, Translate("undoable_op_change_parent", "Change Parent"));
+                                        const std::shared_ptr<TIWUndoState>& State, const TFloatPoint& Point) {
+  Map.DropNodesAtMarker(Nodes, State, Point);
 }
 
 void TBasicMoveDrops::ReattachElements(TMindMap& Map, TMindMapNode* Target, const std::vector<TMindMapElement*>& Elements,
                                        const std::shared_ptr<TIWUndoState>& State) {
-  if (Target) {
-    TMapUpdate Update(Map);
-    for (TMindMapElement* E : Elements)
-      if (auto* Item = dynamic_cast<TContainedElement*>(E); Item && Item->GetContainer() != Target)
-        Item->MoveToContainer(Target);
-  }
-  CommitWithCaption(Map, State, Translate("undoable_op_relink_element", "Reattach element"));
+  std::vector<TContainedElement*> Items;
+  for (TMindMapElement* E : Elements)
+    if (auto* Item = dynamic_cast<TContainedElement*>(E)) Items.push_back(Item);
+  Map.ReattachElements(Target, Items, State, TDropKeys::dkNone);
 }
 
 // ---- The mover

@@ -34,8 +34,7 @@ class IMoveDropCommands {
                                 const std::shared_ptr<TIWUndoState>& State) = 0;
 };
 
-// The drops the map offers today: re-parenting in place, insertion at the marker's index, moving
-// free texts and images between topics. The editing commands of the model replace it.
+// The drops of the map's own drag commands.
 class TBasicMoveDrops : public IMoveDropCommands {
  public:
   void ReparentNodes(TMindMap& Map, TMindMapNode* NewParent, const std::vector<TMindMapNode*>& Nodes,

@@ -734,7 +734,6 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       EndCrossLinkMode();
       auto* SourceNode = AsMindMapNode(Source);
       if (SourceNode && SourceNode != Target) {
-        FMap->PushUndo(Translate("undoable_op_add_crosslink", "Add Cross Link"));
         FMap->SelectElement(FMap->AddCrossLink(SourceNode, Target));
       }
       return Finish();

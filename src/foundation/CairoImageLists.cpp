@@ -2,6 +2,7 @@
 #include "foundation/CairoImageLists.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/CairoContext.h"
@@ -28,16 +29,22 @@ TRasterImage RasterFromSurface(const TImageSurface& Surface) {
   return R;
 }
 
-TRasterImage RenderSvgToRaster(std::string_view Svg, int Width, int Height) {
+TImageSurface RenderSvgToSurface(std::string_view Svg, int Width, int Height) {
   TRsvgHandle Handle = TRsvgHandle::NewFromData(Svg);
   double DocW = 0, DocH = 0;
   if (!Handle.GetDocumentSize(DocW, DocH) || DocW <= 0 || DocH <= 0)
     throw ERsvgException("The SVG document gives no size");
+  if (Width <= 0) Width = static_cast<int>(std::ceil(DocW));
+  if (Height <= 0) Height = static_cast<int>(std::ceil(DocH));
   TImageSurface Surface(CAIRO_FORMAT_ARGB32, std::max(1, Width), std::max(1, Height));
   TCairoContext Cr(Surface);
   Cr.Scale(std::max(1, Width) / DocW, std::max(1, Height) / DocH);
   if (!Cr.RenderSVG(Handle, "")) throw ERsvgException("Cannot render the SVG picture");
-  return RasterFromSurface(Surface);
+  return Surface;
+}
+
+TRasterImage RenderSvgToRaster(std::string_view Svg, int Width, int Height) {
+  return RasterFromSurface(RenderSvgToSurface(Svg, std::max(1, Width), std::max(1, Height)));
 }
 
 void AddSurfaceToImageList(const TImageSurface& Surface, TImageList& ImageList) {

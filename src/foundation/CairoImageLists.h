@@ -15,6 +15,9 @@ class TImageSurface;
 TRasterImage RasterFromSurface(const TImageSurface& Surface);
 // An SVG document drawn stretched onto a transparent Width x Height raster. Raises ERsvgException
 // for a document librsvg cannot read.
+// An SVG document drawn stretched onto a transparent image of Width x Height pixels; a size of 0
+// or less takes the document's own. Raises ERsvgException as RenderSvgToRaster.
+TImageSurface RenderSvgToSurface(std::string_view Svg, int Width, int Height);
 TRasterImage RenderSvgToRaster(std::string_view Svg, int Width, int Height);
 
 // Adds the picture to the list, scaled uniformly by the list's width over the picture's width

@@ -93,7 +93,7 @@ TMindMapNode* TIWMindMapReaderBase::CreateTopic() {
 }
 
 TCrossLink* TIWMindMapReaderBase::CreateCrossLink() {
-  return FMap.AddCrossLink(nullptr, nullptr);
+  return FMap.NewCrossLink(nullptr, nullptr);
 }
 
 TNodeGroup* TIWMindMapReaderBase::CreateNodeGroup(const std::vector<TMindMapNode*>& Nodes) {

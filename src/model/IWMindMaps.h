@@ -40,6 +40,11 @@ class TStyleSheet;
 class TCustomImageStoreObserver;
 class TIWUndoManager;
 class TIWUndoState;
+class TMindMapSearchData;
+class TLayoutOptions;
+class TNodeGroupStyle;
+class TImageSource;
+enum TCheckboxMode : uint8_t;
 
 // ---- Module services
 
@@ -164,6 +169,43 @@ std::string NormalizeLineBreaks(std::string_view Text);
 // A file name made from a map title: line breaks as blanks, characters not allowed in file
 // names removed, trimmed, at most 79 characters; "Mind Map" when nothing is left.
 std::string MakeFileNameFromTitle(std::string_view Title);
+
+// Command shapes: whether a command ends the view's interaction before it reads the selection,
+// and whether it needs a primary topic afterwards.
+enum class TCommandStart : uint8_t { csEndInteraction, csKeepInteraction, csNeedTopic };
+// A free label beside its container, or a nested one inside it.
+enum class TLabelKind : uint8_t { lkFree, lkNested };
+enum class TDirection : uint8_t { dBackward, dForward };
+enum class TFlipAxis : uint8_t { faVertical, faHorizontal };
+// Whether a topic dragged onto a new parent keeps the shape of its branch.
+enum class TBranchPlacement : uint8_t { bpReplace, bpKeepRelative };
+// LinkToDocument links the topic itself or a new child of it.
+enum class TLinkTarget : uint8_t { ltNode, ltNewChild };
+enum class TTitleNotice : uint8_t { tnNotify, tnRequest };
+// The keys held when a drag ends.
+enum class TDropKeys : uint8_t { dkNone, dkCtrl };
+
+// The placement of new topics in free-form branches belongs to the layout code, which installs
+// it; until then new topics stay where they were made.
+struct TNodePlacement {
+  void (*PlaceNewTopic)(TMindMapNode& Node) = nullptr;
+  void (*PlaceNewSiblingTopic)(TMindMapNode& Node) = nullptr;
+  void (*PlaceNearMainTheme)(TMindMapNode& Node) = nullptr;
+  void (*MoveTopicOutOfOverlap)(TMindMapNode& Node) = nullptr;
+  void (*PlaceSubtreeTopics)(TMindMapNode& Root) = nullptr;
+  void (*PlaceTopicWithSubtree)(TMindMapNode& Root) = nullptr;
+  // A free place for a new central theme; false when none is found.
+  bool (*FindCentralThemeLocation)(const TMindMap& Map, TFloatPoint& Point) = nullptr;
+};
+void SetNodePlacement(const TNodePlacement& Placement) noexcept;
+const TNodePlacement& NodePlacement() noexcept;
+
+// Asked before a deletion that would leave the map empty, with the question's text; true goes on.
+// Without one installed the deletion goes on.
+using TConfirmHook = std::function<bool(const std::string& Text)>;
+void SetDeleteConfirmation(TConfirmHook Hook);
+// The message shown when a copied style does not fit the selected elements.
+std::string GetPasteStyleErrorText();
 
 // ---- The view and the observers of a map
 
@@ -683,11 +725,167 @@ class TMindMap {
   void DeleteContainedElement(TContainedElement* Element);
   void DetachNode(TMindMapNode* Node);
   void RebuildCentralThemes();
-  TCrossLink* AddCrossLink(TMindMapNode* Source, TMindMapNode* Target);
+  // A cross link appended as it is, without a step of its own (readers and the commands below).
+  TCrossLink* NewCrossLink(TMindMapNode* Source, TMindMapNode* Target);
   // A new group border holding Nodes in list order, appended; nil for an empty list.
   TNodeGroup* NewNodeGroup(const std::vector<TMindMapNode*>& Nodes);
   void DeleteCrossLink(TCrossLink* Link);
+  void DeleteCrossLinksBetween(TMindMapNode* A, TMindMapNode* B);
+  void DeleteNodeGroup(TNodeGroup* Group);
+  void DeleteParentRelation(TParentRelation* Relation);
+  void DeleteNodeTree(TMindMapNode* Node);
   void RemoveDanglingCrossLinks();
+  // New topics placed as free-form branches want them; nil under collapsed parents and for
+  // central themes where a sibling is asked for. No step of their own.
+  TMindMapNode* CreateChildNode(TMindMapNode* Parent);
+  TMindMapNode* CreateSiblingNode(TMindMapNode* Node);
+  TMindMapNode* CreateSiblingNodeBefore(TMindMapNode* Node);
+  void MoveNodeGroupFront(TNodeGroup* Group);
+  void MoveNodeGroupBack(TNodeGroup* Group);
+
+  // ---- Structure commands: each is one undoable step under its caption.
+  void AddChild();
+  void AddChildAt(const TFloatPoint& Position);
+  void AddSibling();
+  void AddSiblingAt(const TFloatPoint& Position);
+  void InsertSibling();
+  void InsertNode();
+  void AddCentralThemeAt(const TFloatPoint& Position);
+  TMindMapNode* AddCentralThemeWithText(std::string_view Text);
+  TMindMapNode* AddTopicAt(std::string_view Text, const TFloatPoint& Position);
+  void AddText(TLabelKind Kind);
+  void AddLabel() { AddText(TLabelKind::lkFree); }
+  void AddNestedLabel() { AddText(TLabelKind::lkNested); }
+  // Always one step of its own, whatever is selected; nil when refused.
+  TCrossLink* AddCrossLink(TMindMapNode* Source, TMindMapNode* Target);
+  // A group border with a copy of Style around the selected topics; nil unless only topics are
+  // selected. The editor asks the user for the style first.
+  TNodeGroup* AddNodeGroup(const TNodeGroupStyle& Style);
+  // The outline panel records its own steps.
+  TMindMapNode* AddChildNode(TMindMapNode* Parent);
+  TMindMapNode* AddSiblingNode(TMindMapNode* Node);
+  TMindMapNode* InsertSiblingNode(TMindMapNode* Node);
+  void ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node);
+  // Asks first when the selection holds every central theme (see SetDeleteConfirmation).
+  void DeleteSelection();
+  void DeleteKeepChildren();
+  // NewIndex counts Node as still present among the new siblings; it is kept within the list.
+  void MoveNode(TMindMapNode* Node, TMindMapNode* NewParent, int NewIndex);
+  void OrderUp();
+  void OrderDown();
+  void Reorder(TDirection Direction);
+  void ReorderNode(TDirection Direction);
+  void ReorderText(TDirection Direction);
+  void ReorderNodeGroup(TDirection Direction);
+  void SortChildren();
+  void Flip(TFlipAxis Axis);
+  void Rotate(double Angle);
+  void SetCrossLinkEnds(TCrossLink* Link, TMindMapNode* Source, TMindMapNode* Target);
+  // The end of a drag of topics onto NewParent (nil: dropped on no topic); commits State.
+  void ReparentNodes(TMindMapNode* NewParent, const std::vector<TMindMapNode*>& Nodes,
+                     const std::shared_ptr<TIWUndoState>& State, TBranchPlacement Placement);
+  // The end of a drag onto the rearrange marker found during it; commits State.
+  void DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const std::shared_ptr<TIWUndoState>& State,
+                         const TFloatPoint& Point);
+  // The end of a drag of free texts and pictures onto Target (nil: onto no element); commits State.
+  void ReattachElements(TCompositeElement* Target, const std::vector<TContainedElement*>& Elements,
+                        const std::shared_ptr<TIWUndoState>& State, TDropKeys Keys);
+  void ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes);
+  void Collapse();
+  void CollapseChildren();
+  void Expand();
+  void ExpandChildren();
+  void FullCollapse();
+  void FullExpand();
+  void ToggleCollapsed();
+  void Hide();
+  void HideChildren();
+  void FullHide();
+  void HideNode(TMindMapNode* Node);
+  void Show();
+  void ShowChildren();
+  void FullShow();
+  void ShowNode(TMindMapNode* Node);
+
+  // ---- Content and style commands
+  void SetNodeText(TMindMapNode* Node, std::string_view Text, TTextFormat Format);
+  void SetAutoNumbering(TAutoNumberingStyle Style);
+  void SetStyleSheetKey(std::string_view Key);
+  void SetLayout(const TLayoutOptions& Options);
+  void SetDefaultWordWrap();
+  void SetIcon(std::string_view IconName);
+  void RemoveLink();
+  TMindMapNode* LinkToDocument(TMindMapNode* Node, std::string_view FileName, TLinkTarget Target);
+  void SetCheckboxMode(TCheckboxMode Mode, int Value);
+  void ToggleChecked();
+  void ResetCheckboxState();
+  void SetDate(double Date);
+  void ClearDate();
+  // Pictures pasted or dropped: a new topic showing the picture, under the primary topic or as a
+  // central theme; nil when something else than a topic is selected.
+  TMindMapNode* AddImageTopic(std::string_view ImageKey, const TImageSource* Source);
+  // A picture above each selected topic; a Scale of 0 or less takes the density scale. Gives the
+  // first one, nil when no topic is selected or Name is empty.
+  TMindMapImage* AddImage(std::string_view Name, std::string_view Thumbnail, const TImageSource* Source, double Scale,
+                          std::string_view Link);
+  void ChangeImage(TMindMapImage* Image, std::string_view Name, const TImageSource* Source, std::string_view Link,
+                   std::string_view Thumbnail);
+  // An empty key removes the selected topics' pictures.
+  void SetEmbeddedImage(std::string_view ImageKey, const TImageSource* Source, std::string_view Link);
+  void DetachEmbeddedImage();
+  void EmbedImage();
+  void SetImageClip(uint8_t Clip);
+  void TogglePositionLock();
+  void SetAlign(TStyleTextAlign Align);
+  void SetBorderStyle(TNodeBorderStyle Style);
+  void SetBorderWidth(double Width);
+  void SetCallout(TTextCalloutStyle Callout);
+  void SetFillColor(TColor Color);
+  void SetStrokeColor(TColor Color);
+  void SetTextColor(TColor Color);
+  void SetStrokeStyle(TBorderStrokeStyle Style);
+  void SetFontSize(double Size);
+  void SetFontStyle(int StyleBit, bool Include);
+  void SetFontStyles(TFontStyles Styles);
+  void ToggleFontStyle(int StyleBit);
+  void SetMinWidth(double Width);
+  void SetMinHeight(double Height);
+  void SetRelationLineStyle(TRelationLineStyle Style);
+  void SetRelationLineWidth(float Width);
+  void SetRelationPathStyle(TRelationPathStyle Style);
+  void SetSourceArrow(TRelationArrowStyle Arrow);
+  void SetTargetArrow(TRelationArrowStyle Arrow);
+  void SetGroupBorderStyle(TNodeGroupBorderStyle Style);
+  void SetGroupPadding(int Padding);
+  void SetConnectionStyle(TMapConnectionStyle Style);
+  void SetBackgroundColor(TColor Color);
+  void SetCheckboxColor(TColor Color);
+  void SetNoteIndicatorColor(TColor Color);
+  // Options: bit n stands for map style option n.
+  void ClearMapStyleOptions(uint8_t Options);
+  void ApplyPaletteColor(int Index);
+  void ApplyStylePreset(const TElementStyle& Style);
+  void CopyStyle();
+  // Raises, before anything changes, when the copied style does not fit every selected element.
+  void PasteStyle();
+  void ClearStyleValues(uint32_t Mask);
+  void ClearCustomization();
+  void ClearCustomPath();
+  void ToggleCrossLinkAsHierarchy();
+  void ToggleBranchBorder();
+
+  // ---- Map search
+  const TMindMapSearchData& GetSearchData() const noexcept { return *FSearchData; }
+  void SetSearchData(const TMindMapSearchData& Data);
+  bool IsSearchActive() const noexcept { return FSearchActive; }
+  bool GetSearchNotes() const noexcept { return FSearchNotes; }
+  void SetSearchNotes(bool Value);
+  void RunSearch();
+  int GetSearchResultCount() const noexcept { return static_cast<int>(FDoc.SearchResults.size()); }
+  TMindMapElement* GetSearchResult(int Index) const;
+  const std::vector<TMindMapElement*>& SearchResults() const noexcept { return FDoc.SearchResults; }
+  // Fired at the end of every search run.
+  std::function<void(TMindMap& Sender)> OnSearchChanged;
 
  private:
   friend class TMindMapNode;
@@ -707,6 +905,20 @@ class TMindMap {
   void RestoreSnapshot(std::string_view Snapshot);
   void SwapDocument(TMindMap& Other);
   void RestoreUndoState(TIWUndoState& State);
+  // Removes an element about to be freed from the selection and the search results.
+  void ForgetElement(TMindMapElement* Element);
+  void ForgetContainedElements(TCompositeElement& Composite);
+  // Runs a command on the typed selection: nothing when it is empty or of another kind.
+  void RunOnSelection(TMindMapElementTypes Types, std::string_view Caption, TCommandStart Start,
+                      const std::function<void(TMindMapElement&)>& Apply);
+  // The node-recorded shape: records when a topic is primary, then runs on the selected topics.
+  void RunOnSelectedNodes(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply);
+  // The topic-gated shape.
+  void RunOnSelectedNodesGated(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply);
+  void SetMapStyleOption(int Option, const std::function<void(TMindMapStyle&)>& Set);
+  void LeaveCentralThemes(TMindMapNode* Node, TTitleNotice Notice);
+  void TwoPhaseAdd(std::string_view Caption, const std::function<TMindMapNode*()>& Create);
+  void SearchContainedElements(TCompositeElement& Composite);
 
   // The document: everything an undo snapshot holds, with the state that points into its elements.
   // Restoring a snapshot swaps this whole with the document read from it, so a field of the
@@ -761,6 +973,9 @@ class TMindMap {
   std::unique_ptr<TCustomImageStoreObserver> FImageObserver;
   std::unique_ptr<TStyleManagerObserver> FStyleObserver;
   std::vector<TMindMapElement*> FEmptyList;
+  std::unique_ptr<TMindMapSearchData> FSearchData;
+  bool FSearchActive = false;
+  bool FSearchNotes = false;
 };
 
 // Pairs BeginUpdate with EndUpdate on every path. When the bracket closes because an exception

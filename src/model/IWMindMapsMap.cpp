@@ -15,6 +15,7 @@
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/IWMindMapsSearch.h"
 #include "model/IWStyleManager.h"
 #include "model/MapPictures.h"
 #include "platform/Notices.h"
@@ -24,7 +25,8 @@ namespace iw {
 
 // ---- Construction and teardown
 
-TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache) : FUndo(std::make_unique<TIWUndoManager>()) {
+TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache)
+    : FUndo(std::make_unique<TIWUndoManager>()), FSearchData(std::make_unique<TMindMapSearchData>()) {
   FUndo->OnRestore = [this](TIWUndoState& State) { RestoreUndoState(State); };
   CreateStyles();
   FStyleObserver = std::make_unique<TStyleManagerObserver>();
@@ -576,6 +578,9 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
   ReleaseContained(*Node);
   Release(&Node->GetParentRelation());
   ReleaseContained(Node->GetParentRelation());
+  // Free texts found by the search go with their topic and its relation.
+  ForgetContainedElements(*Node);
+  ForgetContainedElements(Node->GetParentRelation());
   if (Node->GetParent()) Node->SetParent(nullptr);
   for (int I = GetCrossLinkCount() - 1; I >= 0; --I) {
     TCrossLink* L = GetCrossLink(I);
@@ -587,6 +592,7 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
     G->RemoveNode(Node);
     if (G->GetNodeCount() == 0) {
       Release(G);
+      ForgetElement(G);
       FDoc.NodeGroups.erase(FDoc.NodeGroups.begin() + I);
     }
   }
@@ -603,11 +609,23 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
     SettleMainCentralTheme();
     TitleChanged();
   }
-  auto Found = std::find(FDoc.SearchResults.begin(), FDoc.SearchResults.end(), Node);
-  if (Found != FDoc.SearchResults.end()) {
-    FDoc.SearchResults.erase(Found);
-    FChangeFlags |= mcSearch;
+  ForgetElement(Node);
+}
+
+void TMindMap::ForgetElement(TMindMapElement* Element) {
+  if (!Element) return;
+  if (Element->Selected) {
+    DropFromSelection(FDoc.Selection, Element);
+    SelectionChanged();
   }
+  auto Found = std::find(FDoc.SearchResults.begin(), FDoc.SearchResults.end(), Element);
+  if (Found == FDoc.SearchResults.end()) return;
+  FDoc.SearchResults.erase(Found);
+  FChangeFlags |= mcSearch;
+}
+
+void TMindMap::ForgetContainedElements(TCompositeElement& Composite) {
+  for (int I = 0; I < Composite.GetElementCount(); ++I) ForgetElement(Composite.GetElement(I));
 }
 
 void TMindMap::DeleteContainedElement(TContainedElement* Element) {
@@ -619,6 +637,7 @@ void TMindMap::DeleteContainedElement(TContainedElement* Element) {
     else
       DropFromSelection(FDoc.Selection, Element);
   }
+  ForgetElement(Element);
   if (Container) Container->RemoveElement(Element);
   ReleaseUnusedSurfaces();
 }
@@ -644,7 +663,7 @@ TNodeGroup* TMindMap::NewNodeGroup(const std::vector<TMindMapNode*>& Nodes) {
   return Result;
 }
 
-TCrossLink* TMindMap::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
+TCrossLink* TMindMap::NewCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
   auto Link = std::make_unique<TCrossLink>(this);
   Link->Source = Source;
   Link->Target = Target;
@@ -674,6 +693,8 @@ void TMindMap::DeleteCrossLink(TCrossLink* Link) {
     else
       DropFromSelection(FDoc.Selection, Link);
   }
+  ForgetElement(Link);
+  ForgetContainedElements(*Link);
   FDoc.CrossLinks.erase(
       std::find_if(FDoc.CrossLinks.begin(), FDoc.CrossLinks.end(), [Link](const auto& L) { return L.get() == Link; }));
   FChangeFlags |= mcContent | mcShowSelection;

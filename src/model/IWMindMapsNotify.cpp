@@ -6,6 +6,7 @@
 
 #include "foundation/Localization.h"
 #include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsSearch.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
 #include "model/NestedNodeLayouters.h"
@@ -37,8 +38,9 @@ void TMindMap::DispatchChanges(TMindMapChanges Flags) {
   if (Flags & mcSelection) SelectionChanged();
   if ((Flags & mcLayout) && FEditor) FEditor->LayoutChanged(nullptr);
   if ((Flags & mcContent) && FEditor) FEditor->Invalidate();
+  const bool SearchRequested = (Flags & mcSearch) != 0;
   if ((Flags & mcShowSelection) && GetSelectedElement()) MakeSelectionVisible();
-  // The map search re-runs here once it exists (mcSearch while a search is active).
+  if (FSearchActive && (SearchRequested || (FChangeFlags & mcSearch))) RunSearch();
 }
 
 // ---- Notifiers
@@ -103,8 +105,10 @@ void TMindMap::SearchContentChanged() {
   if (IsUpdating()) {
     FChangeFlags |= mcSearch | mcHierarchy;
     FDoc.LevelsDirty = true;
+    return;
   }
-  // Outside a bracket the map search runs again at once, once the search exists.
+  // An inactive search has no results to refresh.
+  if (FSearchActive) RunSearch();
 }
 
 void TMindMap::MakeSelectionVisible() {

@@ -74,8 +74,14 @@ std::vector<std::string> ListProgramResources(std::string_view Folder) {
 TIconSurface LoadPngResourceSurface(std::string_view Name) {
   std::string Bytes;
   if (Name.empty() || Name.find_first_of("/\\") != std::string_view::npos) return nullptr;
-  if (!ReadProgramResource("icons/" + std::string(Name) + ".png", Bytes)) return nullptr;
-  return LoadPngPicture(Bytes);
+  if (ReadProgramResource("icons/" + std::string(Name) + ".png", Bytes)) return LoadPngPicture(Bytes);
+  // Pictures the program draws itself come as SVG documents, rasterised at their own size.
+  if (!ReadProgramResource("icons/" + std::string(Name) + ".svg", Bytes)) return nullptr;
+  try {
+    return MakeSurfacePicture(RenderSvgToSurface(Bytes, 0, 0));
+  } catch (const Exception&) {
+    return nullptr;
+  }
 }
 
 // ---- Observers and caches

@@ -1,5 +1,6 @@
 // The layout driver, the tidy-tree layouters (strict horizontal and strict vertical) and the
-// free-form layouter with its post step.
+// free-form layouter with its post step; the other kinds live in NestedListLayouters.cpp and
+// NestedRadialLayouters.cpp.
 #include "model/NestedNodeLayouters.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/ModelServices.h"
+#include "model/NestedLayoutKit.h"
 
 namespace iw {
 
@@ -18,9 +20,8 @@ namespace {
 
 using enum TLayoutMode;
 using enum TLayoutDirection;
+using namespace nestedlayout;
 
-// Deeper generations are laid out as leaves: the passes recurse once per generation.
-constexpr int MaxLayoutDepth = 1000;
 // The branch box of a topic that is not shown.
 constexpr TFloatPoint HiddenBoxSize{32, 16};
 // How far the relation of a hidden topic ends beyond its box edge.
@@ -28,29 +29,6 @@ constexpr double HiddenEndShift = 8;
 // A free-form branch nearer its place than this stays: documents keep positions to 0.01, and a
 // branch read back from one is where it was laid out.
 constexpr double MoveEpsilon = 0.02;
-
-// Placed positions lie on a grid of 1/1024 unit, so that they do not depend on the last bits of
-// the positions they were computed from (a second pass, or a map read back from a document,
-// places its topics exactly where the first did).
-double Snap(double V) {
-  return std::round(V * 1024) / 1024;
-}
-TFloatPoint Snap(const TFloatPoint& P) {
-  return {Snap(P.X), Snap(P.Y)};
-}
-
-bool IsTextOnLine(const TMindMapNode& Topic) {
-  return Topic.GetStyle().GetBorderStyle() == sbsNone;
-}
-bool HasShownChildren(const TMindMapNode& Topic) {
-  return !Topic.IsCollapsed() && Topic.GetChildCount() > 0;
-}
-double ParentLineWidth(const TMindMapNode& Topic) {
-  return Topic.GetParentRelation().GetPath().LineWidth;
-}
-TFloatPoint Centre(const TFloatRect& R) {
-  return {R.Left + R.Width / 2, R.Top + R.Height / 2};
-}
 
 // ---- Tidy trees
 
@@ -563,14 +541,22 @@ TSubLayouter* TNestedNodeLayouter::GetSubLayouter(TMindMapNode& Topic) {
       Sub = std::make_unique<TNestedVerticalLayouter>(*this, Topic);
       break;
     case lmStrictHorizontal:
-    // The list, top-down, linear, radial and matrix kinds are laid out as horizontal trees until
-    // they have layouters of their own.
-    case lmList:
-    case lmTopDown:
-    case lmHLinear:
-    case lmRadial:
-    case lmMatrix:
       Sub = std::make_unique<TNestedHorizontalLayouter>(*this, Topic);
+      break;
+    case lmList:
+      Sub = CreateListLayouter(*this, Topic);
+      break;
+    case lmTopDown:
+      Sub = CreateTopDownLayouter(*this, Topic);
+      break;
+    case lmHLinear:
+      Sub = CreateLinearLayouter(*this, Topic);
+      break;
+    case lmRadial:
+      Sub = CreateRadialLayouter(*this, Topic);
+      break;
+    case lmMatrix:
+      Sub = CreateMatrixLayouter(*this, Topic);
       break;
   }
   if (!Sub) return nullptr;

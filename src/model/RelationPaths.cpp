@@ -422,6 +422,7 @@ bool TRelationPath::HitTest(const TFloatPoint& Point) const noexcept {
 
 void TRelationPath::UnionBounds(TFloatRect& Rect) const noexcept {
   const TFloatPoint M = Middle(P0, P3);
+  if (HasLeadIn) IncludePoint(Rect, LeadInPoint);
   if (IsElbow()) {
     IncludePoint(Rect, Add(M, CustomOffset));
     // Corners may lie beyond the ends, where a route steps out before it turns back.

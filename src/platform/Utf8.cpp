@@ -1,6 +1,8 @@
 // UTF-8, UTF-16 and Windows-1252 conversions.
 #include "platform/Utf8.h"
 
+#include <glib.h>
+
 namespace iw {
 
 namespace {
@@ -210,6 +212,26 @@ std::string Utf8ToCp1252(std::string_view S) {
         break;
       }
     Out += Mapped;
+  }
+  return Out;
+}
+
+}  // namespace iw
+
+namespace iw {
+
+std::string Utf8LowerCase(std::string_view S) {
+  std::string Out;
+  Out.reserve(S.size());
+  size_t Pos = 0;
+  while (Pos < S.size()) {
+    const auto C = static_cast<unsigned char>(S[Pos]);
+    if (C < 0x80) {
+      Out += static_cast<char>(C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C);
+      ++Pos;
+      continue;
+    }
+    AppendUtf8(Out, static_cast<char32_t>(g_unichar_tolower(static_cast<gunichar>(DecodeUtf8(S, Pos)))));
   }
   return Out;
 }

@@ -33,6 +33,9 @@ size_t ByteToUtf16Index(std::string_view S, size_t ByteIndex) noexcept;
 std::string Utf16Left(std::string_view S, size_t Count);
 // Number of code points.
 size_t CodePointCount(std::string_view S) noexcept;
+// Every character in lower case by the Unicode tables (not by the process locale); invalid bytes
+// pass through as U+FFFD.
+std::string Utf8LowerCase(std::string_view S);
 // The first Count code points.
 std::string CodePointLeft(std::string_view S, size_t Count);
 // The longest prefix of at most MaxBytes bytes that ends on a character boundary.

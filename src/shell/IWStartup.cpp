@@ -12,6 +12,7 @@
 #include "model/ModelServiceOwner.h"
 #include "model/ModelServices.h"
 #include "model/PangoStyleData.h"
+#include "model/RearrangeMarkerHitTesters.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
@@ -85,6 +86,7 @@ void TProgramStartup::InitializeServices() {
   FServices = std::make_unique<TModelServiceOwner>(
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
   InstallNativeFormat();
+  SetRearrangeMarkerTest(TestRearrangeMarker);
   FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
   if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);
 

@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         }
         break;
       case 13:
-        if (A && B && A != B) Map.AddCrossLink(A, B);
+        if (A && B && A != B) Map.NewCrossLink(A, B);
         break;
       case 14:
         if (A) A->ClearStyle();

@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         A->SetCollapsed(!A->IsCollapsed());
         break;
       case 4:
-        if (A != B) Links.push_back(Map.AddCrossLink(A, B));
+        if (A != B) Links.push_back(Map.NewCrossLink(A, B));
         break;
       case 5: {
         auto G = std::make_unique<TNodeGroup>(&Map);

@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
           (In.Byte() & 1) ? Map.SelectElement(A) : Map.ToggleSelected(A, static_cast<TSelectionRole>(In.Byte() & 1));
         break;
       case 8:
-        if (A && B && A != B) Map.AddCrossLink(A, B);
+        if (A && B && A != B) Map.NewCrossLink(A, B);
         break;
       case 9:
         Map.SetTitle(In.Text());

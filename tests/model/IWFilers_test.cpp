@@ -201,7 +201,7 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
   }
   for (int I = 0; I < Count / 20; ++I) {
     TCrossLink* L =
-        Map.AddCrossLink(Topics[static_cast<size_t>(Pick(Count))], Topics[static_cast<size_t>(Pick(Count))]);
+        Map.NewCrossLink(Topics[static_cast<size_t>(Pick(Count))], Topics[static_cast<size_t>(Pick(Count))]);
     if (L->Source == L->Target) Map.DeleteCrossLink(L);
   }
   for (int I = 0; I < Count / 50; ++I) {

@@ -284,7 +284,7 @@ TEST_F(MapDocument, DeletingATopicMovesTheSelectionAndDropsItsLinks) {
   TMindMapNode* A = Map.NewNode(Root, {});
   TMindMapNode* B = Map.NewNode(A, {});
   TMindMapNode* C = Map.NewNode(Root, {});
-  Map.AddCrossLink(B, C);
+  Map.NewCrossLink(B, C);
   Map.SelectElement(A);
   Attach();
   View->Clear();
@@ -316,7 +316,7 @@ TEST_F(MapDocument, SelectionRulesAndTypedQueries) {
   TMindMapNode* Root = Map.GetCentralTheme(0);
   TMindMapNode* A = Map.NewNode(Root, {});
   TMindMapText* Text = A->AddText();
-  TCrossLink* Link = Map.AddCrossLink(Root, A);
+  TCrossLink* Link = Map.NewCrossLink(Root, A);
   Map.SelectElement(Root);
   Map.ToggleSelected(A, TSelectionRole::srAdded);
   EXPECT_EQ(Map.GetSelection(etsNodes).size(), 2u);

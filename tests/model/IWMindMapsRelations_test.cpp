@@ -199,7 +199,7 @@ TEST_F(Relations, BoundsAndPositionNeverAnswerFromAnUncomputedPath) {
 TEST_F(Relations, FindAtPrefersTheTopmostLabel) {
   TMindMapNode* A = Topic(Root, {100, -20, 100, 40});
   TMindMapNode* B = Topic(Root, {100, 180, 100, 40});
-  TCrossLink* Link = Map.AddCrossLink(A, B);
+  TCrossLink* Link = Map.NewCrossLink(A, B);
   Link->UpdatePath();
   TMindMapText* Lower = Link->AddText();
   TMindMapText* Upper = Link->AddText();
@@ -296,7 +296,7 @@ TEST_F(Relations, CrossLinkTakesTheDeeperStyleLevel) {
   TMindMapNode* C = Topic(B, {500, -20, 100, 40});
   A->SetStyleLevel(1);
   C->SetStyleLevel(3);
-  TCrossLink* Link = Map.AddCrossLink(A, C);
+  TCrossLink* Link = Map.NewCrossLink(A, C);
   Link->UpdatePath();
   EXPECT_EQ(Link->GetStyle().GetLevel(), 3);
 }
@@ -305,7 +305,7 @@ TEST_F(Relations, CrossLinkCurvesByTheDirectionBetweenTheirTopics) {
   TMindMapNode* A = Topic(Root, {-50, -20, 100, 40});
   TMindMapNode* Right = Topic(Root, {150, 30, 100, 40});
   TMindMapNode* Below = Topic(Root, {0, 280, 100, 40});
-  TCrossLink* Link = Map.AddCrossLink(A, Right);
+  TCrossLink* Link = Map.NewCrossLink(A, Right);
   Link->UpdatePath();
   TRelationPath& P = Link->GetPath();
   EXPECT_EQ(P.Kind, rpkCurve);
@@ -346,7 +346,7 @@ TEST_F(Relations, HierarchyLinksStartAndEndLikeParentRelations) {
   TRelationPath& PB = B->GetParentRelation().GetPath();
   PB.InitLine({0, 0}, {-150, 200});
   PB.Direction = 2;
-  TCrossLink* Link = Map.AddCrossLink(A, B);
+  TCrossLink* Link = Map.NewCrossLink(A, B);
   Link->SetAsHierarchy(true);
   Link->UpdatePath();
   TRelationPath& P = Link->GetPath();
@@ -373,7 +373,7 @@ TEST_F(Relations, LeftRightConnectionsStartAtTheTopicEdge) {
   TRelationPath& PA = A->GetParentRelation().GetPath();
   PA.InitLine({0, 0}, {200, 0});  // ends at A's centre
   PA.Direction = 1;
-  TCrossLink* Link = Map.AddCrossLink(A, B);
+  TCrossLink* Link = Map.NewCrossLink(A, B);
   Link->SetAsHierarchy(true);
   Link->UpdatePath();
   EXPECT_NEAR(Link->GetPath().P0.X, 250 - A->GetBorderInset(), 1e-9);
@@ -390,7 +390,7 @@ TEST_F(Relations, NaturalLinksLeaveTextOnLineTopicsFromTheirUnderline) {
   PA.UnderlineEnd = {50, 10};
   PA.HasUnderlineEnd = true;
   PA.LineWidth = 2;
-  TCrossLink* Link = Map.AddCrossLink(A, B);
+  TCrossLink* Link = Map.NewCrossLink(A, B);
   Link->UpdatePath();
   const TRelationPath& P = Link->GetPath();
   // The bounds squeezed to a bottom at 10 + 2 / 2: the line leaves there, not at the box's edge.

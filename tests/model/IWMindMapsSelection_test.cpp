@@ -39,7 +39,7 @@ class Selection : public testing::Test {
     Root2 = Map.CreateCentralTheme("Second");
     Text = A->AddText();
     Image = A->AddImage("key", "");
-    Link = Map.AddCrossLink(B, C);
+    Link = Map.NewCrossLink(B, C);
     Relation = &B->GetParentRelation();
     Group = Map.NewNodeGroup({A, B});
   }
@@ -448,7 +448,7 @@ TEST_F(HitTesting, TopicsElementsAndExclusion) {
 }
 
 TEST_F(HitTesting, CrossLinksBeforeParentRelations) {
-  TCrossLink* Link = Map.AddCrossLink(Other, A1);
+  TCrossLink* Link = Map.NewCrossLink(Other, A1);
   Map.UpdateLayout();
   EXPECT_EQ(Map.FindRelationAt(Link->Position()), Link);
   TMindMapText* Label = Link->AddText();
@@ -580,7 +580,7 @@ TEST_F(HitTesting, RevealingATopicUnfoldsAndUnhidesItsAncestors) {
   Other->SetCollapsed(false);
   TMindMapNode* Hidden = Map.NewNode(Other, {});
   Hidden->SetHidden(true);
-  TCrossLink* Link = Map.AddCrossLink(A1, Hidden);
+  TCrossLink* Link = Map.NewCrossLink(A1, Hidden);
   Map.RevealElement(Link->AddText());
   EXPECT_TRUE(A1->IsVisible());
   EXPECT_TRUE(Hidden->IsVisible());

@@ -80,7 +80,7 @@ TEST_F(UndoCycle, UndoAndRedoRestoreByteIdenticalDocuments) {
   TMindMapNode* B = AddTopic(A, "Beta\\path");
   AddTopic(Root, "Gamma");
   Map.PushUndo("Link");
-  Map.AddCrossLink(B, Root);
+  Map.NewCrossLink(B, Root);
   Map.SetTitle("A map");
   Map.PushUndo("Fold");
   A->SetCollapsed(true);

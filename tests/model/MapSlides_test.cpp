@@ -144,8 +144,8 @@ TEST_F(Slides, LookupsAndCleanupFollowTheTopicsThatStillExist) {
 TEST_F(Slides, FocusMarksTheSlidesTopicsAndWhatConnectsThem) {
   A->SetCollapsed(false);
   TMindMapText* Label = A->AddText();
-  TCrossLink* AtoC = Map.AddCrossLink(A, C);
-  TCrossLink* RootToC = Map.AddCrossLink(Root, C);
+  TCrossLink* AtoC = Map.NewCrossLink(A, C);
+  TCrossLink* RootToC = Map.NewCrossLink(Root, C);
   Root->Focused = true;
 
   TMapSlide Slide(Map);

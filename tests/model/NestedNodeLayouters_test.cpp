@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -243,6 +244,139 @@ TEST_F(Layout, FreeFormBranchInsideATreeMovesWhole) {
   EXPECT_NEAR(Box.Top + Box.Height / 2, 0, 1e-9);
 }
 
+TEST_F(Layout, ListItemsHangOffASpine) {
+  // Three leaves 20 high under a topic 30 high: 9, 35 and 61 below its bottom edge.
+  SetKind(Root, TLayoutMode::lmList);
+  Sizes[Root] = {100, 30};
+  std::vector<TMindMapNode*> C;
+  for (int I = 0; I < 3; ++I) C.push_back(Add(Root, {60, 20}));
+  Lay();
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_DOUBLE_EQ(C[I]->Bounds().Top, 15 + 9 + 26 * I);
+    EXPECT_DOUBLE_EQ(C[I]->Bounds().Left, -50 + 30);
+    EXPECT_EQ(C[I]->DirectionFlags, dfGrowsRight | dfGrowsDown);
+    // The spine runs 10 inside the parent's near edge, from the previous item's line.
+    const TRelationPath& Path = C[I]->GetParentRelation().GetPath();
+    EXPECT_TRUE(Path.HasLeadIn);
+    ExpectPoint(Path.LeadInPoint, -40, I == 0 ? 0 : C[I - 1]->Position().Y);
+    ExpectPoint(Path.P0, -40, C[I]->Position().Y);
+  }
+  ExpectPoint(Root->SubtreeSize, 100, 30 + 3 + 3 * 26);
+}
+
+TEST_F(Layout, TopDownChildrenHangBelowTheirTopic) {
+  SetKind(Root, TLayoutMode::lmTopDown);
+  TMindMapNode* A = Add(Root, {60, 20});
+  TMindMapNode* B = Add(Root, {60, 20});
+  TMindMapNode* Item = Add(A, {40, 10});
+  Lay();
+  // A's column is 30 + 40 wide: the row spans 70 + 20 + 60.
+  ExpectPoint(A->Position(), -45, 90);
+  ExpectPoint(B->Position(), 45, 90);
+  // Each relation runs straight down from 15 below the topic's bottom edge to the child's top.
+  for (TMindMapNode* C : {A, B}) {
+    const TRelationPath& Path = C->GetParentRelation().GetPath();
+    ExpectPoint(Path.P0, C->Position().X, 20 + 15);
+    ExpectPoint(Path.P3, C->Position().X, 80);
+  }
+  // A child heads a list column.
+  EXPECT_DOUBLE_EQ(Item->Bounds().Left, A->Bounds().Left + 30);
+  EXPECT_DOUBLE_EQ(Item->Bounds().Top, A->Bounds().Bottom() + 6);
+  ExpectPoint(Root->SubtreeSize, 150, 40 + 60 + 20 + 6 + 10);
+}
+
+TEST_F(Layout, LinearRowsAlongTheSpine) {
+  struct TCase {
+    const char* Name;
+    TLayoutDirection Direction;
+    bool FirstAbove, SecondAbove;
+    double SecondStart;  // box left of the second child
+  };
+  // Widths 100 and 40: alternating compact starts the second child 70 after the first.
+  const TCase Cases[] = {
+      {"alternating", TLayoutDirection::ldAlternating, true, false, 70 + 100 + 20},
+      {"alternating compact", TLayoutDirection::ldAlternatingCompact, true, false, 70 + 70},
+      {"top", TLayoutDirection::ldTop, true, true, 70 + 100 + 20},
+      {"bottom", TLayoutDirection::ldBottom, false, false, 70 + 100 + 20},
+  };
+  TMindMapNode* A = Add(Root, {100, 20});
+  TMindMapNode* B = Add(Root, {40, 20});
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SetKind(Root, TLayoutMode::lmHLinear, Case.Direction);
+    Lay();
+    EXPECT_DOUBLE_EQ(A->Bounds().Left, 70);
+    EXPECT_DOUBLE_EQ(B->Bounds().Left, Case.SecondStart);
+    EXPECT_EQ(A->Position().Y < 0, Case.FirstAbove);
+    EXPECT_EQ(B->Position().Y < 0, Case.SecondAbove);
+    EXPECT_DOUBLE_EQ(std::abs(A->Position().Y), 24 + 10);
+    // With every child above, the box's lower half is half the topic's height.
+    const double Below = Case.FirstAbove && Case.SecondAbove ? 20 : 44;
+    EXPECT_DOUBLE_EQ(Root->SubtreeSize.Y - Root->SubtreeOffset.Y, Below);
+    // The spine runs from the previous child (or the topic) to each child.
+    const TRelationPath& Path = B->GetParentRelation().GetPath();
+    ExpectPoint(Path.LeadInPoint, A->Position().X, 0);
+    ExpectPoint(Path.P3, B->Position().X, B->Position().Y);
+  }
+}
+
+TEST_F(Layout, RadialRingsAndCrowdedNeighbours) {
+  auto AngleOf = [&](const TMindMapNode* C) { return VectorAngle(Root->Position(), C->Position()); };
+  SetKind(Root, TLayoutMode::lmRadial);
+  // One child of a central theme: the half circle facing right, the child at angle 0.
+  TMindMapNode* A = Add(Root, {40, 30});
+  Lay();
+  EXPECT_NEAR(AngleOf(A), 0, 1e-9);
+  // Two of equal weight: right and left.
+  TMindMapNode* B = Add(Root, {40, 30});
+  Lay();
+  EXPECT_NEAR(AngleOf(A), 0, 1e-9);
+  EXPECT_NEAR(AngleOf(B), std::numbers::pi, 1e-9);
+  // The first ring: (largest child diameter 50 + own diameter) / 2 + 24.
+  const double Own = std::hypot(100, 40);
+  EXPECT_NEAR(A->Position().X, std::round((50 + Own) / 2 + 24), 1e-9);
+  // Many neighbours grow the ring until they stand their diameters apart.
+  std::vector<TMindMapNode*> Ring{A, B};
+  for (int I = 0; I < 10; ++I) Ring.push_back(Add(Root, {40, 30}));
+  Lay();
+  for (size_t I = 0; I < Ring.size(); ++I) {
+    const TFloatPoint P = Ring[I]->Position(), Q = Ring[(I + 1) % Ring.size()]->Position();
+    EXPECT_GE(std::hypot(P.X - Q.X, P.Y - Q.Y) * 1.05, 50 + 12) << I;
+  }
+}
+
+TEST(MatrixLayout, CellsFillTheirColumnsAndTheHeaderWidth) {
+  iwtest::EnsureTestStyles();
+  TMindMap Map;
+  Map.InitNew("A header far wider than its columns", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  const TLayoutOptions Options(TLayoutMode::lmMatrix);
+  Root->SetLayout(TLayoutMode::lmMatrix, &Options);
+  TMindMapNode* A = Map.NewNode(Root, {0, 0});
+  TMindMapNode* Hidden = Map.NewNode(Root, {0, 0});
+  TMindMapNode* B = Map.NewNode(Root, {0, 0});
+  TMindMapNode* A1 = Map.NewNode(A, {0, 0});
+  TMindMapNode* B1 = Map.NewNode(B, {0, 0});
+  for (TMindMapNode* T : {A, Hidden, B, A1, B1}) T->SetText("c", tfPlain);
+  B->SetText("wider cell", tfPlain);
+  Hidden->SetHidden(true);
+  Map.InvalidateLayout();
+  Map.UpdateLayout();
+  const TFloatRect R = Root->Bounds();
+  // The first column as wide as its widest cell, the last one widened to the header's edge.
+  EXPECT_NEAR(A->Bounds().Left, R.Left, 1e-3);
+  EXPECT_NEAR(A->Bounds().Width, B->Bounds().Width, 1e-3);
+  EXPECT_NEAR(A1->Bounds().Left, A->Bounds().Right(), 1e-3);
+  EXPECT_NEAR(A1->Bounds().Right(), R.Right(), 1e-3);
+  EXPECT_NEAR(B1->Bounds().Right(), R.Right(), 1e-3);
+  EXPECT_NEAR(A->Bounds().Top, R.Bottom() + 5, 1e-3);
+  // A hidden cell keeps its own size; its row takes its branch height.
+  EXPECT_EQ(Hidden->GetSize(), Hidden->GetContentSize());
+  EXPECT_NEAR(B->Bounds().Top, A->Bounds().Bottom() + 19, 1e-3);
+  EXPECT_EQ(A->DirectionFlags, dfGrowsRight | dfGrowsDown);
+}
+
 TEST_F(Layout, ImportedRootsAreStackedSixtyApart) {
   TMindMap Empty;
   TNestedNodeLayouter::LayoutImportedMap(Empty);  // nothing to stack
@@ -291,8 +425,8 @@ struct TRandomMap {
   explicit TRandomMap(unsigned Seed) : Rng(Seed) {}
   int Pick(int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); }
 
-  // Count topics under one central theme, with every mix of the tree kinds and free form,
-  // directions, collapsed and hidden topics, path styles and shapes.
+  // Count topics under one central theme, with every mix of layout kinds, directions and flows,
+  // collapsed and hidden topics, path styles and shapes.
   void Build(TMindMap& Map, int Count) {
     TMapUpdate Update(Map);
     Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
@@ -311,8 +445,8 @@ struct TRandomMap {
     }
     for (TMindMapNode* T : Topics) {
       if (Pick(5) == 0 || !T->GetParent()) {
-        const TLayoutMode Kind = static_cast<TLayoutMode>(Pick(4));
-        const TLayoutOptions Options(Kind, static_cast<TLayoutDirection>(Pick(7)), TLayoutFlow::lfDefault);
+        const TLayoutMode Kind = static_cast<TLayoutMode>(Pick(LayoutModeCount));
+        const TLayoutOptions Options(Kind, static_cast<TLayoutDirection>(Pick(10)), static_cast<TLayoutFlow>(Pick(5)));
         T->SetLayout(Kind, &Options);
       }
       if (Pick(30) == 0) T->SetCollapsed(true);
@@ -352,13 +486,21 @@ void CheckLayout(const TMindMap& Map) {
     if (!T.IsVisible() || T.IsCollapsed()) continue;
     const TLayoutMode Kind = PlacingKind(T);
     const auto& Children = T.Children();
-    // Sibling branches placed by a tree never overlap.
-    if (Kind == TLayoutMode::lmStrictHorizontal || Kind == TLayoutMode::lmStrictVertical)
+    // Sibling branches placed by an automatic kind never overlap; radial siblings are topics on a
+    // ring, apart by their own bounds.
+    if (Kind > TLayoutMode::lmFree)
       for (size_t A = 0; A < Children.size(); ++A)
         for (size_t B = A + 1; B < Children.size(); ++B) {
-          TFloatRect RA = BranchBox(*Children[A]), RB = BranchBox(*Children[B]);
+          const bool Radial = Kind == TLayoutMode::lmRadial;
+          // A hidden topic stands for a small mark on a ring.
+          if (Radial && (Children[A]->IsHidden() || Children[B]->IsHidden())) continue;
+          TFloatRect RA = Radial ? Children[A]->Bounds() : BranchBox(*Children[A]);
+          const TFloatRect RB = Radial ? Children[B]->Bounds() : BranchBox(*Children[B]);
           RA = {RA.Left + 0.01, RA.Top + 0.01, RA.Width - 0.02, RA.Height - 0.02};
-          ASSERT_FALSE(FloatRectsIntersect(RA, RB)) << "topic " << I << " children " << A << ", " << B;
+          ASSERT_FALSE(FloatRectsIntersect(RA, RB))
+              << "topic " << I << " kind " << int(Kind) << " children " << A << ", " << B << " boxes " << RA.Left << ","
+              << RA.Top << " " << RA.Width << "x" << RA.Height << " and " << RB.Left << "," << RB.Top << " " << RB.Width
+              << "x" << RB.Height;
         }
     // Every connector starts on its parent's box and ends on its child's, and its bounds hold
     // what is drawn.
@@ -366,7 +508,9 @@ void CheckLayout(const TMindMap& Map) {
       TRelationPath& Path = C->GetParentRelation().GetPath();
       // A text-on-line topic's box reaches down to the middle of its underline.
       const double Slack = std::max(Path.LineWidth, T.GetParentRelation().GetPath().LineWidth) / 2 + 0.01;
-      ASSERT_TRUE(Inside(Path.P0, T.Bounds(), Slack))
+      // Lists hang their items off a spine beside the parent; matrix cells draw no connector.
+      const bool FromParent = Kind < TLayoutMode::lmList || Kind == TLayoutMode::lmRadial;
+      ASSERT_TRUE(!FromParent || Inside(Path.P0, T.Bounds(), Slack))
           << "topic " << I << " start " << Path.P0.X << "," << Path.P0.Y << " parent " << T.Bounds().Left << ","
           << T.Bounds().Top << " " << T.Bounds().Right() << "," << T.Bounds().Bottom() << " child kind "
           << int(C->GetLayoutMode()) << " parent kind " << int(PlacingKind(T)) << " own kind " << int(T.GetLayoutMode())
@@ -483,6 +627,18 @@ TEST(LayoutDriver, LaysOutAFileAndItsSavedCopyAlike) {
   ASSERT_EQ(Svg.ExitCode, 0) << Svg.Err;
   EXPECT_NE(iwtest::ReadFile(Dir.File("map.svg")).find("<path d=\"M"), std::string::npos);
   EXPECT_NE(iwtest::RunProgram({IW_IWDEV_PATH, "layout", Dir.File("missing.xml")}).ExitCode, 0);
+
+  // Three central themes placed in turn, each on the grown map's margin; a drop far off the map
+  // lands nowhere, and a topic that does not exist is an error.
+  const auto Placed = iwtest::RunProgram({IW_IWDEV_PATH, "place", Saved, "3"});
+  ASSERT_EQ(Placed.ExitCode, 0) << Placed.Err;
+  const std::vector<double> Points = Numbers(Placed.Out);
+  ASSERT_EQ(Points.size(), 6u) << Placed.Out;
+  EXPECT_NE(std::make_pair(Points[0], Points[1]), std::make_pair(Points[2], Points[3]));
+  const auto Drop = iwtest::RunProgram({IW_IWDEV_PATH, "drop-marker", Saved, "5", "1e6", "1e6"});
+  ASSERT_EQ(Drop.ExitCode, 0) << Drop.Err;
+  EXPECT_EQ(Drop.Out, "null\n");
+  EXPECT_NE(iwtest::RunProgram({IW_IWDEV_PATH, "drop-marker", Saved, "100000", "0", "0"}).ExitCode, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // iwdev layout and layout-svg: a map laid out by the program's layouters, as JSON numbers or as a
-// plain picture of boxes and connector paths for a reviewer.
+// plain picture of boxes and connector paths for a reviewer; drop-marker and place: where a drag
+// would land and where new central themes find room.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -8,7 +10,9 @@
 #include "IwDev.h"
 #include "MapDocuments.h"
 #include "model/IWMindMapsNodes.h"
+#include "model/IWNodeLayouters.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/RearrangeMarkerHitTesters.h"
 #include "model/RelationPaths.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
@@ -201,7 +205,79 @@ int LayoutSvg(const iwdev::TArgs& Args) {
   return 0;
 }
 
+// Where a dragged topic would be dropped at a map point.
+int DropMarker(const iwdev::TArgs& Args) {
+  int Dragged = 0;
+  double X = 0, Y = 0;
+  if (Args.size() != 4 || !TryStrToInt(Args[1], Dragged) || !TryStrToFloat(Args[2], X) || !TryStrToFloat(Args[3], Y))
+    return iwdev::UsageError("drop-marker");
+  TModelSetup Model;
+  TOpenDocument Doc(Args[0]);
+  TMindMap& Map = Doc.Map;
+  LayOut(Map);
+  const std::vector<TMindMapNode*> Topics = devtool::TopicsInDumpOrder(Map);
+  if (Dragged < 0 || Dragged >= static_cast<int>(Topics.size())) {
+    std::fprintf(stderr, "iwdev: no topic %d\n", Dragged);
+    return 1;
+  }
+  TMindMapNode* Topic = Topics[static_cast<size_t>(Dragged)];
+  TJson J;
+  if (!TestRearrangeMarker(Map, Topic, {Topic}, {X, Y})) {
+    J.Null();
+  } else {
+    const TRearrangeMarker& M = Map.GetRearrangeMarker();
+    const auto Parent = std::find(Topics.begin(), Topics.end(), M.Parent);
+    J.Open('{');
+    J.Key("valid");
+    J.Bool(M.Valid);
+    J.Key("kind");
+    J.Int(M.Kind);
+    J.Key("parent");
+    J.Int(Parent == Topics.end() ? -1 : Parent - Topics.begin());
+    J.Key("index");
+    J.Int(M.Index);
+    J.Key("rect");
+    J.Open('[');
+    for (double V : {M.Rect.Left, M.Rect.Top, M.Rect.Width, M.Rect.Height}) J.Num(V);
+    J.Close(']');
+    J.Key("stacked_vertically");
+    J.Bool(M.StackedVertically);
+    J.Close('}');
+  }
+  J.Out += '\n';
+  std::fwrite(J.Out.data(), 1, J.Out.size(), stdout);
+  return 0;
+}
+
+// New central themes placed one after another where free room is found for them.
+int Place(const iwdev::TArgs& Args) {
+  int Count = 0;
+  if (Args.size() != 2 || !TryStrToInt(Args[1], Count) || Count < 0) return iwdev::UsageError("place");
+  TModelSetup Model;
+  TOpenDocument Doc(Args[0]);
+  TMindMap& Map = Doc.Map;
+  LayOut(Map);
+  TJson J;
+  J.Open('[');
+  for (int I = 0; I < Count; ++I) {
+    const TFloatPoint P = TIWNodeLayouter::FindCentralThemeLocation(Map);
+    TMindMapNode* Theme = Map.CreateCentralTheme("Central theme " + std::to_string(I + 1));
+    Theme->SetPosition(P);
+    LayOut(Map);
+    J.Open('[');
+    J.Num(P.X);
+    J.Num(P.Y);
+    J.Close(']');
+  }
+  J.Close(']');
+  J.Out += '\n';
+  std::fwrite(J.Out.data(), 1, J.Out.size(), stdout);
+  return 0;
+}
+
 iwdev::TRegister LayoutReg("layout", "FILE [--save OUT]", Layout);
+iwdev::TRegister DropMarkerReg("drop-marker", "FILE DRAGGED X Y", DropMarker);
+iwdev::TRegister PlaceReg("place", "FILE COUNT", Place);
 iwdev::TRegister LayoutSvgReg("layout-svg", "FILE OUT.svg", LayoutSvg);
 
 }  // namespace

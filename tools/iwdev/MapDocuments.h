@@ -21,6 +21,7 @@
 #include "model/IwdxArchivers.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
+#include "model/PangoStyleData.h"
 #include "model/ModelServiceOwner.h"
 #include "model/SlidesFilers.h"
 #include "platform/Files.h"
@@ -203,16 +204,26 @@ class TOpenDocument {
   }
 };
 
+// How texts are measured: with fixed metrics (sizes that do not depend on the installed fonts) or
+// with pango, as the program does.
+enum class TTextMeasuring { tmFixed, tmPango };
+
 // The program's services with its styles, and the native format, as the start-up of the program
 // sets them up; declared before the documents, which go first.
 class TModelSetup {
  public:
-  TModelSetup() {
+  explicit TModelSetup(TTextMeasuring Measuring = TTextMeasuring::tmFixed) : FServices(ServiceOptions(Measuring)) {
     RegisterBuiltInStyles(FServices.GetStyleManager());
     InstallNativeFormat();
   }
 
  private:
+  static TModelServiceOwner::TOptions ServiceOptions(TTextMeasuring Measuring) {
+    TModelServiceOwner::TOptions Options;
+    if (Measuring == TTextMeasuring::tmPango) Options.StyleDataFactory = CreatePangoStyleData;
+    return Options;
+  }
+
   TModelServiceOwner FServices;
 };
 

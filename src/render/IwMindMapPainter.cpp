@@ -1,0 +1,318 @@
+// The painter object: construction from the flag word, the colour operations, the paint run and
+// the text routine every element shares.
+#include "render/IwMindMapPainter.h"
+#include "platform/MainLoop.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/CairoSurfaces.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWStyleManager.h"
+#include "model/PangoStyleData.h"
+#include "platform/Appearance.h"
+#include "render/MapPaintSelections.h"
+
+namespace iw {
+
+namespace {
+
+struct TFlagName {
+  std::string_view Name;
+  TPaintFlags Flag;
+};
+constexpr std::array<TFlagName, 14> FlagNames{{{"pfEditing", pfEditing},
+                                               {"pfFast", pfFast},
+                                               {"pfThumbnail", pfThumbnail},
+                                               {"pfThumbnailFrame", pfThumbnailFrame},
+                                               {"pfNoGroupSelectionFrame", pfNoGroupSelectionFrame},
+                                               {"pfPresentation", pfPresentation},
+                                               {"pfDeferredText", pfDeferredText},
+                                               {"pfClipCulling", pfClipCulling},
+                                               {"pfLeaderLines", pfLeaderLines},
+                                               {"pfZoomedOut", pfZoomedOut},
+                                               {"pfFocus", pfFocus},
+                                               {"pfHideUnfocused", pfHideUnfocused},
+                                               {"pfNoLayoutUpdate", pfNoLayoutUpdate},
+                                               {"pfExport", pfExport}}};
+
+// The pango font of a text's style data; data that does not measure with pango gets a description
+// made from its font name, size and styles.
+TPangoFontDescription FontOf(const TMindNodeStyleData& Data) {
+  if (const auto* P = dynamic_cast<const TPangoMindNodeStyleData*>(&Data)) return P->GetPangoFont();
+  TPangoFontDescription Desc;
+  Desc.SetFamily(Data.GetFontName());
+  Desc.SetAbsoluteSize(Data.GetFontSize() * PangoCairoResolution / 72.0 * PANGO_SCALE);
+  if (Data.IsBold()) Desc.SetWeight(600);
+  if (Data.IsItalic()) Desc.SetStyle(PANGO_STYLE_ITALIC);
+  return Desc;
+}
+
+constexpr std::array<PangoAlignment, 4> PangoAlignments{PANGO_ALIGN_CENTER, PANGO_ALIGN_CENTER, PANGO_ALIGN_LEFT,
+                                                        PANGO_ALIGN_RIGHT};
+
+// Shaped texts kept across paints: shaping dominates the cost of a text, and a view repaints and
+// scrolls over the same texts at the same scale again and again. An entry is found by everything
+// its shape depends on (text, font, alignment, lines through the text, the scale and the kind of
+// surface), so a changed text or style simply misses. The least recently used go first; main
+// thread only, like all painting.
+class TTextLayoutCache {
+ public:
+  struct TEntry {
+    TPangoLayout Layout;
+    PangoRectangle Logical;
+    bool Unknown;
+  };
+
+  const TEntry& Get(TPangoCairoContext& Context, std::string_view Text, const TPangoFontDescription& Font,
+                    PangoAlignment Align, TFontStyles Lines, double Scale, cairo_surface_type_t Surface) {
+    FKey.assign(Text);
+    FKey += '\x1f';
+    FKey += Font.ToString();
+    const int Extra[3] = {static_cast<int>(Align), Lines, static_cast<int>(Surface)};
+    FKey.append(reinterpret_cast<const char*>(Extra), sizeof Extra);
+    FKey.append(reinterpret_cast<const char*>(&Scale), sizeof Scale);
+    if (auto It = FIndex.find(FKey); It != FIndex.end()) {
+      FEntries.splice(FEntries.begin(), FEntries, It->second);
+      return It->second->second;
+    }
+    TPangoLayout Layout = Context.CreateLayout();
+    Layout.SetEllipsize(PANGO_ELLIPSIZE_NONE);
+    Layout.SetWrap(PANGO_WRAP_WORD);
+    Layout.SetWidth(-1);
+    Layout.SetFontDescription(&Font);
+    Layout.SetAlignment(Align);
+    if (Lines) {
+      TPangoAttrList Attrs;
+      if (Lines & fsStrikeOut) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
+      if (Lines & fsUnderline) Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
+      Layout.SetAttributes(&Attrs);
+    }
+    Layout.SetText(Text);
+    PangoRectangle Logical{};
+    Layout.GetPixelExtents(nullptr, &Logical);
+    const bool Unknown = Layout.GetUnknownGlyphsCount() > 0;
+    FEntries.emplace_front(FKey, TEntry{std::move(Layout), Logical, Unknown});
+    FIndex.emplace(FKey, FEntries.begin());
+    if (FEntries.size() > MaxEntries) {
+      FIndex.erase(FEntries.back().first);
+      FEntries.pop_back();
+    }
+    return FEntries.front().second;
+  }
+
+ private:
+  static constexpr size_t MaxEntries = 8192;
+  std::string FKey;
+  std::list<std::pair<std::string, TEntry>> FEntries;
+  std::unordered_map<std::string, std::list<std::pair<std::string, TEntry>>::iterator> FIndex;
+};
+
+TTextLayoutCache& TextLayouts() {
+  AssertMainThread();
+  static TTextLayoutCache Cache;
+  return Cache;
+}
+
+}  // namespace
+
+bool PaintFlagFromName(std::string_view Name, TPaintFlags& Flag) noexcept {
+  for (const TFlagName& F : FlagNames)
+    if (F.Name == Name) {
+      Flag = F.Flag;
+      return true;
+    }
+  return false;
+}
+
+// ---- Construction
+
+TMindMapPainter::TMindMapPainter(const TCairoSurface& Surface, const TCairoMatrix& Matrix,
+                                 const TMindMapPaintSelection& Selection, TPaintFlags Flags, const TFloatRect& ClipRect)
+    : FSurface(Surface),
+      FContext(Surface),
+      FSelection(Selection),
+      FMap(Selection.GetMap()),
+      FMatrix(Matrix),
+      FClipRect(ClipRect),
+      FScale(Matrix.xx) {
+  FContext.Transform(Matrix);
+  FEditing = Flags & pfEditing;
+  FPresentation = Flags & pfPresentation;
+  FNoLayoutUpdate = Flags & pfNoLayoutUpdate;
+  FNoGroupSelectionFrame = Flags & pfNoGroupSelectionFrame;
+  // The map search is not part of the document yet: nothing is dimmed for it.
+  FSearchDimming = false;
+  FBackgroundColor = FMap.GetMapStyle().GetBackgroundColor();
+  FDarkBackground = ColorRGBToHLS(FBackgroundColor).Luminance / 240.0 < 0.35;
+  FFast = Flags & pfFast;
+  FZoomedOut = FEditing && (Flags & pfZoomedOut);
+  FThumbnail = Flags & pfThumbnail;
+  FFocusDimming = !FSearchDimming && (Flags & pfFocus);
+  FHideUnfocused = FFocusDimming && FPresentation && (Flags & pfHideUnfocused);
+  FGoodQuality = !(Flags & (pfThumbnail | pfFast));
+  FExportImages = !FEditing && (Flags & pfExport);
+  if (FThumbnail) {
+    FThumbnailSize = {ClipRect.Width, ClipRect.Height};
+    FClipRect = EmptyFloatRect;
+    FThumbnailFrame = Flags & pfThumbnailFrame;
+  }
+  FLeaderLines = FEditing && (Flags & pfLeaderLines);
+  FDeferredText = Flags & pfDeferredText;
+  FClipCulling = (Flags & pfClipCulling) && !IsEmptyFloatSize(FClipRect.Size());
+  FScratchStyleData = std::make_unique<TPangoPassiveStyleData>();
+  FLineParams = std::make_unique<TLinePaintParams>(*this);
+}
+
+TMindMapPainter::~TMindMapPainter() = default;
+
+bool TMindMapPainter::PaintMap(const TCairoSurface& Surface, const TCairoMatrix& Matrix,
+                               const TMindMapPaintSelection& Selection, TPaintFlags Flags, const TFloatRect& ClipRect) {
+  bool Unknown = false;
+  {
+    TMindMapPainter Painter(Surface, Matrix, Selection, Flags, ClipRect);
+    Painter.PaintAll();
+    Unknown = Painter.GetUnknownGlyphs();
+  }
+  // An image surface stays readable for its caller; the others (PDF, SVG, recordings) are done.
+  TCairoSurface Target = Surface;
+  if (Target.GetType() == CAIRO_SURFACE_TYPE_IMAGE)
+    Target.Flush();
+  else
+    Target.Finish();
+  return Unknown;
+}
+
+void TMindMapPainter::PaintUnclipped(const TCairoSurface& Surface, const TCairoMatrix& Matrix, TPaintFlags Flags,
+                                     const TMindMapPaintSelection& Selection) {
+  PaintMap(Surface, Matrix, Selection, Flags, EmptyFloatRect);
+}
+
+void TMindMapPainter::PrepareMap(TMindMap& Map, TPaintFlags Flags) {
+  if (!(Flags & pfNoLayoutUpdate)) Map.UpdateLayout();
+}
+
+// ---- Colours
+
+void TMindMapPainter::SetColor(TColor Color, bool Dimmed) {
+  if (Dimmed) Color = DimColor(Color);
+  const TColor C = ColorToRGB(Color);
+  FContext.SetSourceRGB((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
+}
+
+void TMindMapPainter::SetColorAlpha(TColor Color, bool Dimmed, double Alpha) {
+  if (Dimmed) Color = DimColor(Color);
+  FContext.SetSourceRGBA((Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0, Alpha);
+}
+
+TColor TMindMapPainter::DimColor(TColor Color) const {
+  THlsColor Hls = ColorRGBToHLS(Color);
+  Hls.Saturation = Round(Hls.Saturation * 0.2);
+  if (FDarkBackground) {
+    Hls.Saturation = Round(Hls.Saturation * 0.4);
+    Hls.Luminance = Round(Hls.Luminance * 0.3);
+  } else {
+    Hls.Saturation = Round(Hls.Saturation * 0.7);
+    Hls.Luminance = Hls.Luminance + Round((240 - Hls.Luminance) * 0.85);
+  }
+  return ColorHLSToRGB(Hls.Hue, Hls.Luminance, Hls.Saturation);
+}
+
+void TMindMapPainter::SetStrokeDash(TBorderStrokeStyle Style, double Width) {
+  if (Style == bssSolid) {
+    FContext.SetDash(nullptr, 0, 0);
+    FContext.SetLineCap(CAIRO_LINE_CAP_BUTT);
+    return;
+  }
+  const double On = Width * (Style == bssDashS ? 1 : Style == bssDashM ? 2 : 4);
+  const double Dashes[2] = {On, Width + On / 2};
+  FContext.SetLineCap(CAIRO_LINE_CAP_ROUND);
+  FContext.SetDash(Dashes, 2, 0);
+}
+
+bool TMindMapPainter::IsDimmed(const TMindMapElement& Element) const {
+  return (FSearchDimming && !Element.SearchHit) || (FFocusDimming && !Element.Focused);
+}
+
+bool TMindMapPainter::MeetsClip(const TFloatRect& Rect) const {
+  return !FClipCulling || FloatRectsIntersect(Rect, FClipRect);
+}
+
+bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {
+  return FEditing && Element.Selected;
+}
+
+// ---- The paint run
+
+void TMindMapPainter::PaintAll() {
+  PaintHulls();
+  PaintNodeGroups();
+  PaintRelations();
+  PaintNodes();
+  // The editor's rubber band lies above everything of the map.
+  if (FEditing)
+    if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->PaintDragSelection(FContext);
+  if (FThumbnail && FThumbnailFrame) PaintThumbnailFrame();
+}
+
+void TMindMapPainter::PaintThumbnailFrame() {
+  // The frame lies on the edge of the target, whatever the map's matrix.
+  TCairoSaveGuard Guard(FContext);
+  FContext.IdentityMatrix();
+  FContext.NewPath();
+  AddRectanglePath(FContext, {0.5, 0.5, FThumbnailSize.X - 1, FThumbnailSize.Y - 1});
+  FContext.SetLineWidth(1);
+  SetColor(0xC0C0C0, false);
+  FContext.Stroke();
+}
+
+// ---- Text
+
+void TMindMapPainter::PaintText(std::string_view Text, const TFloatRect& Rect, bool Dimmed,
+                                const TStyleFontInfo& FontInfo, TColor Color, const TMindNodeStyleData& StyleData) {
+  const double Size = StyleData.GetFontSize() * FScale;
+  bool Bar = FThumbnail && Size < 1.5;
+  if (!Bar) Bar = Size < 0.7;
+  if (Bar) {
+    const double DX = std::min(0.15 * Rect.Width, Rect.Width / 2), DY = std::min(0.15 * Rect.Height, Rect.Height / 2);
+    FContext.NewPath();
+    FContext.Rectangle(Rect.Left + DX, Rect.Top + DY, Rect.Width - 2 * DX, Rect.Height - 2 * DY);
+    SetColorAlpha(Color, Dimmed, 0.25);
+    FContext.Fill();
+    return;
+  }
+  const TPangoFontDescription Font = FontOf(StyleData);
+  const PangoAlignment Align = PangoAlignments[std::min<size_t>(FontInfo.Align, PangoAlignments.size() - 1)];
+  const TFontStyles Lines = FontInfo.FontDefined ? FontInfo.FontStyles & (fsUnderline | fsStrikeOut) : 0;
+  const auto& Entry = TextLayouts().Get(FContext, Text, Font, Align, Lines, FScale, FSurface.GetType());
+  if (Entry.Unknown) FUnknownGlyphs = true;
+  const PangoRectangle& Logical = Entry.Logical;
+  FContext.NewPath();
+  FContext.MoveTo(Rect.Left - Logical.x - (Logical.width - Rect.Width) / 2, Rect.Top);
+  SetColor(Color, Dimmed);
+  FContext.ShowLayout(Entry.Layout);
+  FContext.NewPath();
+}
+
+void TMindMapPainter::PaintBadgeText(std::string_view Text, const TFloatRect& Rect, TColor Color, bool Dimmed) {
+  const TMindNodeStyleData& Data = StyleManager().GetNumberingData();
+  if (Text.empty() || Data.GetLineSize().Y * FScale < 1) return;
+  const TPangoFontDescription Font = FontOf(Data);
+  const auto& Entry = TextLayouts().Get(FContext, Text, Font, PANGO_ALIGN_CENTER, 0, FScale, FSurface.GetType());
+  if (Entry.Unknown) FUnknownGlyphs = true;
+  const PangoRectangle& Logical = Entry.Logical;
+  FContext.NewPath();
+  FContext.MoveTo(Rect.Left - Logical.x + (Rect.Width - Logical.width) / 2,
+                  Rect.Top + std::trunc((Rect.Height - Logical.height) / 2));
+  SetColor(Color, Dimmed);
+  FContext.ShowLayout(Entry.Layout);
+  FContext.NewPath();
+}
+
+}  // namespace iw

@@ -1,0 +1,247 @@
+// The map painter: draws a laid-out map, or the part a paint selection names, onto any cairo
+// surface. One painter lives for one paint; every picture of a map (the view, bitmaps, exports,
+// printed pages) goes through PaintMap.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/CairoBase.h"
+#include "foundation/Float2D.h"
+#include "foundation/PangoCairo.h"
+#include "model/MindMapStyling.h"
+
+namespace iw {
+
+class TCairoSurface;
+class TImageSurface;
+class TCompositeElement;
+class TCrossLink;
+class TMapHull;
+class TMindMap;
+class TMindMapElement;
+class TMindMapImage;
+class TMindMapNode;
+class TMindMapPaintSelection;
+class TMindMapPainter;
+class TMindMapRelation;
+class TMindMapText;
+class TMindNodeStyleData;
+class TPangoPassiveStyleData;
+class TMapPicture;
+class TRelationStyle;
+struct TPathTip;
+
+// The flag word: what kind of picture a paint makes.
+using TPaintFlags = uint16_t;
+// An editor view: selection marks, drop-target halo, search dimming; texts being edited in place
+// are left to the editor.
+inline constexpr TPaintFlags pfEditing = 0x0001;
+// Lower quality while scrolling or dragging: hulls as plain polygons, no matrix grid lines, fast
+// picture sampling.
+inline constexpr TPaintFlags pfFast = 0x0002;
+// A thumbnail: the clip rectangle only gives the thumbnail size; simplified lines, no decorations,
+// tiny texts as bars.
+inline constexpr TPaintFlags pfThumbnail = 0x0004;
+inline constexpr TPaintFlags pfThumbnailFrame = 0x0008;
+inline constexpr TPaintFlags pfNoGroupSelectionFrame = 0x0010;
+inline constexpr TPaintFlags pfPresentation = 0x0020;
+// Kept for the callers that set it; every text is drawn with pango in the one pass.
+inline constexpr TPaintFlags pfDeferredText = 0x0040;
+// Elements whose rectangle misses the clip rectangle are skipped.
+inline constexpr TPaintFlags pfClipCulling = 0x0080;
+inline constexpr TPaintFlags pfLeaderLines = 0x0100;
+// With pfEditing: cable and dashed lines drawn as plain translucent lines.
+inline constexpr TPaintFlags pfZoomedOut = 0x0200;
+inline constexpr TPaintFlags pfFocus = 0x0400;
+inline constexpr TPaintFlags pfHideUnfocused = 0x0800;
+inline constexpr TPaintFlags pfNoLayoutUpdate = 0x1000;
+// Without pfEditing: pictures from their full-resolution sources when the image option asks.
+inline constexpr TPaintFlags pfExport = 0x2000;
+
+// The flag names as callers write them ("pfEditing"), for the developer's tools.
+bool PaintFlagFromName(std::string_view Name, TPaintFlags& Flag) noexcept;
+
+// The line style state of the relation being drawn.
+class TLinePaintParams {
+ public:
+  explicit TLinePaintParams(TMindMapPainter& Painter) : FPainter(Painter) {}
+  void Prepare(const TRelationStyle& Style, const TMindMapNode* ColorNode, double AutoWidth, bool Dimmed);
+  // Strokes (and with Fill fills) the context's current path.
+  void Stroke(bool Fill);
+
+  TRelationLineStyle LineStyle = penSolidThick;
+  bool Translucent = false;
+  double Width = 1;
+  TColor Color = clBlack;
+
+ private:
+  TMindMapPainter& FPainter;
+};
+
+class TMindMapPainter {
+ public:
+  // Paints the selection through Matrix (map units to device units) and flushes the surface;
+  // surfaces other than image surfaces are also finished, so the caller keeps no drawing context on
+  // them. ClipRect (map units) limits what is drawn with pfClipCulling; all zero means everything.
+  // Returns true when pango met characters that the chosen fonts cannot show.
+  static bool PaintMap(const TCairoSurface& Surface, const TCairoMatrix& Matrix,
+                       const TMindMapPaintSelection& Selection, TPaintFlags Flags, const TFloatRect& ClipRect);
+  static void PaintUnclipped(const TCairoSurface& Surface, const TCairoMatrix& Matrix, TPaintFlags Flags,
+                             const TMindMapPaintSelection& Selection);
+  // The painter reads the map and never changes it: callers that paint without pfNoLayoutUpdate
+  // bring the layout up to date through this first.
+  static void PrepareMap(TMindMap& Map, TPaintFlags Flags);
+
+  TMindMapPainter(const TCairoSurface& Surface, const TCairoMatrix& Matrix, const TMindMapPaintSelection& Selection,
+                  TPaintFlags Flags, const TFloatRect& ClipRect);
+  ~TMindMapPainter();
+  TMindMapPainter(const TMindMapPainter&) = delete;
+  TMindMapPainter& operator=(const TMindMapPainter&) = delete;
+
+  void PaintAll();
+  bool GetUnknownGlyphs() const noexcept { return FUnknownGlyphs; }
+
+  // ---- Colours shared by every painting step
+  void SetColor(TColor Color, bool Dimmed);
+  void SetColorAlpha(TColor Color, bool Dimmed, double Alpha);
+  TColor EffectiveColor(TColor Color, bool Dimmed) const { return Dimmed ? DimColor(Color) : Color; }
+  // Toward white on light backgrounds, toward black on dark ones.
+  TColor DimColor(TColor Color) const;
+  void SetStrokeDash(TBorderStrokeStyle Style, double Width);
+  TColor GetNodeLineColor(const TMindMapNode& Node) const;
+  static TFloatPoint GetNoteMarkerCenter(const TMindMapNode& Node);
+
+  TPangoCairoContext& Context() noexcept { return FContext; }
+  TColor GetBackgroundColor() const noexcept { return FBackgroundColor; }
+  bool IsDarkBackground() const noexcept { return FDarkBackground; }
+  bool IsThumbnailLines() const noexcept { return FThumbnailLines; }
+  bool IsZoomedOut() const noexcept { return FZoomedOut; }
+  double GetScale() const noexcept { return FScale; }
+
+  // ---- The passes
+  void PaintHulls();
+  void PaintNodeGroups();
+  void PaintRelations();
+  void PaintNodes();
+
+  // ---- Topics
+  void PaintNode(const TMindMapNode& Node);
+  bool PaintNodeBody(const TMindMapNode& Node);
+  void PaintMatrix(const TMindMapNode& Node);
+  void PaintCheckMark(const TFloatRect& R);
+  void PaintCheckbox(const TMindMapNode& Node, bool Dimmed);
+  void PaintProgress(const TMindMapNode& Node, bool Dimmed);
+  void PaintNumbering(const TMindMapNode& Node, const TFloatPoint& TopLeft, bool Dimmed);
+  void PaintNoteMarker(const TMindMapNode& Node, TColor FillColor, bool Dimmed);
+  void PaintDate(const TMindMapNode& Node, bool Dimmed);
+  void PaintMapLinkIcon(const TFloatRect& Box, TColor Color, bool Dimmed);
+  void PaintWebLinkIcon(const TFloatRect& Box, TColor Color, bool Dimmed);
+  void PaintCollapsedIndicator(const TMindMapNode& Node, bool Dimmed);
+  void PaintLayoutMarker(const TMindMapNode& Node);
+  // Draws a picture into the box (X, Y, Size), scaled down to fit when its size differs.
+  void PaintSurface(const TMapPicture* Picture, const TFloatPoint& Size, bool Dimmed, double X, double Y);
+
+  // ---- Relations
+  void PaintParentRelations(const TMindMapNode& Node);
+  void PaintRelation(const TMindMapRelation& Relation);
+  void PaintArrowHead(const TPathTip& Tip, TRelationArrowStyle Kind, double Factor, TColor Color);
+  void PaintTopDownConnectors(const TMindMapNode& Node);
+  void PaintHiddenMarker(const TMindMapNode& Node, bool Dimmed);
+
+  // ---- Texts, free texts and pictures
+  void PaintText(std::string_view Text, const TFloatRect& Rect, bool Dimmed, const TStyleFontInfo& FontInfo,
+                 TColor Color, const TMindNodeStyleData& StyleData);
+  void PaintContainedElements(const TCompositeElement& Composite);
+  void PaintRelationElements(const TMindMapNode& Node);
+  void PaintCrossLinkElements();
+  void PaintFreeText(const TMindMapText& Text);
+  bool PaintCallout(const TMindMapText& Text, TColor FillColor, bool Dimmed);
+  void PaintImage(const TMindMapImage& Image);
+  void PaintEmbeddedImage(const TMindMapNode& Node, bool Dimmed);
+  void AddImageClipPath(const TFloatRect& Rect, uint8_t Clip);
+
+  // ---- Shared by the passes
+  bool IsDimmed(const TMindMapElement& Element) const;
+  // Clip culling: false when the rectangle misses the clip rectangle.
+  bool MeetsClip(const TFloatRect& Rect) const;
+
+ private:
+  friend class THullPainter;
+  friend class TMatrixPainter;
+  friend class TLinePaintParams;
+  void PaintTopDownTrunk(const TMindMapNode& Node);
+  void PaintThumbnailFrame();
+  void PaintNodeText(const TMindMapNode& Node, bool Dimmed);
+  // A number or date in the numbering font, centred in Rect; nothing when it would be below one
+  // device unit high.
+  void PaintBadgeText(std::string_view Text, const TFloatRect& Rect, TColor Color, bool Dimmed);
+  bool SelectedInEditor(const TMindMapElement& Element) const;
+  // A picture at Origin, its pixels 8 / 15 units at PictureScale 1, inside the clip shape over Box;
+  // in exports from its full-size source when the map's resolver has a larger one.
+  void PaintPicture(const TMapPicture& Picture, const std::string& Key, const TFloatRect& Box, uint8_t Clip,
+                    const TFloatPoint& Origin, double PictureScale, bool Dimmed);
+  // Surface at (X, Y) with the filter of this paint's quality; a quarter strong when dimmed.
+  void PaintSourceSurface(const TImageSurface& Surface, double X, double Y, bool Dimmed);
+
+  TCairoSurface FSurface;
+  TPangoCairoContext FContext;
+  const TMindMapPaintSelection& FSelection;
+  const TMindMap& FMap;
+  TCairoMatrix FMatrix;
+  TFloatRect FClipRect;
+  double FScale;
+  TColor FBackgroundColor = clWhite;
+  bool FDarkBackground = false;
+  bool FEditing = false;
+  bool FFast = false;
+  bool FGoodQuality = true;
+  bool FExportImages = false;
+  bool FDeferredText = false;
+  bool FNoLayoutUpdate = false;
+  bool FNoGroupSelectionFrame = false;
+  bool FSearchDimming = false;
+  bool FFocusDimming = false;
+  bool FHideUnfocused = false;
+  bool FLeaderLines = false;
+  bool FZoomedOut = false;
+  bool FPresentation = false;
+  bool FThumbnail = false;
+  bool FThumbnailFrame = false;
+  TFloatPoint FThumbnailSize;
+  bool FClipCulling = false;
+  bool FThumbnailLines = false;
+  bool FHighlightPass = false;
+  bool FAnyRelationElements = false;
+  bool FUnknownGlyphs = false;
+  std::unique_ptr<TPangoPassiveStyleData> FScratchStyleData;
+  std::unique_ptr<TLinePaintParams> FLineParams;
+};
+
+// Draws the polygon of a branch border or a hull-shaped group border in one of three looks.
+class THullPainter {
+ public:
+  THullPainter(TMindMapPainter& Painter, bool Dimmed) : FDimmed(Dimmed), FPainter(Painter) {}
+  void PaintPolygonHull(const TMapHull& Hull);
+  void PaintRoundedHull(const TMapHull& Hull);
+  void PaintCloudHull(const TMapHull& Hull);
+  void FillAndStroke(bool DoFill, bool DoStroke, const TMapHull& Hull);
+  // The dash of the border (group borders give one; branch borders are solid).
+  TBorderStrokeStyle Dash = bssSolid;
+
+ private:
+  struct TCorner {
+    bool Long;
+    TFloatPoint Start, End;
+  };
+  static TCorner GetCornerPoints(const TFloatPoint& P1, const TFloatPoint& P2);
+  void AddRoundedEdge(const TFloatPoint& P1, const TFloatPoint& P2);
+  void AddCloudBulge(const TFloatPoint& From, const TFloatPoint& To);
+
+  bool FDimmed;
+  TMindMapPainter& FPainter;
+};
+
+}  // namespace iw

@@ -1,0 +1,168 @@
+// Random sequences of the map's editing commands on random selections, with undo, redo and map
+// searches between them; after every step nothing outside the elements (selection, search
+// results, group borders, cross links) may point at an element that is gone, and the tree holds.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/IWMindMapsSearch.h"
+#include "model/IWStyleManager.h"
+#include "model/LayoutOpts.h"
+
+using namespace iw;
+
+namespace {
+
+void Check(bool Ok) {
+  if (!Ok) std::abort();
+}
+
+class TReader {
+ public:
+  TReader(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
+  bool More() const { return FPos < FSize; }
+  uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
+
+ private:
+  const uint8_t* FData;
+  size_t FSize;
+  size_t FPos = 0;
+};
+
+TMindMapNode* Pick(TMindMap& Map, TReader& R) {
+  return Map.GetNodeCount() ? Map.GetNode(R.Byte() % Map.GetNodeCount()) : nullptr;
+}
+
+// Every element reachable from the map, then every pointer held beside them read through.
+void CheckMap(const TMindMap& Map) {
+  std::unordered_set<const TMindMapElement*> Live;
+  auto Add = [&](const TCompositeElement& C) {
+    Live.insert(&C);
+    for (int I = 0; I < C.GetElementCount(); ++I) Live.insert(C.GetElement(I));
+  };
+  size_t Roots = 0;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    const TMindMapNode* N = Map.GetNode(I);
+    Add(*N);
+    Add(N->GetParentRelation());
+    if (!N->GetParent()) ++Roots;
+  }
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    const TMindMapNode* N = Map.GetNode(I);
+    if (N->GetParent()) Check(Live.count(N->GetParent()) == 1);
+    for (const TMindMapNode* C : N->Children()) Check(C->GetParent() == N);
+  }
+  Check(Roots == Map.CentralThemes().size());
+  for (const TMindMapNode* T : Map.CentralThemes()) Check(Live.count(T) && !T->GetParent());
+  for (int I = 0; I < Map.GetCrossLinkCount(); ++I) {
+    const TCrossLink* L = Map.GetCrossLink(I);
+    Add(*L);
+    Check(Live.count(L->Source) && Live.count(L->Target));
+  }
+  for (int I = 0; I < Map.GetNodeGroupCount(); ++I) {
+    const TNodeGroup* G = Map.GetNodeGroup(I);
+    Live.insert(G);
+    Check(G->GetNodeCount() > 0);
+    for (const TMindMapNode* N : G->Nodes()) Check(Live.count(N) == 1);
+  }
+  for (const TMindMapElement* E : Map.GetSelection(0xFF)) Check(Live.count(E) && E->Selected);
+  for (const TMindMapElement* E : Map.SearchResults()) Check(Live.count(E) && E->GetElementType() != etNone);
+}
+
+void SelectSome(TMindMap& Map, TReader& R) {
+  TMindMapNode* A = Pick(Map, R);
+  if (!A) return;
+  const uint8_t Kind = R.Byte() % 6;
+  TMindMapElement* E = A;
+  if (Kind == 1) E = &A->GetParentRelation();
+  if (Kind == 2 && A->HasElements()) E = A->GetElement(0);
+  if (Kind == 3 && Map.GetCrossLinkCount()) E = Map.GetCrossLink(R.Byte() % Map.GetCrossLinkCount());
+  if (Kind == 4 && Map.GetNodeGroupCount()) E = Map.GetNodeGroup(R.Byte() % Map.GetNodeGroupCount());
+  if (R.Byte() & 1)
+    Map.SelectElement(E);
+  else
+    Map.ToggleSelected(E, TSelectionRole::srAdded);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static const bool Setup = [] {
+    TStyleManager& M = StyleManager();
+    M.AddColorScheme(std::make_unique<TSimpleColorScheme>("fuzz.scheme", 0xE0E0E0, 0x404040));
+    M.AddStyleSheet(std::make_unique<TStyleSheet>("fuzz.sheet", "fuzz.scheme", sbsRoundRect, penCable));
+    InstallNativeFormat();
+    return true;
+  }();
+  (void)Setup;
+  TReader R(Data, Size);
+  TMindMap Map;
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  for (int I = 0; I < 6; ++I) Map.NewNode(Map.GetNode(I / 2), {double(I) * 50, 40})->SetText("topic " + std::to_string(I), tfPlain);
+  int Steps = 0;
+  while (R.More() && Steps++ < 80) {
+    const uint8_t Op = R.Byte() % 32;
+    TMindMapNode* A = Pick(Map, R);
+    TMindMapNode* B = Pick(Map, R);
+    switch (Op) {
+      case 0: SelectSome(Map, R); break;
+      case 1: Map.AddChild(); break;
+      case 2: Map.AddSibling(); break;
+      case 3: Map.InsertNode(); break;
+      case 4: Map.AddLabel(); break;
+      case 5: Map.AddCrossLink(A, B); break;
+      case 6: Map.DeleteSelection(); break;
+      case 7: Map.DeleteKeepChildren(); break;
+      case 8: Map.MoveNode(A, (R.Byte() & 1) ? B : nullptr, R.Byte() % 12 - 2); break;
+      case 9: (R.Byte() & 1) ? Map.OrderUp() : Map.OrderDown(); break;
+      case 10: Map.Reorder(static_cast<TDirection>(R.Byte() & 1)); break;
+      case 11: Map.Flip(static_cast<TFlipAxis>(R.Byte() & 1)); break;
+      case 12: Map.Rotate(std::numbers::pi / (1 + R.Byte() % 4)); break;
+      case 13: (R.Byte() & 1) ? Map.Collapse() : Map.FullExpand(); break;
+      case 14: (R.Byte() & 1) ? Map.FullHide() : Map.Show(); break;
+      case 15: (R.Byte() & 1) ? Map.Hide() : Map.FullShow(); break;
+      case 16: Map.AddNodeGroup(TNodeGroupStyle()); break;
+      case 17:
+        if (Map.GetNodeGroupCount()) Map.ToggleNodeGroupMember(Map.GetNodeGroup(0), A);
+        break;
+      case 18: Map.SetNodeText(A, "found " + std::to_string(R.Byte()), tfPlain); break;
+      case 19: Map.SetFillColor(R.Byte() * 0x10101u); break;
+      case 20: Map.CopyStyle(); break;
+      case 21:
+        try {
+          Map.PasteStyle();
+        } catch (const std::exception&) {
+        }
+        break;
+      case 22: Map.ToggleChecked(); break;
+      case 23: Map.SetLayout(TLayoutOptions(static_cast<TLayoutMode>(R.Byte() % 4))); break;
+      case 24: Map.ClearCustomization(); break;
+      case 25: Map.Undo(); break;
+      case 26: Map.Redo(); break;
+      case 27: {
+        TMindMapSearchData D;
+        D.SetText((R.Byte() & 1) ? "found" : "topic");
+        D.Criteria = R.Byte() % 16;
+        Map.SetSearchData(D);
+        Map.SetSearchNotes(R.Byte() & 1);
+        break;
+      }
+      case 28: Map.SetIcon((R.Byte() & 1) ? "ic8_48_ok" : ""); break;
+      case 29: Map.SortChildren(); break;
+      case 30: Map.UpdateLayout(); break;
+      case 31: Map.DeleteNode(A); break;
+    }
+    CheckMap(Map);
+  }
+  return 0;
+}
