@@ -4,7 +4,6 @@
 
 #include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
-#include "editor/MapCommandFallbacks.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
@@ -276,12 +275,10 @@ void TMindMapEditor::DropAddChildTool(const TFloatPoint& P) {
   if (Target == Source) return;
   if (Target) {
     M.SetHotNode(nullptr);
-    if (!TMindMap::CanCreateCrossLink(Source, Target)) return;
-    M.PushUndo(Translate("undoable_op_add_cross_link", "Add Cross Link"));
     if (TCrossLink* L = M.AddCrossLink(Source, Target)) M.SelectElement(L);
     return;
   }
-  AddChildAt(M, P);
+  M.AddChildAt(P);
 }
 
 void TMindMapEditor::DragAddChildTool(int Index) {
@@ -331,7 +328,7 @@ bool TMindMapEditor::KeyDown(uint8_t Key, TShiftState Shift) {
     }
     if (Key == vkTab && M.GetSelectedNode()) {
       FTools->Reset();
-      TBasicNodeCreatorCommands().AddChild(M);
+      M.AddChild();
       return true;
     }
   }
@@ -407,20 +404,7 @@ void TMindMapEditor::Drop(TDropInformation Drop, int X, int Y) {
 }
 
 TMindMapNode* TMindMapEditor::AddTopicAt(const std::string& Text, const TFloatPoint& P) {
-  TMindMap& M = MindMap();
-  M.EndEditorInteraction();
-  M.PushUndo(Translate("action_add_topic", "Add Topic"));
-  TMindMapNode* Parent = M.GetSelectedNode();
-  TMindMapNode* N = nullptr;
-  {
-    TMapUpdate Update(M);
-    N = Parent && !Parent->IsCollapsed() ? M.NewNode(Parent, P) : M.CreateCentralTheme("");
-    N->SetText(NormalizeEditedText(Text), tfPlain);
-    N->SetPosition(P);
-  }
-  M.SelectElement(N);
-  M.UpdateLayout();
-  return N;
+  return MindMap().AddTopicAt(NormalizeEditedText(Text), P);
 }
 
 void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
@@ -451,26 +435,16 @@ void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
 
 void TMindMapEditor::LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
   TMindMap& M = MindMap();
-  M.PushUndo(Translate("undoable_op_link_to_document", "Link to Document"));
-  TMindMapNode* Target = &Topic;
-  TMapUpdate Update(M);
-  if (AsNewChild) {
-    Target = M.NewNode(&Topic, {Topic.Position().X + Topic.GetSize().X + 60, Topic.Position().Y});
-    Target->SetText(ExtractFileName(FileName), tfPlain);
-  }
-  const bool IsAddress = FileName.find("://") != std::string::npos;
-  if (IsAddress) {
-    Target->SetUrlLink(FileName);
-  } else {
-    std::string Path = FileName;
-    if (TMindMapStorage* S = DocumentStorage()) {
-      auto* Folder = dynamic_cast<TExternalProvider*>(S->GetProvider());
-      if (!Folder || Folder->ContainsPath(FileName)) Path = MakeStorageRelativePath(FileName, S);
-    }
-    Target->SetCloudLink(Path, FileName);
-  }
-  M.SelectElement(Target);
-  M.InvalidateLayout();
+  TMindMapNode* Target =
+      M.LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
+  if (!Target) return;
+  TMindMapStorage* S = DocumentStorage();
+  if (!S || FileName.find("://") != std::string::npos) return;
+  // Inside the document's folder provider the link is kept relative to the document.
+  if (auto* Folder = dynamic_cast<TExternalProvider*>(S->GetProvider()); Folder && !Folder->ContainsPath(FileName))
+    return;
+  const std::string Relative = MakeStorageRelativePath(FileName, S);
+  if (Relative != FileName) Target->SetCloudLink(Relative, FileName);
 }
 
 }  // namespace iw

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "editor/EditorOptions.h"
-#include "editor/MapCommandFallbacks.h"
 #include "editor/SnapEngines.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWUndoManagers.h"
@@ -62,52 +61,18 @@ TFloatRect NodeRect(const TMindMapNode& N) {
 
 }  // namespace
 
-// ---- Basic commands
+// ---- Basic commands: the map's own structure commands
 
-void TBasicNodeCreatorCommands::AddChild(TMindMap& Map) {
-  TMindMapNode* Parent = Map.GetSelectedNode();
-  if (!Parent) return;
-  const TFloatPoint P = Parent->Position();
-  AddChildAt(Map, {P.X + Parent->GetDirection() * (Parent->GetSize().X + 60), P.Y});
-}
-
-void TBasicNodeCreatorCommands::AddSibling(TMindMap& Map) {
-  TMindMapNode* Node = Map.GetSelectedNode();
-  if (!Node || !Node->GetParent()) return;
-  const TFloatPoint P = Node->Position();
-  AddSiblingAt(Map, {P.X, P.Y + Node->GetSize().Y + 20});
-}
-
-void TBasicNodeCreatorCommands::AddSiblingAt(TMindMap& Map, const TFloatPoint& P) {
-  TMindMapNode* Node = Map.GetSelectedNode();
-  if (!Node || !Node->GetParent()) return;
-  Map.SelectElement(Node->GetParent());
-  AddChildAt(Map, P);
-}
-
+void TBasicNodeCreatorCommands::AddChild(TMindMap& Map) { Map.AddChild(); }
+void TBasicNodeCreatorCommands::AddSibling(TMindMap& Map) { Map.AddSibling(); }
+void TBasicNodeCreatorCommands::AddSiblingAt(TMindMap& Map, const TFloatPoint& P) { Map.AddSiblingAt(P); }
 void TBasicNodeCreatorCommands::ToggleCollapsed(TMindMap& Map, TMindMapNode& Node) {
-  ToggleNodeCollapsed(Map, Node);
+  Map.SelectElement(&Node);
+  Map.ToggleCollapsed();
 }
-
-void TBasicNodeCreatorCommands::TogglePositionLock(TMindMap& Map) {
-  TMindMapImage* Image = Map.GetSelectedImage();
-  if (!Image) return;
-  const bool Locked = Image->IsPositionLocked();
-  Map.PushUndo(Locked ? Translate("action_unlock_position", "Unlock Position")
-                      : Translate("action_lock_position", "Lock Position"));
-  Image->SetPositionLocked(!Locked);
-}
-
-void TBasicNodeCreatorCommands::HideNode(TMindMap& Map, TMindMapNode& Node) {
-  if (!Node.GetParent() || Node.IsHidden()) return;
-  Map.PushUndo(Translate("action_hide", "Hide"));
-  TMapUpdate Update(Map);
-  Node.SetHidden(true);
-  Map.SelectElement(Node.GetParent());
-  Map.InvalidateLayout();
-}
-
-void TBasicNodeCreatorCommands::ShowNode(TMindMap& Map, TMindMapNode& Node) { ShowHiddenNode(Map, Node); }
+void TBasicNodeCreatorCommands::TogglePositionLock(TMindMap& Map) { Map.TogglePositionLock(); }
+void TBasicNodeCreatorCommands::HideNode(TMindMap& Map, TMindMapNode& Node) { Map.HideNode(&Node); }
+void TBasicNodeCreatorCommands::ShowNode(TMindMap& Map, TMindMapNode& Node) { Map.ShowNode(&Node); }
 
 // ---- Helpers
 

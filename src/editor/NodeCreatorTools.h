@@ -69,7 +69,7 @@ class INodeCreatorToolsEditor {
   virtual void DragRelationEnd(int Index) = 0;
 };
 
-// The document commands a handle runs. The basic set works on the map as it is today.
+// The document commands a handle runs; the basic set is the map's own commands.
 class INodeCreatorCommands {
  public:
   virtual ~INodeCreatorCommands() = default;
