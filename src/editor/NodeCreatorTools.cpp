@@ -754,94 +754,93 @@ bool TNodeCreatorTools::GetToolHint(const TFloatPoint& P, TToolCursor& Cursor, s
   auto Titled = [](std::string Title, std::string Text) {
     return Text.empty() ? Title : Title + "\r" + Text;
   };
-  auto T = [](std::string_view Key, std::string_view Default) { return Translate(Key, Default); };
   Cursor = TToolCursor::tcDefault;
   Hint.clear();
-  const std::string LongPress = T("long_for_options_tool_hint", "Long press for options.");
+  const std::string LongPress = Translate("long_for_options_tool_hint", "Long press for options.");
   switch (Index) {
     case nctAddChild:
       if (E && E->GetElementType() == etNodeGroup) {
         if (!Active)
-          Hint = Titled(T("action_edit_group_border", "Edit Group Border"),
-                        T("group_border_edit_mode_bar_message", "Select topics to include or exclude"));
+          Hint = Titled(Translate("action_edit_group_border", "Edit Group Border"),
+                        Translate("group_border_edit_mode_bar_message", "Select topics to include or exclude"));
       } else {
         Cursor = TToolCursor::tcShapeCreate;
         if (!Active)
-          Hint = Titled(T("action_add_topic", "Add Topic"),
-                        T("child_topic_tool_hint", "Click to add a child topic.") + "\r" +
-                            T("child_topic_tool_crosslink_hint",
+          Hint = Titled(Translate("action_add_topic", "Add Topic"),
+                        Translate("child_topic_tool_hint", "Click to add a child topic.") + "\r" +
+                            Translate("child_topic_tool_crosslink_hint",
                               "Drag and release on another topic to create a Cross Link."));
       }
       break;
     case nctWordWrap:
       Cursor = TToolCursor::tcSizeWE;
       if (!Active)
-        Hint = Titled(T("undoable_op_word_wrap", "Word Wrap"),
-                      T("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks.") + "\r" +
-                          T("word_wrap_tool_long_press_hint", "Long press to apply default word wrap"));
+        Hint = Titled(Translate("undoable_op_word_wrap", "Word Wrap"),
+                      Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks.") + "\r" +
+                          Translate("word_wrap_tool_long_press_hint", "Long press to apply default word wrap"));
       break;
     case nctElementTools:
-      if (!Active) Hint = T("element_tools_hint", "Element Tools");
+      if (!Active) Hint = Translate("element_tools_hint", "Element Tools");
       break;
     case nctNote:
       if (!Active)
-        Hint = FReadOnly ? T("note_view_dialog_title", "Note (read-only)") : T("action_edit_note", "Edit Note");
+        Hint = FReadOnly ? Translate("note_view_dialog_title", "Note (read-only)") : Translate("action_edit_note", "Edit Note");
       break;
     case nctPictureResize:
       Cursor = TToolCursor::tcSizeNESW;
       if (!Active)
-        Hint = Titled(T("undoable_op_transform_image", "Scale Image"),
-                      T("image_scale_tool_hint", "Drag to adjust Image size."));
+        Hint = Titled(Translate("undoable_op_transform_image", "Scale Image"),
+                      Translate("image_scale_tool_hint", "Drag to adjust Image size."));
       break;
     case nctAddSibling: {
       const bool Auto = Topic && Topic->IsAutoLayout();
       Cursor = Auto ? TToolCursor::tcDefault : TToolCursor::tcShapeCreate;
-      std::string Text = T("sibling_topic_tool_hint", "Click to add a sibling topic.");
+      std::string Text = Translate("sibling_topic_tool_hint", "Click to add a sibling topic.");
       if (!Auto)
-        Text += "\r" + T("sibling_topic_tool_drag_hint", "Drag to add a sibling topic at the release location.");
-      if (!Active) Hint = Titled(T("action_add_sibling_topic", "Add Sibling Topic"), Text);
+        Text += "\r" + Translate("sibling_topic_tool_drag_hint", "Drag to add a sibling topic at the release location.");
+      if (!Active) Hint = Titled(Translate("action_add_sibling_topic", "Add Sibling Topic"), Text);
       break;
     }
     case nctCollapse:
-      if (!Active) Hint = Titled(T("collapse_menu_title", "Collapse / Expand"), LongPress);
+      if (!Active) Hint = Titled(Translate("collapse_menu_title", "Collapse / Expand"), LongPress);
       break;
     case nctRelationSource:
     case nctRelationTarget:
       Cursor = TToolCursor::tcMove;
       if (!Active)
-        Hint = Titled(T("action_reconnect_relation", "Reconnect"),
-                      T("relation_reconnect_tool_hint", "Drag to connect relation to a different topic."));
+        Hint = Titled(Translate("action_reconnect_relation", "Reconnect"),
+                      Translate("relation_reconnect_tool_hint", "Drag to connect relation to a different topic."));
       break;
     case nctHide: {
       TMindMapNode* Subject = Topic;
       if (E && E->GetElementType() == etParentRelation) Subject = static_cast<TParentRelation*>(E)->GetChild();
       const bool Hidden = Subject && Subject->IsHidden();
       if (!Active)
-        Hint = Titled(Hidden ? T("action_show", "Show") : T("action_hide", "Hide"),
-                      (Hidden ? T("show_tool_hint", "Click to Show Branch") : T("hide_tool_hint", "Click to Hide Branch")) +
+        Hint = Titled(Hidden ? Translate("action_show", "Show") : Translate("action_hide", "Hide"),
+                      (Hidden ? Translate("show_tool_hint", "Click to Show Branch") : Translate("hide_tool_hint", "Click to Hide Branch")) +
                           "\r" + LongPress);
       break;
     }
     case nctRotate:
       Cursor = TToolCursor::tcMove;
-      if (!Active) Hint = Titled(T("undoable_op_rotate", "Rotate"), T("rotate_branch_tool_hint", "Rotate selected Branch"));
+      if (!Active) Hint = Titled(Translate("undoable_op_rotate", "Rotate"), Translate("rotate_branch_tool_hint", "Rotate selected Branch"));
       break;
     case nctResizeTopic:
       Cursor = FRecords[nctResizeTopic].X >= 0 ? TToolCursor::tcSizeNESW : TToolCursor::tcSizeNWSE;
       if (!Topic)
         Hint = "Node not found";
       else if (!Active)
-        Hint = T("drag_to_resize_hint", "Resize");
+        Hint = Translate("drag_to_resize_hint", "Resize");
       break;
     case nctLockPicture: {
       const auto* Image = E && E->GetElementType() == etImage ? static_cast<const TMindMapImage*>(E) : nullptr;
       if (!Active)
-        Hint = Image && Image->IsPositionLocked() ? T("action_unlock_position", "Unlock Position")
-                                                  : T("action_lock_position", "Lock Position");
+        Hint = Image && Image->IsPositionLocked() ? Translate("action_unlock_position", "Unlock Position")
+                                                  : Translate("action_lock_position", "Lock Position");
       break;
     }
     case nctViewPicture:
-      if (!Active) Hint = Titled(T("map_list_view_document", "View"), T("action_view_linked_image", "View Linked Image"));
+      if (!Active) Hint = Titled(Translate("map_list_view_document", "View"), Translate("action_view_linked_image", "View Linked Image"));
       break;
     default: return false;
   }
