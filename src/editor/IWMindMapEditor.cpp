@@ -290,9 +290,23 @@ void TMindMapEditor::DragAddChildTool(int Index) {
   M.SetHotNode(Under && TMindMap::CanCreateCrossLink(M.GetSelectedNode(), Under) ? Under : nullptr);
 }
 
-void TMindMapEditor::DropRelationEnd(int, const TFloatPoint&) {
-  // Reconnecting a relation waits for the model's command; the drag only ends.
+void TMindMapEditor::DropRelationEnd(int Index, const TFloatPoint& P) {
   Invalidate();
+  TMindMap& M = MindMap();
+  TMindMapElement* E = M.GetSelectedElement();
+  TMindMapNode* Topic = M.FindTopicAt(P, nullptr);
+  if (!E || !Topic) return;
+  if (E->GetElementType() == etCrossLink) {
+    auto* Link = static_cast<TCrossLink*>(E);
+    if (Index == nctRelationSource)
+      M.SetCrossLinkEnds(Link, Topic, Link->Target);
+    else if (Index == nctRelationTarget)
+      M.SetCrossLinkEnds(Link, Link->Source, Topic);
+  } else if (E->GetElementType() == etParentRelation && Index == nctRelationSource) {
+    // The relation's source end is the parent: the child moves below the topic dropped on.
+    TMindMapNode* Child = static_cast<TParentRelation*>(E)->GetChild();
+    if (Child && Child->CanMoveTo(Topic)) M.MoveNode(Child, Topic, Topic->GetChildCount());
+  }
 }
 
 void TMindMapEditor::UpdateToolsVisibility() {

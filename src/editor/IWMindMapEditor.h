@@ -114,6 +114,7 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   void DropAddChildTool(const TFloatPoint& P) override;
   void DragAddChildTool(int Index) override;
   void ShowToolMenu(int, const TFloatPoint&) override {}
+  // Reconnects the selected cross link's end, or moves a parent relation's child below the topic.
   void DropRelationEnd(int Index, const TFloatPoint& P) override;
   void DragRelationEnd(int) override { Invalidate(); }
   void UpdateToolsVisibility() override;

@@ -7,6 +7,7 @@
 #include "EditorTestKit.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
+#include "model/IWMindMapsRelations.h"
 #include "platform/MainLoop.h"
 
 namespace iw {
@@ -158,6 +159,24 @@ TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
 
   E.SetReadOnly(true);
   EXPECT_EQ(E.DragOver(File, OnA.X, OnA.Y), TDropEffect::deNone);
+}
+
+TEST_F(Editor, DraggedCrossLinkEndReconnects) {
+  TMindMapNode* B = Map().NewNode(Root, {300, 300});
+  B->SetText("B", tfPlain);
+  B->SetPosition({300, 300});
+  TMindMapNode* C = Map().NewNode(Root, {-300, 300});
+  C->SetText("C", tfPlain);
+  C->SetPosition({-300, 300});
+  TCrossLink* L = Map().AddCrossLink(A, B);
+  ASSERT_NE(L, nullptr);
+  Map().UpdateLayout();
+  Map().SelectElement(L);
+  E.DropRelationEnd(nctRelationTarget, C->Position());
+  L = dynamic_cast<TCrossLink*>(Map().GetSelectedElement());
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->Target->GetText(), "C");
+  EXPECT_EQ(Map().GetUndoCaption(), "Change Relation");
 }
 
 TEST_F(Editor, HandlesAndSnapGuidesAreDrawnOverTheMap) {
