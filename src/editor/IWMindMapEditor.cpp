@@ -102,54 +102,72 @@ void TMindMapEditor::EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TI
   StartTopicTextEdit(Node, std::move(State), true);
 }
 
+namespace {
+
+// The same steps for a topic and a free text, which share no base for their text.
+template <class TElement>
+TInplaceEditorElementData ElementData(TElement& E) {
+  TInplaceEditorElementData D;
+  D.Element = &E;
+  D.EditState = E.EditState;
+  D.Text = E.GetText();
+  D.TextFormat = E.GetTextFormat();
+  const TFloatRect R = E.GetTextRect();
+  D.TextCentre = {R.Left + R.Width / 2, R.Top + R.Height / 2};
+  return D;
+}
+
+// Applies an ended edit to E; true when the element made for this edit is to go again.
+template <class TElement>
+bool ApplyEdit(TElement& E, TInplaceEditResult Result, TTextFormat Format, const std::string& Text, bool& Changed) {
+  const bool WasNew = E.EditState == TEditState::esEditingReplaceAll;
+  E.EditState = TEditState::esNotEdited;
+  const bool Forced = Result == TInplaceEditResult::ierForcedCommit;
+  Changed = Forced || (Result == TInplaceEditResult::ierCommit && (Text != E.GetText() || Format != E.GetTextFormat()));
+  if (Changed) {
+    E.SetText(Text, Format);
+    if (WasNew && EditorOptions().UseDefaultWrap()) E.ApplyDefaultWrap(false);
+  }
+  return WasNew && (Result == TInplaceEditResult::ierCancel || (Text.empty() && !Forced));
+}
+
+}  // namespace
+
 void TMindMapEditor::StartTopicTextEdit(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State, bool AsNew) {
-  TMindMap& M = MindMap();
   if (!Node) return;
-  if (FInplace.Editing()) FInplace.CommitIfOpen();
-  M.KeepPrimarySelection();
-  M.UpdateLayout();
   MakeNodeVisible(Node, 0);
-  if (!State) State = M.BeginUndoableOperation(Translate("undoable_op_edit_text", "Edit Text"));
-  FPendingEdit = std::move(State);
   // Only a topic made for this edit counts as new: an old topic that still shows its default text
   // is edited like any other, so cancelling never removes it.
-  Node->EditState = AsNew ? TEditState::esEditingReplaceAll : TEditState::esEditing;
-  FEditedElement = Node;
-  TInplaceEditorElementData D;
-  D.Element = Node;
-  D.EditState = Node->EditState;
-  D.Text = Node->GetText();
-  D.TextFormat = Node->GetTextFormat();
-  const TFloatRect R = Node->GetTextRect();
-  D.TextCentre = {R.Left + R.Width / 2, R.Top + R.Height / 2};
-  SetInlineEditing(true);
-  UpdateToolsVisibility();
-  Invalidate();
-  FInplace.Open(D);
+  BeginEdit(*Node, std::move(State), AsNew ? TEditState::esEditingReplaceAll : TEditState::esEditing,
+            [&] { return ElementData(*Node); });
 }
 
 void TMindMapEditor::OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> State, bool SelectAll) {
-  TMindMap& M = MindMap();
   if (!Text) return;
+  BeginEdit(*Text, std::move(State), SelectAll ? TEditState::esEditingReplaceAll : TEditState::esEditing, [&] {
+    TInplaceEditorElementData D = ElementData(*Text);
+    D.StrokeColor = 0xA0A0A4;
+    return D;
+  });
+}
+
+void TMindMapEditor::BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState> State, TEditState EditState,
+                               const std::function<TInplaceEditorElementData()>& Data) {
+  TMindMap& M = MindMap();
   if (FInplace.Editing()) FInplace.CommitIfOpen();
   M.KeepPrimarySelection();
   M.UpdateLayout();
   if (!State) State = M.BeginUndoableOperation(Translate("undoable_op_edit_text", "Edit Text"));
   FPendingEdit = std::move(State);
-  Text->EditState = SelectAll ? TEditState::esEditingReplaceAll : TEditState::esEditing;
-  FEditedElement = Text;
-  TInplaceEditorElementData D;
-  D.Element = Text;
-  D.EditState = Text->EditState;
-  D.Text = Text->GetText();
-  D.TextFormat = Text->GetTextFormat();
-  D.StrokeColor = 0xA0A0A4;
-  const TFloatRect R = Text->GetTextRect();
-  D.TextCentre = {R.Left + R.Width / 2, R.Top + R.Height / 2};
+  if (E.GetElementType() == etNode)
+    static_cast<TMindMapNode&>(E).EditState = EditState;
+  else
+    static_cast<TMindMapText&>(E).EditState = EditState;
+  FEditedElement = &E;
   SetInlineEditing(true);
   UpdateToolsVisibility();
   Invalidate();
-  FInplace.Open(D);
+  FInplace.Open(Data());
 }
 
 void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Format, const std::string& RawText) {
@@ -165,58 +183,31 @@ void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Form
   }
   if (!Present) return;
   const std::string Text = NormalizeEditedText(RawText);
-  const bool Forced = Result == TInplaceEditResult::ierForcedCommit;
+  bool Changed = false, Remove = false;
   if (E->GetElementType() == etNode) {
     auto* N = static_cast<TMindMapNode*>(E);
-    const TEditState Previous = N->EditState;
-    N->EditState = TEditState::esNotEdited;
-    const bool WasNew = Previous == TEditState::esEditingReplaceAll;
-    const bool Changed =
-        Forced || (Result == TInplaceEditResult::ierCommit && (Text != N->GetText() || Format != N->GetTextFormat()));
-    if (Changed) {
-      N->SetText(Text, Format);
-      if (WasNew && EditorOptions().UseDefaultWrap()) N->ApplyDefaultWrap(false);
-      M.UpdateLayout();
-      ShowSelection();
-    }
-    if (WasNew && (Result == TInplaceEditResult::ierCancel || (Text.empty() && !Forced)) && N->GetParent() &&
-        N->GetChildCount() == 0) {
-      // The topic made for this edit goes with it: the snapshot taken before it was added comes
-      // back, so no step is left behind.
-      if (Pending) M.CancelUndoableOperation(Pending);
-      return;
-    }
-    if (Pending) {
-      if (Changed)
-        M.CommitUndoableOperation(Pending);
-      else if (M.GetPendingUndo() == Pending.get())
-        M.DiscardPendingUndo();
-    }
+    // A new central theme, or a new topic that got children meanwhile, stays.
+    Remove = ApplyEdit(*N, Result, Format, Text, Changed) && N->GetParent() && N->GetChildCount() == 0;
+  } else if (E->GetElementType() == etText) {
+    Remove = ApplyEdit(*static_cast<TMindMapText*>(E), Result, Format, Text, Changed);
+  } else {
     return;
   }
-  if (E->GetElementType() != etText) return;
-  auto* T = static_cast<TMindMapText*>(E);
-  const TEditState Previous = T->EditState;
-  T->EditState = TEditState::esNotEdited;
-  const bool WasNew = Previous == TEditState::esEditingReplaceAll;
-  const bool Changed =
-      Forced || (Result == TInplaceEditResult::ierCommit && (Text != T->GetText() || Format != T->GetTextFormat()));
   if (Changed) {
-    T->SetText(Text, Format);
-    if (WasNew && EditorOptions().UseDefaultWrap()) T->ApplyDefaultWrap(false);
     M.UpdateLayout();
     ShowSelection();
   }
-  if (WasNew && (Result == TInplaceEditResult::ierCancel || (Text.empty() && !Forced))) {
+  if (Remove) {
+    // The element made for this edit goes with it: the snapshot taken before it was added comes
+    // back, so no step is left behind.
     if (Pending) M.CancelUndoableOperation(Pending);
     return;
   }
-  if (Pending) {
-    if (Changed)
-      M.CommitUndoableOperation(Pending);
-    else if (M.GetPendingUndo() == Pending.get())
-      M.DiscardPendingUndo();
-  }
+  if (!Pending) return;
+  if (Changed)
+    M.CommitUndoableOperation(Pending);
+  else if (M.GetPendingUndo() == Pending.get())
+    M.DiscardPendingUndo();
 }
 
 void TMindMapEditor::CloseEdit() {

@@ -150,6 +150,8 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
 
  private:
   void StartTopicTextEdit(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State, bool AsNew);
+  void BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState> State, TEditState EditState,
+                 const std::function<TInplaceEditorElementData()>& Data);
   void InplaceEditDone(TInplaceEditResult Result, TTextFormat Format, const std::string& Text);
   void CloseEdit();
   TMindMapNode* AddTopicAt(const std::string& Text, const TFloatPoint& P);
