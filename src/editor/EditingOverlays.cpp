@@ -113,14 +113,10 @@ void PaintToolStems(const TMindMap& Map, TCairoContext& C, const TNodeCreatorToo
   }
 }
 
-void PaintSnapGuides(TCairoContext& C, const TSnapEngine& Snap, double Scale, TColor Background) {
-  if (Snap.GetGuideLineCount() == 0) return;
-  const double T = 1 / std::max(std::min(Scale, 1.0), 0.01);
-  C.NewPath();
-  for (int I = 0; I < Snap.GetGuideLineCount(); ++I) {
-    const TGuideLinePath& G = Snap.GetGuideLine(I);
-    Line(C, G.StartPoint.X, G.StartPoint.Y, G.EndPoint.X, G.EndPoint.Y);
-  }
+namespace {
+
+// The halo and the dashed line of guides and the rubber band, over the path of the context.
+void StrokeGuidePath(TCairoContext& C, double T, TColor Background) {
   C.SetLineWidth(5 * T);
   Color(C, Background);
   C.StrokePreserve();
@@ -130,6 +126,24 @@ void PaintSnapGuides(TCairoContext& C, const TSnapEngine& Snap, double Scale, TC
   C.SetDash(Dash, 2, 0);
   C.Stroke();
   C.SetDash(nullptr, 0, 0);
+}
+
+}  // namespace
+
+void PaintSnapGuides(TCairoContext& C, const TSnapEngine& Snap, double Scale, TColor Background) {
+  if (Snap.GetGuideLineCount() == 0) return;
+  C.NewPath();
+  for (int I = 0; I < Snap.GetGuideLineCount(); ++I) {
+    const TGuideLinePath& G = Snap.GetGuideLine(I);
+    Line(C, G.StartPoint.X, G.StartPoint.Y, G.EndPoint.X, G.EndPoint.Y);
+  }
+  StrokeGuidePath(C, 1 / std::max(std::min(Scale, 1.0), 0.01), Background);
+}
+
+void PaintDragSelection(TCairoContext& C, IMindMapEditor& Editor, double Scale, TColor Background) {
+  TCairoSaveGuard Guard(C);
+  C.NewPath();
+  if (Editor.PaintDragSelection(C)) StrokeGuidePath(C, 1 / std::max(Scale, 0.01), Background);
 }
 
 void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& M) {

@@ -7,6 +7,7 @@
 
 namespace iw {
 
+class IMindMapEditor;
 class TCairoContext;
 class TMindMap;
 class TNodeCreatorTools;
@@ -18,6 +19,9 @@ void PaintToolStems(const TMindMap& Map, TCairoContext& C, const TNodeCreatorToo
 void PaintSnapGuides(TCairoContext& C, const TSnapEngine& Snap, double Scale, TColor Background);
 void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& Marker);
 void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools);
+
+// The rubber band of a drag selection, when one is under way.
+void PaintDragSelection(TCairoContext& C, IMindMapEditor& Editor, double Scale, TColor Background);
 
 // Everything in the order of the paint run: leader lines, stems and guides, then the markers
 // (the label marker first) and the handles. Tools nil or not shown: no stems and no handles.

@@ -315,6 +315,7 @@ void TMindMapEditor::LayoutChanged(TMindMapElement* Element) {
 }
 
 void TMindMapEditor::PaintOverlays(TCairoContext& C) {
+  TMindMapViewer::PaintOverlays(C);
   PaintEditingOverlays(MindMap(), C, ToolsVisible() ? FTools.get() : nullptr, &SnapEngine(), Scale());
 }
 

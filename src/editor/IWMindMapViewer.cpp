@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
 #include "editor/MapCommandFallbacks.h"
+#include "editor/MapPainterAdapter.h"
 #include "foundation/CairoContext.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/Localization.h"
@@ -120,7 +122,7 @@ const std::vector<TMindMapViewer*>& EditorInstances() { return Instances(); }
 TMindMapViewer::TMindMapViewer()
     : FMap(std::make_unique<TMindMap>()),
       FLinkToFollow(std::make_unique<TDiagramLink>(nullptr)),
-      FPainter(std::make_shared<TSketchPainter>()) {
+      FPainter(std::make_shared<TMindMapPainterAdapter>()) {
   FDpiFactor = ScreenPixelsPerInch() / 96.0;
   FBaseScale = FDpiFactor * GEditorScaleFactor;
   FScale = FZoom * FBaseScale;
@@ -163,7 +165,7 @@ TMindMapViewer::~TMindMapViewer() {
 }
 
 void TMindMapViewer::SetPainter(std::shared_ptr<IMapPainter> Painter) {
-  FPainter = Painter ? std::move(Painter) : std::make_shared<TSketchPainter>();
+  FPainter = Painter ? std::move(Painter) : std::make_shared<TMindMapPainterAdapter>();
   Invalidate();
 }
 
@@ -605,6 +607,10 @@ void TMindMapViewer::RefreshBuffer(TCairoContext& C) {
   C.SetLineWidth(1);
   C.Rectangle(0.5, 0.5, ClientWidth() - 1, ClientHeight() - 1);
   C.Stroke();
+}
+
+void TMindMapViewer::PaintOverlays(TCairoContext& C) {
+  iw::PaintDragSelection(C, *this, FScale, FMap->GetMapStyle().GetBackgroundColor());
 }
 
 // ---- Interaction

@@ -218,8 +218,9 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
 
  protected:
   TPoint ValidateOrigin(TPoint Proposed) override;
-  // Drawn over the map after the painter, in map units (the editing layer's overlays).
-  virtual void PaintOverlays(TCairoContext&) {}
+  // Drawn over the map after the painter, in map units: the rubber band, and the editing layer's
+  // overlays.
+  virtual void PaintOverlays(TCairoContext& C);
 
  private:
   void StopScrollAnimation() { FScrollAnimator.Stop(); }

@@ -185,8 +185,8 @@ enum class TTitleNotice : uint8_t { tnNotify, tnRequest };
 // The keys held when a drag ends.
 enum class TDropKeys : uint8_t { dkNone, dkCtrl };
 
-// The placement of new topics in free-form branches belongs to the layout code, which installs
-// it; until then new topics stay where they were made.
+// The placement of new topics in free-form branches: the layout code's free placement unless
+// another is installed (a member left empty keeps topics where they were made).
 struct TNodePlacement {
   void (*PlaceNewTopic)(TMindMapNode& Node) = nullptr;
   void (*PlaceNewSiblingTopic)(TMindMapNode& Node) = nullptr;
@@ -669,6 +669,24 @@ class TMindMap {
   // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
   // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
   void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
+
+  // Clipboard. Copy puts the selected topics (with their branches), images or free texts on the
+  // clipboard; it records no undo step, does nothing without a primary element and raises
+  // ZADIzuzaVevudurov for any other kind of element.
+  void CopyToClipboard();
+  // Copies, then deletes the selection as its own "Delete" step; a copy that fails deletes nothing.
+  void CutToClipboard();
+  // Pastes a selection parcel or OPML text (through the filer factory's clipboard reader) under the
+  // selected topic as one "Paste" step; a read that fails leaves the map as it was. Otherwise a
+  // picture goes to the view, and plain text becomes a child of the selected topic, or the central
+  // theme of an empty map. ZADIzuzaVevudurov when the map has topics but none is selected.
+  void Paste();
+  // The same, the pasted topics (or a topic of the text) becoming central themes.
+  void PasteAsCentralTheme();
+  // Makes this map a new document from the clipboard's parcel (taking the copied map's style sheet
+  // when it is installed), its picture (stored in the map's image store), or its text as OPML or as
+  // a plain-text outline; true when it got at least one topic.
+  bool InitFromClipboard();
 
   // Undo. Every step is a snapshot of the whole document taken before the change.
   bool IsReadOnly() const;

@@ -12,6 +12,7 @@
 #include "MapInvariants.h"
 #include "ModelTestKit.h"
 #include "NativeFormatKit.h"
+#include "foundation/ScopeExit.h"
 #include "RecordingMindMapEditor.h"
 #include "RunProgram.h"
 #include "TestKit.h"
@@ -383,6 +384,10 @@ TEST_F(Commands, AddChildBelowTheLowestSibling) {
   A1->SetPosition({400, 90});
   A2->SetPosition({380, 130});
   Map.UpdateLayout();
+  // The rule itself, without the free placement's push out of overlaps that follows it.
+  const TNodePlacement Installed = NodePlacement();
+  SetNodePlacement({});
+  TScopeExit Restore([&] { SetNodePlacement(Installed); });
   const double Bottom = std::max(A1->Bounds().Bottom(), A2->Bounds().Bottom());
   TMindMapNode* N = Map.CreateChildNode(A);
   ASSERT_NE(N, nullptr);

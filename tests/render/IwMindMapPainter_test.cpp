@@ -13,6 +13,7 @@
 #include "foundation/MapHulls.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/NestedNodeLayouters.h"
 #include "model/IWStyleManager.h"
 #include "model/IWStyles.h"
 
@@ -529,24 +530,27 @@ TEST_F(HullLooks, CloudEdgesBulgeByTheirLengthUpToThirtyUnits) {
 }
 
 TEST_F(Painter, MatrixFrameAlwaysAndItsLinesOnlyWhenNotFast) {
-  GTEST_SKIP() << "The frame and cells come from the matrix layouter, which does not place them yet";
   TMindMapNode* M = Topic(nullptr, {100, 20, 80, 30}, clWhite, 0x202020);
   M->SetLayoutMode(TLayoutMode::lmMatrix);
-  Place(M, {100, 20, 80, 30});
+  Map.UpdateLayout();
+  // The frame: the grid the layouter reports grown by 6, radius 6, in the stroke colour.
+  TFloatRect Grid = GetLayoutItemRect(*M);
   TMapPicture Lone({0, 0, 300, 200}, 4);
   Lone.Paint(Map, 0);
-  // The frame: the grid (the topic alone) grown by 6, radius 6, in the stroke colour.
-  EXPECT_TRUE(NearColor(Lone.At(100 - 6, 35), 0x202020, 100));
+  EXPECT_TRUE(NearColor(Lone.At(Grid.Left - 6, Grid.Top + Grid.Height / 2), 0x202020, 100));
   TMindMapNode* C = Topic(M, {100, 80, 80, 30}, clWhite, 0x202020);
   Topic(C, {100, 130, 80, 30}, clWhite, 0x202020);
-  const double HeaderY = C->Bounds().Top - 4;  // the first cell's top
+  Map.UpdateLayout();
+  Grid = GetLayoutItemRect(*M);
+  const double HeaderY = GetMatrixNodeRect(*C).Top;  // the first cell's top
+  const double HeaderX = M->Bounds().Left + 10;        // clear of the relation down the middle
   TMapPicture Slow({0, 0, 300, 200}, 4), Fast({0, 0, 300, 200}, 4);
   Slow.Paint(Map, 0);
   Fast.Paint(Map, pfFast);
-  // The line under the matrix topic's row, clear of the relation that runs down its middle.
-  EXPECT_TRUE(NearColor(Slow.At(110, HeaderY), 0x202020, 100));
-  EXPECT_TRUE(NearColor(Fast.At(110, HeaderY), clWhite, 0));
-  EXPECT_TRUE(NearColor(Fast.At(100 - 6, 100), 0x202020, 100));
+  // The line under the matrix topic's row is drawn unless painting fast; the frame always is.
+  EXPECT_TRUE(NearColor(Slow.At(HeaderX, HeaderY), 0x202020, 100));
+  EXPECT_TRUE(NearColor(Fast.At(HeaderX, HeaderY), clWhite, 0));
+  EXPECT_TRUE(NearColor(Fast.At(Grid.Left - 6, Grid.Top + Grid.Height / 2), 0x202020, 100));
 }
 
 TEST_F(Painter, TopDownTopicsJoinTheirChildrenWithABar) {
