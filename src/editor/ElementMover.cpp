@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "editor/SnapEngines.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
 #include "model/IWMindMapsContained.h"
@@ -167,8 +168,13 @@ void TMindMapElementMover::MoveTopics(const TFloatPoint& P, TShiftState Shift) {
   if (FAltBranch) {
     MoveAltBranch(P);
   } else {
+    TFloatPoint Q = P;
+    if (FSnapEngine) {
+      const TFloatPoint Centre = FSnapEngine->Snap(M, T, Minus(P, T->DragOffset), Shift);
+      Q = {Centre.X + T->DragOffset.X, Centre.Y + T->DragOffset.Y};
+    }
     for (TMindMapElement* S : SelectionCopy(M))
-      if (S->GetElementType() == etNode) S->SetPosition(Minus(P, S->DragOffset));
+      if (S->GetElementType() == etNode) S->SetPosition(Minus(Q, S->DragOffset));
   }
   M.SetHotNode(M.FindDropParent(T, FRootTopics, P));
   if (!M.GetHotNode() && !Shift.Contains(ssCtrl))
@@ -263,6 +269,7 @@ void TMindMapElementMover::Reset() {
   FElement = nullptr;
   FRootTopics.clear();
   FHoldTimer.SetEnabled(false);
+  if (FSnapEngine) FSnapEngine->ClearGuideLines();
   if (FPressed) {
     FPressed = false;
     TMindMap& M = Map();

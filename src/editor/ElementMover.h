@@ -15,6 +15,7 @@
 namespace iw {
 
 class TContainedElement;
+class TSnapEngine;
 class TIWUndoState;
 class TMindMapNode;
 
@@ -59,6 +60,9 @@ class TMindMapElementMover {
   void SetTouchFactor(double F) noexcept { FThreshold = 25 * F * F; }
   // The hold that selects a branch lasts the double-click time + 200 ms.
   void SetDoubleClickTime(int Ms);
+  // The engine that snaps a dragged topic's centre; nil for none. Its guides are cleared when a
+  // drag ends.
+  void SetSnapEngine(TSnapEngine* Engine) noexcept { FSnapEngine = Engine; }
 
   void BeginDrag(TMindMapElement* Element, const TFloatPoint& Point, TDragInput Input, TShiftState Shift);
   // True whenever a press is tracked.
@@ -86,6 +90,7 @@ class TMindMapElementMover {
   IMindMapEditor& FEditor;
   TBasicMoveDrops FBasicDrops;
   IMoveDropCommands* FDrops;
+  TSnapEngine* FSnapEngine = nullptr;
   TOneShotTimer FHoldTimer;
   std::vector<TMindMapNode*> FRootTopics;
   TMindMapElementType FKind = etNone;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
 #include "editor/MapCommandFallbacks.h"
 #include "editor/MapPainterAdapter.h"
@@ -132,6 +133,7 @@ TMindMapViewer::TMindMapViewer()
   SetRelationHitTolerance(FDpiFactor);
   FMover = std::make_unique<TMindMapElementMover>(*this);
   FMover->SetTouchFactor(FDpiFactor);
+  FMover->SetSnapEngine(&FSnapEngine);
   FDragSelector = std::make_unique<TDragSelector>(*this, [this] { return FScale; });
   FNavigator = std::make_unique<TKeyboardNavigator>(*FMap);
   // The map holds its view by a shared reference that owns nothing: the viewer owns the map.
@@ -171,6 +173,7 @@ void TMindMapViewer::SetMoveDrops(IMoveDropCommands* Drops) {
   FMover->Reset();
   FMover = std::make_unique<TMindMapElementMover>(*this, Drops);
   FMover->SetTouchFactor(FDpiFactor);
+  FMover->SetSnapEngine(&FSnapEngine);
 }
 
 void TMindMapViewer::SetDoubleClickTime(int Ms) {
@@ -598,11 +601,16 @@ void TMindMapViewer::RefreshBuffer(TCairoContext& C) {
     TFloatRect Clip = VisibleMapRect();
     Clip = {Clip.Left - 10, Clip.Top - 10, Clip.Width + 20, Clip.Height + 20};
     FPainter->PaintMap(*FMap, C, {Clip, FScale, PaintFlags(), this});
+    PaintOverlays(C);
   }
   C.SetSourceColor(ColorToArgb(0xA0A0A0));
   C.SetLineWidth(1);
   C.Rectangle(0.5, 0.5, ClientWidth() - 1, ClientHeight() - 1);
   C.Stroke();
+}
+
+void TMindMapViewer::PaintOverlays(TCairoContext& C) {
+  iw::PaintDragSelection(C, *this, FScale, FMap->GetMapStyle().GetBackgroundColor());
 }
 
 // ---- Interaction

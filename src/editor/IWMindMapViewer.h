@@ -14,6 +14,7 @@
 #include "editor/InfiniteScrollWindow.h"
 #include "editor/KeyboardNavigator.h"
 #include "editor/MapPainters.h"
+#include "editor/SnapEngines.h"
 #include "editor/ViewCompanions.h"
 #include "foundation/Timers.h"
 #include "platform/MainLoop.h"
@@ -122,11 +123,11 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   TNodeGroup* EditedGroupBorder = nullptr;
 
   // ---- Input. Points are client pixels.
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  void MouseMove(TShiftState Shift, int X, int Y);
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // True when the key was used.
-  bool KeyDown(uint8_t Key, TShiftState Shift);
+  virtual bool KeyDown(uint8_t Key, TShiftState Shift);
   void MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y);
   // A zoom gesture: Begin at its start, then its current distance at Location.
   void GestureZoomBegin(int Distance);
@@ -144,6 +145,7 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
 
   // ---- Companions (tests and the widget read them)
   TMindMapElementMover& Mover() noexcept { return *FMover; }
+  TSnapEngine& SnapEngine() noexcept { return FSnapEngine; }
   TMindMapScroller& Scroller() noexcept { return FScroller; }
   TDragSelector& DragSelector() noexcept { return *FDragSelector; }
   TScrollAnimator& ScrollAnimator() noexcept { return FScrollAnimator; }
@@ -216,6 +218,9 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
 
  protected:
   TPoint ValidateOrigin(TPoint Proposed) override;
+  // Drawn over the map after the painter, in map units: the rubber band, and the editing layer's
+  // overlays.
+  virtual void PaintOverlays(TCairoContext& C);
 
  private:
   void StopScrollAnimation() { FScrollAnimator.Stop(); }
@@ -239,6 +244,7 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   std::unique_ptr<TDiagramLink> FLinkToFollow;
   TPostTarget FPostTarget;
   std::shared_ptr<IMapPainter> FPainter;
+  TSnapEngine FSnapEngine;
   std::unique_ptr<TMindMapElementMover> FMover;
   TScrollAnimator FScrollAnimator{*this};
   TMindMapScroller FScroller{*this};

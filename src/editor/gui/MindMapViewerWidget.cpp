@@ -37,28 +37,30 @@ int Px(double V) { return static_cast<int>(std::floor(V)); }
 
 }  // namespace
 
-TMindMapViewerWidget::TMindMapViewerWidget() {
+TMindMapViewerWidget::TMindMapViewerWidget() : TMindMapViewerWidget(std::make_unique<TMindMapViewer>()) {}
+
+TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewer) : FViewer(std::move(Viewer)) {
   set_can_focus(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
              Gdk::KEY_PRESS_MASK);
-  FViewer.SetHost(this);
+  FViewer->SetHost(this);
   int DoubleClick = 400;
   if (auto Settings = Gtk::Settings::get_default()) DoubleClick = Settings->property_gtk_double_click_time();
-  FViewer.SetDoubleClickTime(DoubleClick);
+  FViewer->SetDoubleClickTime(DoubleClick);
   // A pinch zooms about its centre; the gesture's scale is read as a distance against 1000 at its
   // start.
   FZoomGesture = Gtk::GestureZoom::create(*this);
-  FZoomGesture->signal_begin().connect([this](GdkEventSequence*) { FViewer.GestureZoomBegin(1000); });
+  FZoomGesture->signal_begin().connect([this](GdkEventSequence*) { FViewer->GestureZoomBegin(1000); });
   FZoomGesture->signal_scale_changed().connect([this](double Scale) {
     double X = 0, Y = 0;
     FZoomGesture->get_bounding_box_center(X, Y);
-    FViewer.GestureZoom({X, Y}, static_cast<int>(std::lround(1000 * Scale)));
+    FViewer->GestureZoom({X, Y}, static_cast<int>(std::lround(1000 * Scale)));
   });
 }
 
 TMindMapViewerWidget::~TMindMapViewerWidget() {
-  FViewer.CancelInteraction();
-  FViewer.SetHost(nullptr);
+  FViewer->CancelInteraction();
+  FViewer->SetHost(nullptr);
 }
 
 void TMindMapViewerWidget::InvalidateWindow() { queue_draw(); }
@@ -93,7 +95,7 @@ void TMindMapViewerWidget::TakeFocus() {
 void TMindMapViewerWidget::on_size_allocate(Gtk::Allocation& Allocation) {
   Gtk::DrawingArea::on_size_allocate(Allocation);
   FBuffer.reset();
-  FViewer.Resize(Allocation.get_width(), Allocation.get_height());
+  FViewer->Resize(Allocation.get_width(), Allocation.get_height());
 }
 
 bool TMindMapViewerWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
@@ -101,11 +103,11 @@ bool TMindMapViewerWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
   if (W <= 0 || H <= 0) return true;
   if (!FBuffer || FBuffer->GetWidth() != W || FBuffer->GetHeight() != H) {
     FBuffer = TImageSurface::Create(CAIRO_FORMAT_RGB24, W, H);
-    FViewer.Invalidate();
+    FViewer->Invalidate();
   }
-  if (FViewer.BufferDirty()) {
+  if (FViewer->BufferDirty()) {
     TCairoContext Buffer(*FBuffer);
-    FViewer.RefreshBuffer(Buffer);
+    FViewer->RefreshBuffer(Buffer);
     FBuffer->Flush();
   }
   TCairoContext Screen(Cr->cobj(), TAddRef{});
@@ -119,19 +121,19 @@ bool TMindMapViewerWidget::on_button_press_event(GdkEventButton* E) {
   if (!Button || E->type == GDK_3BUTTON_PRESS) return false;
   TShiftState Shift = ShiftOf(E->state);
   if (E->type == GDK_2BUTTON_PRESS) Shift.Include(TShiftStateItem::ssDouble);
-  FViewer.MouseDown(*Button, Shift, Px(E->x), Px(E->y));
+  FViewer->MouseDown(*Button, Shift, Px(E->x), Px(E->y));
   return true;
 }
 
 bool TMindMapViewerWidget::on_button_release_event(GdkEventButton* E) {
   const std::optional<TMouseButton> Button = ButtonOf(E->button);
   if (!Button) return false;
-  FViewer.MouseUp(*Button, ShiftOf(E->state), Px(E->x), Px(E->y));
+  FViewer->MouseUp(*Button, ShiftOf(E->state), Px(E->x), Px(E->y));
   return true;
 }
 
 bool TMindMapViewerWidget::on_motion_notify_event(GdkEventMotion* E) {
-  FViewer.MouseMove(ShiftOf(E->state), Px(E->x), Px(E->y));
+  FViewer->MouseMove(ShiftOf(E->state), Px(E->x), Px(E->y));
   return true;
 }
 
@@ -146,13 +148,13 @@ bool TMindMapViewerWidget::on_scroll_event(GdkEventScroll* E) {
       break;
     default: return false;
   }
-  FViewer.MouseWheel(Direction, ShiftOf(E->state), Px(E->x), Px(E->y));
+  FViewer->MouseWheel(Direction, ShiftOf(E->state), Px(E->x), Px(E->y));
   return true;
 }
 
 bool TMindMapViewerWidget::on_key_press_event(GdkEventKey* E) {
   const uint8_t Key = KeyvalToVirtualKey(E->keyval);
-  if (Key && FViewer.KeyDown(Key, ShiftOf(E->state))) return true;
+  if (Key && FViewer->KeyDown(Key, ShiftOf(E->state))) return true;
   return Gtk::DrawingArea::on_key_press_event(E);
 }
 

@@ -17,10 +17,12 @@ namespace iw {
 class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost {
  public:
   TMindMapViewerWidget();
+  // Shows the given viewer (an editing one), which the widget owns.
+  explicit TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewer);
   ~TMindMapViewerWidget() override;
 
-  TMindMapViewer& Viewer() noexcept { return FViewer; }
-  TMindMap& MindMap() noexcept { return FViewer.MindMap(); }
+  TMindMapViewer& Viewer() noexcept { return *FViewer; }
+  TMindMap& MindMap() noexcept { return FViewer->MindMap(); }
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) override;
@@ -40,7 +42,7 @@ class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost 
   bool HasMouseCapture() const override { return FCaptured; }
   void TakeFocus() override;
 
-  TMindMapViewer FViewer;
+  std::unique_ptr<TMindMapViewer> FViewer;
   Glib::RefPtr<Gtk::GestureZoom> FZoomGesture;
   std::optional<TImageSurface> FBuffer;
   bool FCaptured = false;

@@ -1,0 +1,31 @@
+// What only an editor draws over a map: leader lines from selected pictures and free texts to
+// their topic, the stems and knobs of the tool handles, the snap guides and the drop-position
+// markers. The context's matrix maps map units to device pixels (Scale pixels per unit).
+#pragma once
+
+#include "platform/Colors.h"
+
+namespace iw {
+
+class IMindMapEditor;
+class TCairoContext;
+class TMindMap;
+class TNodeCreatorTools;
+class TRearrangeMarker;
+class TSnapEngine;
+
+void PaintLeaderLines(const TMindMap& Map, TCairoContext& C);
+void PaintToolStems(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools);
+void PaintSnapGuides(TCairoContext& C, const TSnapEngine& Snap, double Scale, TColor Background);
+void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& Marker);
+void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools);
+
+// The rubber band of a drag selection, when one is under way.
+void PaintDragSelection(TCairoContext& C, IMindMapEditor& Editor, double Scale, TColor Background);
+
+// Everything in the order of the paint run: leader lines, stems and guides, then the markers
+// (the label marker first) and the handles. Tools nil or not shown: no stems and no handles.
+void PaintEditingOverlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools,
+                          const TSnapEngine* Snap, double Scale);
+
+}  // namespace iw

@@ -1,0 +1,175 @@
+#include "editor/LinkLaunchers.h"
+
+#include <gio/gio.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/FeedbackCenters.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
+#include "foundation/ProtocolUtils.h"
+#include "platform/GLibMemory.h"
+#include "platform/SysUtils.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+#include "storage/Providers.h"
+
+namespace iw {
+
+namespace {
+
+bool DefaultOpenFile(const std::string& FileName) { return ShellExecuteFile(nullptr, "", FileName, true); }
+
+bool DefaultSpawn(const std::vector<std::string>& Argv) {
+  std::vector<char*> Args;
+  for (const std::string& A : Argv) Args.push_back(const_cast<char*>(A.c_str()));
+  Args.push_back(nullptr);
+  GError* Error = nullptr;
+  const bool Ok = g_spawn_async(nullptr, Args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &Error);
+  if (Error) g_error_free(Error);
+  return Ok;
+}
+
+std::string DefaultFindProgram(std::string_view ContentType) {
+  GAppInfo* Info = g_app_info_get_default_for_type(std::string(ContentType).c_str(), FALSE);
+  if (!Info) return {};
+  const char* Exe = g_app_info_get_executable(Info);
+  std::string Result = Exe ? Exe : "";
+  g_object_unref(Info);
+  return Result;
+}
+
+std::string LowerExt(const std::string& FileName) { return AsciiLowerCase(ExtractFileExt(FileName)); }
+
+bool IsAudioFile(const std::string& FileName) {
+  static constexpr std::array<std::string_view, 15> Audio{".m4a", ".mp3", ".wav", ".aac",  ".ogg",
+                                                          ".oga", ".opus", ".flac", ".caf", ".amr",
+                                                          ".3gp", ".wma", ".aif", ".aiff", ".mp4"};
+  const std::string Ext = LowerExt(FileName);
+  return std::find(Audio.begin(), Audio.end(), Ext) != Audio.end();
+}
+
+[[noreturn]] void ShowPlaybackError(const std::string& Title, const std::string& Message) {
+  FeedbackCenter().ShowFeedback(Title, Message, fkError);
+  Abort();
+}
+
+std::string PlaybackTitle() { return Translate("audio_playback_error", "Cannot play back"); }
+
+[[noreturn]] void RaisePlaybackError(const std::string& Detail) { ShowPlaybackError(PlaybackTitle(), Detail); }
+
+// A destination handed to another program: text of a link, so nothing that could pass for an
+// option or carry control characters.
+bool IsSafeDestination(std::string_view D) {
+  if (Trim(D).empty() || D.size() > 1024 || D.front() == '-') return false;
+  return std::none_of(D.begin(), D.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; });
+}
+
+}  // namespace
+
+TLinkLaunchHooks& LinkLaunchHooks() {
+  static TLinkLaunchHooks Hooks{DefaultOpenFile, DefaultSpawn, DefaultFindProgram, nullptr};
+  return Hooks;
+}
+
+void ResetLinkLaunchHooks() { LinkLaunchHooks() = {DefaultOpenFile, DefaultSpawn, DefaultFindProgram, nullptr}; }
+
+bool IsExecutableFile(const std::string& FileName) {
+  static constexpr std::array<std::string_view, 12> Launchers{".desktop", ".sh",  ".bash", ".run", ".appimage", ".bin",
+                                                              ".exe",     ".bat", ".cmd",  ".jar", ".py",       ".pl"};
+  const std::string Ext = LowerExt(FileName);
+  if (std::find(Launchers.begin(), Launchers.end(), Ext) != Launchers.end()) return true;
+  struct stat St {};
+  return ::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode) && (St.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+}
+
+bool OpenLinkedFile(const std::string& FileName) {
+  TLinkLaunchHooks& H = LinkLaunchHooks();
+  if (IsExecutableFile(FileName) && !(H.ConfirmExecutable && H.ConfirmExecutable(FileName))) return false;
+  return H.OpenFile && H.OpenFile(FileName);
+}
+
+void PlayVoiceMemoLink(std::string_view Link, const TMindMapStorage* Storage) {
+  if (!Storage || Trim(Link).empty()) return;
+  std::string Scheme, Rest;
+  if (!SplitUrl(Link, Scheme, Rest)) RaisePlaybackError(std::string(Link));
+  std::string Path;
+  if (SameTextAscii(Scheme, "cloud")) {
+    Path = ResolveStoragePath(Rest, *Storage);
+  } else {
+    uint8_t Kind = 0;
+    if (!SchemeToProviderKind(Scheme, Kind)) RaisePlaybackError(std::string(Link));
+    TMindMapProvider* P = FindProviderOfScheme(Scheme);
+    if (!P) ShowPlaybackError(PlaybackTitle(), Format(Translate("not_connected_to_cloud", "Not connected to %s"), Scheme));
+    auto* Folder = dynamic_cast<TExternalProvider*>(P);
+    if (!Folder)
+      ShowPlaybackError(PlaybackTitle(),
+                        Translate("only_cloud_voice_memos_supported", "Only voice memos stored in cloud are supported"));
+    Path = Folder->ExpandPath(Rest);
+  }
+  PlayAudioFile(Path);
+}
+
+void PlayAudioFile(const std::string& FileName) {
+  struct stat St {};
+  if (::stat(FileName.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
+    ShowPlaybackError(PlaybackTitle(), Translate("file_not_found", "File not found") + "\r" + FileName);
+  // A memo is a sound: anything else in its place is not opened from a shared map.
+  if (!IsAudioFile(FileName) || IsExecutableFile(FileName))
+    ShowPlaybackError(PlaybackTitle(), Translate("file_type_not_supported", "File type not supported") + "\r" + FileName);
+  TLinkLaunchHooks& H = LinkLaunchHooks();
+  if (!H.OpenFile || !H.OpenFile(FileName))
+    ShowPlaybackError(PlaybackTitle(), Translate("file_open_failed", "The file could not be opened."));
+}
+
+bool CrackFileUrl(std::string_view Url, std::string& Path, std::string& Extra) {
+  Path.clear();
+  Extra.clear();
+  const size_t Cut = Url.find_first_of("#?");
+  const std::string Base(Url.substr(0, Cut));
+  if (Cut != std::string_view::npos) Extra = std::string(Url.substr(Cut));
+  GError* Error = nullptr;
+  TGMemory<gchar> File(g_filename_from_uri(Base.c_str(), nullptr, &Error));
+  if (Error) g_error_free(Error);
+  if (!File) return false;
+  Path = File.get();
+  if (Path.size() > 2048) Path.resize(2048);
+  if (Extra.size() > 1024) Extra.resize(1024);
+  return true;
+}
+
+bool OpenPdfLink(std::string_view Link) {
+  std::string Scheme, Rest;
+  if (SplitUrl(Link, Scheme, Rest)) {
+    if (!SameTextAscii(Scheme, "file")) return false;
+    std::string Path, Extra;
+    if (!CrackFileUrl(Link, Path, Extra)) return false;
+    if (LowerExt(Path) != ".pdf" || Trim(Extra).empty()) return false;
+    std::string Dest = Trim(Extra);
+    if (!Dest.empty() && (Dest.front() == '#' || Dest.front() == '?')) Dest.erase(0, 1);
+    return OpenPdfAtDestination(Path, Dest);
+  }
+  const std::string Text(Link);
+  if (!HasDrive(Text)) return false;
+  const std::string Lower = AsciiLowerCase(Text);
+  size_t At = Lower.find(".pdf#");
+  if (At == std::string::npos) At = Lower.find(".pdf?");
+  if (At == std::string::npos) return false;
+  return OpenPdfAtDestination(Text.substr(0, At + 4), Text.substr(At + 5));
+}
+
+bool OpenPdfAtDestination(const std::string& PdfFile, const std::string& Destination) {
+  struct stat St {};
+  if (::stat(PdfFile.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return false;
+  if (!IsSafeDestination(Destination)) return false;
+  TLinkLaunchHooks& H = LinkLaunchHooks();
+  const std::string Program = H.FindProgram ? H.FindProgram("application/pdf") : std::string();
+  if (Program.empty()) return false;
+  const std::string Name = AsciiLowerCase(ExtractFileName(Program));
+  if (Name == "msedge" || Name.rfind("microsoft-edge", 0) == 0) return H.OpenFile && H.OpenFile(PdfFile);
+  return H.Spawn && H.Spawn({Program, "/A", Destination, PdfFile});
+}
+
+}  // namespace iw

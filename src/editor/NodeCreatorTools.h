@@ -1,0 +1,198 @@
+// The small handles around the one selected element: their places (offsets in map units from the
+// element's position), which of them show, hit testing, and what a press, drag, release or long
+// press on each does to the document. The view feeds the mouse in map coordinates; the painter
+// draws the visible handles from the records handed out here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Float2D.h"
+#include "foundation/Timers.h"
+#include "platform/ShortCuts.h"
+
+namespace iw {
+
+class IMindMapEditor;
+class TIWUndoState;
+class TMindMap;
+class TMindMapElement;
+class TMindMapNode;
+class TSnapEngine;
+
+inline constexpr int NodeCreatorToolCount = 14;
+
+// Handle indexes.
+inline constexpr int nctAddChild = 0;
+inline constexpr int nctWordWrap = 1;
+inline constexpr int nctElementTools = 2;
+inline constexpr int nctNote = 3;
+inline constexpr int nctPictureResize = 4;
+inline constexpr int nctAddSibling = 5;
+inline constexpr int nctCollapse = 6;
+inline constexpr int nctRelationSource = 7;
+inline constexpr int nctRelationTarget = 8;
+inline constexpr int nctHide = 9;
+inline constexpr int nctRotate = 10;
+inline constexpr int nctResizeTopic = 11;
+inline constexpr int nctLockPicture = 12;
+inline constexpr int nctViewPicture = 13;
+
+// Handle sizes follow the input: touch screens get larger handles.
+enum class TToolInputMode : uint8_t { timNormal, timTouch };
+
+// The cursor a handle asks for.
+enum class TToolCursor : uint8_t { tcDefault, tcShapeCreate, tcSizeWE, tcSizeNESW, tcSizeNWSE, tcMove };
+
+struct TToolRecord {
+  double X = 0;
+  double Y = 0;
+  bool Visible = false;
+  bool Active = false;
+};
+
+// What the view offers the handles beyond the map's editor interface.
+class INodeCreatorToolsEditor {
+ public:
+  virtual ~INodeCreatorToolsEditor() = default;
+  // On another topic a cross link to it, else a child topic at P.
+  virtual void DropAddChildTool(const TFloatPoint& P) = 0;
+  // After every move of a dragged handle 0, 5 or 11.
+  virtual void DragAddChildTool(int Index) = 0;
+  // The long-press menu of handles 1, 6, 9 and 10.
+  virtual void ShowToolMenu(int Index, const TFloatPoint& P) = 0;
+  // Reconnects the relation end to the topic at P.
+  virtual void DropRelationEnd(int Index, const TFloatPoint& P) = 0;
+  virtual void DragRelationEnd(int Index) = 0;
+};
+
+// The document commands a handle runs; the basic set is the map's own commands.
+class INodeCreatorCommands {
+ public:
+  virtual ~INodeCreatorCommands() = default;
+  virtual void AddChild(TMindMap& Map) = 0;
+  virtual void AddSibling(TMindMap& Map) = 0;
+  virtual void AddSiblingAt(TMindMap& Map, const TFloatPoint& P) = 0;
+  virtual void ToggleCollapsed(TMindMap& Map, TMindMapNode& Node) = 0;
+  virtual void TogglePositionLock(TMindMap& Map) = 0;
+  virtual void HideNode(TMindMap& Map, TMindMapNode& Node) = 0;
+  virtual void ShowNode(TMindMap& Map, TMindMapNode& Node) = 0;
+};
+
+class TBasicNodeCreatorCommands : public INodeCreatorCommands {
+ public:
+  void AddChild(TMindMap& Map) override;
+  void AddSibling(TMindMap& Map) override;
+  void AddSiblingAt(TMindMap& Map, const TFloatPoint& P) override;
+  void ToggleCollapsed(TMindMap& Map, TMindMapNode& Node) override;
+  void TogglePositionLock(TMindMap& Map) override;
+  void HideNode(TMindMap& Map, TMindMapNode& Node) override;
+  void ShowNode(TMindMap& Map, TMindMapNode& Node) override;
+};
+
+// The 13 image scale steps: 300 divided by 300, 270, ... 96 dpi.
+const std::array<double, 13>& ImageScaleSteps();
+double SnapImageScale(double Scale);
+// The snapped rotation angle: k × π/48 with k = Round(Angle / (π/48) + 0.4999).
+double SnapRotationAngle(double Angle);
+// The angle of V as the rotate handle measures it (0 straight down).
+double ToolAngle(const TFloatPoint& V);
+
+class TNodeCreatorTools {
+ public:
+  // Snap may be nil. Commands nil means the basic commands.
+  TNodeCreatorTools(IMindMapEditor& Viewer, INodeCreatorToolsEditor& Tools, TSnapEngine* Snap,
+                    TToolInputMode Mode, INodeCreatorCommands* Commands = nullptr);
+  ~TNodeCreatorTools();
+  TNodeCreatorTools(const TNodeCreatorTools&) = delete;
+  TNodeCreatorTools& operator=(const TNodeCreatorTools&) = delete;
+
+  double HalfToolSize() const noexcept { return FHalfToolSize; }
+  double ToolSize() const noexcept { return FToolSize; }
+  double TextTop() const noexcept { return FTextTop; }
+  bool IsTouch() const noexcept { return FIsTouch; }
+  bool Enabled() const noexcept { return FEnabled; }
+  void SetEnabled(bool Value);
+  // The long press lasts the double-click time plus 200 ms (plus 1000 ms for the rotate handle).
+  void SetDoubleClickTime(int Ms) noexcept { FDoubleClickTime = Ms; }
+  // The modifier keys of the current input (Ctrl keeps the resize handle's aspect).
+  void SetShiftState(TShiftState Shift) noexcept { FShift = Shift; }
+
+  void LayoutTools();
+  void UpdateVisibility();
+  // The first visible handle whose square holds P; -1 when disabled, nothing selected or none hit.
+  int HitTest(const TFloatPoint& P) const;
+  void MouseDown(int Index, const TFloatPoint& P);
+  // True while a handle is active.
+  bool MouseMove(const TFloatPoint& P);
+  // The index that was active, -1 for none.
+  int MouseUp();
+  void Cancel();
+  void Reset();
+  // Hint and cursor of the active handle, else of the handle under P; false when there is none.
+  bool GetToolHint(const TFloatPoint& P, TToolCursor& Cursor, std::string& Hint) const;
+
+  bool HasActiveTool() const noexcept { return FActiveTool >= 0; }
+  int ActiveTool() const noexcept { return FActiveTool; }
+  bool IsDragging() const noexcept { return FDragging; }
+  bool IsPlacingDrag() const noexcept;
+
+  // For the painter: a copy of a record (Active set for the pressed handle; all zero outside 0..13).
+  TToolRecord GetTool(int Index) const;
+  TFloatPoint GetToolPosition(int Index) const;
+  TFloatRect GetToolBounds(int Index) const;
+  const TOneShotTimer& HoldTimer() const noexcept { return FHoldTimer; }
+  // The hold timer's work.
+  void HoldTimerFired();
+
+ private:
+  TMindMap* Map() const;
+  TMindMapElement* Selected() const;
+  void LayoutTopic(TMindMapNode& N);
+  void LayoutPicture(const TFloatRect& Bounds, const TFloatPoint& Centre);
+  void LayoutRelation(TMindMapElement& E);
+  void StartHold(int Extra);
+  void BeginMove();
+  void EndMove();
+  void MoveWordWrap(const TFloatPoint& P);
+  void MovePictureScale(const TFloatPoint& Dragged);
+  void Rotate(const TFloatPoint& Dragged);
+  void MoveResizeTopic(const TFloatPoint& Dragged);
+  void CommitPending();
+  void CancelPending();
+  void DiscardPending();
+
+  IMindMapEditor& FViewer;
+  INodeCreatorToolsEditor& FTools;
+  TSnapEngine* FSnap;
+  std::unique_ptr<INodeCreatorCommands> FBasicCommands;
+  INodeCreatorCommands* FCommands;
+  TOneShotTimer FHoldTimer;
+  std::array<TToolRecord, NodeCreatorToolCount> FRecords{};
+  std::shared_ptr<TIWUndoState> FPendingUndo;
+  std::vector<std::pair<TMindMapNode*, TFloatPoint>> FRotateStart;
+  TFloatPoint FGrabOffset;
+  TFloatPoint FPressPoint;
+  TFloatPoint FLastPoint;
+  TShiftState FShift;
+  int FActiveTool = -1;
+  int FDoubleClickTime = 400;
+  double FLastAngle = 0;
+  double FTextWidthAtPress = 0;
+  double FRotateRadius = 0;
+  double FInitialDistance = 1;
+  double FInitialScale = 1;
+  double FHalfToolSize, FToolSize, FGap, FMarginX, FMarginY, FWrapX, FWrapY, FStepExtra, FRelationInset,
+      FRelationNear, FClickRadius;
+  double FTextTop = 0;
+  bool FIsTouch;
+  bool FDragging = false;
+  bool FMoveStarted = false;
+  bool FReadOnly = false;
+  bool FEnabled = true;
+};
+
+}  // namespace iw

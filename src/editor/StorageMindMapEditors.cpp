@@ -1,0 +1,411 @@
+#include "editor/StorageMindMapEditors.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "editor/CloudLinkConverters.h"
+#include "editor/LinkLaunchers.h"
+#include "foundation/ClassEx.h"
+#include "foundation/FeedbackCenters.h"
+#include "foundation/FileUtil.h"
+#include "foundation/GuidUtils.h"
+#include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
+#include "model/CustomImageStores.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/MapSlides.h"
+#include "model/SlidesFilers.h"
+#include "platform/Notices.h"
+#include "platform/SysUtils.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+
+namespace iw {
+
+namespace {
+
+// The live storage-bound controls, in creation order: the candidates of the write lock.
+std::vector<TStorageMindMapEditor*>& StorageEditors() {
+  static std::vector<TStorageMindMapEditor*> List;
+  return List;
+}
+
+void ReportCurrentException() { HandleException(std::current_exception()); }
+
+}  // namespace
+
+TStorageMindMapEditor::TStorageMindMapEditor() : FSlides(std::make_unique<TMapSlides>(MindMap())) {
+  StorageEditors().push_back(this);
+  FHistory.OnNavigate = [this](const TStorageHistoryPointRef& Point) { OpenHistoryPoint(Point); };
+  OnFollowMapLink = [this](TMindMapViewer&) {
+    try {
+      FollowLink();
+    } catch (...) {
+      ReportCurrentException();
+    }
+  };
+  OnPlayVoiceMemo = [this](TMindMapViewer&, TMindMapNode& Topic) {
+    try {
+      PlayVoiceMemoLink(Topic.GetVoiceMemo(), FStorage.get());
+    } catch (const EAbort&) {
+    }
+  };
+  LoadDocument();
+}
+
+TStorageMindMapEditor::~TStorageMindMapEditor() {
+  FDestroying = true;
+  ReleaseCurrentEditor(this);
+  CloseDocument();
+  std::erase(StorageEditors(), this);
+  FHistory.OnNavigate = nullptr;
+}
+
+std::shared_ptr<IMindMapStorageDelegate> TStorageMindMapEditor::SelfDelegate() {
+  // The storage holds its owner by a reference that owns nothing: the control owns the storage.
+  return std::shared_ptr<IMindMapStorageDelegate>(std::shared_ptr<void>(), this);
+}
+
+TMindMapProvider* TStorageMindMapEditor::GetProvider() { return FStorage ? FStorage->GetProvider() : nullptr; }
+
+void TStorageMindMapEditor::BeginDocumentChange() {
+  if (FDestroying) return;
+  if (OnDocumentChanging) OnDocumentChanging(*this);
+}
+
+// ---- Write lock
+
+bool TStorageMindMapEditor::ShowsSameDocument(const TStorageMindMapEditor& Other, const std::string& Path,
+                                              const TMindMapProvider* Provider) {
+  return Other.FStorage && Provider && Other.FStorage->GetPath() == Path;
+}
+
+bool TStorageMindMapEditor::AcquireWriteLock() {
+  if (!FStorage) return false;
+  if (FLoadFailed) return false;
+  for (TStorageMindMapEditor* E : StorageEditors())
+    if (E != this && E->FWriteLock && ShowsSameDocument(*E, FStorage->GetPath(), FStorage->GetProvider()))
+      return false;
+  const TMindMapProvider* P = FStorage->GetProvider();
+  FWriteLock = std::make_unique<TStorageWriteLock>(TStorageWriteLock{FStorage->GetPath(), P ? P->Name : ""});
+  return true;
+}
+
+void TStorageMindMapEditor::ReleaseWriteLock() {
+  if (!FWriteLock) return;
+  const std::string Path = FWriteLock->Path;
+  const TMindMapProvider* Provider = MindMapProviders().FindByName(FWriteLock->ProviderName);
+  if (!Provider && FStorage) Provider = FStorage->GetProvider();
+  FWriteLock.reset();
+  for (TStorageMindMapEditor* E : StorageEditors()) {
+    if (E == this || E->FDestroying || !ShowsSameDocument(*E, Path, Provider)) continue;
+    if (E->AcquireWriteLock()) {
+      E->UpdateToolsVisibility();
+      E->Invalidate();
+      break;
+    }
+  }
+}
+
+// ---- Commit
+
+bool TStorageMindMapEditor::DoCommit() {
+  CommitInplaceEdit();
+  CancelInteraction();
+  TMindMap& M = MindMap();
+  // A control that may not write leaves the modified flag alone: the changes are still unsaved.
+  if (!FStorage || ReadOnly() || !FWriteLock || FLoadFailed || !M.IsModified()) return false;
+  if (!FStorage->Save(M, FSlides.get())) return false;
+  M.SetModified(false);
+  return true;
+}
+
+void TStorageMindMapEditor::CommitChanges() { DoCommit(); }
+
+// ---- Open, load, close
+
+void TStorageMindMapEditor::DropStorage() {
+  if (!FStorage) return;
+  FStorage->Delegate.reset();
+  MindMap().SetImageCache(&NullImageStore());
+  FStorage.reset();
+}
+
+void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::string& Path,
+                                         const std::string& ElementId) {
+  try {
+    TMindMap& M = MindMap();
+    if (FStorage && FStorage->IsSameDocument(Provider, Path)) {
+      if (!ElementId.empty() && ElementId != M.GetSelectedElementGuid()) {
+        if (!FHistory.Navigating) FHistory.RecordVisit(CreateHistoryPoint());
+        if (M.SelectElementByGuid(ElementId)) ScrollToSelectedElement();
+      }
+      return;
+    }
+    CancelInteraction();
+    if (FStorage) {
+      // A document whose changes cannot be saved stays open: switching would delete its work
+      // folder and the changes with it. The error reaches the handler below.
+      DoCommit();
+      const TStorageHistoryPointRef Left = CreateHistoryPoint();
+      if (!FHistory.Navigating) FHistory.RecordVisit(Left);
+      TStorageHistoryManager::GetRecentList().AddRecent(Left);
+      BeginDocumentChange();
+      FStorage->Close();
+      DropStorage();
+      M.SetModified(false);
+    }
+    ReleaseWriteLock();
+    FLoadFailed = false;
+    if (Provider) FStorage = Provider->OpenStorage(Path);
+    if (FStorage) {
+      M.SetImageCache(&FStorage->GetImageStore());
+      FStorage->Delegate = SelfDelegate();
+      try {
+        FStorage->Open();
+      } catch (...) {
+        CloseDocument();
+        throw;
+      }
+    } else {
+      M.SetImageCache(&NullImageStore());
+    }
+    LoadDocument();
+    // The lock comes after the load: a document that could not be read is never written.
+    AcquireWriteLock();
+    ConvertCloudLinks();
+    UpdateToolsVisibility();
+    if (!ElementId.empty() && M.SelectElementByGuid(ElementId)) ScrollToSelectedElement();
+    EditorObservers().NotifyDocumentChanged(this, FStorage.get());
+  } catch (...) {
+    ReportCurrentException();
+  }
+}
+
+void TStorageMindMapEditor::LoadDocument() {
+  TMindMap& M = MindMap();
+  if (FStorage) {
+    BeginDocumentChange();
+    const TViewState Kept = GetViewState();
+    FLoadFailed = false;
+    try {
+      FSlides->BeginLoading();
+      TScopeExit EndLoading([this] { FSlides->EndLoading(); });
+      const std::string Path = FStorage->GetPath();
+      try {
+        M.LoadFromText(FStorage->ReadMindMapXml(), Path, TFailureMode::fmRaise, mfkNative);
+      } catch (...) {
+        // Shown empty and read-only: an empty map must never be saved over the file.
+        FLoadFailed = true;
+        if (FWriteLock) ReleaseWriteLock();
+        M.Close();
+        M.SetModified(false);
+        ReportCurrentException();
+      }
+      if (!FLoadFailed) TSlidesFiler::LoadFromFile(*FSlides, FStorage->GetSlidesFileName());
+    } catch (...) {
+      ReportCurrentException();
+    }
+    if (FReopening) {
+      SetViewState(Kept);
+    } else {
+      ScrollToMapCenter();
+      ShowSelection();
+    }
+  } else {
+    M.SetImageCache(&NullImageStore());
+    FSlides->BeginLoading();
+    FSlides->EndLoading();
+    M.Close();
+  }
+  UpdateStorageState();
+}
+
+void TStorageMindMapEditor::CloseDocument() {
+  if (!FStorage) return;
+  BeginDocumentChange();
+  MindMap().SetModified(false);
+  ReleaseWriteLock();
+  FStorage->Close();
+  DropStorage();
+  FLoadFailed = false;
+  LoadDocument();
+  if (!FDestroying) EditorObservers().NotifyDocumentChanged(this, nullptr);
+}
+
+void TStorageMindMapEditor::PrepareDocument(int Flags) {
+  if (!FStorage) return;
+  if (IScrollWindowHost* H = GetHost()) H->TakeFocus();
+  TMindMap& M = MindMap();
+  const bool Writable = !GetReadOnly();
+  if (Writable && (Flags & pdNewDocument) && M.GetNodeCount() == 0) {
+    const std::string& Read = M.GetDocumentInfo().GuidRead;
+    const std::string Id = Read.empty() ? CreateUniqueId() : Read;
+    M.InitNew(FileNameWithoutExt(FStorage->GetPath()), Id, TNewMapContent::nmCentralTheme);
+    M.SetModified(true);
+    Flags |= pdEditCentralTheme;
+  }
+  if (Flags & pdSelectCentralTheme) {
+    if (TMindMapNode* Main = M.GetMainCentralTheme()) {
+      M.SelectElement(Main);
+      ScrollToElement(Main, 0);
+    }
+  }
+  if ((Flags & pdEditCentralTheme) && Writable) M.EditSelected();
+}
+
+void TStorageMindMapEditor::ConvertCloudLinks() {
+  if (!FStorage || GetReadOnly() || !FWriteLock) return;
+  if (const auto* P = dynamic_cast<const TExternalProvider*>(FStorage->GetProvider()))
+    TCloudLinkConverter::Convert(MindMap(), FStorage->GetPath(), P);
+}
+
+void TStorageMindMapEditor::UpdateStorageState() {
+  FShowStorageOverlay = FStorage && FStorage->GetState() != TStorageState::ssReady;
+  Invalidate();
+}
+
+// ---- History
+
+TStorageHistoryPointRef TStorageMindMapEditor::CreateHistoryPoint() {
+  if (!FStorage) return nullptr;
+  const TMindMapProvider* P = FStorage->GetProvider();
+  TStorageHistoryPointRef Point = TStorageHistoryManager::CreatePoint(P ? P->Name : "", FStorage->GetPath());
+  auto Parcel = std::make_unique<TSelectionParcel>();
+  TEditorStateWriter(*Parcel, MindMap()).RecordPrimarySelection();
+  Point->SetEditorState(std::move(Parcel));
+  return Point;
+}
+
+void TStorageMindMapEditor::OpenHistoryPoint(const TStorageHistoryPointRef& Point) {
+  if (!Point) return;
+  TMindMapProvider* P = MindMapProviders().FindByName(Point->GetProviderName());
+  if (!P || !P->DocumentExists(Point->GetPath())) return;
+  OpenDocument(P, Point->GetPath(), "");
+  if (const TSelectionParcel* State = Point->GetEditorState()) {
+    TSelectionParcel Copy = *State;
+    if (TMindMapElement* E = TEditorStateReader(Copy, MindMap()).FindTargetElement()) {
+      MindMap().SelectElement(E);
+      ShowSelection();
+    }
+  }
+}
+
+bool TStorageMindMapEditor::CanGoBack() {
+  return FHistory.CanGoBack() || TStorageHistoryManager::GetRecentList().GetCount() > 0;
+}
+
+bool TStorageMindMapEditor::CanGoForward() { return FHistory.CanGoForward(); }
+
+void TStorageMindMapEditor::GoBack() {
+  if (FHistory.CanGoBack()) {
+    FHistory.Back(CreateHistoryPoint());
+    return;
+  }
+  TRecentStorageList& Recent = TStorageHistoryManager::GetRecentList();
+  Recent.RemoveMissing();
+  const std::string NoHistory = Translate("no_history_available", "No history available yet");
+  TStorageHistoryPointRef Current;
+  if (FStorage) {
+    const TMindMapProvider* P = FStorage->GetProvider();
+    Current = TStorageHistoryManager::CreatePoint(P ? P->Name : "", FStorage->GetPath());
+  }
+  for (int I = 0; I < Recent.GetCount(); ++I) {
+    const TStorageHistoryPointRef Entry = Recent.GetItem(I);
+    if (!Entry->IsSameDocument(Current.get())) {
+      OpenHistoryPoint(Entry);
+      return;
+    }
+  }
+  throw ZADIzuzaVevudurov(NoHistory);
+}
+
+void TStorageMindMapEditor::GoForward() { FHistory.Forward(CreateHistoryPoint()); }
+
+// ---- Links
+
+void TStorageMindMapEditor::FollowLink() {
+  if (!FStorage) return;
+  const TDiagramLink& Link = LinkToFollow();
+  const std::string Path = ResolveStoragePath(Link.GetTarget(), *FStorage);
+  TMindMapProvider* P = FStorage->GetProvider();
+  switch (Link.GetKind()) {
+    case TDiagramLinkKind::dlkCloudMapRef:
+      if (!P || !P->DocumentExists(Path))
+        throw ZADIzuzaVevudurov(Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
+      OpenDocument(P, Path, Link.GetElement());
+      break;
+    case TDiagramLinkKind::dlkCloudDocRef:
+      if (!OpenPdfLink(Path)) OpenLinkedFile(Path);
+      break;
+    default: break;
+  }
+}
+
+// ---- Storage news
+
+void TStorageMindMapEditor::StorageClosed(TMindMapStorage& Storage) {
+  if (&Storage == FStorage.get()) CloseDocument();
+}
+
+void TStorageMindMapEditor::StorageStateChanged(TMindMapStorage&) { UpdateStorageState(); }
+
+void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
+  if (FResolvingExternalChange) return;
+  TMindMap& M = MindMap();
+  const bool NoLocalChanges = GetReadOnly() || !M.IsModified();
+  if (&Storage != FStorage.get()) return;
+  if (!NoLocalChanges) {
+    FResolvingExternalChange = true;
+    TScopeExit Done([this] { FResolvingExternalChange = false; });
+    const TExternalChangeChoice Choice =
+        OnAskExternalChange ? OnAskExternalChange(*this) : TExternalChangeChoice::eccKeepBoth;
+    switch (Choice) {
+      case TExternalChangeChoice::eccKeepLocal: CommitChanges(); return;
+      case TExternalChangeChoice::eccKeepBoth:
+        ReleaseWriteLock();
+        FStorage->Fork();
+        AcquireWriteLock();
+        CommitChanges();
+        EditorObservers().NotifyDocumentChanged(this, FStorage.get());
+        return;
+      case TExternalChangeChoice::eccReload: break;
+    }
+  }
+  const bool WasModified = M.IsModified();
+  if (FStorage) {
+    FStorage->Reopen();
+    FReopening = true;
+    TScopeExit Done([this] { FReopening = false; });
+    LoadDocument();
+    if (!FLoadFailed && !FWriteLock) AcquireWriteLock();
+    ConvertCloudLinks();
+  }
+  if (WasModified) {
+    TFeedbackCenter& C = FeedbackCenter();
+    if (TFeedbackItem* Item = C.AddFeedback(
+            "", Translate("navigator_external_changes_reopened", "Mind Map was externally changed and re-opened"),
+            fkInformation))
+      C.ShowFeedbackItem(*Item);
+  }
+}
+
+void TStorageMindMapEditor::StorageLinksChanged(TMindMapStorage& Storage) {
+  if (&Storage != FStorage.get()) return;
+  TMindMap& M = MindMap();
+  for (int I = 0; I < M.GetNodeCount(); ++I)
+    if (TDiagramLink* L = M.GetNode(I)->GetLink()) L->Changed();
+  Invalidate();
+}
+
+void TStorageMindMapEditor::MapTitleChanged() {
+  if (FStorage) FStorage->SetTitle(MindMap().GetTitle());
+}
+
+void TStorageMindMapEditor::EditorOptionsChanged() {
+  TMindMapEditor::EditorOptionsChanged();
+  if (OnEditorOptionsChanged) OnEditorOptionsChanged(*this);
+}
+
+}  // namespace iw

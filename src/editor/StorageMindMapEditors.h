@@ -1,0 +1,115 @@
+// The map control bound to one open document of a storage provider: opening, loading, committing
+// and closing it, the write lock that lets at most one control per document write, the history of
+// visited documents, and what happens when the document's file changes outside the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/IWMindMapEditor.h"
+#include "editor/StorageHistory.h"
+#include "foundation/EditorInterfaces.h"
+#include "storage/Providers.h"
+
+namespace iw {
+
+class TMapSlides;
+
+// Holding one is holding the lock of the document at Path.
+struct TStorageWriteLock {
+  std::string Path;
+  std::string ProviderName;
+};
+
+// The user's answer when a document with local changes changed on disk.
+enum class TExternalChangeChoice : uint8_t { eccReload, eccKeepLocal, eccKeepBoth };
+
+class TStorageMindMapEditor : public TMindMapEditor,
+                              public IMindMapEditorInterface,
+                              public IMindMapStorageDelegate {
+ public:
+  TStorageMindMapEditor();
+  ~TStorageMindMapEditor() override;
+
+  // Fired before a document is loaded or closed.
+  std::function<void(TStorageMindMapEditor& Sender)> OnDocumentChanging;
+  std::function<void(TStorageMindMapEditor& Sender)> OnEditorOptionsChanged;
+  // Asks the user how to resolve an external change; without it both versions are kept, so that
+  // nothing is lost.
+  std::function<TExternalChangeChoice(TStorageMindMapEditor& Sender)> OnAskExternalChange;
+
+  // ---- The document
+  void CommitChanges() override;
+  TMindMapProvider* GetProvider() override;
+  TMindMapStorage* GetStorage() override { return FStorage.get(); }
+  TMindMapStorage* DocumentStorage() override { return FStorage.get(); }
+  void PrepareDocument(int Flags) override;
+  void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) override;
+  // Closes without saving.
+  void CloseDocument();
+  // (Re)loads the map and the slides from the open storage.
+  void LoadDocument();
+  void RevertToSaved() { LoadDocument(); }
+  TMapSlides& Slides() noexcept { return *FSlides; }
+  // True after the open document could not be read: it is shown empty and never written.
+  bool LoadFailed() const noexcept { return FLoadFailed; }
+  bool ShowStorageOverlay() const noexcept { return FShowStorageOverlay; }
+  bool Reopening() const noexcept { return FReopening; }
+  bool ResolvingExternalChange() const noexcept { return FResolvingExternalChange; }
+
+  // ---- The write lock
+  bool IsWriteLocked() override { return !FWriteLock; }
+  const TStorageWriteLock* WriteLock() const noexcept { return FWriteLock.get(); }
+  // A control without the lock shows its document read-only.
+  bool GetReadOnly() override { return ReadOnly() || (FStorage && !FWriteLock); }
+
+  // ---- History
+  TStorageHistoryManager& History() noexcept { return FHistory; }
+  TStorageHistoryPointRef CreateHistoryPoint();
+  void OpenHistoryPoint(const TStorageHistoryPointRef& Point);
+  bool CanGoBack();
+  bool CanGoForward();
+  void GoBack();
+  void GoForward();
+
+  // ---- Links: follows the link the viewer recorded (a map or a file); raises "Linked Mind Map
+  // not found" for a missing map.
+  void FollowLink();
+
+  // ---- The storage's news
+  void StorageClosed(TMindMapStorage& Storage) override;
+  void StorageStateChanged(TMindMapStorage& Storage) override;
+  void StorageChangedExternally(TMindMapStorage& Storage) override;
+  void StorageLinksChanged(TMindMapStorage& Storage) override;
+
+  void MapTitleChanged() override;
+  void EditorOptionsChanged() override;
+
+ private:
+  void BeginDocumentChange();
+  bool AcquireWriteLock();
+  void ReleaseWriteLock();
+  static bool ShowsSameDocument(const TStorageMindMapEditor& Other, const std::string& Path,
+                                const TMindMapProvider* Provider);
+  // Saves when the document may be written and holds changes; false when nothing was written.
+  bool DoCommit();
+  void DropStorage();
+  void ConvertCloudLinks();
+  void UpdateStorageState();
+  std::shared_ptr<IMindMapStorageDelegate> SelfDelegate();
+
+  std::unique_ptr<TMindMapStorage> FStorage;
+  std::unique_ptr<TMapSlides> FSlides;
+  std::unique_ptr<TStorageWriteLock> FWriteLock;
+  TStorageHistoryManager FHistory;
+  bool FReopening = false;
+  bool FResolvingExternalChange = false;
+  bool FLoadFailed = false;
+  bool FShowStorageOverlay = false;
+  bool FDestroying = false;
+};
+
+}  // namespace iw

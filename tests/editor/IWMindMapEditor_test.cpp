@@ -1,0 +1,219 @@
+// The editor control: one step per text edit, new topics that go with a cancelled edit, old
+// topics that never do, the add-child handle dragged onto the map, and drops from other programs.
+#include "editor/IWMindMapEditor.h"
+
+#include <gtest/gtest.h>
+
+#include "EditorTestKit.h"
+#include "foundation/CairoContext.h"
+#include "foundation/CairoSurfaces.h"
+#include "model/IWMindMapsRelations.h"
+#include "platform/MainLoop.h"
+
+namespace iw {
+namespace {
+
+using enum TShiftStateItem;
+constexpr uint8_t vkF2 = vkF1 + 1;
+
+class Editor : public testing::Test {
+ protected:
+  Editor() {
+    iwtest::EnsureTestStyles();
+    RestartTimerPool(TTimerPoolClock::tpcManual);
+    InstallNativeFormat();
+    E.SetHost(&Host);
+    E.Resize(800, 600);
+    Map().InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    Root = Map().GetCentralTheme(0);
+    Root->SetPosition({0, 0});
+    Root->SetLayoutMode(TLayoutMode::lmFree);
+    A = Map().NewNode(Root, {300, 0});
+    A->SetText("A", tfPlain);
+    A->SetPosition({300, 0});
+    Map().UpdateLayout();
+    Map().ResetHistory("");
+    Map().SelectElement(A);
+  }
+  TMindMap& Map() { return E.MindMap(); }
+  TInplaceEditorCore& Ed() { return E.InplaceEditor(); }
+  void Type(const std::string& Text) { Ed().SetText(Text); }
+  TPoint Client(const TFloatPoint& P) const {
+    const TFloatPoint C = E.MapToClient(P);
+    return {int(std::lround(C.X)), int(std::lround(C.Y))};
+  }
+
+  iwtest::TRecordingHost Host;
+  TMindMapEditor E;
+  TMindMapNode* Root;
+  TMindMapNode* A;
+};
+
+TEST_F(Editor, TextEditIsOneStepAndEscapeLeavesNone) {
+  ASSERT_TRUE(E.KeyDown(vkF2, {}));
+  ASSERT_TRUE(Ed().Editing());
+  EXPECT_TRUE(E.InlineEditing());
+  EXPECT_FALSE(Ed().SelectAllAtStart()) << "an old topic is not new";
+  Type("Hello wörld");
+  EXPECT_TRUE(E.KeyDown(vkReturn, {}));
+  EXPECT_FALSE(Ed().Editing());
+  EXPECT_FALSE(E.InlineEditing());
+  EXPECT_EQ(iwtest::FindTopic(Map(), "Hello wörld"), Map().GetSelectedNode());
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Edit Text");
+
+  E.KeyDown(vkF2, {});
+  Type("discarded");
+  E.KeyDown(vkEscape, {});
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  EXPECT_EQ(Map().GetPendingUndo(), nullptr);
+  EXPECT_NE(iwtest::FindTopic(Map(), "Hello wörld"), nullptr);
+
+  E.KeyDown(vkF2, {});
+  E.KeyDown(vkReturn, {});  // unchanged
+  EXPECT_EQ(Map().GetUndoCount(), 1) << "an unchanged text records nothing";
+}
+
+TEST_F(Editor, NewChildGoesWithEscapeButEnterKeepsIt) {
+  ASSERT_TRUE(E.KeyDown(vkTab, {}));
+  ASSERT_TRUE(Ed().Editing());
+  EXPECT_EQ(A->GetChildCount(), 1);
+  E.KeyDown(vkEscape, {});
+  A = iwtest::FindTopic(Map(), "A");
+  EXPECT_EQ(A->GetChildCount(), 0);
+  EXPECT_EQ(Map().GetUndoCount(), 0);
+  EXPECT_EQ(Map().GetSelectedNode(), A);
+
+  E.KeyDown(vkTab, {});
+  E.KeyDown(vkReturn, {});  // untouched
+  A = iwtest::FindTopic(Map(), "A");
+  EXPECT_EQ(A->GetChildCount(), 1) << "Enter always keeps the new topic";
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+}
+
+TEST_F(Editor, OldTopicWithDefaultTextSurvivesACancelledEdit) {
+  A->EditState = TEditState::esDefaultText;
+  E.KeyDown(vkF2, {});
+  E.KeyDown(vkEscape, {});
+  EXPECT_NE(iwtest::FindTopic(Map(), "A"), nullptr);
+  EXPECT_EQ(Root->GetChildCount(), 1);
+}
+
+TEST_F(Editor, DraggingTheAddChildHandleAddsAChildAtTheDropPoint) {
+  E.UpdateToolsVisibility();
+  ASSERT_TRUE(E.Tools().GetTool(nctAddChild).Visible);
+  const TPoint Start = Client(E.Tools().GetToolPosition(nctAddChild));
+  const TFloatPoint Goal{600, 250};
+  const TPoint End = Client(Goal);
+  E.MouseDown(TMouseButton::mbLeft, {ssLeft}, Start.X, Start.Y);
+  E.MouseMove({ssLeft}, Start.X + 20, Start.Y + 20);
+  E.MouseMove({ssLeft}, End.X, End.Y);
+  E.MouseUp(TMouseButton::mbLeft, {}, End.X, End.Y);
+  ASSERT_EQ(A->GetChildCount(), 1);
+  const TFloatPoint P = A->GetChild(0)->Position();
+  EXPECT_NEAR(P.X, Goal.X, 2);
+  EXPECT_NEAR(P.Y, Goal.Y, 2);
+  ASSERT_TRUE(Ed().Editing()) << "the new topic's text is edited at once";
+  E.KeyDown(vkReturn, {});
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Add Topic");
+}
+
+TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
+  const TPoint OnA = Client(A->Position());
+  const TPoint Empty = Client({0, 300});
+  TDropInformation File = DropInformationForFile("/home/me/Report.txt");
+  EXPECT_EQ(File.Kind, TDropKind::dkFile);
+  EXPECT_EQ(DropInformationForFile("/x/photo.PNG").Kind, TDropKind::dkImageFile);
+  EXPECT_EQ(E.DragOver(File, OnA.X, OnA.Y), TDropEffect::deLink);
+  EXPECT_EQ(Map().GetHotNode(), A);
+
+  E.Drop(File, OnA.X, OnA.Y);
+  EXPECT_FALSE(A->HasLink()) << "processed after the drag ends";
+  ProcessPendingCalls();
+  ASSERT_TRUE(A->HasLink());
+  EXPECT_EQ(A->GetChildCount(), 0);
+
+  TDropInformation WithCtrl = File;
+  WithCtrl.Shift = {ssCtrl};
+  E.Drop(WithCtrl, OnA.X, OnA.Y);
+  ProcessPendingCalls();
+  ASSERT_EQ(A->GetChildCount(), 1);
+  EXPECT_EQ(A->GetChild(0)->GetText(), "Report.txt");
+  EXPECT_TRUE(A->GetChild(0)->HasLink());
+
+  Map().SelectElement(nullptr);
+  E.Drop(File, Empty.X, Empty.Y);
+  TDropInformation Link;
+  Link.Kind = TDropKind::dkLink;
+  Link.FileName = "https://example.org/a?b";
+  E.Drop(Link, Empty.X + 300, Empty.Y);
+  TDropInformation Text;
+  Text.Text = "dropped\ntext";
+  E.Drop(Text, Empty.X - 300, Empty.Y);
+  ProcessPendingCalls();
+  EXPECT_NE(iwtest::FindTopic(Map(), "Report.txt"), nullptr);
+  ASSERT_NE(iwtest::FindTopic(Map(), "https://example.org/a?b"), nullptr);
+  EXPECT_TRUE(iwtest::FindTopic(Map(), "https://example.org/a?b")->HasLink());
+  EXPECT_NE(iwtest::FindTopic(Map(), "dropped\rtext"), nullptr);
+
+  E.SetReadOnly(true);
+  EXPECT_EQ(E.DragOver(File, OnA.X, OnA.Y), TDropEffect::deNone);
+}
+
+TEST_F(Editor, DraggedCrossLinkEndReconnects) {
+  TMindMapNode* B = Map().NewNode(Root, {300, 300});
+  B->SetText("B", tfPlain);
+  B->SetPosition({300, 300});
+  TMindMapNode* C = Map().NewNode(Root, {-300, 300});
+  C->SetText("C", tfPlain);
+  C->SetPosition({-300, 300});
+  TCrossLink* L = Map().AddCrossLink(A, B);
+  ASSERT_NE(L, nullptr);
+  Map().UpdateLayout();
+  Map().SelectElement(L);
+  E.DropRelationEnd(nctRelationTarget, C->Position());
+  L = dynamic_cast<TCrossLink*>(Map().GetSelectedElement());
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->Target->GetText(), "C");
+  EXPECT_EQ(Map().GetUndoCaption(), "Change Relation");
+}
+
+TEST_F(Editor, HandlesAndSnapGuidesAreDrawnOverTheMap) {
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  auto PixelAt = [&](const TFloatPoint& M) {
+    TCairoContext C(Surface);
+    E.RefreshBuffer(C);
+    Surface.Flush();
+    const TPoint P = Client(M);
+    if (P.X < 0 || P.Y < 0 || P.X >= 800 || P.Y >= 600) return 0x1000000u;
+    const auto* Row = reinterpret_cast<const uint32_t*>(Surface.GetData() + P.Y * Surface.GetStride());
+    return Row[P.X] & 0xFFFFFF;
+  };
+  E.CenterOnMapPoint({300, 150}, TScrollMotion::smJump);
+  E.UpdateToolsVisibility();
+  const TFloatPoint Knob = E.Tools().GetToolPosition(nctAddChild);
+  auto Gray = [](uint32_t P, uint32_t Lo, uint32_t Hi) {
+    const uint32_t R = P >> 16 & 0xFF, G = P >> 8 & 0xFF, B = P & 0xFF;
+    return R == G && G == B && R >= Lo && R <= Hi;
+  };
+  EXPECT_TRUE(Gray(PixelAt({Knob.X + 3, Knob.Y + 3}), 0x60, 0x90)) << "the knob's fill";
+  EXPECT_TRUE(Gray(PixelAt(Knob), 0xE0, 0xFF)) << "the plus glyph";
+  Map().SelectElement(nullptr);
+  E.UpdateToolsVisibility();
+  EXPECT_FALSE(Gray(PixelAt({Knob.X + 3, Knob.Y + 3}), 0x60, 0x90)) << "no selection, no handles";
+
+  SnapEngineOptions().SetSnapEnabled(true);
+  E.SnapEngine().Snap(Map(), nullptr, {302, 400}, {});
+  ASSERT_EQ(E.SnapEngine().GetGuideLineCount(), 1);
+  int Blue = 0;
+  for (int Y = 180; Y < 200; ++Y) {
+    const uint32_t P = PixelAt({300, double(Y)});
+    if ((P & 0xFF) > (P >> 16 & 0xFF) + 40) ++Blue;
+  }
+  EXPECT_GT(Blue, 5) << "the dashed blue guide on a light background";
+  SnapEngineOptions().SetSnapEnabled(false);
+}
+
+}  // namespace
+}  // namespace iw

@@ -1,0 +1,166 @@
+// The storage-bound editor: the write lock between two controls on one document, commits that
+// write only what may be written, documents that cannot be read or saved, and external changes.
+#include "editor/StorageMindMapEditors.h"
+
+#include <gtest/gtest.h>
+
+#include "../storage/StorageTestKit.h"
+#include "EditorTestKit.h"
+#include "editor/CloudLinkConverters.h"
+#include "storage/ExternalProviders.h"
+#include "platform/Notices.h"
+#include "storage/ExternalStorages.h"
+
+namespace iw {
+namespace {
+
+class StorageEditor : public iwtest::TStorageTest {
+ protected:
+  void SetUp() override {
+    TStorageTest::SetUp();
+    iwtest::EnsureTestStyles();
+    Path = Doc("Plan.iwdx");
+    WriteDocument(Path, {.Topics = 3});
+  }
+  void TearDown() override {
+    FlushWorkFolderDeletions();
+    TStorageTest::TearDown();
+  }
+  std::unique_ptr<TStorageMindMapEditor> NewEditor() {
+    auto E = std::make_unique<TStorageMindMapEditor>();
+    E->SetHost(&Host);
+    E->Resize(400, 300);
+    return E;
+  }
+  static void Edit(TStorageMindMapEditor& E, const std::string& Text) {
+    TMindMap& M = E.MindMap();
+    M.PushUndo("Edit Text");
+    M.GetCentralTheme(0)->SetText(Text, tfPlain);
+    M.SetModified(true);
+  }
+  std::string SavedXml() const { return ReadDocumentFileXml(Path); }
+
+  iwtest::TRecordingHost Host;
+  TExternalProvider Provider{TProviderKind::pkLocal, Docs};
+  std::string Path;
+};
+
+TEST_F(StorageEditor, EditCommitReopenAndAnUntouchedDocumentIsNotWritten) {
+  auto E = NewEditor();
+  E->OpenDocument(&Provider, Path, "");
+  ASSERT_NE(E->GetStorage(), nullptr);
+  EXPECT_EQ(E->MindMap().GetNodeCount(), 3);
+  EXPECT_FALSE(E->IsWriteLocked());
+  const auto Date = FileDateOf(Path);
+  E->CommitChanges();
+  EXPECT_EQ(FileDateOf(Path), Date) << "nothing to save";
+
+  Edit(*E, "Hello wörld");
+  E->CommitChanges();
+  EXPECT_FALSE(E->MindMap().IsModified());
+  EXPECT_NE(SavedXml().find("Hello wörld"), std::string::npos);
+  E->CloseDocument();
+  EXPECT_EQ(E->GetStorage(), nullptr);
+  E->OpenDocument(&Provider, Path, "");
+  EXPECT_EQ(E->MindMap().GetCentralTheme(0)->GetText(), "Hello wörld");
+}
+
+TEST_F(StorageEditor, SecondControlIsReadOnlyWritesNothingAndGetsTheLockWhenTheFirstCloses) {
+  auto First = NewEditor();
+  auto Second = NewEditor();
+  First->OpenDocument(&Provider, Path, "");
+  Second->OpenDocument(&Provider, Path, "");
+  EXPECT_FALSE(First->IsWriteLocked());
+  EXPECT_TRUE(Second->IsWriteLocked());
+  EXPECT_TRUE(Second->GetReadOnly());
+
+  const std::string Before = iwtest::ReadFile(Path);
+  Edit(*Second, "from the second");
+  Second->CommitChanges();
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  EXPECT_TRUE(Second->MindMap().IsModified()) << "unsaved changes stay marked";
+
+  First.reset();
+  EXPECT_FALSE(Second->IsWriteLocked());
+  EXPECT_FALSE(Second->GetReadOnly());
+  Second->CommitChanges();
+  EXPECT_NE(SavedXml().find("from the second"), std::string::npos);
+}
+
+TEST_F(StorageEditor, UnreadableDocumentOpensReadOnlyAndIsNeverOverwritten) {
+  const std::string Bad = Doc("Bad.iwdx");
+  iwtest::WriteFile(Bad, "<ideaweave-mindmaps><broken");
+  const std::string Before = iwtest::ReadFile(Bad);
+  auto E = NewEditor();
+  TakePendingNotices();
+  E->OpenDocument(&Provider, Bad, "");
+  EXPECT_EQ(TakePendingNotices().size(), 1u);
+  EXPECT_TRUE(E->LoadFailed());
+  EXPECT_TRUE(E->IsWriteLocked());
+  EXPECT_TRUE(E->GetReadOnly());
+  E->MindMap().InitNew("x", "", TNewMapContent::nmCentralTheme);
+  E->MindMap().SetModified(true);
+  E->CommitChanges();
+  EXPECT_EQ(iwtest::ReadFile(Bad), Before);
+}
+
+TEST_F(StorageEditor, FailedSaveKeepsTheDocumentOpenInsteadOfSwitching) {
+  iwtest::TTempDir OtherDir;
+  TExternalProvider Other{TProviderKind::pkLocal, OtherDir.Path()};
+  const std::string OtherDoc = OtherDir.File("Other.iwdx");
+  WriteDocument(OtherDoc, {.Topics = 1});
+  auto E = NewEditor();
+  E->OpenDocument(&Provider, Path, "");
+  Edit(*E, "unsaved");
+  std::filesystem::remove_all(Docs);  // the save cannot write its file
+  TakePendingNotices();
+  E->OpenDocument(&Other, OtherDoc, "");
+  EXPECT_EQ(TakePendingNotices().size(), 1u) << "the failed save is reported";
+  ASSERT_NE(E->GetStorage(), nullptr);
+  EXPECT_EQ(E->GetStorage()->GetPath(), Path) << "the switch is abandoned";
+  EXPECT_TRUE(E->MindMap().IsModified());
+  EXPECT_EQ(E->MindMap().GetCentralTheme(0)->GetText(), "unsaved");
+  EXPECT_TRUE(std::filesystem::exists(dynamic_cast<TExternalMindMapStorage&>(*E->GetStorage()).GetWorkFolder()));
+}
+
+TEST_F(StorageEditor, ExternalChangeReloadsSilentlyOrKeepsBothVersions) {
+  auto E = NewEditor();
+  E->OpenDocument(&Provider, Path, "");
+  WriteDocument(Path, {.Topics = 5});
+  E->StorageChangedExternally(*E->GetStorage());
+  EXPECT_EQ(E->MindMap().GetNodeCount(), 5) << "no local changes: reloaded";
+
+  Edit(*E, "local");
+  int Asked = 0;
+  E->OnAskExternalChange = [&](TStorageMindMapEditor& Sender) {
+    ++Asked;
+    EXPECT_TRUE(Sender.ResolvingExternalChange());
+    return TExternalChangeChoice::eccKeepBoth;
+  };
+  WriteDocument(Path, {.Topics = 2});
+  E->StorageChangedExternally(*E->GetStorage());
+  EXPECT_EQ(Asked, 1);
+  EXPECT_NE(E->GetStorage()->GetPath(), Path) << "the local version went to a new file";
+  EXPECT_FALSE(E->IsWriteLocked());
+  EXPECT_NE(ReadDocumentFileXml(E->GetStorage()->GetPath()).find("local"), std::string::npos);
+  EXPECT_EQ(SavedXml().find("local"), std::string::npos) << "the file keeps the external version";
+}
+
+TEST_F(StorageEditor, CloudLinksBecomeRelativeToTheMapsFolder) {
+  std::filesystem::create_directories(Docs + "/Maps");
+  TMindMap M;
+  M.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* R = M.GetCentralTheme(0);
+  R->SetVoiceMemo("cloud://Memos/a.m4a");
+  TMindMapNode* Kept = M.NewNode(R, {100, 0});
+  Kept->SetVoiceMemo("cloud://./b.m4a");
+  const std::string MapFile = Docs + "/Maps/Plan.iwdx";
+  const TExternalProvider Rooted{TProviderKind::pkLocal, Docs};
+  EXPECT_EQ(TCloudLinkConverter::Convert(M, MapFile, &Rooted), 1);
+  EXPECT_EQ(R->GetVoiceMemo(), "cloud://../Memos/a.m4a");
+  EXPECT_EQ(Kept->GetVoiceMemo(), "cloud://./b.m4a");
+  EXPECT_EQ(TCloudLinkConverter::Convert(M, MapFile, &Rooted), 0) << "a second run changes nothing";
+}
+
+}  // namespace
+}  // namespace iw
