@@ -116,14 +116,10 @@ void THullPainter::PaintCloudHull(const TMapHull& Hull) {
 
 void TMindMapPainter::PaintHulls() {
   const bool Dimmed = FSearchDimming || FFocusDimming;
-  if (Dimmed && FHideUnfocused) {
-    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
-    return;
-  }
   // Most maps have no branch borders: then every topic lies on the background.
   TMapPaintCache& Cache = TMapPaintCache::For(FMap);
-  if (!Cache.AnyHull()) {
-    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
+  if ((Dimmed && FHideUnfocused) || !Cache.AnyHull()) {
+    Cache.ClearUnderColors();
     return;
   }
   const std::vector<TMapHull>& Hulls = Cache.BuildHulls();
@@ -200,8 +196,13 @@ void TMindMapPainter::PaintNodeGroups() {
         }
         FContext.NewPath();
       }
-      if (Style.HasFill())
-        for (const TMindMapNode* N : Group.Nodes()) N->Scratch.UnderColor = Style.GetFillColor();
+      if (Style.HasFill()) {
+        TMapPaintCache& Cache = TMapPaintCache::For(FMap);
+        for (const TMindMapNode* N : Group.Nodes()) {
+          N->Scratch.UnderColor = Style.GetFillColor();
+          Cache.NoteUnderColor(*N);
+        }
+      }
     }
     if (Group.Selected && FEditing && !FNoGroupSelectionFrame && !FPresentation) {
       FContext.NewPath();

@@ -67,6 +67,8 @@ void TMapPaintCache::Sync() {
   FHaveBoxes = false;
   FAnyHull = -1;
   FHaveHulls = false;
+  FUnderColorsCleared = false;
+  FUnderColorsSince.clear();
 }
 
 void TMapPaintCache::BuildBranchBoxes() {
@@ -122,7 +124,22 @@ const std::vector<TMapHull>& TMapPaintCache::BuildHulls() {
   }
   FHullBackground = Background;
   FHaveHulls = true;
+  FUnderColorsCleared = false;
   return FHullBuilder.BuildHulls(FMap);
+}
+
+void TMapPaintCache::ClearUnderColors() {
+  if (FUnderColorsCleared) {
+    for (const TMindMapNode* N : FUnderColorsSince) N->Scratch.UnderColor = clNone;
+  } else {
+    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
+    FUnderColorsCleared = true;
+  }
+  FUnderColorsSince.clear();
+}
+
+void TMapPaintCache::NoteUnderColor(const TMindMapNode& Node) {
+  if (FUnderColorsCleared) FUnderColorsSince.push_back(&Node);
 }
 
 }  // namespace iw

@@ -29,6 +29,11 @@ class TMapPaintCache {
   // The branch borders, as TMapHullBuilder::BuildHulls gives them; while the generation holds,
   // only the topics' under-colours are written again.
   const std::vector<TMapHull>& BuildHulls();
+  // Sets every topic's under-colour to none (no branch borders, or none shown); while the
+  // generation holds, only the topics given a colour since the last time are written again.
+  void ClearUnderColors();
+  // Records that the painter gave Node an under-colour of its own (a group border's fill).
+  void NoteUnderColor(const TMindMapNode& Node);
 
  private:
   explicit TMapPaintCache(const TMindMap& Map) : FMap(Map) {}
@@ -43,6 +48,8 @@ class TMapPaintCache {
   bool FHaveHulls = false;
   TColor FHullBackground = clNone;
   TMapHullBuilder FHullBuilder;
+  bool FUnderColorsCleared = false;
+  std::vector<const TMindMapNode*> FUnderColorsSince;
 };
 
 }  // namespace iw
