@@ -573,7 +573,10 @@ class TMindMap {
   bool IsRelayoutRunning() const noexcept { return FRelayoutRunning; }
   // Changes whenever a topic gets another parent; topics keep their level while it stays.
   uint64_t GetHierarchyEpoch() const noexcept { return FHierarchyEpoch; }
-  void HierarchyEdited() noexcept { ++FHierarchyEpoch; }
+  void HierarchyEdited() noexcept {
+    ++FHierarchyEpoch;
+    LayoutGenerationChanged();
+  }
 
   // Selection. The selection holds elements of one type, except that cross links and parent
   // relations go together; its first entry is the primary element.
