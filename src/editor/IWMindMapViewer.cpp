@@ -6,6 +6,7 @@
 
 #include "editor/EditorOptions.h"
 #include "editor/MapCommandFallbacks.h"
+#include "editor/MapPainterAdapter.h"
 #include "foundation/CairoContext.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/Localization.h"
@@ -120,7 +121,7 @@ const std::vector<TMindMapViewer*>& EditorInstances() { return Instances(); }
 TMindMapViewer::TMindMapViewer()
     : FMap(std::make_unique<TMindMap>()),
       FLinkToFollow(std::make_unique<TDiagramLink>(nullptr)),
-      FPainter(std::make_shared<TSketchPainter>()) {
+      FPainter(std::make_shared<TMindMapPainterAdapter>()) {
   FDpiFactor = ScreenPixelsPerInch() / 96.0;
   FBaseScale = FDpiFactor * GEditorScaleFactor;
   FScale = FZoom * FBaseScale;
@@ -162,7 +163,7 @@ TMindMapViewer::~TMindMapViewer() {
 }
 
 void TMindMapViewer::SetPainter(std::shared_ptr<IMapPainter> Painter) {
-  FPainter = Painter ? std::move(Painter) : std::make_shared<TSketchPainter>();
+  FPainter = Painter ? std::move(Painter) : std::make_shared<TMindMapPainterAdapter>();
   Invalidate();
 }
 

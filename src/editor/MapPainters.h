@@ -1,5 +1,5 @@
-// What the map viewer asks of a painter, and a plain painter that draws topics as boxes with their
-// text and relations as straight lines, used until the full map painter is plugged in.
+// What the map viewer asks of a painter (the map painter's adapter, editor/MapPainterAdapter.h, by
+// default).
 #pragma once
 
 #include <cstdint>
@@ -39,11 +39,6 @@ class IMapPainter {
   virtual ~IMapPainter() = default;
   // Paints the laid-out map onto Context; the map's layout is up to date.
   virtual void PaintMap(const TMindMap& Map, TCairoContext& Context, const TMapPaintRequest& Request) = 0;
-};
-
-class TSketchPainter : public IMapPainter {
- public:
-  void PaintMap(const TMindMap& Map, TCairoContext& Context, const TMapPaintRequest& Request) override;
 };
 
 }  // namespace iw

@@ -485,6 +485,10 @@ void TSVGSurface::RestrictToVersion(cairo_svg_version_t Version) {
   cairo_svg_surface_restrict_to_version(Handle(), Version);
 }
 
+void TSVGSurface::SetDocumentUnit(cairo_svg_unit_t Unit) {
+  cairo_svg_surface_set_document_unit(Handle(), Unit);
+}
+
 // --- TCairoPattern ---
 
 TCairoPattern::TCairoPattern(cairo_pattern_t* Handle, TAdopt) : FHandle(Handle, TAdopt{}) {

@@ -135,6 +135,8 @@ class TSVGSurface : public TCairoSurface {
   TSVGSurface(const std::string& FileName, double WidthInPoints, double HeightInPoints);
 
   void RestrictToVersion(cairo_svg_version_t Version);
+  // The unit of the document's width and height (points unless set).
+  void SetDocumentUnit(cairo_svg_unit_t Unit);
 };
 
 // A source of colour: solid, linear and radial gradients, surfaces.

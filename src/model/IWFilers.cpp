@@ -231,8 +231,8 @@ void TV1MindMapReader::ReadMap() {
 TFilerFactory::TFilerFactory() = default;
 
 std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateClipboardReader(TMindMap& Map) {
-  // The program's own selection parcel comes first once the clipboard formats exist; until then
-  // only registered readers can paste.
+  // The program's own selection parcel comes first.
+  if (TIwdxMindMapReader::CanPaste()) return std::make_unique<TIwdxMindMapReader>(Map, std::string_view());
   for (TReaderEntry& R : FReaders)
     if (R.Class.CanPaste && R.Class.CanPaste()) return R.Class.Create(Map, {});
   return nullptr;

@@ -140,6 +140,12 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   TIwdxMindMapReader(TMindMap& Map, std::string_view Text);
 
   void ReadMap() override;
+  // Pastes the selection parcel on the clipboard: topics under the selected topic (or as central
+  // themes), images into the selected topic, free texts into the selected topic or relation. A
+  // clipboard without a parcel, or with a text that is not one, aborts silently.
+  void ReadSelection(TPastePlacement Placement) override;
+  // The clipboard holds a selection parcel.
+  static bool CanPaste();
 
   // Reading an undo snapshot: the map's newer-version mark is kept, and a style sheet inside the
   // document never changes the registered style sheets or their files.
@@ -176,6 +182,11 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   void ReadCrossLinks(const TXMLElement& Parent);
   void ReadNodeGroups(const TXMLElement& Parent);
   void RestoreSelection();
+  void PasteTopics(const TXMLElement& Selection, TPastePlacement Placement);
+  void PasteImages(const TXMLElement& Selection);
+  void PasteTexts(const TXMLElement& Selection);
+  // Copies the pictures the pasted elements name from the clipboard's image store into the map's.
+  void CopyPastedImages() const;
 
   double FPositionScale = 1;
   int FDocVersion = 1;
@@ -185,6 +196,7 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   bool FReadingSelection = false;
   bool FSnapshotMode = false;
   TSelectionParcel FParcel;
+  std::vector<std::string> FPastedImageKeys;
 };
 
 // Maps of the program's first version ("halvorndiagrams" documents); read only.
@@ -209,6 +221,18 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
 
   // The whole map, whatever Scope says: the native form is always the whole document.
   std::string WriteMap(TMapScope Scope) override;
+  // Puts the selected topics (with their branches, the cross links among them and their group
+  // borders), images or free texts on the clipboard as a selection parcel, with plain text and the
+  // map's style sheet key, and copies the pictures they use into the clipboard's image store.
+  void WriteSelection() override;
+  // The parcel text WriteSelection puts on the clipboard, with the plain text and the image keys
+  // that go along; all empty when nothing is selected.
+  struct TSelectionCopy {
+    std::string Parcel;
+    std::string PlainText;
+    std::vector<std::string> ImageKeys;
+  };
+  TSelectionCopy WriteSelectionParcel();
   // The topic's id in the written document; -1 when it is not written.
   int IdOf(const TMindMapNode* Topic) const;
 
@@ -246,7 +270,8 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
 class TFilerFactory : public TIWFilerFactory {
  public:
   TFilerFactory();
-  // The first registered reader class that can paste what the clipboard holds, or nil.
+  // The native reader when the clipboard holds a selection parcel, else the first registered reader
+  // class that can paste what the clipboard holds, or nil.
   std::unique_ptr<TIWMindMapReaderBase> CreateClipboardReader(TMindMap& Map) override;
   // Empty text: the null reader. Kinds 0 and 1: the version-1 or the native reader by the root.
   // Another kind: its registered reader; EFilerError when there is none.

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "foundation/ClassEx.h"
 #include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
 #include "foundation/ProtocolUtils.h"
 #include "foundation/XMLFilers.h"
+#include "model/CustomImageStores.h"
 #include "model/IWCustomStyles.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -20,6 +22,8 @@
 #include "model/ImageSources.h"
 #include "model/IwdxFormat.h"
 #include "model/LayoutOpts.h"
+#include "model/MapClipboard.h"
+#include "platform/Clipboard.h"
 
 namespace iw {
 
@@ -770,6 +774,171 @@ void TIwdxMindMapReader::ReadStyleSheetStyle(const TXMLElement& E, TLeveledMindM
     Topics.GetLevelStyle(0).SetAssigned(nsaFont, false);
     Sheet.GetTextStyle().SetAssigned(tsaFont, false);
   }
+}
+
+// ---- Pasting the selection on the clipboard
+
+bool TIwdxMindMapReader::CanPaste() {
+  return Clipboard().HasFormat(iwdx::ClipboardSelectionFormat);
+}
+
+void TIwdxMindMapReader::ReadSelection(TPastePlacement Placement) {
+  FReadingSelection = true;
+  FPastedImageKeys.clear();
+  if (const std::string Text = ReadClipboardParcel(); !Text.empty()) {
+    // Any program can publish under our format: a text that does not parse is no parcel.
+    try {
+      FDocument.Clear();
+      TXMLFiler::LoadFromString(Text, FDocument);
+    } catch (const EHVXMLException&) {
+      throw EAbort();
+    }
+  }
+  const TEl* Root = FDocument.GetDocumentElement();
+  if (!SameTextAscii(FDocument.Name, iwdx::DocType) || !Root || !Root->IsElement(iwdx::DocType)) throw EAbort();
+  // The header tells how to read the parcel; it says nothing about the map pasted into.
+  const TDocumentInfo Info = FMap.GetDocumentInfo();
+  ReadHeader(*Root);
+  FMap.GetDocumentInfo() = Info;
+  const TEl* Selection = Child(*Root, iwdx::Selection);
+  if (!Selection) throw EAbort();
+  CheckElementCounts(*Selection);
+  CheckReadElementCounts(0, CountChildElements(Selection, iwdx::Image) + CountChildElements(Selection, iwdx::Text));
+  switch (FindKeyword(iwdx::ElementTypes, AttrText(*Selection, iwdx::Type))) {
+    case etNode:
+      PasteTopics(*Selection, Placement);
+      break;
+    case etImage:
+      PasteImages(*Selection);
+      break;
+    case etText:
+      PasteTexts(*Selection);
+      break;
+    default:
+      throw EAbort();
+  }
+}
+
+namespace {
+
+[[noreturn]] void RaiseNoTopicToPasteTo() {
+  throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
+}
+
+template <class TElements>
+void SelectPasted(TMindMap& Map, const TElements& Elements) {
+  for (size_t I = 0; I < Elements.size(); ++I)
+    if (I == 0)
+      Map.SelectElement(Elements[I]);
+    else
+      Map.ToggleSelected(Elements[I], TSelectionRole::srAdded);
+}
+
+}  // namespace
+
+void TIwdxMindMapReader::PasteTopics(const TXMLElement& Selection, TPastePlacement Placement) {
+  TMindMapNode* Target = nullptr;
+  if (Placement == TPastePlacement::ppUnderSelection)
+    if (TMindMapElement* E = FMap.GetSelectedElement()) {
+      if (auto* C = dynamic_cast<TContainedElement*>(E); C && C->GetContainer()) E = C->GetContainer();
+      Target = AsMindMapNode(E);
+      if (!Target) RaiseNoTopicToPasteTo();
+    }
+  const int First = FMap.GetNodeCount();
+  const TFloatRect OldBounds = FMap.Bounds(THiddenElements::heInclude);
+  ReadTopics(Selection);
+  if (const TEl* R = Child(Selection, iwdx::Relations)) ReadCrossLinks(*R);
+  if (const TEl* G = Child(Selection, iwdx::NodeGroups)) ReadNodeGroups(*G);
+  const int Count = FMap.GetNodeCount();
+  if (Count == First) return;
+
+  std::vector<TMindMapNode*> Added, Roots;
+  for (int I = First; I < Count; ++I) {
+    TMindMapNode* N = FMap.GetNode(I);
+    Added.push_back(N);
+    N->CollectImageKeys(FPastedImageKeys);
+    if (!N->GetParent()) Roots.push_back(N);
+  }
+  CopyPastedImages();
+  if (Target)
+    for (TMindMapNode* R : Roots) R->SetParent(Target);
+  RebuildCentralThemes();
+  CompleteReadTopics(First);
+  // A copied central theme or main branch takes its colours from its new place.
+  for (TMindMapNode* R : Roots) {
+    if (R->Scratch.SourceLevel == 0) {
+      R->StorePaletteIndex(0);
+      for (TMindMapNode* C : R->Children()) C->StorePaletteIndex(0);
+    } else if (R->Scratch.SourceLevel == 1) {
+      R->StorePaletteIndex(0);
+    }
+    R->ApplyStyleSheetToBranch();
+  }
+  if (Target) {
+    Target->SetCollapsed(false);
+    Target->UpdateChildrenVisibility();
+  }
+
+  if (!Target || (!Target->IsAutoLayout() && Target->GetLayoutMode() <= TLayoutMode::lmFree)) {
+    if (Target) {
+      if (auto Place = NodePlacement().PlaceTopicWithSubtree)
+        for (TMindMapNode* R : Roots) Place(*R);
+    } else if (First > 0) {
+      // Beside the map that was there: 50 units to its right, centred on it vertically.
+      for (TMindMapNode* N : Added) N->Validate();
+      const TFloatRect New = TMindMapNode::NodesBounds(Added, THiddenElements::heInclude, TRelationParts::rpSkip);
+      TMindMapNode::OffsetNodes(Added, {OldBounds.Right() - New.Left + 50,
+                                        OldBounds.Top + OldBounds.Height / 2 - (New.Top + New.Height / 2)});
+    }
+  }
+  SelectPasted(FMap, Roots);
+  if (std::find(Roots.begin(), Roots.end(), FMap.GetMainCentralTheme()) != Roots.end()) FMap.TitleChanged();
+}
+
+void TIwdxMindMapReader::PasteImages(const TXMLElement& Selection) {
+  TMindMapNode* Target = FMap.GetSelectedNode();
+  if (!Target) RaiseNoTopicToPasteTo();
+  std::vector<TMindMapElement*> Pasted;
+  ForEachChild(Selection, iwdx::Image, [&](const TEl& E) {
+    const int Before = Target->GetElementCount();
+    ReadImage(E, *Target);
+    if (Target->GetElementCount() == Before) return;
+    TContainedElement* Image = Target->GetElement(Target->GetElementCount() - 1);
+    Image->CollectImageKeys(FPastedImageKeys);
+    Pasted.push_back(Image);
+  });
+  if (Pasted.empty()) throw EAbort();
+  SelectPasted(FMap, Pasted);
+  CopyPastedImages();
+}
+
+void TIwdxMindMapReader::PasteTexts(const TXMLElement& Selection) {
+  TMindMapElement* E = FMap.GetSelectedElement();
+  if (auto* C = dynamic_cast<TContainedElement*>(E)) E = C->GetContainer();
+  auto* Container = dynamic_cast<TCompositeElement*>(E);
+  if (!Container) throw EAbort();
+  std::vector<TMindMapElement*> Pasted;
+  ForEachChild(Selection, iwdx::Text, [&](const TEl& T) {
+    const int Before = Container->GetElementCount();
+    ReadFreeText(T, *Container);
+    if (Container->GetElementCount() > Before)
+      Pasted.push_back(Container->GetElement(Container->GetElementCount() - 1));
+  });
+  if (Pasted.empty()) throw EAbort();
+  SelectPasted(FMap, Pasted);
+}
+
+void TIwdxMindMapReader::CopyPastedImages() const {
+  auto* Target = dynamic_cast<TCustomImageStore*>(FMap.GetImageCache());
+  TFileBasedImageStore* Source = ClipboardImagesStore();
+  if (!Target || !Source) return;
+  // Keys come from whatever was on the clipboard: only content keys ever name a file.
+  std::vector<std::string> Keys;
+  for (const std::string& K : FPastedImageKeys)
+    if (std::string Stem; ImageKeyFileStem(K, Stem)) Keys.push_back(Stem);
+  std::sort(Keys.begin(), Keys.end());
+  Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+  Target->CopyImages(*Source, Keys);
 }
 
 }  // namespace iw

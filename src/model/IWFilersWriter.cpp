@@ -1,9 +1,12 @@
 // The native map writer: a map as map XML, and the style elements on their own.
 #include "model/IWFilers.h"
 
+#include <algorithm>
+
 #include "foundation/HVStrUtils.h"
 #include "foundation/VersRes.h"
 #include "foundation/XMLFilers.h"
+#include "model/CustomImageStores.h"
 #include "model/IWCustomStyles.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -14,6 +17,7 @@
 #include "model/ImageSources.h"
 #include "model/IwdxFormat.h"
 #include "model/LayoutOpts.h"
+#include "platform/Clipboard.h"
 
 namespace iw {
 
@@ -98,6 +102,27 @@ void WriteImageElement(TEl& Parent, const TMindMapImage& Image) {
   if (Image.GetClip() != 0) AddKeyword(E, iwdx::Clip, iwdx::ClipShapes, Image.GetClip());
   if (!Image.GetLink().empty()) Add(E, iwdx::Link).Attributes.Add(iwdx::UrlLink, Image.GetLink());
   WriteImageSource(E, Image.GetSource());
+}
+
+// A free text; the same element serves "children" and the clipboard's "selection".
+void WriteFreeTextElement(TEl& Parent, const TMindMapText& Text) {
+  TEl& E = Add(Parent, iwdx::Text);
+  E.Attributes.AddIfNotEmpty(iwdx::Guid, Text.GetGuid());
+  AddFixedNumber(E, iwdx::X, Text.GetRelativePosition().X);
+  AddFixedNumber(E, iwdx::Y, Text.GetRelativePosition().Y);
+  AddTrue(E, iwdx::Nested, Text.IsNested());
+  TEl& Note = Add(E, iwdx::Note);
+  if (!Text.GetText().empty()) Note.AddText(Text.GetText());
+  if (Text.GetTextFormat() != tfMarkdown) AddKeyword(Note, iwdx::TextFormat, iwdx::TextFormats, Text.GetTextFormat());
+  TIwdxMindMapWriter::WriteTextStyleChild(Text.GetStyle(), E, iwdx::Style);
+}
+
+// Plain text for other programs: one line break per line.
+std::string ClipboardLines(std::string_view Text) {
+  std::string Out = NormalizeLineBreaks(Text);
+  for (char& C : Out)
+    if (C == '\r') C = '\n';
+  return Out;
 }
 
 }  // namespace
@@ -431,17 +456,7 @@ void TIwdxMindMapWriter::WriteContainedElements(TXMLElement& Parent, const TComp
     if (C->GetElementType() == etImage) {
       WriteImageElement(Children, static_cast<const TMindMapImage&>(*C));
     } else if (C->GetElementType() == etText) {
-      const auto& Text = static_cast<const TMindMapText&>(*C);
-      TEl& E = Add(Children, iwdx::Text);
-      E.Attributes.AddIfNotEmpty(iwdx::Guid, Text.GetGuid());
-      AddFixedNumber(E, iwdx::X, Text.GetRelativePosition().X);
-      AddFixedNumber(E, iwdx::Y, Text.GetRelativePosition().Y);
-      AddTrue(E, iwdx::Nested, Text.IsNested());
-      TEl& Note = Add(E, iwdx::Note);
-      if (!Text.GetText().empty()) Note.AddText(Text.GetText());
-      if (Text.GetTextFormat() != tfMarkdown)
-        AddKeyword(Note, iwdx::TextFormat, iwdx::TextFormats, Text.GetTextFormat());
-      WriteTextStyleChild(Text.GetStyle(), E, iwdx::Style);
+      WriteFreeTextElement(Children, static_cast<const TMindMapText&>(*C));
     }
   }
 }
@@ -544,6 +559,82 @@ void TIwdxMindMapWriter::WriteStyleSheetStyle(TXMLElement& E, const TLeveledMind
       WriteRelationStyleElement(Add(Levels, iwdx::Level), Hierarchy.GetLevelStyle(I));
   }
   WriteTextStyleChild(Sheet.GetTextStyle(), E, iwdx::Texts);
+}
+
+// ---- The selection on the clipboard
+
+TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
+  TSelectionCopy Copy;
+  const TMindMapElement* Primary = FMap.GetSelectedElement();
+  if (!Primary) return Copy;
+  FWritingSelection = true;
+  FDocument.Clear();
+  FDocument.Name = std::string(iwdx::DocType);
+  FDocument.Encoding = "UTF-8";
+  FTopics.clear();
+  FIds.clear();
+  TEl& Selection = Add(*WriteHeader(FDocument), iwdx::Selection);
+  AddKeyword(Selection, iwdx::Type, iwdx::ElementTypes, Primary->GetElementType());
+  std::vector<std::string>& Keys = Copy.ImageKeys;
+  Primary->CollectImageKeys(Keys);
+  switch (Primary->GetElementType()) {
+    case etNode: {
+      for (TMindMapNode* Root : FMap.GetSelectedRootNodes()) Root->AddSubtreeToList(FTopics);
+      for (size_t I = 0; I < FTopics.size(); ++I) {
+        FIds.emplace(FTopics[I], static_cast<int>(I));
+        FTopics[I]->CollectImageKeys(Keys);
+      }
+      WriteTopics(Selection);
+      WriteCrossLinks(Selection);
+      WriteNodeGroups(Selection);
+      const auto& Topic = static_cast<const TMindMapNode&>(*Primary);
+      std::string Text = Topic.GetPlainText();
+      std::vector<std::string> Labels;
+      Topic.GetLabelTexts(Labels);
+      for (const std::string& L : Labels) Text += "\n\n" + L;
+      Copy.PlainText = Trim(ClipboardLines(Text));
+      break;
+    }
+    case etImage:
+      for (TMindMapElement* E : FMap.GetSelection(etsImages)) {
+        const auto& Image = static_cast<const TMindMapImage&>(*E);
+        Image.CollectImageKeys(Keys);
+        WriteImageElement(Selection, Image);
+      }
+      Copy.PlainText = static_cast<const TMindMapImage&>(*Primary).GetImageKey();
+      break;
+    case etText:
+      for (TMindMapElement* E : FMap.GetSelection(etsTexts))
+        WriteFreeTextElement(Selection, static_cast<const TMindMapText&>(*E));
+      Copy.PlainText = ClipboardLines(static_cast<const TMindMapText&>(*Primary).GetPlainText());
+      break;
+    case etNone:
+    case etCrossLink:
+    case etParentRelation:
+    case etNodeGroup:
+      break;
+  }
+  std::sort(Keys.begin(), Keys.end());
+  Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+  Copy.Parcel = TXMLFiler::SaveToString(FDocument);
+  FWritingSelection = false;
+  return Copy;
+}
+
+void TIwdxMindMapWriter::WriteSelection() {
+  TSelectionCopy Copy = WriteSelectionParcel();
+  // Without a selection the clipboard keeps what it holds.
+  if (Copy.Parcel.empty()) return;
+  TClipboardContent Content;
+  Content.Items.push_back({std::string(iwdx::ClipboardSelectionFormat), std::move(Copy.Parcel)});
+  Content.Text = std::move(Copy.PlainText);
+  if (const TStyleSheet* Sheet = FMap.GetStyleSheet(); Sheet && !Sheet->GetKey().empty())
+    Content.Items.push_back({std::string(iwdx::ClipboardStyleSheetRefFormat), Sheet->GetKey()});
+  Clipboard().SetContent(std::move(Content));
+  TFileBasedImageStore* Store = ClipboardImagesStore();
+  if (!Store) return;
+  Store->Clear();
+  if (auto* Source = dynamic_cast<TCustomImageStore*>(FMap.GetImageCache())) Store->CopyImages(*Source, Copy.ImageKeys);
 }
 
 }  // namespace iw

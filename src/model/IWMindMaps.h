@@ -681,6 +681,24 @@ class TMindMap {
   // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
   void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
 
+  // Clipboard. Copy puts the selected topics (with their branches), images or free texts on the
+  // clipboard; it records no undo step, does nothing without a primary element and raises
+  // ZADIzuzaVevudurov for any other kind of element.
+  void CopyToClipboard();
+  // Copies, then deletes the selection as its own "Delete" step; a copy that fails deletes nothing.
+  void CutToClipboard();
+  // Pastes a selection parcel or OPML text (through the filer factory's clipboard reader) under the
+  // selected topic as one "Paste" step; a read that fails leaves the map as it was. Otherwise a
+  // picture goes to the view, and plain text becomes a child of the selected topic, or the central
+  // theme of an empty map. ZADIzuzaVevudurov when the map has topics but none is selected.
+  void Paste();
+  // The same, the pasted topics (or a topic of the text) becoming central themes.
+  void PasteAsCentralTheme();
+  // Makes this map a new document from the clipboard's parcel (taking the copied map's style sheet
+  // when it is installed), its picture (stored in the map's image store), or its text as OPML or as
+  // a plain-text outline; true when it got at least one topic.
+  bool InitFromClipboard();
+
   // Undo. Every step is a snapshot of the whole document taken before the change.
   bool IsReadOnly() const;
   // Records a step now (nothing while read-only) and marks the map modified.

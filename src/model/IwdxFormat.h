@@ -29,6 +29,11 @@ inline constexpr N DocVersion = "doc-version";
 inline constexpr N MindMap = "mindmap";
 inline constexpr N Selection = "selection";
 
+// The clipboard formats: a copied selection as map XML whose root holds "selection" instead of
+// "mindmap", and the key of the copying map's style sheet.
+inline constexpr N ClipboardSelectionFormat = "halvorntools/ideaweave.selection";
+inline constexpr N ClipboardStyleSheetRefFormat = "halvorntools/ideaweave.stylesheet.ref";
+
 // "meta"
 inline constexpr N Meta = "meta";
 inline constexpr N Guid = "guid";

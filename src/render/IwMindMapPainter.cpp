@@ -142,7 +142,26 @@ TMindMapPainter::TMindMapPainter(const TCairoSurface& Surface, const TCairoMatri
       FMatrix(Matrix),
       FClipRect(ClipRect),
       FScale(Matrix.xx) {
+  CairoMatrixInitIdentity(FBaseMatrix);
   FContext.Transform(Matrix);
+  SetUp(Flags);
+}
+
+TMindMapPainter::TMindMapPainter(const TCairoContext& Context, const TMindMapPaintSelection& Selection,
+                                 TPaintFlags Flags, const TFloatRect& ClipRect)
+    : FSurface(Context.GetTarget()),
+      FContext(Context),
+      FSelection(Selection),
+      FMap(Selection.GetMap()),
+      FClipRect(ClipRect) {
+  FContext.GetMatrix(FMatrix);
+  FBaseMatrix = FMatrix;
+  // A page may be turned: the scale is the length of a map unit along x.
+  FScale = std::hypot(FMatrix.xx, FMatrix.yx);
+  SetUp(Flags);
+}
+
+void TMindMapPainter::SetUp(TPaintFlags Flags) {
   FEditing = Flags & pfEditing;
   FPresentation = Flags & pfPresentation;
   FNoLayoutUpdate = Flags & pfNoLayoutUpdate;
@@ -159,7 +178,7 @@ TMindMapPainter::TMindMapPainter(const TCairoSurface& Surface, const TCairoMatri
   FGoodQuality = !(Flags & (pfThumbnail | pfFast));
   FExportImages = !FEditing && (Flags & pfExport);
   if (FThumbnail) {
-    FThumbnailSize = {ClipRect.Width, ClipRect.Height};
+    FThumbnailSize = {FClipRect.Width, FClipRect.Height};
     FClipRect = EmptyFloatRect;
     FThumbnailFrame = Flags & pfThumbnailFrame;
   }
@@ -187,6 +206,15 @@ bool TMindMapPainter::PaintMap(const TCairoSurface& Surface, const TCairoMatrix&
   else
     Target.Finish();
   return Unknown;
+}
+
+bool TMindMapPainter::PaintOnContext(const TCairoContext& Context, const TMindMapPaintSelection& Selection,
+                                     TPaintFlags Flags, const TFloatRect& ClipRect) {
+  TCairoContext Target = Context;
+  TCairoSaveGuard Guard(Target);
+  TMindMapPainter Painter(Context, Selection, Flags, ClipRect);
+  Painter.PaintAll();
+  return Painter.GetUnknownGlyphs();
 }
 
 void TMindMapPainter::PaintUnclipped(const TCairoSurface& Surface, const TCairoMatrix& Matrix, TPaintFlags Flags,
@@ -264,11 +292,11 @@ void TMindMapPainter::PaintAll() {
 void TMindMapPainter::PaintThumbnailFrame() {
   // The frame lies on the edge of the target, whatever the map's matrix.
   TCairoSaveGuard Guard(FContext);
-  FContext.IdentityMatrix();
+  FContext.SetMatrix(FBaseMatrix);
   FContext.NewPath();
   AddRectanglePath(FContext, {0.5, 0.5, FThumbnailSize.X - 1, FThumbnailSize.Y - 1});
   FContext.SetLineWidth(1);
-  SetColor(0xC0C0C0, false);
+  SetColor(0xFF7A00, false);
   FContext.Stroke();
 }
 

@@ -5,16 +5,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/CairoBase.h"
+#include "foundation/CairoSurfaces.h"
 #include "foundation/Float2D.h"
 #include "foundation/PangoCairo.h"
 #include "model/MindMapStyling.h"
+#include "render/MapPaintSelections.h"
 
 namespace iw {
 
+class TCairoContext;
 class TCairoSurface;
 class TImageSurface;
 class TCompositeElement;
@@ -24,7 +29,6 @@ class TMindMap;
 class TMindMapElement;
 class TMindMapImage;
 class TMindMapNode;
-class TMindMapPaintSelection;
 class TMindMapPainter;
 class TMindMapRelation;
 class TMindMapText;
@@ -61,6 +65,17 @@ inline constexpr TPaintFlags pfNoLayoutUpdate = 0x1000;
 // Without pfEditing: pictures from their full-resolution sources when the image option asks.
 inline constexpr TPaintFlags pfExport = 0x2000;
 
+// cairo's image surfaces hold at most this many pixels on a side.
+inline constexpr int MaxPictureSide = 32767;
+
+enum class TThumbnailFrame : uint8_t { tfNone, tfFrame };
+// What a slide picture does with the elements outside the slide.
+enum class TSlideFocus : uint8_t { sfDimUnfocused, sfHideUnfocused };
+
+// The picture format of an export file name: ".pdf", ".svg" (either case), else PNG.
+enum class TExportFormat : uint8_t { efPng, efPdf, efSvg };
+TExportFormat ExportFormatOf(std::string_view FileName) noexcept;
+
 // The flag names as callers write them ("pfEditing"), for the developer's tools.
 bool PaintFlagFromName(std::string_view Name, TPaintFlags& Flag) noexcept;
 
@@ -91,12 +106,42 @@ class TMindMapPainter {
                        const TMindMapPaintSelection& Selection, TPaintFlags Flags, const TFloatRect& ClipRect);
   static void PaintUnclipped(const TCairoSurface& Surface, const TCairoMatrix& Matrix, TPaintFlags Flags,
                              const TMindMapPaintSelection& Selection);
+  // Paints onto a context whose current matrix already maps map units to device units (a view's
+  // or a printed page's context). The context's state is kept and its surface is neither flushed
+  // nor finished. Returns the unknown-glyphs result.
+  static bool PaintOnContext(const TCairoContext& Context, const TMindMapPaintSelection& Selection, TPaintFlags Flags,
+                             const TFloatRect& ClipRect);
   // The painter reads the map and never changes it: callers that paint without pfNoLayoutUpdate
   // bring the layout up to date through this first.
   static void PrepareMap(TMindMap& Map, TPaintFlags Flags);
 
+  // ---- Pictures and files of a laid-out map. Each paints on the map's background and raises
+  // EPictureError for a picture above MaxPictureSide pixels on a side (or too large to hold).
+
+  // The whole map or the selected branches at one pixel per unit, 30 units of margin around it.
+  // Raises ZADIzuzaVevudurov "No topics selected" for selected branches when none are.
+  static TImageSurface CreateBitmap(const TMindMap& Map, TMindMapPaintSelection::TScope Scope);
+  // The whole map fitted and centred into Width x Height pixels.
+  static TImageSurface CreateThumbnailBitmap(const TMindMap& Map, int Width, int Height, TThumbnailFrame Frame);
+  // The picture that a saved document keeps: a thumbnail with the frame.
+  static TImageSurface CreateDocumentThumbnail(const TMindMap& Map, int Width, int Height);
+  // The map framed around a slide's topics, the rest dimmed or hidden, its longer side at most
+  // 5000 pixels; nothing for a slide without topics. Marks the slide's elements as focused.
+  static std::optional<TImageSurface> CreateSlideBitmap(TMindMap& Map, const std::vector<TMindMapNode*>& Topics,
+                                                        TSlideFocus Focus, double Scale);
+  // A slide thumbnail of Width x Height pixels; a red cross for a slide without topics.
+  static TImageSurface CreateSlideThumbnail(TMindMap& Map, const std::vector<TMindMapNode*>& Topics, TSlideFocus Focus,
+                                            int Width, int Height);
+  // Writes a PDF, SVG or (any other extension) PNG file of the map with 30 units of margin; Scale
+  // applies to PNG only. Returns true when pango met characters the fonts cannot show; for a PDF
+  // the unsupported-glyphs hook has been told then.
+  static bool ExportToFile(const TMindMap& Map, TMindMapPaintSelection::TScope Scope, double Scale, const std::string& FileName);
+
   TMindMapPainter(const TCairoSurface& Surface, const TCairoMatrix& Matrix, const TMindMapPaintSelection& Selection,
                   TPaintFlags Flags, const TFloatRect& ClipRect);
+  // Draws through Context itself, on top of its current matrix.
+  TMindMapPainter(const TCairoContext& Context, const TMindMapPaintSelection& Selection, TPaintFlags Flags,
+                  const TFloatRect& ClipRect);
   ~TMindMapPainter();
   TMindMapPainter(const TMindMapPainter&) = delete;
   TMindMapPainter& operator=(const TMindMapPainter&) = delete;
@@ -174,6 +219,7 @@ class TMindMapPainter {
   friend class TLinePaintParams;
   void PaintTopDownTrunk(const TMindMapNode& Node);
   void PaintThumbnailFrame();
+  void SetUp(TPaintFlags Flags);
   void PaintNodeText(const TMindMapNode& Node, bool Dimmed);
   // A number or date in the numbering font, centred in Rect; nothing when it would be below one
   // device unit high.
@@ -191,6 +237,8 @@ class TMindMapPainter {
   const TMindMapPaintSelection& FSelection;
   const TMindMap& FMap;
   TCairoMatrix FMatrix;
+  // The device matrix under the map's: identity on a surface of our own, the caller's on a context.
+  TCairoMatrix FBaseMatrix;
   TFloatRect FClipRect;
   double FScale;
   TColor FBackgroundColor = clWhite;

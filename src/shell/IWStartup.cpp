@@ -59,6 +59,7 @@ TProgramStartup::~TProgramStartup() {
   FAppearanceLink.reset();
   FServices.reset();
   FreeAppPaths();
+  SetDocumentThumbnailRenderer(nullptr);
   if (FOwnsThumbnailCache) FreeThumbnailCache();
   FImages.reset();
 }
@@ -87,6 +88,8 @@ void TProgramStartup::InitializeServices() {
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
   InstallNativeFormat();
   SetRearrangeMarkerTest(TestRearrangeMarker);
+  // Saved documents keep a picture of their map.
+  SetDocumentThumbnailRenderer(PaintDocumentThumbnail);
   FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
   if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);
 

@@ -1,6 +1,8 @@
 // Thumbnail lists, the per-provider managers with their cache folders, and the painter's hook.
 #include "storage/ThumbnailManagers.h"
 
+#include "render/IwMindMapPainter.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -90,6 +92,19 @@ bool HasDocumentThumbnailRenderer() noexcept {
 TRasterImage CreateDocumentThumbnail(const TMindMap& Map, TPixelSize Size) {
   if (!RendererSlot()) throw EInvalidOperation("No map renderer is installed; thumbnails cannot be made");
   return RendererSlot()(Map, Size);
+}
+
+TRasterImage PaintDocumentThumbnail(const TMindMap& Map, TPixelSize Size) {
+  const TImageSurface Surface = TMindMapPainter::CreateDocumentThumbnail(Map, Size.Width, Size.Height);
+  TRasterImage Image(Surface.GetWidth(), Surface.GetHeight());
+  for (int Y = 0; Y < Image.Height(); ++Y) {
+    const auto* Row = reinterpret_cast<const uint32_t*>(Surface.GetData() + size_t(Y) * Surface.GetStride());
+    uint32_t* Out = Image.ScanLine(Y);
+    // The picture is opaque: the unused top byte of each pixel becomes full alpha.
+    for (int X = 0; X < Image.Width(); ++X) Out[X] = Row[X] | 0xFF000000u;
+  }
+  Image.SetSource(TPictureFormat::Png, TPngColorType::RGB);
+  return Image;
 }
 
 // ---- TThumbnailCache

@@ -41,6 +41,8 @@ void SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer Renderer);
 bool HasDocumentThumbnailRenderer() noexcept;
 // Raises EInvalidOperation "No map renderer is installed; thumbnails cannot be made" without one.
 TRasterImage CreateDocumentThumbnail(const TMindMap& Map, TPixelSize Size);
+// The map painter's document thumbnail as a renderer: what start-up installs.
+TRasterImage PaintDocumentThumbnail(const TMindMap& Map, TPixelSize Size);
 
 // ---- The picture list
 

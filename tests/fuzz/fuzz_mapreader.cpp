@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzKit.h"
 #include "foundation/ClassEx.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
@@ -17,32 +18,9 @@
 
 using namespace iw;
 
-namespace {
-
-void Check(bool Ok) {
-  if (!Ok) std::abort();
-}
-
-void EnsureStyles() {
-  TStyleManager& M = StyleManager();
-  if (M.IndexOfStyleSheet("fuzz.simple") >= 0) return;
-  M.AddColorScheme(std::make_unique<TSimpleColorScheme>("fuzz.scheme", 0xE0E0E0, 0x404040));
-  M.AddStyleSheet(std::make_unique<TStyleSheet>("fuzz.simple", "fuzz.scheme", sbsRoundRect, penCable));
-  M.SetDefaultStyleSheetKey("fuzz.simple");
-  InstallNativeFormat();
-}
-
-// Every topic is reached exactly once from the central themes.
-void CheckForest(TMindMap& Map) {
-  std::vector<TMindMapNode*> All;
-  for (TMindMapNode* T : Map.CentralThemes()) {
-    Check(T->GetParent() == nullptr);
-    T->AddSubtreeToList(All);
-  }
-  Check(static_cast<int>(All.size()) == Map.GetNodeCount());
-}
-
-}  // namespace
+using fuzzkit::Check;
+using fuzzkit::CheckForest;
+using fuzzkit::EnsureStyles;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   EnsureStyles();

@@ -723,6 +723,15 @@ TEST_F(NativeFormat, SavedSelectionFindsItsElement) {
   Read(Doc(R"(<meta><selection guid="gone" type="text" container-type="node" child-index="1" id="1"/></meta>
 <topics><topic id="0"/><topic id="1" parent="0"><children><text><note>only</note></text></children></topic></topics>)"));
   EXPECT_EQ(Map.GetSelectedElement(), Map.GetNode(1));
+
+  // Writing an unmodified map names a selected topic without a GUID by its id only, and leaves
+  // the map unmodified.
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  Map.SelectElement(Map.GetCentralTheme(0));
+  const std::string Text = Write();
+  EXPECT_NE(Text.find(R"(<selection type="node" id="0"/>)"), std::string::npos) << Text;
+  EXPECT_FALSE(Map.IsModified());
+  EXPECT_FALSE(Map.GetCentralTheme(0)->HasGuid());
 }
 
 // ---- Format kinds and the factory

@@ -356,6 +356,30 @@ TEST_F(ExternalStorage, ASaveStoresTheThumbnailOfTheSavedMap) {
   EXPECT_TRUE(FileExistsQuiet(Manager.PictureFileName(Item)));
 }
 
+TEST_F(ExternalStorage, ASaveWithThePainterWritesAFramedPngThumbnail) {
+  SetDocumentThumbnailRenderer(PaintDocumentThumbnail);
+  const std::string Path = Doc("Painted.iwdx");
+  WriteDocument(Path, {.Topics = 3});
+  TThumbnailManager Manager(Provider);
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  Doc.Map.UpdateLayout();
+  const bool Saved = S->Save(Doc.Map, &Doc.Slides);
+  SetDocumentThumbnailRenderer(nullptr);
+  ASSERT_TRUE(Saved);
+  TThumbnailInfoItem& Item = Manager.FindThumbnail(Path, "", dynamic_cast<TExternalMindMapStorage&>(*S).GetFileDate());
+  ASSERT_EQ(Item.State, TThumbnailState::tsReady);
+  const std::string File = Manager.PictureFileName(Item);
+  const std::string Bytes = iwtest::ReadFile(File);
+  ASSERT_GE(Bytes.size(), 8u);
+  EXPECT_EQ(Bytes.substr(1, 3), "PNG");
+  const TRasterImage Picture = DecodePicture(Bytes, File);
+  EXPECT_EQ(Picture.Width(), SavedThumbnailSize().Width);
+  EXPECT_EQ(Picture.Height(), SavedThumbnailSize().Height);
+  // The frame at the picture's edge.
+  EXPECT_EQ(Picture.Pixel(0, Picture.Height() / 2) & 0xFFFFFF, 0x007AFFu);
+}
+
 TEST_F(ExternalStorage, AnOutsideChangeIsADateMovedByMoreThan50Milliseconds) {
   const std::string Path = Doc("Dated.iwdx");
   WriteDocument(Path, {});

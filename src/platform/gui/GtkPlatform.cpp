@@ -9,6 +9,7 @@
 #include "platform/Actions.h"
 #include "platform/Appearance.h"
 #include "platform/Notices.h"
+#include "platform/gui/GtkClipboard.h"
 #include "platform/Screen.h"
 
 namespace iw {
@@ -125,6 +126,7 @@ void InstallGtkPlatform() {
   SetScreenProvider(std::make_shared<TGdkScreen>());
   SetAppearanceBackend(std::make_shared<TGtkAppearance>());
   gdk_event_handler_set(HandleEvent, nullptr, nullptr);
+  InstallGtkClipboard();
 }
 
 }  // namespace iw

@@ -27,17 +27,22 @@ void PumpFor(int Ms) {
   PumpUntil([] { return false; }, Ms);
 }
 
-bool Xdotool(const std::vector<std::string>& Args) {
-  std::vector<std::string> Command{"/usr/bin/xdotool"};
-  Command.insert(Command.end(), Args.begin(), Args.end());
+TRunResult RunWithEvents(const std::vector<std::string>& Args) {
   std::atomic<bool> Finished{false};
   TRunResult Result;
   std::thread Runner([&] {
-    Result = RunProgram(Command);
+    Result = RunProgram(Args);
     Finished = true;
   });
   PumpUntil([&] { return Finished.load(); }, 20000);
   Runner.join();
+  return Result;
+}
+
+bool Xdotool(const std::vector<std::string>& Args) {
+  std::vector<std::string> Command{"/usr/bin/xdotool"};
+  Command.insert(Command.end(), Args.begin(), Args.end());
+  const TRunResult Result = RunWithEvents(Command);
   // The events reached the server; let GTK read and handle them.
   PumpFor(60);
   return Result.ExitCode == 0;

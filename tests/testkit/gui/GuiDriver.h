@@ -11,12 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "RunProgram.h"
+
 namespace iwtest {
 
 // Runs GTK's events until Done answers true or TimeoutMs passed; answers Done().
 bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 3000);
 // Runs GTK's events for about Ms milliseconds.
 void PumpFor(int Ms);
+// Runs a program (Args[0] its path) while GTK keeps handling events, so that it can talk to this
+// process through the X server (a clipboard owned here, a window of this test).
+TRunResult RunWithEvents(const std::vector<std::string>& Args);
 // Runs xdotool with Args while GTK keeps handling events; true when it exited with 0.
 bool Xdotool(const std::vector<std::string>& Args);
 // The X window id of a realized window.

@@ -1,0 +1,186 @@
+// The map's clipboard commands: copy, paste, paste as central themes and a new document from the
+// clipboard. The parcel itself is written and read by the native format.
+#include "model/IWMindMaps.h"
+
+#include "foundation/ClassEx.h"
+#include "foundation/IWUndoManagers.h"
+#include "foundation/Localization.h"
+#include "foundation/OpmlImportUtils.h"
+#include "foundation/XMLFilers.h"
+#include "model/CustomImageStores.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWStyleManager.h"
+#include "model/ImageSources.h"
+#include "model/IwdxFormat.h"
+#include "model/MapClipboard.h"
+#include "platform/Clipboard.h"
+#include "platform/Pictures.h"
+
+namespace iw {
+
+namespace {
+
+TIWFilerFactory& RequireFactory() {
+  TIWFilerFactory* Factory = FilerFactory();
+  if (!Factory) throw Exception("No reader or writer of map documents is installed");
+  return *Factory;
+}
+
+std::string PasteCaption() {
+  return Translate("action_paste", "Paste");
+}
+
+// Reads the clipboard's parcel (or OPML) into Map as one pending step: committed when the read
+// succeeds, reloaded when it fails, so that a half-read paste never stays behind.
+void ReadClipboardAsStep(TMindMap& Map, TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
+  const std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation(PasteCaption());
+  try {
+    TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, Placement);
+  } catch (...) {
+    try {
+      Map.CancelUndoableOperation(State);
+    } catch (...) {
+      // The read's failure is the one to report.
+    }
+    throw;
+  }
+  Map.CommitUndoableOperation(State);
+}
+
+// A central theme holding pasted text; the title follows when it is the main one.
+TMindMapNode* CentralThemeFromText(TMindMap& Map, const std::string& Text) {
+  TMindMapNode* Node = Map.CreateCentralTheme(Text);
+  Node->EditState = TEditState::esNotEdited;
+  if (Node == Map.GetMainCentralTheme()) Map.RequestChanges(mcTitle);
+  return Node;
+}
+
+void ShowPasted(TMindMap& Map) {
+  if (IMindMapEditor* View = Map.GetEditor()) {
+    View->ScrollToMapCenter();
+    View->ShowSelection();
+  }
+}
+
+}  // namespace
+
+void TMindMap::CopyToClipboard() {
+  TMindMapElement* Primary = GetSelectedElement();
+  if (!Primary) return;
+  EndEditorInteraction();
+  if (GetSelectedElement() != Primary) return;
+  switch (Primary->GetElementType()) {
+    case etNode:
+    case etImage:
+    case etText:
+      break;
+    case etNone:
+    case etCrossLink:
+    case etParentRelation:
+    case etNodeGroup:
+      throw ZADIzuzaVevudurov("Selected element cannot be copied");
+  }
+  RequireFactory().CreateWriter(*this, mfkNative)->WriteSelection();
+}
+
+void TMindMap::CutToClipboard() {
+  CopyToClipboard();
+  DeleteSelection();
+}
+
+void TMindMap::Paste() {
+  EndEditorInteraction();
+  KeepPrimarySelection();
+  if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(*this)) {
+    ReadClipboardAsStep(*this, *Reader, TPastePlacement::ppUnderSelection);
+    return;
+  }
+  TMindMapNode* Target = PushUndoForSelectedNode(PasteCaption());
+  if (!Target && GetNodeCount() > 0)
+    throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
+  if (ClipboardHasPicture(Clipboard())) {
+    if (FEditor) FEditor->InsertImage();
+    return;
+  }
+  {
+    TMapUpdate Update(*this);
+    if (const std::string Text = ReadClipboardText(); !Text.empty()) {
+      TMindMapNode* Node;
+      if (Target) {
+        Target->SetCollapsed(false);
+        Node = NewNode(Target, Target->Position());
+        Node->SetText(Text, tfPlain);
+        if (!Node->IsAutoLayout() && NodePlacement().PlaceNewTopic) NodePlacement().PlaceNewTopic(*Node);
+      } else {
+        Node = CentralThemeFromText(*this, Text);
+      }
+      SelectElement(Node);
+      RequestChanges(mcShowSelection);
+    }
+  }
+  ShowPasted(*this);
+}
+
+void TMindMap::PasteAsCentralTheme() {
+  EndEditorInteraction();
+  if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(*this)) {
+    ReadClipboardAsStep(*this, *Reader, TPastePlacement::ppAsCentralThemes);
+  } else {
+    const std::string Text = ReadClipboardText();
+    RecordUndo(PasteCaption());
+    TMapUpdate Update(*this);
+    if (!Text.empty()) {
+      TMindMapNode* Node = CentralThemeFromText(*this, Text);
+      Node->Validate();
+      if (TFloatPoint Point;
+          NodePlacement().FindCentralThemeLocation && NodePlacement().FindCentralThemeLocation(*this, Point))
+        Node->SetPosition(Point);
+      SelectElement(Node);
+      RequestChanges(mcShowSelection);
+    }
+  }
+  ShowPasted(*this);
+}
+
+bool TMindMap::InitFromClipboard() {
+  InitNew("", "", TNewMapContent::nmEmpty);
+  TMapUpdate Update(*this);
+  TClipboard& Board = Clipboard();
+  if (Board.HasFormat(iwdx::ClipboardSelectionFormat))
+    if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(*this)) {
+      TIWMindMapReaderBase::ReadSelectionIntoMap(*Reader, TPastePlacement::ppAsCentralThemes);
+      if (const std::string Key = GetClipboardStyleSheetKey(); !Key.empty()) {
+        TStyleManager& Styles = StyleManager();
+        if (const int I = Styles.IndexOfStyleSheet(Key); I >= 0) SetStyleSheet(Styles.GetStyleSheet(I));
+      }
+      return GetNodeCount() > 0;
+    }
+  if (ClipboardHasPicture(Board)) {
+    TPicture Picture;
+    auto* Store = dynamic_cast<TCustomImageStore*>(FImageCache);
+    if (Store && ReadClipboardPicture(Board, Picture))
+      if (const std::string Key = Store->AddImage(&Picture, GetThumbnailSize()); !Key.empty()) {
+        const std::unique_ptr<TImageSource> Source = AddImageSource(&Picture);
+        AddImageTopic(Key, Source.get());
+        UpdateLayout();
+        return GetNodeCount() > 0;
+      }
+  }
+  const std::string Text = ReadClipboardText();
+  if (Text.empty()) return false;
+  if (IsOpmlText(Text)) {
+    try {
+      LoadFromText(Text, "", TFailureMode::fmRaise, mfkOpml);
+    } catch (const EHVXMLException& E) {
+      throw Exception(Translate("opml_from_clipboard_error_message",
+                                "The copied opml contains an error. Please fix and try again:") +
+                      "\r\r" + E.Message);
+    }
+    if (GetNodeCount() > 0) return true;
+  }
+  LoadFromText(Text, "", TFailureMode::fmReport, mfkText);
+  return GetNodeCount() > 0;
+}
+
+}  // namespace iw

@@ -1,0 +1,538 @@
+// Copy and paste through a clipboard in memory: the selection parcel between two maps, where pasted
+// topics land, plain text, new maps from the clipboard, and clipboard data that cannot be trusted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ModelTestKit.h"
+#include "NativeFormatKit.h"
+#include "RecordingMindMapEditor.h"
+#include "TestKit.h"
+#include "foundation/ClassEx.h"
+#include "foundation/IWPaths.h"
+#include "foundation/IWUndoManagers.h"
+#include "foundation/OpmlImportUtils.h"
+#include "model/CustomImageStores.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/ImageSources.h"
+#include "model/IwdxFormat.h"
+#include "model/MapClipboard.h"
+#include "platform/Clipboard.h"
+
+namespace iw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The clipboard of one test: a fresh clipboard in memory, the previous one back afterwards.
+class TScopedClipboard {
+ public:
+  explicit TScopedClipboard(std::unique_ptr<TClipboard> Board = std::make_unique<TMemoryClipboard>())
+      : FBoard(Board.get()), FPrevious(SetClipboard(std::move(Board))) {}
+  ~TScopedClipboard() { SetClipboard(std::move(FPrevious)); }
+  TScopedClipboard(const TScopedClipboard&) = delete;
+  TScopedClipboard& operator=(const TScopedClipboard&) = delete;
+  TClipboard& Board() const { return *FBoard; }
+  TMemoryClipboard& Memory() const { return dynamic_cast<TMemoryClipboard&>(*FBoard); }
+
+ private:
+  TClipboard* FBoard;
+  std::unique_ptr<TClipboard> FPrevious;
+};
+
+TMindMapNode* Child(TMindMapNode* Parent, const std::string& Text) {
+  for (TMindMapNode* C : Parent->Children())
+    if (C->GetText() == Text) return C;
+  return nullptr;
+}
+
+TMindMapNode* AddChild(TMindMap& Map, TMindMapNode* Parent, const std::string& Text, TFloatPoint At = {}) {
+  TMindMapNode* N = Map.NewNode(Parent, At);
+  N->SetText(Text, tfPlain);
+  return N;
+}
+
+const TClipboardItem* Item(const TMemoryClipboard& Board, std::string_view Format) {
+  for (const TClipboardItem& I : Board.Content().Items)
+    if (I.Format == Format) return &I;
+  return nullptr;
+}
+
+class ClipboardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Source.InitNew("Source", "", TNewMapContent::nmCentralTheme);
+    Target.InitNew("Target", "", TNewMapContent::nmCentralTheme);
+  }
+  void Select(TMindMap& Map, const std::vector<TMindMapElement*>& Elements) {
+    Map.ResetSelection();
+    for (TMindMapElement* E : Elements)
+      if (E == Elements.front())
+        Map.SelectElement(E);
+      else
+        Map.ToggleSelected(E, TSelectionRole::srAdded);
+  }
+
+  iwtest::TTestStyles Styles;
+  iwtest::TScopedNativeFormat Format;
+  TScopedClipboard Board;
+  TMindMap Source;
+  TMindMap Target;
+};
+
+TEST_F(ClipboardTest, CopyThenPasteReproducesTheBranchInAnotherMap) {
+  TMindMapNode* Root = Source.GetCentralTheme(0);
+  TMindMapNode* A = AddChild(Source, Root, "A");
+  TMindMapNode* A1 = AddChild(Source, A, "A1");
+  TMindMapNode* B = AddChild(Source, Root, "B");
+  A1->SetColors(0x123456, clDefault, clDefault);
+  A->AddText()->SetText("label", tfPlain);
+  Source.AddCrossLink(A, A1);
+  Source.AddCrossLink(A1, B);
+  Source.NewNodeGroup({A, B});
+  A->EnsureGuid();
+  Source.SetModified(false);
+  Select(Source, {A});
+  Source.CopyToClipboard();
+
+  EXPECT_FALSE(Source.IsModified());
+  EXPECT_EQ(Board.Memory().Content().Text, "A\n\nlabel");
+  ASSERT_NE(Item(Board.Memory(), iwdx::ClipboardSelectionFormat), nullptr);
+  ASSERT_NE(Item(Board.Memory(), iwdx::ClipboardStyleSheetRefFormat), nullptr);
+  EXPECT_EQ(Item(Board.Memory(), iwdx::ClipboardStyleSheetRefFormat)->Data, iwtest::TestSheetKey);
+
+  TMindMapNode* Host = Target.GetCentralTheme(0);
+  Target.SelectElement(Host);
+  Target.Paste();
+
+  TMindMapNode* PA = Child(Host, "A");
+  ASSERT_NE(PA, nullptr);
+  TMindMapNode* PA1 = Child(PA, "A1");
+  ASSERT_NE(PA1, nullptr);
+  EXPECT_EQ(Target.GetNodeCount(), 3);
+  EXPECT_EQ(PA1->GetFillColor(), TColor(0x123456));
+  ASSERT_EQ(PA->GetElementCount(), 1);
+  EXPECT_EQ(static_cast<TMindMapText*>(PA->GetElement(0))->GetText(), "label");
+  // The link between copied topics comes along; the one to a topic left behind does not.
+  ASSERT_EQ(Target.GetCrossLinkCount(), 1);
+  EXPECT_TRUE(Target.GetCrossLink(0)->Connects(PA, PA1));
+  ASSERT_EQ(Target.GetNodeGroupCount(), 1);
+  EXPECT_EQ(Target.GetNodeGroup(0)->GetNodeCount(), 1);
+  EXPECT_EQ(Target.GetSelectedElement(), PA);
+  // Pasted elements are new elements: no GUID travels with them.
+  EXPECT_NE(PA->GetGuid(), A->GetGuid());
+  EXPECT_EQ(Target.GetUndoCaption(), "Paste");
+  EXPECT_EQ(Target.GetPendingUndo(), nullptr);
+
+  Target.Undo();
+  EXPECT_EQ(Target.GetNodeCount(), 1);
+  EXPECT_EQ(Target.GetCrossLinkCount(), 0);
+}
+
+TEST_F(ClipboardTest, PastedCentralThemeUnderATopicTakesFreshPaletteColours) {
+  TMindMapNode* Root = Source.GetCentralTheme(0);
+  TMindMapNode* C = AddChild(Source, Root, "C");
+  C->StorePaletteIndex(3);
+  Root->StorePaletteIndex(2);
+  Select(Source, {Root});
+  Source.CopyToClipboard();
+
+  TMindMapNode* Host = Target.GetCentralTheme(0);
+  Target.SelectElement(Host);
+  Target.Paste();
+  TMindMapNode* Pasted = Child(Host, "Source");
+  ASSERT_NE(Pasted, nullptr);
+  EXPECT_EQ(Pasted->GetPaletteIndex(), 0);
+  EXPECT_EQ(Child(Pasted, "C")->GetPaletteIndex(), 0);
+  EXPECT_EQ(Pasted->GetLevel(), 1);
+}
+
+TEST_F(ClipboardTest, PastedAsCentralThemesLandRightOfTheMapCentredOnIt) {
+  TMindMapNode* Root = Source.GetCentralTheme(0);
+  AddChild(Source, Root, "far", {400, 300});
+  Select(Source, {Root});
+  Source.CopyToClipboard();
+
+  AddChild(Target, Target.GetCentralTheme(0), "below", {0, 200});
+  for (int I = 0; I < Target.GetNodeCount(); ++I) Target.GetNode(I)->Validate();
+  const TFloatRect Old = Target.Bounds(THiddenElements::heInclude);
+  const int Before = Target.GetNodeCount();
+  Target.PasteAsCentralTheme();
+
+  ASSERT_EQ(Target.GetCentralThemeCount(), 2);
+  std::vector<TMindMapNode*> Added;
+  for (int I = Before; I < Target.GetNodeCount(); ++I) Added.push_back(Target.GetNode(I));
+  const TFloatRect New = TMindMapNode::NodesBounds(Added, THiddenElements::heInclude, TRelationParts::rpSkip);
+  EXPECT_DOUBLE_EQ(New.Left, Old.Right() + 50);
+  EXPECT_DOUBLE_EQ(New.Top + New.Height / 2, Old.Top + Old.Height / 2);
+  EXPECT_EQ(Target.GetSelectedElement(), Target.GetCentralTheme(1));
+  EXPECT_EQ(Target.GetUndoCaption(), "Paste");
+}
+
+int PlacedBranches = 0;
+
+TEST_F(ClipboardTest, FreePlacementOnlyOutsideAutomaticLayouts) {
+  SetNodePlacement({.PlaceTopicWithSubtree = [](TMindMapNode&) { ++PlacedBranches; }});
+  Select(Source, {AddChild(Source, Source.GetCentralTheme(0), "copied")});
+  Source.CopyToClipboard();
+  struct TCase {
+    const char* Name;
+    TLayoutMode Mode;
+    int Placed;
+  };
+  for (const TCase& Case :
+       {TCase{"free branch", TLayoutMode::lmFree, 1}, TCase{"automatic branch", TLayoutMode::lmStrictHorizontal, 0}}) {
+    SCOPED_TRACE(Case.Name);
+    PlacedBranches = 0;
+    TMindMapNode* Host = Target.GetCentralTheme(0);
+    Host->SetLayoutMode(Case.Mode);
+    Target.SelectElement(Host);
+    Target.Paste();
+    EXPECT_NE(Child(Host, "copied"), nullptr);
+    EXPECT_EQ(PlacedBranches, Case.Placed);
+  }
+  SetNodePlacement({});
+}
+
+TEST_F(ClipboardTest, ImagesAndFreeTextsPasteIntoTheSelectedTopic) {
+  iwtest::TTempDir Dir;
+  iwtest::TScopedEnv Data("XDG_DATA_HOME", Dir.Path().c_str());
+  TIW2AppPaths Paths;
+  MakeImageStores(Paths);
+  TFileBasedImageStore SourceStore(Dir.File("source")), TargetStore(Dir.File("target"));
+  Source.SetImageCache(&SourceStore);
+  Target.SetImageCache(&TargetStore);
+  TPicture Picture;
+  Picture.Assign(TPngImage(32, 32, TPngColorType::RGB));
+  const std::string Key = SourceStore.AddImage(&Picture, NoImageSizeLimit);
+  ASSERT_TRUE(IsValidImageKey(Key));
+
+  TMindMapNode* Root = Source.GetCentralTheme(0);
+  Select(Source, {Root->AddImage(Key, "")});
+  Source.CopyToClipboard();
+  EXPECT_EQ(Board.Memory().Content().Text, Key);
+  EXPECT_TRUE(fs::exists(ClipboardImagesStore()->GetFileName(Key)));
+
+  TMindMapNode* Host = Target.GetCentralTheme(0);
+  Target.SelectElement(Host);
+  Target.Paste();
+  ASSERT_EQ(Host->GetElementCount(), 1);
+  EXPECT_EQ(static_cast<TMindMapImage*>(Host->GetElement(0))->GetImageKey(), Key);
+  EXPECT_TRUE(fs::exists(TargetStore.GetFileName(Key)));
+
+  Select(Source, {Root->AddText()});
+  static_cast<TMindMapText*>(Source.GetSelectedElement())->SetText("note", tfPlain);
+  Source.CopyToClipboard();
+  Target.SelectElement(Host);
+  Target.Paste();
+  ASSERT_EQ(Host->GetElementCount(), 2);
+  EXPECT_EQ(Target.GetSelectedText()->GetText(), "note");
+
+  // Nothing but topics takes pictures.
+  Source.SelectElement(Root->GetElement(0));
+  Source.CopyToClipboard();
+  Target.ResetSelection();
+  EXPECT_THROW(Target.Paste(), ZADIzuzaVevudurov);
+  EXPECT_EQ(Target.GetCentralTheme(0)->GetElementCount(), 2);
+  Source.SetImageCache(nullptr);
+  Target.SetImageCache(nullptr);
+  FreeImageStores();
+}
+
+TEST_F(ClipboardTest, ImageNamesFromTheClipboardNeverBecomePaths) {
+  iwtest::TTempDir Dir;
+  iwtest::TScopedEnv Data("XDG_DATA_HOME", Dir.Path().c_str());
+  TIW2AppPaths Paths;
+  MakeImageStores(Paths);
+  TFileBasedImageStore TargetStore(Dir.File("target"));
+  Target.SetImageCache(&TargetStore);
+  // A picture file beside the clipboard's folder, named as a crafted parcel names it.
+  iwtest::WriteFile(fs::path(Paths.ClipboardFolder).parent_path().parent_path().string() + "/evil.png", "x");
+  const std::string Parcel =
+      "<!DOCTYPE ideaweave-mindmaps><ideaweave-mindmaps doc-version=\"3\"><selection type=\"node\"><topics>"
+      "<topic id=\"0\" parent=\"-1\" text=\"t\"><children><image name=\"../evil\" thumbnail=\"../../evil\"/>"
+      "</children></topic></topics></selection></ideaweave-mindmaps>";
+  Board.Board().SetContent({{{std::string(iwdx::ClipboardSelectionFormat), Parcel}}, ""});
+  Target.SelectElement(Target.GetCentralTheme(0));
+  Target.Paste();
+  EXPECT_EQ(Target.GetNodeCount(), 2);
+  EXPECT_TRUE(fs::is_empty(TargetStore.GetFolder()));
+  Target.SetImageCache(nullptr);
+  FreeImageStores();
+}
+
+TEST_F(ClipboardTest, WhatIsNoParcelAbortsSilentlyAndChangesNothing) {
+  for (const char* Text : {"not xml <", "<other/>", "<!DOCTYPE ideaweave-mindmaps><ideaweave-mindmaps/>",
+                           "<!DOCTYPE ideaweave-mindmaps><ideaweave-mindmaps><selection type=\"crosslink\"/>"
+                           "</ideaweave-mindmaps>"}) {
+    SCOPED_TRACE(Text);
+    Board.Board().SetContent({{{std::string(iwdx::ClipboardSelectionFormat), Text}}, "plain"});
+    Target.SelectElement(Target.GetCentralTheme(0));
+    EXPECT_THROW(Target.Paste(), EAbort);
+    EXPECT_EQ(Target.GetNodeCount(), 1);
+    EXPECT_FALSE(Target.CanUndo());
+  }
+}
+
+// Offers a parcel too long to be taken.
+class THugeParcelClipboard : public TMemoryClipboard {
+ public:
+  size_t AskedLimit = 0;
+  bool HasFormat(std::string_view Format) override { return Format == iwdx::ClipboardSelectionFormat; }
+  std::optional<std::string> GetData(std::string_view, size_t MaxBytes) override {
+    AskedLimit = MaxBytes;
+    return std::nullopt;
+  }
+};
+
+TEST(ClipboardLimits, AnOversizedParcelIsRefusedWithAMessage) {
+  iwtest::TTestStyles Styles;
+  iwtest::TScopedNativeFormat Format;
+  auto Huge = std::make_unique<THugeParcelClipboard>();
+  THugeParcelClipboard* Board = Huge.get();
+  TScopedClipboard Scope(std::move(Huge));
+  TMindMap Map;
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  Map.SelectElement(Map.GetCentralTheme(0));
+  try {
+    Map.Paste();
+    ADD_FAILURE() << "pasted";
+  } catch (const EAbort&) {
+    ADD_FAILURE() << "silent";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "The clipboard holds more data than can be pasted.");
+  }
+  EXPECT_EQ(Board->AskedLimit, MaxClipboardParcelBytes);
+  EXPECT_EQ(Map.GetNodeCount(), 1);
+}
+
+// A view that fails once when asked to show the selection, as the end of a paste does after the
+// topics were added.
+class TFailingView : public iwtest::TRecordingMindMapEditor {
+ public:
+  bool Fail = false;
+  void MakeNodeVisible(TMindMapElement*, uint32_t) override {
+    if (std::exchange(Fail, false)) throw Exception("view failed");
+  }
+};
+
+TEST_F(ClipboardTest, AFailedPasteLeavesTheMapAsItWas) {
+  Select(Source, {AddChild(Source, Source.GetCentralTheme(0), "copied")});
+  Source.CopyToClipboard();
+  auto View = std::make_shared<TFailingView>();
+  Target.SetEditor(View);
+  Target.SelectElement(Target.GetCentralTheme(0));
+  View->Fail = true;
+  EXPECT_THROW(Target.Paste(), Exception);
+  EXPECT_FALSE(View->Fail);
+  EXPECT_EQ(Target.GetNodeCount(), 1);
+  EXPECT_FALSE(Target.CanUndo());
+  EXPECT_EQ(Target.GetPendingUndo(), nullptr);
+  Target.SetEditor(nullptr);
+}
+
+TEST_F(ClipboardTest, PlainTextBecomesAChildOrTheFirstCentralTheme) {
+  TMindMapNode* Host = Target.GetCentralTheme(0);
+  AddChild(Target, Host, "existing");
+  Host->SetCollapsed(true);
+  Target.SelectElement(Host);
+  Board.Board().SetContent({{}, "  pasted text \n"});
+  Target.Paste();
+  TMindMapNode* Pasted = Child(Host, "pasted text");
+  ASSERT_NE(Pasted, nullptr);
+  EXPECT_FALSE(Host->IsCollapsed());
+  EXPECT_EQ(Target.GetSelectedElement(), Pasted);
+  EXPECT_EQ(Target.GetUndoCaption(), "Paste");
+
+  // White space only: a step, nothing added.
+  Board.Board().SetContent({{}, " \t "});
+  Target.SelectElement(Host);
+  const int Count = Target.GetNodeCount(), Steps = Target.GetUndoCount();
+  Target.Paste();
+  EXPECT_EQ(Target.GetNodeCount(), Count);
+  EXPECT_EQ(Target.GetUndoCount(), Steps + 1);
+
+  // A map with topics but none selected refuses, unchanged.
+  Target.ResetSelection();
+  Board.Board().SetContent({{}, "more"});
+  EXPECT_THROW(Target.Paste(), ZADIzuzaVevudurov);
+  EXPECT_EQ(Target.GetNodeCount(), Count);
+
+  TMindMap Empty;
+  Empty.InitNew("", "", TNewMapContent::nmEmpty);
+  Empty.Paste();
+  ASSERT_EQ(Empty.GetCentralThemeCount(), 1);
+  EXPECT_EQ(Empty.GetMainCentralTheme()->GetText(), "more");
+  EXPECT_EQ(Empty.GetTitle(), "more");
+}
+
+TEST_F(ClipboardTest, CutCopiesThenDeletesAsItsOwnStep) {
+  TMindMapNode* Root = Source.GetCentralTheme(0);
+  Source.SelectElement(AddChild(Source, Root, "cut me"));
+  Source.CutToClipboard();
+  EXPECT_EQ(Root->GetChildCount(), 0);
+  EXPECT_EQ(Source.GetUndoCaption(), "Delete");
+  Target.SelectElement(Target.GetCentralTheme(0));
+  Target.Paste();
+  EXPECT_NE(Child(Target.GetCentralTheme(0), "cut me"), nullptr);
+  Source.Undo();
+  EXPECT_NE(Child(Source.GetCentralTheme(0), "cut me"), nullptr);
+
+  // What cannot be copied is not deleted either.
+  Source.SelectElement(Source.NewNodeGroup({Source.GetCentralTheme(0)->GetChild(0)}));
+  EXPECT_THROW(Source.CutToClipboard(), ZADIzuzaVevudurov);
+  EXPECT_EQ(Source.GetNodeGroupCount(), 1);
+}
+
+TEST_F(ClipboardTest, OnlyTopicsImagesAndTextsAreCopied) {
+  TMindMapNode* Root = Source.GetCentralTheme(0);
+  TMindMapNode* A = AddChild(Source, Root, "A");
+  Source.SelectElement(Source.NewNodeGroup({A}));
+  EXPECT_THROW(Source.CopyToClipboard(), ZADIzuzaVevudurov);
+  Source.ResetSelection();
+  Source.CopyToClipboard();
+  EXPECT_TRUE(Board.Memory().Content().Items.empty());
+}
+
+// Readers for the outline kinds, as the import formats register them: one topic per "<outline"
+// (OPML) or per line (plain text); each keeps the text it was given.
+std::vector<std::string> ReadTexts;
+
+template <bool Opml>
+class TOutlineStub : public TIWMindMapReaderBase {
+ public:
+  TOutlineStub(TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text), FText(Text) {}
+  void ReadMap() override {
+    ReadTexts.push_back(FText);
+    const std::string Mark = Opml ? "<outline" : "\n";
+    const size_t Topics = Opml ? 0 : 1;
+    size_t N = Topics;
+    for (size_t P = FText.find(Mark); P != std::string::npos; P = FText.find(Mark, P + 1)) ++N;
+    for (size_t I = 0; I < N; ++I) CreateTopic()->SetText("topic", tfPlain);
+    CompleteReadTopics(0);
+  }
+
+ private:
+  std::string FText;
+};
+
+// A foreign reader that pastes, as the OPML import does: it answers for OPML text on the clipboard
+// and adds one topic under the selected one.
+class TOpmlPasteStub : public TIWMindMapReaderBase {
+ public:
+  using TIWMindMapReaderBase::TIWMindMapReaderBase;
+  static bool CanPaste() { return IsOpmlText(ReadClipboardText()); }
+  void ReadMap() override {}
+  void ReadSelection(TPastePlacement) override {
+    TMindMapNode* Parent = FMap.GetSelectedNode();
+    TMindMapNode* Topic = CreateTopic();
+    Topic->SetText("from opml", tfPlain);
+    Topic->SetParent(Parent);
+    CompleteReadTopics(FMap.GetNodeCount() - 1);
+    FMap.SelectElement(Topic);
+  }
+};
+
+TEST_F(ClipboardTest, OpmlTextPastesThroughTheReaderThatTakesIt) {
+  FilerFactory()->RegisterReader(ReaderClassOf<TOpmlPasteStub>(), mfkOpml);
+  const std::string Opml = "<?xml version=\"1.0\"?><opml><body><outline text=\"a\"/></body></opml>";
+  for (const std::string& Text : {Opml, "\xEF\xBB\xBF" + Opml}) {
+    Board.Board().SetContent({{}, Text});
+    TMindMapNode* Host = Target.GetCentralTheme(0);
+    Target.SelectElement(Host);
+    const int Steps = Target.GetUndoCount();
+    Target.Paste();
+    EXPECT_NE(Child(Target.GetCentralTheme(0), "from opml"), nullptr);
+    EXPECT_EQ(Target.GetUndoCount(), Steps + 1);
+    EXPECT_EQ(Target.GetUndoCaption(), "Paste");
+    Target.Undo();
+  }
+}
+
+TEST_F(ClipboardTest, NewMapFromClipboardTextAndOpml) {
+  FilerFactory()->RegisterReader(ReaderClassOf<TOutlineStub<true>>(), mfkOpml);
+  FilerFactory()->RegisterReader(ReaderClassOf<TOutlineStub<false>>(), mfkText);
+  const std::string Opml =
+      "<?xml version=\"1.0\"?><opml><body><outline text=\"a\"/><outline text=\"b\"/></body></opml>";
+  struct TCase {
+    const char* Name;
+    std::string Clipboard;
+    std::string Read;
+    int Topics;
+  };
+  for (const TCase& Case : {
+           TCase{"OPML", Opml, Opml, 2},
+           TCase{"OPML after a byte-order mark", "\xEF\xBB\xBF" + Opml, Opml, 2},
+           TCase{"OPML without outlines falls back to text", "<?xml version=\"1.0\"?><opml/>",
+                 "<?xml version=\"1.0\"?><opml/>", 1},
+           TCase{"plain text", "one\ntwo", "one\ntwo", 2},
+       }) {
+    SCOPED_TRACE(Case.Name);
+    ReadTexts.clear();
+    Board.Board().SetContent({{}, Case.Clipboard});
+    TMindMap Map;
+    EXPECT_TRUE(Map.InitFromClipboard());
+    EXPECT_EQ(Map.GetNodeCount(), Case.Topics);
+    ASSERT_FALSE(ReadTexts.empty());
+    EXPECT_EQ(ReadTexts.front(), Case.Read);
+  }
+  Board.Board().SetContent({{}, "  "});
+  TMindMap Map;
+  EXPECT_FALSE(Map.InitFromClipboard());
+}
+
+TEST_F(ClipboardTest, NewMapFromAPictureShowsItInACentralTheme) {
+  iwtest::TTempDir Dir;
+  TFileBasedImageStore Store(Dir.File("images"));
+  SetImageSourceCache(std::make_unique<TImageSourceCache>(Dir.File("sources")));
+  Board.Board().SetContent({{{"image/png", TPngImage(40, 30, TPngColorType::RGB).Encode()}}, "text too"});
+  TMindMap Map(&Store);
+  EXPECT_TRUE(Map.InitFromClipboard());
+  ASSERT_EQ(Map.GetNodeCount(), 1);
+  TMindMapNode* Theme = Map.GetMainCentralTheme();
+  ASSERT_TRUE(Theme->HasEmbeddedImage());
+  EXPECT_TRUE(fs::exists(Store.GetFileName(Theme->GetEmbeddedImageKey())));
+  EXPECT_NE(Theme->GetEmbeddedImage()->GetSource(), nullptr);
+  EXPECT_EQ(Theme->GetFillColor(), clNone);
+  EXPECT_EQ(Map.GetSelectedElement(), Theme);
+  SetImageSourceCache(nullptr);
+}
+
+TEST_F(ClipboardTest, NewMapFromAParcelTakesTheCopiedStyleSheetWhenInstalled) {
+  TStyleManager& M = StyleManager();
+  if (M.IndexOfStyleSheet("test.other") < 0)
+    M.AddStyleSheet(std::make_unique<TStyleSheet>("test.other", "test.scheme", sbsRectangle, penCable));
+  Source.SetStyleSheet(M.GetStyleSheet(M.IndexOfStyleSheet("test.other")));
+  AddChild(Source, Source.GetCentralTheme(0), "child");
+  Select(Source, {Source.GetCentralTheme(0)});
+  Source.CopyToClipboard();
+  EXPECT_EQ(GetClipboardStyleSheetKey(), "test.other");
+
+  TMindMap Map;
+  EXPECT_TRUE(Map.InitFromClipboard());
+  EXPECT_EQ(Map.GetNodeCount(), 2);
+  EXPECT_EQ(Map.GetMainCentralTheme()->GetText(), "Source");
+  EXPECT_EQ(Map.GetStyleSheet()->GetKey(), "test.other");
+
+  // A key nobody installed leaves the default sheet.
+  TClipboardContent Content = Board.Memory().Content();
+  for (TClipboardItem& I : Content.Items)
+    if (I.Format == iwdx::ClipboardStyleSheetRefFormat) I.Data = "nobody.sheet";
+  Board.Board().SetContent(Content);
+  TMindMap Other;
+  EXPECT_TRUE(Other.InitFromClipboard());
+  EXPECT_EQ(Other.GetStyleSheet()->GetKey(), iwtest::TestSheetKey);
+}
+
+}  // namespace
+}  // namespace iw
