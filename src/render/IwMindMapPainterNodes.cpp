@@ -237,9 +237,14 @@ void TMindMapPainter::PaintNodeText(const TMindMapNode& Node, bool Dimmed) {
   if (Text.empty()) return;
   TStyleFontInfo Info;
   Node.GetStyle().GetFontInfo(Info);
-  Info.Align = Node.GetEffectiveAlign();
   const TMindNodeStyleData* Own = Node.GetStyleData();
   if (!Own) Own = &StyleManager().GetSubBranchData();
+  // A bar needs neither the alignment nor the font of the text.
+  if (IsTextBar(Info.FontDefined ? Info.FontSize : Own->GetFontSize())) {
+    PaintTextBar(Node.GetTextRect(), Node.GetTextColor(), Dimmed);
+    return;
+  }
+  Info.Align = Node.GetEffectiveAlign();
   const TMindNodeStyleData* Data = Own;
   if (Info.FontDefined) Data = &StyleManager().GetPassiveData().AssignWithStyles(*Own, Info.FontStyles, Info.FontSize);
   PaintText(Text, Node.GetTextRect(), Dimmed, Info, Node.GetTextColor(), *Data);
