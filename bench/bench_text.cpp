@@ -190,8 +190,9 @@ void BM_MeasureTexts(benchmark::State& State) {
   });
 }
 
-// The wrap path of a topic: split into paragraphs, measure each paragraph on one line and each of
-// its words (the natural and the smallest wrap width), then break the paragraphs at a width.
+// The wrap path of a topic: split into paragraphs, shape each paragraph once on one line, take its
+// width and each of its words' (the natural and the smallest wrap width) from the advances, then
+// break the paragraphs at a width.
 void BM_WrapTexts(benchmark::State& State) {
   const std::vector<std::string>& Texts = TopicTexts();
   const double WrapWidth = static_cast<double>(State.range(0));
@@ -205,10 +206,10 @@ void BM_WrapTexts(benchmark::State& State) {
       int Smallest = 0;
       for (auto& P : Paragraphs) {
         P->OnMeasure = [&Data](std::string_view Text) { return Data.MeasureText(Text).X; };
+        P->OnShape = [&Data](std::string_view Text) { return Data.ShapeText(Text); };
         P->UpdateWidth();
         const TParagraphWordScanner& W = P->Words();
-        for (int K = 0; K < W.GetWordCount(); ++K)
-          Smallest = std::max(Smallest, static_cast<int>(P->Measure(W.JoinWords(K, K))));
+        for (int K = 0; K < W.GetWordCount(); ++K) Smallest = std::max(Smallest, static_cast<int>(P->MeasureWords(K, K)));
         Length += P->Wrap(WrapWidth).size();
       }
       benchmark::DoNotOptimize(Smallest);
@@ -235,6 +236,7 @@ void BM_DragWrapWidth(benchmark::State& State) {
           SplitParagraphs(Longest[I], Paragraphs);
           for (auto& P : Paragraphs) {
             P->OnMeasure = [&Data](std::string_view Text) { return Data.MeasureText(Text).X; };
+            P->OnShape = [&Data](std::string_view Text) { return Data.ShapeText(Text); };
             P->UpdateWidth();
           }
           for (int Width = 120; Width < 400; Width += 8)

@@ -99,6 +99,8 @@ void TMindMap::Paste() {
   TMindMapNode* Target = PushUndoForSelectedNode(PasteCaption());
   if (!Target && GetNodeCount() > 0)
     throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
+  // Pasting into an empty map is a step of its own too, so the new map is modified and undoable.
+  if (!Target) RecordUndo(PasteCaption());
   if (ClipboardHasPicture(Clipboard())) {
     if (FEditor) FEditor->InsertImage();
     return;

@@ -267,6 +267,15 @@ TFloatPoint TMindMapText::MeasureText(std::string_view Text) {
   return Size;
 }
 
+std::unique_ptr<TShapedText> TMindMapText::ShapeText(std::string_view Text) {
+  TMindNodeStyleData& Data = MeasuringData();
+  std::unique_ptr<TShapedText> Shaped = Data.ShapeText(Text);
+  if (!Shaped) return nullptr;
+  FLineSize = Data.GetLineSize();
+  if (Data.GetFontStyles() & fsItalic) Shaped->Extra += FLineSize.Y / 6;
+  return Shaped;
+}
+
 void TMindMapText::UpdateSize() {
   if (FInvalidFlags == 0 || FUpdating) return;
   FUpdating = true;

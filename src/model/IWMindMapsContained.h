@@ -14,6 +14,7 @@
 namespace iw {
 
 class TMindNodeStyleData;
+class TShapedText;
 class TMindMapText;
 
 class TMindMapImage : public TContainedElement {
@@ -114,6 +115,9 @@ class TMindMapText : public TContainedElement {
   void PlaceAsNestedLabel(double Width, double Top);
   // Also sets the line size of the font used.
   TFloatPoint MeasureText(std::string_view Text);
+  // Text on one line shaped once for wrapping, with MeasureText's widths; null when the fonts
+  // cannot shape it.
+  std::unique_ptr<TShapedText> ShapeText(std::string_view Text);
   // Natural width and height.
   TFloatPoint GetSize() const noexcept { return {FNaturalWidth, FSize.Y}; }
   const TFloatPoint& GetShownSize() const noexcept { return FSize; }

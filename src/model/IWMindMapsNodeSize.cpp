@@ -54,6 +54,16 @@ TFloatPoint TMindMapNode::MeasureText(std::string_view Text) {
   return Size;
 }
 
+std::unique_ptr<TShapedText> TMindMapNode::ShapeText(std::string_view Text) {
+  TMindNodeStyleData& Data = MeasuringData();
+  std::unique_ptr<TShapedText> Shaped = Data.ShapeText(Text);
+  if (!Shaped) return nullptr;
+  SetLineSize(Data.GetLineSize());
+  FItalicExtraWidth = (Data.GetFontStyles() & fsItalic) ? FLineSize.Y / 6 : 0;
+  Shaped->Extra += FItalicExtraWidth;
+  return Shaped;
+}
+
 void TMindMapNode::UpdateLineSize() {
   SetLineSize(MeasuringData().GetLineSize());
 }

@@ -16,6 +16,7 @@ namespace iw {
 class TDiagramLink;
 class TEmbeddedImage;
 class TMindNodeStyleData;
+class TShapedText;
 class TNodeIcon;
 class TNodeWordWrapState;
 
@@ -257,6 +258,9 @@ class TMindMapNode : public TCompositeElement {
   void Invalidate(uint8_t Flags);
   void Validate();
   TFloatPoint MeasureText(std::string_view Text);
+  // Text on one line shaped once for wrapping, with MeasureText's widths; null when the fonts
+  // cannot shape it.
+  std::unique_ptr<TShapedText> ShapeText(std::string_view Text);
   void UpdateLineSize();
   void SetLineSize(const TFloatPoint& Size);
   const TFloatPoint& GetLineSize() const noexcept { return FLineSize; }

@@ -26,14 +26,14 @@ void TElementWordWrapState::Analyze() {
   FSmallestWordWidth = FMinimumWidth;
   for (auto& P : FParagraphs) {
     P->OnMeasure = [this](std::string_view Text) { return MeasureText(Text); };
+    P->OnShape = [this](std::string_view Text) { return ShapeText(Text); };
     P->UpdateWidth();
     FNaturalWidth = std::max(FNaturalWidth, static_cast<int>(P->Width));
     const TParagraphWordScanner& Words = P->Words();
     int Smallest = 0;
     for (int I = 0; I < Words.GetWordCount(); ++I)
-      Smallest = std::max(Smallest, Round(P->Measure(Words.JoinWords(I, I))));
-    if (P->IsListItem && Words.GetWordCount() > 1)
-      Smallest = std::max(Smallest, Round(P->Measure(Words.JoinWords(0, 1))));
+      Smallest = std::max(Smallest, Round(P->MeasureWords(I, I)));
+    if (P->IsListItem && Words.GetWordCount() > 1) Smallest = std::max(Smallest, Round(P->MeasureWords(0, 1)));
     FSmallestWordWidth = std::max(FSmallestWordWidth, Smallest);
   }
 }
@@ -87,6 +87,11 @@ void TWordWrapState<TElement>::SetText(std::string_view Text) {
 template <class TElement>
 double TWordWrapState<TElement>::MeasureText(std::string_view Text) {
   return FTextElement.MeasureText(Text).X;
+}
+
+template <class TElement>
+std::unique_ptr<TShapedText> TWordWrapState<TElement>::ShapeText(std::string_view Text) {
+  return FTextElement.ShapeText(Text);
 }
 
 template <class TElement>

@@ -38,6 +38,7 @@ class TElementWordWrapState {
 
   virtual void SetText(std::string_view Text) = 0;
   virtual double MeasureText(std::string_view Text) = 0;
+  virtual std::unique_ptr<TShapedText> ShapeText(std::string_view Text) = 0;
   virtual std::string GetText() const = 0;
 
  private:
@@ -61,6 +62,7 @@ class TWordWrapState : public TElementWordWrapState {
  protected:
   void SetText(std::string_view Text) override;
   double MeasureText(std::string_view Text) override;
+  std::unique_ptr<TShapedText> ShapeText(std::string_view Text) override;
   std::string GetText() const override;
 
  private:

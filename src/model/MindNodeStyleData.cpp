@@ -45,6 +45,10 @@ TFloatPoint TMindNodeStyleData::MeasureText(std::string_view Text) const {
   return {Width, Lines * LineHeight};
 }
 
+std::unique_ptr<TShapedText> TMindNodeStyleData::ShapeText(std::string_view) const {
+  return nullptr;
+}
+
 TFontStyles TMindNodeStyleData::GetFontStyles() const noexcept {
   return static_cast<TFontStyles>((FBold ? fsBold : 0) | (FItalic ? fsItalic : 0) | FExtraStyles);
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/Float2D.h"
 #include "model/MindMapStyling.h"
+#include "model/TextWrappers.h"
 
 namespace iw {
 
@@ -33,6 +34,9 @@ class TMindNodeStyleData {
 
   virtual void Changed();
   virtual TFloatPoint MeasureText(std::string_view Text) const;
+  // Text (one line) shaped once for wrapping; null (the base) when the measure cannot, and
+  // wrapping measures line by line.
+  virtual std::unique_ptr<TShapedText> ShapeText(std::string_view Text) const;
 
   const std::string& GetFontName() const noexcept { return FFontName; }
   double GetFontSize() const noexcept { return FFontSize; }

@@ -38,11 +38,26 @@ TMeasuringObjects& Measuring() {
 }
 
 // Recent measures by font and text, most recently used first. The index refers to the strings its
-// entries own, so a lookup with the caller's strings allocates nothing.
+// entries own, so a lookup with the caller's strings allocates nothing. A key carries its hash: a
+// miss (every text on a first open) hashes the text once for the lookup, the entry it adds and its
+// eviction, and a bucket's other keys are told apart without reading their strings.
 class TMeasureCache {
  public:
-  const TFloatPoint* Find(std::string_view Font, std::string_view Text) {
-    auto It = FIndex.find(TKey{Font, Text});
+  struct TKey {
+    std::string_view Font;
+    std::string_view Text;
+    size_t Hash = 0;
+  };
+
+  // FontHash is HashFont of Font.
+  static size_t HashFont(std::string_view Font) noexcept { return std::hash<std::string_view>{}(Font); }
+  static TKey MakeKey(std::string_view Font, size_t FontHash, std::string_view Text) noexcept {
+    const size_t F = FontHash;
+    return {Font, Text, std::hash<std::string_view>{}(Text) ^ (F + 0x9E3779B97F4A7C15ull + (F << 6) + (F >> 2))};
+  }
+
+  const TFloatPoint* Find(const TKey& Key) {
+    auto It = FIndex.find(Key);
     if (It == FIndex.end()) {
       ++FMisses;
       return nullptr;
@@ -52,11 +67,12 @@ class TMeasureCache {
     return &It->second->Size;
   }
 
-  void Add(const std::shared_ptr<const std::string>& Font, std::string_view Text, const TFloatPoint& Size) {
-    if (Text.size() > FMaxTextBytes || FMaxEntries == 0) return;
-    FEntries.push_front(TEntry{Font, std::string(Text), Size});
+  // Key is Find's key of the same font and text.
+  void Add(const std::shared_ptr<const std::string>& Font, const TKey& Key, const TFloatPoint& Size) {
+    if (Key.Text.size() > FMaxTextBytes || FMaxEntries == 0) return;
+    FEntries.push_front(TEntry{Font, std::string(Key.Text), Size, Key.Hash});
     const TEntry& E = FEntries.front();
-    if (!FIndex.emplace(TKey{*E.Font, E.Text}, FEntries.begin()).second) {
+    if (!FIndex.emplace(TKey{*E.Font, E.Text, E.Hash}, FEntries.begin()).second) {
       FEntries.pop_front();
       return;
     }
@@ -84,26 +100,28 @@ class TMeasureCache {
     std::shared_ptr<const std::string> Font;  // shared with the data object that measured
     std::string Text;
     TFloatPoint Size;
+    size_t Hash;
   };
-  using TKey = std::pair<std::string_view, std::string_view>;
   struct TKeyHash {
-    size_t operator()(const TKey& K) const noexcept {
-      const size_t F = std::hash<std::string_view>{}(K.first);
-      return std::hash<std::string_view>{}(K.second) ^ (F + 0x9E3779B97F4A7C15ull + (F << 6) + (F >> 2));
+    size_t operator()(const TKey& K) const noexcept { return K.Hash; }
+  };
+  struct TKeyEqual {
+    bool operator()(const TKey& A, const TKey& B) const noexcept {
+      return A.Hash == B.Hash && A.Text == B.Text && A.Font == B.Font;
     }
   };
 
   void Shrink() {
     while (!FEntries.empty() && (FEntries.size() > FMaxEntries || FTextBytes > FMaxTextBytes)) {
       const TEntry& Last = FEntries.back();
-      FIndex.erase(TKey{*Last.Font, Last.Text});
+      FIndex.erase(TKey{*Last.Font, Last.Text, Last.Hash});
       FTextBytes -= Last.Text.size();
       FEntries.pop_back();
     }
   }
 
   std::list<TEntry> FEntries;
-  std::unordered_map<TKey, std::list<TEntry>::iterator, TKeyHash> FIndex;
+  std::unordered_map<TKey, std::list<TEntry>::iterator, TKeyHash, TKeyEqual> FIndex;
   size_t FMaxEntries = DefaultTextMeasureCacheEntries;
   size_t FMaxTextBytes = DefaultTextMeasureCacheBytes;
   size_t FTextBytes = 0;
@@ -117,10 +135,8 @@ TMeasureCache& MeasureCache() {
   return Cache;
 }
 
-TFloatPoint MeasureWithPango(const TPangoFontDescription& Font, std::string_view Text) {
-  TPangoLayout& Layout = Measuring().Layout;
-  Layout.SetFontDescription(&Font);
-  Layout.SetText(Text);
+// The measure of the text the layout holds.
+TFloatPoint LayoutSize(TPangoLayout& Layout) {
   PangoRectangle Ink{}, Logical{};
   Layout.GetPixelExtents(&Ink, &Logical);
   // The logical extents (advances and line heights) are the text's size by its font's metrics. Ink
@@ -133,6 +149,120 @@ TFloatPoint MeasureWithPango(const TPangoFontDescription& Font, std::string_view
   const double H = std::max(Ink.height, Logical.height);
   if (H >= 1.15 * Metric.Y || W >= 1.15 * Metric.X) return Metric;
   return {W, H};
+}
+
+TFloatPoint MeasureWithPango(const TPangoFontDescription& Font, std::string_view Text) {
+  TPangoLayout& Layout = Measuring().Layout;
+  Layout.SetFontDescription(&Font);
+  Layout.SetText(Text);
+  return LayoutSize(Layout);
+}
+
+// A paragraph's one-line layout kept as running advances and the ink of each cluster, so that any
+// stretch of it is measured as MeasureWithPango measures the stretch alone: logical width in whole
+// pixels, enlarged to the stretch's ink under the same 15 % rule, logical alone with an unknown glyph.
+class TPangoShapedText final : public TShapedText {
+ public:
+  // Null when the layout does not hold Text byte for byte on one line, or runs right to left.
+  static std::unique_ptr<TPangoShapedText> Shape(const TPangoFontDescription& Font, std::string_view Text);
+
+ protected:
+  double StretchWidth(size_t Start, size_t End) const override;
+
+ private:
+  struct TClusterInk {
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;  // pango units: x from the cluster's start, y in the layout
+    bool Inked = false;
+    bool Unknown = false;
+  };
+  std::vector<int64_t> FOffsets;  // pango units before each byte
+  std::vector<TClusterInk> FInk;  // by the byte a cluster starts at
+  int FLogicalHeight = 0;         // pixels
+};
+
+int PixelsFloor(int64_t D) {
+  return static_cast<int>(D >= 0 ? D / PANGO_SCALE : -((-D + PANGO_SCALE - 1) / PANGO_SCALE));
+}
+int PixelsCeil(int64_t D) {
+  return -PixelsFloor(-D);
+}
+
+std::unique_ptr<TPangoShapedText> TPangoShapedText::Shape(const TPangoFontDescription& Font, std::string_view Text) {
+  TPangoLayout& Layout = Measuring().Layout;
+  Layout.SetFontDescription(&Font);
+  Layout.SetText(Text);
+  PangoLayout* L = Layout.Handle();
+  if (pango_layout_get_line_count(L) != 1 || std::string_view(pango_layout_get_text(L)) != Text) return nullptr;
+  auto S = std::make_unique<TPangoShapedText>();
+  PangoRectangle Logical{};
+  pango_layout_get_pixel_extents(L, nullptr, &Logical);
+  S->FLogicalHeight = Logical.height;
+  const int Baseline = pango_layout_get_baseline(L);
+  std::vector<int64_t>& Offsets = S->FOffsets;
+  Offsets.assign(Text.size() + 1, 0);
+  S->FInk.assign(Text.size(), TClusterInk{});
+  // Each glyph's advance goes to the byte its cluster starts at, then the sums run in text order.
+  const PangoLayoutLine* Line = pango_layout_get_line_readonly(L, 0);
+  for (const GSList* R = Line ? Line->runs : nullptr; R; R = R->next) {
+    const auto* Run = static_cast<const PangoGlyphItem*>(R->data);
+    // Right-to-left runs place a stretch's ink by its visual order: those texts measure line by line.
+    if (Run->item->analysis.level % 2 != 0) return nullptr;
+    const PangoGlyphString* Glyphs = Run->glyphs;
+    int Previous = -1, InCluster = 0;
+    for (int I = 0; I < Glyphs->num_glyphs; ++I) {
+      const size_t Byte = static_cast<size_t>(Run->item->offset + Glyphs->log_clusters[I]);
+      if (Byte >= Text.size()) continue;
+      const PangoGlyphInfo& G = Glyphs->glyphs[I];
+      if (Glyphs->log_clusters[I] != Previous) InCluster = 0;
+      Previous = Glyphs->log_clusters[I];
+      TClusterInk& Ink = S->FInk[Byte];
+      if (G.glyph & PANGO_GLYPH_UNKNOWN_FLAG) Ink.Unknown = true;
+      PangoRectangle Rect{};
+      pango_font_get_glyph_extents(Run->item->analysis.font, G.glyph, &Rect, nullptr);
+      if (Rect.width > 0 && Rect.height > 0) {
+        const int X = InCluster + G.geometry.x_offset + Rect.x;
+        const int Y = Baseline + G.geometry.y_offset + Rect.y;
+        if (!Ink.Inked) {
+          Ink = {X, X + Rect.width, Y, Y + Rect.height, true, Ink.Unknown};
+        } else {
+          Ink.Left = std::min(Ink.Left, X);
+          Ink.Right = std::max(Ink.Right, X + Rect.width);
+          Ink.Top = std::min(Ink.Top, Y);
+          Ink.Bottom = std::max(Ink.Bottom, Y + Rect.height);
+        }
+      }
+      InCluster += G.geometry.width;
+      Offsets[Byte + 1] += G.geometry.width;
+    }
+  }
+  for (size_t I = 1; I < Offsets.size(); ++I) Offsets[I] += Offsets[I - 1];
+  return S;
+}
+
+double TPangoShapedText::StretchWidth(size_t Start, size_t End) const {
+  const int Metric = PixelsCeil(FOffsets[End] - FOffsets[Start]);
+  int64_t Left = 0, Right = 0, Top = 0, Bottom = 0;
+  bool Inked = false;
+  for (size_t C = Start; C < End; ++C) {
+    const TClusterInk& Ink = FInk[C];
+    if (Ink.Unknown) return Metric;
+    if (!Ink.Inked) continue;
+    const int64_t X = FOffsets[C] - FOffsets[Start];
+    if (!Inked) {
+      Left = X + Ink.Left, Right = X + Ink.Right, Top = Ink.Top, Bottom = Ink.Bottom;
+      Inked = true;
+    } else {
+      Left = std::min(Left, X + Ink.Left);
+      Right = std::max(Right, X + Ink.Right);
+      Top = std::min<int64_t>(Top, Ink.Top);
+      Bottom = std::max<int64_t>(Bottom, Ink.Bottom);
+    }
+  }
+  if (!Inked) return Metric;
+  const int W = std::max(PixelsCeil(Right) - PixelsFloor(Left), Metric);
+  const int H = std::max(PixelsCeil(Bottom) - PixelsFloor(Top), FLogicalHeight);
+  if (H >= 1.15 * FLogicalHeight || W >= 1.15 * Metric) return Metric;
+  return W;
 }
 
 }  // namespace
@@ -151,15 +281,23 @@ void TPangoMindNodeStyleData::FontChanged() {
   FPangoFont->SetStyle(IsItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   // Scratch copies take the same few fonts over and over: keep the key while the font stays.
   std::string Key = FPangoFont->ToString();
-  if (!FFontKey || *FFontKey != Key) FFontKey = std::make_shared<const std::string>(std::move(Key));
+  if (!FFontKey || *FFontKey != Key) {
+    FFontKey = std::make_shared<const std::string>(std::move(Key));
+    FFontHash = TMeasureCache::HashFont(*FFontKey);
+  }
 }
 
 TFloatPoint TPangoMindNodeStyleData::MeasureText(std::string_view Text) const {
   TMeasureCache& Cache = MeasureCache();
-  if (const TFloatPoint* Cached = Cache.Find(*FFontKey, Text)) return *Cached;
+  const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*FFontKey, FFontHash, Text);
+  if (const TFloatPoint* Cached = Cache.Find(Key)) return *Cached;
   const TFloatPoint Size = MeasureWithPango(*FPangoFont, Text);
-  Cache.Add(FFontKey, Text, Size);
+  Cache.Add(FFontKey, Key, Size);
   return Size;
+}
+
+std::unique_ptr<TShapedText> TPangoMindNodeStyleData::ShapeText(std::string_view Text) const {
+  return TPangoShapedText::Shape(*FPangoFont, Text);
 }
 
 void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes) {

@@ -25,6 +25,8 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
   // a character that no font shows, the logical extents alone. Answers come from the measure cache
   // when this font measured the same text recently.
   TFloatPoint MeasureText(std::string_view Text) const override;
+  // One pango layout of Text, which measures its stretches as MeasureText would (not cached).
+  std::unique_ptr<TShapedText> ShapeText(std::string_view Text) const override;
   const TPangoFontDescription& GetPangoFont() const { return *FPangoFont; }
   // Takes the font's name, size and styles in one bracket; the whole point size becomes the size.
   void AssignFont(const TFont& Font);
@@ -41,6 +43,7 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
   std::unique_ptr<TPangoFontDescription> FPangoFont;
   // The description's text form, which names the font in the measure cache.
   std::shared_ptr<const std::string> FFontKey;
+  size_t FFontHash = 0;
 };
 
 // A scratch copy for one measurement or drawing: it tells nobody about its changes.

@@ -167,9 +167,26 @@ double TTextParagraph::Measure(std::string_view Text) const {
   return OnMeasure ? OnMeasure(Text) : 0.0;
 }
 
+const TShapedText* TTextParagraph::Shaped() const {
+  if (!FShapeTried) {
+    FShapeTried = true;
+    if (OnShape) FShaped = OnShape(FWords.GetText());
+  }
+  return FShaped.get();
+}
+
+double TTextParagraph::MeasureWords(int First, int Last) const {
+  const std::string_view Line = FWords.JoinWords(First, Last);
+  const TShapedText* S = Shaped();
+  if (!S) return Measure(Line);
+  // The words are a stretch of the paragraph's text.
+  const size_t Start = Line.empty() ? 0 : static_cast<size_t>(Line.data() - FWords.GetText().data());
+  return S->Width(Start, Start + Line.size());
+}
+
 void TTextParagraph::UpdateWidth() {
   if (IsEmpty()) return;
-  Width = Round(Measure(FWords.JoinWords(0, FWords.GetWordCount() - 1)));
+  Width = Round(MeasureWords(0, FWords.GetWordCount() - 1));
 }
 
 void TTextParagraph::Wrap(double MaxWidth, std::string& Text) const {
@@ -183,7 +200,7 @@ void TTextParagraph::Wrap(double MaxWidth, std::string& Text) const {
     return;
   }
   // NaN never fits, so a failing measure still ends every line after its minimum.
-  auto Fits = [&](int First, int Last) { return Measure(FWords.JoinWords(First, Last)) <= MaxWidth; };
+  auto Fits = [&](int First, int Last) { return MeasureWords(First, Last) <= MaxWidth; };
   int First = 0;
   bool FirstLine = true;
   while (First < N) {

@@ -59,16 +59,39 @@ class TParagraphWordScanner {
   std::vector<TWordRange> FWords;
 };
 
+// A text shaped once on one line, which tells the width of any stretch of it as measuring that
+// stretch alone would (but for shaping across its ends, such as kerning).
+class TShapedText {
+ public:
+  TShapedText() = default;
+  TShapedText(const TShapedText&) = delete;
+  TShapedText& operator=(const TShapedText&) = delete;
+  virtual ~TShapedText() = default;
+
+  // Bytes Start to End of the text (character boundaries) on one line; Extra included.
+  double Width(size_t Start, size_t End) const { return StretchWidth(Start, End) + Extra; }
+
+  double Extra = 0;  // a width every measured line adds (an italic overhang)
+
+ protected:
+  virtual double StretchWidth(size_t Start, size_t End) const = 0;
+};
+
 class TTextParagraph {
  public:
   // A text's width on one line.
   using TMeasureEvent = std::function<double(std::string_view Text)>;
+  // Text shaped once; null when it cannot be (the paragraph measures line by line then).
+  using TShapeEvent = std::function<std::unique_ptr<TShapedText>(std::string_view Text)>;
 
   explicit TTextParagraph(std::string_view Text);
 
   bool IsEmpty() const noexcept { return FWords.GetWordCount() == 0; }
   // OnMeasure of Text; 0 without a callback.
   double Measure(std::string_view Text) const;
+  // The width of words First to Last (as JoinWords gives them) on one line: from the paragraph
+  // shaped once when OnShape shapes it, else measured.
+  double MeasureWords(int First, int Last) const;
   // Width := the rounded measure of all words on one line; unchanged when there are no words.
   void UpdateWidth();
   // The words broken into lines no wider than MaxWidth, joined by CR: each line holds as many words
@@ -84,9 +107,17 @@ class TTextParagraph {
   bool AfterBlankLine = false;  // a blank line precedes it
   int32_t Width = 0;            // set by UpdateWidth
   TMeasureEvent OnMeasure;
+  // When set (before the first measure), the paragraph is shaped once and every width of its lines
+  // and words comes from that.
+  TShapeEvent OnShape;
 
  private:
+  // The paragraph shaped on first use; null without OnShape or when it fails.
+  const TShapedText* Shaped() const;
+
   TParagraphWordScanner FWords;
+  mutable std::unique_ptr<TShapedText> FShaped;
+  mutable bool FShapeTried = false;
 };
 
 using TTextParagraphs = std::vector<std::unique_ptr<TTextParagraph>>;

@@ -374,6 +374,11 @@ TEST_F(ClipboardTest, PlainTextBecomesAChildOrTheFirstCentralTheme) {
   ASSERT_EQ(Empty.GetCentralThemeCount(), 1);
   EXPECT_EQ(Empty.GetMainCentralTheme()->GetText(), "more");
   EXPECT_EQ(Empty.GetTitle(), "more");
+  // The first pasted central theme is an undoable change that gets saved.
+  EXPECT_TRUE(Empty.IsModified());
+  ASSERT_EQ(Empty.GetUndoCount(), 1);
+  Empty.Undo();
+  EXPECT_EQ(Empty.GetCentralThemeCount(), 0);
 }
 
 TEST_F(ClipboardTest, CutCopiesThenDeletesAsItsOwnStep) {

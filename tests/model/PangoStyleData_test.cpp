@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/IWStyleManager.h"
+#include "model/TextWrappers.h"
 
 namespace iw {
 namespace {
@@ -105,6 +106,53 @@ TEST(PangoStyleData, CachedMeasuresEqualFreshOnes) {
   }
   // A text that differs in one character is another text.
   EXPECT_NE(Data.MeasureText("Hello, world!").X, Data.MeasureText("Hello, world").X);
+}
+
+// Wrapping from one shaped layout per paragraph breaks where measuring each candidate line does;
+// a width taken from the shaped paragraph differs from the line's own measure by under a pixel
+// (kerning across the break is the only difference).
+TEST(PangoStyleData, ShapedParagraphsWrapAsLineMeasures) {
+  TCacheGuard Guard;
+  const char* const Texts[] = {
+      "Review the quarterly roadmap, with the team and the customer feedback of Q3.",
+      "1. Draft the launch plan for the next market analysis and summary",
+      "- Wolf, AVAVA; Typography: office affinity fi fl ffi ... Tokyo LAV",
+      "Prototype interview notes: risk goal sales 2024 decision question meeting open new next priority "
+      "strategy milestone research design customer budget review idea plan",
+      "\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\xEF\xBC\x8C\xE4\xB8\xBB\xE9\xA2\x98 plan "
+      "\xE8\xAE\xA1\xE5\x88\x92\xE3\x80\x82\xE4\xBC\x9A\xE8\xAE\xAE\xE8\xAE\xB0\xE5\xBD\x95\xEF\xBC\x9A"
+      "\xE5\xB8\x82\xE5\x9C\xBA\xE5\x88\x86\xE6\x9E\x90",
+      "Caf\xC3\xA9 na\xC3\xAFve e\xCC\x81t\xC3\xA9, \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D and more",
+  };
+  const struct {
+    double Size;
+    bool Bold, Italic;
+  } Fonts[] = {{10, false, false}, {12, true, false}, {16, false, true}};
+  for (const auto& F : Fonts) {
+    TPangoPassiveStyleData Data;
+    SetFont(Data, "DejaVu Sans", F.Size, F.Bold, F.Italic);
+    for (const char* Text : Texts) {
+      SCOPED_TRACE(Text);
+      TTextParagraph Measured(Text), Shaped(Text);
+      Measured.IsListItem = Shaped.IsListItem = ClassifyLine(Text) != TLineClass::lcText;
+      Measured.OnMeasure = Shaped.OnMeasure = [&](std::string_view T) { return Data.MeasureText(T).X; };
+      Shaped.OnShape = [&](std::string_view T) { return Data.ShapeText(T); };
+      Measured.UpdateWidth();
+      Shaped.UpdateWidth();
+      EXPECT_EQ(Shaped.Width, Measured.Width);
+      const int N = Measured.Words().GetWordCount();
+      for (int First = 0; First < N; ++First)
+        for (int Last = First; Last < N; ++Last)
+          ASSERT_NEAR(Shaped.MeasureWords(First, Last), Measured.MeasureWords(First, Last), 1.0)
+              << First << ".." << Last;
+      for (double Width : {60.0, 120.0, 160.0, 250.0, 400.0}) EXPECT_EQ(Shaped.Wrap(Width), Measured.Wrap(Width)) << Width;
+    }
+  }
+  // Texts of more than one line, and right-to-left ones, are measured line by line.
+  TPangoPassiveStyleData Data;
+  EXPECT_EQ(Data.ShapeText("two\rlines"), nullptr);
+  EXPECT_EQ(Data.ShapeText("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"), nullptr);
+  EXPECT_NE(Data.ShapeText("one line"), nullptr);
 }
 
 TEST(PangoStyleData, ChangingTheFontMeasuresAgain) {

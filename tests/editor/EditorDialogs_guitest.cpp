@@ -1,0 +1,192 @@
+// The layout mode dialog and the cross-link mode bar under a real display with real input
+// (xdotool): picking a mode and a flow with the mouse, double click and Escape; the bar over an
+// editor that keeps the focus, its centred labels and its close button.
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+
+#include "TestKit.h"
+#include "editor/gui/CrossLinkForm.h"
+#include "editor/gui/LayoutModeForm.h"
+#include "foundation/IWImages.h"
+#include "gui/GuiDriver.h"
+#include "platform/gui/GtkPlatform.h"
+
+using namespace iw;
+using namespace iwtest;
+
+namespace {
+
+TLayoutModeForm* ShownLayoutForm() {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->get_mapped())
+      if (auto* F = dynamic_cast<TLayoutModeForm*>(HostedForm(*W))) return F;
+  return nullptr;
+}
+
+// Moves the pointer to the centre of Area (in Widget's coordinates) and clicks Count times.
+bool ClickIn(Gtk::Widget& Widget, const Gdk::Rectangle& Area, int Count = 1) {
+  auto* Top = dynamic_cast<Gtk::Window*>(Widget.get_toplevel());
+  int X = 0, Y = 0;
+  if (!Top || !Widget.translate_coordinates(*Top, Area.get_x() + Area.get_width() / 2,
+                                            Area.get_y() + Area.get_height() / 2, X, Y))
+    return false;
+  return Xdotool({"mousemove", "--window", XWindowId(*Top), std::to_string(X), std::to_string(Y)}) &&
+         Xdotool({"click", "--repeat", std::to_string(Count), "--delay", "80", "1"});
+}
+
+bool ClickWidget(Gtk::Widget& W) {
+  return ClickIn(W, Gdk::Rectangle(0, 0, W.get_allocated_width(), W.get_allocated_height()));
+}
+
+bool ClickItem(TLayoutModeForm& F, TLayoutMode Mode, int Count = 1) {
+  const int Index = F.Choice().IndexOfMode(Mode);
+  Gdk::Rectangle R;
+  return Index >= 0 && F.ListView.get_cell_rect(Gtk::TreeModel::Path(std::to_string(Index)), R) &&
+         ClickIn(F.ListView, R, Count);
+}
+
+// Runs Action once the layout dialog is on screen; closes it after a few seconds should the
+// action leave it open, so that a failing test cannot hang.
+class TLayoutDialogDriver {
+ public:
+  explicit TLayoutDialogDriver(std::function<void(TLayoutModeForm&)> Action) {
+    FPoll = Glib::signal_timeout().connect(
+        [this, Action] {
+          TLayoutModeForm* F = ShownLayoutForm();
+          if (!F || !PumpUntil([&] { return F->ListView.get_allocated_width() > 1; })) return true;
+          ShowAndFocus(*F->HostWindow());
+          FActed = true;
+          Action(*F);
+          return false;
+        },
+        50);
+    FRescue = Glib::signal_timeout().connect(
+        [this] {
+          if (TLayoutModeForm* F = ShownLayoutForm()) {
+            ADD_FAILURE() << (FActed ? "the action did not close the dialog" : "no dialog was seen");
+            F->SetModalResult(mrAbort);
+          }
+          return false;
+        },
+        10000);
+  }
+  ~TLayoutDialogDriver() {
+    FPoll.disconnect();
+    FRescue.disconnect();
+  }
+
+ private:
+  sigc::connection FPoll, FRescue;
+  bool FActed = false;
+};
+
+class EditorDialogs : public testing::Test {
+ protected:
+  void SetUp() override { InstallGtkPlatform(); }
+  TIWImagesDM Images;
+};
+
+TEST_F(EditorDialogs, LayoutDialogPicksModeAndFlowWithTheMouse) {
+  TLayoutOptions Options(TLayoutMode::lmList);
+  std::string Seen;
+  TLayoutDialogDriver Driver([&](TLayoutModeForm& F) {
+    EXPECT_EQ(F.HostWindow()->get_title(), "Layout mode");
+    ASSERT_TRUE(ClickItem(F, TLayoutMode::lmMatrix));
+    ASSERT_TRUE(PumpUntil([&] { return F.DirectionButtons().size() == 1; }));
+    for (const auto& B : F.DirectionButtons()) Seen += B->get_label() + (B->get_active() ? "*" : "") + " ";
+    Seen += "|";
+    for (const auto& B : F.FlowButtons()) Seen += " " + B->get_label() + (B->get_active() ? "*" : "");
+    EXPECT_TRUE(F.FlowRadios.get_visible());
+    ASSERT_TRUE(ClickWidget(*F.FlowButtons()[2]));
+    ASSERT_TRUE(PumpUntil([&] { return F.FlowButtons()[2]->get_active(); }));
+    GrabWindow(*F.HostWindow())->save(ArtefactPath("layout-mode-dialog.png"), "png");
+    ASSERT_TRUE(ClickWidget(F.OKBtn));
+  });
+  ASSERT_TRUE(TLayoutModeForm::ShowLayoutModeDialog(
+      Options, MakeLayoutDialogArgument(TLayoutDialogKind::ldkTopic, TLayoutMode::lmFree)));
+  EXPECT_EQ(Seen, "Bottom* | Automatic* Left to Right Right to Left");
+  EXPECT_EQ(Options.Mode, TLayoutMode::lmMatrix);
+  EXPECT_EQ(Options.Direction, TLayoutDirection::ldBottom);
+  EXPECT_EQ(Options.Flow, TLayoutFlow::lfRtl);
+}
+
+TEST_F(EditorDialogs, LayoutDialogDoubleClickConfirmsAndEscapeCancels) {
+  TLayoutOptions Options(TLayoutMode::lmHLinear, TLayoutDirection::ldTop, TLayoutFlow::lfAuto);
+  {
+    TLayoutDialogDriver Driver([&](TLayoutModeForm& F) {
+      EXPECT_EQ(F.Choice().Items()[static_cast<size_t>(F.Choice().ItemIndex())].Mode, TLayoutMode::lmHLinear);
+      EXPECT_TRUE(F.DirectionButtons()[3]->get_active()) << "Top";
+      EXPECT_FALSE(F.FlowRadios.get_visible() && F.FlowButtons().empty());
+      PressKeys({"Escape"});
+    });
+    EXPECT_FALSE(TLayoutModeForm::ShowLayoutModeDialog(Options, NewMapsLayoutDialogArgument));
+    EXPECT_EQ(Options.Direction, TLayoutDirection::ldTop);
+  }
+  TLayoutDialogDriver Driver([&](TLayoutModeForm& F) {
+    EXPECT_EQ(F.HostWindow()->get_title(), "Layout for new Mind Maps");
+    EXPECT_FALSE(F.DirectionRadios.get_visible() && F.DirectionButtons().empty());
+    ASSERT_TRUE(ClickItem(F, TLayoutMode::lmStrictVertical, 2));
+  });
+  ASSERT_TRUE(TLayoutModeForm::ShowLayoutModeDialog(Options, NewMapsLayoutDialogArgument));
+  EXPECT_EQ(Options.Mode, TLayoutMode::lmStrictVertical);
+  EXPECT_EQ(Options.Direction, TLayoutDirection::ldAuto);
+  EXPECT_EQ(Options.Flow, TLayoutFlow::lfDefault);
+}
+
+TEST_F(EditorDialogs, ModeBarShowsOverTheEditorWithoutTakingTheFocus) {
+  Gtk::Window Window;
+  Gtk::DrawingArea Editor;
+  Editor.set_can_focus(true);
+  Window.set_default_size(700, 400);
+  Window.add(Editor);
+  Editor.show();
+  ASSERT_TRUE(ShowAndFocus(Window));
+  Editor.grab_focus();
+  ASSERT_TRUE(PumpUntil([&] { return Editor.get_allocated_width() > 100; }));
+
+  auto Bar = std::make_unique<TCrossLinkForm>(&Window);
+  EXPECT_EQ(Bar->TitleLbl.get_text(), "Add Cross Link");
+  Bar->SetKind(TModeBarKind::mbkGroupBorder);
+  const std::string Long = "Select the topics to include in the group border or to exclude from it, one by one";
+  Bar->SetTexts("Edit Group Border", Long);
+  Bar->ShowOver(Editor);
+  ASSERT_TRUE(PumpUntil([&] { return Bar->BarWindow().get_mapped() && Bar->MessageLbl.get_allocated_width() > 1; }));
+  PumpFor(100);
+
+  GrabWindow(Bar->BarWindow())->save(ArtefactPath("cross-link-mode-bar.png"), "png");
+  EXPECT_TRUE(Window.is_active());
+  EXPECT_TRUE(Editor.has_focus());
+  int WX = 0, WY = 0, BX = 0, BY = 0, BW = 0, BH = 0;
+  Window.get_window()->get_origin(WX, WY);
+  Bar->BarWindow().get_window()->get_origin(BX, BY);
+  Bar->BarWindow().get_size(BW, BH);
+  EXPECT_NEAR(BX + BW / 2, WX + Editor.get_allocated_width() / 2, 1);
+  EXPECT_EQ(BY, WY);
+  EXPECT_GT(BW, Bar->MessageLbl.get_allocated_width());
+  const auto Centre = [&](Gtk::Widget& W) {
+    int X = 0, Y = 0;
+    W.translate_coordinates(Bar->BarWindow(), W.get_allocated_width() / 2, 0, X, Y);
+    return X;
+  };
+  EXPECT_NEAR(Centre(Bar->MessageLbl), BW / 2, 1);
+  EXPECT_NEAR(Centre(Bar->TitleLbl), BW / 2, 1);
+
+  int Closed = 0;
+  Bar->OnClose = [&](TCrossLinkForm& Sender) {
+    EXPECT_EQ(&Sender, Bar.get());
+    ++Closed;
+    Bar.reset();  // the editor ends its mode and frees the bar
+  };
+  ASSERT_TRUE(ClickWidget(Bar->CloseBtn));
+  ASSERT_TRUE(PumpUntil([&] { return Closed > 0; }));
+  EXPECT_EQ(Closed, 1);
+  EXPECT_EQ(Bar, nullptr);
+  EXPECT_TRUE(Editor.has_focus());
+}
+
+}  // namespace
