@@ -524,7 +524,15 @@ class TMindMap {
   void ElementChanged(TMindMapElement* Element);
   void ElementLayoutChanged(TMindMapElement* Element);
   void ElementSizeChanged(TMindMapElement* Element);
-  void InvalidateLayout() noexcept { FDoc.LayoutDirty = true; }
+  void InvalidateLayout() noexcept {
+    FDoc.LayoutDirty = true;
+    LayoutGenerationChanged();
+  }
+  // Changes whenever anything that can move, resize, show, hide or restyle an element may have
+  // changed; what is derived from the laid-out map (branch boxes, branch borders) holds while it
+  // stays. Values are unique across maps, so a new map never shows an old map's generation.
+  uint64_t GetLayoutGeneration() const noexcept { return FLayoutGeneration; }
+  void LayoutGenerationChanged() noexcept;
   bool IsLayoutDirty() const noexcept { return FDoc.LayoutDirty; }
   bool AreLevelsDirty() const noexcept { return FDoc.LevelsDirty; }
   void SelectionChanged();
@@ -565,7 +573,10 @@ class TMindMap {
   bool IsRelayoutRunning() const noexcept { return FRelayoutRunning; }
   // Changes whenever a topic gets another parent; topics keep their level while it stays.
   uint64_t GetHierarchyEpoch() const noexcept { return FHierarchyEpoch; }
-  void HierarchyEdited() noexcept { ++FHierarchyEpoch; }
+  void HierarchyEdited() noexcept {
+    ++FHierarchyEpoch;
+    LayoutGenerationChanged();
+  }
 
   // Selection. The selection holds elements of one type, except that cross links and parent
   // relations go together; its first entry is the primary element.
@@ -978,6 +989,7 @@ class TMindMap {
   int FUpdateCount = 0;
   TMindMapChanges FChangeFlags = 0;
   uint64_t FHierarchyEpoch = 1;
+  uint64_t FLayoutGeneration = 0;
   bool FRelayoutRunning = false;
   bool FInteractionRunning = false;
   bool FCommitRunning = false;

@@ -237,6 +237,7 @@ void TMindMapText::SetNested(bool Value) {
 }
 
 void TMindMapText::Invalidate(uint8_t Flags) {
+  if (TMindMap* Map = GetMap()) Map->LayoutGenerationChanged();
   if ((FInvalidFlags & Flags) == Flags) return;
   const bool WasClean = FInvalidFlags == 0;
   FInvalidFlags |= Flags;

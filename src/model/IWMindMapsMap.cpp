@@ -28,6 +28,7 @@ namespace iw {
 TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache)
     : FUndo(std::make_unique<TIWUndoManager>()), FSearchData(std::make_unique<TMindMapSearchData>()) {
   FUndo->OnRestore = [this](TIWUndoState& State) { RestoreUndoState(State); };
+  LayoutGenerationChanged();
   CreateStyles();
   FStyleObserver = std::make_unique<TStyleManagerObserver>();
   FStyleObserver->OnNodeStyleDataChanged = [this] { NodeStyleDataChanged(); };

@@ -78,6 +78,7 @@ void TMindMapNode::SetLineSize(const TFloatPoint& Size) {
 // ---- Invalidation and validation
 
 void TMindMapNode::Invalidate(uint8_t Flags) {
+  if (FMap) FMap->LayoutGenerationChanged();
   if (FLoading || (FInvalidFlags & Flags) == Flags) return;
   const bool WasClean = FInvalidFlags == 0;
   FInvalidFlags |= Flags;
@@ -137,6 +138,7 @@ double TMindMapNode::DecoratedTextHeight() const {
 
 void TMindMapNode::Validate() {
   if (FLoading || FValidating || FInvalidFlags == 0) return;
+  if (FMap) FMap->LayoutGenerationChanged();
   FValidating = true;
   struct TGuard {
     TMindMapNode& Node;

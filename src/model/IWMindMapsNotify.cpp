@@ -3,6 +3,7 @@
 #include "model/IWMindMaps.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "foundation/Localization.h"
 #include "model/IWMindMapsNodes.h"
@@ -45,7 +46,13 @@ void TMindMap::DispatchChanges(TMindMapChanges Flags) {
 
 // ---- Notifiers
 
+void TMindMap::LayoutGenerationChanged() noexcept {
+  static std::atomic<uint64_t> Last{0};
+  FLayoutGeneration = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TMindMap::ElementChanged(TMindMapElement*) {
+  LayoutGenerationChanged();
   if (IsUpdating())
     FChangeFlags |= mcContent;
   else if (FEditor)
@@ -53,6 +60,7 @@ void TMindMap::ElementChanged(TMindMapElement*) {
 }
 
 void TMindMap::ElementLayoutChanged(TMindMapElement* Element) {
+  LayoutGenerationChanged();
   if (IsUpdating()) {
     FChangeFlags |= mcContent | mcLayout;
     return;
@@ -63,7 +71,7 @@ void TMindMap::ElementLayoutChanged(TMindMapElement* Element) {
 }
 
 void TMindMap::ElementSizeChanged(TMindMapElement* Element) {
-  FDoc.LayoutDirty = true;
+  InvalidateLayout();
   ElementLayoutChanged(Element);
 }
 
@@ -87,6 +95,7 @@ void TMindMap::TitleChanged() {
 
 void TMindMap::HierarchyChanged() {
   FDoc.LevelsDirty = true;
+  LayoutGenerationChanged();
   if (IsUpdating()) {
     FChangeFlags |= mcHierarchy;
     return;
@@ -97,6 +106,7 @@ void TMindMap::HierarchyChanged() {
 
 void TMindMap::CentralThemesChanged() {
   TMapUpdate Update(*this);
+  LayoutGenerationChanged();
   for (auto& N : FDoc.Nodes) N->Invalidate(nfSize | nfNumbering);
   FChangeFlags |= mcContent | mcHierarchy;
 }
@@ -132,6 +142,7 @@ void TMindMap::SetStyleSheet(TStyleSheet* Sheet) {
 
 void TMindMap::ApplyStyleSheet(TStyleSheet* Sheet) {
   FDoc.StyleSheet = Sheet;
+  LayoutGenerationChanged();
   if (!Sheet) return;
   TMapUpdate Update(*this);
   Sheet->ApplyTo(*this);
@@ -142,7 +153,7 @@ void TMindMap::ApplyStyleSheet(TStyleSheet* Sheet) {
 void TMindMap::MapStyleChanged() {
   TMapUpdate Update(*this);
   StyleChanged();
-  FDoc.LayoutDirty = true;
+  InvalidateLayout();
   FChangeFlags |= mcContent;
 }
 
@@ -164,6 +175,7 @@ void TMindMap::StyleDefaultsChanged() {
 
 void TMindMap::StyleChanged() {
   TMapUpdate Update(*this);
+  LayoutGenerationChanged();
   for (auto& N : FDoc.Nodes) {
     N->TextStyleChanged();
     N->GetParentRelation().TextStyleChanged();
@@ -211,6 +223,7 @@ void TMindMap::UpdateLayout() {
   }
   for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
   if (!FDoc.LayoutDirty) return;
+  LayoutGenerationChanged();
   UpdateRelationGeometry();
   Relayout();
   UpdateCrossLinkPaths();
@@ -227,6 +240,7 @@ void TMindMap::Relayout() {
   if (FElementMoveCount > 0) {
     TMapUpdate Update(*this);
     TNestedNodeLayouter::FreeFormPostStep(*this);
+    LayoutGenerationChanged();
     return;
   }
   for (auto& N : FDoc.Nodes) {
@@ -235,6 +249,7 @@ void TMindMap::Relayout() {
     N->LayoutSide = 1;
   }
   TNestedNodeLayouter::LayoutMap(*this);
+  LayoutGenerationChanged();
   FChangeFlags |= mcLayout | mcSelection;
   FDoc.LayoutDirty = false;
 }

@@ -304,15 +304,8 @@ void TMindMapPainter::PaintThumbnailFrame() {
 
 void TMindMapPainter::PaintText(std::string_view Text, const TFloatRect& Rect, bool Dimmed,
                                 const TStyleFontInfo& FontInfo, TColor Color, const TMindNodeStyleData& StyleData) {
-  const double Size = StyleData.GetFontSize() * FScale;
-  bool Bar = FThumbnail && Size < 1.5;
-  if (!Bar) Bar = Size < 0.7;
-  if (Bar) {
-    const double DX = std::min(0.15 * Rect.Width, Rect.Width / 2), DY = std::min(0.15 * Rect.Height, Rect.Height / 2);
-    FContext.NewPath();
-    FContext.Rectangle(Rect.Left + DX, Rect.Top + DY, Rect.Width - 2 * DX, Rect.Height - 2 * DY);
-    SetColorAlpha(Color, Dimmed, 0.25);
-    FContext.Fill();
+  if (IsTextBar(StyleData.GetFontSize())) {
+    PaintTextBar(Rect, Color, Dimmed);
     return;
   }
   const TPangoFontDescription Font = FontOf(StyleData);
@@ -326,6 +319,19 @@ void TMindMapPainter::PaintText(std::string_view Text, const TFloatRect& Rect, b
   SetColor(Color, Dimmed);
   FContext.ShowLayout(Entry.Layout);
   FContext.NewPath();
+}
+
+bool TMindMapPainter::IsTextBar(double FontSize) const {
+  const double Size = FontSize * FScale;
+  return (FThumbnail && Size < 1.5) || Size < 0.7;
+}
+
+void TMindMapPainter::PaintTextBar(const TFloatRect& Rect, TColor Color, bool Dimmed) {
+  const double DX = std::min(0.15 * Rect.Width, Rect.Width / 2), DY = std::min(0.15 * Rect.Height, Rect.Height / 2);
+  FContext.NewPath();
+  FContext.Rectangle(Rect.Left + DX, Rect.Top + DY, Rect.Width - 2 * DX, Rect.Height - 2 * DY);
+  SetColorAlpha(Color, Dimmed, 0.25);
+  FContext.Fill();
 }
 
 void TMindMapPainter::PaintBadgeText(std::string_view Text, const TFloatRect& Rect, TColor Color, bool Dimmed) {

@@ -221,6 +221,9 @@ class TMindMapPainter {
   void PaintThumbnailFrame();
   void SetUp(TPaintFlags Flags);
   void PaintNodeText(const TMindMapNode& Node, bool Dimmed);
+  // Texts too small to read are drawn as translucent bars over the middle of their rectangle.
+  bool IsTextBar(double FontSize) const;
+  void PaintTextBar(const TFloatRect& Rect, TColor Color, bool Dimmed);
   // A number or date in the numbering font, centred in Rect; nothing when it would be below one
   // device unit high.
   void PaintBadgeText(std::string_view Text, const TFloatRect& Rect, TColor Color, bool Dimmed);

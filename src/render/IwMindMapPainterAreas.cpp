@@ -12,6 +12,7 @@
 #include "platform/MainLoop.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapHullBuilders.h"
+#include "render/MapPaintCaches.h"
 #include "render/MapPaintSelections.h"
 #include "model/NestedNodeLayouters.h"
 
@@ -113,40 +114,15 @@ void THullPainter::PaintCloudHull(const TMapHull& Hull) {
 
 // ---- Branch borders and group borders
 
-namespace {
-
-// Builders live across paints, one for each map painted lately, so that hulls whose inputs did not
-// change are reused while the view scrolls and repaints.
-TMapHullBuilder& HullBuilderFor(const TMindMap& Map) {
-  AssertMainThread();
-  static std::vector<std::pair<const TMindMap*, std::unique_ptr<TMapHullBuilder>>> Builders;
-  auto It = std::find_if(Builders.begin(), Builders.end(), [&](const auto& B) { return B.first == &Map; });
-  if (It == Builders.end()) {
-    if (Builders.size() >= 8) Builders.erase(Builders.begin());
-    Builders.emplace_back(&Map, std::make_unique<TMapHullBuilder>());
-    return *Builders.back().second;
-  }
-  // The most recently used last.
-  std::rotate(It, It + 1, Builders.end());
-  return *Builders.back().second;
-}
-
-}  // namespace
-
 void TMindMapPainter::PaintHulls() {
   const bool Dimmed = FSearchDimming || FFocusDimming;
-  if (Dimmed && FHideUnfocused) {
-    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
-    return;
-  }
   // Most maps have no branch borders: then every topic lies on the background.
-  bool AnyHull = false;
-  for (int I = 0; I < FMap.GetNodeCount() && !AnyHull; ++I) AnyHull = FMap.GetNode(I)->HasHull();
-  if (!AnyHull) {
-    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
+  TMapPaintCache& Cache = TMapPaintCache::For(FMap);
+  if ((Dimmed && FHideUnfocused) || !Cache.AnyHull()) {
+    Cache.ClearUnderColors();
     return;
   }
-  const std::vector<TMapHull>& Hulls = HullBuilderFor(FMap).BuildHulls(FMap);
+  const std::vector<TMapHull>& Hulls = Cache.BuildHulls();
   for (auto It = Hulls.rbegin(); It != Hulls.rend(); ++It) {
     if (FClipCulling && !It->Points.empty()) {
       TFloatRect R{It->Points[0].X, It->Points[0].Y, 0, 0};
@@ -220,8 +196,13 @@ void TMindMapPainter::PaintNodeGroups() {
         }
         FContext.NewPath();
       }
-      if (Style.HasFill())
-        for (const TMindMapNode* N : Group.Nodes()) N->Scratch.UnderColor = Style.GetFillColor();
+      if (Style.HasFill()) {
+        TMapPaintCache& Cache = TMapPaintCache::For(FMap);
+        for (const TMindMapNode* N : Group.Nodes()) {
+          N->Scratch.UnderColor = Style.GetFillColor();
+          Cache.NoteUnderColor(*N);
+        }
+      }
     }
     if (Group.Selected && FEditing && !FNoGroupSelectionFrame && !FPresentation) {
       FContext.NewPath();

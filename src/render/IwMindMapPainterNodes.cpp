@@ -23,6 +23,7 @@
 #include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
 #include "render/IwMindMapPainter.h"
+#include "render/MapPaintCaches.h"
 #include "render/MapPaintSelections.h"
 
 namespace iw {
@@ -138,16 +139,21 @@ void TMindMapPainter::PaintNodes() {
     Hot = FMap.GetHotNode();
     if (Hot && (Hot->IsEditing() || !Hot->IsVisible())) Hot = nullptr;
   }
-  // Pre-order with an explicit stack: a parent lies below its children.
+  // Pre-order with an explicit stack: a parent lies below its children. Culling skips the branches
+  // that lie wholly outside the clip rectangle.
+  TMapPaintCache* Cache = FClipCulling ? &TMapPaintCache::For(FMap) : nullptr;
+  auto Meets = [&](const TMindMapNode& N) { return !Cache || Cache->BranchMeets(N, FClipRect); };
   std::vector<const TMindMapNode*> Stack;
   for (const TMindMapNode* Top : FSelection.TopNodes()) {
+    if (!Meets(*Top)) continue;
     Stack.push_back(Top);
     while (!Stack.empty()) {
       const TMindMapNode* N = Stack.back();
       Stack.pop_back();
       if (N != Hot) PaintNode(*N);
       const auto& Children = N->Children();
-      for (auto It = Children.rbegin(); It != Children.rend(); ++It) Stack.push_back(*It);
+      for (auto It = Children.rbegin(); It != Children.rend(); ++It)
+        if (Meets(**It)) Stack.push_back(*It);
     }
   }
   if (!Hot) return;
@@ -231,9 +237,14 @@ void TMindMapPainter::PaintNodeText(const TMindMapNode& Node, bool Dimmed) {
   if (Text.empty()) return;
   TStyleFontInfo Info;
   Node.GetStyle().GetFontInfo(Info);
-  Info.Align = Node.GetEffectiveAlign();
   const TMindNodeStyleData* Own = Node.GetStyleData();
   if (!Own) Own = &StyleManager().GetSubBranchData();
+  // A bar needs neither the alignment nor the font of the text.
+  if (IsTextBar(Info.FontDefined ? Info.FontSize : Own->GetFontSize())) {
+    PaintTextBar(Node.GetTextRect(), Node.GetTextColor(), Dimmed);
+    return;
+  }
+  Info.Align = Node.GetEffectiveAlign();
   const TMindNodeStyleData* Data = Own;
   if (Info.FontDefined) Data = &StyleManager().GetPassiveData().AssignWithStyles(*Own, Info.FontStyles, Info.FontSize);
   PaintText(Text, Node.GetTextRect(), Dimmed, Info, Node.GetTextColor(), *Data);

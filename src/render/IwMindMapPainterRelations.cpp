@@ -8,6 +8,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "render/IwMindMapPainter.h"
+#include "render/MapPaintCaches.h"
 #include "render/MapPaintSelections.h"
 #include "model/NestedNodeLayouters.h"
 #include "render/RelationPathTracer.h"
@@ -217,11 +218,14 @@ void TMindMapPainter::PaintParentRelations(const TMindMapNode& Root) {
     int Next;
   };
   std::vector<TFrame> Stack;
+  TMapPaintCache* Cache = FClipCulling ? &TMapPaintCache::For(FMap) : nullptr;
   auto Enter = [&](const TMindMapNode& Node) {
     if (Node.IsCollapsed()) return;
     if (Node.GetLayoutMode() == TLayoutMode::lmTopDown && Node.GetChildCount() > 0) PaintTopDownConnectors(Node);
     Stack.push_back({&Node, 0});
   };
+  // Culling skips the children whose branch lies wholly outside the clip rectangle.
+  if (Cache && !Cache->BranchMeets(Root, FClipRect)) return;
   Enter(Root);
   while (!Stack.empty()) {
     TFrame& F = Stack.back();
@@ -230,6 +234,7 @@ void TMindMapPainter::PaintParentRelations(const TMindMapNode& Root) {
       continue;
     }
     const TMindMapNode& Child = *F.Node->GetChild(F.Next++);
+    if (Cache && !Cache->BranchMeets(Child, FClipRect)) continue;
     const TParentRelation& Relation = Child.GetParentRelation();
     if (Relation.HasElements()) FAnyRelationElements = true;
     PaintRelation(Relation);

@@ -162,11 +162,15 @@ void TMapHullBuilder::ComputeHulls() {
   }
 }
 
+void TMapHullBuilder::ApplyUnderColors() const {
+  for (const auto& [Node, Color] : FUnderColors) Node->Scratch.UnderColor = Color;
+}
+
 const std::vector<TMapHull>& TMapHullBuilder::BuildHulls(const TMindMap& Map) {
   FBackgroundColor = Map.GetMapStyle().GetBackgroundColor();
   FBackgroundLuminance = ColorRGBToHLS(FBackgroundColor).Luminance / 240.0;
   Walk(Map);
-  for (const auto& [Node, Color] : FUnderColors) Node->Scratch.UnderColor = Color;
+  ApplyUnderColors();
   const uint64_t Signature = this->Signature();
   if (!FHasResult || Signature != FSignature) {
     ComputeHulls();

@@ -21,6 +21,9 @@ class TMapHullBuilder {
   // colours and hull styles, the background) equal the previous build's reuses its hulls.
   const std::vector<TMapHull>& BuildHulls(const TMindMap& Map);
   const std::vector<TMapHull>& Hulls() const noexcept { return FHulls; }
+  // Writes the under-colours of the last build on its topics again (another paint may have changed
+  // them); for a caller that knows the map did not change since.
+  void ApplyUnderColors() const;
   // The hull style's own fill, else the topic's fill shaded for its depth.
   TColor GetHullColor(const TMindMapNode& Node) const;
   // Color's hue and saturation with a luminance derived from the background: a little darker per

@@ -198,5 +198,34 @@ TEST_F(UpdateBracket, RevealRunsAPendingLayoutFirst) {
   EXPECT_EQ(View->Count("LayoutChanged"), 1);
 }
 
+TEST_F(UpdateBracket, LayoutGenerationMovesWithEveryChangeThatCanMoveOrRestyle) {
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  TMindMapNode* Child = Map.NewNode(Root, {200, 0});
+  Map.UpdateLayout();
+  struct TCase {
+    const char* Name;
+    void (*Change)(TMindMap& Map, TMindMapNode& Child);
+  };
+  for (const TCase& C : {
+           TCase{"move", [](TMindMap&, TMindMapNode& N) { N.SetPosition({N.Position().X + 5, 0}); }},
+           TCase{"fill", [](TMindMap&, TMindMapNode& N) { N.SetColor(0x123456); }},
+           TCase{"branch border", [](TMindMap&, TMindMapNode& N) { N.EnsureHullStyle(); }},
+           TCase{"collapse", [](TMindMap&, TMindMapNode& N) { N.GetParent()->SetCollapsed(true); }},
+           TCase{"map style", [](TMindMap& M, TMindMapNode&) { M.GetMapStyle().SetBackgroundColor(0x101010); }},
+           TCase{"delete", [](TMindMap& M, TMindMapNode& N) { M.DeleteNode(&N); }},
+       }) {
+    SCOPED_TRACE(C.Name);
+    Map.UpdateLayout();
+    const uint64_t Before = Map.GetLayoutGeneration();
+    Map.UpdateLayout();
+    EXPECT_EQ(Map.GetLayoutGeneration(), Before);
+    C.Change(Map, *Child);
+    EXPECT_NE(Map.GetLayoutGeneration(), Before);
+  }
+  // Generations are never shared between maps.
+  TMindMap Other;
+  EXPECT_NE(Other.GetLayoutGeneration(), Map.GetLayoutGeneration());
+}
+
 }  // namespace
 }  // namespace iw

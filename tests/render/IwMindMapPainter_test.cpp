@@ -212,6 +212,32 @@ TEST_F(Painter, ClipCullingSkipsTopicsOutsideTheClipRectangle) {
   }
 }
 
+TEST_F(Painter, CullingSkipsOnlyBranchesWhollyOutsideTheClipAndFollowsMoves) {
+  // A branch far from the clip rectangle whose relation from the root runs through it.
+  TMindMapNode* Root = Topic(nullptr, {0, 0, 40, 24}, 0x3060C0);
+  TMindMapNode* Far = Topic(Root, {400, 400, 40, 24}, 0x30C060);
+  Topic(Far, {500, 400, 40, 24}, 0xC03060);
+  const TFloatRect Clip{180, 150, 60, 60};
+  TMapPicture Culled({0, 0, 560, 440}, 1), Whole({0, 0, 560, 440}, 1);
+  Culled.Paint(Map, pfClipCulling, Clip);
+  Whole.Paint(Map, 0);
+  int Line = 0;
+  for (double Y = Clip.Top + 0.5; Y < Clip.Bottom(); Y += 1)
+    for (double X = Clip.Left + 0.5; X < Clip.Right(); X += 1) {
+      // Dashed lines cut to the clip may round their edges a little differently.
+      ASSERT_TRUE(NearColor(Culled.At(X, Y), Whole.At(X, Y), 8)) << X << "," << Y;
+      Line += Culled.At(X, Y) != clWhite;
+    }
+  EXPECT_GT(Line, 20);
+  EXPECT_TRUE(NearColor(Culled.At(420, 412), clWhite, 0));
+  EXPECT_TRUE(NearColor(Whole.At(420, 412), 0x30C060, 0));
+  // Moved into the clip rectangle, the branch is painted where it now lies.
+  Place(Far, {190, 160, 40, 24});
+  TMapPicture Moved({0, 0, 560, 440}, 1);
+  Moved.Paint(Map, pfClipCulling, Clip);
+  EXPECT_TRUE(NearColor(Moved.At(210, 172), 0x30C060, 0));
+}
+
 TEST_F(Painter, FocusDimsUnfocusedTopicsAndPresentationsCanHideThem) {
   TMindMapNode* A = Topic(nullptr, {20, 20, 40, 24}, 0x0000FF);
   Topic(A, {100, 20, 40, 24}, 0x0000FF);

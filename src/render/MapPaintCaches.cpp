@@ -1,0 +1,145 @@
+#include "render/MapPaintCaches.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/NestedNodeLayouters.h"
+#include "platform/MainLoop.h"
+
+namespace iw {
+
+namespace {
+
+// Room around a branch for what is drawn beyond the boxes: line widths, selection halos, arrow
+// heads, note markers, collapse indicators and number labels below topics.
+constexpr double BranchMargin = 40;
+
+void AddRect(TFloatRect& Box, const TFloatRect& R) {
+  Box = UnionFloatRect(Box, R);
+}
+
+// The part of Node's branch drawn for Node itself: its box and contained elements, the relation
+// from its parent with the labels on it, its hidden marker and, for a matrix, the grid.
+TFloatRect OwnBox(const TMindMapNode& Node) {
+  TFloatRect Box = Node.Bounds();
+  for (int I = 0; I < Node.GetElementCount(); ++I) AddRect(Box, Node.GetElement(I)->Bounds());
+  if (Node.IsHidden()) AddRect(Box, Node.GetHiddenMarkerRect());
+  if (Node.GetLayoutMode() == TLayoutMode::lmMatrix) AddRect(Box, GetLayoutItemRect(Node));
+  if (Node.GetParent()) {
+    const TParentRelation& Relation = Node.GetParentRelation();
+    TFloatRect R = Relation.Bounds();
+    const TRelationPath& Path = Relation.GetPath();
+    if (Path.HasLeadIn) AddRect(R, {Path.LeadInPoint.X, Path.LeadInPoint.Y, 0, 0});
+    if (Path.HasUnderlineEnd) AddRect(R, {Path.UnderlineEnd.X, Path.UnderlineEnd.Y, 0, 0});
+    Relation.AddPathBounds(R);
+    for (int I = 0; I < Relation.GetElementCount(); ++I) AddRect(R, Relation.GetElement(I)->Bounds());
+    AddRect(Box, R);
+  }
+  return Box;
+}
+
+}  // namespace
+
+TMapPaintCache& TMapPaintCache::For(const TMindMap& Map) {
+  AssertMainThread();
+  static std::vector<std::unique_ptr<TMapPaintCache>> Caches;
+  auto It = std::find_if(Caches.begin(), Caches.end(), [&](const auto& C) { return &C->FMap == &Map; });
+  if (It == Caches.end()) {
+    if (Caches.size() >= 8) Caches.erase(Caches.begin());
+    Caches.push_back(std::unique_ptr<TMapPaintCache>(new TMapPaintCache(Map)));
+  } else {
+    // The most recently used last.
+    std::rotate(It, It + 1, Caches.end());
+  }
+  TMapPaintCache& Cache = *Caches.back();
+  Cache.Sync();
+  return Cache;
+}
+
+void TMapPaintCache::Sync() {
+  // Generations are unique across maps, so a new map at an old map's address misses too.
+  if (FMap.GetLayoutGeneration() == FGeneration) return;
+  FGeneration = FMap.GetLayoutGeneration();
+  FHaveBoxes = false;
+  FAnyHull = -1;
+  FHaveHulls = false;
+  FUnderColorsCleared = false;
+  FUnderColorsSince.clear();
+}
+
+void TMapPaintCache::BuildBranchBoxes() {
+  FBoxes.clear();
+  FBoxes.reserve(static_cast<size_t>(FMap.GetNodeCount()));
+  // Children before their parents, with an explicit stack for deep branches.
+  struct TFrame {
+    const TMindMapNode* Node;
+    int Next;
+    TFloatRect Box;
+  };
+  std::vector<TFrame> Stack;
+  for (int I = 0; I < FMap.GetNodeCount(); ++I) {
+    const TMindMapNode* Root = FMap.GetNode(I);
+    if (Root->GetParent()) continue;
+    Stack.push_back({Root, 0, OwnBox(*Root)});
+    while (!Stack.empty()) {
+      TFrame& F = Stack.back();
+      if (F.Next < F.Node->GetChildCount()) {
+        const TMindMapNode* C = F.Node->GetChild(F.Next++);
+        Stack.push_back({C, 0, OwnBox(*C)});
+        continue;
+      }
+      const TFloatRect Box = F.Box;
+      FBoxes[F.Node] = {Box.Left - BranchMargin, Box.Top - BranchMargin, Box.Width + 2 * BranchMargin,
+                        Box.Height + 2 * BranchMargin};
+      Stack.pop_back();
+      if (!Stack.empty()) Stack.back().Box = UnionFloatRect(Stack.back().Box, Box);
+    }
+  }
+  FHaveBoxes = true;
+}
+
+bool TMapPaintCache::BranchMeets(const TMindMapNode& Node, const TFloatRect& Clip) {
+  if (!FHaveBoxes) BuildBranchBoxes();
+  const auto It = FBoxes.find(&Node);
+  return It == FBoxes.end() || FloatRectsIntersect(It->second, Clip);
+}
+
+bool TMapPaintCache::AnyHull() {
+  if (FAnyHull < 0) {
+    FAnyHull = 0;
+    for (int I = 0; I < FMap.GetNodeCount() && !FAnyHull; ++I) FAnyHull = FMap.GetNode(I)->HasHull();
+  }
+  return FAnyHull != 0;
+}
+
+const std::vector<TMapHull>& TMapPaintCache::BuildHulls() {
+  const TColor Background = FMap.GetMapStyle().GetBackgroundColor();
+  if (FHaveHulls && Background == FHullBackground) {
+    FHullBuilder.ApplyUnderColors();
+    return FHullBuilder.Hulls();
+  }
+  FHullBackground = Background;
+  FHaveHulls = true;
+  FUnderColorsCleared = false;
+  return FHullBuilder.BuildHulls(FMap);
+}
+
+void TMapPaintCache::ClearUnderColors() {
+  if (FUnderColorsCleared) {
+    for (const TMindMapNode* N : FUnderColorsSince) N->Scratch.UnderColor = clNone;
+  } else {
+    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
+    FUnderColorsCleared = true;
+  }
+  FUnderColorsSince.clear();
+}
+
+void TMapPaintCache::NoteUnderColor(const TMindMapNode& Node) {
+  if (FUnderColorsCleared) FUnderColorsSince.push_back(&Node);
+}
+
+}  // namespace iw

@@ -1,0 +1,55 @@
+// What the painter derives from a laid-out map and keeps across paints for as long as the map's
+// layout generation holds: the box of every branch, for skipping whole branches outside the view,
+// and the branch borders.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/Float2D.h"
+#include "render/MapHullBuilders.h"
+
+namespace iw {
+
+class TMindMap;
+class TMindMapNode;
+
+class TMapPaintCache {
+ public:
+  // The cache of Map (one for each of the maps painted lately); main thread only, like all painting.
+  static TMapPaintCache& For(const TMindMap& Map);
+
+  // False when nothing the painter draws for Node's branch (the topics, their contained elements,
+  // the relations to the children with their labels and hidden markers, matrix grids, badges and
+  // line widths) can reach Clip.
+  bool BranchMeets(const TMindMapNode& Node, const TFloatRect& Clip);
+  // Whether any topic draws a branch border.
+  bool AnyHull();
+  // The branch borders, as TMapHullBuilder::BuildHulls gives them; while the generation holds,
+  // only the topics' under-colours are written again.
+  const std::vector<TMapHull>& BuildHulls();
+  // Sets every topic's under-colour to none (no branch borders, or none shown); while the
+  // generation holds, only the topics given a colour since the last time are written again.
+  void ClearUnderColors();
+  // Records that the painter gave Node an under-colour of its own (a group border's fill).
+  void NoteUnderColor(const TMindMapNode& Node);
+
+ private:
+  explicit TMapPaintCache(const TMindMap& Map) : FMap(Map) {}
+  void Sync();
+  void BuildBranchBoxes();
+
+  const TMindMap& FMap;
+  uint64_t FGeneration = 0;
+  bool FHaveBoxes = false;
+  std::unordered_map<const TMindMapNode*, TFloatRect> FBoxes;
+  int FAnyHull = -1;
+  bool FHaveHulls = false;
+  TColor FHullBackground = clNone;
+  TMapHullBuilder FHullBuilder;
+  bool FUnderColorsCleared = false;
+  std::vector<const TMindMapNode*> FUnderColorsSince;
+};
+
+}  // namespace iw
