@@ -11,6 +11,7 @@
 #include "foundation/HVStrUtils.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "editor/SnapEngines.h"
 #include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
 #include "model/IWStyleManager.h"
@@ -115,6 +116,17 @@ void TIWSettingsStorer::InstallBuiltInRows() {
                    TDictionary Section;
                    ImageStoreOptions().SaveToDictionary(Section);
                    S.WriteSection(Section, ImageOptionsSection);
+                 }});
+  SetRowHandler(TSettingsRow::srSnapEngine,
+                {[](TIWSettingsStorer& S) {
+                   TDictionary Section;
+                   S.ReadSection(Section, SnapEngineSection);
+                   SnapEngineOptions().LoadSettings(Section);
+                 },
+                 [](TIWSettingsStorer& S) {
+                   TDictionary Section;
+                   SnapEngineOptions().SaveSettings(Section);
+                   S.WriteSection(Section, SnapEngineSection);
                  }});
 }
 

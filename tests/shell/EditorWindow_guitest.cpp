@@ -1,21 +1,32 @@
 // The program opens a document in its own editor window titled after the file; closing that window
 // with the window manager's close request ends the program, and a document that was not changed is
-// not written.
+// not written. In the editor form a topic is edited in place, and closing writes the edit.
 #include <gtest/gtest.h>
+#include <gtkmm/window.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
+#include "../editor/EditorTestKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
+#include "editor/StorageMindMapEditors.h"
+#include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/IWPaths.h"
 #include "foundation/VersRes.h"
+#include "gui/GuiDriver.h"
+#include "model/IWFilers.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/gui/MindMapEditorFrm.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
 
 #include <X11/Xlib.h>  // last: its macros clash with the headers above
 
@@ -100,6 +111,55 @@ TEST(EditorWindow, OpensTheDocumentAndClosingAnUnchangedOneWritesNothing) {
   // The document heads the recent files of the next start.
   std::string Recent = iwtest::ReadFile(Home.File("data/HalvornTools/Ideaweave/2.0/Settings/recent-files.txt"));
   EXPECT_EQ(Recent, Map + "\r\n");
+}
+
+TEST(EditorForm, ATopicEditedInPlaceIsWrittenWhenTheFormCloses) {
+  iw::InstallGtkPlatform();
+  iwtest::EnsureTestStyles();
+  iw::InstallNativeFormat();
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
+  const std::string Map = Home.File("Trip.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+  iw::TDocumentsProvider Provider;
+  Gtk::Window Window;
+  Window.set_default_size(800, 600);
+  {
+    iw::TMindMapEditorForm Form;
+    Window.add(Form);
+    Form.OpenDocument(Provider, Map);
+    ASSERT_EQ(Form.GetDocumentPath(), Map);
+    ASSERT_TRUE(iwtest::ShowAndFocus(Window));
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return Form.EditorControl().Canvas().get_allocated_width() > 100; }));
+    iwtest::PumpFor(100);
+    EXPECT_FALSE(Form.ReadOnly()) << "the only window of the document may write it";
+
+    iw::TStorageMindMapEditor& Editor = Form.Editor();
+    iw::TMindMapNode* Trip = iwtest::FindTopic(Editor.MindMap(), "Trip");
+    ASSERT_NE(Trip, nullptr);
+    const iw::TFloatPoint At = Editor.MapToClient(Trip->Position());
+    int X = 0, Y = 0;
+    Form.EditorControl().Canvas().translate_coordinates(Window, static_cast<int>(std::lround(At.X)),
+                                                        static_cast<int>(std::lround(At.Y)), X, Y);
+    const std::string Id = iwtest::XWindowId(Window);
+    ASSERT_TRUE(iwtest::Xdotool({"mousemove", "--window", Id, std::to_string(X), std::to_string(Y)}));
+    ASSERT_TRUE(iwtest::Xdotool({"click", "1"}));
+    iwtest::PumpFor(100);
+    ASSERT_EQ(Editor.MindMap().GetSelectedNode(), Trip);
+    ASSERT_TRUE(iwtest::PressKeys({"F2"}));
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return Form.InlineEditing(); }));
+    ASSERT_TRUE(iwtest::PressKeys({"ctrl+a"}));
+    ASSERT_TRUE(iwtest::Xdotool({"type", "--delay", "30", "Holiday"}));
+    iwtest::PumpFor(200);
+    ASSERT_TRUE(iwtest::PressKeys({"Return"}));
+    iwtest::PumpFor(150);
+    EXPECT_FALSE(Form.InlineEditing());
+    EXPECT_NE(iwtest::FindTopic(Editor.MindMap(), "Holiday"), nullptr);
+
+    EXPECT_TRUE(Form.FormCloseQuery());
+    Window.remove();
+  }
+  EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
 }
 
 }  // namespace

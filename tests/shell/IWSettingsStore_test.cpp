@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestKit.h"
+#include "editor/SnapEngines.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FormStates.h"
 #include "foundation/ScopeExit.h"
@@ -33,6 +34,7 @@ class SettingsStore : public testing::Test {
     // The program-wide objects go back to their defaults for the next test.
     iw::MarkDownProperties().SetMarkDownFilteringEnabled(true);
     iw::ImageStoreOptions().SetDefaultDensity(iw::TImageStoreOptions::DefaultDensityDpi);
+  iw::SnapEngineOptions().SetGridSize(20);
     iw::TRegistryHive Empty;
     iw::TRegistry Registry(Empty);
     iw::FormStateStore().LoadFromRegistry(Registry);
@@ -63,6 +65,7 @@ TEST_F(SettingsStore, WhatOneRunWritesTheNextReads) {
     Storer.LoadSettings();
     iw::MarkDownProperties().SetMarkDownFilteringEnabled(false);
     iw::ImageStoreOptions().SetDefaultDensity(200);
+    iw::SnapEngineOptions().SetGridSize(24);
     iw::StyleManager().SetShowFontWarning(!iw::StyleManager().GetShowFontWarning());
     iw::FormStateStore().FindOrAddState(nullptr, "Ideaweave2App").Left = 33;
     Storer.CustomColors().Add("ColorA=FFAA00");
@@ -71,6 +74,7 @@ TEST_F(SettingsStore, WhatOneRunWritesTheNextReads) {
   const bool FontWarning = iw::StyleManager().GetShowFontWarning();
   EXPECT_EQ(Get("MarkDown", "MarkDownFilteringEnabled")->Data, "False");
   EXPECT_EQ(Get("ImageOptions", "DefaultDensity")->Data, "200");
+  ASSERT_NE(Get("SnapEngine", "GridSize"), nullptr);
   EXPECT_EQ(Get("CustomColors", "ColorA")->Data, "FFAA00");
   ASSERT_NE(Get("EditorOptions", "ShowFontWarning"), nullptr);
   EXPECT_EQ(Get("EditorOptions", "ShowFontWarning")->Type, iw::TRegDataType::rdString);
@@ -87,6 +91,7 @@ TEST_F(SettingsStore, WhatOneRunWritesTheNextReads) {
   Next.LoadSettings();
   EXPECT_FALSE(iw::MarkDownProperties().GetMarkDownFilteringEnabled());
   EXPECT_EQ(iw::ImageStoreOptions().GetDefaultDensity(), 200);
+  EXPECT_EQ(iw::SnapEngineOptions().GridSize(), 24);
   EXPECT_EQ(iw::StyleManager().GetShowFontWarning(), FontWarning);
   ASSERT_NE(iw::FormStateStore().FindState(nullptr, "Ideaweave2App"), nullptr);
   EXPECT_EQ(iw::FormStateStore().FindState(nullptr, "Ideaweave2App")->Left, 33);

@@ -6,7 +6,8 @@
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/separatormenuitem.h>
 
-#include "editor/gui/MindMapViewerWidget.h"
+#include "editor/StorageMindMapEditors.h"
+#include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
@@ -17,7 +18,6 @@
 #include "platform/SysUtils.h"
 #include "platform/ShortCuts.h"
 #include "platform/gui/ActionWidgets.h"
-#include "shell/EditorDocuments.h"
 #include "storage/Providers.h"
 
 namespace iw {
@@ -32,21 +32,20 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEd
   FTopDock.append(*MakeActionToolButton(*FActions->FindAction("ToggleFullScreenAction")));
   pack_start(FTopDock, Gtk::PACK_SHRINK);
 
-  FEditor = std::make_unique<TMindMapViewerWidget>();
+  FEditor = std::make_unique<TMindMapEditorWidget>();
   FEditingPanel.pack_start(*FEditor, Gtk::PACK_EXPAND_WIDGET);
   pack_start(FEditingPanel, Gtk::PACK_EXPAND_WIDGET);
-  FDocument = std::make_unique<TEditorDocument>(FEditor->Viewer());
   // A document opened before the control had its size is centred once the size is known.
-  FEditor->signal_size_allocate().connect(
+  FEditor->Canvas().signal_size_allocate().connect(
       [this](Gtk::Allocation&) {
-        if (FCenterPending && FEditor->get_allocated_width() > 1) {
+        if (FCenterPending && FEditor->Canvas().get_allocated_width() > 1) {
           FCenterPending = false;
-          FEditor->Viewer().ScrollToMapCenter();
+          Editor().ScrollToMapCenter();
         }
       },
       true);
-  FEditor->Viewer().OnExitModeRequest = [this](TMindMapViewer&) { SetUIMode(TEditorUIMode::umNormal); };
-  SetActiveControl(FEditor.get());
+  Editor().OnExitModeRequest = [this](TMindMapViewer&) { SetUIMode(TEditorUIMode::umNormal); };
+  SetActiveControl(&FEditor->Canvas());
 
   FReadOnlyBox.set_label(Translate("status_read_only", "Read only"));
   FReadOnlyBox.signal_toggled().connect([this] {
@@ -86,7 +85,6 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEd
 
 TMindMapEditorForm::~TMindMapEditorForm() {
   FActions->OnUpdate = nullptr;
-  FDocument.reset();
   FEditingPanel.remove(*FEditor);
   FEditor.reset();
 }
@@ -108,37 +106,39 @@ void TMindMapEditorForm::CreateActions() {
   SetActionHintsFromCaptions(*FActions);
 }
 
+TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept { return FEditor->Editor(); }
+
 void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::string& Path) {
-  try {
-    FDocument->Open(Provider, Path);
-  } catch (...) {
-    if (OnDocumentChanged) OnDocumentChanged(*this);
-    ActionListUpdate();
-    throw;
-  }
-  FCenterPending = FEditor->get_allocated_width() <= 1;
+  Editor().OpenDocument(&Provider, Path, "");
+  FCenterPending = FEditor->Canvas().get_allocated_width() <= 1;
   if (OnDocumentChanged) OnDocumentChanged(*this);
   ActionListUpdate();
 }
 
 bool TMindMapEditorForm::CommitChanges() {
-  bool Wrote = FDocument->CommitChanges();
+  // The editor writes only a modified document it may write; what stays modified was not written.
+  TMindMap& Map = Editor().MindMap();
+  const bool Pending = Map.IsLoaded() && Map.IsModified();
+  Editor().CommitChanges();
   RequestActionUpdate();
-  return Wrote;
+  return Pending && !Map.IsModified();
 }
 
 void TMindMapEditorForm::AutoSave() {
-  TMindMapViewer& Viewer = FEditor->Viewer();
+  TMindMapViewer& Viewer = Editor();
   if (Viewer.IsIdle() && !(Viewer.GetHost() && Viewer.GetHost()->HasMouseCapture())) CommitChanges();
 }
 
-bool TMindMapEditorForm::InlineEditing() const { return FEditor->Viewer().InlineEditing(); }
+bool TMindMapEditorForm::InlineEditing() const { return FEditor->Editor().InlineEditing(); }
 
-TMindMapStorage* TMindMapEditorForm::GetStorage() const noexcept { return FDocument->Storage(); }
+TMindMapStorage* TMindMapEditorForm::GetStorage() const noexcept { return FEditor->Editor().GetStorage(); }
 
-TMindMapProvider* TMindMapEditorForm::GetProvider() const noexcept { return FDocument->Provider(); }
+TMindMapProvider* TMindMapEditorForm::GetProvider() const noexcept { return FEditor->Editor().GetProvider(); }
 
-std::string TMindMapEditorForm::GetDocumentPath() const { return FDocument->DocumentPath(); }
+std::string TMindMapEditorForm::GetDocumentPath() const {
+  TMindMapStorage* Storage = GetStorage();
+  return Storage ? Storage->GetPath() : std::string();
+}
 
 void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
   if (Mode == FUIMode) return;
@@ -151,7 +151,7 @@ void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
 
 void TMindMapEditorForm::ApplyUIMode() {
   TUIModeLayout Layout = UIModeLayout(FUIMode, FStatusbarVisible);
-  FEditor->Viewer().SetSlideMode(Layout.SlideMode);
+  Editor().SetSlideMode(Layout.SlideMode);
   FTopDock.set_visible(Layout.TopDockVisible);
   FStatusBar.set_visible(Layout.StatusBarVisible);
   if (TAction* FullScreen = FActions->FindAction("ToggleFullScreenAction")) {
@@ -170,7 +170,7 @@ void TMindMapEditorForm::SetUserReadOnly(bool Value) {
 }
 
 void TMindMapEditorForm::UpdateReadOnly() {
-  TMindMapViewer& Viewer = FEditor->Viewer();
+  TMindMapViewer& Viewer = Editor();
   const bool WriteLocked = Viewer.IsWriteLocked();
   const bool Effective = EffectiveReadOnly(FUserReadOnly, FUIMode, WriteLocked);
   if (Effective != FReadOnly) {
@@ -196,19 +196,19 @@ void TMindMapEditorForm::UpdateModifiedIndicator(bool Modified) {
 }
 
 std::string TMindMapEditorForm::StatusCountsText() const {
-  const TMindMap& Map = FEditor->Viewer().MindMap();
+  const TMindMap& Map = FEditor->MindMap();
   if (!Map.IsLoaded()) return Translate("editor_no_mindmap_selected", "No Mind Map selected");
   return Format(Translate("statusbar_number_of_topics_and_crosslinks", "Topics: %d  Cross Links: %d"),
                 Map.GetNodeCount(), Map.GetCrossLinkCount());
 }
 
 void TMindMapEditorForm::ActionListUpdate() {
-  TMindMap& Map = FEditor->Viewer().MindMap();
+  TMindMap& Map = Editor().MindMap();
   UpdateModifiedIndicator(Map.IsLoaded() && Map.IsModified());
   UpdateReadOnly();
   FCountsLabel.set_text(StatusCountsText());
   TEditorActionState State = EditorActionStateOf(&Map, FReadOnly, FUIMode);
-  State.HasSlides = FDocument->Slides().GetCount() > 0;
+  State.HasSlides = Editor().Slides().GetCount() > 0;
   UpdateEditorActions(*FActions, State);
 }
 

@@ -4,8 +4,8 @@
 // window. The form commits its document when it closes and when the auto-save asks; saving never
 // asks the user.
 //
-// The map control is the viewer widget with the document binding of the shell until the
-// storage-bound editor control exists; EditorControl() and Document() are the seam it replaces.
+// The map control is the editor widget: its storage-bound editor opens, commits and closes the
+// document, and the user edits the map in place.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -24,10 +24,10 @@
 namespace iw {
 
 class TActionList;
-class TEditorDocument;
+class TMindMapEditorWidget;
 class TMindMapProvider;
 class TMindMapStorage;
-class TMindMapViewerWidget;
+class TStorageMindMapEditor;
 
 enum class TCloseSaveChoice : uint8_t { csRetry, csSaveElsewhere, csDiscard };
 
@@ -36,8 +36,8 @@ class TMindMapEditorForm : public TFormEx {
   explicit TMindMapEditorForm(TComponent* AOwner = nullptr);
   ~TMindMapEditorForm() override;
 
-  TMindMapViewerWidget& EditorControl() noexcept { return *FEditor; }
-  TEditorDocument& Document() noexcept { return *FDocument; }
+  TMindMapEditorWidget& EditorControl() noexcept { return *FEditor; }
+  TStorageMindMapEditor& Editor() noexcept;
   TActionList& ActionList() noexcept { return *FActions; }
   // The main menus (File, View) that the host's menu bar shows; the host fills ReopenMenu.
   Gtk::Menu& FileMenu() noexcept { return FFileMenu; }
@@ -46,7 +46,8 @@ class TMindMapEditorForm : public TFormEx {
   // Runs when the "Open Recent" submenu is about to show.
   std::function<void(Gtk::Menu& Menu)> OnFillRecentMenu;
 
-  // Opens Path through Provider in the map control; errors are raised and leave no document.
+  // Opens Path through Provider in the map control, committing the open document first. A file
+  // that does not read is reported and shown empty and read-only; it is never written.
   void OpenDocument(TMindMapProvider& Provider, const std::string& Path);
   // Writes a modified, writable document; true when it wrote. Errors are raised.
   bool CommitChanges();
@@ -93,8 +94,7 @@ class TMindMapEditorForm : public TFormEx {
 
   std::unique_ptr<TActionList> FActions;
   // Freed before the panel, while its window still exists.
-  std::unique_ptr<TMindMapViewerWidget> FEditor;
-  std::unique_ptr<TEditorDocument> FDocument;
+  std::unique_ptr<TMindMapEditorWidget> FEditor;
   Gtk::Toolbar FTopDock;
   Gtk::Box FEditingPanel{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box FStatusBar{Gtk::ORIENTATION_HORIZONTAL, 8};
