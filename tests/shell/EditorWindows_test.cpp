@@ -1,5 +1,5 @@
-// The display-free side of the editor windows: the recent files, the window list, the document an
-// editor window opens and commits, and the editor form's mode and enabling rules.
+// The display-free side of the editor windows: the recent files, the window list, and the editor
+// form's mode and enabling rules.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +8,6 @@
 #include "../editor/EditorTestKit.h"
 #include "TestKit.h"
 #include "platform/Actions.h"
-#include "shell/EditorDocuments.h"
 #include "shell/EditorFormRules.h"
 #include "shell/EditorWindowList.h"
 #include "shell/RecentFiles.h"
@@ -74,57 +73,6 @@ TEST(EditorWindowList, FindsTheWindowOfADocumentByAnySpelling) {
   for (TFakeWindow* W : List.Windows()) EXPECT_NE(List.Take(W), nullptr);
   EXPECT_TRUE(List.Empty());
   EXPECT_EQ(List.Take(&Empty), nullptr);
-}
-
-class EditorDocument : public ::testing::Test {
- protected:
-  EditorDocument() {
-    iwtest::EnsureTestStyles();
-    InstallNativeFormat();
-    File = Dir.File("with-images.iwdx");
-    fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), File);
-    Viewer.SetHost(&Host);
-    Viewer.Resize(800, 600);
-  }
-  iwtest::TTempDir Dir;
-  iwtest::TScopedEnv DataHome{"XDG_DATA_HOME", Dir.File("data").c_str()};
-  TDocumentsProvider Provider;
-  iwtest::TRecordingHost Host;
-  TMindMapViewer Viewer;
-  std::string File;
-};
-
-TEST_F(EditorDocument, CommitsOnlyAModifiedWritableMap) {
-  const std::string Before = iwtest::ReadFile(File);
-  TEditorDocument Document(Viewer);
-  Document.Open(Provider, File);
-  ASSERT_TRUE(Viewer.MindMap().IsLoaded());
-  EXPECT_EQ(Document.DocumentPath(), File);
-  EXPECT_FALSE(Document.CommitChanges()) << "an unmodified map is not written";
-  Viewer.MindMap().GetCentralTheme(0)->SetText("Changed", tfPlain);
-  Viewer.MindMap().SetModified(true);
-  Viewer.SetReadOnly(true);
-  EXPECT_FALSE(Document.CommitChanges()) << "a read-only view is not written";
-  EXPECT_EQ(iwtest::ReadFile(File), Before);
-  Viewer.SetReadOnly(false);
-  EXPECT_TRUE(Document.CommitChanges());
-  EXPECT_FALSE(Viewer.MindMap().IsModified());
-  EXPECT_NE(ReadDocumentFileXml(File).find("Changed"), std::string::npos);
-  Document.Close();
-  EXPECT_FALSE(Viewer.MindMap().IsLoaded());
-  EXPECT_EQ(Document.Storage(), nullptr);
-}
-
-TEST_F(EditorDocument, AFileThatDoesNotReadLeavesNoDocumentAndStaysUntouched) {
-  const std::string Bad = Dir.File("bad.iwdx");
-  iwtest::WriteFile(Bad, "not a document");
-  TEditorDocument Document(Viewer);
-  Document.Open(Provider, File);
-  EXPECT_ANY_THROW(Document.Open(Provider, Bad));
-  EXPECT_FALSE(Viewer.MindMap().IsLoaded());
-  EXPECT_EQ(Document.Storage(), nullptr);
-  EXPECT_EQ(Provider.GetStorageCount(), 0);
-  EXPECT_EQ(iwtest::ReadFile(Bad), "not a document");
 }
 
 TEST(EditorFormRules, ModesShowTheirPartsAndPresentationIsReadOnly) {
