@@ -16,38 +16,11 @@ namespace {
 
 using namespace iw;
 
-// Each level in its own column, the leaves one below the other, each parent at the middle of its
-// children.
-void LayOutTree(TMindMap& Map) {
-  double NextLeafY = 0;
-  struct TFrame {
-    TMindMapNode* Node;
-    int Level;
-    size_t Next;
-  };
-  std::vector<TFrame> Stack{{Map.GetCentralTheme(0), 0, 0}};
-  while (!Stack.empty()) {
-    TFrame& F = Stack.back();
-    const auto& Children = F.Node->Children();
-    if (F.Next < Children.size()) {
-      Stack.push_back({Children[F.Next++], F.Level + 1, 0});
-      continue;
-    }
-    double Y = NextLeafY;
-    if (Children.empty())
-      NextLeafY += 30;
-    else
-      Y = (Children.front()->Position().Y + Children.back()->Position().Y) / 2;
-    F.Node->SetPosition({F.Level * 180.0, Y});
-    Stack.pop_back();
-  }
-}
-
 std::unique_ptr<TMindMap> MakeMap(int Count) {
   iwbench::EnsureSheet();
   auto Map = std::make_unique<TMindMap>();
   iwbench::BuildTopicTree(*Map, Count);
-  LayOutTree(*Map);
+  iwbench::LayOutTree(*Map);
   Map->UpdateLayout();
   return Map;
 }

@@ -22,39 +22,12 @@ using namespace iw;
 
 constexpr int ViewWidth = 1920, ViewHeight = 1080;
 
-// Places the tree as a horizontal layout does: each level in its own column, the leaves one below
-// the other, each parent at the middle of its children, so that lines run between neighbours.
-void LayOutTree(TMindMap& Map) {
-  double NextLeafY = 0;
-  struct TFrame {
-    TMindMapNode* Node;
-    int Level;
-    size_t Next;
-  };
-  std::vector<TFrame> Stack{{Map.GetCentralTheme(0), 0, 0}};
-  while (!Stack.empty()) {
-    TFrame& F = Stack.back();
-    const auto& Children = F.Node->Children();
-    if (F.Next < Children.size()) {
-      Stack.push_back({Children[F.Next++], F.Level + 1, 0});
-      continue;
-    }
-    double Y = NextLeafY;
-    if (Children.empty())
-      NextLeafY += 30;
-    else
-      Y = (Children.front()->Position().Y + Children.back()->Position().Y) / 2;
-    F.Node->SetPosition({F.Level * 180.0, Y});
-    Stack.pop_back();
-  }
-}
-
 // A laid-out map of Count topics; with hulls every main branch gets a branch border.
 std::unique_ptr<TMindMap> MakeMap(int Count, bool Hulls) {
   iwbench::EnsureSheet();
   auto Map = std::make_unique<TMindMap>();
   iwbench::BuildTopicTree(*Map, Count);
-  LayOutTree(*Map);
+  iwbench::LayOutTree(*Map);
   if (Hulls)
     for (TMindMapNode* Main : Map->GetCentralTheme(0)->Children()) Main->EnsureHullStyle();
   Map->UpdateLayout();

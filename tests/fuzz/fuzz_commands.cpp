@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "FuzzKit.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -23,25 +24,9 @@ using namespace iw;
 
 namespace {
 
-void Check(bool Ok) {
-  if (!Ok) std::abort();
-}
-
-class TReader {
- public:
-  TReader(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-  bool More() const { return FPos < FSize; }
-  uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
-
- private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FPos = 0;
-};
-
-TMindMapNode* Pick(TMindMap& Map, TReader& R) {
-  return Map.GetNodeCount() ? Map.GetNode(R.Byte() % Map.GetNodeCount()) : nullptr;
-}
+using fuzzkit::Check;
+using fuzzkit::Pick;
+using fuzzkit::TReader;
 
 // Every element reachable from the map, then every pointer held beside them read through.
 void CheckMap(const TMindMap& Map) {
@@ -97,14 +82,7 @@ void SelectSome(TMindMap& Map, TReader& R) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  static const bool Setup = [] {
-    TStyleManager& M = StyleManager();
-    M.AddColorScheme(std::make_unique<TSimpleColorScheme>("fuzz.scheme", 0xE0E0E0, 0x404040));
-    M.AddStyleSheet(std::make_unique<TStyleSheet>("fuzz.sheet", "fuzz.scheme", sbsRoundRect, penCable));
-    InstallNativeFormat();
-    return true;
-  }();
-  (void)Setup;
+  fuzzkit::EnsureStyles();
   TReader R(Data, Size);
   TMindMap Map;
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzKit.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
@@ -19,31 +20,9 @@ using namespace iw;
 
 namespace {
 
-void Check(bool Ok) {
-  if (!Ok) std::abort();
-}
-
-class TReader {
- public:
-  TReader(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-  bool More() const { return FPos < FSize; }
-  uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
-  std::string Text() {
-    const size_t Length = Byte() % 24;
-    std::string S;
-    for (size_t I = 0; I < Length && More(); ++I) S += static_cast<char>(Byte());
-    return S;
-  }
-
- private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FPos = 0;
-};
-
-TMindMapNode* Pick(TMindMap& Map, TReader& R) {
-  return Map.GetNodeCount() ? Map.GetNode(R.Byte() % Map.GetNodeCount()) : nullptr;
-}
+using fuzzkit::Check;
+using fuzzkit::Pick;
+using fuzzkit::TReader;
 
 void CheckMap(TMindMap& Map) {
   int Themes = 0;

@@ -58,12 +58,7 @@ int Layout(const iwdev::TArgs& Args) {
   LayOut(Map);
 
   const std::vector<TMindMapNode*> Topics = devtool::TopicsInDumpOrder(Map);
-  std::unordered_map<const TMindMapNode*, int> Ids;
-  for (size_t I = 0; I < Topics.size(); ++I) Ids.emplace(Topics[I], static_cast<int>(I));
-  auto IdOf = [&](const TMindMapNode* T) {
-    auto It = Ids.find(T);
-    return It == Ids.end() ? -1 : It->second;
-  };
+  const devtool::TTopicIds IdOf(Topics);
   TJson J;
   auto WritePoints = [&](const TRelationPath& Path) {
     J.Key("points");

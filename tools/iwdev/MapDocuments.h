@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/ClassEx.h"
@@ -234,5 +235,20 @@ inline std::vector<TMindMapNode*> TopicsInDumpOrder(const TMindMap& Map) {
   for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
   return Topics;
 }
+
+// The dump numbers of a map's topics, looked up by topic; -1 for none.
+class TTopicIds {
+ public:
+  explicit TTopicIds(const std::vector<TMindMapNode*>& Topics) {
+    for (size_t I = 0; I < Topics.size(); ++I) FIds.emplace(Topics[I], static_cast<int>(I));
+  }
+  int operator()(const TMindMapNode* Topic) const {
+    const auto It = FIds.find(Topic);
+    return It == FIds.end() ? -1 : It->second;
+  }
+
+ private:
+  std::unordered_map<const TMindMapNode*, int> FIds;
+};
 
 }  // namespace iw::devtool
