@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWStyleManager.h"
@@ -77,6 +78,13 @@ inline void LayOutTree(iw::TMindMap& Map) {
     F.Node->SetPosition({F.Level * 180.0, Y});
     Stack.pop_back();
   }
+}
+
+// The style sheet with the native format installed, for benchmarks that snapshot or save maps.
+inline void EnsureSheetAndFormat() {
+  static const bool Installed = (iw::InstallNativeFormat(), true);
+  (void)Installed;
+  EnsureSheet();
 }
 
 }  // namespace iwbench

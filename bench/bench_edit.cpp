@@ -16,11 +16,7 @@ namespace {
 
 using namespace iw;
 
-void EnsureSheet() {
-  static const bool Installed = (InstallNativeFormat(), true);
-  (void)Installed;
-  iwbench::EnsureSheet();
-}
+using iwbench::EnsureSheetAndFormat;
 
 // A laid-out tree of Count topics, loaded like a document.
 void BuildMap(TMindMap& Map, int Count) {
@@ -34,7 +30,7 @@ TMindMapNode* Inner(TMindMap& Map) {
 }
 
 void BM_AddChild(benchmark::State& State) {
-  EnsureSheet();
+  EnsureSheetAndFormat();
   TMindMap Map;
   BuildMap(Map, static_cast<int>(State.range(0)));
   TMindMapNode* Parent = Inner(Map);
@@ -52,7 +48,7 @@ void BM_AddChild(benchmark::State& State) {
 }
 
 void BM_DeleteTopic(benchmark::State& State) {
-  EnsureSheet();
+  EnsureSheetAndFormat();
   TMindMap Map;
   BuildMap(Map, static_cast<int>(State.range(0)));
   TMindMapNode* Parent = Inner(Map);
@@ -67,7 +63,7 @@ void BM_DeleteTopic(benchmark::State& State) {
 }
 
 void BM_MoveTopic(benchmark::State& State) {
-  EnsureSheet();
+  EnsureSheetAndFormat();
   TMindMap Map;
   BuildMap(Map, static_cast<int>(State.range(0)));
   TMindMapNode* Parents[2] = {Inner(Map), Map.GetNode(Map.GetNodeCount() / 8)};
@@ -80,7 +76,7 @@ void BM_MoveTopic(benchmark::State& State) {
 }
 
 void BM_SearchText(benchmark::State& State) {
-  EnsureSheet();
+  EnsureSheetAndFormat();
   TMindMap Map;
   BuildMap(Map, static_cast<int>(State.range(0)));
   TMindMapSearchData Data;

@@ -18,11 +18,7 @@ namespace {
 
 using namespace iw;
 
-void EnsureSheet() {
-  static const bool Installed = (InstallNativeFormat(), true);
-  (void)Installed;
-  iwbench::EnsureSheet();
-}
+using iwbench::EnsureSheetAndFormat;
 
 // A laid-out tree of Count topics.
 void BuildMap(TMindMap& Map, int Count) {
@@ -37,7 +33,7 @@ void SetCounters(benchmark::State& State, int Count) {
 }
 
 void BM_TakeSnapshot(benchmark::State& State) {
-  EnsureSheet();
+  EnsureSheetAndFormat();
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);
@@ -52,7 +48,7 @@ void BM_TakeSnapshot(benchmark::State& State) {
 }
 
 void BM_RestoreSnapshot(benchmark::State& State) {
-  EnsureSheet();
+  EnsureSheetAndFormat();
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);
@@ -69,7 +65,7 @@ void BM_RestoreSnapshot(benchmark::State& State) {
 // One step of the cycle as the user sees it: an undo and a redo, each writing the current document
 // and restoring the other one.
 void BM_UndoRedo(benchmark::State& State) {
-  EnsureSheet();
+  EnsureSheetAndFormat();
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);
@@ -84,7 +80,7 @@ void BM_UndoRedo(benchmark::State& State) {
 
 // The heap a full stack of 100 states holds, measured once.
 void BM_FullUndoStackMemory(benchmark::State& State) {
-  EnsureSheet();
+  EnsureSheetAndFormat();
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
   BuildMap(Map, Count);
