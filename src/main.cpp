@@ -1,11 +1,62 @@
 // The program: every argument is a document to open; the start-up does the rest.
 #include <gtkmm/main.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/MainLoop.h"
 #include "platform/gui/GtkPlatform.h"
+#include "shell/IWApps.h"
+#include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2Startup.h"
+
+namespace {
+
+// The measuring mode of bench/open-to-paint and of the GUI tests, the only thing the environment
+// changes: after the first paint of a map the program prints one timing line and ends.
+constexpr const char* ExitAfterFirstPaintVariable = "IDEAWEAVE_EXIT_AFTER_FIRST_PAINT";
+
+double ClockSeconds(clockid_t Clock) {
+  timespec T{};
+  clock_gettime(Clock, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) / 1e9;
+}
+
+// Seconds since the process was started, to the kernel's tick (the start time in /proc is counted
+// in ticks since boot); -1 when it cannot be read.
+double SecondsSinceProcessStart() {
+  std::ifstream Stat("/proc/self/stat");
+  std::string Line;
+  if (!std::getline(Stat, Line)) return -1;
+  // The command name may hold blanks and parentheses: the fields count from its closing one.
+  const size_t NameEnd = Line.rfind(')');
+  if (NameEnd == std::string::npos) return -1;
+  std::istringstream Fields(Line.substr(NameEnd + 2));
+  std::string Field;
+  // starttime is field 22 of the line; the text after the name begins with field 3.
+  for (int Number = 3; Number <= 22 && Fields >> Field; ++Number)
+    if (Number == 22) return ClockSeconds(CLOCK_BOOTTIME) - std::stod(Field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return -1;
+}
+
+void ExitAfterFirstPaint() {
+  iw::SetFirstMapPaintHandler([] {
+    std::printf("first map paint: %.3f s after process start (monotonic clock %.6f s)\n", SecondsSinceProcessStart(),
+                ClockSeconds(CLOCK_MONOTONIC));
+    std::fflush(stdout);
+    iw::PostToMainLoop([] {
+      if (iw::TIdeaweaveApp* App = iw::IdeaweaveApp()) App->CloseAllDocuments();
+    });
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> Params(argv + 1, argv + argc);
@@ -13,6 +64,7 @@ int main(int argc, char** argv) {
   Gtk::Main Kit(NoArgc, argv);
   // The screen's density is known from the start: the image module and the thumbnails ask for it.
   iw::InstallGtkPlatform();
+  if (const char* Measure = std::getenv(ExitAfterFirstPaintVariable); Measure && *Measure) ExitAfterFirstPaint();
   iw::TProgramStartup Startup(iw::ProgramStartupHooks());
   return Startup.Run(Params);
 }

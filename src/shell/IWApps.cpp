@@ -26,6 +26,7 @@
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
+#include "storage/Templates.h"
 
 namespace iw {
 
@@ -85,6 +86,8 @@ TIdeaweaveApp::TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment)
   if (Styles.GetStyleSheetCount() == 0) RegisterBuiltInStyles(Styles);
   if (!FEnvironment.StylesFolder.empty()) LoadCustomStyleSheets(FEnvironment.StylesFolder);
   Styles.LoadStyleSheetOrder();
+  // The built-in templates are in their folder before any command offers them.
+  GetTemplatesManager();
 
   FStub = std::make_unique<TIdeaweaveAppStub>();
   FStub->OnOpenDocuments = [this](const std::string& FileName) { HandleRemoteOpen(FileName); };
@@ -116,6 +119,7 @@ TIdeaweaveApp::TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment)
 
 TIdeaweaveApp::~TIdeaweaveApp() {
   if (GApp == this) GApp = nullptr;
+  FreeTemplatesManager();
   UIStyleController().OnChange = nullptr;
   FStub.reset();
 }

@@ -9,21 +9,88 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "editor/gui/MindMapEditorWidget.h"
+#include "foundation/ClassEx.h"
+#include "editor/StorageMindMapEditors.h"
+#include "foundation/Dictionaries.h"
 #include "foundation/FileUtil.h"
+#include "foundation/FormStates.h"
+#include "foundation/GuidUtils.h"
+#include "foundation/HVStrUtils.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/Localization.h"
 #include "foundation/Timers.h"
+#include "foundation/EditorInterfaces.h"
+#include "model/CustomImageStores.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
+#include "storage/BuiltInDocuments.h"
+#include "storage/DefaultMaps.h"
 #include "storage/ExternalProviders.h"
+#include "storage/gui/TemplatesFrm.h"
 
 namespace iw {
+
+namespace {
+
+std::function<void()>& FirstMapPaintHandler() {
+  static std::function<void()> Handler;
+  return Handler;
+}
+
+// Calls the first-paint handler once the canvas's first paint of a loaded map is done: the canvas
+// handles its own draw signal, so the handler runs from the loop's next turn after that paint.
+void WatchFirstMapPaint(TMindMapEditorWidget& Control) {
+  if (!FirstMapPaintHandler()) return;
+  auto Connection = std::make_shared<sigc::connection>();
+  *Connection = Control.Canvas().signal_draw().connect(
+      [&Control, Connection](const Cairo::RefPtr<Cairo::Context>&) {
+        if (Control.MindMap().IsLoaded() && FirstMapPaintHandler()) {
+          Connection->disconnect();
+          PostToMainLoop([] {
+            if (std::function<void()> Handler = std::exchange(FirstMapPaintHandler(), nullptr)) Handler();
+          });
+        }
+        return false;
+      },
+      false);
+}
+
+// The save dialog of new documents: "" when cancelled; the native extension is added when missing.
+std::string AskNewDocumentPath(Gtk::Window* Owner, const std::string& Folder, const std::string& Name) {
+  Gtk::FileChooserDialog Dialog(Translate("action_new_mindmap", "New Mind Map"), Gtk::FILE_CHOOSER_ACTION_SAVE);
+  if (Owner) Dialog.set_transient_for(*Owner);
+  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Dialog.add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_OK);
+  Dialog.set_do_overwrite_confirmation(true);
+  Glib::RefPtr<Gtk::FileFilter> Filter = Gtk::FileFilter::create();
+  Filter->set_name(Translate("share_dialog_iwdx", "Ideaweave Mind Map (.iwdx)"));
+  Filter->add_pattern("*.iwdx");
+  Dialog.add_filter(Filter);
+  if (!Folder.empty()) Dialog.set_current_folder(Folder);
+  Dialog.set_current_name(Name);
+  if (Dialog.run() != Gtk::RESPONSE_OK) return {};
+  std::string Path = Dialog.get_filename();
+  if (!Path.empty() && ExtractFileExt(Path).empty()) Path += ".iwdx";
+  return Path;
+}
+
+}  // namespace
+
+void SetFirstMapPaintHandler(std::function<void()> Handler) { FirstMapPaintHandler() = std::move(Handler); }
 
 TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
     : TIdeaweaveApp(TAppForm::afMultiWindow, std::move(Environment)) {
   FFilesProvider = static_cast<TDocumentsProvider*>(MindMapProviders().Add(std::make_unique<TDocumentsProvider>()));
   MindMapProviders().OnGetDefaultProvider = [this] { return static_cast<TMindMapProvider*>(FFilesProvider); };
+  FFilesProvider->OnNewDocumentFile = [this](const std::string& Folder, const std::string& Source,
+                                             std::string_view Name) { return NewDocumentFile(Folder, Source, Name); };
   FEndTimer = std::make_unique<TOneShotTimer>();
   FEndTimer->SetInterval(10);
   FEndTimer->OnTimer = [this](TTimerPoolComponent&) { EndIfNoWindows(); };
@@ -49,6 +116,8 @@ void TMultiWindowApp::LoadState() {
   } catch (...) {
     HandleException(std::current_exception());
   }
+  TDictionary State;
+  if (FormStateStore().GetStateDictionary(AppStateName, State)) DefaultDirectory = State.GetValue(DefaultDirectoryValue);
   StateLoaded = true;
 }
 
@@ -61,6 +130,9 @@ void TMultiWindowApp::SaveState() {
   } catch (...) {
     HandleException(std::current_exception());
   }
+  TDictionary State;
+  State.AddIfNotEmpty(DefaultDirectoryValue, DefaultDirectory);
+  FormStateStore().SetStateDictionary(AppStateName, State);
 }
 
 bool TMultiWindowApp::OpenDocuments(const std::vector<std::string>& Paths) {
@@ -74,6 +146,7 @@ std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std:
   Window->OnClosed = [this](TIW2EditorWindow& Sender) { WindowClosed(Sender); };
   Window->EditorForm().OnFillRecentMenu = [this](Gtk::Menu& Menu) { FillRecentMenu(Menu); };
   Window->property_is_active().signal_changed().connect([this] { FPosts.Post([this] { CommitIfDeactivated(); }); });
+  WatchFirstMapPaint(Window->EditorForm().EditorControl());
   try {
     Window->EditorForm().OpenDocument(*FFilesProvider, NormalDocumentPath(Path));
   } catch (...) {
@@ -82,7 +155,14 @@ std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std:
   return Window;
 }
 
+void TMultiWindowApp::StoreActiveWindowState() {
+  for (TIW2EditorWindow* Window : FWindows.Windows())
+    if (Window->is_active()) Window->StoreState();
+}
+
 TIW2EditorWindow& TMultiWindowApp::OpenPath(const std::string& Path) {
+  // A new window opens where the window the user works in is.
+  StoreActiveWindowState();
   TIW2EditorWindow* Window = FWindows.Find(Path);
   if (!Window) Window = &FWindows.Add(CreateEditorWindow(Path));
   Window->Raise();
@@ -154,7 +234,7 @@ void TMultiWindowApp::SaveModifiedDocuments() {
 
 void TMultiWindowApp::CloseAllDocuments() {
   for (TIW2EditorWindow* Window : FWindows.Windows()) {
-    if (!Window->EditorForm().FormCloseQuery()) return;
+    if (!Window->CloseQuery()) return;
     Window->hide();
     WindowClosed(*Window);
   }
@@ -203,13 +283,68 @@ bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths) 
   if (!Documents.empty()) {
     std::error_code Error;
     std::filesystem::create_directories(Documents, Error);
-    std::string Welcome = IncludeTrailingPathDelimiter(Documents) + "Welcome.iwdx";
-    if (std::filesystem::is_regular_file(Welcome, Error)) {
+    std::string Welcome = IncludeTrailingPathDelimiter(Documents) + std::string(WelcomeMapFileName);
+    if (std::filesystem::is_regular_file(Welcome, Error) || CreateGettingStartedMap(Welcome)) {
       OpenPath(Welcome);
       return true;
     }
   }
-  return OpenDocumentWithDialog("");
+  return OpenDocumentWithDialog("") || NewDocumentFromTemplate("");
+}
+
+bool TMultiWindowApp::CreateGettingStartedMap(const std::string& Path) {
+  bool Written = false;
+  try {
+    WriteBuiltInDocument(GettingStartedMapResource, Path);
+    Written = true;
+    std::unique_ptr<TMindMapStorage> Storage = FFilesProvider->OpenStorage(Path);
+    Storage->Open();
+    TScopeExit Close([&] { Storage->Close(); });
+    TMindMap Map(&Storage->GetImageStore());
+    Map.LoadFromText(Storage->ReadMindMapXml(), Path, TFailureMode::fmRaise, mfkNative);
+    LocalizeGettingStartedMap(Map);
+    if (TMindMapNode* Main = Map.GetMainCentralTheme()) Map.SelectElement(Main);
+    Storage->Save(Map, nullptr);
+    return true;
+  } catch (...) {
+    // A half-made map would open in English at the next start: it goes.
+    std::error_code Error;
+    if (Written) std::filesystem::remove(Path, Error);
+    return false;
+  }
+}
+
+std::string TMultiWindowApp::NewDocumentFile(const std::string& Folder, const std::string& SourceFile,
+                                             std::string_view Name) {
+  std::string Proposed = std::string(Name);
+  if (Trim(Proposed).empty()) Proposed = Translate("mindmap_default_mind_map_name", "New Mind Map");
+  Proposed = LimitFileNameLength(Trim(ReplaceInvalidFileNameChars(ReplaceLineBreaks(Proposed, " "), "")));
+  if (Proposed.empty()) Proposed = Translate("mindmap_default_mind_map_name", "New Mind Map");
+  const std::string Start = DialogFolder(Folder);
+  std::string Path = OnAskNewDocumentPath ? OnAskNewDocumentPath(Start, Proposed + ".iwdx")
+                                          : AskNewDocumentPath(FirstEditorWindow(), Start, Proposed + ".iwdx");
+  if (Path.empty()) return {};
+  DefaultDirectory = ExcludeTrailingPathDelimiter(ExtractFilePath(Path));
+  if (!SourceFile.empty())
+    CopyFileByStream(SourceFile, Path);
+  else
+    SaveUtf8File(Path, TIwdxMindMapWriter::CreateEmptyDocumentText(CreateUniqueId()));
+  return Path;
+}
+
+bool TMultiWindowApp::NewDocumentFromTemplate(const std::string& Folder) {
+  std::optional<TTemplateChoice> Choice = OnChooseTemplate ? OnChooseTemplate() : TTemplatesForm::Execute();
+  if (!Choice) return false;
+  const std::string Path = NewDocumentFile(Folder, Choice->FileName, Choice->Title);
+  if (Path.empty()) return false;
+  TIW2EditorWindow& Window = OpenPath(Path);
+  if (Choice->FileName.empty()) {
+    Window.EditorForm().Editor().PrepareDocument(pdNewDocument);
+  } else {
+    Window.EditorForm().Editor().PrepareDocument(pdSelectCentralTheme);
+    Window.AutoSave();
+  }
+  return true;
 }
 
 bool TMultiWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartDocuments) {

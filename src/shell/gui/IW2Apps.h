@@ -2,13 +2,17 @@
 // the list of recently opened files, and the end of the program when the last window closes.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/EditorWindowList.h"
 #include "shell/IWApps.h"
 #include "shell/RecentFiles.h"
+#include "storage/TemplateChoosers.h"
 
 namespace Gtk {
 class Menu;
@@ -19,6 +23,12 @@ namespace iw {
 class TDocumentsProvider;
 class TIW2EditorWindow;
 class TOneShotTimer;
+
+// The form state that keeps the application's own values, and the one it holds.
+inline constexpr const char* AppStateName = "Ideaweave2App";
+inline constexpr const char* DefaultDirectoryValue = "DefaultDirectory";
+// The getting-started map of a first start, in the product's documents folder.
+inline constexpr std::string_view WelcomeMapFileName = "Welcome.iwdx";
 
 class TMultiWindowApp : public TIdeaweaveApp {
  public:
@@ -40,15 +50,36 @@ class TMultiWindowApp : public TIdeaweaveApp {
   // the recent files.
   TIW2EditorWindow& OpenPath(const std::string& Path);
   TIW2EditorWindow* FindEditorWindow(const std::string& Path) const;
+  // The active editor window keeps its bounds and state, so that the next window opens there.
+  void StoreActiveWindowState();
   TIW2EditorWindow* FirstEditorWindow() const noexcept;
   const TEditorWindowList<TIW2EditorWindow>& EditorWindows() const noexcept { return FWindows; }
   TRecentFiles& RecentFiles() noexcept { return FRecentFiles; }
   TDocumentsProvider* GetFilesProvider() const noexcept { return FFilesProvider; }
   // "<data folder>/Settings/recent-files.txt".
   std::string RecentFilesPath() const;
-  // Opens the command-line documents, else the most recent file, else the welcome map, else
-  // what the open dialog chooses; false when nothing opened.
+  // Opens the command-line documents, else the most recent file, else the welcome map (made on the
+  // first start), else what the open dialog or a new document from a template gives; false when
+  // nothing opened.
   bool OpenStartDocuments(const std::vector<std::string>& Paths);
+
+  // A new document file through the save dialog, starting in Folder (see DialogFolder) with Name
+  // suggested (the default name when blank): a copy of SourceFile, or an empty map without one.
+  // The chosen folder becomes DefaultDirectory. "" when cancelled; raises the file errors.
+  std::string NewDocumentFile(const std::string& Folder, const std::string& SourceFile, std::string_view Name);
+  // The template chooser, then NewDocumentFile; the new document is opened and prepared: a
+  // template's copy shows its main central theme and is saved, an empty map gets a central theme
+  // titled after the file whose text is edited at once. False when cancelled.
+  bool NewDocumentFromTemplate(const std::string& Folder);
+  // Writes the getting-started map to Path in the current language, its main central theme
+  // selected; false (and no file left behind) when anything fails.
+  bool CreateGettingStartedMap(const std::string& Path);
+
+  // The user's answers, by default the dialogs: the save dialog's file (Folder is where it starts,
+  // Name the suggested file name with its extension; "" when cancelled) and the template chooser's
+  // choice.
+  std::function<std::string(const std::string& Folder, const std::string& Name)> OnAskNewDocumentPath;
+  std::function<std::optional<TTemplateChoice>()> OnChooseTemplate;
 
  protected:
   bool AskNewFeatures() override;
@@ -72,5 +103,9 @@ class TMultiWindowApp : public TIdeaweaveApp {
   TPostTarget FPosts;
   std::function<void()> FQuit;
 };
+
+// Told once, right after the first paint of a loaded map in an editor window has finished; the
+// program's measuring mode installs it (nullptr removes it).
+void SetFirstMapPaintHandler(std::function<void()> Handler);
 
 }  // namespace iw

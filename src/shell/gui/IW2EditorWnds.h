@@ -1,6 +1,7 @@
 // The top-level window of one document in the multi-window form: a menu bar over the embedded
 // editor form. Closing it commits the document and never asks; the window then tells its owner,
-// which frees it.
+// which frees it. Its last normal bounds and whether it was maximized are kept in the form-state
+// store, so that a new window opens where the last one was.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -30,6 +31,12 @@ class TIW2EditorWindow : public Gtk::Window {
   void Raise();
   void CommitDocument();
   void AutoSave();
+  // Keeps the window's bounds (only while its state is normal) and whether it is maximized.
+  void StoreState();
+  // The editor form's close query (it commits the document), then the window's state is kept;
+  // false when the close was refused.
+  bool CloseQuery();
+  bool Maximized() const noexcept { return FMaximized; }
 
   // The window was closed (after its document was committed); the owner frees it.
   std::function<void(TIW2EditorWindow& Sender)> OnClosed;
@@ -38,15 +45,24 @@ class TIW2EditorWindow : public Gtk::Window {
   bool on_delete_event(GdkEventAny* Event) override;
   bool on_key_press_event(GdkEventKey* Event) override;
   bool on_window_state_event(GdkEventWindowState* Event) override;
+  bool on_configure_event(GdkEventConfigure* Event) override;
 
  private:
+  class TStoredState;
   void UIModeChanged();
+  std::unique_ptr<TStoredState> FStoredState;
   Gtk::Box FLayout{Gtk::ORIENTATION_VERTICAL};
   Gtk::MenuBar FMenuBar;
   std::unique_ptr<TMindMapEditorForm> FEditorForm;
   bool FWasMaximized = false;
   bool FMaximized = false;
+  bool FFullscreen = false;
+  bool FIconified = false;
 };
+
+// The name of the editor windows' state in the form-state store, and its one named value.
+inline constexpr const char* EditorWindowStateName = "TIW2EditorWindow";
+inline constexpr const char* WindowMaximizedValue = "WindowMaximized";
 
 // The caption of an editor window showing Storage (nullptr: none).
 std::string EditorWindowCaption(const TMindMapStorage* Storage);
