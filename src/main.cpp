@@ -1,4 +1,5 @@
 // The program: every argument is a document to open; the start-up does the rest.
+#include <glib.h>
 #include <gtkmm/main.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,6 +61,9 @@ void ExitAfterFirstPaint() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> Params(argv + 1, argv + argc);
+  // The program draws with cairo alone: GDK need not load and probe an OpenGL driver when it opens
+  // the display (unless the user's environment asks for something else).
+  g_setenv("GDK_GL", "disable", FALSE);
   int NoArgc = 1;
   Gtk::Main Kit(NoArgc, argv);
   // The screen's density is known from the start: the image module and the thumbnails ask for it.

@@ -136,6 +136,24 @@ double TMindMapNode::DecoratedTextHeight() const {
   return IsImageOnly() ? 0 : GetDecoratedTextSize().Y;
 }
 
+void TMindMapNode::ApplyStyleSheet() {
+  TStyleSheet* Sheet = FMap ? FMap->GetStyleSheet() : nullptr;
+  if (Sheet)
+    Sheet->ApplyToNode(*this);
+  else
+    TStyleSheet::ApplyLevel(*this);
+}
+
+void TMindMapNode::AddTextMeasure(TTextMeasureBatch& Batch) {
+  if (FLoading || FValidating || FText.empty() || !FStyleData) return;
+  if (!(FInvalidFlags & (nfStyleSheet | nfLineSize | nfText))) return;
+  // The font comes from the style, which Validate sets first: applying the sheet twice does no
+  // harm, while the topic's flags keep everything else for Validate.
+  if (FInvalidFlags & nfStyleSheet) ApplyStyleSheet();
+  UpdatePlainText();
+  Batch.Add(MeasuringData(), FPlainText);
+}
+
 void TMindMapNode::Validate() {
   if (FLoading || FValidating || FInvalidFlags == 0) return;
   if (FMap) FMap->LayoutGenerationChanged();
@@ -148,13 +166,7 @@ void TMindMapNode::Validate() {
     }
   } Guard{*this};
 
-  if (FInvalidFlags & nfStyleSheet) {
-    TStyleSheet* Sheet = FMap ? FMap->GetStyleSheet() : nullptr;
-    if (Sheet)
-      Sheet->ApplyToNode(*this);
-    else
-      TStyleSheet::ApplyLevel(*this);
-  }
+  if (FInvalidFlags & nfStyleSheet) ApplyStyleSheet();
   if (FInvalidFlags & nfLineSize) {
     UpdateLineSize();
     FInvalidFlags |= nfText;

@@ -17,6 +17,7 @@ class TDiagramLink;
 class TEmbeddedImage;
 class TMindNodeStyleData;
 class TShapedText;
+class TTextMeasureBatch;
 class TNodeIcon;
 class TNodeWordWrapState;
 
@@ -257,6 +258,8 @@ class TMindMapNode : public TCompositeElement {
   uint8_t GetInvalidationFlags() const noexcept { return FInvalidFlags; }
   void Invalidate(uint8_t Flags);
   void Validate();
+  // Adds the text that the next Validate will measure, in the font it will measure it in.
+  void AddTextMeasure(TTextMeasureBatch& Batch);
   TFloatPoint MeasureText(std::string_view Text);
   // Text on one line shaped once for wrapping, with MeasureText's widths; null when the fonts
   // cannot shape it.
@@ -339,6 +342,7 @@ class TMindMapNode : public TCompositeElement {
   void ChildrenRenumbered(int From, int To);
   void SetBranchCollapsed(bool Value);
   TMindNodeStyleData& MeasuringData();
+  void ApplyStyleSheet();
   bool ShowsNumberInside() const;
   double DecoratedTextHeight() const;
   double EmbeddedImageHeight() const;

@@ -10,9 +10,17 @@
 #include "model/IWMindMapsSearch.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
+#include "model/MindNodeStyleData.h"
 #include "model/NestedNodeLayouters.h"
 
 namespace iw {
+
+namespace {
+
+// Topics whose texts are measured ahead together: a quarter of the measure cache's default size.
+constexpr size_t MeasureAheadSlice = 4096;
+
+}  // namespace
 
 // ---- The bracket
 
@@ -216,10 +224,22 @@ void TMindMap::ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view 
 void TMindMap::UpdateLayout() {
   TMapUpdate Update(*this);
   if (FDoc.LevelsDirty) UpdateLevels();
-  for (auto& N : FDoc.Nodes) {
-    N->UpdateElementSizes();
-    N->Validate();
-    N->GetParentRelation().UpdateElementSizes();
+  // Measuring dominates the first layout of a large map: the texts a slice of topics will measure
+  // are measured together first (on worker threads where the measure supports it), a slice at a
+  // time so that the measure cache still holds them when the topics ask.
+  std::unique_ptr<TTextMeasureBatch> Batch = StyleManager().GetSubBranchData().CreateMeasureBatch();
+  for (size_t First = 0; First < FDoc.Nodes.size(); First += MeasureAheadSlice) {
+    const size_t Last = std::min(FDoc.Nodes.size(), First + MeasureAheadSlice);
+    if (Batch) {
+      for (size_t I = First; I < Last; ++I) FDoc.Nodes[I]->AddTextMeasure(*Batch);
+      Batch->Measure();
+    }
+    for (size_t I = First; I < std::min(FDoc.Nodes.size(), Last); ++I) {
+      TMindMapNode& N = *FDoc.Nodes[I];
+      N.UpdateElementSizes();
+      N.Validate();
+      N.GetParentRelation().UpdateElementSizes();
+    }
   }
   for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
   if (!FDoc.LayoutDirty) return;

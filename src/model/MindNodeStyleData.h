@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,19 @@
 #include "model/TextWrappers.h"
 
 namespace iw {
+
+class TMindNodeStyleData;
+
+// Texts measured together ahead of the MeasureText calls that will ask for them: a data class that
+// can measure many texts at once (the pango one, on worker threads) answers those calls from what
+// it measured. Add takes the font the data object has at that moment.
+class TTextMeasureBatch {
+ public:
+  virtual ~TTextMeasureBatch() = default;
+  virtual void Add(const TMindNodeStyleData& Data, std::string_view Text) = 0;
+  // Measures what was added and forgets it.
+  virtual void Measure() = 0;
+};
 
 // Texts are measured through MeasureText. The base measures with fixed metrics derived from the
 // font size alone (each character 0.75 × size wide, each line 1.6 × size high), which keeps the
@@ -37,6 +51,9 @@ class TMindNodeStyleData {
   // Text (one line) shaped once for wrapping; null (the base) when the measure cannot, and
   // wrapping measures line by line.
   virtual std::unique_ptr<TShapedText> ShapeText(std::string_view Text) const;
+  // A batch for measuring many texts ahead; null (the base, whose measures cost nothing) when
+  // there is no gain in it.
+  virtual std::unique_ptr<TTextMeasureBatch> CreateMeasureBatch() const { return nullptr; }
 
   const std::string& GetFontName() const noexcept { return FFontName; }
   double GetFontSize() const noexcept { return FFontSize; }

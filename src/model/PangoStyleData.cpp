@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 #include <list>
+#include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "foundation/CairoSurfaces.h"
 #include "foundation/PangoCairo.h"
@@ -55,6 +57,11 @@ class TMeasureCache {
     const size_t F = FontHash;
     return {Font, Text, std::hash<std::string_view>{}(Text) ^ (F + 0x9E3779B97F4A7C15ull + (F << 6) + (F >> 2))};
   }
+
+  // Whether the cache holds the key, without counting or reordering.
+  bool Contains(const TKey& Key) const { return FIndex.find(Key) != FIndex.end(); }
+  // Counts a measure made elsewhere for the cache (a batch's) as a miss.
+  void CountMiss() noexcept { ++FMisses; }
 
   const TFloatPoint* Find(const TKey& Key) {
     auto It = FIndex.find(Key);
@@ -151,8 +158,8 @@ TFloatPoint LayoutSize(TPangoLayout& Layout) {
   return {W, H};
 }
 
-TFloatPoint MeasureWithPango(const TPangoFontDescription& Font, std::string_view Text) {
-  TPangoLayout& Layout = Measuring().Layout;
+TFloatPoint MeasureWithPango(TMeasuringObjects& Objects, const TPangoFontDescription& Font, std::string_view Text) {
+  TPangoLayout& Layout = Objects.Layout;
   Layout.SetFontDescription(&Font);
   Layout.SetText(Text);
   return LayoutSize(Layout);
@@ -291,9 +298,76 @@ TFloatPoint TPangoMindNodeStyleData::MeasureText(std::string_view Text) const {
   TMeasureCache& Cache = MeasureCache();
   const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*FFontKey, FFontHash, Text);
   if (const TFloatPoint* Cached = Cache.Find(Key)) return *Cached;
-  const TFloatPoint Size = MeasureWithPango(*FPangoFont, Text);
+  const TFloatPoint Size = MeasureWithPango(Measuring(), *FPangoFont, Text);
   Cache.Add(FFontKey, Key, Size);
   return Size;
+}
+
+class TPangoMeasureBatch final : public TTextMeasureBatch {
+ public:
+  void Add(const TMindNodeStyleData& Data, std::string_view Text) override {
+    const auto* Pango = dynamic_cast<const TPangoMindNodeStyleData*>(&Data);
+    if (!Pango) return;
+    const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*Pango->FFontKey, Pango->FFontHash, Text);
+    if (MeasureCache().Contains(Key)) return;
+    // Each font once, copied here: the workers must not read the style data objects.
+    size_t Font = 0;
+    while (Font < FFonts.size() && FFonts[Font].Key != Pango->FFontKey) ++Font;
+    if (Font == FFonts.size()) FFonts.push_back({Pango->FFontKey, Pango->FFontHash, Pango->FPangoFont->Copy()});
+    FRequests.push_back({Font, std::string(Text), {}});
+  }
+
+  void Measure() override {
+    if (FRequests.size() >= MinParallelMeasures) MeasureOnWorkers();
+    FRequests.clear();
+    FFonts.clear();
+  }
+
+ private:
+  struct TFont {
+    std::shared_ptr<const std::string> Key;
+    size_t Hash = 0;
+    TPangoFontDescription Description;
+  };
+  struct TRequest {
+    size_t Font = 0;
+    std::string Text;
+    TFloatPoint Size;
+  };
+
+  void MeasureOnWorkers() {
+    const size_t Hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t Workers =
+        std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, std::min<size_t>(Hardware, 8));
+    const size_t Share = (FRequests.size() + Workers - 1) / Workers;
+    {
+      std::vector<std::jthread> Threads;
+      for (size_t W = 0; W < Workers; ++W) {
+        const size_t First = W * Share, Last = std::min(FRequests.size(), First + Share);
+        if (First >= Last) break;
+        // Each worker has its own surface, context and layout, so its pango font map is its own
+        // thread's; it writes only its own requests' sizes.
+        Threads.emplace_back([this, First, Last] {
+          TMeasuringObjects Objects;
+          for (size_t I = First; I < Last; ++I)
+            FRequests[I].Size = MeasureWithPango(Objects, FFonts[FRequests[I].Font].Description, FRequests[I].Text);
+        });
+      }
+    }
+    TMeasureCache& Cache = MeasureCache();
+    for (const TRequest& R : FRequests) {
+      const TFont& F = FFonts[R.Font];
+      Cache.CountMiss();
+      Cache.Add(F.Key, TMeasureCache::MakeKey(*F.Key, F.Hash, R.Text), R.Size);
+    }
+  }
+
+  std::vector<TFont> FFonts;
+  std::vector<TRequest> FRequests;
+};
+
+std::unique_ptr<TTextMeasureBatch> TPangoMindNodeStyleData::CreateMeasureBatch() const {
+  return std::make_unique<TPangoMeasureBatch>();
 }
 
 std::unique_ptr<TShapedText> TPangoMindNodeStyleData::ShapeText(std::string_view Text) const {

@@ -27,6 +27,10 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
   TFloatPoint MeasureText(std::string_view Text) const override;
   // One pango layout of Text, which measures its stretches as MeasureText would (not cached).
   std::unique_ptr<TShapedText> ShapeText(std::string_view Text) const override;
+  // Measures the texts the cache lacks on worker threads, each with pango objects of its own, and
+  // puts them into the cache, where the MeasureText calls that follow find them; the measures are
+  // those MeasureText gives. A batch of few texts leaves them to MeasureText.
+  std::unique_ptr<TTextMeasureBatch> CreateMeasureBatch() const override;
   const TPangoFontDescription& GetPangoFont() const { return *FPangoFont; }
   // Takes the font's name, size and styles in one bracket; the whole point size becomes the size.
   void AssignFont(const TFont& Font);
@@ -41,6 +45,7 @@ class TPangoMindNodeStyleData : public TMindNodeStyleData {
 
  private:
   std::unique_ptr<TPangoFontDescription> FPangoFont;
+  friend class TPangoMeasureBatch;
   // The description's text form, which names the font in the measure cache.
   std::shared_ptr<const std::string> FFontKey;
   size_t FFontHash = 0;
@@ -64,6 +69,9 @@ struct TTextMeasureCacheStats {
 };
 constexpr size_t DefaultTextMeasureCacheEntries = 16384;
 constexpr size_t DefaultTextMeasureCacheBytes = size_t{4} << 20;
+// A measure batch measures on worker threads only when it holds at least this many texts the
+// cache lacks; each worker takes at least a quarter of that.
+constexpr size_t MinParallelMeasures = 256;
 // New limits drop what lies beyond them at once. A text longer than the byte limit is measured but
 // not kept.
 void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "model/IWStyleManager.h"
@@ -106,6 +108,41 @@ TEST(PangoStyleData, CachedMeasuresEqualFreshOnes) {
   }
   // A text that differs in one character is another text.
   EXPECT_NE(Data.MeasureText("Hello, world!").X, Data.MeasureText("Hello, world").X);
+}
+
+TEST(PangoStyleData, ABatchMeasuresOnWorkersWhatEachTextMeasuresAlone) {
+  TCacheGuard Guard;
+  TPangoMindNodeStyleData Plain, Heading;
+  SetFont(Plain, "DejaVu Sans", 10, false, false);
+  SetFont(Heading, "DejaVu Serif", 14.5, true, true);
+  // Line breaks, marks above capitals, italic overhang, a script of its own, and repeats.
+  std::vector<std::string> Texts;
+  for (int I = 0; I < 200; ++I) {
+    Texts.push_back("Topic number " + std::to_string(I));
+    Texts.push_back(I % 2 ? "\xC3\x89t\xC3\xA9 " + std::to_string(I) + "\rsecond line" : "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 " + std::to_string(I));
+  }
+  Texts.push_back("Topic number 7");
+  std::vector<TFloatPoint> Alone;
+  for (size_t I = 0; I < Texts.size(); ++I) Alone.push_back((I % 3 ? Plain : Heading).MeasureText(Texts[I]));
+  ClearTextMeasureCache();
+
+  std::unique_ptr<TTextMeasureBatch> Batch = Plain.CreateMeasureBatch();
+  ASSERT_NE(Batch, nullptr);
+  for (size_t I = 0; I < Texts.size(); ++I) Batch->Add(I % 3 ? Plain : Heading, Texts[I]);
+  Batch->Measure();
+  const uint64_t Measured = TextMeasureCacheStats().Misses;
+  EXPECT_GE(Measured, Texts.size() - 1);
+  for (size_t I = 0; I < Texts.size(); ++I) {
+    SCOPED_TRACE(Texts[I]);
+    EXPECT_EQ((I % 3 ? Plain : Heading).MeasureText(Texts[I]), Alone[I]);
+  }
+  EXPECT_EQ(TextMeasureCacheStats().Misses, Measured) << "every text was measured ahead";
+
+  // A few texts are left to the calls that ask for them.
+  ClearTextMeasureCache();
+  Batch->Add(Plain, "Only one");
+  Batch->Measure();
+  EXPECT_EQ(TextMeasureCacheStats().Entries, 0u);
 }
 
 // Wrapping from one shaped layout per paragraph breaks where measuring each candidate line does;

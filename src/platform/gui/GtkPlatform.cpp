@@ -83,7 +83,11 @@ class TGtkAppearance : public IAppearanceBackend {
   bool ApplyWindowAppearance(TUIAppearance Appearance, const std::string& Css) override {
     auto Settings = Gtk::Settings::get_default();
     if (!Settings) return false;
-    Settings->property_gtk_application_prefer_dark_theme() = Appearance == TUIAppearance::uaDark;
+    // Setting the value reloads the whole theme even when it does not change, which costs a
+    // noticeable part of every start.
+    const bool Dark = Appearance == TUIAppearance::uaDark;
+    if (Settings->property_gtk_application_prefer_dark_theme().get_value() != Dark)
+      Settings->property_gtk_application_prefer_dark_theme() = Dark;
     return Load(FWindows, Css);
   }
 
