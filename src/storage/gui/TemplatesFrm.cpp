@@ -253,6 +253,12 @@ bool TTemplatesForm::GridKeyPress(GdkEventKey* Event) {
     case GDK_KEY_Up: Rows = -1; break;
     case GDK_KEY_Down: Rows = 1; break;
     case GDK_KEY_Home: FChooser.SelectFirst(); FocusChanged(); return true;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      // The focused template is chosen, as a double click chooses it.
+      if (FChooser.CanChoose()) SetModalResult(mrOk);
+      return true;
     default: return false;
   }
   if (FChooser.MoveFocus(Rows, Columns)) FocusChanged();
