@@ -8,14 +8,18 @@
 
 #include "TestKit.h"
 #include "foundation/IWPaths.h"
+#include "foundation/ClassEx.h"
 #include "foundation/Timers.h"
 #include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
 #include "model/IWStyleManager.h"
 #include "model/ModelServiceOwner.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
+#include "storage/ExternalStorages.h"
 
 namespace {
 
@@ -102,6 +106,81 @@ TEST_F(AppObject, OneBadStartDocumentDoesNotKeepTheOthersFromOpening) {
   // Until the outline readers are linked the import says so instead of failing unclearly.
   EXPECT_NE(Notices[1].Text.find("cannot be read"), std::string::npos) << Notices[1].Text;
   EXPECT_FALSE(std::filesystem::exists(Home.File("picture.iwdx")));
+}
+
+// Reads an outline as the exchange layer's readers do: one topic per "<outline", below a central
+// theme named after the first one's text attribute.
+class TOutlineReader : public iw::TIWMindMapReaderBase {
+ public:
+  TOutlineReader(iw::TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text), FText(Text) {}
+  void ReadMap() override {
+    iw::TMindMapNode* Root = nullptr;
+    for (size_t P = FText.find("<outline text=\""); P != std::string::npos; P = FText.find("<outline text=\"", P + 1)) {
+      const size_t Start = P + 15;
+      iw::TMindMapNode* Topic = CreateTopic();
+      Topic->SetText(FText.substr(Start, FText.find('"', Start) - Start), iw::tfPlain);
+      if (Root) Topic->SetParent(Root);
+      if (!Root) Root = Topic;
+    }
+    if (!Root) throw iw::Exception("no outline");
+    RebuildCentralThemes();
+    CompleteReadTopics(0);
+  }
+
+ private:
+  std::string FText;
+};
+
+// The program-wide filer factory with the stand-in outline reader for OPML, for one test.
+class TOutlineFormat {
+ public:
+  TOutlineFormat() : FOld(iw::SetFilerFactory(std::make_unique<iw::TFilerFactory>())) {
+    iw::FilerFactory()->RegisterReader(iw::ReaderClassOf<TOutlineReader>(), iw::mfkOpml);
+  }
+  ~TOutlineFormat() { iw::SetFilerFactory(std::move(FOld)); }
+
+ private:
+  std::unique_ptr<iw::TIWFilerFactory> FOld;
+};
+
+TEST_F(AppObject, ForeignDocumentsAreImportedBesideTheirSourceUnderAFreeName) {
+  TOutlineFormat Outline;
+  auto App = MakeApp();
+  const std::string Feed = Home.File("feed.opml");
+  iwtest::WriteFile(Feed, "<opml><body><outline text=\"News\"><outline text=\"Sports\"/></outline></body></opml>");
+  // The source stays; each import takes the next free name.
+  for (const char* Expected : {"feed.iwdx", "feed(1).iwdx", "feed(2).iwdx"}) {
+    SCOPED_TRACE(Expected);
+    EXPECT_EQ(App->ImportDocument(Feed), Home.File(Expected));
+    iw::TMindMap Map;
+    Map.LoadFromText(iw::ReadDocumentFileXml(Home.File(Expected)), "", iw::TFailureMode::fmRaise, iw::mfkNative);
+    ASSERT_EQ(Map.GetNodeCount(), 2);
+    EXPECT_EQ(Map.GetCentralTheme(0)->GetPlainText(), "News");
+  }
+  EXPECT_TRUE(std::filesystem::exists(Feed));
+  App->OpenDocuments({Feed});
+  ASSERT_EQ(App->Opened.size(), 1u);
+  EXPECT_EQ(App->Opened[0], std::vector<std::string>{Home.File("feed(3).iwdx")});
+
+  // What the reader cannot read is the import error, and nothing is written.
+  iwtest::WriteFile(Home.File("broken.opml"), "<opml/>");
+  try {
+    App->ImportDocument(Home.File("broken.opml"));
+    ADD_FAILURE() << "no import error";
+  } catch (const iw::Exception& E) {
+    EXPECT_NE(E.Message.find("Error importing Mind Map: invalid Mind Map document."), std::string::npos);
+    EXPECT_NE(E.Message.find(Home.File("broken.opml")), std::string::npos) << "it names the file";
+  }
+  EXPECT_FALSE(std::filesystem::exists(Home.File("broken.iwdx")));
+  // Kinds the program only writes are refused the same way.
+  for (const char* Name : {"map.png", "map.svg", "map.html"}) {
+    SCOPED_TRACE(Name);
+    iwtest::WriteFile(Home.File(Name), "x");
+    EXPECT_THROW(App->ImportDocument(Home.File(Name)), iw::ZADIzuzaVevudurov);
+  }
+  // Native documents and unknown kinds are not imported.
+  EXPECT_EQ(App->ImportDocument(Home.File("a.iwdx")), "");
+  EXPECT_EQ(App->ImportDocument(Home.File("notes.doc")), "");
 }
 
 TEST_F(AppObject, HandedOverDocumentsAreOpenedAndTheirFileRemoved) {
