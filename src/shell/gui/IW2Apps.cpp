@@ -62,7 +62,7 @@ void WatchFirstMapPaint(TMindMapEditorWidget& Control) {
       false);
 }
 
-// The save dialog of new documents: "" when cancelled; the native extension is added when missing.
+// The save dialog of new documents: "" when cancelled.
 std::string AskNewDocumentPath(Gtk::Window* Owner, const std::string& Folder, const std::string& Name) {
   Gtk::FileChooserDialog Dialog(Translate("action_new_mindmap", "New Mind Map"), Gtk::FILE_CHOOSER_ACTION_SAVE);
   if (Owner) Dialog.set_transient_for(*Owner);
@@ -75,10 +75,7 @@ std::string AskNewDocumentPath(Gtk::Window* Owner, const std::string& Folder, co
   Dialog.add_filter(Filter);
   if (!Folder.empty()) Dialog.set_current_folder(Folder);
   Dialog.set_current_name(Name);
-  if (Dialog.run() != Gtk::RESPONSE_OK) return {};
-  std::string Path = Dialog.get_filename();
-  if (!Path.empty() && ExtractFileExt(Path).empty()) Path += ".iwdx";
-  return Path;
+  return Dialog.run() == Gtk::RESPONSE_OK ? Dialog.get_filename() : std::string();
 }
 
 }  // namespace
@@ -324,6 +321,8 @@ std::string TMultiWindowApp::NewDocumentFile(const std::string& Folder, const st
   std::string Path = OnAskNewDocumentPath ? OnAskNewDocumentPath(Start, Proposed + ".iwdx")
                                           : AskNewDocumentPath(FirstEditorWindow(), Start, Proposed + ".iwdx");
   if (Path.empty()) return {};
+  // A name typed without extension still makes a document the program lists and opens.
+  if (ExtractFileExt(Path).empty()) Path += ".iwdx";
   DefaultDirectory = ExcludeTrailingPathDelimiter(ExtractFilePath(Path));
   if (!SourceFile.empty())
     CopyFileByStream(SourceFile, Path);

@@ -1,0 +1,218 @@
+// The multi-window application with real windows: the getting-started map of a first start, new
+// documents from templates and empty ones, the editor windows' place, size and maximized state for
+// the next window, and the remembered folder of the file dialogs.
+#include "shell/gui/IW2Apps.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <filesystem>
+
+#include "../editor/EditorTestKit.h"
+#include "TestKit.h"
+#include "editor/StorageMindMapEditors.h"
+#include "foundation/Dictionaries.h"
+#include "foundation/FormStates.h"
+#include "gui/GuiDriver.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "platform/Registry.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/MindMapEditorFrm.h"
+#include "storage/ExternalStorages.h"
+#include "storage/Templates.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MultiWindowApp : public testing::Test {
+ protected:
+  MultiWindowApp() {
+    iw::InstallGtkPlatform();
+    iwtest::EnsureTestStyles();
+    iw::InstallNativeFormat();
+    ClearFormStates();
+  }
+  ~MultiWindowApp() override {
+    App.reset();
+    ClearFormStates();
+    iw::FlushWorkFolderDeletions();
+  }
+  static void ClearFormStates() {
+    iw::TRegistryHive Empty;
+    iw::TRegistry Registry(Empty);
+    Registry.OpenKey("FormStore", true);
+    iw::FormStateStore().LoadFromRegistry(Registry);
+  }
+  iw::TMultiWindowApp& MakeApp() {
+    iw::TAppEnvironment E;
+    E.Hive = &Hive;
+    E.SettingsRoot = "Software\\Test\\2.0";
+    E.DataFolder = Home.File("data/HalvornTools/Ideaweave/2.0") + "/";
+    E.DocumentsFolder = Home.File("Documents/Ideaweave");
+    App.reset();
+    App = std::make_unique<iw::TMultiWindowApp>(E);
+    return *App;
+  }
+  static iw::TMindMapNode* Find(iw::TMindMap& Map, std::string_view Text) {
+    for (int I = 0; I < Map.GetNodeCount(); ++I)
+      if (Map.GetNode(I)->GetPlainText() == Text) return Map.GetNode(I);
+    return nullptr;
+  }
+
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  iwtest::TScopedEnv DataEnv{"XDG_DATA_HOME", Home.File("data").c_str()};
+  iwtest::TScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  iw::TRegistryHive Hive;
+  std::unique_ptr<iw::TMultiWindowApp> App;
+};
+
+TEST_F(MultiWindowApp, AFirstStartWritesTheGettingStartedMapAndALaterOneOpensTheRecentFile) {
+  iw::TMultiWindowApp& A = MakeApp();
+  ASSERT_TRUE(A.OpenStartDocuments({}));
+  const std::string Welcome = Home.File("Documents/Ideaweave/Welcome.iwdx");
+  ASSERT_TRUE(fs::exists(Welcome));
+  EXPECT_TRUE(iw::TExternalMindMapStorage::IsZipFile(Welcome)) << "written back by the storage";
+  ASSERT_EQ(A.EditorWindows().Count(), 1);
+  iw::TIW2EditorWindow& Window = *A.FirstEditorWindow();
+  EXPECT_EQ(Window.DocumentPath(), Welcome);
+  iw::TMindMap& Map = Window.EditorForm().Editor().MindMap();
+  EXPECT_EQ(Find(Map, "Pro edition only"), nullptr);
+  EXPECT_NE(Find(Map, "More features and help on website -\xC2\xBB"), nullptr);
+  EXPECT_EQ(Map.GetSelectedNode(), Map.GetMainCentralTheme()) << "the file keeps the main central theme selected";
+  EXPECT_EQ(A.RecentFiles().Items(), std::vector<std::string>{Welcome});
+  A.SaveState();
+
+  // The next start finds the recent file; the map is not written again.
+  const auto Date = fs::last_write_time(Welcome);
+  iw::TMultiWindowApp& B = MakeApp();
+  ASSERT_TRUE(B.OpenStartDocuments({}));
+  EXPECT_EQ(B.FirstEditorWindow()->DocumentPath(), Welcome);
+  EXPECT_EQ(fs::last_write_time(Welcome), Date);
+}
+
+TEST_F(MultiWindowApp, NewDocumentsComeFromATemplateOrStartEmptyWhereTheUserSaysSo) {
+  iw::TMultiWindowApp& A = MakeApp();
+  const std::string Swot = iw::GetTemplatesManager().TemplatesFolder() + ".system.swot_6.iwdx";
+  std::optional<iw::TTemplateChoice> Choice = iw::TTemplateChoice{Swot, "SWOT"};
+  std::string AskedFolder, AskedName, Answer = Home.File("Plans/Risks.iwdx");
+  fs::create_directories(Home.File("Plans"));
+  A.OnChooseTemplate = [&] { return Choice; };
+  A.OnAskNewDocumentPath = [&](const std::string& Folder, const std::string& Name) {
+    AskedFolder = Folder;
+    AskedName = Name;
+    return Answer;
+  };
+
+  ASSERT_TRUE(A.NewDocumentFromTemplate(""));
+  EXPECT_EQ(AskedFolder, Home.File("Documents/Ideaweave")) << "the dialog starts in the documents folder";
+  EXPECT_EQ(AskedName, "SWOT.iwdx") << "named after the template";
+  EXPECT_EQ(A.DefaultDirectory, Home.File("Plans"));
+  iw::TIW2EditorWindow* Window = A.FindEditorWindow(Answer);
+  ASSERT_NE(Window, nullptr);
+  iw::TMindMap& Map = Window->EditorForm().Editor().MindMap();
+  EXPECT_EQ(Map.GetSelectedNode(), Map.GetMainCentralTheme());
+  EXPECT_NE(Find(Map, "Threats"), nullptr);
+  EXPECT_FALSE(Window->EditorForm().InlineEditing());
+
+  // The blank map: a central theme named after the file, its text edited at once.
+  Choice = iw::TTemplateChoice{};
+  Answer = Home.File("Plans/Garden");
+  ASSERT_TRUE(A.NewDocumentFromTemplate(Home.File("Plans")));
+  EXPECT_EQ(AskedFolder, Home.File("Plans"));
+  EXPECT_EQ(AskedName, "New Mind Map.iwdx");
+  Window = A.FindEditorWindow(Home.File("Plans/Garden.iwdx"));
+  ASSERT_NE(Window, nullptr) << "the native extension is added";
+  EXPECT_NE(Find(Window->EditorForm().Editor().MindMap(), "Garden"), nullptr);
+  EXPECT_TRUE(Window->EditorForm().InlineEditing());
+
+  // Cancelling either question makes nothing.
+  const int Windows = A.EditorWindows().Count();
+  Choice.reset();
+  EXPECT_FALSE(A.NewDocumentFromTemplate(""));
+  Choice = iw::TTemplateChoice{};
+  Answer.clear();
+  EXPECT_FALSE(A.NewDocumentFromTemplate(""));
+  EXPECT_EQ(A.EditorWindows().Count(), Windows);
+}
+
+TEST_F(MultiWindowApp, TheFileDialogsFolderIsKeptForTheNextStart) {
+  iw::TMultiWindowApp& A = MakeApp();
+  EXPECT_EQ(A.DefaultDirectory, Home.File("Documents/Ideaweave"));
+  A.DefaultDirectory = Home.File("Elsewhere");
+  A.SaveState();
+  iw::TDictionary State;
+  ASSERT_TRUE(iw::FormStateStore().GetStateDictionary("Ideaweave2App", State));
+  EXPECT_EQ(State.GetValue("DefaultDirectory"), Home.File("Elsewhere"));
+  EXPECT_EQ(MakeApp().DefaultDirectory, Home.File("Elsewhere"));
+  EXPECT_TRUE(fs::is_directory(Home.File("Documents/Ideaweave"))) << "made at every start all the same";
+  App->DefaultDirectory.clear();
+  App->SaveState();
+  ASSERT_TRUE(iw::FormStateStore().GetStateDictionary("Ideaweave2App", State));
+  EXPECT_FALSE(State.Contains("DefaultDirectory")) << "an empty folder is left out";
+}
+
+// A window manager's news that the window was maximized.
+void TellMaximized(Gtk::Window& Window) {
+  GdkEvent* E = gdk_event_new(GDK_WINDOW_STATE);
+  E->window_state.window = GDK_WINDOW(g_object_ref(Window.get_window()->gobj()));
+  E->window_state.changed_mask = GDK_WINDOW_STATE_MAXIMIZED;
+  E->window_state.new_window_state = GDK_WINDOW_STATE_MAXIMIZED;
+  gtk_widget_event(GTK_WIDGET(Window.gobj()), E);
+  gdk_event_free(E);
+}
+
+TEST_F(MultiWindowApp, ANewWindowOpensWhereAndAsTheLastOneWas) {
+  iw::TMultiWindowApp& A = MakeApp();
+  for (const char* Name : {"A.iwdx", "B.iwdx", "C.iwdx"})
+    fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Home.File(Name));
+  iw::TIW2EditorWindow& First = A.OpenPath(Home.File("A.iwdx"));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return First.get_mapped(); }));
+  First.move(120, 90);
+  First.resize(640, 420);
+  ASSERT_TRUE(iwtest::PumpUntil([&] {
+    int X = 0, Y = 0, W = 0, H = 0;
+    First.get_position(X, Y);
+    First.get_size(W, H);
+    return X == 120 && Y == 90 && W == 640 && H == 420;
+  }));
+  iwtest::PumpFor(50);
+  A.CloseAllDocuments();
+  const iw::TFormState* State = iw::FormStateStore().FindState(nullptr, "TIW2EditorWindow");
+  ASSERT_NE(State, nullptr);
+  EXPECT_EQ(State->Left, 120);
+  EXPECT_EQ(State->Top, 90);
+  EXPECT_EQ(State->Width, 640);
+  EXPECT_EQ(State->Height, 420);
+  EXPECT_EQ(State->CustomState, "WindowMaximized=False\r\n");
+
+  iw::TIW2EditorWindow& Second = A.OpenPath(Home.File("B.iwdx"));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Second.get_mapped(); }));
+  iwtest::PumpFor(50);
+  int X = 0, Y = 0, W = 0, H = 0;
+  Second.get_position(X, Y);
+  Second.get_size(W, H);
+  EXPECT_EQ(X, 120);
+  EXPECT_EQ(Y, 90);
+  EXPECT_EQ(W, 640);
+  EXPECT_EQ(H, 420);
+
+  // Maximized: the state says so and the normal bounds stay those of before.
+  TellMaximized(Second);
+  ASSERT_TRUE(Second.Maximized());
+  Second.StoreState();
+  EXPECT_EQ(State->CustomState, "WindowMaximized=True\r\n");
+  EXPECT_EQ(State->Width, 640);
+  // The next window asks to be maximized from its first appearance.
+  iw::TIW2EditorWindow& Third = A.OpenPath(Home.File("C.iwdx"));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Third.get_mapped(); }));
+  const iwtest::TRunResult Property =
+      iwtest::RunWithEvents({"/usr/bin/xprop", "-id", iwtest::XWindowId(Third), "_NET_WM_STATE"});
+  EXPECT_NE(Property.Out.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << Property.Out;
+}
+
+}  // namespace
