@@ -76,31 +76,55 @@ int WaitForExit(pid_t Pid, std::chrono::seconds Timeout) {
   return -2;
 }
 
-TEST(EditorWindow, OpensTheDocumentAndClosingAnUnchangedOneWritesNothing) {
-  iwtest::TTempDir Home;
-  fs::create_directories(Home.File("run"));
-  fs::permissions(Home.File("run"), fs::perms::owner_all);
-  iwtest::TScopedEnv HomeEnv("HOME", Home.Path().c_str());
-  iwtest::TScopedEnv Runtime("XDG_RUNTIME_DIR", Home.File("run").c_str());
-  iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
-  iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
-  iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
-  {
-    // This build's new features were shown already: no notice covers the window.
+// A user's home of its own for the program: runtime, data and settings folders.
+struct TProgramHome {
+  TProgramHome() {
+    fs::create_directories(Home.File("run"));
+    fs::permissions(Home.File("run"), fs::perms::owner_all);
+  }
+  // This build's new features were shown already: no notice covers the window.
+  void NewFeaturesSeen() {
     iw::TRegistryHive Hive(iw::UserRegistryFileName());
     iw::TRegistry Registry(Hive);
     ASSERT_TRUE(Registry.OpenKey(iw::GetSettingsRegistryKey(2) + "\\NewFeatures", true));
     Registry.WriteBool(iw::Format("new_features_v%d", static_cast<int>(iw::VersionRes().Build)), true);
   }
+  pid_t Start(const std::vector<std::string>& Documents) {
+    std::vector<std::string> Args{IW_PROGRAM_PATH};
+    Args.insert(Args.end(), Documents.begin(), Documents.end());
+    std::vector<char*> Argv;
+    for (std::string& A : Args) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    pid_t Pid = 0;
+    EXPECT_EQ(posix_spawn(&Pid, Args[0].c_str(), nullptr, nullptr, Argv.data(), environ), 0);
+    return Pid;
+  }
+  std::string DataFolder() const { return Home.File("data/HalvornTools/Ideaweave/2.0/"); }
+
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  iwtest::TScopedEnv Runtime{"XDG_RUNTIME_DIR", Home.File("run").c_str()};
+  iwtest::TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  iwtest::TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  iwtest::TScopedEnv Leaks{"ASAN_OPTIONS", "detect_leaks=0"};
+};
+
+// The id of the window that has the keyboard focus.
+unsigned long FocusedWindow() {
+  auto Found = iwtest::RunProgram({"/usr/bin/xdotool", "getwindowfocus"});
+  return Found.ExitCode == 0 && !Found.Out.empty() ? std::stoul(Found.Out) : 0;
+}
+
+TEST(EditorWindow, OpensTheDocumentAndClosingAnUnchangedOneWritesNothing) {
+  TProgramHome P;
+  iwtest::TTempDir& Home = P.Home;
+  P.NewFeaturesSeen();
   const std::string Map = Home.File("Garden Plan.iwdx");
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
   const std::string Before = iwtest::ReadFile(Map);
   const auto Date = fs::last_write_time(Map);
 
-  std::string Program = IW_PROGRAM_PATH;
-  char* Args[] = {Program.data(), const_cast<char*>(Map.c_str()), nullptr};
-  pid_t Pid = 0;
-  ASSERT_EQ(posix_spawn(&Pid, Program.c_str(), nullptr, nullptr, Args, environ), 0);
+  pid_t Pid = P.Start({Map});
   unsigned long Window = WaitForWindow("Garden Plan.iwdx - Ideaweave", 30s);
   ASSERT_NE(Window, 0u) << "no editor window with the document's title";
 
@@ -111,6 +135,59 @@ TEST(EditorWindow, OpensTheDocumentAndClosingAnUnchangedOneWritesNothing) {
   // The document heads the recent files of the next start.
   std::string Recent = iwtest::ReadFile(Home.File("data/HalvornTools/Ideaweave/2.0/Settings/recent-files.txt"));
   EXPECT_EQ(Recent, Map + "\r\n");
+}
+
+TEST(EditorWindow, AnEditTypedInTheWindowIsInTheFileOnceTheWindowIsClosed) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  const std::string Map = P.Home.File("Trip.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+  pid_t Pid = P.Start({Map});
+  unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
+  ASSERT_NE(Window, 0u);
+  // The window takes the keyboard for its map by itself; the document's selected topic is edited.
+  auto End = std::chrono::steady_clock::now() + 10s;
+  while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(FocusedWindow(), Window);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "F2", "ctrl+a"}).ExitCode, 0);
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "type", "--delay", "40", "Holiday"}).ExitCode, 0);
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "Return"}).ExitCode, 0);
+  std::this_thread::sleep_for(300ms);
+  RequestClose(Window);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
+  EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
+}
+
+TEST(EditorWindow, AFirstStartWithoutDocumentsShowsTheGettingStartedMap) {
+  TProgramHome P;
+  iwtest::TScopedEnv Measure("IDEAWEAVE_EXIT_AFTER_FIRST_PAINT", "1");
+  const iwtest::TRunResult Run = iwtest::RunProgram({IW_PROGRAM_PATH});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_NE(Run.Out.find("first map paint: "), std::string::npos) << Run.Out;
+  const std::string Welcome = P.Home.File("Documents/Ideaweave/Welcome.iwdx");
+  ASSERT_TRUE(fs::exists(Welcome));
+  EXPECT_EQ(iw::ReadDocumentFileXml(Welcome).find("Pro edition only"), std::string::npos);
+  EXPECT_TRUE(fs::exists(P.DataFolder() + "Templates/.system.mind_map_6.iwdx"));
+  EXPECT_EQ(iwtest::ReadFile(P.DataFolder() + "Settings/recent-files.txt"), Welcome + "\r\n");
+}
+
+TEST(EditorWindow, AFailingStageIsNamedInItsMessageAndTheProgramEndsWithAnError) {
+  TProgramHome P;
+  // The templates folder cannot be made: the application object fails while it is made.
+  fs::create_directories(P.DataFolder());
+  iwtest::WriteFile(P.DataFolder() + "Templates", "a file where the folder should be");
+  pid_t Pid = P.Start({});
+  unsigned long Box = WaitForWindow("Ideaweave Init Error", 30s);
+  ASSERT_NE(Box, 0u);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/import", "-window", std::to_string(Box),
+                                iwtest::ArtefactPath("init-error.png")})
+                .ExitCode,
+            0);
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "Return"}).ExitCode, 0);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 1);
+  EXPECT_EQ(iwtest::ReadFile(P.DataFolder() + "Templates"), "a file where the folder should be");
 }
 
 TEST(EditorForm, ATopicEditedInPlaceIsWrittenWhenTheFormCloses) {

@@ -106,9 +106,9 @@ class TGtkAppearance : public IAppearanceBackend {
   Glib::RefPtr<Gtk::CssProvider> FWindows = Gtk::CssProvider::create();
 };
 
-// Without a window manager (a bare X server, as under Xvfb) nobody gives a newly shown dialog the
-// keyboard focus, and the keys the user types would go to the window below it.
-void FocusShownDialog(GdkWindow* Window) {
+// Without a window manager (a bare X server, as under Xvfb) nobody gives a newly shown window or
+// dialog the keyboard focus, and the keys the user types would go to the window below it.
+void FocusShownWindow(GdkWindow* Window) {
   GdkDisplay* Display = gdk_window_get_display(Window);
   if (!GDK_IS_X11_DISPLAY(Display) ||
       gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(Window),
@@ -118,13 +118,15 @@ void FocusShownDialog(GdkWindow* Window) {
   gdk_window_get_user_data(Window, &Widget);
   if (!GTK_IS_WINDOW(Widget)) return;
   GtkWindow* Shown = GTK_WINDOW(Widget);
-  if (gtk_window_get_modal(Shown) || gtk_window_get_type_hint(Shown) == GDK_WINDOW_TYPE_HINT_DIALOG)
+  const GdkWindowTypeHint Hint = gtk_window_get_type_hint(Shown);
+  if ((Hint == GDK_WINDOW_TYPE_HINT_NORMAL || Hint == GDK_WINDOW_TYPE_HINT_DIALOG) &&
+      gtk_window_get_accept_focus(Shown) && gtk_window_get_focus_on_map(Shown))
     gdk_window_focus(Window, GDK_CURRENT_TIME);
 }
 
 void HandleEvent(GdkEvent* Event, gpointer) {
   if (Event->type == GDK_MAP && Event->any.window && gdk_window_get_window_type(Event->any.window) == GDK_WINDOW_TOPLEVEL)
-    FocusShownDialog(Event->any.window);
+    FocusShownWindow(Event->any.window);
   switch (Event->type) {
     case GDK_KEY_PRESS:
     case GDK_KEY_RELEASE:

@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
+#include "editor/gui/MindMapEditorWidget.h"
 #include "platform/gui/GtkForms.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/Providers.h"
@@ -94,6 +95,8 @@ TIW2EditorWindow::TIW2EditorWindow() {
   FEditorForm->OnUIModeChanged = [this](TMindMapEditorForm&) { UIModeChanged(); };
   UpdateCaption();
   show_all();
+  // The keys the user types go to the map from the start.
+  FEditorForm->EditorControl().Canvas().grab_focus();
 }
 
 TIW2EditorWindow::~TIW2EditorWindow() {
