@@ -1,6 +1,8 @@
 // The map painter: a 10 000-topic map painted at 100 % into a 1920 x 1080 view (culled), and all of
 // a 20 000-topic map at fit zoom against a plain cairo and pango loop that draws the same
 // rectangles, lines and texts with layouts made beforehand; each with and without branch borders.
+// Repeated fit paints of the unchanged map replay its drawing list, as the loop replays its items;
+// the same paint after a change of the map shows what drawing from the map itself costs.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -39,13 +41,17 @@ struct TView {
   TCairoMatrix Matrix;
 };
 
-void PaintView(benchmark::State& State, const TMindMap& Map, const TCairoMatrix& Matrix, TPaintFlags Flags,
-               const TFloatRect& Clip) {
+// Whether the map changes before each paint, so that nothing of the paint before can be reused.
+enum class TRepeat { rpUnchanged, rpChangedEachTime };
+
+void PaintView(benchmark::State& State, TMindMap& Map, const TCairoMatrix& Matrix, TPaintFlags Flags,
+               const TFloatRect& Clip, TRepeat Repeat = TRepeat::rpUnchanged) {
   TView View;
   View.Matrix = Matrix;
   TMindMapPaintSelection Selection(Map);
   Selection.SelectAll();
   for (auto _ : State) {
+    if (Repeat == TRepeat::rpChangedEachTime) Map.LayoutGenerationChanged();
     TCairoContext Clear(View.Surface);
     Clear.SetSourceRGB(1, 1, 1);
     Clear.Paint();
@@ -78,6 +84,12 @@ void BM_PaintFit20k(benchmark::State& State) {
   const auto Map = MakeMap(20000, State.range(0) != 0);
   const TFloatRect Bounds = TMindMap::AddMargin30(Map->Bounds(THiddenElements::heSkip));
   PaintView(State, *Map, FitMatrix(Bounds), 0, EmptyFloatRect);
+}
+
+void BM_PaintFit20kAfterChange(benchmark::State& State) {
+  const auto Map = MakeMap(20000, State.range(0) != 0);
+  const TFloatRect Bounds = TMindMap::AddMargin30(Map->Bounds(THiddenElements::heSkip));
+  PaintView(State, *Map, FitMatrix(Bounds), 0, EmptyFloatRect, TRepeat::rpChangedEachTime);
 }
 
 // The same shapes drawn with cairo and pango directly: a filled and outlined rectangle per topic,
@@ -145,6 +157,7 @@ void BM_PlainLoopFit20k(benchmark::State& State) {
 
 BENCHMARK(BM_PaintView10k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFit20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFit20kAfterChange)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopFit20k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

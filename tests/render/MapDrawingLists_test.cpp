@@ -15,7 +15,9 @@
 #include "RenderTestKit.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
+#include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/MapPictures.h"
 #include "model/IWStyles.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintCaches.h"
@@ -200,9 +202,22 @@ class DrawingListChanges : public testing::Test {
     Hidden = Map.NewNode(A, {320, -60});
     Hidden->SetText("Below", tfPlain);
     Hidden->SetHidden(true);
+    B->SetIcon("#picture");
+    Icon().SetSurface(Square(0x0000FF));
     TMindMapPainter::PrepareMap(Map, 0);
     Bounds = TMindMap::AddMargin30(Map.Bounds(THiddenElements::heSkip));
     View.Matrix = ScaleAt(1, Bounds);
+  }
+
+  TCustomIcon& Icon() { return dynamic_cast<TCustomIcon&>(*B->GetIcon()); }
+  // A picture of 12 x 12 pixels in one colour ($00BBGGRR).
+  static TIconSurface Square(TColor Color) {
+    TImageSurface Surface(CAIRO_FORMAT_ARGB32, 12, 12);
+    TCairoContext Cr(Surface);
+    Cr.SetSourceRGB((Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0);
+    Cr.Paint();
+    Surface.Flush();
+    return MakeSurfacePicture(Surface);
   }
 
   iwtest::TTestStyles Styles;
@@ -220,6 +235,7 @@ TEST_F(DrawingListChanges, NoPaintAfterAChangeShowsThePictureFromBefore) {
   const TChange Changes[] = {
       {"edit", [&] { A->SetText("Alphabet soup", tfPlain); }},
       {"restyle", [&] { B->SetColor(0x3050C0); }},
+      {"another picture of the same size", [&] { Icon().SetSurface(Square(0x00C000)); }},
       {"selection", [&] { Map.SelectElement(&Hidden->GetParentRelation()); }},
       {"zoom", [&] { View.Matrix = ScaleAt(0.8, Bounds); }},
   };
