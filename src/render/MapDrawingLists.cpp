@@ -245,33 +245,37 @@ void TMapDrawingList::Replay(TPainterContext& Context) const {
 
 // ---- The painter's context
 
+void TPainterContext::Note(TMapDrawingList::TStepKind Kind, double Alpha) const {
+  if (FList) FList->Note(*this, Kind, Alpha);
+}
+
 void TPainterContext::Fill() {
-  if (FList) FList->Note(*this, TMapDrawingList::TStepKind::skFill);
+  Note(TMapDrawingList::TStepKind::skFill);
   TPangoCairoContext::Fill();
 }
 
 void TPainterContext::FillPreserve() {
-  if (FList) FList->Note(*this, TMapDrawingList::TStepKind::skFillPreserve);
+  Note(TMapDrawingList::TStepKind::skFillPreserve);
   TPangoCairoContext::FillPreserve();
 }
 
 void TPainterContext::Stroke() {
-  if (FList) FList->Note(*this, TMapDrawingList::TStepKind::skStroke);
+  Note(TMapDrawingList::TStepKind::skStroke);
   TPangoCairoContext::Stroke();
 }
 
 void TPainterContext::StrokePreserve() {
-  if (FList) FList->Note(*this, TMapDrawingList::TStepKind::skStrokePreserve);
+  Note(TMapDrawingList::TStepKind::skStrokePreserve);
   TPangoCairoContext::StrokePreserve();
 }
 
 void TPainterContext::Paint() {
-  if (FList) FList->Note(*this, TMapDrawingList::TStepKind::skPaint);
+  Note(TMapDrawingList::TStepKind::skPaint);
   TPangoCairoContext::Paint();
 }
 
 void TPainterContext::PaintWithAlpha(double Alpha) {
-  if (FList) FList->Note(*this, TMapDrawingList::TStepKind::skPaintWithAlpha, Alpha);
+  Note(TMapDrawingList::TStepKind::skPaintWithAlpha, Alpha);
   TPangoCairoContext::PaintWithAlpha(Alpha);
 }
 

@@ -131,6 +131,8 @@ class TPainterContext : public TPangoCairoContext {
   const TCairoMatrix& GetSourceMatrix() const noexcept { return FSourceMatrix; }
 
  private:
+  void Note(TMapDrawingList::TStepKind Kind, double Alpha = 1) const;
+
   TMapDrawingList* FList = nullptr;
   TCairoMatrix FSourceMatrix{};
 };

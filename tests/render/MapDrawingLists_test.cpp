@@ -18,7 +18,6 @@
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/MapPictures.h"
-#include "model/IWStyles.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintCaches.h"
 
@@ -150,11 +149,7 @@ TEST(DrawingLists, AReplayDrawsWhatWasRecordedAndAClipEndsTheRecording) {
 }
 
 TEST(DrawingLists, ReplaysOfEveryFixtureMatchFreshPaints) {
-  static const bool Registered = [] {
-    RegisterBuiltInStyles();
-    return true;
-  }();
-  (void)Registered;
+  iwtest::EnsureBuiltInStyles();
   iwtest::TScopedNativeFormat Format;
   int Fixtures = 0;
   for (const auto& E : std::filesystem::directory_iterator(iwtest::FixturePath("maps"))) {
