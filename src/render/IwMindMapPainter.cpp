@@ -305,13 +305,14 @@ bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {
 // ---- The paint run
 
 void TMindMapPainter::PaintAll() {
-  TMapDrawingList* List = FDrawingKey ? TMapPaintCache::For(FMap).DrawingFor(*FDrawingKey) : nullptr;
+  const std::shared_ptr<TMapDrawingList> List =
+      FDrawingKey ? TMapPaintCache::For(FMap).DrawingFor(*FDrawingKey) : nullptr;
   if (List && List->IsComplete()) {
     List->Replay(FContext);
     FUnknownGlyphs = List->GetUnknownGlyphs();
     return;
   }
-  FContext.Record(List);
+  FContext.Record(List.get());
   TScopeExit StopRecording([this] { FContext.Record(nullptr); });
   PaintHulls();
   PaintNodeGroups();

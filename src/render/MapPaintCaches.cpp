@@ -143,7 +143,7 @@ void TMapPaintCache::NoteUnderColor(const TMindMapNode& Node) {
   if (FUnderColorsCleared) FUnderColorsSince.push_back(&Node);
 }
 
-TMapDrawingList* TMapPaintCache::DrawingFor(const TDrawingKey& Key) {
+std::shared_ptr<TMapDrawingList> TMapPaintCache::DrawingFor(const TDrawingKey& Key) {
   if (FDrawing && FDrawingKey == Key) {
     // A recording that could not finish: this paint keeps drawing directly.
     if (!FDrawing->IsComplete()) {
@@ -151,13 +151,13 @@ TMapDrawingList* TMapPaintCache::DrawingFor(const TDrawingKey& Key) {
       return nullptr;
     }
     ++FReplays;
-    return FDrawing.get();
+    return FDrawing;
   }
   if (FLastKey && *FLastKey == Key) {
-    FDrawing = std::make_unique<TMapDrawingList>();
+    FDrawing = std::make_shared<TMapDrawingList>();
     FDrawingKey = Key;
     FLastKey.reset();
-    return FDrawing.get();
+    return FDrawing;
   }
   FLastKey = Key;
   return nullptr;

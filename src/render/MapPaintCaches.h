@@ -40,8 +40,9 @@ class TMapPaintCache {
 
   // The drawing list for the paint Key describes: a complete one to replay, or a new one to record
   // into when the paint before had the same key (a paint seen once is not worth recording), or
-  // none, and the paint draws directly.
-  TMapDrawingList* DrawingFor(const TDrawingKey& Key);
+  // none, and the paint draws directly. The paint holds the list: a change of the map while it
+  // records drops the list from the cache, not from under the paint.
+  std::shared_ptr<TMapDrawingList> DrawingFor(const TDrawingKey& Key);
   // Paints served from a drawing list so far.
   uint64_t GetReplays() const noexcept { return FReplays; }
   // Drops the drawing list and the key before, so that the next paints draw directly again.
@@ -62,7 +63,7 @@ class TMapPaintCache {
   TMapHullBuilder FHullBuilder;
   bool FUnderColorsCleared = false;
   std::vector<const TMindMapNode*> FUnderColorsSince;
-  std::unique_ptr<TMapDrawingList> FDrawing;
+  std::shared_ptr<TMapDrawingList> FDrawing;
   TDrawingKey FDrawingKey;
   std::optional<TDrawingKey> FLastKey;
   uint64_t FReplays = 0;

@@ -258,5 +258,18 @@ TEST_F(DrawingListChanges, EditorFocusAndExportPaintsDrawDirectly) {
   }
 }
 
+TEST_F(DrawingListChanges, AChangeWhileAPaintRecordsDropsItsListFromTheCacheOnly) {
+  const TDrawingKey Key;
+  EXPECT_EQ(TMapPaintCache::For(Map).DrawingFor(Key), nullptr);
+  const std::shared_ptr<TMapDrawingList> Recording = TMapPaintCache::For(Map).DrawingFor(Key);
+  ASSERT_NE(Recording, nullptr);
+  // Say a picture loaded on the way: the paint goes on recording into its list.
+  Map.LayoutGenerationChanged();
+  TMapPaintCache::For(Map);
+  Recording->Finish(false);
+  EXPECT_TRUE(Recording->IsComplete());
+  EXPECT_EQ(TMapPaintCache::For(Map).DrawingFor(Key), nullptr);
+}
+
 }  // namespace
 }  // namespace iw
