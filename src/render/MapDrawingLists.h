@@ -53,7 +53,15 @@ class TMapDrawingList {
   bool GetUnknownGlyphs() const noexcept { return FUnknownGlyphs; }
 
   // ---- Recording, through TPainterContext
-  enum class TStepKind : uint8_t { skFill, skFillPreserve, skStroke, skStrokePreserve, skPaint, skPaintWithAlpha, skText };
+  enum class TStepKind : uint8_t {
+    skFill,
+    skFillPreserve,
+    skStroke,
+    skStrokePreserve,
+    skPaint,
+    skPaintWithAlpha,
+    skText
+  };
   // Notes the operation about to run on Context with its current path and state.
   void Note(const TPainterContext& Context, TStepKind Kind, double Alpha = 1);
   void NoteText(const TPainterContext& Context, const TPangoLayout& Layout);
@@ -62,7 +70,6 @@ class TMapDrawingList {
   // The paint did something the list cannot replay: it is dropped and never completes.
   void Abandon();
   void Finish(bool UnknownGlyphs);
-  bool IsAbandoned() const noexcept { return FAbandoned; }
 
  private:
   struct TPen {
