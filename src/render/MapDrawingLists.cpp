@@ -1,6 +1,5 @@
+// Recording a paint's drawing operations with their paths and state, and replaying them.
 #include "render/MapDrawingLists.h"
-
-#include <algorithm>
 
 #include "model/IWMindMapsNodes.h"
 
@@ -80,6 +79,10 @@ uint32_t TMapDrawingList::PenIndex(const TPainterContext& Context) {
 }
 
 bool TMapDrawingList::NotePath(const TPainterContext& Context, TStep& Step) {
+  // cairo keeps a path in fixed-point device coordinates. Copied out under the step's matrix and
+  // appended again under the same matrix, every point lands on the same fixed-point coordinate (the
+  // round trip is off by far less than the 1/512 it would take to round elsewhere), so a replayed
+  // path covers the same pixels.
   const TCairoPath Path = Context.CopyPath();
   if (!Path || Path->status != CAIRO_STATUS_SUCCESS) {
     Abandon();
