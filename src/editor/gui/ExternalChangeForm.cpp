@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
 #include "platform/Appearance.h"
 #include "platform/Screen.h"
@@ -51,9 +52,10 @@ TExternalChangeForm::TExternalChangeForm() : TFormEx("TExternalChangeForm") {
 
   Image.set_from_icon_name("dialog-question", Gtk::ICON_SIZE_DIALOG);
   Image.set_valign(Gtk::ALIGN_START);
-  MessageLabel.set_text(Translate("external_changes_resolution_message",
-                                  "Mind Map was externally modified.\\nLocal changes have been made in the "
-                                  "editor.\\nHow would you like to proceed:"));
+  MessageLabel.set_text(ReplaceLineBreaks(Translate("external_changes_resolution_message",
+                                                    "Mind Map was externally modified.\\nLocal changes have been "
+                                                    "made in the editor.\\nHow would you like to proceed:"),
+                                          "\n"));
   MessageLabel.set_xalign(0);
   MessageLabel.set_valign(Gtk::ALIGN_START);
   FHeader.set_spacing(ScaleToScreen(12));
@@ -83,7 +85,6 @@ TExternalChangeForm::TExternalChangeForm() : TFormEx("TExternalChangeForm") {
   };
   // The buttons line up under the message, right of the question picture.
   const int Indent = ScaleToScreen(48) + FHeader.get_spacing();
-  int ButtonWidth = 0;
   for (TChoiceRow& R : Rows) {
     auto* Picture = Gtk::make_managed<Gtk::Image>();
     Picture->set_from_icon_name(R.Icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);
@@ -104,11 +105,7 @@ TExternalChangeForm::TExternalChangeForm() : TFormEx("TExternalChangeForm") {
     R.Label.override_color(Gdk::RGBA("#0000b0"));
     FContent.pack_start(R.Button, Gtk::PACK_SHRINK);
     FContent.pack_start(R.Label, Gtk::PACK_SHRINK);
-    ButtonWidth = std::max({ButtonWidth, NaturalWidth(R.Button),
-                            ScaleToScreen(72) + ScaleToScreen(PictureSize) + NaturalWidth(R.Label)});
   }
-  for (TChoiceRow& R : Rows) R.Button.set_size_request(ButtonWidth, -1);
-  FContent.set_size_request(std::max(NaturalWidth(MessageLabel), ButtonWidth) + Indent + ScaleToScreen(32), -1);
 
   show_all_children();
   SetDefaultButton(&ReloadBtn);
@@ -117,6 +114,21 @@ TExternalChangeForm::TExternalChangeForm() : TFormEx("TExternalChangeForm") {
 }
 
 TExternalChangeForm::~TExternalChangeForm() = default;
+
+void TExternalChangeForm::on_realize() {
+  TFormEx::on_realize();
+  // Texts measure only once the form is in its window: all three buttons get the width of the
+  // widest one, or of the widest label beside a picture.
+  const int Indent = ScaleToScreen(48) + FHeader.get_spacing();
+  int ButtonWidth = 0;
+  for (auto [Button, Label] : {std::pair{&ReloadBtn, &ReloadLbl}, {&CommitBtn, &CommitLbl}, {&CopyBtn, &CopyLbl}}) {
+    Button->set_size_request(-1, -1);
+    ButtonWidth = std::max({ButtonWidth, NaturalWidth(*Button),
+                            ScaleToScreen(72) + ScaleToScreen(PictureSize) + NaturalWidth(*Label)});
+  }
+  for (Gtk::Button* Button : {&ReloadBtn, &CommitBtn, &CopyBtn}) Button->set_size_request(ButtonWidth, -1);
+  FContent.set_size_request(std::max(NaturalWidth(MessageLabel), ButtonWidth) + Indent + ScaleToScreen(32), -1);
+}
 
 TExternalChangeChoice TExternalChangeForm::Choice() const noexcept {
   switch (ModalResult()) {
@@ -133,7 +145,9 @@ void TExternalChangeForm::DoShow() {
   if (Gtk::Window* Host = HostWindow()) {
     auto Focus = std::make_shared<sigc::connection>();
     *Focus = Host->signal_map_event().connect([Host, Focus](GdkEventAny*) {
-      Host->present();
+      // The current time, not the last user event's: an older time loses to the focus change
+      // that made the owner window active.
+      if (Glib::RefPtr<Gdk::Window> W = Host->get_window()) W->focus(GDK_CURRENT_TIME);
       Focus->disconnect();
       return false;
     });

@@ -27,6 +27,7 @@ class TExternalChangeForm : public TFormEx {
 
  protected:
   void DoShow() override;
+  void on_realize() override;
 
  private:
   Gtk::EventBox FPanel;
