@@ -244,6 +244,28 @@ TEST_F(Editor, UntouchedMarkdownStaysAndFormatsBecomeMarkup) {
   EXPECT_EQ(Map().GetUndoCount(), 1);
 }
 
+TEST_F(Editor, NewLabelGoesWithEscapeAndStaysWithItsText) {
+  Map().AddLabel();
+  ASSERT_TRUE(Ed().Editing());
+  EXPECT_EQ(Ed().Data().FrameKind, TInplaceFrameKind::fkRect);
+  E.KeyDown(vkEscape, {});
+  A = iwtest::FindTopic(Map(), "A");
+  EXPECT_EQ(A->GetElementCount(), 0);
+  EXPECT_EQ(Map().GetUndoCount(), 0);
+
+  Map().SelectElement(A);
+  Map().AddLabel();
+  Type("note");
+  E.KeyDown(vkReturn, {});
+  A = iwtest::FindTopic(Map(), "A");
+  ASSERT_EQ(A->GetElementCount(), 1);
+  auto* Label = dynamic_cast<TMindMapText*>(A->GetElement(0));
+  ASSERT_NE(Label, nullptr);
+  EXPECT_EQ(Label->GetText(), "note");
+  EXPECT_EQ(Label->EditState, TEditState::esNotEdited);
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+}
+
 TEST_F(Editor, LineBreakTipFollowsTheOption) {
   EditorOptions().SetShowLinefeedHint(false);
   E.EditorOptionsChanged();
