@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "EditorGuiKit.h"
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/gui/ExternalChangeForm.h"
@@ -24,58 +25,15 @@ using namespace iwtest;
 
 namespace {
 
-TExternalChangeForm* ShownForm() {
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (W->get_mapped())
-      if (auto* F = dynamic_cast<TExternalChangeForm*>(HostedForm(*W))) return F;
-  return nullptr;
-}
-
-bool ClickWidget(Gtk::Widget& W) {
-  auto* Top = dynamic_cast<Gtk::Window*>(W.get_toplevel());
-  int X = 0, Y = 0;
-  if (!Top || !W.translate_coordinates(*Top, W.get_allocated_width() / 2, W.get_allocated_height() / 2, X, Y))
-    return false;
-  return Xdotool({"mousemove", "--window", XWindowId(*Top), std::to_string(X), std::to_string(Y)}) &&
-         Xdotool({"click", "1"});
-}
-
-// Runs Action on the dialog once it is on screen and has taken the keyboard; closes it after a few
-// seconds should the action leave it open, so that a failing test cannot hang.
-class TQuestionDriver {
+// Runs Action on the dialog once it has taken the keyboard by itself.
+class TQuestionDriver : public TFormDriver<TExternalChangeForm> {
  public:
-  explicit TQuestionDriver(std::function<void(TExternalChangeForm&)> Action) {
-    FPoll = Glib::signal_timeout().connect(
-        [this, Action] {
-          TExternalChangeForm* F = ShownForm();
-          if (!F || !F->HostWindow()->has_toplevel_focus()) return true;
-          PumpFor(50);
-          FActed = true;
-          Action(*F);
-          return false;
-        },
-        50);
-    FRescue = Glib::signal_timeout().connect(
-        [this] {
-          if (TExternalChangeForm* F = ShownForm()) {
-            ADD_FAILURE() << (FActed ? "the action did not close the dialog" : "no focused dialog was seen");
-            F->SetModalResult(mrAbort);
-          }
-          return false;
-        },
-        10000);
-  }
-  ~TQuestionDriver() {
-    FPoll.disconnect();
-    FRescue.disconnect();
-  }
-  TQuestionDriver(const TQuestionDriver&) = delete;
-  TQuestionDriver& operator=(const TQuestionDriver&) = delete;
-  bool Acted() const noexcept { return FActed; }
-
- private:
-  sigc::connection FPoll, FRescue;
-  bool FActed = false;
+  explicit TQuestionDriver(std::function<void(TExternalChangeForm&)> Action)
+      : TFormDriver([](TExternalChangeForm& F) { return F.HostWindow()->has_toplevel_focus(); },
+                    [Action](TExternalChangeForm& F) {
+                      PumpFor(50);
+                      Action(F);
+                    }) {}
 };
 
 TEST(ExternalChangeDialog, EachWayOfClosingGivesItsChoice) {

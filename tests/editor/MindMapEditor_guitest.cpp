@@ -190,12 +190,7 @@ TEST_F(EditorWindow, RichTextWarningShowsUntilTheUserOptsOut) {
 
 TEST_F(EditorWindow, MisspelledWordIsUnderlinedAndASuggestionReplacesIt) {
   TTempDir Dir;
-  WriteFile(Dir.File("xx_XX.aff"), "SET UTF-8\nTRY esiantrolcdugmfphbyvkw\n");
-  WriteFile(Dir.File("xx_XX.dic"), "4\na\ntest\nis\nthis\n");
-  TSpellCheckerConfig Config;
-  Config.DictionaryFolders = {Dir.Path()};
-  Config.MainDictionary = "xx_XX";
-  TIWSpellChecker Checker(Config);
+  TIWSpellChecker Checker(WriteTestDictionary(Dir.Path(), {"a", "test", "is", "this"}));
   StartEditingA();
   ASSERT_TRUE(Type("this is a tset"));
   ASSERT_NE(Widget.InplaceEditor().Spelling(), nullptr);

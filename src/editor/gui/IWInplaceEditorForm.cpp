@@ -30,15 +30,6 @@ namespace {
 enum TTagIndex { tiBold, tiItalic, tiUnderline, tiStrikeOut, tiRaised, tiLowered };
 constexpr TFontStyles TagStyles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
 
-TShiftState ShiftOfKey(guint State) {
-  using enum TShiftStateItem;
-  TShiftState S;
-  if (State & GDK_SHIFT_MASK) S.Include(ssShift);
-  if (State & GDK_CONTROL_MASK) S.Include(ssCtrl);
-  if (State & GDK_MOD1_MASK) S.Include(ssAlt);
-  return S;
-}
-
 std::string CssColor(TColor C) {
   return "rgb(" + std::to_string(GetRValue(C)) + "," + std::to_string(GetGValue(C)) + "," +
          std::to_string(GetBValue(C)) + ")";
@@ -341,8 +332,11 @@ void TIWInplaceEditorForm::SetScript(uint8_t OffsetKind) {
 }
 
 bool TIWInplaceEditorForm::KeyPressed(GdkEventKey* E) {
-  const uint8_t Key = KeyvalToVirtualKey(E->keyval);
-  const TShiftState Shift = ShiftOfKey(E->state);
+  // The key as a shortcut code finds Ctrl+B on any keyboard layout.
+  const std::vector<TShortCut> Codes = ShortCutsOfKeyEvent(*E);
+  if (Codes.empty()) return false;
+  const uint8_t Key = ShortCutKey(Codes.front());
+  const TShiftState Shift = ShortCutShiftState(Codes.front());
   if (Key == vkReturn && (E->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK))) {
     FView.get_buffer()->insert_interactive_at_cursor("\n");  // a new line inside the text
     FView.scroll_to(FView.get_buffer()->get_insert());
