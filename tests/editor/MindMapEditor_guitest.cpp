@@ -6,6 +6,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
+#include <gtkmm/menuitem.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
@@ -19,8 +20,11 @@
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/TextViewSpelling.h"
 #include "gui/GuiDriver.h"
+#include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
+#include "model/ImageSources.h"
 #include "model/IWMindMapsNodes.h"
+#include "platform/Pictures.h"
 #include "platform/gui/GtkPlatform.h"
 
 using namespace iw;
@@ -84,6 +88,40 @@ class EditorWindow : public testing::Test {
     const bool Ok = Xdotool({"type", "--delay", "30", Text});
     PumpFor(150);
     return Ok;
+  }
+  // Drags File from a window of another program and drops it at Target (client pixels of the map).
+  void DragFileOnto(const std::string& File, TPoint Target) {
+    Gtk::Window Source;
+    Gtk::Button Handle("drag me");
+    Source.add(Handle);
+    Source.set_default_size(120, 60);
+    Source.move(0, 0);
+    Handle.drag_source_set({Gtk::TargetEntry("text/uri-list")}, Gdk::BUTTON1_MASK,
+                           Gdk::ACTION_COPY | Gdk::ACTION_LINK);
+    Handle.signal_drag_data_get().connect(
+        [&](const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& Data, guint, guint) {
+          Data.set_uris({Glib::filename_to_uri(File)});
+        });
+    Handle.show();
+    Source.show();
+    PumpFor(200);
+    Window.move(200, 100);
+    PumpFor(200);
+    const std::string SourceId = XWindowId(Source);
+    ASSERT_TRUE(Xdotool({"mousemove", "--window", SourceId, "60", "30"}));
+    PumpFor(50);
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    for (int I = 1; I <= 10; ++I) {
+      ASSERT_TRUE(
+          Xdotool({"mousemove", "--window", SourceId, std::to_string(60 + I * 3), std::to_string(30 + I * 3)}));
+      PumpFor(30);
+    }
+    for (int I = 0; I < 5; ++I) {
+      ASSERT_TRUE(MoveTo({Target.X + I, Target.Y}));
+      PumpFor(60);
+    }
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    PumpFor(100);
   }
   // The character at Offset of the edit has the tag.
   bool HasTag(int Offset, const char* Tag) {
@@ -183,8 +221,10 @@ TEST_F(EditorWindow, RichTextWarningShowsUntilTheUserOptsOut) {
   // The edit stays open with its format, and takes the keyboard again.
   ASSERT_TRUE(PumpUntil([&] { return Widget.TextEdit().has_focus(); }));
   EXPECT_TRUE(Editor().InplaceEditor().Editing());
-  ASSERT_TRUE(Keys({"Return"}));
-  EXPECT_EQ(Map().GetSelectedNode()->GetText(), "a\\*b\\*");
+  // A click elsewhere ends the edit and keeps the change.
+  ASSERT_TRUE(Click(At({150, 250})));
+  EXPECT_FALSE(Editor().InplaceEditor().Editing());
+  EXPECT_EQ(FindTopic(Map(), "a\\*b\\*")->GetTextFormat(), tfRichText);
   EditorOptions().SetShowRichTextWarning(true);
 }
 
@@ -248,38 +288,33 @@ TEST_F(EditorWindow, FileDroppedFromAnotherWindowBecomesALinkedTopic) {
   TTempDir Dir;
   const std::string File = Dir.File("Notes.txt");
   WriteFile(File, "x");
-  Gtk::Window Source;
-  Gtk::Button Handle("drag me");
-  Source.add(Handle);
-  Source.set_default_size(120, 60);
-  Source.move(0, 0);
-  Handle.drag_source_set({Gtk::TargetEntry("text/uri-list")}, Gdk::BUTTON1_MASK, Gdk::ACTION_COPY | Gdk::ACTION_LINK);
-  Handle.signal_drag_data_get().connect([&](const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& Data, guint, guint) {
-    Data.set_uris({Glib::filename_to_uri(File)});
-  });
-  Handle.show();
-  Source.show();
-  PumpFor(200);
-  Window.move(200, 100);
-  PumpFor(200);
-  const std::string SourceId = XWindowId(Source);
-  ASSERT_TRUE(Xdotool({"mousemove", "--window", SourceId, "60", "30"}));
-  PumpFor(50);
-  ASSERT_TRUE(Xdotool({"mousedown", "1"}));
-  const TPoint Empty = At({150, 250});
-  for (int I = 1; I <= 10; ++I) {
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", SourceId, std::to_string(60 + I * 3), std::to_string(30 + I * 3)}));
-    PumpFor(30);
-  }
-  for (int I = 0; I < 5; ++I) {
-    ASSERT_TRUE(MoveTo({Empty.X + I, Empty.Y}));
-    PumpFor(60);
-  }
-  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  ASSERT_NO_FATAL_FAILURE(DragFileOnto(File, At({150, 250})));
   ASSERT_TRUE(PumpUntil([&] { return FindTopic(Map(), "Notes.txt") != nullptr; }));
   TMindMapNode* N = FindTopic(Map(), "Notes.txt");
   EXPECT_TRUE(N->HasLink());
   EXPECT_NEAR(N->Position().X, 154, 3);
+}
+
+TEST_F(EditorWindow, PictureFileDroppedOnATopicOffersItsMenu) {
+  TTempDir Dir;
+  SetImageSourceCache(std::make_unique<TImageSourceCache>(Dir.File("sources")));
+  TFileBasedImageStore Store(Dir.File("images"));
+  Map().SetImageCache(&Store);
+  const std::string File = Dir.File("photo.png");
+  TPngImage::FromRaster(TRasterImage(48, 32, 0xFF3366CC), true).SaveToFile(File);
+  ASSERT_NO_FATAL_FAILURE(DragFileOnto(File, At(A->Position())));
+  ASSERT_TRUE(PumpUntil([&] { return Widget.ImageDropMenu() && Widget.ImageDropMenu()->get_mapped(); }));
+  std::vector<std::string> Captions;
+  for (Gtk::Widget* W : Widget.ImageDropMenu()->get_children())
+    if (auto* Item = dynamic_cast<Gtk::MenuItem*>(W); Item && !Item->get_label().empty())
+      Captions.push_back(Item->get_label());
+  EXPECT_EQ(Captions, (std::vector<std::string>{"Add Image in Topic", "Add Image", "Add Icon", "Link to Image File",
+                                                "Link Child to Image File"}));
+  ASSERT_TRUE(Keys({"Down", "Return"}));
+  ASSERT_TRUE(PumpUntil([&] { return !FindTopic(Map(), "A")->GetEmbeddedImageKey().empty(); }));
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  Map().SetImageCache(&NullImageStore());
+  SetImageSourceCache(nullptr);
 }
 
 }  // namespace

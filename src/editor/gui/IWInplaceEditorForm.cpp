@@ -125,10 +125,7 @@ TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Cor
   FView.signal_populate_popup().connect(sigc::mem_fun(*this, &TIWInplaceEditorForm::PopulatePopup));
   FView.signal_focus_out_event().connect([this](GdkEventFocus*) {
     // Leaving the edit ends it like Tab; a menu of the edit or its own warning does not.
-    if (FCore.Editing() && !FModal && !gtk_grab_get_current()) {
-      ReadContent();
-      FCore.EndEdit(TInplaceEditResult::ierCommit);
-    }
+    if (!FModal && !gtk_grab_get_current()) EndEditing();
     return false;
   });
   FCore.OnFormatted = [this](TInplaceEditorCore&) { WarnRichText(); };
@@ -172,6 +169,12 @@ void TIWInplaceEditorForm::Close() {
     if (TIWSpellChecker* Checker = SpellChecker()) Checker->StopCheck();
   }
   hide();
+}
+
+void TIWInplaceEditorForm::EndEditing() {
+  if (!FCore.Editing()) return;
+  ReadContent();
+  FCore.EndEdit(TInplaceEditResult::ierCommit);
 }
 
 void TIWInplaceEditorForm::ApplyAppearance() {

@@ -30,6 +30,8 @@ class TIWInplaceEditorForm : public Gtk::Fixed {
   // Shows the core's content (the core just opened), or hides the editor.
   void Open();
   void Close();
+  // Ends an open edit as leaving it does (Tab's result: kept when changed).
+  void EndEditing();
   Gtk::TextView& TextView() noexcept { return FView; }
   TTextViewSpelling* Spelling() const noexcept { return FSpelling.get(); }
   // Sizes the edit to its text within Bounds and returns the frame's place (client pixels of the

@@ -41,10 +41,22 @@ TMindMapEditorWidget::TMindMapEditorWidget()
   TInplaceEditorCore& Core = FEditor->InplaceEditor();
   Core.OnOpen = [this](TInplaceEditorCore&) { ShowTextEdit(); };
   Core.OnClose = [this](TInplaceEditorCore&) { HideTextEdit(); };
-  // The editor follows the control's size and scrolling while it is open.
+  // The editor follows the control's size while it is open.
   FCanvas.signal_size_allocate().connect([this](Gtk::Allocation&) {
     if (FEditor->InplaceEditor().Editing()) PlaceTextEdit();
   });
+  // A press on the map leaves the edit as leaving it does anywhere else: the text is kept before
+  // the map handles the press (which would otherwise cancel the edit with the rest of the
+  // interaction).
+  FCanvas.signal_button_press_event().connect(
+      [this](GdkEventButton*) {
+        FInplace.EndEditing();
+        return false;
+      },
+      false);
+  // The wheel belongs to the edit while it is open, so the map stays under it.
+  FCanvas.signal_scroll_event().connect([this](GdkEventScroll*) { return FEditor->InplaceEditor().Editing(); },
+                                        false);
 
   FEditor->OnAskExternalChange = [](TStorageMindMapEditor&) { return ShowExternalChangeDialog(); };
   FEditor->OnModeBar = [this](TMindMapEditor&, TModeBarKind Kind, bool Visible) { ShowModeBar(Kind, Visible); };
