@@ -1,7 +1,8 @@
 // The editing layer of the map control: in-place text editing with its undo decision, the tool
-// handles fed with the mouse, the add-child drop, the cross-link and group-border pick modes, and
-// what is dropped onto the map from other programs. The GTK widget shows the in-place edit and
-// converts drops; every decision lives here.
+// handles fed with the mouse, the add-child drop, the cross-link and group-border pick modes with
+// their bars, check-box clicks, the action bars, and what is dropped onto the map from other
+// programs with the menu of a dropped picture. The GTK widget shows the in-place edit, the bars
+// and menus and converts drops; every decision lives here.
 #pragma once
 
 #include <cstdint>

@@ -195,6 +195,31 @@ TEST_F(EditorWindow, StyleKeysGiveTheBackslashMarkup) {
   EditorOptions().SetShowRichTextWarning(true);
 }
 
+TEST_F(EditorWindow, ClickingAButtonOfTheWindowKeepsTheTypedText) {
+  // A tool button that runs a command on the map, beside the map control.
+  Gtk::Box Box(Gtk::ORIENTATION_VERTICAL);
+  Gtk::Button AddChild("Add Child");
+  AddChild.set_can_focus(false);
+  AddChild.signal_clicked().connect([&] { Map().AddChild(); });
+  Window.remove();
+  Box.pack_start(AddChild, Gtk::PACK_SHRINK);
+  Box.pack_start(Widget, Gtk::PACK_EXPAND_WIDGET);
+  Window.add(Box);
+  Box.show_all();
+  PumpFor(200);
+  StartEditingA();
+  ASSERT_TRUE(Type("kept"));
+  int X = 0, Y = 0;
+  ASSERT_TRUE(AddChild.translate_coordinates(Window, 10, 10, X, Y));
+  ASSERT_TRUE(Click({X, Y}));
+  ASSERT_TRUE(PumpUntil([&] { return FindTopic(Map(), "kept") != nullptr; })) << DumpTopics(Map());
+  EXPECT_EQ(Map().GetUndoCaption(), "Edit Text");
+  EXPECT_EQ(FindTopic(Map(), "kept")->GetChildCount(), 1) << "then the command ran";
+  Window.remove();
+  Box.remove(Widget);
+  Window.add(Widget);
+}
+
 TEST_F(EditorWindow, RichTextWarningShowsUntilTheUserOptsOut) {
   EditorOptions().SetShowRichTextWarning(true);
   StartEditingA();

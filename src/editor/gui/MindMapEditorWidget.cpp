@@ -12,6 +12,7 @@
 
 #include "editor/gui/CrossLinkForm.h"
 #include "editor/gui/ExternalChangeForm.h"
+#include "foundation/CairoBase.h"
 #include "platform/Notices.h"
 #include "platform/Pictures.h"
 
@@ -45,15 +46,10 @@ TMindMapEditorWidget::TMindMapEditorWidget()
   FCanvas.signal_size_allocate().connect([this](Gtk::Allocation&) {
     if (FEditor->InplaceEditor().Editing()) PlaceTextEdit();
   });
-  // A press on the map leaves the edit as leaving it does anywhere else: the text is kept before
-  // the map handles the press (which would otherwise cancel the edit with the rest of the
-  // interaction).
-  FCanvas.signal_button_press_event().connect(
-      [this](GdkEventButton*) {
-        FInplace.EndEditing();
-        return false;
-      },
-      false);
+  // A press anywhere in the window outside the edit leaves it, and the text is kept before the
+  // press does anything else (a command would otherwise cancel the edit with the rest of the
+  // interaction), as an editor in a window of its own is left when another window is clicked.
+  FHierarchyChanged = signal_hierarchy_changed().connect([this](Gtk::Widget*) { WatchWindowPresses(); });
   // The wheel belongs to the edit while it is open, so the map stays under it.
   FCanvas.signal_scroll_event().connect([this](GdkEventScroll*) { return FEditor->InplaceEditor().Editing(); },
                                         false);
@@ -86,6 +82,9 @@ TMindMapEditorWidget::TMindMapEditorWidget()
 }
 
 TMindMapEditorWidget::~TMindMapEditorWidget() {
+  // The overlay still changes its place in the hierarchy while it is taken apart.
+  FHierarchyChanged.disconnect();
+  FWindowPresses = TGObjectHandle();
   TInplaceEditorCore& Core = FEditor->InplaceEditor();
   Core.OnOpen = nullptr;
   Core.OnClose = nullptr;
@@ -138,6 +137,33 @@ void TMindMapEditorWidget::HideTextEdit() {
   FCanvas.grab_focus();
 }
 
+void TMindMapEditorWidget::WatchWindowPresses() {
+  Gtk::Widget* Top = get_toplevel();
+  GtkWidget* Window = Top && Top->get_is_toplevel() ? Top->gobj() : nullptr;
+  if (FWindowPresses.Get() && gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(FWindowPresses.Get())) == Window)
+    return;
+  FWindowPresses = TGObjectHandle();
+  if (!Window) return;
+  GtkGesture* G = gtk_gesture_multi_press_new(Window);
+  FWindowPresses = TGObjectHandle(G_OBJECT(G), TAdopt{});
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(G), 0);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(G), GTK_PHASE_CAPTURE);
+  g_signal_connect(G, "pressed", G_CALLBACK(&TMindMapEditorWidget::WindowPressed), this);
+}
+
+void TMindMapEditorWidget::WindowPressed(GtkGestureMultiPress* Gesture, int, double X, double Y, gpointer Self) {
+  auto* W = static_cast<TMindMapEditorWidget*>(Self);
+  if (!W->FEditor->InplaceEditor().Editing()) return;
+  GtkWidget* Window = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(Gesture));
+  int EX = 0, EY = 0;
+  TIWInplaceEditorForm& F = W->FInplace;
+  const bool Inside = F.get_mapped() &&
+                      gtk_widget_translate_coordinates(Window, GTK_WIDGET(F.gobj()), static_cast<int>(X),
+                                                       static_cast<int>(Y), &EX, &EY) &&
+                      EX >= 0 && EY >= 0 && EX < F.get_allocated_width() && EY < F.get_allocated_height();
+  if (!Inside) F.EndEditing();
+}
+
 // ---- Mode bars and menus
 
 void TMindMapEditorWidget::ShowModeBar(TModeBarKind Kind, bool Visible) {
@@ -164,13 +190,22 @@ void TMindMapEditorWidget::ShowModeBar(TModeBarKind Kind, bool Visible) {
 
 void TMindMapEditorWidget::PopupAt(Gtk::Menu& Menu, int X, int Y) {
   if (!Menu.get_attach_widget()) Menu.attach_to_widget(FCanvas);
-  Menu.show_all();
   const Glib::RefPtr<Gdk::Window> W = FCanvas.get_window();
   if (!W) return;
   const Gtk::Allocation A = FCanvas.get_allocation();
   const int OX = FCanvas.get_has_window() ? 0 : A.get_x(), OY = FCanvas.get_has_window() ? 0 : A.get_y();
+  // A menu asked for after the input that caused it (a drop, processed later) has no event of its
+  // own: it is opened as by a press of the pointer on the map.
+  GdkEvent* Trigger = gtk_get_current_event();
+  if (!Trigger) {
+    Trigger = gdk_event_new(GDK_BUTTON_PRESS);
+    Trigger->button.window = GDK_WINDOW(g_object_ref(W->gobj()));
+    Trigger->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(Trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(W->get_display()->gobj())));
+  }
   Menu.popup_at_rect(W, Gdk::Rectangle(X + OX, Y + OY, 1, 1), Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST,
-                     nullptr);
+                     Trigger);
+  gdk_event_free(Trigger);
 }
 
 void TMindMapEditorWidget::ShowImageDropMenu(std::shared_ptr<const TDropInformation> Drop,
@@ -192,6 +227,7 @@ void TMindMapEditorWidget::ShowImageDropMenu(std::shared_ptr<const TDropInformat
     });
     FImageDropMenu->append(*Item);
   }
+  FImageDropMenu->show_all();
   PopupAt(*FImageDropMenu, ClientPoint.X, ClientPoint.Y);
 }
 

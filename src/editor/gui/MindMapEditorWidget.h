@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "editor/StorageMindMapEditors.h"
+#include "foundation/CairoBase.h"
 #include "editor/gui/IWInplaceEditorForm.h"
 #include "editor/gui/MindMapViewerWidget.h"
 
@@ -45,6 +46,8 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   void PlaceTextEdit();
   // The control's client rectangle cut to the work area of its monitor, in client pixels.
   TRect EditorBounds();
+  void WatchWindowPresses();
+  static void WindowPressed(GtkGestureMultiPress* Gesture, int Count, double X, double Y, gpointer Self);
   void ShowModeBar(TModeBarKind Kind, bool Visible);
   void ShowImageDropMenu(std::shared_ptr<const TDropInformation> Drop, const std::vector<TImageDropMenuItem>& Items,
                          TPoint ClientPoint);
@@ -58,6 +61,9 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   TIWInplaceEditorForm FInplace;
   std::shared_ptr<TCrossLinkForm> FModeBars[2];
   std::unique_ptr<Gtk::Menu> FImageDropMenu;
+  // Presses in the window, seen before the widget they are meant for.
+  TGObjectHandle FWindowPresses;
+  sigc::connection FHierarchyChanged;
 };
 
 }  // namespace iw
