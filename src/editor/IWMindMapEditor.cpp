@@ -21,6 +21,7 @@
 #include "model/MindNodeStyleData.h"
 #include "platform/Pictures.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 #include "storage/Providers.h"
@@ -513,7 +514,8 @@ void TMindMapEditor::Drop(TDropInformation Drop, int X, int Y) {
 }
 
 TMindMapNode* TMindMapEditor::AddTopicAt(const std::string& Text, const TFloatPoint& P) {
-  return MindMap().AddTopicAt(NormalizeEditedText(Text), P);
+  // Text from another program may be in any encoding; the map keeps UTF-8 only.
+  return MindMap().AddTopicAt(NormalizeEditedText(SanitizeUtf8(Text)), P);
 }
 
 void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
