@@ -11,13 +11,13 @@
 #include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
 #include "model/ExifReaders.h"
-#include "model/ImageSources.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWNodeLayouters.h"
 #include "model/IWStyleManager.h"
+#include "model/ImageSources.h"
 #include "model/MindNodeStyleData.h"
 #include "platform/Pictures.h"
 #include "platform/SysUtils.h"
@@ -66,8 +66,7 @@ std::vector<TImageDropMenuItem> ImageDropMenuItems(const TImageDropSituation& S)
   if (S.TopicUnderPoint) Items.push_back({C::idcAddIcon, Translate("image_drop_handler_add_as_icon", "Add Icon")});
   if (S.TopicUnderPoint && S.HasFileName) {
     Items.push_back({C::idcAddImage, "", true});
-    Items.push_back(
-        {C::idcLinkToImageFile, Translate("image_drop_handler_link_to_image_file", "Link to Image File")});
+    Items.push_back({C::idcLinkToImageFile, Translate("image_drop_handler_link_to_image_file", "Link to Image File")});
     Items.push_back({C::idcLinkChildToImageFile,
                      Translate("image_drop_handler_link_new_child_to_image_file", "Link Child to Image File")});
   }
@@ -127,7 +126,7 @@ TInplaceEditorElementData TopicData(const TMindMap& M, TMindMapNode& N) {
   D.StrokeColor = N.GetStrokeColor();
   D.BorderWidth = N.GetBorderWidth();
   D.FrameKind = N.GetStyle().GetBorderStyle() == sbsDropRoundRect ? TInplaceFrameKind::fkHalfRoundRect
-                                                                    : TInplaceFrameKind::fkRoundRect;
+                                                                  : TInplaceFrameKind::fkRoundRect;
   return D;
 }
 
@@ -145,8 +144,9 @@ template <class TElement>
 bool ApplyEdit(TElement& E, TInplaceEditResult Result, TTextFormat Format, const std::string& Text) {
   const bool ReplacedAll = E.EditState == TEditState::esEditingReplaceAll;
   E.EditState = TEditState::esNotEdited;
-  const bool Changed = Result == TInplaceEditResult::ierForcedCommit ||
-                       (Result == TInplaceEditResult::ierCommit && (Text != E.GetText() || Format != E.GetTextFormat()));
+  const bool Changed =
+      Result == TInplaceEditResult::ierForcedCommit ||
+      (Result == TInplaceEditResult::ierCommit && (Text != E.GetText() || Format != E.GetTextFormat()));
   if (Changed) {
     E.SetText(Text, Format);
     if (ReplacedAll && EditorOptions().UseDefaultWrap()) E.ApplyDefaultWrap(false);
@@ -216,8 +216,7 @@ void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Form
     Changed = ApplyEdit(*N, Result, Format, Text);
     if (Changed && WasNew && !N->IsAutoLayout()) TIWNodeLayouter::MoveTopicOutOfOverlap(*N);
     // A new central theme, or a new topic that got children meanwhile, stays.
-    Remove = WasNew && (Result == TInplaceEditResult::ierCancel || Empty) && N->GetParent() &&
-             N->GetChildCount() == 0;
+    Remove = WasNew && (Result == TInplaceEditResult::ierCancel || Empty) && N->GetParent() && N->GetChildCount() == 0;
   } else if (E->GetElementType() == etText) {
     auto* T = static_cast<TMindMapText*>(E);
     Changed = ApplyEdit(*T, Result, Format, Text);
@@ -349,12 +348,21 @@ void TMindMapEditor::ShowActionBar() {
   if (!E || !OnShowActionBar) return;
   TActionBarKind Kind;
   switch (E->GetElementType()) {
-    case etNode: Kind = TActionBarKind::abkTopic; break;
-    case etImage: Kind = TActionBarKind::abkImage; break;
-    case etText: Kind = TActionBarKind::abkText; break;
+    case etNode:
+      Kind = TActionBarKind::abkTopic;
+      break;
+    case etImage:
+      Kind = TActionBarKind::abkImage;
+      break;
+    case etText:
+      Kind = TActionBarKind::abkText;
+      break;
     case etCrossLink:
-    case etParentRelation: Kind = TActionBarKind::abkRelation; break;
-    default: return;
+    case etParentRelation:
+      Kind = TActionBarKind::abkRelation;
+      break;
+    default:
+      return;
   }
   OnShowActionBar(*this, Kind, *E, M.HasMultiSelection());
 }

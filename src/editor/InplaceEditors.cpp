@@ -75,9 +75,15 @@ void PaintInplaceEditorFrame(TCairoContext& C, int Width, int Height, const TInp
   const double Radius = 7 * Scale;
   C.NewPath();
   switch (D.FrameKind) {
-    case TInplaceFrameKind::fkRoundRect: AddRoundRectPath(C, R, Radius); break;
-    case TInplaceFrameKind::fkHalfRoundRect: AddHalfRoundRectPath(C, R, Radius); break;
-    case TInplaceFrameKind::fkRect: C.Rectangle(R.Left, R.Top, R.Width, R.Height); break;
+    case TInplaceFrameKind::fkRoundRect:
+      AddRoundRectPath(C, R, Radius);
+      break;
+    case TInplaceFrameKind::fkHalfRoundRect:
+      AddHalfRoundRectPath(C, R, Radius);
+      break;
+    case TInplaceFrameKind::fkRect:
+      C.Rectangle(R.Left, R.Top, R.Width, R.Height);
+      break;
   }
   C.SetSourceColor(ColorToArgb(D.FillColor));
   C.FillPreserve();
@@ -116,24 +122,34 @@ void TInplaceEditorCore::SetText(std::string Text) {
 bool TInplaceEditorCore::KeyDown(uint8_t Key, TShiftState Shift) {
   if (!FEditing) return false;
   switch (Key) {
-    case vkTab: EndEdit(TInplaceEditResult::ierCommit); return true;
+    case vkTab:
+      EndEdit(TInplaceEditResult::ierCommit);
+      return true;
     case vkReturn:
       if (AnyModifier(Shift)) return false;  // a new line
       EndEdit(TInplaceEditResult::ierForcedCommit);
       return true;
-    case vkEscape: Cancel(); return true;
-    default: return false;
+    case vkEscape:
+      Cancel();
+      return true;
+    default:
+      return false;
   }
 }
 
 TFontStyles TInplaceEditorCore::StyleOfKey(uint8_t Key, TShiftState Shift) noexcept {
   if (!Shift.Contains(ssCtrl) || Shift.Contains(ssShift) || Shift.Contains(ssAlt)) return 0;
   switch (Key) {
-    case 'B': return fsBold;
-    case 'I': return fsItalic;
-    case 'U': return fsUnderline;
-    case 'T': return fsStrikeOut;
-    default: return 0;
+    case 'B':
+      return fsBold;
+    case 'I':
+      return fsItalic;
+    case 'U':
+      return fsUnderline;
+    case 'T':
+      return fsStrikeOut;
+    default:
+      return 0;
   }
 }
 
@@ -200,8 +216,7 @@ void TInplaceEditorCore::EndEdit(TInplaceEditResult Result) {
   // An existing element whose text was not touched records nothing, however the edit ended (so a
   // markdown text is not rewritten as markup just for being opened); a new element is kept by
   // Enter whatever its text.
-  if (!FData.IsNew && Unchanged && !this->Text().empty())
-    Result = TInplaceEditResult::ierCancel;
+  if (!FData.IsNew && Unchanged && !this->Text().empty()) Result = TInplaceEditResult::ierCancel;
   if (OnEditDone) OnEditDone(Result, Format, Text);
   if (OnClose) OnClose(*this);
 }

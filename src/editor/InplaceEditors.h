@@ -85,8 +85,7 @@ int InplaceEditTextSize(double FontSize, double Scale, double ScreenPpi) noexcep
 
 // Draws the frame onto a context of the frame's size: filled with the element's fill colour and
 // outlined in its stroke colour, 8 pixels inside the edge.
-void PaintInplaceEditorFrame(TCairoContext& C, int Width, int Height, const TInplaceEditorElementData& D,
-                             double Scale);
+void PaintInplaceEditorFrame(TCairoContext& C, int Width, int Height, const TInplaceEditorElementData& D, double Scale);
 
 // The rules of the editor. The window shows the content while Editing and hands every change back
 // (SetContent in rich mode, SetText in plain mode).

@@ -16,9 +16,12 @@ struct TStyleMark {
   TFontStyles Style;
   char Mark;
 };
-constexpr std::array<TStyleMark, 4> StyleMarks{{{fsBold, '*'}, {fsItalic, '/'}, {fsUnderline, '_'}, {fsStrikeOut, '~'}}};
+constexpr std::array<TStyleMark, 4> StyleMarks{
+    {{fsBold, '*'}, {fsItalic, '/'}, {fsUnderline, '_'}, {fsStrikeOut, '~'}}};
 
-char OffsetMark(uint8_t OffsetKind) noexcept { return OffsetKind == okRaised ? '^' : '`'; }
+char OffsetMark(uint8_t OffsetKind) noexcept {
+  return OffsetKind == okRaised ? '^' : '`';
+}
 
 void AppendEscaped(std::string& Out, std::string_view Text) {
   for (char C : Text) {
@@ -74,7 +77,8 @@ TRichEditContent TRichEditContent::FromText(std::string_view Text, TTextFormat F
       C.FFormats = FormatsFromUtf16Runs(C.FText, P.GetStyleRuns(), Base);
       return C;
     }
-    case tfPlain: break;
+    case tfPlain:
+      break;
   }
   return TRichEditContent(Text, Base);
 }

@@ -34,12 +34,11 @@ bool ClickItem(TLayoutModeForm& F, TLayoutMode Mode, int Count = 1) {
 class TLayoutDialogDriver : public TFormDriver<TLayoutModeForm> {
  public:
   explicit TLayoutDialogDriver(std::function<void(TLayoutModeForm&)> Action)
-      : TFormDriver(
-            [](TLayoutModeForm& F) { return F.ListView.get_allocated_width() > 1; },
-            [Action](TLayoutModeForm& F) {
-              ShowAndFocus(*F.HostWindow());
-              Action(F);
-            }) {}
+      : TFormDriver([](TLayoutModeForm& F) { return F.ListView.get_allocated_width() > 1; },
+                    [Action](TLayoutModeForm& F) {
+                      ShowAndFocus(*F.HostWindow());
+                      Action(F);
+                    }) {}
 };
 
 class EditorDialogs : public testing::Test {

@@ -98,7 +98,8 @@ class ExternalChangeInEditor : public testing::Test {
     for (int I = 1; I < Topics; ++I) Map.NewNode(Map.GetCentralTheme(0), {I * 100.0, 0});
     const std::string Xml = Work.File("mindmap.xml");
     SaveUtf8File(Xml, Map.SaveToText(mfkNative));
-    TIwdxArchiveWriter::WriteArchiveFiles(Path, Xml, [](const std::string&) { return std::string(); }, {}, "");
+    TIwdxArchiveWriter::WriteArchiveFiles(
+        Path, Xml, [](const std::string&) { return std::string(); }, {}, "");
   }
   void EditLocally(const std::string& Text) {
     TMindMap& M = Widget.MindMap();

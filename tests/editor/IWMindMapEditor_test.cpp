@@ -7,9 +7,9 @@
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
+#include "editor/EditorOptions.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
-#include "editor/EditorOptions.h"
 #include "foundation/FileUtil.h"
 #include "model/CustomImageStores.h"
 #include "model/IWMindMapsContained.h"
@@ -437,7 +437,8 @@ TEST_F(Editor, ActionBarOfTheSelectedElementsKind) {
   Map().SelectElement(nullptr);
   E.ShowActionBar();
   using K = TActionBarKind;
-  EXPECT_EQ(Shown, (std::vector<std::pair<K, bool>>{{K::abkTopic, false}, {K::abkRelation, false}, {K::abkTopic, true}}));
+  EXPECT_EQ(Shown,
+            (std::vector<std::pair<K, bool>>{{K::abkTopic, false}, {K::abkRelation, false}, {K::abkTopic, true}}));
 }
 
 }  // namespace

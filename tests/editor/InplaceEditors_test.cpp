@@ -216,7 +216,7 @@ TEST(InplaceEditorLayout, NeverLeavesItsBounds) {
 TEST(InplaceEditorLayout, TextSizeFollowsTheViewScale) {
   EXPECT_EQ(InplaceEditTextSize(10, 2, 96), 20);  // twice the element's size at scale 2
   EXPECT_EQ(InplaceEditTextSize(10, 1, 96), 10);
-  EXPECT_EQ(InplaceEditTextSize(10, 1, 120), 8);  // fonts are handled at 96 pixels per inch
+  EXPECT_EQ(InplaceEditTextSize(10, 1, 120), 8);    // fonts are handled at 96 pixels per inch
   EXPECT_EQ(InplaceEditTextSize(11, 1.5, 96), 16);  // 16.5 rounds to even
 }
 

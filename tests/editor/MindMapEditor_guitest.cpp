@@ -1,9 +1,9 @@
 // The editing control under a real display with real input: F2, typing and Enter, Escape, Tab and
 // Escape, the style keys and their markup, live spelling with a suggestion chosen from its menu,
 // the rich-text warning, dragging the add-child handle, and a file dropped from another window.
-#include <gtest/gtest.h>
 #include <glibmm/convert.h>
 #include <glibmm/main.h>
+#include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/menuitem.h>
@@ -22,8 +22,8 @@
 #include "gui/GuiDriver.h"
 #include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
-#include "model/ImageSources.h"
 #include "model/IWMindMapsNodes.h"
+#include "model/ImageSources.h"
 #include "platform/Pictures.h"
 #include "platform/gui/GtkPlatform.h"
 
@@ -96,12 +96,9 @@ class EditorWindow : public testing::Test {
     Source.add(Handle);
     Source.set_default_size(120, 60);
     Source.move(0, 0);
-    Handle.drag_source_set({Gtk::TargetEntry("text/uri-list")}, Gdk::BUTTON1_MASK,
-                           Gdk::ACTION_COPY | Gdk::ACTION_LINK);
-    Handle.signal_drag_data_get().connect(
-        [&](const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& Data, guint, guint) {
-          Data.set_uris({Glib::filename_to_uri(File)});
-        });
+    Handle.drag_source_set({Gtk::TargetEntry("text/uri-list")}, Gdk::BUTTON1_MASK, Gdk::ACTION_COPY | Gdk::ACTION_LINK);
+    Handle.signal_drag_data_get().connect([&](const Glib::RefPtr<Gdk::DragContext>&, Gtk::SelectionData& Data, guint,
+                                              guint) { Data.set_uris({Glib::filename_to_uri(File)}); });
     Handle.show();
     Source.show();
     PumpFor(200);
@@ -112,8 +109,7 @@ class EditorWindow : public testing::Test {
     PumpFor(50);
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
     for (int I = 1; I <= 10; ++I) {
-      ASSERT_TRUE(
-          Xdotool({"mousemove", "--window", SourceId, std::to_string(60 + I * 3), std::to_string(30 + I * 3)}));
+      ASSERT_TRUE(Xdotool({"mousemove", "--window", SourceId, std::to_string(60 + I * 3), std::to_string(30 + I * 3)}));
       PumpFor(30);
     }
     for (int I = 0; I < 5; ++I) {

@@ -22,7 +22,8 @@ class Spelling : public testing::Test {
  protected:
   Spelling()
       : FDictionary(iwtest::WriteTestDictionary(Dir.Path(), {"this", "is", "a", "test", "of", "the", "words", "like",
-                                                             "see", "and", "later", "etc.", "été", "don't", "small"})) {}
+                                                             "see", "and", "later", "etc.", "été", "don't", "small"})) {
+  }
   TSpellCheckerConfig Config() const {
     TSpellCheckerConfig C = FDictionary;
     C.DictionaryFolders.insert(C.DictionaryFolders.begin(), Dir.Path() + "/missing");

@@ -123,8 +123,8 @@ void TExternalChangeForm::on_realize() {
   int ButtonWidth = 0;
   for (auto [Button, Label] : {std::pair{&ReloadBtn, &ReloadLbl}, {&CommitBtn, &CommitLbl}, {&CopyBtn, &CopyLbl}}) {
     Button->set_size_request(-1, -1);
-    ButtonWidth = std::max({ButtonWidth, NaturalWidth(*Button),
-                            ScaleToScreen(72) + ScaleToScreen(PictureSize) + NaturalWidth(*Label)});
+    ButtonWidth = std::max(
+        {ButtonWidth, NaturalWidth(*Button), ScaleToScreen(72) + ScaleToScreen(PictureSize) + NaturalWidth(*Label)});
   }
   for (Gtk::Button* Button : {&ReloadBtn, &CommitBtn, &CopyBtn}) Button->set_size_request(ButtonWidth, -1);
   FContent.set_size_request(std::max(NaturalWidth(MessageLabel), ButtonWidth) + Indent + ScaleToScreen(32), -1);
@@ -132,9 +132,12 @@ void TExternalChangeForm::on_realize() {
 
 TExternalChangeChoice TExternalChangeForm::Choice() const noexcept {
   switch (ModalResult()) {
-    case CommitResult: return TExternalChangeChoice::eccKeepLocal;
-    case CopyResult: return TExternalChangeChoice::eccKeepBoth;
-    default: return TExternalChangeChoice::eccReload;
+    case CommitResult:
+      return TExternalChangeChoice::eccKeepLocal;
+    case CopyResult:
+      return TExternalChangeChoice::eccKeepBoth;
+    default:
+      return TExternalChangeChoice::eccReload;
   }
 }
 

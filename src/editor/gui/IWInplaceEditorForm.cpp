@@ -138,7 +138,9 @@ TIWInplaceEditorForm::~TIWInplaceEditorForm() {
   FCore.OnLineBreakHintChanged = nullptr;
 }
 
-double TIWInplaceEditorForm::ScreenPpi() const { return ScreenPixelsPerInch(); }
+double TIWInplaceEditorForm::ScreenPpi() const {
+  return ScreenPixelsPerInch();
+}
 
 void TIWInplaceEditorForm::Open() {
   const TInplaceEditorElementData& D = FCore.Data();
@@ -184,8 +186,8 @@ void TIWInplaceEditorForm::ApplyAppearance() {
   const double Pixels = Points * Ppi / 72.0;
   std::string Family = D.FontName;
   std::erase_if(Family, [](char C) { return C == '"' || C == '\\' || C == ';' || C == '}'; });
-  std::string Font = "font-family: \"" + Family + "\"; font-size: " +
-                     std::to_string(static_cast<int>(std::lround(Pixels))) + "px;";
+  std::string Font =
+      "font-family: \"" + Family + "\"; font-size: " + std::to_string(static_cast<int>(std::lround(Pixels))) + "px;";
   // In plain mode the whole text shows the element's styles; in rich mode the formats carry them.
   if (FCore.Mode() == TInplaceEditMode::iemPlain) {
     if (D.FontStyles & fsBold) Font += " font-weight: bold;";

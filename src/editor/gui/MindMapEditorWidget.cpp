@@ -1,8 +1,8 @@
 // Shows what the editor control asks for and converts drops; the control decides what they do.
 #include "editor/gui/MindMapEditorWidget.h"
 
-#include <glibmm/convert.h>
 #include <gdkmm/monitor.h>
+#include <glibmm/convert.h>
 #include <glibmm/main.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/separatormenuitem.h>
@@ -51,8 +51,7 @@ TMindMapEditorWidget::TMindMapEditorWidget()
   // interaction), as an editor in a window of its own is left when another window is clicked.
   FHierarchyChanged = signal_hierarchy_changed().connect([this](Gtk::Widget*) { WatchWindowPresses(); });
   // The wheel belongs to the edit while it is open, so the map stays under it.
-  FCanvas.signal_scroll_event().connect([this](GdkEventScroll*) { return FEditor->InplaceEditor().Editing(); },
-                                        false);
+  FCanvas.signal_scroll_event().connect([this](GdkEventScroll*) { return FEditor->InplaceEditor().Editing(); }, false);
 
   FEditor->OnAskExternalChange = [](TStorageMindMapEditor&) { return ShowExternalChangeDialog(); };
   FEditor->OnModeBar = [this](TMindMapEditor&, TModeBarKind Kind, bool Visible) { ShowModeBar(Kind, Visible); };
@@ -61,9 +60,8 @@ TMindMapEditorWidget::TMindMapEditorWidget()
     if (Gtk::Menu* Menu = FindOwnerPopup("CheckboxPopup")) PopupAt(*Menu, X, Y);
   };
   FEditor->OnImageDropMenu = [this](TMindMapEditor&, std::shared_ptr<const TDropInformation> Drop,
-                                    const std::vector<TImageDropMenuItem>& Items, TPoint P) {
-    ShowImageDropMenu(std::move(Drop), Items, P);
-  };
+                                    const std::vector<TImageDropMenuItem>& Items,
+                                    TPoint P) { ShowImageDropMenu(std::move(Drop), Items, P); };
 
   const std::vector<Gtk::TargetEntry> Targets{Gtk::TargetEntry("text/uri-list"), Gtk::TargetEntry("image/png"),
                                               Gtk::TargetEntry("UTF8_STRING"), Gtk::TargetEntry("text/plain")};
@@ -117,10 +115,10 @@ TRect TMindMapEditorWidget::EditorBounds() {
   Gdk::Rectangle Work;
   Monitor->get_workarea(Work);
   // The work area in the control's client pixels.
-  const TRect Area = TRect::FromBounds(Work.get_x() - OX - TX, Work.get_y() - OY - TY, Work.get_width(),
-                                       Work.get_height());
-  const TRect Cut{std::max(Bounds.Left, Area.Left), std::max(Bounds.Top, Area.Top),
-                  std::min(Bounds.Right, Area.Right), std::min(Bounds.Bottom, Area.Bottom)};
+  const TRect Area =
+      TRect::FromBounds(Work.get_x() - OX - TX, Work.get_y() - OY - TY, Work.get_width(), Work.get_height());
+  const TRect Cut{std::max(Bounds.Left, Area.Left), std::max(Bounds.Top, Area.Top), std::min(Bounds.Right, Area.Right),
+                  std::min(Bounds.Bottom, Area.Bottom)};
   return Cut.IsEmpty() ? Bounds : Cut;
 }
 
@@ -241,8 +239,8 @@ bool TMindMapEditorWidget::DragMotion(const Glib::RefPtr<Gdk::DragContext>& Cont
   }
   TDropInformation Probe;
   Probe.Kind = Target == "text/uri-list" ? TDropKind::dkFile
-               : Target == "image/png"  ? TDropKind::dkPicture
-                                        : TDropKind::dkText;
+               : Target == "image/png"   ? TDropKind::dkPicture
+                                         : TDropKind::dkText;
   GdkModifierType Mods{};
   if (auto Window = FCanvas.get_window()) {
     int PX = 0, PY = 0;

@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "editor/StorageMindMapEditors.h"
-#include "foundation/CairoBase.h"
 #include "editor/gui/IWInplaceEditorForm.h"
 #include "editor/gui/MindMapViewerWidget.h"
+#include "foundation/CairoBase.h"
 
 namespace iw {
 
