@@ -103,6 +103,7 @@ TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Cor
         if (FInsertFormat.OffsetKind == okLowered) B->apply_tag(FTags[tiLowered], From, End);
         FSyncing = false;
         ReadContent();
+        if (OnResize) OnResize();
       },
       true);
   // A selection typed over hands its format to what replaces it.
