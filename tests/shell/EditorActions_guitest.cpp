@@ -23,6 +23,7 @@
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
+#include "shell/gui/SpellCheckDlg.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 
@@ -203,6 +204,34 @@ TEST_F(EditorActionsGui, TheLayoutDialogChangesTheBranchLayoutInOneUndoStep) {
   ASSERT_TRUE(PumpUntil([&] { return Window->has_toplevel_focus(); })) << "the window takes the keys back";
   ASSERT_TRUE(PressKeys({"ctrl+z"}));
   EXPECT_EQ(Topic("Trip")->GetLayoutMode(), TLayoutMode::lmParent);
+}
+
+TEST(SpellCheckDialog, TakesTheKeyboardAndChangesToTheTypedWordOrCancels) {
+  InstallGtkPlatform();
+  TSpellQuestion Question{"a tset here", {{2, 4}, TSpellIssue::siMisspelled}, {"test", "set"}};
+  auto KeysWhenShown = [](std::vector<std::string> Keys) {
+    return Glib::signal_timeout().connect(
+        [Keys] {
+          for (Gtk::Window* W : Gtk::Window::list_toplevels())
+            if (auto* F = dynamic_cast<TSpellCheckForm*>(HostedForm(*W)); F && W->get_mapped()) {
+              if (!PumpUntil([&] { return F->ChangeEdit.has_focus(); })) ADD_FAILURE() << "no keyboard focus";
+              EXPECT_EQ(F->ChangeEdit.get_text(), "test") << "the first suggestion";
+              PressKeys(Keys);
+              return false;
+            }
+          return true;
+        },
+        50);
+  };
+  sigc::connection Typing = KeysWhenShown({"ctrl+a", "t", "e", "s", "t", "s", "Return"});
+  TSpellReply Reply = TSpellCheckForm::Execute(Question);
+  Typing.disconnect();
+  EXPECT_EQ(Reply.Answer, TSpellAnswer::saChange);
+  EXPECT_EQ(Reply.Replacement, "tests");
+  sigc::connection Leaving = KeysWhenShown({"Escape"});
+  Reply = TSpellCheckForm::Execute(Question);
+  Leaving.disconnect();
+  EXPECT_EQ(Reply.Answer, TSpellAnswer::saCancel);
 }
 
 }  // namespace

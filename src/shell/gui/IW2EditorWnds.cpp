@@ -6,10 +6,11 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "foundation/VersRes.h"
-#include "platform/SysUtils.h"
 #include "platform/Actions.h"
+#include "platform/SysUtils.h"
 #include "platform/gui/GtkForms.h"
 #include "platform/gui/ShortCutKeys.h"
+#include "shell/IWApps.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/Providers.h"
 
@@ -29,6 +30,11 @@ TIW2EditorWindow::TIW2EditorWindow() {
     FMenuBar.append(*Item);
   };
   for (const TMindMapEditorForm::TMainMenu& M : FEditorForm->MainMenus()) AddMenu(M.Caption, *M.Menu);
+  // The user's own keys, where the keyboard shortcuts page stored any.
+  if (TIdeaweaveApp* App = IdeaweaveApp()) {
+    App->LoadGlobalShortcuts(FEditorForm->WindowActions());
+    App->LoadEditorShortcuts(FEditorForm->ActionList());
+  }
   FLayout.pack_start(FMenuBar, Gtk::PACK_SHRINK);
   FEditorForm->SetParentContainer(&FLayout);
   add(FLayout);

@@ -32,6 +32,8 @@
 #include "render/gui/MapPrintOperation.h"
 #include "shell/EditorCommands.h"
 #include "shell/IWApps.h"
+#include "shell/SpellingRuns.h"
+#include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
 
 namespace iw {
@@ -188,6 +190,7 @@ TAction* TMindMapEditorForm::ShownAction(std::string_view Name) const {
 void TMindMapEditorForm::CreateActions() {
   TEditorFeatures Features;
   Features.Form = FWindowForm;
+  Features.SpellChecker = SpellChecker() != nullptr;
   CreateEditorActions(Lists(), Features);
   FCommands->OnConfirm = [this](const std::string& Message) {
     return OnConfirm ? OnConfirm(Message) : AskConfirmation(*this, Message);
@@ -214,6 +217,13 @@ void TMindMapEditorForm::BindFormActions() {
   On("NormalEditingAction", [] {});
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
+  On("SpellingAction", [this] {
+    TIWSpellChecker* Checker = SpellChecker();
+    if (!Checker) return;
+    TMapSpellingRun Run;
+    Run.OnAsk = [](const TSpellQuestion& Question) { return TSpellCheckForm::Execute(Question); };
+    Run.Run(Editor(), *Checker, this);
+  });
 }
 
 TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept { return FEditor->Editor(); }
