@@ -69,8 +69,10 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FWindowActions = std::make_unique<TActionList>(this);
   FSubmenuActions = std::make_unique<TActionList>();
   FUnsupportedActions = std::make_unique<TActionList>();
+  FMenuCaptions = std::make_unique<TActionList>();
   if (TIWImagesDM* Images = IWImagesDM())
-    for (TActionList* L : {FActions.get(), FWindowActions.get(), FSubmenuActions.get(), FUnsupportedActions.get()})
+    for (TActionList* L : {FActions.get(), FWindowActions.get(), FSubmenuActions.get(), FUnsupportedActions.get(),
+                           FMenuCaptions.get()})
       L->SetImages(&Images->GetToolImages());
 
   FEditor = std::make_unique<TMindMapEditorWidget>();
@@ -236,8 +238,7 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     case TMenuEntryKind::mekAction: return MakeActionMenuItem(*ShownAction(Entry.Name), Entry.Caption);
     case TMenuEntryKind::mekSubmenu: {
       TAction* Carrier = Entry.Action.empty() ? nullptr : ShownAction(Entry.Action);
-      Gtk::MenuItem* Item =
-          Carrier ? MakeActionMenuItem(*Carrier) : Gtk::manage(new Gtk::MenuItem(Entry.Caption, true));
+      Gtk::MenuItem* Item = MakeActionMenuItem(Carrier ? *Carrier : CaptionAction(Entry));
       auto* Sub = Gtk::manage(new Gtk::Menu());
       FillMenu(*Sub, Entry.Items);
       Item->set_submenu(*Sub);
@@ -245,7 +246,7 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     }
     case TMenuEntryKind::mekNamedItem: break;
   }
-  auto* Item = Gtk::manage(new Gtk::MenuItem(Entry.Caption, true));
+  Gtk::MenuItem* Item = MakeActionMenuItem(CaptionAction(Entry));
   if (Entry.Name == "MainCTItem" || Entry.Name == "PopupCTItem") {
     auto* Sub = Gtk::manage(new Gtk::Menu());
     Item->set_submenu(*Sub);
@@ -268,6 +269,13 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     });
   }
   return Item;
+}
+
+TAction& TMindMapEditorForm::CaptionAction(const TMenuEntry& Entry) {
+  // Shown like the action items beside it, with the same room for an icon.
+  TAction& A = FMenuCaptions->AddAction(Entry.Name);
+  A.SetCaption(Entry.Caption);
+  return A;
 }
 
 void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {

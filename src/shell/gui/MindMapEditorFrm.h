@@ -133,6 +133,8 @@ class TMindMapEditorForm : public TFormEx {
   void BuildMenus();
   void BuildToolbar();
   Gtk::MenuItem* MakeMenuEntry(const TMenuEntry& Entry);
+  // An action that only shows the caption of a submenu or of an item of the form's own.
+  TAction& CaptionAction(const TMenuEntry& Entry);
   void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
   void FillCentralThemeMenu(Gtk::Menu& Menu);
   void FillHistoryMenu(Gtk::Menu& Menu);
@@ -144,7 +146,7 @@ class TMindMapEditorForm : public TFormEx {
   void Print();
   void WatchClipboard();
 
-  std::unique_ptr<TActionList> FActions, FWindowActions, FSubmenuActions, FUnsupportedActions;
+  std::unique_ptr<TActionList> FActions, FWindowActions, FSubmenuActions, FUnsupportedActions, FMenuCaptions;
   std::unique_ptr<TActionListState> FActionState;
   // Freed before the panel, while its window still exists.
   std::unique_ptr<TMindMapEditorWidget> FEditor;
