@@ -2,6 +2,7 @@
 // the map commands and their undo steps, revert, the layout dialog's hand-over, duplicates, new
 // maps from a selection, new documents and the history menu.
 #include "shell/EditorCommands.h"
+#include "shell/NewDocumentFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,27 @@ TEST_F(EditorCommands, TheHistoryMenuListsRecentDocumentsWithTheirTitlesCutTo64)
   E->OpenRecentEntry(Items[0].Tag);
   ASSERT_NE(E->GetStorage(), nullptr);
   EXPECT_EQ(E->GetStorage()->GetPath(), LongName);
+}
+
+TEST(NewDocumentFiles, TheProposedNameIsOneCleanLineAndTheFileAnEmptyMapOrACopy) {
+  EXPECT_EQ(NewDocumentProposedName(""), "New Mind Map.iwdx");
+  EXPECT_EQ(NewDocumentProposedName("  Plans: A/B\nnext  "), "Plans AB next.iwdx");
+  EXPECT_EQ(NewDocumentProposedName(std::string(90, 'x')), std::string(79, 'x') + ".iwdx");
+  EXPECT_EQ(WithDocumentExtension("/d/Plan"), "/d/Plan.iwdx");
+  EXPECT_EQ(WithDocumentExtension("/d/Plan.IWDX"), "/d/Plan.IWDX");
+
+  iwtest::TTempDir Dir;
+  InstallNativeFormat();
+  const std::string Empty = Dir.File("Empty.iwdx"), Copy = Dir.File("Copy.iwdx");
+  iwtest::WriteFile(Empty, "an older file the user chose to replace");
+  WriteNewDocumentFile(Empty, "");
+  TMindMap Map;
+  Map.LoadFromText(ReadDocumentFileXml(Empty), "", TFailureMode::fmRaise, mfkNative);
+  EXPECT_EQ(Map.GetNodeCount(), 0);
+  EXPECT_FALSE(Map.GetDocumentInfo().GuidRead.empty()) << "a new document has an id of its own";
+  WriteNewDocumentFile(Copy, Empty);
+  EXPECT_EQ(iwtest::ReadFile(Copy), iwtest::ReadFile(Empty));
+  EXPECT_THROW(WriteNewDocumentFile(Dir.File("missing/New.iwdx"), ""), Exception);
 }
 
 }  // namespace
