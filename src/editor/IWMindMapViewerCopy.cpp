@@ -20,7 +20,7 @@ void CopyText(std::string Text) {
 void TMindMapViewer::CopyAsImage(TMapScope Scope) {
   CancelInteraction();
   const auto PaintScope = Scope == TMapScope::msSelectedBranches ? TMindMapPaintSelection::TScope::psSelectedBranches
-                                                                  : TMindMapPaintSelection::TScope::psAll;
+                                                                 : TMindMapPaintSelection::TScope::psAll;
   const TImageSurface Picture = TMindMapPainter::CreateBitmap(*FMap, PaintScope);
   std::string Png;
   Picture.WriteToPNGStream([&Png](std::string_view Bytes) {

@@ -12,11 +12,21 @@ namespace iw {
 
 namespace {
 
-constexpr TShortCut Ctrl(uint8_t Key) { return static_cast<TShortCut>(scCtrl | Key); }
-constexpr TShortCut CtrlShift(uint8_t Key) { return static_cast<TShortCut>(scCtrl | scShift | Key); }
-constexpr TShortCut Shift(uint8_t Key) { return static_cast<TShortCut>(scShift | Key); }
-constexpr TShortCut Alt(uint8_t Key) { return static_cast<TShortCut>(scAlt | Key); }
-constexpr TShortCut ShiftAlt(uint8_t Key) { return static_cast<TShortCut>(scShift | scAlt | Key); }
+constexpr TShortCut Ctrl(uint8_t Key) {
+  return static_cast<TShortCut>(scCtrl | Key);
+}
+constexpr TShortCut CtrlShift(uint8_t Key) {
+  return static_cast<TShortCut>(scCtrl | scShift | Key);
+}
+constexpr TShortCut Shift(uint8_t Key) {
+  return static_cast<TShortCut>(scShift | Key);
+}
+constexpr TShortCut Alt(uint8_t Key) {
+  return static_cast<TShortCut>(scAlt | Key);
+}
+constexpr TShortCut ShiftAlt(uint8_t Key) {
+  return static_cast<TShortCut>(scShift | scAlt | Key);
+}
 constexpr uint8_t vkF2 = vkF1 + 1, vkF8 = vkF1 + 7, vkF11 = vkF1 + 10, vkF12 = vkF1 + 11;
 
 using enum TEditorActionCheck;
@@ -34,9 +44,9 @@ constexpr std::string_view WindowLevelNames[] = {
     "ToggleExplorerAction", "HideInspectorAction", "ShowOutlinerAction", "ShowNoteAction", "ShowIconPickerAction",
     "ShowStyleSelectorAction", "ShowStylePanelAction", "ShowSlidesAction", "FocusEditorAction"};
 
-constexpr std::string_view SubmenuCarrierNames[] = {
-    "ImageMenuRootAction", "LinkRootAction", "CheckboxAction", "AddRootAction",
-    "LargeImagesAction",   "ShareAction",    "AutoFocusAction"};
+constexpr std::string_view SubmenuCarrierNames[] = {"ImageMenuRootAction", "LinkRootAction",    "CheckboxAction",
+                                                    "AddRootAction",       "LargeImagesAction", "ShareAction",
+                                                    "AutoFocusAction"};
 
 }  // namespace
 
@@ -101,8 +111,7 @@ std::vector<TEditorActionRow> EditorActionRows() {
       {.Name = "CutAction", .Caption = Translate("topic_menu_cut", "Cut"), .ShortCut = Ctrl('X'), .ImageIndex = 18},
       {.Name = "CopyAction", .Caption = Translate("action_copy", "Copy"), .ShortCut = Ctrl('C'), .ImageIndex = 17},
       {.Name = "PasteAction", .Caption = Translate("action_paste", "Paste"), .ShortCut = Ctrl('V'), .ImageIndex = 19},
-      {.Name = "PasteAsCTAction",
-       .Caption = Translate("topic_menu_paste_as_central_theme", "Paste as Central Theme")},
+      {.Name = "PasteAsCTAction", .Caption = Translate("topic_menu_paste_as_central_theme", "Paste as Central Theme")},
       {.Name = "CopyAsImageAction",
        .Caption = Translate("action_copy_as_image", "Copy as Image"),
        .ShortCut = static_cast<TShortCut>(scCtrl | scAlt | 'I'),
@@ -121,15 +130,13 @@ std::vector<TEditorActionRow> EditorActionRows() {
       {.Name = "CopySelectionAsOpmlAction",
        .Caption = Translate("action_copy_selection_as_opml", "Copy Branch as Opml"),
        .Category = catTopic},
-      {.Name = "DeleteAction",
-       .Caption = Translate("action_delete", "Delete"),
-       .ShortCut = vkDelete,
-       .ImageIndex = 12},
+      {.Name = "DeleteAction", .Caption = Translate("action_delete", "Delete"), .ShortCut = vkDelete, .ImageIndex = 12},
       {.Name = "DeleteAltAction",
        .Caption = Translate("editor_menu_delete_single_topic", "Delete Single Topic"),
        .ShortCut = Alt(vkDelete),
        .Category = catSelected,
-       .HintText = Translate("editor_menu_delete_single_topic_hint", "Delete topic without deleting it's child topics")},
+       .HintText =
+           Translate("editor_menu_delete_single_topic_hint", "Delete topic without deleting it's child topics")},
       {.Name = "RenameAction",
        .Caption = Translate("undoable_op_edit_text", "Edit Text"),
        .ShortCut = vkF2,
@@ -258,7 +265,9 @@ std::vector<TEditorActionRow> EditorActionRows() {
        .Caption = Translate("editor_menu_zoom_out", "Zoom Out"),
        .ShortCut = Ctrl(vkSubtract),
        .Category = catMindMap},
-      {.Name = "Zoom100ActualSize", .Caption = Translate("editor_menu_zoom_actual", "Zoom 100%"), .Category = catMindMap},
+      {.Name = "Zoom100ActualSize",
+       .Caption = Translate("editor_menu_zoom_actual", "Zoom 100%"),
+       .Category = catMindMap},
       {.Name = "ZoomContentsAction",
        .Caption = Translate("editor_menu_zoom_contents", "Zoom Contents"),
        .ShortCut = Ctrl('9'),
@@ -365,9 +374,15 @@ void CreateEditorActions(const TEditorActionLists& Lists, const TEditorFeatures&
     const bool Supported = IsSupportedAction(Row, Features);
     TActionList* List = &Lists.Unsupported;
     if (Supported) switch (EditorActionPlace(Row.Name)) {
-        case TEditorActionPlace::eapEditor: List = &Lists.Editor; break;
-        case TEditorActionPlace::eapWindow: List = &Lists.Window; break;
-        case TEditorActionPlace::eapSubmenu: List = &Lists.Submenus; break;
+        case TEditorActionPlace::eapEditor:
+          List = &Lists.Editor;
+          break;
+        case TEditorActionPlace::eapWindow:
+          List = &Lists.Window;
+          break;
+        case TEditorActionPlace::eapSubmenu:
+          List = &Lists.Submenus;
+          break;
       }
     TAction& A = List->AddAction(Row.Name);
     A.SetCaption(Row.Caption);

@@ -83,7 +83,9 @@ std::vector<TCentralThemeItem> CentralThemeMenuItems(const TMindMap& Map) {
 TEditorCommands::TEditorCommands(TStorageMindMapEditor& Editor, TEditorWindowForm Form)
     : FEditor(Editor), FForm(Form) {}
 
-TMindMap& TEditorCommands::Map() const { return FEditor.MindMap(); }
+TMindMap& TEditorCommands::Map() const {
+  return FEditor.MindMap();
+}
 
 std::string TEditorCommands::DocumentFolder() const {
   TMindMapStorage* Storage = FEditor.GetStorage();
@@ -92,8 +94,7 @@ std::string TEditorCommands::DocumentFolder() const {
 
 void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   auto On = [&Lists](const char* Name, std::function<void()> Run) {
-    if (TAction* A = FindEditorAction(Lists, Name))
-      A->OnExecute = [Run = std::move(Run)](TAction&) { Run(); };
+    if (TAction* A = FindEditorAction(Lists, Name)) A->OnExecute = [Run = std::move(Run)](TAction&) { Run(); };
   };
   TStorageMindMapEditor& E = FEditor;
   auto M = [this]() -> TMindMap& { return Map(); };

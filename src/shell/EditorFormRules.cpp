@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "model/IWMindMaps.h"
 #include "foundation/Localization.h"
+#include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
@@ -87,19 +87,26 @@ bool CategoryTouched(const char* Category) noexcept {
     case 'M':
     case 'R':
     case 'S':
-    case 'W': return true;
-    default: return false;
+    case 'W':
+      return true;
+    default:
+      return false;
   }
 }
 
 bool CategoryEnabled(const char* Category, const TEditorActionState& S) noexcept {
   switch (CategoryCode(Category)) {
     case 0:
-    case 'M': return S.M;
-    case 'R': return S.N;
-    case 'S': return !S.RO && S.N;
-    case 'W': return !S.RO && S.M;
-    default: return false;
+    case 'M':
+      return S.M;
+    case 'R':
+      return S.N;
+    case 'S':
+      return !S.RO && S.N;
+    case 'W':
+      return !S.RO && S.M;
+    default:
+      return false;
   }
 }
 

@@ -13,7 +13,9 @@ using TItems = std::vector<TMenuEntry>;
 TMenuEntry A(const char* Action, std::string Caption = {}) {
   return {TMenuEntryKind::mekAction, Action, std::move(Caption), {}, {}};
 }
-TMenuEntry Sep() { return {TMenuEntryKind::mekSeparator, {}, {}, {}, {}}; }
+TMenuEntry Sep() {
+  return {TMenuEntryKind::mekSeparator, {}, {}, {}, {}};
+}
 TMenuEntry Sub(const char* Name, std::string Caption, TItems Items) {
   return {TMenuEntryKind::mekSubmenu, Name, std::move(Caption), {}, std::move(Items)};
 }
@@ -32,21 +34,26 @@ TItems Concat(std::initializer_list<TItems> Parts) {
 }
 
 TItems ShareItems() {
-  return {A("PrintAction"),      A("PrintOutlineAction"),     Sep(),
-          A("ExportAction"),     A("ExportOutlineAction"),    A("ExportHtmlAction"),
-          A("ExportToCalendarAction"), Sep(),                 A("MailAction"),
-          A("AddToTemplatesAction"),   A("AddToFavoritesAction")};
+  return {A("PrintAction"),         A("PrintOutlineAction"),     Sep(), A("ExportAction"), A("ExportOutlineAction"),
+          A("ExportHtmlAction"),    A("ExportToCalendarAction"), Sep(), A("MailAction"),   A("AddToTemplatesAction"),
+          A("AddToFavoritesAction")};
 }
 
 TItems AddItems() {
-  return {A("AddChildAction"),        A("AddSiblingAction"), A("InsertSiblingAction"),  A("InsertNodeAction"),
-          A("AddCentralThemeAction"), A("AddLabelAction"),   A("AddNestedLabelAction"), A("AddCrossLinkAction"),
-          A("AddNodeGroupAction")};
+  return {A("AddChildAction"),       A("AddSiblingAction"),      A("InsertSiblingAction"),
+          A("InsertNodeAction"),     A("AddCentralThemeAction"), A("AddLabelAction"),
+          A("AddNestedLabelAction"), A("AddCrossLinkAction"),    A("AddNodeGroupAction")};
 }
 
 TItems CopyItems() {
-  return {A("CopyAction"),          Sep(), A("CopyAsImageAction"),       A("CopyAsOutlineAction"),
-          A("CopyAsOpmlAction"),    Sep(), A("CopyBranchImageAction"),   A("CopyBranchOutlineAction"),
+  return {A("CopyAction"),
+          Sep(),
+          A("CopyAsImageAction"),
+          A("CopyAsOutlineAction"),
+          A("CopyAsOpmlAction"),
+          Sep(),
+          A("CopyBranchImageAction"),
+          A("CopyBranchOutlineAction"),
           A("CopySelectionAsOpmlAction")};
 }
 
@@ -84,19 +91,29 @@ TItems HideShowItems() {
 }
 
 TItems RotateFlipItems() {
-  return {A("Rotate90CWAction"), A("Rotate90CCWAction"), A("Rotate180Action"), Sep(), A("FlipHorizontalAction"),
-          A("FlipVerticalAction")};
+  return {A("Rotate90CWAction"),     A("Rotate90CCWAction"), A("Rotate180Action"), Sep(),
+          A("FlipHorizontalAction"), A("FlipVerticalAction")};
 }
 
 TItems AutoFocusItems() {
-  return {A("AFDisableAction"), A("AFSelectedAction"),      A("AFChildrenAction"),
-          A("AFBranchAction"),  A("AFLockSelectionAction"), Sep(),
+  return {A("AFDisableAction"),
+          A("AFSelectedAction"),
+          A("AFChildrenAction"),
+          A("AFBranchAction"),
+          A("AFLockSelectionAction"),
+          Sep(),
           A("AFIncludeCrossLinkedNodesAction")};
 }
 
 TItems LinkItems() {
-  return {A("AddLinkAction"),  A("AddCloudLinkAction"), A("AddUrlLinkAction"),  Sep(), A("CopyLinkAction"),
-          A("PasteLinkAction"), Sep(),                  A("RemoveLinkAction")};
+  return {A("AddLinkAction"),
+          A("AddCloudLinkAction"),
+          A("AddUrlLinkAction"),
+          Sep(),
+          A("CopyLinkAction"),
+          A("PasteLinkAction"),
+          Sep(),
+          A("RemoveLinkAction")};
 }
 
 TItems TopicItems() {
@@ -131,28 +148,49 @@ TItems SelectItems() {
 }
 
 TItems ViewItems() {
-  return {A("ToggleFullScreenAction"),  A("PresentationModeAction"), A("SlideShowAction"),
-          Sep(),                        A("ToggleExplorerAction"),   A("ZoomOverviewAction"),
-          A("ToggleStatusbarAction"),   Sep(),                       A("HideInspectorAction"),
-          A("ShowOutlinerAction"),      A("ShowNoteAction"),         A("ShowIconPickerAction"),
-          A("ShowStyleSelectorAction"), A("ShowStylePanelAction"),   A("ShowSlidesAction"),
-          Sep(),                        A("FocusEditorAction"),      A("ToggleUIModeAction")};
+  return {
+      A("ToggleFullScreenAction"),  A("PresentationModeAction"), A("SlideShowAction"),       Sep(),
+      A("ToggleExplorerAction"),    A("ZoomOverviewAction"),     A("ToggleStatusbarAction"), Sep(),
+      A("HideInspectorAction"),     A("ShowOutlinerAction"),     A("ShowNoteAction"),        A("ShowIconPickerAction"),
+      A("ShowStyleSelectorAction"), A("ShowStylePanelAction"),   A("ShowSlidesAction"),      Sep(),
+      A("FocusEditorAction"),       A("ToggleUIModeAction")};
 }
 
 TItems ZoomItems() {
-  return {A("ZoomInAction"),          A("ZoomOutAction"),         A("Zoom100ActualSize"),
-          A("ZoomContentsAction"),    A("ScrollMapCenterAction"), A("CenterElementAction"),
-          Sep(),                      ActionSub("AutoFocusItem", "AutoFocusAction", AutoFocusItems())};
+  return {A("ZoomInAction"),
+          A("ZoomOutAction"),
+          A("Zoom100ActualSize"),
+          A("ZoomContentsAction"),
+          A("ScrollMapCenterAction"),
+          A("CenterElementAction"),
+          Sep(),
+          ActionSub("AutoFocusItem", "AutoFocusAction", AutoFocusItems())};
 }
 
-std::string AddCaption() { return Translate("action_add", "Add"); }
-std::string EditCaption() { return Translate("editor_menu_edit_group", "Edit"); }
-std::string TopicCaption() { return Translate("mindmap_topic", "Topic"); }
-std::string StyleCaption() { return Translate("style_title", "Style"); }
-std::string SelectCaption() { return Translate("action_select", "Select"); }
-std::string ViewCaption() { return Translate("menu_title_view", "View"); }
-std::string ZoomMenuCaption() { return Translate("editor_menu_zoom", "Zoom"); }
-std::string CollapseCaption() { return Translate("collapse_menu_title", "Collapse / Expand"); }
+std::string AddCaption() {
+  return Translate("action_add", "Add");
+}
+std::string EditCaption() {
+  return Translate("editor_menu_edit_group", "Edit");
+}
+std::string TopicCaption() {
+  return Translate("mindmap_topic", "Topic");
+}
+std::string StyleCaption() {
+  return Translate("style_title", "Style");
+}
+std::string SelectCaption() {
+  return Translate("action_select", "Select");
+}
+std::string ViewCaption() {
+  return Translate("menu_title_view", "View");
+}
+std::string ZoomMenuCaption() {
+  return Translate("editor_menu_zoom", "Zoom");
+}
+std::string CollapseCaption() {
+  return Translate("collapse_menu_title", "Collapse / Expand");
+}
 
 }  // namespace
 
@@ -174,10 +212,11 @@ std::vector<TMenuTable> EditorMainMenus() {
               A("SearchInDirectoriesAction"),
               Sep(),
               Item("CloseAppItem", Translate("menu_exit_ideaweave_app", "Exit Ideaweave"))};
-  TItems Edit = Concat({{Sub("AddItem", AddCaption(), AddItems()), Sep()},
-                        EditItems("MainCTItem"),
-                        {A("SpellingAction"), Item("CharMapItem", AppendEllipsis(Translate(
-                                                                      "action_windows_character_map", "Character Map")))}});
+  TItems Edit =
+      Concat({{Sub("AddItem", AddCaption(), AddItems()), Sep()},
+              EditItems("MainCTItem"),
+              {A("SpellingAction"),
+               Item("CharMapItem", AppendEllipsis(Translate("action_windows_character_map", "Character Map")))}});
   return {{"FileMenu", Translate("menu_file", "File"), std::move(File)},
           {"EditMenu", EditCaption(), std::move(Edit)},
           {"TopicMenu", TopicCaption(), TopicItems()},
@@ -188,25 +227,25 @@ std::vector<TMenuTable> EditorMainMenus() {
 }
 
 std::vector<TMenuTable> EditorPopupMenus() {
-  TItems PopupAdd{A("AddChildAction"),        A("AddSiblingAction"),        A("InsertSiblingAction"),
-                  A("InsertNodeAction"),      A("AddCentralThemeAction"),   A("AddUnlinkedImageAction"),
-                  A("AddImageAsTopicAction"), A("AddLabelAction"),          A("AddNestedLabelAction"),
+  TItems PopupAdd{A("AddChildAction"),        A("AddSiblingAction"),      A("InsertSiblingAction"),
+                  A("InsertNodeAction"),      A("AddCentralThemeAction"), A("AddUnlinkedImageAction"),
+                  A("AddImageAsTopicAction"), A("AddLabelAction"),        A("AddNestedLabelAction"),
                   A("AddCrossLinkAction"),    A("AddNodeGroupAction")};
-  TItems PopupStyle{Sub("StylePresetsItem", Translate("style_presets", "Style Presets"),
-                        {A("StylePreset1Action"), A("StylePreset2Action"), A("StylePreset3Action"),
-                         A("StylePreset4Action"), A("StylePreset5Action"), A("StylePreset6Action"),
-                         A("StylePreset7Action"), A("StylePreset8Action")}),
-                    A("ClearCustomPathAction"),
-                    A("ToggleCrossLinkStyledAsHierarchyAction"),
-                    Sep(),
-                    A("CopyStyleAction"),
-                    A("PasteStyleAction"),
-                    Sep(),
-                    A("VisualStyleOptionsAction"),
-                    Sub("FontItem", Translate("text_style_font", "Font"),
-                        {A("BoldFontAction"), A("ItalicFontAction"), A("UnderlineAction"), A("StrikeThroughAction")}),
-                    Sep(),
-                    A("MindMapStyleAction")};
+  TItems PopupStyle{
+      Sub("StylePresetsItem", Translate("style_presets", "Style Presets"),
+          {A("StylePreset1Action"), A("StylePreset2Action"), A("StylePreset3Action"), A("StylePreset4Action"),
+           A("StylePreset5Action"), A("StylePreset6Action"), A("StylePreset7Action"), A("StylePreset8Action")}),
+      A("ClearCustomPathAction"),
+      A("ToggleCrossLinkStyledAsHierarchyAction"),
+      Sep(),
+      A("CopyStyleAction"),
+      A("PasteStyleAction"),
+      Sep(),
+      A("VisualStyleOptionsAction"),
+      Sub("FontItem", Translate("text_style_font", "Font"),
+          {A("BoldFontAction"), A("ItalicFontAction"), A("UnderlineAction"), A("StrikeThroughAction")}),
+      Sep(),
+      A("MindMapStyleAction")};
   TItems Diagram{Sub("PopupAddItem", AddCaption(), std::move(PopupAdd)),
                  Sep(),
                  Sub("PopupEditItem", EditCaption(),
@@ -225,19 +264,22 @@ std::vector<TMenuTable> EditorPopupMenus() {
                           {A("CollapseAction"), A("CollapseChildrenAction"), A("ExpandAction"),
                            A("ExpandChildrenAction"), A("FullExpandAction")}),
                       Sub("PresentationZoomItem", ZoomMenuCaption(), ZoomItems())};
-  return {{"DiagramPopup", {}, std::move(Diagram)},
-          {"PresentationModePopup", {}, std::move(Presentation)},
-          {"SlideShowPopup", {}, {A("SlideShowAction")}},
-          {"CollapseExpandPopup",
-           {},
-           {A("CollapseChildrenAction"), A("ExpandChildrenAction"), A("FullCollapseAction"), A("FullExpandAction")}},
-          {"HideShowPopup", {}, HideShowItems()},
-          {"RotateFlipPopup", {}, RotateFlipItems()},
-          {"AutoFocusPopup", {}, AutoFocusItems()},
-          {"AddLabelPopup", {}, {ActionSub("AddLabelRootItem", "AddLabelAction",
-                                           {A("AddLabelAction"), A("AddNestedLabelAction")})}},
-          {"CustomizePopup", {}, {Item("CustomizeItem", AppendEllipsis(Translate("action_customize", "Customize"))),
-                                  A("LargeImagesAction")}}};
+  return {
+      {"DiagramPopup", {}, std::move(Diagram)},
+      {"PresentationModePopup", {}, std::move(Presentation)},
+      {"SlideShowPopup", {}, {A("SlideShowAction")}},
+      {"CollapseExpandPopup",
+       {},
+       {A("CollapseChildrenAction"), A("ExpandChildrenAction"), A("FullCollapseAction"), A("FullExpandAction")}},
+      {"HideShowPopup", {}, HideShowItems()},
+      {"RotateFlipPopup", {}, RotateFlipItems()},
+      {"AutoFocusPopup", {}, AutoFocusItems()},
+      {"AddLabelPopup",
+       {},
+       {ActionSub("AddLabelRootItem", "AddLabelAction", {A("AddLabelAction"), A("AddNestedLabelAction")})}},
+      {"CustomizePopup",
+       {},
+       {Item("CustomizeItem", AppendEllipsis(Translate("action_customize", "Customize"))), A("LargeImagesAction")}}};
 }
 
 const TMenuTable* FindMenuTable(const std::vector<TMenuTable>& Tables, std::string_view Name) {
@@ -292,7 +334,10 @@ std::vector<TToolEntry> StdToolbarEntries() {
   };
   const TToolEntry S{tkSeparator, {}, {}, false, {}};
   return {B("MindMapsBtn", "ToggleExplorerAction"),
-          {tkSplit, "AddBtn", "NewMindMapAction", false,
+          {tkSplit,
+           "AddBtn",
+           "NewMindMapAction",
+           false,
            {A("NewMindMapAction"), A("DuplicateAction"), Sep(), A("AddMapFromSelectionAction"),
             A("LinkedMapFromSelectionAction")}},
           {tkSplit, "OpenBtn", "OpenAction", false, {}},

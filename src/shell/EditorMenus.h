@@ -13,7 +13,7 @@
 namespace iw {
 
 enum class TMenuEntryKind : uint8_t {
-  mekAction,     // a menu item of the action Name
+  mekAction,  // a menu item of the action Name
   mekSeparator,
   mekSubmenu,    // Name, Caption (or the caption and image of Action), Items
   mekNamedItem,  // an item of the form's own, by Name (filled or run by the form), with Caption
@@ -57,7 +57,7 @@ enum class TToolKind : uint8_t {
   tkSplit,     // runs Action; its arrow opens Items
   tkDropDown,  // shows Action; a click opens Items
   tkSeparator,
-  tkZoom,      // the zoom percentage with the zoom menu
+  tkZoom,  // the zoom percentage with the zoom menu
 };
 
 struct TToolEntry {

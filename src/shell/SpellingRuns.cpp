@@ -56,14 +56,20 @@ std::optional<std::string> CheckStringSpelling(const std::string& Text, TIWSpell
     if (BeforeAsk) BeforeAsk();
     const TSpellReply Reply = Ask ? Ask(Question) : TSpellReply{};
     switch (Reply.Answer) {
-      case TSpellAnswer::saCancel: return std::nullopt;
-      case TSpellAnswer::saIgnoreAll: Checker.IgnoreAll(Word); break;
-      case TSpellAnswer::saAdd: Checker.AddToDictionary(Word); break;
+      case TSpellAnswer::saCancel:
+        return std::nullopt;
+      case TSpellAnswer::saIgnoreAll:
+        Checker.IgnoreAll(Word);
+        break;
+      case TSpellAnswer::saAdd:
+        Checker.AddToDictionary(Word);
+        break;
       case TSpellAnswer::saChange:
         Result.replace(Next->Start, Next->Length, Reply.Replacement);
         From = Next->Start + Reply.Replacement.size();
         continue;
-      case TSpellAnswer::saIgnore: break;
+      case TSpellAnswer::saIgnore:
+        break;
     }
     From = Next->Start + Next->Length;
   }

@@ -43,9 +43,11 @@ TEST(EditorActionTable, NamesAndShortcutsAreUnique) {
   }
   // The keys of building a map by keyboard.
   const std::pair<const char*, const char*> Expected[] = {
-      {"Tab", "AddChildAction"},      {"Enter", "AddSiblingAction"},       {"F2", "RenameAction"},
-      {"Del", "DeleteAction"},        {"Ctrl+Z", "UndoAction"},           {"Shift+Ctrl+Z", "RedoAction"},
-      {"Ctrl+S", "CommitAction"},     {"Shift+Ctrl+BkSp", "RestoreAction"}, {"Ctrl+Num +", "ZoomInAction"},
+      {"Tab", "AddChildAction"},      {"Enter", "AddSiblingAction"},
+      {"F2", "RenameAction"},         {"Del", "DeleteAction"},
+      {"Ctrl+Z", "UndoAction"},       {"Shift+Ctrl+Z", "RedoAction"},
+      {"Ctrl+S", "CommitAction"},     {"Shift+Ctrl+BkSp", "RestoreAction"},
+      {"Ctrl+Num +", "ZoomInAction"},
   };
   for (auto [Key, Name] : Expected) EXPECT_EQ(Keys[TextToShortCut(Key)], Name) << Key;
 }
@@ -78,12 +80,17 @@ TEST(EditorActionTable, ActionsGoToTheListOfTheirPlaceAndUnsupportedOnesLoseThei
 TEST(EditorMenus, PruningDropsMissingActionsEmptySubmenusAndStraySeparators) {
   auto Act = [](const char* Name) { return TMenuEntry{TMenuEntryKind::mekAction, Name, {}, {}, {}}; };
   const TMenuEntry Sep{TMenuEntryKind::mekSeparator, {}, {}, {}, {}};
-  std::vector<TMenuEntry> Menu{
-      Sep, Act("Have"), Sep, Sep, Act("Missing"), Sep,
-      {TMenuEntryKind::mekSubmenu, "Empty", "Empty", {}, {Act("Missing"), Sep}},
-      {TMenuEntryKind::mekSubmenu, "Carried", {}, "MissingCarrier", {Act("Have")}},
-      {TMenuEntryKind::mekNamedItem, "Known", "Known", {}, {}},
-      {TMenuEntryKind::mekNamedItem, "Unknown", "Unknown", {}, {}}, Sep};
+  std::vector<TMenuEntry> Menu{Sep,
+                               Act("Have"),
+                               Sep,
+                               Sep,
+                               Act("Missing"),
+                               Sep,
+                               {TMenuEntryKind::mekSubmenu, "Empty", "Empty", {}, {Act("Missing"), Sep}},
+                               {TMenuEntryKind::mekSubmenu, "Carried", {}, "MissingCarrier", {Act("Have")}},
+                               {TMenuEntryKind::mekNamedItem, "Known", "Known", {}, {}},
+                               {TMenuEntryKind::mekNamedItem, "Unknown", "Unknown", {}, {}},
+                               Sep};
   const auto Pruned = PruneMenu(
       Menu, [](const std::string& N) { return N == "Have"; }, [](const std::string& N) { return N == "Known"; });
   std::string Shape;
@@ -178,23 +185,52 @@ class EditorEnabling : public testing::Test {
 
 TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
   // Actions whose rules differ; the rest share a category with one of them.
-  const std::vector<std::string> Probes{
-      "AddChildAction",      "AddSiblingAction",  "InsertNodeAction",      "AddLabelAction",
-      "AddNestedLabelAction", "RenameAction",     "DeleteAction",          "CopyAction",
-      "CutAction",           "PasteAction",       "CollapseAction",        "ExpandAction",
-      "HideAction",          "HideChildrenAction", "Rotate90CWAction",     "LayoutRootAction",
-      "OrderForwardAction",  "OrderUpAction",     "OrderDownAction",       "AddMapFromSelectionAction",
-      "LinkedMapFromSelectionAction", "AddCrossLinkAction", "CopyAsImageAction", "CopyBranchImageAction",
-      "AddCentralThemeAction", "CenterElementAction"};
+  const std::vector<std::string> Probes{"AddChildAction",
+                                        "AddSiblingAction",
+                                        "InsertNodeAction",
+                                        "AddLabelAction",
+                                        "AddNestedLabelAction",
+                                        "RenameAction",
+                                        "DeleteAction",
+                                        "CopyAction",
+                                        "CutAction",
+                                        "PasteAction",
+                                        "CollapseAction",
+                                        "ExpandAction",
+                                        "HideAction",
+                                        "HideChildrenAction",
+                                        "Rotate90CWAction",
+                                        "LayoutRootAction",
+                                        "OrderForwardAction",
+                                        "OrderUpAction",
+                                        "OrderDownAction",
+                                        "AddMapFromSelectionAction",
+                                        "LinkedMapFromSelectionAction",
+                                        "AddCrossLinkAction",
+                                        "CopyAsImageAction",
+                                        "CopyBranchImageAction",
+                                        "AddCentralThemeAction",
+                                        "CenterElementAction"};
   // What a read-only view keeps: copies, views, and new maps that leave this one alone.
-  const std::set<std::string> ReadOnlyKept{"CopyAction",        "CollapseAction",    "ExpandAction",
-                                           "HideAction",        "HideChildrenAction", "AddMapFromSelectionAction",
+  const std::set<std::string> ReadOnlyKept{"CopyAction",        "CollapseAction",        "ExpandAction",
+                                           "HideAction",        "HideChildrenAction",    "AddMapFromSelectionAction",
                                            "CopyAsImageAction", "CopyBranchImageAction", "CenterElementAction"};
-  const std::set<std::string> TopicBase{"AddLabelAction", "AddNestedLabelAction", "RenameAction", "DeleteAction",
-                                        "CopyAction",     "CutAction",            "PasteAction",  "HideChildrenAction",
-                                        "Rotate90CWAction", "LayoutRootAction",   "OrderForwardAction",
-                                        "AddCrossLinkAction", "CopyAsImageAction", "CopyBranchImageAction",
-                                        "AddCentralThemeAction", "CenterElementAction"};
+  const std::set<std::string> TopicBase{"AddLabelAction",
+                                        "AddNestedLabelAction",
+                                        "RenameAction",
+                                        "DeleteAction",
+                                        "CopyAction",
+                                        "CutAction",
+                                        "PasteAction",
+                                        "HideChildrenAction",
+                                        "Rotate90CWAction",
+                                        "LayoutRootAction",
+                                        "OrderForwardAction",
+                                        "AddCrossLinkAction",
+                                        "CopyAsImageAction",
+                                        "CopyBranchImageAction",
+                                        "AddCentralThemeAction",
+                                        "CenterElementAction"};
   auto With = [](std::set<std::string> S, std::initializer_list<const char*> More) {
     S.insert(More.begin(), More.end());
     return S;
@@ -207,11 +243,12 @@ TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
   const std::set<std::string> MapOnly{"PasteAction", "CopyAsImageAction", "AddCentralThemeAction",
                                       "CenterElementAction"};
   const TCase Cases[] = {
-      {"nothing selected", [&] { Map.SelectElement(nullptr); },
+      {"nothing selected",
+       [&] { Map.SelectElement(nullptr); },
        {"PasteAction", "CopyAsImageAction", "AddCentralThemeAction"}},
       {"central theme", [&] { Map.SelectElement(Root); },
-       With(TopicBase, {"AddChildAction", "CollapseAction", "AddMapFromSelectionAction",
-                        "LinkedMapFromSelectionAction"})},
+       With(TopicBase,
+            {"AddChildAction", "CollapseAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction"})},
       {"topic with parent and children", [&] { Map.SelectElement(A); },
        With(TopicBase, {"AddChildAction", "AddSiblingAction", "InsertNodeAction", "CollapseAction", "HideAction",
                         "OrderUpAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction"})},
@@ -230,8 +267,8 @@ TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
          return S;
        }()},
       {"label nested in a topic", [&] { Map.SelectElement(Label); },
-       With(MapOnly, {"AddLabelAction", "AddNestedLabelAction", "RenameAction", "DeleteAction", "CopyAction",
-                      "CutAction"})},
+       With(MapOnly,
+            {"AddLabelAction", "AddNestedLabelAction", "RenameAction", "DeleteAction", "CopyAction", "CutAction"})},
       {"picture of a topic", [&] { Map.SelectElement(Picture); },
        With(MapOnly, {"AddLabelAction", "AddNestedLabelAction", "DeleteAction", "CopyAction", "CutAction"})},
       {"cross link", [&] { Map.SelectElement(Link); }, With(MapOnly, {"AddLabelAction", "DeleteAction"})},

@@ -10,13 +10,13 @@
 
 #include "../editor/EditorTestKit.h"
 #include "../storage/StorageTestKit.h"
+#include "editor/LayoutModeChoices.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Localization.h"
 #include "model/LayoutOpts.h"
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
 #include "storage/ExternalProviders.h"
-#include "editor/LayoutModeChoices.h"
 #include "storage/ExternalStorages.h"
 
 namespace iw {

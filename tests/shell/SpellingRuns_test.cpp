@@ -28,9 +28,8 @@ class SpellingRun : public testing::Test, public iwtest::TViewerFixture {
   void Answer(std::vector<TSpellReply> Replies) {
     Run.OnAsk = [this, Replies = std::move(Replies)](const TSpellQuestion& Q) {
       TMindMapElement* E = Map().GetSelectedElement();
-      std::string Shown = E ? (AsMindMapNode(E) ? AsMindMapNode(E)->GetText()
-                                                : static_cast<TMindMapText*>(E)->GetText())
-                            : "-";
+      std::string Shown =
+          E ? (AsMindMapNode(E) ? AsMindMapNode(E)->GetText() : static_cast<TMindMapText*>(E)->GetText()) : "-";
       Asked.push_back(Q.Word() + "@" + Shown);
       FocusModes.push_back(Viewer->AutoFocuser().Mode());
       return Asked.size() <= Replies.size() ? Replies[Asked.size() - 1] : TSpellReply{TSpellAnswer::saCancel, ""};
@@ -65,8 +64,8 @@ TEST_F(SpellingRun, CancelKeepsTheEarlierCorrectionsAsOneStep) {
           {TSpellAnswer::saChange, "small"},
           {TSpellAnswer::saCancel, ""}});
   EXPECT_TRUE(Run.Run(*Viewer, *Checker, &Owner));
-  EXPECT_EQ(Asked, (std::vector<std::string>{"tset@a tset", "wrods@the wrods", "smal@smal and teh",
-                                             "teh@smal and teh"}))
+  EXPECT_EQ(Asked,
+            (std::vector<std::string>{"tset@a tset", "wrods@the wrods", "smal@smal and teh", "teh@smal and teh"}))
       << "the topic, its label, then its child; the selection follows";
   for (TAutoFocusMode M : FocusModes) EXPECT_EQ(M, TAutoFocusMode::afmSelected);
   EXPECT_EQ(Viewer->AutoFocuser().Mode(), TAutoFocusMode::afmBranch) << "the user's mode is back";

@@ -127,36 +127,34 @@ Gtk::MenuItem* MakeActionMenuItem(TAction& Action, std::string_view Caption) {
   return Item;
 }
 
+// Shows the action on Button: icon, caption, state and, for a toggle button, the check mark.
+void BindToolButton(Gtk::ToolButton& Button, TAction& Action) {
+  auto* Icon = Gtk::manage(new TImageListIcon());
+  Button.set_icon_widget(*Icon);
+  Icon->show();
+  Gtk::ToolButton* B = &Button;
+  Attach(Button, Action, [B, Icon](TAction& A) {
+    ShowCommon(*B, A);
+    B->set_label(StripHotkey(A.Caption()));
+    Icon->SetImage(A.ActionList().Images(), A.ImageIndex());
+    if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(B)) Toggle->set_active(A.Checked());
+  });
+  if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(B))
+    Toggle->signal_toggled().connect([B] { Run(*B); });
+  else
+    B->signal_clicked().connect([B] { Run(*B); });
+}
+
 Gtk::ToolButton* MakeActionToolButton(TAction& Action) {
   Gtk::ToolButton* Button =
       IsCheckAction(Action) ? Gtk::manage(new Gtk::ToggleToolButton()) : Gtk::manage(new Gtk::ToolButton());
-  auto* Icon = Gtk::manage(new TImageListIcon());
-  Button->set_icon_widget(*Icon);
-  Icon->show();
-  Attach(*Button, Action, [Button, Icon](TAction& A) {
-    ShowCommon(*Button, A);
-    Button->set_label(StripHotkey(A.Caption()));
-    Icon->SetImage(A.ActionList().Images(), A.ImageIndex());
-    if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(Button)) Toggle->set_active(A.Checked());
-  });
-  if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(Button))
-    Toggle->signal_toggled().connect([Button] { Run(*Button); });
-  else
-    Button->signal_clicked().connect([Button] { Run(*Button); });
+  BindToolButton(*Button, Action);
   return Button;
 }
 
 Gtk::MenuToolButton* MakeActionMenuToolButton(TAction& Action) {
   auto* Button = Gtk::manage(new Gtk::MenuToolButton());
-  auto* Icon = Gtk::manage(new TImageListIcon());
-  Button->set_icon_widget(*Icon);
-  Icon->show();
-  Attach(*Button, Action, [Button, Icon](TAction& A) {
-    ShowCommon(*Button, A);
-    Button->set_label(StripHotkey(A.Caption()));
-    Icon->SetImage(A.ActionList().Images(), A.ImageIndex());
-  });
-  Button->signal_clicked().connect([Button] { Run(*Button); });
+  BindToolButton(*Button, Action);
   return Button;
 }
 

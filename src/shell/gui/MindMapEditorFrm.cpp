@@ -1,8 +1,8 @@
 // The editor form.
 #include "shell/gui/MindMapEditorFrm.h"
 
-#include <glib.h>
 #include <gdkmm/cursor.h>
+#include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/clipboard.h>
@@ -26,8 +26,8 @@
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
 #include "platform/Notices.h"
-#include "platform/SysUtils.h"
 #include "platform/ShortCuts.h"
+#include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
 #include "render/gui/MapPrintOperation.h"
 #include "shell/EditorCommands.h"
@@ -59,7 +59,16 @@ bool AskConfirmation(Gtk::Widget& Owner, const std::string& Message) {
   return Box.run() == Gtk::RESPONSE_OK;
 }
 
-Gtk::Window* TopLevelOf(Gtk::Widget& W) { return dynamic_cast<Gtk::Window*>(W.get_toplevel()); }
+Gtk::Window* TopLevelOf(Gtk::Widget& W) {
+  return dynamic_cast<Gtk::Window*>(W.get_toplevel());
+}
+
+// A click on Button opens Menu below it.
+void PopupOnClick(Gtk::ToolButton& Button, Gtk::Menu& Menu) {
+  Menu.attach_to_widget(Button);
+  Button.signal_clicked().connect(
+      [&Button, &Menu] { Menu.popup_at_widget(&Button, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr); });
+}
 
 }  // namespace
 
@@ -71,8 +80,8 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FUnsupportedActions = std::make_unique<TActionList>();
   FMenuCaptions = std::make_unique<TActionList>();
   if (TIWImagesDM* Images = IWImagesDM())
-    for (TActionList* L : {FActions.get(), FWindowActions.get(), FSubmenuActions.get(), FUnsupportedActions.get(),
-                           FMenuCaptions.get()})
+    for (TActionList* L :
+         {FActions.get(), FWindowActions.get(), FSubmenuActions.get(), FUnsupportedActions.get(), FMenuCaptions.get()})
       L->SetImages(&Images->GetToolImages());
 
   FEditor = std::make_unique<TMindMapEditorWidget>();
@@ -182,7 +191,9 @@ TEditorActionLists TMindMapEditorForm::Lists() const {
   return {*FActions, *FWindowActions, *FSubmenuActions, *FUnsupportedActions};
 }
 
-TAction* TMindMapEditorForm::FindAction(std::string_view Name) const { return FindEditorAction(Lists(), Name); }
+TAction* TMindMapEditorForm::FindAction(std::string_view Name) const {
+  return FindEditorAction(Lists(), Name);
+}
 
 TAction* TMindMapEditorForm::ShownAction(std::string_view Name) const {
   TAction* A = FindAction(Name);
@@ -228,14 +239,18 @@ void TMindMapEditorForm::BindFormActions() {
   });
 }
 
-TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept { return FEditor->Editor(); }
+TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept {
+  return FEditor->Editor();
+}
 
 // ---- Menus and toolbar
 
 Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
   switch (Entry.Kind) {
-    case TMenuEntryKind::mekSeparator: return Gtk::manage(new Gtk::SeparatorMenuItem());
-    case TMenuEntryKind::mekAction: return MakeActionMenuItem(*ShownAction(Entry.Name), Entry.Caption);
+    case TMenuEntryKind::mekSeparator:
+      return Gtk::manage(new Gtk::SeparatorMenuItem());
+    case TMenuEntryKind::mekAction:
+      return MakeActionMenuItem(*ShownAction(Entry.Name), Entry.Caption);
     case TMenuEntryKind::mekSubmenu: {
       TAction* Carrier = Entry.Action.empty() ? nullptr : ShownAction(Entry.Action);
       Gtk::MenuItem* Item = MakeActionMenuItem(Carrier ? *Carrier : CaptionAction(Entry));
@@ -244,7 +259,8 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
       Item->set_submenu(*Sub);
       return Item;
     }
-    case TMenuEntryKind::mekNamedItem: break;
+    case TMenuEntryKind::mekNamedItem:
+      break;
   }
   Gtk::MenuItem* Item = MakeActionMenuItem(CaptionAction(Entry));
   if (Entry.Name == "MainCTItem" || Entry.Name == "PopupCTItem") {
@@ -343,9 +359,12 @@ Gtk::Menu* TMindMapEditorForm::FindPopup(std::string_view Name) const {
 
 Gtk::Menu* TMindMapEditorForm::EditingPanelPopup() const {
   switch (FUIMode) {
-    case TEditorUIMode::umPresentation: return FindPopup("PresentationModePopup");
-    case TEditorUIMode::umSlideShow: return FindPopup("SlideShowPopup");
-    default: return FindPopup("DiagramPopup");
+    case TEditorUIMode::umPresentation:
+      return FindPopup("PresentationModePopup");
+    case TEditorUIMode::umSlideShow:
+      return FindPopup("SlideShowPopup");
+    default:
+      return FindPopup("DiagramPopup");
   }
 }
 
@@ -396,7 +415,9 @@ void TMindMapEditorForm::BuildToolbar() {
     if (T.Hidden) continue;
     Gtk::ToolItem* Item = nullptr;
     switch (T.Kind) {
-      case TToolKind::tkSeparator: Item = Gtk::manage(new Gtk::SeparatorToolItem()); break;
+      case TToolKind::tkSeparator:
+        Item = Gtk::manage(new Gtk::SeparatorToolItem());
+        break;
       case TToolKind::tkButton:
         if (TAction* A = FindAction(T.Action)) Item = MakeActionToolButton(*A);
         break;
@@ -421,10 +442,7 @@ void TMindMapEditorForm::BuildToolbar() {
         Gtk::ToolButton* Button = MakeActionToolButton(*A);
         Gtk::Menu* Menu = NewMenu(T.Items);
         if (Menu->get_children().empty()) break;
-        Menu->attach_to_widget(*Button);
-        Button->signal_clicked().connect([Button, Menu] {
-          Menu->popup_at_widget(Button, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
-        });
+        PopupOnClick(*Button, *Menu);
         Item = Button;
         break;
       }
@@ -442,10 +460,7 @@ void TMindMapEditorForm::BuildToolbar() {
         Menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
         if (TAction* Fit = FindAction("ZoomContentsAction")) Menu->append(*MakeActionMenuItem(*Fit));
         Menu->show_all();
-        Menu->attach_to_widget(*Button);
-        Button->signal_clicked().connect([Button, Menu] {
-          Menu->popup_at_widget(Button, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
-        });
+        PopupOnClick(*Button, *Menu);
         FScaleBtn = Button;
         Item = Button;
         break;
@@ -514,11 +529,17 @@ void TMindMapEditorForm::AutoSave() {
   if (Viewer.IsIdle() && !(Viewer.GetHost() && Viewer.GetHost()->HasMouseCapture())) CommitChanges();
 }
 
-bool TMindMapEditorForm::InlineEditing() const { return FEditor->Editor().InlineEditing(); }
+bool TMindMapEditorForm::InlineEditing() const {
+  return FEditor->Editor().InlineEditing();
+}
 
-TMindMapStorage* TMindMapEditorForm::GetStorage() const noexcept { return FEditor->Editor().GetStorage(); }
+TMindMapStorage* TMindMapEditorForm::GetStorage() const noexcept {
+  return FEditor->Editor().GetStorage();
+}
 
-TMindMapProvider* TMindMapEditorForm::GetProvider() const noexcept { return FEditor->Editor().GetProvider(); }
+TMindMapProvider* TMindMapEditorForm::GetProvider() const noexcept {
+  return FEditor->Editor().GetProvider();
+}
 
 std::string TMindMapEditorForm::GetDocumentPath() const {
   TMindMapStorage* Storage = GetStorage();
@@ -647,9 +668,12 @@ TCloseSaveChoice AskSaveFailure(Gtk::Widget& Owner, const std::string& Message) 
   Box.add_button(Translate("discard_button_title", "Discard Changes"), 3);
   Box.set_default_response(1);
   switch (Box.run()) {
-    case 2: return TCloseSaveChoice::csSaveElsewhere;
-    case 3: return TCloseSaveChoice::csDiscard;
-    default: return TCloseSaveChoice::csRetry;
+    case 2:
+      return TCloseSaveChoice::csSaveElsewhere;
+    case 3:
+      return TCloseSaveChoice::csDiscard;
+    default:
+      return TCloseSaveChoice::csRetry;
   }
 }
 
@@ -674,8 +698,10 @@ bool TMindMapEditorForm::FormCloseQuery() {
     } catch (...) {
       std::string Message = ExceptionMessage(std::current_exception());
       switch (OnSaveFailure ? OnSaveFailure(Message) : AskSaveFailure(*this, Message)) {
-        case TCloseSaveChoice::csRetry: break;
-        case TCloseSaveChoice::csDiscard: return true;
+        case TCloseSaveChoice::csRetry:
+          break;
+        case TCloseSaveChoice::csDiscard:
+          return true;
         case TCloseSaveChoice::csSaveElsewhere: {
           std::string Target = AskSavePath(*this, GetDocumentPath());
           if (!Target.empty() && GetStorage()) GetStorage()->SetPath(Target);

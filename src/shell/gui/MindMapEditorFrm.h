@@ -45,8 +45,7 @@ enum class TCloseSaveChoice : uint8_t { csRetry, csSaveElsewhere, csDiscard };
 class TMindMapEditorForm : public TFormEx {
  public:
   // Form: the window form that hosts it (the actions of the other form are not offered).
-  explicit TMindMapEditorForm(TComponent* AOwner = nullptr,
-                              TEditorWindowForm Form = TEditorWindowForm::ewfMultiWindow);
+  explicit TMindMapEditorForm(TComponent* AOwner = nullptr, TEditorWindowForm Form = TEditorWindowForm::ewfMultiWindow);
   ~TMindMapEditorForm() override;
 
   TMindMapEditorWidget& EditorControl() noexcept { return *FEditor; }

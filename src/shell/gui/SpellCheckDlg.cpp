@@ -53,11 +53,8 @@ TSpellCheckForm::TSpellCheckForm(const TSpellQuestion& Question) : TFormEx("TSpe
   FLeft.pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
 
   const std::pair<Gtk::Button*, TSpellAnswer> Buttons[] = {
-      {&IgnoreBtn, TSpellAnswer::saIgnore},
-      {&IgnoreAllBtn, TSpellAnswer::saIgnoreAll},
-      {&AddBtn, TSpellAnswer::saAdd},
-      {&ChangeBtn, TSpellAnswer::saChange},
-      {&CancelBtn, TSpellAnswer::saCancel},
+      {&IgnoreBtn, TSpellAnswer::saIgnore}, {&IgnoreAllBtn, TSpellAnswer::saIgnoreAll}, {&AddBtn, TSpellAnswer::saAdd},
+      {&ChangeBtn, TSpellAnswer::saChange}, {&CancelBtn, TSpellAnswer::saCancel},
   };
   IgnoreBtn.set_label(Translate("spell_dialog_ignore", "_Ignore"));
   IgnoreAllBtn.set_label(Translate("spell_menu_ignore_all", "Ignore All"));
