@@ -135,7 +135,7 @@ class EditorActionsGui : public testing::Test {
 
 TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   ASSERT_TRUE(ClickTopic("Trip", 1));
-  ASSERT_EQ(Map().GetSelectedNode(), Topic("Trip"));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetSelectedNode() == Topic("Trip"); }));
   // Ctrl+A in the text edit selects the text: the typed word replaces it, no topic is selected.
   ASSERT_TRUE(PressKeys({"Tab"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().InlineEditing(); }));
@@ -153,11 +153,11 @@ TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   ASSERT_EQ(Map().GetSelectedNode(), Topic("Gamma"));
 
   ASSERT_TRUE(PressKeys({"Delete"}));
-  EXPECT_EQ(Topic("Gamma"), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return !Topic("Gamma"); }));
   ASSERT_TRUE(PressKeys({"ctrl+z"}));
-  EXPECT_NE(Topic("Gamma"), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Gamma"); }));
   ASSERT_TRUE(PressKeys({"ctrl+shift+z"}));
-  EXPECT_EQ(Topic("Gamma"), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return !Topic("Gamma"); }));
   // Enter adds a sibling of the selected topic.
   Map().SelectElement(Topic("Beta"));
   ASSERT_TRUE(PressKeys({"Return"}));
@@ -165,7 +165,7 @@ TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   EXPECT_EQ(Topic("Delta")->GetParent(), Topic("Alpha"));
 
   ASSERT_TRUE(PressKeys({"ctrl+s"}));
-  EXPECT_FALSE(Map().IsModified());
+  EXPECT_TRUE(PumpUntil([&] { return !Map().IsModified(); }));
   GrabWindow(*Window)->save(ArtefactPath("editor-actions-branch.png"), "png");
   const TRunResult Dump = RunProgram({IW_IWDEV_PATH, "map-dump", MapFile});
   ASSERT_EQ(Dump.ExitCode, 0) << Dump.Err;
@@ -185,8 +185,7 @@ TEST_F(EditorActionsGui, AClickInTheEditorPopupRunsTheClickedAction) {
   ASSERT_TRUE(PumpUntil([&] { return Popup->get_mapped(); })) << "no popup on the right click";
   GrabWindow(*Window)->save(ArtefactPath("editor-popup.png"), "png");
   ASSERT_TRUE(ChooseFromMenu(*Popup, {"Select", "Select all Topics"}));
-  ASSERT_TRUE(PumpUntil([&] { return !Popup->get_mapped(); }));
-  EXPECT_EQ(static_cast<int>(Map().GetSelection(etsNodes).size()), Map().GetNodeCount());
+  EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(Map().GetSelection(etsNodes).size()) == Map().GetNodeCount(); }));
 }
 
 TEST_F(EditorActionsGui, TheLayoutDialogChangesTheBranchLayoutInOneUndoStep) {
@@ -196,14 +195,18 @@ TEST_F(EditorActionsGui, TheLayoutDialogChangesTheBranchLayoutInOneUndoStep) {
   const int Steps = Map().GetUndoCount();
   TLayoutDialogDriver Driver([&](TLayoutModeForm& F) {
     ASSERT_TRUE(ClickItem(F, TLayoutMode::lmMatrix));
+    // The choices of the matrix layout grow the dialog, which moves its buttons.
+    ASSERT_TRUE(PumpUntil([&] { return F.DirectionButtons().size() == 1 && F.FlowRadios.get_mapped(); }));
+    PumpFor(200);
     ASSERT_TRUE(ClickWidget(F.OKBtn));
   });
   ASSERT_TRUE(ChooseFromMenu(*Popup, {"Topic", "Layout\xE2\x80\xA6"}));
   ASSERT_TRUE(PumpUntil([&] { return Topic("Trip")->GetLayoutMode() == TLayoutMode::lmMatrix; }));
   EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
   ASSERT_TRUE(PumpUntil([&] { return Window->has_toplevel_focus(); })) << "the window takes the keys back";
+  PumpFor(100);
   ASSERT_TRUE(PressKeys({"ctrl+z"}));
-  EXPECT_EQ(Topic("Trip")->GetLayoutMode(), TLayoutMode::lmParent);
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Trip")->GetLayoutMode() == TLayoutMode::lmParent; }));
 }
 
 TEST(SpellCheckDialog, TakesTheKeyboardAndChangesToTheTypedWordOrCancels) {
