@@ -136,11 +136,11 @@ class EditorActionsGui : public testing::Test {
 TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   ASSERT_TRUE(ClickTopic("Trip", 1));
   ASSERT_TRUE(PumpUntil([&] { return Map().GetSelectedNode() == Topic("Trip"); }));
-  // Ctrl+A in the text edit selects the text: the typed word replaces it, no topic is selected.
+  // Ctrl+A and Delete in the text edit select and delete the text, not the topics.
   ASSERT_TRUE(PressKeys({"Tab"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().InlineEditing(); }));
   ASSERT_TRUE(Xdotool({"type", "--delay", "30", "xyz"}));
-  ASSERT_TRUE(PressKeys({"ctrl+a"}));
+  ASSERT_TRUE(PressKeys({"ctrl+a", "Delete"}));
   ASSERT_TRUE(TypeTopic("Alpha"));
   ASSERT_TRUE(PressKeys({"Tab"}));
   ASSERT_TRUE(TypeTopic("Beta"));
