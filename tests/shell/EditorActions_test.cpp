@@ -173,6 +173,8 @@ class EditorEnabling : public testing::Test {
     Label->SetNested(true);
     Picture = A2->AddImage("0123abcd", "");
     Group = Map.NewNodeGroup({A1, A2});
+    // The map as a document just opened: nothing to undo yet.
+    Map.ResetHistory("");
   }
 
   TMindMap Map;

@@ -85,5 +85,20 @@ TEST_F(SpellingRun, IgnoredAndAddedWordsAreNotAskedAgain) {
   EXPECT_EQ(Asked, (std::vector<std::string>{"zork@zork and zork", "blub@blub and blub", "blub@blub and blub"}));
 }
 
+TEST_F(SpellingRun, ARunThatFailsKeepsItsCorrectionsUndoable) {
+  Add(Root, 100, 0, "a tset");
+  Add(Root, 100, 100, "teh end");
+  Run.OnAsk = [](const TSpellQuestion& Q) -> TSpellReply {
+    if (Q.Word() == "teh") throw Exception("The dictionary went away");
+    return {TSpellAnswer::saChange, "test"};
+  };
+  EXPECT_THROW(Run.Run(*Viewer, *Checker, &Owner), Exception);
+  EXPECT_NE(Find("a test"), nullptr);
+  EXPECT_EQ(Map().GetUndoCount(), 1) << "the correction made can be undone";
+  EXPECT_EQ(Checker->CheckOwner(), nullptr);
+  Map().Undo();
+  EXPECT_NE(Find("a tset"), nullptr);
+}
+
 }  // namespace
 }  // namespace iw
