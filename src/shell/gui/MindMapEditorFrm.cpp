@@ -22,6 +22,7 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "model/IWMindMaps.h"
+#include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
@@ -39,9 +40,6 @@
 namespace iw {
 
 namespace {
-
-// The clipboard target of a copied selection (the map's own format).
-constexpr const char* SelectionTarget = "halvorntools/ideaweave.selection";
 
 // The first character map program of the desktop; "" for none.
 std::string CharacterMapProgram() {
@@ -498,7 +496,7 @@ void TMindMapEditorForm::WatchClipboard() {
       if (Alive.expired()) return;
       bool Has = false;
       for (const Glib::ustring& T : Targets)
-        Has = Has || T == SelectionTarget || T == "UTF8_STRING" || T == "text/plain;charset=utf-8";
+        Has = Has || T.raw() == iwdx::ClipboardSelectionFormat || T == "UTF8_STRING" || T == "text/plain;charset=utf-8";
       FClipboardHasMapData = Has;
     });
   };
