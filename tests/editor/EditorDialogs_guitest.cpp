@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "EditorGuiKit.h"
+#include "LayoutDialogDriver.h"
 #include "TestKit.h"
 #include "editor/gui/CrossLinkForm.h"
 #include "editor/gui/LayoutModeForm.h"
@@ -21,25 +21,6 @@ using namespace iw;
 using namespace iwtest;
 
 namespace {
-
-bool ClickItem(TLayoutModeForm& F, TLayoutMode Mode, int Count = 1) {
-  const int Index = F.Choice().IndexOfMode(Mode);
-  Gdk::Rectangle R;
-  return Index >= 0 && F.ListView.get_cell_rect(Gtk::TreeModel::Path(std::to_string(Index)), R) &&
-         ClickIn(F.ListView, R, Count);
-}
-
-// Runs Action once the layout dialog is on screen with its list laid out, after giving it the
-// keyboard.
-class TLayoutDialogDriver : public TFormDriver<TLayoutModeForm> {
- public:
-  explicit TLayoutDialogDriver(std::function<void(TLayoutModeForm&)> Action)
-      : TFormDriver([](TLayoutModeForm& F) { return F.ListView.get_allocated_width() > 1; },
-                    [Action](TLayoutModeForm& F) {
-                      ShowAndFocus(*F.HostWindow());
-                      Action(F);
-                    }) {}
-};
 
 class EditorDialogs : public testing::Test {
  protected:

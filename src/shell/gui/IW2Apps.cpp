@@ -16,6 +16,7 @@
 #include "platform/Notices.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
+#include "shell/gui/NewDocumentDialogs.h"
 #include "storage/ExternalProviders.h"
 
 namespace iw {
@@ -23,6 +24,7 @@ namespace iw {
 TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
     : TIdeaweaveApp(TAppForm::afMultiWindow, std::move(Environment)) {
   FFilesProvider = static_cast<TDocumentsProvider*>(MindMapProviders().Add(std::make_unique<TDocumentsProvider>()));
+  FFilesProvider->OnNewDocumentFile = AskNewDocumentFile;
   MindMapProviders().OnGetDefaultProvider = [this] { return static_cast<TMindMapProvider*>(FFilesProvider); };
   FEndTimer = std::make_unique<TOneShotTimer>();
   FEndTimer->SetInterval(10);
