@@ -10,12 +10,15 @@
 #include <functional>
 #include <string>
 
-#include "../storage/StorageTestKit.h"
 #include "ExchangeTestKit.h"
+#include "TestKit.h"
+#include "foundation/ClassEx.h"
+#include "foundation/Timers.h"
 #include "exchange/gui/ExportDlgs.h"
 #include "gui/GuiDriver.h"
 #include "platform/gui/GtkForms.h"
 #include "platform/gui/GtkPlatform.h"
+#include "platform/Pictures.h"
 #include "storage/ExternalProviders.h"
 
 namespace iw {
@@ -94,31 +97,37 @@ class TDialogScript {
   sigc::connection FPoll, FRescue;
 };
 
-class ExportDialog : public TStorageTest {
+class ExportDialog : public testing::Test {
  protected:
   void SetUp() override {
     InstallGtkPlatform();
-    TStorageTest::SetUp();
-    InstallForeignFilers();
+    RestartTimerPool(TTimerPoolClock::tpcManual);
     InstallConverterDialogs();
+    fs::create_directories(Docs);
     fs::create_directories(Out);
   }
   void TearDown() override {
     SetConverterDialogs(nullptr);
     FreeMindMapConverter();
-    TStorageTest::TearDown();
+    RestartTimerPool(TTimerPoolClock::tpcManual);
   }
 
+  TTempDir Dir;
+  TScopedEnv DataHome{"XDG_DATA_HOME", Dir.File("data").c_str()};
   TScopedEnv HomeEnv{"HOME", Dir.Path().c_str()};
-  TExternalProvider Provider{TProviderKind::pkLocal, Docs};
+  // The file chooser keeps its own settings: in memory here, not in the user's.
+  TScopedEnv SettingsEnv{"GSETTINGS_BACKEND", "memory"};
+  TScopedForeignFormats Formats;
+  std::string Docs = Dir.File("docs");
   std::string Out = Dir.File("out");
+  TExternalProvider Provider{TProviderKind::pkLocal, Docs};
 };
 
 TEST_F(ExportDialog, PngAtTheChosenResolutionIsWritten) {
   TMindMap Source;
   BuildOutline(Source, "Export me\n\tone\n\ttwo");
-  SaveUtf8File(Doc("Plan.iwdx"), Source.SaveToText(mfkNative));
-  auto Storage = Provider.OpenStorage(Doc("Plan.iwdx"));
+  SaveUtf8File(Docs + "/Plan.iwdx", Source.SaveToText(mfkNative));
+  auto Storage = Provider.OpenStorage(Docs + "/Plan.iwdx");
   TMindMapConverter& Converter = GetMindMapConverter();
   Converter.ExportDirectory = Out;
 
@@ -151,6 +160,7 @@ TEST_F(ExportDialog, PngAtTheChosenResolutionIsWritten) {
         TExportCompletedForm* F = FindShown<TExportCompletedForm>();
         if (!F || !F->HostWindow()->has_toplevel_focus()) return false;
         EXPECT_EQ(F->MessageLabel.get_text(), "Export complete");
+        GrabWindow(*F->HostWindow())->save(ArtefactPath("export-complete.png"), "png");
         PressKeys({"Escape"});
         return true;
       },
@@ -163,7 +173,7 @@ TEST_F(ExportDialog, PngAtTheChosenResolutionIsWritten) {
   const std::string File = Out + "/Exported.png";
   ASSERT_TRUE(fs::exists(File));
   SetConverterDialogs(nullptr);
-  Converter.ExportDocument(*Provider.OpenStorage(Doc("Plan.iwdx")), Out + "/normal.png", nullptr, 1);
+  Converter.ExportDocument(*Provider.OpenStorage(Docs + "/Plan.iwdx"), Out + "/normal.png", nullptr, 1);
   EXPECT_NEAR(TPngImage::LoadFromFile(File).Width(), 2 * TPngImage::LoadFromFile(Out + "/normal.png").Width(), 2);
   EXPECT_EQ(Converter.ExportFilterIndex, 3);
   EXPECT_EQ(Converter.ExportScale(), 2.0);

@@ -25,17 +25,26 @@ void CheckDepth(const TMindMap& Map, int Limit) {
   for (int I = 0; I < Map.GetNodeCount(); ++I) Check(Map.GetNode(I)->GetLevel() <= Limit);
 }
 
-// Every writer takes what a reader made; OPML read back and written again settles after one round.
+// Every writer takes what a reader made. OPML read back and written again settles: the title, made
+// from the first round's main topic with its line breaks, is the only part that may change once.
+// The default wrap stays off meanwhile, as each wrap may fold the blanks at its breaks.
 void CheckExports(const TMindMap& Map) {
   for (TMindMapFormatKind Kind : {mfkFreeMind, mfkText, mfkHtml}) Map.SaveToText(Kind);
-  const std::string First = Map.SaveToText(mfkOpml);
-  if (First.empty()) return;
-  TMindMap Once;
-  Once.LoadFromText(First, "", TFailureMode::fmRaise, mfkOpml);
-  const std::string Second = Once.SaveToText(mfkOpml);
-  TMindMap Twice;
-  Twice.LoadFromText(Second, "", TFailureMode::fmRaise, mfkOpml);
-  Check(Twice.SaveToText(mfkOpml) == Second);
+  EditorPreferences().UseDefaultWrap = false;
+  struct TRestore {
+    ~TRestore() { EditorPreferences().UseDefaultWrap = true; }
+  } Restore;
+  std::string Text = Map.SaveToText(mfkOpml);
+  int Topics = -1;
+  for (int Round = 0; Round < 3 && !Text.empty(); ++Round) {
+    TMindMap Again;
+    Again.LoadFromText(Text, "", TFailureMode::fmRaise, mfkOpml);
+    CheckForest(Again);
+    const std::string Next = Again.SaveToText(mfkOpml);
+    if (Round == 2) Check(Next == Text && Again.GetNodeCount() == Topics);
+    Topics = Again.GetNodeCount();
+    Text = Next;
+  }
 }
 
 void Paste(const std::string& Text, TMindMapFormatKind Kind) {

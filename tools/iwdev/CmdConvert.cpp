@@ -1,6 +1,7 @@
 // iwdev convert: reads a map in the format its file name's extension names (the native document or
 // a foreign outline), lays it out and writes it in the format of the target's extension, through
 // the program's own readers, writers and painter.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +16,12 @@
 namespace {
 
 using namespace iw;
+
+// Messages keep their line breaks as lines of their own on a terminal.
+void PrintError(std::string Message) {
+  std::replace(Message.begin(), Message.end(), '\r', '\n');
+  std::fprintf(stderr, "iwdev convert: %s\n", Message.c_str());
+}
 
 // A foreign outline read into a map of its own, with the folders a document keeps.
 struct TImportedDocument {
@@ -38,7 +45,7 @@ int Convert(const iwdev::TArgs& Args) {
     return 1;
   }
   if (!FormatFromFileName(Out, To) || !IsExportFormatKind(To)) {
-    std::fprintf(stderr, "iwdev convert: %s\n", EUnsupportedExportFormat(Out).Message.c_str());
+    PrintError(EUnsupportedExportFormat(Out).Message);
     return 1;
   }
   try {
@@ -63,7 +70,7 @@ int Convert(const iwdev::TArgs& Args) {
                 FormatExtension(To).c_str() + 1, Map.GetNodeCount(), Map.GetCentralThemeCount());
     return 0;
   } catch (const std::exception& E) {
-    std::fprintf(stderr, "iwdev convert: %s\n", E.what());
+    PrintError(E.what());
     return 1;
   }
 }
