@@ -2,6 +2,7 @@
 // positions, folding or cross links travels either way.
 #include "exchange/ForeignFormats.h"
 #include "exchange/NonNativeFilers.h"
+#include "exchange/OutlineWalks.h"
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
@@ -40,25 +41,11 @@ std::string ExtractHtmlText(const TXMLElement& Element, std::string_view Default
   const TXMLElement* Body = Element.ChildByPath({freemind::Html, freemind::Body});
   if (!Body) return std::string(DefaultText);
   std::vector<std::string> Lines = SplitLines(DefaultText);
-  struct TFrame {
-    const TXMLElement* Element;
-    size_t Next;
-  };
-  std::vector<TFrame> Stack{{Body, 0}};
-  while (!Stack.empty()) {
-    TFrame& F = Stack.back();
-    const auto& Children = F.Element->GetChildren();
-    if (F.Next >= Children.size()) {
-      Stack.pop_back();
-      continue;
-    }
-    const TXMLElement& C = *Children[F.Next++];
-    if (C.Kind == TXMLNodeKind::xnkText) {
+  WalkElementTree(*Body, 0, [&Lines](const TXMLElement& C, int) -> std::optional<int> {
+    if (C.Kind == TXMLNodeKind::xnkText)
       if (std::string Line = RichTextLine(C.Text); !Line.empty()) Lines.push_back(std::move(Line));
-    } else if (C.Kind == TXMLNodeKind::xnkElement) {
-      Stack.push_back({&C, 0});
-    }
-  }
+    return C.Kind == TXMLNodeKind::xnkElement ? std::optional<int>(0) : std::nullopt;
+  });
   std::string Text;
   for (size_t I = 0; I < Lines.size(); ++I) {
     if (I > 0) Text += "\r\n";
@@ -78,31 +65,21 @@ void TFreeMindImporter::ReadRoot(const TXMLDocument& Document) {
     }
   if (!Map) throw EForeignFormatError(Translate("import_invalid_freemind", "Invalid FreeMind document"));
 
-  struct TFrame {
-    const TXMLElement* Element;
-    TMindMapNode* Topic;
+  // The topic a node made, and where that node's children go.
+  struct TLevel {
+    TMindMapNode* Topic = nullptr;
     TOutlinePlace Children;
-    size_t Next;
   };
-  std::vector<TFrame> Stack{{Map, nullptr, {}, 0}};
-  while (!Stack.empty()) {
-    TFrame& F = Stack.back();
-    const auto& Children = F.Element->GetChildren();
-    if (F.Next >= Children.size()) {
-      Stack.pop_back();
-      continue;
-    }
-    const TXMLElement& C = *Children[F.Next++];
-    if (C.Kind != TXMLNodeKind::xnkElement) continue;
+  WalkElementTree(*Map, TLevel{}, [this](const TXMLElement& C, const TLevel& Above) -> std::optional<TLevel> {
+    if (C.Kind != TXMLNodeKind::xnkElement) return std::nullopt;
     if (C.IsElement(freemind::Node)) {
-      const TOutlinePlace Place = F.Children;
-      TMindMapNode* Topic = CreateOutlineTopic(Place.Parent, C.Attributes.GetValue(freemind::Text));
+      TMindMapNode* Topic = CreateOutlineTopic(Above.Children.Parent, C.Attributes.GetValue(freemind::Text));
       if (const std::string& Link = C.Attributes.GetValue(freemind::Link); !Link.empty()) Topic->SetUrlLink(Link);
-      Stack.push_back({&C, Topic, ChildPlace(Topic, Place), 0});
-    } else if (F.Topic && C.IsElement(freemind::RichContent)) {
-      ReadRichContent(C, *F.Topic);
+      return TLevel{Topic, ChildPlace(Topic, Above.Children)};
     }
-  }
+    if (Above.Topic && C.IsElement(freemind::RichContent)) ReadRichContent(C, *Above.Topic);
+    return std::nullopt;
+  });
 }
 
 // ---- Export

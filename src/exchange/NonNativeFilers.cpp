@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "exchange/ForeignFormats.h"
+#include "exchange/OutlineWalks.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/OpmlImportUtils.h"
@@ -144,25 +145,13 @@ std::string THierarchicalExporter::WriteMap(TMapScope Scope) {
   TMindMapPaintSelection Selection(FMap);
   Selection.Select(Scope == TMapScope::msSelectedBranches ? TMindMapPaintSelection::TScope::psSelectedBranches
                                                           : TMindMapPaintSelection::TScope::psAll);
-  // Depth first with an explicit stack: a map read from a file may nest deeper than the call stack.
-  struct TFrame {
-    const TMindMapNode* Topic;
-    TXMLElement* Element;
-    int Next;
-  };
-  std::vector<TFrame> Stack;
   for (const TMindMapNode* Top : Selection.TopNodes()) {
-    Stack.push_back({Top, &WriteNode(Container, *Top), 0});
-    while (!Stack.empty()) {
-      TFrame& F = Stack.back();
-      if (F.Next >= F.Topic->GetChildCount()) {
-        Stack.pop_back();
-        continue;
-      }
-      const TMindMapNode* Child = F.Topic->GetChild(F.Next++);
-      TXMLElement* Element = &WriteNode(*F.Element, *Child);
-      Stack.push_back({Child, Element, 0});
-    }
+    // The element of the topic last written at each depth, the first one the container.
+    std::vector<TXMLElement*> Parents{&Container};
+    ForEachInBranch(*Top, [&](const TMindMapNode& Topic, int Depth) {
+      Parents.resize(static_cast<size_t>(Depth) + 1);
+      Parents.push_back(&WriteNode(*Parents.back(), Topic));
+    });
   }
   if (FWithProlog) return TXMLFiler::SaveToString(Document);
   const TXMLElement* Root = Document.GetDocumentElement();

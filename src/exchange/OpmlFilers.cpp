@@ -2,6 +2,7 @@
 // clipboard pasted into a map.
 #include "exchange/ForeignFormats.h"
 #include "exchange/NonNativeFilers.h"
+#include "exchange/OutlineWalks.h"
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
@@ -34,26 +35,13 @@ void TOpmlImporter::ReadRoot(const TXMLDocument& Document) {
         Title && Title->Kind == TXMLNodeKind::xnkElement && !Title->GetText().empty())
       TitleTopic = CreateOutlineTopic(nullptr, Title->GetText());
 
-  struct TFrame {
-    const TXMLElement* Element;
-    TOutlinePlace Children;
-    size_t Next;
-  };
-  std::vector<TFrame> Stack{{Body, {TitleTopic, TitleTopic ? 1 : 0}, 0}};
-  while (!Stack.empty()) {
-    TFrame& F = Stack.back();
-    const auto& Children = F.Element->GetChildren();
-    if (F.Next >= Children.size()) {
-      Stack.pop_back();
-      continue;
-    }
-    const TXMLElement& C = *Children[F.Next++];
-    if (!IsOutline(C)) continue;
-    const TOutlinePlace Place = F.Children;
-    TMindMapNode* Topic = CreateOutlineTopic(Place.Parent, C.Attributes.GetValue(opml::Text));
-    Topic->SetNote(C.Attributes.GetValue(opml::Note), tfPlain);
-    Stack.push_back({&C, ChildPlace(Topic, Place), 0});
-  }
+  WalkElementTree(*Body, TOutlinePlace{TitleTopic, TitleTopic ? 1 : 0},
+                  [&](const TXMLElement& C, const TOutlinePlace& Place) -> std::optional<TOutlinePlace> {
+                    if (!IsOutline(C)) return std::nullopt;
+                    TMindMapNode* Topic = CreateOutlineTopic(Place.Parent, C.Attributes.GetValue(opml::Text));
+                    Topic->SetNote(C.Attributes.GetValue(opml::Note), tfPlain);
+                    return ChildPlace(Topic, Place);
+                  });
 }
 
 bool TOpmlImporter::CanPaste() {

@@ -4,6 +4,7 @@
 
 #include "exchange/ForeignFormats.h"
 #include "exchange/NonNativeFilers.h"
+#include "exchange/OutlineWalks.h"
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
@@ -45,28 +46,6 @@ TMindMapPaintSelection SelectBranches(const TMindMap& Map, TMapScope Scope) {
   Selection.Select(Scope == TMapScope::msSelectedBranches ? TMindMapPaintSelection::TScope::psSelectedBranches
                                                           : TMindMapPaintSelection::TScope::psAll);
   return Selection;
-}
-
-// Calls Visit(Topic, Depth) for each topic of Top's branch, depth first in child order, Top at
-// depth 0; without recursion, as maps read from files may nest deeper than the call stack.
-template <class TVisit>
-void ForEachInBranch(const TMindMapNode& Top, TVisit&& Visit) {
-  struct TFrame {
-    const TMindMapNode* Topic;
-    int Next;
-  };
-  std::vector<TFrame> Stack{{&Top, 0}};
-  Visit(Top, 0);
-  while (!Stack.empty()) {
-    TFrame& F = Stack.back();
-    if (F.Next >= F.Topic->GetChildCount()) {
-      Stack.pop_back();
-      continue;
-    }
-    const TMindMapNode* Child = F.Topic->GetChild(F.Next++);
-    Visit(*Child, static_cast<int>(Stack.size()));
-    Stack.push_back({Child, 0});
-  }
 }
 
 }  // namespace
