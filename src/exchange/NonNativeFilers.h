@@ -169,6 +169,8 @@ class TPlainTextImporter : public TIWMindMapReaderBase {
   // Reads every line as a topic or a note block; the topics nest below Parent (none: central
   // themes).
   void ReadLines(TMindMapNode* Parent);
+  // The lines below Selected as new, selected topics, completed, styled and placed.
+  void ReadLinesAsList(TMindMapNode& Selected);
   std::vector<std::string> FLines;
 };
 

@@ -7,6 +7,7 @@
 #include "exchange/OutlineWalks.h"
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
+#include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
 #include "model/IWMindMaps.h"
@@ -117,50 +118,68 @@ void TPlainTextImporter::ReadMap() {
 }
 
 void TPlainTextImporter::PasteAsList(TMindMap& Map, std::string_view Text) {
+  CheckForeignTextSize(Text.size());
   Map.EndEditorInteraction();
   Map.KeepPrimarySelection();
-  if (!Map.GetSelectedNode()) return;
+  TMindMapNode* Selected = Map.GetSelectedNode();
+  if (!Selected) return;
   std::vector<std::string> Lines = SplitOutlineLines(Text);
   std::erase_if(Lines, [](const std::string& L) { return IsBlankLine(L); });
   if (Lines.empty())
     throw ZADIzuzaVevudurov(Translate("error_no_topic_text_on_clipboard", "No topic text found on clipboard"));
   TPlainTextImporter Reader(Map, "");
   Reader.FLines = std::move(Lines);
+  // One step, committed only when the whole list is in: a list that fails half way (too many
+  // topics) is taken out again.
+  const std::shared_ptr<TIWUndoState> State =
+      Map.BeginUndoableOperation(Translate("action_paste_text_as_list", "Paste Text as List"));
+  try {
+    Reader.ReadLinesAsList(*Selected);
+  } catch (...) {
+    try {
+      Map.CancelUndoableOperation(State);
+    } catch (...) {
+      // The read's failure is the one to report.
+    }
+    throw;
+  }
+  Map.CommitUndoableOperation(State);
+}
 
-  TMindMapNode* Selected = Map.PushUndoForSelectedNode(Translate("action_paste_text_as_list", "Paste Text as List"));
-  if (!Selected) return;
-  TMapUpdate Update(Map);
-  const TLayoutMode OwnKind = Selected->GetLayoutMode();
-  const bool KeepArranged = Selected->GetChildCount() == 0 && !Selected->IsAutoLayout() &&
+void TPlainTextImporter::ReadLinesAsList(TMindMapNode& Selected) {
+  TMapUpdate Update(FMap);
+  FMap.RevealNode(&Selected);
+  const TLayoutMode OwnKind = Selected.GetLayoutMode();
+  const bool KeepArranged = Selected.GetChildCount() == 0 && !Selected.IsAutoLayout() &&
                             (OwnKind == TLayoutMode::lmParent || OwnKind == TLayoutMode::lmFree);
-  Selected->SetCollapsed(false);
-  const int First = Map.GetNodeCount();
-  Reader.ReadLines(Selected);
-  const int Count = Map.GetNodeCount();
+  Selected.SetCollapsed(false);
+  const int First = FMap.GetNodeCount();
+  ReadLines(&Selected);
+  const int Count = FMap.GetNodeCount();
   for (int I = First; I < Count; ++I)
     if (I == First)
-      Map.SelectElement(Map.GetNode(I));
+      FMap.SelectElement(FMap.GetNode(I));
     else
-      Map.ToggleSelected(Map.GetNode(I), TSelectionRole::srAdded);
-  Reader.CompleteReadTopics(First);
-  Map.HierarchyChanged();
-  Map.InvalidateLayout();
-  Map.ElementChanged(Selected);
-  if (TStyleSheet* Sheet = Map.GetStyleSheet()) Sheet->ApplyTo(Map);
-  Map.UpdateLayout();
+      FMap.ToggleSelected(FMap.GetNode(I), TSelectionRole::srAdded);
+  CompleteReadTopics(First);
+  FMap.HierarchyChanged();
+  FMap.InvalidateLayout();
+  FMap.ElementChanged(&Selected);
+  if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
+  FMap.UpdateLayout();
   if (EditorPreferences().UseDefaultWrap)
-    for (int I = First; I < Count; ++I) Map.GetNode(I)->ApplyDefaultWrap(false);
+    for (int I = First; I < Count; ++I) FMap.GetNode(I)->ApplyDefaultWrap(false);
   if (KeepArranged) {
     // Laid out once as a column, then back to the topic's own kind: the new topics keep their
     // places and stay free to move.
-    Selected->SetLayoutMode(TLayoutMode::lmStrictHorizontal);
-    Map.UpdateLayout();
-    Selected->SetLayoutMode(OwnKind);
+    Selected.SetLayoutMode(TLayoutMode::lmStrictHorizontal);
+    FMap.UpdateLayout();
+    Selected.SetLayoutMode(OwnKind);
   } else if (NodePlacement().PlaceNewTopic) {
     for (int I = First; I < Count; ++I)
-      if (TMindMapNode* Topic = Map.GetNode(I); !Topic->IsAutoLayout()) NodePlacement().PlaceNewTopic(*Topic);
+      if (TMindMapNode* Topic = FMap.GetNode(I); !Topic->IsAutoLayout()) NodePlacement().PlaceNewTopic(*Topic);
   }
-  Map.RequestChanges(mcShowSelection);
+  FMap.RequestChanges(mcShowSelection);
 }
 
 // ---- Text export

@@ -51,7 +51,9 @@ T* FindChild(Gtk::Widget& Root, const std::function<bool(T&)>& Accept) {
   return nullptr;
 }
 
+// Clicks the middle of W once it is on screen.
 bool ClickWidget(Gtk::Widget& W) {
+  if (!PumpUntil([&W] { return W.get_mapped() && W.get_allocated_width() > 1; })) return false;
   auto* Top = dynamic_cast<Gtk::Window*>(W.get_toplevel());
   int X = 0, Y = 0;
   if (!Top || !W.translate_coordinates(*Top, W.get_allocated_width() / 2, W.get_allocated_height() / 2, X, Y))
@@ -141,15 +143,24 @@ TEST_F(ExportDialog, PngAtTheChosenResolutionIsWritten) {
         auto* Types = FindChild<Gtk::ComboBox>(*D, [D](Gtk::ComboBox& C) { return &C != &D->ResolutionCombo; });
         EXPECT_NE(Types, nullptr);
         EXPECT_FALSE(D->ResolutionFrame.get_visible()) << "PDF first";
-        if (!Types || !ClickWidget(*Types) || !PressKeys({"Down", "Return"})) return true;
+        if (!Types || !ClickWidget(*Types) || !PressKeys({"Down", "Return"})) {
+          ADD_FAILURE() << "the file type was not chosen";
+          return true;
+        }
         EXPECT_TRUE(PumpUntil([D] { return D->Choices().Format() == mfkPng; }));
         EXPECT_TRUE(D->ResolutionFrame.get_visible());
-        if (!ClickWidget(D->ResolutionCombo) || !PressKeys({"Down", "Down", "Return"})) return true;
+        if (!ClickWidget(D->ResolutionCombo) || !PressKeys({"Down", "Down", "Return"})) {
+          ADD_FAILURE() << "the resolution was not chosen";
+          return true;
+        }
         EXPECT_TRUE(PumpUntil([D] { return D->Choices().Scale() == 2.0; }));
         SizeLine = D->SizeLabel.get_text();
         auto* Name = FindChild<Gtk::Entry>(*D, [](Gtk::Entry& E) { return E.get_text() == "Plan"; });
         EXPECT_NE(Name, nullptr);
-        if (!Name || !ClickWidget(*Name)) return true;
+        if (!Name || !ClickWidget(*Name)) {
+          ADD_FAILURE() << "the name field was not clicked";
+          return true;
+        }
         GrabWindow(*D)->save(ArtefactPath("export-dialog-png.png"), "png");
         PressKeys({"ctrl+a"});
         Xdotool({"type", "--delay", "30", "Exported"});
