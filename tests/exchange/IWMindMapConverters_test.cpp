@@ -145,8 +145,9 @@ TEST_F(Converter, AFailedExportLeavesNoFileAndTheOldOneUnchanged) {
   EXPECT_THROW(C.ExportDocument(*Opened, OutFile("old.png"), nullptr, 1e6), Exception);
   EXPECT_FALSE(Opened->IsOpened()) << "closed again on every path";
   EXPECT_EQ(iwtest::ReadFile(OutFile("old.png")), "old picture");
-  // A folder that does not exist.
+  // A folder that does not exist, for a picture and for the copied document.
   EXPECT_THROW(C.ExportDocument(*Storage(), OutFile("none/map.pdf"), nullptr, 1), Exception);
+  EXPECT_THROW(C.ExportDocument(*Storage(), OutFile("none/map.iwdx"), nullptr, 1), ZADIzuzaVevudurov);
   // A document that cannot be read is not written as an empty map.
   SaveUtf8File(Doc("Broken.iwdx"), "<ideaweave-mindmaps><mindmap><topics><topic");
   auto Broken = Provider.OpenStorage(Doc("Broken.iwdx"));
