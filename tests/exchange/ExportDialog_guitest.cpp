@@ -190,5 +190,42 @@ TEST_F(ExportDialog, PngAtTheChosenResolutionIsWritten) {
   EXPECT_EQ(Converter.ExportScale(), 2.0);
 }
 
+TEST_F(ExportDialog, TheLastChoicesComeBackAndFollowTheFileType) {
+  TExportDialogData Data;
+  Data.Title = "Export Mind Map";
+  Data.Filters = ExportFilters();
+  Data.FilterIndex = 3;
+  Data.Folder = Out;
+  Data.FileName = "Plan";
+  Data.MapSize = {400, 150};
+  Data.SelectionSize = {100, 60};
+  Data.Scale = 1.5;
+  Data.SelectedOnly = true;
+  bool Seen = false;
+  TDialogScript Script({[&] {
+    TMindMapExportDialog* D = FindShown<TMindMapExportDialog>();
+    if (!D || !D->has_toplevel_focus()) return false;
+    Seen = true;
+    EXPECT_TRUE(D->SelectionRadio.get_active());
+    EXPECT_EQ(D->ResolutionCombo.get_active_text(), "Medium high");
+    EXPECT_EQ(D->SizeLabel.get_text(), "Image size: 150 x 90");
+    // From PNG to OPML: the whole map, and no resolution.
+    auto* Types = FindChild<Gtk::ComboBox>(*D, [D](Gtk::ComboBox& C) { return &C != &D->ResolutionCombo; });
+    if (!Types || !ClickWidget(*Types) || !PressKeys({"Down", "Down", "Down", "Down", "Return"})) {
+      ADD_FAILURE() << "the file type was not chosen";
+      return true;
+    }
+    EXPECT_TRUE(PumpUntil([D] { return D->Choices().Format() == mfkOpml; }));
+    EXPECT_TRUE(D->WholeMapRadio.get_active());
+    EXPECT_FALSE(D->RangeFrame.get_sensitive());
+    EXPECT_FALSE(D->ResolutionFrame.get_visible());
+    PressKeys({"Escape"});
+    return true;
+  }});
+  TMindMapExportDialog Dialog(Data);
+  EXPECT_FALSE(Dialog.Execute(Data));
+  EXPECT_TRUE(Seen);
+}
+
 }  // namespace
 }  // namespace iw

@@ -118,6 +118,8 @@ TMindMapExportDialog::TMindMapExportDialog(const TExportDialogData& Data)
   FGtkFilters = AddFilters(*this, FFilters, Data.FilterIndex);
   if (!Data.Folder.empty()) set_current_folder(Data.Folder);
   set_current_name(Data.FileName);
+  // The range of the last export stays chosen when the file type allows one.
+  FChoices.UpdateFormat(FFilters, FilterIndex(), Data.FileName);
   FChoices.SetSelectedOnly(Data.SelectedOnly);
 
   WholeMapRadio.signal_toggled().connect([this] {
