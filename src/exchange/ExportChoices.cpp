@@ -84,8 +84,8 @@ bool TMindMapExportChoices::ImageTooLarge() const noexcept {
 
 std::string TMindMapExportChoices::ImageSizeText() const {
   const TExportSize Size = ImageSize();
-  std::string Text = iw::Format(Translate("image_size_width_x_height_fmt", "Image size: %.0f x %.0f"), Size.Width,
-                            Size.Height);
+  std::string Text =
+      iw::Format(Translate("image_size_width_x_height_fmt", "Image size: %.0f x %.0f"), Size.Width, Size.Height);
   if (ImageTooLarge()) Text += "\r" + Translate("share_dialog_image_too_large", "Image too large");
   return Text;
 }

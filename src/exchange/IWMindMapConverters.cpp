@@ -99,9 +99,9 @@ std::string FilterExtension(const std::vector<TFileFilter>& Filters, int Index) 
 }
 
 EUnsupportedExportFormat::EUnsupportedExportFormat(std::string_view FileName)
-    : Exception(Format(Translate("filer_unsupported_format", "Unsupported Mind Map format (%s)"),
-                       ExtractFileExt(FileName)) +
-                "\r" + std::string(FileName)) {}
+    : Exception(
+          Format(Translate("filer_unsupported_format", "Unsupported Mind Map format (%s)"), ExtractFileExt(FileName)) +
+          "\r" + std::string(FileName)) {}
 
 // ---- Writing one map
 
@@ -245,8 +245,8 @@ void TMindMapConverter::ExportDocument(TMindMapStorage& Storage, const std::stri
     if (Kind == mfkNative) {
       // A copy that failed is said so: the box below would otherwise report an old file as new.
       if (!Storage.SaveCopyAs(FileName))
-        throw ZADIzuzaVevudurov(Format(Translate("export_copy_failed", "The Mind Map could not be copied to %s"),
-                                       FileName));
+        throw ZADIzuzaVevudurov(
+            Format(Translate("export_copy_failed", "The Mind Map could not be copied to %s"), FileName));
     } else {
       TMindMap Map(&Storage.GetImageStore());
       // A document that cannot be read is not exported: an empty map written in its place would

@@ -100,9 +100,9 @@ void FinishOutlineImport(TMindMap& Map) {
 
 void CheckForeignTextSize(uint64_t Size) {
   if (Size <= MaxForeignTextBytes) return;
-  throw EDocumentTooLarge(Format(Translate("import_text_too_large",
-                                           "The document is too large to import: it holds more than %d MB of text."),
-                                 static_cast<int>(MaxForeignTextBytes >> 20)));
+  throw EDocumentTooLarge(Format(
+      Translate("import_text_too_large", "The document is too large to import: it holds more than %d MB of text."),
+      static_cast<int>(MaxForeignTextBytes >> 20)));
 }
 
 std::string LoadForeignFileText(const std::string& FileName, TMindMapFormatKind Kind) {

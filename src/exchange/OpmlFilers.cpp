@@ -25,7 +25,9 @@ void TOpmlImporter::ReadRoot(const TXMLDocument& Document) {
   if (!Body || Body->Kind != TXMLNodeKind::xnkElement)
     throw EForeignFormatError(Translate("import_invalid_opml", "Invalid opml document"));
 
-  auto IsOutline = [](const TXMLElement& E) { return E.Kind == TXMLNodeKind::xnkElement && E.IsElement(opml::Outline); };
+  auto IsOutline = [](const TXMLElement& E) {
+    return E.Kind == TXMLNodeKind::xnkElement && E.IsElement(opml::Outline);
+  };
   int Outlines = 0;
   for (const auto& C : Body->GetChildren()) Outlines += IsOutline(*C) ? 1 : 0;
   // Several top-level outlines under a title become one branch of that title.
@@ -58,9 +60,9 @@ void TOpmlImporter::ReadSelection(TPastePlacement Placement) {
   try {
     Imported.LoadFromText(ReadClipboardText(), "", TFailureMode::fmRaise, mfkOpml);
   } catch (const EHVXMLException& E) {
-    throw ZADIzuzaVevudurov(Translate("opml_from_clipboard_error_message",
-                                      "The copied opml contains an error. Please fix and try again:") +
-                            "\r\r" + E.Message);
+    throw ZADIzuzaVevudurov(
+        Translate("opml_from_clipboard_error_message", "The copied opml contains an error. Please fix and try again:") +
+        "\r\r" + E.Message);
   }
   if (Imported.GetCentralThemeCount() == 0) return;
   // The imported branches travel as the native selection, so that they paste exactly as copied

@@ -87,8 +87,8 @@ void TPlainTextImporter::ReadLines(TMindMapNode* Parent) {
       I = Close[I];
       continue;
     }
-    const size_t Level = std::min<size_t>({static_cast<size_t>(Tabs[I]), Path.size(),
-                                           static_cast<size_t>(MaxOutlineDepth - 1)});
+    const size_t Level =
+        std::min<size_t>({static_cast<size_t>(Tabs[I]), Path.size(), static_cast<size_t>(MaxOutlineDepth - 1)});
     TMindMapNode* Topic = CreateTopic();
     if (Parent) {
       Topic->SetPosition(Parent->Position());

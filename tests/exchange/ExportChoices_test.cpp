@@ -95,8 +95,8 @@ TEST(ExportChoices, ImageSizeLineAndTooLargeWarning) {
     TExportSize Size;
     bool TooLarge;
   };
-  for (const TCase& Case : {TCase{{16384, 12287}, false}, TCase{{16384, 12288}, true}, TCase{{1e300, 1}, true},
-                            TCase{{0, 0}, false}}) {
+  for (const TCase& Case :
+       {TCase{{16384, 12287}, false}, TCase{{16384, 12288}, true}, TCase{{1e300, 1}, true}, TCase{{0, 0}, false}}) {
     SCOPED_TRACE(Case.Size.Height);
     TMindMapExportChoices Big;
     Big.SetSizes(Case.Size, {0, 0});

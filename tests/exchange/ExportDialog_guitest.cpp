@@ -12,13 +12,13 @@
 
 #include "ExchangeTestKit.h"
 #include "TestKit.h"
+#include "exchange/gui/ExportDlgs.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Timers.h"
-#include "exchange/gui/ExportDlgs.h"
 #include "gui/GuiDriver.h"
+#include "platform/Pictures.h"
 #include "platform/gui/GtkForms.h"
 #include "platform/gui/GtkPlatform.h"
-#include "platform/Pictures.h"
 #include "storage/ExternalProviders.h"
 
 namespace iw {

@@ -44,8 +44,9 @@ class XClipboardOutlines : public testing::Test {
 };
 
 TEST_F(XClipboardOutlines, OpmlFromAnotherProgramPastesAsTopics) {
-  ASSERT_TRUE(PutWithXclip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"1.0\"><head><title>T</title>"
-                           "</head><body><outline text=\"Grüße\"><outline text=\"b\"/></outline></body></opml>\n"));
+  ASSERT_TRUE(
+      PutWithXclip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"1.0\"><head><title>T</title>"
+                   "</head><body><outline text=\"Grüße\"><outline text=\"b\"/></outline></body></opml>\n"));
   Map.Paste();
   EXPECT_EQ(iwtest::Dump(Map), "Alpha\n\tGrüße\n\t\tb\n");
   EXPECT_EQ(Map.GetUndoCaption(), "Paste");

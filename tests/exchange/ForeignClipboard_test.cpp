@@ -87,7 +87,8 @@ TEST_F(ForeignClipboard, BrokenOpmlIsReportedAndChangesNothing) {
     Map.Paste();
     ADD_FAILURE() << "no error";
   } catch (const Exception& E) {
-    EXPECT_EQ(E.Message.find("The copied opml contains an error. Please fix and try again:\r\rError "), 0u) << E.Message;
+    EXPECT_EQ(E.Message.find("The copied opml contains an error. Please fix and try again:\r\rError "), 0u)
+        << E.Message;
   }
   EXPECT_EQ(Dump(Map), "Target\n\tOld\n");
   EXPECT_EQ(Map.GetUndoCount(), Steps);

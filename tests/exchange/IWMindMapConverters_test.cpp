@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../storage/StorageTestKit.h"
-#include "PictureSamples.h"
 #include "ExchangeTestKit.h"
+#include "PictureSamples.h"
 #include "exchange/ExportChoices.h"
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/CfgStore.h"
@@ -209,9 +209,9 @@ TEST_F(Converter, ProposedNamesAreFileNames) {
     std::string Title;
     std::string Name;
   };
-  for (const TCase& Case : {TCase{"a/b:c*d", "abcd"}, TCase{"v1.2 notes", "v1 2 notes"},
-                            TCase{std::string(85, 'x'), std::string(79, 'x')}, TCase{" \t ", "Unnamed Mind Map"},
-                            TCase{"", "Unnamed Mind Map"}}) {
+  for (const TCase& Case :
+       {TCase{"a/b:c*d", "abcd"}, TCase{"v1.2 notes", "v1 2 notes"}, TCase{std::string(85, 'x'), std::string(79, 'x')},
+        TCase{" \t ", "Unnamed Mind Map"}, TCase{"", "Unnamed Mind Map"}}) {
     SCOPED_TRACE(Case.Title);
     EXPECT_EQ(TMindMapConverter::ProposedExportName(Case.Title), Case.Name);
   }
@@ -308,7 +308,8 @@ TEST_F(Converter, FullSizePicturesFollowLinksKeysAndSources) {
   const std::vector<TCase> Cases{
       {"a separate picture key", Shown, Full, "", Store.GetFileName(Full)},
       {"a link beside the document", Shown, Other, "cloud://./beside.png", Beside},
-      {"a link into the map's pictures", Shown, iwtest::PictureKey(4), "map_images://" + Other, Store.GetFileName(Other)},
+      {"a link into the map's pictures", Shown, iwtest::PictureKey(4), "map_images://" + Other,
+       Store.GetFileName(Other)},
       {"a web address gives none, whatever the key", Shown, iwtest::PictureKey(5), "https://example.org/a.png", ""},
       {"one key for both: no full-size picture", "", iwtest::PictureKey(6), "", ""},
   };

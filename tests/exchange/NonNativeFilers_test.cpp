@@ -100,8 +100,8 @@ TEST_F(ForeignFormats, OpmlDocumentsOfEveryShape) {
                  "x | y\n\tz\n"},
            TCase{"one outline under a title is the central theme",
                  Xml + "<opml><head><title>T</title></head><body><outline text=\"a\"/></body></opml>", "a\n"},
-           TCase{"several outlines under a title", Xml + "<opml><head><title>T</title></head><body>" + Three + "</body></opml>",
-                 "T\n\ta\n\tb\n\tc\n"},
+           TCase{"several outlines under a title",
+                 Xml + "<opml><head><title>T</title></head><body>" + Three + "</body></opml>", "T\n\ta\n\tb\n\tc\n"},
            TCase{"several outlines under an empty title",
                  Xml + "<opml><head><title></title></head><body>" + Three + "</body></opml>", "a\nb\nc\n"},
            TCase{"a body without outlines", Xml + "<opml><body/></opml>", ""},
@@ -258,9 +258,10 @@ TEST_F(ForeignFormats, HtmlOutlinesNestOrderedLists) {
 TEST_F(ForeignFormats, ImportedBranchesAreStackedStrictlyHorizontal) {
   TMindMap Source;
   BuildOutline(Source, "One\n\ta\n\tb\nTwo\n\tc\nThree");
-  const std::string Opml = Xml + "<opml><body><outline text=\"One\"><outline text=\"a\"/><outline text=\"b\"/>"
-                                 "</outline><outline text=\"Two\"><outline text=\"c\"/></outline>"
-                                 "<outline text=\"Three\"/></body></opml>";
+  const std::string Opml = Xml +
+                           "<opml><body><outline text=\"One\"><outline text=\"a\"/><outline text=\"b\"/>"
+                           "</outline><outline text=\"Two\"><outline text=\"c\"/></outline>"
+                           "<outline text=\"Three\"/></body></opml>";
   for (TMindMapFormatKind Kind : {mfkOpml, mfkFreeMind}) {
     SCOPED_TRACE(FormatExtension(Kind));
     TMindMap Map;
@@ -283,8 +284,9 @@ TEST_F(ForeignFormats, ImportedBranchesAreStackedStrictlyHorizontal) {
 }
 
 TEST_F(ForeignFormats, DefaultWrapFollowsTheEditorOption) {
-  const std::string Long = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
-                           "sixteen seventeen eighteen nineteen twenty";
+  const std::string Long =
+      "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+      "sixteen seventeen eighteen nineteen twenty";
   const bool Saved = EditorPreferences().UseDefaultWrap;
   for (bool Wrap : {true, false}) {
     SCOPED_TRACE(Wrap);

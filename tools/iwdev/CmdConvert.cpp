@@ -39,7 +39,8 @@ int Convert(const iwdev::TArgs& Args) {
   const std::string& In = Args[0];
   const std::string& Out = Args[1];
   TMindMapFormatKind From = mfkNone, To = mfkNone;
-  if (!FormatFromFileName(In, From) || (From != mfkNative && From != mfkText && From != mfkOpml && From != mfkFreeMind)) {
+  if (!FormatFromFileName(In, From) ||
+      (From != mfkNative && From != mfkText && From != mfkOpml && From != mfkFreeMind)) {
     std::fprintf(stderr, "iwdev convert: cannot read \"%s\": only .iwdx, .txt, .opml and .mm files are read\n",
                  In.c_str());
     return 1;
@@ -66,8 +67,9 @@ int Convert(const iwdev::TArgs& Args) {
     } else {
       ExportMapToFile(Map, Out, TMapScope::msWholeMap, 1);
     }
-    std::printf("{\"from\":\"%s\",\"to\":\"%s\",\"topics\":%d,\"centralThemes\":%d}\n", FormatExtension(From).c_str() + 1,
-                FormatExtension(To).c_str() + 1, Map.GetNodeCount(), Map.GetCentralThemeCount());
+    std::printf("{\"from\":\"%s\",\"to\":\"%s\",\"topics\":%d,\"centralThemes\":%d}\n",
+                FormatExtension(From).c_str() + 1, FormatExtension(To).c_str() + 1, Map.GetNodeCount(),
+                Map.GetCentralThemeCount());
     return 0;
   } catch (const std::exception& E) {
     PrintError(E.what());

@@ -45,8 +45,8 @@ std::vector<std::string> MasksOf(const TFileFilter& Filter) {
 }
 
 // GTK's file filters for ours, in order; the chooser matches file names ignoring case.
-std::vector<Glib::RefPtr<Gtk::FileFilter>> AddFilters(Gtk::FileChooser& Chooser, const std::vector<TFileFilter>& Filters,
-                                                      int Index) {
+std::vector<Glib::RefPtr<Gtk::FileFilter>> AddFilters(Gtk::FileChooser& Chooser,
+                                                      const std::vector<TFileFilter>& Filters, int Index) {
   std::vector<Glib::RefPtr<Gtk::FileFilter>> Result;
   for (const TFileFilter& F : Filters) {
     Glib::RefPtr<Gtk::FileFilter> G = Gtk::FileFilter::create();
