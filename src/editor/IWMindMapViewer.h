@@ -111,6 +111,16 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   void SelectSearchMatches();
   void LockAutoFocusSelection() { FAutoFocuser.LockSelection(*FMap); }
 
+  // ---- Copies to the clipboard; each ends the interaction first (IWMindMapViewerCopy.cpp).
+  // The whole map or the selected branches as a picture with 30 units of margin; raises "No topics
+  // selected" for branches when no topic is selected.
+  void CopyAsImage(TMapScope Scope);
+  // The whole map, or the selected branches, as a plain-text outline; the map as OPML text. A
+  // format without a registered writer raises the filer factory's error.
+  void CopyAsOutline();
+  void CopyBranchAsOutline();
+  void CopyAsOpml(TMapScope Scope);
+
   // ---- Modes
   bool ReadOnly() const noexcept { return FReadOnly; }
   void SetReadOnly(bool Value);

@@ -9,6 +9,7 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/GuidUtils.h"
+#include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
@@ -18,6 +19,7 @@
 #include "model/SlidesFilers.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 
@@ -266,6 +268,66 @@ void TStorageMindMapEditor::UpdateStorageState() {
   Invalidate();
 }
 
+// ---- New documents
+
+void TStorageMindMapEditor::NewDocument(const std::string& Template, std::string_view Name) {
+  TMindMapProvider* Provider = FStorage ? FStorage->GetProvider() : MindMapProviders().GetDefaultProvider();
+  if (!Provider) return;
+  const std::string Path = Provider->NewDocument(FStorage.get(), Template, Name);
+  if (Path.empty()) return;
+  OpenHistoryPoint(TStorageHistoryManager::CreatePoint(Provider->Name, Path));
+  PrepareDocument(Template.empty() ? pdNewDocument : pdSelectCentralTheme);
+}
+
+TStorageMindMapEditor::TMapFromSelection TStorageMindMapEditor::CreateMapFromSelection() {
+  TMindMap& M = MindMap();
+  if (!FStorage || !M.IsLoaded() || M.HasMultiSelection() || !M.GetSelectedNode()) return {};
+  TMindMapProvider* Provider = FStorage->GetProvider();
+  if (!Provider) return {};
+  TMindMapNode* Topic =
+      M.PushUndoForSelectedNode(Translate("editor_menu_map_from_selection", "New Map from selection"));
+  if (!Topic) return {};
+  const std::string Name = LimitFileNameLength(ReplaceLineBreaks(Topic->GetPlainText(), " "));
+  const std::string Path = Provider->NewDocument(FStorage.get(), "", Name);
+  if (Path.empty()) return {};
+
+  std::unique_ptr<TMindMapStorage> Target = Provider->OpenStorage(Path);
+  if (!Target) return {};
+  Target->Open();
+  TScopeExit CloseTarget([&Target] { Target->Close(); });
+  // The branch travels through the clipboard, as a copy and paste by hand would take it.
+  M.SelectElement(Topic);
+  M.CopyToClipboard();
+  TMindMap Scratch(&Target->GetImageStore());
+  Scratch.InitNew("", CreateUniqueId(), TNewMapContent::nmEmpty);
+  Scratch.SetStyleSheet(M.GetStyleSheet());
+  Scratch.Paste();
+  Target->Save(Scratch, nullptr);
+  return {Topic, Provider, Path};
+}
+
+void TStorageMindMapEditor::NewMapFromSelection() {
+  const TMapFromSelection Made = CreateMapFromSelection();
+  if (!Made.Topic) return;
+  if (OnOpenNewMap)
+    OnOpenNewMap(*Made.Provider, Made.Path, TNewMapOrigin::nmoCopiedBranch);
+  else
+    OpenDocument(Made.Provider, Made.Path, "");
+}
+
+void TStorageMindMapEditor::LinkNewMapFromSelection() {
+  const TMapFromSelection Made = CreateMapFromSelection();
+  if (!Made.Topic || !FStorage) return;
+  TMindMap& M = MindMap();
+  {
+    TMapUpdate Update(M);
+    Made.Topic->SetCloudMapLink(MakeStorageRelativePath(Made.Path, FStorage.get()), Made.Path, "");
+    M.DeleteNodeTree(Made.Topic);
+    M.ElementChanged(Made.Topic);
+  }
+  if (OnOpenNewMap) OnOpenNewMap(*Made.Provider, Made.Path, TNewMapOrigin::nmoLinkedBranch);
+}
+
 // ---- History
 
 TStorageHistoryPointRef TStorageMindMapEditor::CreateHistoryPoint() {
@@ -322,6 +384,37 @@ void TStorageMindMapEditor::GoBack() {
 }
 
 void TStorageMindMapEditor::GoForward() { FHistory.Forward(CreateHistoryPoint()); }
+
+std::vector<THistoryMenuItem> TStorageMindMapEditor::BuildHistoryMenu() {
+  constexpr size_t MaxCaptionLength = 64;
+  std::vector<THistoryMenuItem> Items;
+  TRecentStorageList& Recent = TStorageHistoryManager::GetRecentList();
+  Recent.RemoveMissing();
+  for (int I = 0; I < Recent.GetCount(); ++I) {
+    const TStorageHistoryPointRef& Entry = Recent.GetItem(I);
+    TMindMapProvider* P = MindMapProviders().FindByName(Entry->GetProviderName());
+    if (!P) continue;
+    const std::optional<TMindMapListInfo> Info = P->GetFileInfo(Entry->GetPath());
+    if (!Info) continue;
+    THistoryMenuItem Item;
+    Item.Caption = Utf16Left(Info->Title, MaxCaptionLength);
+    Item.Hint = MakeTitledHint(Item.Caption, Format("%s: %s\r%s: %s", Translate("mindmap_cloud_storage", "Storage"),
+                                                    P->Title, Translate("mindmap_folder", "Folder"),
+                                                    Info->DisplayPath));
+    Item.Tag = I;
+    Item.ImageList = Info->ImageList;
+    Item.ImageIndex = Info->ImageIndex;
+    Item.ProviderImageIndex = P->GetImageIndex();
+    Items.push_back(std::move(Item));
+  }
+  if (Items.empty()) Items.push_back({.Caption = Translate("no_history_available", "No history available yet")});
+  return Items;
+}
+
+void TStorageMindMapEditor::OpenRecentEntry(int Tag) {
+  TRecentStorageList& Recent = TStorageHistoryManager::GetRecentList();
+  if (Tag >= 0 && Tag < Recent.GetCount()) OpenHistoryPoint(Recent.GetItem(Tag));
+}
 
 // ---- Links
 

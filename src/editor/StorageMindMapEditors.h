@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "editor/IWMindMapEditor.h"
 #include "editor/StorageHistory.h"
@@ -17,12 +19,29 @@
 namespace iw {
 
 class TMapSlides;
+class TThumbnailCache;
 
 // Holding one is holding the lock of the document at Path.
 struct TStorageWriteLock {
   std::string Path;
   std::string ProviderName;
 };
+
+// One entry of the Back button's drop-down: a recent document, or (Tag -1) the note that there is
+// none.
+struct THistoryMenuItem {
+  std::string Caption;
+  std::string Hint;
+  int Tag = -1;  // the entry's index in the recent list
+  // The document's picture: in ImageList (nullptr: the tool images) at ImageIndex, with the icon of
+  // its provider's kind drawn over its corner.
+  const TThumbnailCache* ImageList = nullptr;
+  int ImageIndex = -1;
+  int ProviderImageIndex = -1;
+};
+
+// Which command made a new document from the selection.
+enum class TNewMapOrigin : uint8_t { nmoCopiedBranch, nmoLinkedBranch };
 
 // The user's answer when a document with local changes changed on disk.
 enum class TExternalChangeChoice : uint8_t { eccReload, eccKeepLocal, eccKeepBoth };
@@ -66,8 +85,27 @@ class TStorageMindMapEditor : public TMindMapEditor,
   // A control without the lock shows its document read-only.
   bool GetReadOnly() override { return ReadOnly() || (FStorage && !FWriteLock); }
 
+  // ---- New documents
+  // A new document of the open document's provider (else the default provider) from Template (""
+  // for an empty map), opened here and prepared: its main central theme shown after a template,
+  // else a central theme titled after the file and edited in place.
+  void NewDocument(const std::string& Template, std::string_view Name);
+  // A new document in the open document's folder holding a copy of the selected topic's branch
+  // (exactly one topic selected), named after its text; opened through the application.
+  void NewMapFromSelection();
+  // The same; the topic then links to the new map and loses its child branches (one undo step).
+  void LinkNewMapFromSelection();
+  // Opens the new document of a selection through the application (the form installs it; the
+  // single-window form leaves a linked map closed). Without it a copied branch opens here.
+  std::function<void(TMindMapProvider& Provider, const std::string& Path, TNewMapOrigin Origin)> OnOpenNewMap;
+
   // ---- History
   TStorageHistoryManager& History() noexcept { return FHistory; }
+  // The recent documents whose provider and file still exist, at most as many as the list holds,
+  // each captioned with the first 64 characters of its title; one note item when there is none.
+  std::vector<THistoryMenuItem> BuildHistoryMenu();
+  // Opens the recent entry of a history menu item's tag, when it is still in the list.
+  void OpenRecentEntry(int Tag);
   TStorageHistoryPointRef CreateHistoryPoint();
   void OpenHistoryPoint(const TStorageHistoryPointRef& Point);
   bool CanGoBack();
@@ -100,6 +138,13 @@ class TStorageMindMapEditor : public TMindMapEditor,
   void ConvertCloudLinks();
   void UpdateStorageState();
   std::shared_ptr<IMindMapStorageDelegate> SelfDelegate();
+  // The new document of a selection and its point; nil when nothing was made.
+  struct TMapFromSelection {
+    TMindMapNode* Topic = nullptr;
+    TMindMapProvider* Provider = nullptr;
+    std::string Path;
+  };
+  TMapFromSelection CreateMapFromSelection();
 
   std::unique_ptr<TMindMapStorage> FStorage;
   std::unique_ptr<TMapSlides> FSlides;

@@ -182,7 +182,15 @@ void TActionList::SetImages(TImageList* Value) {
 bool TActionList::IsShortCut(TShortCut ShortCut) {
   if (ShortCut == scNone) return false;
   for (const auto& A : FActions)
-    if (A->ShortCut() == ShortCut) return A->Execute();
+    if (A->ShortCut() == ShortCut) {
+      // A key press is a user action of its own: its failure is shown, and the key is used up.
+      try {
+        return A->Execute();
+      } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+      }
+    }
   return false;
 }
 
@@ -220,6 +228,10 @@ void RunActionUpdates() {
     if (std::find(S.Lists.begin(), S.Lists.end(), L) == S.Lists.end()) continue;
     if (L->ReceivesActionUpdates()) L->UpdateActions();
   }
+}
+
+bool ActionUpdateInProgress() noexcept {
+  return Updates().InPass;
 }
 
 unsigned ActionUpdatePassCount() noexcept {

@@ -122,7 +122,8 @@ class TActionList : public TComponent {
   // Runs before the action's own OnUpdate; returning true stops it.
   std::function<bool(TAction& Action)> OnUpdate;
 
-  // The first action with this shortcut executes; true when it ran (the key is used up).
+  // The first action with this shortcut executes; true when it ran (the key is used up). An
+  // exception it raises goes to the central handler.
   bool IsShortCut(TShortCut ShortCut);
   // Updates every action in list order (the idle pass).
   void UpdateActions();
@@ -140,6 +141,8 @@ void RequestActionUpdate();
 bool ActionUpdatePending() noexcept;
 // Runs the pass now (a pending request is used up).
 void RunActionUpdates();
+// True while a pass runs (an update handler can tell it from an update before an execution).
+bool ActionUpdateInProgress() noexcept;
 // How many passes ran since the program started (for tests).
 unsigned ActionUpdatePassCount() noexcept;
 

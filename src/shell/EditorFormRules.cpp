@@ -5,8 +5,11 @@
 #include <initializer_list>
 #include <string>
 
+#include "foundation/Localization.h"
 #include "model/IWMindMaps.h"
+#include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
 #include "platform/Actions.h"
 
 namespace iw {
@@ -53,11 +56,27 @@ TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEdit
   S.Modified = Map->IsModified();
   S.CanUndo = Map->CanUndo();
   S.CanRedo = Map->CanRedo();
+  if (S.CanUndo) S.UndoCaption = Map->GetUndoCaption();
+  if (S.CanRedo) S.RedoCaption = Map->GetRedoCaption();
   if (TMindMapNode* Topic = Map->GetSelectedNode()) {
     S.N = true;
     S.C = Topic->IsCollapsed();
     S.TopicHasParent = Topic->GetParent() != nullptr;
     S.TopicHasChildren = Topic->GetChildCount() > 0;
+    S.TopicHasPrevSibling = Topic->GetPrevSibling() != nullptr;
+    S.TopicArrangesFreely = Topic->GetLayoutMode() == TLayoutMode::lmFree || !Topic->IsAutoLayout();
+  }
+  if (const TMindMapRelation* Relation = Map->GetSelectedRelation()) {
+    const TMindMapNode* Target = Relation->GetTarget();
+    S.RelationTargetVisible = Target && Target->IsVisible();
+  }
+  if (const TContainedElement* E = Map->GetSelectedContainedElement()) {
+    S.ContainedSelected = true;
+    S.ContainedInTopic = AsMindMapNode(E->GetContainer()) != nullptr;
+    S.ContainedHasNextPeer = E->FindNextPeerIndex() != -1;
+    S.ContainedHasPrevPeer = E->FindPrevPeerIndex() != -1;
+    const auto* Text = dynamic_cast<const TMindMapText*>(E);
+    S.NestedLabelSelected = Text && Text->IsNested() && S.ContainedInTopic;
   }
   return S;
 }
@@ -68,34 +87,56 @@ bool CategoryTouched(const char* Category) noexcept {
     case 'M':
     case 'R':
     case 'S':
-    case 'W': return true;
-    default: return false;
+    case 'W':
+      return true;
+    default:
+      return false;
   }
 }
 
 bool CategoryEnabled(const char* Category, const TEditorActionState& S) noexcept {
   switch (CategoryCode(Category)) {
     case 0:
-    case 'M': return S.M;
-    case 'R': return S.N;
-    case 'S': return !S.RO && S.N;
-    case 'W': return !S.RO && S.M;
-    default: return false;
+    case 'M':
+      return S.M;
+    case 'R':
+      return S.N;
+    case 'S':
+      return !S.RO && S.N;
+    case 'W':
+      return !S.RO && S.M;
+    default:
+      return false;
   }
 }
 
-void UpdateEditorActions(TActionList& List, const TEditorActionState& S) {
-  auto Set = [&List](const char* Name, bool Enabled) {
-    if (TAction* Action = List.FindAction(Name)) Action->SetEnabled(Enabled);
+void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditorActionState& S) {
+  auto Find = [&](const char* Name) {
+    TAction* A = Editor.FindAction(Name);
+    return A || &Window == &Editor ? A : Window.FindAction(Name);
+  };
+  auto Set = [&](const char* Name, bool Enabled) {
+    if (TAction* A = Find(Name)) A->SetEnabled(Enabled);
   };
   Set("CommitAction", S.M && S.Modified);
   Set("RestoreAction", S.M && S.Modified);
-  for (int I = 0; I < List.ActionCount(); ++I) {
-    TAction& Action = List.Action(I);
+  for (int I = 0; I < Editor.ActionCount(); ++I) {
+    TAction& Action = Editor.Action(I);
     if (CategoryTouched(Action.Category().c_str())) Action.SetEnabled(CategoryEnabled(Action.Category().c_str(), S));
   }
-  Set("UndoAction", !S.RO && S.CanUndo);
-  Set("RedoAction", !S.RO && S.CanRedo);
+
+  // Undo and redo name the step in their hint.
+  auto SetHistory = [&](const char* Name, bool Enabled, const std::string& Title, const std::string& Caption) {
+    TAction* A = Find(Name);
+    if (!A) return;
+    A->SetEnabled(Enabled);
+    A->SetHint(MakeTitledHint(Title, Enabled ? Title + " " + Caption : std::string()));
+  };
+  SetHistory("UndoAction", !S.RO && S.CanUndo, Translate("editor_menu_undo", "Undo"), S.UndoCaption);
+  SetHistory("RedoAction", !S.RO && S.CanRedo, Translate("editor_menu_redo", "Redo"), S.RedoCaption);
+  Set("SpellingAction", S.SpellingAvailable && !S.RO && S.M);
+
+  // Topic creation
   const bool AddChild = !S.RO && S.N && !S.C;
   const bool AddSibling = !S.RO && S.N && S.TopicHasParent;
   Set("AddChildAction", AddChild);
@@ -103,29 +144,66 @@ void UpdateEditorActions(TActionList& List, const TEditorActionState& S) {
   Set("InsertSiblingAction", AddSibling);
   Set("InsertNodeAction", !S.RO && (AddSibling || S.T == etParentRelation));
   Set("AddImageAsTopicAction", AddChild || (!S.RO && S.T == etNone));
+  Set("AddLabelAction", !S.RO && (InTypes(S.T, {etNode, etImage, etText}) ||
+                                  (InTypes(S.T, {etCrossLink, etParentRelation}) && S.RelationTargetVisible)));
+  Set("AddNestedLabelAction", !S.RO && (S.T == etNode || (InTypes(S.T, {etImage, etText}) && S.ContainedInTopic)));
+
+  // Text
   const bool TextEdit = !S.RO && InTypes(S.T, {etNode, etText});
   for (const char* Name : {"RenameAction", "DefaultWrapAction", "BoldFontAction", "ItalicFontAction", "UnderlineAction",
                            "StrikeThroughAction"})
     Set(Name, TextEdit);
   Set("CenterElementAction", S.M && S.T != etNone);
+
+  // New maps from the selection
   Set("AddMapFromSelectionAction", S.N && !S.X);
   Set("LinkedMapFromSelectionAction", !S.RO && S.N && !S.X);
+
+  // Clipboard
   Set("DeleteAction", !S.RO && S.M && S.T != etNone);
   const bool Copy = S.M && InTypes(S.T, {etNode, etImage, etText});
   Set("CopyAction", Copy);
   Set("CutAction", !S.RO && Copy);
   Set("PasteAction", !S.RO && S.M);
+  Set("PasteAsCTAction", !S.RO && S.M && S.ClipboardHasMapData);
   const bool CopyStyle = S.M && S.T != etNone && S.T != etImage;
   Set("CopyStyleAction", CopyStyle);
   Set("PasteStyleAction", !S.RO && CopyStyle);
   Set("AddCloudLinkAction", !S.RO && S.N);
+
+  // Collapse, expand, hide, show
   Set("CollapseAction", S.N && ((S.TopicHasChildren && !S.C) || S.X));
   Set("ExpandAction", S.N && (S.C || S.X));
   Set("CollapseChildrenAction", S.N && (S.TopicHasChildren || S.X));
   Set("ExpandChildrenAction", S.N && (S.TopicHasChildren || S.X));
+  const bool Hide = S.M && ((S.N && S.TopicHasParent) || S.T == etParentRelation);
+  Set("HideAction", Hide);
+  Set("ShowAction", Hide);
+  for (const char* Name : {"HideChildrenAction", "ShowChildrenAction", "FullHideAction", "FullShowAction"})
+    Set(Name, S.M && InTypes(S.T, {etNode, etParentRelation}));
+
+  // Topic tools
   Set("HullOptionsAction", !S.RO && S.N);
+  for (const char* Name :
+       {"FlipHorizontalAction", "FlipVerticalAction", "Rotate180Action", "Rotate90CWAction", "Rotate90CCWAction"})
+    Set(Name, !S.RO && S.N && S.TopicHasChildren && S.TopicArrangesFreely);
   Set("LayoutRootAction", !S.RO && S.N);
-  Set("OrderUpAction", !S.RO && !S.X && S.N && S.TopicHasParent);
+
+  // History
+  Set("ForwardAction", S.CanGoForward);
+  Set("BackwardAction", S.CanGoBack);
+
+  // Order
+  const bool Orderable = !S.RO && !S.X;
+  const bool OwnOrder = InTypes(S.T, {etNode, etNodeGroup});
+  Set("OrderForwardAction", Orderable && (OwnOrder || (S.ContainedSelected && S.ContainedHasNextPeer)));
+  Set("OrderBackwardAction", Orderable && (OwnOrder || (S.ContainedSelected && S.ContainedHasPrevPeer)));
+  const bool Nested = !S.X && S.NestedLabelSelected;
+  if (TAction* A = Find("OrderForwardAction")) A->SetImageIndex(Nested ? 45 : 100);
+  if (TAction* A = Find("OrderBackwardAction")) A->SetImageIndex(Nested ? 46 : 101);
+  Set("OrderUpAction", Orderable && S.N && S.TopicHasParent);
+  Set("OrderDownAction", Orderable && S.N && S.TopicHasPrevSibling);
+
   Set("ClearCustomizationAction", !S.RO && InTypes(S.T, {etNode, etText, etCrossLink, etParentRelation}));
   Set("SlideShowAction", S.Mode == TEditorUIMode::umSlideShow || S.HasSlides);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace iw {
 
@@ -38,12 +39,32 @@ struct TEditorActionState {
   bool Modified = false;
   bool CanUndo = false;
   bool CanRedo = false;
+  std::string UndoCaption, RedoCaption;
   bool TopicHasParent = false;
   bool TopicHasChildren = false;
+  bool TopicHasPrevSibling = false;
+  // The topic places its children itself: its own layout is free or it lays out by hand.
+  bool TopicArrangesFreely = false;
+  // The selected relation's target topic exists and is visible.
+  bool RelationTargetVisible = false;
+  // The selected free text or image (E): it exists, sits in a topic, has a next or previous
+  // peer, is a free text nested in a topic.
+  bool ContainedSelected = false;
+  bool ContainedInTopic = false;
+  bool ContainedHasNextPeer = false;
+  bool ContainedHasPrevPeer = false;
+  bool NestedLabelSelected = false;
+  // The clipboard holds a copied selection or text.
+  bool ClipboardHasMapData = false;
+  bool CanGoBack = false;
+  bool CanGoForward = false;
+  // The spell checker is there and no check is running.
+  bool SpellingAvailable = false;
   bool HasSlides = false;
   TEditorUIMode Mode = TEditorUIMode::umNormal;
 };
-// The terms of Map (nullptr or not loaded: no document) in a view that is ReadOnly or not.
+// The terms of Map (nullptr or not loaded: no document) in a view that is ReadOnly or not; the
+// caller adds the clipboard, history, spelling and slide terms.
 TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEditorUIMode Mode);
 
 // Whether an action of the category is enabled by the category loop; false for code "N" and
@@ -51,8 +72,11 @@ TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEdit
 bool CategoryTouched(const char* Category) noexcept;
 bool CategoryEnabled(const char* Category, const TEditorActionState& S) noexcept;
 
-// One enabling pass over List: the category loop, then the rules of the named actions that List
-// holds.
-void UpdateEditorActions(TActionList& List, const TEditorActionState& S);
+// One enabling pass: the category loop over the editor's list, then the rules of the named actions
+// that either list holds (the window-level list is reached only through the rules).
+void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditorActionState& S);
+inline void UpdateEditorActions(TActionList& List, const TEditorActionState& S) {
+  UpdateEditorActions(List, List, S);
+}
 
 }  // namespace iw

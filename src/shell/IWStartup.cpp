@@ -3,6 +3,9 @@
 
 #include <exception>
 
+#include "exchange/IWMindMapConverters.h"
+#include "exchange/NonNativeFilers.h"
+#include "foundation/CfgStore.h"
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
@@ -87,6 +90,7 @@ void TProgramStartup::InitializeServices() {
   FServices = std::make_unique<TModelServiceOwner>(
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
   InstallNativeFormat();
+  InstallForeignFilers();
   SetRearrangeMarkerTest(TestRearrangeMarker);
   // Saved documents keep a picture of their map.
   SetDocumentThumbnailRenderer(PaintDocumentThumbnail);
@@ -95,6 +99,10 @@ void TProgramStartup::InitializeServices() {
 
   Stage(7);
   MakeSettingsStorer(UserRegistry(), FRoot);
+  SettingsStorer()->SetRowHandler(
+      TSettingsRow::srConverter,
+      {[](TIWSettingsStorer& S) { S.Config().ReadObject(GetMindMapConverter(), ConverterSection, true); },
+       [](TIWSettingsStorer& S) { S.Config().WriteObject(GetMindMapConverter(), ConverterSection, true); }});
 
   Stage(8);  // The update check reads its options when it is linked.
 

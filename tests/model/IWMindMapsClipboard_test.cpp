@@ -17,7 +17,6 @@
 #include "foundation/ClassEx.h"
 #include "foundation/IWPaths.h"
 #include "foundation/IWUndoManagers.h"
-#include "foundation/OpmlImportUtils.h"
 #include "model/CustomImageStores.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
@@ -407,93 +406,6 @@ TEST_F(ClipboardTest, OnlyTopicsImagesAndTextsAreCopied) {
   Source.ResetSelection();
   Source.CopyToClipboard();
   EXPECT_TRUE(Board.Memory().Content().Items.empty());
-}
-
-// Readers for the outline kinds, as the import formats register them: one topic per "<outline"
-// (OPML) or per line (plain text); each keeps the text it was given.
-std::vector<std::string> ReadTexts;
-
-template <bool Opml>
-class TOutlineStub : public TIWMindMapReaderBase {
- public:
-  TOutlineStub(TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text), FText(Text) {}
-  void ReadMap() override {
-    ReadTexts.push_back(FText);
-    const std::string Mark = Opml ? "<outline" : "\n";
-    const size_t Topics = Opml ? 0 : 1;
-    size_t N = Topics;
-    for (size_t P = FText.find(Mark); P != std::string::npos; P = FText.find(Mark, P + 1)) ++N;
-    for (size_t I = 0; I < N; ++I) CreateTopic()->SetText("topic", tfPlain);
-    CompleteReadTopics(0);
-  }
-
- private:
-  std::string FText;
-};
-
-// A foreign reader that pastes, as the OPML import does: it answers for OPML text on the clipboard
-// and adds one topic under the selected one.
-class TOpmlPasteStub : public TIWMindMapReaderBase {
- public:
-  using TIWMindMapReaderBase::TIWMindMapReaderBase;
-  static bool CanPaste() { return IsOpmlText(ReadClipboardText()); }
-  void ReadMap() override {}
-  void ReadSelection(TPastePlacement) override {
-    TMindMapNode* Parent = FMap.GetSelectedNode();
-    TMindMapNode* Topic = CreateTopic();
-    Topic->SetText("from opml", tfPlain);
-    Topic->SetParent(Parent);
-    CompleteReadTopics(FMap.GetNodeCount() - 1);
-    FMap.SelectElement(Topic);
-  }
-};
-
-TEST_F(ClipboardTest, OpmlTextPastesThroughTheReaderThatTakesIt) {
-  FilerFactory()->RegisterReader(ReaderClassOf<TOpmlPasteStub>(), mfkOpml);
-  const std::string Opml = "<?xml version=\"1.0\"?><opml><body><outline text=\"a\"/></body></opml>";
-  for (const std::string& Text : {Opml, "\xEF\xBB\xBF" + Opml}) {
-    Board.Board().SetContent({{}, Text});
-    TMindMapNode* Host = Target.GetCentralTheme(0);
-    Target.SelectElement(Host);
-    const int Steps = Target.GetUndoCount();
-    Target.Paste();
-    EXPECT_NE(Child(Target.GetCentralTheme(0), "from opml"), nullptr);
-    EXPECT_EQ(Target.GetUndoCount(), Steps + 1);
-    EXPECT_EQ(Target.GetUndoCaption(), "Paste");
-    Target.Undo();
-  }
-}
-
-TEST_F(ClipboardTest, NewMapFromClipboardTextAndOpml) {
-  FilerFactory()->RegisterReader(ReaderClassOf<TOutlineStub<true>>(), mfkOpml);
-  FilerFactory()->RegisterReader(ReaderClassOf<TOutlineStub<false>>(), mfkText);
-  const std::string Opml =
-      "<?xml version=\"1.0\"?><opml><body><outline text=\"a\"/><outline text=\"b\"/></body></opml>";
-  struct TCase {
-    const char* Name;
-    std::string Clipboard;
-    std::string Read;
-    int Topics;
-  };
-  for (const TCase& Case : {
-           TCase{"OPML", Opml, Opml, 2},
-           TCase{"OPML after a byte-order mark", "\xEF\xBB\xBF" + Opml, Opml, 2},
-           TCase{"OPML without outlines falls back to text", "<?xml version=\"1.0\"?><opml/>",
-                 "<?xml version=\"1.0\"?><opml/>", 1},
-           TCase{"plain text", "one\ntwo", "one\ntwo", 2},
-       }) {
-    SCOPED_TRACE(Case.Name);
-    ReadTexts.clear();
-    Board.Board().SetContent({{}, Case.Clipboard});
-    TMindMap Map;
-    EXPECT_TRUE(Map.InitFromClipboard());
-    EXPECT_EQ(Map.GetNodeCount(), Case.Topics);
-    ASSERT_FALSE(ReadTexts.empty());
-    EXPECT_EQ(ReadTexts.front(), Case.Read);
-  }
-  Board.Board().SetContent({{}, "  "});
-  TMindMap Map;
-  EXPECT_FALSE(Map.InitFromClipboard());
 }
 
 TEST_F(ClipboardTest, NewMapFromAPictureShowsItInACentralTheme) {

@@ -1,6 +1,8 @@
 // Actions, their lists, shortcuts and the idle pass of the update handlers; the owner tree of
 // components.
 #include "platform/Actions.h"
+#include "platform/Notices.h"
+#include "platform/SysUtils.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -87,6 +89,13 @@ TEST(Actions, ShortCutsExecuteOnlyEnabledActionsWithAHandler) {
   EXPECT_FALSE(List.IsShortCut(TextToShortCut("Ctrl+N")));
   EXPECT_FALSE(List.IsShortCut(TextToShortCut("Ctrl+Q")));
   EXPECT_FALSE(List.IsShortCut(scNone));
+  // A failing command is reported like any user action, and its key is used up.
+  std::vector<std::string> Reported;
+  SetExceptionHandler([&](std::exception_ptr E) { Reported.push_back(ExceptionMessage(E)); });
+  Save.OnExecute = [](TAction&) { throw Exception("Unable to save"); };
+  EXPECT_TRUE(List.IsShortCut(TextToShortCut("Ctrl+S")));
+  SetExceptionHandler(nullptr);
+  EXPECT_EQ(Reported, std::vector<std::string>{"Unable to save"});
   EXPECT_EQ(List.FindAction("saveaction"), &Save);
   EXPECT_EQ(Open.Index(), 1);
 

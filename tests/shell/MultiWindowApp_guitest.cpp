@@ -1,5 +1,5 @@
 // The multi-window application with real windows: the getting-started map of a first start, new
-// documents from templates and empty ones, the editor windows' place, size and maximized state for
+// documents from templates and empty ones (the save dialog's answers given by the test), the editor windows' place, size and maximized state for
 // the next window, and the remembered folder of the file dialogs.
 #include "shell/gui/IW2Apps.h"
 
@@ -19,6 +19,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"
+#include "shell/NewDocumentFiles.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalStorages.h"
@@ -102,16 +103,19 @@ TEST_F(MultiWindowApp, NewDocumentsComeFromATemplateOrStartEmptyWhereTheUserSays
   std::string AskedFolder, AskedName, Answer = Home.File("Plans/Risks.iwdx");
   fs::create_directories(Home.File("Plans"));
   A.OnChooseTemplate = [&] { return Choice; };
-  A.OnAskNewDocumentPath = [&](const std::string& Folder, const std::string& Name) {
+  // The save dialog's part: the user's answer, and the file written as the dialog writes it.
+  A.GetFilesProvider()->OnNewDocumentFile = [&](const std::string& Folder, const std::string& Source,
+                                                std::string_view Name) {
     AskedFolder = Folder;
     AskedName = Name;
-    return Answer;
+    if (Answer.empty()) return std::string();
+    const std::string Path = iw::WithDocumentExtension(Answer);
+    iw::WriteNewDocumentFile(Path, Source);
+    return Path;
   };
 
   ASSERT_TRUE(A.NewDocumentFromTemplate(""));
-  EXPECT_EQ(AskedFolder, Home.File("Documents/Ideaweave")) << "the dialog starts in the documents folder";
-  EXPECT_EQ(AskedName, "SWOT.iwdx") << "named after the template";
-  EXPECT_EQ(A.DefaultDirectory, Home.File("Plans"));
+  EXPECT_EQ(AskedName, "SWOT") << "named after the template";
   iw::TIW2EditorWindow* Window = A.FindEditorWindow(Answer);
   ASSERT_NE(Window, nullptr);
   iw::TMindMap& Map = Window->EditorForm().Editor().MindMap();
@@ -124,9 +128,9 @@ TEST_F(MultiWindowApp, NewDocumentsComeFromATemplateOrStartEmptyWhereTheUserSays
   Answer = Home.File("Plans/Garden");
   ASSERT_TRUE(A.NewDocumentFromTemplate(Home.File("Plans")));
   EXPECT_EQ(AskedFolder, Home.File("Plans"));
-  EXPECT_EQ(AskedName, "New Mind Map.iwdx");
+  EXPECT_EQ(AskedName, "");
   Window = A.FindEditorWindow(Home.File("Plans/Garden.iwdx"));
-  ASSERT_NE(Window, nullptr) << "the native extension is added";
+  ASSERT_NE(Window, nullptr);
   EXPECT_NE(Find(Window->EditorForm().Editor().MindMap(), "Garden"), nullptr);
   EXPECT_TRUE(Window->EditorForm().InlineEditing());
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
@@ -179,7 +180,12 @@ class TOpenDocument {
   }
 
   // Writes the document: a ".iwdx" archive when FileName ends so, else the map XML alone.
-  void Save(const std::string& FileName) {
+  void Save(const std::string& FileName) { SaveMapDocument(Map, Images, &Slides, FileName); }
+
+  // Writes Map as a document: a ".iwdx" archive (with the pictures of Images it uses and the
+  // slides, when there are any) when FileName ends so, else the map XML alone.
+  static void SaveMapDocument(const TMindMap& Map, TCustomImageStore& Images, TMapSlides* Slides,
+                              const std::string& FileName) {
     const std::string Text = Map.SaveToText(mfkNative);
     if (!EndsText(".iwdx", FileName)) {
       SaveUtf8File(FileName, Text);
@@ -188,9 +194,9 @@ class TOpenDocument {
     TScratchFolder Out;
     SaveUtf8File(Out.File("mindmap.xml"), Text);
     std::string SlidesFile;
-    if (Slides.GetCount() > 0) {
+    if (Slides && Slides->GetCount() > 0) {
       SlidesFile = Out.File("slides.xml");
-      TSlidesFiler::SaveToFile(Slides, SlidesFile);
+      TSlidesFiler::SaveToFile(*Slides, SlidesFile);
     }
     std::vector<std::string> Keys = Map.GetUsedImageKeys();
     std::sort(Keys.begin(), Keys.end());
@@ -216,6 +222,7 @@ class TModelSetup {
   explicit TModelSetup(TTextMeasuring Measuring = TTextMeasuring::tmFixed) : FServices(ServiceOptions(Measuring)) {
     RegisterBuiltInStyles(FServices.GetStyleManager());
     InstallNativeFormat();
+    InstallForeignFilers();
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/ImageLists.h"
+#include "platform/Notices.h"
 #include "platform/gui/ImageListViews.h"
 
 namespace iw {
@@ -51,7 +52,12 @@ void Run(Gtk::Widget& Widget) {
   if (!B || B->Refreshing || !B->Action()) return;
   TAction& A = *B->Action();
   const std::shared_ptr<bool> Alive = B->Alive;
-  A.Execute();
+  // A click is a user action of its own: its failure is shown to the user.
+  try {
+    A.Execute();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
   // The check mark follows the action, whatever the widget did on its own; the widget may be gone
   // when the action closed its window.
   if (*Alive && B->Action() == &A) A.Change();
@@ -89,7 +95,7 @@ TAction* BoundAction(Gtk::Widget& Widget) {
   return B ? B->Action() : nullptr;
 }
 
-Gtk::MenuItem* MakeActionMenuItem(TAction& Action) {
+Gtk::MenuItem* MakeActionMenuItem(TAction& Action, std::string_view Caption) {
   Gtk::MenuItem* Item =
       IsCheckAction(Action) ? Gtk::manage(new Gtk::CheckMenuItem()) : Gtk::manage(new Gtk::MenuItem());
   auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
@@ -105,9 +111,9 @@ Gtk::MenuItem* MakeActionMenuItem(TAction& Action) {
   Box->pack_end(*Keys, Gtk::PACK_SHRINK);
   Item->add(*Box);
   Box->show_all();
-  Attach(*Item, Action, [Item, Icon, Label, Keys](TAction& A) {
+  Attach(*Item, Action, [Item, Icon, Label, Keys, Own = std::string(Caption)](TAction& A) {
     ShowCommon(*Item, A);
-    Label->set_text_with_mnemonic(CaptionToMnemonic(A.Caption()));
+    Label->set_text_with_mnemonic(CaptionToMnemonic(Own.empty() ? A.Caption() : Own));
     Keys->set_text(ShortCutToText(A.ShortCut()));
     const TImageList* Images = A.ActionList().Images();
     Icon->SetImage(Images, A.ImageIndex());
@@ -121,22 +127,34 @@ Gtk::MenuItem* MakeActionMenuItem(TAction& Action) {
   return Item;
 }
 
+// Shows the action on Button: icon, caption, state and, for a toggle button, the check mark.
+void BindToolButton(Gtk::ToolButton& Button, TAction& Action) {
+  auto* Icon = Gtk::manage(new TImageListIcon());
+  Button.set_icon_widget(*Icon);
+  Icon->show();
+  Gtk::ToolButton* B = &Button;
+  Attach(Button, Action, [B, Icon](TAction& A) {
+    ShowCommon(*B, A);
+    B->set_label(StripHotkey(A.Caption()));
+    Icon->SetImage(A.ActionList().Images(), A.ImageIndex());
+    if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(B)) Toggle->set_active(A.Checked());
+  });
+  if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(B))
+    Toggle->signal_toggled().connect([B] { Run(*B); });
+  else
+    B->signal_clicked().connect([B] { Run(*B); });
+}
+
 Gtk::ToolButton* MakeActionToolButton(TAction& Action) {
   Gtk::ToolButton* Button =
       IsCheckAction(Action) ? Gtk::manage(new Gtk::ToggleToolButton()) : Gtk::manage(new Gtk::ToolButton());
-  auto* Icon = Gtk::manage(new TImageListIcon());
-  Button->set_icon_widget(*Icon);
-  Icon->show();
-  Attach(*Button, Action, [Button, Icon](TAction& A) {
-    ShowCommon(*Button, A);
-    Button->set_label(StripHotkey(A.Caption()));
-    Icon->SetImage(A.ActionList().Images(), A.ImageIndex());
-    if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(Button)) Toggle->set_active(A.Checked());
-  });
-  if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(Button))
-    Toggle->signal_toggled().connect([Button] { Run(*Button); });
-  else
-    Button->signal_clicked().connect([Button] { Run(*Button); });
+  BindToolButton(*Button, Action);
+  return Button;
+}
+
+Gtk::MenuToolButton* MakeActionMenuToolButton(TAction& Action) {
+  auto* Button = Gtk::manage(new Gtk::MenuToolButton());
+  BindToolButton(*Button, Action);
   return Button;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/menutoolbutton.h>
 #include <gtkmm/toolbutton.h>
 
 #include <functional>
@@ -17,11 +18,13 @@
 namespace iw {
 
 // A new managed menu item for the action: a check item when the action checks itself (AutoCheck)
-// or belongs to a group.
-Gtk::MenuItem* MakeActionMenuItem(TAction& Action);
+// or belongs to a group. A Caption given is shown in place of the action's own.
+Gtk::MenuItem* MakeActionMenuItem(TAction& Action, std::string_view Caption = {});
 // A new managed tool button for the action: a toggle button when the action checks itself or
 // belongs to a group.
 Gtk::ToolButton* MakeActionToolButton(TAction& Action);
+// A new managed tool button that runs the action, with an arrow beside it that opens its menu.
+Gtk::MenuToolButton* MakeActionMenuToolButton(TAction& Action);
 // Binds an existing button (a toggle button follows Checked).
 void BindAction(Gtk::Button& Button, TAction& Action);
 

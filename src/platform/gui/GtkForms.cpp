@@ -18,10 +18,30 @@ std::function<bool(TShortCut)>& AppShortCutHandler() {
 }
 
 // The window the user works in now, other than Except; nullptr when none is active.
+// The window the current input event belongs to: for a popup menu, the window of the widget the
+// menu is attached to. A command chosen from a menu runs while the menu still holds the keyboard,
+// when no window counts as active.
+Gtk::Window* EventWindow() {
+  GdkEvent* Event = gtk_get_current_event();
+  if (!Event) return nullptr;
+  GtkWidget* W = gtk_get_event_widget(Event);
+  gdk_event_free(Event);
+  while (W)
+    if (GtkWidget* Menu = gtk_widget_get_ancestor(W, GTK_TYPE_MENU))
+      W = gtk_menu_get_attach_widget(GTK_MENU(Menu));
+    else
+      break;
+  GtkWidget* Top = W ? gtk_widget_get_toplevel(W) : nullptr;
+  if (!Top || !GTK_IS_WINDOW(Top) || gtk_window_get_window_type(GTK_WINDOW(Top)) != GTK_WINDOW_TOPLEVEL)
+    return nullptr;
+  return Glib::wrap(GTK_WINDOW(Top));
+}
+
 Gtk::Window* ActiveWindow(const Gtk::Window* Except) {
   for (Gtk::Window* W : Gtk::Window::list_toplevels())
     if (W != Except && W->get_visible() && W->is_active()) return W;
-  return nullptr;
+  Gtk::Window* W = EventWindow();
+  return W && W != Except && W->get_visible() ? W : nullptr;
 }
 
 }  // namespace
@@ -318,6 +338,9 @@ TModalResult TForm::ShowModal() {
       if (F.FHost) {
         F.FHost->set_modal(false);
         F.FHost->hide();
+        // The window the dialog was over takes the keyboard back, also where no window manager
+        // hands it on.
+        if (Gtk::Window* Owner = F.FHost->get_transient_for(); Owner && Owner->get_visible()) Owner->present();
       }
     }
   } End{*this};

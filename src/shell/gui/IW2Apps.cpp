@@ -12,13 +12,10 @@
 #include <utility>
 
 #include "editor/gui/MindMapEditorWidget.h"
-#include "foundation/ClassEx.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
-#include "foundation/GuidUtils.h"
-#include "foundation/HVStrUtils.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/Localization.h"
 #include "foundation/Timers.h"
@@ -32,6 +29,7 @@
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/BuiltInDocuments.h"
 #include "storage/DefaultMaps.h"
+#include "shell/gui/NewDocumentDialogs.h"
 #include "storage/ExternalProviders.h"
 #include "storage/gui/TemplatesFrm.h"
 
@@ -62,22 +60,6 @@ void WatchFirstMapPaint(TMindMapEditorWidget& Control) {
       false);
 }
 
-// The save dialog of new documents: "" when cancelled.
-std::string AskNewDocumentPath(Gtk::Window* Owner, const std::string& Folder, const std::string& Name) {
-  Gtk::FileChooserDialog Dialog(Translate("action_new_mindmap", "New Mind Map"), Gtk::FILE_CHOOSER_ACTION_SAVE);
-  if (Owner) Dialog.set_transient_for(*Owner);
-  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
-  Dialog.add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_OK);
-  Dialog.set_do_overwrite_confirmation(true);
-  Glib::RefPtr<Gtk::FileFilter> Filter = Gtk::FileFilter::create();
-  Filter->set_name(Translate("share_dialog_iwdx", "Ideaweave Mind Map (.iwdx)"));
-  Filter->add_pattern("*.iwdx");
-  Dialog.add_filter(Filter);
-  if (!Folder.empty()) Dialog.set_current_folder(Folder);
-  Dialog.set_current_name(Name);
-  return Dialog.run() == Gtk::RESPONSE_OK ? Dialog.get_filename() : std::string();
-}
-
 }  // namespace
 
 void SetFirstMapPaintHandler(std::function<void()> Handler) { FirstMapPaintHandler() = std::move(Handler); }
@@ -85,9 +67,8 @@ void SetFirstMapPaintHandler(std::function<void()> Handler) { FirstMapPaintHandl
 TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
     : TIdeaweaveApp(TAppForm::afMultiWindow, std::move(Environment)) {
   FFilesProvider = static_cast<TDocumentsProvider*>(MindMapProviders().Add(std::make_unique<TDocumentsProvider>()));
+  FFilesProvider->OnNewDocumentFile = AskNewDocumentFile;
   MindMapProviders().OnGetDefaultProvider = [this] { return static_cast<TMindMapProvider*>(FFilesProvider); };
-  FFilesProvider->OnNewDocumentFile = [this](const std::string& Folder, const std::string& Source,
-                                             std::string_view Name) { return NewDocumentFile(Folder, Source, Name); };
   FEndTimer = std::make_unique<TOneShotTimer>();
   FEndTimer->SetInterval(10);
   FEndTimer->OnTimer = [this](TTimerPoolComponent&) { EndIfNoWindows(); };
@@ -313,22 +294,7 @@ bool TMultiWindowApp::CreateGettingStartedMap(const std::string& Path) {
 
 std::string TMultiWindowApp::NewDocumentFile(const std::string& Folder, const std::string& SourceFile,
                                              std::string_view Name) {
-  std::string Proposed = std::string(Name);
-  if (Trim(Proposed).empty()) Proposed = Translate("mindmap_default_mind_map_name", "New Mind Map");
-  Proposed = LimitFileNameLength(Trim(ReplaceInvalidFileNameChars(ReplaceLineBreaks(Proposed, " "), "")));
-  if (Proposed.empty()) Proposed = Translate("mindmap_default_mind_map_name", "New Mind Map");
-  const std::string Start = DialogFolder(Folder);
-  std::string Path = OnAskNewDocumentPath ? OnAskNewDocumentPath(Start, Proposed + ".iwdx")
-                                          : AskNewDocumentPath(FirstEditorWindow(), Start, Proposed + ".iwdx");
-  if (Path.empty()) return {};
-  // A name typed without extension still makes a document the program lists and opens.
-  if (ExtractFileExt(Path).empty()) Path += ".iwdx";
-  DefaultDirectory = ExcludeTrailingPathDelimiter(ExtractFilePath(Path));
-  if (!SourceFile.empty())
-    CopyFileByStream(SourceFile, Path);
-  else
-    SaveUtf8File(Path, TIwdxMindMapWriter::CreateEmptyDocumentText(CreateUniqueId()));
-  return Path;
+  return FFilesProvider->OnNewDocumentFile ? FFilesProvider->OnNewDocumentFile(Folder, SourceFile, Name) : std::string();
 }
 
 bool TMultiWindowApp::NewDocumentFromTemplate(const std::string& Folder) {

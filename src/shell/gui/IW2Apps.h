@@ -63,9 +63,9 @@ class TMultiWindowApp : public TIdeaweaveApp {
   // nothing opened.
   bool OpenStartDocuments(const std::vector<std::string>& Paths);
 
-  // A new document file through the save dialog, starting in Folder (see DialogFolder) with Name
-  // suggested (the default name when blank): a copy of SourceFile, or an empty map without one.
-  // The chosen folder becomes DefaultDirectory. "" when cancelled; raises the file errors.
+  // A new document file through the Files provider's save dialog, starting in Folder (see
+  // DialogFolder) with Name suggested (the default name when blank): a copy of SourceFile, or an
+  // empty map without one. "" when cancelled; raises the file errors.
   std::string NewDocumentFile(const std::string& Folder, const std::string& SourceFile, std::string_view Name);
   // The template chooser, then NewDocumentFile; the new document is opened and prepared: a
   // template's copy shows its main central theme and is saved, an empty map gets a central theme
@@ -75,10 +75,7 @@ class TMultiWindowApp : public TIdeaweaveApp {
   // selected; false (and no file left behind) when anything fails.
   bool CreateGettingStartedMap(const std::string& Path);
 
-  // The user's answers, by default the dialogs: the save dialog's file (Folder is where it starts,
-  // Name the suggested file name with its extension; "" when cancelled) and the template chooser's
-  // choice.
-  std::function<std::string(const std::string& Folder, const std::string& Name)> OnAskNewDocumentPath;
+  // The template chooser's answer; by default the chooser itself.
   std::function<std::optional<TTemplateChoice>()> OnChooseTemplate;
 
  protected:

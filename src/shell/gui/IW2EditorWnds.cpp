@@ -10,9 +10,12 @@
 #include "foundation/VersRes.h"
 #include "platform/Forms.h"
 #include "platform/Screen.h"
+#include "platform/Actions.h"
 #include "platform/SysUtils.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "platform/gui/GtkForms.h"
+#include "platform/gui/ShortCutKeys.h"
+#include "shell/IWApps.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/Providers.h"
 
@@ -86,8 +89,12 @@ TIW2EditorWindow::TIW2EditorWindow() {
     Item->set_submenu(Menu);
     FMenuBar.append(*Item);
   };
-  AddMenu(Translate("menu_file", "File"), FEditorForm->FileMenu());
-  AddMenu(Translate("menu_title_view", "View"), FEditorForm->ViewMenu());
+  for (const TMindMapEditorForm::TMainMenu& M : FEditorForm->MainMenus()) AddMenu(M.Caption, *M.Menu);
+  // The user's own keys, where the keyboard shortcuts page stored any.
+  if (TIdeaweaveApp* App = IdeaweaveApp()) {
+    App->LoadGlobalShortcuts(FEditorForm->WindowActions());
+    App->LoadEditorShortcuts(FEditorForm->ActionList());
+  }
   FLayout.pack_start(FMenuBar, Gtk::PACK_SHRINK);
   FEditorForm->SetParentContainer(&FLayout);
   add(FLayout);
@@ -137,6 +144,9 @@ bool TIW2EditorWindow::on_delete_event(GdkEventAny*) {
 }
 
 bool TIW2EditorWindow::on_key_press_event(GdkEventKey* Event) {
+  // The window-level actions answer wherever the focus is, also while a text is edited in place.
+  for (TShortCut Code : ShortCutsOfKeyEvent(*Event))
+    if (FEditorForm->WindowActions().IsShortCut(Code)) return true;
   if (DispatchShortCut(*this, *Event)) return true;
   return Gtk::Window::on_key_press_event(Event);
 }

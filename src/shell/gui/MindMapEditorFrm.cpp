@@ -1,38 +1,95 @@
 // The editor form.
 #include "shell/gui/MindMapEditorFrm.h"
 
+#include <gdkmm/cursor.h>
+#include <glib.h>
+#include <glibmm/main.h>
+#include <gtkmm/checkmenuitem.h>
+#include <gtkmm/clipboard.h>
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/menutoolbutton.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/separatormenuitem.h>
+#include <gtkmm/separatortoolitem.h>
 
+#include "editor/SpellCheckers.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/LayoutModeForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "foundation/ActionListStates.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "model/IWMindMaps.h"
+#include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
 #include "platform/Actions.h"
+#include "platform/GLibMemory.h"
 #include "platform/Notices.h"
-#include "platform/SysUtils.h"
 #include "platform/ShortCuts.h"
+#include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
+#include "render/gui/MapPrintOperation.h"
+#include "shell/EditorCommands.h"
+#include "shell/IWApps.h"
+#include "shell/SpellingRuns.h"
+#include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
 
 namespace iw {
 
-TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEditorForm", AOwner) {
-  FActions = std::make_unique<TActionList>(this);
-  if (TIWImagesDM* Images = IWImagesDM()) FActions->SetImages(&Images->GetToolImages());
-  CreateActions();
+namespace {
 
-  FTopDock.set_toolbar_style(Gtk::TOOLBAR_ICONS);
-  FTopDock.append(*MakeActionToolButton(*FActions->FindAction("CommitAction")));
-  FTopDock.append(*MakeActionToolButton(*FActions->FindAction("ToggleFullScreenAction")));
-  pack_start(FTopDock, Gtk::PACK_SHRINK);
+// The first character map program of the desktop; "" for none.
+std::string CharacterMapProgram() {
+  for (const char* Name : {"gucharmap", "gnome-characters", "kcharselect"})
+    if (TGMemory<gchar> Path{g_find_program_in_path(Name)}) return Path.get();
+  return {};
+}
+
+bool AskConfirmation(Gtk::Widget& Owner, const std::string& Message) {
+  Gtk::MessageDialog Box(Message, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+  if (auto* Top = dynamic_cast<Gtk::Window*>(Owner.get_toplevel())) Box.set_transient_for(*Top);
+  Box.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Box.add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
+  Box.set_default_response(Gtk::RESPONSE_OK);
+  return Box.run() == Gtk::RESPONSE_OK;
+}
+
+Gtk::Window* TopLevelOf(Gtk::Widget& W) {
+  return dynamic_cast<Gtk::Window*>(W.get_toplevel());
+}
+
+// A click on Button opens Menu below it.
+void PopupOnClick(Gtk::ToolButton& Button, Gtk::Menu& Menu) {
+  Menu.attach_to_widget(Button);
+  Button.signal_clicked().connect(
+      [&Button, &Menu] { Menu.popup_at_widget(&Button, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr); });
+}
+
+}  // namespace
+
+TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm Form)
+    : TFormEx("TMindMapEditorForm", AOwner), FWindowForm(Form) {
+  FActions = std::make_unique<TActionList>(this);
+  FWindowActions = std::make_unique<TActionList>(this);
+  FSubmenuActions = std::make_unique<TActionList>();
+  FUnsupportedActions = std::make_unique<TActionList>();
+  FMenuCaptions = std::make_unique<TActionList>();
+  if (TIWImagesDM* Images = IWImagesDM())
+    for (TActionList* L :
+         {FActions.get(), FWindowActions.get(), FSubmenuActions.get(), FUnsupportedActions.get(), FMenuCaptions.get()})
+      L->SetImages(&Images->GetToolImages());
 
   FEditor = std::make_unique<TMindMapEditorWidget>();
+  FCommands = std::make_unique<TEditorCommands>(Editor(), FWindowForm);
+  CreateActions();
+  FActionState = std::make_unique<TActionListState>(this);
+  FActionState->SetActionList(FActions.get());
+
+  BuildToolbar();
+  pack_start(FTopDock, Gtk::PACK_SHRINK);
   FEditingPanel.pack_start(*FEditor, Gtk::PACK_EXPAND_WIDGET);
   pack_start(FEditingPanel, Gtk::PACK_EXPAND_WIDGET);
   // A document opened before the control had its size is centred once the size is known.
@@ -44,8 +101,38 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEd
         }
       },
       true);
-  Editor().OnExitModeRequest = [this](TMindMapViewer&) { SetUIMode(TEditorUIMode::umNormal); };
+  TStorageMindMapEditor& E = Editor();
+  E.OnExitModeRequest = [this](TMindMapViewer&) { SetUIMode(TEditorUIMode::umNormal); };
+  E.OnInlineEditingChanged = [this](TMindMapViewer&) { InlineEditingChanged(); };
+  E.OnZoomChanged = [this](TMindMapViewer&) { UpdateZoomCaption(); };
+  E.OnAutoFocusChanged = [this](TMindMapViewer&) { FCommands->UpdateAutoFocusActions(Lists()); };
+  E.OnOpenNewMap = [this](TMindMapProvider& Provider, const std::string& Path, TNewMapOrigin Origin) {
+    // The single-window form keeps the linking map in view; a copy opens in its place.
+    if (Origin == TNewMapOrigin::nmoLinkedBranch && FWindowForm == TEditorWindowForm::ewfSingleWindow) return;
+    if (TIdeaweaveApp* App = IdeaweaveApp())
+      App->OpenDocument(&Provider, Path, "");
+    else if (Origin == TNewMapOrigin::nmoCopiedBranch)
+      Editor().OpenDocument(&Provider, Path, "");
+  };
   SetActiveControl(&FEditor->Canvas());
+
+  // A right click selects on the press; the popup follows once the map control has seen it.
+  FEditor->Canvas().signal_button_press_event().connect(
+      [this](GdkEventButton* Event) {
+        if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;
+        std::shared_ptr<GdkEvent> Trigger(gdk_event_copy(reinterpret_cast<GdkEvent*>(Event)), gdk_event_free);
+        Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive), Trigger] {
+          if (Alive.expired()) return;
+          if (Gtk::Menu* Menu = EditingPanelPopup()) PopupMenu(*Menu, Trigger.get());
+        });
+        return false;
+      },
+      false);
+  FEditor->Canvas().signal_popup_menu().connect([this] {
+    Gtk::Menu* Menu = EditingPanelPopup();
+    if (Menu) PopupMenu(*Menu, nullptr);
+    return Menu != nullptr;
+  });
 
   FReadOnlyBox.set_label(Translate("status_read_only", "Read only"));
   FReadOnlyBox.signal_toggled().connect([this] {
@@ -59,54 +146,365 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner) : TFormEx("TMindMapEd
   FStatusBar.pack_start(FProgressLabel, Gtk::PACK_EXPAND_WIDGET);
   pack_start(FStatusBar, Gtk::PACK_SHRINK);
 
-  // The main menus the host shows.
-  auto* Reopen = Gtk::manage(new Gtk::MenuItem(Translate("menu_open_recent_mindmap", "Open Recent"), true));
-  Reopen->set_submenu(FReopenMenu);
-  Reopen->signal_activate().connect([this] {
-    if (OnFillRecentMenu) OnFillRecentMenu(FReopenMenu);
-  });
-  FFileMenu.append(*Reopen);
-  FFileMenu.append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
-  FFileMenu.append(*MakeActionMenuItem(*FActions->FindAction("CommitAction")));
-  FViewMenu.append(*MakeActionMenuItem(*FActions->FindAction("ToggleFullScreenAction")));
-  FFileMenu.show_all();
-  FViewMenu.show_all();
+  BuildMenus();
+  WatchClipboard();
 
-  FActions->OnUpdate = [this](TAction&) {
-    ActionListUpdate();
+  // One pass computes every action; the other actions of the same pass find it done.
+  auto Update = [this](TAction&) {
+    if (!ActionUpdateInProgress() || ActionUpdatePassCount() != FLastUpdatePass) {
+      FLastUpdatePass = ActionUpdatePassCount();
+      ActionListUpdate();
+    }
     return true;
   };
+  FActions->OnUpdate = Update;
+  FWindowActions->OnUpdate = Update;
   FModifiedShown = true;
   UpdateModifiedIndicator(false);
   FCountsLabel.set_text(StatusCountsText());
+  FCommands->UpdateAutoFocusActions(Lists());
+  UpdateZoomCaption();
   show_all();
   ApplyUIMode();
+  ActionListUpdate();
 }
 
 TMindMapEditorForm::~TMindMapEditorForm() {
+  *FAlive = false;
   FActions->OnUpdate = nullptr;
+  FWindowActions->OnUpdate = nullptr;
+  TStorageMindMapEditor& E = Editor();
+  E.OnInlineEditingChanged = nullptr;
+  E.OnZoomChanged = nullptr;
+  E.OnAutoFocusChanged = nullptr;
+  E.OnOpenNewMap = nullptr;
+  E.OnExitModeRequest = nullptr;
+  FPopups.clear();
+  FToolMenus.clear();
   FEditingPanel.remove(*FEditor);
   FEditor.reset();
 }
 
-void TMindMapEditorForm::CreateActions() {
-  TAction& Commit = FActions->AddAction("CommitAction");
-  Commit.SetCaption(Translate("action_save_document", "Save"));
-  Commit.SetCategory("NOT");
-  Commit.SetShortCut(TextToShortCut("Ctrl+S"));
-  Commit.SetImageIndex(1);
-  Commit.OnExecute = [this](TAction&) { CommitChanges(); };
-
-  TAction& FullScreen = FActions->AddAction("ToggleFullScreenAction");
-  FullScreen.SetCategory("NOT");
-  FullScreen.SetShortCut(TextToShortCut("F12"));
-  FullScreen.OnExecute = [this](TAction&) {
-    SetUIMode(FUIMode == TEditorUIMode::umFullScreen ? TEditorUIMode::umNormal : TEditorUIMode::umFullScreen);
-  };
-  SetActionHintsFromCaptions(*FActions);
+TEditorActionLists TMindMapEditorForm::Lists() const {
+  return {*FActions, *FWindowActions, *FSubmenuActions, *FUnsupportedActions};
 }
 
-TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept { return FEditor->Editor(); }
+TAction* TMindMapEditorForm::FindAction(std::string_view Name) const {
+  return FindEditorAction(Lists(), Name);
+}
+
+TAction* TMindMapEditorForm::ShownAction(std::string_view Name) const {
+  TAction* A = FindAction(Name);
+  return A ? A : FSubmenuActions->FindAction(Name);
+}
+
+void TMindMapEditorForm::CreateActions() {
+  TEditorFeatures Features;
+  Features.Form = FWindowForm;
+  Features.SpellChecker = SpellChecker() != nullptr;
+  CreateEditorActions(Lists(), Features);
+  FCommands->OnConfirm = [this](const std::string& Message) {
+    return OnConfirm ? OnConfirm(Message) : AskConfirmation(*this, Message);
+  };
+  FCommands->OnEditLayout = [](TLayoutOptions& Options, uint16_t Argument) {
+    return TLayoutModeForm::ShowLayoutModeDialog(Options, Argument);
+  };
+  FCommands->Bind(Lists());
+  BindFormActions();
+}
+
+void TMindMapEditorForm::BindFormActions() {
+  auto On = [this](const char* Name, std::function<void()> Run) {
+    if (TAction* A = FindAction(Name)) A->OnExecute = [Run = std::move(Run)](TAction&) { Run(); };
+  };
+  On("CommitAction", [this] { CommitChanges(); });
+  On("PrintAction", [this] { Print(); });
+  On("ToggleFullScreenAction", [this] {
+    SetUIMode(FUIMode == TEditorUIMode::umFullScreen ? TEditorUIMode::umNormal : TEditorUIMode::umFullScreen);
+  });
+  On("PresentationModeAction", [this] {
+    SetUIMode(FUIMode == TEditorUIMode::umPresentation ? TEditorUIMode::umNormal : TEditorUIMode::umPresentation);
+  });
+  On("NormalEditingAction", [] {});
+  On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
+  On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
+  On("SpellingAction", [this] {
+    TIWSpellChecker* Checker = SpellChecker();
+    if (!Checker) return;
+    TMapSpellingRun Run;
+    Run.OnAsk = [](const TSpellQuestion& Question) { return TSpellCheckForm::Execute(Question); };
+    Run.Run(Editor(), *Checker, this);
+  });
+}
+
+TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept {
+  return FEditor->Editor();
+}
+
+// ---- Menus and toolbar
+
+Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
+  switch (Entry.Kind) {
+    case TMenuEntryKind::mekSeparator:
+      return Gtk::manage(new Gtk::SeparatorMenuItem());
+    case TMenuEntryKind::mekAction:
+      return MakeActionMenuItem(*ShownAction(Entry.Name), Entry.Caption);
+    case TMenuEntryKind::mekSubmenu: {
+      TAction* Carrier = Entry.Action.empty() ? nullptr : ShownAction(Entry.Action);
+      Gtk::MenuItem* Item = MakeActionMenuItem(Carrier ? *Carrier : CaptionAction(Entry));
+      auto* Sub = Gtk::manage(new Gtk::Menu());
+      FillMenu(*Sub, Entry.Items);
+      Item->set_submenu(*Sub);
+      return Item;
+    }
+    case TMenuEntryKind::mekNamedItem:
+      break;
+  }
+  Gtk::MenuItem* Item = MakeActionMenuItem(CaptionAction(Entry));
+  if (Entry.Name == "MainCTItem" || Entry.Name == "PopupCTItem") {
+    auto* Sub = Gtk::manage(new Gtk::Menu());
+    Item->set_submenu(*Sub);
+    Item->signal_activate().connect([this, Sub] { FillCentralThemeMenu(*Sub); });
+    FCentralThemeItems.push_back(Item);
+  } else if (Entry.Name == "ReopenItem") {
+    Item->set_submenu(FReopenMenu);
+    Item->signal_activate().connect([this] {
+      if (OnFillRecentMenu) OnFillRecentMenu(FReopenMenu);
+    });
+  } else if (Entry.Name == "CloseAppItem") {
+    Item->signal_activate().connect([] {
+      if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();
+    });
+  } else if (Entry.Name == "CharMapItem") {
+    Item->signal_activate().connect([] {
+      const std::string Program = CharacterMapProgram();
+      const char* Argv[] = {Program.c_str(), nullptr};
+      g_spawn_async(nullptr, const_cast<char**>(Argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+    });
+  }
+  return Item;
+}
+
+TAction& TMindMapEditorForm::CaptionAction(const TMenuEntry& Entry) {
+  // Shown like the action items beside it, with the same room for an icon.
+  TAction& A = FMenuCaptions->AddAction(Entry.Name);
+  A.SetCaption(Entry.Caption);
+  return A;
+}
+
+void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {
+  const bool CharMap = !CharacterMapProgram().empty();
+  auto Exists = [this](const std::string& Name) { return ShownAction(Name) != nullptr; };
+  auto HasItem = [this, CharMap](const std::string& Name) {
+    if (Name == "ReopenItem") return FWindowForm == TEditorWindowForm::ewfMultiWindow;
+    if (Name == "CharMapItem") return CharMap;
+    if (Name == "CloseAppItem") return IdeaweaveApp() != nullptr;
+    return Name == "MainCTItem" || Name == "PopupCTItem";
+  };
+  for (const TMenuEntry& E : PruneMenu(Items, Exists, HasItem)) Menu.append(*MakeMenuEntry(E));
+  Menu.show_all();
+}
+
+void TMindMapEditorForm::BuildMenus() {
+  for (const TMenuTable& T : EditorMainMenus()) {
+    auto Menu = std::make_unique<Gtk::Menu>();
+    FillMenu(*Menu, T.Items);
+    if (!Menu->get_children().empty()) FMainMenus.emplace_back(T.Caption, std::move(Menu));
+  }
+  for (const TMenuTable& T : EditorPopupMenus()) {
+    auto Menu = std::make_unique<Gtk::Menu>();
+    FillMenu(*Menu, T.Items);
+    if (Menu->get_children().empty()) continue;
+    Menu->attach_to_widget(*this);
+    FPopups.emplace(T.Name, std::move(Menu));
+  }
+  if (Gtk::Menu* Diagram = FindPopup("DiagramPopup"))
+    Diagram->signal_show().connect([this] {
+      for (Gtk::MenuItem* Item : FCentralThemeItems) Item->set_sensitive(Editor().MindMap().IsLoaded());
+    });
+}
+
+void TMindMapEditorForm::FillCentralThemeMenu(Gtk::Menu& Menu) {
+  for (Gtk::Widget* Child : Menu.get_children()) Menu.remove(*Child);
+  for (const TCentralThemeItem& T : CentralThemeMenuItems(Editor().MindMap())) {
+    auto* Item = Gtk::manage(new Gtk::CheckMenuItem(T.Caption));
+    Item->set_draw_as_radio(true);
+    Item->set_active(T.Checked);
+    Item->signal_activate().connect([this, Index = T.Index] { FCommands->SetMainCentralTheme(Index); });
+    Menu.append(*Item);
+  }
+  Menu.show_all();
+}
+
+void TMindMapEditorForm::FillHistoryMenu(Gtk::Menu& Menu) {
+  for (Gtk::Widget* Child : Menu.get_children()) Menu.remove(*Child);
+  for (const THistoryMenuItem& H : Editor().BuildHistoryMenu()) {
+    auto* Item = Gtk::manage(new Gtk::MenuItem(H.Caption));
+    Item->set_tooltip_markup(HintMarkup(H.Hint));
+    if (H.Tag < 0)
+      Item->set_sensitive(false);
+    else
+      Item->signal_activate().connect([this, Tag = H.Tag] { Editor().OpenRecentEntry(Tag); });
+    Menu.append(*Item);
+  }
+  Menu.show_all();
+}
+
+Gtk::Menu* TMindMapEditorForm::FindPopup(std::string_view Name) const {
+  auto It = FPopups.find(Name);
+  return It == FPopups.end() ? nullptr : It->second.get();
+}
+
+Gtk::Menu* TMindMapEditorForm::EditingPanelPopup() const {
+  switch (FUIMode) {
+    case TEditorUIMode::umPresentation:
+      return FindPopup("PresentationModePopup");
+    case TEditorUIMode::umSlideShow:
+      return FindPopup("SlideShowPopup");
+    default:
+      return FindPopup("DiagramPopup");
+  }
+}
+
+void TMindMapEditorForm::PopupMenu(Gtk::Menu& Menu, const GdkEvent* Trigger) {
+  RunActionUpdates();
+  if (Trigger) {
+    Menu.popup_at_pointer(Trigger);
+    return;
+  }
+  // From the keyboard: at the selected element, else at the control's corner.
+  Gdk::Rectangle At(8, 8, 1, 1);
+  if (TMindMapElement* E = Editor().MindMap().GetSelectedElement()) {
+    const TFloatRect R = Editor().MapRectToClient(E->Bounds());
+    At = Gdk::Rectangle(static_cast<int>(R.Left + R.Width / 2), static_cast<int>(R.Top + R.Height / 2), 1, 1);
+  }
+  Menu.popup_at_rect(FEditor->Canvas().get_window(), At, Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+}
+
+void TMindMapEditorForm::PopupAt(std::string_view Name, int X, int Y) {
+  Gtk::Menu* Menu = FindPopup(Name);
+  if (!Menu || !FEditor->Canvas().get_window()) return;
+  RunActionUpdates();
+  Menu->popup_at_rect(FEditor->Canvas().get_window(), Gdk::Rectangle(X, Y, 1, 1), Gdk::GRAVITY_NORTH_WEST,
+                      Gdk::GRAVITY_NORTH_WEST, nullptr);
+}
+
+std::vector<TMindMapEditorForm::TMainMenu> TMindMapEditorForm::MainMenus() const {
+  std::vector<TMainMenu> Menus;
+  for (const auto& [Caption, Menu] : FMainMenus) Menus.push_back({Caption, Menu.get()});
+  return Menus;
+}
+
+Gtk::ToolItem* TMindMapEditorForm::FindToolItem(std::string_view Name) const {
+  auto It = FToolItems.find(Name);
+  return It == FToolItems.end() ? nullptr : It->second;
+}
+
+void TMindMapEditorForm::BuildToolbar() {
+  FTopDock.set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
+  auto NewMenu = [this](const std::vector<TMenuEntry>& Items) {
+    FToolMenus.push_back(std::make_unique<Gtk::Menu>());
+    Gtk::Menu& Menu = *FToolMenus.back();
+    FillMenu(Menu, Items);
+    return &Menu;
+  };
+  for (const TToolEntry& T : StdToolbarEntries()) {
+    // Hidden items wait for a customisation of the toolbar, which this form does not offer.
+    if (T.Hidden) continue;
+    Gtk::ToolItem* Item = nullptr;
+    switch (T.Kind) {
+      case TToolKind::tkSeparator:
+        Item = Gtk::manage(new Gtk::SeparatorToolItem());
+        break;
+      case TToolKind::tkButton:
+        if (TAction* A = FindAction(T.Action)) Item = MakeActionToolButton(*A);
+        break;
+      case TToolKind::tkSplit: {
+        TAction* A = FindAction(T.Action);
+        if (!A) break;
+        Gtk::MenuToolButton* Button = MakeActionMenuToolButton(*A);
+        Gtk::Menu* Menu = NewMenu(T.Items);
+        if (T.Name == "OpenBtn")
+          Button->signal_show_menu().connect([this, Menu] {
+            if (OnFillRecentMenu) OnFillRecentMenu(*Menu);
+          });
+        else if (T.Name == "BackBtn")
+          Button->signal_show_menu().connect([this, Menu] { FillHistoryMenu(*Menu); });
+        Button->set_menu(*Menu);
+        Item = Button;
+        break;
+      }
+      case TToolKind::tkDropDown: {
+        TAction* A = ShownAction(T.Action);
+        if (!A) break;
+        Gtk::ToolButton* Button = MakeActionToolButton(*A);
+        Gtk::Menu* Menu = NewMenu(T.Items);
+        if (Menu->get_children().empty()) break;
+        PopupOnClick(*Button, *Menu);
+        Item = Button;
+        break;
+      }
+      case TToolKind::tkZoom: {
+        auto* Button = Gtk::manage(new Gtk::ToolButton(ZoomCaption(1.0)));
+        Button->set_is_important(true);
+        Button->set_tooltip_markup(HintMarkup(MakeTitledHint(Translate("editor_menu_zoom", "Zoom"), "")));
+        FToolMenus.push_back(std::make_unique<Gtk::Menu>());
+        Gtk::Menu* Menu = FToolMenus.back().get();
+        for (int Percent : ZoomMenuPercentages) {
+          auto* Z = Gtk::manage(new Gtk::MenuItem(Format("%d%%", Percent)));
+          Z->signal_activate().connect([this, Percent] { Editor().ZoomAtSelection(Percent / 100.0); });
+          Menu->append(*Z);
+        }
+        Menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+        if (TAction* Fit = FindAction("ZoomContentsAction")) Menu->append(*MakeActionMenuItem(*Fit));
+        Menu->show_all();
+        PopupOnClick(*Button, *Menu);
+        FScaleBtn = Button;
+        Item = Button;
+        break;
+      }
+    }
+    if (!Item) continue;
+    if (!T.Name.empty()) FToolItems.emplace(T.Name, Item);
+    FTopDock.append(*Item);
+  }
+  // A separator at either end or next to another one separates nothing.
+  Gtk::ToolItem* Last = nullptr;
+  for (int I = 0; I < FTopDock.get_n_items(); ++I) {
+    Gtk::ToolItem* Item = FTopDock.get_nth_item(I);
+    if (Item->get_no_show_all()) continue;
+    const bool Sep = dynamic_cast<Gtk::SeparatorToolItem*>(Item) != nullptr;
+    if (Sep && (!Last || dynamic_cast<Gtk::SeparatorToolItem*>(Last))) Item->set_no_show_all(true);
+    if (!Item->get_no_show_all()) Last = Item;
+  }
+  if (Last && dynamic_cast<Gtk::SeparatorToolItem*>(Last)) Last->set_no_show_all(true);
+}
+
+void TMindMapEditorForm::UpdateZoomCaption() {
+  if (FScaleBtn) FScaleBtn->set_label(ZoomCaption(Editor().Zoom()));
+}
+
+std::string TMindMapEditorForm::ZoomButtonCaption() const {
+  return FScaleBtn ? std::string(FScaleBtn->get_label()) : std::string();
+}
+
+void TMindMapEditorForm::WatchClipboard() {
+  // Asking the clipboard waits for its owner: the answer is kept and renewed when the owner changes.
+  Glib::RefPtr<Gtk::Clipboard> Board = Gtk::Clipboard::get();
+  auto Refresh = [this, Alive = std::weak_ptr<bool>(FAlive), Board] {
+    Board->request_targets([this, Alive](const std::vector<Glib::ustring>& Targets) {
+      if (Alive.expired()) return;
+      bool Has = false;
+      for (const Glib::ustring& T : Targets)
+        Has = Has || T.raw() == iwdx::ClipboardSelectionFormat || T == "UTF8_STRING" || T == "text/plain;charset=utf-8";
+      FClipboardHasMapData = Has;
+    });
+  };
+  Board->signal_owner_change().connect([Refresh](GdkEventOwnerChange*) { Refresh(); });
+  Refresh();
+}
+
+// ---- Document
 
 void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::string& Path) {
   Editor().OpenDocument(&Provider, Path, "");
@@ -129,15 +527,55 @@ void TMindMapEditorForm::AutoSave() {
   if (Viewer.IsIdle() && !(Viewer.GetHost() && Viewer.GetHost()->HasMouseCapture())) CommitChanges();
 }
 
-bool TMindMapEditorForm::InlineEditing() const { return FEditor->Editor().InlineEditing(); }
+bool TMindMapEditorForm::InlineEditing() const {
+  return FEditor->Editor().InlineEditing();
+}
 
-TMindMapStorage* TMindMapEditorForm::GetStorage() const noexcept { return FEditor->Editor().GetStorage(); }
+TMindMapStorage* TMindMapEditorForm::GetStorage() const noexcept {
+  return FEditor->Editor().GetStorage();
+}
 
-TMindMapProvider* TMindMapEditorForm::GetProvider() const noexcept { return FEditor->Editor().GetProvider(); }
+TMindMapProvider* TMindMapEditorForm::GetProvider() const noexcept {
+  return FEditor->Editor().GetProvider();
+}
 
 std::string TMindMapEditorForm::GetDocumentPath() const {
   TMindMapStorage* Storage = GetStorage();
   return Storage ? Storage->GetPath() : std::string();
+}
+
+void TMindMapEditorForm::Print() {
+  TStorageMindMapEditor& E = Editor();
+  E.CancelInteraction();
+  TMapPrintOptions Options;
+  TPrintJob Job;
+  Job.Parent = TopLevelOf(*this);
+  // The print dialog stands in for the print options; its "Print to File" writes a PDF.
+  Glib::RefPtr<Gdk::Window> Window = Job.Parent ? Job.Parent->get_window() : Glib::RefPtr<Gdk::Window>();
+  if (Window) Window->set_cursor(Gdk::Cursor::create(Window->get_display(), Gdk::WATCH));
+  struct TRestoreCursor {
+    Glib::RefPtr<Gdk::Window> W;
+    ~TRestoreCursor() {
+      if (W) W->set_cursor();
+    }
+  } Restore{Window};
+  try {
+    PrintMap(E.MindMap(), Options, Job);
+  } catch (const EAbort&) {
+  }
+}
+
+// ---- Modes and state
+
+void TMindMapEditorForm::InlineEditingChanged() {
+  // Enter, Tab, Delete and the Ctrl letters belong to the text while it is edited.
+  if (InlineEditing())
+    FActionState->SaveShortCuts(TShortCutSaving::ssClearShortCuts);
+  else if (FActionState->HasSavedShortCuts()) {
+    FActionState->RestoreShortCuts();
+    FActionState->ClearState();
+  }
+  RequestActionUpdate();
 }
 
 void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
@@ -154,7 +592,7 @@ void TMindMapEditorForm::ApplyUIMode() {
   Editor().SetSlideMode(Layout.SlideMode);
   FTopDock.set_visible(Layout.TopDockVisible);
   FStatusBar.set_visible(Layout.StatusBarVisible);
-  if (TAction* FullScreen = FActions->FindAction("ToggleFullScreenAction")) {
+  if (TAction* FullScreen = FindAction("ToggleFullScreenAction")) {
     const bool Normal = FUIMode == TEditorUIMode::umNormal;
     FullScreen->SetCaption(Normal ? Translate("editor_menu_full_screen_edit_mode", "Full Screen Editing")
                                   : Translate("editor_menu_normal_edit_mode", "Normal Editing"));
@@ -203,34 +641,43 @@ std::string TMindMapEditorForm::StatusCountsText() const {
 }
 
 void TMindMapEditorForm::ActionListUpdate() {
-  TMindMap& Map = Editor().MindMap();
+  TStorageMindMapEditor& E = Editor();
+  TMindMap& Map = E.MindMap();
   UpdateModifiedIndicator(Map.IsLoaded() && Map.IsModified());
   UpdateReadOnly();
   FCountsLabel.set_text(StatusCountsText());
   TEditorActionState State = EditorActionStateOf(&Map, FReadOnly, FUIMode);
-  State.HasSlides = Editor().Slides().GetCount() > 0;
-  UpdateEditorActions(*FActions, State);
+  State.HasSlides = E.Slides().GetCount() > 0;
+  State.ClipboardHasMapData = FClipboardHasMapData;
+  // The history checks files on disk: only where the actions exist.
+  if (FindAction("BackwardAction")) State.CanGoBack = E.CanGoBack();
+  if (FindAction("ForwardAction")) State.CanGoForward = E.CanGoForward();
+  if (TIWSpellChecker* Checker = SpellChecker()) State.SpellingAvailable = Checker->CheckOwner() == nullptr;
+  UpdateEditorActions(*FActions, *FWindowActions, State);
 }
 
 namespace {
 
 TCloseSaveChoice AskSaveFailure(Gtk::Widget& Owner, const std::string& Message) {
   Gtk::MessageDialog Box(Message, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_NONE, true);
-  if (auto* Top = dynamic_cast<Gtk::Window*>(Owner.get_toplevel())) Box.set_transient_for(*Top);
+  if (auto* Top = TopLevelOf(Owner)) Box.set_transient_for(*Top);
   Box.add_button(Translate("retry_button_title", "Retry"), 1);
   Box.add_button(Translate("save_as_button_title", "Save As…"), 2);
   Box.add_button(Translate("discard_button_title", "Discard Changes"), 3);
   Box.set_default_response(1);
   switch (Box.run()) {
-    case 2: return TCloseSaveChoice::csSaveElsewhere;
-    case 3: return TCloseSaveChoice::csDiscard;
-    default: return TCloseSaveChoice::csRetry;
+    case 2:
+      return TCloseSaveChoice::csSaveElsewhere;
+    case 3:
+      return TCloseSaveChoice::csDiscard;
+    default:
+      return TCloseSaveChoice::csRetry;
   }
 }
 
 std::string AskSavePath(Gtk::Widget& Owner, const std::string& Path) {
   Gtk::FileChooserDialog Dialog(Translate("save_as_button_title", "Save As…"), Gtk::FILE_CHOOSER_ACTION_SAVE);
-  if (auto* Top = dynamic_cast<Gtk::Window*>(Owner.get_toplevel())) Dialog.set_transient_for(*Top);
+  if (auto* Top = TopLevelOf(Owner)) Dialog.set_transient_for(*Top);
   Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
   Dialog.add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_OK);
   Dialog.set_do_overwrite_confirmation(true);
@@ -249,8 +696,10 @@ bool TMindMapEditorForm::FormCloseQuery() {
     } catch (...) {
       std::string Message = ExceptionMessage(std::current_exception());
       switch (OnSaveFailure ? OnSaveFailure(Message) : AskSaveFailure(*this, Message)) {
-        case TCloseSaveChoice::csRetry: break;
-        case TCloseSaveChoice::csDiscard: return true;
+        case TCloseSaveChoice::csRetry:
+          break;
+        case TCloseSaveChoice::csDiscard:
+          return true;
         case TCloseSaveChoice::csSaveElsewhere: {
           std::string Target = AskSavePath(*this, GetDocumentPath());
           if (!Target.empty() && GetStorage()) GetStorage()->SetPath(Target);

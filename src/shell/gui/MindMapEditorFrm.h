@@ -1,11 +1,13 @@
-// The editor form of one map: the toolbar with the window-level commands, the editing panel with
-// the map control, and the status bar with the read-only switch, the modified mark, the counts and
-// the progress text. A host window embeds it: one editor window per document, or the single main
-// window. The form commits its document when it closes and when the auto-save asks; saving never
-// asks the user.
+// The editor form of one map: the standard toolbar, the editing panel with the map control, the
+// status bar with the read-only switch, the modified mark, the counts and the progress text, the
+// main menus the host window shows, and the popup menus. A host window embeds it: one editor window
+// per document, or the single main window. The form commits its document when it closes and when
+// the auto-save asks; saving never asks the user.
 //
-// The map control is the editor widget: its storage-bound editor opens, commits and closes the
-// document, and the user edits the map in place.
+// The actions come from the action table (shell/EditorActions.h) and do what shell/EditorCommands.h
+// binds; menus, popups and the toolbar are built from shell/EditorMenus.h. The editor's own
+// actions lose their shortcuts while a text is edited in place; the window-level ones keep them
+// and the host hands them its key presses first.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -13,17 +15,26 @@
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/toolbar.h>
+#include <gtkmm/toolbutton.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/gui/FormEx.h"
+#include "shell/EditorActions.h"
 #include "shell/EditorFormRules.h"
+#include "shell/EditorMenus.h"
 
 namespace iw {
 
+class TAction;
 class TActionList;
+class TActionListState;
+class TEditorCommands;
 class TMindMapEditorWidget;
 class TMindMapProvider;
 class TMindMapStorage;
@@ -33,18 +44,39 @@ enum class TCloseSaveChoice : uint8_t { csRetry, csSaveElsewhere, csDiscard };
 
 class TMindMapEditorForm : public TFormEx {
  public:
-  explicit TMindMapEditorForm(TComponent* AOwner = nullptr);
+  // Form: the window form that hosts it (the actions of the other form are not offered).
+  explicit TMindMapEditorForm(TComponent* AOwner = nullptr, TEditorWindowForm Form = TEditorWindowForm::ewfMultiWindow);
   ~TMindMapEditorForm() override;
 
   TMindMapEditorWidget& EditorControl() noexcept { return *FEditor; }
   TStorageMindMapEditor& Editor() noexcept;
+  // The editor's actions; their shortcuts pause while a text is edited in place.
   TActionList& ActionList() noexcept { return *FActions; }
-  // The main menus (File, View) that the host's menu bar shows; the host fills ReopenMenu.
-  Gtk::Menu& FileMenu() noexcept { return FFileMenu; }
-  Gtk::Menu& ViewMenu() noexcept { return FViewMenu; }
+  // The window-level actions (the File menu's, history, modes, focus): the host routes its key
+  // presses here first, in every state of the editor.
+  TActionList& WindowActions() noexcept { return *FWindowActions; }
+  // The action of that name in either list; nullptr when the form does not offer it.
+  TAction* FindAction(std::string_view Name) const;
+
+  // The main menus the host's menu bar shows, in order; the host fills ReopenMenu.
+  struct TMainMenu {
+    std::string Caption;
+    Gtk::Menu* Menu;
+  };
+  std::vector<TMainMenu> MainMenus() const;
   Gtk::Menu& ReopenMenu() noexcept { return FReopenMenu; }
   // Runs when the "Open Recent" submenu is about to show.
   std::function<void(Gtk::Menu& Menu)> OnFillRecentMenu;
+  // A popup menu of the form by its name ("DiagramPopup", "CollapseExpandPopup", "HideShowPopup",
+  // "RotateFlipPopup", ...); nullptr for none.
+  Gtk::Menu* FindPopup(std::string_view Name) const;
+  // Pops the menu of that name up at a point of the map control (client pixels).
+  void PopupAt(std::string_view Name, int X, int Y);
+  // The popup a right click on the map shows in the current mode; nullptr for none.
+  Gtk::Menu* EditingPanelPopup() const;
+  Gtk::Toolbar& StdToolbar() noexcept { return FTopDock; }
+  // The tool item of that name on the standard toolbar; nullptr for none.
+  Gtk::ToolItem* FindToolItem(std::string_view Name) const;
 
   // Opens Path through Provider in the map control, committing the open document first. A file
   // that does not read is reported and shown empty and read-only; it is never written.
@@ -81,26 +113,58 @@ class TMindMapEditorForm : public TFormEx {
   // The text of the counts panel.
   std::string StatusCountsText() const;
   std::string ModifiedPanelText() const { return FModifiedLabel.get_text(); }
+  // The zoom button's caption.
+  std::string ZoomButtonCaption() const;
 
   // The close query: commits and never refuses. When the save fails, OnSaveFailure (by default a
   // question box) chooses: retry, save to another file, or give the edits up.
   bool FormCloseQuery();
   std::function<TCloseSaveChoice(const std::string& Message)> OnSaveFailure;
+  // The OK/Cancel question of Revert to Saved; by default a message box.
+  std::function<bool(const std::string& Message)> OnConfirm;
 
  private:
+  TEditorActionLists Lists() const;
+  // FindAction, or an action that only carries a submenu.
+  TAction* ShownAction(std::string_view Name) const;
   void CreateActions();
+  void BindFormActions();
+  void BuildMenus();
+  void BuildToolbar();
+  Gtk::MenuItem* MakeMenuEntry(const TMenuEntry& Entry);
+  // An action that only shows the caption of a submenu or of an item of the form's own.
+  TAction& CaptionAction(const TMenuEntry& Entry);
+  void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
+  void FillCentralThemeMenu(Gtk::Menu& Menu);
+  void FillHistoryMenu(Gtk::Menu& Menu);
+  void PopupMenu(Gtk::Menu& Menu, const GdkEvent* Trigger);
+  void InlineEditingChanged();
+  void UpdateZoomCaption();
   void UpdateModifiedIndicator(bool Modified);
   void ApplyUIMode();
+  void Print();
+  void WatchClipboard();
 
-  std::unique_ptr<TActionList> FActions;
+  std::unique_ptr<TActionList> FActions, FWindowActions, FSubmenuActions, FUnsupportedActions, FMenuCaptions;
+  std::unique_ptr<TActionListState> FActionState;
   // Freed before the panel, while its window still exists.
   std::unique_ptr<TMindMapEditorWidget> FEditor;
+  std::unique_ptr<TEditorCommands> FCommands;
+  TEditorWindowForm FWindowForm;
   Gtk::Toolbar FTopDock;
+  std::map<std::string, Gtk::ToolItem*, std::less<>> FToolItems;
+  Gtk::ToolButton* FScaleBtn = nullptr;
   Gtk::Box FEditingPanel{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box FStatusBar{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::CheckButton FReadOnlyBox;
   Gtk::Label FModifiedLabel, FCountsLabel, FProgressLabel;
-  Gtk::Menu FFileMenu, FViewMenu, FReopenMenu;
+  std::vector<std::pair<std::string, std::unique_ptr<Gtk::Menu>>> FMainMenus;
+  std::map<std::string, std::unique_ptr<Gtk::Menu>, std::less<>> FPopups;
+  // The drop-down menus of toolbar buttons, and the zoom menu.
+  std::vector<std::unique_ptr<Gtk::Menu>> FToolMenus;
+  Gtk::Menu FReopenMenu;
+  // The items that open the main central theme submenu (enabled exactly with a document).
+  std::vector<Gtk::MenuItem*> FCentralThemeItems;
   TEditorUIMode FUIMode = TEditorUIMode::umNormal;
   bool FUserReadOnly = false;
   bool FReadOnly = false;
@@ -108,7 +172,10 @@ class TMindMapEditorForm : public TFormEx {
   bool FStatusbarVisible = true;
   bool FModifiedShown = true;
   bool FCenterPending = false;
+  bool FClipboardHasMapData = false;
+  unsigned FLastUpdatePass = 0;
   std::string FModifiedText;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace iw

@@ -1,0 +1,164 @@
+// The full-size pictures behind a map's pictures while it is exported.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+#include "exchange/IWMindMapConverters.h"
+#include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
+#include "model/CustomImageStores.h"
+#include "model/ExifReaders.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/ImageSources.h"
+#include "platform/Pictures.h"
+#include "storage/ExternalStorages.h"
+#include "storage/Providers.h"
+
+namespace iw {
+
+namespace {
+
+// The scheme and the rest of "scheme://rest"; false for a link without one.
+bool SplitScheme(std::string_view Link, std::string_view& Scheme, std::string_view& Rest) {
+  const size_t Colon = Link.find("://");
+  if (Colon == std::string_view::npos || Colon == 0) return false;
+  for (char C : Link.substr(0, Colon))
+    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '_' && C != '-' && C != '+' && C != '.') return false;
+  Scheme = Link.substr(0, Colon);
+  Rest = Link.substr(Colon + 3);
+  return true;
+}
+
+bool IsRegularFile(const std::string& File) {
+  std::error_code Ec;
+  return !File.empty() && std::filesystem::is_regular_file(File, Ec);
+}
+
+// The first bytes of a file, enough for any picture header.
+std::string FileHead(const std::string& File) {
+  std::ifstream In(File, std::ios::binary);
+  std::string Head(4096, '\0');
+  In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
+  Head.resize(static_cast<size_t>(In.gcount()));
+  return Head;
+}
+
+// Premultiplied pixels drawn over opaque white.
+TRasterImage OnWhite(const TRasterImage& Source) {
+  TRasterImage Result(Source.Width(), Source.Height(), 0xFFFFFFFFu);
+  for (int Y = 0; Y < Source.Height(); ++Y) {
+    const uint32_t* In = Source.ScanLine(Y);
+    uint32_t* Out = Result.ScanLine(Y);
+    for (int X = 0; X < Source.Width(); ++X) {
+      const uint32_t P = In[X];
+      const uint32_t Back = 255 - (P >> 24);
+      uint32_t Pixel = 0xFF000000u;
+      for (int Shift = 0; Shift < 24; Shift += 8) {
+        const uint32_t C = ((P >> Shift) & 0xFF) + Back;
+        Pixel |= std::min<uint32_t>(C, 255) << Shift;
+      }
+      Out[X] = Pixel;
+    }
+  }
+  return Result;
+}
+
+}  // namespace
+
+TFullSizeImageResolver::TFullSizeImageResolver(const TMindMap& Map, const TMindMapStorage* Storage)
+    : FMap(Map), FStorage(Storage) {}
+
+TFullSizeImageResolver::~TFullSizeImageResolver() {
+  for (const std::string& File : FTemporaryFiles) ::unlink(File.c_str());
+}
+
+std::string TFullSizeImageResolver::ResolveImageFile(std::string_view Link, std::string_view PictureKey) const {
+  auto* Store = dynamic_cast<TCustomImageStore*>(FMap.GetImageCache());
+  std::string File;
+  if (!Link.empty()) {
+    if (!FStorage) return std::string();
+    std::string_view Scheme, Rest;
+    if (SplitScheme(Link, Scheme, Rest)) {
+      if (SameTextAscii(Scheme, "cloud"))
+        File = ResolveStoragePath(Rest, *FStorage);
+      else if (SameTextAscii(Scheme, "map_images"))
+        File = Store ? Store->GetFileName(Rest) : std::string();
+      else
+        return std::string();
+    } else {
+      File = ResolveStoragePath(Link, *FStorage);
+    }
+    if (!HasDrive(File)) File.clear();
+  }
+  if (File.empty() && !PictureKey.empty() && Store) File = Store->GetFileName(PictureKey);
+  return File;
+}
+
+std::string TFullSizeImageResolver::FindSourceFile(std::string_view Key) const {
+  auto SourceFile = [](const TImageSource* Source) {
+    return Source && Source->GetKind() == iskCache ? Source->GetFileName() : std::string();
+  };
+  auto FromImage = [&](const TMindMapImage& Image) {
+    const bool SeparateThumbnail = !Image.GetThumbnailKey().empty() && Image.GetThumbnailKey() != Image.GetImageKey();
+    std::string File = ResolveImageFile(Image.GetLink(), SeparateThumbnail ? Image.GetImageKey() : std::string_view());
+    return File.empty() ? SourceFile(Image.GetSource()) : File;
+  };
+  auto InComposite = [&](const TCompositeElement& Composite, std::string& File) {
+    for (int I = 0; I < Composite.GetElementCount(); ++I)
+      if (const auto* Image = dynamic_cast<const TMindMapImage*>(Composite.GetElement(I));
+          Image && Image->GetImageKey() == Key) {
+        File = FromImage(*Image);
+        return true;
+      }
+    return false;
+  };
+  std::string File;
+  for (int I = 0; I < FMap.GetNodeCount(); ++I) {
+    const TMindMapNode& Topic = *FMap.GetNode(I);
+    if (const TEmbeddedImage* Embedded = Topic.GetEmbeddedImage(); Embedded && Embedded->GetKey() == Key) {
+      File = ResolveImageFile(Embedded->GetLink(), {});
+      return File.empty() ? SourceFile(Embedded->GetSource()) : File;
+    }
+    if (InComposite(Topic, File) || InComposite(Topic.GetParentRelation(), File)) return File;
+  }
+  for (int I = 0; I < FMap.GetCrossLinkCount(); ++I)
+    if (InComposite(*FMap.GetCrossLink(I), File)) return File;
+  return std::string();
+}
+
+std::string TFullSizeImageResolver::LoadableFile(const std::string& File) {
+  if (!IsRegularFile(File)) return std::string();
+  try {
+    // Only a picture the program may hold is handed on; its size is known from its header.
+    const TPictureInfo Info = ReadPictureInfo(FileHead(File), File);
+    if (Info.Format == TPictureFormat::Png) return File;
+    const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(File, NoImageSizeLimit);
+    const std::string Temp = CreateTempFileName("p_g");
+    FTemporaryFiles.push_back(Temp);
+    TPngImage::FromRaster(OnWhite(Picture->Raster()), false).SaveToFile(Temp);
+    return Temp;
+  } catch (const Exception&) {
+    // A picture that cannot be read: the shown one is drawn.
+    return std::string();
+  }
+}
+
+bool TFullSizeImageResolver::ResolveImage(std::string_view Key, std::string& FileName) {
+  auto It = FResolved.find(Key);
+  if (It == FResolved.end()) It = FResolved.emplace(std::string(Key), LoadableFile(FindSourceFile(Key))).first;
+  FileName = It->second;
+  return !FileName.empty();
+}
+
+bool TFullSizeImageResolver::HasImage(std::string_view Key) {
+  std::string FileName;
+  return ResolveImage(Key, FileName);
+}
+
+}  // namespace iw

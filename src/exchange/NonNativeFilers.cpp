@@ -1,0 +1,161 @@
+// The outline bases shared by the foreign formats, the outline import finish, the OPML export
+// options and the registration of the foreign filers.
+#include "exchange/NonNativeFilers.h"
+
+#include <filesystem>
+
+#include "exchange/ForeignFormats.h"
+#include "exchange/OutlineWalks.h"
+#include "foundation/IWPaths.h"
+#include "foundation/Localization.h"
+#include "foundation/OpmlImportUtils.h"
+#include "foundation/XMLFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWStyleManager.h"
+#include "model/NestedNodeLayouters.h"
+#include "platform/Registry.h"
+#include "render/MapPaintSelections.h"
+
+namespace iw {
+
+// ---- Registration
+
+void InstallForeignFilers() {
+  TIWFilerFactory* Factory = FilerFactory();
+  if (!Factory) throw Exception("The foreign formats need the native format installed first");
+  Factory->RegisterReader(ReaderClassOf<TOpmlImporter>(), mfkOpml);
+  Factory->RegisterReader(ReaderClassOf<TFreeMindImporter>(), mfkFreeMind);
+  Factory->RegisterReader(ReaderClassOf<TPlainTextImporter>(), mfkText);
+  Factory->RegisterWriter(WriterClassOf<TOpmlExporter>(), mfkOpml);
+  Factory->RegisterWriter(WriterClassOf<TFreeMindExporter>(), mfkFreeMind);
+  Factory->RegisterWriter(WriterClassOf<TPlainTextExporter>(), mfkText);
+  Factory->RegisterWriter(WriterClassOf<THtmlOutlineExporter>(), mfkHtml);
+}
+
+// ---- OPML export options
+
+namespace {
+
+struct TOpmlOptionsState {
+  TOpmlExportOptions Options;
+  bool Loaded = false;
+};
+
+TOpmlOptionsState& OpmlOptionsState() {
+  static TOpmlOptionsState State;
+  return State;
+}
+
+bool ReadOrStore(TRegistry& Registry, std::string_view Name, bool Default) {
+  if (!Registry.ValueExists(Name)) {
+    Registry.WriteBool(Name, Default);
+    return Default;
+  }
+  return Registry.GetDataType(Name) == TRegDataType::rdInteger ? Registry.ReadBool(Name) : Default;
+}
+
+}  // namespace
+
+void LoadOpmlExportOptions(TRegistryHive& Hive, std::string_view Root) {
+  TOpmlOptionsState& State = OpmlOptionsState();
+  State.Loaded = true;
+  TOpmlExportOptions Read;
+  try {
+    TRegistry Registry(Hive);
+    if (!Registry.OpenKey(std::string(Root) + "\\" + std::string(opml::ExportOptionsKey), true)) return;
+    Read.TextLineFeeds = ReadOrStore(Registry, opml::TextLineFeedsValue, Read.TextLineFeeds);
+    Read.NoteLineFeeds = ReadOrStore(Registry, opml::NoteLineFeedsValue, Read.NoteLineFeeds);
+  } catch (const Exception&) {
+    // The options have no user interface: a registry that cannot be read leaves the defaults.
+    return;
+  }
+  State.Options = Read;
+}
+
+const TOpmlExportOptions& OpmlExportOptions() {
+  TOpmlOptionsState& State = OpmlOptionsState();
+  if (!State.Loaded) LoadOpmlExportOptions(UserRegistry(), GetSettingsRegistryKey(2));
+  return State.Options;
+}
+
+void SetOpmlExportOptions(const TOpmlExportOptions& Options) {
+  OpmlOptionsState() = {Options, true};
+}
+
+// ---- The outline import finish
+
+void FinishOutlineImport(TMindMap& Map) {
+  Map.RebuildCentralThemes();
+  if (TStyleSheet* Sheet = Map.GetStyleSheet()) Sheet->ApplyTo(Map);
+  Map.UpdateLayout();
+  if (EditorPreferences().UseDefaultWrap)
+    for (int I = 0; I < Map.GetNodeCount(); ++I) Map.GetNode(I)->ApplyDefaultWrap(false);
+  Map.UpdateLayout();
+  TNestedNodeLayouter::LayoutImportedMap(Map);
+  Map.UpdateLayout();
+}
+
+// ---- Foreign text
+
+void CheckForeignTextSize(uint64_t Size) {
+  if (Size <= MaxForeignTextBytes) return;
+  throw EDocumentTooLarge(Format(
+      Translate("import_text_too_large", "The document is too large to import: it holds more than %d MB of text."),
+      static_cast<int>(MaxForeignTextBytes >> 20)));
+}
+
+std::string LoadForeignFileText(const std::string& FileName, TMindMapFormatKind Kind) {
+  std::error_code Error;
+  const uintmax_t Size = std::filesystem::file_size(FileName, Error);
+  if (!Error) CheckForeignTextSize(Size);
+  return LoadXmlImportText(FileName, Kind);
+}
+
+// ---- Hierarchical importer
+
+THierarchicalImporter::THierarchicalImporter(TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text) {
+  CheckForeignTextSize(Text.size());
+  if (!Text.empty()) TXMLFiler::LoadFromString(Text, FDocument);
+}
+
+void THierarchicalImporter::ReadMap() {
+  ReadRoot(FDocument);
+  CompleteReadTopics(0);
+  FinishOutlineImport(FMap);
+}
+
+TMindMapNode* THierarchicalImporter::CreateOutlineTopic(TMindMapNode* Parent, std::string_view Text) {
+  TMindMapNode* Topic = CreateTopic();
+  if (Parent) Topic->SetParent(Parent);
+  Topic->SetText(Text, tfPlain);
+  return Topic;
+}
+
+// ---- Hierarchical exporter
+
+THierarchicalExporter::THierarchicalExporter(const TMindMap& Map) : TIWMindMapWriterBase(Map) {}
+
+std::string THierarchicalExporter::WriteMap(TMapScope Scope) {
+  if (FMap.GetCentralThemeCount() == 0) return std::string();
+  TXMLDocument Document;
+  // No DOCTYPE line: the formats have none.
+  Document.Name.clear();
+  TXMLElement& Container = WriteHeader(Document);
+  TMindMapPaintSelection Selection(FMap);
+  Selection.Select(Scope == TMapScope::msSelectedBranches ? TMindMapPaintSelection::TScope::psSelectedBranches
+                                                          : TMindMapPaintSelection::TScope::psAll);
+  for (const TMindMapNode* Top : Selection.TopNodes()) {
+    // The element of the topic last written at each depth, the first one the container.
+    std::vector<TXMLElement*> Parents{&Container};
+    ForEachInBranch(*Top, [&](const TMindMapNode& Topic, int Depth) {
+      Parents.resize(static_cast<size_t>(Depth) + 1);
+      Parents.push_back(&WriteNode(*Parents.back(), Topic));
+    });
+  }
+  if (FWithProlog) return TXMLFiler::SaveToString(Document);
+  const TXMLElement* Root = Document.GetDocumentElement();
+  return Root ? TXMLFiler::ElementToText(*Root, 0) : std::string();
+}
+
+}  // namespace iw

@@ -1,0 +1,405 @@
+// The editor form's action table.
+#include "shell/EditorActions.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "foundation/Localization.h"
+#include "platform/Actions.h"
+#include "platform/SysUtils.h"
+
+namespace iw {
+
+namespace {
+
+constexpr TShortCut Ctrl(uint8_t Key) {
+  return static_cast<TShortCut>(scCtrl | Key);
+}
+constexpr TShortCut CtrlShift(uint8_t Key) {
+  return static_cast<TShortCut>(scCtrl | scShift | Key);
+}
+constexpr TShortCut Shift(uint8_t Key) {
+  return static_cast<TShortCut>(scShift | Key);
+}
+constexpr TShortCut Alt(uint8_t Key) {
+  return static_cast<TShortCut>(scAlt | Key);
+}
+constexpr TShortCut ShiftAlt(uint8_t Key) {
+  return static_cast<TShortCut>(scShift | scAlt | Key);
+}
+constexpr uint8_t vkF2 = vkF1 + 1, vkF8 = vkF1 + 7, vkF11 = vkF1 + 10, vkF12 = vkF1 + 11;
+
+using enum TEditorActionCheck;
+using enum TEditorActionForms;
+
+// The window-level actions besides the File menu's items, which the host keeps working anywhere.
+constexpr std::string_view WindowLevelNames[] = {
+    // The File menu and its Share submenu.
+    "NewMindMapAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction", "OpenAction", "CommitAction",
+    "DuplicateAction", "RestoreAction", "ShowInExplorerAction", "CloseDocumentAction", "PrintAction",
+    "PrintOutlineAction", "ExportAction", "ExportOutlineAction", "ExportHtmlAction", "ExportToCalendarAction",
+    "MailAction", "AddToTemplatesAction", "AddToFavoritesAction", "FavoritesAction", "SearchInDirectoriesAction",
+    // History, modes, panels and focus.
+    "ForwardAction", "BackwardAction", "PresentationModeAction", "SlideShowAction", "ToggleFullScreenAction",
+    "ToggleExplorerAction", "HideInspectorAction", "ShowOutlinerAction", "ShowNoteAction", "ShowIconPickerAction",
+    "ShowStyleSelectorAction", "ShowStylePanelAction", "ShowSlidesAction", "FocusEditorAction"};
+
+constexpr std::string_view SubmenuCarrierNames[] = {"ImageMenuRootAction", "LinkRootAction",    "CheckboxAction",
+                                                    "AddRootAction",       "LargeImagesAction", "ShareAction",
+                                                    "AutoFocusAction"};
+
+}  // namespace
+
+std::vector<TEditorActionRow> EditorActionRows() {
+  std::vector<TEditorActionRow> Rows{
+      // ---- Document, history and sharing
+      {.Name = "NewMindMapAction", .Caption = Translate("action_new_mindmap", "New Mind Map"), .ImageIndex = 0},
+      {.Name = "OpenAction",
+       .Caption = Translate("action_open_mind_map", "Open Mind Map"),
+       .Ellipsis = true,
+       .ImageIndex = 16},
+      {.Name = "CommitAction",
+       .Caption = Translate("action_save_document", "Save"),
+       .ShortCut = Ctrl('S'),
+       .ImageIndex = 1},
+      {.Name = "RestoreAction",
+       .Caption = Translate("action_revert_to_saved_document", "Revert to Saved"),
+       .ShortCut = CtrlShift(vkBack)},
+      {.Name = "DuplicateAction",
+       .Caption = Translate("map_list_clone_map_condensed", "Duplicate"),
+       .Category = catMindMap,
+       .ImageIndex = 135},
+      {.Name = "ShowInExplorerAction",
+       .Caption = Translate("action_show_in_file_explorer", "Show in File Explorer"),
+       .Ellipsis = true,
+       .Category = catMindMap},
+      {.Name = "CloseDocumentAction",
+       .Caption = Translate("close_button_title", "Close"),
+       .Category = catMindMap,
+       .Forms = eafSingleWindowOnly},
+      {.Name = "AddMapFromSelectionAction",
+       .Caption = Translate("editor_menu_map_from_selection", "New Map from selection")},
+      {.Name = "LinkedMapFromSelectionAction",
+       .Caption = Translate("editor_menu_linked_map_from_selection", "New Linked Map from selection")},
+      {.Name = "BackwardAction",
+       .Caption = Translate("editor_menu_history_condensed", "Back"),
+       .ShortCut = Alt(vkLeft),
+       .ImageIndex = 9,
+       .Forms = eafSingleWindowOnly},
+      {.Name = "ForwardAction",
+       .Caption = Translate("editor_menu_history_navigate_forward", "Forward"),
+       .ShortCut = Alt(vkRight),
+       .ImageIndex = 10,
+       .Forms = eafSingleWindowOnly},
+      {.Name = "ShareAction",
+       .Caption = Translate("editor_menu_share_condensed", "Share"),
+       .Category = "",
+       .ImageIndex = 152},
+      {.Name = "PrintAction",
+       .Caption = Translate("editor_menu_print_mindmap", "Print Mind Map"),
+       .Ellipsis = true,
+       .ShortCut = Ctrl('P'),
+       .Category = catMindMap,
+       .ImageIndex = 6},
+
+      // ---- Edit, clipboard, selection and spelling
+      {.Name = "UndoAction", .Caption = Translate("editor_menu_undo", "Undo"), .ShortCut = Ctrl('Z'), .ImageIndex = 7},
+      {.Name = "RedoAction",
+       .Caption = Translate("editor_menu_redo", "Redo"),
+       .ShortCut = CtrlShift('Z'),
+       .ImageIndex = 8},
+      {.Name = "CutAction", .Caption = Translate("topic_menu_cut", "Cut"), .ShortCut = Ctrl('X'), .ImageIndex = 18},
+      {.Name = "CopyAction", .Caption = Translate("action_copy", "Copy"), .ShortCut = Ctrl('C'), .ImageIndex = 17},
+      {.Name = "PasteAction", .Caption = Translate("action_paste", "Paste"), .ShortCut = Ctrl('V'), .ImageIndex = 19},
+      {.Name = "PasteAsCTAction", .Caption = Translate("topic_menu_paste_as_central_theme", "Paste as Central Theme")},
+      {.Name = "CopyAsImageAction",
+       .Caption = Translate("action_copy_as_image", "Copy as Image"),
+       .ShortCut = static_cast<TShortCut>(scCtrl | scAlt | 'I'),
+       .Category = catMindMap},
+      {.Name = "CopyBranchImageAction",
+       .Caption = Translate("action_copy_branch_as_image", "Copy Branch as Image"),
+       .Category = catTopic},
+      {.Name = "CopyAsOutlineAction",
+       .Caption = Translate("editor_menu_copy_outline", "Copy as Outline"),
+       .ShortCut = CtrlShift('C'),
+       .Category = catMindMap},
+      {.Name = "CopyBranchOutlineAction",
+       .Caption = Translate("action_copy_branch_as_outline", "Copy Branch as Outline"),
+       .Category = catTopic},
+      {.Name = "CopyAsOpmlAction", .Caption = Translate("action_copy_as_opml", "Copy as Opml"), .Category = catTopic},
+      {.Name = "CopySelectionAsOpmlAction",
+       .Caption = Translate("action_copy_selection_as_opml", "Copy Branch as Opml"),
+       .Category = catTopic},
+      {.Name = "DeleteAction", .Caption = Translate("action_delete", "Delete"), .ShortCut = vkDelete, .ImageIndex = 12},
+      {.Name = "DeleteAltAction",
+       .Caption = Translate("editor_menu_delete_single_topic", "Delete Single Topic"),
+       .ShortCut = Alt(vkDelete),
+       .Category = catSelected,
+       .HintText =
+           Translate("editor_menu_delete_single_topic_hint", "Delete topic without deleting it's child topics")},
+      {.Name = "RenameAction",
+       .Caption = Translate("undoable_op_edit_text", "Edit Text"),
+       .ShortCut = vkF2,
+       .ImageIndex = 13},
+      {.Name = "DefaultWrapAction",
+       .Caption = Translate("action_default_word_wrap", "Default Word Wrap"),
+       .ShortCut = Ctrl('W')},
+      {.Name = "SelectAllTopicsAction",
+       .Caption = Translate("action_select_all_topics", "Select all Topics"),
+       .ShortCut = Ctrl('A'),
+       .Category = catMindMap,
+       .Tag = 1},
+      {.Name = "SelectAllRelationsAction",
+       .Caption = Translate("action_select_all_relations", "Select all Relations"),
+       .Category = catMindMap,
+       .Tag = 5},
+      {.Name = "SelectAllCrossLinksAction",
+       .Caption = Translate("action_select_all_cross_links", "Select all Cross Links"),
+       .Category = catMindMap,
+       .Tag = 4},
+      {.Name = "SelectAllImagesAction",
+       .Caption = Translate("action_select_all_images", "Select all Images"),
+       .Category = catMindMap,
+       .Tag = 2},
+      {.Name = "SelectAllLabelsAction",
+       .Caption = Translate("action_select_all_labels", "Select all Labels"),
+       .Category = catMindMap,
+       .Tag = 3},
+      {.Name = "SelectSearchMatchesAction",
+       .Caption = Translate("action_select_search_matches", "Select Search Matches"),
+       .Category = catMindMap},
+      {.Name = "SpellingAction",
+       .Caption = Translate("action_check_spelling", "Check spelling"),
+       .Ellipsis = true,
+       .ImageIndex = 41},
+
+      // ---- Topic structure
+      {.Name = "AddChildAction", .Caption = Translate("action_add_topic", "Add Topic"), .ShortCut = vkTab},
+      {.Name = "AddSiblingAction",
+       .Caption = Translate("action_add_sibling_topic", "Add Sibling Topic"),
+       .ShortCut = vkReturn},
+      {.Name = "InsertSiblingAction",
+       .Caption = Translate("insert_sibling_topic", "Insert Sibling Topic"),
+       .ShortCut = Shift(vkReturn),
+       .HintText = Translate("insert_sibling_topic_hint", "Inserts a child topic, ordered before the selected topic")},
+      {.Name = "InsertNodeAction",
+       .Caption = Translate("editor_menu_insert_node", "Insert Topic"),
+       .HintText =
+           Translate("editor_menu_insert_node_hint", "Inserts a topic in between the current topic and its parent")},
+      {.Name = "AddCentralThemeAction",
+       .Caption = Translate("action_add_central_theme", "Add Central Theme"),
+       .ShortCut = CtrlShift('T'),
+       .Category = catWritable},
+      {.Name = "AddLabelAction",
+       .Caption = Translate("topic_menu_add_label", "Add Label"),
+       .ShortCut = Ctrl('T'),
+       .ImageIndex = 22},
+      {.Name = "AddNestedLabelAction", .Caption = Translate("action_add_label_in_topic", "Add Label in Topic")},
+      {.Name = "AddCrossLinkAction",
+       .Caption = Translate("action_add_cross_link", "Add Cross Link"),
+       .ShortCut = CtrlShift('L'),
+       .Category = catSelected,
+       .ImageIndex = 102},
+      {.Name = "AddNodeGroupAction",
+       .Caption = Translate("action_add_group_border", "Add Group Border"),
+       .ShortCut = CtrlShift('G'),
+       .Category = catSelected,
+       .ImageIndex = 143},
+      {.Name = "AddRootAction", .Caption = Translate("action_add", "Add"), .Category = "", .ImageIndex = 11},
+      {.Name = "CollapseAction", .Caption = Translate("undoable_op_collapse", "Collapse"), .ShortCut = Shift(vkLeft)},
+      {.Name = "CollapseChildrenAction",
+       .Caption = Translate("collapse_children", "Collapse children"),
+       .ShortCut = ShiftAlt(vkLeft)},
+      {.Name = "FullCollapseAction",
+       .Caption = Translate("collapse_full", "Full collapse"),
+       .ShortCut = CtrlShift(vkLeft),
+       .Category = catTopic},
+      {.Name = "ExpandAction", .Caption = Translate("undoable_op_expand", "Expand"), .ShortCut = Shift(vkRight)},
+      {.Name = "ExpandChildrenAction",
+       .Caption = Translate("expand_children", "Expand children"),
+       .ShortCut = ShiftAlt(vkRight)},
+      {.Name = "FullExpandAction",
+       .Caption = Translate("expand_full", "Full expand"),
+       .ShortCut = CtrlShift(vkRight),
+       .Category = catTopic},
+      {.Name = "HideAction", .Caption = Translate("action_hide", "Hide")},
+      {.Name = "HideChildrenAction", .Caption = Translate("hide_children", "Hide children")},
+      {.Name = "FullHideAction", .Caption = Translate("hide_full", "Full hide")},
+      {.Name = "ShowAction", .Caption = Translate("action_show", "Show")},
+      {.Name = "ShowChildrenAction", .Caption = Translate("show_children", "Show children")},
+      {.Name = "FullShowAction", .Caption = Translate("show_full", "Full show")},
+      {.Name = "Rotate90CWAction", .Caption = Translate("rotate_90_right", "Rotate 90 Right"), .ImageIndex = 105},
+      {.Name = "Rotate90CCWAction", .Caption = Translate("rotate_90_left", "Rotate 90 Left"), .ImageIndex = 104},
+      {.Name = "Rotate180Action", .Caption = Translate("rotate_180", "Rotate 180")},
+      {.Name = "FlipHorizontalAction", .Caption = Translate("flip_horizontal", "Flip Horizontal"), .ImageIndex = 107},
+      {.Name = "FlipVerticalAction", .Caption = Translate("flip_vertical", "Flip Vertical"), .ImageIndex = 106},
+      {.Name = "OrderForwardAction",
+       .Caption = Translate("topic_menu_order_image_forward", "Order Forward"),
+       .ShortCut = Ctrl(vkDown),
+       .ImageIndex = 100},
+      {.Name = "OrderBackwardAction",
+       .Caption = Translate("topic_menu_order_image_backward", "Order Backward"),
+       .ShortCut = Ctrl(vkUp),
+       .ImageIndex = 101},
+      {.Name = "OrderUpAction",
+       .Caption = Translate("action_order_up_in_hierarchy", "Order Up in Hierarchy"),
+       .ShortCut = Ctrl(vkPrior)},
+      {.Name = "OrderDownAction",
+       .Caption = Translate("action_order_down_in_hierarchy", "Order Down in Hierarchy"),
+       .ShortCut = Ctrl(vkNext)},
+      {.Name = "SortChildrenAction",
+       .Caption = Translate("action_sort_children", "Sort Children"),
+       .Category = catSelected,
+       .ImageIndex = 174},
+      {.Name = "LayoutRootAction", .Caption = Translate("action_layout", "Layout"), .Ellipsis = true, .ImageIndex = 20},
+      {.Name = "HullOptionsAction",
+       .Caption = Translate("action_show_branch_border", "Show Branch Border"),
+       .ImageIndex = 28},
+
+      // ---- View and zoom
+      {.Name = "ZoomInAction",
+       .Caption = Translate("editor_menu_zoom_in", "Zoom In"),
+       .ShortCut = Ctrl(vkAdd),
+       .Category = catMindMap},
+      {.Name = "ZoomOutAction",
+       .Caption = Translate("editor_menu_zoom_out", "Zoom Out"),
+       .ShortCut = Ctrl(vkSubtract),
+       .Category = catMindMap},
+      {.Name = "Zoom100ActualSize",
+       .Caption = Translate("editor_menu_zoom_actual", "Zoom 100%"),
+       .Category = catMindMap},
+      {.Name = "ZoomContentsAction",
+       .Caption = Translate("editor_menu_zoom_contents", "Zoom Contents"),
+       .ShortCut = Ctrl('9'),
+       .Category = catMindMap},
+      {.Name = "ScrollMapCenterAction",
+       .Caption = Translate("action_center_mind_map", "Center Map"),
+       .Category = catMindMap},
+      {.Name = "CenterElementAction",
+       .Caption = Translate("action_center_selected_element", "Center Selected Element")},
+      {.Name = "AutoFocusAction",
+       .Caption = Translate("editor_menu_auto_focus", "Auto Focus"),
+       .Category = "",
+       .ImageIndex = 31},
+      {.Name = "AFDisableAction",
+       .Caption = Translate("auto_focus_disabled", "Auto Focus Disabled"),
+       .Category = catMindMap,
+       .Tag = 0,
+       .Check = eacRadio},
+      {.Name = "AFSelectedAction",
+       .Caption = Translate("auto_focus_selection", "Auto Focus Selection"),
+       .Category = catMindMap,
+       .Tag = 1,
+       .Check = eacRadio},
+      {.Name = "AFChildrenAction",
+       .Caption = Translate("auto_focus_selection_plus_children", "Auto Focus Selection and Children"),
+       .Category = catMindMap,
+       .Tag = 2,
+       .Check = eacRadio},
+      {.Name = "AFBranchAction",
+       .Caption = Translate("auto_focus_selected_branch", "Auto Focus Selected Branch"),
+       .Category = catMindMap,
+       .Tag = 3,
+       .Check = eacRadio},
+      {.Name = "AFLockSelectionAction",
+       .Caption = Translate("auto_focus_lock_selected_branch", "Lock Auto Focus on Selected Branch"),
+       .Category = catMindMap,
+       .Tag = 4,
+       .Check = eacRadio},
+      {.Name = "AFIncludeCrossLinkedNodesAction",
+       .Caption = Translate("auto_focus_include_cross_linked_topics", "Include Cross Linked Topics"),
+       .Category = catMindMap,
+       .Check = eacToggle},
+      {.Name = "ToggleStatusbarAction", .Caption = Translate("action_toggle_statusbar", "Toggle Status bar")},
+      {.Name = "LargeImagesAction",
+       .Caption = Translate("general_options_use_large_images", "Use Large Images"),
+       .Category = "",
+       .Check = eacToggle},
+      {.Name = "ToggleUIModeAction",
+       .Caption = Translate("action_toggle_light_dark_ui_appearance", "Toggle Appearance"),
+       .ImageIndex = 110},
+      {.Name = "ToggleSnapEnabledAction",
+       .Caption = Translate("action_toggle_snap_options_enabled", "Toggle Snap Options"),
+       .ShortCut = Ctrl('G')},
+      {.Name = "FocusEditorAction",
+       .Caption = Translate("action_focus_editor", "Focus Editor"),
+       .ShortCut = CtrlShift('0')},
+      {.Name = "ToggleExplorerAction",
+       .Caption = Translate("action_toggle_mindmap_explorer", "Toggle Mind Map Explorer"),
+       .ShortCut = vkF8,
+       .ImageIndex = 42,
+       .Forms = eafSingleWindowOnly},
+      {.Name = "ToggleFullScreenAction",
+       .Caption = Translate("editor_menu_full_screen_edit_mode", "Full Screen Editing"),
+       .ShortCut = vkF12,
+       .ImageIndex = 165},
+      {.Name = "PresentationModeAction",
+       .Caption = Translate("editor_menu_full_screen_read_only", "Full Screen Read Only"),
+       .ShortCut = vkF11},
+      {.Name = "NormalEditingAction", .Caption = Translate("editor_menu_normal_edit_mode", "Normal Editing")},
+  };
+  for (TEditorActionRow& R : Rows)
+    if (R.Ellipsis) R.Caption = AppendEllipsis(R.Caption);
+  return Rows;
+}
+
+const TEditorActionRow* FindEditorActionRow(const std::vector<TEditorActionRow>& Rows, std::string_view Name) {
+  for (const TEditorActionRow& R : Rows)
+    if (SameTextAscii(R.Name, Name)) return &R;
+  return nullptr;
+}
+
+bool IsWindowLevelAction(std::string_view Name) {
+  return std::ranges::find(WindowLevelNames, Name) != std::end(WindowLevelNames);
+}
+
+bool IsSubmenuCarrier(std::string_view Name) {
+  return std::ranges::find(SubmenuCarrierNames, Name) != std::end(SubmenuCarrierNames);
+}
+
+TEditorActionPlace EditorActionPlace(std::string_view Name) {
+  if (IsSubmenuCarrier(Name)) return TEditorActionPlace::eapSubmenu;
+  if (IsWindowLevelAction(Name)) return TEditorActionPlace::eapWindow;
+  return TEditorActionPlace::eapEditor;
+}
+
+bool IsSupportedAction(const TEditorActionRow& Row, const TEditorFeatures& Features) {
+  if (Row.Forms == eafSingleWindowOnly && Features.Form != TEditorWindowForm::ewfSingleWindow) return false;
+  if (std::string_view(Row.Name) == "SpellingAction" && !Features.SpellChecker) return false;
+  return true;
+}
+
+void CreateEditorActions(const TEditorActionLists& Lists, const TEditorFeatures& Features) {
+  for (const TEditorActionRow& Row : EditorActionRows()) {
+    const bool Supported = IsSupportedAction(Row, Features);
+    TActionList* List = &Lists.Unsupported;
+    if (Supported) switch (EditorActionPlace(Row.Name)) {
+        case TEditorActionPlace::eapEditor:
+          List = &Lists.Editor;
+          break;
+        case TEditorActionPlace::eapWindow:
+          List = &Lists.Window;
+          break;
+        case TEditorActionPlace::eapSubmenu:
+          List = &Lists.Submenus;
+          break;
+      }
+    TAction& A = List->AddAction(Row.Name);
+    A.SetCaption(Row.Caption);
+    A.SetHint(MakeTitledHint(Row.Caption, Row.HintText));
+    A.SetCategory(Row.Category);
+    A.SetImageIndex(Row.ImageIndex);
+    A.SetTag(Row.Tag);
+    A.SetAutoCheck(Row.Check == TEditorActionCheck::eacToggle);
+    if (Row.Check == TEditorActionCheck::eacRadio) A.SetGroupIndex(1);
+    A.SetShortCut(Supported ? Row.ShortCut : scNone);
+    A.SetVisible(Supported);
+  }
+}
+
+TAction* FindEditorAction(const TEditorActionLists& Lists, std::string_view Name) {
+  if (TAction* A = Lists.Editor.FindAction(Name)) return A;
+  return Lists.Window.FindAction(Name);
+}
+
+}  // namespace iw

@@ -1,0 +1,285 @@
+// The editor form's commands.
+#include "shell/EditorCommands.h"
+
+#include <gio/gio.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "editor/IWMindMapViewer.h"
+#include "editor/LayoutModeChoices.h"
+#include "editor/SnapEngines.h"
+#include "editor/StorageMindMapEditors.h"
+#include "foundation/EditorInterfaces.h"
+#include "foundation/FileUtil.h"
+#include "foundation/HVStrUtils.h"
+#include "foundation/IWImages.h"
+#include "foundation/Localization.h"
+#include "foundation/UIStyleControllers.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWNodeLayouters.h"
+#include "model/LayoutOpts.h"
+#include "model/MindMapStyling.h"
+#include "platform/Actions.h"
+#include "platform/GLibMemory.h"
+#include "platform/SysUtils.h"
+#include "platform/Utf8.h"
+#include "shell/IWApps.h"
+#include "storage/Providers.h"
+
+namespace iw {
+
+namespace {
+
+constexpr size_t CentralThemeCaptionLength = 48;
+
+// The storage-bound editor that shows Path of Provider.
+TStorageMindMapEditor* EditorShowing(const TMindMapProvider* Provider, const std::string& Path) {
+  for (TMindMapViewer* V : EditorInstances())
+    if (auto* E = dynamic_cast<TStorageMindMapEditor*>(V))
+      if (TMindMapStorage* S = E->GetStorage(); S && S->IsSameDocument(Provider, Path)) return E;
+  return nullptr;
+}
+
+// Asks the desktop's file manager to show the file selected; false when none answers.
+bool ShowItemInFileManager(const std::string& Path) {
+  GError* Error = nullptr;
+  GDBusConnection* Bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &Error);
+  if (!Bus) {
+    g_clear_error(&Error);
+    return false;
+  }
+  TGMemory<gchar> Uri{g_filename_to_uri(Path.c_str(), nullptr, nullptr)};
+  bool Shown = false;
+  if (Uri) {
+    const gchar* Uris[] = {Uri.get(), nullptr};
+    GVariant* Reply = g_dbus_connection_call_sync(
+        Bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", Uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, &Error);
+    Shown = Reply != nullptr;
+    if (Reply) g_variant_unref(Reply);
+    g_clear_error(&Error);
+  }
+  g_object_unref(Bus);
+  return Shown;
+}
+
+}  // namespace
+
+std::vector<TCentralThemeItem> CentralThemeMenuItems(const TMindMap& Map) {
+  std::vector<TCentralThemeItem> Items;
+  const TMindMapNode* Main = Map.GetMainCentralTheme();
+  const std::vector<TMindMapNode*>& Themes = Map.CentralThemes();
+  for (size_t I = 0; I < Themes.size(); ++I) {
+    std::string Caption = Trim(ReplaceLineBreaks(Themes[I]->GetPlainText(), " "));
+    if (Utf16Length(Caption) > CentralThemeCaptionLength)
+      Caption = Utf16Left(Caption, CentralThemeCaptionLength) + "\xE2\x80\xA6";
+    if (Caption.empty()) Caption = Translate("outline_cell_empty_topic", "«Empty topic»");
+    Items.push_back({std::move(Caption), static_cast<int>(I), Themes[I] == Main});
+  }
+  return Items;
+}
+
+TEditorCommands::TEditorCommands(TStorageMindMapEditor& Editor, TEditorWindowForm Form)
+    : FEditor(Editor), FForm(Form) {}
+
+TMindMap& TEditorCommands::Map() const {
+  return FEditor.MindMap();
+}
+
+std::string TEditorCommands::DocumentFolder() const {
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  return Storage ? ExtractFilePath(Storage->GetPath()) : std::string();
+}
+
+void TEditorCommands::Bind(const TEditorActionLists& Lists) {
+  auto On = [&Lists](const char* Name, std::function<void()> Run) {
+    if (TAction* A = FindEditorAction(Lists, Name)) A->OnExecute = [Run = std::move(Run)](TAction&) { Run(); };
+  };
+  TStorageMindMapEditor& E = FEditor;
+  auto M = [this]() -> TMindMap& { return Map(); };
+
+  // Document, history and sharing
+  On("NewMindMapAction", [this] { NewDocument(); });
+  On("OpenAction", [this] { OpenDocument(); });
+  On("RestoreAction", [this] { RevertToSaved(); });
+  On("DuplicateAction", [this] { Duplicate(); });
+  On("ShowInExplorerAction", [this] { ShowInFileManager(); });
+  On("CloseDocumentAction", [&E] { E.OpenDocument(nullptr, "", ""); });
+  On("AddMapFromSelectionAction", [&E] { E.NewMapFromSelection(); });
+  On("LinkedMapFromSelectionAction", [&E] { E.LinkNewMapFromSelection(); });
+  On("BackwardAction", [&E] { E.GoBack(); });
+  On("ForwardAction", [&E] { E.GoForward(); });
+
+  // Edit, clipboard and selection
+  On("UndoAction", [M] { M().Undo(); });
+  On("RedoAction", [M] { M().Redo(); });
+  On("CutAction", [M] { M().CutToClipboard(); });
+  On("CopyAction", [M] { M().CopyToClipboard(); });
+  On("PasteAction", [M] { M().Paste(); });
+  On("PasteAsCTAction", [M] { M().PasteAsCentralTheme(); });
+  On("CopyAsImageAction", [&E] { E.CopyAsImage(TMapScope::msWholeMap); });
+  On("CopyBranchImageAction", [&E] { E.CopyAsImage(TMapScope::msSelectedBranches); });
+  On("CopyAsOutlineAction", [&E] { E.CopyAsOutline(); });
+  On("CopyBranchOutlineAction", [&E] { E.CopyBranchAsOutline(); });
+  On("CopyAsOpmlAction", [&E] { E.CopyAsOpml(TMapScope::msWholeMap); });
+  On("CopySelectionAsOpmlAction", [&E] { E.CopyAsOpml(TMapScope::msSelectedBranches); });
+  On("DeleteAction", [M] { M().DeleteSelection(); });
+  On("DeleteAltAction", [M] { M().DeleteKeepChildren(); });
+  On("RenameAction", [M] { M().EditSelected(); });
+  On("DefaultWrapAction", [M] { M().SetDefaultWordWrap(); });
+  for (const char* Name : {"SelectAllTopicsAction", "SelectAllRelationsAction", "SelectAllCrossLinksAction",
+                           "SelectAllImagesAction", "SelectAllLabelsAction"})
+    if (TAction* A = FindEditorAction(Lists, Name))
+      A->OnExecute = [&E](TAction& Sender) { E.SelectAllOfKind(static_cast<TSelectAllKind>(Sender.Tag())); };
+  On("SelectSearchMatchesAction", [&E] { E.SelectSearchMatches(); });
+
+  // Topic structure
+  On("AddChildAction", [M] { M().AddChild(); });
+  On("AddSiblingAction", [M] { M().AddSibling(); });
+  On("InsertSiblingAction", [M] { M().InsertSibling(); });
+  On("InsertNodeAction", [M] { M().InsertNode(); });
+  On("AddCentralThemeAction", [this] { AddCentralTheme(); });
+  On("AddLabelAction", [M] { M().AddLabel(); });
+  On("AddNestedLabelAction", [M] { M().AddNestedLabel(); });
+  On("AddCrossLinkAction", [&E] { E.BeginCrossLinkMode(); });
+  On("AddNodeGroupAction", [this] { AddNodeGroup(); });
+  On("CollapseAction", [M] { M().Collapse(); });
+  On("CollapseChildrenAction", [M] { M().CollapseChildren(); });
+  On("FullCollapseAction", [M] { M().FullCollapse(); });
+  On("ExpandAction", [M] { M().Expand(); });
+  On("ExpandChildrenAction", [M] { M().ExpandChildren(); });
+  On("FullExpandAction", [M] { M().FullExpand(); });
+  On("HideAction", [M] { M().Hide(); });
+  On("HideChildrenAction", [M] { M().HideChildren(); });
+  On("FullHideAction", [M] { M().FullHide(); });
+  On("ShowAction", [M] { M().Show(); });
+  On("ShowChildrenAction", [M] { M().ShowChildren(); });
+  On("FullShowAction", [M] { M().FullShow(); });
+  // Radians with y pointing down: a positive angle turns the branch clockwise as seen.
+  On("Rotate90CWAction", [M] { M().Rotate(std::numbers::pi / 2); });
+  On("Rotate90CCWAction", [M] { M().Rotate(-std::numbers::pi / 2); });
+  On("Rotate180Action", [M] { M().Rotate(std::numbers::pi); });
+  On("FlipHorizontalAction", [M] { M().Flip(TFlipAxis::faHorizontal); });
+  On("FlipVerticalAction", [M] { M().Flip(TFlipAxis::faVertical); });
+  On("OrderForwardAction", [M] { M().Reorder(TDirection::dForward); });
+  On("OrderBackwardAction", [M] { M().Reorder(TDirection::dBackward); });
+  On("OrderUpAction", [M] { M().OrderUp(); });
+  On("OrderDownAction", [M] { M().OrderDown(); });
+  On("SortChildrenAction", [M] { M().SortChildren(); });
+  On("LayoutRootAction", [this] { EditLayout(); });
+  On("HullOptionsAction", [M] { M().ToggleBranchBorder(); });
+
+  // View and zoom
+  On("ZoomInAction", [&E] { E.ZoomIn(); });
+  On("ZoomOutAction", [&E] { E.ZoomOut(); });
+  On("Zoom100ActualSize", [&E] { E.ZoomAtSelection(1.0); });
+  On("ZoomContentsAction", [&E] { E.ZoomToFit(); });
+  On("ScrollMapCenterAction", [&E] { E.ScrollToMapCenter(); });
+  On("CenterElementAction", [&E] { E.ScrollToElement(E.MindMap().GetSelectedElement(), 1); });
+  for (const char* Name : {"AFDisableAction", "AFSelectedAction", "AFChildrenAction", "AFBranchAction"})
+    if (TAction* A = FindEditorAction(Lists, Name))
+      A->OnExecute = [&E](TAction& Sender) {
+        if (Sender.Tag() >= 0 && Sender.Tag() <= 4) E.AutoFocuser().SetMode(static_cast<TAutoFocusMode>(Sender.Tag()));
+      };
+  On("AFLockSelectionAction", [&E] { E.LockAutoFocusSelection(); });
+  On("AFIncludeCrossLinkedNodesAction",
+     [] { TAutoFocuser::SetIncludeCrossLinkedNodes(!TAutoFocuser::IncludeCrossLinkedNodes()); });
+  On("ToggleSnapEnabledAction", [] { SnapEngineOptions().SetSnapEnabled(!SnapEngineOptions().SnapEnabled()); });
+  On("ToggleUIModeAction", [] { UIStyleController().ToggleDarkMode(); });
+  if (TAction* A = Lists.Submenus.FindAction("LargeImagesAction"))
+    A->OnExecute = [](TAction& Sender) {
+      if (TIWImagesDM* Images = IWImagesDM()) Images->SetLargeImages(Sender.Checked());
+    };
+}
+
+void TEditorCommands::UpdateAutoFocusActions(const TEditorActionLists& Lists) {
+  const auto Mode = static_cast<int>(FEditor.AutoFocuser().Mode());
+  for (const char* Name :
+       {"AFDisableAction", "AFSelectedAction", "AFChildrenAction", "AFBranchAction", "AFLockSelectionAction"})
+    if (TAction* A = FindEditorAction(Lists, Name)) A->SetChecked(A->Tag() == Mode);
+  if (TAction* A = FindEditorAction(Lists, "AFIncludeCrossLinkedNodesAction"))
+    A->SetChecked(TAutoFocuser::IncludeCrossLinkedNodes());
+  if (TAction* A = Lists.Submenus.FindAction("LargeImagesAction"))
+    A->SetChecked(IWImagesDM() && IWImagesDM()->LargeImages());
+}
+
+void TEditorCommands::NewDocument() {
+  if (FForm == TEditorWindowForm::ewfSingleWindow) {
+    FEditor.NewDocument("", "");
+    return;
+  }
+  // The multi-window form: the Files provider asks for the new file, and its own window opens it.
+  TMindMapProvider* Provider = MindMapProviders().GetDefaultProvider();
+  TIdeaweaveApp* App = IdeaweaveApp();
+  if (!Provider || !App) return;
+  const std::string Path = Provider->NewDocument(FEditor.GetStorage(), "", "");
+  if (Path.empty()) return;
+  App->OpenDocument(Provider, Path, "");
+  if (TStorageMindMapEditor* Shown = EditorShowing(Provider, Path)) {
+    Shown->PrepareDocument(pdNewDocument);
+    if (OnDocumentCreated) OnDocumentCreated(*Shown);
+  }
+}
+
+void TEditorCommands::OpenDocument() {
+  if (TIdeaweaveApp* App = IdeaweaveApp()) App->OpenDocumentWithDialog(DocumentFolder());
+}
+
+bool TEditorCommands::RevertToSaved() {
+  if (!FEditor.GetStorage()) return false;
+  const std::string Message = Translate("revert_to_saved_document_message", "Revert Mind Map to the last saved state.");
+  if (!OnConfirm || !OnConfirm(Message)) return false;
+  FEditor.RevertToSaved();
+  return true;
+}
+
+void TEditorCommands::Duplicate() {
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  if (!Storage) return;
+  FEditor.CommitChanges();
+  TMindMapProvider* Provider = Storage->GetProvider();
+  if (!Provider) return;
+  const std::string Copy = Provider->DuplicateDocument(Storage->GetPath());
+  if (Copy.empty()) return;
+  if (TIdeaweaveApp* App = IdeaweaveApp())
+    App->OpenDocument(Provider, Copy, "");
+  else
+    FEditor.OpenDocument(Provider, Copy, "");
+}
+
+void TEditorCommands::EditLayout() {
+  FEditor.CancelInteraction();
+  TMindMap& M = Map();
+  TMindMapNode* Topic = M.GetSelectedNode();
+  if (!Topic || !OnEditLayout) return;
+  TLayoutOptions Options = Topic->GetLayoutOptions();
+  const int Selected = M.HasMultiSelection() ? 2 : 1;
+  if (OnEditLayout(Options, LayoutDialogArgumentForSelection(Topic->GetInheritedLayoutMode(), Selected)))
+    M.SetLayout(Options);
+}
+
+void TEditorCommands::AddCentralTheme() {
+  Map().AddCentralThemeAt(TIWNodeLayouter::FindCentralThemeLocation(Map()));
+}
+
+void TEditorCommands::AddNodeGroup() {
+  // The group border's style is chosen in the style editor; without one the default style holds.
+  TNodeGroupStyleEditable Style;
+  if (Style.Edit()) Map().AddNodeGroup(Style.GetStyle());
+}
+
+void TEditorCommands::SetMainCentralTheme(int Index) {
+  TMindMap& M = Map();
+  if (Index >= 0 && Index < static_cast<int>(M.CentralThemes().size()))
+    M.SetMainCentralTheme(M.CentralThemes()[static_cast<size_t>(Index)]);
+}
+
+void TEditorCommands::ShowInFileManager() {
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  if (!Storage) return;
+  const std::string Path = Storage->GetPath();
+  if (!ShowItemInFileManager(Path)) ShellExecuteFile(nullptr, "explore", ExtractFilePath(Path), true);
+}
+
+}  // namespace iw

@@ -1,0 +1,380 @@
+// The editor form's menu, popup and toolbar tables.
+#include "shell/EditorMenus.h"
+
+#include "foundation/Localization.h"
+#include "platform/SysUtils.h"
+
+namespace iw {
+
+namespace {
+
+using TItems = std::vector<TMenuEntry>;
+
+TMenuEntry A(const char* Action, std::string Caption = {}) {
+  return {TMenuEntryKind::mekAction, Action, std::move(Caption), {}, {}};
+}
+TMenuEntry Sep() {
+  return {TMenuEntryKind::mekSeparator, {}, {}, {}, {}};
+}
+TMenuEntry Sub(const char* Name, std::string Caption, TItems Items) {
+  return {TMenuEntryKind::mekSubmenu, Name, std::move(Caption), {}, std::move(Items)};
+}
+// A submenu that shows its carrier action.
+TMenuEntry ActionSub(const char* Name, const char* Action, TItems Items) {
+  return {TMenuEntryKind::mekSubmenu, Name, {}, Action, std::move(Items)};
+}
+TMenuEntry Item(const char* Name, std::string Caption) {
+  return {TMenuEntryKind::mekNamedItem, Name, std::move(Caption), {}, {}};
+}
+
+TItems Concat(std::initializer_list<TItems> Parts) {
+  TItems All;
+  for (const TItems& P : Parts) All.insert(All.end(), P.begin(), P.end());
+  return All;
+}
+
+TItems ShareItems() {
+  return {A("PrintAction"),         A("PrintOutlineAction"),     Sep(), A("ExportAction"), A("ExportOutlineAction"),
+          A("ExportHtmlAction"),    A("ExportToCalendarAction"), Sep(), A("MailAction"),   A("AddToTemplatesAction"),
+          A("AddToFavoritesAction")};
+}
+
+TItems AddItems() {
+  return {A("AddChildAction"),       A("AddSiblingAction"),      A("InsertSiblingAction"),
+          A("InsertNodeAction"),     A("AddCentralThemeAction"), A("AddLabelAction"),
+          A("AddNestedLabelAction"), A("AddCrossLinkAction"),    A("AddNodeGroupAction")};
+}
+
+TItems CopyItems() {
+  return {A("CopyAction"),
+          Sep(),
+          A("CopyAsImageAction"),
+          A("CopyAsOutlineAction"),
+          A("CopyAsOpmlAction"),
+          Sep(),
+          A("CopyBranchImageAction"),
+          A("CopyBranchOutlineAction"),
+          A("CopySelectionAsOpmlAction")};
+}
+
+// The Edit menu from Undo to the main central theme submenu, whose item is named CTItem.
+TItems EditItems(const char* CTItem) {
+  return {A("UndoAction"),
+          A("RedoAction"),
+          Sep(),
+          A("CutAction"),
+          Sub("CopyItem", Translate("action_copy", "Copy"), CopyItems()),
+          Sub("PasteItem", Translate("action_paste", "Paste"),
+              {A("PasteAction"), A("PasteAsCTAction"), A("PasteTextAsListAction")}),
+          Sub("DeleteItem", Translate("action_delete", "Delete"), {A("DeleteAction"), A("DeleteAltAction")}),
+          Sep(),
+          A("RenameAction"),
+          A("DefaultWrapAction"),
+          Sep(),
+          Sub("ReorderItem", Translate("undoable_op_reorder_element", "Reorder"),
+              {A("OrderBackwardAction"), A("OrderForwardAction"), Sep(), A("OrderUpAction"), A("OrderDownAction")}),
+          Sep(),
+          A("SearchAction"),
+          A("BrainstormAction"),
+          Sep(),
+          Item(CTItem, Translate("action_set_main_central_theme", "Make Main Central Theme"))};
+}
+
+TItems CollapseExpandItems() {
+  return {A("CollapseAction"), A("CollapseChildrenAction"), A("FullCollapseAction"),
+          A("ExpandAction"),   A("ExpandChildrenAction"),   A("FullExpandAction")};
+}
+
+TItems HideShowItems() {
+  return {A("HideAction"), A("HideChildrenAction"), A("FullHideAction"), Sep(),
+          A("ShowAction"), A("ShowChildrenAction"), A("FullShowAction")};
+}
+
+TItems RotateFlipItems() {
+  return {A("Rotate90CWAction"),     A("Rotate90CCWAction"), A("Rotate180Action"), Sep(),
+          A("FlipHorizontalAction"), A("FlipVerticalAction")};
+}
+
+TItems AutoFocusItems() {
+  return {A("AFDisableAction"),
+          A("AFSelectedAction"),
+          A("AFChildrenAction"),
+          A("AFBranchAction"),
+          A("AFLockSelectionAction"),
+          Sep(),
+          A("AFIncludeCrossLinkedNodesAction")};
+}
+
+TItems LinkItems() {
+  return {A("AddLinkAction"),
+          A("AddCloudLinkAction"),
+          A("AddUrlLinkAction"),
+          Sep(),
+          A("CopyLinkAction"),
+          A("PasteLinkAction"),
+          Sep(),
+          A("RemoveLinkAction")};
+}
+
+TItems TopicItems() {
+  return {ActionSub("LinkItem", "LinkRootAction", Concat({LinkItems(), {Sep(), A("NavigateAction")}})),
+          Sep(),
+          A("ImageMenuRootAction"),
+          A("CheckboxAction"),
+          A("SetDateAction"),
+          A("HullOptionsAction"),
+          Sep(),
+          Sub("CollapseExpandItem", Translate("collapse_menu_title", "Collapse / Expand"), CollapseExpandItems()),
+          Sub("HideShowItem", Translate("hide_show_menu_title", "Hide / Show"), HideShowItems()),
+          A("LayoutRootAction"),
+          Sub("RotateFlipItem", Translate("rotate_flip_title", "Rotate / Flip"), RotateFlipItems()),
+          A("SortChildrenAction")};
+}
+
+TItems StyleItems() {
+  return {A("ShowStyleSelectorAction"),
+          A("ShowStylePanelAction", Translate("element_style_single", "Element Style")),
+          A("MindMapStyleAction"),
+          Sep(),
+          A("ClearCustomPathAction"),
+          A("ToggleCrossLinkStyledAsHierarchyAction"),
+          Sep(),
+          A("VisualStyleOptionsAction")};
+}
+
+TItems SelectItems() {
+  return {A("SelectAllTopicsAction"), A("SelectAllRelationsAction"), A("SelectAllCrossLinksAction"),
+          A("SelectAllImagesAction"), A("SelectAllLabelsAction"),    A("SelectSearchMatchesAction")};
+}
+
+TItems ViewItems() {
+  return {
+      A("ToggleFullScreenAction"),  A("PresentationModeAction"), A("SlideShowAction"),       Sep(),
+      A("ToggleExplorerAction"),    A("ZoomOverviewAction"),     A("ToggleStatusbarAction"), Sep(),
+      A("HideInspectorAction"),     A("ShowOutlinerAction"),     A("ShowNoteAction"),        A("ShowIconPickerAction"),
+      A("ShowStyleSelectorAction"), A("ShowStylePanelAction"),   A("ShowSlidesAction"),      Sep(),
+      A("FocusEditorAction"),       A("ToggleUIModeAction")};
+}
+
+TItems ZoomItems() {
+  return {A("ZoomInAction"),
+          A("ZoomOutAction"),
+          A("Zoom100ActualSize"),
+          A("ZoomContentsAction"),
+          A("ScrollMapCenterAction"),
+          A("CenterElementAction"),
+          Sep(),
+          ActionSub("AutoFocusItem", "AutoFocusAction", AutoFocusItems())};
+}
+
+std::string AddCaption() {
+  return Translate("action_add", "Add");
+}
+std::string EditCaption() {
+  return Translate("editor_menu_edit_group", "Edit");
+}
+std::string TopicCaption() {
+  return Translate("mindmap_topic", "Topic");
+}
+std::string StyleCaption() {
+  return Translate("style_title", "Style");
+}
+std::string SelectCaption() {
+  return Translate("action_select", "Select");
+}
+std::string ViewCaption() {
+  return Translate("menu_title_view", "View");
+}
+std::string ZoomMenuCaption() {
+  return Translate("editor_menu_zoom", "Zoom");
+}
+std::string CollapseCaption() {
+  return Translate("collapse_menu_title", "Collapse / Expand");
+}
+
+}  // namespace
+
+std::vector<TMenuTable> EditorMainMenus() {
+  TItems File{A("NewMindMapAction"),
+              A("AddMapFromSelectionAction"),
+              A("LinkedMapFromSelectionAction"),
+              A("OpenAction"),
+              Item("ReopenItem", Translate("menu_open_recent_mindmap", "Open Recent")),
+              Sep(),
+              A("CommitAction"),
+              A("DuplicateAction"),
+              A("RestoreAction"),
+              A("ShowInExplorerAction"),
+              A("CloseDocumentAction"),
+              Sep(),
+              ActionSub("ShareItem", "ShareAction", ShareItems()),
+              A("FavoritesAction"),
+              A("SearchInDirectoriesAction"),
+              Sep(),
+              Item("CloseAppItem", Translate("menu_exit_ideaweave_app", "Exit Ideaweave"))};
+  TItems Edit =
+      Concat({{Sub("AddItem", AddCaption(), AddItems()), Sep()},
+              EditItems("MainCTItem"),
+              {A("SpellingAction"),
+               Item("CharMapItem", AppendEllipsis(Translate("action_windows_character_map", "Character Map")))}});
+  return {{"FileMenu", Translate("menu_file", "File"), std::move(File)},
+          {"EditMenu", EditCaption(), std::move(Edit)},
+          {"TopicMenu", TopicCaption(), TopicItems()},
+          {"StyleMenu", StyleCaption(), StyleItems()},
+          {"SelectMenu", SelectCaption(), SelectItems()},
+          {"ViewMenu", ViewCaption(), ViewItems()},
+          {"ZoomMenu", ZoomMenuCaption(), ZoomItems()}};
+}
+
+std::vector<TMenuTable> EditorPopupMenus() {
+  TItems PopupAdd{A("AddChildAction"),        A("AddSiblingAction"),      A("InsertSiblingAction"),
+                  A("InsertNodeAction"),      A("AddCentralThemeAction"), A("AddUnlinkedImageAction"),
+                  A("AddImageAsTopicAction"), A("AddLabelAction"),        A("AddNestedLabelAction"),
+                  A("AddCrossLinkAction"),    A("AddNodeGroupAction")};
+  TItems PopupStyle{
+      Sub("StylePresetsItem", Translate("style_presets", "Style Presets"),
+          {A("StylePreset1Action"), A("StylePreset2Action"), A("StylePreset3Action"), A("StylePreset4Action"),
+           A("StylePreset5Action"), A("StylePreset6Action"), A("StylePreset7Action"), A("StylePreset8Action")}),
+      A("ClearCustomPathAction"),
+      A("ToggleCrossLinkStyledAsHierarchyAction"),
+      Sep(),
+      A("CopyStyleAction"),
+      A("PasteStyleAction"),
+      Sep(),
+      A("VisualStyleOptionsAction"),
+      Sub("FontItem", Translate("text_style_font", "Font"),
+          {A("BoldFontAction"), A("ItalicFontAction"), A("UnderlineAction"), A("StrikeThroughAction")}),
+      Sep(),
+      A("MindMapStyleAction")};
+  TItems Diagram{Sub("PopupAddItem", AddCaption(), std::move(PopupAdd)),
+                 Sep(),
+                 Sub("PopupEditItem", EditCaption(),
+                     Concat({EditItems("PopupCTItem"), {A("ToggleSnapEnabledAction"), A("SpellingAction")}})),
+                 Sub("PopupTopicItem", TopicCaption(), TopicItems()),
+                 Sub("PopupStyleItem", StyleCaption(), std::move(PopupStyle)),
+                 Sep(),
+                 Sub("PopupSelectItem", SelectCaption(), SelectItems()),
+                 Sub("PopupViewItem", ViewCaption(), ViewItems()),
+                 Sub("PopupZoomItem", ZoomMenuCaption(), ZoomItems())};
+  TItems Presentation{A("PresentationModeAction"),
+                      Sep(),
+                      A("SearchAction"),
+                      Sep(),
+                      Sub("PresentationCollapseItem", CollapseCaption(),
+                          {A("CollapseAction"), A("CollapseChildrenAction"), A("ExpandAction"),
+                           A("ExpandChildrenAction"), A("FullExpandAction")}),
+                      Sub("PresentationZoomItem", ZoomMenuCaption(), ZoomItems())};
+  return {
+      {"DiagramPopup", {}, std::move(Diagram)},
+      {"PresentationModePopup", {}, std::move(Presentation)},
+      {"SlideShowPopup", {}, {A("SlideShowAction")}},
+      {"CollapseExpandPopup",
+       {},
+       {A("CollapseChildrenAction"), A("ExpandChildrenAction"), A("FullCollapseAction"), A("FullExpandAction")}},
+      {"HideShowPopup", {}, HideShowItems()},
+      {"RotateFlipPopup", {}, RotateFlipItems()},
+      {"AutoFocusPopup", {}, AutoFocusItems()},
+      {"AddLabelPopup",
+       {},
+       {ActionSub("AddLabelRootItem", "AddLabelAction", {A("AddLabelAction"), A("AddNestedLabelAction")})}},
+      {"CustomizePopup",
+       {},
+       {Item("CustomizeItem", AppendEllipsis(Translate("action_customize", "Customize"))), A("LargeImagesAction")}}};
+}
+
+const TMenuTable* FindMenuTable(const std::vector<TMenuTable>& Tables, std::string_view Name) {
+  for (const TMenuTable& T : Tables)
+    if (T.Name == Name) return &T;
+  return nullptr;
+}
+
+std::vector<TMenuEntry> PruneMenu(const std::vector<TMenuEntry>& Items, const TMenuFilter& Exists,
+                                  const TMenuFilter& HasItem) {
+  std::vector<TMenuEntry> Kept;
+  for (const TMenuEntry& E : Items) {
+    switch (E.Kind) {
+      case TMenuEntryKind::mekAction:
+        if (Exists(E.Name)) Kept.push_back(E);
+        break;
+      case TMenuEntryKind::mekNamedItem:
+        if (HasItem(E.Name)) Kept.push_back(E);
+        break;
+      case TMenuEntryKind::mekSeparator:
+        if (!Kept.empty() && Kept.back().Kind != TMenuEntryKind::mekSeparator) Kept.push_back(E);
+        break;
+      case TMenuEntryKind::mekSubmenu: {
+        if (!E.Action.empty() && !Exists(E.Action)) break;
+        TMenuEntry Copy = E;
+        Copy.Items = PruneMenu(E.Items, Exists, HasItem);
+        if (!Copy.Items.empty()) Kept.push_back(std::move(Copy));
+        break;
+      }
+    }
+  }
+  if (!Kept.empty() && Kept.back().Kind == TMenuEntryKind::mekSeparator) Kept.pop_back();
+  return Kept;
+}
+
+std::vector<std::string> MenuActionNames(const std::vector<TMenuEntry>& Items) {
+  std::vector<std::string> Names;
+  for (const TMenuEntry& E : Items) {
+    if (E.Kind == TMenuEntryKind::mekAction) Names.push_back(E.Name);
+    if (E.Kind == TMenuEntryKind::mekSubmenu) {
+      std::vector<std::string> Inner = MenuActionNames(E.Items);
+      Names.insert(Names.end(), Inner.begin(), Inner.end());
+    }
+  }
+  return Names;
+}
+
+std::vector<TToolEntry> StdToolbarEntries() {
+  using enum TToolKind;
+  auto B = [](const char* Name, const char* Action, bool Hidden = false) {
+    return TToolEntry{tkButton, Name, Action, Hidden, {}};
+  };
+  const TToolEntry S{tkSeparator, {}, {}, false, {}};
+  return {B("MindMapsBtn", "ToggleExplorerAction"),
+          {tkSplit,
+           "AddBtn",
+           "NewMindMapAction",
+           false,
+           {A("NewMindMapAction"), A("DuplicateAction"), Sep(), A("AddMapFromSelectionAction"),
+            A("LinkedMapFromSelectionAction")}},
+          {tkSplit, "OpenBtn", "OpenAction", false, {}},
+          B("SaveBtn", "CommitAction"),
+          {tkDropDown, "ShareBtn", "ShareAction", false, ShareItems()},
+          B("FavoritesBtn", "FavoritesAction"),
+          {tkSplit, "BackBtn", "BackwardAction", false, {}},
+          B("ForwardBtn", "ForwardAction", true),
+          S,
+          B("UndoBtn", "UndoAction"),
+          B("RedoBtn", "RedoAction"),
+          B("RenameBtn", "RenameAction", true),
+          {tkDropDown, "AddRootButton", "AddRootAction", false, AddItems()},
+          B("DeleteBtn", "DeleteAction", true),
+          B("CopyBtn", "CopyAction"),
+          B("CutBtn", "CutAction"),
+          B("PasteBtn", "PasteAction", true),
+          B("LayoutBtn", "LayoutRootAction", true),
+          B("ImageBtn", "ImageMenuRootAction", true),
+          B("AddTextBtn", "AddLabelAction", true),
+          {tkDropDown, "LinkBtn", "LinkRootAction", true, LinkItems()},
+          B("CheckboxBtn", "CheckboxAction", true),
+          B("DateBtn", "SetDateAction", true),
+          B("SortChildrenBtn", "SortChildrenAction", true),
+          {tkSplit, "HullBtn", "HullOptionsAction", true, {A("HullOptionsAction"), A("AddNodeGroupAction")}},
+          B("XLinkBtn", "AddCrossLinkAction", true),
+          B("SpellBtn", "SpellingAction", true),
+          S,
+          {tkZoom, "ScaleBtn", {}, false, {}},
+          {tkDropDown, "AutoFocusBtn", "AutoFocusAction", false, AutoFocusItems()},
+          B("SearchBtn", "SearchAction"),
+          B("BrainstormBtn", "BrainstormAction"),
+          B("ToggleUIBtn", "ToggleUIModeAction", true)};
+}
+
+std::string ZoomCaption(double Zoom) {
+  return Format("%d%%", Round(Zoom * 100));
+}
+
+}  // namespace iw

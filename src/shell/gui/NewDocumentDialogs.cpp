@@ -1,0 +1,34 @@
+// The new-document save dialog.
+#include "shell/gui/NewDocumentDialogs.h"
+
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/window.h>
+
+#include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
+#include "shell/IWApps.h"
+#include "shell/NewDocumentFiles.h"
+
+namespace iw {
+
+std::string AskNewDocumentFile(const std::string& Folder, const std::string& SourceFile, std::string_view Name) {
+  TIdeaweaveApp* App = IdeaweaveApp();
+  Gtk::FileChooserDialog Dialog(Translate("action_new_mindmap", "New Mind Map"), Gtk::FILE_CHOOSER_ACTION_SAVE);
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->is_active()) Dialog.set_transient_for(*W);
+  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Dialog.add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_OK);
+  Dialog.set_default_response(Gtk::RESPONSE_OK);
+  Dialog.set_do_overwrite_confirmation(true);
+  const std::string Start = App ? App->DialogFolder(Folder) : Folder;
+  if (!Start.empty()) Dialog.set_current_folder(Start);
+  Dialog.set_current_name(NewDocumentProposedName(Name));
+  if (Dialog.run() != Gtk::RESPONSE_OK) return {};
+  const std::string Path = WithDocumentExtension(Dialog.get_filename());
+  Dialog.hide();
+  if (App) App->DefaultDirectory = ExtractFilePath(Path);
+  WriteNewDocumentFile(Path, SourceFile);
+  return Path;
+}
+
+}  // namespace iw

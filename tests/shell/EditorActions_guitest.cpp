@@ -1,0 +1,240 @@
+// The editor window's actions with real key presses and clicks: a branch built with Tab, typing and
+// Enter, Delete, undo and redo, Ctrl+S writing the edits; the editor popup running the clicked
+// action; and the layout dialog changing a branch's layout in one undo step.
+#include <gtest/gtest.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "../editor/EditorTestKit.h"
+#include "../editor/LayoutDialogDriver.h"
+#include "TestKit.h"
+#include "editor/StorageMindMapEditors.h"
+#include "editor/gui/MindMapEditorWidget.h"
+#include "foundation/IWImages.h"
+#include "gui/GuiDriver.h"
+#include "model/IWFilers.h"
+#include "model/LayoutOpts.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/MindMapEditorFrm.h"
+#include "shell/gui/SpellCheckDlg.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace iw;
+using namespace iwtest;
+
+// The menu item of Menu whose caption is Caption (without its access key).
+Gtk::MenuItem* ItemLabeled(Gtk::Menu& Menu, const std::string& Caption) {
+  auto HasLabel = [&](Gtk::Widget& W, auto& Self) -> bool {
+    if (auto* L = dynamic_cast<Gtk::Label*>(&W)) return L->get_text() == Caption;
+    if (auto* C = dynamic_cast<Gtk::Container*>(&W))
+      for (Gtk::Widget* Child : C->get_children())
+        if (Self(*Child, Self)) return true;
+    return false;
+  };
+  for (Gtk::Widget* W : Menu.get_children())
+    if (auto* Item = dynamic_cast<Gtk::MenuItem*>(W); Item && HasLabel(*Item, HasLabel)) return Item;
+  return nullptr;
+}
+
+// Moves the pointer onto a shown menu item; Click clicks it too.
+enum class TPointerAction { paHover, paClick };
+bool PointAt(Gtk::MenuItem& Item, TPointerAction Action) {
+  if (!PumpUntil([&] { return Item.get_mapped() && Item.get_allocated_height() > 1; })) return false;
+  int X = 0, Y = 0;
+  Item.get_window()->get_origin(X, Y);
+  const Gtk::Allocation A = Item.get_allocation();
+  const int CX = X + A.get_x() + A.get_width() / 2, CY = Y + A.get_y() + A.get_height() / 2;
+  if (!Xdotool({"mousemove", std::to_string(CX), std::to_string(CY)})) return false;
+  return Action == TPointerAction::paHover || Xdotool({"click", "1"});
+}
+
+// Follows Path from an open menu: hovers each submenu item, clicks the last item.
+bool ChooseFromMenu(Gtk::Menu& Menu, const std::vector<std::string>& Path) {
+  Gtk::Menu* Current = &Menu;
+  for (size_t I = 0; I < Path.size(); ++I) {
+    if (!PumpUntil([&] { return Current->get_mapped(); })) return false;
+    Gtk::MenuItem* Item = ItemLabeled(*Current, Path[I]);
+    if (!Item) return false;
+    const bool Last = I + 1 == Path.size();
+    if (!PointAt(*Item, Last ? TPointerAction::paClick : TPointerAction::paHover)) return false;
+    if (!Last) Current = Item->get_submenu();
+    if (!Current) return false;
+  }
+  return true;
+}
+
+// The topics of a dumped document: text to the parent's text ("-" for a central theme).
+std::map<std::string, std::string> DumpedParents(const std::string& Json) {
+  const std::regex Topic(R"re("id":(\d+),"guid":"[^"]*","parent":(-?\d+),"text":"([^"]*)")re");
+  std::map<std::string, std::string> ById, Parents;
+  std::vector<std::pair<std::string, std::string>> Links;
+  for (std::sregex_iterator M(Json.begin(), Json.end(), Topic), End; M != End; ++M) {
+    ById[(*M)[1]] = (*M)[3];
+    Links.emplace_back((*M)[3], (*M)[2]);
+  }
+  for (const auto& [Text, Parent] : Links) Parents[Text] = Parent == "-1" ? "-" : ById[Parent];
+  return Parents;
+}
+
+class EditorActionsGui : public testing::Test {
+ protected:
+  void SetUp() override {
+    InstallGtkPlatform();
+    EnsureTestStyles();
+    InstallNativeFormat();
+    MapFile = Home.File("Trip.iwdx");
+    fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
+    Window = std::make_unique<TIW2EditorWindow>();
+    Form().OpenDocument(Provider, MapFile);
+    ASSERT_TRUE(ShowAndFocus(*Window));
+    ASSERT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().get_allocated_width() > 100; }));
+    PumpFor(100);
+  }
+  void TearDown() override {
+    if (Window) Form().FormCloseQuery();
+    Window.reset();
+    FlushWorkFolderDeletions();
+  }
+  TMindMapEditorForm& Form() { return Window->EditorForm(); }
+  TMindMap& Map() { return Form().Editor().MindMap(); }
+  TMindMapNode* Topic(const std::string& Text) { return FindTopic(Map(), Text); }
+  // Clicks a topic with a mouse button.
+  bool ClickTopic(const std::string& Text, int Button) {
+    TMindMapNode* T = Topic(Text);
+    if (!T) return false;
+    const TFloatPoint At = Form().Editor().MapToClient(T->Position());
+    int X = 0, Y = 0;
+    Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
+                                                          static_cast<int>(std::lround(At.Y)), X, Y);
+    return Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}) &&
+           Xdotool({"click", std::to_string(Button)});
+  }
+  bool TypeTopic(const std::string& Text) {
+    return PumpUntil([&] { return Form().InlineEditing(); }) && Xdotool({"type", "--delay", "30", Text}) &&
+           PressKeys({"Return"}) && PumpUntil([&] { return !Form().InlineEditing(); });
+  }
+
+  TTempDir Home;
+  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  TIWImagesDM Images;
+  TDocumentsProvider Provider;
+  std::string MapFile;
+  std::unique_ptr<TIW2EditorWindow> Window;
+};
+
+TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
+  ASSERT_TRUE(ClickTopic("Trip", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetSelectedNode() == Topic("Trip"); }));
+  // Ctrl+A and Delete in the text edit select and delete the text, not the topics.
+  ASSERT_TRUE(PressKeys({"Tab"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().InlineEditing(); }));
+  ASSERT_TRUE(Xdotool({"type", "--delay", "30", "xyz"}));
+  ASSERT_TRUE(PressKeys({"ctrl+a", "Delete"}));
+  ASSERT_TRUE(TypeTopic("Alpha"));
+  ASSERT_TRUE(PressKeys({"Tab"}));
+  ASSERT_TRUE(TypeTopic("Beta"));
+  ASSERT_TRUE(PressKeys({"Tab"}));
+  ASSERT_TRUE(TypeTopic("Gamma"));
+  ASSERT_NE(Topic("Gamma"), nullptr);
+  EXPECT_EQ(Topic("Gamma")->GetParent(), Topic("Beta"));
+  EXPECT_EQ(Topic("Beta")->GetParent(), Topic("Alpha"));
+  EXPECT_EQ(Topic("Alpha")->GetParent(), Topic("Trip"));
+  ASSERT_EQ(Map().GetSelectedNode(), Topic("Gamma"));
+
+  ASSERT_TRUE(PressKeys({"Delete"}));
+  EXPECT_TRUE(PumpUntil([&] { return !Topic("Gamma"); }));
+  ASSERT_TRUE(PressKeys({"ctrl+z"}));
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Gamma"); }));
+  ASSERT_TRUE(PressKeys({"ctrl+shift+z"}));
+  EXPECT_TRUE(PumpUntil([&] { return !Topic("Gamma"); }));
+  // Enter adds a sibling of the selected topic.
+  Map().SelectElement(Topic("Beta"));
+  ASSERT_TRUE(PressKeys({"Return"}));
+  ASSERT_TRUE(TypeTopic("Delta"));
+  EXPECT_EQ(Topic("Delta")->GetParent(), Topic("Alpha"));
+
+  ASSERT_TRUE(PressKeys({"ctrl+s"}));
+  EXPECT_TRUE(PumpUntil([&] { return !Map().IsModified(); }));
+  GrabWindow(*Window)->save(ArtefactPath("editor-actions-branch.png"), "png");
+  const TRunResult Dump = RunProgram({IW_IWDEV_PATH, "map-dump", MapFile});
+  ASSERT_EQ(Dump.ExitCode, 0) << Dump.Err;
+  const auto Parents = DumpedParents(Dump.Out);
+  EXPECT_EQ(Parents.at("Alpha"), "Trip");
+  EXPECT_EQ(Parents.at("Beta"), "Alpha");
+  EXPECT_EQ(Parents.at("Delta"), "Alpha");
+  EXPECT_FALSE(Parents.count("Gamma")) << "the deletion was saved";
+  EXPECT_FALSE(Parents.count("xyz"));
+}
+
+TEST_F(EditorActionsGui, AClickInTheEditorPopupRunsTheClickedAction) {
+  ASSERT_TRUE(ClickTopic("Trip", 3));
+  EXPECT_EQ(Map().GetSelectedNode(), Topic("Trip")) << "a right click selects";
+  Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
+  ASSERT_NE(Popup, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Popup->get_mapped(); })) << "no popup on the right click";
+  GrabWindow(*Window)->save(ArtefactPath("editor-popup.png"), "png");
+  ASSERT_TRUE(ChooseFromMenu(*Popup, {"Select", "Select all Topics"}));
+  EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(Map().GetSelection(etsNodes).size()) == Map().GetNodeCount(); }));
+}
+
+TEST_F(EditorActionsGui, TheLayoutDialogChangesTheBranchLayoutInOneUndoStep) {
+  ASSERT_TRUE(ClickTopic("Trip", 3));
+  Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
+  ASSERT_TRUE(PumpUntil([&] { return Popup->get_mapped(); }));
+  const int Steps = Map().GetUndoCount();
+  TLayoutDialogDriver Driver([&](TLayoutModeForm& F) {
+    ASSERT_TRUE(ClickItem(F, TLayoutMode::lmMatrix));
+    // The choices of the matrix layout grow the dialog, which moves its buttons.
+    ASSERT_TRUE(PumpUntil([&] { return F.DirectionButtons().size() == 1 && F.FlowRadios.get_mapped(); }));
+    PumpFor(200);
+    ASSERT_TRUE(ClickWidget(F.OKBtn));
+  });
+  ASSERT_TRUE(ChooseFromMenu(*Popup, {"Topic", "Layout\xE2\x80\xA6"}));
+  ASSERT_TRUE(PumpUntil([&] { return Topic("Trip")->GetLayoutMode() == TLayoutMode::lmMatrix; }));
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  ASSERT_TRUE(PumpUntil([&] { return Window->has_toplevel_focus(); })) << "the window takes the keys back";
+  PumpFor(100);
+  ASSERT_TRUE(PressKeys({"ctrl+z"}));
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Trip")->GetLayoutMode() == TLayoutMode::lmParent; }));
+}
+
+TEST(SpellCheckDialog, TakesTheKeyboardAndChangesToTheTypedWordOrCancels) {
+  InstallGtkPlatform();
+  TSpellQuestion Question{"a tset here", {{2, 4}, TSpellIssue::siMisspelled}, {"test", "set"}};
+  auto KeysWhenShown = [](std::vector<std::string> Keys) {
+    return Glib::signal_timeout().connect(
+        [Keys] {
+          for (Gtk::Window* W : Gtk::Window::list_toplevels())
+            if (auto* F = dynamic_cast<TSpellCheckForm*>(HostedForm(*W)); F && W->get_mapped()) {
+              if (!PumpUntil([&] { return F->ChangeEdit.has_focus(); })) ADD_FAILURE() << "no keyboard focus";
+              EXPECT_EQ(F->ChangeEdit.get_text(), "test") << "the first suggestion";
+              PressKeys(Keys);
+              return false;
+            }
+          return true;
+        },
+        50);
+  };
+  sigc::connection Typing = KeysWhenShown({"ctrl+a", "t", "e", "s", "t", "s", "Return"});
+  TSpellReply Reply = TSpellCheckForm::Execute(Question);
+  Typing.disconnect();
+  EXPECT_EQ(Reply.Answer, TSpellAnswer::saChange);
+  EXPECT_EQ(Reply.Replacement, "tests");
+  sigc::connection Leaving = KeysWhenShown({"Escape"});
+  Reply = TSpellCheckForm::Execute(Question);
+  Leaving.disconnect();
+  EXPECT_EQ(Reply.Answer, TSpellAnswer::saCancel);
+}
+
+}  // namespace

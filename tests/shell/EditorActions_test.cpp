@@ -1,0 +1,325 @@
+// The editor form's actions without a display: the table and where its actions go, the menus built
+// from the tables, and the enabling of every action kind by selection kind and read-only state.
+#include "shell/EditorActions.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "../model/ModelTestKit.h"
+#include "foundation/Localization.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/IWMindMapsRelations.h"
+#include "platform/Actions.h"
+#include "shell/EditorCommands.h"
+#include "shell/EditorFormRules.h"
+#include "shell/EditorMenus.h"
+
+namespace {
+
+using namespace iw;
+
+struct TFormLists {
+  TActionList Editor, Window, Submenus, Unsupported;
+  TEditorActionLists Lists() { return {Editor, Window, Submenus, Unsupported}; }
+  explicit TFormLists(TEditorWindowForm Form) { CreateEditorActions(Lists(), {Form, false}); }
+};
+
+TEST(EditorActionTable, NamesAndShortcutsAreUnique) {
+  std::set<std::string> Names;
+  std::map<TShortCut, std::string> Keys;
+  for (const TEditorActionRow& R : EditorActionRows()) {
+    SCOPED_TRACE(R.Name);
+    EXPECT_TRUE(Names.insert(R.Name).second) << "twice in the table";
+    EXPECT_FALSE(R.Caption.empty());
+    EXPECT_EQ(R.Ellipsis, R.Caption.ends_with("\xE2\x80\xA6"));
+    if (R.ShortCut == scNone) continue;
+    auto [It, New] = Keys.emplace(R.ShortCut, R.Name);
+    EXPECT_TRUE(New) << ShortCutToText(R.ShortCut) << " also runs " << It->second;
+  }
+  // The keys of building a map by keyboard.
+  const std::pair<const char*, const char*> Expected[] = {
+      {"Tab", "AddChildAction"},      {"Enter", "AddSiblingAction"},
+      {"F2", "RenameAction"},         {"Del", "DeleteAction"},
+      {"Ctrl+Z", "UndoAction"},       {"Shift+Ctrl+Z", "RedoAction"},
+      {"Ctrl+S", "CommitAction"},     {"Shift+Ctrl+BkSp", "RestoreAction"},
+      {"Ctrl+Num +", "ZoomInAction"},
+  };
+  for (auto [Key, Name] : Expected) EXPECT_EQ(Keys[TextToShortCut(Key)], Name) << Key;
+}
+
+TEST(EditorActionTable, ActionsGoToTheListOfTheirPlaceAndUnsupportedOnesLoseTheirKeys) {
+  TFormLists Multi(TEditorWindowForm::ewfMultiWindow);
+  EXPECT_NE(Multi.Editor.FindAction("UndoAction"), nullptr);
+  EXPECT_NE(Multi.Window.FindAction("CommitAction"), nullptr) << "File menu actions work anywhere in the window";
+  EXPECT_NE(Multi.Window.FindAction("PrintAction"), nullptr);
+  EXPECT_NE(Multi.Submenus.FindAction("AddRootAction"), nullptr);
+  for (const char* Name : {"BackwardAction", "ForwardAction", "CloseDocumentAction", "ToggleExplorerAction"}) {
+    TAction* A = Multi.Unsupported.FindAction(Name);
+    ASSERT_NE(A, nullptr) << Name;
+    EXPECT_FALSE(A->Visible());
+    EXPECT_EQ(A->ShortCut(), scNone);
+    EXPECT_EQ(FindEditorAction(Multi.Lists(), Name), nullptr);
+  }
+  TFormLists Single(TEditorWindowForm::ewfSingleWindow);
+  TAction* Back = Single.Window.FindAction("BackwardAction");
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(Back->ShortCut(), TextToShortCut("Alt+Left"));
+  EXPECT_NE(Single.Unsupported.FindAction("SpellingAction"), nullptr) << "no spell checker in this installation";
+
+  TAction* Open = Multi.Window.FindAction("OpenAction");
+  EXPECT_EQ(Open->Caption(), "Open Mind Map\xE2\x80\xA6");
+  EXPECT_EQ(Multi.Editor.FindAction("DeleteAltAction")->Hint(),
+            MakeTitledHint("Delete Single Topic", "Delete topic without deleting it's child topics"));
+}
+
+TEST(EditorMenus, PruningDropsMissingActionsEmptySubmenusAndStraySeparators) {
+  auto Act = [](const char* Name) { return TMenuEntry{TMenuEntryKind::mekAction, Name, {}, {}, {}}; };
+  const TMenuEntry Sep{TMenuEntryKind::mekSeparator, {}, {}, {}, {}};
+  std::vector<TMenuEntry> Menu{Sep,
+                               Act("Have"),
+                               Sep,
+                               Sep,
+                               Act("Missing"),
+                               Sep,
+                               {TMenuEntryKind::mekSubmenu, "Empty", "Empty", {}, {Act("Missing"), Sep}},
+                               {TMenuEntryKind::mekSubmenu, "Carried", {}, "MissingCarrier", {Act("Have")}},
+                               {TMenuEntryKind::mekNamedItem, "Known", "Known", {}, {}},
+                               {TMenuEntryKind::mekNamedItem, "Unknown", "Unknown", {}, {}},
+                               Sep};
+  const auto Pruned = PruneMenu(
+      Menu, [](const std::string& N) { return N == "Have"; }, [](const std::string& N) { return N == "Known"; });
+  std::string Shape;
+  for (const TMenuEntry& E : Pruned) Shape += E.Kind == TMenuEntryKind::mekSeparator ? "-|" : E.Name + "|";
+  EXPECT_EQ(Shape, "Have|-|Known|");
+}
+
+TEST(EditorMenus, EveryActionIsReachableAndTheFileMenuIsWindowLevel) {
+  std::set<std::string> Shown;
+  auto Collect = [&](const std::vector<TMenuEntry>& Items, auto& Self) -> void {
+    for (const TMenuEntry& E : Items) {
+      if (E.Kind == TMenuEntryKind::mekAction) Shown.insert(E.Name);
+      if (!E.Action.empty()) Shown.insert(E.Action);
+      Self(E.Items, Self);
+    }
+  };
+  std::vector<TMenuTable> Tables = EditorMainMenus();
+  for (TMenuTable& T : EditorPopupMenus()) Tables.push_back(std::move(T));
+  for (const TMenuTable& T : Tables) Collect(T.Items, Collect);
+  for (const TToolEntry& T : StdToolbarEntries()) {
+    Shown.insert(T.Action);
+    Collect(T.Items, Collect);
+  }
+  for (const TEditorActionRow& R : EditorActionRows())
+    if (std::string_view(R.Name) != "NormalEditingAction") EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
+
+  const std::vector<TMenuTable> Main = EditorMainMenus();
+  const TMenuTable* File = FindMenuTable(Main, "FileMenu");
+  ASSERT_NE(File, nullptr);
+  for (const std::string& Name : MenuActionNames(File->Items)) EXPECT_TRUE(IsWindowLevelAction(Name)) << Name;
+  EXPECT_FALSE(IsWindowLevelAction("UndoAction"));
+}
+
+TEST(EditorMenus, ZoomCaptionIsTheRoundedPercentage) {
+  EXPECT_EQ(ZoomCaption(1.0), "100%");
+  EXPECT_EQ(ZoomCaption(0.349), "35%");
+}
+
+TEST(EditorMenus, CentralThemeItemsShowOneLineOfAtMost48Characters) {
+  iwtest::EnsureTestStyles();
+  InstallNativeFormat();
+  TMindMap Map;
+  Map.InitNew("", "", TNewMapContent::nmEmpty);
+  EXPECT_TRUE(CentralThemeMenuItems(Map).empty()) << "no central theme, no items";
+  const std::string Long(60, 'x');
+  Map.CreateCentralTheme(Long);
+  Map.CreateCentralTheme("first line\nsecond line");
+  Map.CreateCentralTheme("");
+  Map.SetMainCentralTheme(Map.CentralThemes()[1]);
+  const auto Items = CentralThemeMenuItems(Map);
+  ASSERT_EQ(Items.size(), 3u);
+  EXPECT_EQ(Items[0].Caption, std::string(48, 'x') + "\xE2\x80\xA6");
+  EXPECT_EQ(Items[1].Caption, "first line second line");
+  EXPECT_EQ(Items[2].Caption, "«Empty topic»");
+  EXPECT_TRUE(Items[1].Checked);
+  EXPECT_FALSE(Items[0].Checked || Items[2].Checked);
+  EXPECT_EQ(Items[2].Index, 2);
+}
+
+// ---- Enabling
+
+// Root (free layout) with A (children A1, A2; a nested label) and B (collapsed, child B1); a cross
+// link from A to B, a picture on A2 and a group border around A1 and A2.
+class EditorEnabling : public testing::Test {
+ protected:
+  void SetUp() override {
+    iwtest::EnsureTestStyles();
+    InstallNativeFormat();
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    Root = Map.GetCentralTheme(0);
+    Root->SetLayoutMode(TLayoutMode::lmFree);
+    A = Map.NewNode(Root, {100, 0});
+    B = Map.NewNode(Root, {100, 100});
+    A1 = Map.NewNode(A, {200, 0});
+    A2 = Map.NewNode(A, {200, 50});
+    Map.NewNode(B, {200, 100});
+    B->SetCollapsed(true);
+    Link = Map.NewCrossLink(A, B);
+    Label = A->AddText();
+    Label->SetNested(true);
+    Picture = A2->AddImage("0123abcd", "");
+    Group = Map.NewNodeGroup({A1, A2});
+    // The map as a document just opened: nothing to undo yet.
+    Map.ResetHistory("");
+  }
+
+  TMindMap Map;
+  TMindMapNode *Root = nullptr, *A = nullptr, *B = nullptr, *A1 = nullptr, *A2 = nullptr;
+  TCrossLink* Link = nullptr;
+  TMindMapText* Label = nullptr;
+  TMindMapImage* Picture = nullptr;
+  TNodeGroup* Group = nullptr;
+};
+
+TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
+  // Actions whose rules differ; the rest share a category with one of them.
+  const std::vector<std::string> Probes{"AddChildAction",
+                                        "AddSiblingAction",
+                                        "InsertNodeAction",
+                                        "AddLabelAction",
+                                        "AddNestedLabelAction",
+                                        "RenameAction",
+                                        "DeleteAction",
+                                        "CopyAction",
+                                        "CutAction",
+                                        "PasteAction",
+                                        "CollapseAction",
+                                        "ExpandAction",
+                                        "HideAction",
+                                        "HideChildrenAction",
+                                        "Rotate90CWAction",
+                                        "LayoutRootAction",
+                                        "OrderForwardAction",
+                                        "OrderUpAction",
+                                        "OrderDownAction",
+                                        "AddMapFromSelectionAction",
+                                        "LinkedMapFromSelectionAction",
+                                        "AddCrossLinkAction",
+                                        "CopyAsImageAction",
+                                        "CopyBranchImageAction",
+                                        "AddCentralThemeAction",
+                                        "CenterElementAction"};
+  // What a read-only view keeps: copies, views, and new maps that leave this one alone.
+  const std::set<std::string> ReadOnlyKept{"CopyAction",        "CollapseAction",        "ExpandAction",
+                                           "HideAction",        "HideChildrenAction",    "AddMapFromSelectionAction",
+                                           "CopyAsImageAction", "CopyBranchImageAction", "CenterElementAction"};
+  const std::set<std::string> TopicBase{"AddLabelAction",
+                                        "AddNestedLabelAction",
+                                        "RenameAction",
+                                        "DeleteAction",
+                                        "CopyAction",
+                                        "CutAction",
+                                        "PasteAction",
+                                        "HideChildrenAction",
+                                        "Rotate90CWAction",
+                                        "LayoutRootAction",
+                                        "OrderForwardAction",
+                                        "AddCrossLinkAction",
+                                        "CopyAsImageAction",
+                                        "CopyBranchImageAction",
+                                        "AddCentralThemeAction",
+                                        "CenterElementAction"};
+  auto With = [](std::set<std::string> S, std::initializer_list<const char*> More) {
+    S.insert(More.begin(), More.end());
+    return S;
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Select;
+    std::set<std::string> Enabled;  // in an editable view
+  };
+  const std::set<std::string> MapOnly{"PasteAction", "CopyAsImageAction", "AddCentralThemeAction",
+                                      "CenterElementAction"};
+  const TCase Cases[] = {
+      {"nothing selected",
+       [&] { Map.SelectElement(nullptr); },
+       {"PasteAction", "CopyAsImageAction", "AddCentralThemeAction"}},
+      {"central theme", [&] { Map.SelectElement(Root); },
+       With(TopicBase,
+            {"AddChildAction", "CollapseAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction"})},
+      {"topic with parent and children", [&] { Map.SelectElement(A); },
+       With(TopicBase, {"AddChildAction", "AddSiblingAction", "InsertNodeAction", "CollapseAction", "HideAction",
+                        "OrderUpAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction"})},
+      {"collapsed topic with a previous sibling", [&] { Map.SelectElement(B); },
+       With(TopicBase, {"AddSiblingAction", "InsertNodeAction", "ExpandAction", "HideAction", "OrderUpAction",
+                        "OrderDownAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction"})},
+      {"two topics",
+       [&] {
+         Map.SelectElement(A);
+         Map.ToggleSelected(B, TSelectionRole::srAdded);
+       },
+       [&] {
+         std::set<std::string> S = With(TopicBase, {"AddChildAction", "AddSiblingAction", "InsertNodeAction",
+                                                    "CollapseAction", "ExpandAction", "HideAction"});
+         S.erase("OrderForwardAction");
+         return S;
+       }()},
+      {"label nested in a topic", [&] { Map.SelectElement(Label); },
+       With(MapOnly,
+            {"AddLabelAction", "AddNestedLabelAction", "RenameAction", "DeleteAction", "CopyAction", "CutAction"})},
+      {"picture of a topic", [&] { Map.SelectElement(Picture); },
+       With(MapOnly, {"AddLabelAction", "AddNestedLabelAction", "DeleteAction", "CopyAction", "CutAction"})},
+      {"cross link", [&] { Map.SelectElement(Link); }, With(MapOnly, {"AddLabelAction", "DeleteAction"})},
+      {"parent relation", [&] { Map.SelectElement(&A->GetParentRelation()); },
+       With(MapOnly, {"InsertNodeAction", "AddLabelAction", "DeleteAction", "HideAction", "HideChildrenAction"})},
+      {"group border", [&] { Map.SelectElement(Group); }, With(MapOnly, {"DeleteAction", "OrderForwardAction"})},
+  };
+  TFormLists Form(TEditorWindowForm::ewfMultiWindow);
+  for (const TCase& C : Cases) {
+    C.Select();
+    for (bool ReadOnly : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (ReadOnly ? ", read-only" : ", editable"));
+      UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(&Map, ReadOnly, TEditorUIMode::umNormal));
+      for (const std::string& Name : Probes) {
+        const bool Expected = C.Enabled.count(Name) && (!ReadOnly || ReadOnlyKept.count(Name));
+        TAction* Action = FindEditorAction(Form.Lists(), Name);
+        ASSERT_NE(Action, nullptr) << Name;
+        EXPECT_EQ(Action->Enabled(), Expected) << Name;
+      }
+    }
+  }
+}
+
+TEST_F(EditorEnabling, WithoutADocumentOnlyTheWindowLevelAndAlwaysOnActionsStayEnabled) {
+  TFormLists Form(TEditorWindowForm::ewfMultiWindow);
+  UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(nullptr, false, TEditorUIMode::umNormal));
+  for (int I = 0; I < Form.Editor.ActionCount(); ++I) {
+    TAction& A = Form.Editor.Action(I);
+    if (CategoryTouched(A.Category().c_str())) EXPECT_FALSE(A.Enabled()) << A.Name();
+  }
+  for (const char* Name : {"CommitAction", "RestoreAction", "UndoAction", "RedoAction", "AddChildAction"})
+    EXPECT_FALSE(FindEditorAction(Form.Lists(), Name)->Enabled()) << Name;
+  // The host's actions: nothing updates them but their own rules.
+  for (const char* Name : {"DuplicateAction", "PrintAction", "ShowInExplorerAction", "NewMindMapAction"})
+    EXPECT_TRUE(Form.Window.FindAction(Name)->Enabled()) << Name;
+}
+
+TEST_F(EditorEnabling, TheUndoHintNamesTheStepToUndo) {
+  TFormLists Form(TEditorWindowForm::ewfMultiWindow);
+  TAction& Undo = *Form.Editor.FindAction("UndoAction");
+  UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(&Map, false, TEditorUIMode::umNormal));
+  EXPECT_EQ(Undo.Hint(), MakeTitledHint("Undo", "")) << "nothing to undo: no second line";
+  Map.SelectElement(A);
+  Map.SortChildren();
+  UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(&Map, false, TEditorUIMode::umNormal));
+  EXPECT_TRUE(Undo.Enabled());
+  EXPECT_EQ(Undo.Hint(), MakeTitledHint("Undo", "Undo Sort Children"));
+  UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(&Map, true, TEditorUIMode::umPresentation));
+  EXPECT_FALSE(Undo.Enabled()) << "presentation is read-only";
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// What the editor form's actions do, on a real document of a folder provider and without a display:
+// the map commands and their undo steps, revert, the layout dialog's hand-over, duplicates, new
+// maps from a selection, new documents and the history menu.
+#include "shell/EditorCommands.h"
+#include "shell/NewDocumentFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../editor/EditorTestKit.h"
+#include "../storage/StorageTestKit.h"
+#include "editor/LayoutModeChoices.h"
+#include "editor/StorageMindMapEditors.h"
+#include "foundation/Localization.h"
+#include "model/LayoutOpts.h"
+#include "platform/Actions.h"
+#include "platform/Clipboard.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+
+namespace iw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorCommands : public iwtest::TStorageTest {
+ protected:
+  void SetUp() override {
+    TStorageTest::SetUp();
+    iwtest::EnsureTestStyles();
+    SetClipboard(nullptr);
+    TStorageHistoryManager::GetRecentList().Clear();
+    Provider = static_cast<TExternalProvider*>(
+        MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Docs)));
+    Provider->Name = "docs";
+    Path = Doc("Plan.iwdx");
+    WriteDocument(Path, {.Topics = 3});
+    E = std::make_unique<TStorageMindMapEditor>();
+    E->SetHost(&Host);
+    E->Resize(400, 300);
+    E->OpenDocument(Provider, Path, "");
+    Commands = std::make_unique<TEditorCommands>(*E, TEditorWindowForm::ewfMultiWindow);
+    CreateEditorActions(Lists(), {});
+    Commands->Bind(Lists());
+  }
+  void TearDown() override {
+    Commands.reset();
+    E.reset();
+    TStorageHistoryManager::GetRecentList().Clear();
+    FreeMindMapProviders();
+    FlushWorkFolderDeletions();
+    SetClipboard(nullptr);
+    TStorageTest::TearDown();
+  }
+  TEditorActionLists Lists() { return {Editor, Window, Submenus, Unsupported}; }
+  void Run(const char* Name) {
+    TAction* A = FindEditorAction(Lists(), Name);
+    ASSERT_NE(A, nullptr) << Name;
+    ASSERT_TRUE(A->OnExecute) << Name;
+    A->OnExecute(*A);
+  }
+  TMindMap& Map() { return E->MindMap(); }
+  TMindMapNode* Topic(const std::string& Text) { return iwtest::FindTopic(Map(), Text); }
+  // The topics' places to a thousandth of a unit (a turn there and back may leave -0).
+  std::string Places() {
+    std::string S;
+    for (int I = 0; I < Map().GetNodeCount(); ++I) {
+      const TFloatPoint P = Map().GetNode(I)->Position();
+      S += Map().GetNode(I)->GetText() + " " + std::to_string(std::lround(P.X * 1000)) + "," +
+           std::to_string(std::lround(P.Y * 1000)) + "\n";
+    }
+    return S;
+  }
+  // Ends the in-place edit of a new topic with Text.
+  void Type(const std::string& Text) {
+    ASSERT_TRUE(E->InplaceEditor().Editing());
+    E->InplaceEditor().SetText(Text);
+    E->InplaceEditor().EndEdit(TInplaceEditResult::ierCommit);
+  }
+
+  iwtest::TRecordingHost Host;
+  TExternalProvider* Provider = nullptr;
+  std::string Path;
+  std::unique_ptr<TStorageMindMapEditor> E;
+  std::unique_ptr<TEditorCommands> Commands;
+  TActionList Editor, Window, Submenus, Unsupported;
+};
+
+TEST_F(EditorCommands, AddingTopicsByTheActionsIsUndoneAndRedoneStepByStep) {
+  Map().SelectElement(Map().GetCentralTheme(0));
+  Run("AddChildAction");
+  Type("Child");
+  Run("AddChildAction");
+  Type("Grandchild");
+  Run("AddSiblingAction");
+  Type("Second");
+  ASSERT_NE(Topic("Second"), nullptr);
+  EXPECT_EQ(Topic("Second")->GetParent(), Topic("Child"));
+  EXPECT_EQ(Topic("Grandchild")->GetParent(), Topic("Child"));
+
+  Run("UndoAction");
+  EXPECT_EQ(Topic("Second"), nullptr);
+  Run("UndoAction");
+  EXPECT_EQ(Topic("Grandchild"), nullptr);
+  Run("RedoAction");
+  EXPECT_NE(Topic("Grandchild"), nullptr);
+  Map().SelectElement(Topic("Grandchild"));
+  Run("DeleteAction");
+  EXPECT_EQ(Topic("Grandchild"), nullptr);
+}
+
+TEST_F(EditorCommands, RotatingRightThenLeftRestoresTheBranchInTwoSteps) {
+  TMindMapNode* Root = Map().GetCentralTheme(0);
+  Root->SetLayoutMode(TLayoutMode::lmFree);
+  Map().UpdateLayout();
+  Map().SelectElement(Root);
+  const std::string Before = Places();
+  const int Steps = Map().GetUndoCount();
+  Run("Rotate90CWAction");
+  EXPECT_NE(Places(), Before);
+  Map().SelectElement(Map().GetCentralTheme(0));
+  Run("Rotate90CCWAction");
+  EXPECT_EQ(Places(), Before);
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 2);
+}
+
+TEST_F(EditorCommands, RevertAsksAndOnlyOkReloadsTheSavedDocument) {
+  Map().SelectElement(Map().GetCentralTheme(0));
+  Run("AddChildAction");
+  Type("Unsaved");
+  std::string Asked;
+  bool Answer = false;
+  Commands->OnConfirm = [&](const std::string& Message) {
+    Asked = Message;
+    return Answer;
+  };
+  Run("RestoreAction");
+  EXPECT_EQ(Asked, "Revert Mind Map to the last saved state.");
+  EXPECT_NE(Topic("Unsaved"), nullptr) << "Cancel changes nothing";
+  EXPECT_TRUE(Map().IsModified());
+  Answer = true;
+  Run("RestoreAction");
+  EXPECT_EQ(Topic("Unsaved"), nullptr);
+  EXPECT_FALSE(Map().IsModified());
+}
+
+TEST_F(EditorCommands, TheLayoutDialogSeesTheMultiSelectionAndOkChangesAllInOneStep) {
+  TMindMapNode* T1 = Topic("T1");
+  TMindMapNode* T2 = Topic("T2");
+  Map().SelectElement(T1);
+  Map().ToggleSelected(T2, TSelectionRole::srAdded);
+  uint16_t Argument = 0;
+  Commands->OnEditLayout = [&](TLayoutOptions& Options, uint16_t A) {
+    Argument = A;
+    Options.Mode = TLayoutMode::lmList;
+    return true;
+  };
+  const int Steps = Map().GetUndoCount();
+  Run("LayoutRootAction");
+  EXPECT_EQ(Argument >> 8, static_cast<int>(TLayoutDialogKind::ldkSelection)) << "more than one selected";
+  EXPECT_EQ(Topic("T1")->GetLayoutMode(), TLayoutMode::lmList);
+  EXPECT_EQ(Topic("T2")->GetLayoutMode(), TLayoutMode::lmList);
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+
+  Commands->OnEditLayout = [](TLayoutOptions& Options, uint16_t) {
+    Options.Mode = TLayoutMode::lmMatrix;
+    return false;
+  };
+  Run("LayoutRootAction");
+  EXPECT_EQ(Topic("T1")->GetLayoutMode(), TLayoutMode::lmList) << "Cancel changes nothing";
+}
+
+TEST_F(EditorCommands, DuplicateSavesTheChangesFirstAndOpensTheCopy) {
+  Map().SelectElement(Map().GetCentralTheme(0));
+  Run("AddChildAction");
+  Type("Never saved");
+  Run("DuplicateAction");
+  ASSERT_NE(E->GetStorage(), nullptr);
+  const std::string Copy = E->GetStorage()->GetPath();
+  EXPECT_NE(Copy, Path);
+  EXPECT_EQ(fs::path(Copy).parent_path(), fs::path(Path).parent_path());
+  EXPECT_NE(ReadDocumentFileXml(Copy).find("Never saved"), std::string::npos);
+  EXPECT_NE(ReadDocumentFileXml(Path).find("Never saved"), std::string::npos) << "the original was saved first";
+}
+
+TEST_F(EditorCommands, ANewMapFromASelectionCarriesTheBranchAndIsNamedAfterItsText) {
+  TMindMapNode* T1 = Topic("T1");
+  const std::string Long(100, 'a');
+  T1->SetText(Long, tfPlain);
+  Map().NewNode(T1, {300, 0})->SetText("Leaf", tfPlain);
+  Map().SelectElement(T1);
+  std::string Opened;
+  E->OnOpenNewMap = [&](TMindMapProvider&, const std::string& P, TNewMapOrigin) { Opened = P; };
+  Run("AddMapFromSelectionAction");
+  EXPECT_EQ(Opened, Doc(std::string(79, 'a') + ".iwdx"));
+  const std::string Xml = ReadDocumentFileXml(Opened);
+  EXPECT_NE(Xml.find("Leaf"), std::string::npos);
+  EXPECT_NE(Xml.find(Long), std::string::npos);
+  EXPECT_EQ(Topic(Long)->GetChildCount(), 1) << "the map keeps its branch";
+
+  // Linked: the topic links to the new map and gives its branch to it, in one undo step.
+  Map().SelectElement(Topic(Long));
+  Run("LinkedMapFromSelectionAction");
+  TMindMapNode* Linked = Topic(Long);
+  ASSERT_NE(Linked, nullptr);
+  EXPECT_EQ(Linked->GetChildCount(), 0);
+  ASSERT_NE(Linked->GetLink(), nullptr);
+  EXPECT_EQ(Linked->GetLink()->GetKind(), TDiagramLinkKind::dlkCloudMapRef);
+  EXPECT_EQ(ResolveStoragePath(Linked->GetLink()->GetTarget(), *E->GetStorage()),
+            Doc(std::string(79, 'a') + "(1).iwdx"));
+  Run("UndoAction");
+  EXPECT_EQ(Topic(Long)->GetChildCount(), 1);
+  EXPECT_EQ(Topic(Long)->GetLink(), nullptr);
+}
+
+TEST_F(EditorCommands, ANewDocumentOpensWithItsCentralThemeTitledAfterTheFile) {
+  E->NewDocument("", "Ideas");
+  ASSERT_NE(E->GetStorage(), nullptr);
+  EXPECT_EQ(E->GetStorage()->GetPath(), Doc("Ideas.iwdx"));
+  ASSERT_EQ(Map().GetNodeCount(), 1);
+  EXPECT_EQ(Map().GetCentralTheme(0)->GetText(), "Ideas");
+  EXPECT_TRUE(Map().IsModified());
+  EXPECT_TRUE(E->InplaceEditor().Editing()) << "the central theme's text is edited at once";
+}
+
+TEST_F(EditorCommands, TheHistoryMenuListsRecentDocumentsWithTheirTitlesCutTo64) {
+  auto Items = E->BuildHistoryMenu();
+  ASSERT_EQ(Items.size(), 1u);
+  EXPECT_EQ(Items[0].Tag, -1);
+  EXPECT_EQ(Items[0].Caption, "No history available yet");
+
+  const std::string LongName = Doc(std::string(70, 'n') + ".iwdx");
+  WriteDocument(LongName, {.Topics = 2});
+  TRecentStorageList& Recent = TStorageHistoryManager::GetRecentList();
+  Recent.AddRecent(TStorageHistoryManager::CreatePoint("docs", Doc("gone.iwdx")));
+  Recent.AddRecent(TStorageHistoryManager::CreatePoint("docs", LongName));
+  Items = E->BuildHistoryMenu();
+  ASSERT_EQ(Items.size(), 1u) << "a missing document is left out";
+  EXPECT_EQ(Items[0].Caption, std::string(64, 'n'));
+  EXPECT_NE(Items[0].Hint.find("Storage: "), std::string::npos);
+  EXPECT_NE(Items[0].Hint.find("Folder: "), std::string::npos);
+  E->OpenRecentEntry(Items[0].Tag);
+  ASSERT_NE(E->GetStorage(), nullptr);
+  EXPECT_EQ(E->GetStorage()->GetPath(), LongName);
+}
+
+TEST(NewDocumentFiles, TheProposedNameIsOneCleanLineAndTheFileAnEmptyMapOrACopy) {
+  EXPECT_EQ(NewDocumentProposedName(""), "New Mind Map.iwdx");
+  EXPECT_EQ(NewDocumentProposedName("  Plans: A/B\nnext  "), "Plans AB next.iwdx");
+  EXPECT_EQ(NewDocumentProposedName(std::string(90, 'x')), std::string(79, 'x') + ".iwdx");
+  EXPECT_EQ(WithDocumentExtension("/d/Plan"), "/d/Plan.iwdx");
+  EXPECT_EQ(WithDocumentExtension("/d/Plan.IWDX"), "/d/Plan.IWDX");
+
+  iwtest::TTempDir Dir;
+  InstallNativeFormat();
+  const std::string Empty = Dir.File("Empty.iwdx"), Copy = Dir.File("Copy.iwdx");
+  iwtest::WriteFile(Empty, "an older file the user chose to replace");
+  WriteNewDocumentFile(Empty, "");
+  TMindMap Map;
+  Map.LoadFromText(ReadDocumentFileXml(Empty), "", TFailureMode::fmRaise, mfkNative);
+  EXPECT_EQ(Map.GetNodeCount(), 0);
+  EXPECT_FALSE(Map.GetDocumentInfo().GuidRead.empty()) << "a new document has an id of its own";
+  WriteNewDocumentFile(Copy, Empty);
+  EXPECT_EQ(iwtest::ReadFile(Copy), iwtest::ReadFile(Empty));
+  EXPECT_THROW(WriteNewDocumentFile(Dir.File("missing/New.iwdx"), ""), Exception);
+}
+
+}  // namespace
+}  // namespace iw
