@@ -6,12 +6,12 @@
 #include <map>
 #include <system_error>
 
+#include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "foundation/KeyBindings.h"
 #include "foundation/Localization.h"
-#include "foundation/OpmlImportUtils.h"
 #include "foundation/Timers.h"
 #include "foundation/UIStyleControllers.h"
 #include "foundation/UrlRedirectors.h"
@@ -158,7 +158,8 @@ std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
   }
   TMindMap Map(nullptr);
   if (Kind == mfkText || Kind == mfkOpml || Kind == mfkFreeMind) {
-    std::string Text = LoadXmlImportText(Path, Kind);
+    // Sized before it is read: a huge file is refused, not loaded into memory.
+    std::string Text = LoadForeignFileText(Path, Kind);
     try {
       Map.LoadFromText(Text, "", TFailureMode::fmRaise, Kind);
     } catch (const EFilerError&) {

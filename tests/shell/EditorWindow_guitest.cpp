@@ -172,6 +172,26 @@ TEST(EditorWindow, AFirstStartWithoutDocumentsShowsTheGettingStartedMap) {
   EXPECT_EQ(iwtest::ReadFile(P.DataFolder() + "Settings/recent-files.txt"), Welcome + "\r\n");
 }
 
+TEST(EditorWindow, AnOpmlFileIsImportedBesideItsSourceAndOpened) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  const std::string Feed = P.Home.File("feed.opml");
+  iwtest::WriteFile(Feed,
+                    "<?xml version=\"1.0\"?><opml version=\"2.0\"><head><title>Feed</title></head><body>"
+                    "<outline text=\"News\"><outline text=\"Sports\"/><outline text=\"Weather\"/></outline>"
+                    "</body></opml>");
+  iwtest::WriteFile(P.Home.File("feed.iwdx"), "taken");
+  iwtest::TScopedEnv Measure("IDEAWEAVE_EXIT_AFTER_FIRST_PAINT", "1");
+  const iwtest::TRunResult Run = iwtest::RunProgram({IW_PROGRAM_PATH, Feed});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  // The name of the source with the native extension was taken: the next free one.
+  EXPECT_EQ(iwtest::ReadFile(P.Home.File("feed.iwdx")), "taken");
+  const std::string Imported = iw::ReadDocumentFileXml(P.Home.File("feed(1).iwdx"));
+  for (const char* Topic : {"News", "Sports", "Weather"}) EXPECT_NE(Imported.find(Topic), std::string::npos) << Topic;
+  EXPECT_EQ(iwtest::ReadFile(P.DataFolder() + "Settings/recent-files.txt"), P.Home.File("feed(1).iwdx") + "\r\n");
+  EXPECT_TRUE(fs::exists(Feed));
+}
+
 TEST(EditorWindow, AFailingStageIsNamedInItsMessageAndTheProgramEndsWithAnError) {
   TProgramHome P;
   // The templates folder cannot be made: the application object fails while it is made.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "TestKit.h"
 #include "foundation/IWPaths.h"
@@ -177,6 +178,13 @@ TEST_F(AppObject, ForeignDocumentsAreImportedBesideTheirSourceUnderAFreeName) {
     SCOPED_TRACE(Name);
     iwtest::WriteFile(Home.File(Name), "x");
     EXPECT_THROW(App->ImportDocument(Home.File(Name)), iw::ZADIzuzaVevudurov);
+  }
+  // A file too large for an outline is refused before it is read.
+  {
+    std::ofstream(Home.File("huge.opml")).put('<');
+    std::filesystem::resize_file(Home.File("huge.opml"), uint64_t(100) << 20);
+    EXPECT_THROW(App->ImportDocument(Home.File("huge.opml")), iw::EDocumentTooLarge);
+    EXPECT_FALSE(std::filesystem::exists(Home.File("huge.iwdx")));
   }
   // Native documents and unknown kinds are not imported.
   EXPECT_EQ(App->ImportDocument(Home.File("a.iwdx")), "");

@@ -109,6 +109,8 @@ TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {
       auto App = std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
       App->RunAnswer = Answer;
       EXPECT_GE(iw::StyleManager().GetStyleSheetCount(), 17) << "the built-in style sheets";
+      EXPECT_TRUE(fs::exists(iw::GetLocalAppDataDir(2) + "Templates/.system.organogram_6.iwdx"))
+          << "the built-in templates are written before any command offers them";
       return App;
     };
     {
