@@ -217,6 +217,13 @@ TEST_F(MultiWindowApp, ANewWindowOpensWhereAndAsTheLastOneWas) {
   const iwtest::TRunResult Property =
       iwtest::RunWithEvents({"/usr/bin/xprop", "-id", iwtest::XWindowId(Third), "_NET_WM_STATE"});
   EXPECT_NE(Property.Out.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << Property.Out;
+
+  // Opening a shown document with an element's id selects that element in its window.
+  A.OpenDocument(nullptr, Home.File("C.iwdx"), "GC");
+  EXPECT_EQ(A.EditorWindows().Count(), 2);
+  iw::TMindMapNode* Selected = Third.EditorForm().Editor().MindMap().GetSelectedNode();
+  ASSERT_NE(Selected, nullptr);
+  EXPECT_EQ(Selected->GetGuid(), "GC");
 }
 
 }  // namespace

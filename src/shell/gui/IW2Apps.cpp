@@ -31,6 +31,7 @@
 #include "storage/DefaultMaps.h"
 #include "shell/gui/NewDocumentDialogs.h"
 #include "storage/ExternalProviders.h"
+#include "storage/ThumbnailManagers.h"
 #include "storage/gui/TemplatesFrm.h"
 
 namespace iw {
@@ -69,6 +70,8 @@ TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
   FFilesProvider = static_cast<TDocumentsProvider*>(MindMapProviders().Add(std::make_unique<TDocumentsProvider>()));
   FFilesProvider->OnNewDocumentFile = AskNewDocumentFile;
   MindMapProviders().OnGetDefaultProvider = [this] { return static_cast<TMindMapProvider*>(FFilesProvider); };
+  // Saves keep a picture of each document for the lists that show them (the recent files).
+  FThumbnails = std::make_unique<TThumbnailManager>(*FFilesProvider);
   FEndTimer = std::make_unique<TOneShotTimer>();
   FEndTimer->SetInterval(10);
   FEndTimer->OnTimer = [this](TTimerPoolComponent&) { EndIfNoWindows(); };
@@ -79,6 +82,7 @@ TMultiWindowApp::~TMultiWindowApp() {
   FEndTimer.reset();
   FWindows.Clear();
   FClosedWindows.clear();
+  FThumbnails.reset();
   MindMapProviders().OnGetDefaultProvider = nullptr;
   MindMapProviders().Remove(FFilesProvider);
 }
@@ -233,7 +237,11 @@ bool TMultiWindowApp::OpenDocumentWithDialog(const std::string& Folder) {
   return OpenDocuments(Files);
 }
 
-void TMultiWindowApp::OpenDocument(TMindMapProvider*, const std::string& Path, const std::string&) { OpenPath(Path); }
+void TMultiWindowApp::OpenDocument(TMindMapProvider*, const std::string& Path, const std::string& ElementId) {
+  TIW2EditorWindow& Window = OpenPath(Path);
+  TStorageMindMapEditor& Editor = Window.EditorForm().Editor();
+  if (!ElementId.empty() && Editor.MindMap().SelectElementByGuid(ElementId)) Editor.ShowSelection();
+}
 
 bool TMultiWindowApp::AskNewFeatures() {
   Gtk::MessageDialog Box(Translate("new_features_dialog_message",

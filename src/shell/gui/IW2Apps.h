@@ -23,6 +23,7 @@ namespace iw {
 class TDocumentsProvider;
 class TIW2EditorWindow;
 class TOneShotTimer;
+class TThumbnailManager;
 
 // The form state that keeps the application's own values, and the one it holds.
 inline constexpr const char* AppStateName = "Ideaweave2App";
@@ -96,6 +97,7 @@ class TMultiWindowApp : public TIdeaweaveApp {
   TRecentFiles FRecentFiles;
   TEditorWindowList<TIW2EditorWindow> FWindows;
   std::vector<std::unique_ptr<TIW2EditorWindow>> FClosedWindows;  // freed on the next loop turn
+  std::unique_ptr<TThumbnailManager> FThumbnails;
   std::unique_ptr<TOneShotTimer> FEndTimer;
   TPostTarget FPosts;
   std::function<void()> FQuit;
