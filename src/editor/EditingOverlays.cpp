@@ -12,6 +12,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyles.h"
+#include "render/MapPaintSelections.h"
 
 namespace iw {
 
@@ -25,10 +26,8 @@ constexpr TColor Glyph = 0xFFFFFF;
 
 void Color(TCairoContext& C, TColor Col) { C.SetSourceColor(ColorToArgb(Col)); }
 
-bool IsDark(TColor Background) {
-  const double R = Background & 0xFF, G = (Background >> 8) & 0xFF, B = (Background >> 16) & 0xFF;
-  return 0.299 * R + 0.587 * G + 0.114 * B < 128;
-}
+// The painter's measure, so that overlays and the map agree on what a dark background is.
+bool IsDark(TColor Background) { return ColorRGBToHLS(Background).Luminance / 240.0 < 0.35; }
 
 void Line(TCairoContext& C, double X1, double Y1, double X2, double Y2) {
   C.MoveTo(X1, Y1);
@@ -214,6 +213,25 @@ void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& M) {
   C.Stroke();
 }
 
+void PaintImageResizeFrame(const TMindMap& Map, TCairoContext& C) {
+  TMindMapElement* E = Map.GetSelectedElement();
+  TFloatRect R;
+  if (E && E->GetElementType() == etImage)
+    R = E->Bounds();
+  else if (auto* N = AsMindMapNode(E); N && N->HasEmbeddedImage())
+    R = N->GetEmbeddedImageRect();
+  else
+    return;
+  C.NewPath();
+  AddRoundRectPath(C, {R.Left - 3, R.Top - 3, R.Width + 6, R.Height + 6}, 3.5);
+  if (IsDark(Map.GetMapStyle().GetBackgroundColor()))
+    C.SetSourceRGBA(0.8, 0.8, 1.0, 0.5);
+  else
+    C.SetSourceRGBA(0, 0, 0.8, 0.3);
+  C.SetLineWidth(7);
+  C.Stroke();
+}
+
 void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools) {
   TMindMapElement* E = Map.GetSelectedElement();
   if (!E || E->IsEditing() || !Tools.Enabled()) return;
@@ -273,7 +291,11 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
           C.Stroke();
         }
         break;
-      case nctPictureResize: ResizeKnob(C, P, H, false); break;
+      case nctPictureResize:
+        PaintImageResizeFrame(Map, C);
+        C.NewPath();
+        ResizeKnob(C, P, H, false);
+        break;
       case nctResizeTopic: ResizeKnob(C, P, H, true); break;
       case nctRelationSource:
       case nctRelationTarget: Knob(C, P, 5); break;

@@ -1,6 +1,7 @@
 // What only an editor draws over a map: leader lines from selected pictures and free texts to
-// their topic, the stems and knobs of the tool handles, the snap guides and the drop-position
-// markers. The context's matrix maps map units to device pixels (Scale pixels per unit).
+// their topic, the stems and knobs of the tool handles with the frame of a picture being resized,
+// the snap guides and the drop-position markers. The context's matrix maps map units to device
+// pixels (Scale pixels per unit).
 #pragma once
 
 #include "platform/Colors.h"
@@ -19,6 +20,9 @@ void PaintToolStems(const TMindMap& Map, TCairoContext& C, const TNodeCreatorToo
 void PaintSnapGuides(TCairoContext& C, const TSnapEngine& Snap, double Scale, TColor Background);
 void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& Marker);
 void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools);
+// The frame around the selected picture, or the selected topic's embedded picture, that the picture
+// handle resizes.
+void PaintImageResizeFrame(const TMindMap& Map, TCairoContext& C);
 
 // The rubber band of a drag selection, when one is under way.
 void PaintDragSelection(TCairoContext& C, IMindMapEditor& Editor, double Scale, TColor Background);

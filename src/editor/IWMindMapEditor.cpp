@@ -86,7 +86,7 @@ TDropInformation DropInformationForFile(const std::string& FileName) {
 // ---- The editor control
 
 TMindMapEditor::TMindMapEditor() {
-  FTools = std::make_unique<TNodeCreatorTools>(*this, *this, &SnapEngine(), TToolInputMode::timNormal);
+  FTools = std::make_unique<TNodeCreatorTools>(*this, *this, &SnapEngine(), SystemToolInputMode());
   FInplace.OnEditDone = [this](TInplaceEditResult R, TTextFormat F, const std::string& T) { InplaceEditDone(R, F, T); };
 }
 
@@ -363,6 +363,7 @@ void TMindMapEditor::MouseMove(TShiftState Shift, int X, int Y) {
   if (FTools->HasActiveTool()) {
     FTools->SetShiftState(Shift);
     FTools->MouseMove(ClientToMap({double(X), double(Y)}));
+    UpdateHover(ClientToMap({double(X), double(Y)}), Shift);
     return;
   }
   TMindMapViewer::MouseMove(Shift, X, Y);

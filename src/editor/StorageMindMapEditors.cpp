@@ -262,8 +262,7 @@ void TStorageMindMapEditor::ConvertCloudLinks() {
 }
 
 void TStorageMindMapEditor::UpdateStorageState() {
-  FShowStorageOverlay = FStorage && FStorage->GetState() != TStorageState::ssReady;
-  Invalidate();
+  SetShowStorageOverlay(FStorage && FStorage->GetState() != TStorageState::ssReady);
 }
 
 // ---- History

@@ -1,13 +1,17 @@
 // The viewer's arithmetic: zoom steps, zoom at a point, fit, rectangles, the origin limits, the
-// editor scale factor, view states, key scrolling and painting without a window.
+// editor scale factor, view states, key scrolling, and painting without a window with its flags and
+// pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "EditorTestKit.h"
 #include "editor/EditorOptions.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
+#include "model/MapSlides.h"
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 
@@ -203,6 +207,75 @@ TEST_F(ViewerCore, PaintFlagsFollowTheState) {
   Viewer->Mover().BeginDrag(Root, Root->Position(), TDragInput::diMouse, {});
   EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfElementPressed);
   Viewer->CancelInteraction();
+}
+
+TEST_F(ViewerCore, FocusedSlideHidesTheRestOnlyWithSlideFocus) {
+  TMindMapNode* A = Add(Root, 300, 0, "A");
+  TMindMapNode* B = Add(Root, 300, 200, "B");
+  TMapSlide Slide(Map());
+  std::vector<TMindMapNode*> Shown{A};
+  Slide.Capture(&Shown);
+  Viewer->SetFocusedSlide(&Slide);
+  EXPECT_FALSE(Viewer->PaintFlags() & mpfSlideFocus) << "only in slide mode";
+  Viewer->SetSlideMode(true);
+  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming | mpfSlideFocus) & ~mpfScreen);
+  EXPECT_TRUE(A->Focused);
+  EXPECT_FALSE(B->Focused);
+  const int Before = Host.Invalidations;
+  Viewer->SetSlideFocus(false);
+  EXPECT_GT(Host.Invalidations, Before);
+  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming) & ~mpfScreen);
+  EXPECT_TRUE(A->Focused && !B->Focused) << "the rest is still dimmed";
+  Viewer->SetSlideFocus(true);
+  Map().DeleteNode(A);
+  EXPECT_FALSE(Viewer->PaintFlags() & mpfSlideFocus) << "a slide without topics hides nothing";
+  Viewer->SetFocusedSlide(nullptr);
+}
+
+// A viewer whose document another control holds.
+class TLockedViewer : public TMindMapViewer {
+ public:
+  bool Locked = false;
+  bool IsWriteLocked() override { return Locked; }
+};
+
+TEST_F(ViewerCore, LockedAndStorageOverlayPicturesShowOverTheBackground) {
+  TLockedViewer V;
+  V.Resize(800, 600);
+  V.MindMap().InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  V.CenterOnMapPoint(V.MindMap().GetCentralTheme(0)->Position(), TScrollMotion::smJump);
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  auto Paint = [&] {
+    TCairoContext C(Surface);
+    V.RefreshBuffer(C);
+    Surface.Flush();
+    std::vector<uint32_t> Pixels(800 * 600);
+    for (int Y = 0; Y < 600; ++Y)
+      for (int X = 0; X < 800; ++X)
+        Pixels[size_t(Y * 800 + X)] = reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride())[X] & 0xFFFFFF;
+    return Pixels;
+  };
+  // Pixels that differ from the plain map, inside and outside a box.
+  auto Changed = [](const std::vector<uint32_t>& A, const std::vector<uint32_t>& B, TRect Box) {
+    std::pair<int, int> Count{0, 0};
+    for (int Y = 0; Y < 600; ++Y)
+      for (int X = 0; X < 800; ++X)
+        if (A[size_t(Y * 800 + X)] != B[size_t(Y * 800 + X)]) ++(Box.Contains({X, Y}) ? Count.first : Count.second);
+    return Count;
+  };
+  const std::vector<uint32_t> Plain = Paint();
+  V.Locked = true;
+  V.Invalidate();
+  // The small lock at 96 dpi: 64 pixels wide, at a quarter of its width from the corner.
+  const auto Lock = Changed(Plain, Paint(), TRect::FromBounds(16, 16, 64, 64));
+  EXPECT_GT(Lock.first, 400);
+  EXPECT_EQ(Lock.second, 0);
+  V.Locked = false;
+  V.SetShowStorageOverlay(true);
+  EXPECT_TRUE(V.BufferDirty());
+  const auto Overlay = Changed(Plain, Paint(), TRect::FromBounds(336, 236, 128, 128));
+  EXPECT_GT(Overlay.first, 2000) << "centred over the map";
+  EXPECT_EQ(Overlay.second, 0);
 }
 
 class CountingWindow : public TInfiniteScrollWindow {
