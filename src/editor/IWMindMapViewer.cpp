@@ -380,7 +380,29 @@ void TMindMapViewer::SetViewState(const TViewState& State) {
   if (State.HasPosition) SetScrollOrigin(ValidateOrigin({State.X, State.Y}));
 }
 
-void TMindMapViewer::Invalidate() { TInfiniteScrollWindow::Invalidate(); }
+class TMindMapViewer::TNoteRepaints {
+ public:
+  explicit TNoteRepaints(TMindMapViewer& Viewer) : FViewer(Viewer), FOld(std::exchange(Viewer.FCollectingDamage, true)) {
+    FViewer.FDamageSeen = false;
+  }
+  ~TNoteRepaints() { FViewer.FCollectingDamage = FOld; }
+  TNoteRepaints(const TNoteRepaints&) = delete;
+  TNoteRepaints& operator=(const TNoteRepaints&) = delete;
+  bool Seen() const noexcept { return FViewer.FDamageSeen; }
+
+ private:
+  TMindMapViewer& FViewer;
+  bool FOld;
+};
+
+void TMindMapViewer::Invalidate() {
+  if (FCollectingDamage) {
+    FDamageSeen = true;
+    return;
+  }
+  FDragShown.reset();
+  TInfiniteScrollWindow::Invalidate();
+}
 
 void TMindMapViewer::MapTitleChanged() {
   if (OnMapTitleChanged) OnMapTitleChanged(*this);
@@ -654,22 +676,44 @@ void TMindMapViewer::DrawStorageOverlay(TCairoContext& C) {
 }
 
 void TMindMapViewer::RefreshBuffer(TCairoContext& C) {
+  const std::optional<TFloatRect> DragShown = std::exchange(FDragShown, std::nullopt);
+  const bool Loaded = FMap->IsLoaded();
+  // Once per refresh (during a drag every layout update reworks all connections), and what it
+  // changes is painted now: it asks for no second refresh.
+  if (Loaded) {
+    TNoteRepaints Noting(*this);
+    FMap->UpdateLayout();
+  }
   ClearBufferDirty();
+  const std::optional<TFloatRect> DragNow = DragShown ? DragDamage() : std::nullopt;
+  if (!Loaded || !DragNow) return PaintMapArea(C, VisibleMapRect());
+  // Whole pixels around what changed, so that the clip needs no antialiasing at its edges.
+  const TFloatRect Changed = UnionFloatRect(*DragShown, *DragNow);
+  const TFloatPoint A = MapToClient({Changed.Left, Changed.Top}), B = MapToClient({Changed.Right(), Changed.Bottom()});
+  const TRect R{std::max(int(std::floor(A.X)) - 1, 0), std::max(int(std::floor(A.Y)) - 1, 0),
+                std::min(int(std::ceil(B.X)) + 1, ClientWidth()), std::min(int(std::ceil(B.Y)) + 1, ClientHeight())};
+  if (R.IsEmpty()) return;
+  TCairoSaveGuard Guard(C);
+  C.Rectangle(R.Left, R.Top, R.Width(), R.Height());
+  C.Clip();
+  const TFloatPoint M = ClientToMap({double(R.Left), double(R.Top)});
+  PaintMapArea(C, {M.X, M.Y, R.Width() / FScale, R.Height() / FScale});
+}
+
+void TMindMapViewer::PaintMapArea(TCairoContext& C, const TFloatRect& Area) {
   const bool Loaded = FMap->IsLoaded();
   C.SetSourceColor(Loaded ? ColorToArgb(FMap->GetMapStyle().GetBackgroundColor()) : 0xFF808080);
   C.Paint();
   if (!Loaded) {
     DrawNoMapMessage(C);
   } else {
-    FMap->UpdateLayout();
     if (IsWriteLocked()) DrawLockedPicture(C);
     {
       TCairoSaveGuard Guard(C);
       const TPoint O = ScrollOrigin();
       C.Translate(-O.X, -O.Y);
       C.Scale(FScale, FScale);
-      TFloatRect Clip = VisibleMapRect();
-      Clip = {Clip.Left - 10, Clip.Top - 10, Clip.Width + 20, Clip.Height + 20};
+      const TFloatRect Clip{Area.Left - 10, Area.Top - 10, Area.Width + 20, Area.Height + 20};
       FPainter->PaintMap(*FMap, C, {Clip, FScale, PaintFlags(), this});
       PaintOverlays(C);
     }
@@ -679,6 +723,120 @@ void TMindMapViewer::RefreshBuffer(TCairoContext& C) {
   C.SetLineWidth(1);
   C.Rectangle(0.5, 0.5, ClientWidth() - 1, ClientHeight() - 1);
   C.Stroke();
+}
+
+namespace {
+
+// Where a line is drawn: its end and control points (a curve stays inside them), the lead-in and
+// the corners, and its labels, grown by its width.
+TFloatRect RelationPaintBounds(const TMindMapRelation& R) {
+  const TRelationPath& P = R.GetPath();
+  TFloatRectUnion U;
+  for (const TFloatPoint& Q : {P.P0, P.P1, P.P2, P.P3}) U.Add({Q.X, Q.Y, 0, 0});
+  if (P.IsElbow() && P.SegmentCount == 4) U.Add({P.MiddleCorner.X, P.MiddleCorner.Y, 0, 0});
+  if (P.HasLeadIn) U.Add({P.LeadInPoint.X, P.LeadInPoint.Y, 0, 0});
+  if (P.HasUnderlineEnd) U.Add({P.UnderlineEnd.X, P.UnderlineEnd.Y, 0, 0});
+  TFloatRect B = U.Rect();
+  R.AddElementsBounds(B);
+  const double W = P.LineWidth + std::abs(P.Taper);
+  return {B.Left - W, B.Top - W, B.Width + 2 * W, B.Height + 2 * W};
+}
+
+}  // namespace
+
+std::optional<TFloatRect> TMindMapViewer::DragDamage() const {
+  const TMindMapElement* Dragged = FMover->Element();
+  if (!FMover->Dragging() || !Dragged) return std::nullopt;
+  const TMindMapElementType Kind = Dragged->GetElementType();
+  if (Kind != etNode && Kind != etImage && Kind != etText) return std::nullopt;
+  // Lines drawn to a baseline or from left and right share their trunks with their siblings.
+  if (FMap->GetMapStyle().GetConnectionStyle() != mcsCentered) return std::nullopt;
+  // What elements draw around their bounds (selection marks, halos, indicators, arrow heads), in
+  // map units and in pixels.
+  const double Margin = 20 + 8 / FScale;
+  TFloatRectUnion U;
+  auto Add = [&](const TFloatRect& R) { U.Add({R.Left - Margin, R.Top - Margin, R.Width + 2 * Margin, R.Height + 2 * Margin}); };
+  auto AddRelation = [&](const TMindMapRelation& R) {
+    if (R.HasBothEnds()) Add(RelationPaintBounds(R));
+  };
+  std::vector<TMindMapNode*> Branch;
+  for (TMindMapElement* E : FMap->GetSelection(0xFF)) {
+    if (E->GetElementType() != Kind) continue;
+    if (Kind != etNode) {
+      // Leader lines and call-outs reach to the container.
+      Add(E->Bounds());
+      if (TCompositeElement* Container = static_cast<TContainedElement*>(E)->GetContainer()) Add(Container->FullBounds());
+      continue;
+    }
+    auto* N = static_cast<TMindMapNode*>(E);
+    // Branch borders and matrix grids are drawn around whole branches.
+    for (const TMindMapNode* A = N; A; A = A->GetParent())
+      if (A->HasHull() || A->GetLayoutMode() == TLayoutMode::lmMatrix) return std::nullopt;
+    Add(N->FullBounds());
+    if (N->GetParent()) AddRelation(N->GetParentRelation());
+    // The side of a main topic, taken from where it stands, shapes every line of its branch.
+    const TMindMapNode* Parent = N->GetParent();
+    if (Parent && Parent->GetParentRelation().GetPath().Direction == 0) {
+      Branch.clear();
+      N->AddSubtreeToList(Branch);
+      for (size_t I = 1; I < Branch.size(); ++I) AddRelation(Branch[I]->GetParentRelation());
+    } else {
+      for (TMindMapNode* Child : N->Children()) AddRelation(Child->GetParentRelation());
+    }
+  }
+  if (Kind == etNode) {
+    for (int I = 0; I < FMap->GetCrossLinkCount(); ++I) {
+      const TCrossLink* L = FMap->GetCrossLink(I);
+      if ((L->GetSource() && L->GetSource()->Selected) || (L->GetTarget() && L->GetTarget()->Selected)) AddRelation(*L);
+    }
+    for (int I = 0; I < FMap->GetNodeGroupCount(); ++I) {
+      const TNodeGroup* G = FMap->GetNodeGroup(I);
+      if (std::any_of(G->Nodes().begin(), G->Nodes().end(), [](const TMindMapNode* N) { return N->Selected; }))
+        Add(G->Bounds());
+    }
+  }
+  if (const TMindMapNode* Hot = FMap->GetHotNode()) Add(Hot->FullBounds());
+  for (const TRearrangeMarker* M : {&FMap->GetRearrangeMarker(), &FMap->GetLabelInsertionMarker()})
+    if (M->Valid) Add(M->Rect);
+  for (int I = 0; I < FSnapEngine.GetGuideLineCount(); ++I)
+    Add(RectFromPoints(FSnapEngine.GetGuideLine(I).StartPoint, FSnapEngine.GetGuideLine(I).EndPoint));
+  if (!U.HasRect()) return std::nullopt;
+  return U.Rect();
+}
+
+bool TMindMapViewer::MoverMouseMove(const TFloatPoint& P, TShiftState Shift) {
+  // What the screen shows of the drag: the state now when it is painted, else what the last step
+  // left to paint still shows. None: a full repaint is due anyway, or what changes cannot be told.
+  const std::optional<TFloatRect> Shown = !BufferDirty() ? DragDamage() : FDragShown;
+  if (!Shown) return FMover->MouseMove(P, Shift);
+  // A step that also scrolled, zoomed or changed the selection repaints everything.
+  struct TViewPrint {
+    TPoint Origin;
+    double Scale;
+    size_t Selected;
+    TMindMapElement* Primary;
+    bool operator==(const TViewPrint&) const = default;
+  };
+  auto Print = [this] { return TViewPrint{ScrollOrigin(), FScale, FMap->GetSelection(0xFF).size(), FMap->GetSelectedElement()}; };
+  const TViewPrint Start = Print();
+  bool Tracked, Changed;
+  try {
+    TNoteRepaints Noting(*this);
+    Tracked = FMover->MouseMove(P, Shift);
+    Changed = Noting.Seen();
+  } catch (...) {
+    Invalidate();
+    throw;
+  }
+  if (!Changed) return Tracked;
+  if (Print() == Start && FMover->Dragging()) {
+    // The refresh adds what the step changed, once the layout followed it.
+    TInfiniteScrollWindow::Invalidate();
+    FDragShown = Shown;
+  } else {
+    Invalidate();
+  }
+  return Tracked;
 }
 
 void TMindMapViewer::PaintOverlays(TCairoContext& C) {
@@ -882,7 +1040,7 @@ void TMindMapViewer::MouseMove(TShiftState Shift, int X, int Y) {
     if (FMover->Pressed() || FDragSelector->IsActive()) FAutoScrollDelta = AutoScrollDeltaAt(X, Y);
     FAutoScrollTimer.SetEnabled(FAutoScrollDelta.X != 0 || FAutoScrollDelta.Y != 0);
     FLastMousePos = {X, Y};
-    if (!FMover->MouseMove(P, Shift) && !FScroller.Track({X, Y})) FDragSelector->Track(P);
+    if (!MoverMouseMove(P, Shift) && !FScroller.Track({X, Y})) FDragSelector->Track(P);
   }
   UpdateHover(P, Shift);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,9 +115,12 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   void CenterOnMapPoint(const TFloatPoint& P, TScrollMotion Motion);
   void ScrollToSelectedElement();
 
-  // ---- Painting: fills the whole client area of Buffer (a context of the client's size).
+  // ---- Painting: fills the client area of Buffer (a context of the client's size), or only the
+  // part that is due when the rest still shows what it did.
   void RefreshBuffer(TCairoContext& Buffer);
   TMapPaintFlags PaintFlags();
+  // The next refresh repaints only what the steps of a drag changed since the last one.
+  bool RepaintsPart() const noexcept { return BufferDirty() && FDragShown.has_value(); }
 
   // ---- Selection commands of the view
   // Selects every element of a kind: all topics, the images in topics, the free texts, the cross
@@ -274,6 +278,12 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   THoverInfo TopicPartHover(const TMindMapNode& N, TNodeHitPart Part) const;
   THoverInfo ElementHover(TMindMapElement& E, const TFloatPoint& P, TShiftState Shift) const;
   void RequestPopup(TViewPopup Popup, TPoint ClientPoint);
+  void PaintMapArea(TCairoContext& C, const TFloatRect& Clip);
+  // What a step of the running drag may change on screen, in map units; none when it cannot be
+  // told and all is to be repainted.
+  std::optional<TFloatRect> DragDamage() const;
+  // The mover's move; a step of a running drag repaints only what it changed.
+  bool MoverMouseMove(const TFloatPoint& P, TShiftState Shift);
   void DrawLockedPicture(TCairoContext& C);
   void DrawStorageOverlay(TCairoContext& C);
   // A plain left press on a part of a topic that reacts to clicks; true when handled.
@@ -313,6 +323,14 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   bool FToolsVisible = false;
   bool FPressedOnEmpty = false;
   bool FCancelling = false;
+  // While one lives, repaint requests are only noted: a drag step's own damage replaces them, and
+  // a refresh paints what its layout update changed anyway.
+  class TNoteRepaints;
+  bool FCollectingDamage = false;
+  bool FDamageSeen = false;
+  // What the screen shows of the running drag, while only drag steps changed the map since the
+  // last refresh (map units).
+  std::optional<TFloatRect> FDragShown;
   bool FSlideFocus = true;
   bool FShowStorageOverlay = false;
   TViewCursor FCursor = TViewCursor::vcBlackArrow;
