@@ -76,6 +76,7 @@ void PaintLeaderLines(const TMindMap& Map, TCairoContext& C) {
   if (Sel.empty()) return;
   for (TMindMapElement* E : Sel)
     if (E->GetElementType() != etImage && E->GetElementType() != etText) return;
+  TCairoSaveGuard Guard(C);
   static const double Dash[] = {2, 2};
   C.SetDash(Dash, 2, 0);
   C.SetLineWidth(1);
@@ -355,12 +356,15 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
   }
 }
 
-void PaintEditingOverlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools,
-                          const TSnapEngine* Snap, double Scale) {
+void PaintEditingUnderlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools,
+                           const TSnapEngine& Snap, double Scale) {
   TCairoSaveGuard Guard(C);
-  PaintLeaderLines(Map, C);
   if (Tools) PaintToolStems(Map, C, *Tools);
-  if (Snap) PaintSnapGuides(C, *Snap, Scale, Map.GetMapStyle().GetBackgroundColor());
+  PaintSnapGuides(C, Snap, Scale, Map.GetMapStyle().GetBackgroundColor());
+}
+
+void PaintEditingOverlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools) {
+  TCairoSaveGuard Guard(C);
   PaintRearrangeMarker(C, Map.GetLabelInsertionMarker());
   PaintRearrangeMarker(C, Map.GetRearrangeMarker());
   if (Tools) PaintNodeCreatorTools(Map, C, *Tools);

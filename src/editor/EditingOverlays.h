@@ -15,6 +15,7 @@ class TNodeCreatorTools;
 class TRearrangeMarker;
 class TSnapEngine;
 
+// From each selected picture and free text to its container, while they are pressed.
 void PaintLeaderLines(const TMindMap& Map, TCairoContext& C);
 void PaintToolStems(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools);
 void PaintSnapGuides(TCairoContext& C, const TSnapEngine& Snap, double Scale, TColor Background);
@@ -27,9 +28,12 @@ void PaintImageResizeFrame(const TMindMap& Map, TCairoContext& C);
 // The rubber band of a drag selection, when one is under way.
 void PaintDragSelection(TCairoContext& C, IMindMapEditor& Editor, double Scale, TColor Background);
 
-// Everything in the order of the paint run: leader lines, stems and guides, then the markers
-// (the label marker first) and the handles. Tools nil or not shown: no stems and no handles.
-void PaintEditingOverlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools,
-                          const TSnapEngine* Snap, double Scale);
+// What lies under the topics: the stems of the handles and the snap guides. Tools nil or not
+// shown: no stems.
+void PaintEditingUnderlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools,
+                           const TSnapEngine& Snap, double Scale);
+// What lies over the map: the drop markers (the label marker first) and the handles. Tools nil or
+// not shown: no handles.
+void PaintEditingOverlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools);
 
 }  // namespace iw

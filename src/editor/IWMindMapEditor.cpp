@@ -316,7 +316,7 @@ void TMindMapEditor::LayoutChanged(TMindMapElement* Element) {
 
 void TMindMapEditor::PaintOverlays(TCairoContext& C) {
   TMindMapViewer::PaintOverlays(C);
-  PaintEditingOverlays(MindMap(), C, ToolsVisible() ? FTools.get() : nullptr, &SnapEngine(), Scale());
+  PaintEditingOverlays(MindMap(), C, ToolsVisible() ? FTools.get() : nullptr);
 }
 
 void TMindMapEditor::CancelInteraction() {

@@ -714,6 +714,11 @@ void TMindMapViewer::PaintMapArea(TCairoContext& C, const TFloatRect& Area) {
       C.Translate(-O.X, -O.Y);
       C.Scale(FScale, FScale);
       const TFloatRect Clip{Area.Left - 10, Area.Top - 10, Area.Width + 20, Area.Height + 20};
+      // Leader lines, handle stems and guides lie under the topics.
+      if (!FSlideMode) {
+        if (FMover->Pressed()) PaintLeaderLines(*FMap, C);
+        PaintEditingUnderlays(*FMap, C, FToolsVisible ? GetNodeCreatorTools() : nullptr, FSnapEngine, FScale);
+      }
       FPainter->PaintMap(*FMap, C, {Clip, FScale, PaintFlags(), this});
       PaintOverlays(C);
     }

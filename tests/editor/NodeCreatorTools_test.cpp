@@ -446,6 +446,44 @@ TEST_F(ToolsInTheEditor, PictureHandleDrawsTheResizeFrame) {
   E.MindMap().SetImageCache(nullptr);
 }
 
+TEST_F(ToolsInTheEditor, StemsLieUnderTheTopic) {
+  ASSERT_TRUE(E.Tools().GetTool(nctAddChild).Visible);
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  auto Paint = [&] {
+    TCairoContext C(Surface);
+    E.RefreshBuffer(C);
+    Surface.Flush();
+    std::vector<uint32_t> Pixels;
+    for (int Y = 0; Y < 600; ++Y)
+      for (int X = 0; X < 800; ++X)
+        Pixels.push_back(reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride())[X]);
+    return Pixels;
+  };
+  const std::vector<uint32_t> With = Paint();
+  auto OnAHandle = [&](int X, int Y) {
+    const TFloatPoint M = E.ClientToMap({double(X), double(Y)});
+    for (int I = 0; I < NodeCreatorToolCount; ++I) {
+      const TFloatRect R = E.Tools().GetToolBounds(I);
+      if (E.Tools().GetTool(I).Visible && PointInRect({R.Left - 1, R.Top - 1, R.Width + 2, R.Height + 2}, M)) return true;
+    }
+    return false;
+  };
+  E.Tools().SetEnabled(false);
+  const std::vector<uint32_t> Without = Paint();
+  // The stems run from the topic's centre to the handles: the topic's body (inside its border and
+  // shadow) hides them, outside they show.
+  const TPoint TopLeft = Client({A->Bounds().Left, A->Bounds().Top});
+  const TPoint BottomRight = Client({A->Bounds().Right(), A->Bounds().Bottom()});
+  int Inside = 0, Outside = 0;
+  for (int Y = 0; Y < 600; ++Y)
+    for (int X = 0; X < 800; ++X)
+      if (With[size_t(Y * 800 + X)] != Without[size_t(Y * 800 + X)] && !OnAHandle(X, Y))
+        ++(X > TopLeft.X + 6 && X < BottomRight.X - 6 && Y > TopLeft.Y + 6 && Y < BottomRight.Y - 6 ? Inside : Outside);
+  EXPECT_EQ(Inside, 0);
+  EXPECT_GT(Outside, 50);
+  E.Tools().SetEnabled(true);
+}
+
 TEST(ToolMath, SizesOfResampledPicturesAndResizedTopics) {
   struct TCase {
     double Pixels;
