@@ -27,7 +27,9 @@ constexpr TColor Glyph = 0xFFFFFF;
 void Color(TCairoContext& C, TColor Col) { C.SetSourceColor(ColorToArgb(Col)); }
 
 // The painter's measure, so that overlays and the map agree on what a dark background is.
-bool IsDark(TColor Background) { return ColorRGBToHLS(Background).Luminance / 240.0 < 0.35; }
+bool IsDark(TColor Background) {
+  return ColorRGBToHLS(Background).Luminance / 240.0 < 0.35;
+}
 
 void Line(TCairoContext& C, double X1, double Y1, double X2, double Y2) {
   C.MoveTo(X1, Y1);

@@ -382,7 +382,8 @@ void TMindMapViewer::SetViewState(const TViewState& State) {
 
 class TMindMapViewer::TNoteRepaints {
  public:
-  explicit TNoteRepaints(TMindMapViewer& Viewer) : FViewer(Viewer), FOld(std::exchange(Viewer.FCollectingDamage, true)) {
+  explicit TNoteRepaints(TMindMapViewer& Viewer)
+      : FViewer(Viewer), FOld(std::exchange(Viewer.FCollectingDamage, true)) {
     FViewer.FDamageSeen = false;
   }
   ~TNoteRepaints() { FViewer.FCollectingDamage = FOld; }
@@ -662,7 +663,8 @@ void DrawPicture(TCairoContext& C, const TMapPicture* Picture, double X, double 
 
 void TMindMapViewer::DrawLockedPicture(TCairoContext& C) {
   if (!FLockedPicture)
-    FLockedPicture = LoadPngResourceSurface(ScreenImageLevel(ScreenPixelsPerInch()) >= 1 ? "locked_128_png" : "locked_64_png");
+    FLockedPicture =
+        LoadPngResourceSurface(ScreenImageLevel(ScreenPixelsPerInch()) >= 1 ? "locked_128_png" : "locked_64_png");
   if (!FLockedPicture) return;
   const double W = FLockedPicture->GetWidth();
   DrawPicture(C, FLockedPicture.get(), W / 4, W / 4);
@@ -760,7 +762,9 @@ std::optional<TFloatRect> TMindMapViewer::DragDamage() const {
   // map units and in pixels.
   const double Margin = 20 + 8 / FScale;
   TFloatRectUnion U;
-  auto Add = [&](const TFloatRect& R) { U.Add({R.Left - Margin, R.Top - Margin, R.Width + 2 * Margin, R.Height + 2 * Margin}); };
+  auto Add = [&](const TFloatRect& R) {
+    U.Add({R.Left - Margin, R.Top - Margin, R.Width + 2 * Margin, R.Height + 2 * Margin});
+  };
   auto AddRelation = [&](const TMindMapRelation& R) {
     if (R.HasBothEnds()) Add(RelationPaintBounds(R));
   };
@@ -770,7 +774,8 @@ std::optional<TFloatRect> TMindMapViewer::DragDamage() const {
     if (Kind != etNode) {
       // Leader lines and call-outs reach to the container.
       Add(E->Bounds());
-      if (TCompositeElement* Container = static_cast<TContainedElement*>(E)->GetContainer()) Add(Container->FullBounds());
+      if (TCompositeElement* Container = static_cast<TContainedElement*>(E)->GetContainer())
+        Add(Container->FullBounds());
       continue;
     }
     auto* N = static_cast<TMindMapNode*>(E);
@@ -822,7 +827,9 @@ bool TMindMapViewer::MoverMouseMove(const TFloatPoint& P, TShiftState Shift) {
     TMindMapElement* Primary;
     bool operator==(const TViewPrint&) const = default;
   };
-  auto Print = [this] { return TViewPrint{ScrollOrigin(), FScale, FMap->GetSelection(0xFF).size(), FMap->GetSelectedElement()}; };
+  auto Print = [this] {
+    return TViewPrint{ScrollOrigin(), FScale, FMap->GetSelection(0xFF).size(), FMap->GetSelectedElement()};
+  };
   const TViewPrint Start = Print();
   bool Tracked, Changed;
   try {
@@ -1199,10 +1206,17 @@ void TMindMapViewer::ShowToolMenu(int Index, const TFloatPoint& P) {
       FMap->SetDefaultWordWrap();
       ShowSelection();
       break;
-    case nctCollapse: RequestPopup(TViewPopup::vpCollapseExpand, At); break;
-    case nctHide: RequestPopup(TViewPopup::vpHideShow, At); break;
-    case nctRotate: RequestPopup(TViewPopup::vpRotateFlip, At); break;
-    default: break;
+    case nctCollapse:
+      RequestPopup(TViewPopup::vpCollapseExpand, At);
+      break;
+    case nctHide:
+      RequestPopup(TViewPopup::vpHideShow, At);
+      break;
+    case nctRotate:
+      RequestPopup(TViewPopup::vpRotateFlip, At);
+      break;
+    default:
+      break;
   }
 }
 
@@ -1284,10 +1298,12 @@ TMindMapViewer::THoverInfo TMindMapViewer::TopicPartHover(const TMindMapNode& N,
                                                           I->GetPictureScale()))};
       break;
     case nhpNone:
-    case nhpBody: break;
+    case nhpBody:
+      break;
   }
-  std::string Text = TrimHintText(
-      Trim(N.HasNote() ? N.GetNotePlainText() : FReadOnly ? std::string() : N.GetPlainText()));
+  std::string Text = TrimHintText(Trim(N.HasNote() ? N.GetNotePlainText()
+                                       : FReadOnly ? std::string()
+                                                   : N.GetPlainText()));
   if (N.GetLayoutMode() != TLayoutMode::lmParent) {
     const TLayoutOptions& O = N.GetLayoutOptions();
     std::string Layout = Translate("layout_mode_title", "Layout mode") + ": " + GetLayoutKindCaption(O.Mode) + " - " +
@@ -1313,12 +1329,14 @@ TMindMapViewer::THoverInfo TMindMapViewer::ElementHover(TMindMapElement& E, cons
       std::string Text = Translate("double_click_to_open_image", "Double click to open image");
       if (!FReadOnly) {
         const TIconSurface& S = static_cast<TMindMapImage&>(E).GetSurface();
-        Text += "\r\r" + (S ? PictureSizeHintLines(S->GetWidth(), S->GetHeight(), static_cast<TMindMapImage&>(E).GetScale())
-                             : Translate("image_not_found", "Image not found"));
+        Text +=
+            "\r\r" + (S ? PictureSizeHintLines(S->GetWidth(), S->GetHeight(), static_cast<TMindMapImage&>(E).GetScale())
+                        : Translate("image_not_found", "Image not found"));
       }
       return {Default, MakeTitledHint(Translate("editor_menu_share_image_condensed", "Image"), Text)};
     }
-    case etText: return {Default, MakeTitledHint(Translate("label_dialog_title", "Label"), "")};
+    case etText:
+      return {Default, MakeTitledHint(Translate("label_dialog_title", "Label"), "")};
     case etCrossLink:
     case etParentRelation: {
       std::string Hint = E.GetElementType() == etCrossLink
@@ -1328,8 +1346,10 @@ TMindMapViewer::THoverInfo TMindMapViewer::ElementHover(TMindMapElement& E, cons
         Hint += "\r" + Translate("relation_drag_to_change_path", "Drag to change relation path");
       return {Default, Hint};
     }
-    case etNodeGroup: return {Default, MakeTitledHint(Translate("mindmap_group_border", "Group Border"), "")};
-    case etNone: break;
+    case etNodeGroup:
+      return {Default, MakeTitledHint(Translate("mindmap_group_border", "Group Border"), "")};
+    case etNone:
+      break;
   }
   return {Default, ""};
 }
@@ -1338,12 +1358,18 @@ namespace {
 
 TViewCursor ToolViewCursor(TToolCursor Cursor) {
   switch (Cursor) {
-    case TToolCursor::tcDefault: return TViewCursor::vcDefault;
-    case TToolCursor::tcShapeCreate: return TViewCursor::vcShapeCreate;
-    case TToolCursor::tcSizeWE: return TViewCursor::vcSizeWE;
-    case TToolCursor::tcSizeNESW: return TViewCursor::vcSizeNESW;
-    case TToolCursor::tcSizeNWSE: return TViewCursor::vcSizeNWSE;
-    case TToolCursor::tcMove: return TViewCursor::vcMove;
+    case TToolCursor::tcDefault:
+      return TViewCursor::vcDefault;
+    case TToolCursor::tcShapeCreate:
+      return TViewCursor::vcShapeCreate;
+    case TToolCursor::tcSizeWE:
+      return TViewCursor::vcSizeWE;
+    case TToolCursor::tcSizeNESW:
+      return TViewCursor::vcSizeNESW;
+    case TToolCursor::tcSizeNWSE:
+      return TViewCursor::vcSizeNWSE;
+    case TToolCursor::tcMove:
+      return TViewCursor::vcMove;
   }
   return TViewCursor::vcDefault;
 }

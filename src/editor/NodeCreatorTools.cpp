@@ -859,22 +859,23 @@ std::optional<TToolHint> TNodeCreatorTools::GetToolHint(const TFloatPoint& P) co
       if (E && E->GetElementType() == etNodeGroup) {
         if (!Active)
           Hint = MakeTitledHint(Translate("action_edit_group_border", "Edit Group Border"),
-                        Translate("group_border_edit_mode_bar_message", "Select topics to include or exclude"));
+                                Translate("group_border_edit_mode_bar_message", "Select topics to include or exclude"));
       } else {
         Cursor = TToolCursor::tcShapeCreate;
         if (!Active)
           Hint = MakeTitledHint(Translate("action_add_topic", "Add Topic"),
-                        Translate("child_topic_tool_hint", "Click to add a child topic.") + "\r" +
-                            Translate("child_topic_tool_crosslink_hint",
-                              "Drag and release on another topic to create a Cross Link."));
+                                Translate("child_topic_tool_hint", "Click to add a child topic.") + "\r" +
+                                    Translate("child_topic_tool_crosslink_hint",
+                                              "Drag and release on another topic to create a Cross Link."));
       }
       break;
     case nctWordWrap:
       Cursor = TToolCursor::tcSizeWE;
       if (!Active)
         Hint = MakeTitledHint(Translate("undoable_op_word_wrap", "Word Wrap"),
-                      Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks.") + "\r" +
-                          Translate("word_wrap_tool_long_press_hint", "Long press to apply default word wrap"));
+                              Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks.") +
+                                  "\r" +
+                                  Translate("word_wrap_tool_long_press_hint", "Long press to apply default word wrap"));
       break;
     case nctElementTools:
       if (!Active) Hint = MakeTitledHint(Translate("element_tools_hint", "Element Tools"), "");
@@ -882,14 +883,14 @@ std::optional<TToolHint> TNodeCreatorTools::GetToolHint(const TFloatPoint& P) co
     case nctNote:
       if (!Active)
         Hint = MakeTitledHint(FReadOnly ? Translate("note_view_dialog_title", "Note (read-only)")
-                                : Translate("action_edit_note", "Edit Note"),
-                      "");
+                                        : Translate("action_edit_note", "Edit Note"),
+                              "");
       break;
     case nctPictureResize:
       Cursor = TToolCursor::tcSizeNESW;
       if (!FDragging)
         Hint = MakeTitledHint(Translate("undoable_op_transform_image", "Scale Image"),
-                      Translate("image_scale_tool_hint", "Drag to adjust Image size."));
+                              Translate("image_scale_tool_hint", "Drag to adjust Image size."));
       else
         Hint = PictureDragHint();
       break;
@@ -909,8 +910,9 @@ std::optional<TToolHint> TNodeCreatorTools::GetToolHint(const TFloatPoint& P) co
     case nctRelationTarget:
       Cursor = TToolCursor::tcMove;
       if (!Active)
-        Hint = MakeTitledHint(Translate("action_reconnect_relation", "Reconnect"),
-                      Translate("relation_reconnect_tool_hint", "Drag to connect relation to a different topic."));
+        Hint =
+            MakeTitledHint(Translate("action_reconnect_relation", "Reconnect"),
+                           Translate("relation_reconnect_tool_hint", "Drag to connect relation to a different topic."));
       break;
     case nctHide: {
       TMindMapNode* Subject = Topic;
@@ -918,13 +920,16 @@ std::optional<TToolHint> TNodeCreatorTools::GetToolHint(const TFloatPoint& P) co
       const bool Hidden = Subject && Subject->IsHidden();
       if (!Active)
         Hint = MakeTitledHint(Hidden ? Translate("action_show", "Show") : Translate("action_hide", "Hide"),
-                      (Hidden ? Translate("show_tool_hint", "Click to Show Branch") : Translate("hide_tool_hint", "Click to Hide Branch")) +
-                          "\r" + LongPress);
+                              (Hidden ? Translate("show_tool_hint", "Click to Show Branch")
+                                      : Translate("hide_tool_hint", "Click to Hide Branch")) +
+                                  "\r" + LongPress);
       break;
     }
     case nctRotate:
       Cursor = TToolCursor::tcMove;
-      if (!Active) Hint = MakeTitledHint(Translate("undoable_op_rotate", "Rotate"), Translate("rotate_branch_tool_hint", "Rotate selected Branch"));
+      if (!Active)
+        Hint = MakeTitledHint(Translate("undoable_op_rotate", "Rotate"),
+                              Translate("rotate_branch_tool_hint", "Rotate selected Branch"));
       break;
     case nctResizeTopic:
       Cursor = FRecords[nctResizeTopic].X >= 0 ? TToolCursor::tcSizeNESW : TToolCursor::tcSizeNWSE;
@@ -932,22 +937,26 @@ std::optional<TToolHint> TNodeCreatorTools::GetToolHint(const TFloatPoint& P) co
         Hint = Translate("node_not_found", "Node not found");
       else if (FDragging)
         Hint = MakeTitledHint(Translate("drag_to_resize_hint", "Resize"),
-                      Format("%.0f x %.0f", Topic->GetStyle().GetMinWidth(), Topic->GetStyle().GetMinHeight()));
+                              Format("%.0f x %.0f", Topic->GetStyle().GetMinWidth(), Topic->GetStyle().GetMinHeight()));
       else if (!Active)
         Hint = MakeTitledHint(Translate("drag_to_resize_hint", "Resize"), "");
       break;
     case nctLockPicture: {
       const auto* Image = E && E->GetElementType() == etImage ? static_cast<const TMindMapImage*>(E) : nullptr;
       if (!Active)
-        Hint = MakeTitledHint(Image && Image->IsPositionLocked() ? Translate("action_unlock_position", "Unlock Position")
-                                                         : Translate("action_lock_position", "Lock Position"),
-                      "");
+        Hint =
+            MakeTitledHint(Image && Image->IsPositionLocked() ? Translate("action_unlock_position", "Unlock Position")
+                                                              : Translate("action_lock_position", "Lock Position"),
+                           "");
       break;
     }
     case nctViewPicture:
-      if (!Active) Hint = MakeTitledHint(Translate("map_list_view_document", "View"), Translate("action_view_linked_image", "View Linked Image"));
+      if (!Active)
+        Hint = MakeTitledHint(Translate("map_list_view_document", "View"),
+                              Translate("action_view_linked_image", "View Linked Image"));
       break;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   return TToolHint{Cursor, std::move(Hint)};
 }

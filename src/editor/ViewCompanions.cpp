@@ -350,8 +350,7 @@ void TTouchGestureRecognizer::TouchUpdate(uintptr_t Id, const TFloatPoint& P) {
   if (std::hypot(P.X - T->Start.X, P.Y - T->Start.Y) > Slop) FSpoiled = true;
 }
 
-std::optional<TRecognizedGesture> TTouchGestureRecognizer::TouchEnd(uintptr_t Id, const TFloatPoint& P,
-                                                                     uint32_t Time) {
+std::optional<TRecognizedGesture> TTouchGestureRecognizer::TouchEnd(uintptr_t Id, const TFloatPoint& P, uint32_t Time) {
   TTouch* T = Find(Id);
   if (!T) return std::nullopt;
   TouchUpdate(Id, P);

@@ -11,9 +11,9 @@
 
 #include "EditorTestKit.h"
 #include "editor/EditorOptions.h"
+#include "editor/SnapEngines.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
-#include "editor/SnapEngines.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/MapSlides.h"
@@ -257,7 +257,8 @@ TEST_F(ViewerCore, LockedAndStorageOverlayPicturesShowOverTheBackground) {
     std::vector<uint32_t> Pixels(800 * 600);
     for (int Y = 0; Y < 600; ++Y)
       for (int X = 0; X < 800; ++X)
-        Pixels[size_t(Y * 800 + X)] = reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride())[X] & 0xFFFFFF;
+        Pixels[size_t(Y * 800 + X)] =
+            reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride())[X] & 0xFFFFFF;
     return Pixels;
   };
   // Pixels that differ from the plain map, inside and outside a box.

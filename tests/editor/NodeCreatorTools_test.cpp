@@ -294,8 +294,7 @@ TEST_F(PictureTools, EmbeddedPictureIsResampledToTheDraggedSizeAsOneStep) {
   // Twice the 100 pixels, as a multiple of 16 (12.5 rounds to 12).
   EXPECT_EQ(T.ResampleSize(), 192);
   EXPECT_DOUBLE_EQ(A->GetEmbeddedImage()->GetPictureScale(), 1.92 * Scale) << "shown as it will look";
-  EXPECT_EQ(T.GetToolHint({})->Hint,
-            MakeTitledHint("Resize", "Size: 192\r" + PictureScaleHintLines(Scale)));
+  EXPECT_EQ(T.GetToolHint({})->Hint, MakeTitledHint("Resize", "Size: 192\r" + PictureScaleHintLines(Scale)));
   T.MouseUp();
   const TEmbeddedImage* I = Find("A")->GetEmbeddedImage();
   ASSERT_NE(I, nullptr);
@@ -396,8 +395,9 @@ TEST_F(ToolsInTheEditor, HandlesShowTheirHintsAndLongPressMenus) {
   const TPoint Knob = Client(E.Tools().GetToolPosition(nctAddChild));
   E.MouseMove({}, Knob.X, Knob.Y);
   EXPECT_EQ(Host.Cursor, TViewCursor::vcShapeCreate);
-  EXPECT_EQ(Host.Hint, MakeTitledHint("Add Topic", "Click to add a child topic.\rDrag and release on another "
-                                                   "topic to create a Cross Link."));
+  EXPECT_EQ(Host.Hint, MakeTitledHint("Add Topic",
+                                      "Click to add a child topic.\rDrag and release on another "
+                                      "topic to create a Cross Link."));
 
   std::vector<std::pair<TViewPopup, TPoint>> Popups;
   E.OnPopupMenu = [&](TMindMapViewer&, TViewPopup Popup, TPoint At) { Popups.emplace_back(Popup, At); };
@@ -464,7 +464,8 @@ TEST_F(ToolsInTheEditor, StemsLieUnderTheTopic) {
     const TFloatPoint M = E.ClientToMap({double(X), double(Y)});
     for (int I = 0; I < NodeCreatorToolCount; ++I) {
       const TFloatRect R = E.Tools().GetToolBounds(I);
-      if (E.Tools().GetTool(I).Visible && PointInRect({R.Left - 1, R.Top - 1, R.Width + 2, R.Height + 2}, M)) return true;
+      if (E.Tools().GetTool(I).Visible && PointInRect({R.Left - 1, R.Top - 1, R.Width + 2, R.Height + 2}, M))
+        return true;
     }
     return false;
   };

@@ -221,8 +221,7 @@ TEST_F(Input, HoverHintsDescribeLayoutsPicturesAndPaths) {
   List.Flow = TLayoutFlow::lfLtr;
   A->SetLayout(TLayoutMode::lmList, &List);
   Map().UpdateLayout();
-  EXPECT_EQ(HintAt(A->Position()),
-            MakeTitledHint("Topic", "Layout mode: List Layout - Automatic - Left to Right\rA"))
+  EXPECT_EQ(HintAt(A->Position()), MakeTitledHint("Topic", "Layout mode: List Layout - Automatic - Left to Right\rA"))
       << "a flow other than the kind's own is named";
 
   const TFloatPoint Middle = A->GetParentRelation().Position();
@@ -239,8 +238,9 @@ TEST_F(Input, HoverHintsDescribeLayoutsPicturesAndPaths) {
   Image->SetScale(2);
   B->SetEmbeddedImage(Key);
   Map().UpdateLayout();
-  EXPECT_EQ(HintAt(Image->Position()),
-            MakeTitledHint("Image", "Double click to open image\r\rImage size: 120 x 60\rScale: 2.00\rResolution 150 dpi"));
+  EXPECT_EQ(
+      HintAt(Image->Position()),
+      MakeTitledHint("Image", "Double click to open image\r\rImage size: 120 x 60\rScale: 2.00\rResolution 150 dpi"));
   const TFloatRect R = B->GetEmbeddedImageRect();
   EXPECT_EQ(HintAt({R.Left + R.Width / 2, R.Top + R.Height / 2}),
             MakeTitledHint("Embedded Image", PictureSizeHintLines(120, 60, B->GetEmbeddedImage()->GetPictureScale())));
@@ -429,20 +429,47 @@ TEST(TouchTaps, RecognisedFromTheFingers) {
     std::optional<TTouchGesture> Gesture;
     TFloatPoint Location;
   } Cases[] = {
-      {"two fingers together", {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 50}, {1, 'e', 100, 100, 200}, {2, 'e', 141, 101, 220}},
-       TTouchGesture::tgTwoFingerTap, {120, 100}},
+      {"two fingers together",
+       {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 50}, {1, 'e', 100, 100, 200}, {2, 'e', 141, 101, 220}},
+       TTouchGesture::tgTwoFingerTap,
+       {120, 100}},
       {"second finger too late for a two-finger tap, first lifts first",
-       {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 300}, {1, 'e', 100, 100, 350}, {2, 'e', 140, 100, 400}}, std::nullopt, {}},
-      {"pinch", {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 20}, {2, 'u', 180, 100, 100}, {1, 'e', 100, 100, 200}, {2, 'e', 180, 100, 220}},
-       std::nullopt, {}},
-      {"fingers held too long", {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 20}, {1, 'e', 100, 100, 900}, {2, 'e', 140, 100, 910}},
-       std::nullopt, {}},
-      {"press and tap", {{1, 'b', 100, 100, 0}, {1, 'u', 103, 102, 300}, {2, 'b', 200, 150, 600}, {2, 'e', 200, 150, 700}, {1, 'e', 103, 102, 900}},
-       TTouchGesture::tgPressAndTap, {103, 102}},
-      {"resting finger moved", {{1, 'b', 100, 100, 0}, {1, 'u', 130, 100, 300}, {2, 'b', 200, 150, 600}, {2, 'e', 200, 150, 700}},
-       std::nullopt, {}},
-      {"third finger", {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 10}, {3, 'b', 180, 100, 20}, {1, 'e', 100, 100, 100}, {2, 'e', 140, 100, 110}, {3, 'e', 180, 100, 120}},
-       std::nullopt, {}},
+       {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 300}, {1, 'e', 100, 100, 350}, {2, 'e', 140, 100, 400}},
+       std::nullopt,
+       {}},
+      {"pinch",
+       {{1, 'b', 100, 100, 0},
+        {2, 'b', 140, 100, 20},
+        {2, 'u', 180, 100, 100},
+        {1, 'e', 100, 100, 200},
+        {2, 'e', 180, 100, 220}},
+       std::nullopt,
+       {}},
+      {"fingers held too long",
+       {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 20}, {1, 'e', 100, 100, 900}, {2, 'e', 140, 100, 910}},
+       std::nullopt,
+       {}},
+      {"press and tap",
+       {{1, 'b', 100, 100, 0},
+        {1, 'u', 103, 102, 300},
+        {2, 'b', 200, 150, 600},
+        {2, 'e', 200, 150, 700},
+        {1, 'e', 103, 102, 900}},
+       TTouchGesture::tgPressAndTap,
+       {103, 102}},
+      {"resting finger moved",
+       {{1, 'b', 100, 100, 0}, {1, 'u', 130, 100, 300}, {2, 'b', 200, 150, 600}, {2, 'e', 200, 150, 700}},
+       std::nullopt,
+       {}},
+      {"third finger",
+       {{1, 'b', 100, 100, 0},
+        {2, 'b', 140, 100, 10},
+        {3, 'b', 180, 100, 20},
+        {1, 'e', 100, 100, 100},
+        {2, 'e', 140, 100, 110},
+        {3, 'e', 180, 100, 120}},
+       std::nullopt,
+       {}},
       {"one finger", {{1, 'b', 100, 100, 0}, {1, 'e', 100, 100, 100}}, std::nullopt, {}},
   };
   for (const TCase& C : Cases) {

@@ -41,13 +41,20 @@ int Px(double V) { return static_cast<int>(std::floor(V)); }
 const char* CursorName(TViewCursor Cursor) {
   switch (Cursor) {
     case TViewCursor::vcBlackArrow:
-    case TViewCursor::vcDefault: return "default";
-    case TViewCursor::vcHandPoint: return "pointer";
-    case TViewCursor::vcShapeCreate: return "copy";
-    case TViewCursor::vcSizeWE: return "ew-resize";
-    case TViewCursor::vcSizeNESW: return "nesw-resize";
-    case TViewCursor::vcSizeNWSE: return "nwse-resize";
-    case TViewCursor::vcMove: return "move";
+    case TViewCursor::vcDefault:
+      return "default";
+    case TViewCursor::vcHandPoint:
+      return "pointer";
+    case TViewCursor::vcShapeCreate:
+      return "copy";
+    case TViewCursor::vcSizeWE:
+      return "ew-resize";
+    case TViewCursor::vcSizeNESW:
+      return "nesw-resize";
+    case TViewCursor::vcSizeNWSE:
+      return "nwse-resize";
+    case TViewCursor::vcMove:
+      return "move";
   }
   return "default";
 }
@@ -179,11 +186,20 @@ bool TMindMapViewerWidget::TouchEvent(GdkEventTouch* E) {
   const TFloatPoint P{E->x, E->y};
   std::optional<TRecognizedGesture> Gesture;
   switch (E->type) {
-    case GDK_TOUCH_BEGIN: FTouchTapRecognizer.TouchBegin(Id, P, E->time); break;
-    case GDK_TOUCH_UPDATE: FTouchTapRecognizer.TouchUpdate(Id, P); break;
-    case GDK_TOUCH_END: Gesture = FTouchTapRecognizer.TouchEnd(Id, P, E->time); break;
-    case GDK_TOUCH_CANCEL: FTouchTapRecognizer.TouchCancel(Id); break;
-    default: break;
+    case GDK_TOUCH_BEGIN:
+      FTouchTapRecognizer.TouchBegin(Id, P, E->time);
+      break;
+    case GDK_TOUCH_UPDATE:
+      FTouchTapRecognizer.TouchUpdate(Id, P);
+      break;
+    case GDK_TOUCH_END:
+      Gesture = FTouchTapRecognizer.TouchEnd(Id, P, E->time);
+      break;
+    case GDK_TOUCH_CANCEL:
+      FTouchTapRecognizer.TouchCancel(Id);
+      break;
+    default:
+      break;
   }
   if (Gesture && Gesture->Gesture == TTouchGesture::tgTwoFingerTap) FViewer->GestureTwoFingerTap(Gesture->Location);
   if (Gesture && Gesture->Gesture == TTouchGesture::tgPressAndTap) FViewer->GesturePressAndTap(Gesture->Location);
