@@ -1,10 +1,15 @@
 // The map painter: a 10 000-topic map painted at 100 % into a 1920 x 1080 view (culled), and all of
 // a 20 000-topic map at fit zoom against a plain cairo and pango loop that draws the same
 // rectangles, lines and texts with layouts made beforehand; each with and without branch borders.
+// Repeated fit paints of the unchanged map replay its drawing list, as the loop replays its items;
+// the same paint after a change of the map shows what drawing from the map itself costs. The ratio
+// benchmark alternates painter and loop in one run, so that a change of the machine's load meets
+// both alike.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -34,24 +39,104 @@ std::unique_ptr<TMindMap> MakeMap(int Count, bool Hulls) {
   return Map;
 }
 
-struct TView {
-  TImageSurface Surface{CAIRO_FORMAT_ARGB32, ViewWidth, ViewHeight};
-  TCairoMatrix Matrix;
-};
+// Whether the map changes before each paint, so that nothing of the paint before can be reused.
+enum class TRepeat { rpUnchanged, rpChangedEachTime };
 
-void PaintView(benchmark::State& State, const TMindMap& Map, const TCairoMatrix& Matrix, TPaintFlags Flags,
-               const TFloatRect& Clip) {
-  TView View;
-  View.Matrix = Matrix;
-  TMindMapPaintSelection Selection(Map);
-  Selection.SelectAll();
-  for (auto _ : State) {
-    TCairoContext Clear(View.Surface);
+// The painter drawing the whole map (or what Clip lets through) into a view of its own.
+class TPainterView {
+ public:
+  TPainterView(TMindMap& Map, const TCairoMatrix& Matrix, TPaintFlags Flags, const TFloatRect& Clip)
+      : FMap(Map), FSelection(Map), FMatrix(Matrix), FFlags(Flags | pfNoLayoutUpdate), FClip(Clip) {
+    FSelection.SelectAll();
+  }
+  void Paint(TRepeat Repeat) {
+    if (Repeat == TRepeat::rpChangedEachTime) FMap.LayoutGenerationChanged();
+    TCairoContext Clear(FSurface);
     Clear.SetSourceRGB(1, 1, 1);
     Clear.Paint();
-    TMindMapPainter::PaintMap(View.Surface, View.Matrix, Selection, Flags | pfNoLayoutUpdate, Clip);
+    TMindMapPainter::PaintMap(FSurface, FMatrix, FSelection, FFlags, FClip);
   }
-}
+
+ private:
+  TMindMap& FMap;
+  TMindMapPaintSelection FSelection;
+  TCairoMatrix FMatrix;
+  TPaintFlags FFlags;
+  TFloatRect FClip;
+  TImageSurface FSurface{CAIRO_FORMAT_ARGB32, ViewWidth, ViewHeight};
+};
+
+// The same shapes drawn with cairo and pango directly: a filled and outlined rectangle per topic,
+// a line per relation, a text per topic with its layout made beforehand.
+class TPlainLoop {
+ public:
+  TPlainLoop(const TMindMap& Map, const TCairoMatrix& Matrix)
+      : FCr(cairo_create(FSurface.Handle())), FFont(pango_font_description_from_string("Arial 10")) {
+    cairo_transform(FCr, &Matrix);
+    for (int I = 0; I < Map.GetNodeCount(); ++I) {
+      const TMindMapNode* N = Map.GetNode(I);
+      PangoLayout* L = pango_cairo_create_layout(FCr);
+      pango_layout_set_font_description(L, FFont);
+      pango_layout_set_text(L, N->GetPlainText().c_str(), -1);
+      const TRelationPath& P = N->GetParentRelation().GetPath();
+      FItems.push_back({N->Bounds(), N->GetTextRect(), P.P0, P.P3, L});
+    }
+    FTextSize = 10 * Matrix.xx;
+  }
+  ~TPlainLoop() {
+    for (TItem& It : FItems) g_object_unref(It.Layout);
+    pango_font_description_free(FFont);
+    cairo_destroy(FCr);
+  }
+  TPlainLoop(const TPlainLoop&) = delete;
+  TPlainLoop& operator=(const TPlainLoop&) = delete;
+
+  void Draw() {
+    cairo_save(FCr);
+    cairo_identity_matrix(FCr);
+    cairo_set_source_rgb(FCr, 1, 1, 1);
+    cairo_paint(FCr);
+    cairo_restore(FCr);
+    cairo_set_line_width(FCr, 1.5);
+    cairo_set_source_rgb(FCr, 0.25, 0.25, 0.25);
+    for (const TItem& It : FItems) {
+      cairo_move_to(FCr, It.From.X, It.From.Y);
+      cairo_line_to(FCr, It.To.X, It.To.Y);
+      cairo_stroke(FCr);
+    }
+    for (const TItem& It : FItems) {
+      cairo_rectangle(FCr, It.Box.Left + 4.5, It.Box.Top + 4.5, It.Box.Width - 9, It.Box.Height - 9);
+      cairo_set_source_rgb(FCr, 0.88, 0.88, 0.88);
+      cairo_fill_preserve(FCr);
+      cairo_set_source_rgb(FCr, 0.25, 0.25, 0.25);
+      cairo_stroke(FCr);
+      // Texts below 0.7 device units are bars, as the painter draws them.
+      if (FTextSize < 0.7) {
+        cairo_rectangle(FCr, It.Text.Left + 0.15 * It.Text.Width, It.Text.Top + 0.15 * It.Text.Height,
+                        0.7 * It.Text.Width, 0.7 * It.Text.Height);
+        cairo_set_source_rgba(FCr, 0, 0, 0, 0.25);
+        cairo_fill(FCr);
+        continue;
+      }
+      cairo_move_to(FCr, It.Text.Left, It.Text.Top);
+      cairo_set_source_rgb(FCr, 0, 0, 0);
+      pango_cairo_show_layout(FCr, It.Layout);
+    }
+    cairo_surface_flush(FSurface.Handle());
+  }
+
+ private:
+  struct TItem {
+    TFloatRect Box, Text;
+    TFloatPoint From, To;
+    PangoLayout* Layout;
+  };
+  TImageSurface FSurface{CAIRO_FORMAT_ARGB32, ViewWidth, ViewHeight};
+  cairo_t* FCr;
+  PangoFontDescription* FFont;
+  std::vector<TItem> FItems;
+  double FTextSize = 0;
+};
 
 // 100 % zoom, scrolled into the middle of the map, as the view paints: culled to the view with a
 // margin of 10 units.
@@ -61,12 +146,14 @@ void BM_PaintView10k(benchmark::State& State) {
   const TFloatRect Visible{Bounds.Left + Bounds.Width / 2, Bounds.Top + Bounds.Height / 2, ViewWidth, ViewHeight};
   TCairoMatrix Matrix;
   CairoMatrixInitTranslate(Matrix, -Visible.Left, -Visible.Top);
-  PaintView(State, *Map, Matrix, pfEditing | pfClipCulling,
-            {Visible.Left - 10, Visible.Top - 10, Visible.Width + 20, Visible.Height + 20});
+  TPainterView View(*Map, Matrix, pfEditing | pfClipCulling,
+                    {Visible.Left - 10, Visible.Top - 10, Visible.Width + 20, Visible.Height + 20});
+  for (auto _ : State) View.Paint(TRepeat::rpUnchanged);
 }
 
 // The whole map scaled to fit the view.
-TCairoMatrix FitMatrix(const TFloatRect& Bounds) {
+TCairoMatrix FitMatrix(const TMindMap& Map) {
+  const TFloatRect Bounds = TMindMap::AddMargin30(Map.Bounds(THiddenElements::heSkip));
   const double S = std::min(ViewWidth / Bounds.Width, ViewHeight / Bounds.Height);
   TCairoMatrix Matrix;
   CairoMatrixInitScale(Matrix, S, S);
@@ -74,78 +161,58 @@ TCairoMatrix FitMatrix(const TFloatRect& Bounds) {
   return Matrix;
 }
 
-void BM_PaintFit20k(benchmark::State& State) {
-  const auto Map = MakeMap(20000, State.range(0) != 0);
-  const TFloatRect Bounds = TMindMap::AddMargin30(Map->Bounds(THiddenElements::heSkip));
-  PaintView(State, *Map, FitMatrix(Bounds), 0, EmptyFloatRect);
+// Two paints before the measured ones, as the loop makes its items before: the first draws from
+// the map, the second also records the drawing list the others replay.
+void PrepareRepeats(TPainterView& View) {
+  for (int I = 0; I < 2; ++I) View.Paint(TRepeat::rpUnchanged);
 }
 
-// The same shapes drawn with cairo and pango directly: a filled and outlined rectangle per topic,
-// a line per relation, a text per topic with its layout made before the loop.
+void BM_PaintFit20k(benchmark::State& State) {
+  const auto Map = MakeMap(20000, State.range(0) != 0);
+  TPainterView View(*Map, FitMatrix(*Map), 0, EmptyFloatRect);
+  PrepareRepeats(View);
+  for (auto _ : State) View.Paint(TRepeat::rpUnchanged);
+}
+
+void BM_PaintFit20kAfterChange(benchmark::State& State) {
+  const auto Map = MakeMap(20000, State.range(0) != 0);
+  TPainterView View(*Map, FitMatrix(*Map), 0, EmptyFloatRect);
+  for (auto _ : State) View.Paint(TRepeat::rpChangedEachTime);
+}
+
 void BM_PlainLoopFit20k(benchmark::State& State) {
   const auto Map = MakeMap(20000, false);
-  const TFloatRect Bounds = TMindMap::AddMargin30(Map->Bounds(THiddenElements::heSkip));
-  const TCairoMatrix Matrix = FitMatrix(Bounds);
-  TView View;
-  cairo_t* Cr = cairo_create(View.Surface.Handle());
-  cairo_transform(Cr, &Matrix);
-  struct TItem {
-    TFloatRect Box, Text;
-    TFloatPoint From, To;
-    PangoLayout* Layout;
-  };
-  std::vector<TItem> Items;
-  PangoFontDescription* Font = pango_font_description_from_string("Arial 10");
-  for (int I = 0; I < Map->GetNodeCount(); ++I) {
-    const TMindMapNode* N = Map->GetNode(I);
-    PangoLayout* L = pango_cairo_create_layout(Cr);
-    pango_layout_set_font_description(L, Font);
-    pango_layout_set_text(L, N->GetPlainText().c_str(), -1);
-    const TRelationPath& P = N->GetParentRelation().GetPath();
-    Items.push_back({N->Bounds(), N->GetTextRect(), P.P0, P.P3, L});
-  }
-  const double TextSize = 10 * Matrix.xx;
+  TPlainLoop Loop(*Map, FitMatrix(*Map));
+  for (auto _ : State) Loop.Draw();
+}
+
+// Painter and loop by turns; the counters give each one's time per picture and the ratio.
+void BM_FitPainterAgainstLoop20k(benchmark::State& State) {
+  const auto Map = MakeMap(20000, State.range(0) != 0);
+  TPainterView View(*Map, FitMatrix(*Map), 0, EmptyFloatRect);
+  TPlainLoop Loop(*Map, FitMatrix(*Map));
+  PrepareRepeats(View);
+  using TClock = std::chrono::steady_clock;
+  TClock::duration Painter{}, Plain{};
   for (auto _ : State) {
-    cairo_save(Cr);
-    cairo_identity_matrix(Cr);
-    cairo_set_source_rgb(Cr, 1, 1, 1);
-    cairo_paint(Cr);
-    cairo_restore(Cr);
-    cairo_set_line_width(Cr, 1.5);
-    cairo_set_source_rgb(Cr, 0.25, 0.25, 0.25);
-    for (const TItem& It : Items) {
-      cairo_move_to(Cr, It.From.X, It.From.Y);
-      cairo_line_to(Cr, It.To.X, It.To.Y);
-      cairo_stroke(Cr);
-    }
-    for (const TItem& It : Items) {
-      cairo_rectangle(Cr, It.Box.Left + 4.5, It.Box.Top + 4.5, It.Box.Width - 9, It.Box.Height - 9);
-      cairo_set_source_rgb(Cr, 0.88, 0.88, 0.88);
-      cairo_fill_preserve(Cr);
-      cairo_set_source_rgb(Cr, 0.25, 0.25, 0.25);
-      cairo_stroke(Cr);
-      // Texts below 0.7 device units are bars, as the painter draws them.
-      if (TextSize < 0.7) {
-        cairo_rectangle(Cr, It.Text.Left + 0.15 * It.Text.Width, It.Text.Top + 0.15 * It.Text.Height,
-                        0.7 * It.Text.Width, 0.7 * It.Text.Height);
-        cairo_set_source_rgba(Cr, 0, 0, 0, 0.25);
-        cairo_fill(Cr);
-        continue;
-      }
-      cairo_move_to(Cr, It.Text.Left, It.Text.Top);
-      cairo_set_source_rgb(Cr, 0, 0, 0);
-      pango_cairo_show_layout(Cr, It.Layout);
-    }
-    cairo_surface_flush(View.Surface.Handle());
+    const TClock::time_point T0 = TClock::now();
+    View.Paint(TRepeat::rpUnchanged);
+    const TClock::time_point T1 = TClock::now();
+    Loop.Draw();
+    Plain += TClock::now() - T1;
+    Painter += T1 - T0;
   }
-  for (TItem& It : Items) g_object_unref(It.Layout);
-  pango_font_description_free(Font);
-  cairo_destroy(Cr);
+  const double N = static_cast<double>(State.iterations());
+  State.counters["painter_ms"] = std::chrono::duration<double, std::milli>(Painter).count() / N;
+  State.counters["loop_ms"] = std::chrono::duration<double, std::milli>(Plain).count() / N;
+  State.counters["ratio"] = std::chrono::duration<double>(Painter) / std::chrono::duration<double>(Plain);
 }
 
 BENCHMARK(BM_PaintView10k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFit20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFit20kAfterChange)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopFit20k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitPainterAgainstLoop20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -115,6 +115,9 @@ void TCustomIcon::SetSurface(TIconSurface Surface) {
   if (Surface == FSurface) return;
   FSurface = std::move(Surface);
   UpdateSize();
+  // A picture of the same size as the one before (one that arrives in place of the missing-picture
+  // sign) changes no size, yet the topic looks different.
+  if (FNode) FNode->Invalidate(nfRepaint);
 }
 
 void TCustomIcon::UpdateSize() {

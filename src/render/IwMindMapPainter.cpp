@@ -12,11 +12,13 @@
 #include <utility>
 
 #include "foundation/CairoSurfaces.h"
+#include "foundation/ScopeExit.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWStyleManager.h"
 #include "model/PangoStyleData.h"
 #include "platform/Appearance.h"
+#include "render/MapPaintCaches.h"
 #include "render/MapPaintSelections.h"
 
 namespace iw {
@@ -120,6 +122,29 @@ TTextLayoutCache& TextLayouts() {
   return Cache;
 }
 
+// The key of a paint that may use the map's drawing list. Paints in the editor (selection marks,
+// the hot topic, texts edited in place) and with focus dimming read element state that the layout
+// generation does not follow, and exports may draw pictures from files: these always draw directly,
+// as do paints on anything but an image surface.
+std::optional<TDrawingKey> DrawingKeyOf(const TCairoSurface& Surface, const TCairoMatrix& Matrix,
+                                        const TMindMapPaintSelection& Selection, TPaintFlags Flags,
+                                        const TFloatRect& Clip) {
+  if ((Flags & (pfEditing | pfFocus | pfExport)) || Surface.GetType() != CAIRO_SURFACE_TYPE_IMAGE) return std::nullopt;
+  const TMindMap& Map = Selection.GetMap();
+  TDrawingKey Key;
+  Key.Matrix = Matrix;
+  Key.Flags = Flags;
+  Key.Clip = Clip;
+  Key.SurfaceType = Surface.GetType();
+  Key.Appearance = CurrentWindowAppearance();
+  Key.Background = Map.GetMapStyle().GetBackgroundColor();
+  Key.SheetBackground = Map.GetStyleSheet() ? Map.GetStyleSheet()->GetBackgroundColor() : clNone;
+  Key.TopNodes = Selection.TopNodes();
+  Key.CrossLinks = Selection.CrossLinks();
+  Key.Selection = Map.GetSelection(static_cast<TMindMapElementTypes>(~0u));
+  return Key;
+}
+
 }  // namespace
 
 bool PaintFlagFromName(std::string_view Name, TPaintFlags& Flag) noexcept {
@@ -145,6 +170,7 @@ TMindMapPainter::TMindMapPainter(const TCairoSurface& Surface, const TCairoMatri
   CairoMatrixInitIdentity(FBaseMatrix);
   FContext.Transform(Matrix);
   SetUp(Flags);
+  FDrawingKey = DrawingKeyOf(Surface, Matrix, Selection, Flags, ClipRect);
 }
 
 TMindMapPainter::TMindMapPainter(const TCairoContext& Context, const TMindMapPaintSelection& Selection,
@@ -279,6 +305,15 @@ bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {
 // ---- The paint run
 
 void TMindMapPainter::PaintAll() {
+  const std::shared_ptr<TMapDrawingList> List =
+      FDrawingKey ? TMapPaintCache::For(FMap).DrawingFor(*FDrawingKey) : nullptr;
+  if (List && List->IsComplete()) {
+    List->Replay(FContext);
+    FUnknownGlyphs = List->GetUnknownGlyphs();
+    return;
+  }
+  FContext.Record(List.get());
+  TScopeExit StopRecording([this] { FContext.Record(nullptr); });
   PaintHulls();
   PaintNodeGroups();
   PaintRelations();
@@ -287,6 +322,7 @@ void TMindMapPainter::PaintAll() {
   if (FEditing)
     if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->PaintDragSelection(FContext);
   if (FThumbnail && FThumbnailFrame) PaintThumbnailFrame();
+  if (List) List->Finish(FUnknownGlyphs);
 }
 
 void TMindMapPainter::PaintThumbnailFrame() {

@@ -15,6 +15,7 @@
 #include "foundation/Float2D.h"
 #include "foundation/PangoCairo.h"
 #include "model/MindMapStyling.h"
+#include "render/MapDrawingLists.h"
 #include "render/MapPaintSelections.h"
 
 namespace iw {
@@ -159,7 +160,7 @@ class TMindMapPainter {
   TColor GetNodeLineColor(const TMindMapNode& Node) const;
   static TFloatPoint GetNoteMarkerCenter(const TMindMapNode& Node);
 
-  TPangoCairoContext& Context() noexcept { return FContext; }
+  TPainterContext& Context() noexcept { return FContext; }
   TColor GetBackgroundColor() const noexcept { return FBackgroundColor; }
   bool IsDarkBackground() const noexcept { return FDarkBackground; }
   bool IsThumbnailLines() const noexcept { return FThumbnailLines; }
@@ -236,7 +237,7 @@ class TMindMapPainter {
   void PaintSourceSurface(const TImageSurface& Surface, double X, double Y, bool Dimmed);
 
   TCairoSurface FSurface;
-  TPangoCairoContext FContext;
+  TPainterContext FContext;
   const TMindMapPaintSelection& FSelection;
   const TMindMap& FMap;
   TCairoMatrix FMatrix;
@@ -269,6 +270,8 @@ class TMindMapPainter {
   bool FUnknownGlyphs = false;
   std::unique_ptr<TPangoPassiveStyleData> FScratchStyleData;
   std::unique_ptr<TLinePaintParams> FLineParams;
+  // For a paint that may replay or record the map's drawing list.
+  std::optional<TDrawingKey> FDrawingKey;
 };
 
 // Draws the polygon of a branch border or a hull-shaped group border in one of three looks.

@@ -21,7 +21,7 @@ namespace iw {
 // ---- Hull looks
 
 void THullPainter::FillAndStroke(bool DoFill, bool DoStroke, const TMapHull& Hull) {
-  TCairoContext& Cr = FPainter.Context();
+  TPainterContext& Cr = FPainter.Context();
   if (DoFill) {
     FPainter.SetColor(Hull.FillColor, FDimmed);
     if (DoStroke)
@@ -40,7 +40,7 @@ void THullPainter::FillAndStroke(bool DoFill, bool DoStroke, const TMapHull& Hul
 void THullPainter::PaintPolygonHull(const TMapHull& Hull) {
   const bool DoStroke = Hull.LineWidth > 0 && Hull.LineColor != clNone, DoFill = Hull.FillColor != clNone;
   if (Hull.GetCount() < 3 || (!DoFill && !DoStroke)) return;
-  TCairoContext& Cr = FPainter.Context();
+  TPainterContext& Cr = FPainter.Context();
   Cr.NewPath();
   Cr.MoveTo(Hull.Points[0].X, Hull.Points[0].Y);
   for (size_t I = 1; I < Hull.Points.size(); ++I) Cr.LineTo(Hull.Points[I].X, Hull.Points[I].Y);
@@ -72,7 +72,7 @@ THullPainter::TCorner THullPainter::GetCornerPoints(const TFloatPoint& P1, const
 
 void THullPainter::AddRoundedEdge(const TFloatPoint& P1, const TFloatPoint& P2) {
   const TCorner C = GetCornerPoints(P1, P2);
-  TCairoContext& Cr = FPainter.Context();
+  TPainterContext& Cr = FPainter.Context();
   Cr.QuadCurveTo(P1.X, P1.Y, C.Start.X, C.Start.Y);
   if (C.Long) Cr.LineTo(C.End.X, C.End.Y);
 }
@@ -81,7 +81,7 @@ void THullPainter::PaintRoundedHull(const TMapHull& Hull) {
   const bool DoStroke = Hull.LineWidth > 0 && Hull.LineColor != clNone, DoFill = Hull.FillColor != clNone;
   const size_t N = Hull.Points.size();
   if (N < 3 || (!DoFill && !DoStroke)) return;
-  TCairoContext& Cr = FPainter.Context();
+  TPainterContext& Cr = FPainter.Context();
   Cr.NewPath();
   const TCorner Closing = GetCornerPoints(Hull.Points[N - 1], Hull.Points[0]);
   Cr.MoveTo(Closing.End.X, Closing.End.Y);
@@ -103,7 +103,7 @@ void THullPainter::PaintCloudHull(const TMapHull& Hull) {
   const bool DoStroke = Hull.LineWidth > 0 && Hull.LineColor != clNone, DoFill = Hull.FillColor != clNone;
   const size_t N = Hull.Points.size();
   if (N < 3 || (!DoFill && !DoStroke)) return;
-  TCairoContext& Cr = FPainter.Context();
+  TPainterContext& Cr = FPainter.Context();
   Cr.NewPath();
   Cr.MoveTo(Hull.Points[0].X, Hull.Points[0].Y);
   for (size_t I = 1; I < N; ++I) AddCloudBulge(Hull.Points[I - 1], Hull.Points[I]);
@@ -286,7 +286,7 @@ class TMatrixPainter {
   double GetFarEdge(const TFloatRect& R) const { return FGrowsRight ? R.Right() : R.Left; }
 
  private:
-  TCairoContext& FContext;
+  TPainterContext& FContext;
   bool FDimmed;
   bool FGrowsRight = true;
   TFloatRect FGridRect;

@@ -411,6 +411,7 @@ void TMindMapPainter::PaintNumbering(const TMindMapNode& Node, const TFloatPoint
   if (FMap.GetAutoNumberingStyle() == TAutoNumberingStyle::ansBelow) {
     R.Width += 6;
     Node.Scratch.NumberingLabelRect = R;
+    if (TMapDrawingList* List = FContext.Recording()) List->NoteNumberingLabel(Node, R);
     FContext.NewPath();
     AddRoundRectPath(FContext, Inset(R, 1, 1), 2);
     SetColor(FBackgroundColor, Dimmed);

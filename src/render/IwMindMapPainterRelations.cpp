@@ -45,7 +45,7 @@ bool ClipSegment(const TFloatPoint& A, const TFloatPoint& B, const TFloatRect& B
 // A dashed line that runs far beyond the clip rectangle would make cairo walk every dash of it.
 // Only the runs of the flattened path near the rectangle are stroked, each starting the dash
 // pattern where the whole line has it there.
-void StrokeDashedWithin(TCairoContext& Cr, const double (&Dashes)[2], const TFloatRect& Box) {
+void StrokeDashedWithin(TPainterContext& Cr, const double (&Dashes)[2], const TFloatRect& Box) {
   const TCairoPath Path = Cr.CopyPathFlat();
   Cr.NewPath();
   struct TRun {
@@ -127,7 +127,7 @@ void TLinePaintParams::Prepare(const TRelationStyle& Style, const TMindMapNode* 
 }
 
 void TLinePaintParams::Stroke(bool Fill) {
-  TCairoContext& Cr = FPainter.Context();
+  TPainterContext& Cr = FPainter.Context();
   if (Translucent)
     FPainter.SetColorAlpha(Color, false, 0.5);
   else

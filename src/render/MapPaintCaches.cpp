@@ -69,6 +69,7 @@ void TMapPaintCache::Sync() {
   FHaveHulls = false;
   FUnderColorsCleared = false;
   FUnderColorsSince.clear();
+  ForgetDrawing();
 }
 
 void TMapPaintCache::BuildBranchBoxes() {
@@ -140,6 +141,31 @@ void TMapPaintCache::ClearUnderColors() {
 
 void TMapPaintCache::NoteUnderColor(const TMindMapNode& Node) {
   if (FUnderColorsCleared) FUnderColorsSince.push_back(&Node);
+}
+
+std::shared_ptr<TMapDrawingList> TMapPaintCache::DrawingFor(const TDrawingKey& Key) {
+  if (FDrawing && FDrawingKey == Key) {
+    // A recording that could not finish: this paint keeps drawing directly.
+    if (!FDrawing->IsComplete()) {
+      FDrawing->Abandon();
+      return nullptr;
+    }
+    ++FReplays;
+    return FDrawing;
+  }
+  if (FLastKey && *FLastKey == Key) {
+    FDrawing = std::make_shared<TMapDrawingList>();
+    FDrawingKey = Key;
+    FLastKey.reset();
+    return FDrawing;
+  }
+  FLastKey = Key;
+  return nullptr;
+}
+
+void TMapPaintCache::ForgetDrawing() {
+  FDrawing.reset();
+  FLastKey.reset();
 }
 
 }  // namespace iw

@@ -1,13 +1,16 @@
 // What the painter derives from a laid-out map and keeps across paints for as long as the map's
 // layout generation holds: the box of every branch, for skipping whole branches outside the view,
-// and the branch borders.
+// the branch borders, and the drawing list of a paint that is repeated.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "foundation/Float2D.h"
+#include "render/MapDrawingLists.h"
 #include "render/MapHullBuilders.h"
 
 namespace iw {
@@ -35,6 +38,16 @@ class TMapPaintCache {
   // Records that the painter gave Node an under-colour of its own (a group border's fill).
   void NoteUnderColor(const TMindMapNode& Node);
 
+  // The drawing list for the paint Key describes: a complete one to replay, or a new one to record
+  // into when the paint before had the same key (a paint seen once is not worth recording), or
+  // none, and the paint draws directly. The paint holds the list: a change of the map while it
+  // records drops the list from the cache, not from under the paint.
+  std::shared_ptr<TMapDrawingList> DrawingFor(const TDrawingKey& Key);
+  // Paints served from a drawing list so far.
+  uint64_t GetReplays() const noexcept { return FReplays; }
+  // Drops the drawing list and the key before, so that the next paints draw directly again.
+  void ForgetDrawing();
+
  private:
   explicit TMapPaintCache(const TMindMap& Map) : FMap(Map) {}
   void Sync();
@@ -50,6 +63,10 @@ class TMapPaintCache {
   TMapHullBuilder FHullBuilder;
   bool FUnderColorsCleared = false;
   std::vector<const TMindMapNode*> FUnderColorsSince;
+  std::shared_ptr<TMapDrawingList> FDrawing;
+  TDrawingKey FDrawingKey;
+  std::optional<TDrawingKey> FLastKey;
+  uint64_t FReplays = 0;
 };
 
 }  // namespace iw

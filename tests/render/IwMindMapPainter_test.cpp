@@ -27,11 +27,7 @@ using iwtest::TMapPicture;
 // The built-in sheets once, then the test sheet as default for the maps made here.
 struct TPainterStyles {
   TPainterStyles() {
-    static const bool Registered = [] {
-      RegisterBuiltInStyles();
-      return true;
-    }();
-    (void)Registered;
+    iwtest::EnsureBuiltInStyles();
     iwtest::EnsureTestStyles();
   }
 };

@@ -33,11 +33,7 @@ std::vector<std::string> FixtureMaps() {
 }
 
 TEST(RenderFixtures, EveryFixturePaintsAtEveryScaleWithEveryFlag) {
-  static const bool Registered = [] {
-    RegisterBuiltInStyles();
-    return true;
-  }();
-  (void)Registered;
+  iwtest::EnsureBuiltInStyles();
   iwtest::TScopedNativeFormat Format;
   std::vector<TPaintFlags> FlagSets{0};
   TPaintFlags Every = 0;

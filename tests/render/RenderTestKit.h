@@ -10,10 +10,17 @@
 #include "foundation/CairoSurfaces.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
+#include "model/IWStyles.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintSelections.h"
 
 namespace iwtest {
+
+// The program's built-in style sheets, registered once for the whole test program.
+inline void EnsureBuiltInStyles() {
+  static const bool Registered = (iw::RegisterBuiltInStyles(), true);
+  (void)Registered;
+}
 
 // A picture of part of a map: Area (map units) at Scale, on a background colour.
 class TMapPicture {
