@@ -1,6 +1,7 @@
 #include "editor/IWMindMapEditor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
@@ -9,11 +10,18 @@
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
+#include "model/ExifReaders.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/IWNodeLayouters.h"
+#include "model/IWStyleManager.h"
+#include "model/ImageSources.h"
+#include "model/MindNodeStyleData.h"
+#include "platform/Pictures.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 #include "storage/Providers.h"
@@ -27,52 +35,7 @@ namespace {
 // Line breaks become CR; any other character below blank a blank.
 std::string NormalizeEditedText(std::string_view Text) { return NormalizeLineBreaks(Text); }
 
-bool OnlyModifier(TShiftState Shift) {
-  return Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt);
-}
-
 }  // namespace
-
-// ---- The in-place editor's rules
-
-void TInplaceEditorCore::Open(const TInplaceEditorElementData& Data) {
-  FData = Data;
-  FText = FStartText = Data.Text;
-  FSelectAll = Data.EditState == TEditState::esEditingReplaceAll && !Data.Text.empty();
-  FEditing = true;
-  if (OnOpen) OnOpen(*this);
-}
-
-bool TInplaceEditorCore::KeyDown(uint8_t Key, TShiftState Shift) {
-  if (!FEditing) return false;
-  switch (Key) {
-    case vkTab: EndEdit(TInplaceEditResult::ierCommit); return true;
-    case vkReturn:
-      if (OnlyModifier(Shift)) return false;  // a new line
-      EndEdit(TInplaceEditResult::ierForcedCommit);
-      return true;
-    case vkEscape: Cancel(); return true;
-    default: return false;
-  }
-}
-
-void TInplaceEditorCore::EndEdit(TInplaceEditResult Result) {
-  if (!FEditing) return;
-  FEditing = false;
-  // An existing element whose text is unchanged records nothing, however the edit ended; a new
-  // element is kept by Enter whatever its text.
-  const bool IsNew = FData.EditState == TEditState::esEditingReplaceAll;
-  if (!IsNew && FText == FStartText && !FText.empty()) Result = TInplaceEditResult::ierCancel;
-  if (OnEditDone) OnEditDone(Result, tfPlain, FText);
-  if (OnClose) OnClose(*this);
-}
-
-void TInplaceEditorCore::Cancel() {
-  if (!FEditing) return;
-  FEditing = false;
-  if (OnEditDone) OnEditDone(TInplaceEditResult::ierCancel, tfPlain, FText);
-  if (OnClose) OnClose(*this);
-}
 
 // ---- Drops
 
@@ -81,6 +44,33 @@ TDropInformation DropInformationForFile(const std::string& FileName) {
   D.FileName = FileName;
   D.Kind = IsSupportedImageFile(FileName) ? TDropKind::dkImageFile : TDropKind::dkFile;
   return D;
+}
+
+void TDropInformation::ReloadPicture(int Limit) {
+  if (FileName.empty() || !Picture) return;
+  Picture = LoadPictureWithExifOrientation(FileName, Limit);
+}
+
+std::vector<TImageDropMenuItem> ImageDropMenuItems(const TImageDropSituation& S) {
+  using C = TImageDropCommand;
+  std::vector<TImageDropMenuItem> Items;
+  if (S.TopicUnderPoint) {
+    Items.push_back({C::idcAddImageInTopic, Translate("action_add_image_in_topic", "Add Image in Topic")});
+    if (S.CanLinkImages)
+      Items.push_back(
+          {C::idcAddLinkedImageInTopic, Translate("action_add_linked_image_in_topic", "Add Linked Image in Topic")});
+  }
+  if (S.TopicSelected) Items.push_back({C::idcAddImage, Translate("action_add_image", "Add Image")});
+  if (!S.TopicUnderPoint)
+    Items.push_back({C::idcAddTopicWithImage, Translate("action_add_topic_with_image", "Add Topic with Image")});
+  if (S.TopicUnderPoint) Items.push_back({C::idcAddIcon, Translate("image_drop_handler_add_as_icon", "Add Icon")});
+  if (S.TopicUnderPoint && S.HasFileName) {
+    Items.push_back({C::idcAddImage, "", true});
+    Items.push_back({C::idcLinkToImageFile, Translate("image_drop_handler_link_to_image_file", "Link to Image File")});
+    Items.push_back({C::idcLinkChildToImageFile,
+                     Translate("image_drop_handler_link_new_child_to_image_file", "Link Child to Image File")});
+  }
+  return Items;
 }
 
 // ---- The editor control
@@ -104,31 +94,64 @@ void TMindMapEditor::EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TI
 
 namespace {
 
-// The same steps for a topic and a free text, which share no base for their text.
+// The background the edit shows where the element has no fill.
+TColor FillOrBackground(const TMindMap& M, TColor Fill) {
+  if (Fill != clNone && Fill != clDefault) return Fill;
+  const TStyleSheet* Sheet = M.GetStyleSheet();
+  return Sheet ? Sheet->GetBackgroundColor() : clWhite;
+}
+
+// What a topic and a free text share; they share no base for their text.
 template <class TElement>
-TInplaceEditorElementData ElementData(TElement& E) {
+TInplaceEditorElementData ElementData(const TMindMap& M, TElement& E) {
   TInplaceEditorElementData D;
   D.Element = &E;
   D.EditState = E.EditState;
+  D.FontSize = E.GetFontSize();
+  D.FontStyles = E.GetFontStyles();
   D.Text = E.GetText();
   D.TextFormat = E.GetTextFormat();
+  D.TextColor = E.GetTextColor();
+  D.FillColor = FillOrBackground(M, E.GetFillColor());
+  D.Alignment = E.GetEffectiveAlign();
   const TFloatRect R = E.GetTextRect();
   D.TextCentre = {R.Left + R.Width / 2, R.Top + R.Height / 2};
   return D;
 }
 
-// Applies an ended edit to E; true when the element made for this edit is to go again.
+TInplaceEditorElementData TopicData(const TMindMap& M, TMindMapNode& N) {
+  TInplaceEditorElementData D = ElementData(M, N);
+  const TMindNodeStyleData* Font = N.GetStyleData();
+  D.FontName = (Font ? *Font : StyleManager().GetTextData()).GetFontName();
+  D.StrokeColor = N.GetStrokeColor();
+  D.BorderWidth = N.GetBorderWidth();
+  D.FrameKind = N.GetStyle().GetBorderStyle() == sbsDropRoundRect ? TInplaceFrameKind::fkHalfRoundRect
+                                                                  : TInplaceFrameKind::fkRoundRect;
+  return D;
+}
+
+TInplaceEditorElementData FreeTextData(const TMindMap& M, TMindMapText& T) {
+  TInplaceEditorElementData D = ElementData(M, T);
+  D.FontName = StyleManager().GetTextData().GetFontName();
+  D.StrokeColor = 0xA4A0A0;
+  D.BorderWidth = 1.0;
+  D.FrameKind = TInplaceFrameKind::fkRect;
+  return D;
+}
+
+// Applies an ended edit to E and resets its edit state; Changed tells whether the text was set.
 template <class TElement>
-bool ApplyEdit(TElement& E, TInplaceEditResult Result, TTextFormat Format, const std::string& Text, bool& Changed) {
-  const bool WasNew = E.EditState == TEditState::esEditingReplaceAll;
+bool ApplyEdit(TElement& E, TInplaceEditResult Result, TTextFormat Format, const std::string& Text) {
+  const bool ReplacedAll = E.EditState == TEditState::esEditingReplaceAll;
   E.EditState = TEditState::esNotEdited;
-  const bool Forced = Result == TInplaceEditResult::ierForcedCommit;
-  Changed = Forced || (Result == TInplaceEditResult::ierCommit && (Text != E.GetText() || Format != E.GetTextFormat()));
+  const bool Changed =
+      Result == TInplaceEditResult::ierForcedCommit ||
+      (Result == TInplaceEditResult::ierCommit && (Text != E.GetText() || Format != E.GetTextFormat()));
   if (Changed) {
     E.SetText(Text, Format);
-    if (WasNew && EditorOptions().UseDefaultWrap()) E.ApplyDefaultWrap(false);
+    if (ReplacedAll && EditorOptions().UseDefaultWrap()) E.ApplyDefaultWrap(false);
   }
-  return WasNew && (Result == TInplaceEditResult::ierCancel || (Text.empty() && !Forced));
+  return Changed;
 }
 
 }  // namespace
@@ -136,23 +159,21 @@ bool ApplyEdit(TElement& E, TInplaceEditResult Result, TTextFormat Format, const
 void TMindMapEditor::StartTopicTextEdit(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State, bool AsNew) {
   if (!Node) return;
   MakeNodeVisible(Node, 0);
-  // Only a topic made for this edit counts as new: an old topic that still shows its default text
-  // is edited like any other, so cancelling never removes it.
-  BeginEdit(*Node, std::move(State), AsNew ? TEditState::esEditingReplaceAll : TEditState::esEditing,
-            [&] { return ElementData(*Node); });
+  // A topic that still shows its default text opens with that text selected, as a new one does;
+  // only a topic made for this edit goes again when the edit is cancelled.
+  const bool ReplaceAll = AsNew || Node->HasDefaultText();
+  BeginEdit(*Node, std::move(State), ReplaceAll ? TEditState::esEditingReplaceAll : TEditState::esEditing, AsNew,
+            [&] { return TopicData(MindMap(), *Node); });
 }
 
 void TMindMapEditor::OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> State, bool SelectAll) {
   if (!Text) return;
-  BeginEdit(*Text, std::move(State), SelectAll ? TEditState::esEditingReplaceAll : TEditState::esEditing, [&] {
-    TInplaceEditorElementData D = ElementData(*Text);
-    D.StrokeColor = 0xA0A0A4;
-    return D;
-  });
+  BeginEdit(*Text, std::move(State), SelectAll ? TEditState::esEditingReplaceAll : TEditState::esEditing, SelectAll,
+            [&] { return FreeTextData(MindMap(), *Text); });
 }
 
 void TMindMapEditor::BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState> State, TEditState EditState,
-                               const std::function<TInplaceEditorElementData()>& Data) {
+                               bool IsNew, const std::function<TInplaceEditorElementData()>& Data) {
   TMindMap& M = MindMap();
   if (FInplace.Editing()) FInplace.CommitIfOpen();
   M.KeepPrimarySelection();
@@ -164,15 +185,20 @@ void TMindMapEditor::BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState>
   else
     static_cast<TMindMapText&>(E).EditState = EditState;
   FEditedElement = &E;
+  FEditedIsNew = IsNew;
   SetInlineEditing(true);
   UpdateToolsVisibility();
   Invalidate();
-  FInplace.Open(Data());
+  TInplaceEditorElementData D = Data();
+  D.IsNew = IsNew;
+  FInplace.SetLineBreakHint(EditorOptions().ShowLinefeedHint());
+  FInplace.Open(D, Scale());
 }
 
 void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Format, const std::string& RawText) {
   TMindMap& M = MindMap();
   TMindMapElement* E = std::exchange(FEditedElement, nullptr);
+  const bool WasNew = std::exchange(FEditedIsNew, false);
   std::shared_ptr<TIWUndoState> Pending = std::move(FPendingEdit);
   TScopeExit Close([this] { CloseEdit(); });
   // The element may have gone while it was edited: then only close.
@@ -183,13 +209,22 @@ void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Form
   }
   if (!Present) return;
   const std::string Text = NormalizeEditedText(RawText);
+  const bool Empty = Text.empty() && Result != TInplaceEditResult::ierForcedCommit;
   bool Changed = false, Remove = false;
   if (E->GetElementType() == etNode) {
     auto* N = static_cast<TMindMapNode*>(E);
+    Changed = ApplyEdit(*N, Result, Format, Text);
+    if (Changed && WasNew && !N->IsAutoLayout()) TIWNodeLayouter::MoveTopicOutOfOverlap(*N);
     // A new central theme, or a new topic that got children meanwhile, stays.
-    Remove = ApplyEdit(*N, Result, Format, Text, Changed) && N->GetParent() && N->GetChildCount() == 0;
+    Remove = WasNew && (Result == TInplaceEditResult::ierCancel || Empty) && N->GetParent() && N->GetChildCount() == 0;
   } else if (E->GetElementType() == etText) {
-    Remove = ApplyEdit(*static_cast<TMindMapText*>(E), Result, Format, Text, Changed);
+    auto* T = static_cast<TMindMapText*>(E);
+    Changed = ApplyEdit(*T, Result, Format, Text);
+    if (Changed && WasNew) {
+      T->UpdateSize();
+      if (TCompositeElement* C = T->GetContainer()) C->PlaceElement(*T);
+    }
+    Remove = WasNew && (Result == TInplaceEditResult::ierCancel || Empty);
   } else {
     return;
   }
@@ -221,7 +256,19 @@ void TMindMapEditor::CloseInplaceEditor() { FInplace.Cancel(); }
 
 void TMindMapEditor::CommitInplaceEdit() { FInplace.CommitIfOpen(); }
 
+void TMindMapEditor::EditorOptionsChanged() {
+  TMindMapViewer::EditorOptionsChanged();
+  FInplace.SetLineBreakHint(EditorOptions().ShowLinefeedHint());
+}
+
 // ---- Modes
+
+void TMindMapEditor::SetModeBar(TModeBarKind Kind, bool Visible) {
+  bool& Shown = FModeBars[static_cast<int>(Kind)];
+  if (Shown == Visible) return;
+  Shown = Visible;
+  if (OnModeBar) OnModeBar(*this, Kind, Visible);
+}
 
 void TMindMapEditor::BeginCrossLinkMode() {
   CancelInteraction();
@@ -233,14 +280,17 @@ void TMindMapEditor::BeginCrossLinkMode() {
   M.SetHotNode(Source);
   UpdateToolsVisibility();
   Invalidate();
+  SetModeBar(TModeBarKind::mbkCrossLink, true);
 }
 
 void TMindMapEditor::EndCrossLinkMode() {
   if (CrossLinkSource) {
     CrossLinkSource = nullptr;
     MindMap().SetHotNode(nullptr);
+    UpdateToolsVisibility();
     Invalidate();
   }
+  SetModeBar(TModeBarKind::mbkCrossLink, false);
 }
 
 void TMindMapEditor::BeginGroupBorderMode() {
@@ -248,12 +298,74 @@ void TMindMapEditor::BeginGroupBorderMode() {
   TMindMap& M = MindMap();
   M.KeepPrimarySelection();
   EditedGroupBorder = M.GetSelectedNodeGroup();
+  if (!EditedGroupBorder) return;
   Invalidate();
+  SetModeBar(TModeBarKind::mbkGroupBorder, true);
 }
 
-void TMindMapEditor::EndGroupBorderMode() { EditedGroupBorder = nullptr; }
+void TMindMapEditor::EndGroupBorderMode() {
+  if (EditedGroupBorder) {
+    EditedGroupBorder = nullptr;
+    Invalidate();
+  }
+  SetModeBar(TModeBarKind::mbkGroupBorder, false);
+}
 
-bool TMindMapEditor::ClickCheckbox(TMindMapNode&, int, int) { return false; }
+bool TMindMapEditor::ClickCheckbox(TMindMapNode& Node, int X, int Y) {
+  if (GetReadOnly() || !Node.HasCheckbox()) return false;
+  TMindMap& M = MindMap();
+  M.SelectElement(&Node);
+  if (Node.GetCheckboxMode() == cbmCheckbox)
+    M.ToggleChecked();
+  else if (OnCheckboxPopup)
+    OnCheckboxPopup(*this, Node, X, Y);
+  return true;
+}
+
+// ---- Action bars
+
+TActionBarPlacement PlaceActionBar(const TFloatPoint& Anchor, const TFloatPoint& AnchorTop, TPoint BarSize,
+                                   TPoint ClientSize) noexcept {
+  TActionBarPlacement P;
+  const double Room = AnchorTop.Y - BarSize.Y - 32;
+  if (Room < 0) P.ScrollY = static_cast<int>(std::floor(Room));
+  int X = Round(Anchor.X - BarSize.X / 2.0);
+  if (X <= 3)
+    X = 4;
+  else if (X + BarSize.X > ClientSize.X - 4)
+    X = ClientSize.X - BarSize.X - 4;
+  // Scrolling by a negative amount moves the map down by as much.
+  int Y = Round(AnchorTop.Y - P.ScrollY - 4 - BarSize.Y);
+  if (Y < 0) Y = 0;
+  if (Y + BarSize.Y > ClientSize.Y) Y = ClientSize.Y - BarSize.Y;
+  P.Position = {X, Y};
+  return P;
+}
+
+void TMindMapEditor::ShowActionBar() {
+  TMindMap& M = MindMap();
+  TMindMapElement* E = M.GetSelectedElement();
+  if (!E || !OnShowActionBar) return;
+  TActionBarKind Kind;
+  switch (E->GetElementType()) {
+    case etNode:
+      Kind = TActionBarKind::abkTopic;
+      break;
+    case etImage:
+      Kind = TActionBarKind::abkImage;
+      break;
+    case etText:
+      Kind = TActionBarKind::abkText;
+      break;
+    case etCrossLink:
+    case etParentRelation:
+      Kind = TActionBarKind::abkRelation;
+      break;
+    default:
+      return;
+  }
+  OnShowActionBar(*this, Kind, *E, M.HasMultiSelection());
+}
 
 // ---- Tool handles
 
@@ -411,7 +523,8 @@ void TMindMapEditor::Drop(TDropInformation Drop, int X, int Y) {
 }
 
 TMindMapNode* TMindMapEditor::AddTopicAt(const std::string& Text, const TFloatPoint& P) {
-  return MindMap().AddTopicAt(NormalizeEditedText(Text), P);
+  // Text from another program may be in any encoding; the map keeps UTF-8 only.
+  return MindMap().AddTopicAt(NormalizeEditedText(SanitizeUtf8(Text)), P);
 }
 
 void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
@@ -422,9 +535,17 @@ void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
       if (!D.Text.empty()) AddTopicAt(D.Text, D.DropPoint);
       break;
     case TDropKind::dkPicture:
-    case TDropKind::dkImageFile:
-      if (OnImageDrop) OnImageDrop(*this, D);
+      if (D.Picture) ShowImageDropMenu(D);
       break;
+    case TDropKind::dkImageFile: {
+      // A file that does not read as a picture is reported; the drop goes all the same.
+      TDropInformation WithPicture = D;
+      auto Picture = std::make_shared<TPicture>();
+      Picture->LoadFromFile(D.FileName);
+      WithPicture.Picture = std::move(Picture);
+      ShowImageDropMenu(WithPicture);
+      break;
+    }
     case TDropKind::dkFile:
     case TDropKind::dkLink: {
       if (D.FileName.empty()) break;
@@ -436,6 +557,93 @@ void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
       }
       break;
     }
+  }
+  Invalidate();
+}
+
+void TMindMapEditor::ShowImageDropMenu(const TDropInformation& Drop) {
+  CancelInteraction();
+  TMindMap& M = MindMap();
+  TMindMapNode* Under = M.FindTopicAt(Drop.DropPoint, nullptr);
+  if (Under) {
+    M.SelectElement(Under);
+  } else {
+    M.KeepPrimarySelection();
+    if (TMindMapElement* E = M.GetSelectedElement(); E && E->GetElementType() == etImage)
+      if (auto* Topic = dynamic_cast<TMindMapNode*>(static_cast<TMindMapImage*>(E)->GetContainer()))
+        M.SelectElement(Topic);
+  }
+  TImageDropSituation S;
+  S.TopicUnderPoint = Under != nullptr;
+  S.TopicSelected = M.GetSelectedNode() != nullptr;
+  S.HasFileName = !Drop.FileName.empty();
+  S.CanLinkImages = static_cast<bool>(OnSetEmbeddedImageFromPicture);
+  const std::vector<TImageDropMenuItem> Items = ImageDropMenuItems(S);
+  if (Items.empty() || !OnImageDropMenu) return;
+  const TFloatPoint P = MapToClient(Drop.DropPoint);
+  OnImageDropMenu(*this, std::make_shared<const TDropInformation>(Drop), Items, {Round(P.X), Round(P.Y)});
+}
+
+std::string TMindMapEditor::StorePicture(const TPicture& Picture, int MaxSize) {
+  auto* Store = dynamic_cast<TCustomImageStore*>(MindMap().GetImageCache());
+  return Store ? Store->AddImage(&Picture, MaxSize) : std::string();
+}
+
+void TMindMapEditor::RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Dropped) {
+  using C = TImageDropCommand;
+  if (GetReadOnly() || !Dropped.Picture) return;
+  TMindMap& M = MindMap();
+  TDropInformation D = Dropped;
+  TMindMapNode* Under = M.FindTopicAt(D.DropPoint, nullptr);
+  switch (Command) {
+    case C::idcAddImageInTopic: {
+      D.ReloadPicture(1280);
+      const std::string Key = StorePicture(*D.Picture, GetThumbnailSize());
+      if (Key.empty()) return;
+      const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
+      M.SetEmbeddedImage(Key, Source.get(), "");
+      break;
+    }
+    case C::idcAddLinkedImageInTopic:
+      D.ReloadPicture(1280);
+      if (OnSetEmbeddedImageFromPicture) OnSetEmbeddedImageFromPicture(*this, *D.Picture, D.FileName);
+      break;
+    case C::idcAddImage: {
+      D.ReloadPicture(1280);
+      const bool AtPoint = Under == nullptr;
+      if (OnAddImageFromPicture) {
+        OnAddImageFromPicture(*this, *D.Picture, D.FileName, D.DropPoint, AtPoint);
+        break;
+      }
+      const std::string Key = StorePicture(*D.Picture, GetThumbnailSize());
+      if (Key.empty()) return;
+      const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
+      if (TMindMapImage* Image = M.AddImage(Key, "", Source.get(), 0, ""); Image && AtPoint)
+        Image->SetPosition(D.DropPoint);
+      break;
+    }
+    case C::idcAddTopicWithImage: {
+      D.ReloadPicture(1280);
+      const std::string Key = StorePicture(*D.Picture, GetThumbnailSize());
+      if (Key.empty()) return;
+      const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
+      if (TMindMapNode* Topic = M.AddImageTopic(Key, Source.get()); Topic && !Topic->IsAutoLayout()) {
+        Topic->SetPosition(D.DropPoint);
+        M.UpdateLayout();
+        ShowSelection();
+      }
+      break;
+    }
+    case C::idcAddIcon: {
+      D.ReloadPicture(240);
+      const std::string Key = StorePicture(*D.Picture, 240);
+      if (!Key.empty()) M.SetIcon("#" + Key);
+      break;
+    }
+    case C::idcLinkToImageFile:
+    case C::idcLinkChildToImageFile:
+      if (Under && !D.FileName.empty()) LinkDroppedFile(*Under, D.FileName, Command == C::idcLinkChildToImageFile);
+      break;
   }
   Invalidate();
 }

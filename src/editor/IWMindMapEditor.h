@@ -1,15 +1,19 @@
 // The editing layer of the map control: in-place text editing with its undo decision, the tool
-// handles fed with the mouse, the add-child drop, the cross-link and group-border pick modes, and
-// what is dropped onto the map from other programs. The GTK widget shows the in-place edit and
-// converts drops; every decision lives here.
+// handles fed with the mouse, the add-child drop, the cross-link and group-border pick modes with
+// their bars, check-box clicks, the action bars, and what is dropped onto the map from other
+// programs with the menu of a dropped picture. The GTK widget shows the in-place edit, the bars
+// and menus and converts drops; every decision lives here.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "editor/CrossLinkBars.h"
 #include "editor/IWMindMapViewer.h"
+#include "editor/InplaceEditors.h"
 #include "editor/NodeCreatorTools.h"
 #include "platform/Colors.h"
 
@@ -17,58 +21,7 @@ namespace iw {
 
 class TIWUndoState;
 class TMindMapStorage;
-
-// How an in-place edit ended.
-enum class TInplaceEditResult : uint8_t { ierCancel, ierCommit, ierForcedCommit };
-
-// What the in-place editor shows for one element.
-struct TInplaceEditorElementData {
-  TMindMapElement* Element = nullptr;
-  // Replace-all for a just-created element, else editing.
-  TEditState EditState = TEditState::esEditing;
-  std::string Text;
-  TTextFormat TextFormat = tfPlain;
-  TColor TextColor = 0;
-  TColor FillColor = 0xFFFFFF;
-  TColor StrokeColor = 0;
-  double BorderWidth = 1;
-  double FontSize = 12;
-  // The text's centre in map coordinates.
-  TFloatPoint TextCentre;
-};
-
-// The in-place editor without its window: the text being edited and the key rules. Tab and leaving
-// the edit commit when something changed, Enter always commits, Esc cancels. The window shows
-// Text while Editing and hands every change back with SetText.
-class TInplaceEditorCore {
- public:
-  std::function<void(TInplaceEditResult Result, TTextFormat Format, const std::string& Text)> OnEditDone;
-  // The window shows itself (Open) and hides (Close).
-  std::function<void(TInplaceEditorCore& Sender)> OnOpen;
-  std::function<void(TInplaceEditorCore& Sender)> OnClose;
-
-  void Open(const TInplaceEditorElementData& Data);
-  bool Editing() const noexcept { return FEditing; }
-  const TInplaceEditorElementData& Data() const noexcept { return FData; }
-  const std::string& Text() const noexcept { return FText; }
-  void SetText(std::string Text) { FText = std::move(Text); }
-  // The whole text starts selected (a new element: typing replaces it).
-  bool SelectAllAtStart() const noexcept { return FSelectAll; }
-  // Tab, Enter (without Ctrl, Shift or Alt) and Esc; true when the key was used.
-  bool KeyDown(uint8_t Key, TShiftState Shift);
-  void EndEdit(TInplaceEditResult Result);
-  void Cancel();
-  void CommitIfOpen() {
-    if (FEditing) EndEdit(TInplaceEditResult::ierForcedCommit);
-  }
-
- private:
-  TInplaceEditorElementData FData;
-  std::string FText;
-  std::string FStartText;
-  bool FEditing = false;
-  bool FSelectAll = false;
-};
+class TPicture;
 
 enum class TDropKind : uint8_t { dkPicture, dkText, dkFile, dkImageFile, dkLink };
 
@@ -78,8 +31,14 @@ struct TDropInformation {
   // A dropped file's path, or a dropped link's text.
   std::string FileName;
   std::string Text;
+  // The picture of a picture drop, or of an image file once it was read.
+  std::shared_ptr<TPicture> Picture;
   TFloatPoint DropPoint;
   TShiftState Shift;
+
+  // A picture of a file is read again from the file within Limit pixels, turned upright by its
+  // orientation tag.
+  void ReloadPicture(int Limit);
 };
 
 // The drop effect a drag over the map gets.
@@ -87,6 +46,47 @@ enum class TDropEffect : uint8_t { deNone, deCopy, deLink };
 
 // The first file of a list becomes the drop: a picture file or another file.
 TDropInformation DropInformationForFile(const std::string& FileName);
+
+// The commands of the menu shown for a dropped picture; the values are the entries' tags.
+enum class TImageDropCommand : uint8_t {
+  idcAddImage = 0,
+  idcAddImageInTopic = 1,
+  idcAddLinkedImageInTopic = 2,
+  idcAddTopicWithImage = 3,
+  idcAddIcon = 4,
+  idcLinkToImageFile = 5,
+  idcLinkChildToImageFile = 6,
+};
+
+struct TImageDropMenuItem {
+  TImageDropCommand Command = TImageDropCommand::idcAddImage;
+  std::string Caption;
+  bool Separator = false;
+};
+
+// What the image drop menu depends on.
+struct TImageDropSituation {
+  bool TopicUnderPoint = false;
+  bool TopicSelected = false;  // after the target was fixed
+  bool HasFileName = false;
+  bool CanLinkImages = false;  // a picture handler is installed
+};
+// The menu's entries in their order: the topic's own entries when a topic lies under the drop
+// point, "Add Image" while a topic is selected, "Add Topic with Image" without a topic under the
+// point, and the two links to the file when a topic is under the point and the drop has a file.
+std::vector<TImageDropMenuItem> ImageDropMenuItems(const TImageDropSituation& S);
+
+// The floating bars of the selected element.
+enum class TActionBarKind : uint8_t { abkTopic, abkImage, abkText, abkRelation };
+
+// Where an action bar of the given size shows above an element: Anchor is the element's anchor
+// point and AnchorTop the top-left corner of its anchor rectangle, both in client pixels.
+struct TActionBarPlacement {
+  int ScrollY = 0;  // scroll the view by this (negative) amount first, so the bar fits above
+  TPoint Position;  // the bar's top-left corner in client pixels, after that scroll
+};
+TActionBarPlacement PlaceActionBar(const TFloatPoint& Anchor, const TFloatPoint& AnchorTop, TPoint BarSize,
+                                   TPoint ClientSize) noexcept;
 
 class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
  public:
@@ -103,12 +103,28 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   void CloseInplaceEditor() override;
   void CommitInplaceEdit();
 
-  // ---- Modes
+  void EditorOptionsChanged() override;
+
+  // ---- Modes, each with its bar over the control while it lasts
   void BeginCrossLinkMode();
   void EndCrossLinkMode() override;
   void BeginGroupBorderMode() override;
   void EndGroupBorderMode() override;
+  bool ModeBarShown(TModeBarKind Kind) const noexcept { return FModeBars[static_cast<int>(Kind)]; }
+  // The owner shows the bar of a mode, or hides and releases it; the bar's close button ends the
+  // mode (EndCrossLinkMode, EndGroupBorderMode).
+  std::function<void(TMindMapEditor& Sender, TModeBarKind Kind, bool Visible)> OnModeBar;
+
+  // A plain check box toggles; a progress check box asks the owner for its menu (the owner
+  // form's "CheckboxPopup") at client point (X, Y).
   bool ClickCheckbox(TMindMapNode& Node, int X, int Y) override;
+  std::function<void(TMindMapEditor& Sender, TMindMapNode& Topic, int X, int Y)> OnCheckboxPopup;
+
+  // The bar of the primary selected element; the owner shows it (the editor form's actions fill
+  // the bars).
+  void ShowActionBar() override;
+  std::function<void(TMindMapEditor& Sender, TActionBarKind Kind, TMindMapElement& Element, bool MultiSelection)>
+      OnShowActionBar;
 
   // ---- Tool handles
   void DropAddChildTool(const TFloatPoint& P) override;
@@ -140,8 +156,22 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   // Links Topic (or a new child of it) to a file or address; relative to the open document where
   // it lies inside the document's provider.
   void LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild);
-  // A picture dropped or opened: the owner shows its menu of image commands.
-  std::function<void(TMindMapEditor& Sender, const TDropInformation& Drop)> OnImageDrop;
+  // A dropped picture or picture file: fixes the target (the topic under the drop point, else the
+  // primary selected element's topic) and asks the owner to show the menu at the client point.
+  void ShowImageDropMenu(const TDropInformation& Drop);
+  std::function<void(TMindMapEditor& Sender, std::shared_ptr<const TDropInformation> Drop,
+                     const std::vector<TImageDropMenuItem>& Items, TPoint ClientPoint)>
+      OnImageDropMenu;
+  // The chosen entry of that menu.
+  void RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Drop);
+  // The image insertion with its question for large pictures (the picture handler). Until one is
+  // installed, pictures are stored at thumbnail size without a link, and "Add Linked Image in
+  // Topic" is not offered.
+  std::function<void(TMindMapEditor& Sender, const TPicture& Picture, const std::string& FileName,
+                     const TFloatPoint& Point, bool AtPoint)>
+      OnAddImageFromPicture;
+  std::function<void(TMindMapEditor& Sender, const TPicture& Picture, const std::string& FileName)>
+      OnSetEmbeddedImageFromPicture;
 
   // The open document, nil in the plain editor.
   virtual TMindMapStorage* DocumentStorage() { return nullptr; }
@@ -151,8 +181,11 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
 
  private:
   void StartTopicTextEdit(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State, bool AsNew);
-  void BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState> State, TEditState EditState,
+  void BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState> State, TEditState EditState, bool IsNew,
                  const std::function<TInplaceEditorElementData()>& Data);
+  void SetModeBar(TModeBarKind Kind, bool Visible);
+  // The key of the picture stored in the map's image store within MaxSize; empty without a store.
+  std::string StorePicture(const TPicture& Picture, int MaxSize);
   void InplaceEditDone(TInplaceEditResult Result, TTextFormat Format, const std::string& Text);
   void CloseEdit();
   TMindMapNode* AddTopicAt(const std::string& Text, const TFloatPoint& P);
@@ -161,6 +194,8 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   std::unique_ptr<TNodeCreatorTools> FTools;
   std::shared_ptr<TIWUndoState> FPendingEdit;
   TMindMapElement* FEditedElement = nullptr;
+  bool FEditedIsNew = false;
+  bool FModeBars[2] = {false, false};
   TPostTarget FDropPost;
 };
 

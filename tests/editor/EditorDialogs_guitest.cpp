@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "EditorGuiKit.h"
 #include "TestKit.h"
 #include "editor/gui/CrossLinkForm.h"
 #include "editor/gui/LayoutModeForm.h"
@@ -21,28 +22,6 @@ using namespace iwtest;
 
 namespace {
 
-TLayoutModeForm* ShownLayoutForm() {
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (W->get_mapped())
-      if (auto* F = dynamic_cast<TLayoutModeForm*>(HostedForm(*W))) return F;
-  return nullptr;
-}
-
-// Moves the pointer to the centre of Area (in Widget's coordinates) and clicks Count times.
-bool ClickIn(Gtk::Widget& Widget, const Gdk::Rectangle& Area, int Count = 1) {
-  auto* Top = dynamic_cast<Gtk::Window*>(Widget.get_toplevel());
-  int X = 0, Y = 0;
-  if (!Top || !Widget.translate_coordinates(*Top, Area.get_x() + Area.get_width() / 2,
-                                            Area.get_y() + Area.get_height() / 2, X, Y))
-    return false;
-  return Xdotool({"mousemove", "--window", XWindowId(*Top), std::to_string(X), std::to_string(Y)}) &&
-         Xdotool({"click", "--repeat", std::to_string(Count), "--delay", "80", "1"});
-}
-
-bool ClickWidget(Gtk::Widget& W) {
-  return ClickIn(W, Gdk::Rectangle(0, 0, W.get_allocated_width(), W.get_allocated_height()));
-}
-
 bool ClickItem(TLayoutModeForm& F, TLayoutMode Mode, int Count = 1) {
   const int Index = F.Choice().IndexOfMode(Mode);
   Gdk::Rectangle R;
@@ -50,39 +29,16 @@ bool ClickItem(TLayoutModeForm& F, TLayoutMode Mode, int Count = 1) {
          ClickIn(F.ListView, R, Count);
 }
 
-// Runs Action once the layout dialog is on screen; closes it after a few seconds should the
-// action leave it open, so that a failing test cannot hang.
-class TLayoutDialogDriver {
+// Runs Action once the layout dialog is on screen with its list laid out, after giving it the
+// keyboard.
+class TLayoutDialogDriver : public TFormDriver<TLayoutModeForm> {
  public:
-  explicit TLayoutDialogDriver(std::function<void(TLayoutModeForm&)> Action) {
-    FPoll = Glib::signal_timeout().connect(
-        [this, Action] {
-          TLayoutModeForm* F = ShownLayoutForm();
-          if (!F || !PumpUntil([&] { return F->ListView.get_allocated_width() > 1; })) return true;
-          ShowAndFocus(*F->HostWindow());
-          FActed = true;
-          Action(*F);
-          return false;
-        },
-        50);
-    FRescue = Glib::signal_timeout().connect(
-        [this] {
-          if (TLayoutModeForm* F = ShownLayoutForm()) {
-            ADD_FAILURE() << (FActed ? "the action did not close the dialog" : "no dialog was seen");
-            F->SetModalResult(mrAbort);
-          }
-          return false;
-        },
-        10000);
-  }
-  ~TLayoutDialogDriver() {
-    FPoll.disconnect();
-    FRescue.disconnect();
-  }
-
- private:
-  sigc::connection FPoll, FRescue;
-  bool FActed = false;
+  explicit TLayoutDialogDriver(std::function<void(TLayoutModeForm&)> Action)
+      : TFormDriver([](TLayoutModeForm& F) { return F.ListView.get_allocated_width() > 1; },
+                    [Action](TLayoutModeForm& F) {
+                      ShowAndFocus(*F.HostWindow());
+                      Action(F);
+                    }) {}
 };
 
 class EditorDialogs : public testing::Test {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "../model/ModelTestKit.h"
+#include "TestKit.h"
 #include "editor/IWMindMapViewer.h"
+#include "editor/SpellCheckers.h"
 #include "foundation/Timers.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMapsNodes.h"
@@ -33,6 +35,19 @@ inline iw::TMindMapNode* FindTopic(iw::TMindMap& Map, const std::string& Text) {
   for (int I = 0; I < Map.GetNodeCount(); ++I)
     if (Map.GetNode(I)->GetText() == Text) return Map.GetNode(I);
   return nullptr;
+}
+
+// A small hunspell dictionary "xx_XX" of Words written into Folder, and the checker's
+// configuration that uses it.
+inline iw::TSpellCheckerConfig WriteTestDictionary(const std::string& Folder, const std::vector<std::string>& Words) {
+  std::string Dic = std::to_string(Words.size()) + "\n";
+  for (const std::string& W : Words) Dic += W + "\n";
+  WriteFile(Folder + "/xx_XX.aff", "SET UTF-8\nTRY esiantrolcdugmfphbyvkw\n");
+  WriteFile(Folder + "/xx_XX.dic", Dic);
+  iw::TSpellCheckerConfig Config;
+  Config.DictionaryFolders = {Folder};
+  Config.MainDictionary = "xx_XX";
+  return Config;
 }
 
 class TRecordingHost : public iw::IScrollWindowHost {

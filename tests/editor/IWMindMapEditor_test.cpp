@@ -1,14 +1,23 @@
 // The editor control: one step per text edit, new topics that go with a cancelled edit, old
-// topics that never do, the add-child handle dragged onto the map, and drops from other programs.
+// topics that never do, the add-child handle dragged onto the map, drops from other programs and
+// the menu of a dropped picture, check boxes, the bars of the pick modes and the action bars.
 #include "editor/IWMindMapEditor.h"
 
 #include <gtest/gtest.h>
 
 #include "EditorTestKit.h"
+#include "TestKit.h"
+#include "editor/EditorOptions.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
+#include "foundation/FileUtil.h"
+#include "model/CustomImageStores.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/ImageSources.h"
 #include "platform/MainLoop.h"
+#include "platform/Pictures.h"
 
 namespace iw {
 namespace {
@@ -94,6 +103,7 @@ TEST_F(Editor, NewChildGoesWithEscapeButEnterKeepsIt) {
 TEST_F(Editor, OldTopicWithDefaultTextSurvivesACancelledEdit) {
   A->EditState = TEditState::esDefaultText;
   E.KeyDown(vkF2, {});
+  EXPECT_TRUE(Ed().SelectAllAtStart()) << "typing replaces the default text";
   E.KeyDown(vkEscape, {});
   EXPECT_NE(iwtest::FindTopic(Map(), "A"), nullptr);
   EXPECT_EQ(Root->GetChildCount(), 1);
@@ -213,6 +223,222 @@ TEST_F(Editor, HandlesAndSnapGuidesAreDrawnOverTheMap) {
   }
   EXPECT_GT(Blue, 5) << "the dashed blue guide on a light background";
   SnapEngineOptions().SetSnapEnabled(false);
+}
+
+TEST_F(Editor, UntouchedMarkdownStaysAndFormatsBecomeMarkup) {
+  A->SetText("x *y*", tfMarkdown);
+  Map().ResetHistory("");
+  E.KeyDown(vkF2, {});
+  EXPECT_EQ(Ed().Text(), "x y");
+  E.KeyDown(vkTab, {});
+  EXPECT_EQ(A->GetText(), "x *y*");
+  EXPECT_EQ(A->GetTextFormat(), tfMarkdown);
+  EXPECT_EQ(Map().GetUndoCount(), 0);
+
+  E.KeyDown(vkF2, {});
+  Ed().ToggleStyle(0, 1, fsBold);
+  E.KeyDown(vkReturn, {});
+  A = Map().GetSelectedNode();
+  EXPECT_EQ(A->GetText(), "\\*x\\* \\*y\\*");
+  EXPECT_EQ(A->GetTextFormat(), tfRichText);
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+}
+
+TEST_F(Editor, NewLabelGoesWithEscapeAndStaysWithItsText) {
+  Map().AddLabel();
+  ASSERT_TRUE(Ed().Editing());
+  EXPECT_EQ(Ed().Data().FrameKind, TInplaceFrameKind::fkRect);
+  E.KeyDown(vkEscape, {});
+  A = iwtest::FindTopic(Map(), "A");
+  EXPECT_EQ(A->GetElementCount(), 0);
+  EXPECT_EQ(Map().GetUndoCount(), 0);
+
+  Map().SelectElement(A);
+  Map().AddLabel();
+  Type("note");
+  E.KeyDown(vkReturn, {});
+  A = iwtest::FindTopic(Map(), "A");
+  ASSERT_EQ(A->GetElementCount(), 1);
+  auto* Label = dynamic_cast<TMindMapText*>(A->GetElement(0));
+  ASSERT_NE(Label, nullptr);
+  EXPECT_EQ(Label->GetText(), "note");
+  EXPECT_EQ(Label->EditState, TEditState::esNotEdited);
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+}
+
+TEST_F(Editor, LineBreakTipFollowsTheOption) {
+  EditorOptions().SetShowLinefeedHint(false);
+  E.EditorOptionsChanged();
+  EXPECT_FALSE(Ed().LineBreakHint());
+  EditorOptions().SetShowLinefeedHint(true);
+  E.EditorOptionsChanged();
+  EXPECT_TRUE(Ed().LineBreakHint());
+  EXPECT_EQ(TInplaceEditorCore::LineBreakHintText(), "@Tip|Press Ctrl+Enter\\Nto add multiple lines of text");
+}
+
+TEST_F(Editor, CheckBoxClicksToggleOrAskForTheMenu) {
+  std::vector<std::string> Popups;
+  E.OnCheckboxPopup = [&](TMindMapEditor&, TMindMapNode& T, int X, int Y) {
+    Popups.push_back(T.GetText() + "@" + std::to_string(X) + "," + std::to_string(Y));
+  };
+  Map().SelectElement(Root);
+  EXPECT_FALSE(E.ClickCheckbox(*A, 1, 2)) << "no check box";
+  Map().SelectElement(A);
+  Map().SetCheckboxMode(cbmCheckbox, 0);
+  Map().ResetHistory("");
+  Map().SelectElement(Root);
+  EXPECT_TRUE(E.ClickCheckbox(*A, 1, 2));
+  A = iwtest::FindTopic(Map(), "A");
+  EXPECT_EQ(Map().GetSelectedNode(), A);
+  EXPECT_TRUE(A->IsChecked());
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  EXPECT_TRUE(Popups.empty());
+
+  Map().SetCheckboxMode(cbmProgress, 50);
+  A = iwtest::FindTopic(Map(), "A");
+  EXPECT_TRUE(E.ClickCheckbox(*A, 30, 40));
+  EXPECT_EQ(Popups, std::vector<std::string>{"A@30,40"});
+
+  E.SetReadOnly(true);
+  EXPECT_FALSE(E.ClickCheckbox(*A, 30, 40)) << "left to the viewer";
+  EXPECT_EQ(Popups.size(), 1u);
+}
+
+TEST_F(Editor, PickModesShowTheirBarsWhileTheyLast) {
+  std::vector<std::string> Bars;
+  E.OnModeBar = [&](TMindMapEditor&, TModeBarKind Kind, bool Visible) {
+    Bars.push_back(std::string(Kind == TModeBarKind::mbkCrossLink ? "link" : "group") + (Visible ? "+" : "-"));
+  };
+  E.BeginCrossLinkMode();
+  EXPECT_EQ(E.CrossLinkSource, A);
+  EXPECT_TRUE(E.ModeBarShown(TModeBarKind::mbkCrossLink));
+  E.CancelInteraction();  // ends the mode with its bar
+  EXPECT_EQ(E.CrossLinkSource, nullptr);
+  EXPECT_FALSE(E.ModeBarShown(TModeBarKind::mbkCrossLink));
+
+  E.BeginGroupBorderMode();  // no group border selected: no mode
+  EXPECT_EQ(E.EditedGroupBorder, nullptr);
+  TNodeGroup* Group = Map().NewNodeGroup({A});
+  ASSERT_NE(Group, nullptr);
+  Map().SelectElement(Group);
+  E.BeginGroupBorderMode();
+  EXPECT_EQ(E.EditedGroupBorder, Group);
+  E.EndGroupBorderMode();
+  EXPECT_EQ(Bars, (std::vector<std::string>{"link+", "link-", "group+", "group-"}));
+
+  Map().SelectElement(nullptr);
+  E.BeginCrossLinkMode();  // nothing selected: no mode
+  EXPECT_EQ(Bars.size(), 4u);
+}
+
+TEST(ImageDropMenu, EntriesByWhatLiesUnderTheDrop) {
+  // Commands as their tags, a separator as "-".
+  const auto Tags = [](const TImageDropSituation& S) {
+    std::string T;
+    for (const TImageDropMenuItem& I : ImageDropMenuItems(S)) T += I.Separator ? "-" : std::to_string(int(I.Command));
+    return T;
+  };
+  EXPECT_EQ(Tags({true, true, true, true}), "1204-56");
+  EXPECT_EQ(Tags({true, true, false, true}), "1204");
+  EXPECT_EQ(Tags({true, true, true, false}), "104-56") << "no picture handler: no linked image";
+  EXPECT_EQ(Tags({false, true, true, true}), "03");
+  EXPECT_EQ(Tags({false, false, true, true}), "3") << "nothing under the point or selected";
+}
+
+class ImageDrops : public Editor {
+ protected:
+  ImageDrops() {
+    SetImageSourceCache(std::make_unique<TImageSourceCache>(Dir.Path() + "/sources"));
+    Map().SetImageCache(&Store);
+    Picture->Assign(TRasterImage(60, 40, 0xFF336699));
+    Drop.Kind = TDropKind::dkPicture;
+    Drop.Picture = Picture;
+  }
+  ~ImageDrops() override {
+    Map().SetImageCache(&NullImageStore());
+    SetImageSourceCache(nullptr);
+  }
+  iwtest::TTempDir Dir;
+  TFileBasedImageStore Store{Dir.Path() + "/images"};
+  std::shared_ptr<TPicture> Picture = std::make_shared<TPicture>();
+  TDropInformation Drop;
+};
+
+TEST_F(ImageDrops, PictureDroppedOnATopicOffersItsCommands) {
+  std::vector<TImageDropMenuItem> Shown;
+  E.OnImageDropMenu = [&](TMindMapEditor&, std::shared_ptr<const TDropInformation>,
+                          const std::vector<TImageDropMenuItem>& Items, TPoint) { Shown = Items; };
+  Map().SelectElement(Root);
+  const TPoint OnA = Client(A->Position());
+  E.Drop(Drop, OnA.X, OnA.Y);
+  ProcessPendingCalls();
+  ASSERT_EQ(Shown.size(), 3u);
+  EXPECT_EQ(Map().GetSelectedNode(), A) << "the topic under the drop becomes the target";
+  Drop.DropPoint = A->Position();
+
+  E.RunImageDropCommand(TImageDropCommand::idcAddImageInTopic, Drop);
+  A = iwtest::FindTopic(Map(), "A");
+  const std::string Key = A->GetEmbeddedImageKey();
+  EXPECT_TRUE(IsValidImageKey(Key));
+  EXPECT_TRUE(FileExistsQuiet(Store.GetFileName(Key)));
+
+  E.RunImageDropCommand(TImageDropCommand::idcAddIcon, Drop);
+  A = iwtest::FindTopic(Map(), "A");
+  EXPECT_EQ(A->GetIconName(), "#" + Key);
+}
+
+TEST_F(ImageDrops, PictureDroppedOnEmptySpaceBecomesATopicThere) {
+  Map().SelectElement(nullptr);
+  Drop.DropPoint = {-250, 200};
+  const int Before = Map().GetNodeCount();
+  E.RunImageDropCommand(TImageDropCommand::idcAddTopicWithImage, Drop);
+  ASSERT_EQ(Map().GetNodeCount(), Before + 1);
+  TMindMapNode* N = Map().GetSelectedNode();
+  ASSERT_NE(N, nullptr);
+  EXPECT_FALSE(N->GetEmbeddedImageKey().empty());
+  EXPECT_NEAR(N->Position().X, -250, 1);
+  EXPECT_NEAR(N->Position().Y, 200, 1);
+}
+
+TEST(ActionBars, PlacedAboveTheElementInsideTheControl) {
+  struct TCase {
+    const char* Name;
+    TFloatPoint Anchor, AnchorTop;
+    int ScrollY;
+    TPoint Position;
+  };
+  const TPoint Bar{200, 40}, Client{800, 600};
+  const TCase Cases[] = {
+      {"room above", {400, 300}, {350, 280}, 0, {300, 236}},
+      // 100 - 40 - 32 is negative: the view scrolls the element down by that much.
+      {"near the top", {400, 110}, {350, 50}, -22, {300, 28}},
+      {"near the left edge", {50, 300}, {0, 280}, 0, {4, 236}},
+      {"near the right edge", {790, 300}, {700, 280}, 0, {596, 236}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TActionBarPlacement P = PlaceActionBar(C.Anchor, C.AnchorTop, Bar, Client);
+    EXPECT_EQ(P.ScrollY, C.ScrollY);
+    EXPECT_EQ(P.Position, C.Position);
+  }
+}
+
+TEST_F(Editor, ActionBarOfTheSelectedElementsKind) {
+  std::vector<std::pair<TActionBarKind, bool>> Shown;
+  E.OnShowActionBar = [&](TMindMapEditor&, TActionBarKind Kind, TMindMapElement&, bool Multi) {
+    Shown.emplace_back(Kind, Multi);
+  };
+  E.ShowActionBar();
+  Map().SelectElement(&A->GetParentRelation());
+  E.ShowActionBar();
+  Map().SelectElement(A);
+  Map().ToggleSelected(Root, TSelectionRole::srAdded);
+  E.ShowActionBar();
+  Map().SelectElement(nullptr);
+  E.ShowActionBar();
+  using K = TActionBarKind;
+  EXPECT_EQ(Shown,
+            (std::vector<std::pair<K, bool>>{{K::abkTopic, false}, {K::abkRelation, false}, {K::abkTopic, true}}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "foundation/IWPaths.h"
 #include "foundation/TouchCaps.h"
@@ -19,16 +20,13 @@ namespace {
 
 class Spelling : public testing::Test {
  protected:
-  Spelling() {
-    iwtest::WriteFile(Dir.File("xx_XX.aff"), "SET UTF-8\nTRY esiantrolcdugmfphbyvkw\n");
-    iwtest::WriteFile(Dir.File("xx_XX.dic"),
-                      "15\nthis\nis\na\ntest\nof\nthe\nwords\nlike\nsee\nand\nlater\netc.\nété\n"
-                      "don't\nsmall\n");
+  Spelling()
+      : FDictionary(iwtest::WriteTestDictionary(Dir.Path(), {"this", "is", "a", "test", "of", "the", "words", "like",
+                                                             "see", "and", "later", "etc.", "été", "don't", "small"})) {
   }
   TSpellCheckerConfig Config() const {
-    TSpellCheckerConfig C;
-    C.DictionaryFolders = {Dir.Path() + "/missing", Dir.Path()};
-    C.MainDictionary = "xx_XX";
+    TSpellCheckerConfig C = FDictionary;
+    C.DictionaryFolders.insert(C.DictionaryFolders.begin(), Dir.Path() + "/missing");
     C.CustomDictionaryFile = Dir.File("Spelling/custom_sp.adu");
     return C;
   }
@@ -42,6 +40,7 @@ class Spelling : public testing::Test {
     return Out;
   }
   iwtest::TTempDir Dir;
+  TSpellCheckerConfig FDictionary;
 };
 
 TEST(SpellWords, SplitsLettersAndKeepsInnerApostrophes) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/gui/TextViewSpelling.h"
 #include "gui/GuiDriver.h"
@@ -19,12 +20,7 @@ namespace {
 TEST(TextViewSpelling, UnderlinesTypedWordsAndReplacesOneWithASuggestion) {
   InstallGtkPlatform();
   TTempDir Dir;
-  WriteFile(Dir.File("xx_XX.aff"), "SET UTF-8\nTRY esiantrolcdugmfphbyvkw\n");
-  WriteFile(Dir.File("xx_XX.dic"), "4\na\ntest\nis\nthis\n");
-  TSpellCheckerConfig Config;
-  Config.DictionaryFolders = {Dir.Path()};
-  Config.MainDictionary = "xx_XX";
-  TIWSpellChecker Checker(Config);
+  TIWSpellChecker Checker(WriteTestDictionary(Dir.Path(), {"a", "test", "is", "this"}));
 
   Gtk::Window Window;
   Gtk::TextView View;

@@ -1,13 +1,20 @@
-// Shows the in-place edit and converts drops; the editor decides what they do.
+// Shows what the editor control asks for and converts drops; the control decides what they do.
 #include "editor/gui/MindMapEditorWidget.h"
 
+#include <gdkmm/monitor.h>
 #include <glibmm/convert.h>
-#include <gtkmm/cssprovider.h>
+#include <glibmm/main.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gui/ShortCutKeys.h"
+#include "editor/gui/CrossLinkForm.h"
+#include "editor/gui/ExternalChangeForm.h"
+#include "foundation/CairoBase.h"
+#include "platform/Notices.h"
+#include "platform/Pictures.h"
 
 namespace iw {
 
@@ -19,51 +26,45 @@ std::unique_ptr<TMindMapViewer> MakeEditor(TStorageMindMapEditor*& Out) {
   return E;
 }
 
-TShiftState ShiftOfKey(guint State) {
-  using enum TShiftStateItem;
-  TShiftState S;
-  if (State & GDK_SHIFT_MASK) S.Include(ssShift);
-  if (State & GDK_CONTROL_MASK) S.Include(ssCtrl);
-  if (State & GDK_MOD1_MASK) S.Include(ssAlt);
-  return S;
-}
-
-std::string Hex6(TColor C) {
-  static const char* Digits = "0123456789abcdef";
-  const unsigned R = C & 0xFF, G = (C >> 8) & 0xFF, B = (C >> 16) & 0xFF;
-  std::string S = "#";
-  for (unsigned V : {R, G, B}) S += Digits[V >> 4], S += Digits[V & 15];
-  return S;
-}
+// The largest picture a drop may hand over; larger data is not decoded.
+constexpr size_t MaxDroppedPictureBytes = size_t{64} << 20;
 
 }  // namespace
 
-TMindMapEditorWidget::TMindMapEditorWidget() : FEditor(nullptr), FCanvas(MakeEditor(FEditor)) {
+TMindMapEditorWidget::TMindMapEditorWidget()
+    : FEditor(nullptr), FCanvas(MakeEditor(FEditor)), FInplace(FEditor->InplaceEditor()) {
   add(FCanvas);
   FCanvas.show();
-  FTextEdit.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-  FTextEdit.set_halign(Gtk::ALIGN_START);
-  FTextEdit.set_valign(Gtk::ALIGN_START);
-  FTextEdit.set_border_width(2);
-  FTextEdit.set_no_show_all(true);
-  add_overlay(FTextEdit);
-  FTextEdit.signal_key_press_event().connect(sigc::mem_fun(*this, &TMindMapEditorWidget::TextEditKey), false);
-  FTextEdit.get_buffer()->signal_changed().connect([this] {
-    if (FSyncing) return;
-    FEditor->InplaceEditor().SetText(FTextEdit.get_buffer()->get_text());
-    PlaceTextEdit();
-  });
-  FTextEdit.signal_focus_out_event().connect([this](GdkEventFocus*) {
-    // Leaving the edit ends it like Tab.
-    if (FEditor->InplaceEditor().Editing()) FEditor->InplaceEditor().EndEdit(TInplaceEditResult::ierCommit);
-    return false;
-  });
+  FInplace.set_halign(Gtk::ALIGN_START);
+  FInplace.set_valign(Gtk::ALIGN_START);
+  add_overlay(FInplace);
+  FInplace.OnResize = [this] { PlaceTextEdit(); };
   TInplaceEditorCore& Core = FEditor->InplaceEditor();
   Core.OnOpen = [this](TInplaceEditorCore&) { ShowTextEdit(); };
   Core.OnClose = [this](TInplaceEditorCore&) { HideTextEdit(); };
+  // The editor follows the control's size while it is open.
+  FCanvas.signal_size_allocate().connect([this](Gtk::Allocation&) {
+    if (FEditor->InplaceEditor().Editing()) PlaceTextEdit();
+  });
+  // A press anywhere in the window outside the edit leaves it, and the text is kept before the
+  // press does anything else (a command would otherwise cancel the edit with the rest of the
+  // interaction), as an editor in a window of its own is left when another window is clicked.
+  FHierarchyChanged = signal_hierarchy_changed().connect([this](Gtk::Widget*) { WatchWindowPresses(); });
+  // The wheel belongs to the edit while it is open, so the map stays under it.
+  FCanvas.signal_scroll_event().connect([this](GdkEventScroll*) { return FEditor->InplaceEditor().Editing(); }, false);
 
-  const std::vector<Gtk::TargetEntry> Targets{Gtk::TargetEntry("text/uri-list"), Gtk::TargetEntry("UTF8_STRING"),
-                                              Gtk::TargetEntry("text/plain")};
+  FEditor->OnAskExternalChange = [](TStorageMindMapEditor&) { return ShowExternalChangeDialog(); };
+  FEditor->OnModeBar = [this](TMindMapEditor&, TModeBarKind Kind, bool Visible) { ShowModeBar(Kind, Visible); };
+  FEditor->OnCheckboxPopup = [this](TMindMapEditor&, TMindMapNode&, int X, int Y) {
+    if (!FindOwnerPopup) return;
+    if (Gtk::Menu* Menu = FindOwnerPopup("CheckboxPopup")) PopupAt(*Menu, X, Y);
+  };
+  FEditor->OnImageDropMenu = [this](TMindMapEditor&, std::shared_ptr<const TDropInformation> Drop,
+                                    const std::vector<TImageDropMenuItem>& Items,
+                                    TPoint P) { ShowImageDropMenu(std::move(Drop), Items, P); };
+
+  const std::vector<Gtk::TargetEntry> Targets{Gtk::TargetEntry("text/uri-list"), Gtk::TargetEntry("image/png"),
+                                              Gtk::TargetEntry("UTF8_STRING"), Gtk::TargetEntry("text/plain")};
   FCanvas.drag_dest_set(Targets, Gtk::DEST_DEFAULT_HIGHLIGHT, Gdk::ACTION_COPY | Gdk::ACTION_LINK);
   FCanvas.signal_drag_motion().connect(sigc::mem_fun(*this, &TMindMapEditorWidget::DragMotion), false);
   FCanvas.signal_drag_leave().connect([this](const Glib::RefPtr<Gdk::DragContext>&, guint) { FEditor->DragLeave(); });
@@ -79,65 +80,156 @@ TMindMapEditorWidget::TMindMapEditorWidget() : FEditor(nullptr), FCanvas(MakeEdi
 }
 
 TMindMapEditorWidget::~TMindMapEditorWidget() {
+  // The overlay still changes its place in the hierarchy while it is taken apart.
+  FHierarchyChanged.disconnect();
+  FWindowPresses = TGObjectHandle();
   TInplaceEditorCore& Core = FEditor->InplaceEditor();
   Core.OnOpen = nullptr;
   Core.OnClose = nullptr;
+  FEditor->OnAskExternalChange = nullptr;
+  FEditor->OnModeBar = nullptr;
+  FEditor->OnCheckboxPopup = nullptr;
+  FEditor->OnImageDropMenu = nullptr;
+  for (auto& Bar : FModeBars)
+    if (Bar) Bar->OnClose = nullptr;
 }
 
+// ---- The in-place editor
+
 void TMindMapEditorWidget::ShowTextEdit() {
-  TInplaceEditorCore& Core = FEditor->InplaceEditor();
-  const TInplaceEditorElementData& D = Core.Data();
-  FSyncing = true;
-  auto Buffer = FTextEdit.get_buffer();
-  std::string Shown = Core.Text();
-  std::replace(Shown.begin(), Shown.end(), '\r', '\n');
-  Buffer->set_text(Shown);
-  FSyncing = false;
-  Core.SetText(Buffer->get_text());
-  if (Core.SelectAllAtStart())
-    Buffer->select_range(Buffer->begin(), Buffer->end());
-  else
-    Buffer->place_cursor(Buffer->end());
-  if (!FCss) {
-    FCss = Gtk::CssProvider::create();
-    FTextEdit.get_style_context()->add_provider(FCss, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  }
-  const int Size = std::max(6, static_cast<int>(std::lround(D.FontSize * FEditor->Scale())));
-  FCss->load_from_data("textview, textview text { background-color: " + Hex6(D.FillColor) + "; color: " +
-                      Hex6(D.TextColor) + "; font-size: " + std::to_string(Size) + "px; }");
+  FInplace.Open();
   PlaceTextEdit();
-  FTextEdit.show();
-  FTextEdit.grab_focus();
+  FInplace.TextView().grab_focus();
+}
+
+TRect TMindMapEditorWidget::EditorBounds() {
+  TRect Bounds = TRect::FromBounds(0, 0, get_allocated_width(), get_allocated_height());
+  Gtk::Widget* Top = get_toplevel();
+  Glib::RefPtr<Gdk::Window> TopWindow = Top ? Top->get_window() : Glib::RefPtr<Gdk::Window>();
+  if (!TopWindow) return Bounds;
+  int OX = 0, OY = 0, TX = 0, TY = 0;
+  TopWindow->get_origin(OX, OY);
+  if (!translate_coordinates(*Top, 0, 0, TX, TY)) return Bounds;
+  Glib::RefPtr<Gdk::Monitor> Monitor = get_display()->get_monitor_at_window(TopWindow);
+  if (!Monitor) return Bounds;
+  Gdk::Rectangle Work;
+  Monitor->get_workarea(Work);
+  // The work area in the control's client pixels.
+  const TRect Area =
+      TRect::FromBounds(Work.get_x() - OX - TX, Work.get_y() - OY - TY, Work.get_width(), Work.get_height());
+  const TRect Cut{std::max(Bounds.Left, Area.Left), std::max(Bounds.Top, Area.Top), std::min(Bounds.Right, Area.Right),
+                  std::min(Bounds.Bottom, Area.Bottom)};
+  return Cut.IsEmpty() ? Bounds : Cut;
 }
 
 void TMindMapEditorWidget::PlaceTextEdit() {
-  const TInplaceEditorElementData& D = FEditor->InplaceEditor().Data();
-  int W = 0, H = 0;
-  FTextEdit.get_preferred_width(W, W);
-  FTextEdit.get_preferred_height(H, H);
-  W = std::clamp(W + 24, 60, std::max(60, get_allocated_width() - 32));
-  const TFloatPoint C = FEditor->MapToClient(D.TextCentre);
-  const int X = std::clamp(static_cast<int>(std::lround(C.X - W / 2.0)), 0, std::max(0, get_allocated_width() - W));
-  const int Y = std::clamp(static_cast<int>(std::lround(C.Y - H / 2.0)), 0, std::max(0, get_allocated_height() - H));
-  FTextEdit.set_size_request(W, -1);
-  FTextEdit.set_margin_start(X);
-  FTextEdit.set_margin_top(Y);
+  TInplaceEditorCore& Core = FEditor->InplaceEditor();
+  if (!Core.Editing()) return;
+  const TRect Frame = FInplace.Arrange(EditorBounds(), FEditor->MapToClient(Core.Data().TextCentre));
+  FInplace.set_margin_start(std::max(0, Frame.Left));
+  FInplace.set_margin_top(std::max(0, Frame.Top));
 }
 
 void TMindMapEditorWidget::HideTextEdit() {
-  FTextEdit.hide();
+  FInplace.Close();
   FCanvas.grab_focus();
 }
 
-bool TMindMapEditorWidget::TextEditKey(GdkEventKey* E) {
-  const uint8_t Key = KeyvalToVirtualKey(E->keyval);
-  if (!Key || !(Key == vkTab || Key == vkReturn || Key == vkEscape)) return false;
-  if (Key == vkReturn && (E->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK))) {
-    FTextEdit.get_buffer()->insert_at_cursor("\n");  // a new line inside the text
-    return true;
-  }
-  return FEditor->InplaceEditor().KeyDown(Key, ShiftOfKey(E->state));
+void TMindMapEditorWidget::WatchWindowPresses() {
+  Gtk::Widget* Top = get_toplevel();
+  GtkWidget* Window = Top && Top->get_is_toplevel() ? Top->gobj() : nullptr;
+  if (FWindowPresses.Get() && gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(FWindowPresses.Get())) == Window)
+    return;
+  FWindowPresses = TGObjectHandle();
+  if (!Window) return;
+  GtkGesture* G = gtk_gesture_multi_press_new(Window);
+  FWindowPresses = TGObjectHandle(G_OBJECT(G), TAdopt{});
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(G), 0);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(G), GTK_PHASE_CAPTURE);
+  g_signal_connect(G, "pressed", G_CALLBACK(&TMindMapEditorWidget::WindowPressed), this);
 }
+
+void TMindMapEditorWidget::WindowPressed(GtkGestureMultiPress* Gesture, int, double X, double Y, gpointer Self) {
+  auto* W = static_cast<TMindMapEditorWidget*>(Self);
+  if (!W->FEditor->InplaceEditor().Editing()) return;
+  GtkWidget* Window = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(Gesture));
+  int EX = 0, EY = 0;
+  TIWInplaceEditorForm& F = W->FInplace;
+  const bool Inside = F.get_mapped() &&
+                      gtk_widget_translate_coordinates(Window, GTK_WIDGET(F.gobj()), static_cast<int>(X),
+                                                       static_cast<int>(Y), &EX, &EY) &&
+                      EX >= 0 && EY >= 0 && EX < F.get_allocated_width() && EY < F.get_allocated_height();
+  if (!Inside) F.EndEditing();
+}
+
+// ---- Mode bars and menus
+
+void TMindMapEditorWidget::ShowModeBar(TModeBarKind Kind, bool Visible) {
+  std::shared_ptr<TCrossLinkForm>& Bar = FModeBars[static_cast<int>(Kind)];
+  if (Visible) {
+    if (!Bar) Bar = std::make_shared<TCrossLinkForm>(dynamic_cast<Gtk::Window*>(get_toplevel()));
+    Bar->SetKind(Kind);
+    Bar->OnClose = [this, Kind](TCrossLinkForm&) {
+      if (Kind == TModeBarKind::mbkCrossLink)
+        FEditor->EndCrossLinkMode();
+      else
+        FEditor->EndGroupBorderMode();
+    };
+    Bar->ShowOver(FCanvas);
+    return;
+  }
+  if (!Bar) return;
+  // The bar may be ending its mode from its own close button: it goes once that click is done.
+  std::shared_ptr<TCrossLinkForm> Gone = std::move(Bar);
+  Gone->OnClose = nullptr;
+  Gone->BarWindow().hide();
+  Glib::signal_idle().connect_once([Gone] {});
+}
+
+void TMindMapEditorWidget::PopupAt(Gtk::Menu& Menu, int X, int Y) {
+  if (!Menu.get_attach_widget()) Menu.attach_to_widget(FCanvas);
+  const Glib::RefPtr<Gdk::Window> W = FCanvas.get_window();
+  if (!W) return;
+  const Gtk::Allocation A = FCanvas.get_allocation();
+  const int OX = FCanvas.get_has_window() ? 0 : A.get_x(), OY = FCanvas.get_has_window() ? 0 : A.get_y();
+  // A menu asked for after the input that caused it (a drop, processed later) has no event of its
+  // own: it is opened as by a press of the pointer on the map.
+  GdkEvent* Trigger = gtk_get_current_event();
+  if (!Trigger) {
+    Trigger = gdk_event_new(GDK_BUTTON_PRESS);
+    Trigger->button.window = GDK_WINDOW(g_object_ref(W->gobj()));
+    Trigger->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(Trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(W->get_display()->gobj())));
+  }
+  Menu.popup_at_rect(W, Gdk::Rectangle(X + OX, Y + OY, 1, 1), Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST,
+                     Trigger);
+  gdk_event_free(Trigger);
+}
+
+void TMindMapEditorWidget::ShowImageDropMenu(std::shared_ptr<const TDropInformation> Drop,
+                                             const std::vector<TImageDropMenuItem>& Items, TPoint ClientPoint) {
+  if (Gtk::Window* Top = dynamic_cast<Gtk::Window*>(get_toplevel())) Top->present();
+  FImageDropMenu = std::make_unique<Gtk::Menu>();
+  for (const TImageDropMenuItem& I : Items) {
+    if (I.Separator) {
+      FImageDropMenu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+      continue;
+    }
+    auto* Item = Gtk::manage(new Gtk::MenuItem(I.Caption));
+    Item->signal_activate().connect([this, Command = I.Command, Drop] {
+      try {
+        FEditor->RunImageDropCommand(Command, *Drop);
+      } catch (...) {
+        HandleException(std::current_exception());
+      }
+    });
+    FImageDropMenu->append(*Item);
+  }
+  FImageDropMenu->show_all();
+  PopupAt(*FImageDropMenu, ClientPoint.X, ClientPoint.Y);
+}
+
+// ---- Drops
 
 bool TMindMapEditorWidget::DragMotion(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time) {
   const std::string Target = FCanvas.drag_dest_find_target(Context);
@@ -146,7 +238,9 @@ bool TMindMapEditorWidget::DragMotion(const Glib::RefPtr<Gdk::DragContext>& Cont
     return true;
   }
   TDropInformation Probe;
-  Probe.Kind = Target == "text/uri-list" ? TDropKind::dkFile : TDropKind::dkText;
+  Probe.Kind = Target == "text/uri-list" ? TDropKind::dkFile
+               : Target == "image/png"   ? TDropKind::dkPicture
+                                         : TDropKind::dkText;
   GdkModifierType Mods{};
   if (auto Window = FCanvas.get_window()) {
     int PX = 0, PY = 0;
@@ -181,6 +275,19 @@ void TMindMapEditorWidget::DragDataReceived(const Glib::RefPtr<Gdk::DragContext>
         Drop.Kind = TDropKind::dkLink;
         Drop.FileName = Uri;
         Ok = true;
+      }
+    }
+  } else if (Data.get_target() == "image/png") {
+    // A picture that does not decode is no drop.
+    const int Length = Data.get_length();
+    if (Length > 0 && static_cast<size_t>(Length) <= MaxDroppedPictureBytes) {
+      try {
+        auto Picture = std::make_shared<TPicture>();
+        Picture->LoadFromBytes(std::string_view(reinterpret_cast<const char*>(Data.get_data()), Length), "drop.png");
+        Drop.Kind = TDropKind::dkPicture;
+        Drop.Picture = std::move(Picture);
+        Ok = true;
+      } catch (const std::exception&) {
       }
     }
   } else {

@@ -1,16 +1,25 @@
-// The editing map control on screen: the canvas of a storage-bound editor, a borderless text edit
-// laid over it while a text is edited in place, and the drop target for files, links and text
-// from other programs.
+// The editing map control on screen: the canvas of a storage-bound editor, the in-place text editor
+// laid over it while a text is edited, the bars of the pick modes, the menus the control asks for
+// (a dropped picture's, a progress check box's), the question about an external change, and the
+// drop target for files, pictures, links and text from other programs.
 #pragma once
 
-#include <gtkmm/cssprovider.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/textview.h>
 
+#include <functional>
+#include <memory>
+#include <string_view>
+
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/IWInplaceEditorForm.h"
 #include "editor/gui/MindMapViewerWidget.h"
+#include "foundation/CairoBase.h"
 
 namespace iw {
+
+class TCrossLinkForm;
 
 class TMindMapEditorWidget : public Gtk::Overlay {
  public:
@@ -20,22 +29,41 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   TStorageMindMapEditor& Editor() noexcept { return *FEditor; }
   TMindMap& MindMap() noexcept { return FEditor->MindMap(); }
   TMindMapViewerWidget& Canvas() noexcept { return FCanvas; }
-  Gtk::TextView& TextEdit() noexcept { return FTextEdit; }
+  TIWInplaceEditorForm& InplaceEditor() noexcept { return FInplace; }
+  Gtk::TextView& TextEdit() noexcept { return FInplace.TextView(); }
+  // The bar of a pick mode while the mode lasts; nil otherwise.
+  TCrossLinkForm* ModeBar(TModeBarKind Kind) const noexcept { return FModeBars[static_cast<int>(Kind)].get(); }
+  // The menu of the last dropped picture.
+  Gtk::Menu* ImageDropMenu() const noexcept { return FImageDropMenu.get(); }
+
+  // Finds a popup menu of the form that owns the control by its name ("CheckboxPopup"); the form
+  // installs it. Without one, or when it finds none, nothing pops up.
+  std::function<Gtk::Menu*(std::string_view Name)> FindOwnerPopup;
 
  private:
   void ShowTextEdit();
   void HideTextEdit();
   void PlaceTextEdit();
-  bool TextEditKey(GdkEventKey* Event);
+  // The control's client rectangle cut to the work area of its monitor, in client pixels.
+  TRect EditorBounds();
+  void WatchWindowPresses();
+  static void WindowPressed(GtkGestureMultiPress* Gesture, int Count, double X, double Y, gpointer Self);
+  void ShowModeBar(TModeBarKind Kind, bool Visible);
+  void ShowImageDropMenu(std::shared_ptr<const TDropInformation> Drop, const std::vector<TImageDropMenuItem>& Items,
+                         TPoint ClientPoint);
+  void PopupAt(Gtk::Menu& Menu, int X, int Y);
   bool DragMotion(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time);
   void DragDataReceived(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y,
                         const Gtk::SelectionData& Data, guint Info, guint Time);
 
   TStorageMindMapEditor* FEditor;
   TMindMapViewerWidget FCanvas;
-  Gtk::TextView FTextEdit;
-  Glib::RefPtr<Gtk::CssProvider> FCss;
-  bool FSyncing = false;
+  TIWInplaceEditorForm FInplace;
+  std::shared_ptr<TCrossLinkForm> FModeBars[2];
+  std::unique_ptr<Gtk::Menu> FImageDropMenu;
+  // Presses in the window, seen before the widget they are meant for.
+  TGObjectHandle FWindowPresses;
+  sigc::connection FHierarchyChanged;
 };
 
 }  // namespace iw

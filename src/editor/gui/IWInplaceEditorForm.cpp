@@ -1,0 +1,441 @@
+// The in-place editor's widget.
+#include "editor/gui/IWInplaceEditorForm.h"
+
+#include <glibmm/main.h>
+#include <glibmm/markup.h>
+#include <gtkmm/accellabel.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/EditorOptions.h"
+#include "editor/SpellCheckers.h"
+#include "editor/gui/TextViewSpelling.h"
+#include "foundation/CairoContext.h"
+#include "foundation/HVStrUtils.h"
+#include "foundation/Localization.h"
+#include "foundation/UrlRedirectors.h"
+#include "foundation/gui/CondMsgDlg.h"
+#include "platform/Notices.h"
+#include "platform/Screen.h"
+#include "platform/gui/ShortCutKeys.h"
+
+namespace iw {
+
+namespace {
+
+enum TTagIndex { tiBold, tiItalic, tiUnderline, tiStrikeOut, tiRaised, tiLowered };
+constexpr TFontStyles TagStyles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+
+std::string CssColor(TColor C) {
+  return "rgb(" + std::to_string(GetRValue(C)) + "," + std::to_string(GetGValue(C)) + "," +
+         std::to_string(GetBValue(C)) + ")";
+}
+
+// "@Title|Text" as tooltip markup: the title in bold over the text.
+std::string TitledHintMarkup(std::string_view Hint) {
+  if (!Hint.starts_with('@')) return Glib::Markup::escape_text(std::string(Hint));
+  const size_t Bar = Hint.find('|');
+  const std::string Title(Hint.substr(1, Bar == std::string_view::npos ? std::string_view::npos : Bar - 1));
+  const std::string Text = Bar == std::string_view::npos ? "" : UnescapeLineBreaks(Hint.substr(Bar + 1));
+  std::string M = "<b>" + Glib::Markup::escape_text(Title) + "</b>";
+  if (!Text.empty()) M += "\n" + Glib::Markup::escape_text(ReplaceLineBreaks(Text, "\n"));
+  return M;
+}
+
+// The model keeps line breaks as CR; the text view shows each as LF (one character either way).
+std::string ToView(std::string S) {
+  std::replace(S.begin(), S.end(), '\r', '\n');
+  return S;
+}
+std::string FromView(std::string S) {
+  std::replace(S.begin(), S.end(), '\n', '\r');
+  return S;
+}
+
+}  // namespace
+
+TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Core) {
+  set_has_window(false);
+  FScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  FScroller.set_shadow_type(Gtk::SHADOW_NONE);
+  FScroller.add(FView);
+  put(FScroller, InplaceFrameMargin, InplaceFrameMargin);
+  FView.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  FView.set_accepts_tab(false);
+  FScroller.show_all();
+
+  const Glib::RefPtr<Gtk::TextBuffer> Buffer = FView.get_buffer();
+  FTags[tiBold] = Buffer->create_tag("iw-bold");
+  FTags[tiBold]->property_weight() = Pango::WEIGHT_BOLD;
+  FTags[tiItalic] = Buffer->create_tag("iw-italic");
+  FTags[tiItalic]->property_style() = Pango::STYLE_ITALIC;
+  FTags[tiUnderline] = Buffer->create_tag("iw-underline");
+  FTags[tiUnderline]->property_underline() = Pango::UNDERLINE_SINGLE;
+  FTags[tiStrikeOut] = Buffer->create_tag("iw-strikeout");
+  FTags[tiStrikeOut]->property_strikethrough() = true;
+  FTags[tiRaised] = Buffer->create_tag("iw-raised");
+  FTags[tiLowered] = Buffer->create_tag("iw-lowered");
+
+  // Typed text takes the format of the text before it (or the one chosen for it), as in a rich
+  // edit; a GTK buffer inserts it without tags.
+  Buffer->signal_insert().connect(
+      [this](const Gtk::TextIter& At, const Glib::ustring&, int) {
+        if (FSyncing || FCore.Mode() != TInplaceEditMode::iemRich) return;
+        FInsertStart = At.get_offset();
+        FInsertFormat = FCore.InsertionFormatAt(FInsertStart);
+      },
+      false);
+  Buffer->signal_insert().connect(
+      [this](const Gtk::TextIter& End, const Glib::ustring&, int) {
+        if (FSyncing || FInsertStart < 0) return;
+        const int Start = std::exchange(FInsertStart, -1);
+        FSyncing = true;
+        const Glib::RefPtr<Gtk::TextBuffer> B = FView.get_buffer();
+        const Gtk::TextIter From = B->get_iter_at_offset(Start);
+        for (const auto& Tag : FTags) B->remove_tag(Tag, From, End);
+        for (int I = 0; I < 4; ++I)
+          if (FInsertFormat.Styles & TagStyles[I]) B->apply_tag(FTags[I], From, End);
+        if (FInsertFormat.OffsetKind == okRaised) B->apply_tag(FTags[tiRaised], From, End);
+        if (FInsertFormat.OffsetKind == okLowered) B->apply_tag(FTags[tiLowered], From, End);
+        FSyncing = false;
+        ReadContent();
+        if (OnResize) OnResize();
+      },
+      true);
+  // A selection typed over hands its format to what replaces it.
+  Buffer->signal_erase().connect(
+      [this](const Gtk::TextIter& Start, const Gtk::TextIter& End) {
+        if (FSyncing || FCore.Mode() != TInplaceEditMode::iemRich || Start == End) return;
+        const int From = std::min(Start.get_offset(), End.get_offset());
+        if (From < FCore.Content().Length()) FCore.SetInsertionFormat(From, FCore.Content().FormatAt(From));
+      },
+      false);
+  Buffer->signal_mark_set().connect([this](const Gtk::TextIter& At, const Glib::RefPtr<Gtk::TextMark>& Mark) {
+    if (!FSyncing && Mark == FView.get_buffer()->get_insert()) FCore.CaretMoved(At.get_offset());
+  });
+  Buffer->signal_changed().connect([this] {
+    if (FSyncing) return;
+    ReadContent();
+    if (OnResize) OnResize();
+  });
+  FView.signal_key_press_event().connect(sigc::mem_fun(*this, &TIWInplaceEditorForm::KeyPressed), false);
+  FView.signal_populate_popup().connect(sigc::mem_fun(*this, &TIWInplaceEditorForm::PopulatePopup));
+  FView.signal_focus_out_event().connect([this](GdkEventFocus*) {
+    // Leaving the edit ends it like Tab; a menu of the edit or its own warning does not.
+    if (!FModal && !gtk_grab_get_current()) EndEditing();
+    return false;
+  });
+  FCore.OnFormatted = [this](TInplaceEditorCore&) { WarnRichText(); };
+  FCore.OnLineBreakHintChanged = [this](TInplaceEditorCore&) { UpdateHint(); };
+  set_no_show_all(true);
+}
+
+TIWInplaceEditorForm::~TIWInplaceEditorForm() {
+  FCore.OnFormatted = nullptr;
+  FCore.OnLineBreakHintChanged = nullptr;
+}
+
+double TIWInplaceEditorForm::ScreenPpi() const {
+  return ScreenPixelsPerInch();
+}
+
+void TIWInplaceEditorForm::Open() {
+  const TInplaceEditorElementData& D = FCore.Data();
+  ApplyAppearance();
+  const Glib::RefPtr<Gtk::TextBuffer> Buffer = FView.get_buffer();
+  FSyncing = true;
+  Buffer->set_text(ToView(FCore.Text()));
+  FSyncing = false;
+  ShowContent(0, FCore.Content().Length());
+  if (FCore.SelectAllAtStart())
+    Buffer->select_range(Buffer->begin(), Buffer->end());
+  else
+    Buffer->place_cursor(Buffer->end());
+  FView.set_justification(D.Alignment == staLeft    ? Gtk::JUSTIFY_LEFT
+                          : D.Alignment == staRight ? Gtk::JUSTIFY_RIGHT
+                                                    : Gtk::JUSTIFY_CENTER);
+  if (TIWSpellChecker* Checker = SpellChecker(); Checker && Checker->Mode() == TSpellCheckMode::smAddict) {
+    Checker->StopCheck();
+    FSpelling = std::make_unique<TTextViewSpelling>(FView);
+  }
+  UpdateHint();
+  show();
+}
+
+void TIWInplaceEditorForm::Close() {
+  if (FSpelling) {
+    FSpelling.reset();
+    if (TIWSpellChecker* Checker = SpellChecker()) Checker->StopCheck();
+  }
+  hide();
+}
+
+void TIWInplaceEditorForm::EndEditing() {
+  if (!FCore.Editing()) return;
+  ReadContent();
+  FCore.EndEdit(TInplaceEditResult::ierCommit);
+}
+
+void TIWInplaceEditorForm::ApplyAppearance() {
+  const TInplaceEditorElementData& D = FCore.Data();
+  const double Ppi = ScreenPpi();
+  const int Points = std::max(1, InplaceEditTextSize(D.FontSize, FCore.Scale(), Ppi));
+  const double Pixels = Points * Ppi / 72.0;
+  std::string Family = D.FontName;
+  std::erase_if(Family, [](char C) { return C == '"' || C == '\\' || C == ';' || C == '}'; });
+  std::string Font =
+      "font-family: \"" + Family + "\"; font-size: " + std::to_string(static_cast<int>(std::lround(Pixels))) + "px;";
+  // In plain mode the whole text shows the element's styles; in rich mode the formats carry them.
+  if (FCore.Mode() == TInplaceEditMode::iemPlain) {
+    if (D.FontStyles & fsBold) Font += " font-weight: bold;";
+    if (D.FontStyles & fsItalic) Font += " font-style: italic;";
+  }
+  if (!FCss) {
+    FCss = Gtk::CssProvider::create();
+    FView.get_style_context()->add_provider(FCss, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  FCss->load_from_data("textview, textview text { background-color: " + CssColor(D.FillColor) +
+                       "; color: " + CssColor(D.TextColor) + "; " + Font + " }");
+  // Raised and lowered text move by a quarter of the font's height.
+  const int Rise = static_cast<int>(std::lround(Pixels / 4 * PANGO_SCALE));
+  FTags[tiRaised]->property_rise() = Rise;
+  FTags[tiLowered]->property_rise() = -Rise;
+
+  // The metrics of the font at the edit's size.
+  Glib::RefPtr<Pango::Layout> L = FView.create_pango_layout("Wyg");
+  Pango::FontDescription F(D.FontName);
+  F.set_absolute_size(Pixels * PANGO_SCALE);
+  L->set_font_description(F);
+  int W = 0, H = 0;
+  L->get_pixel_size(W, H);
+  FMetrics.MinWidth = FMetrics.MinHeight = H;
+  L->set_text("W");
+  L->get_pixel_size(W, H);
+  FMetrics.ExtraWidth = W;
+  FMetrics.ExtraHeight = 4 * Ppi / 96;
+}
+
+TRect TIWInplaceEditorForm::Arrange(const TRect& Bounds, const TFloatPoint& TextCentre) {
+  const TInplaceEditorElementData& D = FCore.Data();
+  const bool Composition = EditorOptions().InputComposition;
+  const TFloatPoint Room = InplaceTextRoom(Bounds, FMetrics, Composition);
+  // The text measured as the view lays it out: its font, its formats and its width.
+  Glib::RefPtr<Pango::Layout> L = FView.create_pango_layout(ToView(FCore.Text()));
+  const double Pixels = std::max(1, InplaceEditTextSize(D.FontSize, FCore.Scale(), ScreenPpi())) * ScreenPpi() / 72.0;
+  Pango::FontDescription F(D.FontName);
+  F.set_absolute_size(Pixels * PANGO_SCALE);
+  if (FCore.Mode() == TInplaceEditMode::iemPlain) {
+    if (D.FontStyles & fsBold) F.set_weight(Pango::WEIGHT_BOLD);
+    if (D.FontStyles & fsItalic) F.set_style(Pango::STYLE_ITALIC);
+  }
+  L->set_font_description(F);
+  L->set_width(static_cast<int>(Room.X * PANGO_SCALE));
+  L->set_wrap(Pango::WRAP_WORD_CHAR);
+  if (FCore.Mode() == TInplaceEditMode::iemRich) {
+    Pango::AttrList Attrs;
+    const std::string& Text = FCore.Text();
+    const auto ByteAt = [&](int Char) {
+      return static_cast<unsigned>(g_utf8_offset_to_pointer(Text.c_str(), Char) - Text.c_str());
+    };
+    for (const TFormatRun& R : FCore.Content().Runs()) {
+      const unsigned From = ByteAt(R.Start), To = ByteAt(R.Start + R.Length);
+      const auto Add = [&](Pango::Attribute A) {
+        A.set_start_index(From);
+        A.set_end_index(To);
+        Attrs.insert(A);
+      };
+      if (R.Format.Styles & fsBold) Add(Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD));
+      if (R.Format.Styles & fsItalic) Add(Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC));
+    }
+    L->set_attributes(Attrs);
+  }
+  int W = 0, H = 0;
+  L->get_pixel_size(W, H);
+  const TInplaceEditorLayout Layout =
+      LayoutInplaceEditor(Bounds, TextCentre, {double(W), double(H)}, FMetrics, FCore.Mode(), Composition);
+  FScroller.set_size_request(Layout.EditSize.X, Layout.EditSize.Y);
+  set_size_request(Layout.Frame.Width(), Layout.Frame.Height());
+  queue_draw();
+  return Layout.Frame;
+}
+
+bool TIWInplaceEditorForm::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
+  if (FCore.Editing()) {
+    TCairoContext C(Cr->cobj(), TAddRef{});
+    C.Save();
+    PaintInplaceEditorFrame(C, get_allocated_width(), get_allocated_height(), FCore.Data(), FCore.Scale());
+    C.Restore();
+  }
+  return Gtk::Fixed::on_draw(Cr);
+}
+
+void TIWInplaceEditorForm::ReadContent() {
+  const Glib::RefPtr<Gtk::TextBuffer> B = FView.get_buffer();
+  const std::string Text = FromView(B->get_text());
+  if (FCore.Mode() == TInplaceEditMode::iemPlain) {
+    FCore.SetText(Text);
+    return;
+  }
+  std::vector<TCharFormat> Formats(static_cast<size_t>(B->get_char_count()));
+  for (size_t T = 0; T < FTags.size(); ++T) {
+    Gtk::TextIter It = B->begin();
+    if (!It.has_tag(FTags[T]) && !It.forward_to_tag_toggle(FTags[T])) continue;
+    while (!It.is_end()) {
+      const int Start = It.get_offset();
+      It.forward_to_tag_toggle(FTags[T]);
+      for (int I = Start; I < It.get_offset() && I < static_cast<int>(Formats.size()); ++I) {
+        TCharFormat& F = Formats[static_cast<size_t>(I)];
+        if (T < 4)
+          F.Styles |= TagStyles[T];
+        else
+          F.OffsetKind = T == tiRaised ? okRaised : okLowered;
+      }
+      if (It.is_end() || !It.forward_to_tag_toggle(FTags[T])) break;
+    }
+  }
+  FCore.SetContent(TRichEditContent(Text, std::move(Formats)));
+}
+
+void TIWInplaceEditorForm::ShowContent(int Start, int End) {
+  if (FCore.Mode() != TInplaceEditMode::iemRich) return;
+  const Glib::RefPtr<Gtk::TextBuffer> B = FView.get_buffer();
+  FSyncing = true;
+  const Gtk::TextIter From = B->get_iter_at_offset(Start), To = B->get_iter_at_offset(End);
+  for (const auto& Tag : FTags) B->remove_tag(Tag, From, To);
+  for (const TFormatRun& R : FCore.Content().Runs()) {
+    const int S = std::max(R.Start, Start), E = std::min(R.Start + R.Length, End);
+    if (S >= E) continue;
+    const Gtk::TextIter RS = B->get_iter_at_offset(S), RE = B->get_iter_at_offset(E);
+    for (int I = 0; I < 4; ++I)
+      if (R.Format.Styles & TagStyles[I]) B->apply_tag(FTags[I], RS, RE);
+    if (R.Format.OffsetKind == okRaised) B->apply_tag(FTags[tiRaised], RS, RE);
+    if (R.Format.OffsetKind == okLowered) B->apply_tag(FTags[tiLowered], RS, RE);
+  }
+  FSyncing = false;
+}
+
+void TIWInplaceEditorForm::ToggleStyle(TFontStyles Style) {
+  if (FCore.Mode() != TInplaceEditMode::iemRich) return;
+  ReadContent();
+  Gtk::TextIter S, E;
+  FView.get_buffer()->get_selection_bounds(S, E);
+  FCore.ToggleStyle(S.get_offset(), E.get_offset(), Style);
+  ShowContent(S.get_offset(), E.get_offset());
+  if (OnResize) OnResize();
+}
+
+void TIWInplaceEditorForm::SetScript(uint8_t OffsetKind) {
+  if (FCore.Mode() != TInplaceEditMode::iemRich) return;
+  ReadContent();
+  Gtk::TextIter S, E;
+  FView.get_buffer()->get_selection_bounds(S, E);
+  FCore.SetScript(S.get_offset(), E.get_offset(), OffsetKind);
+  ShowContent(S.get_offset(), E.get_offset());
+}
+
+bool TIWInplaceEditorForm::KeyPressed(GdkEventKey* E) {
+  // The key as a shortcut code finds Ctrl+B on any keyboard layout.
+  const std::vector<TShortCut> Codes = ShortCutsOfKeyEvent(*E);
+  if (Codes.empty()) return false;
+  const uint8_t Key = ShortCutKey(Codes.front());
+  const TShiftState Shift = ShortCutShiftState(Codes.front());
+  if (Key == vkReturn && (E->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK))) {
+    FView.get_buffer()->insert_interactive_at_cursor("\n");  // a new line inside the text
+    FView.scroll_to(FView.get_buffer()->get_insert());
+    return true;
+  }
+  if (Key == vkTab || Key == vkReturn || Key == vkEscape) {
+    ReadContent();
+    return FCore.KeyDown(Key, Shift);
+  }
+  if (const TFontStyles Style = TInplaceEditorCore::StyleOfKey(Key, Shift);
+      Style && FCore.Mode() == TInplaceEditMode::iemRich) {
+    ToggleStyle(Style);
+    return true;
+  }
+  return false;
+}
+
+void TIWInplaceEditorForm::PopulatePopup(Gtk::Menu* Menu) {
+  if (!Menu || FCore.Mode() != TInplaceEditMode::iemRich) return;
+  Menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+  struct TStyleItem {
+    std::string Caption;
+    TFontStyles Style;
+    char Key;
+  };
+  const TStyleItem Items[] = {
+      {Translate("node_style_dialog_bold", "Bold"), fsBold, 'B'},
+      {Translate("node_style_dialog_italic", "Italic"), fsItalic, 'I'},
+      {Translate("node_style_dialog_underline", "Underline"), fsUnderline, 'U'},
+      {Translate("node_style_dialog_strike_through", "Strike Through"), fsStrikeOut, 'T'},
+  };
+  const bool Writable = FView.get_editable() && FView.is_sensitive();
+  for (const TStyleItem& I : Items) {
+    auto* Item = Gtk::manage(new Gtk::MenuItem(I.Caption));
+    if (auto* Label = dynamic_cast<Gtk::AccelLabel*>(Item->get_child()))
+      Label->set_accel(VirtualKeyToKeyval(static_cast<uint8_t>(I.Key)), Gdk::CONTROL_MASK);
+    Item->set_sensitive(Writable);
+    Item->signal_activate().connect([this, Style = I.Style] { ToggleStyle(Style); });
+    Menu->append(*Item);
+  }
+  auto* Script = Gtk::manage(new Gtk::MenuItem(Translate("script_style_title", "Script style")));
+  auto* Sub = Gtk::manage(new Gtk::Menu());
+  const std::pair<std::string, uint8_t> Scripts[] = {
+      {Translate("node_style_dialog_normal_script", "Normal"), okNormal},
+      {Translate("node_style_dialog_superscript", "Superscript"), okRaised},
+      {Translate("node_style_dialog_subscript", "Subscript"), okLowered},
+  };
+  for (const auto& [Caption, Kind] : Scripts) {
+    auto* Item = Gtk::manage(new Gtk::MenuItem(Caption));
+    Item->signal_activate().connect([this, Kind = Kind] { SetScript(Kind); });
+    Sub->append(*Item);
+  }
+  Script->set_submenu(*Sub);
+  Script->set_sensitive(Writable);
+  Menu->append(*Script);
+  Menu->show_all();
+}
+
+void TIWInplaceEditorForm::UpdateHint() {
+  if (FCore.LineBreakHint())
+    FView.set_tooltip_markup(TitledHintMarkup(TInplaceEditorCore::LineBreakHintText()));
+  else
+    FView.set_has_tooltip(false);
+}
+
+void TIWInplaceEditorForm::WarnRichText() {
+  if (!EditorOptions().ShowRichTextWarning() || FWarningPosted) return;
+  FWarningPosted = true;
+  // After the key that applied the format has been handled.
+  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TIWInplaceEditorForm::ShowRichTextWarning));
+}
+
+void TIWInplaceEditorForm::ShowRichTextWarning() {
+  FWarningPosted = false;
+  if (!FCore.Editing() || !EditorOptions().ShowRichTextWarning()) return;
+  bool DontShow = false;
+  FModal = true;
+  const TModalResult R = DontAskAgainMessageDlg(
+      Translate("windows_rich_text_not_supported_warning",
+                "Ideaweave for Windows cannot display Rich Text in topics and labels.\\nRich Text is displayed only "
+                "in Ideaweave for Mac, iPad & iPhone or Android."),
+      TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, DontShow,
+      Translate("message_option_dont_show_again", "Don't show again"));
+  FModal = false;
+  EditorOptions().SetShowRichTextWarning(!DontShow);
+  if (R == mrHelp) {
+    try {
+      UrlRedirector().OpenUrl("richtext");
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+  if (FCore.Editing()) FView.grab_focus();
+}
+
+}  // namespace iw

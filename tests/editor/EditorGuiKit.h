@@ -1,0 +1,80 @@
+// Helpers of the editor's GUI tests: the dialog of a form class on screen, clicks into widgets with
+// real input, and a driver that acts on a modal dialog from inside its modal loop.
+#pragma once
+
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <functional>
+#include <string>
+
+#include "gui/GuiDriver.h"
+#include "platform/gui/GtkForms.h"
+
+namespace iwtest {
+
+// The mapped window that shows a form of type TF; nil when there is none.
+template <class TF>
+TF* ShownForm() {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->get_mapped())
+      if (auto* F = dynamic_cast<TF*>(iw::HostedForm(*W))) return F;
+  return nullptr;
+}
+
+// Moves the pointer to the centre of Area (in Widget's coordinates) and clicks Count times.
+inline bool ClickIn(Gtk::Widget& Widget, const Gdk::Rectangle& Area, int Count = 1) {
+  auto* Top = dynamic_cast<Gtk::Window*>(Widget.get_toplevel());
+  int X = 0, Y = 0;
+  if (!Top || !Widget.translate_coordinates(*Top, Area.get_x() + Area.get_width() / 2,
+                                            Area.get_y() + Area.get_height() / 2, X, Y))
+    return false;
+  return Xdotool({"mousemove", "--window", XWindowId(*Top), std::to_string(X), std::to_string(Y)}) &&
+         Xdotool({"click", "--repeat", std::to_string(Count), "--delay", "80", "1"});
+}
+
+inline bool ClickWidget(Gtk::Widget& W) {
+  return ClickIn(W, Gdk::Rectangle(0, 0, W.get_allocated_width(), W.get_allocated_height()));
+}
+
+// Runs Action on the dialog of form class TF once it is on screen and Ready answers true; ends it
+// with mrAbort after a few seconds should the action leave it open, so that a failing test cannot
+// hang. Keep the driver alive while the dialog runs; it disconnects its timers when it goes.
+template <class TF>
+class TFormDriver {
+ public:
+  TFormDriver(std::function<bool(TF&)> Ready, std::function<void(TF&)> Action) {
+    FPoll = Glib::signal_timeout().connect(
+        [this, Ready, Action] {
+          TF* F = ShownForm<TF>();
+          if (!F || !Ready(*F)) return true;
+          FActed = true;
+          Action(*F);
+          return false;
+        },
+        50);
+    FRescue = Glib::signal_timeout().connect(
+        [this] {
+          if (TF* F = ShownForm<TF>()) {
+            ADD_FAILURE() << (FActed ? "the action did not close the dialog" : "no ready dialog was seen");
+            F->SetModalResult(iw::mrAbort);
+          }
+          return false;
+        },
+        10000);
+  }
+  ~TFormDriver() {
+    FPoll.disconnect();
+    FRescue.disconnect();
+  }
+  TFormDriver(const TFormDriver&) = delete;
+  TFormDriver& operator=(const TFormDriver&) = delete;
+  bool Acted() const noexcept { return FActed; }
+
+ private:
+  sigc::connection FPoll, FRescue;
+  bool FActed = false;
+};
+
+}  // namespace iwtest

@@ -1,0 +1,131 @@
+// The rich edit's content: stored texts of each format shown with their formatting, the style
+// commands, and the markup an edited content is stored as.
+#include "editor/RichEditContents.h"
+
+#include <gtest/gtest.h>
+
+#include "model/RichTextSpanParsers.h"
+
+using namespace iw;
+
+namespace {
+
+constexpr TCharFormat Plain{};
+constexpr TCharFormat Bold{fsBold, okNormal};
+
+// "text|runs" with a run as start+length:styles[^ or ,] for a compact comparison.
+std::string Dump(const TRichEditContent& C) {
+  std::string S = C.Text() + "|";
+  for (const TFormatRun& R : C.Runs()) {
+    S += std::to_string(R.Start) + "+" + std::to_string(R.Length) + ":" + std::to_string(R.Format.Styles);
+    if (R.Format.OffsetKind == okRaised) S += "^";
+    if (R.Format.OffsetKind == okLowered) S += ",";
+    S += " ";
+  }
+  return S;
+}
+
+TEST(RichEditContent, StoredTextsShowWithTheirFormatting) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    TTextFormat Format;
+    TFontStyles Base;
+    std::string Expected;
+  };
+  const TCase Cases[] = {
+      {"markdown span", "a *b* c", tfMarkdown, 0, "a b c|0+2:0 2+1:1 3+2:0 "},
+      {"markdown in a bold base turns the rest regular", "a *b* c", tfMarkdown, fsBold, "a b c|0+2:0 2+1:1 3+2:0 "},
+      {"markdown raised", "x^^2^^", tfMarkdown, 0, "x2|0+1:0 1+1:0^ "},
+      {"plain keeps markers and takes the base", "a *b* c", tfPlain, fsItalic, "a *b* c|0+7:2 "},
+      {"backslash markup", "a\\*b\\*c", tfRichText, 0, "abc|0+1:0 1+1:1 2+1:0 "},
+      {"backslash and lowered", "H\\`2\\`O \\\\", tfRichText, 0, "H2O \\|0+1:0 1+1:0, 2+3:0 "},
+      // Positions count UTF-16 units in the parsers and characters here: a character outside the
+      // basic plane must not shift the bold run.
+      {"astral character before a span", "\xF0\x9F\x98\x80 \\*b\\*", tfRichText, 0, "\xF0\x9F\x98\x80 b|0+2:0 2+1:1 "},
+      {"empty", "", tfRichText, fsBold, "|"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(Dump(TRichEditContent::FromText(C.Text, C.Format, C.Base)), C.Expected);
+  }
+}
+
+TEST(RichEditContent, MarkdownSwitchedOffShowsTheMarkers) {
+  MarkDownProperties().SetMarkDownFilteringEnabled(false);
+  const TRichEditContent C = TRichEditContent::FromText("a *b*", tfMarkdown, 0);
+  MarkDownProperties().SetMarkDownFilteringEnabled(true);
+  EXPECT_EQ(Dump(C), "a *b*|0+5:0 ");
+}
+
+TEST(RichEditContent, MarkupOfAnEditedContent) {
+  struct TCase {
+    const char* Name;
+    std::vector<TFormatRun> Runs;
+    std::string Text;
+    TFontStyles Base;
+    TRichEditMarkup Expected;
+  };
+  const TCase Cases[] = {
+      {"only b bold", {{1, 1, Bold}}, "ab", 0, {"a\\*b\\*", false}},
+      {"all bold in a bold base is plain", {{0, 2, Bold}}, "ab", fsBold, {"ab", true}},
+      {"all bold in a regular base", {{0, 2, Bold}}, "ab", 0, {"\\*ab\\*", false}},
+      {"empty", {}, "", fsBold, {"", true}},
+      {"no formatting keeps backslashes as they are", {}, "a\\b", 0, {"a\\b", true}},
+      {"backslashes doubled in markup", {{0, 1, Bold}}, "\\x", 0, {"\\*\\\\\\*x", false}},
+      {"marks close bold first and open bold last",
+       {{0, 2, {fsBold | fsItalic, okNormal}}},
+       "abc",
+       0,
+       {"\\/\\*ab\\*\\/c", false}},
+      {"raised then lowered", {{1, 1, {0, okRaised}}, {2, 1, {0, okLowered}}}, "x23", 0, {"x\\^2\\^\\`3\\`", false}},
+      {"a regular word in a bold base", {{0, 1, Bold}}, "ab", fsBold, {"\\*a\\*b", false}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRichEditContent Content(C.Text, Plain);
+    for (const TFormatRun& R : C.Runs) Content.SetRun(R);
+    EXPECT_EQ(Content.ToMarkup(C.Base), C.Expected);
+  }
+}
+
+TEST(RichEditContent, MarkupReadsBackAsTheSameContent) {
+  // Whatever the user formats, the stored markup shows the same formatting when edited again.
+  const TFontStyles Base = fsItalic;
+  TRichEditContent C("Hello wörld \\ x\xF0\x9F\x98\x80y", {Base, okNormal});
+  C.ToggleStyle(0, 5, fsBold);
+  C.ToggleStyle(3, 9, fsUnderline);
+  C.ToggleStyle(6, 8, fsItalic);
+  C.ToggleStyle(12, 14, fsStrikeOut);
+  C.SetScript(15, 16, okRaised);
+  C.SetScript(16, 17, okLowered);
+  const TRichEditMarkup M = C.ToMarkup(Base);
+  ASSERT_FALSE(M.IsPlain);
+  EXPECT_EQ(TRichTextSpanParser::FilterText(M.Text), C.Text());
+  EXPECT_EQ(Dump(TRichEditContent::FromText(M.Text, tfRichText, Base)), Dump(C));
+}
+
+TEST(RichEditContent, ToggleAddsUnlessTheWholeRangeHasTheStyle) {
+  TRichEditContent C("abcd", Plain);
+  C.ToggleStyle(1, 2, fsBold);
+  EXPECT_TRUE(C.RangeHasStyle(1, 2, fsBold));
+  EXPECT_FALSE(C.RangeHasStyle(0, 2, fsBold));
+  C.ToggleStyle(0, 3, fsBold);  // mixed: all become bold
+  EXPECT_EQ(Dump(C), "abcd|0+3:1 3+1:0 ");
+  C.ToggleStyle(0, 3, fsBold);  // uniform: removed
+  EXPECT_EQ(Dump(C), "abcd|0+4:0 ");
+  C.ToggleStyle(2, 2, fsBold);  // an empty range changes nothing
+  C.ToggleStyle(3, 99, fsItalic);
+  EXPECT_EQ(Dump(C), "abcd|0+3:0 3+1:2 ");
+}
+
+TEST(RichEditContent, TypedTextTakesTheFormatBeforeIt) {
+  TRichEditContent C("ab", Plain);
+  C.SetFormat(0, 1, Bold);
+  EXPECT_EQ(InsertionFormat(C, 1, Plain), Bold);
+  EXPECT_EQ(InsertionFormat(C, 2, Plain), Plain);
+  EXPECT_EQ(InsertionFormat(C, 0, Plain), Bold);  // at the start: the first character's
+  EXPECT_EQ(InsertionFormat(TRichEditContent(), 0, Bold), Bold);
+}
+
+}  // namespace
