@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "platform/MainLoop.h"
+#include "platform/Notices.h"
 #include "platform/Pictures.h"
 
 namespace iw {
@@ -338,6 +340,27 @@ TEST_F(PictureTools, WithoutSourceOrWithCtrlThePictureScaleSnapsToTheSteps) {
   T.MouseUp();
   EXPECT_EQ(Find("A")->GetEmbeddedImageKey(), Key) << "no new picture";
   EXPECT_EQ(Map().GetUndoCount(), 1);
+}
+
+TEST_F(PictureTools, PictureThatCannotBeReloadedKeepsTheSizeShown) {
+  std::vector<std::string> Errors;
+  SetExceptionHandler([&](std::exception_ptr E) { Errors.push_back(ExceptionMessage(E)); });
+  A->SetEmbeddedImage(Key);
+  A->GetEmbeddedImage()->SetSource(Source.get());
+  Map().UpdateLayout();
+  T.LayoutTools();
+  const double Scale = A->GetEmbeddedImage()->GetPictureScale();
+  DragPictureHandle(A->GetEmbeddedImageRect(), 2);
+  ASSERT_TRUE(T.Resampling());
+  // The source goes away during the drag.
+  std::filesystem::remove(Source->GetFileName());
+  T.MouseUp();
+  SetExceptionHandler(nullptr);
+  EXPECT_EQ(Errors.size(), 1u) << "the user hears of it";
+  const TEmbeddedImage* I = Find("A")->GetEmbeddedImage();
+  EXPECT_EQ(I->GetKey(), Key);
+  EXPECT_DOUBLE_EQ(I->GetPictureScale(), 1.92 * Scale) << "not back to the old size";
+  EXPECT_EQ(Map().GetUndoCaption(), "Scale Image");
 }
 
 TEST_F(PictureTools, FreePictureKeepsItsLinkWhenResampled) {
