@@ -12,6 +12,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyles.h"
+#include "render/MapPaintSelections.h"
 
 namespace iw {
 
@@ -25,9 +26,9 @@ constexpr TColor Glyph = 0xFFFFFF;
 
 void Color(TCairoContext& C, TColor Col) { C.SetSourceColor(ColorToArgb(Col)); }
 
+// The painter's measure, so that overlays and the map agree on what a dark background is.
 bool IsDark(TColor Background) {
-  const double R = Background & 0xFF, G = (Background >> 8) & 0xFF, B = (Background >> 16) & 0xFF;
-  return 0.299 * R + 0.587 * G + 0.114 * B < 128;
+  return ColorRGBToHLS(Background).Luminance / 240.0 < 0.35;
 }
 
 void Line(TCairoContext& C, double X1, double Y1, double X2, double Y2) {
@@ -77,6 +78,7 @@ void PaintLeaderLines(const TMindMap& Map, TCairoContext& C) {
   if (Sel.empty()) return;
   for (TMindMapElement* E : Sel)
     if (E->GetElementType() != etImage && E->GetElementType() != etText) return;
+  TCairoSaveGuard Guard(C);
   static const double Dash[] = {2, 2};
   C.SetDash(Dash, 2, 0);
   C.SetLineWidth(1);
@@ -214,6 +216,25 @@ void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& M) {
   C.Stroke();
 }
 
+void PaintImageResizeFrame(const TMindMap& Map, TCairoContext& C) {
+  TMindMapElement* E = Map.GetSelectedElement();
+  TFloatRect R;
+  if (E && E->GetElementType() == etImage)
+    R = E->Bounds();
+  else if (auto* N = AsMindMapNode(E); N && N->HasEmbeddedImage())
+    R = N->GetEmbeddedImageRect();
+  else
+    return;
+  C.NewPath();
+  AddRoundRectPath(C, {R.Left - 3, R.Top - 3, R.Width + 6, R.Height + 6}, 3.5);
+  if (IsDark(Map.GetMapStyle().GetBackgroundColor()))
+    C.SetSourceRGBA(0.8, 0.8, 1.0, 0.5);
+  else
+    C.SetSourceRGBA(0, 0, 0.8, 0.3);
+  C.SetLineWidth(7);
+  C.Stroke();
+}
+
 void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools) {
   TMindMapElement* E = Map.GetSelectedElement();
   if (!E || E->IsEditing() || !Tools.Enabled()) return;
@@ -273,7 +294,11 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
           C.Stroke();
         }
         break;
-      case nctPictureResize: ResizeKnob(C, P, H, false); break;
+      case nctPictureResize:
+        PaintImageResizeFrame(Map, C);
+        C.NewPath();
+        ResizeKnob(C, P, H, false);
+        break;
       case nctResizeTopic: ResizeKnob(C, P, H, true); break;
       case nctRelationSource:
       case nctRelationTarget: Knob(C, P, 5); break;
@@ -333,12 +358,15 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
   }
 }
 
-void PaintEditingOverlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools,
-                          const TSnapEngine* Snap, double Scale) {
+void PaintEditingUnderlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools,
+                           const TSnapEngine& Snap, double Scale) {
   TCairoSaveGuard Guard(C);
-  PaintLeaderLines(Map, C);
   if (Tools) PaintToolStems(Map, C, *Tools);
-  if (Snap) PaintSnapGuides(C, *Snap, Scale, Map.GetMapStyle().GetBackgroundColor());
+  PaintSnapGuides(C, Snap, Scale, Map.GetMapStyle().GetBackgroundColor());
+}
+
+void PaintEditingOverlays(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools* Tools) {
+  TCairoSaveGuard Guard(C);
   PaintRearrangeMarker(C, Map.GetLabelInsertionMarker());
   PaintRearrangeMarker(C, Map.GetRearrangeMarker());
   if (Tools) PaintNodeCreatorTools(Map, C, *Tools);

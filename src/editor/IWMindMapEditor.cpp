@@ -76,7 +76,7 @@ std::vector<TImageDropMenuItem> ImageDropMenuItems(const TImageDropSituation& S)
 // ---- The editor control
 
 TMindMapEditor::TMindMapEditor() {
-  FTools = std::make_unique<TNodeCreatorTools>(*this, *this, &SnapEngine(), TToolInputMode::timNormal);
+  FTools = std::make_unique<TNodeCreatorTools>(*this, *this, &SnapEngine(), SystemToolInputMode());
   FInplace.OnEditDone = [this](TInplaceEditResult R, TTextFormat F, const std::string& T) { InplaceEditDone(R, F, T); };
 }
 
@@ -428,7 +428,7 @@ void TMindMapEditor::LayoutChanged(TMindMapElement* Element) {
 
 void TMindMapEditor::PaintOverlays(TCairoContext& C) {
   TMindMapViewer::PaintOverlays(C);
-  PaintEditingOverlays(MindMap(), C, ToolsVisible() ? FTools.get() : nullptr, &SnapEngine(), Scale());
+  PaintEditingOverlays(MindMap(), C, ToolsVisible() ? FTools.get() : nullptr);
 }
 
 void TMindMapEditor::CancelInteraction() {
@@ -475,6 +475,7 @@ void TMindMapEditor::MouseMove(TShiftState Shift, int X, int Y) {
   if (FTools->HasActiveTool()) {
     FTools->SetShiftState(Shift);
     FTools->MouseMove(ClientToMap({double(X), double(Y)}));
+    UpdateHover(ClientToMap({double(X), double(Y)}), Shift);
     return;
   }
   TMindMapViewer::MouseMove(Shift, X, Y);

@@ -129,7 +129,8 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   // ---- Tool handles
   void DropAddChildTool(const TFloatPoint& P) override;
   void DragAddChildTool(int Index) override;
-  void ShowToolMenu(int, const TFloatPoint&) override {}
+  void ShowToolMenu(int Index, const TFloatPoint& P) override { TMindMapViewer::ShowToolMenu(Index, P); }
+  TNodeCreatorTools* GetNodeCreatorTools() override { return FTools.get(); }
   // Reconnects the selected cross link's end, or moves a parent relation's child below the topic.
   void DropRelationEnd(int Index, const TFloatPoint& P) override;
   void DragRelationEnd(int) override { Invalidate(); }

@@ -6,10 +6,15 @@
 
 #include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
+#include "editor/LayoutModeChoices.h"
 #include "editor/MapCommandFallbacks.h"
 #include "editor/MapPainterAdapter.h"
+#include "editor/NodeCreatorTools.h"
 #include "foundation/CairoContext.h"
+#include "foundation/CairoSurfaces.h"
 #include "foundation/FeedbackCenters.h"
+#include "foundation/HVStrUtils.h"
+#include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/IWMindMapsContained.h"
@@ -17,6 +22,8 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
+#include "model/MapPictures.h"
+#include "model/MapSlides.h"
 #include "model/MarkDownParsers.h"
 #include "model/MindMapStyling.h"
 #include "model/RelationPaths.h"
@@ -115,6 +122,20 @@ std::string TrimHintText(std::string_view Text) {
   return Result;
 }
 
+TDisplayHint DisplayHint(std::string_view Hint) {
+  TDisplayHint H;
+  std::string Text(Hint);
+  if (!Hint.empty() && Hint[0] == '@') {
+    const size_t Bar = Hint.find('|');
+    H.Title = Hint.substr(1, Bar == std::string_view::npos ? std::string_view::npos : Bar - 1);
+    Text = Bar == std::string_view::npos ? std::string() : UnescapeLineBreaks(Hint.substr(Bar + 1));
+  }
+  Text = ReplaceLineBreaks(Text, "\n");
+  const size_t First = Text.find_first_not_of('\n');
+  H.Text = First == std::string::npos ? std::string() : Text.substr(First);
+  return H;
+}
+
 // ---- The viewer
 
 const std::vector<TMindMapViewer*>& EditorInstances() { return Instances(); }
@@ -179,6 +200,7 @@ void TMindMapViewer::SetMoveDrops(IMoveDropCommands* Drops) {
 void TMindMapViewer::SetDoubleClickTime(int Ms) {
   FDeselectTimer.SetInterval(Ms + 150);
   if (FMover) FMover->SetDoubleClickTime(Ms);
+  if (TNodeCreatorTools* Tools = GetNodeCreatorTools()) Tools->SetDoubleClickTime(Ms);
 }
 
 // ---- Coordinates
@@ -358,7 +380,30 @@ void TMindMapViewer::SetViewState(const TViewState& State) {
   if (State.HasPosition) SetScrollOrigin(ValidateOrigin({State.X, State.Y}));
 }
 
-void TMindMapViewer::Invalidate() { TInfiniteScrollWindow::Invalidate(); }
+class TMindMapViewer::TNoteRepaints {
+ public:
+  explicit TNoteRepaints(TMindMapViewer& Viewer)
+      : FViewer(Viewer), FOld(std::exchange(Viewer.FCollectingDamage, true)) {
+    FViewer.FDamageSeen = false;
+  }
+  ~TNoteRepaints() { FViewer.FCollectingDamage = FOld; }
+  TNoteRepaints(const TNoteRepaints&) = delete;
+  TNoteRepaints& operator=(const TNoteRepaints&) = delete;
+  bool Seen() const noexcept { return FViewer.FDamageSeen; }
+
+ private:
+  TMindMapViewer& FViewer;
+  bool FOld;
+};
+
+void TMindMapViewer::Invalidate() {
+  if (FCollectingDamage) {
+    FDamageSeen = true;
+    return;
+  }
+  FDragShown.reset();
+  TInfiniteScrollWindow::Invalidate();
+}
 
 void TMindMapViewer::MapTitleChanged() {
   if (OnMapTitleChanged) OnMapTitleChanged(*this);
@@ -406,6 +451,24 @@ void TMindMapViewer::SetSlideMode(bool Value) {
     GetHost()->SetHint("");
     GetHost()->SetCursor(TViewCursor::vcDefault);
   }
+  Invalidate();
+}
+
+void TMindMapViewer::SetFocusedSlide(TMapSlide* Slide) {
+  if (Slide == FFocusedSlide) return;
+  FFocusedSlide = Slide;
+  if (FSlideMode) Invalidate();
+}
+
+void TMindMapViewer::SetSlideFocus(bool Value) {
+  if (Value == FSlideFocus) return;
+  FSlideFocus = Value;
+  if (FSlideMode) Invalidate();
+}
+
+void TMindMapViewer::SetShowStorageOverlay(bool Value) {
+  if (Value == FShowStorageOverlay) return;
+  FShowStorageOverlay = Value;
   Invalidate();
 }
 
@@ -564,6 +627,8 @@ TMapPaintFlags TMindMapViewer::PaintFlags() {
   if (FScale < 0.55) F |= mpfSmallScale;
   if (FSlideMode) {
     F = (F | mpfSlides | mpfFocusDimming) & ~mpfScreen;
+    // Marking the slide's elements is needed for the dimming even when the rest stays visible.
+    if (FFocusedSlide && FFocusedSlide->FocusElements() && FSlideFocus) F |= mpfSlideFocus;
   } else {
     if (FAutoFocuser.Active()) {
       FAutoFocuser.Apply(*FMap);
@@ -585,28 +650,205 @@ void TMindMapViewer::DrawNoMapMessage(TCairoContext& C) {
   C.ShowText(Text);
 }
 
+namespace {
+
+void DrawPicture(TCairoContext& C, const TMapPicture* Picture, double X, double Y) {
+  const TImageSurface* Surface = Picture ? Picture->GetImageSurface() : nullptr;
+  if (!Surface) return;
+  C.SetSourceSurface(*Surface, X, Y);
+  C.Paint();
+}
+
+}  // namespace
+
+void TMindMapViewer::DrawLockedPicture(TCairoContext& C) {
+  if (!FLockedPicture)
+    FLockedPicture =
+        LoadPngResourceSurface(ScreenImageLevel(ScreenPixelsPerInch()) >= 1 ? "locked_128_png" : "locked_64_png");
+  if (!FLockedPicture) return;
+  const double W = FLockedPicture->GetWidth();
+  DrawPicture(C, FLockedPicture.get(), W / 4, W / 4);
+}
+
+void TMindMapViewer::DrawStorageOverlay(TCairoContext& C) {
+  if (!FStorageOverlayPicture) FStorageOverlayPicture = LoadPngResourceSurface("recycler_128_png");
+  if (!FStorageOverlayPicture) return;
+  DrawPicture(C, FStorageOverlayPicture.get(), (ClientWidth() - FStorageOverlayPicture->GetWidth()) / 2,
+              (ClientHeight() - FStorageOverlayPicture->GetHeight()) / 2);
+}
+
 void TMindMapViewer::RefreshBuffer(TCairoContext& C) {
+  const std::optional<TFloatRect> DragShown = std::exchange(FDragShown, std::nullopt);
+  const bool Loaded = FMap->IsLoaded();
+  // Once per refresh (during a drag every layout update reworks all connections), and what it
+  // changes is painted now: it asks for no second refresh.
+  if (Loaded) {
+    TNoteRepaints Noting(*this);
+    FMap->UpdateLayout();
+  }
   ClearBufferDirty();
+  const std::optional<TFloatRect> DragNow = DragShown ? DragDamage() : std::nullopt;
+  if (!Loaded || !DragNow) return PaintMapArea(C, VisibleMapRect());
+  // Whole pixels around what changed, so that the clip needs no antialiasing at its edges.
+  const TFloatRect Changed = UnionFloatRect(*DragShown, *DragNow);
+  const TFloatPoint A = MapToClient({Changed.Left, Changed.Top}), B = MapToClient({Changed.Right(), Changed.Bottom()});
+  const TRect R{std::max(int(std::floor(A.X)) - 1, 0), std::max(int(std::floor(A.Y)) - 1, 0),
+                std::min(int(std::ceil(B.X)) + 1, ClientWidth()), std::min(int(std::ceil(B.Y)) + 1, ClientHeight())};
+  if (R.IsEmpty()) return;
+  TCairoSaveGuard Guard(C);
+  C.Rectangle(R.Left, R.Top, R.Width(), R.Height());
+  C.Clip();
+  const TFloatPoint M = ClientToMap({double(R.Left), double(R.Top)});
+  PaintMapArea(C, {M.X, M.Y, R.Width() / FScale, R.Height() / FScale});
+}
+
+void TMindMapViewer::PaintMapArea(TCairoContext& C, const TFloatRect& Area) {
   const bool Loaded = FMap->IsLoaded();
   C.SetSourceColor(Loaded ? ColorToArgb(FMap->GetMapStyle().GetBackgroundColor()) : 0xFF808080);
   C.Paint();
   if (!Loaded) {
     DrawNoMapMessage(C);
   } else {
-    FMap->UpdateLayout();
-    TCairoSaveGuard Guard(C);
-    const TPoint O = ScrollOrigin();
-    C.Translate(-O.X, -O.Y);
-    C.Scale(FScale, FScale);
-    TFloatRect Clip = VisibleMapRect();
-    Clip = {Clip.Left - 10, Clip.Top - 10, Clip.Width + 20, Clip.Height + 20};
-    FPainter->PaintMap(*FMap, C, {Clip, FScale, PaintFlags(), this});
-    PaintOverlays(C);
+    if (IsWriteLocked()) DrawLockedPicture(C);
+    {
+      TCairoSaveGuard Guard(C);
+      const TPoint O = ScrollOrigin();
+      C.Translate(-O.X, -O.Y);
+      C.Scale(FScale, FScale);
+      const TFloatRect Clip{Area.Left - 10, Area.Top - 10, Area.Width + 20, Area.Height + 20};
+      // Leader lines, handle stems and guides lie under the topics.
+      if (!FSlideMode) {
+        if (FMover->Pressed()) PaintLeaderLines(*FMap, C);
+        PaintEditingUnderlays(*FMap, C, FToolsVisible ? GetNodeCreatorTools() : nullptr, FSnapEngine, FScale);
+      }
+      FPainter->PaintMap(*FMap, C, {Clip, FScale, PaintFlags(), this});
+      PaintOverlays(C);
+    }
+    if (FShowStorageOverlay) DrawStorageOverlay(C);
   }
   C.SetSourceColor(ColorToArgb(0xA0A0A0));
   C.SetLineWidth(1);
   C.Rectangle(0.5, 0.5, ClientWidth() - 1, ClientHeight() - 1);
   C.Stroke();
+}
+
+namespace {
+
+// Where a line is drawn: its end and control points (a curve stays inside them), the lead-in and
+// the corners, and its labels, grown by its width.
+TFloatRect RelationPaintBounds(const TMindMapRelation& R) {
+  const TRelationPath& P = R.GetPath();
+  TFloatRectUnion U;
+  for (const TFloatPoint& Q : {P.P0, P.P1, P.P2, P.P3}) U.Add({Q.X, Q.Y, 0, 0});
+  if (P.IsElbow() && P.SegmentCount == 4) U.Add({P.MiddleCorner.X, P.MiddleCorner.Y, 0, 0});
+  if (P.HasLeadIn) U.Add({P.LeadInPoint.X, P.LeadInPoint.Y, 0, 0});
+  if (P.HasUnderlineEnd) U.Add({P.UnderlineEnd.X, P.UnderlineEnd.Y, 0, 0});
+  TFloatRect B = U.Rect();
+  R.AddElementsBounds(B);
+  const double W = P.LineWidth + std::abs(P.Taper);
+  return {B.Left - W, B.Top - W, B.Width + 2 * W, B.Height + 2 * W};
+}
+
+}  // namespace
+
+std::optional<TFloatRect> TMindMapViewer::DragDamage() const {
+  const TMindMapElement* Dragged = FMover->Element();
+  if (!FMover->Dragging() || !Dragged) return std::nullopt;
+  const TMindMapElementType Kind = Dragged->GetElementType();
+  if (Kind != etNode && Kind != etImage && Kind != etText) return std::nullopt;
+  // Lines drawn to a baseline or from left and right share their trunks with their siblings.
+  if (FMap->GetMapStyle().GetConnectionStyle() != mcsCentered) return std::nullopt;
+  // What elements draw around their bounds (selection marks, halos, indicators, arrow heads), in
+  // map units and in pixels.
+  const double Margin = 20 + 8 / FScale;
+  TFloatRectUnion U;
+  auto Add = [&](const TFloatRect& R) {
+    U.Add({R.Left - Margin, R.Top - Margin, R.Width + 2 * Margin, R.Height + 2 * Margin});
+  };
+  auto AddRelation = [&](const TMindMapRelation& R) {
+    if (R.HasBothEnds()) Add(RelationPaintBounds(R));
+  };
+  std::vector<TMindMapNode*> Branch;
+  for (TMindMapElement* E : FMap->GetSelection(0xFF)) {
+    if (E->GetElementType() != Kind) continue;
+    if (Kind != etNode) {
+      // Leader lines and call-outs reach to the container.
+      Add(E->Bounds());
+      if (TCompositeElement* Container = static_cast<TContainedElement*>(E)->GetContainer())
+        Add(Container->FullBounds());
+      continue;
+    }
+    auto* N = static_cast<TMindMapNode*>(E);
+    // Branch borders and matrix grids are drawn around whole branches.
+    for (const TMindMapNode* A = N; A; A = A->GetParent())
+      if (A->HasHull() || A->GetLayoutMode() == TLayoutMode::lmMatrix) return std::nullopt;
+    Add(N->FullBounds());
+    if (N->GetParent()) AddRelation(N->GetParentRelation());
+    // The side of a main topic, taken from where it stands, shapes every line of its branch.
+    const TMindMapNode* Parent = N->GetParent();
+    if (Parent && Parent->GetParentRelation().GetPath().Direction == 0) {
+      Branch.clear();
+      N->AddSubtreeToList(Branch);
+      for (size_t I = 1; I < Branch.size(); ++I) AddRelation(Branch[I]->GetParentRelation());
+    } else {
+      for (TMindMapNode* Child : N->Children()) AddRelation(Child->GetParentRelation());
+    }
+  }
+  if (Kind == etNode) {
+    for (int I = 0; I < FMap->GetCrossLinkCount(); ++I) {
+      const TCrossLink* L = FMap->GetCrossLink(I);
+      if ((L->GetSource() && L->GetSource()->Selected) || (L->GetTarget() && L->GetTarget()->Selected)) AddRelation(*L);
+    }
+    for (int I = 0; I < FMap->GetNodeGroupCount(); ++I) {
+      const TNodeGroup* G = FMap->GetNodeGroup(I);
+      if (std::any_of(G->Nodes().begin(), G->Nodes().end(), [](const TMindMapNode* N) { return N->Selected; }))
+        Add(G->Bounds());
+    }
+  }
+  if (const TMindMapNode* Hot = FMap->GetHotNode()) Add(Hot->FullBounds());
+  for (const TRearrangeMarker* M : {&FMap->GetRearrangeMarker(), &FMap->GetLabelInsertionMarker()})
+    if (M->Valid) Add(M->Rect);
+  for (int I = 0; I < FSnapEngine.GetGuideLineCount(); ++I)
+    Add(RectFromPoints(FSnapEngine.GetGuideLine(I).StartPoint, FSnapEngine.GetGuideLine(I).EndPoint));
+  if (!U.HasRect()) return std::nullopt;
+  return U.Rect();
+}
+
+bool TMindMapViewer::MoverMouseMove(const TFloatPoint& P, TShiftState Shift) {
+  // What the screen shows of the drag: the state now when it is painted, else what the last step
+  // left to paint still shows. None: a full repaint is due anyway, or what changes cannot be told.
+  const std::optional<TFloatRect> Shown = !BufferDirty() ? DragDamage() : FDragShown;
+  if (!Shown) return FMover->MouseMove(P, Shift);
+  // A step that also scrolled, zoomed or changed the selection repaints everything.
+  struct TViewPrint {
+    TPoint Origin;
+    double Scale;
+    size_t Selected;
+    TMindMapElement* Primary;
+    bool operator==(const TViewPrint&) const = default;
+  };
+  auto Print = [this] {
+    return TViewPrint{ScrollOrigin(), FScale, FMap->GetSelection(0xFF).size(), FMap->GetSelectedElement()};
+  };
+  const TViewPrint Start = Print();
+  bool Tracked, Changed;
+  try {
+    TNoteRepaints Noting(*this);
+    Tracked = FMover->MouseMove(P, Shift);
+    Changed = Noting.Seen();
+  } catch (...) {
+    Invalidate();
+    throw;
+  }
+  if (!Changed) return Tracked;
+  if (Print() == Start && FMover->Dragging()) {
+    // The refresh adds what the step changed, once the layout followed it.
+    TInfiniteScrollWindow::Invalidate();
+    FDragShown = Shown;
+  } else {
+    Invalidate();
+  }
+  return Tracked;
 }
 
 void TMindMapViewer::PaintOverlays(TCairoContext& C) {
@@ -615,14 +857,19 @@ void TMindMapViewer::PaintOverlays(TCairoContext& C) {
 
 // ---- Interaction
 
+bool TMindMapViewer::ToolActive() {
+  TNodeCreatorTools* Tools = GetNodeCreatorTools();
+  return Tools && Tools->HasActiveTool();
+}
+
 bool TMindMapViewer::IsInteracting() {
-  return FMover->Pressed() || FScroller.IsActive() || FInlineEditing || CrossLinkSource || EditedGroupBorder ||
-         FDragSelector->IsActive();
+  return FMover->Pressed() || ToolActive() || FScroller.IsActive() || FInlineEditing || CrossLinkSource ||
+         EditedGroupBorder || FDragSelector->IsActive();
 }
 
 bool TMindMapViewer::IsIdle() {
-  if (FAutoScrollTimer.Enabled() || FMover->Pressed() || FScroller.IsActive() || FDragSelector->IsActive() ||
-      FInlineEditing || CrossLinkSource)
+  if (FAutoScrollTimer.Enabled() || FMover->Pressed() || ToolActive() || FScroller.IsActive() ||
+      FDragSelector->IsActive() || FInlineEditing || CrossLinkSource)
     return false;
   return !EditedGroupBorder;
 }
@@ -805,7 +1052,7 @@ void TMindMapViewer::MouseMove(TShiftState Shift, int X, int Y) {
     if (FMover->Pressed() || FDragSelector->IsActive()) FAutoScrollDelta = AutoScrollDeltaAt(X, Y);
     FAutoScrollTimer.SetEnabled(FAutoScrollDelta.X != 0 || FAutoScrollDelta.Y != 0);
     FLastMousePos = {X, Y};
-    if (!FMover->MouseMove(P, Shift) && !FScroller.Track({X, Y})) FDragSelector->Track(P);
+    if (!MoverMouseMove(P, Shift) && !FScroller.Track({X, Y})) FDragSelector->Track(P);
   }
   UpdateHover(P, Shift);
 }
@@ -919,6 +1166,60 @@ void TMindMapViewer::GestureZoom(const TFloatPoint& Location, int Distance) {
   ZoomAt(Location, FGestureStartZoom * Distance / std::max(FGestureStartDistance, 1));
 }
 
+TMindMapElement* TMindMapViewer::ElementAtClientPoint(const TFloatPoint& Location) {
+  CancelInteraction();
+  FPressedOnEmpty = false;
+  FeedbackCenter().HideFeedback();
+  if (IScrollWindowHost* Host = GetHost()) Host->TakeFocus();
+  return ElementAt(ClientToMap(Location), TContainedElements::ceInclude);
+}
+
+void TMindMapViewer::GestureTwoFingerTap(const TFloatPoint& Location) {
+  if (FSlideMode) return;
+  // The tap is known only once its fingers lifted: the press it starts on the element (which takes
+  // its branch at once, as touch presses do) ends with it, so that no press is left hanging.
+  if (TMindMapElement* E = ElementAtClientPoint(Location)) {
+    FMover->BeginDrag(E, E->Position(), TDragInput::diTouch, TShiftState());
+    FMover->EndDrag();
+  }
+  Invalidate();
+}
+
+void TMindMapViewer::GesturePressAndTap(const TFloatPoint& Location) {
+  if (FSlideMode) return;
+  if (TMindMapElement* E = ElementAtClientPoint(Location)) FMap->SelectElement(E);
+  RequestPopup(TViewPopup::vpContext, {Round(Location.X), Round(Location.Y)});
+}
+
+void TMindMapViewer::RequestPopup(TViewPopup Popup, TPoint ClientPoint) {
+  Post([this, Popup, ClientPoint] {
+    if (OnPopupMenu) OnPopupMenu(*this, Popup, ClientPoint);
+  });
+}
+
+void TMindMapViewer::ShowToolMenu(int Index, const TFloatPoint& P) {
+  const TFloatPoint C = MapToClient(P);
+  const TPoint At{Round(C.X), Round(C.Y)};
+  switch (Index) {
+    case nctWordWrap:
+      CancelInteraction();
+      FMap->SetDefaultWordWrap();
+      ShowSelection();
+      break;
+    case nctCollapse:
+      RequestPopup(TViewPopup::vpCollapseExpand, At);
+      break;
+    case nctHide:
+      RequestPopup(TViewPopup::vpHideShow, At);
+      break;
+    case nctRotate:
+      RequestPopup(TViewPopup::vpRotateFlip, At);
+      break;
+    default:
+      break;
+  }
+}
+
 namespace {
 
 // The "cloud" scheme's path as the user knows it; other links as they stand.
@@ -990,53 +1291,109 @@ TMindMapViewer::THoverInfo TMindMapViewer::TopicPartHover(const TMindMapNode& N,
       [[fallthrough]];
     case nhpDateIcon:
       return {Hand, MakeTitledHint(Translate("topic_date", "Date"), Translate("topic_date_hint", "Click to change date."))};
+    case nhpEmbeddedImage:
+      if (const TEmbeddedImage* I = N.GetEmbeddedImage(); I && I->GetSurface())
+        return {Hand, MakeTitledHint(Translate("embedded_image_entity", "Embedded Image"),
+                                     PictureSizeHintLines(I->GetSurface()->GetWidth(), I->GetSurface()->GetHeight(),
+                                                          I->GetPictureScale()))};
+      break;
     case nhpNone:
     case nhpBody:
-    case nhpEmbeddedImage: break;
+      break;
   }
-  const std::string Text = N.HasNote() ? N.GetNotePlainText() : FReadOnly ? std::string() : N.GetPlainText();
-  return {TViewCursor::vcDefault, MakeTitledHint(Translate("mindmap_topic", "Topic"), TrimHintText(Trim(Text)))};
+  std::string Text = TrimHintText(Trim(N.HasNote() ? N.GetNotePlainText()
+                                       : FReadOnly ? std::string()
+                                                   : N.GetPlainText()));
+  if (N.GetLayoutMode() != TLayoutMode::lmParent) {
+    const TLayoutOptions& O = N.GetLayoutOptions();
+    std::string Layout = Translate("layout_mode_title", "Layout mode") + ": " + GetLayoutKindCaption(O.Mode) + " - " +
+                         GetLayoutDirectionCaption(O.Direction);
+    if (O.Flow != DefaultLayoutFlow(O.Mode)) Layout += " - " + GetLayoutFlowCaption(O.Flow);
+    Text = Text.empty() ? Layout : Layout + "\r" + Text;
+  }
+  return {TViewCursor::vcDefault, MakeTitledHint(Translate("mindmap_topic", "Topic"), Text)};
 }
+
+TMindMapViewer::THoverInfo TMindMapViewer::ElementHover(TMindMapElement& E, const TFloatPoint& P,
+                                                        TShiftState Shift) const {
+  const TViewCursor Default = TViewCursor::vcDefault;
+  switch (E.GetElementType()) {
+    case etNode: {
+      auto& N = static_cast<TMindMapNode&>(E);
+      TNodeHitPart Part = N.HitTestPart(P);
+      if ((Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) || CrossLinkSource || EditedGroupBorder) Part = nhpBody;
+      if (FReadOnly && Part != nhpLinkIcon && Part != nhpVoiceMemo) Part = nhpBody;
+      return TopicPartHover(N, Part);
+    }
+    case etImage: {
+      std::string Text = Translate("double_click_to_open_image", "Double click to open image");
+      if (!FReadOnly) {
+        const TIconSurface& S = static_cast<TMindMapImage&>(E).GetSurface();
+        Text +=
+            "\r\r" + (S ? PictureSizeHintLines(S->GetWidth(), S->GetHeight(), static_cast<TMindMapImage&>(E).GetScale())
+                        : Translate("image_not_found", "Image not found"));
+      }
+      return {Default, MakeTitledHint(Translate("editor_menu_share_image_condensed", "Image"), Text)};
+    }
+    case etText:
+      return {Default, MakeTitledHint(Translate("label_dialog_title", "Label"), "")};
+    case etCrossLink:
+    case etParentRelation: {
+      std::string Hint = E.GetElementType() == etCrossLink
+                             ? MakeTitledHint(Translate("mindmap_crosslink", "Cross Link"), "")
+                             : MakeTitledHint(Translate("mindmap_hierarchical_relation", "Hierarchical Relation"), "");
+      if (!FReadOnly && static_cast<TMindMapRelation&>(E).IsPathEditable())
+        Hint += "\r" + Translate("relation_drag_to_change_path", "Drag to change relation path");
+      return {Default, Hint};
+    }
+    case etNodeGroup:
+      return {Default, MakeTitledHint(Translate("mindmap_group_border", "Group Border"), "")};
+    case etNone:
+      break;
+  }
+  return {Default, ""};
+}
+
+namespace {
+
+TViewCursor ToolViewCursor(TToolCursor Cursor) {
+  switch (Cursor) {
+    case TToolCursor::tcDefault:
+      return TViewCursor::vcDefault;
+    case TToolCursor::tcShapeCreate:
+      return TViewCursor::vcShapeCreate;
+    case TToolCursor::tcSizeWE:
+      return TViewCursor::vcSizeWE;
+    case TToolCursor::tcSizeNESW:
+      return TViewCursor::vcSizeNESW;
+    case TToolCursor::tcSizeNWSE:
+      return TViewCursor::vcSizeNWSE;
+    case TToolCursor::tcMove:
+      return TViewCursor::vcMove;
+  }
+  return TViewCursor::vcDefault;
+}
+
+}  // namespace
 
 void TMindMapViewer::UpdateHover(const TFloatPoint& P, TShiftState Shift) {
   IScrollWindowHost* Host = GetHost();
-  TViewCursor Cursor = FSlideMode ? TViewCursor::vcDefault : TViewCursor::vcBlackArrow;
-  std::string Hint;
+  THoverInfo Info{FSlideMode ? TViewCursor::vcDefault : TViewCursor::vcBlackArrow, ""};
   if (!FSlideMode) {
-    if (FMover->Pressed()) {
-      Cursor = TViewCursor::vcDefault;
+    TNodeCreatorTools* Tools = GetNodeCreatorTools();
+    if (std::optional<TToolHint> Tool = Tools ? Tools->GetToolHint(P) : std::nullopt) {
+      Info = {ToolViewCursor(Tool->Cursor), std::move(Tool->Hint)};
+    } else if (FMover->Pressed()) {
+      Info.Cursor = TViewCursor::vcDefault;
     } else if (TMindMapElement* E = ElementAt(P, TContainedElements::ceInclude)) {
-      Cursor = TViewCursor::vcDefault;
-      switch (E->GetElementType()) {
-        case etNode: {
-          auto* N = static_cast<TMindMapNode*>(E);
-          TNodeHitPart Part = N->HitTestPart(P);
-          if ((Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) || CrossLinkSource || EditedGroupBorder) Part = nhpBody;
-          if (FReadOnly && Part != nhpLinkIcon && Part != nhpVoiceMemo) Part = nhpBody;
-          const THoverInfo Info = TopicPartHover(*N, Part);
-          Cursor = Info.Cursor;
-          Hint = Info.Hint;
-          break;
-        }
-        case etImage:
-          Hint = MakeTitledHint(Translate("editor_menu_share_image_condensed", "Image"),
-                                Translate("double_click_to_open_image", "Double click to open image"));
-          break;
-        case etText: Hint = MakeTitledHint(Translate("label_dialog_title", "Label"), ""); break;
-        case etCrossLink: Hint = MakeTitledHint(Translate("mindmap_crosslink", "Cross Link"), ""); break;
-        case etParentRelation:
-          Hint = MakeTitledHint(Translate("mindmap_hierarchical_relation", "Hierarchical Relation"), "");
-          break;
-        case etNodeGroup: Hint = MakeTitledHint(Translate("mindmap_group_border", "Group Border"), ""); break;
-        case etNone: break;
-      }
+      Info = ElementHover(*E, P, Shift);
     }
   }
-  if (Cursor != FCursor) {
-    FCursor = Cursor;
-    if (Host) Host->SetCursor(Cursor);
+  if (Info.Cursor != FCursor) {
+    FCursor = Info.Cursor;
+    if (Host) Host->SetCursor(Info.Cursor);
   }
-  if (Host) Host->SetHint(EditorOptions().ShowEditorHint() ? Hint : std::string());
+  if (Host) Host->SetHint(EditorOptions().ShowEditorHint() ? Info.Hint : std::string());
 }
 
 }  // namespace iw

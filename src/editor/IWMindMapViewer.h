@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@
 namespace iw {
 
 class TCairoContext;
+class TMapPicture;
+class TMapSlide;
+class TNodeCreatorTools;
 
 // What SelectAllOfKind selects.
 enum class TSelectAllKind : uint8_t { sakTopics = 1, sakImages, sakTexts, sakCrossLinks, sakRelations };
@@ -35,6 +39,10 @@ enum class TDateClick : uint8_t { dcDate, dcDateIcon };
 // Whether a scroll jumps or animates.
 enum class TScrollMotion : uint8_t { smJump, smAnimated };
 enum class TWheelDirection : uint8_t { wdUp, wdDown };
+
+// The popup menus the view asks the window around it to show: the context menu of the map, and
+// the long-press menus of the collapse, hide and rotate handles.
+enum class TViewPopup : uint8_t { vpContext, vpCollapseExpand, vpHideShow, vpRotateFlip };
 
 // Smallest and largest zoom, and the editor scale factor's range.
 inline constexpr double MinZoom = 0.01;
@@ -51,6 +59,14 @@ double NextZoomDown(double Zoom);
 // Cuts a hint to at most 10 lines and 512 characters with "[…]" for what was dropped, and each line
 // to 128 characters.
 std::string TrimHintText(std::string_view Text);
+
+// A hint as the tooltip shows it: the title of a titled hint ("@Title|Text") and its text with
+// line feeds between the lines and no empty lines before the first.
+struct TDisplayHint {
+  std::string Title;
+  std::string Text;
+};
+TDisplayHint DisplayHint(std::string_view Hint);
 
 class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
  public:
@@ -99,9 +115,12 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   void CenterOnMapPoint(const TFloatPoint& P, TScrollMotion Motion);
   void ScrollToSelectedElement();
 
-  // ---- Painting: fills the whole client area of Buffer (a context of the client's size).
+  // ---- Painting: fills the client area of Buffer (a context of the client's size), or only the
+  // part that is due when the rest still shows what it did.
   void RefreshBuffer(TCairoContext& Buffer);
   TMapPaintFlags PaintFlags();
+  // The next refresh repaints only what the steps of a drag changed since the last one.
+  bool RepaintsPart() const noexcept { return BufferDirty() && FDragShown.has_value(); }
 
   // ---- Selection commands of the view
   // Selects every element of a kind: all topics, the images in topics, the free texts, the cross
@@ -129,6 +148,14 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   bool InlineEditing() const noexcept { return FInlineEditing; }
   void SetInlineEditing(bool Value);
   bool ToolsVisible() const noexcept { return FToolsVisible; }
+  // The slide shown in slide mode and whether the map outside it is left out of the picture.
+  TMapSlide* FocusedSlide() const noexcept { return FFocusedSlide; }
+  void SetFocusedSlide(TMapSlide* Slide);
+  bool SlideFocus() const noexcept { return FSlideFocus; }
+  void SetSlideFocus(bool Value);
+  // The document's storage is not ready: a picture over the map says so.
+  bool ShowStorageOverlay() const noexcept { return FShowStorageOverlay; }
+  void SetShowStorageOverlay(bool Value);
   TMindMapElement* CrossLinkSource = nullptr;
   TNodeGroup* EditedGroupBorder = nullptr;
 
@@ -142,6 +169,12 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   // A zoom gesture: Begin at its start, then its current distance at Location.
   void GestureZoomBegin(int Distance);
   void GestureZoom(const TFloatPoint& Location, int Distance);
+  // A tap with two fingers takes hold of the branch under it; a tap while another finger presses
+  // selects what is under the pressing finger and asks for the context menu there. Client points.
+  void GestureTwoFingerTap(const TFloatPoint& Location);
+  void GesturePressAndTap(const TFloatPoint& Location);
+  // Ends every interaction, then finds the element at a client point (topic, relation, group).
+  TMindMapElement* ElementAtClientPoint(const TFloatPoint& Location);
   // Ends everything that runs: animation, drags, pans, the rubber band, pick modes, timers.
   void CancelInteraction() override;
   virtual bool IsIdle();
@@ -174,6 +207,8 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   std::function<void(TMindMapViewer& Sender)> OnMapTitleChanged;
   std::function<void(TStyleSheet* Sheet)> OnStyleSheetChanged;
   std::function<void(TMindMapViewer& Sender)> OnAutoFocusChanged;
+  // A popup menu to show at a client point, run later on the main loop.
+  std::function<void(TMindMapViewer& Sender, TViewPopup Popup, TPoint ClientPoint)> OnPopupMenu;
   // Requests to the window around the view, each run later on the main loop: show the note page,
   // show the icon page, set the date of the selected topic (DateIcon: from its date badge's icon),
   // follow the map or document link in LinkToFollow.
@@ -225,6 +260,11 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   virtual bool IsWriteLocked() { return false; }
   // A click on a topic's check box; true when the editing layer handled it.
   virtual bool ClickCheckbox(TMindMapNode&, int /*X*/, int /*Y*/) { return false; }
+  // The tool handles of the editing layer; nil in a plain viewer.
+  virtual TNodeCreatorTools* GetNodeCreatorTools() { return nullptr; }
+  // The long-press menu of a tool handle at map point P: word wrap applies the default wrap, the
+  // collapse, hide and rotate handles ask for their popup menus.
+  void ShowToolMenu(int Index, const TFloatPoint& P);
 
  protected:
   TPoint ValidateOrigin(TPoint Proposed) override;
@@ -239,12 +279,23 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   void EndPickModesFor(TMindMapElement* E);
   TMindMapElement* ElementAt(const TFloatPoint& P, TContainedElements Contained) const;
   bool IsInteracting();
+  bool ToolActive();
   void DrawNoMapMessage(TCairoContext& C);
   struct THoverInfo {
     TViewCursor Cursor;
     std::string Hint;
   };
   THoverInfo TopicPartHover(const TMindMapNode& N, TNodeHitPart Part) const;
+  THoverInfo ElementHover(TMindMapElement& E, const TFloatPoint& P, TShiftState Shift) const;
+  void RequestPopup(TViewPopup Popup, TPoint ClientPoint);
+  void PaintMapArea(TCairoContext& C, const TFloatRect& Clip);
+  // What a step of the running drag may change on screen, in map units; none when it cannot be
+  // told and all is to be repainted.
+  std::optional<TFloatRect> DragDamage() const;
+  // The mover's move; a step of a running drag repaints only what it changed.
+  bool MoverMouseMove(const TFloatPoint& P, TShiftState Shift);
+  void DrawLockedPicture(TCairoContext& C);
+  void DrawStorageOverlay(TCairoContext& C);
   // A plain left press on a part of a topic that reacts to clicks; true when handled.
   bool ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, int Y);
   bool FollowTopicLink(TMindMapNode& T);
@@ -261,6 +312,11 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   std::unique_ptr<TDragSelector> FDragSelector;
   TAutoFocuser FAutoFocuser;
   std::unique_ptr<TKeyboardNavigator> FNavigator;
+  TMapSlide* FFocusedSlide = nullptr;
+  // The program's pictures of a locked document and of a storage that is not ready, loaded on
+  // first use.
+  std::shared_ptr<const TMapPicture> FLockedPicture;
+  std::shared_ptr<const TMapPicture> FStorageOverlayPicture;
   TOneShotTimer FDeselectTimer;
   TIntervalTimer FAutoScrollTimer;
   TPoint FAutoScrollDelta{0, 0};
@@ -277,6 +333,16 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   bool FToolsVisible = false;
   bool FPressedOnEmpty = false;
   bool FCancelling = false;
+  // While one lives, repaint requests are only noted: a drag step's own damage replaces them, and
+  // a refresh paints what its layout update changed anyway.
+  class TNoteRepaints;
+  bool FCollectingDamage = false;
+  bool FDamageSeen = false;
+  // What the screen shows of the running drag, while only drag steps changed the map since the
+  // last refresh (map units).
+  std::optional<TFloatRect> FDragShown;
+  bool FSlideFocus = true;
+  bool FShowStorageOverlay = false;
   TViewCursor FCursor = TViewCursor::vcBlackArrow;
 };
 

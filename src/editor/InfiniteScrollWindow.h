@@ -20,8 +20,18 @@ constexpr bool HasModifierKeys(TShiftState Shift) noexcept {
 enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 
 // The cursors the map view shows: the black arrow over empty map area, the default arrow over
-// elements, the hand over clickable parts.
-enum class TViewCursor : uint8_t { vcBlackArrow, vcDefault, vcHandPoint };
+// elements, the hand over clickable parts, and over the tool handles the cursors of adding a
+// topic, resizing and moving.
+enum class TViewCursor : uint8_t {
+  vcBlackArrow,
+  vcDefault,
+  vcHandPoint,
+  vcShapeCreate,
+  vcSizeWE,
+  vcSizeNESW,
+  vcSizeNWSE,
+  vcMove
+};
 
 // What the display-free window asks of the real one.
 class IScrollWindowHost {

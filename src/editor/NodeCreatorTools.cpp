@@ -9,6 +9,8 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
+#include "foundation/TouchCaps.h"
+#include "model/CustomImageStores.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
@@ -103,6 +105,34 @@ double ToolAngle(const TFloatPoint& V) {
 double SnapRotationAngle(double Angle) {
   const double Step = pi / 48;
   return Round(Angle / Step + 0.4999) * Step;
+}
+
+TToolInputMode SystemToolInputMode() {
+  return HasFullTouchSupport() ? TToolInputMode::timTouch : TToolInputMode::timNormal;
+}
+
+int ResampledPictureSize(double Pixels, int MaxSize) {
+  int Size = Pixels < 33 ? 48 : Round(Pixels / 16) * 16;
+  if (Size < 48) Size = 48;
+  return std::min(Size, MaxSize);
+}
+
+std::string PictureScaleHintLines(double Scale) {
+  std::string ScaleLine = Translate("print_dialog_scale_format", "Scale: %@");
+  if (const size_t At = ScaleLine.find("%@"); At != std::string::npos)
+    ScaleLine.replace(At, 2, FloatToStrFixed(Scale, 2));
+  return ScaleLine + "\r" +
+         Format(Translate("image_resolution_dpi", "Resolution %d dpi"), Round(300 / std::max(Scale, 0.01)));
+}
+
+std::string PictureSizeHintLines(int Width, int Height, double Scale) {
+  return Format(Translate("image_size_width_x_height_fmt", "Image size: %.0f x %.0f"), double(Width), double(Height)) +
+         "\r" + PictureScaleHintLines(Scale);
+}
+
+double SnapTopicMinimumSize(double Value, double Natural) {
+  const double Snapped = Round(std::fabs(Value) / 10) * 10.0;
+  return Snapped < 0.9 * Natural ? 0 : Snapped;
 }
 
 // ---- The handles
@@ -374,9 +404,13 @@ void TNodeCreatorTools::MouseDown(int Index, const TFloatPoint& P) {
   FPressPoint = FLastPoint = P;
   const TFloatPoint ToolPos = GetToolPosition(Index);
   FGrabOffset = {ToolPos.X - P.X, ToolPos.Y - P.Y};
-  auto StartScale = [&](double Scale, const TFloatPoint& Size) {
+  auto StartScale = [&](double Scale, const TFloatPoint& Size, const TImageSource* Source) {
     FInitialScale = Scale;
     FInitialDistance = std::sqrt(Sqr(Size.X) + Sqr(Size.Y)) / 2;
+    using enum TShiftStateItem;
+    FResample = !FShift.Contains(ssCtrl) && !FShift.Contains(ssShift) && Source && Source->IsAvailable();
+    const int Largest = Source ? Source->GetMaxDimension() : 0;
+    FMaxPictureSize = Largest > 0 ? std::min(640, Largest) : 640;
     FPendingUndo = M->BeginUndoableOperation(Translate("undoable_op_transform_image", "Scale Image"));
   };
   switch (E->GetElementType()) {
@@ -391,7 +425,7 @@ void TNodeCreatorTools::MouseDown(int Index, const TFloatPoint& P) {
         case nctPictureResize:
           if (TEmbeddedImage* I = N->GetEmbeddedImage()) {
             const TFloatRect R = N->GetEmbeddedImageRect();
-            StartScale(I->GetPictureScale(), R.Size());
+            StartScale(I->GetPictureScale(), R.Size(), I->GetSource());
           } else {
             FInitialScale = FInitialDistance = 1;
           }
@@ -417,7 +451,7 @@ void TNodeCreatorTools::MouseDown(int Index, const TFloatPoint& P) {
     case etImage:
       if (Index == nctPictureResize) {
         auto* I = static_cast<TMindMapImage*>(E);
-        StartScale(I->GetScale(), I->Bounds().Size());
+        StartScale(I->GetScale(), I->Bounds().Size(), I->GetSource());
       }
       break;
     case etText:
@@ -492,7 +526,7 @@ bool TNodeCreatorTools::MouseMove(const TFloatPoint& P) {
       break;
     case nctResizeTopic:
       Follow(Dragged);
-      MoveResizeTopic(Dragged);
+      MoveResizeTopic();
       FTools.DragAddChildTool(FActiveTool);
       break;
     case nctRelationSource:
@@ -532,13 +566,29 @@ void TNodeCreatorTools::MoveWordWrap(const TFloatPoint& P) {
 void TNodeCreatorTools::MovePictureScale(const TFloatPoint& Dragged) {
   TMindMapElement* E = Selected();
   const TFloatPoint C = E->Position();
+  // Without resampling the scale snaps to the steps; with it the picture shows at the scale its
+  // resampled pixels will have once the drag ends.
+  auto NewScale = [&](double D, const TIconSurface& Surface) {
+    const double Ratio = D / std::max(FInitialDistance, 1.0);
+    const double Larger = Surface ? std::max(Surface->GetWidth(), Surface->GetHeight()) : 0;
+    if (!FResample || Larger <= 0) return SnapImageScale(Ratio * FInitialScale);
+    FResampleSize = ResampledPictureSize(Ratio * Larger, FMaxPictureSize);
+    return FResampleSize / Larger * FInitialScale;
+  };
   if (TMindMapNode* N = SelectedTopic(E)) {
     TEmbeddedImage* I = N->GetEmbeddedImage();
     if (!I) return;
-    const double D = std::sqrt(DistSq({Dragged.X + FMarginX, Dragged.Y - FMarginY}, C));
+    // From the picture's own centre, as its initial distance is: the topic's centre lies lower.
+    const TFloatRect Picture = N->GetEmbeddedImageRect();
+    const TFloatPoint PictureCentre{Picture.Left + Picture.Width / 2, Picture.Top + Picture.Height / 2};
+    const double D = std::sqrt(DistSq({Dragged.X + FMarginX, Dragged.Y - FMarginY}, PictureCentre));
     {
       TMapUpdate Update(*Map());
-      I->SetPictureScale(SnapImageScale(D / std::max(FInitialDistance, 1.0) * FInitialScale));
+      const double Scale = NewScale(D, I->GetSurface());
+      if (FResample)
+        I->SetDisplayScale(Scale);
+      else
+        I->SetPictureScale(Scale);
       N->Invalidate(0xFF);
     }
     Map()->UpdateLayout();
@@ -556,8 +606,7 @@ void TNodeCreatorTools::MovePictureScale(const TFloatPoint& Dragged) {
     V = U / A;
   else
     U = A * V;
-  const double D = std::sqrt(U * U + V * V);
-  Image->SetDragScale(SnapImageScale(D / std::max(FInitialDistance, 1.0) * FInitialScale));
+  Image->SetDragScale(NewScale(std::sqrt(U * U + V * V), Image->GetSurface()));
   const TFloatRect NB = Image->Bounds();
   FRecords[nctPictureResize].X = NB.Width / 2 + FMarginX, FRecords[nctPictureResize].Y = -NB.Height / 2 - FMarginY;
 }
@@ -581,9 +630,57 @@ void TNodeCreatorTools::Rotate(const TFloatPoint& Dragged) {
   }
 }
 
-void TNodeCreatorTools::MoveResizeTopic(const TFloatPoint&) {
-  // The handle's place is the proposed size; applying it to the topic's style waits for the style
-  // commands of the model.
+void TNodeCreatorTools::MoveResizeTopic() {
+  TMindMapNode* N = SelectedTopic(Selected());
+  if (!N) return;
+  const TToolRecord& R = FRecords[nctResizeTopic];
+  const TFloatPoint Natural = N->GetNaturalSize();
+  double W = SnapTopicMinimumSize(2 * std::max(std::fabs(R.X) - FGap, 0.0), Natural.X);
+  double H = SnapTopicMinimumSize(2 * R.Y, Natural.Y);
+  if (FShift.Contains(TShiftStateItem::ssCtrl)) W = H = std::max(W, H);
+  TMapUpdate Update(*Map());
+  N->GetStyle().ChangeMinWidth(W);
+  N->GetStyle().ChangeMinHeight(H);
+}
+
+void TNodeCreatorTools::ResamplePicture() {
+  TMindMap* M = Map();
+  TMindMapElement* E = Selected();
+  auto* Store = dynamic_cast<TCustomImageStore*>(M->GetImageCache());
+  TMindMapNode* Topic = SelectedTopic(E);
+  auto* Image = E->GetElementType() == etImage ? static_cast<TMindMapImage*>(E) : nullptr;
+  TEmbeddedImage* Embedded = Topic ? Topic->GetEmbeddedImage() : nullptr;
+  const TImageSource* Source = Image ? Image->GetSource() : Embedded ? Embedded->GetSource() : nullptr;
+  if (!Source || (!Image && !Embedded)) return;
+  const std::string Key = Store && FResampleSize > 0 ? Store->LoadPicture(Source->GetFileName(), FResampleSize) : "";
+  TMapUpdate Update(*M);
+  // A picture that could not be reloaded keeps the size the user saw, as a plain scale.
+  if (Key.empty()) {
+    if (Image) Image->SetScale(Image->GetScale());
+    if (Embedded) Embedded->SetPictureScale(Embedded->GetPictureScale());
+    return;
+  }
+  if (Image) {
+    const std::string Link = Image->GetLink();
+    if (Image->GetThumbnailKey().empty())
+      Image->SetImageName(Key, "");
+    else
+      Image->SetImageName(Image->GetImageKey(), Key);
+    Image->SetLink(Link);
+    Image->SetScale(FInitialScale);
+    return;
+  }
+  if (Key != Topic->GetEmbeddedImageKey()) {
+    const std::unique_ptr<TImageSource> SourceCopy = TImageSource::CreateCopy(Source);
+    const std::string Link = Embedded->GetLink();
+    const uint8_t Clip = Embedded->GetClip();
+    Topic->SetEmbeddedImage(Key);
+    Embedded = Topic->GetEmbeddedImage();
+    Embedded->SetSource(SourceCopy.get());
+    Embedded->SetLink(Link);
+    Topic->SetEmbeddedImageClip(Clip);
+  }
+  Embedded->SetPictureScale(FInitialScale);
 }
 
 void TNodeCreatorTools::CommitPending() {
@@ -621,6 +718,7 @@ int TNodeCreatorTools::MouseUp() {
       if (Topic) Topic->FreeWordWrapState();
       if (E->GetElementType() == etText) static_cast<TMindMapText*>(E)->FreeWordWrapState();
     }
+    if (Index == nctPictureResize && FResample) ResamplePicture();
     EndMove();
     CommitPending();
   }
@@ -727,6 +825,8 @@ void TNodeCreatorTools::Reset() {
   else
     DiscardPending();
   FDragging = false;
+  FResample = false;
+  FResampleSize = 0;
   FRotateStart.clear();
   FHoldTimer.SetEnabled(false);
   UpdateVisibility();
@@ -745,52 +845,54 @@ void TNodeCreatorTools::HoldTimerFired() {
 
 // ---- Hints
 
-bool TNodeCreatorTools::GetToolHint(const TFloatPoint& P, TToolCursor& Cursor, std::string& Hint) const {
+std::optional<TToolHint> TNodeCreatorTools::GetToolHint(const TFloatPoint& P) const {
   const int Index = FActiveTool >= 0 ? FActiveTool : HitTest(P);
-  if (Index < 0) return false;
+  if (Index < 0) return std::nullopt;
   TMindMapElement* E = Selected();
   TMindMapNode* Topic = SelectedTopic(E);
   const bool Active = FActiveTool >= 0;
-  auto Titled = [](std::string Title, std::string Text) {
-    return Text.empty() ? Title : Title + "\r" + Text;
-  };
-  Cursor = TToolCursor::tcDefault;
-  Hint.clear();
+  TToolCursor Cursor = TToolCursor::tcDefault;
+  std::string Hint;
   const std::string LongPress = Translate("long_for_options_tool_hint", "Long press for options.");
   switch (Index) {
     case nctAddChild:
       if (E && E->GetElementType() == etNodeGroup) {
         if (!Active)
-          Hint = Titled(Translate("action_edit_group_border", "Edit Group Border"),
-                        Translate("group_border_edit_mode_bar_message", "Select topics to include or exclude"));
+          Hint = MakeTitledHint(Translate("action_edit_group_border", "Edit Group Border"),
+                                Translate("group_border_edit_mode_bar_message", "Select topics to include or exclude"));
       } else {
         Cursor = TToolCursor::tcShapeCreate;
         if (!Active)
-          Hint = Titled(Translate("action_add_topic", "Add Topic"),
-                        Translate("child_topic_tool_hint", "Click to add a child topic.") + "\r" +
-                            Translate("child_topic_tool_crosslink_hint",
-                              "Drag and release on another topic to create a Cross Link."));
+          Hint = MakeTitledHint(Translate("action_add_topic", "Add Topic"),
+                                Translate("child_topic_tool_hint", "Click to add a child topic.") + "\r" +
+                                    Translate("child_topic_tool_crosslink_hint",
+                                              "Drag and release on another topic to create a Cross Link."));
       }
       break;
     case nctWordWrap:
       Cursor = TToolCursor::tcSizeWE;
       if (!Active)
-        Hint = Titled(Translate("undoable_op_word_wrap", "Word Wrap"),
-                      Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks.") + "\r" +
-                          Translate("word_wrap_tool_long_press_hint", "Long press to apply default word wrap"));
+        Hint = MakeTitledHint(Translate("undoable_op_word_wrap", "Word Wrap"),
+                              Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks.") +
+                                  "\r" +
+                                  Translate("word_wrap_tool_long_press_hint", "Long press to apply default word wrap"));
       break;
     case nctElementTools:
-      if (!Active) Hint = Translate("element_tools_hint", "Element Tools");
+      if (!Active) Hint = MakeTitledHint(Translate("element_tools_hint", "Element Tools"), "");
       break;
     case nctNote:
       if (!Active)
-        Hint = FReadOnly ? Translate("note_view_dialog_title", "Note (read-only)") : Translate("action_edit_note", "Edit Note");
+        Hint = MakeTitledHint(FReadOnly ? Translate("note_view_dialog_title", "Note (read-only)")
+                                        : Translate("action_edit_note", "Edit Note"),
+                              "");
       break;
     case nctPictureResize:
       Cursor = TToolCursor::tcSizeNESW;
-      if (!Active)
-        Hint = Titled(Translate("undoable_op_transform_image", "Scale Image"),
-                      Translate("image_scale_tool_hint", "Drag to adjust Image size."));
+      if (!FDragging)
+        Hint = MakeTitledHint(Translate("undoable_op_transform_image", "Scale Image"),
+                              Translate("image_scale_tool_hint", "Drag to adjust Image size."));
+      else
+        Hint = PictureDragHint();
       break;
     case nctAddSibling: {
       const bool Auto = Topic && Topic->IsAutoLayout();
@@ -798,53 +900,86 @@ bool TNodeCreatorTools::GetToolHint(const TFloatPoint& P, TToolCursor& Cursor, s
       std::string Text = Translate("sibling_topic_tool_hint", "Click to add a sibling topic.");
       if (!Auto)
         Text += "\r" + Translate("sibling_topic_tool_drag_hint", "Drag to add a sibling topic at the release location.");
-      if (!Active) Hint = Titled(Translate("action_add_sibling_topic", "Add Sibling Topic"), Text);
+      if (!Active) Hint = MakeTitledHint(Translate("action_add_sibling_topic", "Add Sibling Topic"), Text);
       break;
     }
     case nctCollapse:
-      if (!Active) Hint = Titled(Translate("collapse_menu_title", "Collapse / Expand"), LongPress);
+      if (!Active) Hint = MakeTitledHint(Translate("collapse_menu_title", "Collapse / Expand"), LongPress);
       break;
     case nctRelationSource:
     case nctRelationTarget:
       Cursor = TToolCursor::tcMove;
       if (!Active)
-        Hint = Titled(Translate("action_reconnect_relation", "Reconnect"),
-                      Translate("relation_reconnect_tool_hint", "Drag to connect relation to a different topic."));
+        Hint =
+            MakeTitledHint(Translate("action_reconnect_relation", "Reconnect"),
+                           Translate("relation_reconnect_tool_hint", "Drag to connect relation to a different topic."));
       break;
     case nctHide: {
       TMindMapNode* Subject = Topic;
       if (E && E->GetElementType() == etParentRelation) Subject = static_cast<TParentRelation*>(E)->GetChild();
       const bool Hidden = Subject && Subject->IsHidden();
       if (!Active)
-        Hint = Titled(Hidden ? Translate("action_show", "Show") : Translate("action_hide", "Hide"),
-                      (Hidden ? Translate("show_tool_hint", "Click to Show Branch") : Translate("hide_tool_hint", "Click to Hide Branch")) +
-                          "\r" + LongPress);
+        Hint = MakeTitledHint(Hidden ? Translate("action_show", "Show") : Translate("action_hide", "Hide"),
+                              (Hidden ? Translate("show_tool_hint", "Click to Show Branch")
+                                      : Translate("hide_tool_hint", "Click to Hide Branch")) +
+                                  "\r" + LongPress);
       break;
     }
     case nctRotate:
       Cursor = TToolCursor::tcMove;
-      if (!Active) Hint = Titled(Translate("undoable_op_rotate", "Rotate"), Translate("rotate_branch_tool_hint", "Rotate selected Branch"));
+      if (!Active)
+        Hint = MakeTitledHint(Translate("undoable_op_rotate", "Rotate"),
+                              Translate("rotate_branch_tool_hint", "Rotate selected Branch"));
       break;
     case nctResizeTopic:
       Cursor = FRecords[nctResizeTopic].X >= 0 ? TToolCursor::tcSizeNESW : TToolCursor::tcSizeNWSE;
       if (!Topic)
-        Hint = "Node not found";
+        Hint = Translate("node_not_found", "Node not found");
+      else if (FDragging)
+        Hint = MakeTitledHint(Translate("drag_to_resize_hint", "Resize"),
+                              Format("%.0f x %.0f", Topic->GetStyle().GetMinWidth(), Topic->GetStyle().GetMinHeight()));
       else if (!Active)
-        Hint = Translate("drag_to_resize_hint", "Resize");
+        Hint = MakeTitledHint(Translate("drag_to_resize_hint", "Resize"), "");
       break;
     case nctLockPicture: {
       const auto* Image = E && E->GetElementType() == etImage ? static_cast<const TMindMapImage*>(E) : nullptr;
       if (!Active)
-        Hint = Image && Image->IsPositionLocked() ? Translate("action_unlock_position", "Unlock Position")
-                                                  : Translate("action_lock_position", "Lock Position");
+        Hint =
+            MakeTitledHint(Image && Image->IsPositionLocked() ? Translate("action_unlock_position", "Unlock Position")
+                                                              : Translate("action_lock_position", "Lock Position"),
+                           "");
       break;
     }
     case nctViewPicture:
-      if (!Active) Hint = Titled(Translate("map_list_view_document", "View"), Translate("action_view_linked_image", "View Linked Image"));
+      if (!Active)
+        Hint = MakeTitledHint(Translate("map_list_view_document", "View"),
+                              Translate("action_view_linked_image", "View Linked Image"));
       break;
-    default: return false;
+    default:
+      return std::nullopt;
   }
-  return true;
+  return TToolHint{Cursor, std::move(Hint)};
+}
+
+std::string TNodeCreatorTools::PictureDragHint() const {
+  TMindMapElement* E = Selected();
+  TIconSurface Surface;
+  double Scale = 1;
+  if (TMindMapNode* N = SelectedTopic(E); N && N->GetEmbeddedImage()) {
+    Surface = N->GetEmbeddedImage()->GetSurface();
+    Scale = N->GetEmbeddedImage()->GetPictureScale();
+  } else if (E && E->GetElementType() == etImage) {
+    Surface = static_cast<TMindMapImage*>(E)->GetSurface();
+    Scale = static_cast<TMindMapImage*>(E)->GetScale();
+  }
+  if (!Surface) return Translate("image_not_found", "Image not found");
+  if (!FResample)
+    return MakeTitledHint(Translate("undoable_op_transform_image", "Scale Image"),
+                          PictureSizeHintLines(Surface->GetWidth(), Surface->GetHeight(), Scale));
+  // The resampled picture keeps its scale; only its pixel size follows the drag.
+  return MakeTitledHint(Translate("drag_to_resize_hint", "Resize"),
+                        Format("%s: %d", Translate("node_style_dialog_font_size_label", "Size"), FResampleSize) + "\r" +
+                            PictureScaleHintLines(FInitialScale));
 }
 
 }  // namespace iw

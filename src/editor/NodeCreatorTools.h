@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,17 @@ inline constexpr int nctViewPicture = 13;
 
 // Handle sizes follow the input: touch screens get larger handles.
 enum class TToolInputMode : uint8_t { timNormal, timTouch };
+// Touch when the machine has an integrated multi-touch screen.
+TToolInputMode SystemToolInputMode();
 
 // The cursor a handle asks for.
 enum class TToolCursor : uint8_t { tcDefault, tcShapeCreate, tcSizeWE, tcSizeNESW, tcSizeNWSE, tcMove };
+
+// The hint and cursor of a handle.
+struct TToolHint {
+  TToolCursor Cursor = TToolCursor::tcDefault;
+  std::string Hint;
+};
 
 struct TToolRecord {
   double X = 0;
@@ -100,6 +109,16 @@ double SnapImageScale(double Scale);
 double SnapRotationAngle(double Angle);
 // The angle of V as the rotate handle measures it (0 straight down).
 double ToolAngle(const TFloatPoint& V);
+// The pixel size a resampled picture gets: Pixels rounded to a multiple of 16, at least 48 (also for
+// anything below 33) and at most MaxSize.
+int ResampledPictureSize(double Pixels, int MaxSize);
+// The lines that describe a picture shown at Scale: its scale and resolution, and with its pixel size
+// first; separated by CR.
+std::string PictureScaleHintLines(double Scale);
+std::string PictureSizeHintLines(int Width, int Height, double Scale);
+// What handle 11 makes of a proposed width or height: a multiple of 10, or 0 (no own minimum) when
+// that stays below 0.9 of the topic's natural size.
+double SnapTopicMinimumSize(double Value, double Natural);
 
 class TNodeCreatorTools {
  public:
@@ -132,13 +151,16 @@ class TNodeCreatorTools {
   int MouseUp();
   void Cancel();
   void Reset();
-  // Hint and cursor of the active handle, else of the handle under P; false when there is none.
-  bool GetToolHint(const TFloatPoint& P, TToolCursor& Cursor, std::string& Hint) const;
+  // Hint and cursor of the active handle, else of the handle under P; none when there is neither.
+  std::optional<TToolHint> GetToolHint(const TFloatPoint& P) const;
 
   bool HasActiveTool() const noexcept { return FActiveTool >= 0; }
   int ActiveTool() const noexcept { return FActiveTool; }
   bool IsDragging() const noexcept { return FDragging; }
   bool IsPlacingDrag() const noexcept;
+  // The picture handle's drag reloads the picture from its source at ResampleSize pixels.
+  bool Resampling() const noexcept { return FResample; }
+  int ResampleSize() const noexcept { return FResampleSize; }
 
   // For the painter: a copy of a record (Active set for the pressed handle; all zero outside 0..13).
   TToolRecord GetTool(int Index) const;
@@ -160,7 +182,9 @@ class TNodeCreatorTools {
   void MoveWordWrap(const TFloatPoint& P);
   void MovePictureScale(const TFloatPoint& Dragged);
   void Rotate(const TFloatPoint& Dragged);
-  void MoveResizeTopic(const TFloatPoint& Dragged);
+  void MoveResizeTopic();
+  void ResamplePicture();
+  std::string PictureDragHint() const;
   void CommitPending();
   void CancelPending();
   void DiscardPending();
@@ -185,6 +209,9 @@ class TNodeCreatorTools {
   double FRotateRadius = 0;
   double FInitialDistance = 1;
   double FInitialScale = 1;
+  int FMaxPictureSize = 640;
+  // The pixel size the dragged picture will be resampled to.
+  int FResampleSize = 0;
   double FHalfToolSize, FToolSize, FGap, FMarginX, FMarginY, FWrapX, FWrapY, FStepExtra, FRelationInset,
       FRelationNear, FClickRadius;
   double FTextTop = 0;
@@ -193,6 +220,7 @@ class TNodeCreatorTools {
   bool FMoveStarted = false;
   bool FReadOnly = false;
   bool FEnabled = true;
+  bool FResample = false;
 };
 
 }  // namespace iw

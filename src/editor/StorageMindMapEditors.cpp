@@ -264,8 +264,7 @@ void TStorageMindMapEditor::ConvertCloudLinks() {
 }
 
 void TStorageMindMapEditor::UpdateStorageState() {
-  FShowStorageOverlay = FStorage && FStorage->GetState() != TStorageState::ssReady;
-  Invalidate();
+  SetShowStorageOverlay(FStorage && FStorage->GetState() != TStorageState::ssReady);
 }
 
 // ---- New documents

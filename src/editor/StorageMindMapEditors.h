@@ -75,7 +75,6 @@ class TStorageMindMapEditor : public TMindMapEditor,
   TMapSlides& Slides() noexcept { return *FSlides; }
   // True after the open document could not be read: it is shown empty and never written.
   bool LoadFailed() const noexcept { return FLoadFailed; }
-  bool ShowStorageOverlay() const noexcept { return FShowStorageOverlay; }
   bool Reopening() const noexcept { return FReopening; }
   bool ResolvingExternalChange() const noexcept { return FResolvingExternalChange; }
 
@@ -153,7 +152,6 @@ class TStorageMindMapEditor : public TMindMapEditor,
   bool FReopening = false;
   bool FResolvingExternalChange = false;
   bool FLoadFailed = false;
-  bool FShowStorageOverlay = false;
   bool FDestroying = false;
 };
 

@@ -1,6 +1,7 @@
 // Scroll animation, panning, the rubber band and auto focus.
 #include "editor/ViewCompanions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -318,6 +319,65 @@ void TAutoFocuser::ApplySelected(TMindMap& Map) {
   }
   for (TMindMapElement* E : Map.GetSelection(etsImages | etsTexts)) E->Focused = true;
   for (int I = 0; I < Map.GetNodeGroupCount(); ++I) Map.GetNodeGroup(I)->Focused = Map.GetNodeGroup(I)->Selected;
+}
+
+// ---- Touch taps
+
+TTouchGestureRecognizer::TTouch* TTouchGestureRecognizer::Find(uintptr_t Id) {
+  for (TTouch& T : FTouches)
+    if (T.Id == Id && !T.Ended) return &T;
+  return nullptr;
+}
+
+void TTouchGestureRecognizer::Forget(uintptr_t Id) {
+  if (TTouch* T = Find(Id)) T->Ended = true;
+  if (std::all_of(FTouches.begin(), FTouches.end(), [](const TTouch& T) { return T.Ended; })) {
+    FTouches.clear();
+    FSpoiled = false;
+  }
+}
+
+void TTouchGestureRecognizer::TouchBegin(uintptr_t Id, const TFloatPoint& P, uint32_t Time) {
+  if (Find(Id)) return;
+  FTouches.push_back({Id, P, P, Time, 0, false});
+  if (FTouches.size() > 2) FSpoiled = true;
+}
+
+void TTouchGestureRecognizer::TouchUpdate(uintptr_t Id, const TFloatPoint& P) {
+  TTouch* T = Find(Id);
+  if (!T) return;
+  T->Last = P;
+  if (std::hypot(P.X - T->Start.X, P.Y - T->Start.Y) > Slop) FSpoiled = true;
+}
+
+std::optional<TRecognizedGesture> TTouchGestureRecognizer::TouchEnd(uintptr_t Id, const TFloatPoint& P, uint32_t Time) {
+  TTouch* T = Find(Id);
+  if (!T) return std::nullopt;
+  TouchUpdate(Id, P);
+  T->Up = Time;
+  std::optional<TRecognizedGesture> Result;
+  if (!FSpoiled && FTouches.size() == 2) {
+    const TTouch& A = FTouches[0];
+    const TTouch& B = FTouches[1];
+    const TTouch& Other = T == &A ? B : A;
+    auto Tapped = [](const TTouch& X) { return X.Up - X.Down <= TapMs; };
+    if (B.Down - A.Down <= TogetherMs) {
+      if (Other.Ended && Tapped(A) && Tapped(B))
+        Result = TRecognizedGesture{TTouchGesture::tgTwoFingerTap,
+                                    {(A.Start.X + B.Start.X) / 2, (A.Start.Y + B.Start.Y) / 2}};
+    } else if (T == &B && !A.Ended && Tapped(B)) {
+      Result = TRecognizedGesture{TTouchGesture::tgPressAndTap, A.Last};
+    }
+    if (Result) FSpoiled = true;
+  }
+  Forget(Id);
+  return Result;
+}
+
+void TTouchGestureRecognizer::TouchCancel(uintptr_t Id) {
+  if (!Find(Id)) return;
+  FSpoiled = true;
+  Forget(Id);
 }
 
 }  // namespace iw

@@ -1,10 +1,12 @@
 // The map viewer's small companions: a time-based animation with easing and the smooth scroll built
-// on it, panning by dragging, the rubber band, and the auto-focus view mode.
+// on it, panning by dragging, the rubber band, the auto-focus view mode, and the recogniser of the
+// two touch taps.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,49 @@ class TAutoFocuser {
   void ApplySelected(TMindMap& Map);
   TAutoFocusMode FMode = TAutoFocusMode::afmDisabled;
   std::vector<TNodeReference> FLocked;
+};
+
+// The touch gestures the view reacts to besides the pinch.
+enum class TTouchGesture : uint8_t { tgTwoFingerTap, tgPressAndTap };
+
+struct TRecognizedGesture {
+  TTouchGesture Gesture = TTouchGesture::tgTwoFingerTap;
+  // Client pixels: between the two fingers of a two-finger tap, the resting finger of a press and
+  // tap.
+  TFloatPoint Location;
+};
+
+// Tells the two taps from the raw touch points of a touch screen (client pixels, times in ms). Two
+// fingers that land together and lift soon without moving are a two-finger tap; a finger that
+// rests while a second one lands later and taps is a press and tap. A pinch, a drag, a long touch
+// or a third finger is neither, and a gesture is reported once, when its tapping finger lifts.
+class TTouchGestureRecognizer {
+ public:
+  // The second finger of a two-finger tap lands within this of the first.
+  static constexpr uint32_t TogetherMs = 150;
+  // A tapping finger lifts within this.
+  static constexpr uint32_t TapMs = 400;
+  // How far a tapping or resting finger may move.
+  static constexpr double Slop = 10;
+
+  void TouchBegin(uintptr_t Id, const TFloatPoint& P, uint32_t Time);
+  void TouchUpdate(uintptr_t Id, const TFloatPoint& P);
+  std::optional<TRecognizedGesture> TouchEnd(uintptr_t Id, const TFloatPoint& P, uint32_t Time);
+  void TouchCancel(uintptr_t Id);
+
+ private:
+  struct TTouch {
+    uintptr_t Id = 0;
+    TFloatPoint Start, Last;
+    uint32_t Down = 0, Up = 0;
+    bool Ended = false;
+  };
+  TTouch* Find(uintptr_t Id);
+  void Forget(uintptr_t Id);
+  // In landing order; cleared when the last finger lifts.
+  std::vector<TTouch> FTouches;
+  // A third finger, a moving finger or a gesture already reported: nothing more until all lift.
+  bool FSpoiled = false;
 };
 
 }  // namespace iw

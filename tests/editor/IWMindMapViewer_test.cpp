@@ -1,13 +1,22 @@
 // The viewer's arithmetic: zoom steps, zoom at a point, fit, rectangles, the origin limits, the
-// editor scale factor, view states, key scrolling and painting without a window.
+// editor scale factor, view states, key scrolling, and painting without a window with its flags and
+// pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "EditorTestKit.h"
 #include "editor/EditorOptions.h"
+#include "editor/SnapEngines.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/MapSlides.h"
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 
@@ -203,6 +212,177 @@ TEST_F(ViewerCore, PaintFlagsFollowTheState) {
   Viewer->Mover().BeginDrag(Root, Root->Position(), TDragInput::diMouse, {});
   EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfElementPressed);
   Viewer->CancelInteraction();
+}
+
+TEST_F(ViewerCore, FocusedSlideHidesTheRestOnlyWithSlideFocus) {
+  TMindMapNode* A = Add(Root, 300, 0, "A");
+  TMindMapNode* B = Add(Root, 300, 200, "B");
+  TMapSlide Slide(Map());
+  std::vector<TMindMapNode*> Shown{A};
+  Slide.Capture(&Shown);
+  Viewer->SetFocusedSlide(&Slide);
+  EXPECT_FALSE(Viewer->PaintFlags() & mpfSlideFocus) << "only in slide mode";
+  Viewer->SetSlideMode(true);
+  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming | mpfSlideFocus) & ~mpfScreen);
+  EXPECT_TRUE(A->Focused);
+  EXPECT_FALSE(B->Focused);
+  const int Before = Host.Invalidations;
+  Viewer->SetSlideFocus(false);
+  EXPECT_GT(Host.Invalidations, Before);
+  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming) & ~mpfScreen);
+  EXPECT_TRUE(A->Focused && !B->Focused) << "the rest is still dimmed";
+  Viewer->SetSlideFocus(true);
+  Map().DeleteNode(A);
+  EXPECT_FALSE(Viewer->PaintFlags() & mpfSlideFocus) << "a slide without topics hides nothing";
+  Viewer->SetFocusedSlide(nullptr);
+}
+
+// A viewer whose document another control holds.
+class TLockedViewer : public TMindMapViewer {
+ public:
+  bool Locked = false;
+  bool IsWriteLocked() override { return Locked; }
+};
+
+TEST_F(ViewerCore, LockedAndStorageOverlayPicturesShowOverTheBackground) {
+  TLockedViewer V;
+  V.Resize(800, 600);
+  V.MindMap().InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  V.CenterOnMapPoint(V.MindMap().GetCentralTheme(0)->Position(), TScrollMotion::smJump);
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  auto Paint = [&] {
+    TCairoContext C(Surface);
+    V.RefreshBuffer(C);
+    Surface.Flush();
+    std::vector<uint32_t> Pixels(800 * 600);
+    for (int Y = 0; Y < 600; ++Y)
+      for (int X = 0; X < 800; ++X)
+        Pixels[size_t(Y * 800 + X)] =
+            reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride())[X] & 0xFFFFFF;
+    return Pixels;
+  };
+  // Pixels that differ from the plain map, inside and outside a box.
+  auto Changed = [](const std::vector<uint32_t>& A, const std::vector<uint32_t>& B, TRect Box) {
+    std::pair<int, int> Count{0, 0};
+    for (int Y = 0; Y < 600; ++Y)
+      for (int X = 0; X < 800; ++X)
+        if (A[size_t(Y * 800 + X)] != B[size_t(Y * 800 + X)]) ++(Box.Contains({X, Y}) ? Count.first : Count.second);
+    return Count;
+  };
+  const std::vector<uint32_t> Plain = Paint();
+  V.Locked = true;
+  V.Invalidate();
+  // The small lock at 96 dpi: 64 pixels wide, at a quarter of its width from the corner.
+  const auto Lock = Changed(Plain, Paint(), TRect::FromBounds(16, 16, 64, 64));
+  EXPECT_GT(Lock.first, 400);
+  EXPECT_EQ(Lock.second, 0);
+  V.Locked = false;
+  V.SetShowStorageOverlay(true);
+  EXPECT_TRUE(V.BufferDirty());
+  const auto Overlay = Changed(Plain, Paint(), TRect::FromBounds(336, 236, 128, 128));
+  EXPECT_GT(Overlay.first, 2000) << "centred over the map";
+  EXPECT_EQ(Overlay.second, 0);
+}
+
+TEST_F(ViewerCore, ARefreshAsksForNoSecondOne) {
+  TMindMapNode* A = Add(Root, 300, 0, "A");
+  Map().UpdateLayout();
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  TCairoContext C(Surface);
+  auto RefreshStaysClean = [&] {
+    const int Before = Host.Invalidations;
+    Viewer->RefreshBuffer(C);
+    return !Viewer->BufferDirty() && Host.Invalidations == Before;
+  };
+  A->SetPosition({320, 40});
+  EXPECT_TRUE(Viewer->BufferDirty());
+  EXPECT_TRUE(RefreshStaysClean()) << "the layout update of the paint is painted by it";
+  // During a drag every layout update reworks the connections: a held mouse must not keep the
+  // view repainting.
+  const TPoint P = ClientOf(A->Position());
+  Viewer->MouseDown(TMouseButton::mbLeft, {}, P.X, P.Y);
+  Viewer->MouseMove(TShiftState{ssLeft}, P.X + 20, P.Y + 20);
+  ASSERT_TRUE(Viewer->Mover().Dragging());
+  EXPECT_TRUE(RefreshStaysClean());
+  EXPECT_TRUE(RefreshStaysClean());
+  Viewer->CancelInteraction();
+}
+
+// The pixels of an RGB24 surface.
+std::vector<uint32_t> PixelsOf(TImageSurface& Surface) {
+  Surface.Flush();
+  std::vector<uint32_t> Pixels;
+  for (int Y = 0; Y < Surface.GetHeight(); ++Y) {
+    const auto* Row = reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride());
+    for (int X = 0; X < Surface.GetWidth(); ++X) Pixels.push_back(Row[X] & 0xFFFFFF);
+  }
+  return Pixels;
+}
+
+// Pixels whose colour differs visibly. Dashed lines cut at the edge of a smaller paint take their
+// dashes from the cut and may differ in a few levels of antialiasing.
+size_t VisiblyDifferent(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+  size_t Count = 0;
+  for (size_t I = 0; I < A.size(); ++I)
+    for (int Shift : {0, 8, 16})
+      if (std::abs(int(A[I] >> Shift & 0xFF) - int(B[I] >> Shift & 0xFF)) > 24) {
+        ++Count;
+        break;
+      }
+  return Count;
+}
+
+TEST_F(ViewerCore, DragStepsRepaintOnlyWhatTheyChangeAndLookTheSame) {
+  TMindMapNode* A = Add(Root, 300, 0, "A");
+  Add(A, 520, -60, "A1");
+  Add(A, 520, 60, "A2");
+  TMindMapNode* B = Add(Root, 300, 160, "B");
+  TMindMapNode* C = Add(Root, -300, 0, "C");
+  Add(Root, 0, -250, "D");
+  Map().AddCrossLink(C, A);
+  A->GetParentRelation().AddText()->SetText("label", tfPlain);
+  TMindMapText* Note = A->AddText();
+  Note->SetText("note on A", tfPlain);
+  Note->SetRelativePosition({0, 60});
+  Map().NewNodeGroup({B});
+  Map().UpdateLayout();
+  Viewer->CenterOnMapPoint({150, 0}, TScrollMotion::smJump);
+  SnapEngineOptions().SetSnapEnabled(true);
+  TImageSurface Partial = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  TImageSurface Full = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  TCairoContext PartialC(Partial), FullC(Full);
+  Viewer->RefreshBuffer(PartialC);
+
+  // Drags Element through Steps (client offsets), comparing each step's partial repaint with a
+  // full one.
+  int Partials = 0;
+  auto DragThrough = [&](TMindMapElement* Element, std::initializer_list<TPoint> Steps) {
+    const TPoint From = ClientOf(Element->Position());
+    Viewer->MouseDown(TMouseButton::mbLeft, {}, From.X, From.Y);
+    ASSERT_EQ(Viewer->Mover().Element(), Element);
+    for (const TPoint& D : Steps) {
+      SCOPED_TRACE(std::to_string(D.X) + "," + std::to_string(D.Y));
+      Viewer->MouseMove(TShiftState{ssLeft}, From.X + D.X, From.Y + D.Y);
+      ASSERT_TRUE(Viewer->BufferDirty());
+      Partials += Viewer->RepaintsPart();
+      Viewer->RefreshBuffer(PartialC);
+      Viewer->Invalidate();
+      Viewer->RefreshBuffer(FullC);
+      EXPECT_EQ(VisiblyDifferent(PixelsOf(Partial), PixelsOf(Full)), 0u);
+    }
+    Viewer->CancelInteraction();
+    EXPECT_TRUE(Viewer->BufferDirty());
+    EXPECT_FALSE(Viewer->RepaintsPart()) << "the end of a drag repaints all";
+    Viewer->RefreshBuffer(PartialC);
+  };
+  // Over B (its drop halo), along D's centre (a snap guide), then away.
+  DragThrough(A, {{6, 6}, {2, 80}, {1, 150}, {-40, 120}, {-298, -100}, {-301, -40}, {60, -30}});
+  EXPECT_EQ(Partials, 6) << "every step after the first";
+  // The free text (made anew when the cancel restored the map) over its own and another topic.
+  ASSERT_EQ(Find("A")->GetElementCount(), 1);
+  DragThrough(Find("A")->GetElement(0), {{5, 5}, {0, 80}, {-60, 40}, {30, -200}});
+  EXPECT_EQ(Partials, 9);
+  SnapEngineOptions().SetSnapEnabled(false);
 }
 
 class CountingWindow : public TInfiniteScrollWindow {

@@ -1,15 +1,18 @@
 // The map canvas under a real display with real input (xdotool): panning, dragging a topic onto
-// another, Escape during a drag, the Ctrl rubber band and the wheel.
+// another, Escape during a drag, the Ctrl rubber band and the wheel; and touch taps, which no
+// input device of the virtual display makes, as touch events handed to GTK.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
 #include "editor/gui/MindMapViewerWidget.h"
+#include "foundation/TouchCaps.h"
 #include "gui/GuiDriver.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMapsNodes.h"
@@ -154,6 +157,67 @@ TEST_F(ViewerWindow, WheelScrollsOrZoomsAsTheOptionsSay) {
   EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X, Start.Y - 50}));
   EXPECT_NEAR(Viewer().Zoom(), 1.1, 1e-9);
   EditorOptions().SetCtrlScrollWheelZoom(false);
+}
+
+// A touch event of one finger through GTK's own dispatch.
+void Touch(Gtk::Widget& W, GdkEventType Type, unsigned Finger, double X, double Y, guint32 Time) {
+  GdkEvent* E = gdk_event_new(Type);
+  E->touch.window = GDK_WINDOW(g_object_ref(W.get_window()->gobj()));
+  E->touch.sequence = reinterpret_cast<GdkEventSequence*>(static_cast<uintptr_t>(Finger));
+  E->touch.x = X;
+  E->touch.y = Y;
+  E->touch.time = Time;
+  gdk_event_set_device(E, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(E);
+  gdk_event_free(E);
+}
+
+TEST(TouchWindow, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
+  InstallGtkPlatform();
+  EnsureTestStyles();
+  SetTouchCapabilitiesQuery([] { return tcReady | tcIntegratedTouch | tcMultiInput; });
+  Gtk::Window Window;
+  TMindMapViewerWidget Widget;
+  SetTouchCapabilitiesQuery(nullptr);
+  Window.set_default_size(800, 600);
+  Window.add(Widget);
+  TMindMap& Map = Widget.MindMap();
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  Root->SetLayoutMode(TLayoutMode::lmFree);
+  TMindMapNode* A = Map.NewNode(Root, {300, 0});
+  A->SetPosition({300, 0});
+  TMindMapNode* A1 = Map.NewNode(A, {500, 0});
+  A1->SetPosition({500, 0});
+  Map.UpdateLayout();
+  Map.SelectElement(nullptr);
+  Widget.show();
+  ASSERT_TRUE(ShowAndFocus(Window));
+  ASSERT_TRUE(PumpUntil([&] { return Widget.get_allocated_width() > 100; }));
+  TMindMapViewer& V = Widget.Viewer();
+  V.CenterOnMapPoint({300, 0}, TScrollMotion::smJump);
+  PumpFor(50);
+
+  const TFloatPoint OnA = V.MapToClient(A->Position());
+  Touch(Widget, GDK_TOUCH_BEGIN, 1, OnA.X - 10, OnA.Y, 1000);
+  Touch(Widget, GDK_TOUCH_BEGIN, 2, OnA.X + 10, OnA.Y, 1040);
+  Touch(Widget, GDK_TOUCH_END, 1, OnA.X - 10, OnA.Y, 1150);
+  Touch(Widget, GDK_TOUCH_END, 2, OnA.X + 10, OnA.Y, 1160);
+  PumpFor(50);
+  EXPECT_EQ(Map.GetSelectedElement(), A);
+  EXPECT_TRUE(A1->Selected) << "the two-finger tap takes the branch";
+
+  std::vector<TViewPopup> Popups;
+  V.OnPopupMenu = [&](TMindMapViewer&, TViewPopup Popup, TPoint) { Popups.push_back(Popup); };
+  const TFloatPoint OnRoot = V.MapToClient(Root->Position());
+  Touch(Widget, GDK_TOUCH_BEGIN, 3, OnRoot.X, OnRoot.Y, 3000);
+  Touch(Widget, GDK_TOUCH_BEGIN, 4, OnRoot.X + 200, OnRoot.Y + 100, 3500);
+  Touch(Widget, GDK_TOUCH_END, 4, OnRoot.X + 200, OnRoot.Y + 100, 3600);
+  Touch(Widget, GDK_TOUCH_END, 3, OnRoot.X, OnRoot.Y, 3900);
+  ASSERT_TRUE(PumpUntil([&] { return !Popups.empty(); }));
+  EXPECT_EQ(Popups[0], TViewPopup::vpContext);
+  EXPECT_EQ(Map.GetSelectedElement(), Root) << "the pressing finger chose the element";
+  V.OnPopupMenu = nullptr;
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 // The viewer's input rules: presses routed by what lies under the mouse, pans, the rubber band,
-// the deselect delay, Escape, the wheel, and the companions' timing.
+// the deselect delay, Escape, the wheel, hover hints, the touch taps, and the companions' timing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "EditorTestKit.h"
+#include "TestKit.h"
 #include "editor/EditorOptions.h"
+#include "editor/NodeCreatorTools.h"
+#include "foundation/Localization.h"
+#include "model/CustomImageStores.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsRelations.h"
 #include "platform/MainLoop.h"
+#include "platform/Pictures.h"
 #include "platform/ShortCuts.h"
 
 namespace iw {
@@ -201,6 +209,67 @@ TEST_F(Input, HoverShowsCursorAndHint) {
   EXPECT_EQ(Host.Hint, "");
 }
 
+TEST_F(Input, HoverHintsDescribeLayoutsPicturesAndPaths) {
+  EditorOptions().SetShowEditorHint(true);
+  auto HintAt = [&](const TFloatPoint& P) {
+    Viewer->UpdateHover(P, {});
+    return Host.Hint;
+  };
+  EXPECT_EQ(HintAt(Root->Position()),
+            MakeTitledHint("Topic", "Layout mode: Free Form Layout - Manually position branches\rRoot"));
+  TLayoutOptions List(TLayoutMode::lmList);
+  List.Flow = TLayoutFlow::lfLtr;
+  A->SetLayout(TLayoutMode::lmList, &List);
+  Map().UpdateLayout();
+  EXPECT_EQ(HintAt(A->Position()), MakeTitledHint("Topic", "Layout mode: List Layout - Automatic - Left to Right\rA"))
+      << "a flow other than the kind's own is named";
+
+  const TFloatPoint Middle = A->GetParentRelation().Position();
+  EXPECT_EQ(HintAt(Middle), MakeTitledHint("Hierarchical Relation", "") + "\rDrag to change relation path");
+
+  iwtest::TTempDir Dir;
+  TFileBasedImageStore Store(Dir.File("images"));
+  Map().SetImageCache(&Store);
+  TPicture Picture;
+  Picture.Assign(TPngImage(120, 60, TPngColorType::RGB));
+  const std::string Key = Store.AddImage(&Picture, 640);
+  TMindMapImage* Image = C->AddImage(Key, "");
+  Image->SetRelativePosition({0, -100});
+  Image->SetScale(2);
+  B->SetEmbeddedImage(Key);
+  Map().UpdateLayout();
+  EXPECT_EQ(
+      HintAt(Image->Position()),
+      MakeTitledHint("Image", "Double click to open image\r\rImage size: 120 x 60\rScale: 2.00\rResolution 150 dpi"));
+  const TFloatRect R = B->GetEmbeddedImageRect();
+  EXPECT_EQ(HintAt({R.Left + R.Width / 2, R.Top + R.Height / 2}),
+            MakeTitledHint("Embedded Image", PictureSizeHintLines(120, 60, B->GetEmbeddedImage()->GetPictureScale())));
+  EXPECT_EQ(Host.Cursor, TViewCursor::vcHandPoint);
+
+  Viewer->SetReadOnly(true);
+  EXPECT_EQ(HintAt(Image->Position()), MakeTitledHint("Image", "Double click to open image"));
+  EXPECT_EQ(HintAt(Middle), MakeTitledHint("Hierarchical Relation", "")) << "no path to drag";
+  EXPECT_EQ(Host.Cursor, TViewCursor::vcDefault);
+  Map().SetImageCache(nullptr);
+}
+
+TEST(HintText, DisplayedWithTheTitleApart) {
+  struct TCase {
+    const char* Hint;
+    const char* Title;
+    const char* Text;
+  } Cases[] = {{"plain\rtext", "", "plain\ntext"},
+               {"@Title|first\\Nsecond", "Title", "first\nsecond"},
+               {"@Relation|\rDrag", "Relation", "Drag"},
+               {"@Only|", "Only", ""},
+               {"@No bar", "No bar", ""}};
+  for (const TCase& C : Cases) {
+    const TDisplayHint H = DisplayHint(C.Hint);
+    EXPECT_EQ(H.Title, C.Title) << C.Hint;
+    EXPECT_EQ(H.Text, C.Text) << C.Hint;
+  }
+}
+
 TEST(HintText, TrimsLinesAndLength) {
   std::string Eleven;
   for (int I = 0; I < 11; ++I) Eleven += "line" + std::to_string(I) + "\r";
@@ -312,7 +381,124 @@ TEST_F(Input, SelectAllOfKind) {
   EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
 }
 
+TEST_F(Input, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
+  TMindMapNode* A1 = Add(A, 500, 0, "A1");
+  Map().UpdateLayout();
+  Viewer->GestureTwoFingerTap(Viewer->MapToClient(A->Position()));
+  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_TRUE(A1->Selected) << "the whole branch";
+  EXPECT_FALSE(Viewer->Mover().Pressed()) << "the fingers have lifted";
+  EXPECT_TRUE(Viewer->IsIdle());
+
+  std::vector<std::pair<TViewPopup, TPoint>> Popups;
+  Viewer->OnPopupMenu = [&](TMindMapViewer&, TViewPopup Popup, TPoint At) { Popups.emplace_back(Popup, At); };
+  const TPoint OnB = ClientOf(B->Position());
+  Press(ClientOf(C->Position()));
+  ASSERT_TRUE(Viewer->Mover().Pressed());
+  Viewer->GesturePressAndTap({double(OnB.X), double(OnB.Y)});
+  EXPECT_FALSE(Viewer->Mover().Pressed()) << "the gesture ends the press";
+  EXPECT_EQ(Map().GetSelectedElement(), B);
+  EXPECT_TRUE(Popups.empty()) << "the menu comes later, from the main loop";
+  ProcessPendingCalls();
+  ASSERT_EQ(Popups.size(), 1u);
+  EXPECT_EQ(Popups[0].first, TViewPopup::vpContext);
+  EXPECT_EQ(Popups[0].second, OnB);
+
+  Viewer->SetSlideMode(true);
+  Viewer->GesturePressAndTap(Viewer->MapToClient(C->Position()));
+  Viewer->GestureTwoFingerTap(Viewer->MapToClient(C->Position()));
+  ProcessPendingCalls();
+  EXPECT_EQ(Map().GetSelectedElement(), B) << "slide mode ignores the gestures";
+  EXPECT_EQ(Popups.size(), 1u);
+  Viewer->OnPopupMenu = nullptr;
+}
+
 // ---- Companions
+
+TEST(TouchTaps, RecognisedFromTheFingers) {
+  // Each step: finger, kind (b begin, u update, e end), x, y, time.
+  struct TStep {
+    int Finger;
+    char Kind;
+    double X, Y;
+    uint32_t Time;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+    std::optional<TTouchGesture> Gesture;
+    TFloatPoint Location;
+  } Cases[] = {
+      {"two fingers together",
+       {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 50}, {1, 'e', 100, 100, 200}, {2, 'e', 141, 101, 220}},
+       TTouchGesture::tgTwoFingerTap,
+       {120, 100}},
+      {"second finger too late for a two-finger tap, first lifts first",
+       {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 300}, {1, 'e', 100, 100, 350}, {2, 'e', 140, 100, 400}},
+       std::nullopt,
+       {}},
+      {"pinch",
+       {{1, 'b', 100, 100, 0},
+        {2, 'b', 140, 100, 20},
+        {2, 'u', 180, 100, 100},
+        {1, 'e', 100, 100, 200},
+        {2, 'e', 180, 100, 220}},
+       std::nullopt,
+       {}},
+      {"fingers held too long",
+       {{1, 'b', 100, 100, 0}, {2, 'b', 140, 100, 20}, {1, 'e', 100, 100, 900}, {2, 'e', 140, 100, 910}},
+       std::nullopt,
+       {}},
+      {"press and tap",
+       {{1, 'b', 100, 100, 0},
+        {1, 'u', 103, 102, 300},
+        {2, 'b', 200, 150, 600},
+        {2, 'e', 200, 150, 700},
+        {1, 'e', 103, 102, 900}},
+       TTouchGesture::tgPressAndTap,
+       {103, 102}},
+      {"resting finger moved",
+       {{1, 'b', 100, 100, 0}, {1, 'u', 130, 100, 300}, {2, 'b', 200, 150, 600}, {2, 'e', 200, 150, 700}},
+       std::nullopt,
+       {}},
+      {"third finger",
+       {{1, 'b', 100, 100, 0},
+        {2, 'b', 140, 100, 10},
+        {3, 'b', 180, 100, 20},
+        {1, 'e', 100, 100, 100},
+        {2, 'e', 140, 100, 110},
+        {3, 'e', 180, 100, 120}},
+       std::nullopt,
+       {}},
+      {"one finger", {{1, 'b', 100, 100, 0}, {1, 'e', 100, 100, 100}}, std::nullopt, {}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTouchGestureRecognizer R;
+    std::vector<TRecognizedGesture> Found;
+    for (const TStep& S : C.Steps) {
+      const TFloatPoint P{S.X, S.Y};
+      if (S.Kind == 'b') R.TouchBegin(uintptr_t(S.Finger), P, S.Time);
+      if (S.Kind == 'u') R.TouchUpdate(uintptr_t(S.Finger), P);
+      if (S.Kind == 'e')
+        if (auto G = R.TouchEnd(uintptr_t(S.Finger), P, S.Time)) Found.push_back(*G);
+    }
+    ASSERT_EQ(Found.size(), C.Gesture ? 1u : 0u);
+    if (!C.Gesture) continue;
+    EXPECT_EQ(Found[0].Gesture, *C.Gesture);
+    EXPECT_EQ(Found[0].Location, C.Location);
+  }
+  // A cancelled finger spoils the gesture; the next touches start afresh.
+  TTouchGestureRecognizer R;
+  R.TouchBegin(1, {0, 0}, 0);
+  R.TouchBegin(2, {40, 0}, 10);
+  R.TouchCancel(1);
+  EXPECT_FALSE(R.TouchEnd(2, {40, 0}, 100));
+  R.TouchBegin(3, {0, 0}, 1000);
+  R.TouchBegin(4, {40, 0}, 1010);
+  R.TouchEnd(3, {0, 0}, 1100);
+  EXPECT_TRUE(R.TouchEnd(4, {40, 0}, 1110));
+}
 
 TEST(Animation, EasingsAndAnExactEnd) {
   struct TCase {

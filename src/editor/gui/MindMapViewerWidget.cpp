@@ -2,10 +2,13 @@
 #include "editor/gui/MindMapViewerWidget.h"
 
 #include <gdkmm/cursor.h>
-#include <cmath>
+#include <glibmm/markup.h>
 #include <gtkmm/settings.h>
 
+#include <cmath>
+
 #include "foundation/CairoContext.h"
+#include "foundation/TouchCaps.h"
 #include "platform/gui/ShortCutKeys.h"
 
 namespace iw {
@@ -35,6 +38,36 @@ std::optional<TMouseButton> ButtonOf(guint Button) {
 
 int Px(double V) { return static_cast<int>(std::floor(V)); }
 
+const char* CursorName(TViewCursor Cursor) {
+  switch (Cursor) {
+    case TViewCursor::vcBlackArrow:
+    case TViewCursor::vcDefault:
+      return "default";
+    case TViewCursor::vcHandPoint:
+      return "pointer";
+    case TViewCursor::vcShapeCreate:
+      return "copy";
+    case TViewCursor::vcSizeWE:
+      return "ew-resize";
+    case TViewCursor::vcSizeNESW:
+      return "nesw-resize";
+    case TViewCursor::vcSizeNWSE:
+      return "nwse-resize";
+    case TViewCursor::vcMove:
+      return "move";
+  }
+  return "default";
+}
+
+// A titled hint shows its title in bold above its text.
+std::string TooltipMarkup(const std::string& Hint) {
+  const TDisplayHint H = DisplayHint(Hint);
+  std::string Markup;
+  if (!H.Title.empty()) Markup = "<b>" + Glib::Markup::escape_text(H.Title).raw() + "</b>";
+  if (!H.Text.empty()) Markup += (Markup.empty() ? "" : "\n") + Glib::Markup::escape_text(H.Text).raw();
+  return Markup;
+}
+
 }  // namespace
 
 TMindMapViewerWidget::TMindMapViewerWidget() : TMindMapViewerWidget(std::make_unique<TMindMapViewer>()) {}
@@ -56,6 +89,11 @@ TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewe
     FZoomGesture->get_bounding_box_center(X, Y);
     FViewer->GestureZoom({X, Y}, static_cast<int>(std::lround(1000 * Scale)));
   });
+  FTouchTaps = HasFullTouchSupport();
+  if (FTouchTaps) {
+    add_events(Gdk::TOUCH_MASK);
+    signal_touch_event().connect(sigc::mem_fun(*this, &TMindMapViewerWidget::TouchEvent), false);
+  }
 }
 
 TMindMapViewerWidget::~TMindMapViewerWidget() {
@@ -68,24 +106,15 @@ void TMindMapViewerWidget::InvalidateWindow() { queue_draw(); }
 void TMindMapViewerWidget::SetCursor(TViewCursor Cursor) {
   auto Window = get_window();
   if (!Window) return;
-  const char* Name = Cursor == TViewCursor::vcHandPoint ? "pointer" : "default";
-  Window->set_cursor(Gdk::Cursor::create(Window->get_display(), Name));
+  Window->set_cursor(Gdk::Cursor::create(Window->get_display(), CursorName(Cursor)));
 }
 
 void TMindMapViewerWidget::SetHint(const std::string& Hint) {
-  // A titled hint "@Title|Text" shows its title as the first line.
-  std::string Text = Hint;
-  if (!Text.empty() && Text[0] == '@') {
-    const size_t Bar = Text.find('|');
-    Text = Text.substr(1, Bar == std::string::npos ? std::string::npos : Bar - 1) +
-           (Bar == std::string::npos || Bar + 1 == Text.size() ? "" : "\n" + Text.substr(Bar + 1));
-  }
-  for (char& C : Text)
-    if (C == '\r') C = '\n';
-  if (Text.empty())
+  const std::string Markup = TooltipMarkup(Hint);
+  if (Markup.empty())
     set_has_tooltip(false);
-  else if (get_tooltip_text() != Text)
-    set_tooltip_text(Text);
+  else if (get_tooltip_markup() != Markup)
+    set_tooltip_markup(Markup);
 }
 
 void TMindMapViewerWidget::TakeFocus() {
@@ -150,6 +179,31 @@ bool TMindMapViewerWidget::on_scroll_event(GdkEventScroll* E) {
   }
   FViewer->MouseWheel(Direction, ShiftOf(E->state), Px(E->x), Px(E->y));
   return true;
+}
+
+bool TMindMapViewerWidget::TouchEvent(GdkEventTouch* E) {
+  const auto Id = reinterpret_cast<uintptr_t>(E->sequence);
+  const TFloatPoint P{E->x, E->y};
+  std::optional<TRecognizedGesture> Gesture;
+  switch (E->type) {
+    case GDK_TOUCH_BEGIN:
+      FTouchTapRecognizer.TouchBegin(Id, P, E->time);
+      break;
+    case GDK_TOUCH_UPDATE:
+      FTouchTapRecognizer.TouchUpdate(Id, P);
+      break;
+    case GDK_TOUCH_END:
+      Gesture = FTouchTapRecognizer.TouchEnd(Id, P, E->time);
+      break;
+    case GDK_TOUCH_CANCEL:
+      FTouchTapRecognizer.TouchCancel(Id);
+      break;
+    default:
+      break;
+  }
+  if (Gesture && Gesture->Gesture == TTouchGesture::tgTwoFingerTap) FViewer->GestureTwoFingerTap(Gesture->Location);
+  if (Gesture && Gesture->Gesture == TTouchGesture::tgPressAndTap) FViewer->GesturePressAndTap(Gesture->Location);
+  return false;
 }
 
 bool TMindMapViewerWidget::on_key_press_event(GdkEventKey* E) {

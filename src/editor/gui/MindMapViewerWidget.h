@@ -1,5 +1,6 @@
 // The map canvas on screen: a drawing area that keeps a back buffer of its size, repaints it through
-// the viewer when it is dirty, and turns GTK's input events into the viewer's.
+// the viewer when it is dirty, and turns GTK's input events (touch gestures included) into the
+// viewer's.
 #pragma once
 
 #include <gtkmm/drawingarea.h>
@@ -41,9 +42,14 @@ class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost 
   void ReleaseMouse() override { FCaptured = false; }
   bool HasMouseCapture() const override { return FCaptured; }
   void TakeFocus() override;
+  // Feeds the tap recogniser; false, so that GTK still turns the first finger into mouse events.
+  bool TouchEvent(GdkEventTouch* Event);
 
   std::unique_ptr<TMindMapViewer> FViewer;
   Glib::RefPtr<Gtk::GestureZoom> FZoomGesture;
+  // The two taps are recognised only on a machine with a touch screen.
+  bool FTouchTaps = false;
+  TTouchGestureRecognizer FTouchTapRecognizer;
   std::optional<TImageSurface> FBuffer;
   bool FCaptured = false;
 };
