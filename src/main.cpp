@@ -42,7 +42,8 @@ double SecondsSinceProcessStart() {
   std::string Field;
   // starttime is field 22 of the line; the text after the name begins with field 3.
   for (int Number = 3; Number <= 22 && Fields >> Field; ++Number)
-    if (Number == 22) return ClockSeconds(CLOCK_BOOTTIME) - std::stod(Field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (Number == 22)
+      return ClockSeconds(CLOCK_BOOTTIME) - std::stod(Field) / static_cast<double>(sysconf(_SC_CLK_TCK));
   return -1;
 }
 

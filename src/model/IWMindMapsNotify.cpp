@@ -7,8 +7,8 @@
 
 #include "foundation/Localization.h"
 #include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsSearch.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/IWMindMapsSearch.h"
 #include "model/IWStyleManager.h"
 #include "model/MindNodeStyleData.h"
 #include "model/NestedNodeLayouters.h"

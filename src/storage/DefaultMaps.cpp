@@ -18,11 +18,15 @@ namespace {
 
 constexpr std::string_view LinkMark = " -\xC2\xBB";  // " -»"
 
-bool KeyLess(const TMapInfo& A, const TMapInfo& B) { return A.Key < B.Key; }
+bool KeyLess(const TMapInfo& A, const TMapInfo& B) {
+  return A.Key < B.Key;
+}
 
 }  // namespace
 
-TDefaultMapCreator::TDefaultMapCreator() { DefineTexts(); }
+TDefaultMapCreator::TDefaultMapCreator() {
+  DefineTexts();
+}
 
 std::string TDefaultMapCreator::NormalizeKey(std::string_view Text) {
   return Utf8LowerCase(Trim(ReplaceLineBreaks(Text, " ")));
@@ -34,14 +38,16 @@ void TDefaultMapCreator::DefineTexts() {
     FInfos.push_back({NormalizeKey(Key), Kind, std::move(Text)});
   };
   Add("Welcome", K::mikTranslate, Translate("getting_started_getting_started", "Welcome"));
-  Add("What is Mind Mapping", K::mikTranslate, Translate("getting_started_what_is_mind_mapping", "What is Mind Mapping"));
+  Add("What is Mind Mapping", K::mikTranslate,
+      Translate("getting_started_what_is_mind_mapping", "What is Mind Mapping"));
   Add("Adding topics", K::mikTranslate, Translate("getting_started_adding_topics", "Adding topics"));
   Add("Drag or click adds child topic", K::mikTranslate,
       Translate("getting_started_node_well", "Drag or tap\\nadds child topic"));
   Add("Drag or click adds sibling topic", K::mikTranslate,
       Translate("getting_started_sibling_well", "Drag or tap\\nadds sibling topic"));
   Add("Editing Text", K::mikTranslate, Translate("getting_started_editing_text", "Editing text"));
-  Add("Double click edits text", K::mikTranslate, Translate("getting_started_dbl_tap_edit_text", "Double tap edits text"));
+  Add("Double click edits text", K::mikTranslate,
+      Translate("getting_started_dbl_tap_edit_text", "Double tap edits text"));
   Add("Word Wrap tool", K::mikTranslate, Translate("getting_started_word_wrap_tool", "Word Wrap tool"));
   Add("Adjust line breaks and width", K::mikTranslate,
       Translate("getting_started_word_wrap_tool_details", "Adjust\\nline breaks\\nand width"));
@@ -77,9 +83,9 @@ void TDefaultMapCreator::DefineTexts() {
   Add("Pro edition only", K::mikDelete, Translate("getting_started_pro_edition_only", "Pro edition only"));
   Add("click to open", K::mikTranslate, Translate("getting_started_click_to_open", "click to\\nopen"));
   std::sort(FInfos.begin(), FInfos.end(), KeyLess);
-  assert(std::adjacent_find(FInfos.begin(), FInfos.end(), [](const TMapInfo& A, const TMapInfo& B) {
-           return A.Key == B.Key;
-         }) == FInfos.end() && "two texts of the getting-started map have one key");
+  assert(std::adjacent_find(FInfos.begin(), FInfos.end(),
+                            [](const TMapInfo& A, const TMapInfo& B) { return A.Key == B.Key; }) == FInfos.end() &&
+         "two texts of the getting-started map have one key");
 }
 
 const TMapInfo* TDefaultMapCreator::Find(std::string_view Text) const {
@@ -105,7 +111,8 @@ void TDefaultMapCreator::LocalizeMap(TMindMap& Map) const {
     if (!Info) continue;
     Topic->SetText(Info->Text, tfPlain);
     if (Info->Kind == TMapInfoKind::mikDelete) Deleted.push_back(Topic);
-    if (Info->Kind == TMapInfoKind::mikMarkAsLink) Topic->SetText(Topic->GetPlainText() + std::string(LinkMark), tfPlain);
+    if (Info->Kind == TMapInfoKind::mikMarkAsLink)
+      Topic->SetText(Topic->GetPlainText() + std::string(LinkMark), tfPlain);
   }
   // A topic that went with an earlier deleted branch is no longer in the map's list (only its
   // address is compared, never followed).
@@ -113,6 +120,8 @@ void TDefaultMapCreator::LocalizeMap(TMindMap& Map) const {
     if (Map.IndexOfNode(Topic) >= 0) Map.DeleteNode(Topic);
 }
 
-void LocalizeGettingStartedMap(TMindMap& Map) { TDefaultMapCreator().LocalizeMap(Map); }
+void LocalizeGettingStartedMap(TMindMap& Map) {
+  TDefaultMapCreator().LocalizeMap(Map);
+}
 
 }  // namespace iw

@@ -13,8 +13,8 @@
 #include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
 #include "model/IWMindMaps.h"
-#include "platform/Notices.h"
 #include "platform/Files.h"
+#include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "storage/BuiltInDocuments.h"
 #include "storage/ExternalStorages.h"
@@ -68,7 +68,9 @@ TTemplatesProvider::TTemplatesProvider() : TExternalProviderBase(TProviderKind::
 
 void TTemplatesProvider::BuildFolderTree(TStorageFolder&) {}
 
-std::string TTemplatesProvider::NewDocument(TMindMapStorage*, const std::string&, std::string_view) { return {}; }
+std::string TTemplatesProvider::NewDocument(TMindMapStorage*, const std::string&, std::string_view) {
+  return {};
+}
 
 TTemplateInfo BlankTemplateInfo() {
   TTemplateInfo Info;
@@ -133,7 +135,8 @@ void TTemplatesManager::WriteBuiltInTemplates() {
   }
   // A built-in the user deleted or damaged comes back; one that exists is never overwritten.
   for (const TTemplateDefinition& D : FDefinitions)
-    if (!D.FileName.empty() && !FileExistsQuiet(FFolder + D.FileName)) WriteBuiltInDocument(D.ResourceName, FFolder + D.FileName);
+    if (!D.FileName.empty() && !FileExistsQuiet(FFolder + D.FileName))
+      WriteBuiltInDocument(D.ResourceName, FFolder + D.FileName);
 }
 
 std::optional<TTemplateInfo> TTemplatesManager::ClipboardTemplate() {
@@ -173,8 +176,9 @@ std::vector<TTemplateInfo> TTemplatesManager::GetTemplateFiles() {
     List.push_back(std::move(*Found));
     Files.erase(Found);
   }
-  std::stable_sort(Files.begin(), Files.end(),
-                   [](const TTemplateInfo& A, const TTemplateInfo& B) { return CompareTextAscii(A.Title, B.Title) < 0; });
+  std::stable_sort(Files.begin(), Files.end(), [](const TTemplateInfo& A, const TTemplateInfo& B) {
+    return CompareTextAscii(A.Title, B.Title) < 0;
+  });
   for (TTemplateInfo& F : Files)
     if (!F.IsSystem) List.push_back(std::move(F));
   return List;
@@ -217,6 +221,8 @@ TTemplatesManager& GetTemplatesManager() {
   return *Manager;
 }
 
-void FreeTemplatesManager() { ProgramManager().reset(); }
+void FreeTemplatesManager() {
+  ProgramManager().reset();
+}
 
 }  // namespace iw

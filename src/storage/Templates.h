@@ -35,7 +35,7 @@ struct TTemplateDefinition {
 
 // One entry the chooser offers.
 struct TTemplateInfo {
-  std::string FileName;  // full path; empty for the blank map
+  std::string FileName;   // full path; empty for the blank map
   bool IsSystem = false;  // the blank map, the clipboard's map and the built-in templates
   double Date = 0;        // the file's date, days since 1899-12-30
   std::string Title;

@@ -119,7 +119,8 @@ TEST(PangoStyleData, ABatchMeasuresOnWorkersWhatEachTextMeasuresAlone) {
   std::vector<std::string> Texts;
   for (int I = 0; I < 200; ++I) {
     Texts.push_back("Topic number " + std::to_string(I));
-    Texts.push_back(I % 2 ? "\xC3\x89t\xC3\xA9 " + std::to_string(I) + "\rsecond line" : "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 " + std::to_string(I));
+    Texts.push_back(I % 2 ? "\xC3\x89t\xC3\xA9 " + std::to_string(I) + "\rsecond line"
+                          : "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 " + std::to_string(I));
   }
   Texts.push_back("Topic number 7");
   std::vector<TFloatPoint> Alone;

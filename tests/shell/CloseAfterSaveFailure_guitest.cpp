@@ -121,8 +121,8 @@ TEST_F(CloseAfterSaveFailure, TheUserSavesTheEditsElsewhereThroughTheQuestionAnd
           auto* SaveAs = dynamic_cast<Gtk::Button*>(Box->get_widget_for_response(2));
           if (!SaveAs) return true;
           int X = 0, Y = 0, WX = 0, WY = 0;
-          SaveAs->translate_coordinates(*Box, SaveAs->get_allocated_width() / 2, SaveAs->get_allocated_height() / 2,
-                                        X, Y);
+          SaveAs->translate_coordinates(*Box, SaveAs->get_allocated_width() / 2, SaveAs->get_allocated_height() / 2, X,
+                                        Y);
           Box->get_window()->get_origin(WX, WY);
           iwtest::Xdotool({"mousemove", "--sync", std::to_string(WX + X), std::to_string(WY + Y)});
           iwtest::Xdotool({"click", "1"});

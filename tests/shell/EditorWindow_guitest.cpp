@@ -201,10 +201,10 @@ TEST(EditorWindow, AFailingStageIsNamedInItsMessageAndTheProgramEndsWithAnError)
   unsigned long Box = WaitForWindow("Ideaweave Init Error", 30s);
   ASSERT_NE(Box, 0u);
   std::this_thread::sleep_for(300ms);
-  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/import", "-window", std::to_string(Box),
-                                iwtest::ArtefactPath("init-error.png")})
-                .ExitCode,
-            0);
+  ASSERT_EQ(
+      iwtest::RunProgram({"/usr/bin/import", "-window", std::to_string(Box), iwtest::ArtefactPath("init-error.png")})
+          .ExitCode,
+      0);
   ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "Return"}).ExitCode, 0);
   EXPECT_EQ(WaitForExit(Pid, 20s), 1);
   EXPECT_EQ(iwtest::ReadFile(P.DataFolder() + "Templates"), "a file where the folder should be");

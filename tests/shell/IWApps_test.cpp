@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "TestKit.h"
-#include "foundation/IWPaths.h"
 #include "foundation/ClassEx.h"
+#include "foundation/IWPaths.h"
 #include "foundation/Timers.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"

@@ -1,6 +1,6 @@
 // The multi-window application with real windows: the getting-started map of a first start, new
-// documents from templates and empty ones (the save dialog's answers given by the test), the editor windows' place, size and maximized state for
-// the next window, and the remembered folder of the file dialogs.
+// documents from templates and empty ones (the save dialog's answers given by the test), the editor windows' place,
+// size and maximized state for the next window, and the remembered folder of the file dialogs.
 #include "shell/gui/IW2Apps.h"
 
 #include <gtest/gtest.h>

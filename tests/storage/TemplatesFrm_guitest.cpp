@@ -72,9 +72,9 @@ TEST_F(TemplateChooser, AClickFocusesATemplateAndReturnChoosesIt) {
   ASSERT_TRUE(iwtest::PumpUntil(
       [&] {
         for (const TTemplateInfo& E : Form.Chooser().Entries())
-          if (!E.FileName.empty() && Form.Thumbnails()
-                                             .FindThumbnail(E.FileName, CurrentTemplateThumbnailVariant(), E.Date)
-                                             .State != TThumbnailState::tsReady)
+          if (!E.FileName.empty() &&
+              Form.Thumbnails().FindThumbnail(E.FileName, CurrentTemplateThumbnailVariant(), E.Date).State !=
+                  TThumbnailState::tsReady)
             return false;
         return true;
       },
@@ -90,7 +90,8 @@ TEST_F(TemplateChooser, AClickFocusesATemplateAndReturnChoosesIt) {
   const int Columns = Form.Chooser().Grid().Columns;
   const int Swot = 7;  // Blank, Mind Map, Timeline, ToDo simple, ToDo, Meeting, SMART, SWOT
   ASSERT_TRUE(Click(Form, Swot / Columns, Swot % Columns));
-  ASSERT_TRUE(iwtest::PumpUntil([&] { return Form.Chooser().FocusedEntry() && Form.Chooser().FocusedEntry()->Title == "SWOT"; }));
+  ASSERT_TRUE(iwtest::PumpUntil(
+      [&] { return Form.Chooser().FocusedEntry() && Form.Chooser().FocusedEntry()->Title == "SWOT"; }));
   ASSERT_TRUE(iwtest::PressKeys({"Right"}));
   EXPECT_EQ(Form.Chooser().FocusedEntry()->Title, "Week planner");
   ASSERT_TRUE(iwtest::PressKeys({"Left"}));

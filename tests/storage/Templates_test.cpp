@@ -83,8 +83,10 @@ TEST_F(Templates, EveryBuiltInDocumentIsAReadableArchiveWithWhatItsTableSays) {
       {"template_month_planner", "system.pastel-palette", {"Month/Year"}, 0},
       {"template_flowchart", "system.basic-chart", {"Flowchart task 1", "Start", "Tips"}, 0},
       {"template_organogram", "system.spring-levels", {"Title\rName"}, 2},
-      {"getting_started_map", "system.spring-levels",
-       {"More features and help on website", "Pro edition only", "Welcome"}, 8},
+      {"getting_started_map",
+       "system.spring-levels",
+       {"More features and help on website", "Pro edition only", "Welcome"},
+       8},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Resource);
@@ -119,11 +121,12 @@ TEST_F(Templates, TheFolderKeepsTheBuiltInsOfThisVersionAndTheUsersOwn) {
   WriteDocument(Folder() + "My plan.iwdx", {});
   auto Manager = MakeManager();
   EXPECT_EQ(Manager->TemplatesFolder(), Folder());
-  const std::vector<std::string> Expected = {
-      ".system.flowchart_7.iwdx",   ".system.meeting_6.iwdx",      ".system.mind_map_6.iwdx",
-      ".system.month_planner_7.iwdx", ".system.organogram_6.iwdx", ".system.smart_6.iwdx",
-      ".system.swot_6.iwdx",        ".system.template_todo_grouped_6.iwdx", ".system.timeline_6.iwdx",
-      ".system.todo_simple_6.iwdx", ".system.week_planner_6.iwdx", "My plan.iwdx"};
+  const std::vector<std::string> Expected = {".system.flowchart_7.iwdx",    ".system.meeting_6.iwdx",
+                                             ".system.mind_map_6.iwdx",     ".system.month_planner_7.iwdx",
+                                             ".system.organogram_6.iwdx",   ".system.smart_6.iwdx",
+                                             ".system.swot_6.iwdx",         ".system.template_todo_grouped_6.iwdx",
+                                             ".system.timeline_6.iwdx",     ".system.todo_simple_6.iwdx",
+                                             ".system.week_planner_6.iwdx", "My plan.iwdx"};
   EXPECT_EQ(FilesInFolder(), Expected);
   EXPECT_EQ(iwtest::ReadFile(Folder() + ".system.timeline_6.iwdx"), "the user's copy, damaged or not")
       << "an existing built-in is never overwritten";
@@ -139,9 +142,9 @@ TEST_F(Templates, TheChooserOffersBlankTheClipboardTheBuiltInsThenTheUsersByTitl
   auto Manager = MakeManager();
   WriteDocument(Folder() + "beta.iwdx", {});
   WriteDocument(Folder() + "Alpha.iwdx", {});
-  const std::vector<std::string> BuiltIns = {"Mind Map", "Timeline", "ToDo simple", "ToDo",   "Meeting",
-                                             "SMART",    "SWOT",     "Week planner", "Month planner", "Flowchart",
-                                             "Organogram"};
+  const std::vector<std::string> BuiltIns = {"Mind Map",      "Timeline",  "ToDo simple", "ToDo",
+                                             "Meeting",       "SMART",     "SWOT",        "Week planner",
+                                             "Month planner", "Flowchart", "Organogram"};
   std::vector<std::string> Expected = {"Blank"};
   Expected.insert(Expected.end(), BuiltIns.begin(), BuiltIns.end());
   Expected.insert(Expected.end(), {"Alpha", "beta"});
@@ -211,10 +214,7 @@ TEST(TemplateGrid, ColumnsCountThreeQuartersOfACellAndNeverFallBelowOne) {
     int ClientWidth, Entries, Columns, Rows, ColumnWidth;
   } Cases[] = {
       {933, 12, 5, 3, 196},  // 931 px hold 4.75 cells
-      {932, 12, 4, 3, 232},
-      {982, 10, 5, 2, 196},
-      {10, 3, 1, 3, 196},
-      {600, 0, 3, 0, 199},
+      {932, 12, 4, 3, 232}, {982, 10, 5, 2, 196}, {10, 3, 1, 3, 196}, {600, 0, 3, 0, 199},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.ClientWidth);
@@ -321,14 +321,18 @@ TEST_F(GettingStarted, TheMapLosesWhatThisProgramDoesNotHaveAndMarksItsHelpTopic
 TEST_F(GettingStarted, TextsMatchIgnoringCaseAndLineBreaksAndTakeTheLanguagesBreaks) {
   TranslationManager().LoadTranslationsFromText(
       "getting_started_editing_text=Texte bearbeiten\n"
-      "getting_started_long_press_branch_select=Lange dr\xC3\xBC" "cken\\nw\xC3\xA4hlt den Zweig\n"
+      "getting_started_long_press_branch_select=Lange dr\xC3\xBC"
+      "cken\\nw\xC3\xA4hlt den Zweig\n"
       "getting_started_node_well=Ziehen oder tippen\\nf\xC3\xBCgt Unterthema hinzu\n"
       "getting_started_more_help=Mehr Hilfe\n");
   std::unique_ptr<TMindMap> Map = BuiltInMap();
   ASSERT_NE(Find(*Map, "Editing text"), nullptr) << "the document spells it in other letter case than the key";
   LocalizeGettingStartedMap(*Map);
   EXPECT_NE(Find(*Map, "Texte bearbeiten"), nullptr);
-  EXPECT_NE(Find(*Map, "Lange dr\xC3\xBC" "cken\rw\xC3\xA4hlt den Zweig"), nullptr);
+  EXPECT_NE(Find(*Map,
+                 "Lange dr\xC3\xBC"
+                 "cken\rw\xC3\xA4hlt den Zweig"),
+            nullptr);
   EXPECT_NE(Find(*Map, "Mehr Hilfe -\xC2\xBB"), nullptr);
   const std::vector<std::string> Texts = FreeTexts(*Map);
   EXPECT_NE(std::find(Texts.begin(), Texts.end(), "Ziehen oder tippen\rf\xC3\xBCgt Unterthema hinzu"), Texts.end());

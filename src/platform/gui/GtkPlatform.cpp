@@ -125,7 +125,8 @@ void FocusShownWindow(GdkWindow* Window) {
 }
 
 void HandleEvent(GdkEvent* Event, gpointer) {
-  if (Event->type == GDK_MAP && Event->any.window && gdk_window_get_window_type(Event->any.window) == GDK_WINDOW_TOPLEVEL)
+  if (Event->type == GDK_MAP && Event->any.window &&
+      gdk_window_get_window_type(Event->any.window) == GDK_WINDOW_TOPLEVEL)
     FocusShownWindow(Event->any.window);
   switch (Event->type) {
     case GDK_KEY_PRESS:

@@ -11,15 +11,15 @@
 #include <system_error>
 #include <utility>
 
-#include "editor/gui/MindMapEditorWidget.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/Dictionaries.h"
+#include "foundation/EditorInterfaces.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
-#include "foundation/ScopeExit.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/Timers.h"
-#include "foundation/EditorInterfaces.h"
 #include "model/CustomImageStores.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
@@ -27,9 +27,9 @@
 #include "platform/Notices.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
+#include "shell/gui/NewDocumentDialogs.h"
 #include "storage/BuiltInDocuments.h"
 #include "storage/DefaultMaps.h"
-#include "shell/gui/NewDocumentDialogs.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ThumbnailManagers.h"
 #include "storage/gui/TemplatesFrm.h"
@@ -63,7 +63,9 @@ void WatchFirstMapPaint(TMindMapEditorWidget& Control) {
 
 }  // namespace
 
-void SetFirstMapPaintHandler(std::function<void()> Handler) { FirstMapPaintHandler() = std::move(Handler); }
+void SetFirstMapPaintHandler(std::function<void()> Handler) {
+  FirstMapPaintHandler() = std::move(Handler);
+}
 
 TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
     : TIdeaweaveApp(TAppForm::afMultiWindow, std::move(Environment)) {
@@ -99,7 +101,8 @@ void TMultiWindowApp::LoadState() {
     HandleException(std::current_exception());
   }
   TDictionary State;
-  if (FormStateStore().GetStateDictionary(AppStateName, State)) DefaultDirectory = State.GetValue(DefaultDirectoryValue);
+  if (FormStateStore().GetStateDictionary(AppStateName, State))
+    DefaultDirectory = State.GetValue(DefaultDirectoryValue);
   StateLoaded = true;
 }
 
@@ -302,7 +305,8 @@ bool TMultiWindowApp::CreateGettingStartedMap(const std::string& Path) {
 
 std::string TMultiWindowApp::NewDocumentFile(const std::string& Folder, const std::string& SourceFile,
                                              std::string_view Name) {
-  return FFilesProvider->OnNewDocumentFile ? FFilesProvider->OnNewDocumentFile(Folder, SourceFile, Name) : std::string();
+  return FFilesProvider->OnNewDocumentFile ? FFilesProvider->OnNewDocumentFile(Folder, SourceFile, Name)
+                                           : std::string();
 }
 
 bool TMultiWindowApp::NewDocumentFromTemplate(const std::string& Folder) {

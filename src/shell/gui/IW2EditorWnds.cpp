@@ -3,16 +3,16 @@
 
 #include <gtkmm/menuitem.h>
 
+#include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
 #include "foundation/Localization.h"
 #include "foundation/VersRes.h"
+#include "platform/Actions.h"
 #include "platform/Forms.h"
 #include "platform/Screen.h"
-#include "platform/Actions.h"
 #include "platform/SysUtils.h"
-#include "editor/gui/MindMapEditorWidget.h"
 #include "platform/gui/GtkForms.h"
 #include "platform/gui/ShortCutKeys.h"
 #include "shell/IWApps.h"

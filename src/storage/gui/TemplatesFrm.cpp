@@ -26,7 +26,9 @@ namespace {
 // Around each picture and between the picture and its title, at 96 dpi.
 constexpr int CellMargin = 2;
 
-bool DarkStyles() { return StyleManager().GetOptions().GetDarkStyles(); }
+bool DarkStyles() {
+  return StyleManager().GetOptions().GetDarkStyles();
+}
 
 }  // namespace
 
@@ -103,7 +105,9 @@ TTemplatesForm::~TTemplatesForm() {
   FRenderIdle.disconnect();
 }
 
-std::optional<TTemplateChoice> TTemplatesForm::Execute() { return Execute(GetTemplatesManager()); }
+std::optional<TTemplateChoice> TTemplatesForm::Execute() {
+  return Execute(GetTemplatesManager());
+}
 
 std::optional<TTemplateChoice> TTemplatesForm::Execute(TTemplatesManager& Manager) {
   TTemplatesForm Form(Manager);
@@ -248,18 +252,30 @@ bool TTemplatesForm::GridButtonPress(GdkEventButton* Event) {
 bool TTemplatesForm::GridKeyPress(GdkEventKey* Event) {
   int Rows = 0, Columns = 0;
   switch (Event->keyval) {
-    case GDK_KEY_Left: Columns = -1; break;
-    case GDK_KEY_Right: Columns = 1; break;
-    case GDK_KEY_Up: Rows = -1; break;
-    case GDK_KEY_Down: Rows = 1; break;
-    case GDK_KEY_Home: FChooser.SelectFirst(); FocusChanged(); return true;
+    case GDK_KEY_Left:
+      Columns = -1;
+      break;
+    case GDK_KEY_Right:
+      Columns = 1;
+      break;
+    case GDK_KEY_Up:
+      Rows = -1;
+      break;
+    case GDK_KEY_Down:
+      Rows = 1;
+      break;
+    case GDK_KEY_Home:
+      FChooser.SelectFirst();
+      FocusChanged();
+      return true;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
       // The focused template is chosen, as a double click chooses it.
       if (FChooser.CanChoose()) SetModalResult(mrOk);
       return true;
-    default: return false;
+    default:
+      return false;
   }
   if (FChooser.MoveFocus(Rows, Columns)) FocusChanged();
   return true;
