@@ -17,8 +17,9 @@ namespace iw {
 
 namespace {
 
-// Topics whose texts are measured ahead together: a quarter of the measure cache's default size.
-constexpr size_t MeasureAheadSlice = 4096;
+// Topics whose texts are measured ahead together: half the measure cache's default size, so that
+// every text of a slice is still there when its topic asks.
+constexpr size_t MeasureAheadSlice = 8192;
 
 }  // namespace
 
