@@ -304,9 +304,13 @@ bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {
 
 // ---- The paint run
 
+TMapPaintCache& TMindMapPainter::Cache() {
+  if (!FCache) FCache = &TMapPaintCache::For(FMap);
+  return *FCache;
+}
+
 void TMindMapPainter::PaintAll() {
-  const std::shared_ptr<TMapDrawingList> List =
-      FDrawingKey ? TMapPaintCache::For(FMap).DrawingFor(*FDrawingKey) : nullptr;
+  const std::shared_ptr<TMapDrawingList> List = FDrawingKey ? Cache().DrawingFor(*FDrawingKey) : nullptr;
   if (List && List->IsComplete()) {
     List->Replay(FContext);
     FUnknownGlyphs = List->GetUnknownGlyphs();

@@ -26,6 +26,8 @@ class TImageSurface;
 class TCompositeElement;
 class TCrossLink;
 class TMapHull;
+class TMapPaintCache;
+struct TPaintTopic;
 class TMindMap;
 class TMindMapElement;
 class TMindMapImage;
@@ -136,7 +138,8 @@ class TMindMapPainter {
   // Writes a PDF, SVG or (any other extension) PNG file of the map with 30 units of margin; Scale
   // applies to PNG only. Returns true when pango met characters the fonts cannot show; for a PDF
   // the unsupported-glyphs hook has been told then.
-  static bool ExportToFile(const TMindMap& Map, TMindMapPaintSelection::TScope Scope, double Scale, const std::string& FileName);
+  static bool ExportToFile(const TMindMap& Map, TMindMapPaintSelection::TScope Scope, double Scale,
+                           const std::string& FileName);
 
   TMindMapPainter(const TCairoSurface& Surface, const TCairoMatrix& Matrix, const TMindMapPaintSelection& Selection,
                   TPaintFlags Flags, const TFloatRect& ClipRect);
@@ -221,6 +224,8 @@ class TMindMapPainter {
   void PaintTopDownTrunk(const TMindMapNode& Node);
   void PaintThumbnailFrame();
   void SetUp(TPaintFlags Flags);
+  // The map's paint cache, found once per paint.
+  TMapPaintCache& Cache();
   void PaintNodeText(const TMindMapNode& Node, bool Dimmed);
   // Texts too small to read are drawn as translucent bars over the middle of their rectangle.
   bool IsTextBar(double FontSize) const;
@@ -272,6 +277,9 @@ class TMindMapPainter {
   std::unique_ptr<TLinePaintParams> FLineParams;
   // For a paint that may replay or record the map's drawing list.
   std::optional<TDrawingKey> FDrawingKey;
+  TMapPaintCache* FCache = nullptr;
+  // The branch of a top topic outside the map's trees, in paint order.
+  std::vector<TPaintTopic> FBranchScratch;
 };
 
 // Draws the polygon of a branch border or a hull-shaped group border in one of three looks.

@@ -1,12 +1,16 @@
 // What the painter derives from a laid-out map and keeps across paints for as long as the map's
-// layout generation holds: the box of every branch, for skipping whole branches outside the view,
-// the branch borders, and the drawing list of a paint that is repeated.
+// layout generation holds: the topics in the order they are painted with the box of every branch,
+// for skipping whole branches outside the view, the branch borders, and the drawing list of a
+// paint that is repeated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/Float2D.h"
@@ -18,15 +22,48 @@ namespace iw {
 class TMindMap;
 class TMindMapNode;
 
+// A topic in the order the painter walks a branch: each topic before the topics below it.
+struct TPaintTopic {
+  const TMindMapNode* Node;
+  // The entries of the topic's branch, its own included: the walk skips a branch by this many.
+  uint32_t BranchSize;
+  // Where the branch's box is kept; NoBranchBox for a branch the cache does not hold.
+  uint32_t Box;
+};
+inline constexpr uint32_t NoBranchBox = UINT32_MAX;
+
+// Starts loading the object at P into the processor's cache without waiting for it. The painter
+// reads topics, relations and styles scattered over memory, one after the other; a walk that asks
+// for what it will read a few topics ahead overlaps those loads instead of waiting for each.
+// Always inlined, with one instruction per cache line: GCC takes a function that only prefetches
+// for one without effects and drops the calls to it.
+template <size_t... Line>
+[[gnu::always_inline]] inline void PrefetchLines(const char* P, std::index_sequence<Line...>) noexcept {
+  (__builtin_prefetch(P + Line * 64), ...);
+}
+template <class T>
+[[gnu::always_inline]] inline void PrefetchObject(const T* P) noexcept {
+  const char* C = reinterpret_cast<const char*>(P);
+  PrefetchLines(C, std::make_index_sequence<(sizeof(T) + 63) / 64>{});
+  // The last line, when the object does not start on a line.
+  __builtin_prefetch(C + sizeof(T) - 1);
+}
+// The topics between the steps of a walk's prefetches: first a topic itself, then the objects its
+// fields point to once they are loaded, then what those point to.
+inline constexpr size_t PrefetchStep = 3;
+
 class TMapPaintCache {
  public:
   // The cache of Map (one for each of the maps painted lately); main thread only, like all painting.
   static TMapPaintCache& For(const TMindMap& Map);
 
-  // False when nothing the painter draws for Node's branch (the topics, their contained elements,
+  // Node's branch in paint order: from the map's trees, or, for a topic outside them, written
+  // into Scratch.
+  std::span<const TPaintTopic> Branch(const TMindMapNode& Node, std::vector<TPaintTopic>& Scratch);
+  // False when nothing the painter draws for Topic's branch (the topics, their contained elements,
   // the relations to the children with their labels and hidden markers, matrix grids, badges and
   // line widths) can reach Clip.
-  bool BranchMeets(const TMindMapNode& Node, const TFloatRect& Clip);
+  bool BranchMeets(const TPaintTopic& Topic, const TFloatRect& Clip);
   // Whether any topic draws a branch border.
   bool AnyHull();
   // The branch borders, as TMapHullBuilder::BuildHulls gives them; while the generation holds,
@@ -51,12 +88,18 @@ class TMapPaintCache {
  private:
   explicit TMapPaintCache(const TMindMap& Map) : FMap(Map) {}
   void Sync();
+  void BuildTopics();
   void BuildBranchBoxes();
 
   const TMindMap& FMap;
   uint64_t FGeneration = 0;
+  bool FHaveTopics = false;
+  // Every tree of the map, one after the other.
+  std::vector<TPaintTopic> FTopics;
+  // Where each topic's branch starts in FTopics, made when a paint first starts below a root.
+  std::unordered_map<const TMindMapNode*, size_t> FTopicIndex;
   bool FHaveBoxes = false;
-  std::unordered_map<const TMindMapNode*, TFloatRect> FBoxes;
+  std::vector<TFloatRect> FBoxes;
   int FAnyHull = -1;
   bool FHaveHulls = false;
   TColor FHullBackground = clNone;
