@@ -17,6 +17,7 @@
 #include "model/MindMapStyling.h"
 #include "render/MapDrawingLists.h"
 #include "render/MapPaintSelections.h"
+#include "render/PaintTopics.h"
 
 namespace iw {
 
@@ -27,7 +28,6 @@ class TCompositeElement;
 class TCrossLink;
 class TMapHull;
 class TMapPaintCache;
-struct TPaintTopic;
 class TMindMap;
 class TMindMapElement;
 class TMindMapImage;

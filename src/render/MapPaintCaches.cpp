@@ -43,34 +43,6 @@ TFloatRect OwnBox(const TMindMapNode& Node) {
   return Box;
 }
 
-// Root's branch in paint order, without boxes.
-void AppendPaintBranch(const TMindMapNode& Root, std::vector<TPaintTopic>& Topics) {
-  // An explicit stack, so that deep branches from files cannot exhaust the call stack.
-  struct TFrame {
-    size_t Entry;
-    int Next;
-  };
-  std::vector<TFrame> Stack;
-  auto Enter = [&](const TMindMapNode& Node) {
-    const size_t Entry = Topics.size();
-    Topics.push_back({&Node, 1, NoBranchBox});
-    Stack.push_back({Entry, 0});
-    // The children's lists are read next: their loads overlap.
-    for (const TMindMapNode* C : Node.Children()) PrefetchObject(&C->Children());
-  };
-  Enter(Root);
-  while (!Stack.empty()) {
-    TFrame& F = Stack.back();
-    const TMindMapNode& Node = *Topics[F.Entry].Node;
-    if (F.Next < Node.GetChildCount()) {
-      Enter(*Node.Children()[static_cast<size_t>(F.Next++)]);
-      continue;
-    }
-    Topics[F.Entry].BranchSize = static_cast<uint32_t>(Topics.size() - F.Entry);
-    Stack.pop_back();
-  }
-}
-
 }  // namespace
 
 TMapPaintCache& TMapPaintCache::For(const TMindMap& Map) {
@@ -170,7 +142,8 @@ const std::vector<TMapHull>& TMapPaintCache::BuildHulls() {
   FHullBackground = Background;
   FHaveHulls = true;
   FUnderColorsCleared = false;
-  return FHullBuilder.BuildHulls(FMap);
+  std::vector<TPaintTopic> Scratch;
+  return FHullBuilder.BuildHulls(FMap, [&](const TMindMapNode& Theme) { return Branch(Theme, Scratch); });
 }
 
 void TMapPaintCache::ClearUnderColors() {
