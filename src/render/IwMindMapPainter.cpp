@@ -256,13 +256,27 @@ void TMindMapPainter::PrepareMap(TMindMap& Map, TPaintFlags Flags) {
 
 void TMindMapPainter::SetColor(TColor Color, bool Dimmed) {
   if (Dimmed) Color = DimColor(Color);
-  const TColor C = ColorToRGB(Color);
-  FContext.SetSourceRGB((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
+  SetSolidSource(ColorToRGB(Color), 1);
 }
 
 void TMindMapPainter::SetColorAlpha(TColor Color, bool Dimmed, double Alpha) {
   if (Dimmed) Color = DimColor(Color);
-  FContext.SetSourceRGBA((Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0, Alpha);
+  SetSolidSource(Color, Alpha);
+}
+
+size_t TMindMapPainter::TSolidKeyHash::operator()(const TSolidKey& K) const noexcept {
+  return std::hash<double>()(K.Alpha) * 31 + (K.Rgb & 0xFFFFFF);
+}
+
+void TMindMapPainter::SetSolidSource(TColor Rgb, double Alpha) {
+  const TSolidKey Key{Rgb & 0xFFFFFF, Alpha};
+  auto It = FSolidSources.find(Key);
+  if (It == FSolidSources.end())
+    It = FSolidSources
+             .emplace(Key, TCairoPattern::CreateRGBA((Rgb & 0xFF) / 255.0, ((Rgb >> 8) & 0xFF) / 255.0,
+                                                     ((Rgb >> 16) & 0xFF) / 255.0, Alpha))
+             .first;
+  FContext.SetSource(It->second);
 }
 
 TColor TMindMapPainter::DimColor(TColor Color) const {

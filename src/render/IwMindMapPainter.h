@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/CairoBase.h"
@@ -275,8 +276,22 @@ class TMindMapPainter {
   bool FUnknownGlyphs = false;
   std::unique_ptr<TPangoPassiveStyleData> FScratchStyleData;
   std::unique_ptr<TLinePaintParams> FLineParams;
+  // Sets the solid source of these channels (0 to 255) and alpha.
+  void SetSolidSource(TColor Rgb, double Alpha);
+
   // For a paint that may replay or record the map's drawing list.
   std::optional<TDrawingKey> FDrawingKey;
+  // The solid sources set so far: setting a kept pattern spares cairo making a new one and freeing
+  // the one before for every element.
+  struct TSolidKey {
+    TColor Rgb;
+    double Alpha;
+    friend bool operator==(const TSolidKey&, const TSolidKey&) = default;
+  };
+  struct TSolidKeyHash {
+    size_t operator()(const TSolidKey& K) const noexcept;
+  };
+  std::unordered_map<TSolidKey, TCairoPattern, TSolidKeyHash> FSolidSources;
   TMapPaintCache* FCache = nullptr;
   // The branch of a top topic outside the map's trees, in paint order.
   std::vector<TPaintTopic> FBranchScratch;
