@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <list>
 #include <string>
@@ -256,7 +257,7 @@ void TMindMapPainter::PrepareMap(TMindMap& Map, TPaintFlags Flags) {
 
 void TMindMapPainter::SetColor(TColor Color, bool Dimmed) {
   if (Dimmed) Color = DimColor(Color);
-  SetSolidSource(ColorToRGB(Color), 1);
+  SetSolidSource(IsSystemColor(Color) ? ColorToRGB(Color) : Color, 1);
 }
 
 void TMindMapPainter::SetColorAlpha(TColor Color, bool Dimmed, double Alpha) {
@@ -265,7 +266,7 @@ void TMindMapPainter::SetColorAlpha(TColor Color, bool Dimmed, double Alpha) {
 }
 
 size_t TMindMapPainter::TSolidKeyHash::operator()(const TSolidKey& K) const noexcept {
-  return std::hash<double>()(K.Alpha) * 31 + (K.Rgb & 0xFFFFFF);
+  return (std::bit_cast<uint64_t>(K.Alpha) ^ K.Rgb) * 0x9E3779B97F4A7C15ull >> 32;
 }
 
 void TMindMapPainter::SetSolidSource(TColor Rgb, double Alpha) {

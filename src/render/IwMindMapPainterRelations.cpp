@@ -286,7 +286,7 @@ void TMindMapPainter::PaintRelation(const TMindMapRelation& Relation) {
   const bool TargetHidden = Target && Target->IsHidden();
   const bool Tapered = Relation.IsTapered();
   if (!Tapered && !TargetHidden && Path.HasUnderlineEnd) FContext.LineTo(Path.UnderlineEnd.X, Path.UnderlineEnd.Y);
-  const auto* Link = dynamic_cast<const TCrossLink*>(&Relation);
+  const auto* Link = Relation.GetElementType() == etCrossLink ? static_cast<const TCrossLink*>(&Relation) : nullptr;
   if (Link && !Link->IsAsHierarchy() && (Line.LineStyle == penSolidThick || Line.LineStyle == penSolidThin))
     FContext.SetLineCap(CAIRO_LINE_CAP_ROUND);
   Line.Stroke(Closed);
