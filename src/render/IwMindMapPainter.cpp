@@ -212,7 +212,6 @@ void TMindMapPainter::SetUp(TPaintFlags Flags) {
   FLeaderLines = FEditing && (Flags & pfLeaderLines);
   FDeferredText = Flags & pfDeferredText;
   FClipCulling = (Flags & pfClipCulling) && !IsEmptyFloatSize(FClipRect.Size());
-  FScratchStyleData = std::make_unique<TPangoPassiveStyleData>();
   FLineParams = std::make_unique<TLinePaintParams>(*this);
 }
 
@@ -318,6 +317,12 @@ bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {
 }
 
 // ---- The paint run
+
+TPangoPassiveStyleData& TMindMapPainter::ScratchStyleData() {
+  // Made when a free text first needs it: making one measures a text with pango.
+  if (!FScratchStyleData) FScratchStyleData = std::make_unique<TPangoPassiveStyleData>();
+  return *FScratchStyleData;
+}
 
 TMapPaintCache& TMindMapPainter::Cache() {
   if (!FCache) FCache = &TMapPaintCache::For(FMap);

@@ -227,6 +227,8 @@ class TMindMapPainter {
   void SetUp(TPaintFlags Flags);
   // The map's paint cache, found once per paint.
   TMapPaintCache& Cache();
+  // Font data for free texts whose style sets the font.
+  TPangoPassiveStyleData& ScratchStyleData();
   void PaintNodeText(const TMindMapNode& Node, bool Dimmed);
   // Texts too small to read are drawn as translucent bars over the middle of their rectangle.
   bool IsTextBar(double FontSize) const;
