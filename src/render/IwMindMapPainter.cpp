@@ -324,8 +324,8 @@ TPangoPassiveStyleData& TMindMapPainter::ScratchStyleData() {
   return *FScratchStyleData;
 }
 
-TMapPaintCache& TMindMapPainter::Cache() {
-  if (!FCache) FCache = &TMapPaintCache::For(FMap);
+TMapPaintCache& TMindMapPainter::FindCache() {
+  FCache = &TMapPaintCache::For(FMap);
   return *FCache;
 }
 

@@ -226,7 +226,8 @@ class TMindMapPainter {
   void PaintThumbnailFrame();
   void SetUp(TPaintFlags Flags);
   // The map's paint cache, found once per paint.
-  TMapPaintCache& Cache();
+  TMapPaintCache& Cache() { return FCache ? *FCache : FindCache(); }
+  TMapPaintCache& FindCache();
   // Font data for free texts whose style sets the font.
   TPangoPassiveStyleData& ScratchStyleData();
   void PaintNodeText(const TMindMapNode& Node, bool Dimmed);

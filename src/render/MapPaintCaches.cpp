@@ -119,12 +119,6 @@ std::span<const TPaintTopic> TMapPaintCache::Branch(const TMindMapNode& Node, st
   return Scratch;
 }
 
-bool TMapPaintCache::BranchMeets(const TPaintTopic& Topic, const TFloatRect& Clip) {
-  if (Topic.Box == NoBranchBox) return true;
-  if (!FHaveBoxes) BuildBranchBoxes();
-  return FloatRectsIntersect(FBoxes[Topic.Box], Clip);
-}
-
 bool TMapPaintCache::AnyHull() {
   if (FAnyHull < 0) {
     FAnyHull = 0;

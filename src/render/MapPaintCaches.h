@@ -32,7 +32,11 @@ class TMapPaintCache {
   // False when nothing the painter draws for Topic's branch (the topics, their contained elements,
   // the relations to the children with their labels and hidden markers, matrix grids, badges and
   // line widths) can reach Clip.
-  bool BranchMeets(const TPaintTopic& Topic, const TFloatRect& Clip);
+  bool BranchMeets(const TPaintTopic& Topic, const TFloatRect& Clip) {
+    if (Topic.Box == NoBranchBox) return true;
+    if (!FHaveBoxes) BuildBranchBoxes();
+    return FloatRectsIntersect(FBoxes[Topic.Box], Clip);
+  }
   // Whether any topic draws a branch border.
   bool AnyHull();
   // The branch borders, as TMapHullBuilder::BuildHulls gives them; while the generation holds,
