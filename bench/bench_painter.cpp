@@ -3,8 +3,9 @@
 // rectangles, lines and texts with layouts made beforehand; each with and without branch borders.
 // Repeated fit paints of the unchanged map replay its drawing list, as the loop replays its items;
 // the same paint after a change of the map shows what drawing from the map itself costs, and so
-// does every paint of the editor's view, which draws from the map always. The ratio benchmark
-// alternates painter and loop in one run, so that a change of the machine's load meets both alike.
+// does every paint of the editor's view, which draws from the map always; a topic that moved also
+// has its branch border made again. The ratio benchmark alternates painter and loop in one run, so
+// that a change of the machine's load meets both alike.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -39,8 +40,9 @@ std::unique_ptr<TMindMap> MakeMap(int Count, bool Hulls) {
   return Map;
 }
 
-// Whether the map changes before each paint, so that nothing of the paint before can be reused.
-enum class TRepeat { rpUnchanged, rpChangedEachTime };
+// Whether the map changes before each paint, so that nothing of the paint before can be reused:
+// only its layout generation, or also one topic, which moves to and fro.
+enum class TRepeat { rpUnchanged, rpChangedEachTime, rpTopicMovedEachTime };
 
 // The painter drawing the whole map (or what Clip lets through) into a view of its own: as a picture
 // of the map, or, with pfEditing, as the editor's view paints, through its own context.
@@ -52,6 +54,11 @@ class TPainterView {
   }
   void Paint(TRepeat Repeat) {
     if (Repeat == TRepeat::rpChangedEachTime) FMap.LayoutGenerationChanged();
+    if (Repeat == TRepeat::rpTopicMovedEachTime) {
+      TMindMapNode& Leaf = *FMap.GetNode(FMap.GetNodeCount() - 1);
+      FMoved = !FMoved;
+      Leaf.Offset({FMoved ? 20.0 : -20.0, 0});
+    }
     TCairoContext Cr(FSurface);
     Cr.SetSourceRGB(1, 1, 1);
     Cr.Paint();
@@ -70,6 +77,7 @@ class TPainterView {
   TCairoMatrix FMatrix;
   TPaintFlags FFlags;
   TFloatRect FClip;
+  bool FMoved = false;
   TImageSurface FSurface{CAIRO_FORMAT_ARGB32, ViewWidth, ViewHeight};
 };
 
@@ -178,13 +186,16 @@ enum TFitPaint : int64_t {
   // The editor's view (culled to itself, and below 55 % zoom), of the unchanged map and after a
   // change: drawn from the map always.
   fpEditor,
-  fpEditorAfterChange
+  fpEditorAfterChange,
+  // A picture right after a topic moved: with branch borders, its branch's border is made again.
+  fpAfterMove
 };
 
 // The fit paint of the given kind, with the view's flags and clip for the editor's.
 TPainterView FitView(TMindMap& Map, TFitPaint Kind) {
   const TCairoMatrix Matrix = FitMatrix(Map);
-  if (Kind == fpRepeat || Kind == fpAfterChange) return TPainterView(Map, Matrix, 0, EmptyFloatRect);
+  if (Kind == fpRepeat || Kind == fpAfterChange || Kind == fpAfterMove)
+    return TPainterView(Map, Matrix, 0, EmptyFloatRect);
   const double S = Matrix.xx;
   const TFloatRect Visible{-Matrix.x0 / S, -Matrix.y0 / S, ViewWidth / S, ViewHeight / S};
   return TPainterView(Map, Matrix, pfEditing | pfClipCulling | pfZoomedOut,
@@ -192,6 +203,7 @@ TPainterView FitView(TMindMap& Map, TFitPaint Kind) {
 }
 
 TRepeat RepeatOf(TFitPaint Kind) {
+  if (Kind == fpAfterMove) return TRepeat::rpTopicMovedEachTime;
   return Kind == fpAfterChange || Kind == fpEditorAfterChange ? TRepeat::rpChangedEachTime : TRepeat::rpUnchanged;
 }
 
@@ -255,9 +267,10 @@ BENCHMARK(BM_PaintFit20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMi
 BENCHMARK(BM_PaintFit20kAfterChange)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintEditorFit20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopFit20k)->Unit(benchmark::kMillisecond);
-// paint: 0 repeated picture, 1 picture after a change, 2 editor's view, 3 editor's view after a change.
+// paint: 0 repeated picture, 1 picture after a change, 2 editor's view, 3 editor's view after a
+// change, 4 picture after a topic moved.
 BENCHMARK(BM_FitPainterAgainstLoop20k)
-    ->ArgsProduct({{0, 1}, {fpRepeat, fpAfterChange, fpEditor, fpEditorAfterChange}})
+    ->ArgsProduct({{0, 1}, {fpRepeat, fpAfterChange, fpEditor, fpEditorAfterChange, fpAfterMove}})
     ->ArgNames({"hulls", "paint"})
     ->Unit(benchmark::kMillisecond);
 
