@@ -312,6 +312,10 @@ bool TMindMapPainter::MeetsClip(const TFloatRect& Rect) const {
   return !FClipCulling || FloatRectsIntersect(Rect, FClipRect);
 }
 
+bool TMindMapPainter::BranchCulled(const TPaintTopic& Topic) {
+  return FClipCulling && !Cache().BranchMeets(Topic, FClipRect);
+}
+
 bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {
   return FEditing && Element.Selected;
 }

@@ -217,6 +217,8 @@ class TMindMapPainter {
   bool IsDimmed(const TMindMapElement& Element) const;
   // Clip culling: false when the rectangle misses the clip rectangle.
   bool MeetsClip(const TFloatRect& Rect) const;
+  // Clip culling: true when nothing of Topic's branch can reach the clip rectangle.
+  bool BranchCulled(const TPaintTopic& Topic);
 
  private:
   friend class THullPainter;

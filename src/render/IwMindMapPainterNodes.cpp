@@ -156,7 +156,7 @@ void TMindMapPainter::PaintNodes() {
     const std::span<const TPaintTopic> Branch = Cache().Branch(*Top, FBranchScratch);
     for (size_t I = 0; I < Branch.size();) {
       const TPaintTopic& T = Branch[I];
-      if (FClipCulling && !Cache().BranchMeets(T, FClipRect)) {
+      if (BranchCulled(T)) {
         I += T.BranchSize;
         continue;
       }

@@ -233,11 +233,11 @@ void TMindMapPainter::PaintParentRelations(const TMindMapNode& Root) {
     if (Node.GetLayoutMode() == TLayoutMode::lmTopDown && Node.GetChildCount() > 0) PaintTopDownConnectors(Node);
     return true;
   };
-  if (FClipCulling && !Cache().BranchMeets(Branch[0], FClipRect)) return;
+  if (BranchCulled(Branch[0])) return;
   if (!Enter(Root)) return;
   for (size_t I = 1; I < Branch.size();) {
     const TPaintTopic& T = Branch[I];
-    if (FClipCulling && !Cache().BranchMeets(T, FClipRect)) {
+    if (BranchCulled(T)) {
       I += T.BranchSize;
       continue;
     }
