@@ -2,9 +2,10 @@
 // a 20 000-topic map at fit zoom against a plain cairo and pango loop that draws the same
 // rectangles, lines and texts with layouts made beforehand; each with and without branch borders.
 // Repeated fit paints of the unchanged map replay its drawing list, as the loop replays its items;
-// the same paint after a change of the map shows what drawing from the map itself costs. The ratio
-// benchmark alternates painter and loop in one run, so that a change of the machine's load meets
-// both alike.
+// the same paint after a change of the map shows what drawing from the map itself costs, and so
+// does every paint of the editor's view, which draws from the map always; a topic that moved also
+// has its branch border made again. The ratio benchmark alternates painter and loop in one run, so
+// that a change of the machine's load meets both alike.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -39,10 +40,12 @@ std::unique_ptr<TMindMap> MakeMap(int Count, bool Hulls) {
   return Map;
 }
 
-// Whether the map changes before each paint, so that nothing of the paint before can be reused.
-enum class TRepeat { rpUnchanged, rpChangedEachTime };
+// Whether the map changes before each paint, so that nothing of the paint before can be reused:
+// only its layout generation, or also one topic, which moves to and fro.
+enum class TRepeat { rpUnchanged, rpChangedEachTime, rpTopicMovedEachTime };
 
-// The painter drawing the whole map (or what Clip lets through) into a view of its own.
+// The painter drawing the whole map (or what Clip lets through) into a view of its own: as a picture
+// of the map, or, with pfEditing, as the editor's view paints, through its own context.
 class TPainterView {
  public:
   TPainterView(TMindMap& Map, const TCairoMatrix& Matrix, TPaintFlags Flags, const TFloatRect& Clip)
@@ -51,10 +54,21 @@ class TPainterView {
   }
   void Paint(TRepeat Repeat) {
     if (Repeat == TRepeat::rpChangedEachTime) FMap.LayoutGenerationChanged();
-    TCairoContext Clear(FSurface);
-    Clear.SetSourceRGB(1, 1, 1);
-    Clear.Paint();
-    TMindMapPainter::PaintMap(FSurface, FMatrix, FSelection, FFlags, FClip);
+    if (Repeat == TRepeat::rpTopicMovedEachTime) {
+      TMindMapNode& Leaf = *FMap.GetNode(FMap.GetNodeCount() - 1);
+      FMoved = !FMoved;
+      Leaf.Offset({FMoved ? 20.0 : -20.0, 0});
+    }
+    TCairoContext Cr(FSurface);
+    Cr.SetSourceRGB(1, 1, 1);
+    Cr.Paint();
+    if (FFlags & pfEditing) {
+      Cr.Transform(FMatrix);
+      TMindMapPainter::PaintOnContext(Cr, FSelection, FFlags, FClip);
+      FSurface.Flush();
+    } else {
+      TMindMapPainter::PaintMap(FSurface, FMatrix, FSelection, FFlags, FClip);
+    }
   }
 
  private:
@@ -63,6 +77,7 @@ class TPainterView {
   TCairoMatrix FMatrix;
   TPaintFlags FFlags;
   TFloatRect FClip;
+  bool FMoved = false;
   TImageSurface FSurface{CAIRO_FORMAT_ARGB32, ViewWidth, ViewHeight};
 };
 
@@ -91,7 +106,8 @@ class TPlainLoop {
   TPlainLoop(const TPlainLoop&) = delete;
   TPlainLoop& operator=(const TPlainLoop&) = delete;
 
-  void Draw() {
+  // Out of line, so that a profile shows the loop apart from its set-up.
+  [[gnu::noinline]] void Draw() {
     cairo_save(FCr);
     cairo_identity_matrix(FCr);
     cairo_set_source_rgb(FCr, 1, 1, 1);
@@ -161,6 +177,36 @@ TCairoMatrix FitMatrix(const TMindMap& Map) {
   return Matrix;
 }
 
+// The kinds of fit paint measured against the loop.
+enum TFitPaint : int64_t {
+  // A picture of the unchanged map: the drawing list replays.
+  fpRepeat,
+  // A picture right after the map changed: drawn from the map.
+  fpAfterChange,
+  // The editor's view (culled to itself, and below 55 % zoom), of the unchanged map and after a
+  // change: drawn from the map always.
+  fpEditor,
+  fpEditorAfterChange,
+  // A picture right after a topic moved: with branch borders, its branch's border is made again.
+  fpAfterMove
+};
+
+// The fit paint of the given kind, with the view's flags and clip for the editor's.
+TPainterView FitView(TMindMap& Map, TFitPaint Kind) {
+  const TCairoMatrix Matrix = FitMatrix(Map);
+  if (Kind == fpRepeat || Kind == fpAfterChange || Kind == fpAfterMove)
+    return TPainterView(Map, Matrix, 0, EmptyFloatRect);
+  const double S = Matrix.xx;
+  const TFloatRect Visible{-Matrix.x0 / S, -Matrix.y0 / S, ViewWidth / S, ViewHeight / S};
+  return TPainterView(Map, Matrix, pfEditing | pfClipCulling | pfZoomedOut,
+                      {Visible.Left - 10, Visible.Top - 10, Visible.Width + 20, Visible.Height + 20});
+}
+
+TRepeat RepeatOf(TFitPaint Kind) {
+  if (Kind == fpAfterMove) return TRepeat::rpTopicMovedEachTime;
+  return Kind == fpAfterChange || Kind == fpEditorAfterChange ? TRepeat::rpChangedEachTime : TRepeat::rpUnchanged;
+}
+
 // Two paints before the measured ones, as the loop makes its items before: the first draws from
 // the map, the second also records the drawing list the others replay.
 void PrepareRepeats(TPainterView& View) {
@@ -180,6 +226,13 @@ void BM_PaintFit20kAfterChange(benchmark::State& State) {
   for (auto _ : State) View.Paint(TRepeat::rpChangedEachTime);
 }
 
+void BM_PaintEditorFit20k(benchmark::State& State) {
+  const auto Map = MakeMap(20000, State.range(0) != 0);
+  TPainterView View = FitView(*Map, fpEditor);
+  PrepareRepeats(View);
+  for (auto _ : State) View.Paint(TRepeat::rpUnchanged);
+}
+
 void BM_PlainLoopFit20k(benchmark::State& State) {
   const auto Map = MakeMap(20000, false);
   TPlainLoop Loop(*Map, FitMatrix(*Map));
@@ -189,14 +242,15 @@ void BM_PlainLoopFit20k(benchmark::State& State) {
 // Painter and loop by turns; the counters give each one's time per picture and the ratio.
 void BM_FitPainterAgainstLoop20k(benchmark::State& State) {
   const auto Map = MakeMap(20000, State.range(0) != 0);
-  TPainterView View(*Map, FitMatrix(*Map), 0, EmptyFloatRect);
+  const auto Kind = static_cast<TFitPaint>(State.range(1));
+  TPainterView View = FitView(*Map, Kind);
   TPlainLoop Loop(*Map, FitMatrix(*Map));
   PrepareRepeats(View);
   using TClock = std::chrono::steady_clock;
   TClock::duration Painter{}, Plain{};
   for (auto _ : State) {
     const TClock::time_point T0 = TClock::now();
-    View.Paint(TRepeat::rpUnchanged);
+    View.Paint(RepeatOf(Kind));
     const TClock::time_point T1 = TClock::now();
     Loop.Draw();
     Plain += TClock::now() - T1;
@@ -211,8 +265,14 @@ void BM_FitPainterAgainstLoop20k(benchmark::State& State) {
 BENCHMARK(BM_PaintView10k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFit20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFit20kAfterChange)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintEditorFit20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopFit20k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FitPainterAgainstLoop20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
+// paint: 0 repeated picture, 1 picture after a change, 2 editor's view, 3 editor's view after a
+// change, 4 picture after a topic moved.
+BENCHMARK(BM_FitPainterAgainstLoop20k)
+    ->ArgsProduct({{0, 1}, {fpRepeat, fpAfterChange, fpEditor, fpEditorAfterChange, fpAfterMove}})
+    ->ArgNames({"hulls", "paint"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

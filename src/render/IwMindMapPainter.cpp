@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <list>
 #include <string>
@@ -211,7 +212,6 @@ void TMindMapPainter::SetUp(TPaintFlags Flags) {
   FLeaderLines = FEditing && (Flags & pfLeaderLines);
   FDeferredText = Flags & pfDeferredText;
   FClipCulling = (Flags & pfClipCulling) && !IsEmptyFloatSize(FClipRect.Size());
-  FScratchStyleData = std::make_unique<TPangoPassiveStyleData>();
   FLineParams = std::make_unique<TLinePaintParams>(*this);
 }
 
@@ -256,13 +256,27 @@ void TMindMapPainter::PrepareMap(TMindMap& Map, TPaintFlags Flags) {
 
 void TMindMapPainter::SetColor(TColor Color, bool Dimmed) {
   if (Dimmed) Color = DimColor(Color);
-  const TColor C = ColorToRGB(Color);
-  FContext.SetSourceRGB((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
+  SetSolidSource(IsSystemColor(Color) ? ColorToRGB(Color) : Color, 1);
 }
 
 void TMindMapPainter::SetColorAlpha(TColor Color, bool Dimmed, double Alpha) {
   if (Dimmed) Color = DimColor(Color);
-  FContext.SetSourceRGBA((Color & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, ((Color >> 16) & 0xFF) / 255.0, Alpha);
+  SetSolidSource(Color, Alpha);
+}
+
+size_t TMindMapPainter::TSolidKeyHash::operator()(const TSolidKey& K) const noexcept {
+  return (std::bit_cast<uint64_t>(K.Alpha) ^ K.Rgb) * 0x9E3779B97F4A7C15ull >> 32;
+}
+
+void TMindMapPainter::SetSolidSource(TColor Rgb, double Alpha) {
+  const TSolidKey Key{Rgb & 0xFFFFFF, Alpha};
+  auto It = FSolidSources.find(Key);
+  if (It == FSolidSources.end())
+    It = FSolidSources
+             .emplace(Key, TCairoPattern::CreateRGBA((Rgb & 0xFF) / 255.0, ((Rgb >> 8) & 0xFF) / 255.0,
+                                                     ((Rgb >> 16) & 0xFF) / 255.0, Alpha))
+             .first;
+  FContext.SetSource(It->second);
 }
 
 TColor TMindMapPainter::DimColor(TColor Color) const {
@@ -298,15 +312,29 @@ bool TMindMapPainter::MeetsClip(const TFloatRect& Rect) const {
   return !FClipCulling || FloatRectsIntersect(Rect, FClipRect);
 }
 
+bool TMindMapPainter::BranchCulled(const TPaintTopic& Topic) {
+  return FClipCulling && !Cache().BranchMeets(Topic, FClipRect);
+}
+
 bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {
   return FEditing && Element.Selected;
 }
 
 // ---- The paint run
 
+TPangoPassiveStyleData& TMindMapPainter::ScratchStyleData() {
+  // Made when a free text first needs it: making one measures a text with pango.
+  if (!FScratchStyleData) FScratchStyleData = std::make_unique<TPangoPassiveStyleData>();
+  return *FScratchStyleData;
+}
+
+TMapPaintCache& TMindMapPainter::FindCache() {
+  FCache = &TMapPaintCache::For(FMap);
+  return *FCache;
+}
+
 void TMindMapPainter::PaintAll() {
-  const std::shared_ptr<TMapDrawingList> List =
-      FDrawingKey ? TMapPaintCache::For(FMap).DrawingFor(*FDrawingKey) : nullptr;
+  const std::shared_ptr<TMapDrawingList> List = FDrawingKey ? Cache().DrawingFor(*FDrawingKey) : nullptr;
   if (List && List->IsComplete()) {
     List->Replay(FContext);
     FUnknownGlyphs = List->GetUnknownGlyphs();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/CairoBase.h"
@@ -17,6 +18,7 @@
 #include "model/MindMapStyling.h"
 #include "render/MapDrawingLists.h"
 #include "render/MapPaintSelections.h"
+#include "render/PaintTopics.h"
 
 namespace iw {
 
@@ -26,6 +28,7 @@ class TImageSurface;
 class TCompositeElement;
 class TCrossLink;
 class TMapHull;
+class TMapPaintCache;
 class TMindMap;
 class TMindMapElement;
 class TMindMapImage;
@@ -136,7 +139,8 @@ class TMindMapPainter {
   // Writes a PDF, SVG or (any other extension) PNG file of the map with 30 units of margin; Scale
   // applies to PNG only. Returns true when pango met characters the fonts cannot show; for a PDF
   // the unsupported-glyphs hook has been told then.
-  static bool ExportToFile(const TMindMap& Map, TMindMapPaintSelection::TScope Scope, double Scale, const std::string& FileName);
+  static bool ExportToFile(const TMindMap& Map, TMindMapPaintSelection::TScope Scope, double Scale,
+                           const std::string& FileName);
 
   TMindMapPainter(const TCairoSurface& Surface, const TCairoMatrix& Matrix, const TMindMapPaintSelection& Selection,
                   TPaintFlags Flags, const TFloatRect& ClipRect);
@@ -213,6 +217,8 @@ class TMindMapPainter {
   bool IsDimmed(const TMindMapElement& Element) const;
   // Clip culling: false when the rectangle misses the clip rectangle.
   bool MeetsClip(const TFloatRect& Rect) const;
+  // Clip culling: true when nothing of Topic's branch can reach the clip rectangle.
+  bool BranchCulled(const TPaintTopic& Topic);
 
  private:
   friend class THullPainter;
@@ -221,6 +227,11 @@ class TMindMapPainter {
   void PaintTopDownTrunk(const TMindMapNode& Node);
   void PaintThumbnailFrame();
   void SetUp(TPaintFlags Flags);
+  // The map's paint cache, found once per paint.
+  TMapPaintCache& Cache() { return FCache ? *FCache : FindCache(); }
+  TMapPaintCache& FindCache();
+  // Font data for free texts whose style sets the font.
+  TPangoPassiveStyleData& ScratchStyleData();
   void PaintNodeText(const TMindMapNode& Node, bool Dimmed);
   // Texts too small to read are drawn as translucent bars over the middle of their rectangle.
   bool IsTextBar(double FontSize) const;
@@ -270,8 +281,25 @@ class TMindMapPainter {
   bool FUnknownGlyphs = false;
   std::unique_ptr<TPangoPassiveStyleData> FScratchStyleData;
   std::unique_ptr<TLinePaintParams> FLineParams;
+  // Sets the solid source of these channels (0 to 255) and alpha.
+  void SetSolidSource(TColor Rgb, double Alpha);
+
   // For a paint that may replay or record the map's drawing list.
   std::optional<TDrawingKey> FDrawingKey;
+  // The solid sources set so far: setting a kept pattern spares cairo making a new one and freeing
+  // the one before for every element.
+  struct TSolidKey {
+    TColor Rgb;
+    double Alpha;
+    friend bool operator==(const TSolidKey&, const TSolidKey&) = default;
+  };
+  struct TSolidKeyHash {
+    size_t operator()(const TSolidKey& K) const noexcept;
+  };
+  std::unordered_map<TSolidKey, TCairoPattern, TSolidKeyHash> FSolidSources;
+  TMapPaintCache* FCache = nullptr;
+  // The branch of a top topic outside the map's trees, in paint order.
+  std::vector<TPaintTopic> FBranchScratch;
 };
 
 // Draws the polygon of a branch border or a hull-shaped group border in one of three looks.

@@ -9,12 +9,12 @@
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/NestedNodeLayouters.h"
 #include "platform/MainLoop.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapHullBuilders.h"
 #include "render/MapPaintCaches.h"
 #include "render/MapPaintSelections.h"
-#include "model/NestedNodeLayouters.h"
 
 namespace iw {
 
@@ -117,12 +117,11 @@ void THullPainter::PaintCloudHull(const TMapHull& Hull) {
 void TMindMapPainter::PaintHulls() {
   const bool Dimmed = FSearchDimming || FFocusDimming;
   // Most maps have no branch borders: then every topic lies on the background.
-  TMapPaintCache& Cache = TMapPaintCache::For(FMap);
-  if ((Dimmed && FHideUnfocused) || !Cache.AnyHull()) {
-    Cache.ClearUnderColors();
+  if ((Dimmed && FHideUnfocused) || !Cache().AnyHull()) {
+    Cache().ClearUnderColors();
     return;
   }
-  const std::vector<TMapHull>& Hulls = Cache.BuildHulls();
+  const std::vector<TMapHull>& Hulls = Cache().BuildHulls();
   for (auto It = Hulls.rbegin(); It != Hulls.rend(); ++It) {
     if (FClipCulling && !It->Points.empty()) {
       TFloatRect R{It->Points[0].X, It->Points[0].Y, 0, 0};
@@ -196,13 +195,11 @@ void TMindMapPainter::PaintNodeGroups() {
         }
         FContext.NewPath();
       }
-      if (Style.HasFill()) {
-        TMapPaintCache& Cache = TMapPaintCache::For(FMap);
+      if (Style.HasFill())
         for (const TMindMapNode* N : Group.Nodes()) {
           N->Scratch.UnderColor = Style.GetFillColor();
-          Cache.NoteUnderColor(*N);
+          Cache().NoteUnderColor(*N);
         }
-      }
     }
     if (Group.Selected && FEditing && !FNoGroupSelectionFrame && !FPresentation) {
       FContext.NewPath();

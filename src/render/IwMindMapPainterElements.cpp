@@ -114,7 +114,7 @@ void TMindMapPainter::PaintFreeText(const TMindMapText& Text) {
   Text.GetStyle().GetFontInfo(Info);
   Info.Align = Text.GetEffectiveAlign();
   const TMindNodeStyleData* Data = &StyleManager().GetTextData();
-  if (Info.FontDefined) Data = &FScratchStyleData->AssignWithStyles(*Data, Info.FontStyles, Info.FontSize);
+  if (Info.FontDefined) Data = &ScratchStyleData().AssignWithStyles(*Data, Info.FontStyles, Info.FontSize);
   TColor Color = Text.GetTextColor();
   if (Color == clDefault) Color = clBlack;
   PaintText(Text.GetPlainText(), Text.GetTextRect(), Dimmed, Info, Color, *Data);

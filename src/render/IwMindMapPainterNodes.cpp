@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -86,6 +87,16 @@ TIconSurface ResourcePicture(std::string_view Name, const TFloatPoint& Box, doub
   return Picture;
 }
 
+// Asks for what painting the topics ahead of Index reads: the topic, then its style and text.
+[[gnu::always_inline]] inline void PrefetchTopics(std::span<const TPaintTopic> Branch, size_t Index) {
+  if (Index + 2 * PrefetchStep < Branch.size()) PrefetchObject(Branch[Index + 2 * PrefetchStep].Node);
+  if (Index + PrefetchStep < Branch.size()) {
+    const TMindMapNode& Node = *Branch[Index + PrefetchStep].Node;
+    PrefetchObject(&Node.GetStyle());
+    __builtin_prefetch(Node.GetStoredPlainText().data());
+  }
+}
+
 }  // namespace
 
 TColor TMindMapPainter::GetNodeLineColor(const TMindMapNode& Node) const {
@@ -139,21 +150,19 @@ void TMindMapPainter::PaintNodes() {
     Hot = FMap.GetHotNode();
     if (Hot && (Hot->IsEditing() || !Hot->IsVisible())) Hot = nullptr;
   }
-  // Pre-order with an explicit stack: a parent lies below its children. Culling skips the branches
-  // that lie wholly outside the clip rectangle.
-  TMapPaintCache* Cache = FClipCulling ? &TMapPaintCache::For(FMap) : nullptr;
-  auto Meets = [&](const TMindMapNode& N) { return !Cache || Cache->BranchMeets(N, FClipRect); };
-  std::vector<const TMindMapNode*> Stack;
+  // Each topic before, and so below, the topics of its branch; culling skips the branches that lie
+  // wholly outside the clip rectangle.
   for (const TMindMapNode* Top : FSelection.TopNodes()) {
-    if (!Meets(*Top)) continue;
-    Stack.push_back(Top);
-    while (!Stack.empty()) {
-      const TMindMapNode* N = Stack.back();
-      Stack.pop_back();
-      if (N != Hot) PaintNode(*N);
-      const auto& Children = N->Children();
-      for (auto It = Children.rbegin(); It != Children.rend(); ++It)
-        if (Meets(**It)) Stack.push_back(*It);
+    const std::span<const TPaintTopic> Branch = Cache().Branch(*Top, FBranchScratch);
+    for (size_t I = 0; I < Branch.size();) {
+      const TPaintTopic& T = Branch[I];
+      if (BranchCulled(T)) {
+        I += T.BranchSize;
+        continue;
+      }
+      PrefetchTopics(Branch, I);
+      if (T.Node != Hot) PaintNode(*T.Node);
+      ++I;
     }
   }
   if (!Hot) return;

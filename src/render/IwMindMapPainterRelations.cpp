@@ -2,15 +2,16 @@
 // their halos and arrow heads, the trunk and bar of top-down branches and the hidden-topic marker.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
+#include "model/NestedNodeLayouters.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintCaches.h"
 #include "render/MapPaintSelections.h"
-#include "model/NestedNodeLayouters.h"
 #include "render/RelationPathTracer.h"
 
 namespace iw {
@@ -96,6 +97,19 @@ void StrokeDashedWithin(TPainterContext& Cr, const double (&Dashes)[2], const TF
     for (size_t K = 1; K < R.Points.size(); ++K) Cr.LineTo(R.Points[K].X, R.Points[K].Y);
     Cr.SetDash(Dashes, 2, R.Offset);
     Cr.Stroke();
+  }
+}
+
+// Asks for what painting the relations ahead of Index reads: the topic, then its relation, then
+// the relation's path and style.
+[[gnu::always_inline]] inline void PrefetchRelations(std::span<const TPaintTopic> Branch, size_t Index) {
+  if (Index + 3 * PrefetchStep < Branch.size()) PrefetchObject(Branch[Index + 3 * PrefetchStep].Node);
+  if (Index + 2 * PrefetchStep < Branch.size())
+    PrefetchObject(&Branch[Index + 2 * PrefetchStep].Node->GetParentRelation());
+  if (Index + PrefetchStep < Branch.size()) {
+    const TParentRelation& Relation = Branch[Index + PrefetchStep].Node->GetParentRelation();
+    PrefetchObject(&Relation.GetPath());
+    PrefetchObject(&Relation.GetStyle());
   }
 }
 
@@ -211,39 +225,34 @@ void TMindMapPainter::PaintRelations() {
 }
 
 void TMindMapPainter::PaintParentRelations(const TMindMapNode& Root) {
-  // Depth first with an explicit stack: each child's relation (and hidden marker), then the
-  // child's own branch, before the next child.
-  struct TFrame {
-    const TMindMapNode* Node;
-    int Next;
-  };
-  std::vector<TFrame> Stack;
-  TMapPaintCache* Cache = FClipCulling ? &TMapPaintCache::For(FMap) : nullptr;
+  // Depth first: each child's relation (and hidden marker), then the child's own branch, before the
+  // next child. Culling skips the children whose branch lies wholly outside the clip rectangle.
+  const std::span<const TPaintTopic> Branch = Cache().Branch(Root, FBranchScratch);
   auto Enter = [&](const TMindMapNode& Node) {
-    if (Node.IsCollapsed()) return;
+    if (Node.IsCollapsed()) return false;
     if (Node.GetLayoutMode() == TLayoutMode::lmTopDown && Node.GetChildCount() > 0) PaintTopDownConnectors(Node);
-    Stack.push_back({&Node, 0});
+    return true;
   };
-  // Culling skips the children whose branch lies wholly outside the clip rectangle.
-  if (Cache && !Cache->BranchMeets(Root, FClipRect)) return;
-  Enter(Root);
-  while (!Stack.empty()) {
-    TFrame& F = Stack.back();
-    if (F.Next >= F.Node->GetChildCount()) {
-      Stack.pop_back();
+  if (BranchCulled(Branch[0])) return;
+  if (!Enter(Root)) return;
+  for (size_t I = 1; I < Branch.size();) {
+    const TPaintTopic& T = Branch[I];
+    if (BranchCulled(T)) {
+      I += T.BranchSize;
       continue;
     }
-    const TMindMapNode& Child = *F.Node->GetChild(F.Next++);
-    if (Cache && !Cache->BranchMeets(Child, FClipRect)) continue;
+    PrefetchRelations(Branch, I);
+    const TMindMapNode& Child = *T.Node;
     const TParentRelation& Relation = Child.GetParentRelation();
     if (Relation.HasElements()) FAnyRelationElements = true;
     PaintRelation(Relation);
     if (Child.IsHidden()) {
       if (!Child.Selected && !Relation.Selected && !(IsDimmed(Relation) && FHideUnfocused))
         PaintHiddenMarker(Child, IsDimmed(Relation));
+      I += T.BranchSize;
       continue;
     }
-    Enter(Child);
+    I += Enter(Child) ? 1 : T.BranchSize;
   }
 }
 
@@ -277,7 +286,7 @@ void TMindMapPainter::PaintRelation(const TMindMapRelation& Relation) {
   const bool TargetHidden = Target && Target->IsHidden();
   const bool Tapered = Relation.IsTapered();
   if (!Tapered && !TargetHidden && Path.HasUnderlineEnd) FContext.LineTo(Path.UnderlineEnd.X, Path.UnderlineEnd.Y);
-  const auto* Link = dynamic_cast<const TCrossLink*>(&Relation);
+  const auto* Link = Relation.GetElementType() == etCrossLink ? static_cast<const TCrossLink*>(&Relation) : nullptr;
   if (Link && !Link->IsAsHierarchy() && (Line.LineStyle == penSolidThick || Line.LineStyle == penSolidThin))
     FContext.SetLineCap(CAIRO_LINE_CAP_ROUND);
   Line.Stroke(Closed);

@@ -1,11 +1,13 @@
 // The hull builder: one depth-first walk of the visible topics records what each hull must
-// enclose; the convex hulls are computed from that record only when it changed since the last
-// build, so that repainting and scrolling do not rebuild them.
+// enclose; a convex hull is computed from that record only when its part changed since the last
+// build, so that repainting and scrolling rebuild no hull and an edit only the hulls around it.
 #include "render/MapHullBuilders.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 
 #include "foundation/GrahamScan.h"
 #include "model/IWMindMaps.h"
@@ -18,15 +20,6 @@ namespace {
 
 bool IsLinearMode(TLayoutMode Mode) {
   return Mode == TLayoutMode::lmList || Mode == TLayoutMode::lmTopDown || Mode == TLayoutMode::lmHLinear;
-}
-
-// FNV-1a over raw bytes.
-void HashBytes(uint64_t& H, const void* Data, size_t Size) noexcept {
-  const auto* P = static_cast<const unsigned char*>(Data);
-  for (size_t I = 0; I < Size; ++I) {
-    H ^= P[I];
-    H *= 1099511628211ull;
-  }
 }
 
 }  // namespace
@@ -55,13 +48,17 @@ TColor TMapHullBuilder::ShadeColor(TColor Color, int Depth) const {
   return ColorHLSToRGB(Hls.Hue, static_cast<int>(std::trunc(L * 240)), Hls.Saturation);
 }
 
-void TMapHullBuilder::Walk(const TMindMap& Map) {
+void TMapHullBuilder::Walk(const TMindMap& Map, const TBranchOf& BranchOf) {
   FSteps.clear();
   FUnderColors.clear();
-  // An explicit stack, so that deep branches from files cannot exhaust the call stack.
+  for (const TMindMapNode* Theme : Map.CentralThemes()) WalkBranch(BranchOf(*Theme));
+}
+
+void TMapHullBuilder::WalkBranch(std::span<const TPaintTopic> Branch) {
+  // The topic at each index, then its children's entries up to End; collapsed topics end at once.
   struct TFrame {
-    TMindMapNode* Node;
-    int NextChild;
+    const TMindMapNode* Node;
+    size_t End;
     TColor Color;
     bool OpenedHull;
   };
@@ -69,93 +66,135 @@ void TMapHullBuilder::Walk(const TMindMap& Map) {
   int Open = 0;
   auto AddRect = [&](const TFloatRect& R) { FSteps.push_back({TStep::skRect, R}); };
   auto AddPoint = [&](const TFloatPoint& P) { FSteps.push_back({TStep::skPoint, {P.X, P.Y, 0, 0}}); };
-  auto Enter = [&](TMindMapNode* Node, TColor Color) {
-    if (!Node->IsVisible()) return;
+  // Enters the topic at Index; returns the index of the next entry to visit.
+  auto Enter = [&](size_t Index, TColor Color) {
+    const TMindMapNode* Node = Branch[Index].Node;
+    const size_t BranchEnd = Index + Branch[Index].BranchSize;
+    if (!Node->IsVisible()) return BranchEnd;
     const bool Opens = Node->HasHull();
     if (Opens) {
       Color = GetHullColor(*Node);
       FSteps.push_back({TStep::skOpen, {}, Node, Color});
       ++Open;
     }
+    Node->Scratch.UnderColor = Color;
     FUnderColors.emplace_back(Node, Color);
     if (Open > 0) {
       AddRect(Node->Bounds());
       for (int I = 0; I < Node->GetElementCount(); ++I) AddRect(Node->GetElement(I)->Bounds());
     }
-    Stack.push_back({Node, 0, Color, Opens});
+    const bool Descends = !Node->IsCollapsed();
+    Stack.push_back({Node, Descends ? BranchEnd : Index + 1, Color, Opens});
+    return Descends ? Index + 1 : BranchEnd;
   };
-  for (TMindMapNode* Theme : Map.CentralThemes()) {
-    Enter(Theme, clNone);
-    while (!Stack.empty()) {
-      TFrame& F = Stack.back();
-      TMindMapNode* Node = F.Node;
-      if (!Node->IsCollapsed() && F.NextChild < Node->GetChildCount()) {
-        TMindMapNode* C = Node->GetChild(F.NextChild++);
-        const TColor Color = F.Color;
-        if (Open > 0) {
-          const TParentRelation& Relation = C->GetParentRelation();
-          // Bounds makes a path that was never computed straight, so that no end lies at (0, 0).
-          Relation.Bounds();
-          if (C->IsVisible())
-            for (int I = 0; I < Relation.GetElementCount(); ++I) AddRect(Relation.GetElement(I)->Bounds());
-          if (C->IsHidden()) AddPoint(Relation.GetPath().P3);
-          if (IsLinearMode(C->GetInheritedLayoutMode())) AddPoint(Relation.GetPath().P0);
-        }
-        Enter(C, Color);
-        continue;
+  size_t Next = Enter(0, clNone);
+  while (!Stack.empty()) {
+    TFrame& F = Stack.back();
+    if (Next < F.End) {
+      // Three steps ahead: the topic, then its relation, then the relation's path.
+      if (Next + 3 * PrefetchStep < Branch.size()) PrefetchObject(Branch[Next + 3 * PrefetchStep].Node);
+      if (Next + 2 * PrefetchStep < Branch.size())
+        PrefetchObject(&Branch[Next + 2 * PrefetchStep].Node->GetParentRelation());
+      if (Next + PrefetchStep < Branch.size())
+        PrefetchObject(&Branch[Next + PrefetchStep].Node->GetParentRelation().GetPath());
+      const TMindMapNode* C = Branch[Next].Node;
+      if (Open > 0) {
+        const TParentRelation& Relation = C->GetParentRelation();
+        // Bounds makes a path that was never computed straight, so that no end lies at (0, 0).
+        Relation.Bounds();
+        if (C->IsVisible())
+          for (int I = 0; I < Relation.GetElementCount(); ++I) AddRect(Relation.GetElement(I)->Bounds());
+        if (C->IsHidden()) AddPoint(Relation.GetPath().P3);
+        if (IsLinearMode(C->GetInheritedLayoutMode())) AddPoint(Relation.GetPath().P0);
       }
-      const bool Opened = F.OpenedHull;
-      const TColor HullColor = F.Color;
-      Stack.pop_back();
-      if (!Opened) continue;
-      --Open;
-      const TLayoutMode Inherited = Node->GetInheritedLayoutMode(), Own = Node->GetLayoutMode();
-      const bool Box = IsLinearMode(Inherited) || Inherited == TLayoutMode::lmMatrix || Own == TLayoutMode::lmList ||
-                       Own == TLayoutMode::lmMatrix;
-      FSteps.push_back({Box ? TStep::skCloseBox : TStep::skClose, {}, Node, HullColor});
+      Next = Enter(Next, F.Color);
+      continue;
     }
+    const TMindMapNode* Node = F.Node;
+    const bool Opened = F.OpenedHull;
+    const TColor HullColor = F.Color;
+    Stack.pop_back();
+    if (!Opened) continue;
+    --Open;
+    const TLayoutMode Inherited = Node->GetInheritedLayoutMode(), Own = Node->GetLayoutMode();
+    const bool Box = IsLinearMode(Inherited) || Inherited == TLayoutMode::lmMatrix || Own == TLayoutMode::lmList ||
+                     Own == TLayoutMode::lmMatrix;
+    FSteps.push_back({Box ? TStep::skCloseBox : TStep::skClose, {}, Node, HullColor});
   }
-}
-
-uint64_t TMapHullBuilder::Signature() const noexcept {
-  uint64_t H = 14695981039346656037ull;
-  HashBytes(H, &FBackgroundColor, sizeof FBackgroundColor);
-  for (const TStep& S : FSteps) {
-    HashBytes(H, &S.Kind, sizeof S.Kind);
-    HashBytes(H, &S.Rect, sizeof S.Rect);
-    HashBytes(H, &S.Node, sizeof S.Node);
-    HashBytes(H, &S.Color, sizeof S.Color);
-  }
-  return H;
 }
 
 void TMapHullBuilder::ComputeHulls() {
-  FHulls.clear();
   ++FComputedBuilds;
-  std::vector<std::unique_ptr<TGrahamScan>> Scans;
-  for (const TStep& S : FSteps) {
+  // A hull whose steps, its inner hulls' included, are those of a hull of the build before is
+  // that hull: the hulls of a branch that did not change are taken over, with their inner hulls.
+  std::vector<TMapHull> PrevHulls = std::move(FHulls);
+  std::vector<TRange> PrevRanges = std::move(FRanges);
+  FHulls.clear();
+  FRanges.clear();
+  std::unordered_map<const TMindMapNode*, size_t> PrevRangeOf;
+  for (size_t I = 0; I < PrevRanges.size(); ++I) PrevRangeOf.emplace(PrevRanges[I].Node, I);
+  std::vector<size_t> CloseOf(FSteps.size()), Opens;
+  for (size_t K = 0; K < FSteps.size(); ++K)
+    if (FSteps[K].Kind == TStep::skOpen) {
+      Opens.push_back(K);
+    } else if (FSteps[K].Kind == TStep::skClose || FSteps[K].Kind == TStep::skCloseBox) {
+      CloseOf[Opens.back()] = K;
+      Opens.pop_back();
+    }
+  auto Unchanged = [&](size_t Open, const TRange& Prev) {
+    const size_t Close = CloseOf[Open];
+    return Close - Open == Prev.Close - Prev.Open &&
+           std::equal(FSteps.begin() + static_cast<ptrdiff_t>(Open), FSteps.begin() + static_cast<ptrdiff_t>(Close) + 1,
+                      FPrevSteps.begin() + static_cast<ptrdiff_t>(Prev.Open));
+  };
+  struct TOpenScan {
+    std::unique_ptr<TGrahamScan> Scan;
+    size_t Open, FirstHull;
+  };
+  std::vector<TOpenScan> Scans;
+  for (size_t K = 0; K < FSteps.size(); ++K) {
+    const TStep& S = FSteps[K];
     switch (S.Kind) {
-      case TStep::skOpen:
-        Scans.push_back(std::make_unique<TGrahamScan>());
+      case TStep::skOpen: {
+        const auto It = PrevRangeOf.find(S.Node);
+        if (It != PrevRangeOf.end() && Unchanged(K, PrevRanges[It->second])) {
+          const TRange& Prev = PrevRanges[It->second];
+          const size_t FirstHull = FHulls.size();
+          for (size_t H = Prev.FirstHull; H <= It->second; ++H) {
+            FHulls.push_back(PrevHulls[H]);
+            const TRange& R = PrevRanges[H];
+            FRanges.push_back(
+                {R.Node, R.Open - Prev.Open + K, R.Close - Prev.Open + K, R.FirstHull - Prev.FirstHull + FirstHull});
+          }
+          // An outer hull encloses the inner one.
+          if (!Scans.empty())
+            for (const TFloatPoint& P : FHulls.back().Points) Scans.back().Scan->AddFloatPoint(P);
+          K = CloseOf[K];
+          break;
+        }
+        Scans.push_back({std::make_unique<TGrahamScan>(), K, FHulls.size()});
         break;
+      }
       case TStep::skRect:
-        Scans.back()->AddRect(S.Rect);
+        Scans.back().Scan->AddRect(S.Rect);
         break;
       case TStep::skPoint:
-        Scans.back()->AddPoint(S.Rect.Left, S.Rect.Top);
+        Scans.back().Scan->AddPoint(S.Rect.Left, S.Rect.Top);
         break;
       case TStep::skClose:
       case TStep::skCloseBox: {
-        std::unique_ptr<TGrahamScan> Scan = std::move(Scans.back());
+        TOpenScan Open = std::move(Scans.back());
         Scans.pop_back();
-        if (S.Kind == TStep::skCloseBox) Scan->UseBoundingBox();
+        if (S.Kind == TStep::skCloseBox) Open.Scan->UseBoundingBox();
         TMapHull& Hull = FHulls.emplace_back();
-        Hull.SetPoints(Scan->CalcHull());
+        Hull.SetPoints(Open.Scan->CalcHull());
         Hull.FillColor = S.Color;
         Hull.LineColor = DarkenColor(Hull.FillColor);
+        FRanges.push_back({S.Node, Open.Open, K, Open.FirstHull});
+        ++FComputedHulls;
         // An outer hull encloses the inner one.
         if (!Scans.empty())
-          for (const TFloatPoint& P : Hull.Points) Scans.back()->AddFloatPoint(P);
+          for (const TFloatPoint& P : Hull.Points) Scans.back().Scan->AddFloatPoint(P);
         break;
       }
     }
@@ -167,16 +206,21 @@ void TMapHullBuilder::ApplyUnderColors() const {
 }
 
 const std::vector<TMapHull>& TMapHullBuilder::BuildHulls(const TMindMap& Map) {
+  return BuildHulls(Map, [this](const TMindMapNode& Theme) {
+    FBranchScratch.clear();
+    AppendPaintBranch(Theme, FBranchScratch);
+    return std::span<const TPaintTopic>(FBranchScratch);
+  });
+}
+
+const std::vector<TMapHull>& TMapHullBuilder::BuildHulls(const TMindMap& Map, const TBranchOf& BranchOf) {
   FBackgroundColor = Map.GetMapStyle().GetBackgroundColor();
   FBackgroundLuminance = ColorRGBToHLS(FBackgroundColor).Luminance / 240.0;
-  Walk(Map);
-  ApplyUnderColors();
-  const uint64_t Signature = this->Signature();
-  if (!FHasResult || Signature != FSignature) {
-    ComputeHulls();
-    FSignature = Signature;
-    FHasResult = true;
-  }
+  std::swap(FSteps, FPrevSteps);
+  Walk(Map, BranchOf);
+  // The steps hold everything the hulls depend on, the background too through the shaded colours.
+  if (!FHasResult || FSteps != FPrevSteps) ComputeHulls();
+  FHasResult = true;
   return FHulls;
 }
 

@@ -1,6 +1,7 @@
 #include "render/MapPaintCaches.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -64,6 +65,7 @@ void TMapPaintCache::Sync() {
   // Generations are unique across maps, so a new map at an old map's address misses too.
   if (FMap.GetLayoutGeneration() == FGeneration) return;
   FGeneration = FMap.GetLayoutGeneration();
+  FHaveTopics = false;
   FHaveBoxes = false;
   FAnyHull = -1;
   FHaveHulls = false;
@@ -72,41 +74,49 @@ void TMapPaintCache::Sync() {
   ForgetDrawing();
 }
 
+void TMapPaintCache::BuildTopics() {
+  FTopics.clear();
+  FTopicIndex.clear();
+  FTopics.reserve(static_cast<size_t>(FMap.GetNodeCount()));
+  for (int I = 0; I < FMap.GetNodeCount(); ++I)
+    if (const TMindMapNode* Root = FMap.GetNode(I); !Root->GetParent()) AppendPaintBranch(*Root, FTopics);
+  for (size_t I = 0; I < FTopics.size(); ++I) FTopics[I].Box = static_cast<uint32_t>(I);
+  FHaveTopics = true;
+}
+
 void TMapPaintCache::BuildBranchBoxes() {
-  FBoxes.clear();
-  FBoxes.reserve(static_cast<size_t>(FMap.GetNodeCount()));
-  // Children before their parents, with an explicit stack for deep branches.
-  struct TFrame {
-    const TMindMapNode* Node;
-    int Next;
-    TFloatRect Box;
-  };
-  std::vector<TFrame> Stack;
-  for (int I = 0; I < FMap.GetNodeCount(); ++I) {
-    const TMindMapNode* Root = FMap.GetNode(I);
-    if (Root->GetParent()) continue;
-    Stack.push_back({Root, 0, OwnBox(*Root)});
-    while (!Stack.empty()) {
-      TFrame& F = Stack.back();
-      if (F.Next < F.Node->GetChildCount()) {
-        const TMindMapNode* C = F.Node->GetChild(F.Next++);
-        Stack.push_back({C, 0, OwnBox(*C)});
-        continue;
-      }
-      const TFloatRect Box = F.Box;
-      FBoxes[F.Node] = {Box.Left - BranchMargin, Box.Top - BranchMargin, Box.Width + 2 * BranchMargin,
-                        Box.Height + 2 * BranchMargin};
-      Stack.pop_back();
-      if (!Stack.empty()) Stack.back().Box = UnionFloatRect(Stack.back().Box, Box);
-    }
+  if (!FHaveTopics) BuildTopics();
+  // Children come after their parents: from the end, every child's box is ready when its parent's
+  // is made, and a parent takes its children's boxes in their order.
+  FBoxes.resize(FTopics.size());
+  for (size_t I = FTopics.size(); I-- > 0;) {
+    // Three steps ahead: the topic, then its relation, then the relation's path.
+    if (I >= 3 * PrefetchStep) PrefetchObject(FTopics[I - 3 * PrefetchStep].Node);
+    if (I >= 2 * PrefetchStep) PrefetchObject(&FTopics[I - 2 * PrefetchStep].Node->GetParentRelation());
+    if (I >= PrefetchStep) PrefetchObject(&FTopics[I - PrefetchStep].Node->GetParentRelation().GetPath());
+    const TPaintTopic& T = FTopics[I];
+    TFloatRect Box = OwnBox(*T.Node);
+    for (size_t C = I + 1; C < I + T.BranchSize; C += FTopics[C].BranchSize) Box = UnionFloatRect(Box, FBoxes[C]);
+    FBoxes[I] = Box;
   }
+  for (TFloatRect& Box : FBoxes)
+    Box = {Box.Left - BranchMargin, Box.Top - BranchMargin, Box.Width + 2 * BranchMargin,
+           Box.Height + 2 * BranchMargin};
   FHaveBoxes = true;
 }
 
-bool TMapPaintCache::BranchMeets(const TMindMapNode& Node, const TFloatRect& Clip) {
-  if (!FHaveBoxes) BuildBranchBoxes();
-  const auto It = FBoxes.find(&Node);
-  return It == FBoxes.end() || FloatRectsIntersect(It->second, Clip);
+std::span<const TPaintTopic> TMapPaintCache::Branch(const TMindMapNode& Node, std::vector<TPaintTopic>& Scratch) {
+  if (!FHaveTopics) BuildTopics();
+  // Most paints start at the roots of the trees; pictures of selected branches are made seldom.
+  for (size_t I = 0; I < FTopics.size(); I += FTopics[I].BranchSize)
+    if (FTopics[I].Node == &Node) return {&FTopics[I], FTopics[I].BranchSize};
+  if (FTopicIndex.empty())
+    for (size_t I = 0; I < FTopics.size(); ++I) FTopicIndex.emplace(FTopics[I].Node, I);
+  if (const auto It = FTopicIndex.find(&Node); It != FTopicIndex.end())
+    return {&FTopics[It->second], FTopics[It->second].BranchSize};
+  Scratch.clear();
+  AppendPaintBranch(Node, Scratch);
+  return Scratch;
 }
 
 bool TMapPaintCache::AnyHull() {
@@ -126,7 +136,8 @@ const std::vector<TMapHull>& TMapPaintCache::BuildHulls() {
   FHullBackground = Background;
   FHaveHulls = true;
   FUnderColorsCleared = false;
-  return FHullBuilder.BuildHulls(FMap);
+  std::vector<TPaintTopic> Scratch;
+  return FHullBuilder.BuildHulls(FMap, [&](const TMindMapNode& Theme) { return Branch(Theme, Scratch); });
 }
 
 void TMapPaintCache::ClearUnderColors() {

@@ -1,17 +1,20 @@
 // What the painter derives from a laid-out map and keeps across paints for as long as the map's
-// layout generation holds: the box of every branch, for skipping whole branches outside the view,
-// the branch borders, and the drawing list of a paint that is repeated.
+// layout generation holds: the topics in the order they are painted with the box of every branch,
+// for skipping whole branches outside the view, the branch borders, and the drawing list of a
+// paint that is repeated.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "foundation/Float2D.h"
 #include "render/MapDrawingLists.h"
 #include "render/MapHullBuilders.h"
+#include "render/PaintTopics.h"
 
 namespace iw {
 
@@ -23,10 +26,17 @@ class TMapPaintCache {
   // The cache of Map (one for each of the maps painted lately); main thread only, like all painting.
   static TMapPaintCache& For(const TMindMap& Map);
 
-  // False when nothing the painter draws for Node's branch (the topics, their contained elements,
+  // Node's branch in paint order: from the map's trees, or, for a topic outside them, written
+  // into Scratch.
+  std::span<const TPaintTopic> Branch(const TMindMapNode& Node, std::vector<TPaintTopic>& Scratch);
+  // False when nothing the painter draws for Topic's branch (the topics, their contained elements,
   // the relations to the children with their labels and hidden markers, matrix grids, badges and
   // line widths) can reach Clip.
-  bool BranchMeets(const TMindMapNode& Node, const TFloatRect& Clip);
+  bool BranchMeets(const TPaintTopic& Topic, const TFloatRect& Clip) {
+    if (Topic.Box == NoBranchBox) return true;
+    if (!FHaveBoxes) BuildBranchBoxes();
+    return FloatRectsIntersect(FBoxes[Topic.Box], Clip);
+  }
   // Whether any topic draws a branch border.
   bool AnyHull();
   // The branch borders, as TMapHullBuilder::BuildHulls gives them; while the generation holds,
@@ -51,12 +61,18 @@ class TMapPaintCache {
  private:
   explicit TMapPaintCache(const TMindMap& Map) : FMap(Map) {}
   void Sync();
+  void BuildTopics();
   void BuildBranchBoxes();
 
   const TMindMap& FMap;
   uint64_t FGeneration = 0;
+  bool FHaveTopics = false;
+  // Every tree of the map, one after the other.
+  std::vector<TPaintTopic> FTopics;
+  // Where each topic's branch starts in FTopics, made when a paint first starts below a root.
+  std::unordered_map<const TMindMapNode*, size_t> FTopicIndex;
   bool FHaveBoxes = false;
-  std::unordered_map<const TMindMapNode*, TFloatRect> FBoxes;
+  std::vector<TFloatRect> FBoxes;
   int FAnyHull = -1;
   bool FHaveHulls = false;
   TColor FHullBackground = clNone;

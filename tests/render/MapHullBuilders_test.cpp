@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "RenderTestKit.h"
 #include "model/IWMindMapsRelations.h"
 
@@ -130,6 +133,55 @@ TEST_F(HullBuilder, UnchangedMapsReuseTheirHullsAndChangesRebuildThem) {
   SetBackground(0x000000);
   Builder.BuildHulls(Map);
   EXPECT_EQ(Builder.GetComputedBuilds(), 3);
+}
+
+TEST_F(HullBuilder, AnEditRebuildsOnlyTheHullsAroundItAndGivesWhatAFreshBuildGives) {
+  // Root holds a hull around two branches, each with a hull of its own.
+  TMindMapNode* Other = Map.NewNode(Root, {200, 200});
+  TMindMapNode* OtherChild = Map.NewNode(Other, {400, 200});
+  Root->EnsureHullStyle();
+  Child->EnsureHullStyle();
+  Other->EnsureHullStyle();
+  Map.UpdateLayout();
+  ASSERT_EQ(Builder.BuildHulls(Map).size(), 3u);
+  struct TEdit {
+    const char* Name;
+    std::function<void()> Apply;
+    int Computed;
+  };
+  const TEdit Edits[] = {
+      // The branch's own hull and the one around it; the other branch's hull is kept.
+      {"a topic moves",
+       [&] {
+         Grandchild->SetPosition({400, 60});
+       },
+       2},
+      {"a hull gets its own fill",
+       [&] {
+         Other->EnsureHullStyle() = {true, 0x00C0FF};
+       },
+       2},
+      {"a topic is hidden", [&] { OtherChild->SetHidden(true); }, 2},
+      // The inner hulls lose a level: the shaded one gets its colour again, the filled one is kept.
+      {"an outer hull goes", [&] { Root->SetHullStyle(nullptr); }, 1},
+      {"a hull comes", [&] { Grandchild->EnsureHullStyle(); }, 2},
+  };
+  for (const TEdit& E : Edits) {
+    SCOPED_TRACE(E.Name);
+    E.Apply();
+    Map.UpdateLayout();
+    const int Before = Builder.GetComputedHulls();
+    const std::vector<TMapHull>& Hulls = Builder.BuildHulls(Map);
+    EXPECT_EQ(Builder.GetComputedHulls() - Before, E.Computed);
+    TMapHullBuilder Fresh;
+    const std::vector<TMapHull>& Expected = Fresh.BuildHulls(Map);
+    ASSERT_EQ(Hulls.size(), Expected.size());
+    for (size_t I = 0; I < Hulls.size(); ++I) {
+      EXPECT_EQ(Hulls[I].Points, Expected[I].Points) << I;
+      EXPECT_EQ(Hulls[I].FillColor, Expected[I].FillColor) << I;
+      EXPECT_EQ(Hulls[I].LineColor, Expected[I].LineColor) << I;
+    }
+  }
 }
 
 }  // namespace
