@@ -209,6 +209,8 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   std::function<void(TMindMapViewer& Sender)> OnAutoFocusChanged;
   // A popup menu to show at a client point, run later on the main loop.
   std::function<void(TMindMapViewer& Sender, TViewPopup Popup, TPoint ClientPoint)> OnPopupMenu;
+  // The platform asks for the context menu (a right click): OnPopupMenu with it, later.
+  void ContextMenuRequested(TPoint ClientPoint) { RequestPopup(TViewPopup::vpContext, ClientPoint); }
   // Requests to the window around the view, each run later on the main loop: show the note page,
   // show the icon page, set the date of the selected topic (DateIcon: from its date badge's icon),
   // follow the map or document link in LinkToFollow.

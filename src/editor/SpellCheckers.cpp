@@ -238,6 +238,13 @@ TSpellCheckerConfig SpellCheckerConfigFor(const TAppPaths& Paths) {
 TIWSpellChecker::TIWSpellChecker(TSpellCheckerConfig Config) : FConfig(std::move(Config)) {
   FMode = RichEditProofingAvailable() ? TSpellCheckMode::smSystem : TSpellCheckMode::smAddict;
   FLiveSpelling = !HasFullTouchSupport();
+  LoadCustomDictionary();
+  GSpellChecker = this;
+}
+
+THunspellDictionary& TIWSpellChecker::Main() const {
+  // Read when first asked, not while the program starts: it takes a noticeable while.
+  if (FMain) return *FMain;
   FMain = std::make_unique<THunspellDictionary>(std::string(), FConfig.MainDictionary);
   for (const std::string& Folder : FConfig.DictionaryFolders) {
     auto D = std::make_unique<THunspellDictionary>(Folder, FConfig.MainDictionary);
@@ -246,8 +253,8 @@ TIWSpellChecker::TIWSpellChecker(TSpellCheckerConfig Config) : FConfig(std::move
       break;
     }
   }
-  LoadCustomDictionary();
-  GSpellChecker = this;
+  for (const std::string& Word : FCustomWords) FMain->Add(Word);
+  return *FMain;
 }
 
 TIWSpellChecker::~TIWSpellChecker() {
@@ -271,7 +278,6 @@ void TIWSpellChecker::LoadCustomDictionary() {
     if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
     if (Line.empty() || !IsValidUtf8(Line) || Line.size() > MaxWordBytes) continue;
     FCustomWords.emplace(Line);
-    FMain->Add(Line);
   }
 }
 
@@ -303,7 +309,7 @@ void TIWSpellChecker::SetLiveSpelling(bool Value) {
 
 bool TIWSpellChecker::WordAcceptable(std::string_view Word) const {
   if (FIgnoredWords.contains(std::string(Word)) || FCustomWords.contains(std::string(Word))) return true;
-  return FMain->Spell(Word);
+  return Main().Spell(Word);
 }
 
 bool TIWSpellChecker::CheckWord(std::string_view Word) const {
@@ -377,7 +383,7 @@ std::vector<TSpellRange> TIWSpellChecker::CheckText(std::string_view Text) const
 std::vector<std::string> TIWSpellChecker::Suggest(std::string_view Word) const {
   std::vector<std::string> Out;
   if (HasDoubledCaps(Word)) Out.push_back(LowerSecondLetter(Word));
-  for (std::string& S : FMain->Suggest(Word))
+  for (std::string& S : Main().Suggest(Word))
     if (std::find(Out.begin(), Out.end(), S) == Out.end()) Out.push_back(std::move(S));
   return Out;
 }
@@ -393,7 +399,7 @@ void TIWSpellChecker::AddToDictionary(std::string_view Word) {
       Word.find_first_of("\r\n") != std::string_view::npos)
     return;
   if (!FCustomWords.emplace(Word).second) return;
-  FMain->Add(Word);
+  Main().Add(Word);
   NotifyLiveControls();
   if (FConfig.CustomDictionaryFile.empty()) return;
   std::string Data;

@@ -128,7 +128,7 @@ class TIWSpellChecker {
   void SetOptions(const TSpellOptions& Value);
   bool LiveSpelling() const noexcept { return FLiveSpelling; }
   void SetLiveSpelling(bool Value);
-  bool DictionaryLoaded() const noexcept { return FMain->Loaded(); }
+  bool DictionaryLoaded() const { return Main().Loaded(); }
 
   // The dictionary's verdict with the user's words and the session's ignored words.
   bool WordAcceptable(std::string_view Word) const;
@@ -166,7 +166,9 @@ class TIWSpellChecker {
   void NotifyLiveControls();
   void LoadCustomDictionary();
   TSpellCheckerConfig FConfig;
-  std::unique_ptr<THunspellDictionary> FMain;
+  // The main dictionary with the user's words, read on first use.
+  THunspellDictionary& Main() const;
+  mutable std::unique_ptr<THunspellDictionary> FMain;
   TSpellCheckMode FMode = TSpellCheckMode::smAddict;
   TSpellOptions FOptions;
   bool FLiveSpelling = true;

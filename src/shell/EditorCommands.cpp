@@ -4,42 +4,42 @@
 #include <gio/gio.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "editor/IWMindMapViewer.h"
 #include "editor/LayoutModeChoices.h"
 #include "editor/SnapEngines.h"
 #include "editor/StorageMindMapEditors.h"
+#include "exchange/IWMindMapConverters.h"
+#include "exchange/NonNativeFilers.h"
+#include "foundation/ClassEx.h"
 #include "foundation/EditorInterfaces.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/UIStyleControllers.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWNodeLayouters.h"
 #include "model/LayoutOpts.h"
 #include "model/MindMapStyling.h"
 #include "platform/Actions.h"
+#include "platform/Clipboard.h"
 #include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
+#include "render/MapPaintSelections.h"
 #include "shell/IWApps.h"
 #include "storage/Providers.h"
+#include "storage/Templates.h"
 
 namespace iw {
 
 namespace {
 
 constexpr size_t CentralThemeCaptionLength = 48;
-
-// The storage-bound editor that shows Path of Provider.
-TStorageMindMapEditor* EditorShowing(const TMindMapProvider* Provider, const std::string& Path) {
-  for (TMindMapViewer* V : EditorInstances())
-    if (auto* E = dynamic_cast<TStorageMindMapEditor*>(V))
-      if (TMindMapStorage* S = E->GetStorage(); S && S->IsSameDocument(Provider, Path)) return E;
-  return nullptr;
-}
 
 // Asks the desktop's file manager to show the file selected; false when none answers.
 bool ShowItemInFileManager(const std::string& Path) {
@@ -105,6 +105,8 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("RestoreAction", [this] { RevertToSaved(); });
   On("DuplicateAction", [this] { Duplicate(); });
   On("ShowInExplorerAction", [this] { ShowInFileManager(); });
+  On("ExportAction", [this] { Export(); });
+  On("AddToTemplatesAction", [this] { AddToTemplates(); });
   On("CloseDocumentAction", [&E] { E.OpenDocument(nullptr, "", ""); });
   On("AddMapFromSelectionAction", [&E] { E.NewMapFromSelection(); });
   On("LinkedMapFromSelectionAction", [&E] { E.LinkNewMapFromSelection(); });
@@ -118,6 +120,7 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("CopyAction", [M] { M().CopyToClipboard(); });
   On("PasteAction", [M] { M().Paste(); });
   On("PasteAsCTAction", [M] { M().PasteAsCentralTheme(); });
+  On("PasteTextAsListAction", [this] { PasteTextAsList(); });
   On("CopyAsImageAction", [&E] { E.CopyAsImage(TMapScope::msWholeMap); });
   On("CopyBranchImageAction", [&E] { E.CopyAsImage(TMapScope::msSelectedBranches); });
   On("CopyAsOutlineAction", [&E] { E.CopyAsOutline(); });
@@ -205,21 +208,12 @@ void TEditorCommands::UpdateAutoFocusActions(const TEditorActionLists& Lists) {
 }
 
 void TEditorCommands::NewDocument() {
-  if (FForm == TEditorWindowForm::ewfSingleWindow) {
-    FEditor.NewDocument("", "");
+  if (FForm == TEditorWindowForm::ewfMultiWindow) {
+    if (TIdeaweaveApp* App = IdeaweaveApp()) App->NewDocumentFromTemplate(DocumentFolder());
     return;
   }
-  // The multi-window form: the Files provider asks for the new file, and its own window opens it.
-  TMindMapProvider* Provider = MindMapProviders().GetDefaultProvider();
-  TIdeaweaveApp* App = IdeaweaveApp();
-  if (!Provider || !App) return;
-  const std::string Path = Provider->NewDocument(FEditor.GetStorage(), "", "");
-  if (Path.empty()) return;
-  App->OpenDocument(Provider, Path, "");
-  if (TStorageMindMapEditor* Shown = EditorShowing(Provider, Path)) {
-    Shown->PrepareDocument(pdNewDocument);
-    if (OnDocumentCreated) OnDocumentCreated(*Shown);
-  }
+  if (!OnChooseTemplate) return;
+  if (std::optional<TTemplateChoice> Choice = OnChooseTemplate()) FEditor.NewDocument(Choice->FileName, Choice->Title);
 }
 
 void TEditorCommands::OpenDocument() {
@@ -280,6 +274,51 @@ void TEditorCommands::ShowInFileManager() {
   if (!Storage) return;
   const std::string Path = Storage->GetPath();
   if (!ShowItemInFileManager(Path)) ShellExecuteFile(nullptr, "explore", ExtractFilePath(Path), true);
+}
+
+void TEditorCommands::Export() {
+  TMindMap& M = Map();
+  const TFloatRect Whole = TMindMap::AddMargin30(M.Bounds(THiddenElements::heSkip));
+  const TExportSize MapSize{Whole.Width, Whole.Height};
+  TExportSize SelectionSize;
+  TMindMapPaintSelection Branches(M);
+  Branches.SelectSelectedBranches();
+  if (Branches.GetTopNodeCount() > 0) {
+    const TFloatRect Selected = TMindMap::AddMargin30(Branches.Bounds);
+    SelectionSize = {Selected.Width, Selected.Height};
+  }
+  // Made before the commit, so that the copy the export reads finds them.
+  const std::vector<std::string> SelectedGuids = M.EnsureSelectedRootGuids();
+  FEditor.CommitChanges();
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  if (!Storage || !Storage->GetProvider()) return;
+  // The export reads a storage of its own, so that this editor's work folder stays untouched.
+  std::unique_ptr<TMindMapStorage> Copy = Storage->GetProvider()->OpenStorage(Storage->GetPath());
+  GetMindMapConverter().ExportWithDialog(*Copy, MapSize, SelectedGuids, SelectionSize);
+}
+
+void TEditorCommands::PasteTextAsList() {
+  TClipboard& Board = Clipboard();
+  std::optional<std::string> Text = Board.GetText(MaxForeignTextBytes);
+  // Text that is too long to take is said so, not taken for no text at all.
+  if (!Text && Board.HasText()) CheckForeignTextSize(MaxForeignTextBytes + 1);
+  TPlainTextImporter::PasteAsList(Map(), Text.value_or(std::string()));
+}
+
+void TEditorCommands::AddToTemplates() {
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  if (!Storage) return;
+  FEditor.CommitChanges();
+  const std::string Copy = CreateTempFileName("tpl");
+  TScopeExit Remove([&Copy] {
+    std::error_code Ignored;
+    std::filesystem::remove(Copy, Ignored);
+  });
+  // An empty file taken for the document would become a template that opens nothing.
+  if (!Storage->SaveCopyAs(Copy))
+    throw ZADIzuzaVevudurov(
+        Translate("template_add_failed", "The Mind Map could not be copied into the templates folder"));
+  GetTemplatesManager().AddDocumentAsTemplate(Copy, Storage->GetTitle());
 }
 
 }  // namespace iw

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/EditorActions.h"
+#include "storage/TemplateChoosers.h"
 
 namespace iw {
 
@@ -37,8 +39,9 @@ class TEditorCommands {
   // The layout dialog: Options preset from the topic; Argument as TLayoutModeForm takes it. True
   // and Options changed on OK. Without it nothing changes.
   std::function<bool(TLayoutOptions& Options, uint16_t Argument)> OnEditLayout;
-  // A document opened in another window of the multi-window form needs its new-document start.
-  std::function<void(TStorageMindMapEditor& Editor)> OnDocumentCreated;
+  // The template chooser of a new document in the single-window form; without it no document is
+  // made there. The multi-window form asks the application object.
+  std::function<std::optional<TTemplateChoice>()> OnChooseTemplate;
 
   // Gives every action of the lists whose behaviour needs no window its execute handler.
   void Bind(const TEditorActionLists& Lists);
@@ -46,8 +49,9 @@ class TEditorCommands {
   void UpdateAutoFocusActions(const TEditorActionLists& Lists);
 
   // ---- Commands with more than one step
-  // A new empty document: in the multi-window form a new window through the Files provider, in
-  // the single-window form in this editor.
+  // A new document from the template the user chooses: in the multi-window form the application
+  // object makes it beside the open document and opens it in a window of its own, in the
+  // single-window form it opens in this editor.
   void NewDocument();
   // The open dialog in the folder of the open document.
   void OpenDocument();
@@ -64,6 +68,16 @@ class TEditorCommands {
   void SetMainCentralTheme(int Index);
   // The document's folder in the file manager, the document selected; nothing without a document.
   void ShowInFileManager();
+  // The export dialog for a second storage of the document, after a commit: the sizes of the map
+  // and of the selected branches with their margins, and the selected root topics, go with it. The
+  // second storage is freed on every path. Nothing without a document.
+  void Export();
+  // The clipboard's text, one child topic of the selected topic per line (nested by TABs), in one
+  // undo step.
+  void PasteTextAsList();
+  // Commits and adds a copy of the document as a user template titled after the document; nothing
+  // without a document. Raises when no copy could be made, leaving the templates as they were.
+  void AddToTemplates();
 
  private:
   TMindMap& Map() const;

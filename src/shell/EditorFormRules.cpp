@@ -1,16 +1,19 @@
 // The editor form's rules.
 #include "shell/EditorFormRules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <initializer_list>
 #include <string>
 
+#include "foundation/Dictionaries.h"
 #include "foundation/Localization.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "platform/Actions.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 
@@ -206,6 +209,42 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
 
   Set("ClearCustomizationAction", !S.RO && InTypes(S.T, {etNode, etText, etCrossLink, etParentRelation}));
   Set("SlideShowAction", S.Mode == TEditorUIMode::umSlideShow || S.HasSlides);
+}
+
+namespace {
+
+int ScaledTo(int Pixels, int PixelsPerInch) noexcept {
+  return Round(static_cast<double>(Pixels) * PixelsPerInch / 96);
+}
+
+}  // namespace
+
+void WriteEditorHostState(const TEditorHostState& State, TDictionary& Dictionary) {
+  auto Bool = [](bool Value) { return Value ? "True" : "False"; };
+  Dictionary.SetValue(StatusbarVisibleValue, Bool(State.StatusbarVisible));
+  Dictionary.SetValue(ZoomViewVisibleValue, Bool(State.ZoomViewVisible));
+  Dictionary.SetValue(ZoomViewWidthValue, std::to_string(State.ZoomViewWidth));
+  Dictionary.SetValue(ZoomViewHeightValue, std::to_string(State.ZoomViewHeight));
+}
+
+TEditorHostState ReadEditorHostState(const TDictionary& Dictionary, const TEditorHostState& Current,
+                                     int PixelsPerInch) {
+  TEditorHostState S;
+  S.StatusbarVisible = Dictionary.GetBool(StatusbarVisibleValue, Current.StatusbarVisible);
+  S.ZoomViewVisible = Dictionary.GetBool(ZoomViewVisibleValue, Current.ZoomViewVisible);
+  S.ZoomViewWidth = std::max(Dictionary.GetInteger(ZoomViewWidthValue, Current.ZoomViewWidth),
+                             ScaledTo(MinZoomViewWidth, PixelsPerInch));
+  S.ZoomViewHeight = std::max(Dictionary.GetInteger(ZoomViewHeightValue, Current.ZoomViewHeight),
+                              ScaledTo(MinZoomViewHeight, PixelsPerInch));
+  return S;
+}
+
+TSeparatorStretch ToolbarSeparatorStretch(int DockWidth, int NaturalWidth, int TabBarWidth, int SeparatorCount,
+                                          int PixelsPerInch) noexcept {
+  if (SeparatorCount <= 0) return {};
+  const int Share = std::min((DockWidth - NaturalWidth - TabBarWidth) / SeparatorCount, ScaledTo(64, PixelsPerInch));
+  if (Share <= ScaledTo(8, PixelsPerInch)) return {};
+  return {Share, Share <= ScaledTo(16, PixelsPerInch)};
 }
 
 }  // namespace iw

@@ -1,6 +1,7 @@
 // The display-free rules of the editor form: its UI modes and what each shows, the effective
-// read-only state, and the enabling of the editor's actions by the first letter of their category
-// and by the rules of the actions that need their own.
+// read-only state, the enabling of the editor's actions by the first letter of their category and
+// by the rules of the actions that need their own, the state the form keeps between windows, and
+// the stretch of the toolbar's separators.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 namespace iw {
 
 class TActionList;
+class TDictionary;
 class TMindMap;
 
 enum class TEditorUIMode : uint8_t { umNormal, umFullScreen, umPresentation, umSlideShow };
@@ -78,5 +80,43 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
 inline void UpdateEditorActions(TActionList& List, const TEditorActionState& S) {
   UpdateEditorActions(List, List, S);
 }
+
+// The form state the editor forms share in the form-state store, and its values.
+inline constexpr const char* EditorHostStateName = "MindMapEditorHost";
+inline constexpr const char* StatusbarVisibleValue = "StatusbarVisible";
+inline constexpr const char* ZoomViewVisibleValue = "ZoomViewVisible";
+inline constexpr const char* ZoomViewWidthValue = "ZoomViewWidth";
+inline constexpr const char* ZoomViewHeightValue = "ZoomViewHeight";
+
+struct TEditorHostState {
+  bool StatusbarVisible = true;
+  bool ZoomViewVisible = false;
+  // The overview's size in pixels.
+  int ZoomViewWidth = 0;
+  int ZoomViewHeight = 0;
+  friend bool operator==(const TEditorHostState&, const TEditorHostState&) = default;
+};
+// The overview is never made smaller than this (at 96 dpi), whatever was stored.
+inline constexpr int MinZoomViewWidth = 21;
+inline constexpr int MinZoomViewHeight = 32;
+
+// Sets the state's values in Dictionary and keeps the other values there.
+void WriteEditorHostState(const TEditorHostState& State, TDictionary& Dictionary);
+// The stored values; a missing or unreadable one is that of Current, and a size below the minimum
+// (scaled to PixelsPerInch) is raised to it.
+TEditorHostState ReadEditorHostState(const TDictionary& Dictionary, const TEditorHostState& Current, int PixelsPerInch);
+
+// How the toolbar's separators share the width the toolbar leaves free in the top dock.
+struct TSeparatorStretch {
+  int Width = 0;  // 0: the separator's own size
+  bool DrawLine = true;
+  friend bool operator==(const TSeparatorStretch&, const TSeparatorStretch&) = default;
+};
+// The free width (the dock's, less the toolbar's natural width with separators of their own size
+// and the tab bar's) split evenly over the separators, at most 64 pixels each; a share of 8 pixels
+// or less leaves them as they are, and a share above 16 pixels draws them as gaps (all at 96 dpi,
+// scaled to PixelsPerInch).
+TSeparatorStretch ToolbarSeparatorStretch(int DockWidth, int NaturalWidth, int TabBarWidth, int SeparatorCount,
+                                          int PixelsPerInch) noexcept;
 
 }  // namespace iw

@@ -72,6 +72,9 @@ class TIdeaweaveApp {
   // Shows the open dialog in Folder (see DialogFolder) and opens the choice.
   virtual bool OpenDocumentWithDialog(const std::string& Folder) = 0;
   virtual void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) = 0;
+  // A new document from the template the user chooses, made in Folder (see DialogFolder) and
+  // opened; false when the user cancelled. The form that makes documents elsewhere answers false.
+  virtual bool NewDocumentFromTemplate(const std::string& /*Folder*/) { return false; }
   // Stores the form's own state.
   virtual void SaveState() {}
   // Opens the start documents and runs the main loop until the program ends; false when the

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "editor/SpellCheckers.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/CfgStore.h"
@@ -58,6 +59,7 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks))
 
 TProgramStartup::~TProgramStartup() {
   FreeSettingsStorer();
+  FSpellChecker.reset();
   if (FAppearanceLink) StyleManager().StopObservingUIAppearance();
   FAppearanceLink.reset();
   FServices.reset();
@@ -116,6 +118,9 @@ void TProgramStartup::InitializeServices() {
   UIStyleController().Initialize(FRoot);
   FAppearanceLink = std::make_unique<TStyleAppearanceLink>(*FImages);
   StyleManager().ObserveUIAppearance(*FAppearanceLink);
+
+  Stage(15);
+  FSpellChecker = std::make_unique<TIWSpellChecker>(SpellCheckerConfigFor(Paths));
 
   Stage(16);
   if (FHooks.InstallSettings) FHooks.InstallSettings();

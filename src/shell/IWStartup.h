@@ -14,6 +14,7 @@
 namespace iw {
 
 class TIWImagesDM;
+class TIWSpellChecker;
 class TModelServiceOwner;
 class TStyleAppearanceLink;
 class TThumbnailCache;
@@ -80,6 +81,7 @@ class TProgramStartup {
   std::unique_ptr<TIWImagesDM> FImages;
   std::unique_ptr<TModelServiceOwner> FServices;
   std::unique_ptr<TStyleAppearanceLink> FAppearanceLink;
+  std::unique_ptr<TIWSpellChecker> FSpellChecker;
   bool FOwnsThumbnailCache = false;
 };
 

@@ -212,7 +212,8 @@ TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
                                         "CopyAsImageAction",
                                         "CopyBranchImageAction",
                                         "AddCentralThemeAction",
-                                        "CenterElementAction"};
+                                        "CenterElementAction",
+                                        "PasteTextAsListAction"};
   // What a read-only view keeps: copies, views, and new maps that leave this one alone.
   const std::set<std::string> ReadOnlyKept{"CopyAction",        "CollapseAction",        "ExpandAction",
                                            "HideAction",        "HideChildrenAction",    "AddMapFromSelectionAction",
@@ -232,7 +233,8 @@ TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
                                         "CopyAsImageAction",
                                         "CopyBranchImageAction",
                                         "AddCentralThemeAction",
-                                        "CenterElementAction"};
+                                        "CenterElementAction",
+                                        "PasteTextAsListAction"};
   auto With = [](std::set<std::string> S, std::initializer_list<const char*> More) {
     S.insert(More.begin(), More.end());
     return S;

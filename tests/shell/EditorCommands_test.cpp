@@ -1,23 +1,31 @@
 // What the editor form's actions do, on a real document of a folder provider and without a display:
 // the map commands and their undo steps, revert, the layout dialog's hand-over, duplicates, new
-// maps from a selection, new documents and the history menu.
+// maps from a selection, new documents from templates, the export, a pasted list, a document added
+// to the templates, and the history menu.
 #include "shell/EditorCommands.h"
 #include "shell/NewDocumentFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "../editor/EditorTestKit.h"
+#include "../exchange/ExchangeTestKit.h"
 #include "../storage/StorageTestKit.h"
 #include "editor/LayoutModeChoices.h"
 #include "editor/StorageMindMapEditors.h"
+#include "exchange/IWMindMapConverters.h"
+#include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
 #include "model/LayoutOpts.h"
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
+#include "platform/KnownFolders.h"
+#include "shell/IWApps.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
+#include "storage/Templates.h"
 
 namespace iw {
 namespace {
@@ -51,6 +59,9 @@ class EditorCommands : public iwtest::TStorageTest {
     FreeMindMapProviders();
     FlushWorkFolderDeletions();
     SetClipboard(nullptr);
+    SetConverterDialogs(nullptr);
+    FreeMindMapConverter();
+    FreeTemplatesManager();
     TStorageTest::TearDown();
   }
   TEditorActionLists Lists() { return {Editor, Window, Submenus, Unsupported}; }
@@ -222,6 +233,159 @@ TEST_F(EditorCommands, ANewDocumentOpensWithItsCentralThemeTitledAfterTheFile) {
   EXPECT_EQ(Map().GetCentralTheme(0)->GetText(), "Ideas");
   EXPECT_TRUE(Map().IsModified());
   EXPECT_TRUE(E->InplaceEditor().Editing()) << "the central theme's text is edited at once";
+}
+
+// The export dialog's answers: the file the test chose (none: Cancel), and whether only the
+// selected branches go; what the dialog was given is kept.
+class TExportAnswers : public IConverterDialogs {
+ public:
+  std::string Target;
+  bool SelectedOnly = false;
+  TExportDialogData Seen;
+  int Completed = 0;
+  bool ExecuteExport(TExportDialogData& Data) override {
+    Seen = Data;
+    Data.FileName = Target;
+    Data.SelectedOnly = SelectedOnly;
+    return !Target.empty();
+  }
+  bool ExecuteImport(TImportDialogData&) override { return false; }
+  TExportCompletedAnswer ShowExportCompleted(const std::string&) override {
+    ++Completed;
+    return TExportCompletedAnswer::ecOk;
+  }
+};
+
+TEST_F(EditorCommands, ExportShowsTheSizesAndWritesTheCommittedMapFromAStorageOfItsOwn) {
+  iwtest::TScopedForeignFormats Formats;
+  auto Answers = std::make_shared<TExportAnswers>();
+  SetConverterDialogs(Answers);
+  GetMindMapConverter().ExportDirectory = Dir.Path();
+  TMindMapNode* T1 = Topic("T1");
+  Map().SelectElement(T1);
+  Run("AddChildAction");
+  Type("Never saved");
+  Map().SelectElement(T1);
+  const TFloatRect Branch = UnionFloatRect(T1->Bounds(), Topic("Never saved")->Bounds());
+  const TFloatRect Whole = Map().Bounds(THiddenElements::heSkip);
+
+  // Cancelled: nothing is written, and the storage made for the export is gone again.
+  Run("ExportAction");
+  EXPECT_EQ(Answers->Seen.FileName, "Plan") << "the document's title is proposed";
+  EXPECT_EQ(Answers->Seen.Folder, Dir.Path());
+  EXPECT_DOUBLE_EQ(Answers->Seen.MapSize.Width, Whole.Width + 60) << "30 units of margin on either side";
+  EXPECT_DOUBLE_EQ(Answers->Seen.MapSize.Height, Whole.Height + 60);
+  EXPECT_DOUBLE_EQ(Answers->Seen.SelectionSize.Width, Branch.Width + 60);
+  EXPECT_DOUBLE_EQ(Answers->Seen.SelectionSize.Height, Branch.Height + 60);
+  EXPECT_EQ(Answers->Completed, 0);
+  EXPECT_EQ(Provider->GetStorageCount(), 1);
+  EXPECT_NE(ReadDocumentFileXml(Path).find("Never saved"), std::string::npos) << "committed before the dialog";
+
+  // Only the selected branch: its topics are found in the copy by the ids made for them.
+  Answers->Target = Dir.File("Branch.opml");
+  Answers->SelectedOnly = true;
+  Run("ExportAction");
+  const std::string Branches = iwtest::ReadFile(Answers->Target);
+  EXPECT_NE(Branches.find("Never saved"), std::string::npos);
+  EXPECT_EQ(Branches.find("T2"), std::string::npos);
+  EXPECT_EQ(Answers->Completed, 1);
+  EXPECT_EQ(Provider->GetStorageCount(), 1);
+
+  Map().SelectElement(nullptr);
+  Answers->Target = Dir.File("Whole.opml");
+  Answers->SelectedOnly = false;
+  Run("ExportAction");
+  EXPECT_EQ(Answers->Seen.SelectionSize, (TExportSize{0, 0})) << "no selected branch";
+  EXPECT_NE(iwtest::ReadFile(Answers->Target).find("T2"), std::string::npos);
+  EXPECT_EQ(Provider->GetStorageCount(), 1);
+}
+
+TEST_F(EditorCommands, PastedTextBecomesChildTopicsInOneStepAndTextWithoutLinesIsRefused) {
+  Map().SelectElement(Topic("T1"));
+  const int Steps = Map().GetUndoCount();
+  Clipboard().SetContent({{}, "Alpha\n\tBeta\n\nGamma\n"});
+  Run("PasteTextAsListAction");
+  ASSERT_NE(Topic("Beta"), nullptr);
+  EXPECT_EQ(Topic("Alpha")->GetParent(), Topic("T1"));
+  EXPECT_EQ(Topic("Beta")->GetParent(), Topic("Alpha"));
+  EXPECT_EQ(Topic("Gamma")->GetParent(), Topic("T1"));
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  Run("UndoAction");
+  EXPECT_EQ(Topic("Alpha"), nullptr);
+  EXPECT_EQ(Topic("Gamma"), nullptr);
+
+  for (const char* Text : {"", " \n\t\n"}) {
+    SCOPED_TRACE(testing::PrintToString(Text));
+    Clipboard().SetContent({{}, Text});
+    Map().SelectElement(Topic("T1"));
+    EXPECT_THROW(Run("PasteTextAsListAction"), ZADIzuzaVevudurov);
+    EXPECT_EQ(Topic("T1")->GetChildCount(), 0);
+  }
+}
+
+// The files of the temporary folder that a copy for a template would be made in.
+std::set<std::string> TemplateCopies() {
+  std::set<std::string> Names;
+  for (const fs::directory_entry& F : fs::directory_iterator(GetTempDir()))
+    if (F.path().filename().string().starts_with("tpl")) Names.insert(F.path().string());
+  return Names;
+}
+
+TEST_F(EditorCommands, AddToTemplatesCopiesTheSavedDocumentAndLeavesNoTemporaryFile) {
+  const std::set<std::string> Before = TemplateCopies();
+  Map().SelectElement(Topic("T1"));
+  Run("AddChildAction");
+  Type("Never saved");
+  Run("AddToTemplatesAction");
+  const std::string Template = GetTemplatesManager().TemplatesFolder() + "Plan.iwdx";
+  ASSERT_TRUE(fs::exists(Template));
+  EXPECT_NE(ReadDocumentFileXml(Template).find("Never saved"), std::string::npos) << "committed first";
+  EXPECT_EQ(TemplateCopies(), Before);
+
+  // A document that cannot be copied adds nothing, not even an empty template.
+  fs::remove(Path);
+  EXPECT_THROW(Run("AddToTemplatesAction"), ZADIzuzaVevudurov);
+  EXPECT_FALSE(fs::exists(GetTemplatesManager().TemplatesFolder() + "Plan(1).iwdx"));
+  EXPECT_EQ(TemplateCopies(), Before);
+}
+
+// The application object of the multi-window form, as far as new documents go.
+class TNewDocumentApp : public TIdeaweaveApp {
+ public:
+  TNewDocumentApp() : TIdeaweaveApp(TAppForm::afMultiWindow, {}) {}
+  bool OpenDocuments(const std::vector<std::string>&) override { return false; }
+  void AutoSaveDocuments() override {}
+  void SaveModifiedDocuments() override {}
+  void CloseAllDocuments() override {}
+  bool OpenDocumentWithDialog(const std::string&) override { return false; }
+  void OpenDocument(TMindMapProvider*, const std::string&, const std::string&) override {}
+  bool Run(TV1Conversion, const std::vector<std::string>&) override { return false; }
+  bool NewDocumentFromTemplate(const std::string& Folder) override {
+    Folders.push_back(Folder);
+    return true;
+  }
+  std::vector<std::string> Folders;
+};
+
+TEST_F(EditorCommands, ANewMapComesFromTheChosenTemplateInEitherWindowForm) {
+  {
+    TNewDocumentApp App;
+    Run("NewMindMapAction");
+    EXPECT_EQ(App.Folders, std::vector<std::string>{Docs + "/"}) << "beside the open document, in a new window";
+    EXPECT_EQ(E->GetStorage()->GetPath(), Path);
+  }
+
+  const std::string Template = Dir.File("Five.iwdx");
+  WriteDocument(Template, {.Topics = 5});
+  TEditorCommands Single(*E, TEditorWindowForm::ewfSingleWindow);
+  std::optional<TTemplateChoice> Choice;
+  Single.OnChooseTemplate = [&] { return Choice; };
+  Single.NewDocument();
+  EXPECT_EQ(E->GetStorage()->GetPath(), Path) << "cancelled";
+  Choice = TTemplateChoice{Template, "Week"};
+  Single.NewDocument();
+  EXPECT_EQ(E->GetStorage()->GetPath(), Doc("Week.iwdx"));
+  EXPECT_EQ(Map().GetNodeCount(), 5) << "a copy of the template, in this editor";
 }
 
 TEST_F(EditorCommands, TheHistoryMenuListsRecentDocumentsWithTheirTitlesCutTo64) {

@@ -1,5 +1,5 @@
 // The display-free side of the editor windows: the recent files, the window list, and the editor
-// form's mode and enabling rules.
+// form's mode and enabling rules, its stored state and the stretch of its toolbar's separators.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 
 #include "../editor/EditorTestKit.h"
 #include "TestKit.h"
+#include "foundation/Dictionaries.h"
 #include "platform/Actions.h"
 #include "shell/EditorFormRules.h"
 #include "shell/EditorWindowList.h"
@@ -132,6 +133,63 @@ TEST(EditorFormRules, ActionsFollowTheirCategoryAndRules) {
   EXPECT_TRUE(Enabled("CopyAction")) << "copying reads only";
   EXPECT_FALSE(Enabled("CatSelected"));
   EXPECT_FALSE(Enabled("CatWritableMap"));
+}
+
+TEST(EditorFormRules, TheStoredFormStateComesBackAndBadValuesKeepTheCurrentOnes) {
+  const TEditorHostState Current{true, false, 97, 71};
+  TDictionary Stored;
+  Stored.Add("Other", "kept");
+  WriteEditorHostState({false, true, 300, 150}, Stored);
+  EXPECT_EQ(Stored.GetValue("Other"), "kept") << "values of other parts of the form stay";
+  EXPECT_EQ(Stored.GetValue("ZoomViewVisible"), "True");
+  EXPECT_EQ(ReadEditorHostState(Stored, Current, 96), (TEditorHostState{false, true, 300, 150}));
+  WriteEditorHostState({true, false, 120, 80}, Stored);
+  EXPECT_EQ(Stored.GetCount(), 5) << "written again in place";
+
+  struct TCase {
+    const char* Name;
+    const char* Text;  // the stored values
+    int Dpi;
+    TEditorHostState Expected;
+  };
+  const TCase Cases[] = {
+      {"nothing stored", "", 96, Current},
+      {"not a Boolean, not a number", "StatusbarVisible=maybe\nZoomViewWidth=wide", 96, Current},
+      {"names in another case", "statusbarvisible=False\nZOOMVIEWHEIGHT=90", 96, {false, false, 97, 90}},
+      {"too small for the overview", "ZoomViewWidth=0\nZoomViewHeight=-5", 96, {true, false, 21, 32}},
+      {"too small at 192 dpi", "ZoomViewWidth=30\nZoomViewHeight=50", 192, {true, false, 42, 64}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDictionary Values;
+    Values.SetText(C.Text);
+    EXPECT_EQ(ReadEditorHostState(Values, Current, C.Dpi), C.Expected);
+  }
+}
+
+TEST(EditorFormRules, TheFreeToolbarWidthSpreadsOverTheSeparatorsUpTo64Pixels) {
+  struct TCase {
+    const char* Name;
+    int Dock, Natural, TabBar, Separators, Dpi;
+    TSeparatorStretch Expected;
+  };
+  const TCase Cases[] = {
+      {"no separator", 1000, 400, 0, 0, 96, {}},
+      {"little room: lines", 500, 490, 0, 2, 96, {}},
+      {"8 pixels each: still lines", 516, 500, 0, 2, 96, {}},
+      {"9 pixels each: wider lines", 518, 500, 0, 2, 96, {9, true}},
+      {"16 pixels each: wider lines", 532, 500, 0, 2, 96, {16, true}},
+      {"17 pixels each: gaps", 534, 500, 0, 2, 96, {17, false}},
+      {"the tab bar's width is not free", 534, 500, 10, 2, 96, {12, true}},
+      {"wide: at most 64", 1500, 500, 0, 2, 96, {64, false}},
+      {"toolbar wider than the dock", 400, 500, 0, 2, 96, {}},
+      {"at 192 dpi the limits double", 532, 500, 0, 2, 192, {}},
+      {"at 192 dpi at most 128", 1500, 500, 0, 2, 192, {128, false}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(ToolbarSeparatorStretch(C.Dock, C.Natural, C.TabBar, C.Separators, C.Dpi), C.Expected);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "TestKit.h"
+#include "editor/SpellCheckers.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "model/CustomImageStores.h"
@@ -88,11 +89,18 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
     EXPECT_TRUE(fs::is_directory(DataFolder + "Scratch/kept"));
     EXPECT_FALSE(fs::exists(DataFolder + "Scratch/left.tmp"));
     EXPECT_FALSE(fs::exists(DataFolder + ".cache/providers/local"));
+    // The spell checker is there for the editor forms, with the words of American English.
+    const iw::TIWSpellChecker* Checker = iw::SpellChecker();
+    EXPECT_TRUE(Checker && Checker->Mode() == iw::TSpellCheckMode::smAddict && Checker->DictionaryLoaded() &&
+                Checker->CheckText("Teh map").size() == 1);
     Checked = true;
     throw iw::Exception("no window here");
   };
-  iw::TProgramStartup Program(Hooks);
-  EXPECT_EQ(Program.Run({}), 1);
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({}), 1);
+  }
+  EXPECT_EQ(iw::SpellChecker(), nullptr) << "gone with the services";
   EXPECT_TRUE(Checked);
   EXPECT_EQ(ErrorText, "Init Error Code: 18\nno window here");
   EXPECT_EQ(ErrorCaption, "Ideaweave Init Error");

@@ -39,6 +39,9 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   // Finds a popup menu of the form that owns the control by its name ("CheckboxPopup"); the form
   // installs it. Without one, or when it finds none, nothing pops up.
   std::function<Gtk::Menu*(std::string_view Name)> FindOwnerPopup;
+  // Pops Menu up at a client point of the control, also when no input event is at hand (a request
+  // that the control posted to itself).
+  void PopupAt(Gtk::Menu& Menu, int X, int Y);
 
  private:
   void ShowTextEdit();
@@ -51,7 +54,6 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   void ShowModeBar(TModeBarKind Kind, bool Visible);
   void ShowImageDropMenu(std::shared_ptr<const TDropInformation> Drop, const std::vector<TImageDropMenuItem>& Items,
                          TPoint ClientPoint);
-  void PopupAt(Gtk::Menu& Menu, int X, int Y);
   bool DragMotion(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time);
   void DragDataReceived(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y,
                         const Gtk::SelectionData& Data, guint Info, guint Time);

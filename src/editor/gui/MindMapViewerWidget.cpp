@@ -158,6 +158,8 @@ bool TMindMapViewerWidget::on_button_release_event(GdkEventButton* E) {
   const std::optional<TMouseButton> Button = ButtonOf(E->button);
   if (!Button) return false;
   FViewer->MouseUp(*Button, ShiftOf(E->state), Px(E->x), Px(E->y));
+  // As the desktop does: the context menu follows the release of the right button.
+  if (*Button == TMouseButton::mbRight) FViewer->ContextMenuRequested({Px(E->x), Px(E->y)});
   return true;
 }
 

@@ -71,7 +71,7 @@ class TMultiWindowApp : public TIdeaweaveApp {
   // The template chooser, then NewDocumentFile; the new document is opened and prepared: a
   // template's copy shows its main central theme and is saved, an empty map gets a central theme
   // titled after the file whose text is edited at once. False when cancelled.
-  bool NewDocumentFromTemplate(const std::string& Folder);
+  bool NewDocumentFromTemplate(const std::string& Folder) override;
   // Writes the getting-started map to Path in the current language, its main central theme
   // selected; false (and no file left behind) when anything fails.
   bool CreateGettingStartedMap(const std::string& Path);

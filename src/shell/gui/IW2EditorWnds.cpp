@@ -128,6 +128,7 @@ void TIW2EditorWindow::AutoSave() { FEditorForm->AutoSave(); }
 void TIW2EditorWindow::StoreState() {
   FormStateStore().SaveFormBounds(*FStoredState);
   FormStateStore().SaveCustomState(*FStoredState);
+  FEditorForm->SaveState();
 }
 
 bool TIW2EditorWindow::CloseQuery() {

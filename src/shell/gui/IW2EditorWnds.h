@@ -31,7 +31,8 @@ class TIW2EditorWindow : public Gtk::Window {
   void Raise();
   void CommitDocument();
   void AutoSave();
-  // Keeps the window's bounds (only while its state is normal) and whether it is maximized.
+  // Keeps the window's bounds (only while its state is normal) and whether it is maximized, and
+  // the editor form's state.
   void StoreState();
   // The editor form's close query (it commits the document), then the window's state is kept;
   // false when the close was refused.

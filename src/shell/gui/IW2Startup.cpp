@@ -3,6 +3,7 @@
 
 #include <gtkmm/messagedialog.h>
 
+#include "exchange/gui/ExportDlgs.h"
 #include "foundation/Editable.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/GdkTouchCaps.h"
@@ -16,6 +17,7 @@ namespace {
 
 void InstallDialogs() {
   InstallGdkTouchCapabilities();
+  InstallConverterDialogs();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,

@@ -17,16 +17,22 @@
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/LayoutModeForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "editor/gui/ZoomOverviewWindow.h"
+#include "exchange/IWMindMapConverters.h"
 #include "foundation/ActionListStates.h"
+#include "foundation/Dictionaries.h"
 #include "foundation/FileUtil.h"
+#include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
 #include "model/IWMindMaps.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
 #include "platform/Notices.h"
+#include "platform/Screen.h"
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
@@ -36,6 +42,7 @@
 #include "shell/SpellingRuns.h"
 #include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
+#include "storage/gui/TemplatesFrm.h"
 
 namespace iw {
 
@@ -116,21 +123,14 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   };
   SetActiveControl(&FEditor->Canvas());
 
-  // A right click selects on the press; the popup follows once the map control has seen it.
-  FEditor->Canvas().signal_button_press_event().connect(
-      [this](GdkEventButton* Event) {
-        if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;
-        std::shared_ptr<GdkEvent> Trigger(gdk_event_copy(reinterpret_cast<GdkEvent*>(Event)), gdk_event_free);
-        Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive), Trigger] {
-          if (Alive.expired()) return;
-          if (Gtk::Menu* Menu = EditingPanelPopup()) PopupMenu(*Menu, Trigger.get());
-        });
-        return false;
-      },
-      false);
+  // The control asks for its menus; a right click has already selected when the request comes.
+  E.OnPopupMenu = [this](TMindMapViewer&, TViewPopup Popup, TPoint At) {
+    if (Gtk::Menu* Menu = ViewPopup(Popup)) PopupAt(*Menu, At.X, At.Y);
+  };
+  FEditor->FindOwnerPopup = [this](std::string_view Name) { return FindPopup(Name); };
   FEditor->Canvas().signal_popup_menu().connect([this] {
     Gtk::Menu* Menu = EditingPanelPopup();
-    if (Menu) PopupMenu(*Menu, nullptr);
+    if (Menu) PopupAtSelection(*Menu);
     return Menu != nullptr;
   });
 
@@ -144,7 +144,25 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FStatusBar.pack_start(FModifiedLabel, Gtk::PACK_SHRINK);
   FStatusBar.pack_start(FCountsLabel, Gtk::PACK_SHRINK);
   FStatusBar.pack_start(FProgressLabel, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(FStatusBar, Gtk::PACK_SHRINK);
+  FZoomBtn.set_label(Translate("overview_panel_title_condensed", "Overview"));
+  FZoomBtn.set_relief(Gtk::RELIEF_NONE);
+  // The keys stay with the map.
+  FZoomBtn.set_focus_on_click(false);
+  FZoomBtn.signal_clicked().connect([this] {
+    if (TAction* A = FindAction("ZoomOverviewAction")) A->Execute();
+  });
+  FStatusBar.pack_end(FZoomBtn, Gtk::PACK_SHRINK);
+  FStatusBarBox.add(FStatusBar);
+  FStatusBarBox.signal_button_press_event().connect([this](GdkEventButton* Event) {
+    if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;
+    Gtk::Menu* Menu = FindPopup("DiagramPopup");
+    if (!Menu) return false;
+    RunActionUpdates();
+    Menu->popup_at_pointer(reinterpret_cast<GdkEvent*>(Event));
+    return true;
+  });
+  pack_start(FStatusBarBox, Gtk::PACK_SHRINK);
+  CreateZoomOverview();
 
   BuildMenus();
   WatchClipboard();
@@ -165,6 +183,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FCommands->UpdateAutoFocusActions(Lists());
   UpdateZoomCaption();
   show_all();
+  RestoreState();
   ApplyUIMode();
   ActionListUpdate();
 }
@@ -179,6 +198,10 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnAutoFocusChanged = nullptr;
   E.OnOpenNewMap = nullptr;
   E.OnExitModeRequest = nullptr;
+  E.OnPopupMenu = nullptr;
+  FEditor->FindOwnerPopup = nullptr;
+  FHostConfigured.disconnect();
+  FOverview.reset();
   FPopups.clear();
   FToolMenus.clear();
   FEditingPanel.remove(*FEditor);
@@ -209,6 +232,7 @@ void TMindMapEditorForm::CreateActions() {
   FCommands->OnEditLayout = [](TLayoutOptions& Options, uint16_t Argument) {
     return TLayoutModeForm::ShowLayoutModeDialog(Options, Argument);
   };
+  FCommands->OnChooseTemplate = [] { return TTemplatesForm::Execute(); };
   FCommands->Bind(Lists());
   BindFormActions();
 }
@@ -227,6 +251,7 @@ void TMindMapEditorForm::BindFormActions() {
   });
   On("NormalEditingAction", [] {});
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
+  On("ZoomOverviewAction", [this] { SetZoomOverviewVisible(!FOverviewVisible); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("SpellingAction", [this] {
     TIWSpellChecker* Checker = SpellChecker();
@@ -355,6 +380,20 @@ Gtk::Menu* TMindMapEditorForm::FindPopup(std::string_view Name) const {
   return It == FPopups.end() ? nullptr : It->second.get();
 }
 
+Gtk::Menu* TMindMapEditorForm::ViewPopup(TViewPopup Popup) const {
+  switch (Popup) {
+    case TViewPopup::vpContext:
+      return EditingPanelPopup();
+    case TViewPopup::vpCollapseExpand:
+      return FindPopup("CollapseExpandPopup");
+    case TViewPopup::vpHideShow:
+      return FindPopup("HideShowPopup");
+    case TViewPopup::vpRotateFlip:
+      return FindPopup("RotateFlipPopup");
+  }
+  return nullptr;
+}
+
 Gtk::Menu* TMindMapEditorForm::EditingPanelPopup() const {
   switch (FUIMode) {
     case TEditorUIMode::umPresentation:
@@ -366,27 +405,23 @@ Gtk::Menu* TMindMapEditorForm::EditingPanelPopup() const {
   }
 }
 
-void TMindMapEditorForm::PopupMenu(Gtk::Menu& Menu, const GdkEvent* Trigger) {
-  RunActionUpdates();
-  if (Trigger) {
-    Menu.popup_at_pointer(Trigger);
-    return;
-  }
-  // From the keyboard: at the selected element, else at the control's corner.
-  Gdk::Rectangle At(8, 8, 1, 1);
+void TMindMapEditorForm::PopupAtSelection(Gtk::Menu& Menu) {
+  TPoint At{8, 8};
   if (TMindMapElement* E = Editor().MindMap().GetSelectedElement()) {
     const TFloatRect R = Editor().MapRectToClient(E->Bounds());
-    At = Gdk::Rectangle(static_cast<int>(R.Left + R.Width / 2), static_cast<int>(R.Top + R.Height / 2), 1, 1);
+    At = {static_cast<int>(R.Left + R.Width / 2), static_cast<int>(R.Top + R.Height / 2)};
   }
-  Menu.popup_at_rect(FEditor->Canvas().get_window(), At, Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  PopupAt(Menu, At.X, At.Y);
 }
 
 void TMindMapEditorForm::PopupAt(std::string_view Name, int X, int Y) {
-  Gtk::Menu* Menu = FindPopup(Name);
-  if (!Menu || !FEditor->Canvas().get_window()) return;
+  if (Gtk::Menu* Menu = FindPopup(Name)) PopupAt(*Menu, X, Y);
+}
+
+void TMindMapEditorForm::PopupAt(Gtk::Menu& Menu, int X, int Y) {
+  // Its items show the state of this moment.
   RunActionUpdates();
-  Menu->popup_at_rect(FEditor->Canvas().get_window(), Gdk::Rectangle(X, Y, 1, 1), Gdk::GRAVITY_NORTH_WEST,
-                      Gdk::GRAVITY_NORTH_WEST, nullptr);
+  FEditor->PopupAt(Menu, X, Y);
 }
 
 std::vector<TMindMapEditorForm::TMainMenu> TMindMapEditorForm::MainMenus() const {
@@ -478,6 +513,39 @@ void TMindMapEditorForm::BuildToolbar() {
     if (!Item->get_no_show_all()) Last = Item;
   }
   if (Last && dynamic_cast<Gtk::SeparatorToolItem*>(Last)) Last->set_no_show_all(true);
+  // Separators resized inside the toolbar's own allocation would start another one at once.
+  FTopDock.signal_size_allocate().connect(
+      [this](Gtk::Allocation& A) {
+        if (A.get_width() == FStretchedDockWidth) return;
+        FStretchedDockWidth = A.get_width();
+        Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive)] {
+          if (!Alive.expired()) ToolbarResize();
+        });
+      },
+      true);
+}
+
+void TMindMapEditorForm::ToolbarResize() {
+  if (!FTopDock.get_mapped()) return;
+  std::vector<Gtk::SeparatorToolItem*> Separators;
+  for (int I = 0; I < FTopDock.get_n_items(); ++I)
+    if (auto* S = dynamic_cast<Gtk::SeparatorToolItem*>(FTopDock.get_nth_item(I)); S && S->get_visible())
+      Separators.push_back(S);
+  if (Separators.empty()) return;
+  int Minimum = 0, Natural = 0;
+  if (FSeparatorWidth == 0) Separators.front()->get_preferred_width(Minimum, FSeparatorWidth);
+  FTopDock.get_preferred_width(Minimum, Natural);
+  const int Count = static_cast<int>(Separators.size());
+  // The width the toolbar asks for with separators of their own size.
+  if (FSeparatorStretch > 0) Natural -= Count * (FSeparatorStretch - FSeparatorWidth);
+  const TSeparatorStretch Stretch =
+      ToolbarSeparatorStretch(FTopDock.get_allocated_width(), Natural, 0, Count, ScreenPixelsPerInch());
+  if (Stretch.Width == FSeparatorStretch && Stretch.DrawLine == Separators.front()->get_draw()) return;
+  FSeparatorStretch = Stretch.Width;
+  for (Gtk::SeparatorToolItem* S : Separators) {
+    S->set_size_request(Stretch.Width > 0 ? Stretch.Width : -1, -1);
+    S->set_draw(Stretch.DrawLine);
+  }
 }
 
 void TMindMapEditorForm::UpdateZoomCaption() {
@@ -559,8 +627,12 @@ void TMindMapEditorForm::Print() {
       if (W) W->set_cursor();
     }
   } Restore{Window};
+  // Printing draws the full-size pictures of the document, and only while it prints.
+  TMindMap& Map = E.MindMap();
+  Map.SetFullSizeImageResolver(std::make_shared<TFullSizeImageResolver>(Map, E.GetStorage()));
+  TScopeExit Release([&Map] { Map.SetFullSizeImageResolver(nullptr); });
   try {
-    PrintMap(E.MindMap(), Options, Job);
+    PrintMap(Map, Options, Job);
   } catch (const EAbort&) {
   }
 }
@@ -627,6 +699,110 @@ void TMindMapEditorForm::SetStatusbarVisible(bool Value) {
   ApplyUIMode();
 }
 
+// ---- The overview and the form state
+
+void TMindMapEditorForm::CreateZoomOverview() {
+  FOverview = std::make_unique<TZoomOverviewWindow>();
+  FOverview->Overview().Services = this;
+  FOverview->set_skip_taskbar_hint(true);
+  FOverview->set_focus_on_map(false);
+  // Placed by its bottom-right corner, whatever frame a window manager gives it.
+  FOverview->set_gravity(Gdk::GRAVITY_SOUTH_EAST);
+  // It shows what the map control shows, and follows it.
+  FEditor->Canvas().signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        if (FOverviewVisible) FOverview->Refresh();
+        return false;
+      },
+      true);
+  FEditor->Canvas().signal_size_allocate().connect([this](Gtk::Allocation&) { EditorResized(); }, true);
+  signal_hierarchy_changed().connect([this](Gtk::Widget*) { WatchHostWindow(); });
+  // A hidden form takes its overview along; the user's choice stays.
+  signal_map().connect([this] { SetZoomOverviewVisible(FOverviewVisible); });
+  signal_unmap().connect([this] { FOverview->hide(); });
+}
+
+void TMindMapEditorForm::WatchHostWindow() {
+  FHostConfigured.disconnect();
+  Gtk::Window* Top = TopLevelOf(*this);
+  if (!Top) return;
+  FOverview->set_transient_for(*Top);
+  FHostConfigured = Top->signal_configure_event().connect(
+      [this](GdkEventConfigure*) {
+        EditorResized();
+        return false;
+      },
+      false);
+}
+
+void TMindMapEditorForm::SetZoomOverviewVisible(bool Value) {
+  FOverviewVisible = Value;
+  if (!Value || !get_mapped()) {
+    FOverview->hide();
+    return;
+  }
+  FOverview->show();
+  EditorResized();
+}
+
+void TMindMapEditorForm::EditorResized() {
+  if (!FOverview || !FOverview->get_visible()) return;
+  Gtk::Window* Top = TopLevelOf(*this);
+  TMindMapViewerWidget& Canvas = FEditor->Canvas();
+  int X = 0, Y = 0, OX = 0, OY = 0;
+  if (!Top || !Top->get_window() ||
+      !Canvas.translate_coordinates(*Top, Canvas.get_allocated_width(), Canvas.get_allocated_height(), X, Y))
+    return;
+  Top->get_window()->get_origin(OX, OY);
+  int Width = 0, Height = 0;
+  FOverview->get_size(Width, Height);
+  // The control's bottom-right corner; a form without border keeps 2 px more from the right edge.
+  FOverview->move(OX + X - Width - 2, OY + Y - Height);
+}
+
+TOverviewInfo TMindMapEditorForm::GetOverviewInfo() {
+  return TViewerOverviewServices(Editor()).GetOverviewInfo();
+}
+
+void TMindMapEditorForm::PaintOverview(TCairoContext& Context) {
+  TViewerOverviewServices(Editor()).PaintOverview(Context);
+}
+
+void TMindMapEditorForm::ScrollByMapDelta(int DX, int DY) {
+  TViewerOverviewServices(Editor()).ScrollByMapDelta(DX, DY);
+}
+
+void TMindMapEditorForm::CenterOnMapPoint(int X, int Y) {
+  TViewerOverviewServices(Editor()).CenterOnMapPoint(X, Y);
+}
+
+void TMindMapEditorForm::ZoomToMapRect(const TRect& Rect) {
+  TViewerOverviewServices(Editor()).ZoomToMapRect(Rect);
+}
+
+TEditorHostState TMindMapEditorForm::HostState() const {
+  TEditorHostState State{FStatusbarVisible, FOverviewVisible};
+  FOverview->get_size(State.ZoomViewWidth, State.ZoomViewHeight);
+  return State;
+}
+
+void TMindMapEditorForm::RestoreState() {
+  TDictionary Values;
+  FormStateStore().GetStateDictionary(EditorHostStateName, Values);
+  const TEditorHostState State = ReadEditorHostState(Values, HostState(), ScreenPixelsPerInch());
+  FOverview->resize(State.ZoomViewWidth, State.ZoomViewHeight);
+  SetStatusbarVisible(State.StatusbarVisible);
+  SetZoomOverviewVisible(State.ZoomViewVisible);
+}
+
+void TMindMapEditorForm::SaveState() {
+  // Values the form does not know of stay as they were stored.
+  TDictionary Values;
+  FormStateStore().GetStateDictionary(EditorHostStateName, Values);
+  WriteEditorHostState(HostState(), Values);
+  FormStateStore().SetStateDictionary(EditorHostStateName, Values);
+}
+
 void TMindMapEditorForm::UpdateModifiedIndicator(bool Modified) {
   if (Modified == FModifiedShown) return;
   FModifiedShown = Modified;
@@ -688,6 +864,7 @@ std::string AskSavePath(Gtk::Widget& Owner, const std::string& Path) {
 }  // namespace
 
 bool TMindMapEditorForm::FormCloseQuery() {
+  SaveState();
   // A failed save does not lose the edits: the user retries, saves them elsewhere or gives them up.
   for (;;) {
     try {

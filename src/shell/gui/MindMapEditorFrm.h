@@ -7,11 +7,15 @@
 // The actions come from the action table (shell/EditorActions.h) and do what shell/EditorCommands.h
 // binds; menus, popups and the toolbar are built from shell/EditorMenus.h. The editor's own
 // actions lose their shortcuts while a text is edited in place; the window-level ones keep them
-// and the host hands them its key presses first.
+// and the host hands them its key presses first. The map control asks the form for its popup
+// menus by name. The zoom overview floats over the control's bottom-right corner and sees the map
+// through the form.
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
+#include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/toolbar.h>
@@ -24,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/ZoomOverview.h"
 #include "foundation/gui/FormEx.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorFormRules.h"
@@ -39,10 +44,12 @@ class TMindMapEditorWidget;
 class TMindMapProvider;
 class TMindMapStorage;
 class TStorageMindMapEditor;
+class TZoomOverviewWindow;
+enum class TViewPopup : uint8_t;
 
 enum class TCloseSaveChoice : uint8_t { csRetry, csSaveElsewhere, csDiscard };
 
-class TMindMapEditorForm : public TFormEx {
+class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
  public:
   // Form: the window form that hosts it (the actions of the other form are not offered).
   explicit TMindMapEditorForm(TComponent* AOwner = nullptr, TEditorWindowForm Form = TEditorWindowForm::ewfMultiWindow);
@@ -72,9 +79,14 @@ class TMindMapEditorForm : public TFormEx {
   Gtk::Menu* FindPopup(std::string_view Name) const;
   // Pops the menu of that name up at a point of the map control (client pixels).
   void PopupAt(std::string_view Name, int X, int Y);
+  // The popup that shows the view's request; nullptr for none.
+  Gtk::Menu* ViewPopup(TViewPopup Popup) const;
   // The popup a right click on the map shows in the current mode; nullptr for none.
   Gtk::Menu* EditingPanelPopup() const;
   Gtk::Toolbar& StdToolbar() noexcept { return FTopDock; }
+  // The status bar and its "Overview" button.
+  Gtk::Widget& StatusBar() noexcept { return FStatusBarBox; }
+  Gtk::Button& ZoomButton() noexcept { return FZoomBtn; }
   // The tool item of that name on the standard toolbar; nullptr for none.
   Gtk::ToolItem* FindToolItem(std::string_view Name) const;
 
@@ -108,6 +120,21 @@ class TMindMapEditorForm : public TFormEx {
   bool StatusbarVisible() const noexcept { return FStatusbarVisible; }
   void SetStatusbarVisible(bool Value);
 
+  // The zoom overview, shown or hidden by ZoomOverviewAction.
+  TZoomOverviewWindow& ZoomOverview() const noexcept { return *FOverview; }
+  bool ZoomOverviewVisible() const noexcept { return FOverviewVisible; }
+  void SetZoomOverviewVisible(bool Value);
+
+  // Stores the form state that the editor forms share ("MindMapEditorHost").
+  void SaveState();
+
+  // What the overview shows and does, on the map control.
+  TOverviewInfo GetOverviewInfo() override;
+  void PaintOverview(TCairoContext& Context) override;
+  void ScrollByMapDelta(int DX, int DY) override;
+  void CenterOnMapPoint(int X, int Y) override;
+  void ZoomToMapRect(const TRect& Rect) override;
+
   // The enabling pass over the actions, the modified mark, the read-only state and the counts.
   void ActionListUpdate();
   // The text of the counts panel.
@@ -137,13 +164,23 @@ class TMindMapEditorForm : public TFormEx {
   void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
   void FillCentralThemeMenu(Gtk::Menu& Menu);
   void FillHistoryMenu(Gtk::Menu& Menu);
-  void PopupMenu(Gtk::Menu& Menu, const GdkEvent* Trigger);
+  // At the selected element, else at the control's corner (the menu key).
+  void PopupAtSelection(Gtk::Menu& Menu);
+  void PopupAt(Gtk::Menu& Menu, int X, int Y);
   void InlineEditingChanged();
   void UpdateZoomCaption();
   void UpdateModifiedIndicator(bool Modified);
   void ApplyUIMode();
   void Print();
   void WatchClipboard();
+  void CreateZoomOverview();
+  TEditorHostState HostState() const;
+  void RestoreState();
+  // Keeps the overview at the bottom-right corner of the map control.
+  void EditorResized();
+  void WatchHostWindow();
+  // Spreads the free width of the top dock over the toolbar's separators.
+  void ToolbarResize();
 
   std::unique_ptr<TActionList> FActions, FWindowActions, FSubmenuActions, FUnsupportedActions, FMenuCaptions;
   std::unique_ptr<TActionListState> FActionState;
@@ -155,8 +192,10 @@ class TMindMapEditorForm : public TFormEx {
   std::map<std::string, Gtk::ToolItem*, std::less<>> FToolItems;
   Gtk::ToolButton* FScaleBtn = nullptr;
   Gtk::Box FEditingPanel{Gtk::ORIENTATION_VERTICAL};
+  Gtk::EventBox FStatusBarBox;
   Gtk::Box FStatusBar{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::CheckButton FReadOnlyBox;
+  Gtk::Button FZoomBtn;
   Gtk::Label FModifiedLabel, FCountsLabel, FProgressLabel;
   std::vector<std::pair<std::string, std::unique_ptr<Gtk::Menu>>> FMainMenus;
   std::map<std::string, std::unique_ptr<Gtk::Menu>, std::less<>> FPopups;
@@ -175,6 +214,15 @@ class TMindMapEditorForm : public TFormEx {
   bool FClipboardHasMapData = false;
   unsigned FLastUpdatePass = 0;
   std::string FModifiedText;
+  std::unique_ptr<TZoomOverviewWindow> FOverview;
+  // The user's choice; the window also hides while the form is hidden.
+  bool FOverviewVisible = false;
+  sigc::connection FHostConfigured;
+  // The separators' width when stretched (0: their own), their own width, and the toolbar width
+  // they were last stretched for.
+  int FSeparatorStretch = 0;
+  int FSeparatorWidth = 0;
+  int FStretchedDockWidth = -1;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
