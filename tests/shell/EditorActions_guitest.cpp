@@ -1,10 +1,16 @@
 // The editor window's actions with real key presses and clicks: a branch built with Tab, typing and
-// Enter, Delete, undo and redo, Ctrl+S writing the edits; the editor popup running the clicked
-// action; and the layout dialog changing a branch's layout in one undo step.
+// Enter, Delete, undo and redo, Ctrl+S writing the edits; the editor popup opened once by a right
+// click and running the clicked action, the collapse popup of a held handle; the layout dialog
+// changing a branch's layout in one undo step; an export through the real export dialog; text of
+// another program pasted as a list; the zoom overview at the map's corner; and the toolbar's
+// separators sharing the free width.
 #include <gtest/gtest.h>
+#include <gtkmm/clipboard.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/separatortoolitem.h>
 
 #include <cmath>
 #include <filesystem>
@@ -14,13 +20,20 @@
 #include "../editor/EditorTestKit.h"
 #include "../editor/LayoutDialogDriver.h"
 #include "TestKit.h"
+#include "editor/NodeCreatorTools.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "editor/gui/ZoomOverviewWindow.h"
+#include "exchange/gui/ExportDlgs.h"
+#include "foundation/Dictionaries.h"
+#include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "gui/GuiDriver.h"
 #include "model/IWFilers.h"
 #include "model/LayoutOpts.h"
+#include "platform/Pictures.h"
 #include "platform/gui/GtkPlatform.h"
+#include "shell/EditorFormRules.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "shell/gui/SpellCheckDlg.h"
@@ -107,6 +120,15 @@ class EditorActionsGui : public testing::Test {
     FlushWorkFolderDeletions();
   }
   TMindMapEditorForm& Form() { return Window->EditorForm(); }
+  // Opens the main menu of that caption from the window's menu bar and follows Path in it.
+  bool ChooseFromMainMenu(const std::string& Caption, const std::vector<std::string>& Path) {
+    for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus())
+      if (M.Caption == Caption) {
+        auto* Bar = dynamic_cast<Gtk::MenuItem*>(M.Menu->get_attach_widget());
+        return Bar && PointAt(*Bar, TPointerAction::paClick) && ChooseFromMenu(*M.Menu, Path);
+      }
+    return false;
+  }
   TMindMap& Map() { return Form().Editor().MindMap(); }
   TMindMapNode* Topic(const std::string& Text) { return FindTopic(Map(), Text); }
   // Clicks a topic with a mouse button.
@@ -177,15 +199,50 @@ TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   EXPECT_FALSE(Parents.count("xyz"));
 }
 
-TEST_F(EditorActionsGui, AClickInTheEditorPopupRunsTheClickedAction) {
-  ASSERT_TRUE(ClickTopic("Trip", 3));
-  EXPECT_EQ(Map().GetSelectedNode(), Topic("Trip")) << "a right click selects";
+TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns) {
   Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
   ASSERT_NE(Popup, nullptr);
+  int Shown = 0;
+  Popup->signal_show().connect([&] { ++Shown; });
+  ASSERT_TRUE(ClickTopic("Trip", 3));
   ASSERT_TRUE(PumpUntil([&] { return Popup->get_mapped(); })) << "no popup on the right click";
+  EXPECT_EQ(Map().GetSelectedNode(), Topic("Trip")) << "a right click selects";
+  PumpFor(300);
+  EXPECT_EQ(Shown, 1);
   GrabWindow(*Window)->save(ArtefactPath("editor-popup.png"), "png");
   ASSERT_TRUE(ChooseFromMenu(*Popup, {"Select", "Select all Topics"}));
   EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(Map().GetSelection(etsNodes).size()) == Map().GetNodeCount(); }));
+  EXPECT_EQ(Shown, 1);
+  EXPECT_EQ(Form().EditorControl().FindOwnerPopup("CheckboxPopup"), nullptr) << "no check box menu yet";
+
+  // The status bar offers the same menu.
+  Gtk::Widget& Status = Form().StatusBar();
+  int X = 0, Y = 0;
+  ASSERT_TRUE(Status.translate_coordinates(*Window, 4, Status.get_allocated_height() / 2, X, Y));
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"click", "3"}));
+  EXPECT_TRUE(PumpUntil([&] { return Popup->get_mapped(); })) << "no popup on the status bar";
+  ASSERT_TRUE(PressKeys({"Escape"}));
+  EXPECT_TRUE(PumpUntil([&] { return !Popup->get_mapped(); }));
+}
+
+TEST_F(EditorActionsGui, HoldingTheCollapseHandleOpensTheCollapsePopup) {
+  ASSERT_TRUE(ClickTopic("Trip", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetSelectedNode() == Topic("Trip"); }));
+  TNodeCreatorTools& Tools = Form().Editor().Tools();
+  ASSERT_TRUE(PumpUntil([&] { return Tools.GetTool(nctCollapse).Visible; })) << "the handles of the selected topic";
+  const TFloatPoint At = Form().Editor().MapToClient(Tools.GetToolPosition(nctCollapse));
+  int X = 0, Y = 0;
+  Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
+                                                        static_cast<int>(std::lround(At.Y)), X, Y);
+  Gtk::Menu* Popup = Form().FindPopup("CollapseExpandPopup");
+  ASSERT_NE(Popup, nullptr);
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return Popup->get_mapped(); })) << "no popup while the handle is held";
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(PressKeys({"Escape"}));
+  EXPECT_TRUE(PumpUntil([&] { return !Popup->get_mapped(); }));
 }
 
 TEST_F(EditorActionsGui, TheLayoutDialogChangesTheBranchLayoutInOneUndoStep) {
@@ -207,6 +264,138 @@ TEST_F(EditorActionsGui, TheLayoutDialogChangesTheBranchLayoutInOneUndoStep) {
   PumpFor(100);
   ASSERT_TRUE(PressKeys({"ctrl+z"}));
   EXPECT_TRUE(PumpUntil([&] { return Topic("Trip")->GetLayoutMode() == TLayoutMode::lmParent; }));
+}
+
+TEST_F(EditorActionsGui, ExportFromTheShareMenuWritesAPngThroughTheExportDialog) {
+  // The file chooser keeps its own settings: in memory here, not in the user's.
+  TScopedEnv SettingsEnv{"GSETTINGS_BACKEND", "memory"};
+  InstallConverterDialogs();
+  const std::string Out = Home.File("out");
+  fs::create_directories(Out);
+  TMindMapConverter& Converter = GetMindMapConverter();
+  Converter.ExportDirectory = Out;
+  Converter.ExportFilterIndex = 3;  // the PNG file type, as chosen the last time
+  bool Named = false;
+  sigc::connection Naming = Glib::signal_timeout().connect(
+      [&] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels()) {
+          auto* D = dynamic_cast<TMindMapExportDialog*>(W);
+          if (!D || !D->get_mapped() || !D->has_toplevel_focus()) continue;
+          // The name field proposes the document's title.
+          Gtk::Entry* Name = nullptr;
+          auto Find = [&](Gtk::Widget& Root, auto& Self) -> void {
+            if (auto* E = dynamic_cast<Gtk::Entry*>(&Root); E && E->get_visible() && E->get_text() == "Trip") Name = E;
+            if (auto* C = dynamic_cast<Gtk::Container*>(&Root))
+              for (Gtk::Widget* Child : C->get_children()) Self(*Child, Self);
+          };
+          Find(*D, Find);
+          if (!Name || !ClickWidget(*Name)) return true;
+          GrabWindow(*D)->save(ArtefactPath("editor-export-dialog.png"), "png");
+          Named = PressKeys({"ctrl+a"}) && Xdotool({"type", "--delay", "30", "Exported"}) && PressKeys({"Return"});
+          return false;
+        }
+        return true;
+      },
+      100);
+  TFormDriver<TExportCompletedForm> Completed([](TExportCompletedForm& F) { return F.HostWindow()->get_mapped(); },
+                                              [](TExportCompletedForm& F) {
+                                                ShowAndFocus(*F.HostWindow());
+                                                PressKeys({"Escape"});
+                                              });
+  ASSERT_TRUE(ChooseFromMainMenu("File", {"Share", "Export Mind Map\xE2\x80\xA6"}));
+  const std::string File = Out + "/Exported.png";
+  EXPECT_TRUE(PumpUntil([&] { return Completed.Acted() && fs::exists(File); }, 20000));
+  Naming.disconnect();
+  EXPECT_TRUE(Named);
+  ASSERT_TRUE(fs::exists(File));
+  EXPECT_GT(TPngImage::LoadFromFile(File).Width(), 100);
+  SetConverterDialogs(nullptr);
+  FreeMindMapConverter();
+}
+
+TEST_F(EditorActionsGui, TextOfAnotherProgramIsPastedAsAListBelowTheSelectedTopic) {
+  const TRunResult Copied = RunWithEvents(
+      {"/bin/sh", "-c", "printf 'Flights\\nHotel\\nMuseums\\n' | xclip -selection clipboard >/dev/null 2>&1"});
+  ASSERT_EQ(Copied.ExitCode, 0) << Copied.Err;
+  ASSERT_TRUE(ClickTopic("Trip", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetSelectedNode() == Topic("Trip"); }));
+  const int Steps = Map().GetUndoCount();
+  ASSERT_TRUE(ChooseFromMainMenu("Edit", {"Paste", "Paste Text as List"}));
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Museums") != nullptr; }, 5000));
+  for (const char* Line : {"Flights", "Hotel", "Museums"}) {
+    ASSERT_NE(Topic(Line), nullptr) << Line;
+    EXPECT_EQ(Topic(Line)->GetParent(), Topic("Trip")) << Line;
+  }
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  // The clipboard goes back to this process, which ends the copying program.
+  Gtk::Clipboard::get()->set_text("done");
+  PumpFor(200);
+}
+
+TEST_F(EditorActionsGui, TheOverviewButtonShowsTheOverviewAtTheMapsCornerAndTheNextWindowToo) {
+  TZoomOverviewWindow& Overview = Form().ZoomOverview();
+  EXPECT_FALSE(Overview.get_visible());
+  ASSERT_TRUE(ClickWidget(Form().ZoomButton()));
+  ASSERT_TRUE(PumpUntil([&] { return Overview.get_mapped(); })) << "no overview after the click";
+  TMindMapViewerWidget& Canvas = Form().EditorControl().Canvas();
+  auto Corners = [&] {
+    int OX = 0, OY = 0, OW = 0, OH = 0, CX = 0, CY = 0;
+    Overview.get_window()->get_origin(OX, OY);
+    Overview.get_size(OW, OH);
+    Canvas.get_window()->get_origin(CX, CY);
+    return std::pair{TPoint{OX + OW, OY + OH},
+                     TPoint{CX + Canvas.get_allocated_width() - 2, CY + Canvas.get_allocated_height()}};
+  };
+  EXPECT_TRUE(PumpUntil([&] { return Corners().first == Corners().second; }))
+      << "the overview sits in the map's bottom-right corner";
+  GrabWindow(*Window)->save(ArtefactPath("editor-overview.png"), "png");
+  EXPECT_TRUE(Form().EditorControl().Canvas().has_focus()) << "the keys stay with the map";
+
+  // The overview follows the corner of a smaller window.
+  const int Before = Canvas.get_allocated_width();
+  Window->resize(Before - 150, 450);
+  EXPECT_TRUE(PumpUntil([&] { return Canvas.get_allocated_width() < Before && Corners().first == Corners().second; }));
+
+  // The next window shows it too.
+  Window->StoreState();
+  auto Next = std::make_unique<TIW2EditorWindow>();
+  ASSERT_TRUE(ShowAndFocus(*Next));
+  EXPECT_TRUE(PumpUntil([&] { return Next->EditorForm().ZoomOverview().get_mapped(); }));
+  Next->EditorForm().FormCloseQuery();
+  Next.reset();
+
+  ASSERT_TRUE(ShowAndFocus(*Window));
+  ASSERT_TRUE(ClickWidget(Form().ZoomButton()));
+  EXPECT_TRUE(PumpUntil([&] { return !Overview.get_visible(); }));
+  Form().SaveState();
+  TDictionary Stored;
+  ASSERT_TRUE(FormStateStore().GetStateDictionary(EditorHostStateName, Stored));
+  EXPECT_FALSE(Stored.GetBool(ZoomViewVisibleValue, true));
+}
+
+TEST_F(EditorActionsGui, AWideWindowSpreadsTheToolbarsFreeWidthOverItsSeparators) {
+  auto Separators = [&] {
+    std::vector<Gtk::SeparatorToolItem*> Shown;
+    Gtk::Toolbar& Bar = Form().StdToolbar();
+    for (int I = 0; I < Bar.get_n_items(); ++I)
+      if (auto* S = dynamic_cast<Gtk::SeparatorToolItem*>(Bar.get_nth_item(I)); S && S->get_visible())
+        Shown.push_back(S);
+    return Shown;
+  };
+  ASSERT_FALSE(Separators().empty());
+  auto AllAre = [&](bool Line) {
+    for (Gtk::SeparatorToolItem* S : Separators())
+      if (S->get_draw() != Line) return false;
+    return true;
+  };
+  Window->resize(1200, 600);
+  EXPECT_TRUE(PumpUntil([&] { return AllAre(false); })) << "gaps in a wide window";
+  const int Wide = Separators().front()->get_allocated_width();
+  EXPECT_GT(Wide, 16);
+  EXPECT_LE(Wide, 64);
+  Window->resize(450, 600);
+  EXPECT_TRUE(PumpUntil([&] { return AllAre(true) && Separators().front()->get_allocated_width() < Wide; }))
+      << "lines in a narrow one";
 }
 
 TEST(SpellCheckDialog, TakesTheKeyboardAndChangesToTheTypedWordOrCancels) {
