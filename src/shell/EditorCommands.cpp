@@ -294,6 +294,7 @@ void TEditorCommands::Export() {
   if (!Storage || !Storage->GetProvider()) return;
   // The export reads a storage of its own, so that this editor's work folder stays untouched.
   std::unique_ptr<TMindMapStorage> Copy = Storage->GetProvider()->OpenStorage(Storage->GetPath());
+  if (!Copy) return;
   GetMindMapConverter().ExportWithDialog(*Copy, MapSize, SelectedGuids, SelectionSize);
 }
 
@@ -302,7 +303,8 @@ void TEditorCommands::PasteTextAsList() {
   std::optional<std::string> Text = Board.GetText(MaxForeignTextBytes);
   // Text that is too long to take is said so, not taken for no text at all.
   if (!Text && Board.HasText()) CheckForeignTextSize(MaxForeignTextBytes + 1);
-  TPlainTextImporter::PasteAsList(Map(), Text.value_or(std::string()));
+  // Topics hold UTF-8 only, whatever another program put there.
+  TPlainTextImporter::PasteAsList(Map(), Text ? SanitizeUtf8(*Text) : std::string());
 }
 
 void TEditorCommands::AddToTemplates() {

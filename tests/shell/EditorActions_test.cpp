@@ -306,7 +306,8 @@ TEST_F(EditorEnabling, WithoutADocumentOnlyTheWindowLevelAndAlwaysOnActionsStayE
   for (const char* Name : {"CommitAction", "RestoreAction", "UndoAction", "RedoAction", "AddChildAction"})
     EXPECT_FALSE(FindEditorAction(Form.Lists(), Name)->Enabled()) << Name;
   // The host's actions: nothing updates them but their own rules.
-  for (const char* Name : {"DuplicateAction", "PrintAction", "ShowInExplorerAction", "NewMindMapAction"})
+  for (const char* Name : {"DuplicateAction", "PrintAction", "ShowInExplorerAction", "NewMindMapAction", "ExportAction",
+                           "AddToTemplatesAction"})
     EXPECT_TRUE(Form.Window.FindAction(Name)->Enabled()) << Name;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
 #include "platform/KnownFolders.h"
+#include "platform/Utf8.h"
 #include "shell/IWApps.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
@@ -321,6 +322,11 @@ TEST_F(EditorCommands, PastedTextBecomesChildTopicsInOneStepAndTextWithoutLinesI
     EXPECT_THROW(Run("PasteTextAsListAction"), ZADIzuzaVevudurov);
     EXPECT_EQ(Topic("T1")->GetChildCount(), 0);
   }
+  // Bytes that are no UTF-8 do not reach a topic.
+  Clipboard().SetContent({{}, "Caf\xE9 au lait"});
+  Run("PasteTextAsListAction");
+  ASSERT_EQ(Topic("T1")->GetChildCount(), 1);
+  EXPECT_TRUE(IsValidUtf8(Topic("T1")->GetChild(0)->GetText()));
 }
 
 // The files of the temporary folder that a copy for a template would be made in.

@@ -526,7 +526,11 @@ void TMindMapEditorForm::BuildToolbar() {
 }
 
 void TMindMapEditorForm::ToolbarResize() {
-  if (!FTopDock.get_mapped()) return;
+  if (!FTopDock.get_mapped()) {
+    // Stretched when it is next allocated, whatever its width then.
+    FStretchedDockWidth = -1;
+    return;
+  }
   std::vector<Gtk::SeparatorToolItem*> Separators;
   for (int I = 0; I < FTopDock.get_n_items(); ++I)
     if (auto* S = dynamic_cast<Gtk::SeparatorToolItem*>(FTopDock.get_nth_item(I)); S && S->get_visible())
