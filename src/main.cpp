@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/HeapReserve.h"
 #include "platform/MainLoop.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWApps.h"
@@ -61,6 +62,8 @@ void ExitAfterFirstPaint() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the toolkit and the document make the heap grow.
+  iw::ReserveHugePageHeap();
   std::vector<std::string> Params(argv + 1, argv + argc);
   // The program draws with cairo alone: GDK need not load and probe an OpenGL driver when it opens
   // the display (unless the user's environment asks for something else).
