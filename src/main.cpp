@@ -49,7 +49,7 @@ double SecondsSinceProcessStart() {
 }
 
 void ExitAfterFirstPaint() {
-  iw::SetFirstMapPaintHandler([] {
+  iw::AfterFirstMapPaint([] {
     std::printf("first map paint: %.3f s after process start (monotonic clock %.6f s)\n", SecondsSinceProcessStart(),
                 ClockSeconds(CLOCK_MONOTONIC));
     std::fflush(stdout);
