@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/PangoFonts.h"
 #include "platform/HeapReserve.h"
 #include "platform/MainLoop.h"
 #include "platform/gui/GtkPlatform.h"
@@ -64,6 +65,9 @@ void ExitAfterFirstPaint() {
 int main(int argc, char** argv) {
   // Before the toolkit and the document make the heap grow.
   iw::ReserveHugePageHeap();
+  // Pango reads fontconfig's configuration on a thread of its own once a font map exists: begun
+  // here, it overlaps the toolkit's start instead of holding up the first text measured.
+  iw::TPangoFontMap::GetCairoDefault();
   std::vector<std::string> Params(argv + 1, argv + argc);
   // The program draws with cairo alone: GDK need not load and probe an OpenGL driver when it opens
   // the display (unless the user's environment asks for something else).
