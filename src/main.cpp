@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/PangoFonts.h"
+#include "platform/HeapReserve.h"
 #include "platform/MainLoop.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWApps.h"
@@ -48,7 +50,7 @@ double SecondsSinceProcessStart() {
 }
 
 void ExitAfterFirstPaint() {
-  iw::SetFirstMapPaintHandler([] {
+  iw::AfterFirstMapPaint([] {
     std::printf("first map paint: %.3f s after process start (monotonic clock %.6f s)\n", SecondsSinceProcessStart(),
                 ClockSeconds(CLOCK_MONOTONIC));
     std::fflush(stdout);
@@ -61,6 +63,11 @@ void ExitAfterFirstPaint() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the toolkit and the document make the heap grow.
+  iw::ReserveHugePageHeap();
+  // Pango reads fontconfig's configuration on a thread of its own once a font map exists: begun
+  // here, it overlaps the toolkit's start instead of holding up the first text measured.
+  iw::TPangoFontMap::GetCairoDefault();
   std::vector<std::string> Params(argv + 1, argv + argc);
   // The program draws with cairo alone: GDK need not load and probe an OpenGL driver when it opens
   // the display (unless the user's environment asks for something else).

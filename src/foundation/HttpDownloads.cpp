@@ -2,11 +2,11 @@
 #include "foundation/HttpDownloads.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <gio/gio.h>
 
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 #include "foundation/ClassEx.h"
 
@@ -14,9 +14,41 @@ namespace iw {
 
 namespace {
 
-void GlobalInit() {
-  static std::once_flag Once;
-  std::call_once(Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the two dozen libraries it needs (TLS, Kerberos, LDAP, ...) are loaded by the first
+// download, not by every start of the program.
+struct TCurl {
+  decltype(&curl_global_init) GlobalInit = nullptr;
+  decltype(&curl_easy_init) EasyInit = nullptr;
+  decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+  decltype(&curl_easy_setopt) SetOpt = nullptr;
+  decltype(&curl_easy_perform) Perform = nullptr;
+  decltype(&curl_easy_getinfo) GetInfo = nullptr;
+  decltype(&curl_slist_append) SlistAppend = nullptr;
+  decltype(&curl_slist_free_all) SlistFreeAll = nullptr;
+};
+
+template <class F>
+bool Resolve(void* Library, const char* Name, F& Function) {
+  Function = reinterpret_cast<F>(dlsym(Library, Name));
+  return Function != nullptr;
+}
+
+// nullptr when libcurl is missing or lacks a function; the library stays loaded for the process.
+const TCurl* Curl() {
+  static const TCurl* Loaded = []() -> const TCurl* {
+    void* Library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!Library) return nullptr;
+    static TCurl Api;
+    if (!Resolve(Library, "curl_global_init", Api.GlobalInit) || !Resolve(Library, "curl_easy_init", Api.EasyInit) ||
+        !Resolve(Library, "curl_easy_cleanup", Api.EasyCleanup) || !Resolve(Library, "curl_easy_setopt", Api.SetOpt) ||
+        !Resolve(Library, "curl_easy_perform", Api.Perform) || !Resolve(Library, "curl_easy_getinfo", Api.GetInfo) ||
+        !Resolve(Library, "curl_slist_append", Api.SlistAppend) ||
+        !Resolve(Library, "curl_slist_free_all", Api.SlistFreeAll))
+      return nullptr;
+    if (Api.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &Api;
+  }();
+  return Loaded;
 }
 
 struct TSink {
@@ -45,39 +77,41 @@ bool IsWebAddress(std::string_view Address) {
 std::string HttpGet(const std::string& Address, const THttpLimits& Limits) {
   const std::string OpenError = "Unable to open URL:" + Address;
   if (!IsWebAddress(Address)) throw ZADIzuzaVevudurov(OpenError);
-  GlobalInit();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> Curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!Curl) throw ZADIzuzaVevudurov("Unable to open internet session");
+  const TCurl* Api = Curl();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> Session(Api ? Api->EasyInit() : nullptr,
+                                                              Api ? Api->EasyCleanup : nullptr);
+  if (!Session) throw ZADIzuzaVevudurov("Unable to open internet session");
+  const auto SetOpt = Api->SetOpt;
   TSink Sink;
   Sink.MaxBytes = Limits.MaxBytes;
-  CURL* C = Curl.get();
-  curl_easy_setopt(C, CURLOPT_URL, Address.c_str());
-  curl_easy_setopt(C, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(C, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(C, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(C, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(C, CURLOPT_CONNECTTIMEOUT_MS, Limits.ConnectTimeoutMs);
-  curl_easy_setopt(C, CURLOPT_TIMEOUT_MS, Limits.TotalTimeoutMs);
-  curl_easy_setopt(C, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Limits.MaxBytes));
-  curl_easy_setopt(C, CURLOPT_NOSIGNAL, 1L);
+  CURL* C = Session.get();
+  SetOpt(C, CURLOPT_URL, Address.c_str());
+  SetOpt(C, CURLOPT_PROTOCOLS_STR, "http,https");
+  SetOpt(C, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  SetOpt(C, CURLOPT_FOLLOWLOCATION, 1L);
+  SetOpt(C, CURLOPT_MAXREDIRS, 5L);
+  SetOpt(C, CURLOPT_CONNECTTIMEOUT_MS, Limits.ConnectTimeoutMs);
+  SetOpt(C, CURLOPT_TIMEOUT_MS, Limits.TotalTimeoutMs);
+  SetOpt(C, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Limits.MaxBytes));
+  SetOpt(C, CURLOPT_NOSIGNAL, 1L);
   // The system's proxy settings (the environment), except that the own machine is never proxied.
   const char* NoProxy = std::getenv("no_proxy");
   if (!NoProxy) NoProxy = std::getenv("NO_PROXY");
   std::string Bypass = NoProxy ? NoProxy : "";
   if (Bypass != "*") Bypass += std::string(Bypass.empty() ? "" : ",") + "localhost,127.0.0.1,::1";
-  curl_easy_setopt(C, CURLOPT_NOPROXY, Bypass.c_str());
-  curl_easy_setopt(C, CURLOPT_USERAGENT, "ideaweave");
-  curl_easy_setopt(C, CURLOPT_ACCEPT_ENCODING, "");
+  SetOpt(C, CURLOPT_NOPROXY, Bypass.c_str());
+  SetOpt(C, CURLOPT_USERAGENT, "ideaweave");
+  SetOpt(C, CURLOPT_ACCEPT_ENCODING, "");
   // Always from the server, never from a cache on the way.
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> Headers(
-      curl_slist_append(nullptr, "Cache-Control: no-cache"), &curl_slist_free_all);
-  curl_easy_setopt(C, CURLOPT_HTTPHEADER, Headers.get());
-  curl_easy_setopt(C, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(C, CURLOPT_WRITEDATA, &Sink);
+      Api->SlistAppend(nullptr, "Cache-Control: no-cache"), Api->SlistFreeAll);
+  SetOpt(C, CURLOPT_HTTPHEADER, Headers.get());
+  SetOpt(C, CURLOPT_WRITEFUNCTION, &WriteBody);
+  SetOpt(C, CURLOPT_WRITEDATA, &Sink);
 
-  CURLcode Rc = curl_easy_perform(C);
+  CURLcode Rc = Api->Perform(C);
   long Status = 0;
-  curl_easy_getinfo(C, CURLINFO_RESPONSE_CODE, &Status);
+  Api->GetInfo(C, CURLINFO_RESPONSE_CODE, &Status);
   if (Sink.TooLarge || Rc == CURLE_FILESIZE_EXCEEDED || Rc == CURLE_PARTIAL_FILE || Rc == CURLE_RECV_ERROR ||
       (Rc == CURLE_WRITE_ERROR && Status / 100 == 2))
     throw ZADIzuzaVevudurov("Unable to read data from URL");

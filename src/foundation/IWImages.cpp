@@ -54,7 +54,7 @@ int ToolImageSize(int Level) noexcept {
 }
 
 void LoadIconSet(std::string_view Set, int Count, TImageList& List) {
-  std::vector<TRasterImage> Icons(size_t(std::max(0, Count)));
+  std::vector<std::string> Documents(size_t(std::max(0, Count)));
   const std::string Folder = "/ideaweave/icons/" + std::string(Set) + "/";
   for (const std::string& Name : ResourceChildren(Folder)) {
     int Index = 0;
@@ -62,10 +62,18 @@ void LoadIconSet(std::string_view Set, int Count, TImageList& List) {
     if (!Name.ends_with(".svg") || Dash == std::string::npos || !TryStrToInt(Name.substr(0, Dash), Index) ||
         Index < 0 || Index >= Count)
       continue;
-    Icons[size_t(Index)] = RenderSvgToRaster(ReadResourceBytes(Folder + Name), List.RasterWidth(), List.RasterHeight());
+    Documents[size_t(Index)] = Folder + Name;
   }
   List.Clear();
-  for (const TRasterImage& Icon : Icons) List.Add(Icon);
+  // Rendered when shown: a window shows a few of the tool set's icons at first, its menus the rest.
+  const int Width = List.RasterWidth(), Height = List.RasterHeight();
+  for (const std::string& Document : Documents) {
+    if (Document.empty())
+      List.Add(TRasterImage());
+    else
+      List.AddDeferred(
+          [Document, Width, Height] { return RenderSvgToRaster(ReadResourceBytes(Document), Width, Height); });
+  }
 }
 
 TImageSizeObserver::~TImageSizeObserver() {

@@ -2,8 +2,13 @@
 #include "model/PangoStyleData.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <latch>
 #include <list>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -164,6 +169,84 @@ TFloatPoint MeasureWithPango(TMeasuringObjects& Objects, const TPangoFontDescrip
   Layout.SetText(Text);
   return LayoutSize(Layout);
 }
+
+// The threads that measure batches: started once and kept, each with its own measuring objects
+// (so its own pango font map), so that a batch neither starts threads nor loads fonts afresh.
+class TMeasureWorkers {
+ public:
+  using TTask = std::function<void(TMeasuringObjects&)>;
+
+  static TMeasureWorkers& Instance() {
+    AssertMainThread();
+    static TMeasureWorkers Workers;
+    return Workers;
+  }
+
+  size_t Count() const noexcept { return FThreads.size(); }
+
+  // Runs Task(Objects, Worker) on workers 0 to Workers - 1 and returns when each has run it; the
+  // first exception of a task passes on.
+  void Run(size_t Workers, const std::function<void(TMeasuringObjects&, size_t Worker)>& Task) {
+    Workers = std::min(Workers, Count());
+    std::latch Done(static_cast<std::ptrdiff_t>(Workers));
+    std::exception_ptr Failure;
+    std::mutex FailureLock;
+    for (size_t W = 0; W < Workers; ++W)
+      Post(W, [&, W](TMeasuringObjects& Objects) {
+        try {
+          Task(Objects, W);
+        } catch (...) {
+          const std::lock_guard Guard(FailureLock);
+          if (!Failure) Failure = std::current_exception();
+        }
+        Done.count_down();
+      });
+    Done.wait();
+    if (Failure) std::rethrow_exception(Failure);
+  }
+
+ private:
+  TMeasureWorkers() : FQueues(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) {
+    for (size_t W = 0; W < FQueues.size(); ++W) FThreads.emplace_back([this, W] { Serve(W); });
+  }
+  ~TMeasureWorkers() {
+    {
+      const std::lock_guard Guard(FLock);
+      FStop = true;
+    }
+    FWake.notify_all();
+    for (std::thread& T : FThreads) T.join();
+  }
+
+  void Post(size_t Worker, TTask Task) {
+    {
+      const std::lock_guard Guard(FLock);
+      FQueues[Worker].push_back(std::move(Task));
+    }
+    FWake.notify_all();
+  }
+
+  void Serve(size_t Worker) {
+    TMeasuringObjects Objects;
+    for (;;) {
+      TTask Task;
+      {
+        std::unique_lock Guard(FLock);
+        FWake.wait(Guard, [&] { return FStop || !FQueues[Worker].empty(); });
+        if (FStop) return;
+        Task = std::move(FQueues[Worker].front());
+        FQueues[Worker].pop_front();
+      }
+      Task(Objects);
+    }
+  }
+
+  std::mutex FLock;
+  std::condition_variable FWake;
+  std::vector<std::deque<TTask>> FQueues;
+  bool FStop = false;
+  std::vector<std::thread> FThreads;
+};
 
 // A paragraph's one-line layout kept as running advances and the ink of each cluster, so that any
 // stretch of it is measured as MeasureWithPango measures the stretch alone: logical width in whole
@@ -336,24 +419,16 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
   };
 
   void MeasureOnWorkers() {
-    const size_t Hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t Workers =
-        std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, std::min<size_t>(Hardware, 8));
+    TMeasureWorkers& Pool = TMeasureWorkers::Instance();
+    const size_t Workers = std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, Pool.Count());
     const size_t Share = (FRequests.size() + Workers - 1) / Workers;
-    {
-      std::vector<std::jthread> Threads;
-      for (size_t W = 0; W < Workers; ++W) {
-        const size_t First = W * Share, Last = std::min(FRequests.size(), First + Share);
-        if (First >= Last) break;
-        // Each worker has its own surface, context and layout, so its pango font map is its own
-        // thread's; it writes only its own requests' sizes.
-        Threads.emplace_back([this, First, Last] {
-          TMeasuringObjects Objects;
-          for (size_t I = First; I < Last; ++I)
-            FRequests[I].Size = MeasureWithPango(Objects, FFonts[FRequests[I].Font].Description, FRequests[I].Text);
-        });
-      }
-    }
+    // Each worker has its own surface, context and layout, so its pango font map is its own
+    // thread's; it writes only its own requests' sizes.
+    Pool.Run(Workers, [this, Share](TMeasuringObjects& Objects, size_t Worker) {
+      const size_t First = Worker * Share, Last = std::min(FRequests.size(), First + Share);
+      for (size_t I = First; I < Last; ++I)
+        FRequests[I].Size = MeasureWithPango(Objects, FFonts[FRequests[I].Font].Description, FRequests[I].Text);
+    });
     TMeasureCache& Cache = MeasureCache();
     for (const TRequest& R : FRequests) {
       const TFont& F = FFonts[R.Font];

@@ -2,6 +2,7 @@
 #include "platform/ImageLists.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/SysUtils.h"
 
@@ -64,8 +65,23 @@ void TImageList::Changed() {
 
 int TImageList::Add(const TRasterImage& Image) {
   FImages.push_back(Fit(Image));
+  FPending.emplace_back();
   Changed();
   return Count() - 1;
+}
+
+int TImageList::AddDeferred(std::function<TRasterImage()> Render) {
+  if (!Render) return Add(TRasterImage());
+  FImages.emplace_back();
+  FPending.push_back(std::move(Render));
+  Changed();
+  return Count() - 1;
+}
+
+const TRasterImage& TImageList::IconAt(int Index) const {
+  const size_t I = size_t(Index);
+  if (FPending[I]) FImages[I] = Fit(std::exchange(FPending[I], nullptr)());
+  return FImages[I];
 }
 
 int TImageList::AddMasked(const TRasterImage& Image, TColor MaskColor) {
@@ -86,17 +102,20 @@ int TImageList::AddMasked(const TRasterImage& Image, TColor MaskColor) {
 void TImageList::Replace(int Index, const TRasterImage& Image) {
   CheckIndex(Index);
   FImages[size_t(Index)] = Fit(Image);
+  FPending[size_t(Index)] = nullptr;
   Changed();
 }
 
 void TImageList::Delete(int Index) {
   CheckIndex(Index);
   FImages.erase(FImages.begin() + Index);
+  FPending.erase(FPending.begin() + Index);
   Changed();
 }
 
 void TImageList::Clear() {
   FImages.clear();
+  FPending.clear();
   Changed();
 }
 
@@ -105,6 +124,7 @@ void TImageList::SetSize(int Width, int Height, int DeviceScale) {
   FHeight = std::max(1, Height);
   FScale = std::max(1, DeviceScale);
   FImages.clear();
+  FPending.clear();
   Changed();
 }
 
@@ -114,21 +134,22 @@ void TImageList::Assign(const TImageList& Source) {
   FHeight = Source.FHeight;
   FScale = Source.FScale;
   FImages = Source.FImages;
+  FPending = Source.FPending;
   Changed();
 }
 
 const TRasterImage& TImageList::Get(int Index) const {
   CheckIndex(Index);
-  return FImages[size_t(Index)];
+  return IconAt(Index);
 }
 
 const TRasterImage& TImageList::GetStyled(int Index, TImageDrawStyle Style, TColor Tint) const {
   CheckIndex(Index);
-  if (Style == TImageDrawStyle::idsNormal) return FImages[size_t(Index)];
+  if (Style == TImageDrawStyle::idsNormal) return IconAt(Index);
   if (Style == TImageDrawStyle::idsDisabled) Tint = clBlack;
   auto Key = std::make_tuple(Index, Style, Tint);
   auto It = FStyled.find(Key);
-  if (It == FStyled.end()) It = FStyled.emplace(Key, StyledImage(FImages[size_t(Index)], Style, Tint)).first;
+  if (It == FStyled.end()) It = FStyled.emplace(Key, StyledImage(IconAt(Index), Style, Tint)).first;
   return It->second;
 }
 

@@ -46,6 +46,9 @@ class TImageList {
 
   // Adds an icon; a raster of another size is stretched to the list's raster size. Returns its index.
   int Add(const TRasterImage& Image);
+  // Adds an icon that Render makes (and Add's stretching fits) when it is first asked for, so that
+  // a list of many icons costs only those that are shown. Returns its index.
+  int AddDeferred(std::function<TRasterImage()> Render);
   // Adds an icon whose pixels of exactly MaskColor (an RGB TColor) are the background: they become
   // transparent, every other pixel opaque. For pictures drawn on a colour key.
   int AddMasked(const TRasterImage& Image, TColor MaskColor);
@@ -70,8 +73,12 @@ class TImageList {
   TRasterImage Fit(const TRasterImage& Image) const;
   void CheckIndex(int Index) const;
   void Changed();
+  // The icon at a checked index, made first when it was added deferred.
+  const TRasterImage& IconAt(int Index) const;
   int FWidth, FHeight, FScale;
-  std::vector<TRasterImage> FImages;
+  mutable std::vector<TRasterImage> FImages;
+  // Beside FImages: the maker of an icon not made yet, else empty.
+  mutable std::vector<std::function<TRasterImage()>> FPending;
   mutable std::map<std::tuple<int, TImageDrawStyle, TColor>, TRasterImage> FStyled;
 };
 

@@ -129,15 +129,20 @@ TEST(PangoStyleData, ABatchMeasuresOnWorkersWhatEachTextMeasuresAlone) {
 
   std::unique_ptr<TTextMeasureBatch> Batch = Plain.CreateMeasureBatch();
   ASSERT_NE(Batch, nullptr);
-  for (size_t I = 0; I < Texts.size(); ++I) Batch->Add(I % 3 ? Plain : Heading, Texts[I]);
-  Batch->Measure();
-  const uint64_t Measured = TextMeasureCacheStats().Misses;
-  EXPECT_GE(Measured, Texts.size() - 1);
-  for (size_t I = 0; I < Texts.size(); ++I) {
-    SCOPED_TRACE(Texts[I]);
-    EXPECT_EQ((I % 3 ? Plain : Heading).MeasureText(Texts[I]), Alone[I]);
+  // The second batch runs on the workers the first one left, with the fonts they loaded.
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    ClearTextMeasureCache();
+    for (size_t I = 0; I < Texts.size(); ++I) Batch->Add(I % 3 ? Plain : Heading, Texts[I]);
+    Batch->Measure();
+    const uint64_t Measured = TextMeasureCacheStats().Misses;
+    EXPECT_GE(Measured, Texts.size() - 1);
+    for (size_t I = 0; I < Texts.size(); ++I) {
+      SCOPED_TRACE(Texts[I]);
+      EXPECT_EQ((I % 3 ? Plain : Heading).MeasureText(Texts[I]), Alone[I]);
+    }
+    EXPECT_EQ(TextMeasureCacheStats().Misses, Measured) << "every text was measured ahead";
   }
-  EXPECT_EQ(TextMeasureCacheStats().Misses, Measured) << "every text was measured ahead";
 
   // A few texts are left to the calls that ask for them.
   ClearTextMeasureCache();

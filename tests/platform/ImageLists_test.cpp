@@ -102,3 +102,35 @@ TEST(ImageLists, SizesScaleAndColourKeys) {
   EXPECT_EQ(List.Count(), 1);
   EXPECT_EQ(Changes, 4);
 }
+
+TEST(ImageLists, DeferredIconsAreMadeOnceWhenFirstAskedFor) {
+  TImageList List(18, 18, 2);
+  int Made = 0;
+  auto Maker = [&Made](uint32_t Colour) {
+    return [&Made, Colour] {
+      ++Made;
+      return TRasterImage(72, 72, Colour);
+    };
+  };
+  EXPECT_EQ(List.AddDeferred(Maker(0xFF336699)), 0);
+  EXPECT_EQ(List.AddDeferred(Maker(0xFF000000)), 1);
+  EXPECT_EQ(List.AddDeferred(Maker(0xFFFFFFFF)), 2);
+  EXPECT_EQ(List.Count(), 3);
+  EXPECT_EQ(Made, 0);
+
+  // Made on the first ask, in any style, fitted like an added icon; kept afterwards.
+  EXPECT_EQ(List.GetStyled(0, TImageDrawStyle::idsTinted, clWhite).Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(List.Get(0).Width(), 36);
+  EXPECT_EQ(List.Get(0).Pixel(10, 10), 0xFF336699u);
+  EXPECT_EQ(Made, 1);
+
+  // A copy takes the icons not made yet along; replaced or deleted icons are never made.
+  TImageList Copy(16, 16);
+  Copy.Assign(List);
+  List.Replace(1, TRasterImage(36, 36, 0x80000000));
+  List.Delete(2);
+  EXPECT_EQ(List.Get(1).Pixel(0, 0), 0x80000000u);
+  EXPECT_EQ(Made, 1);
+  EXPECT_EQ(Copy.Get(2).Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(Made, 2);
+}

@@ -38,24 +38,24 @@ namespace iw {
 
 namespace {
 
-std::function<void()>& FirstMapPaintHandler() {
-  static std::function<void()> Handler;
-  return Handler;
+std::vector<std::function<void()>>& FirstMapPaintHandlers() {
+  static std::vector<std::function<void()>> Handlers;
+  return Handlers;
 }
 
-// Calls the first-paint handler once the canvas's first paint of a loaded map is done: the canvas
-// handles its own draw signal, so the handler runs from the loop's next turn after that paint.
+// Calls the first-paint handlers once the canvas's first paint of a loaded map is done: the canvas
+// handles its own draw signal, so they run from the loop's next turn after that paint.
 void WatchFirstMapPaint(TMindMapEditorWidget& Control) {
-  if (!FirstMapPaintHandler()) return;
+  if (FirstMapPaintHandlers().empty()) return;
   auto Connection = std::make_shared<sigc::connection>();
   *Connection = Control.Canvas().signal_draw().connect(
       [&Control, Connection](const Cairo::RefPtr<Cairo::Context>&) {
-        if (Control.MindMap().IsLoaded() && FirstMapPaintHandler()) {
-          Connection->disconnect();
+        if (!Control.MindMap().IsLoaded()) return false;
+        Connection->disconnect();
+        if (!FirstMapPaintHandlers().empty())
           PostToMainLoop([] {
-            if (std::function<void()> Handler = std::exchange(FirstMapPaintHandler(), nullptr)) Handler();
+            for (const std::function<void()>& Handler : std::exchange(FirstMapPaintHandlers(), {})) Handler();
           });
-        }
         return false;
       },
       false);
@@ -63,8 +63,8 @@ void WatchFirstMapPaint(TMindMapEditorWidget& Control) {
 
 }  // namespace
 
-void SetFirstMapPaintHandler(std::function<void()> Handler) {
-  FirstMapPaintHandler() = std::move(Handler);
+void AfterFirstMapPaint(std::function<void()> Handler) {
+  if (Handler) FirstMapPaintHandlers().push_back(std::move(Handler));
 }
 
 TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)

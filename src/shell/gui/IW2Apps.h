@@ -103,8 +103,9 @@ class TMultiWindowApp : public TIdeaweaveApp {
   std::function<void()> FQuit;
 };
 
-// Told once, right after the first paint of a loaded map in an editor window has finished; the
-// program's measuring mode installs it (nullptr removes it).
-void SetFirstMapPaintHandler(std::function<void()> Handler);
+// Runs Handler once, on the loop turn right after the first paint of a loaded map in an editor
+// window has finished; handlers run in the order they were added. The start-up's deferred stages
+// and the program's measuring mode wait for it. Add before the window is made.
+void AfterFirstMapPaint(std::function<void()> Handler);
 
 }  // namespace iw
