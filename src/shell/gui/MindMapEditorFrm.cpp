@@ -68,11 +68,13 @@ Gtk::Window* TopLevelOf(Gtk::Widget& W) {
   return dynamic_cast<Gtk::Window*>(W.get_toplevel());
 }
 
-// A click on Button opens Menu below it.
-void PopupOnClick(Gtk::ToolButton& Button, Gtk::Menu& Menu) {
+// A click on Button opens Menu below it, once Prepare has run.
+void PopupOnClick(Gtk::ToolButton& Button, Gtk::Menu& Menu, std::function<void()> Prepare) {
   Menu.attach_to_widget(Button);
-  Button.signal_clicked().connect(
-      [&Button, &Menu] { Menu.popup_at_widget(&Button, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr); });
+  Button.signal_clicked().connect([&Button, &Menu, Prepare = std::move(Prepare)] {
+    if (Prepare) Prepare();
+    Menu.popup_at_widget(&Button, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  });
 }
 
 }  // namespace
@@ -317,36 +319,72 @@ TAction& TMindMapEditorForm::CaptionAction(const TMenuEntry& Entry) {
   return A;
 }
 
-void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {
-  const bool CharMap = !CharacterMapProgram().empty();
+std::vector<TMenuEntry> TMindMapEditorForm::ShownEntries(const std::vector<TMenuEntry>& Items) {
   auto Exists = [this](const std::string& Name) { return ShownAction(Name) != nullptr; };
-  auto HasItem = [this, CharMap](const std::string& Name) {
+  auto HasItem = [this](const std::string& Name) {
     if (Name == "ReopenItem") return FWindowForm == TEditorWindowForm::ewfMultiWindow;
-    if (Name == "CharMapItem") return CharMap;
+    if (Name == "CharMapItem") {
+      // A search of the program path: once per form, not once per menu.
+      if (!FHasCharacterMap) FHasCharacterMap = !CharacterMapProgram().empty();
+      return *FHasCharacterMap;
+    }
     if (Name == "CloseAppItem") return IdeaweaveApp() != nullptr;
     return Name == "MainCTItem" || Name == "PopupCTItem";
   };
-  for (const TMenuEntry& E : PruneMenu(Items, Exists, HasItem)) Menu.append(*MakeMenuEntry(E));
+  return PruneMenu(Items, Exists, HasItem);
+}
+
+void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {
+  for (const TMenuEntry& E : ShownEntries(Items)) Menu.append(*MakeMenuEntry(E));
   Menu.show_all();
 }
 
-void TMindMapEditorForm::BuildMenus() {
-  for (const TMenuTable& T : EditorMainMenus()) {
-    auto Menu = std::make_unique<Gtk::Menu>();
-    FillMenu(*Menu, T.Items);
-    if (!Menu->get_children().empty()) FMainMenus.emplace_back(T.Caption, std::move(Menu));
+bool TMindMapEditorForm::FillLater(Gtk::Menu& Menu, std::vector<TMenuEntry> Items) {
+  if (ShownEntries(Items).empty()) return false;
+  FPendingMenus.push_back({&Menu, std::move(Items)});
+  return true;
+}
+
+void TMindMapEditorForm::CompleteMenus() {
+  while (!FPendingMenus.empty()) {
+    // Taken before it is filled, so that a failure cannot leave a menu to be filled twice.
+    TPendingMenu Next = std::move(FPendingMenus.front());
+    FPendingMenus.erase(FPendingMenus.begin());
+    FillMenu(*Next.Menu, Next.Items);
   }
-  for (const TMenuTable& T : EditorPopupMenus()) {
+}
+
+void TMindMapEditorForm::CompleteMenusAfterFirstPaint() {
+  // The first picture shows none of the menus' items: the items are made once it is on screen,
+  // unless an earlier request for a menu has made them already.
+  auto Drawn = std::make_shared<sigc::connection>();
+  *Drawn = FEditor->Canvas().signal_draw().connect(
+      [this, Drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        Drawn->disconnect();
+        Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive)] {
+          if (!Alive.expired() && *Alive.lock()) CompleteMenus();
+        });
+        return false;
+      },
+      true);
+}
+
+void TMindMapEditorForm::BuildMenus() {
+  for (TMenuTable& T : EditorMainMenus()) {
     auto Menu = std::make_unique<Gtk::Menu>();
-    FillMenu(*Menu, T.Items);
-    if (Menu->get_children().empty()) continue;
+    if (FillLater(*Menu, std::move(T.Items))) FMainMenus.emplace_back(T.Caption, std::move(Menu));
+  }
+  for (TMenuTable& T : EditorPopupMenus()) {
+    auto Menu = std::make_unique<Gtk::Menu>();
+    if (!FillLater(*Menu, std::move(T.Items))) continue;
     Menu->attach_to_widget(*this);
     FPopups.emplace(T.Name, std::move(Menu));
   }
-  if (Gtk::Menu* Diagram = FindPopup("DiagramPopup"))
-    Diagram->signal_show().connect([this] {
+  if (auto It = FPopups.find("DiagramPopup"); It != FPopups.end())
+    It->second->signal_show().connect([this] {
       for (Gtk::MenuItem* Item : FCentralThemeItems) Item->set_sensitive(Editor().MindMap().IsLoaded());
     });
+  CompleteMenusAfterFirstPaint();
 }
 
 void TMindMapEditorForm::FillCentralThemeMenu(Gtk::Menu& Menu) {
@@ -375,12 +413,13 @@ void TMindMapEditorForm::FillHistoryMenu(Gtk::Menu& Menu) {
   Menu.show_all();
 }
 
-Gtk::Menu* TMindMapEditorForm::FindPopup(std::string_view Name) const {
+Gtk::Menu* TMindMapEditorForm::FindPopup(std::string_view Name) {
+  CompleteMenus();
   auto It = FPopups.find(Name);
   return It == FPopups.end() ? nullptr : It->second.get();
 }
 
-Gtk::Menu* TMindMapEditorForm::ViewPopup(TViewPopup Popup) const {
+Gtk::Menu* TMindMapEditorForm::ViewPopup(TViewPopup Popup) {
   switch (Popup) {
     case TViewPopup::vpContext:
       return EditingPanelPopup();
@@ -394,7 +433,7 @@ Gtk::Menu* TMindMapEditorForm::ViewPopup(TViewPopup Popup) const {
   return nullptr;
 }
 
-Gtk::Menu* TMindMapEditorForm::EditingPanelPopup() const {
+Gtk::Menu* TMindMapEditorForm::EditingPanelPopup() {
   switch (FUIMode) {
     case TEditorUIMode::umPresentation:
       return FindPopup("PresentationModePopup");
@@ -437,12 +476,14 @@ Gtk::ToolItem* TMindMapEditorForm::FindToolItem(std::string_view Name) const {
 
 void TMindMapEditorForm::BuildToolbar() {
   FTopDock.set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
-  auto NewMenu = [this](const std::vector<TMenuEntry>& Items) {
-    FToolMenus.push_back(std::make_unique<Gtk::Menu>());
-    Gtk::Menu& Menu = *FToolMenus.back();
-    FillMenu(Menu, Items);
-    return &Menu;
+  // Null for a menu without shown items.
+  auto NewMenu = [this](std::vector<TMenuEntry> Items) -> Gtk::Menu* {
+    auto Menu = std::make_unique<Gtk::Menu>();
+    if (!FillLater(*Menu, std::move(Items))) return nullptr;
+    FToolMenus.push_back(std::move(Menu));
+    return FToolMenus.back().get();
   };
+  auto Complete = [this] { CompleteMenus(); };
   for (const TToolEntry& T : StdToolbarEntries()) {
     // Hidden items wait for a customisation of the toolbar, which this form does not offer.
     if (T.Hidden) continue;
@@ -459,6 +500,11 @@ void TMindMapEditorForm::BuildToolbar() {
         if (!A) break;
         Gtk::MenuToolButton* Button = MakeActionMenuToolButton(*A);
         Gtk::Menu* Menu = NewMenu(T.Items);
+        if (!Menu) {
+          FToolMenus.push_back(std::make_unique<Gtk::Menu>());
+          Menu = FToolMenus.back().get();
+        }
+        Button->signal_show_menu().connect(Complete);
         if (T.Name == "OpenBtn")
           Button->signal_show_menu().connect([this, Menu] {
             if (OnFillRecentMenu) OnFillRecentMenu(*Menu);
@@ -474,8 +520,8 @@ void TMindMapEditorForm::BuildToolbar() {
         if (!A) break;
         Gtk::ToolButton* Button = MakeActionToolButton(*A);
         Gtk::Menu* Menu = NewMenu(T.Items);
-        if (Menu->get_children().empty()) break;
-        PopupOnClick(*Button, *Menu);
+        if (!Menu) break;
+        PopupOnClick(*Button, *Menu, Complete);
         Item = Button;
         break;
       }
@@ -493,7 +539,7 @@ void TMindMapEditorForm::BuildToolbar() {
         Menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
         if (TAction* Fit = FindAction("ZoomContentsAction")) Menu->append(*MakeActionMenuItem(*Fit));
         Menu->show_all();
-        PopupOnClick(*Button, *Menu);
+        PopupOnClick(*Button, *Menu, nullptr);
         FScaleBtn = Button;
         Item = Button;
         break;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,17 +73,20 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   };
   std::vector<TMainMenu> MainMenus() const;
   Gtk::Menu& ReopenMenu() noexcept { return FReopenMenu; }
+  // The menus get their items after the first paint of the map; the host calls this before
+  // anything of its own can open a main menu (a click on the menu bar, a key).
+  void CompleteMenus();
   // Runs when the "Open Recent" submenu is about to show.
   std::function<void(Gtk::Menu& Menu)> OnFillRecentMenu;
   // A popup menu of the form by its name ("DiagramPopup", "CollapseExpandPopup", "HideShowPopup",
   // "RotateFlipPopup", ...); nullptr for none.
-  Gtk::Menu* FindPopup(std::string_view Name) const;
+  Gtk::Menu* FindPopup(std::string_view Name);
   // Pops the menu of that name up at a point of the map control (client pixels).
   void PopupAt(std::string_view Name, int X, int Y);
   // The popup that shows the view's request; nullptr for none.
-  Gtk::Menu* ViewPopup(TViewPopup Popup) const;
+  Gtk::Menu* ViewPopup(TViewPopup Popup);
   // The popup a right click on the map shows in the current mode; nullptr for none.
-  Gtk::Menu* EditingPanelPopup() const;
+  Gtk::Menu* EditingPanelPopup();
   Gtk::Toolbar& StdToolbar() noexcept { return FTopDock; }
   // The status bar and its "Overview" button.
   Gtk::Widget& StatusBar() noexcept { return FStatusBarBox; }
@@ -161,7 +165,12 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   Gtk::MenuItem* MakeMenuEntry(const TMenuEntry& Entry);
   // An action that only shows the caption of a submenu or of an item of the form's own.
   TAction& CaptionAction(const TMenuEntry& Entry);
+  // The entries of Items this form shows.
+  std::vector<TMenuEntry> ShownEntries(const std::vector<TMenuEntry>& Items);
   void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
+  // Keeps Items for CompleteMenus to fill Menu with; false when none of them is shown.
+  bool FillLater(Gtk::Menu& Menu, std::vector<TMenuEntry> Items);
+  void CompleteMenusAfterFirstPaint();
   void FillCentralThemeMenu(Gtk::Menu& Menu);
   void FillHistoryMenu(Gtk::Menu& Menu);
   // At the selected element, else at the control's corner (the menu key).
@@ -204,6 +213,13 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   Gtk::Menu FReopenMenu;
   // The items that open the main central theme submenu (enabled exactly with a document).
   std::vector<Gtk::MenuItem*> FCentralThemeItems;
+  struct TPendingMenu {
+    Gtk::Menu* Menu;
+    std::vector<TMenuEntry> Items;
+  };
+  // Menus made but not filled yet, in the order they were made.
+  std::vector<TPendingMenu> FPendingMenus;
+  std::optional<bool> FHasCharacterMap;
   TEditorUIMode FUIMode = TEditorUIMode::umNormal;
   bool FUserReadOnly = false;
   bool FReadOnly = false;
