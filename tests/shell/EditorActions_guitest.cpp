@@ -199,6 +199,39 @@ TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   EXPECT_FALSE(Parents.count("xyz"));
 }
 
+TEST_F(EditorActionsGui, OnceTheMapIsPaintedEveryMainMenuHasItsItemsWithoutBeingOpened) {
+  const std::vector<TMindMapEditorForm::TMainMenu> Menus = Form().MainMenus();
+  ASSERT_FALSE(Menus.empty());
+  for (const TMindMapEditorForm::TMainMenu& M : Menus) {
+    SCOPED_TRACE(M.Caption);
+    EXPECT_FALSE(M.Menu->get_children().empty());
+  }
+  Gtk::MenuItem* Paste = nullptr;
+  for (const TMindMapEditorForm::TMainMenu& M : Menus)
+    if (M.Caption == "Edit") Paste = ItemLabeled(*M.Menu, "Paste");
+  ASSERT_NE(Paste, nullptr);
+  EXPECT_NE(Paste->get_submenu(), nullptr) << "submenus are filled with their menu";
+}
+
+// A form that was never shown or painted: a popup asked for by name comes with its items, and the
+// host's call before a main menu opens fills those.
+TEST(EditorMenus, AMenuAskedForBeforeAnyPaintComesWithItsItems) {
+  InstallGtkPlatform();
+  EnsureTestStyles();
+  TMindMapEditorForm Form;
+  for (const char* Name : {"DiagramPopup", "CollapseExpandPopup"}) {
+    SCOPED_TRACE(Name);
+    Gtk::Menu* Popup = Form.FindPopup(Name);
+    ASSERT_NE(Popup, nullptr);
+    EXPECT_FALSE(Popup->get_children().empty());
+  }
+  Form.CompleteMenus();
+  for (const TMindMapEditorForm::TMainMenu& M : Form.MainMenus()) {
+    SCOPED_TRACE(M.Caption);
+    EXPECT_FALSE(M.Menu->get_children().empty());
+  }
+}
+
 TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns) {
   Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
   ASSERT_NE(Popup, nullptr);

@@ -366,7 +366,8 @@ void TMindMapEditorForm::CompleteMenusAfterFirstPaint() {
         });
         return false;
       },
-      true);
+      // Before the control's own handler, which ends the signal's emission.
+      false);
 }
 
 void TMindMapEditorForm::BuildMenus() {
