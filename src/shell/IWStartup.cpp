@@ -10,7 +10,6 @@
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
-#include "foundation/ScopeExit.h"
 #include "foundation/UIStyleControllers.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
@@ -130,41 +129,6 @@ void TProgramStartup::InitializeServices() {
   Stage(17);
 }
 
-void TProgramStartup::DeferStage(int Number, std::function<void()> Work) {
-  if (!FHooks.AfterFirstPaint) {
-    Stage(Number);
-    Work();
-    return;
-  }
-  FDeferred.push_back({Number, std::move(Work)});
-}
-
-void TProgramStartup::RunDeferredStages() {
-  while (!FDeferred.empty()) {
-    // Taken before it runs: a stage that fails, or whose dialog's loop comes back here, runs once.
-    TDeferredStage Next = std::move(FDeferred.front());
-    FDeferred.erase(FDeferred.begin());
-    Stage(Next.Number);
-    Next.Work();
-  }
-}
-
-void TProgramStartup::RunDeferredStagesInLoop() {
-  if (FDeferredFailure) return;
-  const int Running = FInitStage;
-  try {
-    RunDeferredStages();
-    Stage(Running);
-  } catch (...) {
-    FDeferredFailure = std::current_exception();
-    FDeferredFailedStage = FInitStage;
-    Stage(Running);
-    // The program ends as after a failure in the stage's place, its documents committed on the way;
-    // Run reports the failure once the loop has ended.
-    if (FRunningApp) FRunningApp->CloseAllDocuments();
-  }
-}
-
 int TProgramStartup::Run(const std::vector<std::string>& Params) {
   std::unique_ptr<TIdeaweaveApp> App;
   try {
@@ -182,21 +146,7 @@ int TProgramStartup::Run(const std::vector<std::string>& Params) {
     App = FHooks.CreateApp(ChooseAppForm(FConversion, SingleWindowApp));
 
     Stage(19);
-    FRunningApp = App.get();
-    TScopeExit Ran([this] { FRunningApp = nullptr; });
-    if (!FDeferred.empty()) {
-      FHooks.AfterFirstPaint([this, Alive = std::weak_ptr<bool>(FAlive)] {
-        if (Alive.lock()) RunDeferredStagesInLoop();
-      });
-    }
-    const bool Finished = App->Run(FConversion, Params);
-    if (FDeferredFailure) {
-      Stage(FDeferredFailedStage);
-      std::rethrow_exception(FDeferredFailure);
-    }
-    if (Finished) {
-      RunDeferredStages();
-      Stage(19);
+    if (App->Run(FConversion, Params)) {
       App->SaveState();
       SettingsStorer()->SaveSettings();
     }

@@ -3,7 +3,6 @@
 // one message naming the stage ("Init Error Code: %d").
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,9 +47,6 @@ struct TStartupHooks {
   std::function<bool()> SingleWindowApp;
   // Stage 18: the application object of the form.
   std::function<std::unique_ptr<TIdeaweaveApp>(TAppForm Form)> CreateApp;
-  // Arranges for Work to run on the main loop once the first paint of a start document has
-  // finished. Empty: deferred stages run in their place.
-  std::function<void(std::function<void()> Work)> AfterFirstPaint;
   // Shows the failure message (a message box without owner window).
   std::function<void(const std::string& Text, const std::string& Caption)> ShowInitError;
 };
@@ -69,13 +65,6 @@ class TProgramStartup {
   // Stages 2 to 17: every program-wide service up to the application object (tests run these
   // without a window).
   void InitializeServices();
-  // A stage whose results the first paint of the start documents does not need: its work runs on
-  // the main loop right after that paint (AfterFirstPaint), in the order stages were deferred, each
-  // once. A stage still pending when the loop ends runs before the final saves. A failure ends the
-  // program with the failure message of the stage's number, like a failure in its place; the open
-  // documents are committed first. Nothing the start-up reads before the paint (the settings load
-  // included) may depend on the deferred work. Without AfterFirstPaint the work runs at once.
-  void DeferStage(int Number, std::function<void()> Work);
 
   // The number of the stage running or last run.
   int InitStage() const noexcept { return FInitStage; }
@@ -84,24 +73,8 @@ class TProgramStartup {
 
  private:
   void Stage(int Number) noexcept { FInitStage = Number; }
-  // Runs the pending deferred stages (each is taken before it runs, so it runs once).
-  void RunDeferredStages();
-  // The same from the main loop: a failure is kept for Run and ends the application's loop.
-  void RunDeferredStagesInLoop();
-
-  struct TDeferredStage {
-    int Number;
-    std::function<void()> Work;
-  };
 
   TStartupHooks FHooks;
-  std::vector<TDeferredStage> FDeferred;
-  bool FDeferredScheduled = false;
-  std::exception_ptr FDeferredFailure;
-  int FDeferredFailedStage = 0;
-  TIdeaweaveApp* FRunningApp = nullptr;
-  // Whether this object still exists when a scheduled run comes.
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   int FInitStage = 0;
   TV1Conversion FConversion = TV1Conversion::vcNone;
   std::string FRoot;

@@ -31,21 +31,14 @@ class TQuietApp : public iw::TIdeaweaveApp {
   bool OpenDocuments(const std::vector<std::string>&) override { return false; }
   void AutoSaveDocuments() override {}
   void SaveModifiedDocuments() override {}
-  void CloseAllDocuments() override { ++Closes; }
+  void CloseAllDocuments() override {}
   bool OpenDocumentWithDialog(const std::string&) override { return false; }
   void OpenDocument(iw::TMindMapProvider*, const std::string&, const std::string&) override {}
   bool Run(iw::TV1Conversion, const std::vector<std::string>&) override {
-    if (DuringRun) {
-      DuringRun();
-    } else {
-      iw::MarkDownProperties().SetMarkDownFilteringEnabled(false);
-    }
+    iw::MarkDownProperties().SetMarkDownFilteringEnabled(false);
     return RunAnswer;
   }
   bool RunAnswer = true;
-  // The loop's turns, where the first paint comes.
-  std::function<void()> DuringRun;
-  int Closes = 0;
 };
 
 class Startup : public testing::Test {
@@ -156,92 +149,6 @@ TEST_F(Startup, ACorruptSettingsFileIsKeptAndTheProgramStillRuns) {
   }
   EXPECT_EQ(iwtest::ReadFile(iw::UserRegistryFileName()), "not a settings file");
   EXPECT_FALSE(iw::TakePendingNotices().empty()) << "the user is told";
-}
-
-// A stage deferred from stage 16 (the settings hook), run by the loop through AfterFirstPaint.
-class DeferredStage : public Startup {
- protected:
-  DeferredStage() {
-    Hooks.AfterFirstPaint = [this](std::function<void()> Work) { FirstPaint = std::move(Work); };
-    Hooks.InstallSettings = [this] { Program->DeferStage(15, [this] { Deferred(); }); };
-    Hooks.CreateApp = [this](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
-      EXPECT_EQ(Runs, 0) << "nothing deferred runs before the first paint";
-      auto NewApp = std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
-      App = NewApp.get();
-      App->DuringRun = [this] { Loop(); };
-      return NewApp;
-    };
-  }
-
-  int RunProgram() {
-    iw::TProgramStartup Startup(Hooks);
-    Program = &Startup;
-    return Startup.Run({});
-  }
-  bool FilteringSettingSaved() {
-    iw::ResetUserRegistry();
-    const iw::TRegValue* Value =
-        iw::UserRegistry().FindValue(iw::GetSettingsRegistryKey(2) + "\\MarkDown", "MarkDownFilteringEnabled");
-    return Value && Value->Data == "False";
-  }
-
-  iw::TProgramStartup* Program = nullptr;
-  TQuietApp* App = nullptr;
-  std::function<void()> FirstPaint;
-  std::function<void()> Loop = [] {};
-  std::function<void()> Deferred = [this] {
-    ++Runs;
-    iw::MarkDownProperties().SetMarkDownFilteringEnabled(false);
-  };
-  int Runs = 0;
-};
-
-TEST_F(DeferredStage, RunsOnceAfterTheFirstPaint) {
-  Loop = [this] {
-    ASSERT_TRUE(FirstPaint);
-    FirstPaint();
-    EXPECT_EQ(Runs, 1);
-    FirstPaint();
-  };
-  EXPECT_EQ(RunProgram(), 0) << ErrorText;
-  EXPECT_EQ(Runs, 1);
-  EXPECT_TRUE(FilteringSettingSaved());
-}
-
-TEST_F(DeferredStage, ALoopThatEndsBeforeThePaintRunsItBeforeTheSaves) {
-  for (bool Answer : {true, false}) {
-    SCOPED_TRACE(Answer ? "run answered true" : "run answered false");
-    iw::ReleaseInstance();
-    fs::remove(iw::UserRegistryFileName());
-    iw::ResetUserRegistry();
-    Runs = 0;
-    Loop = [this, Answer] { App->RunAnswer = Answer; };
-    EXPECT_EQ(RunProgram(), 0) << ErrorText;
-    // Without saves there is nothing the stage's results could go to.
-    EXPECT_EQ(Runs, Answer ? 1 : 0);
-    EXPECT_EQ(FilteringSettingSaved(), Answer) << "the deferred stage ran before the settings were written";
-  }
-}
-
-TEST_F(DeferredStage, AFailureEndsTheProgramWithTheStagesNumber) {
-  Deferred = [] { throw iw::Exception("no dictionary"); };
-  Loop = [this] {
-    FirstPaint();
-    EXPECT_EQ(App->Closes, 1) << "the documents are committed and the windows closed";
-  };
-  EXPECT_EQ(RunProgram(), 1);
-  EXPECT_EQ(ErrorText, "Init Error Code: 15\nno dictionary");
-  EXPECT_FALSE(FilteringSettingSaved()) << "no setting is written after a failure";
-}
-
-TEST_F(DeferredStage, RunsInItsPlaceWhenNothingIsPainted) {
-  Hooks.AfterFirstPaint = nullptr;
-  Hooks.CreateApp = [this](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
-    EXPECT_EQ(Runs, 1);
-    return std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
-  };
-  EXPECT_EQ(RunProgram(), 0) << ErrorText;
-  EXPECT_EQ(Runs, 1);
 }
 
 TEST(StartupForm, MultiWindowAfterAConversionOrWithoutTheSingleWindowOption) {

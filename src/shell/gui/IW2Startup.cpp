@@ -1,11 +1,7 @@
 // The user-interface side of the start-up.
 #include "shell/gui/IW2Startup.h"
 
-#include <glibmm/main.h>
 #include <gtkmm/messagedialog.h>
-
-#include <memory>
-#include <utility>
 
 #include "exchange/gui/ExportDlgs.h"
 #include "foundation/Editable.h"
@@ -18,9 +14,6 @@
 namespace iw {
 
 namespace {
-
-// How long after the loop's start a start that paints no map waits for its deferred stages.
-constexpr unsigned DeferredStagesLatestMs = 1000;
 
 void InstallDialogs() {
   InstallGdkTouchCapabilities();
@@ -49,17 +42,6 @@ TStartupHooks ProgramStartupHooks() {
   TStartupHooks Hooks;
   Hooks.Instances = UserInstanceFolders();
   Hooks.InitializeApplication = InstallDialogs;
-  Hooks.AfterFirstPaint = [](std::function<void()> Work) {
-    auto Pending = std::make_shared<std::function<void()>>(std::move(Work));
-    auto RunOnce = [Pending] {
-      if (std::function<void()> Run = std::exchange(*Pending, nullptr)) Run();
-    };
-    AfterFirstMapPaint(RunOnce);
-    // A start that paints no map (a document that did not load, a window that stays hidden) runs
-    // the deferred stages a moment after its loop began.
-    Glib::signal_idle().connect_once(
-        [RunOnce] { Glib::signal_timeout().connect_once(RunOnce, DeferredStagesLatestMs); });
-  };
   Hooks.CreateApp = [](TAppForm) -> std::unique_ptr<TIdeaweaveApp> {
     // The single-window form comes with its main window; until then every start is multi-window.
     return std::make_unique<TMultiWindowApp>(ProgramAppEnvironment());
