@@ -12,43 +12,6 @@
 
 namespace iw {
 
-namespace {
-
-// Validates UTF-8 in pieces; a sequence may be split between two pieces.
-class TUtf8Checker {
-public:
-  void Feed(std::string_view Piece) {
-    if (!FValid) return;
-    FPending.append(Piece);
-    // keep an incomplete sequence at the end for the next piece
-    size_t Keep = 0;
-    for (size_t I = FPending.size(); I > 0 && Keep < 4; --I) {
-      auto B = static_cast<unsigned char>(FPending[I - 1]);
-      ++Keep;
-      if (B < 0x80) {
-        Keep = 0;
-        break;
-      }
-      if (B >= 0xC0) {
-        size_t Need = B >= 0xF0 ? 4 : (B >= 0xE0 ? 3 : 2);
-        if (Keep >= Need) Keep = 0;
-        break;
-      }
-    }
-    if (Keep >= 4) Keep = 0;  // four continuation bytes cannot be completed; let the check fail
-    size_t Check = FPending.size() - Keep;
-    if (!IsValidUtf8(std::string_view(FPending).substr(0, Check))) FValid = false;
-    FPending.erase(0, Check);
-  }
-  bool Finish() { return FValid && IsValidUtf8(FPending); }
-
-private:
-  std::string FPending;
-  bool FValid = true;
-};
-
-}  // namespace
-
 TBufTextFile::TBufTextFile(const std::string& FileName, int BufferSize, int EncodingChoice, TBufTextFileMode Mode)
     : FFileName(FileName), FMode(Mode) {
   if (BufferSize <= 0 || BufferSize > 65535) RaiseIllegal();
@@ -142,8 +105,8 @@ void TBufTextFile::StartReading() {
   FEncoding = Kind;
   FDataStart = TextEncodingBomLength(Kind);
   if (Kind == TTextEncodingKind::tekAnsi) {
-    // Without a mark the whole file decides: UTF-8 when every byte sequence is valid UTF-8.
-    TUtf8Checker Checker;
+    // Without a mark the whole file decides, as it does for a text read in one piece.
+    TUtf8Likeness Checker;
     std::string Chunk(65536, '\0');
     int64_t Pos = 0;
     for (;;) {

@@ -339,8 +339,7 @@ void TIStringList::TrimRightLines() {
 // ---------------------------------------------------------------------------------------------
 // Text codec
 
-bool LooksLikeUtf8(std::string_view Bytes) noexcept {
-  size_t Valid = 0, Invalid = 0;
+void TUtf8Likeness::Count(std::string_view Bytes) noexcept {
   size_t I = 0;
   while (I < Bytes.size()) {
     if (static_cast<unsigned char>(Bytes[I]) < 0x80) {
@@ -350,11 +349,40 @@ bool LooksLikeUtf8(std::string_view Bytes) noexcept {
     const size_t Start = I;
     const char32_t C = DecodeUtf8(Bytes, I);
     if (C == ReplacementChar && I == Start + 1)
-      ++Invalid;
+      ++FInvalid;
     else
-      ++Valid;
+      ++FValid;
   }
-  return Invalid == 0 || Valid >= 4 * Invalid;
+}
+
+void TUtf8Likeness::Feed(std::string_view Piece) {
+  FPending.append(Piece);
+  // A lead byte near the end whose sequence may go on in the next piece waits for it.
+  size_t Keep = 0;
+  for (size_t Back = 1; Back <= 3 && Back <= FPending.size(); ++Back) {
+    const auto B = static_cast<unsigned char>(FPending[FPending.size() - Back]);
+    if (B < 0x80) break;
+    if (B >= 0xC0) {
+      const size_t Need = B >= 0xF0 ? 4 : (B >= 0xE0 ? 3 : 2);
+      if (Need > Back) Keep = Back;
+      break;
+    }
+  }
+  const size_t Ready = FPending.size() - Keep;
+  Count(std::string_view(FPending).substr(0, Ready));
+  FPending.erase(0, Ready);
+}
+
+bool TUtf8Likeness::Finish() {
+  Count(FPending);
+  FPending.clear();
+  return FInvalid == 0 || FValid >= 4 * FInvalid;
+}
+
+bool LooksLikeUtf8(std::string_view Bytes) noexcept {
+  TUtf8Likeness Likeness;
+  Likeness.Count(Bytes);
+  return Likeness.Finish();
 }
 
 TTextEncodingKind DetectTextEncoding(std::string_view B) noexcept {

@@ -178,6 +178,23 @@ public:
 // invalid sequences among many valid multi-byte ones (at most one for every four), so that a text
 // damaged in one place is not read whole in another encoding.
 bool LooksLikeUtf8(std::string_view Bytes) noexcept;
+
+// The same decision for a text read in pieces of any size: a sequence split between two pieces
+// counts as it does in the whole text.
+class TUtf8Likeness {
+public:
+  void Feed(std::string_view Piece);
+  // Counts what is left and answers LooksLikeUtf8 of all the pieces.
+  bool Finish();
+
+private:
+  friend bool LooksLikeUtf8(std::string_view Bytes) noexcept;
+  void Count(std::string_view Bytes) noexcept;
+
+  std::string FPending;
+  size_t FValid = 0;
+  size_t FInvalid = 0;
+};
 // The kind from the first up to four bytes of a text.
 TTextEncodingKind DetectTextEncoding(std::string_view Bytes) noexcept;
 int TextEncodingBomLength(TTextEncodingKind Kind) noexcept;

@@ -100,6 +100,12 @@ TEST(TextCodec, DetectsAndDecodesByMark) {
     if (C.Ok) {
       EXPECT_EQ(Text, C.Text);
     }
+    // Read in pieces, a text without a mark is judged as it is whole, wherever a sequence is split.
+    for (size_t Piece : {1, 2, 3, 4}) {
+      TUtf8Likeness Likeness;
+      for (size_t At = 0; At < C.Bytes.size(); At += Piece) Likeness.Feed(std::string_view(C.Bytes).substr(At, Piece));
+      EXPECT_EQ(Likeness.Finish(), LooksLikeUtf8(C.Bytes)) << "pieces of " << Piece;
+    }
   }
   EXPECT_THROW(DecodeText(std::string("\xFF\xFE\x00\x00", 4)), EUnsupportedTextEncoding);
 }
