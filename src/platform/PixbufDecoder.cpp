@@ -172,6 +172,11 @@ void CheckContainer(std::string_view B, TPictureFormat Kind) {
     if (N < 18) throw EPictureError("BMP data is truncated");
     const uint32_t HeaderSize = Le32At(B, 14), DataOffset = Le32At(B, 10);
     if (HeaderSize < 12 || HeaderSize > N - 14 || DataOffset > N) throw EPictureError("BMP data is truncated");
+    // The palette ("colours used") follows the header and must fit in the data as well.
+    if (HeaderSize >= 40) {
+      const uint64_t Colours = Le32At(B, 14 + 32);
+      if (14 + uint64_t(HeaderSize) + 4 * Colours > N) throw EPictureError("BMP data is corrupt: palette beyond the data");
+    }
   } else if (Kind == TPictureFormat::Ico) {
     if (N < 6) throw EPictureError("ICO data is truncated");
     const uint32_t Count = Le16At(B, 4);

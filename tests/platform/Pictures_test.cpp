@@ -365,6 +365,9 @@ TEST(Pictures, CorruptAndTruncatedDataGiveClearErrors) {
   std::string Bmp = iwtest::MakeBmp(4, 4, iwtest::BlockPattern);
   Bmp.replace(10, 4, std::string("\xF0\xFF\xFF\xFF", 4));  // pixel data offset
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture(Bmp); }), "BMP data is truncated");
+  Bmp = iwtest::MakeBmp(4, 4, iwtest::BlockPattern);
+  Bmp.replace(14 + 32, 4, std::string("\xFF\xF3\xFF\x3F", 4));  // colours used
+  EXPECT_EQ(PictureErrorOf([&] { DecodePicture(Bmp); }), "BMP data is corrupt: palette beyond the data");
   // Only the first image of a GIF is decoded; a frame without pixels is refused.
   const std::vector<TRgba> Pal{{255, 0, 0}, {0, 0, 255}};
   std::string Gif = iwtest::MakeGif(4, 2, Pal, [](int X, int) { return X % 2; });
