@@ -131,19 +131,8 @@ void TPlainTextImporter::PasteAsList(TMindMap& Map, std::string_view Text) {
   Reader.FLines = std::move(Lines);
   // One step, committed only when the whole list is in: a list that fails half way (too many
   // topics) is taken out again.
-  const std::shared_ptr<TIWUndoState> State =
-      Map.BeginUndoableOperation(Translate("action_paste_text_as_list", "Paste Text as List"));
-  try {
-    Reader.ReadLinesAsList(*Selected);
-  } catch (...) {
-    try {
-      Map.CancelUndoableOperation(State);
-    } catch (...) {
-      // The read's failure is the one to report.
-    }
-    throw;
-  }
-  Map.CommitUndoableOperation(State);
+  Map.RunAsUndoableStep(Translate("action_paste_text_as_list", "Paste Text as List"),
+                        [&] { Reader.ReadLinesAsList(*Selected); });
 }
 
 void TPlainTextImporter::ReadLinesAsList(TMindMapNode& Selected) {

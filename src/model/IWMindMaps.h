@@ -723,6 +723,9 @@ class TMindMap {
   // Reloads the pending snapshot; a snapshot that cannot be read leaves the map as it is and the
   // error passes on. The state is no longer pending afterwards in either case.
   void CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& State);
+  // Runs Work as one step: committed when Work returns; when it raises, the map is reloaded as it
+  // was and Work's error passes on.
+  void RunAsUndoableStep(std::string_view Caption, const std::function<void()>& Work);
   void DiscardPendingUndo() noexcept;
   TIWUndoState* GetPendingUndo() const noexcept { return FPendingUndo.get(); }
   // Selects the new element and hands it with State to the view's in-place editor; without a view

@@ -34,18 +34,7 @@ std::string PasteCaption() {
 // Reads the clipboard's parcel (or OPML) into Map as one pending step: committed when the read
 // succeeds, reloaded when it fails, so that a half-read paste never stays behind.
 void ReadClipboardAsStep(TMindMap& Map, TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
-  const std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation(PasteCaption());
-  try {
-    TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, Placement);
-  } catch (...) {
-    try {
-      Map.CancelUndoableOperation(State);
-    } catch (...) {
-      // The read's failure is the one to report.
-    }
-    throw;
-  }
-  Map.CommitUndoableOperation(State);
+  Map.RunAsUndoableStep(PasteCaption(), [&] { TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, Placement); });
 }
 
 // A central theme holding pasted text; the title follows when it is the main one.

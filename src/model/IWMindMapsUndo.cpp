@@ -169,6 +169,21 @@ void TMindMap::CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& Stat
   RestoreSnapshot(Pending->Snapshot);
 }
 
+void TMindMap::RunAsUndoableStep(std::string_view Caption, const std::function<void()>& Work) {
+  const std::shared_ptr<TIWUndoState> State = BeginUndoableOperation(Caption);
+  try {
+    Work();
+  } catch (...) {
+    try {
+      CancelUndoableOperation(State);
+    } catch (...) {
+      // The work's failure is the one to report.
+    }
+    throw;
+  }
+  CommitUndoableOperation(State);
+}
+
 void TMindMap::DiscardPendingUndo() noexcept {
   FPendingUndo.reset();
 }
