@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,15 @@ class TMeasureCache {
   // Counts a measure made elsewhere for the cache (a batch's) as a miss.
   void CountMiss() noexcept { ++FMisses; }
 
+  struct TKeyHash {
+    size_t operator()(const TKey& K) const noexcept { return K.Hash; }
+  };
+  struct TKeyEqual {
+    bool operator()(const TKey& A, const TKey& B) const noexcept {
+      return A.Hash == B.Hash && A.Text == B.Text && A.Font == B.Font;
+    }
+  };
+
   const TFloatPoint* Find(const TKey& Key) {
     auto It = FIndex.find(Key);
     if (It == FIndex.end()) {
@@ -113,14 +123,6 @@ class TMeasureCache {
     std::string Text;
     TFloatPoint Size;
     size_t Hash;
-  };
-  struct TKeyHash {
-    size_t operator()(const TKey& K) const noexcept { return K.Hash; }
-  };
-  struct TKeyEqual {
-    bool operator()(const TKey& A, const TKey& B) const noexcept {
-      return A.Hash == B.Hash && A.Text == B.Text && A.Font == B.Font;
-    }
   };
 
   void Shrink() {
@@ -397,11 +399,14 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
     size_t Font = 0;
     while (Font < FFonts.size() && FFonts[Font].Key != Pango->FFontKey) ++Font;
     if (Font == FFonts.size()) FFonts.push_back({Pango->FFontKey, Pango->FFontHash, Pango->FPangoFont->Copy()});
-    FRequests.push_back({Font, std::string(Text), {}});
+    // A text repeated in the batch is measured once; the key views the kept request's text.
+    const TRequest& R = FRequests.emplace_back(TRequest{Font, std::string(Text), {}});
+    if (!FRequested.insert({*FFonts[Font].Key, R.Text, Key.Hash}).second) FRequests.pop_back();
   }
 
   void Measure() override {
     if (FRequests.size() >= MinParallelMeasures) MeasureOnWorkers();
+    FRequested.clear();
     FRequests.clear();
     FFonts.clear();
   }
@@ -438,7 +443,9 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
   }
 
   std::vector<TFont> FFonts;
-  std::vector<TRequest> FRequests;
+  // A deque, so that the keys of FRequested keep pointing at their texts as requests are added.
+  std::deque<TRequest> FRequests;
+  std::unordered_set<TMeasureCache::TKey, TMeasureCache::TKeyHash, TMeasureCache::TKeyEqual> FRequested;
 };
 
 std::unique_ptr<TTextMeasureBatch> TPangoMindNodeStyleData::CreateMeasureBatch() const {

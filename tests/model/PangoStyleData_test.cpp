@@ -136,7 +136,7 @@ TEST(PangoStyleData, ABatchMeasuresOnWorkersWhatEachTextMeasuresAlone) {
     for (size_t I = 0; I < Texts.size(); ++I) Batch->Add(I % 3 ? Plain : Heading, Texts[I]);
     Batch->Measure();
     const uint64_t Measured = TextMeasureCacheStats().Misses;
-    EXPECT_GE(Measured, Texts.size() - 1);
+    EXPECT_EQ(Measured, Texts.size() - 1) << "the repeated text is measured once";
     for (size_t I = 0; I < Texts.size(); ++I) {
       SCOPED_TRACE(Texts[I]);
       EXPECT_EQ((I % 3 ? Plain : Heading).MeasureText(Texts[I]), Alone[I]);
