@@ -85,6 +85,22 @@ class ViewerWindow : public testing::Test {
   TMindMapNode *Root = nullptr, *A = nullptr, *B = nullptr, *C = nullptr;
 };
 
+// Hints of the map control and of the in-place editor share one markup: a bold title over the
+// text, line breaks as new lines, everything escaped.
+TEST(HintMarkup, TitleInBoldOverTheEscapedText) {
+  const struct {
+    const char* Hint;
+    const char* Markup;
+  } Cases[] = {
+      {"@Tip|Press Ctrl+Enter\\Nto add <lines>", "<b>Tip</b>\nPress Ctrl+Enter\nto add &lt;lines&gt;"},
+      {"@Title only", "<b>Title only</b>"},
+      {"@|text without a title", "text without a title"},
+      {"a & b\rc", "a &amp; b\nc"},
+      {"", ""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(HintMarkup(C.Hint), C.Markup) << C.Hint;
+}
+
 TEST_F(ViewerWindow, PanEqualsTheMouseDelta) {
   const TPoint Start = Viewer().ScrollOrigin();
   const TPoint Empty = At({0, 250});

@@ -13,9 +13,9 @@
 
 #include "editor/EditorOptions.h"
 #include "editor/SpellCheckers.h"
+#include "editor/gui/MindMapViewerWidget.h"
 #include "editor/gui/TextViewSpelling.h"
 #include "foundation/CairoContext.h"
-#include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
 #include "foundation/UrlRedirectors.h"
 #include "foundation/gui/CondMsgDlg.h"
@@ -33,17 +33,6 @@ constexpr TFontStyles TagStyles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut}
 std::string CssColor(TColor C) {
   return "rgb(" + std::to_string(GetRValue(C)) + "," + std::to_string(GetGValue(C)) + "," +
          std::to_string(GetBValue(C)) + ")";
-}
-
-// "@Title|Text" as tooltip markup: the title in bold over the text.
-std::string TitledHintMarkup(std::string_view Hint) {
-  if (!Hint.starts_with('@')) return Glib::Markup::escape_text(std::string(Hint));
-  const size_t Bar = Hint.find('|');
-  const std::string Title(Hint.substr(1, Bar == std::string_view::npos ? std::string_view::npos : Bar - 1));
-  const std::string Text = Bar == std::string_view::npos ? "" : UnescapeLineBreaks(Hint.substr(Bar + 1));
-  std::string M = "<b>" + Glib::Markup::escape_text(Title) + "</b>";
-  if (!Text.empty()) M += "\n" + Glib::Markup::escape_text(ReplaceLineBreaks(Text, "\n"));
-  return M;
 }
 
 // The model keeps line breaks as CR; the text view shows each as LF (one character either way).
@@ -403,7 +392,7 @@ void TIWInplaceEditorForm::PopulatePopup(Gtk::Menu* Menu) {
 
 void TIWInplaceEditorForm::UpdateHint() {
   if (FCore.LineBreakHint())
-    FView.set_tooltip_markup(TitledHintMarkup(TInplaceEditorCore::LineBreakHintText()));
+    FView.set_tooltip_markup(HintMarkup(TInplaceEditorCore::LineBreakHintText()));
   else
     FView.set_has_tooltip(false);
 }

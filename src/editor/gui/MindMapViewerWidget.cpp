@@ -59,16 +59,15 @@ const char* CursorName(TViewCursor Cursor) {
   return "default";
 }
 
-// A titled hint shows its title in bold above its text.
-std::string TooltipMarkup(const std::string& Hint) {
+}  // namespace
+
+std::string HintMarkup(std::string_view Hint) {
   const TDisplayHint H = DisplayHint(Hint);
   std::string Markup;
   if (!H.Title.empty()) Markup = "<b>" + Glib::Markup::escape_text(H.Title).raw() + "</b>";
   if (!H.Text.empty()) Markup += (Markup.empty() ? "" : "\n") + Glib::Markup::escape_text(H.Text).raw();
   return Markup;
 }
-
-}  // namespace
 
 TMindMapViewerWidget::TMindMapViewerWidget() : TMindMapViewerWidget(std::make_unique<TMindMapViewer>()) {}
 
@@ -110,7 +109,7 @@ void TMindMapViewerWidget::SetCursor(TViewCursor Cursor) {
 }
 
 void TMindMapViewerWidget::SetHint(const std::string& Hint) {
-  const std::string Markup = TooltipMarkup(Hint);
+  const std::string Markup = HintMarkup(Hint);
   if (Markup.empty())
     set_has_tooltip(false);
   else if (get_tooltip_markup() != Markup)

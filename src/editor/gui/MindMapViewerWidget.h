@@ -9,11 +9,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "editor/IWMindMapViewer.h"
 #include "foundation/CairoSurfaces.h"
 
 namespace iw {
+
+// A hint ("@Title|Text" or a plain text) as tooltip markup: the title in bold above the text.
+std::string HintMarkup(std::string_view Hint);
 
 class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost {
  public:
