@@ -258,10 +258,9 @@ void TIWImagesDM::NotifyImageSizeObservers() {
 void TIWImagesDM::MakeTintedImageList(const TImageList& Source, TImageList& Target, TColor Tint,
                                       const std::bitset<256>& KeepMask) {
   if (&Source != &Target) Target.Assign(Source);
-  for (int I = 0; I < Target.Count(); ++I) {
-    if (I < 256 && KeepMask.test(size_t(I))) continue;
-    Target.Replace(I, StyledImage(Target.Get(I), TImageDrawStyle::idsTinted, Tint));
-  }
+  // Icons not drawn yet are tinted when they are.
+  Target.Restyle([Tint](const TRasterImage& Icon) { return StyledImage(Icon, TImageDrawStyle::idsTinted, Tint); },
+                 [&KeepMask](int I) { return I < 256 && KeepMask.test(size_t(I)); });
 }
 
 void TIWImagesDM::MakeDarkImageList(const TImageList& Source, TImageList& Target, TColor Tint) {

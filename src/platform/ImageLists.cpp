@@ -16,6 +16,13 @@ constexpr uint32_t MulDiv255(uint32_t V, uint32_t A) noexcept {
   return (T + (T >> 8)) >> 8;
 }
 
+// Image at W x H device pixels: stretched when it has another size, a blank raster when empty.
+TRasterImage FitRaster(const TRasterImage& Image, int W, int H) {
+  if (Image.Empty()) return TRasterImage(W, H);
+  if (Image.Width() == W && Image.Height() == H) return Image;
+  return StretchRaster(Image, W, H);
+}
+
 }  // namespace
 
 uint32_t TintPixel(uint32_t Pixel, TColor Tint) noexcept {
@@ -49,9 +56,7 @@ TImageList::TImageList(int Width, int Height, int DeviceScale)
     : FWidth(std::max(1, Width)), FHeight(std::max(1, Height)), FScale(std::max(1, DeviceScale)) {}
 
 TRasterImage TImageList::Fit(const TRasterImage& Image) const {
-  if (Image.Empty()) return TRasterImage(RasterWidth(), RasterHeight());
-  if (Image.Width() == RasterWidth() && Image.Height() == RasterHeight()) return Image;
-  return StretchRaster(Image, RasterWidth(), RasterHeight());
+  return FitRaster(Image, RasterWidth(), RasterHeight());
 }
 
 void TImageList::CheckIndex(int Index) const {
@@ -135,6 +140,21 @@ void TImageList::Assign(const TImageList& Source) {
   FScale = Source.FScale;
   FImages = Source.FImages;
   FPending = Source.FPending;
+  Changed();
+}
+
+void TImageList::Restyle(const std::function<TRasterImage(const TRasterImage&)>& Style,
+                         const std::function<bool(int Index)>& Keep) {
+  for (int I = 0; I < Count(); ++I) {
+    if (Keep && Keep(I)) continue;
+    std::function<TRasterImage()>& Pending = FPending[size_t(I)];
+    if (Pending)
+      Pending = [Make = std::move(Pending), Style, W = RasterWidth(), H = RasterHeight()] {
+        return Style(FitRaster(Make(), W, H));
+      };
+    else
+      FImages[size_t(I)] = Fit(Style(FImages[size_t(I)]));
+  }
   Changed();
 }
 

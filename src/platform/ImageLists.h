@@ -60,6 +60,10 @@ class TImageList {
   void SetSize(int Width, int Height, int DeviceScale);
   // The size, scale and icons of Source (the list itself is left alone).
   void Assign(const TImageList& Source);
+  // Passes every icon through Style except those Keep names: a made icon now, a deferred one when
+  // it is made, so that restyling a list renders nothing ahead.
+  void Restyle(const std::function<TRasterImage(const TRasterImage&)>& Style,
+               const std::function<bool(int Index)>& Keep = nullptr);
 
   // EOutOfRange for a bad index.
   const TRasterImage& Get(int Index) const;

@@ -133,4 +133,18 @@ TEST(ImageLists, DeferredIconsAreMadeOnceWhenFirstAskedFor) {
   EXPECT_EQ(Made, 1);
   EXPECT_EQ(Copy.Get(2).Pixel(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(Made, 2);
+
+  // Restyling renders nothing ahead: a deferred icon takes the style when it is made, fitted first.
+  TImageList Tinted(18, 18, 2);
+  Tinted.AddDeferred(Maker(0xFF336699));
+  Tinted.AddDeferred(Maker(0x80000000));
+  Tinted.Add(TRasterImage(36, 36, 0xFF000000));
+  auto Tint = [](const TRasterImage& Icon) { return StyledImage(Icon, TImageDrawStyle::idsTinted, clWhite); };
+  Tinted.Restyle(Tint, [](int I) { return I == 1; });
+  EXPECT_EQ(Made, 2);
+  EXPECT_EQ(Tinted.Get(2).Pixel(5, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(Tinted.Get(0).Width(), 36);
+  EXPECT_EQ(Tinted.Get(0).Pixel(5, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(Tinted.Get(1).Pixel(5, 5), 0x80000000u) << "kept as it was";
+  EXPECT_EQ(Made, 4);
 }
