@@ -87,7 +87,7 @@ class ViewerWindow : public testing::Test {
 
 // Hints of the map control and of the in-place editor share one markup: a bold title over the
 // text, line breaks as new lines, everything escaped.
-TEST(HintMarkup, TitleInBoldOverTheEscapedText) {
+TEST(TitledHintMarkup, TitleInBoldOverTheEscapedText) {
   const struct {
     const char* Hint;
     const char* Markup;
@@ -98,7 +98,7 @@ TEST(HintMarkup, TitleInBoldOverTheEscapedText) {
       {"a & b\rc", "a &amp; b\nc"},
       {"", ""},
   };
-  for (const auto& C : Cases) EXPECT_EQ(HintMarkup(C.Hint), C.Markup) << C.Hint;
+  for (const auto& C : Cases) EXPECT_EQ(TitledHintMarkup(C.Hint), C.Markup) << C.Hint;
 }
 
 TEST_F(ViewerWindow, PanEqualsTheMouseDelta) {

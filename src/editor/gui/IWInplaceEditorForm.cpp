@@ -392,7 +392,7 @@ void TIWInplaceEditorForm::PopulatePopup(Gtk::Menu* Menu) {
 
 void TIWInplaceEditorForm::UpdateHint() {
   if (FCore.LineBreakHint())
-    FView.set_tooltip_markup(HintMarkup(TInplaceEditorCore::LineBreakHintText()));
+    FView.set_tooltip_markup(TitledHintMarkup(TInplaceEditorCore::LineBreakHintText()));
   else
     FView.set_has_tooltip(false);
 }

@@ -61,7 +61,7 @@ const char* CursorName(TViewCursor Cursor) {
 
 }  // namespace
 
-std::string HintMarkup(std::string_view Hint) {
+std::string TitledHintMarkup(std::string_view Hint) {
   const TDisplayHint H = DisplayHint(Hint);
   std::string Markup;
   if (!H.Title.empty()) Markup = "<b>" + Glib::Markup::escape_text(H.Title).raw() + "</b>";
@@ -109,7 +109,7 @@ void TMindMapViewerWidget::SetCursor(TViewCursor Cursor) {
 }
 
 void TMindMapViewerWidget::SetHint(const std::string& Hint) {
-  const std::string Markup = HintMarkup(Hint);
+  const std::string Markup = TitledHintMarkup(Hint);
   if (Markup.empty())
     set_has_tooltip(false);
   else if (get_tooltip_markup() != Markup)

@@ -16,8 +16,9 @@
 
 namespace iw {
 
-// A hint ("@Title|Text" or a plain text) as tooltip markup: the title in bold above the text.
-std::string HintMarkup(std::string_view Hint);
+// A hint ("@Title|Text" or a plain text) as tooltip markup: the title in bold above the text. (The
+// actions' tooltips keep HintMarkup of the platform, which shows the first part only.)
+std::string TitledHintMarkup(std::string_view Hint);
 
 class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost {
  public:
