@@ -10,6 +10,7 @@
 #include "foundation/Localization.h"
 #include "foundation/VersRes.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/SaveDialogs.h"
 #include "platform/Screen.h"
 
 namespace iw {
@@ -161,29 +162,16 @@ void TMindMapExportDialog::UpdateControls() {
 }
 
 bool TMindMapExportDialog::Execute(TExportDialogData& Data) {
-  for (;;) {
-    const int Response = run();
-    if (Response != Gtk::RESPONSE_ACCEPT) {
-      hide();
-      return false;
-    }
-    const std::string Chosen = get_filename();
-    const std::string Target = ExportFileNameFor(Chosen, FFilters, FilterIndex());
-    // The chooser asked about the name as typed; a file that only the extension names is asked
-    // about here, before it is replaced.
-    if (Target != Chosen && FileExistsQuiet(Target) &&
-        LocalizedMessageDlg(Format(Translate("export_confirm_replace",
-                                             "A file named \"%s\" already exists. Do you want to replace it?"),
-                                   ExtractFileName(Target)),
-                            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
-      continue;
-    hide();
-    Data.FileName = Target;
-    Data.FilterIndex = FilterIndex();
-    Data.Scale = FChoices.Scale();
-    Data.SelectedOnly = FChoices.SelectedOnly();
-    return true;
-  }
+  const std::string Target = RunSaveDialog(*this, Gtk::RESPONSE_ACCEPT, [this](const std::string& Chosen) {
+    return ExportFileNameFor(Chosen, FFilters, FilterIndex());
+  });
+  hide();
+  if (Target.empty()) return false;
+  Data.FileName = Target;
+  Data.FilterIndex = FilterIndex();
+  Data.Scale = FChoices.Scale();
+  Data.SelectedOnly = FChoices.SelectedOnly();
+  return true;
 }
 
 // ---- Export-complete box

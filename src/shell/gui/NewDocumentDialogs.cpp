@@ -6,6 +6,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
+#include "foundation/gui/SaveDialogs.h"
 #include "shell/IWApps.h"
 #include "shell/NewDocumentFiles.h"
 
@@ -23,9 +24,11 @@ std::string AskNewDocumentFile(const std::string& Folder, const std::string& Sou
   const std::string Start = App ? App->DialogFolder(Folder) : Folder;
   if (!Start.empty()) Dialog.set_current_folder(Start);
   Dialog.set_current_name(NewDocumentProposedName(Name));
-  if (Dialog.run() != Gtk::RESPONSE_OK) return {};
-  const std::string Path = WithDocumentExtension(Dialog.get_filename());
+  // The chooser asks about the name as typed; the map it names once ".iwdx" is added is asked about
+  // before it is replaced.
+  const std::string Path = RunSaveDialog(Dialog, Gtk::RESPONSE_OK, WithDocumentExtension);
   Dialog.hide();
+  if (Path.empty()) return {};
   if (App) App->DefaultDirectory = ExtractFilePath(Path);
   WriteNewDocumentFile(Path, SourceFile);
   return Path;
