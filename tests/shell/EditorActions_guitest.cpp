@@ -232,6 +232,34 @@ TEST(EditorMenus, AMenuAskedForBeforeAnyPaintComesWithItsItems) {
   }
 }
 
+// The handlers watching the program's clipboard for a new owner.
+guint ClipboardOwnerWatchers() {
+  GtkClipboard* Board = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  const guint Signal = g_signal_lookup("owner-change", GTK_TYPE_CLIPBOARD);
+  // Each one found is blocked so that the next search finds another.
+  std::vector<gulong> Found;
+  while (const gulong Id = g_signal_handler_find(
+             Board, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), Signal, 0, nullptr, nullptr, nullptr)) {
+    g_signal_handler_block(Board, Id);
+    Found.push_back(Id);
+  }
+  for (gulong Id : Found) g_signal_handler_unblock(Board, Id);
+  return static_cast<guint>(Found.size());
+}
+
+// The clipboard outlives every form: a closed form leaves nothing there that asks the clipboard's
+// owner again at each copy.
+TEST(EditorMenus, AFormWatchesTheClipboardOnlyWhileItLives) {
+  InstallGtkPlatform();
+  EnsureTestStyles();
+  const guint Before = ClipboardOwnerWatchers();
+  for (int I = 0; I < 3; ++I) {
+    TMindMapEditorForm Form;
+    EXPECT_EQ(ClipboardOwnerWatchers(), Before + 1);
+  }
+  EXPECT_EQ(ClipboardOwnerWatchers(), Before);
+}
+
 TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns) {
   Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
   ASSERT_NE(Popup, nullptr);

@@ -203,6 +203,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnPopupMenu = nullptr;
   FEditor->FindOwnerPopup = nullptr;
   FHostConfigured.disconnect();
+  FClipboardOwnerChanged.disconnect();
   FOverview.reset();
   FPopups.clear();
   FToolMenus.clear();
@@ -619,7 +620,8 @@ void TMindMapEditorForm::WatchClipboard() {
       FClipboardHasMapData = Has;
     });
   };
-  Board->signal_owner_change().connect([Refresh](GdkEventOwnerChange*) { Refresh(); });
+  // The clipboard outlives the form: the form lets go of it when it goes.
+  FClipboardOwnerChanged = Board->signal_owner_change().connect([Refresh](GdkEventOwnerChange*) { Refresh(); });
   Refresh();
 }
 

@@ -234,6 +234,7 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   // The user's choice; the window also hides while the form is hidden.
   bool FOverviewVisible = false;
   sigc::connection FHostConfigured;
+  sigc::connection FClipboardOwnerChanged;
   // The separators' width when stretched (0: their own), their own width, and the toolbar width
   // they were last stretched for.
   int FSeparatorStretch = 0;
