@@ -26,6 +26,7 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
+#include "foundation/gui/CondMsgDlg.h"
 #include "model/IWMindMaps.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
@@ -53,15 +54,6 @@ std::string CharacterMapProgram() {
   for (const char* Name : {"gucharmap", "gnome-characters", "kcharselect"})
     if (TGMemory<gchar> Path{g_find_program_in_path(Name)}) return Path.get();
   return {};
-}
-
-bool AskConfirmation(Gtk::Widget& Owner, const std::string& Message) {
-  Gtk::MessageDialog Box(Message, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-  if (auto* Top = dynamic_cast<Gtk::Window*>(Owner.get_toplevel())) Box.set_transient_for(*Top);
-  Box.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
-  Box.add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
-  Box.set_default_response(Gtk::RESPONSE_OK);
-  return Box.run() == Gtk::RESPONSE_OK;
 }
 
 Gtk::Window* TopLevelOf(Gtk::Widget& W) {
@@ -230,7 +222,9 @@ void TMindMapEditorForm::CreateActions() {
   Features.SpellChecker = SpellChecker() != nullptr;
   CreateEditorActions(Lists(), Features);
   FCommands->OnConfirm = [this](const std::string& Message) {
-    return OnConfirm ? OnConfirm(Message) : AskConfirmation(*this, Message);
+    return OnConfirm ? OnConfirm(Message)
+                     : LocalizedMessageDlg(Message, TMsgDlgType::mtConfirmation,
+                                           {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk;
   };
   FCommands->OnEditLayout = [](TLayoutOptions& Options, uint16_t Argument) {
     return TLayoutModeForm::ShowLayoutModeDialog(Options, Argument);

@@ -7,6 +7,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "foundation/gui/SaveDialogs.h"
+#include "platform/gui/GtkForms.h"
 #include "shell/IWApps.h"
 #include "shell/NewDocumentFiles.h"
 
@@ -15,8 +16,7 @@ namespace iw {
 std::string AskNewDocumentFile(const std::string& Folder, const std::string& SourceFile, std::string_view Name) {
   TIdeaweaveApp* App = IdeaweaveApp();
   Gtk::FileChooserDialog Dialog(Translate("action_new_mindmap", "New Mind Map"), Gtk::FILE_CHOOSER_ACTION_SAVE);
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (W->is_active()) Dialog.set_transient_for(*W);
+  if (Gtk::Window* Parent = ActiveWindow()) Dialog.set_transient_for(*Parent);
   Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
   Dialog.add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_OK);
   Dialog.set_default_response(Gtk::RESPONSE_OK);
