@@ -31,6 +31,7 @@
 #include "gui/GuiDriver.h"
 #include "model/IWFilers.h"
 #include "model/LayoutOpts.h"
+#include "platform/Actions.h"
 #include "platform/Pictures.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/EditorFormRules.h"
@@ -388,6 +389,34 @@ TEST_F(EditorActionsGui, TextOfAnotherProgramIsPastedAsAListBelowTheSelectedTopi
     EXPECT_EQ(Topic(Line)->GetParent(), Topic("Trip")) << Line;
   }
   EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  // The clipboard goes back to this process, which ends the copying program.
+  Gtk::Clipboard::get()->set_text("done");
+  PumpFor(200);
+}
+
+// Text that another program offers in any of the usual forms may be pasted as a central theme; a
+// picture may not.
+TEST_F(EditorActionsGui, PasteAsCentralThemeIsOfferedForTextInAnyFormOfAnotherProgram) {
+  TAction* PasteAsCT = Form().FindAction("PasteAsCTAction");
+  ASSERT_NE(PasteAsCT, nullptr);
+  auto Copy = [](const std::string& Target) {
+    return RunWithEvents({"/bin/sh", "-c",
+                          "printf 'Plans' | xclip -selection clipboard -t '" + Target + "' >/dev/null 2>&1"});
+  };
+  auto Offered = [&](bool Expected) {
+    return PumpUntil([&] {
+      RequestActionUpdate();
+      PumpFor(20);
+      return PasteAsCT->Enabled() == Expected;
+    });
+  };
+  for (const char* Target : {"text/plain", "STRING", "UTF8_STRING"}) {
+    SCOPED_TRACE(Target);
+    ASSERT_EQ(Copy("image/png").ExitCode, 0);
+    EXPECT_TRUE(Offered(false));
+    ASSERT_EQ(Copy(Target).ExitCode, 0);
+    EXPECT_TRUE(Offered(true));
+  }
   // The clipboard goes back to this process, which ends the copying program.
   Gtk::Clipboard::get()->set_text("done");
   PumpFor(200);

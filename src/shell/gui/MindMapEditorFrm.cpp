@@ -56,6 +56,17 @@ std::string CharacterMapProgram() {
   return {};
 }
 
+// The clipboard holds a map selection, or text in any form a paste takes (the rule of the
+// clipboard's HasText).
+bool OffersMapOrText(const std::vector<Glib::ustring>& Targets) {
+  std::vector<GdkAtom> Atoms;
+  for (const Glib::ustring& T : Targets) {
+    if (T.raw() == iwdx::ClipboardSelectionFormat) return true;
+    Atoms.push_back(gdk_atom_intern(T.c_str(), FALSE));
+  }
+  return gtk_targets_include_text(Atoms.data(), static_cast<int>(Atoms.size()));
+}
+
 Gtk::Window* TopLevelOf(Gtk::Widget& W) {
   return dynamic_cast<Gtk::Window*>(W.get_toplevel());
 }
@@ -607,11 +618,7 @@ void TMindMapEditorForm::WatchClipboard() {
   Glib::RefPtr<Gtk::Clipboard> Board = Gtk::Clipboard::get();
   auto Refresh = [this, Alive = std::weak_ptr<bool>(FAlive), Board] {
     Board->request_targets([this, Alive](const std::vector<Glib::ustring>& Targets) {
-      if (Alive.expired()) return;
-      bool Has = false;
-      for (const Glib::ustring& T : Targets)
-        Has = Has || T.raw() == iwdx::ClipboardSelectionFormat || T == "UTF8_STRING" || T == "text/plain;charset=utf-8";
-      FClipboardHasMapData = Has;
+      if (!Alive.expired()) FClipboardHasMapData = OffersMapOrText(Targets);
     });
   };
   // The clipboard outlives the form: the form lets go of it when it goes.
