@@ -460,10 +460,6 @@ void TMindMapEditorForm::PopupAtSelection(Gtk::Menu& Menu) {
   PopupAt(Menu, At.X, At.Y);
 }
 
-void TMindMapEditorForm::PopupAt(std::string_view Name, int X, int Y) {
-  if (Gtk::Menu* Menu = FindPopup(Name)) PopupAt(*Menu, X, Y);
-}
-
 void TMindMapEditorForm::PopupAt(Gtk::Menu& Menu, int X, int Y) {
   // Its items show the state of this moment.
   RunActionUpdates();
@@ -474,11 +470,6 @@ std::vector<TMindMapEditorForm::TMainMenu> TMindMapEditorForm::MainMenus() const
   std::vector<TMainMenu> Menus;
   for (const auto& [Caption, Menu] : FMainMenus) Menus.push_back({Caption, Menu.get()});
   return Menus;
-}
-
-Gtk::ToolItem* TMindMapEditorForm::FindToolItem(std::string_view Name) const {
-  auto It = FToolItems.find(Name);
-  return It == FToolItems.end() ? nullptr : It->second;
 }
 
 void TMindMapEditorForm::BuildToolbar() {
@@ -553,7 +544,6 @@ void TMindMapEditorForm::BuildToolbar() {
       }
     }
     if (!Item) continue;
-    if (!T.Name.empty()) FToolItems.emplace(T.Name, Item);
     FTopDock.append(*Item);
   }
   // A separator at either end or next to another one separates nothing.
@@ -607,10 +597,6 @@ void TMindMapEditorForm::ToolbarResize() {
 
 void TMindMapEditorForm::UpdateZoomCaption() {
   if (FScaleBtn) FScaleBtn->set_label(ZoomCaption(Editor().Zoom()));
-}
-
-std::string TMindMapEditorForm::ZoomButtonCaption() const {
-  return FScaleBtn ? std::string(FScaleBtn->get_label()) : std::string();
 }
 
 void TMindMapEditorForm::WatchClipboard() {
