@@ -10,6 +10,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
 #include <gtkmm/separatortoolitem.h>
 
 #include <cmath>
@@ -259,6 +260,36 @@ TEST(EditorMenus, AFormWatchesTheClipboardOnlyWhileItLives) {
     EXPECT_EQ(ClipboardOwnerWatchers(), Before + 1);
   }
   EXPECT_EQ(ClipboardOwnerWatchers(), Before);
+}
+
+Gtk::Menu* MainMenu(TMindMapEditorForm& Form, const std::string& Caption) {
+  for (const TMindMapEditorForm::TMainMenu& M : Form.MainMenus())
+    if (M.Caption == Caption) return M.Menu;
+  return nullptr;
+}
+
+// The Edit menu offers the desktop's character map only where one is installed; without one it
+// ends with its last shown item, not with a separator.
+TEST(EditorMenus, TheEditMenuOffersTheCharacterMapWhereOneIsInstalled) {
+  InstallGtkPlatform();
+  EnsureTestStyles();
+  TTempDir Bin;
+  for (const bool Installed : {false, true}) {
+    SCOPED_TRACE(Installed ? "installed" : "not installed");
+    if (Installed) {
+      WriteFile(Bin.File("gucharmap"), "#!/bin/sh\n");
+      fs::permissions(Bin.File("gucharmap"), fs::perms::owner_all);
+    }
+    TScopedEnv Path{"PATH", Bin.Path().c_str()};
+    TMindMapEditorForm Form;
+    Form.CompleteMenus();
+    Gtk::Menu* Edit = MainMenu(Form, "Edit");
+    ASSERT_NE(Edit, nullptr);
+    EXPECT_EQ(ItemLabeled(*Edit, "Character Map\xE2\x80\xA6") != nullptr, Installed);
+    const std::vector<Gtk::Widget*> Items = Edit->get_children();
+    ASSERT_FALSE(Items.empty());
+    EXPECT_EQ(dynamic_cast<Gtk::SeparatorMenuItem*>(Items.back()), nullptr);
+  }
 }
 
 TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns) {

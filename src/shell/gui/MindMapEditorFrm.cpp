@@ -67,6 +67,12 @@ bool OffersMapOrText(const std::vector<Glib::ustring>& Targets) {
   return gtk_targets_include_text(Atoms.data(), static_cast<int>(Atoms.size()));
 }
 
+bool HoldsEntry(const std::vector<TMenuEntry>& Entries, std::string_view Name) {
+  for (const TMenuEntry& E : Entries)
+    if (E.Name == Name || HoldsEntry(E.Items, Name)) return true;
+  return false;
+}
+
 Gtk::Window* TopLevelOf(Gtk::Widget& W) {
   return dynamic_cast<Gtk::Window*>(W.get_toplevel());
 }
@@ -329,25 +335,23 @@ std::vector<TMenuEntry> TMindMapEditorForm::ShownEntries(const std::vector<TMenu
   auto Exists = [this](const std::string& Name) { return ShownAction(Name) != nullptr; };
   auto HasItem = [this](const std::string& Name) {
     if (Name == "ReopenItem") return FWindowForm == TEditorWindowForm::ewfMultiWindow;
-    if (Name == "CharMapItem") {
-      // A search of the program path: once per form, not once per menu.
-      if (!FHasCharacterMap) FHasCharacterMap = !CharacterMapProgram().empty();
-      return *FHasCharacterMap;
-    }
+    // Kept until the program path has been searched, which waits until the menu is filled.
+    if (Name == "CharMapItem") return FHasCharacterMap.value_or(true);
     if (Name == "CloseAppItem") return IdeaweaveApp() != nullptr;
     return Name == "MainCTItem" || Name == "PopupCTItem";
   };
   return PruneMenu(Items, Exists, HasItem);
 }
 
-void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {
-  for (const TMenuEntry& E : ShownEntries(Items)) Menu.append(*MakeMenuEntry(E));
+void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Entries) {
+  for (const TMenuEntry& E : Entries) Menu.append(*MakeMenuEntry(E));
   Menu.show_all();
 }
 
-bool TMindMapEditorForm::FillLater(Gtk::Menu& Menu, std::vector<TMenuEntry> Items) {
-  if (ShownEntries(Items).empty()) return false;
-  FPendingMenus.push_back({&Menu, std::move(Items)});
+bool TMindMapEditorForm::FillLater(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {
+  std::vector<TMenuEntry> Entries = ShownEntries(Items);
+  if (Entries.empty()) return false;
+  FPendingMenus.push_back({&Menu, std::move(Entries)});
   return true;
 }
 
@@ -356,7 +360,12 @@ void TMindMapEditorForm::CompleteMenus() {
     // Taken before it is filled, so that a failure cannot leave a menu to be filled twice.
     TPendingMenu Next = std::move(FPendingMenus.front());
     FPendingMenus.erase(FPendingMenus.begin());
-    FillMenu(*Next.Menu, Next.Items);
+    // The program path is searched once per form, for the first menu that offers the character map.
+    if (HoldsEntry(Next.Entries, "CharMapItem")) {
+      if (!FHasCharacterMap) FHasCharacterMap = !CharacterMapProgram().empty();
+      if (!*FHasCharacterMap) Next.Entries = ShownEntries(Next.Entries);
+    }
+    FillMenu(*Next.Menu, Next.Entries);
   }
 }
 
@@ -379,11 +388,11 @@ void TMindMapEditorForm::CompleteMenusAfterFirstPaint() {
 void TMindMapEditorForm::BuildMenus() {
   for (TMenuTable& T : EditorMainMenus()) {
     auto Menu = std::make_unique<Gtk::Menu>();
-    if (FillLater(*Menu, std::move(T.Items))) FMainMenus.emplace_back(T.Caption, std::move(Menu));
+    if (FillLater(*Menu, T.Items)) FMainMenus.emplace_back(T.Caption, std::move(Menu));
   }
   for (TMenuTable& T : EditorPopupMenus()) {
     auto Menu = std::make_unique<Gtk::Menu>();
-    if (!FillLater(*Menu, std::move(T.Items))) continue;
+    if (!FillLater(*Menu, T.Items)) continue;
     Menu->attach_to_widget(*this);
     FPopups.emplace(T.Name, std::move(Menu));
   }
@@ -477,7 +486,7 @@ void TMindMapEditorForm::BuildToolbar() {
   // Null for a menu without shown items.
   auto NewMenu = [this](std::vector<TMenuEntry> Items) -> Gtk::Menu* {
     auto Menu = std::make_unique<Gtk::Menu>();
-    if (!FillLater(*Menu, std::move(Items))) return nullptr;
+    if (!FillLater(*Menu, Items)) return nullptr;
     FToolMenus.push_back(std::move(Menu));
     return FToolMenus.back().get();
   };

@@ -159,11 +159,14 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   Gtk::MenuItem* MakeMenuEntry(const TMenuEntry& Entry);
   // An action that only shows the caption of a submenu or of an item of the form's own.
   TAction& CaptionAction(const TMenuEntry& Entry);
-  // The entries of Items this form shows.
+  // The entries of Items this form shows. The character map's item stays until CompleteMenus has
+  // searched the program path.
   std::vector<TMenuEntry> ShownEntries(const std::vector<TMenuEntry>& Items);
-  void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
-  // Keeps Items for CompleteMenus to fill Menu with; false when none of them is shown.
-  bool FillLater(Gtk::Menu& Menu, std::vector<TMenuEntry> Items);
+  // Menu's items for Entries, which ShownEntries gave.
+  void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Entries);
+  // Keeps the shown entries of Items for CompleteMenus to fill Menu with; false when none of them
+  // is shown.
+  bool FillLater(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
   void CompleteMenusAfterFirstPaint();
   void FillCentralThemeMenu(Gtk::Menu& Menu);
   void FillHistoryMenu(Gtk::Menu& Menu);
@@ -208,7 +211,7 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   std::vector<Gtk::MenuItem*> FCentralThemeItems;
   struct TPendingMenu {
     Gtk::Menu* Menu;
-    std::vector<TMenuEntry> Items;
+    std::vector<TMenuEntry> Entries;
   };
   // Menus made but not filled yet, in the order they were made.
   std::vector<TPendingMenu> FPendingMenus;
