@@ -292,6 +292,30 @@ TEST(EditorMenus, TheEditMenuOffersTheCharacterMapWhereOneIsInstalled) {
   }
 }
 
+// The Edit menu's "Make Main Central Theme" follows the document without the map's popup being
+// shown.
+TEST(EditorMenus, TheEditMenusMainCentralThemeItemIsEnabledWithAMap) {
+  InstallGtkPlatform();
+  EnsureTestStyles();
+  InstallNativeFormat();
+  TTempDir Home;
+  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  const std::string Map = Home.File("Trip.iwdx");
+  fs::copy_file(FixturePath("maps/with-images.iwdx"), Map);
+  TDocumentsProvider Provider;
+  TMindMapEditorForm Form;
+  Form.CompleteMenus();
+  Form.ActionListUpdate();
+  Gtk::Menu* Edit = MainMenu(Form, "Edit");
+  ASSERT_NE(Edit, nullptr);
+  Gtk::MenuItem* MainCT = ItemLabeled(*Edit, "Make Main Central Theme");
+  ASSERT_NE(MainCT, nullptr);
+  EXPECT_FALSE(MainCT->is_sensitive()) << "no map";
+  Form.OpenDocument(Provider, Map);
+  EXPECT_TRUE(MainCT->is_sensitive());
+  Form.FormCloseQuery();
+}
+
 TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns) {
   Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
   ASSERT_NE(Popup, nullptr);

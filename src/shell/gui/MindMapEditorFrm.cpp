@@ -304,6 +304,8 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     auto* Sub = Gtk::manage(new Gtk::Menu());
     Item->set_submenu(*Sub);
     Item->signal_activate().connect([this, Sub] { FillCentralThemeMenu(*Sub); });
+    // Enabled as ActionListUpdate keeps it.
+    Item->set_sensitive(Editor().MindMap().IsLoaded());
     FCentralThemeItems.push_back(Item);
   } else if (Entry.Name == "ReopenItem") {
     Item->set_submenu(FReopenMenu);
@@ -396,10 +398,6 @@ void TMindMapEditorForm::BuildMenus() {
     Menu->attach_to_widget(*this);
     FPopups.emplace(T.Name, std::move(Menu));
   }
-  if (auto It = FPopups.find("DiagramPopup"); It != FPopups.end())
-    It->second->signal_show().connect([this] {
-      for (Gtk::MenuItem* Item : FCentralThemeItems) Item->set_sensitive(Editor().MindMap().IsLoaded());
-    });
   CompleteMenusAfterFirstPaint();
 }
 
@@ -879,6 +877,8 @@ void TMindMapEditorForm::ActionListUpdate() {
   if (FindAction("ForwardAction")) State.CanGoForward = E.CanGoForward();
   if (TIWSpellChecker* Checker = SpellChecker()) State.SpellingAvailable = Checker->CheckOwner() == nullptr;
   UpdateEditorActions(*FActions, *FWindowActions, State);
+  // The central themes' submenus (in the Edit menu and the map's popup) belong to no action.
+  for (Gtk::MenuItem* Item : FCentralThemeItems) Item->set_sensitive(Map.IsLoaded());
 }
 
 namespace {
