@@ -18,8 +18,10 @@ constexpr size_t HugePageSize = size_t(2) << 20;
 // Address space only: pages are touched, and counted, as the heap uses them. A map of 20 000 topics
 // needs well under half of it.
 constexpr size_t ReserveSize = size_t(256) << 20;
-// glibc's own default of the pad, restored once the reserve is made.
+// glibc's own default of the pad, restored once the reserve is made, and of the trim and mapping
+// thresholds, restored when no reserve could be made.
 constexpr int DefaultTopPad = 128 * 1024;
+constexpr int DefaultThreshold = 128 * 1024;
 // The largest block glibc's own adaptive rule would keep in the heap.
 constexpr int MaxHeapBlock = 32 << 20;
 
@@ -49,7 +51,8 @@ void ReserveHugePageHeap() noexcept {
   Done = true;
   if (!HugePagesOffered()) return;
   // Trimming would give the reserve back, and the heap would grow again in small pages; mapped
-  // blocks would be faulted afresh every time a buffer of that size is made again.
+  // blocks would be faulted afresh every time a buffer of that size is made again. The block below
+  // must come from the heap, not from a mapping of its own.
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * ReserveSize));
   mallopt(M_MMAP_THRESHOLD, MaxHeapBlock);
   char* const Before = static_cast<char*>(sbrk(0));
@@ -60,10 +63,15 @@ void ReserveHugePageHeap() noexcept {
   asm volatile("" : : "r"(Block) : "memory");
   mallopt(M_TOP_PAD, DefaultTopPad);
   char* const After = static_cast<char*>(sbrk(0));
-  std::free(Block);
   // When the heap could not grow (another allocator, a commit limit) the block came from elsewhere
-  // and the heap's end did not move.
-  if (Before == reinterpret_cast<char*>(-1) || After == reinterpret_cast<char*>(-1) || After <= Before) return;
+  // and the heap's end did not move: there is no reserve to keep, and glibc's thresholds come back.
+  const bool Grew = Before != reinterpret_cast<char*>(-1) && After != reinterpret_cast<char*>(-1) && After > Before;
+  if (!Grew) {
+    mallopt(M_TRIM_THRESHOLD, DefaultThreshold);
+    mallopt(M_MMAP_THRESHOLD, DefaultThreshold);
+  }
+  std::free(Block);
+  if (!Grew) return;
   char* const Start = AlignUp(Before, HugePageSize);
   char* const End = AlignDown(After, HugePageSize);
   if (End > Start) madvise(Start, size_t(End - Start), MADV_HUGEPAGE);

@@ -359,12 +359,6 @@ std::vector<TEditorActionRow> EditorActionRows() {
   return Rows;
 }
 
-const TEditorActionRow* FindEditorActionRow(const std::vector<TEditorActionRow>& Rows, std::string_view Name) {
-  for (const TEditorActionRow& R : Rows)
-    if (SameTextAscii(R.Name, Name)) return &R;
-  return nullptr;
-}
-
 bool IsWindowLevelAction(std::string_view Name) {
   return std::ranges::find(WindowLevelNames, Name) != std::end(WindowLevelNames);
 }

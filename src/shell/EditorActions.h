@@ -52,7 +52,6 @@ struct TEditorActionRow {
 
 // Every action the editor form makes, in the form's order, with its texts in the current language.
 std::vector<TEditorActionRow> EditorActionRows();
-const TEditorActionRow* FindEditorActionRow(const std::vector<TEditorActionRow>& Rows, std::string_view Name);
 
 // The window-level actions: those of the File menu's items (at any depth) and of the Share items,
 // and the history, mode and focus actions that work anywhere in the host window.

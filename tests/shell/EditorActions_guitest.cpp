@@ -10,6 +10,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
 #include <gtkmm/separatortoolitem.h>
 
 #include <cmath>
@@ -31,6 +32,7 @@
 #include "gui/GuiDriver.h"
 #include "model/IWFilers.h"
 #include "model/LayoutOpts.h"
+#include "platform/Actions.h"
 #include "platform/Pictures.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/EditorFormRules.h"
@@ -232,6 +234,88 @@ TEST(EditorMenus, AMenuAskedForBeforeAnyPaintComesWithItsItems) {
   }
 }
 
+// The handlers watching the program's clipboard for a new owner.
+guint ClipboardOwnerWatchers() {
+  GtkClipboard* Board = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  const guint Signal = g_signal_lookup("owner-change", GTK_TYPE_CLIPBOARD);
+  // Each one found is blocked so that the next search finds another.
+  std::vector<gulong> Found;
+  while (const gulong Id = g_signal_handler_find(
+             Board, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), Signal, 0, nullptr, nullptr, nullptr)) {
+    g_signal_handler_block(Board, Id);
+    Found.push_back(Id);
+  }
+  for (gulong Id : Found) g_signal_handler_unblock(Board, Id);
+  return static_cast<guint>(Found.size());
+}
+
+// The clipboard outlives every form: a closed form leaves nothing there that asks the clipboard's
+// owner again at each copy.
+TEST(EditorMenus, AFormWatchesTheClipboardOnlyWhileItLives) {
+  InstallGtkPlatform();
+  EnsureTestStyles();
+  const guint Before = ClipboardOwnerWatchers();
+  for (int I = 0; I < 3; ++I) {
+    TMindMapEditorForm Form;
+    EXPECT_EQ(ClipboardOwnerWatchers(), Before + 1);
+  }
+  EXPECT_EQ(ClipboardOwnerWatchers(), Before);
+}
+
+Gtk::Menu* MainMenu(TMindMapEditorForm& Form, const std::string& Caption) {
+  for (const TMindMapEditorForm::TMainMenu& M : Form.MainMenus())
+    if (M.Caption == Caption) return M.Menu;
+  return nullptr;
+}
+
+// The Edit menu offers the desktop's character map only where one is installed; without one it
+// ends with its last shown item, not with a separator.
+TEST(EditorMenus, TheEditMenuOffersTheCharacterMapWhereOneIsInstalled) {
+  InstallGtkPlatform();
+  EnsureTestStyles();
+  TTempDir Bin;
+  for (const bool Installed : {false, true}) {
+    SCOPED_TRACE(Installed ? "installed" : "not installed");
+    if (Installed) {
+      WriteFile(Bin.File("gucharmap"), "#!/bin/sh\n");
+      fs::permissions(Bin.File("gucharmap"), fs::perms::owner_all);
+    }
+    TScopedEnv Path{"PATH", Bin.Path().c_str()};
+    TMindMapEditorForm Form;
+    Form.CompleteMenus();
+    Gtk::Menu* Edit = MainMenu(Form, "Edit");
+    ASSERT_NE(Edit, nullptr);
+    EXPECT_EQ(ItemLabeled(*Edit, "Character Map\xE2\x80\xA6") != nullptr, Installed);
+    const std::vector<Gtk::Widget*> Items = Edit->get_children();
+    ASSERT_FALSE(Items.empty());
+    EXPECT_EQ(dynamic_cast<Gtk::SeparatorMenuItem*>(Items.back()), nullptr);
+  }
+}
+
+// The Edit menu's "Make Main Central Theme" follows the document without the map's popup being
+// shown.
+TEST(EditorMenus, TheEditMenusMainCentralThemeItemIsEnabledWithAMap) {
+  InstallGtkPlatform();
+  EnsureTestStyles();
+  InstallNativeFormat();
+  TTempDir Home;
+  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  const std::string Map = Home.File("Trip.iwdx");
+  fs::copy_file(FixturePath("maps/with-images.iwdx"), Map);
+  TDocumentsProvider Provider;
+  TMindMapEditorForm Form;
+  Form.CompleteMenus();
+  Form.ActionListUpdate();
+  Gtk::Menu* Edit = MainMenu(Form, "Edit");
+  ASSERT_NE(Edit, nullptr);
+  Gtk::MenuItem* MainCT = ItemLabeled(*Edit, "Make Main Central Theme");
+  ASSERT_NE(MainCT, nullptr);
+  EXPECT_FALSE(MainCT->is_sensitive()) << "no map";
+  Form.OpenDocument(Provider, Map);
+  EXPECT_TRUE(MainCT->is_sensitive());
+  Form.FormCloseQuery();
+}
+
 TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns) {
   Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
   ASSERT_NE(Popup, nullptr);
@@ -360,6 +444,34 @@ TEST_F(EditorActionsGui, TextOfAnotherProgramIsPastedAsAListBelowTheSelectedTopi
     EXPECT_EQ(Topic(Line)->GetParent(), Topic("Trip")) << Line;
   }
   EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  // The clipboard goes back to this process, which ends the copying program.
+  Gtk::Clipboard::get()->set_text("done");
+  PumpFor(200);
+}
+
+// Text that another program offers in any of the usual forms may be pasted as a central theme; a
+// picture may not.
+TEST_F(EditorActionsGui, PasteAsCentralThemeIsOfferedForTextInAnyFormOfAnotherProgram) {
+  TAction* PasteAsCT = Form().FindAction("PasteAsCTAction");
+  ASSERT_NE(PasteAsCT, nullptr);
+  auto Copy = [](const std::string& Target) {
+    return RunWithEvents({"/bin/sh", "-c",
+                          "printf 'Plans' | xclip -selection clipboard -t '" + Target + "' >/dev/null 2>&1"});
+  };
+  auto Offered = [&](bool Expected) {
+    return PumpUntil([&] {
+      RequestActionUpdate();
+      PumpFor(20);
+      return PasteAsCT->Enabled() == Expected;
+    });
+  };
+  for (const char* Target : {"text/plain", "STRING", "UTF8_STRING"}) {
+    SCOPED_TRACE(Target);
+    ASSERT_EQ(Copy("image/png").ExitCode, 0);
+    EXPECT_TRUE(Offered(false));
+    ASSERT_EQ(Copy(Target).ExitCode, 0);
+    EXPECT_TRUE(Offered(true));
+  }
   // The clipboard goes back to this process, which ends the copying program.
   Gtk::Clipboard::get()->set_text("done");
   PumpFor(200);

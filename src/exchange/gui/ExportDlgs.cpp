@@ -10,28 +10,13 @@
 #include "foundation/Localization.h"
 #include "foundation/VersRes.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/SaveDialogs.h"
 #include "platform/Screen.h"
+#include "platform/gui/GtkForms.h"
 
 namespace iw {
 
 namespace {
-
-Gtk::Window* ActiveWindow() {
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (W->get_visible() && W->is_active()) return W;
-  return nullptr;
-}
-
-// Without a window manager nobody gives a new window the keyboard: it takes it once it is on
-// screen (with one, the request is the usual activation).
-void TakeFocusWhenMapped(Gtk::Window& Window) {
-  Window.signal_map_event().connect(
-      [&Window](GdkEventAny*) {
-        if (Glib::RefPtr<Gdk::Window> W = Window.get_window()) W->focus(GDK_CURRENT_TIME);
-        return false;
-      },
-      true);
-}
 
 std::vector<std::string> MasksOf(const TFileFilter& Filter) {
   std::vector<std::string> Masks;
@@ -85,7 +70,6 @@ TMindMapExportDialog::TMindMapExportDialog(const TExportDialogData& Data)
   add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_ACCEPT);
   set_default_response(Gtk::RESPONSE_ACCEPT);
   set_do_overwrite_confirmation(true);
-  TakeFocusWhenMapped(*this);
 
   FChoices.SetScale(Data.Scale);
   FChoices.SetSizes(Data.MapSize, Data.SelectionSize);
@@ -161,29 +145,16 @@ void TMindMapExportDialog::UpdateControls() {
 }
 
 bool TMindMapExportDialog::Execute(TExportDialogData& Data) {
-  for (;;) {
-    const int Response = run();
-    if (Response != Gtk::RESPONSE_ACCEPT) {
-      hide();
-      return false;
-    }
-    const std::string Chosen = get_filename();
-    const std::string Target = ExportFileNameFor(Chosen, FFilters, FilterIndex());
-    // The chooser asked about the name as typed; a file that only the extension names is asked
-    // about here, before it is replaced.
-    if (Target != Chosen && FileExistsQuiet(Target) &&
-        LocalizedMessageDlg(Format(Translate("export_confirm_replace",
-                                             "A file named \"%s\" already exists. Do you want to replace it?"),
-                                   ExtractFileName(Target)),
-                            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
-      continue;
-    hide();
-    Data.FileName = Target;
-    Data.FilterIndex = FilterIndex();
-    Data.Scale = FChoices.Scale();
-    Data.SelectedOnly = FChoices.SelectedOnly();
-    return true;
-  }
+  const std::string Target = RunSaveDialog(*this, Gtk::RESPONSE_ACCEPT, [this](const std::string& Chosen) {
+    return ExportFileNameFor(Chosen, FFilters, FilterIndex());
+  });
+  hide();
+  if (Target.empty()) return false;
+  Data.FileName = Target;
+  Data.FilterIndex = FilterIndex();
+  Data.Scale = FChoices.Scale();
+  Data.SelectedOnly = FChoices.SelectedOnly();
+  return true;
 }
 
 // ---- Export-complete box
@@ -228,9 +199,6 @@ TExportCompletedForm::TExportCompletedForm() : TFormEx("TExportCompletedForm") {
 
 TExportCompletedAnswer TExportCompletedForm::Execute() {
   TExportCompletedForm Form;
-  Form.OnShow = [&Form] {
-    if (Gtk::Window* Host = Form.HostWindow()) TakeFocusWhenMapped(*Host);
-  };
   switch (Form.ShowModal()) {
     case mrYes:
       return TExportCompletedAnswer::ecOpen;
@@ -260,7 +228,6 @@ class TGtkConverterDialogs : public IConverterDialogs {
     Dialog.add_button(Translate("action_open", "Open"), Gtk::RESPONSE_ACCEPT);
     Dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
     Dialog.set_select_multiple(true);
-    TakeFocusWhenMapped(Dialog);
     const auto Filters = AddFilters(Dialog, Data.Filters, Data.FilterIndex);
     if (!Data.Folder.empty()) Dialog.set_current_folder(Data.Folder);
     if (Dialog.run() != Gtk::RESPONSE_ACCEPT) return false;

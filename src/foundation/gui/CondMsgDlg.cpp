@@ -7,6 +7,7 @@
 #include <gtkmm/messagedialog.h>
 
 #include "foundation/Localization.h"
+#include "platform/gui/GtkForms.h"
 
 namespace iw {
 
@@ -32,13 +33,6 @@ Gtk::MessageType GtkMessageType(TMsgDlgType T) {
       return Gtk::MESSAGE_OTHER;
   }
   return Gtk::MESSAGE_OTHER;
-}
-
-// The window that has the focus, so that the dialog stays in front of it.
-Gtk::Window* ActiveWindow() {
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (W->get_visible() && W->is_active()) return W;
-  return nullptr;
 }
 
 TModalResult RunDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, const std::string& Caption,

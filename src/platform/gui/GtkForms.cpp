@@ -17,7 +17,6 @@ std::function<bool(TShortCut)>& AppShortCutHandler() {
   return H;
 }
 
-// The window the user works in now, other than Except; nullptr when none is active.
 // The window the current input event belongs to: for a popup menu, the window of the widget the
 // menu is attached to. A command chosen from a menu runs while the menu still holds the keyboard,
 // when no window counts as active.
@@ -37,14 +36,14 @@ Gtk::Window* EventWindow() {
   return Glib::wrap(GTK_WINDOW(Top));
 }
 
+}  // namespace
+
 Gtk::Window* ActiveWindow(const Gtk::Window* Except) {
   for (Gtk::Window* W : Gtk::Window::list_toplevels())
     if (W != Except && W->get_visible() && W->is_active()) return W;
   Gtk::Window* W = EventWindow();
   return W && W != Except && W->get_visible() ? W : nullptr;
 }
-
-}  // namespace
 
 void TWidgetRef::Set(Gtk::Widget* Widget) {
   if (Widget == FWidget) return;

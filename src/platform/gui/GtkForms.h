@@ -129,6 +129,11 @@ class TForm : public Gtk::Box, public TCustomForm {
   TModalLoop* FModalLoop = nullptr;
 };
 
+// The window the user works in now, other than Except: the active one, else the window of the
+// current input event (a command chosen from a menu runs while the menu holds the keyboard, when no
+// window counts as active). nullptr for none. Dialogs stay in front of it.
+Gtk::Window* ActiveWindow(const Gtk::Window* Except = nullptr);
+
 // The forms around Widget, innermost first (the form that holds it, then the forms that hold
 // that one).
 std::vector<TForm*> FormsAround(Gtk::Widget* Widget);

@@ -104,8 +104,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
 };
 
 // Runs Handler once, on the loop turn right after the first paint of a loaded map in an editor
-// window has finished; handlers run in the order they were added. The start-up's deferred stages
-// and the program's measuring mode wait for it. Add before the window is made.
+// window has finished; handlers run in the order they were added. The program's measuring mode
+// waits for it. Add before the window is made.
 void AfterFirstMapPaint(std::function<void()> Handler);
 
 }  // namespace iw

@@ -132,15 +132,20 @@ void TIW2EditorWindow::CommitDocument() { FEditorForm->CommitChanges(); }
 
 void TIW2EditorWindow::AutoSave() { FEditorForm->AutoSave(); }
 
-void TIW2EditorWindow::StoreState() {
+void TIW2EditorWindow::StoreWindowState() {
   FormStateStore().SaveFormBounds(*FStoredState);
   FormStateStore().SaveCustomState(*FStoredState);
+}
+
+void TIW2EditorWindow::StoreState() {
+  StoreWindowState();
   FEditorForm->SaveState();
 }
 
 bool TIW2EditorWindow::CloseQuery() {
+  // The form's close query keeps the form's state itself.
   if (!FEditorForm->FormCloseQuery()) return false;
-  StoreState();
+  StoreWindowState();
   return true;
 }
 

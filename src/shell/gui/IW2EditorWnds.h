@@ -34,8 +34,8 @@ class TIW2EditorWindow : public Gtk::Window {
   // Keeps the window's bounds (only while its state is normal) and whether it is maximized, and
   // the editor form's state.
   void StoreState();
-  // The editor form's close query (it commits the document), then the window's state is kept;
-  // false when the close was refused.
+  // The editor form's close query (it commits the document and keeps the form's state), then the
+  // window's state is kept; false when the close was refused.
   bool CloseQuery();
   bool Maximized() const noexcept { return FMaximized; }
 
@@ -51,6 +51,8 @@ class TIW2EditorWindow : public Gtk::Window {
  private:
   class TStoredState;
   void UIModeChanged();
+  // The window's bounds and whether it is maximized.
+  void StoreWindowState();
   std::unique_ptr<TStoredState> FStoredState;
   Gtk::Box FLayout{Gtk::ORIENTATION_VERTICAL};
   Gtk::MenuBar FMenuBar;

@@ -26,6 +26,7 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
+#include "foundation/gui/CondMsgDlg.h"
 #include "model/IWMindMaps.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
@@ -55,13 +56,21 @@ std::string CharacterMapProgram() {
   return {};
 }
 
-bool AskConfirmation(Gtk::Widget& Owner, const std::string& Message) {
-  Gtk::MessageDialog Box(Message, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-  if (auto* Top = dynamic_cast<Gtk::Window*>(Owner.get_toplevel())) Box.set_transient_for(*Top);
-  Box.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
-  Box.add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
-  Box.set_default_response(Gtk::RESPONSE_OK);
-  return Box.run() == Gtk::RESPONSE_OK;
+// The clipboard holds a map selection, or text in any form a paste takes (the rule of the
+// clipboard's HasText).
+bool OffersMapOrText(const std::vector<Glib::ustring>& Targets) {
+  std::vector<GdkAtom> Atoms;
+  for (const Glib::ustring& T : Targets) {
+    if (T.raw() == iwdx::ClipboardSelectionFormat) return true;
+    Atoms.push_back(gdk_atom_intern(T.c_str(), FALSE));
+  }
+  return gtk_targets_include_text(Atoms.data(), static_cast<int>(Atoms.size()));
+}
+
+bool HoldsEntry(const std::vector<TMenuEntry>& Entries, std::string_view Name) {
+  for (const TMenuEntry& E : Entries)
+    if (E.Name == Name || HoldsEntry(E.Items, Name)) return true;
+  return false;
 }
 
 Gtk::Window* TopLevelOf(Gtk::Widget& W) {
@@ -203,6 +212,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnPopupMenu = nullptr;
   FEditor->FindOwnerPopup = nullptr;
   FHostConfigured.disconnect();
+  FClipboardOwnerChanged.disconnect();
   FOverview.reset();
   FPopups.clear();
   FToolMenus.clear();
@@ -229,7 +239,9 @@ void TMindMapEditorForm::CreateActions() {
   Features.SpellChecker = SpellChecker() != nullptr;
   CreateEditorActions(Lists(), Features);
   FCommands->OnConfirm = [this](const std::string& Message) {
-    return OnConfirm ? OnConfirm(Message) : AskConfirmation(*this, Message);
+    return OnConfirm ? OnConfirm(Message)
+                     : LocalizedMessageDlg(Message, TMsgDlgType::mtConfirmation,
+                                           {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk;
   };
   FCommands->OnEditLayout = [](TLayoutOptions& Options, uint16_t Argument) {
     return TLayoutModeForm::ShowLayoutModeDialog(Options, Argument);
@@ -292,6 +304,8 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     auto* Sub = Gtk::manage(new Gtk::Menu());
     Item->set_submenu(*Sub);
     Item->signal_activate().connect([this, Sub] { FillCentralThemeMenu(*Sub); });
+    // Enabled as ActionListUpdate keeps it.
+    Item->set_sensitive(Editor().MindMap().IsLoaded());
     FCentralThemeItems.push_back(Item);
   } else if (Entry.Name == "ReopenItem") {
     Item->set_submenu(FReopenMenu);
@@ -323,25 +337,23 @@ std::vector<TMenuEntry> TMindMapEditorForm::ShownEntries(const std::vector<TMenu
   auto Exists = [this](const std::string& Name) { return ShownAction(Name) != nullptr; };
   auto HasItem = [this](const std::string& Name) {
     if (Name == "ReopenItem") return FWindowForm == TEditorWindowForm::ewfMultiWindow;
-    if (Name == "CharMapItem") {
-      // A search of the program path: once per form, not once per menu.
-      if (!FHasCharacterMap) FHasCharacterMap = !CharacterMapProgram().empty();
-      return *FHasCharacterMap;
-    }
+    // Kept until the program path has been searched, which waits until the menu is filled.
+    if (Name == "CharMapItem") return FHasCharacterMap.value_or(true);
     if (Name == "CloseAppItem") return IdeaweaveApp() != nullptr;
     return Name == "MainCTItem" || Name == "PopupCTItem";
   };
   return PruneMenu(Items, Exists, HasItem);
 }
 
-void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {
-  for (const TMenuEntry& E : ShownEntries(Items)) Menu.append(*MakeMenuEntry(E));
+void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Entries) {
+  for (const TMenuEntry& E : Entries) Menu.append(*MakeMenuEntry(E));
   Menu.show_all();
 }
 
-bool TMindMapEditorForm::FillLater(Gtk::Menu& Menu, std::vector<TMenuEntry> Items) {
-  if (ShownEntries(Items).empty()) return false;
-  FPendingMenus.push_back({&Menu, std::move(Items)});
+bool TMindMapEditorForm::FillLater(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {
+  std::vector<TMenuEntry> Entries = ShownEntries(Items);
+  if (Entries.empty()) return false;
+  FPendingMenus.push_back({&Menu, std::move(Entries)});
   return true;
 }
 
@@ -350,7 +362,12 @@ void TMindMapEditorForm::CompleteMenus() {
     // Taken before it is filled, so that a failure cannot leave a menu to be filled twice.
     TPendingMenu Next = std::move(FPendingMenus.front());
     FPendingMenus.erase(FPendingMenus.begin());
-    FillMenu(*Next.Menu, Next.Items);
+    // The program path is searched once per form, for the first menu that offers the character map.
+    if (HoldsEntry(Next.Entries, "CharMapItem")) {
+      if (!FHasCharacterMap) FHasCharacterMap = !CharacterMapProgram().empty();
+      if (!*FHasCharacterMap) Next.Entries = ShownEntries(Next.Entries);
+    }
+    FillMenu(*Next.Menu, Next.Entries);
   }
 }
 
@@ -373,18 +390,14 @@ void TMindMapEditorForm::CompleteMenusAfterFirstPaint() {
 void TMindMapEditorForm::BuildMenus() {
   for (TMenuTable& T : EditorMainMenus()) {
     auto Menu = std::make_unique<Gtk::Menu>();
-    if (FillLater(*Menu, std::move(T.Items))) FMainMenus.emplace_back(T.Caption, std::move(Menu));
+    if (FillLater(*Menu, T.Items)) FMainMenus.emplace_back(T.Caption, std::move(Menu));
   }
   for (TMenuTable& T : EditorPopupMenus()) {
     auto Menu = std::make_unique<Gtk::Menu>();
-    if (!FillLater(*Menu, std::move(T.Items))) continue;
+    if (!FillLater(*Menu, T.Items)) continue;
     Menu->attach_to_widget(*this);
     FPopups.emplace(T.Name, std::move(Menu));
   }
-  if (auto It = FPopups.find("DiagramPopup"); It != FPopups.end())
-    It->second->signal_show().connect([this] {
-      for (Gtk::MenuItem* Item : FCentralThemeItems) Item->set_sensitive(Editor().MindMap().IsLoaded());
-    });
   CompleteMenusAfterFirstPaint();
 }
 
@@ -454,10 +467,6 @@ void TMindMapEditorForm::PopupAtSelection(Gtk::Menu& Menu) {
   PopupAt(Menu, At.X, At.Y);
 }
 
-void TMindMapEditorForm::PopupAt(std::string_view Name, int X, int Y) {
-  if (Gtk::Menu* Menu = FindPopup(Name)) PopupAt(*Menu, X, Y);
-}
-
 void TMindMapEditorForm::PopupAt(Gtk::Menu& Menu, int X, int Y) {
   // Its items show the state of this moment.
   RunActionUpdates();
@@ -470,17 +479,12 @@ std::vector<TMindMapEditorForm::TMainMenu> TMindMapEditorForm::MainMenus() const
   return Menus;
 }
 
-Gtk::ToolItem* TMindMapEditorForm::FindToolItem(std::string_view Name) const {
-  auto It = FToolItems.find(Name);
-  return It == FToolItems.end() ? nullptr : It->second;
-}
-
 void TMindMapEditorForm::BuildToolbar() {
   FTopDock.set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
   // Null for a menu without shown items.
   auto NewMenu = [this](std::vector<TMenuEntry> Items) -> Gtk::Menu* {
     auto Menu = std::make_unique<Gtk::Menu>();
-    if (!FillLater(*Menu, std::move(Items))) return nullptr;
+    if (!FillLater(*Menu, Items)) return nullptr;
     FToolMenus.push_back(std::move(Menu));
     return FToolMenus.back().get();
   };
@@ -547,7 +551,6 @@ void TMindMapEditorForm::BuildToolbar() {
       }
     }
     if (!Item) continue;
-    if (!T.Name.empty()) FToolItems.emplace(T.Name, Item);
     FTopDock.append(*Item);
   }
   // A separator at either end or next to another one separates nothing.
@@ -603,23 +606,16 @@ void TMindMapEditorForm::UpdateZoomCaption() {
   if (FScaleBtn) FScaleBtn->set_label(ZoomCaption(Editor().Zoom()));
 }
 
-std::string TMindMapEditorForm::ZoomButtonCaption() const {
-  return FScaleBtn ? std::string(FScaleBtn->get_label()) : std::string();
-}
-
 void TMindMapEditorForm::WatchClipboard() {
   // Asking the clipboard waits for its owner: the answer is kept and renewed when the owner changes.
   Glib::RefPtr<Gtk::Clipboard> Board = Gtk::Clipboard::get();
   auto Refresh = [this, Alive = std::weak_ptr<bool>(FAlive), Board] {
     Board->request_targets([this, Alive](const std::vector<Glib::ustring>& Targets) {
-      if (Alive.expired()) return;
-      bool Has = false;
-      for (const Glib::ustring& T : Targets)
-        Has = Has || T.raw() == iwdx::ClipboardSelectionFormat || T == "UTF8_STRING" || T == "text/plain;charset=utf-8";
-      FClipboardHasMapData = Has;
+      if (!Alive.expired()) FClipboardHasMapData = OffersMapOrText(Targets);
     });
   };
-  Board->signal_owner_change().connect([Refresh](GdkEventOwnerChange*) { Refresh(); });
+  // The clipboard outlives the form: the form lets go of it when it goes.
+  FClipboardOwnerChanged = Board->signal_owner_change().connect([Refresh](GdkEventOwnerChange*) { Refresh(); });
   Refresh();
 }
 
@@ -881,6 +877,8 @@ void TMindMapEditorForm::ActionListUpdate() {
   if (FindAction("ForwardAction")) State.CanGoForward = E.CanGoForward();
   if (TIWSpellChecker* Checker = SpellChecker()) State.SpellingAvailable = Checker->CheckOwner() == nullptr;
   UpdateEditorActions(*FActions, *FWindowActions, State);
+  // The central themes' submenus (in the Edit menu and the map's popup) belong to no action.
+  for (Gtk::MenuItem* Item : FCentralThemeItems) Item->set_sensitive(Map.IsLoaded());
 }
 
 namespace {

@@ -81,8 +81,6 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   // A popup menu of the form by its name ("DiagramPopup", "CollapseExpandPopup", "HideShowPopup",
   // "RotateFlipPopup", ...); nullptr for none.
   Gtk::Menu* FindPopup(std::string_view Name);
-  // Pops the menu of that name up at a point of the map control (client pixels).
-  void PopupAt(std::string_view Name, int X, int Y);
   // The popup that shows the view's request; nullptr for none.
   Gtk::Menu* ViewPopup(TViewPopup Popup);
   // The popup a right click on the map shows in the current mode; nullptr for none.
@@ -91,8 +89,6 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   // The status bar and its "Overview" button.
   Gtk::Widget& StatusBar() noexcept { return FStatusBarBox; }
   Gtk::Button& ZoomButton() noexcept { return FZoomBtn; }
-  // The tool item of that name on the standard toolbar; nullptr for none.
-  Gtk::ToolItem* FindToolItem(std::string_view Name) const;
 
   // Opens Path through Provider in the map control, committing the open document first. A file
   // that does not read is reported and shown empty and read-only; it is never written.
@@ -144,8 +140,6 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   // The text of the counts panel.
   std::string StatusCountsText() const;
   std::string ModifiedPanelText() const { return FModifiedLabel.get_text(); }
-  // The zoom button's caption.
-  std::string ZoomButtonCaption() const;
 
   // The close query: commits and never refuses. When the save fails, OnSaveFailure (by default a
   // question box) chooses: retry, save to another file, or give the edits up.
@@ -165,11 +159,14 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   Gtk::MenuItem* MakeMenuEntry(const TMenuEntry& Entry);
   // An action that only shows the caption of a submenu or of an item of the form's own.
   TAction& CaptionAction(const TMenuEntry& Entry);
-  // The entries of Items this form shows.
+  // The entries of Items this form shows. The character map's item stays until CompleteMenus has
+  // searched the program path.
   std::vector<TMenuEntry> ShownEntries(const std::vector<TMenuEntry>& Items);
-  void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
-  // Keeps Items for CompleteMenus to fill Menu with; false when none of them is shown.
-  bool FillLater(Gtk::Menu& Menu, std::vector<TMenuEntry> Items);
+  // Menu's items for Entries, which ShownEntries gave.
+  void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Entries);
+  // Keeps the shown entries of Items for CompleteMenus to fill Menu with; false when none of them
+  // is shown.
+  bool FillLater(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
   void CompleteMenusAfterFirstPaint();
   void FillCentralThemeMenu(Gtk::Menu& Menu);
   void FillHistoryMenu(Gtk::Menu& Menu);
@@ -198,7 +195,6 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   std::unique_ptr<TEditorCommands> FCommands;
   TEditorWindowForm FWindowForm;
   Gtk::Toolbar FTopDock;
-  std::map<std::string, Gtk::ToolItem*, std::less<>> FToolItems;
   Gtk::ToolButton* FScaleBtn = nullptr;
   Gtk::Box FEditingPanel{Gtk::ORIENTATION_VERTICAL};
   Gtk::EventBox FStatusBarBox;
@@ -215,7 +211,7 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   std::vector<Gtk::MenuItem*> FCentralThemeItems;
   struct TPendingMenu {
     Gtk::Menu* Menu;
-    std::vector<TMenuEntry> Items;
+    std::vector<TMenuEntry> Entries;
   };
   // Menus made but not filled yet, in the order they were made.
   std::vector<TPendingMenu> FPendingMenus;
@@ -234,6 +230,7 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   // The user's choice; the window also hides while the form is hidden.
   bool FOverviewVisible = false;
   sigc::connection FHostConfigured;
+  sigc::connection FClipboardOwnerChanged;
   // The separators' width when stretched (0: their own), their own width, and the toolbar width
   // they were last stretched for.
   int FSeparatorStretch = 0;

@@ -6,6 +6,8 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
+#include "foundation/gui/SaveDialogs.h"
+#include "platform/gui/GtkForms.h"
 #include "shell/IWApps.h"
 #include "shell/NewDocumentFiles.h"
 
@@ -14,8 +16,7 @@ namespace iw {
 std::string AskNewDocumentFile(const std::string& Folder, const std::string& SourceFile, std::string_view Name) {
   TIdeaweaveApp* App = IdeaweaveApp();
   Gtk::FileChooserDialog Dialog(Translate("action_new_mindmap", "New Mind Map"), Gtk::FILE_CHOOSER_ACTION_SAVE);
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (W->is_active()) Dialog.set_transient_for(*W);
+  if (Gtk::Window* Parent = ActiveWindow()) Dialog.set_transient_for(*Parent);
   Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
   Dialog.add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_OK);
   Dialog.set_default_response(Gtk::RESPONSE_OK);
@@ -23,9 +24,11 @@ std::string AskNewDocumentFile(const std::string& Folder, const std::string& Sou
   const std::string Start = App ? App->DialogFolder(Folder) : Folder;
   if (!Start.empty()) Dialog.set_current_folder(Start);
   Dialog.set_current_name(NewDocumentProposedName(Name));
-  if (Dialog.run() != Gtk::RESPONSE_OK) return {};
-  const std::string Path = WithDocumentExtension(Dialog.get_filename());
+  // The chooser asks about the name as typed; the map it names once ".iwdx" is added is asked about
+  // before it is replaced.
+  const std::string Path = RunSaveDialog(Dialog, Gtk::RESPONSE_OK, WithDocumentExtension);
   Dialog.hide();
+  if (Path.empty()) return {};
   if (App) App->DefaultDirectory = ExtractFilePath(Path);
   WriteNewDocumentFile(Path, SourceFile);
   return Path;
