@@ -40,7 +40,8 @@ bool IsRegularFile(const std::string& File) {
   return !File.empty() && std::filesystem::is_regular_file(File, Ec);
 }
 
-// The first bytes of a file, enough for any picture header.
+// The first bytes of a file: enough for a PNG's header, whose size lies at byte 16. Other formats
+// may put their size much further on (a JPEG after its EXIF block, a TIFF's directory at the end).
 std::string FileHead(const std::string& File) {
   std::ifstream In(File, std::ios::binary);
   std::string Head(4096, '\0');
@@ -135,9 +136,13 @@ std::string TFullSizeImageResolver::FindSourceFile(std::string_view Key) const {
 std::string TFullSizeImageResolver::LoadableFile(const std::string& File) {
   if (!IsRegularFile(File)) return std::string();
   try {
-    // Only a picture the program may hold is handed on; its size is known from its header.
-    const TPictureInfo Info = ReadPictureInfo(FileHead(File), File);
-    if (Info.Format == TPictureFormat::Png) return File;
+    // Only a picture the program may hold is handed on. A PNG goes as it is once its header's size
+    // is allowed; any other picture is decoded, which checks the size before any pixel.
+    const std::string Head = FileHead(File);
+    if (ChoosePictureFormat(Head, File) == TPictureFormat::Png) {
+      ReadPictureInfo(Head, File);
+      return File;
+    }
     const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(File, NoImageSizeLimit);
     const std::string Temp = CreateTempFileName("p_g");
     FTemporaryFiles.push_back(Temp);
