@@ -82,7 +82,13 @@ TTemplateInfo BlankTemplateInfo() {
 TTemplatesManager::TTemplatesManager(std::string Folder, std::string ScratchFolder)
     : FFolder(IncludeTrailingPathDelimiter(Folder)), FScratchFolder(IncludeTrailingPathDelimiter(ScratchFolder)) {
   DefineBuiltInTemplates();
-  WriteBuiltInTemplates();
+  try {
+    WriteBuiltInTemplates();
+  } catch (...) {
+    // Templates are optional: a data folder that cannot take them is reported, and the chooser
+    // offers what there is.
+    HandleException(std::current_exception());
+  }
 }
 
 TTemplatesManager::~TTemplatesManager() = default;

@@ -11,6 +11,7 @@
 #include "foundation/Localization.h"
 #include "foundation/TextStrm.h"
 #include "platform/Clipboard.h"
+#include "platform/Notices.h"
 #include "storage/BuiltInDocuments.h"
 #include "storage/DefaultMaps.h"
 #include "storage/ExternalStorages.h"
@@ -136,6 +137,21 @@ TEST_F(Templates, TheFolderKeepsTheBuiltInsOfThisVersionAndTheUsersOwn) {
   Manager = MakeManager();
   EXPECT_TRUE(fs::exists(Folder() + ".system.swot_6.iwdx"));
   EXPECT_EQ(FilesInFolder(), Expected);
+}
+
+TEST_F(Templates, AFolderThatCannotBeMadeIsReportedAndTheChooserStillOffersTheBlankMap) {
+  // A file where the data folder should be: no folder can be made below it, whoever runs the test.
+  iwtest::WriteFile(Dir.File("Blocked"), "not a folder");
+  fs::create_directories(Scratch());
+  TakePendingNotices();
+  std::unique_ptr<TTemplatesManager> Manager;
+  ASSERT_NO_THROW(Manager = std::make_unique<TTemplatesManager>(Dir.File("Blocked/Templates"), Scratch()));
+  const std::vector<TNotice> Notices = TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Kind, TNoticeKind::nkError);
+  EXPECT_NE(Notices[0].Text.find(Dir.File("Blocked/Templates")), std::string::npos) << Notices[0].Text;
+  EXPECT_EQ(Titles(Manager->GetTemplateFiles()), std::vector<std::string>{"Blank"});
+  EXPECT_TRUE(TakePendingNotices().empty()) << "listing a missing folder is no error";
 }
 
 TEST_F(Templates, TheChooserOffersBlankTheClipboardTheBuiltInsThenTheUsersByTitle) {
