@@ -1,7 +1,6 @@
 // The full-size pictures behind a map's pictures while it is exported.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -48,26 +47,6 @@ std::string FileHead(const std::string& File) {
   In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
   Head.resize(static_cast<size_t>(In.gcount()));
   return Head;
-}
-
-// Premultiplied pixels drawn over opaque white.
-TRasterImage OnWhite(const TRasterImage& Source) {
-  TRasterImage Result(Source.Width(), Source.Height(), 0xFFFFFFFFu);
-  for (int Y = 0; Y < Source.Height(); ++Y) {
-    const uint32_t* In = Source.ScanLine(Y);
-    uint32_t* Out = Result.ScanLine(Y);
-    for (int X = 0; X < Source.Width(); ++X) {
-      const uint32_t P = In[X];
-      const uint32_t Back = 255 - (P >> 24);
-      uint32_t Pixel = 0xFF000000u;
-      for (int Shift = 0; Shift < 24; Shift += 8) {
-        const uint32_t C = ((P >> Shift) & 0xFF) + Back;
-        Pixel |= std::min<uint32_t>(C, 255) << Shift;
-      }
-      Out[X] = Pixel;
-    }
-  }
-  return Result;
 }
 
 }  // namespace
@@ -146,7 +125,9 @@ std::string TFullSizeImageResolver::LoadableFile(const std::string& File) {
     const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(File, NoImageSizeLimit);
     const std::string Temp = CreateTempFileName("p_g");
     FTemporaryFiles.push_back(Temp);
-    TPngImage::FromRaster(OnWhite(Picture->Raster()), false).SaveToFile(Temp);
+    TPngImage Png;
+    GraphicToPng(Picture->Raster(), Png);
+    Png.SaveToFile(Temp);
     return Temp;
   } catch (const Exception&) {
     // A picture that cannot be read: the shown one is drawn.
