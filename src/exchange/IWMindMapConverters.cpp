@@ -20,7 +20,6 @@
 #include "model/IWMindMapsNodes.h"
 #include "platform/Files.h"
 #include "platform/GLibMemory.h"
-#include "platform/Utf8.h"
 #include "render/IwMindMapPainter.h"
 #include "storage/Providers.h"
 
@@ -200,8 +199,7 @@ const TPropTable& TMindMapConverter::PublishedProps() const {
 }
 
 std::string TMindMapConverter::ProposedExportName(std::string_view Title) {
-  std::string Name = ReplaceInvalidFileNameChars(Title, "");
-  if (Utf16Length(Name) >= 80) Name = Utf16Left(Name, 79);
+  std::string Name = LimitFileNameLength(ReplaceInvalidFileNameChars(Title, ""));
   std::replace(Name.begin(), Name.end(), '.', ' ');
   if (Trim(Name).empty()) Name = Translate("mindmap_unnamed_map", "Unnamed Mind Map");
   return Name;
