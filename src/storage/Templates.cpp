@@ -200,9 +200,7 @@ std::string TTemplatesManager::AddDocumentAsTemplate(const std::string& FileName
   Trimmed.set('.');
   Name = TrimCharSet(Name, Trimmed);
   if (Name.empty()) Name = "template";
-  const std::string Target = MakeUniqueFileName(FFolder + Name + std::string(storagenames::DocumentExt));
-  CopyFileByStream(FileName, Target);
-  return Target;
+  return CopyToUniqueFile(FileName, FFolder + Name + std::string(storagenames::DocumentExt));
 }
 
 bool TTemplatesManager::DeleteTemplate(const TTemplateInfo& Entry) {

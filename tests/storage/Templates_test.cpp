@@ -222,6 +222,11 @@ TEST_F(Templates, UserTemplatesAreAddedNamedAfterTheirTitleAndDeleted) {
   EXPECT_TRUE(Manager->DeleteTemplate(Entry("abc")));
   EXPECT_FALSE(fs::exists(Folder() + "abc.iwdx"));
   EXPECT_FALSE(Manager->DeleteTemplate(Entry("abc"))) << "already gone";
+
+  // A copy that fails leaves no file that would take the name.
+  EXPECT_THROW(Manager->AddDocumentAsTemplate(Doc("Missing.iwdx"), "Lost"), Exception);
+  EXPECT_FALSE(fs::exists(Folder() + "Lost.iwdx"));
+  EXPECT_EQ(Manager->AddDocumentAsTemplate(Doc("Source.iwdx"), "Lost"), Folder() + "Lost.iwdx");
 }
 
 TEST(TemplateGrid, ColumnsCountThreeQuartersOfACellAndNeverFallBelowOne) {
