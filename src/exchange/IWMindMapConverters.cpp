@@ -119,11 +119,7 @@ void PaintToFile(const TMindMap& Map, const std::string& FileName, TMapScope Sco
     throw EFileError(Format("Cannot write file \"%s\": %s", FileName, ErrnoText(Code)));
   }
   try {
-    TMindMapPainter::ExportToFile(Map,
-                                  Scope == TMapScope::msSelectedBranches
-                                      ? TMindMapPaintSelection::TScope::psSelectedBranches
-                                      : TMindMapPaintSelection::TScope::psAll,
-                                  Scale, Temp);
+    TMindMapPainter::ExportToFile(Map, PaintScopeOf(Scope), Scale, Temp);
     KeepReplacedFileAttributes(Target, Temp);
   } catch (...) {
     ::unlink(Temp.c_str());
