@@ -62,7 +62,6 @@ class TTemplatesManager {
 
   // With a trailing "/".
   const std::string& TemplatesFolder() const noexcept { return FFolder; }
-  const std::vector<TTemplateDefinition>& Definitions() const noexcept { return FDefinitions; }
 
   // Makes the folder, deletes built-in template files of another version or of no built-in
   // template, and writes every built-in template whose file is missing (an existing one is never
