@@ -19,9 +19,7 @@ void CopyText(std::string Text) {
 
 void TMindMapViewer::CopyAsImage(TMapScope Scope) {
   CancelInteraction();
-  const auto PaintScope = Scope == TMapScope::msSelectedBranches ? TMindMapPaintSelection::TScope::psSelectedBranches
-                                                                 : TMindMapPaintSelection::TScope::psAll;
-  const TImageSurface Picture = TMindMapPainter::CreateBitmap(*FMap, PaintScope);
+  const TImageSurface Picture = TMindMapPainter::CreateBitmap(*FMap, PaintScopeOf(Scope));
   std::string Png;
   Picture.WriteToPNGStream([&Png](std::string_view Bytes) {
     Png.append(Bytes);

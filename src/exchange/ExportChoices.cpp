@@ -48,7 +48,6 @@ std::string ResolutionCaption(TPngResolution Resolution) {
 void TMindMapExportChoices::SetSizes(TExportSize MapSize, TExportSize SelectionSize) {
   FMapSize = MapSize;
   FSelectionSize = SelectionSize;
-  FHasSelection = !(SelectionSize.Width == 0 && SelectionSize.Height == 0);
   if (!RangeEnabled()) FSelectedOnly = false;
 }
 
@@ -63,7 +62,8 @@ void TMindMapExportChoices::UpdateFormat(const std::vector<TFileFilter>& Filters
 }
 
 bool TMindMapExportChoices::RangeEnabled() const noexcept {
-  return FHasSelection && FFormat >= mfkPdf && FFormat <= mfkText;
+  const bool HasSelection = !(FSelectionSize.Width == 0 && FSelectionSize.Height == 0);
+  return HasSelection && FFormat >= mfkPdf && FFormat <= mfkText;
 }
 
 void TMindMapExportChoices::SetSelectedOnly(bool Value) noexcept {

@@ -24,7 +24,6 @@ class TMindMapExportChoices {
  public:
   // The sizes of the whole map and of the selected branches; (0, 0) means nothing is selected.
   void SetSizes(TExportSize MapSize, TExportSize SelectionSize);
-  bool HasSelection() const noexcept { return FHasSelection; }
 
   // The file type changed, or the name typed: the format is that of the filter's mask when Index
   // (1-based) lies within Filters, else that of TypedName's extension; mfkNone when none matches.
@@ -53,7 +52,6 @@ class TMindMapExportChoices {
   std::string ImageSizeText() const;
 
  private:
-  bool FHasSelection = false;
   TMindMapFormatKind FFormat = mfkNone;
   double FScale = 1;
   bool FSelectedOnly = false;

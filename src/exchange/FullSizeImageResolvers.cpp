@@ -1,7 +1,6 @@
 // The full-size pictures behind a map's pictures while it is exported.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -40,33 +39,14 @@ bool IsRegularFile(const std::string& File) {
   return !File.empty() && std::filesystem::is_regular_file(File, Ec);
 }
 
-// The first bytes of a file, enough for any picture header.
+// The first bytes of a file: enough for a PNG's header, whose size lies at byte 16. Other formats
+// may put their size much further on (a JPEG after its EXIF block, a TIFF's directory at the end).
 std::string FileHead(const std::string& File) {
   std::ifstream In(File, std::ios::binary);
   std::string Head(4096, '\0');
   In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
   Head.resize(static_cast<size_t>(In.gcount()));
   return Head;
-}
-
-// Premultiplied pixels drawn over opaque white.
-TRasterImage OnWhite(const TRasterImage& Source) {
-  TRasterImage Result(Source.Width(), Source.Height(), 0xFFFFFFFFu);
-  for (int Y = 0; Y < Source.Height(); ++Y) {
-    const uint32_t* In = Source.ScanLine(Y);
-    uint32_t* Out = Result.ScanLine(Y);
-    for (int X = 0; X < Source.Width(); ++X) {
-      const uint32_t P = In[X];
-      const uint32_t Back = 255 - (P >> 24);
-      uint32_t Pixel = 0xFF000000u;
-      for (int Shift = 0; Shift < 24; Shift += 8) {
-        const uint32_t C = ((P >> Shift) & 0xFF) + Back;
-        Pixel |= std::min<uint32_t>(C, 255) << Shift;
-      }
-      Out[X] = Pixel;
-    }
-  }
-  return Result;
 }
 
 }  // namespace
@@ -135,13 +115,19 @@ std::string TFullSizeImageResolver::FindSourceFile(std::string_view Key) const {
 std::string TFullSizeImageResolver::LoadableFile(const std::string& File) {
   if (!IsRegularFile(File)) return std::string();
   try {
-    // Only a picture the program may hold is handed on; its size is known from its header.
-    const TPictureInfo Info = ReadPictureInfo(FileHead(File), File);
-    if (Info.Format == TPictureFormat::Png) return File;
+    // Only a picture the program may hold is handed on. A PNG goes as it is once its header's size
+    // is allowed; any other picture is decoded, which checks the size before any pixel.
+    const std::string Head = FileHead(File);
+    if (ChoosePictureFormat(Head, File) == TPictureFormat::Png) {
+      ReadPictureInfo(Head, File);
+      return File;
+    }
     const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(File, NoImageSizeLimit);
     const std::string Temp = CreateTempFileName("p_g");
     FTemporaryFiles.push_back(Temp);
-    TPngImage::FromRaster(OnWhite(Picture->Raster()), false).SaveToFile(Temp);
+    TPngImage Png;
+    GraphicToPng(Picture->Raster(), Png);
+    Png.SaveToFile(Temp);
     return Temp;
   } catch (const Exception&) {
     // A picture that cannot be read: the shown one is drawn.

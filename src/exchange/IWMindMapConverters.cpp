@@ -20,7 +20,6 @@
 #include "model/IWMindMapsNodes.h"
 #include "platform/Files.h"
 #include "platform/GLibMemory.h"
-#include "platform/Utf8.h"
 #include "render/IwMindMapPainter.h"
 #include "storage/Providers.h"
 
@@ -120,11 +119,7 @@ void PaintToFile(const TMindMap& Map, const std::string& FileName, TMapScope Sco
     throw EFileError(Format("Cannot write file \"%s\": %s", FileName, ErrnoText(Code)));
   }
   try {
-    TMindMapPainter::ExportToFile(Map,
-                                  Scope == TMapScope::msSelectedBranches
-                                      ? TMindMapPaintSelection::TScope::psSelectedBranches
-                                      : TMindMapPaintSelection::TScope::psAll,
-                                  Scale, Temp);
+    TMindMapPainter::ExportToFile(Map, PaintScopeOf(Scope), Scale, Temp);
     KeepReplacedFileAttributes(Target, Temp);
   } catch (...) {
     ::unlink(Temp.c_str());
@@ -200,8 +195,7 @@ const TPropTable& TMindMapConverter::PublishedProps() const {
 }
 
 std::string TMindMapConverter::ProposedExportName(std::string_view Title) {
-  std::string Name = ReplaceInvalidFileNameChars(Title, "");
-  if (Utf16Length(Name) >= 80) Name = Utf16Left(Name, 79);
+  std::string Name = LimitFileNameLength(ReplaceInvalidFileNameChars(Title, ""));
   std::replace(Name.begin(), Name.end(), '.', ' ');
   if (Trim(Name).empty()) Name = Translate("mindmap_unnamed_map", "Unnamed Mind Map");
   return Name;

@@ -147,7 +147,6 @@ class TMindMapConverter : public TPersistent {
 
   // The choices of the last export dialog in this run.
   double ExportScale() const noexcept { return FExportScale; }
-  bool ExportSelectedOnly() const noexcept { return FExportSelectedOnly; }
 
  private:
   double FExportScale = 1;

@@ -143,8 +143,7 @@ std::string THierarchicalExporter::WriteMap(TMapScope Scope) {
   Document.Name.clear();
   TXMLElement& Container = WriteHeader(Document);
   TMindMapPaintSelection Selection(FMap);
-  Selection.Select(Scope == TMapScope::msSelectedBranches ? TMindMapPaintSelection::TScope::psSelectedBranches
-                                                          : TMindMapPaintSelection::TScope::psAll);
+  Selection.Select(PaintScopeOf(Scope));
   for (const TMindMapNode* Top : Selection.TopNodes()) {
     // The element of the topic last written at each depth, the first one the container.
     std::vector<TXMLElement*> Parents{&Container};

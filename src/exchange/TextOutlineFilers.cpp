@@ -44,8 +44,7 @@ std::string JoinLines(const std::vector<std::string>& Lines) {
 // The branches a writer writes: the selected ones or the whole map.
 TMindMapPaintSelection SelectBranches(const TMindMap& Map, TMapScope Scope) {
   TMindMapPaintSelection Selection(Map);
-  Selection.Select(Scope == TMapScope::msSelectedBranches ? TMindMapPaintSelection::TScope::psSelectedBranches
-                                                          : TMindMapPaintSelection::TScope::psAll);
+  Selection.Select(PaintScopeOf(Scope));
   return Selection;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "foundation/CairoContext.h"
+#include "model/IWFilerBases.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
@@ -79,6 +80,16 @@ void TMindMapPaintSelection::Select(TScope Scope) {
     SelectSelectedBranches();
   else
     SelectAll();
+}
+
+TMindMapPaintSelection::TScope PaintScopeOf(TMapScope Scope) noexcept {
+  switch (Scope) {
+    case TMapScope::msWholeMap:
+      return TMindMapPaintSelection::TScope::psAll;
+    case TMapScope::msSelectedBranches:
+      return TMindMapPaintSelection::TScope::psSelectedBranches;
+  }
+  return TMindMapPaintSelection::TScope::psAll;
 }
 
 // ---- Shape outlines

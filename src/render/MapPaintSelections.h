@@ -17,6 +17,7 @@ class TCairoContext;
 class TCrossLink;
 class TMindMap;
 class TMindMapNode;
+enum class TMapScope : uint8_t;
 
 class TMindMapPaintSelection {
  public:
@@ -48,6 +49,9 @@ class TMindMapPaintSelection {
   std::vector<TMindMapNode*> FTopNodes;
   std::vector<TCrossLink*> FCrossLinks;
 };
+
+// The paint that covers what a writer of Scope writes.
+TMindMapPaintSelection::TScope PaintScopeOf(TMapScope Scope) noexcept;
 
 // ---- Shape outlines: each adds one closed sub-path to the context's current path.
 void AddRectanglePath(TCairoContext& Context, const TFloatRect& R);

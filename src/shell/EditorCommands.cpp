@@ -1,8 +1,6 @@
 // The editor form's commands.
 #include "shell/EditorCommands.h"
 
-#include <gio/gio.h>
-
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -27,7 +25,6 @@
 #include "model/MindMapStyling.h"
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
-#include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "render/MapPaintSelections.h"
@@ -40,29 +37,6 @@ namespace iw {
 namespace {
 
 constexpr size_t CentralThemeCaptionLength = 48;
-
-// Asks the desktop's file manager to show the file selected; false when none answers.
-bool ShowItemInFileManager(const std::string& Path) {
-  GError* Error = nullptr;
-  GDBusConnection* Bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &Error);
-  if (!Bus) {
-    g_clear_error(&Error);
-    return false;
-  }
-  TGMemory<gchar> Uri{g_filename_to_uri(Path.c_str(), nullptr, nullptr)};
-  bool Shown = false;
-  if (Uri) {
-    const gchar* Uris[] = {Uri.get(), nullptr};
-    GVariant* Reply = g_dbus_connection_call_sync(
-        Bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-        "ShowItems", g_variant_new("(^ass)", Uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, &Error);
-    Shown = Reply != nullptr;
-    if (Reply) g_variant_unref(Reply);
-    g_clear_error(&Error);
-  }
-  g_object_unref(Bus);
-  return Shown;
-}
 
 }  // namespace
 
@@ -272,8 +246,7 @@ void TEditorCommands::SetMainCentralTheme(int Index) {
 void TEditorCommands::ShowInFileManager() {
   TMindMapStorage* Storage = FEditor.GetStorage();
   if (!Storage) return;
-  const std::string Path = Storage->GetPath();
-  if (!ShowItemInFileManager(Path)) ShellExecuteFile(nullptr, "explore", ExtractFilePath(Path), true);
+  ShowFileInFileManager(Storage->GetPath());
 }
 
 void TEditorCommands::Export() {

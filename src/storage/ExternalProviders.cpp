@@ -80,18 +80,6 @@ std::string EmptyDocumentBytes() {
   return "\xEF\xBB\xBF" + TIwdxMindMapWriter::CreateEmptyDocumentText(CreateUniqueId());
 }
 
-// A copy of Source under the first free name of Wanted's form.
-std::string CopyToUniqueFile(const std::string& Source, const std::string& Wanted) {
-  const std::string Target = CreateUniqueFile(Wanted, {});
-  try {
-    CopyFileByStream(Source, Target);
-  } catch (...) {
-    ::unlink(Target.c_str());
-    throw;
-  }
-  return Target;
-}
-
 // Renames OldPath to NewPath, never replacing anything there; across file systems by a copy.
 void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath) {
   if (::renameat2(AT_FDCWD, OldPath.c_str(), AT_FDCWD, NewPath.c_str(), RENAME_NOREPLACE) == 0) return;
@@ -148,6 +136,17 @@ bool IsListed(const TMindMapProvider& Provider, const TMindMapStorage* Storage) 
 }
 
 }  // namespace
+
+std::string CopyToUniqueFile(const std::string& Source, const std::string& Wanted) {
+  const std::string Target = CreateUniqueFile(Wanted, {});
+  try {
+    CopyFileByStream(Source, Target);
+  } catch (...) {
+    ::unlink(Target.c_str());
+    throw;
+  }
+  return Target;
+}
 
 // ---- TExternalProviderBase
 

@@ -55,6 +55,11 @@ class TExternalProviderBase : public TSearchableProvider {
   void CheckStorages();
 };
 
+// Copies Source to the first free name of Wanted's form ("name(n).ext"), taking that name at once so
+// that no other writer can take it meanwhile; a copy that fails leaves no file. Returns the name.
+// Raises the file errors of creating and copying.
+std::string CopyToUniqueFile(const std::string& Source, const std::string& Wanted);
+
 // Asks the user for a document name (the file-name dialog), pre-filled with Name; false when
 // cancelled. The GUI installs it; without one the name is taken as it is.
 using TFileNameQuery = std::function<bool(std::string& Name)>;

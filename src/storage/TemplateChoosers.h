@@ -48,7 +48,6 @@ class TTemplateChooser {
  public:
   TTemplateChooser(TTemplatesManager& Manager, int PixelsPerInch);
 
-  TTemplatesManager& Manager() const noexcept { return FManager; }
   int PixelsPerInch() const noexcept { return FPixelsPerInch; }
   // TemplateThumbnailSize for the screen.
   TPixelSize ThumbnailSize() const noexcept { return FThumbnailSize; }

@@ -82,7 +82,13 @@ TTemplateInfo BlankTemplateInfo() {
 TTemplatesManager::TTemplatesManager(std::string Folder, std::string ScratchFolder)
     : FFolder(IncludeTrailingPathDelimiter(Folder)), FScratchFolder(IncludeTrailingPathDelimiter(ScratchFolder)) {
   DefineBuiltInTemplates();
-  WriteBuiltInTemplates();
+  try {
+    WriteBuiltInTemplates();
+  } catch (...) {
+    // Templates are optional: a data folder that cannot take them is reported, and the chooser
+    // offers what there is.
+    HandleException(std::current_exception());
+  }
 }
 
 TTemplatesManager::~TTemplatesManager() = default;
@@ -194,9 +200,7 @@ std::string TTemplatesManager::AddDocumentAsTemplate(const std::string& FileName
   Trimmed.set('.');
   Name = TrimCharSet(Name, Trimmed);
   if (Name.empty()) Name = "template";
-  const std::string Target = MakeUniqueFileName(FFolder + Name + std::string(storagenames::DocumentExt));
-  CopyFileByStream(FileName, Target);
-  return Target;
+  return CopyToUniqueFile(FileName, FFolder + Name + std::string(storagenames::DocumentExt));
 }
 
 bool TTemplatesManager::DeleteTemplate(const TTemplateInfo& Entry) {

@@ -53,7 +53,8 @@ class TTemplatesProvider : public TExternalProviderBase {
 class TTemplatesManager {
  public:
   // Folder is the templates folder (with or without a trailing "/"); ScratchFolder holds the
-  // clipboard's map. Writes the built-in templates (WriteBuiltInTemplates), raising its errors.
+  // clipboard's map. Writes the built-in templates (WriteBuiltInTemplates); its errors go to
+  // HandleException, and the manager works with whatever the folder holds.
   TTemplatesManager(std::string Folder, std::string ScratchFolder);
   ~TTemplatesManager();
   TTemplatesManager(const TTemplatesManager&) = delete;
@@ -61,7 +62,6 @@ class TTemplatesManager {
 
   // With a trailing "/".
   const std::string& TemplatesFolder() const noexcept { return FFolder; }
-  const std::vector<TTemplateDefinition>& Definitions() const noexcept { return FDefinitions; }
 
   // Makes the folder, deletes built-in template files of another version or of no built-in
   // template, and writes every built-in template whose file is missing (an existing one is never

@@ -346,5 +346,47 @@ TEST_F(Converter, FullSizePicturesFollowLinksKeysAndSources) {
   S->Close();
 }
 
+TEST_F(Converter, FullSizePicturesWhoseSizeLiesFarIntoTheFileAreStillFound) {
+  WriteDocument();
+  auto S = Storage();
+  S->Open();
+  TCustomImageStore& Store = S->GetImageStore();
+  const std::string Shown = iwtest::PictureKey(1);
+  iwtest::WriteFile(Store.GetFileName(Shown), TPngImage(30, 20, TPngColorType::RGB).Encode());
+  TMindMap Map(&Store);
+  iwtest::BuildOutline(Map, "Root");
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+
+  // A camera's EXIF block of 20 KB before the frame header, turning the picture a quarter right.
+  iwtest::TExifOptions Exif;
+  Exif.DirectoryOffset = 20000;
+  const std::string Photo = iwtest::InsertAfterApp0(iwtest::MakeJpeg(40, 30, iwtest::BlockPattern),
+                                                    iwtest::ExifSegment(6, Exif));
+  struct TCase {
+    const char* Name;
+    std::string File, Bytes;
+    int Width, Height;
+  };
+  const std::vector<TCase> Cases{
+      {"a JPEG with a large EXIF block", Docs + "/camera.jpg", Photo, 30, 40},
+      {"an icon beyond 4 KB", Docs + "/large.ico", iwtest::MakeIco(48, 48, iwtest::BlockPattern), 48, 48},
+  };
+  ASSERT_GT(Photo.find("\xFF\xC0"), 20000u);
+  int Key = 10;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_GT(Case.Bytes.size(), 4096u);
+    iwtest::WriteFile(Case.File, Case.Bytes);
+    Root->AddImage(iwtest::PictureKey(++Key), Shown)->SetLink(Case.File);
+    TFullSizeImageResolver Resolver(Map, S.get());
+    std::string Temp;
+    ASSERT_TRUE(Resolver.ResolveImage(iwtest::PictureKey(Key), Temp));
+    const TPngImage Drawn = TPngImage::LoadFromFile(Temp);
+    EXPECT_EQ(Drawn.Width(), Case.Width);
+    EXPECT_EQ(Drawn.Height(), Case.Height);
+  }
+  S->Close();
+}
+
 }  // namespace
 }  // namespace iw

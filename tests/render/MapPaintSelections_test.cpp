@@ -8,6 +8,7 @@
 
 #include "RenderTestKit.h"
 #include "foundation/CairoContext.h"
+#include "model/IWFilerBases.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/RelationPaths.h"
 #include "render/RelationPathTracer.h"
@@ -226,6 +227,17 @@ TEST_F(Selections, SelectedBranchesPaintAnAncestorOnceWithItsGroupBorders) {
   // The group border counts with one painted member.
   const TFloatRect Expected = UnionFloatRect(UnionFloatRect(A1->Bounds(), A11->Bounds()), G->Bounds());
   EXPECT_EQ(S.Bounds, Expected);
+}
+
+TEST_F(Selections, AWritersScopePaintsWhatTheWriterWrites) {
+  Map.SelectElement(A1);
+  TMindMapPaintSelection S(Map);
+  S.Select(PaintScopeOf(TMapScope::msSelectedBranches));
+  EXPECT_EQ(S.TopNodes(), std::vector<TMindMapNode*>{A1});
+  S.Select(PaintScopeOf(TMapScope::msWholeMap));
+  EXPECT_EQ(S.TopNodes(), (std::vector<TMindMapNode*>{A, B}));
+  EXPECT_EQ(PaintScopeOf(TMapScope::msWholeMap), TMindMapPaintSelection::TScope::psAll);
+  EXPECT_EQ(PaintScopeOf(TMapScope::msSelectedBranches), TMindMapPaintSelection::TScope::psSelectedBranches);
 }
 
 }  // namespace

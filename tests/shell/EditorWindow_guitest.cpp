@@ -194,7 +194,12 @@ TEST(EditorWindow, AnOpmlFileIsImportedBesideItsSourceAndOpened) {
 
 TEST(EditorWindow, AFailingStageIsNamedInItsMessageAndTheProgramEndsWithAnError) {
   TProgramHome P;
-  // The templates folder cannot be made: the application object fails while it is made.
+  // The instances folder is open to others: the first stage refuses it.
+  const std::string Instances = P.Home.File("run/halvorntools.Ideaweave2.Instances");
+  fs::create_directories(Instances);
+  fs::permissions(Instances, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  // A data folder that cannot take the templates is no failure of a stage (that start is reported
+  // and goes on), so it is here only to be left as it was.
   fs::create_directories(P.DataFolder());
   iwtest::WriteFile(P.DataFolder() + "Templates", "a file where the folder should be");
   pid_t Pid = P.Start({});

@@ -11,6 +11,7 @@
 #include "foundation/Localization.h"
 #include "foundation/TextStrm.h"
 #include "platform/Clipboard.h"
+#include "platform/Notices.h"
 #include "storage/BuiltInDocuments.h"
 #include "storage/DefaultMaps.h"
 #include "storage/ExternalStorages.h"
@@ -138,6 +139,21 @@ TEST_F(Templates, TheFolderKeepsTheBuiltInsOfThisVersionAndTheUsersOwn) {
   EXPECT_EQ(FilesInFolder(), Expected);
 }
 
+TEST_F(Templates, AFolderThatCannotBeMadeIsReportedAndTheChooserStillOffersTheBlankMap) {
+  // A file where the data folder should be: no folder can be made below it, whoever runs the test.
+  iwtest::WriteFile(Dir.File("Blocked"), "not a folder");
+  fs::create_directories(Scratch());
+  TakePendingNotices();
+  std::unique_ptr<TTemplatesManager> Manager;
+  ASSERT_NO_THROW(Manager = std::make_unique<TTemplatesManager>(Dir.File("Blocked/Templates"), Scratch()));
+  const std::vector<TNotice> Notices = TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Kind, TNoticeKind::nkError);
+  EXPECT_NE(Notices[0].Text.find(Dir.File("Blocked/Templates")), std::string::npos) << Notices[0].Text;
+  EXPECT_EQ(Titles(Manager->GetTemplateFiles()), std::vector<std::string>{"Blank"});
+  EXPECT_TRUE(TakePendingNotices().empty()) << "listing a missing folder is no error";
+}
+
 TEST_F(Templates, TheChooserOffersBlankTheClipboardTheBuiltInsThenTheUsersByTitle) {
   auto Manager = MakeManager();
   WriteDocument(Folder() + "beta.iwdx", {});
@@ -206,6 +222,11 @@ TEST_F(Templates, UserTemplatesAreAddedNamedAfterTheirTitleAndDeleted) {
   EXPECT_TRUE(Manager->DeleteTemplate(Entry("abc")));
   EXPECT_FALSE(fs::exists(Folder() + "abc.iwdx"));
   EXPECT_FALSE(Manager->DeleteTemplate(Entry("abc"))) << "already gone";
+
+  // A copy that fails leaves no file that would take the name.
+  EXPECT_THROW(Manager->AddDocumentAsTemplate(Doc("Missing.iwdx"), "Lost"), Exception);
+  EXPECT_FALSE(fs::exists(Folder() + "Lost.iwdx"));
+  EXPECT_EQ(Manager->AddDocumentAsTemplate(Doc("Source.iwdx"), "Lost"), Folder() + "Lost.iwdx");
 }
 
 TEST(TemplateGrid, ColumnsCountThreeQuartersOfACellAndNeverFallBelowOne) {

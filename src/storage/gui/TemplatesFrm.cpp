@@ -205,9 +205,8 @@ void TTemplatesForm::DrawCell(const Cairo::RefPtr<Cairo::Context>& Cr, int Row, 
 Cairo::RefPtr<Cairo::ImageSurface> TTemplatesForm::PictureOf(const TTemplateInfo& Entry) {
   if (!Entry.FileName.empty()) {
     TThumbnailInfoItem& Item = FThumbnails->FindThumbnail(Entry.FileName, FVariant, Entry.Date);
-    if (Item.State == TThumbnailState::tsNeedsRendering && !FRenderQueued) {
+    if (Item.State == TThumbnailState::tsNeedsRendering && !FRenderIdle.connected()) {
       // Each picture is made on its own turn of the loop, so the dialog shows at once.
-      FRenderQueued = true;
       FRenderIdle = Glib::signal_idle().connect([this] {
         RenderNextThumbnail();
         return false;
@@ -224,7 +223,6 @@ Cairo::RefPtr<Cairo::ImageSurface> TTemplatesForm::PictureOf(const TTemplateInfo
 }
 
 void TTemplatesForm::RenderNextThumbnail() {
-  FRenderQueued = false;
   for (const TTemplateInfo& Entry : FChooser.Entries()) {
     if (Entry.FileName.empty()) continue;
     TThumbnailInfoItem& Item = FThumbnails->FindThumbnail(Entry.FileName, FVariant, Entry.Date);

@@ -37,7 +37,6 @@ class TTemplatesForm : public TFormEx {
   // The grid of pictures; a cell's place in it, in the grid's own pixels.
   Gtk::DrawingArea& Grid() noexcept { return FGrid; }
   TRect CellRect(int Row, int Column) const;
-  int RowHeight() const noexcept { return FRowHeight; }
 
   Gtk::Button OKBtn, CancelBtn, AddBtn, DeleteBtn;
 
@@ -70,7 +69,6 @@ class TTemplatesForm : public TFormEx {
   int FGridWidth = -1;
   std::map<int, Cairo::RefPtr<Cairo::ImageSurface>> FPictures;  // by thumbnail index
   Cairo::RefPtr<Cairo::ImageSurface> FBlankPicture;
-  bool FRenderQueued = false;
   sigc::connection FRenderIdle;
   TPostTarget FPosts;
 };
