@@ -25,14 +25,6 @@ namespace {
   throw EInstanceError(Format("%s %s: %s", What, Path, ErrnoText(Code)));
 }
 
-sockaddr_un SocketAddress(const std::string& Path) {
-  sockaddr_un Address{};
-  Address.sun_family = AF_UNIX;
-  if (Path.size() >= sizeof(Address.sun_path)) throw EInstanceError(Format("Socket path too long: %s", Path));
-  std::memcpy(Address.sun_path, Path.c_str(), Path.size() + 1);
-  return Address;
-}
-
 class TFd {
  public:
   explicit TFd(int Fd) : FFd(Fd) {}
@@ -46,6 +38,41 @@ class TFd {
 
  private:
   int FFd;
+};
+
+// The address of a socket file. A path too long for a socket address (a deep runtime folder) is
+// reached through the folder's descriptor as /proc/self/fd/N/NAME, which the kernel resolves
+// like the full path; the descriptor is held as long as the address is used.
+class TSocketAddress {
+ public:
+  explicit TSocketAddress(const std::string& Path) {
+    FAddress.sun_family = AF_UNIX;
+    std::string Short = Path;
+    if (Path.size() >= sizeof(FAddress.sun_path)) {
+      std::size_t Slash = Path.rfind('/');
+      std::string Folder = Slash == std::string::npos ? std::string(".") : Path.substr(0, Slash == 0 ? 1 : Slash);
+      FFolder = open(Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (FFolder < 0) Fail("Cannot open the folder", Folder, errno);
+      Short = Format("/proc/self/fd/%d/%s", FFolder, Path.substr(Slash + 1));
+      if (Short.size() >= sizeof(FAddress.sun_path)) {
+        close(FFolder);
+        throw EInstanceError(Format("Socket path too long: %s", Path));
+      }
+    }
+    std::memcpy(FAddress.sun_path, Short.c_str(), Short.size() + 1);
+  }
+  ~TSocketAddress() {
+    if (FFolder >= 0) close(FFolder);
+  }
+  TSocketAddress(const TSocketAddress&) = delete;
+  TSocketAddress& operator=(const TSocketAddress&) = delete;
+
+  const sockaddr* Get() const noexcept { return reinterpret_cast<const sockaddr*>(&FAddress); }
+  socklen_t Size() const noexcept { return sizeof FAddress; }
+
+ private:
+  sockaddr_un FAddress{};
+  int FFolder = -1;
 };
 
 using TClock = std::chrono::steady_clock;
@@ -129,11 +156,11 @@ TInstanceLock::~TInstanceLock() { close(FFd); }
 
 TInstanceServer::TInstanceServer(std::string SocketPath, TAnswer Answer, TReceived Received)
     : FSocketPath(std::move(SocketPath)), FAnswer(std::move(Answer)), FReceived(std::move(Received)) {
-  sockaddr_un Address = SocketAddress(FSocketPath);
+  TSocketAddress Address(FSocketPath);
   TFd Listen(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (Listen.Get() < 0) Fail("Cannot create a socket for", FSocketPath, errno);
   unlink(FSocketPath.c_str());
-  if (bind(Listen.Get(), reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0)
+  if (bind(Listen.Get(), Address.Get(), Address.Size()) != 0)
     Fail("Cannot bind", FSocketPath, errno);
   if (listen(Listen.Get(), 16) != 0) Fail("Cannot listen on", FSocketPath, errno);
   if (pipe2(FWakeFds, O_CLOEXEC) != 0) Fail("Cannot create a pipe for", FSocketPath, errno);
@@ -173,6 +200,12 @@ void TInstanceServer::ServeOne(int Client) {
   auto Deadline = TClock::now() + std::chrono::seconds(2);
   std::string Text;
   if (!ReadAll(Client, Text, MaxMessageBytes, Deadline)) return;
+  // While the main loop is behind (a modal dialog, a long load), later texts are answered 0 and
+  // dropped instead of piling up without bound.
+  if (FUndelivered->load() >= MaxUndeliveredMessages) {
+    if (WriteAll(Client, "0", Deadline)) shutdown(Client, SHUT_WR);
+    return;
+  }
   int Value = 0;
   try {
     Value = FAnswer(Text);
@@ -181,16 +214,20 @@ void TInstanceServer::ServeOne(int Client) {
   }
   if (!WriteAll(Client, IntToStr(Value), Deadline)) return;
   shutdown(Client, SHUT_WR);
-  PostToMainLoop([Received = FReceived, Text = std::move(Text)]() mutable { Received(std::move(Text)); });
+  ++*FUndelivered;
+  PostToMainLoop([Received = FReceived, Undelivered = FUndelivered, Text = std::move(Text)]() mutable {
+    --*Undelivered;
+    Received(std::move(Text));
+  });
 }
 
 TInstanceAnswer SendInstanceMessage(const std::string& SocketPath, std::string_view Text,
                                     std::chrono::milliseconds Timeout) {
   auto Deadline = TClock::now() + Timeout;
-  sockaddr_un Address = SocketAddress(SocketPath);
+  TSocketAddress Address(SocketPath);
   TFd Fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (Fd.Get() < 0) Fail("Cannot create a socket for", SocketPath, errno);
-  if (connect(Fd.Get(), reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0) {
+  if (connect(Fd.Get(), Address.Get(), Address.Size()) != 0) {
     if (errno == ENOENT || errno == ECONNREFUSED) return {};
     Fail("Cannot connect to", SocketPath, errno);
   }

@@ -3,6 +3,7 @@
 // socket, on which it takes short text messages from later starts and answers each with a number.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -45,14 +46,18 @@ class TInstanceLock {
 // The listening side. A worker thread takes one connection at a time, reads its whole text (at most
 // MaxMessageBytes), answers it with what Answer returns (called on the worker, so it must only look
 // at the text) and then posts Received(text) to the main loop, where it runs in arrival order.
+// While MaxUndeliveredMessages posted texts wait for the main loop, further texts are answered 0
+// and dropped.
 class TInstanceServer {
  public:
   static constexpr std::size_t MaxMessageBytes = 64 * 1024;
+  static constexpr int MaxUndeliveredMessages = 64;
   using TAnswer = std::function<int(std::string_view Text)>;
   using TReceived = std::function<void(std::string Text)>;
 
-  // Binds SocketPath (a left-over socket file there is replaced: only the lock holder serves) and
-  // starts listening; raises EInstanceError on failure.
+  // Binds SocketPath (a left-over socket file there is replaced: only the lock holder serves; a
+  // path too long for a socket address is reached through its folder) and starts listening;
+  // raises EInstanceError on failure.
   TInstanceServer(std::string SocketPath, TAnswer Answer, TReceived Received);
   // Stops the worker and removes the socket file. Messages already posted still arrive.
   ~TInstanceServer();
@@ -68,6 +73,7 @@ class TInstanceServer {
   std::string FSocketPath;
   TAnswer FAnswer;
   TReceived FReceived;
+  std::shared_ptr<std::atomic<int>> FUndelivered = std::make_shared<std::atomic<int>>(0);
   int FListenFd = -1;
   int FWakeFds[2] = {-1, -1};
   std::jthread FWorker;

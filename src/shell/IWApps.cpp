@@ -8,6 +8,7 @@
 
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "foundation/KeyBindings.h"
@@ -114,6 +115,10 @@ TIdeaweaveApp::TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment)
   FAutoSaveTimer->OnTimer = [this](TTimerPoolComponent&) {
     if (AutoSaveOn()) AutoSaveDocuments();
   };
+  FHandOverFailureTimer = std::make_unique<TOneShotTimer>();
+  FHandOverFailureTimer->Retriggerable = false;
+  FHandOverFailureTimer->SetInterval(HandOverFailureDelayMs);
+  FHandOverFailureTimer->OnTimer = [this](TTimerPoolComponent&) { ShowHandOverFailures(); };
   GApp = this;
 }
 
@@ -140,9 +145,27 @@ void TIdeaweaveApp::HandleRemoteOpen(const std::string& FileName) {
   try {
     std::vector<std::string> Paths = TakeParamsFile(FEnvironment.DataFolder, FileName);
     OpenDocuments(Paths);
+  } catch (const EAbort&) {
   } catch (...) {
-    HandleException(std::current_exception());
+    if (FHandOverFailures++ == 0) FFirstHandOverFailure = ExceptionMessage(std::current_exception());
+    FHandOverFailureTimer->SetEnabled(true);
   }
+}
+
+void TIdeaweaveApp::ShowHandOverFailures() {
+  // A one-shot timer stays enabled after it fired; the next failure starts it anew.
+  FHandOverFailureTimer->SetEnabled(false);
+  if (FHandOverFailures == 0) return;
+  std::string Message =
+      FHandOverFailures == 1
+          ? FFirstHandOverFailure
+          : Format(Translate("handover_failed_many", "%d documents from other starts could not be opened. The first: %s"),
+                   FHandOverFailures, FFirstHandOverFailure);
+  FHandOverFailures = 0;
+  FFirstHandOverFailure.clear();
+  TFeedbackItem* Item =
+      FeedbackCenter().AddFeedback(Translate("handover_failed_title", "Documents from another start"), Message, fkError);
+  FeedbackCenter().ShowFeedbackItem(*Item);
 }
 
 std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {

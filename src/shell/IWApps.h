@@ -41,6 +41,8 @@ TAppEnvironment ProgramAppEnvironment();
 
 inline constexpr int UpdateCheckDelayMs = 30000;
 inline constexpr int NewFeaturesDelayMs = 1000;
+// How long hand-over failures are gathered before their one notice.
+inline constexpr int HandOverFailureDelayMs = 1000;
 inline constexpr int AutoSaveIntervalMs = 300000;
 inline constexpr std::string_view NewFeaturesKey = "NewFeatures";
 inline constexpr std::string_view EditorShortcutsKey = "Shortcuts\\Editor";
@@ -106,7 +108,8 @@ class TIdeaweaveApp {
   void StartTimers();
 
   // The receiving side of the hand-over: reads and deletes the parameters file, then opens the
-  // listed documents. Errors go to the central exception handler.
+  // listed documents. Failures are gathered and shown as one notice a moment after the first
+  // (HandOverFailureTimer), so that a flood of bad calls makes one notice, not a dialog each.
   void HandleRemoteOpen(const std::string& FileName);
   // Imports a foreign document into a new native document beside it and answers its name; "" when
   // the kind is not one that imports. Raises when the document cannot be read.
@@ -125,6 +128,7 @@ class TIdeaweaveApp {
   TOneShotTimer& UpdateCheckTimer() const noexcept { return *FUpdateCheckTimer; }
   TOneShotTimer& NewFeaturesTimer() const noexcept { return *FNewFeaturesTimer; }
   TIntervalTimer& AutoSaveTimer() const noexcept { return *FAutoSaveTimer; }
+  TOneShotTimer& HandOverFailureTimer() const noexcept { return *FHandOverFailureTimer; }
 
  protected:
   // The modal notice of the new features; true when the user asked for more information.
@@ -140,6 +144,7 @@ class TIdeaweaveApp {
   TAppEnvironment FEnvironment;
   TPostTarget FMessages;
   void LoadShortcuts(std::string_view Subkey, TActionList& List) const;
+  void ShowHandOverFailures();
 
   std::unique_ptr<TIdeaweaveAppStub> FStub;
   std::unique_ptr<TActionList> FEditorShortcuts;
@@ -147,6 +152,10 @@ class TIdeaweaveApp {
   std::unique_ptr<TOneShotTimer> FUpdateCheckTimer;
   std::unique_ptr<TOneShotTimer> FNewFeaturesTimer;
   std::unique_ptr<TIntervalTimer> FAutoSaveTimer;
+  // Hand-overs that failed since the last notice about them.
+  int FHandOverFailures = 0;
+  std::string FFirstHandOverFailure;
+  std::unique_ptr<TOneShotTimer> FHandOverFailureTimer;
 };
 
 // The running application object, nullptr before it is made and after it is gone.

@@ -12,6 +12,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/IWPaths.h"
+#include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/IWFilers.h"
 #include "platform/Files.h"
@@ -42,12 +43,50 @@ void Deliver(std::string Text) {
   TInstanceState& S = State();
   if (S.Stub)
     S.Stub->Receive(Text);
-  else
+  else if (S.Pending.size() < MaxQueuedCalls)
     S.Pending.push_back(std::move(Text));
 }
 
 std::string SocketPathIn(const std::string& RuntimeDir, std::string_view RemoteName) {
   return InstanceFolder(RuntimeDir, InstancesName) + "/" + std::string(RemoteName);
+}
+
+// A parameters file holds one path per line. So that a name with a line break (or any byte but
+// NUL) arrives as it was sent, "%", control characters and DEL are written as %XX.
+std::string EncodeParamsLine(std::string_view Path) {
+  std::string Line;
+  Line.reserve(Path.size());
+  for (char C : Path) {
+    auto Byte = static_cast<unsigned char>(C);
+    if (Byte == '%' || Byte < 0x20 || Byte == 0x7F) {
+      static constexpr char Hex[] = "0123456789ABCDEF";
+      Line += '%';
+      Line += Hex[Byte >> 4];
+      Line += Hex[Byte & 15];
+    } else
+      Line += C;
+  }
+  return Line;
+}
+
+std::string DecodeParamsLine(std::string_view Line) {
+  auto HexValue = [](char C) {
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+    return -1;
+  };
+  std::string Path;
+  Path.reserve(Line.size());
+  for (std::size_t I = 0; I < Line.size(); ++I) {
+    if (Line[I] == '%' && I + 2 < Line.size() && HexValue(Line[I + 1]) >= 0 && HexValue(Line[I + 2]) >= 0) {
+      Path += static_cast<char>(HexValue(Line[I + 1]) * 16 + HexValue(Line[I + 2]));
+      I += 2;
+    } else {
+      Path += Line[I];
+    }
+  }
+  return Path;
 }
 
 bool IsParamsFileName(std::string_view Name) {
@@ -131,6 +170,8 @@ int TDotNetStub::Receive(std::string_view Text) {
   std::string Arguments;
   int Answer = ParseCallText(Text, Call, Arguments);
   if (Call < 0) return Answer;
+  // A flood of calls waits in a bounded queue; what does not fit is not taken.
+  if (FQueue.size() >= MaxQueuedCalls) return 0;
   bool WasIdle = FQueue.empty();
   FQueue.emplace_back(Call, std::move(Arguments));
   if (WasIdle) PostProcessQueue();
@@ -186,15 +227,24 @@ bool CheckPreviousInstance(const TInstanceFolders& Folders) {
   auto Deadline = std::chrono::steady_clock::now() + Folders.Timeout;
   for (;;) {
     if (auto Lock = TInstanceLock::TryAcquire(Folder)) {
-      S.Server = std::make_unique<TInstanceServer>(
-          Socket,
-          [](std::string_view Text) {
-            int Call;
-            std::string Arguments;
-            return ParseCallText(Text, Call, Arguments);
-          },
-          [](std::string Text) { Deliver(std::move(Text)); });
       S.Lock = std::move(Lock);
+      try {
+        S.Server = std::make_unique<TInstanceServer>(
+            Socket,
+            [](std::string_view Text) {
+              int Call;
+              std::string Arguments;
+              return ParseCallText(Text, Call, Arguments);
+            },
+            [](std::string Text) { Deliver(std::move(Text)); });
+      } catch (const EInstanceError& E) {
+        // The lock is ours, so this is the first instance; later starts just cannot hand over.
+        std::string Text = Format(Translate("handover_unavailable",
+                                            "Documents opened later cannot be passed to this window: %s"),
+                                  E.Message);
+        std::fprintf(stderr, "ideaweave: %s\n", Text.c_str());
+        ShowNotice(TNoticeKind::nkInformation, Text);
+      }
       return false;
     }
     // The holder may still be starting: it listens soon after taking the lock.
@@ -215,7 +265,7 @@ void ReleaseInstance() {
 
 std::string WriteParamsFile(const std::string& DataFolder, const std::vector<std::string>& Paths) {
   std::string Text = "\xEF\xBB\xBF";
-  for (const std::string& P : Paths) Text += P + "\r\n";
+  for (const std::string& P : Paths) Text += EncodeParamsLine(P) + "\r\n";
   for (int N = 1; N < 100000; ++N) {
     std::string FileName = Format("%s%d.txt", DataFolder + std::string(ParamsFilePrefix), N);
     int Fd = open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -274,9 +324,11 @@ std::vector<std::string> TakeParamsFile(const std::string& DataFolder, const std
     TScopeExit Remove([&] { unlink(FileName.c_str()); });
     Lines.LoadFromFile(FileName);
   }
+  // Only full paths: a relative one would name a file of this process's working folder, not the
+  // sender's.
   std::vector<std::string> Paths;
   for (const std::string& Line : Lines.GetList())
-    if (!Line.empty()) Paths.push_back(Line);
+    if (std::string Path = DecodeParamsLine(Line); Path.starts_with('/')) Paths.push_back(std::move(Path));
   return Paths;
 }
 

@@ -20,6 +20,8 @@ inline constexpr std::string_view ParamsFilePrefix = "IdeaweaveParams";
 inline constexpr int OpenDocumentsCall = 1031;
 // How long a later start waits for the first one: to start listening, and to answer.
 inline constexpr std::chrono::milliseconds HandOverTimeout{10000};
+// Calls that wait for the main loop at most; a flood of later starts cannot take all memory.
+inline constexpr std::size_t MaxQueuedCalls = 64;
 
 // Where the instance lock and sockets live: the user's runtime folder and the data folder that
 // parameters files go to. The program uses the user's folders; tests give their own.
@@ -91,7 +93,8 @@ class TDotNetStub {
   // Runs for every text that arrives, call or not (another start of the program).
   std::function<void()> OnActivate;
 
-  // One text as it arrived; answers as ParseCallText.
+  // One text as it arrived; answers as ParseCallText, or 0 for a call that finds the queue full
+  // (MaxQueuedCalls), which is dropped.
   int Receive(std::string_view Text);
   std::size_t QueueCount() const noexcept { return FQueue.size(); }
 
@@ -124,7 +127,8 @@ class TIdeaweaveAppStub : public TDotNetStub {
 
 // True when another instance runs (it has been asked to come forward); false when this process is
 // the first one: it now holds the instance lock and listens for later starts, whose texts wait until
-// the application's stub exists. Waits up to Folders.Timeout for a lock holder to start listening;
+// the application's stub exists. When it cannot listen, it says so (standard error and a notice)
+// and goes on as the only instance. Waits up to Folders.Timeout for a lock holder to start listening;
 // raises "Cannot find remote: %s" when it does not, and any failure of the instance folder or the
 // lock (a start that cannot tell must not go on as the first instance).
 bool CheckPreviousInstance(const TInstanceFolders& Folders);
@@ -136,10 +140,12 @@ void ReleaseInstance();
 // when no file qualifies. Raises when the hand-over fails (the parameters file is removed then).
 void PassParamsToRunningInstance(const std::vector<std::string>& Params, const TInstanceFolders& Folders);
 // Creates the first free DataFolder + "IdeaweaveParams<n>.txt" exclusively and writes the paths
-// (UTF-8 with byte-order mark, CR LF); answers its name.
+// (UTF-8 with byte-order mark, CR LF; "%", control characters and DEL as %XX so that any byte but
+// NUL survives); answers its name.
 std::string WriteParamsFile(const std::string& DataFolder, const std::vector<std::string>& Paths);
 // The receiving side: the paths of a parameters file, which is deleted (also when it cannot be
-// read). Only a file of the parameters-file name inside DataFolder is taken; others raise.
+// read). Only a file of the parameters-file name inside DataFolder is taken; others raise. Lines
+// that are not full paths are dropped.
 std::vector<std::string> TakeParamsFile(const std::string& DataFolder, const std::string& FileName);
 
 }  // namespace iw

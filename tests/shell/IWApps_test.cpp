@@ -9,6 +9,7 @@
 
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Timers.h"
 #include "model/IWFilers.h"
@@ -203,7 +204,29 @@ TEST_F(AppObject, HandedOverDocumentsAreOpenedAndTheirFileRemoved) {
   App->HandleRemoteOpen(Home.File("a.iwdx"));
   EXPECT_EQ(App->Opened.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(Home.File("a.iwdx")));
-  EXPECT_EQ(iw::TakePendingNotices().size(), 1u);
+}
+
+TEST_F(AppObject, AFloodOfBadHandOversMakesOneNoticeNotADialogEach) {
+  auto App = MakeApp();
+  std::size_t HistoryBefore = iw::FeedbackCenter().History().size();
+  for (int I = 0; I < 1000; ++I) App->HandleRemoteOpen(Home.File("IdeaweaveParams" + std::to_string(I) + ".txt"));
+  EXPECT_TRUE(iw::TakePendingNotices().empty()) << "no message box per call";
+  ASSERT_TRUE(App->HandOverFailureTimer().Enabled());
+  App->HandOverFailureTimer().OnTimer(App->HandOverFailureTimer());
+  const auto& History = iw::FeedbackCenter().History();
+  ASSERT_EQ(History.size(), std::min<std::size_t>(HistoryBefore + 1, iw::MaxFeedbackHistory));
+  EXPECT_EQ(History.front()->Kind, iw::fkError);
+  EXPECT_EQ(History.front()->Message.rfind("1000 documents from other starts could not be opened. The first: ", 0), 0u)
+      << History.front()->Message;
+  EXPECT_NE(History.front()->Message.find("IdeaweaveParams0.txt"), std::string::npos);
+
+  // The next failure starts a new round with its own notice.
+  EXPECT_FALSE(App->HandOverFailureTimer().Enabled());
+  App->HandleRemoteOpen(Home.File("x.txt"));
+  ASSERT_TRUE(App->HandOverFailureTimer().Enabled());
+  App->HandOverFailureTimer().OnTimer(App->HandOverFailureTimer());
+  EXPECT_NE(History.front()->Message.find("x.txt"), std::string::npos);
+  EXPECT_EQ(History.front()->Message.find("documents from other starts"), std::string::npos);
 }
 
 TEST_F(AppObject, NewFeaturesAreShownOncePerBuild) {

@@ -12,6 +12,7 @@
 #include "TestKit.h"
 #include "platform/Instances.h"
 #include "platform/MainLoop.h"
+#include "platform/Notices.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -80,6 +81,18 @@ TEST(ParamsFile, TakesTheFirstFreeNumberAndIsDeletedWhenRead) {
   EXPECT_TRUE(std::filesystem::exists(Folder + "IdeaweaveParams1.txt"));
 }
 
+TEST(ParamsFile, AnyNameArrivesAsSentAndOnlyFullPathsAreTaken) {
+  iwtest::TTempDir Dir;
+  std::string Folder = Dir.Path() + "/";
+  // A line break in a name must not split it into two other documents.
+  std::vector<std::string> Names{"/d/a\nb.iwdx", "/d/100%25 %.iwdx", "/d/tab\there\r.iwdx", "/d/\x7f.iwdx"};
+  std::string Name = iw::WriteParamsFile(Folder, Names);
+  EXPECT_EQ(iw::TakeParamsFile(Folder, Name), Names);
+
+  iwtest::WriteFile(Folder + "IdeaweaveParams1.txt", "\xEF\xBB\xBFrelative.iwdx\r\n../up.iwdx\r\n/full.iwdx\r\n");
+  EXPECT_EQ(iw::TakeParamsFile(Folder, Folder + "IdeaweaveParams1.txt"), std::vector<std::string>{"/full.iwdx"});
+}
+
 TEST(ParamsFile, OnlyParametersFilesOfTheDataFolderAreTaken) {
   iwtest::TTempDir Dir;
   std::string Folder = Dir.Path() + "/";
@@ -110,6 +123,37 @@ TEST(AppStub, RunsQueuedCallsOneAtATimeInArrivalOrder) {
   EXPECT_EQ(Activations, 5);
   ASSERT_TRUE(PumpUntil([&] { return Stub.QueueCount() == 0; }));
   EXPECT_EQ(Opened, (std::vector<std::string>{"/d/IdeaweaveParams1.txt", "/my d/IdeaweaveParams2.txt"}));
+}
+
+TEST(AppStub, AFloodOfCallsWaitsInABoundedQueue) {
+  iw::TIdeaweaveAppStub Stub;
+  int Opened = 0;
+  Stub.OnOpenDocuments = [&](const std::string&) { ++Opened; };
+  int Taken = 0;
+  for (int I = 0; I < 10000; ++I) Taken += Stub.Receive("@01031:/d/IdeaweaveParams1.txt");
+  EXPECT_EQ(Stub.QueueCount(), iw::MaxQueuedCalls);
+  EXPECT_EQ(Taken, static_cast<int>(iw::MaxQueuedCalls));
+  ASSERT_TRUE(PumpUntil([&] { return Stub.QueueCount() == 0; }));
+  EXPECT_EQ(Opened, static_cast<int>(iw::MaxQueuedCalls));
+}
+
+TEST(InstanceServer, TextsWaitingForTheMainLoopAreBounded) {
+  iwtest::TTempDir Dir;
+  int Received = 0;
+  iw::TInstanceServer Server(
+      Dir.File("socket"), [](std::string_view) { return 1; }, [&](std::string) { ++Received; });
+  int Answered = 0, Refused = 0;
+  for (int I = 0; I < iw::TInstanceServer::MaxUndeliveredMessages + 20; ++I) {
+    auto Answer = iw::SendInstanceMessage(Server.SocketPath(), "@01031:x", 2000ms);
+    ASSERT_EQ(Answer.Result, iw::TSendResult::srAnswered);
+    (Answer.Value == 1 ? Answered : Refused) += 1;
+  }
+  EXPECT_EQ(Answered, iw::TInstanceServer::MaxUndeliveredMessages);
+  EXPECT_EQ(Refused, 20);
+  ASSERT_TRUE(PumpUntil([&] { return Received == iw::TInstanceServer::MaxUndeliveredMessages; }));
+  // Once the loop has caught up, texts are taken again.
+  EXPECT_EQ(iw::SendInstanceMessage(Server.SocketPath(), "@01031:x", 2000ms).Value, 1);
+  ASSERT_TRUE(PumpUntil([&] { return Received == iw::TInstanceServer::MaxUndeliveredMessages + 1; }));
 }
 
 // The test process is the first instance; handover_child is a later start.
@@ -161,6 +205,36 @@ TEST_F(HandOver, ASecondStartHandsItsDocumentsToTheFirst) {
   PumpUntil([&] { return Activations >= 3; }, 500ms);
   EXPECT_EQ(Activations, 3) << "one for each start's check, one for the call";
   EXPECT_TRUE(std::filesystem::is_empty(Data.Path())) << "the parameters file is gone once read";
+}
+
+TEST_F(HandOver, ARuntimeFolderTooDeepForASocketAddressStillHandsOver) {
+  // A socket address holds 107 bytes; this folder alone is longer.
+  std::filesystem::path Deep = Runtime.Path();
+  for (int I = 0; I < 6; ++I) Deep /= std::string(30, static_cast<char>('a' + I));
+  std::filesystem::create_directories(Deep);
+  ASSERT_GT(Deep.string().size(), 108u);
+  iw::TInstanceFolders Long{Deep.string(), Data.Path() + "/", 2000ms};
+  ASSERT_FALSE(iw::CheckPreviousInstance(Long));
+  EXPECT_TRUE(iw::TakePendingNotices().empty()) << "the hand-over works, so nothing to say";
+
+  iwtest::WriteFile(Docs.File("a.iwdx"), "x");
+  auto Later = iwtest::RunProgram({IW_HANDOVER_CHILD, Deep.string(), Data.Path() + "/", "5000", Docs.File("a.iwdx")});
+  ASSERT_EQ(Later.ExitCode, 0) << Later.Err;
+  iw::TIdeaweaveAppStub Stub;
+  std::vector<std::string> Opened;
+  Stub.OnOpenDocuments = [&](const std::string& FileName) { Opened = iw::TakeParamsFile(Data.Path() + "/", FileName); };
+  ASSERT_TRUE(PumpUntil([&] { return !Opened.empty(); }));
+  EXPECT_EQ(Opened, std::vector<std::string>{Docs.File("a.iwdx")});
+}
+
+TEST_F(HandOver, AFirstInstanceThatCannotListenSaysSoAndGoesOn) {
+  // Something that is not a socket sits where the socket goes.
+  std::string Folder = iw::InstanceFolder(Runtime.Path(), iw::InstancesName);
+  std::filesystem::create_directories(Folder + "/Ideaweave2_Application/inside");
+  EXPECT_FALSE(iw::CheckPreviousInstance(Folders())) << "this process runs, as the only instance";
+  auto Notices = iw::TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_NE(Notices[0].Text.find("cannot be passed to this window"), std::string::npos) << Notices[0].Text;
 }
 
 TEST_F(HandOver, AStartWithNothingToHandWritesNoFile) {
