@@ -65,8 +65,9 @@ void ResizeKnob(TCairoContext& C, const TFloatPoint& P, double Half, bool Mirror
                B = P.Y + Half - In;
   const double S = Mirrored ? -1 : 1;
   auto X = [&](double V) { return Mirrored ? 2 * P.X - V : V; };
-  Triangle(C, X(R), T, X(R) - S * 1.8 * 2, T, X(R), T + 1.8 * 2);
-  Triangle(C, X(L), B, X(L) + S * 1.8 * 2, B, X(L), B - 1.8 * 2);
+  constexpr double Leg = 1.8;
+  Triangle(C, X(R), T, X(R) - S * Leg, T, X(R), T + Leg);
+  Triangle(C, X(L), B, X(L) + S * Leg, B, X(L), B - Leg);
   Color(C, Glyph);
   C.Fill();
 }
@@ -87,6 +88,8 @@ void PaintLeaderLines(const TMindMap& Map, TCairoContext& C) {
   for (TMindMapElement* E : Sel) {
     auto* Item = static_cast<TContainedElement*>(E);
     if (!Item->GetContainer()) continue;
+    // A call-out's tail already points at its topic.
+    if (E->GetElementType() == etText && static_cast<TMindMapText*>(E)->GetStyle().GetCallout() != tcsNone) continue;
     const TFloatPoint A = E->Position(), B = Item->GetContainer()->Position();
     Line(C, A.X, A.Y, B.X, B.Y);
   }
@@ -321,6 +324,10 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
         }
         Knob(C, P, H);
         C.Arc(P.X, P.Y, 3.5, -pi / 8, 3 * pi / 2);
+        // The arrow head at the arc's end.
+        C.MoveTo(L + 3, T + 3);
+        C.LineTo(P.X, T + 3);
+        C.LineTo(P.X - 1, P.Y);
         GlyphStroke(C);
         break;
       case nctLockPicture: {

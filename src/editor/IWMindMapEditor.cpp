@@ -427,8 +427,9 @@ void TMindMapEditor::LayoutChanged(TMindMapElement* Element) {
 }
 
 void TMindMapEditor::PaintOverlays(TCairoContext& C) {
-  TMindMapViewer::PaintOverlays(C);
+  // Markers and handles first: the rubber band lies over them.
   PaintEditingOverlays(MindMap(), C, ToolsVisible() ? FTools.get() : nullptr);
+  TMindMapViewer::PaintOverlays(C);
 }
 
 void TMindMapEditor::CancelInteraction() {

@@ -716,12 +716,15 @@ void TMindMapViewer::PaintMapArea(TCairoContext& C, const TFloatRect& Area) {
       C.Translate(-O.X, -O.Y);
       C.Scale(FScale, FScale);
       const TFloatRect Clip{Area.Left - 10, Area.Top - 10, Area.Width + 20, Area.Height + 20};
-      // Leader lines, handle stems and guides lie under the topics.
-      if (!FSlideMode) {
-        if (FMover->Pressed()) PaintLeaderLines(*FMap, C);
-        PaintEditingUnderlays(*FMap, C, FToolsVisible ? GetNodeCreatorTools() : nullptr, FSnapEngine, FScale);
-      }
-      FPainter->PaintMap(*FMap, C, {Clip, FScale, PaintFlags(), this});
+      TMapPaintRequest Request{Clip, FScale, PaintFlags(), this, {}};
+      // Leader lines, handle stems and guides lie over hulls, group borders and relations, under
+      // the topics.
+      if (!FSlideMode)
+        Request.UnderTopics = [this](TCairoContext& Under) {
+          if (FMover->Pressed()) PaintLeaderLines(*FMap, Under);
+          PaintEditingUnderlays(*FMap, Under, FToolsVisible ? GetNodeCreatorTools() : nullptr, FSnapEngine, FScale);
+        };
+      FPainter->PaintMap(*FMap, C, Request);
       PaintOverlays(C);
     }
     if (FShowStorageOverlay) DrawStorageOverlay(C);

@@ -14,7 +14,8 @@ static_assert(mpfFast == pfFast && mpfReadOnly == pfNoGroupSelectionFrame && mpf
 void TMindMapPainterAdapter::PaintMap(const TMindMap& Map, TCairoContext& Context, const TMapPaintRequest& Request) {
   TMindMapPaintSelection Selection(Map);
   Selection.SelectAll();
-  TMindMapPainter::PaintOnContext(Context, Selection, static_cast<TPaintFlags>(Request.Flags & 0xFFFF), Request.Clip);
+  TMindMapPainter::PaintOnContext(Context, Selection, static_cast<TPaintFlags>(Request.Flags & 0xFFFF), Request.Clip,
+                                  Request.UnderTopics);
 }
 
 }  // namespace iw

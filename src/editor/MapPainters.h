@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/Float2D.h"
 
@@ -32,6 +33,9 @@ struct TMapPaintRequest {
   TMapPaintFlags Flags = mpfViewerBase;
   // The view whose rubber band the painter draws (IMindMapEditor::PaintDragSelection); may be nil.
   IMindMapEditor* Editor = nullptr;
+  // What the view draws over the relations and under the topics (leader lines, handle stems, snap
+  // guides), in map units; may be empty.
+  std::function<void(TCairoContext& Context)> UnderTopics;
 };
 
 class IMapPainter {

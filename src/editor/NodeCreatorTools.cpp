@@ -18,6 +18,7 @@
 #include "model/IWMindMapsRelations.h"
 #include "model/IWMindMapsWrap.h"
 #include "model/MapPictures.h"
+#include "model/RelationPaths.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -308,20 +309,27 @@ void TNodeCreatorTools::LayoutRelation(TMindMapElement& E) {
   auto Offset = [&](int Index, const TFloatPoint& P) {
     FRecords[size_t(Index)].X = P.X - Mid.X, FRecords[size_t(Index)].Y = P.Y - Mid.Y;
   };
-  Offset(nctRelationSource, LeaveRect(NodeRect(*Source), SP, TP));
+  // The handles sit on the line as drawn; a path not traced yet falls back to the straight line
+  // between the topics.
+  const TRelationPath& Path = Rel.GetPath();
+  const bool Traced = !Path.IsEmpty();
+  auto Leaving = [&](const TFloatRect& R) { return Traced ? Path.GetSourceTip(R).Point : LeaveRect(R, SP, TP); };
+  auto Entering = [&](const TFloatRect& R) { return Traced ? Path.GetTargetTip(R).Point : LeaveRect(R, TP, SP); };
+  const TFloatPoint End = Traced ? Path.GetEndPoint() : TP;
+  Offset(nctRelationSource, Leaving(NodeRect(*Source)));
   if (E.GetElementType() == etCrossLink) {
-    Offset(nctRelationTarget, LeaveRect(NodeRect(*Target), TP, SP));
+    Offset(nctRelationTarget, Entering(NodeRect(*Target)));
     return;
   }
   if (Target->IsHidden()) {
-    Offset(nctHide, TP);
+    Offset(nctHide, End);
     return;
   }
   TFloatRect R = NodeRect(*Target);
   const double IX = std::min(R.Width / 2, FRelationInset), IY = std::min(R.Height / 2, FRelationInset);
   R = {R.Left + IX, R.Top + IY, std::max(R.Width - 2 * IX, 1.0), std::max(R.Height - 2 * IY, 1.0)};
-  TFloatPoint P = LeaveRect(R, TP, SP);
-  if (DistSq(P, Mid) < FRelationNear) P = TP;
+  TFloatPoint P = Entering(R);
+  if (DistSq(P, Mid) < FRelationNear) P = End;
   Offset(nctHide, P);
 }
 

@@ -1,6 +1,8 @@
 // The painter object: construction from the flag word, the colour operations, the paint run and
 // the text routine every element shares.
 #include "render/IwMindMapPainter.h"
+
+#include <cassert>
 #include "platform/MainLoop.h"
 
 #include <algorithm>
@@ -235,10 +237,11 @@ bool TMindMapPainter::PaintMap(const TCairoSurface& Surface, const TCairoMatrix&
 }
 
 bool TMindMapPainter::PaintOnContext(const TCairoContext& Context, const TMindMapPaintSelection& Selection,
-                                     TPaintFlags Flags, const TFloatRect& ClipRect) {
+                                     TPaintFlags Flags, const TFloatRect& ClipRect, TPaintLayer UnderTopics) {
   TCairoContext Target = Context;
   TCairoSaveGuard Guard(Target);
   TMindMapPainter Painter(Context, Selection, Flags, ClipRect);
+  Painter.FUnderTopics = std::move(UnderTopics);
   Painter.PaintAll();
   return Painter.GetUnknownGlyphs();
 }
@@ -335,6 +338,9 @@ TMapPaintCache& TMindMapPainter::FindCache() {
 
 void TMindMapPainter::PaintAll() {
   const std::shared_ptr<TMapDrawingList> List = FDrawingKey ? Cache().DrawingFor(*FDrawingKey) : nullptr;
+  // Only paints onto a surface keep drawing lists; the layer under the topics comes with paints
+  // onto a view's context.
+  assert((!List || !FUnderTopics) && "a drawing list cannot replay the layer under the topics");
   if (List && List->IsComplete()) {
     List->Replay(FContext);
     FUnknownGlyphs = List->GetUnknownGlyphs();
@@ -345,12 +351,22 @@ void TMindMapPainter::PaintAll() {
   PaintHulls();
   PaintNodeGroups();
   PaintRelations();
+  PaintUnderTopics();
   PaintNodes();
   // The editor's rubber band lies above everything of the map.
   if (FEditing)
     if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->PaintDragSelection(FContext);
   if (FThumbnail && FThumbnailFrame) PaintThumbnailFrame();
   if (List) List->Finish(FUnknownGlyphs);
+}
+
+void TMindMapPainter::PaintUnderTopics() {
+  if (!FUnderTopics) return;
+  TCairoSaveGuard Guard(FContext);
+  FContext.SetMatrix(FMatrix);
+  FContext.NewPath();
+  FUnderTopics(FContext);
+  FContext.NewPath();
 }
 
 void TMindMapPainter::PaintThumbnailFrame() {

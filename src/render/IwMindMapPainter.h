@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,11 +111,14 @@ class TMindMapPainter {
                        const TMindMapPaintSelection& Selection, TPaintFlags Flags, const TFloatRect& ClipRect);
   static void PaintUnclipped(const TCairoSurface& Surface, const TCairoMatrix& Matrix, TPaintFlags Flags,
                              const TMindMapPaintSelection& Selection);
+  // What a view draws between the relations and the topics (its handle stems and guides), onto the
+  // painter's context in map units.
+  using TPaintLayer = std::function<void(TCairoContext& Context)>;
   // Paints onto a context whose current matrix already maps map units to device units (a view's
   // or a printed page's context). The context's state is kept and its surface is neither flushed
   // nor finished. Returns the unknown-glyphs result.
   static bool PaintOnContext(const TCairoContext& Context, const TMindMapPaintSelection& Selection, TPaintFlags Flags,
-                             const TFloatRect& ClipRect);
+                             const TFloatRect& ClipRect, TPaintLayer UnderTopics = nullptr);
   // The painter reads the map and never changes it: callers that paint without pfNoLayoutUpdate
   // bring the layout up to date through this first.
   static void PrepareMap(TMindMap& Map, TPaintFlags Flags);
@@ -226,6 +230,8 @@ class TMindMapPainter {
   friend class TLinePaintParams;
   void PaintTopDownTrunk(const TMindMapNode& Node);
   void PaintThumbnailFrame();
+  // The caller's layer between the relations and the topics.
+  void PaintUnderTopics();
   void SetUp(TPaintFlags Flags);
   // The map's paint cache, found once per paint.
   TMapPaintCache& Cache() { return FCache ? *FCache : FindCache(); }
@@ -286,6 +292,7 @@ class TMindMapPainter {
 
   // For a paint that may replay or record the map's drawing list.
   std::optional<TDrawingKey> FDrawingKey;
+  TPaintLayer FUnderTopics;
   // The solid sources set so far: setting a kept pattern spares cairo making a new one and freeing
   // the one before for every element.
   struct TSolidKey {

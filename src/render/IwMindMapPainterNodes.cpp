@@ -222,7 +222,8 @@ void TMindMapPainter::PaintNode(const TMindMapNode& Node) {
     }
     PaintNodeText(Node, Dimmed);
     if (Node.IsCollapsed() && !FThumbnail && !SelectedInEditor(Node)) PaintCollapsedIndicator(Node, Dimmed);
-    if (FEditing && !FThumbnail && Node.GetLayoutMode() != TLayoutMode::lmParent) {
+    // The marker tells a branch with a layout of its own; a central theme's layout is the map's.
+    if (FEditing && !FThumbnail && Node.GetParent() && Node.GetLayoutMode() != TLayoutMode::lmParent) {
       IMindMapEditor* Editor = FMap.GetEditor();
       if (Editor && !Editor->GetReadOnly()) PaintLayoutMarker(Node);
     }

@@ -7,6 +7,7 @@
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
+#include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
@@ -223,6 +224,131 @@ TEST_F(Editor, HandlesAndSnapGuidesAreDrawnOverTheMap) {
   }
   EXPECT_GT(Blue, 5) << "the dashed blue guide on a light background";
   SnapEngineOptions().SetSnapEnabled(false);
+}
+
+// The pixel of the editor's paint at map point M, 0x1000000 off the view.
+uint32_t EditorPixelAt(TMindMapEditor& E, TImageSurface& Surface, const TFloatPoint& M) {
+  TCairoContext C(Surface);
+  E.RefreshBuffer(C);
+  Surface.Flush();
+  const TFloatPoint F = E.MapToClient(M);
+  const TPoint P{int(std::lround(F.X)), int(std::lround(F.Y))};
+  if (P.X < 0 || P.Y < 0 || P.X >= Surface.GetWidth() || P.Y >= Surface.GetHeight()) return 0x1000000u;
+  const auto* Row = reinterpret_cast<const uint32_t*>(Surface.GetData() + P.Y * Surface.GetStride());
+  return Row[P.X] & 0xFFFFFF;
+}
+
+TEST_F(Editor, StemsLieOverAFilledGroupBorderAndUnderTheTopics) {
+  TNodeGroup* G = Map().NewNodeGroup({A});
+  G->GetStyle().SetBorderStyle(ngbRectangle);
+  G->GetStyle().SetFillColor(0x80FF80);
+  G->GetStyle().SetPadding(60);
+  G->UpdateBounds();
+  Map().SelectElement(A);
+  E.CenterOnMapPoint({300, 0}, TScrollMotion::smJump);
+  E.UpdateToolsVisibility();
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  const TFloatPoint Knob = E.Tools().GetToolPosition(nctAddChild);
+  const double Edge = A->Position().X + A->GetSize().X / 2;
+  ASSERT_GT(Knob.X - Edge, 4) << "a stem between the topic and its handle";
+  // Halfway along the stem of the add-child handle, inside the filled border.
+  const TFloatPoint Middle{(Edge + Knob.X - 7) / 2, Knob.Y};
+  Map().SelectElement(nullptr);
+  E.UpdateToolsVisibility();
+  ASSERT_EQ(EditorPixelAt(E, Surface, Middle), 0x80FF80u) << "the border's fill";
+  Map().SelectElement(A);
+  E.UpdateToolsVisibility();
+  const uint32_t P = EditorPixelAt(E, Surface, Middle);
+  const uint32_t Red = P >> 16 & 0xFF, Green = P >> 8 & 0xFF, Blue = P & 0xFF;
+  EXPECT_TRUE(Red == Green && Green == Blue && Red < 0x90) << std::hex << P << ": the stem's grey, not the border's fill";
+}
+
+TEST_F(Editor, RotateHandleHasItsArrowHeadAndResizeKnobsShortLegs) {
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  auto IsGlyph = [](uint32_t P) { return (P >> 16 & 0xFF) > 0xE0 && (P & 0xFF) > 0xE0; };
+  auto IsKnob = [](uint32_t P) { return (P >> 16 & 0xFF) >= 0x70 && (P >> 16 & 0xFF) <= 0x90; };
+  // Topics far apart, so that the view can centre any point.
+  for (const TFloatPoint& Far : {TFloatPoint{-5000, -4000}, TFloatPoint{5000, 4000}})
+    Map().NewNode(Root, Far)->SetPosition(Far);
+  Map().UpdateLayout();
+  auto ShowToolsOf = [&](TMindMapNode* N) {
+    Map().SelectElement(N);
+    E.SetZoom(4);
+    E.CenterOnMapPoint(N->Position(), TScrollMotion::smJump);
+    E.UpdateToolsVisibility();
+  };
+  ShowToolsOf(Root);  // a branch of the free layout with a child: it rotates
+  const TFloatPoint R = E.Tools().GetToolPosition(nctRotate);
+  ASSERT_TRUE(E.Tools().GetTool(nctRotate).Visible);
+  // The head's top stroke runs 3 units inside the knob's box, from its left towards the centre.
+  const double H = E.Tools().HalfToolSize();
+  EXPECT_TRUE(IsGlyph(EditorPixelAt(E, Surface, {R.X - H + 4.5, R.Y - H + 3})))
+      << std::hex << EditorPixelAt(E, Surface, {R.X - H + 4.5, R.Y - H + 3});
+
+  EditorOptions().SetTopicsHaveResizeTool(true);
+  ShowToolsOf(A);
+  const TFloatPoint K = E.Tools().GetToolPosition(nctResizeTopic);
+  ASSERT_TRUE(E.Tools().GetTool(nctResizeTopic).Visible);
+  // Legs of 1.8: a point 2.7 along the top edge of the corner triangle is knob, not glyph.
+  EXPECT_TRUE(IsGlyph(EditorPixelAt(E, Surface, {K.X - 4 + 0.6, K.Y - 4 + 0.3})));
+  EXPECT_TRUE(IsKnob(EditorPixelAt(E, Surface, {K.X - 4 + 2.7, K.Y - 4 + 0.3})));
+  EditorOptions().SetTopicsHaveResizeTool(false);
+}
+
+TEST_F(Editor, LeaderLinesLeaveOutFreeTextsWithACallOut) {
+  TMindMapText* Text = A->AddText();
+  Text->SetText("free", tfPlain);
+  Text->SetPosition({300, 150});
+  Map().UpdateLayout();
+  auto LineDots = [&](TTextCalloutStyle Callout) {
+    Text->GetStyle().SetCallout(Callout);
+    Text->GetStyle().SetAssignedFlags(Text->GetStyle().GetAssignedFlags() | tsaCallout);
+    Map().SelectElement(Text);
+    TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 400, 400);
+    const TFloatPoint From = Text->Position(), To = A->Position();
+    // The middle of the two at the middle of the picture.
+    const double DX = 200 - (From.X + To.X) / 2, DY = 200 - (From.Y + To.Y) / 2;
+    TCairoContext C(Surface);
+    C.SetSourceColor(0xFFFFFFFF);
+    C.Paint();
+    C.Translate(DX, DY);
+    PaintLeaderLines(Map(), C);
+    Surface.Flush();
+    // Along the line from the text to its topic, between the two.
+    int Dots = 0;
+    for (double T = 0.3; T <= 0.7; T += 0.01) {
+      const int X = int(std::lround(From.X + (To.X - From.X) * T + DX));
+      const int Y = int(std::lround(From.Y + (To.Y - From.Y) * T + DY));
+      if (X < 0 || Y < 0 || X >= 400 || Y >= 400) continue;
+      const auto* Row = reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride());
+      if ((Row[X] & 0xFF) < 0xC0) ++Dots;
+    }
+    return Dots;
+  };
+  EXPECT_GT(LineDots(tcsNone), 5) << "a dashed line to its topic";
+  EXPECT_EQ(LineDots(tcsLine), 0) << "the call-out's tail points at the topic already";
+}
+
+TEST_F(Editor, TheLayoutMarkerShowsBranchesWithALayoutOfTheirOwnOnly) {
+  A->SetLayoutMode(TLayoutMode::lmList);
+  // Topics far apart, so that the view can centre any point.
+  for (const TFloatPoint& Far : {TFloatPoint{-5000, -4000}, TFloatPoint{5000, 4000}})
+    Map().NewNode(Root, Far)->SetPosition(Far);
+  Map().SelectElement(nullptr);
+  Map().UpdateLayout();
+  E.UpdateToolsVisibility();
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  // The marker's stem, two units into the glyph below the topic's lower right corner.
+  auto StemPixel = [&](TMindMapNode* N) {
+    const TFloatRect B = N->Bounds();
+    const TFloatPoint P{Round(B.Right() - 16) + 2.0, Round(B.Bottom() - 3) + 3.5};
+    E.SetZoom(4);
+    E.CenterOnMapPoint(P, TScrollMotion::smJump);
+    return EditorPixelAt(E, Surface, P);
+  };
+  auto Dark = [](uint32_t P) { return P < 0x1000000u && (P & 0xFF) < 0x80 && (P >> 8 & 0xFF) < 0x80; };
+  EXPECT_TRUE(Dark(StemPixel(A))) << "A lays out its branch as a list";
+  EXPECT_FALSE(Dark(StemPixel(Root))) << "a central theme's layout is the map's, nothing to mark";
 }
 
 TEST_F(Editor, UntouchedMarkdownStaysAndFormatsBecomeMarkup) {

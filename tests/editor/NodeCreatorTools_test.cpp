@@ -24,6 +24,8 @@
 #include "model/CustomImageStores.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsRelations.h"
+#include "model/RelationPaths.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Pictures.h"
@@ -94,6 +96,34 @@ TEST_F(Tools, PlacesAroundATopicGrowingRight) {
   EXPECT_EQ(Offset(nctAddChild), (TFloatPoint{75, 0}));
   EXPECT_TRUE(T.GetTool(nctResizeTopic).Visible);
   EditorOptions().SetTopicsHaveResizeTool(false);
+}
+
+TEST_F(Tools, RelationHandlesSitOnTheLineAsDrawn) {
+  // A2 lies off A's axis, so its line is a curve, not the straight line between the centres.
+  TParentRelation& Line = A2->GetParentRelation();
+  Map().SelectElement(&Line);
+  T.LayoutTools();
+  const TRelationPath& Path = Line.GetPath();
+  ASSERT_FALSE(Path.IsEmpty());
+  for (int I : {nctRelationSource, nctHide}) {
+    SCOPED_TRACE(I);
+    EXPECT_TRUE(Path.HitTest(T.GetToolPosition(I))) << T.GetToolPosition(I).X << "," << T.GetToolPosition(I).Y;
+  }
+  // A hidden child's handle sits at the line's end, not at the child's centre.
+  A2->SetHidden(true);
+  Map().UpdateLayout();
+  Map().SelectElement(&Line);
+  T.LayoutTools();
+  EXPECT_EQ(T.GetToolPosition(nctHide), Line.GetPath().GetEndPoint());
+
+  TCrossLink* Link = Map().AddCrossLink(A1, Root);
+  Map().UpdateCrossLinkPaths();
+  Map().SelectElement(Link);
+  T.LayoutTools();
+  for (int I : {nctRelationSource, nctRelationTarget}) {
+    SCOPED_TRACE(I);
+    EXPECT_TRUE(Link->GetPath().HitTest(T.GetToolPosition(I)));
+  }
 }
 
 TEST_F(Tools, ReadOnlyViewShowsOnlyTheViewingHandles) {
