@@ -195,8 +195,9 @@ void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, c
         throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" cannot be read",
                                    ArchiveFileName, MapXmlFileName));
       if (!SlidesFileName.empty()) AddFileToArchive(Archive, SlidesFileName, IwdxSlidesEntry);
+      std::unordered_set<std::string> Packed;
       for (const std::string& Key : ImageKeys) {
-        if (!IsImageFileKey(Key)) continue;
+        if (!IsImageFileKey(Key) || !Packed.insert(Key).second) continue;
         const std::string File = ImageFileName(Key);
         // A document without a picture its map shows has lost that picture for good: such a save
         // fails and the old document stays.

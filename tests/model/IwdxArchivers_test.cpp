@@ -150,12 +150,13 @@ TEST_F(ArchiveWriter, ADocumentIsNeverReplacedByAnArchiveWithoutItsMap) {
 
 TEST_F(ArchiveWriter, APictureThatCannotBePackedFailsTheWriteAndKeepsTheDocument) {
   iwtest::WriteFile(Target, "the old document");
-  std::filesystem::create_directory(Store.GetFileName(K2));  // a folder where the picture should be
+  const std::string K4(40, 'd');
+  std::filesystem::create_directory(Store.GetFileName(K4));  // a folder where the picture should be
   struct TCase {
     const char* Name;
     std::string Key;
   };
-  for (const TCase& C : {TCase{"no file", K3}, TCase{"no regular file", K2}}) {
+  for (const TCase& C : {TCase{"no file", K3}, TCase{"no regular file", K4}}) {
     SCOPED_TRACE(C.Name);
     try {
       TIwdxArchiveWriter::WriteArchive(Target, MapXml, Store, {K1, C.Key}, SlidesXml);
