@@ -16,6 +16,7 @@
 #include "platform/MainLoop.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWApps.h"
+#include "shell/QuitSignals.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2Startup.h"
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   Gtk::Main Kit(NoArgc, argv);
   // The screen's density is known from the start: the image module and the thumbnails ask for it.
   iw::InstallGtkPlatform();
+  // A logout or a service manager ends the program as a quit does: no edit is lost.
+  iw::InstallQuitSignals();
   if (const char* Measure = std::getenv(ExitAfterFirstPaintVariable); Measure && *Measure) ExitAfterFirstPaint();
   iw::TProgramStartup Startup(iw::ProgramStartupHooks());
   return Startup.Run(Params);

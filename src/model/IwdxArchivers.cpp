@@ -13,6 +13,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
+#include "foundation/ScopeExit.h"
 #include "platform/Files.h"
 
 namespace iw {
@@ -176,38 +177,44 @@ void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, c
                                ArchiveFileName, MapXmlFileName));
 
   // A save through a link replaces the file the link points to; a read-only file is refused.
-  std::string Target, Temp;
+  std::string Target;
+  TReplacementFile Temp;
   try {
     Target = ReplacementTarget(ArchiveFileName);
-    const TReplacementFile File = CreateReplacementFile(Target);
-    ::close(File.Fd);
-    Temp = File.Name;
+    Temp = CreateReplacementFile(Target);
   } catch (const EFileError& E) {
     throw EArchiveError(E.Message);
   }
+  // The replacement file stays open, and so locked, until the archive has replaced the document:
+  // the clean-up of interrupted saves leaves it alone meanwhile.
+  TScopeExit CloseTemp([&] { ::close(Temp.Fd); });
   try {
     {
-      TZipWriteArchive Archive(Temp);
+      TZipWriteArchive Archive(Temp.Name);
       if (!AddFileToArchive(Archive, MapXmlFileName, IwdxMapEntry))
         throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" cannot be read",
                                    ArchiveFileName, MapXmlFileName));
       if (!SlidesFileName.empty()) AddFileToArchive(Archive, SlidesFileName, IwdxSlidesEntry);
+      std::unordered_set<std::string> Packed;
       for (const std::string& Key : ImageKeys) {
-        if (!IsImageFileKey(Key)) continue;
+        if (!IsImageFileKey(Key) || !Packed.insert(Key).second) continue;
         const std::string File = ImageFileName(Key);
-        if (File.empty()) continue;
-        AddFileToArchive(Archive, File, std::string(IwdxImagesFolder) + ExtractFileName(File));
+        // A document without a picture its map shows has lost that picture for good: such a save
+        // fails and the old document stays.
+        if (File.empty() || !AddFileToArchive(Archive, File, std::string(IwdxImagesFolder) + ExtractFileName(File)))
+          throw EArchiveError(Format("Cannot write the document \"%s\": the picture \"%s\" cannot be read",
+                                     ArchiveFileName, File.empty() ? Key : File));
       }
       Archive.Commit();
     }
-    // libzip writes the archive through a file of its own: the old file's mode and group again.
-    KeepReplacedFileAttributes(Target, Temp);
+    // libzip writes the archive through a file of its own: the old file's owner, mode and group again.
+    KeepReplacedFileAttributes(Target, Temp.Name);
   } catch (...) {
-    ::unlink(Temp.c_str());
+    ::unlink(Temp.Name.c_str());
     throw;
   }
   try {
-    CommitReplacementFile(Temp, Target);
+    CommitReplacementFile(Temp.Name, Target);
   } catch (const EFileError& E) {
     throw EArchiveError(E.Message);
   }

@@ -80,7 +80,8 @@ class TIwdxArchiveWriter {
  public:
   // Writes the document archive to ArchiveFileName: the map XML, the slides file when a name is
   // given and it can be read, and the picture file of each image key (keys that are not image file
-  // keys and files that cannot be read are left out), in this order. ImageStore is anything with
+  // keys are left out), in this order. A picture file that cannot be read raises EArchiveError:
+  // callers list only the pictures they mean to pack. ImageStore is anything with
   // GetFileName(Key) giving the picture file of a key (TCustomImageStore).
   // The archive is written next to the target and replaces it only when it is complete; a target
   // that is a symbolic link stays one and the file it points to is replaced, keeping its mode and

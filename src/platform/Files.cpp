@@ -1,14 +1,18 @@
 // File primitives of the platform.
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace iw {
 
@@ -29,6 +33,52 @@ std::string FolderOf(const std::string& FileName) {
   if (P == std::string::npos) return ".";
   if (P == 0) return "/";
   return FileName.substr(0, P);
+}
+
+// The part of Target's name that the names of its replacement files carry.
+std::string ReplacementBaseOf(const std::string& Target) {
+  const auto Slash = Target.find_last_of('/');
+  std::string Base = Target.substr(Slash == std::string::npos ? 0 : Slash + 1);
+  if (Base.size() > 200) Base.resize(200);
+  return Base;
+}
+
+// Gives the file open as Fd (or, with Fd < 0, named File) the owner, group and permissions of Old.
+// Only root may give a file to another user; everybody else keeps at least the group when it is one
+// of theirs.
+void TakeAttributesOf(const struct stat& Old, int Fd, const std::string& File) {
+  auto Chown = [&](uid_t Uid, gid_t Gid) {
+    return Fd >= 0 ? ::fchown(Fd, Uid, Gid) : ::chown(File.c_str(), Uid, Gid);
+  };
+  // Owner and group before the mode: changing them may clear set-ID bits that the mode restores.
+  if (Chown(Old.st_uid, Old.st_gid) != 0 && Chown(static_cast<uid_t>(-1), Old.st_gid) != 0) {
+    // not a group of the user: the file keeps the user's group
+  }
+  if (Fd >= 0)
+    ::fchmod(Fd, Old.st_mode & 07777);
+  else
+    ::chmod(File.c_str(), Old.st_mode & 07777);
+}
+
+bool IsHexText(std::string_view S) {
+  return std::all_of(S.begin(), S.end(), [](char C) {
+    return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f');
+  });
+}
+
+bool IsAlnumText(std::string_view S) {
+  return std::all_of(S.begin(), S.end(), [](char C) {
+    return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+  });
+}
+
+// True while a writer holds the file open under its lock (or it cannot be checked).
+bool IsLockedByWriter(const std::string& File) {
+  const int Fd = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (Fd < 0) return errno != ENOENT;
+  const bool Locked = ::flock(Fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(Fd);
+  return Locked;
 }
 }  // namespace
 
@@ -93,9 +143,7 @@ std::string ReplacementTarget(const std::string& FileName) {
 
 TReplacementFile CreateReplacementFile(const std::string& Target) {
   const std::string Folder = FolderOf(Target);
-  const auto Slash = Target.find_last_of('/');
-  std::string Base = Target.substr(Slash == std::string::npos ? 0 : Slash + 1);
-  if (Base.size() > 200) Base.resize(200);
+  const std::string Base = ReplacementBaseOf(Target);
   static thread_local std::mt19937_64 Rng{std::random_device{}()};
   TReplacementFile File;
   for (int Try = 0; Try < 100 && File.Fd < 0; ++Try) {
@@ -104,24 +152,51 @@ TReplacementFile CreateReplacementFile(const std::string& Target) {
     if (File.Fd < 0 && errno != EEXIST) RaiseFileError("Cannot create file", Target, errno);
   }
   if (File.Fd < 0) RaiseFileError("Cannot create file", Target, EEXIST);
+  // Held while the descriptor is open: tells RemoveStaleReplacementFiles that the file is in use.
+  ::flock(File.Fd, LOCK_EX | LOCK_NB);
   struct stat Old {};
-  if (::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) {
-    // The group first: changing it may clear the set-group-ID bit that the mode then restores.
-    if (::fchown(File.Fd, static_cast<uid_t>(-1), Old.st_gid) != 0) {
-      // not a group of the user: the file keeps the user's group
-    }
-    ::fchmod(File.Fd, Old.st_mode & 07777);
-  }
+  if (::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) TakeAttributesOf(Old, File.Fd, File.Name);
   return File;
 }
 
 void KeepReplacedFileAttributes(const std::string& Target, const std::string& File) noexcept {
   struct stat Old {};
   if (::stat(Target.c_str(), &Old) != 0 || !S_ISREG(Old.st_mode)) return;
-  if (::chown(File.c_str(), static_cast<uid_t>(-1), Old.st_gid) != 0) {
-    // not a group of the user: the file keeps the user's group
+  TakeAttributesOf(Old, -1, File);
+}
+
+int RemoveStaleReplacementFiles(const std::string& Target, std::chrono::seconds MinAge) {
+  const std::string Folder = FolderOf(Target);
+  const std::string Prefix = "." + ReplacementBaseOf(Target) + ".";
+  DIR* Dir = ::opendir(Folder.c_str());
+  if (!Dir) return 0;
+  std::vector<std::string> Names;
+  while (const dirent* Entry = ::readdir(Dir)) {
+    const std::string_view Name = Entry->d_name;
+    if (!Name.starts_with(Prefix)) continue;
+    // ".<name>.XXXXXXXX.tmp", and the archive library's ".<name>.XXXXXXXX.tmp.XXXXXX" beside it.
+    const std::string_view Rest = Name.substr(Prefix.size());
+    if (Rest.size() < 12 || !IsHexText(Rest.substr(0, 8)) || Rest.substr(8, 4) != ".tmp") continue;
+    const std::string_view Tail = Rest.substr(12);
+    if (!Tail.empty() && (Tail.size() != 7 || Tail.front() != '.' || !IsAlnumText(Tail.substr(1)))) continue;
+    Names.emplace_back(Name);
   }
-  ::chmod(File.c_str(), Old.st_mode & 07777);
+  ::closedir(Dir);
+  const auto Now = std::chrono::system_clock::now();
+  int Removed = 0;
+  for (const std::string& Name : Names) {
+    const std::string File = Folder + "/" + Name;
+    struct stat St {};
+    if (::lstat(File.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
+    const auto Modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(St.st_mtim.tv_sec)));
+    if (Now - Modified < MinAge) continue;
+    // The archive library's file belongs to the replacement file its name begins with.
+    const std::string Owner = Name.size() == Prefix.size() + 19 ? Folder + "/" + Name.substr(0, Name.size() - 7) : File;
+    if (IsLockedByWriter(File) || (Owner != File && IsLockedByWriter(Owner))) continue;
+    if (::unlink(File.c_str()) == 0) ++Removed;
+  }
+  return Removed;
 }
 
 void CommitReplacementFile(const std::string& TempName, const std::string& Target) {

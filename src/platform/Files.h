@@ -1,6 +1,7 @@
 // File primitives of the platform: whole-file reads and atomic replacement.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -26,20 +27,27 @@ std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes = size_t(
 // file that may not be written (the user lacks write permission, or the file has none for anybody).
 std::string ReplacementTarget(const std::string& FileName);
 
-// A new empty file, open for writing, in Target's folder under a hidden unique name. When Target
-// exists the file takes its permissions and, where the user may set it, its group. Raises
-// EFileError naming Target.
+// A new empty file, open for writing, in Target's folder under a hidden unique name
+// (".<name>.XXXXXXXX.tmp"), locked while it is open. When Target exists the file takes its
+// permissions and, where the process may set them, its owner (root) and group. Raises EFileError
+// naming Target.
 struct TReplacementFile {
   int Fd = -1;
   std::string Name;
 };
 TReplacementFile CreateReplacementFile(const std::string& Target);
-// Gives File the permissions and group of Target, when Target exists (for a file another library
-// wrote in place of the one CreateReplacementFile made).
+// Gives File the permissions, owner and group of Target as far as the process may, when Target
+// exists (for a file another library wrote in place of the one CreateReplacementFile made).
 void KeepReplacedFileAttributes(const std::string& Target, const std::string& File) noexcept;
 // Flushes the complete file TempName to disk and renames it over Target, then flushes the folder.
 // On failure TempName is removed, Target is untouched and EFileError is raised naming Target.
 void CommitReplacementFile(const std::string& TempName, const std::string& Target);
+
+// Deletes what interrupted replacements of Target left beside it: its replacement files and the
+// archive library's files named after them (".<name>.XXXXXXXX.tmp.XXXXXX"), only those older than
+// MinAge that no writer holds locked, so that a save running in another process keeps its file.
+// Errors are ignored; the number of files deleted.
+int RemoveStaleReplacementFiles(const std::string& Target, std::chrono::seconds MinAge);
 
 // Replaces FileName with Data atomically through the calls above: the bytes go to a temporary file
 // beside the file replaced, which is flushed to disk and renamed over it. On failure the old file is

@@ -125,6 +125,17 @@ std::string SaveKeyOf(std::string_view Path) {
   return P;
 }
 
+// Deletes what interrupted saves of the document at Path left beside it.
+void RemoveStaleSaveFiles(const std::string& Path) {
+  std::string Target = Path;
+  try {
+    Target = ReplacementTarget(Path);
+  } catch (const EFileError&) {
+    // a read-only document: its own folder is still cleaned
+  }
+  RemoveStaleReplacementFiles(Target, StaleSaveFileAge);
+}
+
 std::vector<std::string>& SavingDocuments() {
   static std::vector<std::string> List;
   return List;
@@ -357,7 +368,8 @@ bool TExternalMindMapStorage::IsZipFile(const std::string& FileName) {
 void TExternalMindMapStorage::Open() {
   const std::string Path = GetPath();
   RequireRegularFile(Path);
-  const std::optional<double> Date = FileDateOf(Path);
+  RemoveStaleSaveFiles(Path);
+  const TFileStamp Stamp = StampOf(Path);
   try {
     if (IsZipFile(Path))
       Unpack();
@@ -367,9 +379,17 @@ void TExternalMindMapStorage::Open() {
     // The document is read whole before the work folder changes: nothing was written.
     throw EDocumentTooLarge(OutOfMemoryReadingMessage());
   }
-  if (Date) FFileDate = *Date;
+  if (Stamp.Date != 0) FStamp = Stamp;
   FReadPath = Path;
+  FPictureSource = Path;
   TMindMapStorage::Open();
+}
+
+TExternalMindMapStorage::TFileStamp TExternalMindMapStorage::StampOf(const std::string& Path) {
+  struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0) return {};
+  return {UnixEpochDays + (static_cast<double>(St.st_mtim.tv_sec) + St.st_mtim.tv_nsec / 1e9) / 86400.0, St.st_dev,
+          St.st_ino, static_cast<uint64_t>(St.st_size)};
 }
 
 void TExternalMindMapStorage::Reopen() {
@@ -416,12 +436,15 @@ void TExternalMindMapStorage::Unpack() {
     if (Target.empty()) continue;  // no picture of the store: nothing else a document names becomes a file
     struct stat St {};
     if (::lstat(Target.c_str(), &St) == 0) continue;  // a picture already in the work folder is kept
+    // A picture that cannot be unpacked (a full disk) would be missing from the map and from every
+    // later save of it: the document does not open.
     try {
       WriteWorkFile(Target, Archive->ReadEntry(I));
-      if (Entry.Modified > 0) SetFileTimeT(Target, Entry.Modified);
-    } catch (const std::exception&) {
-      // The picture is missing from the work folder; the map shows it as missing.
+    } catch (const Exception& E) {
+      throw EFileError(Format("The document \"%s\" cannot be opened: its picture \"%s\" cannot be unpacked.\n%s",
+                              Path, Leaf, E.Message));
     }
+    if (Entry.Modified > 0) SetFileTimeT(Target, Entry.Modified);
   }
 }
 
@@ -431,7 +454,13 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
   TSavingGuard Saving(SaveKeyOf(Path));
   if (Map.GetDocumentInfo().FromNewerVersion && Path == FReadPath) throw ENewerDocumentSaveRefused();
 
+  RemoveStaleSaveFiles(Path);
   Map.EnsureDocumentGuid();
+  // The work folder may have gone meanwhile (deleted by hand, by a cleaner of caches): the map in
+  // memory and the pictures of the last document make it again.
+  const std::string ImagesFolder = FWorkFolder + std::string(storagenames::WorkImagesFolder);
+  if (g_mkdir_with_parents(ImagesFolder.c_str(), 0700) != 0)
+    throw EFileError(Format("Cannot create folder \"%s\": %s", ImagesFolder, ErrnoText(errno)));
   const std::string MapFile = FWorkFolder + std::string(storagenames::WorkMapFile);
   WriteWorkFile(MapFile, std::string(Utf8Bom) + Map.SaveToText(mfkNative));
 
@@ -448,14 +477,7 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
     ::unlink(WorkSlides.c_str());
   }
 
-  // The pictures by the names of their files: keys in any letter case (other editions write them in
-  // upper case) name the same lower-case file of the store.
-  std::vector<std::string> Keys;
-  for (const std::string& Key : Map.GetUsedImageKeys())
-    if (std::string Stem; !IsSpecialImageName(Key) && ImageKeyFileStem(Key, Stem)) Keys.push_back(std::move(Stem));
-  std::sort(Keys.begin(), Keys.end());
-  Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
-
+  const std::vector<std::string> Keys = PackedPictureKeys(Map);
   try {
     // The new archive is made beside the document file (a link's target) and renamed over it once
     // complete.
@@ -464,18 +486,57 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
     throw EExternalStorageSaveError(Format("Unable to save %s", Path) + "\n" + E.Message);
   }
 
-  if (const std::optional<double> Date = FileDateOf(Path)) FFileDate = *Date;
+  if (const TFileStamp Stamp = StampOf(Path); Stamp.Date != 0) FStamp = Stamp;
+  FPictureSource = Path;
   SetState(TStorageState::ssReady);
 
   if (TThumbnailManager* Manager = TThumbnailManagerAccess::FindManager(GetProvider());
       Manager && HasDocumentThumbnailRenderer()) {
     try {
-      Manager->StoreThumbnail(Path, CreateDocumentThumbnail(Map, SavedThumbnailSize()), "", FFileDate);
+      Manager->StoreThumbnail(Path, CreateDocumentThumbnail(Map, SavedThumbnailSize()), "", FStamp.Date);
     } catch (const std::exception&) {
       // The document is saved; its picture is made again when a list shows it.
     }
   }
   return true;
+}
+
+std::vector<std::string> TExternalMindMapStorage::PackedPictureKeys(const TMindMap& Map) {
+  // The pictures by the names of their files: keys in any letter case (other editions write them in
+  // upper case) name the same lower-case file of the store.
+  std::vector<std::string> Keys;
+  for (const std::string& Key : Map.GetUsedImageKeys())
+    if (std::string Stem; !IsSpecialImageName(Key) && ImageKeyFileStem(Key, Stem)) Keys.push_back(std::move(Stem));
+  std::sort(Keys.begin(), Keys.end());
+  Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+
+  std::vector<std::string> Missing;
+  for (const std::string& Key : Keys)
+    if (IsImageFileKey(Key) && !FileExistsQuiet(FImageStore->GetFileName(Key))) Missing.push_back(Key);
+  if (Missing.empty()) return Keys;
+  // Pictures the work folder lacks come back from the document that holds them all. When that
+  // document is gone or does not have one, the picture was lost before this save.
+  std::unique_ptr<TZipArchiveReader> Source;
+  if (FileExistsQuiet(FPictureSource) && IsZipFile(FPictureSource)) {
+    try {
+      Source = TZipArchiveReader::OpenFile(FPictureSource);
+    } catch (const Exception& E) {
+      throw EFileError(Format("The pictures of \"%s\" cannot be read again from \"%s\".\n%s", GetPath(),
+                              FPictureSource, E.Message));
+    }
+  }
+  for (const std::string& Key : Missing) {
+    const int Index =
+        Source ? FindArchiveEntry(*Source, std::string(storagenames::ArchiveImagesFolder) + "/" + Key + std::string(ImageFileExt)) : -1;
+    if (Index < 0) {
+      std::erase(Keys, Key);
+      continue;
+    }
+    const std::string Target = FImageStore->GetFileName(Key);
+    WriteWorkFile(Target, Source->ReadEntry(Index));
+    if (const time_t Modified = Source->GetEntry(Index).Modified; Modified > 0) SetFileTimeT(Target, Modified);
+  }
+  return Keys;
 }
 
 bool TExternalMindMapStorage::SaveCopyAs(const std::string& FileName) {
@@ -488,9 +549,14 @@ bool TExternalMindMapStorage::SaveCopyAs(const std::string& FileName) {
 }
 
 void TExternalMindMapStorage::CheckExternalChange() {
-  if (!FOpened || FFileDate == 0) return;
-  const std::optional<double> Date = FileDateOf(GetPath());
-  if (Date && std::fabs(*Date - FFileDate) > ExternalChangeTolerance) NotifyChangedExternally();
+  if (!FOpened || FStamp.Date == 0) return;
+  const TFileStamp Now = StampOf(GetPath());
+  if (Now.Date == 0) return;
+  // Programs that keep the date of a file they rewrite (sync clients, "cp -p", "touch -r") still
+  // give it another size or, written anew and renamed over it, another identity.
+  if (std::fabs(Now.Date - FStamp.Date) > ExternalChangeTolerance || Now.Size != FStamp.Size ||
+      Now.Inode != FStamp.Inode || Now.Device != FStamp.Device)
+    NotifyChangedExternally();
 }
 
 // ---- Links stored in maps

@@ -4,10 +4,13 @@
 // maps into file paths and back.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/ClassEx.h"
 #include "storage/Providers.h"
@@ -42,6 +45,10 @@ std::optional<double> FileDateOf(const std::string& FileName);
 // Sets the modification (and access) date of a file; false when that fails.
 bool SetFileDate(const std::string& FileName, double Date);
 
+// Leftovers of interrupted saves beside a document older than this, and not locked by a writer,
+// are deleted at the next open or save of the document.
+inline constexpr std::chrono::seconds StaleSaveFileAge{300};
+
 // ---- Work folders
 
 // "<data folder of version 2>/.cache/providers/", with a trailing "/".
@@ -74,7 +81,7 @@ class TExternalMindMapStorage : public TMindMapStorage {
   // With a trailing "/".
   const std::string& GetWorkFolder() const noexcept { return FWorkFolder; }
   // The document file's date at the last open or save; 0 when none is known.
-  double GetFileDate() const noexcept { return FFileDate; }
+  double GetFileDate() const noexcept { return FStamp.Date; }
 
   TCustomImageStore& GetImageStore() override;
   // The provider's display form of the path (relative to a folder provider's root).
@@ -84,10 +91,12 @@ class TExternalMindMapStorage : public TMindMapStorage {
   // Deletes the work folder of an opened storage (in the background, errors ignored) and clears
   // Opened.
   void Close() override;
-  // Writes the map into the work folder and packs the document anew: the map XML, the slides when
-  // Slides holds any (a slides file the map could not read is packed again unchanged; without
-  // slides the document has none and the work folder's slides file goes), and every picture the
-  // map uses that the work folder holds. The new archive replaces the document file atomically in
+  // Writes the map into the work folder (made again when it went) and packs the document anew: the
+  // map XML, the slides when Slides holds any (a slides file the map could not read is packed again
+  // unchanged; without slides the document has none and the work folder's slides file goes), and
+  // every picture the map uses. A picture missing from the work folder is taken from the document
+  // last opened or saved; one that is in neither was lost before and stays out. A picture that
+  // cannot be packed fails the save. The new archive replaces the document file atomically in
   // its own folder, so the old file stays byte for byte on any failure. Then the file date is
   // remembered and a thumbnail stored when the provider has a thumbnail manager.
   // False, without writing, while a save of the same document runs; raises
@@ -100,15 +109,17 @@ class TExternalMindMapStorage : public TMindMapStorage {
   std::string ReadMindMapXml() override;
   std::string GetSlidesFileName() const override;
   // Unpacks the document into the work folder (a plain XML document is copied as the map file) and
-  // remembers its date; raises the file and archive errors and stays closed then. An opened storage
+  // remembers its date; raises the file and archive errors, also for a picture that cannot be
+  // unpacked (a full disk), and stays closed then. An opened storage
   // is unpacked again over its map and slides files; pictures already in the work folder stay.
   void Open() override;
   // Open again, without Close, so that the work folder and its pictures stay.
   void Reopen() override;
 
-  // Tells the owner when the document file's date moved by more than 50 ms since the last open or
-  // save; nothing when closed, without a known date or when the date cannot be read. The date is
-  // not updated, so the news repeats until the owner reopens or saves.
+  // Tells the owner when the document file changed since the last open or save: its date moved by
+  // more than 50 ms, or it is another file (a rewrite renamed over it) or of another size, whatever
+  // its date says; nothing when closed, without a known date or when the file cannot be read. The
+  // remembered state is not updated, so the news repeats until the owner reopens or saves.
   void CheckExternalChange();
 
   // The file is at least 4 bytes long and starts like a zip archive.
@@ -117,10 +128,22 @@ class TExternalMindMapStorage : public TMindMapStorage {
  private:
   void Unpack();
   void CopyPlainDocument();
+  std::vector<std::string> PackedPictureKeys(const TMindMap& Map);
+
+  // What tells one state of the document file from another.
+  struct TFileStamp {
+    double Date = 0;  // 0: not known
+    uint64_t Device = 0, Inode = 0, Size = 0;
+  };
+  // The file's stamp; an unknown date when it cannot be read.
+  static TFileStamp StampOf(const std::string& Path);
 
   std::string FWorkFolder;
   std::unique_ptr<TFileBasedImageStore> FImageStore;
-  double FFileDate = 0;
+  // The document file at the last open or save.
+  TFileStamp FStamp;
+  // The document that holds every picture of the map: the file last opened or saved.
+  std::string FPictureSource;
   // The file the map was last read from: a map of a newer format version is never saved over it.
   std::string FReadPath;
 };

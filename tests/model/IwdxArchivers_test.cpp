@@ -80,11 +80,11 @@ class ArchiveWriter : public testing::Test {
 };
 
 TEST_F(ArchiveWriter, PacksMapSlidesAndImagesInOrderDeflatedWithTimesAndAttributes) {
-  // An upper-case key, a special name, a key that would leave the folder, a key without file and
-  // a repeated key are all left out.
+  // An upper-case key, a special name, a key that would leave the folder and a repeated key are
+  // all left out.
   const std::string Upper = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
   iwtest::WriteFile(Store.GetFileName(Upper), "upper");
-  const std::vector<std::string> Keys{K1, Upper, ".icon:star", "../../etc/passwd", K3, K2, K1};
+  const std::vector<std::string> Keys{K1, Upper, ".icon:star", "../../etc/passwd", K2, K1};
   TIwdxArchiveWriter::WriteArchive(Target, MapXml, Store, Keys, SlidesXml);
 
   const iwtest::TRunResult Test = iwtest::RunProgram({"/usr/bin/unzip", "-t", Target});
@@ -146,6 +146,27 @@ TEST_F(ArchiveWriter, ADocumentIsNeverReplacedByAnArchiveWithoutItsMap) {
   // A good write replaces it.
   TIwdxArchiveWriter::WriteArchive(Target, MapXml, Store, {K1}, SlidesXml);
   EXPECT_TRUE(IsZipSignature(iwtest::ReadFile(Target)));
+}
+
+TEST_F(ArchiveWriter, APictureThatCannotBePackedFailsTheWriteAndKeepsTheDocument) {
+  iwtest::WriteFile(Target, "the old document");
+  const std::string K4(40, 'd');
+  std::filesystem::create_directory(Store.GetFileName(K4));  // a folder where the picture should be
+  struct TCase {
+    const char* Name;
+    std::string Key;
+  };
+  for (const TCase& C : {TCase{"no file", K3}, TCase{"no regular file", K4}}) {
+    SCOPED_TRACE(C.Name);
+    try {
+      TIwdxArchiveWriter::WriteArchive(Target, MapXml, Store, {K1, C.Key}, SlidesXml);
+      ADD_FAILURE() << "a document without its picture was written";
+    } catch (const EArchiveError& E) {
+      EXPECT_NE(E.Message.find(Store.GetFileName(C.Key)), std::string::npos) << E.Message;
+    }
+    EXPECT_EQ(iwtest::ReadFile(Target), "the old document");
+    EXPECT_EQ(FolderListing(Dir.Path()), (std::vector<std::string>{"doc.iwdx", "images", "mindmap.xml", "slides.xml"}));
+  }
 }
 
 TEST_F(ArchiveWriter, AFailedReplacementLeavesNoTemporaryFile) {

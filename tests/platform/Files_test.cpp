@@ -100,7 +100,7 @@ TEST(Files, FailedReplacementKeepsTheOldFile) {
   }
 }
 
-TEST(Files, ReplacingThroughALinkKeepsTheLinkModeAndGroup) {
+TEST(Files, ReplacingThroughALinkKeepsTheLinkModeOwnerAndGroup) {
   iwtest::TTempDir Dir;
   std::filesystem::create_directories(Dir.File("real"));
   std::filesystem::create_directories(Dir.File("docs"));
@@ -111,7 +111,9 @@ TEST(Files, ReplacingThroughALinkKeepsTheLinkModeAndGroup) {
   // another group of the user's, where there is one (root may take any)
   gid_t Group = ::getegid();
   if (::geteuid() == 0) Group = 4242;
-  ASSERT_EQ(::chown(Real.c_str(), static_cast<uid_t>(-1), Group), 0);
+  // root keeps another user's file that user's
+  const uid_t Owner = ::geteuid() == 0 ? 4343 : ::geteuid();
+  ASSERT_EQ(::chown(Real.c_str(), Owner, Group), 0);
 
   WriteFileAtomic(Link, "new");
   struct stat L {}, R {};
@@ -121,6 +123,7 @@ TEST(Files, ReplacingThroughALinkKeepsTheLinkModeAndGroup) {
   ASSERT_EQ(::stat(Real.c_str(), &R), 0);
   EXPECT_EQ(R.st_mode & 07777, 0640u);
   EXPECT_EQ(R.st_gid, Group);
+  EXPECT_EQ(R.st_uid, Owner);
   EXPECT_EQ(ReplacementTarget(Link), Dir.File("docs/../real/doc.txt"));
 
   // links that loop are refused

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -157,6 +158,31 @@ TEST(EditorWindow, AnEditTypedInTheWindowIsInTheFileOnceTheWindowIsClosed) {
   RequestClose(Window);
   EXPECT_EQ(WaitForExit(Pid, 20s), 0);
   EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
+}
+
+TEST(EditorWindow, AnEditIsInTheFileWhenTheProgramIsToldToEnd) {
+  // A logout, a service manager and a closed terminal end the program as closing its windows does.
+  for (const int Signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(Signal));
+    TProgramHome P;
+    P.NewFeaturesSeen();
+    const std::string Map = P.Home.File("Trip.iwdx");
+    fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+    pid_t Pid = P.Start({Map});
+    unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
+    ASSERT_NE(Window, 0u);
+    auto End = std::chrono::steady_clock::now() + 10s;
+    while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(FocusedWindow(), Window);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "F2", "ctrl+a"}).ExitCode, 0);
+    ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "type", "--delay", "40", "Holiday"}).ExitCode, 0);
+    ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "Return"}).ExitCode, 0);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(kill(Pid, Signal), 0);
+    EXPECT_EQ(WaitForExit(Pid, 20s), 0);
+    EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
+  }
 }
 
 TEST(EditorWindow, AFirstStartWithoutDocumentsShowsTheGettingStartedMap) {

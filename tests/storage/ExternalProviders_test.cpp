@@ -216,6 +216,17 @@ TEST_F(FolderProvider, ChangesBelowTheRootAreCheckedOnceAfterTheyCalmDown) {
     return !Delegate->Events.empty();
   }));
   EXPECT_EQ(Delegate->Events, std::vector<std::string>{"changed Watched"});
+  // Also when the new file was given the date of the one it replaces.
+  S->Reopen();
+  Delegate->Events.clear();
+  WriteDocument(Dir.File("same-date.iwdx"), {.Topics = 6});
+  ASSERT_TRUE(SetFileDate(Dir.File("same-date.iwdx"), dynamic_cast<TExternalMindMapStorage&>(*S).GetFileDate()));
+  std::filesystem::rename(Dir.File("same-date.iwdx"), Doc("Sub/Watched.iwdx"));
+  ASSERT_TRUE(iwtest::PumpUntil([&] {
+    Elapse(150);
+    return !Delegate->Events.empty();
+  }));
+  EXPECT_EQ(Delegate->Events, std::vector<std::string>{"changed Watched"});
 }
 
 TEST_F(FolderProvider, TheFolderTreeLeavesOutHiddenFoldersAndLinks) {

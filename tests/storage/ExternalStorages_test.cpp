@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "RunProgram.h"
 #include "StorageTestKit.h"
@@ -211,15 +212,93 @@ TEST_F(ExternalStorage, AnUnreadableSlidesFileTravelsOnUnchanged) {
   EXPECT_EQ(Data, "<not-slides");
 }
 
-TEST_F(ExternalStorage, PicturesWhoseFileIsMissingAreLeftOutWithoutError) {
+TEST_F(ExternalStorage, APictureMissingFromTheWorkFolderComesBackFromTheDocument) {
   const std::string Path = Doc("Pictures.iwdx");
   WriteDocument(Path, {.Pictures = {{PictureKey(1), "one"}, {PictureKey(2), "two"}}});
   auto S = Open(Path);
   std::filesystem::remove(dynamic_cast<TExternalMindMapStorage&>(*S).GetWorkFolder() + "images/" + PictureKey(2) +
                           ".png");
   TLoaded Doc(*S);
+  // A picture the document never held was lost before: it stays out and the save goes on.
+  Doc.Map.GetCentralTheme(0)->AddImage(PictureKey(3), "");
   ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
-  EXPECT_EQ(EntryNames(Path), (std::vector<std::string>{"document/mindmap.xml", "images/" + PictureKey(1) + ".png"}));
+  EXPECT_EQ(EntryNames(Path), (std::vector<std::string>{"document/mindmap.xml", "images/" + PictureKey(2) + ".png",
+                                                        "images/" + PictureKey(1) + ".png"}));
+  std::string Data;
+  ASSERT_TRUE(TZipArchiveReader::OpenFile(Path)->ReadEntry("images/" + PictureKey(2) + ".png", Data));
+  EXPECT_EQ(Data, "two");
+}
+
+TEST_F(ExternalStorage, APictureThatCannotBeUnpackedOnAFullDiskFailsTheOpen) {
+  iwtest::TSmallDisk Disk(Data.Path(), 256 * 1024);
+  if (!Disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  const std::string Path = Doc("Big.iwdx");
+  WriteDocument(Path, {.Pictures = {{PictureKey(1), "small"}, {PictureKey(2), NoiseBytes(400000, 2)}}});
+  std::unique_ptr<TMindMapStorage> S = Provider.OpenStorage(Path);
+  try {
+    S->Open();
+    ADD_FAILURE() << "opened without its picture";
+  } catch (const EFileError& E) {
+    EXPECT_NE(E.Message.find("cannot be unpacked"), std::string::npos) << E.Message;
+    EXPECT_NE(E.Message.find(PictureKey(2)), std::string::npos) << E.Message;
+  }
+  EXPECT_FALSE(S->IsOpened());
+}
+
+TEST_F(ExternalStorage, ASaveThatCannotBringBackAPictureFailsAndKeepsTheDocument) {
+  iwtest::TSmallDisk Disk(Data.Path(), 512 * 1024);
+  if (!Disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  const std::string Path = Doc("Full.iwdx");
+  WriteDocument(Path, {.Pictures = {{PictureKey(1), NoiseBytes(200000, 1)}}});
+  const std::string Before = iwtest::ReadFile(Path);
+  auto S = Open(Path);
+  std::filesystem::remove(dynamic_cast<TExternalMindMapStorage&>(*S).GetWorkFolder() + "images/" + PictureKey(1) +
+                          ".png");
+  // Room for the map, not for the picture.
+  Disk.FillLeaving(64 * 1024);
+  TLoaded Doc(*S);
+  Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 300});
+  EXPECT_THROW(S->Save(Doc.Map, &Doc.Slides), Exception);
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  EXPECT_EQ(FolderListing(Docs), std::vector<std::string>{"Full.iwdx"});
+}
+
+TEST_F(ExternalStorage, AWorkFolderDeletedMeanwhileIsMadeAgainBySaveAndSaveAs) {
+  const std::string Path = Doc("Gone.iwdx");
+  WriteDocument(Path, {.Topics = 4, .Pictures = {{PictureKey(1), "one"}}});
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 300});
+  for (const std::string& Target : {Path, this->Doc("Elsewhere.iwdx")}) {
+    SCOPED_TRACE(Target);
+    FlushWorkFolderDeletions();
+    std::filesystem::remove_all(ProviderWorkFoldersRoot());
+    S->SetPath(Target);  // Save As from the close dialog
+    ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+    auto Again = Provider.OpenStorage(Target);
+    Again->Open();
+    EXPECT_EQ(TLoaded(*Again).Map.GetNodeCount(), 5);
+    std::string Data;
+    ASSERT_TRUE(TZipArchiveReader::OpenFile(Target)->ReadEntry("images/" + PictureKey(1) + ".png", Data));
+    EXPECT_EQ(Data, "one");
+  }
+}
+
+TEST_F(ExternalStorage, RootKeepsTheOwnerOfADocumentItSaves) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  const std::string Path = Doc("Theirs.iwdx");
+  WriteDocument(Path, {});
+  ASSERT_EQ(::chown(Path.c_str(), 4343, 4242), 0);
+  ASSERT_EQ(::chmod(Path.c_str(), 0640), 0);
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 300});
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  struct stat St {};
+  ASSERT_EQ(::stat(Path.c_str(), &St), 0);
+  EXPECT_EQ(St.st_uid, 4343u);
+  EXPECT_EQ(St.st_gid, 4242u);
+  EXPECT_EQ(St.st_mode & 07777, 0640u);
 }
 
 TEST_F(ExternalStorage, PicturesNamedInUpperCaseTravelWithTheDocument) {
@@ -408,6 +487,84 @@ TEST_F(ExternalStorage, AnOutsideChangeIsADateMovedByMoreThan50Milliseconds) {
   EXPECT_TRUE(Delegate->Events.empty());
 }
 
+TEST_F(ExternalStorage, ARewriteThatKeepsTheDateIsStillAnOutsideChange) {
+  struct TCase {
+    const char* Name;
+    // Changes the document at Path; its date is set back afterwards.
+    std::function<void(const std::string& Path)> Rewrite;
+    bool Changed;
+  };
+  const std::vector<TCase> Cases = {
+      {"untouched", [](const std::string&) {}, false},
+      {"rewritten in place, longer",
+       [](const std::string& Path) {
+         std::string Bytes = iwtest::ReadFile(Path);
+         ASSERT_EQ(::truncate(Path.c_str(), 0), 0);
+         iwtest::WriteFile(Path, Bytes + "more");
+       },
+       true},
+      {"written anew and renamed over it, same size",
+       [this](const std::string& Path) {
+         const std::string Fresh = Dir.File("fresh.iwdx");
+         iwtest::WriteFile(Fresh, iwtest::ReadFile(Path));
+         ASSERT_EQ(::rename(Fresh.c_str(), Path.c_str()), 0);
+       },
+       true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = Doc("Same Date.iwdx");
+    WriteDocument(Path, {});
+    auto S = Open(Path);
+    const double Opened = dynamic_cast<TExternalMindMapStorage&>(*S).GetFileDate();
+    C.Rewrite(Path);
+    ASSERT_TRUE(SetFileDate(Path, Opened));
+    Delegate->Events.clear();
+    Provider.CheckStorages();
+    EXPECT_EQ(Delegate->Count("changed Same Date"), C.Changed ? 1 : 0);
+  }
+}
+
+TEST_F(ExternalStorage, LeftoversOfInterruptedSavesGoAtTheNextOpenAndSave) {
+  const std::string Path = Doc("Plan.iwdx");
+  WriteDocument(Path, {});
+  const std::vector<std::string> Stale{".Plan.iwdx.0123abcd.tmp", ".Plan.iwdx.0123abcd.tmp.Ab3dE9",
+                                       ".Plan.iwdx.89ABCDEF.tmp"};
+  const std::vector<std::string> Kept{".Other.iwdx.0123abcd.tmp", ".Plan.iwdx.0123abcd.tmp.toolong", "Plan.iwdx.bak",
+                                      ".Plan.iwdx.0123abcg.tmp"};
+  auto Leave = [&](const std::vector<std::string>& Names, int AgeSeconds) {
+    for (const std::string& Name : Names) {
+      iwtest::WriteFile(Doc(Name), "left over");
+      const double Date = *FileDateOf(Doc(Name)) - AgeSeconds / 86400.0;
+      ASSERT_TRUE(SetFileDate(Doc(Name), Date));
+    }
+  };
+  Leave(Stale, 3600);
+  Leave(Kept, 3600);
+  // A leftover of this very minute, and an old one that a writer holds, may be a save that runs in
+  // another process (the archive library writes its own file beside the writer's).
+  Leave({".Plan.iwdx.00000000.tmp"}, 5);
+  const TReplacementFile Running = CreateReplacementFile(Path);
+  const std::string RunningName = ExtractFileName(Running.Name);
+  Leave({RunningName, RunningName + ".Zz9Zz9"}, 3600);
+  auto S = Open(Path);
+  std::vector<std::string> Expected = Kept;
+  Expected.push_back(".Plan.iwdx.00000000.tmp");
+  Expected.push_back("Plan.iwdx");
+  std::vector<std::string> WhileRunning = Expected;
+  WhileRunning.push_back(RunningName);
+  WhileRunning.push_back(RunningName + ".Zz9Zz9");
+  std::sort(Expected.begin(), Expected.end());
+  std::sort(WhileRunning.begin(), WhileRunning.end());
+  EXPECT_EQ(FolderListing(Docs), WhileRunning);
+
+  ::close(Running.Fd);
+  Leave(Stale, 3600);
+  TLoaded Doc(*S);
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  EXPECT_EQ(FolderListing(Docs), Expected);
+}
+
 TEST_F(ExternalStorage, ReopenTakesTheNewFileAndKeepsPicturesOfTheWorkFolder) {
   const std::string Path = Doc("Reopen.iwdx");
   WriteDocument(Path, {.Pictures = {{PictureKey(1), "one"}}, .Slides = 1});
@@ -521,6 +678,13 @@ TEST_F(ExternalStorage, AKilledSaveLeavesTheOldOrTheNewDocument) {
     EXPECT_EQ(Reader->GetEntryCount(), 6);
   }
   EXPECT_LT(Finished, 12) << "some kills must land inside the run";
+
+  // Whatever the kills left beside the document goes at its next open, once it is old enough.
+  for (const auto& E : std::filesystem::directory_iterator(Docs))
+    if (E.path().filename() != "Killed.iwdx")
+      ASSERT_TRUE(SetFileDate(E.path().string(), *FileDateOf(Path) - 1.0 / 24)) << E.path();
+  Open(Path);
+  EXPECT_EQ(FolderListing(Docs), std::vector<std::string>{"Killed.iwdx"});
 }
 
 // ---- Links

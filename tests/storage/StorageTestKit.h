@@ -5,7 +5,9 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -32,6 +34,7 @@
 #include "model/SlidesFilers.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
+#include "storage/ExternalStorages.h"
 #include "storage/Providers.h"
 #include "storage/ThumbnailManagers.h"
 
@@ -117,6 +120,35 @@ inline int RunUnprivileged(const std::function<int()>& Check) {
   ::waitpid(Pid, &Status, 0);
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : 99;
 }
+
+// A file system of Size bytes (tmpfs) mounted on Folder while the object lives, where the machine
+// allows it (the tests run as root); callers skip when Mounted() is false.
+class TSmallDisk {
+ public:
+  TSmallDisk(std::string Folder, size_t Size) : FFolder(std::move(Folder)) {
+    FMounted = ::mount("tmpfs", FFolder.c_str(), "tmpfs", 0, ("size=" + std::to_string(Size)).c_str()) == 0;
+  }
+  ~TSmallDisk() {
+    if (!FMounted) return;
+    iw::FlushWorkFolderDeletions();
+    ::umount2(FFolder.c_str(), MNT_DETACH);
+  }
+  TSmallDisk(const TSmallDisk&) = delete;
+  TSmallDisk& operator=(const TSmallDisk&) = delete;
+  bool Mounted() const noexcept { return FMounted; }
+  // Writes a file that leaves about Left bytes free.
+  void FillLeaving(size_t Left) const {
+    struct statvfs Vfs {};
+    ASSERT_EQ(::statvfs(FFolder.c_str(), &Vfs), 0);
+    const size_t Free = static_cast<size_t>(Vfs.f_bavail) * Vfs.f_frsize;
+    ASSERT_GT(Free, Left);
+    WriteFile(FFolder + "/filler", std::string(Free - Left, 'f'));
+  }
+
+ private:
+  std::string FFolder;
+  bool FMounted = false;
+};
 
 // Records the news a storage gives its owner.
 class TRecordingDelegate : public iw::IMindMapStorageDelegate {

@@ -201,6 +201,11 @@ class TOpenDocument {
     std::vector<std::string> Keys = Map.GetUsedImageKeys();
     std::sort(Keys.begin(), Keys.end());
     Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+    // A picture the document never held stays out; every other one must be packed.
+    std::erase_if(Keys, [&Images](const std::string& Key) {
+      std::error_code Ec;
+      return IsImageFileKey(Key) && !std::filesystem::exists(Images.GetFileName(Key), Ec);
+    });
     TIwdxArchiveWriter::WriteArchive(FileName, Out.File("mindmap.xml"), Images, Keys, SlidesFile);
   }
 
