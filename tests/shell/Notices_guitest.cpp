@@ -1,12 +1,13 @@
 // Notices of the program in the multi-window form, with the real application object and its editor
 // windows: a restricted move dragged with the mouse shows its notice over the map's lower left
 // corner in the notice's colours while the map keeps the keyboard; the notice goes after its display
-// time (a manual clock) or on its close button, and goes to the active editor window.
-#include <gtest/gtest.h>
-
+// time (a manual clock) or on its close button, and goes to the active editor window. A PDF with
+// characters no font shows is told by a message until the user turns it into a notice.
 #include <glibmm/main.h>
+#include <gtest/gtest.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/messagedialog.h>
+
 #include <cmath>
 #include <filesystem>
 
