@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include "../editor/EditorTestKit.h"
@@ -183,6 +185,59 @@ TEST(EditorWindow, AnEditIsInTheFileWhenTheProgramIsToldToEnd) {
     EXPECT_EQ(WaitForExit(Pid, 20s), 0);
     EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
   }
+}
+
+// A command's notice: "No Topic selected" from the Zoom menu's "Lock Auto Focus on Selected Branch"
+// with nothing selected, all from the keyboard.
+TEST(EditorWindow, ACommandsNoticeShowsOverTheWindowWhichKeepsTheKeyboardAndGoesOnItsCloseButton) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  const std::string Map = P.Home.File("Trip.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+  pid_t Pid = P.Start({Map});
+  unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
+  ASSERT_NE(Window, 0u);
+  auto End = std::chrono::steady_clock::now() + 10s;
+  while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(FocusedWindow(), Window);
+  std::this_thread::sleep_for(300ms);
+  // Escape leaves nothing selected; the Zoom menu is the last one and Auto Focus its last item.
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "150", "Escape", "F10", "Left", "Up", "Right",
+                                "Down", "Down", "Down", "Down", "Return"})
+                .ExitCode,
+            0);
+  const unsigned long Notice = WaitForWindow("^Error$", 10s);
+  ASSERT_NE(Notice, 0u) << "no notice";
+  EXPECT_EQ(FocusedWindow(), Window) << "the notice took the keyboard";
+  // Over the window's lower left part.
+  auto Geometry = [](unsigned long Id) {
+    const auto R = iwtest::RunProgram({"/usr/bin/xdotool", "getwindowgeometry", "--shell", std::to_string(Id)});
+    std::map<std::string, int> Values;
+    std::istringstream Lines(R.Out);
+    for (std::string Line; std::getline(Lines, Line);)
+      if (const size_t Eq = Line.find('='); Eq != std::string::npos)
+        Values[Line.substr(0, Eq)] = std::stoi(Line.substr(Eq + 1));
+    return Values;
+  };
+  auto W = Geometry(Window), N = Geometry(Notice);
+  EXPECT_LE(std::abs(N["X"] - W["X"]), 2);
+  EXPECT_GT(N["Y"], W["Y"] + W["HEIGHT"] / 2);
+  EXPECT_LE(N["Y"] + N["HEIGHT"], W["Y"] + W["HEIGHT"]);
+
+  // The close button in its top left corner.
+  ASSERT_EQ(iwtest::RunProgram(
+                {"/usr/bin/xdotool", "mousemove", "--window", std::to_string(Notice), "12", "12", "click", "1"})
+                .ExitCode,
+            0);
+  End = std::chrono::steady_clock::now() + 5s;
+  auto Shown = [&] {
+    return iwtest::RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Error$"}).ExitCode == 0;
+  };
+  while (Shown() && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(FocusedWindow(), Window);
+  RequestClose(Window);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
 }
 
 TEST(EditorWindow, AFirstStartWithoutDocumentsShowsTheGettingStartedMap) {

@@ -15,6 +15,7 @@
 #include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/EditorInterfaces.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
 #include "foundation/Localization.h"
@@ -25,6 +26,7 @@
 #include "model/IWMindMaps.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
+#include "shell/FeedbackRouters.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "shell/gui/NewDocumentDialogs.h"
@@ -77,10 +79,16 @@ TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
   FEndTimer = std::make_unique<TOneShotTimer>();
   FEndTimer->SetInterval(10);
   FEndTimer->OnTimer = [this](TTimerPoolComponent&) { EndIfNoWindows(); };
+  FFeedbackRouter = std::make_unique<TFeedbackRouter>([this] {
+    std::vector<TIW2EditorWindow*> Windows = FWindows.Windows();
+    return std::vector<IFeedbackWindow*>(Windows.begin(), Windows.end());
+  });
+  FeedbackCenter().Delegate = FFeedbackRouter.get();
   LoadState();
 }
 
 TMultiWindowApp::~TMultiWindowApp() {
+  if (FeedbackCenter().Delegate == FFeedbackRouter.get()) FeedbackCenter().Delegate = nullptr;
   FEndTimer.reset();
   FWindows.Clear();
   FClosedWindows.clear();

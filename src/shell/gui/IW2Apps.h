@@ -21,6 +21,7 @@ class Menu;
 namespace iw {
 
 class TDocumentsProvider;
+class TFeedbackRouter;
 class TIW2EditorWindow;
 class TOneShotTimer;
 class TThumbnailManager;
@@ -99,6 +100,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
   std::vector<std::unique_ptr<TIW2EditorWindow>> FClosedWindows;  // freed on the next loop turn
   std::unique_ptr<TThumbnailManager> FThumbnails;
   std::unique_ptr<TOneShotTimer> FEndTimer;
+  // The feedback centre's delegate while the application lives.
+  std::unique_ptr<TFeedbackRouter> FFeedbackRouter;
   TPostTarget FPosts;
   std::function<void()> FQuit;
 };

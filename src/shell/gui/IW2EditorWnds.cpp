@@ -149,6 +149,12 @@ bool TIW2EditorWindow::CloseQuery() {
   return true;
 }
 
+bool TIW2EditorWindow::IsActiveWindow() const { return ActiveWindow() == this; }
+
+void TIW2EditorWindow::ShowFeedback(const TFeedbackItem& Item) { FEditorForm->ShowFeedback(Item); }
+
+void TIW2EditorWindow::HideFeedback() { FEditorForm->HideFeedback(); }
+
 bool TIW2EditorWindow::on_delete_event(GdkEventAny*) {
   if (!CloseQuery()) return true;
   hide();

@@ -12,12 +12,14 @@
 #include <memory>
 #include <string>
 
+#include "shell/FeedbackRouters.h"
+
 namespace iw {
 
 class TMindMapEditorForm;
 class TMindMapStorage;
 
-class TIW2EditorWindow : public Gtk::Window {
+class TIW2EditorWindow : public Gtk::Window, public IFeedbackWindow {
  public:
   TIW2EditorWindow();
   ~TIW2EditorWindow() override;
@@ -38,6 +40,11 @@ class TIW2EditorWindow : public Gtk::Window {
   // window's state is kept; false when the close was refused.
   bool CloseQuery();
   bool Maximized() const noexcept { return FMaximized; }
+
+  // The feedback router's target: the editor form shows the notices over its map.
+  bool IsActiveWindow() const override;
+  void ShowFeedback(const TFeedbackItem& Item) override;
+  void HideFeedback() override;
 
   // The window was closed (after its document was committed); the owner frees it.
   std::function<void(TIW2EditorWindow& Sender)> OnClosed;

@@ -3,6 +3,7 @@
 
 #include <gtkmm/messagedialog.h>
 
+#include "editor/gui/UnsupportedGlyphsWarnings.h"
 #include "exchange/gui/ExportDlgs.h"
 #include "foundation/Editable.h"
 #include "foundation/gui/CondMsgDlg.h"
@@ -18,6 +19,7 @@ namespace {
 void InstallDialogs() {
   InstallGdkTouchCapabilities();
   InstallConverterDialogs();
+  InstallUnsupportedGlyphsWarning();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,

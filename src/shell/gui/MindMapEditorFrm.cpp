@@ -21,12 +21,14 @@
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/ActionListStates.h"
 #include "foundation/Dictionaries.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/NotificationFrm.h"
 #include "model/IWMindMaps.h"
 #include "model/IwdxFormat.h"
 #include "model/MapSlides.h"
@@ -699,6 +701,7 @@ void TMindMapEditorForm::InlineEditingChanged() {
 
 void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
   if (Mode == FUIMode) return;
+  FeedbackCenter().HideFeedback();
   FUIMode = Mode;
   ApplyUIMode();
   UpdateReadOnly();
@@ -780,6 +783,15 @@ void TMindMapEditorForm::WatchHostWindow() {
         return false;
       },
       false);
+}
+
+void TMindMapEditorForm::ShowFeedback(const TFeedbackItem& Item) {
+  if (!FNotification) FNotification = std::make_unique<TNotificationForm>(TopLevelOf(*this));
+  FNotification->ShowItem(Item, FEditor->Canvas());
+}
+
+void TMindMapEditorForm::HideFeedback() {
+  if (FNotification) FNotification->HideNotification();
 }
 
 void TMindMapEditorForm::SetZoomOverviewVisible(bool Value) {

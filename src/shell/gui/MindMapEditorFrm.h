@@ -43,7 +43,9 @@ class TActionListState;
 class TEditorCommands;
 class TMindMapEditorWidget;
 class TMindMapProvider;
+class TFeedbackItem;
 class TMindMapStorage;
+class TNotificationForm;
 class TStorageMindMapEditor;
 class TZoomOverviewWindow;
 enum class TViewPopup : uint8_t;
@@ -124,6 +126,12 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   TZoomOverviewWindow& ZoomOverview() const noexcept { return *FOverview; }
   bool ZoomOverviewVisible() const noexcept { return FOverviewVisible; }
   void SetZoomOverviewVisible(bool Value);
+
+  // The notices of the feedback centre in a notification window over the map's lower left corner,
+  // made at the first notice; the map keeps the focus.
+  void ShowFeedback(const TFeedbackItem& Item);
+  void HideFeedback();
+  TNotificationForm* NotificationForm() const noexcept { return FNotification.get(); }
 
   // Stores the form state that the editor forms share ("MindMapEditorHost").
   void SaveState();
@@ -227,6 +235,7 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   unsigned FLastUpdatePass = 0;
   std::string FModifiedText;
   std::unique_ptr<TZoomOverviewWindow> FOverview;
+  std::unique_ptr<TNotificationForm> FNotification;
   // The user's choice; the window also hides while the form is hidden.
   bool FOverviewVisible = false;
   sigc::connection FHostConfigured;
