@@ -262,6 +262,18 @@ void TMultiWindowApp::BringToFront() {
   if (TIW2EditorWindow* Window = FirstEditorWindow()) Window->Raise();
 }
 
+void TMultiWindowApp::ApplyShortcuts() {
+  for (TIW2EditorWindow* Window : FWindows.Windows()) Window->ApplyShortcuts();
+}
+
+void TMultiWindowApp::BuildShortcutActionLists() {
+  TIdeaweaveApp::BuildShortcutActionLists();
+  if (TIW2EditorWindow* Window = FirstEditorWindow()) {
+    CopyActions(Window->EditorForm().ActionList(), *EditorShortcutActions());
+    CopyActions(Window->EditorForm().WindowActions(), *GlobalShortcutActions());
+  }
+}
+
 bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths) {
   if (OpenDocuments(Paths)) return true;
   if (!FRecentFiles.Items().empty()) {
