@@ -138,6 +138,8 @@ TEST_F(NewDocumentDialog, TheOpenDialogOffersTheFileTypesAndAddsTheMapsExtension
         Title = Chooser->get_title();
         for (const auto& F : Chooser->list_filters()) Types.push_back(F->get_name());
         Multiple = Chooser->get_select_multiple();
+        // The chooser reads the folder in the background: it has finished before the answer.
+        iwtest::PumpFor(1000);
         // "Plan" names the existing map once ".iwdx" is added.
         TypeName(*Chooser, Folder + "/Plan");
         return false;
