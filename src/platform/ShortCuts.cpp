@@ -124,6 +124,19 @@ TShiftState ShortCutShiftState(TShortCut ShortCut) noexcept {
   return S;
 }
 
+TShortCut KeypadShortCutOf(TShortCut ShortCut) noexcept {
+  const auto Modifiers = TShortCut(ShortCut & (scShift | scCtrl | scAlt));
+  switch (ShortCutKey(ShortCut)) {
+    case vkEqual:
+    case '=':
+      return TShortCut((Modifiers & ~scShift) | vkAdd);
+    case vkMinus:
+      return TShortCut(Modifiers | vkSubtract);
+    default:
+      return scNone;
+  }
+}
+
 std::string ShortCutToText(TShortCut ShortCut) {
   std::string Name = KeyName(ShortCutKey(ShortCut));
   if (Name.empty()) return {};

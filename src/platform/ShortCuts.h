@@ -92,6 +92,11 @@ TShortCut ShortCut(uint16_t Key, TShiftState Shift) noexcept;
 uint8_t ShortCutKey(TShortCut ShortCut) noexcept;
 TShiftState ShortCutShiftState(TShortCut ShortCut) noexcept;
 
+// The keypad's shortcut that a key of the main keyboard also stands for: the "=" key, which types
+// "+" with Shift, gives Num + (Shift dropped); the "-" key gives Num -. scNone for other keys. So
+// Ctrl+Num + zooms in from Ctrl++ and Ctrl+= as well.
+TShortCut KeypadShortCutOf(TShortCut ShortCut) noexcept;
+
 // "Shift+", "Ctrl+", "Alt+" (in this order) followed by the key's name: letters and digits as
 // themselves, "BkSp", "Tab", "Esc", "Enter", "Space", "PgUp", "PgDn", "End", "Home", "Left", "Up",
 // "Right", "Down", "Ins", "Del", "F1" to "F24", the keypad's digits as digits and its operators as

@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "editor/EditorOptions.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
@@ -35,16 +36,6 @@ namespace {
 
 TIdeaweaveApp* GApp = nullptr;
 
-std::function<bool()>& AutoSaveQuery() {
-  static std::function<bool()> Query;
-  return Query;
-}
-
-bool AutoSaveOn() {
-  const auto& Query = AutoSaveQuery();
-  return !Query || Query();
-}
-
 std::map<TMindMapFormatKind, TFileImporter>& FileImporters() {
   static std::map<TMindMapFormatKind, TFileImporter> Importers;
   return Importers;
@@ -56,8 +47,6 @@ bool IsFolder(const std::string& Path) {
 }
 
 }  // namespace
-
-void SetAutoSaveQuery(std::function<bool()> Query) { AutoSaveQuery() = std::move(Query); }
 
 void SetFileImporter(TMindMapFormatKind Kind, TFileImporter Importer) {
   if (Importer)
@@ -113,7 +102,7 @@ TIdeaweaveApp::TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment)
   FAutoSaveTimer = std::make_unique<TIntervalTimer>();
   FAutoSaveTimer->SetInterval(AutoSaveIntervalMs);
   FAutoSaveTimer->OnTimer = [this](TTimerPoolComponent&) {
-    if (AutoSaveOn()) AutoSaveDocuments();
+    if (EditorOptions().AutoSave) AutoSaveDocuments();
   };
   FHandOverFailureTimer = std::make_unique<TOneShotTimer>();
   FHandOverFailureTimer->Retriggerable = false;

@@ -161,10 +161,6 @@ class TIdeaweaveApp {
 // The running application object, nullptr before it is made and after it is gone.
 TIdeaweaveApp* IdeaweaveApp() noexcept;
 
-// Whether the editor option AutoSave is on; the editor installs its options here, until then the
-// editor's default (on) holds.
-void SetAutoSaveQuery(std::function<bool()> Query);
-
 // The import of a kind that does not go through the filer factory (PDF bookmarks, iThoughts maps):
 // makes the native document beside Path and answers its name. The exchange layer installs them.
 using TFileImporter = std::function<std::string(const std::string& Path)>;

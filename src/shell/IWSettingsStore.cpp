@@ -4,6 +4,11 @@
 #include <exception>
 #include <utility>
 
+#include "editor/EditorOptions.h"
+#include "editor/IWMindMapViewer.h"
+#include "editor/SnapEngines.h"
+#include "editor/SpellCheckers.h"
+#include "editor/ViewCompanions.h"
 #include "foundation/CfgStore.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Dictionaries.h"
@@ -11,7 +16,6 @@
 #include "foundation/HVStrUtils.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
-#include "editor/SnapEngines.h"
 #include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
 #include "model/IWStyleManager.h"
@@ -130,21 +134,31 @@ void TIWSettingsStorer::InstallBuiltInRows() {
                  }});
 }
 
+// The editor's preferences and the program-wide switches kept beside them; a value that is missing
+// or does not read as its type leaves the current setting.
 void TIWSettingsStorer::LoadEditorOptions() {
   TDictionary Section;
   ReadSection(Section, EditorOptionsSection);
-  if (FEditorOptions.Load) FEditorOptions.Load(Section);
+  EditorOptions().LoadFromDictionary(Section);
   if (TIWImagesDM* Images = IWImagesDM())
     Images->SetLargeImages(Section.GetBool(UseLargeImagesValue, Images->LargeImages()));
+  if (TIWSpellChecker* Spelling = SpellChecker()) Spelling->SetModeByName(Section.GetValue(SpellCheckerValue));
   TStyleManager& Styles = StyleManager();
   Styles.SetShowFontWarning(Section.GetBool(ShowFontWarningValue, Styles.GetShowFontWarning()));
+  TMindMapViewer::SetEditorScaleFactor(Section.GetFloat(EditorScaleFactorValue, TMindMapViewer::EditorScaleFactor()));
+  TAutoFocuser::SetIncludeCrossLinkedNodes(
+      Section.GetBool(AFIncludeCrossLinkedNodesValue, TAutoFocuser::IncludeCrossLinkedNodes()));
 }
 
 void TIWSettingsStorer::SaveEditorOptions() {
   TDictionary Section;
-  if (FEditorOptions.Save) FEditorOptions.Save(Section);
+  EditorOptions().SaveToDictionary(Section);
   Section.AddBool(ShowFontWarningValue, StyleManager().GetShowFontWarning());
+  Section.AddFloat(EditorScaleFactorValue, TMindMapViewer::EditorScaleFactor());
   if (const TIWImagesDM* Images = IWImagesDM()) Section.AddBool(UseLargeImagesValue, Images->LargeImages());
+  Section.AddBool(AFIncludeCrossLinkedNodesValue, TAutoFocuser::IncludeCrossLinkedNodes());
+  if (const TIWSpellChecker* Spelling = SpellChecker())
+    Section.AddIfNotEmpty(SpellCheckerValue, Spelling->GetModeName());
   WriteSection(Section, EditorOptionsSection);
 }
 

@@ -30,6 +30,9 @@ inline constexpr std::string_view SnapEngineSection = "SnapEngine";
 inline constexpr std::string_view SingleWindowAppValue = "SingleWindowApp";
 inline constexpr std::string_view ShowFontWarningValue = "ShowFontWarning";
 inline constexpr std::string_view UseLargeImagesValue = "UseLargeImages";
+inline constexpr std::string_view EditorScaleFactorValue = "EditorScaleFactor";
+inline constexpr std::string_view AFIncludeCrossLinkedNodesValue = "AFIncludeCrossLinkedNodes";
+inline constexpr std::string_view SpellCheckerValue = "SpellChecker";
 
 // The rows, in the order in which they are read and written.
 enum class TSettingsRow : uint8_t {
@@ -56,13 +59,6 @@ struct TSettingsRowHandler {
   std::function<void(TIWSettingsStorer& Storer)> Save;
 };
 
-// The editor's part of the "EditorOptions" section: its options read from and written into the
-// section's dictionary (the shell adds its own values around them).
-struct TEditorOptionsHandler {
-  std::function<void(const TDictionary& Section)> Load;
-  std::function<void(TDictionary& Section)> Save;
-};
-
 class TIWSettingsStorer {
  public:
   // Settings below Root (a key path of the hive); the built-in rows are in place.
@@ -80,8 +76,6 @@ class TIWSettingsStorer {
 
   // Replaces what a row does (the start-up installs the owners of later layers).
   void SetRowHandler(TSettingsRow Row, TSettingsRowHandler Handler);
-  // The editor's options inside "EditorOptions".
-  void SetEditorOptionsHandler(TEditorOptionsHandler Handler) { FEditorOptions = std::move(Handler); }
 
   // The colours of the colour dialogs, one "name=text" line each, kept in "CustomColors".
   IStringList& CustomColors() const noexcept { return *FCustomColors; }
@@ -121,7 +115,6 @@ class TIWSettingsStorer {
   std::string FRoot;
   bool FLoaded = false;
   std::array<TRowState, SettingsRowCount> FRows;
-  TEditorOptionsHandler FEditorOptions;
   std::shared_ptr<IStringList> FCustomColors;
   std::unique_ptr<TConfigStore> FConfig;
   std::vector<std::string> FSkippedValues;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "TestKit.h"
+#include "editor/EditorOptions.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWPaths.h"
@@ -32,7 +33,7 @@ class TTestApp : public iw::TIdeaweaveApp {
     Opened.push_back(ResolveDocuments(Paths));
     return !Opened.back().empty();
   }
-  void AutoSaveDocuments() override {}
+  void AutoSaveDocuments() override { ++AutoSaved; }
   void SaveModifiedDocuments() override {}
   void CloseAllDocuments() override {}
   bool OpenDocumentWithDialog(const std::string&) override { return false; }
@@ -43,6 +44,7 @@ class TTestApp : public iw::TIdeaweaveApp {
   std::vector<std::vector<std::string>> Opened;
   int Asked = 0;
   int Applied = 0;
+  int AutoSaved = 0;
 
  protected:
   bool AskNewFeatures() override {
@@ -88,6 +90,17 @@ TEST_F(AppObject, ComesWithStylesTheDocumentsFolderAndOneProgramWideReference) {
   EXPECT_FALSE(App->AutoSaveTimer().Enabled());
   App.reset();
   EXPECT_EQ(iw::IdeaweaveApp(), nullptr);
+}
+
+TEST_F(AppObject, TheAutoSaveTimerSavesOnlyWhileTheEditorOptionIsOn) {
+  auto App = MakeApp();
+  iw::TIntervalTimer& Timer = App->AutoSaveTimer();
+  for (bool On : {true, false}) {
+    iw::EditorOptions().AutoSave = On;
+    Timer.OnTimer(Timer);
+  }
+  iw::EditorOptions().AutoSave = true;
+  EXPECT_EQ(App->AutoSaved, 1);
 }
 
 TEST_F(AppObject, OneBadStartDocumentDoesNotKeepTheOthersFromOpening) {

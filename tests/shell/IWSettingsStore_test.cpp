@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "TestKit.h"
+#include "editor/EditorOptions.h"
+#include "editor/IWMindMapViewer.h"
 #include "editor/SnapEngines.h"
+#include "editor/SpellCheckers.h"
+#include "editor/ViewCompanions.h"
 #include "foundation/ClassEx.h"
+#include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
 #include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
@@ -143,6 +148,100 @@ TEST_F(SettingsStore, ARowThatCannotBeReadIsNotOverwritten) {
   EXPECT_EQ(ConverterSaves, 0);
   EXPECT_EQ(Get("Converter", "ExportDirectory")->Data, "/kept");
   EXPECT_NE(Get("MarkDown", "MarkDownFilteringEnabled"), nullptr);
+}
+
+// The editor's preferences as a fresh process has them, put back after the test.
+class EditorSettings : public SettingsStore {
+ protected:
+  EditorSettings() {
+    iw::EditorOptions().SaveToDictionary(Defaults);
+    Spelling.SetModeByName("addict");
+  }
+  ~EditorSettings() override {
+    iw::EditorOptions().LoadFromDictionary(Defaults);
+    iw::TMindMapViewer::SetEditorScaleFactor(1.0);
+    iw::TAutoFocuser::SetIncludeCrossLinkedNodes(false);
+  }
+  iw::TDictionary Defaults;
+  iw::TIWSpellChecker Spelling{iw::TSpellCheckerConfig{.DictionaryFolders = {}}};
+};
+
+TEST_F(EditorSettings, WhatOneRunWritesTheNextReadsAsTexts) {
+  iw::TEditorOptions& Options = iw::EditorOptions();
+  {
+    iw::TIWSettingsStorer Storer(Hive, Root);
+    Storer.LoadSettings();
+    Options.SetCtrlScrollWheelZoom(true);
+    Options.SetTopicsHaveHideTool(true);
+    Options.SetCenterConnectedCTs(false);
+    Options.SetNewMindMapLayout(iw::TLayoutOptions(iw::TLayoutMode::lmRadial));
+    Options.AutoSave = false;
+    Options.ImageClipping = iw::TImageClipShape::icsCircle;
+    iw::TMindMapViewer::SetEditorScaleFactor(1.25);
+    iw::TAutoFocuser::SetIncludeCrossLinkedNodes(true);
+    Spelling.SetModeByName("none");
+    Storer.SaveSettings();
+  }
+  const std::pair<const char*, const char*> Stored[] = {
+      {"CtrlScrollWheelZoom", "True"}, {"TopicsHaveHideTool", "True"},
+      {"CenterConnectedCTs", "False"}, {"NewMindMapLayout", "radial"},
+      {"AutoSave", "False"},           {"ImageClipping", "circle"},
+      {"EditorScaleFactor", "1.25"},   {"AFIncludeCrossLinkedNodes", "True"},
+      {"SpellChecker", "none"},
+  };
+  for (const auto& [Name, Text] : Stored) {
+    SCOPED_TRACE(Name);
+    const iw::TRegValue* Value = Get("EditorOptions", Name);
+    ASSERT_NE(Value, nullptr);
+    EXPECT_EQ(Value->Type, iw::TRegDataType::rdString);
+    EXPECT_EQ(Value->Data, Text);
+  }
+
+  // A fresh process, in a locale whose decimal separator is a comma.
+  Options.LoadFromDictionary(Defaults);
+  iw::TMindMapViewer::SetEditorScaleFactor(1.0);
+  iw::TAutoFocuser::SetIncludeCrossLinkedNodes(false);
+  Spelling.SetModeByName("addict");
+  iwtest::TScopedLocale German("de_DE.UTF-8");
+  int Changes = 0;
+  auto Handler = std::exchange(Options.OnChange, [&](iw::TEditorOptions&) { ++Changes; });
+  iw::TIWSettingsStorer Next(Hive, Root);
+  Next.LoadSettings();
+  Options.OnChange = Handler;
+  EXPECT_TRUE(Options.CtrlScrollWheelZoom());
+  EXPECT_TRUE(Options.TopicsHaveHideTool());
+  EXPECT_FALSE(Options.CenterConnectedCTs());
+  EXPECT_EQ(Options.NewMindMapLayout().Mode, iw::TLayoutMode::lmRadial);
+  EXPECT_FALSE(Options.AutoSave);
+  EXPECT_EQ(Options.ImageClipping, iw::TImageClipShape::icsCircle);
+  EXPECT_DOUBLE_EQ(iw::TMindMapViewer::EditorScaleFactor(), 1.25);
+  EXPECT_TRUE(iw::TAutoFocuser::IncludeCrossLinkedNodes());
+  EXPECT_EQ(Spelling.GetModeName(), "none");
+  EXPECT_EQ(Changes, 1) << "the open viewers hear of the loaded options once";
+}
+
+TEST_F(EditorSettings, AStoredTextThatIsNotAValueKeepsTheSetting) {
+  const std::pair<const char*, const char*> Bad[] = {
+      {"CtrlScrollWheelZoom", "maybe"},
+      {"EditorScaleFactor", "1,5"},
+      {"SpellChecker", "klingon"},
+      {"AFIncludeCrossLinkedNodes", "2"},
+      {"AutoSave", ""},
+  };
+  for (const auto& [Name, Text] : Bad) Put("EditorOptions", Str(Name, Text));
+  iw::TIWSettingsStorer Storer(Hive, Root);
+  Storer.LoadSettings();
+  EXPECT_TRUE(Storer.RowLoaded(iw::TSettingsRow::srEditorOptions));
+  EXPECT_FALSE(iw::EditorOptions().CtrlScrollWheelZoom());
+  EXPECT_DOUBLE_EQ(iw::TMindMapViewer::EditorScaleFactor(), 1.0);
+  EXPECT_EQ(Spelling.GetModeName(), "addict");
+  EXPECT_FALSE(iw::TAutoFocuser::IncludeCrossLinkedNodes());
+  EXPECT_TRUE(iw::EditorOptions().AutoSave);
+
+  // A scale outside what the view allows is brought into its range.
+  Put("EditorOptions", Str("EditorScaleFactor", "9"));
+  Storer.LoadSettings();
+  EXPECT_DOUBLE_EQ(iw::TMindMapViewer::EditorScaleFactor(), iw::MaxEditorScale);
 }
 
 TEST_F(SettingsStore, ApplicationFormQuestion) {

@@ -1,6 +1,7 @@
 // The save dialog of new documents under a real display, driven by real keys and clicks: a name
 // typed without ".iwdx" that names an existing map once the extension is added asks before that
-// map is replaced, and "No" lets the user choose again.
+// map is replaced, and "No" lets the user choose again. The open dialog shows its title and file
+// types and opens a map named without its extension.
 #include "shell/gui/NewDocumentDialogs.h"
 
 #include <glibmm/main.h>
@@ -15,6 +16,7 @@
 #include "foundation/gui/CondMsgDlg.h"
 #include "gui/GuiDriver.h"
 #include "platform/gui/GtkPlatform.h"
+#include "shell/IWApps.h"
 
 namespace {
 
@@ -123,6 +125,42 @@ TEST_F(NewDocumentDialog, AMapThatTheAddedExtensionNamesIsReplacedWhenTheUserSay
   EXPECT_EQ(Path, Existing);
   EXPECT_NE(iwtest::ReadFile(Existing), Before) << "a new empty map";
   EXPECT_FALSE(fs::exists(Home.File("maps/Plan 2.iwdx")));
+}
+
+TEST_F(NewDocumentDialog, TheOpenDialogOffersTheFileTypesAndAddsTheMapsExtension) {
+  std::string Title;
+  std::vector<std::string> Types;
+  bool Multiple = false;
+  sigc::connection Driver = Glib::signal_timeout().connect(
+      [&] {
+        auto* Chooser = ShownDialog<Gtk::FileChooserDialog>();
+        if (!Chooser || !Chooser->has_toplevel_focus()) return true;
+        Title = Chooser->get_title();
+        for (const auto& F : Chooser->list_filters()) Types.push_back(F->get_name());
+        Multiple = Chooser->get_select_multiple();
+        // The chooser reads the folder in the background: it has finished before the answer.
+        iwtest::PumpFor(1000);
+        // "Plan" names the existing map once ".iwdx" is added.
+        TypeName(*Chooser, Folder + "/Plan");
+        return false;
+      },
+      100);
+  sigc::connection Rescue = Glib::signal_timeout().connect(
+      [&] {
+        ADD_FAILURE() << "the open dialog was not answered in time";
+        if (auto* D = ShownDialog<Gtk::FileChooserDialog>()) D->response(Gtk::RESPONSE_CANCEL);
+        return true;
+      },
+      20000);
+  const std::vector<std::string> Files = iw::AskDocumentsToOpen(Folder, iw::TAppForm::afMultiWindow);
+  Driver.disconnect();
+  Rescue.disconnect();
+  EXPECT_EQ(Title, "Open Mind Map");
+  ASSERT_EQ(Types.size(), 6u);
+  EXPECT_EQ(Types.front(), "Ideaweave Mind Map (.iwdx)");
+  EXPECT_EQ(Types.back(), "Import pdf bookmarks (.pdf)");
+  EXPECT_TRUE(Multiple);
+  EXPECT_EQ(Files, std::vector<std::string>{Existing});
 }
 
 }  // namespace

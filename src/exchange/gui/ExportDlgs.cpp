@@ -29,9 +29,16 @@ std::vector<std::string> MasksOf(const TFileFilter& Filter) {
   return Masks;
 }
 
-// GTK's file filters for ours, in order; the chooser matches file names ignoring case.
-std::vector<Glib::RefPtr<Gtk::FileFilter>> AddFilters(Gtk::FileChooser& Chooser,
-                                                      const std::vector<TFileFilter>& Filters, int Index) {
+int IndexOfFilter(const std::vector<Glib::RefPtr<Gtk::FileFilter>>& Filters, const Glib::RefPtr<Gtk::FileFilter>& F) {
+  for (size_t I = 0; I < Filters.size(); ++I)
+    if (Filters[I] == F) return static_cast<int>(I) + 1;
+  return 0;
+}
+
+}  // namespace
+
+std::vector<Glib::RefPtr<Gtk::FileFilter>> AddFileFilters(Gtk::FileChooser& Chooser,
+                                                          const std::vector<TFileFilter>& Filters, int Index) {
   std::vector<Glib::RefPtr<Gtk::FileFilter>> Result;
   for (const TFileFilter& F : Filters) {
     Glib::RefPtr<Gtk::FileFilter> G = Gtk::FileFilter::create();
@@ -51,14 +58,6 @@ std::vector<Glib::RefPtr<Gtk::FileFilter>> AddFilters(Gtk::FileChooser& Chooser,
   if (!Result.empty()) Chooser.set_filter(Result[static_cast<size_t>(std::clamp(Index, 1, int(Result.size())) - 1)]);
   return Result;
 }
-
-int IndexOfFilter(const std::vector<Glib::RefPtr<Gtk::FileFilter>>& Filters, const Glib::RefPtr<Gtk::FileFilter>& F) {
-  for (size_t I = 0; I < Filters.size(); ++I)
-    if (Filters[I] == F) return static_cast<int>(I) + 1;
-  return 0;
-}
-
-}  // namespace
 
 // ---- Export dialog
 
@@ -99,7 +98,7 @@ TMindMapExportDialog::TMindMapExportDialog(const TExportDialogData& Data)
   FExtra.show_all();
   set_extra_widget(FExtra);
 
-  FGtkFilters = AddFilters(*this, FFilters, Data.FilterIndex);
+  FGtkFilters = AddFileFilters(*this, FFilters, Data.FilterIndex);
   if (!Data.Folder.empty()) set_current_folder(Data.Folder);
   set_current_name(Data.FileName);
   // The range of the last export stays chosen when the file type allows one.
@@ -228,7 +227,7 @@ class TGtkConverterDialogs : public IConverterDialogs {
     Dialog.add_button(Translate("action_open", "Open"), Gtk::RESPONSE_ACCEPT);
     Dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
     Dialog.set_select_multiple(true);
-    const auto Filters = AddFilters(Dialog, Data.Filters, Data.FilterIndex);
+    const auto Filters = AddFileFilters(Dialog, Data.Filters, Data.FilterIndex);
     if (!Data.Folder.empty()) Dialog.set_current_folder(Data.Folder);
     if (Dialog.run() != Gtk::RESPONSE_ACCEPT) return false;
     Data.FilterIndex = IndexOfFilter(Filters, Dialog.get_filter());

@@ -20,6 +20,11 @@
 
 namespace iw {
 
+// GTK's file filters for ours, added to Chooser in order, the one of Index (1-based) selected; the
+// chooser then matches file names ignoring case.
+std::vector<Glib::RefPtr<Gtk::FileFilter>> AddFileFilters(Gtk::FileChooser& Chooser,
+                                                          const std::vector<TFileFilter>& Filters, int Index);
+
 // The save dialog of an export. The extra widget follows the file type chosen in the chooser.
 class TMindMapExportDialog : public Gtk::FileChooserDialog {
  public:

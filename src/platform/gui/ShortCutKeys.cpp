@@ -58,6 +58,7 @@ constexpr TKeyPair KeyTable[] = {
     {vkApps, GDK_KEY_Menu},
     {vkMultiply, GDK_KEY_KP_Multiply},
     {vkAdd, GDK_KEY_KP_Add},
+    {vkAdd, GDK_KEY_plus},  // a key of its own on some layouts (German)
     {vkSubtract, GDK_KEY_KP_Subtract},
     {vkDecimal, GDK_KEY_KP_Decimal},
     {vkDecimal, GDK_KEY_KP_Separator},
@@ -149,6 +150,7 @@ std::vector<TShortCut> ShortCutsOfKeyEvent(const GdkEventKey& Event) {
   std::vector<TShortCut> R{TShortCut(Key | Shift)};
   if (Key == vkSlash) R.push_back(TShortCut('/' | Shift));
   if (Key == vkEqual) R.push_back(TShortCut('=' | Shift));
+  if (const TShortCut Keypad = KeypadShortCutOf(R.front()); Keypad != scNone) R.push_back(Keypad);
   return R;
 }
 

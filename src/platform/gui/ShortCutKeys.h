@@ -19,7 +19,8 @@ uint8_t KeyvalToVirtualKey(guint Keyval) noexcept;
 // its position on the keyboard (Shift+1 is Shift with the "1" key, also on layouts whose letters
 // are not Latin: the first layout group with a Latin key decides) with the Shift, Ctrl and Alt bits
 // of the event. The "/" and "=" keys add the code of their character ($2F, $3D), which stored
-// shortcuts use for them. Empty for a lone modifier key and for keys without a code.
+// shortcuts use for them, and the main keyboard's "=" ("+") and "-" keys the keypad's shortcut
+// they stand for (KeypadShortCutOf). Empty for a lone modifier key and for keys without a code.
 std::vector<TShortCut> ShortCutsOfKeyEvent(const GdkEventKey& Event);
 
 // The GDK key value and modifiers of a shortcut (for accelerator labels); false when the key has

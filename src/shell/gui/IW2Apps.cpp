@@ -2,7 +2,6 @@
 #include "shell/gui/IW2Apps.h"
 
 #include <glibmm/main.h>
-#include <gtkmm/filechooserdialog.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/messagedialog.h>
@@ -234,15 +233,7 @@ void TMultiWindowApp::CloseAllDocuments() {
 }
 
 bool TMultiWindowApp::OpenDocumentWithDialog(const std::string& Folder) {
-  Gtk::FileChooserDialog Dialog(Translate("open_dialog_title", "Open"), Gtk::FILE_CHOOSER_ACTION_OPEN);
-  if (TIW2EditorWindow* Window = FirstEditorWindow()) Dialog.set_transient_for(*Window);
-  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
-  Dialog.add_button(Translate("open_button_title", "Open"), Gtk::RESPONSE_OK);
-  Dialog.set_select_multiple(true);
-  if (std::string Start = DialogFolder(Folder); !Start.empty()) Dialog.set_current_folder(Start);
-  if (Dialog.run() != Gtk::RESPONSE_OK) return false;
-  std::vector<std::string> Files = Dialog.get_filenames();
-  Dialog.hide();
+  std::vector<std::string> Files = AskDocumentsToOpen(Folder, TAppForm::afMultiWindow);
   if (Files.empty()) return false;
   DefaultDirectory = ExtractFilePath(Files.front());
   return OpenDocuments(Files);
@@ -268,6 +259,18 @@ bool TMultiWindowApp::AskNewFeatures() {
 
 void TMultiWindowApp::BringToFront() {
   if (TIW2EditorWindow* Window = FirstEditorWindow()) Window->Raise();
+}
+
+void TMultiWindowApp::ApplyShortcuts() {
+  for (TIW2EditorWindow* Window : FWindows.Windows()) Window->ApplyShortcuts();
+}
+
+void TMultiWindowApp::BuildShortcutActionLists() {
+  TIdeaweaveApp::BuildShortcutActionLists();
+  if (TIW2EditorWindow* Window = FirstEditorWindow()) {
+    CopyActions(Window->EditorForm().ActionList(), *EditorShortcutActions());
+    CopyActions(Window->EditorForm().WindowActions(), *GlobalShortcutActions());
+  }
 }
 
 bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths) {

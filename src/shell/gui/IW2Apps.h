@@ -47,6 +47,9 @@ class TMultiWindowApp : public TIdeaweaveApp {
   void SaveState() override;
   bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) override;
   void BringToFront() override;
+  void ApplyShortcuts() override;
+  // The copies come from the first editor window's actions.
+  void BuildShortcutActionLists() override;
 
   // The window that shows Path, raised, or a new one that opens it; the path moves to the top of
   // the recent files.

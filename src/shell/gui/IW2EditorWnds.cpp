@@ -97,11 +97,7 @@ TIW2EditorWindow::TIW2EditorWindow() {
         return false;
       },
       false);
-  // The user's own keys, where the keyboard shortcuts page stored any.
-  if (TIdeaweaveApp* App = IdeaweaveApp()) {
-    App->LoadGlobalShortcuts(FEditorForm->WindowActions());
-    App->LoadEditorShortcuts(FEditorForm->ActionList());
-  }
+  ApplyShortcuts();
   FLayout.pack_start(FMenuBar, Gtk::PACK_SHRINK);
   FEditorForm->SetParentContainer(&FLayout);
   add(FLayout);
@@ -126,6 +122,13 @@ void TIW2EditorWindow::UpdateCaption() { set_title(EditorWindowCaption(FEditorFo
 void TIW2EditorWindow::Raise() {
   deiconify();
   present();
+}
+
+void TIW2EditorWindow::ApplyShortcuts() {
+  if (TIdeaweaveApp* App = IdeaweaveApp()) {
+    App->LoadGlobalShortcuts(FEditorForm->WindowActions());
+    App->LoadEditorShortcuts(FEditorForm->ActionList());
+  }
 }
 
 void TIW2EditorWindow::CommitDocument() { FEditorForm->CommitChanges(); }

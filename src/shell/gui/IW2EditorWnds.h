@@ -32,6 +32,9 @@ class TIW2EditorWindow : public Gtk::Window, public IFeedbackWindow {
   // Brings the window to the front, restoring it when minimized.
   void Raise();
   void CommitDocument();
+  // The user's own keys, where the keyboard shortcuts page stored any, on the window's and the
+  // editor form's actions.
+  void ApplyShortcuts();
   void AutoSave();
   // Keeps the window's bounds (only while its state is normal) and whether it is maximized, and
   // the editor form's state.

@@ -1,0 +1,137 @@
+// The program's start-up with its real windows, run twice in one user's home: a preference the
+// user switches in an editor window is written when the program ends and is in force at the next
+// start.
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/dialog.h>
+
+#include <filesystem>
+
+#include "TestKit.h"
+#include "editor/StorageMindMapEditors.h"
+#include "editor/ViewCompanions.h"
+#include "foundation/Editable.h"
+#include "foundation/IWPaths.h"
+#include "foundation/VersRes.h"
+#include "gui/GuiDriver.h"
+#include "model/IWMindMaps.h"
+#include "platform/Actions.h"
+#include "platform/Notices.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/IWStartup.h"
+#include "shell/PrevInst.h"
+#include "shell/gui/IW2Apps.h"
+#include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/IW2Startup.h"
+#include "shell/gui/MindMapEditorFrm.h"
+#include "storage/ExternalStorages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace iw;
+
+constexpr const char* IncludeCrossLinked = "AFIncludeCrossLinkedNodesAction";
+
+class ProgramSettings : public testing::Test {
+ protected:
+  ProgramSettings() {
+    // What the program's main does before its start-up.
+    InstallGtkPlatform();
+    fs::create_directories(Home.File("run"));
+    fs::permissions(Home.File("run"), fs::perms::owner_all);
+    fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+    // The program shows notices in message boxes: none of earlier tests may be waiting.
+    TakePendingNotices();
+    ResetUserRegistry();
+    // This build's new features were shown already: no notice covers the window.
+    TRegistry Registry(UserRegistry());
+    EXPECT_TRUE(Registry.OpenKey(GetSettingsRegistryKey(2) + "\\NewFeatures", true));
+    Registry.WriteBool(Format("new_features_v%d", static_cast<int>(VersionRes().Build)), true);
+    UserRegistry().Flush();
+  }
+  ~ProgramSettings() override {
+    // The program's message boxes go with it.
+    SetNoticeHandler(nullptr);
+    SetExceptionHandler(nullptr);
+    SetDefaultEditorBox(nullptr);
+    TAutoFocuser::SetIncludeCrossLinkedNodes(false);
+    ReleaseInstance();
+    ResetUserRegistry();
+    FlushWorkFolderDeletions();
+  }
+
+  // Starts the program on the map and runs Step in its editor window once the map is shown and
+  // the window's action is enabled, until Step answers true; then the window is closed as a user
+  // closes it and the program ends. Answers the program's exit code.
+  int RunProgram(const std::function<bool(TIW2EditorWindow&, TAction&)>& Step) {
+    bool Done = false;
+    sigc::connection Driver = Glib::signal_timeout().connect(
+        [&] {
+          auto* App = dynamic_cast<TMultiWindowApp*>(IdeaweaveApp());
+          TIW2EditorWindow* Window = App ? App->FirstEditorWindow() : nullptr;
+          if (!Window || !Window->get_mapped() || !Window->EditorForm().Editor().MindMap().IsLoaded()) return true;
+          TAction* Action = Window->EditorForm().ActionList().FindAction(IncludeCrossLinked);
+          if (!Action || !Action->Enabled() || !Step(*Window, *Action)) return true;
+          Done = true;
+          Window->close();
+          return false;
+        },
+        50);
+    sigc::connection Rescue = Glib::signal_timeout().connect(
+        [&] {
+          ADD_FAILURE() << "the program's window did not get where the test wanted it";
+          for (Gtk::Window* W : Gtk::Window::list_toplevels())
+            if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) D->response(Gtk::RESPONSE_CANCEL);
+          if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();
+          return true;
+        },
+        30000);
+    int ExitCode = -1;
+    {
+      TProgramStartup Program(ProgramStartupHooks());
+      ExitCode = Program.Run({Map});
+    }
+    Driver.disconnect();
+    Rescue.disconnect();
+    EXPECT_TRUE(Done);
+    // The next start is a new process: the instance lock is free and the settings come from the file.
+    ReleaseInstance();
+    ResetUserRegistry();
+    return ExitCode;
+  }
+
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  iwtest::TScopedEnv Runtime{"XDG_RUNTIME_DIR", Home.File("run").c_str()};
+  iwtest::TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  iwtest::TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  iwtest::TScopedEnv Cache{"XDG_CACHE_HOME", Home.File("cache").c_str()};
+  std::string Map = Home.File("Trip.iwdx");
+};
+
+TEST_F(ProgramSettings, AnOptionSwitchedInTheWindowIsInForceAfterARestart) {
+  EXPECT_EQ(RunProgram([](TIW2EditorWindow&, TAction& Action) {
+              EXPECT_FALSE(Action.Checked());
+              Action.Execute();
+              EXPECT_TRUE(TAutoFocuser::IncludeCrossLinkedNodes());
+              return true;
+            }),
+            0);
+  const TRegValue* Stored =
+      UserRegistry().FindValue(GetSettingsRegistryKey(2) + "\\EditorOptions", "AFIncludeCrossLinkedNodes");
+  ASSERT_NE(Stored, nullptr) << "written at the program's end";
+  EXPECT_EQ(Stored->Type, TRegDataType::rdString);
+  EXPECT_EQ(Stored->Data, "True");
+  ASSERT_NE(UserRegistry().FindValue(GetSettingsRegistryKey(2) + "\\EditorOptions", "CtrlScrollWheelZoom"), nullptr)
+      << "the editor's own options are written beside it";
+
+  // A new process starts with the option off until the settings are read.
+  TAutoFocuser::SetIncludeCrossLinkedNodes(false);
+  EXPECT_EQ(RunProgram([](TIW2EditorWindow&, TAction& Action) { return Action.Checked(); }), 0);
+  EXPECT_TRUE(TAutoFocuser::IncludeCrossLinkedNodes());
+}
+
+}  // namespace
