@@ -576,7 +576,7 @@ void TMindMapViewer::ReportLinkError(TMindMapNode& Topic, std::string Message) {
 }
 
 void TMindMapViewer::RemoveTopicLink(TMindMapNode& Topic) {
-  if (FMap->IndexOfNode(&Topic) < 0) return;
+  if (GetReadOnly() || FMap->IndexOfNode(&Topic) < 0) return;
   FMap->SelectElement(&Topic);
   FMap->RemoveLink();
 }

@@ -236,7 +236,7 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   // The link of Topic could not be followed: OnLinkError, later, while Topic still has a link.
   void ReportLinkError(TMindMapNode& Topic, std::string Message);
   // The answer "Remove Link" to OnLinkError: Topic becomes the selection and loses its link (one
-  // undo step).
+  // undo step). A read-only map keeps it.
   void RemoveTopicLink(TMindMapNode& Topic);
   // The open document, nil in a plain viewer.
   virtual TMindMapStorage* DocumentStorage() const { return nullptr; }

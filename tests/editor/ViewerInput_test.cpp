@@ -360,6 +360,10 @@ TEST_F(Input, ALinkThatCannotBeOpenedIsOfferedForRemovalOnceThePressIsOver) {
   ASSERT_NE(Restored, nullptr);
   ASSERT_TRUE(Restored->HasLink()) << "one undo step brings the link back";
   EXPECT_EQ(Restored->GetLink()->GetTarget(), "https://example.org/x");
+  Viewer->SetReadOnly(true);
+  Viewer->RemoveTopicLink(*Restored);
+  EXPECT_TRUE(Restored->HasLink()) << "a read-only map keeps its links";
+  Viewer->SetReadOnly(false);
 
   // A topic that went before the question was due is not asked about.
   TMindMapNode* OtherB = Find("B");

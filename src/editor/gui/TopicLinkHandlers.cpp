@@ -11,11 +11,14 @@ namespace iw {
 
 namespace {
 
+std::string Caption() {
+  return Translate("editor_link_error_dialog_title", "Cannot navigate");
+}
+
 // "Remove Link" or "Keep Link"; keeping is what Enter and Escape do.
-bool AskRemoveLink(std::string Message) {
-  std::replace(Message.begin(), Message.end(), '\r', '\n');
+bool AskRemoveLink(const std::string& Message) {
   TMsgDlgLook Look;
-  Look.Caption = Translate("editor_link_error_dialog_title", "Cannot navigate");
+  Look.Caption = Caption();
   Look.Titles = {{TMsgDlgBtn::mbOK, Translate("action_remove_link", "Remove Link")},
                  {TMsgDlgBtn::mbCancel, Translate("editor_link_error_keep_link", "Keep Link")}};
   Look.Default = TMsgDlgBtn::mbCancel;
@@ -27,7 +30,13 @@ bool AskRemoveLink(std::string Message) {
 void InstallTopicLinkHandlers(TMindMapViewer& Viewer) {
   Viewer.OnOpenUrl = [](TMindMapViewer&, const std::string& Url) { return OpenTopicUrl(Url); };
   Viewer.OnLinkError = [](TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message) {
-    if (AskRemoveLink(Message)) Sender.RemoveTopicLink(Topic);
+    std::string Text = Message;
+    std::replace(Text.begin(), Text.end(), '\r', '\n');
+    // A map that may not be changed only says why.
+    if (Sender.GetReadOnly())
+      CustomMessageDlg(Text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {.Caption = Caption()});
+    else if (AskRemoveLink(Text))
+      Sender.RemoveTopicLink(Topic);
   };
 }
 
