@@ -10,6 +10,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "foundation/ProtocolUtils.h"
+#include "foundation/UrlRedirectors.h"
 #include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 #include "storage/ExternalProviders.h"
@@ -212,7 +213,7 @@ bool OpenPdfAtDestination(const std::string& PdfFile, const std::string& Destina
 }
 
 std::string OpenTopicUrl(const std::string& Url) {
-  if (OpenPdfLink(Url)) return {};
+  if (OpenPdfLink(Url) || UrlRedirector().OpenOldSiteLink(Url)) return {};
   return OpenWithDefaultHandler("", Url);
 }
 

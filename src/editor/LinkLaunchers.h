@@ -41,8 +41,9 @@ bool OpenLinkedFile(const std::string& FileName);
 void PlayVoiceMemoLink(std::string_view Link, const TMindMapStorage* Storage);
 void PlayAudioFile(const std::string& FileName);
 
-// Opens a topic's web address: a link into a PDF at its destination, anything else with the
-// desktop's default handler when its scheme is on the allow-list. Why it failed; "" when opened.
+// Opens a topic's web address: a link into a PDF at its destination, a link into the product's
+// former web site at the page's current address, anything else with the desktop's default handler
+// when its scheme is on the allow-list. Why it failed; "" when opened.
 std::string OpenTopicUrl(const std::string& Url);
 
 // A place inside a PDF that a link may name.
