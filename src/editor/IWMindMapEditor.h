@@ -173,9 +173,6 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   std::function<void(TMindMapEditor& Sender, const TPicture& Picture, const std::string& FileName)>
       OnSetEmbeddedImageFromPicture;
 
-  // The open document, nil in the plain editor.
-  virtual TMindMapStorage* DocumentStorage() { return nullptr; }
-
  protected:
   void PaintOverlays(TCairoContext& C) override;
 

@@ -32,6 +32,8 @@
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
 
 namespace iw {
 
@@ -523,7 +525,8 @@ bool TMindMapViewer::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X
     }
     case nhpNone:
     case nhpBody:
-    case nhpEmbeddedImage: return false;
+    case nhpEmbeddedImage:
+      return false;
   }
   return false;
 }
@@ -533,18 +536,22 @@ bool TMindMapViewer::FollowTopicLink(TMindMapNode& T) {
   if (!Link) return false;
   FMap->SelectElement(&T);
   if (!Link->IsValid()) {
-    if (OnLinkError) OnLinkError(*this, T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
+    ReportLinkError(T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
     return true;
   }
   switch (Link->GetKind()) {
     case dlkUrl:
-      if (OnOpenUrl) OnOpenUrl(*this, Link->GetTarget());
+      if (OnOpenUrl) {
+        std::string Failure = OnOpenUrl(*this, Link->GetTarget());
+        if (!Failure.empty()) ReportLinkError(T, std::move(Failure));
+      }
       break;
     case dlkPhoneContact:
     case dlkEmailContact:
       FeedbackCenter().ShowFeedback(
           Translate("unable_to_open_contact_error_title", "Unable to open Contact"),
-          Format("%s\r%s", Translate("unable_to_open_contact_error_message_windows", "Windows edition cannot open contacts"),
+          Format("%s\r%s",
+                 Translate("unable_to_open_contact_error_message_windows", "Windows edition cannot open contacts"),
                  Link->GetTarget()),
           fkError);
       break;
@@ -558,6 +565,20 @@ bool TMindMapViewer::FollowTopicLink(TMindMapNode& T) {
       break;
   }
   return true;
+}
+
+void TMindMapViewer::ReportLinkError(TMindMapNode& Topic, std::string Message) {
+  // The question is asked outside the press that found the fault, when the press is over; by then
+  // the topic may have gone.
+  Post([this, Topic = &Topic, Message = std::move(Message)] {
+    if (OnLinkError && FMap->IndexOfNode(Topic) >= 0 && Topic->HasLink()) OnLinkError(*this, *Topic, Message);
+  });
+}
+
+void TMindMapViewer::RemoveTopicLink(TMindMapNode& Topic) {
+  if (GetReadOnly() || FMap->IndexOfNode(&Topic) < 0) return;
+  FMap->SelectElement(&Topic);
+  FMap->RemoveLink();
 }
 
 // ---- Selection commands
@@ -1225,19 +1246,27 @@ void TMindMapViewer::ShowToolMenu(int Index, const TFloatPoint& P) {
 
 namespace {
 
-// The "cloud" scheme's path as the user knows it; other links as they stand.
-std::string DescribeCloudPath(const std::string& Link) {
-  constexpr std::string_view Cloud = "cloud://";
-  if (Link.size() >= Cloud.size() && SameTextAscii(std::string_view(Link).substr(0, Cloud.size()), Cloud))
-    return Link.substr(Cloud.size());
-  return Link;
-}
-
 std::string ProgressHint(std::string_view Title, int Progress) {
   return MakeTitledHint(Title, Format(Translate("checkbox_progress_value", "Progress: %d%%"), Progress));
 }
 
 }  // namespace
+
+std::string DescribeLinkTarget(std::string_view Target, const TMindMapStorage* Storage) {
+  if (!Storage) return std::string(Target);
+  const std::string Path = ResolveStoragePath(Target, *Storage);
+  if (const auto* Folder = dynamic_cast<const TExternalProvider*>(Storage->GetProvider());
+      Folder && Folder->ContainsPath(Path))
+    return Format("[%s]%s", Folder->Title, Folder->MakeRelativePath(Path));
+  return Path;
+}
+
+std::string DescribeCloudPath(std::string_view Link, const TMindMapStorage* Storage) {
+  constexpr std::string_view Cloud = "cloud://";
+  if (Link.size() >= Cloud.size() && SameTextAscii(Link.substr(0, Cloud.size()), Cloud))
+    return DescribeLinkTarget(Link.substr(Cloud.size()), Storage);
+  return std::string(Link);
+}
 
 TMindMapViewer::THoverInfo TMindMapViewer::TopicPartHover(const TMindMapNode& N, TNodeHitPart Part) const {
   const TViewCursor Hand = TViewCursor::vcHandPoint;
@@ -1258,12 +1287,16 @@ TMindMapViewer::THoverInfo TMindMapViewer::TopicPartHover(const TMindMapNode& N,
         case dlkDiagramRef:
           Text = Translate("hyperlink_navigate_to_mindmap", "Navigate to MindMap") + "\r" + L->GetDisplayName();
           break;
-        case dlkCloudMapRef: Text = Translate("hyperlink_navigate_to_mindmap", "Navigate to MindMap") + "\r" + Target; break;
+        case dlkCloudMapRef:
+          Text = Translate("hyperlink_navigate_to_mindmap", "Navigate to MindMap") + "\r" +
+                 DescribeLinkTarget(Target, DocumentStorage());
+          break;
         case dlkUrl:
           Text = Translate("hyperlink_navigate_to_linked_document_hint", "Navigate to the linked document") + "\r" + Target;
           break;
         case dlkCloudDocRef:
-          Text = Translate("hyperlink_navigate_to_linked_document_hint", "Navigate to the linked document") + "\r" + Target;
+          Text = Translate("hyperlink_navigate_to_linked_document_hint", "Navigate to the linked document") + "\r" +
+                 DescribeLinkTarget(Target, DocumentStorage());
           break;
         case dlkPhoneContact:
           Text = Translate("hyperlink_navigate_to_phone_contact", "Navigate to Phone Contact") + "\r" + Target;
@@ -1277,7 +1310,7 @@ TMindMapViewer::THoverInfo TMindMapViewer::TopicPartHover(const TMindMapNode& N,
     case nhpVoiceMemo:
       return {Hand, MakeTitledHint(Translate("voice_memo", "Voice Memo"),
                                    Translate("voice_memo_play_back_hint", "Play back Voice Memo") + "\r" +
-                                       DescribeCloudPath(N.GetVoiceMemo()))};
+                                       DescribeCloudPath(N.GetVoiceMemo(), DocumentStorage()))};
     case nhpCheckbox:
       switch (N.GetCheckboxMode()) {
         case cbmCheckbox:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/ElementMover.h"
@@ -28,6 +29,7 @@ namespace iw {
 class TCairoContext;
 class TMapPicture;
 class TMapSlide;
+class TMindMapStorage;
 class TNodeCreatorTools;
 
 // What SelectAllOfKind selects.
@@ -67,6 +69,13 @@ struct TDisplayHint {
   std::string Text;
 };
 TDisplayHint DisplayHint(std::string_view Hint);
+
+// A stored link's target as the user knows it: with a storage the target resolved against it,
+// and inside a folder provider "[provider title]" + the path below its root; without a storage
+// the target itself.
+std::string DescribeLinkTarget(std::string_view Target, const TMindMapStorage* Storage);
+// DescribeLinkTarget of the rest of a "cloud:" link; other links as they stand.
+std::string DescribeCloudPath(std::string_view Link, const TMindMapStorage* Storage);
 
 class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
  public:
@@ -218,11 +227,19 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   std::function<void(TMindMapViewer& Sender)> OnShowIconPage;
   std::function<void(TMindMapViewer& Sender, TDateClick Click)> OnSetDate;
   std::function<void(TMindMapViewer& Sender)> OnFollowMapLink;
-  // A web address of a topic to open; a link that cannot be followed, with the reason (the owner
-  // offers to remove it); a voice memo to play.
-  std::function<void(TMindMapViewer& Sender, const std::string& Url)> OnOpenUrl;
+  // A web address of a topic to open, answering why it could not be opened ("" when it was); a
+  // link that cannot be followed, with the reason, run later on the main loop (the owner offers to
+  // remove it); a voice memo to play.
+  std::function<std::string(TMindMapViewer& Sender, const std::string& Url)> OnOpenUrl;
   std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message)> OnLinkError;
   std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic)> OnPlayVoiceMemo;
+  // The link of Topic could not be followed: OnLinkError, later, while Topic still has a link.
+  void ReportLinkError(TMindMapNode& Topic, std::string Message);
+  // The answer "Remove Link" to OnLinkError: Topic becomes the selection and loses its link (one
+  // undo step). A read-only map keeps it.
+  void RemoveTopicLink(TMindMapNode& Topic);
+  // The open document, nil in a plain viewer.
+  virtual TMindMapStorage* DocumentStorage() const { return nullptr; }
   // The link handed over by the last click on a map or document link.
   const TDiagramLink& LinkToFollow() const noexcept { return *FLinkToFollow; }
 

@@ -10,6 +10,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "foundation/ProtocolUtils.h"
+#include "foundation/UrlRedirectors.h"
 #include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 #include "storage/ExternalProviders.h"
@@ -60,11 +61,19 @@ std::string PlaybackTitle() { return Translate("audio_playback_error", "Cannot p
 
 [[noreturn]] void RaisePlaybackError(const std::string& Detail) { ShowPlaybackError(PlaybackTitle(), Detail); }
 
-// A destination handed to another program: text of a link, so nothing that could pass for an
-// option or carry control characters.
-bool IsSafeDestination(std::string_view D) {
-  if (Trim(D).empty() || D.size() > 1024 || D.front() == '-') return false;
-  return std::none_of(D.begin(), D.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; });
+bool IsAsciiDigit(char C) {
+  return C >= '0' && C <= '9';
+}
+
+bool IsNameStart(char C) {
+  return IsAsciiDigit(C) || C == '_' || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+// Text after "Key=" when Text starts with it (ignoring case).
+std::optional<std::string_view> ValueOf(std::string_view Text, std::string_view Key) {
+  if (Text.size() <= Key.size() || Text[Key.size()] != '=' || !SameTextAscii(Text.substr(0, Key.size()), Key))
+    return std::nullopt;
+  return Text.substr(Key.size() + 1);
 }
 
 }  // namespace
@@ -160,16 +169,52 @@ bool OpenPdfLink(std::string_view Link) {
   return OpenPdfAtDestination(Text.substr(0, At + 4), Text.substr(At + 5));
 }
 
+std::optional<TPdfDestination> ParsePdfDestination(std::string_view Text) {
+  if (std::optional<std::string_view> Page = ValueOf(Text, "page")) {
+    if (Page->empty() || Page->size() > 9 || !std::all_of(Page->begin(), Page->end(), IsAsciiDigit))
+      return std::nullopt;
+    const size_t First = Page->find_first_not_of('0');
+    if (First == std::string_view::npos) return std::nullopt;
+    return TPdfDestination{TPdfDestinationKind::pdkPage, std::string(Page->substr(First))};
+  }
+  if (std::optional<std::string_view> Name = ValueOf(Text, "nameddest")) {
+    if (Name->empty() || Name->size() > 128 || !IsNameStart(Name->front())) return std::nullopt;
+    const bool Safe = std::all_of(Name->begin(), Name->end(),
+                                  [](char C) { return IsNameStart(C) || C == '-' || C == '.' || C == ':'; });
+    if (!Safe) return std::nullopt;
+    return TPdfDestination{TPdfDestinationKind::pdkNamed, std::string(*Name)};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> PdfViewerArguments(const std::string& Program, const TPdfDestination& Destination,
+                                            const std::string& PdfFile) {
+  const std::string Name = AsciiLowerCase(ExtractFileName(Program));
+  const bool Page = Destination.Kind == TPdfDestinationKind::pdkPage;
+  if (Name == "evince") return {Program, (Page ? "--page-label=" : "--named-dest=") + Destination.Value, PdfFile};
+  if ((Name == "okular" || Name == "zathura") && Page) return {Program, "--page", Destination.Value, PdfFile};
+  return {};
+}
+
 bool OpenPdfAtDestination(const std::string& PdfFile, const std::string& Destination) {
   struct stat St {};
   if (::stat(PdfFile.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return false;
-  if (!IsSafeDestination(Destination)) return false;
+  if (Trim(Destination).empty()) return false;
   TLinkLaunchHooks& H = LinkLaunchHooks();
   const std::string Program = H.FindProgram ? H.FindProgram("application/pdf") : std::string();
   if (Program.empty()) return false;
-  const std::string Name = AsciiLowerCase(ExtractFileName(Program));
-  if (Name == "msedge" || Name.rfind("microsoft-edge", 0) == 0) return H.OpenFile && H.OpenFile(PdfFile);
-  return H.Spawn && H.Spawn({Program, "/A", Destination, PdfFile});
+  // A destination the viewer cannot take, or one that is not plainly a page or a name, is dropped:
+  // the document still opens, at its start.
+  const std::optional<TPdfDestination> Parsed = ParsePdfDestination(Trim(Destination));
+  const std::vector<std::string> Argv =
+      Parsed ? PdfViewerArguments(Program, *Parsed, PdfFile) : std::vector<std::string>();
+  if (Argv.empty()) return H.OpenFile && H.OpenFile(PdfFile);
+  return H.Spawn && H.Spawn(Argv);
+}
+
+std::string OpenTopicUrl(const std::string& Url) {
+  if (OpenPdfLink(Url) || UrlRedirector().OpenOldSiteLink(Url)) return {};
+  return OpenWithDefaultHandler("", Url);
 }
 
 }  // namespace iw

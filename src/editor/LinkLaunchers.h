@@ -4,7 +4,9 @@
 // executable file never starts without the user's consent.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +41,31 @@ bool OpenLinkedFile(const std::string& FileName);
 void PlayVoiceMemoLink(std::string_view Link, const TMindMapStorage* Storage);
 void PlayAudioFile(const std::string& FileName);
 
+// Opens a topic's web address: a link into a PDF at its destination, a link into the product's
+// former web site at the page's current address, anything else with the desktop's default handler
+// when its scheme is on the allow-list. Why it failed; "" when opened.
+std::string OpenTopicUrl(const std::string& Url);
+
+// A place inside a PDF that a link may name.
+enum class TPdfDestinationKind : uint8_t { pdkPage, pdkNamed };
+struct TPdfDestination {
+  TPdfDestinationKind Kind = TPdfDestinationKind::pdkPage;
+  std::string Value;  // the page number, or the destination's name
+  bool operator==(const TPdfDestination&) const = default;
+};
+// "page=N" (N a positive number of at most nine digits) or "nameddest=NAME" (at most 128 letters,
+// digits, "_", "-", ".", ":", the first a letter, digit or "_"); keys ignore case. Nothing else.
+std::optional<TPdfDestination> ParsePdfDestination(std::string_view Text);
+// The argument vector that starts the PDF viewer Program (a path or a bare name) at Destination;
+// empty when the viewer is not known to take that kind of destination.
+std::vector<std::string> PdfViewerArguments(const std::string& Program, const TPdfDestination& Destination,
+                                            const std::string& PdfFile);
+
 // A link into a PDF (a "file:" address or a path followed by "#" or "?" and a destination):
 // true when a program was started for it; false leaves the link to the caller.
 bool OpenPdfLink(std::string_view Link);
+// Starts the desktop's PDF viewer at Destination when it is one it takes, else opens the file as
+// it is; false for a missing file, a blank destination or when no viewer is registered.
 bool OpenPdfAtDestination(const std::string& PdfFile, const std::string& Destination);
 // Splits a "file:" address into its decoded path and its fragment or query (with "#" or "?").
 bool CrackFileUrl(std::string_view Url, std::string& Path, std::string& Extra);

@@ -429,7 +429,15 @@ void TStorageMindMapEditor::FollowLink() {
       OpenDocument(P, Path, Link.GetElement());
       break;
     case TDiagramLinkKind::dlkCloudDocRef:
-      if (!OpenPdfLink(Path)) OpenLinkedFile(Path);
+      if (OpenPdfLink(Path)) break;
+      if (!FileExistsQuiet(Path) && !IsExistingDirectory(Path)) {
+        // The click selected the topic whose link this is.
+        if (TMindMapNode* Topic = MindMap().GetSelectedNode(); Topic && Topic->HasLink())
+          ReportLinkError(
+              *Topic, Format("%s\r%s", Translate("cannot_open_linked_document", "Cannot open linked Document"), Path));
+        break;
+      }
+      OpenLinkedFile(Path);
       break;
     default: break;
   }

@@ -64,7 +64,7 @@ class TStorageMindMapEditor : public TMindMapEditor,
   void CommitChanges() override;
   TMindMapProvider* GetProvider() override;
   TMindMapStorage* GetStorage() override { return FStorage.get(); }
-  TMindMapStorage* DocumentStorage() override { return FStorage.get(); }
+  TMindMapStorage* DocumentStorage() const override { return FStorage.get(); }
   void PrepareDocument(int Flags) override;
   void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) override;
   // Closes without saving.

@@ -399,21 +399,16 @@ bool IsAllowedWebAddress(std::string_view Text) {
   return Scheme == "http" || Scheme == "https" || Scheme == "mailto" || Scheme == "file";
 }
 
-bool ShellExecuteFile(void* /*Window*/, std::string_view Verb, std::string_view FileName, bool ShowErrors,
-                      int /*ShowCommand*/, std::string_view Directory, std::string_view /*Parameters*/) {
-  auto Failed = [ShowErrors](const std::string& Message) {
-    if (ShowErrors) ShowNotice(TNoticeKind::nkError, Message);
-    return false;
-  };
+std::string OpenWithDefaultHandler(std::string_view Verb, std::string_view FileName, std::string_view Directory) {
   if (!Verb.empty() && !SameTextAscii(Verb, "open") && !SameTextAscii(Verb, "explore"))
-    return Failed(Format("The action \"%s\" is not supported.", Verb));
+    return Format("The action \"%s\" is not supported.", Verb);
   std::string Text = Trim(FileName);
-  if (Text.empty()) return false;
+  if (Text.empty()) return "Nothing to open.";
   std::string Uri, Scheme;
   if (IsAllowedWebAddress(Text)) {
     Uri = Text;
   } else if (SchemeOf(Text, Scheme)) {
-    return Failed(Format("\"%s\" cannot be opened: addresses of this kind are not allowed.", Text));
+    return Format("\"%s\" cannot be opened: addresses of this kind are not allowed.", Text);
   } else {
     std::string Path = Text;
     if (!HasDrive(Path)) {
@@ -421,21 +416,30 @@ bool ShellExecuteFile(void* /*Window*/, std::string_view Verb, std::string_view 
       Path = Base + Path;
     }
     struct stat St {};
-    if (::stat(Path.c_str(), &St) != 0) return Failed(Format("\"%s\" cannot be opened: %s", Path, ErrnoText(errno)));
+    if (::stat(Path.c_str(), &St) != 0) return Format("\"%s\" cannot be opened: %s", Path, ErrnoText(errno));
     GError* Err = nullptr;
     const TGMemory<gchar> U(g_filename_to_uri(Path.c_str(), nullptr, &Err));
     if (!U) {
       std::string Msg = Err ? Err->message : "invalid file name";
       if (Err) g_error_free(Err);
-      return Failed(Format("\"%s\" cannot be opened: %s", Path, Msg));
+      return Format("\"%s\" cannot be opened: %s", Path, Msg);
     }
     Uri = U.get();
   }
   GError* Err = nullptr;
-  if (g_app_info_launch_default_for_uri(Uri.c_str(), nullptr, &Err)) return true;
+  if (g_app_info_launch_default_for_uri(Uri.c_str(), nullptr, &Err)) return {};
   std::string Msg = Err ? Err->message : "no application";
   if (Err) g_error_free(Err);
-  return Failed(Format("\"%s\" cannot be opened: %s", Text, Msg));
+  return Format("\"%s\" cannot be opened: %s", Text, Msg);
+}
+
+bool ShellExecuteFile(void* /*Window*/, std::string_view Verb, std::string_view FileName, bool ShowErrors,
+                      int /*ShowCommand*/, std::string_view Directory, std::string_view /*Parameters*/) {
+  if (Trim(FileName).empty()) return false;
+  const std::string Failure = OpenWithDefaultHandler(Verb, FileName, Directory);
+  if (Failure.empty()) return true;
+  if (ShowErrors) ShowNotice(TNoticeKind::nkError, Failure);
+  return false;
 }
 
 }  // namespace iw

@@ -93,6 +93,9 @@ void DeleteFolderQuiet(const std::string& Path);
 // this platform and ignored. With ShowErrors a failure is shown as an error notice.
 bool ShellExecuteFile(void* Window, std::string_view Verb, std::string_view FileName, bool ShowErrors,
                       int ShowCommand = 1, std::string_view Directory = {}, std::string_view Parameters = {});
+// As ShellExecuteFile without the notice: why the text could not be opened, "" when its handler
+// started.
+std::string OpenWithDefaultHandler(std::string_view Verb, std::string_view FileName, std::string_view Directory = {});
 // Whether Text would be opened as a web address (scheme on the allow-list).
 bool IsAllowedWebAddress(std::string_view Text);
 

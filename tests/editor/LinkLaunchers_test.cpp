@@ -38,23 +38,73 @@ class Launch : public testing::Test {
   std::vector<std::vector<std::string>> Spawned;
 };
 
-TEST_F(Launch, PdfLinksStartTheViewerWithAnArgumentVector) {
-  EXPECT_TRUE(OpenPdfLink(Pdf + "#page=12"));
-  ASSERT_EQ(Spawned.size(), 1u);
-  EXPECT_EQ(Spawned[0], (std::vector<std::string>{"evince", "/A", "page=12", Pdf}));
+TEST_F(Launch, PdfLinksStartTheViewerAtPlainPagesAndNamesOnly) {
+  struct TCase {
+    const char* Name;
+    std::string Program;
+    std::string Link;
+    std::vector<std::string> Argv;  // empty: the document opens as it is
+  };
+  const std::string Url = "file://" + Dir.Path() + "/My%20Doc.pdf";
+  const std::vector<TCase> Cases = {
+      {"evince page", "evince", Pdf + "#page=12", {"evince", "--page-label=12", Pdf}},
+      {"evince name",
+       "/usr/bin/evince",
+       Url + "?nameddest=Intro_2.a",
+       {"/usr/bin/evince", "--named-dest=Intro_2.a", Pdf}},
+      {"okular page", "/usr/bin/okular", Url + "#page=7", {"/usr/bin/okular", "--page", "7", Pdf}},
+      {"zathura page", "zathura", Pdf + "?page=3", {"zathura", "--page", "3", Pdf}},
+      {"leading zeros", "evince", Pdf + "#page=007", {"evince", "--page-label=7", Pdf}},
+      {"key ignores case", "evince", Pdf + "#Page=2", {"evince", "--page-label=2", Pdf}},
+      {"okular has no names", "okular", Pdf + "#nameddest=Intro", {}},
+      {"unknown viewer", "/usr/bin/microsoft-edge", Pdf + "#page=3", {}},
+      {"command after page", "evince", Pdf + "#page=1;rm -rf ~", {}},
+      {"path as name", "evince", Pdf + "#nameddest=../x", {}},
+      {"option as name", "evince", Pdf + "#nameddest=-o", {}},
+      {"option as destination", "evince", Pdf + "#-o/tmp/x", {}},
+      {"huge page", "evince", Pdf + "#page=99999999999999999999", {}},
+      {"page zero", "evince", Pdf + "#page=0", {}},
+      {"negative page", "evince", Pdf + "#page=-1", {}},
+      {"more parameters", "evince", Pdf + "#page=1&zoom=50", {}},
+      {"encoded name", "evince", Url + "#nameddest=a%20b", {}},
+      {"line break", "evince", Pdf + "#page=1\n--help", {}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Program = C.Program;
+    Spawned.clear();
+    Opened.clear();
+    EXPECT_TRUE(OpenPdfLink(C.Link));
+    if (C.Argv.empty()) {
+      EXPECT_TRUE(Spawned.empty());
+      EXPECT_EQ(Opened, std::vector<std::string>{Pdf}) << "the document opens at its start";
+    } else {
+      ASSERT_EQ(Spawned.size(), 1u);
+      EXPECT_EQ(Spawned[0], C.Argv);
+      EXPECT_TRUE(Opened.empty());
+    }
+  }
 
-  EXPECT_TRUE(OpenPdfLink("file://" + Dir.Path() + "/My%20Doc.pdf?nameddest=Intro%20x"));
-  EXPECT_EQ(Spawned.back(), (std::vector<std::string>{"evince", "/A", "nameddest=Intro%20x", Pdf}));
-
-  const size_t Before = Spawned.size();
-  for (const std::string& Refused : {Pdf, Pdf + "#  ", Pdf + "#-o/tmp/x", std::string("http://h/a.pdf#page=1"),
+  // Not links into a PDF here: the caller opens them its own way.
+  Program = "evince";
+  Spawned.clear();
+  Opened.clear();
+  for (const std::string& Refused : {Pdf, Pdf + "#  ", std::string("http://h/a.pdf#page=1"),
                                      Dir.File("missing.pdf") + "#page=1", std::string("rel/a.pdf#page=1")})
     EXPECT_FALSE(OpenPdfLink(Refused)) << Refused;
-  EXPECT_EQ(Spawned.size(), Before);
+  Program.clear();
+  EXPECT_FALSE(OpenPdfLink(Pdf + "#page=1")) << "no viewer registered";
+  EXPECT_TRUE(Spawned.empty());
+  EXPECT_TRUE(Opened.empty());
+}
 
-  Program = "/usr/bin/microsoft-edge";
-  EXPECT_TRUE(OpenPdfLink(Pdf + "#page=3"));
-  EXPECT_EQ(Opened, std::vector<std::string>{Pdf}) << "the browser opens the file itself";
+TEST_F(Launch, TopicAddressesOutsideTheAllowedSchemesAreRefusedWithAReason) {
+  for (const char* Url : {"javascript:alert(1)", "ssh://host/x", "smb://host/share"})
+    EXPECT_NE(OpenTopicUrl(Url), "") << Url;
+  Program = "evince";
+  EXPECT_EQ(OpenTopicUrl("file://" + Dir.Path() + "/My%20Doc.pdf#page=4"), "");
+  ASSERT_EQ(Spawned.size(), 1u) << "a link into a PDF goes to its viewer";
+  EXPECT_EQ(Spawned[0], (std::vector<std::string>{"evince", "--page-label=4", Pdf}));
 }
 
 TEST_F(Launch, VoiceMemosPlayOnlySoundsAndExecutablesNeedConsent) {

@@ -162,5 +162,25 @@ TEST_F(StorageEditor, CloudLinksBecomeRelativeToTheMapsFolder) {
   EXPECT_EQ(TCloudLinkConverter::Convert(M, MapFile, &Rooted), 0) << "a second run changes nothing";
 }
 
+TEST_F(StorageEditor, LinkTargetsAreNamedByTheirProviderAndPathBelowItsRoot) {
+  TExternalProvider Rooted{TProviderKind::pkLocal, Docs};
+  Rooted.Title = "My Files";
+  auto E = NewEditor();
+  E->OpenDocument(&Rooted, Path, "");
+  const TMindMapStorage* S = E->DocumentStorage();
+  ASSERT_NE(S, nullptr);
+  struct TCase {
+    const char* Link;
+    std::string Described;
+  };
+  const TCase Cases[] = {{"./Notes/a.pdf", "[My Files]/Notes/a.pdf"},
+                         {"Notes/a.pdf", "[My Files]/Notes/a.pdf"},
+                         {"/elsewhere/b.pdf", "/elsewhere/b.pdf"}};
+  for (const TCase& C : Cases) EXPECT_EQ(DescribeLinkTarget(C.Link, S), C.Described) << C.Link;
+  EXPECT_EQ(DescribeLinkTarget("./Notes/a.pdf", nullptr), "./Notes/a.pdf");
+  EXPECT_EQ(DescribeCloudPath("CLOUD://./memo.m4a", S), "[My Files]/memo.m4a");
+  EXPECT_EQ(DescribeCloudPath("https://example.org/memo.m4a", S), "https://example.org/memo.m4a");
+}
+
 }  // namespace
 }  // namespace iw

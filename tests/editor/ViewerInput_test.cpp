@@ -299,7 +299,10 @@ TEST_F(Input, ClicksOnTopicPartsGoToTheirOwners) {
   Map().UpdateLayout();
   std::string Url;
   int DateRequests = 0;
-  Viewer->OnOpenUrl = [&](TMindMapViewer&, const std::string& U) { Url = U; };
+  Viewer->OnOpenUrl = [&](TMindMapViewer&, const std::string& U) {
+    Url = U;
+    return std::string();
+  };
   Viewer->OnSetDate = [&](TMindMapViewer&, TDateClick) { ++DateRequests; };
 
   const TPoint Link = PartOf(*this, *A, nhpLinkIcon);
@@ -323,6 +326,53 @@ TEST_F(Input, ClicksOnTopicPartsGoToTheirOwners) {
   Viewer->MouseUp(TMouseButton::mbLeft, {}, Date.X, Date.Y);
   ProcessPendingCalls();
   EXPECT_EQ(DateRequests, 1);
+}
+
+TEST_F(Input, ALinkThatCannotBeOpenedIsOfferedForRemovalOnceThePressIsOver) {
+  A->SetUrlLink("https://example.org/x");
+  B->SetUrlLink("https://example.org/y");
+  Map().UpdateLayout();
+  Map().ResetHistory("");
+  Viewer->OnOpenUrl = [](TMindMapViewer&, const std::string&) { return std::string("no handler"); };
+  std::vector<std::string> Asked;
+  bool Remove = false;
+  Viewer->OnLinkError = [&](TMindMapViewer& V, TMindMapNode& T, const std::string& Message) {
+    Asked.push_back(T.GetText() + ": " + Message);
+    if (Remove) V.RemoveTopicLink(T);
+  };
+
+  const TPoint LinkOfA = PartOf(*this, *A, nhpLinkIcon);
+  Press(LinkOfA);
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, LinkOfA.X, LinkOfA.Y);
+  EXPECT_TRUE(Asked.empty()) << "not inside the press";
+  ProcessPendingCalls();
+  EXPECT_EQ(Asked, std::vector<std::string>{"A: no handler"});
+  EXPECT_TRUE(A->HasLink()) << "kept";
+
+  Remove = true;
+  Press(LinkOfA);
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, LinkOfA.X, LinkOfA.Y);
+  ProcessPendingCalls();
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_FALSE(A->HasLink());
+  Map().Undo();
+  TMindMapNode* Restored = Find("A");
+  ASSERT_NE(Restored, nullptr);
+  ASSERT_TRUE(Restored->HasLink()) << "one undo step brings the link back";
+  EXPECT_EQ(Restored->GetLink()->GetTarget(), "https://example.org/x");
+  Viewer->SetReadOnly(true);
+  Viewer->RemoveTopicLink(*Restored);
+  EXPECT_TRUE(Restored->HasLink()) << "a read-only map keeps its links";
+  Viewer->SetReadOnly(false);
+
+  // A topic that went before the question was due is not asked about.
+  TMindMapNode* OtherB = Find("B");
+  const TPoint LinkOfB = PartOf(*this, *OtherB, nhpLinkIcon);
+  Press(LinkOfB);
+  Viewer->MouseUp(TMouseButton::mbLeft, {}, LinkOfB.X, LinkOfB.Y);
+  Map().DeleteNode(OtherB);
+  ProcessPendingCalls();
+  EXPECT_EQ(Asked.size(), 2u);
 }
 
 TEST_F(Input, DoubleClickOnEmptyAreaAddsATopicThere) {

@@ -35,11 +35,17 @@ Gtk::MessageType GtkMessageType(TMsgDlgType T) {
   return Gtk::MESSAGE_OTHER;
 }
 
-TModalResult RunDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, const std::string& Caption,
+std::string TitleOf(TMsgDlgBtn B, const TMsgDlgLook& Look) {
+  for (const auto& [Button, Title] : Look.Titles)
+    if (Button == B) return Title;
+  return MsgDlgButtonTitle(B);
+}
+
+TModalResult RunDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, const TMsgDlgLook& Look,
                        Gtk::CheckButton* Check) {
   Gtk::MessageDialog Dlg(Msg, false, GtkMessageType(DlgType), Gtk::BUTTONS_NONE, true);
   if (Gtk::Window* Parent = ActiveWindow()) Dlg.set_transient_for(*Parent);
-  Dlg.set_title(Caption);
+  Dlg.set_title(Look.Caption.empty() ? MsgDlgCaption(DlgType) : Look.Caption);
   if (Check) {
     Dlg.get_message_area()->pack_start(*Check, Gtk::PACK_SHRINK);
     Check->show();
@@ -47,14 +53,14 @@ TModalResult RunDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButto
   for (TMsgDlgBtn B : AllButtons) {
     if (!Buttons.Contains(B)) continue;
     // Titles come from translators: no mnemonic interpretation of "_".
-    auto* Button = Gtk::make_managed<Gtk::Button>(MsgDlgButtonTitle(B));
+    auto* Button = Gtk::make_managed<Gtk::Button>(TitleOf(B, Look));
     Button->set_use_underline(false);
     Button->set_name(MsgDlgButtonName(B));
     Button->set_can_default(true);
     Dlg.add_action_widget(*Button, ModalResultOf(B));
     Button->show();
   }
-  TMsgDlgBtn Default = DefaultButtonOf(Buttons);
+  TMsgDlgBtn Default = Look.Default.value_or(DefaultButtonOf(Buttons));
   if (Buttons.Contains(Default)) Dlg.set_default_response(ModalResultOf(Default));
 
   int Response = Dlg.run();
@@ -146,7 +152,12 @@ std::string MsgDlgCaption(TMsgDlgType DlgType) {
 }
 
 TModalResult LocalizedMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
-  return RunDialog(Msg, DlgType, Buttons, MsgDlgCaption(DlgType), nullptr);
+  return RunDialog(Msg, DlgType, Buttons, {}, nullptr);
+}
+
+TModalResult CustomMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                              const TMsgDlgLook& Look) {
+  return RunDialog(Msg, DlgType, Buttons, Look, nullptr);
 }
 
 TModalResult DontAskAgainMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, bool& Checked,
@@ -154,7 +165,7 @@ TModalResult DontAskAgainMessageDlg(const std::string& Msg, TMsgDlgType DlgType,
   Gtk::CheckButton Check(CheckText.empty() ? std::string("Don't ask me again") : CheckText, false);
   Check.set_name("DontAskAgain");
   Check.set_active(Checked);
-  TModalResult Result = RunDialog(Msg, DlgType, Buttons, Caption.empty() ? MsgDlgCaption(DlgType) : Caption, &Check);
+  TModalResult Result = RunDialog(Msg, DlgType, Buttons, {.Caption = Caption}, &Check);
   Checked = Check.get_active();
   return Result;
 }

@@ -2,7 +2,10 @@
 // titles from the text tables, and a variant with a "Don't ask me again" check box.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/MsgDlgTypes.h"
 
@@ -20,6 +23,17 @@ TModalResult LocalizedMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TM
 // Caption keeps the caption of DlgType.
 TModalResult DontAskAgainMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, bool& Checked,
                                     const std::string& CheckText = {}, const std::string& Caption = {});
+
+// How a question differs from the standard dialog: its caption (empty: the caption of DlgType),
+// buttons titled otherwise, and the button Enter presses (none: the standard one).
+struct TMsgDlgLook {
+  std::string Caption;
+  std::vector<std::pair<TMsgDlgBtn, std::string>> Titles;
+  std::optional<TMsgDlgBtn> Default;
+};
+// As LocalizedMessageDlg, looking as Look says; Escape still gives the standard result.
+TModalResult CustomMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                              const TMsgDlgLook& Look);
 
 // The translated title of a button and caption of a dialog kind.
 std::string MsgDlgButtonTitle(TMsgDlgBtn Button);

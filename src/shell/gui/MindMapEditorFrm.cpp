@@ -17,6 +17,7 @@
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/LayoutModeForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "editor/gui/TopicLinkHandlers.h"
 #include "editor/gui/ZoomOverviewWindow.h"
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/ActionListStates.h"
@@ -134,6 +135,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
     else if (Origin == TNewMapOrigin::nmoCopiedBranch)
       Editor().OpenDocument(&Provider, Path, "");
   };
+  InstallTopicLinkHandlers(E);
   SetActiveControl(&FEditor->Canvas());
 
   // The control asks for its menus; a right click has already selected when the request comes.

@@ -1,0 +1,43 @@
+#include "editor/gui/TopicLinkHandlers.h"
+
+#include <algorithm>
+
+#include "editor/IWMindMapViewer.h"
+#include "editor/LinkLaunchers.h"
+#include "foundation/Localization.h"
+#include "foundation/gui/CondMsgDlg.h"
+
+namespace iw {
+
+namespace {
+
+std::string Caption() {
+  return Translate("editor_link_error_dialog_title", "Cannot navigate");
+}
+
+// "Remove Link" or "Keep Link"; keeping is what Enter and Escape do.
+bool AskRemoveLink(const std::string& Message) {
+  TMsgDlgLook Look;
+  Look.Caption = Caption();
+  Look.Titles = {{TMsgDlgBtn::mbOK, Translate("action_remove_link", "Remove Link")},
+                 {TMsgDlgBtn::mbCancel, Translate("editor_link_error_keep_link", "Keep Link")}};
+  Look.Default = TMsgDlgBtn::mbCancel;
+  return CustomMessageDlg(Message, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, Look) == mrOk;
+}
+
+}  // namespace
+
+void InstallTopicLinkHandlers(TMindMapViewer& Viewer) {
+  Viewer.OnOpenUrl = [](TMindMapViewer&, const std::string& Url) { return OpenTopicUrl(Url); };
+  Viewer.OnLinkError = [](TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message) {
+    std::string Text = Message;
+    std::replace(Text.begin(), Text.end(), '\r', '\n');
+    // A map that may not be changed only says why.
+    if (Sender.GetReadOnly())
+      CustomMessageDlg(Text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {.Caption = Caption()});
+    else if (AskRemoveLink(Text))
+      Sender.RemoveTopicLink(Topic);
+  };
+}
+
+}  // namespace iw
