@@ -18,6 +18,7 @@
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
+#include "model/IWStyleManager.h"
 #include "model/LayoutOpts.h"
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
@@ -224,6 +225,53 @@ TEST_F(EditorCommands, ANewMapFromASelectionCarriesTheBranchAndIsNamedAfterItsTe
   Run("UndoAction");
   EXPECT_EQ(Topic(Long)->GetChildCount(), 1);
   EXPECT_EQ(Topic(Long)->GetLink(), nullptr);
+}
+
+TEST_F(EditorCommands, ANewMapFromASelectionLeavesTheClipboardAloneAndGetsAPlainNameFromAnyText) {
+  Clipboard().SetContent({.Text = "the user's own text"});
+  struct TCase {
+    const char* Text;
+    const char* File;
+  };
+  const TCase Cases[] = {
+      {"a/b\\c", "abc"},
+      {"..", "New Mind Map"},
+      {"../../etc/passwd", "etcpasswd"},
+      {".hidden.", "hidden"},
+      {"\x01" "Bell\x7F" "\tRings", "Bell Rings"},
+      {"Two\nLines", "Two Lines"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TMindMapNode* T1 = Map().GetCentralTheme(0)->Children()[0];
+    T1->SetText(C.Text, tfPlain);
+    Map().SelectElement(T1);
+    std::string Opened;
+    E->OnOpenNewMap = [&](TMindMapProvider&, const std::string& P, TNewMapOrigin) { Opened = P; };
+    Run("AddMapFromSelectionAction");
+    EXPECT_EQ(Opened, Doc(std::string(C.File) + ".iwdx"));
+    EXPECT_TRUE(fs::exists(Opened));
+    fs::remove(Opened);
+  }
+  EXPECT_EQ(Clipboard().GetText(1000).value_or(""), "the user's own text");
+  EXPECT_FALSE(Clipboard().HasFormat("halvorntools/ideaweave.selection"));
+}
+
+TEST_F(EditorCommands, NeitherACancelledEditNorAnotherAppearanceMarksTheMapModified) {
+  ASSERT_FALSE(Map().IsModified());
+  Map().SelectElement(Topic("T1"));
+  Run("RenameAction");
+  ASSERT_TRUE(E->InplaceEditor().Editing());
+  E->CloseInplaceEditor();
+  EXPECT_FALSE(Map().IsModified()) << "a cancelled edit changes nothing";
+  EXPECT_FALSE(Map().CanUndo());
+
+  // Another appearance rebuilds the map's style sheet in its dark or light colours.
+  TStyleOptions& Options = StyleManager().GetOptions();
+  const TStyleColorMode Was = Options.GetStyleColorMode();
+  Options.SetStyleColorMode(Options.GetDarkStyles() ? scmLightMode : scmDarkMode);
+  Options.SetStyleColorMode(Was);
+  EXPECT_FALSE(Map().IsModified()) << "the document did not change";
 }
 
 TEST_F(EditorCommands, ANewDocumentOpensWithItsCentralThemeTitledAfterTheFile) {

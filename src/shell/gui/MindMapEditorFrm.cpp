@@ -21,6 +21,7 @@
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/ActionListStates.h"
 #include "foundation/Dictionaries.h"
+#include "foundation/EditorInterfaces.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
@@ -133,6 +134,10 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
       Editor().OpenDocument(&Provider, Path, "");
   };
   SetActiveControl(&FEditor->Canvas());
+  FDocumentObserver = std::make_unique<TMindMapEditorObserver>();
+  FDocumentObserver->OnDocumentChanged = [this](IMindMapEditorInterface* Sender, TMindMapStorage*) {
+    if (Sender == static_cast<IMindMapEditorInterface*>(&Editor()) && OnDocumentChanged) OnDocumentChanged(*this);
+  };
 
   // The control asks for its menus; a right click has already selected when the request comes.
   E.OnPopupMenu = [this](TMindMapViewer&, TViewPopup Popup, TPoint At) {
@@ -201,6 +206,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
 
 TMindMapEditorForm::~TMindMapEditorForm() {
   *FAlive = false;
+  FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
   FWindowActions->OnUpdate = nullptr;
   TStorageMindMapEditor& E = Editor();
