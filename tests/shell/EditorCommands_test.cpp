@@ -19,6 +19,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
 #include "model/IWStyleManager.h"
+#include "model/IWStyles.h"
 #include "model/LayoutOpts.h"
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
@@ -266,8 +267,15 @@ TEST_F(EditorCommands, NeitherACancelledEditNorAnotherAppearanceMarksTheMapModif
   EXPECT_FALSE(Map().IsModified()) << "a cancelled edit changes nothing";
   EXPECT_FALSE(Map().CanUndo());
 
-  // Another appearance rebuilds the map's style sheet in its dark or light colours.
-  TStyleOptions& Options = StyleManager().GetOptions();
+  // Another appearance rebuilds a built-in style sheet in its dark or light colours.
+  TStyleManager& Styles = StyleManager();
+  if (!Styles.FindStyleSheet(DefaultStyleSheetKey)) {
+    RegisterBuiltInStyles();
+    Styles.SetDefaultStyleSheetKey(iwtest::TestSheetKey);
+  }
+  Map().SetStyleSheet(Styles.FindStyleSheet(DefaultStyleSheetKey));
+  Map().SetModified(false);
+  TStyleOptions& Options = Styles.GetOptions();
   const TStyleColorMode Was = Options.GetStyleColorMode();
   Options.SetStyleColorMode(Options.GetDarkStyles() ? scmLightMode : scmDarkMode);
   Options.SetStyleColorMode(Was);
@@ -280,6 +288,10 @@ TEST_F(EditorCommands, ANewDocumentOpensWithItsCentralThemeTitledAfterTheFile) {
   EXPECT_EQ(E->GetStorage()->GetPath(), Doc("Ideas.iwdx"));
   ASSERT_EQ(Map().GetNodeCount(), 1);
   EXPECT_EQ(Map().GetCentralTheme(0)->GetText(), "Ideas");
+  const TFloatRect R = Map().GetCentralTheme(0)->Bounds();
+  const TFloatPoint Centre = E->MapToClient({R.Left + R.Width / 2, R.Top + R.Height / 2});
+  EXPECT_NEAR(Centre.X, E->ClientWidth() / 2.0, 2) << "the first view shows the new map centred";
+  EXPECT_NEAR(Centre.Y, E->ClientHeight() / 2.0, 2);
   EXPECT_TRUE(Map().IsModified());
   EXPECT_TRUE(E->InplaceEditor().Editing()) << "the central theme's text is edited at once";
 }

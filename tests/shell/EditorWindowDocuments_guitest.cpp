@@ -145,6 +145,17 @@ TEST_F(EditorWindowDocuments, TheFirstViewOfANewOrOpenedMapShowsItCentred) {
     iw::WriteNewDocumentFile(Path, Source);
     return Path;
   };
+  // The windows open at the size the last one had.
+  iw::TIW2EditorWindow& Last = App->OpenPath(Copy("maps/with-images.iwdx", "Last.iwdx"));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Last.get_mapped(); }));
+  Last.resize(1100, 800);
+  ASSERT_TRUE(iwtest::PumpUntil([&] {
+    int W = 0, H = 0;
+    Last.get_size(W, H);
+    return W == 1100 && H == 800;
+  }));
+  iwtest::PumpFor(50);
+  App->CloseAllDocuments();
   ASSERT_TRUE(App->NewDocumentFromTemplate(""));
   const std::string Opened = Copy("maps/with-images.iwdx", "Opened.iwdx");
   App->OpenPath(Opened);
