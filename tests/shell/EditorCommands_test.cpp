@@ -20,6 +20,7 @@
 #include "foundation/Localization.h"
 #include "model/IWStyleManager.h"
 #include "model/IWStyles.h"
+#include "model/IwdxArchivers.h"
 #include "model/LayoutOpts.h"
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
@@ -254,6 +255,19 @@ TEST_F(EditorCommands, ANewMapFromASelectionLeavesTheClipboardAloneAndGetsAPlain
     EXPECT_TRUE(fs::exists(Opened));
     fs::remove(Opened);
   }
+  // The branch's pictures travel with it.
+  const std::string Pictured = Doc("Pictured.iwdx");
+  WriteDocument(Pictured, {.Topics = 2, .Pictures = {{iwtest::PictureKey(1), "one"}}});
+  E->OpenDocument(Provider, Pictured, "");
+  Map().SelectElement(Map().GetCentralTheme(0));
+  std::string Opened;
+  E->OnOpenNewMap = [&](TMindMapProvider&, const std::string& P, TNewMapOrigin) { Opened = P; };
+  Run("AddMapFromSelectionAction");
+  ASSERT_FALSE(Opened.empty());
+  std::string Picture;
+  EXPECT_TRUE(TZipArchiveReader::OpenFile(Opened)->ReadEntry("images/" + iwtest::PictureKey(1) + ".png", Picture));
+  EXPECT_EQ(Picture, "one");
+
   EXPECT_EQ(Clipboard().GetText(1000).value_or(""), "the user's own text");
   EXPECT_FALSE(Clipboard().HasFormat("halvorntools/ideaweave.selection"));
 }
