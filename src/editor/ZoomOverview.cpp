@@ -80,7 +80,9 @@ void TZoomOverView::Resize(int Width, int Height) noexcept {
   NeedsRepaint = true;
 }
 
-int TZoomOverView::PreferredWidth() const noexcept { return Round((FHeight - 2 * FMargin) * std::sqrt(2.0)) + 2 * FMargin; }
+int TZoomOverView::PreferredWidth() const noexcept {
+  return Round((FHeight - 2 * FMargin) * std::sqrt(2.0)) + 2 * FMargin;
+}
 
 bool TZoomOverView::Geometry(TGeometry& G) const {
   if (!Services) return false;

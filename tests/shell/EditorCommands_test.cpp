@@ -240,7 +240,7 @@ TEST_F(EditorCommands, ANewMapFromASelectionLeavesTheClipboardAloneAndGetsAPlain
       {"..", "New Mind Map"},
       {"../../etc/passwd", "etcpasswd"},
       {".hidden.", "hidden"},
-      {"\x01" "Bell\x7F" "\tRings", "Bell Rings"},
+      {"\001Bell\177\tRings", "Bell Rings"},
       {"Two\nLines", "Two Lines"},
   };
   for (const TCase& C : Cases) {

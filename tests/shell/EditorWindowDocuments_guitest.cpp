@@ -139,8 +139,7 @@ TEST_F(EditorWindowDocuments, AfterKeepingBothVersionsTheWindowNamesTheCopyItNow
 TEST_F(EditorWindowDocuments, TheFirstViewOfANewOrOpenedMapShowsItCentred) {
   // The save dialog's part: the file written where the test says.
   App->OnChooseTemplate = [] { return std::optional<iw::TTemplateChoice>(iw::TTemplateChoice{}); };
-  App->GetFilesProvider()->OnNewDocumentFile = [this](const std::string&, const std::string& Source,
-                                                      std::string_view) {
+  App->GetFilesProvider()->OnNewDocumentFile = [this](const std::string&, const std::string& Source, std::string_view) {
     const std::string Path = Home.File("New.iwdx");
     iw::WriteNewDocumentFile(Path, Source);
     return Path;
