@@ -13,6 +13,7 @@
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
+#include "model/IWFilers.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/MapSlides.h"
@@ -34,6 +35,23 @@ std::vector<TStorageMindMapEditor*>& StorageEditors() {
 }
 
 void ReportCurrentException() { HandleException(std::current_exception()); }
+
+// Reports the current exception of opening or reading the document at Path with the file named:
+// of several documents opened at once, the user learns which one failed.
+void ReportOpenFailure(const std::string& Path) {
+  std::string Message = ExceptionMessage(std::current_exception());
+  try {
+    throw;
+  } catch (const EMapFormatError&) {
+    // Silent elsewhere; a file that is no map is what the user has to hear of here.
+  } catch (const EAbort&) {
+    return;
+  } catch (...) {
+  }
+  if (!Path.empty() && Message.find(Path) == std::string::npos)
+    Message = Format(Translate("error_document_not_opened", "Unable to open %s"), Path) + "\n" + Message;
+  HandleException(std::make_exception_ptr(ZADIzuzaVevudurov(Message)));
+}
 
 }  // namespace
 
@@ -136,6 +154,8 @@ void TStorageMindMapEditor::DropStorage() {
 
 void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::string& Path,
                                          const std::string& ElementId) {
+  // Set once the open document is left: failures before that belong to it, not to Path.
+  bool Opening = false;
   try {
     TMindMap& M = MindMap();
     if (FStorage && FStorage->IsSameDocument(Provider, Path)) {
@@ -158,6 +178,7 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
       DropStorage();
       M.SetModified(false);
     }
+    Opening = true;
     ReleaseWriteLock();
     FLoadFailed = false;
     if (Provider) FStorage = Provider->OpenStorage(Path);
@@ -181,7 +202,10 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
     if (!ElementId.empty() && M.SelectElementByGuid(ElementId)) ScrollToSelectedElement();
     EditorObservers().NotifyDocumentChanged(this, FStorage.get());
   } catch (...) {
-    ReportCurrentException();
+    if (Opening)
+      ReportOpenFailure(Path);
+    else
+      ReportCurrentException();
   }
 }
 
@@ -203,7 +227,7 @@ void TStorageMindMapEditor::LoadDocument() {
         if (FWriteLock) ReleaseWriteLock();
         M.Close();
         M.SetModified(false);
-        ReportCurrentException();
+        ReportOpenFailure(Path);
       }
       if (!FLoadFailed) TSlidesFiler::LoadFromFile(*FSlides, FStorage->GetSlidesFileName());
     } catch (...) {
@@ -286,7 +310,8 @@ TStorageMindMapEditor::TMapFromSelection TStorageMindMapEditor::CreateMapFromSel
   TMindMapNode* Topic =
       M.PushUndoForSelectedNode(Translate("editor_menu_map_from_selection", "New Map from selection"));
   if (!Topic) return {};
-  const std::string Name = LimitFileNameLength(ReplaceLineBreaks(Topic->GetPlainText(), " "));
+  // Topic text is anything a user or a document typed: it becomes a plain name of this folder.
+  const std::string Name = CleanDocumentName(Topic->GetPlainText());
   const std::string Path = Provider->NewDocument(FStorage.get(), "", Name);
   if (Path.empty()) return {};
 
@@ -294,13 +319,17 @@ TStorageMindMapEditor::TMapFromSelection TStorageMindMapEditor::CreateMapFromSel
   if (!Target) return {};
   Target->Open();
   TScopeExit CloseTarget([&Target] { Target->Close(); });
-  // The branch travels through the clipboard, as a copy and paste by hand would take it.
+  // The branch travels in a parcel of its own, as a copy and paste would take it, but the user's
+  // clipboard keeps what it holds.
   M.SelectElement(Topic);
-  M.CopyToClipboard();
+  TIwdxMindMapWriter Writer(M);
+  const TIwdxMindMapWriter::TSelectionCopy Copy = Writer.WriteSelectionParcel();
   TMindMap Scratch(&Target->GetImageStore());
   Scratch.InitNew("", CreateUniqueId(), TNewMapContent::nmEmpty);
   Scratch.SetStyleSheet(M.GetStyleSheet());
-  Scratch.Paste();
+  TIwdxMindMapReader Reader(Scratch, {});
+  Reader.SetParcel(Copy.Parcel, dynamic_cast<TCustomImageStore*>(M.GetImageCache()));
+  TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes);
   Target->Save(Scratch, nullptr);
   return {Topic, Provider, Path};
 }
@@ -454,7 +483,9 @@ void TStorageMindMapEditor::StorageStateChanged(TMindMapStorage&) { UpdateStorag
 void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
   if (FResolvingExternalChange) return;
   TMindMap& M = MindMap();
-  const bool NoLocalChanges = GetReadOnly() || !M.IsModified();
+  // A view without the write lock can hold edits too: only the modified flag tells whether a
+  // reload would throw work away.
+  const bool NoLocalChanges = !M.IsModified();
   if (&Storage != FStorage.get()) return;
   if (!NoLocalChanges) {
     FResolvingExternalChange = true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "editor/IWMindMapViewer.h"
 #include "foundation/CairoContext.h"
@@ -69,19 +70,21 @@ void TViewerOverviewServices::ZoomToMapRect(const TRect& Rect) { FViewer.ZoomToR
 
 // ---- The overview
 
-TZoomOverview::TZoomOverview(int PixelsPerInch) {
+TZoomOverView::TZoomOverView(int PixelsPerInch) {
   FMargin = FThreshold = Round(4.0 * PixelsPerInch / 96);
 }
 
-void TZoomOverview::Resize(int Width, int Height) noexcept {
+void TZoomOverView::Resize(int Width, int Height) noexcept {
   FWidth = Width;
   FHeight = Height;
   NeedsRepaint = true;
 }
 
-int TZoomOverview::PreferredWidth() const noexcept { return Round((FHeight - 2 * FMargin) * std::sqrt(2.0)) + 2 * FMargin; }
+int TZoomOverView::PreferredWidth() const noexcept {
+  return Round((FHeight - 2 * FMargin) * std::sqrt(2.0)) + 2 * FMargin;
+}
 
-bool TZoomOverview::Geometry(TGeometry& G) const {
+bool TZoomOverView::Geometry(TGeometry& G) const {
   if (!Services) return false;
   G.Info = Services->GetOverviewInfo();
   const int W = G.Info.MapRect.Width(), H = G.Info.MapRect.Height();
@@ -94,18 +97,18 @@ bool TZoomOverview::Geometry(TGeometry& G) const {
   return true;
 }
 
-TPoint TZoomOverview::Clamped(TPoint P) const noexcept {
+TPoint TZoomOverView::Clamped(TPoint P) const noexcept {
   return {std::clamp(P.X, FMargin - 1, FWidth - FMargin + 1), std::clamp(P.Y, FMargin - 1, FHeight - FMargin + 1)};
 }
 
-void TZoomOverview::MouseDown(bool LeftButton, TPoint P) {
+void TZoomOverView::MouseDown(bool LeftButton, TPoint P) {
   FDoubleClicked = false;
   FDownPoint = FCurrentPoint = P;
   FPanning = LeftButton;
   FDragState = LeftButton ? TOverviewDrag::odDragging : TOverviewDrag::odPressed;
 }
 
-void TZoomOverview::PanStep() {
+void TZoomOverView::PanStep() {
   if (FCurrentPoint == FDownPoint) return;
   TGeometry G;
   if (!Geometry(G)) return;
@@ -114,7 +117,7 @@ void TZoomOverview::PanStep() {
   FDownPoint = FCurrentPoint;
 }
 
-void TZoomOverview::MouseMove(TPoint P) {
+void TZoomOverView::MouseMove(TPoint P) {
   switch (FDragState) {
     case TOverviewDrag::odPressed:
       if (std::max(std::abs(P.X - FDownPoint.X), std::abs(P.Y - FDownPoint.Y)) < FThreshold) return;
@@ -137,8 +140,8 @@ void TZoomOverview::MouseMove(TPoint P) {
   }
 }
 
-void TZoomOverview::MouseUp(TPoint P) {
-  FDragState = TOverviewDrag::odNone;
+void TZoomOverView::MouseUp(TPoint P) {
+  const TOverviewDrag State = std::exchange(FDragState, TOverviewDrag::odNone);
   NeedsRepaint = true;
   if (FDoubleClicked || !Services) return;
   if (FPanning) {
@@ -146,16 +149,19 @@ void TZoomOverview::MouseUp(TPoint P) {
     PanStep();
     return;
   }
-  TGeometry G;
-  if (!Geometry(G)) return;
   const int L = std::min(FDownPoint.X, FCurrentPoint.X), R = std::max(FDownPoint.X, FCurrentPoint.X);
   const int T = std::min(FDownPoint.Y, FCurrentPoint.Y), B = std::max(FDownPoint.Y, FCurrentPoint.Y);
+  // A click, or a band pulled back to less than the drag threshold, names no part of the map:
+  // zooming to it would jump to the largest zoom.
+  if (State != TOverviewDrag::odDragging || std::max(R - L, B - T) < FThreshold) return;
+  TGeometry G;
+  if (!Geometry(G)) return;
   const TRect& M = G.Info.MapRect;
   Services->ZoomToMapRect({M.Left + Round((L - FMargin) / G.Scale), M.Top + Round((T - FMargin) / G.Scale),
                            M.Left + Round((R - FMargin) / G.Scale), M.Top + Round((B - FMargin) / G.Scale)});
 }
 
-void TZoomOverview::DoubleClick(TPoint P) {
+void TZoomOverView::DoubleClick(TPoint P) {
   FDragState = TOverviewDrag::odNone;
   NeedsRepaint = true;
   TGeometry G;
@@ -165,7 +171,7 @@ void TZoomOverview::DoubleClick(TPoint P) {
   FDoubleClicked = true;
 }
 
-void TZoomOverview::Paint(TCairoContext& C) {
+void TZoomOverView::Paint(TCairoContext& C) {
   NeedsRepaint = false;
   // The checkered ground.
   C.SetSourceColor(0xFFFFFFFF);

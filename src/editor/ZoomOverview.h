@@ -1,5 +1,6 @@
 // The zoom overview without its window: the whole map in miniature with the shown part framed;
-// a left drag pans the editor, a right drag zooms it to a rectangle, a double click centres it.
+// a left drag pans the editor, a right drag zooms it to the band (a click or a band under the drag
+// threshold leaves the zoom alone), a double click centres it.
 // What it knows of the map comes through IZoomOverviewServices.
 #pragma once
 
@@ -47,10 +48,10 @@ class TViewerOverviewServices : public IZoomOverviewServices {
 
 enum class TOverviewDrag : uint8_t { odNone, odPressed, odDragging };
 
-class TZoomOverview {
+class TZoomOverView {
  public:
   // Margin and drag threshold: 4 pixels at 96 dpi.
-  explicit TZoomOverview(int PixelsPerInch = 96);
+  explicit TZoomOverView(int PixelsPerInch = 96);
 
   IZoomOverviewServices* Services = nullptr;
   // The client area's size; the drawing area keeps a margin on every side.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/HVStrUtils.h"
 #include "platform/Files.h"
 #include "platform/GLibMemory.h"
 #include "platform/KnownFolders.h"
@@ -208,6 +209,15 @@ std::string LimitFileNameLength(std::string_view Name) {
   if (Utf16Length(Result) >= 80) Result = Utf16Left(Result, 79);
   if (Result.size() > MaxFileNameBytes) Result = std::string(Utf8PrefixBytes(Result, MaxFileNameBytes));
   return Result;
+}
+
+std::string CleanDocumentName(std::string_view Text) {
+  std::string Name = ReplaceInvalidFileNameChars(ReplaceLineBreaks(Text, " "), "");
+  std::erase(Name, '\x7F');
+  TCharSet Edges = CharRange(0, 32);
+  Edges.set('.');
+  // Trimmed again after the cut, which may end on a blank.
+  return TrimCharSet(LimitFileNameLength(TrimCharSet(Name, Edges)), Edges);
 }
 
 std::string MakeUniqueFileName(const std::string& FileName) {

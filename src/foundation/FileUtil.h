@@ -48,6 +48,10 @@ std::string ReplaceInvalidFileNameChars(std::string_view Name, std::string_view 
 // and a "(n)" counter still fit the 255 bytes a file name may have.
 constexpr size_t MaxFileNameBytes = 240;
 std::string LimitFileNameLength(std::string_view Name);
+// A document's file name (without extension) made from text the user or a document wrote: on one
+// line, without the characters above nor DEL, without leading or trailing blanks and dots (so that
+// "..", ".hidden" or "name." never result), cut by LimitFileNameLength. "" when nothing is left.
+std::string CleanDocumentName(std::string_view Text);
 // FileName when nothing of that name exists; otherwise "folder/name(N).ext" for the first N = 1,
 // 2, 3, ... that is free.
 std::string MakeUniqueFileName(const std::string& FileName);

@@ -17,6 +17,7 @@
 namespace iw {
 
 class TCompositeElement;
+class TCustomImageStore;
 class TLeveledMindMapStyle;
 class TMindMapElement;
 class TMindMapRelation;
@@ -146,6 +147,10 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   void ReadSelection(TPastePlacement Placement) override;
   // The clipboard holds a selection parcel.
   static bool CanPaste();
+  // Makes ReadSelection paste Parcel (a text WriteSelectionParcel made) instead of the clipboard's,
+  // with its pictures taken from Images (nil: none), so that copying a branch within the program
+  // leaves the user's clipboard alone.
+  void SetParcel(std::string_view Parcel, TCustomImageStore* Images);
 
   // Reading an undo snapshot: the map's newer-version mark is kept, and a style sheet inside the
   // document never changes the registered style sheets or their files.
@@ -195,6 +200,8 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   int FMainCentralThemeId = 0;
   bool FReadingSelection = false;
   bool FSnapshotMode = false;
+  bool FParcelGiven = false;
+  TCustomImageStore* FParcelImages = nullptr;
   TSelectionParcel FParcel;
   std::vector<std::string> FPastedImageKeys;
 };

@@ -782,10 +782,17 @@ bool TIwdxMindMapReader::CanPaste() {
   return Clipboard().HasFormat(iwdx::ClipboardSelectionFormat);
 }
 
+void TIwdxMindMapReader::SetParcel(std::string_view Parcel, TCustomImageStore* Images) {
+  FParcelGiven = true;
+  FParcelImages = Images;
+  FDocument.Clear();
+  TXMLFiler::LoadFromString(Parcel, FDocument);
+}
+
 void TIwdxMindMapReader::ReadSelection(TPastePlacement Placement) {
   FReadingSelection = true;
   FPastedImageKeys.clear();
-  if (const std::string Text = ReadClipboardParcel(); !Text.empty()) {
+  if (const std::string Text = FParcelGiven ? std::string() : ReadClipboardParcel(); !Text.empty()) {
     // Any program can publish under our format: a text that does not parse is no parcel.
     try {
       FDocument.Clear();
@@ -930,7 +937,7 @@ void TIwdxMindMapReader::PasteTexts(const TXMLElement& Selection) {
 
 void TIwdxMindMapReader::CopyPastedImages() const {
   auto* Target = dynamic_cast<TCustomImageStore*>(FMap.GetImageCache());
-  TFileBasedImageStore* Source = ClipboardImagesStore();
+  TCustomImageStore* Source = FParcelGiven ? FParcelImages : ClipboardImagesStore();
   if (!Target || !Source) return;
   // Keys come from whatever was on the clipboard: only content keys ever name a file.
   std::vector<std::string> Keys;

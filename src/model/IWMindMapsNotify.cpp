@@ -203,7 +203,12 @@ void TMindMap::NodeStyleDataChanged() {
 }
 
 void TMindMap::StyleSheetChanged(TStyleSheet* Sheet) {
-  if (Sheet && Sheet == FDoc.StyleSheet) ApplyStyleSheet(Sheet);
+  if (!Sheet || Sheet != FDoc.StyleSheet) return;
+  const bool Modified = FModified;
+  ApplyStyleSheet(Sheet);
+  // A sheet rebuilt for the style options shows the same document in another appearance: the
+  // document itself did not change.
+  if (StyleManager().NotifyingOptions()) FModified = Modified;
 }
 
 void TMindMap::StyleSheetDeleted(TStyleSheet* Sheet) {

@@ -37,7 +37,13 @@ bool TMindMap::IsReadOnly() const {
 
 std::string TMindMap::TakeSnapshot() {
   // The snapshot names the primary element by GUID, so that restoring it restores the selection.
-  if (TMindMapElement* Primary = GetSelectedElement()) Primary->EnsureGuid();
+  // A GUID given for that alone changes nothing the user made: a step that is then abandoned (an
+  // in-place edit cancelled) leaves the document unmodified.
+  if (TMindMapElement* Primary = GetSelectedElement()) {
+    const bool Modified = FModified;
+    Primary->EnsureGuid();
+    FModified = Modified;
+  }
   if (const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer)
     return Writer.Create(*this)->WriteMap(TMapScope::msWholeMap);
   // Without any format the step keeps its caption but holds no document; restoring it is refused.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "foundation/CfgStore.h"
 #include "foundation/ClassEx.h"
@@ -303,6 +304,10 @@ TColorScheme* TStyleManager::GetColorSchemeByKey(std::string_view Key) const {
 // ---- Options
 
 void TStyleManager::NotifyOptionsChanged() {
+  const bool Outer = !std::exchange(FNotifyingOptions, true);
+  TScopeExit Done([this, Outer] {
+    if (Outer) FNotifyingOptions = false;
+  });
   // Copied: a sheet's change report may reach code that registers further sheets.
   std::vector<TStyleSheet*> Sheets;
   Sheets.reserve(FStyleSheets.size());

@@ -328,6 +328,9 @@ class TStyleManager {
   TStyleOptions& GetOptions() const noexcept { return *FOptions; }
   // Every sheet's OptionsChanged in registration order, then every observer.
   void NotifyOptionsChanged();
+  // True while NotifyOptionsChanged runs: a sheet that reports a change then only shows the same
+  // styles for other options (the dark or light appearance, the classic look).
+  bool NotifyingOptions() const noexcept { return FNotifyingOptions; }
   // Follows the appearance from now on and takes its dark flag at once; a second call does nothing.
   void ObserveUIAppearance(IStyleAppearanceSource& Source);
   // Forgets the appearance source (before it goes away); automatic mode is light again from the
@@ -377,6 +380,7 @@ class TStyleManager {
   std::string FDefaultFontName;
   TStyleSheet* FDefaultStyleSheet = nullptr;
   IStyleAppearanceSource* FAppearanceSource = nullptr;
+  bool FNotifyingOptions = false;
   std::unique_ptr<IStyleAppearanceSource::IRegistration> FAppearanceRegistration;
   std::unique_ptr<TMindNodeStyleData> FMainBranchData;
   std::vector<TStyleManagerObserver*> FObservers;

@@ -190,12 +190,34 @@ std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
   return NewPath;
 }
 
+namespace {
+
+// Tells the user about a path that was given to open but is no document; the path is the message.
+void ReportSkippedPath(const std::string& Title, const std::string& Path) {
+  TFeedbackCenter& Center = FeedbackCenter();
+  if (TFeedbackItem* Item = Center.AddFeedback(Title, Path, fkWarning)) Center.ShowFeedbackItem(*Item);
+}
+
+}  // namespace
+
 std::vector<std::string> TIdeaweaveApp::ResolveDocuments(const std::vector<std::string>& Paths) {
   std::vector<std::string> Documents;
   for (const std::string& Path : Paths) {
     std::error_code Error;
     TMindMapFormatKind Kind = mfkNone;
-    if (!std::filesystem::is_regular_file(Path, Error) || !FormatFromFileName(Path, Kind)) continue;
+    const std::filesystem::file_status Status = std::filesystem::status(Path, Error);
+    if (std::filesystem::is_directory(Status)) {
+      ReportSkippedPath(Translate("error_folder_not_opened", "A folder is not a Mind Map"), Path);
+      continue;
+    }
+    if (!std::filesystem::is_regular_file(Status)) {
+      ReportSkippedPath(Translate("file_not_found", "File not found"), Path);
+      continue;
+    }
+    if (!FormatFromFileName(Path, Kind)) {
+      ReportSkippedPath(Translate("error_file_kind_not_opened", "Files of this kind cannot be opened"), Path);
+      continue;
+    }
     if (Kind == mfkNative || Kind == mfkNative2) {
       Documents.push_back(Path);
       continue;

@@ -116,7 +116,8 @@ class TIdeaweaveApp {
   std::string ImportDocument(const std::string& Path);
   // The documents of Paths to open, in order: files that exist and have a kind the program reads,
   // foreign kinds imported first. A file that fails to import is skipped with an error notice, so
-  // that one bad file does not keep the others from opening.
+  // that one bad file does not keep the others from opening; a missing file, a folder or a file of
+  // a kind the program does not read is skipped with a warning in the feedback centre.
   std::vector<std::string> ResolveDocuments(const std::vector<std::string>& Paths);
   // The notice of this build's new features, once per build.
   bool ShowNewFeaturesOnce();

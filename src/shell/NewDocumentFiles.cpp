@@ -13,7 +13,7 @@
 namespace iw {
 
 std::string NewDocumentProposedName(std::string_view Name) {
-  std::string Clean = LimitFileNameLength(Trim(ReplaceInvalidFileNameChars(ReplaceLineBreaks(Name, " "), "")));
+  std::string Clean = CleanDocumentName(Name);
   if (Clean.empty()) Clean = Translate("mindmap_default_mind_map_name", "New Mind Map");
   return Clean + std::string(storagenames::DocumentExt);
 }

@@ -338,12 +338,11 @@ std::string TExternalProvider::NewDocument(TMindMapStorage* Storage, const std::
 std::string TExternalProvider::CreateNewDocument(const std::string& Folder, const std::string& TemplateFile,
                                                  TNewDocumentNaming Naming, std::string_view Name) {
   const std::string Target = IncludeTrailingPathDelimiter(IsExistingDirectory(Folder) ? Folder : FRoot);
-  std::string DocName(Name);
-  if (Trim(DocName).empty()) DocName = Translate("mindmap_default_mind_map_name", "New Mind Map");
-  DocName = LimitFileNameLength(Trim(ReplaceInvalidFileNameChars(ReplaceLineBreaks(DocName, " "), "")));
+  std::string DocName = CleanDocumentName(Name);
+  if (DocName.empty()) DocName = Translate("mindmap_default_mind_map_name", "New Mind Map");
   if (Naming == TNewDocumentNaming::ndnAskName && FileNameQuerySlot()) {
     if (!FileNameQuerySlot()(DocName)) return {};
-    DocName = LimitFileNameLength(Trim(ReplaceInvalidFileNameChars(ReplaceLineBreaks(DocName, " "), "")));
+    DocName = CleanDocumentName(DocName);
   }
   if (DocName.empty()) DocName = Translate("mindmap_default_mind_map_name", "New Mind Map");
   try {

@@ -195,10 +195,7 @@ void TTemplatesManager::AddTemplateFile(const std::string& FileName) {
 }
 
 std::string TTemplatesManager::AddDocumentAsTemplate(const std::string& FileName, std::string_view Title) {
-  std::string Name = LimitFileNameLength(ReplaceInvalidFileNameChars(ReplaceLineBreaks(Title, " "), ""));
-  TCharSet Trimmed = CharRange(0, 32);
-  Trimmed.set('.');
-  Name = TrimCharSet(Name, Trimmed);
+  std::string Name = CleanDocumentName(Title);
   if (Name.empty()) Name = "template";
   return CopyToUniqueFile(FileName, FFolder + Name + std::string(storagenames::DocumentExt));
 }

@@ -1,6 +1,6 @@
 // The question about a document changed on disk, under a real display with real input: it takes
-// the keyboard by itself, each button gives its choice, Enter and Escape reload; and in the editor
-// control the question decides what happens to the local changes.
+// the keyboard by itself, each button gives its choice, Enter and Escape keep both versions; and in
+// the editor control the question decides what happens to the local changes.
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
@@ -50,8 +50,8 @@ TEST(ExternalChangeDialog, EachWayOfClosingGivesItsChoice) {
        TExternalChangeChoice::eccKeepLocal},
       {"Keep both versions", [](TExternalChangeForm& F) { ClickWidget(F.CopyBtn); },
        TExternalChangeChoice::eccKeepBoth},
-      {"Enter", [](TExternalChangeForm&) { PressKeys({"Return"}); }, TExternalChangeChoice::eccReload},
-      {"Escape", [](TExternalChangeForm&) { PressKeys({"Escape"}); }, TExternalChangeChoice::eccReload},
+      {"Enter", [](TExternalChangeForm&) { PressKeys({"Return"}); }, TExternalChangeChoice::eccKeepBoth},
+      {"Escape", [](TExternalChangeForm&) { PressKeys({"Escape"}); }, TExternalChangeChoice::eccKeepBoth},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -59,7 +59,7 @@ TEST(ExternalChangeDialog, EachWayOfClosingGivesItsChoice) {
     TQuestionDriver Driver([&](TExternalChangeForm& F) {
       Caption = F.HostWindow()->get_title();
       Message = F.MessageLabel.get_text();
-      if (C.Expected == TExternalChangeChoice::eccReload && Caption.empty() == false)
+      if (C.Expected == TExternalChangeChoice::eccKeepBoth && Caption.empty() == false)
         GrabWindow(*F.HostWindow())->save(std::string(IW_BINARY_DIR) + "/external-change-dialog.png", "png");
       C.Act(F);
     });
@@ -135,15 +135,33 @@ TEST_F(ExternalChangeInEditor, TheUsersAnswerDecidesWhichVersionStays) {
   EXPECT_FALSE(E.MindMap().IsModified());
   EXPECT_EQ(StoredRoot(), "local") << "the local version was saved over the file";
 
-  EditLocally("lost");
+  // Escape gives no answer: nothing may be lost, so both versions stay.
+  EditLocally("kept");
   WriteDocument("outside again", 5);
   {
     TQuestionDriver Driver([](TExternalChangeForm&) { PressKeys({"Escape"}); });
     E.StorageChangedExternally(*E.GetStorage());
     EXPECT_TRUE(Driver.Acted());
   }
-  EXPECT_EQ(E.MindMap().GetNodeCount(), 5) << "reloaded from the file";
-  EXPECT_EQ(E.MindMap().GetCentralTheme(0)->GetText(), "outside again");
+  ASSERT_NE(E.GetStorage(), nullptr);
+  const std::string Copy = E.GetStorage()->GetPath();
+  EXPECT_NE(Copy, Path) << "the local version went to a file of its own";
+  EXPECT_EQ(E.MindMap().GetCentralTheme(0)->GetText(), "kept");
+  EXPECT_FALSE(E.MindMap().IsModified());
+  EXPECT_EQ(StoredRoot(), "outside again") << "the file keeps the outside version";
+  EXPECT_NE(ReadDocumentFileXml(Copy).find("kept"), std::string::npos);
+
+  // Discarding the local changes is a choice the user makes by hand.
+  EditLocally("dropped");
+  Path = Copy;
+  WriteDocument("outside once more", 4);
+  {
+    TQuestionDriver Driver([](TExternalChangeForm& F) { ClickWidget(F.ReloadBtn); });
+    E.StorageChangedExternally(*E.GetStorage());
+    EXPECT_TRUE(Driver.Acted());
+  }
+  EXPECT_EQ(E.MindMap().GetNodeCount(), 4) << "reloaded from the file";
+  EXPECT_EQ(E.MindMap().GetCentralTheme(0)->GetText(), "outside once more");
   EXPECT_FALSE(E.MindMap().IsModified());
 }
 

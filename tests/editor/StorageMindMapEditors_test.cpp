@@ -146,6 +146,27 @@ TEST_F(StorageEditor, ExternalChangeReloadsSilentlyOrKeepsBothVersions) {
   EXPECT_EQ(SavedXml().find("local"), std::string::npos) << "the file keeps the external version";
 }
 
+TEST_F(StorageEditor, AViewWithoutTheLockThatHoldsEditsIsAskedInsteadOfReloaded) {
+  auto First = NewEditor();
+  auto Second = NewEditor();
+  First->OpenDocument(&Provider, Path, "");
+  Second->OpenDocument(&Provider, Path, "");
+  ASSERT_TRUE(Second->GetReadOnly());
+  Edit(*Second, "unsaved");
+  int Asked = 0;
+  Second->OnAskExternalChange = [&](TStorageMindMapEditor&) {
+    ++Asked;
+    return TExternalChangeChoice::eccKeepBoth;
+  };
+  WriteDocument(Path, {.Topics = 5});
+  Second->StorageChangedExternally(*Second->GetStorage());
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Second->MindMap().GetCentralTheme(0)->GetText(), "unsaved");
+  ASSERT_NE(Second->GetStorage()->GetPath(), Path);
+  EXPECT_NE(ReadDocumentFileXml(Second->GetStorage()->GetPath()).find("unsaved"), std::string::npos)
+      << "the edits were kept in a file of their own";
+}
+
 TEST_F(StorageEditor, CloudLinksBecomeRelativeToTheMapsFolder) {
   std::filesystem::create_directories(Docs + "/Maps");
   TMindMap M;

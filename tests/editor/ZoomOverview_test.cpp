@@ -35,7 +35,7 @@ class Overview : public testing::Test {
     O.Resize(208, 108);
   }
   TRecordingServices S;
-  TZoomOverview O;
+  TZoomOverView O;
 };
 
 TEST_F(Overview, LeftDragPansContinuously) {
@@ -54,7 +54,13 @@ TEST_F(Overview, RightDragZoomsToTheBand) {
   O.MouseMove({22, 12});
   EXPECT_FALSE(O.BandShown()) << "under 4 pixels no band shows";
   O.MouseUp({60, 50});
-  EXPECT_EQ(S.Calls.back(), "zoom 80,30 80,30") << "the band ends where the drag began";
+  EXPECT_TRUE(S.Calls.empty()) << "a right click names no part of the map: the zoom stays";
+  O.MouseDown(false, {20, 10});
+  O.MouseMove({40, 30});
+  O.MouseMove({22, 12});
+  EXPECT_TRUE(O.BandShown());
+  O.MouseUp({22, 12});
+  EXPECT_TRUE(S.Calls.empty()) << "a band pulled back under 4 pixels is ignored too";
   O.MouseDown(false, {60, 50});
   O.MouseMove({300, 4});
   EXPECT_TRUE(O.BandShown());

@@ -18,6 +18,9 @@
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
+#include "model/IWStyleManager.h"
+#include "model/IWStyles.h"
+#include "model/IwdxArchivers.h"
 #include "model/LayoutOpts.h"
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
@@ -226,12 +229,83 @@ TEST_F(EditorCommands, ANewMapFromASelectionCarriesTheBranchAndIsNamedAfterItsTe
   EXPECT_EQ(Topic(Long)->GetLink(), nullptr);
 }
 
+TEST_F(EditorCommands, ANewMapFromASelectionLeavesTheClipboardAloneAndGetsAPlainNameFromAnyText) {
+  Clipboard().SetContent({.Text = "the user's own text"});
+  struct TCase {
+    const char* Text;
+    const char* File;
+  };
+  const TCase Cases[] = {
+      {"a/b\\c", "abc"},
+      {"..", "New Mind Map"},
+      {"../../etc/passwd", "etcpasswd"},
+      {".hidden.", "hidden"},
+      {"\001Bell\177\tRings", "Bell Rings"},
+      {"Two\nLines", "Two Lines"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TMindMapNode* T1 = Map().GetCentralTheme(0)->Children()[0];
+    T1->SetText(C.Text, tfPlain);
+    Map().SelectElement(T1);
+    std::string Opened;
+    E->OnOpenNewMap = [&](TMindMapProvider&, const std::string& P, TNewMapOrigin) { Opened = P; };
+    Run("AddMapFromSelectionAction");
+    EXPECT_EQ(Opened, Doc(std::string(C.File) + ".iwdx"));
+    EXPECT_TRUE(fs::exists(Opened));
+    fs::remove(Opened);
+  }
+  // The branch's pictures travel with it.
+  const std::string Pictured = Doc("Pictured.iwdx");
+  WriteDocument(Pictured, {.Topics = 2, .Pictures = {{iwtest::PictureKey(1), "one"}}});
+  E->OpenDocument(Provider, Pictured, "");
+  Map().SelectElement(Map().GetCentralTheme(0));
+  std::string Opened;
+  E->OnOpenNewMap = [&](TMindMapProvider&, const std::string& P, TNewMapOrigin) { Opened = P; };
+  Run("AddMapFromSelectionAction");
+  ASSERT_FALSE(Opened.empty());
+  std::string Picture;
+  EXPECT_TRUE(TZipArchiveReader::OpenFile(Opened)->ReadEntry("images/" + iwtest::PictureKey(1) + ".png", Picture));
+  EXPECT_EQ(Picture, "one");
+
+  EXPECT_EQ(Clipboard().GetText(1000).value_or(""), "the user's own text");
+  EXPECT_FALSE(Clipboard().HasFormat("halvorntools/ideaweave.selection"));
+}
+
+TEST_F(EditorCommands, NeitherACancelledEditNorAnotherAppearanceMarksTheMapModified) {
+  ASSERT_FALSE(Map().IsModified());
+  Map().SelectElement(Topic("T1"));
+  Run("RenameAction");
+  ASSERT_TRUE(E->InplaceEditor().Editing());
+  E->CloseInplaceEditor();
+  EXPECT_FALSE(Map().IsModified()) << "a cancelled edit changes nothing";
+  EXPECT_FALSE(Map().CanUndo());
+
+  // Another appearance rebuilds a built-in style sheet in its dark or light colours.
+  TStyleManager& Styles = StyleManager();
+  if (!Styles.FindStyleSheet(DefaultStyleSheetKey)) {
+    RegisterBuiltInStyles();
+    Styles.SetDefaultStyleSheetKey(iwtest::TestSheetKey);
+  }
+  Map().SetStyleSheet(Styles.FindStyleSheet(DefaultStyleSheetKey));
+  Map().SetModified(false);
+  TStyleOptions& Options = Styles.GetOptions();
+  const TStyleColorMode Was = Options.GetStyleColorMode();
+  Options.SetStyleColorMode(Options.GetDarkStyles() ? scmLightMode : scmDarkMode);
+  Options.SetStyleColorMode(Was);
+  EXPECT_FALSE(Map().IsModified()) << "the document did not change";
+}
+
 TEST_F(EditorCommands, ANewDocumentOpensWithItsCentralThemeTitledAfterTheFile) {
   E->NewDocument("", "Ideas");
   ASSERT_NE(E->GetStorage(), nullptr);
   EXPECT_EQ(E->GetStorage()->GetPath(), Doc("Ideas.iwdx"));
   ASSERT_EQ(Map().GetNodeCount(), 1);
   EXPECT_EQ(Map().GetCentralTheme(0)->GetText(), "Ideas");
+  const TFloatRect R = Map().GetCentralTheme(0)->Bounds();
+  const TFloatPoint Centre = E->MapToClient({R.Left + R.Width / 2, R.Top + R.Height / 2});
+  EXPECT_NEAR(Centre.X, E->ClientWidth() / 2.0, 2) << "the first view shows the new map centred";
+  EXPECT_NEAR(Centre.Y, E->ClientHeight() / 2.0, 2);
   EXPECT_TRUE(Map().IsModified());
   EXPECT_TRUE(E->InplaceEditor().Editing()) << "the central theme's text is edited at once";
 }

@@ -240,6 +240,41 @@ TEST(EditorWindow, ACommandsNoticeShowsOverTheWindowWhichKeepsTheKeyboardAndGoes
   EXPECT_EQ(WaitForExit(Pid, 20s), 0);
 }
 
+// The close box of a window whose document cannot be saved asks what to do with the edits instead
+// of only reporting the error; retrying once the folder is back saves them and closes.
+TEST(EditorWindow, ClosingAfterAFailedSaveAsksWhatToDoWithTheEdits) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  fs::create_directories(P.Home.File("maps"));
+  const std::string Map = P.Home.File("maps/Trip.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+  pid_t Pid = P.Start({Map});
+  unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
+  ASSERT_NE(Window, 0u);
+  auto End = std::chrono::steady_clock::now() + 10s;
+  while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(FocusedWindow(), Window);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "F2", "ctrl+a"}).ExitCode, 0);
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "type", "--delay", "40", "Holiday"}).ExitCode, 0);
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "Return"}).ExitCode, 0);
+  std::this_thread::sleep_for(300ms);
+  fs::rename(P.Home.File("maps"), P.Home.File("gone"));
+
+  RequestClose(Window);
+  // The question takes the keyboard; its default answer is Retry.
+  End = std::chrono::steady_clock::now() + 10s;
+  while ((FocusedWindow() == Window || FocusedWindow() == 0) && std::chrono::steady_clock::now() < End)
+    std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(500ms);
+  iwtest::RunProgram({"/usr/bin/import", "-window", "root", iwtest::ArtefactPath("close-after-save-failure.png")});
+  EXPECT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the window waits for the answer";
+  fs::rename(P.Home.File("gone"), P.Home.File("maps"));
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "Return"}).ExitCode, 0);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
+  EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
+}
+
 TEST(EditorWindow, AFirstStartWithoutDocumentsShowsTheGettingStartedMap) {
   TProgramHome P;
   iwtest::TScopedEnv Measure("IDEAWEAVE_EXIT_AFTER_FIRST_PAINT", "1");

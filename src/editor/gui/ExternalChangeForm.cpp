@@ -15,7 +15,8 @@ namespace iw {
 
 namespace {
 
-// Each button's result; any other way of closing the dialog reloads.
+// Each button's result. Any other way of closing the dialog keeps both versions: an answer given
+// without a choice must never throw the local changes away.
 constexpr TModalResult ReloadResult = mrRetry;
 constexpr TModalResult CommitResult = mrYes;
 constexpr TModalResult CopyResult = mrAll;
@@ -108,9 +109,9 @@ TExternalChangeForm::TExternalChangeForm() : TFormEx("TExternalChangeForm") {
   }
 
   show_all_children();
-  SetDefaultButton(&ReloadBtn);
-  SetCancelButton(&ReloadBtn);
-  SetActiveControl(&ReloadBtn);
+  SetDefaultButton(&CopyBtn);
+  SetCancelButton(&CopyBtn);
+  SetActiveControl(&CopyBtn);
 }
 
 TExternalChangeForm::~TExternalChangeForm() = default;
@@ -132,12 +133,12 @@ void TExternalChangeForm::on_realize() {
 
 TExternalChangeChoice TExternalChangeForm::Choice() const noexcept {
   switch (ModalResult()) {
+    case ReloadResult:
+      return TExternalChangeChoice::eccReload;
     case CommitResult:
       return TExternalChangeChoice::eccKeepLocal;
-    case CopyResult:
-      return TExternalChangeChoice::eccKeepBoth;
     default:
-      return TExternalChangeChoice::eccReload;
+      return TExternalChangeChoice::eccKeepBoth;
   }
 }
 

@@ -17,7 +17,8 @@ class TExternalChangeForm : public TFormEx {
   TExternalChangeForm();
   ~TExternalChangeForm() override;
 
-  // The choice of the button that closed the dialog; Reload for any other way of closing it.
+  // The choice of the button that closed the dialog; KeepBoth for any other way of closing it
+  // (Escape, the close box), which is also what Enter chooses.
   TExternalChangeChoice Choice() const noexcept;
 
   Gtk::Image Image;

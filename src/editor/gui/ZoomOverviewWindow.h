@@ -11,7 +11,7 @@ namespace iw {
 class TZoomOverviewWindow : public Gtk::Window {
  public:
   TZoomOverviewWindow();
-  TZoomOverview& Overview() noexcept { return FOverview; }
+  TZoomOverView& Overview() noexcept { return FOverview; }
   // Repaints when the overview asks for it (after the editor moved, for example).
   void Refresh();
 
@@ -22,7 +22,7 @@ class TZoomOverviewWindow : public Gtk::Window {
  private:
   void Repaint();
   Gtk::DrawingArea FArea;
-  TZoomOverview FOverview;
+  TZoomOverView FOverview;
 };
 
 }  // namespace iw

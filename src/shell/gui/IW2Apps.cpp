@@ -25,6 +25,7 @@
 #include "model/IWMindMaps.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
+#include "platform/SysUtils.h"
 #include "shell/FeedbackRouters.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
@@ -60,6 +61,11 @@ void WatchFirstMapPaint(TMindMapEditorWidget& Control) {
         return false;
       },
       false);
+}
+
+// A window stays only for a document that opened and could be read.
+bool ShowsReadableDocument(TMindMapEditorForm& Form) {
+  return Form.GetStorage() && !Form.Editor().LoadFailed();
 }
 
 }  // namespace
@@ -128,9 +134,9 @@ void TMultiWindowApp::SaveState() {
 }
 
 bool TMultiWindowApp::OpenDocuments(const std::vector<std::string>& Paths) {
-  std::vector<std::string> Documents = ResolveDocuments(Paths);
-  for (const std::string& Path : Documents) OpenPath(Path);
-  return !Documents.empty();
+  bool Opened = false;
+  for (const std::string& Path : ResolveDocuments(Paths)) Opened = TryOpenPath(Path) != nullptr || Opened;
+  return Opened;
 }
 
 std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std::string& Path) {
@@ -153,13 +159,22 @@ void TMultiWindowApp::StoreActiveWindowState() {
 }
 
 TIW2EditorWindow& TMultiWindowApp::OpenPath(const std::string& Path) {
+  if (TIW2EditorWindow* Window = TryOpenPath(Path)) return *Window;
+  throw EAbort();  // the editor reported the failure, naming the file
+}
+
+TIW2EditorWindow* TMultiWindowApp::TryOpenPath(const std::string& Path) {
   // A new window opens where the window the user works in is.
   StoreActiveWindowState();
   TIW2EditorWindow* Window = FWindows.Find(Path);
-  if (!Window) Window = &FWindows.Add(CreateEditorWindow(Path));
+  if (!Window) {
+    std::unique_ptr<TIW2EditorWindow> Made = CreateEditorWindow(Path);
+    if (!ShowsReadableDocument(Made->EditorForm())) return nullptr;
+    Window = &FWindows.Add(std::move(Made));
+  }
   Window->Raise();
   FRecentFiles.Add(Path);
-  return *Window;
+  return Window;
 }
 
 TIW2EditorWindow* TMultiWindowApp::FindEditorWindow(const std::string& Path) const { return FWindows.Find(Path); }
@@ -275,19 +290,14 @@ void TMultiWindowApp::BuildShortcutActionLists() {
 
 bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths) {
   if (OpenDocuments(Paths)) return true;
-  if (!FRecentFiles.Items().empty()) {
-    OpenPath(FRecentFiles.Items().front());
-    return true;
-  }
+  if (!FRecentFiles.Items().empty() && TryOpenPath(FRecentFiles.Items().front())) return true;
   const std::string& Documents = Environment().DocumentsFolder;
   if (!Documents.empty()) {
     std::error_code Error;
     std::filesystem::create_directories(Documents, Error);
     std::string Welcome = IncludeTrailingPathDelimiter(Documents) + std::string(WelcomeMapFileName);
-    if (std::filesystem::is_regular_file(Welcome, Error) || CreateGettingStartedMap(Welcome)) {
-      OpenPath(Welcome);
+    if ((std::filesystem::is_regular_file(Welcome, Error) || CreateGettingStartedMap(Welcome)) && TryOpenPath(Welcome))
       return true;
-    }
   }
   return OpenDocumentWithDialog("") || NewDocumentFromTemplate("");
 }

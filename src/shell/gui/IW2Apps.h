@@ -52,8 +52,11 @@ class TMultiWindowApp : public TIdeaweaveApp {
   void BuildShortcutActionLists() override;
 
   // The window that shows Path, raised, or a new one that opens it; the path moves to the top of
-  // the recent files.
+  // the recent files. EAbort when the document could not be opened.
   TIW2EditorWindow& OpenPath(const std::string& Path);
+  // The same; nullptr when the document could not be opened (the error names the file, and no
+  // empty window is left behind).
+  TIW2EditorWindow* TryOpenPath(const std::string& Path);
   TIW2EditorWindow* FindEditorWindow(const std::string& Path) const;
   // The active editor window keeps its bounds and state, so that the next window opens there.
   void StoreActiveWindowState();

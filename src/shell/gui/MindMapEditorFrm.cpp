@@ -22,6 +22,7 @@
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/ActionListStates.h"
 #include "foundation/Dictionaries.h"
+#include "foundation/EditorInterfaces.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
@@ -137,6 +138,10 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   };
   InstallTopicLinkHandlers(E);
   SetActiveControl(&FEditor->Canvas());
+  FDocumentObserver = std::make_unique<TMindMapEditorObserver>();
+  FDocumentObserver->OnDocumentChanged = [this](IMindMapEditorInterface* Sender, TMindMapStorage*) {
+    if (Sender == static_cast<IMindMapEditorInterface*>(&Editor()) && OnDocumentChanged) OnDocumentChanged(*this);
+  };
 
   // The control asks for its menus; a right click has already selected when the request comes.
   E.OnPopupMenu = [this](TMindMapViewer&, TViewPopup Popup, TPoint At) {
@@ -205,6 +210,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
 
 TMindMapEditorForm::~TMindMapEditorForm() {
   *FAlive = false;
+  FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
   FWindowActions->OnUpdate = nullptr;
   TStorageMindMapEditor& E = Editor();

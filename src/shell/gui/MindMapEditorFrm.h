@@ -41,6 +41,7 @@ class TAction;
 class TActionList;
 class TActionListState;
 class TEditorCommands;
+class TMindMapEditorObserver;
 class TMindMapEditorWidget;
 class TMindMapProvider;
 class TFeedbackItem;
@@ -102,7 +103,8 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   TMindMapStorage* GetStorage() const noexcept;
   TMindMapProvider* GetProvider() const noexcept;
   std::string GetDocumentPath() const;
-  // Runs after the control shows another document (or none).
+  // Runs after the control shows another document (or none), also one it switched to by itself
+  // (the copy kept after an outside change).
   std::function<void(TMindMapEditorForm& Sender)> OnDocumentChanged;
 
   // The map control's in-place text editor is open.
@@ -246,6 +248,7 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   int FSeparatorWidth = 0;
   int FStretchedDockWidth = -1;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  std::unique_ptr<TMindMapEditorObserver> FDocumentObserver;
 };
 
 }  // namespace iw
