@@ -24,6 +24,7 @@
 #include "model/IWStyles.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
+#include "platform/ProgramHooks.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
 #include "storage/Templates.h"
@@ -56,7 +57,10 @@ bool IsFolder(const std::string& Path) {
 
 }  // namespace
 
-void SetAutoSaveQuery(std::function<bool()> Query) { AutoSaveQuery() = std::move(Query); }
+void SetAutoSaveQuery(std::function<bool()> Query) {
+  NoteHookInstalled("SetAutoSaveQuery", static_cast<bool>(Query));
+  AutoSaveQuery() = std::move(Query);
+}
 
 void SetFileImporter(TMindMapFormatKind Kind, TFileImporter Importer) {
   if (Importer)

@@ -13,6 +13,7 @@
 #include "platform/ImageLists.h"
 #include "platform/Notices.h"
 #include "platform/gui/ImageListViews.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 

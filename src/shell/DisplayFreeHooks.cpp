@@ -1,0 +1,33 @@
+// The display-free hooks of the program.
+#include "shell/DisplayFreeHooks.h"
+
+#include "editor/EditorOptions.h"
+#include "exchange/NonNativeFilers.h"
+#include "model/IWCustomStyles.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/RearrangeMarkerHitTesters.h"
+#include "shell/IWApps.h"
+#include "storage/ThumbnailManagers.h"
+
+namespace iw {
+
+void InstallDisplayFreeHooks() {
+  InstallNativeFormat();
+  InstallForeignFilers();
+  SetRearrangeMarkerTest(TestRearrangeMarker);
+  // Saved documents keep a picture of their map.
+  SetDocumentThumbnailRenderer(PaintDocumentThumbnail);
+  SetAutoSaveQuery([] { return EditorOptions().AutoSave; });
+  // A document that brings a newer copy of one of the user's style sheets updates the user's file:
+  // the sheet is the same one (same key), edited later elsewhere.
+  SetStyleSheetUpdateQuery([](const TCustomStyleSheet&, const TCustomStyleSheet&) { return true; });
+}
+
+void RemoveDisplayFreeHooks() {
+  SetDocumentThumbnailRenderer(nullptr);
+  SetAutoSaveQuery(nullptr);
+  SetStyleSheetUpdateQuery(nullptr);
+}
+
+}  // namespace iw
