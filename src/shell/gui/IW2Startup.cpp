@@ -10,6 +10,7 @@
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "shell/gui/IW2Apps.h"
+#include "shell/gui/ProgramDialogs.h"
 
 namespace iw {
 
@@ -18,6 +19,7 @@ namespace {
 void InstallDialogs() {
   InstallGdkTouchCapabilities();
   InstallConverterDialogs();
+  InstallProgramDialogs();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,
