@@ -22,6 +22,7 @@
 #include "platform/GLibMemory.h"
 #include "render/IwMindMapPainter.h"
 #include "storage/Providers.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -154,6 +155,7 @@ std::shared_ptr<IConverterDialogs>& InstalledDialogs() {
 }  // namespace
 
 void SetConverterDialogs(std::shared_ptr<IConverterDialogs> Dialogs) {
+  NoteHookInstalled("SetConverterDialogs", static_cast<bool>(Dialogs));
   InstalledDialogs() = std::move(Dialogs);
 }
 

@@ -1,6 +1,7 @@
 // The editable base and the editor factory.
 #include "foundation/Editable.h"
 #include "platform/MainLoop.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -12,6 +13,7 @@ std::function<bool(const std::string&)>& DefaultBox() {
 }  // namespace
 
 void SetDefaultEditorBox(std::function<bool(const std::string& Text)> Box) {
+  NoteHookInstalled("SetDefaultEditorBox", static_cast<bool>(Box));
   DefaultBox() = std::move(Box);
 }
 

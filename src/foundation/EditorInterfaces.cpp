@@ -1,6 +1,7 @@
 // The current editor and the editor observer hub.
 #include "foundation/EditorInterfaces.h"
 #include "platform/MainLoop.h"
+#include "platform/ProgramHooks.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@ IMindMapEditorInterfacePtr CurrentEditor() {
 }
 
 void SetCurrentEditor(IMindMapEditorInterfacePtr Editor) {
+  NoteHookInstalled("SetCurrentEditor", static_cast<bool>(Editor));
   CurrentEditorRef() = Editor ? std::move(Editor) : std::make_shared<TNullEditorInterface>();
 }
 

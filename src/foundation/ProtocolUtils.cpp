@@ -3,6 +3,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -15,6 +16,7 @@ IProviderRegistry*& RegistryRef() {
 }  // namespace
 
 void SetProviderRegistry(IProviderRegistry* Registry) {
+  NoteHookInstalled("SetProviderRegistry", static_cast<bool>(Registry));
   RegistryRef() = Registry;
 }
 

@@ -1,6 +1,7 @@
 // The touch capability set and its installable query.
 #include "foundation/TouchCaps.h"
 #include "platform/MainLoop.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -18,6 +19,7 @@ int MakeTouchCapabilities(bool Ready, bool IntegratedTouch, bool MultiInput) noe
 }
 
 void SetTouchCapabilitiesQuery(TTouchCapabilitiesQuery Q) {
+  NoteHookInstalled("SetTouchCapabilitiesQuery", static_cast<bool>(Q));
   Query() = std::move(Q);
 }
 

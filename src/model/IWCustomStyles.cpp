@@ -19,6 +19,7 @@
 #include "model/IwdxFormat.h"
 #include "platform/Notices.h"
 #include "platform/MainLoop.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -107,6 +108,7 @@ bool TCustomColorScheme::HasValidPalette() const {
 // ---- TCustomStyleSheet
 
 void SetStyleSheetUpdateQuery(TStyleSheetUpdateQuery Query) {
+  NoteHookInstalled("SetStyleSheetUpdateQuery", static_cast<bool>(Query));
   UpdateQuery() = std::move(Query);
 }
 

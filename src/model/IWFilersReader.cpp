@@ -665,12 +665,25 @@ void TIwdxMindMapReader::ReadNodeGroups(const TXMLElement& Parent) {
   });
 }
 
+namespace {
+
+// The saved selection of a native document: topics are named by the ids this reader read.
+class TIwdxSelectionParcelReader : public TSelectionParcelReader {
+ public:
+  TIwdxSelectionParcelReader(TSelectionParcel& Parcel, TMindMap& Map, const TIwdxMindMapReader& Reader)
+      : TSelectionParcelReader(Parcel, Map), FReader(Reader) {}
+
+ protected:
+  TMindMapNode* NodeById(int Id) const override { return FReader.TopicById(Id); }
+
+ private:
+  const TIwdxMindMapReader& FReader;
+};
+
+}  // namespace
+
 void TIwdxMindMapReader::RestoreSelection() {
-  struct TReader : TSelectionParcelReader {
-    const TIwdxMindMapReader& Owner;
-    TReader(TSelectionParcel& P, TMindMap& M, const TIwdxMindMapReader& O) : TSelectionParcelReader(P, M), Owner(O) {}
-    TMindMapNode* NodeById(int Id) const override { return Owner.TopicById(Id); }
-  } Reader(FParcel, FMap, *this);
+  const TIwdxSelectionParcelReader Reader(FParcel, FMap, *this);
   if (TMindMapElement* E = Reader.FindTargetElement()) FMap.SelectElement(E);
 }
 

@@ -267,6 +267,24 @@ std::string TIwdxMindMapWriter::WriteMap(TMapScope) {
   return TXMLFiler::SaveToString(FDocument);
 }
 
+namespace {
+
+// The saved selection of a native document: topics are named by their index in the writer's
+// topic list.
+class TIwdxSelectionParcelWriter : public TSelectionParcelWriter {
+ public:
+  TIwdxSelectionParcelWriter(TSelectionParcel& Parcel, const TMindMap& Map, const TIwdxMindMapWriter& Writer)
+      : TSelectionParcelWriter(Parcel, Map), FWriter(Writer) {}
+
+ protected:
+  int IdOf(const TMindMapNode* Topic) const override { return FWriter.IdOf(Topic); }
+
+ private:
+  const TIwdxMindMapWriter& FWriter;
+};
+
+}  // namespace
+
 void TIwdxMindMapWriter::WriteMeta(TXMLElement& MindMap) {
   TEl& Meta = Add(MindMap, iwdx::Meta);
   Add(Meta, iwdx::Guid).Attributes.AddIfNotEmpty(iwdx::Guid, FMap.GetDocumentInfo().GuidToWrite);
@@ -293,14 +311,8 @@ void TIwdxMindMapWriter::WriteMeta(TXMLElement& MindMap) {
     Scroll.Attributes.AddInteger(iwdx::Y, View.Y);
   }
 
-  struct TParcelWriter : TSelectionParcelWriter {
-    const TIwdxMindMapWriter& Owner;
-    TParcelWriter(TSelectionParcel& P, const TMindMap& M, const TIwdxMindMapWriter& O)
-        : TSelectionParcelWriter(P, M), Owner(O) {}
-    int IdOf(const TMindMapNode* Topic) const override { return Owner.IdOf(Topic); }
-  };
   TSelectionParcel Parcel;
-  TParcelWriter(Parcel, FMap, *this).RecordPrimarySelection();
+  TIwdxSelectionParcelWriter(Parcel, FMap, *this).RecordPrimarySelection();
   if (Parcel.ElementType != 0) {
     TEl& Sel = Add(Meta, iwdx::Selection);
     Sel.Attributes.AddIfNotEmpty(iwdx::Guid, Parcel.Guid);

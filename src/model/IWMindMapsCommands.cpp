@@ -16,6 +16,7 @@
 #include "model/IWStyleManager.h"
 #include "model/LayoutOpts.h"
 #include "platform/Utf8.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -69,6 +70,7 @@ const TNodePlacement& NodePlacement() noexcept {
 }
 
 void SetDeleteConfirmation(TConfirmHook Hook) {
+  NoteHookInstalled("SetDeleteConfirmation", static_cast<bool>(Hook));
   GDeleteConfirmation = std::move(Hook);
 }
 

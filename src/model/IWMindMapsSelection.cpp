@@ -15,6 +15,7 @@
 #include "model/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -416,6 +417,7 @@ TRearrangeMarkerTest& MarkerTest() {
 }  // namespace
 
 void SetRearrangeMarkerTest(TRearrangeMarkerTest Test) noexcept {
+  NoteHookInstalled("SetRearrangeMarkerTest", static_cast<bool>(Test));
   MarkerTest() = Test;
 }
 

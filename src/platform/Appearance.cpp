@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/SysUtils.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -55,6 +56,7 @@ constexpr TSystemColor SystemColors[] = {
 }  // namespace
 
 void SetAppearanceBackend(std::shared_ptr<IAppearanceBackend> Backend) {
+  NoteHookInstalled("SetAppearanceBackend", static_cast<bool>(Backend));
   TAppearanceState& S = State();
   S.Backend = std::move(Backend);
   if (!S.Backend) return;

@@ -3,6 +3,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -26,6 +27,7 @@ TExceptionHandler& ExceptionHandlerRef() {
 }  // namespace
 
 void SetNoticeHandler(TNoticeHandler Handler) {
+  NoteHookInstalled("SetNoticeHandler", static_cast<bool>(Handler));
   NoticeHandler() = std::move(Handler);
   if (!NoticeHandler()) return;
   std::vector<TNotice> Kept = std::move(Pending());
@@ -51,6 +53,7 @@ std::vector<TNotice> TakePendingNotices() {
 }
 
 void SetExceptionHandler(TExceptionHandler Handler) {
+  NoteHookInstalled("SetExceptionHandler", static_cast<bool>(Handler));
   ExceptionHandlerRef() = std::move(Handler);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/SysUtils.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -37,6 +38,7 @@ TRect IntersectRect(const TRect& A, const TRect& B) noexcept {
 }
 
 void SetScreenProvider(std::shared_ptr<IScreenProvider> Provider) {
+  NoteHookInstalled("SetScreenProvider", static_cast<bool>(Provider));
   State().Provider = Provider ? std::move(Provider) : std::make_shared<TDefaultScreen>();
 }
 

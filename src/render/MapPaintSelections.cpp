@@ -14,6 +14,7 @@
 #include "model/IWMindMapsRelations.h"
 #include "model/MapPictures.h"
 #include "platform/SysUtils.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -198,6 +199,7 @@ TUnsupportedGlyphsHook& GlyphsHook() {
 }  // namespace
 
 void SetUnsupportedGlyphsHook(TUnsupportedGlyphsHook Hook) {
+  NoteHookInstalled("SetUnsupportedGlyphsHook", static_cast<bool>(Hook));
   GlyphsHook() = std::move(Hook);
 }
 

@@ -26,6 +26,7 @@
 #include "model/IWStyles.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
+#include "platform/ProgramHooks.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
 #include "storage/Templates.h"

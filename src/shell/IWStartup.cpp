@@ -20,6 +20,7 @@
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
+#include "shell/DisplayFreeHooks.h"
 #include "shell/IWSettingsStore.h"
 #include "storage/ExternalStorages.h"
 #include "storage/ThumbnailManagers.h"
@@ -64,7 +65,7 @@ TProgramStartup::~TProgramStartup() {
   FAppearanceLink.reset();
   FServices.reset();
   FreeAppPaths();
-  SetDocumentThumbnailRenderer(nullptr);
+  RemoveDisplayFreeHooks();
   if (FOwnsThumbnailCache) FreeThumbnailCache();
   FImages.reset();
 }
@@ -91,11 +92,7 @@ void TProgramStartup::InitializeServices() {
   Paths.ForceFolders();
   FServices = std::make_unique<TModelServiceOwner>(
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
-  InstallNativeFormat();
-  InstallForeignFilers();
-  SetRearrangeMarkerTest(TestRearrangeMarker);
-  // Saved documents keep a picture of their map.
-  SetDocumentThumbnailRenderer(PaintDocumentThumbnail);
+  InstallDisplayFreeHooks();
   FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
   if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);
 

@@ -24,6 +24,7 @@
 #include "storage/ExternalStorages.h"
 #include "storage/StorageNames.h"
 #include "storage/ThumbnailManagers.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -232,6 +233,7 @@ void TExternalProviderBase::CheckStorages() {
 // ---- TExternalProvider
 
 void SetFileNameQuery(TFileNameQuery Query) {
+  NoteHookInstalled("SetFileNameQuery", static_cast<bool>(Query));
   FileNameQuerySlot() = std::move(Query);
 }
 

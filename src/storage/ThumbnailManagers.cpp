@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "storage/ExternalStorages.h"
 #include "storage/StorageNames.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -82,6 +83,7 @@ TPixelSize ScaleThumbnailSize(TPixelSize Size, int PixelsPerInch) {
 // ---- The painter's hook
 
 void SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer Renderer) {
+  NoteHookInstalled("SetDocumentThumbnailRenderer", static_cast<bool>(Renderer));
   RendererSlot() = std::move(Renderer);
 }
 

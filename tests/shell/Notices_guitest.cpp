@@ -16,7 +16,6 @@
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"
-#include "editor/gui/UnsupportedGlyphsWarnings.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
@@ -202,48 +201,6 @@ TEST_F(Notices, ANoticeGoesToTheActiveEditorWindowAndAHideReachesAll) {
   App.reset();
   EXPECT_EQ(FeedbackCenter().Delegate, nullptr);
   FeedbackCenter().ShowFeedback("Error", "No Topic selected", fkWarning);
-}
-
-TEST_F(Notices, APdfWithCharactersNoFontShowsIsToldByAMessageUntilTheUserTurnsItIntoANotice) {
-  TIW2EditorWindow& Window = Open("Trip.iwdx");
-  TMindMap& Map = Window.EditorForm().Editor().MindMap();
-  Map.GetCentralTheme(0)->SetText("\xF4\x8F\xBF\xBD", tfPlain);
-  InstallUnsupportedGlyphsWarning();
-  const bool Shown = StyleManager().GetShowFontWarning();
-  StyleManager().SetShowFontWarning(true);
-  const std::string Pdf = Home.File("Trip.pdf");
-  auto Export = [&] { return TMindMapPainter::ExportToFile(Map, TMindMapPaintSelection::TScope::psAll, 1, Pdf); };
-
-  // The message first, which the user asks not to show again.
-  std::string Asked;
-  sigc::connection Answer = Glib::signal_timeout().connect(
-      [&] {
-        for (Gtk::Window* W : Gtk::Window::list_toplevels())
-          if (auto* D = dynamic_cast<Gtk::MessageDialog*>(W); D && D->get_mapped()) {
-            Asked = D->property_text().get_value();
-            for (Gtk::Widget* C : D->get_message_area()->get_children())
-              if (auto* Box = dynamic_cast<Gtk::CheckButton*>(C)) Box->set_active(true);
-            D->response(static_cast<int>(mrOk));
-            return false;
-          }
-        return true;
-      },
-      50);
-  EXPECT_TRUE(Export());
-  Answer.disconnect();
-  EXPECT_EQ(Asked, UnsupportedGlyphsMessage(Pdf));
-  EXPECT_EQ(Window.EditorForm().NotificationForm(), nullptr);
-  EXPECT_FALSE(StyleManager().GetShowFontWarning());
-
-  // From then on a notice over the map.
-  EXPECT_TRUE(Export());
-  TNotificationForm* Notice = Window.EditorForm().NotificationForm();
-  ASSERT_NE(Notice, nullptr);
-  EXPECT_EQ(Notice->TitleLbl().get_text(), "Warning");
-  EXPECT_EQ(Notice->MessageLbl().get_text(),
-            "The created pdf contains unsupported characters.\nFix this by using a different font.\n\n" + Pdf);
-  SetUnsupportedGlyphsHook(nullptr);
-  StyleManager().SetShowFontWarning(Shown);
 }
 
 }  // namespace

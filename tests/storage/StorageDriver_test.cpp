@@ -1,5 +1,5 @@
 // The developer's driver on documents from outside: open-save saves through the program's own
-// path, refuses what must not be written, and thumb-cache says clearly when it cannot paint.
+// path, refuses what must not be written, and thumb-cache paints with the program's own painter.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,8 @@
 #include "RunProgram.h"
 #include "StorageTestKit.h"
 #include "model/IwdxArchivers.h"
+#include "platform/Pictures.h"
+#include "storage/ThumbnailManagers.h"
 
 namespace iw {
 namespace {
@@ -53,12 +55,31 @@ TEST_F(StorageDriver, OpenSaveRefusesNewerDocumentsAndReportsWhatItCannotRead) {
   EXPECT_NE(R.Err.find("missing.iwdx"), std::string::npos) << R.Err;
 }
 
-TEST_F(StorageDriver, ThumbCacheSaysSoWithoutARenderer) {
+TEST_F(StorageDriver, ThumbCachePaintsEveryDocumentWithTheProgramsPainter) {
   WriteDocument(Doc("a.iwdx"), {});
+  std::filesystem::create_directories(Doc("sub"));
+  WriteDocument(Doc("sub/b.iwdx"), {.Topics = 5});
+  iwtest::WriteFile(Doc("broken.iwdx"), "no archive and no map");
   const iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "thumb-cache", Docs});
-  EXPECT_EQ(R.ExitCode, 1);
-  EXPECT_EQ(R.Out, "");
-  EXPECT_NE(R.Err.find("no map renderer"), std::string::npos) << R.Err;
+  // The broken document has no picture and makes the run fail; the others have theirs.
+  EXPECT_EQ(R.ExitCode, 1) << R.Err;
+  EXPECT_EQ(R.Err.find("no map renderer"), std::string::npos) << R.Err;
+  std::vector<std::string> Lines;
+  for (size_t P = 0, E; (E = R.Out.find('\n', P)) != std::string::npos; P = E + 1) Lines.push_back(R.Out.substr(P, E - P));
+  ASSERT_EQ(Lines.size(), 3u) << R.Out;
+  EXPECT_EQ(Lines[1], "-\t" + Doc("broken.iwdx"));
+  for (const std::string& Line : {Lines[0], Lines[2]}) {
+    SCOPED_TRACE(Line);
+    const size_t Tab = Line.find('\t');
+    ASSERT_NE(Tab, std::string::npos);
+    const std::string Picture = Line.substr(0, Tab);
+    ASSERT_TRUE(std::filesystem::exists(Picture));
+    const TRasterImage Image = TPngImage::LoadFromFile(Picture).ToRaster();
+    EXPECT_EQ(Image.Width(), DocumentThumbnailSize.Width);
+    EXPECT_EQ(Image.Height(), DocumentThumbnailSize.Height);
+  }
+  EXPECT_EQ(Lines[0].substr(Lines[0].find('\t') + 1), Doc("a.iwdx"));
+  EXPECT_EQ(Lines[2].substr(Lines[2].find('\t') + 1), Doc("sub/b.iwdx"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "IwDev.h"
+#include "MapDocuments.h"
 #include "foundation/FileUtil.h"
 #include "foundation/SHA.h"
 #include "model/CustomImageStores.h"
@@ -101,13 +102,14 @@ std::vector<std::string> DocumentsBelow(const std::string& Folder) {
 // could not be rendered.
 int ThumbCache(const iwdev::TArgs& Args) {
   if (Args.size() != 1) return iwdev::UsageError("thumb-cache");
+  // The program's services and hooks: the same painter draws the thumbnails as in the program.
+  devtool::TModelSetup Model(devtool::TTextMeasuring::tmPango);
   if (!HasDocumentThumbnailRenderer()) {
     std::fprintf(stderr,
                  "thumb-cache: this build has no map renderer installed, so no thumbnail can be made; the render "
                  "layer installs it\n");
     return 1;
   }
-  PrepareModel();
   const std::string Folder = ExcludeTrailingPathDelimiter(AbsolutePath(Args[0]));
   if (!IsExistingDirectory(Folder)) {
     std::fprintf(stderr, "thumb-cache: \"%s\" is no folder\n", Folder.c_str());

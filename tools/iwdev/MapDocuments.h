@@ -29,6 +29,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
+#include "shell/DisplayFreeHooks.h"
 
 #include "model/IWMindMapsNodes.h"
 
@@ -220,14 +221,13 @@ class TOpenDocument {
 // with pango, as the program does.
 enum class TTextMeasuring { tmFixed, tmPango };
 
-// The program's services with its styles, and the native format, as the start-up of the program
-// sets them up; declared before the documents, which go first.
+// The program's services with its styles, and the hooks and formats that the program's start-up
+// installs without a display; declared before the documents, which go first.
 class TModelSetup {
  public:
   explicit TModelSetup(TTextMeasuring Measuring = TTextMeasuring::tmFixed) : FServices(ServiceOptions(Measuring)) {
     RegisterBuiltInStyles(FServices.GetStyleManager());
-    InstallNativeFormat();
-    InstallForeignFilers();
+    InstallDisplayFreeHooks();
   }
 
  private:

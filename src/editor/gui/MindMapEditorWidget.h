@@ -2,6 +2,7 @@
 // laid over it while a text is edited, the bars of the pick modes, the menus the control asks for
 // (a dropped picture's, a progress check box's), the question about an external change, and the
 // drop target for files, pictures, links and text from other programs.
+// TEditorDropTarget is this widget's drag-and-drop handling (DragMotion, DragDataReceived).
 #pragma once
 
 #include <gtkmm/menu.h>

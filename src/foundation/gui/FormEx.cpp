@@ -10,6 +10,7 @@
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -49,6 +50,7 @@ std::vector<std::string> FileNamesOfUriList(std::string_view UriList) {
 }
 
 void SetApplicationDropHandler(std::function<void(const std::vector<std::string>&)> Handler) {
+  NoteHookInstalled("SetApplicationDropHandler", static_cast<bool>(Handler));
   AppDropHandler() = std::move(Handler);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ImageLists.h"
 #include "platform/Notices.h"
 #include "platform/gui/ImageListViews.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -80,11 +81,16 @@ void ShowCommon(Gtk::Widget& W, TAction& A) {
 }  // namespace
 
 void SetHintMarkupFunction(std::function<std::string(std::string_view Hint)> Function) {
+  NoteHookInstalled("SetHintMarkupFunction", static_cast<bool>(Function));
   HintFunction() = std::move(Function);
 }
 
 std::string HintMarkup(std::string_view Hint) {
   if (HintFunction()) return HintFunction()(Hint);
+  return PlainHintMarkup(Hint);
+}
+
+std::string PlainHintMarkup(std::string_view Hint) {
   std::string_view Short = Hint.substr(0, Hint.find('|'));
   if (!Short.empty() && Short.front() == '@') Short.remove_prefix(1);
   return Glib::Markup::escape_text(std::string(Short));

@@ -32,6 +32,8 @@ void BindAction(Gtk::Button& Button, TAction& Action);
 // for "Short|Long" the short text. The foundation installs the full form.
 void SetHintMarkupFunction(std::function<std::string(std::string_view Hint)> Function);
 std::string HintMarkup(std::string_view Hint);
+// The default form: the hint's first part, escaped.
+std::string PlainHintMarkup(std::string_view Hint);
 
 // The action a widget shows; nullptr for none (or when the action was freed).
 TAction* BoundAction(Gtk::Widget& Widget);

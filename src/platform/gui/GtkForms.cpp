@@ -7,6 +7,7 @@
 #include "platform/Actions.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ShortCutKeys.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -421,6 +422,7 @@ bool DispatchShortCut(Gtk::Window& Window, const GdkEventKey& Event) {
 }
 
 void SetApplicationShortCutHandler(std::function<bool(TShortCut)> Handler) {
+  NoteHookInstalled("SetApplicationShortCutHandler", static_cast<bool>(Handler));
   AppShortCutHandler() = std::move(Handler);
 }
 

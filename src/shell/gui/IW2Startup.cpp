@@ -3,7 +3,6 @@
 
 #include <gtkmm/messagedialog.h>
 
-#include "editor/gui/UnsupportedGlyphsWarnings.h"
 #include "exchange/gui/ExportDlgs.h"
 #include "foundation/Editable.h"
 #include "foundation/gui/CondMsgDlg.h"
@@ -11,6 +10,7 @@
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "shell/gui/IW2Apps.h"
+#include "shell/gui/ProgramDialogs.h"
 
 namespace iw {
 
@@ -19,7 +19,7 @@ namespace {
 void InstallDialogs() {
   InstallGdkTouchCapabilities();
   InstallConverterDialogs();
-  InstallUnsupportedGlyphsWarning();
+  InstallProgramDialogs();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,

@@ -1,0 +1,30 @@
+// The display-free hooks of the program.
+#include "shell/DisplayFreeHooks.h"
+
+#include "exchange/NonNativeFilers.h"
+#include "model/IWCustomStyles.h"
+#include "model/IWFilers.h"
+#include "model/IWMindMaps.h"
+#include "model/RearrangeMarkerHitTesters.h"
+#include "shell/IWApps.h"
+#include "storage/ThumbnailManagers.h"
+
+namespace iw {
+
+void InstallDisplayFreeHooks() {
+  InstallNativeFormat();
+  InstallForeignFilers();
+  SetRearrangeMarkerTest(TestRearrangeMarker);
+  // Saved documents keep a picture of their map.
+  SetDocumentThumbnailRenderer(PaintDocumentThumbnail);
+  // A document that brings a newer copy of one of the user's style sheets updates the user's file:
+  // the sheet is the same one (same key), edited later elsewhere.
+  SetStyleSheetUpdateQuery([](const TCustomStyleSheet&, const TCustomStyleSheet&) { return true; });
+}
+
+void RemoveDisplayFreeHooks() {
+  SetDocumentThumbnailRenderer(nullptr);
+  SetStyleSheetUpdateQuery(nullptr);
+}
+
+}  // namespace iw

@@ -1,0 +1,42 @@
+// The program's dialogs behind the lower layers' hooks.
+#include "shell/gui/ProgramDialogs.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/GlyphWarnings.h"
+#include "editor/gui/MindMapViewerWidget.h"
+#include "foundation/Localization.h"
+#include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/FileNameDlg.h"
+#include "foundation/gui/FormEx.h"
+#include "model/IWMindMaps.h"
+#include "platform/gui/ActionWidgets.h"
+#include "render/MapPaintSelections.h"
+#include "shell/IWApps.h"
+#include "storage/ExternalProviders.h"
+
+namespace iw {
+
+void InstallProgramDialogs() {
+  SetDeleteConfirmation([](const std::string& Text) {
+    return LocalizedMessageDlg(Text, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk;
+  });
+  SetUnsupportedGlyphsHook([](std::string_view FileName) {
+    WarnUnsupportedGlyphs(FileName, [](const std::string& Message, bool& DontShowAgain) {
+      return DontAskAgainMessageDlg(Message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
+                                    DontShowAgain, Translate("message_option_dont_show_again", "Don't show again"));
+    });
+  });
+  SetFileNameQuery(AskFileName);
+  SetApplicationDropHandler([](const std::vector<std::string>& Files) {
+    if (TIdeaweaveApp* App = IdeaweaveApp()) App->OpenDocuments(Files);
+  });
+  // Hints marked with "@" show their title in bold above the explanation; others their first part.
+  SetHintMarkupFunction([](std::string_view Hint) {
+    return Hint.starts_with('@') ? TitledHintMarkup(Hint) : PlainHintMarkup(Hint);
+  });
+}
+
+}  // namespace iw

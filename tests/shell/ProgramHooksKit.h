@@ -1,0 +1,30 @@
+// Takes back the hooks the program's start-up installs with the toolkit, so that the tests that
+// ran it leave the rest of the test program as they found it (no message box where none was).
+#pragma once
+
+#include "exchange/IWMindMapConverters.h"
+#include "foundation/Editable.h"
+#include "foundation/TouchCaps.h"
+#include "foundation/gui/FormEx.h"
+#include "model/IWMindMaps.h"
+#include "platform/Notices.h"
+#include "platform/gui/ActionWidgets.h"
+#include "render/MapPaintSelections.h"
+#include "storage/ExternalProviders.h"
+
+namespace iwtest {
+
+inline void RemoveProgramGuiHooks() {
+  iw::SetNoticeHandler(nullptr);
+  iw::SetExceptionHandler(nullptr);
+  iw::SetDefaultEditorBox(nullptr);
+  iw::SetConverterDialogs(nullptr);
+  iw::SetTouchCapabilitiesQuery(nullptr);
+  iw::SetDeleteConfirmation(nullptr);
+  iw::SetUnsupportedGlyphsHook(nullptr);
+  iw::SetFileNameQuery(nullptr);
+  iw::SetApplicationDropHandler(nullptr);
+  iw::SetHintMarkupFunction(nullptr);
+}
+
+}  // namespace iwtest
