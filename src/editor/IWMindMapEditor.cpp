@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/CustomImageHandlers.h"
 #include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
 #include "foundation/FileUtil.h"

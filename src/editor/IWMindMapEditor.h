@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "editor/CrossLinkBars.h"
-#include "editor/CustomImageHandlers.h"
 #include "editor/IWMindMapViewer.h"
 #include "editor/InplaceEditors.h"
 #include "editor/NodeCreatorTools.h"
@@ -24,6 +23,7 @@ namespace iw {
 
 class TIWUndoState;
 class TMindMapStorage;
+struct TImageLinkData;
 class TPicture;
 
 enum class TDropKind : uint8_t { dkPicture, dkText, dkFile, dkImageFile, dkLink };

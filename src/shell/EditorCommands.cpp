@@ -113,7 +113,6 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("AddLinkedEmbeddedImageAction",
      WithPictureFile([&E](const std::string& F) { E.AddLinkedEmbeddedImageFromFile(nullptr, F); }));
   On("AddImageAsTopicAction", WithPictureFile([&E](const std::string& F) { E.AddImageTopicFromFile(F); }));
-  On("EditImageAction", [&E] { E.ChangeImageFromFile(); });
   On("CopyAsImageAction", [&E] { E.CopyAsImage(TMapScope::msWholeMap); });
   On("CopyBranchImageAction", [&E] { E.CopyAsImage(TMapScope::msSelectedBranches); });
   On("CopyAsOutlineAction", [&E] { E.CopyAsOutline(); });

@@ -147,7 +147,6 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
   Set("InsertSiblingAction", AddSibling);
   Set("InsertNodeAction", !S.RO && (AddSibling || S.T == etParentRelation));
   Set("AddImageAsTopicAction", AddChild || (!S.RO && S.T == etNone));
-  Set("EditImageAction", !S.RO && S.T == etImage && !S.X);
   Set("AddLabelAction", !S.RO && (InTypes(S.T, {etNode, etImage, etText}) ||
                                   (InTypes(S.T, {etCrossLink, etParentRelation}) && S.RelationTargetVisible)));
   Set("AddNestedLabelAction", !S.RO && (S.T == etNode || (InTypes(S.T, {etImage, etText}) && S.ContainedInTopic)));

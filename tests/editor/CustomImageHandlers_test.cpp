@@ -195,6 +195,14 @@ TEST_F(ImageHandler, ALinkToAPictureFileInTheDocumentsFolderIsRelativeAndOpensOn
   E.ViewLinkedImage();
   EXPECT_EQ(Previewed, std::vector<std::string>{Source});
   EXPECT_EQ(Opened, std::vector<std::string>{Source});
+
+  // A document's "map_images://" link names a key of the store, never a path.
+  for (const char* Forged : {"map_images://../../../etc/passwd", "map_images://photo.png"}) {
+    SCOPED_TRACE(Forged);
+    Root().GetEmbeddedImage()->SetLink(Forged);
+    EXPECT_THROW(E.ViewLinkedImage(), ZADIzuzaVevudurov);
+  }
+  EXPECT_EQ(Opened.size(), 1u);
 }
 
 TEST_F(ImageHandler, RefusedPicturesAndUnansweredQuestionsLeaveTheMapAsItWas) {
