@@ -24,6 +24,7 @@
 #include "model/IWFilers.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
+#include "model/ImageSources.h"
 #include "platform/Actions.h"
 #include "platform/Pictures.h"
 #include "platform/gui/GtkPlatform.h"
@@ -71,6 +72,8 @@ class ImageInsertionGui : public testing::Test {
     EnsureTestStyles();
     InstallNativeFormat();
     ImageStoreOptions().ExternalViewerKind = TImageStoreOptions::ivkInternal;
+    // The process keeps one source folder; this test's data folder holds it.
+    SetImageSourceCache(std::make_unique<TImageSourceCache>(Home.File("data/sources")));
     MapFile = Home.File("Trip.iwdx");
     fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
     Window = std::make_unique<TIW2EditorWindow>();
@@ -84,6 +87,7 @@ class ImageInsertionGui : public testing::Test {
     if (Window) Form().FormCloseQuery();
     Window.reset();
     FlushWorkFolderDeletions();
+    SetImageSourceCache(nullptr);
   }
   TMindMapEditorForm& Form() { return Window->EditorForm(); }
   TMindMap& Map() { return Form().Editor().MindMap(); }
@@ -116,13 +120,20 @@ class ImageInsertionGui : public testing::Test {
           return true;
         },
         100);
-    TFormDriver<TIW2ImageLinkForm> Link([](TIW2ImageLinkForm& F) { return F.HostWindow()->get_mapped(); },
-                                        [&](TIW2ImageLinkForm& F) {
-                                          for (const auto& B : F.ModeButtons())
-                                            if (B->get_label() == Mode) ASSERT_TRUE(ClickWidget(*B));
-                                          PumpFor(100);
-                                          ASSERT_TRUE(ClickWidget(F.OKBtn));
-                                        });
+    TFormDriver<TIW2ImageLinkForm> Link(
+        [](TIW2ImageLinkForm& F) {
+          return F.HostWindow()->get_mapped() && F.HostWindow()->has_toplevel_focus() &&
+                 F.OKBtn.get_allocated_width() > 1;
+        },
+        [&](TIW2ImageLinkForm& F) {
+          PumpFor(200);
+          for (const auto& B : F.ModeButtons())
+            if (B->get_label() == Mode) {
+              ASSERT_TRUE(ClickWidget(*B));
+              ASSERT_TRUE(PumpUntil([&] { return B->get_active(); })) << Mode;
+            }
+          ASSERT_TRUE(ClickWidget(F.OKBtn));
+        });
     TAction* A = Form().FindAction(Action);
     ASSERT_NE(A, nullptr) << Action;
     ASSERT_TRUE(A->Execute());
