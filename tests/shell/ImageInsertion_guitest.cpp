@@ -102,6 +102,7 @@ class ImageInsertionGui : public testing::Test {
   // picture the mode of the radio button captioned Mode.
   void RunPictureAction(const std::string& Action, const std::string& File, const std::string& Mode) {
     bool Chosen = false, Named = false;
+    int SettledTicks = 0;
     sigc::connection Chooser = Glib::signal_timeout().connect(
         [&] {
           for (Gtk::Window* W : Gtk::Window::list_toplevels())
@@ -112,7 +113,9 @@ class ImageInsertionGui : public testing::Test {
                 if (!Named) D->response(Gtk::RESPONSE_CANCEL);
                 return Named;
               }
-              if (D->get_filename() != File) return true;
+              // Answered once the folder has settled: a chooser closed while it still loads
+              // leaves its loader's strings behind.
+              if (D->get_filename() != File || ++SettledTicks < 5) return true;
               Chosen = true;
               D->response(Gtk::RESPONSE_OK);
               return false;
