@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/CustomImageHandlers.h"
 #include "editor/EditingOverlays.h"
 #include "editor/EditorOptions.h"
 #include "foundation/FileUtil.h"
@@ -578,7 +579,7 @@ void TMindMapEditor::ShowImageDropMenu(const TDropInformation& Drop) {
   S.TopicUnderPoint = Under != nullptr;
   S.TopicSelected = M.GetSelectedNode() != nullptr;
   S.HasFileName = !Drop.FileName.empty();
-  S.CanLinkImages = static_cast<bool>(OnSetEmbeddedImageFromPicture);
+  S.CanLinkImages = DocumentStorage() != nullptr;
   const std::vector<TImageDropMenuItem> Items = ImageDropMenuItems(S);
   if (Items.empty() || !OnImageDropMenu) return;
   const TFloatPoint P = MapToClient(Drop.DropPoint);
@@ -607,22 +608,12 @@ void TMindMapEditor::RunImageDropCommand(TImageDropCommand Command, const TDropI
     }
     case C::idcAddLinkedImageInTopic:
       D.ReloadPicture(1280);
-      if (OnSetEmbeddedImageFromPicture) OnSetEmbeddedImageFromPicture(*this, *D.Picture, D.FileName);
+      TCustomImageHandler(*this).SetEmbeddedImageFromPicture(*D.Picture, D.FileName);
       break;
-    case C::idcAddImage: {
+    case C::idcAddImage:
       D.ReloadPicture(1280);
-      const bool AtPoint = Under == nullptr;
-      if (OnAddImageFromPicture) {
-        OnAddImageFromPicture(*this, *D.Picture, D.FileName, D.DropPoint, AtPoint);
-        break;
-      }
-      const std::string Key = StorePicture(*D.Picture, GetThumbnailSize());
-      if (Key.empty()) return;
-      const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
-      if (TMindMapImage* Image = M.AddImage(Key, "", Source.get(), 0, ""); Image && AtPoint)
-        Image->SetPosition(D.DropPoint);
+      TCustomImageHandler(*this).AddImageFromPicture(*D.Picture, D.FileName, D.DropPoint, Under == nullptr);
       break;
-    }
     case C::idcAddTopicWithImage: {
       D.ReloadPicture(1280);
       const std::string Key = StorePicture(*D.Picture, GetThumbnailSize());

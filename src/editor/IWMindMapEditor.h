@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/CrossLinkBars.h"
@@ -21,6 +23,7 @@ namespace iw {
 
 class TIWUndoState;
 class TMindMapStorage;
+struct TImageLinkData;
 class TPicture;
 
 enum class TDropKind : uint8_t { dkPicture, dkText, dkFile, dkImageFile, dkLink };
@@ -40,6 +43,10 @@ struct TDropInformation {
   // orientation tag.
   void ReloadPicture(int Limit);
 };
+
+// Whether a large picture from a file is stored at thumbnail size or the user is asked what becomes
+// of its full-size version.
+enum class TImageLinking : uint8_t { ilUnlinked, ilAskForLink };
 
 // The drop effect a drag over the map gets.
 enum class TDropEffect : uint8_t { deNone, deCopy, deLink };
@@ -69,7 +76,7 @@ struct TImageDropSituation {
   bool TopicUnderPoint = false;
   bool TopicSelected = false;  // after the target was fixed
   bool HasFileName = false;
-  bool CanLinkImages = false;  // a picture handler is installed
+  bool CanLinkImages = false;  // a document is open, beside which a full-size picture can be kept
 };
 // The menu's entries in their order: the topic's own entries when a topic lies under the drop
 // point, "Add Image" while a topic is selected, "Add Topic with Image" without a topic under the
@@ -164,14 +171,30 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
       OnImageDropMenu;
   // The chosen entry of that menu.
   void RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Drop);
-  // The image insertion with its question for large pictures (the picture handler). Until one is
-  // installed, pictures are stored at thumbnail size without a link, and "Add Linked Image in
-  // Topic" is not offered.
-  std::function<void(TMindMapEditor& Sender, const TPicture& Picture, const std::string& FileName,
-                     const TFloatPoint& Point, bool AtPoint)>
-      OnAddImageFromPicture;
-  std::function<void(TMindMapEditor& Sender, const TPicture& Picture, const std::string& FileName)>
-      OnSetEmbeddedImageFromPicture;
+
+  // ---- Pictures from files and the clipboard (TCustomImageHandler does the work). Each command
+  // ends the interaction first and, when an element is given, selects it, so that it works on the
+  // selection; a failure leaves the map and its undo list as they were.
+  void InsertImage() override;
+  void AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking);
+  void AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName);
+  void AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName);
+  void AddImageTopicFromFile(const std::string& FileName);
+  // Asks for a picture file and puts it into the selected image.
+  void ChangeImageFromFile();
+  // The full-size picture of the selected image, or of the selected topic's embedded image.
+  void ViewLinkedImage() override;
+  // Opens a linked picture: Link (a path, a "cloud://" link relative to the document or a
+  // "map_images://" key of the map's store), else the store's file of Key.
+  void OpenImageFile(std::string_view Link, std::string_view Key);
+
+  // The link dialog for a large picture: true on OK with Data's choice filled in. Without it large
+  // pictures that would need the question are not inserted.
+  std::function<bool(TMindMapEditor& Sender, TImageLinkData& Data)> OnQueryImageLink;
+  // The shared "Select Image" dialog; nothing when the user cancelled.
+  std::function<std::optional<std::string>(TMindMapEditor& Sender)> OnSelectImageFile;
+  // The program's own image preview window for a picture file.
+  std::function<void(TMindMapEditor& Sender, const std::string& FileName)> OnShowImagePreview;
 
  protected:
   void PaintOverlays(TCairoContext& C) override;

@@ -85,15 +85,19 @@ void TMindMap::Paste() {
     ReadClipboardAsStep(*this, *Reader, TPastePlacement::ppUnderSelection);
     return;
   }
+  if (ClipboardHasPicture(Clipboard())) {
+    // The view's image command records its own step: a picture pasted is one step, and a picture
+    // that could not be inserted leaves none.
+    if (!GetSelectedNode() && GetNodeCount() > 0)
+      throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
+    if (FEditor) FEditor->InsertImage();
+    return;
+  }
   TMindMapNode* Target = PushUndoForSelectedNode(PasteCaption());
   if (!Target && GetNodeCount() > 0)
     throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
   // Pasting into an empty map is a step of its own too, so the new map is modified and undoable.
   if (!Target) RecordUndo(PasteCaption());
-  if (ClipboardHasPicture(Clipboard())) {
-    if (FEditor) FEditor->InsertImage();
-    return;
-  }
   {
     TMapUpdate Update(*this);
     if (const std::string Text = ReadClipboardText(); !Text.empty()) {

@@ -95,6 +95,24 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("PasteAction", [M] { M().Paste(); });
   On("PasteAsCTAction", [M] { M().PasteAsCentralTheme(); });
   On("PasteTextAsListAction", [this] { PasteTextAsList(); });
+  // Pictures: the chosen file goes to the editor control, which works on the selection.
+  auto WithPictureFile = [&E](std::function<void(const std::string& FileName)> Run) {
+    return [&E, Run = std::move(Run)] {
+      E.CancelInteraction();
+      if (!E.OnSelectImageFile) return;
+      if (const std::optional<std::string> FileName = E.OnSelectImageFile(E)) Run(*FileName);
+    };
+  };
+  On("AddUnlinkedImageAction", WithPictureFile([&E](const std::string& F) {
+       E.AddImageFromFile(nullptr, F, TImageLinking::ilUnlinked);
+     }));
+  On("AddLinkedImageAction", WithPictureFile([&E](const std::string& F) {
+       E.AddImageFromFile(nullptr, F, TImageLinking::ilAskForLink);
+     }));
+  On("AddEmbeddedImageAction", WithPictureFile([&E](const std::string& F) { E.AddEmbeddedImageFromFile(nullptr, F); }));
+  On("AddLinkedEmbeddedImageAction",
+     WithPictureFile([&E](const std::string& F) { E.AddLinkedEmbeddedImageFromFile(nullptr, F); }));
+  On("AddImageAsTopicAction", WithPictureFile([&E](const std::string& F) { E.AddImageTopicFromFile(F); }));
   On("CopyAsImageAction", [&E] { E.CopyAsImage(TMapScope::msWholeMap); });
   On("CopyBranchImageAction", [&E] { E.CopyAsImage(TMapScope::msSelectedBranches); });
   On("CopyAsOutlineAction", [&E] { E.CopyAsOutline(); });

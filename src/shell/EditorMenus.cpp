@@ -116,10 +116,16 @@ TItems LinkItems() {
           A("RemoveLinkAction")};
 }
 
+// The picture commands of the toolbar's image button and of the Topic menu.
+TItems ImageItems() {
+  return {A("AddEmbeddedImageAction"), A("AddLinkedEmbeddedImageAction"), Sep(), A("AddUnlinkedImageAction"),
+          A("AddLinkedImageAction"),   Sep(),                             A("AddImageAsTopicAction")};
+}
+
 TItems TopicItems() {
   return {ActionSub("LinkItem", "LinkRootAction", Concat({LinkItems(), {Sep(), A("NavigateAction")}})),
           Sep(),
-          A("ImageMenuRootAction"),
+          ActionSub("MainImageItem", "ImageMenuRootAction", ImageItems()),
           A("CheckboxAction"),
           A("SetDateAction"),
           A("HullOptionsAction"),
@@ -356,7 +362,7 @@ std::vector<TToolEntry> StdToolbarEntries() {
           B("CutBtn", "CutAction"),
           B("PasteBtn", "PasteAction", true),
           B("LayoutBtn", "LayoutRootAction", true),
-          B("ImageBtn", "ImageMenuRootAction", true),
+          {tkDropDown, "ImageBtn", "ImageMenuRootAction", true, ImageItems()},
           B("AddTextBtn", "AddLabelAction", true),
           {tkDropDown, "LinkBtn", "LinkRootAction", true, LinkItems()},
           B("CheckboxBtn", "CheckboxAction", true),

@@ -113,6 +113,8 @@ TEST_F(XClipboard, APictureFromAnotherProgramGoesToTheView) {
   Map.Paste();
   EXPECT_EQ(View->Count("InsertImage"), 1);
   EXPECT_EQ(Map.GetNodeCount(), 1);
+  // The view's image command records the step; a view that added nothing leaves no step behind.
+  EXPECT_EQ(Map.GetUndoCount(), 0);
   Map.SetEditor(nullptr);
 }
 

@@ -12,6 +12,8 @@
 
 #include "editor/gui/CrossLinkForm.h"
 #include "editor/gui/ExternalChangeForm.h"
+#include "editor/gui/ImageLinkForm.h"
+#include "editor/gui/ImagePreviewForm.h"
 #include "foundation/CairoBase.h"
 #include "platform/Notices.h"
 #include "platform/Pictures.h"
@@ -62,6 +64,9 @@ TMindMapEditorWidget::TMindMapEditorWidget()
   FEditor->OnImageDropMenu = [this](TMindMapEditor&, std::shared_ptr<const TDropInformation> Drop,
                                     const std::vector<TImageDropMenuItem>& Items,
                                     TPoint P) { ShowImageDropMenu(std::move(Drop), Items, P); };
+  FEditor->OnQueryImageLink = [](TMindMapEditor&, TImageLinkData& Data) { return TIW2ImageLinkForm::Execute(Data); };
+  FEditor->OnSelectImageFile = [this](TMindMapEditor&) { return SelectImageFile(this); };
+  FEditor->OnShowImagePreview = [](TMindMapEditor&, const std::string& FileName) { ShowImagePreview(FileName); };
 
   const std::vector<Gtk::TargetEntry> Targets{Gtk::TargetEntry("text/uri-list"), Gtk::TargetEntry("image/png"),
                                               Gtk::TargetEntry("UTF8_STRING"), Gtk::TargetEntry("text/plain")};
@@ -90,6 +95,9 @@ TMindMapEditorWidget::~TMindMapEditorWidget() {
   FEditor->OnModeBar = nullptr;
   FEditor->OnCheckboxPopup = nullptr;
   FEditor->OnImageDropMenu = nullptr;
+  FEditor->OnQueryImageLink = nullptr;
+  FEditor->OnSelectImageFile = nullptr;
+  FEditor->OnShowImagePreview = nullptr;
   for (auto& Bar : FModeBars)
     if (Bar) Bar->OnClose = nullptr;
 }
