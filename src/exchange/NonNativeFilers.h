@@ -152,8 +152,8 @@ class TFreeMindExporter : public THierarchicalExporter {
 // joined by CR LF; DefaultText unchanged when "html" or "body" is missing.
 std::string ExtractHtmlText(const TXMLElement& Element, std::string_view DefaultText);
 
-// Plain-text outlines: one topic per line, nested by leading TABs; a block in "[" and "]" lines at
-// the indentation of the topic before it becomes that topic's note.
+// Plain-text outlines: one topic per line with text, nested by leading TABs; a block in "[" and "]"
+// lines at the indentation of the topic before it becomes that topic's note.
 class TPlainTextImporter : public TIWMindMapReaderBase {
  public:
   // Raises EDocumentTooLarge for a text above MaxForeignTextBytes.
@@ -166,12 +166,25 @@ class TPlainTextImporter : public TIWMindMapReaderBase {
   static void PasteAsList(TMindMap& Map, std::string_view Text);
 
  private:
-  // Reads every line as a topic or a note block; the topics nest below Parent (none: central
-  // themes).
+  // Blank lines make no topics; in a file they may still stand for empty lines of a note.
+  enum class TBlankLines : uint8_t { blKeepInNotes, blDrop };
+  // A line of the text: its trimmed text (empty for blank lines) and leading TABs; one entry
+  // stands for a run of blank lines, counted in Blanks.
+  struct TOutlineLine {
+    uint32_t Start = 0;
+    uint32_t Size = 0;
+    uint32_t Tabs = 0;
+    uint32_t Blanks = 0;
+  };
+  // Splits Text at every kind of line break into FLines over a copy held in FText.
+  void SplitText(std::string_view Text, TBlankLines Blanks);
+  // Reads every line with text as a topic or a note block; the topics nest below Parent (none:
+  // central themes). Raises EDocumentTooLarge, before making any, for more topics than a map holds.
   void ReadLines(TMindMapNode* Parent);
   // The lines below Selected as new, selected topics, completed, styled and placed.
   void ReadLinesAsList(TMindMapNode& Selected);
-  std::vector<std::string> FLines;
+  std::string FText;
+  std::vector<TOutlineLine> FLines;
 };
 
 // Text outline: topics with TAB indentation, each followed by its note and its free texts as

@@ -20,15 +20,6 @@ namespace iw {
 
 namespace {
 
-// Lines at every kind of line break: CR LF, CR, LF and U+2028; a final break adds no empty line.
-std::vector<std::string> SplitOutlineLines(std::string_view Text) {
-  return SplitLines(ReplaceLineBreaks(Text, "\n"));
-}
-
-bool IsBlankLine(std::string_view Line) {
-  return std::all_of(Line.begin(), Line.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; });
-}
-
 std::string JoinLines(const std::vector<std::string>& Lines) {
   size_t Size = 0;
   for (const std::string& L : Lines) Size += L.size() + 2;
@@ -54,51 +45,106 @@ TMindMapPaintSelection SelectBranches(const TMindMap& Map, TMapScope Scope) {
 
 TPlainTextImporter::TPlainTextImporter(TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text) {
   CheckForeignTextSize(Text.size());
-  FLines = SplitOutlineLines(Text);
+  SplitText(Text, TBlankLines::blKeepInNotes);
+}
+
+void TPlainTextImporter::SplitText(std::string_view Text, TBlankLines Blanks) {
+  FText = ReplaceLineBreaks(Text, "\n");
+  FLines.clear();
+  const std::string_view All(FText);
+  size_t At = 0;
+  while (At < All.size()) {
+    size_t End = All.find('\n', At);
+    if (End == std::string_view::npos) End = All.size();
+    const std::string_view Line = All.substr(At, End - At);
+    At = End + 1;
+    size_t First = 0, Last = Line.size();
+    while (First < Last && static_cast<unsigned char>(Line[First]) <= ' ') ++First;
+    while (Last > First && static_cast<unsigned char>(Line[Last - 1]) <= ' ') --Last;
+    if (First == Last) {
+      // A million empty lines cost one entry: only a note block counts them.
+      if (Blanks == TBlankLines::blDrop) continue;
+      if (!FLines.empty() && FLines.back().Size == 0)
+        ++FLines.back().Blanks;
+      else
+        FLines.push_back({0, 0, 0, 1});
+      continue;
+    }
+    FLines.push_back({static_cast<uint32_t>(Line.data() - All.data() + First), static_cast<uint32_t>(Last - First),
+                      static_cast<uint32_t>(CountLeadingTabs(Line)), 0});
+  }
 }
 
 void TPlainTextImporter::ReadLines(TMindMapNode* Parent) {
   const size_t Count = FLines.size();
-  std::vector<int> Tabs(Count);
-  std::vector<std::string> Trimmed(Count);
-  for (size_t I = 0; I < Count; ++I) {
-    Tabs[I] = CountLeadingTabs(FLines[I]);
-    Trimmed[I] = Trim(FLines[I]);
-  }
+  auto Trimmed = [this](size_t I) { return std::string_view(FText).substr(FLines[I].Start, FLines[I].Size); };
+  auto IsBlank = [this](size_t I) { return FLines[I].Size == 0; };
   // The "]" that closes a block opened at line I: the first line after I at I's indentation that
-  // reads "]", unless a line of another indentation comes first. Found backwards in one pass, so
-  // that texts full of "[" lines cost no more than others.
-  std::vector<size_t> Close(Count, Count);
-  for (size_t I = Count; I-- > 0;)
-    if (I + 1 < Count && Tabs[I + 1] == Tabs[I])
-      Close[I] = Trimmed[I + 1] == textoutline::BlockClose ? I + 1 : Close[I + 1];
+  // reads "]", unless a line of another indentation comes first; blank lines belong to the block
+  // whatever their indentation. Found backwards in one pass, so that texts full of "[" lines cost
+  // no more than others.
+  std::vector<uint32_t> Close(Count, static_cast<uint32_t>(Count));
+  size_t Next = Count;  // the first line with text after I
+  for (size_t I = Count; I-- > 0;) {
+    if (IsBlank(I)) continue;
+    if (Next < Count && FLines[Next].Tabs == FLines[I].Tabs)
+      Close[I] = Trimmed(Next) == textoutline::BlockClose ? static_cast<uint32_t>(Next) : Close[Next];
+    Next = I;
+  }
+  auto OpensBlock = [&](size_t I, bool HaveLast, uint32_t LastTabs) {
+    return HaveLast && FLines[I].Tabs == LastTabs && Trimmed(I) == textoutline::BlockOpen && Close[I] < Count;
+  };
+
+  // Every topic is counted before the first is made, so that a text of too many lines is refused
+  // without building them.
+  size_t Topics = 0;
+  {
+    bool HaveLast = false;
+    uint32_t LastTabs = 0;
+    for (size_t I = 0; I < Count; ++I) {
+      if (IsBlank(I)) continue;
+      if (OpensBlock(I, HaveLast, LastTabs)) {
+        I = Close[I];
+        continue;
+      }
+      ++Topics;
+      HaveLast = true;
+      LastTabs = FLines[I].Tabs;
+    }
+  }
+  CheckReadElementCounts(static_cast<size_t>(FMap.GetNodeCount()) + Topics, 0);
 
   // The newest topic of each level of this read (level relative to Parent's children): the parent
   // of a line is the deepest of them above its indentation.
   std::vector<TMindMapNode*> Path;
   TMindMapNode* Last = nullptr;
-  int LastTabs = 0;
+  uint32_t LastTabs = 0;
   for (size_t I = 0; I < Count; ++I) {
-    if (Last && Tabs[I] == LastTabs && Trimmed[I] == textoutline::BlockOpen && Close[I] < Count) {
+    if (IsBlank(I)) continue;
+    if (OpensBlock(I, Last != nullptr, LastTabs)) {
       std::string Note;
-      for (size_t J = I + 1; J < Close[I]; ++J) Note += "\r" + Trimmed[J];
+      for (size_t J = I + 1; J < Close[I]; ++J)
+        if (IsBlank(J))
+          Note.append(FLines[J].Blanks, '\r');
+        else
+          Note.append("\r").append(Trimmed(J));
       Last->SetNote(Trim(Note), tfPlain);
       I = Close[I];
       continue;
     }
     const size_t Level =
-        std::min<size_t>({static_cast<size_t>(Tabs[I]), Path.size(), static_cast<size_t>(MaxOutlineDepth - 1)});
+        std::min<size_t>({static_cast<size_t>(FLines[I].Tabs), Path.size(), static_cast<size_t>(MaxOutlineDepth - 1)});
     TMindMapNode* Topic = CreateTopic();
     if (Parent) {
       Topic->SetPosition(Parent->Position());
       if (Parent->HasCheckbox()) Topic->SetCheckboxMode(cbmCheckbox);
     }
     if (TMindMapNode* Above = Level > 0 ? Path[Level - 1] : Parent) Topic->SetParent(Above);
-    Topic->SetText(Trimmed[I], tfPlain);
+    Topic->SetText(Trimmed(I), tfPlain);
     Path.resize(Level);
     Path.push_back(Topic);
     Last = Topic;
-    LastTabs = Tabs[I];
+    LastTabs = FLines[I].Tabs;
   }
 }
 
@@ -122,12 +168,10 @@ void TPlainTextImporter::PasteAsList(TMindMap& Map, std::string_view Text) {
   Map.KeepPrimarySelection();
   TMindMapNode* Selected = Map.GetSelectedNode();
   if (!Selected) return;
-  std::vector<std::string> Lines = SplitOutlineLines(Text);
-  std::erase_if(Lines, [](const std::string& L) { return IsBlankLine(L); });
-  if (Lines.empty())
-    throw ZADIzuzaVevudurov(Translate("error_no_topic_text_on_clipboard", "No topic text found on clipboard"));
   TPlainTextImporter Reader(Map, "");
-  Reader.FLines = std::move(Lines);
+  Reader.SplitText(Text, TBlankLines::blDrop);
+  if (Reader.FLines.empty())
+    throw ZADIzuzaVevudurov(Translate("error_no_topic_text_on_clipboard", "No topic text found on clipboard"));
   // One step, committed only when the whole list is in: a list that fails half way (too many
   // topics) is taken out again.
   Map.RunAsUndoableStep(Translate("action_paste_text_as_list", "Paste Text as List"),

@@ -1,7 +1,9 @@
 // XML text to tree and back: the pull parser, the tree reader, the line writer and the filer.
 #include "foundation/XMLFilers.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -30,6 +32,39 @@ inline bool IsLineBreak(char C) {
 bool SameName(std::string_view A, std::string_view B) noexcept {
   return A.size() == B.size() && SameTextAscii(A, B);
 }
+
+// Where each name of one tag's attributes first stands, ignoring ASCII letter case, so that a tag
+// of many attributes is read and written in time linear in their number. Short tags, the usual
+// ones, are searched directly: building the index would cost more than it saves.
+class TAttributeIndex {
+ public:
+  static constexpr int DirectSearchLimit = 16;
+
+  explicit TAttributeIndex(const TDictionary& Attributes) : FAttributes(Attributes) {}
+
+  // The first pair named Name, or -1.
+  int IndexOf(std::string_view Name) {
+    if (FAttributes.GetCount() <= DirectSearchLimit) return FAttributes.IndexOfName(Name);
+    while (FIndexed < FAttributes.GetCount()) {
+      FIndex.try_emplace(LowerAscii(FAttributes.GetName(FIndexed)), FIndexed);
+      ++FIndexed;
+    }
+    auto It = FIndex.find(LowerAscii(Name));
+    return It == FIndex.end() ? -1 : It->second;
+  }
+
+ private:
+  static std::string LowerAscii(std::string_view S) {
+    std::string L(S);
+    for (char& C : L)
+      if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
+    return L;
+  }
+
+  const TDictionary& FAttributes;
+  std::unordered_map<std::string, int> FIndex;
+  int FIndexed = 0;
+};
 
 bool StartsWithNoCase(std::string_view S, size_t At, std::string_view Prefix) {
   return S.size() - At >= Prefix.size() && SameTextAscii(S.substr(At, Prefix.size()), Prefix);
@@ -618,7 +653,8 @@ void TXMLParser::ParseTag(std::string_view Inner, std::string& Name, TDictionary
   // room for the attributes at once: every value comes with two quotes
   int Quotes = 0;
   for (const char* Q = P; Q < E; ++Q) Quotes += (*Q == '"') | (*Q == '\'');
-  if (Quotes >= 2) Attributes.Reserve(Quotes / 2);
+  if (Quotes >= 2) Attributes.Reserve(std::min(Quotes / 2, MaxXMLAttributes));
+  TAttributeIndex Index(Attributes);
   int Pending = -1;
   bool FirstWord = true;
   for (;;) {
@@ -653,7 +689,15 @@ void TXMLParser::ParseTag(std::string_view Inner, std::string& Name, TDictionary
       Name.assign(Word);
       FirstWord = false;
     } else {
-      Pending = Attributes.SetValue(Word, {});
+      // A repeated name keeps its first place and takes the later value.
+      Pending = Index.IndexOf(Word);
+      if (Pending >= 0) {
+        Attributes.SetValueAt(Pending, {});
+      } else {
+        if (Attributes.GetCount() >= MaxXMLAttributes)
+          Error(Format("Too many attributes: an element may hold at most %s", IntToStr(int64_t{MaxXMLAttributes})));
+        Pending = Attributes.Add(Word, {});
+      }
     }
   }
 }
@@ -796,34 +840,28 @@ void TXMLWriter::AppendName(std::string_view Name, bool Lower) {
   for (char C : Name) FLine += (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
 }
 
+void TXMLWriter::AppendIndent() {
+  if (Indent && FLevel > 0) FLine.append(static_cast<size_t>(std::min(FLevel, MaxXMLIndentLevel)), '\t');
+}
+
 void TXMLWriter::WriteTagLine(const TXMLElement& E, bool Empty) {
   FLine.clear();
-  if (Indent && FLevel > 0) FLine.append(static_cast<size_t>(FLevel), '\t');
+  AppendIndent();
   FLine += '<';
   AppendName(E.Name, LowerCase);
-  const TNameValuePair* Pairs = E.Attributes.IsEmpty() ? nullptr : &*E.Attributes.begin();
-  const size_t Count = static_cast<size_t>(E.Attributes.GetCount());
-  for (size_t I = 0; I < Count; ++I) {
-    const TNameValuePair& P = Pairs[I];
-    // A name given twice (ignoring case) would make the tag ill-formed; written once, in the
-    // first place with the last value, it reads back as the reader would take the two.
-    bool Repeated = false;
-    const std::string* Value = &P.Value;
-    for (size_t J = 0; J < Count; ++J) {
-      if (J == I) continue;
-      const TNameValuePair& Q = Pairs[J];
-      if (Q.Name.size() != P.Name.size() || !SameTextAscii(Q.Name, P.Name)) continue;
-      if (J < I) {
-        Repeated = true;
-        break;
-      }
-      Value = &Q.Value;
-    }
-    if (Repeated) continue;
+  // A name given twice (ignoring case) would make the tag ill-formed; written once, in the first
+  // place with the last value, it reads back as the reader would take the two.
+  const int Count = E.Attributes.GetCount();
+  TAttributeIndex Index(E.Attributes);
+  FLastValue.assign(static_cast<size_t>(Count), -1);
+  for (int I = 0; I < Count; ++I) FLastValue[static_cast<size_t>(Index.IndexOf(E.Attributes.GetName(I)))] = I;
+  for (int I = 0; I < Count; ++I) {
+    const int Last = FLastValue[static_cast<size_t>(I)];
+    if (Last < 0) continue;  // a later pair of a name written before
     FLine += ' ';
-    AppendName(P.Name, false);
+    AppendName(E.Attributes.GetName(I), false);
     FLine.append("=\"", 2);
-    AppendEncoded(FLine, *Value, EscapeTables.Attr);
+    AppendEncoded(FLine, E.Attributes.GetValueAt(Last), EscapeTables.Attr);
     FLine += '"';
   }
   if (Empty)
@@ -835,7 +873,7 @@ void TXMLWriter::WriteTagLine(const TXMLElement& E, bool Empty) {
 
 void TXMLWriter::WriteEndTagLine(const TXMLElement& E) {
   FLine.clear();
-  if (Indent && FLevel > 0) FLine.append(static_cast<size_t>(FLevel), '\t');
+  AppendIndent();
   FLine.append("</", 2);
   AppendName(E.Name, LowerCase);
   FLine += '>';

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/HVXMLDOM.h"
 #include "platform/SysUtils.h"
@@ -30,6 +31,12 @@ constexpr int MaxXMLNestingDepth = 1024;
 // they are made. Real documents stay far below: a richly styled map of 100 000 topics makes about
 // a million. At this bound a tree takes about 650 MB.
 constexpr size_t MaxXMLNodeCount = 4'000'000;
+// The writer indents lines by one TAB per level up to this level and no further, so that the text
+// of a deep tree grows with its size, not with the square of its depth.
+constexpr int MaxXMLIndentLevel = 32;
+// A tag with more attributes than this is refused. Real tags hold a few dozen; the bound keeps one
+// hostile tag from taking the memory a whole document may take.
+constexpr int MaxXMLAttributes = 10'000;
 
 // The five special characters become references. Characters XML 1.0 cannot carry (the controls
 // below 32 other than TAB, LF and CR, U+FFFE and U+FFFF) are dropped; invalid UTF-8 becomes
@@ -143,6 +150,7 @@ public:
   bool LowerCase = true;
 
 private:
+  void AppendIndent();
   void WriteTagLine(const TXMLElement& E, bool Empty);
   void WriteEndTagLine(const TXMLElement& E);
   void WriteTextLine(const TXMLElement& E);
@@ -151,6 +159,7 @@ private:
   TTextStream& FStream;
   int FLevel = 0;
   std::string FLine;
+  std::vector<int> FLastValue;  // per attribute of the tag being written: the pair whose value it takes
 };
 
 // Loads and saves whole documents. A load clears the document only once the input has been read

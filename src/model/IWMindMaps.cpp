@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
@@ -139,6 +140,17 @@ std::string NormalizeLineBreaks(std::string_view Text) {
   for (char& C : Result)
     if (static_cast<unsigned char>(C) < 0x20 && C != '\r') C = ' ';
   return Result;
+}
+
+std::string_view CutToTopicTextLimit(std::string_view Text) noexcept {
+  return Utf8PrefixBytes(Text, MaxTopicTextBytes);
+}
+
+void ShowTopicTextCutNotice() {
+  FeedbackCenter().ShowFeedback(
+      Translate("topic_text_cut_title", "Text shortened"),
+      Translate("topic_text_cut_message", "A text longer than 1 MB was cut to 1 MB: topics hold no longer texts."),
+      fkWarning);
 }
 
 std::string MakeFileNameFromTitle(std::string_view Title) {

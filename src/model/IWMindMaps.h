@@ -166,6 +166,14 @@ void LoadNotePreserveWhitespace(std::string_view RegistryRoot);
 
 // Every CR LF pair, CR, LF and U+2028 becomes one CR; any other character below blank a blank.
 std::string NormalizeLineBreaks(std::string_view Text);
+// Topic and free texts hold at most this many bytes, wherever they come from (a document, the
+// clipboard, the in-place editor, an import): pango takes some 80 bytes per character to measure a
+// text, and a text far beyond what anyone reads in a topic would take the memory of the program.
+inline constexpr size_t MaxTopicTextBytes = size_t{1} << 20;
+// Text up to MaxTopicTextBytes bytes, cut before the character that would pass the limit.
+std::string_view CutToTopicTextLimit(std::string_view Text) noexcept;
+// Tells the user, through the feedback centre, that a text was cut to the limit.
+void ShowTopicTextCutNotice();
 // A file name made from a map title: line breaks as blanks, characters not allowed in file
 // names removed, trimmed, at most 79 characters; "Mind Map" when nothing is left.
 std::string MakeFileNameFromTitle(std::string_view Title);

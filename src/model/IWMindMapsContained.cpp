@@ -216,7 +216,9 @@ TFloatRect TMindMapText::Bounds() const {
 }
 
 void TMindMapText::SetText(std::string_view Text, TTextFormat Format) {
-  std::string Normalized = Trim(NormalizeLineBreaks(Text));
+  const std::string_view Kept = CutToTopicTextLimit(Text);
+  if (Kept.size() < Text.size()) ShowTopicTextCutNotice();
+  std::string Normalized = Trim(NormalizeLineBreaks(Kept));
   if (Normalized == FText && Format == FTextFormat) return;
   FText = std::move(Normalized);
   FTextFormat = Format;

@@ -45,7 +45,9 @@ TMindMapNode::~TMindMapNode() {
 // ---- Text and note
 
 void TMindMapNode::SetText(std::string_view Text, TTextFormat Format) {
-  std::string Normalized = NormalizeLineBreaks(Text);
+  const std::string_view Kept = CutToTopicTextLimit(Text);
+  if (Kept.size() < Text.size()) ShowTopicTextCutNotice();
+  std::string Normalized = NormalizeLineBreaks(Kept);
   if (Normalized == FText && Format == FTextFormat) return;
   FText = std::move(Normalized);
   FTextFormat = Format;

@@ -35,7 +35,10 @@ std::string ReadClipboardText() {
   if (!C.HasText()) return std::string();
   std::optional<std::string> Data = C.GetText(MaxClipboardTextBytes);
   if (!Data) RaiseTooLarge();
-  std::string Text = Trim(SanitizeUtf8(*Data));
+  if (!IsValidUtf8(*Data))
+    throw Exception(Translate("error_clipboard_text_not_utf8",
+                              "The text on the clipboard cannot be pasted: it is not valid UTF-8 text."));
+  std::string Text = Trim(*Data);
   // Text copied from a file may start with the file's byte-order mark.
   while (std::string_view(Text).starts_with(Utf8Bom)) Text = Trim(std::string_view(Text).substr(Utf8Bom.size()));
   return Text;

@@ -17,7 +17,8 @@ inline constexpr size_t MaxClipboardStyleSheetKeyBytes = 1024;
 // Exception with a clear message when the parcel is larger than MaxClipboardParcelBytes.
 std::string ReadClipboardParcel();
 // The clipboard's plain text without a leading byte-order mark, trimmed; empty when there is none.
-// Raises an Exception when the text is larger than MaxClipboardTextBytes.
+// Raises an Exception when the text is larger than MaxClipboardTextBytes or not valid UTF-8, each
+// with its own message.
 std::string ReadClipboardText();
 // The key of the copying map's style sheet; empty when the clipboard holds none (or a key too long
 // to be one).

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <latch>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -20,8 +21,9 @@
 #include "foundation/PangoFonts.h"
 #include "foundation/PangoLayouts.h"
 #include "platform/Fonts.h"
-#include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
+#include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 namespace iw {
 
@@ -149,27 +151,142 @@ TMeasureCache& MeasureCache() {
   return Cache;
 }
 
-// The measure of the text the layout holds.
-TFloatPoint LayoutSize(TPangoLayout& Layout) {
-  PangoRectangle Ink{}, Logical{};
-  Layout.GetPixelExtents(&Ink, &Logical);
+// The size of a text from its ink and logical extents in pixels.
+TFloatPoint SizeFromExtents(const PangoRectangle& Ink, const PangoRectangle& Logical, bool UnknownGlyphs) {
   // The logical extents (advances and line heights) are the text's size by its font's metrics. Ink
   // that reaches beyond them (an italic overhang, a mark above a capital) may enlarge it a little;
   // ink far outside (stacked marks, a misbehaving font) or boxes for characters no font shows
   // would make the topic much larger than its lines, so the metric size holds then.
   const TFloatPoint Metric{static_cast<double>(Logical.width), static_cast<double>(Logical.height)};
-  if (Layout.GetUnknownGlyphsCount() > 0) return Metric;
+  if (UnknownGlyphs) return Metric;
   const double W = std::max(Ink.width, Logical.width);
   const double H = std::max(Ink.height, Logical.height);
   if (H >= 1.15 * Metric.Y || W >= 1.15 * Metric.X) return Metric;
   return {W, H};
 }
 
+// pango's time for one layout grows with the square of its lines, and its unit overflows on a
+// line some two million pixels wide; texts beyond these bounds are measured piece by piece, so
+// that time grows with their length. Below them a text is one layout, as drawn.
+constexpr size_t PieceBytes = 8192;
+constexpr size_t PieceLines = 32;
+
+// The extents of the pieces of a long text, placed as the lines of one layout would place them:
+// paragraphs below each other, the pieces of one long paragraph side by side.
+class TPieceExtents {
+ public:
+  // Adds the piece the layout holds, at the current place.
+  void Add(TPangoLayout& Layout) {
+    PangoRectangle Ink{}, Logical{};
+    Layout.GetPixelExtents(&Ink, &Logical);
+    FUnknown |= Layout.GetUnknownGlyphsCount() > 0;
+    Unite(FLogical, FHaveLogical, Logical.x + FX, Logical.y + FY, Logical.width, Logical.height);
+    if (Ink.width > 0 && Ink.height > 0) Unite(FInk, FHaveInk, Ink.x + FX, Ink.y + FY, Ink.width, Ink.height);
+    FX += Logical.width;
+    FLineHeight = std::max<int64_t>(FLineHeight, Logical.height);
+  }
+  // The next piece starts a new line.
+  void NewLine() {
+    FY += FLineHeight;
+    FX = 0;
+    FLineHeight = 0;
+  }
+  TFloatPoint Size() const {
+    const PangoRectangle Ink = Clamped(FInk), Logical = Clamped(FLogical);
+    return SizeFromExtents(Ink, Logical, FUnknown);
+  }
+
+ private:
+  struct TBox {
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  static void Unite(TBox& B, bool& Have, int64_t X, int64_t Y, int64_t W, int64_t H) {
+    if (!Have) {
+      B = {X, Y, X + W, Y + H};
+      Have = true;
+      return;
+    }
+    B = {std::min(B.Left, X), std::min(B.Top, Y), std::max(B.Right, X + W), std::max(B.Bottom, Y + H)};
+  }
+  static PangoRectangle Clamped(const TBox& B) {
+    constexpr int64_t Most = std::numeric_limits<int>::max();
+    return {0, 0, static_cast<int>(std::min(B.Right - B.Left, Most)),
+            static_cast<int>(std::min(B.Bottom - B.Top, Most))};
+  }
+
+  TBox FInk, FLogical;
+  bool FHaveInk = false, FHaveLogical = false, FUnknown = false;
+  int64_t FX = 0, FY = 0, FLineHeight = 0;
+};
+
+// The length of the paragraph separator at Text[I] (CR LF, CR, LF or U+2029, as pango breaks
+// paragraphs), 0 when none starts there.
+size_t SeparatorAt(std::string_view Text, size_t I) noexcept {
+  const char C = Text[I];
+  if (C == '\r') return I + 1 < Text.size() && Text[I + 1] == '\n' ? 2 : 1;
+  if (C == '\n') return 1;
+  if (C == '\xE2' && Text.substr(I, 3) == "\xE2\x80\xA9") return 3;
+  return 0;
+}
+
+// The end of a piece of a paragraph that starts at Start and ends at End: at most PieceBytes
+// bytes, after a blank where there is one, never inside a character.
+size_t PieceEnd(std::string_view Text, size_t Start, size_t End) noexcept {
+  if (End - Start <= PieceBytes) return End;
+  for (size_t I = Start + PieceBytes; I > Start + PieceBytes / 2; --I)
+    if (Text[I - 1] == ' ') return I;
+  return Start + Utf8PrefixBytes(Text.substr(Start, End - Start), PieceBytes).size();
+}
+
 TFloatPoint MeasureWithPango(TMeasuringObjects& Objects, const TPangoFontDescription& Font, std::string_view Text) {
   TPangoLayout& Layout = Objects.Layout;
   Layout.SetFontDescription(&Font);
-  Layout.SetText(Text);
-  return LayoutSize(Layout);
+  size_t Lines = 1;
+  for (size_t I = 0; I < Text.size() && Lines <= PieceLines; ++I)
+    if (const size_t Sep = SeparatorAt(Text, I)) {
+      ++Lines;
+      I += Sep - 1;
+    }
+  if (Text.size() <= PieceBytes && Lines <= PieceLines) {
+    Layout.SetText(Text);
+    PangoRectangle Ink{}, Logical{};
+    Layout.GetPixelExtents(&Ink, &Logical);
+    return SizeFromExtents(Ink, Logical, Layout.GetUnknownGlyphsCount() > 0);
+  }
+  // Runs of short paragraphs go into one layout each, with their separators; a long paragraph is
+  // cut into pieces.
+  TPieceExtents Extents;
+  size_t GroupStart = 0, GroupEnd = 0, GroupLines = 0;
+  auto Flush = [&] {
+    if (GroupLines == 0) return;
+    Layout.SetText(Text.substr(GroupStart, GroupEnd - GroupStart));
+    Extents.Add(Layout);
+    Extents.NewLine();
+    GroupLines = 0;
+  };
+  for (size_t P = 0;;) {
+    size_t E = P, Sep = 0;
+    while (E < Text.size() && (Sep = SeparatorAt(Text, E)) == 0) ++E;
+    if (E - P > PieceBytes) {
+      Flush();
+      for (size_t Q = P; Q < E;) {
+        const size_t QE = PieceEnd(Text, Q, E);
+        Layout.SetText(Text.substr(Q, QE - Q));
+        Extents.Add(Layout);
+        Q = QE;
+      }
+      Extents.NewLine();
+    } else {
+      if (GroupLines == PieceLines || (GroupLines > 0 && E - GroupStart > PieceBytes)) Flush();
+      if (GroupLines == 0) GroupStart = P;
+      GroupEnd = E;
+      ++GroupLines;
+    }
+    if (E == Text.size()) break;
+    P = E + Sep;
+  }
+  Flush();
+  return Extents.Size();
 }
 
 // The threads that measure batches: started once and kept, each with its own measuring objects

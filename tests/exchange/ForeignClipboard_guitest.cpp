@@ -30,11 +30,15 @@ class XClipboardOutlines : public testing::Test {
 
   // xclip takes the clipboard with Text and serves it in the background until someone else takes it.
   bool PutWithXclip(const std::string& Text) {
+    return StartXclip(Text) && iwtest::PumpUntil([] { return !ReadClipboardText().empty(); });
+  }
+  // The bytes of Bytes as the clipboard's UTF-8 text, whatever they are.
+  bool StartXclip(const std::string& Bytes) {
     const std::string File = Dir.File("clip");
-    iwtest::WriteFile(File, Text);
+    iwtest::WriteFile(File, Bytes);
     const std::string Command = "/usr/bin/xclip -selection clipboard -t UTF8_STRING -i '" + File + "' >/dev/null 2>&1";
     if (iwtest::RunWithEvents({"/bin/sh", "-c", Command}).ExitCode != 0) return false;
-    return iwtest::PumpUntil([] { return Clipboard().HasText() && !ReadClipboardText().empty(); });
+    return iwtest::PumpUntil([] { return Clipboard().HasText(); });
   }
 
   iwtest::TScopedForeignFormats Formats;
@@ -63,6 +67,18 @@ TEST_F(XClipboardOutlines, TextFromAnotherProgramPastesAsAListAndAsANewMap) {
   TMindMap New;
   EXPECT_TRUE(New.InitFromClipboard());
   EXPECT_EQ(iwtest::Dump(New), "one\n\ttwo\nthree\n");
+}
+
+TEST_F(XClipboardOutlines, TextThatIsNotUtf8IsRefusedForWhatItIs) {
+  ASSERT_TRUE(StartXclip("one \xFF\xFE two\n"));
+  try {
+    ReadClipboardText();
+    FAIL() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "The text on the clipboard cannot be pasted: it is not valid UTF-8 text.");
+  }
+  EXPECT_THROW(TPlainTextImporter::PasteAsList(Map, ReadClipboardText()), Exception);
+  EXPECT_EQ(iwtest::Dump(Map), "Alpha\n");
 }
 
 }  // namespace

@@ -225,7 +225,9 @@ TEST_F(ForeignFormats, TextOutlineLinesBecomeTopicsAndNotes) {
            TCase{"an unclosed block is topics", "A\n[\nx", "Imported Text\n\tA\n\t[\n\tx\n"},
            TCase{"deep indentation below a root is a child", "A\n\t\t\tB\n\tC", "A\n\tB\n\tC\n"},
            TCase{"several roots go below one theme", "a\r\nb\rc", "Imported Text\n\ta\n\tb\n\tc\n"},
-           TCase{"blank lines are topics too", "a\n\n\tb", "a\n\n\tb\n"},
+           TCase{"blank lines make no topics", "\na\n\n\t\n \n\tb\n\n", "a\n\tb\n"},
+           TCase{"blank lines in a note are its empty lines, whatever their indentation", "A\n[\nx\n\n\t\n  \ny\n]\nB",
+                 "Imported Text\n\tA | x////y\n\tB\n"},
            TCase{"several roots with children stay several", "a\n\tb\nc", "a\n\tb\nc\n"},
            TCase{"one line", "only", "only\n"},
        }) {
@@ -313,6 +315,32 @@ TEST_F(ForeignFormats, DeepOutlinesAreCappedAndHugeTextsRefused) {
   EXPECT_THROW(Import(Map, std::string(MaxForeignTextBytes + 1, 'a'), mfkText), EDocumentTooLarge);
   EXPECT_THROW(Import(Map, Xml + "<opml><body>" + std::string(MaxForeignTextBytes, ' ') + "</body></opml>", mfkOpml),
                EDocumentTooLarge);
+}
+
+TEST_F(ForeignFormats, TextOutlinesAreCheckedBeforeTopicsAreMade) {
+  // nothing but blank lines is an empty map
+  EXPECT_EQ(Imported(std::string(100000, '\n') + std::string(1000, '\t'), mfkText), "");
+  // one line too many for a map is refused before a topic is made
+  std::string Lines;
+  for (size_t I = 0; I <= MaxReadTopics; ++I) Lines += "a\n";
+  TMindMap Map;
+  EXPECT_THROW(Import(Map, Lines, mfkText), EDocumentTooLarge);
+  EXPECT_EQ(Map.GetNodeCount(), 0);
+}
+
+TEST_F(ForeignFormats, DeepChainsAreWrittenWithBoundedIndentationAndReadBack) {
+  // as deep as the outline readers take
+  std::string Outline;
+  for (int I = 0; I < MaxOutlineDepth; ++I) Outline += std::string(static_cast<size_t>(I), '\t') + "t\n";
+  TMindMap Map;
+  BuildOutline(Map, Outline);
+  for (TMindMapFormatKind Kind : {mfkOpml, mfkFreeMind}) {
+    SCOPED_TRACE(Kind);
+    const std::string Text = Map.SaveToText(Kind);
+    EXPECT_EQ(Text.find(std::string(MaxXMLIndentLevel + 1, '\t')), std::string::npos);
+    EXPECT_LT(Text.size(), static_cast<size_t>(MaxOutlineDepth) * 2 * (MaxXMLIndentLevel + 40));
+    EXPECT_EQ(Imported(Text, Kind), Outline);
+  }
 }
 
 TEST_F(ForeignFormats, FilesAreDecodedByTheirMarkOrAsTheirFormatSays) {

@@ -279,6 +279,39 @@ TEST(XMLReader, RefusesNestingDeeperThanTheLimit) {
   EXPECT_EQ(ParseError(TooDeep).rfind("Error Elements nested too deeply in line 1", 0), 0u);
 }
 
+TEST(XMLReader, ManyAttributesKeepTheirOrderAndRepeatsUpToTheLimit) {
+  // Every name comes again later in capitals: the pair keeps its first place and takes the later
+  // value, in a tag far longer than the short ones the direct search serves.
+  const int Half = MaxXMLAttributes / 2;
+  std::string Tag = "<e";
+  for (int I = 0; I < Half; ++I) Tag += " a" + std::to_string(I) + "=\"x\"";
+  for (int I = 0; I < Half; ++I) Tag += " A" + std::to_string(I) + "=\"" + std::to_string(I) + "\"";
+  TXMLDocument Doc;
+  TXMLFiler::LoadFromString(Tag + "/>", Doc);
+  const TDictionary& A = Doc.GetDocumentElement()->Attributes;
+  ASSERT_EQ(A.GetCount(), Half);
+  for (int I : {0, 1, Half / 2, Half - 1}) {
+    EXPECT_EQ(A.GetName(I), "a" + std::to_string(I));
+    EXPECT_EQ(A.GetValueAt(I), std::to_string(I));
+  }
+
+  // the same holds for a tree whose dictionary repeats names: written once, the last value
+  TXMLElement* E = Doc.GetDocumentElement();
+  E->Attributes.Add("A7", "late");
+  Doc.WriteProlog = false;
+  TXMLDocument Back;
+  TXMLFiler::LoadFromString(TXMLFiler::SaveToString(Doc), Back);
+  EXPECT_EQ(Back.GetDocumentElement()->Attributes.GetCount(), Half);
+  EXPECT_EQ(Back.GetDocumentElement()->Attributes.GetValueAt(7), "late");
+
+  // a full tag reads; one more distinct name is refused with its reason
+  std::string Full = "<e";
+  for (int I = 0; I < MaxXMLAttributes; ++I) Full += " a" + std::to_string(I);
+  EXPECT_EQ(ParseError(Full + "/>"), "no error");
+  EXPECT_EQ(
+      ParseError(Full + " b/>").rfind("Error Too many attributes: an element may hold at most 10000 in line 1", 0), 0u);
+}
+
 TEST(XMLFiler, DecodesByMarkThenByTheDeclaredEncoding) {
   const std::string Text = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Grüße 日本"
   const std::string Damaged = Text + "\xFF";
@@ -499,6 +532,30 @@ TEST(XMLFiler, DeepTreesAreWrittenWithoutRecursion) {
   std::string Text = TXMLFiler::SaveToString(Doc);
   EXPECT_EQ(Text.size(), 200000u * 11 + 6);
   EXPECT_THROW(TXMLFiler::LoadFromString(Text, Doc), EHVXMLException);
+}
+
+TEST(XMLWriter, DeepTreesAreIndentedNoFurtherThanTheLimitAndReadBack) {
+  TXMLDocument Doc;
+  Doc.WriteProlog = false;
+  TXMLElement* E = &Doc;
+  for (int I = 0; I < MaxXMLNestingDepth; ++I) E = TXMLElement::Create(*E, "n");
+  E->Attributes.Add("leaf", "1");
+  const std::string Text = TXMLFiler::SaveToString(Doc);
+  // each level adds two lines of at most the limit's TABs and a tag
+  EXPECT_LE(Text.size(), static_cast<size_t>(MaxXMLNestingDepth) * 2 * (MaxXMLIndentLevel + 8));
+  EXPECT_NE(Text.find("\r\n" + std::string(MaxXMLIndentLevel, '\t') + "<n>"), std::string::npos);
+  EXPECT_EQ(Text.find(std::string(MaxXMLIndentLevel + 1, '\t')), std::string::npos);
+
+  TXMLDocument Back;
+  TXMLFiler::LoadFromString(Text, Back);
+  int Depth = 0;
+  const TXMLElement* B = &Back;
+  while (B->GetChildCount() > 0) {
+    B = B->GetChildren().front().get();
+    ++Depth;
+  }
+  EXPECT_EQ(Depth, MaxXMLNestingDepth);
+  EXPECT_EQ(B->Attributes.GetValue("leaf"), "1");
 }
 
 namespace {

@@ -491,18 +491,7 @@ TEST_F(Commands, ToggleNodeGroupMemberKeepsTheLastMember) {
   EXPECT_EQ(Map.GetUndoCount(), 2);
 }
 
-// Records the notices the feedback centre is asked to show.
-class TNoticeRecorder : public IFeedbackProgressDelegate {
- public:
-  std::vector<TFeedbackItem> Items;
-  TNoticeRecorder() { FeedbackCenter().Delegate = this; }
-  ~TNoticeRecorder() override { FeedbackCenter().Delegate = nullptr; }
-  void HideFeedback() override {}
-  void EndProgress() override {}
-  void ShowFeedback(const TFeedbackItem& Item) override { Items.push_back(Item); }
-  void BeginProgress(const std::string&, int64_t) override {}
-  void SetProgressText(const std::string&, int64_t) override {}
-};
+using iwtest::TNoticeRecorder;
 
 TEST_F(Commands, DragsEndAsOneStep) {
   TNoticeRecorder Notices;

@@ -118,6 +118,27 @@ TEST_F(Topic, TextIsNormalisedAndAnUnchangedTextDoesNothing) {
   EXPECT_EQ(Child->GetStoredPlainText(), "bold x");
 }
 
+TEST_F(Topic, TextsAreCutToTheLimitAtACharacterWithANotice) {
+  iwtest::TNoticeRecorder Notices;
+  // "é" takes the limit's last byte and one more: the cut falls before it
+  const std::string Long = std::string(MaxTopicTextBytes - 1, 'a') + "\xC3\xA9zz";
+  Child->SetText(Long, tfPlain);
+  EXPECT_EQ(Child->GetText().size(), MaxTopicTextBytes - 1);
+  ASSERT_EQ(Notices.Items.size(), 1u);
+  EXPECT_EQ(Notices.Items[0].Title, "Text shortened");
+  EXPECT_EQ(Notices.Items[0].Kind, fkWarning);
+
+  TMindMapText* Label = Child->AddText();
+  Label->SetText(std::string(MaxTopicTextBytes + 5, 'b'), tfPlain);
+  EXPECT_EQ(Label->GetText().size(), MaxTopicTextBytes);
+  EXPECT_EQ(Notices.Items.size(), 2u);
+
+  // a text at the limit is kept whole, silently
+  Child->SetText(std::string(MaxTopicTextBytes, 'c'), tfPlain);
+  EXPECT_EQ(Child->GetText().size(), MaxTopicTextBytes);
+  EXPECT_EQ(Notices.Items.size(), 2u);
+}
+
 TEST_F(Topic, NotesWithAndWithoutWhitespaceTrimming) {
   struct TCase {
     bool Preserve;

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "foundation/FeedbackCenters.h"
 #include "model/IWStyleManager.h"
 #include "model/MapPictures.h"
 #include "model/MindNodeStyleData.h"
@@ -30,6 +33,19 @@ inline void EnsureTestStyles() {
   M.AddStyleSheet(std::make_unique<iw::TStyleSheet>(TestSheetKey, "test.scheme", iw::sbsRoundRect, iw::penCable));
   M.SetDefaultStyleSheetKey(TestSheetKey);
 }
+
+// Records the notices the feedback centre is asked to show while it lives.
+class TNoticeRecorder : public iw::IFeedbackProgressDelegate {
+ public:
+  std::vector<iw::TFeedbackItem> Items;
+  TNoticeRecorder() { iw::FeedbackCenter().Delegate = this; }
+  ~TNoticeRecorder() override { iw::FeedbackCenter().Delegate = nullptr; }
+  void HideFeedback() override {}
+  void EndProgress() override {}
+  void ShowFeedback(const iw::TFeedbackItem& Item) override { Items.push_back(Item); }
+  void BeginProgress(const std::string&, int64_t) override {}
+  void SetProgressText(const std::string&, int64_t) override {}
+};
 
 // A member to declare before a fixture's map, so that the map is made with the test sheet.
 struct TTestStyles {

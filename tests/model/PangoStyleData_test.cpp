@@ -43,6 +43,34 @@ TEST(PangoStyleData, SizesFollowTheFont) {
   EXPECT_NEAR(Small.MeasureText("").Y, Line.Y, 2);
 }
 
+TEST(PangoStyleData, LongTextsMeasureAsTheirLines) {
+  TPangoMindNodeStyleData Data;
+  const double LineHeight = Data.MeasureText("x").Y;
+  // Many lines of every separator, a wide one among them, blank ones and a break at the end: as
+  // high as its lines and as wide as the widest.
+  const std::string Wide = "the widest line of them all, by far";
+  std::string Text;
+  const char* Breaks[] = {"\r", "\n", "\r\n", "\xE2\x80\xA9"};
+  for (int I = 0; I < 300; ++I)
+    Text += (I == 150 ? Wide : I % 8 == 3 ? std::string() : "line " + std::to_string(I)) + Breaks[I % 4];
+  const TFloatPoint Size = Data.MeasureText(Text);
+  EXPECT_EQ(Size.X, Data.MeasureText(Wide).X);
+  EXPECT_EQ(Size.Y, 301 * LineHeight);
+
+  // One line wider than pango's units reach (some two million pixels) still measures its width.
+  TPangoMindNodeStyleData Large;
+  Large.BeginUpdate();
+  Large.SetFontSize(200);
+  Large.EndUpdate();
+  const TFloatPoint Word = Large.MeasureText("word ");
+  std::string Line;
+  for (int I = 0; I < 4000; ++I) Line += "word ";
+  ASSERT_GT(4000 * Word.X, 2.2e6);
+  const TFloatPoint LineSize = Large.MeasureText(Line);
+  EXPECT_NEAR(LineSize.X, 4000 * Word.X, 4000 * Word.X * 0.01);
+  EXPECT_NEAR(LineSize.Y, Word.Y, 1);
+}
+
 TEST(PangoStyleData, PassiveCopiesReportNothing) {
   TPangoMindNodeStyleData Source;
   int Reports = 0;

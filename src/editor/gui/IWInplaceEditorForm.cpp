@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "editor/EditorOptions.h"
 #include "editor/SpellCheckers.h"
@@ -21,6 +22,7 @@
 #include "foundation/gui/CondMsgDlg.h"
 #include "platform/Notices.h"
 #include "platform/Screen.h"
+#include "platform/Utf8.h"
 #include "platform/gui/ShortCutKeys.h"
 
 namespace iw {
@@ -43,6 +45,27 @@ std::string ToView(std::string S) {
 std::string FromView(std::string S) {
   std::replace(S.begin(), S.end(), '\n', '\r');
   return S;
+}
+
+// Text that would make the edit longer than a topic holds is cut before it goes in, so that a
+// huge paste neither takes the memory nor makes every keystroke measure it.
+void LimitInsertedText(GtkTextBuffer* Buffer, GtkTextIter* Location, gchar* Text, gint Length, gpointer) {
+  const size_t Adding = Length < 0 ? std::strlen(Text) : static_cast<size_t>(Length);
+  // A character takes at most four bytes: most inserts need no look at the text.
+  const size_t Chars = static_cast<size_t>(gtk_text_buffer_get_char_count(Buffer));
+  if (4 * Chars + Adding <= MaxTopicTextBytes) return;
+  GtkTextIter Start, End;
+  gtk_text_buffer_get_bounds(Buffer, &Start, &End);
+  gchar* All = gtk_text_buffer_get_text(Buffer, &Start, &End, TRUE);
+  const size_t Have = std::strlen(All);
+  g_free(All);
+  if (Have + Adding <= MaxTopicTextBytes) return;
+  g_signal_stop_emission_by_name(Buffer, "insert-text");
+  const std::string_view Kept =
+      Utf8PrefixBytes(std::string_view(Text, Adding), Have < MaxTopicTextBytes ? MaxTopicTextBytes - Have : 0);
+  // The shorter text goes in through the same signal, whose handler moves Location past it.
+  if (!Kept.empty()) gtk_text_buffer_insert(Buffer, Location, Kept.data(), static_cast<gint>(Kept.size()));
+  ShowTopicTextCutNotice();
 }
 
 }  // namespace
@@ -69,6 +92,7 @@ TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Cor
   FTags[tiRaised] = Buffer->create_tag("iw-raised");
   FTags[tiLowered] = Buffer->create_tag("iw-lowered");
 
+  g_signal_connect(Buffer->gobj(), "insert-text", G_CALLBACK(LimitInsertedText), nullptr);
   // Typed text takes the format of the text before it (or the one chosen for it), as in a rich
   // edit; a GTK buffer inserts it without tags.
   Buffer->signal_insert().connect(

@@ -53,7 +53,9 @@ class TGtkClipboard : public TClipboard {
 
   std::optional<std::string> GetText(size_t MaxBytes) override {
     gchar* Text = gtk_clipboard_wait_for_text(FClipboard);
-    if (!Text) return std::nullopt;
+    // GTK gives nothing for a text that is not valid UTF-8: its bytes go to the caller, which can
+    // tell the user what is wrong with them.
+    if (!Text) return GetData("UTF8_STRING", MaxBytes);
     std::optional<std::string> Result;
     if (std::string_view View(Text); !View.empty() && View.size() <= MaxBytes) Result.emplace(View);
     g_free(Text);
