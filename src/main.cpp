@@ -1,6 +1,8 @@
 // The program: every argument is a document to open; the start-up does the rest.
 #include <glib.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/main.h>
+#include <gtkmm/window.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -78,7 +80,15 @@ int main(int argc, char** argv) {
   // The screen's density is known from the start: the image module and the thumbnails ask for it.
   iw::InstallGtkPlatform();
   // A logout or a service manager ends the program as a quit does: no edit is lost.
-  iw::InstallQuitSignals();
+  iw::InstallQuitSignals([] {
+    bool Found = false;
+    for (Gtk::Window* Window : Gtk::Window::list_toplevels())
+      if (auto* Dialog = dynamic_cast<Gtk::Dialog*>(Window); Dialog && Dialog->get_visible() && Dialog->get_modal()) {
+        Dialog->response(Gtk::RESPONSE_DELETE_EVENT);
+        Found = true;
+      }
+    return Found;
+  });
   if (const char* Measure = std::getenv(ExitAfterFirstPaintVariable); Measure && *Measure) ExitAfterFirstPaint();
   iw::TProgramStartup Startup(iw::ProgramStartupHooks());
   return Startup.Run(Params);

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <exception>
+#include <functional>
 
 #include "platform/Notices.h"
 #include "shell/IWApps.h"
@@ -13,31 +14,50 @@ namespace iw {
 
 namespace {
 
-gboolean QuitBySignal(gpointer Data) {
-  const int Signal = GPOINTER_TO_INT(Data);
-  TIdeaweaveApp* App = IdeaweaveApp();
-  if (!App) {
-    std::signal(Signal, SIG_DFL);
-    std::raise(Signal);
-    return G_SOURCE_CONTINUE;
-  }
-  // A second signal while the first one's saves run (a failed save waits for the user's answer in
-  // a dialog) must not close the windows from inside that dialog.
-  static bool Closing = false;
-  if (Closing) return G_SOURCE_CONTINUE;
-  Closing = true;
+std::function<bool()>& ModalDialogCloser() {
+  static std::function<bool()> Closer;
+  return Closer;
+}
+
+// Set from the signal until the windows have been closed; a second signal meanwhile (a failed save
+// waits for the user's answer in a dialog) must not close the windows from inside that dialog.
+bool Closing = false;
+// Turns of QuitStep spent answering dialogs; a dialog that stays open however it is answered does
+// not keep the windows from closing for longer than a second.
+int DialogTurns = 0;
+
+// Runs on the main loop until the quit is done: while a modal dialog that was open before the
+// signal runs its own loop (a message box), the windows cannot close; it is answered as if closed
+// and the windows close on a later turn, once its caller has gone on.
+gboolean QuitStep(gpointer) {
+  if (DialogTurns++ < 20 && ModalDialogCloser() && ModalDialogCloser()()) return G_SOURCE_CONTINUE;
   try {
-    App->CloseAllDocuments();
+    if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();
   } catch (...) {
     HandleException(std::current_exception());
   }
   Closing = false;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean QuitBySignal(gpointer Data) {
+  const int Signal = GPOINTER_TO_INT(Data);
+  if (!IdeaweaveApp()) {
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+    return G_SOURCE_CONTINUE;
+  }
+  if (Closing) return G_SOURCE_CONTINUE;
+  Closing = true;
+  DialogTurns = 0;
+  g_timeout_add(50, QuitStep, nullptr);
   return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
-void InstallQuitSignals() {
+void InstallQuitSignals(std::function<bool()> CloseModalDialogs) {
+  ModalDialogCloser() = std::move(CloseModalDialogs);
   for (const int Signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(Signal, QuitBySignal, GINT_TO_POINTER(Signal));
 }
 

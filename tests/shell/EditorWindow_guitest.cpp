@@ -187,6 +187,20 @@ TEST(EditorWindow, AnEditIsInTheFileWhenTheProgramIsToldToEnd) {
   }
 }
 
+TEST(EditorWindow, TheProgramToldToEndWhileAMessageIsOpenEnds) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  // A document that cannot be read: its error waits in a message box.
+  const std::string Broken = P.Home.File("Broken.iwdx");
+  iwtest::WriteFile(Broken, "x");
+  pid_t Pid = P.Start({Broken});
+  ASSERT_NE(WaitForWindow("Ideaweave", 30s), 0u);
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the message waits for the user";
+  ASSERT_EQ(kill(Pid, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
+}
+
 // A command's notice: "No Topic selected" from the Zoom menu's "Lock Auto Focus on Selected Branch"
 // with nothing selected, all from the keyboard.
 TEST(EditorWindow, ACommandsNoticeShowsOverTheWindowWhichKeepsTheKeyboardAndGoesOnItsCloseButton) {
