@@ -263,6 +263,25 @@ TEST_F(Editor, StemsLieOverAFilledGroupBorderAndUnderTheTopics) {
   EXPECT_TRUE(Red == Green && Green == Blue && Red < 0x90) << std::hex << P << ": the stem's grey, not the border's fill";
 }
 
+TEST_F(Editor, TheRubberBandLiesOverTheHandles) {
+  E.CenterOnMapPoint({300, 0}, TScrollMotion::smJump);
+  E.UpdateToolsVisibility();
+  const TFloatPoint K = E.Tools().GetToolPosition(nctAddChild);
+  // A band whose top edge runs through the add-child handle, pulled with Ctrl from empty space.
+  const TPoint From = Client({K.X - 30, K.Y + 60}), To = Client({K.X + 30, K.Y});
+  E.MouseDown(TMouseButton::mbLeft, {ssLeft, ssCtrl}, From.X, From.Y);
+  E.MouseMove({ssLeft, ssCtrl}, To.X, To.Y);
+  ASSERT_TRUE(E.Tools().GetTool(nctAddChild).Visible);
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  int Band = 0;
+  for (double X = K.X - 5; X <= K.X + 5; X += 1) {
+    const uint32_t P = EditorPixelAt(E, Surface, {X, K.Y});
+    if (P < 0x1000000u && (P & 0xFF) > (P >> 16 & 0xFF) + 40) ++Band;
+  }
+  EXPECT_GT(Band, 3) << "the band's blue dashes over the knob";
+  E.MouseUp(TMouseButton::mbLeft, {ssCtrl}, To.X, To.Y);
+}
+
 TEST_F(Editor, RotateHandleHasItsArrowHeadAndResizeKnobsShortLegs) {
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
   auto IsGlyph = [](uint32_t P) { return (P >> 16 & 0xFF) > 0xE0 && (P & 0xFF) > 0xE0; };
