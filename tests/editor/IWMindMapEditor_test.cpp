@@ -239,28 +239,31 @@ uint32_t EditorPixelAt(TMindMapEditor& E, TImageSurface& Surface, const TFloatPo
 }
 
 TEST_F(Editor, StemsLieOverAFilledGroupBorderAndUnderTheTopics) {
-  TNodeGroup* G = Map().NewNodeGroup({A});
+  // A curved line from Root to A; the stem of its source handle runs straight from A across the
+  // filled border around both.
+  A->SetPosition({300, 100});
+  Map().UpdateLayout();
+  TNodeGroup* G = Map().NewNodeGroup({Root, A});
   G->GetStyle().SetBorderStyle(ngbRectangle);
   G->GetStyle().SetFillColor(0x80FF80);
-  G->GetStyle().SetPadding(60);
+  G->GetStyle().SetPadding(30);
   G->UpdateBounds();
-  Map().SelectElement(A);
-  E.CenterOnMapPoint({300, 0}, TScrollMotion::smJump);
+  TParentRelation& Line = A->GetParentRelation();
+  Map().SelectElement(&Line);
+  E.CenterOnMapPoint({150, 50}, TScrollMotion::smJump);
   E.UpdateToolsVisibility();
+  ASSERT_TRUE(E.Tools().GetTool(nctRelationSource).Visible);
+  const TFloatPoint From = A->Position(), To = E.Tools().GetToolPosition(nctRelationSource);
+  const TFloatPoint P{To.X + (From.X - To.X) * 0.3, To.Y + (From.Y - To.Y) * 0.3};
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
-  const TFloatPoint Knob = E.Tools().GetToolPosition(nctAddChild);
-  const double Edge = A->Position().X + A->GetSize().X / 2;
-  ASSERT_GT(Knob.X - Edge, 4) << "a stem between the topic and its handle";
-  // Halfway along the stem of the add-child handle, inside the filled border.
-  const TFloatPoint Middle{(Edge + Knob.X - 7) / 2, Knob.Y};
   Map().SelectElement(nullptr);
   E.UpdateToolsVisibility();
-  ASSERT_EQ(EditorPixelAt(E, Surface, Middle), 0x80FF80u) << "the border's fill";
-  Map().SelectElement(A);
+  ASSERT_EQ(EditorPixelAt(E, Surface, P), 0x80FF80u) << "the border's fill, away from the curved line";
+  Map().SelectElement(&Line);
   E.UpdateToolsVisibility();
-  const uint32_t P = EditorPixelAt(E, Surface, Middle);
-  const uint32_t Red = P >> 16 & 0xFF, Green = P >> 8 & 0xFF, Blue = P & 0xFF;
-  EXPECT_TRUE(Red == Green && Green == Blue && Red < 0x90) << std::hex << P << ": the stem's grey, not the border's fill";
+  const uint32_t Pixel = EditorPixelAt(E, Surface, P);
+  // The stem's dark grey (under the selected line's light halo), not covered by the fill.
+  EXPECT_TRUE((Pixel >> 16 & 0xFF) < 0x90 && (Pixel >> 8 & 0xFF) < 0x90) << std::hex << Pixel;
 }
 
 TEST_F(Editor, TheRubberBandLiesOverTheHandles) {
