@@ -118,6 +118,21 @@ unsigned long FocusedWindow() {
   return Found.ExitCode == 0 && !Found.Out.empty() ? std::stoul(Found.Out) : 0;
 }
 
+// Waits until Window has the keyboard, and a moment more for its map to take it.
+bool WaitForFocus(unsigned long Window) {
+  auto End = std::chrono::steady_clock::now() + 10s;
+  while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(300ms);
+  return FocusedWindow() == Window;
+}
+
+// Edits the selected topic in place with real keys: F2, all of its text replaced by Text, Return.
+bool RetypeSelectedTopic(const std::string& Text) {
+  return iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "F2", "ctrl+a"}).ExitCode == 0 &&
+         iwtest::RunProgram({"/usr/bin/xdotool", "type", "--delay", "40", Text}).ExitCode == 0 &&
+         iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "Return"}).ExitCode == 0;
+}
+
 TEST(EditorWindow, OpensTheDocumentAndClosingAnUnchangedOneWritesNothing) {
   TProgramHome P;
   iwtest::TTempDir& Home = P.Home;
@@ -149,13 +164,8 @@ TEST(EditorWindow, AnEditTypedInTheWindowIsInTheFileOnceTheWindowIsClosed) {
   unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
   ASSERT_NE(Window, 0u);
   // The window takes the keyboard for its map by itself; the document's selected topic is edited.
-  auto End = std::chrono::steady_clock::now() + 10s;
-  while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
-  ASSERT_EQ(FocusedWindow(), Window);
-  std::this_thread::sleep_for(300ms);
-  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "F2", "ctrl+a"}).ExitCode, 0);
-  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "type", "--delay", "40", "Holiday"}).ExitCode, 0);
-  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "Return"}).ExitCode, 0);
+  ASSERT_TRUE(WaitForFocus(Window));
+  ASSERT_TRUE(RetypeSelectedTopic("Holiday"));
   std::this_thread::sleep_for(300ms);
   RequestClose(Window);
   EXPECT_EQ(WaitForExit(Pid, 20s), 0);
@@ -173,13 +183,8 @@ TEST(EditorWindow, AnEditIsInTheFileWhenTheProgramIsToldToEnd) {
     pid_t Pid = P.Start({Map});
     unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
     ASSERT_NE(Window, 0u);
-    auto End = std::chrono::steady_clock::now() + 10s;
-    while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(FocusedWindow(), Window);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "F2", "ctrl+a"}).ExitCode, 0);
-    ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "type", "--delay", "40", "Holiday"}).ExitCode, 0);
-    ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "Return"}).ExitCode, 0);
+    ASSERT_TRUE(WaitForFocus(Window));
+    ASSERT_TRUE(RetypeSelectedTopic("Holiday"));
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(kill(Pid, Signal), 0);
     EXPECT_EQ(WaitForExit(Pid, 20s), 0);
@@ -211,10 +216,7 @@ TEST(EditorWindow, ACommandsNoticeShowsOverTheWindowWhichKeepsTheKeyboardAndGoes
   pid_t Pid = P.Start({Map});
   unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
   ASSERT_NE(Window, 0u);
-  auto End = std::chrono::steady_clock::now() + 10s;
-  while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
-  ASSERT_EQ(FocusedWindow(), Window);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitForFocus(Window));
   // Escape leaves nothing selected; the Zoom menu is the last one and Auto Focus its last item.
   ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "150", "Escape", "F10", "Left", "Up", "Right",
                                 "Down", "Down", "Down", "Down", "Return"})
@@ -243,7 +245,7 @@ TEST(EditorWindow, ACommandsNoticeShowsOverTheWindowWhichKeepsTheKeyboardAndGoes
                 {"/usr/bin/xdotool", "mousemove", "--window", std::to_string(Notice), "12", "12", "click", "1"})
                 .ExitCode,
             0);
-  End = std::chrono::steady_clock::now() + 5s;
+  auto End = std::chrono::steady_clock::now() + 5s;
   auto Shown = [&] {
     return iwtest::RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Error$"}).ExitCode == 0;
   };
@@ -265,19 +267,14 @@ TEST(EditorWindow, ClosingAfterAFailedSaveAsksWhatToDoWithTheEdits) {
   pid_t Pid = P.Start({Map});
   unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
   ASSERT_NE(Window, 0u);
-  auto End = std::chrono::steady_clock::now() + 10s;
-  while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
-  ASSERT_EQ(FocusedWindow(), Window);
-  std::this_thread::sleep_for(300ms);
-  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "F2", "ctrl+a"}).ExitCode, 0);
-  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "type", "--delay", "40", "Holiday"}).ExitCode, 0);
-  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "Return"}).ExitCode, 0);
+  ASSERT_TRUE(WaitForFocus(Window));
+  ASSERT_TRUE(RetypeSelectedTopic("Holiday"));
   std::this_thread::sleep_for(300ms);
   fs::rename(P.Home.File("maps"), P.Home.File("gone"));
 
   RequestClose(Window);
   // The question takes the keyboard; its default answer is Retry.
-  End = std::chrono::steady_clock::now() + 10s;
+  auto End = std::chrono::steady_clock::now() + 10s;
   while ((FocusedWindow() == Window || FocusedWindow() == 0) && std::chrono::steady_clock::now() < End)
     std::this_thread::sleep_for(50ms);
   std::this_thread::sleep_for(500ms);
