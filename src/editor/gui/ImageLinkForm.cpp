@@ -56,18 +56,9 @@ TIW2ImageLinkForm::TIW2ImageLinkForm(const TImageLinkData& Data)
   UploadSizeCombo.signal_changed().connect([this] { FChoice->SetSizeIndex(UploadSizeCombo.get_active_row_number()); });
   pack_start(UploadSizeCombo, Gtk::PACK_SHRINK);
 
-  OKBtn.set_label(Translate("ok_button_title", "OK"));
-  CancelBtn.set_label(Translate("cancel_button_title", "Cancel"));
-  OKBtn.signal_clicked().connect([this] { SetModalResult(mrOk); });
-  CancelBtn.signal_clicked().connect([this] { SetModalResult(mrCancel); });
-  FButtons.set_layout(Gtk::BUTTONBOX_END);
-  FButtons.set_spacing(ScaleToScreen(8));
+  SetUpOkCancelButtons(FButtons, OKBtn, CancelBtn);
   FButtons.set_margin_top(ScaleToScreen(4));
-  FButtons.add(OKBtn);
-  FButtons.add(CancelBtn);
   pack_start(FButtons, Gtk::PACK_SHRINK);
-  SetDefaultButton(&OKBtn);
-  SetCancelButton(&CancelBtn);
 
   const TImageLinkMode Mode = FChoice->Mode();
   FModeButtons[static_cast<size_t>(TImageLinkMode::ilmLinkSource)]->set_sensitive(FChoice->LinkSourceEnabled());

@@ -60,17 +60,8 @@ TLayoutModeForm::TLayoutModeForm(uint16_t Argument) : TFormEx("TLayoutModeForm")
   FGroups.pack_start(FlowRadios, Gtk::PACK_EXPAND_WIDGET);
   pack_start(FGroups, Gtk::PACK_SHRINK);
 
-  OKBtn.set_label(Translate("ok_button_title", "OK"));
-  CancelBtn.set_label(Translate("cancel_button_title", "Cancel"));
-  OKBtn.signal_clicked().connect([this] { SetModalResult(mrOk); });
-  CancelBtn.signal_clicked().connect([this] { SetModalResult(mrCancel); });
-  FButtons.set_layout(Gtk::BUTTONBOX_END);
-  FButtons.set_spacing(ScaleToScreen(8));
-  FButtons.add(OKBtn);
-  FButtons.add(CancelBtn);
+  SetUpOkCancelButtons(FButtons, OKBtn, CancelBtn);
   pack_start(FButtons, Gtk::PACK_SHRINK);
-  SetDefaultButton(&OKBtn);
-  SetCancelButton(&CancelBtn);
 
   FillList();
   show_all_children();

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 
+#include "foundation/Localization.h"
 #include "foundation/gui/EditControls.h"
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 #include "platform/ProgramHooks.h"
+#include "platform/Screen.h"
 
 namespace iw {
 
@@ -118,6 +120,19 @@ void TFormEx::DoShow() {
       if (!Ex || Ex->AutoSelect()) Edit->select_region(0, -1);
     }
   FShownBefore = true;
+}
+
+void TFormEx::SetUpOkCancelButtons(Gtk::ButtonBox& Buttons, Gtk::Button& OK, Gtk::Button& Cancel) {
+  OK.set_label(Translate("ok_button_title", "OK"));
+  Cancel.set_label(Translate("cancel_button_title", "Cancel"));
+  OK.signal_clicked().connect([this] { SetModalResult(mrOk); });
+  Cancel.signal_clicked().connect([this] { SetModalResult(mrCancel); });
+  Buttons.set_layout(Gtk::BUTTONBOX_END);
+  Buttons.set_spacing(ScaleToScreen(8));
+  Buttons.add(OK);
+  Buttons.add(Cancel);
+  SetDefaultButton(&OK);
+  SetCancelButton(&Cancel);
 }
 
 }  // namespace iw

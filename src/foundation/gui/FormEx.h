@@ -5,6 +5,7 @@
 // nothing itself; forms keep their state through the form-state store.
 #pragma once
 
+#include <gtkmm/buttonbox.h>
 #include <gtkmm/selectiondata.h>
 
 #include <functional>
@@ -50,6 +51,9 @@ class TFormEx : public TForm, public TPersistent {
 
  protected:
   void DoShow() override;
+  // The usual end of a dialog: OK and Cancel, titled and right-aligned in Buttons, ending the form
+  // with mrOk or mrCancel, the default and the cancel button; the caller places Buttons.
+  void SetUpOkCancelButtons(Gtk::ButtonBox& Buttons, Gtk::Button& OK, Gtk::Button& Cancel);
 
  private:
   void EmbedIn(Gtk::Container& Parent);

@@ -72,21 +72,12 @@ TTemplatesForm::TTemplatesForm(TTemplatesManager& Manager)
   DeleteBtn.set_tooltip_text(Translate("action_delete", "Delete"));
   AddBtn.signal_clicked().connect([this] { AddBtnClick(); });
   DeleteBtn.signal_clicked().connect([this] { DeleteBtnClick(); });
-  OKBtn.set_label(Translate("ok_button_title", "OK"));
-  CancelBtn.set_label(Translate("cancel_button_title", "Cancel"));
-  OKBtn.signal_clicked().connect([this] { SetModalResult(mrOk); });
-  CancelBtn.signal_clicked().connect([this] { SetModalResult(mrCancel); });
-  FDialogButtons.set_layout(Gtk::BUTTONBOX_END);
-  FDialogButtons.set_spacing(ScaleToScreen(8));
-  FDialogButtons.add(OKBtn);
-  FDialogButtons.add(CancelBtn);
+  SetUpOkCancelButtons(FDialogButtons, OKBtn, CancelBtn);
   FButtonRow.set_spacing(ScaleToScreen(4));
   FButtonRow.pack_start(AddBtn, Gtk::PACK_SHRINK);
   FButtonRow.pack_start(DeleteBtn, Gtk::PACK_SHRINK);
   FButtonRow.pack_end(FDialogButtons, Gtk::PACK_SHRINK);
   pack_start(FButtonRow, Gtk::PACK_SHRINK);
-  SetDefaultButton(&OKBtn);
-  SetCancelButton(&CancelBtn);
   OnCloseQuery = [this] { return CloseQuery(); };
 
   // Room for two columns and two rows at least; three columns when no size was kept.
