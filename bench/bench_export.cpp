@@ -37,13 +37,31 @@ void Export(benchmark::State& State, const char* Ext) {
   std::filesystem::remove(File);
 }
 
-void BM_ExportPdf(benchmark::State& State) { Export(State, "pdf"); }
-void BM_ExportSvg(benchmark::State& State) { Export(State, "svg"); }
-void BM_ExportPng(benchmark::State& State) { Export(State, "png"); }
+void BM_ExportPdf(benchmark::State& State) {
+  Export(State, "pdf");
+}
+void BM_ExportSvg(benchmark::State& State) {
+  Export(State, "svg");
+}
+void BM_ExportPng(benchmark::State& State) {
+  Export(State, "png");
+}
 
-BENCHMARK(BM_ExportPdf)->RangeMultiplier(2)->Range(2500, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportSvg)->RangeMultiplier(2)->Range(2500, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportPng)->RangeMultiplier(2)->Range(2500, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPdf)
+    ->RangeMultiplier(2)
+    ->Range(2500, 10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSvg)
+    ->RangeMultiplier(2)
+    ->Range(2500, 10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPng)
+    ->RangeMultiplier(2)
+    ->Range(2500, 10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,7 +20,9 @@ using namespace iw;
 // the next build would pay for faulting it in again, which swamps what is measured here.
 using iwbench::EnsureSheet;
 
-void BuildMap(TMindMap& Map, int Count) { iwbench::BuildTopicTree(Map, Count); }
+void BuildMap(TMindMap& Map, int Count) {
+  iwbench::BuildTopicTree(Map, Count);
+}
 
 void BM_Build(benchmark::State& State) {
   EnsureSheet();

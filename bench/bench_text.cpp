@@ -209,7 +209,8 @@ void BM_WrapTexts(benchmark::State& State) {
         P->OnShape = [&Data](std::string_view Text) { return Data.ShapeText(Text); };
         P->UpdateWidth();
         const TParagraphWordScanner& W = P->Words();
-        for (int K = 0; K < W.GetWordCount(); ++K) Smallest = std::max(Smallest, static_cast<int>(P->MeasureWords(K, K)));
+        for (int K = 0; K < W.GetWordCount(); ++K)
+          Smallest = std::max(Smallest, static_cast<int>(P->MeasureWords(K, K)));
         Length += P->Wrap(WrapWidth).size();
       }
       benchmark::DoNotOptimize(Smallest);

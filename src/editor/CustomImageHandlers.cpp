@@ -177,8 +177,9 @@ TProcessedPicture TCustomImageHandler::ProcessPicture(const TPicture& Picture, c
   auto* Folder = dynamic_cast<TExternalProvider*>(Provider);
   if (Provider) Data.ProviderKind = static_cast<uint8_t>(Provider->GetKind());
   Data.HasSource = !SourceFile.empty();
-  Data.SourceInProvider = Data.HasSource && Provider &&
-                          (Provider->GetKind() == TProviderKind::pkDocument || (Folder && Folder->ContainsPath(SourceFile)));
+  Data.SourceInProvider =
+      Data.HasSource && Provider &&
+      (Provider->GetKind() == TProviderKind::pkDocument || (Folder && Folder->ContainsPath(SourceFile)));
   if (!FEditor.OnQueryImageLink || !FEditor.OnQueryImageLink(FEditor, Data)) Abort();
   // The dialog runs the main loop: the document may have been closed or replaced meanwhile.
   if (FEditor.DocumentStorage() != Storage) Abort();

@@ -24,7 +24,9 @@ constexpr TColor KnobFill = 0x808080;
 constexpr TColor KnobRim = 0x595959;
 constexpr TColor Glyph = 0xFFFFFF;
 
-void Color(TCairoContext& C, TColor Col) { C.SetSourceColor(ColorToArgb(Col)); }
+void Color(TCairoContext& C, TColor Col) {
+  C.SetSourceColor(ColorToArgb(Col));
+}
 
 // The painter's measure, so that overlays and the map agree on what a dark background is.
 bool IsDark(TColor Background) {
@@ -208,7 +210,9 @@ void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& M) {
       else
         Triangle(C, CX - 20, T, CX, T - 20, CX + 20, T);
       break;
-    case 7: C.Rectangle(L, T, R.Width, R.Height); break;
+    case 7:
+      C.Rectangle(L, T, R.Width, R.Height);
+      break;
     default:
       C.Rectangle(L, T, R.Width, R.Height);
       Triangle(C, Rt + 10, CY - 20, Rt + 30, CY, Rt + 10, CY + 20);
@@ -302,9 +306,13 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
         C.NewPath();
         ResizeKnob(C, P, H, false);
         break;
-      case nctResizeTopic: ResizeKnob(C, P, H, true); break;
+      case nctResizeTopic:
+        ResizeKnob(C, P, H, true);
+        break;
       case nctRelationSource:
-      case nctRelationTarget: Knob(C, P, 5); break;
+      case nctRelationTarget:
+        Knob(C, P, 5);
+        break;
       case nctHide: {
         Knob(C, P, H);
         Line(C, P.X - 3.5, P.Y, P.X + 3.5, P.Y);
@@ -360,7 +368,8 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
         C.Fill();
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

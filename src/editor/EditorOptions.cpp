@@ -78,11 +78,21 @@ void TEditorOptions::SetFlag(bool& Field, bool Value) {
   Changed();
 }
 
-void TEditorOptions::SetCtrlScrollWheelZoom(bool Value) { SetFlag(FCtrlScrollWheelZoom, Value); }
-void TEditorOptions::SetRevertScrollWheelZoom(bool Value) { SetFlag(FRevertScrollWheelZoom, Value); }
-void TEditorOptions::SetShowEditorHint(bool Value) { SetFlag(FShowEditorHint, Value); }
-void TEditorOptions::SetShowLinefeedHint(bool Value) { SetFlag(FShowLinefeedHint, Value); }
-void TEditorOptions::SetShowRichTextWarning(bool Value) { SetFlag(FShowRichTextWarning, Value); }
+void TEditorOptions::SetCtrlScrollWheelZoom(bool Value) {
+  SetFlag(FCtrlScrollWheelZoom, Value);
+}
+void TEditorOptions::SetRevertScrollWheelZoom(bool Value) {
+  SetFlag(FRevertScrollWheelZoom, Value);
+}
+void TEditorOptions::SetShowEditorHint(bool Value) {
+  SetFlag(FShowEditorHint, Value);
+}
+void TEditorOptions::SetShowLinefeedHint(bool Value) {
+  SetFlag(FShowLinefeedHint, Value);
+}
+void TEditorOptions::SetShowRichTextWarning(bool Value) {
+  SetFlag(FShowRichTextWarning, Value);
+}
 
 void TEditorOptions::SetNewMindMapLayout(const TLayoutOptions& Value) {
   if (SameLayoutOptions(&FNewMindMapLayout, &Value)) return;
@@ -90,19 +100,43 @@ void TEditorOptions::SetNewMindMapLayout(const TLayoutOptions& Value) {
   Changed();
 }
 
-bool TEditorOptions::UseDefaultWrap() const noexcept { return EditorPreferences().UseDefaultWrap; }
-void TEditorOptions::SetUseDefaultWrap(bool Value) { SetFlag(EditorPreferences().UseDefaultWrap, Value); }
-bool TEditorOptions::TopicsHaveHideTool() const noexcept { return EditorPreferences().TopicsHaveHideTool; }
-void TEditorOptions::SetTopicsHaveHideTool(bool Value) { SetFlag(EditorPreferences().TopicsHaveHideTool, Value); }
-bool TEditorOptions::TopicsHaveResizeTool() const noexcept { return EditorPreferences().TopicsHaveResizeTool; }
-void TEditorOptions::SetTopicsHaveResizeTool(bool Value) { SetFlag(EditorPreferences().TopicsHaveResizeTool, Value); }
-bool TEditorOptions::CenterConnectedCTs() const noexcept { return EditorPreferences().CenterConnectedCTs; }
-void TEditorOptions::SetCenterConnectedCTs(bool Value) { SetFlag(EditorPreferences().CenterConnectedCTs, Value); }
-bool TEditorOptions::AutoTextAlignment() const noexcept { return EditorPreferences().AutoTextAlignment; }
-void TEditorOptions::SetAutoTextAlignment(bool Value) { SetFlag(EditorPreferences().AutoTextAlignment, Value); }
+bool TEditorOptions::UseDefaultWrap() const noexcept {
+  return EditorPreferences().UseDefaultWrap;
+}
+void TEditorOptions::SetUseDefaultWrap(bool Value) {
+  SetFlag(EditorPreferences().UseDefaultWrap, Value);
+}
+bool TEditorOptions::TopicsHaveHideTool() const noexcept {
+  return EditorPreferences().TopicsHaveHideTool;
+}
+void TEditorOptions::SetTopicsHaveHideTool(bool Value) {
+  SetFlag(EditorPreferences().TopicsHaveHideTool, Value);
+}
+bool TEditorOptions::TopicsHaveResizeTool() const noexcept {
+  return EditorPreferences().TopicsHaveResizeTool;
+}
+void TEditorOptions::SetTopicsHaveResizeTool(bool Value) {
+  SetFlag(EditorPreferences().TopicsHaveResizeTool, Value);
+}
+bool TEditorOptions::CenterConnectedCTs() const noexcept {
+  return EditorPreferences().CenterConnectedCTs;
+}
+void TEditorOptions::SetCenterConnectedCTs(bool Value) {
+  SetFlag(EditorPreferences().CenterConnectedCTs, Value);
+}
+bool TEditorOptions::AutoTextAlignment() const noexcept {
+  return EditorPreferences().AutoTextAlignment;
+}
+void TEditorOptions::SetAutoTextAlignment(bool Value) {
+  SetFlag(EditorPreferences().AutoTextAlignment, Value);
+}
 
-bool TEditorOptions::ShowHints() noexcept { return GShowHints; }
-void TEditorOptions::SetShowHints(bool Value) noexcept { GShowHints = Value; }
+bool TEditorOptions::ShowHints() noexcept {
+  return GShowHints;
+}
+void TEditorOptions::SetShowHints(bool Value) noexcept {
+  GShowHints = Value;
+}
 
 void TEditorOptions::SaveToDictionary(TDictionary& D) const {
   D.AddIfNotEmpty(KeyLayout, KeywordOf(iwdx::LayoutModes, FNewMindMapLayout.Mode));
@@ -132,9 +166,9 @@ void TEditorOptions::LoadFromDictionary(const TDictionary& D) {
     const auto Mode = static_cast<TLayoutMode>(KeywordIndex(iwdx::LayoutModes, Kind));
     const int Direction = FindKeyword(iwdx::LayoutDirections, D.GetValue(KeyDirection));
     const int Flow = FindKeyword(iwdx::LayoutFlows, D.GetValue(KeyFlow));
-    SetNewMindMapLayout(TLayoutOptions(
-        Mode, Direction < 0 ? DefaultLayoutDirection(Mode) : static_cast<TLayoutDirection>(Direction),
-        Flow < 0 ? DefaultLayoutFlow(Mode) : static_cast<TLayoutFlow>(Flow)));
+    SetNewMindMapLayout(
+        TLayoutOptions(Mode, Direction < 0 ? DefaultLayoutDirection(Mode) : static_cast<TLayoutDirection>(Direction),
+                       Flow < 0 ? DefaultLayoutFlow(Mode) : static_cast<TLayoutFlow>(Flow)));
   }
   SetTopicsHaveHideTool(D.GetBool(KeyHideTool, TopicsHaveHideTool()));
   SetTopicsHaveResizeTool(D.GetBool(KeyResizeTool, TopicsHaveResizeTool()));

@@ -16,11 +16,17 @@ using enum TShiftStateItem;
 
 namespace {
 
-TFloatPoint Minus(const TFloatPoint& A, const TFloatPoint& B) { return {A.X - B.X, A.Y - B.Y}; }
+TFloatPoint Minus(const TFloatPoint& A, const TFloatPoint& B) {
+  return {A.X - B.X, A.Y - B.Y};
+}
 
-double Distance(const TFloatPoint& A, const TFloatPoint& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
+double Distance(const TFloatPoint& A, const TFloatPoint& B) {
+  return std::hypot(A.X - B.X, A.Y - B.Y);
+}
 
-std::vector<TMindMapElement*> SelectionCopy(const TMindMap& Map) { return Map.GetSelection(0xFF); }
+std::vector<TMindMapElement*> SelectionCopy(const TMindMap& Map) {
+  return Map.GetSelection(0xFF);
+}
 
 }  // namespace
 
@@ -37,7 +43,8 @@ void TBasicMoveDrops::DropNodesAtMarker(TMindMap& Map, const std::vector<TMindMa
   Map.DropNodesAtMarker(Nodes, State, Point);
 }
 
-void TBasicMoveDrops::ReattachElements(TMindMap& Map, TMindMapNode* Target, const std::vector<TMindMapElement*>& Elements,
+void TBasicMoveDrops::ReattachElements(TMindMap& Map, TMindMapNode* Target,
+                                       const std::vector<TMindMapElement*>& Elements,
                                        const std::shared_ptr<TIWUndoState>& State) {
   std::vector<TContainedElement*> Items;
   for (TMindMapElement* E : Elements)
@@ -55,11 +62,17 @@ TMindMapElementMover::TMindMapElementMover(IMindMapEditor& Editor, IMoveDropComm
 
 TMindMapElementMover::~TMindMapElementMover() = default;
 
-void TMindMapElementMover::SetDoubleClickTime(int Ms) { FHoldTimer.SetInterval(Ms + 200); }
+void TMindMapElementMover::SetDoubleClickTime(int Ms) {
+  FHoldTimer.SetInterval(Ms + 200);
+}
 
-TMindMap& TMindMapElementMover::Map() const { return *FEditor.GetMindMap(); }
+TMindMap& TMindMapElementMover::Map() const {
+  return *FEditor.GetMindMap();
+}
 
-void TMindMapElementMover::StoreRootTopics() { FRootTopics = Map().GetSelectedRootNodes(); }
+void TMindMapElementMover::StoreRootTopics() {
+  FRootTopics = Map().GetSelectedRootNodes();
+}
 
 void TMindMapElementMover::BeginDrag(TMindMapElement* E, const TFloatPoint& P, TDragInput Input, TShiftState Shift) {
   Reset();
@@ -73,7 +86,8 @@ void TMindMapElementMover::BeginDrag(TMindMapElement* E, const TFloatPoint& P, T
   if (FKind == etText) M.BeginTextMove();
 
   auto* Node = AsMindMapNode(E);
-  FAltBranch = Input == TDragInput::diMouse && Shift.Contains(ssAlt) && Node && Node->GetParent() && Node->GetChildCount() > 0;
+  FAltBranch =
+      Input == TDragInput::diMouse && Shift.Contains(ssAlt) && Node && Node->GetParent() && Node->GetChildCount() > 0;
   if (FAltBranch) {
     M.SelectElement(E);
   } else if (Shift.Contains(ssCtrl)) {
@@ -132,8 +146,8 @@ bool TMindMapElementMover::MouseMove(const TFloatPoint& P, TShiftState Shift) {
   if (!FPressed) return false;
   TMindMap& M = Map();
   TMindMapElement* Primary = M.GetSelectedElement();
-  const bool PathDrag = FSingleSelection && Primary && Primary->IsRelation() &&
-                        static_cast<TMindMapRelation*>(Primary)->IsPathEditable();
+  const bool PathDrag =
+      FSingleSelection && Primary && Primary->IsRelation() && static_cast<TMindMapRelation*>(Primary)->IsPathEditable();
   if (!FDragging) {
     const double DX = P.X - FStartPoint.X, DY = P.Y - FStartPoint.Y;
     if (DX * DX + DY * DY < FThreshold) return true;
@@ -144,9 +158,13 @@ bool TMindMapElementMover::MouseMove(const TFloatPoint& P, TShiftState Shift) {
   }
   FHoldTimer.SetEnabled(false);
   switch (FKind) {
-    case etNode: MoveTopics(P, Shift); break;
+    case etNode:
+      MoveTopics(P, Shift);
+      break;
     case etImage:
-    case etText: MoveContained(P, Shift); break;
+    case etText:
+      MoveContained(P, Shift);
+      break;
     case etCrossLink:
     case etParentRelation:
       if (PathDrag) {
@@ -154,8 +172,11 @@ bool TMindMapElementMover::MouseMove(const TFloatPoint& P, TShiftState Shift) {
         static_cast<TMindMapRelation*>(Primary)->MoveCustomPoint(P);
       }
       break;
-    case etNodeGroup: MoveGroup(P); break;
-    case etNone: break;
+    case etNodeGroup:
+      MoveGroup(P);
+      break;
+    case etNone:
+      break;
   }
   return true;
 }
@@ -254,7 +275,8 @@ bool TMindMapElementMover::EndDrag() {
       case etNodeGroup:
         if (State) M.CommitUndoableOperation(State);
         break;
-      case etNone: break;
+      case etNone:
+        break;
     }
     if (Single || AltBranch) M.KeepPrimarySelection();
   }

@@ -34,7 +34,9 @@ using enum TShiftStateItem;
 namespace {
 
 // Line breaks become CR; any other character below blank a blank.
-std::string NormalizeEditedText(std::string_view Text) { return NormalizeLineBreaks(Text); }
+std::string NormalizeEditedText(std::string_view Text) {
+  return NormalizeLineBreaks(Text);
+}
 
 }  // namespace
 
@@ -87,7 +89,9 @@ TMindMapEditor::~TMindMapEditor() {
   FTools->Reset();
 }
 
-void TMindMapEditor::EditNodeText(TMindMapNode* Node) { StartTopicTextEdit(Node, nullptr, false); }
+void TMindMapEditor::EditNodeText(TMindMapNode* Node) {
+  StartTopicTextEdit(Node, nullptr, false);
+}
 
 void TMindMapEditor::EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State) {
   StartTopicTextEdit(Node, std::move(State), true);
@@ -253,9 +257,13 @@ void TMindMapEditor::CloseEdit() {
   Invalidate();
 }
 
-void TMindMapEditor::CloseInplaceEditor() { FInplace.Cancel(); }
+void TMindMapEditor::CloseInplaceEditor() {
+  FInplace.Cancel();
+}
 
-void TMindMapEditor::CommitInplaceEdit() { FInplace.CommitIfOpen(); }
+void TMindMapEditor::CommitInplaceEdit() {
+  FInplace.CommitIfOpen();
+}
 
 void TMindMapEditor::EditorOptionsChanged() {
   TMindMapViewer::EditorOptionsChanged();
@@ -642,8 +650,7 @@ void TMindMapEditor::RunImageDropCommand(TImageDropCommand Command, const TDropI
 
 void TMindMapEditor::LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
   TMindMap& M = MindMap();
-  TMindMapNode* Target =
-      M.LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
+  TMindMapNode* Target = M.LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
   if (!Target) return;
   TMindMapStorage* S = DocumentStorage();
   if (!S || FileName.find("://") != std::string::npos) return;

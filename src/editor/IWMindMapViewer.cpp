@@ -55,7 +55,9 @@ void BroadcastOptionsChanged() {
     if (std::find(Instances().begin(), Instances().end(), V) != Instances().end()) V->EditorOptionsChanged();
 }
 
-TFloatPoint ToFloat(TPoint P) { return {static_cast<double>(P.X), static_cast<double>(P.Y)}; }
+TFloatPoint ToFloat(TPoint P) {
+  return {static_cast<double>(P.X), static_cast<double>(P.Y)};
+}
 
 }  // namespace
 
@@ -140,7 +142,9 @@ TDisplayHint DisplayHint(std::string_view Hint) {
 
 // ---- The viewer
 
-const std::vector<TMindMapViewer*>& EditorInstances() { return Instances(); }
+const std::vector<TMindMapViewer*>& EditorInstances() {
+  return Instances();
+}
 
 TMindMapViewer::TMindMapViewer()
     : FMap(std::make_unique<TMindMap>()),
@@ -258,8 +262,12 @@ void TMindMapViewer::ZoomAtSelection(double Z) {
   ZoomAt(C, Z);
 }
 
-void TMindMapViewer::ZoomIn() { ZoomAtSelection(NextZoomUp()); }
-void TMindMapViewer::ZoomOut() { ZoomAtSelection(NextZoomDown()); }
+void TMindMapViewer::ZoomIn() {
+  ZoomAtSelection(NextZoomUp());
+}
+void TMindMapViewer::ZoomOut() {
+  ZoomAtSelection(NextZoomDown());
+}
 
 void TMindMapViewer::ZoomToFit() {
   if (FMap->GetNodeCount() == 0) return;
@@ -281,7 +289,9 @@ void TMindMapViewer::ZoomToRect(const TRect& R, TScrollMotion Motion, double Max
   CenterOnMapPoint({R.Left + (R.Right - R.Left) / 2.0, R.Top + (R.Bottom - R.Top) / 2.0}, Motion);
 }
 
-double TMindMapViewer::EditorScaleFactor() noexcept { return GEditorScaleFactor; }
+double TMindMapViewer::EditorScaleFactor() noexcept {
+  return GEditorScaleFactor;
+}
 
 void TMindMapViewer::SetEditorScaleFactor(double F) {
   if (F < MinEditorScale) F = MinEditorScale;
@@ -322,7 +332,9 @@ void TMindMapViewer::ScrollToElement(TMindMapElement* Element, uint32_t Flags) {
   CenterOnMapPoint(Element->Position(), Flags ? TScrollMotion::smAnimated : TScrollMotion::smJump);
 }
 
-void TMindMapViewer::ScrollToSelectedElement() { ScrollToElement(FMap->GetSelectedElement(), 0); }
+void TMindMapViewer::ScrollToSelectedElement() {
+  ScrollToElement(FMap->GetSelectedElement(), 0);
+}
 
 void TMindMapViewer::ScrollToMapCenter() {
   FMap->UpdateLayout();
@@ -418,7 +430,9 @@ void TMindMapViewer::StyleSheetChanged(TStyleSheet* Sheet) {
   if (OnStyleSheetChanged) OnStyleSheetChanged(Sheet);
 }
 
-void TMindMapViewer::LayoutChanged(TMindMapElement*) { Invalidate(); }
+void TMindMapViewer::LayoutChanged(TMindMapElement*) {
+  Invalidate();
+}
 
 void TMindMapViewer::SelectionChanged() {
   if (EditedGroupBorder && FMap->GetSelectedElement() != EditedGroupBorder) EndGroupBorderMode();
@@ -490,7 +504,9 @@ void TMindMapViewer::OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoSta
 
 // ---- Requests to the owner
 
-void TMindMapViewer::Post(std::function<void()> Call) { FPostTarget.Post(std::move(Call)); }
+void TMindMapViewer::Post(std::function<void()> Call) {
+  FPostTarget.Post(std::move(Call));
+}
 
 void TMindMapViewer::ShowNoteEditor() {
   Post([this] {
@@ -506,13 +522,15 @@ bool TMindMapViewer::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X
         if (OnShowIconPage) OnShowIconPage(*this);
       });
       return true;
-    case nhpLinkIcon: return FollowTopicLink(T);
+    case nhpLinkIcon:
+      return FollowTopicLink(T);
     case nhpVoiceMemo:
       if (!T.HasVoiceMemo()) return false;
       FMap->SelectElement(&T);
       if (OnPlayVoiceMemo) OnPlayVoiceMemo(*this, T);
       return true;
-    case nhpCheckbox: return ClickCheckbox(T, X, Y);
+    case nhpCheckbox:
+      return ClickCheckbox(T, X, Y);
     case nhpDate:
     case nhpDateIcon: {
       const TDateClick Click = T.HitTestPart(P) == nhpDate ? TDateClick::dcDate : TDateClick::dcDateIcon;
@@ -596,8 +614,12 @@ void TMindMapViewer::SelectAllOfKind(TSelectAllKind Kind) {
     for (int I = 0; I < FMap->GetNodeCount(); ++I) {
       TMindMapNode* N = FMap->GetNode(I);
       switch (Kind) {
-        case sakTopics: Add(N); break;
-        case sakImages: AddContained(*N, etImage); break;
+        case sakTopics:
+          Add(N);
+          break;
+        case sakImages:
+          AddContained(*N, etImage);
+          break;
         case sakTexts:
           AddContained(*N, etText);
           AddContained(N->GetParentRelation(), etText);
@@ -605,7 +627,8 @@ void TMindMapViewer::SelectAllOfKind(TSelectAllKind Kind) {
         case sakRelations:
           if (N->GetParent()) Add(&N->GetParentRelation());
           break;
-        case sakCrossLinks: break;
+        case sakCrossLinks:
+          break;
       }
     }
     for (int I = 0; I < FMap->GetCrossLinkCount(); ++I) {
@@ -629,7 +652,9 @@ void TMindMapViewer::SelectSearchMatches() {
 
 // ---- Painting
 
-bool TMindMapViewer::PaintDragSelection(TCairoContext& Context) { return FDragSelector->Paint(Context); }
+bool TMindMapViewer::PaintDragSelection(TCairoContext& Context) {
+  return FDragSelector->Paint(Context);
+}
 
 TMapPaintFlags TMindMapViewer::PaintFlags() {
   TMapPaintFlags F = mpfViewerBase;
@@ -956,12 +981,14 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     UpdateToolsVisibility();
     UpdateHover(P, Shift);
   };
-  if (Left && Shift.Contains(ssAlt) && !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssDouble)) {
+  if (Left && Shift.Contains(ssAlt) && !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
+      !Shift.Contains(ssDouble)) {
     FScroller.Start({X, Y}, TPanStart::psImmediate);
     return Finish();
   }
 
-  TMindMapElement* E = FMap->HitTest(P, nullptr, CrossLinking ? TContainedElements::ceSkip : TContainedElements::ceInclude);
+  TMindMapElement* E =
+      FMap->HitTest(P, nullptr, CrossLinking ? TContainedElements::ceSkip : TContainedElements::ceInclude);
   if (!E && !CrossLinking) {
     if (Left) {
       if (TMindMapNode* T = FMap->FindNodeAt(P)) {
@@ -1046,8 +1073,8 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
     return Finish();
   }
-  if (TMindMapNode* T = AsMindMapNode(E); T && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) &&
-                                            ClickTopicPart(*T, P, X, Y))
+  if (TMindMapNode* T = AsMindMapNode(E);
+      T && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && ClickTopicPart(*T, P, X, Y))
     return Finish();
   const auto* Image = dynamic_cast<const TMindMapImage*>(E);
   if ((Image && Image->IsPositionLocked()) || FReadOnly) {
@@ -1118,16 +1145,25 @@ bool TMindMapViewer::KeyDown(uint8_t Key, TShiftState Shift) {
   if (FSlideMode) {
     if (HasModifierKeys(Shift)) return false;
     switch (Key) {
-      case vkEscape: if (OnExitModeRequest) OnExitModeRequest(*this); return true;
+      case vkEscape:
+        if (OnExitModeRequest) OnExitModeRequest(*this);
+        return true;
       case vkSpace:
       case vkNext:
       case vkRight:
-      case vkDown: if (OnNextSlide) OnNextSlide(*this); return true;
+      case vkDown:
+        if (OnNextSlide) OnNextSlide(*this);
+        return true;
       case vkPrior:
       case vkLeft:
-      case vkUp: if (OnPreviousSlide) OnPreviousSlide(*this); return true;
-      case vkHome: if (OnFirstSlide) OnFirstSlide(*this); return true;
-      default: return false;
+      case vkUp:
+        if (OnPreviousSlide) OnPreviousSlide(*this);
+        return true;
+      case vkHome:
+        if (OnFirstSlide) OnFirstSlide(*this);
+        return true;
+      default:
+        return false;
     }
   }
   if (HasModifierKeys(Shift)) return false;
@@ -1159,11 +1195,20 @@ bool TMindMapViewer::KeyDown(uint8_t Key, TShiftState Shift) {
       SetLargeChange(ClientWidth() / 2);
       ScrollStep(TScrollAxis::saHorizontal, Key == vkHome ? TScrollCode::scPageUp : TScrollCode::scPageDown);
       return true;
-    case vkLeft: FNavigator->Navigate(TArrowKey::akLeft); return true;
-    case vkUp: FNavigator->Navigate(TArrowKey::akUp); return true;
-    case vkRight: FNavigator->Navigate(TArrowKey::akRight); return true;
-    case vkDown: FNavigator->Navigate(TArrowKey::akDown); return true;
-    default: return false;
+    case vkLeft:
+      FNavigator->Navigate(TArrowKey::akLeft);
+      return true;
+    case vkUp:
+      FNavigator->Navigate(TArrowKey::akUp);
+      return true;
+    case vkRight:
+      FNavigator->Navigate(TArrowKey::akRight);
+      return true;
+    case vkDown:
+      FNavigator->Navigate(TArrowKey::akDown);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -1292,7 +1337,8 @@ TMindMapViewer::THoverInfo TMindMapViewer::TopicPartHover(const TMindMapNode& N,
                  DescribeLinkTarget(Target, DocumentStorage());
           break;
         case dlkUrl:
-          Text = Translate("hyperlink_navigate_to_linked_document_hint", "Navigate to the linked document") + "\r" + Target;
+          Text = Translate("hyperlink_navigate_to_linked_document_hint", "Navigate to the linked document") + "\r" +
+                 Target;
           break;
         case dlkCloudDocRef:
           Text = Translate("hyperlink_navigate_to_linked_document_hint", "Navigate to the linked document") + "\r" +
@@ -1314,19 +1360,24 @@ TMindMapViewer::THoverInfo TMindMapViewer::TopicPartHover(const TMindMapNode& N,
     case nhpCheckbox:
       switch (N.GetCheckboxMode()) {
         case cbmCheckbox:
-          return {Hand, N.IsChecked() ? MakeTitledHint(Translate("checkbox_mode_checkbox_checked", "Checkbox - Checked"), "")
-                                      : MakeTitledHint(Translate("checkbox_mode_checkbox_unchecked", "Checkbox - Unchecked"), "")};
-        case cbmProgress: return {Hand, ProgressHint(Translate("checkbox_mode_progress", "Progress bar"), N.GetProgress())};
+          return {Hand,
+                  N.IsChecked()
+                      ? MakeTitledHint(Translate("checkbox_mode_checkbox_checked", "Checkbox - Checked"), "")
+                      : MakeTitledHint(Translate("checkbox_mode_checkbox_unchecked", "Checkbox - Unchecked"), "")};
+        case cbmProgress:
+          return {Hand, ProgressHint(Translate("checkbox_mode_progress", "Progress bar"), N.GetProgress())};
         case cbmRollUpProgress:
           return {Hand, ProgressHint(Translate("checkbox_mode_roll_up_progress", "Roll-Up Progress"), N.GetProgress())};
-        case cbmNone: return {Hand, ""};
+        case cbmNone:
+          return {Hand, ""};
       }
       break;
     case nhpDate:
       if (N.IsEmpty()) return {TViewCursor::vcDefault, MakeTitledHint(Translate("topic_date", "Date"), "")};
       [[fallthrough]];
     case nhpDateIcon:
-      return {Hand, MakeTitledHint(Translate("topic_date", "Date"), Translate("topic_date_hint", "Click to change date."))};
+      return {Hand,
+              MakeTitledHint(Translate("topic_date", "Date"), Translate("topic_date_hint", "Click to change date."))};
     case nhpEmbeddedImage:
       if (const TEmbeddedImage* I = N.GetEmbeddedImage(); I && I->GetSurface())
         return {Hand, MakeTitledHint(Translate("embedded_image_entity", "Embedded Image"),

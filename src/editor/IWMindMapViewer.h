@@ -19,10 +19,10 @@
 #include "editor/SnapEngines.h"
 #include "editor/ViewCompanions.h"
 #include "foundation/Timers.h"
-#include "platform/MainLoop.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsNodes.h"
+#include "platform/MainLoop.h"
 
 namespace iw {
 

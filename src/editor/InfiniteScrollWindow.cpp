@@ -34,20 +34,35 @@ bool TInfiniteScrollWindow::ScrollKeyDown(uint8_t Key, TShiftState Shift) {
   using enum TScrollAxis;
   using enum TScrollCode;
   switch (Key) {
-    case vkLeft: ScrollStep(saHorizontal, Ctrl ? scPageUp : scLineUp); return true;
-    case vkRight: ScrollStep(saHorizontal, Ctrl ? scPageDown : scLineDown); return true;
-    case vkUp: ScrollStep(saVertical, Ctrl ? scPageUp : scLineUp); return true;
-    case vkDown: ScrollStep(saVertical, Ctrl ? scPageDown : scLineDown); return true;
-    case vkHome: ScrollStep(saHorizontal, scPageUp); return true;
-    case vkEnd: ScrollStep(saHorizontal, scPageDown); return true;
+    case vkLeft:
+      ScrollStep(saHorizontal, Ctrl ? scPageUp : scLineUp);
+      return true;
+    case vkRight:
+      ScrollStep(saHorizontal, Ctrl ? scPageDown : scLineDown);
+      return true;
+    case vkUp:
+      ScrollStep(saVertical, Ctrl ? scPageUp : scLineUp);
+      return true;
+    case vkDown:
+      ScrollStep(saVertical, Ctrl ? scPageDown : scLineDown);
+      return true;
+    case vkHome:
+      ScrollStep(saHorizontal, scPageUp);
+      return true;
+    case vkEnd:
+      ScrollStep(saHorizontal, scPageDown);
+      return true;
     case vkPrior:
       if (Ctrl)
         SetScrollOrigin({FScrollOrigin.X, 0});
       else
         ScrollStep(saVertical, scPageUp);
       return true;
-    case vkNext: ScrollStep(saVertical, scPageDown); return true;
-    default: return false;
+    case vkNext:
+      ScrollStep(saVertical, scPageDown);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -55,13 +70,24 @@ void TInfiniteScrollWindow::ScrollStep(TScrollAxis Axis, TScrollCode Code, int16
   const bool Vertical = Axis == TScrollAxis::saVertical;
   int V = Vertical ? FScrollOrigin.Y : FScrollOrigin.X;
   switch (Code) {
-    case TScrollCode::scLineUp: V -= FSmallChange; break;
-    case TScrollCode::scLineDown: V += FSmallChange; break;
-    case TScrollCode::scPageUp: V -= FLargeChange; break;
-    case TScrollCode::scPageDown: V += FLargeChange; break;
+    case TScrollCode::scLineUp:
+      V -= FSmallChange;
+      break;
+    case TScrollCode::scLineDown:
+      V += FSmallChange;
+      break;
+    case TScrollCode::scPageUp:
+      V -= FLargeChange;
+      break;
+    case TScrollCode::scPageDown:
+      V += FLargeChange;
+      break;
     case TScrollCode::scPosition:
-    case TScrollCode::scTrack: V = Position; break;
-    case TScrollCode::scOther: return;
+    case TScrollCode::scTrack:
+      V = Position;
+      break;
+    case TScrollCode::scOther:
+      return;
   }
   SetScrollOrigin(Vertical ? TPoint{FScrollOrigin.X, V} : TPoint{V, FScrollOrigin.Y});
 }

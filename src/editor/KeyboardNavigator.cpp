@@ -17,17 +17,27 @@ namespace {
 
 using enum TArrowKey;
 
-int ModeOf(TLayoutMode M) { return static_cast<int>(M); }
-int OwnMode(const TMindMapNode& T) { return ModeOf(T.GetLayoutMode()); }
-int DirectionOf(const TMindMapNode& T) { return static_cast<int>(T.GetLayoutOptions().Direction); }
+int ModeOf(TLayoutMode M) {
+  return static_cast<int>(M);
+}
+int OwnMode(const TMindMapNode& T) {
+  return ModeOf(T.GetLayoutMode());
+}
+int DirectionOf(const TMindMapNode& T) {
+  return static_cast<int>(T.GetLayoutOptions().Direction);
+}
 
 bool BothSides(const TMindMapNode& T) {
   const int D = DirectionOf(T);
   return D == 6 || (!T.GetParent() && D == 0);
 }
 
-TArrowKey SwapLeftRight(TArrowKey K) { return K == akLeft ? akRight : K == akRight ? akLeft : K; }
-TArrowKey SwapUpDown(TArrowKey K) { return K == akUp ? akDown : K == akDown ? akUp : K; }
+TArrowKey SwapLeftRight(TArrowKey K) {
+  return K == akLeft ? akRight : K == akRight ? akLeft : K;
+}
+TArrowKey SwapUpDown(TArrowKey K) {
+  return K == akUp ? akDown : K == akDown ? akUp : K;
+}
 
 enum class TSide : uint8_t { sLeft, sRight, sAbove, sBelow };
 
@@ -36,18 +46,30 @@ TMindMapNode* FirstChildAt(const TMindMapNode& T, TSide Side) {
   for (TMindMapNode* C : T.Children()) {
     const TFloatPoint Q = C->Position();
     switch (Side) {
-      case TSide::sLeft: if (Q.X < P.X) return C; break;
-      case TSide::sRight: if (Q.X > P.X) return C; break;
-      case TSide::sAbove: if (Q.Y < P.Y) return C; break;
-      case TSide::sBelow: if (Q.Y > P.Y) return C; break;
+      case TSide::sLeft:
+        if (Q.X < P.X) return C;
+        break;
+      case TSide::sRight:
+        if (Q.X > P.X) return C;
+        break;
+      case TSide::sAbove:
+        if (Q.Y < P.Y) return C;
+        break;
+      case TSide::sBelow:
+        if (Q.Y > P.Y) return C;
+        break;
     }
   }
   return nullptr;
 }
 
-TMindMapNode* LastChild(const TMindMapNode& T) { return T.Children().empty() ? nullptr : T.Children().back(); }
+TMindMapNode* LastChild(const TMindMapNode& T) {
+  return T.Children().empty() ? nullptr : T.Children().back();
+}
 
-double Dist(const TFloatPoint& A, const TFloatPoint& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
+double Dist(const TFloatPoint& A, const TFloatPoint& B) {
+  return std::hypot(A.X - B.X, A.Y - B.Y);
+}
 
 // The peer before or after Item among its container's elements of the same type and nesting.
 TContainedElement* Peer(const TContainedElement& Item, int Step) {
@@ -120,10 +142,18 @@ void TKeyboardNavigator::Navigate(TArrowKey Key) {
   TMindMapNode* T = AsMindMapNode(FMap.GetSelectedElement());
   if (!T) {
     switch (Key) {
-      case akLeft: ToParent(); break;
-      case akUp: ToPrevious(); break;
-      case akRight: ToFirstChild(); break;
-      case akDown: ToNext(); break;
+      case akLeft:
+        ToParent();
+        break;
+      case akUp:
+        ToPrevious();
+        break;
+      case akRight:
+        ToFirstChild();
+        break;
+      case akDown:
+        ToNext();
+        break;
     }
     return;
   }
@@ -156,8 +186,10 @@ bool TKeyboardNavigator::ByOwnLayout(TMindMapNode& T, TArrowKey Key) {
     case 6:
       if ((Key == akLeft && !NodeGrowsRight(T)) || (Key == akRight && NodeGrowsRight(T))) return ToFirstChild();
       return false;
-    case 8: return Key == akDown && ToFirstChild();
-    default: return false;
+    case 8:
+      return Key == akDown && ToFirstChild();
+    default:
+      return false;
   }
 }
 
@@ -175,10 +207,14 @@ bool TKeyboardNavigator::ByParentLayout(TMindMapNode& T, TArrowKey Key) {
         if (!Parent->GetParent() && DirectionOf(*Parent) == 1) Key = SwapUpDown(Key);
       }
       switch (Key) {
-        case akLeft: return ToParent();
-        case akUp: return ToPrevious();
-        case akRight: return ToFirstChild();
-        case akDown: return ToNext();
+        case akLeft:
+          return ToParent();
+        case akUp:
+          return ToPrevious();
+        case akRight:
+          return ToFirstChild();
+        case akDown:
+          return ToNext();
       }
       return false;
     }
@@ -195,18 +231,24 @@ bool TKeyboardNavigator::ByParentLayout(TMindMapNode& T, TArrowKey Key) {
       }
       if (G) Key = SwapUpDown(Key);
       switch (Key) {
-        case akLeft: return ToPrevious();
-        case akUp: return ToFirstChild();
-        case akRight: return ToNext();
-        case akDown: return ToParent();
+        case akLeft:
+          return ToPrevious();
+        case akUp:
+          return ToFirstChild();
+        case akRight:
+          return ToNext();
+        case akDown:
+          return ToParent();
       }
       return false;
     }
     case 4:
     case 5:
     case 6:
-    case 8: return ListRule(T, Key, N);
-    default: return false;
+    case 8:
+      return ListRule(T, Key, N);
+    default:
+      return false;
   }
 }
 
@@ -227,10 +269,14 @@ bool TKeyboardNavigator::ListRule(TMindMapNode& T, TArrowKey Key, int N) {
 
   if ((N == 5 || N == 6) && R == T.GetParent()) {
     switch (Key) {
-      case akLeft: return ToPrevious() || (N == 6 && ToParent());
-      case akUp: return ToParent();
-      case akRight: return ToNext();
-      case akDown: return OwnMode(T) == 0 ? ToFirstChild() : N == 6 && ToParent();
+      case akLeft:
+        return ToPrevious() || (N == 6 && ToParent());
+      case akUp:
+        return ToParent();
+      case akRight:
+        return ToNext();
+      case akDown:
+        return OwnMode(T) == 0 ? ToFirstChild() : N == 6 && ToParent();
     }
     return false;
   }
@@ -241,13 +287,16 @@ bool TKeyboardNavigator::ListRule(TMindMapNode& T, TArrowKey Key, int N) {
     if (Up ? !T.IsFirstChild() : !T.IsLastChild()) return Up ? ToPrevious() : ToNext();
     if (Up && Parent && OwnMode(*Parent) == 8) return ToParent();
     for (TMindMapNode* C = Parent; C && C->GetParent(); C = C->GetParent())
-      if (Up ? !C->IsFirstChild() : !C->IsLastChild()) return SelectTopic(Up ? C->GetPrevSibling() : C->GetNextSibling());
+      if (Up ? !C->IsFirstChild() : !C->IsLastChild())
+        return SelectTopic(Up ? C->GetPrevSibling() : C->GetNextSibling());
     return ToParent();
   }
 
   switch (Key) {
-    case akLeft: return SelectTopic(T.GetParent());
-    case akRight: return ToFirstChild();
+    case akLeft:
+      return SelectTopic(T.GetParent());
+    case akRight:
+      return ToFirstChild();
     case akUp: {
       if (T.IsFirstChild()) return ToParent();
       TMindMapNode* P = T.GetPrevSibling();

@@ -21,7 +21,9 @@ namespace iw {
 
 namespace {
 
-bool DefaultOpenFile(const std::string& FileName) { return ShellExecuteFile(nullptr, "", FileName, true); }
+bool DefaultOpenFile(const std::string& FileName) {
+  return ShellExecuteFile(nullptr, "", FileName, true);
+}
 
 bool DefaultSpawn(const std::vector<std::string>& Argv) {
   std::vector<char*> Args;
@@ -42,12 +44,14 @@ std::string DefaultFindProgram(std::string_view ContentType) {
   return Result;
 }
 
-std::string LowerExt(const std::string& FileName) { return AsciiLowerCase(ExtractFileExt(FileName)); }
+std::string LowerExt(const std::string& FileName) {
+  return AsciiLowerCase(ExtractFileExt(FileName));
+}
 
 bool IsAudioFile(const std::string& FileName) {
-  static constexpr std::array<std::string_view, 15> Audio{".m4a", ".mp3", ".wav", ".aac",  ".ogg",
-                                                          ".oga", ".opus", ".flac", ".caf", ".amr",
-                                                          ".3gp", ".wma", ".aif", ".aiff", ".mp4"};
+  static constexpr std::array<std::string_view, 15> Audio{".m4a", ".mp3",  ".wav",  ".aac",  ".ogg",
+                                                          ".oga", ".opus", ".flac", ".caf",  ".amr",
+                                                          ".3gp", ".wma",  ".aif",  ".aiff", ".mp4"};
   const std::string Ext = LowerExt(FileName);
   return std::find(Audio.begin(), Audio.end(), Ext) != Audio.end();
 }
@@ -57,9 +61,13 @@ bool IsAudioFile(const std::string& FileName) {
   Abort();
 }
 
-std::string PlaybackTitle() { return Translate("audio_playback_error", "Cannot play back"); }
+std::string PlaybackTitle() {
+  return Translate("audio_playback_error", "Cannot play back");
+}
 
-[[noreturn]] void RaisePlaybackError(const std::string& Detail) { ShowPlaybackError(PlaybackTitle(), Detail); }
+[[noreturn]] void RaisePlaybackError(const std::string& Detail) {
+  ShowPlaybackError(PlaybackTitle(), Detail);
+}
 
 bool IsAsciiDigit(char C) {
   return C >= '0' && C <= '9';
@@ -83,7 +91,9 @@ TLinkLaunchHooks& LinkLaunchHooks() {
   return Hooks;
 }
 
-void ResetLinkLaunchHooks() { LinkLaunchHooks() = {DefaultOpenFile, DefaultSpawn, DefaultFindProgram, nullptr}; }
+void ResetLinkLaunchHooks() {
+  LinkLaunchHooks() = {DefaultOpenFile, DefaultSpawn, DefaultFindProgram, nullptr};
+}
 
 bool IsExecutableFile(const std::string& FileName) {
   static constexpr std::array<std::string_view, 12> Launchers{".desktop", ".sh",  ".bash", ".run", ".appimage", ".bin",
@@ -111,11 +121,12 @@ void PlayVoiceMemoLink(std::string_view Link, const TMindMapStorage* Storage) {
     uint8_t Kind = 0;
     if (!SchemeToProviderKind(Scheme, Kind)) RaisePlaybackError(std::string(Link));
     TMindMapProvider* P = FindProviderOfScheme(Scheme);
-    if (!P) ShowPlaybackError(PlaybackTitle(), Format(Translate("not_connected_to_cloud", "Not connected to %s"), Scheme));
+    if (!P)
+      ShowPlaybackError(PlaybackTitle(), Format(Translate("not_connected_to_cloud", "Not connected to %s"), Scheme));
     auto* Folder = dynamic_cast<TExternalProvider*>(P);
     if (!Folder)
-      ShowPlaybackError(PlaybackTitle(),
-                        Translate("only_cloud_voice_memos_supported", "Only voice memos stored in cloud are supported"));
+      ShowPlaybackError(PlaybackTitle(), Translate("only_cloud_voice_memos_supported",
+                                                   "Only voice memos stored in cloud are supported"));
     Path = Folder->ExpandPath(Rest);
   }
   PlayAudioFile(Path);
@@ -127,7 +138,8 @@ void PlayAudioFile(const std::string& FileName) {
     ShowPlaybackError(PlaybackTitle(), Translate("file_not_found", "File not found") + "\r" + FileName);
   // A memo is a sound: anything else in its place is not opened from a shared map.
   if (!IsAudioFile(FileName) || IsExecutableFile(FileName))
-    ShowPlaybackError(PlaybackTitle(), Translate("file_type_not_supported", "File type not supported") + "\r" + FileName);
+    ShowPlaybackError(PlaybackTitle(),
+                      Translate("file_type_not_supported", "File type not supported") + "\r" + FileName);
   TLinkLaunchHooks& H = LinkLaunchHooks();
   if (!H.OpenFile || !H.OpenFile(FileName))
     ShowPlaybackError(PlaybackTitle(), Translate("file_open_failed", "The file could not be opened."));

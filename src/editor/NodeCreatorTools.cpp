@@ -33,16 +33,24 @@ struct TToolSizes {
 constexpr TToolSizes NormalSizes{7, 7, 4, 7, -4, 12, 4, 4, 100, 16};
 constexpr TToolSizes TouchSizes{18, 12, 8, 14, -5, 20, -4, 5, 259.2, 100};
 
-double Sqr(double V) { return V * V; }
-double DistSq(const TFloatPoint& A, const TFloatPoint& B) { return Sqr(A.X - B.X) + Sqr(A.Y - B.Y); }
+double Sqr(double V) {
+  return V * V;
+}
+double DistSq(const TFloatPoint& A, const TFloatPoint& B) {
+  return Sqr(A.X - B.X) + Sqr(A.Y - B.Y);
+}
 
-bool IsTopicShown(const TMindMapNode* N) { return N && N->IsVisible() && !N->IsHidden(); }
+bool IsTopicShown(const TMindMapNode* N) {
+  return N && N->IsVisible() && !N->IsHidden();
+}
 
 TMindMapNode* SelectedTopic(TMindMapElement* E) {
   return E && E->GetElementType() == etNode ? static_cast<TMindMapNode*>(E) : nullptr;
 }
 
-bool HasLoadedSurface(const TEmbeddedImage* I) { return I && I->GetSurface() != nullptr; }
+bool HasLoadedSurface(const TEmbeddedImage* I) {
+  return I && I->GetSurface() != nullptr;
+}
 
 // Where the segment from Inside (a point inside R) towards Outside crosses R's edge; Outside when
 // it does not leave R.
@@ -66,16 +74,28 @@ TFloatRect NodeRect(const TMindMapNode& N) {
 
 // ---- Basic commands: the map's own structure commands
 
-void TBasicNodeCreatorCommands::AddChild(TMindMap& Map) { Map.AddChild(); }
-void TBasicNodeCreatorCommands::AddSibling(TMindMap& Map) { Map.AddSibling(); }
-void TBasicNodeCreatorCommands::AddSiblingAt(TMindMap& Map, const TFloatPoint& P) { Map.AddSiblingAt(P); }
+void TBasicNodeCreatorCommands::AddChild(TMindMap& Map) {
+  Map.AddChild();
+}
+void TBasicNodeCreatorCommands::AddSibling(TMindMap& Map) {
+  Map.AddSibling();
+}
+void TBasicNodeCreatorCommands::AddSiblingAt(TMindMap& Map, const TFloatPoint& P) {
+  Map.AddSiblingAt(P);
+}
 void TBasicNodeCreatorCommands::ToggleCollapsed(TMindMap& Map, TMindMapNode& Node) {
   Map.SelectElement(&Node);
   Map.ToggleCollapsed();
 }
-void TBasicNodeCreatorCommands::TogglePositionLock(TMindMap& Map) { Map.TogglePositionLock(); }
-void TBasicNodeCreatorCommands::HideNode(TMindMap& Map, TMindMapNode& Node) { Map.HideNode(&Node); }
-void TBasicNodeCreatorCommands::ShowNode(TMindMap& Map, TMindMapNode& Node) { Map.ShowNode(&Node); }
+void TBasicNodeCreatorCommands::TogglePositionLock(TMindMap& Map) {
+  Map.TogglePositionLock();
+}
+void TBasicNodeCreatorCommands::HideNode(TMindMap& Map, TMindMapNode& Node) {
+  Map.HideNode(&Node);
+}
+void TBasicNodeCreatorCommands::ShowNode(TMindMap& Map, TMindMapNode& Node) {
+  Map.ShowNode(&Node);
+}
 
 // ---- Helpers
 
@@ -168,7 +188,9 @@ TNodeCreatorTools::~TNodeCreatorTools() {
     if (TMindMap* M = Map()) M->EndElementMove();
 }
 
-TMindMap* TNodeCreatorTools::Map() const { return FViewer.GetMindMap(); }
+TMindMap* TNodeCreatorTools::Map() const {
+  return FViewer.GetMindMap();
+}
 
 TMindMapElement* TNodeCreatorTools::Selected() const {
   TMindMap* M = Map();
@@ -182,8 +204,8 @@ void TNodeCreatorTools::SetEnabled(bool Value) {
 }
 
 bool TNodeCreatorTools::IsPlacingDrag() const noexcept {
-  return FDragging && (FActiveTool == nctAddChild || FActiveTool == nctAddSibling ||
-                       FActiveTool == nctRelationSource || FActiveTool == nctRelationTarget);
+  return FDragging && (FActiveTool == nctAddChild || FActiveTool == nctAddSibling || FActiveTool == nctRelationSource ||
+                       FActiveTool == nctRelationTarget);
 }
 
 TToolRecord TNodeCreatorTools::GetTool(int Index) const {
@@ -210,8 +232,12 @@ TFloatRect TNodeCreatorTools::GetToolBounds(int Index) const {
 void TNodeCreatorTools::LayoutTools() {
   if (TMindMapElement* E = Selected()) {
     switch (E->GetElementType()) {
-      case etNode: LayoutTopic(*static_cast<TMindMapNode*>(E)); break;
-      case etImage: LayoutPicture(E->Bounds(), E->Position()); break;
+      case etNode:
+        LayoutTopic(*static_cast<TMindMapNode*>(E));
+        break;
+      case etImage:
+        LayoutPicture(E->Bounds(), E->Position());
+        break;
       case etText: {
         auto* T = static_cast<TMindMapText*>(E);
         LayoutPicture(E->Bounds(), E->Position());
@@ -230,8 +256,11 @@ void TNodeCreatorTools::LayoutTools() {
         break;
       }
       case etCrossLink:
-      case etParentRelation: LayoutRelation(*E); break;
-      case etNone: break;
+      case etParentRelation:
+        LayoutRelation(*E);
+        break;
+      case etNone:
+        break;
     }
   }
   if (FActiveTool < 0)
@@ -351,10 +380,8 @@ void TNodeCreatorTools::UpdateVisibility() {
   const bool IsRelation = Kind == etCrossLink || Kind == etParentRelation;
   const bool HasChildren = Topic && Topic->GetChildCount() > 0;
   auto& R = FRecords;
-  R[nctAddChild].Visible =
-      Writable && Single && ((Shown && !Topic->IsCollapsed()) || Kind == etNodeGroup);
-  R[nctWordWrap].Visible =
-      Writable && Single && ((Topic && Topic->IsWrappable()) || (Text && Text->IsWrappable()));
+  R[nctAddChild].Visible = Writable && Single && ((Shown && !Topic->IsCollapsed()) || Kind == etNodeGroup);
+  R[nctWordWrap].Visible = Writable && Single && ((Topic && Topic->IsWrappable()) || (Text && Text->IsWrappable()));
   R[nctElementTools].Visible = Writable && (Shown || Image || (IsRelation && Single) || Text);
   R[nctNote].Visible = Single && Shown && (Topic->HasNote() || Writable);
   R[nctPictureResize].Visible =
@@ -369,8 +396,7 @@ void TNodeCreatorTools::UpdateVisibility() {
                          (Topic->GetLayoutMode() == TLayoutMode::lmFree || !Topic->IsAutoLayout());
   R[nctResizeTopic].Visible = ResizeTool && Writable && Single && Shown;
   R[nctLockPicture].Visible = Writable && Single && Image && Image->IsLockedOrLarge();
-  R[nctViewPicture].Visible =
-      Single && ((Image && Image->HasLinkTarget()) || (Topic && Topic->HasEmbeddedImageLink()));
+  R[nctViewPicture].Visible = Single && ((Image && Image->HasLinkTarget()) || (Topic && Topic->HasEmbeddedImageLink()));
 }
 
 int TNodeCreatorTools::HitTest(const TFloatPoint& P) const {
@@ -451,8 +477,11 @@ void TNodeCreatorTools::MouseDown(int Index, const TFloatPoint& P) {
           FPendingUndo = M->BeginUndoableOperation(Translate("drag_to_resize_hint", "Resize"));
           break;
         case nctCollapse:
-        case nctHide: StartHold(200); break;
-        default: break;
+        case nctHide:
+          StartHold(200);
+          break;
+        default:
+          break;
       }
       break;
     }
@@ -472,7 +501,8 @@ void TNodeCreatorTools::MouseDown(int Index, const TFloatPoint& P) {
     case etParentRelation:
       if (Index == nctHide) StartHold(200);
       break;
-    default: break;
+    default:
+      break;
   }
   FViewer.Invalidate();
 }
@@ -491,11 +521,13 @@ bool TNodeCreatorTools::MouseMove(const TFloatPoint& P) {
     case nctCollapse:
     case nctHide:
     case nctLockPicture:
-    case nctViewPicture: return true;
+    case nctViewPicture:
+      return true;
     case nctAddSibling:
       if (Topic && Topic->IsAutoLayout()) return true;
       break;
-    default: break;
+    default:
+      break;
   }
   if (Kind == etNodeGroup) return true;
   if (!FDragging) {
@@ -527,7 +559,9 @@ bool TNodeCreatorTools::MouseMove(const TFloatPoint& P) {
       FHoldTimer.SetEnabled(false);
       MoveWordWrap(P);
       break;
-    case nctPictureResize: MovePictureScale(Dragged); break;
+    case nctPictureResize:
+      MovePictureScale(Dragged);
+      break;
     case nctRotate:
       FHoldTimer.SetEnabled(false);
       Rotate(Dragged);
@@ -543,7 +577,8 @@ bool TNodeCreatorTools::MouseMove(const TFloatPoint& P) {
       Follow(Dragged);
       FTools.DragRelationEnd(FActiveTool);
       break;
-    default: break;
+    default:
+      break;
   }
   FViewer.Invalidate();
   return true;
@@ -745,9 +780,9 @@ int TNodeCreatorTools::MouseUp() {
       break;
     case nctWordWrap:
       if (!Dragged)
-        FeedbackCenter().ShowFeedback(Translate("undoable_op_word_wrap", "Word Wrap"),
-                                      Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks."),
-                                      fkInformation);
+        FeedbackCenter().ShowFeedback(
+            Translate("undoable_op_word_wrap", "Word Wrap"),
+            Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks."), fkInformation);
       M->UpdateLayout();
       break;
     case nctElementTools:
@@ -907,7 +942,8 @@ std::optional<TToolHint> TNodeCreatorTools::GetToolHint(const TFloatPoint& P) co
       Cursor = Auto ? TToolCursor::tcDefault : TToolCursor::tcShapeCreate;
       std::string Text = Translate("sibling_topic_tool_hint", "Click to add a sibling topic.");
       if (!Auto)
-        Text += "\r" + Translate("sibling_topic_tool_drag_hint", "Drag to add a sibling topic at the release location.");
+        Text +=
+            "\r" + Translate("sibling_topic_tool_drag_hint", "Drag to add a sibling topic at the release location.");
       if (!Active) Hint = MakeTitledHint(Translate("action_add_sibling_topic", "Add Sibling Topic"), Text);
       break;
     }

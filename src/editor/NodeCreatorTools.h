@@ -123,8 +123,8 @@ double SnapTopicMinimumSize(double Value, double Natural);
 class TNodeCreatorTools {
  public:
   // Snap may be nil. Commands nil means the basic commands.
-  TNodeCreatorTools(IMindMapEditor& Viewer, INodeCreatorToolsEditor& Tools, TSnapEngine* Snap,
-                    TToolInputMode Mode, INodeCreatorCommands* Commands = nullptr);
+  TNodeCreatorTools(IMindMapEditor& Viewer, INodeCreatorToolsEditor& Tools, TSnapEngine* Snap, TToolInputMode Mode,
+                    INodeCreatorCommands* Commands = nullptr);
   ~TNodeCreatorTools();
   TNodeCreatorTools(const TNodeCreatorTools&) = delete;
   TNodeCreatorTools& operator=(const TNodeCreatorTools&) = delete;
@@ -212,8 +212,8 @@ class TNodeCreatorTools {
   int FMaxPictureSize = 640;
   // The pixel size the dragged picture will be resampled to.
   int FResampleSize = 0;
-  double FHalfToolSize, FToolSize, FGap, FMarginX, FMarginY, FWrapX, FWrapY, FStepExtra, FRelationInset,
-      FRelationNear, FClickRadius;
+  double FHalfToolSize, FToolSize, FGap, FMarginX, FMarginY, FWrapX, FWrapY, FStepExtra, FRelationInset, FRelationNear,
+      FClickRadius;
   double FTextTop = 0;
   bool FIsTouch;
   bool FDragging = false;

@@ -47,7 +47,9 @@ class TIStorageHistoryPoint final : public IStorageHistoryPoint {
   std::string FPath;
 };
 
-[[noreturn]] void RaiseInvalidStackOperation() { throw ZADIzuzaVevudurov("Invalid history stack operation"); }
+[[noreturn]] void RaiseInvalidStackOperation() {
+  throw ZADIzuzaVevudurov("Invalid history stack operation");
+}
 
 }  // namespace
 
@@ -148,7 +150,9 @@ void TStorageHistoryManager::Step(TStorageHistoryStack& From, TStorageHistorySta
   Navigate(From.Pop());
 }
 
-void TStorageHistoryManager::Back(const TStorageHistoryPointRef& Current) { Step(BackStack, ForwardStack, Current); }
+void TStorageHistoryManager::Back(const TStorageHistoryPointRef& Current) {
+  Step(BackStack, ForwardStack, Current);
+}
 
 void TStorageHistoryManager::Forward(const TStorageHistoryPointRef& Current) {
   Step(ForwardStack, BackStack, Current);
@@ -167,7 +171,9 @@ void TStorageHistoryManager::Navigate(const TStorageHistoryPointRef& Point) {
 
 // ---- Editor state
 
-int TEditorStateWriter::IdOf(const TMindMapNode* Topic) const { return FMap.IndexOfNode(Topic); }
+int TEditorStateWriter::IdOf(const TMindMapNode* Topic) const {
+  return FMap.IndexOfNode(Topic);
+}
 
 TMindMapNode* TEditorStateReader::NodeById(int Id) const {
   return Id >= 0 && Id < FMap.GetNodeCount() ? FMap.GetNode(Id) : nullptr;

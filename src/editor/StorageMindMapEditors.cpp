@@ -34,7 +34,9 @@ std::vector<TStorageMindMapEditor*>& StorageEditors() {
   return List;
 }
 
-void ReportCurrentException() { HandleException(std::current_exception()); }
+void ReportCurrentException() {
+  HandleException(std::current_exception());
+}
 
 // Reports the current exception of opening or reading the document at Path with the file named:
 // of several documents opened at once, the user learns which one failed.
@@ -87,7 +89,9 @@ std::shared_ptr<IMindMapStorageDelegate> TStorageMindMapEditor::SelfDelegate() {
   return std::shared_ptr<IMindMapStorageDelegate>(std::shared_ptr<void>(), this);
 }
 
-TMindMapProvider* TStorageMindMapEditor::GetProvider() { return FStorage ? FStorage->GetProvider() : nullptr; }
+TMindMapProvider* TStorageMindMapEditor::GetProvider() {
+  return FStorage ? FStorage->GetProvider() : nullptr;
+}
 
 void TStorageMindMapEditor::BeginDocumentChange() {
   if (FDestroying) return;
@@ -105,8 +109,7 @@ bool TStorageMindMapEditor::AcquireWriteLock() {
   if (!FStorage) return false;
   if (FLoadFailed) return false;
   for (TStorageMindMapEditor* E : StorageEditors())
-    if (E != this && E->FWriteLock && ShowsSameDocument(*E, FStorage->GetPath(), FStorage->GetProvider()))
-      return false;
+    if (E != this && E->FWriteLock && ShowsSameDocument(*E, FStorage->GetPath(), FStorage->GetProvider())) return false;
   const TMindMapProvider* P = FStorage->GetProvider();
   FWriteLock = std::make_unique<TStorageWriteLock>(TStorageWriteLock{FStorage->GetPath(), P ? P->Name : ""});
   return true;
@@ -141,7 +144,9 @@ bool TStorageMindMapEditor::DoCommit() {
   return true;
 }
 
-void TStorageMindMapEditor::CommitChanges() { DoCommit(); }
+void TStorageMindMapEditor::CommitChanges() {
+  DoCommit();
+}
 
 // ---- Open, load, close
 
@@ -386,7 +391,9 @@ bool TStorageMindMapEditor::CanGoBack() {
   return FHistory.CanGoBack() || TStorageHistoryManager::GetRecentList().GetCount() > 0;
 }
 
-bool TStorageMindMapEditor::CanGoForward() { return FHistory.CanGoForward(); }
+bool TStorageMindMapEditor::CanGoForward() {
+  return FHistory.CanGoForward();
+}
 
 void TStorageMindMapEditor::GoBack() {
   if (FHistory.CanGoBack()) {
@@ -411,7 +418,9 @@ void TStorageMindMapEditor::GoBack() {
   throw ZADIzuzaVevudurov(NoHistory);
 }
 
-void TStorageMindMapEditor::GoForward() { FHistory.Forward(CreateHistoryPoint()); }
+void TStorageMindMapEditor::GoForward() {
+  FHistory.Forward(CreateHistoryPoint());
+}
 
 std::vector<THistoryMenuItem> TStorageMindMapEditor::BuildHistoryMenu() {
   constexpr size_t MaxCaptionLength = 64;
@@ -426,9 +435,9 @@ std::vector<THistoryMenuItem> TStorageMindMapEditor::BuildHistoryMenu() {
     if (!Info) continue;
     THistoryMenuItem Item;
     Item.Caption = Utf16Left(Info->Title, MaxCaptionLength);
-    Item.Hint = MakeTitledHint(Item.Caption, Format("%s: %s\r%s: %s", Translate("mindmap_cloud_storage", "Storage"),
-                                                    P->Title, Translate("mindmap_folder", "Folder"),
-                                                    Info->DisplayPath));
+    Item.Hint =
+        MakeTitledHint(Item.Caption, Format("%s: %s\r%s: %s", Translate("mindmap_cloud_storage", "Storage"), P->Title,
+                                            Translate("mindmap_folder", "Folder"), Info->DisplayPath));
     Item.Tag = I;
     Item.ImageList = Info->ImageList;
     Item.ImageIndex = Info->ImageIndex;
@@ -468,7 +477,8 @@ void TStorageMindMapEditor::FollowLink() {
       }
       OpenLinkedFile(Path);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -478,7 +488,9 @@ void TStorageMindMapEditor::StorageClosed(TMindMapStorage& Storage) {
   if (&Storage == FStorage.get()) CloseDocument();
 }
 
-void TStorageMindMapEditor::StorageStateChanged(TMindMapStorage&) { UpdateStorageState(); }
+void TStorageMindMapEditor::StorageStateChanged(TMindMapStorage&) {
+  UpdateStorageState();
+}
 
 void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
   if (FResolvingExternalChange) return;
@@ -493,7 +505,9 @@ void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
     const TExternalChangeChoice Choice =
         OnAskExternalChange ? OnAskExternalChange(*this) : TExternalChangeChoice::eccKeepBoth;
     switch (Choice) {
-      case TExternalChangeChoice::eccKeepLocal: CommitChanges(); return;
+      case TExternalChangeChoice::eccKeepLocal:
+        CommitChanges();
+        return;
       case TExternalChangeChoice::eccKeepBoth:
         ReleaseWriteLock();
         FStorage->Fork();
@@ -501,7 +515,8 @@ void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
         CommitChanges();
         EditorObservers().NotifyDocumentChanged(this, FStorage.get());
         return;
-      case TExternalChangeChoice::eccReload: break;
+      case TExternalChangeChoice::eccReload:
+        break;
     }
   }
   const bool WasModified = M.IsModified();

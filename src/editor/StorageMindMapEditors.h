@@ -46,9 +46,7 @@ enum class TNewMapOrigin : uint8_t { nmoCopiedBranch, nmoLinkedBranch };
 // The user's answer when a document with local changes changed on disk.
 enum class TExternalChangeChoice : uint8_t { eccReload, eccKeepLocal, eccKeepBoth };
 
-class TStorageMindMapEditor : public TMindMapEditor,
-                              public IMindMapEditorInterface,
-                              public IMindMapStorageDelegate {
+class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterface, public IMindMapStorageDelegate {
  public:
   TStorageMindMapEditor();
   ~TStorageMindMapEditor() override;

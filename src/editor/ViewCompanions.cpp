@@ -24,11 +24,16 @@ namespace iw {
 
 double Ease(TEasing Easing, double P) noexcept {
   switch (Easing) {
-    case TEasing::eLinear: return P;
-    case TEasing::eCosine: return (1 - std::cos(std::numbers::pi * P)) / 2;
-    case TEasing::eQuadInOut: return P < 0.5 ? 2 * P * P : (4 - 2 * P) * P - 1;
-    case TEasing::eCubicInOut: return P < 0.5 ? 4 * P * P * P : (2 * P - 2) * (P - 1) * (2 * P - 2) + 1;
-    case TEasing::eSmoothStep: return (3 - 2 * P) * P * P;
+    case TEasing::eLinear:
+      return P;
+    case TEasing::eCosine:
+      return (1 - std::cos(std::numbers::pi * P)) / 2;
+    case TEasing::eQuadInOut:
+      return P < 0.5 ? 2 * P * P : (4 - 2 * P) * P - 1;
+    case TEasing::eCubicInOut:
+      return P < 0.5 ? 4 * P * P * P : (2 * P - 2) * (P - 1) * (2 * P - 2) + 1;
+    case TEasing::eSmoothStep:
+      return (3 - 2 * P) * P * P;
   }
   return P;
 }
@@ -198,7 +203,9 @@ void SetFocused(TCompositeElement& E, bool Value) {
 
 }  // namespace
 
-bool TAutoFocuser::IncludeCrossLinkedNodes() noexcept { return GIncludeCrossLinkedNodes; }
+bool TAutoFocuser::IncludeCrossLinkedNodes() noexcept {
+  return GIncludeCrossLinkedNodes;
+}
 
 void TAutoFocuser::SetIncludeCrossLinkedNodes(bool Value) {
   if (Value == GIncludeCrossLinkedNodes) return;
@@ -208,9 +215,12 @@ void TAutoFocuser::SetIncludeCrossLinkedNodes(bool Value) {
 
 int TAutoFocuser::Depth() const noexcept {
   switch (FMode) {
-    case TAutoFocusMode::afmSelectedAndChildren: return 1;
-    case TAutoFocusMode::afmBranch: return 2147483647;
-    default: return 0;
+    case TAutoFocusMode::afmSelectedAndChildren:
+      return 1;
+    case TAutoFocusMode::afmBranch:
+      return 2147483647;
+    default:
+      return 0;
   }
 }
 

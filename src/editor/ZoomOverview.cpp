@@ -66,7 +66,9 @@ void TViewerOverviewServices::CenterOnMapPoint(int X, int Y) {
   FViewer.CenterOnMapPoint({static_cast<double>(X), static_cast<double>(Y)}, TScrollMotion::smJump);
 }
 
-void TViewerOverviewServices::ZoomToMapRect(const TRect& Rect) { FViewer.ZoomToRect(Rect, TScrollMotion::smJump, 0); }
+void TViewerOverviewServices::ZoomToMapRect(const TRect& Rect) {
+  FViewer.ZoomToRect(Rect, TScrollMotion::smJump, 0);
+}
 
 // ---- The overview
 
@@ -136,7 +138,8 @@ void TZoomOverView::MouseMove(TPoint P) {
         NeedsRepaint = true;
       }
       return;
-    case TOverviewDrag::odNone: return;
+    case TOverviewDrag::odNone:
+      return;
   }
 }
 

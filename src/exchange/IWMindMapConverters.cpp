@@ -20,9 +20,9 @@
 #include "model/IWMindMapsNodes.h"
 #include "platform/Files.h"
 #include "platform/GLibMemory.h"
+#include "platform/ProgramHooks.h"
 #include "render/IwMindMapPainter.h"
 #include "storage/Providers.h"
-#include "platform/ProgramHooks.h"
 
 namespace iw {
 

@@ -33,7 +33,7 @@ constexpr int btfAnsi = 1;
 // read mode, any use after Close) raises Exception "Illegal buffered text file operation"; file
 // errors raise EFileError.
 class TBufTextFile : public TTextStream {
-public:
+ public:
   TBufTextFile(const std::string& FileName, int BufferSize, int EncodingChoice, TBufTextFileMode Mode);
   ~TBufTextFile() override;
 
@@ -49,7 +49,7 @@ public:
   void WriteLine(std::string_view S) override;
   const std::string& GetFileName() const { return FFileName; }
 
-private:
+ private:
   bool IsWriteMode() const { return FMode != TBufTextFileMode::bfmRead; }
   void OpenForReading();
   void OpenForReplacing();

@@ -9,7 +9,9 @@
 
 namespace iw {
 
-void RaiseListIndexError(int64_t Index) { throw EListError(Format("List index out of bounds (%d)", Index)); }
+void RaiseListIndexError(int64_t Index) {
+  throw EListError(Format("List index out of bounds (%d)", Index));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Line helpers
@@ -74,7 +76,7 @@ std::vector<std::string> SplitDelimitedText(std::string_view Text, char Delimite
         }
         Item += Text[I++];
       }
-      while (I < N && static_cast<unsigned char>(Text[I]) > ' ' && Text[I] != Delimiter) Item += Text[I++];
+      while (I<N&& static_cast<unsigned char>(Text[I])> ' ' && Text[I] != Delimiter) Item += Text[I++];
     } else {
       while (I < N && Text[I] != Delimiter && (Delimiter != ',' || static_cast<unsigned char>(Text[I]) > ' '))
         Item += Text[I++];
@@ -103,7 +105,9 @@ TIStringList::TIStringList(std::string_view Text) {
   if (!Text.empty()) SetText(Text);
 }
 
-IStringListPtr TIStringList::Create(std::string_view Text) { return std::make_shared<TIStringList>(Text); }
+IStringListPtr TIStringList::Create(std::string_view Text) {
+  return std::make_shared<TIStringList>(Text);
+}
 
 IStringListPtr TIStringList::CreateSorted() {
   auto L = std::make_shared<TIStringList>();
@@ -121,7 +125,9 @@ void TIStringList::CheckIndex(int Index) const {
   if (Index < 0 || Index >= GetCount()) RaiseListIndexError(Index);
 }
 
-int TIStringList::Add(std::string_view S) { return AddObject(S, nullptr); }
+int TIStringList::Add(std::string_view S) {
+  return AddObject(S, nullptr);
+}
 
 int TIStringList::AddObject(std::string_view S, void* Obj) {
   int Index = GetCount();
@@ -135,9 +141,13 @@ int TIStringList::AddObject(std::string_view S, void* Obj) {
   return Index;
 }
 
-void TIStringList::Clear() { FItems.clear(); }
+void TIStringList::Clear() {
+  FItems.clear();
+}
 
-bool TIStringList::Contains(std::string_view S) const { return IndexOf(S) >= 0; }
+bool TIStringList::Contains(std::string_view S) const {
+  return IndexOf(S) >= 0;
+}
 
 void TIStringList::Delete(int Index) {
   CheckIndex(Index);
@@ -186,7 +196,9 @@ std::string TIStringList::GetCommaText() const {
   return Out;
 }
 
-std::string TIStringList::GetLast() const { return GetString(GetCount() - 1); }
+std::string TIStringList::GetLast() const {
+  return GetString(GetCount() - 1);
+}
 
 std::vector<std::string> TIStringList::GetList() const {
   std::vector<std::string> L;
@@ -254,7 +266,9 @@ int TIStringList::IndexOfName(std::string_view Name) const {
   return -1;
 }
 
-void TIStringList::Insert(int Index, std::string_view S) { InsertObject(Index, S, nullptr); }
+void TIStringList::Insert(int Index, std::string_view S) {
+  InsertObject(Index, S, nullptr);
+}
 
 void TIStringList::InsertObject(int Index, std::string_view S, void* Obj) {
   if (FSorted) throw EListError("Operation not allowed on sorted list");
@@ -262,16 +276,22 @@ void TIStringList::InsertObject(int Index, std::string_view S, void* Obj) {
   FItems.insert(FItems.begin() + Index, TItem{std::string(S), Obj});
 }
 
-void TIStringList::LoadFromFile(const std::string& FileName) { SetText(LoadTextFile(FileName)); }
+void TIStringList::LoadFromFile(const std::string& FileName) {
+  SetText(LoadTextFile(FileName));
+}
 
-void TIStringList::LoadFromUtf8File(const std::string& FileName) { SetText(SanitizeUtf8(LoadUtf8File(FileName))); }
+void TIStringList::LoadFromUtf8File(const std::string& FileName) {
+  SetText(SanitizeUtf8(LoadUtf8File(FileName)));
+}
 
 void TIStringList::RemoveBlankLines() {
   for (int I = GetCount() - 1; I >= 0; --I)
     if (IsBlankLine(FItems[static_cast<size_t>(I)].S)) FItems.erase(FItems.begin() + I);
 }
 
-void TIStringList::SaveToFile(const std::string& FileName) const { SaveUtf8File(FileName, GetText()); }
+void TIStringList::SaveToFile(const std::string& FileName) const {
+  SaveUtf8File(FileName, GetText());
+}
 
 void TIStringList::SetCaseSensitive(bool Value) {
   if (Value == FCaseSensitive) return;
@@ -284,7 +304,9 @@ void TIStringList::SetCommaText(std::string_view S) {
   for (auto& Item : SplitDelimitedText(S, ',')) Add(Item);
 }
 
-void TIStringList::SetLast(std::string_view S) { SetString(GetCount() - 1, S); }
+void TIStringList::SetLast(std::string_view S) {
+  SetString(GetCount() - 1, S);
+}
 
 void TIStringList::SetObject(int Index, void* Obj) {
   CheckIndex(Index);

@@ -12,13 +12,13 @@ namespace iw {
 
 // The general error of the system: an operation refuses a request with a message for the user.
 class ZADIzuzaVevudurov : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // An index outside a list ("List index out of bounds (%d)").
 class EListError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 [[noreturn]] void RaiseListIndexError(int64_t Index);
@@ -28,7 +28,7 @@ enum class TDuplicates { dupIgnore, dupAccept, dupError };
 // A string list with optional (not owned) objects per line, optionally sorted; comparisons ignore
 // case unless CaseSensitive. Lines split into name and value at their first "=".
 class IStringList {
-public:
+ public:
   virtual ~IStringList() = default;
   virtual int Add(std::string_view S) = 0;
   template <class... TArgs>
@@ -83,7 +83,7 @@ using IStringListPtr = std::shared_ptr<IStringList>;
 
 // The implementation behind IStringList.
 class TIStringList : public IStringList {
-public:
+ public:
   // An empty list; a non-empty Text is split into lines.
   explicit TIStringList(std::string_view Text = {});
   static IStringListPtr Create(std::string_view Text = {});
@@ -129,7 +129,7 @@ public:
   void TrimBlankLines() override;
   void TrimRightLines() override;
 
-private:
+ private:
   struct TItem {
     std::string S;
     void* Obj = nullptr;
@@ -169,7 +169,7 @@ enum class TTextEncodingKind : uint8_t {
 };
 
 class EUnsupportedTextEncoding : public Exception {
-public:
+ public:
   EUnsupportedTextEncoding() : Exception("Unsupported text encoding") {}
   using Exception::Exception;
 };
@@ -182,12 +182,12 @@ bool LooksLikeUtf8(std::string_view Bytes) noexcept;
 // The same decision for a text read in pieces of any size: a sequence split between two pieces
 // counts as it does in the whole text.
 class TUtf8Likeness {
-public:
+ public:
   void Feed(std::string_view Piece);
   // Counts what is left and answers LooksLikeUtf8 of all the pieces.
   bool Finish();
 
-private:
+ private:
   friend bool LooksLikeUtf8(std::string_view Bytes) noexcept;
   void Count(std::string_view Bytes) noexcept;
 

@@ -13,7 +13,7 @@ namespace iw {
 
 // A rejected duplicate: "Container error: 0".
 class EContainerError : public Exception {
-public:
+ public:
   explicit EContainerError(int Code) : Exception(Format("Container error: %s", IntToStr(Code))) {}
 };
 
@@ -28,7 +28,7 @@ enum class TCollectionDuplicates : uint8_t {
 // item by its identity, so a plain collection is an identity list.
 template <class T, class K = const T*>
 class TCollection {
-public:
+ public:
   using TChangeEvent = std::function<void(TCollection& Sender)>;
 
   TCollection() = default;
@@ -206,8 +206,8 @@ public:
   // Items are shared, never copied: at most one of the two collections may own them.
   void Assign(const TCollection& Source) {
     BeginUpdate();
-    if (FSorted || (Source.FDuplicates == TCollectionDuplicates::cdAccept &&
-                    FDuplicates != TCollectionDuplicates::cdAccept)) {
+    if (FSorted ||
+        (Source.FDuplicates == TCollectionDuplicates::cdAccept && FDuplicates != TCollectionDuplicates::cdAccept)) {
       Clear();
       for (T* Item : Source.FItems) Add(Item);
     } else {
@@ -219,7 +219,7 @@ public:
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
 
-protected:
+ protected:
   virtual int Compare(const K& Key1, const K& Key2) const {
     if constexpr (std::is_same_v<K, const T*>) return Key1 == Key2 ? 0 : -1;
     return 0;
@@ -238,7 +238,7 @@ protected:
     if (FUpdateCount == 0 && OnChange) OnChange(*this);
   }
 
-private:
+ private:
   void SettingsChanged() {
     if (FUpdateCount > 0)
       FSettingsChangedInBracket = true;

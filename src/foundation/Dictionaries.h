@@ -20,7 +20,7 @@ struct TNameValuePair {
 // name equals the given one ignoring ASCII letter case. Numbers are written and read with "." as
 // decimal separator whatever the process locale.
 class TDictionary {
-public:
+ public:
   TDictionary() = default;
   TDictionary(const TDictionary& Source) { AssignDictionary(Source); }
   TDictionary& operator=(const TDictionary& Source) {
@@ -81,7 +81,7 @@ public:
   std::vector<TNameValuePair>::const_iterator begin() const { return FItems.begin(); }
   std::vector<TNameValuePair>::const_iterator end() const { return FItems.end(); }
 
-private:
+ private:
   void Grow();
   void CheckIndex(int Index) const;
   std::vector<TNameValuePair> FItems;

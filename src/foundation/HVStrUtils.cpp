@@ -13,7 +13,9 @@
 
 namespace iw {
 
-std::string BoolToText(bool B) { return B ? "True" : "False"; }
+std::string BoolToText(bool B) {
+  return B ? "True" : "False";
+}
 
 bool TryTextToBool(std::string_view S, bool& Value) noexcept {
   static constexpr std::string_view TrueWords[] = {"1", "True", "Yes", "Ja", "T", "-1"};

@@ -27,7 +27,7 @@ enum class TXMLNodeKind : uint8_t {
 // has a parent first takes it out of the parent's children. Names compare ignoring ASCII case.
 // Freeing never recurses, so trees of any depth are safe.
 class TXMLElement {
-public:
+ public:
   // A detached element; the caller owns it.
   explicit TXMLElement(std::string_view Name = {});
   virtual ~TXMLElement();
@@ -70,10 +70,10 @@ public:
   std::string Name;
   std::string Text;
 
-protected:
+ protected:
   void FreeChildren() noexcept;
 
-private:
+ private:
   void Attach(std::unique_ptr<TXMLElement> Child);
   std::vector<std::unique_ptr<TXMLElement>> FChildren;
   TXMLElement* FParent = nullptr;
@@ -81,7 +81,7 @@ private:
 
 // The root of a tree; its children are the top-level nodes. Name is the DOCTYPE name.
 class TXMLDocument : public TXMLElement {
-public:
+ public:
   TXMLDocument();
   ~TXMLDocument() override;
 

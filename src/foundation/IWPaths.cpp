@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
-#include "platform/MainLoop.h"
 
 namespace iw {
 

@@ -7,7 +7,7 @@
 namespace iw {
 
 class TIntList {
-public:
+ public:
   enum class TDuplicates : uint8_t { dupIgnore = 0, dupAccept = 1, dupError = 2 };
   static constexpr int MaxListSize = 0x7FFFFFF;
 
@@ -36,7 +36,7 @@ public:
   void SetDuplicates(TDuplicates Value) { FDuplicates = Value; }
   const std::vector<int>& Values() const { return FItems; }
 
-private:
+ private:
   void Grow();
   void CheckIndex(int Index) const;
   void CheckUnsorted() const;

@@ -14,7 +14,9 @@ int MaxIntegerOf(std::initializer_list<int> Values) {
   return M;
 }
 
-int MinInteger(int A, int B) noexcept { return A < B ? A : B; }
+int MinInteger(int A, int B) noexcept {
+  return A < B ? A : B;
+}
 
 double ClampToMagnitude(double Value, double Limit) noexcept {
   double L = std::fabs(Limit);

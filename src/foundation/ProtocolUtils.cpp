@@ -1,9 +1,9 @@
 // Storage addresses.
 #include "foundation/ProtocolUtils.h"
 
-#include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
 #include "platform/ProgramHooks.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 

@@ -11,7 +11,7 @@ namespace iw {
 
 // An abstract line reader and writer. Lines written through WriteLine end with CR LF.
 class TTextStream {
-public:
+ public:
   virtual ~TTextStream() = default;
   TTextStream() = default;
   TTextStream(const TTextStream&) = delete;
@@ -36,13 +36,13 @@ public:
     WriteLine(Format(Fmt, Args...));
   }
 
-protected:
+ protected:
   TTextEncodingKind FEncoding = TTextEncodingKind::tekAnsi;
 };
 
 // Lines over one string; reading splits at CR LF, lone CR and lone LF.
 class TTextString : public TTextStream {
-public:
+ public:
   explicit TTextString(std::string_view Text = {});
   std::string GetText() override { return FText; }
   int GetLineCount() const override { return FLineCount; }
@@ -54,7 +54,7 @@ public:
   void Write(std::string_view S) override;
   void WriteLine(std::string_view S) override;
 
-private:
+ private:
   int FLineCount = 0;
   size_t FReadPos = 0;
   std::string FText;
@@ -63,7 +63,7 @@ private:
 // A write-only list of lines that yields one text, every line followed by CR LF. The lines live
 // in one growing buffer, so collecting a large document costs no allocation per line.
 class TBufListText : public TTextStream {
-public:
+ public:
   TBufListText() = default;
   std::string GetText() override;
   // The text, leaving the stream empty; saves a copy of a large text.
@@ -78,7 +78,7 @@ public:
   void WriteLine(std::string_view S) override;
   void Reserve(size_t Bytes) { FBuffer.reserve(Bytes); }
 
-private:
+ private:
   int FLineCount = 0;
   // Every line followed by CR LF; Write reopens the last one.
   std::string FBuffer;
@@ -86,7 +86,7 @@ private:
 
 // The lines of a resource compiled into the program, decoded by its byte-order mark. Read only.
 class TResourceTextStream : public TTextStream {
-public:
+ public:
   // ResourcePath names the resource in the program's bundle, e.g. "/ideaweave/strings/EN_STRINGS.txt";
   // a missing resource raises EResourceNotFound, an undecodable one EUnsupportedTextEncoding.
   explicit TResourceTextStream(const std::string& ResourcePath);
@@ -100,12 +100,12 @@ public:
   void Write(std::string_view S) override;
   void WriteLine(std::string_view S) override;
 
-private:
+ private:
   TTextString FText;
 };
 
 class EResourceNotFound : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 

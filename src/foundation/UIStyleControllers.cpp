@@ -31,7 +31,9 @@ TUIStyleController::TUIStyleController() : FHive(nullptr) {}
 
 TUIStyleController::TUIStyleController(TRegistryHive& Hive) : FHive(&Hive) {}
 
-TRegistryHive& TUIStyleController::Hive() const { return FHive ? *FHive : UserRegistry(); }
+TRegistryHive& TUIStyleController::Hive() const {
+  return FHive ? *FHive : UserRegistry();
+}
 
 void TUIStyleController::Initialize(std::string_view Root) {
   FRegistryRoot = Root;

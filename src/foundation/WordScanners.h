@@ -19,7 +19,7 @@ struct TWordIndex {
 };
 
 class IWordScanner {
-public:
+ public:
   virtual ~IWordScanner() = default;
   // Words From..To (0-based) joined with Separator; with Trim each loses characters #0..#32 at
   // both ends; empty when To < From.
@@ -42,7 +42,7 @@ public:
 using IWordScannerPtr = std::shared_ptr<IWordScanner>;
 
 class TWordScanner : public IWordScanner {
-public:
+ public:
   TWordScanner();
   static IWordScannerPtr Create() { return std::make_shared<TWordScanner>(); }
 
@@ -61,7 +61,7 @@ public:
   void SetDelimiters(const TCharSet& Set) override { FDelimiters = Set; }
   void SetQuoteChar(char32_t Ch) override { FQuoteChar = Ch; }
 
-private:
+ private:
   void Scan();
   bool FEmptyWords = false;
   std::string FText;

@@ -728,7 +728,8 @@ std::string TXMLParser::GetTagName() const {
 
 void TXMLReader::CountNode() {
   if (++FNodes > MaxNodes)
-    FParser.Error(Format("Too many elements: a document may hold at most %s", IntToStr(static_cast<int64_t>(MaxNodes))));
+    FParser.Error(
+        Format("Too many elements: a document may hold at most %s", IntToStr(static_cast<int64_t>(MaxNodes))));
 }
 
 void TXMLReader::Read() {

@@ -16,7 +16,7 @@ class TTextStream;
 // A syntax error of the input ("Error %s in line %d col %d"), or a tree the writer refuses to
 // write because the text would not be well-formed XML (Line and Column 0).
 class EHVXMLException : public Exception {
-public:
+ public:
   EHVXMLException(std::string_view AReason, int ALine, int AColumn);
   explicit EHVXMLException(std::string AMessage) : Exception(std::move(AMessage)) {}
   std::string Reason;
@@ -44,8 +44,9 @@ constexpr int MaxXMLAttributes = 10'000;
 // where a reader would otherwise normalise them to blanks).
 std::string XMLEncodeText(std::string_view S, bool EscapeControls);
 // Resolves "&amp;", "&lt;", "&gt;", "&apos;", "&quot;" (ignoring case) and numeric references
-// ("&#65;", "&#x41;"); anything else (a reference to an entity this reader does not know too), a malformed reference and a reference to a code XML cannot
-// carry (0, a surrogate, beyond U+10FFFF) stay as written. A text with an "&" ends at its first NUL.
+// ("&#65;", "&#x41;"); anything else (a reference to an entity this reader does not know too), a malformed reference
+// and a reference to a code XML cannot carry (0, a surrogate, beyond U+10FFFF) stay as written. A text with an "&" ends
+// at its first NUL.
 std::string XMLDecodeText(std::string_view S);
 // The text of an XML document's bytes. A byte-order mark decides (UTF-16 BE and UTF-32 raise
 // EUnsupportedTextEncoding); without one the encoding the XML declaration names does: UTF-8 when
@@ -70,7 +71,7 @@ enum class TXMLTokenKind : uint8_t {
 // A pull parser over one in-memory text that hands out one token at a time. The text ends at its
 // first NUL character.
 class TXMLParser {
-public:
+ public:
   TXMLParser() = default;
   // Makes Text the input and rewinds.
   void SetText(std::string Text);
@@ -98,7 +99,7 @@ public:
   // Raises the error for the character at Offset (0-based) of the input.
   [[noreturn]] void ErrorAt(std::string_view Reason, size_t Offset) const;
 
-private:
+ private:
   friend class TXMLReader;
   void PositionOf(size_t Offset, int& Column, int& Line) const;
   std::string_view TagInner() const;
@@ -119,7 +120,7 @@ private:
 
 // Builds a tree from the parser's tokens.
 class TXMLReader {
-public:
+ public:
   TXMLReader(TXMLParser& Parser, TXMLDocument& Document) : FParser(Parser), FDocument(Document) {}
   // Clears the document and reads every token; on a syntax error the nodes read so far stay.
   // More than MaxNodes nodes raise EHVXMLException.
@@ -127,7 +128,7 @@ public:
 
   size_t MaxNodes = MaxXMLNodeCount;
 
-private:
+ private:
   void CountNode();
   size_t FNodes = 0;
   TXMLParser& FParser;
@@ -138,7 +139,7 @@ private:
 // EHVXMLException, what would not be well-formed XML: an element or attribute name that is not
 // an XML name, a second root element and text other than white space outside the root.
 class TXMLWriter {
-public:
+ public:
   explicit TXMLWriter(TTextStream& Stream) : FStream(Stream) {}
   virtual ~TXMLWriter() = default;
   void WriteDocument(const TXMLDocument& Document);
@@ -149,7 +150,7 @@ public:
   bool Indent = true;
   bool LowerCase = true;
 
-private:
+ private:
   void AppendIndent();
   void WriteTagLine(const TXMLElement& E, bool Empty);
   void WriteEndTagLine(const TXMLElement& E);
@@ -165,7 +166,7 @@ private:
 // Loads and saves whole documents. A load clears the document only once the input has been read
 // and decoded, so an input that cannot be opened or decoded leaves the document as it was.
 class TXMLFiler {
-public:
+ public:
   TXMLFiler() = delete;
   static void LoadFromFile(const std::string& FileName, TXMLDocument& Document);
   // A resource of the program's bundle, e.g. "/ideaweave/urlmap.xml".

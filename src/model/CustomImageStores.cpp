@@ -21,9 +21,9 @@
 #include "foundation/Localization.h"
 #include "foundation/SHA.h"
 #include "platform/Files.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
-#include "platform/MainLoop.h"
 
 namespace iw {
 

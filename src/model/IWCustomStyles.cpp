@@ -17,8 +17,8 @@
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IwdxFormat.h"
-#include "platform/Notices.h"
 #include "platform/MainLoop.h"
+#include "platform/Notices.h"
 #include "platform/ProgramHooks.h"
 
 namespace iw {

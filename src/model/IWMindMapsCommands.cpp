@@ -15,8 +15,8 @@
 #include "model/IWNodeLayouters.h"
 #include "model/IWStyleManager.h"
 #include "model/LayoutOpts.h"
-#include "platform/Utf8.h"
 #include "platform/ProgramHooks.h"
+#include "platform/Utf8.h"
 
 namespace iw {
 
@@ -386,10 +386,10 @@ void TMindMap::ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node) {
   DiscardPendingUndo();
   const std::string Title = Translate("action_edit_group_border", "Edit Group Border");
   if (Group->Contains(Node) && Group->GetNodeCount() == 1) {
-    FeedbackCenter().ShowFeedback(Title,
-                                  Translate("message_cannot_remove_last_topic_from_group_border",
-                                          "Cannot remove last topic from group border"),
-                                  2);
+    FeedbackCenter().ShowFeedback(
+        Title,
+        Translate("message_cannot_remove_last_topic_from_group_border", "Cannot remove last topic from group border"),
+        2);
     return;
   }
   RecordUndo(Title);
@@ -419,8 +419,8 @@ void TMindMap::DeleteCrossLinksBetween(TMindMapNode* A, TMindMapNode* B) {
 }
 
 void TMindMap::DeleteNodeGroup(TNodeGroup* Group) {
-  auto It = std::find_if(FDoc.NodeGroups.begin(), FDoc.NodeGroups.end(),
-                         [Group](const auto& G) { return G.get() == Group; });
+  auto It =
+      std::find_if(FDoc.NodeGroups.begin(), FDoc.NodeGroups.end(), [Group](const auto& G) { return G.get() == Group; });
   if (!Group || It == FDoc.NodeGroups.end()) return;
   TMapUpdate Update(*this);
   if (Group == GetSelectedElement()) SelectElement(nullptr);
@@ -468,7 +468,7 @@ void TMindMap::DeleteSelection() {
   EndEditorInteraction();
   if (SelectionHoldsAllCentralThemes() && GDeleteConfirmation &&
       !GDeleteConfirmation(Translate("editor_delete_all_topics_warning",
-                                   "Deleting these topics would result in an empty Mind Map.\\n\\nContinue?")))
+                                     "Deleting these topics would result in an empty Mind Map.\\n\\nContinue?")))
     return;
   std::vector<TMindMapElement*> Victims;
   if (GetSelectedNode()) {
@@ -826,7 +826,7 @@ void TMindMap::ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes
   }
   if (Restricting.empty()) return;
   std::string Message = Translate("editor_auto_layout_restricted_move_message",
-                                "To freely move topics change parent to free form layout");
+                                  "To freely move topics change parent to free form layout");
   if (Restricting.size() == 1) {
     std::string Name = Restricting.front()->GetPlainText();
     if (Utf16Length(Name) > 50) Name = Utf16Left(Name, 50) + "\u2026";

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "foundation/ClassEx.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
-#include "foundation/ClassEx.h"
 #include "platform/Utf8.h"
 
 namespace iw {

@@ -13,9 +13,9 @@
 #include "model/IWStyleManager.h"
 #include "model/LayoutOpts.h"
 #include "model/MindNodeStyleData.h"
-#include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
 #include "platform/ProgramHooks.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 

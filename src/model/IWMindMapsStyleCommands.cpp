@@ -584,13 +584,15 @@ void TMindMap::PasteStyle() {
 }
 
 void TMindMap::ClearStyleValues(uint32_t Mask) {
-  RunOnSelection(etsNodes | etsTexts | etsRelations, Translate("undoable_op_clear_customization", "Clear Customization"),
-                 TCommandStart::csEndInteraction, [Mask](TMindMapElement& E) { E.ClearStyleValues(Mask); });
+  RunOnSelection(etsNodes | etsTexts | etsRelations,
+                 Translate("undoable_op_clear_customization", "Clear Customization"), TCommandStart::csEndInteraction,
+                 [Mask](TMindMapElement& E) { E.ClearStyleValues(Mask); });
 }
 
 void TMindMap::ClearCustomization() {
-  RunOnSelection(etsNodes | etsTexts | etsRelations, Translate("undoable_op_clear_customization", "Clear Customization"),
-                 TCommandStart::csEndInteraction, [](TMindMapElement& E) { E.ClearStyle(); });
+  RunOnSelection(etsNodes | etsTexts | etsRelations,
+                 Translate("undoable_op_clear_customization", "Clear Customization"), TCommandStart::csEndInteraction,
+                 [](TMindMapElement& E) { E.ClearStyle(); });
 }
 
 void TMindMap::ClearCustomPath() {

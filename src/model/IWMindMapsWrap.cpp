@@ -31,8 +31,7 @@ void TElementWordWrapState::Analyze() {
     FNaturalWidth = std::max(FNaturalWidth, static_cast<int>(P->Width));
     const TParagraphWordScanner& Words = P->Words();
     int Smallest = 0;
-    for (int I = 0; I < Words.GetWordCount(); ++I)
-      Smallest = std::max(Smallest, Round(P->MeasureWords(I, I)));
+    for (int I = 0; I < Words.GetWordCount(); ++I) Smallest = std::max(Smallest, Round(P->MeasureWords(I, I)));
     if (P->IsListItem && Words.GetWordCount() > 1) Smallest = std::max(Smallest, Round(P->MeasureWords(0, 1)));
     FSmallestWordWidth = std::max(FSmallestWordWidth, Smallest);
   }

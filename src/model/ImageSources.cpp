@@ -12,8 +12,8 @@
 #include "foundation/IWPaths.h"
 #include "model/CustomImageStores.h"
 #include "platform/Files.h"
-#include "platform/Pictures.h"
 #include "platform/MainLoop.h"
+#include "platform/Pictures.h"
 
 namespace iw {
 

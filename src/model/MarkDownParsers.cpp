@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "foundation/HVStrUtils.h"
-#include "platform/Utf8.h"
 #include "platform/MainLoop.h"
+#include "platform/Utf8.h"
 
 namespace iw {
 

@@ -229,8 +229,7 @@ class TNestedListLayouter : public TNestedBaseListLayouter {
     if (Position) {
       P = *Position;
       TFloatPoint At = P;
-      if (T.IsVisible())
-        At = {P.X + H() * (F.Size.X - Box.X) / 2 - F.D.X, P.Y + V() * (F.Size.Y - Box.Y) / 2 - F.D.Y};
+      if (T.IsVisible()) At = {P.X + H() * (F.Size.X - Box.X) / 2 - F.D.X, P.Y + V() * (F.Size.Y - Box.Y) / 2 - F.D.Y};
       T.SetPosition(Snap(At));
       SetListOffset(T, F.Size, F.D);
       Width = Box.X;
@@ -375,7 +374,8 @@ class TNestedLinearLayouter : public TNestedBaseListLayouter {
     }
     const TFull F = FullOf(T);
     const double Half = T.GetSize().Y / 2;
-    T.SubtreeSize = {F.Size.X + Cw + (T.HasHull() ? HullExtra : 0), std::max(AboveHeight, Half) + std::max(Below, Half)};
+    T.SubtreeSize = {F.Size.X + Cw + (T.HasHull() ? HullExtra : 0),
+                     std::max(AboveHeight, Half) + std::max(Below, Half)};
     SetOffset(T, F, ResolvedFlow(T, Flow, 0) != lfRtl);
   }
 
@@ -405,7 +405,8 @@ class TNestedLinearLayouter : public TNestedBaseListLayouter {
       TMindMapNode& C = *Children[I];
       if (Direction == ldAlternatingCompact && I < Offsets.size()) X = X0 + H() * Offsets[I];
       Downward = ChildBelow(static_cast<int>(I));
-      ChildFlags = static_cast<uint8_t>((Downward ? dfGrowsDown : dfGrowsUp) | (Rightward ? dfGrowsRight : dfGrowsLeft));
+      ChildFlags =
+          static_cast<uint8_t>((Downward ? dfGrowsDown : dfGrowsUp) | (Rightward ? dfGrowsRight : dfGrowsLeft));
       C.DirectionFlags = ChildFlags;
       const double Row = Y + V() * LinearSpineGap;
       if (!Handles(C)) {

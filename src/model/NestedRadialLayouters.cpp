@@ -60,7 +60,8 @@ double RingCrowding(const std::vector<TMindMapNode*>& Ring, bool Closed, TPositi
   double F = 0;
   auto Pair = [&](size_t A, size_t B) {
     const TFloatPoint PA = PositionOf(A), PB = PositionOf(B);
-    F = std::max(F, CrowdingFactor(Ring[A]->SubtreeSize.Y, Ring[B]->SubtreeSize.Y, std::hypot(PA.X - PB.X, PA.Y - PB.Y)));
+    F = std::max(F,
+                 CrowdingFactor(Ring[A]->SubtreeSize.Y, Ring[B]->SubtreeSize.Y, std::hypot(PA.X - PB.X, PA.Y - PB.Y)));
   };
   for (size_t I = 1; I < Ring.size(); ++I) Pair(I - 1, I);
   if (Closed && Ring.size() >= 2) Pair(Ring.size() - 1, 0);
@@ -231,7 +232,8 @@ void TNestedRadialLayouter::ExpandRings() {
 void TNestedRadialLayouter::PlaceOnRings() {
   for (size_t K = 1; K < FDepths.size(); ++K)
     for (size_t J = 0; J < FDepths[K].size(); ++J)
-      FDepths[K][J]->SetPosition(Snap(PointAtAngle(Centre, FAngles[K][J], RingRadii[std::min(K, RingRadii.size() - 1)])));
+      FDepths[K][J]->SetPosition(
+          Snap(PointAtAngle(Centre, FAngles[K][J], RingRadii[std::min(K, RingRadii.size() - 1)])));
 }
 
 void TNestedRadialLayouter::PlaceChildren(TMindMapNode& T, double R, double From, double To,
@@ -307,9 +309,7 @@ class TNestedMatrixLayouter : public TSubLayouter {
   void PlaceCells(TMindMapNode& T, const TFloatPoint& Start);
   double H() const { return Rightward ? 1 : -1; }
   // The offset of the topic in its table box.
-  static TFloatPoint OwnOffset(const TMindMapNode& T) {
-    return {T.SubtreeSize.X / 2, T.GetSize().Y / 2 + 10};
-  }
+  static TFloatPoint OwnOffset(const TMindMapNode& T) { return {T.SubtreeSize.X / 2, T.GetSize().Y / 2 + 10}; }
 };
 
 void TNestedMatrixLayouter::Measure(TMindMapNode& T, int) {

@@ -388,8 +388,8 @@ bool TestRearrangeMarker(TMindMap& Map, TMindMapNode* Dragged, const std::vector
     TMindMapNode* R = Tester->HitTest(*Root, *Dragged);
     if (!R) continue;
     TRearrangeMarker& Marker = Map.GetRearrangeMarker();
-    Marker.Valid = std::all_of(DraggedList.begin(), DraggedList.end(),
-                               [R](const TMindMapNode* T) { return T->CanMoveTo(R); });
+    Marker.Valid =
+        std::all_of(DraggedList.begin(), DraggedList.end(), [R](const TMindMapNode* T) { return T->CanMoveTo(R); });
     if (DraggedList.empty()) Marker.Valid = Dragged->CanMoveTo(R);
     return true;
   }

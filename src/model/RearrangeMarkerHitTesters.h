@@ -14,14 +14,14 @@ class TMindMap;
 class TMindMapNode;
 
 // Values of TRearrangeMarker::Kind.
-inline constexpr uint8_t rmkInsert = 0;           // insert at Index
-inline constexpr uint8_t rmkBefore = 1;           // before child Index
-inline constexpr uint8_t rmkAfter = 2;            // after child Index
-inline constexpr uint8_t rmkAfterLast = 3;        // after the last child
-inline constexpr uint8_t rmkBeforeFirst = 4;      // before the first child
-inline constexpr uint8_t rmkSecondGroup = 5;      // to the second group of a two-sided central theme
-inline constexpr uint8_t rmkFirstGroup = 6;       // to its first group
-inline constexpr uint8_t rmkFirstChildOfLeaf = 7;  // first child of the leaf cell Parent
+inline constexpr uint8_t rmkInsert = 0;             // insert at Index
+inline constexpr uint8_t rmkBefore = 1;             // before child Index
+inline constexpr uint8_t rmkAfter = 2;              // after child Index
+inline constexpr uint8_t rmkAfterLast = 3;          // after the last child
+inline constexpr uint8_t rmkBeforeFirst = 4;        // before the first child
+inline constexpr uint8_t rmkSecondGroup = 5;        // to the second group of a two-sided central theme
+inline constexpr uint8_t rmkFirstGroup = 6;         // to its first group
+inline constexpr uint8_t rmkFirstChildOfLeaf = 7;   // first child of the leaf cell Parent
 inline constexpr uint8_t rmkChildGrowingRight = 8;  // child of the cell Parent, branch growing right
 inline constexpr uint8_t rmkChildGrowingLeft = 9;   // the same growing left
 

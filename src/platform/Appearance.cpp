@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/SysUtils.h"
 #include "platform/ProgramHooks.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 

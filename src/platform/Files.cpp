@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -47,9 +47,7 @@ std::string ReplacementBaseOf(const std::string& Target) {
 // Only root may give a file to another user; everybody else keeps at least the group when it is one
 // of theirs.
 void TakeAttributesOf(const struct stat& Old, int Fd, const std::string& File) {
-  auto Chown = [&](uid_t Uid, gid_t Gid) {
-    return Fd >= 0 ? ::fchown(Fd, Uid, Gid) : ::chown(File.c_str(), Uid, Gid);
-  };
+  auto Chown = [&](uid_t Uid, gid_t Gid) { return Fd >= 0 ? ::fchown(Fd, Uid, Gid) : ::chown(File.c_str(), Uid, Gid); };
   // Owner and group before the mode: changing them may clear set-ID bits that the mode restores.
   if (Chown(Old.st_uid, Old.st_gid) != 0 && Chown(static_cast<uid_t>(-1), Old.st_gid) != 0) {
     // not a group of the user: the file keeps the user's group
@@ -61,15 +59,13 @@ void TakeAttributesOf(const struct stat& Old, int Fd, const std::string& File) {
 }
 
 bool IsHexText(std::string_view S) {
-  return std::all_of(S.begin(), S.end(), [](char C) {
-    return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f');
-  });
+  return std::all_of(S.begin(), S.end(),
+                     [](char C) { return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f'); });
 }
 
 bool IsAlnumText(std::string_view S) {
-  return std::all_of(S.begin(), S.end(), [](char C) {
-    return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
-  });
+  return std::all_of(S.begin(), S.end(),
+                     [](char C) { return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); });
 }
 
 // True while a writer holds the file open under its lock (or it cannot be checked).

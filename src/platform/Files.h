@@ -11,7 +11,7 @@ namespace iw {
 
 // A file operation that failed; Message names the file and the system's reason.
 class EFileError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 

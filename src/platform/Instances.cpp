@@ -152,7 +152,9 @@ std::unique_ptr<TInstanceLock> TInstanceLock::TryAcquire(const std::string& Fold
   }
 }
 
-TInstanceLock::~TInstanceLock() { close(FFd); }
+TInstanceLock::~TInstanceLock() {
+  close(FFd);
+}
 
 TInstanceServer::TInstanceServer(std::string SocketPath, TAnswer Answer, TReceived Received)
     : FSocketPath(std::move(SocketPath)), FAnswer(std::move(Answer)), FReceived(std::move(Received)) {
@@ -160,8 +162,7 @@ TInstanceServer::TInstanceServer(std::string SocketPath, TAnswer Answer, TReceiv
   TFd Listen(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (Listen.Get() < 0) Fail("Cannot create a socket for", FSocketPath, errno);
   unlink(FSocketPath.c_str());
-  if (bind(Listen.Get(), Address.Get(), Address.Size()) != 0)
-    Fail("Cannot bind", FSocketPath, errno);
+  if (bind(Listen.Get(), Address.Get(), Address.Size()) != 0) Fail("Cannot bind", FSocketPath, errno);
   if (listen(Listen.Get(), 16) != 0) Fail("Cannot listen on", FSocketPath, errno);
   if (pipe2(FWakeFds, O_CLOEXEC) != 0) Fail("Cannot create a pipe for", FSocketPath, errno);
   FListenFd = Listen.Release();

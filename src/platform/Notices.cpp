@@ -1,9 +1,9 @@
 // Messages for the user from display-free code, and the central exception handler.
 #include "platform/Notices.h"
 
-#include "platform/SysUtils.h"
 #include "platform/MainLoop.h"
 #include "platform/ProgramHooks.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 

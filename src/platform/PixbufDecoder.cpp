@@ -175,7 +175,8 @@ void CheckContainer(std::string_view B, TPictureFormat Kind) {
     // The palette ("colours used") follows the header and must fit in the data as well.
     if (HeaderSize >= 40) {
       const uint64_t Colours = Le32At(B, 14 + 32);
-      if (14 + uint64_t(HeaderSize) + 4 * Colours > N) throw EPictureError("BMP data is corrupt: palette beyond the data");
+      if (14 + uint64_t(HeaderSize) + 4 * Colours > N)
+        throw EPictureError("BMP data is corrupt: palette beyond the data");
     }
   } else if (Kind == TPictureFormat::Ico) {
     if (N < 6) throw EPictureError("ICO data is truncated");

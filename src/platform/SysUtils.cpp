@@ -12,7 +12,9 @@
 
 namespace iw {
 
-void Abort() { throw EAbort(); }
+void Abort() {
+  throw EAbort();
+}
 
 TFormatArg& TFormatArg::operator=(const TFormatArg& O) noexcept {
   FKind = O.FKind;
@@ -198,8 +200,7 @@ std::string FormatArgs(std::string_view Fmt, std::initializer_list<TFormatArg> A
         bool Neg = false;
         std::string Digits;
         if (Type == 'u' || A.IsUnsignedHigh()) {
-          Digits = UnsignedDigits(Type == 'u' && !A.IsUnsignedHigh() ? static_cast<uint32_t>(A.AsInt())
-                                                                    : A.AsUInt(),
+          Digits = UnsignedDigits(Type == 'u' && !A.IsUnsignedHigh() ? static_cast<uint32_t>(A.AsInt()) : A.AsUInt(),
                                   10, false);
         } else {
           int64_t V = A.AsInt();
@@ -284,8 +285,12 @@ T RoundTo(double Value) noexcept {
 }
 }  // namespace
 
-int Round(double Value) noexcept { return RoundTo<int>(Value); }
-int64_t Round64(double Value) noexcept { return RoundTo<int64_t>(Value); }
+int Round(double Value) noexcept {
+  return RoundTo<int>(Value);
+}
+int64_t Round64(double Value) noexcept {
+  return RoundTo<int64_t>(Value);
+}
 
 int Trunc(double Value) noexcept {
   if (std::isnan(Value)) return 0;
@@ -300,7 +305,9 @@ double EnsureRange(double Value, double Lo, double Hi) noexcept {
   return Value > Hi ? Hi : Value;
 }
 
-int EnsureRange(int Value, int Lo, int Hi) noexcept { return Value < Lo ? Lo : (Value > Hi ? Hi : Value); }
+int EnsureRange(int Value, int Lo, int Hi) noexcept {
+  return Value < Lo ? Lo : (Value > Hi ? Hi : Value);
+}
 
 int MulDiv(int A, int B, int C) noexcept {
   if (C == 0) return -1;
@@ -317,7 +324,9 @@ int MulDiv(int A, int B, int C) noexcept {
   return static_cast<int>(Q);
 }
 
-std::string IntToStr(int64_t Value) { return std::to_string(Value); }
+std::string IntToStr(int64_t Value) {
+  return std::to_string(Value);
+}
 
 std::string IntToHex(uint64_t Value, int Digits) {
   std::string S = UnsignedDigits(Value, 16, true);
@@ -384,9 +393,13 @@ int StrToIntDef(std::string_view S, int Default) noexcept {
   return TryStrToInt(S, V) ? V : Default;
 }
 
-std::string FloatToStr(double Value) { return GeneralText(Value, 15); }
+std::string FloatToStr(double Value) {
+  return GeneralText(Value, 15);
+}
 
-std::string FloatToStrFixed(double Value, int Digits) { return FixedText(Value, std::clamp(Digits, 0, 18)); }
+std::string FloatToStrFixed(double Value, int Digits) {
+  return FixedText(Value, std::clamp(Digits, 0, 18));
+}
 
 bool TryStrToFloat(std::string_view S, double& Value) noexcept {
   while (!S.empty() && static_cast<unsigned char>(S.front()) <= ' ') S.remove_prefix(1);
@@ -436,7 +449,9 @@ double StrToFloatDef(std::string_view S, double Default) noexcept {
   return TryStrToFloat(S, V) ? V : Default;
 }
 
-char AsciiLower(char C) noexcept { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
+char AsciiLower(char C) noexcept {
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
+}
 
 std::string AsciiLowerCase(std::string_view S) {
   std::string R(S);

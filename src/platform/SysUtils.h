@@ -13,7 +13,7 @@ namespace iw {
 
 // Base of every exception the program raises; Message is what the user sees.
 class Exception : public std::exception {
-public:
+ public:
   explicit Exception(std::string AMessage) : Message(std::move(AMessage)) {}
   const char* what() const noexcept override { return Message.c_str(); }
   std::string Message;
@@ -21,7 +21,7 @@ public:
 
 // The silent abort: ends the current operation; the central handler shows nothing for it.
 class EAbort : public Exception {
-public:
+ public:
   EAbort() : Exception("Operation aborted") {}
   explicit EAbort(std::string AMessage) : Exception(std::move(AMessage)) {}
 };
@@ -30,29 +30,28 @@ public:
 [[noreturn]] void Abort();
 
 class EConvertError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 class EInvalidOperation : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 class EOutOfRange : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // One argument of Format. Built implicitly from integers, floating-point numbers, texts, characters
 // and pointers; bool is refused at compile time so that a flag never formats as a number by accident.
 class TFormatArg {
-public:
+ public:
   enum class TKind { Int, Float, Str, Ptr };
 
-  template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                          !std::is_same_v<T, char>,
-                                      int> = 0>
+  template <class T,
+            std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>, int> = 0>
   TFormatArg(T V) noexcept : FKind(TKind::Int), FInt(static_cast<int64_t>(V)) {
     if constexpr (std::is_unsigned_v<T> && sizeof(T) >= 8) FUnsignedHigh = V > uint64_t(INT64_MAX);
   }
@@ -75,7 +74,7 @@ public:
   std::string_view AsStr() const noexcept { return FStr; }
   const void* AsPtr() const noexcept { return FPtr; }
 
-private:
+ private:
   TKind FKind = TKind::Int;
   int64_t FInt = 0;
   bool FUnsignedHigh = false;
@@ -137,7 +136,7 @@ std::string AsciiUpperCase(std::string_view S);
 int CompareTextAscii(std::string_view A, std::string_view B) noexcept;  // <0, 0, >0
 bool SameTextAscii(std::string_view A, std::string_view B) noexcept;
 
-std::string Trim(std::string_view S);       // removes characters up to and including blank
+std::string Trim(std::string_view S);  // removes characters up to and including blank
 std::string TrimLeft(std::string_view S);
 std::string TrimRight(std::string_view S);
 bool StartsText(std::string_view Prefix, std::string_view S) noexcept;  // ASCII case-insensitive

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/ClassEx.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
+#include "foundation/ClassEx.h"
 #include "model/IWMindMaps.h"
 #include "model/MapSlides.h"
 #include "platform/Appearance.h"
@@ -168,7 +168,8 @@ bool TMindMapPainter::ExportToFile(const TMindMap& Map, TMindMapPaintSelection::
     if (!(Scale > 0) || !std::isfinite(Scale)) throw EInvalidOperation(Format("The scale %g is not above 0", Scale));
     // The picture is checked before anything is drawn: a size cairo cannot hold never reaches it.
     TImageSurface Surface = NewPicture(Map, Round(B.Width * Scale), Round(B.Height * Scale));
-    const bool Unknown = PaintMap(Surface, ScaleAndShift(B, Scale), Selection, Scale > 1 ? pfExport : 0, EmptyFloatRect);
+    const bool Unknown =
+        PaintMap(Surface, ScaleAndShift(B, Scale), Selection, Scale > 1 ? pfExport : 0, EmptyFloatRect);
     Surface.WriteToPNG(FileName);
     return Unknown;
   }

@@ -13,8 +13,8 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/MapPictures.h"
-#include "platform/SysUtils.h"
 #include "platform/ProgramHooks.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 

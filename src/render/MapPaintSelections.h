@@ -66,7 +66,6 @@ void AddLeftArrowPath(TCairoContext& Context, const TFloatRect& R, double Depth)
 void AddParallelogramPath(TCairoContext& Context, const TFloatRect& R, double Offset);
 void AddCloudPath(TCairoContext& Context, const TFloatRect& R);
 
-
 // Called with the file name after a PDF was written whose texts had characters no font could show;
 // set once by the editor at start-up.
 using TUnsupportedGlyphsHook = std::function<void(std::string_view FileName)>;

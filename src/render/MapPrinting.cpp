@@ -79,8 +79,7 @@ TPageLayout GetTiledPageLayout(const TFloatPoint& MapSize, double Scale, const T
   return GetBestTileLayout(MapSize, Page, Scale);
 }
 
-void PaintPageMarks(TCairoContext& Context, const TPrintRect& PrintableRect, const TMapPrintOptions& Options,
-                    int Dpi) {
+void PaintPageMarks(TCairoContext& Context, const TPrintRect& PrintableRect, const TMapPrintOptions& Options, int Dpi) {
   if (!(Options.PageBorder & (pbPageFrame | pbCornerMarks))) return;
   TCairoSaveGuard Guard(Context);
   Context.SetSourceRGB(0xC0 / 255.0, 0xC0 / 255.0, 0xC0 / 255.0);
@@ -96,10 +95,8 @@ void PaintPageMarks(TCairoContext& Context, const TPrintRect& PrintableRect, con
     Context.Rectangle(L, T, R - L, B - T);
   } else {
     const double N = Round(Dpi * 18 / 72.0);
-    const double Marks[4][6] = {{L, T + N, L, T, L + N, T},
-                                {R, T + N, R, T, R - N, T},
-                                {L, B - N, L, B, L + N, B},
-                                {R, B - N, R, B, R - N, B}};
+    const double Marks[4][6] = {
+        {L, T + N, L, T, L + N, T}, {R, T + N, R, T, R - N, T}, {L, B - N, L, B, L + N, B}, {R, B - N, R, B, R - N, B}};
     for (const auto& M : Marks) {
       Context.MoveTo(M[0], M[1]);
       Context.LineTo(M[2], M[3]);

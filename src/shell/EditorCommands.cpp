@@ -103,12 +103,10 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
       if (const std::optional<std::string> FileName = E.OnSelectImageFile(E)) Run(*FileName);
     };
   };
-  On("AddUnlinkedImageAction", WithPictureFile([&E](const std::string& F) {
-       E.AddImageFromFile(nullptr, F, TImageLinking::ilUnlinked);
-     }));
-  On("AddLinkedImageAction", WithPictureFile([&E](const std::string& F) {
-       E.AddImageFromFile(nullptr, F, TImageLinking::ilAskForLink);
-     }));
+  On("AddUnlinkedImageAction",
+     WithPictureFile([&E](const std::string& F) { E.AddImageFromFile(nullptr, F, TImageLinking::ilUnlinked); }));
+  On("AddLinkedImageAction",
+     WithPictureFile([&E](const std::string& F) { E.AddImageFromFile(nullptr, F, TImageLinking::ilAskForLink); }));
   On("AddEmbeddedImageAction", WithPictureFile([&E](const std::string& F) { E.AddEmbeddedImageFromFile(nullptr, F); }));
   On("AddLinkedEmbeddedImageAction",
      WithPictureFile([&E](const std::string& F) { E.AddLinkedEmbeddedImageFromFile(nullptr, F); }));

@@ -118,8 +118,9 @@ TItems LinkItems() {
 
 // The picture commands of the toolbar's image button and of the Topic menu.
 TItems ImageItems() {
-  return {A("AddEmbeddedImageAction"), A("AddLinkedEmbeddedImageAction"), Sep(), A("AddUnlinkedImageAction"),
-          A("AddLinkedImageAction"),   Sep(),                             A("AddImageAsTopicAction")};
+  return {A("AddEmbeddedImageAction"), A("AddLinkedEmbeddedImageAction"), Sep(),
+          A("AddUnlinkedImageAction"), A("AddLinkedImageAction"),         Sep(),
+          A("AddImageAsTopicAction")};
 }
 
 TItems TopicItems() {

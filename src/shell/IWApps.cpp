@@ -66,7 +66,9 @@ TAppEnvironment ProgramAppEnvironment() {
   return E;
 }
 
-TIdeaweaveApp* IdeaweaveApp() noexcept { return GApp; }
+TIdeaweaveApp* IdeaweaveApp() noexcept {
+  return GApp;
+}
 
 TIdeaweaveApp::TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment)
     : FForm(Form), FEnvironment(std::move(Environment)) {
@@ -119,7 +121,9 @@ TIdeaweaveApp::~TIdeaweaveApp() {
   FStub.reset();
 }
 
-TRegistryHive& TIdeaweaveApp::Hive() const { return FEnvironment.Hive ? *FEnvironment.Hive : UserRegistry(); }
+TRegistryHive& TIdeaweaveApp::Hive() const {
+  return FEnvironment.Hive ? *FEnvironment.Hive : UserRegistry();
+}
 
 void TIdeaweaveApp::PostStarted() {
   FMessages.Post([this] { Started(); });
@@ -146,15 +150,15 @@ void TIdeaweaveApp::ShowHandOverFailures() {
   // A one-shot timer stays enabled after it fired; the next failure starts it anew.
   FHandOverFailureTimer->SetEnabled(false);
   if (FHandOverFailures == 0) return;
-  std::string Message =
-      FHandOverFailures == 1
-          ? FFirstHandOverFailure
-          : Format(Translate("handover_failed_many", "%d documents from other starts could not be opened. The first: %s"),
-                   FHandOverFailures, FFirstHandOverFailure);
+  std::string Message = FHandOverFailures == 1
+                            ? FFirstHandOverFailure
+                            : Format(Translate("handover_failed_many",
+                                               "%d documents from other starts could not be opened. The first: %s"),
+                                     FHandOverFailures, FFirstHandOverFailure);
   FHandOverFailures = 0;
   FFirstHandOverFailure.clear();
-  TFeedbackItem* Item =
-      FeedbackCenter().AddFeedback(Translate("handover_failed_title", "Documents from another start"), Message, fkError);
+  TFeedbackItem* Item = FeedbackCenter().AddFeedback(Translate("handover_failed_title", "Documents from another start"),
+                                                     Message, fkError);
   FeedbackCenter().ShowFeedbackItem(*Item);
 }
 
@@ -166,8 +170,9 @@ std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
     if (Found != FileImporters().end() && IsImportableKind(Kind)) return Found->second(Path);
     // A PDF without the bookmark tool is not opened; an iThoughts map says why it is not.
     if (Kind == mfkPdf) return {};
-    throw ZADIzuzaVevudurov(Format(
-        Translate("import_format_unavailable", "Documents of the format %s cannot be imported."), FormatExtension(Kind)));
+    throw ZADIzuzaVevudurov(
+        Format(Translate("import_format_unavailable", "Documents of the format %s cannot be imported."),
+               FormatExtension(Kind)));
   }
   TMindMap Map(nullptr);
   if (Kind == mfkText || Kind == mfkOpml || Kind == mfkFreeMind) {
@@ -182,8 +187,8 @@ std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
     }
   }
   if (!Map.IsLoaded())
-    throw ZADIzuzaVevudurov(
-        Translate("import_map_read_error", "Error importing Mind Map: invalid Mind Map document.") + "\n" + Path);
+    throw ZADIzuzaVevudurov(Translate("import_map_read_error", "Error importing Mind Map: invalid Mind Map document.") +
+                            "\n" + Path);
   std::filesystem::path Target(Path);
   Target.replace_extension(".iwdx");
   std::string NewPath = MakeUniqueFileName(Target.string());
@@ -272,12 +277,17 @@ void TIdeaweaveApp::StoreShortcuts() {
 
 void TIdeaweaveApp::LoadShortcuts(std::string_view Subkey, TActionList& List) const {
   TRegistry Registry(Hive());
-  if (Registry.OpenKeyReadOnly(FEnvironment.SettingsRoot + "\\" + std::string(Subkey))) LoadActionShortCuts(List, Registry);
+  if (Registry.OpenKeyReadOnly(FEnvironment.SettingsRoot + "\\" + std::string(Subkey)))
+    LoadActionShortCuts(List, Registry);
 }
 
-void TIdeaweaveApp::LoadEditorShortcuts(TActionList& List) const { LoadShortcuts(EditorShortcutsKey, List); }
+void TIdeaweaveApp::LoadEditorShortcuts(TActionList& List) const {
+  LoadShortcuts(EditorShortcutsKey, List);
+}
 
-void TIdeaweaveApp::LoadGlobalShortcuts(TActionList& List) const { LoadShortcuts(GlobalShortcutsKey, List); }
+void TIdeaweaveApp::LoadGlobalShortcuts(TActionList& List) const {
+  LoadShortcuts(GlobalShortcutsKey, List);
+}
 
 std::string TIdeaweaveApp::DialogFolder(const std::string& Folder) const {
   if (!Folder.empty()) return Folder;

@@ -78,15 +78,16 @@ void TIWSettingsStorer::SetRowHandler(TSettingsRow Row, TSettingsRowHandler Hand
 }
 
 void TIWSettingsStorer::InstallBuiltInRows() {
-  SetRowHandler(TSettingsRow::srFormStore,
-                {[](TIWSettingsStorer& S) {
-                   TRegistry Registry(S.Hive());
-                   if (Registry.OpenKeyReadOnly(S.SubkeyPath(FormStoreKey))) FormStateStore().LoadFromRegistry(Registry);
-                 },
-                 [](TIWSettingsStorer& S) {
-                   TRegistry Registry(S.Hive());
-                   if (Registry.OpenKey(S.SubkeyPath(FormStoreKey), true)) FormStateStore().SaveToRegistry(Registry);
-                 }});
+  SetRowHandler(TSettingsRow::srFormStore, {[](TIWSettingsStorer& S) {
+                                              TRegistry Registry(S.Hive());
+                                              if (Registry.OpenKeyReadOnly(S.SubkeyPath(FormStoreKey)))
+                                                FormStateStore().LoadFromRegistry(Registry);
+                                            },
+                                            [](TIWSettingsStorer& S) {
+                                              TRegistry Registry(S.Hive());
+                                              if (Registry.OpenKey(S.SubkeyPath(FormStoreKey), true))
+                                                FormStateStore().SaveToRegistry(Registry);
+                                            }});
   SetRowHandler(TSettingsRow::srNodeStyles,
                 {[](TIWSettingsStorer& S) { StyleManager().LoadSettings(S.Config(), NodeStylesSection); },
                  [](TIWSettingsStorer& S) { StyleManager().SaveSettings(S.Config(), NodeStylesSection); }});
@@ -96,42 +97,39 @@ void TIWSettingsStorer::InstallBuiltInRows() {
                    S.Config().ReadSectionValues(CustomColorsSection, S.CustomColors());
                  },
                  [](TIWSettingsStorer& S) { S.Config().WriteSectionValues(CustomColorsSection, &S.CustomColors()); }});
-  SetRowHandler(TSettingsRow::srMarkDown,
-                {[](TIWSettingsStorer& S) {
-                   TConfigSection Section(S.Config(), MarkDownSectionName);
-                   MarkDownProperties().LoadFrom(Section);
-                 },
-                 [](TIWSettingsStorer& S) {
-                   TConfigSection Section(S.Config(), MarkDownSectionName);
-                   MarkDownProperties().SaveTo(Section);
-                 }});
+  SetRowHandler(TSettingsRow::srMarkDown, {[](TIWSettingsStorer& S) {
+                                             TConfigSection Section(S.Config(), MarkDownSectionName);
+                                             MarkDownProperties().LoadFrom(Section);
+                                           },
+                                           [](TIWSettingsStorer& S) {
+                                             TConfigSection Section(S.Config(), MarkDownSectionName);
+                                             MarkDownProperties().SaveTo(Section);
+                                           }});
   // The language is read early in the start-up, when the texts are loaded; only its save is here.
   SetRowHandler(TSettingsRow::srUILanguage,
                 {nullptr, [](TIWSettingsStorer& S) { TranslationManager().SaveLanguageSetting(S.Root()); }});
   SetRowHandler(TSettingsRow::srEditorOptions, {[](TIWSettingsStorer& S) { S.LoadEditorOptions(); },
                                                 [](TIWSettingsStorer& S) { S.SaveEditorOptions(); }});
-  SetRowHandler(TSettingsRow::srImageOptions,
-                {[](TIWSettingsStorer& S) {
-                   TDictionary Section;
-                   S.ReadSection(Section, ImageOptionsSection);
-                   ImageStoreOptions().LoadFromDictionary(Section);
-                 },
-                 [](TIWSettingsStorer& S) {
-                   TDictionary Section;
-                   ImageStoreOptions().SaveToDictionary(Section);
-                   S.WriteSection(Section, ImageOptionsSection);
-                 }});
-  SetRowHandler(TSettingsRow::srSnapEngine,
-                {[](TIWSettingsStorer& S) {
-                   TDictionary Section;
-                   S.ReadSection(Section, SnapEngineSection);
-                   SnapEngineOptions().LoadSettings(Section);
-                 },
-                 [](TIWSettingsStorer& S) {
-                   TDictionary Section;
-                   SnapEngineOptions().SaveSettings(Section);
-                   S.WriteSection(Section, SnapEngineSection);
-                 }});
+  SetRowHandler(TSettingsRow::srImageOptions, {[](TIWSettingsStorer& S) {
+                                                 TDictionary Section;
+                                                 S.ReadSection(Section, ImageOptionsSection);
+                                                 ImageStoreOptions().LoadFromDictionary(Section);
+                                               },
+                                               [](TIWSettingsStorer& S) {
+                                                 TDictionary Section;
+                                                 ImageStoreOptions().SaveToDictionary(Section);
+                                                 S.WriteSection(Section, ImageOptionsSection);
+                                               }});
+  SetRowHandler(TSettingsRow::srSnapEngine, {[](TIWSettingsStorer& S) {
+                                               TDictionary Section;
+                                               S.ReadSection(Section, SnapEngineSection);
+                                               SnapEngineOptions().LoadSettings(Section);
+                                             },
+                                             [](TIWSettingsStorer& S) {
+                                               TDictionary Section;
+                                               SnapEngineOptions().SaveSettings(Section);
+                                               S.WriteSection(Section, SnapEngineSection);
+                                             }});
 }
 
 // The editor's preferences and the program-wide switches kept beside them; a value that is missing
@@ -180,8 +178,7 @@ void TIWSettingsStorer::ReadSection(TDictionary& Dictionary, std::string_view Se
 void TIWSettingsStorer::WriteSection(const TDictionary& Dictionary, std::string_view Section) {
   TRegistry Registry(FHive);
   if (!Registry.OpenKey(SubkeyPath(Section), true)) return;
-  for (int I = 0; I < Dictionary.GetCount(); ++I)
-    Registry.WriteString(Dictionary.GetName(I), Dictionary.GetValueAt(I));
+  for (int I = 0; I < Dictionary.GetCount(); ++I) Registry.WriteString(Dictionary.GetName(I), Dictionary.GetValueAt(I));
 }
 
 void TIWSettingsStorer::LoadSettings() {
@@ -239,7 +236,9 @@ void TIWSettingsStorer::StoreAppStyle(TRegistryHive& Hive, std::string_view Root
   Registry.WriteString(SingleWindowAppValue, MultiWindow ? "False" : "True");
 }
 
-TIWSettingsStorer* SettingsStorer() { return SettingsStorerHolder().get(); }
+TIWSettingsStorer* SettingsStorer() {
+  return SettingsStorerHolder().get();
+}
 
 TIWSettingsStorer& MakeSettingsStorer(TRegistryHive& Hive, std::string Root) {
   FreeSettingsStorer();
@@ -247,6 +246,8 @@ TIWSettingsStorer& MakeSettingsStorer(TRegistryHive& Hive, std::string Root) {
   return *SettingsStorerHolder();
 }
 
-void FreeSettingsStorer() { SettingsStorerHolder().reset(); }
+void FreeSettingsStorer() {
+  SettingsStorerHolder().reset();
+}
 
 }  // namespace iw

@@ -154,8 +154,7 @@ int TProgramStartup::Run(const std::vector<std::string>& Params) {
     std::exception_ptr Error = std::current_exception();
     int Failed = FInitStage;
     App.reset();
-    if (FHooks.ShowInitError)
-      FHooks.ShowInitError(InitErrorText(Failed, ExceptionMessage(Error)), InitErrorCaption);
+    if (FHooks.ShowInitError) FHooks.ShowInitError(InitErrorText(Failed, ExceptionMessage(Error)), InitErrorCaption);
     return 1;
   }
 }

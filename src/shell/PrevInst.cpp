@@ -97,7 +97,9 @@ bool IsParamsFileName(std::string_view Name) {
 
 }  // namespace
 
-TInstanceFolders UserInstanceFolders() { return {UserRuntimeDir(), GetLocalAppDataDir(2)}; }
+TInstanceFolders UserInstanceFolders() {
+  return {UserRuntimeDir(), GetLocalAppDataDir(2)};
+}
 
 std::string FormatCallText(int CallNumber, std::string_view Arguments) {
   return Format("@%5.5d:%s", std::clamp(CallNumber, 0, 99999), std::string(Arguments));
@@ -127,7 +129,9 @@ std::string TDotNetProxy::Marshal(const std::vector<std::string>& Arguments) con
   return List.GetCommaText();
 }
 
-std::string TDotNetProxy::SocketPath() const { return SocketPathIn(FRuntimeDir, RemoteName); }
+std::string TDotNetProxy::SocketPath() const {
+  return SocketPathIn(FRuntimeDir, RemoteName);
+}
 
 int TDotNetProxy::Call(int CallNumber, const std::vector<std::string>& Arguments) const {
   return Send(CallNumber, Marshal(Arguments));
@@ -160,7 +164,9 @@ std::string TDotNetMarshaller::GetArg(int Index) const {
 
 TDotNetStub::TDotNetStub() : FMarshaller(std::make_unique<TDotNetMarshaller>()), FAlive(std::make_shared<bool>(true)) {}
 
-TDotNetStub::~TDotNetStub() { *FAlive = false; }
+TDotNetStub::~TDotNetStub() {
+  *FAlive = false;
+}
 
 void TDotNetStub::Invoke(int, std::string_view) {}
 
@@ -239,9 +245,8 @@ bool CheckPreviousInstance(const TInstanceFolders& Folders) {
             [](std::string Text) { Deliver(std::move(Text)); });
       } catch (const EInstanceError& E) {
         // The lock is ours, so this is the first instance; later starts just cannot hand over.
-        std::string Text = Format(Translate("handover_unavailable",
-                                            "Documents opened later cannot be passed to this window: %s"),
-                                  E.Message);
+        std::string Text = Format(
+            Translate("handover_unavailable", "Documents opened later cannot be passed to this window: %s"), E.Message);
         std::fprintf(stderr, "ideaweave: %s\n", Text.c_str());
         ShowNotice(TNoticeKind::nkInformation, Text);
       }

@@ -20,11 +20,11 @@
 #include "model/IWFilers.h"
 #include "platform/Files.h"
 #include "platform/Notices.h"
+#include "platform/ProgramHooks.h"
 #include "storage/DirectoryWatch.h"
 #include "storage/ExternalStorages.h"
 #include "storage/StorageNames.h"
 #include "storage/ThumbnailManagers.h"
-#include "platform/ProgramHooks.h"
 
 namespace iw {
 

@@ -441,8 +441,8 @@ void TExternalMindMapStorage::Unpack() {
     try {
       WriteWorkFile(Target, Archive->ReadEntry(I));
     } catch (const Exception& E) {
-      throw EFileError(Format("The document \"%s\" cannot be opened: its picture \"%s\" cannot be unpacked.\n%s",
-                              Path, Leaf, E.Message));
+      throw EFileError(Format("The document \"%s\" cannot be opened: its picture \"%s\" cannot be unpacked.\n%s", Path,
+                              Leaf, E.Message));
     }
     if (Entry.Modified > 0) SetFileTimeT(Target, Entry.Modified);
   }
@@ -521,13 +521,14 @@ std::vector<std::string> TExternalMindMapStorage::PackedPictureKeys(const TMindM
     try {
       Source = TZipArchiveReader::OpenFile(FPictureSource);
     } catch (const Exception& E) {
-      throw EFileError(Format("The pictures of \"%s\" cannot be read again from \"%s\".\n%s", GetPath(),
-                              FPictureSource, E.Message));
+      throw EFileError(
+          Format("The pictures of \"%s\" cannot be read again from \"%s\".\n%s", GetPath(), FPictureSource, E.Message));
     }
   }
   for (const std::string& Key : Missing) {
-    const int Index =
-        Source ? FindArchiveEntry(*Source, std::string(storagenames::ArchiveImagesFolder) + "/" + Key + std::string(ImageFileExt)) : -1;
+    const int Index = Source ? FindArchiveEntry(*Source, std::string(storagenames::ArchiveImagesFolder) + "/" + Key +
+                                                             std::string(ImageFileExt))
+                             : -1;
     if (Index < 0) {
       std::erase(Keys, Key);
       continue;

@@ -21,9 +21,9 @@
 #include "model/IWMindMaps.h"
 #include "model/IwdxFormat.h"
 #include "platform/Files.h"
+#include "platform/ProgramHooks.h"
 #include "storage/ExternalStorages.h"
 #include "storage/StorageNames.h"
-#include "platform/ProgramHooks.h"
 
 namespace iw {
 

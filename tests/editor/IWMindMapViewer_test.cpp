@@ -40,8 +40,8 @@ TEST(ZoomSteps, FortySevenStepsWithNeighboursWithinTolerance) {
   EXPECT_NEAR(S.back(), 5.0, 1e-9);
   struct TCase {
     double Zoom, Up, Down;
-  } Cases[] = {{1.0, 1.1, 0.9}, {5.0, 5.0, 4.8}, {0.01, 0.02, 0.01}, {0.3, 0.35, 0.25},
-               {0.3 + 1e-9, 0.35, 0.25}, {1.95, 2.0, 1.9}, {7.0, 5.0, 5.0}, {0.001, 0.01, 0.01}};
+  } Cases[] = {{1.0, 1.1, 0.9},          {5.0, 5.0, 4.8},  {0.01, 0.02, 0.01}, {0.3, 0.35, 0.25},
+               {0.3 + 1e-9, 0.35, 0.25}, {1.95, 2.0, 1.9}, {7.0, 5.0, 5.0},    {0.001, 0.01, 0.01}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Zoom);
     EXPECT_NEAR(NextZoomUp(C.Zoom), C.Up, 1e-9);
@@ -408,9 +408,9 @@ TEST(InfiniteScrollWindow, KeysScrollByTheirSteps) {
     uint8_t Key;
     TShiftState Shift;
     TPoint Expected;
-  } Cases[] = {{vkLeft, {}, {-10, 500}},   {vkRight, {}, {10, 500}},    {vkUp, {}, {0, 490}},
-               {vkDown, {}, {0, 510}},     {vkLeft, {ssCtrl}, {-100, 500}}, {vkDown, {ssCtrl}, {0, 600}},
-               {vkHome, {}, {-100, 500}},  {vkEnd, {ssCtrl}, {100, 500}}, {vkPrior, {}, {0, 400}},
+  } Cases[] = {{vkLeft, {}, {-10, 500}},    {vkRight, {}, {10, 500}},        {vkUp, {}, {0, 490}},
+               {vkDown, {}, {0, 510}},      {vkLeft, {ssCtrl}, {-100, 500}}, {vkDown, {ssCtrl}, {0, 600}},
+               {vkHome, {}, {-100, 500}},   {vkEnd, {ssCtrl}, {100, 500}},   {vkPrior, {}, {0, 400}},
                {vkPrior, {ssCtrl}, {0, 0}}, {vkNext, {ssCtrl}, {0, 600}}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(static_cast<int>(C.Key));
@@ -502,7 +502,8 @@ TEST(EditorOptions, DictionaryRoundTripAndNotifications) {
 }
 
 TEST(EditorOptions, InputCompositionByLanguage) {
-  for (const char* Lang : {"zh_CN.UTF-8", "ja_JP", "ko", "th_TH.UTF-8@x"}) EXPECT_TRUE(LanguageUsesInputComposition(Lang));
+  for (const char* Lang : {"zh_CN.UTF-8", "ja_JP", "ko", "th_TH.UTF-8@x"})
+    EXPECT_TRUE(LanguageUsesInputComposition(Lang));
   for (const char* Lang : {"de_DE.UTF-8", "C", "", "jav_ID"}) EXPECT_FALSE(LanguageUsesInputComposition(Lang));
 }
 

@@ -3,8 +3,8 @@
 
 #include "EditorTestKit.h"
 #include "editor/KeyboardNavigator.h"
-#include "model/IWMindMapsContained.h"
 #include "model/IWFilers.h"
+#include "model/IWMindMapsContained.h"
 #include "model/NestedNodeLayouters.h"
 
 namespace iw {
@@ -114,12 +114,7 @@ TEST_F(Navigation, TopDownStopsAtTheRootsChild) {
   TMindMapNode* I1 = Node(L, -100, 100);
   TMindMapNode* I2 = Node(L, 100, 100);
   TMindMapNode* I1a = Node(I1, -90, 200);
-  Check({{I1, akRight, I2},
-         {I2, akLeft, I1},
-         {I1, akLeft, I1},
-         {I1, akUp, L},
-         {I1, akDown, I1a},
-         {I1a, akDown, I1}});
+  Check({{I1, akRight, I2}, {I2, akLeft, I1}, {I1, akLeft, I1}, {I1, akUp, L}, {I1, akDown, I1a}, {I1a, akDown, I1}});
 }
 
 TEST_F(Navigation, LinearAndMirroredLinear) {
@@ -177,7 +172,9 @@ TEST_F(Navigation, FreeTextsWalkTheirTopic) {
   Check({{T1, akLeft, Root}, {T1, akDown, T2}, {T2, akDown, Root}, {T2, akUp, T1}, {T1, akUp, Root}});
 }
 
-TEST_F(Navigation, NothingSelectedDoesNothing) { Check({{nullptr, akRight, nullptr}, {nullptr, akUp, nullptr}}); }
+TEST_F(Navigation, NothingSelectedDoesNothing) {
+  Check({{nullptr, akRight, nullptr}, {nullptr, akUp, nullptr}});
+}
 
 TEST(DirectionFlags, GrowthReaders) {
   TMindMap Map;
@@ -186,7 +183,8 @@ TEST(DirectionFlags, GrowthReaders) {
   struct TCase {
     uint8_t Flags;
     bool Right, Down;
-  } Cases[] = {{0, true, true}, {1, true, true}, {2, false, true}, {6, false, true}, {8, true, false}, {10, false, false}};
+  } Cases[] = {{0, true, true},  {1, true, true},  {2, false, true},
+               {6, false, true}, {8, true, false}, {10, false, false}};
   for (const TCase& C : Cases) {
     N.DirectionFlags = C.Flags;
     EXPECT_EQ(NodeGrowsRight(N), C.Right) << int(C.Flags);

@@ -61,9 +61,7 @@ class ViewerWindow : public testing::Test {
     const TFloatPoint C = Viewer().MapToClient(P);
     return {static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
   }
-  bool MoveTo(TPoint P) {
-    return Xdotool({"mousemove", "--window", Id(), std::to_string(P.X), std::to_string(P.Y)});
-  }
+  bool MoveTo(TPoint P) { return Xdotool({"mousemove", "--window", Id(), std::to_string(P.X), std::to_string(P.Y)}); }
   // Presses at From, moves in steps to To (keys held meanwhile), optionally releases.
   bool Drag(TPoint From, TPoint To, const std::string& Key = "", bool Release = true) {
     bool Ok = MoveTo(From);

@@ -15,7 +15,8 @@ namespace {
 
 class TExistsProvider : public TMindMapProvider {
  public:
-  explicit TExistsProvider(std::set<std::string>& Existing) : TMindMapProvider(TProviderKind::pkLocal), FExisting(Existing) {
+  explicit TExistsProvider(std::set<std::string>& Existing)
+      : TMindMapProvider(TProviderKind::pkLocal), FExisting(Existing) {
     Name = "p";
   }
   void ForkStorage(TMindMapStorage&) override {}

@@ -7,8 +7,8 @@
 #include "../storage/StorageTestKit.h"
 #include "EditorTestKit.h"
 #include "editor/CloudLinkConverters.h"
-#include "storage/ExternalProviders.h"
 #include "platform/Notices.h"
+#include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 
 namespace iw {

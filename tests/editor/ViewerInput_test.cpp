@@ -41,7 +41,8 @@ class Input : public testing::Test, public iwtest::TViewerFixture {
   void Drag(TPoint From, TPoint To, TShiftState Shift = {}, int Steps = 8) {
     Press(From, Shift);
     for (int I = 1; I <= Steps; ++I)
-      Viewer->MouseMove(TShiftState(Shift).Include(ssLeft), From.X + (To.X - From.X) * I / Steps, From.Y + (To.Y - From.Y) * I / Steps);
+      Viewer->MouseMove(TShiftState(Shift).Include(ssLeft), From.X + (To.X - From.X) * I / Steps,
+                        From.Y + (To.Y - From.Y) * I / Steps);
     Viewer->MouseUp(TMouseButton::mbLeft, Shift, To.X, To.Y);
   }
   TPoint Empty() { return ClientOf({0, 300}); }
@@ -149,7 +150,7 @@ TEST_F(Input, WheelScrollsOrZoomsAsTheOptionsSay) {
   };
   SpreadMap();
   for (const TCase& K : Cases) {
-    SCOPED_TRACE(testing::Message() << K.CtrlOption << K.Revert <<  int(K.Dir));
+    SCOPED_TRACE(testing::Message() << K.CtrlOption << K.Revert << int(K.Dir));
     EditorOptions().SetCtrlScrollWheelZoom(K.CtrlOption);
     EditorOptions().SetRevertScrollWheelZoom(K.Revert);
     Viewer->SetZoom(1);
@@ -194,7 +195,7 @@ TEST_F(Input, AutoScrollStepsAtTheEdges) {
   struct TCase {
     int X, Y;
     TPoint Delta;
-  } Cases[] = {{400, 300, {0, 0}}, {19, 300, {-20, 0}}, {0, 300, {-40, 0}}, {-5, 620, {-40, 40}},
+  } Cases[] = {{400, 300, {0, 0}},   {19, 300, {-20, 0}},  {0, 300, {-40, 0}}, {-5, 620, {-40, 40}},
                {781, 10, {20, -20}}, {800, 581, {40, 20}}, {20, 580, {0, 0}}};
   for (const TCase& C : Cases) EXPECT_EQ(Viewer->AutoScrollDeltaAt(C.X, C.Y), C.Delta) << C.X << "," << C.Y;
 }
@@ -273,8 +274,7 @@ TEST(HintText, DisplayedWithTheTitleApart) {
 TEST(HintText, TrimsLinesAndLength) {
   std::string Eleven;
   for (int I = 0; I < 11; ++I) Eleven += "line" + std::to_string(I) + "\r";
-  EXPECT_EQ(TrimHintText(Eleven),
-            "line0\rline1\rline2\rline3\rline4\rline5\rline6\rline7\rline8\rline9\r[\u2026]");
+  EXPECT_EQ(TrimHintText(Eleven), "line0\rline1\rline2\rline3\rline4\rline5\rline6\rline7\rline8\rline9\r[\u2026]");
   EXPECT_EQ(TrimHintText(std::string(130, 'x')), std::string(128, 'x') + " [\u2026]");
   const std::string Long = std::string(300, 'a') + "\r" + std::string(300, 'b') + "\rc";
   EXPECT_EQ(TrimHintText(Long), std::string(128, 'a') + " [\u2026]\r" + std::string(128, 'b') + " [\u2026]\r[\u2026]");

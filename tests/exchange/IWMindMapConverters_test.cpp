@@ -360,8 +360,8 @@ TEST_F(Converter, FullSizePicturesWhoseSizeLiesFarIntoTheFileAreStillFound) {
   // A camera's EXIF block of 20 KB before the frame header, turning the picture a quarter right.
   iwtest::TExifOptions Exif;
   Exif.DirectoryOffset = 20000;
-  const std::string Photo = iwtest::InsertAfterApp0(iwtest::MakeJpeg(40, 30, iwtest::BlockPattern),
-                                                    iwtest::ExifSegment(6, Exif));
+  const std::string Photo =
+      iwtest::InsertAfterApp0(iwtest::MakeJpeg(40, 30, iwtest::BlockPattern), iwtest::ExifSegment(6, Exif));
   struct TCase {
     const char* Name;
     std::string File, Bytes;

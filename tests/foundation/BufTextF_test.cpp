@@ -58,7 +58,8 @@ TEST(BufTextFile, ReadsLinesWhateverTheBufferSize) {
       {"valid utf-8 without mark", "\xE6\x97\xA5\r\n\xF0\x9F\x98\x80", {"\xE6\x97\xA5", "\xF0\x9F\x98\x80"}},
       {"windows-1252 without mark", "caf\xE9\r\n\x80", {"caf\xC3\xA9", "\xE2\x82\xAC"}},
       // As the whole-text decoder reads it: one bad byte among many good sequences stays UTF-8.
-      {"utf-8 without mark damaged in one place", "\xC3\xA9\xC3\xA9\r\n\xC3\xA9\xC3\xA9\xE2",
+      {"utf-8 without mark damaged in one place",
+       "\xC3\xA9\xC3\xA9\r\n\xC3\xA9\xC3\xA9\xE2",
        {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xEF\xBF\xBD"}},
       {"empty", "", {}},
   };

@@ -86,8 +86,12 @@ TEST(TextCodec, DetectsAndDecodesByMark) {
       {"utf-16be", "\xFE\xFF\x00\x41", false, TTextEncodingKind::tekUtf16BE, ""},
       {"no mark, valid utf-8", "\xC3\xA4", true, TTextEncodingKind::tekAnsi, "\xC3\xA4"},
       {"no mark, windows-1252", "caf\xE9 \x80", true, TTextEncodingKind::tekAnsi, "caf\xC3\xA9 \xE2\x82\xAC"},
-      {"no mark, utf-8 damaged in one place", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC\xFF", true,
-       TTextEncodingKind::tekAnsi, "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC\xEF\xBF\xBD"},
+      {"no mark, utf-8 damaged in one place",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE6\x97\xA5\xE6\x9C\xAC\xFF",
+       true, TTextEncodingKind::tekAnsi,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE6\x97\xA5\xE6\x9C\xAC\xEF\xBF\xBD"},
       {"no mark, windows-1252 holding one utf-8 look-alike", "na\xEFve \xC3\xA9 \xE0", true, TTextEncodingKind::tekAnsi,
        "na\xC3\xAFve \xC3\x83\xC2\xA9 \xC3\xA0"},
   };

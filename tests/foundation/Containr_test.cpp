@@ -16,7 +16,7 @@ struct TItem {
 };
 
 class TNamedList : public TCollection<TItem, std::string> {
-public:
+ public:
   TNamedList(TCollectionDuplicates Mode, bool Sorted, bool Owns) {
     SetSortable(true);
     SetSorted(Sorted);
@@ -24,7 +24,7 @@ public:
     SetOwnsObjects(Owns);
   }
 
-protected:
+ protected:
   std::string GetKey(TItem* Item) const override { return Item->Name; }
   int Compare(const std::string& A, const std::string& B) const override { return A.compare(B); }
 };

@@ -13,10 +13,9 @@ TEST(FileNameChecks, NamesAreRefusedByTheFirstRuleTheyBreak) {
     const char* Name;
     std::string Error;
   } Cases[] = {
-      {"Plan 2024", ""},        {"Ä plan – ok", ""},   {"a.b", ""},          {" Plan", Ends},
-      {"Plan ", Ends},          {".hidden", Ends},     {"Plan.", Ends},      {"", Empty},
-      {"\tPlan", Ends},         {"a/b", Chars},        {"a:b", Chars},       {"a\\b", Chars},
-      {"a\"b", Chars},          {"a*b?", Chars},       {"a|b<c>", Chars},    {" a/b", Ends},
+      {"Plan 2024", ""}, {"Ä plan – ok", ""}, {"a.b", ""},       {" Plan", Ends}, {"Plan ", Ends}, {".hidden", Ends},
+      {"Plan.", Ends},   {"", Empty},         {"\tPlan", Ends},  {"a/b", Chars},  {"a:b", Chars},  {"a\\b", Chars},
+      {"a\"b", Chars},   {"a*b?", Chars},     {"a|b<c>", Chars}, {" a/b", Ends},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);

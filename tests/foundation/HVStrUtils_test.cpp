@@ -43,11 +43,18 @@ TEST(HVStrUtils, LineBreakEscapes) {
   } Unescape[] = {{"a\\Lb", "a\nb"}, {"a\\qb", "aqb"}, {"ab\\", "ab\\"}, {"a\vb", "ab"}};
   for (auto& C : Unescape) EXPECT_EQ(UnescapeLineBreaks(C.In), C.Out) << C.In;
   EXPECT_EQ(EscapeLineBreaks(std::string("a\0b", 3)), "a");  // stops at NUL
-  EXPECT_EQ(ReplaceLineBreaks("a\r\nb\rc\nd\xE2\x80\xA8" "e", " "), "a b c d e");
+  EXPECT_EQ(ReplaceLineBreaks("a\r\nb\rc\nd\xE2\x80\xA8"
+                              "e",
+                              " "),
+            "a b c d e");
 }
 
 TEST(HVStrUtils, WhiteSpaceTrimAndSearch) {
-  EXPECT_EQ(ReplaceWhiteSpace("a\tb\xC2\xA0" "c\xE3\x80\x80" "d", "_"), "a_b_c_d");
+  EXPECT_EQ(ReplaceWhiteSpace("a\tb\xC2\xA0"
+                              "c\xE3\x80\x80"
+                              "d",
+                              "_"),
+            "a_b_c_d");
   EXPECT_EQ(TrimCharSet("xxaxx", MakeCharSet("x")), "a");
   EXPECT_EQ(TrimCharSet("xxx", MakeCharSet("x")), "");
   EXPECT_EQ(TrimCharSet("\xC3\xA4x", MakeCharSet("\xC3")), "\xC3\xA4x");  // never a byte of a character

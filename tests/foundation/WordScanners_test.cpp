@@ -33,8 +33,8 @@ TEST(WordScanner, CommaFields) {
     bool Empty;
     TWords Want;
   } Cases[] = {
-      {"a,,b", true, {"a", "", "b"}}, {",a", true, {"", "a"}},   {"a,", true, {"a", ""}},
-      {",", true, {"", ""}},          {"", true, {}},            {"a,,b", false, {"a", "b"}},
+      {"a,,b", true, {"a", "", "b"}}, {",a", true, {"", "a"}},  {"a,", true, {"a", ""}},
+      {",", true, {"", ""}},          {"", true, {}},           {"a,,b", false, {"a", "b"}},
       {"\"\",b", true, {"", "b"}},    {"\"\",b", false, {"b"}},
   };
   for (auto& C : Cases) {

@@ -313,7 +313,9 @@ TEST(XMLReader, ManyAttributesKeepTheirOrderAndRepeatsUpToTheLimit) {
 }
 
 TEST(XMLFiler, DecodesByMarkThenByTheDeclaredEncoding) {
-  const std::string Text = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Grüße 日本"
+  const std::string Text =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Grüße 日本"
   const std::string Damaged = Text + "\xFF";
   const std::string R = "\xEF\xBF\xBD";
   auto Doc = [](std::string_view Declaration, std::string_view Content) {
@@ -564,7 +566,7 @@ namespace {
 // special characters; texts are never blank and never next to each other, the two things the
 // line format does not keep.
 class TTreeGenerator {
-public:
+ public:
   explicit TTreeGenerator(unsigned Seed) : FRng(Seed) {}
 
   void Build(TXMLDocument& Doc) {
@@ -573,7 +575,7 @@ public:
     Fill(*Root, 0);
   }
 
-private:
+ private:
   int Pick(int N) { return static_cast<int>(FRng() % static_cast<unsigned>(N)); }
 
   std::string RandomName(bool Element) {

@@ -2,8 +2,8 @@
 // installed, a reader of the fuzzer's bytes, and the check that the topics form a forest.
 #pragma once
 
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>

@@ -86,47 +86,98 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TReader R(Data, Size);
   TMindMap Map;
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  for (int I = 0; I < 6; ++I) Map.NewNode(Map.GetNode(I / 2), {double(I) * 50, 40})->SetText("topic " + std::to_string(I), tfPlain);
+  for (int I = 0; I < 6; ++I)
+    Map.NewNode(Map.GetNode(I / 2), {double(I) * 50, 40})->SetText("topic " + std::to_string(I), tfPlain);
   int Steps = 0;
   while (R.More() && Steps++ < 80) {
     const uint8_t Op = R.Byte() % 32;
     TMindMapNode* A = Pick(Map, R);
     TMindMapNode* B = Pick(Map, R);
     switch (Op) {
-      case 0: SelectSome(Map, R); break;
-      case 1: Map.AddChild(); break;
-      case 2: Map.AddSibling(); break;
-      case 3: Map.InsertNode(); break;
-      case 4: Map.AddLabel(); break;
-      case 5: Map.AddCrossLink(A, B); break;
-      case 6: Map.DeleteSelection(); break;
-      case 7: Map.DeleteKeepChildren(); break;
-      case 8: Map.MoveNode(A, (R.Byte() & 1) ? B : nullptr, R.Byte() % 12 - 2); break;
-      case 9: (R.Byte() & 1) ? Map.OrderUp() : Map.OrderDown(); break;
-      case 10: Map.Reorder(static_cast<TDirection>(R.Byte() & 1)); break;
-      case 11: Map.Flip(static_cast<TFlipAxis>(R.Byte() & 1)); break;
-      case 12: Map.Rotate(std::numbers::pi / (1 + R.Byte() % 4)); break;
-      case 13: (R.Byte() & 1) ? Map.Collapse() : Map.FullExpand(); break;
-      case 14: (R.Byte() & 1) ? Map.FullHide() : Map.Show(); break;
-      case 15: (R.Byte() & 1) ? Map.Hide() : Map.FullShow(); break;
-      case 16: Map.AddNodeGroup(TNodeGroupStyle()); break;
+      case 0:
+        SelectSome(Map, R);
+        break;
+      case 1:
+        Map.AddChild();
+        break;
+      case 2:
+        Map.AddSibling();
+        break;
+      case 3:
+        Map.InsertNode();
+        break;
+      case 4:
+        Map.AddLabel();
+        break;
+      case 5:
+        Map.AddCrossLink(A, B);
+        break;
+      case 6:
+        Map.DeleteSelection();
+        break;
+      case 7:
+        Map.DeleteKeepChildren();
+        break;
+      case 8:
+        Map.MoveNode(A, (R.Byte() & 1) ? B : nullptr, R.Byte() % 12 - 2);
+        break;
+      case 9:
+        (R.Byte() & 1) ? Map.OrderUp() : Map.OrderDown();
+        break;
+      case 10:
+        Map.Reorder(static_cast<TDirection>(R.Byte() & 1));
+        break;
+      case 11:
+        Map.Flip(static_cast<TFlipAxis>(R.Byte() & 1));
+        break;
+      case 12:
+        Map.Rotate(std::numbers::pi / (1 + R.Byte() % 4));
+        break;
+      case 13:
+        (R.Byte() & 1) ? Map.Collapse() : Map.FullExpand();
+        break;
+      case 14:
+        (R.Byte() & 1) ? Map.FullHide() : Map.Show();
+        break;
+      case 15:
+        (R.Byte() & 1) ? Map.Hide() : Map.FullShow();
+        break;
+      case 16:
+        Map.AddNodeGroup(TNodeGroupStyle());
+        break;
       case 17:
         if (Map.GetNodeGroupCount()) Map.ToggleNodeGroupMember(Map.GetNodeGroup(0), A);
         break;
-      case 18: Map.SetNodeText(A, "found " + std::to_string(R.Byte()), tfPlain); break;
-      case 19: Map.SetFillColor(R.Byte() * 0x10101u); break;
-      case 20: Map.CopyStyle(); break;
+      case 18:
+        Map.SetNodeText(A, "found " + std::to_string(R.Byte()), tfPlain);
+        break;
+      case 19:
+        Map.SetFillColor(R.Byte() * 0x10101u);
+        break;
+      case 20:
+        Map.CopyStyle();
+        break;
       case 21:
         try {
           Map.PasteStyle();
         } catch (const std::exception&) {
         }
         break;
-      case 22: Map.ToggleChecked(); break;
-      case 23: Map.SetLayout(TLayoutOptions(static_cast<TLayoutMode>(R.Byte() % 4))); break;
-      case 24: Map.ClearCustomization(); break;
-      case 25: Map.Undo(); break;
-      case 26: Map.Redo(); break;
+      case 22:
+        Map.ToggleChecked();
+        break;
+      case 23:
+        Map.SetLayout(TLayoutOptions(static_cast<TLayoutMode>(R.Byte() % 4)));
+        break;
+      case 24:
+        Map.ClearCustomization();
+        break;
+      case 25:
+        Map.Undo();
+        break;
+      case 26:
+        Map.Redo();
+        break;
       case 27: {
         TMindMapSearchData D;
         D.SetText((R.Byte() & 1) ? "found" : "topic");
@@ -135,10 +186,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Map.SetSearchNotes(R.Byte() & 1);
         break;
       }
-      case 28: Map.SetIcon((R.Byte() & 1) ? "ic8_48_ok" : ""); break;
-      case 29: Map.SortChildren(); break;
-      case 30: Map.UpdateLayout(); break;
-      case 31: Map.DeleteNode(A); break;
+      case 28:
+        Map.SetIcon((R.Byte() & 1) ? "ic8_48_ok" : "");
+        break;
+      case 29:
+        Map.SortChildren();
+        break;
+      case 30:
+        Map.UpdateLayout();
+        break;
+      case 31:
+        Map.DeleteNode(A);
+        break;
     }
     CheckMap(Map);
   }

@@ -185,12 +185,11 @@ TEST(FilerFactory, ReadingThatRunsOutOfMemoryEndsInAClearErrorAndNoHalfMap) {
       throw std::bad_alloc();
     }
   };
-  FilerFactory()->RegisterReader(
-      {[](TMindMap& Map, std::string_view Text) -> std::unique_ptr<TIWMindMapReaderBase> {
-         return std::make_unique<TStarvedReader>(Map, Text);
-       },
-       nullptr},
-      mfkText);
+  FilerFactory()->RegisterReader({[](TMindMap& Map, std::string_view Text) -> std::unique_ptr<TIWMindMapReaderBase> {
+                                    return std::make_unique<TStarvedReader>(Map, Text);
+                                  },
+                                  nullptr},
+                                 mfkText);
   TMindMap Map;
   try {
     Map.LoadFromText("anything", "", TFailureMode::fmRaise, mfkText);

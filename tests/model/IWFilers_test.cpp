@@ -891,8 +891,8 @@ TEST(MapDriver, OddPictureEntriesAreSkippedAndTheDocumentOpens) {
   {
     TZipWriteArchive Zip(File);
     ASSERT_TRUE(AddFileToArchive(Zip, Dir.File("mindmap.xml"), IwdxMapEntry));
-    for (const std::string& Name : {std::string("images/."), "images/" + std::string(300, 'a') + ".png",
-                                    std::string("images/not-a-key.png")})
+    for (const std::string& Name :
+         {std::string("images/."), "images/" + std::string(300, 'a') + ".png", std::string("images/not-a-key.png")})
       ASSERT_TRUE(AddFileToArchive(Zip, Dir.File("a.png"), Name)) << Name;
     Zip.Commit();
   }
@@ -942,7 +942,9 @@ TEST(MapDriver, WritesThroughLinksAndRefusesReadOnlyFiles) {
 
 TEST(MapDriver, DocumentsWithoutAMarkAreReadByTheirDeclaredEncoding) {
   iwtest::TTempDir Dir;
-  const std::string Text = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Grüße 日本"
+  const std::string Text =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE6\x97\xA5\xE6\x9C\xAC";  // "Grüße 日本"
   struct {
     const char* Name;
     std::string Header;

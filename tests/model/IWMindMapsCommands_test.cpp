@@ -12,13 +12,13 @@
 #include "MapInvariants.h"
 #include "ModelTestKit.h"
 #include "NativeFormatKit.h"
-#include "foundation/ScopeExit.h"
 #include "RecordingMindMapEditor.h"
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWUndoManagers.h"
+#include "foundation/ScopeExit.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
@@ -99,8 +99,8 @@ class Commands : public testing::Test {
   iwtest::TTestStyles Styles;
   iwtest::TScopedNativeFormat Native;
   TMindMap Map;
-  TMindMapNode *Root = nullptr, *A = nullptr, *A1 = nullptr, *A1a = nullptr, *A2 = nullptr, *B = nullptr,
-               *C = nullptr, *Other = nullptr;
+  TMindMapNode *Root = nullptr, *A = nullptr, *A1 = nullptr, *A1a = nullptr, *A2 = nullptr, *B = nullptr, *C = nullptr,
+               *Other = nullptr;
 };
 
 struct TStepCase {
@@ -136,9 +136,15 @@ const std::vector<TStepCase>& StructureCases() {
          EXPECT_EQ(s.Map.GetSelectedNode(), s.A->GetChild(2));
        }},
       {"AddSibling goes right after the topic", [](S s) { s.Select({s.A1}); }, [](TMindMap& M) { M.AddSibling(); },
-       "Add Topic", [](S s) { EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "", "A2"})); }},
+       "Add Topic",
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "", "A2"}));
+       }},
       {"InsertSibling goes before the topic", [](S s) { s.Select({s.A1}); }, [](TMindMap& M) { M.InsertSibling(); },
-       "Add Topic", [](S s) { EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"", "A1", "A2"})); }},
+       "Add Topic",
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"", "A1", "A2"}));
+       }},
       {"InsertNode puts a topic between a topic and its parent", [](S s) { s.Select({s.A1}); },
        [](TMindMap& M) { M.InsertNode(); }, "Add Topic",
        [](S s) {
@@ -147,10 +153,14 @@ const std::vector<TStepCase>& StructureCases() {
          EXPECT_EQ(New->Position(), (TFloatPoint{300, -120}));
        }},
       {"AddCentralThemeWithText", [](S) {}, [](TMindMap& M) { M.AddCentralThemeWithText("Third"); }, "Add Topic",
-       [](S s) { EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"Root", "Other", "Third"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"Root", "Other", "Third"}));
+       }},
       {"AddTopicAt a point on no topic under the selected one", [](S s) { s.Select({s.B}); },
-       [](TMindMap& M) { M.AddTopicAt("Dropped", {5000, 5000}); }, "Add Topic",
-       [](S s) { EXPECT_EQ(s.Texts(s.B), (std::vector<std::string>{"Dropped"})); }},
+       [](TMindMap& M) {
+         M.AddTopicAt("Dropped", {5000, 5000});
+       },
+       "Add Topic", [](S s) { EXPECT_EQ(s.Texts(s.B), (std::vector<std::string>{"Dropped"})); }},
       {"AddLabel adds a free text to the topic", [](S s) { s.Select({s.B}); }, [](TMindMap& M) { M.AddLabel(); },
        "Add Label",
        [](S s) {
@@ -167,7 +177,10 @@ const std::vector<TStepCase>& StructureCases() {
          EXPECT_EQ(L->GetPath().CustomOffset, (TFloatPoint{0, 16}));
        }},
       {"DeleteSelection of a topic and its grandchild deletes the branch once",
-       [](S s) { s.Select({s.A, s.A1a}); }, [](TMindMap& M) { M.DeleteSelection(); }, "Delete",
+       [](S s) {
+         s.Select({s.A, s.A1a});
+       },
+       [](TMindMap& M) { M.DeleteSelection(); }, "Delete",
        [](S s) {
          EXPECT_EQ(s.Map.GetNodeCount(), 4);
          EXPECT_EQ(s.Map.GetSelectedNode(), s.Root);
@@ -180,34 +193,50 @@ const std::vector<TStepCase>& StructureCases() {
        }},
       {"DeleteKeepChildren moves the children up", [](S s) { s.Select({s.A}); },
        [](TMindMap& M) { M.DeleteKeepChildren(); }, "Delete",
-       [](S s) { EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"B", "C", "A1", "A2"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"B", "C", "A1", "A2"}));
+       }},
       {"DeleteKeepChildren on a central theme makes its children central themes", [](S s) { s.Select({s.Root}); },
        [](TMindMap& M) { M.DeleteKeepChildren(); }, "Delete",
-       [](S s) { EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"A", "B", "C", "Other"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"A", "B", "C", "Other"}));
+       }},
       {"MoveNode counts the moved topic as still present", [](S) {},
        [](TMindMap& M) { M.MoveNode(M.FindNodeByGuid("A"), M.FindNodeByGuid("root"), 3); }, "Change Parent",
-       [](S s) { EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"B", "C", "A"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"B", "C", "A"}));
+       }},
       {"MoveNode beyond the end puts the topic last", [](S) {},
        [](TMindMap& M) { M.MoveNode(M.FindNodeByGuid("C"), M.FindNodeByGuid("A"), 99); }, "Change Parent",
-       [](S s) { EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "A2", "C"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "A2", "C"}));
+       }},
       {"MoveNode of a central theme under a topic", [](S) {},
        [](TMindMap& M) { M.MoveNode(M.FindNodeByGuid("other"), M.FindNodeByGuid("B"), 0); }, "Change Parent",
        [](S s) {
          EXPECT_EQ(s.Other->GetParent(), s.B);
          EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"Root"}));
        }},
-      {"OrderUp goes right after the former parent", [](S s) { s.Select({s.A1}); },
-       [](TMindMap& M) { M.OrderUp(); }, "Reorder",
-       [](S s) { EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"A", "A1", "B", "C"})); }},
+      {"OrderUp goes right after the former parent", [](S s) { s.Select({s.A1}); }, [](TMindMap& M) { M.OrderUp(); },
+       "Reorder",
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"A", "A1", "B", "C"}));
+       }},
       {"OrderUp of a child of a central theme makes a central theme", [](S s) { s.Select({s.B}); },
        [](TMindMap& M) { M.OrderUp(); }, "Reorder",
-       [](S s) { EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"Root", "Other", "B"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"Root", "Other", "B"}));
+       }},
       {"OrderDown makes the topic the last child of its previous sibling", [](S s) { s.Select({s.B}); },
        [](TMindMap& M) { M.OrderDown(); }, "Reorder",
-       [](S s) { EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "A2", "B"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "A2", "B"}));
+       }},
       {"ReorderNode forward on the last child wraps to the first", [](S s) { s.Select({s.C}); },
        [](TMindMap& M) { M.ReorderNode(TDirection::dForward); }, "Reorder",
-       [](S s) { EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"C", "A", "B"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"C", "A", "B"}));
+       }},
       {"Flip mirrors the descendants around the root", [](S s) { s.Select({s.A}); },
        [](TMindMap& M) { M.Flip(TFlipAxis::faHorizontal); }, "Flip",
        [](S s) {
@@ -242,11 +271,16 @@ const std::vector<TStepCase>& StructureCases() {
          EXPECT_TRUE(s.A->IsHidden());
        }},
       {"SortChildren", [](S s) { s.Select({s.Root}); }, [](TMindMap& M) { M.SortChildren(); }, "Sort Children",
-       [](S s) { EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"A", "B", "C"})); }},
+       [](S s) {
+         EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"A", "B", "C"}));
+       }},
       {"SetNodeText", [](S) {}, [](TMindMap& M) { M.SetNodeText(M.FindNodeByGuid("B"), "Bee", tfPlain); }, "Edit Text",
        [](S s) { EXPECT_EQ(s.B->GetPlainText(), "Bee"); }},
-      {"SetIcon on every selected topic", [](S s) { s.Select({s.B, s.C}); }, [](TMindMap& M) { M.SetIcon("star"); },
-       "Change Icon",
+      {"SetIcon on every selected topic",
+       [](S s) {
+         s.Select({s.B, s.C});
+       },
+       [](TMindMap& M) { M.SetIcon("star"); }, "Change Icon",
        [](S s) {
          EXPECT_EQ(s.B->GetIconName(), "star");
          EXPECT_EQ(s.C->GetIconName(), "star");
@@ -258,7 +292,10 @@ const std::vector<TStepCase>& StructureCases() {
        [](S s) { EXPECT_EQ(s.B->GetProgress(), 100); }},
       {"SetLayout", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.SetLayout(TLayoutOptions(TLayoutMode::lmList)); },
        "Layout", [](S s) { EXPECT_EQ(s.A->GetLayoutMode(), TLayoutMode::lmList); }},
-      {"SetFillColor assigns the topic's own fill", [](S s) { s.Select({s.A, s.B}); },
+      {"SetFillColor assigns the topic's own fill",
+       [](S s) {
+         s.Select({s.A, s.B});
+       },
        [](TMindMap& M) { M.SetFillColor(0x0000FF); }, "Change Style",
        [](S s) {
          EXPECT_TRUE(s.B->GetStyle().IsAssigned(nsaFillColor));
@@ -297,9 +334,11 @@ const std::vector<TStepCase>& StructureCases() {
        },
        [](TMindMap& M) { M.ToggleChecked(); }, "Topic Check boxes", [](S s) { EXPECT_EQ(s.B->GetProgress(), 0); }},
       {"SetBackgroundColor assigns the map option", [](S) {}, [](TMindMap& M) { M.SetBackgroundColor(0x00FF00); },
-       "Change Style",
-       [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(msaBackgroundColor)); }},
-      {"AddImage above each selected topic", [](S s) { s.Select({s.B, s.C}); },
+       "Change Style", [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(msaBackgroundColor)); }},
+      {"AddImage above each selected topic",
+       [](S s) {
+         s.Select({s.B, s.C});
+       },
        [](TMindMap& M) { M.AddImage("pic", "", nullptr, 2, "https://example.org"); }, "Add Image",
        [](S s) {
          ASSERT_EQ(s.B->GetElementCount(), 1);
@@ -316,7 +355,8 @@ const std::vector<TStepCase>& StructureCases() {
          EXPECT_EQ(N->GetStyle().GetBorderStyle(), sbsNone);
          EXPECT_EQ(s.Map.GetSelectedNode(), N);
        }},
-      {"DetachEmbeddedImage makes a free picture", [](S s) {
+      {"DetachEmbeddedImage makes a free picture",
+       [](S s) {
          s.B->SetEmbeddedImage("pic");
          s.Select({s.B});
        },
@@ -349,7 +389,8 @@ TEST_F(Commands, CommandsWithoutAFittingSelectionRecordNothing) {
     std::function<void(TMindMap&)> Command;
   };
   const std::vector<TCase> Cases = {
-      {"AddChild on a collapsed topic", [](S s) {
+      {"AddChild on a collapsed topic",
+       [](S s) {
          s.A->SetCollapsed(true);
          s.Select({s.A});
        },
@@ -455,7 +496,8 @@ TEST_F(Commands, PasteStyleChecksEveryElementBeforeItChangesAny) {
     Map.PasteStyle();
     ADD_FAILURE() << "pasted a topic style onto a free text";
   } catch (const ZADIzuzaVevudurov& E) {
-    EXPECT_EQ(std::string(E.what()), "Unable to paste style\r\rCopied style is not applicable for this type of element");
+    EXPECT_EQ(std::string(E.what()),
+              "Unable to paste style\r\rCopied style is not applicable for this type of element");
   }
   EXPECT_EQ(Map.GetUndoCount(), Count);
   EXPECT_EQ(Document(), Before);

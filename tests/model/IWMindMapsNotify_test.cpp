@@ -207,12 +207,15 @@ TEST_F(UpdateBracket, LayoutGenerationMovesWithEveryChangeThatCanMoveOrRestyle) 
     void (*Change)(TMindMap& Map, TMindMapNode& Child);
   };
   for (const TCase& C : {
-           TCase{"move", [](TMindMap&, TMindMapNode& N) { N.SetPosition({N.Position().X + 5, 0}); }},
-           TCase{"fill", [](TMindMap&, TMindMapNode& N) { N.SetColor(0x123456); }},
-           TCase{"branch border", [](TMindMap&, TMindMapNode& N) { N.EnsureHullStyle(); }},
-           TCase{"collapse", [](TMindMap&, TMindMapNode& N) { N.GetParent()->SetCollapsed(true); }},
-           TCase{"map style", [](TMindMap& M, TMindMapNode&) { M.GetMapStyle().SetBackgroundColor(0x101010); }},
-           TCase{"delete", [](TMindMap& M, TMindMapNode& N) { M.DeleteNode(&N); }},
+           TCase{"move",
+                 [](TMindMap&, TMindMapNode&N) {
+                   N.SetPosition({N.Position().X + 5, 0});
+                 }},
+           TCase{"fill", [](TMindMap&, TMindMapNode&N) { N.SetColor(0x123456); }},
+           TCase{"branch border", [](TMindMap&, TMindMapNode&N) { N.EnsureHullStyle(); }},
+           TCase{"collapse", [](TMindMap&, TMindMapNode&N) { N.GetParent()->SetCollapsed(true); }},
+           TCase{"map style", [](TMindMap&M, TMindMapNode&) { M.GetMapStyle().SetBackgroundColor(0x101010); }},
+           TCase{"delete", [](TMindMap&M, TMindMapNode&N) { M.DeleteNode(&N); }},
        }) {
     SCOPED_TRACE(C.Name);
     Map.UpdateLayout();

@@ -90,10 +90,14 @@ TEST_F(MapSearch, CriteriaSelectTopicsAndFreeTexts) {
   using M = MapSearch&;
   const std::vector<TCase> Cases = {
       {"capitals match in any case, inside words", [](M) {}, [] { return TextSearch("ALPHA"); }, false,
-       [](M s) { return std::vector<TMindMapElement*>{s.Alpha, s.Label}; }},
+       [](M s) {
+         return std::vector<TMindMapElement*>{s.Alpha, s.Label};
+       }},
       {"a note matches when notes are searched", [](M s) { s.Gamma->SetNote("about alpha", tfPlain); },
        [] { return TextSearch("alpha"); }, true,
-       [](M s) { return std::vector<TMindMapElement*>{s.Alpha, s.Label, s.Gamma}; }},
+       [](M s) {
+         return std::vector<TMindMapElement*>{s.Alpha, s.Label, s.Gamma};
+       }},
       {"text and check box: free texts never match",
        [](M s) {
          s.Alpha->SetCheckboxMode(cbmCheckbox);
@@ -129,7 +133,10 @@ TEST_F(MapSearch, CriteriaSelectTopicsAndFreeTexts) {
          D.Criteria = scIcon;
          return D;
        },
-       false, [](M s) { return std::vector<TMindMapElement*>{s.Beta, s.Gamma}; }},
+       false,
+       [](M s) {
+         return std::vector<TMindMapElement*>{s.Beta, s.Gamma};
+       }},
       {"a specific icon ignores letter case", [](M s) { s.Beta->SetIcon("Star"); },
        [] {
          TMindMapSearchData D;

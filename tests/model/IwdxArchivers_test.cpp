@@ -293,8 +293,8 @@ TEST(ArchiveNames, KeysAndEntryNames) {
 
   for (const char* Good : {"document/mindmap.xml", "images/", "a..b/c", "..a", "x/...", "./x", "images\\a.png"})
     EXPECT_TRUE(IsSafeArchiveEntryName(Good)) << Good;
-  for (const char* Bad : {"", "..", "../x", "a/../../x", "a/..", "/etc/passwd", "a\\..\\b", "C:\\x", "\\x", "a\\..",
-                          "a\nb", "a\x7f"})
+  for (const char* Bad :
+       {"", "..", "../x", "a/../../x", "a/..", "/etc/passwd", "a\\..\\b", "C:\\x", "\\x", "a\\..", "a\nb", "a\x7f"})
     EXPECT_FALSE(IsSafeArchiveEntryName(Bad)) << testing::PrintToString(std::string(Bad));
 }
 

@@ -193,7 +193,8 @@ TEST(PangoStyleData, ShapedParagraphsWrapAsLineMeasures) {
       "\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\xEF\xBC\x8C\xE4\xB8\xBB\xE9\xA2\x98 plan "
       "\xE8\xAE\xA1\xE5\x88\x92\xE3\x80\x82\xE4\xBC\x9A\xE8\xAE\xAE\xE8\xAE\xB0\xE5\xBD\x95\xEF\xBC\x9A"
       "\xE5\xB8\x82\xE5\x9C\xBA\xE5\x88\x86\xE6\x9E\x90",
-      "Caf\xC3\xA9 na\xC3\xAFve e\xCC\x81t\xC3\xA9, \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D and more",
+      "Caf\xC3\xA9 na\xC3\xAFve e\xCC\x81t\xC3\xA9, \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D "
+      "and more",
   };
   const struct {
     double Size;
@@ -216,7 +217,8 @@ TEST(PangoStyleData, ShapedParagraphsWrapAsLineMeasures) {
         for (int Last = First; Last < N; ++Last)
           ASSERT_NEAR(Shaped.MeasureWords(First, Last), Measured.MeasureWords(First, Last), 1.0)
               << First << ".." << Last;
-      for (double Width : {60.0, 120.0, 160.0, 250.0, 400.0}) EXPECT_EQ(Shaped.Wrap(Width), Measured.Wrap(Width)) << Width;
+      for (double Width : {60.0, 120.0, 160.0, 250.0, 400.0})
+        EXPECT_EQ(Shaped.Wrap(Width), Measured.Wrap(Width)) << Width;
     }
   }
   // Texts of more than one line, and right-to-left ones, are measured line by line.

@@ -27,9 +27,9 @@ class DropMarkers : public testing::Test {
              TLayoutDirection Direction = TLayoutDirection::ldAuto) {
     Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map.GetCentralTheme(0);
-    const TLayoutOptions Options(Kind, Direction == TLayoutDirection::ldAuto ? TLayoutOptions::GetPreset(Kind).Direction
-                                                                               : Direction,
-                                 TLayoutOptions::GetPreset(Kind).Flow);
+    const TLayoutOptions Options(
+        Kind, Direction == TLayoutDirection::ldAuto ? TLayoutOptions::GetPreset(Kind).Direction : Direction,
+        TLayoutOptions::GetPreset(Kind).Flow);
     Root->SetLayout(Kind, &Options);
     C.clear();
     for (int I = 0; I < Count; ++I) {

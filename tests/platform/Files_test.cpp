@@ -116,7 +116,8 @@ TEST(Files, ReplacingThroughALinkKeepsTheLinkModeOwnerAndGroup) {
   ASSERT_EQ(::chown(Real.c_str(), Owner, Group), 0);
 
   WriteFileAtomic(Link, "new");
-  struct stat L {}, R {};
+  struct stat L {
+  }, R{};
   ASSERT_EQ(::lstat(Link.c_str(), &L), 0);
   EXPECT_TRUE(S_ISLNK(L.st_mode));
   EXPECT_EQ(ReadFileBytes(Real), "new");

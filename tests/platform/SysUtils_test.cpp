@@ -54,22 +54,24 @@ TEST(Format, MismatchRaisesInsteadOfReadingGarbage) {
   }
 }
 
-TEST(Format, CutsTextAtCharacterBoundary) { EXPECT_EQ(Format("%.2s", "\xC3\xA4\xC3\xB6"), "\xC3\xA4"); }
+TEST(Format, CutsTextAtCharacterBoundary) {
+  EXPECT_EQ(Format("%.2s", "\xC3\xA4\xC3\xB6"), "\xC3\xA4");
+}
 
 TEST(Rounding, HalvesGoToEven) {
   struct {
     double In;
     int Want;
-  } Cases[] = {{12.5, 12}, {13.5, 14}, {-12.5, -12}, {-13.5, -14}, {0.5, 0}, {1.5, 2}, {2.4999, 2},
-               {2.5001, 3}, {1e300, INT_MAX}, {-1e300, INT_MIN}, {std::nan(""), 0}};
+  } Cases[] = {{12.5, 12},  {13.5, 14},  {-12.5, -12},     {-13.5, -14},      {0.5, 0},         {1.5, 2},
+               {2.4999, 2}, {2.5001, 3}, {1e300, INT_MAX}, {-1e300, INT_MIN}, {std::nan(""), 0}};
   for (auto& C : Cases) EXPECT_EQ(Round(C.In), C.Want) << C.In;
   EXPECT_EQ(Round64(5e9 + 0.5), 5000000000);
 }
 
 TEST(MulDiv, RoundsHalfAwayFromZeroAndRefusesOverflow) {
-  EXPECT_EQ(MulDiv(10, 3, 4), 8);     // 7.5
-  EXPECT_EQ(MulDiv(-10, 3, 4), -8);   // -7.5
-  EXPECT_EQ(MulDiv(10, 1, 4), 3);     // 2.5
+  EXPECT_EQ(MulDiv(10, 3, 4), 8);    // 7.5
+  EXPECT_EQ(MulDiv(-10, 3, 4), -8);  // -7.5
+  EXPECT_EQ(MulDiv(10, 1, 4), 3);    // 2.5
   EXPECT_EQ(MulDiv(96, 120, 96), 120);
   EXPECT_EQ(MulDiv(1, 2, 0), -1);
   EXPECT_EQ(MulDiv(INT_MAX, INT_MAX, 1), -1);
@@ -86,7 +88,8 @@ TEST(Numbers, IntegerTexts) {
   EXPECT_EQ(V, -1);
   EXPECT_TRUE(TryStrToInt("0x1f", V));
   EXPECT_EQ(V, 31);
-  for (const char* Bad : {"", "12a", " 1", "1 ", "-", "$", "99999999999", "1.0"}) EXPECT_FALSE(TryStrToInt(Bad, V)) << Bad;
+  for (const char* Bad : {"", "12a", " 1", "1 ", "-", "$", "99999999999", "1.0"})
+    EXPECT_FALSE(TryStrToInt(Bad, V)) << Bad;
   EXPECT_EQ(StrToIntDef("x", 7), 7);
   EXPECT_THROW(StrToInt("x"), EConvertError);
 }
@@ -108,7 +111,8 @@ TEST(Numbers, FloatTextsIgnoreTheProcessLocale) {
   EXPECT_DOUBLE_EQ(D, -300);
   EXPECT_TRUE(TryStrToFloat("+.5", D));
   EXPECT_DOUBLE_EQ(D, 0.5);
-  for (const char* Bad : {"", "1,25", "nan", "inf", "1e999", "0x10", "abc", "."}) EXPECT_FALSE(TryStrToFloat(Bad, D)) << Bad;
+  for (const char* Bad : {"", "1,25", "nan", "inf", "1e999", "0x10", "abc", "."})
+    EXPECT_FALSE(TryStrToFloat(Bad, D)) << Bad;
 }
 
 TEST(Text, AsciiCaseAndTrim) {

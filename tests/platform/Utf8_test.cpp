@@ -24,12 +24,16 @@ TEST(Utf8, InvalidSequencesAreReplaced) {
   struct {
     std::string Bad, Expected;
   } Cases[] = {
-      {"a\xC0\xAF" "b", "a" + R + R + "b"},               // overlong
-      {"\xED\xA0\x80", R + R + R},                       // surrogate
-      {"\xF5\x80\x80\x80", R + R + R + R},              // beyond U+10FFFF
-      {"x\xE2\x82", "x" + R + R},                         // cut short
-      {"\x80\xC3\xA4", R + "\xC3\xA4"},                  // stray continuation byte
-      {"Gr\xC3\xBC\xDF" "e", "Gr\xC3\xBC" + R + "e"},  // a Windows-1252 byte among UTF-8
+      {"a\xC0\xAF"
+       "b",
+       "a" + R + R + "b"},                  // overlong
+      {"\xED\xA0\x80", R + R + R},          // surrogate
+      {"\xF5\x80\x80\x80", R + R + R + R},  // beyond U+10FFFF
+      {"x\xE2\x82", "x" + R + R},           // cut short
+      {"\x80\xC3\xA4", R + "\xC3\xA4"},     // stray continuation byte
+      {"Gr\xC3\xBC\xDF"
+       "e",
+       "Gr\xC3\xBC" + R + "e"},  // a Windows-1252 byte among UTF-8
   };
   for (auto& C : Cases) {
     EXPECT_FALSE(IsValidUtf8(C.Bad));

@@ -13,9 +13,9 @@
 #include "foundation/MapHulls.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsRelations.h"
-#include "model/NestedNodeLayouters.h"
 #include "model/IWStyleManager.h"
 #include "model/IWStyles.h"
+#include "model/NestedNodeLayouters.h"
 
 namespace iw {
 namespace {
@@ -565,7 +565,7 @@ TEST_F(Painter, MatrixFrameAlwaysAndItsLinesOnlyWhenNotFast) {
   Map.UpdateLayout();
   Grid = GetLayoutItemRect(*M);
   const double HeaderY = GetMatrixNodeRect(*C).Top;  // the first cell's top
-  const double HeaderX = M->Bounds().Left + 10;        // clear of the relation down the middle
+  const double HeaderX = M->Bounds().Left + 10;      // clear of the relation down the middle
   TMapPicture Slow({0, 0, 300, 200}, 4), Fast({0, 0, 300, 200}, 4);
   Slow.Paint(Map, 0);
   Fast.Paint(Map, pfFast);

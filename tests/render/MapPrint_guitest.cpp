@@ -8,9 +8,9 @@
 
 #include "../model/ModelTestKit.h"
 #include "TestKit.h"
+#include "model/IWFilers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"
-#include "model/IWFilers.h"
 #include "model/IWStyleManager.h"
 #include "model/IWStyles.h"
 #include "render/gui/MapPrintOperation.h"

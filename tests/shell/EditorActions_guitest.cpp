@@ -240,8 +240,8 @@ guint ClipboardOwnerWatchers() {
   const guint Signal = g_signal_lookup("owner-change", GTK_TYPE_CLIPBOARD);
   // Each one found is blocked so that the next search finds another.
   std::vector<gulong> Found;
-  while (const gulong Id = g_signal_handler_find(
-             Board, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), Signal, 0, nullptr, nullptr, nullptr)) {
+  while (const gulong Id = g_signal_handler_find(Board, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED),
+                                                 Signal, 0, nullptr, nullptr, nullptr)) {
     g_signal_handler_block(Board, Id);
     Found.push_back(Id);
   }
@@ -455,8 +455,8 @@ TEST_F(EditorActionsGui, PasteAsCentralThemeIsOfferedForTextInAnyFormOfAnotherPr
   TAction* PasteAsCT = Form().FindAction("PasteAsCTAction");
   ASSERT_NE(PasteAsCT, nullptr);
   auto Copy = [](const std::string& Target) {
-    return RunWithEvents({"/bin/sh", "-c",
-                          "printf 'Plans' | xclip -selection clipboard -t '" + Target + "' >/dev/null 2>&1"});
+    return RunWithEvents(
+        {"/bin/sh", "-c", "printf 'Plans' | xclip -selection clipboard -t '" + Target + "' >/dev/null 2>&1"});
   };
   auto Offered = [&](bool Expected) {
     return PumpUntil([&] {

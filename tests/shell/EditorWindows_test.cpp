@@ -111,8 +111,8 @@ TEST(EditorFormRules, ActionsFollowTheirCategoryAndRules) {
 
   TEditorActionState None;  // no document
   UpdateEditorActions(List, None);
-  for (const char* Name : {"Cat", "CatMindMapReadOnly", "CatReadOnlyNode", "CatSelected", "CatWritableMap",
-                           "CommitAction", "CopyAction"})
+  for (const char* Name :
+       {"Cat", "CatMindMapReadOnly", "CatReadOnlyNode", "CatSelected", "CatWritableMap", "CommitAction", "CopyAction"})
     EXPECT_FALSE(Enabled(Name)) << Name;
   EXPECT_TRUE(Enabled("CatNOT")) << "code N is left alone";
 
@@ -120,8 +120,8 @@ TEST(EditorFormRules, ActionsFollowTheirCategoryAndRules) {
   Topic.M = Topic.N = Topic.Modified = true;
   Topic.T = etNode;
   UpdateEditorActions(List, Topic);
-  for (const char* Name : {"Cat", "CatMindMapReadOnly", "CatReadOnlyNode", "CatSelected", "CatWritableMap",
-                           "CommitAction", "CopyAction"})
+  for (const char* Name :
+       {"Cat", "CatMindMapReadOnly", "CatReadOnlyNode", "CatSelected", "CatWritableMap", "CommitAction", "CopyAction"})
     EXPECT_TRUE(Enabled(Name)) << Name;
 
   TEditorActionState Presenting = Topic;

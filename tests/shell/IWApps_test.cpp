@@ -110,8 +110,8 @@ TEST_F(AppObject, OneBadStartDocumentDoesNotKeepTheOthersFromOpening) {
   iwtest::WriteFile(Home.File("feed.opml"), "<opml/>");
   iwtest::WriteFile(Home.File("notes.doc"), "x");
   iwtest::WriteFile(Home.File("b.iwdx"), "x");
-  App->OpenDocuments({Home.File("a.iwdx"), Home.File("missing.iwdx"), Home.File("picture.png"),
-                      Home.File("feed.opml"), Home.File("notes.doc"), Home.File("b.iwdx")});
+  App->OpenDocuments({Home.File("a.iwdx"), Home.File("missing.iwdx"), Home.File("picture.png"), Home.File("feed.opml"),
+                      Home.File("notes.doc"), Home.File("b.iwdx")});
   ASSERT_EQ(App->Opened.size(), 1u);
   EXPECT_EQ(App->Opened[0], (std::vector<std::string>{Home.File("a.iwdx"), Home.File("b.iwdx")}));
   auto Notices = iw::TakePendingNotices();

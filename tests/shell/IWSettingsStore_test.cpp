@@ -39,7 +39,7 @@ class SettingsStore : public testing::Test {
     // The program-wide objects go back to their defaults for the next test.
     iw::MarkDownProperties().SetMarkDownFilteringEnabled(true);
     iw::ImageStoreOptions().SetDefaultDensity(iw::TImageStoreOptions::DefaultDensityDpi);
-  iw::SnapEngineOptions().SetGridSize(20);
+    iw::SnapEngineOptions().SetGridSize(20);
     iw::TRegistryHive Empty;
     iw::TRegistry Registry(Empty);
     iw::FormStateStore().LoadFromRegistry(Registry);

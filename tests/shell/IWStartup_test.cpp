@@ -126,8 +126,8 @@ TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {
       EXPECT_EQ(Program.Run({}), 0) << ErrorText;
     }
     iw::ResetUserRegistry();
-    const iw::TRegValue* Value = iw::UserRegistry().FindValue(iw::GetSettingsRegistryKey(2) + "\\MarkDown",
-                                                              "MarkDownFilteringEnabled");
+    const iw::TRegValue* Value =
+        iw::UserRegistry().FindValue(iw::GetSettingsRegistryKey(2) + "\\MarkDown", "MarkDownFilteringEnabled");
     if (Answer) {
       ASSERT_NE(Value, nullptr);
       EXPECT_EQ(Value->Data, "False");

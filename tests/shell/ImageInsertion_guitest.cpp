@@ -4,9 +4,9 @@
 // picture beside the document, and a double click on the image shows it in the preview window.
 #include <gtest/gtest.h>
 #include <gtkmm/clipboard.h>
-#include <zip.h>
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/menuitem.h>
+#include <zip.h>
 
 #include <cmath>
 #include <filesystem>
@@ -157,8 +157,8 @@ class ImageInsertionGui : public testing::Test {
 TEST_F(ImageInsertionGui, APictureCopiedByAnotherProgramIsPastedIntoTheSelectedTopicAsOneStepAndSaved) {
   const std::string Picture = Home.File("copied.png");
   Gradient(120, 90).SaveToFile(Picture);
-  const TRunResult Copied = RunWithEvents(
-      {"/bin/sh", "-c", "xclip -selection clipboard -t image/png -i '" + Picture + "' >/dev/null 2>&1"});
+  const TRunResult Copied =
+      RunWithEvents({"/bin/sh", "-c", "xclip -selection clipboard -t image/png -i '" + Picture + "' >/dev/null 2>&1"});
   ASSERT_EQ(Copied.ExitCode, 0) << Copied.Err;
   TMindMapNode* Trip = Topic("Trip");
   ASSERT_NE(Trip, nullptr);

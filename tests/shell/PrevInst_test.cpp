@@ -99,8 +99,8 @@ TEST(ParamsFile, OnlyParametersFilesOfTheDataFolderAreTaken) {
   iwtest::WriteFile(Dir.File("notes.txt"), "keep");
   std::filesystem::create_directory(Dir.File("sub"));
   iwtest::WriteFile(Dir.File("sub/IdeaweaveParams1.txt"), "keep");
-  for (const std::string& Name : {Dir.File("notes.txt"), Dir.File("sub/IdeaweaveParams1.txt"),
-                                  Dir.File("IdeaweaveParamsX.txt")}) {
+  for (const std::string& Name :
+       {Dir.File("notes.txt"), Dir.File("sub/IdeaweaveParams1.txt"), Dir.File("IdeaweaveParamsX.txt")}) {
     SCOPED_TRACE(Name);
     EXPECT_THROW(iw::TakeParamsFile(Folder, Name), iw::Exception);
   }

@@ -3,8 +3,8 @@
 // (once per export, then only a notice once turned off), and the name of a new document.
 #include "shell/gui/ProgramDialogs.h"
 
-#include <gtest/gtest.h>
 #include <glibmm/main.h>
+#include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/dialog.h>

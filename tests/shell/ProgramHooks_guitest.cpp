@@ -22,9 +22,9 @@
 #include "platform/ProgramHooks.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWApps.h"
+#include "shell/IWStartup.h"
 #include "shell/PrevInst.h"
 #include "shell/gui/IW2Apps.h"
-#include "shell/IWStartup.h"
 #include "shell/gui/IW2Startup.h"
 
 namespace {

@@ -65,7 +65,8 @@ TEST_F(StorageDriver, ThumbCachePaintsEveryDocumentWithTheProgramsPainter) {
   EXPECT_EQ(R.ExitCode, 1) << R.Err;
   EXPECT_EQ(R.Err.find("no map renderer"), std::string::npos) << R.Err;
   std::vector<std::string> Lines;
-  for (size_t P = 0, E; (E = R.Out.find('\n', P)) != std::string::npos; P = E + 1) Lines.push_back(R.Out.substr(P, E - P));
+  for (size_t P = 0, E; (E = R.Out.find('\n', P)) != std::string::npos; P = E + 1)
+    Lines.push_back(R.Out.substr(P, E - P));
   ASSERT_EQ(Lines.size(), 3u) << R.Out;
   EXPECT_EQ(Lines[1], "-\t" + Doc("broken.iwdx"));
   for (const std::string& Line : {Lines[0], Lines[2]}) {

@@ -225,7 +225,8 @@ struct TPngSampleFormat {
 };
 
 // Rows: raw samples at the format's bit depth (packed, big-endian for 16 bits).
-inline std::string MakePngRaw(int W, int H, const TPngSampleFormat& Fmt, const std::vector<std::vector<uint8_t>>& Rows) {
+inline std::string MakePngRaw(int W, int H, const TPngSampleFormat& Fmt,
+                              const std::vector<std::vector<uint8_t>>& Rows) {
   std::string Out;
   png_structp P = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop I = png_create_info_struct(P);

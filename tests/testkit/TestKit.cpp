@@ -23,7 +23,9 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(FPath, Ec);
 }
 
-std::string TTempDir::File(std::string_view Name) const { return FPath + "/" + std::string(Name); }
+std::string TTempDir::File(std::string_view Name) const {
+  return FPath + "/" + std::string(Name);
+}
 
 std::string FixturePath(std::string_view Name) {
   return std::string(IW_SOURCE_DIR) + "/tests/fixtures/" + std::string(Name);

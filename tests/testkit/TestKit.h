@@ -8,7 +8,7 @@ namespace iwtest {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TTempDir {
-public:
+ public:
   TTempDir();
   ~TTempDir();
   TTempDir(const TTempDir&) = delete;
@@ -17,7 +17,7 @@ public:
   // Path + "/" + Name
   std::string File(std::string_view Name) const;
 
-private:
+ private:
   std::string FPath;
 };
 
@@ -31,13 +31,13 @@ void WriteFile(const std::string& FileName, std::string_view Data);
 
 // Sets an environment variable for the guard's lifetime (an empty optional value unsets it).
 class TScopedEnv {
-public:
+ public:
   TScopedEnv(const char* Name, const char* Value);
   ~TScopedEnv();
   TScopedEnv(const TScopedEnv&) = delete;
   TScopedEnv& operator=(const TScopedEnv&) = delete;
 
-private:
+ private:
   std::string FName, FOld;
   bool FHadOld = false;
 };
@@ -45,14 +45,14 @@ private:
 // Switches the C and C++ global locale for the guard's lifetime; Ok() is false when the locale is
 // not installed (the test should then GTEST_SKIP).
 class TScopedLocale {
-public:
+ public:
   explicit TScopedLocale(const char* Name);
   ~TScopedLocale();
   TScopedLocale(const TScopedLocale&) = delete;
   TScopedLocale& operator=(const TScopedLocale&) = delete;
   bool Ok() const { return FOk; }
 
-private:
+ private:
   std::string FOld;
   bool FOk = false;
 };

@@ -136,7 +136,8 @@ const std::vector<TScriptCommand>& Commands() {
       {"MoveNode", "TOPIC PARENT INDEX", [](TMindMap& M, A a) { M.MoveNode(a.Topic(1), a.Topic(2), a.Int(3)); }},
       {"OrderUp", "", [](TMindMap& M, A) { M.OrderUp(); }},
       {"OrderDown", "", [](TMindMap& M, A) { M.OrderDown(); }},
-      {"Reorder", "FORWARD", [](TMindMap& M, A a) { M.Reorder(a.Bool(1) ? TDirection::dForward : TDirection::dBackward); }},
+      {"Reorder", "FORWARD",
+       [](TMindMap& M, A a) { M.Reorder(a.Bool(1) ? TDirection::dForward : TDirection::dBackward); }},
       {"SortChildren", "", [](TMindMap& M, A) { M.SortChildren(); }},
       {"Flip", "HORIZONTAL",
        [](TMindMap& M, A a) { M.Flip(a.Bool(1) ? TFlipAxis::faHorizontal : TFlipAxis::faVertical); }},
@@ -162,8 +163,7 @@ const std::vector<TScriptCommand>& Commands() {
       {"SetNodeText", "TOPIC TEXT", [](TMindMap& M, A a) { M.SetNodeText(a.Topic(1), a.Word(2), tfPlain); }},
       {"SetTitle", "TEXT", [](TMindMap& M, A a) { M.SetTitle(a.Word(1)); }},
       {"SetMainCentralTheme", "TOPIC", [](TMindMap& M, A a) { M.SetMainCentralTheme(a.Topic(1)); }},
-      {"SetAutoNumbering", "STYLE(0-2)",
-       [](TMindMap& M, A a) { M.SetAutoNumbering(E<TAutoNumberingStyle>(a, 1)); }},
+      {"SetAutoNumbering", "STYLE(0-2)", [](TMindMap& M, A a) { M.SetAutoNumbering(E<TAutoNumberingStyle>(a, 1)); }},
       {"SetStyleSheetKey", "KEY", [](TMindMap& M, A a) { M.SetStyleSheetKey(a.Word(1)); }},
       {"SetLayout", "MODE", [](TMindMap& M, A a) { M.SetLayout(TLayoutOptions(E<TLayoutMode>(a, 1))); }},
       {"SetDefaultWordWrap", "", [](TMindMap& M, A) { M.SetDefaultWordWrap(); }},
@@ -173,7 +173,8 @@ const std::vector<TScriptCommand>& Commands() {
        [](TMindMap& M, A a) {
          M.LinkToDocument(a.Topic(1), a.Word(2), a.Bool(3) ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
        }},
-      {"SetCheckboxMode", "MODE(0-3) VALUE", [](TMindMap& M, A a) { M.SetCheckboxMode(E<TCheckboxMode>(a, 1), a.Int(2)); }},
+      {"SetCheckboxMode", "MODE(0-3) VALUE",
+       [](TMindMap& M, A a) { M.SetCheckboxMode(E<TCheckboxMode>(a, 1), a.Int(2)); }},
       {"ToggleChecked", "", [](TMindMap& M, A) { M.ToggleChecked(); }},
       {"ResetCheckboxState", "", [](TMindMap& M, A) { M.ResetCheckboxState(); }},
       {"SetDate", "DATE", [](TMindMap& M, A a) { M.SetDate(a.Float(1)); }},
@@ -181,7 +182,8 @@ const std::vector<TScriptCommand>& Commands() {
       {"AddImageTopic", "KEY", [](TMindMap& M, A a) { M.AddImageTopic(a.Word(1), nullptr); }},
       {"AddImage", "KEY SCALE LINK",
        [](TMindMap& M, A a) { M.AddImage(a.Word(1), "", nullptr, a.Float(2), a.Count() > 3 ? a.Word(3) : ""); }},
-      {"SetEmbeddedImage", "KEY", [](TMindMap& M, A a) { M.SetEmbeddedImage(a.Count() > 1 ? a.Word(1) : "", nullptr, ""); }},
+      {"SetEmbeddedImage", "KEY",
+       [](TMindMap& M, A a) { M.SetEmbeddedImage(a.Count() > 1 ? a.Word(1) : "", nullptr, ""); }},
       {"DetachEmbeddedImage", "", [](TMindMap& M, A) { M.DetachEmbeddedImage(); }},
       {"EmbedImage", "", [](TMindMap& M, A) { M.EmbedImage(); }},
       {"SetImageClip", "CLIP(0-5)", [](TMindMap& M, A a) { M.SetImageClip(static_cast<uint8_t>(a.Int(1))); }},
@@ -241,8 +243,7 @@ void PrintSyntax() {
       "  select ELEMENT...   the first becomes primary, the others are added\n"
       "  undo | redo\n"
       "  search TEXT         runs a map search for TEXT and selects what it finds\n";
-  for (const TScriptCommand& C : Commands())
-    Out += Format("  %s%s%s\n", C.Name, *C.Args ? " " : "", C.Args);
+  for (const TScriptCommand& C : Commands()) Out += Format("  %s%s%s\n", C.Name, *C.Args ? " " : "", C.Args);
   std::fwrite(Out.data(), 1, Out.size(), stdout);
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IwDev.h"
@@ -84,7 +84,9 @@ int Export(const iwdev::TArgs& Args) {
   const TExportFormat Kind = ExportFormatOf(Files[1]);
   const double S = Kind == TExportFormat::efPdf ? 0.54 : Kind == TExportFormat::efSvg ? 1 : Scale;
   std::printf("{\"format\":\"%s\",\"width\":%d,\"height\":%d,\"unknownGlyphs\":%s}\n",
-              Kind == TExportFormat::efPdf ? "pdf" : Kind == TExportFormat::efSvg ? "svg" : "png",
+              Kind == TExportFormat::efPdf   ? "pdf"
+              : Kind == TExportFormat::efSvg ? "svg"
+                                             : "png",
               std::max(1, Round(B.Width * S)), std::max(1, Round(B.Height * S)), Unknown ? "true" : "false");
   return 0;
 }

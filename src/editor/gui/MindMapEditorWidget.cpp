@@ -256,8 +256,12 @@ bool TMindMapEditorWidget::DragMotion(const Glib::RefPtr<Gdk::DragContext>& Cont
   }
   if (Mods & GDK_CONTROL_MASK) Probe.Shift.Include(TShiftStateItem::ssCtrl);
   switch (FEditor->DragOver(Probe, X, Y)) {
-    case TDropEffect::deNone: Context->drag_status(Gdk::DragAction(0), Time); break;
-    case TDropEffect::deCopy: Context->drag_status(Gdk::ACTION_COPY, Time); break;
+    case TDropEffect::deNone:
+      Context->drag_status(Gdk::DragAction(0), Time);
+      break;
+    case TDropEffect::deCopy:
+      Context->drag_status(Gdk::ACTION_COPY, Time);
+      break;
     case TDropEffect::deLink:
       Context->drag_status(Context->get_actions() & Gdk::ACTION_LINK ? Gdk::ACTION_LINK : Gdk::ACTION_COPY, Time);
       break;

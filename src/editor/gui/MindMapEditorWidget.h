@@ -56,8 +56,8 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   void ShowImageDropMenu(std::shared_ptr<const TDropInformation> Drop, const std::vector<TImageDropMenuItem>& Items,
                          TPoint ClientPoint);
   bool DragMotion(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time);
-  void DragDataReceived(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y,
-                        const Gtk::SelectionData& Data, guint Info, guint Time);
+  void DragDataReceived(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, const Gtk::SelectionData& Data,
+                        guint Info, guint Time);
 
   TStorageMindMapEditor* FEditor;
   TMindMapViewerWidget FCanvas;

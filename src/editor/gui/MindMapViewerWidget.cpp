@@ -29,14 +29,20 @@ TShiftState ShiftOf(guint State) {
 
 std::optional<TMouseButton> ButtonOf(guint Button) {
   switch (Button) {
-    case 1: return TMouseButton::mbLeft;
-    case 2: return TMouseButton::mbMiddle;
-    case 3: return TMouseButton::mbRight;
-    default: return std::nullopt;
+    case 1:
+      return TMouseButton::mbLeft;
+    case 2:
+      return TMouseButton::mbMiddle;
+    case 3:
+      return TMouseButton::mbRight;
+    default:
+      return std::nullopt;
   }
 }
 
-int Px(double V) { return static_cast<int>(std::floor(V)); }
+int Px(double V) {
+  return static_cast<int>(std::floor(V));
+}
 
 const char* CursorName(TViewCursor Cursor) {
   switch (Cursor) {
@@ -100,7 +106,9 @@ TMindMapViewerWidget::~TMindMapViewerWidget() {
   FViewer->SetHost(nullptr);
 }
 
-void TMindMapViewerWidget::InvalidateWindow() { queue_draw(); }
+void TMindMapViewerWidget::InvalidateWindow() {
+  queue_draw();
+}
 
 void TMindMapViewerWidget::SetCursor(TViewCursor Cursor) {
   auto Window = get_window();
@@ -170,13 +178,18 @@ bool TMindMapViewerWidget::on_motion_notify_event(GdkEventMotion* E) {
 bool TMindMapViewerWidget::on_scroll_event(GdkEventScroll* E) {
   TWheelDirection Direction;
   switch (E->direction) {
-    case GDK_SCROLL_UP: Direction = TWheelDirection::wdUp; break;
-    case GDK_SCROLL_DOWN: Direction = TWheelDirection::wdDown; break;
+    case GDK_SCROLL_UP:
+      Direction = TWheelDirection::wdUp;
+      break;
+    case GDK_SCROLL_DOWN:
+      Direction = TWheelDirection::wdDown;
+      break;
     case GDK_SCROLL_SMOOTH:
       if (E->delta_y == 0) return false;
       Direction = E->delta_y < 0 ? TWheelDirection::wdUp : TWheelDirection::wdDown;
       break;
-    default: return false;
+    default:
+      return false;
   }
   FViewer->MouseWheel(Direction, ShiftOf(E->state), Px(E->x), Px(E->y));
   return true;

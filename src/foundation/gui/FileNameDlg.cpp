@@ -45,8 +45,8 @@ bool AskFileName(std::string& Name) {
     const std::string Error = NewFileNameError(NameEdit.get_text().raw());
     OkBtn->set_sensitive(Error.empty());
     ErrorLbl.set_markup(Error.empty() ? std::string()
-                                      : "<b><span foreground=\"#FF0000\">" +
-                                            Glib::Markup::escape_text(Error).raw() + "</span></b>");
+                                      : "<b><span foreground=\"#FF0000\">" + Glib::Markup::escape_text(Error).raw() +
+                                            "</span></b>");
     ErrorLbl.set_visible(!Error.empty());
   };
   NameEdit.signal_changed().connect(Validate);

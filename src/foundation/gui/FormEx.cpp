@@ -10,9 +10,9 @@
 #include "foundation/gui/EditControls.h"
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
-#include "platform/SysUtils.h"
 #include "platform/ProgramHooks.h"
 #include "platform/Screen.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 

@@ -12,8 +12,8 @@
 
 #include "platform/ImageLists.h"
 #include "platform/Notices.h"
-#include "platform/gui/ImageListViews.h"
 #include "platform/ProgramHooks.h"
+#include "platform/gui/ImageListViews.h"
 
 namespace iw {
 

@@ -5,9 +5,9 @@
 #include <glibmm/main.h>
 
 #include "platform/Actions.h"
+#include "platform/ProgramHooks.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ShortCutKeys.h"
-#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -32,8 +32,7 @@ Gtk::Window* EventWindow() {
     else
       break;
   GtkWidget* Top = W ? gtk_widget_get_toplevel(W) : nullptr;
-  if (!Top || !GTK_IS_WINDOW(Top) || gtk_window_get_window_type(GTK_WINDOW(Top)) != GTK_WINDOW_TOPLEVEL)
-    return nullptr;
+  if (!Top || !GTK_IS_WINDOW(Top) || gtk_window_get_window_type(GTK_WINDOW(Top)) != GTK_WINDOW_TOPLEVEL) return nullptr;
   return Glib::wrap(GTK_WINDOW(Top));
 }
 

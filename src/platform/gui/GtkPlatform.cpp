@@ -9,8 +9,8 @@
 #include "platform/Actions.h"
 #include "platform/Appearance.h"
 #include "platform/Notices.h"
-#include "platform/gui/GtkClipboard.h"
 #include "platform/Screen.h"
+#include "platform/gui/GtkClipboard.h"
 
 #include <gdk/gdkx.h>  // last: X11's macros clash with the C++ headers above
 

@@ -177,9 +177,13 @@ TIW2EditorWindow* TMultiWindowApp::TryOpenPath(const std::string& Path) {
   return Window;
 }
 
-TIW2EditorWindow* TMultiWindowApp::FindEditorWindow(const std::string& Path) const { return FWindows.Find(Path); }
+TIW2EditorWindow* TMultiWindowApp::FindEditorWindow(const std::string& Path) const {
+  return FWindows.Find(Path);
+}
 
-TIW2EditorWindow* TMultiWindowApp::FirstEditorWindow() const noexcept { return FWindows.First(); }
+TIW2EditorWindow* TMultiWindowApp::FirstEditorWindow() const noexcept {
+  return FWindows.First();
+}
 
 void TMultiWindowApp::CommitIfDeactivated() {
   for (Gtk::Window* Window : Gtk::Window::list_toplevels())
@@ -261,9 +265,9 @@ void TMultiWindowApp::OpenDocument(TMindMapProvider*, const std::string& Path, c
 }
 
 bool TMultiWindowApp::AskNewFeatures() {
-  Gtk::MessageDialog Box(Translate("new_features_dialog_message",
-                                   "Check the New Features and Video Tutorials available for this update."),
-                         false, Gtk::MESSAGE_INFO, Gtk::BUTTONS_NONE, true);
+  Gtk::MessageDialog Box(
+      Translate("new_features_dialog_message", "Check the New Features and Video Tutorials available for this update."),
+      false, Gtk::MESSAGE_INFO, Gtk::BUTTONS_NONE, true);
   if (TIW2EditorWindow* Window = FirstEditorWindow()) Box.set_transient_for(*Window);
   Box.set_title(Translate("new_features_dialog_title", "New Features"));
   Box.add_button(Translate("action_more_info", "More Info…"), Gtk::RESPONSE_OK);

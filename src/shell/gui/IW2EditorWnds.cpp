@@ -115,9 +115,13 @@ TIW2EditorWindow::~TIW2EditorWindow() {
   FEditorForm->SetParentContainer(nullptr);
 }
 
-std::string TIW2EditorWindow::DocumentPath() const { return FEditorForm->GetDocumentPath(); }
+std::string TIW2EditorWindow::DocumentPath() const {
+  return FEditorForm->GetDocumentPath();
+}
 
-void TIW2EditorWindow::UpdateCaption() { set_title(EditorWindowCaption(FEditorForm->GetStorage())); }
+void TIW2EditorWindow::UpdateCaption() {
+  set_title(EditorWindowCaption(FEditorForm->GetStorage()));
+}
 
 void TIW2EditorWindow::Raise() {
   deiconify();
@@ -131,9 +135,13 @@ void TIW2EditorWindow::ApplyShortcuts() {
   }
 }
 
-void TIW2EditorWindow::CommitDocument() { FEditorForm->CommitChanges(); }
+void TIW2EditorWindow::CommitDocument() {
+  FEditorForm->CommitChanges();
+}
 
-void TIW2EditorWindow::AutoSave() { FEditorForm->AutoSave(); }
+void TIW2EditorWindow::AutoSave() {
+  FEditorForm->AutoSave();
+}
 
 void TIW2EditorWindow::StoreWindowState() {
   FormStateStore().SaveFormBounds(*FStoredState);
@@ -152,11 +160,17 @@ bool TIW2EditorWindow::CloseQuery() {
   return true;
 }
 
-bool TIW2EditorWindow::IsActiveWindow() const { return ActiveWindow() == this; }
+bool TIW2EditorWindow::IsActiveWindow() const {
+  return ActiveWindow() == this;
+}
 
-void TIW2EditorWindow::ShowFeedback(const TFeedbackItem& Item) { FEditorForm->ShowFeedback(Item); }
+void TIW2EditorWindow::ShowFeedback(const TFeedbackItem& Item) {
+  FEditorForm->ShowFeedback(Item);
+}
 
-void TIW2EditorWindow::HideFeedback() { FEditorForm->HideFeedback(); }
+void TIW2EditorWindow::HideFeedback() {
+  FEditorForm->HideFeedback();
+}
 
 bool TIW2EditorWindow::on_delete_event(GdkEventAny*) {
   if (!CloseQuery()) return true;

@@ -34,9 +34,8 @@ void InstallProgramDialogs() {
     if (TIdeaweaveApp* App = IdeaweaveApp()) App->OpenDocuments(Files);
   });
   // Hints marked with "@" show their title in bold above the explanation; others their first part.
-  SetHintMarkupFunction([](std::string_view Hint) {
-    return Hint.starts_with('@') ? TitledHintMarkup(Hint) : PlainHintMarkup(Hint);
-  });
+  SetHintMarkupFunction(
+      [](std::string_view Hint) { return Hint.starts_with('@') ? TitledHintMarkup(Hint) : PlainHintMarkup(Hint); });
 }
 
 }  // namespace iw
