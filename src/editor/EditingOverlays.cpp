@@ -104,9 +104,9 @@ void PaintToolStems(const TMindMap& Map, TCairoContext& C, const TNodeCreatorToo
   if (!E || E->IsEditing() || !Tools.Enabled()) return;
   Color(C, KnobRim);
   C.SetLineWidth(1.5);
-  auto Stem = [&](int Index, const TFloatPoint& From) {
-    if (!Tools.GetTool(Index).Visible) return;
-    const TFloatPoint P = Tools.GetToolPosition(Index);
+  auto Stem = [&](TToolId Id, const TFloatPoint& From) {
+    if (!Tools.GetTool(Id).Visible) return;
+    const TFloatPoint P = Tools.GetToolPosition(Id);
     C.NewPath();
     Line(C, From.X, From.Y, P.X, P.Y);
     C.Stroke();
@@ -247,7 +247,10 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
   if (!E || E->IsEditing() || !Tools.Enabled()) return;
   const double H = Tools.HalfToolSize();
   auto* Topic = E->GetElementType() == etNode ? static_cast<TMindMapNode*>(E) : nullptr;
-  for (int I : {0, 5, 6, 2, 3, 1, 4, 11, 7, 8, 9, 10, 12, 13}) {
+  // Stacked in this order where handles overlap.
+  for (TToolId I :
+       {nctAddChild, nctAddSibling, nctCollapse, nctElementTools, nctNote, nctWordWrap, nctPictureResize,
+        nctResizeTopic, nctRelationSource, nctRelationTarget, nctHide, nctRotate, nctLockPicture, nctViewPicture}) {
     const TToolRecord R = Tools.GetTool(I);
     if (!R.Visible) continue;
     const TFloatPoint P = Tools.GetToolPosition(I);
@@ -368,8 +371,6 @@ void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCre
         C.Fill();
         break;
       }
-      default:
-        break;
     }
   }
 }

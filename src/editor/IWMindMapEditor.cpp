@@ -393,16 +393,16 @@ void TMindMapEditor::DropAddChildTool(const TFloatPoint& P) {
   M.AddChildAt(P);
 }
 
-void TMindMapEditor::DragAddChildTool(int Index) {
+void TMindMapEditor::DragAddChildTool(TToolId Id) {
   Invalidate();
-  if (Index != nctAddChild) return;
+  if (Id != nctAddChild) return;
   TMindMap& M = MindMap();
-  const TFloatRect B = FTools->GetToolBounds(Index);
+  const TFloatRect B = FTools->GetToolBounds(Id);
   TMindMapNode* Under = M.FindTopicAt({B.Left, B.Top}, nullptr);
   M.SetHotNode(Under && TMindMap::CanCreateCrossLink(M.GetSelectedNode(), Under) ? Under : nullptr);
 }
 
-void TMindMapEditor::DropRelationEnd(int Index, const TFloatPoint& P) {
+void TMindMapEditor::DropRelationEnd(TToolId Id, const TFloatPoint& P) {
   Invalidate();
   TMindMap& M = MindMap();
   TMindMapElement* E = M.GetSelectedElement();
@@ -410,11 +410,11 @@ void TMindMapEditor::DropRelationEnd(int Index, const TFloatPoint& P) {
   if (!E || !Topic) return;
   if (E->GetElementType() == etCrossLink) {
     auto* Link = static_cast<TCrossLink*>(E);
-    if (Index == nctRelationSource)
+    if (Id == nctRelationSource)
       M.SetCrossLinkEnds(Link, Topic, Link->Target);
-    else if (Index == nctRelationTarget)
+    else if (Id == nctRelationTarget)
       M.SetCrossLinkEnds(Link, Link->Source, Topic);
-  } else if (E->GetElementType() == etParentRelation && Index == nctRelationSource) {
+  } else if (E->GetElementType() == etParentRelation && Id == nctRelationSource) {
     // The relation's source end is the parent: the child moves below the topic dropped on.
     TMindMapNode* Child = static_cast<TParentRelation*>(E)->GetChild();
     if (Child && Child->CanMoveTo(Topic)) M.MoveNode(Child, Topic, Topic->GetChildCount());
@@ -467,10 +467,9 @@ void TMindMapEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   if (Button == TMouseButton::mbLeft && !SlideMode() && !Shift.Contains(ssDouble) && FTools->Enabled() &&
       ToolsVisible()) {
     const TFloatPoint P = ClientToMap({double(X), double(Y)});
-    const int Index = FTools->HitTest(P);
-    if (Index >= 0) {
+    if (const std::optional<TToolId> Id = FTools->HitTest(P)) {
       FTools->SetShiftState(Shift);
-      FTools->MouseDown(Index, P);
+      FTools->MouseDown(*Id, P);
       if (IScrollWindowHost* H = GetHost()) {
         H->TakeFocus();
         H->CaptureMouse();

@@ -135,12 +135,12 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
 
   // ---- Tool handles
   void DropAddChildTool(const TFloatPoint& P) override;
-  void DragAddChildTool(int Index) override;
-  void ShowToolMenu(int Index, const TFloatPoint& P) override { TMindMapViewer::ShowToolMenu(Index, P); }
+  void DragAddChildTool(TToolId Id) override;
+  void ShowToolMenu(TToolId Id, const TFloatPoint& P) override { TMindMapViewer::ShowToolMenu(Id, P); }
   TNodeCreatorTools* GetNodeCreatorTools() override { return FTools.get(); }
   // Reconnects the selected cross link's end, or moves a parent relation's child below the topic.
-  void DropRelationEnd(int Index, const TFloatPoint& P) override;
-  void DragRelationEnd(int) override { Invalidate(); }
+  void DropRelationEnd(TToolId Id, const TFloatPoint& P) override;
+  void DragRelationEnd(TToolId) override { Invalidate(); }
   void UpdateToolsVisibility() override;
   void LayoutChanged(TMindMapElement* Element) override;
   void CancelInteraction() override;

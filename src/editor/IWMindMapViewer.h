@@ -1,7 +1,9 @@
 // The map canvas without its window: one map document painted through a painter into a back
 // buffer, the zoom steps and the mapping between map units and client pixels, scrolling with the
 // origin kept near the map, and the input rules for mouse, keys and wheel. The GTK widget converts
-// its events and hands them here; tests drive this class without a display.
+// its events and hands them here; tests drive this class without a display. The viewer owns one
+// collaborator per concern (coordinates and zoom, scrolling, the back buffer, input dispatch,
+// selection commands) and forwards to them.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +16,15 @@
 
 #include "editor/ElementMover.h"
 #include "editor/InfiniteScrollWindow.h"
-#include "editor/KeyboardNavigator.h"
 #include "editor/MapPainters.h"
 #include "editor/SnapEngines.h"
+#include "editor/ViewBuffer.h"
 #include "editor/ViewCompanions.h"
+#include "editor/ViewHints.h"
+#include "editor/ViewInput.h"
+#include "editor/ViewScrolling.h"
+#include "editor/ViewSelectionCommands.h"
+#include "editor/ViewTransform.h"
 #include "foundation/Timers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsIcons.h"
@@ -31,53 +38,16 @@ class TMapPicture;
 class TMapSlide;
 class TMindMapStorage;
 class TNodeCreatorTools;
-
-// What SelectAllOfKind selects.
-enum class TSelectAllKind : uint8_t { sakTopics = 1, sakImages, sakTexts, sakCrossLinks, sakRelations };
+enum class TToolId : uint8_t;
 
 // Which part of a topic's date a click hit.
 enum class TDateClick : uint8_t { dcDate, dcDateIcon };
-
-// Whether a scroll jumps or animates.
-enum class TScrollMotion : uint8_t { smJump, smAnimated };
-enum class TWheelDirection : uint8_t { wdUp, wdDown };
 
 // The popup menus the view asks the window around it to show: the context menu of the map, and
 // the long-press menus of the collapse, hide and rotate handles.
 enum class TViewPopup : uint8_t { vpContext, vpCollapseExpand, vpHideShow, vpRotateFlip };
 
-// Smallest and largest zoom, and the editor scale factor's range.
-inline constexpr double MinZoom = 0.01;
-inline constexpr double MaxZoom = 5.0;
-inline constexpr double MinEditorScale = 0.25;
-inline constexpr double MaxEditorScale = 4.0;
-
-// The 47 zoom steps from 0.01 to 5, accumulated in double precision as the stored values are.
-const std::vector<double>& ZoomSteps();
-// The first step above Zoom (with a 1e-8 tolerance), else 5; the last step below it, else 0.01.
-double NextZoomUp(double Zoom);
-double NextZoomDown(double Zoom);
-
-// Cuts a hint to at most 10 lines and 512 characters with "[…]" for what was dropped, and each line
-// to 128 characters.
-std::string TrimHintText(std::string_view Text);
-
-// A hint as the tooltip shows it: the title of a titled hint ("@Title|Text") and its text with
-// line feeds between the lines and no empty lines before the first.
-struct TDisplayHint {
-  std::string Title;
-  std::string Text;
-};
-TDisplayHint DisplayHint(std::string_view Hint);
-
-// A stored link's target as the user knows it: with a storage the target resolved against it,
-// and inside a folder provider "[provider title]" + the path below its root; without a storage
-// the target itself.
-std::string DescribeLinkTarget(std::string_view Target, const TMindMapStorage* Storage);
-// DescribeLinkTarget of the rest of a "cloud:" link; other links as they stand.
-std::string DescribeCloudPath(std::string_view Link, const TMindMapStorage* Storage);
-
-class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
+class TMindMapViewer : public IMindMapEditor {
  public:
   TMindMapViewer();
   ~TMindMapViewer() override;
@@ -86,20 +56,34 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   const TMindMap& MindMap() const noexcept { return *FMap; }
 
   // The painter; a plain one until another is set. Never nil.
-  void SetPainter(std::shared_ptr<IMapPainter> Painter);
-  IMapPainter& Painter() const noexcept { return *FPainter; }
+  void SetPainter(std::shared_ptr<IMapPainter> Painter) { FBuffer.SetPainter(std::move(Painter)); }
+  IMapPainter& Painter() const noexcept { return FBuffer.Painter(); }
   // The commands that end a drag; nil restores the basic ones.
   void SetMoveDrops(IMoveDropCommands* Drops);
 
+  // ---- The scroll window: the buffer pixel (0, 0) shows the content coordinate ScrollOrigin.
+  TInfiniteScrollWindow& ScrollWindow() noexcept { return FScrolling.Window(); }
+  void SetHost(IScrollWindowHost* Host) noexcept { ScrollWindow().SetHost(Host); }
+  IScrollWindowHost* GetHost() const noexcept { return FScrolling.Window().GetHost(); }
+  TPoint ScrollOrigin() const noexcept { return FScrolling.Window().ScrollOrigin(); }
+  void SetScrollOrigin(TPoint P) { ScrollWindow().SetScrollOrigin(P); }
+  void OffsetOrigin(TPoint Delta) { ScrollWindow().OffsetOrigin(Delta); }
+  int ClientWidth() const noexcept { return FScrolling.Window().ClientWidth(); }
+  int ClientHeight() const noexcept { return FScrolling.Window().ClientHeight(); }
+  // The window's client area changed: the buffer follows it, the origin stays.
+  void Resize(int Width, int Height) { ScrollWindow().Resize(Width, Height); }
+  bool BufferDirty() const noexcept { return FScrolling.Window().BufferDirty(); }
+  void ClearBufferDirty() noexcept { ScrollWindow().ClearBufferDirty(); }
+
   // ---- Coordinates: client = map × Scale − ScrollOrigin.
-  double Zoom() const noexcept { return FZoom; }
-  double Scale() const noexcept { return FScale; }
-  double BaseScale() const noexcept { return FBaseScale; }
-  double DpiFactor() const noexcept { return FDpiFactor; }
-  TFloatPoint MapToClient(const TFloatPoint& P) const noexcept;
-  TFloatPoint ClientToMap(const TFloatPoint& P) const noexcept;
-  TFloatRect MapRectToClient(const TFloatRect& R) const noexcept;
-  TFloatRect VisibleMapRect() const noexcept;
+  double Zoom() const noexcept { return FTransform.Zoom(); }
+  double Scale() const noexcept { return FTransform.Scale(); }
+  double BaseScale() const noexcept { return FTransform.BaseScale(); }
+  double DpiFactor() const noexcept { return FTransform.DpiFactor(); }
+  TFloatPoint MapToClient(const TFloatPoint& P) const noexcept { return FTransform.MapToClient(P); }
+  TFloatPoint ClientToMap(const TFloatPoint& P) const noexcept { return FTransform.ClientToMap(P); }
+  TFloatRect MapRectToClient(const TFloatRect& R) const noexcept { return FTransform.MapRectToClient(R); }
+  TFloatRect VisibleMapRect() const noexcept { return FTransform.VisibleMapRect(); }
 
   // ---- Zoom
   void SetZoom(double Z);
@@ -111,8 +95,8 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   void ZoomToFit();
   // Integer map rectangle; MaxZoom > 0.1 limits the zoom.
   void ZoomToRect(const TRect& R, TScrollMotion Motion, double MaxZoomLimit);
-  double NextZoomUp() const { return iw::NextZoomUp(FZoom); }
-  double NextZoomDown() const { return iw::NextZoomDown(FZoom); }
+  double NextZoomUp() const { return iw::NextZoomUp(Zoom()); }
+  double NextZoomDown() const { return iw::NextZoomDown(Zoom()); }
 
   // The program-wide editor scale factor (0.25 .. 4); a change rescales every live viewer.
   static double EditorScaleFactor() noexcept;
@@ -126,10 +110,10 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
 
   // ---- Painting: fills the client area of Buffer (a context of the client's size), or only the
   // part that is due when the rest still shows what it did.
-  void RefreshBuffer(TCairoContext& Buffer);
-  TMapPaintFlags PaintFlags();
+  void RefreshBuffer(TCairoContext& Buffer) { FBuffer.Refresh(Buffer); }
+  TMapPaintFlags PaintFlags() { return FBuffer.PaintFlags(); }
   // The next refresh repaints only what the steps of a drag changed since the last one.
-  bool RepaintsPart() const noexcept { return BufferDirty() && FDragShown.has_value(); }
+  bool RepaintsPart() const noexcept { return FBuffer.RepaintsPart(); }
 
   // ---- Selection commands of the view
   // Selects every element of a kind: all topics, the images in topics, the free texts, the cross
@@ -174,37 +158,39 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // True when the key was used.
   virtual bool KeyDown(uint8_t Key, TShiftState Shift);
-  void MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y);
+  void MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y) {
+    FInput.MouseWheel(Direction, Shift, X, Y);
+  }
   // A zoom gesture: Begin at its start, then its current distance at Location.
-  void GestureZoomBegin(int Distance);
-  void GestureZoom(const TFloatPoint& Location, int Distance);
+  void GestureZoomBegin(int Distance) { FInput.GestureZoomBegin(Distance); }
+  void GestureZoom(const TFloatPoint& Location, int Distance) { FInput.GestureZoom(Location, Distance); }
   // A tap with two fingers takes hold of the branch under it; a tap while another finger presses
   // selects what is under the pressing finger and asks for the context menu there. Client points.
-  void GestureTwoFingerTap(const TFloatPoint& Location);
-  void GesturePressAndTap(const TFloatPoint& Location);
+  void GestureTwoFingerTap(const TFloatPoint& Location) { FInput.GestureTwoFingerTap(Location); }
+  void GesturePressAndTap(const TFloatPoint& Location) { FInput.GesturePressAndTap(Location); }
   // Ends every interaction, then finds the element at a client point (topic, relation, group).
-  TMindMapElement* ElementAtClientPoint(const TFloatPoint& Location);
+  TMindMapElement* ElementAtClientPoint(const TFloatPoint& Location) { return FInput.ElementAtClientPoint(Location); }
   // Ends everything that runs: animation, drags, pans, the rubber band, pick modes, timers.
   void CancelInteraction() override;
-  virtual bool IsIdle();
+  virtual bool IsIdle() { return FInput.IsIdle(); }
   // The system's double-click time in ms (the deselect and hold delays derive from it).
   void SetDoubleClickTime(int Ms);
-  void UpdateHover(const TFloatPoint& P, TShiftState Shift);
+  void UpdateHover(const TFloatPoint& P, TShiftState Shift) { FInput.UpdateHover(P, Shift); }
   // The auto-scroll step for a drag at client point (X, Y); (0, 0) inside the window.
-  TPoint AutoScrollDeltaAt(int X, int Y) const noexcept;
-  void AutoScrollTick();
-  void DeselectTimerFired();
+  TPoint AutoScrollDeltaAt(int X, int Y) const noexcept { return AutoScrollDelta(X, Y, ClientWidth(), ClientHeight()); }
+  void AutoScrollTick() { FInput.AutoScrollTick(); }
+  void DeselectTimerFired() { FInput.DeselectTimerFired(); }
 
   // ---- Companions (tests and the widget read them)
   TMindMapElementMover& Mover() noexcept { return *FMover; }
   TSnapEngine& SnapEngine() noexcept { return FSnapEngine; }
-  TMindMapScroller& Scroller() noexcept { return FScroller; }
+  TMindMapScroller& Scroller() noexcept { return FScrolling.Panner(); }
   TDragSelector& DragSelector() noexcept { return *FDragSelector; }
-  TScrollAnimator& ScrollAnimator() noexcept { return FScrollAnimator; }
+  TScrollAnimator& ScrollAnimator() noexcept { return FScrolling.Animator(); }
   TAutoFocuser& AutoFocuser() noexcept { return FAutoFocuser; }
-  const TOneShotTimer& DeselectTimer() const noexcept { return FDeselectTimer; }
-  const TIntervalTimer& AutoScrollTimer() const noexcept { return FAutoScrollTimer; }
-  bool PressedOnEmpty() const noexcept { return FPressedOnEmpty; }
+  const TOneShotTimer& DeselectTimer() const noexcept { return FInput.DeselectTimer(); }
+  const TIntervalTimer& AutoScrollTimer() const noexcept { return FInput.AutoScrollTimer(); }
+  bool PressedOnEmpty() const noexcept { return FInput.PressedOnEmpty(); }
 
   // ---- Events
   std::function<void(TMindMapViewer& Sender)> OnZoomChanged;
@@ -283,86 +269,42 @@ class TMindMapViewer : public TInfiniteScrollWindow, public IMindMapEditor {
   virtual TNodeCreatorTools* GetNodeCreatorTools() { return nullptr; }
   // The long-press menu of a tool handle at map point P: word wrap applies the default wrap, the
   // collapse, hide and rotate handles ask for their popup menus.
-  void ShowToolMenu(int Index, const TFloatPoint& P);
+  void ShowToolMenu(TToolId Id, const TFloatPoint& P);
 
  protected:
-  TPoint ValidateOrigin(TPoint Proposed) override;
   // Drawn over the map after the painter, in map units: the rubber band, and the editing layer's
   // overlays.
   virtual void PaintOverlays(TCairoContext& C);
 
  private:
-  void StopScrollAnimation() { FScrollAnimator.Stop(); }
+  // The collaborators reach the view's state and its requests to the owner.
+  friend class TViewBuffer;
+  friend class TViewInput;
+
   // Scrolls without animation so that map point M shows at client point C.
   void ScrollMapPointTo(const TFloatPoint& M, const TFloatPoint& C);
-  void EndPickModesFor(TMindMapElement* E);
-  TMindMapElement* ElementAt(const TFloatPoint& P, TContainedElements Contained) const;
-  bool IsInteracting();
-  bool ToolActive();
-  void DrawNoMapMessage(TCairoContext& C);
-  struct THoverInfo {
-    TViewCursor Cursor;
-    std::string Hint;
-  };
-  THoverInfo TopicPartHover(const TMindMapNode& N, TNodeHitPart Part) const;
-  THoverInfo ElementHover(TMindMapElement& E, const TFloatPoint& P, TShiftState Shift) const;
   void RequestPopup(TViewPopup Popup, TPoint ClientPoint);
-  void PaintMapArea(TCairoContext& C, const TFloatRect& Clip);
-  // What a step of the running drag may change on screen, in map units; none when it cannot be
-  // told and all is to be repainted.
-  std::optional<TFloatRect> DragDamage() const;
-  // The mover's move; a step of a running drag repaints only what it changed.
-  bool MoverMouseMove(const TFloatPoint& P, TShiftState Shift);
-  void DrawLockedPicture(TCairoContext& C);
-  void DrawStorageOverlay(TCairoContext& C);
-  // A plain left press on a part of a topic that reacts to clicks; true when handled.
-  bool ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, int Y);
-  bool FollowTopicLink(TMindMapNode& T);
   void Post(std::function<void()> Call);
 
   std::unique_ptr<TMindMap> FMap;
   std::unique_ptr<TDiagramLink> FLinkToFollow;
   TPostTarget FPostTarget;
-  std::shared_ptr<IMapPainter> FPainter;
   TSnapEngine FSnapEngine;
+  TViewScrolling FScrolling;
+  TViewTransform FTransform;
+  TViewBuffer FBuffer{*this};
   std::unique_ptr<TMindMapElementMover> FMover;
-  TScrollAnimator FScrollAnimator{*this};
-  TMindMapScroller FScroller{*this};
   std::unique_ptr<TDragSelector> FDragSelector;
   TAutoFocuser FAutoFocuser;
-  std::unique_ptr<TKeyboardNavigator> FNavigator;
+  TViewSelectionCommands FSelection{*FMap};
+  TViewInput FInput{*this};
   TMapSlide* FFocusedSlide = nullptr;
-  // The program's pictures of a locked document and of a storage that is not ready, loaded on
-  // first use.
-  std::shared_ptr<const TMapPicture> FLockedPicture;
-  std::shared_ptr<const TMapPicture> FStorageOverlayPicture;
-  TOneShotTimer FDeselectTimer;
-  TIntervalTimer FAutoScrollTimer;
-  TPoint FAutoScrollDelta{0, 0};
-  TPoint FLastMousePos{0, 0};
-  double FDpiFactor = 1;
-  double FBaseScale = 1;
-  double FZoom = 1;
-  double FScale = 1;
-  double FGestureStartZoom = 1;
-  int FGestureStartDistance = 1;
   bool FReadOnly = false;
   bool FSlideMode = false;
   bool FInlineEditing = false;
   bool FToolsVisible = false;
-  bool FPressedOnEmpty = false;
-  bool FCancelling = false;
-  // While one lives, repaint requests are only noted: a drag step's own damage replaces them, and
-  // a refresh paints what its layout update changed anyway.
-  class TNoteRepaints;
-  bool FCollectingDamage = false;
-  bool FDamageSeen = false;
-  // What the screen shows of the running drag, while only drag steps changed the map since the
-  // last refresh (map units).
-  std::optional<TFloatRect> FDragShown;
   bool FSlideFocus = true;
   bool FShowStorageOverlay = false;
-  TViewCursor FCursor = TViewCursor::vcBlackArrow;
 };
 
 // The live viewers, told of option changes and rescaling.

@@ -26,21 +26,30 @@ class TSnapEngine;
 
 inline constexpr int NodeCreatorToolCount = 14;
 
-// Handle indexes.
-inline constexpr int nctAddChild = 0;
-inline constexpr int nctWordWrap = 1;
-inline constexpr int nctElementTools = 2;
-inline constexpr int nctNote = 3;
-inline constexpr int nctPictureResize = 4;
-inline constexpr int nctAddSibling = 5;
-inline constexpr int nctCollapse = 6;
-inline constexpr int nctRelationSource = 7;
-inline constexpr int nctRelationTarget = 8;
-inline constexpr int nctHide = 9;
-inline constexpr int nctRotate = 10;
-inline constexpr int nctResizeTopic = 11;
-inline constexpr int nctLockPicture = 12;
-inline constexpr int nctViewPicture = 13;
+// The tool handles; the values are the handles' indexes in the records.
+enum class TToolId : uint8_t {
+  nctAddChild = 0,
+  nctWordWrap = 1,
+  nctElementTools = 2,
+  nctNote = 3,
+  nctPictureResize = 4,
+  nctAddSibling = 5,
+  nctCollapse = 6,
+  nctRelationSource = 7,
+  nctRelationTarget = 8,
+  nctHide = 9,
+  nctRotate = 10,
+  nctResizeTopic = 11,
+  nctLockPicture = 12,
+  nctViewPicture = 13,
+};
+using enum TToolId;
+
+// Every handle in index order.
+const std::array<TToolId, NodeCreatorToolCount>& AllToolIds();
+constexpr int ToolIndex(TToolId Id) noexcept {
+  return static_cast<int>(Id);
+}
 
 // Handle sizes follow the input: touch screens get larger handles.
 enum class TToolInputMode : uint8_t { timNormal, timTouch };
@@ -69,13 +78,13 @@ class INodeCreatorToolsEditor {
   virtual ~INodeCreatorToolsEditor() = default;
   // On another topic a cross link to it, else a child topic at P.
   virtual void DropAddChildTool(const TFloatPoint& P) = 0;
-  // After every move of a dragged handle 0, 5 or 11.
-  virtual void DragAddChildTool(int Index) = 0;
-  // The long-press menu of handles 1, 6, 9 and 10.
-  virtual void ShowToolMenu(int Index, const TFloatPoint& P) = 0;
+  // After every move of a dragged add-child, add-sibling or resize handle.
+  virtual void DragAddChildTool(TToolId Id) = 0;
+  // The long-press menu of the word-wrap, collapse, hide and rotate handles.
+  virtual void ShowToolMenu(TToolId Id, const TFloatPoint& P) = 0;
   // Reconnects the relation end to the topic at P.
-  virtual void DropRelationEnd(int Index, const TFloatPoint& P) = 0;
-  virtual void DragRelationEnd(int Index) = 0;
+  virtual void DropRelationEnd(TToolId Id, const TFloatPoint& P) = 0;
+  virtual void DragRelationEnd(TToolId Id) = 0;
 };
 
 // The document commands a handle runs; the basic set is the map's own commands.
@@ -120,6 +129,13 @@ std::string PictureSizeHintLines(int Width, int Height, double Scale);
 // that stays below 0.9 of the topic's natural size.
 double SnapTopicMinimumSize(double Value, double Natural);
 
+class TToolDrag;
+
+// The sizes and gaps of the handles in map units, by input mode.
+struct TToolSizes {
+  double HalfToolSize, Gap, MarginX, MarginY, WrapX, WrapY, StepExtra, RelationInset, RelationNear, ClickRadius;
+};
+
 class TNodeCreatorTools {
  public:
   // Snap may be nil. Commands nil means the basic commands.
@@ -129,7 +145,7 @@ class TNodeCreatorTools {
   TNodeCreatorTools(const TNodeCreatorTools&) = delete;
   TNodeCreatorTools& operator=(const TNodeCreatorTools&) = delete;
 
-  double HalfToolSize() const noexcept { return FHalfToolSize; }
+  double HalfToolSize() const noexcept { return FSizes.HalfToolSize; }
   double ToolSize() const noexcept { return FToolSize; }
   double TextTop() const noexcept { return FTextTop; }
   bool IsTouch() const noexcept { return FIsTouch; }
@@ -142,49 +158,49 @@ class TNodeCreatorTools {
 
   void LayoutTools();
   void UpdateVisibility();
-  // The first visible handle whose square holds P; -1 when disabled, nothing selected or none hit.
-  int HitTest(const TFloatPoint& P) const;
-  void MouseDown(int Index, const TFloatPoint& P);
+  // The first visible handle whose square holds P; none when disabled, nothing selected or none hit.
+  std::optional<TToolId> HitTest(const TFloatPoint& P) const;
+  void MouseDown(TToolId Id, const TFloatPoint& P);
   // True while a handle is active.
   bool MouseMove(const TFloatPoint& P);
-  // The index that was active, -1 for none.
-  int MouseUp();
+  // The handle that was active, none for none.
+  std::optional<TToolId> MouseUp();
   void Cancel();
   void Reset();
   // Hint and cursor of the active handle, else of the handle under P; none when there is neither.
   std::optional<TToolHint> GetToolHint(const TFloatPoint& P) const;
 
-  bool HasActiveTool() const noexcept { return FActiveTool >= 0; }
-  int ActiveTool() const noexcept { return FActiveTool; }
+  bool HasActiveTool() const noexcept { return FDrag != nullptr; }
+  std::optional<TToolId> ActiveTool() const noexcept;
   bool IsDragging() const noexcept { return FDragging; }
   bool IsPlacingDrag() const noexcept;
   // The picture handle's drag reloads the picture from its source at ResampleSize pixels.
-  bool Resampling() const noexcept { return FResample; }
-  int ResampleSize() const noexcept { return FResampleSize; }
+  bool Resampling() const noexcept;
+  int ResampleSize() const noexcept;
 
-  // For the painter: a copy of a record (Active set for the pressed handle; all zero outside 0..13).
-  TToolRecord GetTool(int Index) const;
-  TFloatPoint GetToolPosition(int Index) const;
-  TFloatRect GetToolBounds(int Index) const;
+  // For the painter: a copy of a record (Active set for the pressed handle; all zero outside the
+  // handles).
+  TToolRecord GetTool(TToolId Id) const;
+  TFloatPoint GetToolPosition(TToolId Id) const;
+  TFloatRect GetToolBounds(TToolId Id) const;
   const TOneShotTimer& HoldTimer() const noexcept { return FHoldTimer; }
   // The hold timer's work.
   void HoldTimerFired();
 
  private:
+  // The drags work on the handles' records, the map and the editor behind them.
+  friend class TToolDrag;
+
   TMindMap* Map() const;
   TMindMapElement* Selected() const;
+  TToolRecord& Record(TToolId Id) noexcept { return FRecords[size_t(ToolIndex(Id))]; }
   void LayoutTopic(TMindMapNode& N);
   void LayoutPicture(const TFloatRect& Bounds, const TFloatPoint& Centre);
   void LayoutRelation(TMindMapElement& E);
   void StartHold(int Extra);
   void BeginMove();
   void EndMove();
-  void MoveWordWrap(const TFloatPoint& P);
-  void MovePictureScale(const TFloatPoint& Dragged);
-  void Rotate(const TFloatPoint& Dragged);
-  void MoveResizeTopic();
-  void ResamplePicture();
-  std::string PictureDragHint() const;
+  void BeginStep(const std::string& Caption);
   void CommitPending();
   void CancelPending();
   void DiscardPending();
@@ -196,31 +212,24 @@ class TNodeCreatorTools {
   INodeCreatorCommands* FCommands;
   TOneShotTimer FHoldTimer;
   std::array<TToolRecord, NodeCreatorToolCount> FRecords{};
+  // The press on a handle, from press to release; nil while no handle is active.
+  std::unique_ptr<TToolDrag> FDrag;
+  // The undo step of the running gesture.
   std::shared_ptr<TIWUndoState> FPendingUndo;
-  std::vector<std::pair<TMindMapNode*, TFloatPoint>> FRotateStart;
   TFloatPoint FGrabOffset;
   TFloatPoint FPressPoint;
   TFloatPoint FLastPoint;
   TShiftState FShift;
-  int FActiveTool = -1;
   int FDoubleClickTime = 400;
-  double FLastAngle = 0;
-  double FTextWidthAtPress = 0;
   double FRotateRadius = 0;
-  double FInitialDistance = 1;
-  double FInitialScale = 1;
-  int FMaxPictureSize = 640;
-  // The pixel size the dragged picture will be resampled to.
-  int FResampleSize = 0;
-  double FHalfToolSize, FToolSize, FGap, FMarginX, FMarginY, FWrapX, FWrapY, FStepExtra, FRelationInset, FRelationNear,
-      FClickRadius;
+  const TToolSizes FSizes;
+  const double FToolSize;
   double FTextTop = 0;
-  bool FIsTouch;
+  const bool FIsTouch;
   bool FDragging = false;
   bool FMoveStarted = false;
   bool FReadOnly = false;
   bool FEnabled = true;
-  bool FResample = false;
 };
 
 }  // namespace iw

@@ -41,10 +41,14 @@ class TRecordingTools : public INodeCreatorToolsEditor {
   void DropAddChildTool(const TFloatPoint& P) override {
     Calls.push_back("drop " + std::to_string(int(P.X)) + "," + std::to_string(int(P.Y)));
   }
-  void DragAddChildTool(int Index) override { Calls.push_back("drag " + std::to_string(Index)); }
-  void ShowToolMenu(int Index, const TFloatPoint&) override { Calls.push_back("menu " + std::to_string(Index)); }
-  void DropRelationEnd(int Index, const TFloatPoint&) override { Calls.push_back("end " + std::to_string(Index)); }
-  void DragRelationEnd(int) override {}
+  void DragAddChildTool(TToolId Id) override { Calls.push_back("drag " + std::to_string(ToolIndex(Id))); }
+  void ShowToolMenu(TToolId Id, const TFloatPoint&) override {
+    Calls.push_back("menu " + std::to_string(ToolIndex(Id)));
+  }
+  void DropRelationEnd(TToolId Id, const TFloatPoint&) override {
+    Calls.push_back("end " + std::to_string(ToolIndex(Id)));
+  }
+  void DragRelationEnd(TToolId) override {}
 };
 
 class Tools : public testing::Test, public iwtest::TViewerFixture {
@@ -59,14 +63,14 @@ class Tools : public testing::Test, public iwtest::TViewerFixture {
     A->SetSize({100, 20});
     T.LayoutTools();
   }
-  TFloatPoint Offset(int I) const {
+  TFloatPoint Offset(TToolId I) const {
     const TToolRecord R = T.GetTool(I);
     return {R.X, R.Y};
   }
   std::vector<int> VisibleTools() const {
     std::vector<int> V;
-    for (int I = 0; I < NodeCreatorToolCount; ++I)
-      if (T.GetTool(I).Visible) V.push_back(I);
+    for (TToolId I : AllToolIds())
+      if (T.GetTool(I).Visible) V.push_back(ToolIndex(I));
     return V;
   }
   TRecordingTools Recorder;
@@ -86,8 +90,8 @@ TEST_F(Tools, PlacesAroundATopicGrowingRight) {
   EXPECT_EQ(Offset(nctRotate), (TFloatPoint{0, Above + 16})) << "the near element handle pushes it out";
   EXPECT_EQ(T.GetToolPosition(nctAddChild), (TFloatPoint{357, 0}));
   EXPECT_EQ(T.HitTest({357 + 7, 7}), nctAddChild) << "edges included";
-  EXPECT_EQ(T.HitTest({357 + 7.5, 0}), -1);
-  EXPECT_FALSE(T.GetTool(14).Visible);
+  EXPECT_EQ(T.HitTest({357 + 7.5, 0}), std::nullopt);
+  EXPECT_FALSE(T.GetTool(static_cast<TToolId>(14)).Visible);
 
   EditorOptions().SetTopicsHaveResizeTool(true);
   A->SetSize({100, 20});
@@ -105,8 +109,8 @@ TEST_F(Tools, RelationHandlesSitOnTheLineAsDrawn) {
   T.LayoutTools();
   const TRelationPath& Path = Line.GetPath();
   ASSERT_FALSE(Path.IsEmpty());
-  for (int I : {nctRelationSource, nctHide}) {
-    SCOPED_TRACE(I);
+  for (TToolId I : {nctRelationSource, nctHide}) {
+    SCOPED_TRACE(ToolIndex(I));
     EXPECT_TRUE(Path.HitTest(T.GetToolPosition(I))) << T.GetToolPosition(I).X << "," << T.GetToolPosition(I).Y;
   }
   // A hidden child's handle sits at the line's end, not at the child's centre.
@@ -120,8 +124,8 @@ TEST_F(Tools, RelationHandlesSitOnTheLineAsDrawn) {
   Map().UpdateCrossLinkPaths();
   Map().SelectElement(Link);
   T.LayoutTools();
-  for (int I : {nctRelationSource, nctRelationTarget}) {
-    SCOPED_TRACE(I);
+  for (TToolId I : {nctRelationSource, nctRelationTarget}) {
+    SCOPED_TRACE(ToolIndex(I));
     EXPECT_TRUE(Link->GetPath().HitTest(T.GetToolPosition(I)));
   }
 }
@@ -515,7 +519,7 @@ TEST_F(ToolsInTheEditor, StemsLieUnderTheTopic) {
   const std::vector<uint32_t> With = Paint();
   auto OnAHandle = [&](int X, int Y) {
     const TFloatPoint M = E.ClientToMap({double(X), double(Y)});
-    for (int I = 0; I < NodeCreatorToolCount; ++I) {
+    for (TToolId I : AllToolIds()) {
       const TFloatRect R = E.Tools().GetToolBounds(I);
       if (E.Tools().GetTool(I).Visible && PointInRect({R.Left - 1, R.Top - 1, R.Width + 2, R.Height + 2}, M))
         return true;

@@ -65,7 +65,7 @@ class HandleWindow : public testing::Test {
     return Xdotool({"mousemove", "--window", XWindowId(Window), std::to_string(P.X), std::to_string(P.Y)});
   }
   // Presses the handle, moves in steps to the map point To and releases there.
-  bool DragHandle(int Handle, const TFloatPoint& To) {
+  bool DragHandle(TToolId Handle, const TFloatPoint& To) {
     const TPoint From = At(Editor().Tools().GetToolPosition(Handle));
     const TPoint Goal = At(To);
     if (!MoveTo(From) || !Xdotool({"mousedown", "1"})) return false;
