@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "editor/CrossLinkBars.h"
+#include "editor/EditorDrops.h"
+#include "editor/EditorImages.h"
 #include "editor/IWMindMapViewer.h"
 #include "editor/InplaceEditors.h"
 #include "editor/NodeCreatorTools.h"
@@ -25,63 +27,6 @@ class TIWUndoState;
 class TMindMapStorage;
 struct TImageLinkData;
 class TPicture;
-
-enum class TDropKind : uint8_t { dkPicture, dkText, dkFile, dkImageFile, dkLink };
-
-// One drop from another program.
-struct TDropInformation {
-  TDropKind Kind = TDropKind::dkText;
-  // A dropped file's path, or a dropped link's text.
-  std::string FileName;
-  std::string Text;
-  // The picture of a picture drop, or of an image file once it was read.
-  std::shared_ptr<TPicture> Picture;
-  TFloatPoint DropPoint;
-  TShiftState Shift;
-
-  // A picture of a file is read again from the file within Limit pixels, turned upright by its
-  // orientation tag.
-  void ReloadPicture(int Limit);
-};
-
-// Whether a large picture from a file is stored at thumbnail size or the user is asked what becomes
-// of its full-size version.
-enum class TImageLinking : uint8_t { ilUnlinked, ilAskForLink };
-
-// The drop effect a drag over the map gets.
-enum class TDropEffect : uint8_t { deNone, deCopy, deLink };
-
-// The first file of a list becomes the drop: a picture file or another file.
-TDropInformation DropInformationForFile(const std::string& FileName);
-
-// The commands of the menu shown for a dropped picture; the values are the entries' tags.
-enum class TImageDropCommand : uint8_t {
-  idcAddImage = 0,
-  idcAddImageInTopic = 1,
-  idcAddLinkedImageInTopic = 2,
-  idcAddTopicWithImage = 3,
-  idcAddIcon = 4,
-  idcLinkToImageFile = 5,
-  idcLinkChildToImageFile = 6,
-};
-
-struct TImageDropMenuItem {
-  TImageDropCommand Command = TImageDropCommand::idcAddImage;
-  std::string Caption;
-  bool Separator = false;
-};
-
-// What the image drop menu depends on.
-struct TImageDropSituation {
-  bool TopicUnderPoint = false;
-  bool TopicSelected = false;  // after the target was fixed
-  bool HasFileName = false;
-  bool CanLinkImages = false;  // a document is open, beside which a full-size picture can be kept
-};
-// The menu's entries in their order: the topic's own entries when a topic lies under the drop
-// point, "Add Image" while a topic is selected, "Add Topic with Image" without a topic under the
-// point, and the two links to the file when a topic is under the point and the drop has a file.
-std::vector<TImageDropMenuItem> ImageDropMenuItems(const TImageDropSituation& S);
 
 // The floating bars of the selected element.
 enum class TActionBarKind : uint8_t { abkTopic, abkImage, abkText, abkRelation };
@@ -154,39 +99,49 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
 
   // ---- Drops from other programs
   // The effect of a drag at client point (X, Y); highlights the topic under it.
-  TDropEffect DragOver(const TDropInformation& Drop, int X, int Y);
-  void DragLeave();
+  TDropEffect DragOver(const TDropInformation& Drop, int X, int Y) { return FDrops.DragOver(Drop, X, Y); }
+  void DragLeave() { FDrops.DragLeave(); }
   // Records the drop at (X, Y) and processes it later on the main loop.
-  void Drop(TDropInformation Drop, int X, int Y);
+  void Drop(TDropInformation Drop, int X, int Y) { FDrops.Drop(std::move(Drop), X, Y); }
   // What a drop does once the drag has ended.
-  void ProcessDrop(const TDropInformation& Drop);
+  void ProcessDrop(const TDropInformation& Drop) { FDrops.ProcessDrop(Drop); }
   // Links Topic (or a new child of it) to a file or address; relative to the open document where
   // it lies inside the document's provider.
-  void LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild);
+  void LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
+    FDrops.LinkDroppedFile(Topic, FileName, AsNewChild);
+  }
   // A dropped picture or picture file: fixes the target (the topic under the drop point, else the
   // primary selected element's topic) and asks the owner to show the menu at the client point.
-  void ShowImageDropMenu(const TDropInformation& Drop);
+  void ShowImageDropMenu(const TDropInformation& Drop) { FDrops.ShowImageDropMenu(Drop); }
   std::function<void(TMindMapEditor& Sender, std::shared_ptr<const TDropInformation> Drop,
                      const std::vector<TImageDropMenuItem>& Items, TPoint ClientPoint)>
       OnImageDropMenu;
   // The chosen entry of that menu.
-  void RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Drop);
+  void RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Drop) {
+    FDrops.RunImageDropCommand(Command, Drop);
+  }
 
   // ---- Pictures from files and the clipboard (TCustomImageHandler does the work). Each command
   // ends the interaction first and, when an element is given, selects it, so that it works on the
   // selection; a failure leaves the map and its undo list as they were.
-  void InsertImage() override;
-  void AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking);
-  void AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName);
-  void AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName);
-  void AddImageTopicFromFile(const std::string& FileName);
+  void InsertImage() override { FImages.InsertImage(); }
+  void AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking) {
+    FImages.AddImageFromFile(Element, FileName, Linking);
+  }
+  void AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
+    FImages.AddEmbeddedImageFromFile(Element, FileName);
+  }
+  void AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
+    FImages.AddLinkedEmbeddedImageFromFile(Element, FileName);
+  }
+  void AddImageTopicFromFile(const std::string& FileName) { FImages.AddImageTopicFromFile(FileName); }
   // Asks for a picture file and puts it into the selected image.
-  void ChangeImageFromFile();
+  void ChangeImageFromFile() { FImages.ChangeImageFromFile(); }
   // The full-size picture of the selected image, or of the selected topic's embedded image.
-  void ViewLinkedImage() override;
+  void ViewLinkedImage() override { FImages.ViewLinkedImage(); }
   // Opens a linked picture: Link (a path, a "cloud://" link relative to the document or a
   // "map_images://" key of the map's store), else the store's file of Key.
-  void OpenImageFile(std::string_view Link, std::string_view Key);
+  void OpenImageFile(std::string_view Link, std::string_view Key) { FImages.OpenImageFile(Link, Key); }
 
   // The link dialog for a large picture: true on OK with Data's choice filled in. Without it large
   // pictures that would need the question are not inserted.
@@ -204,11 +159,8 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   void BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState> State, TEditState EditState, bool IsNew,
                  const std::function<TInplaceEditorElementData()>& Data);
   void SetModeBar(TModeBarKind Kind, bool Visible);
-  // The key of the picture stored in the map's image store within MaxSize; empty without a store.
-  std::string StorePicture(const TPicture& Picture, int MaxSize);
   void InplaceEditDone(TInplaceEditResult Result, TTextFormat Format, const std::string& Text);
   void CloseEdit();
-  TMindMapNode* AddTopicAt(const std::string& Text, const TFloatPoint& P);
 
   TInplaceEditorCore FInplace;
   std::unique_ptr<TNodeCreatorTools> FTools;
@@ -216,7 +168,8 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   TMindMapElement* FEditedElement = nullptr;
   bool FEditedIsNew = false;
   bool FModeBars[2] = {false, false};
-  TPostTarget FDropPost;
+  TEditorDrops FDrops{*this};
+  TEditorImages FImages{*this};
 };
 
 }  // namespace iw

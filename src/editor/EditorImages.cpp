@@ -1,5 +1,7 @@
 // The editor control's picture commands: picture files and the clipboard's picture into the map,
 // and the full-size picture of an image opened for viewing.
+#include "editor/EditorImages.h"
+
 #include <memory>
 
 #include "editor/CustomImageHandlers.h"
@@ -33,64 +35,70 @@ constexpr int EmbeddedPictureLimit = 1280;
 
 }  // namespace
 
-void TMindMapEditor::InsertImage() {
-  TMindMap& M = MindMap();
+std::string StoreMapPicture(TMindMap& Map, const TPicture& Picture, int MaxSize) {
+  auto* Store = dynamic_cast<TCustomImageStore*>(Map.GetImageCache());
+  return Store ? Store->AddImage(&Picture, MaxSize) : std::string();
+}
+
+void TEditorImages::InsertImage() {
+  TMindMap& M = FEditor.MindMap();
   M.KeepPrimarySelection();
   TMindMapElement* E = M.GetSelectedElement();
   if (!E || E->GetElementType() != etNode) return;
-  TCustomImageHandler(*this).PasteImage();
+  TCustomImageHandler(FEditor).PasteImage();
 }
 
-void TMindMapEditor::AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking) {
-  CancelInteraction();
-  if (Element) MindMap().Select(Element);
-  TCustomImageHandler Handler(*this);
+void TEditorImages::AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking) {
+  FEditor.CancelInteraction();
+  if (Element) FEditor.MindMap().Select(Element);
+  TCustomImageHandler Handler(FEditor);
   Handler.Unlinked = Linking == TImageLinking::ilUnlinked;
   Handler.AddImageFromFile(FileName);
 }
 
-void TMindMapEditor::AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
-  CancelInteraction();
-  TMindMap& M = MindMap();
+void TEditorImages::AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
+  FEditor.CancelInteraction();
+  TMindMap& M = FEditor.MindMap();
   if (Element) M.Select(Element);
   const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(FileName, EmbeddedPictureLimit);
-  const std::string Key = StorePicture(*Picture, GetThumbnailSize());
+  const std::string Key = StoreMapPicture(M, *Picture, GetThumbnailSize());
   if (Key.empty()) return;
   const std::unique_ptr<TImageSource> Source = AddImageSource(Picture.get());
   M.SetEmbeddedImage(Key, Source.get(), "");
 }
 
-void TMindMapEditor::AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
-  CancelInteraction();
-  if (Element) MindMap().Select(Element);
-  TCustomImageHandler(*this).SetEmbeddedImageFromFile(FileName);
+void TEditorImages::AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
+  FEditor.CancelInteraction();
+  if (Element) FEditor.MindMap().Select(Element);
+  TCustomImageHandler(FEditor).SetEmbeddedImageFromFile(FileName);
 }
 
-void TMindMapEditor::AddImageTopicFromFile(const std::string& FileName) {
-  CancelInteraction();
+void TEditorImages::AddImageTopicFromFile(const std::string& FileName) {
+  FEditor.CancelInteraction();
+  TMindMap& M = FEditor.MindMap();
   const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(FileName, EmbeddedPictureLimit);
-  const std::string Key = StorePicture(*Picture, GetThumbnailSize());
+  const std::string Key = StoreMapPicture(M, *Picture, GetThumbnailSize());
   if (Key.empty()) return;
   const std::unique_ptr<TImageSource> Source = AddImageSource(Picture.get());
-  MindMap().AddImageTopic(Key, Source.get());
+  M.AddImageTopic(Key, Source.get());
 }
 
-void TMindMapEditor::ChangeImageFromFile() {
-  CancelInteraction();
-  TMindMap& M = MindMap();
+void TEditorImages::ChangeImageFromFile() {
+  FEditor.CancelInteraction();
+  TMindMap& M = FEditor.MindMap();
   M.KeepPrimarySelection();
   auto* Image = dynamic_cast<TMindMapImage*>(M.GetSelectedElement());
-  if (!Image || !OnSelectImageFile) return;
-  const std::optional<std::string> FileName = OnSelectImageFile(*this);
+  if (!Image || !FEditor.OnSelectImageFile) return;
+  const std::optional<std::string> FileName = FEditor.OnSelectImageFile(FEditor);
   // The dialog ran the main loop: the image may be gone.
   if (!FileName || M.GetSelectedElement() != Image) return;
-  TCustomImageHandler(*this).ChangeImageFromFile(*Image, *FileName);
+  TCustomImageHandler(FEditor).ChangeImageFromFile(*Image, *FileName);
 }
 
 // ---- Viewing
 
-void TMindMapEditor::ViewLinkedImage() {
-  TMindMapElement* E = MindMap().GetSelectedElement();
+void TEditorImages::ViewLinkedImage() {
+  TMindMapElement* E = FEditor.MindMap().GetSelectedElement();
   if (!E) return;
   if (E->GetElementType() == etImage) {
     const auto& Image = static_cast<const TMindMapImage&>(*E);
@@ -104,9 +112,9 @@ void TMindMapEditor::ViewLinkedImage() {
   }
 }
 
-void TMindMapEditor::OpenImageFile(std::string_view Link, std::string_view Key) {
-  TMindMapStorage* Storage = DocumentStorage();
-  auto* Store = dynamic_cast<TCustomImageStore*>(MindMap().GetImageCache());
+void TEditorImages::OpenImageFile(std::string_view Link, std::string_view Key) {
+  TMindMapStorage* Storage = FEditor.DocumentStorage();
+  auto* Store = dynamic_cast<TCustomImageStore*>(FEditor.MindMap().GetImageCache());
   std::string Path;
   if (!Link.empty()) {
     if (!Storage) return;
@@ -124,7 +132,7 @@ void TMindMapEditor::OpenImageFile(std::string_view Link, std::string_view Key) 
     } else if (SameTextAscii(Scheme, "assets-library")) {
       RaiseCannotOpen({});
     } else {
-      if (OnOpenUrl) OnOpenUrl(*this, std::string(Link));
+      if (FEditor.OnOpenUrl) FEditor.OnOpenUrl(FEditor, std::string(Link));
       return;
     }
   }
@@ -141,10 +149,10 @@ void TMindMapEditor::OpenImageFile(std::string_view Link, std::string_view Key) 
   const TImageStoreOptions& Options = ImageStoreOptions();
   if (Options.ExternalViewerKind == TImageStoreOptions::ivkProgram && !Options.ExternalViewerPath.empty())
     LinkLaunchHooks().Spawn({Options.ExternalViewerPath, Path});
-  else if (Options.ExternalViewerKind == TImageStoreOptions::ivkSystem || !OnShowImagePreview)
+  else if (Options.ExternalViewerKind == TImageStoreOptions::ivkSystem || !FEditor.OnShowImagePreview)
     LinkLaunchHooks().OpenFile(Path);
   else
-    OnShowImagePreview(*this, Path);
+    FEditor.OnShowImagePreview(FEditor, Path);
 }
 
 }  // namespace iw

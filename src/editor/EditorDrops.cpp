@@ -1,0 +1,213 @@
+// Drops from other programs onto the map editor.
+#include "editor/EditorDrops.h"
+
+#include "editor/CustomImageHandlers.h"
+#include "editor/EditorImages.h"
+#include "editor/IWMindMapEditor.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
+#include "model/CustomImageStores.h"
+#include "model/ExifReaders.h"
+#include "model/IWMindMapsContained.h"
+#include "model/IWMindMapsIcons.h"
+#include "model/IWMindMapsNodes.h"
+#include "model/ImageSources.h"
+#include "platform/Pictures.h"
+#include "platform/SysUtils.h"
+#include "platform/Utf8.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+#include "storage/Providers.h"
+
+namespace iw {
+
+using enum TShiftStateItem;
+
+// ---- Drops
+
+TDropInformation DropInformationForFile(const std::string& FileName) {
+  TDropInformation D;
+  D.FileName = FileName;
+  D.Kind = IsSupportedImageFile(FileName) ? TDropKind::dkImageFile : TDropKind::dkFile;
+  return D;
+}
+
+void TDropInformation::ReloadPicture(int Limit) {
+  if (FileName.empty() || !Picture) return;
+  Picture = LoadPictureWithExifOrientation(FileName, Limit);
+}
+
+std::vector<TImageDropMenuItem> ImageDropMenuItems(const TImageDropSituation& S) {
+  using C = TImageDropCommand;
+  std::vector<TImageDropMenuItem> Items;
+  if (S.TopicUnderPoint) {
+    Items.push_back({C::idcAddImageInTopic, Translate("action_add_image_in_topic", "Add Image in Topic")});
+    if (S.CanLinkImages)
+      Items.push_back(
+          {C::idcAddLinkedImageInTopic, Translate("action_add_linked_image_in_topic", "Add Linked Image in Topic")});
+  }
+  if (S.TopicSelected) Items.push_back({C::idcAddImage, Translate("action_add_image", "Add Image")});
+  if (!S.TopicUnderPoint)
+    Items.push_back({C::idcAddTopicWithImage, Translate("action_add_topic_with_image", "Add Topic with Image")});
+  if (S.TopicUnderPoint) Items.push_back({C::idcAddIcon, Translate("image_drop_handler_add_as_icon", "Add Icon")});
+  if (S.TopicUnderPoint && S.HasFileName) {
+    Items.push_back({C::idcAddImage, "", true});
+    Items.push_back({C::idcLinkToImageFile, Translate("image_drop_handler_link_to_image_file", "Link to Image File")});
+    Items.push_back({C::idcLinkChildToImageFile,
+                     Translate("image_drop_handler_link_new_child_to_image_file", "Link Child to Image File")});
+  }
+  return Items;
+}
+
+// ---- Drops
+
+TDropEffect TEditorDrops::DragOver(const TDropInformation& Drop, int X, int Y) {
+  TMindMap& M = FEditor.MindMap();
+  if (FEditor.GetReadOnly()) {
+    M.SetHotNode(nullptr);
+    return TDropEffect::deNone;
+  }
+  M.SetHotNode(M.FindTopicAt(FEditor.ClientToMap({double(X), double(Y)}), nullptr));
+  FEditor.Invalidate();
+  const bool LinkKind = Drop.Kind == TDropKind::dkFile || Drop.Kind == TDropKind::dkLink;
+  return LinkKind && !Drop.Shift.Contains(ssCtrl) ? TDropEffect::deLink : TDropEffect::deCopy;
+}
+
+void TEditorDrops::DragLeave() {
+  FEditor.MindMap().SetHotNode(nullptr);
+  FEditor.Invalidate();
+}
+
+void TEditorDrops::Drop(TDropInformation Drop, int X, int Y) {
+  FEditor.MindMap().SetHotNode(nullptr);
+  if (FEditor.GetReadOnly()) return;
+  Drop.DropPoint = FEditor.ClientToMap({double(X), double(Y)});
+  // Menus and document changes wait until the drag source has finished.
+  FPost.Post([this, Drop = std::move(Drop)] { ProcessDrop(Drop); });
+}
+
+TMindMapNode* TEditorDrops::AddTopicAt(const std::string& Text, const TFloatPoint& P) {
+  // Text from another program may be in any encoding; the map keeps UTF-8 only.
+  return FEditor.MindMap().AddTopicAt(NormalizeLineBreaks(SanitizeUtf8(Text)), P);
+}
+
+void TEditorDrops::ProcessDrop(const TDropInformation& D) {
+  if (FEditor.GetReadOnly()) return;
+  TMindMap& M = FEditor.MindMap();
+  switch (D.Kind) {
+    case TDropKind::dkText:
+      if (!D.Text.empty()) AddTopicAt(D.Text, D.DropPoint);
+      break;
+    case TDropKind::dkPicture:
+      if (D.Picture) ShowImageDropMenu(D);
+      break;
+    case TDropKind::dkImageFile: {
+      // A file that does not read as a picture is reported; the drop goes all the same.
+      TDropInformation WithPicture = D;
+      auto Picture = std::make_shared<TPicture>();
+      Picture->LoadFromFile(D.FileName);
+      WithPicture.Picture = std::move(Picture);
+      ShowImageDropMenu(WithPicture);
+      break;
+    }
+    case TDropKind::dkFile:
+    case TDropKind::dkLink: {
+      if (D.FileName.empty()) break;
+      if (TMindMapNode* T = M.FindTopicAt(D.DropPoint, nullptr)) {
+        LinkDroppedFile(*T, D.FileName, D.Shift.Contains(ssCtrl));
+      } else {
+        const std::string Title = D.Kind == TDropKind::dkFile ? ExtractFileName(D.FileName) : D.FileName;
+        if (TMindMapNode* N = AddTopicAt(Title, D.DropPoint)) LinkDroppedFile(*N, D.FileName, false);
+      }
+      break;
+    }
+  }
+  FEditor.Invalidate();
+}
+
+void TEditorDrops::ShowImageDropMenu(const TDropInformation& Drop) {
+  FEditor.CancelInteraction();
+  TMindMap& M = FEditor.MindMap();
+  TMindMapNode* Under = M.FindTopicAt(Drop.DropPoint, nullptr);
+  if (Under) {
+    M.SelectElement(Under);
+  } else {
+    M.KeepPrimarySelection();
+    if (TMindMapElement* E = M.GetSelectedElement(); E && E->GetElementType() == etImage)
+      if (auto* Topic = dynamic_cast<TMindMapNode*>(static_cast<TMindMapImage*>(E)->GetContainer()))
+        M.SelectElement(Topic);
+  }
+  TImageDropSituation S;
+  S.TopicUnderPoint = Under != nullptr;
+  S.TopicSelected = M.GetSelectedNode() != nullptr;
+  S.HasFileName = !Drop.FileName.empty();
+  S.CanLinkImages = FEditor.DocumentStorage() != nullptr;
+  const std::vector<TImageDropMenuItem> Items = ImageDropMenuItems(S);
+  if (Items.empty() || !FEditor.OnImageDropMenu) return;
+  const TFloatPoint P = FEditor.MapToClient(Drop.DropPoint);
+  FEditor.OnImageDropMenu(FEditor, std::make_shared<const TDropInformation>(Drop), Items, {Round(P.X), Round(P.Y)});
+}
+
+void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Dropped) {
+  using C = TImageDropCommand;
+  if (FEditor.GetReadOnly() || !Dropped.Picture) return;
+  TMindMap& M = FEditor.MindMap();
+  TDropInformation D = Dropped;
+  TMindMapNode* Under = M.FindTopicAt(D.DropPoint, nullptr);
+  switch (Command) {
+    case C::idcAddImageInTopic: {
+      D.ReloadPicture(1280);
+      const std::string Key = StoreMapPicture(M, *D.Picture, GetThumbnailSize());
+      if (Key.empty()) return;
+      const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
+      M.SetEmbeddedImage(Key, Source.get(), "");
+      break;
+    }
+    case C::idcAddLinkedImageInTopic:
+      D.ReloadPicture(1280);
+      TCustomImageHandler(FEditor).SetEmbeddedImageFromPicture(*D.Picture, D.FileName);
+      break;
+    case C::idcAddImage:
+      D.ReloadPicture(1280);
+      TCustomImageHandler(FEditor).AddImageFromPicture(*D.Picture, D.FileName, D.DropPoint, Under == nullptr);
+      break;
+    case C::idcAddTopicWithImage: {
+      D.ReloadPicture(1280);
+      const std::string Key = StoreMapPicture(M, *D.Picture, GetThumbnailSize());
+      if (Key.empty()) return;
+      const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
+      if (TMindMapNode* Topic = M.AddImageTopic(Key, Source.get()); Topic && !Topic->IsAutoLayout()) {
+        Topic->SetPosition(D.DropPoint);
+        M.UpdateLayout();
+        FEditor.ShowSelection();
+      }
+      break;
+    }
+    case C::idcAddIcon: {
+      D.ReloadPicture(240);
+      const std::string Key = StoreMapPicture(M, *D.Picture, 240);
+      if (!Key.empty()) M.SetIcon("#" + Key);
+      break;
+    }
+    case C::idcLinkToImageFile:
+    case C::idcLinkChildToImageFile:
+      if (Under && !D.FileName.empty()) LinkDroppedFile(*Under, D.FileName, Command == C::idcLinkChildToImageFile);
+      break;
+  }
+  FEditor.Invalidate();
+}
+
+void TEditorDrops::LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
+  TMindMap& M = FEditor.MindMap();
+  TMindMapNode* Target = M.LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
+  if (!Target) return;
+  TMindMapStorage* S = FEditor.DocumentStorage();
+  if (!S || FileName.find("://") != std::string::npos) return;
+  // Inside the document's folder provider the link is kept relative to the document.
+  if (auto* Folder = dynamic_cast<TExternalProvider*>(S->GetProvider()); Folder && !Folder->ContainsPath(FileName))
+    return;
+  const std::string Relative = MakeStorageRelativePath(FileName, S);
+  if (Relative != FileName) Target->SetCloudLink(Relative, FileName);
+}
+
+}  // namespace iw
