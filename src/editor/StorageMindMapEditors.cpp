@@ -86,7 +86,7 @@ TStorageMindMapEditor::~TStorageMindMapEditor() {
 
 std::shared_ptr<IMindMapStorageDelegate> TStorageMindMapEditor::SelfDelegate() {
   // The storage holds its owner by a reference that owns nothing: the control owns the storage.
-  return std::shared_ptr<IMindMapStorageDelegate>(std::shared_ptr<void>(), this);
+  return std::shared_ptr<IMindMapStorageDelegate>(std::shared_ptr<void>(), &FNews);
 }
 
 TMindMapProvider* TStorageMindMapEditor::GetProvider() {

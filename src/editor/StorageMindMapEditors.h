@@ -46,7 +46,7 @@ enum class TNewMapOrigin : uint8_t { nmoCopiedBranch, nmoLinkedBranch };
 // The user's answer when a document with local changes changed on disk.
 enum class TExternalChangeChoice : uint8_t { eccReload, eccKeepLocal, eccKeepBoth };
 
-class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterface, public IMindMapStorageDelegate {
+class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterface {
  public:
   TStorageMindMapEditor();
   ~TStorageMindMapEditor() override;
@@ -114,11 +114,11 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   // not found" for a missing map.
   void FollowLink();
 
-  // ---- The storage's news
-  void StorageClosed(TMindMapStorage& Storage) override;
-  void StorageStateChanged(TMindMapStorage& Storage) override;
-  void StorageChangedExternally(TMindMapStorage& Storage) override;
-  void StorageLinksChanged(TMindMapStorage& Storage) override;
+  // ---- The storage's news (the open storage tells the control through its news member)
+  void StorageClosed(TMindMapStorage& Storage);
+  void StorageStateChanged(TMindMapStorage& Storage);
+  void StorageChangedExternally(TMindMapStorage& Storage);
+  void StorageLinksChanged(TMindMapStorage& Storage);
 
   void MapTitleChanged() override;
   void EditorOptionsChanged() override;
@@ -143,6 +143,20 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   };
   TMapFromSelection CreateMapFromSelection();
 
+  // Hands the open storage's news to the control.
+  class TStorageNews final : public IMindMapStorageDelegate {
+   public:
+    explicit TStorageNews(TStorageMindMapEditor& Editor) noexcept : FEditor(Editor) {}
+    void StorageClosed(TMindMapStorage& Storage) override { FEditor.StorageClosed(Storage); }
+    void StorageStateChanged(TMindMapStorage& Storage) override { FEditor.StorageStateChanged(Storage); }
+    void StorageChangedExternally(TMindMapStorage& Storage) override { FEditor.StorageChangedExternally(Storage); }
+    void StorageLinksChanged(TMindMapStorage& Storage) override { FEditor.StorageLinksChanged(Storage); }
+
+   private:
+    TStorageMindMapEditor& FEditor;
+  };
+
+  TStorageNews FNews{*this};
   std::unique_ptr<TMindMapStorage> FStorage;
   std::unique_ptr<TMapSlides> FSlides;
   std::unique_ptr<TStorageWriteLock> FWriteLock;
