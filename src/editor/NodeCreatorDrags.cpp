@@ -32,6 +32,10 @@ TMindMapNode* AsTopic(TMindMapElement* E) {
   return E && E->GetElementType() == etNode ? static_cast<TMindMapNode*>(E) : nullptr;
 }
 
+const TMindMapNode* AsTopic(const TMindMapElement* E) {
+  return E && E->GetElementType() == etNode ? static_cast<const TMindMapNode*>(E) : nullptr;
+}
+
 TMindMapText* AsText(TMindMapElement* E) {
   return E && E->GetElementType() == etText ? static_cast<TMindMapText*>(E) : nullptr;
 }
@@ -42,7 +46,7 @@ class TPlaceToolDrag final : public TToolDrag {
  public:
   using TToolDrag::TToolDrag;
   bool Drags(const TMindMapElement& E) const override {
-    const auto* Topic = AsTopic(const_cast<TMindMapElement*>(&E));
+    const TMindMapNode* Topic = AsTopic(&E);
     return !(Id() == nctAddSibling && Topic && Topic->IsAutoLayout());
   }
   bool Places() const override { return true; }

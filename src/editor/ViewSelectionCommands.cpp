@@ -9,50 +9,46 @@
 namespace iw {
 
 void TViewSelectionCommands::SelectAllOfKind(TSelectAllKind Kind) {
-  {
-    TMapUpdate Update(FMap);
-    FMap.SelectElement(nullptr);
-    auto Add = [&](TMindMapElement* E) { FMap.ToggleSelected(E, TSelectionRole::srPrimary); };
-    auto AddContained = [&](const TCompositeElement& C, TMindMapElementType Type) {
-      for (int I = 0; I < C.GetElementCount(); ++I)
-        if (C.GetElement(I)->GetElementType() == Type) Add(C.GetElement(I));
-    };
-    using enum TSelectAllKind;
-    for (int I = 0; I < FMap.GetNodeCount(); ++I) {
-      TMindMapNode* N = FMap.GetNode(I);
-      switch (Kind) {
-        case sakTopics:
-          Add(N);
-          break;
-        case sakImages:
-          AddContained(*N, etImage);
-          break;
-        case sakTexts:
-          AddContained(*N, etText);
-          AddContained(N->GetParentRelation(), etText);
-          break;
-        case sakRelations:
-          if (N->GetParent()) Add(&N->GetParentRelation());
-          break;
-        case sakCrossLinks:
-          break;
-      }
+  TMapUpdate Update(FMap);
+  FMap.SelectElement(nullptr);
+  auto Add = [&](TMindMapElement* E) { FMap.ToggleSelected(E, TSelectionRole::srPrimary); };
+  auto AddContained = [&](const TCompositeElement& C, TMindMapElementType Type) {
+    for (int I = 0; I < C.GetElementCount(); ++I)
+      if (C.GetElement(I)->GetElementType() == Type) Add(C.GetElement(I));
+  };
+  using enum TSelectAllKind;
+  for (int I = 0; I < FMap.GetNodeCount(); ++I) {
+    TMindMapNode* N = FMap.GetNode(I);
+    switch (Kind) {
+      case sakTopics:
+        Add(N);
+        break;
+      case sakImages:
+        AddContained(*N, etImage);
+        break;
+      case sakTexts:
+        AddContained(*N, etText);
+        AddContained(N->GetParentRelation(), etText);
+        break;
+      case sakRelations:
+        if (N->GetParent()) Add(&N->GetParentRelation());
+        break;
+      case sakCrossLinks:
+        break;
     }
-    for (int I = 0; I < FMap.GetCrossLinkCount(); ++I) {
-      TCrossLink* L = FMap.GetCrossLink(I);
-      if (Kind == sakTexts) AddContained(*L, etText);
-      if (Kind == sakCrossLinks || Kind == sakRelations) Add(L);
-    }
+  }
+  for (int I = 0; I < FMap.GetCrossLinkCount(); ++I) {
+    TCrossLink* L = FMap.GetCrossLink(I);
+    if (Kind == sakTexts) AddContained(*L, etText);
+    if (Kind == sakCrossLinks || Kind == sakRelations) Add(L);
   }
 }
 
 void TViewSelectionCommands::SelectSearchMatches() {
-  {
-    TMapUpdate Update(FMap);
-    FMap.SelectElement(nullptr);
-    for (int I = 0; I < FMap.GetNodeCount(); ++I)
-      if (FMap.GetNode(I)->SearchHit) FMap.ToggleSelected(FMap.GetNode(I), TSelectionRole::srPrimary);
-  }
+  TMapUpdate Update(FMap);
+  FMap.SelectElement(nullptr);
+  for (int I = 0; I < FMap.GetNodeCount(); ++I)
+    if (FMap.GetNode(I)->SearchHit) FMap.ToggleSelected(FMap.GetNode(I), TSelectionRole::srPrimary);
 }
 
 bool TViewSelectionCommands::StepOut() {
