@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/ClassEx.h"
+#include "foundation/SortedFind.h"
 
 namespace iw {
 
@@ -105,23 +106,12 @@ class TCollection {
   // or the insertion point. Unsorted: the first match, or Count.
   bool Find(const K& Key, int& Index) const {
     if (FSorted) {
-      int L = 0, H = Count() - 1;
-      bool Found = false;
-      while (L <= H) {
-        int M = (L + H) / 2;
-        int C = Compare(GetKey(FItems[static_cast<size_t>(M)]), Key);
-        if (C < 0) {
-          L = M + 1;
-        } else {
-          H = M - 1;
-          if (C == 0) {
-            Found = true;
-            if (FDuplicates != TCollectionDuplicates::cdAccept) L = M;
-          }
-        }
-      }
-      Index = L;
-      return Found;
+      const TSortedMatch Match =
+          FDuplicates == TCollectionDuplicates::cdAccept ? TSortedMatch::smFirst : TSortedMatch::smAny;
+      const TSortedPosition At =
+          FindSorted(Count(), Match, [&](int I) { return Compare(GetKey(FItems[static_cast<size_t>(I)]), Key); });
+      Index = At.Index;
+      return At.Found;
     }
     for (int I = 0; I < Count(); ++I)
       if (Compare(GetKey(FItems[static_cast<size_t>(I)]), Key) == 0) {
