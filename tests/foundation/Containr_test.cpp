@@ -168,6 +168,8 @@ TEST(Collection, AssignFreesTheItemsItOwnedAndSharesTheSourceItems) {
     EXPECT_EQ(Live, 2);  // "old" freed, X and Y untouched
     ASSERT_EQ(Target.Count(), 2);
     EXPECT_EQ(Target[Sorted ? 0 : 1], &X);
+    Target.Assign(Target);  // onto itself: nothing changes
+    EXPECT_EQ(Target.Count(), 2);
     Target.SetOwnsObjects(false);  // X and Y stay the test's
   }
   EXPECT_EQ(Live, 2);
