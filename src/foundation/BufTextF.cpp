@@ -201,17 +201,8 @@ void TBufTextFile::OpenForAppending() {
 }
 
 void TBufTextFile::FlushBuffer() {
-  const char* P = FBuffer.data();
-  size_t Left = FBufLen;
-  while (Left > 0) {
-    ssize_t N = ::write(FFd, P, Left);
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError("Cannot write file", errno);
-    }
-    P += N;
-    Left -= static_cast<size_t>(N);
-  }
+  if (const int Code = WriteAll(FFd, std::string_view(FBuffer.data(), FBufLen)))
+    RaiseFileError("Cannot write file", Code);
   FBufLen = 0;
 }
 

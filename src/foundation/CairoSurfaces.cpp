@@ -666,4 +666,8 @@ void EndGraphicsLibraries() {
   }
 }
 
+bool GraphicsLibrariesStarted() {
+  return GraphicsStarts.load() > 0;
+}
+
 }  // namespace iw

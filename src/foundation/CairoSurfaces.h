@@ -226,5 +226,7 @@ class TRsvgHandle : public TGObject {
 // only make sure their types are registered before the first use.
 void StartGraphicsLibraries();
 void EndGraphicsLibraries();
+// Whether a Start is still waiting for its matching End.
+bool GraphicsLibrariesStarted();
 
 }  // namespace iw

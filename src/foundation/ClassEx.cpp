@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/HVStrUtils.h"
+#include "foundation/SortedFind.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
@@ -155,23 +156,11 @@ void TIStringList::Delete(int Index) {
 }
 
 bool TIStringList::Find(std::string_view S, int& Index) const {
-  int L = 0, H = GetCount() - 1;
-  bool Found = false;
-  while (L <= H) {
-    int M = (L + H) / 2;
-    int C = CompareStrings(FItems[static_cast<size_t>(M)].S, S);
-    if (C < 0) {
-      L = M + 1;
-    } else {
-      H = M - 1;
-      if (C == 0) {
-        Found = true;
-        if (FDuplicates != TDuplicates::dupAccept) L = M;
-      }
-    }
-  }
-  Index = L;
-  return Found;
+  const TSortedMatch Match = FDuplicates == TDuplicates::dupAccept ? TSortedMatch::smFirst : TSortedMatch::smAny;
+  const TSortedPosition At =
+      FindSorted(GetCount(), Match, [&](int I) { return CompareStrings(FItems[static_cast<size_t>(I)].S, S); });
+  Index = At.Index;
+  return At.Found;
 }
 
 std::string TIStringList::GetCommaText() const {

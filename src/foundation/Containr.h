@@ -3,11 +3,16 @@
 // callback that an update bracket holds back.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "foundation/ClassEx.h"
+#include "foundation/SortedFind.h"
 
 namespace iw {
 
@@ -37,6 +42,7 @@ class TCollection {
   virtual ~TCollection() {
     OnChange = nullptr;
     OnSettingsChange = nullptr;
+    // One at a time, as Clear does: freeing an item may remove others from the collection.
     if (FOwnsObjects) Clear();
   }
 
@@ -48,15 +54,26 @@ class TCollection {
     if (!CheckDuplicate(Item)) return -1;
     int Index = Count();
     if (FSorted) Find(GetKey(Item), Index);
-    FItems.insert(FItems.begin() + Index, Item);
+    FItems.insert(FItems.begin() + Index, TSlot(Item, TItemDeleter{FOwnsObjects}));
     Changed();
+    return Index;
+  }
+  // For a collection that owns its items: a rejected duplicate is freed, whatever Duplicates says.
+  int Add(std::unique_ptr<T> Item) {
+    assert(FOwnsObjects && "only a collection that owns its items takes them over");
+    if (FDuplicates == TCollectionDuplicates::cdFreeAndRaise) return Add(Item.release());
+    const int Index = Add(Item.get());
+    if (Index >= 0) Item.release();
     return Index;
   }
 
   void Delete(int Index) {
-    T* Item = Get(Index);
-    FItems.erase(FItems.begin() + Index);
-    if (FOwnsObjects) FreeItem(Item);
+    Get(Index);
+    {
+      // Out of the list before it is freed, so that its destructor sees the collection without it.
+      TSlot Item = std::move(FItems[static_cast<size_t>(Index)]);
+      FItems.erase(FItems.begin() + Index);
+    }
     Changed();
   }
 
@@ -68,6 +85,7 @@ class TCollection {
 
   T* ExtractAt(int Index) {
     T* Item = Get(Index);
+    FItems[static_cast<size_t>(Index)].release();
     FItems.erase(FItems.begin() + Index);
     Changed();
     return Item;
@@ -75,6 +93,7 @@ class TCollection {
 
   void ExtractAll() {
     BeginUpdate();
+    for (TSlot& Item : FItems) Item.release();
     FItems.clear();
     EndUpdate();
   }
@@ -105,26 +124,14 @@ class TCollection {
   // or the insertion point. Unsorted: the first match, or Count.
   bool Find(const K& Key, int& Index) const {
     if (FSorted) {
-      int L = 0, H = Count() - 1;
-      bool Found = false;
-      while (L <= H) {
-        int M = (L + H) / 2;
-        int C = Compare(GetKey(FItems[static_cast<size_t>(M)]), Key);
-        if (C < 0) {
-          L = M + 1;
-        } else {
-          H = M - 1;
-          if (C == 0) {
-            Found = true;
-            if (FDuplicates != TCollectionDuplicates::cdAccept) L = M;
-          }
-        }
-      }
-      Index = L;
-      return Found;
+      const TSortedMatch Match =
+          FDuplicates == TCollectionDuplicates::cdAccept ? TSortedMatch::smFirst : TSortedMatch::smAny;
+      const TSortedPosition At = FindSorted(Count(), Match, [&](int I) { return Compare(GetKey(ItemAt(I)), Key); });
+      Index = At.Index;
+      return At.Found;
     }
     for (int I = 0; I < Count(); ++I)
-      if (Compare(GetKey(FItems[static_cast<size_t>(I)]), Key) == 0) {
+      if (Compare(GetKey(ItemAt(I)), Key) == 0) {
         Index = I;
         return true;
       }
@@ -142,7 +149,7 @@ class TCollection {
 
   T* Get(int Index) const {
     if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
-    return FItems[static_cast<size_t>(Index)];
+    return ItemAt(Index);
   }
   T* operator[](int Index) const { return Get(Index); }
   int Count() const { return static_cast<int>(FItems.size()); }
@@ -187,7 +194,10 @@ class TCollection {
     SettingsChanged();
   }
   bool OwnsObjects() const { return FOwnsObjects; }
-  void SetOwnsObjects(bool Value) { FOwnsObjects = Value; }
+  void SetOwnsObjects(bool Value) {
+    FOwnsObjects = Value;
+    for (TSlot& Item : FItems) Item.get_deleter().Owns = Value;
+  }
 
   void RemoveDuplicates() {
     if (Count() < 2) return;
@@ -205,26 +215,60 @@ class TCollection {
 
   // Items are shared, never copied: at most one of the two collections may own them.
   void Assign(const TCollection& Source) {
+    if (&Source == this) return;
     BeginUpdate();
+    Clear();
     if (FSorted ||
         (Source.FDuplicates == TCollectionDuplicates::cdAccept && FDuplicates != TCollectionDuplicates::cdAccept)) {
-      Clear();
-      for (T* Item : Source.FItems) Add(Item);
+      for (T* Item : Source) Add(Item);
     } else {
-      FItems = Source.FItems;
+      FItems.reserve(Source.FItems.size());
+      for (T* Item : Source) FItems.emplace_back(Item, TItemDeleter{FOwnsObjects});
     }
     EndUpdate();
   }
 
-  auto begin() const { return FItems.begin(); }
-  auto end() const { return FItems.end(); }
+ private:
+  // Frees an item only while its collection owns its items; the flag follows SetOwnsObjects.
+  struct TItemDeleter {
+    bool Owns = false;
+    void operator()(T* Item) const noexcept {
+      if (Owns) std::default_delete<T>()(Item);
+    }
+  };
+  using TSlot = std::unique_ptr<T, TItemDeleter>;
+
+ public:
+  // Walks the items as plain pointers.
+  class TIterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T* const*;
+    using reference = T*;
+
+    TIterator() = default;
+    explicit TIterator(typename std::vector<TSlot>::const_iterator At) : FAt(At) {}
+    T* operator*() const { return FAt->get(); }
+    TIterator& operator++() {
+      ++FAt;
+      return *this;
+    }
+    TIterator operator++(int) { return TIterator(FAt++); }
+    bool operator==(const TIterator&) const = default;
+
+   private:
+    typename std::vector<TSlot>::const_iterator FAt;
+  };
+  TIterator begin() const { return TIterator(FItems.begin()); }
+  TIterator end() const { return TIterator(FItems.end()); }
 
  protected:
   virtual int Compare(const K& Key1, const K& Key2) const {
     if constexpr (std::is_same_v<K, const T*>) return Key1 == Key2 ? 0 : -1;
     return 0;
   }
-  virtual void FreeItem(T* Item) { delete Item; }
   virtual K GetKey(T* Item) const {
     if constexpr (std::is_convertible_v<T*, K>) return Item;
     return K{};
@@ -251,7 +295,7 @@ class TCollection {
     if (FDuplicates == TCollectionDuplicates::cdAccept || !FindItem(Item, Index)) return true;
     switch (FDuplicates) {
       case TCollectionDuplicates::cdFreeAndRaise:
-        FreeItem(Item);
+        std::default_delete<T>()(Item);
         throw EContainerError(0);
       case TCollectionDuplicates::cdRaise:
         throw EContainerError(0);
@@ -266,11 +310,10 @@ class TCollection {
   void QuickSort(int Low, int High) {
     while (Low < High) {
       int I = Low, J = High;
-      T* Pivot = FItems[static_cast<size_t>((Low + High) / 2)];
-      const K PivotKey = GetKey(Pivot);
+      const K PivotKey = GetKey(ItemAt((Low + High) / 2));
       do {
-        while (Compare(GetKey(FItems[static_cast<size_t>(I)]), PivotKey) < 0) ++I;
-        while (Compare(GetKey(FItems[static_cast<size_t>(J)]), PivotKey) > 0) --J;
+        while (Compare(GetKey(ItemAt(I)), PivotKey) < 0) ++I;
+        while (Compare(GetKey(ItemAt(J)), PivotKey) > 0) --J;
         if (I <= J) {
           std::swap(FItems[static_cast<size_t>(I)], FItems[static_cast<size_t>(J)]);
           ++I;
@@ -287,7 +330,9 @@ class TCollection {
     }
   }
 
-  std::vector<T*> FItems;
+  T* ItemAt(int Index) const { return FItems[static_cast<size_t>(Index)].get(); }
+
+  std::vector<TSlot> FItems;
   bool FSortable = false;
   bool FSorted = false;
   bool FOwnsObjects = false;

@@ -327,16 +327,8 @@ void CopyFileByStream(const std::string& Source, const std::string& Target) {
       Fail("Cannot read file", Source, errno);
     }
     if (N == 0) break;
-    const char* P = Buf.data();
-    while (N > 0) {
-      ssize_t W = ::write(Out.Fd, P, static_cast<size_t>(N));
-      if (W < 0) {
-        if (errno == EINTR) continue;
-        Fail("Cannot write file", Target, errno);
-      }
-      P += W;
-      N -= W;
-    }
+    if (const int Code = WriteAll(Out.Fd, std::string_view(Buf.data(), static_cast<size_t>(N))))
+      Fail("Cannot write file", Target, Code);
   }
   ::close(In);
   if (::close(Out.Fd) != 0) {

@@ -111,7 +111,7 @@ TFormState& TFormStateStore::FindOrAddState(const TCustomForm* Form, std::string
   if (TFormState* S = FindState(Form, Name)) return *S;
   auto State = std::make_unique<TFormState>(KeyOf(Form, Name));
   TFormState& Ref = *State;
-  if (FList.Add(State.get()) >= 0) State.release();
+  FList.Add(std::move(State));
   return Ref;
 }
 
@@ -199,7 +199,7 @@ void TFormStateStore::LoadFromRegistry(TRegistry& Registry) {
     if (!Registry.OpenKey("\\" + Base + "\\" + Name, false)) continue;
     auto State = std::make_unique<TFormState>(Name);
     State->LoadFromRegistry(Registry);
-    if (FList.Add(State.get()) >= 0) State.release();
+    FList.Add(std::move(State));
   }
   Registry.CloseKey();
   Registry.OpenKey("\\" + Base, false);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
+#include "foundation/SortedFind.h"
 
 namespace iw {
 
@@ -75,23 +76,13 @@ int TIntList::IndexOf(int Value) const {
 }
 
 bool TIntList::Find(int Value, int& Index) const {
-  int L = 0, H = Count() - 1;
-  bool Found = false;
-  while (L <= H) {
-    int M = (L + H) / 2;
-    int C = FItems[static_cast<size_t>(M)];
-    if (C < Value) {
-      L = M + 1;
-    } else {
-      H = M - 1;
-      if (C == Value) {
-        Found = true;
-        if (FDuplicates != TDuplicates::dupAccept) L = M;
-      }
-    }
-  }
-  Index = L;
-  return Found;
+  const TSortedMatch Match = FDuplicates == TDuplicates::dupAccept ? TSortedMatch::smFirst : TSortedMatch::smAny;
+  const TSortedPosition At = FindSorted(Count(), Match, [&](int I) {
+    const int Item = FItems[static_cast<size_t>(I)];
+    return Item < Value ? -1 : Item > Value ? 1 : 0;
+  });
+  Index = At.Index;
+  return At.Found;
 }
 
 void TIntList::SetCapacity(int N) {

@@ -215,7 +215,7 @@ void TTranslationManager::LoadTranslationsFromText(std::string_view Bytes) {
   for (auto& Item : Items) {
     if (LastKey && *LastKey == Item->Key) continue;
     LastKey = &Item->Key;
-    FList.Add(Item.release());
+    FList.Add(std::move(Item));
   }
   FList.SetSorted(true);
   FList.SetDuplicates(TCollectionDuplicates::cdIgnore);

@@ -120,7 +120,7 @@ int TTimerPool::AddTimer(std::unique_ptr<TPoolTimer> Timer) {
     FClockTimer = std::make_unique<TPlatformTimer>(TickInterval, [this] { Tick(); });
   Timer->Handle = NewHandle();
   TPoolTimer* T = Timer.get();
-  FTimers.Add(Timer.release());
+  FTimers.Add(std::move(Timer));
   T->Start();
   return T->Handle;
 }

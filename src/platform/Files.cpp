@@ -23,6 +23,20 @@ std::string ErrnoText(int Code) {
   return Msg ? std::string(Msg) : std::string();
 }
 
+int WriteAll(int Fd, std::string_view Data) noexcept {
+  while (!Data.empty()) {
+    const ssize_t N = ::write(Fd, Data.data(), Data.size());
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // No progress on a non-empty write would repeat forever; no file system answers so on purpose.
+    if (N == 0) return EIO;
+    Data.remove_prefix(static_cast<size_t>(N));
+  }
+  return 0;
+}
+
 namespace {
 [[noreturn]] void RaiseFileError(const char* What, const std::string& FileName, int Code) {
   throw EFileError(Format("%s \"%s\": %s", What, FileName, ErrnoText(Code)));
@@ -222,17 +236,7 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Data) {
     ::unlink(Temp.Name.c_str());
     RaiseFileError("Cannot write file", FileName, Code);
   };
-  const char* P = Data.data();
-  size_t Left = Data.size();
-  while (Left > 0) {
-    ssize_t N = ::write(Temp.Fd, P, Left);
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    P += N;
-    Left -= static_cast<size_t>(N);
-  }
+  if (const int Code = WriteAll(Temp.Fd, Data)) Fail(Code);
   if (::close(Temp.Fd) != 0) {
     int E = errno;
     ::unlink(Temp.Name.c_str());

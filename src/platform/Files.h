@@ -58,4 +58,8 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Data);
 // The system's message for an errno value.
 std::string ErrnoText(int Code);
 
+// Writes all of Data to Fd, going on after a partial write and after an interrupted one (EINTR).
+// Answers 0 when every byte was written, else the errno value of the write that failed.
+[[nodiscard]] int WriteAll(int Fd, std::string_view Data) noexcept;
+
 }  // namespace iw

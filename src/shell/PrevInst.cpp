@@ -278,19 +278,10 @@ std::string WriteParamsFile(const std::string& DataFolder, const std::vector<std
       if (errno == EEXIST) continue;
       throw Exception(Format("Cannot create %s: %s", FileName, ErrnoText(errno)));
     }
-    bool Ok = true;
-    std::string_view Rest = Text;
-    while (Ok && !Rest.empty()) {
-      ssize_t W = write(Fd, Rest.data(), Rest.size());
-      if (W < 0 && errno == EINTR) continue;
-      Ok = W > 0;
-      if (Ok) Rest.remove_prefix(static_cast<std::size_t>(W));
-    }
-    int Code = errno;
-    Ok = Ok && fsync(Fd) == 0;
-    if (!Ok) Code = errno;
+    int Code = WriteAll(Fd, Text);
+    if (Code == 0 && fsync(Fd) != 0) Code = errno;
     close(Fd);
-    if (!Ok) {
+    if (Code != 0) {
       unlink(FileName.c_str());
       throw Exception(Format("Cannot write %s: %s", FileName, ErrnoText(Code)));
     }

@@ -52,19 +52,7 @@ std::string CreateUniqueFile(const std::string& Wanted, std::string_view Content
       if (errno == EEXIST) continue;
       RaiseFileError("Cannot create file", Candidate, errno);
     }
-    const char* P = Content.data();
-    size_t Left = Content.size();
-    int Code = 0;
-    while (Left > 0) {
-      const ssize_t N = ::write(Fd, P, Left);
-      if (N < 0) {
-        if (errno == EINTR) continue;
-        Code = errno;
-        break;
-      }
-      P += N;
-      Left -= static_cast<size_t>(N);
-    }
+    int Code = WriteAll(Fd, Content);
     if (Code == 0 && ::fsync(Fd) != 0) Code = errno;
     if (::close(Fd) != 0 && Code == 0) Code = errno;
     if (Code != 0) {

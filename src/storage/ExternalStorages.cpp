@@ -61,19 +61,7 @@ void WriteWorkFile(const std::string& FileName, std::string_view Data) {
     Fd = ::open(Written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   }
   if (Fd < 0) throw EFileError(Format("Cannot create file \"%s\": %s", FileName, ErrnoText(errno)));
-  const char* P = Data.data();
-  size_t Left = Data.size();
-  int Code = 0;
-  while (Left > 0) {
-    const ssize_t N = ::write(Fd, P, Left);
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      Code = errno;
-      break;
-    }
-    P += N;
-    Left -= static_cast<size_t>(N);
-  }
+  int Code = WriteAll(Fd, Data);
   if (::close(Fd) != 0 && Code == 0) Code = errno;
   if (Code == 0 && Replacing && ::rename(Written.c_str(), FileName.c_str()) != 0) Code = errno;
   if (Code != 0) {

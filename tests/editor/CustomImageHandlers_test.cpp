@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "../storage/StorageTestKit.h"
 #include "EditorTestKit.h"
 #include "PictureSamples.h"
+#include "StorageTestKit.h"
 #include "editor/LinkLaunchers.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "LayoutDialogDriver.h"
 #include "TestKit.h"
 #include "editor/gui/CrossLinkForm.h"
 #include "editor/gui/LayoutModeForm.h"
 #include "foundation/IWImages.h"
 #include "gui/GuiDriver.h"
+#include "gui/LayoutDialogDriver.h"
 #include "platform/gui/GtkPlatform.h"
 
 using namespace iw;

@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
-#include "EditorGuiKit.h"
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/gui/ExternalChangeForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/FileUtil.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/IwdxArchivers.h"
 #include "platform/gui/GtkPlatform.h"

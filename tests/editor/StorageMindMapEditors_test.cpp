@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../storage/StorageTestKit.h"
 #include "EditorTestKit.h"
+#include "StorageTestKit.h"
 #include "editor/CloudLinkConverters.h"
 #include "platform/Notices.h"
 #include "storage/ExternalProviders.h"

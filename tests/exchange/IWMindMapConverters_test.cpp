@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../storage/StorageTestKit.h"
 #include "ExchangeTestKit.h"
 #include "PictureSamples.h"
+#include "StorageTestKit.h"
 #include "exchange/ExportChoices.h"
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/CfgStore.h"

@@ -1,6 +1,7 @@
 // Tests of surfaces, PNG, PDF and SVG streams, SVG pictures, patterns and their errors.
 #include "foundation/CairoSurfaces.h"
 
+#include <glib-object.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -305,13 +306,22 @@ TEST(TCairoPattern, NoReferenceLeaksOverManyHandles) {
   EXPECT_EQ(Image.GetReferenceCount(), 1u);
 }
 
-TEST(GraphicsLibraries, StartAndEndCount) {
+TEST(GraphicsLibraries, OnlyTheLastMatchingEndEndsThem) {
+  ASSERT_FALSE(GraphicsLibrariesStarted());
   StartGraphicsLibraries();
+  EXPECT_TRUE(GraphicsLibrariesStarted());
+  EXPECT_NE(g_type_from_name("RsvgHandle"), G_TYPE_INVALID) << "the first start registers librsvg's types";
   StartGraphicsLibraries();
   EndGraphicsLibraries();
+  EXPECT_TRUE(GraphicsLibrariesStarted()) << "an inner end only counts";
   EndGraphicsLibraries();
-  EndGraphicsLibraries();  // an unmatched end does nothing
-  SUCCEED();
+  EXPECT_FALSE(GraphicsLibrariesStarted());
+  // An unmatched end does nothing: the next start is a first start again, and its end the last.
+  EndGraphicsLibraries();
+  StartGraphicsLibraries();
+  EXPECT_TRUE(GraphicsLibrariesStarted());
+  EndGraphicsLibraries();
+  EXPECT_FALSE(GraphicsLibrariesStarted());
 }
 
 }  // namespace

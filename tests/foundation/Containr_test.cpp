@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace iw;
@@ -127,4 +128,49 @@ TEST(Collection, PlainCollectionIsAnIdentityList) {
   L.Add(&A);
   EXPECT_EQ(L.IndexOf(&A), 0);
   EXPECT_EQ(L.IndexOf(&B), -1);
+}
+
+TEST(Collection, OwnershipDecidesWhatRemovalFrees) {
+  int Live = 0;
+  TNamedList L(TCollectionDuplicates::cdIgnore, true, true);
+  for (const char* N : {"a", "b", "c", "d"}) L.Add(std::make_unique<TItem>(N, &Live));
+  std::unique_ptr<TItem> Extracted(L.ExtractAt(0));  // an extracted item is the caller's
+  EXPECT_EQ(Extracted->Name, "a");
+  L.Delete(0);  // "b", owned
+  EXPECT_EQ(Live, 3);
+  L.SetOwnsObjects(false);
+  TItem* C = L[0];
+  L.Delete(0);  // no longer owned: left alive
+  EXPECT_EQ(Live, 3);
+  delete C;
+  L.SetOwnsObjects(true);
+  // A duplicate handed over is freed whichever way it is rejected.
+  EXPECT_EQ(L.Add(std::make_unique<TItem>("d", &Live)), -1);
+  L.SetDuplicates(TCollectionDuplicates::cdRaise);
+  EXPECT_THROW(L.Add(std::make_unique<TItem>("d", &Live)), EContainerError);
+  L.SetDuplicates(TCollectionDuplicates::cdFreeAndRaise);
+  EXPECT_THROW(L.Add(std::make_unique<TItem>("d", &Live)), EContainerError);
+  EXPECT_EQ(Live, 2);
+  EXPECT_EQ(L.Count(), 1);
+}
+
+TEST(Collection, AssignFreesTheItemsItOwnedAndSharesTheSourceItems) {
+  int Live = 0;
+  TItem X("x", &Live), Y("y", &Live);
+  TNamedList Source(TCollectionDuplicates::cdIgnore, false, false);
+  Source.Add(&Y);
+  Source.Add(&X);
+  for (bool Sorted : {false, true}) {
+    SCOPED_TRACE(Sorted ? "sorted" : "unsorted");
+    TNamedList Target(TCollectionDuplicates::cdIgnore, Sorted, true);
+    Target.Add(new TItem("old", &Live));
+    Target.Assign(Source);
+    EXPECT_EQ(Live, 2);  // "old" freed, X and Y untouched
+    ASSERT_EQ(Target.Count(), 2);
+    EXPECT_EQ(Target[Sorted ? 0 : 1], &X);
+    Target.Assign(Target);  // onto itself: nothing changes
+    EXPECT_EQ(Target.Count(), 2);
+    Target.SetOwnsObjects(false);  // X and Y stay the test's
+  }
+  EXPECT_EQ(Live, 2);
 }

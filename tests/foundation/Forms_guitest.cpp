@@ -310,9 +310,11 @@ class TProbeForm : public TFormEx {
   TProbeForm(bool* Freed) : TFormEx("TProbeForm"), FFreed(Freed) {}
   ~TProbeForm() override { *FFreed = true; }
   std::vector<std::string> Dropped;
+  int Drops = 0;
   bool UseDrops = false;
   bool DropFiles(const std::vector<std::string>& Files, int, int) override {
     Dropped = Files;
+    ++Drops;
     return UseDrops;
   }
 
@@ -367,7 +369,8 @@ TEST(FormEx, EmbeddingShowingAgainAndDrops) {
   const std::string Long = "/tmp/" + std::string(300, 'x') + ".iwdx";
   const std::string Uris = "file://" + Long + "\r\nhttp://example.org/a\r\nfile:///tmp/with%20space.opml\r\n";
   Form.HandleDroppedUris(Uris, 5, 5);
-  EXPECT_TRUE(Form.Dropped.empty());  // not accepting files
+  EXPECT_EQ(Form.Drops, 0);  // not accepting files: neither the form nor the program gets them
+  EXPECT_TRUE(ToProgram.empty());
   Form.SetAcceptFiles(true);
   Form.HandleDroppedUris(Uris, 5, 5);
   ASSERT_EQ(Form.Dropped, (std::vector<std::string>{Long, "/tmp/with space.opml"}));
@@ -377,7 +380,10 @@ TEST(FormEx, EmbeddingShowingAgainAndDrops) {
   Form.UseDrops = true;
   Form.HandleDroppedUris("file:///tmp/a.iwdx\r\n", 0, 0);
   EXPECT_TRUE(ToProgram.empty());
+  // An empty drop still reaches the form, as an empty list.
+  const int DropsBefore = Form.Drops;
   Form.HandleDroppedUris("", 0, 0);
+  EXPECT_EQ(Form.Drops, DropsBefore + 1);
   EXPECT_TRUE(Form.Dropped.empty());
   SetApplicationDropHandler(nullptr);
   Form.HideForm();

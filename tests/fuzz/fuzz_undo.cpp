@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../model/TestFilers.h"
+#include "TestFilers.h"
 #include "foundation/IWUndoManagers.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsContained.h"

@@ -1,13 +1,20 @@
-// Atomic replacement of files.
+// Atomic replacement of files and writing whole buffers.
 #include "platform/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "TestKit.h"
@@ -131,4 +138,52 @@ TEST(Files, ReplacingThroughALinkKeepsTheLinkModeOwnerAndGroup) {
   ASSERT_EQ(::symlink("b", Dir.File("a").c_str()), 0);
   ASSERT_EQ(::symlink("a", Dir.File("b").c_str()), 0);
   EXPECT_THROW(WriteFileAtomic(Dir.File("a"), "x"), EFileError);
+}
+
+namespace {
+void IgnoreSignal(int) {}
+}  // namespace
+
+TEST(Files, WriteAllGoesOnAfterInterruptedAndPartialWrites) {
+  // A blocked write into a full pipe that a signal interrupts returns early: with nothing written
+  // (EINTR) or with part of the bytes. Either way every byte must arrive, once and in order.
+  struct sigaction Action {
+  }, Old{};
+  Action.sa_handler = IgnoreSignal;  // no SA_RESTART, so the write really returns
+  ASSERT_EQ(::sigaction(SIGUSR1, &Action, &Old), 0);
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  std::string Data(1 << 20, '\0');
+  for (size_t I = 0; I < Data.size(); ++I) Data[I] = static_cast<char>(I * 7 + I / 4096);
+  const pthread_t Writer = ::pthread_self();
+  std::string Received;
+  std::thread Reader([&] {
+    for (int I = 0; I < 20; ++I) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ::pthread_kill(Writer, SIGUSR1);
+    }
+    char Buf[65536];
+    for (;;) {
+      const ssize_t N = ::read(Pipe[0], Buf, sizeof Buf);
+      if (N > 0)
+        Received.append(Buf, static_cast<size_t>(N));
+      else if (N == 0 || errno != EINTR)
+        break;
+    }
+  });
+  const int Code = WriteAll(Pipe[1], Data);
+  ::close(Pipe[1]);
+  Reader.join();
+  ::close(Pipe[0]);
+  ::sigaction(SIGUSR1, &Old, nullptr);
+  EXPECT_EQ(Code, 0) << ErrnoText(Code);
+  EXPECT_TRUE(Received == Data) << Received.size() << " of " << Data.size() << " bytes";
+}
+
+TEST(Files, WriteAllAnswersTheErrorOfTheFailingWrite) {
+  const int ReadOnly = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(ReadOnly, 0);
+  EXPECT_EQ(WriteAll(ReadOnly, "x"), EBADF);
+  EXPECT_EQ(WriteAll(ReadOnly, ""), 0);  // nothing to write, nothing tried
+  ::close(ReadOnly);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../model/NativeFormatKit.h"
+#include "NativeFormatKit.h"
 #include "RenderTestKit.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"

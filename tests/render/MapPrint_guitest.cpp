@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "../model/ModelTestKit.h"
+#include "ModelTestKit.h"
 #include "TestKit.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"

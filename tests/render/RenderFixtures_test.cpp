@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../model/NativeFormatKit.h"
+#include "NativeFormatKit.h"
 #include "RenderTestKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"

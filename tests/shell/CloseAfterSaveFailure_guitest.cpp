@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "gui/GuiDriver.h"

@@ -18,8 +18,7 @@
 #include <map>
 #include <regex>
 
-#include "../editor/EditorTestKit.h"
-#include "../editor/LayoutDialogDriver.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/NodeCreatorTools.h"
 #include "editor/StorageMindMapEditors.h"
@@ -30,6 +29,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "gui/GuiDriver.h"
+#include "gui/LayoutDialogDriver.h"
 #include "model/IWFilers.h"
 #include "model/LayoutOpts.h"
 #include "platform/Actions.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "../model/ModelTestKit.h"
+#include "ModelTestKit.h"
 #include "foundation/Localization.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"

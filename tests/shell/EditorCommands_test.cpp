@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <set>
 
-#include "../editor/EditorTestKit.h"
-#include "../exchange/ExchangeTestKit.h"
-#include "../storage/StorageTestKit.h"
+#include "EditorTestKit.h"
+#include "ExchangeTestKit.h"
+#include "StorageTestKit.h"
 #include "editor/LayoutModeChoices.h"
 #include "editor/StorageMindMapEditors.h"
 #include "exchange/IWMindMapConverters.h"

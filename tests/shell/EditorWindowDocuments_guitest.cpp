@@ -8,12 +8,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "../editor/EditorGuiKit.h"
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/ExternalChangeForm.h"
 #include "foundation/FeedbackCenters.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "foundation/Dictionaries.h"
 #include "platform/Actions.h"

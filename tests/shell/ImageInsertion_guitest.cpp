@@ -11,14 +11,14 @@
 #include <cmath>
 #include <filesystem>
 
-#include "../editor/EditorGuiKit.h"
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/ImageLinkForm.h"
 #include "editor/gui/ImagePreviewForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/IWImages.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/CustomImageStores.h"
 #include "model/IWFilers.h"

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"

@@ -11,8 +11,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "../editor/EditorGuiKit.h"
-#include "../model/ModelTestKit.h"
+#include "ModelTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"
@@ -21,6 +20,7 @@
 #include "foundation/IWImages.h"
 #include "foundation/Timers.h"
 #include "foundation/gui/NotificationFrm.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/IWFilers.h"
 #include "model/IWMindMaps.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "../render/RenderTestKit.h"
 #include "ProgramHooksKit.h"
+#include "RenderTestKit.h"
 #include "TestKit.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/gui/CondMsgDlg.h"

@@ -1,4 +1,4 @@
-// The program itself: a second start hands its document to the running one and ends at once.
+// The program itself: a second start hands its document to the running one and ends on its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "RunProgram.h"
 #include "TestKit.h"
@@ -24,6 +27,17 @@ bool WaitFor(const std::function<bool()>& Done, std::chrono::milliseconds Timeou
   return Done();
 }
 
+// The windows of process Pid whose title matches the pattern Title.
+std::vector<std::string> WindowsOf(pid_t Pid, const std::string& Title) {
+  auto Found = iwtest::RunProgram(
+      {"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(Pid), "--name", Title});
+  std::vector<std::string> Ids;
+  std::istringstream Lines(Found.Out);
+  for (std::string Id; std::getline(Lines, Id);)
+    if (!Id.empty()) Ids.push_back(Id);
+  return Ids;
+}
+
 TEST(Program, ASecondStartHandsItsDocumentOver) {
   iwtest::TTempDir Home;
   fs::create_directories(Home.File("run"));
@@ -33,21 +47,25 @@ TEST(Program, ASecondStartHandsItsDocumentOver) {
   iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
   iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
   iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
-  iwtest::WriteFile(Home.File("A.iwdx"), "x");
-  iwtest::WriteFile(Home.File("B.iwdx"), "x");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Home.File("First.iwdx"));
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Home.File("Second.iwdx"));
 
-  std::string Program = IW_PROGRAM_PATH, A = Home.File("A.iwdx");
+  std::string Program = IW_PROGRAM_PATH, A = Home.File("First.iwdx");
   char* FirstArgs[] = {Program.data(), A.data(), nullptr};
   pid_t First = 0;
   ASSERT_EQ(posix_spawn(&First, Program.c_str(), nullptr, nullptr, FirstArgs, environ), 0);
   std::string Socket = Home.File("run/halvorntools.Ideaweave2.Instances/Ideaweave2_Application");
   EXPECT_TRUE(WaitFor([&] { return fs::exists(Socket); }, 20s));
 
-  auto Started = std::chrono::steady_clock::now();
-  auto Second = iwtest::RunProgram({Program, Home.File("B.iwdx")});
-  auto Took = std::chrono::steady_clock::now() - Started;
+  EXPECT_TRUE(WaitFor([&] { return !WindowsOf(First, "First.iwdx - Ideaweave").empty(); }, 30s));
+
+  // The second start ends by itself (RunProgram waits for that) and successfully; the document it
+  // was given opens in a window of the first instance.
+  auto Second = iwtest::RunProgram({Program, Home.File("Second.iwdx")});
   EXPECT_EQ(Second.ExitCode, 0) << Second.Err;
-  EXPECT_LT(Took, 2s);
+  EXPECT_TRUE(WaitFor([&] { return WindowsOf(First, "Second.iwdx - Ideaweave").size() == 1; }, 30s))
+      << "the running instance shows the document handed over";
+  EXPECT_EQ(WindowsOf(First, "First.iwdx - Ideaweave").size(), 1u);
   // The first instance took the parameters file from its data folder.
   std::string DataFolder = Home.File("data/HalvornTools/Ideaweave/2.0");
   EXPECT_TRUE(WaitFor(

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "TestKit.h"
 #include "model/IWMindMapsContained.h"
 #include "platform/Components.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../editor/EditorTestKit.h"
+#include "EditorTestKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"

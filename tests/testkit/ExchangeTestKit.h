@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../model/ModelTestKit.h"
-#include "../model/NativeFormatKit.h"
+#include "ModelTestKit.h"
+#include "NativeFormatKit.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "../model/ModelTestKit.h"
+#include "ModelTestKit.h"
 #include "foundation/CairoSurfaces.h"
 #include "model/IWMindMaps.h"
 #include "model/IWMindMapsNodes.h"

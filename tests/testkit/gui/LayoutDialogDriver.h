@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "EditorGuiKit.h"
 #include "editor/gui/LayoutModeForm.h"
+#include "gui/EditorGuiKit.h"
 
 namespace iwtest {
 

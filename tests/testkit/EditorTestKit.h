@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../model/ModelTestKit.h"
+#include "ModelTestKit.h"
 #include "TestKit.h"
 #include "editor/IWMindMapViewer.h"
 #include "editor/SpellCheckers.h"
