@@ -716,7 +716,7 @@ void TNodeCreatorTools::ResamplePicture() {
   if (Key != Topic->GetEmbeddedImageKey()) {
     const std::unique_ptr<TImageSource> SourceCopy = TImageSource::CreateCopy(Source);
     const std::string Link = Embedded->GetLink();
-    const uint8_t Clip = Embedded->GetClip();
+    const TImageClipShape Clip = Embedded->GetClip();
     Topic->SetEmbeddedImage(Key);
     Embedded = Topic->GetEmbeddedImage();
     Embedded->SetSource(SourceCopy.get());

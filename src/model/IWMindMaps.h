@@ -874,7 +874,7 @@ class TMindMap {
   void SetEmbeddedImage(std::string_view ImageKey, const TImageSource* Source, std::string_view Link);
   void DetachEmbeddedImage();
   void EmbedImage();
-  void SetImageClip(uint8_t Clip);
+  void SetImageClip(TImageClipShape Clip);
   void TogglePositionLock();
   void SetAlign(TStyleTextAlign Align);
   void SetBorderStyle(TNodeBorderStyle Style);

@@ -120,7 +120,7 @@ void TMindMapImage::SetDragScale(double Scale) {
   SetScaleWithin(Scale, 0.05, 100);
 }
 
-void TMindMapImage::SetClip(uint8_t Clip) {
+void TMindMapImage::SetClip(TImageClipShape Clip) {
   if (Clip == FClip) return;
   FClip = Clip;
   UpdateSize();
@@ -176,7 +176,7 @@ void TMindMapImage::UpdateSize() {
       FScale = F / ImageUnit;
     }
     FShownSize = {W * F, H * F};
-    if (FClip == icCircle || FClip == icSquare) {
+    if (FClip == TImageClipShape::icsCircle || FClip == TImageClipShape::icsSquare) {
       const double Side = std::min(FShownSize.X, FShownSize.Y);
       FCropOffset = {(FShownSize.X - Side) / 2, (FShownSize.Y - Side) / 2};
       FShownSize = {Side, Side};

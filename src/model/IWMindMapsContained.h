@@ -38,8 +38,8 @@ class TMindMapImage : public TContainedElement {
   // Kept within 0.1 to 10; the resize handle's scale within 0.05 to 100.
   void SetScale(double Scale);
   void SetDragScale(double Scale);
-  uint8_t GetClip() const noexcept { return FClip; }
-  void SetClip(uint8_t Clip);
+  TImageClipShape GetClip() const noexcept { return FClip; }
+  void SetClip(TImageClipShape Clip);
   double GetAngle() const noexcept { return FAngle; }
   void SetAngle(double Angle);
   bool IsPositionLocked() const noexcept { return FPositionLocked; }
@@ -68,7 +68,7 @@ class TMindMapImage : public TContainedElement {
 
   double FAngle = 0;
   TFloatPoint FCropOffset;
-  uint8_t FClip = icNone;
+  TImageClipShape FClip = TImageClipShape::icsNone;
   TFloatPoint FShownSize{32, 32};
   TIconSurface FSurface;
   std::string FImageKey;

@@ -441,11 +441,11 @@ void TMindMapNode::SetEmbeddedImage(std::string_view Key) {
   Invalidate(nfText | nfSize);
 }
 
-uint8_t TMindMapNode::GetEmbeddedImageClip() const {
-  return FEmbeddedImage ? FEmbeddedImage->GetClip() : 0;
+TImageClipShape TMindMapNode::GetEmbeddedImageClip() const {
+  return FEmbeddedImage ? FEmbeddedImage->GetClip() : TImageClipShape::icsNone;
 }
 
-void TMindMapNode::SetEmbeddedImageClip(uint8_t Clip) {
+void TMindMapNode::SetEmbeddedImageClip(TImageClipShape Clip) {
   if (!FEmbeddedImage || FEmbeddedImage->GetClip() == Clip) return;
   FEmbeddedImage->SetClip(Clip);
   if (!FLoading) Invalidate(nfText | nfSize);

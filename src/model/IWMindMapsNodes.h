@@ -189,8 +189,8 @@ class TMindMapNode : public TCompositeElement {
   TEmbeddedImage* GetEmbeddedImage() const noexcept { return FEmbeddedImage.get(); }
   std::string GetEmbeddedImageKey() const;
   void SetEmbeddedImage(std::string_view Key);
-  uint8_t GetEmbeddedImageClip() const;
-  void SetEmbeddedImageClip(uint8_t Clip);
+  TImageClipShape GetEmbeddedImageClip() const;
+  void SetEmbeddedImageClip(TImageClipShape Clip);
   bool HasEmbeddedImage() const noexcept { return FEmbeddedImage != nullptr; }
   bool HasEmbeddedImageLink() const;
   TMindMapImage* EmbeddedImageToImage();

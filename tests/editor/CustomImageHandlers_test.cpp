@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "../storage/StorageTestKit.h"
 #include "EditorTestKit.h"
 #include "PictureSamples.h"
+#include "editor/EditorOptions.h"
 #include "editor/LinkLaunchers.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
+#include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
@@ -118,6 +121,24 @@ TEST_F(ImageHandler, ASmallPictureIsStoredAtItsOwnSizeWithoutAQuestionAsOneStep)
   EXPECT_TRUE(IsValidImageKey(Image->GetImageKey()));
   EXPECT_EQ(Map().GetUndoCount(), 1);
   EXPECT_EQ(Map().GetUndoCaption(), "Add Image");
+}
+
+TEST_F(ImageHandler, NewPicturesTakeTheClipShapeOfTheEditorOptions) {
+  TEditorOptions& Options = EditorOptions();
+  TScopeExit Restore([&Options, Saved = Options.ImageClipping()] { Options.SetImageClipping(Saved); });
+  for (const auto& [Keyword, Shape] :
+       {std::pair{"circle", TImageClipShape::icsCircle}, std::pair{"none", TImageClipShape::icsNone},
+        std::pair{"halfround", TImageClipShape::icsHalfround}}) {
+    SCOPED_TRACE(Keyword);
+    // As the settings store hands the stored options over at start-up.
+    TDictionary Stored;
+    Stored.Add("ImageClipping", Keyword);
+    Options.LoadFromDictionary(Stored);
+    Map().SelectElement(&Root());
+    TMindMapImage* Image = TCustomImageHandler(E).AddImageFromPicture(MakePicture(120, 90), "", {}, false);
+    ASSERT_NE(Image, nullptr);
+    EXPECT_EQ(Image->GetClip(), Shape);
+  }
 }
 
 TEST_F(ImageHandler, ALargePictureBecomesWhatTheUserChose) {

@@ -523,6 +523,32 @@ TEST_F(Commands, TogglePositionLockFollowsTheFirstImage) {
   EXPECT_EQ(Map.GetUndoCaption(), "Unlock Position");
 }
 
+TEST_F(Commands, NewAndChangedPicturesTakeTheClipPreference) {
+  EXPECT_EQ(EditorPreferences().ImageClipping, TImageClipShape::icsRectangle) << "the editor's default";
+  const TImageClipShape Saved = std::exchange(EditorPreferences().ImageClipping, TImageClipShape::icsCircle);
+  TScopeExit Restore([Saved] { EditorPreferences().ImageClipping = Saved; });
+
+  Select({B});
+  TMindMapImage* Free = Map.AddImage("pic", "", nullptr, 1, "");
+  ASSERT_NE(Free, nullptr);
+  EXPECT_EQ(Free->GetClip(), TImageClipShape::icsCircle);
+  Select({C});
+  Map.SetEmbeddedImage("pic", nullptr, "");
+  EXPECT_EQ(C->GetEmbeddedImageClip(), TImageClipShape::icsCircle);
+  Select({A});
+  const TMindMapNode* Topic = Map.AddImageTopic("pic", nullptr);
+  ASSERT_NE(Topic, nullptr);
+  EXPECT_EQ(Topic->GetEmbeddedImageClip(), TImageClipShape::icsCircle);
+
+  // A changed picture takes the preference as it is now.
+  EditorPreferences().ImageClipping = TImageClipShape::icsHalfround;
+  Select({Free});
+  Map.ChangeImage(Free, "other", nullptr, "", "");
+  EXPECT_EQ(Free->GetClip(), TImageClipShape::icsHalfround);
+  // The clip is stored with the picture.
+  EXPECT_NE(Document().find("\"halfround\""), std::string::npos);
+}
+
 TEST_F(Commands, ToggleNodeGroupMemberKeepsTheLastMember) {
   TNodeGroup* G = Map.NewNodeGroup({A});
   Map.ToggleNodeGroupMember(G, B);
