@@ -225,7 +225,7 @@ void TStorageMindMapEditor::LoadDocument() {
       TScopeExit EndLoading([this] { FSlides->EndLoading(); });
       const std::string Path = FStorage->GetPath();
       try {
-        M.LoadFromText(FStorage->ReadMindMapXml(), Path, TFailureMode::fmRaise, mfkNative);
+        M.LoadFromText(FStorage->ReadMindMapXml(), Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
       } catch (...) {
         // Shown empty and read-only: an empty map must never be saved over the file.
         FLoadFailed = true;

@@ -25,7 +25,10 @@ std::bitset<256>& ImportableKinds() {
   AssertMainThread();
   static std::bitset<256> Kinds = [] {
     std::bitset<256> B;
-    for (TMindMapFormatKind K : {mfkNative, mfkText, mfkOpml, mfkFreeMind, mfkIThoughts}) B.set(K);
+    for (TMindMapFormatKind K :
+         {TMindMapFormatKind::mfkNative, TMindMapFormatKind::mfkText, TMindMapFormatKind::mfkOpml,
+          TMindMapFormatKind::mfkFreeMind, TMindMapFormatKind::mfkIThoughts})
+      B.set(K);
     return B;
   }();
   return Kinds;
@@ -46,15 +49,15 @@ std::string KindName(TMindMapFormatKind Kind) {
 }  // namespace
 
 std::string FormatExtension(TMindMapFormatKind Kind) {
-  return Kind < mfkNone ? std::string(Extensions[Kind]) : std::string();
+  return Kind < TMindMapFormatKind::mfkNone ? std::string(Extensions[Kind]) : std::string();
 }
 
 bool FormatFromFileName(std::string_view FileName, TMindMapFormatKind& Kind) {
   const std::string_view Ext = FileExtension(FileName);
-  for (TMindMapFormatKind K = 0; K <= mfkNone; ++K)
+  for (TMindMapFormatKind K = 0; K <= TMindMapFormatKind::mfkNone; ++K)
     if (SameTextAscii(Extensions[K], Ext)) {
       Kind = K;
-      return K != mfkNone;
+      return K != TMindMapFormatKind::mfkNone;
     }
   return false;
 }
@@ -240,7 +243,7 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateClipboardReader(TMind
 
 std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map, std::string_view Text,
                                                                   TMindMapFormatKind Kind) {
-  if (Kind == mfkNative) {
+  if (Kind == TMindMapFormatKind::mfkNative) {
     if (Text.empty()) return std::make_unique<TNullReader>(Map, Text);
     if (IsV1Document(Text)) return std::make_unique<TV1MindMapReader>(Map, Text);
     return std::make_unique<TIwdxMindMapReader>(Map, Text);
@@ -253,13 +256,14 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map,
         return R.Class.Create(Map, Text);
       }
   // The second native kind shares the extension but has no reader of its own: an empty new map.
-  if (Kind == mfkNative2) return std::make_unique<TNullReader>(Map, Text);
+  if (Kind == TMindMapFormatKind::mfkNative2) return std::make_unique<TNullReader>(Map, Text);
   throw EFilerError(
       Format(Translate("error_no_reader_for_format", "Documents of the format %s cannot be read."), KindName(Kind)));
 }
 
 std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) {
-  if (Kind == mfkNative || Kind == mfkNative2) return std::make_unique<TIwdxMindMapWriter>(Map);
+  if (Kind == TMindMapFormatKind::mfkNative || Kind == TMindMapFormatKind::mfkNative2)
+    return std::make_unique<TIwdxMindMapWriter>(Map);
   const std::string Ext = FormatExtension(Kind);
   if (!Ext.empty())
     for (TWriterEntry& W : FWriters)

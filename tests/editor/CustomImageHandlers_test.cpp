@@ -231,7 +231,7 @@ TEST_F(ImageHandler, RefusedPicturesAndUnansweredQuestionsLeaveTheMapAsItWas) {
   iwtest::WriteFile(Broken, "\x89PNG\r\n\x1a\nnot really");
   const std::string Huge = Docs + "/huge.png";
   iwtest::WriteFile(Huge, iwtest::PatchPngSize(MakePng(30, 30).Encode(), 100000, 100000));
-  const std::string Xml = Map().SaveToText(mfkNative);
+  const std::string Xml = Map().SaveToText(TMindMapFormatKind::mfkNative);
   struct TCase {
     const char* Name;
     std::function<void()> Run;
@@ -247,7 +247,7 @@ TEST_F(ImageHandler, RefusedPicturesAndUnansweredQuestionsLeaveTheMapAsItWas) {
     SCOPED_TRACE(C.Name);
     EXPECT_ANY_THROW(C.Run());
     EXPECT_EQ(Map().GetUndoCount(), 0);
-    EXPECT_EQ(Map().SaveToText(mfkNative), Xml);
+    EXPECT_EQ(Map().SaveToText(TMindMapFormatKind::mfkNative), Xml);
   }
 }
 

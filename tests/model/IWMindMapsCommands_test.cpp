@@ -63,7 +63,7 @@ class Commands : public testing::Test {
   }
   std::string Document() {
     if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
-    return Map.SaveToText(mfkNative);
+    return Map.SaveToText(TMindMapFormatKind::mfkNative);
   }
   std::vector<std::string> Texts(const TMindMapNode* Parent) const {
     std::vector<std::string> R;

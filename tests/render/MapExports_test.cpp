@@ -76,7 +76,7 @@ class Exports : public testing::Test {
 
 TEST_F(Exports, FileSizesFollowTheFormatAndScale) {
   Theme({0, 0, 1000, 500}, "Alpha");
-  const std::string Before = Map.SaveToText(mfkNative);
+  const std::string Before = Map.SaveToText(TMindMapFormatKind::mfkNative);
   const TMindMap& Const = Map;
 
   TMindMapPainter::ExportToFile(Const, Scope::psAll, 2, Dir.File("map.png"));
@@ -103,7 +103,7 @@ TEST_F(Exports, FileSizesFollowTheFormatAndScale) {
     EXPECT_NE(Text->find("Alpha"), std::string::npos);
   }
   // Exports only read the document.
-  EXPECT_EQ(Map.SaveToText(mfkNative), Before);
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkNative), Before);
 }
 
 TEST_F(Exports, APdfWithCharactersNoFontShowsTellsTheHookOnce) {

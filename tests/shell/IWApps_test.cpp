@@ -150,7 +150,7 @@ class TOutlineReader : public iw::TIWMindMapReaderBase {
 class TOutlineFormat {
  public:
   TOutlineFormat() : FOld(iw::SetFilerFactory(std::make_unique<iw::TFilerFactory>())) {
-    iw::FilerFactory()->RegisterReader(iw::ReaderClassOf<TOutlineReader>(), iw::mfkOpml);
+    iw::FilerFactory()->RegisterReader(iw::ReaderClassOf<TOutlineReader>(), iw::TMindMapFormatKind::mfkOpml);
   }
   ~TOutlineFormat() { iw::SetFilerFactory(std::move(FOld)); }
 
@@ -168,7 +168,8 @@ TEST_F(AppObject, ForeignDocumentsAreImportedBesideTheirSourceUnderAFreeName) {
     SCOPED_TRACE(Expected);
     EXPECT_EQ(App->ImportDocument(Feed), Home.File(Expected));
     iw::TMindMap Map;
-    Map.LoadFromText(iw::ReadDocumentFileXml(Home.File(Expected)), "", iw::TFailureMode::fmRaise, iw::mfkNative);
+    Map.LoadFromText(iw::ReadDocumentFileXml(Home.File(Expected)), "", iw::TFailureMode::fmRaise,
+                     iw::TMindMapFormatKind::mfkNative);
     ASSERT_EQ(Map.GetNodeCount(), 2);
     EXPECT_EQ(Map.GetCentralTheme(0)->GetPlainText(), "News");
   }
