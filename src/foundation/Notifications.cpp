@@ -6,7 +6,7 @@
 
 namespace iw {
 
-TNotificationColors NotificationColors(uint8_t Kind, TUIAppearance Appearance) {
+TNotificationColors NotificationColors(TFeedbackKind Kind, TUIAppearance Appearance) {
   struct TRow {
     TColor Window, LightStrip, DarkStrip;
   };

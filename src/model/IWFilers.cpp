@@ -21,6 +21,11 @@ namespace {
 constexpr std::string_view Extensions[] = {".iwdx", ".iwdx", ".pdf", ".png",  ".svg", ".html",
                                            ".txt",  ".opml", ".mm",  ".itmz", ""};
 
+// Kinds above mfkNone are kept as their numbers: a caller may name any of them.
+constexpr size_t Index(TMindMapFormatKind Kind) noexcept {
+  return static_cast<size_t>(Kind);
+}
+
 std::bitset<256>& ImportableKinds() {
   AssertMainThread();
   static std::bitset<256> Kinds = [] {
@@ -28,7 +33,7 @@ std::bitset<256>& ImportableKinds() {
     for (TMindMapFormatKind K :
          {TMindMapFormatKind::mfkNative, TMindMapFormatKind::mfkText, TMindMapFormatKind::mfkOpml,
           TMindMapFormatKind::mfkFreeMind, TMindMapFormatKind::mfkIThoughts})
-      B.set(K);
+      B.set(Index(K));
     return B;
   }();
   return Kinds;
@@ -43,31 +48,31 @@ std::string_view FileExtension(std::string_view FileName) {
 
 std::string KindName(TMindMapFormatKind Kind) {
   const std::string Ext = FormatExtension(Kind);
-  return Ext.empty() ? IntToStr(Kind) : Ext;
+  return Ext.empty() ? IntToStr(static_cast<int>(Kind)) : Ext;
 }
 
 }  // namespace
 
 std::string FormatExtension(TMindMapFormatKind Kind) {
-  return Kind < TMindMapFormatKind::mfkNone ? std::string(Extensions[Kind]) : std::string();
+  return Kind < TMindMapFormatKind::mfkNone ? std::string(Extensions[Index(Kind)]) : std::string();
 }
 
 bool FormatFromFileName(std::string_view FileName, TMindMapFormatKind& Kind) {
   const std::string_view Ext = FileExtension(FileName);
-  for (TMindMapFormatKind K = 0; K <= TMindMapFormatKind::mfkNone; ++K)
-    if (SameTextAscii(Extensions[K], Ext)) {
-      Kind = K;
-      return K != TMindMapFormatKind::mfkNone;
+  for (size_t I = 0; I <= Index(TMindMapFormatKind::mfkNone); ++I)
+    if (SameTextAscii(Extensions[I], Ext)) {
+      Kind = static_cast<TMindMapFormatKind>(I);
+      return Kind != TMindMapFormatKind::mfkNone;
     }
   return false;
 }
 
 bool IsImportableKind(TMindMapFormatKind Kind) {
-  return ImportableKinds().test(Kind);
+  return ImportableKinds().test(Index(Kind));
 }
 
 void SetImportableKind(TMindMapFormatKind Kind, bool Importable) {
-  ImportableKinds().set(Kind, Importable);
+  ImportableKinds().set(Index(Kind), Importable);
 }
 
 bool IsImportableFile(std::string_view FileName) {

@@ -414,12 +414,15 @@ class TDocumentInfo {
 };
 
 // A drop position that the drop tests fill and the painter draws.
+// Defined with the hit testers that set it.
+enum class TRearrangeMarkerKind : uint8_t;
+
 class TRearrangeMarker {
  public:
   TFloatRect Rect;
   bool StackedVertically = false;
   int Index = 0;
-  uint8_t Kind = 0;
+  TRearrangeMarkerKind Kind{};
   TMindMapNode* Parent = nullptr;
   bool Valid = false;
   void Clear() noexcept {

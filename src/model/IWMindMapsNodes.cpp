@@ -30,7 +30,7 @@ TMindMapNode::TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Posit
   FParentRelation = std::make_unique<TParentRelation>(*this);
   SetStyleData(&StyleManager().GetCentralThemeData());
   ChangeParent(Parent);
-  FInvalidFlags = 0xD3;
+  FInvalidFlags = nfNewTopic;
 }
 
 TMindMapNode::~TMindMapNode() {
@@ -322,7 +322,7 @@ void TMindMapNode::SetHasDate(bool Value) {
   if (FMap) FMap->SearchContentChanged();
 }
 
-void TMindMapNode::Changed(uint8_t Flag) {
+void TMindMapNode::Changed(TNodeFlags Flag) {
   if (FLoading) return;
   if (FMap) FMap->SearchContentChanged();
   Invalidate(Flag);
@@ -566,7 +566,7 @@ void TMindMapNode::EndLoading() {
     FHidden = false;
     SetVisible(true);
   }
-  FInvalidFlags |= 0xC3;
+  FInvalidFlags |= nfAfterLoading;
 }
 
 bool TMindMapNode::HasDecorations() const {

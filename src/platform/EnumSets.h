@@ -33,6 +33,8 @@ class TEnumSet {
   // Whether the two sets share a value.
   constexpr bool Overlaps(TEnumSet Other) const noexcept { return (FBits & Other.FBits) != 0; }
   constexpr bool Empty() const noexcept { return FBits == 0; }
+  // Not empty: reads like the flag word it replaces ("if (Flags & nfText)").
+  constexpr explicit operator bool() const noexcept { return FBits != 0; }
 
   constexpr TEnumSet& Include(E I) noexcept {
     FBits |= Bit(I);

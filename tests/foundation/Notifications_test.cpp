@@ -13,7 +13,7 @@ namespace {
 
 TEST(NotificationColors, ByKindAndAppearance) {
   const struct {
-    uint8_t Kind;
+    TFeedbackKind Kind;
     TUIAppearance Appearance;
     TColor Window, Strip;
   } Cases[] = {
@@ -46,7 +46,7 @@ class NotificationState : public testing::Test {
     Clock.Advance(Ms);
     TimerPool()->Tick();
   }
-  static TFeedbackItem Item(const std::string& Title, const std::string& Message, uint8_t Kind, int DisplayTime) {
+  static TFeedbackItem Item(const std::string& Title, const std::string& Message, TFeedbackKind Kind, int DisplayTime) {
     TFeedbackItem I(Title, Message, Kind, {});
     I.DisplayTime = DisplayTime;
     return I;

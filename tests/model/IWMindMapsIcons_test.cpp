@@ -145,7 +145,7 @@ TEST_F(Icons, EmbeddedPictureScalesAndStoreChanges) {
   // The store drops the picture: the picture has no size any more and the topic is re-measured.
   Cache.NotifyChange("k", 1);
   EXPECT_EQ(Image.GetSize(), (TFloatPoint{0, 0}));
-  EXPECT_NE(Node->GetInvalidationFlags() & nfSize, 0);
+  EXPECT_TRUE(Node->GetInvalidationFlags().Overlaps(nfSize));
   Cache.NotifyChange("k", 0);
   EXPECT_EQ(Image.GetSize(), (TFloatPoint{300, 200}));
 }

@@ -61,7 +61,7 @@ TEST_F(Topic, EverySetterInvalidatesAndTellsTheMapOnce) {
     const char* Name;
     std::function<void(TMindMapNode&)> Prepare;
     std::function<void(TMindMapNode&)> Set;
-    uint8_t Flags;
+    TNodeFlags Flags;
     int Invalidates;
   };
   const TCase Cases[] = {
@@ -93,7 +93,7 @@ TEST_F(Topic, EverySetterInvalidatesAndTellsTheMapOnce) {
     TMindMapNode* N = Map.NewNode(Root, {300, 300});
     if (C.Prepare) C.Prepare(*N);
     Map.UpdateLayout();
-    ASSERT_EQ(N->GetInvalidationFlags(), 0);
+    ASSERT_TRUE(N->GetInvalidationFlags().Empty());
     auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
     Map.SetEditor(View);
     C.Set(*N);

@@ -104,11 +104,11 @@ TEST_F(Layout, BalancedSidesOfTheHorizontalTreeAndItsVerticalTwin) {
     SCOPED_TRACE(I);
     ExpectPoint(C[I]->Position(), 130, Ys[I]);
     EXPECT_EQ(C[I]->DirectionFlags, dfGrowsRight | dfGrowsDown);
-    EXPECT_EQ(C[I]->LayoutSide, lsRight);
+    EXPECT_EQ(C[I]->LayoutSide, TLayoutSide::lsRight);
   }
   ExpectPoint(C[4]->Position(), -130, 0);
   EXPECT_EQ(C[4]->DirectionFlags, dfGrowsLeft | dfGrowsDown);
-  EXPECT_EQ(C[4]->LayoutSide, lsLeft);
+  EXPECT_EQ(C[4]->LayoutSide, TLayoutSide::lsLeft);
   ExpectPoint(Root->SubtreeSize, 320, 164);
   ExpectPoint(Root->SubtreeOffset, 160, 82);
   // Each side's relations start at the edge facing it.
