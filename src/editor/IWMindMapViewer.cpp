@@ -571,7 +571,7 @@ bool TMindMapViewer::FollowTopicLink(TMindMapNode& T) {
           Format("%s\r%s",
                  Translate("unable_to_open_contact_error_message_windows", "Windows edition cannot open contacts"),
                  Link->GetTarget()),
-          fkError);
+          TFeedbackKind::fkError);
       break;
     case dlkDiagramRef:
     case dlkCloudMapRef:

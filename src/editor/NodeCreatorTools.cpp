@@ -782,7 +782,8 @@ int TNodeCreatorTools::MouseUp() {
       if (!Dragged)
         FeedbackCenter().ShowFeedback(
             Translate("undoable_op_word_wrap", "Word Wrap"),
-            Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks."), fkInformation);
+            Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks."),
+            TFeedbackKind::fkInformation);
       M->UpdateLayout();
       break;
     case nctElementTools:

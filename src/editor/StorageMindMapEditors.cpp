@@ -532,7 +532,7 @@ void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
     TFeedbackCenter& C = FeedbackCenter();
     if (TFeedbackItem* Item = C.AddFeedback(
             "", Translate("navigator_external_changes_reopened", "Mind Map was externally changed and re-opened"),
-            fkInformation))
+            TFeedbackKind::fkInformation))
       C.ShowFeedbackItem(*Item);
   }
 }

@@ -158,7 +158,7 @@ void TIdeaweaveApp::ShowHandOverFailures() {
   FHandOverFailures = 0;
   FFirstHandOverFailure.clear();
   TFeedbackItem* Item = FeedbackCenter().AddFeedback(Translate("handover_failed_title", "Documents from another start"),
-                                                     Message, fkError);
+                                                     Message, TFeedbackKind::fkError);
   FeedbackCenter().ShowFeedbackItem(*Item);
 }
 
@@ -204,7 +204,7 @@ namespace {
 // Tells the user about a path that was given to open but is no document; the path is the message.
 void ReportSkippedPath(const std::string& Title, const std::string& Path) {
   TFeedbackCenter& Center = FeedbackCenter();
-  if (TFeedbackItem* Item = Center.AddFeedback(Title, Path, fkWarning)) Center.ShowFeedbackItem(*Item);
+  if (TFeedbackItem* Item = Center.AddFeedback(Title, Path, TFeedbackKind::fkWarning)) Center.ShowFeedbackItem(*Item);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(Topic, TextsAreCutToTheLimitAtACharacterWithANotice) {
   EXPECT_EQ(Child->GetText().size(), MaxTopicTextBytes - 1);
   ASSERT_EQ(Notices.Items.size(), 1u);
   EXPECT_EQ(Notices.Items[0].Title, "Text shortened");
-  EXPECT_EQ(Notices.Items[0].Kind, fkWarning);
+  EXPECT_EQ(Notices.Items[0].Kind, TFeedbackKind::fkWarning);
 
   TMindMapText* Label = Child->AddText();
   Label->SetText(std::string(MaxTopicTextBytes + 5, 'b'), tfPlain);

@@ -229,7 +229,7 @@ TEST_F(AppObject, AFloodOfBadHandOversMakesOneNoticeNotADialogEach) {
   App->HandOverFailureTimer().OnTimer(App->HandOverFailureTimer());
   const auto& History = iw::FeedbackCenter().History();
   ASSERT_EQ(History.size(), std::min<std::size_t>(HistoryBefore + 1, iw::MaxFeedbackHistory));
-  EXPECT_EQ(History.front()->Kind, iw::fkError);
+  EXPECT_EQ(History.front()->Kind, iw::TFeedbackKind::fkError);
   EXPECT_EQ(History.front()->Message.rfind("1000 documents from other starts could not be opened. The first: ", 0), 0u)
       << History.front()->Message;
   EXPECT_NE(History.front()->Message.find("IdeaweaveParams0.txt"), std::string::npos);

@@ -185,7 +185,7 @@ TEST_F(ProgramDialogs, APdfWithCharactersNoFontHasWarnsOnceUntilTurnedOff) {
   TDialogAnswerer<Gtk::MessageDialog> None([](Gtk::MessageDialog& D) { Press(D, TMsgDlgBtn::mbOK); });
   EXPECT_TRUE(TMindMapPainter::ExportToFile(Map, TMindMapPaintSelection::TScope::psAll, 1, Dir.File("b.pdf")));
   EXPECT_EQ(None.Shown, 0);
-  EXPECT_EQ(Recorder.Notices, std::vector<iw::TFeedbackKind>{fkWarning});
+  EXPECT_EQ(Recorder.Notices, std::vector<iw::TFeedbackKind>{TFeedbackKind::fkWarning});
   StyleManager().SetShowFontWarning(true);
 }
 
