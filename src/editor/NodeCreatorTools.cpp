@@ -632,7 +632,7 @@ void TNodeCreatorTools::MovePictureScale(const TFloatPoint& Dragged) {
         I->SetDisplayScale(Scale);
       else
         I->SetPictureScale(Scale);
-      N->Invalidate(0xFF);
+      N->Invalidate(nfNewTopic | nfText | nfRepaint);
     }
     Map()->UpdateLayout();
     const TFloatRect R = N->GetEmbeddedImageRect();

@@ -80,8 +80,8 @@ std::vector<TFileFilter> ExportFilters() {
 
 std::vector<TFileFilter> ImportFilters() {
   std::vector<TMindMapFormatKind> Kinds;
-  for (TMindMapFormatKind Kind = TMindMapFormatKind::mfkPdf; Kind < TMindMapFormatKind::mfkNone; ++Kind)
-    if (IsImportableKind(Kind)) Kinds.push_back(Kind);
+  for (int K = static_cast<int>(TMindMapFormatKind::mfkPdf); K < static_cast<int>(TMindMapFormatKind::mfkNone); ++K)
+    if (const auto Kind = static_cast<TMindMapFormatKind>(K); IsImportableKind(Kind)) Kinds.push_back(Kind);
   TFileFilter All{Translate("non_native_filtes_filter", "Non-native files"), ""};
   for (TMindMapFormatKind Kind : Kinds) All.Mask += (All.Mask.empty() ? "" : ";") + MaskOf(Kind);
   std::vector<TFileFilter> Filters{All};

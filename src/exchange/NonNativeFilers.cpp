@@ -109,7 +109,7 @@ std::string LoadForeignFileText(const std::string& FileName, TMindMapFormatKind 
   std::error_code Error;
   const uintmax_t Size = std::filesystem::file_size(FileName, Error);
   if (!Error) CheckForeignTextSize(Size);
-  return LoadXmlImportText(FileName, Kind);
+  return LoadXmlImportText(FileName, static_cast<int>(Kind));
 }
 
 // ---- Hierarchical importer

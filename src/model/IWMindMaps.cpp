@@ -303,7 +303,7 @@ void TCompositeElement::RemoveAllElements() {
 
 void TCompositeElement::TextStyleChanged() {
   for (auto& E : FElements)
-    if (E->GetElementType() == etText) static_cast<TMindMapText&>(*E).Invalidate(0x02);
+    if (E->GetElementType() == etText) static_cast<TMindMapText&>(*E).Invalidate(tfStyleChanged);
 }
 
 void TCompositeElement::AddElementsBounds(TFloatRect& Rect) const {

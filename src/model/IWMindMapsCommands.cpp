@@ -390,7 +390,7 @@ void TMindMap::ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node) {
     FeedbackCenter().ShowFeedback(
         Title,
         Translate("message_cannot_remove_last_topic_from_group_border", "Cannot remove last topic from group border"),
-        2);
+        TFeedbackKind::fkError);
     return;
   }
   RecordUndo(Title);
@@ -835,7 +835,7 @@ void TMindMap::ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes
     Message += "\r\r" + Name;
   }
   FeedbackCenter().ShowFeedback(Translate("editor_auto_layout_restricted_move_title", "Auto layout restricted move"),
-                                Message, 0, 3000);
+                                Message, TFeedbackKind::fkInformation, 3000);
 }
 
 // ---- Collapsing, expanding, hiding, showing

@@ -238,10 +238,10 @@ void TMindMapText::SetNested(bool Value) {
   if (GetContainer()) GetContainer()->ElementChanged(this);
 }
 
-void TMindMapText::Invalidate(uint8_t Flags) {
+void TMindMapText::Invalidate(TTextFlags Flags) {
   if (TMindMap* Map = GetMap()) Map->LayoutGenerationChanged();
   if ((FInvalidFlags & Flags) == Flags) return;
-  const bool WasClean = FInvalidFlags == 0;
+  const bool WasClean = FInvalidFlags.Empty();
   FInvalidFlags |= Flags;
   if (WasClean && !FUpdating && GetContainer()) GetContainer()->ElementChanged(this);
 }
@@ -279,7 +279,7 @@ std::unique_ptr<TShapedText> TMindMapText::ShapeText(std::string_view Text) {
 }
 
 void TMindMapText::UpdateSize() {
-  if (FInvalidFlags == 0 || FUpdating) return;
+  if (FInvalidFlags.Empty() || FUpdating) return;
   FUpdating = true;
   struct TGuard {
     bool& Flag;
@@ -293,7 +293,7 @@ void TMindMapText::UpdateSize() {
   FNaturalWidth = FSize.X;
   if (FNested && GetContainer()) GetContainer()->ElementChanged(this);
   if (FMap) FMap->ElementSizeChanged(this);
-  FInvalidFlags = 0;
+  FInvalidFlags = {};
 }
 
 TFloatRect TMindMapText::GetTextRect() const {

@@ -549,8 +549,8 @@ TMindMapNode* TMindMapNode::GetAutoLayoutAncestor() const {
 
 int TMindMapNode::GetDirection() const {
   int Result;
-  if (DirectionFlags & 0x03)
-    Result = (DirectionFlags & 0x01) ? 1 : -1;
+  if (DirectionFlags & (dfGrowsRight | dfGrowsLeft))
+    Result = (DirectionFlags & dfGrowsRight) ? 1 : -1;
   else
     Result = !FParent || FParent->FPosition.X <= FPosition.X ? 1 : -1;
   return EditorPreferences().TopicsHaveHideTool ? -Result : Result;

@@ -213,7 +213,7 @@ class TNestedListLayouter : public TNestedBaseListLayouter {
     if (&T != &Topic) return;
     // The offset an arrange without a position gives (inside a free-form branch, which measures
     // its box before the arrange).
-    const bool Right = ResolvedFlow(T, Flow, 0) != lfRtl, Down = ResolvedDirection(T, Direction, 0) != ldTop;
+    const bool Right = ResolvedFlow(T, Flow, {}) != lfRtl, Down = ResolvedDirection(T, Direction, {}) != ldTop;
     const TFull F = FullOf(T);
     const TFloatPoint Box = T.SubtreeSize;
     const double W = T.GetSize().X;
@@ -272,7 +272,7 @@ class TNestedTopDownLayouter : public TNestedBaseListLayouter {
     }
     const TFull F = FullOf(T);
     T.SubtreeSize = {std::max(F.Size.X, W) + (T.HasHull() ? HullExtra : 0), F.Size.Y + Ht};
-    const bool Down = ResolvedDirection(T, Direction, 0) != ldTop;
+    const bool Down = ResolvedDirection(T, Direction, {}) != ldTop;
     SetOffset(T, F, Down);
   }
 
@@ -376,7 +376,7 @@ class TNestedLinearLayouter : public TNestedBaseListLayouter {
     const double Half = T.GetSize().Y / 2;
     T.SubtreeSize = {F.Size.X + Cw + (T.HasHull() ? HullExtra : 0),
                      std::max(AboveHeight, Half) + std::max(Below, Half)};
-    SetOffset(T, F, ResolvedFlow(T, Flow, 0) != lfRtl);
+    SetOffset(T, F, ResolvedFlow(T, Flow, {}) != lfRtl);
   }
 
   void Arrange(TMindMapNode& T, int L, const std::optional<TFloatPoint>& Position) override {

@@ -66,7 +66,7 @@ class TRearrangeMarkerHitTester {
     return nullptr;
   }
 
-  TMindMapNode* Hit(TMindMapNode& T, int I, const TFloatRect& R, uint8_t Kind, bool Stacked) {
+  TMindMapNode* Hit(TMindMapNode& T, int I, const TFloatRect& R, TRearrangeMarkerKind Kind, bool Stacked) {
     if (!PointInRect(R, Point)) return nullptr;
     Marker.Rect = R;
     Marker.Parent = &T;
@@ -75,19 +75,19 @@ class TRearrangeMarkerHitTester {
     Marker.StackedVertically = Stacked;
     return &Child(T, I);
   }
-  TMindMapNode* Above(TMindMapNode& T, int I, double S, uint8_t Kind = TRearrangeMarkerKind::rmkBefore) {
+  TMindMapNode* Above(TMindMapNode& T, int I, double S, TRearrangeMarkerKind Kind = TRearrangeMarkerKind::rmkBefore) {
     const TFloatRect B = Child(T, I).Bounds();
     return Hit(T, I, {B.Left, B.Top - S + 2, B.Width, S}, Kind, true);
   }
-  TMindMapNode* Below(TMindMapNode& T, int I, double S, uint8_t Kind = TRearrangeMarkerKind::rmkAfter) {
+  TMindMapNode* Below(TMindMapNode& T, int I, double S, TRearrangeMarkerKind Kind = TRearrangeMarkerKind::rmkAfter) {
     const TFloatRect B = Child(T, I).Bounds();
     return Hit(T, I, {B.Left, B.Bottom() - 2, B.Width, S}, Kind, true);
   }
-  TMindMapNode* LeftOf(TMindMapNode& T, int I, double S, uint8_t Kind = TRearrangeMarkerKind::rmkBefore) {
+  TMindMapNode* LeftOf(TMindMapNode& T, int I, double S, TRearrangeMarkerKind Kind = TRearrangeMarkerKind::rmkBefore) {
     const TFloatRect B = Child(T, I).Bounds();
     return Hit(T, I, {B.Left - S + 2, B.Top, S, B.Height}, Kind, false);
   }
-  TMindMapNode* RightOf(TMindMapNode& T, int I, double S, uint8_t Kind = TRearrangeMarkerKind::rmkAfter) {
+  TMindMapNode* RightOf(TMindMapNode& T, int I, double S, TRearrangeMarkerKind Kind = TRearrangeMarkerKind::rmkAfter) {
     const TFloatRect B = Child(T, I).Bounds();
     return Hit(T, I, {B.Right() - 2, B.Top, S, B.Height}, Kind, false);
   }

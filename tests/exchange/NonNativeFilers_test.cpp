@@ -344,7 +344,7 @@ TEST_F(ForeignFormats, DeepChainsAreWrittenWithBoundedIndentationAndReadBack) {
   TMindMap Map;
   BuildOutline(Map, Outline);
   for (TMindMapFormatKind Kind : {TMindMapFormatKind::mfkOpml, TMindMapFormatKind::mfkFreeMind}) {
-    SCOPED_TRACE(Kind);
+    SCOPED_TRACE(static_cast<int>(Kind));
     const std::string Text = Map.SaveToText(Kind);
     EXPECT_EQ(Text.find(std::string(MaxXMLIndentLevel + 1, '\t')), std::string::npos);
     EXPECT_LT(Text.size(), static_cast<size_t>(MaxOutlineDepth) * 2 * (MaxXMLIndentLevel + 40));

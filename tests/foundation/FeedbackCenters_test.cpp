@@ -15,8 +15,8 @@ class TRecorder : public IFeedbackProgressDelegate {
   void HideFeedback() override { Log += "hide;"; }
   void EndProgress() override { Log += "end;"; }
   void ShowFeedback(const TFeedbackItem& Item) override {
-    Log += Item.Title + "|" + Item.Message + "|" + std::to_string(Item.Kind) + "|" + std::to_string(Item.DisplayTime) +
-           ";";
+    Log += Item.Title + "|" + Item.Message + "|" + std::to_string(static_cast<int>(Item.Kind)) + "|" +
+           std::to_string(Item.DisplayTime) + ";";
     if (Throw) throw std::runtime_error("delegate failed");
   }
   void BeginProgress(const std::string& Text, int64_t) override { Log += "begin " + Text + ";"; }

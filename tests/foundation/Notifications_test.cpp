@@ -24,8 +24,8 @@ TEST(NotificationColors, ByKindAndAppearance) {
       {TFeedbackKind::fkError, TUIAppearance::uaLight, 0x5A44FF, 0x3C14DC},
       {TFeedbackKind::fkError, TUIAppearance::uaDark, 0x5A44FF, 0x0000D5},
       // Any other kind counts as an error.
-      {7, TUIAppearance::uaLight, 0x5A44FF, 0x3C14DC},
-      {255, TUIAppearance::uaDark, 0x5A44FF, 0x0000D5},
+      {static_cast<TFeedbackKind>(7), TUIAppearance::uaLight, 0x5A44FF, 0x3C14DC},
+      {static_cast<TFeedbackKind>(255), TUIAppearance::uaDark, 0x5A44FF, 0x0000D5},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(C.Kind)

@@ -133,8 +133,8 @@ TEST_F(NativeFormat, WriterReadsAConstMapAndLeavesItAsItWas) {
   TMindMapNode* Main = Map.GetMainCentralTheme();
   Main->SetText("Main topic", tfPlain);
   Map.SetModified(false);
-  const uint8_t Pending = Main->GetInvalidationFlags();
-  ASSERT_NE(Pending, 0);
+  const TNodeFlags Pending = Main->GetInvalidationFlags();
+  ASSERT_FALSE(Pending.Empty());
   const std::string Before = iwtest::DumpMap(Map);
   const TMindMap& Document = Map;
   const std::string Text = TIwdxMindMapWriter(Document).WriteMap(TMapScope::msWholeMap);
@@ -741,15 +741,13 @@ TEST(FilerFactory, FormatKindsByFileName) {
     const char* Name;
     bool Known;
     TMindMapFormatKind Kind;
-  } Cases[] = {{"a.IWDX", true, TMindMapFormatKind::mfkNative},
-               {"b.opml", true, TMindMapFormatKind::mfkOpml},
-               {"dir.x/noext", false, 0},
-               {"c.doc", false, 0},
-               {"d.MM", true, TMindMapFormatKind::mfkFreeMind},
-               {"e.itmz", true, TMindMapFormatKind::mfkIThoughts}};
+  } Cases[] = {
+      {"a.IWDX", true, TMindMapFormatKind::mfkNative},       {"b.opml", true, TMindMapFormatKind::mfkOpml},
+      {"dir.x/noext", false, TMindMapFormatKind::mfkNative}, {"c.doc", false, TMindMapFormatKind::mfkNative},
+      {"d.MM", true, TMindMapFormatKind::mfkFreeMind},       {"e.itmz", true, TMindMapFormatKind::mfkIThoughts}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TMindMapFormatKind Kind = 99;
+    auto Kind = static_cast<TMindMapFormatKind>(99);
     EXPECT_EQ(FormatFromFileName(C.Name, Kind), C.Known);
     if (C.Known) {
       EXPECT_EQ(Kind, C.Kind);
@@ -761,7 +759,7 @@ TEST(FilerFactory, FormatKindsByFileName) {
   EXPECT_TRUE(IsImportableFile("x.pdf"));
   SetImportableKind(TMindMapFormatKind::mfkPdf, false);
   EXPECT_EQ(FormatExtension(TMindMapFormatKind::mfkNative2), ".iwdx");
-  EXPECT_EQ(FormatExtension(12), "");
+  EXPECT_EQ(FormatExtension(static_cast<TMindMapFormatKind>(12)), "");
 }
 
 class NullWriter : public TIWMindMapWriterBase {
@@ -784,16 +782,21 @@ TEST(FilerFactory, ReadersAndWritersByKind) {
   // The second native kind has no reader of its own: a native text in it makes an empty new map.
   EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, Doc(""), TMindMapFormatKind::mfkNative2).get()), nullptr);
   // The version-1 root is found by the first element with content, in any letter case.
+  EXPECT_NE(
+      dynamic_cast<TV1MindMapReader*>(F.CreateReader(Map, "<?xml version=\"1.0\"?><HALVORNDIAGRAMS></HALVORNDIAGRAMS>",
+                                                     TMindMapFormatKind::mfkNative)
+                                          .get()),
+      nullptr);
   EXPECT_NE(dynamic_cast<TV1MindMapReader*>(
-                F.CreateReader(Map, "<?xml version=\"1.0\"?><HALVORNDIAGRAMS></HALVORNDIAGRAMS>", 0).get()),
+                F.CreateReader(Map, "<x/><halvorndiagrams></halvorndiagrams>", TMindMapFormatKind::mfkNative).get()),
             nullptr);
-  EXPECT_NE(dynamic_cast<TV1MindMapReader*>(F.CreateReader(Map, "<x/><halvorndiagrams></halvorndiagrams>", 0).get()),
-            nullptr);
-  EXPECT_NE(dynamic_cast<TIwdxMindMapReader*>(F.CreateReader(Map, "<halvorndiagrams/>", 0).get()), nullptr);
+  EXPECT_NE(
+      dynamic_cast<TIwdxMindMapReader*>(F.CreateReader(Map, "<halvorndiagrams/>", TMindMapFormatKind::mfkNative).get()),
+      nullptr);
   EXPECT_NE(dynamic_cast<TIwdxMindMapWriter*>(F.CreateWriter(Map, TMindMapFormatKind::mfkNative2).get()), nullptr);
   // A kind nothing is registered for is an error, never an empty map or native XML in its place.
   EXPECT_THROW(F.CreateReader(Map, "text", TMindMapFormatKind::mfkOpml), EFilerError);
-  EXPECT_THROW(F.CreateReader(Map, "text", 200), EFilerError);
+  EXPECT_THROW(F.CreateReader(Map, "text", static_cast<TMindMapFormatKind>(200)), EFilerError);
   try {
     F.CreateWriter(Map, TMindMapFormatKind::mfkPng);
     ADD_FAILURE();

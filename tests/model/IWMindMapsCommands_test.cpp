@@ -24,6 +24,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/LayoutOpts.h"
+#include "model/RearrangeMarkerHitTesters.h"
 
 namespace iw {
 namespace {
@@ -590,19 +591,20 @@ TEST_F(Commands, DragsEndAsOneStep) {
 }
 
 TEST_F(Commands, DropsAtTheMarkerFollowItsKind) {
+  using enum TRearrangeMarkerKind;
   struct TCase {
     const char* Name;
-    uint8_t Kind;
+    TRearrangeMarkerKind Kind;
     int Index;
     TMindMapNode* Commands::*Dragged;
     std::vector<std::string> Expected;
   };
   const TCase Cases[] = {
-      {"kind 0 takes the anchor's place", 0, 0, &Commands::C, {"C", "A", "B"}},
-      {"kind 0 counts the dragged topic as still present", 0, 2, &Commands::A, {"B", "A", "C"}},
-      {"kind 2 goes last", 2, 0, &Commands::A, {"B", "C", "A"}},
-      {"kind 4 goes first", 4, 1, &Commands::C, {"C", "A", "B"}},
-      {"kind 7 moves under the topic itself, last", 7, -1, &Commands::A1a, {"A", "B", "C", "A1a"}},
+      {"kind 0 takes the anchor's place", rmkInsert, 0, &Commands::C, {"C", "A", "B"}},
+      {"kind 0 counts the dragged topic as still present", rmkInsert, 2, &Commands::A, {"B", "A", "C"}},
+      {"kind 2 goes last", rmkAfter, 0, &Commands::A, {"B", "C", "A"}},
+      {"kind 4 goes first", rmkBeforeFirst, 1, &Commands::C, {"C", "A", "B"}},
+      {"kind 7 moves under the topic itself, last", rmkFirstChildOfLeaf, -1, &Commands::A1a, {"A", "B", "C", "A1a"}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

@@ -204,9 +204,9 @@ TEST_F(Contained, FreeTextIsStoredTrimmedAndSetOnlyOnChange) {
   Text->SetText(" a ", tfPlain);
   EXPECT_EQ(Text->GetText(), "a");
   Text->UpdateSize();
-  ASSERT_EQ(Text->GetInvalidationFlags(), 0);
+  ASSERT_TRUE(Text->GetInvalidationFlags().Empty());
   Text->SetText("a", tfPlain);
-  EXPECT_EQ(Text->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Text->GetInvalidationFlags().Empty());
   Text->SetText("**a**", tfMarkdown);
   EXPECT_EQ(Text->GetInvalidationFlags(), tfTextChanged);
   EXPECT_EQ(Text->GetPlainText(), "a");
@@ -227,7 +227,7 @@ TEST_F(Contained, InvalidationTellsTheContainerOnce) {
   Label->GetStyle().SetAssigned(tsaCallout, true);  // a style change: already dirty
   EXPECT_EQ(View->Count("Invalidate"), 1);
   Label->UpdateSize();
-  EXPECT_EQ(Label->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Label->GetInvalidationFlags().Empty());
 }
 
 TEST_F(Contained, NestedLabelsAreWidenedToTheirTopic) {

@@ -41,7 +41,7 @@ TEST_F(Topic, NewTopicDefaults) {
   EXPECT_EQ(Theme->GetPaletteFillColor(), 0xFF00FFu);
   EXPECT_EQ(Theme->GetPaletteStrokeColor(), 0xFFFF00u);
   EXPECT_EQ(Theme->GetPaletteTextColor(), 0u);
-  EXPECT_EQ(Theme->GetInvalidationFlags() & 0xD3, 0xD3);
+  EXPECT_EQ(Theme->GetInvalidationFlags() & nfNewTopic, nfNewTopic);
   EXPECT_EQ(Theme->GetNoteFormat(), tfPlain);
   EXPECT_EQ(Theme->GetLayoutMode(), lmParent);
   EXPECT_EQ(Theme->GetOwnLayoutOptions(), nullptr);
@@ -49,7 +49,7 @@ TEST_F(Topic, NewTopicDefaults) {
   EXPECT_TRUE(Theme->IsVisible());
   Theme->Validate();
   EXPECT_EQ(Theme->GetPaletteFillColor(), iwtest::TestFill);
-  EXPECT_EQ(Theme->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Theme->GetInvalidationFlags().Empty());
   EXPECT_NE(Theme->GetSize(), (TFloatPoint{100, 20}));
   // A child takes its palette colours when it is attached.
   TMindMapNode* New = Map.NewNode(Theme, {});
@@ -111,9 +111,9 @@ TEST_F(Topic, TextIsNormalisedAndAnUnchangedTextDoesNothing) {
   EXPECT_EQ(Child->GetText(), "one\rtwo three\rfour");
   Map.UpdateLayout();
   Child->SetText("one\rtwo three\rfour", tfPlain);
-  EXPECT_EQ(Child->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Child->GetInvalidationFlags().Empty());
   Child->SetText("one\rtwo three\rfour", tfMarkdown);
-  EXPECT_NE(Child->GetInvalidationFlags(), 0);
+  EXPECT_FALSE(Child->GetInvalidationFlags().Empty());
   Child->SetText("**bold** _x_", tfMarkdown);
   EXPECT_EQ(Child->GetStoredPlainText(), "bold x");
 }

@@ -21,6 +21,9 @@ TEST(EnumSets, SetOperations) {
   EXPECT_TRUE(AB.Overlaps(BC));
   EXPECT_FALSE(AB.Overlaps(TItems{TItem::D}));
   EXPECT_TRUE((AB - AB).Empty());
+  // A set tests like the flag word it replaces: true when not empty.
+  EXPECT_TRUE(AB & BC);
+  EXPECT_FALSE(AB & TItems{TItem::D});
 
   TItems S;
   EXPECT_TRUE(S.Empty());

@@ -306,8 +306,8 @@ TEST_F(Printing, FrameAndCornerMarksShowOnADarkBackground) {
   SetBackground(0x402010);
   Theme({0, 0, 300, 200});
   const TPrintRect R = GetPrintableRect(A4, 20);
-  for (const uint8_t Border : {pbPageFrame, pbCornerMarks, uint8_t(pbPageFrame | pbCornerMarks)}) {
-    SCOPED_TRACE(int(Border));
+  for (const TPageBorder Border : {pbPageFrame, pbCornerMarks, pbPageFrame | pbCornerMarks}) {
+    SCOPED_TRACE(Border.Bits());
     TMapPrintOptions O;
     O.PageBorder = Border;
     TMapPrinter P(Map, O);
@@ -329,7 +329,7 @@ TEST_F(Printing, FrameAndCornerMarksShowOnADarkBackground) {
     EXPECT_TRUE(NearColor(At(R.Left - 1, R.Top + 2), 0xC0C0C0, 40));
     // Halfway along the top edge only a frame is drawn.
     const TColor Mid = At((R.Left + R.Right) / 2, R.Top - 1);
-    EXPECT_EQ(NearColor(Mid, 0xC0C0C0, 40), (Border & pbPageFrame) != 0);
+    EXPECT_EQ(NearColor(Mid, 0xC0C0C0, 40), Border.Overlaps(pbPageFrame));
     // The background stops 3 pixels outside the printable rectangle.
     EXPECT_TRUE(NearColor(At(R.Left + 5, R.Top + 5), 0x402010, 2));
     EXPECT_TRUE(NearColor(At(R.Left - 10, R.Top - 10), clWhite, 0));
