@@ -56,7 +56,7 @@ void BM_WriteDeepChainOpml(benchmark::State& State) {
     Topic->SetText("t", tfPlain);
   }
   size_t Bytes = 0;
-  for (auto _ : State) Bytes = Map.SaveToText(mfkOpml).size();
+  for (auto _ : State) Bytes = Map.SaveToText(TMindMapFormatKind::mfkOpml).size();
   State.counters["bytes"] = static_cast<double>(Bytes);
 }
 
@@ -77,7 +77,7 @@ void BM_ImportBlankLines(benchmark::State& State) {
   const std::string Text(static_cast<size_t>(State.range(0)), '\n');
   for (auto _ : State) {
     TMindMap Map;
-    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkText);
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkText);
     benchmark::DoNotOptimize(Map.GetNodeCount());
   }
 }

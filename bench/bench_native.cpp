@@ -45,7 +45,7 @@ std::string MakeDocument(int Count) {
     if (I % 13 == 0) N.SetCheckboxMode(cbmCheckbox);
     if (I % 50 == 0) Map.NewCrossLink(&N, Nodes[static_cast<size_t>(I / 2)]);
   });
-  return Map.SaveToText(mfkNative);
+  return Map.SaveToText(TMindMapFormatKind::mfkNative);
 }
 
 void Report(benchmark::State& State, int Count) {
@@ -57,9 +57,9 @@ void Report(benchmark::State& State, int Count) {
 void BM_WriteXml(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
-  Map.LoadFromText(MakeDocument(Count), "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(MakeDocument(Count), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   for (auto _ : State) {
-    std::string Text = Map.SaveToText(mfkNative);
+    std::string Text = Map.SaveToText(TMindMapFormatKind::mfkNative);
     benchmark::DoNotOptimize(Text.data());
   }
   Report(State, Count);
@@ -71,7 +71,7 @@ void BM_ReadXml(benchmark::State& State) {
   EnsureSheet();
   for (auto _ : State) {
     TMindMap Map;
-    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     benchmark::DoNotOptimize(Map.GetNodeCount());
   }
   State.counters["bytes"] = static_cast<double>(Text.size());
@@ -97,10 +97,10 @@ const auto NoImageFile = [](const std::string&) { return std::string(); };
 void BM_WriteArchive(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
   TMindMap Map;
-  Map.LoadFromText(MakeDocument(Count), "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(MakeDocument(Count), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   TBenchFolder Folder;
   for (auto _ : State) {
-    SaveUtf8File(Folder.Path + "/mindmap.xml", Map.SaveToText(mfkNative));
+    SaveUtf8File(Folder.Path + "/mindmap.xml", Map.SaveToText(TMindMapFormatKind::mfkNative));
     TIwdxArchiveWriter::WriteArchiveFiles(Folder.Path + "/doc.iwdx", Folder.Path + "/mindmap.xml", NoImageFile, {}, "");
   }
   Report(State, Count);
@@ -117,7 +117,7 @@ void BM_ReadArchive(benchmark::State& State) {
     std::string Xml;
     Archive->ReadEntry(IwdxMapEntry, Xml);
     TMindMap Map;
-    Map.LoadFromText(DecodeText(Xml), "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(DecodeText(Xml), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     benchmark::DoNotOptimize(Map.GetNodeCount());
   }
   Report(State, Count);

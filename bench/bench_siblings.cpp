@@ -68,7 +68,8 @@ std::string MakeSiblingDocument(int Count) {
       Map.NewNode(Root, {double(I % 100) * 150, double(I / 100) * 40})->SetText("Branch " + std::to_string(I), tfPlain);
     Map.ApplyStyleSheet(&Sheet);
   }
-  std::string Text = WithoutAttribute(WithoutAttribute(Map.SaveToText(mfkNative), "palette"), "colorinfo");
+  std::string Text =
+      WithoutAttribute(WithoutAttribute(Map.SaveToText(TMindMapFormatKind::mfkNative), "palette"), "colorinfo");
   if (Text.find("bench.palette.sheet") == std::string::npos) throw std::runtime_error("the sheet is not stored");
   return Text;
 }
@@ -78,7 +79,7 @@ void BM_ReadSiblingsWithoutPalette(benchmark::State& State) {
   const std::string Text = MakeSiblingDocument(Count);
   for (auto _ : State) {
     TMindMap Map;
-    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     benchmark::DoNotOptimize(Map.GetNodeCount());
   }
   State.SetComplexityN(Count);

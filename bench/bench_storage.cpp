@@ -80,7 +80,7 @@ std::string MakeDocument(int Topics, int Pictures) {
       N.AddImage(PictureKey(I), "");
     }
   });
-  SaveUtf8File(Name + ".xml", Map.SaveToText(mfkNative));
+  SaveUtf8File(Name + ".xml", Map.SaveToText(TMindMapFormatKind::mfkNative));
   std::vector<std::string> Keys;
   for (int I = 1; I <= Pictures; ++I) Keys.push_back(PictureKey(I));
   TIwdxArchiveWriter::WriteArchiveFiles(
@@ -103,7 +103,7 @@ void BM_NativeOpen(benchmark::State& State) {
     std::string Xml;
     Archive->ReadEntry(IwdxMapEntry, Xml);
     TMindMap Map;
-    Map.LoadFromText(DecodeText(Xml), "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(DecodeText(Xml), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     for (int I = 0; I < Archive->GetEntryCount(); ++I)
       if (Archive->GetEntry(I).Name.starts_with(IwdxImagesFolder)) benchmark::DoNotOptimize(Archive->ReadEntry(I));
     benchmark::DoNotOptimize(Map.GetNodeCount());
@@ -118,11 +118,11 @@ void BM_NativeSave(benchmark::State& State) {
   const std::string Source = MakeDocument(Topics, Pictures);
   const std::string Name = Folder().Path + "/doc-" + std::to_string(Topics) + "-" + std::to_string(Pictures);
   TMindMap Map;
-  Map.LoadFromText(LoadTextFile(Name + ".xml"), "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(LoadTextFile(Name + ".xml"), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   const std::vector<std::string> Keys = Map.GetUsedImageKeys();
   const std::string Target = Name + "-native.iwdx";
   for (auto _ : State) {
-    SaveUtf8File(Name + "-native.xml", Map.SaveToText(mfkNative));
+    SaveUtf8File(Name + "-native.xml", Map.SaveToText(TMindMapFormatKind::mfkNative));
     TIwdxArchiveWriter::WriteArchiveFiles(
         Target, Name + "-native.xml", [&](const std::string& Key) { return Name + "-images/" + Key + ".png"; }, Keys,
         "");
@@ -141,7 +141,7 @@ void BM_StorageOpen(benchmark::State& State) {
     std::unique_ptr<TMindMapStorage> Storage = Provider.OpenStorage(File);
     Storage->Open();
     TMindMap Map(&Storage->GetImageStore());
-    Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     benchmark::DoNotOptimize(Map.GetNodeCount());
   }
   Report(State);
@@ -159,7 +159,7 @@ void BM_StorageSave(benchmark::State& State) {
   std::unique_ptr<TMindMapStorage> Storage = Provider.OpenStorage(Target);
   Storage->Open();
   TMindMap Map(&Storage->GetImageStore());
-  Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   for (auto _ : State) Storage->Save(Map, nullptr);
   Report(State);
 }

@@ -12,6 +12,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyles.h"
+#include "model/RearrangeMarkerHitTesters.h"
 #include "render/MapPaintSelections.h"
 
 namespace iw {
@@ -154,7 +155,8 @@ void PaintDragSelection(TCairoContext& C, IMindMapEditor& Editor, double Scale, 
 }
 
 void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& M) {
-  if (!M.Valid || M.Kind > 9) return;
+  using enum TRearrangeMarkerKind;
+  if (!M.Valid || M.Kind > rmkChildGrowingLeft) return;
   TFloatRect R = M.Rect;
   if (!M.StackedVertically && R.Height < 30) R = {R.Left, R.Top + R.Height / 2 - 15, R.Width, 30};
   const double L = R.Left, T = R.Top, Rt = R.Right(), B = R.Bottom(), CX = L + R.Width / 2, CY = T + R.Height / 2;
@@ -171,7 +173,7 @@ void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& M) {
     }
   };
   switch (M.Kind) {
-    case 0:
+    case rmkInsert:
       if (On) {
         C.Arc(L + 5, CY, 5, 0, 2 * pi);
         C.NewSubPath();
@@ -184,36 +186,37 @@ void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& M) {
         Line(C, CX, T + 10, CX, B - 10);
       }
       break;
-    case 1:
-    case 3:
+    case rmkBefore:
+    case rmkAfterLast:
       if (On)
         Poly({{L + 10, B}, {L + 5, B - 8.65}, {L, B}, {Rt, B}, {Rt - 5, B - 8.65}, {Rt - 10, B}});
       else
         Poly({{Rt, B - 10}, {Rt - 8.65, B - 5}, {Rt, B}, {Rt, T}, {Rt - 8.65, T + 5}, {Rt, T + 10}});
       break;
-    case 2:
-    case 4:
+    case rmkAfter:
+    case rmkBeforeFirst:
       if (On)
         Poly({{L + 10, T}, {L + 5, T + 8.65}, {L, T}, {Rt, T}, {Rt - 5, T + 8.65}, {Rt - 10, T}});
       else
         Poly({{L, T + 10}, {L + 8.65, T + 5}, {L, T}, {L, B}, {L + 8.65, B - 5}, {L, B - 10}});
       break;
-    case 5:
+    case rmkSecondGroup:
       if (On)
         Triangle(C, Rt, CY - 20, Rt - 20, CY, Rt, CY + 20);
       else
         Triangle(C, CX - 20, B, CX, B + 20, CX + 20, B);
       break;
-    case 6:
+    case rmkFirstGroup:
       if (On)
         Triangle(C, L, CY - 20, L + 20, CY, L, CY + 20);
       else
         Triangle(C, CX - 20, T, CX, T - 20, CX + 20, T);
       break;
-    case 7:
+    case rmkFirstChildOfLeaf:
       C.Rectangle(L, T, R.Width, R.Height);
       break;
-    default:
+    case rmkChildGrowingRight:
+    case rmkChildGrowingLeft:
       C.Rectangle(L, T, R.Width, R.Height);
       Triangle(C, Rt + 10, CY - 20, Rt + 30, CY, Rt + 10, CY + 20);
       break;

@@ -130,6 +130,12 @@ bool TEditorOptions::AutoTextAlignment() const noexcept {
 void TEditorOptions::SetAutoTextAlignment(bool Value) {
   SetFlag(EditorPreferences().AutoTextAlignment, Value);
 }
+TImageClipShape TEditorOptions::ImageClipping() const noexcept {
+  return EditorPreferences().ImageClipping;
+}
+void TEditorOptions::SetImageClipping(TImageClipShape Value) noexcept {
+  EditorPreferences().ImageClipping = Value;
+}
 
 bool TEditorOptions::ShowHints() noexcept {
   return GShowHints;
@@ -156,7 +162,7 @@ void TEditorOptions::SaveToDictionary(TDictionary& D) const {
   D.AddBool(KeyTextAlignment, AutoTextAlignment());
   D.AddBool(KeyAutoSave, AutoSave);
   D.AddBool(KeySingleWindow, SingleWindowApp);
-  D.AddIfNotEmpty(KeyImageClipping, KeywordOf(iwdx::ClipShapes, ImageClipping));
+  D.AddIfNotEmpty(KeyImageClipping, KeywordOf(iwdx::ClipShapes, ImageClipping()));
 }
 
 void TEditorOptions::LoadFromDictionary(const TDictionary& D) {
@@ -185,7 +191,7 @@ void TEditorOptions::LoadFromDictionary(const TDictionary& D) {
   AutoSave = D.GetBool(KeyAutoSave, AutoSave);
   SingleWindowApp = D.GetBool(KeySingleWindow, SingleWindowApp);
   if (const std::string& Clip = D.GetValue(KeyImageClipping); !Clip.empty())
-    ImageClipping = static_cast<TImageClipShape>(KeywordIndex(iwdx::ClipShapes, Clip));
+    SetImageClipping(static_cast<TImageClipShape>(KeywordIndex(iwdx::ClipShapes, Clip)));
 }
 
 TEditorOptions& EditorOptions() {

@@ -5,14 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include "model/ImageClipShapes.h"
 #include "model/LayoutOpts.h"
 
 namespace iw {
 
 class TDictionary;
-
-// Clip shapes of new images; the stored keywords are those of the native format.
-enum class TImageClipShape : uint8_t { icsNone, icsCircle, icsEllipse, icsSquare, icsRectangle, icsHalfround };
 
 class TEditorOptions {
  public:
@@ -22,7 +20,6 @@ class TEditorOptions {
 
   // Plain fields: changing them notifies nobody.
   bool AutoSave = true;
-  TImageClipShape ImageClipping = TImageClipShape::icsRectangle;
   bool InputComposition = false;
   bool SingleWindowApp = false;
 
@@ -58,6 +55,10 @@ class TEditorOptions {
   void SetCenterConnectedCTs(bool Value);
   bool AutoTextAlignment() const noexcept;
   void SetAutoTextAlignment(bool Value);
+  // The clip shape of new pictures (stored keywords those of the native format); like the plain
+  // fields, changing it notifies nobody.
+  TImageClipShape ImageClipping() const noexcept;
+  void SetImageClipping(TImageClipShape Value) noexcept;
 
   // The program's tooltips; written at once, without a change notification.
   static bool ShowHints() noexcept;

@@ -17,7 +17,7 @@ void WarnUnsupportedGlyphs(std::string_view FileName, const TGlyphWarningBox& Bo
                                         "different font.");
   TStyleManager& Manager = StyleManager();
   if (!Manager.GetShowFontWarning()) {
-    FeedbackCenter().ShowFeedback(Translate("warning_caption", "Warning"), Message, fkWarning);
+    FeedbackCenter().ShowFeedback(Translate("warning_caption", "Warning"), Message, TFeedbackKind::fkWarning);
     return;
   }
   bool DontShowAgain = false;

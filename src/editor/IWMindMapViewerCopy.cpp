@@ -32,17 +32,17 @@ void TMindMapViewer::CopyAsImage(TMapScope Scope) {
 
 void TMindMapViewer::CopyAsOutline() {
   CancelInteraction();
-  CopyText(FMap->SaveToText(mfkText, TMapScope::msWholeMap));
+  CopyText(FMap->SaveToText(TMindMapFormatKind::mfkText, TMapScope::msWholeMap));
 }
 
 void TMindMapViewer::CopyBranchAsOutline() {
   CancelInteraction();
-  CopyText(FMap->SaveToText(mfkText, TMapScope::msSelectedBranches));
+  CopyText(FMap->SaveToText(TMindMapFormatKind::mfkText, TMapScope::msSelectedBranches));
 }
 
 void TMindMapViewer::CopyAsOpml(TMapScope Scope) {
   CancelInteraction();
-  CopyText(FMap->SaveToText(mfkOpml, Scope));
+  CopyText(FMap->SaveToText(TMindMapFormatKind::mfkOpml, Scope));
 }
 
 }  // namespace iw

@@ -57,7 +57,7 @@ bool IsAudioFile(const std::string& FileName) {
 }
 
 [[noreturn]] void ShowPlaybackError(const std::string& Title, const std::string& Message) {
-  FeedbackCenter().ShowFeedback(Title, Message, fkError);
+  FeedbackCenter().ShowFeedback(Title, Message, TFeedbackKind::fkError);
   Abort();
 }
 

@@ -119,7 +119,8 @@ class TWrapToolDrag final : public TToolDrag {
     if (!R.Dragged)
       FeedbackCenter().ShowFeedback(
           Translate("undoable_op_word_wrap", "Word Wrap"),
-          Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks."), fkInformation);
+          Translate("word_wrap_tool_tapped_hint", "Move word wrap tool to adjust line breaks."),
+          TFeedbackKind::fkInformation);
     R.Map.UpdateLayout();
   }
   void Cancel(TMindMapElement* E) override {
@@ -200,7 +201,7 @@ void TPictureToolDrag::Move(TMindMapElement& E, const TFloatPoint&, const TFloat
         I->SetDisplayScale(Scale);
       else
         I->SetPictureScale(Scale);
-      N->Invalidate(0xFF);
+      N->Invalidate(nfNewTopic | nfText | nfRepaint);
     }
     Map().UpdateLayout();
     const TFloatRect R = N->GetEmbeddedImageRect();
@@ -252,7 +253,7 @@ void TPictureToolDrag::ResamplePicture(TMindMapElement& E) {
   if (Key != Topic->GetEmbeddedImageKey()) {
     const std::unique_ptr<TImageSource> SourceCopy = TImageSource::CreateCopy(Source);
     const std::string Link = Embedded->GetLink();
-    const uint8_t Clip = Embedded->GetClip();
+    const TImageClipShape Clip = Embedded->GetClip();
     Topic->SetEmbeddedImage(Key);
     Embedded = Topic->GetEmbeddedImage();
     Embedded->SetSource(SourceCopy.get());

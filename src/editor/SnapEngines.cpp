@@ -65,7 +65,8 @@ void TSnapEngineOptions::LoadSettings(const TDictionary& Values) {
 
 void TSnapEngineOptions::SaveSettings(TDictionary& Values) const {
   Values.AddBool("SnapEnabled", FSnapEnabled);
-  Values.AddIfNotEmpty("ActiveGuideLines", SetToText(FActiveGuideLines.Bits(), GuideLineNames()));
+  Values.AddIfNotEmpty("ActiveGuideLines",
+                       SetToText(static_cast<uint32_t>(FActiveGuideLines.Bits()), GuideLineNames()));
   Values.AddBool("SnapGrid", SnapToGridEnabled);
   Values.AddInteger("GridSize", FGridSize);
 }

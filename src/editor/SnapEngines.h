@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/Float2D.h"
+#include "platform/EnumSets.h"
 #include "platform/ShortCuts.h"
 
 namespace iw {
@@ -17,27 +18,7 @@ class TMindMapNode;
 
 enum class TGuideLine : uint8_t { guideLeft, guideCenterX, guideRight, guideTop, guideCenterY, guideBottom };
 
-// A set of guide lines as bits 0 to 5.
-class TGuideLines {
- public:
-  constexpr TGuideLines() noexcept = default;
-  constexpr TGuideLines(std::initializer_list<TGuideLine> Items) noexcept {
-    for (TGuideLine G : Items) FBits |= Bit(G);
-  }
-  static constexpr TGuideLines FromBits(uint32_t Bits) noexcept {
-    TGuideLines S;
-    S.FBits = uint8_t(Bits & 0x3F);
-    return S;
-  }
-  constexpr uint32_t Bits() const noexcept { return FBits; }
-  constexpr bool Contains(TGuideLine G) const noexcept { return (FBits & Bit(G)) != 0; }
-  constexpr bool Empty() const noexcept { return FBits == 0; }
-  friend constexpr bool operator==(TGuideLines, TGuideLines) noexcept = default;
-
- private:
-  static constexpr uint8_t Bit(TGuideLine G) noexcept { return uint8_t(1u << unsigned(G)); }
-  uint8_t FBits = 0;
-};
+using TGuideLines = TEnumSet<TGuideLine>;
 
 class TSnapEngineOptions {
  public:

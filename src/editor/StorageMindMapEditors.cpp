@@ -225,7 +225,7 @@ void TStorageMindMapEditor::LoadDocument() {
       TScopeExit EndLoading([this] { FSlides->EndLoading(); });
       const std::string Path = FStorage->GetPath();
       try {
-        M.LoadFromText(FStorage->ReadMindMapXml(), Path, TFailureMode::fmRaise, mfkNative);
+        M.LoadFromText(FStorage->ReadMindMapXml(), Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
       } catch (...) {
         // Shown empty and read-only: an empty map must never be saved over the file.
         FLoadFailed = true;
@@ -532,7 +532,7 @@ void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
     TFeedbackCenter& C = FeedbackCenter();
     if (TFeedbackItem* Item = C.AddFeedback(
             "", Translate("navigator_external_changes_reopened", "Mind Map was externally changed and re-opened"),
-            fkInformation))
+            TFeedbackKind::fkInformation))
       C.ShowFeedbackItem(*Item);
   }
 }

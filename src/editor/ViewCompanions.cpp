@@ -235,7 +235,7 @@ bool TAutoFocuser::LockSelection(TMindMap& Map) {
   const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
   if (Roots.empty()) {
     FeedbackCenter().ShowFeedback(Translate("error_caption", "Error"),
-                                  Translate("error_no_topic_selected", "No Topic selected"), fkWarning);
+                                  Translate("error_no_topic_selected", "No Topic selected"), TFeedbackKind::fkWarning);
     return false;
   }
   FLocked.clear();

@@ -124,7 +124,7 @@ bool TViewInput::FollowTopicLink(TMindMapNode& T) {
           Format("%s\r%s",
                  Translate("unable_to_open_contact_error_message_windows", "Windows edition cannot open contacts"),
                  Link->GetTarget()),
-          fkError);
+          TFeedbackKind::fkError);
       break;
     case dlkDiagramRef:
     case dlkCloudMapRef:

@@ -54,16 +54,16 @@ void TMindMapExportChoices::SetSizes(TExportSize MapSize, TExportSize SelectionS
 void TMindMapExportChoices::UpdateFormat(const std::vector<TFileFilter>& Filters, int Index,
                                          std::string_view TypedName) {
   const std::string Extension = FilterExtension(Filters, Index);
-  TMindMapFormatKind Kind = mfkNone;
+  TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
   const bool InList = Index >= 1 && Index <= static_cast<int>(Filters.size());
-  if (!FormatFromFileName(InList ? std::string_view(Extension) : TypedName, Kind)) Kind = mfkNone;
+  if (!FormatFromFileName(InList ? std::string_view(Extension) : TypedName, Kind)) Kind = TMindMapFormatKind::mfkNone;
   FFormat = Kind;
   if (!RangeEnabled()) FSelectedOnly = false;
 }
 
 bool TMindMapExportChoices::RangeEnabled() const noexcept {
   const bool HasSelection = !(FSelectionSize.Width == 0 && FSelectionSize.Height == 0);
-  return HasSelection && FFormat >= mfkPdf && FFormat <= mfkText;
+  return HasSelection && FFormat >= TMindMapFormatKind::mfkPdf && FFormat <= TMindMapFormatKind::mfkText;
 }
 
 void TMindMapExportChoices::SetSelectedOnly(bool Value) noexcept {

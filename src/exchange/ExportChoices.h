@@ -42,7 +42,7 @@ class TMindMapExportChoices {
   TPngResolution Resolution() const noexcept { return ResolutionOfScale(FScale); }
   void SetResolution(TPngResolution Resolution) noexcept { FScale = ScaleOfResolution(Resolution); }
   // The resolution choice is shown for PNG only.
-  bool ResolutionVisible() const noexcept { return FFormat == mfkPng; }
+  bool ResolutionVisible() const noexcept { return FFormat == TMindMapFormatKind::mfkPng; }
 
   // The picture's size in pixels at the current scale, of the range chosen.
   TExportSize ImageSize() const noexcept;
@@ -52,7 +52,7 @@ class TMindMapExportChoices {
   std::string ImageSizeText() const;
 
  private:
-  TMindMapFormatKind FFormat = mfkNone;
+  TMindMapFormatKind FFormat = TMindMapFormatKind::mfkNone;
   double FScale = 1;
   bool FSelectedOnly = false;
   TExportSize FMapSize;

@@ -37,19 +37,19 @@ namespace {
 // The caption both dialogs share for Kind; the PDF's export caption is its own.
 std::string CommonFormatCaption(TMindMapFormatKind Kind) {
   switch (Kind) {
-    case mfkPng:
+    case TMindMapFormatKind::mfkPng:
       return Translate("share_dialog_png", "Portable networks graphic (.png)");
-    case mfkSvg:
+    case TMindMapFormatKind::mfkSvg:
       return Translate("share_dialog_svg_image", "Svg image (.svg)");
-    case mfkHtml:
+    case TMindMapFormatKind::mfkHtml:
       return Translate("share_dialog_html", "Html Outline text (.html)");
-    case mfkText:
+    case TMindMapFormatKind::mfkText:
       return Translate("share_dialog_txt", "Outline text (.txt)");
-    case mfkOpml:
+    case TMindMapFormatKind::mfkOpml:
       return Translate("share_dialog_opml", "Opml format (.opml)");
-    case mfkFreeMind:
+    case TMindMapFormatKind::mfkFreeMind:
       return Translate("share_dialog_freemind", "Freemind format (.mm)");
-    case mfkIThoughts:
+    case TMindMapFormatKind::mfkIThoughts:
       return Translate("share_dialog_ithoughts", "iThoughts format (.itmz)");
     default:
       return Translate("share_dialog_iwdx", "Ideaweave Mind Map (.iwdx)");
@@ -63,12 +63,12 @@ std::string MaskOf(TMindMapFormatKind Kind) {
 }  // namespace
 
 std::string GetExportFormatCaption(TMindMapFormatKind Kind) {
-  if (Kind == mfkPdf) return Translate("share_dialog_pdf", "pdf - best for printing") + " (.pdf)";
+  if (Kind == TMindMapFormatKind::mfkPdf) return Translate("share_dialog_pdf", "pdf - best for printing") + " (.pdf)";
   return CommonFormatCaption(Kind);
 }
 
 std::string GetImportFormatCaption(TMindMapFormatKind Kind) {
-  if (Kind == mfkPdf) return Translate("action_import_pdf_bookmarks", "Import pdf bookmarks");
+  if (Kind == TMindMapFormatKind::mfkPdf) return Translate("action_import_pdf_bookmarks", "Import pdf bookmarks");
   return CommonFormatCaption(Kind);
 }
 
@@ -80,8 +80,8 @@ std::vector<TFileFilter> ExportFilters() {
 
 std::vector<TFileFilter> ImportFilters() {
   std::vector<TMindMapFormatKind> Kinds;
-  for (TMindMapFormatKind Kind = mfkPdf; Kind < mfkNone; ++Kind)
-    if (IsImportableKind(Kind)) Kinds.push_back(Kind);
+  for (int K = static_cast<int>(TMindMapFormatKind::mfkPdf); K < static_cast<int>(TMindMapFormatKind::mfkNone); ++K)
+    if (const auto Kind = static_cast<TMindMapFormatKind>(K); IsImportableKind(Kind)) Kinds.push_back(Kind);
   TFileFilter All{Translate("non_native_filtes_filter", "Non-native files"), ""};
   for (TMindMapFormatKind Kind : Kinds) All.Mask += (All.Mask.empty() ? "" : ";") + MaskOf(Kind);
   std::vector<TFileFilter> Filters{All};
@@ -132,10 +132,10 @@ void PaintToFile(const TMindMap& Map, const std::string& FileName, TMapScope Sco
 }  // namespace
 
 void ExportMapToFile(const TMindMap& Map, const std::string& FileName, TMapScope Scope, double Scale) {
-  TMindMapFormatKind Kind = mfkNone;
-  if (!FormatFromFileName(FileName, Kind) || Kind == mfkNative || !IsExportFormatKind(Kind))
+  TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
+  if (!FormatFromFileName(FileName, Kind) || Kind == TMindMapFormatKind::mfkNative || !IsExportFormatKind(Kind))
     throw EUnsupportedExportFormat(FileName);
-  if (Kind == mfkPdf || Kind == mfkPng || Kind == mfkSvg) {
+  if (Kind == TMindMapFormatKind::mfkPdf || Kind == TMindMapFormatKind::mfkPng || Kind == TMindMapFormatKind::mfkSvg) {
     PaintToFile(Map, FileName, Scope, Scale);
     return;
   }
@@ -233,12 +233,12 @@ void TMindMapConverter::ExportWithDialog(TMindMapStorage& Storage, TExportSize M
 
 void TMindMapConverter::ExportDocument(TMindMapStorage& Storage, const std::string& FileName,
                                        const std::vector<std::string>* SelectedGuids, double Scale) {
-  TMindMapFormatKind Kind = mfkNone;
+  TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
   if (!FormatFromFileName(FileName, Kind) || !IsExportFormatKind(Kind)) throw EUnsupportedExportFormat(FileName);
   Storage.Open();
   {
     TScopeExit Close([&Storage] { Storage.Close(); });
-    if (Kind == mfkNative) {
+    if (Kind == TMindMapFormatKind::mfkNative) {
       // A copy that failed is said so: the box below would otherwise report an old file as new.
       if (!Storage.SaveCopyAs(FileName))
         throw ZADIzuzaVevudurov(
@@ -247,7 +247,8 @@ void TMindMapConverter::ExportDocument(TMindMapStorage& Storage, const std::stri
       TMindMap Map(&Storage.GetImageStore());
       // A document that cannot be read is not exported: an empty map written in its place would
       // replace the target with nothing and be reported as done.
-      Map.LoadFromText(Storage.ReadMindMapXml(), Storage.GetPath(), TFailureMode::fmRaise, mfkNative);
+      Map.LoadFromText(Storage.ReadMindMapXml(), Storage.GetPath(), TFailureMode::fmRaise,
+                       TMindMapFormatKind::mfkNative);
       if (SelectedGuids) Map.SelectNodesByGuids(*SelectedGuids);
       Map.SetFullSizeImageResolver(std::make_shared<TFullSizeImageResolver>(Map, &Storage));
       IConverterDialogs* Dialogs = ConverterDialogs();

@@ -27,8 +27,10 @@ struct TExportSize {
 };
 
 // The kinds an export writes, in the order of the export dialog's filters.
-inline constexpr TMindMapFormatKind ExportFormatKinds[] = {mfkNative, mfkPdf,  mfkPng,  mfkSvg,
-                                                           mfkHtml,   mfkText, mfkOpml, mfkFreeMind};
+inline constexpr TMindMapFormatKind ExportFormatKinds[] = {
+    TMindMapFormatKind::mfkNative, TMindMapFormatKind::mfkPdf,     TMindMapFormatKind::mfkPng,
+    TMindMapFormatKind::mfkSvg,    TMindMapFormatKind::mfkHtml,    TMindMapFormatKind::mfkText,
+    TMindMapFormatKind::mfkOpml,   TMindMapFormatKind::mfkFreeMind};
 bool IsExportFormatKind(TMindMapFormatKind Kind) noexcept;
 
 // The captions of the formats in the export and import dialogs.

@@ -24,13 +24,13 @@ namespace iw {
 void InstallForeignFilers() {
   TIWFilerFactory* Factory = FilerFactory();
   if (!Factory) throw Exception("The foreign formats need the native format installed first");
-  Factory->RegisterReader(ReaderClassOf<TOpmlImporter>(), mfkOpml);
-  Factory->RegisterReader(ReaderClassOf<TFreeMindImporter>(), mfkFreeMind);
-  Factory->RegisterReader(ReaderClassOf<TPlainTextImporter>(), mfkText);
-  Factory->RegisterWriter(WriterClassOf<TOpmlExporter>(), mfkOpml);
-  Factory->RegisterWriter(WriterClassOf<TFreeMindExporter>(), mfkFreeMind);
-  Factory->RegisterWriter(WriterClassOf<TPlainTextExporter>(), mfkText);
-  Factory->RegisterWriter(WriterClassOf<THtmlOutlineExporter>(), mfkHtml);
+  Factory->RegisterReader(ReaderClassOf<TOpmlImporter>(), TMindMapFormatKind::mfkOpml);
+  Factory->RegisterReader(ReaderClassOf<TFreeMindImporter>(), TMindMapFormatKind::mfkFreeMind);
+  Factory->RegisterReader(ReaderClassOf<TPlainTextImporter>(), TMindMapFormatKind::mfkText);
+  Factory->RegisterWriter(WriterClassOf<TOpmlExporter>(), TMindMapFormatKind::mfkOpml);
+  Factory->RegisterWriter(WriterClassOf<TFreeMindExporter>(), TMindMapFormatKind::mfkFreeMind);
+  Factory->RegisterWriter(WriterClassOf<TPlainTextExporter>(), TMindMapFormatKind::mfkText);
+  Factory->RegisterWriter(WriterClassOf<THtmlOutlineExporter>(), TMindMapFormatKind::mfkHtml);
 }
 
 // ---- OPML export options
@@ -109,7 +109,7 @@ std::string LoadForeignFileText(const std::string& FileName, TMindMapFormatKind 
   std::error_code Error;
   const uintmax_t Size = std::filesystem::file_size(FileName, Error);
   if (!Error) CheckForeignTextSize(Size);
-  return LoadXmlImportText(FileName, Kind);
+  return LoadXmlImportText(FileName, static_cast<int>(Kind));
 }
 
 // ---- Hierarchical importer

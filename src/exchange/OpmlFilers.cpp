@@ -58,7 +58,7 @@ bool TOpmlImporter::CanPaste() {
 void TOpmlImporter::ReadSelection(TPastePlacement Placement) {
   TMindMap Imported;
   try {
-    Imported.LoadFromText(ReadClipboardText(), "", TFailureMode::fmRaise, mfkOpml);
+    Imported.LoadFromText(ReadClipboardText(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkOpml);
   } catch (const EHVXMLException& E) {
     throw ZADIzuzaVevudurov(
         Translate("opml_from_clipboard_error_message", "The copied opml contains an error. Please fix and try again:") +

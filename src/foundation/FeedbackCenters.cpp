@@ -16,14 +16,14 @@ double NowAsDateTime() {
   return UnixEpochAsDateTime + Seconds / 86400;
 }
 
-TFeedbackItem::TFeedbackItem(std::string ATitle, std::string AMessage, uint8_t AKind, std::string ADetail)
+TFeedbackItem::TFeedbackItem(std::string ATitle, std::string AMessage, TFeedbackKind AKind, std::string ADetail)
     : Detail(std::move(ADetail)),
       Message(std::move(AMessage)),
       Kind(AKind),
       Created(NowAsDateTime()),
       Title(std::move(ATitle)) {}
 
-TFeedbackItem* TFeedbackCenter::AddFeedback(const std::string& Title, const std::string& Message, uint8_t Kind,
+TFeedbackItem* TFeedbackCenter::AddFeedback(const std::string& Title, const std::string& Message, TFeedbackKind Kind,
                                             const std::string& Detail) {
   FHistory.push_front(std::make_unique<TFeedbackItem>(Title, Message, Kind, Detail));
   TFeedbackItem* Item = FHistory.front().get();
@@ -32,7 +32,7 @@ TFeedbackItem* TFeedbackCenter::AddFeedback(const std::string& Title, const std:
   return Item;
 }
 
-void TFeedbackCenter::ShowFeedback(const std::string& Title, const std::string& Message, uint8_t Kind,
+void TFeedbackCenter::ShowFeedback(const std::string& Title, const std::string& Message, TFeedbackKind Kind,
                                    int DisplayTime) {
   TFeedbackItem Item(Title, Message, Kind, {});
   if (DisplayTime > 0) Item.DisplayTime = DisplayTime;

@@ -10,22 +10,20 @@
 
 namespace iw {
 
-// Kinds of a notice; any other value counts as an error.
-inline constexpr uint8_t fkInformation = 0;
-inline constexpr uint8_t fkWarning = 1;
-inline constexpr uint8_t fkError = 2;
+// Kinds of a notice.
+enum class TFeedbackKind : uint8_t { fkInformation, fkWarning, fkError };
 
 inline constexpr int DefaultFeedbackDisplayTime = 6000;  // ms
 inline constexpr int MaxFeedbackHistory = 50;
 
 class TFeedbackItem {
  public:
-  TFeedbackItem(std::string ATitle, std::string AMessage, uint8_t AKind, std::string ADetail);
+  TFeedbackItem(std::string ATitle, std::string AMessage, TFeedbackKind AKind, std::string ADetail);
 
   int DisplayTime = DefaultFeedbackDisplayTime;  // ms the notice stays visible
   std::string Detail;                            // kept with history entries; empty for transient notices
   std::string Message;
-  uint8_t Kind = fkInformation;
+  TFeedbackKind Kind = TFeedbackKind::fkInformation;
   double Created = 0;  // local time at construction, in days since 1899-12-30
   std::string Title;
 };
@@ -56,10 +54,10 @@ class TFeedbackCenter {
 
   // Adds a notice at the front of the history (dropping the oldest beyond 50) without showing it.
   // The history keeps owning the item; it stays valid until 50 newer items have been added.
-  TFeedbackItem* AddFeedback(const std::string& Title, const std::string& Message, uint8_t Kind,
+  TFeedbackItem* AddFeedback(const std::string& Title, const std::string& Message, TFeedbackKind Kind,
                              const std::string& Detail = {});
   // Shows a transient notice that does not enter the history; DisplayTime <= 0 means 6000 ms.
-  void ShowFeedback(const std::string& Title, const std::string& Message, uint8_t Kind, int DisplayTime = 0);
+  void ShowFeedback(const std::string& Title, const std::string& Message, TFeedbackKind Kind, int DisplayTime = 0);
   // Hands the item to the delegate; nothing without one.
   void ShowFeedbackItem(const TFeedbackItem& Item);
   void HideFeedback();

@@ -6,14 +6,16 @@
 
 namespace iw {
 
-TNotificationColors NotificationColors(uint8_t Kind, TUIAppearance Appearance) {
+TNotificationColors NotificationColors(TFeedbackKind Kind, TUIAppearance Appearance) {
   struct TRow {
     TColor Window, LightStrip, DarkStrip;
   };
   static constexpr TRow Information{0xFF8941, 0xA09E5F, 0x7E231A};
   static constexpr TRow Warning{0x66CCFF, 0x00A5FF, 0x006FFF};
   static constexpr TRow Error{0x5A44FF, 0x3C14DC, 0x0000D5};
-  const TRow& Row = Kind == fkInformation ? Information : Kind == fkWarning ? Warning : Error;
+  const TRow& Row = Kind == TFeedbackKind::fkInformation ? Information
+                    : Kind == TFeedbackKind::fkWarning   ? Warning
+                                                         : Error;
   const bool Dark = Appearance == TUIAppearance::uaDark;
   return {.Window = Row.Window,
           .Strip = Dark ? Row.DarkStrip : Row.LightStrip,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/FeedbackCenters.h"
 #include "foundation/Timers.h"
 #include "platform/Appearance.h"
 #include "platform/Colors.h"
@@ -33,8 +34,8 @@ struct TNotificationColors {
   friend bool operator==(const TNotificationColors&, const TNotificationColors&) = default;
 };
 
-// The colours of a notice of Kind (0 information, 1 warning, any other an error).
-TNotificationColors NotificationColors(uint8_t Kind, TUIAppearance Appearance);
+// The colours of a notice of Kind.
+TNotificationColors NotificationColors(TFeedbackKind Kind, TUIAppearance Appearance);
 
 // The top-left corner of a window Height high whose lower left corner lies on Anchor's lower left
 // corner.

@@ -191,19 +191,21 @@ class TFileBasedImageStore : public TCustomImageStore {
 
 // --- Options
 
+// Which viewer opens a picture: the program's own, the system's, the program in ExternalViewerPath.
+enum class TImageViewerKind : uint8_t { ivkInternal, ivkSystem, ivkProgram };
+
 class TImageStoreOptions {
  public:
   static constexpr int32_t MinDensity = 96, MaxDensity = 300, DefaultDensityDpi = 160;
   static constexpr int32_t MinThumbnailSize = 24, MaxThumbnailSize = 640, DefaultThumbnailSize = 240;
-  // ExternalViewerKind: the program's own viewer, the system's, the program in ExternalViewerPath.
-  static constexpr uint8_t ivkInternal = 0, ivkSystem = 1, ivkProgram = 2;
+  using enum TImageViewerKind;
 
   // Read from and written to the settings only.
   bool CleanupLocalImages = true;
   std::string ExternalViewerPath;
   // Exports draw the full-resolution source pictures where they can resolve them.
   bool HighResImagesInExport = true;
-  uint8_t ExternalViewerKind = ivkInternal;
+  TImageViewerKind ExternalViewerKind = ivkInternal;
 
   // Pixel density assumed for inserted pictures, kept within 96..300.
   int32_t GetDefaultDensity() const noexcept { return FDefaultDensity; }

@@ -18,18 +18,20 @@ class TMindMapNode;
 class TNodeGroup;
 
 // Format kinds: 0 and 1 the native document, 2 PDF, 3 PNG, 4 SVG, 5 HTML outline, 6 plain-text
-// outline, 7 OPML, 8 FreeMind, 9 iThoughts; 10 and above name no format.
-using TMindMapFormatKind = uint8_t;
-inline constexpr TMindMapFormatKind mfkNative = 0;
-inline constexpr TMindMapFormatKind mfkNative2 = 1;
-inline constexpr TMindMapFormatKind mfkPdf = 2;
-inline constexpr TMindMapFormatKind mfkPng = 3;
-inline constexpr TMindMapFormatKind mfkSvg = 4;
-inline constexpr TMindMapFormatKind mfkHtml = 5;
-inline constexpr TMindMapFormatKind mfkText = 6;
-inline constexpr TMindMapFormatKind mfkOpml = 7;
-inline constexpr TMindMapFormatKind mfkFreeMind = 8;
-inline constexpr TMindMapFormatKind mfkIThoughts = 9;
+// outline, 7 OPML, 8 FreeMind, 9 iThoughts; 10 (mfkNone) and above name no format.
+enum class TMindMapFormatKind : uint8_t {
+  mfkNative,
+  mfkNative2,
+  mfkPdf,
+  mfkPng,
+  mfkSvg,
+  mfkHtml,
+  mfkText,
+  mfkOpml,
+  mfkFreeMind,
+  mfkIThoughts,
+  mfkNone,
+};
 
 // A read map holds at most this many topics and at most this many other elements (cross links,
 // groups, pictures and texts inside topics and relations); the readers refuse a document with more

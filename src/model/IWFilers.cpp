@@ -21,11 +21,19 @@ namespace {
 constexpr std::string_view Extensions[] = {".iwdx", ".iwdx", ".pdf", ".png",  ".svg", ".html",
                                            ".txt",  ".opml", ".mm",  ".itmz", ""};
 
+// Kinds above mfkNone are kept as their numbers: a caller may name any of them.
+constexpr size_t Index(TMindMapFormatKind Kind) noexcept {
+  return static_cast<size_t>(Kind);
+}
+
 std::bitset<256>& ImportableKinds() {
   AssertMainThread();
   static std::bitset<256> Kinds = [] {
     std::bitset<256> B;
-    for (TMindMapFormatKind K : {mfkNative, mfkText, mfkOpml, mfkFreeMind, mfkIThoughts}) B.set(K);
+    for (TMindMapFormatKind K :
+         {TMindMapFormatKind::mfkNative, TMindMapFormatKind::mfkText, TMindMapFormatKind::mfkOpml,
+          TMindMapFormatKind::mfkFreeMind, TMindMapFormatKind::mfkIThoughts})
+      B.set(Index(K));
     return B;
   }();
   return Kinds;
@@ -40,31 +48,31 @@ std::string_view FileExtension(std::string_view FileName) {
 
 std::string KindName(TMindMapFormatKind Kind) {
   const std::string Ext = FormatExtension(Kind);
-  return Ext.empty() ? IntToStr(Kind) : Ext;
+  return Ext.empty() ? IntToStr(static_cast<int>(Kind)) : Ext;
 }
 
 }  // namespace
 
 std::string FormatExtension(TMindMapFormatKind Kind) {
-  return Kind < mfkNone ? std::string(Extensions[Kind]) : std::string();
+  return Kind < TMindMapFormatKind::mfkNone ? std::string(Extensions[Index(Kind)]) : std::string();
 }
 
 bool FormatFromFileName(std::string_view FileName, TMindMapFormatKind& Kind) {
   const std::string_view Ext = FileExtension(FileName);
-  for (TMindMapFormatKind K = 0; K <= mfkNone; ++K)
-    if (SameTextAscii(Extensions[K], Ext)) {
-      Kind = K;
-      return K != mfkNone;
+  for (size_t I = 0; I <= Index(TMindMapFormatKind::mfkNone); ++I)
+    if (SameTextAscii(Extensions[I], Ext)) {
+      Kind = static_cast<TMindMapFormatKind>(I);
+      return Kind != TMindMapFormatKind::mfkNone;
     }
   return false;
 }
 
 bool IsImportableKind(TMindMapFormatKind Kind) {
-  return ImportableKinds().test(Kind);
+  return ImportableKinds().test(Index(Kind));
 }
 
 void SetImportableKind(TMindMapFormatKind Kind, bool Importable) {
-  ImportableKinds().set(Kind, Importable);
+  ImportableKinds().set(Index(Kind), Importable);
 }
 
 bool IsImportableFile(std::string_view FileName) {
@@ -240,7 +248,7 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateClipboardReader(TMind
 
 std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map, std::string_view Text,
                                                                   TMindMapFormatKind Kind) {
-  if (Kind == mfkNative) {
+  if (Kind == TMindMapFormatKind::mfkNative) {
     if (Text.empty()) return std::make_unique<TNullReader>(Map, Text);
     if (IsV1Document(Text)) return std::make_unique<TV1MindMapReader>(Map, Text);
     return std::make_unique<TIwdxMindMapReader>(Map, Text);
@@ -253,13 +261,14 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map,
         return R.Class.Create(Map, Text);
       }
   // The second native kind shares the extension but has no reader of its own: an empty new map.
-  if (Kind == mfkNative2) return std::make_unique<TNullReader>(Map, Text);
+  if (Kind == TMindMapFormatKind::mfkNative2) return std::make_unique<TNullReader>(Map, Text);
   throw EFilerError(
       Format(Translate("error_no_reader_for_format", "Documents of the format %s cannot be read."), KindName(Kind)));
 }
 
 std::unique_ptr<TIWMindMapWriterBase> TFilerFactory::CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) {
-  if (Kind == mfkNative || Kind == mfkNative2) return std::make_unique<TIwdxMindMapWriter>(Map);
+  if (Kind == TMindMapFormatKind::mfkNative || Kind == TMindMapFormatKind::mfkNative2)
+    return std::make_unique<TIwdxMindMapWriter>(Map);
   const std::string Ext = FormatExtension(Kind);
   if (!Ext.empty())
     for (TWriterEntry& W : FWriters)

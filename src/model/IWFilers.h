@@ -42,9 +42,7 @@ class EFilerError : public Exception {
   using Exception::Exception;
 };
 
-// ---- Format kinds (the numbers mfkNative .. mfkIThoughts of the filer bases; 10 and above none)
-
-inline constexpr TMindMapFormatKind mfkNone = 10;
+// ---- Format kinds
 
 // ".iwdx" for kinds 0 and 1, ".pdf" ... ".itmz" for 2 to 9, empty for 10 and above.
 std::string FormatExtension(TMindMapFormatKind Kind);

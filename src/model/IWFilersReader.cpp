@@ -559,7 +559,7 @@ void TIwdxMindMapReader::ReadEmbeddedImage(const TXMLElement& E, TMindMapNode& T
   TEmbeddedImage* Image = T.GetEmbeddedImage();
   if (!Image) return;
   Image->SetPictureScale(ReadNumber(E, iwdx::Scale, Image->GetPictureScale()));
-  T.SetEmbeddedImageClip(static_cast<uint8_t>(ReadKeyword(E, iwdx::Clip, iwdx::ClipShapes, 0)));
+  T.SetEmbeddedImageClip(static_cast<TImageClipShape>(ReadKeyword(E, iwdx::Clip, iwdx::ClipShapes, 0)));
   Image->SetLink(AttrText(E, iwdx::Link));
   std::unique_ptr<TImageSource> Source;
   ReadImageSource(E, Source);
@@ -612,7 +612,7 @@ void TIwdxMindMapReader::ReadImage(const TXMLElement& E, TCompositeElement& Cont
   Image->SetAngle(ReadNumber(E, iwdx::Angle, 0));
   Image->SetLink(Link);
   Image->SetPositionLocked(ReadBool(E, iwdx::PositionLocked));
-  Image->SetClip(static_cast<uint8_t>(ReadKeyword(E, iwdx::Clip, iwdx::ClipShapes, 0)));
+  Image->SetClip(static_cast<TImageClipShape>(ReadKeyword(E, iwdx::Clip, iwdx::ClipShapes, 0)));
   std::unique_ptr<TImageSource> Source;
   ReadImageSource(E, Source);
   if (Source) Image->SetSource(Source.get());

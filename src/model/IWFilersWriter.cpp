@@ -99,7 +99,7 @@ void WriteImageElement(TEl& Parent, const TMindMapImage& Image) {
   AddFixedNumber(E, iwdx::Scale, Image.GetScale());
   AddFixedNumber(E, iwdx::Angle, Image.GetAngle());
   AddTrue(E, iwdx::PositionLocked, Image.IsPositionLocked());
-  if (Image.GetClip() != 0) AddKeyword(E, iwdx::Clip, iwdx::ClipShapes, Image.GetClip());
+  if (Image.GetClip() != TImageClipShape::icsNone) AddKeyword(E, iwdx::Clip, iwdx::ClipShapes, Image.GetClip());
   if (!Image.GetLink().empty()) Add(E, iwdx::Link).Attributes.Add(iwdx::UrlLink, Image.GetLink());
   WriteImageSource(E, Image.GetSource());
 }
@@ -386,7 +386,8 @@ void TIwdxMindMapWriter::WriteTopic(TXMLElement& E, const TMindMapNode& T, int I
     I.Attributes.Add(iwdx::Name, Image->GetKey());
     AddFloatNumber(I, iwdx::Scale, Image->GetPictureScale());
     I.Attributes.AddIfNotEmpty(iwdx::Link, Image->GetLink());
-    if (T.GetEmbeddedImageClip() != 0) AddKeyword(I, iwdx::Clip, iwdx::ClipShapes, T.GetEmbeddedImageClip());
+    if (T.GetEmbeddedImageClip() != TImageClipShape::icsNone)
+      AddKeyword(I, iwdx::Clip, iwdx::ClipShapes, T.GetEmbeddedImageClip());
     WriteImageSource(I, Image->GetSource());
   }
   AddTrue(E, iwdx::Collapsed, T.IsCollapsed());

@@ -150,7 +150,7 @@ void ShowTopicTextCutNotice() {
   FeedbackCenter().ShowFeedback(
       Translate("topic_text_cut_title", "Text shortened"),
       Translate("topic_text_cut_message", "A text longer than 1 MB was cut to 1 MB: topics hold no longer texts."),
-      fkWarning);
+      TFeedbackKind::fkWarning);
 }
 
 std::string MakeFileNameFromTitle(std::string_view Title) {
@@ -303,7 +303,7 @@ void TCompositeElement::RemoveAllElements() {
 
 void TCompositeElement::TextStyleChanged() {
   for (auto& E : FElements)
-    if (E->GetElementType() == etText) static_cast<TMindMapText&>(*E).Invalidate(0x02);
+    if (E->GetElementType() == etText) static_cast<TMindMapText&>(*E).Invalidate(tfStyleChanged);
 }
 
 void TCompositeElement::AddElementsBounds(TFloatRect& Rect) const {

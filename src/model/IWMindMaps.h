@@ -414,12 +414,15 @@ class TDocumentInfo {
 };
 
 // A drop position that the drop tests fill and the painter draws.
+// Defined with the hit testers that set it.
+enum class TRearrangeMarkerKind : uint8_t;
+
 class TRearrangeMarker {
  public:
   TFloatRect Rect;
   bool StackedVertically = false;
   int Index = 0;
-  uint8_t Kind = 0;
+  TRearrangeMarkerKind Kind{};
   TMindMapNode* Parent = nullptr;
   bool Valid = false;
   void Clear() noexcept {
@@ -874,7 +877,7 @@ class TMindMap {
   void SetEmbeddedImage(std::string_view ImageKey, const TImageSource* Source, std::string_view Link);
   void DetachEmbeddedImage();
   void EmbedImage();
-  void SetImageClip(uint8_t Clip);
+  void SetImageClip(TImageClipShape Clip);
   void TogglePositionLock();
   void SetAlign(TStyleTextAlign Align);
   void SetBorderStyle(TNodeBorderStyle Style);

@@ -70,7 +70,7 @@ void TMindMap::CopyToClipboard() {
     case etNodeGroup:
       throw ZADIzuzaVevudurov("Selected element cannot be copied");
   }
-  RequireFactory().CreateWriter(*this, mfkNative)->WriteSelection();
+  RequireFactory().CreateWriter(*this, TMindMapFormatKind::mfkNative)->WriteSelection();
 }
 
 void TMindMap::CutToClipboard() {
@@ -166,7 +166,7 @@ bool TMindMap::InitFromClipboard() {
   if (Text.empty()) return false;
   if (IsOpmlText(Text)) {
     try {
-      LoadFromText(Text, "", TFailureMode::fmRaise, mfkOpml);
+      LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkOpml);
     } catch (const EHVXMLException& E) {
       throw Exception(Translate("opml_from_clipboard_error_message",
                                 "The copied opml contains an error. Please fix and try again:") +
@@ -174,7 +174,7 @@ bool TMindMap::InitFromClipboard() {
     }
     if (GetNodeCount() > 0) return true;
   }
-  LoadFromText(Text, "", TFailureMode::fmReport, mfkText);
+  LoadFromText(Text, "", TFailureMode::fmReport, TMindMapFormatKind::mfkText);
   return GetNodeCount() > 0;
 }
 

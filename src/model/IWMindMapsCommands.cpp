@@ -2,6 +2,7 @@
 // deleting, moving and ordering, flipping and rotating branches, collapsing and hiding. Each is
 // one undoable step; the creation and deletion primitives they share record nothing themselves.
 #include "model/IWMindMaps.h"
+#include "model/RearrangeMarkerHitTesters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -389,7 +390,7 @@ void TMindMap::ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node) {
     FeedbackCenter().ShowFeedback(
         Title,
         Translate("message_cannot_remove_last_topic_from_group_border", "Cannot remove last topic from group border"),
-        2);
+        TFeedbackKind::fkError);
     return;
   }
   RecordUndo(Title);
@@ -724,7 +725,8 @@ void TMindMap::DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const 
   TMindMapNode* M = Marker.Parent;
   TMindMapNode* Anchor = nullptr;
   if (M && ContainsNode(M)) {
-    if (Marker.Kind >= 7 && Marker.Kind <= 9)
+    if (Marker.Kind >= TRearrangeMarkerKind::rmkFirstChildOfLeaf &&
+        Marker.Kind <= TRearrangeMarkerKind::rmkChildGrowingLeft)
       Anchor = M;
     else if (Marker.Index >= 0 && Marker.Index < M->GetChildCount())
       Anchor = M->GetChild(Marker.Index);
@@ -743,21 +745,21 @@ void TMindMap::DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const 
       auto AtOrAfter = [](double A, double B) { return !std::isnan(A) && !std::isnan(B) && A >= B; };
       int Target = Cur;
       switch (Marker.Kind) {
-        case 0:
+        case TRearrangeMarkerKind::rmkInsert:
           Target = Anchor->GetParent() == M ? Anchor->GetIndex() : Cur;
           break;
-        case 1:
-        case 4:
+        case TRearrangeMarkerKind::rmkBefore:
+        case TRearrangeMarkerKind::rmkBeforeFirst:
           Target = 0;
           break;
-        case 2:
-        case 3:
+        case TRearrangeMarkerKind::rmkAfter:
+        case TRearrangeMarkerKind::rmkAfterLast:
           Target = M->GetChildCount();
           break;
-        case 5:
+        case TRearrangeMarkerKind::rmkSecondGroup:
           if (Marker.StackedVertically ? Before(Drop.X, Pos.X) : Before(Pos.Y, Drop.Y)) Target = M->GetChildCount();
           break;
-        case 6:
+        case TRearrangeMarkerKind::rmkFirstGroup:
           if (Marker.StackedVertically ? AtOrAfter(Drop.X, Pos.X) : AtOrAfter(Pos.Y, Drop.Y)) Target = 0;
           break;
         default:
@@ -833,7 +835,7 @@ void TMindMap::ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes
     Message += "\r\r" + Name;
   }
   FeedbackCenter().ShowFeedback(Translate("editor_auto_layout_restricted_move_title", "Auto layout restricted move"),
-                                Message, 0, 3000);
+                                Message, TFeedbackKind::fkInformation, 3000);
 }
 
 // ---- Collapsing, expanding, hiding, showing

@@ -120,7 +120,7 @@ void TMindMapImage::SetDragScale(double Scale) {
   SetScaleWithin(Scale, 0.05, 100);
 }
 
-void TMindMapImage::SetClip(uint8_t Clip) {
+void TMindMapImage::SetClip(TImageClipShape Clip) {
   if (Clip == FClip) return;
   FClip = Clip;
   UpdateSize();
@@ -176,7 +176,7 @@ void TMindMapImage::UpdateSize() {
       FScale = F / ImageUnit;
     }
     FShownSize = {W * F, H * F};
-    if (FClip == icCircle || FClip == icSquare) {
+    if (FClip == TImageClipShape::icsCircle || FClip == TImageClipShape::icsSquare) {
       const double Side = std::min(FShownSize.X, FShownSize.Y);
       FCropOffset = {(FShownSize.X - Side) / 2, (FShownSize.Y - Side) / 2};
       FShownSize = {Side, Side};
@@ -238,10 +238,10 @@ void TMindMapText::SetNested(bool Value) {
   if (GetContainer()) GetContainer()->ElementChanged(this);
 }
 
-void TMindMapText::Invalidate(uint8_t Flags) {
+void TMindMapText::Invalidate(TTextFlags Flags) {
   if (TMindMap* Map = GetMap()) Map->LayoutGenerationChanged();
   if ((FInvalidFlags & Flags) == Flags) return;
-  const bool WasClean = FInvalidFlags == 0;
+  const bool WasClean = FInvalidFlags.Empty();
   FInvalidFlags |= Flags;
   if (WasClean && !FUpdating && GetContainer()) GetContainer()->ElementChanged(this);
 }
@@ -279,7 +279,7 @@ std::unique_ptr<TShapedText> TMindMapText::ShapeText(std::string_view Text) {
 }
 
 void TMindMapText::UpdateSize() {
-  if (FInvalidFlags == 0 || FUpdating) return;
+  if (FInvalidFlags.Empty() || FUpdating) return;
   FUpdating = true;
   struct TGuard {
     bool& Flag;
@@ -293,7 +293,7 @@ void TMindMapText::UpdateSize() {
   FNaturalWidth = FSize.X;
   if (FNested && GetContainer()) GetContainer()->ElementChanged(this);
   if (FMap) FMap->ElementSizeChanged(this);
-  FInvalidFlags = 0;
+  FInvalidFlags = {};
 }
 
 TFloatRect TMindMapText::GetTextRect() const {

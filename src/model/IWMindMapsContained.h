@@ -10,6 +10,7 @@
 #include "model/IWMindMapsIcons.h"
 #include "model/IWMindMapsWrap.h"
 #include "model/MapPictures.h"
+#include "platform/EnumSets.h"
 
 namespace iw {
 
@@ -38,8 +39,8 @@ class TMindMapImage : public TContainedElement {
   // Kept within 0.1 to 10; the resize handle's scale within 0.05 to 100.
   void SetScale(double Scale);
   void SetDragScale(double Scale);
-  uint8_t GetClip() const noexcept { return FClip; }
-  void SetClip(uint8_t Clip);
+  TImageClipShape GetClip() const noexcept { return FClip; }
+  void SetClip(TImageClipShape Clip);
   double GetAngle() const noexcept { return FAngle; }
   void SetAngle(double Angle);
   bool IsPositionLocked() const noexcept { return FPositionLocked; }
@@ -68,7 +69,7 @@ class TMindMapImage : public TContainedElement {
 
   double FAngle = 0;
   TFloatPoint FCropOffset;
-  uint8_t FClip = icNone;
+  TImageClipShape FClip = TImageClipShape::icsNone;
   TFloatPoint FShownSize{32, 32};
   TIconSurface FSurface;
   std::string FImageKey;
@@ -79,9 +80,11 @@ class TMindMapImage : public TContainedElement {
   std::string FThumbnailKey;
 };
 
-// Invalidation flags of a free text.
-inline constexpr uint8_t tfTextChanged = 0x01;
-inline constexpr uint8_t tfStyleChanged = 0x02;
+// Invalidation flags of a free text; the sets named like the values combine.
+enum class TTextFlag : uint8_t { tfTextChanged, tfStyleChanged };
+using TTextFlags = TEnumSet<TTextFlag>;
+inline constexpr TTextFlags tfTextChanged{TTextFlag::tfTextChanged};
+inline constexpr TTextFlags tfStyleChanged{TTextFlag::tfStyleChanged};
 
 class TMindMapText : public TContainedElement {
  public:
@@ -109,8 +112,8 @@ class TMindMapText : public TContainedElement {
   // Only texts inside a topic can be nested labels.
   void SetNested(bool Value);
   TTextStyle& GetStyle() const noexcept { return *FStyle; }
-  void Invalidate(uint8_t Flags);
-  uint8_t GetInvalidationFlags() const noexcept { return FInvalidFlags; }
+  void Invalidate(TTextFlags Flags);
+  TTextFlags GetInvalidationFlags() const noexcept { return FInvalidFlags; }
   // Widened to Width (never below its natural width) and placed below Top of its topic.
   void PlaceAsNestedLabel(double Width, double Top);
   // Also sets the line size of the font used.
@@ -162,7 +165,7 @@ class TMindMapText : public TContainedElement {
   std::string FText;
   TTextFormat FTextFormat = tfMarkdown;
   TFloatPoint FExtent;
-  uint8_t FInvalidFlags = tfTextChanged;
+  TTextFlags FInvalidFlags = tfTextChanged;
   bool FUpdating = false;
   std::unique_ptr<TTextWordWrapState> FWordWrapState;
 };

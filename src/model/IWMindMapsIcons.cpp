@@ -105,7 +105,7 @@ void TCustomIcon::Load() {
   SetSurface(OrMissing(Cache ? Cache->GetSurface(GetKey()) : nullptr));
 }
 
-void TCustomIcon::SetClip(uint8_t Clip) {
+void TCustomIcon::SetClip(TImageClipShape Clip) {
   if (Clip == FClip) return;
   FClip = Clip;
   UpdateSize();
@@ -136,7 +136,7 @@ void TCustomIcon::UpdateSize() {
     const double Limit = MaxShownSide();
     if (MaxSide > 0 && S * MaxSide > Limit) S = Limit / MaxSide;
     FShownSize = {W * S + 2.0 * GetHorizontalMargin(), H * S + 2.0 * GetVerticalMargin()};
-    if (FClip == icCircle || FClip == icSquare) {
+    if (FClip == TImageClipShape::icsCircle || FClip == TImageClipShape::icsSquare) {
       const double M = std::min(FShownSize.X, FShownSize.Y);
       FClipOffset = {(FShownSize.X - M) / 2, (FShownSize.Y - M) / 2};
       FShownSize = {M, M};

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/Float2D.h"
+#include "model/ImageClipShapes.h"
 #include "model/MapPictures.h"
 
 namespace iw {
@@ -70,9 +71,6 @@ class TLinkIcon : public TNodeIcon {
   double FSize = 16.0;
 };
 
-// Clip shapes of pictures.
-enum TImageClip : uint8_t { icNone, icCircle, icEllipse, icSquare, icRectangle, icHalfRound };
-
 // A picture of the map's image store shown as a topic's icon; the name is "#" + key.
 class TCustomIcon : public TNodeIcon {
  public:
@@ -87,8 +85,8 @@ class TCustomIcon : public TNodeIcon {
   virtual double GetImageScale() const;
   virtual std::string GetKey() const;
 
-  uint8_t GetClip() const noexcept { return FClip; }
-  void SetClip(uint8_t Clip);
+  TImageClipShape GetClip() const noexcept { return FClip; }
+  void SetClip(TImageClipShape Clip);
   const TFloatPoint& GetClipOffset() const noexcept { return FClipOffset; }
   void SetSurface(TIconSurface Surface);
   void ImageStoreChanged(std::string_view Key, int Change);
@@ -108,7 +106,7 @@ class TCustomIcon : public TNodeIcon {
 
  private:
   TFloatPoint FClipOffset;
-  uint8_t FClip = icNone;
+  TImageClipShape FClip = TImageClipShape::icsNone;
   TIconSurface FSurface;
   TMindMapNode* FNode;
   TFloatPoint FShownSize;

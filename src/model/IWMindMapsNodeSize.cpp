@@ -77,10 +77,10 @@ void TMindMapNode::SetLineSize(const TFloatPoint& Size) {
 
 // ---- Invalidation and validation
 
-void TMindMapNode::Invalidate(uint8_t Flags) {
+void TMindMapNode::Invalidate(TNodeFlags Flags) {
   if (FMap) FMap->LayoutGenerationChanged();
   if (FLoading || (FInvalidFlags & Flags) == Flags) return;
-  const bool WasClean = FInvalidFlags == 0;
+  const bool WasClean = FInvalidFlags.Empty();
   FInvalidFlags |= Flags;
   if (WasClean && FMap && !FValidating) FMap->ElementChanged(this);
 }
@@ -146,32 +146,32 @@ void TMindMapNode::ApplyStyleSheet() {
 
 void TMindMapNode::AddTextMeasure(TTextMeasureBatch& Batch) {
   if (FLoading || FValidating || FText.empty() || !FStyleData) return;
-  if (!(FInvalidFlags & (nfStyleSheet | nfLineSize | nfText))) return;
+  if (!FInvalidFlags.Overlaps(nfStyleSheet | nfLineSize | nfText)) return;
   // The font comes from the style, which Validate sets first: applying the sheet twice does no
   // harm, while the topic's flags keep everything else for Validate.
-  if (FInvalidFlags & nfStyleSheet) ApplyStyleSheet();
+  if (FInvalidFlags.Overlaps(nfStyleSheet)) ApplyStyleSheet();
   UpdatePlainText();
   Batch.Add(MeasuringData(), FPlainText);
 }
 
 void TMindMapNode::Validate() {
-  if (FLoading || FValidating || FInvalidFlags == 0) return;
+  if (FLoading || FValidating || FInvalidFlags.Empty()) return;
   if (FMap) FMap->LayoutGenerationChanged();
   FValidating = true;
   struct TGuard {
     TMindMapNode& Node;
     ~TGuard() {
       Node.FValidating = false;
-      Node.FInvalidFlags = 0;
+      Node.FInvalidFlags = {};
     }
   } Guard{*this};
 
-  if (FInvalidFlags & nfStyleSheet) ApplyStyleSheet();
-  if (FInvalidFlags & nfLineSize) {
+  if (FInvalidFlags.Overlaps(nfStyleSheet)) ApplyStyleSheet();
+  if (FInvalidFlags.Overlaps(nfLineSize)) {
     UpdateLineSize();
     FInvalidFlags |= nfText;
   }
-  if (FInvalidFlags & nfText) {
+  if (FInvalidFlags.Overlaps(nfText)) {
     if (!FText.empty() && FStyleData) {
       UpdatePlainText();
       FTextSize = MeasureText(FPlainText);
@@ -187,7 +187,7 @@ void TMindMapNode::Validate() {
     FTextSize = {0, 0};
     FItalicExtraWidth = 0;
   }
-  if (FInvalidFlags & nfNumbering) UpdateNumbering();
+  if (FInvalidFlags.Overlaps(nfNumbering)) UpdateNumbering();
 
   TFloatPoint Content = GetDecoratedTextSize();
   double W = Content.X, H = Content.Y;
@@ -207,7 +207,7 @@ void TMindMapNode::Validate() {
     FCachedShape = Shape;
     FInvalidFlags |= nfSize;
   }
-  if (FInvalidFlags & nfDate) {
+  if (FInvalidFlags.Overlaps(nfDate)) {
     if (FHasDate) {
       FDateText = FormatShortDate(FDate);
       const TFloatPoint Measured = StyleManager().GetNumberingData().MeasureText(FDateText);
@@ -223,7 +223,7 @@ void TMindMapNode::Validate() {
     H += FDateBadgeSize.Y;
     if (!IsImageOnly()) H += 4;
   }
-  if (FInvalidFlags & nfSize) ComputeSize(W, H);
+  if (FInvalidFlags.Overlaps(nfSize)) ComputeSize(W, H);
 }
 
 void TMindMapNode::ComputeSize(double W, double H) {

@@ -333,12 +333,12 @@ void TMindMapNode::UpdateNumbering() {
     FNumberingText.clear();
     FNumberingWidth = 0;
   }
-  FInvalidFlags = static_cast<uint8_t>((FInvalidFlags & ~nfNumbering) | nfSize);
+  FInvalidFlags = (FInvalidFlags - nfNumbering) | nfSize;
 }
 
 std::string TMindMapNode::GetNumberingText() {
   if (!FMap || FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansDisabled) return GetNumbering();
-  if ((FInvalidFlags & nfNumbering) && !FValidating) UpdateNumbering();
+  if (FInvalidFlags.Overlaps(nfNumbering) && !FValidating) UpdateNumbering();
   return FNumberingText;
 }
 

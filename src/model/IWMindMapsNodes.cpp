@@ -30,7 +30,7 @@ TMindMapNode::TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Posit
   FParentRelation = std::make_unique<TParentRelation>(*this);
   SetStyleData(&StyleManager().GetCentralThemeData());
   ChangeParent(Parent);
-  FInvalidFlags = 0xD3;
+  FInvalidFlags = nfNewTopic;
 }
 
 TMindMapNode::~TMindMapNode() {
@@ -322,7 +322,7 @@ void TMindMapNode::SetHasDate(bool Value) {
   if (FMap) FMap->SearchContentChanged();
 }
 
-void TMindMapNode::Changed(uint8_t Flag) {
+void TMindMapNode::Changed(TNodeFlags Flag) {
   if (FLoading) return;
   if (FMap) FMap->SearchContentChanged();
   Invalidate(Flag);
@@ -441,11 +441,11 @@ void TMindMapNode::SetEmbeddedImage(std::string_view Key) {
   Invalidate(nfText | nfSize);
 }
 
-uint8_t TMindMapNode::GetEmbeddedImageClip() const {
-  return FEmbeddedImage ? FEmbeddedImage->GetClip() : 0;
+TImageClipShape TMindMapNode::GetEmbeddedImageClip() const {
+  return FEmbeddedImage ? FEmbeddedImage->GetClip() : TImageClipShape::icsNone;
 }
 
-void TMindMapNode::SetEmbeddedImageClip(uint8_t Clip) {
+void TMindMapNode::SetEmbeddedImageClip(TImageClipShape Clip) {
   if (!FEmbeddedImage || FEmbeddedImage->GetClip() == Clip) return;
   FEmbeddedImage->SetClip(Clip);
   if (!FLoading) Invalidate(nfText | nfSize);
@@ -549,8 +549,8 @@ TMindMapNode* TMindMapNode::GetAutoLayoutAncestor() const {
 
 int TMindMapNode::GetDirection() const {
   int Result;
-  if (DirectionFlags & 0x03)
-    Result = (DirectionFlags & 0x01) ? 1 : -1;
+  if (DirectionFlags & (dfGrowsRight | dfGrowsLeft))
+    Result = (DirectionFlags & dfGrowsRight) ? 1 : -1;
   else
     Result = !FParent || FParent->FPosition.X <= FPosition.X ? 1 : -1;
   return EditorPreferences().TopicsHaveHideTool ? -Result : Result;
@@ -566,7 +566,7 @@ void TMindMapNode::EndLoading() {
     FHidden = false;
     SetVisible(true);
   }
-  FInvalidFlags |= 0xC3;
+  FInvalidFlags |= nfAfterLoading;
 }
 
 bool TMindMapNode::HasDecorations() const {

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "model/BranchGrowth.h"
 #include "model/IWMindMaps.h"
 #include "model/LayoutOpts.h"
+#include "platform/EnumSets.h"
 
 namespace iw {
 
@@ -21,14 +23,20 @@ class TTextMeasureBatch;
 class TNodeIcon;
 class TNodeWordWrapState;
 
-// Invalidation flags of a topic.
-inline constexpr uint8_t nfStyleSheet = 0x01;  // apply the style sheet to the topic again
-inline constexpr uint8_t nfLineSize = 0x02;    // the font changed; implies nfText
-inline constexpr uint8_t nfText = 0x04;        // re-measure the text; implies nfSize
-inline constexpr uint8_t nfSize = 0x10;        // recompute the size
-inline constexpr uint8_t nfRepaint = 0x20;     // repaint only
-inline constexpr uint8_t nfNumbering = 0x40;   // the outline number changed
-inline constexpr uint8_t nfDate = 0x80;        // the date text changed
+// Invalidation flags of a topic. The sets named like the flags let callers combine them
+// (nfText | nfSize).
+enum class TNodeFlag : uint8_t { nfStyleSheet, nfLineSize, nfText, nfSize, nfRepaint, nfNumbering, nfDate };
+using TNodeFlags = TEnumSet<TNodeFlag>;
+inline constexpr TNodeFlags nfStyleSheet{TNodeFlag::nfStyleSheet};  // apply the style sheet to the topic again
+inline constexpr TNodeFlags nfLineSize{TNodeFlag::nfLineSize};      // the font changed; implies nfText
+inline constexpr TNodeFlags nfText{TNodeFlag::nfText};              // re-measure the text; implies nfSize
+inline constexpr TNodeFlags nfSize{TNodeFlag::nfSize};              // recompute the size
+inline constexpr TNodeFlags nfRepaint{TNodeFlag::nfRepaint};        // repaint only
+inline constexpr TNodeFlags nfNumbering{TNodeFlag::nfNumbering};    // the outline number changed
+inline constexpr TNodeFlags nfDate{TNodeFlag::nfDate};              // the date text changed
+// What a loaded topic redoes; a new one also recomputes its size.
+inline constexpr TNodeFlags nfAfterLoading = nfStyleSheet | nfLineSize | nfNumbering | nfDate;
+inline constexpr TNodeFlags nfNewTopic = nfAfterLoading | nfSize;
 
 // Check-box modes.
 enum TCheckboxMode : uint8_t { cbmNone, cbmCheckbox, cbmProgress, cbmRollUpProgress };
@@ -90,8 +98,8 @@ class TMindMapNode : public TCompositeElement {
 
   // ---- Fields the layouters write and other parts read
   uint8_t ComputedAlign = staCenter;
-  uint8_t DirectionFlags = 0;
-  uint8_t LayoutSide = 1;
+  TDirectionFlags DirectionFlags;
+  TLayoutSide LayoutSide = TLayoutSide::lsCentre;
   TFloatPoint SubtreeSize;
   TFloatPoint SubtreeOffset;
   TFloatPoint ConnectionPoint;
@@ -166,7 +174,7 @@ class TMindMapNode : public TCompositeElement {
   void SetHasDate(bool Value);
   const std::string& GetDateText() const noexcept { return FDateText; }
   const TFloatPoint& GetDateBadgeSize() const noexcept { return FDateBadgeSize; }
-  void Changed(uint8_t Flag);
+  void Changed(TNodeFlags Flag);
 
   // ---- Icon, link, voice memo, embedded picture
   TNodeIcon* GetIcon() const noexcept { return FIcon.get(); }
@@ -189,8 +197,8 @@ class TMindMapNode : public TCompositeElement {
   TEmbeddedImage* GetEmbeddedImage() const noexcept { return FEmbeddedImage.get(); }
   std::string GetEmbeddedImageKey() const;
   void SetEmbeddedImage(std::string_view Key);
-  uint8_t GetEmbeddedImageClip() const;
-  void SetEmbeddedImageClip(uint8_t Clip);
+  TImageClipShape GetEmbeddedImageClip() const;
+  void SetEmbeddedImageClip(TImageClipShape Clip);
   bool HasEmbeddedImage() const noexcept { return FEmbeddedImage != nullptr; }
   bool HasEmbeddedImageLink() const;
   TMindMapImage* EmbeddedImageToImage();
@@ -255,8 +263,8 @@ class TMindMapNode : public TCompositeElement {
   double GetNumberingHeight() const noexcept { return FNumberingHeight; }
 
   // ---- Size
-  uint8_t GetInvalidationFlags() const noexcept { return FInvalidFlags; }
-  void Invalidate(uint8_t Flags);
+  TNodeFlags GetInvalidationFlags() const noexcept { return FInvalidFlags; }
+  void Invalidate(TNodeFlags Flags);
   void Validate();
   // Adds the text that the next Validate will measure, in the font it will measure it in.
   void AddTextMeasure(TTextMeasureBatch& Batch);
@@ -397,7 +405,7 @@ class TMindMapNode : public TCompositeElement {
   std::string FText;
   TTextFormat FTextFormat = tfMarkdown;
   TFloatPoint FTextSize{100, 20};
-  uint8_t FInvalidFlags = 0xD3;
+  TNodeFlags FInvalidFlags = nfNewTopic;
   bool FValidating = false;
   bool FVisible = true;
   std::string FVoiceMemo;

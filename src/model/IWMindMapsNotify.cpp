@@ -272,7 +272,7 @@ void TMindMap::Relayout() {
   for (auto& N : FDoc.Nodes) {
     N->UpdateSize();
     N->ComputedAlign = staCenter;
-    N->LayoutSide = 1;
+    N->LayoutSide = TLayoutSide::lsCentre;
   }
   TNestedNodeLayouter::LayoutMap(*this);
   LayoutGenerationChanged();

@@ -313,7 +313,7 @@ void TMindMap::EmbedImage() {
   if (TMindMapNode* N = AsMindMapNode(Image->GetContainer())) N->EmbedImage(Image);
 }
 
-void TMindMap::SetImageClip(uint8_t Clip) {
+void TMindMap::SetImageClip(TImageClipShape Clip) {
   RunOnSelection(etsNodes | etsImages, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Clip](TMindMapElement& E) {
                    if (TMindMapNode* N = Topic(E)) {

@@ -48,7 +48,7 @@ std::string TMindMap::TakeSnapshot() {
     return Writer.Create(*this)->WriteMap(TMapScope::msWholeMap);
   // Without any format the step keeps its caption but holds no document; restoring it is refused.
   if (!FilerFactory()) return std::string();
-  return SaveToText(mfkNative);
+  return SaveToText(TMindMapFormatKind::mfkNative);
 }
 
 void TMindMap::ReadSnapshot(std::string_view Snapshot) {
@@ -62,7 +62,7 @@ void TMindMap::ReadSnapshot(std::string_view Snapshot) {
     ReleaseUnusedSurfaces();
     return;
   }
-  ReadFromText(Snapshot, mfkNative);
+  ReadFromText(Snapshot, TMindMapFormatKind::mfkNative);
 }
 
 void TMindMap::RestoreSnapshot(std::string_view Snapshot) {

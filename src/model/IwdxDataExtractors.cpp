@@ -69,7 +69,7 @@ void TIwdxDataExtractor::AddImageLinks(const TXMLElement& Image) {
   }
 }
 
-void TIwdxDataExtractor::ExtractTopic(const TXMLElement& T, uint8_t Kinds) {
+void TIwdxDataExtractor::ExtractTopic(const TXMLElement& T, TExtractionKinds Kinds) {
   const TDictionary& A = T.Attributes;
   if (Kinds & ekTexts) {
     AddText(DecodeTopicText(A.GetValue(iwdx::Text), DocVersion), FormatOf(T, tfMarkdown));
@@ -95,7 +95,7 @@ void TIwdxDataExtractor::ExtractTopic(const TXMLElement& T, uint8_t Kinds) {
   }
 }
 
-bool TIwdxDataExtractor::Extract(std::string_view Text, uint8_t Kinds) {
+bool TIwdxDataExtractor::Extract(std::string_view Text, TExtractionKinds Kinds) {
   TXMLDocument Doc;
   TXMLFiler::LoadFromString(Text, Doc);
   const TXMLElement* Root = Doc.GetDocumentElement();

@@ -7,13 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/EnumSets.h"
+
 namespace iw {
 
 class TXMLElement;
 
-// Extraction kinds, combined as a set.
-inline constexpr uint8_t ekTexts = 1;
-inline constexpr uint8_t ekImages = 2;
+// Extraction kinds; the sets named like the values combine (ekTexts | ekImages).
+enum class TExtractionKind : uint8_t { ekTexts, ekImages };
+using TExtractionKinds = TEnumSet<TExtractionKind>;
+inline constexpr TExtractionKinds ekTexts{TExtractionKind::ekTexts};
+inline constexpr TExtractionKinds ekImages{TExtractionKind::ekImages};
 
 class TIwdxDataExtractor {
  public:
@@ -28,7 +32,7 @@ class TIwdxDataExtractor {
 
   // True when Text is a native map document; the fields are then filled. Malformed XML raises the
   // parser's error.
-  bool Extract(std::string_view Text, uint8_t Kinds);
+  bool Extract(std::string_view Text, TExtractionKinds Kinds);
   // The image names and image-store keys the document refers to: sorted, each once (letter case
   // ignored).
   const std::vector<std::string>& GetLinks() const noexcept { return FLinks; }
@@ -38,7 +42,7 @@ class TIwdxDataExtractor {
   void AddLink(std::string_view Name);
   void AddFreeTexts(const TXMLElement* Owner);
   void AddImageLinks(const TXMLElement& Image);
-  void ExtractTopic(const TXMLElement& Topic, uint8_t Kinds);
+  void ExtractTopic(const TXMLElement& Topic, TExtractionKinds Kinds);
 
   std::vector<std::string> FLinks;
 };

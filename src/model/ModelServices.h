@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/ImageClipShapes.h"
+
 namespace iw {
 
 // The editor preferences that topics and the layout read. The editor keeps them in step with its
@@ -17,7 +19,8 @@ struct TModelEditorPreferences {
   bool TopicsHaveResizeTool = false;
   bool UseDefaultWrap = true;
   bool CenterConnectedCTs = false;
-  uint8_t ImageClipping = 0;
+  // The clip shape of new and changed pictures.
+  TImageClipShape ImageClipping = TImageClipShape::icsRectangle;
 };
 TModelEditorPreferences& EditorPreferences();
 

@@ -44,8 +44,8 @@ class TNestedBaseListLayouter : public TSubLayouter {
 
   // The flow and direction an arrange resolves "auto" to: from the topic's flags, else from where
   // it lies beside its parent.
-  static TLayoutFlow ResolvedFlow(const TMindMapNode& T, TLayoutFlow Flow, uint8_t Flags);
-  static TLayoutDirection ResolvedDirection(const TMindMapNode& T, TLayoutDirection Direction, uint8_t Flags);
+  static TLayoutFlow ResolvedFlow(const TMindMapNode& T, TLayoutFlow Flow, TDirectionFlags Flags);
+  static TLayoutDirection ResolvedDirection(const TMindMapNode& T, TLayoutDirection Direction, TDirectionFlags Flags);
   void ResolveListDirection(TMindMapNode& T);
 
   // The full bounds' size (with the underline of a text-on-line topic) and the offset of their
@@ -74,10 +74,10 @@ class TNestedBaseListLayouter : public TSubLayouter {
   void ArrangeOther(TMindMapNode& C, int L, const TFloatPoint& P) {
     if (TSubLayouter* Sub = Driver.GetSubLayouter(C)) Sub->Arrange(C, L, P);
   }
-  uint8_t SideOf() const { return Rightward ? lsRight : lsLeft; }
+  TLayoutSide SideOf() const { return Rightward ? TLayoutSide::lsRight : TLayoutSide::lsLeft; }
 };
 
-TLayoutFlow TNestedBaseListLayouter::ResolvedFlow(const TMindMapNode& T, TLayoutFlow Flow, uint8_t Flags) {
+TLayoutFlow TNestedBaseListLayouter::ResolvedFlow(const TMindMapNode& T, TLayoutFlow Flow, TDirectionFlags Flags) {
   if (Flow != lfAuto) return Flow;
   if (Flags & (dfGrowsRight | dfGrowsLeft)) return Flags & dfGrowsRight ? lfLtr : lfRtl;
   if (const TMindMapNode* P = T.GetParent()) return T.Position().X >= P->Position().X ? lfLtr : lfRtl;
@@ -85,7 +85,7 @@ TLayoutFlow TNestedBaseListLayouter::ResolvedFlow(const TMindMapNode& T, TLayout
 }
 
 TLayoutDirection TNestedBaseListLayouter::ResolvedDirection(const TMindMapNode& T, TLayoutDirection Direction,
-                                                            uint8_t Flags) {
+                                                            TDirectionFlags Flags) {
   if (Direction != ldAuto) return Direction;
   if (Flags & (dfGrowsDown | dfGrowsUp)) return Flags & dfGrowsDown ? ldBottom : ldTop;
   if (const TMindMapNode* P = T.GetParent()) return T.Position().Y >= P->Position().Y ? ldBottom : ldTop;
@@ -97,7 +97,7 @@ void TNestedBaseListLayouter::ResolveListDirection(TMindMapNode& T) {
   Direction = ResolvedDirection(T, Direction, T.DirectionFlags);
   Rightward = Flow != lfRtl;
   Downward = Direction != ldTop;
-  ChildFlags = static_cast<uint8_t>((Rightward ? dfGrowsRight : dfGrowsLeft) | (Downward ? dfGrowsDown : dfGrowsUp));
+  ChildFlags = (Rightward ? dfGrowsRight : dfGrowsLeft) | (Downward ? dfGrowsDown : dfGrowsUp);
   T.DirectionFlags = ChildFlags;
 }
 
@@ -213,7 +213,7 @@ class TNestedListLayouter : public TNestedBaseListLayouter {
     if (&T != &Topic) return;
     // The offset an arrange without a position gives (inside a free-form branch, which measures
     // its box before the arrange).
-    const bool Right = ResolvedFlow(T, Flow, 0) != lfRtl, Down = ResolvedDirection(T, Direction, 0) != ldTop;
+    const bool Right = ResolvedFlow(T, Flow, {}) != lfRtl, Down = ResolvedDirection(T, Direction, {}) != ldTop;
     const TFull F = FullOf(T);
     const TFloatPoint Box = T.SubtreeSize;
     const double W = T.GetSize().X;
@@ -272,7 +272,7 @@ class TNestedTopDownLayouter : public TNestedBaseListLayouter {
     }
     const TFull F = FullOf(T);
     T.SubtreeSize = {std::max(F.Size.X, W) + (T.HasHull() ? HullExtra : 0), F.Size.Y + Ht};
-    const bool Down = ResolvedDirection(T, Direction, 0) != ldTop;
+    const bool Down = ResolvedDirection(T, Direction, {}) != ldTop;
     SetOffset(T, F, Down);
   }
 
@@ -376,7 +376,7 @@ class TNestedLinearLayouter : public TNestedBaseListLayouter {
     const double Half = T.GetSize().Y / 2;
     T.SubtreeSize = {F.Size.X + Cw + (T.HasHull() ? HullExtra : 0),
                      std::max(AboveHeight, Half) + std::max(Below, Half)};
-    SetOffset(T, F, ResolvedFlow(T, Flow, 0) != lfRtl);
+    SetOffset(T, F, ResolvedFlow(T, Flow, {}) != lfRtl);
   }
 
   void Arrange(TMindMapNode& T, int L, const std::optional<TFloatPoint>& Position) override {
@@ -405,8 +405,7 @@ class TNestedLinearLayouter : public TNestedBaseListLayouter {
       TMindMapNode& C = *Children[I];
       if (Direction == ldAlternatingCompact && I < Offsets.size()) X = X0 + H() * Offsets[I];
       Downward = ChildBelow(static_cast<int>(I));
-      ChildFlags =
-          static_cast<uint8_t>((Downward ? dfGrowsDown : dfGrowsUp) | (Rightward ? dfGrowsRight : dfGrowsLeft));
+      ChildFlags = (Downward ? dfGrowsDown : dfGrowsUp) | (Rightward ? dfGrowsRight : dfGrowsLeft);
       C.DirectionFlags = ChildFlags;
       const double Row = Y + V() * LinearSpineGap;
       if (!Handles(C)) {

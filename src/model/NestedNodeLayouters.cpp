@@ -81,9 +81,9 @@ class TNestedTreeLayouter : public TSubLayouter {
   bool IsTwoSided(TLayoutDirection D) const { return D == ldAuto || D == ldManual || (!M.Vertical && D == ldAutoCW); }
   // The direction an arrange resolves "auto" to, from the topic's flags or else from where it
   // lies beside its parent; central themes keep "auto".
-  TLayoutDirection Resolved(const TMindMapNode& T, uint8_t Flags) const;
+  TLayoutDirection Resolved(const TMindMapNode& T, TDirectionFlags Flags) const;
   bool IsForward(TLayoutDirection D) const { return D != (M.Vertical ? ldTop : ldLeft); }
-  uint8_t FlagsFor(bool IsForward) const {
+  TDirectionFlags FlagsFor(bool IsForward) const {
     if (M.Vertical) return IsForward ? dfGrowsRight | dfGrowsDown : dfGrowsRight | dfGrowsUp;
     return IsForward ? dfGrowsRight | dfGrowsDown : dfGrowsLeft | dfGrowsDown;
   }
@@ -98,15 +98,15 @@ class TNestedTreeLayouter : public TSubLayouter {
   void RouteRelation(TMindMapNode& T, double X, TRelationEnd End);
   void SetOwnConnection(TMindMapNode& T);
   void SetSide(TMindMapNode& T) const {
-    if (!M.Vertical) T.LayoutSide = Forward ? lsRight : lsLeft;
+    if (!M.Vertical) T.LayoutSide = Forward ? TLayoutSide::lsRight : TLayoutSide::lsLeft;
   }
 };
 
-TLayoutDirection TNestedTreeLayouter::Resolved(const TMindMapNode& T, uint8_t Flags) const {
+TLayoutDirection TNestedTreeLayouter::Resolved(const TMindMapNode& T, TDirectionFlags Flags) const {
   TLayoutDirection D = Direction;
   const bool Auto = D == ldAuto || (!M.Vertical && D == ldAutoCW);
   if (!Auto) return D;
-  const uint8_t Fwd = M.Vertical ? dfGrowsDown : dfGrowsRight, Back = M.Vertical ? dfGrowsUp : dfGrowsLeft;
+  const TDirectionFlags Fwd = M.Vertical ? dfGrowsDown : dfGrowsRight, Back = M.Vertical ? dfGrowsUp : dfGrowsLeft;
   const TLayoutDirection F = M.Vertical ? ldBottom : ldRight, B = M.Vertical ? ldTop : ldLeft;
   if (Flags & (Fwd | Back)) return Flags & Fwd ? F : B;
   if (const TMindMapNode* P = T.GetParent()) return G(T.Position()) >= G(P->Position()) ? F : B;
@@ -141,7 +141,7 @@ void TNestedTreeLayouter::Measure(TMindMapNode& T, int L) {
   MeasureSplit(T, L);
   // The offset an arrange without a position gives (inside a free-form branch, which measures
   // its box from it before the arrange): a second pass then finds the box where the first left it.
-  const TLayoutDirection D = Resolved(T, 0);
+  const TLayoutDirection D = Resolved(T, {});
   const TFloatPoint Size = T.GetSize(), Box = T.SubtreeSize;
   if (IsTwoSided(D))
     T.SubtreeOffset = Pt(G(Size) / 2 + (M.Vertical ? FirstGrowth : SecondGrowth), C(Box) / 2);
@@ -291,7 +291,7 @@ void TNestedTreeLayouter::ArrangeTwoSided(TMindMapNode& T, int L, const std::opt
   const double BackGrowth = M.Vertical ? FirstGrowth : SecondGrowth;
   const double ForwardGrowth = M.Vertical ? SecondGrowth : FirstGrowth;
   if (Position) T.SetPosition(Snap(Pt(G(*Position) + (BackGrowth - ForwardGrowth) / 2, C(*Position))));
-  if (!M.Vertical) T.LayoutSide = lsCentre;
+  if (!M.Vertical) T.LayoutSide = TLayoutSide::lsCentre;
   if (!T.IsCollapsed() && L < MaxLayoutDepth) {
     const double GapL = Gap(L);
     const TFloatPoint Size = T.GetSize();
@@ -424,7 +424,7 @@ void TNestedFreeFormLayouter::Measure(TMindMapNode& T, int Level) {
 }
 
 void TNestedFreeFormLayouter::Arrange(TMindMapNode& T, int Level, const std::optional<TFloatPoint>& Position) {
-  T.DirectionFlags = 0;
+  T.DirectionFlags = {};
   if (Position && &T == &Topic) {
     // The whole branch moves so that the centre of its box lands on Position.
     const TFloatPoint Target{Position->X - T.SubtreeSize.X / 2 + T.SubtreeOffset.X,
@@ -438,7 +438,7 @@ void TNestedFreeFormLayouter::Arrange(TMindMapNode& T, int Level, const std::opt
   }
   if (T.IsVisible() && !T.IsCollapsed() && Level < MaxLayoutDepth)
     for (TMindMapNode* Child : T.Children()) {
-      Child->DirectionFlags = 0;
+      Child->DirectionFlags = {};
       // Nested automatic branches grow around their topic where it stands.
       if (Handles(*Child))
         Arrange(*Child, Level + 1, std::nullopt);
@@ -591,7 +591,7 @@ void TNestedNodeLayouter::LayoutMap(const TMindMap& Map) {
   TNestedNodeLayouter Driver(Map);
   for (TMindMapNode* Root : Map.CentralThemes()) {
     Root->GetParentRelation().GetPath().Direction = 0;
-    Root->DirectionFlags = 0;
+    Root->DirectionFlags = {};
     if (TSubLayouter* Sub = Driver.GetSubLayouter(*Root)) {
       Sub->Measure(*Root, 0);
       Sub->Arrange(*Root, 0, std::nullopt);

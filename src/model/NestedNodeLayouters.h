@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "foundation/Float2D.h"
+#include "model/BranchGrowth.h"
 #include "model/LayoutOpts.h"
 #include "model/RelationPathBuilders.h"
 
@@ -16,18 +17,6 @@ namespace iw {
 class TMindMap;
 class TMindMapNode;
 class TNestedNodeLayouter;
-
-// Bits of TMindMapNode::DirectionFlags: the ways a topic's branch grows; none set reads as right
-// and down.
-inline constexpr uint8_t dfGrowsRight = 0x01;
-inline constexpr uint8_t dfGrowsLeft = 0x02;
-inline constexpr uint8_t dfGrowsDown = 0x04;
-inline constexpr uint8_t dfGrowsUp = 0x08;
-
-// Values of TMindMapNode::LayoutSide.
-inline constexpr uint8_t lsCentre = 1;
-inline constexpr uint8_t lsRight = 2;
-inline constexpr uint8_t lsLeft = 3;
 
 // Places the topics of one branch. A sub-layouter handles the children of kind 0 or of its own
 // kind itself; every other child is handed to that child's own sub-layouter.
@@ -53,7 +42,7 @@ class TSubLayouter {
   TLayoutDirection Direction;
   TLayoutFlow Flow;
   TNestedNodeLayouter& Driver;
-  uint8_t ChildFlags = 0;
+  TDirectionFlags ChildFlags;
 
  protected:
   // Whether Child is laid out by this sub-layouter (kind 0 or this kind).

@@ -113,7 +113,7 @@ class TNestedRadialLayouter : public TSubLayouter {
 
 void TNestedRadialLayouter::Arrange(TMindMapNode& T, int, const std::optional<TFloatPoint>& Position) {
   if (Position) T.SetPosition(Snap(*Position));
-  T.DirectionFlags = 0;
+  T.DirectionFlags = {};
   T.ConnectionPoint = T.Position();
   if (T.IsCollapsed() || !T.IsVisible()) return;
   Weigh(T);
@@ -392,7 +392,7 @@ void TNestedMatrixLayouter::Arrange(TMindMapNode& T, int, const std::optional<TF
   const TFloatPoint Size = T.GetSize();
   if (Position) T.SetPosition(Snap(TFloatPoint{Position->X, Position->Y + (Size.Y - T.SubtreeSize.Y) / 2 + 10}));
   if (Flow == lfAuto) {
-    const uint8_t Flags = T.DirectionFlags;
+    const TDirectionFlags Flags = T.DirectionFlags;
     if (Flags & (dfGrowsRight | dfGrowsLeft))
       Flow = Flags & dfGrowsRight ? lfLtr : lfRtl;
     else if (const TMindMapNode* P = T.GetParent())
@@ -401,9 +401,9 @@ void TNestedMatrixLayouter::Arrange(TMindMapNode& T, int, const std::optional<TF
       Flow = lfLtr;
   }
   Rightward = Flow != lfRtl;
-  ChildFlags = static_cast<uint8_t>(Rightward ? dfGrowsRight | dfGrowsDown : dfGrowsLeft | dfGrowsDown);
+  ChildFlags = Rightward ? dfGrowsRight | dfGrowsDown : dfGrowsLeft | dfGrowsDown;
   T.DirectionFlags = ChildFlags;
-  T.LayoutSide = lsCentre;
+  T.LayoutSide = TLayoutSide::lsCentre;
   if (!T.IsVisible()) return;
   T.SubtreeOffset = OwnOffset(T);
   if (!HasShownChildren(T)) return;
@@ -420,7 +420,7 @@ void TNestedMatrixLayouter::PlaceCells(TMindMapNode& Owner, const TFloatPoint& S
     double Y = S.Y;
     for (TMindMapNode* C : T->Children()) {
       C->DirectionFlags = ChildFlags;
-      C->LayoutSide = Rightward ? lsRight : lsLeft;
+      C->LayoutSide = Rightward ? TLayoutSide::lsRight : TLayoutSide::lsLeft;
       const TFloatPoint Box = C->SubtreeSize;
       double X, Height;
       if (!C->IsVisible()) {

@@ -66,7 +66,7 @@ class TRearrangeMarkerHitTester {
     return nullptr;
   }
 
-  TMindMapNode* Hit(TMindMapNode& T, int I, const TFloatRect& R, uint8_t Kind, bool Stacked) {
+  TMindMapNode* Hit(TMindMapNode& T, int I, const TFloatRect& R, TRearrangeMarkerKind Kind, bool Stacked) {
     if (!PointInRect(R, Point)) return nullptr;
     Marker.Rect = R;
     Marker.Parent = &T;
@@ -75,19 +75,19 @@ class TRearrangeMarkerHitTester {
     Marker.StackedVertically = Stacked;
     return &Child(T, I);
   }
-  TMindMapNode* Above(TMindMapNode& T, int I, double S, uint8_t Kind = rmkBefore) {
+  TMindMapNode* Above(TMindMapNode& T, int I, double S, TRearrangeMarkerKind Kind = TRearrangeMarkerKind::rmkBefore) {
     const TFloatRect B = Child(T, I).Bounds();
     return Hit(T, I, {B.Left, B.Top - S + 2, B.Width, S}, Kind, true);
   }
-  TMindMapNode* Below(TMindMapNode& T, int I, double S, uint8_t Kind = rmkAfter) {
+  TMindMapNode* Below(TMindMapNode& T, int I, double S, TRearrangeMarkerKind Kind = TRearrangeMarkerKind::rmkAfter) {
     const TFloatRect B = Child(T, I).Bounds();
     return Hit(T, I, {B.Left, B.Bottom() - 2, B.Width, S}, Kind, true);
   }
-  TMindMapNode* LeftOf(TMindMapNode& T, int I, double S, uint8_t Kind = rmkBefore) {
+  TMindMapNode* LeftOf(TMindMapNode& T, int I, double S, TRearrangeMarkerKind Kind = TRearrangeMarkerKind::rmkBefore) {
     const TFloatRect B = Child(T, I).Bounds();
     return Hit(T, I, {B.Left - S + 2, B.Top, S, B.Height}, Kind, false);
   }
-  TMindMapNode* RightOf(TMindMapNode& T, int I, double S, uint8_t Kind = rmkAfter) {
+  TMindMapNode* RightOf(TMindMapNode& T, int I, double S, TRearrangeMarkerKind Kind = TRearrangeMarkerKind::rmkAfter) {
     const TFloatRect B = Child(T, I).Bounds();
     return Hit(T, I, {B.Right() - 2, B.Top, S, B.Height}, Kind, false);
   }
@@ -99,7 +99,8 @@ class TRearrangeMarkerHitTester {
       const TFloatRect RC = C.Bounds(), RP = P.Bounds();
       const double L = std::min(RC.Left, RP.Left), R = std::max(RC.Right(), RP.Right());
       const double Y1 = Upward ? RC.Bottom() : RP.Bottom(), Y2 = Upward ? RP.Top : RC.Top;
-      if (TMindMapNode* Result = Hit(T, B, {L, Y1, R - L, Y2 - Y1}, rmkInsert, true)) return Result;
+      if (TMindMapNode* Result = Hit(T, B, {L, Y1, R - L, Y2 - Y1}, TRearrangeMarkerKind::rmkInsert, true))
+        return Result;
     }
     return nullptr;
   }
@@ -110,7 +111,8 @@ class TRearrangeMarkerHitTester {
       const TFloatRect RC = C.Bounds(), RP = P.Bounds();
       const double Top = std::min(RC.Top, RP.Top), Bottom = std::max(RC.Bottom(), RP.Bottom());
       const double X1 = Leftward ? RC.Right() : RP.Right(), X2 = Leftward ? RP.Left : RC.Left;
-      if (TMindMapNode* Result = Hit(T, B, {X1, Top, X2 - X1, Bottom - Top}, rmkInsert, false)) return Result;
+      if (TMindMapNode* Result = Hit(T, B, {X1, Top, X2 - X1, Bottom - Top}, TRearrangeMarkerKind::rmkInsert, false))
+        return Result;
     }
     return nullptr;
   }
@@ -119,8 +121,8 @@ class TRearrangeMarkerHitTester {
     const int N = Count(T);
     if (TMindMapNode* R = BetweenRows(T, 1, N - 1)) return R;
     if (Upward) {
-      if (TMindMapNode* R = Above(T, N - 1, 16, rmkAfterLast)) return R;
-      return Below(T, 0, 16, rmkBeforeFirst);
+      if (TMindMapNode* R = Above(T, N - 1, 16, TRearrangeMarkerKind::rmkAfterLast)) return R;
+      return Below(T, 0, 16, TRearrangeMarkerKind::rmkBeforeFirst);
     }
     if (TMindMapNode* R = Above(T, 0, 16)) return R;
     return Below(T, N - 1, 16);
@@ -130,8 +132,8 @@ class TRearrangeMarkerHitTester {
     const int N = Count(T);
     if (TMindMapNode* R = BetweenColumns(T, 1, N - 1)) return R;
     if (Leftward) {
-      if (TMindMapNode* R = RightOf(T, 0, 16, rmkBeforeFirst)) return R;
-      return LeftOf(T, N - 1, 16, rmkAfterLast);
+      if (TMindMapNode* R = RightOf(T, 0, 16, TRearrangeMarkerKind::rmkBeforeFirst)) return R;
+      return LeftOf(T, N - 1, 16, TRearrangeMarkerKind::rmkAfterLast);
     }
     if (TMindMapNode* R = LeftOf(T, 0, 16)) return R;
     return RightOf(T, N - 1, 16);
@@ -184,7 +186,7 @@ class TTreeRearrangeHitTester : public TRearrangeMarkerHitTester {
     }
     if ((R = Above(T, 0, 16))) return R;
     if (!T.GetParent() && D == ldAutoCW && T.Position().X > Child(T, N - 1).Position().X)
-      return Above(T, N - 1, 16, rmkAfterLast);
+      return Above(T, N - 1, 16, TRearrangeMarkerKind::rmkAfterLast);
     return Below(T, N - 1, 16);
   }
 
@@ -217,7 +219,7 @@ class TTreeRearrangeHitTester : public TRearrangeMarkerHitTester {
       if (!R) R = D == ldAutoCW ? Below(T, I, 40) : Above(T, I, 40);
     }
     if (R) {
-      Marker.Kind = rmkInsert;
+      Marker.Kind = TRearrangeMarkerKind::rmkInsert;
       Marker.Index = I;
     }
     return R;
@@ -233,11 +235,11 @@ class TTreeRearrangeHitTester : public TRearrangeMarkerHitTester {
       Marker.StackedVertically = false;
       if (Dragged.Position().Y > P->Position().Y) {
         Marker.Rect = {B.Left, B.Bottom() - 50, B.Width, 50};
-        Marker.Kind = rmkSecondGroup;
+        Marker.Kind = TRearrangeMarkerKind::rmkSecondGroup;
         Marker.Index = Count(*P) - 1;
       } else {
         Marker.Rect = {B.Left, B.Top, B.Width, 50};
-        Marker.Kind = rmkFirstGroup;
+        Marker.Kind = TRearrangeMarkerKind::rmkFirstGroup;
         Marker.Index = 0;
       }
       return P;
@@ -245,11 +247,11 @@ class TTreeRearrangeHitTester : public TRearrangeMarkerHitTester {
     Marker.StackedVertically = true;
     if (Dragged.Position().X >= P->Position().X) {
       Marker.Rect = {B.Right(), B.Top, 50, B.Height};
-      Marker.Kind = rmkFirstGroup;
+      Marker.Kind = TRearrangeMarkerKind::rmkFirstGroup;
       Marker.Index = 0;
     } else {
       Marker.Rect = {B.Left - 50, B.Top, 50, B.Height};
-      Marker.Kind = rmkSecondGroup;
+      Marker.Kind = TRearrangeMarkerKind::rmkSecondGroup;
       Marker.Index = Count(*P) - 1;
     }
     return P;
@@ -300,7 +302,7 @@ class THorizontalLinearRearrangeHitTester : public TRearrangeMarkerHitTester {
       TMindMapNode* R = Leftward ? RightOf(T, I, 16) : LeftOf(T, I, 16);
       if (!R && (R = Leftward ? LeftOf(T, I, 16) : RightOf(T, I, 16))) ++Marker.Index;
       if (R) {
-        Marker.Kind = rmkInsert;
+        Marker.Kind = TRearrangeMarkerKind::rmkInsert;
         return R;
       }
     }
@@ -327,7 +329,7 @@ class TMatrixRearrangeHitTester : public TRearrangeMarkerHitTester {
       const double Middle = B.Left + B.Width / 2;
       if (Right ? Point.X < Middle : Point.X > Middle) {
         Marker.Parent = &T;
-        Marker.Kind = rmkInsert;
+        Marker.Kind = TRearrangeMarkerKind::rmkInsert;
         if (Dragged.GetParent() == &T && Dragged.GetIndex() < I) {
           Marker.Index = I + 1;
           if (I + 1 < N) return &Cell;
@@ -336,7 +338,7 @@ class TMatrixRearrangeHitTester : public TRearrangeMarkerHitTester {
         return &Cell;
       }
       Marker.Parent = &Cell;
-      Marker.Kind = Right ? rmkChildGrowingRight : rmkChildGrowingLeft;
+      Marker.Kind = Right ? TRearrangeMarkerKind::rmkChildGrowingRight : TRearrangeMarkerKind::rmkChildGrowingLeft;
       if (Dragged.GetParent() != &Cell) return &Cell;
     }
     const int W = Round(Dragged.GetSize().X / 2);
@@ -345,7 +347,7 @@ class TMatrixRearrangeHitTester : public TRearrangeMarkerHitTester {
       TMindMapNode& C = Child(T, J);
       if (C.GetChildCount() > 0) continue;
       if (TMindMapNode* R = Right ? RightOf(T, J, S) : LeftOf(T, J, S)) {
-        Marker.Kind = rmkFirstChildOfLeaf;
+        Marker.Kind = TRearrangeMarkerKind::rmkFirstChildOfLeaf;
         Marker.Parent = &C;
         return R;
       }

@@ -13,17 +13,19 @@ namespace iw {
 class TMindMap;
 class TMindMapNode;
 
-// Values of TRearrangeMarker::Kind.
-inline constexpr uint8_t rmkInsert = 0;             // insert at Index
-inline constexpr uint8_t rmkBefore = 1;             // before child Index
-inline constexpr uint8_t rmkAfter = 2;              // after child Index
-inline constexpr uint8_t rmkAfterLast = 3;          // after the last child
-inline constexpr uint8_t rmkBeforeFirst = 4;        // before the first child
-inline constexpr uint8_t rmkSecondGroup = 5;        // to the second group of a two-sided central theme
-inline constexpr uint8_t rmkFirstGroup = 6;         // to its first group
-inline constexpr uint8_t rmkFirstChildOfLeaf = 7;   // first child of the leaf cell Parent
-inline constexpr uint8_t rmkChildGrowingRight = 8;  // child of the cell Parent, branch growing right
-inline constexpr uint8_t rmkChildGrowingLeft = 9;   // the same growing left
+// What a rearrange marker (TRearrangeMarker::Kind) stands for.
+enum class TRearrangeMarkerKind : uint8_t {
+  rmkInsert,             // insert at Index
+  rmkBefore,             // before child Index
+  rmkAfter,              // after child Index
+  rmkAfterLast,          // after the last child
+  rmkBeforeFirst,        // before the first child
+  rmkSecondGroup,        // to the second group of a two-sided central theme
+  rmkFirstGroup,         // to its first group
+  rmkFirstChildOfLeaf,   // first child of the leaf cell Parent
+  rmkChildGrowingRight,  // child of the cell Parent, branch growing right
+  rmkChildGrowingLeft,   // the same growing left
+};
 
 // Tests each central theme's branch in order for Dragged (one of DraggedList) at the map point
 // Point; the first match fills the map's rearrange marker and answers true. The marker is Valid

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+
+#include "platform/EnumSets.h"
 
 namespace iw {
 
@@ -27,24 +28,7 @@ enum class TMsgDlgBtn : uint8_t {
 inline constexpr int MsgDlgBtnCount = 12;
 
 // A set of buttons.
-class TMsgDlgButtons {
- public:
-  constexpr TMsgDlgButtons() noexcept = default;
-  constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> Buttons) noexcept {
-    for (TMsgDlgBtn B : Buttons) FBits |= Bit(B);
-  }
-  constexpr bool Contains(TMsgDlgBtn B) const noexcept { return (FBits & Bit(B)) != 0; }
-  constexpr TMsgDlgButtons& Include(TMsgDlgBtn B) noexcept {
-    FBits |= Bit(B);
-    return *this;
-  }
-  constexpr bool Empty() const noexcept { return FBits == 0; }
-  friend constexpr bool operator==(TMsgDlgButtons, TMsgDlgButtons) noexcept = default;
-
- private:
-  static constexpr uint16_t Bit(TMsgDlgBtn B) noexcept { return uint16_t(1u << unsigned(B)); }
-  uint16_t FBits = 0;
-};
+using TMsgDlgButtons = TEnumSet<TMsgDlgBtn>;
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;

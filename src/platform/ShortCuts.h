@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "platform/EnumSets.h"
 
 namespace iw {
 
@@ -67,24 +68,7 @@ inline constexpr uint8_t vkQuote = 0xDE;
 // The modifier keys and mouse buttons held during an input event.
 enum class TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 
-class TShiftState {
- public:
-  constexpr TShiftState() noexcept = default;
-  constexpr TShiftState(std::initializer_list<TShiftStateItem> Items) noexcept {
-    for (TShiftStateItem I : Items) FBits |= Bit(I);
-  }
-  constexpr bool Contains(TShiftStateItem I) const noexcept { return (FBits & Bit(I)) != 0; }
-  constexpr TShiftState& Include(TShiftStateItem I) noexcept {
-    FBits |= Bit(I);
-    return *this;
-  }
-  constexpr bool Empty() const noexcept { return FBits == 0; }
-  friend constexpr bool operator==(TShiftState, TShiftState) noexcept = default;
-
- private:
-  static constexpr uint8_t Bit(TShiftStateItem I) noexcept { return uint8_t(1u << unsigned(I)); }
-  uint8_t FBits = 0;
-};
+using TShiftState = TEnumSet<TShiftStateItem>;
 
 // Key plus the Shift, Ctrl and Alt bits of Shift; scNone for a key code above $FF.
 TShortCut ShortCut(uint16_t Key, TShiftState Shift) noexcept;

@@ -16,6 +16,7 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/Float2D.h"
 #include "foundation/PangoCairo.h"
+#include "model/ImageClipShapes.h"
 #include "model/MindMapStyling.h"
 #include "render/MapDrawingLists.h"
 #include "render/MapPaintSelections.h"
@@ -215,7 +216,7 @@ class TMindMapPainter {
   bool PaintCallout(const TMindMapText& Text, TColor FillColor, bool Dimmed);
   void PaintImage(const TMindMapImage& Image);
   void PaintEmbeddedImage(const TMindMapNode& Node, bool Dimmed);
-  void AddImageClipPath(const TFloatRect& Rect, uint8_t Clip);
+  void AddImageClipPath(const TFloatRect& Rect, TImageClipShape Clip);
 
   // ---- Shared by the passes
   bool IsDimmed(const TMindMapElement& Element) const;
@@ -248,7 +249,7 @@ class TMindMapPainter {
   bool SelectedInEditor(const TMindMapElement& Element) const;
   // A picture at Origin, its pixels 8 / 15 units at PictureScale 1, inside the clip shape over Box;
   // in exports from its full-size source when the map's resolver has a larger one.
-  void PaintPicture(const TMapPicture& Picture, const std::string& Key, const TFloatRect& Box, uint8_t Clip,
+  void PaintPicture(const TMapPicture& Picture, const std::string& Key, const TFloatRect& Box, TImageClipShape Clip,
                     const TFloatPoint& Origin, double PictureScale, bool Dimmed);
   // Surface at (X, Y) with the filter of this paint's quality; a quarter strong when dimmed.
   void PaintSourceSurface(const TImageSurface& Surface, double X, double Y, bool Dimmed);

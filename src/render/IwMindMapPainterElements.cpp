@@ -176,24 +176,24 @@ bool TMindMapPainter::PaintCallout(const TMindMapText& Text, TColor FillColor, b
 
 // ---- Pictures
 
-void TMindMapPainter::AddImageClipPath(const TFloatRect& R, uint8_t Clip) {
+void TMindMapPainter::AddImageClipPath(const TFloatRect& R, TImageClipShape Clip) {
   const double Side = std::min(R.Width, R.Height);
   FContext.NewPath();
   switch (Clip) {
-    case icCircle:
+    case TImageClipShape::icsCircle:
       FContext.NewSubPath();
       FContext.Arc(R.Left + R.Width / 2, R.Top + R.Height / 2, Side / 2, 0, 2 * std::numbers::pi);
       break;
-    case icEllipse:
+    case TImageClipShape::icsEllipse:
       AddEllipsePath(FContext, R);
       break;
-    case icSquare:
+    case TImageClipShape::icsSquare:
       AddRoundRectPath(FContext, {R.Left + (R.Width - Side) / 2, R.Top + (R.Height - Side) / 2, Side, Side}, 7);
       break;
-    case icRectangle:
+    case TImageClipShape::icsRectangle:
       AddRoundRectPath(FContext, R, 7);
       break;
-    case icHalfRound:
+    case TImageClipShape::icsHalfround:
       AddRoundRectPath(FContext, R, Side / 2);
       break;
     default:
@@ -250,7 +250,7 @@ void TMindMapPainter::PaintEmbeddedImage(const TMindMapNode& Node, bool Dimmed) 
 }
 
 void TMindMapPainter::PaintPicture(const TMapPicture& Picture, const std::string& Key, const TFloatRect& Box,
-                                   uint8_t Clip, const TFloatPoint& Origin, double PictureScale, bool Dimmed) {
+                                   TImageClipShape Clip, const TFloatPoint& Origin, double PictureScale, bool Dimmed) {
   // In exports a full-size source that is larger is drawn instead, scaled down by as much.
   double K = 1;
   std::optional<TImageSurface> Full;

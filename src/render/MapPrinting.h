@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/Float2D.h"
+#include "platform/EnumSets.h"
 #include "render/MapPaintSelections.h"
 
 namespace iw {
@@ -16,16 +17,19 @@ class TMindMap;
 
 enum class TPrintMode : uint8_t { pmMindMapFitToPage, pmMindMapShrinkToPage, pmMindMapTiledFit, pmMindMapTiledScaled };
 
-// Bits of TMapPrintOptions::PageBorder.
-inline constexpr uint8_t pbPageFrame = 0x01;
-inline constexpr uint8_t pbCornerMarks = 0x02;
+// What TMapPrintOptions::PageBorder draws; the sets named like the values combine
+// (pbPageFrame | pbCornerMarks).
+enum class TPageBorderItem : uint8_t { pbPageFrame, pbCornerMarks };
+using TPageBorder = TEnumSet<TPageBorderItem>;
+inline constexpr TPageBorder pbPageFrame{TPageBorderItem::pbPageFrame};
+inline constexpr TPageBorder pbCornerMarks{TPageBorderItem::pbCornerMarks};
 
 struct TMapPrintOptions {
   bool SelectedOnly = false;
   TPrintMode Mode = TPrintMode::pmMindMapFitToPage;
   // 1.0 is 100 %.
   double TileScale = 1.0;
-  uint8_t PageBorder = 0;
+  TPageBorder PageBorder;
   bool ViewAsPdf = false;
   // Copies asked for by the caller; the print settings' own count wins when they name one.
   int32_t Copies = 1;

@@ -15,7 +15,7 @@ constexpr const char* DocumentExt = "iwdx";
 
 TFileFilter FilterOf(TMindMapFormatKind Kind) {
   std::string Caption = GetImportFormatCaption(Kind);
-  if (Kind == mfkPdf) Caption += " (.pdf)";
+  if (Kind == TMindMapFormatKind::mfkPdf) Caption += " (.pdf)";
   return {Caption, "*" + FormatExtension(Kind)};
 }
 
@@ -24,7 +24,9 @@ TFileFilter FilterOf(TMindMapFormatKind Kind) {
 TDocumentDialogOptions OpenDocumentDialogOptions(TAppForm Form) {
   TDocumentDialogOptions O;
   O.Title = Translate("action_open_mind_map", "Open Mind Map");
-  for (TMindMapFormatKind Kind : {mfkNative, mfkText, mfkOpml, mfkFreeMind, mfkIThoughts, mfkPdf})
+  for (TMindMapFormatKind Kind :
+       {TMindMapFormatKind::mfkNative, TMindMapFormatKind::mfkText, TMindMapFormatKind::mfkOpml,
+        TMindMapFormatKind::mfkFreeMind, TMindMapFormatKind::mfkIThoughts, TMindMapFormatKind::mfkPdf})
     O.Filters.push_back(FilterOf(Kind));
   O.DefaultExt = DocumentExt;
   O.MultiSelect = Form == TAppForm::afMultiWindow;
@@ -34,7 +36,7 @@ TDocumentDialogOptions OpenDocumentDialogOptions(TAppForm Form) {
 TDocumentDialogOptions SaveDocumentDialogOptions() {
   TDocumentDialogOptions O;
   O.Title = Translate("action_new_mindmap", "New Mind Map");
-  O.Filters.push_back(FilterOf(mfkNative));
+  O.Filters.push_back(FilterOf(TMindMapFormatKind::mfkNative));
   O.DefaultExt = DocumentExt;
   return O;
 }

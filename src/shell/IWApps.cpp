@@ -158,24 +158,27 @@ void TIdeaweaveApp::ShowHandOverFailures() {
   FHandOverFailures = 0;
   FFirstHandOverFailure.clear();
   TFeedbackItem* Item = FeedbackCenter().AddFeedback(Translate("handover_failed_title", "Documents from another start"),
-                                                     Message, fkError);
+                                                     Message, TFeedbackKind::fkError);
   FeedbackCenter().ShowFeedbackItem(*Item);
 }
 
 std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
-  TMindMapFormatKind Kind = mfkNone;
-  if (!FormatFromFileName(Path, Kind) || Kind == mfkNative || Kind == mfkNative2) return {};
-  if (Kind == mfkIThoughts || Kind == mfkPdf) {
+  TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
+  if (!FormatFromFileName(Path, Kind) || Kind == TMindMapFormatKind::mfkNative ||
+      Kind == TMindMapFormatKind::mfkNative2)
+    return {};
+  if (Kind == TMindMapFormatKind::mfkIThoughts || Kind == TMindMapFormatKind::mfkPdf) {
     auto Found = FileImporters().find(Kind);
     if (Found != FileImporters().end() && IsImportableKind(Kind)) return Found->second(Path);
     // A PDF without the bookmark tool is not opened; an iThoughts map says why it is not.
-    if (Kind == mfkPdf) return {};
+    if (Kind == TMindMapFormatKind::mfkPdf) return {};
     throw ZADIzuzaVevudurov(
         Format(Translate("import_format_unavailable", "Documents of the format %s cannot be imported."),
                FormatExtension(Kind)));
   }
   TMindMap Map(nullptr);
-  if (Kind == mfkText || Kind == mfkOpml || Kind == mfkFreeMind) {
+  if (Kind == TMindMapFormatKind::mfkText || Kind == TMindMapFormatKind::mfkOpml ||
+      Kind == TMindMapFormatKind::mfkFreeMind) {
     // Sized before it is read: a huge file is refused, not loaded into memory.
     std::string Text = LoadForeignFileText(Path, Kind);
     try {
@@ -192,7 +195,7 @@ std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
   std::filesystem::path Target(Path);
   Target.replace_extension(".iwdx");
   std::string NewPath = MakeUniqueFileName(Target.string());
-  SaveUtf8File(NewPath, Map.SaveToText(mfkNative));
+  SaveUtf8File(NewPath, Map.SaveToText(TMindMapFormatKind::mfkNative));
   return NewPath;
 }
 
@@ -201,7 +204,7 @@ namespace {
 // Tells the user about a path that was given to open but is no document; the path is the message.
 void ReportSkippedPath(const std::string& Title, const std::string& Path) {
   TFeedbackCenter& Center = FeedbackCenter();
-  if (TFeedbackItem* Item = Center.AddFeedback(Title, Path, fkWarning)) Center.ShowFeedbackItem(*Item);
+  if (TFeedbackItem* Item = Center.AddFeedback(Title, Path, TFeedbackKind::fkWarning)) Center.ShowFeedbackItem(*Item);
 }
 
 }  // namespace
@@ -210,7 +213,7 @@ std::vector<std::string> TIdeaweaveApp::ResolveDocuments(const std::vector<std::
   std::vector<std::string> Documents;
   for (const std::string& Path : Paths) {
     std::error_code Error;
-    TMindMapFormatKind Kind = mfkNone;
+    TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
     const std::filesystem::file_status Status = std::filesystem::status(Path, Error);
     if (std::filesystem::is_directory(Status)) {
       ReportSkippedPath(Translate("error_folder_not_opened", "A folder is not a Mind Map"), Path);
@@ -224,7 +227,7 @@ std::vector<std::string> TIdeaweaveApp::ResolveDocuments(const std::vector<std::
       ReportSkippedPath(Translate("error_file_kind_not_opened", "Files of this kind cannot be opened"), Path);
       continue;
     }
-    if (Kind == mfkNative || Kind == mfkNative2) {
+    if (Kind == TMindMapFormatKind::mfkNative || Kind == TMindMapFormatKind::mfkNative2) {
       Documents.push_back(Path);
       continue;
     }

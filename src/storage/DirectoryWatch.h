@@ -5,28 +5,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "platform/EnumSets.h"
+
 namespace iw {
-
-// A small set of the values of an enum whose values are 0..31.
-template <class TEnum>
-class TEnumSet {
- public:
-  constexpr TEnumSet() noexcept = default;
-  constexpr TEnumSet(std::initializer_list<TEnum> Values) noexcept {
-    for (TEnum V : Values) FBits |= Bit(V);
-  }
-  constexpr bool Contains(TEnum V) const noexcept { return (FBits & Bit(V)) != 0; }
-  constexpr bool Empty() const noexcept { return FBits == 0; }
-  friend constexpr bool operator==(TEnumSet, TEnumSet) noexcept = default;
-
- private:
-  static constexpr uint32_t Bit(TEnum V) noexcept { return uint32_t(1) << static_cast<unsigned>(V); }
-  uint32_t FBits = 0;
-};
 
 // What kinds of change are watched.
 enum class TWatchOption : uint8_t {

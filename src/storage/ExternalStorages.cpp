@@ -450,7 +450,7 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
   if (g_mkdir_with_parents(ImagesFolder.c_str(), 0700) != 0)
     throw EFileError(Format("Cannot create folder \"%s\": %s", ImagesFolder, ErrnoText(errno)));
   const std::string MapFile = FWorkFolder + std::string(storagenames::WorkMapFile);
-  WriteWorkFile(MapFile, std::string(Utf8Bom) + Map.SaveToText(mfkNative));
+  WriteWorkFile(MapFile, std::string(Utf8Bom) + Map.SaveToText(TMindMapFormatKind::mfkNative));
 
   const std::string WorkSlides = GetSlidesFileName();
   std::string SlidesFile;

@@ -260,7 +260,7 @@ void TThumbnailManager::RenderThumbnail(TThumbnailInfoItem& Item, int FallbackIn
     std::unique_ptr<TMindMapStorage> Storage = FProvider.OpenStorage(Item.DocumentPath);
     Storage->Open();
     TMindMap Map(&Storage->GetImageStore());
-    Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     const TRasterImage Bitmap = CreateDocumentThumbnail(Map, GetSize());
     PutPicture(Item, Bitmap);
     Item.State = TThumbnailState::tsReady;

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "EditorTestKit.h"
 #include "PictureSamples.h"
 #include "StorageTestKit.h"
+#include "editor/EditorOptions.h"
 #include "editor/LinkLaunchers.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
+#include "foundation/ScopeExit.h"
 #include "model/CustomImageStores.h"
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsIcons.h"
@@ -120,6 +123,24 @@ TEST_F(ImageHandler, ASmallPictureIsStoredAtItsOwnSizeWithoutAQuestionAsOneStep)
   EXPECT_EQ(Map().GetUndoCaption(), "Add Image");
 }
 
+TEST_F(ImageHandler, NewPicturesTakeTheClipShapeOfTheEditorOptions) {
+  TEditorOptions& Options = EditorOptions();
+  TScopeExit Restore([&Options, Saved = Options.ImageClipping()] { Options.SetImageClipping(Saved); });
+  for (const auto& [Keyword, Shape] :
+       {std::pair{"circle", TImageClipShape::icsCircle}, std::pair{"none", TImageClipShape::icsNone},
+        std::pair{"halfround", TImageClipShape::icsHalfround}}) {
+    SCOPED_TRACE(Keyword);
+    // As the settings store hands the stored options over at start-up.
+    TDictionary Stored;
+    Stored.Add("ImageClipping", Keyword);
+    Options.LoadFromDictionary(Stored);
+    Map().SelectElement(&Root());
+    TMindMapImage* Image = TCustomImageHandler(E).AddImageFromPicture(MakePicture(120, 90), "", {}, false);
+    ASSERT_NE(Image, nullptr);
+    EXPECT_EQ(Image->GetClip(), Shape);
+  }
+}
+
 TEST_F(ImageHandler, ALargePictureBecomesWhatTheUserChose) {
   // An unlinked handler stores a thumbnail without asking.
   {
@@ -210,7 +231,7 @@ TEST_F(ImageHandler, RefusedPicturesAndUnansweredQuestionsLeaveTheMapAsItWas) {
   iwtest::WriteFile(Broken, "\x89PNG\r\n\x1a\nnot really");
   const std::string Huge = Docs + "/huge.png";
   iwtest::WriteFile(Huge, iwtest::PatchPngSize(MakePng(30, 30).Encode(), 100000, 100000));
-  const std::string Xml = Map().SaveToText(mfkNative);
+  const std::string Xml = Map().SaveToText(TMindMapFormatKind::mfkNative);
   struct TCase {
     const char* Name;
     std::function<void()> Run;
@@ -226,7 +247,7 @@ TEST_F(ImageHandler, RefusedPicturesAndUnansweredQuestionsLeaveTheMapAsItWas) {
     SCOPED_TRACE(C.Name);
     EXPECT_ANY_THROW(C.Run());
     EXPECT_EQ(Map().GetUndoCount(), 0);
-    EXPECT_EQ(Map().SaveToText(mfkNative), Xml);
+    EXPECT_EQ(Map().SaveToText(TMindMapFormatKind::mfkNative), Xml);
   }
 }
 

@@ -97,7 +97,7 @@ class ExternalChangeInEditor : public testing::Test {
     Map.InitNew(Root, "", TNewMapContent::nmCentralTheme);
     for (int I = 1; I < Topics; ++I) Map.NewNode(Map.GetCentralTheme(0), {I * 100.0, 0});
     const std::string Xml = Work.File("mindmap.xml");
-    SaveUtf8File(Xml, Map.SaveToText(mfkNative));
+    SaveUtf8File(Xml, Map.SaveToText(TMindMapFormatKind::mfkNative));
     TIwdxArchiveWriter::WriteArchiveFiles(
         Path, Xml, [](const std::string&) { return std::string(); }, {}, "");
   }

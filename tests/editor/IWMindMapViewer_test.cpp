@@ -478,7 +478,7 @@ TEST(EditorOptions, DictionaryRoundTripAndNotifications) {
   EXPECT_EQ(O.NewMindMapLayout().Flow, TLayoutFlow::lfRtl);
   EXPECT_TRUE(O.ShowEditorHint()) << "a value that is no Boolean keeps the current one";
   EXPECT_FALSE(O.AutoSave);
-  EXPECT_EQ(O.ImageClipping, TImageClipShape::icsCircle);
+  EXPECT_EQ(O.ImageClipping(), TImageClipShape::icsCircle);
 
   TDictionary Saved;
   O.SaveToDictionary(Saved);

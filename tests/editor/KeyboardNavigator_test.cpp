@@ -29,7 +29,7 @@ class Navigation : public testing::Test {
     Root->SetPosition({0, 0});
     Root->SetLayoutMode(lmFree);
   }
-  TMindMapNode* Node(TMindMapNode* Parent, double X, double Y, uint8_t Flags = 5) {
+  TMindMapNode* Node(TMindMapNode* Parent, double X, double Y, TDirectionFlags Flags = dfGrowsRight | dfGrowsDown) {
     TMindMapNode* N = Map.NewNode(Parent, {X, Y});
     N->SetPosition({X, Y});
     N->DirectionFlags = Flags;
@@ -55,7 +55,7 @@ TEST_F(Navigation, Horizontal) {
   Root->SetLayoutMode(lmStrictHorizontal);
   TMindMapNode* R1 = Node(Root, 200, -50);
   TMindMapNode* R2 = Node(Root, 200, 50);
-  TMindMapNode* L1 = Node(Root, -200, 0, 6);
+  TMindMapNode* L1 = Node(Root, -200, 0, dfGrowsLeft | dfGrowsDown);
   TMindMapNode* R1a = Node(R1, 400, -50);
   Check({{Root, akRight, R1},
          {Root, akLeft, L1},
@@ -118,14 +118,14 @@ TEST_F(Navigation, TopDownStopsAtTheRootsChild) {
 }
 
 TEST_F(Navigation, LinearAndMirroredLinear) {
-  TMindMapNode* L = Node(Root, 0, 100, 0);
+  TMindMapNode* L = Node(Root, 0, 100, {});
   L->SetLayoutMode(lmHLinear);
   TMindMapNode* K1 = Node(L, 100, 100);
   TMindMapNode* K2 = Node(L, 200, 100);
   Check({{L, akRight, K1}, {K1, akLeft, L}, {K1, akRight, K2}, {K2, akLeft, K1}, {K1, akUp, L}});
   // Growing left, the keys mirror.
-  L->DirectionFlags = 2;
-  K1->DirectionFlags = K2->DirectionFlags = 6;
+  L->DirectionFlags = dfGrowsLeft;
+  K1->DirectionFlags = K2->DirectionFlags = dfGrowsLeft | dfGrowsDown;
   K1->SetPosition({-100, 100});
   K2->SetPosition({-200, 100});
   Check({{L, akLeft, K1}, {K1, akRight, L}, {K1, akLeft, K2}});
@@ -181,14 +181,15 @@ TEST(DirectionFlags, GrowthReaders) {
   Map.InitNew("x", "", TNewMapContent::nmCentralTheme);
   TMindMapNode& N = *Map.GetCentralTheme(0);
   struct TCase {
-    uint8_t Flags;
+    TDirectionFlags Flags;
     bool Right, Down;
-  } Cases[] = {{0, true, true},  {1, true, true},  {2, false, true},
-               {6, false, true}, {8, true, false}, {10, false, false}};
+  } Cases[] = {{{}, true, true},           {dfGrowsRight, true, true},
+               {dfGrowsLeft, false, true}, {dfGrowsLeft | dfGrowsDown, false, true},
+               {dfGrowsUp, true, false},   {dfGrowsLeft | dfGrowsUp, false, false}};
   for (const TCase& C : Cases) {
     N.DirectionFlags = C.Flags;
-    EXPECT_EQ(NodeGrowsRight(N), C.Right) << int(C.Flags);
-    EXPECT_EQ(NodeGrowsDown(N), C.Down) << int(C.Flags);
+    EXPECT_EQ(NodeGrowsRight(N), C.Right) << C.Flags.Bits();
+    EXPECT_EQ(NodeGrowsDown(N), C.Down) << C.Flags.Bits();
   }
 }
 

@@ -58,7 +58,7 @@ TEST_F(ViewerCopies, PictureOfTheMapOrOfTheSelectedBranches) {
 TEST_F(ViewerCopies, TextGoesThroughTheRegisteredWriterOrFailsClearly) {
   // A factory of its own, so that the writer registered here stays in this test.
   std::unique_ptr<TIWFilerFactory> Kept = SetFilerFactory(std::make_unique<TFilerFactory>());
-  FilerFactory()->RegisterWriter(WriterClassOf<TScopeWriter>(), mfkText);
+  FilerFactory()->RegisterWriter(WriterClassOf<TScopeWriter>(), TMindMapFormatKind::mfkText);
   Map().SelectElement(Root);
   Viewer->CopyAsOutline();
   EXPECT_EQ(Board().Content().Text, "whole map");

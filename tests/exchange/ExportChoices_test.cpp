@@ -37,17 +37,17 @@ TEST(ExportChoices, TheFileTypeDecidesFormatRangeAndResolution) {
     bool Range;
   };
   for (const TCase& Case : {
-           TCase{"native", 1, "", mfkNative, false},
-           TCase{"PDF", 2, "", mfkPdf, true},
-           TCase{"PNG", 3, "", mfkPng, true},
-           TCase{"SVG", 4, "", mfkSvg, true},
-           TCase{"HTML", 5, "", mfkHtml, true},
-           TCase{"text", 6, "", mfkText, true},
-           TCase{"OPML", 7, "", mfkOpml, false},
-           TCase{"FreeMind", 8, "", mfkFreeMind, false},
-           TCase{"the filter decides over the typed name", 3, "map.mm", mfkPng, true},
-           TCase{"outside the list the typed name decides", 0, "Map.SVG", mfkSvg, true},
-           TCase{"neither names a format", 9, "map", mfkNone, false},
+           TCase{"native", 1, "", TMindMapFormatKind::mfkNative, false},
+           TCase{"PDF", 2, "", TMindMapFormatKind::mfkPdf, true},
+           TCase{"PNG", 3, "", TMindMapFormatKind::mfkPng, true},
+           TCase{"SVG", 4, "", TMindMapFormatKind::mfkSvg, true},
+           TCase{"HTML", 5, "", TMindMapFormatKind::mfkHtml, true},
+           TCase{"text", 6, "", TMindMapFormatKind::mfkText, true},
+           TCase{"OPML", 7, "", TMindMapFormatKind::mfkOpml, false},
+           TCase{"FreeMind", 8, "", TMindMapFormatKind::mfkFreeMind, false},
+           TCase{"the filter decides over the typed name", 3, "map.mm", TMindMapFormatKind::mfkPng, true},
+           TCase{"outside the list the typed name decides", 0, "Map.SVG", TMindMapFormatKind::mfkSvg, true},
+           TCase{"neither names a format", 9, "map", TMindMapFormatKind::mfkNone, false},
        }) {
     SCOPED_TRACE(Case.Name);
     TMindMapExportChoices C;
@@ -55,7 +55,7 @@ TEST(ExportChoices, TheFileTypeDecidesFormatRangeAndResolution) {
     C.UpdateFormat(Filters, Case.Index, Case.Typed);
     EXPECT_EQ(C.Format(), Case.Format);
     EXPECT_EQ(C.RangeEnabled(), Case.Range);
-    EXPECT_EQ(C.ResolutionVisible(), Case.Format == mfkPng);
+    EXPECT_EQ(C.ResolutionVisible(), Case.Format == TMindMapFormatKind::mfkPng);
   }
 
   // Without selected branches the range stays on the whole map for every file type.

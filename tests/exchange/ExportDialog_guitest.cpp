@@ -128,7 +128,7 @@ class ExportDialog : public testing::Test {
 TEST_F(ExportDialog, PngAtTheChosenResolutionIsWritten) {
   TMindMap Source;
   BuildOutline(Source, "Export me\n\tone\n\ttwo");
-  SaveUtf8File(Docs + "/Plan.iwdx", Source.SaveToText(mfkNative));
+  SaveUtf8File(Docs + "/Plan.iwdx", Source.SaveToText(TMindMapFormatKind::mfkNative));
   auto Storage = Provider.OpenStorage(Docs + "/Plan.iwdx");
   TMindMapConverter& Converter = GetMindMapConverter();
   Converter.ExportDirectory = Out;
@@ -147,7 +147,7 @@ TEST_F(ExportDialog, PngAtTheChosenResolutionIsWritten) {
           ADD_FAILURE() << "the file type was not chosen";
           return true;
         }
-        EXPECT_TRUE(PumpUntil([D] { return D->Choices().Format() == mfkPng; }));
+        EXPECT_TRUE(PumpUntil([D] { return D->Choices().Format() == TMindMapFormatKind::mfkPng; }));
         EXPECT_TRUE(D->ResolutionFrame.get_visible());
         if (!ClickWidget(D->ResolutionCombo) || !PressKeys({"Down", "Down", "Return"})) {
           ADD_FAILURE() << "the resolution was not chosen";
@@ -215,7 +215,7 @@ TEST_F(ExportDialog, TheLastChoicesComeBackAndFollowTheFileType) {
       ADD_FAILURE() << "the file type was not chosen";
       return true;
     }
-    EXPECT_TRUE(PumpUntil([D] { return D->Choices().Format() == mfkOpml; }));
+    EXPECT_TRUE(PumpUntil([D] { return D->Choices().Format() == TMindMapFormatKind::mfkOpml; }));
     EXPECT_TRUE(D->WholeMapRadio.get_active());
     EXPECT_FALSE(D->RangeFrame.get_sensitive());
     EXPECT_FALSE(D->ResolutionFrame.get_visible());

@@ -63,7 +63,7 @@ class Converter : public iwtest::TStorageTest {
     TMindMap Map;
     iwtest::BuildOutline(Map, "Root\n\tT1\n\t\tT1a\n\tT2");
     for (int I = 0; I < Map.GetNodeCount(); ++I) Map.GetNode(I)->SetGuid("guid-" + Map.GetNode(I)->GetText());
-    SaveUtf8File(Doc(Name), Map.SaveToText(mfkNative));
+    SaveUtf8File(Doc(Name), Map.SaveToText(TMindMapFormatKind::mfkNative));
   }
   // A fresh storage of the document for one export, as the editor makes one.
   std::unique_ptr<TMindMapStorage> Storage(const std::string& Name = "My.Map.iwdx") {
@@ -241,9 +241,9 @@ TEST_F(Converter, ImportDialogStartsInTheLastFolderAndRemembersIt) {
   EXPECT_EQ(C.ImportDirectory, Docs);
   EXPECT_EQ(C.ImportFilterIndex, 3);
 
-  SetImportableKind(mfkPdf, true);
+  SetImportableKind(TMindMapFormatKind::mfkPdf, true);
   const std::vector<TFileFilter> WithPdf = ImportFilters();
-  SetImportableKind(mfkPdf, false);
+  SetImportableKind(TMindMapFormatKind::mfkPdf, false);
   EXPECT_EQ(WithPdf[0].Mask, "*.pdf;*.txt;*.opml;*.mm;*.itmz");
   EXPECT_EQ(WithPdf[1].Caption, "Import pdf bookmarks");
 
@@ -258,10 +258,10 @@ TEST_F(Converter, ImportDialogStartsInTheLastFolderAndRemembersIt) {
 }
 
 TEST_F(Converter, CaptionsAndTheStoredProperties) {
-  EXPECT_EQ(GetExportFormatCaption(mfkPdf), "pdf - best for printing (.pdf)");
-  EXPECT_EQ(GetExportFormatCaption(mfkNative), "Ideaweave Mind Map (.iwdx)");
-  EXPECT_EQ(GetExportFormatCaption(mfkNone), "Ideaweave Mind Map (.iwdx)");
-  EXPECT_EQ(GetImportFormatCaption(mfkIThoughts), "iThoughts format (.itmz)");
+  EXPECT_EQ(GetExportFormatCaption(TMindMapFormatKind::mfkPdf), "pdf - best for printing (.pdf)");
+  EXPECT_EQ(GetExportFormatCaption(TMindMapFormatKind::mfkNative), "Ideaweave Mind Map (.iwdx)");
+  EXPECT_EQ(GetExportFormatCaption(TMindMapFormatKind::mfkNone), "Ideaweave Mind Map (.iwdx)");
+  EXPECT_EQ(GetImportFormatCaption(TMindMapFormatKind::mfkIThoughts), "iThoughts format (.itmz)");
   EXPECT_EQ(ExportFilters()[2].Mask, "*.png");
 
   TRegistryHive Hive;

@@ -53,37 +53,39 @@ TEST_F(ForeignFormats, OpmlIsWrittenAsTheFormatSaysAndReadBack) {
   BuildOutline(Map, "Root\n\tA\n\t\tB\n\tC");
   FindTopic(Map, "A")->SetText("A1\rA2", tfPlain);
   FindTopic(Map, "C")->SetNote("n1\rn2", tfPlain);
-  const std::string Text = Map.SaveToText(mfkOpml);
+  const std::string Text = Map.SaveToText(TMindMapFormatKind::mfkOpml);
   EXPECT_EQ(Text,
             "<?xml version=\"1.0\"?>\r\n<opml version=\"1.0\">\r\n\t<head>\r\n\t\t<title>\r\nRoot\r\n\t\t</title>\r\n"
             "\t</head>\r\n\t<body>\r\n\t\t<outline text=\"Root\">\r\n\t\t\t<outline text=\"A1 A2\">\r\n"
             "\t\t\t\t<outline text=\"B\"/>\r\n\t\t\t</outline>\r\n\t\t\t<outline text=\"C\" _note=\"n1 n2\"/>\r\n"
             "\t\t</outline>\r\n\t</body>\r\n</opml>\r\n");
-  EXPECT_EQ(Imported(Text, mfkOpml), "Root\n\tA1 A2\n\t\tB\n\tC | n1 n2\n");
+  EXPECT_EQ(Imported(Text, TMindMapFormatKind::mfkOpml), "Root\n\tA1 A2\n\t\tB\n\tC | n1 n2\n");
 
   // With the line-feed options on, the breaks travel as character references and come back.
   SetOpmlExportOptions({.TextLineFeeds = true, .NoteLineFeeds = true});
-  const std::string WithFeeds = Map.SaveToText(mfkOpml);
+  const std::string WithFeeds = Map.SaveToText(TMindMapFormatKind::mfkOpml);
   EXPECT_NE(WithFeeds.find("text=\"A1&#xA;A2\""), std::string::npos) << WithFeeds;
   EXPECT_NE(WithFeeds.find("_note=\"n1&#xA;n2\""), std::string::npos) << WithFeeds;
-  EXPECT_EQ(Imported(WithFeeds, mfkOpml), "Root\n\tA1/A2\n\t\tB\n\tC | n1/n2\n");
+  EXPECT_EQ(Imported(WithFeeds, TMindMapFormatKind::mfkOpml), "Root\n\tA1/A2\n\t\tB\n\tC | n1/n2\n");
 }
 
 TEST_F(ForeignFormats, OpmlExportLeavesOutEmptyValuesAndUnselectedBranches) {
   TMindMap Map;
-  EXPECT_EQ(Map.SaveToText(mfkOpml), "") << "a map without central themes is an empty text";
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkOpml), "") << "a map without central themes is an empty text";
   BuildOutline(Map, "Root\n\t\n\tA");
   FindTopic(Map, "A")->SetNote("   ", tfPlain);
-  const std::string Text = Map.SaveToText(mfkOpml);
+  const std::string Text = Map.SaveToText(TMindMapFormatKind::mfkOpml);
   EXPECT_NE(Text.find("<outline/>"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("_note"), std::string::npos) << Text;
 
   // Selected branches with nothing selected: the header and an empty body.
-  const std::string None = Map.SaveToText(mfkOpml, TMapScope::msSelectedBranches);
+  const std::string None = Map.SaveToText(TMindMapFormatKind::mfkOpml, TMapScope::msSelectedBranches);
   EXPECT_NE(None.find("<body/>"), std::string::npos) << None;
   EXPECT_EQ(None.find("<outline"), std::string::npos) << None;
   Map.SelectElement(FindTopic(Map, "A"));
-  EXPECT_EQ(Imported(Map.SaveToText(mfkOpml, TMapScope::msSelectedBranches), mfkOpml), "A\n");
+  EXPECT_EQ(
+      Imported(Map.SaveToText(TMindMapFormatKind::mfkOpml, TMapScope::msSelectedBranches), TMindMapFormatKind::mfkOpml),
+      "A\n");
 }
 
 TEST_F(ForeignFormats, OpmlDocumentsOfEveryShape) {
@@ -107,7 +109,7 @@ TEST_F(ForeignFormats, OpmlDocumentsOfEveryShape) {
            TCase{"a body without outlines", Xml + "<opml><body/></opml>", ""},
        }) {
     SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(Imported(Case.Text, mfkOpml), Case.Dump);
+    EXPECT_EQ(Imported(Case.Text, TMindMapFormatKind::mfkOpml), Case.Dump);
   }
 }
 
@@ -119,11 +121,14 @@ TEST_F(ForeignFormats, AFailedImportLeavesNoHalfMapAndSaysWhy) {
     std::string Message;
   };
   for (const TCase& Case : {
-           TCase{"OPML without opml", mfkOpml, Xml + "<outline text=\"a\"/>", "Invalid opml document"},
-           TCase{"OPML without body", mfkOpml, Xml + "<opml><head/></opml>", "Invalid opml document"},
-           TCase{"FreeMind whose root is not map", mfkFreeMind, "<mindmap><node TEXT=\"a\"/></mindmap>",
-                 "Invalid FreeMind document"},
-           TCase{"broken XML", mfkOpml, Xml + "<opml><body><outline text=\"a\"></body></opml>", "Error "},
+           TCase{"OPML without opml", TMindMapFormatKind::mfkOpml, Xml + "<outline text=\"a\"/>",
+                 "Invalid opml document"},
+           TCase{"OPML without body", TMindMapFormatKind::mfkOpml, Xml + "<opml><head/></opml>",
+                 "Invalid opml document"},
+           TCase{"FreeMind whose root is not map", TMindMapFormatKind::mfkFreeMind,
+                 "<mindmap><node TEXT=\"a\"/></mindmap>", "Invalid FreeMind document"},
+           TCase{"broken XML", TMindMapFormatKind::mfkOpml, Xml + "<opml><body><outline text=\"a\"></body></opml>",
+                 "Error "},
        }) {
     SCOPED_TRACE(Case.Name);
     TMindMap Map;
@@ -158,19 +163,20 @@ TEST_F(ForeignFormats, OpmlLineFeedOptionsAreKeptInTheRegistry) {
 TEST_F(ForeignFormats, FreeMindIsWrittenWithoutDeclarationAndReadBack) {
   TMindMap Map;
   BuildOutline(Map, "Root");
-  EXPECT_EQ(Map.SaveToText(mfkFreeMind), "<map version=\"0.9.0\">\r\n\t<node TEXT=\"Root\"/>\r\n</map>\r\n");
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkFreeMind),
+            "<map version=\"0.9.0\">\r\n\t<node TEXT=\"Root\"/>\r\n</map>\r\n");
 
   BuildOutline(Map, "Root\n\tA\n\tB");
   FindTopic(Map, "A")->SetText("two\rlines", tfPlain);
   FindTopic(Map, "B")->SetNote("first\rsecond", tfPlain);
-  const std::string Text = Map.SaveToText(mfkFreeMind);
+  const std::string Text = Map.SaveToText(TMindMapFormatKind::mfkFreeMind);
   EXPECT_NE(Text.find("<node TEXT=\"two lines\"/>"), std::string::npos) << Text;
   EXPECT_NE(Text.find("<richcontent TYPE=\"NOTE\">\r\n\t\t\t\t<html>\r\n\t\t\t\t\t<head/>\r\n\t\t\t\t\t<body>\r\n"
                       "\t\t\t\t\t\t<p>\r\nfirst\rsecond\r\n"),
             std::string::npos)
       << Text;
   // Each text between tags is one line of a rich content, its own breaks joined by blanks.
-  EXPECT_EQ(Imported(Text, mfkFreeMind), "Root\n\ttwo lines\n\tB | first second\n");
+  EXPECT_EQ(Imported(Text, TMindMapFormatKind::mfkFreeMind), "Root\n\ttwo lines\n\tB | first second\n");
 }
 
 TEST_F(ForeignFormats, FreeMindRichContentAndLinks) {
@@ -181,7 +187,7 @@ TEST_F(ForeignFormats, FreeMindRichContentAndLinks) {
       "<node TEXT=\"keeps\"><richcontent TYPE=\"NOTE\"><html/></richcontent></node>"
       "<icon BUILTIN=\"yes\"/></node></MAP>";
   TMindMap Map;
-  Import(Map, Text, mfkFreeMind);
+  Import(Map, Text, TMindMapFormatKind::mfkFreeMind);
   EXPECT_EQ(Dump(Map), "Root/word/bold | <tag>\n\tkeeps\n");
   const TDiagramLink* Link = Map.GetCentralTheme(0)->GetLink();
   ASSERT_NE(Link, nullptr);
@@ -199,17 +205,19 @@ TEST_F(ForeignFormats, TextOutlinesAreWrittenWithNotesAndFreeTexts) {
   A->SetNote("n1  \rn2", tfPlain);
   A->AddText()->SetText("free one", tfPlain);
   A->AddText()->SetText("free\rtwo", tfPlain);
-  EXPECT_EQ(Map.SaveToText(mfkText),
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkText),
             "Root\r\n\tunnamed topic\r\n\tA1 A2\r\n\t[\r\n\tn1\r\n\tn2\r\n\t]\r\n\t[\r\n\tfree one\r\n\t\r\n\tfree\r\n"
             "\ttwo\r\n\t]\r\n\t\tB\r\n");
   // A selected branch starts without indentation, whatever its level.
   Map.SelectElement(A);
-  EXPECT_EQ(Map.SaveToText(mfkText, TMapScope::msSelectedBranches).substr(0, 7), "A1 A2\r\n");
-  EXPECT_NE(Map.SaveToText(mfkText, TMapScope::msSelectedBranches).find("\r\n\tB\r\n"), std::string::npos);
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkText, TMapScope::msSelectedBranches).substr(0, 7), "A1 A2\r\n");
+  EXPECT_NE(Map.SaveToText(TMindMapFormatKind::mfkText, TMapScope::msSelectedBranches).find("\r\n\tB\r\n"),
+            std::string::npos);
   // Read again, the second block (the free texts) ends as the note.
-  EXPECT_EQ(Imported(Map.SaveToText(mfkText), mfkText), "Root\n\tunnamed topic\n\tA1 A2 | free one//free/two\n\t\tB\n");
+  EXPECT_EQ(Imported(Map.SaveToText(TMindMapFormatKind::mfkText), TMindMapFormatKind::mfkText),
+            "Root\n\tunnamed topic\n\tA1 A2 | free one//free/two\n\t\tB\n");
   Map.ResetSelection();
-  EXPECT_EQ(Map.SaveToText(mfkText, TMapScope::msSelectedBranches), "");
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkText, TMapScope::msSelectedBranches), "");
 }
 
 TEST_F(ForeignFormats, TextOutlineLinesBecomeTopicsAndNotes) {
@@ -232,7 +240,7 @@ TEST_F(ForeignFormats, TextOutlineLinesBecomeTopicsAndNotes) {
            TCase{"one line", "only", "only\n"},
        }) {
     SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(Imported(Case.Text, mfkText), Case.Dump);
+    EXPECT_EQ(Imported(Case.Text, TMindMapFormatKind::mfkText), Case.Dump);
   }
 }
 
@@ -240,14 +248,14 @@ TEST_F(ForeignFormats, TextOutlineLinesBecomeTopicsAndNotes) {
 
 TEST_F(ForeignFormats, HtmlOutlinesNestOrderedLists) {
   TMindMap Map;
-  EXPECT_EQ(Map.SaveToText(mfkHtml), "");
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkHtml), "");
   BuildOutline(Map, "Root\n\tA & B\n\tC");
   TMindMapNode* A = FindTopic(Map, "A & B");
   A->SetText("A & B\rsecond", tfPlain);
   A->SetUrlLink("https://example.org/?a=1&b=2");
   A->SetNote("note", tfPlain);
   A->AddText()->SetText("label", tfPlain);
-  EXPECT_EQ(Map.SaveToText(mfkHtml),
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkHtml),
             "<html>\r\n<head>\r\n<title>\r\nRoot\r\n</title>\r\n</head>\r\n<body>\r\n<ol>\r\n<li>\r\nRoot\r\n<ol>\r\n"
             "<li>\r\nA &amp; B\r\n<br/>\r\nsecond\r\n<br/>\r\nLink: \r\n"
             "<a href=\"https://example.org/?a=1&amp;b=2\">\r\nhttps://example.org/?a=1&amp;b=2\r\n</a>\r\n"
@@ -264,10 +272,10 @@ TEST_F(ForeignFormats, ImportedBranchesAreStackedStrictlyHorizontal) {
                            "<opml><body><outline text=\"One\"><outline text=\"a\"/><outline text=\"b\"/>"
                            "</outline><outline text=\"Two\"><outline text=\"c\"/></outline>"
                            "<outline text=\"Three\"/></body></opml>";
-  for (TMindMapFormatKind Kind : {mfkOpml, mfkFreeMind}) {
+  for (TMindMapFormatKind Kind : {TMindMapFormatKind::mfkOpml, TMindMapFormatKind::mfkFreeMind}) {
     SCOPED_TRACE(FormatExtension(Kind));
     TMindMap Map;
-    Import(Map, Kind == mfkOpml ? Opml : Source.SaveToText(Kind), Kind);
+    Import(Map, Kind == TMindMapFormatKind::mfkOpml ? Opml : Source.SaveToText(Kind), Kind);
     ASSERT_EQ(Map.GetCentralThemeCount(), 3);
     double Expected = 0;
     for (TMindMapNode* Root : Map.CentralThemes()) {
@@ -281,7 +289,7 @@ TEST_F(ForeignFormats, ImportedBranchesAreStackedStrictlyHorizontal) {
   }
   // The text outline's one theme too.
   TMindMap Text;
-  Import(Text, "a\nb", mfkText);
+  Import(Text, "a\nb", TMindMapFormatKind::mfkText);
   EXPECT_EQ(Text.GetCentralTheme(0)->GetLayoutMode(), TLayoutMode::lmStrictHorizontal);
 }
 
@@ -294,7 +302,7 @@ TEST_F(ForeignFormats, DefaultWrapFollowsTheEditorOption) {
     SCOPED_TRACE(Wrap);
     EditorPreferences().UseDefaultWrap = Wrap;
     TMindMap Map;
-    Import(Map, Long, mfkText);
+    Import(Map, Long, TMindMapFormatKind::mfkText);
     EXPECT_EQ(Map.GetCentralTheme(0)->GetText().find('\r') != std::string::npos, Wrap);
   }
   EditorPreferences().UseDefaultWrap = Saved;
@@ -306,25 +314,26 @@ TEST_F(ForeignFormats, DeepOutlinesAreCappedAndHugeTextsRefused) {
   std::string Deep;
   for (int I = 0; I < MaxOutlineDepth + 200; ++I) Deep += std::string(static_cast<size_t>(I), '\t') + "t\n";
   TMindMap Map;
-  Import(Map, Deep, mfkText);
+  Import(Map, Deep, TMindMapFormatKind::mfkText);
   ASSERT_EQ(Map.GetNodeCount(), MaxOutlineDepth + 200);
   int Deepest = 0;
   for (int I = 0; I < Map.GetNodeCount(); ++I) Deepest = std::max(Deepest, Map.GetNode(I)->GetLevel());
   EXPECT_EQ(Deepest, MaxOutlineDepth - 1);
 
-  EXPECT_THROW(Import(Map, std::string(MaxForeignTextBytes + 1, 'a'), mfkText), EDocumentTooLarge);
-  EXPECT_THROW(Import(Map, Xml + "<opml><body>" + std::string(MaxForeignTextBytes, ' ') + "</body></opml>", mfkOpml),
+  EXPECT_THROW(Import(Map, std::string(MaxForeignTextBytes + 1, 'a'), TMindMapFormatKind::mfkText), EDocumentTooLarge);
+  EXPECT_THROW(Import(Map, Xml + "<opml><body>" + std::string(MaxForeignTextBytes, ' ') + "</body></opml>",
+                      TMindMapFormatKind::mfkOpml),
                EDocumentTooLarge);
 }
 
 TEST_F(ForeignFormats, TextOutlinesAreCheckedBeforeTopicsAreMade) {
   // nothing but blank lines is an empty map
-  EXPECT_EQ(Imported(std::string(100000, '\n') + std::string(1000, '\t'), mfkText), "");
+  EXPECT_EQ(Imported(std::string(100000, '\n') + std::string(1000, '\t'), TMindMapFormatKind::mfkText), "");
   // one line too many for a map is refused before a topic is made
   std::string Lines;
   for (size_t I = 0; I <= MaxReadTopics; ++I) Lines += "a\n";
   TMindMap Map;
-  EXPECT_THROW(Import(Map, Lines, mfkText), EDocumentTooLarge);
+  EXPECT_THROW(Import(Map, Lines, TMindMapFormatKind::mfkText), EDocumentTooLarge);
   EXPECT_EQ(Map.GetNodeCount(), 0);
 }
 
@@ -334,8 +343,8 @@ TEST_F(ForeignFormats, DeepChainsAreWrittenWithBoundedIndentationAndReadBack) {
   for (int I = 0; I < MaxOutlineDepth; ++I) Outline += std::string(static_cast<size_t>(I), '\t') + "t\n";
   TMindMap Map;
   BuildOutline(Map, Outline);
-  for (TMindMapFormatKind Kind : {mfkOpml, mfkFreeMind}) {
-    SCOPED_TRACE(Kind);
+  for (TMindMapFormatKind Kind : {TMindMapFormatKind::mfkOpml, TMindMapFormatKind::mfkFreeMind}) {
+    SCOPED_TRACE(static_cast<int>(Kind));
     const std::string Text = Map.SaveToText(Kind);
     EXPECT_EQ(Text.find(std::string(MaxXMLIndentLevel + 1, '\t')), std::string::npos);
     EXPECT_LT(Text.size(), static_cast<size_t>(MaxOutlineDepth) * 2 * (MaxXMLIndentLevel + 40));
@@ -355,11 +364,12 @@ TEST_F(ForeignFormats, FilesAreDecodedByTheirMarkOrAsTheirFormatSays) {
   std::string Utf16 = "\xFF\xFE";
   for (unsigned char C : std::string("A\n\tB")) Utf16 += std::string{static_cast<char>(C), '\0'};
   for (const TCase& Case : {
-           TCase{"OPML with a UTF-8 mark", "\xEF\xBB\xBF" + Opml, mfkOpml, "Grüße\n"},
-           TCase{"OPML declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Opml.substr(Xml.size()), mfkOpml,
+           TCase{"OPML with a UTF-8 mark", "\xEF\xBB\xBF" + Opml, TMindMapFormatKind::mfkOpml, "Grüße\n"},
+           TCase{"OPML declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Opml.substr(Xml.size()),
+                 TMindMapFormatKind::mfkOpml, "Grüße\n"},
+           TCase{"FreeMind without mark", "<map><node TEXT=\"Grüße\"/></map>", TMindMapFormatKind::mfkFreeMind,
                  "Grüße\n"},
-           TCase{"FreeMind without mark", "<map><node TEXT=\"Grüße\"/></map>", mfkFreeMind, "Grüße\n"},
-           TCase{"text with a UTF-16 mark", Utf16, mfkText, "A\n\tB\n"},
+           TCase{"text with a UTF-16 mark", Utf16, TMindMapFormatKind::mfkText, "A\n\tB\n"},
        }) {
     SCOPED_TRACE(Case.Name);
     const std::string File = Dir.File("in" + FormatExtension(Case.Kind));
@@ -369,15 +379,15 @@ TEST_F(ForeignFormats, FilesAreDecodedByTheirMarkOrAsTheirFormatSays) {
   const std::string Big = Dir.File("big.txt");
   iwtest::WriteFile(Big, "");
   std::filesystem::resize_file(Big, MaxForeignTextBytes + 1);
-  EXPECT_THROW(LoadForeignFileText(Big, mfkText), EDocumentTooLarge);
+  EXPECT_THROW(LoadForeignFileText(Big, TMindMapFormatKind::mfkText), EDocumentTooLarge);
 }
 
 TEST_F(ForeignFormats, RegisteringTwiceChangesNothing) {
   InstallForeignFilers();
   TMindMap Map;
   BuildOutline(Map, "Root");
-  EXPECT_EQ(Map.SaveToText(mfkFreeMind).substr(0, 4), "<map");
-  EXPECT_THROW(Map.SaveToText(mfkIThoughts), EFilerError) << "nothing writes iThoughts maps";
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkFreeMind).substr(0, 4), "<map");
+  EXPECT_THROW(Map.SaveToText(TMindMapFormatKind::mfkIThoughts), EFilerError) << "nothing writes iThoughts maps";
 }
 
 }  // namespace

@@ -13,19 +13,19 @@ namespace {
 
 TEST(NotificationColors, ByKindAndAppearance) {
   const struct {
-    uint8_t Kind;
+    TFeedbackKind Kind;
     TUIAppearance Appearance;
     TColor Window, Strip;
   } Cases[] = {
-      {fkInformation, TUIAppearance::uaLight, 0xFF8941, 0xA09E5F},
-      {fkInformation, TUIAppearance::uaDark, 0xFF8941, 0x7E231A},
-      {fkWarning, TUIAppearance::uaLight, 0x66CCFF, 0x00A5FF},
-      {fkWarning, TUIAppearance::uaDark, 0x66CCFF, 0x006FFF},
-      {fkError, TUIAppearance::uaLight, 0x5A44FF, 0x3C14DC},
-      {fkError, TUIAppearance::uaDark, 0x5A44FF, 0x0000D5},
+      {TFeedbackKind::fkInformation, TUIAppearance::uaLight, 0xFF8941, 0xA09E5F},
+      {TFeedbackKind::fkInformation, TUIAppearance::uaDark, 0xFF8941, 0x7E231A},
+      {TFeedbackKind::fkWarning, TUIAppearance::uaLight, 0x66CCFF, 0x00A5FF},
+      {TFeedbackKind::fkWarning, TUIAppearance::uaDark, 0x66CCFF, 0x006FFF},
+      {TFeedbackKind::fkError, TUIAppearance::uaLight, 0x5A44FF, 0x3C14DC},
+      {TFeedbackKind::fkError, TUIAppearance::uaDark, 0x5A44FF, 0x0000D5},
       // Any other kind counts as an error.
-      {7, TUIAppearance::uaLight, 0x5A44FF, 0x3C14DC},
-      {255, TUIAppearance::uaDark, 0x5A44FF, 0x0000D5},
+      {static_cast<TFeedbackKind>(7), TUIAppearance::uaLight, 0x5A44FF, 0x3C14DC},
+      {static_cast<TFeedbackKind>(255), TUIAppearance::uaDark, 0x5A44FF, 0x0000D5},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(C.Kind)
@@ -46,7 +46,7 @@ class NotificationState : public testing::Test {
     Clock.Advance(Ms);
     TimerPool()->Tick();
   }
-  static TFeedbackItem Item(const std::string& Title, const std::string& Message, uint8_t Kind, int DisplayTime) {
+  static TFeedbackItem Item(const std::string& Title, const std::string& Message, TFeedbackKind Kind, int DisplayTime) {
     TFeedbackItem I(Title, Message, Kind, {});
     I.DisplayTime = DisplayTime;
     return I;
@@ -61,13 +61,13 @@ TEST_F(NotificationState, ShowsTheNoticeOverTheAnchorsLowerLeftCornerUntilItsTim
   int Changes = 0;
   State.OnChange = [&](TNotificationState&) { ++Changes; };
   State.SetSize(278, 93);
-  State.ShowItem(Item("Auto layout restricted move", "To freely move topics\r\rA\r\nB", fkWarning, 3000), Anchor,
-                 TUIAppearance::uaLight);
+  State.ShowItem(Item("Auto layout restricted move", "To freely move topics\r\rA\r\nB", TFeedbackKind::fkWarning, 3000),
+                 Anchor, TUIAppearance::uaLight);
   EXPECT_TRUE(State.Visible());
   EXPECT_EQ(Changes, 1);
   EXPECT_EQ(State.Title(), "Auto layout restricted move");
   EXPECT_EQ(State.Message(), "To freely move topics\n\nA\nB");
-  EXPECT_EQ(State.Colors(), NotificationColors(fkWarning, TUIAppearance::uaLight));
+  EXPECT_EQ(State.Colors(), NotificationColors(TFeedbackKind::fkWarning, TUIAppearance::uaLight));
   EXPECT_EQ(State.Origin(), (TPoint{40, 620 - 93}));
 
   Pass(2900);
@@ -79,9 +79,10 @@ TEST_F(NotificationState, ShowsTheNoticeOverTheAnchorsLowerLeftCornerUntilItsTim
 }
 
 TEST_F(NotificationState, ANewNoticeReplacesTheShownOneAndCountsItsOwnTime) {
-  State.ShowItem(Item("First", "one", fkInformation, 6000), Anchor, TUIAppearance::uaLight);
+  State.ShowItem(Item("First", "one", TFeedbackKind::fkInformation, 6000), Anchor, TUIAppearance::uaLight);
   Pass(4000);
-  State.ShowItem(Item("Second", "two", fkError, 3000), TRect::FromBounds(0, 0, 300, 200), TUIAppearance::uaDark);
+  State.ShowItem(Item("Second", "two", TFeedbackKind::fkError, 3000), TRect::FromBounds(0, 0, 300, 200),
+                 TUIAppearance::uaDark);
   EXPECT_EQ(State.Title(), "Second");
   EXPECT_EQ(State.Colors().Strip, 0x0000D5u);
   EXPECT_EQ(State.Origin(), (TPoint{0, 200 - NotificationClientHeight}));
@@ -92,12 +93,12 @@ TEST_F(NotificationState, ANewNoticeReplacesTheShownOneAndCountsItsOwnTime) {
 }
 
 TEST_F(NotificationState, HidingByHandStopsTheTimerSoAnOldTimeCannotHideTheNextNotice) {
-  State.ShowItem(Item("A", "a", fkInformation, 2000), Anchor, TUIAppearance::uaLight);
+  State.ShowItem(Item("A", "a", TFeedbackKind::fkInformation, 2000), Anchor, TUIAppearance::uaLight);
   State.Hide();
   EXPECT_FALSE(State.Visible());
   EXPECT_FALSE(State.Timer().Enabled());
   Pass(1500);
-  State.ShowItem(Item("B", "b", fkInformation, 2000), Anchor, TUIAppearance::uaLight);
+  State.ShowItem(Item("B", "b", TFeedbackKind::fkInformation, 2000), Anchor, TUIAppearance::uaLight);
   Pass(1000);  // 2500 ms after the first notice
   EXPECT_TRUE(State.Visible());
   // Moving keeps the size: only the place follows the anchor.

@@ -29,18 +29,20 @@ void CheckDepth(const TMindMap& Map, int Limit) {
 // from the first round's main topic with its line breaks, is the only part that may change once.
 // The default wrap stays off meanwhile, as each wrap may fold the blanks at its breaks.
 void CheckExports(const TMindMap& Map) {
-  for (TMindMapFormatKind Kind : {mfkFreeMind, mfkText, mfkHtml}) Map.SaveToText(Kind);
+  for (TMindMapFormatKind Kind :
+       {TMindMapFormatKind::mfkFreeMind, TMindMapFormatKind::mfkText, TMindMapFormatKind::mfkHtml})
+    Map.SaveToText(Kind);
   EditorPreferences().UseDefaultWrap = false;
   struct TRestore {
     ~TRestore() { EditorPreferences().UseDefaultWrap = true; }
   } Restore;
-  std::string Text = Map.SaveToText(mfkOpml);
+  std::string Text = Map.SaveToText(TMindMapFormatKind::mfkOpml);
   int Topics = -1;
   for (int Round = 0; Round < 3 && !Text.empty(); ++Round) {
     TMindMap Again;
-    Again.LoadFromText(Text, "", TFailureMode::fmRaise, mfkOpml);
+    Again.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkOpml);
     CheckForest(Again);
-    const std::string Next = Again.SaveToText(mfkOpml);
+    const std::string Next = Again.SaveToText(TMindMapFormatKind::mfkOpml);
     if (Round == 2) Check(Next == Text && Again.GetNodeCount() == Topics);
     Topics = Again.GetNodeCount();
     Text = Next;
@@ -52,7 +54,7 @@ void Paste(const std::string& Text, TMindMapFormatKind Kind) {
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Clipboard().SetContent({{}, Text});
   try {
-    if (Kind == mfkText)
+    if (Kind == TMindMapFormatKind::mfkText)
       TPlainTextImporter::PasteAsList(Map, Text);
     else
       Map.Paste();
@@ -68,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Installed = (InstallForeignFilers(), true);
   (void)Installed;
   if (Size == 0) return 0;
-  static const TMindMapFormatKind Kinds[] = {mfkText, mfkOpml, mfkFreeMind};
+  static const TMindMapFormatKind Kinds[] = {TMindMapFormatKind::mfkText, TMindMapFormatKind::mfkOpml,
+                                             TMindMapFormatKind::mfkFreeMind};
   const TMindMapFormatKind Kind = Kinds[(Data[0] & 0x7F) % 3];
   const std::string Text = SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(Data) + 1, Size - 1));
   if (Data[0] & 0x80) {

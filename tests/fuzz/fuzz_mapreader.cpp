@@ -38,21 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   TMindMap Map;
   try {
-    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   } catch (const Exception&) {
     CheckForest(Map);
     return 0;
   }
   CheckForest(Map);
   // Once written, a document is a fixed point of reading and writing.
-  const std::string First = Map.SaveToText(mfkNative);
+  const std::string First = Map.SaveToText(TMindMapFormatKind::mfkNative);
   TMindMap Again;
-  Again.LoadFromText(First, "", TFailureMode::fmRaise, mfkNative);
+  Again.LoadFromText(First, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   CheckForest(Again);
   Check(Again.GetNodeCount() == Map.GetNodeCount());
-  const std::string Second = Again.SaveToText(mfkNative);
+  const std::string Second = Again.SaveToText(TMindMapFormatKind::mfkNative);
   TMindMap Third;
-  Third.LoadFromText(Second, "", TFailureMode::fmRaise, mfkNative);
-  Check(Third.SaveToText(mfkNative) == Second);
+  Third.LoadFromText(Second, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  Check(Third.SaveToText(TMindMapFormatKind::mfkNative) == Second);
   return 0;
 }

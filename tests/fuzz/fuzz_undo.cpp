@@ -54,7 +54,7 @@ TMindMapNode* Pick(TMindMap& Map, TInput& In) {
 // The document as a snapshot holds it.
 std::string Document(TMindMap& Map) {
   if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
-  return Map.SaveToText(mfkNative);
+  return Map.SaveToText(TMindMapFormatKind::mfkNative);
 }
 
 void CheckMap(TMindMap& Map) {

@@ -403,11 +403,13 @@ TEST(ImageStoreOptions, ClampsAndStoresItsSettings) {
 
   struct TCase {
     const char* Stored;
-    uint8_t Kind;
+    TImageViewerKind Kind;
     const char* Path;
   };
-  const TCase Viewers[] = {
-      {"", 0, ""}, {"#INTERNALVIEWER", 0, ""}, {"#systemviewer", 1, ""}, {"/usr/bin/viewer", 2, "/usr/bin/viewer"}};
+  const TCase Viewers[] = {{"", TImageViewerKind::ivkInternal, ""},
+                           {"#INTERNALVIEWER", TImageViewerKind::ivkInternal, ""},
+                           {"#systemviewer", TImageViewerKind::ivkSystem, ""},
+                           {"/usr/bin/viewer", TImageViewerKind::ivkProgram, "/usr/bin/viewer"}};
   for (const TCase& C : Viewers) {
     SCOPED_TRACE(C.Stored);
     TDictionary D;

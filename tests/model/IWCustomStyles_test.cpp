@@ -159,7 +159,7 @@ TEST_F(CustomStyles, KeysFromDocumentsAreSafeFileNames) {
   // A document's sheet named like a path lands in the style folder under its safe name.
   TMindMap Map;
   Map.LoadFromText(Document("../../escape", StyleFile("../../escape", "2024-01-01+00:00:00", TwoItems)), "",
-                   TFailureMode::fmRaise, mfkNative);
+                   TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   ASSERT_NE(Registered("escape"), nullptr);
   EXPECT_TRUE(std::filesystem::exists(Dir.File("escape.iwdstyle")));
   EXPECT_EQ(Map.GetStyleSheet(), Registered("escape"));
@@ -178,12 +178,12 @@ TEST_F(CustomStyles, DocumentsNeverOverwriteTheUsersFileSilently) {
   TMindMap Map;
 
   // Older: the user's sheet is used and stays as it is.
-  Map.LoadFromText(Older, "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(Older, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_EQ(Map.GetStyleSheet(), Registered("Mine"));
   EXPECT_EQ(iwtest::ReadFile(Dir.File("Mine.iwdstyle")), Before);
 
   // Newer, nobody asked: still the user's file.
-  Map.LoadFromText(Newer, "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(Newer, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_EQ(Map.GetStyleSheet(), Registered("Mine"));
   EXPECT_EQ(iwtest::ReadFile(Dir.File("Mine.iwdstyle")), Before);
 
@@ -199,7 +199,7 @@ TEST_F(CustomStyles, DocumentsNeverOverwriteTheUsersFileSilently) {
   EXPECT_EQ(iwtest::ReadFile(Dir.File("Mine.iwdstyle")), Before);
 
   // Newer, and the user agrees: the file is replaced and the sheet reloaded.
-  Map.LoadFromText(Newer, "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(Newer, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_EQ(Asked, 1);
   EXPECT_NE(iwtest::ReadFile(Dir.File("Mine.iwdstyle")), Before);
   EXPECT_EQ(Registered("Mine")->GetFillPalette().Count(), 3);
@@ -211,7 +211,7 @@ TEST_F(CustomStyles, DocumentsCarryTheirSheet) {
       std::make_unique<TStyleSheet>("system.test-builtin", "test.scheme", sbsRoundRect, penCable));
   TMindMap Map;
   Map.LoadFromText(Document("system.test-builtin", StyleFile("system.test-builtin", "", TwoItems)), "",
-                   TFailureMode::fmRaise, mfkNative);
+                   TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_EQ(Map.GetStyleSheet()->GetKey(), "system.test-builtin");
   EXPECT_FALSE(Map.GetStyleSheet()->IsCustom());
   EXPECT_FALSE(std::filesystem::exists(Dir.File("system.test-builtin.iwdstyle")));
@@ -221,12 +221,12 @@ TEST_F(CustomStyles, DocumentsCarryTheirSheet) {
   LoadCustomStyleSheets(Dir.Path());
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Map.SetStyleSheet(Registered("Travel"));
-  const std::string Text = Map.SaveToText(mfkNative);
+  const std::string Text = Map.SaveToText(TMindMapFormatKind::mfkNative);
   EXPECT_NE(Text.find("<stylesheet>"), std::string::npos);
   EXPECT_NE(Text.find(R"(<general description="Travel" timestamp="2024-05-05+05:05:05">)"), std::string::npos);
   StyleManager().DeleteStyleSheet(Registered("Travel"));
   EXPECT_FALSE(std::filesystem::exists(Dir.File("Travel.iwdstyle")));
-  Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   ASSERT_NE(Registered("Travel"), nullptr);
   EXPECT_EQ(Map.GetStyleSheet(), Registered("Travel"));
   EXPECT_TRUE(std::filesystem::exists(Dir.File("Travel.iwdstyle")));
@@ -240,7 +240,7 @@ TEST_F(CustomStyles, DocumentsCarryTheirSheet) {
 TEST_F(CustomStyles, ADocumentWithItsSheetWritesBackTheSame) {
   const std::string Fixture = LoadTextFile(iwtest::FixturePath("maps/custom-sheet.xml"));
   TMindMap Map;
-  Map.LoadFromText(Fixture, "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(Fixture, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   TCustomStyleSheet* Sheet = Registered("Harbour");
   ASSERT_NE(Sheet, nullptr);
   EXPECT_EQ(Map.GetStyleSheet(), Sheet);
@@ -248,7 +248,7 @@ TEST_F(CustomStyles, ADocumentWithItsSheetWritesBackTheSame) {
   EXPECT_EQ(Sheet->GetRelationStyle().GetLevelCount(), 2);
   EXPECT_TRUE(Sheet->IsLevelBased());
   EXPECT_EQ(Sheet->GetFillPalette().Count(), 3);
-  std::string Written = Map.SaveToText(mfkNative);
+  std::string Written = Map.SaveToText(TMindMapFormatKind::mfkNative);
   std::erase(Written, '\r');
   const size_t P = Written.find("gen-version=\"");
   Written.replace(P + 13, Written.find('"', P + 13) - P - 13, "2.0.0");

@@ -167,11 +167,11 @@ TEST(FilerFactory, TheProgramWideSlotHandsBackWhatItReplaces) {
       return Scope == TMapScope::msSelectedBranches ? "selected" : "outline";
     }
   };
-  Raw->RegisterWriter(WriterClassOf<TOutlineWriter>(), mfkText);
+  Raw->RegisterWriter(WriterClassOf<TOutlineWriter>(), TMindMapFormatKind::mfkText);
   TMindMap Map;
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  EXPECT_EQ(Map.SaveToText(mfkText, TMapScope::msSelectedBranches), "selected");
-  EXPECT_EQ(Map.SaveToText(mfkOpml).rfind(iwtest::TestMapHeader, 0), 0u);
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkText, TMapScope::msSelectedBranches), "selected");
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkOpml).rfind(iwtest::TestMapHeader, 0), 0u);
   EXPECT_EQ(SetFilerFactory(std::move(Saved)).get(), Raw);
 }
 
@@ -189,10 +189,10 @@ TEST(FilerFactory, ReadingThatRunsOutOfMemoryEndsInAClearErrorAndNoHalfMap) {
                                     return std::make_unique<TStarvedReader>(Map, Text);
                                   },
                                   nullptr},
-                                 mfkText);
+                                 TMindMapFormatKind::mfkText);
   TMindMap Map;
   try {
-    Map.LoadFromText("anything", "", TFailureMode::fmRaise, mfkText);
+    Map.LoadFromText("anything", "", TFailureMode::fmRaise, TMindMapFormatKind::mfkText);
     ADD_FAILURE() << "no error";
   } catch (const EDocumentTooLarge& E) {
     EXPECT_EQ(E.Message, "There is not enough memory to open the document.");

@@ -72,7 +72,7 @@ using iwtest::TScopedNativeFormat;
 
 class NativeFormat : public testing::Test {
  protected:
-  void Read(std::string_view Text) { Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative); }
+  void Read(std::string_view Text) { Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative); }
   std::string Write() { return TIwdxMindMapWriter(Map).WriteMap(TMapScope::msWholeMap); }
   TMindMapNode* Topic(int Index) {
     std::vector<TMindMapNode*> All;
@@ -83,7 +83,7 @@ class NativeFormat : public testing::Test {
   std::string DumpAfterRoundTrip() {
     const std::string Text = Write();
     TMindMap Other;
-    Other.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+    Other.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     return iwtest::DumpMap(Other);
   }
 
@@ -133,8 +133,8 @@ TEST_F(NativeFormat, WriterReadsAConstMapAndLeavesItAsItWas) {
   TMindMapNode* Main = Map.GetMainCentralTheme();
   Main->SetText("Main topic", tfPlain);
   Map.SetModified(false);
-  const uint8_t Pending = Main->GetInvalidationFlags();
-  ASSERT_NE(Pending, 0);
+  const TNodeFlags Pending = Main->GetInvalidationFlags();
+  ASSERT_FALSE(Pending.Empty());
   const std::string Before = iwtest::DumpMap(Map);
   const TMindMap& Document = Map;
   const std::string Text = TIwdxMindMapWriter(Document).WriteMap(TMapScope::msWholeMap);
@@ -143,7 +143,7 @@ TEST_F(NativeFormat, WriterReadsAConstMapAndLeavesItAsItWas) {
   EXPECT_EQ(Main->GetInvalidationFlags(), Pending);
   EXPECT_NE(Text.find(R"(<title text="Main topic"/>)"), std::string::npos);
   EXPECT_EQ(iwtest::DumpMap(Map), Before);
-  EXPECT_EQ(Document.SaveToText(mfkNative), Text);
+  EXPECT_EQ(Document.SaveToText(TMindMapFormatKind::mfkNative), Text);
 }
 
 TEST_F(NativeFormat, ReadWriteReadKeepsTheFixture) {
@@ -384,10 +384,10 @@ TEST_F(NativeFormat, GeneratorsOfOtherEditions) {
                                  C.Header, C.WithDocType ? "<!DOCTYPE ideaweave-mindmaps>" : "");
     TMindMap Fresh;
     if (!C.Accepted) {
-      EXPECT_THROW(Fresh.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative), EMapFormatError);
+      EXPECT_THROW(Fresh.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative), EMapFormatError);
       continue;
     }
-    Fresh.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+    Fresh.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     ASSERT_EQ(Fresh.GetNodeCount(), 1);
     EXPECT_DOUBLE_EQ(Fresh.GetNode(0)->Position().X, C.X);
     const TViewState View = Fresh.GetViewState();
@@ -518,7 +518,7 @@ TEST_F(NativeFormat, VersionOneDiagrams) {
   // A written version-1 map reads back as the same map in the current format (with a GUID of its
   // own: the first version kept none for the document).
   TMindMap Copy;
-  Copy.LoadFromText(Write(), "", TFailureMode::fmRaise, mfkNative);
+  Copy.LoadFromText(Write(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_FALSE(Copy.GetDocumentInfo().GuidRead.empty());
   Copy.GetDocumentInfo().GuidRead.clear();
   EXPECT_EQ(iwtest::DumpMap(Copy), iwtest::DumpMap(Map));
@@ -699,7 +699,7 @@ TEST_F(NativeFormat, WrittenXmlIsWellFormedAndLocaleFree) {
   const std::string Command = "xmllint --noout '" + Dir.File("map.xml") + "' 2>&1";
   EXPECT_EQ(std::system(Command.c_str()), 0);
   TMindMap Other;
-  Other.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+  Other.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_EQ(Other.GetNode(0)->Position(), (TFloatPoint{12.5, -3.25}));
 }
 
@@ -741,11 +741,13 @@ TEST(FilerFactory, FormatKindsByFileName) {
     const char* Name;
     bool Known;
     TMindMapFormatKind Kind;
-  } Cases[] = {{"a.IWDX", true, mfkNative}, {"b.opml", true, mfkOpml},   {"dir.x/noext", false, 0},
-               {"c.doc", false, 0},         {"d.MM", true, mfkFreeMind}, {"e.itmz", true, mfkIThoughts}};
+  } Cases[] = {
+      {"a.IWDX", true, TMindMapFormatKind::mfkNative},       {"b.opml", true, TMindMapFormatKind::mfkOpml},
+      {"dir.x/noext", false, TMindMapFormatKind::mfkNative}, {"c.doc", false, TMindMapFormatKind::mfkNative},
+      {"d.MM", true, TMindMapFormatKind::mfkFreeMind},       {"e.itmz", true, TMindMapFormatKind::mfkIThoughts}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TMindMapFormatKind Kind = 99;
+    auto Kind = static_cast<TMindMapFormatKind>(99);
     EXPECT_EQ(FormatFromFileName(C.Name, Kind), C.Known);
     if (C.Known) {
       EXPECT_EQ(Kind, C.Kind);
@@ -753,11 +755,11 @@ TEST(FilerFactory, FormatKindsByFileName) {
   }
   EXPECT_TRUE(IsImportableFile("x.opml"));
   EXPECT_FALSE(IsImportableFile("x.pdf"));
-  SetImportableKind(mfkPdf, true);
+  SetImportableKind(TMindMapFormatKind::mfkPdf, true);
   EXPECT_TRUE(IsImportableFile("x.pdf"));
-  SetImportableKind(mfkPdf, false);
-  EXPECT_EQ(FormatExtension(mfkNative2), ".iwdx");
-  EXPECT_EQ(FormatExtension(12), "");
+  SetImportableKind(TMindMapFormatKind::mfkPdf, false);
+  EXPECT_EQ(FormatExtension(TMindMapFormatKind::mfkNative2), ".iwdx");
+  EXPECT_EQ(FormatExtension(static_cast<TMindMapFormatKind>(12)), "");
 }
 
 class NullWriter : public TIWMindMapWriterBase {
@@ -776,29 +778,34 @@ TEST(FilerFactory, ReadersAndWritersByKind) {
   TScopedNativeFormat Native;
   TMindMap Map;
   TFilerFactory F;
-  EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, "", mfkNative).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, "", TMindMapFormatKind::mfkNative).get()), nullptr);
   // The second native kind has no reader of its own: a native text in it makes an empty new map.
-  EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, Doc(""), mfkNative2).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TNullReader*>(F.CreateReader(Map, Doc(""), TMindMapFormatKind::mfkNative2).get()), nullptr);
   // The version-1 root is found by the first element with content, in any letter case.
+  EXPECT_NE(
+      dynamic_cast<TV1MindMapReader*>(F.CreateReader(Map, "<?xml version=\"1.0\"?><HALVORNDIAGRAMS></HALVORNDIAGRAMS>",
+                                                     TMindMapFormatKind::mfkNative)
+                                          .get()),
+      nullptr);
   EXPECT_NE(dynamic_cast<TV1MindMapReader*>(
-                F.CreateReader(Map, "<?xml version=\"1.0\"?><HALVORNDIAGRAMS></HALVORNDIAGRAMS>", 0).get()),
+                F.CreateReader(Map, "<x/><halvorndiagrams></halvorndiagrams>", TMindMapFormatKind::mfkNative).get()),
             nullptr);
-  EXPECT_NE(dynamic_cast<TV1MindMapReader*>(F.CreateReader(Map, "<x/><halvorndiagrams></halvorndiagrams>", 0).get()),
-            nullptr);
-  EXPECT_NE(dynamic_cast<TIwdxMindMapReader*>(F.CreateReader(Map, "<halvorndiagrams/>", 0).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TIwdxMindMapWriter*>(F.CreateWriter(Map, mfkNative2).get()), nullptr);
+  EXPECT_NE(
+      dynamic_cast<TIwdxMindMapReader*>(F.CreateReader(Map, "<halvorndiagrams/>", TMindMapFormatKind::mfkNative).get()),
+      nullptr);
+  EXPECT_NE(dynamic_cast<TIwdxMindMapWriter*>(F.CreateWriter(Map, TMindMapFormatKind::mfkNative2).get()), nullptr);
   // A kind nothing is registered for is an error, never an empty map or native XML in its place.
-  EXPECT_THROW(F.CreateReader(Map, "text", mfkOpml), EFilerError);
-  EXPECT_THROW(F.CreateReader(Map, "text", 200), EFilerError);
+  EXPECT_THROW(F.CreateReader(Map, "text", TMindMapFormatKind::mfkOpml), EFilerError);
+  EXPECT_THROW(F.CreateReader(Map, "text", static_cast<TMindMapFormatKind>(200)), EFilerError);
   try {
-    F.CreateWriter(Map, mfkPng);
+    F.CreateWriter(Map, TMindMapFormatKind::mfkPng);
     ADD_FAILURE();
   } catch (const EFilerError& E) {
     EXPECT_EQ(E.Message, "Documents of the format .png cannot be written.");
   }
-  F.RegisterWriter(WriterClassOf<NullWriter>(), mfkOpml);
-  F.RegisterWriter(WriterClassOf<OtherWriter>(), mfkOpml);
-  EXPECT_EQ(F.CreateWriter(Map, mfkOpml)->WriteMap(TMapScope::msWholeMap), "first");
+  F.RegisterWriter(WriterClassOf<NullWriter>(), TMindMapFormatKind::mfkOpml);
+  F.RegisterWriter(WriterClassOf<OtherWriter>(), TMindMapFormatKind::mfkOpml);
+  EXPECT_EQ(F.CreateWriter(Map, TMindMapFormatKind::mfkOpml)->WriteMap(TMapScope::msWholeMap), "first");
   EXPECT_EQ(F.CreateClipboardReader(Map), nullptr);
 }
 
@@ -806,7 +813,7 @@ TEST(FilerFactory, NullReaderMakesANewDocument) {
   iwtest::EnsureTestStyles();
   TScopedNativeFormat Native;
   TMindMap Map;
-  Map.LoadFromText("", "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText("", "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   ASSERT_EQ(Map.GetCentralThemeCount(), 1);
   EXPECT_EQ(Map.GetCentralTheme(0)->GetText(), "Central Theme");
   EXPECT_TRUE(Map.GetDocumentInfo().GuidRead.empty());

@@ -24,6 +24,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/LayoutOpts.h"
+#include "model/RearrangeMarkerHitTesters.h"
 
 namespace iw {
 namespace {
@@ -63,7 +64,7 @@ class Commands : public testing::Test {
   }
   std::string Document() {
     if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
-    return Map.SaveToText(mfkNative);
+    return Map.SaveToText(TMindMapFormatKind::mfkNative);
   }
   std::vector<std::string> Texts(const TMindMapNode* Parent) const {
     std::vector<std::string> R;
@@ -523,6 +524,32 @@ TEST_F(Commands, TogglePositionLockFollowsTheFirstImage) {
   EXPECT_EQ(Map.GetUndoCaption(), "Unlock Position");
 }
 
+TEST_F(Commands, NewAndChangedPicturesTakeTheClipPreference) {
+  EXPECT_EQ(EditorPreferences().ImageClipping, TImageClipShape::icsRectangle) << "the editor's default";
+  const TImageClipShape Saved = std::exchange(EditorPreferences().ImageClipping, TImageClipShape::icsCircle);
+  TScopeExit Restore([Saved] { EditorPreferences().ImageClipping = Saved; });
+
+  Select({B});
+  TMindMapImage* Free = Map.AddImage("pic", "", nullptr, 1, "");
+  ASSERT_NE(Free, nullptr);
+  EXPECT_EQ(Free->GetClip(), TImageClipShape::icsCircle);
+  Select({C});
+  Map.SetEmbeddedImage("pic", nullptr, "");
+  EXPECT_EQ(C->GetEmbeddedImageClip(), TImageClipShape::icsCircle);
+  Select({A});
+  const TMindMapNode* Topic = Map.AddImageTopic("pic", nullptr);
+  ASSERT_NE(Topic, nullptr);
+  EXPECT_EQ(Topic->GetEmbeddedImageClip(), TImageClipShape::icsCircle);
+
+  // A changed picture takes the preference as it is now.
+  EditorPreferences().ImageClipping = TImageClipShape::icsHalfround;
+  Select({Free});
+  Map.ChangeImage(Free, "other", nullptr, "", "");
+  EXPECT_EQ(Free->GetClip(), TImageClipShape::icsHalfround);
+  // The clip is stored with the picture.
+  EXPECT_NE(Document().find("\"halfround\""), std::string::npos);
+}
+
 TEST_F(Commands, ToggleNodeGroupMemberKeepsTheLastMember) {
   TNodeGroup* G = Map.NewNodeGroup({A});
   Map.ToggleNodeGroupMember(G, B);
@@ -564,19 +591,20 @@ TEST_F(Commands, DragsEndAsOneStep) {
 }
 
 TEST_F(Commands, DropsAtTheMarkerFollowItsKind) {
+  using enum TRearrangeMarkerKind;
   struct TCase {
     const char* Name;
-    uint8_t Kind;
+    TRearrangeMarkerKind Kind;
     int Index;
     TMindMapNode* Commands::*Dragged;
     std::vector<std::string> Expected;
   };
   const TCase Cases[] = {
-      {"kind 0 takes the anchor's place", 0, 0, &Commands::C, {"C", "A", "B"}},
-      {"kind 0 counts the dragged topic as still present", 0, 2, &Commands::A, {"B", "A", "C"}},
-      {"kind 2 goes last", 2, 0, &Commands::A, {"B", "C", "A"}},
-      {"kind 4 goes first", 4, 1, &Commands::C, {"C", "A", "B"}},
-      {"kind 7 moves under the topic itself, last", 7, -1, &Commands::A1a, {"A", "B", "C", "A1a"}},
+      {"kind 0 takes the anchor's place", rmkInsert, 0, &Commands::C, {"C", "A", "B"}},
+      {"kind 0 counts the dragged topic as still present", rmkInsert, 2, &Commands::A, {"B", "A", "C"}},
+      {"kind 2 goes last", rmkAfter, 0, &Commands::A, {"B", "C", "A"}},
+      {"kind 4 goes first", rmkBeforeFirst, 1, &Commands::C, {"C", "A", "B"}},
+      {"kind 7 moves under the topic itself, last", rmkFirstChildOfLeaf, -1, &Commands::A1a, {"A", "B", "C", "A1a"}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

@@ -48,21 +48,22 @@ class Contained : public testing::Test {
 // ---- Pictures
 
 TEST_F(Contained, PictureShownSizeScaleAndCrop) {
+  using enum TImageClipShape;
   const struct {
     const char* Name;
     const char* Key;
-    uint8_t Clip;
+    TImageClipShape Clip;
     TFloatPoint Shown;
     TFloatPoint Crop;
     double Scale;
   } Cases[] = {
-      {"small side raised to 24", "aa01", icNone, {32, 24}, {0, 0}, 1.5},
-      {"plain", "bb02", icNone, {160, 320.0 / 3}, {0, 0}, 1.0},
-      {"circle", "bb02", icCircle, {320.0 / 3, 320.0 / 3}, {80.0 / 3, 0}, 1.0},
-      {"square", "bb02", icSquare, {320.0 / 3, 320.0 / 3}, {80.0 / 3, 0}, 1.0},
-      {"ellipse keeps the picture", "bb02", icEllipse, {160, 320.0 / 3}, {0, 0}, 1.0},
-      {"sliver not raised past 2000", "cc03", icNone, {4 * 2000.0 / 3000, 2000}, {0, 0}, (2000.0 / 3000) / (8.0 / 15)},
-      {"missing picture", "ffff", icNone, {32, 32}, {0, 0}, 1.0},
+      {"small side raised to 24", "aa01", icsNone, {32, 24}, {0, 0}, 1.5},
+      {"plain", "bb02", icsNone, {160, 320.0 / 3}, {0, 0}, 1.0},
+      {"circle", "bb02", icsCircle, {320.0 / 3, 320.0 / 3}, {80.0 / 3, 0}, 1.0},
+      {"square", "bb02", icsSquare, {320.0 / 3, 320.0 / 3}, {80.0 / 3, 0}, 1.0},
+      {"ellipse keeps the picture", "bb02", icsEllipse, {160, 320.0 / 3}, {0, 0}, 1.0},
+      {"sliver not raised past 2000", "cc03", icsNone, {4 * 2000.0 / 3000, 2000}, {0, 0}, (2000.0 / 3000) / (8.0 / 15)},
+      {"missing picture", "ffff", icsNone, {32, 32}, {0, 0}, 1.0},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -203,9 +204,9 @@ TEST_F(Contained, FreeTextIsStoredTrimmedAndSetOnlyOnChange) {
   Text->SetText(" a ", tfPlain);
   EXPECT_EQ(Text->GetText(), "a");
   Text->UpdateSize();
-  ASSERT_EQ(Text->GetInvalidationFlags(), 0);
+  ASSERT_TRUE(Text->GetInvalidationFlags().Empty());
   Text->SetText("a", tfPlain);
-  EXPECT_EQ(Text->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Text->GetInvalidationFlags().Empty());
   Text->SetText("**a**", tfMarkdown);
   EXPECT_EQ(Text->GetInvalidationFlags(), tfTextChanged);
   EXPECT_EQ(Text->GetPlainText(), "a");
@@ -226,7 +227,7 @@ TEST_F(Contained, InvalidationTellsTheContainerOnce) {
   Label->GetStyle().SetAssigned(tsaCallout, true);  // a style change: already dirty
   EXPECT_EQ(View->Count("Invalidate"), 1);
   Label->UpdateSize();
-  EXPECT_EQ(Label->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Label->GetInvalidationFlags().Empty());
 }
 
 TEST_F(Contained, NestedLabelsAreWidenedToTheirTopic) {

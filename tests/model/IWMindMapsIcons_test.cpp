@@ -89,25 +89,26 @@ TEST_F(Icons, CachesDropPicturesNobodyHolds) {
 }
 
 TEST_F(Icons, CustomIconsAndEmbeddedPicturesByKind) {
+  using enum TImageClipShape;
   struct TCase {
     const char* Name;
     int W, H;
     double Scale;  // 0: unscaled custom icon; else an embedded picture of that scale
-    uint8_t Clip;
+    TImageClipShape Clip;
     TFloatPoint Size;
     TFloatPoint ClipOffset;
   };
   const TCase Cases[] = {
-      {"custom icon capped at 96", 300, 200, 0, icNone, {96, 64}, {0, 0}},
-      {"small custom icon at 0.625", 32, 32, 0, icNone, {20, 20}, {0, 0}},
-      {"embedded at 1.875 is 1:1", 300, 200, 1.875, icNone, {300, 200}, {0, 0}},
-      {"circle clip", 300, 200, 1.875, icCircle, {200, 200}, {50, 0}},
-      {"square clip", 200, 300, 1.875, icSquare, {200, 200}, {0, 50}},
-      {"large picture capped at 2000", 8000, 4000, 1.875, icNone, {2000, 1000}, {0, 0}},
+      {"custom icon capped at 96", 300, 200, 0, icsNone, {96, 64}, {0, 0}},
+      {"small custom icon at 0.625", 32, 32, 0, icsNone, {20, 20}, {0, 0}},
+      {"embedded at 1.875 is 1:1", 300, 200, 1.875, icsNone, {300, 200}, {0, 0}},
+      {"circle clip", 300, 200, 1.875, icsCircle, {200, 200}, {50, 0}},
+      {"square clip", 200, 300, 1.875, icsSquare, {200, 200}, {0, 50}},
+      {"large picture capped at 2000", 8000, 4000, 1.875, icsNone, {2000, 1000}, {0, 0}},
       // A sliver of a picture: raising the short side to 24 would make it 12000 long; the long
       // side keeps its limit instead.
-      {"sliver stays bounded", 1000, 2, 0.5, icNone, {2000, 4}, {0, 0}},
-      {"sliver of a custom icon", 100000, 1, 0, icNone, {96, 0.00096}, {0, 0}},
+      {"sliver stays bounded", 1000, 2, 0.5, icsNone, {2000, 4}, {0, 0}},
+      {"sliver of a custom icon", 100000, 1, 0, icsNone, {96, 0.00096}, {0, 0}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -144,7 +145,7 @@ TEST_F(Icons, EmbeddedPictureScalesAndStoreChanges) {
   // The store drops the picture: the picture has no size any more and the topic is re-measured.
   Cache.NotifyChange("k", 1);
   EXPECT_EQ(Image.GetSize(), (TFloatPoint{0, 0}));
-  EXPECT_NE(Node->GetInvalidationFlags() & nfSize, 0);
+  EXPECT_TRUE(Node->GetInvalidationFlags().Overlaps(nfSize));
   Cache.NotifyChange("k", 0);
   EXPECT_EQ(Image.GetSize(), (TFloatPoint{300, 200}));
 }

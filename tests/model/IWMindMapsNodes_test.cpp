@@ -41,7 +41,7 @@ TEST_F(Topic, NewTopicDefaults) {
   EXPECT_EQ(Theme->GetPaletteFillColor(), 0xFF00FFu);
   EXPECT_EQ(Theme->GetPaletteStrokeColor(), 0xFFFF00u);
   EXPECT_EQ(Theme->GetPaletteTextColor(), 0u);
-  EXPECT_EQ(Theme->GetInvalidationFlags() & 0xD3, 0xD3);
+  EXPECT_EQ(Theme->GetInvalidationFlags() & nfNewTopic, nfNewTopic);
   EXPECT_EQ(Theme->GetNoteFormat(), tfPlain);
   EXPECT_EQ(Theme->GetLayoutMode(), lmParent);
   EXPECT_EQ(Theme->GetOwnLayoutOptions(), nullptr);
@@ -49,7 +49,7 @@ TEST_F(Topic, NewTopicDefaults) {
   EXPECT_TRUE(Theme->IsVisible());
   Theme->Validate();
   EXPECT_EQ(Theme->GetPaletteFillColor(), iwtest::TestFill);
-  EXPECT_EQ(Theme->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Theme->GetInvalidationFlags().Empty());
   EXPECT_NE(Theme->GetSize(), (TFloatPoint{100, 20}));
   // A child takes its palette colours when it is attached.
   TMindMapNode* New = Map.NewNode(Theme, {});
@@ -61,7 +61,7 @@ TEST_F(Topic, EverySetterInvalidatesAndTellsTheMapOnce) {
     const char* Name;
     std::function<void(TMindMapNode&)> Prepare;
     std::function<void(TMindMapNode&)> Set;
-    uint8_t Flags;
+    TNodeFlags Flags;
     int Invalidates;
   };
   const TCase Cases[] = {
@@ -93,7 +93,7 @@ TEST_F(Topic, EverySetterInvalidatesAndTellsTheMapOnce) {
     TMindMapNode* N = Map.NewNode(Root, {300, 300});
     if (C.Prepare) C.Prepare(*N);
     Map.UpdateLayout();
-    ASSERT_EQ(N->GetInvalidationFlags(), 0);
+    ASSERT_TRUE(N->GetInvalidationFlags().Empty());
     auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
     Map.SetEditor(View);
     C.Set(*N);
@@ -111,9 +111,9 @@ TEST_F(Topic, TextIsNormalisedAndAnUnchangedTextDoesNothing) {
   EXPECT_EQ(Child->GetText(), "one\rtwo three\rfour");
   Map.UpdateLayout();
   Child->SetText("one\rtwo three\rfour", tfPlain);
-  EXPECT_EQ(Child->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Child->GetInvalidationFlags().Empty());
   Child->SetText("one\rtwo three\rfour", tfMarkdown);
-  EXPECT_NE(Child->GetInvalidationFlags(), 0);
+  EXPECT_FALSE(Child->GetInvalidationFlags().Empty());
   Child->SetText("**bold** _x_", tfMarkdown);
   EXPECT_EQ(Child->GetStoredPlainText(), "bold x");
 }
@@ -126,7 +126,7 @@ TEST_F(Topic, TextsAreCutToTheLimitAtACharacterWithANotice) {
   EXPECT_EQ(Child->GetText().size(), MaxTopicTextBytes - 1);
   ASSERT_EQ(Notices.Items.size(), 1u);
   EXPECT_EQ(Notices.Items[0].Title, "Text shortened");
-  EXPECT_EQ(Notices.Items[0].Kind, fkWarning);
+  EXPECT_EQ(Notices.Items[0].Kind, TFeedbackKind::fkWarning);
 
   TMindMapText* Label = Child->AddText();
   Label->SetText(std::string(MaxTopicTextBytes + 5, 'b'), tfPlain);

@@ -36,7 +36,7 @@ class UndoCycle : public testing::Test {
   // The document as a snapshot holds it (which names the primary element by its GUID).
   std::string Document() {
     if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
-    return Map.SaveToText(mfkNative);
+    return Map.SaveToText(TMindMapFormatKind::mfkNative);
   }
   // A command as the editing commands are shaped: record, then change.
   TMindMapNode* AddTopic(TMindMapNode* Parent, const std::string& Text) {
@@ -274,23 +274,24 @@ TEST_F(UndoCycle, UndoEndsTheInteractionBeforeItTakesTheDocument) {
 TEST_F(UndoCycle, LoadingFromText) {
   const std::string Text = Document();
   TMindMap Other;
-  Other.LoadFromText(Text, "GUID-1", TFailureMode::fmRaise, mfkNative);
+  Other.LoadFromText(Text, "GUID-1", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_TRUE(Other.IsLoaded());
   EXPECT_FALSE(Other.IsModified());
-  EXPECT_EQ(Other.SaveToText(mfkNative), Text);
+  EXPECT_EQ(Other.SaveToText(TMindMapFormatKind::mfkNative), Text);
   EXPECT_EQ(Other.GetDocumentInfo().GuidToWrite, "GUID-1");
 
   // A malformed text closes the map; the error reaches the caller or the central handler.
   Other.SetTitle("To be lost");
-  EXPECT_THROW(Other.LoadFromText("not a map", "", TFailureMode::fmRaise, mfkNative), EConvertError);
+  EXPECT_THROW(Other.LoadFromText("not a map", "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative),
+               EConvertError);
   EXPECT_FALSE(Other.IsLoaded());
   EXPECT_EQ(Other.GetNodeCount(), 0);
   EXPECT_FALSE(Other.CanUndo());
 
   std::vector<std::string> Shown;
   SetExceptionHandler([&Shown](std::exception_ptr E) { Shown.push_back(ExceptionMessage(E)); });
-  Other.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
-  Other.LoadFromText("not a map", "", TFailureMode::fmReport, mfkNative);
+  Other.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  Other.LoadFromText("not a map", "", TFailureMode::fmReport, TMindMapFormatKind::mfkNative);
   SetExceptionHandler(nullptr);
   EXPECT_EQ(Shown, (std::vector<std::string>{"Not a test map"}));
   EXPECT_FALSE(Other.IsLoaded());
@@ -304,7 +305,7 @@ TEST_F(UndoCycle, WithoutAnyFormatStepsCannotBeRestored) {
   EXPECT_THROW(Map.Undo(), Exception);
   EXPECT_EQ(Map.GetTitle(), "Recorded without a document");
   EXPECT_EQ(Map.GetUndoCount(), 1);
-  EXPECT_THROW(Map.SaveToText(mfkNative), Exception);
+  EXPECT_THROW(Map.SaveToText(TMindMapFormatKind::mfkNative), Exception);
 
   // A snapshot format of its own serves the undo cycle without any factory.
   TMindMap::SetSnapshotFormat(WriterClassOf<iwtest::TTestMapWriter>(), ReaderClassOf<iwtest::TTestMapReader>());

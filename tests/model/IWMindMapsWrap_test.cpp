@@ -57,10 +57,10 @@ TEST_F(WordWrap, WidthsBelowTheMinimumWrapAtTheMinimum) {
 
 TEST_F(WordWrap, AWidthThatGivesTheCurrentTextWritesNothing) {
   SetText("alpha beta");
-  ASSERT_EQ(Node->GetInvalidationFlags(), 0);
+  ASSERT_TRUE(Node->GetInvalidationFlags().Empty());
   TNodeWordWrapState State(*Node);
   State.SetWrapWidth(1000);
-  EXPECT_EQ(Node->GetInvalidationFlags(), 0);
+  EXPECT_TRUE(Node->GetInvalidationFlags().Empty());
 }
 
 TEST_F(WordWrap, WrappedTextIsTrimmedAndKeepsParagraphBreaks) {

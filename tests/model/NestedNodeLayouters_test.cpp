@@ -104,11 +104,11 @@ TEST_F(Layout, BalancedSidesOfTheHorizontalTreeAndItsVerticalTwin) {
     SCOPED_TRACE(I);
     ExpectPoint(C[I]->Position(), 130, Ys[I]);
     EXPECT_EQ(C[I]->DirectionFlags, dfGrowsRight | dfGrowsDown);
-    EXPECT_EQ(C[I]->LayoutSide, lsRight);
+    EXPECT_EQ(C[I]->LayoutSide, TLayoutSide::lsRight);
   }
   ExpectPoint(C[4]->Position(), -130, 0);
   EXPECT_EQ(C[4]->DirectionFlags, dfGrowsLeft | dfGrowsDown);
-  EXPECT_EQ(C[4]->LayoutSide, lsLeft);
+  EXPECT_EQ(C[4]->LayoutSide, TLayoutSide::lsLeft);
   ExpectPoint(Root->SubtreeSize, 320, 164);
   ExpectPoint(Root->SubtreeOffset, 160, 82);
   // Each side's relations start at the edge facing it.
@@ -571,7 +571,8 @@ TEST(LayoutOfRandomMaps, AMapReadBackIsLaidOutWhereItWas) {
     Map.InvalidateLayout();
     Map.UpdateLayout();
     TMindMap Read;
-    Read.LoadFromText(Map.SaveToText(mfkNative), "", TFailureMode::fmRaise, mfkNative);
+    Read.LoadFromText(Map.SaveToText(TMindMapFormatKind::mfkNative), "", TFailureMode::fmRaise,
+                      TMindMapFormatKind::mfkNative);
     // Positions are stored to 0.01; a free-form branch read back stays where it was stored.
     const std::vector<TFloatPoint> Stored = Positions(Map), Laid = Positions(Read);
     ASSERT_EQ(Laid.size(), Stored.size());
@@ -609,7 +610,7 @@ TEST(LayoutDriver, LaysOutAFileAndItsSavedCopyAlike) {
   TMindMap Map;
   TRandomMap(99).Build(Map, 300);
   const std::string In = Dir.File("in.xml"), Saved = Dir.File("saved.iwdx");
-  SaveUtf8File(In, Map.SaveToText(mfkNative));
+  SaveUtf8File(In, Map.SaveToText(TMindMapFormatKind::mfkNative));
 
   const auto First = iwtest::RunProgram({IW_IWDEV_PATH, "layout", In, "--save", Saved});
   ASSERT_EQ(First.ExitCode, 0) << First.Err;

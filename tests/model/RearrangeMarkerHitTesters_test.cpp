@@ -64,7 +64,7 @@ TEST_F(DropMarkers, GapsAndEndsInTreesAndLists) {
     const TFloatRect A = Grandchild(0)->Bounds(), B = Grandchild(1)->Bounds();
     const TRearrangeMarker* M = Test(Dragged, {A.Left + 2, (A.Bottom() + B.Top) / 2});
     ASSERT_NE(M, nullptr);
-    EXPECT_EQ(M->Kind, rmkInsert);
+    EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkInsert);
     EXPECT_EQ(M->Index, 1);
     EXPECT_EQ(M->Parent, C[0]);
     EXPECT_TRUE(M->StackedVertically);
@@ -72,17 +72,17 @@ TEST_F(DropMarkers, GapsAndEndsInTreesAndLists) {
     // Just above the first grandchild and just below the last.
     M = Test(Dragged, {A.Left + 2, A.Top - 5});
     ASSERT_NE(M, nullptr);
-    EXPECT_EQ(M->Kind, rmkBefore);
+    EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkBefore);
     EXPECT_EQ(M->Index, 0);
     const TFloatRect Last = Grandchild(2)->Bounds();
     M = Test(Dragged, {Last.Left + 2, Last.Bottom() + 5});
     ASSERT_NE(M, nullptr);
-    EXPECT_EQ(M->Kind, rmkAfter);
+    EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkAfter);
     EXPECT_EQ(M->Index, 2);
     // No gap next to a selected sibling.
     Grandchild(0)->Selected = true;
     M = Test(Dragged, {A.Left + 2, (A.Bottom() + B.Top) / 2});
-    EXPECT_TRUE(M == nullptr || M->Parent != C[0] || M->Kind != rmkInsert);
+    EXPECT_TRUE(M == nullptr || M->Parent != C[0] || M->Kind != TRearrangeMarkerKind::rmkInsert);
     Grandchild(0)->Selected = false;
     // A target inside the dragged branch is reported, but not valid.
     M = Test(C[0], {A.Left + 2, (A.Bottom() + B.Top) / 2});
@@ -102,14 +102,14 @@ TEST_F(DropMarkers, RowsOfTopDownAndLinearTopics) {
     // Between the first two children, side by side.
     const TRearrangeMarker* M = Test(Dragged, {(A.Right() + B.Left) / 2, A.Top + 2});
     ASSERT_NE(M, nullptr);
-    EXPECT_EQ(M->Kind, rmkInsert);
+    EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkInsert);
     EXPECT_EQ(M->Index, 1);
     EXPECT_EQ(M->Parent, Root);
     EXPECT_FALSE(M->StackedVertically);
     // Left of the first child.
     M = Test(Dragged, {A.Left - 5, A.Top + 2});
     ASSERT_NE(M, nullptr);
-    EXPECT_EQ(M->Kind, rmkBefore);
+    EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkBefore);
     EXPECT_EQ(M->Index, 0);
   }
 }
@@ -122,13 +122,13 @@ TEST_F(DropMarkers, CentralThemeSidesAndSideSwitch) {
   const TFloatRect A = C[0]->Bounds(), B = C[1]->Bounds();
   const TRearrangeMarker* M = Test(C[3], {A.Left + 2, (A.Bottom() + B.Top) / 2});
   ASSERT_NE(M, nullptr);
-  EXPECT_EQ(M->Kind, rmkInsert);
+  EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkInsert);
   EXPECT_EQ(M->Index, 1);
   // Just above the first child of the left group: insert at its index.
   const TFloatRect L = C[2]->Bounds();
   M = Test(C[0], {L.Left + 2, L.Top - 10});
   ASSERT_NE(M, nullptr);
-  EXPECT_EQ(M->Kind, rmkInsert);
+  EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkInsert);
   EXPECT_EQ(M->Index, 2);
 
   // Manual: a root child dragged where no bar is goes to the other side of the central theme.
@@ -137,8 +137,9 @@ TEST_F(DropMarkers, CentralThemeSidesAndSideSwitch) {
   M = Test(C[0], {R.Left - 500, R.Top - 500});
   ASSERT_NE(M, nullptr);
   EXPECT_EQ(M->Parent, Root);
-  EXPECT_EQ(M->Kind, C[0]->Position().X >= Root->Position().X ? rmkFirstGroup : rmkSecondGroup);
-  if (M->Kind == rmkFirstGroup) EXPECT_EQ(M->Rect, (TFloatRect{R.Right(), R.Top, 50, R.Height}));
+  EXPECT_EQ(M->Kind, C[0]->Position().X >= Root->Position().X ? TRearrangeMarkerKind::rmkFirstGroup
+                                                              : TRearrangeMarkerKind::rmkSecondGroup);
+  if (M->Kind == TRearrangeMarkerKind::rmkFirstGroup) EXPECT_EQ(M->Rect, (TFloatRect{R.Right(), R.Top, 50, R.Height}));
 }
 
 TEST_F(DropMarkers, MatrixCellsNearAndFarHalves) {
@@ -149,24 +150,24 @@ TEST_F(DropMarkers, MatrixCellsNearAndFarHalves) {
   // Near half: insert before the cell in its column.
   const TRearrangeMarker* M = Test(Dragged, {Cell.Left + 2, Mid.Y});
   ASSERT_NE(M, nullptr);
-  EXPECT_EQ(M->Kind, rmkInsert);
+  EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkInsert);
   EXPECT_EQ(M->Parent, Root);
   EXPECT_EQ(M->Index, 1);
   EXPECT_EQ(M->Rect, Cell);
   // Far half: into the cell.
   M = Test(Dragged, {Cell.Right() - 2, Mid.Y});
   ASSERT_NE(M, nullptr);
-  EXPECT_EQ(M->Kind, rmkChildGrowingRight);
+  EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkChildGrowingRight);
   EXPECT_EQ(M->Parent, C[1]);
   // Far half of the cell the dragged topic already belongs to: nothing from that cell.
   TMindMapNode* Own = Grandchild(0);
   const TFloatRect First = C[0]->Bounds();
   M = Test(Own, {First.Right() - 2, CentreOf(First).Y});
-  EXPECT_TRUE(M == nullptr || M->Parent != C[0] || M->Kind != rmkChildGrowingRight);
+  EXPECT_TRUE(M == nullptr || M->Parent != C[0] || M->Kind != TRearrangeMarkerKind::rmkChildGrowingRight);
   // Right of a leaf cell: its first child.
   M = Test(Dragged, {Cell.Right() + 10, Mid.Y});
   ASSERT_NE(M, nullptr);
-  EXPECT_EQ(M->Kind, rmkFirstChildOfLeaf);
+  EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkFirstChildOfLeaf);
   EXPECT_EQ(M->Parent, C[1]);
 }
 

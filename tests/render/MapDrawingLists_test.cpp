@@ -156,7 +156,7 @@ TEST(DrawingLists, ReplaysOfEveryFixtureMatchFreshPaints) {
     if (E.path().extension() != ".xml") continue;
     SCOPED_TRACE(E.path().filename().string());
     TMindMap Map;
-    Map.LoadFromText(LoadTextFile(E.path().string()), "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(LoadTextFile(E.path().string()), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     if (Map.GetCentralThemeCount() > 0) Map.SelectElement(Map.GetCentralTheme(0));
     TMindMapPainter::PrepareMap(Map, 0);
     const TFloatRect B = TMindMap::AddMargin30(Map.Bounds(THiddenElements::heSkip));

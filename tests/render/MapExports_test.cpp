@@ -76,7 +76,7 @@ class Exports : public testing::Test {
 
 TEST_F(Exports, FileSizesFollowTheFormatAndScale) {
   Theme({0, 0, 1000, 500}, "Alpha");
-  const std::string Before = Map.SaveToText(mfkNative);
+  const std::string Before = Map.SaveToText(TMindMapFormatKind::mfkNative);
   const TMindMap& Const = Map;
 
   TMindMapPainter::ExportToFile(Const, Scope::psAll, 2, Dir.File("map.png"));
@@ -103,7 +103,7 @@ TEST_F(Exports, FileSizesFollowTheFormatAndScale) {
     EXPECT_NE(Text->find("Alpha"), std::string::npos);
   }
   // Exports only read the document.
-  EXPECT_EQ(Map.SaveToText(mfkNative), Before);
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkNative), Before);
 }
 
 TEST_F(Exports, APdfWithCharactersNoFontShowsTellsTheHookOnce) {
@@ -306,8 +306,8 @@ TEST_F(Printing, FrameAndCornerMarksShowOnADarkBackground) {
   SetBackground(0x402010);
   Theme({0, 0, 300, 200});
   const TPrintRect R = GetPrintableRect(A4, 20);
-  for (const uint8_t Border : {pbPageFrame, pbCornerMarks, uint8_t(pbPageFrame | pbCornerMarks)}) {
-    SCOPED_TRACE(int(Border));
+  for (const TPageBorder Border : {pbPageFrame, pbCornerMarks, pbPageFrame | pbCornerMarks}) {
+    SCOPED_TRACE(Border.Bits());
     TMapPrintOptions O;
     O.PageBorder = Border;
     TMapPrinter P(Map, O);
@@ -329,7 +329,7 @@ TEST_F(Printing, FrameAndCornerMarksShowOnADarkBackground) {
     EXPECT_TRUE(NearColor(At(R.Left - 1, R.Top + 2), 0xC0C0C0, 40));
     // Halfway along the top edge only a frame is drawn.
     const TColor Mid = At((R.Left + R.Right) / 2, R.Top - 1);
-    EXPECT_EQ(NearColor(Mid, 0xC0C0C0, 40), (Border & pbPageFrame) != 0);
+    EXPECT_EQ(NearColor(Mid, 0xC0C0C0, 40), Border.Overlaps(pbPageFrame));
     // The background stops 3 pixels outside the printable rectangle.
     EXPECT_TRUE(NearColor(At(R.Left + 5, R.Top + 5), 0x402010, 2));
     EXPECT_TRUE(NearColor(At(R.Left - 10, R.Top - 10), clWhite, 0));

@@ -59,7 +59,7 @@ class MapPrint : public testing::Test {
 TEST_F(MapPrint, FittedAndTiledPrintsToPdf) {
   if (!Capture("command -v pdfinfo")) GTEST_SKIP() << "pdfinfo is missing";
   Theme(1500, 600, "Wide");
-  const std::string Before = Map.SaveToText(mfkNative);
+  const std::string Before = Map.SaveToText(TMindMapFormatKind::mfkNative);
 
   struct TCase {
     const char* Name;
@@ -92,7 +92,7 @@ TEST_F(MapPrint, FittedAndTiledPrintsToPdf) {
     EXPECT_NEAR(W, 841.89, 0.5) << I;
     EXPECT_NEAR(H, 595.28, 0.5) << I;
   }
-  EXPECT_EQ(Map.SaveToText(mfkNative), Before);
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkNative), Before);
 }
 
 TEST_F(MapPrint, NothingToPrintNeverStartsAJob) {

@@ -47,7 +47,7 @@ TEST(RenderFixtures, EveryFixturePaintsAtEveryScaleWithEveryFlag) {
   for (const std::string& File : Files) {
     SCOPED_TRACE(File);
     TMindMap Map;
-    Map.LoadFromText(LoadTextFile(File), "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(LoadTextFile(File), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     // Selected elements and a hot topic, so that the editor's marks are drawn too.
     if (Map.GetCentralThemeCount() > 0) {
       Map.SelectElement(Map.GetCentralTheme(0));

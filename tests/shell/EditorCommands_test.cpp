@@ -502,7 +502,7 @@ TEST(NewDocumentFiles, TheProposedNameIsOneCleanLineAndTheFileAnEmptyMapOrACopy)
   iwtest::WriteFile(Empty, "an older file the user chose to replace");
   WriteNewDocumentFile(Empty, "");
   TMindMap Map;
-  Map.LoadFromText(ReadDocumentFileXml(Empty), "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(ReadDocumentFileXml(Empty), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_EQ(Map.GetNodeCount(), 0);
   EXPECT_FALSE(Map.GetDocumentInfo().GuidRead.empty()) << "a new document has an id of its own";
   WriteNewDocumentFile(Copy, Empty);

@@ -44,7 +44,7 @@ TEST(FeedbackRouter, TheActiveEditorWindowElseTheFirstElseNone) {
     // Through the feedback centre, as the program raises notices.
     TFeedbackCenter Center;
     Center.Delegate = &Router;
-    Center.ShowFeedback("Error", "No Topic selected", fkWarning);
+    Center.ShowFeedback("Error", "No Topic selected", TFeedbackKind::fkWarning);
     for (TWindow* W : {&A, &B, &C})
       EXPECT_EQ(W->Shown, W == Case.Target ? std::vector<std::string>{"No Topic selected"} : std::vector<std::string>{})
           << W->Name;

@@ -150,7 +150,7 @@ class TOutlineReader : public iw::TIWMindMapReaderBase {
 class TOutlineFormat {
  public:
   TOutlineFormat() : FOld(iw::SetFilerFactory(std::make_unique<iw::TFilerFactory>())) {
-    iw::FilerFactory()->RegisterReader(iw::ReaderClassOf<TOutlineReader>(), iw::mfkOpml);
+    iw::FilerFactory()->RegisterReader(iw::ReaderClassOf<TOutlineReader>(), iw::TMindMapFormatKind::mfkOpml);
   }
   ~TOutlineFormat() { iw::SetFilerFactory(std::move(FOld)); }
 
@@ -168,7 +168,8 @@ TEST_F(AppObject, ForeignDocumentsAreImportedBesideTheirSourceUnderAFreeName) {
     SCOPED_TRACE(Expected);
     EXPECT_EQ(App->ImportDocument(Feed), Home.File(Expected));
     iw::TMindMap Map;
-    Map.LoadFromText(iw::ReadDocumentFileXml(Home.File(Expected)), "", iw::TFailureMode::fmRaise, iw::mfkNative);
+    Map.LoadFromText(iw::ReadDocumentFileXml(Home.File(Expected)), "", iw::TFailureMode::fmRaise,
+                     iw::TMindMapFormatKind::mfkNative);
     ASSERT_EQ(Map.GetNodeCount(), 2);
     EXPECT_EQ(Map.GetCentralTheme(0)->GetPlainText(), "News");
   }
@@ -228,7 +229,7 @@ TEST_F(AppObject, AFloodOfBadHandOversMakesOneNoticeNotADialogEach) {
   App->HandOverFailureTimer().OnTimer(App->HandOverFailureTimer());
   const auto& History = iw::FeedbackCenter().History();
   ASSERT_EQ(History.size(), std::min<std::size_t>(HistoryBefore + 1, iw::MaxFeedbackHistory));
-  EXPECT_EQ(History.front()->Kind, iw::fkError);
+  EXPECT_EQ(History.front()->Kind, iw::TFeedbackKind::fkError);
   EXPECT_EQ(History.front()->Message.rfind("1000 documents from other starts could not be opened. The first: ", 0), 0u)
       << History.front()->Message;
   EXPECT_NE(History.front()->Message.find("IdeaweaveParams0.txt"), std::string::npos);

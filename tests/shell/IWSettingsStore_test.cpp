@@ -176,7 +176,7 @@ TEST_F(EditorSettings, WhatOneRunWritesTheNextReadsAsTexts) {
     Options.SetCenterConnectedCTs(false);
     Options.SetNewMindMapLayout(iw::TLayoutOptions(iw::TLayoutMode::lmRadial));
     Options.AutoSave = false;
-    Options.ImageClipping = iw::TImageClipShape::icsCircle;
+    Options.SetImageClipping(iw::TImageClipShape::icsCircle);
     iw::TMindMapViewer::SetEditorScaleFactor(1.25);
     iw::TAutoFocuser::SetIncludeCrossLinkedNodes(true);
     Spelling.SetModeByName("none");
@@ -213,7 +213,7 @@ TEST_F(EditorSettings, WhatOneRunWritesTheNextReadsAsTexts) {
   EXPECT_FALSE(Options.CenterConnectedCTs());
   EXPECT_EQ(Options.NewMindMapLayout().Mode, iw::TLayoutMode::lmRadial);
   EXPECT_FALSE(Options.AutoSave);
-  EXPECT_EQ(Options.ImageClipping, iw::TImageClipShape::icsCircle);
+  EXPECT_EQ(Options.ImageClipping(), iw::TImageClipShape::icsCircle);
   EXPECT_DOUBLE_EQ(iw::TMindMapViewer::EditorScaleFactor(), 1.25);
   EXPECT_TRUE(iw::TAutoFocuser::IncludeCrossLinkedNodes());
   EXPECT_EQ(Spelling.GetModeName(), "none");

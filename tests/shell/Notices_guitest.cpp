@@ -162,13 +162,13 @@ TEST_F(Notices, ARestrictedMoveIsToldOverTheMapWhichKeepsTheKeyboardUntilTheNoti
 
 TEST_F(Notices, TheCloseButtonHidesTheNoticeAndANewNoticeTakesTheSameWindow) {
   TIW2EditorWindow& Window = Open("Trip.iwdx");
-  FeedbackCenter().ShowFeedback("Error", "No Topic selected", fkWarning);
+  FeedbackCenter().ShowFeedback("Error", "No Topic selected", TFeedbackKind::fkWarning);
   TNotificationForm* Notice = Window.EditorForm().NotificationForm();
   ASSERT_NE(Notice, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Notice->get_mapped(); }));
   EXPECT_EQ(Notice->CloseBtn().get_tooltip_text(), "Close");
 
-  FeedbackCenter().ShowFeedback("Cannot play back", "File not found", fkError);
+  FeedbackCenter().ShowFeedback("Cannot play back", "File not found", TFeedbackKind::fkError);
   EXPECT_EQ(Window.EditorForm().NotificationForm(), Notice) << "replaced in place";
   EXPECT_EQ(Notice->TitleLbl().get_text(), "Cannot play back");
   EXPECT_EQ(Notice->MessageLbl().get_text(), "File not found");
@@ -183,13 +183,13 @@ TEST_F(Notices, ANoticeGoesToTheActiveEditorWindowAndAHideReachesAll) {
   TIW2EditorWindow& First = Open("A.iwdx");
   TIW2EditorWindow& Second = Open("B.iwdx");
   ASSERT_TRUE(Second.is_active());
-  FeedbackCenter().ShowFeedback("Error", "No Topic selected", fkWarning);
+  FeedbackCenter().ShowFeedback("Error", "No Topic selected", TFeedbackKind::fkWarning);
   EXPECT_EQ(First.EditorForm().NotificationForm(), nullptr);
   ASSERT_NE(Second.EditorForm().NotificationForm(), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Second.EditorForm().NotificationForm()->get_mapped(); }));
 
   ASSERT_TRUE(ShowAndFocus(First));
-  FeedbackCenter().ShowFeedback("Error", "No Topic selected", fkWarning);
+  FeedbackCenter().ShowFeedback("Error", "No Topic selected", TFeedbackKind::fkWarning);
   ASSERT_NE(First.EditorForm().NotificationForm(), nullptr);
   FeedbackCenter().HideFeedback();
   EXPECT_TRUE(PumpUntil([&] {
@@ -200,7 +200,7 @@ TEST_F(Notices, ANoticeGoesToTheActiveEditorWindowAndAHideReachesAll) {
   // Gone with the application: notices of a later start have nowhere to go and are dropped.
   App.reset();
   EXPECT_EQ(FeedbackCenter().Delegate, nullptr);
-  FeedbackCenter().ShowFeedback("Error", "No Topic selected", fkWarning);
+  FeedbackCenter().ShowFeedback("Error", "No Topic selected", TFeedbackKind::fkWarning);
 }
 
 }  // namespace

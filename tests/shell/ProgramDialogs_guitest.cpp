@@ -148,7 +148,7 @@ class TNoticeRecorder : public IFeedbackProgressDelegate {
   void ShowFeedback(const TFeedbackItem& Item) override { Notices.push_back(Item.Kind); }
   void BeginProgress(const std::string&, int64_t) override {}
   void SetProgressText(const std::string&, int64_t) override {}
-  std::vector<uint8_t> Notices;
+  std::vector<iw::TFeedbackKind> Notices;
 };
 
 TEST_F(ProgramDialogs, APdfWithCharactersNoFontHasWarnsOnceUntilTurnedOff) {
@@ -185,7 +185,7 @@ TEST_F(ProgramDialogs, APdfWithCharactersNoFontHasWarnsOnceUntilTurnedOff) {
   TDialogAnswerer<Gtk::MessageDialog> None([](Gtk::MessageDialog& D) { Press(D, TMsgDlgBtn::mbOK); });
   EXPECT_TRUE(TMindMapPainter::ExportToFile(Map, TMindMapPaintSelection::TScope::psAll, 1, Dir.File("b.pdf")));
   EXPECT_EQ(None.Shown, 0);
-  EXPECT_EQ(Recorder.Notices, std::vector<uint8_t>{fkWarning});
+  EXPECT_EQ(Recorder.Notices, std::vector<iw::TFeedbackKind>{TFeedbackKind::fkWarning});
   StyleManager().SetShowFontWarning(true);
 }
 

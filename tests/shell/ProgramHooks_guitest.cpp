@@ -115,7 +115,7 @@ std::string SampleMapText() {
   iw::InstallNativeFormat();
   iw::TMindMap Map;
   Map.InitNew("Hooks", "", iw::TNewMapContent::nmCentralTheme);
-  return Map.SaveToText(iw::mfkNative);
+  return Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
 }
 
 TEST(ProgramHooks, TheStartUpFillsEveryHookTheLowerLayersDeclare) {

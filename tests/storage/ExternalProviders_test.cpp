@@ -62,7 +62,7 @@ TEST_F(FolderProvider, NewDocumentsGetCleanUniqueNamesAndAnEmptyMap) {
     const std::string Path = Provider->CreateNewDocument(Docs, "", TNewDocumentNaming::ndnUseName, C.Name);
     EXPECT_EQ(Path, Doc(C.Expected));
     TMindMap Map;
-    Map.LoadFromText(LoadTextFile(Path), "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(LoadTextFile(Path), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     EXPECT_FALSE(TExternalMindMapStorage::IsZipFile(Path)) << "plain map XML until the first save";
   }
   // A long name is cut; a template is copied; a folder that is no folder means the root.
@@ -184,7 +184,7 @@ TEST_F(FolderProvider, AVanishedFileKeepsItsStorageOpenUntilItComesBack) {
   Provider->CheckStorages();
   Delegate->Events.clear();
   TMindMap Map(&S->GetImageStore());
-  Map.LoadFromText(S->ReadMindMapXml(), "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(S->ReadMindMapXml(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   S->SetPath(Doc("Elsewhere.iwdx"));
   ASSERT_TRUE(S->Save(Map, nullptr));
   EXPECT_EQ(Delegate->Events, std::vector<std::string>{"ready Elsewhere"});

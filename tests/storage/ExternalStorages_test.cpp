@@ -59,7 +59,7 @@ class ExternalStorage : public iwtest::TStorageTest {
   // The map of an opened storage.
   struct TLoaded {
     explicit TLoaded(TMindMapStorage& S) : Map(&S.GetImageStore()), Slides(Map) {
-      Map.LoadFromText(S.ReadMindMapXml(), "", TFailureMode::fmRaise, mfkNative);
+      Map.LoadFromText(S.ReadMindMapXml(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
       TSlidesFiler::LoadFromFile(Slides, S.GetSlidesFileName());
     }
     TMindMap Map;
@@ -594,7 +594,7 @@ TEST_F(ExternalStorage, ForkingTakesTheNextFreeNameWithAnEmptyMap) {
   S->Fork();
   EXPECT_EQ(S->GetPath(), Doc("A(2).iwdx"));
   TMindMap Empty;
-  Empty.LoadFromText(LoadTextFile(Doc("A(2).iwdx")), "", TFailureMode::fmRaise, mfkNative);
+  Empty.LoadFromText(LoadTextFile(Doc("A(2).iwdx")), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   EXPECT_EQ(Empty.GetNodeCount(), 0);
   TLoaded Doc(*S);
   ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
@@ -673,7 +673,7 @@ TEST_F(ExternalStorage, AKilledSaveLeavesTheOldOrTheNewDocument) {
     std::string Xml;
     ASSERT_TRUE(Reader->ReadEntry(IwdxMapEntry, Xml));
     TMindMap Map;
-    Map.LoadFromText(DecodeText(Xml), "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(DecodeText(Xml), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     EXPECT_EQ(Map.GetNodeCount(), 500);
     EXPECT_EQ(Reader->GetEntryCount(), 6);
   }

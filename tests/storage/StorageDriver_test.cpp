@@ -39,7 +39,7 @@ TEST_F(StorageDriver, OpenSaveRefusesNewerDocumentsAndReportsWhatItCannotRead) {
   const std::string Newer = Doc("newer.iwdx");
   TMindMap Map;
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  std::string Xml = Map.SaveToText(mfkNative);
+  std::string Xml = Map.SaveToText(TMindMapFormatKind::mfkNative);
   const size_t P = Xml.find("doc-version=\"3\"");
   ASSERT_NE(P, std::string::npos);
   Xml.replace(P, 15, "doc-version=\"4\"");

@@ -54,7 +54,7 @@ class Templates : public iwtest::TStorageTest {
 // A map read from a document file as the program reads it.
 std::unique_ptr<TMindMap> ReadMap(const std::string& File) {
   auto Map = std::make_unique<TMindMap>();
-  Map->LoadFromText(ReadDocumentFileXml(File), File, TFailureMode::fmRaise, mfkNative);
+  Map->LoadFromText(ReadDocumentFileXml(File), File, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   return Map;
 }
 
@@ -364,9 +364,9 @@ TEST_F(GettingStarted, TextsMatchIgnoringCaseAndLineBreaksAndTakeTheLanguagesBre
 TEST_F(GettingStarted, AMapWithoutItsTextsIsLeftAlone) {
   WriteDocument(Doc("Other.iwdx"), {.Topics = 3});
   std::unique_ptr<TMindMap> Map = ReadMap(Doc("Other.iwdx"));
-  const std::string Before = Map->SaveToText(mfkNative);
+  const std::string Before = Map->SaveToText(TMindMapFormatKind::mfkNative);
   LocalizeGettingStartedMap(*Map);
-  EXPECT_EQ(Map->SaveToText(mfkNative), Before);
+  EXPECT_EQ(Map->SaveToText(TMindMapFormatKind::mfkNative), Before);
   // A key with a line break inside matches the topic that breaks there.
   TDefaultMapCreator Creator;
   EXPECT_NE(Creator.Find("Drag or click\r\nadds child topic"), nullptr);

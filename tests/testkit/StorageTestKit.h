@@ -236,7 +236,7 @@ class TStorageTest : public testing::Test {
     iw::TMapSlides Slides(Map);
     const std::vector<iw::TMindMapNode*> Shown{Map.GetCentralTheme(0)};
     for (int I = 0; I < Spec.Slides; ++I) Slides.AddSlide()->Capture(&Shown);
-    iw::SaveUtf8File(Work.File("mindmap.xml"), Map.SaveToText(iw::mfkNative));
+    iw::SaveUtf8File(Work.File("mindmap.xml"), Map.SaveToText(iw::TMindMapFormatKind::mfkNative));
     std::string SlidesFile;
     if (Spec.Slides > 0) {
       SlidesFile = Work.File("slides.xml");

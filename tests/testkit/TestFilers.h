@@ -233,7 +233,7 @@ class TTestFilerFactory : public iw::TIWFilerFactory {
   std::unique_ptr<iw::TIWMindMapReaderBase> CreateReader(iw::TMindMap& Map, std::string_view Text,
                                                          iw::TMindMapFormatKind Kind) override {
     if (Text.empty()) return std::make_unique<TEmptyMapReader>(Map, Text);
-    if (Kind == iw::mfkNative) return std::make_unique<TTestMapReader>(Map, Text);
+    if (Kind == iw::TMindMapFormatKind::mfkNative) return std::make_unique<TTestMapReader>(Map, Text);
     auto It = FReaders.find(Kind);
     if (It != FReaders.end()) return It->second.Create(Map, Text);
     return std::make_unique<TEmptyMapReader>(Map, Text);
@@ -241,7 +241,7 @@ class TTestFilerFactory : public iw::TIWFilerFactory {
   std::unique_ptr<iw::TIWMindMapWriterBase> CreateWriter(const iw::TMindMap& Map,
                                                          iw::TMindMapFormatKind Kind) override {
     auto It = FWriters.find(Kind);
-    if (Kind != iw::mfkNative && It != FWriters.end()) return It->second.Create(Map);
+    if (Kind != iw::TMindMapFormatKind::mfkNative && It != FWriters.end()) return It->second.Create(Map);
     return std::make_unique<TTestMapWriter>(Map);
   }
   void RegisterReader(iw::TIWMindMapReaderClass ReaderClass, iw::TMindMapFormatKind Kind) override {

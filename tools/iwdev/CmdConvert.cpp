@@ -38,9 +38,10 @@ int Convert(const iwdev::TArgs& Args) {
   if (Args.size() != 2) return iwdev::UsageError("convert");
   const std::string& In = Args[0];
   const std::string& Out = Args[1];
-  TMindMapFormatKind From = mfkNone, To = mfkNone;
+  TMindMapFormatKind From = TMindMapFormatKind::mfkNone, To = TMindMapFormatKind::mfkNone;
   if (!FormatFromFileName(In, From) ||
-      (From != mfkNative && From != mfkText && From != mfkOpml && From != mfkFreeMind)) {
+      (From != TMindMapFormatKind::mfkNative && From != TMindMapFormatKind::mfkText &&
+       From != TMindMapFormatKind::mfkOpml && From != TMindMapFormatKind::mfkFreeMind)) {
     std::fprintf(stderr, "iwdev convert: cannot read \"%s\": only .iwdx, .txt, .opml and .mm files are read\n",
                  In.c_str());
     return 1;
@@ -53,13 +54,13 @@ int Convert(const iwdev::TArgs& Args) {
     devtool::TModelSetup Model(devtool::TTextMeasuring::tmPango);
     std::unique_ptr<devtool::TOpenDocument> Native;
     std::unique_ptr<TImportedDocument> Foreign;
-    if (From == mfkNative)
+    if (From == TMindMapFormatKind::mfkNative)
       Native = std::make_unique<devtool::TOpenDocument>(In);
     else
       Foreign = std::make_unique<TImportedDocument>(In, From);
     TMindMap& Map = Native ? Native->Map : Foreign->Map;
     Map.UpdateLayout();
-    if (To == mfkNative) {
+    if (To == TMindMapFormatKind::mfkNative) {
       if (Native)
         Native->Save(Out);
       else

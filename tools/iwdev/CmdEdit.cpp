@@ -186,7 +186,7 @@ const std::vector<TScriptCommand>& Commands() {
        [](TMindMap& M, A a) { M.SetEmbeddedImage(a.Count() > 1 ? a.Word(1) : "", nullptr, ""); }},
       {"DetachEmbeddedImage", "", [](TMindMap& M, A) { M.DetachEmbeddedImage(); }},
       {"EmbedImage", "", [](TMindMap& M, A) { M.EmbedImage(); }},
-      {"SetImageClip", "CLIP(0-5)", [](TMindMap& M, A a) { M.SetImageClip(static_cast<uint8_t>(a.Int(1))); }},
+      {"SetImageClip", "CLIP(0-5)", [](TMindMap& M, A a) { M.SetImageClip(static_cast<TImageClipShape>(a.Int(1))); }},
       {"TogglePositionLock", "", [](TMindMap& M, A) { M.TogglePositionLock(); }},
       // Styles
       {"SetAlign", "ALIGN(0-3)", [](TMindMap& M, A a) { M.SetAlign(E<TStyleTextAlign>(a, 1)); }},

@@ -226,7 +226,7 @@ int DropMarker(const iwdev::TArgs& Args) {
     J.Key("valid");
     J.Bool(M.Valid);
     J.Key("kind");
-    J.Int(M.Kind);
+    J.Int(static_cast<int>(M.Kind));
     J.Key("parent");
     J.Int(Parent == Topics.end() ? -1 : Parent - Topics.begin());
     J.Key("index");

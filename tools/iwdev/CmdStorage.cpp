@@ -54,7 +54,7 @@ int OpenSave(const iwdev::TArgs& Args) {
   std::unique_ptr<TMindMapStorage> Storage = Provider.OpenStorage(File);
   Storage->Open();
   TMindMap Map(&Storage->GetImageStore());
-  Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, mfkNative);
+  Map.LoadFromText(Storage->ReadMindMapXml(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   TMapSlides Slides(Map);
   TSlidesFiler::LoadFromFile(Slides, Storage->GetSlidesFileName());
   Map.SetModified(true);

@@ -175,7 +175,7 @@ class TOpenDocument {
     if (Trim(Text).empty())
       throw EMapFormatError(
           Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document."));
-    Map.LoadFromText(Text, "", TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     // The slides name topics by GUID: they follow the map.
     if (!TSlidesFiler::LoadFromFile(Slides, Folder.File("slides.xml"))) throw Exception(Slides.GetBrokenFileMessage());
   }
@@ -187,7 +187,7 @@ class TOpenDocument {
   // slides, when there are any) when FileName ends so, else the map XML alone.
   static void SaveMapDocument(const TMindMap& Map, TCustomImageStore& Images, TMapSlides* Slides,
                               const std::string& FileName) {
-    const std::string Text = Map.SaveToText(mfkNative);
+    const std::string Text = Map.SaveToText(TMindMapFormatKind::mfkNative);
     if (!EndsText(".iwdx", FileName)) {
       SaveUtf8File(FileName, Text);
       return;

@@ -315,7 +315,7 @@ bool TMultiWindowApp::CreateGettingStartedMap(const std::string& Path) {
     Storage->Open();
     TScopeExit Close([&] { Storage->Close(); });
     TMindMap Map(&Storage->GetImageStore());
-    Map.LoadFromText(Storage->ReadMindMapXml(), Path, TFailureMode::fmRaise, mfkNative);
+    Map.LoadFromText(Storage->ReadMindMapXml(), Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     LocalizeGettingStartedMap(Map);
     if (TMindMapNode* Main = Map.GetMainCentralTheme()) Map.SelectElement(Main);
     Storage->Save(Map, nullptr);

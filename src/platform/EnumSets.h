@@ -1,0 +1,73 @@
+// A set of the values of one enumeration, stored as a bit word with bit N for the value N. Stored
+// numbers (file fields, registry values) become sets through FromBits and go back through Bits,
+// so that a word read keeps every bit, known or not, and is written back unchanged.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+
+namespace iw {
+
+template <class E>
+class TEnumSet {
+  static_assert(std::is_enum_v<E>, "TEnumSet holds the values of an enumeration");
+
+ public:
+  using TItem = E;
+  using TWord = uint64_t;
+
+  constexpr TEnumSet() noexcept = default;
+  constexpr TEnumSet(std::initializer_list<E> Items) noexcept {
+    for (E I : Items) FBits |= Bit(I);
+  }
+
+  static constexpr TEnumSet FromBits(TWord Bits) noexcept {
+    TEnumSet S;
+    S.FBits = Bits;
+    return S;
+  }
+  constexpr TWord Bits() const noexcept { return FBits; }
+
+  constexpr bool Contains(E I) const noexcept { return (FBits & Bit(I)) != 0; }
+  // Whether the two sets share a value.
+  constexpr bool Overlaps(TEnumSet Other) const noexcept { return (FBits & Other.FBits) != 0; }
+  constexpr bool Empty() const noexcept { return FBits == 0; }
+  // Not empty: reads like the flag word it replaces ("if (Flags & nfText)").
+  constexpr explicit operator bool() const noexcept { return FBits != 0; }
+
+  constexpr TEnumSet& Include(E I) noexcept {
+    FBits |= Bit(I);
+    return *this;
+  }
+  constexpr TEnumSet& Exclude(E I) noexcept {
+    FBits &= ~Bit(I);
+    return *this;
+  }
+
+  constexpr TEnumSet& operator|=(TEnumSet Other) noexcept {
+    FBits |= Other.FBits;
+    return *this;
+  }
+  constexpr TEnumSet& operator&=(TEnumSet Other) noexcept {
+    FBits &= Other.FBits;
+    return *this;
+  }
+  constexpr TEnumSet& operator-=(TEnumSet Other) noexcept {
+    FBits &= ~Other.FBits;
+    return *this;
+  }
+  friend constexpr TEnumSet operator|(TEnumSet A, TEnumSet B) noexcept { return A |= B; }
+  friend constexpr TEnumSet operator&(TEnumSet A, TEnumSet B) noexcept { return A &= B; }
+  friend constexpr TEnumSet operator-(TEnumSet A, TEnumSet B) noexcept { return A -= B; }
+  friend constexpr bool operator==(TEnumSet, TEnumSet) noexcept = default;
+
+ private:
+  static constexpr TWord Bit(E I) noexcept {
+    const auto Index = static_cast<unsigned>(I);
+    return Index < 64 ? TWord(1) << Index : 0;
+  }
+  TWord FBits = 0;
+};
+
+}  // namespace iw
