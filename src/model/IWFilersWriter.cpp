@@ -69,7 +69,7 @@ void WriteTextStyleElement(TEl& E, const TTextStyle& S) {
 }
 
 void WriteMapOptions(TEl& E, const TMindMapStyleBase& S) {
-  if ((S.GetAssignedFlags() & 0x0F) == 0) return;
+  if (S.GetAssignedFlags().IsEmpty()) return;
   TEl& M = Add(E, iwdx::MindMap);
   if (S.IsAssigned(msaConnectionStyle)) {
     AddKeyword(M, iwdx::ConnectionStyle, iwdx::ConnectionStyles, S.RawConnectionStyle());

@@ -373,7 +373,7 @@ void TMindMapText::ApplyStyle(const TElementStyle& Style) {
 }
 
 void TMindMapText::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssigned(Mask, false);
+  FStyle->SetAssigned(TTextStyleAttrs::FromBits(Mask), false);
 }
 
 void TMindMapText::ClearStyle() {

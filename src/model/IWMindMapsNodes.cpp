@@ -167,7 +167,7 @@ void TMindMapNode::ApplyStyle(const TElementStyle& Style) {
 }
 
 void TMindMapNode::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssigned(Mask, false);
+  FStyle->SetAssigned(TNodeStyleAttrs::FromBits(Mask), false);
 }
 
 void TMindMapNode::ClearStyle() {

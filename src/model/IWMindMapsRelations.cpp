@@ -128,7 +128,7 @@ void TMindMapRelation::ApplyStyle(const TElementStyle& Style) {
 }
 
 void TMindMapRelation::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssignedFlags(static_cast<uint8_t>(FStyle->GetAssignedFlags() & ~Mask));
+  FStyle->SetAssigned(TRelationStyleAttrs::FromBits(Mask), false);
 }
 
 void TMindMapRelation::ClearStyle() {

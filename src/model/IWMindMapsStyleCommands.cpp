@@ -490,7 +490,7 @@ void TMindMap::SetGroupPadding(int Padding) {
 
 // ---- Map style options
 
-void TMindMap::SetMapStyleOption(int Option, const std::function<void(TMindMapStyle&)>& Set) {
+void TMindMap::SetMapStyleOption(TMapStyleAttr Option, const std::function<void(TMindMapStyle&)>& Set) {
   PushUndo(ChangeStyleCaption());
   TMindMapStyle& Style = *FDoc.MapStyle;
   TStyleUpdate Update(Style);
@@ -514,10 +514,10 @@ void TMindMap::SetNoteIndicatorColor(TColor Color) {
   SetMapStyleOption(msaNoteIndicatorColor, [Color](TMindMapStyle& S) { S.SetNoteIndicatorColor(Color); });
 }
 
-void TMindMap::ClearMapStyleOptions(uint8_t Options) {
+void TMindMap::ClearMapStyleOptions(TMapStyleAttrs Options) {
   EndEditorInteraction();
   TMindMapStyle& Style = *FDoc.MapStyle;
-  const uint8_t Assigned = static_cast<uint8_t>(Style.GetAssignedFlags() & ~Options);
+  const TMapStyleAttrs Assigned = Style.GetAssignedFlags() - Options;
   if (Assigned == Style.GetAssignedFlags()) return;
   RecordUndo(Translate("undoable_op_clear_customization", "Clear Customization"));
   Style.SetAssignedFlags(Assigned);

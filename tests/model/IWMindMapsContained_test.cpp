@@ -303,10 +303,10 @@ TEST_F(Contained, FreeTextColoursAndEffectiveStyle) {
   EXPECT_EQ(Effective.GetFontSize(), Round(FreeText.GetFontSize()));
   EXPECT_EQ(Effective.GetFontStyles(), FreeText.GetFontStyles());
 
-  Text->ClearStyleValues(tsaFillColor);
+  Text->ClearStyleValues(TTextStyleAttrs(TTextStyleAttr::tsaFillColor).Bits());
   EXPECT_EQ(Text->GetFillColor(), clNone);
   Text->ClearStyle();
-  EXPECT_EQ(Text->GetStyle().GetAssignedFlags(), 0u);
+  EXPECT_TRUE(Text->GetStyle().GetAssignedFlags().IsEmpty());
 }
 
 TEST_F(Contained, WrapStateOfAFreeText) {

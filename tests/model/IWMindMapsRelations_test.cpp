@@ -248,12 +248,12 @@ TEST_F(Relations, StyleValuesAreMergedAndCleared) {
   Preset.SetTargetArrow(rasFilledArrow);
   Relation.ApplyStyle(Preset);
   Relation.ApplyStyle(TNodeGroupStyle());  // another kind: ignored
-  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags(), 0x14);
+  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags().Bits(), 0x14u);
   EXPECT_EQ(Relation.GetStyle().GetPathStyle(), rpsRounded);
-  Relation.ClearStyleValues(1u << rsaPathStyle);
-  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags(), 0x10);
+  Relation.ClearStyleValues(TRelationStyleAttrs(TRelationStyleAttr::rsaPathStyle).Bits());
+  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags().Bits(), 0x10u);
   Relation.ClearStyle();
-  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags(), 0);
+  EXPECT_TRUE(Relation.GetStyle().GetAssignedFlags().IsEmpty());
 }
 
 TEST_F(Relations, DraggingTheControlPointOfAStraightLineMakesItOrthogonal) {

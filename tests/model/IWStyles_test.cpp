@@ -217,7 +217,7 @@ TEST_F(BuiltInStyles, ClassicLooks) {
   EXPECT_EQ(Sheet("system.spring-levels").GetTopicStyle().GetBorderStyle(), sbsDropRoundRect);
   EXPECT_EQ(Sheet("system.pastel-palette").GetCrossLinkStyle().GetLineStyle(), penDashedDouble);
   const TNodeStyle& Aqua = Sheet("system.aqua-levels").GetTopicStyle();
-  EXPECT_EQ(Aqua.GetAssignedFlags() & 0xA3, 0u);
+  EXPECT_EQ(Aqua.GetAssignedFlags().Bits() & 0xA3, 0u);
   EXPECT_EQ(Aqua.GetFillColor(), clDefault);
   EXPECT_EQ(Aqua.GetTextColor(), clDefault);
 
@@ -232,7 +232,7 @@ TEST_F(BuiltInStyles, ClassicLooks) {
   EXPECT_EQ(Sheet("system.natural-material-colors").GetNodeStyle().GetLevelCount(), 1);
   EXPECT_FALSE(Sheet("system.natural-material-colors").GetTopicStyle().IsAssigned(nsaBorderWidth));
   const TStyleSheet& Chart = Sheet("system.basic-chart");
-  EXPECT_EQ(Chart.GetTopicStyle().GetAssignedFlags() & 0x88, 0u);
+  EXPECT_EQ(Chart.GetTopicStyle().GetAssignedFlags().Bits() & 0x88, 0u);
   EXPECT_EQ(Chart.GetCrossLinkStyle().GetLineStyle(), penDashedThin);
   EXPECT_EQ(Sheet("system.black-and-white").GetLineStyle(), penCable);
 }
@@ -298,13 +298,13 @@ TEST_F(BuiltInStyles, ModernLooksInLightAndDark) {
 
   SetOptions(false, false);
   const TNodeStyle& Aqua0 = Sheet("system.aqua-levels").GetTopicStyle();
-  EXPECT_EQ(Aqua0.GetAssignedFlags() & 0x83, 0x83u);
+  EXPECT_EQ(Aqua0.GetAssignedFlags().Bits() & 0x83, 0x83u);
   EXPECT_EQ(Aqua0.GetFillColor(), Web(0x186792));
   EXPECT_EQ(Aqua0.GetTextColor(), Web(0xFFFFFF));
   EXPECT_EQ(Sheet("system.aqua-levels").GetNodeStyle().GetLevelStyle(1).GetFillColor(), clDefault);
   EXPECT_EQ(Sheet("system.pastel-palette").GetCrossLinkStyle().GetLineStyle(), penCable);
   const TStyleSheet& Chart = Sheet("system.basic-chart");
-  EXPECT_EQ(Chart.GetTopicStyle().GetAssignedFlags() & 0x88, 0x88u);
+  EXPECT_EQ(Chart.GetTopicStyle().GetAssignedFlags().Bits() & 0x88, 0x88u);
   EXPECT_EQ(Chart.GetTopicStyle().GetFontScale(), 1.0f);
   EXPECT_EQ(Chart.GetCrossLinkStyle().GetLineStyle(), penSolidThin);
   SetOptions(true, false);

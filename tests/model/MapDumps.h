@@ -86,7 +86,7 @@ class TMapDumper {
   void NodeStyle(const std::string& What, const iw::TNodeStyle& S) {
     using namespace iw;
     if (!S.HasAssignedValues()) return;
-    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags(), 3);
+    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 3);
     if (S.IsAssigned(nsaAlign)) L += " align=" + N(S.RawAlign());
     if (S.IsAssigned(nsaFont)) L += " font=" + N(S.RawFontStyles()) + "/" + F(S.RawFontScale());
     if (S.IsAssigned(nsaFillColor)) L += " fill=" + C(S.RawFillColor());
@@ -102,7 +102,7 @@ class TMapDumper {
   void RelationStyle(const std::string& What, const iw::TRelationStyle& S) {
     using namespace iw;
     if (!S.HasAssignedValues()) return;
-    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags(), 2);
+    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 2);
     if (S.IsAssigned(rsaLineStyle)) L += " line=" + N(S.RawLineStyle());
     if (S.IsAssigned(rsaLineWidth)) L += " width=" + F(S.RawLineWidth());
     if (S.IsAssigned(rsaPathStyle)) L += " path=" + N(S.RawPathStyle());
@@ -114,7 +114,7 @@ class TMapDumper {
   void TextStyle(const std::string& What, const iw::TTextStyle& S) {
     using namespace iw;
     if (!S.HasAssignedValues()) return;
-    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags(), 2);
+    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 2);
     if (S.IsAssigned(tsaFillColor)) L += " fill=" + C(S.RawFillColor());
     if (S.IsAssigned(tsaTextColor)) L += " text=" + C(S.RawTextColor());
     if (S.IsAssigned(tsaAlign)) L += " align=" + N(S.RawAlign());
@@ -124,7 +124,7 @@ class TMapDumper {
   }
   void MapStyle(const iw::TMindMapStyle& S) {
     using namespace iw;
-    std::string L = "mapstyle flags=$" + IntToHex(S.GetAssignedFlags(), 2);
+    std::string L = "mapstyle flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 2);
     if (S.IsAssigned(msaConnectionStyle)) L += " connection=" + N(S.RawConnectionStyle());
     if (S.IsAssigned(msaBackgroundColor)) L += " background=" + C(S.RawBackgroundColor());
     if (S.IsAssigned(msaCheckboxColor)) L += " checkbox=" + C(S.RawCheckboxColor());

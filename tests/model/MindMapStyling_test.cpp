@@ -121,7 +121,7 @@ TEST(StyleChanges, AssignedBitsAndTheirClearing) {
   struct TCase {
     const char* Name;
     void (*Change)(TNodeStyle&);
-    uint32_t Assigned;
+    TNodeStyleAttrs Assigned;
   };
   const TCase Cases[] = {
       {"border width of a box-less topic brings the box back",
@@ -137,7 +137,7 @@ TEST(StyleChanges, AssignedBitsAndTheirClearing) {
          S.ChangeMinWidth(40);
          S.ChangeMinWidth(0);
        },
-       0},
+       {}},
       {"minimum height", [](TNodeStyle& S) { S.ChangeMinHeight(30); }, nsaMinHeight},
       {"stroke style", [](TNodeStyle& S) { S.ChangeStrokeStyle(bssDashM); }, nsaStrokeStyle},
       {"palette change clears the colour bits",
@@ -159,9 +159,10 @@ TEST(StyleChanges, AssignedBitsAndTheirClearing) {
   EXPECT_EQ(Shape.GetBorderStyle(), sbsRoundRect);
 
   TRelationStyle Relation;
-  EXPECT_FALSE(Relation.IsAssigned(9));
-  Relation.SetAssigned(9, true);
-  EXPECT_EQ(Relation.GetAssignedFlags(), 0);
+  const auto Bit9 = TRelationStyleAttrs::FromBits(1u << 9);
+  EXPECT_FALSE(Relation.IsAssigned(Bit9));
+  Relation.SetAssigned(Bit9, true);
+  EXPECT_TRUE(Relation.GetAssignedFlags().IsEmpty());
 }
 
 TEST(StyleChanges, FontStyleAndSizeAgainstTheInheritedFont) {
@@ -283,7 +284,7 @@ TEST(RelationStyles, DefaultWidthsAndCrossLinkDerivation) {
   Double.InitCrossLinkStyle(penDouble, true);
   EXPECT_EQ(Double.GetLineStyle(), penDashedDouble);
   EXPECT_EQ(Double.GetTargetArrow(), rasOpenArrow);
-  EXPECT_EQ(Double.GetAssignedFlags(), 0);
+  EXPECT_TRUE(Double.GetAssignedFlags().IsEmpty());
 
   TRelationStyle Level;
   const std::pair<int, int> ChildLevels[] = {{0, 0}, {1, 0}, {4, 3}};

@@ -338,8 +338,8 @@ class RelationPainting : public Painter {
     S.SetSourceArrow(rasNone);
     S.SetTargetArrow(Arrow);
     S.SetColor(0x0000C0);
-    for (int Bit : {rsaLineStyle, rsaLineWidth, rsaPathStyle, rsaSourceArrow, rsaTargetArrow, rsaColor})
-      S.SetAssigned(Bit, true);
+    using enum TRelationStyleAttr;
+    S.SetAssigned(rsaLineStyle | rsaLineWidth | rsaPathStyle | rsaSourceArrow | rsaTargetArrow | rsaColor, true);
     L->UpdatePath();
     L->UpdateLineGeometry();
     return L;
