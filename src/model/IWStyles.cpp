@@ -259,15 +259,15 @@ class TBuiltInStyleSheet final : public TStyleSheet {
   void SetTopicLevelCount(int Count) { GetNodeStyle().SetLevelCount(Count); }
   void SetBorderWidth(int Level, double Width) {
     TopicLevel(Level).SetBorderWidth(Width);
-    TopicLevel(Level).SetAssigned(nsaBorderWidth, true);
+    TopicLevel(Level).SetAssigned(TNodeStyleAttr::nsaBorderWidth, true);
   }
   void SetConnectorWidth(float Width) {
     GetHierarchicalRelationStyle().SetLineWidth(Width);
-    GetHierarchicalRelationStyle().SetAssigned(rsaLineWidth, true);
+    GetHierarchicalRelationStyle().SetAssigned(TRelationStyleAttr::rsaLineWidth, true);
   }
   void SetCheckbox(TColor Color) {
     SetCheckboxColor(Color);
-    SetAssigned(msaCheckboxColor, true);
+    SetAssigned(TMapStyleAttr::msaCheckboxColor, true);
   }
 
  private:
@@ -280,9 +280,9 @@ class TBuiltInStyleSheet final : public TStyleSheet {
 // One topic level without an own border width, one cable connector level.
 void ClassicLook(TBuiltInStyleSheet& S) {
   S.SetTopicLevelCount(1);
-  S.TopicLevel(0).SetAssigned(nsaBorderWidth, false);
+  S.TopicLevel(0).SetAssigned(TNodeStyleAttr::nsaBorderWidth, false);
   S.GetRelationStyle().SetLevelCount(1);
-  S.GetHierarchicalRelationStyle().SetAssigned(rsaLineWidth, false);
+  S.GetHierarchicalRelationStyle().SetAssigned(TRelationStyleAttr::rsaLineWidth, false);
   S.GetHierarchicalRelationStyle().SetLineStyle(penCable);
 }
 
@@ -300,7 +300,7 @@ void NaturalClassicLook(TBuiltInStyleSheet& S) {
   S.SetTopicLevelCount(1);
   S.TopicLevel(0).SetBorderStyle(sbsNone);
   S.TopicLevel(0).SetBorderWidth(0);
-  S.TopicLevel(0).SetAssigned(nsaBorderWidth, false);
+  S.TopicLevel(0).SetAssigned(TNodeStyleAttr::nsaBorderWidth, false);
 }
 
 void NaturalModernLook(TBuiltInStyleSheet& S) {
@@ -309,13 +309,13 @@ void NaturalModernLook(TBuiltInStyleSheet& S) {
   S.SetBorderWidth(0, 3.0);
   S.TopicLevel(1).SetBorderStyle(sbsNone);
   S.TopicLevel(1).SetBorderWidth(0);
-  S.TopicLevel(1).SetAssigned(nsaBorderWidth, false);
+  S.TopicLevel(1).SetAssigned(TNodeStyleAttr::nsaBorderWidth, false);
 }
 
 void GrayScaleClassicLook(TBuiltInStyleSheet& S) {
   S.SetTopicLevelCount(1);
   S.TopicLevel(0).SetBorderStyle(sbsNone);
-  S.TopicLevel(0).SetAssigned(nsaBorderWidth, false);
+  S.TopicLevel(0).SetAssigned(TNodeStyleAttr::nsaBorderWidth, false);
   S.UseSingleThinLevel();
 }
 
@@ -358,7 +358,9 @@ std::vector<TSheetRow> SheetRows() {
                   [](TBuiltInStyleSheet& S) {
                     ClassicLook(S);
                     TNodeStyle& L0 = S.TopicLevel(0);
-                    L0.SetAssigned(nsaFillColor | nsaTextColor | nsaStrokeColor | nsaBorderWidth, false);
+                    L0.SetAssigned(TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaTextColor |
+                                       TNodeStyleAttr::nsaStrokeColor | TNodeStyleAttr::nsaBorderWidth,
+                                   false);
                     L0.SetFillColor(clDefault);
                     L0.SetStrokeColor(clDefault);
                     L0.SetTextColor(clDefault);
@@ -369,7 +371,9 @@ std::vector<TSheetRow> SheetRows() {
                     L0.SetBorderWidth(0.25);
                     L0.SetFillColor(Web(0x186792));
                     L0.SetTextColor(S.IsDark() ? clDefault : Web(0xFFFFFF));
-                    L0.SetAssigned(nsaFillColor | nsaTextColor | nsaBorderWidth, true);
+                    L0.SetAssigned(
+                        TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaTextColor | TNodeStyleAttr::nsaBorderWidth,
+                        true);
                     TNodeStyle& L1 = S.TopicLevel(1);
                     L1.SetBorderStyle(sbsHalfRound);
                     S.SetBorderWidth(1, 0.25);
@@ -442,14 +446,14 @@ std::vector<TSheetRow> SheetRows() {
                     }
                   },
                   [](TBuiltInStyleSheet& S) {
-                    S.TopicLevel(0).SetAssigned(nsaFont | nsaBorderWidth, false);
+                    S.TopicLevel(0).SetAssigned(TNodeStyleAttr::nsaFont | TNodeStyleAttr::nsaBorderWidth, false);
                     S.GetCrossLinkStyle().SetCrossLinkLineStyle(S.GetLineStyle(), true);
                   },
                   [](TBuiltInStyleSheet& S) {
                     TNodeStyle& L0 = S.TopicLevel(0);
                     L0.SetFontScale(1.0f);
                     L0.SetBorderWidth(S.IsDark() ? 0.25 : 2.0);
-                    L0.SetAssigned(nsaFont | nsaBorderWidth, true);
+                    L0.SetAssigned(TNodeStyleAttr::nsaFont | TNodeStyleAttr::nsaBorderWidth, true);
                     S.GetCrossLinkStyle().SetLineStyle(penSolidThin);
                   }});
   // Made with its dark scheme, which it keeps whatever the options say.

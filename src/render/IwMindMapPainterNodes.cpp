@@ -356,7 +356,8 @@ bool TMindMapPainter::PaintNodeBody(const TMindMapNode& Node) {
   } else {
     bool Transparent = false;
     const TColor SheetBackground = FMap.GetStyleSheet() ? FMap.GetStyleSheet()->GetBackgroundColor() : FBackgroundColor;
-    if (F == clNone || (Shape == sbsNone && !Node.GetStyle().IsDefined(nsaFillColor) && F == SheetBackground)) {
+    if (F == clNone ||
+        (Shape == sbsNone && !Node.GetStyle().IsDefined(TNodeStyleAttr::nsaFillColor) && F == SheetBackground)) {
       if (Node.IsImageOnly() && !Node.HasDate()) {
         Transparent = true;
         BodyFill = clNone;

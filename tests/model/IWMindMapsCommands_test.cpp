@@ -298,9 +298,9 @@ const std::vector<TStepCase>& StructureCases() {
        },
        [](TMindMap& M) { M.SetFillColor(0x0000FF); }, "Change Style",
        [](S s) {
-         EXPECT_TRUE(s.B->GetStyle().IsAssigned(nsaFillColor));
+         EXPECT_TRUE(s.B->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
          EXPECT_EQ(s.B->GetFillColor(), 0x0000FFu);
-         EXPECT_FALSE(s.B->GetStyle().IsAssigned(nsaStrokeColor));
+         EXPECT_FALSE(s.B->GetStyle().IsAssigned(TNodeStyleAttr::nsaStrokeColor));
        }},
       {"SetBorderWidth brings a shape back to a box without one",
        [](S s) {
@@ -317,7 +317,7 @@ const std::vector<TStepCase>& StructureCases() {
        [](TMindMap& M) { M.ApplyPaletteColor(0); }, "Apply Palette Color",
        [](S s) {
          EXPECT_EQ(s.B->GetPaletteIndex(), 1);
-         EXPECT_FALSE(s.B->GetStyle().IsAssigned(nsaFillColor));
+         EXPECT_FALSE(s.B->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
        }},
       {"ToggleChecked on a progress of 95 gives 100",
        [](S s) {
@@ -334,7 +334,7 @@ const std::vector<TStepCase>& StructureCases() {
        },
        [](TMindMap& M) { M.ToggleChecked(); }, "Topic Check boxes", [](S s) { EXPECT_EQ(s.B->GetProgress(), 0); }},
       {"SetBackgroundColor assigns the map option", [](S) {}, [](TMindMap& M) { M.SetBackgroundColor(0x00FF00); },
-       "Change Style", [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(msaBackgroundColor)); }},
+       "Change Style", [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(TMapStyleAttr::msaBackgroundColor)); }},
       {"AddImage above each selected topic",
        [](S s) {
          s.Select({s.B, s.C});
