@@ -338,7 +338,6 @@ class RelationPainting : public Painter {
     S.SetSourceArrow(rasNone);
     S.SetTargetArrow(Arrow);
     S.SetColor(0x0000C0);
-    using enum TRelationStyleAttr;
     S.SetAssigned(TRelationStyleAttr::rsaLineStyle | TRelationStyleAttr::rsaLineWidth |
                       TRelationStyleAttr::rsaPathStyle | TRelationStyleAttr::rsaSourceArrow |
                       TRelationStyleAttr::rsaTargetArrow | TRelationStyleAttr::rsaColor,
