@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                                          ? static_cast<TMindMapRelation&>(A->GetParentRelation())
                                          : *Links[R.Byte() % Links.size()];
         TRelationStyle& S = Relation.GetStyle();
-        S.SetAssigned(R.Byte() % 6, true);
+        S.SetAssigned(static_cast<TRelationStyleAttr>(R.Byte() % 6), true);
         S.SetLineStyle(static_cast<TRelationLineStyle>(R.Byte() % 10));
         S.SetPathStyle(static_cast<TRelationPathStyle>(R.Byte() % 5));
         S.SetLineWidth(static_cast<float>(R.RawDouble()));
