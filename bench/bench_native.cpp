@@ -38,7 +38,7 @@ std::string MakeDocument(int Count) {
     if (I % 5 == 0) N.SetNote("A note of topic " + std::to_string(I) + "\rwith two lines", tfPlain);
     if (I % 7 == 0) {
       TStyleUpdate S(N.GetStyle());
-      N.GetStyle().SetAssigned(nsaFillColor, true);
+      N.GetStyle().SetAssigned(TNodeStyleAttr::nsaFillColor, true);
       N.GetStyle().SetFillColor(0x336699);
     }
     if (I % 11 == 0) N.AddText()->SetText("label", tfPlain);

@@ -132,7 +132,7 @@ void TCustomStyleSheet::SetFileName(std::string_view FileName) {
 void TCustomStyleSheet::SetBorderStyle(TNodeBorderStyle Shape) {
   TNodeStyle& Level0 = GetNodeStyle().GetLevelStyle(0);
   TStyleUpdate Update(Level0);
-  Level0.SetAssigned(nsaShape, true);
+  Level0.SetAssigned(TNodeStyleAttr::nsaShape, true);
   Level0.SetBorderStyle(Shape);
 }
 

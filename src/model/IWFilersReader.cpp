@@ -93,103 +93,103 @@ TFontRead ReadFont(const TEl& StyleElement) {
 
 void ReadNodeStyleElement(const TEl& E, TNodeStyle& S) {
   TStyleUpdate Update(S);
-  S.SetAssignedFlags(0);
+  S.SetAssignedFlags({});
   if (int A = FindKeyword(iwdx::TextAlignments, AttrText(E, iwdx::Align)); A >= 0) {
-    S.SetAssigned(nsaAlign, true);
+    S.SetAssigned(TNodeStyleAttr::nsaAlign, true);
     S.SetAlign(static_cast<TStyleTextAlign>(A));
   }
   if (TFontRead F = ReadFont(E); F.Present) {
-    S.SetAssigned(nsaFont, true);
+    S.SetAssigned(TNodeStyleAttr::nsaFont, true);
     S.SetFontStyles(F.Styles);
     S.SetFontScale(F.Scale);
   }
   TColor C;
   if (ReadColorChild(&E, iwdx::FillColor, C)) {
-    S.SetAssigned(nsaFillColor, true);
+    S.SetAssigned(TNodeStyleAttr::nsaFillColor, true);
     S.SetFillColor(C);
   }
   if (ReadColorChild(&E, iwdx::TextColor, C)) {
-    S.SetAssigned(nsaTextColor, true);
+    S.SetAssigned(TNodeStyleAttr::nsaTextColor, true);
     S.SetTextColor(C);
   }
   if (ReadColorChild(&E, iwdx::StrokeColor, C)) {
-    S.SetAssigned(nsaStrokeColor, true);
+    S.SetAssigned(TNodeStyleAttr::nsaStrokeColor, true);
     S.SetStrokeColor(C);
   }
   if (int Shape = FindKeyword(iwdx::TopicShapes, AttrText(E, iwdx::BorderStyle)); Shape >= 0) {
-    S.SetAssigned(nsaShape, true);
+    S.SetAssigned(TNodeStyleAttr::nsaShape, true);
     S.SetBorderStyle(static_cast<TNodeBorderStyle>(Shape));
   }
   if (E.Attributes.Contains(iwdx::BorderWidth)) {
-    S.SetAssigned(nsaBorderWidth, true);
+    S.SetAssigned(TNodeStyleAttr::nsaBorderWidth, true);
     S.SetBorderWidth(EnsureRange(ReadNumber(E, iwdx::BorderWidth, 1), 0.0, 1000.0));
   }
   if (int Dash = FindKeyword(iwdx::DashStyles, AttrText(E, iwdx::StrokeStyle)); Dash >= 0) {
-    S.SetAssigned(nsaStrokeStyle, true);
+    S.SetAssigned(TNodeStyleAttr::nsaStrokeStyle, true);
     S.SetStrokeStyle(static_cast<TBorderStrokeStyle>(Dash));
   }
   if (!AttrText(E, iwdx::MinWidth).empty()) {
-    S.SetAssigned(nsaMinWidth, true);
+    S.SetAssigned(TNodeStyleAttr::nsaMinWidth, true);
     S.SetMinWidth(ReadNumber(E, iwdx::MinWidth, 0));
   }
   if (!AttrText(E, iwdx::MinHeight).empty()) {
-    S.SetAssigned(nsaMinHeight, true);
+    S.SetAssigned(TNodeStyleAttr::nsaMinHeight, true);
     S.SetMinHeight(ReadNumber(E, iwdx::MinHeight, 0));
   }
 }
 
 void ReadRelationStyleElement(const TEl& E, TRelationStyle& S) {
   TStyleUpdate Update(S);
-  S.SetAssignedFlags(0);
+  S.SetAssignedFlags({});
   if (int L = FindKeyword(iwdx::RelationLineStyles, AttrText(E, iwdx::LineStyle)); L >= 0) {
-    S.SetAssigned(rsaLineStyle, true);
+    S.SetAssigned(TRelationStyleAttr::rsaLineStyle, true);
     S.SetLineStyle(static_cast<TRelationLineStyle>(L));
   }
   if (double W = ReadNumber(E, iwdx::LineWidth, 0); W > 0) {
-    S.SetAssigned(rsaLineWidth, true);
+    S.SetAssigned(TRelationStyleAttr::rsaLineWidth, true);
     S.SetLineWidth(static_cast<float>(std::min(W, 1000.0)));
   }
   if (int P = FindKeyword(iwdx::PathStyles, AttrText(E, iwdx::PathStyle)); P >= 0) {
-    S.SetAssigned(rsaPathStyle, true);
+    S.SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
     S.SetPathStyle(static_cast<TRelationPathStyle>(P));
   }
   if (int A = FindKeyword(iwdx::Arrows, AttrText(E, iwdx::SourceArrow)); A >= 0) {
-    S.SetAssigned(rsaSourceArrow, true);
+    S.SetAssigned(TRelationStyleAttr::rsaSourceArrow, true);
     S.SetSourceArrow(static_cast<TRelationArrowStyle>(A));
   }
   if (int A = FindKeyword(iwdx::Arrows, AttrText(E, iwdx::TargetArrow)); A >= 0) {
-    S.SetAssigned(rsaTargetArrow, true);
+    S.SetAssigned(TRelationStyleAttr::rsaTargetArrow, true);
     S.SetTargetArrow(static_cast<TRelationArrowStyle>(A));
   }
   TColor C;
   if (ReadColorChild(&E, iwdx::Color, C)) {
-    S.SetAssigned(rsaColor, true);
+    S.SetAssigned(TRelationStyleAttr::rsaColor, true);
     S.SetColor(C);
   }
 }
 
 void ReadTextStyleElement(const TEl& E, TTextStyle& S) {
   TStyleUpdate Update(S);
-  S.SetAssignedFlags(0);
+  S.SetAssignedFlags({});
   TColor C;
   if (ReadColorChild(&E, iwdx::FillColor, C)) {
-    S.SetAssigned(tsaFillColor, true);
+    S.SetAssigned(TTextStyleAttr::tsaFillColor, true);
     S.SetFillColor(C);
   }
   if (ReadColorChild(&E, iwdx::TextColor, C)) {
-    S.SetAssigned(tsaTextColor, true);
+    S.SetAssigned(TTextStyleAttr::tsaTextColor, true);
     S.SetTextColor(C);
   }
   if (int A = FindKeyword(iwdx::TextAlignments, AttrText(E, iwdx::Align)); A >= 0) {
-    S.SetAssigned(tsaAlign, true);
+    S.SetAssigned(TTextStyleAttr::tsaAlign, true);
     S.SetAlign(static_cast<TStyleTextAlign>(A));
   }
   if (int A = FindKeyword(iwdx::Callouts, AttrText(E, iwdx::Callout)); A >= 0) {
-    S.SetAssigned(tsaCallout, true);
+    S.SetAssigned(TTextStyleAttr::tsaCallout, true);
     S.SetCallout(static_cast<TTextCalloutStyle>(A));
   }
   if (TFontRead F = ReadFont(E); F.Present) {
-    S.SetAssigned(tsaFont, true);
+    S.SetAssigned(TTextStyleAttr::tsaFont, true);
     S.SetFontStyles(F.Styles);
     S.SetFontScale(F.Scale);
   }
@@ -201,24 +201,24 @@ void ReadMapOptions(const TEl* Style, TMindMapStyleBase& S) {
   if (!M) return;
   if (M->Attributes.Contains(iwdx::ConnectionStyle)) {
     if (int C = FindKeyword(iwdx::ConnectionStyles, AttrText(*M, iwdx::ConnectionStyle)); C >= 0) {
-      S.SetAssigned(msaConnectionStyle, true);
+      S.SetAssigned(TMapStyleAttr::msaConnectionStyle, true);
       S.SetConnectionStyle(static_cast<TMapConnectionStyle>(C));
     }
   } else if (bool Natural; TryTextToBool(AttrText(*M, iwdx::NaturalPaths), Natural)) {
-    S.SetAssigned(msaConnectionStyle, true);
+    S.SetAssigned(TMapStyleAttr::msaConnectionStyle, true);
     S.SetConnectionStyle(Natural ? mcsBaseline : mcsCentered);
   }
   TColor C;
   if (ReadColorChild(M, iwdx::BackgroundColor, C)) {
-    S.SetAssigned(msaBackgroundColor, true);
+    S.SetAssigned(TMapStyleAttr::msaBackgroundColor, true);
     S.SetBackgroundColor(C);
   }
   if (ReadColorChild(M, iwdx::CheckboxColor, C)) {
-    S.SetAssigned(msaCheckboxColor, true);
+    S.SetAssigned(TMapStyleAttr::msaCheckboxColor, true);
     S.SetCheckboxColor(C);
   }
   if (ReadColorChild(M, iwdx::NoteIndicatorColor, C)) {
-    S.SetAssigned(msaNoteIndicatorColor, true);
+    S.SetAssigned(TMapStyleAttr::msaNoteIndicatorColor, true);
     S.SetNoteIndicatorColor(C);
   }
 }
@@ -691,7 +691,7 @@ void TIwdxMindMapReader::RestoreSelection() {
 
 bool TIwdxMindMapReader::ReadNodeStyleChild(TNodeStyle& Style, const TXMLElement* Parent, std::string_view Name) {
   TStyleUpdate Update(Style);
-  Style.SetAssignedFlags(0);
+  Style.SetAssignedFlags({});
   const TEl* C = Parent ? Child(*Parent, Name) : nullptr;
   if (!C) return false;
   ReadNodeStyleElement(*C, Style);
@@ -701,13 +701,13 @@ bool TIwdxMindMapReader::ReadNodeStyleChild(TNodeStyle& Style, const TXMLElement
 void TIwdxMindMapReader::ReadRelationStyleChild(TRelationStyle& Style, const TXMLElement* Parent,
                                                 std::string_view Name) {
   TStyleUpdate Update(Style);
-  Style.SetAssignedFlags(0);
+  Style.SetAssignedFlags({});
   if (const TEl* C = Parent ? Child(*Parent, Name) : nullptr) ReadRelationStyleElement(*C, Style);
 }
 
 bool TIwdxMindMapReader::ReadTextStyleChild(TTextStyle& Style, const TXMLElement* Parent, std::string_view Name) {
   TStyleUpdate Update(Style);
-  Style.SetAssignedFlags(0);
+  Style.SetAssignedFlags({});
   const TEl* C = Parent ? Child(*Parent, Name) : nullptr;
   if (!C) return false;
   ReadTextStyleElement(*C, Style);
@@ -729,20 +729,20 @@ void TIwdxMindMapReader::ReadNodeGroupStyle(const TXMLElement& E, TNodeGroupStyl
 void TIwdxMindMapReader::ReadMapStyle(const TXMLElement& E, TMindMapStyle& Style) {
   TStyleUpdate Update(Style);
   Style.Clear();
-  Style.SetAssignedFlags(0);
+  Style.SetAssignedFlags({});
   ReadMapOptions(&E, Style);
   ReadNodeStyleChild(Style.GetNodeStyle(), &E, iwdx::Topics);
   const TEl* Relations = Child(E, iwdx::Relations);
   ReadRelationStyleChild(Style.GetCrossLinkStyle(), Relations, iwdx::CrossLinks);
   ReadRelationStyleChild(Style.GetRelationStyle(), Relations, iwdx::HierarchicalRelations);
   ReadTextStyleChild(Style.GetTextStyle(), &E, iwdx::Texts);
-  Style.GetNodeStyle().SetAssigned(nsaFont, false);
-  Style.GetTextStyle().SetAssigned(tsaFont, false);
+  Style.GetNodeStyle().SetAssigned(TNodeStyleAttr::nsaFont, false);
+  Style.GetTextStyle().SetAssigned(TTextStyleAttr::tsaFont, false);
 }
 
 void TIwdxMindMapReader::ReadStyleSheetStyle(const TXMLElement& E, TLeveledMindMapStyle& Sheet) {
   TStyleUpdate Update(Sheet);
-  Sheet.SetAssignedFlags(0);
+  Sheet.SetAssignedFlags({});
   ReadMapOptions(&E, Sheet);
   bool HasLevels = E.Attributes.GetBool(iwdx::HasLevels, false);
   TLeveledNodeStyle& Topics = Sheet.GetNodeStyle();
@@ -784,8 +784,8 @@ void TIwdxMindMapReader::ReadStyleSheetStyle(const TXMLElement& E, TLeveledMindM
   }
   ReadTextStyleChild(Sheet.GetTextStyle(), &E, iwdx::Texts);
   if (!HasLevels) {
-    Topics.GetLevelStyle(0).SetAssigned(nsaFont, false);
-    Sheet.GetTextStyle().SetAssigned(tsaFont, false);
+    Topics.GetLevelStyle(0).SetAssigned(TNodeStyleAttr::nsaFont, false);
+    Sheet.GetTextStyle().SetAssigned(TTextStyleAttr::tsaFont, false);
   }
 }
 

@@ -39,45 +39,51 @@ void WriteFont(TEl& E, TFontStyles Styles, float Scale) {
 }
 
 void WriteNodeStyleElement(TEl& E, const TNodeStyle& S) {
-  if (S.IsAssigned(nsaAlign)) AddKeyword(E, iwdx::Align, iwdx::TextAlignments, S.RawAlign());
-  if (S.IsAssigned(nsaFont)) WriteFont(E, S.RawFontStyles(), S.RawFontScale());
-  if (S.IsAssigned(nsaFillColor)) AddColorChild(E, iwdx::FillColor, S.RawFillColor());
-  if (S.IsAssigned(nsaStrokeColor)) AddColorChild(E, iwdx::StrokeColor, S.RawStrokeColor());
-  if (S.IsAssigned(nsaTextColor)) AddColorChild(E, iwdx::TextColor, S.RawTextColor());
-  if (S.IsAssigned(nsaShape)) AddKeyword(E, iwdx::BorderStyle, iwdx::TopicShapes, S.RawBorderStyle());
-  if (S.IsAssigned(nsaBorderWidth)) AddFixedNumber(E, iwdx::BorderWidth, S.RawBorderWidth());
-  if (S.IsAssigned(nsaStrokeStyle)) AddKeyword(E, iwdx::StrokeStyle, iwdx::DashStyles, S.RawStrokeStyle());
-  if (S.IsAssigned(nsaMinWidth)) AddFixedNumber(E, iwdx::MinWidth, S.RawMinWidth());
-  if (S.IsAssigned(nsaMinHeight)) AddFixedNumber(E, iwdx::MinHeight, S.RawMinHeight());
+  if (S.IsAssigned(TNodeStyleAttr::nsaAlign)) AddKeyword(E, iwdx::Align, iwdx::TextAlignments, S.RawAlign());
+  if (S.IsAssigned(TNodeStyleAttr::nsaFont)) WriteFont(E, S.RawFontStyles(), S.RawFontScale());
+  if (S.IsAssigned(TNodeStyleAttr::nsaFillColor)) AddColorChild(E, iwdx::FillColor, S.RawFillColor());
+  if (S.IsAssigned(TNodeStyleAttr::nsaStrokeColor)) AddColorChild(E, iwdx::StrokeColor, S.RawStrokeColor());
+  if (S.IsAssigned(TNodeStyleAttr::nsaTextColor)) AddColorChild(E, iwdx::TextColor, S.RawTextColor());
+  if (S.IsAssigned(TNodeStyleAttr::nsaShape)) AddKeyword(E, iwdx::BorderStyle, iwdx::TopicShapes, S.RawBorderStyle());
+  if (S.IsAssigned(TNodeStyleAttr::nsaBorderWidth)) AddFixedNumber(E, iwdx::BorderWidth, S.RawBorderWidth());
+  if (S.IsAssigned(TNodeStyleAttr::nsaStrokeStyle))
+    AddKeyword(E, iwdx::StrokeStyle, iwdx::DashStyles, S.RawStrokeStyle());
+  if (S.IsAssigned(TNodeStyleAttr::nsaMinWidth)) AddFixedNumber(E, iwdx::MinWidth, S.RawMinWidth());
+  if (S.IsAssigned(TNodeStyleAttr::nsaMinHeight)) AddFixedNumber(E, iwdx::MinHeight, S.RawMinHeight());
 }
 
 void WriteRelationStyleElement(TEl& E, const TRelationStyle& S) {
-  if (S.IsAssigned(rsaLineStyle)) AddKeyword(E, iwdx::LineStyle, iwdx::RelationLineStyles, S.RawLineStyle());
-  if (S.IsAssigned(rsaLineWidth)) AddFixedNumber(E, iwdx::LineWidth, S.RawLineWidth());
-  if (S.IsAssigned(rsaPathStyle)) AddKeyword(E, iwdx::PathStyle, iwdx::PathStyles, S.RawPathStyle());
-  if (S.IsAssigned(rsaSourceArrow)) AddKeyword(E, iwdx::SourceArrow, iwdx::Arrows, S.RawSourceArrow());
-  if (S.IsAssigned(rsaTargetArrow)) AddKeyword(E, iwdx::TargetArrow, iwdx::Arrows, S.RawTargetArrow());
-  if (S.IsAssigned(rsaColor)) AddColorChild(E, iwdx::Color, S.RawColor());
+  if (S.IsAssigned(TRelationStyleAttr::rsaLineStyle))
+    AddKeyword(E, iwdx::LineStyle, iwdx::RelationLineStyles, S.RawLineStyle());
+  if (S.IsAssigned(TRelationStyleAttr::rsaLineWidth)) AddFixedNumber(E, iwdx::LineWidth, S.RawLineWidth());
+  if (S.IsAssigned(TRelationStyleAttr::rsaPathStyle))
+    AddKeyword(E, iwdx::PathStyle, iwdx::PathStyles, S.RawPathStyle());
+  if (S.IsAssigned(TRelationStyleAttr::rsaSourceArrow))
+    AddKeyword(E, iwdx::SourceArrow, iwdx::Arrows, S.RawSourceArrow());
+  if (S.IsAssigned(TRelationStyleAttr::rsaTargetArrow))
+    AddKeyword(E, iwdx::TargetArrow, iwdx::Arrows, S.RawTargetArrow());
+  if (S.IsAssigned(TRelationStyleAttr::rsaColor)) AddColorChild(E, iwdx::Color, S.RawColor());
 }
 
 void WriteTextStyleElement(TEl& E, const TTextStyle& S) {
-  if (S.IsAssigned(tsaTextColor)) AddColorChild(E, iwdx::TextColor, S.RawTextColor());
-  if (S.IsAssigned(tsaFillColor)) AddColorChild(E, iwdx::FillColor, S.RawFillColor());
-  if (S.IsAssigned(tsaAlign)) AddKeyword(E, iwdx::Align, iwdx::TextAlignments, S.RawAlign());
-  if (S.IsAssigned(tsaCallout)) AddKeyword(E, iwdx::Callout, iwdx::Callouts, S.RawCallout());
-  if (S.IsAssigned(tsaFont)) WriteFont(E, S.RawFontStyles(), S.RawFontScale());
+  if (S.IsAssigned(TTextStyleAttr::tsaTextColor)) AddColorChild(E, iwdx::TextColor, S.RawTextColor());
+  if (S.IsAssigned(TTextStyleAttr::tsaFillColor)) AddColorChild(E, iwdx::FillColor, S.RawFillColor());
+  if (S.IsAssigned(TTextStyleAttr::tsaAlign)) AddKeyword(E, iwdx::Align, iwdx::TextAlignments, S.RawAlign());
+  if (S.IsAssigned(TTextStyleAttr::tsaCallout)) AddKeyword(E, iwdx::Callout, iwdx::Callouts, S.RawCallout());
+  if (S.IsAssigned(TTextStyleAttr::tsaFont)) WriteFont(E, S.RawFontStyles(), S.RawFontScale());
 }
 
 void WriteMapOptions(TEl& E, const TMindMapStyleBase& S) {
-  if ((S.GetAssignedFlags() & 0x0F) == 0) return;
+  if (S.GetAssignedFlags().IsEmpty()) return;
   TEl& M = Add(E, iwdx::MindMap);
-  if (S.IsAssigned(msaConnectionStyle)) {
+  if (S.IsAssigned(TMapStyleAttr::msaConnectionStyle)) {
     AddKeyword(M, iwdx::ConnectionStyle, iwdx::ConnectionStyles, S.RawConnectionStyle());
     M.Attributes.AddBool(iwdx::NaturalPaths, S.RawConnectionStyle() == mcsBaseline);
   }
-  if (S.IsAssigned(msaBackgroundColor)) AddColorChild(M, iwdx::BackgroundColor, S.RawBackgroundColor());
-  if (S.IsAssigned(msaCheckboxColor)) AddColorChild(M, iwdx::CheckboxColor, S.RawCheckboxColor());
-  if (S.IsAssigned(msaNoteIndicatorColor)) AddColorChild(M, iwdx::NoteIndicatorColor, S.RawNoteIndicatorColor());
+  if (S.IsAssigned(TMapStyleAttr::msaBackgroundColor)) AddColorChild(M, iwdx::BackgroundColor, S.RawBackgroundColor());
+  if (S.IsAssigned(TMapStyleAttr::msaCheckboxColor)) AddColorChild(M, iwdx::CheckboxColor, S.RawCheckboxColor());
+  if (S.IsAssigned(TMapStyleAttr::msaNoteIndicatorColor))
+    AddColorChild(M, iwdx::NoteIndicatorColor, S.RawNoteIndicatorColor());
 }
 
 void WriteImageSource(TEl& Owner, const TImageSource* Source) {
@@ -355,7 +361,7 @@ void TIwdxMindMapWriter::WriteTopic(TXMLElement& E, const TMindMapNode& T, int I
   }
   WriteNodeStyleChild(T.GetStyle(), E, iwdx::Style);
 
-  const bool AssignsColour = T.GetStyle().IsAssigned(nsaFillColor | nsaStrokeColor);
+  const bool AssignsColour = T.GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaStrokeColor);
   if (T.GetPaletteIndex() != 0 || AssignsColour) {
     A.AddInteger(iwdx::Palette, T.GetPaletteIndex());
     if (AssignsColour) {

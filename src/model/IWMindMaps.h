@@ -904,8 +904,7 @@ class TMindMap {
   void SetBackgroundColor(TColor Color);
   void SetCheckboxColor(TColor Color);
   void SetNoteIndicatorColor(TColor Color);
-  // Options: bit n stands for map style option n.
-  void ClearMapStyleOptions(uint8_t Options);
+  void ClearMapStyleOptions(TMapStyleAttrs Options);
   void ApplyPaletteColor(int Index);
   void ApplyStylePreset(const TElementStyle& Style);
   void CopyStyle();
@@ -958,7 +957,7 @@ class TMindMap {
   void RunOnSelectedNodes(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply);
   // The topic-gated shape.
   void RunOnSelectedNodesGated(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply);
-  void SetMapStyleOption(int Option, const std::function<void(TMindMapStyle&)>& Set);
+  void SetMapStyleOption(TMapStyleAttr Option, const std::function<void(TMindMapStyle&)>& Set);
   void LeaveCentralThemes(TMindMapNode* Node, TTitleNotice Notice);
   void TwoPhaseAdd(std::string_view Caption, const std::function<TMindMapNode*()>& Create);
   void SearchContainedElements(TCompositeElement& Composite);

@@ -343,7 +343,7 @@ void TMindMapText::GetEffectiveStyle(TTextStyle& Style) const {
   Style.Assign(*FStyle);
   Style.SetFillColor(GetFillColor());
   Style.SetTextColor(GetTextColor());
-  if (!FStyle->IsAssigned(tsaFont)) {
+  if (!FStyle->IsAssigned(TTextStyleAttr::tsaFont)) {
     const TMindNodeStyleData& Data = StyleManager().GetTextData();
     Style.SetFontStyles(Data.GetFontStyles());
     Style.SetFontSize(Data.GetFontSize());
@@ -352,18 +352,18 @@ void TMindMapText::GetEffectiveStyle(TTextStyle& Style) const {
 
 void TMindMapText::SetColor(TColor Color) {
   TStyleUpdate Update(*FStyle);
-  FStyle->SetAssigned(tsaFillColor, true);
+  FStyle->SetAssigned(TTextStyleAttr::tsaFillColor, true);
   FStyle->SetFillColor(Color);
 }
 
 void TMindMapText::SetColors(TColor Fill, TColor Text) {
   TStyleUpdate Update(*FStyle);
   if (Fill != clDefault) {
-    FStyle->SetAssigned(tsaFillColor, true);
+    FStyle->SetAssigned(TTextStyleAttr::tsaFillColor, true);
     FStyle->SetFillColor(Fill);
   }
   if (Text != clDefault) {
-    FStyle->SetAssigned(tsaTextColor, true);
+    FStyle->SetAssigned(TTextStyleAttr::tsaTextColor, true);
     FStyle->SetTextColor(Text);
   }
 }
@@ -373,11 +373,11 @@ void TMindMapText::ApplyStyle(const TElementStyle& Style) {
 }
 
 void TMindMapText::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssigned(Mask, false);
+  FStyle->SetAssigned(TTextStyleAttrs::FromBits(Mask), false);
 }
 
 void TMindMapText::ClearStyle() {
-  FStyle->SetAssignedFlags(0);
+  FStyle->SetAssignedFlags({});
 }
 
 // ---- Word wrap of free texts

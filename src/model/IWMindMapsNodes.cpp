@@ -137,15 +137,15 @@ void TMindMapNode::ApplyStyleSheetToBranch() {
 void TMindMapNode::SetColors(TColor Fill, TColor Stroke, TColor Text) {
   TStyleUpdate Update(*FStyle);
   if (Fill != clDefault) {
-    FStyle->SetAssigned(nsaFillColor, true);
+    FStyle->SetAssigned(TNodeStyleAttr::nsaFillColor, true);
     FStyle->SetFillColor(Fill);
   }
   if (Stroke != clDefault) {
-    FStyle->SetAssigned(nsaStrokeColor, true);
+    FStyle->SetAssigned(TNodeStyleAttr::nsaStrokeColor, true);
     FStyle->SetStrokeColor(Stroke);
   }
   if (Text != clDefault) {
-    FStyle->SetAssigned(nsaTextColor, true);
+    FStyle->SetAssigned(TNodeStyleAttr::nsaTextColor, true);
     FStyle->SetTextColor(Text);
   }
 }
@@ -159,15 +159,15 @@ void TMindMapNode::ApplyStyle(const TElementStyle& Style) {
   if (!Source) return;
   TStyleUpdate Update(*FStyle);
   FStyle->Merge(*Source);
-  if (Source->IsAssigned(nsaBorderWidth) && Source->GetBorderWidth() > 0 && !Source->IsAssigned(nsaShape) &&
-      FStyle->GetBorderStyle() == sbsNone) {
-    FStyle->SetAssigned(nsaShape, true);
+  if (Source->IsAssigned(TNodeStyleAttr::nsaBorderWidth) && Source->GetBorderWidth() > 0 &&
+      !Source->IsAssigned(TNodeStyleAttr::nsaShape) && FStyle->GetBorderStyle() == sbsNone) {
+    FStyle->SetAssigned(TNodeStyleAttr::nsaShape, true);
     FStyle->SetBorderStyle(sbsRoundRect);
   }
 }
 
 void TMindMapNode::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssigned(Mask, false);
+  FStyle->SetAssigned(TNodeStyleAttrs::FromBits(Mask), false);
 }
 
 void TMindMapNode::ClearStyle() {
@@ -218,7 +218,7 @@ void TMindMapNode::GetEffectiveStyle(TNodeStyle& Style) const {
   Style.SetBorderWidth(GetBorderWidth());
   Style.SetStrokeColor(GetStrokeColor());
   Style.SetTextColor(GetTextColor());
-  if (!FStyle->IsAssigned(nsaFont) && FStyleData) {
+  if (!FStyle->IsAssigned(TNodeStyleAttr::nsaFont) && FStyleData) {
     Style.SetFontStyles(FStyleData->GetFontStyles());
     Style.SetFontSize(FStyleData->GetFontSize());
   }
@@ -250,7 +250,7 @@ TColor TMindMapNode::GetTextColor() const {
 }
 
 double TMindMapNode::GetBorderWidth() const {
-  if (FStyle->IsDefined(nsaBorderWidth) || !FStyleData) return FStyle->GetBorderWidth();
+  if (FStyle->IsDefined(TNodeStyleAttr::nsaBorderWidth) || !FStyleData) return FStyle->GetBorderWidth();
   return FStyleData->GetDefaultBorderWidth();
 }
 

@@ -128,11 +128,11 @@ void TMindMapRelation::ApplyStyle(const TElementStyle& Style) {
 }
 
 void TMindMapRelation::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssignedFlags(static_cast<uint8_t>(FStyle->GetAssignedFlags() & ~Mask));
+  FStyle->SetAssigned(TRelationStyleAttrs::FromBits(Mask), false);
 }
 
 void TMindMapRelation::ClearStyle() {
-  FStyle->SetAssignedFlags(0);
+  FStyle->SetAssignedFlags({});
 }
 
 bool TMindMapRelation::HitTest(const TFloatPoint& Point) const {
@@ -147,7 +147,7 @@ TMindMapElement* TMindMapRelation::FindAt(const TFloatPoint& Point) {
 
 void TMindMapRelation::SetColor(TColor Color) {
   TStyleUpdate Update(*FStyle);
-  FStyle->SetAssigned(rsaColor, true);
+  FStyle->SetAssigned(TRelationStyleAttr::rsaColor, true);
   FStyle->SetColor(Color);
 }
 
@@ -162,7 +162,7 @@ void TMindMapRelation::MoveCustomPoint(const TFloatPoint& Point) {
   SetCustomPath(true);
   if (FStyle->GetPathStyle() == rpsStraight) {
     TStyleUpdate Update(*FStyle);
-    FStyle->SetAssigned(rsaPathStyle, true);
+    FStyle->SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
     FStyle->SetPathStyle(rpsOrtho);
   }
   FPath->SetCustomPoint(Point);
@@ -193,7 +193,7 @@ bool TMindMapRelation::IsTapered() const {
       return true;
     case penTapered:
     case penReverseTapered: {
-      if (FStyle->IsAssigned(rsaLineStyle)) return true;
+      if (FStyle->IsAssigned(TRelationStyleAttr::rsaLineStyle)) return true;
       // Branches laid out as lists, top-down trees, linear chains or matrices keep plain lines
       // from their central theme unless the line style was chosen for the relation itself.
       TMindMapNode* Source = GetSource();

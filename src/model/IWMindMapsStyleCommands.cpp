@@ -228,7 +228,7 @@ TMindMapNode* TMindMap::AddImageTopic(std::string_view ImageKey, const TImageSou
   SetUpEmbeddedImage(*Node, Source, "");
   {
     TStyleUpdate Style(Node->GetStyle());
-    Node->GetStyle().SetAssigned(nsaFillColor | nsaShape, true);
+    Node->GetStyle().SetAssigned(TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaShape, true);
     Node->GetStyle().SetFillColor(clNone);
     Node->GetStyle().SetBorderStyle(sbsNone);
   }
@@ -433,10 +433,10 @@ void TMindMap::ToggleFontStyle(int StyleBit) {
   bool OwnFont = false;
   TFontStyles Own = 0;
   if (auto* NS = dynamic_cast<TNodeStyle*>(F.Style)) {
-    OwnFont = NS->IsAssigned(nsaFont);
+    OwnFont = NS->IsAssigned(TNodeStyleAttr::nsaFont);
     Own = NS->RawFontStyles();
   } else if (auto* TS = dynamic_cast<TTextStyle*>(F.Style)) {
-    OwnFont = TS->IsAssigned(tsaFont);
+    OwnFont = TS->IsAssigned(TTextStyleAttr::tsaFont);
     Own = TS->RawFontStyles();
   }
   const TFontStyles Current = OwnFont ? Own : F.Styles;
@@ -490,7 +490,7 @@ void TMindMap::SetGroupPadding(int Padding) {
 
 // ---- Map style options
 
-void TMindMap::SetMapStyleOption(int Option, const std::function<void(TMindMapStyle&)>& Set) {
+void TMindMap::SetMapStyleOption(TMapStyleAttr Option, const std::function<void(TMindMapStyle&)>& Set) {
   PushUndo(ChangeStyleCaption());
   TMindMapStyle& Style = *FDoc.MapStyle;
   TStyleUpdate Update(Style);
@@ -499,25 +499,26 @@ void TMindMap::SetMapStyleOption(int Option, const std::function<void(TMindMapSt
 }
 
 void TMindMap::SetConnectionStyle(TMapConnectionStyle Style) {
-  SetMapStyleOption(msaConnectionStyle, [Style](TMindMapStyle& S) { S.SetConnectionStyle(Style); });
+  SetMapStyleOption(TMapStyleAttr::msaConnectionStyle, [Style](TMindMapStyle& S) { S.SetConnectionStyle(Style); });
 }
 
 void TMindMap::SetBackgroundColor(TColor Color) {
-  SetMapStyleOption(msaBackgroundColor, [Color](TMindMapStyle& S) { S.SetBackgroundColor(Color); });
+  SetMapStyleOption(TMapStyleAttr::msaBackgroundColor, [Color](TMindMapStyle& S) { S.SetBackgroundColor(Color); });
 }
 
 void TMindMap::SetCheckboxColor(TColor Color) {
-  SetMapStyleOption(msaCheckboxColor, [Color](TMindMapStyle& S) { S.SetCheckboxColor(Color); });
+  SetMapStyleOption(TMapStyleAttr::msaCheckboxColor, [Color](TMindMapStyle& S) { S.SetCheckboxColor(Color); });
 }
 
 void TMindMap::SetNoteIndicatorColor(TColor Color) {
-  SetMapStyleOption(msaNoteIndicatorColor, [Color](TMindMapStyle& S) { S.SetNoteIndicatorColor(Color); });
+  SetMapStyleOption(TMapStyleAttr::msaNoteIndicatorColor,
+                    [Color](TMindMapStyle& S) { S.SetNoteIndicatorColor(Color); });
 }
 
-void TMindMap::ClearMapStyleOptions(uint8_t Options) {
+void TMindMap::ClearMapStyleOptions(TMapStyleAttrs Options) {
   EndEditorInteraction();
   TMindMapStyle& Style = *FDoc.MapStyle;
-  const uint8_t Assigned = static_cast<uint8_t>(Style.GetAssignedFlags() & ~Options);
+  const TMapStyleAttrs Assigned = Style.GetAssignedFlags() - Options;
   if (Assigned == Style.GetAssignedFlags()) return;
   RecordUndo(Translate("undoable_op_clear_customization", "Clear Customization"));
   Style.SetAssignedFlags(Assigned);

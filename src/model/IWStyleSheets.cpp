@@ -211,7 +211,7 @@ void TStyleSheet::UseSingleThinLevel() {
   TStyleUpdate Update(Levels);
   Levels.SetLevelCount(1);
   TRelationStyle& L0 = Levels.GetLevelStyle(0);
-  L0.SetAssigned(rsaLineWidth, false);
+  L0.SetAssigned(TRelationStyleAttr::rsaLineWidth, false);
   L0.SetLineStyle(penSolidThin);
 }
 
@@ -219,7 +219,7 @@ namespace {
 // Main branches drawn tapered, two units wide.
 void SetTaperedTopLevel(TRelationStyle& L0) {
   L0.SetLineWidth(2.0f);
-  L0.SetAssigned(rsaLineWidth, true);
+  L0.SetAssigned(TRelationStyleAttr::rsaLineWidth, true);
   L0.SetLineStyle(penTapered);
 }
 }  // namespace
@@ -231,7 +231,7 @@ void TStyleSheet::UseTaperedLevels() {
   SetTaperedTopLevel(Levels.GetLevelStyle(0));
   TRelationStyle& L1 = Levels.GetLevelStyle(1);
   L1.SetLineWidth(2.0f);
-  L1.SetAssigned(rsaLineWidth, true);
+  L1.SetAssigned(TRelationStyleAttr::rsaLineWidth, true);
   L1.SetLineStyle(penSolidThick);
 }
 
@@ -241,7 +241,7 @@ void TStyleSheet::UseTaperedThinLevels() {
   Levels.SetLevelCount(2);
   SetTaperedTopLevel(Levels.GetLevelStyle(0));
   TRelationStyle& L1 = Levels.GetLevelStyle(1);
-  L1.SetAssigned(rsaLineWidth, false);
+  L1.SetAssigned(TRelationStyleAttr::rsaLineWidth, false);
   L1.SetLineStyle(penSolidThin);
 }
 

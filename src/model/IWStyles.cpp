@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Localization.h"
 #include "model/IWMindMaps.h"
@@ -207,27 +208,46 @@ std::unique_ptr<TColorScheme> MakeScheme(const TSchemeRow& Row) {
 
 // ---- Style sheets
 
-// What every built-in sheet shares: the options it follows, the choice of its scheme pair, and a
-// rebuild inside one style bracket followed by one change report.
-class TBuiltInStyleSheet : public TStyleSheet {
+class TBuiltInStyleSheet;
+using TSheetStep = void (*)(TBuiltInStyleSheet&);
+
+// One row per built-in sheet, in registration order. Setup runs once when the sheet is made; on
+// every options change the sheet takes the light or dark scheme of its pair (a row without a pair
+// keeps the scheme it was made with), then its classic or modern look.
+struct TSheetRow {
+  std::string_view Key;
+  std::string Name;
+  std::string_view SchemeKey;
+  TNodeBorderStyle Shape;
+  TRelationLineStyle LineStyle;
+  std::string_view LightScheme, DarkScheme;
+  TSheetStep Setup, ClassicLook, ModernLook;
+};
+
+// A built-in sheet: the options it follows and a rebuild from its row inside one style bracket,
+// followed by one change report.
+class TBuiltInStyleSheet final : public TStyleSheet {
  public:
-  TBuiltInStyleSheet(TStyleManager& Manager, std::string Key, std::string_view SchemeKey, TNodeBorderStyle Shape,
-                     TRelationLineStyle LineStyle, std::string Name)
-      : TStyleSheet(std::move(Key), SchemeKey, Shape, LineStyle, &Manager) {
-    SetName(std::move(Name));
+  TBuiltInStyleSheet(TStyleManager& Manager, const TSheetRow& Row)
+      : TStyleSheet(std::string(Row.Key), Row.SchemeKey, Row.Shape, Row.LineStyle, &Manager),
+        FLightScheme(Row.LightScheme),
+        FDarkScheme(Row.DarkScheme),
+        FClassicLook(Row.ClassicLook),
+        FModernLook(Row.ModernLook) {
+    SetName(Row.Name);
+    if (Row.Setup) Row.Setup(*this);
   }
 
-  void OptionsChanged() final {
+  void OptionsChanged() override {
     {
       TStyleUpdate Update(*this);
-      Rebuild();
+      if (!FLightScheme.empty()) SelectColorScheme(FLightScheme, FDarkScheme);
+      if (TSheetStep Look = IsClassic() ? FClassicLook : FModernLook) Look(*this);
     }
     GetManager().NotifyStyleSheetChanged(*this);
   }
 
- protected:
-  virtual void Rebuild() = 0;
-
+  // What the rows compose their looks of.
   bool IsDark() const { return GetManager().GetOptions().GetDarkStyles(); }
   bool IsClassic() const { return GetManager().GetOptions().GetUseClassicStyles(); }
   // The dark or light scheme of the pair; free texts take its text colour.
@@ -239,386 +259,220 @@ class TBuiltInStyleSheet : public TStyleSheet {
   void SetTopicLevelCount(int Count) { GetNodeStyle().SetLevelCount(Count); }
   void SetBorderWidth(int Level, double Width) {
     TopicLevel(Level).SetBorderWidth(Width);
-    TopicLevel(Level).SetAssigned(nsaBorderWidth, true);
+    TopicLevel(Level).SetAssigned(TNodeStyleAttr::nsaBorderWidth, true);
   }
   void SetConnectorWidth(float Width) {
     GetHierarchicalRelationStyle().SetLineWidth(Width);
-    GetHierarchicalRelationStyle().SetAssigned(rsaLineWidth, true);
+    GetHierarchicalRelationStyle().SetAssigned(TRelationStyleAttr::rsaLineWidth, true);
   }
   void SetCheckbox(TColor Color) {
     SetCheckboxColor(Color);
-    SetAssigned(msaCheckboxColor, true);
+    SetAssigned(TMapStyleAttr::msaCheckboxColor, true);
   }
+
+ private:
+  std::string_view FLightScheme, FDarkScheme;
+  TSheetStep FClassicLook, FModernLook;
 };
 
-class TClassicStyleBase : public TBuiltInStyleSheet {
- public:
-  using TBuiltInStyleSheet::TBuiltInStyleSheet;
+// ---- Looks shared by several rows
 
- protected:
-  void Rebuild() override {
-    if (IsClassic())
-      ApplyClassicLook();
-    else
-      ApplyModernLook();
-  }
-  virtual void ApplyClassicLook() {
-    SetTopicLevelCount(1);
-    TopicLevel(0).SetAssigned(nsaBorderWidth, false);
-    GetRelationStyle().SetLevelCount(1);
-    GetHierarchicalRelationStyle().SetAssigned(rsaLineWidth, false);
-    GetHierarchicalRelationStyle().SetLineStyle(penCable);
-  }
-  virtual void ApplyModernLook() {
-    SetBorderWidth(0, IsDark() ? 1.5 : 0.25);
-    UseTaperedLevels();
-  }
-};
+// One topic level without an own border width, one cable connector level.
+void ClassicLook(TBuiltInStyleSheet& S) {
+  S.SetTopicLevelCount(1);
+  S.TopicLevel(0).SetAssigned(TNodeStyleAttr::nsaBorderWidth, false);
+  S.GetRelationStyle().SetLevelCount(1);
+  S.GetHierarchicalRelationStyle().SetAssigned(TRelationStyleAttr::rsaLineWidth, false);
+  S.GetHierarchicalRelationStyle().SetLineStyle(penCable);
+}
 
-class TBrightColorsStyle final : public TClassicStyleBase {
- public:
-  explicit TBrightColorsStyle(TStyleManager& M)
-      : TClassicStyleBase(M, "system.bright-palette", "bright-palette", sbsHalfRound, penCable,
-                          Translate("style_bright_colors", "Bright Colors")) {}
+void ModernLook(TBuiltInStyleSheet& S) {
+  S.SetBorderWidth(0, S.IsDark() ? 1.5 : 0.25);
+  S.UseTaperedLevels();
+}
 
- protected:
-  void Rebuild() override {
-    SelectColorScheme("bright-palette", "bright-palette.dark");
-    TClassicStyleBase::Rebuild();
-  }
-  void ApplyModernLook() override {
-    SetBorderWidth(0, 0.25);
-    UseTaperedLevels();
-  }
-};
+void NaturalSetup(TBuiltInStyleSheet& S) {
+  S.SetConnectionStyle(mcsBaseline);
+  S.SetConnectorWidth(2.0f);
+}
 
-class TSoftColorsStyleBase : public TClassicStyleBase {
- public:
-  using TClassicStyleBase::TClassicStyleBase;
+void NaturalClassicLook(TBuiltInStyleSheet& S) {
+  S.SetTopicLevelCount(1);
+  S.TopicLevel(0).SetBorderStyle(sbsNone);
+  S.TopicLevel(0).SetBorderWidth(0);
+  S.TopicLevel(0).SetAssigned(TNodeStyleAttr::nsaBorderWidth, false);
+}
 
- protected:
-  void Rebuild() override {
-    SelectColorScheme("soft-palette", "soft-palette.dark");
-    TClassicStyleBase::Rebuild();
-  }
-};
+void NaturalModernLook(TBuiltInStyleSheet& S) {
+  S.SetTopicLevelCount(2);
+  S.TopicLevel(0).SetBorderStyle(sbsHalfRound);
+  S.SetBorderWidth(0, 3.0);
+  S.TopicLevel(1).SetBorderStyle(sbsNone);
+  S.TopicLevel(1).SetBorderWidth(0);
+  S.TopicLevel(1).SetAssigned(TNodeStyleAttr::nsaBorderWidth, false);
+}
 
-class TSoftColorsStyle final : public TSoftColorsStyleBase {
- public:
-  explicit TSoftColorsStyle(TStyleManager& M)
-      : TSoftColorsStyleBase(M, "system.soft-palette", "soft-palette", sbsHalfRound, penCable,
-                             Translate("style_soft_colors", "Soft Colors")) {}
-};
+void GrayScaleClassicLook(TBuiltInStyleSheet& S) {
+  S.SetTopicLevelCount(1);
+  S.TopicLevel(0).SetBorderStyle(sbsNone);
+  S.TopicLevel(0).SetAssigned(TNodeStyleAttr::nsaBorderWidth, false);
+  S.UseSingleThinLevel();
+}
 
-class TSoftColorsLeftRightStyle final : public TSoftColorsStyleBase {
- public:
-  explicit TSoftColorsLeftRightStyle(TStyleManager& M)
-      : TSoftColorsStyleBase(M, "system.soft-palette-left-right", "soft-palette", sbsHalfRound, penCable,
-                             Translate("style_soft_colors_left_right", "Soft Colors Left-Right")) {
-    SetConnectionStyle(mcsLeftRight);
-  }
-};
+void GrayScaleModernLook(TBuiltInStyleSheet& S) {
+  S.SetTopicLevelCount(2);
+  S.TopicLevel(0).SetBorderStyle(sbsHalfRound);
+  S.SetBorderWidth(0, 1.5);
+  S.TopicLevel(1).SetBorderStyle(sbsNone);
+  S.UseTaperedThinLevels();
+}
 
-class TColorsOnBlackStyle final : public TClassicStyleBase {
- public:
-  explicit TColorsOnBlackStyle(TStyleManager& M)
-      : TClassicStyleBase(M, "system.colors-on-black-palette", "colors-on-black", sbsHalfRound, penCable,
-                          Translate("style_colors_on_black", "Colors on Black")) {}
+void SetLeftRight(TBuiltInStyleSheet& S) {
+  S.SetConnectionStyle(mcsLeftRight);
+}
 
- protected:
-  void ApplyModernLook() override {
-    SetBorderWidth(0, 1.5);
-    UseTaperedLevels();
-  }
-};
-
-class TSpringLevelsStyle final : public TClassicStyleBase {
- public:
-  explicit TSpringLevelsStyle(TStyleManager& M)
-      : TClassicStyleBase(M, "system.spring-levels", "spring-levels", sbsDropRoundRect, penCable,
-                          Translate("style_spring_levels", "Spring Levels")) {}
-
- protected:
-  void Rebuild() override {
-    SelectColorScheme("spring-levels", "spring-levels.dark");
-    TClassicStyleBase::Rebuild();
-  }
-  void ApplyClassicLook() override {
-    TClassicStyleBase::ApplyClassicLook();
-    TopicLevel(0).SetBorderStyle(sbsDropRoundRect);
-  }
-  void ApplyModernLook() override {
-    TopicLevel(0).SetBorderStyle(sbsHalfRound);
-    TClassicStyleBase::ApplyModernLook();
-  }
-};
-
-class TAquaLevelsStyle final : public TClassicStyleBase {
- public:
-  explicit TAquaLevelsStyle(TStyleManager& M)
-      : TClassicStyleBase(M, "system.aqua-levels", "aqua-levels", sbsHalfRound, penCable,
-                          Translate("style_aqua_levels", "Aqua Levels")) {}
-
- protected:
-  void Rebuild() override {
-    SelectColorScheme("aqua-levels", "aqua-levels.dark");
-    TClassicStyleBase::Rebuild();
-  }
-  void ApplyClassicLook() override {
-    TClassicStyleBase::ApplyClassicLook();
-    TNodeStyle& L0 = TopicLevel(0);
-    L0.SetAssigned(nsaFillColor | nsaTextColor | nsaStrokeColor | nsaBorderWidth, false);
-    L0.SetFillColor(clDefault);
-    L0.SetStrokeColor(clDefault);
-    L0.SetTextColor(clDefault);
-  }
-  void ApplyModernLook() override {
-    SetTopicLevelCount(2);
-    TNodeStyle& L0 = TopicLevel(0);
-    L0.SetBorderWidth(0.25);
-    L0.SetFillColor(Web(0x186792));
-    L0.SetTextColor(IsDark() ? clDefault : Web(0xFFFFFF));
-    L0.SetAssigned(nsaFillColor | nsaTextColor | nsaBorderWidth, true);
-    TNodeStyle& L1 = TopicLevel(1);
-    L1.SetBorderStyle(sbsHalfRound);
-    SetBorderWidth(1, 0.25);
-    L1.SetFillColor(clDefault);
-    L1.SetStrokeColor(clDefault);
-    L1.SetTextColor(clDefault);
-    UseTaperedLevels();
-  }
-};
-
-class TPastelColorsStyle final : public TClassicStyleBase {
- public:
-  explicit TPastelColorsStyle(TStyleManager& M)
-      : TClassicStyleBase(M, "system.pastel-palette", "pastel-palette", sbsDropRoundRect, penDouble,
-                          Translate("style_pastel_colors", "Pastel Colors")) {}
-
- protected:
-  void Rebuild() override {
-    SelectColorScheme("pastel-palette", "pastel-palette.dark");
-    TClassicStyleBase::Rebuild();
-  }
-  void ApplyClassicLook() override {
-    TClassicStyleBase::ApplyClassicLook();
-    TopicLevel(0).SetBorderStyle(sbsDropRoundRect);
-    GetHierarchicalRelationStyle().SetLineStyle(penDouble);
-    GetCrossLinkStyle().SetLineStyle(penDashedDouble);
-  }
-  void ApplyModernLook() override {
-    TClassicStyleBase::ApplyModernLook();
-    TopicLevel(0).SetBorderWidth(0.25);
-    TopicLevel(0).SetBorderStyle(sbsHalfRound);
-    GetCrossLinkStyle().SetLineStyle(penCable);
-  }
-};
-
-class TGoldenColorsStyle final : public TClassicStyleBase {
- public:
-  explicit TGoldenColorsStyle(TStyleManager& M)
-      : TClassicStyleBase(M, "system.gold-palette", "gold-palette", sbsHalfRound, penCable,
-                          Translate("style_golden_colors", "Golden Colors")) {}
-
- protected:
-  void Rebuild() override {
-    SelectColorScheme("gold-palette", "gold-palette.dark");
-    TClassicStyleBase::Rebuild();
-  }
-  void ApplyModernLook() override {
-    SetTopicLevelCount(2);
-    TopicLevel(0).SetBorderStyle(sbsHalfRound);
-    SetBorderWidth(0, 1.5);
-    TopicLevel(1).SetBorderStyle(sbsHalfRound);
-    SetBorderWidth(1, IsDark() ? 1.5 : 0.25);
-    UseTaperedLevels();
-  }
-};
-
-class TNaturalMaterialColorsStyleBase : public TBuiltInStyleSheet {
- public:
-  TNaturalMaterialColorsStyleBase(TStyleManager& M, std::string Key, std::string_view SchemeKey, std::string Name)
-      : TBuiltInStyleSheet(M, std::move(Key), SchemeKey, sbsNone, penAutoTapered, std::move(Name)) {
-    SetConnectionStyle(mcsBaseline);
-    SetConnectorWidth(2.0f);
-  }
-
- protected:
-  void Rebuild() override {
-    if (IsClassic())
-      ApplyClassicLook();
-    else
-      ApplyModernLook();
-  }
-  void ApplyClassicLook() {
-    SetTopicLevelCount(1);
-    TopicLevel(0).SetBorderStyle(sbsNone);
-    TopicLevel(0).SetBorderWidth(0);
-    TopicLevel(0).SetAssigned(nsaBorderWidth, false);
-  }
-  void ApplyModernLook() {
-    SetTopicLevelCount(2);
-    TopicLevel(0).SetBorderStyle(sbsHalfRound);
-    SetBorderWidth(0, 3.0);
-    TopicLevel(1).SetBorderStyle(sbsNone);
-    TopicLevel(1).SetBorderWidth(0);
-    TopicLevel(1).SetAssigned(nsaBorderWidth, false);
-  }
-};
-
-class TNaturalMaterialColorsStyle final : public TNaturalMaterialColorsStyleBase {
- public:
-  explicit TNaturalMaterialColorsStyle(TStyleManager& M)
-      : TNaturalMaterialColorsStyleBase(M, "system.natural-material-colors", "material-strokes",
-                                        Translate("style_natural_colors", "Natural + Colors")) {}
-
- protected:
-  void Rebuild() override {
-    SelectColorScheme("material-strokes", "material-strokes-dark");
-    TNaturalMaterialColorsStyleBase::Rebuild();
-  }
-};
-
-class TDarkNaturalMaterialColorsStyle final : public TNaturalMaterialColorsStyleBase {
- public:
-  explicit TDarkNaturalMaterialColorsStyle(TStyleManager& M)
-      : TNaturalMaterialColorsStyleBase(M, "system.natural-material-colors.dark", "material-strokes-dark",
-                                        Translate("style_natural_colors_dark", "Natural + Colors on Black")) {}
-};
-
-class TBlueSteelStyle final : public TBuiltInStyleSheet {
- public:
-  explicit TBlueSteelStyle(TStyleManager& M)
-      : TBuiltInStyleSheet(M, "system.blue-steel", "blue-steel-colors", sbsHalfRound, penSolidThin,
-                           Translate("style_blue_steel", "Blue Steel")) {
-    SetCheckbox(Web(0x7882B4));
-    SetBorderWidth(0, 0);
-  }
-
- protected:
-  void Rebuild() override {
-    SelectColorScheme("blue-steel-colors", "blue-steel-colors.dark");
-    if (IsClassic())
-      UseSingleThinLevel();
-    else
-      UseTaperedThinLevels();
-  }
-};
-
-class TColoredCirclesStyle final : public TBuiltInStyleSheet {
- public:
-  explicit TColoredCirclesStyle(TStyleManager& M)
-      : TBuiltInStyleSheet(M, "system.colored-circles", "material-filled", sbsCircle, penAutoTapered,
-                           Translate("style_colored_circles", "Colored Circles")) {
-    SetCheckbox(Web(0x6E6E6E));
-    SetBorderWidth(0, 0.5);
-    SetConnectionStyle(mcsCentered);
-    SetConnectorWidth(2.0f);
-  }
-
- protected:
-  void Rebuild() override {
-    SelectColorScheme("material-filled", "material-filled.dark");
-    // The dark scheme keeps dark text for its light fills; free texts sit on the dark background.
-    if (IsDark()) SetTextColor(DarkText);
-  }
-};
-
-class TChartStyle final : public TBuiltInStyleSheet {
- public:
-  explicit TChartStyle(TStyleManager& M)
-      : TBuiltInStyleSheet(M, "system.basic-chart", "chart-colors", sbsRoundRect, penSolidThin,
-                           Translate("style_chart", "Chart")) {
-    for (TRelationStyle* R : {&GetHierarchicalRelationStyle(), &GetCrossLinkStyle()}) {
-      R->SetPathStyle(rpsOrtho);
-      R->SetTargetArrow(rasSingleArrow);
-    }
-  }
-
- protected:
-  void Rebuild() override {
-    TNodeStyle& L0 = TopicLevel(0);
-    if (IsClassic()) {
-      L0.SetAssigned(nsaFont | nsaBorderWidth, false);
-      GetCrossLinkStyle().SetCrossLinkLineStyle(GetLineStyle(), true);
-    } else {
-      L0.SetFontScale(1.0f);
-      L0.SetBorderWidth(IsDark() ? 0.25 : 2.0);
-      L0.SetAssigned(nsaFont | nsaBorderWidth, true);
-      GetCrossLinkStyle().SetLineStyle(penSolidThin);
-    }
-    SelectColorScheme("chart-colors", "chart-colors.dark");
-  }
-};
-
-class TGrayScaleStyleBase : public TBuiltInStyleSheet {
- public:
-  TGrayScaleStyleBase(TStyleManager& M, std::string Key, std::string Name)
-      : TBuiltInStyleSheet(M, std::move(Key), "gray-scale", sbsNone, penSolidThin, std::move(Name)) {}
-
- protected:
-  void Rebuild() override { SelectColorScheme("gray-scale", "gray-scale.dark"); }
-};
-
-class TCompactGrayScaleStyle final : public TGrayScaleStyleBase {
- public:
-  explicit TCompactGrayScaleStyle(TStyleManager& M)
-      : TGrayScaleStyleBase(M, "system.compact-gray-scale",
-                            Translate("style_compact_gray_scale", "Compact Gray Scale")) {}
-};
-
-class TGrayScaleStyle : public TGrayScaleStyleBase {
- public:
-  explicit TGrayScaleStyle(TStyleManager& M)
-      : TGrayScaleStyleBase(M, "system.gray-scale", Translate("style_gray_scale", "Gray Scale")) {}
-
- protected:
-  TGrayScaleStyle(TStyleManager& M, std::string Key, std::string Name)
-      : TGrayScaleStyleBase(M, std::move(Key), std::move(Name)) {}
-  void Rebuild() override {
-    if (IsClassic()) {
-      SetTopicLevelCount(1);
-      TopicLevel(0).SetBorderStyle(sbsNone);
-      TopicLevel(0).SetAssigned(nsaBorderWidth, false);
-      UseSingleThinLevel();
-    } else {
-      SetTopicLevelCount(2);
-      TopicLevel(0).SetBorderStyle(sbsHalfRound);
-      SetBorderWidth(0, 1.5);
-      TopicLevel(1).SetBorderStyle(sbsNone);
-      UseTaperedThinLevels();
-    }
-    TGrayScaleStyleBase::Rebuild();
-  }
-};
-
-class TNaturalGrayScaleStyle final : public TGrayScaleStyle {
- public:
-  explicit TNaturalGrayScaleStyle(TStyleManager& M)
-      : TGrayScaleStyle(M, "system.natural-gray-scale", Translate("style_natural_gray_scale", "Natural + Gray Scale")) {
-    SetConnectionStyle(mcsBaseline);
-  }
-};
-
-class TBlackAndWhiteStyle final : public TBuiltInStyleSheet {
- public:
-  explicit TBlackAndWhiteStyle(TStyleManager& M)
-      : TBuiltInStyleSheet(M, "system.black-and-white", "black-and-white", sbsDropRoundRect, penCable,
-                           Translate("style_black_and_white", "Black and White")) {}
-
- protected:
-  void Rebuild() override {
-    SelectColorScheme("black-and-white", "black-and-white.dark");
-    GetHierarchicalRelationStyle().SetLineStyle(IsClassic() ? penCable : penSolidThin);
-  }
-};
-
-// Every sheet matches the current options before anyone sees it.
-template <class T>
-void AddSheet(TStyleManager& Manager) {
-  auto Sheet = std::make_unique<T>(Manager);
-  Sheet->OptionsChanged();
-  Manager.AddStyleSheet(std::move(Sheet));
+// The rows; built when the sheets are registered, so that their names follow the language.
+std::vector<TSheetRow> SheetRows() {
+  std::vector<TSheetRow> Rows;
+  Rows.push_back({"system.bright-palette", Translate("style_bright_colors", "Bright Colors"), "bright-palette",
+                  sbsHalfRound, penCable, "bright-palette", "bright-palette.dark", nullptr, ClassicLook,
+                  [](TBuiltInStyleSheet& S) {
+                    S.SetBorderWidth(0, 0.25);
+                    S.UseTaperedLevels();
+                  }});
+  Rows.push_back({"system.soft-palette", Translate("style_soft_colors", "Soft Colors"), "soft-palette", sbsHalfRound,
+                  penCable, "soft-palette", "soft-palette.dark", nullptr, ClassicLook, ModernLook});
+  Rows.push_back({"system.natural-material-colors", Translate("style_natural_colors", "Natural + Colors"),
+                  "material-strokes", sbsNone, penAutoTapered, "material-strokes", "material-strokes-dark",
+                  NaturalSetup, NaturalClassicLook, NaturalModernLook});
+  Rows.push_back({"system.blue-steel", Translate("style_blue_steel", "Blue Steel"), "blue-steel-colors", sbsHalfRound,
+                  penSolidThin, "blue-steel-colors", "blue-steel-colors.dark",
+                  [](TBuiltInStyleSheet& S) {
+                    S.SetCheckbox(Web(0x7882B4));
+                    S.SetBorderWidth(0, 0);
+                  },
+                  [](TBuiltInStyleSheet& S) { S.UseSingleThinLevel(); },
+                  [](TBuiltInStyleSheet& S) { S.UseTaperedThinLevels(); }});
+  Rows.push_back({"system.aqua-levels", Translate("style_aqua_levels", "Aqua Levels"), "aqua-levels", sbsHalfRound,
+                  penCable, "aqua-levels", "aqua-levels.dark", nullptr,
+                  [](TBuiltInStyleSheet& S) {
+                    ClassicLook(S);
+                    TNodeStyle& L0 = S.TopicLevel(0);
+                    L0.SetAssigned(TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaTextColor |
+                                       TNodeStyleAttr::nsaStrokeColor | TNodeStyleAttr::nsaBorderWidth,
+                                   false);
+                    L0.SetFillColor(clDefault);
+                    L0.SetStrokeColor(clDefault);
+                    L0.SetTextColor(clDefault);
+                  },
+                  [](TBuiltInStyleSheet& S) {
+                    S.SetTopicLevelCount(2);
+                    TNodeStyle& L0 = S.TopicLevel(0);
+                    L0.SetBorderWidth(0.25);
+                    L0.SetFillColor(Web(0x186792));
+                    L0.SetTextColor(S.IsDark() ? clDefault : Web(0xFFFFFF));
+                    L0.SetAssigned(
+                        TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaTextColor | TNodeStyleAttr::nsaBorderWidth,
+                        true);
+                    TNodeStyle& L1 = S.TopicLevel(1);
+                    L1.SetBorderStyle(sbsHalfRound);
+                    S.SetBorderWidth(1, 0.25);
+                    L1.SetFillColor(clDefault);
+                    L1.SetStrokeColor(clDefault);
+                    L1.SetTextColor(clDefault);
+                    S.UseTaperedLevels();
+                  }});
+  Rows.push_back({"system.spring-levels", Translate("style_spring_levels", "Spring Levels"), "spring-levels",
+                  sbsDropRoundRect, penCable, "spring-levels", "spring-levels.dark", nullptr,
+                  [](TBuiltInStyleSheet& S) {
+                    ClassicLook(S);
+                    S.TopicLevel(0).SetBorderStyle(sbsDropRoundRect);
+                  },
+                  [](TBuiltInStyleSheet& S) {
+                    S.TopicLevel(0).SetBorderStyle(sbsHalfRound);
+                    ModernLook(S);
+                  }});
+  Rows.push_back({"system.compact-gray-scale", Translate("style_compact_gray_scale", "Compact Gray Scale"),
+                  "gray-scale", sbsNone, penSolidThin, "gray-scale", "gray-scale.dark", nullptr, nullptr, nullptr});
+  Rows.push_back({"system.gray-scale", Translate("style_gray_scale", "Gray Scale"), "gray-scale", sbsNone, penSolidThin,
+                  "gray-scale", "gray-scale.dark", nullptr, GrayScaleClassicLook, GrayScaleModernLook});
+  Rows.push_back({"system.natural-gray-scale", Translate("style_natural_gray_scale", "Natural + Gray Scale"),
+                  "gray-scale", sbsNone, penSolidThin, "gray-scale", "gray-scale.dark",
+                  [](TBuiltInStyleSheet& S) { S.SetConnectionStyle(mcsBaseline); }, GrayScaleClassicLook,
+                  GrayScaleModernLook});
+  Rows.push_back({"system.pastel-palette", Translate("style_pastel_colors", "Pastel Colors"), "pastel-palette",
+                  sbsDropRoundRect, penDouble, "pastel-palette", "pastel-palette.dark", nullptr,
+                  [](TBuiltInStyleSheet& S) {
+                    ClassicLook(S);
+                    S.TopicLevel(0).SetBorderStyle(sbsDropRoundRect);
+                    S.GetHierarchicalRelationStyle().SetLineStyle(penDouble);
+                    S.GetCrossLinkStyle().SetLineStyle(penDashedDouble);
+                  },
+                  [](TBuiltInStyleSheet& S) {
+                    ModernLook(S);
+                    S.TopicLevel(0).SetBorderWidth(0.25);
+                    S.TopicLevel(0).SetBorderStyle(sbsHalfRound);
+                    S.GetCrossLinkStyle().SetLineStyle(penCable);
+                  }});
+  Rows.push_back({"system.gold-palette", Translate("style_golden_colors", "Golden Colors"), "gold-palette",
+                  sbsHalfRound, penCable, "gold-palette", "gold-palette.dark", nullptr, ClassicLook,
+                  [](TBuiltInStyleSheet& S) {
+                    S.SetTopicLevelCount(2);
+                    S.TopicLevel(0).SetBorderStyle(sbsHalfRound);
+                    S.SetBorderWidth(0, 1.5);
+                    S.TopicLevel(1).SetBorderStyle(sbsHalfRound);
+                    S.SetBorderWidth(1, S.IsDark() ? 1.5 : 0.25);
+                    S.UseTaperedLevels();
+                  }});
+  // The dark scheme keeps dark text for its light fills; free texts sit on the dark background.
+  constexpr TSheetStep CirclesLook = [](TBuiltInStyleSheet& S) {
+    if (S.IsDark()) S.SetTextColor(DarkText);
+  };
+  Rows.push_back({"system.colored-circles", Translate("style_colored_circles", "Colored Circles"), "material-filled",
+                  sbsCircle, penAutoTapered, "material-filled", "material-filled.dark",
+                  [](TBuiltInStyleSheet& S) {
+                    S.SetCheckbox(Web(0x6E6E6E));
+                    S.SetBorderWidth(0, 0.5);
+                    S.SetConnectionStyle(mcsCentered);
+                    S.SetConnectorWidth(2.0f);
+                  },
+                  CirclesLook, CirclesLook});
+  Rows.push_back({"system.basic-chart", Translate("style_chart", "Chart"), "chart-colors", sbsRoundRect, penSolidThin,
+                  "chart-colors", "chart-colors.dark",
+                  [](TBuiltInStyleSheet& S) {
+                    for (TRelationStyle* R : {&S.GetHierarchicalRelationStyle(), &S.GetCrossLinkStyle()}) {
+                      R->SetPathStyle(rpsOrtho);
+                      R->SetTargetArrow(rasSingleArrow);
+                    }
+                  },
+                  [](TBuiltInStyleSheet& S) {
+                    S.TopicLevel(0).SetAssigned(TNodeStyleAttr::nsaFont | TNodeStyleAttr::nsaBorderWidth, false);
+                    S.GetCrossLinkStyle().SetCrossLinkLineStyle(S.GetLineStyle(), true);
+                  },
+                  [](TBuiltInStyleSheet& S) {
+                    TNodeStyle& L0 = S.TopicLevel(0);
+                    L0.SetFontScale(1.0f);
+                    L0.SetBorderWidth(S.IsDark() ? 0.25 : 2.0);
+                    L0.SetAssigned(TNodeStyleAttr::nsaFont | TNodeStyleAttr::nsaBorderWidth, true);
+                    S.GetCrossLinkStyle().SetLineStyle(penSolidThin);
+                  }});
+  // Made with its dark scheme, which it keeps whatever the options say.
+  Rows.push_back({"system.natural-material-colors.dark",
+                  Translate("style_natural_colors_dark", "Natural + Colors on Black"), "material-strokes-dark", sbsNone,
+                  penAutoTapered, "", "", NaturalSetup, NaturalClassicLook, NaturalModernLook});
+  Rows.push_back({"system.colors-on-black-palette", Translate("style_colors_on_black", "Colors on Black"),
+                  "colors-on-black", sbsHalfRound, penCable, "", "", nullptr, ClassicLook, [](TBuiltInStyleSheet& S) {
+                    S.SetBorderWidth(0, 1.5);
+                    S.UseTaperedLevels();
+                  }});
+  Rows.push_back({"system.black-and-white", Translate("style_black_and_white", "Black and White"), "black-and-white",
+                  sbsDropRoundRect, penCable, "black-and-white", "black-and-white.dark", nullptr,
+                  [](TBuiltInStyleSheet& S) { S.GetHierarchicalRelationStyle().SetLineStyle(penCable); },
+                  [](TBuiltInStyleSheet& S) { S.GetHierarchicalRelationStyle().SetLineStyle(penSolidThin); }});
+  Rows.push_back({"system.soft-palette-left-right", Translate("style_soft_colors_left_right", "Soft Colors Left-Right"),
+                  "soft-palette", sbsHalfRound, penCable, "soft-palette", "soft-palette.dark", SetLeftRight,
+                  ClassicLook, ModernLook});
+  return Rows;
 }
 
 }  // namespace
@@ -627,23 +481,12 @@ void RegisterBuiltInStyles(TStyleManager& Manager) {
   // Schemes first: each sheet looks its scheme up while it is made.
   for (const TSchemeRow& Row : SchemeRows) Manager.AddColorScheme(MakeScheme(Row));
 
-  AddSheet<TBrightColorsStyle>(Manager);
-  AddSheet<TSoftColorsStyle>(Manager);
-  AddSheet<TNaturalMaterialColorsStyle>(Manager);
-  AddSheet<TBlueSteelStyle>(Manager);
-  AddSheet<TAquaLevelsStyle>(Manager);
-  AddSheet<TSpringLevelsStyle>(Manager);
-  AddSheet<TCompactGrayScaleStyle>(Manager);
-  AddSheet<TGrayScaleStyle>(Manager);
-  AddSheet<TNaturalGrayScaleStyle>(Manager);
-  AddSheet<TPastelColorsStyle>(Manager);
-  AddSheet<TGoldenColorsStyle>(Manager);
-  AddSheet<TColoredCirclesStyle>(Manager);
-  AddSheet<TChartStyle>(Manager);
-  AddSheet<TDarkNaturalMaterialColorsStyle>(Manager);
-  AddSheet<TColorsOnBlackStyle>(Manager);
-  AddSheet<TBlackAndWhiteStyle>(Manager);
-  AddSheet<TSoftColorsLeftRightStyle>(Manager);
+  // Every sheet matches the current options before anyone sees it.
+  for (const TSheetRow& Row : SheetRows()) {
+    auto Sheet = std::make_unique<TBuiltInStyleSheet>(Manager, Row);
+    Sheet->OptionsChanged();
+    Manager.AddStyleSheet(std::move(Sheet));
+  }
 
   Manager.SetDefaultStyleSheetKey(DefaultStyleSheetKey);
 }

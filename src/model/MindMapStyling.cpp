@@ -17,13 +17,6 @@ float ClampFontScale(float Value) noexcept {
   return Value;
 }
 
-template <class T>
-bool Store(T& Field, T Value) {
-  if (Field == Value) return false;
-  Field = Value;
-  return true;
-}
-
 }  // namespace
 
 int FontScaleToSize(float Scale) noexcept {
@@ -77,20 +70,66 @@ void TElementStyle::SetUpdateState(bool Updating) {
   }
 }
 
+// ---- TStyleFontValue
+
+bool TStyleFontValue::SetScale(float Value) {
+  return SetOwn({ClampFontScale(Value), Styles()});
+}
+
+bool TStyleFontValue::SetStyles(TFontStyles Value) {
+  return SetOwn({Scale(), Value});
+}
+
+bool TStyleFontValue::ChangeSize(TFontStyles InheritedStyles, double Size, double InheritedSize) {
+  if (IsAssigned() && Styles() == InheritedStyles && Round(Size) == Round(InheritedSize)) return Clear();
+  bool Changed = !IsAssigned() && SetStyles(InheritedStyles);
+  Changed = SetAssigned(true) || Changed;
+  return SetScale(static_cast<float>(Size / 10)) || Changed;
+}
+
+bool TStyleFontValue::ChangeStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
+  if (StyleBit < 0 || StyleBit > 7) return false;
+  TFontStyles Result = IsAssigned() ? Styles() : InheritedStyles;
+  const auto Bit = static_cast<TFontStyles>(1u << StyleBit);
+  Result = Include ? static_cast<TFontStyles>(Result | Bit) : static_cast<TFontStyles>(Result & ~Bit);
+  return ChangeStyles(Result, InheritedStyles, InheritedSize);
+}
+
+bool TStyleFontValue::ChangeStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize) {
+  if (IsAssigned() && Styles == InheritedStyles && Size() == Round(InheritedSize)) return Clear();
+  bool Changed = (!IsAssigned() || Scale() == 0) && SetScale(static_cast<float>(InheritedSize / 10));
+  Changed = SetAssigned(true) || Changed;
+  return SetStyles(Styles) || Changed;
+}
+
+namespace {
+
+template <class TStyle>
+TStyleFontInfo FontInfoOf(const TStyle& Style) {
+  TStyleFontInfo Info;
+  Info.Align = Style.GetAlign();
+  Info.FontDefined = Style.IsFontDefined();
+  Info.FontSize = static_cast<float>(Style.GetFontSize());
+  Info.FontStyles = Style.GetFontStyles();
+  return Info;
+}
+
+}  // namespace
+
 // ---- TNodeStyle
 
 TNodeStyle::TNodeStyle(TNodeStyleBase* Parent) : FParent(Parent) {}
 
 TStyleTextAlign TNodeStyle::GetAlignForLevel(int L) const {
-  return IsAssigned(nsaAlign) || !FParent ? FAlign : FParent->GetAlignForLevel(L);
+  return FAlign.Effective(FParent, &TNodeStyleBase::GetAlignForLevel, L);
 }
 
 TNodeBorderStyle TNodeStyle::GetBorderStyleForLevel(int L) const {
-  return IsAssigned(nsaShape) || !FParent ? FBorderStyle : FParent->GetBorderStyleForLevel(L);
+  return FBorderStyle.Effective(FParent, &TNodeStyleBase::GetBorderStyleForLevel, L);
 }
 
 double TNodeStyle::GetBorderWidthForLevel(int L) const {
-  if (IsAssigned(nsaBorderWidth)) return FBorderWidth;
+  if (FBorderWidth.IsAssigned()) return FBorderWidth.Own();
   if (FParent) return FParent->GetBorderWidthForLevel(L);
   switch (FLevel) {
     case 0:
@@ -103,100 +142,70 @@ double TNodeStyle::GetBorderWidthForLevel(int L) const {
 }
 
 TColor TNodeStyle::GetFillColorForLevel(int L) const {
-  return IsAssigned(nsaFillColor) || !FParent ? FFillColor : FParent->GetFillColorForLevel(L);
+  return FFillColor.Effective(FParent, &TNodeStyleBase::GetFillColorForLevel, L);
 }
 
 float TNodeStyle::GetFontScaleForLevel(int L) const {
-  return IsAssigned(nsaFont) || !FParent ? FFontScale : FParent->GetFontScaleForLevel(L);
+  return FFont.IsAssigned() || !FParent ? FFont.Scale() : FParent->GetFontScaleForLevel(L);
 }
 
 TFontStyles TNodeStyle::GetFontStylesForLevel(int L) const {
-  return IsAssigned(nsaFont) || !FParent ? FFontStyles : FParent->GetFontStylesForLevel(L);
+  return FFont.IsAssigned() || !FParent ? FFont.Styles() : FParent->GetFontStylesForLevel(L);
 }
 
 TColor TNodeStyle::GetStrokeColorForLevel(int L) const {
-  return IsAssigned(nsaStrokeColor) || !FParent ? FStrokeColor : FParent->GetStrokeColorForLevel(L);
+  return FStrokeColor.Effective(FParent, &TNodeStyleBase::GetStrokeColorForLevel, L);
 }
 
 TBorderStrokeStyle TNodeStyle::GetStrokeStyleForLevel(int L) const {
-  return IsAssigned(nsaStrokeStyle) || !FParent ? FStrokeStyle : FParent->GetStrokeStyleForLevel(L);
+  return FStrokeStyle.Effective(FParent, &TNodeStyleBase::GetStrokeStyleForLevel, L);
 }
 
 TColor TNodeStyle::GetTextColorForLevel(int L) const {
-  return IsAssigned(nsaTextColor) || !FParent ? FTextColor : FParent->GetTextColorForLevel(L);
+  return FTextColor.Effective(FParent, &TNodeStyleBase::GetTextColorForLevel, L);
 }
 
-bool TNodeStyle::IsDefinedForLevel(uint32_t Mask, int L) const {
-  return IsAssigned(Mask) || (FParent && FParent->IsDefinedForLevel(Mask, L));
+bool TNodeStyle::IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const {
+  return IsAssigned(Attrs) || (FParent && FParent->IsDefinedForLevel(Attrs, L));
 }
 
 double TNodeStyle::GetMinWidth() const {
-  return IsAssigned(nsaMinWidth) ? FMinWidth : 0;
+  return FMinWidth.IsAssigned() ? FMinWidth.Own() : 0;
 }
 
 double TNodeStyle::GetMinHeight() const {
-  return IsAssigned(nsaMinHeight) ? FMinHeight : 0;
+  return FMinHeight.IsAssigned() ? FMinHeight.Own() : 0;
 }
 
-void TNodeStyle::GetFontInfo(TStyleFontInfo& Info) const {
-  Info.Align = GetAlign();
-  Info.FontDefined = IsFontDefined();
-  Info.FontSize = static_cast<float>(GetFontSize());
-  Info.FontStyles = GetFontStyles();
+TStyleFontInfo TNodeStyle::GetFontInfo() const {
+  return FontInfoOf(*this);
 }
 
-bool TNodeStyle::GetParentFont(TFontStyles& Styles, int& Size) const {
-  if (!FParent || !FParent->IsDefinedForLevel(nsaFont, FLevel)) return false;
-  Styles = FParent->GetFontStylesForLevel(FLevel);
-  Size = FontScaleToSize(FParent->GetFontScaleForLevel(FLevel));
-  return true;
+std::optional<TParentFont> TNodeStyle::GetParentFont() const {
+  if (!FParent || !FParent->IsDefinedForLevel(TNodeStyleAttr::nsaFont, FLevel)) return std::nullopt;
+  return TParentFont{FParent->GetFontStylesForLevel(FLevel), FontScaleToSize(FParent->GetFontScaleForLevel(FLevel))};
 }
 
-void TNodeStyle::SetAlign(TStyleTextAlign Value) {
-  if (Store(FAlign, Value)) Changed();
+TNodeStyleAttrs TNodeStyle::GetAssignedFlags() const {
+  return AssignedAttrs<TNodeStyleAttr>(Values(*this));
 }
-void TNodeStyle::SetBorderStyle(TNodeBorderStyle Value) {
-  if (Store(FBorderStyle, Value)) Changed();
+
+void TNodeStyle::SetAssignedFlags(TNodeStyleAttrs Attrs) {
+  ChangedIf(SetAssignedAttrs(Values(*this), Attrs));
 }
-void TNodeStyle::SetBorderWidth(double Value) {
-  if (Store(FBorderWidth, Value)) Changed();
+
+void TNodeStyle::SetAssigned(TNodeStyleAttrs Attrs, bool Value) {
+  ChangedIf(SetAttrsAssigned(Values(*this), Attrs, Value));
 }
-void TNodeStyle::SetAssignedFlags(uint32_t Value) {
-  if (Store(FAssignedFlags, Value)) Changed();
-}
-void TNodeStyle::SetFillColor(TColor Value) {
-  if (Store(FFillColor, Value)) Changed();
-}
-void TNodeStyle::SetFontScale(float Value) {
-  if (Store(FFontScale, ClampFontScale(Value))) Changed();
-}
-void TNodeStyle::SetFontStyles(TFontStyles Value) {
-  if (Store(FFontStyles, Value)) Changed();
-}
+
 void TNodeStyle::SetLevel(int Value) {
-  if (Store(FLevel, Value)) Changed();
-}
-void TNodeStyle::SetMinHeight(double Value) {
-  if (Store(FMinHeight, Value)) Changed();
-}
-void TNodeStyle::SetMinWidth(double Value) {
-  if (Store(FMinWidth, Value)) Changed();
-}
-void TNodeStyle::SetStrokeColor(TColor Value) {
-  if (Store(FStrokeColor, Value)) Changed();
-}
-void TNodeStyle::SetStrokeStyle(TBorderStrokeStyle Value) {
-  if (Store(FStrokeStyle, Value)) Changed();
-}
-void TNodeStyle::SetTextColor(TColor Value) {
-  if (Store(FTextColor, Value)) Changed();
-}
-
-void TNodeStyle::SetAssigned(uint32_t Mask, bool Value) {
-  SetAssignedFlags(Value ? FAssignedFlags | Mask : FAssignedFlags & ~Mask);
+  if (FLevel == Value) return;
+  FLevel = Value;
+  Changed();
 }
 
 void TNodeStyle::ClearColorValues() {
+  using enum TNodeStyleAttr;
   SetAssigned(nsaFillColor | nsaTextColor | nsaStrokeColor | nsaStrokeStyle, false);
 }
 
@@ -204,7 +213,7 @@ void TNodeStyle::Assign(const TNodeStyleBase& Source) {
   const auto* Src = dynamic_cast<const TNodeStyle*>(&Source);
   if (!Src || Src == this) return;
   TStyleUpdate Update(*this);
-  SetAssignedFlags(Src->FAssignedFlags);
+  SetAssignedFlags(Src->GetAssignedFlags());
   SetAlign(Src->GetAlign());
   SetBorderStyle(Src->GetBorderStyle());
   SetBorderWidth(Src->GetBorderWidth());
@@ -220,27 +229,28 @@ void TNodeStyle::Assign(const TNodeStyleBase& Source) {
 
 void TNodeStyle::Merge(const TNodeStyle& Source) {
   if (&Source == this) return;
+  using enum TNodeStyleAttr;
   TStyleUpdate Update(*this);
-  const uint32_t Bits = Source.FAssignedFlags;
-  SetAssignedFlags(FAssignedFlags | Bits);
-  if (Bits & nsaFillColor) SetFillColor(Source.GetFillColor());
-  if (Bits & nsaTextColor) SetTextColor(Source.GetTextColor());
-  if (Bits & nsaAlign) SetAlign(Source.GetAlign());
-  if (Bits & nsaFont) {
+  const TNodeStyleAttrs Bits = Source.GetAssignedFlags();
+  SetAssigned(Bits, true);
+  if (Bits.Contains(nsaFillColor)) SetFillColor(Source.GetFillColor());
+  if (Bits.Contains(nsaTextColor)) SetTextColor(Source.GetTextColor());
+  if (Bits.Contains(nsaAlign)) SetAlign(Source.GetAlign());
+  if (Bits.Contains(nsaFont)) {
     SetFontStyles(Source.GetFontStyles());
     SetFontScale(Source.GetFontScale());
   }
-  if (Bits & nsaStrokeColor) SetStrokeColor(Source.GetStrokeColor());
-  if (Bits & nsaShape) SetBorderStyle(Source.GetBorderStyle());
-  if (Bits & nsaBorderWidth) SetBorderWidth(Source.GetBorderWidth());
-  if (Bits & nsaStrokeStyle) SetStrokeStyle(Source.GetStrokeStyle());
-  if (Bits & nsaMinWidth) SetMinWidth(Source.GetMinWidth());
-  if (Bits & nsaMinHeight) SetMinHeight(Source.GetMinHeight());
+  if (Bits.Contains(nsaStrokeColor)) SetStrokeColor(Source.GetStrokeColor());
+  if (Bits.Contains(nsaShape)) SetBorderStyle(Source.GetBorderStyle());
+  if (Bits.Contains(nsaBorderWidth)) SetBorderWidth(Source.GetBorderWidth());
+  if (Bits.Contains(nsaStrokeStyle)) SetStrokeStyle(Source.GetStrokeStyle());
+  if (Bits.Contains(nsaMinWidth)) SetMinWidth(Source.GetMinWidth());
+  if (Bits.Contains(nsaMinHeight)) SetMinHeight(Source.GetMinHeight());
 }
 
 void TNodeStyle::Clear() {
   TStyleUpdate Update(*this);
-  SetAssignedFlags(0);
+  SetAssignedFlags({});
   SetAlign(staAuto);
   SetBorderStyle(sbsDropRoundRect);
   SetBorderWidth(0);
@@ -254,189 +264,83 @@ void TNodeStyle::Clear() {
   SetMinHeight(0);
 }
 
-template <class TValue, class TGetter, class TSetter>
-void TNodeStyle::ChangeValue(uint32_t Bit, TValue Value, TGetter ParentValue, TSetter Setter) {
-  if (IsAssigned(Bit) && FParent && ParentValue() == Value) {
-    SetAssigned(Bit, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  SetAssigned(Bit, true);
-  (this->*Setter)(Value);
+// A value equal to the parent's returns to inheritance when it was assigned; else it is assigned.
+template <class T, class TGetter>
+void TNodeStyle::ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter) {
+  if (Value.IsAssigned() && FParent && (FParent->*ParentGetter)(FLevel) == NewValue)
+    ChangedIf(Value.Clear());
+  else
+    ChangedIf(Value.Set(NewValue));
 }
 
 void TNodeStyle::ChangeAlign(TStyleTextAlign Value) {
-  ChangeValue(
-      nsaAlign, Value, [&] { return FParent->GetAlignForLevel(FLevel); }, &TNodeStyle::SetAlign);
+  ChangeValue(FAlign, Value, &TNodeStyleBase::GetAlignForLevel);
 }
 
 void TNodeStyle::ChangeBorderStyle(TNodeBorderStyle Value) {
-  ChangeValue(
-      nsaShape, Value, [&] { return FParent->GetBorderStyleForLevel(FLevel); }, &TNodeStyle::SetBorderStyle);
+  ChangeValue(FBorderStyle, Value, &TNodeStyleBase::GetBorderStyleForLevel);
 }
 
 void TNodeStyle::ChangeStrokeStyle(TBorderStrokeStyle Value) {
-  ChangeValue(
-      nsaStrokeStyle, Value, [&] { return FParent->GetStrokeStyleForLevel(FLevel); }, &TNodeStyle::SetStrokeStyle);
+  ChangeValue(FStrokeStyle, Value, &TNodeStyleBase::GetStrokeStyleForLevel);
 }
 
 void TNodeStyle::ChangeBorderWidth(double Width) {
   TStyleUpdate Update(*this);
-  SetAssigned(nsaBorderWidth, true);
-  SetBorderWidth(Width);
+  ChangedIf(FBorderWidth.Set(Width));
   // A box without a shape cannot show a border: a visible width brings the default box back.
-  if (GetBorderWidth() > 0 && GetBorderStyle() == sbsNone) {
-    SetAssigned(nsaShape, true);
-    SetBorderStyle(sbsRoundRect);
-  }
+  if (GetBorderWidth() > 0 && GetBorderStyle() == sbsNone) ChangedIf(FBorderStyle.Set(sbsRoundRect));
 }
 
 void TNodeStyle::ChangeMinWidth(double Width) {
-  if (Width == 0) {
-    SetAssigned(nsaMinWidth, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  SetAssigned(nsaMinWidth, true);
-  SetMinWidth(Width);
+  ChangedIf(Width == 0 ? FMinWidth.Clear() : FMinWidth.Set(Width));
 }
 
 void TNodeStyle::ChangeMinHeight(double Height) {
-  if (Height == 0) {
-    SetAssigned(nsaMinHeight, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  SetAssigned(nsaMinHeight, true);
-  SetMinHeight(Height);
+  ChangedIf(Height == 0 ? FMinHeight.Clear() : FMinHeight.Set(Height));
 }
 
 void TNodeStyle::ChangeFontSize(TFontStyles InheritedStyles, double Size, double InheritedSize) {
-  if (IsAssigned(nsaFont) && GetFontStyles() == InheritedStyles && Round(Size) == Round(InheritedSize)) {
-    SetAssigned(nsaFont, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  if (!IsAssigned(nsaFont)) SetFontStyles(InheritedStyles);
-  SetAssigned(nsaFont, true);
-  SetFontSize(Size);
-}
-
-void TNodeStyle::ApplyFontResult(TFontStyles Result, TFontStyles InheritedStyles, double InheritedSize) {
-  if (IsAssigned(nsaFont) && Result == InheritedStyles && GetFontSize() == Round(InheritedSize)) {
-    SetAssigned(nsaFont, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  if (!IsAssigned(nsaFont) || FFontScale == 0) SetFontSize(InheritedSize);
-  SetAssigned(nsaFont, true);
-  SetFontStyles(Result);
+  ChangedIf(FFont.ChangeSize(InheritedStyles, Size, InheritedSize));
 }
 
 void TNodeStyle::ChangeFontStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
-  if (StyleBit < 0 || StyleBit > 7) return;
-  TFontStyles Result = IsAssigned(nsaFont) ? GetFontStyles() : InheritedStyles;
-  const auto Bit = static_cast<TFontStyles>(1u << StyleBit);
-  Result = Include ? static_cast<TFontStyles>(Result | Bit) : static_cast<TFontStyles>(Result & ~Bit);
-  ApplyFontResult(Result, InheritedStyles, InheritedSize);
+  ChangedIf(FFont.ChangeStyle(StyleBit, Include, InheritedStyles, InheritedSize));
 }
 
 void TNodeStyle::ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize) {
-  ApplyFontResult(Styles, InheritedStyles, InheritedSize);
+  ChangedIf(FFont.ChangeStyles(Styles, InheritedStyles, InheritedSize));
 }
 
 // ---- TTextStyle
 
 TTextStyle::TTextStyle(TTextStyle* Parent) : FParent(Parent) {}
 
-// The parent chains of free-text styles are short (element, map, sheet); walking them keeps the
-// getters free of recursion all the same.
-TStyleTextAlign TTextStyle::GetAlign() const {
-  const TTextStyle* S = this;
-  while (!S->IsAssigned(tsaAlign) && S->FParent) S = S->FParent;
-  return S->FAlign;
+TStyleFontInfo TTextStyle::GetFontInfo() const {
+  return FontInfoOf(*this);
 }
 
-TTextCalloutStyle TTextStyle::GetCallout() const {
-  const TTextStyle* S = this;
-  while (!S->IsAssigned(tsaCallout) && S->FParent) S = S->FParent;
-  return S->FCallout;
+std::optional<TParentFont> TTextStyle::GetParentFont() const {
+  if (!FParent || !FParent->IsFontDefined()) return std::nullopt;
+  return TParentFont{FParent->GetFontStyles(), FParent->GetFontSize()};
 }
 
-TColor TTextStyle::GetFillColor() const {
-  const TTextStyle* S = this;
-  while (!S->IsAssigned(tsaFillColor) && S->FParent) S = S->FParent;
-  return S->FFillColor;
+TTextStyleAttrs TTextStyle::GetAssignedFlags() const {
+  return AssignedAttrs<TTextStyleAttr>(Values(*this));
 }
 
-TColor TTextStyle::GetTextColor() const {
-  const TTextStyle* S = this;
-  while (!S->IsAssigned(tsaTextColor) && S->FParent) S = S->FParent;
-  return S->FTextColor;
+void TTextStyle::SetAssignedFlags(TTextStyleAttrs Attrs) {
+  ChangedIf(SetAssignedAttrs(Values(*this), Attrs));
 }
 
-float TTextStyle::GetFontScale() const {
-  const TTextStyle* S = this;
-  while (!S->IsAssigned(tsaFont) && S->FParent) S = S->FParent;
-  return S->FFontScale;
-}
-
-TFontStyles TTextStyle::GetFontStyles() const {
-  const TTextStyle* S = this;
-  while (!S->IsAssigned(tsaFont) && S->FParent) S = S->FParent;
-  return S->FFontStyles;
-}
-
-bool TTextStyle::IsDefined(uint32_t Mask) const {
-  for (const TTextStyle* S = this; S; S = S->FParent)
-    if (S->IsAssigned(Mask)) return true;
-  return false;
-}
-
-void TTextStyle::GetFontInfo(TStyleFontInfo& Info) const {
-  Info.Align = GetAlign();
-  Info.FontDefined = IsFontDefined();
-  Info.FontSize = static_cast<float>(GetFontSize());
-  Info.FontStyles = GetFontStyles();
-}
-
-bool TTextStyle::GetParentFont(TFontStyles& Styles, int& Size) const {
-  if (!FParent || !FParent->IsFontDefined()) return false;
-  Styles = FParent->GetFontStyles();
-  Size = FParent->GetFontSize();
-  return true;
-}
-
-void TTextStyle::SetAlign(TStyleTextAlign Value) {
-  if (Store(FAlign, Value)) Changed();
-}
-void TTextStyle::SetCallout(TTextCalloutStyle Value) {
-  if (Store(FCallout, Value)) Changed();
-}
-void TTextStyle::SetAssignedFlags(uint32_t Value) {
-  if (Store(FAssignedFlags, Value)) Changed();
-}
-void TTextStyle::SetFillColor(TColor Value) {
-  if (Store(FFillColor, Value)) Changed();
-}
-void TTextStyle::SetFontScale(float Value) {
-  if (Store(FFontScale, ClampFontScale(Value))) Changed();
-}
-void TTextStyle::SetFontStyles(TFontStyles Value) {
-  if (Store(FFontStyles, Value)) Changed();
-}
-void TTextStyle::SetTextColor(TColor Value) {
-  if (Store(FTextColor, Value)) Changed();
-}
-
-void TTextStyle::SetAssigned(uint32_t Mask, bool Value) {
-  SetAssignedFlags(Value ? FAssignedFlags | Mask : FAssignedFlags & ~Mask);
+void TTextStyle::SetAssigned(TTextStyleAttrs Attrs, bool Value) {
+  ChangedIf(SetAttrsAssigned(Values(*this), Attrs, Value));
 }
 
 void TTextStyle::Assign(const TTextStyle& Source) {
   if (&Source == this) return;
   TStyleUpdate Update(*this);
-  SetAssignedFlags(Source.FAssignedFlags);
+  SetAssignedFlags(Source.GetAssignedFlags());
   SetAlign(Source.GetAlign());
   SetCallout(Source.GetCallout());
   SetFillColor(Source.GetFillColor());
@@ -447,22 +351,23 @@ void TTextStyle::Assign(const TTextStyle& Source) {
 
 void TTextStyle::Merge(const TTextStyle& Source) {
   if (&Source == this) return;
+  using enum TTextStyleAttr;
   TStyleUpdate Update(*this);
-  const uint32_t Bits = Source.FAssignedFlags;
-  SetAssignedFlags(FAssignedFlags | Bits);
-  if (Bits & tsaFillColor) SetFillColor(Source.GetFillColor());
-  if (Bits & tsaTextColor) SetTextColor(Source.GetTextColor());
-  if (Bits & tsaAlign) SetAlign(Source.GetAlign());
-  if (Bits & tsaFont) {
+  const TTextStyleAttrs Bits = Source.GetAssignedFlags();
+  SetAssigned(Bits, true);
+  if (Bits.Contains(tsaFillColor)) SetFillColor(Source.GetFillColor());
+  if (Bits.Contains(tsaTextColor)) SetTextColor(Source.GetTextColor());
+  if (Bits.Contains(tsaAlign)) SetAlign(Source.GetAlign());
+  if (Bits.Contains(tsaFont)) {
     SetFontStyles(Source.GetFontStyles());
     SetFontScale(Source.GetFontScale());
   }
-  if (Bits & tsaCallout) SetCallout(Source.GetCallout());
+  if (Bits.Contains(tsaCallout)) SetCallout(Source.GetCallout());
 }
 
 void TTextStyle::Clear() {
   TStyleUpdate Update(*this);
-  SetAssignedFlags(0);
+  SetAssignedFlags({});
   SetAlign(staAuto);
   SetCallout(tcsNone);
   SetFillColor(clDefault);
@@ -471,126 +376,86 @@ void TTextStyle::Clear() {
   SetFontStyles(0);
 }
 
+template <class T, class TGetter>
+void TTextStyle::ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter) {
+  if (Value.IsAssigned() && FParent && (FParent->*ParentGetter)() == NewValue)
+    ChangedIf(Value.Clear());
+  else
+    ChangedIf(Value.Set(NewValue));
+}
+
 void TTextStyle::ChangeAlign(TStyleTextAlign Value) {
-  if (IsAssigned(tsaAlign) && FParent && FParent->GetAlign() == Value) {
-    SetAssigned(tsaAlign, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  SetAssigned(tsaAlign, true);
-  SetAlign(Value);
+  ChangeValue(FAlign, Value, &TTextStyle::GetAlign);
 }
 
 void TTextStyle::ChangeCallout(TTextCalloutStyle Value) {
-  if (IsAssigned(tsaCallout) && FParent && FParent->GetCallout() == Value) {
-    SetAssigned(tsaCallout, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  SetAssigned(tsaCallout, true);
-  SetCallout(Value);
+  ChangeValue(FCallout, Value, &TTextStyle::GetCallout);
 }
 
 void TTextStyle::ChangeFontSize(TFontStyles InheritedStyles, double Size, double InheritedSize) {
-  if (IsAssigned(tsaFont) && GetFontStyles() == InheritedStyles && Round(Size) == Round(InheritedSize)) {
-    SetAssigned(tsaFont, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  if (!IsAssigned(tsaFont)) SetFontStyles(InheritedStyles);
-  SetAssigned(tsaFont, true);
-  SetFontSize(Size);
-}
-
-void TTextStyle::ApplyFontResult(TFontStyles Result, TFontStyles InheritedStyles, double InheritedSize) {
-  if (IsAssigned(tsaFont) && Result == InheritedStyles && GetFontSize() == Round(InheritedSize)) {
-    SetAssigned(tsaFont, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  if (!IsAssigned(tsaFont) || FFontScale == 0) SetFontSize(InheritedSize);
-  SetAssigned(tsaFont, true);
-  SetFontStyles(Result);
+  ChangedIf(FFont.ChangeSize(InheritedStyles, Size, InheritedSize));
 }
 
 void TTextStyle::ChangeFontStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
-  if (StyleBit < 0 || StyleBit > 7) return;
-  TFontStyles Result = IsAssigned(tsaFont) ? GetFontStyles() : InheritedStyles;
-  const auto Bit = static_cast<TFontStyles>(1u << StyleBit);
-  Result = Include ? static_cast<TFontStyles>(Result | Bit) : static_cast<TFontStyles>(Result & ~Bit);
-  ApplyFontResult(Result, InheritedStyles, InheritedSize);
+  ChangedIf(FFont.ChangeStyle(StyleBit, Include, InheritedStyles, InheritedSize));
 }
 
 void TTextStyle::ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize) {
-  ApplyFontResult(Styles, InheritedStyles, InheritedSize);
+  ChangedIf(FFont.ChangeStyles(Styles, InheritedStyles, InheritedSize));
 }
 
 // ---- TRelationStyle
 
 TRelationStyle::TRelationStyle(TRelationStyleBase* Parent) : FParent(Parent) {}
 
-bool TRelationStyle::IsAssigned(int Index) const noexcept {
-  return Index >= 0 && Index <= 7 && (FAssignedFlags & (1u << Index)) != 0;
-}
-
 TColor TRelationStyle::GetColorForLevel(int L) const {
-  return IsAssigned(rsaColor) || !FParent ? FColor : FParent->GetColorForLevel(L);
+  return FColor.Effective(FParent, &TRelationStyleBase::GetColorForLevel, L);
 }
 
 TRelationLineStyle TRelationStyle::GetLineStyleForLevel(int L) const {
-  return IsAssigned(rsaLineStyle) || !FParent ? FLineStyle : FParent->GetLineStyleForLevel(L);
+  return FLineStyle.Effective(FParent, &TRelationStyleBase::GetLineStyleForLevel, L);
 }
 
 float TRelationStyle::GetLineWidthForLevel(int L) const {
-  if (IsAssigned(rsaLineWidth)) return FLineWidth;
+  if (FLineWidth.IsAssigned()) return FLineWidth.Own();
   if (FParent) return FParent->GetLineWidthForLevel(L);
-  return DefaultRelationLineWidth(FLineStyle);
+  return DefaultRelationLineWidth(FLineStyle.Own());
 }
 
 TRelationPathStyle TRelationStyle::GetPathStyleForLevel(int L) const {
-  return IsAssigned(rsaPathStyle) || !FParent ? FPathStyle : FParent->GetPathStyleForLevel(L);
+  return FPathStyle.Effective(FParent, &TRelationStyleBase::GetPathStyleForLevel, L);
 }
 
 TRelationArrowStyle TRelationStyle::GetSourceArrowForLevel(int L) const {
-  return IsAssigned(rsaSourceArrow) || !FParent ? FSourceArrow : FParent->GetSourceArrowForLevel(L);
+  return FSourceArrow.Effective(FParent, &TRelationStyleBase::GetSourceArrowForLevel, L);
 }
 
 TRelationArrowStyle TRelationStyle::GetTargetArrowForLevel(int L) const {
-  return IsAssigned(rsaTargetArrow) || !FParent ? FTargetArrow : FParent->GetTargetArrowForLevel(L);
+  return FTargetArrow.Effective(FParent, &TRelationStyleBase::GetTargetArrowForLevel, L);
 }
 
-void TRelationStyle::SetColor(TColor Value) {
-  if (Store(FColor, Value)) Changed();
+TRelationStyleAttrs TRelationStyle::GetAssignedFlags() const {
+  return AssignedAttrs<TRelationStyleAttr>(Values(*this));
 }
-void TRelationStyle::SetAssignedFlags(uint8_t Value) {
-  if (Store(FAssignedFlags, Value)) Changed();
+
+void TRelationStyle::SetAssignedFlags(TRelationStyleAttrs Attrs) {
+  ChangedIf(SetAssignedAttrs(Values(*this), Attrs));
 }
+
+void TRelationStyle::SetAssigned(TRelationStyleAttrs Attrs, bool Value) {
+  ChangedIf(SetAttrsAssigned(Values(*this), Attrs, Value));
+}
+
 void TRelationStyle::SetLevel(int Value) {
-  if (Store(FLevel, Value)) Changed();
-}
-void TRelationStyle::SetLineStyle(TRelationLineStyle Value) {
-  if (Store(FLineStyle, Value)) Changed();
-}
-void TRelationStyle::SetLineWidth(float Value) {
-  if (Store(FLineWidth, Value)) Changed();
-}
-void TRelationStyle::SetParent(TRelationStyleBase* Value) {
-  if (Store(FParent, Value)) Changed();
-}
-void TRelationStyle::SetPathStyle(TRelationPathStyle Value) {
-  if (Store(FPathStyle, Value)) Changed();
-}
-void TRelationStyle::SetSourceArrow(TRelationArrowStyle Value) {
-  if (Store(FSourceArrow, Value)) Changed();
-}
-void TRelationStyle::SetTargetArrow(TRelationArrowStyle Value) {
-  if (Store(FTargetArrow, Value)) Changed();
+  if (FLevel == Value) return;
+  FLevel = Value;
+  Changed();
 }
 
-void TRelationStyle::SetAssigned(int Index, bool Value) {
-  if (Index < 0 || Index > 7) return;
-  const auto Bit = static_cast<uint8_t>(1u << Index);
-  SetAssignedFlags(Value ? static_cast<uint8_t>(FAssignedFlags | Bit) : static_cast<uint8_t>(FAssignedFlags & ~Bit));
+void TRelationStyle::SetParent(TRelationStyleBase* Value) {
+  if (FParent == Value) return;
+  FParent = Value;
+  Changed();
 }
 
 void TRelationStyle::SetChildLevel(int ChildLevel) {
@@ -626,7 +491,7 @@ void TRelationStyle::Assign(const TRelationStyleBase& Source) {
   const auto* Src = dynamic_cast<const TRelationStyle*>(&Source);
   if (!Src || Src == this) return;
   TStyleUpdate Update(*this);
-  SetAssignedFlags(Src->FAssignedFlags);
+  SetAssignedFlags(Src->GetAssignedFlags());
   SetLineStyle(Src->GetLineStyle());
   SetLineWidth(Src->GetLineWidth());
   SetPathStyle(Src->GetPathStyle());
@@ -637,63 +502,54 @@ void TRelationStyle::Assign(const TRelationStyleBase& Source) {
 
 void TRelationStyle::Merge(const TRelationStyle& Source) {
   if (&Source == this) return;
+  using enum TRelationStyleAttr;
   TStyleUpdate Update(*this);
-  const uint8_t Bits = Source.FAssignedFlags;
-  SetAssignedFlags(static_cast<uint8_t>(FAssignedFlags | Bits));
-  if (Source.IsAssigned(rsaLineStyle)) SetLineStyle(Source.GetLineStyle());
-  if (Source.IsAssigned(rsaLineWidth)) SetLineWidth(Source.GetLineWidth());
-  if (Source.IsAssigned(rsaPathStyle)) SetPathStyle(Source.GetPathStyle());
-  if (Source.IsAssigned(rsaSourceArrow)) SetSourceArrow(Source.GetSourceArrow());
-  if (Source.IsAssigned(rsaTargetArrow)) SetTargetArrow(Source.GetTargetArrow());
-  if (Source.IsAssigned(rsaColor)) SetColor(Source.GetColor());
+  const TRelationStyleAttrs Bits = Source.GetAssignedFlags();
+  SetAssigned(Bits, true);
+  if (Bits.Contains(rsaLineStyle)) SetLineStyle(Source.GetLineStyle());
+  if (Bits.Contains(rsaLineWidth)) SetLineWidth(Source.GetLineWidth());
+  if (Bits.Contains(rsaPathStyle)) SetPathStyle(Source.GetPathStyle());
+  if (Bits.Contains(rsaSourceArrow)) SetSourceArrow(Source.GetSourceArrow());
+  if (Bits.Contains(rsaTargetArrow)) SetTargetArrow(Source.GetTargetArrow());
+  if (Bits.Contains(rsaColor)) SetColor(Source.GetColor());
 }
 
 void TRelationStyle::Clear() {
   // Written directly: clearing a relation style reports no change.
-  FColor = clDefault;
-  FAssignedFlags = 0;
-  FLineStyle = penCable;
-  FLineWidth = 0;
-  FPathStyle = rpsBezier;
-  FSourceArrow = rasNone;
-  FTargetArrow = rasNone;
+  FColor = TStyleValue<TColor>(clDefault);
+  FLineStyle = TStyleValue<TRelationLineStyle>(penCable);
+  FLineWidth = TStyleValue<float>(0);
+  FPathStyle = TStyleValue<TRelationPathStyle>(rpsBezier);
+  FSourceArrow = TStyleValue<TRelationArrowStyle>(rasNone);
+  FTargetArrow = TStyleValue<TRelationArrowStyle>(rasNone);
 }
 
-template <class TValue, class TGetter, class TSetter>
-void TRelationStyle::ChangeValue(int Index, TValue Value, TGetter ParentValue, TSetter Setter) {
-  if (IsAssigned(Index) && FParent && ParentValue() == Value) {
-    SetAssigned(Index, false);
-    return;
-  }
-  TStyleUpdate Update(*this);
-  SetAssigned(Index, true);
-  (this->*Setter)(Value);
+template <class T, class TGetter>
+void TRelationStyle::ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter) {
+  if (Value.IsAssigned() && FParent && (FParent->*ParentGetter)(FLevel) == NewValue)
+    ChangedIf(Value.Clear());
+  else
+    ChangedIf(Value.Set(NewValue));
 }
 
 void TRelationStyle::ChangeLineStyle(TRelationLineStyle Value) {
-  ChangeValue(
-      rsaLineStyle, Value, [&] { return FParent->GetLineStyleForLevel(FLevel); }, &TRelationStyle::SetLineStyle);
+  ChangeValue(FLineStyle, Value, &TRelationStyleBase::GetLineStyleForLevel);
 }
 
 void TRelationStyle::ChangePathStyle(TRelationPathStyle Value) {
-  ChangeValue(
-      rsaPathStyle, Value, [&] { return FParent->GetPathStyleForLevel(FLevel); }, &TRelationStyle::SetPathStyle);
+  ChangeValue(FPathStyle, Value, &TRelationStyleBase::GetPathStyleForLevel);
 }
 
 void TRelationStyle::ChangeSourceArrow(TRelationArrowStyle Value) {
-  ChangeValue(
-      rsaSourceArrow, Value, [&] { return FParent->GetSourceArrowForLevel(FLevel); }, &TRelationStyle::SetSourceArrow);
+  ChangeValue(FSourceArrow, Value, &TRelationStyleBase::GetSourceArrowForLevel);
 }
 
 void TRelationStyle::ChangeTargetArrow(TRelationArrowStyle Value) {
-  ChangeValue(
-      rsaTargetArrow, Value, [&] { return FParent->GetTargetArrowForLevel(FLevel); }, &TRelationStyle::SetTargetArrow);
+  ChangeValue(FTargetArrow, Value, &TRelationStyleBase::GetTargetArrowForLevel);
 }
 
 void TRelationStyle::ChangeLineWidth(float Width) {
-  TStyleUpdate Update(*this);
-  SetAssigned(rsaLineWidth, true);
-  SetLineWidth(Width);
+  ChangedIf(FLineWidth.Set(Width));
 }
 
 }  // namespace iw

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/Editable.h"
 #include "model/FontStyles.h"
 #include "model/ModelServices.h"
+#include "model/StyleValues.h"
 #include "platform/Colors.h"
 
 namespace iw {
@@ -74,35 +76,41 @@ enum TNodeGroupBorderStyle : uint8_t {
   ngbCloudHull
 };
 
-// Assigned bits of topic styles.
-inline constexpr uint32_t nsaFillColor = 0x01;
-inline constexpr uint32_t nsaTextColor = 0x02;
-inline constexpr uint32_t nsaAlign = 0x04;
-inline constexpr uint32_t nsaFont = 0x08;
-inline constexpr uint32_t nsaStrokeColor = 0x20;
-inline constexpr uint32_t nsaShape = 0x40;
-inline constexpr uint32_t nsaBorderWidth = 0x80;
-inline constexpr uint32_t nsaStrokeStyle = 0x100;
-inline constexpr uint32_t nsaMinWidth = 0x200;
-inline constexpr uint32_t nsaMinHeight = 0x400;
-// Assigned bits of free-text styles.
-inline constexpr uint32_t tsaFillColor = 0x01;
-inline constexpr uint32_t tsaTextColor = 0x02;
-inline constexpr uint32_t tsaAlign = 0x04;
-inline constexpr uint32_t tsaFont = 0x08;
-inline constexpr uint32_t tsaCallout = 0x10;
-// Bit numbers of relation styles (bit n has the value 1 shl n).
-inline constexpr int rsaLineStyle = 0;
-inline constexpr int rsaLineWidth = 1;
-inline constexpr int rsaPathStyle = 2;
-inline constexpr int rsaSourceArrow = 3;
-inline constexpr int rsaTargetArrow = 4;
-inline constexpr int rsaColor = 5;
-// Bit numbers of map styles.
-inline constexpr int msaConnectionStyle = 0;
-inline constexpr int msaBackgroundColor = 1;
-inline constexpr int msaCheckboxColor = 2;
-inline constexpr int msaNoteIndicatorColor = 3;
+// The properties of each kind of style, numbered by the bit each has in the assigned set.
+enum class TNodeStyleAttr : uint8_t {
+  nsaFillColor = 0,
+  nsaTextColor = 1,
+  nsaAlign = 2,
+  nsaFont = 3,  // scale and font styles together; bit 4 is not used by topics
+  nsaStrokeColor = 5,
+  nsaShape = 6,
+  nsaBorderWidth = 7,
+  nsaStrokeStyle = 8,
+  nsaMinWidth = 9,
+  nsaMinHeight = 10
+};
+enum class TTextStyleAttr : uint8_t { tsaFillColor, tsaTextColor, tsaAlign, tsaFont, tsaCallout };
+enum class TRelationStyleAttr : uint8_t {
+  rsaLineStyle,
+  rsaLineWidth,
+  rsaPathStyle,
+  rsaSourceArrow,
+  rsaTargetArrow,
+  rsaColor
+};
+enum class TMapStyleAttr : uint8_t { msaConnectionStyle, msaBackgroundColor, msaCheckboxColor, msaNoteIndicatorColor };
+template <>
+inline constexpr bool IsStyleAttr<TNodeStyleAttr> = true;
+template <>
+inline constexpr bool IsStyleAttr<TTextStyleAttr> = true;
+template <>
+inline constexpr bool IsStyleAttr<TRelationStyleAttr> = true;
+template <>
+inline constexpr bool IsStyleAttr<TMapStyleAttr> = true;
+using TNodeStyleAttrs = TStyleAttrs<TNodeStyleAttr>;
+using TTextStyleAttrs = TStyleAttrs<TTextStyleAttr>;
+using TRelationStyleAttrs = TStyleAttrs<TRelationStyleAttr>;
+using TMapStyleAttrs = TStyleAttrs<TMapStyleAttr>;
 
 struct TStyleFontInfo {
   uint8_t Align = 0;
@@ -111,10 +119,41 @@ struct TStyleFontInfo {
   TFontStyles FontStyles = 0;
 };
 
+// The font a parent style defines: its font styles and size (in the unit of GetFontSize).
+struct TParentFont {
+  TFontStyles Styles = 0;
+  int Size = 0;
+};
+
 // Round(Scale × 10) with halves to the even neighbour: the font size shown to the user.
 int FontScaleToSize(float Scale) noexcept;
 // The default line width of a relation line style.
 float DefaultRelationLineWidth(TRelationLineStyle LineStyle) noexcept;
+
+// The font of a topic or free-text style: its size as a scale of the level's font (kept within
+// 0.2..5.0) and its font styles, which the style assigns together.
+struct TStyleFont {
+  float Scale = 1.0f;
+  TFontStyles Styles = 0;
+  friend bool operator==(const TStyleFont&, const TStyleFont&) = default;
+};
+
+// The font property, and the font changes of the style commands, which topic and free-text styles
+// share. InheritedStyles and InheritedSize are what the element shows without a font of its own;
+// a font equal to them returns to inheritance.
+class TStyleFontValue : public TStyleValue<TStyleFont> {
+ public:
+  float Scale() const noexcept { return Own().Scale; }
+  TFontStyles Styles() const noexcept { return Own().Styles; }
+  int Size() const noexcept { return FontScaleToSize(Scale()); }
+  bool SetScale(float Value);
+  bool SetStyles(TFontStyles Value);
+
+  bool ChangeSize(TFontStyles InheritedStyles, double Size, double InheritedSize);
+  // StyleBit is a bit number of the font style byte; others change nothing.
+  bool ChangeStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize);
+  bool ChangeStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize);
+};
 
 // Base of every style object. Changes inside a bracket are reported once when the outermost
 // bracket closes.
@@ -137,6 +176,10 @@ class TElementStyle {
 
  protected:
   virtual void SetUpdateState(bool Updating);
+  // For the value parts, which answer whether they changed.
+  void ChangedIf(bool DidChange) {
+    if (DidChange) Changed();
+  }
   bool FPendingChange = false;
 
  private:
@@ -178,7 +221,7 @@ class TNodeStyleBase : public TElementStyle {
   virtual TColor GetStrokeColorForLevel(int L) const = 0;
   virtual TBorderStrokeStyle GetStrokeStyleForLevel(int L) const = 0;
   virtual TColor GetTextColorForLevel(int L) const = 0;
-  virtual bool IsDefinedForLevel(uint32_t Mask, int L) const = 0;
+  virtual bool IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const = 0;
   virtual void Assign(const TNodeStyleBase& Source) = 0;
   virtual void Clear() = 0;
 };
@@ -211,48 +254,54 @@ class TNodeStyle : public TNodeStyleBase {
   TColor GetStrokeColorForLevel(int L) const override;
   TBorderStrokeStyle GetStrokeStyleForLevel(int L) const override;
   TColor GetTextColorForLevel(int L) const override;
-  bool IsDefinedForLevel(uint32_t Mask, int L) const override;
+  bool IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const override;
 
-  bool IsAssigned(uint32_t Mask) const noexcept { return (FAssignedFlags & Mask) != 0; }
-  bool IsDefined(uint32_t Mask) const { return IsDefinedForLevel(Mask, FLevel); }
-  bool IsFontDefined() const { return IsDefined(nsaFont); }
-  bool HasAssignedValues() const override { return FAssignedFlags != 0; }
-  void GetFontInfo(TStyleFontInfo& Info) const;
-  // True with the parent's font styles and size when the parent chain defines a font at Level.
-  bool GetParentFont(TFontStyles& Styles, int& Size) const;
+  // Own assignments only: true when one of Attrs is assigned here.
+  bool IsAssigned(TNodeStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
+  bool IsDefined(TNodeStyleAttrs Attrs) const { return IsDefinedForLevel(Attrs, FLevel); }
+  bool IsFontDefined() const { return IsDefined(TNodeStyleAttr::nsaFont); }
+  bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
+  TStyleFontInfo GetFontInfo() const;
+  // The parent's font styles and size when the parent chain defines a font at Level.
+  std::optional<TParentFont> GetParentFont() const;
 
-  // Raw values and setters: they leave the assigned bits alone.
-  uint32_t GetAssignedFlags() const noexcept { return FAssignedFlags; }
+  // Every property with its own value and assigned state: Fn(Attr, const TStyleValue<T>&).
+  template <class TFn>
+  void ForEachValue(TFn&& Fn) const;
+
+  // Raw values and setters: they leave the assigned state alone.
+  TNodeStyleAttrs GetAssignedFlags() const;
   int GetLevel() const noexcept { return FLevel; }
   TNodeStyleBase* GetParent() const noexcept { return FParent; }
   void SetParent(TNodeStyleBase* Parent) noexcept { FParent = Parent; }
-  TStyleTextAlign RawAlign() const noexcept { return FAlign; }
-  TNodeBorderStyle RawBorderStyle() const noexcept { return FBorderStyle; }
-  double RawBorderWidth() const noexcept { return FBorderWidth; }
-  TColor RawFillColor() const noexcept { return FFillColor; }
-  float RawFontScale() const noexcept { return FFontScale; }
-  TFontStyles RawFontStyles() const noexcept { return FFontStyles; }
-  double RawMinWidth() const noexcept { return FMinWidth; }
-  double RawMinHeight() const noexcept { return FMinHeight; }
-  TColor RawStrokeColor() const noexcept { return FStrokeColor; }
-  TBorderStrokeStyle RawStrokeStyle() const noexcept { return FStrokeStyle; }
-  TColor RawTextColor() const noexcept { return FTextColor; }
+  TStyleTextAlign RawAlign() const noexcept { return FAlign.Own(); }
+  TNodeBorderStyle RawBorderStyle() const noexcept { return FBorderStyle.Own(); }
+  double RawBorderWidth() const noexcept { return FBorderWidth.Own(); }
+  TColor RawFillColor() const noexcept { return FFillColor.Own(); }
+  float RawFontScale() const noexcept { return FFont.Scale(); }
+  TFontStyles RawFontStyles() const noexcept { return FFont.Styles(); }
+  double RawMinWidth() const noexcept { return FMinWidth.Own(); }
+  double RawMinHeight() const noexcept { return FMinHeight.Own(); }
+  TColor RawStrokeColor() const noexcept { return FStrokeColor.Own(); }
+  TBorderStrokeStyle RawStrokeStyle() const noexcept { return FStrokeStyle.Own(); }
+  TColor RawTextColor() const noexcept { return FTextColor.Own(); }
 
-  void SetAlign(TStyleTextAlign Value);
-  void SetBorderStyle(TNodeBorderStyle Value);
-  void SetBorderWidth(double Value);
-  void SetAssignedFlags(uint32_t Value);
-  void SetFillColor(TColor Value);
-  void SetFontScale(float Value);
+  void SetAlign(TStyleTextAlign Value) { ChangedIf(FAlign.SetOwn(Value)); }
+  void SetBorderStyle(TNodeBorderStyle Value) { ChangedIf(FBorderStyle.SetOwn(Value)); }
+  void SetBorderWidth(double Value) { ChangedIf(FBorderWidth.SetOwn(Value)); }
+  // Exactly the properties of Attrs become assigned.
+  void SetAssignedFlags(TNodeStyleAttrs Attrs);
+  void SetFillColor(TColor Value) { ChangedIf(FFillColor.SetOwn(Value)); }
+  void SetFontScale(float Value) { ChangedIf(FFont.SetScale(Value)); }
   void SetFontSize(double Size) { SetFontScale(static_cast<float>(Size / 10)); }
-  void SetFontStyles(TFontStyles Value);
+  void SetFontStyles(TFontStyles Value) { ChangedIf(FFont.SetStyles(Value)); }
   void SetLevel(int Value);
-  void SetMinHeight(double Value);
-  void SetMinWidth(double Value);
-  void SetStrokeColor(TColor Value);
-  void SetStrokeStyle(TBorderStrokeStyle Value);
-  void SetTextColor(TColor Value);
-  void SetAssigned(uint32_t Mask, bool Value);
+  void SetMinHeight(double Value) { ChangedIf(FMinHeight.SetOwn(Value)); }
+  void SetMinWidth(double Value) { ChangedIf(FMinWidth.SetOwn(Value)); }
+  void SetStrokeColor(TColor Value) { ChangedIf(FStrokeColor.SetOwn(Value)); }
+  void SetStrokeStyle(TBorderStrokeStyle Value) { ChangedIf(FStrokeStyle.SetOwn(Value)); }
+  void SetTextColor(TColor Value) { ChangedIf(FTextColor.SetOwn(Value)); }
+  void SetAssigned(TNodeStyleAttrs Attrs, bool Value);
   void ClearColorValues();
 
   void Assign(const TNodeStyleBase& Source) override;
@@ -272,65 +321,88 @@ class TNodeStyle : public TNodeStyleBase {
   void ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize);
 
  private:
-  template <class TValue, class TGetter, class TSetter>
-  void ChangeValue(uint32_t Bit, TValue Value, TGetter ParentValue, TSetter Setter);
-  void ApplyFontResult(TFontStyles Result, TFontStyles InheritedStyles, double InheritedSize);
+  template <class TSelf>
+  static auto Values(TSelf& S) {
+    return [&S](auto&& Fn) {
+      Fn(TNodeStyleAttr::nsaFillColor, S.FFillColor);
+      Fn(TNodeStyleAttr::nsaTextColor, S.FTextColor);
+      Fn(TNodeStyleAttr::nsaAlign, S.FAlign);
+      Fn(TNodeStyleAttr::nsaFont, S.FFont);
+      Fn(TNodeStyleAttr::nsaStrokeColor, S.FStrokeColor);
+      Fn(TNodeStyleAttr::nsaShape, S.FBorderStyle);
+      Fn(TNodeStyleAttr::nsaBorderWidth, S.FBorderWidth);
+      Fn(TNodeStyleAttr::nsaStrokeStyle, S.FStrokeStyle);
+      Fn(TNodeStyleAttr::nsaMinWidth, S.FMinWidth);
+      Fn(TNodeStyleAttr::nsaMinHeight, S.FMinHeight);
+    };
+  }
+  template <class T, class TGetter>
+  void ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter);
 
-  TStyleTextAlign FAlign = staAuto;
-  TNodeBorderStyle FBorderStyle = sbsDropRoundRect;
-  double FBorderWidth = 0;
-  uint32_t FAssignedFlags = 0;
-  TColor FFillColor = clDefault;
-  float FFontScale = 1.0f;
-  TFontStyles FFontStyles = 0;
+  TStyleValue<TStyleTextAlign> FAlign{staAuto};
+  TStyleValue<TNodeBorderStyle> FBorderStyle{sbsDropRoundRect};
+  TStyleValue<double> FBorderWidth{0};
+  TStyleValue<TColor> FFillColor{clDefault};
+  TStyleFontValue FFont;
   int FLevel = 0;
-  double FMinHeight = 0;
-  double FMinWidth = 0;
+  TStyleValue<double> FMinHeight{0};
+  TStyleValue<double> FMinWidth{0};
   TNodeStyleBase* FParent = nullptr;
-  TColor FStrokeColor = clDefault;
-  TBorderStrokeStyle FStrokeStyle = bssSolid;
-  TColor FTextColor = clDefault;
+  TStyleValue<TColor> FStrokeColor{clDefault};
+  TStyleValue<TBorderStrokeStyle> FStrokeStyle{bssSolid};
+  TStyleValue<TColor> FTextColor{clDefault};
 };
+
+template <class TFn>
+void TNodeStyle::ForEachValue(TFn&& Fn) const {
+  const auto List = Values(*this);
+  List(Fn);
+}
 
 // The style of a free text or label; no levels.
 class TTextStyle : public TElementStyle {
  public:
   explicit TTextStyle(TTextStyle* Parent = nullptr);
 
-  TStyleTextAlign GetAlign() const;
-  TTextCalloutStyle GetCallout() const;
-  TColor GetFillColor() const;
-  TColor GetTextColor() const;
-  float GetFontScale() const;
-  TFontStyles GetFontStyles() const;
+  TStyleTextAlign GetAlign() const { return ChainValue(*this, &TTextStyle::FAlign); }
+  TTextCalloutStyle GetCallout() const { return ChainValue(*this, &TTextStyle::FCallout); }
+  TColor GetFillColor() const { return ChainValue(*this, &TTextStyle::FFillColor); }
+  TColor GetTextColor() const { return ChainValue(*this, &TTextStyle::FTextColor); }
+  float GetFontScale() const { return ChainValue(*this, &TTextStyle::FFont).Scale; }
+  TFontStyles GetFontStyles() const { return ChainValue(*this, &TTextStyle::FFont).Styles; }
   int GetFontSize() const { return FontScaleToSize(GetFontScale()); }
 
-  bool IsAssigned(uint32_t Mask) const noexcept { return (FAssignedFlags & Mask) != 0; }
-  bool IsDefined(uint32_t Mask) const;
-  bool IsFontDefined() const { return IsDefined(tsaFont); }
-  bool HasAssignedValues() const override { return FAssignedFlags != 0; }
-  void GetFontInfo(TStyleFontInfo& Info) const;
-  bool GetParentFont(TFontStyles& Styles, int& Size) const;
+  bool IsAssigned(TTextStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
+  // Assigned here or by a style up the chain.
+  bool IsDefined(TTextStyleAttrs Attrs) const { return ChainDefines(*this, Attrs); }
+  bool IsFontDefined() const { return IsDefined(TTextStyleAttr::tsaFont); }
+  bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
+  TStyleFontInfo GetFontInfo() const;
+  std::optional<TParentFont> GetParentFont() const;
 
-  uint32_t GetAssignedFlags() const noexcept { return FAssignedFlags; }
+  template <class TFn>
+  void ForEachValue(TFn&& Fn) const;
+
+  TTextStyleAttrs GetAssignedFlags() const;
   TTextStyle* GetParent() const noexcept { return FParent; }
   void SetParent(TTextStyle* Parent) noexcept { FParent = Parent; }
-  TStyleTextAlign RawAlign() const noexcept { return FAlign; }
-  TTextCalloutStyle RawCallout() const noexcept { return FCallout; }
-  TColor RawFillColor() const noexcept { return FFillColor; }
-  float RawFontScale() const noexcept { return FFontScale; }
-  TFontStyles RawFontStyles() const noexcept { return FFontStyles; }
-  TColor RawTextColor() const noexcept { return FTextColor; }
+  TStyleTextAlign RawAlign() const noexcept { return FAlign.Own(); }
+  TTextCalloutStyle RawCallout() const noexcept { return FCallout.Own(); }
+  TColor RawFillColor() const noexcept { return FFillColor.Own(); }
+  float RawFontScale() const noexcept { return FFont.Scale(); }
+  TFontStyles RawFontStyles() const noexcept { return FFont.Styles(); }
+  TColor RawTextColor() const noexcept { return FTextColor.Own(); }
 
-  void SetAlign(TStyleTextAlign Value);
-  void SetCallout(TTextCalloutStyle Value);
-  void SetAssignedFlags(uint32_t Value);
-  void SetFillColor(TColor Value);
-  void SetFontScale(float Value);
+  // Raw setters, like those of topic styles: they leave the assigned state alone.
+  void SetAlign(TStyleTextAlign Value) { ChangedIf(FAlign.SetOwn(Value)); }
+  void SetCallout(TTextCalloutStyle Value) { ChangedIf(FCallout.SetOwn(Value)); }
+  void SetAssignedFlags(TTextStyleAttrs Attrs);
+  void SetFillColor(TColor Value) { ChangedIf(FFillColor.SetOwn(Value)); }
+  void SetFontScale(float Value) { ChangedIf(FFont.SetScale(Value)); }
   void SetFontSize(double Size) { SetFontScale(static_cast<float>(Size / 10)); }
-  void SetFontStyles(TFontStyles Value);
-  void SetTextColor(TColor Value);
-  void SetAssigned(uint32_t Mask, bool Value);
+  void SetFontStyles(TFontStyles Value) { ChangedIf(FFont.SetStyles(Value)); }
+  void SetTextColor(TColor Value) { ChangedIf(FTextColor.SetOwn(Value)); }
+  void SetAssigned(TTextStyleAttrs Attrs, bool Value);
 
   void Assign(const TTextStyle& Source);
   void Merge(const TTextStyle& Source);
@@ -343,17 +415,32 @@ class TTextStyle : public TElementStyle {
   void ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize);
 
  private:
-  void ApplyFontResult(TFontStyles Result, TFontStyles InheritedStyles, double InheritedSize);
+  template <class TSelf>
+  static auto Values(TSelf& S) {
+    return [&S](auto&& Fn) {
+      Fn(TTextStyleAttr::tsaFillColor, S.FFillColor);
+      Fn(TTextStyleAttr::tsaTextColor, S.FTextColor);
+      Fn(TTextStyleAttr::tsaAlign, S.FAlign);
+      Fn(TTextStyleAttr::tsaFont, S.FFont);
+      Fn(TTextStyleAttr::tsaCallout, S.FCallout);
+    };
+  }
+  template <class T, class TGetter>
+  void ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter);
 
-  TStyleTextAlign FAlign = staAuto;
-  TTextCalloutStyle FCallout = tcsNone;
-  uint32_t FAssignedFlags = 0;
-  TColor FFillColor = clDefault;
-  float FFontScale = 1.0f;
-  TFontStyles FFontStyles = 0;
+  TStyleValue<TStyleTextAlign> FAlign{staAuto};
+  TStyleValue<TTextCalloutStyle> FCallout{tcsNone};
+  TStyleValue<TColor> FFillColor{clDefault};
+  TStyleFontValue FFont;
   TTextStyle* FParent = nullptr;
-  TColor FTextColor = clDefault;
+  TStyleValue<TColor> FTextColor{clDefault};
 };
+
+template <class TFn>
+void TTextStyle::ForEachValue(TFn&& Fn) const {
+  const auto List = Values(*this);
+  List(Fn);
+}
 
 // The style of a parent relation or a cross link.
 class TRelationStyle : public TRelationStyleBase {
@@ -375,29 +462,32 @@ class TRelationStyle : public TRelationStyleBase {
   TRelationArrowStyle GetTargetArrowForLevel(int L) const override;
 
   bool HasArrows() const { return GetSourceArrow() != rasNone || GetTargetArrow() != rasNone; }
-  bool IsAssigned(int Index) const noexcept;
-  bool HasAssignedValues() const override { return FAssignedFlags != 0; }
+  bool IsAssigned(TRelationStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
+  bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
 
-  uint8_t GetAssignedFlags() const noexcept { return FAssignedFlags; }
+  template <class TFn>
+  void ForEachValue(TFn&& Fn) const;
+
+  TRelationStyleAttrs GetAssignedFlags() const;
   int GetLevel() const noexcept { return FLevel; }
   TRelationStyleBase* GetParent() const noexcept { return FParent; }
-  TColor RawColor() const noexcept { return FColor; }
-  TRelationLineStyle RawLineStyle() const noexcept { return FLineStyle; }
-  float RawLineWidth() const noexcept { return FLineWidth; }
-  TRelationPathStyle RawPathStyle() const noexcept { return FPathStyle; }
-  TRelationArrowStyle RawSourceArrow() const noexcept { return FSourceArrow; }
-  TRelationArrowStyle RawTargetArrow() const noexcept { return FTargetArrow; }
+  TColor RawColor() const noexcept { return FColor.Own(); }
+  TRelationLineStyle RawLineStyle() const noexcept { return FLineStyle.Own(); }
+  float RawLineWidth() const noexcept { return FLineWidth.Own(); }
+  TRelationPathStyle RawPathStyle() const noexcept { return FPathStyle.Own(); }
+  TRelationArrowStyle RawSourceArrow() const noexcept { return FSourceArrow.Own(); }
+  TRelationArrowStyle RawTargetArrow() const noexcept { return FTargetArrow.Own(); }
 
-  void SetColor(TColor Value);
-  void SetAssignedFlags(uint8_t Value);
+  void SetColor(TColor Value) { ChangedIf(FColor.SetOwn(Value)); }
+  void SetAssignedFlags(TRelationStyleAttrs Attrs);
   void SetLevel(int Value);
-  void SetLineStyle(TRelationLineStyle Value);
-  void SetLineWidth(float Value);
+  void SetLineStyle(TRelationLineStyle Value) { ChangedIf(FLineStyle.SetOwn(Value)); }
+  void SetLineWidth(float Value) { ChangedIf(FLineWidth.SetOwn(Value)); }
   void SetParent(TRelationStyleBase* Value);
-  void SetPathStyle(TRelationPathStyle Value);
-  void SetSourceArrow(TRelationArrowStyle Value);
-  void SetTargetArrow(TRelationArrowStyle Value);
-  void SetAssigned(int Index, bool Value);
+  void SetPathStyle(TRelationPathStyle Value) { ChangedIf(FPathStyle.SetOwn(Value)); }
+  void SetSourceArrow(TRelationArrowStyle Value) { ChangedIf(FSourceArrow.SetOwn(Value)); }
+  void SetTargetArrow(TRelationArrowStyle Value) { ChangedIf(FTargetArrow.SetOwn(Value)); }
+  void SetAssigned(TRelationStyleAttrs Attrs, bool Value);
   // The style of a parent relation takes the level of the relation's upper end.
   void SetChildLevel(int ChildLevel);
   void SetNodeLevel(int NodeLevel) { SetChildLevel(NodeLevel); }
@@ -416,19 +506,35 @@ class TRelationStyle : public TRelationStyleBase {
   void ChangeLineWidth(float Width);
 
  private:
-  template <class TValue, class TGetter, class TSetter>
-  void ChangeValue(int Index, TValue Value, TGetter ParentValue, TSetter Setter);
+  template <class TSelf>
+  static auto Values(TSelf& S) {
+    return [&S](auto&& Fn) {
+      Fn(TRelationStyleAttr::rsaLineStyle, S.FLineStyle);
+      Fn(TRelationStyleAttr::rsaLineWidth, S.FLineWidth);
+      Fn(TRelationStyleAttr::rsaPathStyle, S.FPathStyle);
+      Fn(TRelationStyleAttr::rsaSourceArrow, S.FSourceArrow);
+      Fn(TRelationStyleAttr::rsaTargetArrow, S.FTargetArrow);
+      Fn(TRelationStyleAttr::rsaColor, S.FColor);
+    };
+  }
+  template <class T, class TGetter>
+  void ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter);
 
-  TColor FColor = clDefault;
-  uint8_t FAssignedFlags = 0;
+  TStyleValue<TColor> FColor{clDefault};
   int FLevel = 0;
-  TRelationLineStyle FLineStyle = penCable;
-  float FLineWidth = 0;
+  TStyleValue<TRelationLineStyle> FLineStyle{penCable};
+  TStyleValue<float> FLineWidth{0};
   TRelationStyleBase* FParent = nullptr;
-  TRelationPathStyle FPathStyle = rpsBezier;
-  TRelationArrowStyle FSourceArrow = rasNone;
-  TRelationArrowStyle FTargetArrow = rasNone;
+  TStyleValue<TRelationPathStyle> FPathStyle{rpsBezier};
+  TStyleValue<TRelationArrowStyle> FSourceArrow{rasNone};
+  TStyleValue<TRelationArrowStyle> FTargetArrow{rasNone};
 };
+
+template <class TFn>
+void TRelationStyle::ForEachValue(TFn&& Fn) const {
+  const auto List = Values(*this);
+  List(Fn);
+}
 
 // The levels of a style sheet's topic or connector styles (TLevel, each reporting its changes to
 // this style); levels deeper than the sheet defines use its deepest style. There is always one.
@@ -469,7 +575,7 @@ class TLeveledNodeStyle : public TLeveledStyle<TNodeStyleBase, TNodeStyle> {
   TColor GetStrokeColorForLevel(int L) const override;
   TBorderStrokeStyle GetStrokeStyleForLevel(int L) const override;
   TColor GetTextColorForLevel(int L) const override;
-  bool IsDefinedForLevel(uint32_t Mask, int L) const override;
+  bool IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const override;
 };
 
 // Per-level relation styles of a style sheet.
@@ -500,22 +606,25 @@ class TMindMapStyleBase : public TElementStyle {
   bool UsesDefaultCheckboxColor() const;
   bool UsesDefaultNoteIndicatorColor() const;
 
-  bool IsAssigned(int Index) const noexcept;
-  bool IsDefined(int Index) const;
+  bool IsAssigned(TMapStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
+  bool IsDefined(TMapStyleAttrs Attrs) const { return ChainDefines(*this, Attrs); }
   bool HasAssignedValues() const override;
 
-  uint8_t GetAssignedFlags() const noexcept { return FAssignedFlags; }
+  template <class TFn>
+  void ForEachValue(TFn&& Fn) const;
+
+  TMapStyleAttrs GetAssignedFlags() const;
   TMindMapStyleBase* GetParent() const noexcept { return FParent; }
-  TColor RawBackgroundColor() const noexcept { return FBackgroundColor; }
-  TColor RawCheckboxColor() const noexcept { return FCheckboxColor; }
-  TMapConnectionStyle RawConnectionStyle() const noexcept { return FConnectionStyle; }
-  TColor RawNoteIndicatorColor() const noexcept { return FNoteIndicatorColor; }
-  void SetBackgroundColor(TColor Value);
-  void SetCheckboxColor(TColor Value);
-  void SetConnectionStyle(TMapConnectionStyle Value);
-  void SetNoteIndicatorColor(TColor Value);
-  void SetAssignedFlags(uint8_t Value);
-  void SetAssigned(int Index, bool Value);
+  TColor RawBackgroundColor() const noexcept { return FBackgroundColor.Own(); }
+  TColor RawCheckboxColor() const noexcept { return FCheckboxColor.Own(); }
+  TMapConnectionStyle RawConnectionStyle() const noexcept { return FConnectionStyle.Own(); }
+  TColor RawNoteIndicatorColor() const noexcept { return FNoteIndicatorColor.Own(); }
+  void SetBackgroundColor(TColor Value) { ChangedIf(FBackgroundColor.SetOwn(Value)); }
+  void SetCheckboxColor(TColor Value) { ChangedIf(FCheckboxColor.SetOwn(Value)); }
+  void SetConnectionStyle(TMapConnectionStyle Value) { ChangedIf(FConnectionStyle.SetOwn(Value)); }
+  void SetNoteIndicatorColor(TColor Value) { ChangedIf(FNoteIndicatorColor.SetOwn(Value)); }
+  void SetAssignedFlags(TMapStyleAttrs Attrs);
+  void SetAssigned(TMapStyleAttrs Attrs, bool Value);
 
   TNodeStyleBase& GetNodeStyleBase() const { return *FNodeStyle; }
   TRelationStyleBase& GetRelationStyleBase() const { return *FRelationStyle; }
@@ -541,14 +650,29 @@ class TMindMapStyleBase : public TElementStyle {
   std::unique_ptr<TTextStyle> FTextStyle;
 
  private:
-  TColor FBackgroundColor = clWhite;
-  TColor FCheckboxColor = clNone;
-  TMapConnectionStyle FConnectionStyle = mcsCentered;
-  uint8_t FAssignedFlags = 0;
+  template <class TSelf>
+  static auto Values(TSelf& S) {
+    return [&S](auto&& Fn) {
+      Fn(TMapStyleAttr::msaConnectionStyle, S.FConnectionStyle);
+      Fn(TMapStyleAttr::msaBackgroundColor, S.FBackgroundColor);
+      Fn(TMapStyleAttr::msaCheckboxColor, S.FCheckboxColor);
+      Fn(TMapStyleAttr::msaNoteIndicatorColor, S.FNoteIndicatorColor);
+    };
+  }
+
+  TStyleValue<TColor> FBackgroundColor{clWhite};
+  TStyleValue<TColor> FCheckboxColor{clNone};
+  TStyleValue<TMapConnectionStyle> FConnectionStyle{mcsCentered};
   bool FNodeStyleChangePending = false;
-  TColor FNoteIndicatorColor = clNone;
+  TStyleValue<TColor> FNoteIndicatorColor{clNone};
   TMindMapStyleBase* FParent = nullptr;
 };
+
+template <class TFn>
+void TMindMapStyleBase::ForEachValue(TFn&& Fn) const {
+  const auto List = Values(*this);
+  List(Fn);
+}
 
 // A map's own customisation on top of its style sheet's copy.
 class TMindMapStyle : public TMindMapStyleBase {

@@ -141,8 +141,8 @@ TBorderStrokeStyle TLeveledNodeStyle::GetStrokeStyleForLevel(int L) const {
 TColor TLeveledNodeStyle::GetTextColorForLevel(int L) const {
   return GetStyleForLevel(L).GetTextColor();
 }
-bool TLeveledNodeStyle::IsDefinedForLevel(uint32_t Mask, int L) const {
-  return GetStyleForLevel(L).IsAssigned(Mask);
+bool TLeveledNodeStyle::IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const {
+  return GetStyleForLevel(L).IsAssigned(Attrs);
 }
 
 // ---- TLeveledRelationStyle
@@ -191,78 +191,44 @@ void TMindMapStyleBase::DeriveCrossLinkStyle() {
 }
 
 TColor TMindMapStyleBase::GetBackgroundColor() const {
-  return IsAssigned(msaBackgroundColor) || !FParent ? FBackgroundColor : FParent->GetBackgroundColor();
+  return FBackgroundColor.Effective(FParent, &TMindMapStyleBase::GetBackgroundColor);
 }
 
 TColor TMindMapStyleBase::GetCheckboxColor() const {
-  return IsAssigned(msaCheckboxColor) || !FParent ? FCheckboxColor : FParent->GetCheckboxColor();
+  return FCheckboxColor.Effective(FParent, &TMindMapStyleBase::GetCheckboxColor);
 }
 
 TMapConnectionStyle TMindMapStyleBase::GetConnectionStyle() const {
-  return IsAssigned(msaConnectionStyle) || !FParent ? FConnectionStyle : FParent->GetConnectionStyle();
+  return FConnectionStyle.Effective(FParent, &TMindMapStyleBase::GetConnectionStyle);
 }
 
 TColor TMindMapStyleBase::GetNoteIndicatorColor() const {
-  return IsAssigned(msaNoteIndicatorColor) || !FParent ? FNoteIndicatorColor : FParent->GetNoteIndicatorColor();
+  return FNoteIndicatorColor.Effective(FParent, &TMindMapStyleBase::GetNoteIndicatorColor);
 }
 
 bool TMindMapStyleBase::UsesDefaultCheckboxColor() const {
-  return !(IsDefined(msaCheckboxColor) && GetCheckboxColor() != clNone);
+  return !(IsDefined(TMapStyleAttr::msaCheckboxColor) && GetCheckboxColor() != clNone);
 }
 
 bool TMindMapStyleBase::UsesDefaultNoteIndicatorColor() const {
-  return !(IsDefined(msaNoteIndicatorColor) && GetNoteIndicatorColor() != clNone);
-}
-
-bool TMindMapStyleBase::IsAssigned(int Index) const noexcept {
-  return Index >= 0 && Index <= 7 && (FAssignedFlags & (1u << Index)) != 0;
-}
-
-bool TMindMapStyleBase::IsDefined(int Index) const {
-  for (const TMindMapStyleBase* S = this; S; S = S->FParent)
-    if (S->IsAssigned(Index)) return true;
-  return false;
+  return !(IsDefined(TMapStyleAttr::msaNoteIndicatorColor) && GetNoteIndicatorColor() != clNone);
 }
 
 bool TMindMapStyleBase::HasAssignedValues() const {
-  return FAssignedFlags != 0 || FCrossLinkStyle->HasAssignedValues() || FRelationStyle->HasAssignedValues() ||
+  return !GetAssignedFlags().IsEmpty() || FCrossLinkStyle->HasAssignedValues() || FRelationStyle->HasAssignedValues() ||
          FNodeStyle->HasAssignedValues() || FTextStyle->HasAssignedValues();
 }
 
-void TMindMapStyleBase::SetBackgroundColor(TColor Value) {
-  if (FBackgroundColor == Value) return;
-  FBackgroundColor = Value;
-  Changed();
+TMapStyleAttrs TMindMapStyleBase::GetAssignedFlags() const {
+  return AssignedAttrs<TMapStyleAttr>(Values(*this));
 }
 
-void TMindMapStyleBase::SetCheckboxColor(TColor Value) {
-  if (FCheckboxColor == Value) return;
-  FCheckboxColor = Value;
-  Changed();
+void TMindMapStyleBase::SetAssignedFlags(TMapStyleAttrs Attrs) {
+  ChangedIf(SetAssignedAttrs(Values(*this), Attrs));
 }
 
-void TMindMapStyleBase::SetConnectionStyle(TMapConnectionStyle Value) {
-  if (FConnectionStyle == Value) return;
-  FConnectionStyle = Value;
-  Changed();
-}
-
-void TMindMapStyleBase::SetNoteIndicatorColor(TColor Value) {
-  if (FNoteIndicatorColor == Value) return;
-  FNoteIndicatorColor = Value;
-  Changed();
-}
-
-void TMindMapStyleBase::SetAssignedFlags(uint8_t Value) {
-  if (FAssignedFlags == Value) return;
-  FAssignedFlags = Value;
-  Changed();
-}
-
-void TMindMapStyleBase::SetAssigned(int Index, bool Value) {
-  if (Index < 0 || Index > 7) return;
-  const auto Bit = static_cast<uint8_t>(1u << Index);
-  SetAssignedFlags(Value ? static_cast<uint8_t>(FAssignedFlags | Bit) : static_cast<uint8_t>(FAssignedFlags & ~Bit));
+void TMindMapStyleBase::SetAssigned(TMapStyleAttrs Attrs, bool Value) {
+  ChangedIf(SetAttrsAssigned(Values(*this), Attrs, Value));
 }
 
 void TMindMapStyleBase::NodeStyleChanged() {
@@ -291,7 +257,7 @@ void TMindMapStyleBase::SetUpdateState(bool Updating) {
 void TMindMapStyleBase::Assign(const TMindMapStyleBase& Source) {
   if (&Source == this) return;
   TStyleUpdate Update(*this);
-  SetAssignedFlags(Source.FAssignedFlags);
+  SetAssignedFlags(Source.GetAssignedFlags());
   SetConnectionStyle(Source.GetConnectionStyle());
   SetBackgroundColor(Source.GetBackgroundColor());
   SetCheckboxColor(Source.GetCheckboxColor());
@@ -303,11 +269,10 @@ void TMindMapStyleBase::Assign(const TMindMapStyleBase& Source) {
 }
 
 void TMindMapStyleBase::WriteDefaults() {
-  FBackgroundColor = clWhite;
-  FCheckboxColor = clNone;
-  FNoteIndicatorColor = clNone;
-  FConnectionStyle = mcsCentered;
-  FAssignedFlags = 0;
+  FBackgroundColor = TStyleValue<TColor>(clWhite);
+  FCheckboxColor = TStyleValue<TColor>(clNone);
+  FNoteIndicatorColor = TStyleValue<TColor>(clNone);
+  FConnectionStyle = TStyleValue<TMapConnectionStyle>(mcsCentered);
 }
 
 void TMindMapStyleBase::Clear() {

@@ -110,8 +110,7 @@ void TMindMapPainter::PaintFreeText(const TMindMapText& Text) {
     FContext.Stroke();
   }
   if (Blank) return;
-  TStyleFontInfo Info;
-  Text.GetStyle().GetFontInfo(Info);
+  TStyleFontInfo Info = Text.GetStyle().GetFontInfo();
   Info.Align = Text.GetEffectiveAlign();
   const TMindNodeStyleData* Data = &StyleManager().GetTextData();
   if (Info.FontDefined) Data = &ScratchStyleData().AssignWithStyles(*Data, Info.FontStyles, Info.FontSize);

@@ -245,8 +245,7 @@ void TMindMapPainter::PaintNode(const TMindMapNode& Node) {
 void TMindMapPainter::PaintNodeText(const TMindMapNode& Node, bool Dimmed) {
   const std::string& Text = Node.GetStoredPlainText();
   if (Text.empty()) return;
-  TStyleFontInfo Info;
-  Node.GetStyle().GetFontInfo(Info);
+  TStyleFontInfo Info = Node.GetStyle().GetFontInfo();
   const TMindNodeStyleData* Own = Node.GetStyleData();
   if (!Own) Own = &StyleManager().GetSubBranchData();
   // A bar needs neither the alignment nor the font of the text.
@@ -357,7 +356,8 @@ bool TMindMapPainter::PaintNodeBody(const TMindMapNode& Node) {
   } else {
     bool Transparent = false;
     const TColor SheetBackground = FMap.GetStyleSheet() ? FMap.GetStyleSheet()->GetBackgroundColor() : FBackgroundColor;
-    if (F == clNone || (Shape == sbsNone && !Node.GetStyle().IsDefined(nsaFillColor) && F == SheetBackground)) {
+    if (F == clNone ||
+        (Shape == sbsNone && !Node.GetStyle().IsDefined(TNodeStyleAttr::nsaFillColor) && F == SheetBackground)) {
       if (Node.IsImageOnly() && !Node.HasDate()) {
         Transparent = true;
         BodyFill = clNone;

@@ -324,7 +324,7 @@ TEST_F(Editor, LeaderLinesLeaveOutFreeTextsWithACallOut) {
   Map().UpdateLayout();
   auto LineDots = [&](TTextCalloutStyle Callout) {
     Text->GetStyle().SetCallout(Callout);
-    Text->GetStyle().SetAssignedFlags(Text->GetStyle().GetAssignedFlags() | tsaCallout);
+    Text->GetStyle().SetAssigned(TTextStyleAttr::tsaCallout, true);
     Map().SelectElement(Text);
     TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 400, 400);
     const TFloatPoint From = Text->Position(), To = A->Position();

@@ -251,7 +251,7 @@ TEST_F(Tools, ResizeHandleSetsTheOwnMinimumSizeAsOneStep) {
   T.Cancel();
   A = Find("A");
   EXPECT_EQ(Dump(), Before);
-  EXPECT_FALSE(A->GetStyle().IsAssigned(nsaMinWidth)) << "a cancel restores the map";
+  EXPECT_FALSE(A->GetStyle().IsAssigned(TNodeStyleAttr::nsaMinWidth)) << "a cancel restores the map";
   EXPECT_EQ(Map().GetUndoCount(), 0);
 
   Map().SelectElement(A);
@@ -262,14 +262,14 @@ TEST_F(Tools, ResizeHandleSetsTheOwnMinimumSizeAsOneStep) {
   EXPECT_EQ(A->GetStyle().GetMinHeight(), 80);
   T.SetShiftState({});
   T.MouseMove({C.X + 7 + 0.2 * Natural.X, C.Y + 1});
-  EXPECT_FALSE(A->GetStyle().IsAssigned(nsaMinWidth));
-  EXPECT_FALSE(A->GetStyle().IsAssigned(nsaMinHeight));
+  EXPECT_FALSE(A->GetStyle().IsAssigned(TNodeStyleAttr::nsaMinWidth));
+  EXPECT_FALSE(A->GetStyle().IsAssigned(TNodeStyleAttr::nsaMinHeight));
   T.MouseMove({C.X + 150, C.Y + 40});
   EXPECT_EQ(T.MouseUp(), nctResizeTopic);
   EXPECT_EQ(Map().GetUndoCount(), 1);
   EXPECT_EQ(Map().GetUndoCaption(), "Resize");
   Map().Undo();
-  EXPECT_FALSE(Find("A")->GetStyle().IsAssigned(nsaMinWidth));
+  EXPECT_FALSE(Find("A")->GetStyle().IsAssigned(TNodeStyleAttr::nsaMinWidth));
   EditorOptions().SetTopicsHaveResizeTool(false);
 }
 

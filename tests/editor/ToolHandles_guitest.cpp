@@ -104,7 +104,7 @@ TEST_F(HandleWindow, ResizeHandleSetsTheMinimumSizeAsOneStep) {
   EXPECT_EQ(Map().GetUndoCaption(), "Resize");
   GrabWindow(Window)->save(std::string(IW_BINARY_DIR) + "/handles-after-resize.png", "png");
   Map().Undo();
-  EXPECT_FALSE(FindTopic(Map(), "A")->GetStyle().IsAssigned(nsaMinWidth));
+  EXPECT_FALSE(FindTopic(Map(), "A")->GetStyle().IsAssigned(TNodeStyleAttr::nsaMinWidth));
 }
 
 TEST_F(HandleWindow, PictureHandleResamplesThePictureAsOneStep) {

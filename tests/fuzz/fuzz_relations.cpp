@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                                          ? static_cast<TMindMapRelation&>(A->GetParentRelation())
                                          : *Links[R.Byte() % Links.size()];
         TRelationStyle& S = Relation.GetStyle();
-        S.SetAssigned(R.Byte() % 6, true);
+        S.SetAssigned(static_cast<TRelationStyleAttr>(R.Byte() % 6), true);
         S.SetLineStyle(static_cast<TRelationLineStyle>(R.Byte() % 10));
         S.SetPathStyle(static_cast<TRelationPathStyle>(R.Byte() % 5));
         S.SetLineWidth(static_cast<float>(R.RawDouble()));
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (!Links.empty()) Links[R.Byte() % Links.size()]->SetAsHierarchy(R.Byte() & 1);
         break;
       case 8:
-        Map.GetMapStyle().SetAssigned(msaConnectionStyle, true);
+        Map.GetMapStyle().SetAssigned(TMapStyleAttr::msaConnectionStyle, true);
         Map.GetMapStyle().SetConnectionStyle(static_cast<TMapConnectionStyle>(R.Byte() % 3));
         break;
       case 9:
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         break;
       case 10: {
         TMindMapText* Text = (R.Byte() & 1) ? A->AddText() : A->GetParentRelation().AddText();
-        Text->GetStyle().SetAssigned(tsaCallout, true);
+        Text->GetStyle().SetAssigned(TTextStyleAttr::tsaCallout, true);
         Text->GetStyle().SetCallout(static_cast<TTextCalloutStyle>(R.Byte() % 3));
         Text->SetRelativePosition({R.Coordinate(), R.Coordinate()});
         Text->UpdateSize();

@@ -180,7 +180,7 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
     if (Pick(6) == 0) T->SetUrlLink("https://example.org/" + std::to_string(I) + "?a=1&b=2");
     if (Pick(8) == 0) {
       TStyleUpdate S(T->GetStyle());
-      T->GetStyle().SetAssigned(nsaFillColor | nsaShape, true);
+      T->GetStyle().SetAssigned(TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaShape, true);
       T->GetStyle().SetFillColor(Rng() & 0xFFFFFF);
       T->GetStyle().SetBorderStyle(static_cast<TNodeBorderStyle>(Pick(12)));
     }
@@ -438,10 +438,10 @@ TEST_F(NativeFormat, OlderFormsOfTheCurrentFormat) {
   ASSERT_EQ(Map.GetNodeCount(), 3);
   EXPECT_FALSE(Map.HasCustomTitle());
   const TMindMapStyle& Style = Map.GetMapStyle();
-  EXPECT_TRUE(Style.IsAssigned(msaConnectionStyle));
+  EXPECT_TRUE(Style.IsAssigned(TMapStyleAttr::msaConnectionStyle));
   EXPECT_EQ(Style.RawConnectionStyle(), mcsBaseline);
-  EXPECT_FALSE(Style.GetNodeStyle().IsAssigned(nsaFont));  // a document's map style carries no font
-  EXPECT_FALSE(Style.GetTextStyle().IsAssigned(tsaFont));
+  EXPECT_FALSE(Style.GetNodeStyle().IsAssigned(TNodeStyleAttr::nsaFont));  // a document's map style carries no font
+  EXPECT_FALSE(Style.GetTextStyle().IsAssigned(TTextStyleAttr::tsaFont));
 
   TMindMapNode* Root = Map.GetNode(0);
   EXPECT_NE(Root->GetText().find('\r'), std::string::npos);
@@ -488,7 +488,7 @@ TEST_F(NativeFormat, VersionOneDiagrams) {
   EXPECT_EQ(Root->GetPaletteIndex(), 4);
   EXPECT_EQ(Root->GetStyle().RawFillColor(), 0x00FFFFu);
   EXPECT_EQ(Root->GetStyle().RawStrokeColor(), 0x800000u);
-  EXPECT_FALSE(Root->GetStyle().IsAssigned(nsaTextColor));
+  EXPECT_FALSE(Root->GetStyle().IsAssigned(TNodeStyleAttr::nsaTextColor));
 
   TMindMapNode* Own = Map.GetNode(1);
   EXPECT_EQ(Own->GetParent(), Root);
@@ -553,7 +553,7 @@ TEST_F(NativeFormat, ReadingEdgeCases) {
   EXPECT_EQ(Map.GetNode(0)->GetStyle().RawFillColor(), 0x030201u);
   EXPECT_EQ(Map.GetNode(0)->GetStyle().RawStrokeColor(), 0x060504u);
   EXPECT_EQ(Map.GetNode(0)->GetPaletteIndex(), 0);
-  EXPECT_FALSE(Map.GetNode(1)->GetStyle().IsAssigned(nsaFillColor));
+  EXPECT_FALSE(Map.GetNode(1)->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
   EXPECT_FALSE(Map.GetNode(2)->GetStyle().HasAssignedValues());
   EXPECT_EQ(Map.GetNode(3)->GetPaletteIndex(), 5);
 
@@ -655,7 +655,7 @@ TEST_F(NativeFormat, WritingEdgeCases) {
   A->SetNote("   ", tfPlain);
   {
     TStyleUpdate U(B->GetStyle());
-    B->GetStyle().SetAssigned(nsaFillColor, true);
+    B->GetStyle().SetAssigned(TNodeStyleAttr::nsaFillColor, true);
     B->GetStyle().SetFillColor(0x112233);
   }
   B->AddImage("k1", "t1");

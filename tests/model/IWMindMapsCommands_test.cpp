@@ -299,9 +299,9 @@ const std::vector<TStepCase>& StructureCases() {
        },
        [](TMindMap& M) { M.SetFillColor(0x0000FF); }, "Change Style",
        [](S s) {
-         EXPECT_TRUE(s.B->GetStyle().IsAssigned(nsaFillColor));
+         EXPECT_TRUE(s.B->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
          EXPECT_EQ(s.B->GetFillColor(), 0x0000FFu);
-         EXPECT_FALSE(s.B->GetStyle().IsAssigned(nsaStrokeColor));
+         EXPECT_FALSE(s.B->GetStyle().IsAssigned(TNodeStyleAttr::nsaStrokeColor));
        }},
       {"SetBorderWidth brings a shape back to a box without one",
        [](S s) {
@@ -318,7 +318,7 @@ const std::vector<TStepCase>& StructureCases() {
        [](TMindMap& M) { M.ApplyPaletteColor(0); }, "Apply Palette Color",
        [](S s) {
          EXPECT_EQ(s.B->GetPaletteIndex(), 1);
-         EXPECT_FALSE(s.B->GetStyle().IsAssigned(nsaFillColor));
+         EXPECT_FALSE(s.B->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
        }},
       {"ToggleChecked on a progress of 95 gives 100",
        [](S s) {
@@ -335,7 +335,7 @@ const std::vector<TStepCase>& StructureCases() {
        },
        [](TMindMap& M) { M.ToggleChecked(); }, "Topic Check boxes", [](S s) { EXPECT_EQ(s.B->GetProgress(), 0); }},
       {"SetBackgroundColor assigns the map option", [](S) {}, [](TMindMap& M) { M.SetBackgroundColor(0x00FF00); },
-       "Change Style", [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(msaBackgroundColor)); }},
+       "Change Style", [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(TMapStyleAttr::msaBackgroundColor)); }},
       {"AddImage above each selected topic",
        [](S s) {
          s.Select({s.B, s.C});
@@ -401,8 +401,9 @@ TEST_F(Commands, CommandsWithoutAFittingSelectionRecordNothing) {
       {"SetFillColor on pictures", [](S s) { s.Select({s.B->AddImage("k", "")}); },
        [](TMindMap& M) { M.SetFillColor(0xFF); }},
       {"ClearStyleValues on a group border", [](S s) { s.Select({s.Map.NewNodeGroup({s.A})}); },
-       [](TMindMap& M) { M.ClearStyleValues(nsaFillColor); }},
-      {"ClearMapStyleOptions of an option not set", [](S) {}, [](TMindMap& M) { M.ClearMapStyleOptions(0x0F); }},
+       [](TMindMap& M) { M.ClearStyleValues(TNodeStyleAttrs(TNodeStyleAttr::nsaFillColor).Bits()); }},
+      {"ClearMapStyleOptions of an option not set", [](S) {},
+       [](TMindMap& M) { M.ClearMapStyleOptions(TMapStyleAttrs::FromBits(0x0F)); }},
       {"AddCrossLink from a topic to itself", [](S) {},
        [](TMindMap& M) { M.AddCrossLink(M.FindNodeByGuid("A"), M.FindNodeByGuid("A")); }},
       {"MoveNode under its own descendant", [](S) {},

@@ -224,7 +224,7 @@ TEST_F(Contained, InvalidationTellsTheContainerOnce) {
   Label->Invalidate(tfStyleChanged);
   EXPECT_EQ(View->Count("Invalidate"), 1);
   Label->Invalidate(tfTextChanged);
-  Label->GetStyle().SetAssigned(tsaCallout, true);  // a style change: already dirty
+  Label->GetStyle().SetAssigned(TTextStyleAttr::tsaCallout, true);  // a style change: already dirty
   EXPECT_EQ(View->Count("Invalidate"), 1);
   Label->UpdateSize();
   EXPECT_TRUE(Label->GetInvalidationFlags().Empty());
@@ -254,7 +254,7 @@ TEST_F(Contained, NestedLabelsAreWidenedToTheirTopic) {
     double Left;
   } Aligns[] = {{staCenter, CentreLeft}, {staLeft, CentreLeft + Shift}, {staRight, CentreLeft - Shift}};
   for (const auto& A : Aligns) {
-    Narrow->GetStyle().SetAssigned(tsaAlign, true);
+    Narrow->GetStyle().SetAssigned(TTextStyleAttr::tsaAlign, true);
     Narrow->GetStyle().SetAlign(A.Align);
     R = Narrow->GetTextRect();
     EXPECT_NEAR(R.Left, A.Left, 1e-9) << int(A.Align);
@@ -272,7 +272,7 @@ TEST_F(Contained, NestedLabelsAreWidenedToTheirTopic) {
 
 TEST_F(Contained, AutoAlignmentFollowsTheTopicForNestedLabels) {
   TMindMapNode* Topic = Map.NewNode(Root, {0, 200});
-  Topic->GetStyle().SetAssigned(nsaAlign, true);
+  Topic->GetStyle().SetAssigned(TNodeStyleAttr::nsaAlign, true);
   Topic->GetStyle().SetAlign(staRight);
   TMindMapText* Label = Topic->AddText();
   EXPECT_EQ(Label->GetEffectiveAlign(), staCenter);  // not nested
@@ -280,7 +280,7 @@ TEST_F(Contained, AutoAlignmentFollowsTheTopicForNestedLabels) {
   EXPECT_EQ(Label->GetEffectiveAlign(), staRight);
   EditorPreferences().AutoTextAlignment = false;
   EXPECT_EQ(Label->GetEffectiveAlign(), staCenter);
-  Label->GetStyle().SetAssigned(tsaAlign, true);
+  Label->GetStyle().SetAssigned(TTextStyleAttr::tsaAlign, true);
   Label->GetStyle().SetAlign(staLeft);
   EXPECT_EQ(Label->GetEffectiveAlign(), staLeft);
 }
@@ -290,10 +290,10 @@ TEST_F(Contained, FreeTextColoursAndEffectiveStyle) {
   EXPECT_EQ(Text->GetFillColor(), clNone);
   EXPECT_EQ(Text->GetTextColor(), Map.GetStyleSheet()->GetColorScheme()->TextColor);
   Text->SetColors(clDefault, 0x112233);
-  EXPECT_FALSE(Text->GetStyle().IsAssigned(tsaFillColor));
+  EXPECT_FALSE(Text->GetStyle().IsAssigned(TTextStyleAttr::tsaFillColor));
   EXPECT_EQ(Text->GetTextColor(), 0x112233u);
   Text->SetColor(0x445566);
-  EXPECT_TRUE(Text->GetStyle().IsAssigned(tsaFillColor));
+  EXPECT_TRUE(Text->GetStyle().IsAssigned(TTextStyleAttr::tsaFillColor));
   EXPECT_EQ(Text->GetFillColor(), 0x445566u);
 
   const TMindNodeStyleData& FreeText = StyleManager().GetTextData();
@@ -304,10 +304,10 @@ TEST_F(Contained, FreeTextColoursAndEffectiveStyle) {
   EXPECT_EQ(Effective.GetFontSize(), Round(FreeText.GetFontSize()));
   EXPECT_EQ(Effective.GetFontStyles(), FreeText.GetFontStyles());
 
-  Text->ClearStyleValues(tsaFillColor);
+  Text->ClearStyleValues(TTextStyleAttrs(TTextStyleAttr::tsaFillColor).Bits());
   EXPECT_EQ(Text->GetFillColor(), clNone);
   Text->ClearStyle();
-  EXPECT_EQ(Text->GetStyle().GetAssignedFlags(), 0u);
+  EXPECT_TRUE(Text->GetStyle().GetAssignedFlags().IsEmpty());
 }
 
 TEST_F(Contained, WrapStateOfAFreeText) {
@@ -349,7 +349,7 @@ class Callouts : public Contained {
     Topic->SetSize({100, 40});
     Text = Topic->AddText();
     Text->SetText("call-out", tfPlain);
-    Text->GetStyle().SetAssigned(tsaCallout, true);
+    Text->GetStyle().SetAssigned(TTextStyleAttr::tsaCallout, true);
     Text->GetStyle().SetCallout(tcsTapered);
     Text->UpdateSize();
   }

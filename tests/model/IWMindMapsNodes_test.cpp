@@ -188,11 +188,11 @@ TEST_F(Topic, ColoursFallBackToThePalette) {
   EXPECT_EQ(Child->GetFillColor(), 0x0000FFu);
   EXPECT_EQ(Child->GetStrokeColor(), DarkenColor(0x0000FF));
   EXPECT_EQ(Child->GetTextColor(), Child->GetPaletteTextColor());
-  EXPECT_TRUE(Child->GetStyle().IsAssigned(nsaFillColor | nsaStrokeColor));
-  EXPECT_FALSE(Child->GetStyle().IsAssigned(nsaTextColor));
+  EXPECT_TRUE(Child->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaStrokeColor));
+  EXPECT_FALSE(Child->GetStyle().IsAssigned(TNodeStyleAttr::nsaTextColor));
   Child->SetPaletteIndex(2);
   EXPECT_EQ(Child->GetPaletteIndex(), 3);
-  EXPECT_FALSE(Child->GetStyle().IsAssigned(nsaFillColor));
+  EXPECT_FALSE(Child->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
   EXPECT_EQ(Child->GetFillColor(), iwtest::TestFill);
 }
 

@@ -52,7 +52,7 @@ class Relations : public testing::Test {
   void Fit(TMindMapNode* N, const TFloatRect& R, TNodeBorderStyle Shape = sbsRoundRect) {
     N->SetText("a", tfPlain);
     if (Shape != sbsRoundRect) {
-      N->GetStyle().SetAssigned(nsaShape, true);
+      N->GetStyle().SetAssigned(TNodeStyleAttr::nsaShape, true);
       N->GetStyle().SetBorderStyle(Shape);
     }
     N->SetPosition({R.Left + R.Width / 2, R.Top + R.Height / 2});
@@ -65,15 +65,15 @@ class Relations : public testing::Test {
   static void SetOwnLine(TMindMapRelation& Relation, TRelationLineStyle Line, float Width, TRelationPathStyle Path) {
     TRelationStyle& S = Relation.GetStyle();
     TStyleUpdate Update(S);
-    S.SetAssigned(rsaLineStyle, true);
+    S.SetAssigned(TRelationStyleAttr::rsaLineStyle, true);
     S.SetLineStyle(Line);
-    S.SetAssigned(rsaLineWidth, true);
+    S.SetAssigned(TRelationStyleAttr::rsaLineWidth, true);
     S.SetLineWidth(Width);
-    S.SetAssigned(rsaPathStyle, true);
+    S.SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
     S.SetPathStyle(Path);
   }
   void SetConnectionStyle(TMapConnectionStyle Style) {
-    Map.GetMapStyle().SetAssigned(msaConnectionStyle, true);
+    Map.GetMapStyle().SetAssigned(TMapStyleAttr::msaConnectionStyle, true);
     Map.GetMapStyle().SetConnectionStyle(Style);
   }
 
@@ -126,7 +126,7 @@ TEST_F(Relations, LineWidthAndTaperByLineStyle) {
 TEST_F(Relations, ListLikeCentralThemesKeepInheritedTapersPlain) {
   TMindMapNode* Child = Topic(Root, {100, -20, 100, 40});
   TRelationStyle& MapLines = Map.GetMapStyle().GetRelationStyle();
-  MapLines.SetAssigned(rsaLineStyle, true);
+  MapLines.SetAssigned(TRelationStyleAttr::rsaLineStyle, true);
   MapLines.SetLineStyle(penTapered);
   TParentRelation& Relation = Child->GetParentRelation();
   for (TLayoutMode Kind : {lmList, lmTopDown, lmHLinear, lmMatrix}) {
@@ -137,11 +137,11 @@ TEST_F(Relations, ListLikeCentralThemesKeepInheritedTapersPlain) {
   EXPECT_TRUE(Relation.IsTapered());
   // Chosen for the relation itself, the taper stays.
   Root->SetLayoutMode(lmList);
-  Relation.GetStyle().SetAssigned(rsaLineStyle, true);
+  Relation.GetStyle().SetAssigned(TRelationStyleAttr::rsaLineStyle, true);
   Relation.GetStyle().SetLineStyle(penTapered);
   EXPECT_TRUE(Relation.IsTapered());
   MapLines.SetLineStyle(penAutoTapered);
-  Relation.GetStyle().SetAssigned(rsaLineStyle, false);
+  Relation.GetStyle().SetAssigned(TRelationStyleAttr::rsaLineStyle, false);
   EXPECT_TRUE(Relation.IsTapered());
 }
 
@@ -230,7 +230,7 @@ TEST_F(Relations, HierarchyLinkColoursAndEffectiveStyle) {
   Link.GetEffectiveStyle(Effective);
   EXPECT_EQ(Effective.GetColor(), 0x00BB00u);
   Link.SetColor(0x123456);
-  EXPECT_TRUE(Link.GetStyle().IsAssigned(rsaColor));
+  EXPECT_TRUE(Link.GetStyle().IsAssigned(TRelationStyleAttr::rsaColor));
   EXPECT_EQ(Link.GetLineColor(), 0x123456u);
   Link.GetEffectiveStyle(Effective);
   EXPECT_EQ(Effective.GetColor(), 0x123456u);
@@ -242,18 +242,18 @@ TEST_F(Relations, StyleValuesAreMergedAndCleared) {
   TMindMapNode* Child = Topic(Root, {100, -20, 100, 40});
   TParentRelation& Relation = Child->GetParentRelation();
   TRelationStyle Preset;
-  Preset.SetAssigned(rsaPathStyle, true);
+  Preset.SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
   Preset.SetPathStyle(rpsRounded);
-  Preset.SetAssigned(rsaTargetArrow, true);
+  Preset.SetAssigned(TRelationStyleAttr::rsaTargetArrow, true);
   Preset.SetTargetArrow(rasFilledArrow);
   Relation.ApplyStyle(Preset);
   Relation.ApplyStyle(TNodeGroupStyle());  // another kind: ignored
-  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags(), 0x14);
+  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags().Bits(), 0x14u);
   EXPECT_EQ(Relation.GetStyle().GetPathStyle(), rpsRounded);
-  Relation.ClearStyleValues(1u << rsaPathStyle);
-  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags(), 0x10);
+  Relation.ClearStyleValues(TRelationStyleAttrs(TRelationStyleAttr::rsaPathStyle).Bits());
+  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags().Bits(), 0x10u);
   Relation.ClearStyle();
-  EXPECT_EQ(Relation.GetStyle().GetAssignedFlags(), 0);
+  EXPECT_TRUE(Relation.GetStyle().GetAssignedFlags().IsEmpty());
 }
 
 TEST_F(Relations, DraggingTheControlPointOfAStraightLineMakesItOrthogonal) {
@@ -262,13 +262,13 @@ TEST_F(Relations, DraggingTheControlPointOfAStraightLineMakesItOrthogonal) {
   TMindMapNode* Child = Topic(Root, {100, 80, 100, 40});
   TParentRelation& Relation = Child->GetParentRelation();
   Relation.GetPath().InitLine({0, 0}, {150, 100});
-  Relation.GetStyle().SetAssigned(rsaPathStyle, true);
+  Relation.GetStyle().SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
   Relation.GetStyle().SetPathStyle(rpsStraight);
   View->Clear();
   Relation.MoveCustomPoint({100, 20});
   EXPECT_TRUE(Relation.HasCustomPath());
   EXPECT_EQ(Relation.GetStyle().GetPathStyle(), rpsOrtho);
-  EXPECT_TRUE(Relation.GetStyle().IsAssigned(rsaPathStyle));
+  EXPECT_TRUE(Relation.GetStyle().IsAssigned(TRelationStyleAttr::rsaPathStyle));
   ExpectPoint(Relation.GetPath().CustomOffset, 25, -30);
   EXPECT_GE(View->Count("Invalidate"), 1);
   // A point that is no number is refused.

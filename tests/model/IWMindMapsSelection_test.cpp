@@ -326,7 +326,7 @@ TEST_F(Selection, FontStyleOfAnElement) {
   TElementFont Font = Map.GetFontStyleOf(A);
   EXPECT_EQ(Font.Style, &A->GetStyle());
   EXPECT_EQ(Font.Size, Round(A->GetStyleData()->GetFontSize()));
-  A->GetStyle().SetAssigned(nsaFont, true);
+  A->GetStyle().SetAssigned(TNodeStyleAttr::nsaFont, true);
   A->GetStyle().SetFontSize(14);
   A->GetStyle().SetFontStyles(fsBold);
   Map.SelectElement(A);

@@ -241,7 +241,7 @@ TEST_F(PaletteAssignment, AnEmptyPaletteOnlySetsTheTextColour) {
 TEST_F(PaletteAssignment, SheetTakesBackgroundAndFreeTextColourFromItsScheme) {
   TStyleSheet& S = UsePalette(2);
   S.SetBackgroundColor(0xABCDEF);
-  S.SetAssigned(msaBackgroundColor, true);
+  S.SetAssigned(TMapStyleAttr::msaBackgroundColor, true);
   EXPECT_EQ(S.GetBackgroundColor(), 0x123456u);
   EXPECT_EQ(S.GetTextStyle().GetTextColor(), 0x0A0B0Cu);
   EXPECT_EQ(S.GetTopicStyle().GetBorderStyle(), sbsRoundRect);

@@ -206,9 +206,9 @@ TEST_F(BuiltInStyles, ClassicLooks) {
     SCOPED_TRACE(Key);
     const TStyleSheet& S = Sheet(Key);
     EXPECT_EQ(S.GetNodeStyle().GetLevelCount(), 1);
-    EXPECT_FALSE(S.GetTopicStyle().IsAssigned(nsaBorderWidth));
+    EXPECT_FALSE(S.GetTopicStyle().IsAssigned(TNodeStyleAttr::nsaBorderWidth));
     ASSERT_EQ(S.GetRelationStyle().GetLevelCount(), 1);
-    EXPECT_FALSE(S.GetHierarchicalRelationStyle().IsAssigned(rsaLineWidth));
+    EXPECT_FALSE(S.GetHierarchicalRelationStyle().IsAssigned(TRelationStyleAttr::rsaLineWidth));
     const TRelationLineStyle Expected = std::string(Key) == "system.pastel-palette" ? penDouble : penCable;
     EXPECT_EQ(S.GetLineStyle(), Expected);
   }
@@ -217,7 +217,7 @@ TEST_F(BuiltInStyles, ClassicLooks) {
   EXPECT_EQ(Sheet("system.spring-levels").GetTopicStyle().GetBorderStyle(), sbsDropRoundRect);
   EXPECT_EQ(Sheet("system.pastel-palette").GetCrossLinkStyle().GetLineStyle(), penDashedDouble);
   const TNodeStyle& Aqua = Sheet("system.aqua-levels").GetTopicStyle();
-  EXPECT_EQ(Aqua.GetAssignedFlags() & 0xA3, 0u);
+  EXPECT_EQ(Aqua.GetAssignedFlags().Bits() & 0xA3, 0u);
   EXPECT_EQ(Aqua.GetFillColor(), clDefault);
   EXPECT_EQ(Aqua.GetTextColor(), clDefault);
 
@@ -227,12 +227,12 @@ TEST_F(BuiltInStyles, ClassicLooks) {
     EXPECT_EQ(S.GetNodeStyle().GetLevelCount(), 1);
     EXPECT_EQ(S.GetRelationStyle().GetLevelCount(), 1);
     EXPECT_EQ(S.GetLineStyle(), penSolidThin);
-    EXPECT_FALSE(S.GetHierarchicalRelationStyle().IsAssigned(rsaLineWidth));
+    EXPECT_FALSE(S.GetHierarchicalRelationStyle().IsAssigned(TRelationStyleAttr::rsaLineWidth));
   }
   EXPECT_EQ(Sheet("system.natural-material-colors").GetNodeStyle().GetLevelCount(), 1);
-  EXPECT_FALSE(Sheet("system.natural-material-colors").GetTopicStyle().IsAssigned(nsaBorderWidth));
+  EXPECT_FALSE(Sheet("system.natural-material-colors").GetTopicStyle().IsAssigned(TNodeStyleAttr::nsaBorderWidth));
   const TStyleSheet& Chart = Sheet("system.basic-chart");
-  EXPECT_EQ(Chart.GetTopicStyle().GetAssignedFlags() & 0x88, 0u);
+  EXPECT_EQ(Chart.GetTopicStyle().GetAssignedFlags().Bits() & 0x88, 0u);
   EXPECT_EQ(Chart.GetCrossLinkStyle().GetLineStyle(), penDashedThin);
   EXPECT_EQ(Sheet("system.black-and-white").GetLineStyle(), penCable);
 }
@@ -282,7 +282,7 @@ TEST_F(BuiltInStyles, ModernLooksInLightAndDark) {
     for (int L = 0; L < 2; ++L) {
       const TNodeStyle& T = S.GetNodeStyle().GetStyleForLevel(L);
       const double Expected = L == 0 ? C.Width0 : C.Width1;
-      EXPECT_EQ(T.IsAssigned(nsaBorderWidth), Expected != NotAssigned) << "level " << L;
+      EXPECT_EQ(T.IsAssigned(TNodeStyleAttr::nsaBorderWidth), Expected != NotAssigned) << "level " << L;
       if (Expected != NotAssigned) {
         EXPECT_EQ(T.GetBorderWidth(), Expected) << "level " << L;
       }
@@ -292,19 +292,20 @@ TEST_F(BuiltInStyles, ModernLooksInLightAndDark) {
     EXPECT_EQ(S.GetRelationStyle().GetStyleForLevel(1).GetLineStyle(), C.Line1);
     if (C.Line0 == penTapered) {
       EXPECT_EQ(S.GetHierarchicalRelationStyle().GetLineWidth(), 2.0f);
-      EXPECT_EQ(S.GetRelationStyle().GetStyleForLevel(1).IsAssigned(rsaLineWidth), C.Line1 == penSolidThick);
+      EXPECT_EQ(S.GetRelationStyle().GetStyleForLevel(1).IsAssigned(TRelationStyleAttr::rsaLineWidth),
+                C.Line1 == penSolidThick);
     }
   }
 
   SetOptions(false, false);
   const TNodeStyle& Aqua0 = Sheet("system.aqua-levels").GetTopicStyle();
-  EXPECT_EQ(Aqua0.GetAssignedFlags() & 0x83, 0x83u);
+  EXPECT_EQ(Aqua0.GetAssignedFlags().Bits() & 0x83, 0x83u);
   EXPECT_EQ(Aqua0.GetFillColor(), Web(0x186792));
   EXPECT_EQ(Aqua0.GetTextColor(), Web(0xFFFFFF));
   EXPECT_EQ(Sheet("system.aqua-levels").GetNodeStyle().GetLevelStyle(1).GetFillColor(), clDefault);
   EXPECT_EQ(Sheet("system.pastel-palette").GetCrossLinkStyle().GetLineStyle(), penCable);
   const TStyleSheet& Chart = Sheet("system.basic-chart");
-  EXPECT_EQ(Chart.GetTopicStyle().GetAssignedFlags() & 0x88, 0x88u);
+  EXPECT_EQ(Chart.GetTopicStyle().GetAssignedFlags().Bits() & 0x88, 0x88u);
   EXPECT_EQ(Chart.GetTopicStyle().GetFontScale(), 1.0f);
   EXPECT_EQ(Chart.GetCrossLinkStyle().GetLineStyle(), penSolidThin);
   SetOptions(true, false);
@@ -313,12 +314,14 @@ TEST_F(BuiltInStyles, ModernLooksInLightAndDark) {
 
 TEST_F(BuiltInStyles, ConstructionExtras) {
   EXPECT_EQ(Sheet("system.natural-material-colors").GetConnectionStyle(), mcsBaseline);
-  EXPECT_TRUE(Sheet("system.natural-material-colors").GetHierarchicalRelationStyle().IsAssigned(rsaLineWidth));
+  EXPECT_TRUE(Sheet("system.natural-material-colors")
+                  .GetHierarchicalRelationStyle()
+                  .IsAssigned(TRelationStyleAttr::rsaLineWidth));
   EXPECT_EQ(Sheet("system.natural-gray-scale").GetConnectionStyle(), mcsBaseline);
   EXPECT_EQ(Sheet("system.gray-scale").GetConnectionStyle(), mcsCentered);
   EXPECT_EQ(Sheet("system.soft-palette-left-right").GetConnectionStyle(), mcsLeftRight);
   const TStyleSheet& Steel = Sheet("system.blue-steel");
-  EXPECT_TRUE(Steel.IsAssigned(msaCheckboxColor));
+  EXPECT_TRUE(Steel.IsAssigned(TMapStyleAttr::msaCheckboxColor));
   EXPECT_EQ(Steel.GetCheckboxColor(), Web(0x7882B4));
   const TStyleSheet& Circles = Sheet("system.colored-circles");
   EXPECT_EQ(Circles.GetCheckboxColor(), Web(0x6E6E6E));

@@ -86,49 +86,49 @@ class TMapDumper {
   void NodeStyle(const std::string& What, const iw::TNodeStyle& S) {
     using namespace iw;
     if (!S.HasAssignedValues()) return;
-    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags(), 3);
-    if (S.IsAssigned(nsaAlign)) L += " align=" + N(S.RawAlign());
-    if (S.IsAssigned(nsaFont)) L += " font=" + N(S.RawFontStyles()) + "/" + F(S.RawFontScale());
-    if (S.IsAssigned(nsaFillColor)) L += " fill=" + C(S.RawFillColor());
-    if (S.IsAssigned(nsaStrokeColor)) L += " stroke=" + C(S.RawStrokeColor());
-    if (S.IsAssigned(nsaTextColor)) L += " text=" + C(S.RawTextColor());
-    if (S.IsAssigned(nsaShape)) L += " shape=" + N(S.RawBorderStyle());
-    if (S.IsAssigned(nsaBorderWidth)) L += " width=" + F(S.RawBorderWidth());
-    if (S.IsAssigned(nsaStrokeStyle)) L += " dash=" + N(S.RawStrokeStyle());
-    if (S.IsAssigned(nsaMinWidth)) L += " minw=" + F(S.RawMinWidth());
-    if (S.IsAssigned(nsaMinHeight)) L += " minh=" + F(S.RawMinHeight());
+    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 3);
+    if (S.IsAssigned(TNodeStyleAttr::nsaAlign)) L += " align=" + N(S.RawAlign());
+    if (S.IsAssigned(TNodeStyleAttr::nsaFont)) L += " font=" + N(S.RawFontStyles()) + "/" + F(S.RawFontScale());
+    if (S.IsAssigned(TNodeStyleAttr::nsaFillColor)) L += " fill=" + C(S.RawFillColor());
+    if (S.IsAssigned(TNodeStyleAttr::nsaStrokeColor)) L += " stroke=" + C(S.RawStrokeColor());
+    if (S.IsAssigned(TNodeStyleAttr::nsaTextColor)) L += " text=" + C(S.RawTextColor());
+    if (S.IsAssigned(TNodeStyleAttr::nsaShape)) L += " shape=" + N(S.RawBorderStyle());
+    if (S.IsAssigned(TNodeStyleAttr::nsaBorderWidth)) L += " width=" + F(S.RawBorderWidth());
+    if (S.IsAssigned(TNodeStyleAttr::nsaStrokeStyle)) L += " dash=" + N(S.RawStrokeStyle());
+    if (S.IsAssigned(TNodeStyleAttr::nsaMinWidth)) L += " minw=" + F(S.RawMinWidth());
+    if (S.IsAssigned(TNodeStyleAttr::nsaMinHeight)) L += " minh=" + F(S.RawMinHeight());
     Line(L);
   }
   void RelationStyle(const std::string& What, const iw::TRelationStyle& S) {
     using namespace iw;
     if (!S.HasAssignedValues()) return;
-    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags(), 2);
-    if (S.IsAssigned(rsaLineStyle)) L += " line=" + N(S.RawLineStyle());
-    if (S.IsAssigned(rsaLineWidth)) L += " width=" + F(S.RawLineWidth());
-    if (S.IsAssigned(rsaPathStyle)) L += " path=" + N(S.RawPathStyle());
-    if (S.IsAssigned(rsaSourceArrow)) L += " source=" + N(S.RawSourceArrow());
-    if (S.IsAssigned(rsaTargetArrow)) L += " target=" + N(S.RawTargetArrow());
-    if (S.IsAssigned(rsaColor)) L += " color=" + C(S.RawColor());
+    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 2);
+    if (S.IsAssigned(TRelationStyleAttr::rsaLineStyle)) L += " line=" + N(S.RawLineStyle());
+    if (S.IsAssigned(TRelationStyleAttr::rsaLineWidth)) L += " width=" + F(S.RawLineWidth());
+    if (S.IsAssigned(TRelationStyleAttr::rsaPathStyle)) L += " path=" + N(S.RawPathStyle());
+    if (S.IsAssigned(TRelationStyleAttr::rsaSourceArrow)) L += " source=" + N(S.RawSourceArrow());
+    if (S.IsAssigned(TRelationStyleAttr::rsaTargetArrow)) L += " target=" + N(S.RawTargetArrow());
+    if (S.IsAssigned(TRelationStyleAttr::rsaColor)) L += " color=" + C(S.RawColor());
     Line(L);
   }
   void TextStyle(const std::string& What, const iw::TTextStyle& S) {
     using namespace iw;
     if (!S.HasAssignedValues()) return;
-    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags(), 2);
-    if (S.IsAssigned(tsaFillColor)) L += " fill=" + C(S.RawFillColor());
-    if (S.IsAssigned(tsaTextColor)) L += " text=" + C(S.RawTextColor());
-    if (S.IsAssigned(tsaAlign)) L += " align=" + N(S.RawAlign());
-    if (S.IsAssigned(tsaCallout)) L += " callout=" + N(S.RawCallout());
-    if (S.IsAssigned(tsaFont)) L += " font=" + N(S.RawFontStyles()) + "/" + F(S.RawFontScale());
+    std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 2);
+    if (S.IsAssigned(TTextStyleAttr::tsaFillColor)) L += " fill=" + C(S.RawFillColor());
+    if (S.IsAssigned(TTextStyleAttr::tsaTextColor)) L += " text=" + C(S.RawTextColor());
+    if (S.IsAssigned(TTextStyleAttr::tsaAlign)) L += " align=" + N(S.RawAlign());
+    if (S.IsAssigned(TTextStyleAttr::tsaCallout)) L += " callout=" + N(S.RawCallout());
+    if (S.IsAssigned(TTextStyleAttr::tsaFont)) L += " font=" + N(S.RawFontStyles()) + "/" + F(S.RawFontScale());
     Line(L);
   }
   void MapStyle(const iw::TMindMapStyle& S) {
     using namespace iw;
-    std::string L = "mapstyle flags=$" + IntToHex(S.GetAssignedFlags(), 2);
-    if (S.IsAssigned(msaConnectionStyle)) L += " connection=" + N(S.RawConnectionStyle());
-    if (S.IsAssigned(msaBackgroundColor)) L += " background=" + C(S.RawBackgroundColor());
-    if (S.IsAssigned(msaCheckboxColor)) L += " checkbox=" + C(S.RawCheckboxColor());
-    if (S.IsAssigned(msaNoteIndicatorColor)) L += " note=" + C(S.RawNoteIndicatorColor());
+    std::string L = "mapstyle flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 2);
+    if (S.IsAssigned(TMapStyleAttr::msaConnectionStyle)) L += " connection=" + N(S.RawConnectionStyle());
+    if (S.IsAssigned(TMapStyleAttr::msaBackgroundColor)) L += " background=" + C(S.RawBackgroundColor());
+    if (S.IsAssigned(TMapStyleAttr::msaCheckboxColor)) L += " checkbox=" + C(S.RawCheckboxColor());
+    if (S.IsAssigned(TMapStyleAttr::msaNoteIndicatorColor)) L += " note=" + C(S.RawNoteIndicatorColor());
     Line(L);
     ++FIndent;
     NodeStyle("topics", S.GetNodeStyle());

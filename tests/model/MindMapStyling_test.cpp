@@ -29,7 +29,7 @@ struct TStyleChain {
     Levels.SetLevelCount(3);
     for (int I = 0; I < 3; ++I) {
       Levels.GetLevelStyle(I).SetFillColor(0x100 + static_cast<TColor>(I));
-      Levels.GetLevelStyle(I).SetAssigned(nsaFillColor, true);
+      Levels.GetLevelStyle(I).SetAssigned(TNodeStyleAttr::nsaFillColor, true);
       Levels.GetLevelStyle(I).SetBorderStyle(I == 2 ? sbsEllipse : sbsRoundRect);
     }
   }
@@ -58,16 +58,16 @@ TEST(StyleResolution, ThreeLayersWithTheLastLevelStandingForDeeperOnes) {
     Chain.Element.SetLevel(C.Level);
     if (C.MapAssigns) {
       Chain.Map.GetNodeStyle().SetFillColor(0xAA);
-      Chain.Map.GetNodeStyle().SetAssigned(nsaFillColor, true);
+      Chain.Map.GetNodeStyle().SetAssigned(TNodeStyleAttr::nsaFillColor, true);
     }
     if (C.ElementAssigns) {
       Chain.Element.SetFillColor(0xBB);
-      Chain.Element.SetAssigned(nsaFillColor, true);
+      Chain.Element.SetAssigned(TNodeStyleAttr::nsaFillColor, true);
     }
     EXPECT_EQ(Chain.Element.GetFillColor(), C.Fill);
     EXPECT_EQ(Chain.Element.GetBorderStyle(), C.Shape);
-    EXPECT_TRUE(Chain.Element.IsDefined(nsaFillColor));
-    EXPECT_EQ(Chain.Element.IsAssigned(nsaFillColor), C.ElementAssigns);
+    EXPECT_TRUE(Chain.Element.IsDefined(TNodeStyleAttr::nsaFillColor));
+    EXPECT_EQ(Chain.Element.IsAssigned(TNodeStyleAttr::nsaFillColor), C.ElementAssigns);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(StyleResolution, BorderWidthDefaultsByLevelAndMinimumSizesAreNeverInherited
   Parent.ChangeMinWidth(150);
   TNodeStyle Child(&Parent);
   EXPECT_EQ(Child.GetMinWidth(), 0);
-  EXPECT_TRUE(Child.IsDefined(nsaMinWidth));
+  EXPECT_TRUE(Child.IsDefined(TNodeStyleAttr::nsaMinWidth));
 }
 
 TEST(StyleChanges, ValueEqualToTheInheritedOneReturnsToInheritanceOnlyWhenAssigned) {
@@ -99,29 +99,29 @@ TEST(StyleChanges, ValueEqualToTheInheritedOneReturnsToInheritanceOnlyWhenAssign
   Parent.SetLineStyle(penDouble);
   TRelationStyle Style(&Parent);
   Style.ChangeLineStyle(penDouble);
-  EXPECT_TRUE(Style.IsAssigned(rsaLineStyle));
+  EXPECT_TRUE(Style.IsAssigned(TRelationStyleAttr::rsaLineStyle));
   Style.ChangeLineStyle(penDouble);
-  EXPECT_FALSE(Style.IsAssigned(rsaLineStyle));
+  EXPECT_FALSE(Style.IsAssigned(TRelationStyleAttr::rsaLineStyle));
 
   TNodeStyle NodeParent;
   TNodeStyle Node(&NodeParent);
   Node.ChangeAlign(staLeft);
   Node.ChangeAlign(staAuto);
-  EXPECT_FALSE(Node.IsAssigned(nsaAlign));
+  EXPECT_FALSE(Node.IsAssigned(TNodeStyleAttr::nsaAlign));
   EXPECT_EQ(Node.GetAlign(), staAuto);
 
   // Without a parent there is nothing to return to: the value stays assigned.
   TNodeStyle Orphan;
   Orphan.ChangeBorderStyle(sbsCloud);
   Orphan.ChangeBorderStyle(sbsCloud);
-  EXPECT_TRUE(Orphan.IsAssigned(nsaShape));
+  EXPECT_TRUE(Orphan.IsAssigned(TNodeStyleAttr::nsaShape));
 }
 
 TEST(StyleChanges, AssignedBitsAndTheirClearing) {
   struct TCase {
     const char* Name;
     void (*Change)(TNodeStyle&);
-    uint32_t Assigned;
+    TNodeStyleAttrs Assigned;
   };
   const TCase Cases[] = {
       {"border width of a box-less topic brings the box back",
@@ -129,23 +129,25 @@ TEST(StyleChanges, AssignedBitsAndTheirClearing) {
          S.SetBorderStyle(sbsNone);
          S.ChangeBorderWidth(2);
        },
-       nsaBorderWidth | nsaShape},
-      {"zero border width keeps the shape", [](TNodeStyle& S) { S.ChangeBorderWidth(0); }, nsaBorderWidth},
-      {"minimum width", [](TNodeStyle& S) { S.ChangeMinWidth(40); }, nsaMinWidth},
+       TNodeStyleAttr::nsaBorderWidth | TNodeStyleAttr::nsaShape},
+      {"zero border width keeps the shape", [](TNodeStyle& S) { S.ChangeBorderWidth(0); },
+       TNodeStyleAttr::nsaBorderWidth},
+      {"minimum width", [](TNodeStyle& S) { S.ChangeMinWidth(40); }, TNodeStyleAttr::nsaMinWidth},
       {"minimum width 0 clears the bit",
        [](TNodeStyle& S) {
          S.ChangeMinWidth(40);
          S.ChangeMinWidth(0);
        },
-       0},
-      {"minimum height", [](TNodeStyle& S) { S.ChangeMinHeight(30); }, nsaMinHeight},
-      {"stroke style", [](TNodeStyle& S) { S.ChangeStrokeStyle(bssDashM); }, nsaStrokeStyle},
+       {}},
+      {"minimum height", [](TNodeStyle& S) { S.ChangeMinHeight(30); }, TNodeStyleAttr::nsaMinHeight},
+      {"stroke style", [](TNodeStyle& S) { S.ChangeStrokeStyle(bssDashM); }, TNodeStyleAttr::nsaStrokeStyle},
       {"palette change clears the colour bits",
        [](TNodeStyle& S) {
-         S.SetAssignedFlags(nsaFillColor | nsaTextColor | nsaStrokeColor | nsaStrokeStyle | nsaFont);
+         S.SetAssignedFlags(TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaTextColor |
+                            TNodeStyleAttr::nsaStrokeColor | TNodeStyleAttr::nsaStrokeStyle | TNodeStyleAttr::nsaFont);
          S.ClearColorValues();
        },
-       nsaFont},
+       TNodeStyleAttr::nsaFont},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -159,27 +161,28 @@ TEST(StyleChanges, AssignedBitsAndTheirClearing) {
   EXPECT_EQ(Shape.GetBorderStyle(), sbsRoundRect);
 
   TRelationStyle Relation;
-  EXPECT_FALSE(Relation.IsAssigned(9));
-  Relation.SetAssigned(9, true);
-  EXPECT_EQ(Relation.GetAssignedFlags(), 0);
+  const auto Bit9 = TRelationStyleAttrs::FromBits(1u << 9);
+  EXPECT_FALSE(Relation.IsAssigned(Bit9));
+  Relation.SetAssigned(Bit9, true);
+  EXPECT_TRUE(Relation.GetAssignedFlags().IsEmpty());
 }
 
 TEST(StyleChanges, FontStyleAndSizeAgainstTheInheritedFont) {
   TNodeStyle Style;
   Style.ChangeFontStyle(fsBoldBit, true, 0, 10);
-  EXPECT_TRUE(Style.IsAssigned(nsaFont));
+  EXPECT_TRUE(Style.IsAssigned(TNodeStyleAttr::nsaFont));
   EXPECT_EQ(Style.GetFontStyles(), fsBold);
   EXPECT_FLOAT_EQ(Style.GetFontScale(), 1.0f);
   Style.ChangeFontStyle(fsBoldBit, false, 0, 10);
-  EXPECT_FALSE(Style.IsAssigned(nsaFont));
+  EXPECT_FALSE(Style.IsAssigned(TNodeStyleAttr::nsaFont));
 
   TTextStyle Text;
   Text.ChangeFontSize(fsItalic, 14, 10);
-  EXPECT_TRUE(Text.IsAssigned(tsaFont));
+  EXPECT_TRUE(Text.IsAssigned(TTextStyleAttr::tsaFont));
   EXPECT_EQ(Text.GetFontStyles(), fsItalic);
   EXPECT_EQ(Text.GetFontSize(), 14);
   Text.ChangeFontSize(fsItalic, 10, 10);
-  EXPECT_FALSE(Text.IsAssigned(tsaFont));
+  EXPECT_FALSE(Text.IsAssigned(TTextStyleAttr::tsaFont));
 }
 
 TEST(StyleFontScale, ClampedAndRoundedHalfToEven) {
@@ -248,19 +251,19 @@ TEST(StyleCopies, AssignTakesEffectiveValuesAndMergeOnlyAssignedOnes) {
   TNodeStyle Source(&Parent);
   Source.SetLevel(1);
   Source.SetStrokeColor(0x222222);
-  Source.SetAssigned(nsaStrokeColor, true);
+  Source.SetAssigned(TNodeStyleAttr::nsaStrokeColor, true);
 
   TNodeStyle Copy;
   Copy.Assign(Source);
-  EXPECT_EQ(Copy.GetAssignedFlags(), nsaStrokeColor);
+  EXPECT_EQ(Copy.GetAssignedFlags(), TNodeStyleAttr::nsaStrokeColor);
   EXPECT_EQ(Copy.RawFillColor(), 0x111111u);
   EXPECT_EQ(Copy.GetStrokeColor(), 0x222222u);
 
   TNodeStyle Target;
   Target.SetFillColor(0x333333);
-  Target.SetAssigned(nsaFillColor, true);
+  Target.SetAssigned(TNodeStyleAttr::nsaFillColor, true);
   Target.Merge(Source);
-  EXPECT_EQ(Target.GetAssignedFlags(), nsaStrokeColor | nsaFillColor);
+  EXPECT_EQ(Target.GetAssignedFlags(), TNodeStyleAttr::nsaStrokeColor | TNodeStyleAttr::nsaFillColor);
   EXPECT_EQ(Target.GetFillColor(), 0x333333u);
   EXPECT_EQ(Target.GetStrokeColor(), 0x222222u);
 }
@@ -283,7 +286,7 @@ TEST(RelationStyles, DefaultWidthsAndCrossLinkDerivation) {
   Double.InitCrossLinkStyle(penDouble, true);
   EXPECT_EQ(Double.GetLineStyle(), penDashedDouble);
   EXPECT_EQ(Double.GetTargetArrow(), rasOpenArrow);
-  EXPECT_EQ(Double.GetAssignedFlags(), 0);
+  EXPECT_TRUE(Double.GetAssignedFlags().IsEmpty());
 
   TRelationStyle Level;
   const std::pair<int, int> ChildLevels[] = {{0, 0}, {1, 0}, {4, 3}};
@@ -308,7 +311,7 @@ TEST(LevelStyles, CountDeleteAndAssign) {
   TLeveledNodeStyle Two;
   Two.SetLevelCount(2);
   Two.GetLevelStyle(1).SetFillColor(0x777777);
-  Two.GetLevelStyle(1).SetAssigned(nsaFillColor, true);
+  Two.GetLevelStyle(1).SetAssigned(TNodeStyleAttr::nsaFillColor, true);
   EXPECT_TRUE(Two.DeleteLevel(0));
   EXPECT_EQ(Two.GetLevelCount(), 1);
   EXPECT_EQ(Two.GetLevelStyle(0).GetFillColor(), 0x777777u);
@@ -324,13 +327,13 @@ TEST(MapStyles, OptionsResolveFromMapToSheetAndNodeChangesArePending) {
   TLeveledMindMapStyle Sheet;
   TMindMapStyle Map(&Sheet);
   Sheet.SetCheckboxColor(clNone);
-  Sheet.SetAssigned(msaCheckboxColor, true);
+  Sheet.SetAssigned(TMapStyleAttr::msaCheckboxColor, true);
   EXPECT_TRUE(Map.UsesDefaultCheckboxColor());
   Sheet.SetCheckboxColor(0x00FF00);
   EXPECT_FALSE(Map.UsesDefaultCheckboxColor());
   EXPECT_EQ(Map.GetCheckboxColor(), 0x00FF00u);
   Map.SetCheckboxColor(0xFF);
-  Map.SetAssigned(msaCheckboxColor, true);
+  Map.SetAssigned(TMapStyleAttr::msaCheckboxColor, true);
   EXPECT_EQ(Map.GetCheckboxColor(), 0xFFu);
   EXPECT_TRUE(Map.UsesDefaultNoteIndicatorColor());
 

@@ -32,19 +32,19 @@ void ExpectPoint(const TFloatPoint& Actual, double X, double Y) {
 
 // Own style values of topics, relations and maps.
 void SetShape(TMindMapNode& Node, TNodeBorderStyle Shape) {
-  Node.GetStyle().SetAssigned(nsaShape, true);
+  Node.GetStyle().SetAssigned(TNodeStyleAttr::nsaShape, true);
   Node.GetStyle().SetBorderStyle(Shape);
 }
 void SetLineStyle(TMindMapNode& Node, TRelationLineStyle Style) {
-  Node.GetParentRelation().GetStyle().SetAssigned(rsaLineStyle, true);
+  Node.GetParentRelation().GetStyle().SetAssigned(TRelationStyleAttr::rsaLineStyle, true);
   Node.GetParentRelation().GetStyle().SetLineStyle(Style);
 }
 void SetPathStyle(TMindMapNode& Node, TRelationPathStyle Style) {
-  Node.GetParentRelation().GetStyle().SetAssigned(rsaPathStyle, true);
+  Node.GetParentRelation().GetStyle().SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
   Node.GetParentRelation().GetStyle().SetPathStyle(Style);
 }
 void SetConnectionStyle(TMindMap& Map, TMapConnectionStyle Style) {
-  Map.GetMapStyle().SetAssigned(msaConnectionStyle, true);
+  Map.GetMapStyle().SetAssigned(TMapStyleAttr::msaConnectionStyle, true);
   Map.GetMapStyle().SetConnectionStyle(Style);
 }
 

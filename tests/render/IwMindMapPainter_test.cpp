@@ -45,7 +45,7 @@ class Painter : public testing::Test {
     SetTopicLook(*N, Shape, Width, Fill, Stroke);
     // A tiny font of its own, so that the sheet's fonts make no topic larger than R.
     N->GetStyle().SetFontSize(1);
-    N->GetStyle().SetAssigned(nsaFont, true);
+    N->GetStyle().SetAssigned(TNodeStyleAttr::nsaFont, true);
     Place(N, R);
     return N;
   }
@@ -57,7 +57,7 @@ class Painter : public testing::Test {
     ASSERT_EQ(N->Bounds(), R);
   }
   void SetBackground(TColor Color) {
-    Map.GetMapStyle().SetAssigned(msaBackgroundColor, true);
+    Map.GetMapStyle().SetAssigned(TMapStyleAttr::msaBackgroundColor, true);
     Map.GetMapStyle().SetBackgroundColor(Color);
   }
   // Counts the device pixels from X0 to X1 (map units) along y = Y that are nearer Color than
@@ -287,7 +287,7 @@ TEST_F(Painter, CheckBoxColoursFollowTheTopicStrokeByDefault) {
 }
 
 TEST_F(Painter, NearlyWhiteCheckBoxColourDrawsAWhiteBoxWithGreyMarks) {
-  Map.GetMapStyle().SetAssigned(msaCheckboxColor, true);
+  Map.GetMapStyle().SetAssigned(TMapStyleAttr::msaCheckboxColor, true);
   Map.GetMapStyle().SetCheckboxColor(0xFCFCFC);
   TMindMapNode* A = Topic(nullptr, {20, 20, 120, 40}, 0x3060C0, 0x102040, sbsRectangle, 1);
   A->SetCheckboxMode(cbmCheckbox);
@@ -338,8 +338,10 @@ class RelationPainting : public Painter {
     S.SetSourceArrow(rasNone);
     S.SetTargetArrow(Arrow);
     S.SetColor(0x0000C0);
-    for (int Bit : {rsaLineStyle, rsaLineWidth, rsaPathStyle, rsaSourceArrow, rsaTargetArrow, rsaColor})
-      S.SetAssigned(Bit, true);
+    S.SetAssigned(TRelationStyleAttr::rsaLineStyle | TRelationStyleAttr::rsaLineWidth |
+                      TRelationStyleAttr::rsaPathStyle | TRelationStyleAttr::rsaSourceArrow |
+                      TRelationStyleAttr::rsaTargetArrow | TRelationStyleAttr::rsaColor,
+                  true);
     L->UpdatePath();
     L->UpdateLineGeometry();
     return L;
@@ -458,7 +460,7 @@ TEST_F(Painter, HullLuminanceOnWhiteAndBlackBackgrounds) {
   for (const auto& [Background, Luminance] : {std::pair<TColor, int>{0xFFFFFF, 227}, {0x000000, 45}}) {
     SCOPED_TRACE(Luminance);
     TMindMap M;
-    M.GetMapStyle().SetAssigned(msaBackgroundColor, true);
+    M.GetMapStyle().SetAssigned(TMapStyleAttr::msaBackgroundColor, true);
     M.GetMapStyle().SetBackgroundColor(Background);
     TMindMapNode* A = M.CreateCentralTheme("");
     A->SetText("", tfPlain);
@@ -631,7 +633,7 @@ TEST_F(Painter, CalloutTailLeavesTheSideFacingItsTopic) {
   T->SetText("", tfPlain);
   T->GetStyle().SetCallout(tcsTapered);
   T->GetStyle().SetFillColor(0x00C000);
-  T->GetStyle().SetAssigned(tsaCallout | tsaFillColor, true);
+  T->GetStyle().SetAssigned(TTextStyleAttr::tsaCallout | TTextStyleAttr::tsaFillColor, true);
   // The text 100 units right of the topic's centre.
   T->SetAbsolutePosition({160, 100});
   T->UpdateSize();

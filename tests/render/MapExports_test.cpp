@@ -58,14 +58,14 @@ class Exports : public testing::Test {
     N->SetStyleData(&Data);
     iwtest::SetTopicLook(*N, sbsRectangle, 1, 0xC0C0C0, 0);
     N->GetStyle().SetFontSize(Text.empty() ? 1 : 24);
-    N->GetStyle().SetAssigned(nsaFont, true);
+    N->GetStyle().SetAssigned(TNodeStyleAttr::nsaFont, true);
     N->SetPosition({R.Left + R.Width / 2, R.Top + R.Height / 2});
     N->Validate();
     N->SetSize({R.Width, R.Height});
     return N;
   }
   void SetBackground(TColor Color) {
-    Map.GetMapStyle().SetAssigned(msaBackgroundColor, true);
+    Map.GetMapStyle().SetAssigned(TMapStyleAttr::msaBackgroundColor, true);
     Map.GetMapStyle().SetBackgroundColor(Color);
   }
 

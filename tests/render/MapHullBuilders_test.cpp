@@ -23,7 +23,7 @@ class HullBuilder : public testing::Test {
     Map.UpdateLayout();
   }
   void SetBackground(TColor Color) {
-    Map.GetMapStyle().SetAssigned(msaBackgroundColor, true);
+    Map.GetMapStyle().SetAssigned(TMapStyleAttr::msaBackgroundColor, true);
     Map.GetMapStyle().SetBackgroundColor(Color);
   }
   static TFloatRect Box(const TMapHull& Hull) {

@@ -160,7 +160,7 @@ TEST_F(ProgramDialogs, APdfWithCharactersNoFontHasWarnsOnceUntilTurnedOff) {
   N->SetStyleData(&Data);
   iwtest::SetTopicLook(*N, sbsRectangle, 1, 0xC0C0C0, 0);
   N->GetStyle().SetFontSize(24);
-  N->GetStyle().SetAssigned(nsaFont, true);
+  N->GetStyle().SetAssigned(TNodeStyleAttr::nsaFont, true);
   N->Validate();
   N->SetSize({200, 40});
   TNoticeRecorder Recorder;

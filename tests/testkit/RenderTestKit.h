@@ -88,9 +88,10 @@ inline void SetTopicLook(iw::TMindMapNode& Node, iw::TNodeBorderStyle Shape, dou
   // No minimum size from the sheet: tests give topics exact sizes.
   S.SetMinWidth(0);
   S.SetMinHeight(0);
-  S.SetAssigned(
-      iw::nsaShape | iw::nsaBorderWidth | iw::nsaFillColor | iw::nsaStrokeColor | iw::nsaMinWidth | iw::nsaMinHeight,
-      true);
+  S.SetAssigned(iw::TNodeStyleAttr::nsaShape | iw::TNodeStyleAttr::nsaBorderWidth | iw::TNodeStyleAttr::nsaFillColor |
+                    iw::TNodeStyleAttr::nsaStrokeColor | iw::TNodeStyleAttr::nsaMinWidth |
+                    iw::TNodeStyleAttr::nsaMinHeight,
+                true);
 }
 
 }  // namespace iwtest

@@ -220,7 +220,7 @@ const std::vector<TScriptCommand>& Commands() {
       {"SetCheckboxColor", "COLOR", [](TMindMap& M, A a) { M.SetCheckboxColor(a.Color(1)); }},
       {"SetNoteIndicatorColor", "COLOR", [](TMindMap& M, A a) { M.SetNoteIndicatorColor(a.Color(1)); }},
       {"ClearMapStyleOptions", "OPTIONS(bits 0-3)",
-       [](TMindMap& M, A a) { M.ClearMapStyleOptions(static_cast<uint8_t>(a.Int(1))); }},
+       [](TMindMap& M, A a) { M.ClearMapStyleOptions(TMapStyleAttrs::FromBits(static_cast<uint32_t>(a.Int(1)))); }},
       {"ApplyPaletteColor", "INDEX", [](TMindMap& M, A a) { M.ApplyPaletteColor(a.Int(1)); }},
       {"CopyStyle", "", [](TMindMap& M, A) { M.CopyStyle(); }},
       {"PasteStyle", "", [](TMindMap& M, A) { M.PasteStyle(); }},
