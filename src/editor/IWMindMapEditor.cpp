@@ -181,7 +181,7 @@ void TMindMapEditor::BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState>
                                bool IsNew, const std::function<TInplaceEditorElementData()>& Data) {
   TMindMap& M = MindMap();
   if (FInplace.Editing()) FInplace.CommitIfOpen();
-  M.KeepPrimarySelection();
+  M.Selection().KeepPrimarySelection();
   M.UpdateLayout();
   if (!State) State = M.BeginUndoableOperation(Translate("undoable_op_edit_text", "Edit Text"));
   FPendingEdit = std::move(State);
@@ -210,7 +210,7 @@ void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Form
   bool Present = false;
   if (E) {
     for (int I = 0; I < M.GetNodeCount() && !Present; ++I) Present = M.GetNode(I) == E;
-    if (!Present && E->GetElementType() == etText) Present = M.GetSelectedElement() == E;
+    if (!Present && E->GetElementType() == etText) Present = M.Selection().GetSelectedElement() == E;
   }
   if (!Present) return;
   const std::string Text = NormalizeEditedText(RawText);
@@ -282,8 +282,8 @@ void TMindMapEditor::SetModeBar(TModeBarKind Kind, bool Visible) {
 void TMindMapEditor::BeginCrossLinkMode() {
   CancelInteraction();
   TMindMap& M = MindMap();
-  M.KeepPrimarySelection();
-  TMindMapNode* Source = M.GetSelectedNode();
+  M.Selection().KeepPrimarySelection();
+  TMindMapNode* Source = M.Selection().GetSelectedNode();
   if (!Source) return;
   CrossLinkSource = Source;
   M.SetHotNode(Source);
@@ -305,8 +305,8 @@ void TMindMapEditor::EndCrossLinkMode() {
 void TMindMapEditor::BeginGroupBorderMode() {
   CancelInteraction();
   TMindMap& M = MindMap();
-  M.KeepPrimarySelection();
-  EditedGroupBorder = M.GetSelectedNodeGroup();
+  M.Selection().KeepPrimarySelection();
+  EditedGroupBorder = M.Selection().GetSelectedNodeGroup();
   if (!EditedGroupBorder) return;
   Invalidate();
   SetModeBar(TModeBarKind::mbkGroupBorder, true);
@@ -323,9 +323,9 @@ void TMindMapEditor::EndGroupBorderMode() {
 bool TMindMapEditor::ClickCheckbox(TMindMapNode& Node, int X, int Y) {
   if (GetReadOnly() || !Node.HasCheckbox()) return false;
   TMindMap& M = MindMap();
-  M.SelectElement(&Node);
+  M.Selection().SelectElement(&Node);
   if (Node.GetCheckboxMode() == cbmCheckbox)
-    M.ToggleChecked();
+    M.ContentCommands().ToggleChecked();
   else if (OnCheckboxPopup)
     OnCheckboxPopup(*this, Node, X, Y);
   return true;
@@ -353,7 +353,7 @@ TActionBarPlacement PlaceActionBar(const TFloatPoint& Anchor, const TFloatPoint&
 
 void TMindMapEditor::ShowActionBar() {
   TMindMap& M = MindMap();
-  TMindMapElement* E = M.GetSelectedElement();
+  TMindMapElement* E = M.Selection().GetSelectedElement();
   if (!E || !OnShowActionBar) return;
   TActionBarKind Kind;
   switch (E->GetElementType()) {
@@ -373,7 +373,7 @@ void TMindMapEditor::ShowActionBar() {
     default:
       return;
   }
-  OnShowActionBar(*this, Kind, *E, M.HasMultiSelection());
+  OnShowActionBar(*this, Kind, *E, M.Selection().HasMultiSelection());
 }
 
 // ---- Tool handles
@@ -381,16 +381,16 @@ void TMindMapEditor::ShowActionBar() {
 void TMindMapEditor::DropAddChildTool(const TFloatPoint& P) {
   Invalidate();
   TMindMap& M = MindMap();
-  TMindMapNode* Source = M.GetSelectedNode();
+  TMindMapNode* Source = M.Selection().GetSelectedNode();
   if (!Source) return;
-  TMindMapNode* Target = M.FindTopicAt(P, nullptr);
+  TMindMapNode* Target = M.HitTests().FindTopicAt(P, nullptr);
   if (Target == Source) return;
   if (Target) {
     M.SetHotNode(nullptr);
-    if (TCrossLink* L = M.AddCrossLink(Source, Target)) M.SelectElement(L);
+    if (TCrossLink* L = M.StructureCommands().AddCrossLink(Source, Target)) M.Selection().SelectElement(L);
     return;
   }
-  M.AddChildAt(P);
+  M.StructureCommands().AddChildAt(P);
 }
 
 void TMindMapEditor::DragAddChildTool(int Index) {
@@ -398,33 +398,33 @@ void TMindMapEditor::DragAddChildTool(int Index) {
   if (Index != nctAddChild) return;
   TMindMap& M = MindMap();
   const TFloatRect B = FTools->GetToolBounds(Index);
-  TMindMapNode* Under = M.FindTopicAt({B.Left, B.Top}, nullptr);
-  M.SetHotNode(Under && TMindMap::CanCreateCrossLink(M.GetSelectedNode(), Under) ? Under : nullptr);
+  TMindMapNode* Under = M.HitTests().FindTopicAt({B.Left, B.Top}, nullptr);
+  M.SetHotNode(Under && TMindMap::CanCreateCrossLink(M.Selection().GetSelectedNode(), Under) ? Under : nullptr);
 }
 
 void TMindMapEditor::DropRelationEnd(int Index, const TFloatPoint& P) {
   Invalidate();
   TMindMap& M = MindMap();
-  TMindMapElement* E = M.GetSelectedElement();
-  TMindMapNode* Topic = M.FindTopicAt(P, nullptr);
+  TMindMapElement* E = M.Selection().GetSelectedElement();
+  TMindMapNode* Topic = M.HitTests().FindTopicAt(P, nullptr);
   if (!E || !Topic) return;
   if (E->GetElementType() == etCrossLink) {
     auto* Link = static_cast<TCrossLink*>(E);
     if (Index == nctRelationSource)
-      M.SetCrossLinkEnds(Link, Topic, Link->Target);
+      M.StructureCommands().SetCrossLinkEnds(Link, Topic, Link->Target);
     else if (Index == nctRelationTarget)
-      M.SetCrossLinkEnds(Link, Link->Source, Topic);
+      M.StructureCommands().SetCrossLinkEnds(Link, Link->Source, Topic);
   } else if (E->GetElementType() == etParentRelation && Index == nctRelationSource) {
     // The relation's source end is the parent: the child moves below the topic dropped on.
     TMindMapNode* Child = static_cast<TParentRelation*>(E)->GetChild();
-    if (Child && Child->CanMoveTo(Topic)) M.MoveNode(Child, Topic, Topic->GetChildCount());
+    if (Child && Child->CanMoveTo(Topic)) M.StructureCommands().MoveNode(Child, Topic, Topic->GetChildCount());
   }
 }
 
 void TMindMapEditor::UpdateToolsVisibility() {
   TMindMapViewer::UpdateToolsVisibility();
   if (!FTools) return;
-  FTools->SetEnabled(ToolsVisible() && !MindMap().HasMultiSelection());
+  FTools->SetEnabled(ToolsVisible() && !MindMap().Selection().HasMultiSelection());
   if (!FTools->HasActiveTool()) FTools->LayoutTools();
 }
 
@@ -450,13 +450,13 @@ bool TMindMapEditor::KeyDown(uint8_t Key, TShiftState Shift) {
   if (FInplace.Editing()) return FInplace.KeyDown(Key, Shift);
   if (!SlideMode() && !GetReadOnly() && Shift.Empty()) {
     TMindMap& M = MindMap();
-    if (Key == vkF1 + 1 && M.GetSelectedElement()) {  // F2
+    if (Key == vkF1 + 1 && M.Selection().GetSelectedElement()) {  // F2
       M.EditSelected();
       return true;
     }
-    if (Key == vkTab && M.GetSelectedNode()) {
+    if (Key == vkTab && M.Selection().GetSelectedNode()) {
       FTools->Reset();
-      M.AddChild();
+      M.StructureCommands().AddChild();
       return true;
     }
   }
@@ -513,7 +513,7 @@ TDropEffect TMindMapEditor::DragOver(const TDropInformation& Drop, int X, int Y)
     M.SetHotNode(nullptr);
     return TDropEffect::deNone;
   }
-  M.SetHotNode(M.FindTopicAt(ClientToMap({double(X), double(Y)}), nullptr));
+  M.SetHotNode(M.HitTests().FindTopicAt(ClientToMap({double(X), double(Y)}), nullptr));
   Invalidate();
   const bool LinkKind = Drop.Kind == TDropKind::dkFile || Drop.Kind == TDropKind::dkLink;
   return LinkKind && !Drop.Shift.Contains(ssCtrl) ? TDropEffect::deLink : TDropEffect::deCopy;
@@ -534,7 +534,7 @@ void TMindMapEditor::Drop(TDropInformation Drop, int X, int Y) {
 
 TMindMapNode* TMindMapEditor::AddTopicAt(const std::string& Text, const TFloatPoint& P) {
   // Text from another program may be in any encoding; the map keeps UTF-8 only.
-  return MindMap().AddTopicAt(NormalizeEditedText(SanitizeUtf8(Text)), P);
+  return MindMap().StructureCommands().AddTopicAt(NormalizeEditedText(SanitizeUtf8(Text)), P);
 }
 
 void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
@@ -559,7 +559,7 @@ void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
     case TDropKind::dkFile:
     case TDropKind::dkLink: {
       if (D.FileName.empty()) break;
-      if (TMindMapNode* T = M.FindTopicAt(D.DropPoint, nullptr)) {
+      if (TMindMapNode* T = M.HitTests().FindTopicAt(D.DropPoint, nullptr)) {
         LinkDroppedFile(*T, D.FileName, D.Shift.Contains(ssCtrl));
       } else {
         const std::string Title = D.Kind == TDropKind::dkFile ? ExtractFileName(D.FileName) : D.FileName;
@@ -574,18 +574,18 @@ void TMindMapEditor::ProcessDrop(const TDropInformation& D) {
 void TMindMapEditor::ShowImageDropMenu(const TDropInformation& Drop) {
   CancelInteraction();
   TMindMap& M = MindMap();
-  TMindMapNode* Under = M.FindTopicAt(Drop.DropPoint, nullptr);
+  TMindMapNode* Under = M.HitTests().FindTopicAt(Drop.DropPoint, nullptr);
   if (Under) {
-    M.SelectElement(Under);
+    M.Selection().SelectElement(Under);
   } else {
-    M.KeepPrimarySelection();
-    if (TMindMapElement* E = M.GetSelectedElement(); E && E->GetElementType() == etImage)
+    M.Selection().KeepPrimarySelection();
+    if (TMindMapElement* E = M.Selection().GetSelectedElement(); E && E->GetElementType() == etImage)
       if (auto* Topic = dynamic_cast<TMindMapNode*>(static_cast<TMindMapImage*>(E)->GetContainer()))
-        M.SelectElement(Topic);
+        M.Selection().SelectElement(Topic);
   }
   TImageDropSituation S;
   S.TopicUnderPoint = Under != nullptr;
-  S.TopicSelected = M.GetSelectedNode() != nullptr;
+  S.TopicSelected = M.Selection().GetSelectedNode() != nullptr;
   S.HasFileName = !Drop.FileName.empty();
   S.CanLinkImages = DocumentStorage() != nullptr;
   const std::vector<TImageDropMenuItem> Items = ImageDropMenuItems(S);
@@ -604,14 +604,14 @@ void TMindMapEditor::RunImageDropCommand(TImageDropCommand Command, const TDropI
   if (GetReadOnly() || !Dropped.Picture) return;
   TMindMap& M = MindMap();
   TDropInformation D = Dropped;
-  TMindMapNode* Under = M.FindTopicAt(D.DropPoint, nullptr);
+  TMindMapNode* Under = M.HitTests().FindTopicAt(D.DropPoint, nullptr);
   switch (Command) {
     case C::idcAddImageInTopic: {
       D.ReloadPicture(1280);
       const std::string Key = StorePicture(*D.Picture, GetThumbnailSize());
       if (Key.empty()) return;
       const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
-      M.SetEmbeddedImage(Key, Source.get(), "");
+      M.ContentCommands().SetEmbeddedImage(Key, Source.get(), "");
       break;
     }
     case C::idcAddLinkedImageInTopic:
@@ -627,7 +627,7 @@ void TMindMapEditor::RunImageDropCommand(TImageDropCommand Command, const TDropI
       const std::string Key = StorePicture(*D.Picture, GetThumbnailSize());
       if (Key.empty()) return;
       const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
-      if (TMindMapNode* Topic = M.AddImageTopic(Key, Source.get()); Topic && !Topic->IsAutoLayout()) {
+      if (TMindMapNode* Topic = M.ContentCommands().AddImageTopic(Key, Source.get()); Topic && !Topic->IsAutoLayout()) {
         Topic->SetPosition(D.DropPoint);
         M.UpdateLayout();
         ShowSelection();
@@ -637,7 +637,7 @@ void TMindMapEditor::RunImageDropCommand(TImageDropCommand Command, const TDropI
     case C::idcAddIcon: {
       D.ReloadPicture(240);
       const std::string Key = StorePicture(*D.Picture, 240);
-      if (!Key.empty()) M.SetIcon("#" + Key);
+      if (!Key.empty()) M.ContentCommands().SetIcon("#" + Key);
       break;
     }
     case C::idcLinkToImageFile:
@@ -650,7 +650,8 @@ void TMindMapEditor::RunImageDropCommand(TImageDropCommand Command, const TDropI
 
 void TMindMapEditor::LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
   TMindMap& M = MindMap();
-  TMindMapNode* Target = M.LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
+  TMindMapNode* Target =
+      M.ContentCommands().LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
   if (!Target) return;
   TMindMapStorage* S = DocumentStorage();
   if (!S || FileName.find("://") != std::string::npos) return;

@@ -35,15 +35,15 @@ constexpr int EmbeddedPictureLimit = 1280;
 
 void TMindMapEditor::InsertImage() {
   TMindMap& M = MindMap();
-  M.KeepPrimarySelection();
-  TMindMapElement* E = M.GetSelectedElement();
+  M.Selection().KeepPrimarySelection();
+  TMindMapElement* E = M.Selection().GetSelectedElement();
   if (!E || E->GetElementType() != etNode) return;
   TCustomImageHandler(*this).PasteImage();
 }
 
 void TMindMapEditor::AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking) {
   CancelInteraction();
-  if (Element) MindMap().Select(Element);
+  if (Element) MindMap().Selection().Select(Element);
   TCustomImageHandler Handler(*this);
   Handler.Unlinked = Linking == TImageLinking::ilUnlinked;
   Handler.AddImageFromFile(FileName);
@@ -52,17 +52,17 @@ void TMindMapEditor::AddImageFromFile(TMindMapElement* Element, const std::strin
 void TMindMapEditor::AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
   CancelInteraction();
   TMindMap& M = MindMap();
-  if (Element) M.Select(Element);
+  if (Element) M.Selection().Select(Element);
   const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(FileName, EmbeddedPictureLimit);
   const std::string Key = StorePicture(*Picture, GetThumbnailSize());
   if (Key.empty()) return;
   const std::unique_ptr<TImageSource> Source = AddImageSource(Picture.get());
-  M.SetEmbeddedImage(Key, Source.get(), "");
+  M.ContentCommands().SetEmbeddedImage(Key, Source.get(), "");
 }
 
 void TMindMapEditor::AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
   CancelInteraction();
-  if (Element) MindMap().Select(Element);
+  if (Element) MindMap().Selection().Select(Element);
   TCustomImageHandler(*this).SetEmbeddedImageFromFile(FileName);
 }
 
@@ -72,25 +72,25 @@ void TMindMapEditor::AddImageTopicFromFile(const std::string& FileName) {
   const std::string Key = StorePicture(*Picture, GetThumbnailSize());
   if (Key.empty()) return;
   const std::unique_ptr<TImageSource> Source = AddImageSource(Picture.get());
-  MindMap().AddImageTopic(Key, Source.get());
+  MindMap().ContentCommands().AddImageTopic(Key, Source.get());
 }
 
 void TMindMapEditor::ChangeImageFromFile() {
   CancelInteraction();
   TMindMap& M = MindMap();
-  M.KeepPrimarySelection();
-  auto* Image = dynamic_cast<TMindMapImage*>(M.GetSelectedElement());
+  M.Selection().KeepPrimarySelection();
+  auto* Image = dynamic_cast<TMindMapImage*>(M.Selection().GetSelectedElement());
   if (!Image || !OnSelectImageFile) return;
   const std::optional<std::string> FileName = OnSelectImageFile(*this);
   // The dialog ran the main loop: the image may be gone.
-  if (!FileName || M.GetSelectedElement() != Image) return;
+  if (!FileName || M.Selection().GetSelectedElement() != Image) return;
   TCustomImageHandler(*this).ChangeImageFromFile(*Image, *FileName);
 }
 
 // ---- Viewing
 
 void TMindMapEditor::ViewLinkedImage() {
-  TMindMapElement* E = MindMap().GetSelectedElement();
+  TMindMapElement* E = MindMap().Selection().GetSelectedElement();
   if (!E) return;
   if (E->GetElementType() == etImage) {
     const auto& Image = static_cast<const TMindMapImage&>(*E);

@@ -258,7 +258,7 @@ void TMindMapViewer::ScrollMapPointTo(const TFloatPoint& M, const TFloatPoint& C
 
 void TMindMapViewer::ZoomAtSelection(double Z) {
   TFloatPoint C{ClientWidth() / 2.0, ClientHeight() / 2.0};
-  if (TMindMapNode* N = AsMindMapNode(FMap->GetSelectedElement())) C = MapToClient(N->Position());
+  if (TMindMapNode* N = AsMindMapNode(FMap->Selection().GetSelectedElement())) C = MapToClient(N->Position());
   ZoomAt(C, Z);
 }
 
@@ -333,7 +333,7 @@ void TMindMapViewer::ScrollToElement(TMindMapElement* Element, uint32_t Flags) {
 }
 
 void TMindMapViewer::ScrollToSelectedElement() {
-  ScrollToElement(FMap->GetSelectedElement(), 0);
+  ScrollToElement(FMap->Selection().GetSelectedElement(), 0);
 }
 
 void TMindMapViewer::ScrollToMapCenter() {
@@ -365,7 +365,7 @@ void TMindMapViewer::MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) {
 
 void TMindMapViewer::ShowSelection() {
   if (!FMap->IsLoaded()) return;
-  TMindMapElement* E = FMap->GetSelectedElement();
+  TMindMapElement* E = FMap->Selection().GetSelectedElement();
   if (!E) E = FMap->GetMainCentralTheme();
   if (E) MakeNodeVisible(E, 0);
 }
@@ -435,13 +435,13 @@ void TMindMapViewer::LayoutChanged(TMindMapElement*) {
 }
 
 void TMindMapViewer::SelectionChanged() {
-  if (EditedGroupBorder && FMap->GetSelectedElement() != EditedGroupBorder) EndGroupBorderMode();
+  if (EditedGroupBorder && FMap->Selection().GetSelectedElement() != EditedGroupBorder) EndGroupBorderMode();
   UpdateToolsVisibility();
   Invalidate();
 }
 
 void TMindMapViewer::UpdateToolsVisibility() {
-  FToolsVisible = !FInlineEditing && !FSlideMode && !FMover->Dragging() && FMap->GetSelectedElement() &&
+  FToolsVisible = !FInlineEditing && !FSlideMode && !FMover->Dragging() && FMap->Selection().GetSelectedElement() &&
                   FMap->IsLoaded() && !CrossLinkSource && FZoom >= 0.4;
 }
 
@@ -455,7 +455,7 @@ void TMindMapViewer::SetReadOnly(bool Value) {
   if (Value == FReadOnly) return;
   FReadOnly = Value;
   CancelInteraction();
-  FMap->KeepPrimarySelection();
+  FMap->Selection().KeepPrimarySelection();
   Invalidate();
 }
 
@@ -526,7 +526,7 @@ bool TMindMapViewer::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X
       return FollowTopicLink(T);
     case nhpVoiceMemo:
       if (!T.HasVoiceMemo()) return false;
-      FMap->SelectElement(&T);
+      FMap->Selection().SelectElement(&T);
       if (OnPlayVoiceMemo) OnPlayVoiceMemo(*this, T);
       return true;
     case nhpCheckbox:
@@ -535,7 +535,7 @@ bool TMindMapViewer::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X
     case nhpDateIcon: {
       const TDateClick Click = T.HitTestPart(P) == nhpDate ? TDateClick::dcDate : TDateClick::dcDateIcon;
       if (FReadOnly || (Click == TDateClick::dcDate && T.IsEmpty())) return false;
-      FMap->SelectElement(&T);
+      FMap->Selection().SelectElement(&T);
       Post([this, Click] {
         if (OnSetDate) OnSetDate(*this, Click);
       });
@@ -552,7 +552,7 @@ bool TMindMapViewer::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X
 bool TMindMapViewer::FollowTopicLink(TMindMapNode& T) {
   const TDiagramLink* Link = T.GetLink();
   if (!Link) return false;
-  FMap->SelectElement(&T);
+  FMap->Selection().SelectElement(&T);
   if (!Link->IsValid()) {
     ReportLinkError(T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
     return true;
@@ -595,8 +595,8 @@ void TMindMapViewer::ReportLinkError(TMindMapNode& Topic, std::string Message) {
 
 void TMindMapViewer::RemoveTopicLink(TMindMapNode& Topic) {
   if (GetReadOnly() || FMap->IndexOfNode(&Topic) < 0) return;
-  FMap->SelectElement(&Topic);
-  FMap->RemoveLink();
+  FMap->Selection().SelectElement(&Topic);
+  FMap->ContentCommands().RemoveLink();
 }
 
 // ---- Selection commands
@@ -604,8 +604,8 @@ void TMindMapViewer::RemoveTopicLink(TMindMapNode& Topic) {
 void TMindMapViewer::SelectAllOfKind(TSelectAllKind Kind) {
   {
     TMapUpdate Update(*FMap);
-    FMap->SelectElement(nullptr);
-    auto Add = [&](TMindMapElement* E) { FMap->ToggleSelected(E, TSelectionRole::srPrimary); };
+    FMap->Selection().SelectElement(nullptr);
+    auto Add = [&](TMindMapElement* E) { FMap->Selection().ToggleSelected(E, TSelectionRole::srPrimary); };
     auto AddContained = [&](const TCompositeElement& C, TMindMapElementType Type) {
       for (int I = 0; I < C.GetElementCount(); ++I)
         if (C.GetElement(I)->GetElementType() == Type) Add(C.GetElement(I));
@@ -643,9 +643,9 @@ void TMindMapViewer::SelectAllOfKind(TSelectAllKind Kind) {
 void TMindMapViewer::SelectSearchMatches() {
   {
     TMapUpdate Update(*FMap);
-    FMap->SelectElement(nullptr);
+    FMap->Selection().SelectElement(nullptr);
     for (int I = 0; I < FMap->GetNodeCount(); ++I)
-      if (FMap->GetNode(I)->SearchHit) FMap->ToggleSelected(FMap->GetNode(I), TSelectionRole::srPrimary);
+      if (FMap->GetNode(I)->SearchHit) FMap->Selection().ToggleSelected(FMap->GetNode(I), TSelectionRole::srPrimary);
   }
   ShowSelection();
 }
@@ -818,7 +818,7 @@ std::optional<TFloatRect> TMindMapViewer::DragDamage() const {
     if (R.HasBothEnds()) Add(RelationPaintBounds(R));
   };
   std::vector<TMindMapNode*> Branch;
-  for (TMindMapElement* E : FMap->GetSelection(0xFF)) {
+  for (TMindMapElement* E : FMap->Selection().GetSelection(etsAll)) {
     if (E->GetElementType() != Kind) continue;
     if (Kind != etNode) {
       // Leader lines and call-outs reach to the container.
@@ -877,7 +877,8 @@ bool TMindMapViewer::MoverMouseMove(const TFloatPoint& P, TShiftState Shift) {
     bool operator==(const TViewPrint&) const = default;
   };
   auto Print = [this] {
-    return TViewPrint{ScrollOrigin(), FScale, FMap->GetSelection(0xFF).size(), FMap->GetSelectedElement()};
+    return TViewPrint{ScrollOrigin(), FScale, FMap->Selection().GetSelection(etsAll).size(),
+                      FMap->Selection().GetSelectedElement()};
   };
   const TViewPrint Start = Print();
   bool Tracked, Changed;
@@ -946,9 +947,9 @@ void TMindMapViewer::CancelInteraction() {
 }
 
 TMindMapElement* TMindMapViewer::ElementAt(const TFloatPoint& P, TContainedElements Contained) const {
-  if (TMindMapElement* E = FMap->HitTest(P, nullptr, Contained)) return E;
-  if (TMindMapElement* E = FMap->FindRelationAt(P)) return E;
-  return FMap->FindNodeGroupAt(P);
+  if (TMindMapElement* E = FMap->HitTests().HitTest(P, nullptr, Contained)) return E;
+  if (TMindMapElement* E = FMap->HitTests().FindRelationAt(P)) return E;
+  return FMap->HitTests().FindNodeGroupAt(P);
 }
 
 void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -988,24 +989,24 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   }
 
   TMindMapElement* E =
-      FMap->HitTest(P, nullptr, CrossLinking ? TContainedElements::ceSkip : TContainedElements::ceInclude);
+      FMap->HitTests().HitTest(P, nullptr, CrossLinking ? TContainedElements::ceSkip : TContainedElements::ceInclude);
   if (!E && !CrossLinking) {
     if (Left) {
-      if (TMindMapNode* T = FMap->FindNodeAt(P)) {
+      if (TMindMapNode* T = FMap->HitTests().FindNodeAt(P)) {
         CancelInteraction();
         if (T->IsVisible()) {
-          FMap->SelectElement(T);
+          FMap->Selection().SelectElement(T);
           ToggleNodeCollapsed(*FMap, *T);
         } else {
-          FMap->SelectElement(&T->GetParentRelation());
+          FMap->Selection().SelectElement(&T->GetParentRelation());
           ShowHiddenNode(*FMap, *T);
-          FMap->SelectElement(T);
+          FMap->Selection().SelectElement(T);
         }
         return Finish();
       }
     }
-    E = FMap->FindRelationAt(P);
-    if (!E) E = FMap->FindNodeGroupAt(P);
+    E = FMap->HitTests().FindRelationAt(P);
+    if (!E) E = FMap->HitTests().FindNodeGroupAt(P);
   }
 
   if (!E) {
@@ -1014,10 +1015,11 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       if (CrossLinking) EndCrossLinkMode();
       if (EditedGroupBorder) EndGroupBorderMode();
       if (!FReadOnly) {
-        if (FMap->GetSelectedElement()) {
+        if (FMap->Selection().GetSelectedElement()) {
           // A free text or image stands for its topic.
-          if (auto* Item = dynamic_cast<TContainedElement*>(FMap->GetSelectedElement()))
-            if (TMindMapNode* Container = AsMindMapNode(Item->GetContainer())) FMap->SelectElement(Container);
+          if (auto* Item = dynamic_cast<TContainedElement*>(FMap->Selection().GetSelectedElement()))
+            if (TMindMapNode* Container = AsMindMapNode(Item->GetContainer()))
+              FMap->Selection().SelectElement(Container);
           AddChildAt(*FMap, P);
         } else {
           AddCentralThemeAt(*FMap, P);
@@ -1038,7 +1040,7 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       EndCrossLinkMode();
       auto* SourceNode = AsMindMapNode(Source);
       if (SourceNode && SourceNode != Target) {
-        FMap->SelectElement(FMap->AddCrossLink(SourceNode, Target));
+        FMap->Selection().SelectElement(FMap->StructureCommands().AddCrossLink(SourceNode, Target));
       }
       return Finish();
     }
@@ -1056,11 +1058,11 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     return;
   }
   if (!Left) {
-    if (FReadOnly || !FMap->HasMultiSelection() || !E->Selected) FMap->SelectElement(E);
+    if (FReadOnly || !FMap->Selection().HasMultiSelection() || !E->Selected) FMap->Selection().SelectElement(E);
     return Finish();
   }
   if (Shift.Contains(ssDouble)) {
-    FMap->SelectElement(E);
+    FMap->Selection().SelectElement(E);
     const TMindMapElementType Type = E->GetElementType();
     if (FReadOnly) {
       if (Type == etImage) ViewLinkedImage();
@@ -1078,7 +1080,7 @@ void TMindMapViewer::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     return Finish();
   const auto* Image = dynamic_cast<const TMindMapImage*>(E);
   if ((Image && Image->IsPositionLocked()) || FReadOnly) {
-    FMap->SelectElement(E);
+    FMap->Selection().SelectElement(E);
     FScroller.Start({X, Y}, TPanStart::psImmediate);
   } else {
     FMover->BeginDrag(E, P, TDragInput::diMouse, Shift);
@@ -1134,10 +1136,10 @@ void TMindMapViewer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
 
 void TMindMapViewer::DeselectTimerFired() {
   FDeselectTimer.SetEnabled(false);
-  if (FMap->HasMultiSelection())
-    FMap->KeepPrimarySelection();
+  if (FMap->Selection().HasMultiSelection())
+    FMap->Selection().KeepPrimarySelection();
   else
-    FMap->SelectElement(nullptr);
+    FMap->Selection().SelectElement(nullptr);
 }
 
 bool TMindMapViewer::KeyDown(uint8_t Key, TShiftState Shift) {
@@ -1172,14 +1174,14 @@ bool TMindMapViewer::KeyDown(uint8_t Key, TShiftState Shift) {
       const bool Busy = IsInteracting();
       CancelInteraction();
       if (Busy) return true;
-      if (FMap->HasMultiSelection()) {
-        FMap->KeepPrimarySelection();
-      } else if (TMindMapElement* E = FMap->GetSelectedElement()) {
+      if (FMap->Selection().HasMultiSelection()) {
+        FMap->Selection().KeepPrimarySelection();
+      } else if (TMindMapElement* E = FMap->Selection().GetSelectedElement()) {
         TNodeGroup* Group = nullptr;
         if (TMindMapNode* N = AsMindMapNode(E))
           for (int I = 0; I < FMap->GetNodeGroupCount() && !Group; ++I)
             if (FMap->GetNodeGroup(I)->Contains(N)) Group = FMap->GetNodeGroup(I);
-        FMap->SelectElement(Group);
+        FMap->Selection().SelectElement(Group);
       } else if (OnExitModeRequest) {
         OnExitModeRequest(*this);
       }
@@ -1256,7 +1258,7 @@ void TMindMapViewer::GestureTwoFingerTap(const TFloatPoint& Location) {
 
 void TMindMapViewer::GesturePressAndTap(const TFloatPoint& Location) {
   if (FSlideMode) return;
-  if (TMindMapElement* E = ElementAtClientPoint(Location)) FMap->SelectElement(E);
+  if (TMindMapElement* E = ElementAtClientPoint(Location)) FMap->Selection().SelectElement(E);
   RequestPopup(TViewPopup::vpContext, {Round(Location.X), Round(Location.Y)});
 }
 
@@ -1272,7 +1274,7 @@ void TMindMapViewer::ShowToolMenu(int Index, const TFloatPoint& P) {
   switch (Index) {
     case nctWordWrap:
       CancelInteraction();
-      FMap->SetDefaultWordWrap();
+      FMap->ContentCommands().SetDefaultWordWrap();
       ShowSelection();
       break;
     case nctCollapse:

@@ -248,7 +248,7 @@ void TMindMapConverter::ExportDocument(TMindMapStorage& Storage, const std::stri
       // A document that cannot be read is not exported: an empty map written in its place would
       // replace the target with nothing and be reported as done.
       Map.LoadFromText(Storage.ReadMindMapXml(), Storage.GetPath(), TFailureMode::fmRaise, mfkNative);
-      if (SelectedGuids) Map.SelectNodesByGuids(*SelectedGuids);
+      if (SelectedGuids) Map.Selection().SelectNodesByGuids(*SelectedGuids);
       Map.SetFullSizeImageResolver(std::make_shared<TFullSizeImageResolver>(Map, &Storage));
       IConverterDialogs* Dialogs = ConverterDialogs();
       if (Dialogs) Dialogs->SetBusy(true);

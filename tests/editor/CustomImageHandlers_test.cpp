@@ -73,7 +73,7 @@ class ImageHandler : public iwtest::TStorageTest {
       D.ImageSize = Answer->ImageSize;
       return true;
     };
-    Map().SelectElement(Map().GetCentralTheme(0));
+    Map().Selection().SelectElement(Map().GetCentralTheme(0));
   }
   void TearDown() override {
     E.CloseDocument();
@@ -132,7 +132,7 @@ TEST_F(ImageHandler, ALargePictureBecomesWhatTheUserChose) {
   }
   // "Include in Mind Map file" with the limit 1280: a thumbnail shown, the 1280 x 960 copy linked.
   Answer = TAnswer{TImageLinkMode::ilmEmbed, 1280};
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   TCustomImageHandler(E).SetEmbeddedImageFromPicture(MakePicture(2000, 1500), "");
   EXPECT_EQ(Questions, 1);
   EXPECT_FALSE(Asked.HasSource);
@@ -144,7 +144,7 @@ TEST_F(ImageHandler, ALargePictureBecomesWhatTheUserChose) {
   EXPECT_EQ(StoredSize(FullKey), std::make_pair(1280, 960));
   // "None": the thumbnail only.
   Answer = TAnswer{TImageLinkMode::ilmNone, 1280};
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   TMindMapImage* Plain = TCustomImageHandler(E).AddImageFromPicture(MakePicture(1000, 500), "", {}, false);
   ASSERT_NE(Plain, nullptr);
   EXPECT_EQ(StoredSize(Plain->GetImageKey()), std::make_pair(240, 120));
@@ -167,7 +167,7 @@ TEST_F(ImageHandler, APastedPictureSavedBesideTheDocumentIsLinkedRelativeToIt) {
   EXPECT_EQ(TPngImage::LoadFromFile(Written).Width(), 640);
   EXPECT_EQ(ResolveCloudLink(Image->GetLink(), *E.GetStorage()), Written);
   // The same name again gets a counter instead of replacing the first copy.
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   H.AddImageFromPicture(MakePicture(1600, 800), "", {}, false);
   EXPECT_TRUE(std::filesystem::exists(Docs + "/202403 5-090703(1).png"));
 }
@@ -189,7 +189,7 @@ TEST_F(ImageHandler, ALinkToAPictureFileInTheDocumentsFolderIsRelativeAndOpensOn
     return true;
   };
   E.OnShowImagePreview = [&](TMindMapEditor&, const std::string& F) { Previewed.push_back(F); };
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   E.ViewLinkedImage();
   ImageStoreOptions().ExternalViewerKind = TImageStoreOptions::ivkSystem;
   E.ViewLinkedImage();
@@ -233,7 +233,7 @@ TEST_F(ImageHandler, RefusedPicturesAndUnansweredQuestionsLeaveTheMapAsItWas) {
 TEST_F(ImageHandler, ALargePictureNeedsAnOpenDocumentThatStaysOpenDuringTheQuestion) {
   TMindMapEditor Plain;
   Plain.MindMap().InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  Plain.MindMap().SelectElement(Plain.MindMap().GetCentralTheme(0));
+  Plain.MindMap().Selection().SelectElement(Plain.MindMap().GetCentralTheme(0));
   EXPECT_THROW(TCustomImageHandler(Plain).AddImageFromPicture(MakePicture(900, 900), "", {}, false), EAbort);
 
   E.OnQueryImageLink = [this](TMindMapEditor&, TImageLinkData& D) {
@@ -249,14 +249,14 @@ TEST_F(ImageHandler, ALargePictureNeedsAnOpenDocumentThatStaysOpenDuringTheQuest
 TEST_F(ImageHandler, APastedPictureIsOneStepAndAnUnreadableOneNone) {
   const std::unique_ptr<TClipboard> Previous = SetClipboard(nullptr);
   Clipboard().SetContent({{{std::string(ClipboardPngFormat), MakePng(120, 80).Encode()}}, ""});
-  Map().Paste();
+  Map().Clipboard().Paste();
   ASSERT_NE(OnlyImage(), nullptr);
   EXPECT_EQ(Map().GetUndoCount(), 1);
   EXPECT_EQ(Map().GetUndoCaption(), "Add Image");
 
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   Clipboard().SetContent({{{std::string(ClipboardPngFormat), "\x89PNG\r\n\x1a\ncut short"}}, ""});
-  EXPECT_THROW(Map().Paste(), EPictureError);
+  EXPECT_THROW(Map().Clipboard().Paste(), EPictureError);
   EXPECT_EQ(Map().GetUndoCount(), 1);
   SetClipboard(nullptr);
 }

@@ -44,12 +44,12 @@ class Selection : public testing::Test {
     Group = Map.NewNodeGroup({A, B});
   }
   void Select(const Elements& List) {
-    Map.SelectElement(nullptr);
-    for (TMindMapElement* E : List) Map.ToggleSelected(E, TSelectionRole::srAdded);
+    Map.Selection().SelectElement(nullptr);
+    for (TMindMapElement* E : List) Map.Selection().ToggleSelected(E, TSelectionRole::srAdded);
   }
   // The selection, checked against the elements' flags.
   Elements Selected() {
-    const Elements& S = Map.GetSelection(0xFF);
+    const Elements& S = Map.Selection().GetSelection(etsAll);
     for (TMindMapElement* E : S) EXPECT_TRUE(E->Selected);
     int Flagged = 0;
     for (TMindMapElement* E : All()) Flagged += E->Selected;
@@ -97,7 +97,7 @@ TEST_F(Selection, ToggleKeepsOneTypeExceptForRelations) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Select(Case.Before);
-    Map.ToggleSelected(Case.Toggled, Case.AsPrimary ? TSelectionRole::srPrimary : TSelectionRole::srAdded);
+    Map.Selection().ToggleSelected(Case.Toggled, Case.AsPrimary ? TSelectionRole::srPrimary : TSelectionRole::srAdded);
     EXPECT_EQ(Selected(), Case.After);
   }
 }
@@ -122,31 +122,31 @@ TEST_F(Selection, TypedQueriesAreAllOrNothing) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Select(Case.Selection);
-    EXPECT_EQ(Map.GetSelection(Case.Types).size(), Case.Size);
-    EXPECT_EQ(Map.SelectionHasType(Case.Types), Case.HasType);
-    EXPECT_EQ(Map.HasMultiSelection(), Case.Selection.size() > 1);
+    EXPECT_EQ(Map.Selection().GetSelection(Case.Types).size(), Case.Size);
+    EXPECT_EQ(Map.Selection().SelectionHasType(Case.Types), Case.HasType);
+    EXPECT_EQ(Map.Selection().HasMultiSelection(), Case.Selection.size() > 1);
   }
 }
 
 TEST_F(Selection, PrimaryElementByClass) {
   for (TMindMapElement* E : All()) {
     SCOPED_TRACE(static_cast<int>(E->GetElementType()));
-    Map.SelectElement(E);
+    Map.Selection().SelectElement(E);
     const TMindMapElementType T = E->GetElementType();
-    EXPECT_EQ(Map.GetSelectedElement(), E);
-    EXPECT_EQ(Map.GetSelectedElementType(), T);
-    EXPECT_EQ(Map.GetSelectedNode() != nullptr, T == etNode);
-    EXPECT_EQ(Map.GetSelectedImage() != nullptr, T == etImage);
-    EXPECT_EQ(Map.GetSelectedText() != nullptr, T == etText);
-    EXPECT_EQ(Map.GetSelectedNodeGroup() != nullptr, T == etNodeGroup);
-    EXPECT_EQ(Map.GetSelectedRelation() != nullptr, T == etCrossLink || T == etParentRelation);
-    EXPECT_EQ(Map.GetSelectedContainedElement() != nullptr, T == etImage || T == etText);
+    EXPECT_EQ(Map.Selection().GetSelectedElement(), E);
+    EXPECT_EQ(Map.Selection().GetSelectedElementType(), T);
+    EXPECT_EQ(Map.Selection().GetSelectedNode() != nullptr, T == etNode);
+    EXPECT_EQ(Map.Selection().GetSelectedImage() != nullptr, T == etImage);
+    EXPECT_EQ(Map.Selection().GetSelectedText() != nullptr, T == etText);
+    EXPECT_EQ(Map.Selection().GetSelectedNodeGroup() != nullptr, T == etNodeGroup);
+    EXPECT_EQ(Map.Selection().GetSelectedRelation() != nullptr, T == etCrossLink || T == etParentRelation);
+    EXPECT_EQ(Map.Selection().GetSelectedContainedElement() != nullptr, T == etImage || T == etText);
   }
-  Map.SelectElement(nullptr);
-  EXPECT_EQ(Map.GetSelectedElementType(), etNone);
-  EXPECT_EQ(Map.GetSelectedElementGuid(), "");
-  Map.SelectElement(A);
-  EXPECT_EQ(Map.GetSelectedElementGuid(), "");  // none is made
+  Map.Selection().SelectElement(nullptr);
+  EXPECT_EQ(Map.Selection().GetSelectedElementType(), etNone);
+  EXPECT_EQ(Map.Selection().GetSelectedElementGuid(), "");
+  Map.Selection().SelectElement(A);
+  EXPECT_EQ(Map.Selection().GetSelectedElementGuid(), "");  // none is made
   EXPECT_FALSE(A->HasGuid());
 }
 
@@ -154,14 +154,14 @@ TEST_F(Selection, FocusMovesASelectedElementToTheFront) {
   auto View = std::make_shared<TRecordingMindMapEditor>();
   Map.SetEditor(View);
   Select({A, B, C});
-  Map.FocusElement(C);
+  Map.Selection().FocusElement(C);
   EXPECT_EQ(Selected(), (Elements{C, A, B}));
   View->Clear();
-  Map.FocusElement(C);  // already primary
+  Map.Selection().FocusElement(C);  // already primary
   EXPECT_TRUE(View->Calls.empty());
-  Map.FocusElement(A1);  // not selected: the only selection
+  Map.Selection().FocusElement(A1);  // not selected: the only selection
   EXPECT_EQ(Selected(), (Elements{A1}));
-  Map.FocusElement(nullptr);
+  Map.Selection().FocusElement(nullptr);
   EXPECT_EQ(Selected(), (Elements{A1}));
 }
 
@@ -178,12 +178,12 @@ TEST_F(Selection, KeepPrimarySelectionTellsOnlyTheView) {
     void HierarchyChanged() override {}
   } Listener;
   Map.AddHierarchyListener(&Listener);
-  Map.KeepPrimarySelection();
+  Map.Selection().KeepPrimarySelection();
   EXPECT_EQ(Selected(), (Elements{B}));
   EXPECT_EQ(View->Calls, (std::vector<std::string>{"SelectionChanged"}));
   EXPECT_EQ(Listener.Calls, 0);
   View->Clear();
-  Map.KeepPrimarySelection();  // one element: nothing
+  Map.Selection().KeepPrimarySelection();  // one element: nothing
   EXPECT_TRUE(View->Calls.empty());
   Map.RemoveHierarchyListener(&Listener);
 }
@@ -191,26 +191,26 @@ TEST_F(Selection, KeepPrimarySelectionTellsOnlyTheView) {
 TEST_F(Selection, DeselectingInvisibleAndContainedElements) {
   B->SetHidden(true);
   Select({A, B, C});
-  Map.DeselectInvisible(TSingleSelection::ssKeep);
+  Map.Selection().DeselectInvisible(TSingleSelection::ssKeep);
   EXPECT_EQ(Selected(), (Elements{A, C}));
   Select({B});
-  Map.DeselectInvisible(TSingleSelection::ssKeep);
+  Map.Selection().DeselectInvisible(TSingleSelection::ssKeep);
   EXPECT_EQ(Selected(), (Elements{B}));
-  Map.DeselectInvisible(TSingleSelection::ssDeselect);
+  Map.Selection().DeselectInvisible(TSingleSelection::ssDeselect);
   EXPECT_EQ(Selected(), Elements{});
 
   TMindMapText* Second = A->AddText();
   Extra.push_back(Second);
   Select({Text, Second});
-  Map.DeselectContainedElements(A);
+  Map.Selection().DeselectContainedElements(A);
   EXPECT_EQ(Selected(), Elements{});  // the primary one empties the selection
   Select({Image});
-  Map.ToggleSelected(Text, TSelectionRole::srAdded);  // replaces: another type
-  Map.ToggleSelected(Second, TSelectionRole::srAdded);
+  Map.Selection().ToggleSelected(Text, TSelectionRole::srAdded);  // replaces: another type
+  Map.Selection().ToggleSelected(Second, TSelectionRole::srAdded);
   TMindMapText* Elsewhere = C->AddText();
   Extra.push_back(Elsewhere);
-  Map.ToggleSelected(Elsewhere, TSelectionRole::srPrimary);
-  Map.DeselectContainedElements(A);
+  Map.Selection().ToggleSelected(Elsewhere, TSelectionRole::srPrimary);
+  Map.Selection().DeselectContainedElements(A);
   EXPECT_EQ(Selected(), (Elements{Elsewhere}));
 }
 
@@ -221,17 +221,17 @@ TEST_F(Selection, SelectingByGuids) {
   Map.SetEditor(View);
   Map.UpdateLayout();
   View->Clear();
-  Map.SelectNodesByGuids({A1->EnsureGuid(), "no such topic", C->EnsureGuid(), A1->EnsureGuid()});
+  Map.Selection().SelectNodesByGuids({A1->EnsureGuid(), "no such topic", C->EnsureGuid(), A1->EnsureGuid()});
   EXPECT_EQ(Selected(), (Elements{A1, C}));
   EXPECT_TRUE(A1->IsVisible());  // the first one is revealed
   EXPECT_FALSE(A->IsCollapsed());
   EXPECT_EQ(View->Count("MakeNodeVisible"), 1);
 
   const std::string Guid = Text->EnsureGuid();
-  EXPECT_TRUE(Map.SelectElementByGuid(Guid));
+  EXPECT_TRUE(Map.Selection().SelectElementByGuid(Guid));
   EXPECT_EQ(Selected(), (Elements{Text}));
-  EXPECT_FALSE(Map.SelectElementByGuid("unknown"));
-  EXPECT_FALSE(Map.SelectElementByGuid(""));
+  EXPECT_FALSE(Map.Selection().SelectElementByGuid("unknown"));
+  EXPECT_FALSE(Map.Selection().SelectElementByGuid(""));
   EXPECT_EQ(Selected(), (Elements{Text}));
 }
 
@@ -261,11 +261,11 @@ TEST_F(Selection, RootTopics) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Select(Case.Selection);
-    EXPECT_EQ(Map.GetSelectedRootNodes(), Case.Roots);
-    EXPECT_EQ(Map.SelectionHoldsAllCentralThemes(), Case.AllThemes);
+    EXPECT_EQ(Map.Selection().GetSelectedRootNodes(), Case.Roots);
+    EXPECT_EQ(Map.Selection().SelectionHoldsAllCentralThemes(), Case.AllThemes);
   }
   Select({B, A});
-  const std::vector<std::string> Guids = Map.EnsureSelectedRootGuids();
+  const std::vector<std::string> Guids = Map.Selection().EnsureSelectedRootGuids();
   EXPECT_EQ(Guids, (std::vector<std::string>{A->GetGuid(), B->GetGuid()}));
   EXPECT_FALSE(Guids[0].empty());
 }
@@ -287,9 +287,9 @@ TEST(SelectedRootTopics, RandomSelectionsOnARandomForest) {
     std::vector<TMindMapNode*> Pick = Nodes;
     std::shuffle(Pick.begin(), Pick.end(), Random);
     Pick.resize(std::uniform_int_distribution<size_t>(1, 40)(Random));
-    Map.SelectElement(nullptr);
-    for (TMindMapNode* N : Pick) Map.ToggleSelected(N, TSelectionRole::srAdded);
-    const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
+    Map.Selection().SelectElement(nullptr);
+    for (TMindMapNode* N : Pick) Map.Selection().ToggleSelected(N, TSelectionRole::srAdded);
+    const std::vector<TMindMapNode*> Roots = Map.Selection().GetSelectedRootNodes();
 
     const std::set<TMindMapNode*> Chosen(Pick.begin(), Pick.end());
     auto IsRoot = [&Chosen](TMindMapNode* N) {
@@ -323,22 +323,22 @@ TEST(SelectedRootTopics, RandomSelectionsOnARandomForest) {
 // ---- Fonts, editing and ending the interaction
 
 TEST_F(Selection, FontStyleOfAnElement) {
-  TElementFont Font = Map.GetFontStyleOf(A);
+  TElementFont Font = Map.Selection().GetFontStyleOf(A);
   EXPECT_EQ(Font.Style, &A->GetStyle());
   EXPECT_EQ(Font.Size, Round(A->GetStyleData()->GetFontSize()));
   A->GetStyle().SetAssigned(nsaFont, true);
   A->GetStyle().SetFontSize(14);
   A->GetStyle().SetFontStyles(fsBold);
-  Map.SelectElement(A);
-  Font = Map.GetSelectedFontStyle();
+  Map.Selection().SelectElement(A);
+  Font = Map.Selection().GetSelectedFontStyle();
   EXPECT_EQ(Font.Style, &A->GetStyle());
   EXPECT_EQ(Font.Styles, fsBold);
   EXPECT_EQ(Font.Size, 14);
-  Font = Map.GetFontStyleOf(Text);
+  Font = Map.Selection().GetFontStyleOf(Text);
   EXPECT_EQ(Font.Style, &Text->GetStyle());
   EXPECT_EQ(Font.Size, Round(StyleManager().GetTextData().GetFontSize()));
-  EXPECT_EQ(Map.GetFontStyleOf(Image).Style, nullptr);
-  EXPECT_EQ(Map.GetFontStyleOf(nullptr).Style, nullptr);
+  EXPECT_EQ(Map.Selection().GetFontStyleOf(Image).Style, nullptr);
+  EXPECT_EQ(Map.Selection().GetFontStyleOf(nullptr).Style, nullptr);
 }
 
 TEST_F(Selection, EditSelectedOpensTheInPlaceEditorForVisibleTopicsAndTexts) {
@@ -374,14 +374,14 @@ TEST_F(Selection, TheSelectionIsReadAfterTheInteractionEnded) {
   auto View = std::make_shared<TRecordingMindMapEditor>();
   Map.SetEditor(View);
   TMindMapNode* Fresh = Map.NewNode(A, {});
-  Map.SelectElement(Fresh);
+  Map.Selection().SelectElement(Fresh);
   View->OnCancelInteraction = [&] {
     if (Fresh) Map.DeleteNode(std::exchange(Fresh, nullptr));
   };
   EXPECT_EQ(Map.EndEditorInteraction(), A);
   // The same through the recording of a command.
   Fresh = Map.NewNode(B, {});
-  Map.SelectElement(Fresh);
+  Map.Selection().SelectElement(Fresh);
   EXPECT_EQ(Map.PushUndoForSelectedNode("Command"), B);
   EXPECT_EQ(Map.GetUndoCount(), 1);
   // A map without document gives no topic.
@@ -436,28 +436,28 @@ TEST_F(HitTesting, TopicsElementsAndExclusion) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     const auto Contained = Case.WithElements ? TContainedElements::ceInclude : TContainedElements::ceSkip;
-    EXPECT_EQ(Map.HitTest(Case.Point, Case.Exclude, Contained), Case.Expected);
+    EXPECT_EQ(Map.HitTests().HitTest(Case.Point, Case.Exclude, Contained), Case.Expected);
   }
-  EXPECT_EQ(Map.FindTopicAt({800, 0}, nullptr), A1);
+  EXPECT_EQ(Map.HitTests().FindTopicAt({800, 0}, nullptr), A1);
   A->SetCollapsed(true);
-  EXPECT_EQ(Map.FindTopicAt({800, 0}, nullptr), nullptr);  // inside a folded branch
+  EXPECT_EQ(Map.HitTests().FindTopicAt({800, 0}, nullptr), nullptr);  // inside a folded branch
   // The folded topic shows its indicator; a click on it finds the topic.
   TFloatRect Indicator = A->GetCollapsedIndicatorRect();
-  EXPECT_EQ(Map.FindNodeAt({Indicator.Left + Indicator.Width / 2, Indicator.Top + Indicator.Height / 2}), A);
-  EXPECT_EQ(Map.FindNodeAt({-5000, -5000}), nullptr);
+  EXPECT_EQ(Map.HitTests().FindNodeAt({Indicator.Left + Indicator.Width / 2, Indicator.Top + Indicator.Height / 2}), A);
+  EXPECT_EQ(Map.HitTests().FindNodeAt({-5000, -5000}), nullptr);
 }
 
 TEST_F(HitTesting, CrossLinksBeforeParentRelations) {
   TCrossLink* Link = Map.NewCrossLink(Other, A1);
   Map.UpdateLayout();
-  EXPECT_EQ(Map.FindRelationAt(Link->Position()), Link);
+  EXPECT_EQ(Map.HitTests().FindRelationAt(Link->Position()), Link);
   TMindMapText* Label = Link->AddText();
   Label->SetText("label", tfPlain);
   Map.UpdateLayout();
-  EXPECT_EQ(Map.FindRelationAt(Label->Position()), Label);
-  EXPECT_EQ(Map.FindRelationAt({-5000, -5000}), nullptr);
+  EXPECT_EQ(Map.HitTests().FindRelationAt(Label->Position()), Label);
+  EXPECT_EQ(Map.HitTests().FindRelationAt({-5000, -5000}), nullptr);
   Other->SetHidden(true);
-  EXPECT_NE(Map.FindRelationAt(Link->Position()), Link);  // an invisible relation is not hit
+  EXPECT_NE(Map.HitTests().FindRelationAt(Link->Position()), Link);  // an invisible relation is not hit
   EXPECT_TRUE(Map.CanCreateCrossLink(A, B));
   EXPECT_FALSE(Map.CanCreateCrossLink(A, A));
   EXPECT_FALSE(Map.CanCreateCrossLink(nullptr, A));
@@ -489,7 +489,7 @@ TEST_F(HitTesting, DropParents) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(Map.FindDropParent(Case.Node, Case.Nodes, Case.Point), Case.Expected);
+    EXPECT_EQ(Map.HitTests().FindDropParent(Case.Node, Case.Nodes, Case.Point), Case.Expected);
   }
   (void)Cell;
 }
@@ -520,7 +520,7 @@ TEST_F(HitTesting, ContainerDropTargets) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(Map.FindContainerDropTarget(Case.Element, Case.Point, Case.Ctrl), Case.Expected);
+    EXPECT_EQ(Map.HitTests().FindContainerDropTarget(Case.Element, Case.Point, Case.Ctrl), Case.Expected);
   }
 }
 
