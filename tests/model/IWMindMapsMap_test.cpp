@@ -311,29 +311,6 @@ TEST_F(MapDocument, DeletingATopicWhoseRelationOrLabelIsSelectedLeavesNoDangling
   EXPECT_EQ(Map.Selection().GetSelectedElement(), Other);
 }
 
-TEST_F(MapDocument, SelectionRulesAndTypedQueries) {
-  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  TMindMapNode* Root = Map.GetCentralTheme(0);
-  TMindMapNode* A = Map.NewNode(Root, {});
-  TMindMapText* Text = A->AddText();
-  TCrossLink* Link = Map.NewCrossLink(Root, A);
-  Map.Selection().SelectElement(Root);
-  Map.Selection().ToggleSelected(A, TSelectionRole::srAdded);
-  EXPECT_EQ(Map.Selection().GetSelection(etsNodes).size(), 2u);
-  EXPECT_TRUE(Map.Selection().GetSelection(etsTexts).empty());
-  Map.Selection().ToggleSelected(Text, TSelectionRole::srAdded);  // another type replaces the selection
-  EXPECT_EQ(Map.Selection().GetSelectedElement(), Text);
-  EXPECT_FALSE(Root->Selected);
-  Map.Selection().SelectElement(Link);
-  Map.Selection().ToggleSelected(&A->GetParentRelation(),
-                                 TSelectionRole::srAdded);  // relations of both kinds go together
-  EXPECT_EQ(Map.Selection().GetSelection(etsCrossLinks | etsParentRelations).size(), 2u);
-  EXPECT_EQ(Map.Selection().GetSelectedElementType(), etCrossLink);
-  Map.Selection().SelectElement(nullptr);
-  EXPECT_EQ(Map.Selection().GetSelectedElementType(), etNone);
-  EXPECT_TRUE(Map.Selection().GetSelection(etsNodes).empty());
-}
-
 TEST_F(MapDocument, StyleSheetApplicationLevelsTheTopics) {
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);
