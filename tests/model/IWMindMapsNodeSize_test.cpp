@@ -117,8 +117,8 @@ TEST_F(TopicSize, TextPlacementByAlignmentWithDecorations) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TMindMapNode* N = Make("abcdefghij", [&](TMindMapNode& M) {
-      M.ContentCommands().SetCheckboxMode(cbmCheckbox);
-      M.ContentCommands().SetIcon("ic8_48_ok");
+      M.SetCheckboxMode(cbmCheckbox);
+      M.SetIcon("ic8_48_ok");
       M.SetUrlLink("https://example.org");
       M.SetVoiceMemo("memo");
       M.GetStyle().ChangeMinWidth(300);

@@ -329,7 +329,7 @@ TEST(MapStyles, OptionsResolveFromMapToSheetAndNodeChangesArePending) {
   Sheet.SetCheckboxColor(0x00FF00);
   EXPECT_FALSE(Map.UsesDefaultCheckboxColor());
   EXPECT_EQ(Map.GetCheckboxColor(), 0x00FF00u);
-  Map.StyleCommands().SetCheckboxColor(0xFF);
+  Map.SetCheckboxColor(0xFF);
   Map.SetAssigned(msaCheckboxColor, true);
   EXPECT_EQ(Map.GetCheckboxColor(), 0xFFu);
   EXPECT_TRUE(Map.UsesDefaultNoteIndicatorColor());
