@@ -35,8 +35,8 @@ void BM_AddChild(benchmark::State& State) {
   BuildMap(Map, static_cast<int>(State.range(0)));
   TMindMapNode* Parent = Inner(Map);
   for (auto _ : State) {
-    Map.SelectElement(Parent);
-    Map.AddChild();
+    Map.Selection().SelectElement(Parent);
+    Map.StructureCommands().AddChild();
     Map.UpdateLayout();
     // Every add starts from the same map.
     State.PauseTiming();
@@ -54,10 +54,10 @@ void BM_DeleteTopic(benchmark::State& State) {
   TMindMapNode* Parent = Inner(Map);
   for (auto _ : State) {
     State.PauseTiming();
-    Map.SelectElement(Map.NewNode(Parent, Parent->Position()));
+    Map.Selection().SelectElement(Map.NewNode(Parent, Parent->Position()));
     Map.UpdateLayout();
     State.ResumeTiming();
-    Map.DeleteSelection();
+    Map.StructureCommands().DeleteSelection();
     Map.UpdateLayout();
   }
 }
@@ -70,7 +70,7 @@ void BM_MoveTopic(benchmark::State& State) {
   TMindMapNode* Moved = Map.GetNode(Map.GetNodeCount() - 1);
   int Turn = 0;
   for (auto _ : State) {
-    Map.MoveNode(Moved, Parents[Turn++ % 2], 0);
+    Map.StructureCommands().MoveNode(Moved, Parents[Turn++ % 2], 0);
     Map.UpdateLayout();
   }
 }
@@ -82,9 +82,9 @@ void BM_SearchText(benchmark::State& State) {
   TMindMapSearchData Data;
   Data.SetText("NUMBER 17");
   Data.Criteria = scText;
-  Map.SetSearchData(Data);
-  for (auto _ : State) Map.RunSearch();
-  State.counters["hits"] = Map.GetSearchResultCount();
+  Map.Search().SetSearchData(Data);
+  for (auto _ : State) Map.Search().RunSearch();
+  State.counters["hits"] = Map.Search().GetSearchResultCount();
 }
 
 BENCHMARK(BM_AddChild)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -232,7 +232,7 @@ TMindMapImage* TCustomImageHandler::AddImageFromPicture(const TPicture& Picture,
                                                         const TFloatPoint& Point, bool AtPoint) {
   const TProcessedPicture P = ProcessPicture(Picture, FileName);
   if (P.ImageKey.empty()) return nullptr;
-  TMindMapImage* Image = Map().AddImage(P.ImageKey, P.ThumbKey, FImageSource.get(), 0, P.Link);
+  TMindMapImage* Image = Map().ContentCommands().AddImage(P.ImageKey, P.ThumbKey, FImageSource.get(), 0, P.Link);
   if (Image && AtPoint) Image->SetPosition(Point);
   return Image;
 }
@@ -250,14 +250,14 @@ void TCustomImageHandler::SetEmbeddedImageFromPicture(const TPicture& Picture, c
     P.Link = std::string(MapImagesScheme) + P.ImageKey;
     Key = P.ThumbKey;
   }
-  Map().SetEmbeddedImage(Key, FImageSource.get(), P.Link);
+  Map().ContentCommands().SetEmbeddedImage(Key, FImageSource.get(), P.Link);
 }
 
 void TCustomImageHandler::ChangeImageFromFile(TMindMapImage& Image, const std::string& FileName) {
   const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(FileName, NoImageSizeLimit);
   const TProcessedPicture P = ProcessPicture(*Picture, FileName);
   if (P.ImageKey.empty()) return;
-  Map().ChangeImage(&Image, P.ImageKey, FImageSource.get(), P.Link, P.ThumbKey);
+  Map().ContentCommands().ChangeImage(&Image, P.ImageKey, FImageSource.get(), P.Link, P.ThumbKey);
 }
 
 }  // namespace iw

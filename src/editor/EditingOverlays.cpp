@@ -78,7 +78,7 @@ void ResizeKnob(TCairoContext& C, const TFloatPoint& P, double Half, bool Mirror
 }  // namespace
 
 void PaintLeaderLines(const TMindMap& Map, TCairoContext& C) {
-  const auto& Sel = Map.GetSelection(0xFF);
+  const auto& Sel = Map.Selection().GetSelection(etsAll);
   if (Sel.empty()) return;
   for (TMindMapElement* E : Sel)
     if (E->GetElementType() != etImage && E->GetElementType() != etText) return;
@@ -101,7 +101,7 @@ void PaintLeaderLines(const TMindMap& Map, TCairoContext& C) {
 }
 
 void PaintToolStems(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools) {
-  TMindMapElement* E = Map.GetSelectedElement();
+  TMindMapElement* E = Map.Selection().GetSelectedElement();
   if (!E || E->IsEditing() || !Tools.Enabled()) return;
   Color(C, KnobRim);
   C.SetLineWidth(1.5);
@@ -227,7 +227,7 @@ void PaintRearrangeMarker(TCairoContext& C, const TRearrangeMarker& M) {
 }
 
 void PaintImageResizeFrame(const TMindMap& Map, TCairoContext& C) {
-  TMindMapElement* E = Map.GetSelectedElement();
+  TMindMapElement* E = Map.Selection().GetSelectedElement();
   TFloatRect R;
   if (E && E->GetElementType() == etImage)
     R = E->Bounds();
@@ -246,7 +246,7 @@ void PaintImageResizeFrame(const TMindMap& Map, TCairoContext& C) {
 }
 
 void PaintNodeCreatorTools(const TMindMap& Map, TCairoContext& C, const TNodeCreatorTools& Tools) {
-  TMindMapElement* E = Map.GetSelectedElement();
+  TMindMapElement* E = Map.Selection().GetSelectedElement();
   if (!E || E->IsEditing() || !Tools.Enabled()) return;
   const double H = Tools.HalfToolSize();
   auto* Topic = E->GetElementType() == etNode ? static_cast<TMindMapNode*>(E) : nullptr;

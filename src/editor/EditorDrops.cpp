@@ -67,7 +67,7 @@ TDropEffect TEditorDrops::DragOver(const TDropInformation& Drop, int X, int Y) {
     M.SetHotNode(nullptr);
     return TDropEffect::deNone;
   }
-  M.SetHotNode(M.FindTopicAt(FEditor.ClientToMap({double(X), double(Y)}), nullptr));
+  M.SetHotNode(M.HitTests().FindTopicAt(FEditor.ClientToMap({double(X), double(Y)}), nullptr));
   FEditor.Invalidate();
   const bool LinkKind = Drop.Kind == TDropKind::dkFile || Drop.Kind == TDropKind::dkLink;
   return LinkKind && !Drop.Shift.Contains(ssCtrl) ? TDropEffect::deLink : TDropEffect::deCopy;
@@ -88,7 +88,7 @@ void TEditorDrops::Drop(TDropInformation Drop, int X, int Y) {
 
 TMindMapNode* TEditorDrops::AddTopicAt(const std::string& Text, const TFloatPoint& P) {
   // Text from another program may be in any encoding; the map keeps UTF-8 only.
-  return FEditor.MindMap().AddTopicAt(NormalizeLineBreaks(SanitizeUtf8(Text)), P);
+  return FEditor.MindMap().StructureCommands().AddTopicAt(NormalizeLineBreaks(SanitizeUtf8(Text)), P);
 }
 
 void TEditorDrops::ProcessDrop(const TDropInformation& D) {
@@ -113,7 +113,7 @@ void TEditorDrops::ProcessDrop(const TDropInformation& D) {
     case TDropKind::dkFile:
     case TDropKind::dkLink: {
       if (D.FileName.empty()) break;
-      if (TMindMapNode* T = M.FindTopicAt(D.DropPoint, nullptr)) {
+      if (TMindMapNode* T = M.HitTests().FindTopicAt(D.DropPoint, nullptr)) {
         LinkDroppedFile(*T, D.FileName, D.Shift.Contains(ssCtrl));
       } else {
         const std::string Title = D.Kind == TDropKind::dkFile ? ExtractFileName(D.FileName) : D.FileName;
@@ -128,18 +128,18 @@ void TEditorDrops::ProcessDrop(const TDropInformation& D) {
 void TEditorDrops::ShowImageDropMenu(const TDropInformation& Drop) {
   FEditor.CancelInteraction();
   TMindMap& M = FEditor.MindMap();
-  TMindMapNode* Under = M.FindTopicAt(Drop.DropPoint, nullptr);
+  TMindMapNode* Under = M.HitTests().FindTopicAt(Drop.DropPoint, nullptr);
   if (Under) {
-    M.SelectElement(Under);
+    M.Selection().SelectElement(Under);
   } else {
-    M.KeepPrimarySelection();
-    if (TMindMapElement* E = M.GetSelectedElement(); E && E->GetElementType() == etImage)
+    M.Selection().KeepPrimarySelection();
+    if (TMindMapElement* E = M.Selection().GetSelectedElement(); E && E->GetElementType() == etImage)
       if (auto* Topic = dynamic_cast<TMindMapNode*>(static_cast<TMindMapImage*>(E)->GetContainer()))
-        M.SelectElement(Topic);
+        M.Selection().SelectElement(Topic);
   }
   TImageDropSituation S;
   S.TopicUnderPoint = Under != nullptr;
-  S.TopicSelected = M.GetSelectedNode() != nullptr;
+  S.TopicSelected = M.Selection().GetSelectedNode() != nullptr;
   S.HasFileName = !Drop.FileName.empty();
   S.CanLinkImages = FEditor.DocumentStorage() != nullptr;
   const std::vector<TImageDropMenuItem> Items = ImageDropMenuItems(S);
@@ -153,14 +153,14 @@ void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInf
   if (FEditor.GetReadOnly() || !Dropped.Picture) return;
   TMindMap& M = FEditor.MindMap();
   TDropInformation D = Dropped;
-  TMindMapNode* Under = M.FindTopicAt(D.DropPoint, nullptr);
+  TMindMapNode* Under = M.HitTests().FindTopicAt(D.DropPoint, nullptr);
   switch (Command) {
     case C::idcAddImageInTopic: {
       D.ReloadPicture(1280);
       const std::string Key = StoreMapPicture(M, *D.Picture, GetThumbnailSize());
       if (Key.empty()) return;
       const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
-      M.SetEmbeddedImage(Key, Source.get(), "");
+      M.ContentCommands().SetEmbeddedImage(Key, Source.get(), "");
       break;
     }
     case C::idcAddLinkedImageInTopic:
@@ -176,7 +176,7 @@ void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInf
       const std::string Key = StoreMapPicture(M, *D.Picture, GetThumbnailSize());
       if (Key.empty()) return;
       const std::unique_ptr<TImageSource> Source = AddImageSource(D.Picture.get());
-      if (TMindMapNode* Topic = M.AddImageTopic(Key, Source.get()); Topic && !Topic->IsAutoLayout()) {
+      if (TMindMapNode* Topic = M.ContentCommands().AddImageTopic(Key, Source.get()); Topic && !Topic->IsAutoLayout()) {
         Topic->SetPosition(D.DropPoint);
         M.UpdateLayout();
         FEditor.ShowSelection();
@@ -186,7 +186,7 @@ void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInf
     case C::idcAddIcon: {
       D.ReloadPicture(240);
       const std::string Key = StoreMapPicture(M, *D.Picture, 240);
-      if (!Key.empty()) M.SetIcon("#" + Key);
+      if (!Key.empty()) M.ContentCommands().SetIcon("#" + Key);
       break;
     }
     case C::idcLinkToImageFile:
@@ -199,7 +199,8 @@ void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInf
 
 void TEditorDrops::LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
   TMindMap& M = FEditor.MindMap();
-  TMindMapNode* Target = M.LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
+  TMindMapNode* Target =
+      M.ContentCommands().LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
   if (!Target) return;
   TMindMapStorage* S = FEditor.DocumentStorage();
   if (!S || FileName.find("://") != std::string::npos) return;

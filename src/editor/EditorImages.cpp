@@ -42,15 +42,15 @@ std::string StoreMapPicture(TMindMap& Map, const TPicture& Picture, int MaxSize)
 
 void TEditorImages::InsertImage() {
   TMindMap& M = FEditor.MindMap();
-  M.KeepPrimarySelection();
-  TMindMapElement* E = M.GetSelectedElement();
+  M.Selection().KeepPrimarySelection();
+  TMindMapElement* E = M.Selection().GetSelectedElement();
   if (!E || E->GetElementType() != etNode) return;
   TCustomImageHandler(FEditor).PasteImage();
 }
 
 void TEditorImages::AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking) {
   FEditor.CancelInteraction();
-  if (Element) FEditor.MindMap().Select(Element);
+  if (Element) FEditor.MindMap().Selection().Select(Element);
   TCustomImageHandler Handler(FEditor);
   Handler.Unlinked = Linking == TImageLinking::ilUnlinked;
   Handler.AddImageFromFile(FileName);
@@ -59,17 +59,17 @@ void TEditorImages::AddImageFromFile(TMindMapElement* Element, const std::string
 void TEditorImages::AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
   FEditor.CancelInteraction();
   TMindMap& M = FEditor.MindMap();
-  if (Element) M.Select(Element);
+  if (Element) M.Selection().Select(Element);
   const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(FileName, EmbeddedPictureLimit);
   const std::string Key = StoreMapPicture(M, *Picture, GetThumbnailSize());
   if (Key.empty()) return;
   const std::unique_ptr<TImageSource> Source = AddImageSource(Picture.get());
-  M.SetEmbeddedImage(Key, Source.get(), "");
+  M.ContentCommands().SetEmbeddedImage(Key, Source.get(), "");
 }
 
 void TEditorImages::AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
   FEditor.CancelInteraction();
-  if (Element) FEditor.MindMap().Select(Element);
+  if (Element) FEditor.MindMap().Selection().Select(Element);
   TCustomImageHandler(FEditor).SetEmbeddedImageFromFile(FileName);
 }
 
@@ -80,25 +80,25 @@ void TEditorImages::AddImageTopicFromFile(const std::string& FileName) {
   const std::string Key = StoreMapPicture(M, *Picture, GetThumbnailSize());
   if (Key.empty()) return;
   const std::unique_ptr<TImageSource> Source = AddImageSource(Picture.get());
-  M.AddImageTopic(Key, Source.get());
+  M.ContentCommands().AddImageTopic(Key, Source.get());
 }
 
 void TEditorImages::ChangeImageFromFile() {
   FEditor.CancelInteraction();
   TMindMap& M = FEditor.MindMap();
-  M.KeepPrimarySelection();
-  auto* Image = dynamic_cast<TMindMapImage*>(M.GetSelectedElement());
+  M.Selection().KeepPrimarySelection();
+  auto* Image = dynamic_cast<TMindMapImage*>(M.Selection().GetSelectedElement());
   if (!Image || !FEditor.OnSelectImageFile) return;
   const std::optional<std::string> FileName = FEditor.OnSelectImageFile(FEditor);
   // The dialog ran the main loop: the image may be gone.
-  if (!FileName || M.GetSelectedElement() != Image) return;
+  if (!FileName || M.Selection().GetSelectedElement() != Image) return;
   TCustomImageHandler(FEditor).ChangeImageFromFile(*Image, *FileName);
 }
 
 // ---- Viewing
 
 void TEditorImages::ViewLinkedImage() {
-  TMindMapElement* E = FEditor.MindMap().GetSelectedElement();
+  TMindMapElement* E = FEditor.MindMap().Selection().GetSelectedElement();
   if (!E) return;
   if (E->GetElementType() == etImage) {
     const auto& Image = static_cast<const TMindMapImage&>(*E);

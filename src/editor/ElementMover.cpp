@@ -25,7 +25,7 @@ double Distance(const TFloatPoint& A, const TFloatPoint& B) {
 }
 
 std::vector<TMindMapElement*> SelectionCopy(const TMindMap& Map) {
-  return Map.GetSelection(0xFF);
+  return Map.Selection().GetSelection(etsAll);
 }
 
 }  // namespace
@@ -34,13 +34,13 @@ std::vector<TMindMapElement*> SelectionCopy(const TMindMap& Map) {
 
 void TBasicMoveDrops::ReparentNodes(TMindMap& Map, TMindMapNode* NewParent, const std::vector<TMindMapNode*>& Nodes,
                                     const std::shared_ptr<TIWUndoState>& State, bool KeepRelative) {
-  Map.ReparentNodes(NewParent, Nodes, State,
-                    KeepRelative ? TBranchPlacement::bpKeepRelative : TBranchPlacement::bpReplace);
+  Map.StructureCommands().ReparentNodes(NewParent, Nodes, State,
+                                        KeepRelative ? TBranchPlacement::bpKeepRelative : TBranchPlacement::bpReplace);
 }
 
 void TBasicMoveDrops::DropNodesAtMarker(TMindMap& Map, const std::vector<TMindMapNode*>& Nodes,
                                         const std::shared_ptr<TIWUndoState>& State, const TFloatPoint& Point) {
-  Map.DropNodesAtMarker(Nodes, State, Point);
+  Map.StructureCommands().DropNodesAtMarker(Nodes, State, Point);
 }
 
 void TBasicMoveDrops::ReattachElements(TMindMap& Map, TMindMapNode* Target,
@@ -49,7 +49,7 @@ void TBasicMoveDrops::ReattachElements(TMindMap& Map, TMindMapNode* Target,
   std::vector<TContainedElement*> Items;
   for (TMindMapElement* E : Elements)
     if (auto* Item = dynamic_cast<TContainedElement*>(E)) Items.push_back(Item);
-  Map.ReattachElements(Target, Items, State, TDropKeys::dkNone);
+  Map.StructureCommands().ReattachElements(Target, Items, State, TDropKeys::dkNone);
 }
 
 // ---- The mover
@@ -71,7 +71,7 @@ TMindMap& TMindMapElementMover::Map() const {
 }
 
 void TMindMapElementMover::StoreRootTopics() {
-  FRootTopics = Map().GetSelectedRootNodes();
+  FRootTopics = Map().Selection().GetSelectedRootNodes();
 }
 
 void TMindMapElementMover::BeginDrag(TMindMapElement* E, const TFloatPoint& P, TDragInput Input, TShiftState Shift) {
@@ -89,21 +89,21 @@ void TMindMapElementMover::BeginDrag(TMindMapElement* E, const TFloatPoint& P, T
   FAltBranch =
       Input == TDragInput::diMouse && Shift.Contains(ssAlt) && Node && Node->GetParent() && Node->GetChildCount() > 0;
   if (FAltBranch) {
-    M.SelectElement(E);
+    M.Selection().SelectElement(E);
   } else if (Shift.Contains(ssCtrl)) {
-    M.ToggleSelected(E, TSelectionRole::srPrimary);
+    M.Selection().ToggleSelected(E, TSelectionRole::srPrimary);
   } else {
     if (!E->Selected)
-      M.SelectElement(E);
+      M.Selection().SelectElement(E);
     else
-      FMultiAtPress = M.HasMultiSelection();
-    M.FocusElement(E);
+      FMultiAtPress = M.Selection().HasMultiSelection();
+    M.Selection().FocusElement(E);
   }
-  if (!M.GetSelectedElement()) {
+  if (!M.Selection().GetSelectedElement()) {
     Reset();
     return;
   }
-  FSingleSelection = M.GetSelection(0xFF).size() == 1;
+  FSingleSelection = M.Selection().GetSelection(etsAll).size() == 1;
   if (FKind == etNode || FKind == etParentRelation) {
     if (Input == TDragInput::diTouch || FAltBranch || Shift.Contains(ssShift))
       SelectSubtree();
@@ -112,7 +112,7 @@ void TMindMapElementMover::BeginDrag(TMindMapElement* E, const TFloatPoint& P, T
   }
   if (FKind == etNode || FKind == etImage || FKind == etText) {
     E->DragOffset = Minus(P, E->Position());
-    for (TMindMapElement* S : M.GetSelection(0xFF))
+    for (TMindMapElement* S : M.Selection().GetSelection(etsAll))
       if (S->GetElementType() == FKind) S->DragOffset = Minus(P, S->Position());
   } else if (FKind == etNodeGroup) {
     for (TMindMapNode* Member : static_cast<TNodeGroup*>(E)->Nodes()) Member->DragOffset = Minus(P, Member->Position());
@@ -136,7 +136,7 @@ void TMindMapElementMover::SelectSubtree() {
   for (size_t I = FMultiAtPress ? 0 : 1; I < Subtree.size(); ++I) {
     TMindMapNode* N = Subtree[I];
     TMindMapElement* Toggled = FKind == etNode ? static_cast<TMindMapElement*>(N) : &N->GetParentRelation();
-    if (N->IsVisible() || FElement->Selected) M.ToggleSelected(Toggled, TSelectionRole::srAdded);
+    if (N->IsVisible() || FElement->Selected) M.Selection().ToggleSelected(Toggled, TSelectionRole::srAdded);
     N->DragOffset = Minus(FStartPoint, N->Position());
   }
   if (FKind == etNode) StoreRootTopics();
@@ -145,7 +145,7 @@ void TMindMapElementMover::SelectSubtree() {
 bool TMindMapElementMover::MouseMove(const TFloatPoint& P, TShiftState Shift) {
   if (!FPressed) return false;
   TMindMap& M = Map();
-  TMindMapElement* Primary = M.GetSelectedElement();
+  TMindMapElement* Primary = M.Selection().GetSelectedElement();
   const bool PathDrag =
       FSingleSelection && Primary && Primary->IsRelation() && static_cast<TMindMapRelation*>(Primary)->IsPathEditable();
   if (!FDragging) {
@@ -154,7 +154,7 @@ bool TMindMapElementMover::MouseMove(const TFloatPoint& P, TShiftState Shift) {
     FDragging = true;
     FPendingUndo = M.BeginMoveOperation();
     FEditor.UpdateToolsVisibility();
-    if (PathDrag || FKind == etNodeGroup) M.KeepPrimarySelection();
+    if (PathDrag || FKind == etNodeGroup) M.Selection().KeepPrimarySelection();
   }
   FHoldTimer.SetEnabled(false);
   switch (FKind) {
@@ -197,7 +197,7 @@ void TMindMapElementMover::MoveTopics(const TFloatPoint& P, TShiftState Shift) {
     for (TMindMapElement* S : SelectionCopy(M))
       if (S->GetElementType() == etNode) S->SetPosition(Minus(Q, S->DragOffset));
   }
-  M.SetHotNode(M.FindDropParent(T, FRootTopics, P));
+  M.SetHotNode(M.HitTests().FindDropParent(T, FRootTopics, P));
   if (!M.GetHotNode() && !Shift.Contains(ssCtrl))
     UpdateRearrangeMarker(M, T, FRootTopics, P);
   else
@@ -226,7 +226,7 @@ void TMindMapElementMover::MoveContained(const TFloatPoint& P, TShiftState Shift
   for (TMindMapElement* S : SelectionCopy(M))
     if (S->GetElementType() == etImage || S->GetElementType() == etText) S->SetPosition(Minus(P, S->DragOffset));
   auto* E = static_cast<TContainedElement*>(FElement);
-  M.SetHotNode(M.FindContainerDropTarget(E, P, Shift.Contains(ssCtrl)));
+  M.SetHotNode(M.HitTests().FindContainerDropTarget(E, P, Shift.Contains(ssCtrl)));
   if (M.GetHotNode() && M.GetHotNode() == E->GetContainer() && FKind == etText)
     FindContainerTextDropMarker(M, static_cast<TMindMapText*>(E), P);
   else
@@ -257,13 +257,13 @@ bool TMindMapElementMover::EndDrag() {
         if (MarkerShown) {
           FDrops->DropNodesAtMarker(M, Roots, State, FStartPoint);
         } else {
-          FDrops->ReparentNodes(M, AltBranch ? nullptr : Hot, Roots, State, M.HasMultiSelection());
+          FDrops->ReparentNodes(M, AltBranch ? nullptr : Hot, Roots, State, M.Selection().HasMultiSelection());
         }
         break;
       case etImage:
       case etText: {
         std::vector<TMindMapElement*> Items;
-        for (TMindMapElement* S : M.GetSelection(0xFF))
+        for (TMindMapElement* S : M.Selection().GetSelection(etsAll))
           if (S->GetElementType() == Kind) Items.push_back(S);
         FDrops->ReattachElements(M, Hot, Items, State);
         break;
@@ -278,9 +278,9 @@ bool TMindMapElementMover::EndDrag() {
       case etNone:
         break;
     }
-    if (Single || AltBranch) M.KeepPrimarySelection();
+    if (Single || AltBranch) M.Selection().KeepPrimarySelection();
   }
-  M.DeselectInvisible(TSingleSelection::ssKeep);
+  M.Selection().DeselectInvisible(TSingleSelection::ssKeep);
   return true;
 }
 
@@ -300,7 +300,7 @@ void TMindMapElementMover::Reset() {
     M.SetHotNode(nullptr);
     M.GetRearrangeMarker().Valid = false;
     M.GetLabelInsertionMarker().Valid = false;
-    if (SingleDrag) M.KeepPrimarySelection();
+    if (SingleDrag) M.Selection().KeepPrimarySelection();
     FEditor.Invalidate();
   }
   FKind = etNone;

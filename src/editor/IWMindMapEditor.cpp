@@ -145,7 +145,7 @@ void TMindMapEditor::BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState>
                                bool IsNew, const std::function<TInplaceEditorElementData()>& Data) {
   TMindMap& M = MindMap();
   if (FInplace.Editing()) FInplace.CommitIfOpen();
-  M.KeepPrimarySelection();
+  M.Selection().KeepPrimarySelection();
   M.UpdateLayout();
   if (!State) State = M.BeginUndoableOperation(Translate("undoable_op_edit_text", "Edit Text"));
   FPendingEdit = std::move(State);
@@ -174,7 +174,7 @@ void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Form
   bool Present = false;
   if (E) {
     for (int I = 0; I < M.GetNodeCount() && !Present; ++I) Present = M.GetNode(I) == E;
-    if (!Present && E->GetElementType() == etText) Present = M.GetSelectedElement() == E;
+    if (!Present && E->GetElementType() == etText) Present = M.Selection().GetSelectedElement() == E;
   }
   if (!Present) return;
   const std::string Text = NormalizeEditedText(RawText);
@@ -246,8 +246,8 @@ void TMindMapEditor::SetModeBar(TModeBarKind Kind, bool Visible) {
 void TMindMapEditor::BeginCrossLinkMode() {
   CancelInteraction();
   TMindMap& M = MindMap();
-  M.KeepPrimarySelection();
-  TMindMapNode* Source = M.GetSelectedNode();
+  M.Selection().KeepPrimarySelection();
+  TMindMapNode* Source = M.Selection().GetSelectedNode();
   if (!Source) return;
   CrossLinkSource = Source;
   M.SetHotNode(Source);
@@ -269,8 +269,8 @@ void TMindMapEditor::EndCrossLinkMode() {
 void TMindMapEditor::BeginGroupBorderMode() {
   CancelInteraction();
   TMindMap& M = MindMap();
-  M.KeepPrimarySelection();
-  EditedGroupBorder = M.GetSelectedNodeGroup();
+  M.Selection().KeepPrimarySelection();
+  EditedGroupBorder = M.Selection().GetSelectedNodeGroup();
   if (!EditedGroupBorder) return;
   Invalidate();
   SetModeBar(TModeBarKind::mbkGroupBorder, true);
@@ -287,9 +287,9 @@ void TMindMapEditor::EndGroupBorderMode() {
 bool TMindMapEditor::ClickCheckbox(TMindMapNode& Node, int X, int Y) {
   if (GetReadOnly() || !Node.HasCheckbox()) return false;
   TMindMap& M = MindMap();
-  M.SelectElement(&Node);
+  M.Selection().SelectElement(&Node);
   if (Node.GetCheckboxMode() == cbmCheckbox)
-    M.ToggleChecked();
+    M.ContentCommands().ToggleChecked();
   else if (OnCheckboxPopup)
     OnCheckboxPopup(*this, Node, X, Y);
   return true;
@@ -317,7 +317,7 @@ TActionBarPlacement PlaceActionBar(const TFloatPoint& Anchor, const TFloatPoint&
 
 void TMindMapEditor::ShowActionBar() {
   TMindMap& M = MindMap();
-  TMindMapElement* E = M.GetSelectedElement();
+  TMindMapElement* E = M.Selection().GetSelectedElement();
   if (!E || !OnShowActionBar) return;
   TActionBarKind Kind;
   switch (E->GetElementType()) {
@@ -337,7 +337,7 @@ void TMindMapEditor::ShowActionBar() {
     default:
       return;
   }
-  OnShowActionBar(*this, Kind, *E, M.HasMultiSelection());
+  OnShowActionBar(*this, Kind, *E, M.Selection().HasMultiSelection());
 }
 
 // ---- Tool handles
@@ -345,16 +345,16 @@ void TMindMapEditor::ShowActionBar() {
 void TMindMapEditor::DropAddChildTool(const TFloatPoint& P) {
   Invalidate();
   TMindMap& M = MindMap();
-  TMindMapNode* Source = M.GetSelectedNode();
+  TMindMapNode* Source = M.Selection().GetSelectedNode();
   if (!Source) return;
-  TMindMapNode* Target = M.FindTopicAt(P, nullptr);
+  TMindMapNode* Target = M.HitTests().FindTopicAt(P, nullptr);
   if (Target == Source) return;
   if (Target) {
     M.SetHotNode(nullptr);
-    if (TCrossLink* L = M.AddCrossLink(Source, Target)) M.SelectElement(L);
+    if (TCrossLink* L = M.StructureCommands().AddCrossLink(Source, Target)) M.Selection().SelectElement(L);
     return;
   }
-  M.AddChildAt(P);
+  M.StructureCommands().AddChildAt(P);
 }
 
 void TMindMapEditor::DragAddChildTool(TToolId Id) {
@@ -362,33 +362,33 @@ void TMindMapEditor::DragAddChildTool(TToolId Id) {
   if (Id != nctAddChild) return;
   TMindMap& M = MindMap();
   const TFloatRect B = FTools->GetToolBounds(Id);
-  TMindMapNode* Under = M.FindTopicAt({B.Left, B.Top}, nullptr);
-  M.SetHotNode(Under && TMindMap::CanCreateCrossLink(M.GetSelectedNode(), Under) ? Under : nullptr);
+  TMindMapNode* Under = M.HitTests().FindTopicAt({B.Left, B.Top}, nullptr);
+  M.SetHotNode(Under && TMindMap::CanCreateCrossLink(M.Selection().GetSelectedNode(), Under) ? Under : nullptr);
 }
 
 void TMindMapEditor::DropRelationEnd(TToolId Id, const TFloatPoint& P) {
   Invalidate();
   TMindMap& M = MindMap();
-  TMindMapElement* E = M.GetSelectedElement();
-  TMindMapNode* Topic = M.FindTopicAt(P, nullptr);
+  TMindMapElement* E = M.Selection().GetSelectedElement();
+  TMindMapNode* Topic = M.HitTests().FindTopicAt(P, nullptr);
   if (!E || !Topic) return;
   if (E->GetElementType() == etCrossLink) {
     auto* Link = static_cast<TCrossLink*>(E);
     if (Id == nctRelationSource)
-      M.SetCrossLinkEnds(Link, Topic, Link->Target);
+      M.StructureCommands().SetCrossLinkEnds(Link, Topic, Link->Target);
     else if (Id == nctRelationTarget)
-      M.SetCrossLinkEnds(Link, Link->Source, Topic);
+      M.StructureCommands().SetCrossLinkEnds(Link, Link->Source, Topic);
   } else if (E->GetElementType() == etParentRelation && Id == nctRelationSource) {
     // The relation's source end is the parent: the child moves below the topic dropped on.
     TMindMapNode* Child = static_cast<TParentRelation*>(E)->GetChild();
-    if (Child && Child->CanMoveTo(Topic)) M.MoveNode(Child, Topic, Topic->GetChildCount());
+    if (Child && Child->CanMoveTo(Topic)) M.StructureCommands().MoveNode(Child, Topic, Topic->GetChildCount());
   }
 }
 
 void TMindMapEditor::UpdateToolsVisibility() {
   TMindMapViewer::UpdateToolsVisibility();
   if (!FTools) return;
-  FTools->SetEnabled(ToolsVisible() && !MindMap().HasMultiSelection());
+  FTools->SetEnabled(ToolsVisible() && !MindMap().Selection().HasMultiSelection());
   if (!FTools->HasActiveTool()) FTools->LayoutTools();
 }
 
@@ -414,13 +414,13 @@ bool TMindMapEditor::KeyDown(uint8_t Key, TShiftState Shift) {
   if (FInplace.Editing()) return FInplace.KeyDown(Key, Shift);
   if (!SlideMode() && !GetReadOnly() && Shift.Empty()) {
     TMindMap& M = MindMap();
-    if (Key == vkF1 + 1 && M.GetSelectedElement()) {  // F2
+    if (Key == vkF1 + 1 && M.Selection().GetSelectedElement()) {  // F2
       M.EditSelected();
       return true;
     }
-    if (Key == vkTab && M.GetSelectedNode()) {
+    if (Key == vkTab && M.Selection().GetSelectedNode()) {
       FTools->Reset();
-      M.AddChild();
+      M.StructureCommands().AddChild();
       return true;
     }
   }

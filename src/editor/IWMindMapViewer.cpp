@@ -125,7 +125,7 @@ void TMindMapViewer::ScrollMapPointTo(const TFloatPoint& M, const TFloatPoint& C
 
 void TMindMapViewer::ZoomAtSelection(double Z) {
   TFloatPoint C = FTransform.ClientCenter();
-  if (TMindMapNode* N = AsMindMapNode(FMap->GetSelectedElement())) C = MapToClient(N->Position());
+  if (TMindMapNode* N = AsMindMapNode(FMap->Selection().GetSelectedElement())) C = MapToClient(N->Position());
   ZoomAt(C, Z);
 }
 
@@ -187,7 +187,7 @@ void TMindMapViewer::ScrollToElement(TMindMapElement* Element, uint32_t Flags) {
 }
 
 void TMindMapViewer::ScrollToSelectedElement() {
-  ScrollToElement(FMap->GetSelectedElement(), 0);
+  ScrollToElement(FMap->Selection().GetSelectedElement(), 0);
 }
 
 void TMindMapViewer::ScrollToMapCenter() {
@@ -205,7 +205,7 @@ void TMindMapViewer::MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) {
 
 void TMindMapViewer::ShowSelection() {
   if (!FMap->IsLoaded()) return;
-  TMindMapElement* E = FMap->GetSelectedElement();
+  TMindMapElement* E = FMap->Selection().GetSelectedElement();
   if (!E) E = FMap->GetMainCentralTheme();
   if (E) MakeNodeVisible(E, 0);
 }
@@ -242,13 +242,13 @@ void TMindMapViewer::LayoutChanged(TMindMapElement*) {
 }
 
 void TMindMapViewer::SelectionChanged() {
-  if (EditedGroupBorder && FMap->GetSelectedElement() != EditedGroupBorder) EndGroupBorderMode();
+  if (EditedGroupBorder && FMap->Selection().GetSelectedElement() != EditedGroupBorder) EndGroupBorderMode();
   UpdateToolsVisibility();
   Invalidate();
 }
 
 void TMindMapViewer::UpdateToolsVisibility() {
-  FToolsVisible = !FInlineEditing && !FSlideMode && !FMover->Dragging() && FMap->GetSelectedElement() &&
+  FToolsVisible = !FInlineEditing && !FSlideMode && !FMover->Dragging() && FMap->Selection().GetSelectedElement() &&
                   FMap->IsLoaded() && !CrossLinkSource && Zoom() >= 0.4;
 }
 
@@ -262,7 +262,7 @@ void TMindMapViewer::SetReadOnly(bool Value) {
   if (Value == FReadOnly) return;
   FReadOnly = Value;
   CancelInteraction();
-  FMap->KeepPrimarySelection();
+  FMap->Selection().KeepPrimarySelection();
   Invalidate();
 }
 
@@ -331,8 +331,8 @@ void TMindMapViewer::ReportLinkError(TMindMapNode& Topic, std::string Message) {
 
 void TMindMapViewer::RemoveTopicLink(TMindMapNode& Topic) {
   if (GetReadOnly() || FMap->IndexOfNode(&Topic) < 0) return;
-  FMap->SelectElement(&Topic);
-  FMap->RemoveLink();
+  FMap->Selection().SelectElement(&Topic);
+  FMap->ContentCommands().RemoveLink();
 }
 
 // ---- Selection commands
@@ -391,7 +391,7 @@ void TMindMapViewer::ShowToolMenu(TToolId Id, const TFloatPoint& P) {
   switch (Id) {
     case nctWordWrap:
       CancelInteraction();
-      FMap->SetDefaultWordWrap();
+      FMap->ContentCommands().SetDefaultWordWrap();
       ShowSelection();
       break;
     case nctCollapse:

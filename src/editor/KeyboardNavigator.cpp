@@ -87,28 +87,28 @@ TContainedElement* Peer(const TContainedElement& Item, int Step) {
 
 bool TKeyboardNavigator::SelectElementOnly(TMindMapElement* E) {
   if (!E) return false;
-  FMap.SelectElement(E);
+  FMap.Selection().SelectElement(E);
   if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->MakeNodeVisible(E, 1);
   return true;
 }
 
 bool TKeyboardNavigator::SelectTopic(TMindMapNode* N) {
   if (!N) return false;
-  FMap.SelectElement(N);
+  FMap.Selection().SelectElement(N);
   FMap.RevealNode(N);
   if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->MakeNodeVisible(N, 1);
   return true;
 }
 
 bool TKeyboardNavigator::ToFirstChild() {
-  TMindMapElement* E = FMap.GetSelectedElement();
+  TMindMapElement* E = FMap.Selection().GetSelectedElement();
   if (TMindMapNode* T = AsMindMapNode(E)) return T->GetChildCount() > 0 && SelectTopic(T->GetChild(0));
   if (E && E->IsRelation()) return SelectTopic(static_cast<TMindMapRelation*>(E)->GetTarget());
   return false;
 }
 
 bool TKeyboardNavigator::ToParent() {
-  TMindMapElement* E = FMap.GetSelectedElement();
+  TMindMapElement* E = FMap.Selection().GetSelectedElement();
   if (TMindMapNode* T = AsMindMapNode(E)) return SelectTopic(T->GetParent());
   if (auto* Item = dynamic_cast<TContainedElement*>(E)) {
     TCompositeElement* C = Item->GetContainer();
@@ -119,7 +119,7 @@ bool TKeyboardNavigator::ToParent() {
 }
 
 bool TKeyboardNavigator::ToPrevious() {
-  TMindMapElement* E = FMap.GetSelectedElement();
+  TMindMapElement* E = FMap.Selection().GetSelectedElement();
   if (TMindMapNode* T = AsMindMapNode(E)) return SelectTopic(T->GetPrevSibling());
   if (auto* Item = dynamic_cast<TContainedElement*>(E)) {
     if (TContainedElement* P = Peer(*Item, -1)) return SelectElementOnly(P);
@@ -129,7 +129,7 @@ bool TKeyboardNavigator::ToPrevious() {
 }
 
 bool TKeyboardNavigator::ToNext() {
-  TMindMapElement* E = FMap.GetSelectedElement();
+  TMindMapElement* E = FMap.Selection().GetSelectedElement();
   if (TMindMapNode* T = AsMindMapNode(E)) return SelectTopic(T->GetNextSibling());
   if (auto* Item = dynamic_cast<TContainedElement*>(E)) {
     if (TContainedElement* N = Peer(*Item, 1)) return SelectElementOnly(N);
@@ -139,7 +139,7 @@ bool TKeyboardNavigator::ToNext() {
 }
 
 void TKeyboardNavigator::Navigate(TArrowKey Key) {
-  TMindMapNode* T = AsMindMapNode(FMap.GetSelectedElement());
+  TMindMapNode* T = AsMindMapNode(FMap.Selection().GetSelectedElement());
   if (!T) {
     switch (Key) {
       case akLeft:
@@ -158,7 +158,7 @@ void TKeyboardNavigator::Navigate(TArrowKey Key) {
     return;
   }
   if (!T->GetParent() && T->IsCollapsed()) {
-    FMap.SelectElement(T);
+    FMap.Selection().SelectElement(T);
     ExpandNode(FMap, *T);
     return;
   }

@@ -264,7 +264,7 @@ void TPictureToolDrag::ResamplePicture(TMindMapElement& E) {
 }
 
 std::optional<std::string> TPictureToolDrag::DragHint() const {
-  TMindMapElement* E = Map().GetSelectedElement();
+  TMindMapElement* E = Map().Selection().GetSelectedElement();
   TIconSurface Surface;
   double Scale = 1;
   if (TMindMapNode* N = AsTopic(E); N && N->GetEmbeddedImage()) {
@@ -407,7 +407,7 @@ void TClickTool::Release(const TToolRelease& R) {
             Commands().ShowNode(R.Map, *Child);
           else
             Commands().HideNode(R.Map, *Child);
-          R.Map.SelectElement(&Child->GetParentRelation());
+          R.Map.Selection().SelectElement(&Child->GetParentRelation());
         }
       }
       break;

@@ -74,26 +74,26 @@ TFloatRect NodeRect(const TMindMapNode& N) {
 // ---- Basic commands: the map's own structure commands
 
 void TBasicNodeCreatorCommands::AddChild(TMindMap& Map) {
-  Map.AddChild();
+  Map.StructureCommands().AddChild();
 }
 void TBasicNodeCreatorCommands::AddSibling(TMindMap& Map) {
-  Map.AddSibling();
+  Map.StructureCommands().AddSibling();
 }
 void TBasicNodeCreatorCommands::AddSiblingAt(TMindMap& Map, const TFloatPoint& P) {
-  Map.AddSiblingAt(P);
+  Map.StructureCommands().AddSiblingAt(P);
 }
 void TBasicNodeCreatorCommands::ToggleCollapsed(TMindMap& Map, TMindMapNode& Node) {
-  Map.SelectElement(&Node);
-  Map.ToggleCollapsed();
+  Map.Selection().SelectElement(&Node);
+  Map.StructureCommands().ToggleCollapsed();
 }
 void TBasicNodeCreatorCommands::TogglePositionLock(TMindMap& Map) {
-  Map.TogglePositionLock();
+  Map.ContentCommands().TogglePositionLock();
 }
 void TBasicNodeCreatorCommands::HideNode(TMindMap& Map, TMindMapNode& Node) {
-  Map.HideNode(&Node);
+  Map.StructureCommands().HideNode(&Node);
 }
 void TBasicNodeCreatorCommands::ShowNode(TMindMap& Map, TMindMapNode& Node) {
-  Map.ShowNode(&Node);
+  Map.StructureCommands().ShowNode(&Node);
 }
 
 // ---- Helpers
@@ -195,7 +195,7 @@ TMindMap* TNodeCreatorTools::Map() const {
 
 TMindMapElement* TNodeCreatorTools::Selected() const {
   TMindMap* M = Map();
-  return M ? M->GetSelectedElement() : nullptr;
+  return M ? M->Selection().GetSelectedElement() : nullptr;
 }
 
 void TNodeCreatorTools::SetEnabled(bool Value) {
@@ -380,9 +380,9 @@ void TNodeCreatorTools::UpdateVisibility() {
   TMindMap* M = Map();
   FReadOnly = FViewer.GetReadOnly();
   for (TToolRecord& R : FRecords) R.Visible = false;
-  TMindMapElement* E = M ? M->GetSelectedElement() : nullptr;
+  TMindMapElement* E = M ? M->Selection().GetSelectedElement() : nullptr;
   if (!E) return;
-  const bool Single = !M->HasMultiSelection(), Writable = !FReadOnly;
+  const bool Single = !M->Selection().HasMultiSelection(), Writable = !FReadOnly;
   const TMindMapElementType Kind = E->GetElementType();
   TMindMapNode* Topic = AsTopic(E);
   const bool Shown = IsTopicShown(Topic);

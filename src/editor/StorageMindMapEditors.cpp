@@ -164,9 +164,9 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
   try {
     TMindMap& M = MindMap();
     if (FStorage && FStorage->IsSameDocument(Provider, Path)) {
-      if (!ElementId.empty() && ElementId != M.GetSelectedElementGuid()) {
+      if (!ElementId.empty() && ElementId != M.Selection().GetSelectedElementGuid()) {
         if (!FHistory.Navigating) FHistory.RecordVisit(CreateHistoryPoint());
-        if (M.SelectElementByGuid(ElementId)) ScrollToSelectedElement();
+        if (M.Selection().SelectElementByGuid(ElementId)) ScrollToSelectedElement();
       }
       return;
     }
@@ -204,7 +204,7 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
     AcquireWriteLock();
     ConvertCloudLinks();
     UpdateToolsVisibility();
-    if (!ElementId.empty() && M.SelectElementByGuid(ElementId)) ScrollToSelectedElement();
+    if (!ElementId.empty() && M.Selection().SelectElementByGuid(ElementId)) ScrollToSelectedElement();
     EditorObservers().NotifyDocumentChanged(this, FStorage.get());
   } catch (...) {
     if (Opening)
@@ -279,7 +279,7 @@ void TStorageMindMapEditor::PrepareDocument(int Flags) {
   }
   if (Flags & pdSelectCentralTheme) {
     if (TMindMapNode* Main = M.GetMainCentralTheme()) {
-      M.SelectElement(Main);
+      M.Selection().SelectElement(Main);
       ScrollToElement(Main, 0);
     }
   }
@@ -309,7 +309,7 @@ void TStorageMindMapEditor::NewDocument(const std::string& Template, std::string
 
 TStorageMindMapEditor::TMapFromSelection TStorageMindMapEditor::CreateMapFromSelection() {
   TMindMap& M = MindMap();
-  if (!FStorage || !M.IsLoaded() || M.HasMultiSelection() || !M.GetSelectedNode()) return {};
+  if (!FStorage || !M.IsLoaded() || M.Selection().HasMultiSelection() || !M.Selection().GetSelectedNode()) return {};
   TMindMapProvider* Provider = FStorage->GetProvider();
   if (!Provider) return {};
   TMindMapNode* Topic =
@@ -326,7 +326,7 @@ TStorageMindMapEditor::TMapFromSelection TStorageMindMapEditor::CreateMapFromSel
   TScopeExit CloseTarget([&Target] { Target->Close(); });
   // The branch travels in a parcel of its own, as a copy and paste would take it, but the user's
   // clipboard keeps what it holds.
-  M.SelectElement(Topic);
+  M.Selection().SelectElement(Topic);
   TIwdxMindMapWriter Writer(M);
   const TIwdxMindMapWriter::TSelectionCopy Copy = Writer.WriteSelectionParcel();
   TMindMap Scratch(&Target->GetImageStore());
@@ -381,7 +381,7 @@ void TStorageMindMapEditor::OpenHistoryPoint(const TStorageHistoryPointRef& Poin
   if (const TSelectionParcel* State = Point->GetEditorState()) {
     TSelectionParcel Copy = *State;
     if (TMindMapElement* E = TEditorStateReader(Copy, MindMap()).FindTargetElement()) {
-      MindMap().SelectElement(E);
+      MindMap().Selection().SelectElement(E);
       ShowSelection();
     }
   }
@@ -470,7 +470,7 @@ void TStorageMindMapEditor::FollowLink() {
       if (OpenPdfLink(Path)) break;
       if (!FileExistsQuiet(Path) && !IsExistingDirectory(Path)) {
         // The click selected the topic whose link this is.
-        if (TMindMapNode* Topic = MindMap().GetSelectedNode(); Topic && Topic->HasLink())
+        if (TMindMapNode* Topic = MindMap().Selection().GetSelectedNode(); Topic && Topic->HasLink())
           ReportLinkError(
               *Topic, Format("%s\r%s", Translate("cannot_open_linked_document", "Cannot open linked Document"), Path));
         break;

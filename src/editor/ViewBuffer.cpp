@@ -227,7 +227,7 @@ std::optional<TFloatRect> TViewBuffer::DragDamage() const {
     if (R.HasBothEnds()) Add(RelationPaintBounds(R));
   };
   std::vector<TMindMapNode*> Branch;
-  for (TMindMapElement* E : FViewer.MindMap().GetSelection(0xFF)) {
+  for (TMindMapElement* E : FViewer.MindMap().Selection().GetSelection(etsAll)) {
     if (E->GetElementType() != Kind) continue;
     if (Kind != etNode) {
       // Leader lines and call-outs reach to the container.
@@ -287,8 +287,9 @@ bool TViewBuffer::MoverMouseMove(const TFloatPoint& P, TShiftState Shift) {
     bool operator==(const TViewPrint&) const = default;
   };
   auto Print = [this] {
-    return TViewPrint{FViewer.ScrollOrigin(), FViewer.Scale(), FViewer.MindMap().GetSelection(0xFF).size(),
-                      FViewer.MindMap().GetSelectedElement()};
+    return TViewPrint{FViewer.ScrollOrigin(), FViewer.Scale(),
+                      FViewer.MindMap().Selection().GetSelection(etsAll).size(),
+                      FViewer.MindMap().Selection().GetSelectedElement()};
   };
   const TViewPrint Start = Print();
   bool Tracked, Changed;

@@ -170,19 +170,19 @@ bool TDragSelector::Finish() {
     TMindMapNode* Kept = nullptr;
     bool First = false;
     if (FMode == TBandMode::bmReplace) {
-      TMindMapNode* Primary = AsMindMapNode(Map.GetSelectedElement());
+      TMindMapNode* Primary = AsMindMapNode(Map.Selection().GetSelectedElement());
       if (Primary && FloatRectsIntersect(Primary->Bounds(), R)) {
-        Map.SelectElement(Primary);
+        Map.Selection().SelectElement(Primary);
         Kept = Primary;
       } else {
-        Map.SelectElement(nullptr);
+        Map.Selection().SelectElement(nullptr);
         First = true;
       }
     }
     for (int I = 0; I < Map.GetNodeCount(); ++I) {
       TMindMapNode* N = Map.GetNode(I);
       if (N == Kept || !N->IsVisible() || !FloatRectsIntersect(N->Bounds(), R)) continue;
-      Map.ToggleSelected(N, First ? TSelectionRole::srPrimary : TSelectionRole::srAdded);
+      Map.Selection().ToggleSelected(N, First ? TSelectionRole::srPrimary : TSelectionRole::srAdded);
       First = false;
     }
   }
@@ -232,7 +232,7 @@ void TAutoFocuser::SetMode(TAutoFocusMode Mode) {
 }
 
 bool TAutoFocuser::LockSelection(TMindMap& Map) {
-  const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
+  const std::vector<TMindMapNode*> Roots = Map.Selection().GetSelectedRootNodes();
   if (Roots.empty()) {
     FeedbackCenter().ShowFeedback(Translate("error_caption", "Error"),
                                   Translate("error_no_topic_selected", "No Topic selected"), TFeedbackKind::fkWarning);
@@ -300,7 +300,7 @@ void TAutoFocuser::ApplySelected(TMindMap& Map) {
     SetFocused(R, R.Selected);
   }
   const int D = Depth();
-  const std::vector<TMindMapElement*>& Topics = Map.GetSelection(etsNodes);
+  const std::vector<TMindMapElement*>& Topics = Map.Selection().GetSelection(etsNodes);
   if (D > 0 && !Topics.empty()) {
     // Levels below each selected topic, walked breadth first so that a depth limit holds.
     std::vector<std::pair<TMindMapNode*, int>> Queue;
@@ -327,7 +327,7 @@ void TAutoFocuser::ApplySelected(TMindMap& Map) {
     TCrossLink* C = Map.GetCrossLink(I);
     SetFocused(*C, C->Selected || (C->HasBothEnds() && C->GetSource()->Focused && C->GetTarget()->Focused));
   }
-  for (TMindMapElement* E : Map.GetSelection(etsImages | etsTexts)) E->Focused = true;
+  for (TMindMapElement* E : Map.Selection().GetSelection(etsImages | etsTexts)) E->Focused = true;
   for (int I = 0; I < Map.GetNodeGroupCount(); ++I) Map.GetNodeGroup(I)->Focused = Map.GetNodeGroup(I)->Selected;
 }
 

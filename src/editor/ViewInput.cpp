@@ -79,7 +79,7 @@ bool TViewInput::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, in
       return FollowTopicLink(T);
     case nhpVoiceMemo:
       if (!T.HasVoiceMemo()) return false;
-      Map().SelectElement(&T);
+      Map().Selection().SelectElement(&T);
       if (FViewer.OnPlayVoiceMemo) FViewer.OnPlayVoiceMemo(FViewer, T);
       return true;
     case nhpCheckbox:
@@ -88,7 +88,7 @@ bool TViewInput::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, in
     case nhpDateIcon: {
       const TDateClick Click = T.HitTestPart(P) == nhpDate ? TDateClick::dcDate : TDateClick::dcDateIcon;
       if (FViewer.ReadOnly() || (Click == TDateClick::dcDate && T.IsEmpty())) return false;
-      Map().SelectElement(&T);
+      Map().Selection().SelectElement(&T);
       FViewer.Post([&Viewer = FViewer, Click] {
         if (Viewer.OnSetDate) Viewer.OnSetDate(Viewer, Click);
       });
@@ -105,7 +105,7 @@ bool TViewInput::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, in
 bool TViewInput::FollowTopicLink(TMindMapNode& T) {
   const TDiagramLink* Link = T.GetLink();
   if (!Link) return false;
-  Map().SelectElement(&T);
+  Map().Selection().SelectElement(&T);
   if (!Link->IsValid()) {
     FViewer.ReportLinkError(T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
     return true;
@@ -178,9 +178,9 @@ void TViewInput::Cancel() {
 }
 
 TMindMapElement* TViewInput::ElementAt(const TFloatPoint& P, TContainedElements Contained) const {
-  if (TMindMapElement* E = Map().HitTest(P, nullptr, Contained)) return E;
-  if (TMindMapElement* E = Map().FindRelationAt(P)) return E;
-  return Map().FindNodeGroupAt(P);
+  if (TMindMapElement* E = Map().HitTests().HitTest(P, nullptr, Contained)) return E;
+  if (TMindMapElement* E = Map().HitTests().FindRelationAt(P)) return E;
+  return Map().HitTests().FindNodeGroupAt(P);
 }
 
 void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -220,24 +220,24 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
   }
 
   TMindMapElement* E =
-      Map().HitTest(P, nullptr, CrossLinking ? TContainedElements::ceSkip : TContainedElements::ceInclude);
+      Map().HitTests().HitTest(P, nullptr, CrossLinking ? TContainedElements::ceSkip : TContainedElements::ceInclude);
   if (!E && !CrossLinking) {
     if (Left) {
-      if (TMindMapNode* T = Map().FindNodeAt(P)) {
+      if (TMindMapNode* T = Map().HitTests().FindNodeAt(P)) {
         FViewer.CancelInteraction();
         if (T->IsVisible()) {
-          Map().SelectElement(T);
+          Map().Selection().SelectElement(T);
           ToggleNodeCollapsed(Map(), *T);
         } else {
-          Map().SelectElement(&T->GetParentRelation());
+          Map().Selection().SelectElement(&T->GetParentRelation());
           ShowHiddenNode(Map(), *T);
-          Map().SelectElement(T);
+          Map().Selection().SelectElement(T);
         }
         return Finish();
       }
     }
-    E = Map().FindRelationAt(P);
-    if (!E) E = Map().FindNodeGroupAt(P);
+    E = Map().HitTests().FindRelationAt(P);
+    if (!E) E = Map().HitTests().FindNodeGroupAt(P);
   }
 
   if (!E) {
@@ -246,10 +246,11 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
       if (CrossLinking) FViewer.EndCrossLinkMode();
       if (FViewer.EditedGroupBorder) FViewer.EndGroupBorderMode();
       if (!FViewer.ReadOnly()) {
-        if (Map().GetSelectedElement()) {
+        if (Map().Selection().GetSelectedElement()) {
           // A free text or image stands for its topic.
-          if (auto* Item = dynamic_cast<TContainedElement*>(Map().GetSelectedElement()))
-            if (TMindMapNode* Container = AsMindMapNode(Item->GetContainer())) Map().SelectElement(Container);
+          if (auto* Item = dynamic_cast<TContainedElement*>(Map().Selection().GetSelectedElement()))
+            if (TMindMapNode* Container = AsMindMapNode(Item->GetContainer()))
+              Map().Selection().SelectElement(Container);
           AddChildAt(Map(), P);
         } else {
           AddCentralThemeAt(Map(), P);
@@ -270,7 +271,7 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
       FViewer.EndCrossLinkMode();
       auto* SourceNode = AsMindMapNode(Source);
       if (SourceNode && SourceNode != Target) {
-        Map().SelectElement(Map().AddCrossLink(SourceNode, Target));
+        Map().Selection().SelectElement(Map().StructureCommands().AddCrossLink(SourceNode, Target));
       }
       return Finish();
     }
@@ -288,11 +289,12 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     return;
   }
   if (!Left) {
-    if (FViewer.ReadOnly() || !Map().HasMultiSelection() || !E->Selected) Map().SelectElement(E);
+    if (FViewer.ReadOnly() || !Map().Selection().HasMultiSelection() || !E->Selected)
+      Map().Selection().SelectElement(E);
     return Finish();
   }
   if (Shift.Contains(ssDouble)) {
-    Map().SelectElement(E);
+    Map().Selection().SelectElement(E);
     const TMindMapElementType Type = E->GetElementType();
     if (FViewer.ReadOnly()) {
       if (Type == etImage) FViewer.ViewLinkedImage();
@@ -310,7 +312,7 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     return Finish();
   const auto* Image = dynamic_cast<const TMindMapImage*>(E);
   if ((Image && Image->IsPositionLocked()) || FViewer.ReadOnly()) {
-    Map().SelectElement(E);
+    Map().Selection().SelectElement(E);
     FViewer.Scroller().Start({X, Y}, TPanStart::psImmediate);
   } else {
     FViewer.Mover().BeginDrag(E, P, TDragInput::diMouse, Shift);
@@ -470,7 +472,7 @@ void TViewInput::GestureTwoFingerTap(const TFloatPoint& Location) {
 
 void TViewInput::GesturePressAndTap(const TFloatPoint& Location) {
   if (FViewer.SlideMode()) return;
-  if (TMindMapElement* E = ElementAtClientPoint(Location)) Map().SelectElement(E);
+  if (TMindMapElement* E = ElementAtClientPoint(Location)) Map().Selection().SelectElement(E);
   FViewer.RequestPopup(TViewPopup::vpContext, {Round(Location.X), Round(Location.Y)});
 }
 

@@ -10,8 +10,8 @@ namespace iw {
 
 void TViewSelectionCommands::SelectAllOfKind(TSelectAllKind Kind) {
   TMapUpdate Update(FMap);
-  FMap.SelectElement(nullptr);
-  auto Add = [&](TMindMapElement* E) { FMap.ToggleSelected(E, TSelectionRole::srPrimary); };
+  FMap.Selection().SelectElement(nullptr);
+  auto Add = [&](TMindMapElement* E) { FMap.Selection().ToggleSelected(E, TSelectionRole::srPrimary); };
   auto AddContained = [&](const TCompositeElement& C, TMindMapElementType Type) {
     for (int I = 0; I < C.GetElementCount(); ++I)
       if (C.GetElement(I)->GetElementType() == Type) Add(C.GetElement(I));
@@ -46,20 +46,20 @@ void TViewSelectionCommands::SelectAllOfKind(TSelectAllKind Kind) {
 
 void TViewSelectionCommands::SelectSearchMatches() {
   TMapUpdate Update(FMap);
-  FMap.SelectElement(nullptr);
+  FMap.Selection().SelectElement(nullptr);
   for (int I = 0; I < FMap.GetNodeCount(); ++I)
-    if (FMap.GetNode(I)->SearchHit) FMap.ToggleSelected(FMap.GetNode(I), TSelectionRole::srPrimary);
+    if (FMap.GetNode(I)->SearchHit) FMap.Selection().ToggleSelected(FMap.GetNode(I), TSelectionRole::srPrimary);
 }
 
 bool TViewSelectionCommands::StepOut() {
-  if (FMap.HasMultiSelection()) {
-    FMap.KeepPrimarySelection();
-  } else if (TMindMapElement* E = FMap.GetSelectedElement()) {
+  if (FMap.Selection().HasMultiSelection()) {
+    FMap.Selection().KeepPrimarySelection();
+  } else if (TMindMapElement* E = FMap.Selection().GetSelectedElement()) {
     TNodeGroup* Group = nullptr;
     if (TMindMapNode* N = AsMindMapNode(E))
       for (int I = 0; I < FMap.GetNodeGroupCount() && !Group; ++I)
         if (FMap.GetNodeGroup(I)->Contains(N)) Group = FMap.GetNodeGroup(I);
-    FMap.SelectElement(Group);
+    FMap.Selection().SelectElement(Group);
   } else {
     return false;
   }
@@ -67,10 +67,10 @@ bool TViewSelectionCommands::StepOut() {
 }
 
 void TViewSelectionCommands::Deselect() {
-  if (FMap.HasMultiSelection())
-    FMap.KeepPrimarySelection();
+  if (FMap.Selection().HasMultiSelection())
+    FMap.Selection().KeepPrimarySelection();
   else
-    FMap.SelectElement(nullptr);
+    FMap.Selection().SelectElement(nullptr);
 }
 
 }  // namespace iw

@@ -249,7 +249,7 @@ void TMindMapConverter::ExportDocument(TMindMapStorage& Storage, const std::stri
       // replace the target with nothing and be reported as done.
       Map.LoadFromText(Storage.ReadMindMapXml(), Storage.GetPath(), TFailureMode::fmRaise,
                        TMindMapFormatKind::mfkNative);
-      if (SelectedGuids) Map.SelectNodesByGuids(*SelectedGuids);
+      if (SelectedGuids) Map.Selection().SelectNodesByGuids(*SelectedGuids);
       Map.SetFullSizeImageResolver(std::make_shared<TFullSizeImageResolver>(Map, &Storage));
       IConverterDialogs* Dialogs = ConverterDialogs();
       if (Dialogs) Dialogs->SetBusy(true);

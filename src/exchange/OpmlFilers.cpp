@@ -67,15 +67,15 @@ void TOpmlImporter::ReadSelection(TPastePlacement Placement) {
   if (Imported.GetCentralThemeCount() == 0) return;
   // The imported branches travel as the native selection, so that they paste exactly as copied
   // topics do: below the selected topic, or as central themes placed beside the map.
-  Imported.SelectElement(Imported.GetCentralTheme(0));
+  Imported.Selection().SelectElement(Imported.GetCentralTheme(0));
   for (int I = 1; I < Imported.GetCentralThemeCount(); ++I)
-    Imported.ToggleSelected(Imported.GetCentralTheme(I), TSelectionRole::srAdded);
-  Imported.CopyToClipboard();
+    Imported.Selection().ToggleSelected(Imported.GetCentralTheme(I), TSelectionRole::srAdded);
+  Imported.Clipboard().CopyToClipboard();
   if (!Clipboard().HasFormat(iwdx::ClipboardSelectionFormat))
     throw ZADIzuzaVevudurov(Translate("error_pasting_opml", "Error pasting opml"));
 
   const int First = FMap.GetNodeCount();
-  TMindMapNode* Target = FMap.GetSelectedNode();
+  TMindMapNode* Target = FMap.Selection().GetSelectedNode();
   TIwdxMindMapReader Native(FMap, "");
   Native.ReadSelection(Placement);
   if (Placement != TPastePlacement::ppUnderSelection) return;

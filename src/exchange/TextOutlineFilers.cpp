@@ -165,8 +165,8 @@ void TPlainTextImporter::ReadMap() {
 void TPlainTextImporter::PasteAsList(TMindMap& Map, std::string_view Text) {
   CheckForeignTextSize(Text.size());
   Map.EndEditorInteraction();
-  Map.KeepPrimarySelection();
-  TMindMapNode* Selected = Map.GetSelectedNode();
+  Map.Selection().KeepPrimarySelection();
+  TMindMapNode* Selected = Map.Selection().GetSelectedNode();
   if (!Selected) return;
   TPlainTextImporter Reader(Map, "");
   Reader.SplitText(Text, TBlankLines::blDrop);
@@ -190,9 +190,9 @@ void TPlainTextImporter::ReadLinesAsList(TMindMapNode& Selected) {
   const int Count = FMap.GetNodeCount();
   for (int I = First; I < Count; ++I)
     if (I == First)
-      FMap.SelectElement(FMap.GetNode(I));
+      FMap.Selection().SelectElement(FMap.GetNode(I));
     else
-      FMap.ToggleSelected(FMap.GetNode(I), TSelectionRole::srAdded);
+      FMap.Selection().ToggleSelected(FMap.GetNode(I), TSelectionRole::srAdded);
   CompleteReadTopics(First);
   FMap.HierarchyChanged();
   FMap.InvalidateLayout();

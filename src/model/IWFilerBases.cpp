@@ -71,8 +71,8 @@ void TIWMindMapReaderBase::EndRead() {
   FMap.RebuildCentralThemes();
   FMap.RemoveDanglingCrossLinks();
   if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
-  if (!FMap.GetSelectedElement())
-    if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
+  if (!FMap.Selection().GetSelectedElement())
+    if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.Selection().SelectElement(Main);
   for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
   TNestedNodeLayouter::PropagateLayoutKinds(FMap);
   FMap.UpdateLayout();

@@ -684,7 +684,7 @@ class TIwdxSelectionParcelReader : public TSelectionParcelReader {
 
 void TIwdxMindMapReader::RestoreSelection() {
   const TIwdxSelectionParcelReader Reader(FParcel, FMap, *this);
-  if (TMindMapElement* E = Reader.FindTargetElement()) FMap.SelectElement(E);
+  if (TMindMapElement* E = Reader.FindTargetElement()) FMap.Selection().SelectElement(E);
 }
 
 // ---- Style elements
@@ -849,9 +849,9 @@ template <class TElements>
 void SelectPasted(TMindMap& Map, const TElements& Elements) {
   for (size_t I = 0; I < Elements.size(); ++I)
     if (I == 0)
-      Map.SelectElement(Elements[I]);
+      Map.Selection().SelectElement(Elements[I]);
     else
-      Map.ToggleSelected(Elements[I], TSelectionRole::srAdded);
+      Map.Selection().ToggleSelected(Elements[I], TSelectionRole::srAdded);
 }
 
 }  // namespace
@@ -859,7 +859,7 @@ void SelectPasted(TMindMap& Map, const TElements& Elements) {
 void TIwdxMindMapReader::PasteTopics(const TXMLElement& Selection, TPastePlacement Placement) {
   TMindMapNode* Target = nullptr;
   if (Placement == TPastePlacement::ppUnderSelection)
-    if (TMindMapElement* E = FMap.GetSelectedElement()) {
+    if (TMindMapElement* E = FMap.Selection().GetSelectedElement()) {
       if (auto* C = dynamic_cast<TContainedElement*>(E); C && C->GetContainer()) E = C->GetContainer();
       Target = AsMindMapNode(E);
       if (!Target) RaiseNoTopicToPasteTo();
@@ -916,7 +916,7 @@ void TIwdxMindMapReader::PasteTopics(const TXMLElement& Selection, TPastePlaceme
 }
 
 void TIwdxMindMapReader::PasteImages(const TXMLElement& Selection) {
-  TMindMapNode* Target = FMap.GetSelectedNode();
+  TMindMapNode* Target = FMap.Selection().GetSelectedNode();
   if (!Target) RaiseNoTopicToPasteTo();
   std::vector<TMindMapElement*> Pasted;
   ForEachChild(Selection, iwdx::Image, [&](const TEl& E) {
@@ -933,7 +933,7 @@ void TIwdxMindMapReader::PasteImages(const TXMLElement& Selection) {
 }
 
 void TIwdxMindMapReader::PasteTexts(const TXMLElement& Selection) {
-  TMindMapElement* E = FMap.GetSelectedElement();
+  TMindMapElement* E = FMap.Selection().GetSelectedElement();
   if (auto* C = dynamic_cast<TContainedElement*>(E)) E = C->GetContainer();
   auto* Container = dynamic_cast<TCompositeElement*>(E);
   if (!Container) throw EAbort();

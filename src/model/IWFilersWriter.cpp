@@ -137,7 +137,7 @@ std::string ClipboardLines(std::string_view Text) {
 
 void TSelectionParcelWriter::RecordPrimarySelection() {
   FParcel = TSelectionParcel();
-  TMindMapElement* E = FMap.GetSelectedElement();
+  TMindMapElement* E = FMap.Selection().GetSelectedElement();
   if (!E) return;
   FParcel.ElementType = E->GetElementType();
   if (E->HasGuid() || FMap.IsModified()) FParcel.Guid = E->EnsureGuid();
@@ -584,7 +584,7 @@ void TIwdxMindMapWriter::WriteStyleSheetStyle(TXMLElement& E, const TLeveledMind
 
 TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
   TSelectionCopy Copy;
-  const TMindMapElement* Primary = FMap.GetSelectedElement();
+  const TMindMapElement* Primary = FMap.Selection().GetSelectedElement();
   if (!Primary) return Copy;
   FWritingSelection = true;
   FDocument.Clear();
@@ -598,7 +598,7 @@ TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
   Primary->CollectImageKeys(Keys);
   switch (Primary->GetElementType()) {
     case etNode: {
-      for (TMindMapNode* Root : FMap.GetSelectedRootNodes()) Root->AddSubtreeToList(FTopics);
+      for (TMindMapNode* Root : FMap.Selection().GetSelectedRootNodes()) Root->AddSubtreeToList(FTopics);
       for (size_t I = 0; I < FTopics.size(); ++I) {
         FIds.emplace(FTopics[I], static_cast<int>(I));
         FTopics[I]->CollectImageKeys(Keys);
@@ -615,7 +615,7 @@ TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
       break;
     }
     case etImage:
-      for (TMindMapElement* E : FMap.GetSelection(etsImages)) {
+      for (TMindMapElement* E : FMap.Selection().GetSelection(etsImages)) {
         const auto& Image = static_cast<const TMindMapImage&>(*E);
         Image.CollectImageKeys(Keys);
         WriteImageElement(Selection, Image);
@@ -623,7 +623,7 @@ TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
       Copy.PlainText = static_cast<const TMindMapImage&>(*Primary).GetImageKey();
       break;
     case etText:
-      for (TMindMapElement* E : FMap.GetSelection(etsTexts))
+      for (TMindMapElement* E : FMap.Selection().GetSelection(etsTexts))
         WriteFreeTextElement(Selection, static_cast<const TMindMapText&>(*E));
       Copy.PlainText = ClipboardLines(static_cast<const TMindMapText&>(*Primary).GetPlainText());
       break;

@@ -40,7 +40,13 @@ class TStyleSheet;
 class TCustomImageStoreObserver;
 class TIWUndoManager;
 class TIWUndoState;
-class TMindMapSearchData;
+class TMapClipboard;
+class TMapContentCommands;
+class TMapStructureCommands;
+class TMapStyleCommands;
+class TMapHitTests;
+class TMapSearch;
+class TMapSelection;
 class TLayoutOptions;
 class TNodeGroupStyle;
 class TImageSource;
@@ -58,17 +64,36 @@ enum TMindMapElementType : uint8_t {
   etParentRelation = 5,
   etNodeGroup = 6
 };
-// Sets of element types: bit n stands for type n.
-using TMindMapElementTypes = uint8_t;
-inline constexpr TMindMapElementTypes ElementTypeBit(TMindMapElementType T) noexcept {
-  return static_cast<TMindMapElementTypes>(1u << T);
-}
-inline constexpr TMindMapElementTypes etsNodes = 0x02;
-inline constexpr TMindMapElementTypes etsImages = 0x04;
-inline constexpr TMindMapElementTypes etsTexts = 0x08;
-inline constexpr TMindMapElementTypes etsCrossLinks = 0x10;
-inline constexpr TMindMapElementTypes etsParentRelations = 0x20;
-inline constexpr TMindMapElementTypes etsNodeGroups = 0x40;
+// A set of element types.
+class TMindMapElementTypes {
+ public:
+  constexpr TMindMapElementTypes() noexcept = default;
+  constexpr TMindMapElementTypes(TMindMapElementType Type) noexcept : FBits(Bit(Type)) {}
+  constexpr bool Contains(TMindMapElementType Type) const noexcept { return (FBits & Bit(Type)) != 0; }
+  constexpr bool IsEmpty() const noexcept { return FBits == 0; }
+  friend constexpr TMindMapElementTypes operator|(TMindMapElementTypes A, TMindMapElementTypes B) noexcept {
+    return FromBits(static_cast<uint8_t>(A.FBits | B.FBits));
+  }
+  friend constexpr bool operator==(TMindMapElementTypes, TMindMapElementTypes) = default;
+
+ private:
+  static constexpr uint8_t Bit(TMindMapElementType Type) noexcept { return static_cast<uint8_t>(1u << Type); }
+  static constexpr TMindMapElementTypes FromBits(uint8_t Bits) noexcept {
+    TMindMapElementTypes Types;
+    Types.FBits = Bits;
+    return Types;
+  }
+  uint8_t FBits = 0;
+};
+inline constexpr TMindMapElementTypes etsNodes{etNode};
+inline constexpr TMindMapElementTypes etsImages{etImage};
+inline constexpr TMindMapElementTypes etsTexts{etText};
+inline constexpr TMindMapElementTypes etsCrossLinks{etCrossLink};
+inline constexpr TMindMapElementTypes etsParentRelations{etParentRelation};
+inline constexpr TMindMapElementTypes etsNodeGroups{etNodeGroup};
+// Every kind of element: a selection of any type.
+inline constexpr TMindMapElementTypes etsAll =
+    etsNodes | etsImages | etsTexts | etsCrossLinks | etsParentRelations | etsNodeGroups;
 
 // Whether a bounds computation counts hidden elements.
 enum class THiddenElements : uint8_t { heSkip, heInclude };
@@ -589,58 +614,19 @@ class TMindMap {
     LayoutGenerationChanged();
   }
 
-  // Selection. The selection holds elements of one type, except that cross links and parent
-  // relations go together; its first entry is the primary element.
-  TMindMapElement* GetSelectedElement() const noexcept;
-  TMindMapElementType GetSelectedElementType() const;
-  TMindMapNode* GetSelectedNode() const;
-  TMindMapImage* GetSelectedImage() const;
-  TMindMapText* GetSelectedText() const;
-  TNodeGroup* GetSelectedNodeGroup() const;
-  // A primary cross link or parent relation.
-  TMindMapRelation* GetSelectedRelation() const;
-  // A primary free text or image.
-  TContainedElement* GetSelectedContainedElement() const;
-  bool HasMultiSelection() const noexcept { return FDoc.Selection.size() > 1; }
-  // The selection list itself when every selected element's type is in Types (an empty selection
-  // too), else an empty list. The list changes with the selection: callers that change the map
-  // while they walk it take a copy.
-  const std::vector<TMindMapElement*>& GetSelection(TMindMapElementTypes Types) const;
-  bool SelectionHasType(TMindMapElementTypes Types) const;
-  // Appends the selected topics none of whose ancestors is selected: grouped by parent (central
-  // themes form one group) in the order each group first appears in the selection, each group in
-  // sibling order. Nothing for a selection that holds anything but topics.
-  std::vector<TMindMapNode*> GetSelectedRootNodes() const;
-  // The GUIDs of the selected root topics in that order, made where missing (which marks the map
-  // modified).
-  std::vector<std::string> EnsureSelectedRootGuids();
-  // The selected root topics are exactly the central themes; false without selected topics.
-  bool SelectionHoldsAllCentralThemes() const;
-  // The primary element's GUID when it has one; none is made.
-  std::string GetSelectedElementGuid() const;
-  // The style that sets the font of the element (a topic's or free text's own style; nil for any
-  // other element) with the font style bits and size in points it draws with.
-  TElementFont GetFontStyleOf(TMindMapElement* Element) const;
-  TElementFont GetSelectedFontStyle() const;
+  // The parts of the map: the selection, hit testing, the clipboard commands and the search.
+  TMapSelection& Selection() noexcept { return *FSelection; }
+  const TMapSelection& Selection() const noexcept { return *FSelection; }
+  const TMapHitTests& HitTests() const noexcept { return *FHitTests; }
+  TMapClipboard& Clipboard() noexcept { return *FClipboard; }
+  TMapSearch& Search() noexcept { return *FSearch; }
+  const TMapSearch& Search() const noexcept { return *FSearch; }
+  // The command families: each command is one undoable step under its caption.
+  TMapStructureCommands& StructureCommands() noexcept { return *FStructureCommands; }
+  TMapContentCommands& ContentCommands() noexcept { return *FContentCommands; }
+  TMapStyleCommands& StyleCommands() noexcept { return *FStyleCommands; }
 
-  void SelectElement(TMindMapElement* Element);
-  void Select(TMindMapElement* Element) { SelectElement(Element); }
-  // Deselects a selected element, or adds an unselected one (first for srPrimary); an element of
-  // another type than the primary one replaces the selection.
-  void ToggleSelected(TMindMapElement* Element, TSelectionRole Role);
-  // Makes a selected element primary, or an unselected one the only selection.
-  void FocusElement(TMindMapElement* Element);
-  // Leaves only the primary element selected and tells the view (nothing else is told).
-  void KeepPrimarySelection();
-  void ResetSelection();
-  // Deselects the elements that are not visible; a single selected element only for ssDeselect.
-  void DeselectInvisible(TSingleSelection Single);
-  // Removes the free texts and images of Composite from the selection.
-  void DeselectContainedElements(TCompositeElement* Composite);
-  // Selects the element alone, reveals it and asks for it to be shown; false when none has Guid.
-  bool SelectElementByGuid(std::string_view Guid);
-  // Selects the topics named (the first alone, the others added), revealed and to be shown.
-  void SelectNodesByGuids(const std::vector<std::string>& Guids);
+  // The view's interaction, revealing topics and the markers of drags.
   void NotifyBeforeSelectionChange(TMindMapElement* Element);
   void CommitPendingEdits();
   // Ends every running interaction of the view, then gives the primary selected topic of a loaded
@@ -660,29 +646,9 @@ class TMindMap {
   TRearrangeMarker& GetLabelInsertionMarker() noexcept { return FDoc.LabelInsertionMarker; }
   const TRearrangeMarker& GetLabelInsertionMarker() const noexcept { return FDoc.LabelInsertionMarker; }
 
-  // Hit testing, in map coordinates. HitTest searches the branches of the central themes (the
-  // later theme, the later sibling and a descendant win), skipping Exclude itself but not its
-  // descendants; with ceInclude the free texts and images of a topic come before its shape.
-  TMindMapElement* HitTest(const TFloatPoint& Point, const TMindMapNode* Exclude, TContainedElements Contained) const;
-  TMindMapNode* FindTopicAt(const TFloatPoint& Point, const TMindMapNode* Exclude) const;
-  // The topic whose collapsed-branch indicator or hidden-topic marker is at Point.
-  TMindMapNode* FindNodeAt(const TFloatPoint& Point) const;
-  // A free text or image of a visible relation, or the relation whose path is hit; cross links
-  // (the last first) before parent relations.
-  TMindMapElement* FindRelationAt(const TFloatPoint& Point) const;
-  // The topmost group border at Point.
-  TNodeGroup* FindNodeGroupAt(const TFloatPoint& Point) const;
   static bool CanCreateCrossLink(const TMindMapNode* Source, const TMindMapNode* Target) noexcept {
     return Source && Target && Source != Target;
   }
-  // The topic under Point that the dragged topics (Node among Nodes) may move under, or nil: not
-  // a matrix, not the current parent of a dragged topic, not one of them or their descendants.
-  TMindMapNode* FindDropParent(TMindMapNode* Node, const std::vector<TMindMapNode*>& Nodes,
-                               const TFloatPoint& Point) const;
-  // The topic under Point that a dragged free text or image of a topic may move into, or nil;
-  // with CtrlDown the element's own topic is refused except for a nested label.
-  TMindMapNode* FindContainerDropTarget(TContainedElement* Element, const TFloatPoint& Point, bool CtrlDown) const;
-
   // Text exchange through the program-wide filer factory. The native kind always writes the whole
   // document.
   std::string SaveToText(TMindMapFormatKind Kind, TMapScope Scope = TMapScope::msWholeMap) const;
@@ -691,24 +657,6 @@ class TMindMap {
   // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
   // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
   void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
-
-  // Clipboard. Copy puts the selected topics (with their branches), images or free texts on the
-  // clipboard; it records no undo step, does nothing without a primary element and raises
-  // ZADIzuzaVevudurov for any other kind of element.
-  void CopyToClipboard();
-  // Copies, then deletes the selection as its own "Delete" step; a copy that fails deletes nothing.
-  void CutToClipboard();
-  // Pastes a selection parcel or OPML text (through the filer factory's clipboard reader) under the
-  // selected topic as one "Paste" step; a read that fails leaves the map as it was. Otherwise a
-  // picture goes to the view, and plain text becomes a child of the selected topic, or the central
-  // theme of an empty map. ZADIzuzaVevudurov when the map has topics but none is selected.
-  void Paste();
-  // The same, the pasted topics (or a topic of the text) becoming central themes.
-  void PasteAsCentralTheme();
-  // Makes this map a new document from the clipboard's parcel (taking the copied map's style sheet
-  // when it is installed), its picture (stored in the map's image store), or its text as OPML or as
-  // a plain-text outline; true when it got at least one topic.
-  bool InitFromClipboard();
 
   // Undo. Every step is a snapshot of the whole document taken before the change.
   bool IsReadOnly() const;
@@ -785,152 +733,19 @@ class TMindMap {
   TMindMapNode* CreateSiblingNodeBefore(TMindMapNode* Node);
   void MoveNodeGroupFront(TNodeGroup* Group);
   void MoveNodeGroupBack(TNodeGroup* Group);
-
-  // ---- Structure commands: each is one undoable step under its caption.
-  void AddChild();
-  void AddChildAt(const TFloatPoint& Position);
-  void AddSibling();
-  void AddSiblingAt(const TFloatPoint& Position);
-  void InsertSibling();
-  void InsertNode();
-  void AddCentralThemeAt(const TFloatPoint& Position);
-  TMindMapNode* AddCentralThemeWithText(std::string_view Text);
-  TMindMapNode* AddTopicAt(std::string_view Text, const TFloatPoint& Position);
-  void AddText(TLabelKind Kind);
-  void AddLabel() { AddText(TLabelKind::lkFree); }
-  void AddNestedLabel() { AddText(TLabelKind::lkNested); }
-  // Always one step of its own, whatever is selected; nil when refused.
-  TCrossLink* AddCrossLink(TMindMapNode* Source, TMindMapNode* Target);
-  // A group border with a copy of Style around the selected topics; nil unless only topics are
-  // selected. The editor asks the user for the style first.
-  TNodeGroup* AddNodeGroup(const TNodeGroupStyle& Style);
-  // The outline panel records its own steps.
-  TMindMapNode* AddChildNode(TMindMapNode* Parent);
-  TMindMapNode* AddSiblingNode(TMindMapNode* Node);
-  TMindMapNode* InsertSiblingNode(TMindMapNode* Node);
-  void ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node);
-  // Asks first when the selection holds every central theme (see SetDeleteConfirmation).
-  void DeleteSelection();
-  void DeleteKeepChildren();
-  // NewIndex counts Node as still present among the new siblings; it is kept within the list.
-  void MoveNode(TMindMapNode* Node, TMindMapNode* NewParent, int NewIndex);
-  void OrderUp();
-  void OrderDown();
-  void Reorder(TDirection Direction);
-  void ReorderNode(TDirection Direction);
-  void ReorderText(TDirection Direction);
-  void ReorderNodeGroup(TDirection Direction);
-  void SortChildren();
-  void Flip(TFlipAxis Axis);
-  void Rotate(double Angle);
-  void SetCrossLinkEnds(TCrossLink* Link, TMindMapNode* Source, TMindMapNode* Target);
-  // The end of a drag of topics onto NewParent (nil: dropped on no topic); commits State.
-  void ReparentNodes(TMindMapNode* NewParent, const std::vector<TMindMapNode*>& Nodes,
-                     const std::shared_ptr<TIWUndoState>& State, TBranchPlacement Placement);
-  // The end of a drag onto the rearrange marker found during it; commits State.
-  void DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const std::shared_ptr<TIWUndoState>& State,
-                         const TFloatPoint& Point);
-  // The end of a drag of free texts and pictures onto Target (nil: onto no element); commits State.
-  void ReattachElements(TCompositeElement* Target, const std::vector<TContainedElement*>& Elements,
-                        const std::shared_ptr<TIWUndoState>& State, TDropKeys Keys);
-  void ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes);
-  void Collapse();
-  void CollapseChildren();
-  void Expand();
-  void ExpandChildren();
-  void FullCollapse();
-  void FullExpand();
-  void ToggleCollapsed();
-  void Hide();
-  void HideChildren();
-  void FullHide();
-  void HideNode(TMindMapNode* Node);
-  void Show();
-  void ShowChildren();
-  void FullShow();
-  void ShowNode(TMindMapNode* Node);
-
-  // ---- Content and style commands
-  void SetNodeText(TMindMapNode* Node, std::string_view Text, TTextFormat Format);
-  void SetAutoNumbering(TAutoNumberingStyle Style);
-  void SetStyleSheetKey(std::string_view Key);
-  void SetLayout(const TLayoutOptions& Options);
-  void SetDefaultWordWrap();
-  void SetIcon(std::string_view IconName);
-  void RemoveLink();
-  TMindMapNode* LinkToDocument(TMindMapNode* Node, std::string_view FileName, TLinkTarget Target);
-  void SetCheckboxMode(TCheckboxMode Mode, int Value);
-  void ToggleChecked();
-  void ResetCheckboxState();
-  void SetDate(double Date);
-  void ClearDate();
-  // Pictures pasted or dropped: a new topic showing the picture, under the primary topic or as a
-  // central theme; nil when something else than a topic is selected.
-  TMindMapNode* AddImageTopic(std::string_view ImageKey, const TImageSource* Source);
-  // A picture above each selected topic; a Scale of 0 or less takes the density scale. Gives the
-  // first one, nil when no topic is selected or Name is empty.
-  TMindMapImage* AddImage(std::string_view Name, std::string_view Thumbnail, const TImageSource* Source, double Scale,
-                          std::string_view Link);
-  void ChangeImage(TMindMapImage* Image, std::string_view Name, const TImageSource* Source, std::string_view Link,
-                   std::string_view Thumbnail);
-  // An empty key removes the selected topics' pictures.
-  void SetEmbeddedImage(std::string_view ImageKey, const TImageSource* Source, std::string_view Link);
-  void DetachEmbeddedImage();
-  void EmbedImage();
-  void SetImageClip(TImageClipShape Clip);
-  void TogglePositionLock();
-  void SetAlign(TStyleTextAlign Align);
-  void SetBorderStyle(TNodeBorderStyle Style);
-  void SetBorderWidth(double Width);
-  void SetCallout(TTextCalloutStyle Callout);
-  void SetFillColor(TColor Color);
-  void SetStrokeColor(TColor Color);
-  void SetTextColor(TColor Color);
-  void SetStrokeStyle(TBorderStrokeStyle Style);
-  void SetFontSize(double Size);
-  void SetFontStyle(int StyleBit, bool Include);
-  void SetFontStyles(TFontStyles Styles);
-  void ToggleFontStyle(int StyleBit);
-  void SetMinWidth(double Width);
-  void SetMinHeight(double Height);
-  void SetRelationLineStyle(TRelationLineStyle Style);
-  void SetRelationLineWidth(float Width);
-  void SetRelationPathStyle(TRelationPathStyle Style);
-  void SetSourceArrow(TRelationArrowStyle Arrow);
-  void SetTargetArrow(TRelationArrowStyle Arrow);
-  void SetGroupBorderStyle(TNodeGroupBorderStyle Style);
-  void SetGroupPadding(int Padding);
-  void SetConnectionStyle(TMapConnectionStyle Style);
-  void SetBackgroundColor(TColor Color);
-  void SetCheckboxColor(TColor Color);
-  void SetNoteIndicatorColor(TColor Color);
-  void ClearMapStyleOptions(TMapStyleAttrs Options);
-  void ApplyPaletteColor(int Index);
-  void ApplyStylePreset(const TElementStyle& Style);
-  void CopyStyle();
-  // Raises, before anything changes, when the copied style does not fit every selected element.
-  void PasteStyle();
-  void ClearStyleValues(uint32_t Mask);
-  void ClearCustomization();
-  void ClearCustomPath();
-  void ToggleCrossLinkAsHierarchy();
-  void ToggleBranchBorder();
-
-  // ---- Map search
-  const TMindMapSearchData& GetSearchData() const noexcept { return *FSearchData; }
-  void SetSearchData(const TMindMapSearchData& Data);
-  bool IsSearchActive() const noexcept { return FSearchActive; }
-  bool GetSearchNotes() const noexcept { return FSearchNotes; }
-  void SetSearchNotes(bool Value);
-  void RunSearch();
-  int GetSearchResultCount() const noexcept { return static_cast<int>(FDoc.SearchResults.size()); }
-  TMindMapElement* GetSearchResult(int Index) const;
-  const std::vector<TMindMapElement*>& SearchResults() const noexcept { return FDoc.SearchResults; }
-  // Fired at the end of every search run.
-  std::function<void(TMindMap& Sender)> OnSearchChanged;
+  // A topic that got another parent leaves the central themes; with tnNotify a main theme's
+  // successor is announced at once, with tnRequest at the end of the bracket.
+  void LeaveCentralThemes(TMindMapNode* Node, TTitleNotice Notice);
+  // A parentless topic appended to the central themes, and a central theme moved to NewIndex;
+  // the callers announce the change.
+  void AppendCentralTheme(TMindMapNode* Node);
+  void MoveCentralTheme(int Index, int NewIndex);
 
  private:
   friend class TMindMapNode;
+  // The selection and the search results point into the document and travel with it.
+  friend class TMapSelection;
+  friend class TMapSearch;
   void CreateStyles();
   void BindStyles();
   void MapStyleChanged();
@@ -950,17 +765,6 @@ class TMindMap {
   // Removes an element about to be freed from the selection and the search results.
   void ForgetElement(TMindMapElement* Element);
   void ForgetContainedElements(TCompositeElement& Composite);
-  // Runs a command on the typed selection: nothing when it is empty or of another kind.
-  void RunOnSelection(TMindMapElementTypes Types, std::string_view Caption, TCommandStart Start,
-                      const std::function<void(TMindMapElement&)>& Apply);
-  // The node-recorded shape: records when a topic is primary, then runs on the selected topics.
-  void RunOnSelectedNodes(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply);
-  // The topic-gated shape.
-  void RunOnSelectedNodesGated(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply);
-  void SetMapStyleOption(TMapStyleAttr Option, const std::function<void(TMindMapStyle&)>& Set);
-  void LeaveCentralThemes(TMindMapNode* Node, TTitleNotice Notice);
-  void TwoPhaseAdd(std::string_view Caption, const std::function<TMindMapNode*()>& Create);
-  void SearchContainedElements(TCompositeElement& Composite);
 
   // The document: everything an undo snapshot holds, with the state that points into its elements.
   // Restoring a snapshot swaps this whole with the document read from it, so a field of the
@@ -1015,10 +819,14 @@ class TMindMap {
   TNamedPngSurfaceCache* FImageCache = nullptr;
   std::unique_ptr<TCustomImageStoreObserver> FImageObserver;
   std::unique_ptr<TStyleManagerObserver> FStyleObserver;
-  std::vector<TMindMapElement*> FEmptyList;
-  std::unique_ptr<TMindMapSearchData> FSearchData;
-  bool FSearchActive = false;
-  bool FSearchNotes = false;
+  // The parts refer to the map and so are made last and go first.
+  std::unique_ptr<TMapSelection> FSelection;
+  std::unique_ptr<TMapHitTests> FHitTests;
+  std::unique_ptr<TMapClipboard> FClipboard;
+  std::unique_ptr<TMapSearch> FSearch;
+  std::unique_ptr<TMapStructureCommands> FStructureCommands;
+  std::unique_ptr<TMapContentCommands> FContentCommands;
+  std::unique_ptr<TMapStyleCommands> FStyleCommands;
 };
 
 // Pairs BeginUpdate with EndUpdate on every path. When the bracket closes because an exception
@@ -1057,16 +865,11 @@ class TLoadStateGuard {
   TMindMap& FMap;
 };
 
-// Drag support of the map editor. The drop-position test of the layout code fills the rearrange
-// marker for topics dragged to Point; when it finds none (or none is installed) the marker is
-// cleared and hidden.
-using TRearrangeMarkerTest = bool (*)(TMindMap& Map, TMindMapNode* Node, const std::vector<TMindMapNode*>& Nodes,
-                                      const TFloatPoint& Point);
-void SetRearrangeMarkerTest(TRearrangeMarkerTest Test) noexcept;
-void UpdateRearrangeMarker(TMindMap& Map, TMindMapNode* Node, const std::vector<TMindMapNode*>& Nodes,
-                           const TFloatPoint& Point);
-// Shows the label insertion marker over the nested label of Text's container under Point, when
-// Text is a nested label; hides it otherwise.
-void FindContainerTextDropMarker(TMindMap& Map, TMindMapText* Text, const TFloatPoint& Point);
-
 }  // namespace iw
+
+// The parts of the map, so that whoever holds a map reaches them.
+#include "model/IWMindMapsClipboard.h"
+#include "model/IWMindMapsCommands.h"
+#include "model/IWMindMapsHitTests.h"
+#include "model/IWMindMapsSearch.h"
+#include "model/IWMindMapsSelection.h"

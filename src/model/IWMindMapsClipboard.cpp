@@ -1,6 +1,8 @@
 // The map's clipboard commands: copy, paste, paste as central themes and a new document from the
 // clipboard. The parcel itself is written and read by the native format.
-#include "model/IWMindMaps.h"
+#include "model/IWMindMapsClipboard.h"
+
+#include "model/IWMindMapsSelection.h"
 
 #include "foundation/ClassEx.h"
 #include "foundation/IWUndoManagers.h"
@@ -54,11 +56,11 @@ void ShowPasted(TMindMap& Map) {
 
 }  // namespace
 
-void TMindMap::CopyToClipboard() {
-  TMindMapElement* Primary = GetSelectedElement();
+void TMapClipboard::CopyToClipboard() {
+  TMindMapElement* Primary = FMap.Selection().GetSelectedElement();
   if (!Primary) return;
-  EndEditorInteraction();
-  if (GetSelectedElement() != Primary) return;
+  FMap.EndEditorInteraction();
+  if (FMap.Selection().GetSelectedElement() != Primary) return;
   switch (Primary->GetElementType()) {
     case etNode:
     case etImage:
@@ -70,112 +72,112 @@ void TMindMap::CopyToClipboard() {
     case etNodeGroup:
       throw ZADIzuzaVevudurov("Selected element cannot be copied");
   }
-  RequireFactory().CreateWriter(*this, TMindMapFormatKind::mfkNative)->WriteSelection();
+  RequireFactory().CreateWriter(FMap, TMindMapFormatKind::mfkNative)->WriteSelection();
 }
 
-void TMindMap::CutToClipboard() {
+void TMapClipboard::CutToClipboard() {
   CopyToClipboard();
-  DeleteSelection();
+  FMap.StructureCommands().DeleteSelection();
 }
 
-void TMindMap::Paste() {
-  EndEditorInteraction();
-  KeepPrimarySelection();
-  if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(*this)) {
-    ReadClipboardAsStep(*this, *Reader, TPastePlacement::ppUnderSelection);
+void TMapClipboard::Paste() {
+  FMap.EndEditorInteraction();
+  FMap.Selection().KeepPrimarySelection();
+  if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(FMap)) {
+    ReadClipboardAsStep(FMap, *Reader, TPastePlacement::ppUnderSelection);
     return;
   }
   if (ClipboardHasPicture(Clipboard())) {
     // The view's image command records its own step: a picture pasted is one step, and a picture
     // that could not be inserted leaves none.
-    if (!GetSelectedNode() && GetNodeCount() > 0)
+    if (!FMap.Selection().GetSelectedNode() && FMap.GetNodeCount() > 0)
       throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
-    if (FEditor) FEditor->InsertImage();
+    if (IMindMapEditor* View = FMap.GetEditor()) View->InsertImage();
     return;
   }
-  TMindMapNode* Target = PushUndoForSelectedNode(PasteCaption());
-  if (!Target && GetNodeCount() > 0)
+  TMindMapNode* Target = FMap.PushUndoForSelectedNode(PasteCaption());
+  if (!Target && FMap.GetNodeCount() > 0)
     throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
   // Pasting into an empty map is a step of its own too, so the new map is modified and undoable.
-  if (!Target) RecordUndo(PasteCaption());
+  if (!Target) FMap.RecordUndo(PasteCaption());
   {
-    TMapUpdate Update(*this);
+    TMapUpdate Update(FMap);
     if (const std::string Text = ReadClipboardText(); !Text.empty()) {
       TMindMapNode* Node;
       if (Target) {
         Target->SetCollapsed(false);
-        Node = NewNode(Target, Target->Position());
+        Node = FMap.NewNode(Target, Target->Position());
         Node->SetText(Text, tfPlain);
         if (!Node->IsAutoLayout() && NodePlacement().PlaceNewTopic) NodePlacement().PlaceNewTopic(*Node);
       } else {
-        Node = CentralThemeFromText(*this, Text);
+        Node = CentralThemeFromText(FMap, Text);
       }
-      SelectElement(Node);
-      RequestChanges(mcShowSelection);
+      FMap.Selection().SelectElement(Node);
+      FMap.RequestChanges(mcShowSelection);
     }
   }
-  ShowPasted(*this);
+  ShowPasted(FMap);
 }
 
-void TMindMap::PasteAsCentralTheme() {
-  EndEditorInteraction();
-  if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(*this)) {
-    ReadClipboardAsStep(*this, *Reader, TPastePlacement::ppAsCentralThemes);
+void TMapClipboard::PasteAsCentralTheme() {
+  FMap.EndEditorInteraction();
+  if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(FMap)) {
+    ReadClipboardAsStep(FMap, *Reader, TPastePlacement::ppAsCentralThemes);
   } else {
     const std::string Text = ReadClipboardText();
-    RecordUndo(PasteCaption());
-    TMapUpdate Update(*this);
+    FMap.RecordUndo(PasteCaption());
+    TMapUpdate Update(FMap);
     if (!Text.empty()) {
-      TMindMapNode* Node = CentralThemeFromText(*this, Text);
+      TMindMapNode* Node = CentralThemeFromText(FMap, Text);
       Node->Validate();
       if (TFloatPoint Point;
-          NodePlacement().FindCentralThemeLocation && NodePlacement().FindCentralThemeLocation(*this, Point))
+          NodePlacement().FindCentralThemeLocation && NodePlacement().FindCentralThemeLocation(FMap, Point))
         Node->SetPosition(Point);
-      SelectElement(Node);
-      RequestChanges(mcShowSelection);
+      FMap.Selection().SelectElement(Node);
+      FMap.RequestChanges(mcShowSelection);
     }
   }
-  ShowPasted(*this);
+  ShowPasted(FMap);
 }
 
-bool TMindMap::InitFromClipboard() {
-  InitNew("", "", TNewMapContent::nmEmpty);
-  TMapUpdate Update(*this);
+bool TMapClipboard::InitFromClipboard() {
+  FMap.InitNew("", "", TNewMapContent::nmEmpty);
+  TMapUpdate Update(FMap);
   TClipboard& Board = Clipboard();
   if (Board.HasFormat(iwdx::ClipboardSelectionFormat))
-    if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(*this)) {
+    if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(FMap)) {
       TIWMindMapReaderBase::ReadSelectionIntoMap(*Reader, TPastePlacement::ppAsCentralThemes);
       if (const std::string Key = GetClipboardStyleSheetKey(); !Key.empty()) {
         TStyleManager& Styles = StyleManager();
-        if (const int I = Styles.IndexOfStyleSheet(Key); I >= 0) SetStyleSheet(Styles.GetStyleSheet(I));
+        if (const int I = Styles.IndexOfStyleSheet(Key); I >= 0) FMap.SetStyleSheet(Styles.GetStyleSheet(I));
       }
-      return GetNodeCount() > 0;
+      return FMap.GetNodeCount() > 0;
     }
   if (ClipboardHasPicture(Board)) {
     TPicture Picture;
-    auto* Store = dynamic_cast<TCustomImageStore*>(FImageCache);
+    auto* Store = dynamic_cast<TCustomImageStore*>(FMap.GetImageCache());
     if (Store && ReadClipboardPicture(Board, Picture))
       if (const std::string Key = Store->AddImage(&Picture, GetThumbnailSize()); !Key.empty()) {
         const std::unique_ptr<TImageSource> Source = AddImageSource(&Picture);
-        AddImageTopic(Key, Source.get());
-        UpdateLayout();
-        return GetNodeCount() > 0;
+        FMap.ContentCommands().AddImageTopic(Key, Source.get());
+        FMap.UpdateLayout();
+        return FMap.GetNodeCount() > 0;
       }
   }
   const std::string Text = ReadClipboardText();
   if (Text.empty()) return false;
   if (IsOpmlText(Text)) {
     try {
-      LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkOpml);
+      FMap.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkOpml);
     } catch (const EHVXMLException& E) {
       throw Exception(Translate("opml_from_clipboard_error_message",
                                 "The copied opml contains an error. Please fix and try again:") +
                       "\r\r" + E.Message);
     }
-    if (GetNodeCount() > 0) return true;
+    if (FMap.GetNodeCount() > 0) return true;
   }
-  LoadFromText(Text, "", TFailureMode::fmReport, TMindMapFormatKind::mfkText);
-  return GetNodeCount() > 0;
+  FMap.LoadFromText(Text, "", TFailureMode::fmReport, TMindMapFormatKind::mfkText);
+  return FMap.GetNodeCount() > 0;
 }
 
 }  // namespace iw

@@ -1,8 +1,7 @@
 // The structure commands of the map: adding topics, labels, cross links and group borders,
 // deleting, moving and ordering, flipping and rotating branches, collapsing and hiding. Each is
 // one undoable step; the creation and deletion primitives they share record nothing themselves.
-#include "model/IWMindMaps.h"
-#include "model/RearrangeMarkerHitTesters.h"
+#include "model/IWMindMapsCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "model/IWNodeLayouters.h"
 #include "model/IWStyleManager.h"
 #include "model/LayoutOpts.h"
+#include "model/RearrangeMarkerHitTesters.h"
 #include "platform/ProgramHooks.h"
 #include "platform/Utf8.h"
 
@@ -77,166 +77,102 @@ void SetDeleteConfirmation(TConfirmHook Hook) {
 
 // ---- Command shapes
 
-void TMindMap::RunOnSelection(TMindMapElementTypes Types, std::string_view Caption, TCommandStart Start,
-                              const std::function<void(TMindMapElement&)>& Apply) {
+void TMapCommandFamily::RunOnSelection(TMindMapElementTypes Types, std::string_view Caption, TCommandStart Start,
+                                       const std::function<void(TMindMapElement&)>& Apply) {
   const std::string Text(Caption);
-  if (Start != TCommandStart::csKeepInteraction) EndEditorInteraction();
-  if (Start == TCommandStart::csNeedTopic && !GetSelectedNode()) return;
-  if (GetSelection(Types).empty()) return;
-  PushUndo(Text);
+  if (Start != TCommandStart::csKeepInteraction) FMap.EndEditorInteraction();
+  if (Start == TCommandStart::csNeedTopic && !FMap.Selection().GetSelectedNode()) return;
+  if (FMap.Selection().GetSelection(Types).empty()) return;
+  FMap.PushUndo(Text);
   // Recording ends the interaction, which may change the selection: it is read afterwards.
-  const std::vector<TMindMapElement*> List = GetSelection(Types);
-  TMapUpdate Update(*this);
+  const std::vector<TMindMapElement*> List = FMap.Selection().GetSelection(Types);
+  TMapUpdate Update(FMap);
   for (TMindMapElement* E : List) Apply(*E);
 }
 
-void TMindMap::RunOnSelectedNodes(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply) {
-  if (!PushUndoForSelectedNode(Caption)) return;
-  const std::vector<TMindMapElement*> List = GetSelection(etsNodes);
-  TMapUpdate Update(*this);
+void TMapCommandFamily::RunOnSelectedNodes(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply) {
+  if (!FMap.PushUndoForSelectedNode(Caption)) return;
+  const std::vector<TMindMapElement*> List = FMap.Selection().GetSelection(etsNodes);
+  TMapUpdate Update(FMap);
   for (TMindMapElement* E : List) Apply(static_cast<TMindMapNode&>(*E));
 }
 
-void TMindMap::RunOnSelectedNodesGated(std::string_view Caption, const std::function<void(TMindMapNode&)>& Apply) {
+void TMapCommandFamily::RunOnSelectedNodesGated(std::string_view Caption,
+                                                const std::function<void(TMindMapNode&)>& Apply) {
   const std::string Text(Caption);
-  DiscardPendingUndo();
-  if (!EndEditorInteraction()) return;
-  const std::vector<TMindMapElement*> List = GetSelection(etsNodes);
+  FMap.DiscardPendingUndo();
+  if (!FMap.EndEditorInteraction()) return;
+  const std::vector<TMindMapElement*> List = FMap.Selection().GetSelection(etsNodes);
   if (List.empty()) return;
-  RecordUndo(Text);
-  TMapUpdate Update(*this);
+  FMap.RecordUndo(Text);
+  TMapUpdate Update(FMap);
   for (TMindMapElement* E : List) Apply(static_cast<TMindMapNode&>(*E));
 }
 
-void TMindMap::TwoPhaseAdd(std::string_view Caption, const std::function<TMindMapNode*()>& Create) {
+void TMapStructureCommands::TwoPhaseAdd(std::string_view Caption, const std::function<TMindMapNode*()>& Create) {
   const std::string Text(Caption);
-  KeepPrimarySelection();
-  std::shared_ptr<TIWUndoState> State = BeginUndoableOperation(Text);
+  FMap.Selection().KeepPrimarySelection();
+  std::shared_ptr<TIWUndoState> State = FMap.BeginUndoableOperation(Text);
   TMindMapNode* Node = nullptr;
   {
-    TMapUpdate Update(*this);
+    TMapUpdate Update(FMap);
     Node = Create();
   }
   if (!Node) {
-    if (State.get() == FPendingUndo.get()) DiscardPendingUndo();
+    if (State.get() == FMap.GetPendingUndo()) FMap.DiscardPendingUndo();
     return;
   }
-  SelectAndEditNewTopic(Node, State);
-}
-
-void TMindMap::LeaveCentralThemes(TMindMapNode* Node, TTitleNotice Notice) {
-  auto It = std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node);
-  if (It == FDoc.CentralThemes.end()) return;
-  FDoc.CentralThemes.erase(It);
-  if (FDoc.MainCentralTheme == Node) {
-    FDoc.MainCentralTheme = nullptr;
-    SettleMainCentralTheme();
-    if (Notice == TTitleNotice::tnNotify)
-      TitleChanged();
-    else
-      FChangeFlags |= mcTitle;
-  }
-  CentralThemesChanged();
-}
-
-// ---- Creation primitives
-
-TMindMapNode* TMindMap::CreateChildNode(TMindMapNode* Parent) {
-  if (!Parent || Parent->IsCollapsed()) return nullptr;
-  TMindMapNode* Node = NewNode(Parent, Parent->Position());
-  if (Node->IsAutoLayout()) return Node;
-  if (Parent->GetParent() && Parent->GetChildCount() > 1) {
-    TMindMapNode* Lowest = nullptr;
-    double Bottom = 0;
-    for (TMindMapNode* C : Parent->Children()) {
-      if (C == Node) continue;
-      const double B = C->Bounds().Bottom();
-      if (!Lowest || B > Bottom) {
-        Lowest = C;
-        Bottom = B;
-      }
-    }
-    Node->SetPosition({Lowest->Position().X, Bottom + 12 + Node->GetSize().Y / 2});
-    Place(GPlacement.MoveTopicOutOfOverlap, *Node);
-  } else {
-    Place(GPlacement.PlaceNewTopic, *Node);
-  }
-  return Node;
-}
-
-TMindMapNode* TMindMap::CreateSiblingNode(TMindMapNode* Node) {
-  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return nullptr;
-  TMindMapNode* Parent = Node->GetParent();
-  TMindMapNode* Sibling = NewNode(Parent, Parent->Position());
-  Parent->MoveChild(Sibling->GetIndex(), Node->GetIndex() + 1);
-  if (Sibling->IsAutoLayout()) return Sibling;
-  if (Node->GetLevel() < 2) {
-    Place(GPlacement.PlaceNewSiblingTopic, *Sibling);
-  } else {
-    Sibling->SetPosition(
-        {Node->Position().X, Node->Position().Y + (Node->GetSize().Y + Sibling->GetSize().Y) / 2 + 12});
-    Place(GPlacement.MoveTopicOutOfOverlap, *Sibling);
-  }
-  return Sibling;
-}
-
-TMindMapNode* TMindMap::CreateSiblingNodeBefore(TMindMapNode* Node) {
-  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return nullptr;
-  TMindMapNode* Parent = Node->GetParent();
-  TMindMapNode* Sibling = NewNode(Parent, Parent->Position());
-  Parent->MoveChild(Sibling->GetIndex(), Node->GetIndex());
-  if (!Sibling->IsAutoLayout()) Place(GPlacement.PlaceNewSiblingTopic, *Sibling);
-  return Sibling;
+  FMap.SelectAndEditNewTopic(Node, State);
 }
 
 // ---- Adding
 
-void TMindMap::AddChild() {
-  TMindMapNode* Node = EndEditorInteraction();
+void TMapStructureCommands::AddChild() {
+  TMindMapNode* Node = FMap.EndEditorInteraction();
   if (!Node || Node->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return CreateChildNode(Node); });
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateChildNode(Node); });
 }
 
-void TMindMap::AddChildAt(const TFloatPoint& Position) {
-  TMindMapNode* Node = EndEditorInteraction();
+void TMapStructureCommands::AddChildAt(const TFloatPoint& Position) {
+  TMindMapNode* Node = FMap.EndEditorInteraction();
   if (!Node || Node->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return NewNode(Node, Position); });
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.NewNode(Node, Position); });
 }
 
-void TMindMap::AddSibling() {
-  TMindMapNode* Node = EndEditorInteraction();
+void TMapStructureCommands::AddSibling() {
+  TMindMapNode* Node = FMap.EndEditorInteraction();
   if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return CreateSiblingNode(Node); });
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateSiblingNode(Node); });
 }
 
-void TMindMap::AddSiblingAt(const TFloatPoint& Position) {
-  TMindMapNode* Node = EndEditorInteraction();
+void TMapStructureCommands::AddSiblingAt(const TFloatPoint& Position) {
+  TMindMapNode* Node = FMap.EndEditorInteraction();
   if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
   TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] {
     TMindMapNode* Parent = Node->GetParent();
-    TMindMapNode* Sibling = NewNode(Parent, Position);
+    TMindMapNode* Sibling = FMap.NewNode(Parent, Position);
     Parent->MoveChild(Sibling->GetIndex(), Node->GetIndex() + 1);
     return Sibling;
   });
 }
 
-void TMindMap::InsertSibling() {
-  TMindMapNode* Node = EndEditorInteraction();
+void TMapStructureCommands::InsertSibling() {
+  TMindMapNode* Node = FMap.EndEditorInteraction();
   if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return CreateSiblingNodeBefore(Node); });
+  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateSiblingNodeBefore(Node); });
 }
 
-void TMindMap::InsertNode() {
-  TMindMapNode* Node = EndEditorInteraction();
+void TMapStructureCommands::InsertNode() {
+  TMindMapNode* Node = FMap.EndEditorInteraction();
   if (!Node)
-    if (TMindMapRelation* R = GetSelectedRelation(); R && R->GetElementType() == etParentRelation)
+    if (TMindMapRelation* R = FMap.Selection().GetSelectedRelation(); R && R->GetElementType() == etParentRelation)
       Node = static_cast<TParentRelation*>(R)->GetChild();
   if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
   TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] {
     TMindMapNode* Parent = Node->GetParent();
     const int Index = Node->GetIndex();
     const TFloatPoint A = Node->Position(), B = Parent->Position();
-    TMindMapNode* Inserted = NewNode(Parent, {(A.X + B.X) / 2, (A.Y + B.Y) / 2});
+    TMindMapNode* Inserted = FMap.NewNode(Parent, {(A.X + B.X) / 2, (A.Y + B.Y) / 2});
     Inserted->StorePaletteIndex(Node->GetPaletteIndex());
     Parent->MoveChild(Inserted->GetIndex(), Index);
     Node->SetParent(Inserted);
@@ -245,64 +181,65 @@ void TMindMap::InsertNode() {
   });
 }
 
-void TMindMap::AddCentralThemeAt(const TFloatPoint& Position) {
-  EndEditorInteraction();
+void TMapStructureCommands::AddCentralThemeAt(const TFloatPoint& Position) {
+  FMap.EndEditorInteraction();
   std::shared_ptr<TIWUndoState> State =
-      BeginUndoableOperation(Translate("action_add_central_theme", "Add Central Theme"));
+      FMap.BeginUndoableOperation(Translate("action_add_central_theme", "Add Central Theme"));
   TMindMapNode* Node = nullptr;
   {
-    TMapUpdate Update(*this);
-    Node = CreateCentralTheme("");
+    TMapUpdate Update(FMap);
+    Node = FMap.CreateCentralTheme("");
     Node->SetPosition(Position);
   }
-  SelectAndEditNewTopic(Node, State);
+  FMap.SelectAndEditNewTopic(Node, State);
 }
 
-TMindMapNode* TMindMap::AddCentralThemeWithText(std::string_view Text) {
+TMindMapNode* TMapStructureCommands::AddCentralThemeWithText(std::string_view Text) {
   const std::string Copy(Text);
-  PushUndo(Translate("action_add_topic", "Add Topic"));
-  TMapUpdate Update(*this);
-  TMindMapNode* Node = CreateCentralTheme(Copy);
+  FMap.PushUndo(Translate("action_add_topic", "Add Topic"));
+  TMapUpdate Update(FMap);
+  TMindMapNode* Node = FMap.CreateCentralTheme(Copy);
   Node->ApplyDefaultWrap(false);
-  if (Node != GetMainCentralTheme()) Place(GPlacement.PlaceNearMainTheme, *Node);
+  if (Node != FMap.GetMainCentralTheme()) Place(GPlacement.PlaceNearMainTheme, *Node);
   return Node;
 }
 
-TMindMapNode* TMindMap::AddTopicAt(std::string_view Text, const TFloatPoint& Position) {
+TMindMapNode* TMapStructureCommands::AddTopicAt(std::string_view Text, const TFloatPoint& Position) {
   const std::string Copy(Text);
-  EndEditorInteraction();
-  RecordUndo(Translate("action_add_topic", "Add Topic"));
-  TMapUpdate Update(*this);
-  TMindMapNode* Parent = FindTopicAt(Position, nullptr);
+  FMap.EndEditorInteraction();
+  FMap.RecordUndo(Translate("action_add_topic", "Add Topic"));
+  TMapUpdate Update(FMap);
+  TMindMapNode* Parent = FMap.HitTests().FindTopicAt(Position, nullptr);
   const bool Under = Parent != nullptr;
   if (!Parent) {
-    KeepPrimarySelection();
-    Parent = GetSelectedNode();
+    FMap.Selection().KeepPrimarySelection();
+    Parent = FMap.Selection().GetSelectedNode();
     if (!Parent)
-      if (TContainedElement* E = GetSelectedContainedElement()) Parent = AsMindMapNode(E->GetContainer());
+      if (TContainedElement* E = FMap.Selection().GetSelectedContainedElement())
+        Parent = AsMindMapNode(E->GetContainer());
   }
   TMindMapNode* Node;
   if (Parent) {
-    Node = NewNode(Parent, Position);
+    Node = FMap.NewNode(Parent, Position);
     Node->SetText(Copy, tfPlain);
     Node->ApplyDefaultWrap(false);
     if (Under && !Node->IsAutoLayout()) Place(GPlacement.PlaceNewTopic, *Node);
   } else {
-    Node = CreateCentralTheme(Copy);
+    Node = FMap.CreateCentralTheme(Copy);
     Node->EditState = TEditState::esNotEdited;
     Node->SetPosition(Position);
     Node->ApplyDefaultWrap(false);
   }
-  SelectElement(Node);
-  FChangeFlags |= mcShowSelection;
+  FMap.Selection().SelectElement(Node);
+  FMap.RequestChanges(mcShowSelection);
   return Node;
 }
 
-void TMindMap::AddText(TLabelKind Kind) {
-  KeepPrimarySelection();
-  TMindMapElement* Primary = GetSelectedElement();
-  EndEditorInteraction();
-  if (!Primary || Primary != GetSelectedElement()) return;
+void TMapStructureCommands::AddText(TLabelKind Kind) {
+  FMap.Selection().KeepPrimarySelection();
+  TMindMapElement* Primary = FMap.Selection().GetSelectedElement();
+  FMap.EndEditorInteraction();
+  if (!Primary || Primary != FMap.Selection().GetSelectedElement()) return;
   TCompositeElement* Container = nullptr;
   switch (Primary->GetElementType()) {
     case etNode:
@@ -319,25 +256,25 @@ void TMindMap::AddText(TLabelKind Kind) {
       break;
   }
   if (!Container) return;
-  std::shared_ptr<TIWUndoState> State = BeginUndoableOperation(Translate("topic_menu_add_label", "Add Label"));
+  std::shared_ptr<TIWUndoState> State = FMap.BeginUndoableOperation(Translate("topic_menu_add_label", "Add Label"));
   TMindMapText* Text = nullptr;
   {
-    TMapUpdate Update(*this);
+    TMapUpdate Update(FMap);
     Text = Container->AddText();
     Text->SetNested(Kind == TLabelKind::lkNested);
     if (Kind == TLabelKind::lkFree) Container->PlaceElement(*Text);
   }
-  SelectAndEditNewText(Text, State, true);
+  FMap.SelectAndEditNewText(Text, State, true);
 }
 
-TCrossLink* TMindMap::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
-  if (!CanCreateCrossLink(Source, Target)) return nullptr;
+TCrossLink* TMapStructureCommands::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
+  if (!FMap.CanCreateCrossLink(Source, Target)) return nullptr;
   // Always a step of its own: a link made without one could be neither undone nor saved.
-  PushUndo(Translate("action_add_cross_link", "Add Cross Link"));
-  TMapUpdate Update(*this);
+  FMap.PushUndo(Translate("action_add_cross_link", "Add Cross Link"));
+  TMapUpdate Update(FMap);
   const bool Related = Source->GetParent() == Target || Target->GetParent() == Source;
-  const bool Linked = HasCrossLinkBetween(Source, Target);
-  TCrossLink* Link = NewCrossLink(Source, Target);
+  const bool Linked = FMap.HasCrossLinkBetween(Source, Target);
+  TCrossLink* Link = FMap.NewCrossLink(Source, Target);
   const TMindMapNode* SP = Source->GetParent();
   if (Related || (SP && Target->GetParent() && Target->GetParent()->GetParent() == SP)) Link->SetAsHierarchy(true);
   if (Related || Linked) {
@@ -346,45 +283,45 @@ TCrossLink* TMindMap::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {
     Link->GetPath().CustomOffset = std::abs(Dy) > std::abs(Dx) ? TFloatPoint{16, 0} : TFloatPoint{0, 16};
     Link->SetCustomPath(true);
   }
-  FDoc.LayoutDirty = true;
-  ElementChanged(Link);
+  FMap.InvalidateLayout();
+  FMap.ElementChanged(Link);
   return Link;
 }
 
-TNodeGroup* TMindMap::AddNodeGroup(const TNodeGroupStyle& Style) {
-  EndEditorInteraction();
-  if (!GetSelectedNode()) return nullptr;
+TNodeGroup* TMapStructureCommands::AddNodeGroup(const TNodeGroupStyle& Style) {
+  FMap.EndEditorInteraction();
+  if (!FMap.Selection().GetSelectedNode()) return nullptr;
   std::vector<TMindMapNode*> Nodes;
-  for (TMindMapElement* E : GetSelection(etsNodes)) Nodes.push_back(static_cast<TMindMapNode*>(E));
+  for (TMindMapElement* E : FMap.Selection().GetSelection(etsNodes)) Nodes.push_back(static_cast<TMindMapNode*>(E));
   if (Nodes.empty()) return nullptr;
-  PushUndo(Translate("action_add_group_border", "Add Group Border"));
-  TMapUpdate Update(*this);
-  TNodeGroup* Group = NewNodeGroup(Nodes);
+  FMap.PushUndo(Translate("action_add_group_border", "Add Group Border"));
+  TMapUpdate Update(FMap);
+  TNodeGroup* Group = FMap.NewNodeGroup(Nodes);
   Group->GetStyle().Assign(Style);
   Group->EnsureGuid();
-  SelectElement(Group);
-  ElementSizeChanged(Group);
+  FMap.Selection().SelectElement(Group);
+  FMap.ElementSizeChanged(Group);
   return Group;
 }
 
-TMindMapNode* TMindMap::AddChildNode(TMindMapNode* Parent) {
-  EndEditorInteraction();
-  return CreateChildNode(Parent);
+TMindMapNode* TMapStructureCommands::AddChildNode(TMindMapNode* Parent) {
+  FMap.EndEditorInteraction();
+  return FMap.CreateChildNode(Parent);
 }
 
-TMindMapNode* TMindMap::AddSiblingNode(TMindMapNode* Node) {
-  EndEditorInteraction();
-  return CreateSiblingNode(Node);
+TMindMapNode* TMapStructureCommands::AddSiblingNode(TMindMapNode* Node) {
+  FMap.EndEditorInteraction();
+  return FMap.CreateSiblingNode(Node);
 }
 
-TMindMapNode* TMindMap::InsertSiblingNode(TMindMapNode* Node) {
-  EndEditorInteraction();
-  return CreateSiblingNodeBefore(Node);
+TMindMapNode* TMapStructureCommands::InsertSiblingNode(TMindMapNode* Node) {
+  FMap.EndEditorInteraction();
+  return FMap.CreateSiblingNodeBefore(Node);
 }
 
-void TMindMap::ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node) {
+void TMapStructureCommands::ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node) {
   if (!Group || !Node) return;
-  DiscardPendingUndo();
+  FMap.DiscardPendingUndo();
   const std::string Title = Translate("action_edit_group_border", "Edit Group Border");
   if (Group->Contains(Node) && Group->GetNodeCount() == 1) {
     FeedbackCenter().ShowFeedback(
@@ -393,151 +330,90 @@ void TMindMap::ToggleNodeGroupMember(TNodeGroup* Group, TMindMapNode* Node) {
         TFeedbackKind::fkError);
     return;
   }
-  RecordUndo(Title);
-  TMapUpdate Update(*this);
+  FMap.RecordUndo(Title);
+  TMapUpdate Update(FMap);
   if (Group->Contains(Node))
     Group->Remove(Node);
   else
     Group->Add(Node);
-  ElementSizeChanged(Group);
-}
-
-// ---- Deletion primitives
-
-void TMindMap::DeleteNodeTree(TMindMapNode* Node) {
-  if (!Node || IndexOfNode(Node) < 0) return;
-  TMapUpdate Update(*this);
-  while (Node->GetChildCount() > 0) DeleteNode(Node->GetChild(0));
-  FChangeFlags |= mcContent | mcLayout | mcHierarchy;
-  FDoc.LevelsDirty = true;
-  RevealNode(Node);
-}
-
-void TMindMap::DeleteCrossLinksBetween(TMindMapNode* A, TMindMapNode* B) {
-  TMapUpdate Update(*this);
-  for (int I = GetCrossLinkCount() - 1; I >= 0; --I)
-    if (GetCrossLink(I)->Connects(A, B)) DeleteCrossLink(GetCrossLink(I));
-}
-
-void TMindMap::DeleteNodeGroup(TNodeGroup* Group) {
-  auto It =
-      std::find_if(FDoc.NodeGroups.begin(), FDoc.NodeGroups.end(), [Group](const auto& G) { return G.get() == Group; });
-  if (!Group || It == FDoc.NodeGroups.end()) return;
-  TMapUpdate Update(*this);
-  if (Group == GetSelectedElement()) SelectElement(nullptr);
-  ForgetElement(Group);
-  FDoc.NodeGroups.erase(It);
-  FChangeFlags |= mcContent;
-}
-
-void TMindMap::DeleteParentRelation(TParentRelation* Relation) {
-  if (!Relation) return;
-  TMindMapNode* Child = Relation->GetChild();
-  if (!Child || !Child->GetParent() || IndexOfNode(Child) < 0) return;
-  TMapUpdate Update(*this);
-  if (Relation == GetSelectedElement()) SelectElement(Child);
-  ForgetElement(Relation);
-  ForgetContainedElements(*Relation);
-  Child->ChangeParent(nullptr);
-  Relation->ClearStyle();
-  Relation->RemoveAllElements();
-  RebuildCentralThemes();
-  ReleaseUnusedSurfaces();
-}
-
-void TMindMap::MoveNodeGroupFront(TNodeGroup* Group) {
-  for (size_t I = 0; I + 1 < FDoc.NodeGroups.size(); ++I)
-    if (FDoc.NodeGroups[I].get() == Group) {
-      std::swap(FDoc.NodeGroups[I], FDoc.NodeGroups[I + 1]);
-      ElementChanged(Group);
-      return;
-    }
-}
-
-void TMindMap::MoveNodeGroupBack(TNodeGroup* Group) {
-  for (size_t I = 1; I < FDoc.NodeGroups.size(); ++I)
-    if (FDoc.NodeGroups[I].get() == Group) {
-      std::swap(FDoc.NodeGroups[I], FDoc.NodeGroups[I - 1]);
-      ElementChanged(Group);
-      return;
-    }
+  FMap.ElementSizeChanged(Group);
 }
 
 // ---- Deleting
 
-void TMindMap::DeleteSelection() {
-  EndEditorInteraction();
-  if (SelectionHoldsAllCentralThemes() && GDeleteConfirmation &&
+void TMapStructureCommands::DeleteSelection() {
+  FMap.EndEditorInteraction();
+  if (FMap.Selection().SelectionHoldsAllCentralThemes() && GDeleteConfirmation &&
       !GDeleteConfirmation(Translate("editor_delete_all_topics_warning",
                                      "Deleting these topics would result in an empty Mind Map.\\n\\nContinue?")))
     return;
   std::vector<TMindMapElement*> Victims;
-  if (GetSelectedNode()) {
-    for (TMindMapNode* N : GetSelectedRootNodes()) Victims.push_back(N);
+  if (FMap.Selection().GetSelectedNode()) {
+    for (TMindMapNode* N : FMap.Selection().GetSelectedRootNodes()) Victims.push_back(N);
   } else {
-    Victims = GetSelection(etsImages | etsTexts | etsCrossLinks | etsParentRelations | etsNodeGroups);
+    Victims = FMap.Selection().GetSelection(etsImages | etsTexts | etsCrossLinks | etsParentRelations | etsNodeGroups);
   }
   if (Victims.empty()) return;
-  PushUndo(Translate("action_delete", "Delete"));
-  TMapUpdate Update(*this);
-  FDoc.SearchResults.clear();
-  FChangeFlags |= mcSearch;
+  FMap.PushUndo(Translate("action_delete", "Delete"));
+  TMapUpdate Update(FMap);
+  FMap.Search().ClearResults();
+  FMap.RequestChanges(mcSearch);
   for (TMindMapElement* E : Victims) switch (E->GetElementType()) {
       case etNode:
-        DeleteNode(static_cast<TMindMapNode*>(E));
+        FMap.DeleteNode(static_cast<TMindMapNode*>(E));
         break;
       case etImage:
       case etText:
-        DeleteContainedElement(static_cast<TContainedElement*>(E));
+        FMap.DeleteContainedElement(static_cast<TContainedElement*>(E));
         break;
       case etCrossLink:
-        DeleteCrossLink(static_cast<TCrossLink*>(E));
+        FMap.DeleteCrossLink(static_cast<TCrossLink*>(E));
         break;
       case etParentRelation:
-        DeleteParentRelation(static_cast<TParentRelation*>(E));
+        FMap.DeleteParentRelation(static_cast<TParentRelation*>(E));
         break;
       case etNodeGroup:
-        DeleteNodeGroup(static_cast<TNodeGroup*>(E));
+        FMap.DeleteNodeGroup(static_cast<TNodeGroup*>(E));
         break;
       case etNone:
         break;
     }
 }
 
-void TMindMap::DeleteKeepChildren() {
-  KeepPrimarySelection();
-  TMindMapNode* Node = PushUndoForSelectedNode(Translate("action_delete", "Delete"));
+void TMapStructureCommands::DeleteKeepChildren() {
+  FMap.Selection().KeepPrimarySelection();
+  TMindMapNode* Node = FMap.PushUndoForSelectedNode(Translate("action_delete", "Delete"));
   if (!Node) return;
-  TMapUpdate Update(*this);
+  TMapUpdate Update(FMap);
   Node->SetCollapsed(false);
   TMindMapNode* Parent = Node->GetParent();
   while (Node->GetChildCount() > 0) Node->GetChild(0)->ChangeParent(Parent);
-  if (!Parent) RebuildCentralThemes();
-  FDoc.SearchResults.clear();
-  FChangeFlags |= mcSearch;
-  DeleteNode(Node);
+  if (!Parent) FMap.RebuildCentralThemes();
+  FMap.Search().ClearResults();
+  FMap.RequestChanges(mcSearch);
+  FMap.DeleteNode(Node);
 }
 
 // ---- Moving and ordering
 
-void TMindMap::MoveNode(TMindMapNode* Node, TMindMapNode* NewParent, int NewIndex) {
-  if (!Node || IndexOfNode(Node) < 0 || !Node->CanMoveTo(NewParent)) return;
-  if (NewParent && IndexOfNode(NewParent) < 0) return;
-  PushUndo(Translate("undoable_op_change_parent", "Change Parent"));
-  TMapUpdate Update(*this);
+void TMapStructureCommands::MoveNode(TMindMapNode* Node, TMindMapNode* NewParent, int NewIndex) {
+  if (!Node || FMap.IndexOfNode(Node) < 0 || !Node->CanMoveTo(NewParent)) return;
+  if (NewParent && FMap.IndexOfNode(NewParent) < 0) return;
+  FMap.PushUndo(Translate("undoable_op_change_parent", "Change Parent"));
+  TMapUpdate Update(FMap);
   const bool WasTheme = !Node->GetParent();
   if (NewParent != Node->GetParent()) {
     Node->ChangeParent(NewParent);
     if (!NewParent) {
-      FDoc.CentralThemes.push_back(Node);
-      CentralThemesChanged();
+      FMap.AppendCentralTheme(Node);
+      FMap.CentralThemesChanged();
     }
   }
-  if (NewParent) DeleteCrossLinksBetween(Node, NewParent);
-  RevealNode(Node);
-  if (WasTheme && NewParent) LeaveCentralThemes(Node, TTitleNotice::tnRequest);
+  if (NewParent) FMap.DeleteCrossLinksBetween(Node, NewParent);
+  FMap.RevealNode(Node);
+  if (WasTheme && NewParent) FMap.LeaveCentralThemes(Node, TTitleNotice::tnRequest);
   const int Cur = Node->GetIndex();
-  const int Count = NewParent ? NewParent->GetChildCount() : GetCentralThemeCount();
+  const int Count = NewParent ? NewParent->GetChildCount() : FMap.GetCentralThemeCount();
   if (Cur < NewIndex) --NewIndex;
   // An index beyond the list puts the topic last, one below it first.
   NewIndex = std::clamp(NewIndex, 0, Count - 1);
@@ -545,45 +421,44 @@ void TMindMap::MoveNode(TMindMapNode* Node, TMindMapNode* NewParent, int NewInde
   if (NewParent) {
     NewParent->MoveChild(Cur, NewIndex);
   } else {
-    FDoc.CentralThemes.erase(FDoc.CentralThemes.begin() + Cur);
-    FDoc.CentralThemes.insert(FDoc.CentralThemes.begin() + NewIndex, Node);
-    CentralThemesChanged();
+    FMap.MoveCentralTheme(Cur, NewIndex);
+    FMap.CentralThemesChanged();
   }
 }
 
-void TMindMap::OrderUp() {
-  KeepPrimarySelection();
-  TMindMapNode* Node = PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
+void TMapStructureCommands::OrderUp() {
+  FMap.Selection().KeepPrimarySelection();
+  TMindMapNode* Node = FMap.PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
   if (!Node || !Node->GetParent()) return;
-  TMapUpdate Update(*this);
+  TMapUpdate Update(FMap);
   TMindMapNode* Parent = Node->GetParent();
   if (TMindMapNode* Grand = Parent->GetParent()) {
-    DeleteCrossLinksBetween(Node, Grand);
+    FMap.DeleteCrossLinksBetween(Node, Grand);
     Node->ChangeParent(Grand);
     Grand->MoveChild(Node->GetIndex(), Parent->GetIndex() + 1);
   } else {
     Node->ChangeParent(nullptr);
-    FDoc.CentralThemes.push_back(Node);
-    CentralThemesChanged();
+    FMap.AppendCentralTheme(Node);
+    FMap.CentralThemesChanged();
   }
 }
 
-void TMindMap::OrderDown() {
-  KeepPrimarySelection();
-  TMindMapNode* Node = PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
+void TMapStructureCommands::OrderDown() {
+  FMap.Selection().KeepPrimarySelection();
+  TMindMapNode* Node = FMap.PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
   if (!Node) return;
   TMindMapNode* Prev = Node->GetPrevSibling();
   if (!Prev) return;
-  TMapUpdate Update(*this);
+  TMapUpdate Update(FMap);
   const bool WasTheme = !Node->GetParent();
-  DeleteCrossLinksBetween(Node, Prev);
+  FMap.DeleteCrossLinksBetween(Node, Prev);
   Node->ChangeParent(Prev);
-  if (WasTheme) LeaveCentralThemes(Node, TTitleNotice::tnNotify);
+  if (WasTheme) FMap.LeaveCentralThemes(Node, TTitleNotice::tnNotify);
 }
 
-void TMindMap::Reorder(TDirection Direction) {
-  KeepPrimarySelection();
-  switch (GetSelectedElementType()) {
+void TMapStructureCommands::Reorder(TDirection Direction) {
+  FMap.Selection().KeepPrimarySelection();
+  switch (FMap.Selection().GetSelectedElementType()) {
     case etText:
     case etImage:
       ReorderText(Direction);
@@ -600,44 +475,44 @@ void TMindMap::Reorder(TDirection Direction) {
   }
 }
 
-void TMindMap::ReorderNode(TDirection Direction) {
-  TMindMapNode* Node = PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
+void TMapStructureCommands::ReorderNode(TDirection Direction) {
+  TMindMapNode* Node = FMap.PushUndoForSelectedNode(Translate("undoable_op_reorder_element", "Reorder"));
   if (!Node || !Node->GetParent()) return;
   TMindMapNode* Parent = Node->GetParent();
   const int Count = Parent->GetChildCount();
   const int Cur = Node->GetIndex();
   const int New = Direction == TDirection::dForward ? (Cur + 1) % Count : (Cur + Count - 1) % Count;
   if (New == Cur) return;
-  TMapUpdate Update(*this);
+  TMapUpdate Update(FMap);
   Parent->MoveChild(Cur, New);
-  HierarchyChanged();
+  FMap.HierarchyChanged();
 }
 
-void TMindMap::ReorderText(TDirection Direction) {
-  TContainedElement* E = PushUndoForSelectedContained(Translate("undoable_op_reorder_element", "Reorder"));
+void TMapStructureCommands::ReorderText(TDirection Direction) {
+  TContainedElement* E = FMap.PushUndoForSelectedContained(Translate("undoable_op_reorder_element", "Reorder"));
   if (!E) return;
-  TMapUpdate Update(*this);
+  TMapUpdate Update(FMap);
   if (Direction == TDirection::dForward)
     E->MoveForward();
   else
     E->MoveBack();
 }
 
-void TMindMap::ReorderNodeGroup(TDirection Direction) {
-  PushUndo(Translate("undoable_op_reorder_element", "Reorder"));
-  TNodeGroup* Group = GetSelectedNodeGroup();
+void TMapStructureCommands::ReorderNodeGroup(TDirection Direction) {
+  FMap.PushUndo(Translate("undoable_op_reorder_element", "Reorder"));
+  TNodeGroup* Group = FMap.Selection().GetSelectedNodeGroup();
   if (!Group) return;
-  TMapUpdate Update(*this);
+  TMapUpdate Update(FMap);
   if (Direction == TDirection::dForward)
-    MoveNodeGroupFront(Group);
+    FMap.MoveNodeGroupFront(Group);
   else
-    MoveNodeGroupBack(Group);
+    FMap.MoveNodeGroupBack(Group);
 }
 
-void TMindMap::SortChildren() {
+void TMapStructureCommands::SortChildren() {
   RunOnSelectedNodesGated(Translate("action_sort_children", "Sort Children"), [this](TMindMapNode& N) {
     if (N.GetChildCount() < 2) return;
-    RevealNode(&N);
+    FMap.RevealNode(&N);
     N.SortChildren();
   });
 }
@@ -647,7 +522,7 @@ namespace {
 template <class TMove>
 void MoveBranches(TMindMap& Map, std::string_view CaptionText, TMove Move) {
   Map.EndEditorInteraction();
-  const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
+  const std::vector<TMindMapNode*> Roots = Map.Selection().GetSelectedRootNodes();
   if (Roots.empty()) return;
   Map.PushUndo(CaptionText);
   TMapUpdate Update(Map);
@@ -661,48 +536,48 @@ void MoveBranches(TMindMap& Map, std::string_view CaptionText, TMove Move) {
 
 }  // namespace
 
-void TMindMap::Flip(TFlipAxis Axis) {
-  MoveBranches(*this, Translate("undoable_op_flip", "Flip"), [Axis](const TFloatPoint& C, const TFloatPoint& P) {
+void TMapStructureCommands::Flip(TFlipAxis Axis) {
+  MoveBranches(FMap, Translate("undoable_op_flip", "Flip"), [Axis](const TFloatPoint& C, const TFloatPoint& P) {
     return Axis == TFlipAxis::faHorizontal ? TFloatPoint{2 * C.X - P.X, P.Y} : TFloatPoint{P.X, 2 * C.Y - P.Y};
   });
 }
 
-void TMindMap::Rotate(double Angle) {
-  MoveBranches(*this, Translate("undoable_op_rotate", "Rotate"), [Angle](const TFloatPoint& C, const TFloatPoint& P) {
+void TMapStructureCommands::Rotate(double Angle) {
+  MoveBranches(FMap, Translate("undoable_op_rotate", "Rotate"), [Angle](const TFloatPoint& C, const TFloatPoint& P) {
     const double D = std::hypot(P.X - C.X, P.Y - C.Y);
     if (D <= 0) return P;
     return PointAtAngle(C, VectorAngle(C, P) + Angle, D);
   });
 }
 
-void TMindMap::SetCrossLinkEnds(TCrossLink* Link, TMindMapNode* Source, TMindMapNode* Target) {
-  if (!Link || !CanCreateCrossLink(Source, Target)) return;
-  PushUndo(Translate("undoable_op_change_relation", "Change Relation"));
-  TMapUpdate Update(*this);
+void TMapStructureCommands::SetCrossLinkEnds(TCrossLink* Link, TMindMapNode* Source, TMindMapNode* Target) {
+  if (!Link || !FMap.CanCreateCrossLink(Source, Target)) return;
+  FMap.PushUndo(Translate("undoable_op_change_relation", "Change Relation"));
+  TMapUpdate Update(FMap);
   Link->Source = Source;
   Link->Target = Target;
-  ElementSizeChanged(nullptr);
+  FMap.ElementSizeChanged(nullptr);
 }
 
 // ---- Drag results
 
-void TMindMap::ReparentNodes(TMindMapNode* NewParent, const std::vector<TMindMapNode*>& Nodes,
-                             const std::shared_ptr<TIWUndoState>& State, TBranchPlacement Placement) {
+void TMapStructureCommands::ReparentNodes(TMindMapNode* NewParent, const std::vector<TMindMapNode*>& Nodes,
+                                          const std::shared_ptr<TIWUndoState>& State, TBranchPlacement Placement) {
   if (!NewParent) {
     ShowRestrictedMoveMessage(Nodes);
-    CommitUndoableOperation(State);
+    FMap.CommitUndoableOperation(State);
     return;
   }
   {
-    TMapUpdate Update(*this);
+    TMapUpdate Update(FMap);
     const bool WasCollapsed = NewParent->IsCollapsed();
     NewParent->SetCollapsed(false);
     for (TMindMapNode* N : Nodes) {
       if (N->GetParent() == NewParent || !N->CanMoveTo(NewParent)) continue;
       const bool WasTheme = !N->GetParent();
       N->ChangeParent(NewParent);
-      if (WasTheme) LeaveCentralThemes(N, TTitleNotice::tnNotify);
-      DeleteCrossLinksBetween(N, NewParent);
+      if (WasTheme) FMap.LeaveCentralThemes(N, TTitleNotice::tnNotify);
+      FMap.DeleteCrossLinksBetween(N, NewParent);
       if (N->IsAutoLayout()) continue;
       N->ExpandBranch();
       if (Placement == TBranchPlacement::bpKeepRelative)
@@ -711,20 +586,20 @@ void TMindMap::ReparentNodes(TMindMapNode* NewParent, const std::vector<TMindMap
         Place(GPlacement.PlaceSubtreeTopics, *N);
     }
     if (WasCollapsed) {
-      SelectElement(NewParent);
+      FMap.Selection().SelectElement(NewParent);
       NewParent->SetCollapsed(true);
     }
     if (State) State->Caption = Translate("undoable_op_change_parent", "Change Parent");
   }
-  CommitUndoableOperation(State);
+  FMap.CommitUndoableOperation(State);
 }
 
-void TMindMap::DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const std::shared_ptr<TIWUndoState>& State,
-                                 const TFloatPoint& Point) {
-  const TRearrangeMarker Marker = FDoc.RearrangeMarker;
+void TMapStructureCommands::DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes,
+                                              const std::shared_ptr<TIWUndoState>& State, const TFloatPoint& Point) {
+  const TRearrangeMarker Marker = FMap.GetRearrangeMarker();
   TMindMapNode* M = Marker.Parent;
   TMindMapNode* Anchor = nullptr;
-  if (M && ContainsNode(M)) {
+  if (M && FMap.ContainsNode(M)) {
     if (Marker.Kind >= TRearrangeMarkerKind::rmkFirstChildOfLeaf &&
         Marker.Kind <= TRearrangeMarkerKind::rmkChildGrowingLeft)
       Anchor = M;
@@ -732,9 +607,9 @@ void TMindMap::DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const 
       Anchor = M->GetChild(Marker.Index);
   }
   if (Anchor) {
-    TMapUpdate Update(*this);
+    TMapUpdate Update(FMap);
     for (TMindMapNode* T : Nodes) {
-      if (!ContainsNode(T) || !T->CanMoveTo(M)) continue;
+      if (!FMap.ContainsNode(T) || !T->CanMoveTo(M)) continue;
       const bool WasTheme = !T->GetParent();
       if (T->GetParent() != M) T->ChangeParent(M);
       const int Cur = T->GetIndex();
@@ -769,21 +644,21 @@ void TMindMap::DropNodesAtMarker(const std::vector<TMindMapNode*>& Nodes, const 
         if (Target > Cur) --Target;
         if (Target >= 0 && Target < M->GetChildCount()) M->MoveChild(Cur, Target);
       }
-      if (WasTheme) LeaveCentralThemes(T, TTitleNotice::tnNotify);
-      DeleteCrossLinksBetween(T, M);
-      RevealNode(T);
+      if (WasTheme) FMap.LeaveCentralThemes(T, TTitleNotice::tnNotify);
+      FMap.DeleteCrossLinksBetween(T, M);
+      FMap.RevealNode(T);
     }
     M->InvalidateNumbering();
-    HierarchyChanged();
+    FMap.HierarchyChanged();
     if (State) State->Caption = Translate("undoable_op_change_parent", "Change Parent");
   }
-  CommitUndoableOperation(State);
+  FMap.CommitUndoableOperation(State);
 }
 
-void TMindMap::ReattachElements(TCompositeElement* Target, const std::vector<TContainedElement*>& Elements,
-                                const std::shared_ptr<TIWUndoState>& State, TDropKeys Keys) {
+void TMapStructureCommands::ReattachElements(TCompositeElement* Target, const std::vector<TContainedElement*>& Elements,
+                                             const std::shared_ptr<TIWUndoState>& State, TDropKeys Keys) {
   if (!Elements.empty()) {
-    TMapUpdate Update(*this);
+    TMapUpdate Update(FMap);
     for (TContainedElement* E : Elements) {
       TCompositeElement* Container = E->GetContainer();
       if (!Container) continue;
@@ -815,10 +690,10 @@ void TMindMap::ReattachElements(TCompositeElement* Target, const std::vector<TCo
     }
     if (State) State->Caption = Translate("undoable_op_relink_element", "Reattach element");
   }
-  CommitUndoableOperation(State);
+  FMap.CommitUndoableOperation(State);
 }
 
-void TMindMap::ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes) {
+void TMapStructureCommands::ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes) {
   std::vector<TMindMapNode*> Restricting;
   for (TMindMapNode* N : Nodes) {
     TMindMapNode* A = N->GetParent();
@@ -840,52 +715,52 @@ void TMindMap::ShowRestrictedMoveMessage(const std::vector<TMindMapNode*>& Nodes
 
 // ---- Collapsing, expanding, hiding, showing
 
-void TMindMap::Collapse() {
+void TMapStructureCommands::Collapse() {
   RunOnSelectedNodesGated(Translate("undoable_op_collapse", "Collapse"), [this](TMindMapNode& N) {
     if (N.IsCollapsed() || N.GetChildCount() == 0) return;
-    RevealNode(&N);
+    FMap.RevealNode(&N);
     N.SetCollapsed(true);
   });
 }
 
-void TMindMap::CollapseChildren() {
+void TMapStructureCommands::CollapseChildren() {
   RunOnSelectedNodesGated(Translate("undoable_op_collapse", "Collapse"), [this](TMindMapNode& N) {
     if (N.GetChildCount() == 0) return;
-    RevealNode(&N);
+    FMap.RevealNode(&N);
     for (TMindMapNode* C : N.Children()) C->SetCollapsed(true);
   });
 }
 
-void TMindMap::Expand() {
+void TMapStructureCommands::Expand() {
   RunOnSelectedNodesGated(Translate("undoable_op_expand", "Expand"), [this](TMindMapNode& N) {
     if (!N.IsCollapsed()) return;
-    RevealNode(&N);
+    FMap.RevealNode(&N);
     N.SetCollapsed(false);
   });
 }
 
-void TMindMap::ExpandChildren() {
+void TMapStructureCommands::ExpandChildren() {
   RunOnSelectedNodesGated(Translate("undoable_op_expand", "Expand"), [this](TMindMapNode& N) {
     if (N.GetChildCount() == 0) return;
-    RevealNode(&N);
+    FMap.RevealNode(&N);
     N.SetCollapsed(false);
     for (TMindMapNode* C : N.Children()) C->SetCollapsed(false);
   });
 }
 
-void TMindMap::FullCollapse() {
+void TMapStructureCommands::FullCollapse() {
   RunOnSelectedNodesGated(Translate("undoable_op_full_collapse", "Full Collapse"),
                           [](TMindMapNode& N) { N.CollapseBranch(); });
 }
 
-void TMindMap::FullExpand() {
+void TMapStructureCommands::FullExpand() {
   RunOnSelectedNodesGated(Translate("undoable_op_full_expand", "Full Expand"),
                           [](TMindMapNode& N) { N.ExpandBranch(); });
 }
 
-void TMindMap::ToggleCollapsed() {
-  KeepPrimarySelection();
-  TMindMapNode* Node = GetSelectedNode();
+void TMapStructureCommands::ToggleCollapsed() {
+  FMap.Selection().KeepPrimarySelection();
+  TMindMapNode* Node = FMap.Selection().GetSelectedNode();
   if (!Node) return;
   if (Node->IsCollapsed())
     Expand();
@@ -893,9 +768,9 @@ void TMindMap::ToggleCollapsed() {
     Collapse();
 }
 
-void TMindMap::Hide() {
+void TMapStructureCommands::Hide() {
   // One notification for the change and the new selection.
-  TMapUpdate Update(*this);
+  TMapUpdate Update(FMap);
   TMindMapElement* Last = nullptr;
   RunOnSelection(etsNodes | etsParentRelations, Translate("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [&](TMindMapElement& E) {
@@ -904,21 +779,21 @@ void TMindMap::Hide() {
                    N->SetHidden(true);
                    Last = AsMindMapNode(&E) ? static_cast<TMindMapElement*>(N->GetParent()) : &E;
                  });
-  if (Last) SelectElement(Last);
+  if (Last) FMap.Selection().SelectElement(Last);
 }
 
-void TMindMap::HideChildren() {
-  TMapUpdate Update(*this);
+void TMapStructureCommands::HideChildren() {
+  TMapUpdate Update(FMap);
   RunOnSelection(etsNodes | etsParentRelations, Translate("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    if (TMindMapNode* N = TopicOf(E))
                      for (TMindMapNode* C : N->Children()) C->SetHidden(true);
                  });
-  DeselectInvisible(TSingleSelection::ssDeselect);
+  FMap.Selection().DeselectInvisible(TSingleSelection::ssDeselect);
 }
 
-void TMindMap::FullHide() {
-  TMapUpdate Update(*this);
+void TMapStructureCommands::FullHide() {
+  TMapUpdate Update(FMap);
   RunOnSelection(etsNodes | etsParentRelations, Translate("action_hide", "Hide"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    TMindMapNode* N = TopicOf(E);
@@ -926,22 +801,22 @@ void TMindMap::FullHide() {
                    for (TMindMapNode* D : BranchBelow(*N)) D->SetHidden(true);
                    if (N->GetParent()) N->SetHidden(true);
                  });
-  DeselectInvisible(TSingleSelection::ssDeselect);
+  FMap.Selection().DeselectInvisible(TSingleSelection::ssDeselect);
 }
 
-void TMindMap::HideNode(TMindMapNode* Node) {
-  EndEditorInteraction();
-  KeepPrimarySelection();
-  if (!Node || !ContainsNode(Node) || !Node->IsVisible()) return;
-  RecordUndo(Translate("action_hide", "Hide"));
-  TMapUpdate Update(*this);
+void TMapStructureCommands::HideNode(TMindMapNode* Node) {
+  FMap.EndEditorInteraction();
+  FMap.Selection().KeepPrimarySelection();
+  if (!Node || !FMap.ContainsNode(Node) || !Node->IsVisible()) return;
+  FMap.RecordUndo(Translate("action_hide", "Hide"));
+  TMapUpdate Update(FMap);
   Node->SetHidden(true);
-  SelectElement(Node->GetParent());
+  FMap.Selection().SelectElement(Node->GetParent());
 }
 
-void TMindMap::Show() {
+void TMapStructureCommands::Show() {
   // One notification for the change and the new selection.
-  TMapUpdate Update(*this);
+  TMapUpdate Update(FMap);
   TMindMapElement* Last = nullptr;
   RunOnSelection(etsNodes | etsParentRelations, Translate("action_show", "Show"), TCommandStart::csEndInteraction,
                  [&](TMindMapElement& E) {
@@ -950,10 +825,10 @@ void TMindMap::Show() {
                      Last = N;
                    }
                  });
-  if (Last) SelectElement(Last);
+  if (Last) FMap.Selection().SelectElement(Last);
 }
 
-void TMindMap::ShowChildren() {
+void TMapStructureCommands::ShowChildren() {
   RunOnSelection(etsNodes | etsParentRelations, Translate("action_show", "Show"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    if (TMindMapNode* N = TopicOf(E))
@@ -961,7 +836,7 @@ void TMindMap::ShowChildren() {
                  });
 }
 
-void TMindMap::FullShow() {
+void TMapStructureCommands::FullShow() {
   RunOnSelection(etsNodes | etsParentRelations, Translate("action_show", "Show"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) {
                    TMindMapNode* N = TopicOf(E);
@@ -972,12 +847,12 @@ void TMindMap::FullShow() {
                  });
 }
 
-void TMindMap::ShowNode(TMindMapNode* Node) {
-  EndEditorInteraction();
-  KeepPrimarySelection();
-  if (!Node || !ContainsNode(Node) || !Node->IsHidden()) return;
-  RecordUndo(Translate("action_show", "Show"));
-  TMapUpdate Update(*this);
+void TMapStructureCommands::ShowNode(TMindMapNode* Node) {
+  FMap.EndEditorInteraction();
+  FMap.Selection().KeepPrimarySelection();
+  if (!Node || !FMap.ContainsNode(Node) || !Node->IsHidden()) return;
+  FMap.RecordUndo(Translate("action_show", "Show"));
+  TMapUpdate Update(FMap);
   Node->SetHidden(false);
 }
 

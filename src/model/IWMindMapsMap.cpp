@@ -26,7 +26,14 @@ namespace iw {
 // ---- Construction and teardown
 
 TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache)
-    : FUndo(std::make_unique<TIWUndoManager>()), FSearchData(std::make_unique<TMindMapSearchData>()) {
+    : FUndo(std::make_unique<TIWUndoManager>()),
+      FSelection(std::make_unique<TMapSelection>(*this)),
+      FHitTests(std::make_unique<TMapHitTests>(*this)),
+      FClipboard(std::make_unique<TMapClipboard>(*this)),
+      FSearch(std::make_unique<TMapSearch>(*this)),
+      FStructureCommands(std::make_unique<TMapStructureCommands>(*this)),
+      FContentCommands(std::make_unique<TMapContentCommands>(*this)),
+      FStyleCommands(std::make_unique<TMapStyleCommands>(*this)) {
   FUndo->OnRestore = [this](TIWUndoState& State) { RestoreUndoState(State); };
   LayoutGenerationChanged();
   CreateStyles();
@@ -91,7 +98,7 @@ void TMindMap::FreeAllContent() {
 
 void TMindMap::Clear() {
   EndEditorInteraction();
-  ResetSelection();
+  Selection().ResetSelection();
   FDoc.MainCentralTheme = nullptr;
   FDoc.Title.clear();
   FDoc.HotNode = nullptr;
@@ -130,7 +137,7 @@ void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid,
                                    ? Translate("mindmap_default_central_theme_text", "Central Theme")
                                    : std::string(CentralThemeText);
       TMindMapNode* Node = CreateCentralTheme(Text);
-      SelectElement(Node);
+      Selection().SelectElement(Node);
       if (FEditor) FEditor->ScrollToElement(GetMainCentralTheme(), 0);
     }
     FLoaded = true;
@@ -521,21 +528,15 @@ std::vector<TMindMapNode*> PostOrder(TMindMapNode* Node) {
   return Result;
 }
 
-void DropFromSelection(std::vector<TMindMapElement*>& Selection, TMindMapElement* Element) {
-  auto It = std::find(Selection.begin(), Selection.end(), Element);
-  if (It != Selection.end()) Selection.erase(It);
-  Element->Selected = false;
-}
-
 }  // namespace
 
 void TMindMap::DeleteNode(TMindMapNode* Node) {
   if (!Node || IndexOfNode(Node) < 0) return;
   TMapUpdate Update(*this);
   bool SelectionMoved = false;
-  TMindMapElement* Primary = GetSelectedElement();
+  TMindMapElement* Primary = Selection().GetSelectedElement();
   if (Primary == Node || Primary == &Node->GetParentRelation()) {
-    SelectElement(Node->GetParent());
+    Selection().SelectElement(Node->GetParent());
     SelectionMoved = true;
   }
   const std::vector<TMindMapNode*> Doomed = PostOrder(Node);
@@ -567,10 +568,10 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
   // Every reference into the topic and what it owns leaves the selection.
   auto Release = [this](TMindMapElement* E) {
     if (!E->Selected) return;
-    if (E == GetSelectedElement())
-      SelectElement(nullptr);
+    if (E == Selection().GetSelectedElement())
+      Selection().SelectElement(nullptr);
     else
-      DropFromSelection(FDoc.Selection, E);
+      FSelection->Forget(E);
   };
   auto ReleaseContained = [&](TCompositeElement& C) {
     for (int I = 0; I < C.GetElementCount(); ++I) Release(C.GetElement(I));
@@ -616,13 +617,10 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
 void TMindMap::ForgetElement(TMindMapElement* Element) {
   if (!Element) return;
   if (Element->Selected) {
-    DropFromSelection(FDoc.Selection, Element);
+    FSelection->Forget(Element);
     SelectionChanged();
   }
-  auto Found = std::find(FDoc.SearchResults.begin(), FDoc.SearchResults.end(), Element);
-  if (Found == FDoc.SearchResults.end()) return;
-  FDoc.SearchResults.erase(Found);
-  FChangeFlags |= mcSearch;
+  if (FSearch->Forget(Element)) FChangeFlags |= mcSearch;
 }
 
 void TMindMap::ForgetContainedElements(TCompositeElement& Composite) {
@@ -633,10 +631,10 @@ void TMindMap::DeleteContainedElement(TContainedElement* Element) {
   if (!Element) return;
   TCompositeElement* Container = Element->GetContainer();
   if (Element->Selected) {
-    if (Element == GetSelectedElement())
-      SelectElement(Container);
+    if (Element == Selection().GetSelectedElement())
+      Selection().SelectElement(Container);
     else
-      DropFromSelection(FDoc.Selection, Element);
+      FSelection->Forget(Element);
   }
   ForgetElement(Element);
   if (Container) Container->RemoveElement(Element);
@@ -683,16 +681,16 @@ void TMindMap::DeleteCrossLink(TCrossLink* Link) {
   TMapUpdate Update(*this);
   for (int I = 0; I < Link->GetElementCount(); ++I)
     if (Link->GetElement(I)->Selected) {
-      if (Link->GetElement(I) == GetSelectedElement())
-        SelectElement(nullptr);
+      if (Link->GetElement(I) == Selection().GetSelectedElement())
+        Selection().SelectElement(nullptr);
       else
-        DropFromSelection(FDoc.Selection, Link->GetElement(I));
+        FSelection->Forget(Link->GetElement(I));
     }
   if (Link->Selected) {
-    if (Link == GetSelectedElement())
-      SelectElement(ContainsNode(Link->Source) ? Link->Source : nullptr);
+    if (Link == Selection().GetSelectedElement())
+      Selection().SelectElement(ContainsNode(Link->Source) ? Link->Source : nullptr);
     else
-      DropFromSelection(FDoc.Selection, Link);
+      FSelection->Forget(Link);
   }
   ForgetElement(Link);
   ForgetContainedElements(*Link);
@@ -706,6 +704,146 @@ void TMindMap::RemoveDanglingCrossLinks() {
     TCrossLink* L = GetCrossLink(I);
     if (!L->Source || !L->Target || L->Source == L->Target) DeleteCrossLink(L);
   }
+}
+
+// ---- Structure primitives the commands share
+
+namespace {
+void Place(void (*Step)(TMindMapNode&), TMindMapNode& Node) {
+  if (Step) Step(Node);
+}
+}  // namespace
+
+void TMindMap::LeaveCentralThemes(TMindMapNode* Node, TTitleNotice Notice) {
+  auto It = std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node);
+  if (It == FDoc.CentralThemes.end()) return;
+  FDoc.CentralThemes.erase(It);
+  if (FDoc.MainCentralTheme == Node) {
+    FDoc.MainCentralTheme = nullptr;
+    SettleMainCentralTheme();
+    if (Notice == TTitleNotice::tnNotify)
+      TitleChanged();
+    else
+      FChangeFlags |= mcTitle;
+  }
+  CentralThemesChanged();
+}
+
+TMindMapNode* TMindMap::CreateChildNode(TMindMapNode* Parent) {
+  if (!Parent || Parent->IsCollapsed()) return nullptr;
+  TMindMapNode* Node = NewNode(Parent, Parent->Position());
+  if (Node->IsAutoLayout()) return Node;
+  if (Parent->GetParent() && Parent->GetChildCount() > 1) {
+    TMindMapNode* Lowest = nullptr;
+    double Bottom = 0;
+    for (TMindMapNode* C : Parent->Children()) {
+      if (C == Node) continue;
+      const double B = C->Bounds().Bottom();
+      if (!Lowest || B > Bottom) {
+        Lowest = C;
+        Bottom = B;
+      }
+    }
+    Node->SetPosition({Lowest->Position().X, Bottom + 12 + Node->GetSize().Y / 2});
+    Place(NodePlacement().MoveTopicOutOfOverlap, *Node);
+  } else {
+    Place(NodePlacement().PlaceNewTopic, *Node);
+  }
+  return Node;
+}
+
+TMindMapNode* TMindMap::CreateSiblingNode(TMindMapNode* Node) {
+  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return nullptr;
+  TMindMapNode* Parent = Node->GetParent();
+  TMindMapNode* Sibling = NewNode(Parent, Parent->Position());
+  Parent->MoveChild(Sibling->GetIndex(), Node->GetIndex() + 1);
+  if (Sibling->IsAutoLayout()) return Sibling;
+  if (Node->GetLevel() < 2) {
+    Place(NodePlacement().PlaceNewSiblingTopic, *Sibling);
+  } else {
+    Sibling->SetPosition(
+        {Node->Position().X, Node->Position().Y + (Node->GetSize().Y + Sibling->GetSize().Y) / 2 + 12});
+    Place(NodePlacement().MoveTopicOutOfOverlap, *Sibling);
+  }
+  return Sibling;
+}
+
+TMindMapNode* TMindMap::CreateSiblingNodeBefore(TMindMapNode* Node) {
+  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return nullptr;
+  TMindMapNode* Parent = Node->GetParent();
+  TMindMapNode* Sibling = NewNode(Parent, Parent->Position());
+  Parent->MoveChild(Sibling->GetIndex(), Node->GetIndex());
+  if (!Sibling->IsAutoLayout()) Place(NodePlacement().PlaceNewSiblingTopic, *Sibling);
+  return Sibling;
+}
+
+void TMindMap::DeleteNodeTree(TMindMapNode* Node) {
+  if (!Node || IndexOfNode(Node) < 0) return;
+  TMapUpdate Update(*this);
+  while (Node->GetChildCount() > 0) DeleteNode(Node->GetChild(0));
+  FChangeFlags |= mcContent | mcLayout | mcHierarchy;
+  FDoc.LevelsDirty = true;
+  RevealNode(Node);
+}
+
+void TMindMap::DeleteCrossLinksBetween(TMindMapNode* A, TMindMapNode* B) {
+  TMapUpdate Update(*this);
+  for (int I = GetCrossLinkCount() - 1; I >= 0; --I)
+    if (GetCrossLink(I)->Connects(A, B)) DeleteCrossLink(GetCrossLink(I));
+}
+
+void TMindMap::DeleteNodeGroup(TNodeGroup* Group) {
+  auto It =
+      std::find_if(FDoc.NodeGroups.begin(), FDoc.NodeGroups.end(), [Group](const auto& G) { return G.get() == Group; });
+  if (!Group || It == FDoc.NodeGroups.end()) return;
+  TMapUpdate Update(*this);
+  if (Group == Selection().GetSelectedElement()) Selection().SelectElement(nullptr);
+  ForgetElement(Group);
+  FDoc.NodeGroups.erase(It);
+  FChangeFlags |= mcContent;
+}
+
+void TMindMap::DeleteParentRelation(TParentRelation* Relation) {
+  if (!Relation) return;
+  TMindMapNode* Child = Relation->GetChild();
+  if (!Child || !Child->GetParent() || IndexOfNode(Child) < 0) return;
+  TMapUpdate Update(*this);
+  if (Relation == Selection().GetSelectedElement()) Selection().SelectElement(Child);
+  ForgetElement(Relation);
+  ForgetContainedElements(*Relation);
+  Child->ChangeParent(nullptr);
+  Relation->ClearStyle();
+  Relation->RemoveAllElements();
+  RebuildCentralThemes();
+  ReleaseUnusedSurfaces();
+}
+
+void TMindMap::MoveNodeGroupFront(TNodeGroup* Group) {
+  for (size_t I = 0; I + 1 < FDoc.NodeGroups.size(); ++I)
+    if (FDoc.NodeGroups[I].get() == Group) {
+      std::swap(FDoc.NodeGroups[I], FDoc.NodeGroups[I + 1]);
+      ElementChanged(Group);
+      return;
+    }
+}
+
+void TMindMap::MoveNodeGroupBack(TNodeGroup* Group) {
+  for (size_t I = 1; I < FDoc.NodeGroups.size(); ++I)
+    if (FDoc.NodeGroups[I].get() == Group) {
+      std::swap(FDoc.NodeGroups[I], FDoc.NodeGroups[I - 1]);
+      ElementChanged(Group);
+      return;
+    }
+}
+
+void TMindMap::AppendCentralTheme(TMindMapNode* Node) {
+  FDoc.CentralThemes.push_back(Node);
+}
+
+void TMindMap::MoveCentralTheme(int Index, int NewIndex) {
+  TMindMapNode* Node = FDoc.CentralThemes[static_cast<size_t>(Index)];
+  FDoc.CentralThemes.erase(FDoc.CentralThemes.begin() + Index);
+  FDoc.CentralThemes.insert(FDoc.CentralThemes.begin() + NewIndex, Node);
 }
 
 }  // namespace iw

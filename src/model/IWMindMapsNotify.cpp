@@ -1,11 +1,13 @@
-// The map's update bracket, its change notifications, the style and image-store handlers and the
-// derived-state pipeline that runs before painting.
+// The map's update bracket, its change notifications, the style and image-store handlers, the
+// derived-state pipeline that runs before painting, and the view's interaction: pending edits,
+// the in-place editor, revealing topics and the hot topic.
 #include "model/IWMindMaps.h"
 
 #include <algorithm>
 #include <atomic>
 
 #include "foundation/Localization.h"
+#include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWMindMapsSearch.h"
@@ -20,6 +22,14 @@ namespace {
 // Topics whose texts are measured ahead together: half the measure cache's default size, so that
 // every text of a slice is still there when its topic asks.
 constexpr size_t MeasureAheadSlice = 8192;
+
+struct TFlagGuard {
+  bool& Flag;
+  explicit TFlagGuard(bool& F) : Flag(F) { Flag = true; }
+  ~TFlagGuard() { Flag = false; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+};
 
 }  // namespace
 
@@ -49,8 +59,8 @@ void TMindMap::DispatchChanges(TMindMapChanges Flags) {
   if ((Flags & mcLayout) && FEditor) FEditor->LayoutChanged(nullptr);
   if ((Flags & mcContent) && FEditor) FEditor->Invalidate();
   const bool SearchRequested = (Flags & mcSearch) != 0;
-  if ((Flags & mcShowSelection) && GetSelectedElement()) MakeSelectionVisible();
-  if (FSearchActive && (SearchRequested || (FChangeFlags & mcSearch))) RunSearch();
+  if ((Flags & mcShowSelection) && Selection().GetSelectedElement()) MakeSelectionVisible();
+  if (Search().IsSearchActive() && (SearchRequested || (FChangeFlags & mcSearch))) Search().RunSearch();
 }
 
 // ---- Notifiers
@@ -76,7 +86,7 @@ void TMindMap::ElementLayoutChanged(TMindMapElement* Element) {
   }
   if (!FEditor) return;
   FEditor->Invalidate();
-  if (Element && Element == GetSelectedElement()) FEditor->LayoutChanged(Element);
+  if (Element && Element == Selection().GetSelectedElement()) FEditor->LayoutChanged(Element);
 }
 
 void TMindMap::ElementSizeChanged(TMindMapElement* Element) {
@@ -89,7 +99,7 @@ void TMindMap::SelectionChanged() {
     FChangeFlags |= mcSelection;
     return;
   }
-  TMindMapElement* Primary = GetSelectedElement();
+  TMindMapElement* Primary = Selection().GetSelectedElement();
   if (FEditor) FEditor->SelectionChanged();
   if (FModelessEditor) FModelessEditor->SelectionChanged(Primary);
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.SelectionChanged(Primary); });
@@ -127,7 +137,7 @@ void TMindMap::SearchContentChanged() {
     return;
   }
   // An inactive search has no results to refresh.
-  if (FSearchActive) RunSearch();
+  if (Search().IsSearchActive()) Search().RunSearch();
 }
 
 void TMindMap::MakeSelectionVisible() {
@@ -135,7 +145,7 @@ void TMindMap::MakeSelectionVisible() {
     FChangeFlags |= mcShowSelection;
     return;
   }
-  TMindMapElement* Primary = GetSelectedElement();
+  TMindMapElement* Primary = Selection().GetSelectedElement();
   if (!FEditor || !Primary) return;
   if (FDoc.LayoutDirty) UpdateLayout();
   if (FEditor) FEditor->MakeNodeVisible(Primary, 0);
@@ -305,6 +315,88 @@ void TMindMap::UpdateNodeGroupBounds() {
 void TMindMap::RefreshTopicLinks() {
   for (auto& N : FDoc.Nodes)
     if (N->HasLink()) N->RefreshLink();
+}
+
+// ---- The view's interaction
+
+void TMindMap::NotifyBeforeSelectionChange(TMindMapElement* Element) {
+  if (FModelessEditor) FModelessEditor->CommitEdits(Element);
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.CommitEdits(Element); });
+}
+
+void TMindMap::CommitPendingEdits() {
+  if (!FModelessEditor || FCommitRunning) return;
+  TFlagGuard Guard(FCommitRunning);
+  NotifyBeforeSelectionChange(Selection().GetSelectedElement());
+}
+
+TMindMapNode* TMindMap::EndEditorInteraction() {
+  // The selection is read only once the interaction is over: closing the in-place editor of a new
+  // topic left empty deletes that topic, and a topic taken before would then be gone.
+  if (FEditor && !FInteractionRunning) {
+    TFlagGuard Guard(FInteractionRunning);
+    FEditor->CancelInteraction();
+  }
+  return FLoaded ? Selection().GetSelectedNode() : nullptr;
+}
+
+void TMindMap::EditSelected() {
+  if (!Selection().GetSelectedElement()) return;
+  EndEditorInteraction();
+  Selection().KeepPrimarySelection();
+  // Read after the interaction ended, which may have freed the element selected before.
+  TMindMapElement* E = Selection().GetSelectedElement();
+  if (!E || !FEditor || !E->IsVisible()) return;
+  if (TMindMapNode* N = AsMindMapNode(E))
+    FEditor->EditNodeText(N);
+  else if (E->GetElementType() == etText)
+    FEditor->OpenInplaceEditor(static_cast<TMindMapText*>(E), nullptr, false);
+}
+
+// ---- Reveal
+
+void TMindMap::RevealNode(TMindMapNode* Node) {
+  if (!Node) return;
+  Node->SetHidden(false);
+  for (TMindMapNode* P = Node->GetParent(); P; P = P->GetParent()) {
+    P->SetCollapsed(false);
+    P->SetHidden(false);
+  }
+}
+
+void TMindMap::RevealElement(TMindMapElement* Element) {
+  if (!Element) return;
+  switch (Element->GetElementType()) {
+    case etNode:
+      RevealNode(static_cast<TMindMapNode*>(Element));
+      return;
+    case etImage:
+    case etText: {
+      TCompositeElement* Container = static_cast<TContainedElement*>(Element)->GetContainer();
+      if (!Container) return;
+      if (TMindMapNode* N = AsMindMapNode(Container)) {
+        RevealNode(N);
+      } else if (Container->IsRelation()) {
+        auto* R = static_cast<TMindMapRelation*>(Container);
+        RevealNode(R->GetSource());
+        RevealNode(R->GetTarget());
+      }
+      return;
+    }
+    case etNone:
+    case etCrossLink:
+    case etParentRelation:
+    case etNodeGroup:
+      return;
+  }
+}
+
+void TMindMap::SetHotNode(TMindMapNode* Node) {
+  if (Node == FDoc.HotNode) return;
+  if (FDoc.HotNode) FDoc.HotNode->FHot = false;
+  FDoc.HotNode = Node;
+  if (Node) Node->FHot = true;
+  ElementChanged(Node);
 }
 
 }  // namespace iw

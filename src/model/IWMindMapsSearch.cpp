@@ -56,41 +56,56 @@ bool TopicContains(const TMindMapNode& N, const std::string& Lower) {
 
 }  // namespace
 
-void TMindMap::SetSearchData(const TMindMapSearchData& Data) {
-  if (Data.Equals(*FSearchData)) return;
-  FSearchData->Assign(Data);
-  FSearchActive = !FSearchData->IsEmpty();
+std::vector<TMindMapElement*>& TMapSearch::Results() const noexcept {
+  return FMap.FDoc.SearchResults;
+}
+
+const std::vector<TMindMapElement*>& TMapSearch::SearchResults() const noexcept {
+  return Results();
+}
+
+bool TMapSearch::Forget(TMindMapElement* Element) {
+  auto Found = std::find(Results().begin(), Results().end(), Element);
+  if (Found == Results().end()) return false;
+  Results().erase(Found);
+  return true;
+}
+
+void TMapSearch::SetSearchData(const TMindMapSearchData& Data) {
+  if (Data.Equals(FSearchData)) return;
+  FSearchData.Assign(Data);
+  FSearchActive = !FSearchData.IsEmpty();
   RunSearch();
 }
 
-void TMindMap::SetSearchNotes(bool Value) {
+void TMapSearch::SetSearchNotes(bool Value) {
   if (Value == FSearchNotes) return;
   FSearchNotes = Value;
   RunSearch();
 }
 
-TMindMapElement* TMindMap::GetSearchResult(int Index) const {
+TMindMapElement* TMapSearch::GetSearchResult(int Index) const {
   if (Index < 0 || Index >= GetSearchResultCount()) RaiseListIndexError(Index);
-  return FDoc.SearchResults[static_cast<size_t>(Index)];
+  return Results()[static_cast<size_t>(Index)];
 }
 
-void TMindMap::SearchContainedElements(TCompositeElement& Composite) {
-  const TMindMapSearchData& D = *FSearchData;
+void TMapSearch::SearchContainedElements(TCompositeElement& Composite) {
+  const TMindMapSearchData& D = FSearchData;
   for (int I = 0; I < Composite.GetElementCount(); ++I) {
     TContainedElement* E = Composite.GetElement(I);
     if (E->GetElementType() != etText) continue;
     auto* Text = static_cast<TMindMapText*>(E);
     Text->SearchHit = D.Criteria == scText && ContainsText(Text->GetPlainText(), D.GetText());
-    if (Text->SearchHit) FDoc.SearchResults.push_back(Text);
+    if (Text->SearchHit) Results().push_back(Text);
   }
 }
 
-void TMindMap::RunSearch() {
-  FDoc.SearchResults.clear();
+void TMapSearch::RunSearch() {
+  Results().clear();
   if (FSearchActive) {
-    const TMindMapSearchData& D = *FSearchData;
-    for (auto& Owned : FDoc.Nodes) {
-      TMindMapNode& N = *Owned;
+    const TMindMapSearchData& D = FSearchData;
+    for (int I = 0; I < FMap.GetNodeCount(); ++I) {
+      TMindMapNode& N = *FMap.GetNode(I);
       bool Match = true;
       if (D.Criteria & scText) {
         N.NoteMatches = FSearchNotes && N.HasNote() && ContainsText(N.GetNotePlainText(), D.GetText());
@@ -108,17 +123,18 @@ void TMindMap::RunSearch() {
         if (Match && D.DateMode == TSearchDateMode::sdmOnOrAfter) Match = N.GetDate() >= D.Date;
       }
       N.SearchHit = Match;
-      if (Match) FDoc.SearchResults.push_back(&N);
+      if (Match) Results().push_back(&N);
       if (N.HasElements()) SearchContainedElements(N);
       if (N.GetParentRelation().HasElements()) SearchContainedElements(N.GetParentRelation());
     }
-    for (auto& L : FDoc.CrossLinks)
-      if (L->HasElements()) SearchContainedElements(*L);
+    for (int I = 0; I < FMap.GetCrossLinkCount(); ++I)
+      if (TCrossLink* L = FMap.GetCrossLink(I); L->HasElements()) SearchContainedElements(*L);
   }
-  if (!FEditor) return;
-  FEditor->Invalidate();
-  if (OnSearchChanged) OnSearchChanged(*this);
-  HierarchyChanged();
+  IMindMapEditor* View = FMap.GetEditor();
+  if (!View) return;
+  View->Invalidate();
+  if (OnSearchChanged) OnSearchChanged(FMap);
+  FMap.HierarchyChanged();
 }
 
 }  // namespace iw

@@ -1,7 +1,6 @@
-// The content and style commands of the map: texts, numbering, layout kinds, icons, links, check
-// boxes, dates, pictures, element styles, map style options, palette colours, presets, copying
-// and pasting a style, and clearing customizations.
-#include "model/IWMindMaps.h"
+// The style commands of the map: element styles, map style options, palette colours, presets,
+// copying and pasting a style, and clearing customizations.
+#include "model/IWMindMapsStyleCommands.h"
 
 #include <algorithm>
 
@@ -73,273 +72,9 @@ std::string GetPasteStyleErrorText() {
          Translate("unable_to_paste_style_error_message", "Copied style is not applicable for this type of element");
 }
 
-// ---- Text, numbering, style sheet, layout
-
-void TMindMap::SetNodeText(TMindMapNode* Node, std::string_view Text, TTextFormat Format) {
-  if (!Node || !ContainsNode(Node)) return;
-  const std::string Copy(Text);
-  EndEditorInteraction();
-  if (!ContainsNode(Node)) return;
-  PushUndo(Translate("undoable_op_edit_text", "Edit Text"));
-  Node->SetText(Copy, Format);
-}
-
-void TMindMap::SetAutoNumbering(TAutoNumberingStyle Style) {
-  if (Style == FDoc.AutoNumberingStyle) return;
-  PushUndo(ChangeStyleCaption());
-  SetAutoNumberingStyle(Style);
-}
-
-void TMindMap::SetStyleSheetKey(std::string_view Key) {
-  SetStyleSheet(StyleManager().FindStyleSheet(Key));
-}
-
-void TMindMap::SetLayout(const TLayoutOptions& Options) {
-  EndEditorInteraction();
-  const std::vector<TMindMapElement*> List = GetSelection(etsNodes);
-  if (List.empty()) return;
-  PushUndo(Translate("action_layout", "Layout"));
-  TMapUpdate Update(*this);
-  for (TMindMapElement* E : List) static_cast<TMindMapNode*>(E)->SetLayout(Options.Mode, &Options);
-  HierarchyChanged();
-}
-
-void TMindMap::SetDefaultWordWrap() {
-  RunOnSelection(etsNodes | etsTexts, Translate("action_default_word_wrap", "Default Word Wrap"),
-                 TCommandStart::csEndInteraction, [](TMindMapElement& E) {
-                   if (TMindMapNode* N = Topic(E)) N->ApplyDefaultWrap(true);
-                   if (TMindMapText* T = Text(E)) T->ApplyDefaultWrap(true);
-                 });
-}
-
-// ---- Icons, links, check boxes, dates
-
-void TMindMap::SetIcon(std::string_view IconName) {
-  if (IsReadOnly()) return;
-  const std::string Name(IconName);
-  RunOnSelectedNodes(Translate("undoable_op_change_icon", "Change Icon"), [&](TMindMapNode& N) { N.SetIcon(Name); });
-}
-
-void TMindMap::RemoveLink() {
-  RunOnSelection(etsNodes, Translate("action_remove_link", "Remove Link"), TCommandStart::csNeedTopic,
-                 [this](TMindMapElement& E) {
-                   TMindMapNode& N = static_cast<TMindMapNode&>(E);
-                   if (!N.HasLink()) return;
-                   N.RemoveLink();
-                   RevealNode(&N);
-                 });
-}
-
-TMindMapNode* TMindMap::LinkToDocument(TMindMapNode* Node, std::string_view FileName, TLinkTarget Target) {
-  if (!Node || !ContainsNode(Node)) return nullptr;
-  const std::string File(FileName);
-  EndEditorInteraction();
-  KeepPrimarySelection();
-  PushUndo(Translate("action_link_to_document", "Link to Document"));
-  if (!ContainsNode(Node)) return nullptr;
-  TMindMapNode* Linked = Node;
-  if (Target == TLinkTarget::ltNewChild) {
-    Linked = NewNode(Node, Node->Position());
-    Linked->SetText(ExtractFileName(File), tfPlain);
-    if (!Linked->IsAutoLayout() && NodePlacement().PlaceNewTopic) NodePlacement().PlaceNewTopic(*Linked);
-  }
-  SelectElement(Linked);
-  Linked->SetUrlLink(File);
-  RevealNode(Linked);
-  return Linked;
-}
-
-void TMindMap::SetCheckboxMode(TCheckboxMode Mode, int Value) {
-  RunOnSelectedNodes(Translate("topic_menu_topic_checkboxes", "Topic Check boxes"), [&](TMindMapNode& N) {
-    N.SetCheckboxMode(Mode);
-    if (Mode == cbmCheckbox || Mode == cbmProgress) N.SetProgress(std::clamp(Value, 0, 100));
-  });
-}
-
-void TMindMap::ToggleChecked() {
-  RunOnSelectedNodes(Translate("topic_menu_topic_checkboxes", "Topic Check boxes"), [](TMindMapNode& N) {
-    switch (N.GetCheckboxMode()) {
-      case cbmNone:
-        N.SetCheckboxMode(cbmCheckbox);
-        N.SetProgress(0);
-        return;
-      case cbmCheckbox:
-        N.SetProgress(N.IsChecked() ? 0 : 100);
-        return;
-      case cbmProgress:
-        N.SetProgress(N.GetProgress() >= 100 ? 0 : std::min(N.GetProgress() + 10, 100));
-        return;
-      case cbmRollUpProgress:
-        return;
-    }
-  });
-}
-
-void TMindMap::ResetCheckboxState() {
-  RunOnSelectedNodes(Translate("topic_menu_topic_checkboxes", "Topic Check boxes"), [](TMindMapNode& N) {
-    if (N.GetCheckboxMode() == cbmCheckbox || N.GetCheckboxMode() == cbmProgress) N.SetProgress(0);
-  });
-}
-
-void TMindMap::SetDate(double Date) {
-  RunOnSelectedNodes(Translate("action_set_date", "Set Date"), [Date](TMindMapNode& N) {
-    N.SetDate(Date);
-    N.SetHasDate(true);
-  });
-}
-
-void TMindMap::ClearDate() {
-  RunOnSelectedNodes(Translate("action_set_date", "Set Date"), [](TMindMapNode& N) { N.SetHasDate(false); });
-}
-
-// ---- Pictures
-
-namespace {
-
-// What every picture added or changed by a command takes from the image options.
-void SetUpEmbeddedImage(TMindMapNode& Node, const TImageSource* Source, std::string_view Link) {
-  TEmbeddedImage* Image = Node.GetEmbeddedImage();
-  if (!Image) return;
-  Image->SetSource(Source);
-  Image->SetPictureScale(ImageStoreOptions().DensityScale());
-  Node.SetEmbeddedImageClip(EditorPreferences().ImageClipping);
-  Image->SetLink(Link);
-}
-
-void SetUpImage(TMindMapImage& Image, const TImageSource* Source, double Scale, std::string_view Link) {
-  Image.SetScale(Scale);
-  Image.SetLink(Link);
-  Image.SetSource(Source);
-  Image.SetClip(EditorPreferences().ImageClipping);
-}
-
-}  // namespace
-
-TMindMapNode* TMindMap::AddImageTopic(std::string_view ImageKey, const TImageSource* Source) {
-  const std::string Key(ImageKey);
-  TMindMapNode* Parent = EndEditorInteraction();
-  if (!Parent && GetSelectedElement()) return nullptr;
-  KeepPrimarySelection();
-  TMapUpdate Update(*this);
-  PushUndo(Translate("action_add_topic", "Add Topic"));
-  TMindMapNode* Node = Parent ? NewNode(Parent, Parent->Position()) : CreateCentralTheme("");
-  Node->EditState = TEditState::esNotEdited;
-  Node->SetEmbeddedImage(Key);
-  SetUpEmbeddedImage(*Node, Source, "");
-  {
-    TStyleUpdate Style(Node->GetStyle());
-    Node->GetStyle().SetAssigned(TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaShape, true);
-    Node->GetStyle().SetFillColor(clNone);
-    Node->GetStyle().SetBorderStyle(sbsNone);
-  }
-  RevealNode(Node);
-  Node->Validate();
-  if (!Node->IsAutoLayout()) {
-    if (Parent && NodePlacement().PlaceNewTopic) NodePlacement().PlaceNewTopic(*Node);
-    TFloatPoint Point;
-    if (!Parent && NodePlacement().FindCentralThemeLocation && NodePlacement().FindCentralThemeLocation(*this, Point))
-      Node->SetPosition(Point);
-  }
-  SelectElement(Node);
-  MakeSelectionVisible();
-  return Node;
-}
-
-TMindMapImage* TMindMap::AddImage(std::string_view Name, std::string_view Thumbnail, const TImageSource* Source,
-                                  double Scale, std::string_view Link) {
-  if (Name.empty()) return nullptr;
-  const std::string NameCopy(Name), ThumbnailCopy(Thumbnail), LinkCopy(Link);
-  if (!PushUndoForSelectedNode(Translate("action_add_image", "Add Image"))) return nullptr;
-  if (Scale <= 0) Scale = ImageStoreOptions().DensityScale();
-  const std::vector<TMindMapElement*> Topics = GetSelection(etsNodes);
-  TMapUpdate Update(*this);
-  TMindMapImage* First = nullptr;
-  for (TMindMapElement* E : Topics) {
-    auto* N = static_cast<TMindMapNode*>(E);
-    TMindMapImage* Image = N->AddImage(NameCopy, ThumbnailCopy);
-    SetUpImage(*Image, Source, Scale, LinkCopy);
-    N->PlaceElement(*Image);
-    if (!First) {
-      First = Image;
-      SelectElement(Image);
-    } else {
-      ToggleSelected(Image, TSelectionRole::srAdded);
-    }
-  }
-  FChangeFlags |= mcShowSelection;
-  return First;
-}
-
-void TMindMap::ChangeImage(TMindMapImage* Image, std::string_view Name, const TImageSource* Source,
-                           std::string_view Link, std::string_view Thumbnail) {
-  if (!Image) return;
-  const std::string NameCopy(Name), LinkCopy(Trim(Link)), ThumbnailCopy(Thumbnail);
-  if (NameCopy == Image->GetImageKey() && LinkCopy == Image->GetLink() && ThumbnailCopy == Image->GetThumbnailKey())
-    return;
-  if (PushUndoForSelectedImage(Translate("undoable_op_change_image", "Change Image")) != Image) return;
-  TMapUpdate Update(*this);
-  Image->SetImageName(NameCopy, ThumbnailCopy);
-  SetUpImage(*Image, Source, ImageStoreOptions().DensityScale(), LinkCopy);
-  SelectElement(Image);
-  FChangeFlags |= mcShowSelection;
-}
-
-void TMindMap::SetEmbeddedImage(std::string_view ImageKey, const TImageSource* Source, std::string_view Link) {
-  const std::string Key(ImageKey), LinkCopy(Link);
-  EndEditorInteraction();
-  RunOnSelectedNodes(Translate("undoable_op_change_image", "Change Image"), [&](TMindMapNode& N) {
-    N.SetEmbeddedImage(Key);
-    SetUpEmbeddedImage(N, Source, LinkCopy);
-  });
-}
-
-void TMindMap::DetachEmbeddedImage() {
-  EndEditorInteraction();
-  if (!PushUndoForSelectedNode(Translate("undoable_op_change_image", "Change Image"))) return;
-  const std::vector<TMindMapElement*> List = GetSelection(etsNodes);
-  TMapUpdate Update(*this);
-  std::vector<TMindMapImage*> Images;
-  for (TMindMapElement* E : List)
-    if (TMindMapImage* Image = static_cast<TMindMapNode*>(E)->EmbeddedImageToImage()) Images.push_back(Image);
-  if (Images.empty()) return;
-  SelectElement(Images.front());
-  for (size_t I = 1; I < Images.size(); ++I) ToggleSelected(Images[I], TSelectionRole::srAdded);
-}
-
-void TMindMap::EmbedImage() {
-  KeepPrimarySelection();
-  TMindMapImage* Image = PushUndoForSelectedImage(Translate("undoable_op_change_image", "Change Image"));
-  if (!Image) return;
-  if (TMindMapNode* N = AsMindMapNode(Image->GetContainer())) N->EmbedImage(Image);
-}
-
-void TMindMap::SetImageClip(TImageClipShape Clip) {
-  RunOnSelection(etsNodes | etsImages, ChangeStyleCaption(), TCommandStart::csEndInteraction,
-                 [Clip](TMindMapElement& E) {
-                   if (TMindMapNode* N = Topic(E)) {
-                     if (N->HasEmbeddedImage() && N->GetEmbeddedImageClip() != Clip) N->SetEmbeddedImageClip(Clip);
-                   } else {
-                     static_cast<TMindMapImage&>(E).SetClip(Clip);
-                   }
-                 });
-}
-
-void TMindMap::TogglePositionLock() {
-  EndEditorInteraction();
-  const std::vector<TMindMapElement*>& Selected = GetSelection(etsImages);
-  if (Selected.empty()) return;
-  const bool Lock = !static_cast<TMindMapImage*>(Selected.front())->IsPositionLocked();
-  RunOnSelection(etsImages,
-                 Lock ? Translate("action_lock_position", "Lock Position")
-                      : Translate("action_unlock_position", "Unlock Position"),
-                 TCommandStart::csEndInteraction,
-                 [Lock](TMindMapElement& E) { static_cast<TMindMapImage&>(E).SetPositionLocked(Lock); });
-  FChangeFlags |= mcLayout;
-}
-
 // ---- Element styles
 
-void TMindMap::SetAlign(TStyleTextAlign Align) {
+void TMapStyleCommands::SetAlign(TStyleTextAlign Align) {
   RunOnSelection(etsNodes | etsTexts, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Align](TMindMapElement& E) {
                    if (TMindMapNode* N = Topic(E)) N->GetStyle().ChangeAlign(Align);
@@ -347,12 +82,12 @@ void TMindMap::SetAlign(TStyleTextAlign Align) {
                  });
 }
 
-void TMindMap::SetBorderStyle(TNodeBorderStyle Style) {
+void TMapStyleCommands::SetBorderStyle(TNodeBorderStyle Style) {
   RunOnSelection(etsNodes, ChangeStyleCaption(), TCommandStart::csNeedTopic,
                  [Style](TMindMapElement& E) { Topic(E)->GetStyle().ChangeBorderStyle(Style); });
 }
 
-void TMindMap::SetBorderWidth(double Width) {
+void TMapStyleCommands::SetBorderWidth(double Width) {
   RunOnSelection(etsNodes | etsRelations | etsNodeGroups, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Width](TMindMapElement& E) {
                    if (TMindMapNode* N = Topic(E)) N->GetStyle().ChangeBorderWidth(Width);
@@ -361,12 +96,12 @@ void TMindMap::SetBorderWidth(double Width) {
                  });
 }
 
-void TMindMap::SetCallout(TTextCalloutStyle Callout) {
+void TMapStyleCommands::SetCallout(TTextCalloutStyle Callout) {
   RunOnSelection(etsTexts, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Callout](TMindMapElement& E) { Text(E)->GetStyle().ChangeCallout(Callout); });
 }
 
-void TMindMap::SetFillColor(TColor Color) {
+void TMapStyleCommands::SetFillColor(TColor Color) {
   RunOnSelection(etsNodes | etsTexts | etsNodeGroups, ChangeStyleCaption(), TCommandStart::csKeepInteraction,
                  [Color](TMindMapElement& E) {
                    if (TMindMapNode* N = Topic(E)) N->SetColors(Color, clDefault, clDefault);
@@ -375,7 +110,7 @@ void TMindMap::SetFillColor(TColor Color) {
                  });
 }
 
-void TMindMap::SetStrokeColor(TColor Color) {
+void TMapStyleCommands::SetStrokeColor(TColor Color) {
   RunOnSelection(etsNodes | etsRelations | etsNodeGroups, ChangeStyleCaption(), TCommandStart::csKeepInteraction,
                  [Color](TMindMapElement& E) {
                    if (TMindMapNode* N = Topic(E)) N->SetColors(clDefault, Color, clDefault);
@@ -384,7 +119,7 @@ void TMindMap::SetStrokeColor(TColor Color) {
                  });
 }
 
-void TMindMap::SetTextColor(TColor Color) {
+void TMapStyleCommands::SetTextColor(TColor Color) {
   RunOnSelection(etsNodes | etsTexts, ChangeStyleCaption(), TCommandStart::csKeepInteraction,
                  [Color](TMindMapElement& E) {
                    if (TMindMapNode* N = Topic(E)) N->SetColors(clDefault, clDefault, Color);
@@ -392,7 +127,7 @@ void TMindMap::SetTextColor(TColor Color) {
                  });
 }
 
-void TMindMap::SetStrokeStyle(TBorderStrokeStyle Style) {
+void TMapStyleCommands::SetStrokeStyle(TBorderStrokeStyle Style) {
   RunOnSelection(etsNodes | etsNodeGroups, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Style](TMindMapElement& E) {
                    if (TMindMapNode* N = Topic(E)) N->GetStyle().ChangeStrokeStyle(Style);
@@ -400,35 +135,35 @@ void TMindMap::SetStrokeStyle(TBorderStrokeStyle Style) {
                  });
 }
 
-void TMindMap::SetFontSize(double Size) {
+void TMapStyleCommands::SetFontSize(double Size) {
   RunOnSelection(etsNodes | etsTexts, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [this, Size](TMindMapElement& E) {
-                   const TElementFont F = GetFontStyleOf(&E);
+                   const TElementFont F = FMap.Selection().GetFontStyleOf(&E);
                    if (TMindMapNode* N = Topic(E)) N->GetStyle().ChangeFontSize(F.Styles, Size, F.Size);
                    if (TMindMapText* T = Text(E)) T->GetStyle().ChangeFontSize(F.Styles, Size, F.Size);
                  });
 }
 
-void TMindMap::SetFontStyle(int StyleBit, bool Include) {
+void TMapStyleCommands::SetFontStyle(int StyleBit, bool Include) {
   RunOnSelection(etsNodes | etsTexts, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [this, StyleBit, Include](TMindMapElement& E) {
-                   const TElementFont F = GetFontStyleOf(&E);
+                   const TElementFont F = FMap.Selection().GetFontStyleOf(&E);
                    if (TMindMapNode* N = Topic(E)) N->GetStyle().ChangeFontStyle(StyleBit, Include, F.Styles, F.Size);
                    if (TMindMapText* T = Text(E)) T->GetStyle().ChangeFontStyle(StyleBit, Include, F.Styles, F.Size);
                  });
 }
 
-void TMindMap::SetFontStyles(TFontStyles Styles) {
+void TMapStyleCommands::SetFontStyles(TFontStyles Styles) {
   RunOnSelection(etsNodes | etsTexts, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [this, Styles](TMindMapElement& E) {
-                   const TElementFont F = GetFontStyleOf(&E);
+                   const TElementFont F = FMap.Selection().GetFontStyleOf(&E);
                    if (TMindMapNode* N = Topic(E)) N->GetStyle().ChangeFontStyles(Styles, F.Styles, F.Size);
                    if (TMindMapText* T = Text(E)) T->GetStyle().ChangeFontStyles(Styles, F.Styles, F.Size);
                  });
 }
 
-void TMindMap::ToggleFontStyle(int StyleBit) {
-  const TElementFont F = GetSelectedFontStyle();
+void TMapStyleCommands::ToggleFontStyle(int StyleBit) {
+  const TElementFont F = FMap.Selection().GetSelectedFontStyle();
   if (!F.Style || StyleBit < 0 || StyleBit > 7) return;
   bool OwnFont = false;
   TFontStyles Own = 0;
@@ -443,106 +178,106 @@ void TMindMap::ToggleFontStyle(int StyleBit) {
   SetFontStyle(StyleBit, (Current & (1u << StyleBit)) == 0);
 }
 
-void TMindMap::SetMinWidth(double Width) {
+void TMapStyleCommands::SetMinWidth(double Width) {
   RunOnSelection(etsNodes, Translate("drag_to_resize_hint", "Resize"), TCommandStart::csNeedTopic,
                  [Width](TMindMapElement& E) { Topic(E)->GetStyle().ChangeMinWidth(Width); });
 }
 
-void TMindMap::SetMinHeight(double Height) {
+void TMapStyleCommands::SetMinHeight(double Height) {
   RunOnSelection(etsNodes, Translate("drag_to_resize_hint", "Resize"), TCommandStart::csNeedTopic,
                  [Height](TMindMapElement& E) { Topic(E)->GetStyle().ChangeMinHeight(Height); });
 }
 
-void TMindMap::SetRelationLineStyle(TRelationLineStyle Style) {
+void TMapStyleCommands::SetRelationLineStyle(TRelationLineStyle Style) {
   RunOnSelection(etsRelations, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Style](TMindMapElement& E) { Relation(E)->GetStyle().ChangeLineStyle(Style); });
 }
 
-void TMindMap::SetRelationLineWidth(float Width) {
+void TMapStyleCommands::SetRelationLineWidth(float Width) {
   RunOnSelection(etsRelations, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Width](TMindMapElement& E) { Relation(E)->GetStyle().ChangeLineWidth(Width); });
 }
 
-void TMindMap::SetRelationPathStyle(TRelationPathStyle Style) {
+void TMapStyleCommands::SetRelationPathStyle(TRelationPathStyle Style) {
   RunOnSelection(etsRelations, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Style](TMindMapElement& E) { Relation(E)->GetStyle().ChangePathStyle(Style); });
 }
 
-void TMindMap::SetSourceArrow(TRelationArrowStyle Arrow) {
+void TMapStyleCommands::SetSourceArrow(TRelationArrowStyle Arrow) {
   RunOnSelection(etsRelations, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Arrow](TMindMapElement& E) { Relation(E)->GetStyle().ChangeSourceArrow(Arrow); });
 }
 
-void TMindMap::SetTargetArrow(TRelationArrowStyle Arrow) {
+void TMapStyleCommands::SetTargetArrow(TRelationArrowStyle Arrow) {
   RunOnSelection(etsRelations, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Arrow](TMindMapElement& E) { Relation(E)->GetStyle().ChangeTargetArrow(Arrow); });
 }
 
-void TMindMap::SetGroupBorderStyle(TNodeGroupBorderStyle Style) {
+void TMapStyleCommands::SetGroupBorderStyle(TNodeGroupBorderStyle Style) {
   RunOnSelection(etsNodeGroups, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Style](TMindMapElement& E) { Group(E)->GetStyle().SetBorderStyle(Style); });
 }
 
-void TMindMap::SetGroupPadding(int Padding) {
+void TMapStyleCommands::SetGroupPadding(int Padding) {
   RunOnSelection(etsNodeGroups, ChangeStyleCaption(), TCommandStart::csEndInteraction,
                  [Padding](TMindMapElement& E) { Group(E)->GetStyle().SetPadding(Padding); });
 }
 
 // ---- Map style options
 
-void TMindMap::SetMapStyleOption(TMapStyleAttr Option, const std::function<void(TMindMapStyle&)>& Set) {
-  PushUndo(ChangeStyleCaption());
-  TMindMapStyle& Style = *FDoc.MapStyle;
+void TMapStyleCommands::SetMapStyleOption(TMapStyleAttr Option, const std::function<void(TMindMapStyle&)>& Set) {
+  FMap.PushUndo(ChangeStyleCaption());
+  TMindMapStyle& Style = FMap.GetMapStyle();
   TStyleUpdate Update(Style);
   Set(Style);
   Style.SetAssigned(Option, true);
 }
 
-void TMindMap::SetConnectionStyle(TMapConnectionStyle Style) {
+void TMapStyleCommands::SetConnectionStyle(TMapConnectionStyle Style) {
   SetMapStyleOption(TMapStyleAttr::msaConnectionStyle, [Style](TMindMapStyle& S) { S.SetConnectionStyle(Style); });
 }
 
-void TMindMap::SetBackgroundColor(TColor Color) {
+void TMapStyleCommands::SetBackgroundColor(TColor Color) {
   SetMapStyleOption(TMapStyleAttr::msaBackgroundColor, [Color](TMindMapStyle& S) { S.SetBackgroundColor(Color); });
 }
 
-void TMindMap::SetCheckboxColor(TColor Color) {
+void TMapStyleCommands::SetCheckboxColor(TColor Color) {
   SetMapStyleOption(TMapStyleAttr::msaCheckboxColor, [Color](TMindMapStyle& S) { S.SetCheckboxColor(Color); });
 }
 
-void TMindMap::SetNoteIndicatorColor(TColor Color) {
+void TMapStyleCommands::SetNoteIndicatorColor(TColor Color) {
   SetMapStyleOption(TMapStyleAttr::msaNoteIndicatorColor,
                     [Color](TMindMapStyle& S) { S.SetNoteIndicatorColor(Color); });
 }
 
-void TMindMap::ClearMapStyleOptions(TMapStyleAttrs Options) {
-  EndEditorInteraction();
-  TMindMapStyle& Style = *FDoc.MapStyle;
+void TMapStyleCommands::ClearMapStyleOptions(TMapStyleAttrs Options) {
+  FMap.EndEditorInteraction();
+  TMindMapStyle& Style = FMap.GetMapStyle();
   const TMapStyleAttrs Assigned = Style.GetAssignedFlags() - Options;
   if (Assigned == Style.GetAssignedFlags()) return;
-  RecordUndo(Translate("undoable_op_clear_customization", "Clear Customization"));
+  FMap.RecordUndo(Translate("undoable_op_clear_customization", "Clear Customization"));
   Style.SetAssignedFlags(Assigned);
 }
 
 // ---- Palette, presets, copy and paste, clearing, toggles
 
-void TMindMap::ApplyPaletteColor(int Index) {
+void TMapStyleCommands::ApplyPaletteColor(int Index) {
   RunOnSelectedNodes(Translate("undoable_op_apply_palette_color", "Apply Palette Color"),
                      [Index](TMindMapNode& N) { N.SetPaletteIndex(Index); });
 }
 
-void TMindMap::ApplyStylePreset(const TElementStyle& Style) {
-  EndEditorInteraction();
-  const std::vector<TMindMapElement*> List = GetSelection(etsStyled);
+void TMapStyleCommands::ApplyStylePreset(const TElementStyle& Style) {
+  FMap.EndEditorInteraction();
+  const std::vector<TMindMapElement*> List = FMap.Selection().GetSelection(etsStyled);
   if (List.empty()) return;
-  PushUndo(ChangeStyleCaption());
-  TMapUpdate Update(*this);
-  for (TMindMapElement* E : GetSelection(etsStyled)) E->ApplyStyle(Style);
+  FMap.PushUndo(ChangeStyleCaption());
+  TMapUpdate Update(FMap);
+  for (TMindMapElement* E : FMap.Selection().GetSelection(etsStyled)) E->ApplyStyle(Style);
 }
 
-void TMindMap::CopyStyle() {
-  KeepPrimarySelection();
-  TMindMapElement* E = GetSelectedElement();
+void TMapStyleCommands::CopyStyle() {
+  FMap.Selection().KeepPrimarySelection();
+  TMindMapElement* E = FMap.Selection().GetSelectedElement();
   if (!E) return;
   std::unique_ptr<TElementStyle> Copy;
   if (TMindMapNode* N = Topic(*E)) {
@@ -565,18 +300,18 @@ void TMindMap::CopyStyle() {
   if (Copy) CopiedStyle() = std::move(Copy);
 }
 
-void TMindMap::PasteStyle() {
+void TMapStyleCommands::PasteStyle() {
   const TElementStyle* Style = CopiedStyle().get();
   if (!Style) return;
-  EndEditorInteraction();
-  const std::vector<TMindMapElement*> List = GetSelection(etsStyled);
+  FMap.EndEditorInteraction();
+  const std::vector<TMindMapElement*> List = FMap.Selection().GetSelection(etsStyled);
   if (List.empty()) return;
   // Every element is checked before any is changed, so a refusal leaves the map as it was.
   for (TMindMapElement* E : List)
     if (!StyleFits(*Style, *E)) throw ZADIzuzaVevudurov(GetPasteStyleErrorText());
-  PushUndo(ChangeStyleCaption());
-  TMapUpdate Update(*this);
-  for (TMindMapElement* E : GetSelection(etsStyled)) {
+  FMap.PushUndo(ChangeStyleCaption());
+  TMapUpdate Update(FMap);
+  for (TMindMapElement* E : FMap.Selection().GetSelection(etsStyled)) {
     if (TMindMapNode* N = Topic(*E)) N->GetStyle().Assign(static_cast<const TNodeStyle&>(*Style));
     if (TMindMapText* T = Text(*E)) T->GetStyle().Assign(static_cast<const TTextStyle&>(*Style));
     if (TMindMapRelation* R = Relation(*E)) R->GetStyle().Assign(static_cast<const TRelationStyle&>(*Style));
@@ -584,36 +319,37 @@ void TMindMap::PasteStyle() {
   }
 }
 
-void TMindMap::ClearStyleValues(uint32_t Mask) {
+void TMapStyleCommands::ClearStyleValues(uint32_t Mask) {
   RunOnSelection(etsNodes | etsTexts | etsRelations,
                  Translate("undoable_op_clear_customization", "Clear Customization"), TCommandStart::csEndInteraction,
                  [Mask](TMindMapElement& E) { E.ClearStyleValues(Mask); });
 }
 
-void TMindMap::ClearCustomization() {
+void TMapStyleCommands::ClearCustomization() {
   RunOnSelection(etsNodes | etsTexts | etsRelations,
                  Translate("undoable_op_clear_customization", "Clear Customization"), TCommandStart::csEndInteraction,
                  [](TMindMapElement& E) { E.ClearStyle(); });
 }
 
-void TMindMap::ClearCustomPath() {
+void TMapStyleCommands::ClearCustomPath() {
   RunOnSelection(etsRelations, Translate("undoable_op_clear_path_customization", "Clear manually adjusted path"),
                  TCommandStart::csEndInteraction, [](TMindMapElement& E) { Relation(E)->SetCustomPath(false); });
 }
 
-void TMindMap::ToggleCrossLinkAsHierarchy() {
-  EndEditorInteraction();
+void TMapStyleCommands::ToggleCrossLinkAsHierarchy() {
+  FMap.EndEditorInteraction();
   std::vector<TCrossLink*> Links;
-  for (TMindMapElement* E : GetSelection(etsRelations))
+  for (TMindMapElement* E : FMap.Selection().GetSelection(etsRelations))
     if (E->GetElementType() == etCrossLink) Links.push_back(static_cast<TCrossLink*>(E));
   if (Links.empty()) return;
-  PushUndo(Translate("action_toggle_cross_link_styled_as_hierarchy_relation", "Toggle Cross Link Styled as Hierarchy"));
-  TMapUpdate Update(*this);
+  FMap.PushUndo(
+      Translate("action_toggle_cross_link_styled_as_hierarchy_relation", "Toggle Cross Link Styled as Hierarchy"));
+  TMapUpdate Update(FMap);
   const bool Value = !Links.front()->IsAsHierarchy();
   for (TCrossLink* L : Links) L->SetAsHierarchy(Value);
 }
 
-void TMindMap::ToggleBranchBorder() {
+void TMapStyleCommands::ToggleBranchBorder() {
   RunOnSelection(etsNodes, Translate("action_show_branch_border", "Show Branch Border"), TCommandStart::csNeedTopic,
                  [](TMindMapElement& E) {
                    TMindMapNode* N = Topic(E);

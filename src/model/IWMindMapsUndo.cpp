@@ -39,7 +39,7 @@ std::string TMindMap::TakeSnapshot() {
   // The snapshot names the primary element by GUID, so that restoring it restores the selection.
   // A GUID given for that alone changes nothing the user made: a step that is then abandoned (an
   // in-place edit cancelled) leaves the document unmodified.
-  if (TMindMapElement* Primary = GetSelectedElement()) {
+  if (TMindMapElement* Primary = Selection().GetSelectedElement()) {
     const bool Modified = FModified;
     Primary->EnsureGuid();
     FModified = Modified;
@@ -71,7 +71,7 @@ void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
   TMindMap Fresh(FImageCache);
   Fresh.ReadSnapshot(Snapshot);
   TMapUpdate Update(*this);
-  ResetSelection();
+  Selection().ResetSelection();
   SwapDocument(Fresh);
   FChangeFlags |= mcAll;
 }
@@ -130,7 +130,7 @@ TMindMapImage* TMindMap::PushUndoForSelectedImage(std::string_view Caption) {
   const std::string Text(Caption);
   DiscardPendingUndo();
   EndEditorInteraction();
-  TMindMapImage* Image = GetSelectedImage();
+  TMindMapImage* Image = Selection().GetSelectedImage();
   if (Image) RecordUndo(Text);
   return Image;
 }
@@ -139,7 +139,7 @@ TContainedElement* TMindMap::PushUndoForSelectedContained(std::string_view Capti
   const std::string Text(Caption);
   DiscardPendingUndo();
   EndEditorInteraction();
-  TContainedElement* Element = GetSelectedContainedElement();
+  TContainedElement* Element = Selection().GetSelectedContainedElement();
   if (Element) RecordUndo(Text);
   return Element;
 }
@@ -195,7 +195,7 @@ void TMindMap::DiscardPendingUndo() noexcept {
 }
 
 void TMindMap::SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<TIWUndoState>& State) {
-  SelectElement(Node);
+  Selection().SelectElement(Node);
   if (FEditor && Node)
     FEditor->EditNodeTextUndoable(Node, State);
   else
@@ -203,7 +203,7 @@ void TMindMap::SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<T
 }
 
 void TMindMap::SelectAndEditNewText(TMindMapText* Text, const std::shared_ptr<TIWUndoState>& State, bool SelectAll) {
-  SelectElement(Text);
+  Selection().SelectElement(Text);
   if (FEditor && Text)
     FEditor->OpenInplaceEditor(Text, State, SelectAll);
   else

@@ -144,7 +144,7 @@ std::optional<TDrawingKey> DrawingKeyOf(const TCairoSurface& Surface, const TCai
   Key.SheetBackground = Map.GetStyleSheet() ? Map.GetStyleSheet()->GetBackgroundColor() : clNone;
   Key.TopNodes = Selection.TopNodes();
   Key.CrossLinks = Selection.CrossLinks();
-  Key.Selection = Map.GetSelection(static_cast<TMindMapElementTypes>(~0u));
+  Key.Selection = Map.Selection().GetSelection(etsAll);
   return Key;
 }
 

@@ -104,7 +104,7 @@ void TMindMapPainter::PaintFreeText(const TMindMapText& Text) {
   const bool Blank = IsBlank(Text.GetPlainText());
   if ((!Callout && Selected) || Blank) {
     FContext.NewPath();
-    FContext.SetLineWidth(FMap.HasMultiSelection() ? 3.0 : 1.0);
+    FContext.SetLineWidth(FMap.Selection().HasMultiSelection() ? 3.0 : 1.0);
     SetColor(Selected ? 0x808080 : 0xC0C0C0, Dimmed);
     AddRoundRectPath(FContext, B, 4);
     FContext.Stroke();
@@ -229,7 +229,7 @@ void TMindMapPainter::PaintImage(const TMindMapImage& Image) {
     PaintPicture(*Picture, Image.GetImageKey(), B, Image.GetClip(), Origin, Image.GetScale(), Dimmed);
   }
   if (!SelectedInEditor(Image)) return;
-  const bool Multi = FMap.HasMultiSelection();
+  const bool Multi = FMap.Selection().HasMultiSelection();
   const double G = Multi ? 1 : 3;
   FContext.NewPath();
   AddRoundRectPath(FContext, {B.Left - G, B.Top - G, B.Width + 2 * G, B.Height + 2 * G}, 4);

@@ -268,7 +268,7 @@ bool TMindMapPainter::PaintNodeBody(const TMindMapNode& Node) {
   const TFloatRect B = Node.Bounds();
   if (!MeetsClip(B)) return false;
   const bool Invisible = !Node.IsVisible();
-  const bool Multi = FEditing && FMap.HasMultiSelection();
+  const bool Multi = FEditing && FMap.Selection().HasMultiSelection();
   const TNodeBorderStyle Shape = Node.GetStyle().GetBorderStyle();
   const bool Selected = SelectedInEditor(Node);
   double W;

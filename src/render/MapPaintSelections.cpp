@@ -60,7 +60,7 @@ void TMindMapPaintSelection::SelectNodes(const std::vector<TMindMapNode*>& Nodes
 
 void TMindMapPaintSelection::SelectSelectedBranches() {
   Reset();
-  FTopNodes = FMap->GetSelectedRootNodes();
+  FTopNodes = FMap->Selection().GetSelectedRootNodes();
   std::vector<TMindMapNode*> List;
   for (TMindMapNode* N : FTopNodes) N->AddSubtreeToList(List);
   Bounds = TMindMapNode::NodesBounds(List, THiddenElements::heSkip, TRelationParts::rpInclude);

@@ -90,10 +90,10 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   // Edit, clipboard and selection
   On("UndoAction", [M] { M().Undo(); });
   On("RedoAction", [M] { M().Redo(); });
-  On("CutAction", [M] { M().CutToClipboard(); });
-  On("CopyAction", [M] { M().CopyToClipboard(); });
-  On("PasteAction", [M] { M().Paste(); });
-  On("PasteAsCTAction", [M] { M().PasteAsCentralTheme(); });
+  On("CutAction", [M] { M().Clipboard().CutToClipboard(); });
+  On("CopyAction", [M] { M().Clipboard().CopyToClipboard(); });
+  On("PasteAction", [M] { M().Clipboard().Paste(); });
+  On("PasteAsCTAction", [M] { M().Clipboard().PasteAsCentralTheme(); });
   On("PasteTextAsListAction", [this] { PasteTextAsList(); });
   // Pictures: the chosen file goes to the editor control, which works on the selection.
   auto WithPictureFile = [&E](std::function<void(const std::string& FileName)> Run) {
@@ -117,10 +117,10 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("CopyBranchOutlineAction", [&E] { E.CopyBranchAsOutline(); });
   On("CopyAsOpmlAction", [&E] { E.CopyAsOpml(TMapScope::msWholeMap); });
   On("CopySelectionAsOpmlAction", [&E] { E.CopyAsOpml(TMapScope::msSelectedBranches); });
-  On("DeleteAction", [M] { M().DeleteSelection(); });
-  On("DeleteAltAction", [M] { M().DeleteKeepChildren(); });
+  On("DeleteAction", [M] { M().StructureCommands().DeleteSelection(); });
+  On("DeleteAltAction", [M] { M().StructureCommands().DeleteKeepChildren(); });
   On("RenameAction", [M] { M().EditSelected(); });
-  On("DefaultWrapAction", [M] { M().SetDefaultWordWrap(); });
+  On("DefaultWrapAction", [M] { M().ContentCommands().SetDefaultWordWrap(); });
   for (const char* Name : {"SelectAllTopicsAction", "SelectAllRelationsAction", "SelectAllCrossLinksAction",
                            "SelectAllImagesAction", "SelectAllLabelsAction"})
     if (TAction* A = FindEditorAction(Lists, Name))
@@ -128,40 +128,40 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("SelectSearchMatchesAction", [&E] { E.SelectSearchMatches(); });
 
   // Topic structure
-  On("AddChildAction", [M] { M().AddChild(); });
-  On("AddSiblingAction", [M] { M().AddSibling(); });
-  On("InsertSiblingAction", [M] { M().InsertSibling(); });
-  On("InsertNodeAction", [M] { M().InsertNode(); });
+  On("AddChildAction", [M] { M().StructureCommands().AddChild(); });
+  On("AddSiblingAction", [M] { M().StructureCommands().AddSibling(); });
+  On("InsertSiblingAction", [M] { M().StructureCommands().InsertSibling(); });
+  On("InsertNodeAction", [M] { M().StructureCommands().InsertNode(); });
   On("AddCentralThemeAction", [this] { AddCentralTheme(); });
-  On("AddLabelAction", [M] { M().AddLabel(); });
-  On("AddNestedLabelAction", [M] { M().AddNestedLabel(); });
+  On("AddLabelAction", [M] { M().StructureCommands().AddLabel(); });
+  On("AddNestedLabelAction", [M] { M().StructureCommands().AddNestedLabel(); });
   On("AddCrossLinkAction", [&E] { E.BeginCrossLinkMode(); });
   On("AddNodeGroupAction", [this] { AddNodeGroup(); });
-  On("CollapseAction", [M] { M().Collapse(); });
-  On("CollapseChildrenAction", [M] { M().CollapseChildren(); });
-  On("FullCollapseAction", [M] { M().FullCollapse(); });
-  On("ExpandAction", [M] { M().Expand(); });
-  On("ExpandChildrenAction", [M] { M().ExpandChildren(); });
-  On("FullExpandAction", [M] { M().FullExpand(); });
-  On("HideAction", [M] { M().Hide(); });
-  On("HideChildrenAction", [M] { M().HideChildren(); });
-  On("FullHideAction", [M] { M().FullHide(); });
-  On("ShowAction", [M] { M().Show(); });
-  On("ShowChildrenAction", [M] { M().ShowChildren(); });
-  On("FullShowAction", [M] { M().FullShow(); });
+  On("CollapseAction", [M] { M().StructureCommands().Collapse(); });
+  On("CollapseChildrenAction", [M] { M().StructureCommands().CollapseChildren(); });
+  On("FullCollapseAction", [M] { M().StructureCommands().FullCollapse(); });
+  On("ExpandAction", [M] { M().StructureCommands().Expand(); });
+  On("ExpandChildrenAction", [M] { M().StructureCommands().ExpandChildren(); });
+  On("FullExpandAction", [M] { M().StructureCommands().FullExpand(); });
+  On("HideAction", [M] { M().StructureCommands().Hide(); });
+  On("HideChildrenAction", [M] { M().StructureCommands().HideChildren(); });
+  On("FullHideAction", [M] { M().StructureCommands().FullHide(); });
+  On("ShowAction", [M] { M().StructureCommands().Show(); });
+  On("ShowChildrenAction", [M] { M().StructureCommands().ShowChildren(); });
+  On("FullShowAction", [M] { M().StructureCommands().FullShow(); });
   // Radians with y pointing down: a positive angle turns the branch clockwise as seen.
-  On("Rotate90CWAction", [M] { M().Rotate(std::numbers::pi / 2); });
-  On("Rotate90CCWAction", [M] { M().Rotate(-std::numbers::pi / 2); });
-  On("Rotate180Action", [M] { M().Rotate(std::numbers::pi); });
-  On("FlipHorizontalAction", [M] { M().Flip(TFlipAxis::faHorizontal); });
-  On("FlipVerticalAction", [M] { M().Flip(TFlipAxis::faVertical); });
-  On("OrderForwardAction", [M] { M().Reorder(TDirection::dForward); });
-  On("OrderBackwardAction", [M] { M().Reorder(TDirection::dBackward); });
-  On("OrderUpAction", [M] { M().OrderUp(); });
-  On("OrderDownAction", [M] { M().OrderDown(); });
-  On("SortChildrenAction", [M] { M().SortChildren(); });
+  On("Rotate90CWAction", [M] { M().StructureCommands().Rotate(std::numbers::pi / 2); });
+  On("Rotate90CCWAction", [M] { M().StructureCommands().Rotate(-std::numbers::pi / 2); });
+  On("Rotate180Action", [M] { M().StructureCommands().Rotate(std::numbers::pi); });
+  On("FlipHorizontalAction", [M] { M().StructureCommands().Flip(TFlipAxis::faHorizontal); });
+  On("FlipVerticalAction", [M] { M().StructureCommands().Flip(TFlipAxis::faVertical); });
+  On("OrderForwardAction", [M] { M().StructureCommands().Reorder(TDirection::dForward); });
+  On("OrderBackwardAction", [M] { M().StructureCommands().Reorder(TDirection::dBackward); });
+  On("OrderUpAction", [M] { M().StructureCommands().OrderUp(); });
+  On("OrderDownAction", [M] { M().StructureCommands().OrderDown(); });
+  On("SortChildrenAction", [M] { M().StructureCommands().SortChildren(); });
   On("LayoutRootAction", [this] { EditLayout(); });
-  On("HullOptionsAction", [M] { M().ToggleBranchBorder(); });
+  On("HullOptionsAction", [M] { M().StyleCommands().ToggleBranchBorder(); });
 
   // View and zoom
   On("ZoomInAction", [&E] { E.ZoomIn(); });
@@ -169,7 +169,7 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("Zoom100ActualSize", [&E] { E.ZoomAtSelection(1.0); });
   On("ZoomContentsAction", [&E] { E.ZoomToFit(); });
   On("ScrollMapCenterAction", [&E] { E.ScrollToMapCenter(); });
-  On("CenterElementAction", [&E] { E.ScrollToElement(E.MindMap().GetSelectedElement(), 1); });
+  On("CenterElementAction", [&E] { E.ScrollToElement(E.MindMap().Selection().GetSelectedElement(), 1); });
   for (const char* Name : {"AFDisableAction", "AFSelectedAction", "AFChildrenAction", "AFBranchAction"})
     if (TAction* A = FindEditorAction(Lists, Name))
       A->OnExecute = [&E](TAction& Sender) {
@@ -235,22 +235,22 @@ void TEditorCommands::Duplicate() {
 void TEditorCommands::EditLayout() {
   FEditor.CancelInteraction();
   TMindMap& M = Map();
-  TMindMapNode* Topic = M.GetSelectedNode();
+  TMindMapNode* Topic = M.Selection().GetSelectedNode();
   if (!Topic || !OnEditLayout) return;
   TLayoutOptions Options = Topic->GetLayoutOptions();
-  const int Selected = M.HasMultiSelection() ? 2 : 1;
+  const int Selected = M.Selection().HasMultiSelection() ? 2 : 1;
   if (OnEditLayout(Options, LayoutDialogArgumentForSelection(Topic->GetInheritedLayoutMode(), Selected)))
-    M.SetLayout(Options);
+    M.ContentCommands().SetLayout(Options);
 }
 
 void TEditorCommands::AddCentralTheme() {
-  Map().AddCentralThemeAt(TIWNodeLayouter::FindCentralThemeLocation(Map()));
+  Map().StructureCommands().AddCentralThemeAt(TIWNodeLayouter::FindCentralThemeLocation(Map()));
 }
 
 void TEditorCommands::AddNodeGroup() {
   // The group border's style is chosen in the style editor; without one the default style holds.
   TNodeGroupStyleEditable Style;
-  if (Style.Edit()) Map().AddNodeGroup(Style.GetStyle());
+  if (Style.Edit()) Map().StructureCommands().AddNodeGroup(Style.GetStyle());
 }
 
 void TEditorCommands::SetMainCentralTheme(int Index) {
@@ -277,7 +277,7 @@ void TEditorCommands::Export() {
     SelectionSize = {Selected.Width, Selected.Height};
   }
   // Made before the commit, so that the copy the export reads finds them.
-  const std::vector<std::string> SelectedGuids = M.EnsureSelectedRootGuids();
+  const std::vector<std::string> SelectedGuids = M.Selection().EnsureSelectedRootGuids();
   FEditor.CommitChanges();
   TMindMapStorage* Storage = FEditor.GetStorage();
   if (!Storage || !Storage->GetProvider()) return;

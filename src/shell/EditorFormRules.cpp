@@ -54,14 +54,14 @@ TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEdit
   S.Mode = Mode;
   if (!Map || !Map->IsLoaded()) return S;
   S.M = true;
-  S.T = static_cast<uint8_t>(Map->GetSelectedElementType());
-  S.X = Map->HasMultiSelection();
+  S.T = static_cast<uint8_t>(Map->Selection().GetSelectedElementType());
+  S.X = Map->Selection().HasMultiSelection();
   S.Modified = Map->IsModified();
   S.CanUndo = Map->CanUndo();
   S.CanRedo = Map->CanRedo();
   if (S.CanUndo) S.UndoCaption = Map->GetUndoCaption();
   if (S.CanRedo) S.RedoCaption = Map->GetRedoCaption();
-  if (TMindMapNode* Topic = Map->GetSelectedNode()) {
+  if (TMindMapNode* Topic = Map->Selection().GetSelectedNode()) {
     S.N = true;
     S.C = Topic->IsCollapsed();
     S.TopicHasParent = Topic->GetParent() != nullptr;
@@ -69,11 +69,11 @@ TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEdit
     S.TopicHasPrevSibling = Topic->GetPrevSibling() != nullptr;
     S.TopicArrangesFreely = Topic->GetLayoutMode() == TLayoutMode::lmFree || !Topic->IsAutoLayout();
   }
-  if (const TMindMapRelation* Relation = Map->GetSelectedRelation()) {
+  if (const TMindMapRelation* Relation = Map->Selection().GetSelectedRelation()) {
     const TMindMapNode* Target = Relation->GetTarget();
     S.RelationTargetVisible = Target && Target->IsVisible();
   }
-  if (const TContainedElement* E = Map->GetSelectedContainedElement()) {
+  if (const TContainedElement* E = Map->Selection().GetSelectedContainedElement()) {
     S.ContainedSelected = true;
     S.ContainedInTopic = AsMindMapNode(E->GetContainer()) != nullptr;
     S.ContainedHasNextPeer = E->FindNextPeerIndex() != -1;

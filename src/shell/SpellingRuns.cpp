@@ -99,7 +99,7 @@ bool TMapSpellingRun::Run(TMindMapViewer& Viewer, TIWSpellChecker& Checker, cons
     const std::string Text = Topic ? Topic->GetText() : Label->GetText();
     const std::optional<std::string> Checked = CheckStringSpelling(Text, Checker, OnAsk, [&] {
       Map.RevealElement(E);
-      Map.SelectElement(E);
+      Map.Selection().SelectElement(E);
       Viewer.ScrollToElement(E, 1);
     });
     if (!Checked) break;

@@ -156,7 +156,8 @@ std::optional<TTemplateInfo> TTemplatesManager::ClipboardTemplate() {
     std::unique_ptr<TMindMapStorage> Storage = GetTemplatesProvider().OpenStorage(Path);
     if (auto* External = dynamic_cast<TExternalMindMapStorage*>(Storage.get())) WorkFolder = External->GetWorkFolder();
     TMindMap Map(&Storage->GetImageStore());
-    if (!Map.InitFromClipboard() || Map.GetNodeCount() == 0 || !Storage->Save(Map, nullptr)) return std::nullopt;
+    if (!Map.Clipboard().InitFromClipboard() || Map.GetNodeCount() == 0 || !Storage->Save(Map, nullptr))
+      return std::nullopt;
     TTemplateInfo Info;
     Info.IsSystem = true;
     Info.FileName = Path;

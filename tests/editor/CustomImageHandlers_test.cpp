@@ -76,7 +76,7 @@ class ImageHandler : public iwtest::TStorageTest {
       D.ImageSize = Answer->ImageSize;
       return true;
     };
-    Map().SelectElement(Map().GetCentralTheme(0));
+    Map().Selection().SelectElement(Map().GetCentralTheme(0));
   }
   void TearDown() override {
     E.CloseDocument();
@@ -134,7 +134,7 @@ TEST_F(ImageHandler, NewPicturesTakeTheClipShapeOfTheEditorOptions) {
     TDictionary Stored;
     Stored.Add("ImageClipping", Keyword);
     Options.LoadFromDictionary(Stored);
-    Map().SelectElement(&Root());
+    Map().Selection().SelectElement(&Root());
     TMindMapImage* Image = TCustomImageHandler(E).AddImageFromPicture(MakePicture(120, 90), "", {}, false);
     ASSERT_NE(Image, nullptr);
     EXPECT_EQ(Image->GetClip(), Shape);
@@ -153,7 +153,7 @@ TEST_F(ImageHandler, ALargePictureBecomesWhatTheUserChose) {
   }
   // "Include in Mind Map file" with the limit 1280: a thumbnail shown, the 1280 x 960 copy linked.
   Answer = TAnswer{TImageLinkMode::ilmEmbed, 1280};
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   TCustomImageHandler(E).SetEmbeddedImageFromPicture(MakePicture(2000, 1500), "");
   EXPECT_EQ(Questions, 1);
   EXPECT_FALSE(Asked.HasSource);
@@ -165,7 +165,7 @@ TEST_F(ImageHandler, ALargePictureBecomesWhatTheUserChose) {
   EXPECT_EQ(StoredSize(FullKey), std::make_pair(1280, 960));
   // "None": the thumbnail only.
   Answer = TAnswer{TImageLinkMode::ilmNone, 1280};
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   TMindMapImage* Plain = TCustomImageHandler(E).AddImageFromPicture(MakePicture(1000, 500), "", {}, false);
   ASSERT_NE(Plain, nullptr);
   EXPECT_EQ(StoredSize(Plain->GetImageKey()), std::make_pair(240, 120));
@@ -188,7 +188,7 @@ TEST_F(ImageHandler, APastedPictureSavedBesideTheDocumentIsLinkedRelativeToIt) {
   EXPECT_EQ(TPngImage::LoadFromFile(Written).Width(), 640);
   EXPECT_EQ(ResolveCloudLink(Image->GetLink(), *E.GetStorage()), Written);
   // The same name again gets a counter instead of replacing the first copy.
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   H.AddImageFromPicture(MakePicture(1600, 800), "", {}, false);
   EXPECT_TRUE(std::filesystem::exists(Docs + "/202403 5-090703(1).png"));
 }
@@ -210,7 +210,7 @@ TEST_F(ImageHandler, ALinkToAPictureFileInTheDocumentsFolderIsRelativeAndOpensOn
     return true;
   };
   E.OnShowImagePreview = [&](TMindMapEditor&, const std::string& F) { Previewed.push_back(F); };
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   E.ViewLinkedImage();
   ImageStoreOptions().ExternalViewerKind = TImageStoreOptions::ivkSystem;
   E.ViewLinkedImage();
@@ -254,7 +254,7 @@ TEST_F(ImageHandler, RefusedPicturesAndUnansweredQuestionsLeaveTheMapAsItWas) {
 TEST_F(ImageHandler, ALargePictureNeedsAnOpenDocumentThatStaysOpenDuringTheQuestion) {
   TMindMapEditor Plain;
   Plain.MindMap().InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  Plain.MindMap().SelectElement(Plain.MindMap().GetCentralTheme(0));
+  Plain.MindMap().Selection().SelectElement(Plain.MindMap().GetCentralTheme(0));
   EXPECT_THROW(TCustomImageHandler(Plain).AddImageFromPicture(MakePicture(900, 900), "", {}, false), EAbort);
 
   E.OnQueryImageLink = [this](TMindMapEditor&, TImageLinkData& D) {
@@ -270,14 +270,14 @@ TEST_F(ImageHandler, ALargePictureNeedsAnOpenDocumentThatStaysOpenDuringTheQuest
 TEST_F(ImageHandler, APastedPictureIsOneStepAndAnUnreadableOneNone) {
   const std::unique_ptr<TClipboard> Previous = SetClipboard(nullptr);
   Clipboard().SetContent({{{std::string(ClipboardPngFormat), MakePng(120, 80).Encode()}}, ""});
-  Map().Paste();
+  Map().Clipboard().Paste();
   ASSERT_NE(OnlyImage(), nullptr);
   EXPECT_EQ(Map().GetUndoCount(), 1);
   EXPECT_EQ(Map().GetUndoCaption(), "Add Image");
 
-  Map().SelectElement(&Root());
+  Map().Selection().SelectElement(&Root());
   Clipboard().SetContent({{{std::string(ClipboardPngFormat), "\x89PNG\r\n\x1a\ncut short"}}, ""});
-  EXPECT_THROW(Map().Paste(), EPictureError);
+  EXPECT_THROW(Map().Clipboard().Paste(), EPictureError);
   EXPECT_EQ(Map().GetUndoCount(), 1);
   SetClipboard(nullptr);
 }

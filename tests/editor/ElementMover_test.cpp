@@ -27,7 +27,7 @@ class Mover : public testing::Test, public iwtest::TViewerFixture {
 
 TEST_F(Mover, PressAndReleaseWithoutMovingOnlySelects) {
   M().BeginDrag(B, B->Position(), TDragInput::diMouse, {});
-  EXPECT_EQ(Map().GetSelectedElement(), B);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), B);
   EXPECT_TRUE(M().MouseMove({B->Position().X + 4.9, B->Position().Y}, {})) << "under 5 units is no drag";
   EXPECT_FALSE(M().Dragging());
   EXPECT_TRUE(M().EndDrag());
@@ -56,8 +56,8 @@ TEST_F(Mover, DropOnATopicReparentsAsOneUndoStep) {
 }
 
 TEST_F(Mover, ResetMidDragRestoresTheDocumentExactly) {
-  Map().SelectElement(A);
-  Map().ToggleSelected(B, TSelectionRole::srAdded);
+  Map().Selection().SelectElement(A);
+  Map().Selection().ToggleSelected(B, TSelectionRole::srAdded);
   const std::string Before = Dump();
   M().BeginDrag(A, A->Position(), TDragInput::diMouse, {});
   for (int I = 1; I <= 10; ++I) M().MouseMove({300.0 + 30 * I, 17.0 * I}, {});
@@ -70,9 +70,9 @@ TEST_F(Mover, ResetMidDragRestoresTheDocumentExactly) {
 }
 
 TEST_F(Mover, CtrlClickOnTheOnlySelectedElementDeselectsIt) {
-  Map().SelectElement(A);
+  Map().Selection().SelectElement(A);
   M().BeginDrag(A, A->Position(), TDragInput::diMouse, {ssCtrl});
-  EXPECT_EQ(Map().GetSelectedElement(), nullptr);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), nullptr);
   EXPECT_FALSE(M().Pressed());
   EXPECT_FALSE(Map().IsElementMoving());
 }
@@ -90,7 +90,7 @@ TEST_F(Mover, HoldingAddsTheBranchAndShiftDoesSoAtOnce) {
   EXPECT_TRUE(A1->Selected);
   EXPECT_FALSE(A2->Selected) << "hidden topics leave a multiple selection at the release";
 
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   M().BeginDrag(A, A->Position(), TDragInput::diMouse, {ssShift});
   EXPECT_TRUE(A1->Selected);
   M().EndDrag();
@@ -110,7 +110,7 @@ TEST_F(Mover, AltDragTurnsTheBranchAroundTheParent) {
   EXPECT_NEAR(A2->Position().Y, 500, 1e-6);
   M().EndDrag();
   EXPECT_EQ(A->GetParent(), Root) << "an Alt drag never re-parents";
-  EXPECT_EQ(Map().GetSelection(0xFF).size(), 1u);
+  EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), 1u);
 }
 
 TEST_F(Mover, ReadOnlyPressesStartNothing) {

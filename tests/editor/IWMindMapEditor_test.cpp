@@ -43,7 +43,7 @@ class Editor : public testing::Test {
     A->SetPosition({300, 0});
     Map().UpdateLayout();
     Map().ResetHistory("");
-    Map().SelectElement(A);
+    Map().Selection().SelectElement(A);
   }
   TMindMap& Map() { return E.MindMap(); }
   TInplaceEditorCore& Ed() { return E.InplaceEditor(); }
@@ -68,7 +68,7 @@ TEST_F(Editor, TextEditIsOneStepAndEscapeLeavesNone) {
   EXPECT_TRUE(E.KeyDown(vkReturn, {}));
   EXPECT_FALSE(Ed().Editing());
   EXPECT_FALSE(E.InlineEditing());
-  EXPECT_EQ(iwtest::FindTopic(Map(), "Hello wörld"), Map().GetSelectedNode());
+  EXPECT_EQ(iwtest::FindTopic(Map(), "Hello wörld"), Map().Selection().GetSelectedNode());
   EXPECT_EQ(Map().GetUndoCount(), 1);
   EXPECT_EQ(Map().GetUndoCaption(), "Edit Text");
 
@@ -92,7 +92,7 @@ TEST_F(Editor, NewChildGoesWithEscapeButEnterKeepsIt) {
   A = iwtest::FindTopic(Map(), "A");
   EXPECT_EQ(A->GetChildCount(), 0);
   EXPECT_EQ(Map().GetUndoCount(), 0);
-  EXPECT_EQ(Map().GetSelectedNode(), A);
+  EXPECT_EQ(Map().Selection().GetSelectedNode(), A);
 
   E.KeyDown(vkTab, {});
   E.KeyDown(vkReturn, {});  // untouched
@@ -153,7 +153,7 @@ TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
   EXPECT_EQ(A->GetChild(0)->GetText(), "Report.txt");
   EXPECT_TRUE(A->GetChild(0)->HasLink());
 
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   E.Drop(File, Empty.X, Empty.Y);
   TDropInformation Link;
   Link.Kind = TDropKind::dkLink;
@@ -179,12 +179,12 @@ TEST_F(Editor, DraggedCrossLinkEndReconnects) {
   TMindMapNode* C = Map().NewNode(Root, {-300, 300});
   C->SetText("C", tfPlain);
   C->SetPosition({-300, 300});
-  TCrossLink* L = Map().AddCrossLink(A, B);
+  TCrossLink* L = Map().StructureCommands().AddCrossLink(A, B);
   ASSERT_NE(L, nullptr);
   Map().UpdateLayout();
-  Map().SelectElement(L);
+  Map().Selection().SelectElement(L);
   E.DropRelationEnd(nctRelationTarget, C->Position());
-  L = dynamic_cast<TCrossLink*>(Map().GetSelectedElement());
+  L = dynamic_cast<TCrossLink*>(Map().Selection().GetSelectedElement());
   ASSERT_NE(L, nullptr);
   EXPECT_EQ(L->Target->GetText(), "C");
   EXPECT_EQ(Map().GetUndoCaption(), "Change Relation");
@@ -210,7 +210,7 @@ TEST_F(Editor, HandlesAndSnapGuidesAreDrawnOverTheMap) {
   };
   EXPECT_TRUE(Gray(PixelAt({Knob.X + 3, Knob.Y + 3}), 0x60, 0x90)) << "the knob's fill";
   EXPECT_TRUE(Gray(PixelAt(Knob), 0xE0, 0xFF)) << "the plus glyph";
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   E.UpdateToolsVisibility();
   EXPECT_FALSE(Gray(PixelAt({Knob.X + 3, Knob.Y + 3}), 0x60, 0x90)) << "no selection, no handles";
 
@@ -249,17 +249,17 @@ TEST_F(Editor, StemsLieOverAFilledGroupBorderAndUnderTheTopics) {
   G->GetStyle().SetPadding(30);
   G->UpdateBounds();
   TParentRelation& Line = A->GetParentRelation();
-  Map().SelectElement(&Line);
+  Map().Selection().SelectElement(&Line);
   E.CenterOnMapPoint({150, 50}, TScrollMotion::smJump);
   E.UpdateToolsVisibility();
   ASSERT_TRUE(E.Tools().GetTool(nctRelationSource).Visible);
   const TFloatPoint From = A->Position(), To = E.Tools().GetToolPosition(nctRelationSource);
   const TFloatPoint P{To.X + (From.X - To.X) * 0.3, To.Y + (From.Y - To.Y) * 0.3};
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   E.UpdateToolsVisibility();
   ASSERT_EQ(EditorPixelAt(E, Surface, P), 0x80FF80u) << "the border's fill, away from the curved line";
-  Map().SelectElement(&Line);
+  Map().Selection().SelectElement(&Line);
   E.UpdateToolsVisibility();
   const uint32_t Pixel = EditorPixelAt(E, Surface, P);
   // The stem's dark grey (under the selected line's light halo), not covered by the fill.
@@ -294,7 +294,7 @@ TEST_F(Editor, RotateHandleHasItsArrowHeadAndResizeKnobsShortLegs) {
     Map().NewNode(Root, Far)->SetPosition(Far);
   Map().UpdateLayout();
   auto ShowToolsOf = [&](TMindMapNode* N) {
-    Map().SelectElement(N);
+    Map().Selection().SelectElement(N);
     E.SetZoom(4);
     E.CenterOnMapPoint(N->Position(), TScrollMotion::smJump);
     E.UpdateToolsVisibility();
@@ -325,7 +325,7 @@ TEST_F(Editor, LeaderLinesLeaveOutFreeTextsWithACallOut) {
   auto LineDots = [&](TTextCalloutStyle Callout) {
     Text->GetStyle().SetCallout(Callout);
     Text->GetStyle().SetAssigned(TTextStyleAttr::tsaCallout, true);
-    Map().SelectElement(Text);
+    Map().Selection().SelectElement(Text);
     TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 400, 400);
     const TFloatPoint From = Text->Position(), To = A->Position();
     // The middle of the two at the middle of the picture.
@@ -356,7 +356,7 @@ TEST_F(Editor, TheLayoutMarkerShowsBranchesWithALayoutOfTheirOwnOnly) {
   // Topics far apart, so that the view can centre any point.
   for (const TFloatPoint& Far : {TFloatPoint{-5000, -4000}, TFloatPoint{5000, 4000}})
     Map().NewNode(Root, Far)->SetPosition(Far);
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   Map().UpdateLayout();
   E.UpdateToolsVisibility();
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
@@ -386,14 +386,14 @@ TEST_F(Editor, UntouchedMarkdownStaysAndFormatsBecomeMarkup) {
   E.KeyDown(vkF2, {});
   Ed().ToggleStyle(0, 1, fsBold);
   E.KeyDown(vkReturn, {});
-  A = Map().GetSelectedNode();
+  A = Map().Selection().GetSelectedNode();
   EXPECT_EQ(A->GetText(), "\\*x\\* \\*y\\*");
   EXPECT_EQ(A->GetTextFormat(), tfRichText);
   EXPECT_EQ(Map().GetUndoCount(), 1);
 }
 
 TEST_F(Editor, NewLabelGoesWithEscapeAndStaysWithItsText) {
-  Map().AddLabel();
+  Map().StructureCommands().AddLabel();
   ASSERT_TRUE(Ed().Editing());
   EXPECT_EQ(Ed().Data().FrameKind, TInplaceFrameKind::fkRect);
   E.KeyDown(vkEscape, {});
@@ -401,8 +401,8 @@ TEST_F(Editor, NewLabelGoesWithEscapeAndStaysWithItsText) {
   EXPECT_EQ(A->GetElementCount(), 0);
   EXPECT_EQ(Map().GetUndoCount(), 0);
 
-  Map().SelectElement(A);
-  Map().AddLabel();
+  Map().Selection().SelectElement(A);
+  Map().StructureCommands().AddLabel();
   Type("note");
   E.KeyDown(vkReturn, {});
   A = iwtest::FindTopic(Map(), "A");
@@ -429,20 +429,20 @@ TEST_F(Editor, CheckBoxClicksToggleOrAskForTheMenu) {
   E.OnCheckboxPopup = [&](TMindMapEditor&, TMindMapNode& T, int X, int Y) {
     Popups.push_back(T.GetText() + "@" + std::to_string(X) + "," + std::to_string(Y));
   };
-  Map().SelectElement(Root);
+  Map().Selection().SelectElement(Root);
   EXPECT_FALSE(E.ClickCheckbox(*A, 1, 2)) << "no check box";
-  Map().SelectElement(A);
-  Map().SetCheckboxMode(cbmCheckbox, 0);
+  Map().Selection().SelectElement(A);
+  Map().ContentCommands().SetCheckboxMode(cbmCheckbox, 0);
   Map().ResetHistory("");
-  Map().SelectElement(Root);
+  Map().Selection().SelectElement(Root);
   EXPECT_TRUE(E.ClickCheckbox(*A, 1, 2));
   A = iwtest::FindTopic(Map(), "A");
-  EXPECT_EQ(Map().GetSelectedNode(), A);
+  EXPECT_EQ(Map().Selection().GetSelectedNode(), A);
   EXPECT_TRUE(A->IsChecked());
   EXPECT_EQ(Map().GetUndoCount(), 1);
   EXPECT_TRUE(Popups.empty());
 
-  Map().SetCheckboxMode(cbmProgress, 50);
+  Map().ContentCommands().SetCheckboxMode(cbmProgress, 50);
   A = iwtest::FindTopic(Map(), "A");
   EXPECT_TRUE(E.ClickCheckbox(*A, 30, 40));
   EXPECT_EQ(Popups, std::vector<std::string>{"A@30,40"});
@@ -468,13 +468,13 @@ TEST_F(Editor, PickModesShowTheirBarsWhileTheyLast) {
   EXPECT_EQ(E.EditedGroupBorder, nullptr);
   TNodeGroup* Group = Map().NewNodeGroup({A});
   ASSERT_NE(Group, nullptr);
-  Map().SelectElement(Group);
+  Map().Selection().SelectElement(Group);
   E.BeginGroupBorderMode();
   EXPECT_EQ(E.EditedGroupBorder, Group);
   E.EndGroupBorderMode();
   EXPECT_EQ(Bars, (std::vector<std::string>{"link+", "link-", "group+", "group-"}));
 
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   E.BeginCrossLinkMode();  // nothing selected: no mode
   EXPECT_EQ(Bars.size(), 4u);
 }
@@ -516,12 +516,12 @@ TEST_F(ImageDrops, PictureDroppedOnATopicOffersItsCommands) {
   std::vector<TImageDropMenuItem> Shown;
   E.OnImageDropMenu = [&](TMindMapEditor&, std::shared_ptr<const TDropInformation>,
                           const std::vector<TImageDropMenuItem>& Items, TPoint) { Shown = Items; };
-  Map().SelectElement(Root);
+  Map().Selection().SelectElement(Root);
   const TPoint OnA = Client(A->Position());
   E.Drop(Drop, OnA.X, OnA.Y);
   ProcessPendingCalls();
   ASSERT_EQ(Shown.size(), 3u);
-  EXPECT_EQ(Map().GetSelectedNode(), A) << "the topic under the drop becomes the target";
+  EXPECT_EQ(Map().Selection().GetSelectedNode(), A) << "the topic under the drop becomes the target";
   Drop.DropPoint = A->Position();
 
   E.RunImageDropCommand(TImageDropCommand::idcAddImageInTopic, Drop);
@@ -536,12 +536,12 @@ TEST_F(ImageDrops, PictureDroppedOnATopicOffersItsCommands) {
 }
 
 TEST_F(ImageDrops, PictureDroppedOnEmptySpaceBecomesATopicThere) {
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   Drop.DropPoint = {-250, 200};
   const int Before = Map().GetNodeCount();
   E.RunImageDropCommand(TImageDropCommand::idcAddTopicWithImage, Drop);
   ASSERT_EQ(Map().GetNodeCount(), Before + 1);
-  TMindMapNode* N = Map().GetSelectedNode();
+  TMindMapNode* N = Map().Selection().GetSelectedNode();
   ASSERT_NE(N, nullptr);
   EXPECT_FALSE(N->GetEmbeddedImageKey().empty());
   EXPECT_NEAR(N->Position().X, -250, 1);
@@ -577,12 +577,12 @@ TEST_F(Editor, ActionBarOfTheSelectedElementsKind) {
     Shown.emplace_back(Kind, Multi);
   };
   E.ShowActionBar();
-  Map().SelectElement(&A->GetParentRelation());
+  Map().Selection().SelectElement(&A->GetParentRelation());
   E.ShowActionBar();
-  Map().SelectElement(A);
-  Map().ToggleSelected(Root, TSelectionRole::srAdded);
+  Map().Selection().SelectElement(A);
+  Map().Selection().ToggleSelected(Root, TSelectionRole::srAdded);
   E.ShowActionBar();
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   E.ShowActionBar();
   using K = TActionBarKind;
   EXPECT_EQ(Shown,

@@ -339,7 +339,7 @@ TEST_F(ViewerCore, DragStepsRepaintOnlyWhatTheyChangeAndLookTheSame) {
   TMindMapNode* B = Add(Root, 300, 160, "B");
   TMindMapNode* C = Add(Root, -300, 0, "C");
   Add(Root, 0, -250, "D");
-  Map().AddCrossLink(C, A);
+  Map().StructureCommands().AddCrossLink(C, A);
   A->GetParentRelation().AddText()->SetText("label", tfPlain);
   TMindMapText* Note = A->AddText();
   Note->SetText("note on A", tfPlain);

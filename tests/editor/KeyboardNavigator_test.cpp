@@ -39,10 +39,10 @@ class Navigation : public testing::Test {
     int Row = 0;
     for (const TCase& C : Cases) {
       SCOPED_TRACE(testing::Message() << "row " << Row++);
-      Map.SelectElement(C.Start);
+      Map.Selection().SelectElement(C.Start);
       Nav.Navigate(C.Key);
-      EXPECT_EQ(Map.GetSelectedElement(), C.Expected);
-      EXPECT_EQ(Map.GetSelection(0xFF).size(), C.Expected ? 1u : 0u);
+      EXPECT_EQ(Map.Selection().GetSelectedElement(), C.Expected);
+      EXPECT_EQ(Map.Selection().GetSelection(etsAll).size(), C.Expected ? 1u : 0u);
     }
   }
   iwtest::TTestStyles Styles;

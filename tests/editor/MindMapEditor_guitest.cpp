@@ -76,8 +76,8 @@ class EditorWindow : public testing::Test {
   // F2 on A with its text selected, ready for typing.
   void StartEditingA() {
     // A regular topic, so that the formats typed are the only ones.
-    Map().SelectElement(A);
-    Map().SetFontStyles(0);
+    Map().Selection().SelectElement(A);
+    Map().StyleCommands().SetFontStyles(0);
     Map().ResetHistory("");
     ASSERT_TRUE(Click(At(A->Position())));
     ASSERT_TRUE(Keys({"F2"}));
@@ -132,7 +132,7 @@ class EditorWindow : public testing::Test {
 
 TEST_F(EditorWindow, TypingAndEnterIsOneEditTextStepAndEscapeLeavesNone) {
   ASSERT_TRUE(Click(At(A->Position())));
-  ASSERT_EQ(Map().GetSelectedNode(), A);
+  ASSERT_EQ(Map().Selection().GetSelectedNode(), A);
   ASSERT_TRUE(Keys({"F2"}));
   ASSERT_TRUE(PumpUntil([&] { return Widget.TextEdit().is_visible() && Widget.TextEdit().has_focus(); }));
   ASSERT_TRUE(Keys({"ctrl+a"}));
@@ -174,7 +174,7 @@ TEST_F(EditorWindow, StyleKeysGiveTheBackslashMarkup) {
   EXPECT_FALSE(HasTag(2, "iw-italic"));
   GrabWindow(Window)->save(std::string(IW_BINARY_DIR) + "/editor-rich-edit.png", "png");
   ASSERT_TRUE(Keys({"Return"}));
-  TMindMapNode* N = Map().GetSelectedNode();
+  TMindMapNode* N = Map().Selection().GetSelectedNode();
   ASSERT_NE(N, nullptr);
   EXPECT_EQ(N->GetText(), "a\\*b\\*c\\/d\\/");
   EXPECT_EQ(N->GetTextFormat(), tfRichText);
@@ -196,7 +196,7 @@ TEST_F(EditorWindow, ClickingAButtonOfTheWindowKeepsTheTypedText) {
   Gtk::Box Box(Gtk::ORIENTATION_VERTICAL);
   Gtk::Button AddChild("Add Child");
   AddChild.set_can_focus(false);
-  AddChild.signal_clicked().connect([&] { Map().AddChild(); });
+  AddChild.signal_clicked().connect([&] { Map().StructureCommands().AddChild(); });
   Window.remove();
   Box.pack_start(AddChild, Gtk::PACK_SHRINK);
   Box.pack_start(Widget, Gtk::PACK_EXPAND_WIDGET);

@@ -41,7 +41,7 @@ class ViewerWindow : public testing::Test {
     C = Add(-300, 0, "C");
     Map.UpdateLayout();
     Map.ResetHistory("");
-    Map.SelectElement(nullptr);
+    Map.Selection().SelectElement(nullptr);
     Widget.show();
     ASSERT_TRUE(ShowAndFocus(Window));
     ASSERT_TRUE(PumpUntil([&] { return Widget.get_allocated_width() > 100; }));
@@ -144,7 +144,7 @@ TEST_F(ViewerWindow, DoubleClickOnEmptyAreaAddsACentralTheme) {
   EXPECT_EQ(Map().GetUndoCount(), 1);
   PumpFor(800);
   EXPECT_EQ(Map().GetCentralThemeCount(), 2) << "exactly one topic for the double click";
-  EXPECT_NE(Map().GetSelectedElement(), nullptr) << "the deselect delay does not undo the selection";
+  EXPECT_NE(Map().Selection().GetSelectedElement(), nullptr) << "the deselect delay does not undo the selection";
 }
 
 TEST_F(ViewerWindow, WheelScrollsOrZoomsAsTheOptionsSay) {
@@ -204,7 +204,7 @@ TEST(TouchWindow, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   TMindMapNode* A1 = Map.NewNode(A, {500, 0});
   A1->SetPosition({500, 0});
   Map.UpdateLayout();
-  Map.SelectElement(nullptr);
+  Map.Selection().SelectElement(nullptr);
   Widget.show();
   ASSERT_TRUE(ShowAndFocus(Window));
   ASSERT_TRUE(PumpUntil([&] { return Widget.get_allocated_width() > 100; }));
@@ -218,7 +218,7 @@ TEST(TouchWindow, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   Touch(Widget, GDK_TOUCH_END, 1, OnA.X - 10, OnA.Y, 1150);
   Touch(Widget, GDK_TOUCH_END, 2, OnA.X + 10, OnA.Y, 1160);
   PumpFor(50);
-  EXPECT_EQ(Map.GetSelectedElement(), A);
+  EXPECT_EQ(Map.Selection().GetSelectedElement(), A);
   EXPECT_TRUE(A1->Selected) << "the two-finger tap takes the branch";
 
   std::vector<TViewPopup> Popups;
@@ -230,7 +230,7 @@ TEST(TouchWindow, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   Touch(Widget, GDK_TOUCH_END, 3, OnRoot.X, OnRoot.Y, 3900);
   ASSERT_TRUE(PumpUntil([&] { return !Popups.empty(); }));
   EXPECT_EQ(Popups[0], TViewPopup::vpContext);
-  EXPECT_EQ(Map.GetSelectedElement(), Root) << "the pressing finger chose the element";
+  EXPECT_EQ(Map.Selection().GetSelectedElement(), Root) << "the pressing finger chose the element";
   V.OnPopupMenu = nullptr;
 }
 

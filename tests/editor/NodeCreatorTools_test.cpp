@@ -59,7 +59,7 @@ class Tools : public testing::Test, public iwtest::TViewerFixture {
     A2 = Add(A, 500, 100, "A2");
     Map().UpdateLayout();
     Map().ResetHistory("");
-    Map().SelectElement(A);
+    Map().Selection().SelectElement(A);
     A->SetSize({100, 20});
     T.LayoutTools();
   }
@@ -105,7 +105,7 @@ TEST_F(Tools, PlacesAroundATopicGrowingRight) {
 TEST_F(Tools, RelationHandlesSitOnTheLineAsDrawn) {
   // A2 lies off A's axis, so its line is a curve, not the straight line between the centres.
   TParentRelation& Line = A2->GetParentRelation();
-  Map().SelectElement(&Line);
+  Map().Selection().SelectElement(&Line);
   T.LayoutTools();
   const TRelationPath& Path = Line.GetPath();
   ASSERT_FALSE(Path.IsEmpty());
@@ -116,13 +116,13 @@ TEST_F(Tools, RelationHandlesSitOnTheLineAsDrawn) {
   // A hidden child's handle sits at the line's end, not at the child's centre.
   A2->SetHidden(true);
   Map().UpdateLayout();
-  Map().SelectElement(&Line);
+  Map().Selection().SelectElement(&Line);
   T.LayoutTools();
   EXPECT_EQ(T.GetToolPosition(nctHide), Line.GetPath().GetEndPoint());
 
-  TCrossLink* Link = Map().AddCrossLink(A1, Root);
+  TCrossLink* Link = Map().StructureCommands().AddCrossLink(A1, Root);
   Map().UpdateCrossLinkPaths();
-  Map().SelectElement(Link);
+  Map().Selection().SelectElement(Link);
   T.LayoutTools();
   for (TToolId I : {nctRelationSource, nctRelationTarget}) {
     SCOPED_TRACE(ToolIndex(I));
@@ -169,7 +169,7 @@ TEST_F(Tools, SiblingHandleDoesNotDragInAnAutomaticLayout) {
   A1->GetParent()->SetLayoutMode(TLayoutMode::lmStrictHorizontal);
   Map().UpdateLayout();
   Map().ResetHistory("");
-  Map().SelectElement(A1);
+  Map().Selection().SelectElement(A1);
   T.LayoutTools();
   const TFloatPoint P = T.GetToolPosition(nctAddSibling);
   T.MouseDown(nctAddSibling, P);
@@ -194,7 +194,7 @@ TEST_F(Tools, RotationIsOneStepAndCancelRestoresTheBranch) {
   EXPECT_EQ(Map().GetUndoCount(), 0);
 
   A = iwtest::FindTopic(Map(), "A");
-  Map().SelectElement(A);
+  Map().Selection().SelectElement(A);
   T.LayoutTools();
   T.MouseDown(nctRotate, T.GetToolPosition(nctRotate));
   T.MouseMove({A->Position().X + 30, A->Position().Y});
@@ -254,7 +254,7 @@ TEST_F(Tools, ResizeHandleSetsTheOwnMinimumSizeAsOneStep) {
   EXPECT_FALSE(A->GetStyle().IsAssigned(TNodeStyleAttr::nsaMinWidth)) << "a cancel restores the map";
   EXPECT_EQ(Map().GetUndoCount(), 0);
 
-  Map().SelectElement(A);
+  Map().Selection().SelectElement(A);
   T.LayoutTools();
   // Below 0.9 of the natural size the own minimum goes; with Ctrl both sides take the larger one.
   DragTo(7 + 0.2 * Natural.X, 40, TShiftState{ssCtrl});
@@ -323,7 +323,7 @@ TEST_F(PictureTools, EmbeddedPictureIsResampledToTheDraggedSizeAsOneStep) {
   A = Find("A");
   EXPECT_EQ(A->GetEmbeddedImageKey(), Key);
   EXPECT_EQ(A->GetEmbeddedImage()->GetPictureScale(), Scale);
-  Map().SelectElement(A);
+  Map().Selection().SelectElement(A);
   T.LayoutTools();
 
   DragPictureHandle(A->GetEmbeddedImageRect(), 2);
@@ -363,7 +363,7 @@ TEST_F(PictureTools, WithoutSourceOrWithCtrlThePictureScaleSnapsToTheSteps) {
 
   A = Find("A");
   A->GetEmbeddedImage()->SetSource(Source.get());
-  Map().SelectElement(A);
+  Map().Selection().SelectElement(A);
   T.LayoutTools();
   T.SetShiftState(TShiftState{ssCtrl});
   DragPictureHandle(A->GetEmbeddedImageRect(), 1.6);
@@ -402,13 +402,13 @@ TEST_F(PictureTools, FreePictureKeepsItsLinkWhenResampled) {
   Image->SetSource(Source.get());
   Image->SetLink("cloud://pictures/full.png");
   Map().UpdateLayout();
-  Map().SelectElement(Image);
+  Map().Selection().SelectElement(Image);
   T.LayoutTools();
   ASSERT_TRUE(T.GetTool(nctPictureResize).Visible);
   DragPictureHandle(Image->Bounds(), 0.5);
   EXPECT_EQ(T.ResampleSize(), 48) << "never below 48";
   T.MouseUp();
-  Image = dynamic_cast<TMindMapImage*>(Map().GetSelectedElement());
+  Image = dynamic_cast<TMindMapImage*>(Map().Selection().GetSelectedElement());
   ASSERT_NE(Image, nullptr);
   EXPECT_NE(Image->GetImageKey(), Key);
   EXPECT_EQ(Image->GetSurface()->GetWidth(), 48);
@@ -435,7 +435,7 @@ class ToolsInTheEditor : public testing::Test {
     M.UpdateLayout();
     M.ResetHistory("");
     E.CenterOnMapPoint({300, 0}, TScrollMotion::smJump);
-    M.SelectElement(A);
+    M.Selection().SelectElement(A);
   }
   TPoint Client(const TFloatPoint& P) const {
     const TFloatPoint C = E.MapToClient(P);
@@ -496,7 +496,7 @@ TEST_F(ToolsInTheEditor, PictureHandleDrawsTheResizeFrame) {
     return (Pixel & 0xFF) > (Pixel >> 16 & 0xFF) + 30;
   };
   EXPECT_FALSE(Bluish());
-  E.MindMap().SelectElement(Image);
+  E.MindMap().Selection().SelectElement(Image);
   E.UpdateToolsVisibility();
   ASSERT_TRUE(E.Tools().GetTool(nctPictureResize).Visible);
   EXPECT_TRUE(Bluish()) << "a translucent blue frame on a light background";

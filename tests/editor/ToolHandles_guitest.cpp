@@ -92,7 +92,7 @@ class HandleWindow : public testing::Test {
 
 TEST_F(HandleWindow, ResizeHandleSetsTheMinimumSizeAsOneStep) {
   ASSERT_TRUE(Click(A->Position()));
-  ASSERT_EQ(Map().GetSelectedNode(), A);
+  ASSERT_EQ(Map().Selection().GetSelectedNode(), A);
   ASSERT_TRUE(Editor().Tools().GetTool(nctResizeTopic).Visible);
   // The handle stands 7 units outside the edge: 2 × (150 − 7) = 286 becomes 290; 2 × 40 is 80.
   ASSERT_TRUE(DragHandle(nctResizeTopic, {A->Position().X + 150, A->Position().Y + 40}));

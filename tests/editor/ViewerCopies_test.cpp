@@ -40,13 +40,13 @@ TEST_F(ViewerCopies, PictureOfTheMapOrOfTheSelectedBranches) {
   };
   Viewer->CopyAsImage(TMapScope::msWholeMap);
   const TImageSurface Whole = CopiedPicture();
-  Map().SelectElement(Near);
+  Map().Selection().SelectElement(Near);
   Viewer->CopyAsImage(TMapScope::msSelectedBranches);
   const TImageSurface Branch = CopiedPicture();
   EXPECT_GT(Whole.GetWidth(), Branch.GetWidth() + 300) << "the branch leaves the far topic out";
   EXPECT_GT(Branch.GetWidth(), 60) << "a margin of 30 units on either side";
 
-  Map().SelectElement(Map().GetCrossLink(0));
+  Map().Selection().SelectElement(Map().GetCrossLink(0));
   try {
     Viewer->CopyAsImage(TMapScope::msSelectedBranches);
     ADD_FAILURE() << "a cross link is no branch";
@@ -59,7 +59,7 @@ TEST_F(ViewerCopies, TextGoesThroughTheRegisteredWriterOrFailsClearly) {
   // A factory of its own, so that the writer registered here stays in this test.
   std::unique_ptr<TIWFilerFactory> Kept = SetFilerFactory(std::make_unique<TFilerFactory>());
   FilerFactory()->RegisterWriter(WriterClassOf<TScopeWriter>(), TMindMapFormatKind::mfkText);
-  Map().SelectElement(Root);
+  Map().Selection().SelectElement(Root);
   Viewer->CopyAsOutline();
   EXPECT_EQ(Board().Content().Text, "whole map");
   Viewer->CopyBranchAsOutline();

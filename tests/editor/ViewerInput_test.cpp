@@ -64,17 +64,17 @@ TEST_F(Input, PanFollowsTheMouseExactly) {
 }
 
 TEST_F(Input, PlainClickOnEmptyAreaDeselectsAfterTheDoubleClickDelay) {
-  Map().SelectElement(A);
+  Map().Selection().SelectElement(A);
   Press(Empty());
   Viewer->MouseUp(TMouseButton::mbLeft, {}, Empty().X, Empty().Y);
   EXPECT_TRUE(Viewer->DeselectTimer().Enabled());
-  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), A);
   Elapse(600);
-  EXPECT_EQ(Map().GetSelectedElement(), nullptr);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), nullptr);
 }
 
 TEST_F(Input, CtrlDragSelectsExactlyTheOverlappedTopics) {
-  Map().SelectElement(C);
+  Map().Selection().SelectElement(C);
   const TFloatRect BA = A->Bounds(), BB = B->Bounds();
   // From above-left of A to inside B: both overlap; C and the root do not.
   const TPoint From = ClientOf({BA.Left - 10, BA.Top - 10});
@@ -82,14 +82,14 @@ TEST_F(Input, CtrlDragSelectsExactlyTheOverlappedTopics) {
   Drag(From, To, {ssCtrl});
   EXPECT_TRUE(A->Selected && B->Selected);
   EXPECT_FALSE(C->Selected || Root->Selected);
-  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
-  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), 2u);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), A);
 
   // A band that touches nothing replaces the selection with nothing; with Shift it adds nothing.
   Drag(Empty(), {Empty().X + 20, Empty().Y + 20}, {ssCtrl, ssShift});
-  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
+  EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), 2u);
   Drag(Empty(), {Empty().X + 2, Empty().Y + 2}, {ssCtrl});
-  EXPECT_EQ(Map().GetSelection(0xFF).size(), 0u);
+  EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), 0u);
 }
 
 TEST_F(Input, DragOfATopicOntoAnotherIsOneStepAndEscapeRestores) {
@@ -104,7 +104,7 @@ TEST_F(Input, DragOfATopicOntoAnotherIsOneStepAndEscapeRestores) {
   EXPECT_EQ(Dump(), Before);
   B = Find("B");
   A = Find("A");
-  EXPECT_EQ(Map().GetSelectedElement(), B) << "Escape with a drag running only cancels it";
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), B) << "Escape with a drag running only cancels it";
 
   Drag(ClientOf(B->Position()), ClientOf(A->Position()));
   EXPECT_EQ(B->GetParent(), A);
@@ -115,14 +115,14 @@ TEST_F(Input, EscapeNarrowsTheSelectionStepByStep) {
   TNodeGroup* G = Map().NewNodeGroup({A});
   int ExitRequests = 0;
   Viewer->OnExitModeRequest = [&](TMindMapViewer&) { ++ExitRequests; };
-  Map().SelectElement(A);
-  Map().ToggleSelected(B, TSelectionRole::srAdded);
+  Map().Selection().SelectElement(A);
+  Map().Selection().ToggleSelected(B, TSelectionRole::srAdded);
   Viewer->KeyDown(vkEscape, {});
-  EXPECT_EQ(Map().GetSelection(0xFF).size(), 1u);
+  EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), 1u);
   Viewer->KeyDown(vkEscape, {});
-  EXPECT_EQ(Map().GetSelectedElement(), G);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), G);
   Viewer->KeyDown(vkEscape, {});
-  EXPECT_EQ(Map().GetSelectedElement(), nullptr);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), nullptr);
   Viewer->KeyDown(vkEscape, {});
   EXPECT_EQ(ExitRequests, 1);
 }
@@ -171,13 +171,13 @@ TEST_F(Input, WheelScrollsOrZoomsAsTheOptionsSay) {
 }
 
 TEST_F(Input, RightClickKeepsAMultipleSelection) {
-  Map().SelectElement(A);
-  Map().ToggleSelected(B, TSelectionRole::srAdded);
+  Map().Selection().SelectElement(A);
+  Map().Selection().ToggleSelected(B, TSelectionRole::srAdded);
   Press(ClientOf(B->Position()), {}, TMouseButton::mbRight);
-  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
+  EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), 2u);
   Press(ClientOf(C->Position()), {}, TMouseButton::mbRight);
-  EXPECT_EQ(Map().GetSelectedElement(), C);
-  EXPECT_EQ(Map().GetSelection(0xFF).size(), 1u);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), C);
+  EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), 1u);
 }
 
 TEST_F(Input, ReadOnlyPressesSelectAndPan) {
@@ -185,7 +185,7 @@ TEST_F(Input, ReadOnlyPressesSelectAndPan) {
   const TPoint Start = Viewer->ScrollOrigin();
   const TPoint OnA = ClientOf(A->Position());
   Drag(OnA, {OnA.X + 40, OnA.Y});
-  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), A);
   EXPECT_EQ(A->Position(), (TFloatPoint{300, 0}));
   EXPECT_EQ(Viewer->ScrollOrigin().X, Start.X - 40);
   EXPECT_TRUE(Viewer->PaintFlags() & mpfReadOnly);
@@ -308,7 +308,7 @@ TEST_F(Input, ClicksOnTopicPartsGoToTheirOwners) {
   const TPoint Link = PartOf(*this, *A, nhpLinkIcon);
   Press(Link);
   EXPECT_EQ(Url, "https://example.org/x");
-  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), A);
   EXPECT_FALSE(Viewer->Mover().Pressed()) << "the click is the link's, not a move";
   Viewer->MouseUp(TMouseButton::mbLeft, {}, Link.X, Link.Y);
 
@@ -317,7 +317,7 @@ TEST_F(Input, ClicksOnTopicPartsGoToTheirOwners) {
   Viewer->MouseUp(TMouseButton::mbLeft, {}, Date.X, Date.Y);
   ProcessPendingCalls();
   EXPECT_EQ(DateRequests, 1);
-  EXPECT_EQ(Map().GetSelectedElement(), B);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), B);
 
   // Read-only, the date is not for changing: the press pans.
   Viewer->SetReadOnly(true);
@@ -383,18 +383,18 @@ TEST_F(Input, DoubleClickOnEmptyAreaAddsATopicThere) {
     Press(P, {ssDouble});
     Viewer->MouseUp(TMouseButton::mbLeft, {ssDouble}, P.X, P.Y);
   };
-  Map().SelectElement(A->AddText());
+  Map().Selection().SelectElement(A->AddText());
   DoubleClick(Empty());
-  TMindMapNode* New = AsMindMapNode(Map().GetSelectedElement());
+  TMindMapNode* New = AsMindMapNode(Map().Selection().GetSelectedElement());
   ASSERT_NE(New, nullptr);
   EXPECT_EQ(New->GetParent(), A) << "a free text stands for its topic";
   EXPECT_EQ(New->Position(), (TFloatPoint{0, 300}));
   EXPECT_EQ(Map().GetUndoCount(), 1);
   EXPECT_EQ(Map().GetUndoCaption(), "Add Topic");
 
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   DoubleClick(ClientOf({0, -300}));
-  New = AsMindMapNode(Map().GetSelectedElement());
+  New = AsMindMapNode(Map().Selection().GetSelectedElement());
   ASSERT_NE(New, nullptr);
   EXPECT_EQ(New->GetParent(), nullptr);
   EXPECT_EQ(Map().GetCentralThemeCount(), 2);
@@ -409,7 +409,7 @@ TEST_F(Input, SelectAllOfKind) {
   A->AddText();
   B->GetParentRelation().AddText();
   A->AddImage("key", "");
-  Map().AddCrossLink(A, C);
+  Map().StructureCommands().AddCrossLink(A, C);
   struct TCase {
     TSelectAllKind Kind;
     size_t Count;
@@ -422,20 +422,20 @@ TEST_F(Input, SelectAllOfKind) {
   for (const TCase& K : Cases) {
     SCOPED_TRACE(static_cast<int>(K.Kind));
     Viewer->SelectAllOfKind(K.Kind);
-    EXPECT_EQ(Map().GetSelection(0xFF).size(), K.Count);
-    EXPECT_EQ(Map().GetSelectedElement()->GetElementType(), K.Type) << "the last one added is primary";
+    EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), K.Count);
+    EXPECT_EQ(Map().Selection().GetSelectedElement()->GetElementType(), K.Type) << "the last one added is primary";
   }
   B->SearchHit = C->SearchHit = true;
   Viewer->SelectSearchMatches();
   EXPECT_TRUE(B->Selected && C->Selected);
-  EXPECT_EQ(Map().GetSelection(0xFF).size(), 2u);
+  EXPECT_EQ(Map().Selection().GetSelection(etsAll).size(), 2u);
 }
 
 TEST_F(Input, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   TMindMapNode* A1 = Add(A, 500, 0, "A1");
   Map().UpdateLayout();
   Viewer->GestureTwoFingerTap(Viewer->MapToClient(A->Position()));
-  EXPECT_EQ(Map().GetSelectedElement(), A);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), A);
   EXPECT_TRUE(A1->Selected) << "the whole branch";
   EXPECT_FALSE(Viewer->Mover().Pressed()) << "the fingers have lifted";
   EXPECT_TRUE(Viewer->IsIdle());
@@ -447,7 +447,7 @@ TEST_F(Input, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   ASSERT_TRUE(Viewer->Mover().Pressed());
   Viewer->GesturePressAndTap({double(OnB.X), double(OnB.Y)});
   EXPECT_FALSE(Viewer->Mover().Pressed()) << "the gesture ends the press";
-  EXPECT_EQ(Map().GetSelectedElement(), B);
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), B);
   EXPECT_TRUE(Popups.empty()) << "the menu comes later, from the main loop";
   ProcessPendingCalls();
   ASSERT_EQ(Popups.size(), 1u);
@@ -458,7 +458,7 @@ TEST_F(Input, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   Viewer->GesturePressAndTap(Viewer->MapToClient(C->Position()));
   Viewer->GestureTwoFingerTap(Viewer->MapToClient(C->Position()));
   ProcessPendingCalls();
-  EXPECT_EQ(Map().GetSelectedElement(), B) << "slide mode ignores the gestures";
+  EXPECT_EQ(Map().Selection().GetSelectedElement(), B) << "slide mode ignores the gestures";
   EXPECT_EQ(Popups.size(), 1u);
   Viewer->OnPopupMenu = nullptr;
 }
@@ -601,10 +601,10 @@ TEST_F(Focus, LockedTopicsFocusTheirBranchesUntilDeleted) {
   TMindMapNode* A1 = Add(A, 500, 0);
   TMindMapNode* B = Add(Root, 300, 200);
   TAutoFocuser& F = Viewer->AutoFocuser();
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   EXPECT_FALSE(F.LockSelection(Map()));
   EXPECT_FALSE(F.Active());
-  Map().SelectElement(A);
+  Map().Selection().SelectElement(A);
   EXPECT_TRUE(F.LockSelection(Map()));
   EXPECT_TRUE(Viewer->PaintFlags() & mpfFocusDimming);
   EXPECT_TRUE(A->Focused && A1->Focused && A1->GetParentRelation().Focused);
@@ -614,7 +614,7 @@ TEST_F(Focus, LockedTopicsFocusTheirBranchesUntilDeleted) {
   EXPECT_EQ(F.Mode(), TAutoFocusMode::afmDisabled);
 
   F.SetMode(TAutoFocusMode::afmSelectedAndChildren);
-  Map().SelectElement(Root);
+  Map().Selection().SelectElement(Root);
   Viewer->PaintFlags();
   EXPECT_TRUE(Root->Focused && B->Focused);
 }

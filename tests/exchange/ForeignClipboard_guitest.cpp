@@ -19,7 +19,7 @@ class XClipboardOutlines : public testing::Test {
   void SetUp() override {
     Previous = SetClipboard(CreateGtkClipboard());
     iwtest::BuildOutline(Map, "Alpha");
-    Map.SelectElement(Map.GetCentralTheme(0));
+    Map.Selection().SelectElement(Map.GetCentralTheme(0));
   }
   void TearDown() override {
     // Taking the clipboard back ends the xclip still serving it.
@@ -51,7 +51,7 @@ TEST_F(XClipboardOutlines, OpmlFromAnotherProgramPastesAsTopics) {
   ASSERT_TRUE(
       PutWithXclip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"1.0\"><head><title>T</title>"
                    "</head><body><outline text=\"Grüße\"><outline text=\"b\"/></outline></body></opml>\n"));
-  Map.Paste();
+  Map.Clipboard().Paste();
   EXPECT_EQ(iwtest::Dump(Map), "Alpha\n\tGrüße\n\t\tb\n");
   EXPECT_EQ(Map.GetUndoCaption(), "Paste");
   Map.Undo();
@@ -65,7 +65,7 @@ TEST_F(XClipboardOutlines, TextFromAnotherProgramPastesAsAListAndAsANewMap) {
   EXPECT_EQ(Map.GetUndoCaption(), "Paste Text as List");
 
   TMindMap New;
-  EXPECT_TRUE(New.InitFromClipboard());
+  EXPECT_TRUE(New.Clipboard().InitFromClipboard());
   EXPECT_EQ(iwtest::Dump(New), "one\n\ttwo\nthree\n");
 }
 

@@ -27,7 +27,7 @@ class ForeignClipboard : public testing::Test {
     // Dumps show texts as pasted, without the line breaks of the default wrap.
     EditorPreferences().UseDefaultWrap = false;
     BuildOutline(Map, "Target\n\tOld");
-    Map.SelectElement(Map.GetCentralTheme(0));
+    Map.Selection().SelectElement(Map.GetCentralTheme(0));
   }
   void TearDown() override { EditorPreferences().UseDefaultWrap = SavedWrap; }
 
@@ -41,41 +41,41 @@ TEST_F(ForeignClipboard, OpmlPastesAsTopicsUnderTheSelectedTopicInOneStep) {
   for (const std::string& Text : {Opml, "\xEF\xBB\xBF  " + Opml}) {
     Board.SetText(Text);
     const int Steps = Map.GetUndoCount();
-    Map.Paste();
+    Map.Clipboard().Paste();
     EXPECT_EQ(Dump(Map), "Target\n\tOld\n\ta\n\t\tb\n\tc\n");
     EXPECT_EQ(Map.GetUndoCount(), Steps + 1);
     EXPECT_EQ(Map.GetUndoCaption(), "Paste");
-    EXPECT_EQ(Map.GetSelectedElement(), FindTopic(Map, "a"));
+    EXPECT_EQ(Map.Selection().GetSelectedElement(), FindTopic(Map, "a"));
     // The OPML went through the clipboard as the native selection of the pasted branches.
     EXPECT_TRUE(Clipboard().HasFormat(iwdx::ClipboardSelectionFormat));
     Map.Undo();
     EXPECT_EQ(Dump(Map), "Target\n\tOld\n");
-    Map.SelectElement(Map.GetCentralTheme(0));
+    Map.Selection().SelectElement(Map.GetCentralTheme(0));
   }
 }
 
 TEST_F(ForeignClipboard, PastedRootsFollowAnAutomaticLayout) {
   Board.SetText(Opml);
-  Map.Paste();
+  Map.Clipboard().Paste();
   EXPECT_EQ(FindTopic(Map, "a")->GetLayoutMode(), TLayoutMode::lmStrictHorizontal) << "below a free topic";
   Map.Undo();
   Map.GetCentralTheme(0)->SetLayoutMode(TLayoutMode::lmList);
-  Map.SelectElement(Map.GetCentralTheme(0));
+  Map.Selection().SelectElement(Map.GetCentralTheme(0));
   Board.SetText(Opml);
-  Map.Paste();
+  Map.Clipboard().Paste();
   EXPECT_EQ(FindTopic(Map, "a")->GetLayoutMode(), TLayoutMode::lmParent);
   EXPECT_EQ(FindTopic(Map, "c")->GetLayoutMode(), TLayoutMode::lmParent);
 }
 
 TEST_F(ForeignClipboard, OpmlAsCentralThemesAndTextThatIsNoOpml) {
   Board.SetText(Opml);
-  Map.PasteAsCentralTheme();
+  Map.Clipboard().PasteAsCentralTheme();
   EXPECT_EQ(Dump(Map), "Target\n\tOld\na\n\tb\nc\n");
 
   // Without the XML declaration the text is plain text: one topic holding it.
-  Map.SelectElement(FindTopic(Map, "Old"));
+  Map.Selection().SelectElement(FindTopic(Map, "Old"));
   Board.SetText("<opml><body><outline text=\"x\"/></body></opml>");
-  Map.Paste();
+  Map.Clipboard().Paste();
   ASSERT_EQ(FindTopic(Map, "Old")->GetChildCount(), 1);
   EXPECT_EQ(FindTopic(Map, "Old")->GetChild(0)->GetText(), "<opml><body><outline text=\"x\"/></body></opml>");
 }
@@ -84,7 +84,7 @@ TEST_F(ForeignClipboard, BrokenOpmlIsReportedAndChangesNothing) {
   Board.SetText("<?xml version=\"1.0\"?><opml><body><outline text=\"a\"></body></opml>");
   const int Steps = Map.GetUndoCount();
   try {
-    Map.Paste();
+    Map.Clipboard().Paste();
     ADD_FAILURE() << "no error";
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message.find("The copied opml contains an error. Please fix and try again:\r\rError "), 0u)
@@ -110,29 +110,29 @@ TEST_F(ForeignClipboard, NewMapsFromOpmlAndText) {
     SCOPED_TRACE(Case.Name);
     Board.SetText(Case.Clipboard);
     TMindMap New;
-    EXPECT_TRUE(New.InitFromClipboard());
+    EXPECT_TRUE(New.Clipboard().InitFromClipboard());
     EXPECT_EQ(Dump(New), Case.Dump);
   }
   Board.SetText(" \n\t ");
   TMindMap Blank;
-  EXPECT_FALSE(Blank.InitFromClipboard());
+  EXPECT_FALSE(Blank.Clipboard().InitFromClipboard());
   Board.SetText("<?xml version=\"1.0\"?><opml><body><outline></opml>");
   TMindMap Broken;
-  EXPECT_THROW(Broken.InitFromClipboard(), Exception);
+  EXPECT_THROW(Broken.Clipboard().InitFromClipboard(), Exception);
   EXPECT_EQ(Broken.GetNodeCount(), 0);
 }
 
 TEST_F(ForeignClipboard, PasteTextAsListNestsTheLinesInOneStep) {
   TMindMapNode* Free = FindTopic(Map, "Old");
   Free->SetLayoutMode(TLayoutMode::lmFree);
-  Map.SelectElement(Free);
-  Map.ToggleSelected(Map.GetCentralTheme(0), TSelectionRole::srAdded);
+  Map.Selection().SelectElement(Free);
+  Map.Selection().ToggleSelected(Map.GetCentralTheme(0), TSelectionRole::srAdded);
   const int Steps = Map.GetUndoCount();
   TPlainTextImporter::PasteAsList(Map, "a\n\n\tb\r\n  \nc");
   EXPECT_EQ(Dump(Map), "Target\n\tOld\n\t\ta\n\t\t\tb\n\t\tc\n");
   EXPECT_EQ(Map.GetUndoCount(), Steps + 1);
   EXPECT_EQ(Map.GetUndoCaption(), "Paste Text as List");
-  EXPECT_EQ(Map.GetSelection(etsNodes),
+  EXPECT_EQ(Map.Selection().GetSelection(etsNodes),
             (std::vector<TMindMapElement*>{FindTopic(Map, "a"), FindTopic(Map, "b"), FindTopic(Map, "c")}));
   // Arranged in a column beside the topic, which keeps its own layout kind.
   EXPECT_EQ(Free->GetLayoutMode(), TLayoutMode::lmFree);
@@ -143,7 +143,7 @@ TEST_F(ForeignClipboard, PasteTextAsListNestsTheLinesInOneStep) {
   EXPECT_EQ(Dump(Map), "Target\n\tOld\n");
 
   // Only blank lines: an error, and nothing recorded.
-  Map.SelectElement(FindTopic(Map, "Old"));
+  Map.Selection().SelectElement(FindTopic(Map, "Old"));
   const int Before = Map.GetUndoCount();
   try {
     TPlainTextImporter::PasteAsList(Map, " \n\t\n");
@@ -154,7 +154,7 @@ TEST_F(ForeignClipboard, PasteTextAsListNestsTheLinesInOneStep) {
   EXPECT_EQ(Map.GetUndoCount(), Before);
 
   // Without a selected topic nothing happens.
-  Map.ResetSelection();
+  Map.Selection().ResetSelection();
   TPlainTextImporter::PasteAsList(Map, "x");
   EXPECT_EQ(Dump(Map), "Target\n\tOld\n");
   EXPECT_EQ(Map.GetUndoCount(), Before);

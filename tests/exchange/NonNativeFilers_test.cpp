@@ -82,7 +82,7 @@ TEST_F(ForeignFormats, OpmlExportLeavesOutEmptyValuesAndUnselectedBranches) {
   const std::string None = Map.SaveToText(TMindMapFormatKind::mfkOpml, TMapScope::msSelectedBranches);
   EXPECT_NE(None.find("<body/>"), std::string::npos) << None;
   EXPECT_EQ(None.find("<outline"), std::string::npos) << None;
-  Map.SelectElement(FindTopic(Map, "A"));
+  Map.Selection().SelectElement(FindTopic(Map, "A"));
   EXPECT_EQ(
       Imported(Map.SaveToText(TMindMapFormatKind::mfkOpml, TMapScope::msSelectedBranches), TMindMapFormatKind::mfkOpml),
       "A\n");
@@ -209,14 +209,14 @@ TEST_F(ForeignFormats, TextOutlinesAreWrittenWithNotesAndFreeTexts) {
             "Root\r\n\tunnamed topic\r\n\tA1 A2\r\n\t[\r\n\tn1\r\n\tn2\r\n\t]\r\n\t[\r\n\tfree one\r\n\t\r\n\tfree\r\n"
             "\ttwo\r\n\t]\r\n\t\tB\r\n");
   // A selected branch starts without indentation, whatever its level.
-  Map.SelectElement(A);
+  Map.Selection().SelectElement(A);
   EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkText, TMapScope::msSelectedBranches).substr(0, 7), "A1 A2\r\n");
   EXPECT_NE(Map.SaveToText(TMindMapFormatKind::mfkText, TMapScope::msSelectedBranches).find("\r\n\tB\r\n"),
             std::string::npos);
   // Read again, the second block (the free texts) ends as the note.
   EXPECT_EQ(Imported(Map.SaveToText(TMindMapFormatKind::mfkText), TMindMapFormatKind::mfkText),
             "Root\n\tunnamed topic\n\tA1 A2 | free one//free/two\n\t\tB\n");
-  Map.ResetSelection();
+  Map.Selection().ResetSelection();
   EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkText, TMapScope::msSelectedBranches), "");
 }
 

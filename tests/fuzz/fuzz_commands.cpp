@@ -60,8 +60,8 @@ void CheckMap(const TMindMap& Map) {
     Check(G->GetNodeCount() > 0);
     for (const TMindMapNode* N : G->Nodes()) Check(Live.count(N) == 1);
   }
-  for (const TMindMapElement* E : Map.GetSelection(0xFF)) Check(Live.count(E) && E->Selected);
-  for (const TMindMapElement* E : Map.SearchResults()) Check(Live.count(E) && E->GetElementType() != etNone);
+  for (const TMindMapElement* E : Map.Selection().GetSelection(etsAll)) Check(Live.count(E) && E->Selected);
+  for (const TMindMapElement* E : Map.Search().SearchResults()) Check(Live.count(E) && E->GetElementType() != etNone);
 }
 
 void SelectSome(TMindMap& Map, TReader& R) {
@@ -74,9 +74,9 @@ void SelectSome(TMindMap& Map, TReader& R) {
   if (Kind == 3 && Map.GetCrossLinkCount()) E = Map.GetCrossLink(R.Byte() % Map.GetCrossLinkCount());
   if (Kind == 4 && Map.GetNodeGroupCount()) E = Map.GetNodeGroup(R.Byte() % Map.GetNodeGroupCount());
   if (R.Byte() & 1)
-    Map.SelectElement(E);
+    Map.Selection().SelectElement(E);
   else
-    Map.ToggleSelected(E, TSelectionRole::srAdded);
+    Map.Selection().ToggleSelected(E, TSelectionRole::srAdded);
 }
 
 }  // namespace
@@ -98,79 +98,79 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         SelectSome(Map, R);
         break;
       case 1:
-        Map.AddChild();
+        Map.StructureCommands().AddChild();
         break;
       case 2:
-        Map.AddSibling();
+        Map.StructureCommands().AddSibling();
         break;
       case 3:
-        Map.InsertNode();
+        Map.StructureCommands().InsertNode();
         break;
       case 4:
-        Map.AddLabel();
+        Map.StructureCommands().AddLabel();
         break;
       case 5:
-        Map.AddCrossLink(A, B);
+        Map.StructureCommands().AddCrossLink(A, B);
         break;
       case 6:
-        Map.DeleteSelection();
+        Map.StructureCommands().DeleteSelection();
         break;
       case 7:
-        Map.DeleteKeepChildren();
+        Map.StructureCommands().DeleteKeepChildren();
         break;
       case 8:
-        Map.MoveNode(A, (R.Byte() & 1) ? B : nullptr, R.Byte() % 12 - 2);
+        Map.StructureCommands().MoveNode(A, (R.Byte() & 1) ? B : nullptr, R.Byte() % 12 - 2);
         break;
       case 9:
-        (R.Byte() & 1) ? Map.OrderUp() : Map.OrderDown();
+        (R.Byte() & 1) ? Map.StructureCommands().OrderUp() : Map.StructureCommands().OrderDown();
         break;
       case 10:
-        Map.Reorder(static_cast<TDirection>(R.Byte() & 1));
+        Map.StructureCommands().Reorder(static_cast<TDirection>(R.Byte() & 1));
         break;
       case 11:
-        Map.Flip(static_cast<TFlipAxis>(R.Byte() & 1));
+        Map.StructureCommands().Flip(static_cast<TFlipAxis>(R.Byte() & 1));
         break;
       case 12:
-        Map.Rotate(std::numbers::pi / (1 + R.Byte() % 4));
+        Map.StructureCommands().Rotate(std::numbers::pi / (1 + R.Byte() % 4));
         break;
       case 13:
-        (R.Byte() & 1) ? Map.Collapse() : Map.FullExpand();
+        (R.Byte() & 1) ? Map.StructureCommands().Collapse() : Map.StructureCommands().FullExpand();
         break;
       case 14:
-        (R.Byte() & 1) ? Map.FullHide() : Map.Show();
+        (R.Byte() & 1) ? Map.StructureCommands().FullHide() : Map.StructureCommands().Show();
         break;
       case 15:
-        (R.Byte() & 1) ? Map.Hide() : Map.FullShow();
+        (R.Byte() & 1) ? Map.StructureCommands().Hide() : Map.StructureCommands().FullShow();
         break;
       case 16:
-        Map.AddNodeGroup(TNodeGroupStyle());
+        Map.StructureCommands().AddNodeGroup(TNodeGroupStyle());
         break;
       case 17:
-        if (Map.GetNodeGroupCount()) Map.ToggleNodeGroupMember(Map.GetNodeGroup(0), A);
+        if (Map.GetNodeGroupCount()) Map.StructureCommands().ToggleNodeGroupMember(Map.GetNodeGroup(0), A);
         break;
       case 18:
-        Map.SetNodeText(A, "found " + std::to_string(R.Byte()), tfPlain);
+        Map.ContentCommands().SetNodeText(A, "found " + std::to_string(R.Byte()), tfPlain);
         break;
       case 19:
-        Map.SetFillColor(R.Byte() * 0x10101u);
+        Map.StyleCommands().SetFillColor(R.Byte() * 0x10101u);
         break;
       case 20:
-        Map.CopyStyle();
+        Map.StyleCommands().CopyStyle();
         break;
       case 21:
         try {
-          Map.PasteStyle();
+          Map.StyleCommands().PasteStyle();
         } catch (const std::exception&) {
         }
         break;
       case 22:
-        Map.ToggleChecked();
+        Map.ContentCommands().ToggleChecked();
         break;
       case 23:
-        Map.SetLayout(TLayoutOptions(static_cast<TLayoutMode>(R.Byte() % 4)));
+        Map.ContentCommands().SetLayout(TLayoutOptions(static_cast<TLayoutMode>(R.Byte() % 4)));
         break;
       case 24:
-        Map.ClearCustomization();
+        Map.StyleCommands().ClearCustomization();
         break;
       case 25:
         Map.Undo();
@@ -182,15 +182,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         TMindMapSearchData D;
         D.SetText((R.Byte() & 1) ? "found" : "topic");
         D.Criteria = R.Byte() % 16;
-        Map.SetSearchData(D);
-        Map.SetSearchNotes(R.Byte() & 1);
+        Map.Search().SetSearchData(D);
+        Map.Search().SetSearchNotes(R.Byte() & 1);
         break;
       }
       case 28:
-        Map.SetIcon((R.Byte() & 1) ? "ic8_48_ok" : "");
+        Map.ContentCommands().SetIcon((R.Byte() & 1) ? "ic8_48_ok" : "");
         break;
       case 29:
-        Map.SortChildren();
+        Map.StructureCommands().SortChildren();
         break;
       case 30:
         Map.UpdateLayout();

@@ -57,7 +57,7 @@ void Paste(const std::string& Text, TMindMapFormatKind Kind) {
     if (Kind == TMindMapFormatKind::mfkText)
       TPlainTextImporter::PasteAsList(Map, Text);
     else
-      Map.Paste();
+      Map.Clipboard().Paste();
   } catch (const Exception&) {
   }
   CheckForest(Map);

@@ -40,7 +40,7 @@ void CheckMap(TMindMap& Map) {
     if (N->IsCollapsed()) Check(N->GetChildCount() > 0);
   }
   Check(Themes == Map.GetCentralThemeCount());
-  for (TMindMapElement* E : Map.GetSelection(0xFF)) Check(E->Selected);
+  for (TMindMapElement* E : Map.Selection().GetSelection(etsAll)) Check(E->Selected);
 }
 
 }  // namespace
@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
           if (R.Byte() & 1) E = &A->GetParentRelation();
           if (A->HasElements() && (R.Byte() & 1)) E = A->GetElement(0);
           if (R.Byte() & 1)
-            Map.SelectElement(E);
+            Map.Selection().SelectElement(E);
           else
-            Map.ToggleSelected(E, static_cast<TSelectionRole>(R.Byte() & 1));
+            Map.Selection().ToggleSelected(E, static_cast<TSelectionRole>(R.Byte() & 1));
         }
         break;
       case 8:

@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TMindMap Map;
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Child = Map.NewNode(Map.GetCentralTheme(0), {40, 40});
-  if (Mode == 1) Map.SelectElement(Child);
-  if (Mode == 2) Map.SelectElement(Child->AddText());
+  if (Mode == 1) Map.Selection().SelectElement(Child);
+  if (Mode == 2) Map.Selection().SelectElement(Child->AddText());
   try {
-    Map.Paste();
+    Map.Clipboard().Paste();
   } catch (const Exception&) {
     CheckForest(Map);
     Check(Map.GetNodeCount() == 2);

@@ -53,7 +53,7 @@ TMindMapNode* Pick(TMindMap& Map, TInput& In) {
 
 // The document as a snapshot holds it.
 std::string Document(TMindMap& Map) {
-  if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
+  if (TMindMapElement* E = Map.Selection().GetSelectedElement()) E->EnsureGuid();
   return Map.SaveToText(TMindMapFormatKind::mfkNative);
 }
 
@@ -76,10 +76,10 @@ void CheckMap(TMindMap& Map) {
     OwnedComposite(*L);
     Check(Map.IndexOfNode(L->Source) >= 0 && Map.IndexOfNode(L->Target) >= 0);
   }
-  const std::vector<TMindMapElement*>& S = Map.GetSelection(etsNodes);
+  const std::vector<TMindMapElement*>& S = Map.Selection().GetSelection(etsNodes);
   for (TMindMapElement* E : S) Check(E->Selected && Map.ContainsNode(E));
   Check(static_cast<int>(S.size()) == Selected);
-  const std::vector<TMindMapNode*> Roots = Map.GetSelectedRootNodes();
+  const std::vector<TMindMapNode*> Roots = Map.Selection().GetSelectedRootNodes();
   Check(Roots.size() <= S.size());
   for (TMindMapNode* R : Roots) Check(R->Selected);
   if (TMindMapNode* Main = Map.GetMainCentralTheme()) Check(!Main->GetParent());
@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         break;
       case 7:
         if (A)
-          (In.Byte() & 1) ? Map.SelectElement(A) : Map.ToggleSelected(A, static_cast<TSelectionRole>(In.Byte() & 1));
+          (In.Byte() & 1) ? Map.Selection().SelectElement(A)
+                          : Map.Selection().ToggleSelected(A, static_cast<TSelectionRole>(In.Byte() & 1));
         break;
       case 8:
         if (A && B && A != B) Map.NewCrossLink(A, B);
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       case 10:
         if (Map.CanUndo()) {
           // A document read without a selection selects its main central theme.
-          const bool Whole = Map.GetSelectedElement() != nullptr;
+          const bool Whole = Map.Selection().GetSelectedElement() != nullptr;
           const std::string Now = Document(Map);
           Map.Undo();
           Check(Map.CanRedo());
@@ -157,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (Map.CanRedo()) Map.Redo();
         break;
       case 12: {
-        const bool Whole = Map.GetSelectedElement() != nullptr;
+        const bool Whole = Map.Selection().GetSelectedElement() != nullptr;
         std::shared_ptr<TIWUndoState> State = Map.BeginMoveOperation();
         if (A) A->SetPosition({double(In.Byte()) - 100, double(In.Byte()) - 100});
         if (In.Byte() & 1) {
@@ -172,17 +173,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         break;
       }
       case 13:
-        if (In.Byte() & 1) Map.FocusElement(A);
-        if (In.Byte() & 1) Map.KeepPrimarySelection();
-        if (In.Byte() & 1) Map.DeselectInvisible(static_cast<TSingleSelection>(In.Byte() & 1));
-        Map.SelectionHoldsAllCentralThemes();
+        if (In.Byte() & 1) Map.Selection().FocusElement(A);
+        if (In.Byte() & 1) Map.Selection().KeepPrimarySelection();
+        if (In.Byte() & 1) Map.Selection().DeselectInvisible(static_cast<TSingleSelection>(In.Byte() & 1));
+        Map.Selection().SelectionHoldsAllCentralThemes();
         break;
       case 14: {
         Map.UpdateLayout();
         const TFloatPoint P{double(In.Byte()) * 2, double(In.Byte()) * 2};
-        Map.HitTest(P, A, static_cast<TContainedElements>(In.Byte() & 1));
-        Map.FindNodeAt(P);
-        if (A) Map.FindDropParent(A, {A, B ? B : A}, P);
+        Map.HitTests().HitTest(P, A, static_cast<TContainedElements>(In.Byte() & 1));
+        Map.HitTests().FindNodeAt(P);
+        if (A) Map.HitTests().FindDropParent(A, {A, B ? B : A}, P);
         break;
       }
       case 15:

@@ -54,7 +54,7 @@ TEST_F(ReadDriver, AFreshDocumentIsCompletedAndAnnouncedOnce) {
   EXPECT_FALSE(Map.IsUpdating());
   ASSERT_EQ(Map.GetCentralThemeCount(), 2);
   // Nothing stored as selected: the main central theme is.
-  EXPECT_EQ(Map.GetSelectedNode(), Map.GetCentralTheme(1));
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), Map.GetCentralTheme(1));
   // A hidden central theme is shown again.
   EXPECT_TRUE(Map.GetCentralTheme(1)->IsVisible());
   for (int I = 0; I < Map.GetNodeCount(); ++I) EXPECT_FALSE(Map.GetNode(I)->IsLoading());
@@ -74,7 +74,7 @@ TEST_F(ReadDriver, LinksWithAMissingEndAreDropped) {
 
 TEST_F(ReadDriver, AStoredSelectionIsKept) {
   Read(TestMap({"node\t-1\tg0\t0\t0\t0\t1\tFirst", "node\t0\tg1\t200\t0\t0\t1\tChild", "select\tg1"}));
-  EXPECT_EQ(Map.GetSelectedNode(), Map.GetNode(1));
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), Map.GetNode(1));
 }
 
 TEST_F(ReadDriver, AReaderThatFailsHalfWayLeavesAConsistentMap) {
@@ -87,7 +87,7 @@ TEST_F(ReadDriver, AReaderThatFailsHalfWayLeavesAConsistentMap) {
   EXPECT_FALSE(Map.GetNode(0)->IsLoading());
   EXPECT_TRUE(Map.GetNode(0)->IsVisible());
   EXPECT_FALSE(Map.IsLayoutDirty());
-  EXPECT_EQ(Map.GetSelectedNode(), Map.GetNode(0));
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), Map.GetNode(0));
   EXPECT_EQ(View->Count("SelectionChanged"), 1);
   EXPECT_EQ(View->Count("Invalidate"), 1);
 }
@@ -103,7 +103,7 @@ TEST_F(ReadDriver, PastingReturnsToTheNormalStateAlsoOnFailure) {
       TMindMapNode* N = CreateTopic();
       CompleteReadTopics(GetMap().GetNodeCount() - 1);
       RebuildCentralThemes();
-      GetMap().SelectElement(N);
+      GetMap().Selection().SelectElement(N);
       if (Fail) throw std::runtime_error("damaged parcel");
       EXPECT_EQ(Placement, TPastePlacement::ppAsCentralThemes);
     }

@@ -111,7 +111,7 @@ TEST_F(NativeFormat, CompleteFixtureReadsIntoTheExpectedMap) {
   EXPECT_EQ(Map.GetMapStyle().RawNoteIndicatorColor(), clNone);
   EXPECT_EQ(Map.GetAutoNumberingStyle(), TAutoNumberingStyle::ansInside);
   EXPECT_EQ(Map.GetViewState(), (TViewState{150, -120, 340, true}));
-  EXPECT_EQ(Map.GetSelectedElement(), Topic(2));
+  EXPECT_EQ(Map.Selection().GetSelectedElement(), Topic(2));
   EXPECT_EQ(Map.GetCrossLinkCount(), 2);
   EXPECT_EQ(Map.GetDocumentInfo().GuidRead, "4A1F0C3E5B6D4E2F8A9B0C1D2E3F4A5B");
 }
@@ -129,7 +129,7 @@ TEST_F(NativeFormat, WriterReadsAConstMapAndLeavesItAsItWas) {
   Map.SetTitle("");
   TMindMapNode* Added = Map.NewNode(Topic(0), {5, 5});
   Added->SetText("Not yet measured", tfPlain);
-  Map.SelectElement(Added);
+  Map.Selection().SelectElement(Added);
   TMindMapNode* Main = Map.GetMainCentralTheme();
   Main->SetText("Main topic", tfPlain);
   Map.SetModified(false);
@@ -465,7 +465,7 @@ TEST_F(NativeFormat, OlderFormsOfTheCurrentFormat) {
   EXPECT_EQ(Picture->GetScale(), 10);
   EXPECT_EQ(Child->GetNote(), "plain note");
   EXPECT_EQ(Child->GetNoteFormat(), tfPlain);
-  EXPECT_EQ(Map.GetSelectedElement(), Picture);  // the older "image" attribute names the index
+  EXPECT_EQ(Map.Selection().GetSelectedElement(), Picture);  // the older "image" attribute names the index
 
   EXPECT_EQ(Map.GetNode(2)->GetPaletteIndex(), 3);
   EXPECT_EQ(Map.GetNode(2)->GetCheckboxMode(), cbmCheckbox);
@@ -513,7 +513,7 @@ TEST_F(NativeFormat, VersionOneDiagrams) {
   ASSERT_EQ(Map.GetCrossLinkCount(), 1);  // the one naming an unknown symbol is gone
   EXPECT_EQ(Map.GetCrossLink(0)->Source, Own);
   EXPECT_EQ(Map.GetCrossLink(0)->Target, Other);
-  EXPECT_EQ(Map.GetSelectedElement(), Root);
+  EXPECT_EQ(Map.Selection().GetSelectedElement(), Root);
 
   // A written version-1 map reads back as the same map in the current format (with a GUID of its
   // own: the first version kept none for the document).
@@ -713,21 +713,21 @@ TEST_F(NativeFormat, SavedSelectionFindsItsElement) {
   TMindMapText* Second = Child->AddText();
   Second->SetText("two", tfPlain);
   Map.SetModified(true);
-  Map.SelectElement(Second);
+  Map.Selection().SelectElement(Second);
   Read(Write());
-  ASSERT_NE(Map.GetSelectedElement(), nullptr);
-  EXPECT_EQ(Map.GetSelectedElement()->GetElementType(), etText);
-  EXPECT_EQ(static_cast<TMindMapText*>(Map.GetSelectedElement())->GetText(), "two");
+  ASSERT_NE(Map.Selection().GetSelectedElement(), nullptr);
+  EXPECT_EQ(Map.Selection().GetSelectedElement()->GetElementType(), etText);
+  EXPECT_EQ(static_cast<TMindMapText*>(Map.Selection().GetSelectedElement())->GetText(), "two");
 
   // Without a GUID that exists, the id and index decide; an index beyond the labels gives the topic.
   Read(Doc(R"(<meta><selection guid="gone" type="text" container-type="node" child-index="1" id="1"/></meta>
 <topics><topic id="0"/><topic id="1" parent="0"><children><text><note>only</note></text></children></topic></topics>)"));
-  EXPECT_EQ(Map.GetSelectedElement(), Map.GetNode(1));
+  EXPECT_EQ(Map.Selection().GetSelectedElement(), Map.GetNode(1));
 
   // Writing an unmodified map names a selected topic without a GUID by its id only, and leaves
   // the map unmodified.
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  Map.SelectElement(Map.GetCentralTheme(0));
+  Map.Selection().SelectElement(Map.GetCentralTheme(0));
   const std::string Text = Write();
   EXPECT_NE(Text.find(R"(<selection type="node" id="0"/>)"), std::string::npos) << Text;
   EXPECT_FALSE(Map.IsModified());

@@ -62,8 +62,8 @@ class XClipboard : public testing::Test {
 TEST_F(XClipboard, ACopyOffersOurFormatsAndPlainText) {
   TMindMapNode* Root = Map.GetCentralTheme(0);
   Map.NewNode(Root, {})->SetText("Child", tfPlain);
-  Map.SelectElement(Root);
-  Map.CopyToClipboard();
+  Map.Selection().SelectElement(Root);
+  Map.Clipboard().CopyToClipboard();
 
   const std::string Targets = ReadWithXclip("TARGETS");
   EXPECT_NE(Targets.find(iwdx::ClipboardSelectionFormat), std::string::npos) << Targets;
@@ -75,8 +75,8 @@ TEST_F(XClipboard, ACopyOffersOurFormatsAndPlainText) {
   EXPECT_NE(Parcel.find("<selection type=\"node\">"), std::string::npos) << Parcel;
 
   // Pasting in this program reads what it offers itself.
-  Map.SelectElement(Root);
-  Map.Paste();
+  Map.Selection().SelectElement(Root);
+  Map.Clipboard().Paste();
   ASSERT_EQ(Root->GetChildCount(), 2);
   EXPECT_EQ(Root->GetChild(1)->GetText(), "Alpha");
 
@@ -84,8 +84,8 @@ TEST_F(XClipboard, ACopyOffersOurFormatsAndPlainText) {
   ASSERT_TRUE(PutWithXclip(std::string(iwdx::ClipboardSelectionFormat), Parcel));
   TMindMap Other;
   Other.InitNew("Other", "", TNewMapContent::nmCentralTheme);
-  Other.SelectElement(Other.GetCentralTheme(0));
-  Other.Paste();
+  Other.Selection().SelectElement(Other.GetCentralTheme(0));
+  Other.Clipboard().Paste();
   ASSERT_EQ(Other.GetNodeCount(), 3);
   TMindMapNode* Pasted = Other.GetCentralTheme(0)->GetChild(0);
   EXPECT_EQ(Pasted->GetText(), "Alpha");
@@ -94,8 +94,8 @@ TEST_F(XClipboard, ACopyOffersOurFormatsAndPlainText) {
 
 TEST_F(XClipboard, TextFromAnotherProgramPastesAsATopic) {
   ASSERT_TRUE(PutWithXclip("UTF8_STRING", "  Beta from xclip\n"));
-  Map.SelectElement(Map.GetCentralTheme(0));
-  Map.Paste();
+  Map.Selection().SelectElement(Map.GetCentralTheme(0));
+  Map.Clipboard().Paste();
   ASSERT_EQ(Map.GetCentralTheme(0)->GetChildCount(), 1);
   EXPECT_EQ(Map.GetCentralTheme(0)->GetChild(0)->GetText(), "Beta from xclip");
   EXPECT_EQ(Map.GetUndoCaption(), "Paste");
@@ -109,8 +109,8 @@ TEST_F(XClipboard, APictureFromAnotherProgramGoesToTheView) {
 
   auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
   Map.SetEditor(View);
-  Map.SelectElement(Map.GetCentralTheme(0));
-  Map.Paste();
+  Map.Selection().SelectElement(Map.GetCentralTheme(0));
+  Map.Clipboard().Paste();
   EXPECT_EQ(View->Count("InsertImage"), 1);
   EXPECT_EQ(Map.GetNodeCount(), 1);
   // The view's image command records the step; a view that added nothing leaves no step behind.

@@ -74,12 +74,12 @@ class ClipboardTest : public testing::Test {
     Target.InitNew("Target", "", TNewMapContent::nmCentralTheme);
   }
   void Select(TMindMap& Map, const std::vector<TMindMapElement*>& Elements) {
-    Map.ResetSelection();
+    Map.Selection().ResetSelection();
     for (TMindMapElement* E : Elements)
       if (E == Elements.front())
-        Map.SelectElement(E);
+        Map.Selection().SelectElement(E);
       else
-        Map.ToggleSelected(E, TSelectionRole::srAdded);
+        Map.Selection().ToggleSelected(E, TSelectionRole::srAdded);
   }
 
   iwtest::TTestStyles Styles;
@@ -96,13 +96,13 @@ TEST_F(ClipboardTest, CopyThenPasteReproducesTheBranchInAnotherMap) {
   TMindMapNode* B = AddChild(Source, Root, "B");
   A1->SetColors(0x123456, clDefault, clDefault);
   A->AddText()->SetText("label", tfPlain);
-  Source.AddCrossLink(A, A1);
-  Source.AddCrossLink(A1, B);
+  Source.StructureCommands().AddCrossLink(A, A1);
+  Source.StructureCommands().AddCrossLink(A1, B);
   Source.NewNodeGroup({A, B});
   A->EnsureGuid();
   Source.SetModified(false);
   Select(Source, {A});
-  Source.CopyToClipboard();
+  Source.Clipboard().CopyToClipboard();
 
   EXPECT_FALSE(Source.IsModified());
   EXPECT_EQ(Board.Memory().Content().Text, "A\n\nlabel");
@@ -111,8 +111,8 @@ TEST_F(ClipboardTest, CopyThenPasteReproducesTheBranchInAnotherMap) {
   EXPECT_EQ(Item(Board.Memory(), iwdx::ClipboardStyleSheetRefFormat)->Data, iwtest::TestSheetKey);
 
   TMindMapNode* Host = Target.GetCentralTheme(0);
-  Target.SelectElement(Host);
-  Target.Paste();
+  Target.Selection().SelectElement(Host);
+  Target.Clipboard().Paste();
 
   TMindMapNode* PA = Child(Host, "A");
   ASSERT_NE(PA, nullptr);
@@ -127,7 +127,7 @@ TEST_F(ClipboardTest, CopyThenPasteReproducesTheBranchInAnotherMap) {
   EXPECT_TRUE(Target.GetCrossLink(0)->Connects(PA, PA1));
   ASSERT_EQ(Target.GetNodeGroupCount(), 1);
   EXPECT_EQ(Target.GetNodeGroup(0)->GetNodeCount(), 1);
-  EXPECT_EQ(Target.GetSelectedElement(), PA);
+  EXPECT_EQ(Target.Selection().GetSelectedElement(), PA);
   // Pasted elements are new elements: no GUID travels with them.
   EXPECT_NE(PA->GetGuid(), A->GetGuid());
   EXPECT_EQ(Target.GetUndoCaption(), "Paste");
@@ -144,11 +144,11 @@ TEST_F(ClipboardTest, PastedCentralThemeUnderATopicTakesFreshPaletteColours) {
   C->StorePaletteIndex(3);
   Root->StorePaletteIndex(2);
   Select(Source, {Root});
-  Source.CopyToClipboard();
+  Source.Clipboard().CopyToClipboard();
 
   TMindMapNode* Host = Target.GetCentralTheme(0);
-  Target.SelectElement(Host);
-  Target.Paste();
+  Target.Selection().SelectElement(Host);
+  Target.Clipboard().Paste();
   TMindMapNode* Pasted = Child(Host, "Source");
   ASSERT_NE(Pasted, nullptr);
   EXPECT_EQ(Pasted->GetPaletteIndex(), 0);
@@ -160,13 +160,13 @@ TEST_F(ClipboardTest, PastedAsCentralThemesLandRightOfTheMapCentredOnIt) {
   TMindMapNode* Root = Source.GetCentralTheme(0);
   AddChild(Source, Root, "far", {400, 300});
   Select(Source, {Root});
-  Source.CopyToClipboard();
+  Source.Clipboard().CopyToClipboard();
 
   AddChild(Target, Target.GetCentralTheme(0), "below", {0, 200});
   for (int I = 0; I < Target.GetNodeCount(); ++I) Target.GetNode(I)->Validate();
   const TFloatRect Old = Target.Bounds(THiddenElements::heInclude);
   const int Before = Target.GetNodeCount();
-  Target.PasteAsCentralTheme();
+  Target.Clipboard().PasteAsCentralTheme();
 
   ASSERT_EQ(Target.GetCentralThemeCount(), 2);
   std::vector<TMindMapNode*> Added;
@@ -174,7 +174,7 @@ TEST_F(ClipboardTest, PastedAsCentralThemesLandRightOfTheMapCentredOnIt) {
   const TFloatRect New = TMindMapNode::NodesBounds(Added, THiddenElements::heInclude, TRelationParts::rpSkip);
   EXPECT_DOUBLE_EQ(New.Left, Old.Right() + 50);
   EXPECT_DOUBLE_EQ(New.Top + New.Height / 2, Old.Top + Old.Height / 2);
-  EXPECT_EQ(Target.GetSelectedElement(), Target.GetCentralTheme(1));
+  EXPECT_EQ(Target.Selection().GetSelectedElement(), Target.GetCentralTheme(1));
   EXPECT_EQ(Target.GetUndoCaption(), "Paste");
 }
 
@@ -183,7 +183,7 @@ int PlacedBranches = 0;
 TEST_F(ClipboardTest, FreePlacementOnlyOutsideAutomaticLayouts) {
   SetNodePlacement({.PlaceTopicWithSubtree = [](TMindMapNode&) { ++PlacedBranches; }});
   Select(Source, {AddChild(Source, Source.GetCentralTheme(0), "copied")});
-  Source.CopyToClipboard();
+  Source.Clipboard().CopyToClipboard();
   struct TCase {
     const char* Name;
     TLayoutMode Mode;
@@ -195,8 +195,8 @@ TEST_F(ClipboardTest, FreePlacementOnlyOutsideAutomaticLayouts) {
     PlacedBranches = 0;
     TMindMapNode* Host = Target.GetCentralTheme(0);
     Host->SetLayoutMode(Case.Mode);
-    Target.SelectElement(Host);
-    Target.Paste();
+    Target.Selection().SelectElement(Host);
+    Target.Clipboard().Paste();
     EXPECT_NE(Child(Host, "copied"), nullptr);
     EXPECT_EQ(PlacedBranches, Case.Placed);
   }
@@ -218,30 +218,30 @@ TEST_F(ClipboardTest, ImagesAndFreeTextsPasteIntoTheSelectedTopic) {
 
   TMindMapNode* Root = Source.GetCentralTheme(0);
   Select(Source, {Root->AddImage(Key, "")});
-  Source.CopyToClipboard();
+  Source.Clipboard().CopyToClipboard();
   EXPECT_EQ(Board.Memory().Content().Text, Key);
   EXPECT_TRUE(fs::exists(ClipboardImagesStore()->GetFileName(Key)));
 
   TMindMapNode* Host = Target.GetCentralTheme(0);
-  Target.SelectElement(Host);
-  Target.Paste();
+  Target.Selection().SelectElement(Host);
+  Target.Clipboard().Paste();
   ASSERT_EQ(Host->GetElementCount(), 1);
   EXPECT_EQ(static_cast<TMindMapImage*>(Host->GetElement(0))->GetImageKey(), Key);
   EXPECT_TRUE(fs::exists(TargetStore.GetFileName(Key)));
 
   Select(Source, {Root->AddText()});
-  static_cast<TMindMapText*>(Source.GetSelectedElement())->SetText("note", tfPlain);
-  Source.CopyToClipboard();
-  Target.SelectElement(Host);
-  Target.Paste();
+  static_cast<TMindMapText*>(Source.Selection().GetSelectedElement())->SetText("note", tfPlain);
+  Source.Clipboard().CopyToClipboard();
+  Target.Selection().SelectElement(Host);
+  Target.Clipboard().Paste();
   ASSERT_EQ(Host->GetElementCount(), 2);
-  EXPECT_EQ(Target.GetSelectedText()->GetText(), "note");
+  EXPECT_EQ(Target.Selection().GetSelectedText()->GetText(), "note");
 
   // Nothing but topics takes pictures.
-  Source.SelectElement(Root->GetElement(0));
-  Source.CopyToClipboard();
-  Target.ResetSelection();
-  EXPECT_THROW(Target.Paste(), ZADIzuzaVevudurov);
+  Source.Selection().SelectElement(Root->GetElement(0));
+  Source.Clipboard().CopyToClipboard();
+  Target.Selection().ResetSelection();
+  EXPECT_THROW(Target.Clipboard().Paste(), ZADIzuzaVevudurov);
   EXPECT_EQ(Target.GetCentralTheme(0)->GetElementCount(), 2);
   Source.SetImageCache(nullptr);
   Target.SetImageCache(nullptr);
@@ -262,8 +262,8 @@ TEST_F(ClipboardTest, ImageNamesFromTheClipboardNeverBecomePaths) {
       "<topic id=\"0\" parent=\"-1\" text=\"t\"><children><image name=\"../evil\" thumbnail=\"../../evil\"/>"
       "</children></topic></topics></selection></ideaweave-mindmaps>";
   Board.Board().SetContent({{{std::string(iwdx::ClipboardSelectionFormat), Parcel}}, ""});
-  Target.SelectElement(Target.GetCentralTheme(0));
-  Target.Paste();
+  Target.Selection().SelectElement(Target.GetCentralTheme(0));
+  Target.Clipboard().Paste();
   EXPECT_EQ(Target.GetNodeCount(), 2);
   EXPECT_TRUE(fs::is_empty(TargetStore.GetFolder()));
   Target.SetImageCache(nullptr);
@@ -276,8 +276,8 @@ TEST_F(ClipboardTest, WhatIsNoParcelAbortsSilentlyAndChangesNothing) {
                            "</ideaweave-mindmaps>"}) {
     SCOPED_TRACE(Text);
     Board.Board().SetContent({{{std::string(iwdx::ClipboardSelectionFormat), Text}}, "plain"});
-    Target.SelectElement(Target.GetCentralTheme(0));
-    EXPECT_THROW(Target.Paste(), EAbort);
+    Target.Selection().SelectElement(Target.GetCentralTheme(0));
+    EXPECT_THROW(Target.Clipboard().Paste(), EAbort);
     EXPECT_EQ(Target.GetNodeCount(), 1);
     EXPECT_FALSE(Target.CanUndo());
   }
@@ -302,9 +302,9 @@ TEST(ClipboardLimits, AnOversizedParcelIsRefusedWithAMessage) {
   TScopedClipboard Scope(std::move(Huge));
   TMindMap Map;
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  Map.SelectElement(Map.GetCentralTheme(0));
+  Map.Selection().SelectElement(Map.GetCentralTheme(0));
   try {
-    Map.Paste();
+    Map.Clipboard().Paste();
     ADD_FAILURE() << "pasted";
   } catch (const EAbort&) {
     ADD_FAILURE() << "silent";
@@ -327,12 +327,12 @@ class TFailingView : public iwtest::TRecordingMindMapEditor {
 
 TEST_F(ClipboardTest, AFailedPasteLeavesTheMapAsItWas) {
   Select(Source, {AddChild(Source, Source.GetCentralTheme(0), "copied")});
-  Source.CopyToClipboard();
+  Source.Clipboard().CopyToClipboard();
   auto View = std::make_shared<TFailingView>();
   Target.SetEditor(View);
-  Target.SelectElement(Target.GetCentralTheme(0));
+  Target.Selection().SelectElement(Target.GetCentralTheme(0));
   View->Fail = true;
-  EXPECT_THROW(Target.Paste(), Exception);
+  EXPECT_THROW(Target.Clipboard().Paste(), Exception);
   EXPECT_FALSE(View->Fail);
   EXPECT_EQ(Target.GetNodeCount(), 1);
   EXPECT_FALSE(Target.CanUndo());
@@ -344,32 +344,32 @@ TEST_F(ClipboardTest, PlainTextBecomesAChildOrTheFirstCentralTheme) {
   TMindMapNode* Host = Target.GetCentralTheme(0);
   AddChild(Target, Host, "existing");
   Host->SetCollapsed(true);
-  Target.SelectElement(Host);
+  Target.Selection().SelectElement(Host);
   Board.Board().SetContent({{}, "  pasted text \n"});
-  Target.Paste();
+  Target.Clipboard().Paste();
   TMindMapNode* Pasted = Child(Host, "pasted text");
   ASSERT_NE(Pasted, nullptr);
   EXPECT_FALSE(Host->IsCollapsed());
-  EXPECT_EQ(Target.GetSelectedElement(), Pasted);
+  EXPECT_EQ(Target.Selection().GetSelectedElement(), Pasted);
   EXPECT_EQ(Target.GetUndoCaption(), "Paste");
 
   // White space only: a step, nothing added.
   Board.Board().SetContent({{}, " \t "});
-  Target.SelectElement(Host);
+  Target.Selection().SelectElement(Host);
   const int Count = Target.GetNodeCount(), Steps = Target.GetUndoCount();
-  Target.Paste();
+  Target.Clipboard().Paste();
   EXPECT_EQ(Target.GetNodeCount(), Count);
   EXPECT_EQ(Target.GetUndoCount(), Steps + 1);
 
   // A map with topics but none selected refuses, unchanged.
-  Target.ResetSelection();
+  Target.Selection().ResetSelection();
   Board.Board().SetContent({{}, "more"});
-  EXPECT_THROW(Target.Paste(), ZADIzuzaVevudurov);
+  EXPECT_THROW(Target.Clipboard().Paste(), ZADIzuzaVevudurov);
   EXPECT_EQ(Target.GetNodeCount(), Count);
 
   TMindMap Empty;
   Empty.InitNew("", "", TNewMapContent::nmEmpty);
-  Empty.Paste();
+  Empty.Clipboard().Paste();
   ASSERT_EQ(Empty.GetCentralThemeCount(), 1);
   EXPECT_EQ(Empty.GetMainCentralTheme()->GetText(), "more");
   EXPECT_EQ(Empty.GetTitle(), "more");
@@ -382,29 +382,29 @@ TEST_F(ClipboardTest, PlainTextBecomesAChildOrTheFirstCentralTheme) {
 
 TEST_F(ClipboardTest, CutCopiesThenDeletesAsItsOwnStep) {
   TMindMapNode* Root = Source.GetCentralTheme(0);
-  Source.SelectElement(AddChild(Source, Root, "cut me"));
-  Source.CutToClipboard();
+  Source.Selection().SelectElement(AddChild(Source, Root, "cut me"));
+  Source.Clipboard().CutToClipboard();
   EXPECT_EQ(Root->GetChildCount(), 0);
   EXPECT_EQ(Source.GetUndoCaption(), "Delete");
-  Target.SelectElement(Target.GetCentralTheme(0));
-  Target.Paste();
+  Target.Selection().SelectElement(Target.GetCentralTheme(0));
+  Target.Clipboard().Paste();
   EXPECT_NE(Child(Target.GetCentralTheme(0), "cut me"), nullptr);
   Source.Undo();
   EXPECT_NE(Child(Source.GetCentralTheme(0), "cut me"), nullptr);
 
   // What cannot be copied is not deleted either.
-  Source.SelectElement(Source.NewNodeGroup({Source.GetCentralTheme(0)->GetChild(0)}));
-  EXPECT_THROW(Source.CutToClipboard(), ZADIzuzaVevudurov);
+  Source.Selection().SelectElement(Source.NewNodeGroup({Source.GetCentralTheme(0)->GetChild(0)}));
+  EXPECT_THROW(Source.Clipboard().CutToClipboard(), ZADIzuzaVevudurov);
   EXPECT_EQ(Source.GetNodeGroupCount(), 1);
 }
 
 TEST_F(ClipboardTest, OnlyTopicsImagesAndTextsAreCopied) {
   TMindMapNode* Root = Source.GetCentralTheme(0);
   TMindMapNode* A = AddChild(Source, Root, "A");
-  Source.SelectElement(Source.NewNodeGroup({A}));
-  EXPECT_THROW(Source.CopyToClipboard(), ZADIzuzaVevudurov);
-  Source.ResetSelection();
-  Source.CopyToClipboard();
+  Source.Selection().SelectElement(Source.NewNodeGroup({A}));
+  EXPECT_THROW(Source.Clipboard().CopyToClipboard(), ZADIzuzaVevudurov);
+  Source.Selection().ResetSelection();
+  Source.Clipboard().CopyToClipboard();
   EXPECT_TRUE(Board.Memory().Content().Items.empty());
 }
 
@@ -414,14 +414,14 @@ TEST_F(ClipboardTest, NewMapFromAPictureShowsItInACentralTheme) {
   SetImageSourceCache(std::make_unique<TImageSourceCache>(Dir.File("sources")));
   Board.Board().SetContent({{{"image/png", TPngImage(40, 30, TPngColorType::RGB).Encode()}}, "text too"});
   TMindMap Map(&Store);
-  EXPECT_TRUE(Map.InitFromClipboard());
+  EXPECT_TRUE(Map.Clipboard().InitFromClipboard());
   ASSERT_EQ(Map.GetNodeCount(), 1);
   TMindMapNode* Theme = Map.GetMainCentralTheme();
   ASSERT_TRUE(Theme->HasEmbeddedImage());
   EXPECT_TRUE(fs::exists(Store.GetFileName(Theme->GetEmbeddedImageKey())));
   EXPECT_NE(Theme->GetEmbeddedImage()->GetSource(), nullptr);
   EXPECT_EQ(Theme->GetFillColor(), clNone);
-  EXPECT_EQ(Map.GetSelectedElement(), Theme);
+  EXPECT_EQ(Map.Selection().GetSelectedElement(), Theme);
   SetImageSourceCache(nullptr);
 }
 
@@ -432,11 +432,11 @@ TEST_F(ClipboardTest, NewMapFromAParcelTakesTheCopiedStyleSheetWhenInstalled) {
   Source.SetStyleSheet(M.GetStyleSheet(M.IndexOfStyleSheet("test.other")));
   AddChild(Source, Source.GetCentralTheme(0), "child");
   Select(Source, {Source.GetCentralTheme(0)});
-  Source.CopyToClipboard();
+  Source.Clipboard().CopyToClipboard();
   EXPECT_EQ(GetClipboardStyleSheetKey(), "test.other");
 
   TMindMap Map;
-  EXPECT_TRUE(Map.InitFromClipboard());
+  EXPECT_TRUE(Map.Clipboard().InitFromClipboard());
   EXPECT_EQ(Map.GetNodeCount(), 2);
   EXPECT_EQ(Map.GetMainCentralTheme()->GetText(), "Source");
   EXPECT_EQ(Map.GetStyleSheet()->GetKey(), "test.other");
@@ -447,7 +447,7 @@ TEST_F(ClipboardTest, NewMapFromAParcelTakesTheCopiedStyleSheetWhenInstalled) {
     if (I.Format == iwdx::ClipboardStyleSheetRefFormat) I.Data = "nobody.sheet";
   Board.Board().SetContent(Content);
   TMindMap Other;
-  EXPECT_TRUE(Other.InitFromClipboard());
+  EXPECT_TRUE(Other.Clipboard().InitFromClipboard());
   EXPECT_EQ(Other.GetStyleSheet()->GetKey(), iwtest::TestSheetKey);
 }
 

@@ -55,15 +55,15 @@ class Commands : public testing::Test {
     return N;
   }
   void Select(std::initializer_list<TMindMapElement*> List) {
-    Map.SelectElement(nullptr);
+    Map.Selection().SelectElement(nullptr);
     for (TMindMapElement* E : List)
-      if (!Map.GetSelectedElement())
-        Map.SelectElement(E);
+      if (!Map.Selection().GetSelectedElement())
+        Map.Selection().SelectElement(E);
       else
-        Map.ToggleSelected(E, TSelectionRole::srAdded);
+        Map.Selection().ToggleSelected(E, TSelectionRole::srAdded);
   }
   std::string Document() {
-    if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
+    if (TMindMapElement* E = Map.Selection().GetSelectedElement()) E->EnsureGuid();
     return Map.SaveToText(TMindMapFormatKind::mfkNative);
   }
   std::vector<std::string> Texts(const TMindMapNode* Parent) const {
@@ -130,46 +130,48 @@ class CommandTable : public Commands {
 using S = Commands&;
 const std::vector<TStepCase>& StructureCases() {
   static const std::vector<TStepCase> Cases = {
-      {"AddChild appends a selected child", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.AddChild(); },
-       "Add Topic",
+      {"AddChild appends a selected child", [](S s) { s.Select({s.A}); },
+       [](TMindMap& M) { M.StructureCommands().AddChild(); }, "Add Topic",
        [](S s) {
          EXPECT_EQ(s.A->GetChildCount(), 3);
-         EXPECT_EQ(s.Map.GetSelectedNode(), s.A->GetChild(2));
+         EXPECT_EQ(s.Map.Selection().GetSelectedNode(), s.A->GetChild(2));
        }},
-      {"AddSibling goes right after the topic", [](S s) { s.Select({s.A1}); }, [](TMindMap& M) { M.AddSibling(); },
-       "Add Topic",
+      {"AddSibling goes right after the topic", [](S s) { s.Select({s.A1}); },
+       [](TMindMap& M) { M.StructureCommands().AddSibling(); }, "Add Topic",
        [](S s) {
          EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "", "A2"}));
        }},
-      {"InsertSibling goes before the topic", [](S s) { s.Select({s.A1}); }, [](TMindMap& M) { M.InsertSibling(); },
-       "Add Topic",
+      {"InsertSibling goes before the topic", [](S s) { s.Select({s.A1}); },
+       [](TMindMap& M) { M.StructureCommands().InsertSibling(); }, "Add Topic",
        [](S s) {
          EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"", "A1", "A2"}));
        }},
       {"InsertNode puts a topic between a topic and its parent", [](S s) { s.Select({s.A1}); },
-       [](TMindMap& M) { M.InsertNode(); }, "Add Topic",
+       [](TMindMap& M) { M.StructureCommands().InsertNode(); }, "Add Topic",
        [](S s) {
          TMindMapNode* New = s.A->GetChild(0);
          EXPECT_EQ(s.A1->GetParent(), New);
          EXPECT_EQ(New->Position(), (TFloatPoint{300, -120}));
        }},
-      {"AddCentralThemeWithText", [](S) {}, [](TMindMap& M) { M.AddCentralThemeWithText("Third"); }, "Add Topic",
+      {"AddCentralThemeWithText", [](S) {}, [](TMindMap& M) { M.StructureCommands().AddCentralThemeWithText("Third"); },
+       "Add Topic",
        [](S s) {
          EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"Root", "Other", "Third"}));
        }},
       {"AddTopicAt a point on no topic under the selected one", [](S s) { s.Select({s.B}); },
        [](TMindMap& M) {
-         M.AddTopicAt("Dropped", {5000, 5000});
+         M.StructureCommands().AddTopicAt("Dropped", {5000, 5000});
        },
        "Add Topic", [](S s) { EXPECT_EQ(s.Texts(s.B), (std::vector<std::string>{"Dropped"})); }},
-      {"AddLabel adds a free text to the topic", [](S s) { s.Select({s.B}); }, [](TMindMap& M) { M.AddLabel(); },
-       "Add Label",
+      {"AddLabel adds a free text to the topic", [](S s) { s.Select({s.B}); },
+       [](TMindMap& M) { M.StructureCommands().AddLabel(); }, "Add Label",
        [](S s) {
          ASSERT_EQ(s.B->GetElementCount(), 1);
-         EXPECT_EQ(s.Map.GetSelectedElement(), s.B->GetElement(0));
+         EXPECT_EQ(s.Map.Selection().GetSelectedElement(), s.B->GetElement(0));
        }},
       {"AddCrossLink to the parent is drawn as hierarchy with a bend", [](S) {},
-       [](TMindMap& M) { M.AddCrossLink(M.FindNodeByGuid("A1"), M.FindNodeByGuid("A")); }, "Add Cross Link",
+       [](TMindMap& M) { M.StructureCommands().AddCrossLink(M.FindNodeByGuid("A1"), M.FindNodeByGuid("A")); },
+       "Add Cross Link",
        [](S s) {
          ASSERT_EQ(s.Map.GetCrossLinkCount(), 1);
          TCrossLink* L = s.Map.GetCrossLink(0);
@@ -181,123 +183,132 @@ const std::vector<TStepCase>& StructureCases() {
        [](S s) {
          s.Select({s.A, s.A1a});
        },
-       [](TMindMap& M) { M.DeleteSelection(); }, "Delete",
+       [](TMindMap& M) { M.StructureCommands().DeleteSelection(); }, "Delete",
        [](S s) {
          EXPECT_EQ(s.Map.GetNodeCount(), 4);
-         EXPECT_EQ(s.Map.GetSelectedNode(), s.Root);
+         EXPECT_EQ(s.Map.Selection().GetSelectedNode(), s.Root);
        }},
       {"DeleteSelection of a parent relation makes its child a central theme",
-       [](S s) { s.Select({&s.B->GetParentRelation()}); }, [](TMindMap& M) { M.DeleteSelection(); }, "Delete",
+       [](S s) { s.Select({&s.B->GetParentRelation()}); }, [](TMindMap& M) { M.StructureCommands().DeleteSelection(); },
+       "Delete",
        [](S s) {
          EXPECT_EQ(s.B->GetParent(), nullptr);
-         EXPECT_EQ(s.Map.GetSelectedNode(), s.B);
+         EXPECT_EQ(s.Map.Selection().GetSelectedNode(), s.B);
        }},
       {"DeleteKeepChildren moves the children up", [](S s) { s.Select({s.A}); },
-       [](TMindMap& M) { M.DeleteKeepChildren(); }, "Delete",
+       [](TMindMap& M) { M.StructureCommands().DeleteKeepChildren(); }, "Delete",
        [](S s) {
          EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"B", "C", "A1", "A2"}));
        }},
       {"DeleteKeepChildren on a central theme makes its children central themes", [](S s) { s.Select({s.Root}); },
-       [](TMindMap& M) { M.DeleteKeepChildren(); }, "Delete",
+       [](TMindMap& M) { M.StructureCommands().DeleteKeepChildren(); }, "Delete",
        [](S s) {
          EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"A", "B", "C", "Other"}));
        }},
       {"MoveNode counts the moved topic as still present", [](S) {},
-       [](TMindMap& M) { M.MoveNode(M.FindNodeByGuid("A"), M.FindNodeByGuid("root"), 3); }, "Change Parent",
+       [](TMindMap& M) { M.StructureCommands().MoveNode(M.FindNodeByGuid("A"), M.FindNodeByGuid("root"), 3); },
+       "Change Parent",
        [](S s) {
          EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"B", "C", "A"}));
        }},
       {"MoveNode beyond the end puts the topic last", [](S) {},
-       [](TMindMap& M) { M.MoveNode(M.FindNodeByGuid("C"), M.FindNodeByGuid("A"), 99); }, "Change Parent",
+       [](TMindMap& M) { M.StructureCommands().MoveNode(M.FindNodeByGuid("C"), M.FindNodeByGuid("A"), 99); },
+       "Change Parent",
        [](S s) {
          EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "A2", "C"}));
        }},
       {"MoveNode of a central theme under a topic", [](S) {},
-       [](TMindMap& M) { M.MoveNode(M.FindNodeByGuid("other"), M.FindNodeByGuid("B"), 0); }, "Change Parent",
+       [](TMindMap& M) { M.StructureCommands().MoveNode(M.FindNodeByGuid("other"), M.FindNodeByGuid("B"), 0); },
+       "Change Parent",
        [](S s) {
          EXPECT_EQ(s.Other->GetParent(), s.B);
          EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"Root"}));
        }},
-      {"OrderUp goes right after the former parent", [](S s) { s.Select({s.A1}); }, [](TMindMap& M) { M.OrderUp(); },
-       "Reorder",
+      {"OrderUp goes right after the former parent", [](S s) { s.Select({s.A1}); },
+       [](TMindMap& M) { M.StructureCommands().OrderUp(); }, "Reorder",
        [](S s) {
          EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"A", "A1", "B", "C"}));
        }},
       {"OrderUp of a child of a central theme makes a central theme", [](S s) { s.Select({s.B}); },
-       [](TMindMap& M) { M.OrderUp(); }, "Reorder",
+       [](TMindMap& M) { M.StructureCommands().OrderUp(); }, "Reorder",
        [](S s) {
          EXPECT_EQ(s.Texts(nullptr), (std::vector<std::string>{"Root", "Other", "B"}));
        }},
       {"OrderDown makes the topic the last child of its previous sibling", [](S s) { s.Select({s.B}); },
-       [](TMindMap& M) { M.OrderDown(); }, "Reorder",
+       [](TMindMap& M) { M.StructureCommands().OrderDown(); }, "Reorder",
        [](S s) {
          EXPECT_EQ(s.Texts(s.A), (std::vector<std::string>{"A1", "A2", "B"}));
        }},
       {"ReorderNode forward on the last child wraps to the first", [](S s) { s.Select({s.C}); },
-       [](TMindMap& M) { M.ReorderNode(TDirection::dForward); }, "Reorder",
+       [](TMindMap& M) { M.StructureCommands().ReorderNode(TDirection::dForward); }, "Reorder",
        [](S s) {
          EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"C", "A", "B"}));
        }},
       {"Flip mirrors the descendants around the root", [](S s) { s.Select({s.A}); },
-       [](TMindMap& M) { M.Flip(TFlipAxis::faHorizontal); }, "Flip",
+       [](TMindMap& M) { M.StructureCommands().Flip(TFlipAxis::faHorizontal); }, "Flip",
        [](S s) {
          EXPECT_EQ(s.A1->Position(), (TFloatPoint{0, -140}));
          EXPECT_EQ(s.A->Position(), (TFloatPoint{200, -100}));
        }},
       {"Rotate by pi puts every descendant opposite", [](S s) { s.Select({s.A}); },
-       [](TMindMap& M) { M.Rotate(std::numbers::pi); }, "Rotate",
+       [](TMindMap& M) { M.StructureCommands().Rotate(std::numbers::pi); }, "Rotate",
        [](S s) {
          EXPECT_NEAR(s.A1a->Position().X, -200, 1e-9);
          EXPECT_NEAR(s.A1a->Position().Y, -60, 1e-9);
        }},
-      {"Collapse", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.Collapse(); }, "Collapse",
+      {"Collapse", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.StructureCommands().Collapse(); }, "Collapse",
        [](S s) {
          EXPECT_TRUE(s.A->IsCollapsed());
          EXPECT_FALSE(s.A1->IsVisible());
        }},
-      {"FullCollapse leaves leaves expanded", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.FullCollapse(); },
-       "Full Collapse",
+      {"FullCollapse leaves leaves expanded", [](S s) { s.Select({s.A}); },
+       [](TMindMap& M) { M.StructureCommands().FullCollapse(); }, "Full Collapse",
        [](S s) {
          EXPECT_TRUE(s.A1->IsCollapsed());
          EXPECT_FALSE(s.A2->IsCollapsed());
        }},
-      {"Hide selects the parent", [](S s) { s.Select({s.A1}); }, [](TMindMap& M) { M.Hide(); }, "Hide",
+      {"Hide selects the parent", [](S s) { s.Select({s.A1}); }, [](TMindMap& M) { M.StructureCommands().Hide(); },
+       "Hide",
        [](S s) {
          EXPECT_TRUE(s.A1->IsHidden());
-         EXPECT_EQ(s.Map.GetSelectedNode(), s.A);
+         EXPECT_EQ(s.Map.Selection().GetSelectedNode(), s.A);
        }},
-      {"FullHide hides the branch", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.FullHide(); }, "Hide",
+      {"FullHide hides the branch", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.StructureCommands().FullHide(); },
+       "Hide",
        [](S s) {
          EXPECT_TRUE(s.A1a->IsHidden());
          EXPECT_TRUE(s.A->IsHidden());
        }},
-      {"SortChildren", [](S s) { s.Select({s.Root}); }, [](TMindMap& M) { M.SortChildren(); }, "Sort Children",
+      {"SortChildren", [](S s) { s.Select({s.Root}); }, [](TMindMap& M) { M.StructureCommands().SortChildren(); },
+       "Sort Children",
        [](S s) {
          EXPECT_EQ(s.Texts(s.Root), (std::vector<std::string>{"A", "B", "C"}));
        }},
-      {"SetNodeText", [](S) {}, [](TMindMap& M) { M.SetNodeText(M.FindNodeByGuid("B"), "Bee", tfPlain); }, "Edit Text",
+      {"SetNodeText", [](S) {},
+       [](TMindMap& M) { M.ContentCommands().SetNodeText(M.FindNodeByGuid("B"), "Bee", tfPlain); }, "Edit Text",
        [](S s) { EXPECT_EQ(s.B->GetPlainText(), "Bee"); }},
       {"SetIcon on every selected topic",
        [](S s) {
          s.Select({s.B, s.C});
        },
-       [](TMindMap& M) { M.SetIcon("star"); }, "Change Icon",
+       [](TMindMap& M) { M.ContentCommands().SetIcon("star"); }, "Change Icon",
        [](S s) {
          EXPECT_EQ(s.B->GetIconName(), "star");
          EXPECT_EQ(s.C->GetIconName(), "star");
        }},
-      {"SetDate and its flag", [](S s) { s.Select({s.B}); }, [](TMindMap& M) { M.SetDate(45000); }, "Set Date",
-       [](S s) { EXPECT_TRUE(s.B->HasDate()); }},
+      {"SetDate and its flag", [](S s) { s.Select({s.B}); }, [](TMindMap& M) { M.ContentCommands().SetDate(45000); },
+       "Set Date", [](S s) { EXPECT_TRUE(s.B->HasDate()); }},
       {"SetCheckboxMode clamps the progress", [](S s) { s.Select({s.B}); },
-       [](TMindMap& M) { M.SetCheckboxMode(cbmProgress, 130); }, "Topic Check boxes",
+       [](TMindMap& M) { M.ContentCommands().SetCheckboxMode(cbmProgress, 130); }, "Topic Check boxes",
        [](S s) { EXPECT_EQ(s.B->GetProgress(), 100); }},
-      {"SetLayout", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.SetLayout(TLayoutOptions(TLayoutMode::lmList)); },
-       "Layout", [](S s) { EXPECT_EQ(s.A->GetLayoutMode(), TLayoutMode::lmList); }},
+      {"SetLayout", [](S s) { s.Select({s.A}); },
+       [](TMindMap& M) { M.ContentCommands().SetLayout(TLayoutOptions(TLayoutMode::lmList)); }, "Layout",
+       [](S s) { EXPECT_EQ(s.A->GetLayoutMode(), TLayoutMode::lmList); }},
       {"SetFillColor assigns the topic's own fill",
        [](S s) {
          s.Select({s.A, s.B});
        },
-       [](TMindMap& M) { M.SetFillColor(0x0000FF); }, "Change Style",
+       [](TMindMap& M) { M.StyleCommands().SetFillColor(0x0000FF); }, "Change Style",
        [](S s) {
          EXPECT_TRUE(s.B->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
          EXPECT_EQ(s.B->GetFillColor(), 0x0000FFu);
@@ -308,14 +319,14 @@ const std::vector<TStepCase>& StructureCases() {
          s.B->GetStyle().ChangeBorderStyle(sbsNone);
          s.Select({s.B});
        },
-       [](TMindMap& M) { M.SetBorderWidth(3); }, "Change Style",
+       [](TMindMap& M) { M.StyleCommands().SetBorderWidth(3); }, "Change Style",
        [](S s) { EXPECT_EQ(s.B->GetStyle().GetBorderStyle(), sbsRoundRect); }},
       {"ApplyPaletteColor 0 stores 1 and drops the own fill",
        [](S s) {
          s.B->SetColors(0x123456, clDefault, clDefault);
          s.Select({s.B});
        },
-       [](TMindMap& M) { M.ApplyPaletteColor(0); }, "Apply Palette Color",
+       [](TMindMap& M) { M.StyleCommands().ApplyPaletteColor(0); }, "Apply Palette Color",
        [](S s) {
          EXPECT_EQ(s.B->GetPaletteIndex(), 1);
          EXPECT_FALSE(s.B->GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
@@ -326,48 +337,51 @@ const std::vector<TStepCase>& StructureCases() {
          s.B->SetProgress(95);
          s.Select({s.B});
        },
-       [](TMindMap& M) { M.ToggleChecked(); }, "Topic Check boxes", [](S s) { EXPECT_EQ(s.B->GetProgress(), 100); }},
+       [](TMindMap& M) { M.ContentCommands().ToggleChecked(); }, "Topic Check boxes",
+       [](S s) { EXPECT_EQ(s.B->GetProgress(), 100); }},
       {"ToggleChecked on a progress of 100 gives 0",
        [](S s) {
          s.B->SetCheckboxMode(cbmProgress);
          s.B->SetProgress(100);
          s.Select({s.B});
        },
-       [](TMindMap& M) { M.ToggleChecked(); }, "Topic Check boxes", [](S s) { EXPECT_EQ(s.B->GetProgress(), 0); }},
-      {"SetBackgroundColor assigns the map option", [](S) {}, [](TMindMap& M) { M.SetBackgroundColor(0x00FF00); },
-       "Change Style", [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(TMapStyleAttr::msaBackgroundColor)); }},
+       [](TMindMap& M) { M.ContentCommands().ToggleChecked(); }, "Topic Check boxes",
+       [](S s) { EXPECT_EQ(s.B->GetProgress(), 0); }},
+      {"SetBackgroundColor assigns the map option", [](S) {},
+       [](TMindMap& M) { M.StyleCommands().SetBackgroundColor(0x00FF00); }, "Change Style",
+       [](S s) { EXPECT_TRUE(s.Map.GetMapStyle().IsAssigned(TMapStyleAttr::msaBackgroundColor)); }},
       {"AddImage above each selected topic",
        [](S s) {
          s.Select({s.B, s.C});
        },
-       [](TMindMap& M) { M.AddImage("pic", "", nullptr, 2, "https://example.org"); }, "Add Image",
+       [](TMindMap& M) { M.ContentCommands().AddImage("pic", "", nullptr, 2, "https://example.org"); }, "Add Image",
        [](S s) {
          ASSERT_EQ(s.B->GetElementCount(), 1);
          ASSERT_EQ(s.C->GetElementCount(), 1);
-         EXPECT_EQ(s.Map.GetSelectedElement(), s.B->GetElement(0));
-         EXPECT_EQ(s.Map.GetSelection(etsImages).size(), 2u);
+         EXPECT_EQ(s.Map.Selection().GetSelectedElement(), s.B->GetElement(0));
+         EXPECT_EQ(s.Map.Selection().GetSelection(etsImages).size(), 2u);
        }},
       {"AddImageTopic under the selected topic", [](S s) { s.Select({s.B}); },
-       [](TMindMap& M) { M.AddImageTopic("pic", nullptr); }, "Add Topic",
+       [](TMindMap& M) { M.ContentCommands().AddImageTopic("pic", nullptr); }, "Add Topic",
        [](S s) {
          ASSERT_EQ(s.B->GetChildCount(), 1);
          TMindMapNode* N = s.B->GetChild(0);
          EXPECT_EQ(N->GetEmbeddedImageKey(), "pic");
          EXPECT_EQ(N->GetStyle().GetBorderStyle(), sbsNone);
-         EXPECT_EQ(s.Map.GetSelectedNode(), N);
+         EXPECT_EQ(s.Map.Selection().GetSelectedNode(), N);
        }},
       {"DetachEmbeddedImage makes a free picture",
        [](S s) {
          s.B->SetEmbeddedImage("pic");
          s.Select({s.B});
        },
-       [](TMindMap& M) { M.DetachEmbeddedImage(); }, "Change Image",
+       [](TMindMap& M) { M.ContentCommands().DetachEmbeddedImage(); }, "Change Image",
        [](S s) {
          EXPECT_FALSE(s.B->HasEmbeddedImage());
          ASSERT_EQ(s.B->GetElementCount(), 1);
-         EXPECT_EQ(s.Map.GetSelectedElement(), s.B->GetElement(0));
+         EXPECT_EQ(s.Map.Selection().GetSelectedElement(), s.B->GetElement(0));
        }},
-      {"ToggleBranchBorder", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.ToggleBranchBorder(); },
+      {"ToggleBranchBorder", [](S s) { s.Select({s.A}); }, [](TMindMap& M) { M.StyleCommands().ToggleBranchBorder(); },
        "Show Branch Border", [](S s) { EXPECT_TRUE(s.A->HasHull()); }},
   };
   return Cases;
@@ -395,19 +409,20 @@ TEST_F(Commands, CommandsWithoutAFittingSelectionRecordNothing) {
          s.A->SetCollapsed(true);
          s.Select({s.A});
        },
-       [](TMindMap& M) { M.AddChild(); }},
-      {"AddSibling on a central theme", [](S s) { s.Select({s.Root}); }, [](TMindMap& M) { M.AddSibling(); }},
-      {"Collapse without a topic", [](S s) { s.Select({}); }, [](TMindMap& M) { M.Collapse(); }},
+       [](TMindMap& M) { M.StructureCommands().AddChild(); }},
+      {"AddSibling on a central theme", [](S s) { s.Select({s.Root}); },
+       [](TMindMap& M) { M.StructureCommands().AddSibling(); }},
+      {"Collapse without a topic", [](S s) { s.Select({}); }, [](TMindMap& M) { M.StructureCommands().Collapse(); }},
       {"SetFillColor on pictures", [](S s) { s.Select({s.B->AddImage("k", "")}); },
-       [](TMindMap& M) { M.SetFillColor(0xFF); }},
+       [](TMindMap& M) { M.StyleCommands().SetFillColor(0xFF); }},
       {"ClearStyleValues on a group border", [](S s) { s.Select({s.Map.NewNodeGroup({s.A})}); },
-       [](TMindMap& M) { M.ClearStyleValues(TNodeStyleAttrs(TNodeStyleAttr::nsaFillColor).Bits()); }},
+       [](TMindMap& M) { M.StyleCommands().ClearStyleValues(TNodeStyleAttrs(TNodeStyleAttr::nsaFillColor).Bits()); }},
       {"ClearMapStyleOptions of an option not set", [](S) {},
-       [](TMindMap& M) { M.ClearMapStyleOptions(TMapStyleAttrs::FromBits(0x0F)); }},
+       [](TMindMap& M) { M.StyleCommands().ClearMapStyleOptions(TMapStyleAttrs::FromBits(0x0F)); }},
       {"AddCrossLink from a topic to itself", [](S) {},
-       [](TMindMap& M) { M.AddCrossLink(M.FindNodeByGuid("A"), M.FindNodeByGuid("A")); }},
+       [](TMindMap& M) { M.StructureCommands().AddCrossLink(M.FindNodeByGuid("A"), M.FindNodeByGuid("A")); }},
       {"MoveNode under its own descendant", [](S) {},
-       [](TMindMap& M) { M.MoveNode(M.FindNodeByGuid("A"), M.FindNodeByGuid("A1a"), 0); }},
+       [](TMindMap& M) { M.StructureCommands().MoveNode(M.FindNodeByGuid("A"), M.FindNodeByGuid("A1a"), 0); }},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -442,7 +457,7 @@ TEST_F(Commands, AddChildWaitsForItsTextInAView) {
   auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
   Map.SetEditor(View);
   Select({B});
-  Map.AddChild();
+  Map.StructureCommands().AddChild();
   EXPECT_EQ(View->Count("EditNodeTextUndoable"), 1);
   EXPECT_EQ(Map.GetUndoCount(), 0);
   ASSERT_EQ(B->GetChildCount(), 1);
@@ -460,7 +475,7 @@ TEST_F(Commands, DeletingAllCentralThemesAsksFirst) {
   });
   Select({Root, Other});
   const std::string Before = Document();
-  Map.DeleteSelection();
+  Map.StructureCommands().DeleteSelection();
   SetDeleteConfirmation(nullptr);
   EXPECT_EQ(Asked, "Deleting these topics would result in an empty Mind Map.\r\rContinue?");
   EXPECT_EQ(Map.GetUndoCount(), 0);
@@ -471,11 +486,11 @@ TEST_F(Commands, AddCrossLinkIsAlwaysUndoable) {
   // Made from a drag while a free text is selected: the link is still one step of its own.
   Select({B->AddText()});
   Map.GetUndoManager().Clear();
-  ASSERT_NE(Map.AddCrossLink(B, C), nullptr);
+  ASSERT_NE(Map.StructureCommands().AddCrossLink(B, C), nullptr);
   EXPECT_EQ(Map.GetUndoCount(), 1);
   EXPECT_TRUE(Map.IsModified());
   // A second link between the same topics gets the bend but is not drawn as hierarchy.
-  TCrossLink* Second = Map.AddCrossLink(B, C);
+  TCrossLink* Second = Map.StructureCommands().AddCrossLink(B, C);
   EXPECT_FALSE(Second->IsAsHierarchy());
   EXPECT_TRUE(Second->HasCustomPath());
 }
@@ -483,10 +498,10 @@ TEST_F(Commands, AddCrossLinkIsAlwaysUndoable) {
 TEST_F(Commands, PasteStyleChecksEveryElementBeforeItChangesAny) {
   B->SetColors(0x0000FF, clDefault, clDefault);
   Select({B});
-  Map.CopyStyle();
+  Map.StyleCommands().CopyStyle();
   // Two topics take the style.
   Select({C, A});
-  Map.PasteStyle();
+  Map.StyleCommands().PasteStyle();
   EXPECT_EQ(C->GetFillColor(), 0x0000FFu);
   EXPECT_EQ(A->GetFillColor(), 0x0000FFu);
   // A topic style does not fit a free text: nothing changes and nothing is recorded.
@@ -495,7 +510,7 @@ TEST_F(Commands, PasteStyleChecksEveryElementBeforeItChangesAny) {
   const int Count = Map.GetUndoCount();
   const std::string Before = Document();
   try {
-    Map.PasteStyle();
+    Map.StyleCommands().PasteStyle();
     ADD_FAILURE() << "pasted a topic style onto a free text";
   } catch (const ZADIzuzaVevudurov& E) {
     EXPECT_EQ(std::string(E.what()),
@@ -507,9 +522,9 @@ TEST_F(Commands, PasteStyleChecksEveryElementBeforeItChangesAny) {
 
 TEST_F(Commands, ToggleFontStyleReadsTheEffectiveFont) {
   Select({B});
-  Map.ToggleFontStyle(fsBoldBit);
+  Map.StyleCommands().ToggleFontStyle(fsBoldBit);
   const bool Bold = B->GetFontStyles() & (1u << fsBoldBit);
-  Map.ToggleFontStyle(fsBoldBit);
+  Map.StyleCommands().ToggleFontStyle(fsBoldBit);
   EXPECT_NE(static_cast<bool>(B->GetFontStyles() & (1u << fsBoldBit)), Bold);
   EXPECT_EQ(Map.GetUndoCount(), 2);
 }
@@ -519,7 +534,7 @@ TEST_F(Commands, TogglePositionLockFollowsTheFirstImage) {
   TMindMapImage* Free = B->AddImage("b", "");
   Locked->SetPositionLocked(true);
   Select({Locked, Free});
-  Map.TogglePositionLock();
+  Map.ContentCommands().TogglePositionLock();
   EXPECT_FALSE(Locked->IsPositionLocked());
   EXPECT_FALSE(Free->IsPositionLocked());
   EXPECT_EQ(Map.GetUndoCaption(), "Unlock Position");
@@ -531,21 +546,21 @@ TEST_F(Commands, NewAndChangedPicturesTakeTheClipPreference) {
   TScopeExit Restore([Saved] { EditorPreferences().ImageClipping = Saved; });
 
   Select({B});
-  TMindMapImage* Free = Map.AddImage("pic", "", nullptr, 1, "");
+  TMindMapImage* Free = Map.ContentCommands().AddImage("pic", "", nullptr, 1, "");
   ASSERT_NE(Free, nullptr);
   EXPECT_EQ(Free->GetClip(), TImageClipShape::icsCircle);
   Select({C});
-  Map.SetEmbeddedImage("pic", nullptr, "");
+  Map.ContentCommands().SetEmbeddedImage("pic", nullptr, "");
   EXPECT_EQ(C->GetEmbeddedImageClip(), TImageClipShape::icsCircle);
   Select({A});
-  const TMindMapNode* Topic = Map.AddImageTopic("pic", nullptr);
+  const TMindMapNode* Topic = Map.ContentCommands().AddImageTopic("pic", nullptr);
   ASSERT_NE(Topic, nullptr);
   EXPECT_EQ(Topic->GetEmbeddedImageClip(), TImageClipShape::icsCircle);
 
   // A changed picture takes the preference as it is now.
   EditorPreferences().ImageClipping = TImageClipShape::icsHalfround;
   Select({Free});
-  Map.ChangeImage(Free, "other", nullptr, "", "");
+  Map.ContentCommands().ChangeImage(Free, "other", nullptr, "", "");
   EXPECT_EQ(Free->GetClip(), TImageClipShape::icsHalfround);
   // The clip is stored with the picture.
   EXPECT_NE(Document().find("\"halfround\""), std::string::npos);
@@ -553,10 +568,10 @@ TEST_F(Commands, NewAndChangedPicturesTakeTheClipPreference) {
 
 TEST_F(Commands, ToggleNodeGroupMemberKeepsTheLastMember) {
   TNodeGroup* G = Map.NewNodeGroup({A});
-  Map.ToggleNodeGroupMember(G, B);
+  Map.StructureCommands().ToggleNodeGroupMember(G, B);
   EXPECT_EQ(G->GetNodeCount(), 2);
-  Map.ToggleNodeGroupMember(G, A);
-  Map.ToggleNodeGroupMember(G, B);
+  Map.StructureCommands().ToggleNodeGroupMember(G, A);
+  Map.StructureCommands().ToggleNodeGroupMember(G, B);
   EXPECT_EQ(G->GetNodeCount(), 1);
   EXPECT_EQ(Map.GetUndoCount(), 2);
 }
@@ -567,25 +582,25 @@ TEST_F(Commands, DragsEndAsOneStep) {
   TNoticeRecorder Notices;
   // Dropped on a topic: the branch moves and the drag's pending step is committed as one.
   auto State = Map.BeginMoveOperation();
-  Map.ReparentNodes(C, {A1, B}, State, TBranchPlacement::bpKeepRelative);
+  Map.StructureCommands().ReparentNodes(C, {A1, B}, State, TBranchPlacement::bpKeepRelative);
   EXPECT_EQ(A1->GetParent(), C);
   EXPECT_EQ(B->GetParent(), C);
   EXPECT_EQ(Map.GetUndoCaption(), "Change Parent");
   iwtest::ExpectMapInvariants(Map);
   // Dropped on no topic under a list: the user is told why the topics stayed.
   A->SetLayoutMode(TLayoutMode::lmList);
-  Map.ReparentNodes(nullptr, {A2}, Map.BeginMoveOperation(), TBranchPlacement::bpReplace);
+  Map.StructureCommands().ReparentNodes(nullptr, {A2}, Map.BeginMoveOperation(), TBranchPlacement::bpReplace);
   ASSERT_EQ(Notices.Items.size(), 1u);
   EXPECT_EQ(Notices.Items[0].Title, "Auto layout restricted move");
   EXPECT_EQ(Notices.Items[0].Message, "To freely move topics change parent to free form layout\r\rA");
   EXPECT_EQ(Map.GetUndoCaption(), "Move");
   // Under a free-form parent nothing is said.
-  Map.ReparentNodes(nullptr, {A1}, Map.BeginMoveOperation(), TBranchPlacement::bpReplace);
+  Map.StructureCommands().ReparentNodes(nullptr, {A1}, Map.BeginMoveOperation(), TBranchPlacement::bpReplace);
   EXPECT_EQ(Notices.Items.size(), 1u);
   // Removing the last member of a group border is refused with a notice.
   TNodeGroup* G = Map.NewNodeGroup({A});
   const int Count = Map.GetUndoCount();
-  Map.ToggleNodeGroupMember(G, A);
+  Map.StructureCommands().ToggleNodeGroupMember(G, A);
   EXPECT_EQ(Map.GetUndoCount(), Count);
   ASSERT_EQ(Notices.Items.size(), 2u);
   EXPECT_EQ(Notices.Items[1].Message, "Cannot remove last topic from group border");
@@ -614,7 +629,7 @@ TEST_F(Commands, DropsAtTheMarkerFollowItsKind) {
     Marker.Parent = Root;
     Marker.Kind = Case.Kind;
     Marker.Index = Case.Index;
-    Map.DropNodesAtMarker({this->*Case.Dragged}, Map.BeginMoveOperation(), {0, 0});
+    Map.StructureCommands().DropNodesAtMarker({this->*Case.Dragged}, Map.BeginMoveOperation(), {0, 0});
     EXPECT_EQ(Texts(Root), Case.Expected);
     EXPECT_EQ(Map.GetUndoCaption(), "Change Parent");
     iwtest::ExpectMapInvariants(Map);
@@ -630,19 +645,19 @@ TEST_F(Commands, DroppedLabelsAreReattached) {
   // A nested label dropped on another nested label of its topic takes that label's place.
   auto State = Map.BeginMoveOperation();
   Second->SetAbsolutePosition(First->Position());
-  Map.ReattachElements(B, {Second}, State, TDropKeys::dkNone);
+  Map.StructureCommands().ReattachElements(B, {Second}, State, TDropKeys::dkNone);
   EXPECT_EQ(Second->GetIndex(), 0);
   EXPECT_EQ(Map.GetUndoCaption(), "Reattach element");
   // With Ctrl held a free label dropped on its own topic stays free; without, it becomes nested.
   TMindMapText* Free = C->AddText();
-  Map.ReattachElements(C, {Free}, Map.BeginMoveOperation(), TDropKeys::dkCtrl);
+  Map.StructureCommands().ReattachElements(C, {Free}, Map.BeginMoveOperation(), TDropKeys::dkCtrl);
   EXPECT_FALSE(Free->IsNested());
-  Map.ReattachElements(C, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
+  Map.StructureCommands().ReattachElements(C, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
   EXPECT_TRUE(Free->IsNested());
   // Dropped on another topic it moves there; on no element it becomes a free label.
-  Map.ReattachElements(A, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
+  Map.StructureCommands().ReattachElements(A, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
   EXPECT_EQ(Free->GetContainer(), A);
-  Map.ReattachElements(nullptr, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
+  Map.StructureCommands().ReattachElements(nullptr, {Free}, Map.BeginMoveOperation(), TDropKeys::dkNone);
   EXPECT_FALSE(Free->IsNested());
   iwtest::ExpectMapInvariants(Map);
 }

@@ -65,7 +65,7 @@ TEST_F(MapDocument, InitNewMakesASelectedCentralTheme) {
   EXPECT_EQ(Theme->GetText(), "Central Theme");
   EXPECT_EQ(Theme->GetTextFormat(), tfPlain);
   EXPECT_TRUE(Theme->HasDefaultText());
-  EXPECT_EQ(Map.GetSelectedNode(), Theme);
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), Theme);
   EXPECT_EQ(Map.GetTitle(), "Central Theme");
   EXPECT_EQ(Map.GetDocumentInfo().GuidRead, "GUID1");
   EXPECT_EQ(Map.GetDocumentInfo().GuidToWrite, "GUID1");
@@ -167,7 +167,7 @@ TEST_F(MapDocument, OneBracketSendsEachRequestOnceInTheFixedOrder) {
     TMapUpdate Update(Map);
     TMindMapNode* Child = Map.NewNode(Root, {10, 10});
     Child->SetText("one", tfPlain);
-    Map.SelectElement(Child);
+    Map.Selection().SelectElement(Child);
     Root->SetText("Renamed", tfPlain);
     Root->SetText("Renamed again", tfPlain);
     EXPECT_TRUE(View->Calls.empty());
@@ -221,7 +221,7 @@ TEST_F(MapDocument, RequestsWithoutViewAreDropped) {
   Map.EndUpdate();
   EXPECT_TRUE(View->Calls.empty());
   // Showing the selection with nothing selected does nothing.
-  Map.SelectElement(nullptr);
+  Map.Selection().SelectElement(nullptr);
   View->Clear();
   {
     TMapUpdate Update(Map);
@@ -235,7 +235,7 @@ TEST_F(MapDocument, OutsideABracketNotifiersCallTheViewAtOnce) {
   Attach();
   Map.UpdateLayout();
   View->Clear();
-  Map.SelectElement(Map.GetCentralTheme(0));
+  Map.Selection().SelectElement(Map.GetCentralTheme(0));
   Map.SetViewState({150, 5, 6, true});
   Map.MakeSelectionVisible();
   Map.TitleChanged();
@@ -285,12 +285,12 @@ TEST_F(MapDocument, DeletingATopicMovesTheSelectionAndDropsItsLinks) {
   TMindMapNode* B = Map.NewNode(A, {});
   TMindMapNode* C = Map.NewNode(Root, {});
   Map.NewCrossLink(B, C);
-  Map.SelectElement(A);
+  Map.Selection().SelectElement(A);
   Attach();
   View->Clear();
   Map.DeleteNode(A);
   EXPECT_EQ(Map.GetNodeCount(), 2);
-  EXPECT_EQ(Map.GetSelectedNode(), Root);
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), Root);
   EXPECT_EQ(Map.GetCrossLinkCount(), 0);
   EXPECT_EQ(Root->GetChildCount(), 1);
   EXPECT_EQ(View->Count("MakeNodeVisible"), 1);
@@ -303,34 +303,12 @@ TEST_F(MapDocument, DeletingATopicWhoseRelationOrLabelIsSelectedLeavesNoDangling
   TMindMapNode* B = Map.NewNode(Root, {});
   TMindMapText* Label = A->GetParentRelation().AddText();
   TMindMapText* Other = B->GetParentRelation().AddText();
-  Map.SelectElement(Other);
-  Map.ToggleSelected(Label, TSelectionRole::srAdded);
-  ASSERT_EQ(Map.GetSelection(etsTexts).size(), 2u);
+  Map.Selection().SelectElement(Other);
+  Map.Selection().ToggleSelected(Label, TSelectionRole::srAdded);
+  ASSERT_EQ(Map.Selection().GetSelection(etsTexts).size(), 2u);
   Map.DeleteNode(A);
-  EXPECT_EQ(Map.GetSelection(etsTexts).size(), 1u);
-  EXPECT_EQ(Map.GetSelectedElement(), Other);
-}
-
-TEST_F(MapDocument, SelectionRulesAndTypedQueries) {
-  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
-  TMindMapNode* Root = Map.GetCentralTheme(0);
-  TMindMapNode* A = Map.NewNode(Root, {});
-  TMindMapText* Text = A->AddText();
-  TCrossLink* Link = Map.NewCrossLink(Root, A);
-  Map.SelectElement(Root);
-  Map.ToggleSelected(A, TSelectionRole::srAdded);
-  EXPECT_EQ(Map.GetSelection(etsNodes).size(), 2u);
-  EXPECT_TRUE(Map.GetSelection(etsTexts).empty());
-  Map.ToggleSelected(Text, TSelectionRole::srAdded);  // another type replaces the selection
-  EXPECT_EQ(Map.GetSelectedElement(), Text);
-  EXPECT_FALSE(Root->Selected);
-  Map.SelectElement(Link);
-  Map.ToggleSelected(&A->GetParentRelation(), TSelectionRole::srAdded);  // relations of both kinds go together
-  EXPECT_EQ(Map.GetSelection(etsCrossLinks | etsParentRelations).size(), 2u);
-  EXPECT_EQ(Map.GetSelectedElementType(), etCrossLink);
-  Map.SelectElement(nullptr);
-  EXPECT_EQ(Map.GetSelectedElementType(), etNone);
-  EXPECT_TRUE(Map.GetSelection(etsNodes).empty());
+  EXPECT_EQ(Map.Selection().GetSelection(etsTexts).size(), 1u);
+  EXPECT_EQ(Map.Selection().GetSelectedElement(), Other);
 }
 
 TEST_F(MapDocument, StyleSheetApplicationLevelsTheTopics) {

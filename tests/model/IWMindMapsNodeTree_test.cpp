@@ -173,7 +173,7 @@ TEST_F(Hierarchy, IndicatorOfASelectedCollapsedTopicIsNotFound) {
   TFloatRect R = A->GetCollapsedIndicatorRect();
   const TFloatPoint Inside{R.Left + 8, R.Top + 8};
   EXPECT_EQ(Root->FindIndicatorAt(Inside), A);
-  Map.SelectElement(A);
+  Map.Selection().SelectElement(A);
   EXPECT_EQ(Root->FindIndicatorAt(Inside), nullptr);
 }
 

@@ -70,7 +70,7 @@ class MapSearch : public testing::Test {
     N->SetText(Text, tfPlain);
     return N;
   }
-  std::vector<TMindMapElement*> Results() const { return Map.SearchResults(); }
+  std::vector<TMindMapElement*> Results() const { return Map.Search().SearchResults(); }
 
   iwtest::TTestStyles Styles;
   iwtest::TScopedNativeFormat Native;
@@ -166,21 +166,21 @@ TEST_F(MapSearch, CriteriaSelectTopicsAndFreeTexts) {
     SCOPED_TRACE(Case.Name);
     SetUp();
     Case.Prepare(*this);
-    Map.SetSearchNotes(Case.Notes);
-    Map.SetSearchData(Case.Data());
-    EXPECT_TRUE(Map.IsSearchActive());
+    Map.Search().SetSearchNotes(Case.Notes);
+    Map.Search().SetSearchData(Case.Data());
+    EXPECT_TRUE(Map.Search().IsSearchActive());
     EXPECT_EQ(Results(), Case.Expected(*this));
     for (TMindMapElement* E : Case.Expected(*this)) EXPECT_TRUE(E->SearchHit);
-    Map.SetSearchData(TMindMapSearchData());
-    EXPECT_FALSE(Map.IsSearchActive());
+    Map.Search().SetSearchData(TMindMapSearchData());
+    EXPECT_FALSE(Map.Search().IsSearchActive());
     EXPECT_TRUE(Results().empty());
   }
 }
 
 TEST_F(MapSearch, NoteMatchIsFlagged) {
   Gamma->SetNote("about alpha", tfPlain);
-  Map.SetSearchNotes(true);
-  Map.SetSearchData(TextSearch("alpha"));
+  Map.Search().SetSearchNotes(true);
+  Map.Search().SetSearchData(TextSearch("alpha"));
   EXPECT_TRUE(Gamma->NoteMatches);
   EXPECT_FALSE(Alpha->NoteMatches);
 }
@@ -189,10 +189,10 @@ TEST_F(MapSearch, EqualCriteriaRunNothingAndContentChangesRunAgain) {
   auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
   Map.SetEditor(View);
   int Runs = 0;
-  Map.OnSearchChanged = [&](TMindMap&) { ++Runs; };
-  Map.SetSearchData(TextSearch("beta"));
+  Map.Search().OnSearchChanged = [&](TMindMap&) { ++Runs; };
+  Map.Search().SetSearchData(TextSearch("beta"));
   EXPECT_EQ(Runs, 1);
-  Map.SetSearchData(TextSearch("BETA"));
+  Map.Search().SetSearchData(TextSearch("BETA"));
   EXPECT_EQ(Runs, 1);
   // A text changed inside a command brings the search up to date once the bracket closes.
   {
@@ -202,7 +202,7 @@ TEST_F(MapSearch, EqualCriteriaRunNothingAndContentChangesRunAgain) {
   }
   EXPECT_EQ(Runs, 2);
   EXPECT_EQ(Results(), (std::vector<TMindMapElement*>{Alpha, Beta, Gamma}));
-  Map.OnSearchChanged = nullptr;
+  Map.Search().OnSearchChanged = nullptr;
   Map.SetEditor(nullptr);
 }
 
@@ -214,8 +214,8 @@ TEST_F(MapSearch, DeletedElementsLeaveTheResults) {
   TCrossLink* Link = Map.NewCrossLink(Beta, Gamma);
   TMindMapText* LinkLabel = Link->AddText();
   LinkLabel->SetText("alpha on the link", tfPlain);
-  Map.SetSearchData(TextSearch("alpha"));
-  ASSERT_EQ(Map.GetSearchResultCount(), 5);
+  Map.Search().SetSearchData(TextSearch("alpha"));
+  ASSERT_EQ(Map.Search().GetSearchResultCount(), 5);
   struct TCase {
     const char* Name;
     std::function<void()> Delete;
@@ -231,19 +231,19 @@ TEST_F(MapSearch, DeletedElementsLeaveTheResults) {
     // The invariant check reads every result: one that was freed stops the sanitizers.
     iwtest::ExpectMapInvariants(Map);
   }
-  EXPECT_EQ(Map.GetSearchResultCount(), 0);
+  EXPECT_EQ(Map.Search().GetSearchResultCount(), 0);
 }
 
 TEST_F(MapSearch, DeletingTheSelectionKeepsNoFreedResult) {
-  Map.SetSearchData(TextSearch("a"));
-  Map.SelectElement(Alpha);
-  Map.ToggleSelected(Gamma, TSelectionRole::srAdded);
-  Map.DeleteSelection();
+  Map.Search().SetSearchData(TextSearch("a"));
+  Map.Selection().SelectElement(Alpha);
+  Map.Selection().ToggleSelected(Gamma, TSelectionRole::srAdded);
+  Map.StructureCommands().DeleteSelection();
   iwtest::ExpectMapInvariants(Map);
   Map.Undo();
   iwtest::ExpectMapInvariants(Map);
-  Map.RunSearch();
-  EXPECT_EQ(Map.GetSearchResultCount(), 4);
+  Map.Search().RunSearch();
+  EXPECT_EQ(Map.Search().GetSearchResultCount(), 4);
 }
 
 }  // namespace

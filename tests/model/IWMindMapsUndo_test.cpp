@@ -35,7 +35,7 @@ class UndoCycle : public testing::Test {
   }
   // The document as a snapshot holds it (which names the primary element by its GUID).
   std::string Document() {
-    if (TMindMapElement* E = Map.GetSelectedElement()) E->EnsureGuid();
+    if (TMindMapElement* E = Map.Selection().GetSelectedElement()) E->EnsureGuid();
     return Map.SaveToText(TMindMapFormatKind::mfkNative);
   }
   // A command as the editing commands are shaped: record, then change.
@@ -43,7 +43,7 @@ class UndoCycle : public testing::Test {
     Map.PushUndo("Add Topic");
     TMindMapNode* N = Map.NewNode(Parent, {static_cast<double>(Map.GetNodeCount()) * 10.5, 3.25});
     N->SetText(Text, tfPlain);
-    Map.SelectElement(N);
+    Map.Selection().SelectElement(N);
     return N;
   }
   std::string TopUndo() const { return Map.GetUndoManager().UndoStates().back()->Snapshot; }
@@ -84,7 +84,7 @@ TEST_F(UndoCycle, UndoAndRedoRestoreByteIdenticalDocuments) {
   Map.SetTitle("A map");
   Map.PushUndo("Fold");
   A->SetCollapsed(true);
-  Map.SelectElement(B);
+  Map.Selection().SelectElement(B);
   const int Steps = Map.GetUndoCount();
   ASSERT_EQ(Steps, 6);
 
@@ -110,7 +110,7 @@ TEST_F(UndoCycle, UndoAndRedoRestoreByteIdenticalDocuments) {
   }
   // The document is whole again: the hierarchy, the link, the title and the selection.
   ASSERT_EQ(Map.GetNodeCount(), 4);
-  TMindMapNode* NewB = Map.GetSelectedNode();
+  TMindMapNode* NewB = Map.Selection().GetSelectedNode();
   ASSERT_NE(NewB, nullptr);
   EXPECT_EQ(NewB->GetText(), "Beta\\path");
   EXPECT_EQ(NewB->GetParent()->GetText(), "Alpha\rtwo lines");
@@ -228,7 +228,7 @@ TEST_F(UndoCycle, AnAddedTopicReachesTheHistoryWithItsFirstText) {
   TMindMapNode* N = Map.NewNode(Root, {100, 0});
   Map.SelectAndEditNewTopic(N, State);
   EXPECT_EQ(View->PendingState, State);
-  EXPECT_EQ(Map.GetSelectedNode(), N);
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), N);
   EXPECT_EQ(Map.GetUndoCount(), 0);
   // The view's in-place editor ends with a typed text.
   N->SetText("Typed", tfPlain);
@@ -238,8 +238,8 @@ TEST_F(UndoCycle, AnAddedTopicReachesTheHistoryWithItsFirstText) {
   Map.Undo();
   EXPECT_EQ(Document(), Empty);
   Map.Redo();
-  ASSERT_NE(Map.GetSelectedNode(), nullptr);
-  EXPECT_EQ(Map.GetSelectedNode()->GetText(), "Typed");
+  ASSERT_NE(Map.Selection().GetSelectedNode(), nullptr);
+  EXPECT_EQ(Map.Selection().GetSelectedNode()->GetText(), "Typed");
 
   // Ended without a change: cancelling removes the topic and records nothing.
   const std::string Before = Document();
@@ -262,13 +262,14 @@ TEST_F(UndoCycle, UndoEndsTheInteractionBeforeItTakesTheDocument) {
   AddTopic(Root, "A");
   // The view's in-place editor stores a text when it is closed.
   View->OnCancelInteraction = [this] {
-    if (Map.GetSelectedNode() && Map.GetSelectedNode()->GetText() == "A") Map.GetSelectedNode()->SetText("A!", tfPlain);
+    if (Map.Selection().GetSelectedNode() && Map.Selection().GetSelectedNode()->GetText() == "A")
+      Map.Selection().GetSelectedNode()->SetText("A!", tfPlain);
   };
   Map.Undo();
   View->OnCancelInteraction = nullptr;
   Map.Redo();
-  ASSERT_NE(Map.GetSelectedNode(), nullptr);
-  EXPECT_EQ(Map.GetSelectedNode()->GetText(), "A!");
+  ASSERT_NE(Map.Selection().GetSelectedNode(), nullptr);
+  EXPECT_EQ(Map.Selection().GetSelectedNode()->GetText(), "A!");
 }
 
 TEST_F(UndoCycle, LoadingFromText) {

@@ -213,7 +213,7 @@ class TMapDumper {
   }
   std::string Selected() {
     using namespace iw;
-    TMindMapElement* E = FMap.GetSelectedElement();
+    TMindMapElement* E = FMap.Selection().GetSelectedElement();
     if (!E) return "none";
     std::string S = "type=" + N(E->GetElementType());
     if (E->GetElementType() == etNode) return S + " topic=" + N(Id(static_cast<TMindMapNode*>(E)));

@@ -63,12 +63,12 @@ inline void ExpectMapInvariants(const iw::TMindMap& Map) {
     EXPECT_TRUE(Map.GetMainCentralTheme() && !Map.GetMainCentralTheme()->GetParent());
   else
     EXPECT_EQ(Map.GetMainCentralTheme(), nullptr);
-  const std::vector<TMindMapElement*>& Selection = Map.GetSelection(0xFF);
+  const std::vector<TMindMapElement*>& Selection = Map.Selection().GetSelection(etsAll);
   for (const TMindMapElement* E : Selection) {
     EXPECT_TRUE(Live.count(E)) << "a selected element that is gone";
     EXPECT_TRUE(E->Selected);
   }
-  for (const TMindMapElement* E : Map.SearchResults()) {
+  for (const TMindMapElement* E : Map.Search().SearchResults()) {
     EXPECT_TRUE(Live.count(E)) << "a search result that is gone";
     EXPECT_NE(E->GetElementType(), etNone);
   }

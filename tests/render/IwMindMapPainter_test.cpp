@@ -162,9 +162,9 @@ TEST_F(Painter, BackgroundOfEveryBuiltInStyleSheetFillsATopicWithoutFill) {
 TEST_F(Painter, SelectedTopicsOfAMultipleSelectionGetThickerBordersInTheEditor) {
   TMindMapNode* A = Topic(nullptr, {20, 20, 80, 40});
   TMindMapNode* B = Topic(A, {140, 20, 80, 40});
-  Map.SelectElement(A);
-  Map.ToggleSelected(B, TSelectionRole::srAdded);
-  ASSERT_TRUE(Map.HasMultiSelection());
+  Map.Selection().SelectElement(A);
+  Map.Selection().ToggleSelected(B, TSelectionRole::srAdded);
+  ASSERT_TRUE(Map.Selection().HasMultiSelection());
   TMapPicture Editor({0, 0, 240, 80}, 1), Export({0, 0, 240, 80}, 1);
   Editor.Paint(Map, pfEditing);
   Export.Paint(Map, 0);
@@ -176,7 +176,7 @@ TEST_F(Painter, SelectedTopicsOfAMultipleSelectionGetThickerBordersInTheEditor) 
 TEST_F(Painter, HiddenSelectedTopicUnderFreeLayoutIsADashedSilverOutline) {
   TMindMapNode* A = Topic(nullptr, {20, 20, 80, 40}, 0x3060C0, 0, sbsRectangle, 1);
   A->SetVisible(false);
-  Map.SelectElement(A);
+  Map.Selection().SelectElement(A);
   A->Selected = true;
   Place(A, {20, 20, 80, 40});
   TMapPicture P({0, 0, 120, 80}, 1);
@@ -329,7 +329,7 @@ class RelationPainting : public Painter {
   TCrossLink* Link(double LineWidth, TRelationArrowStyle Arrow) {
     A = Topic(nullptr, {0, 80, 40, 40}, clWhite, clWhite);
     B = Topic(nullptr, {200, 80, 40, 40}, clWhite, clWhite);
-    TCrossLink* L = Map.AddCrossLink(A, B);
+    TCrossLink* L = Map.StructureCommands().AddCrossLink(A, B);
     TRelationStyle& S = L->GetStyle();
     TStyleUpdate Update(S);
     S.SetLineStyle(penSolidThick);
@@ -493,7 +493,7 @@ TEST_F(Painter, GroupBorderAndItsSelectionFrameInTheEditorOnly) {
   G->UpdateBounds();
   const TFloatRect B = G->Bounds();
   ASSERT_EQ(B, (TFloatRect{30, 30, 80, 50}));
-  Map.SelectElement(G);
+  Map.Selection().SelectElement(G);
   ASSERT_TRUE(G->Selected);
   TMapPicture Editor({0, 0, 140, 110}, 2), Show({0, 0, 140, 110}, 2);
   Editor.Paint(Map, pfEditing);

@@ -157,7 +157,7 @@ TEST(DrawingLists, ReplaysOfEveryFixtureMatchFreshPaints) {
     SCOPED_TRACE(E.path().filename().string());
     TMindMap Map;
     Map.LoadFromText(LoadTextFile(E.path().string()), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
-    if (Map.GetCentralThemeCount() > 0) Map.SelectElement(Map.GetCentralTheme(0));
+    if (Map.GetCentralThemeCount() > 0) Map.Selection().SelectElement(Map.GetCentralTheme(0));
     TMindMapPainter::PrepareMap(Map, 0);
     const TFloatRect B = TMindMap::AddMargin30(Map.Bounds(THiddenElements::heSkip));
     const TFloatRect Half{B.Left, B.Top, B.Width / 2, B.Height / 2};
@@ -231,7 +231,7 @@ TEST_F(DrawingListChanges, NoPaintAfterAChangeShowsThePictureFromBefore) {
       {"edit", [&] { A->SetText("Alphabet soup", tfPlain); }},
       {"restyle", [&] { B->SetColor(0x3050C0); }},
       {"another picture of the same size", [&] { Icon().SetSurface(Square(0x00C000)); }},
-      {"selection", [&] { Map.SelectElement(&Hidden->GetParentRelation()); }},
+      {"selection", [&] { Map.Selection().SelectElement(&Hidden->GetParentRelation()); }},
       {"zoom", [&] { View.Matrix = ScaleAt(0.8, Bounds); }},
   };
   ASSERT_EQ(ExpectRepeatsMatch(Map, View), 1u);

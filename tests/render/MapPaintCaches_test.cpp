@@ -85,7 +85,7 @@ TEST_F(PaintCache, ATopicOutsideTheTreesIsWalkedWithoutBeingCulled) {
 }
 
 TEST_F(PaintCache, APictureOfABranchBelowTheRootShowsThatBranchCulledOrNot) {
-  Map.SelectElement(A);
+  Map.Selection().SelectElement(A);
   TMindMapPaintSelection Branch(Map), Whole(Map);
   Branch.Select(TMindMapPaintSelection::TScope::psSelectedBranches);
   Whole.SelectAll();

@@ -195,8 +195,8 @@ class Selections : public testing::Test {
 };
 
 TEST_F(Selections, AllCoversEveryThemeAndOnlyVisibleCrossLinks) {
-  TCrossLink* Shown = Map.AddCrossLink(A1, B);
-  Map.AddCrossLink(A11, B);
+  TCrossLink* Shown = Map.StructureCommands().AddCrossLink(A1, B);
+  Map.StructureCommands().AddCrossLink(A11, B);
   A1->SetCollapsed(true);
   Map.UpdateLayout();
   TMindMapPaintSelection S(Map);
@@ -217,8 +217,8 @@ TEST_F(Selections, NodesFrameTheListedTopicsButPaintTheWholeMap) {
 }
 
 TEST_F(Selections, SelectedBranchesPaintAnAncestorOnceWithItsGroupBorders) {
-  Map.SelectElement(A1);
-  Map.ToggleSelected(A11, TSelectionRole::srAdded);
+  Map.Selection().SelectElement(A1);
+  Map.Selection().ToggleSelected(A11, TSelectionRole::srAdded);
   TNodeGroup* G = Map.NewNodeGroup({A11, B});
   Map.UpdateLayout();
   TMindMapPaintSelection S(Map);
@@ -230,7 +230,7 @@ TEST_F(Selections, SelectedBranchesPaintAnAncestorOnceWithItsGroupBorders) {
 }
 
 TEST_F(Selections, AWritersScopePaintsWhatTheWriterWrites) {
-  Map.SelectElement(A1);
+  Map.Selection().SelectElement(A1);
   TMindMapPaintSelection S(Map);
   S.Select(PaintScopeOf(TMapScope::msSelectedBranches));
   EXPECT_EQ(S.TopNodes(), std::vector<TMindMapNode*>{A1});

@@ -50,7 +50,7 @@ TEST(RenderFixtures, EveryFixturePaintsAtEveryScaleWithEveryFlag) {
     Map.LoadFromText(LoadTextFile(File), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     // Selected elements and a hot topic, so that the editor's marks are drawn too.
     if (Map.GetCentralThemeCount() > 0) {
-      Map.SelectElement(Map.GetCentralTheme(0));
+      Map.Selection().SelectElement(Map.GetCentralTheme(0));
       if (Map.GetNodeCount() > 1) Map.SetHotNode(Map.GetNode(Map.GetNodeCount() - 1));
     }
     TMindMapPainter::PrepareMap(Map, 0);

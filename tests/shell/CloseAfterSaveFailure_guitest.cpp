@@ -48,7 +48,7 @@ class CloseAfterSaveFailure : public testing::Test {
   // An edit, then the folder of the document goes away.
   void EditAndLoseTheFolder() {
     iw::TMindMap& M = Form.Editor().MindMap();
-    M.SetNodeText(M.GetCentralTheme(0), "Edited", iw::tfPlain);
+    M.ContentCommands().SetNodeText(M.GetCentralTheme(0), "Edited", iw::tfPlain);
     ASSERT_TRUE(M.IsModified());
     fs::rename(Folder, Away);
   }

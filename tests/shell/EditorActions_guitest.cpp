@@ -159,7 +159,7 @@ class EditorActionsGui : public testing::Test {
 
 TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   ASSERT_TRUE(ClickTopic("Trip", 1));
-  ASSERT_TRUE(PumpUntil([&] { return Map().GetSelectedNode() == Topic("Trip"); }));
+  ASSERT_TRUE(PumpUntil([&] { return Map().Selection().GetSelectedNode() == Topic("Trip"); }));
   // Ctrl+A and Delete in the text edit select and delete the text, not the topics.
   ASSERT_TRUE(PressKeys({"Tab"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().InlineEditing(); }));
@@ -174,7 +174,7 @@ TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   EXPECT_EQ(Topic("Gamma")->GetParent(), Topic("Beta"));
   EXPECT_EQ(Topic("Beta")->GetParent(), Topic("Alpha"));
   EXPECT_EQ(Topic("Alpha")->GetParent(), Topic("Trip"));
-  ASSERT_EQ(Map().GetSelectedNode(), Topic("Gamma"));
+  ASSERT_EQ(Map().Selection().GetSelectedNode(), Topic("Gamma"));
 
   ASSERT_TRUE(PressKeys({"Delete"}));
   EXPECT_TRUE(PumpUntil([&] { return !Topic("Gamma"); }));
@@ -183,7 +183,7 @@ TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   ASSERT_TRUE(PressKeys({"ctrl+shift+z"}));
   EXPECT_TRUE(PumpUntil([&] { return !Topic("Gamma"); }));
   // Enter adds a sibling of the selected topic.
-  Map().SelectElement(Topic("Beta"));
+  Map().Selection().SelectElement(Topic("Beta"));
   ASSERT_TRUE(PressKeys({"Return"}));
   ASSERT_TRUE(TypeTopic("Delta"));
   EXPECT_EQ(Topic("Delta")->GetParent(), Topic("Alpha"));
@@ -323,12 +323,13 @@ TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns
   Popup->signal_show().connect([&] { ++Shown; });
   ASSERT_TRUE(ClickTopic("Trip", 3));
   ASSERT_TRUE(PumpUntil([&] { return Popup->get_mapped(); })) << "no popup on the right click";
-  EXPECT_EQ(Map().GetSelectedNode(), Topic("Trip")) << "a right click selects";
+  EXPECT_EQ(Map().Selection().GetSelectedNode(), Topic("Trip")) << "a right click selects";
   PumpFor(300);
   EXPECT_EQ(Shown, 1);
   GrabWindow(*Window)->save(ArtefactPath("editor-popup.png"), "png");
   ASSERT_TRUE(ChooseFromMenu(*Popup, {"Select", "Select all Topics"}));
-  EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(Map().GetSelection(etsNodes).size()) == Map().GetNodeCount(); }));
+  EXPECT_TRUE(PumpUntil(
+      [&] { return static_cast<int>(Map().Selection().GetSelection(etsNodes).size()) == Map().GetNodeCount(); }));
   EXPECT_EQ(Shown, 1);
   EXPECT_EQ(Form().EditorControl().FindOwnerPopup("CheckboxPopup"), nullptr) << "no check box menu yet";
 
@@ -345,7 +346,7 @@ TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns
 
 TEST_F(EditorActionsGui, HoldingTheCollapseHandleOpensTheCollapsePopup) {
   ASSERT_TRUE(ClickTopic("Trip", 1));
-  ASSERT_TRUE(PumpUntil([&] { return Map().GetSelectedNode() == Topic("Trip"); }));
+  ASSERT_TRUE(PumpUntil([&] { return Map().Selection().GetSelectedNode() == Topic("Trip"); }));
   TNodeCreatorTools& Tools = Form().Editor().Tools();
   ASSERT_TRUE(PumpUntil([&] { return Tools.GetTool(nctCollapse).Visible; })) << "the handles of the selected topic";
   const TFloatPoint At = Form().Editor().MapToClient(Tools.GetToolPosition(nctCollapse));
@@ -435,7 +436,7 @@ TEST_F(EditorActionsGui, TextOfAnotherProgramIsPastedAsAListBelowTheSelectedTopi
       {"/bin/sh", "-c", "printf 'Flights\\nHotel\\nMuseums\\n' | xclip -selection clipboard >/dev/null 2>&1"});
   ASSERT_EQ(Copied.ExitCode, 0) << Copied.Err;
   ASSERT_TRUE(ClickTopic("Trip", 1));
-  ASSERT_TRUE(PumpUntil([&] { return Map().GetSelectedNode() == Topic("Trip"); }));
+  ASSERT_TRUE(PumpUntil([&] { return Map().Selection().GetSelectedNode() == Topic("Trip"); }));
   const int Steps = Map().GetUndoCount();
   ASSERT_TRUE(ChooseFromMainMenu("Edit", {"Paste", "Paste Text as List"}));
   EXPECT_TRUE(PumpUntil([&] { return Topic("Museums") != nullptr; }, 5000));

@@ -248,21 +248,21 @@ TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
                                       "CenterElementAction"};
   const TCase Cases[] = {
       {"nothing selected",
-       [&] { Map.SelectElement(nullptr); },
+       [&] { Map.Selection().SelectElement(nullptr); },
        {"PasteAction", "CopyAsImageAction", "AddCentralThemeAction"}},
-      {"central theme", [&] { Map.SelectElement(Root); },
+      {"central theme", [&] { Map.Selection().SelectElement(Root); },
        With(TopicBase,
             {"AddChildAction", "CollapseAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction"})},
-      {"topic with parent and children", [&] { Map.SelectElement(A); },
+      {"topic with parent and children", [&] { Map.Selection().SelectElement(A); },
        With(TopicBase, {"AddChildAction", "AddSiblingAction", "InsertNodeAction", "CollapseAction", "HideAction",
                         "OrderUpAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction"})},
-      {"collapsed topic with a previous sibling", [&] { Map.SelectElement(B); },
+      {"collapsed topic with a previous sibling", [&] { Map.Selection().SelectElement(B); },
        With(TopicBase, {"AddSiblingAction", "InsertNodeAction", "ExpandAction", "HideAction", "OrderUpAction",
                         "OrderDownAction", "AddMapFromSelectionAction", "LinkedMapFromSelectionAction"})},
       {"two topics",
        [&] {
-         Map.SelectElement(A);
-         Map.ToggleSelected(B, TSelectionRole::srAdded);
+         Map.Selection().SelectElement(A);
+         Map.Selection().ToggleSelected(B, TSelectionRole::srAdded);
        },
        [&] {
          std::set<std::string> S = With(TopicBase, {"AddChildAction", "AddSiblingAction", "InsertNodeAction",
@@ -270,15 +270,16 @@ TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
          S.erase("OrderForwardAction");
          return S;
        }()},
-      {"label nested in a topic", [&] { Map.SelectElement(Label); },
+      {"label nested in a topic", [&] { Map.Selection().SelectElement(Label); },
        With(MapOnly,
             {"AddLabelAction", "AddNestedLabelAction", "RenameAction", "DeleteAction", "CopyAction", "CutAction"})},
-      {"picture of a topic", [&] { Map.SelectElement(Picture); },
+      {"picture of a topic", [&] { Map.Selection().SelectElement(Picture); },
        With(MapOnly, {"AddLabelAction", "AddNestedLabelAction", "DeleteAction", "CopyAction", "CutAction"})},
-      {"cross link", [&] { Map.SelectElement(Link); }, With(MapOnly, {"AddLabelAction", "DeleteAction"})},
-      {"parent relation", [&] { Map.SelectElement(&A->GetParentRelation()); },
+      {"cross link", [&] { Map.Selection().SelectElement(Link); }, With(MapOnly, {"AddLabelAction", "DeleteAction"})},
+      {"parent relation", [&] { Map.Selection().SelectElement(&A->GetParentRelation()); },
        With(MapOnly, {"InsertNodeAction", "AddLabelAction", "DeleteAction", "HideAction", "HideChildrenAction"})},
-      {"group border", [&] { Map.SelectElement(Group); }, With(MapOnly, {"DeleteAction", "OrderForwardAction"})},
+      {"group border", [&] { Map.Selection().SelectElement(Group); },
+       With(MapOnly, {"DeleteAction", "OrderForwardAction"})},
   };
   TFormLists Form(TEditorWindowForm::ewfMultiWindow);
   for (const TCase& C : Cases) {
@@ -316,8 +317,8 @@ TEST_F(EditorEnabling, TheUndoHintNamesTheStepToUndo) {
   TAction& Undo = *Form.Editor.FindAction("UndoAction");
   UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(&Map, false, TEditorUIMode::umNormal));
   EXPECT_EQ(Undo.Hint(), MakeTitledHint("Undo", "")) << "nothing to undo: no second line";
-  Map.SelectElement(A);
-  Map.SortChildren();
+  Map.Selection().SelectElement(A);
+  Map.StructureCommands().SortChildren();
   UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(&Map, false, TEditorUIMode::umNormal));
   EXPECT_TRUE(Undo.Enabled());
   EXPECT_EQ(Undo.Hint(), MakeTitledHint("Undo", "Undo Sort Children"));

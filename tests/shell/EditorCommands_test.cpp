@@ -103,7 +103,7 @@ class EditorCommands : public iwtest::TStorageTest {
 };
 
 TEST_F(EditorCommands, AddingTopicsByTheActionsIsUndoneAndRedoneStepByStep) {
-  Map().SelectElement(Map().GetCentralTheme(0));
+  Map().Selection().SelectElement(Map().GetCentralTheme(0));
   Run("AddChildAction");
   Type("Child");
   Run("AddChildAction");
@@ -120,7 +120,7 @@ TEST_F(EditorCommands, AddingTopicsByTheActionsIsUndoneAndRedoneStepByStep) {
   EXPECT_EQ(Topic("Grandchild"), nullptr);
   Run("RedoAction");
   EXPECT_NE(Topic("Grandchild"), nullptr);
-  Map().SelectElement(Topic("Grandchild"));
+  Map().Selection().SelectElement(Topic("Grandchild"));
   Run("DeleteAction");
   EXPECT_EQ(Topic("Grandchild"), nullptr);
 }
@@ -129,19 +129,19 @@ TEST_F(EditorCommands, RotatingRightThenLeftRestoresTheBranchInTwoSteps) {
   TMindMapNode* Root = Map().GetCentralTheme(0);
   Root->SetLayoutMode(TLayoutMode::lmFree);
   Map().UpdateLayout();
-  Map().SelectElement(Root);
+  Map().Selection().SelectElement(Root);
   const std::string Before = Places();
   const int Steps = Map().GetUndoCount();
   Run("Rotate90CWAction");
   EXPECT_NE(Places(), Before);
-  Map().SelectElement(Map().GetCentralTheme(0));
+  Map().Selection().SelectElement(Map().GetCentralTheme(0));
   Run("Rotate90CCWAction");
   EXPECT_EQ(Places(), Before);
   EXPECT_EQ(Map().GetUndoCount(), Steps + 2);
 }
 
 TEST_F(EditorCommands, RevertAsksAndOnlyOkReloadsTheSavedDocument) {
-  Map().SelectElement(Map().GetCentralTheme(0));
+  Map().Selection().SelectElement(Map().GetCentralTheme(0));
   Run("AddChildAction");
   Type("Unsaved");
   std::string Asked;
@@ -163,8 +163,8 @@ TEST_F(EditorCommands, RevertAsksAndOnlyOkReloadsTheSavedDocument) {
 TEST_F(EditorCommands, TheLayoutDialogSeesTheMultiSelectionAndOkChangesAllInOneStep) {
   TMindMapNode* T1 = Topic("T1");
   TMindMapNode* T2 = Topic("T2");
-  Map().SelectElement(T1);
-  Map().ToggleSelected(T2, TSelectionRole::srAdded);
+  Map().Selection().SelectElement(T1);
+  Map().Selection().ToggleSelected(T2, TSelectionRole::srAdded);
   uint16_t Argument = 0;
   Commands->OnEditLayout = [&](TLayoutOptions& Options, uint16_t A) {
     Argument = A;
@@ -187,7 +187,7 @@ TEST_F(EditorCommands, TheLayoutDialogSeesTheMultiSelectionAndOkChangesAllInOneS
 }
 
 TEST_F(EditorCommands, DuplicateSavesTheChangesFirstAndOpensTheCopy) {
-  Map().SelectElement(Map().GetCentralTheme(0));
+  Map().Selection().SelectElement(Map().GetCentralTheme(0));
   Run("AddChildAction");
   Type("Never saved");
   Run("DuplicateAction");
@@ -204,7 +204,7 @@ TEST_F(EditorCommands, ANewMapFromASelectionCarriesTheBranchAndIsNamedAfterItsTe
   const std::string Long(100, 'a');
   T1->SetText(Long, tfPlain);
   Map().NewNode(T1, {300, 0})->SetText("Leaf", tfPlain);
-  Map().SelectElement(T1);
+  Map().Selection().SelectElement(T1);
   std::string Opened;
   E->OnOpenNewMap = [&](TMindMapProvider&, const std::string& P, TNewMapOrigin) { Opened = P; };
   Run("AddMapFromSelectionAction");
@@ -215,7 +215,7 @@ TEST_F(EditorCommands, ANewMapFromASelectionCarriesTheBranchAndIsNamedAfterItsTe
   EXPECT_EQ(Topic(Long)->GetChildCount(), 1) << "the map keeps its branch";
 
   // Linked: the topic links to the new map and gives its branch to it, in one undo step.
-  Map().SelectElement(Topic(Long));
+  Map().Selection().SelectElement(Topic(Long));
   Run("LinkedMapFromSelectionAction");
   TMindMapNode* Linked = Topic(Long);
   ASSERT_NE(Linked, nullptr);
@@ -247,7 +247,7 @@ TEST_F(EditorCommands, ANewMapFromASelectionLeavesTheClipboardAloneAndGetsAPlain
     SCOPED_TRACE(C.Text);
     TMindMapNode* T1 = Map().GetCentralTheme(0)->Children()[0];
     T1->SetText(C.Text, tfPlain);
-    Map().SelectElement(T1);
+    Map().Selection().SelectElement(T1);
     std::string Opened;
     E->OnOpenNewMap = [&](TMindMapProvider&, const std::string& P, TNewMapOrigin) { Opened = P; };
     Run("AddMapFromSelectionAction");
@@ -259,7 +259,7 @@ TEST_F(EditorCommands, ANewMapFromASelectionLeavesTheClipboardAloneAndGetsAPlain
   const std::string Pictured = Doc("Pictured.iwdx");
   WriteDocument(Pictured, {.Topics = 2, .Pictures = {{iwtest::PictureKey(1), "one"}}});
   E->OpenDocument(Provider, Pictured, "");
-  Map().SelectElement(Map().GetCentralTheme(0));
+  Map().Selection().SelectElement(Map().GetCentralTheme(0));
   std::string Opened;
   E->OnOpenNewMap = [&](TMindMapProvider&, const std::string& P, TNewMapOrigin) { Opened = P; };
   Run("AddMapFromSelectionAction");
@@ -274,7 +274,7 @@ TEST_F(EditorCommands, ANewMapFromASelectionLeavesTheClipboardAloneAndGetsAPlain
 
 TEST_F(EditorCommands, NeitherACancelledEditNorAnotherAppearanceMarksTheMapModified) {
   ASSERT_FALSE(Map().IsModified());
-  Map().SelectElement(Topic("T1"));
+  Map().Selection().SelectElement(Topic("T1"));
   Run("RenameAction");
   ASSERT_TRUE(E->InplaceEditor().Editing());
   E->CloseInplaceEditor();
@@ -337,10 +337,10 @@ TEST_F(EditorCommands, ExportShowsTheSizesAndWritesTheCommittedMapFromAStorageOf
   SetConverterDialogs(Answers);
   GetMindMapConverter().ExportDirectory = Dir.Path();
   TMindMapNode* T1 = Topic("T1");
-  Map().SelectElement(T1);
+  Map().Selection().SelectElement(T1);
   Run("AddChildAction");
   Type("Never saved");
-  Map().SelectElement(T1);
+  Map().Selection().SelectElement(T1);
   const TFloatRect Branch = UnionFloatRect(T1->Bounds(), Topic("Never saved")->Bounds());
   const TFloatRect Whole = Map().Bounds(THiddenElements::heSkip);
 
@@ -366,7 +366,7 @@ TEST_F(EditorCommands, ExportShowsTheSizesAndWritesTheCommittedMapFromAStorageOf
   EXPECT_EQ(Answers->Completed, 1);
   EXPECT_EQ(Provider->GetStorageCount(), 1);
 
-  Map().SelectElement(nullptr);
+  Map().Selection().SelectElement(nullptr);
   Answers->Target = Dir.File("Whole.opml");
   Answers->SelectedOnly = false;
   Run("ExportAction");
@@ -376,7 +376,7 @@ TEST_F(EditorCommands, ExportShowsTheSizesAndWritesTheCommittedMapFromAStorageOf
 }
 
 TEST_F(EditorCommands, PastedTextBecomesChildTopicsInOneStepAndTextWithoutLinesIsRefused) {
-  Map().SelectElement(Topic("T1"));
+  Map().Selection().SelectElement(Topic("T1"));
   const int Steps = Map().GetUndoCount();
   Clipboard().SetContent({{}, "Alpha\n\tBeta\n\nGamma\n"});
   Run("PasteTextAsListAction");
@@ -392,7 +392,7 @@ TEST_F(EditorCommands, PastedTextBecomesChildTopicsInOneStepAndTextWithoutLinesI
   for (const char* Text : {"", " \n\t\n"}) {
     SCOPED_TRACE(testing::PrintToString(Text));
     Clipboard().SetContent({{}, Text});
-    Map().SelectElement(Topic("T1"));
+    Map().Selection().SelectElement(Topic("T1"));
     EXPECT_THROW(Run("PasteTextAsListAction"), ZADIzuzaVevudurov);
     EXPECT_EQ(Topic("T1")->GetChildCount(), 0);
   }
@@ -413,7 +413,7 @@ std::set<std::string> TemplateCopies() {
 
 TEST_F(EditorCommands, AddToTemplatesCopiesTheSavedDocumentAndLeavesNoTemporaryFile) {
   const std::set<std::string> Before = TemplateCopies();
-  Map().SelectElement(Topic("T1"));
+  Map().Selection().SelectElement(Topic("T1"));
   Run("AddChildAction");
   Type("Never saved");
   Run("AddToTemplatesAction");

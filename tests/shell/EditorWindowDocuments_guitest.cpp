@@ -117,7 +117,7 @@ TEST_F(EditorWindowDocuments, AfterKeepingBothVersionsTheWindowNamesTheCopyItNow
   ASSERT_TRUE(iwtest::PumpUntil([&] { return Window.get_mapped(); }));
   EXPECT_EQ(Window.get_title(), "Trip.iwdx - Ideaweave");
   iw::TStorageMindMapEditor& E = Editor(Window);
-  E.MindMap().SetNodeText(E.MindMap().GetCentralTheme(0), "Local", iw::tfPlain);
+  E.MindMap().ContentCommands().SetNodeText(E.MindMap().GetCentralTheme(0), "Local", iw::tfPlain);
   iwtest::WriteFile(Trip, iwtest::ReadFile(iwtest::FixturePath("maps/complete.xml")));
   {
     // The user closes the question with Escape, which keeps both versions.

@@ -374,7 +374,7 @@ TEST(EditorForm, ATopicEditedInPlaceIsWrittenWhenTheFormCloses) {
     ASSERT_TRUE(iwtest::Xdotool({"mousemove", "--window", Id, std::to_string(X), std::to_string(Y)}));
     ASSERT_TRUE(iwtest::Xdotool({"click", "1"}));
     iwtest::PumpFor(100);
-    ASSERT_EQ(Editor.MindMap().GetSelectedNode(), Trip);
+    ASSERT_EQ(Editor.MindMap().Selection().GetSelectedNode(), Trip);
     ASSERT_TRUE(iwtest::PressKeys({"F2"}));
     ASSERT_TRUE(iwtest::PumpUntil([&] { return Form.InlineEditing(); }));
     ASSERT_TRUE(iwtest::PressKeys({"ctrl+a"}));

@@ -162,7 +162,7 @@ TEST_F(ImageInsertionGui, APictureCopiedByAnotherProgramIsPastedIntoTheSelectedT
   ASSERT_EQ(Copied.ExitCode, 0) << Copied.Err;
   TMindMapNode* Trip = Topic("Trip");
   ASSERT_NE(Trip, nullptr);
-  Map().SelectElement(Trip);
+  Map().Selection().SelectElement(Trip);
   const int Elements = Trip->GetElementCount();
   const int Steps = Map().GetUndoCount();
   ASSERT_TRUE(PumpUntil([&] { return Window->has_toplevel_focus(); }));
@@ -187,7 +187,7 @@ TEST_F(ImageInsertionGui, LinkedImagesKeepTheFullSizePictureWhichADoubleClickSho
   Gradient(1200, 900).SaveToFile(Big);
   TMindMapNode* Trip = Topic("Trip");
   ASSERT_NE(Trip, nullptr);
-  Map().SelectElement(Trip);
+  Map().Selection().SelectElement(Trip);
 
   // Into the topic, the full-size picture kept in the document.
   RunPictureAction("AddLinkedEmbeddedImageAction", Big, "Include in Mind Map file");
@@ -199,7 +199,7 @@ TEST_F(ImageInsertionGui, LinkedImagesKeepTheFullSizePictureWhichADoubleClickSho
   EXPECT_GT(TPngImage::LoadFromFile(Store.GetFileName(FullKey)).Width(), GetThumbnailSize());
 
   // A free image, its full-size copy saved beside the document and opened by a double click.
-  Map().SelectElement(Topic("Trip"));
+  Map().Selection().SelectElement(Topic("Trip"));
   const int Elements = Topic("Trip")->GetElementCount();
   RunPictureAction("AddLinkedImageAction", Big, "Save in same directory as Mind Map");
   ASSERT_EQ(Topic("Trip")->GetElementCount(), Elements + 1);

@@ -84,7 +84,8 @@ TEST_F(MultiWindowApp, AFirstStartWritesTheGettingStartedMapAndALaterOneOpensThe
   iw::TMindMap& Map = Window.EditorForm().Editor().MindMap();
   EXPECT_EQ(Find(Map, "Pro edition only"), nullptr);
   EXPECT_NE(Find(Map, "More features and help on website -\xC2\xBB"), nullptr);
-  EXPECT_EQ(Map.GetSelectedNode(), Map.GetMainCentralTheme()) << "the file keeps the main central theme selected";
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), Map.GetMainCentralTheme())
+      << "the file keeps the main central theme selected";
   EXPECT_EQ(A.RecentFiles().Items(), std::vector<std::string>{Welcome});
   A.SaveState();
 
@@ -119,7 +120,7 @@ TEST_F(MultiWindowApp, NewDocumentsComeFromATemplateOrStartEmptyWhereTheUserSays
   iw::TIW2EditorWindow* Window = A.FindEditorWindow(Answer);
   ASSERT_NE(Window, nullptr);
   iw::TMindMap& Map = Window->EditorForm().Editor().MindMap();
-  EXPECT_EQ(Map.GetSelectedNode(), Map.GetMainCentralTheme());
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), Map.GetMainCentralTheme());
   EXPECT_NE(Find(Map, "Threats"), nullptr);
   EXPECT_FALSE(Window->EditorForm().InlineEditing());
 
@@ -221,7 +222,7 @@ TEST_F(MultiWindowApp, ANewWindowOpensWhereAndAsTheLastOneWas) {
   // Opening a shown document with an element's id selects that element in its window.
   A.OpenDocument(nullptr, Home.File("C.iwdx"), "GC");
   EXPECT_EQ(A.EditorWindows().Count(), 2);
-  iw::TMindMapNode* Selected = Third.EditorForm().Editor().MindMap().GetSelectedNode();
+  iw::TMindMapNode* Selected = Third.EditorForm().Editor().MindMap().Selection().GetSelectedNode();
   ASSERT_NE(Selected, nullptr);
   EXPECT_EQ(Selected->GetGuid(), "GC");
 }

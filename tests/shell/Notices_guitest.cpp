@@ -114,7 +114,7 @@ TEST_F(Notices, ARestrictedMoveIsToldOverTheMapWhichKeepsTheKeyboardUntilTheNoti
   TMindMapNode* Boots = Map.NewNode(Root, {0, 60});
   Boots->SetText("Boots", tfPlain);
   Map.UpdateLayout();
-  Map.SelectElement(nullptr);
+  Map.Selection().SelectElement(nullptr);
   Form.Editor().CenterOnMapPoint(Root->Position(), TScrollMotion::smJump);
   PumpFor(200);
   ASSERT_EQ(Form.NotificationForm(), nullptr) << "made at the first notice";

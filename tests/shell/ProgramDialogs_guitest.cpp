@@ -112,28 +112,28 @@ TEST_F(ProgramDialogs, DeletingEveryCentralThemeAsksAndCancelKeepsTheMap) {
   TMindMap Map;
   Map.InitNew("First", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Second = Map.CreateCentralTheme("Second");
-  Map.SelectElement(Map.GetCentralTheme(0));
-  Map.ToggleSelected(Second, TSelectionRole::srAdded);
-  ASSERT_TRUE(Map.SelectionHoldsAllCentralThemes());
+  Map.Selection().SelectElement(Map.GetCentralTheme(0));
+  Map.Selection().ToggleSelected(Second, TSelectionRole::srAdded);
+  ASSERT_TRUE(Map.Selection().SelectionHoldsAllCentralThemes());
   {
     TDialogAnswerer<Gtk::MessageDialog> Answer([](Gtk::MessageDialog& D) { Press(D, TMsgDlgBtn::mbCancel); });
-    Map.DeleteSelection();
+    Map.StructureCommands().DeleteSelection();
     EXPECT_EQ(Answer.Shown, 1);
   }
   EXPECT_EQ(Map.GetCentralThemeCount(), 2);
   EXPECT_FALSE(Map.CanUndo());
   {
     TDialogAnswerer<Gtk::MessageDialog> Answer([](Gtk::MessageDialog& D) { Press(D, TMsgDlgBtn::mbOK); });
-    Map.DeleteSelection();
+    Map.StructureCommands().DeleteSelection();
     EXPECT_EQ(Answer.Shown, 1);
   }
   EXPECT_EQ(Map.GetCentralThemeCount(), 0);
   // One of two central themes goes without a question.
   Map.Undo();
   ASSERT_EQ(Map.GetCentralThemeCount(), 2);
-  Map.SelectElement(Map.GetCentralTheme(1));
+  Map.Selection().SelectElement(Map.GetCentralTheme(1));
   TDialogAnswerer<Gtk::MessageDialog> None([](Gtk::MessageDialog& D) { Press(D, TMsgDlgBtn::mbCancel); });
-  Map.DeleteSelection();
+  Map.StructureCommands().DeleteSelection();
   EXPECT_EQ(None.Shown, 0);
   EXPECT_EQ(Map.GetCentralThemeCount(), 1);
 }

@@ -27,7 +27,7 @@ class SpellingRun : public testing::Test, public iwtest::TViewerFixture {
   // auto-focus mode at each question.
   void Answer(std::vector<TSpellReply> Replies) {
     Run.OnAsk = [this, Replies = std::move(Replies)](const TSpellQuestion& Q) {
-      TMindMapElement* E = Map().GetSelectedElement();
+      TMindMapElement* E = Map().Selection().GetSelectedElement();
       std::string Shown =
           E ? (AsMindMapNode(E) ? AsMindMapNode(E)->GetText() : static_cast<TMindMapText*>(E)->GetText()) : "-";
       Asked.push_back(Q.Word() + "@" + Shown);

@@ -178,8 +178,8 @@ TEST_F(Templates, TheChooserOffersBlankTheClipboardTheBuiltInsThenTheUsersByTitl
   {
     WriteDocument(Doc("Copied.iwdx"), {.Topics = 3});
     std::unique_ptr<TMindMap> Copied = ReadMap(Doc("Copied.iwdx"));
-    Copied->SelectElement(Copied->GetCentralTheme(0));
-    Copied->CopyToClipboard();
+    Copied->Selection().SelectElement(Copied->GetCentralTheme(0));
+    Copied->Clipboard().CopyToClipboard();
   }
   Offered = Manager->GetTemplateFiles();
   ASSERT_GE(Offered.size(), 2u);

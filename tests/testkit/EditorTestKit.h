@@ -81,7 +81,7 @@ class TViewerFixture {
     Root = Map().GetCentralTheme(0);
     Root->SetPosition({0, 0});
     Root->SetLayoutMode(iw::TLayoutMode::lmFree);
-    Map().SelectElement(nullptr);
+    Map().Selection().SelectElement(nullptr);
   }
   ~TViewerFixture() {
     Viewer.reset();

@@ -55,7 +55,7 @@ inline void BuildOutline(iw::TMindMap& Map, std::string_view Outline) {
     Topic->EditState = iw::TEditState::esNotEdited;
     Path.push_back(Topic);
   }
-  Map.ResetSelection();
+  Map.Selection().ResetSelection();
 }
 
 inline iw::TMindMapNode* FindTopic(const iw::TMindMap& Map, std::string_view Text) {

@@ -123,7 +123,7 @@ class TTestMapWriter : public iw::TIWMindMapWriterBase {
       Text += "link\t" + std::to_string(IdOf(L->Source)) + "\t" + std::to_string(IdOf(L->Target)) + "\n";
     }
     if (iw::TMindMapNode* Main = Map.GetMainCentralTheme()) Text += "main\t" + std::to_string(IdOf(Main)) + "\n";
-    if (iw::TMindMapElement* E = Map.GetSelectedElement())
+    if (iw::TMindMapElement* E = Map.Selection().GetSelectedElement())
       if (E->HasGuid()) Text += "select\t" + E->GetGuid() + "\n";
     return Text;
   }
@@ -206,7 +206,7 @@ class TTestMapReader : public iw::TIWMindMapReaderBase {
       } else if (F[0] == "main") {
         Map.SetMainCentralTheme(NodeOf(Number<int>(F[1], 0)));
       } else if (F[0] == "select") {
-        Map.SelectElement(Map.FindElementByGuid(F[1]));
+        Map.Selection().SelectElement(Map.FindElementByGuid(F[1]));
       }
     }
   }

@@ -60,8 +60,8 @@ class TScriptArgs {
     const std::string& W = Word(I);
     if (W == "-") return nullptr;
     if (W == "@") {
-      if (!FMap.GetSelectedElement()) throw Exception("Nothing is selected");
-      return FMap.GetSelectedElement();
+      if (!FMap.Selection().GetSelectedElement()) throw Exception("Nothing is selected");
+      return FMap.Selection().GetSelectedElement();
     }
     if (!W.empty() && std::all_of(W.begin(), W.end(), [](char C) { return C >= '0' && C <= '9'; })) {
       const std::vector<TMindMapNode*> Topics = devtool::TopicsInDumpOrder(FMap);
@@ -116,119 +116,147 @@ const std::vector<TScriptCommand>& Commands() {
   using A = const TScriptArgs&;
   static const std::vector<TScriptCommand> Table = {
       // Structure
-      {"AddChild", "", [](TMindMap& M, A) { M.AddChild(); }},
-      {"AddChildAt", "X Y", [](TMindMap& M, A a) { M.AddChildAt(a.Point(1)); }},
-      {"AddSibling", "", [](TMindMap& M, A) { M.AddSibling(); }},
-      {"AddSiblingAt", "X Y", [](TMindMap& M, A a) { M.AddSiblingAt(a.Point(1)); }},
-      {"InsertSibling", "", [](TMindMap& M, A) { M.InsertSibling(); }},
-      {"InsertNode", "", [](TMindMap& M, A) { M.InsertNode(); }},
-      {"AddCentralThemeAt", "X Y", [](TMindMap& M, A a) { M.AddCentralThemeAt(a.Point(1)); }},
-      {"AddCentralThemeWithText", "TEXT", [](TMindMap& M, A a) { M.AddCentralThemeWithText(a.Word(1)); }},
-      {"AddTopicAt", "TEXT X Y", [](TMindMap& M, A a) { M.AddTopicAt(a.Word(1), a.Point(2)); }},
-      {"AddLabel", "", [](TMindMap& M, A) { M.AddLabel(); }},
-      {"AddNestedLabel", "", [](TMindMap& M, A) { M.AddNestedLabel(); }},
-      {"AddCrossLink", "SOURCE TARGET", [](TMindMap& M, A a) { M.AddCrossLink(a.Topic(1), a.Topic(2)); }},
-      {"AddNodeGroup", "", [](TMindMap& M, A) { M.AddNodeGroup(TNodeGroupStyle()); }},
+      {"AddChild", "", [](TMindMap& M, A) { M.StructureCommands().AddChild(); }},
+      {"AddChildAt", "X Y", [](TMindMap& M, A a) { M.StructureCommands().AddChildAt(a.Point(1)); }},
+      {"AddSibling", "", [](TMindMap& M, A) { M.StructureCommands().AddSibling(); }},
+      {"AddSiblingAt", "X Y", [](TMindMap& M, A a) { M.StructureCommands().AddSiblingAt(a.Point(1)); }},
+      {"InsertSibling", "", [](TMindMap& M, A) { M.StructureCommands().InsertSibling(); }},
+      {"InsertNode", "", [](TMindMap& M, A) { M.StructureCommands().InsertNode(); }},
+      {"AddCentralThemeAt", "X Y", [](TMindMap& M, A a) { M.StructureCommands().AddCentralThemeAt(a.Point(1)); }},
+      {"AddCentralThemeWithText", "TEXT",
+       [](TMindMap& M, A a) { M.StructureCommands().AddCentralThemeWithText(a.Word(1)); }},
+      {"AddTopicAt", "TEXT X Y", [](TMindMap& M, A a) { M.StructureCommands().AddTopicAt(a.Word(1), a.Point(2)); }},
+      {"AddLabel", "", [](TMindMap& M, A) { M.StructureCommands().AddLabel(); }},
+      {"AddNestedLabel", "", [](TMindMap& M, A) { M.StructureCommands().AddNestedLabel(); }},
+      {"AddCrossLink", "SOURCE TARGET",
+       [](TMindMap& M, A a) { M.StructureCommands().AddCrossLink(a.Topic(1), a.Topic(2)); }},
+      {"AddNodeGroup", "", [](TMindMap& M, A) { M.StructureCommands().AddNodeGroup(TNodeGroupStyle()); }},
       {"ToggleNodeGroupMember", "GROUP TOPIC",
-       [](TMindMap& M, A a) { M.ToggleNodeGroupMember(a.Typed<TNodeGroup>(1, etNodeGroup), a.Topic(2)); }},
-      {"DeleteSelection", "", [](TMindMap& M, A) { M.DeleteSelection(); }},
-      {"DeleteKeepChildren", "", [](TMindMap& M, A) { M.DeleteKeepChildren(); }},
-      {"MoveNode", "TOPIC PARENT INDEX", [](TMindMap& M, A a) { M.MoveNode(a.Topic(1), a.Topic(2), a.Int(3)); }},
-      {"OrderUp", "", [](TMindMap& M, A) { M.OrderUp(); }},
-      {"OrderDown", "", [](TMindMap& M, A) { M.OrderDown(); }},
+       [](TMindMap& M, A a) {
+         M.StructureCommands().ToggleNodeGroupMember(a.Typed<TNodeGroup>(1, etNodeGroup), a.Topic(2));
+       }},
+      {"DeleteSelection", "", [](TMindMap& M, A) { M.StructureCommands().DeleteSelection(); }},
+      {"DeleteKeepChildren", "", [](TMindMap& M, A) { M.StructureCommands().DeleteKeepChildren(); }},
+      {"MoveNode", "TOPIC PARENT INDEX",
+       [](TMindMap& M, A a) { M.StructureCommands().MoveNode(a.Topic(1), a.Topic(2), a.Int(3)); }},
+      {"OrderUp", "", [](TMindMap& M, A) { M.StructureCommands().OrderUp(); }},
+      {"OrderDown", "", [](TMindMap& M, A) { M.StructureCommands().OrderDown(); }},
       {"Reorder", "FORWARD",
-       [](TMindMap& M, A a) { M.Reorder(a.Bool(1) ? TDirection::dForward : TDirection::dBackward); }},
-      {"SortChildren", "", [](TMindMap& M, A) { M.SortChildren(); }},
+       [](TMindMap& M, A a) {
+         M.StructureCommands().Reorder(a.Bool(1) ? TDirection::dForward : TDirection::dBackward);
+       }},
+      {"SortChildren", "", [](TMindMap& M, A) { M.StructureCommands().SortChildren(); }},
       {"Flip", "HORIZONTAL",
-       [](TMindMap& M, A a) { M.Flip(a.Bool(1) ? TFlipAxis::faHorizontal : TFlipAxis::faVertical); }},
-      {"Rotate", "RADIANS", [](TMindMap& M, A a) { M.Rotate(a.Float(1)); }},
+       [](TMindMap& M, A a) {
+         M.StructureCommands().Flip(a.Bool(1) ? TFlipAxis::faHorizontal : TFlipAxis::faVertical);
+       }},
+      {"Rotate", "RADIANS", [](TMindMap& M, A a) { M.StructureCommands().Rotate(a.Float(1)); }},
       {"SetCrossLinkEnds", "LINK SOURCE TARGET",
-       [](TMindMap& M, A a) { M.SetCrossLinkEnds(a.Typed<TCrossLink>(1, etCrossLink), a.Topic(2), a.Topic(3)); }},
-      {"Collapse", "", [](TMindMap& M, A) { M.Collapse(); }},
-      {"CollapseChildren", "", [](TMindMap& M, A) { M.CollapseChildren(); }},
-      {"Expand", "", [](TMindMap& M, A) { M.Expand(); }},
-      {"ExpandChildren", "", [](TMindMap& M, A) { M.ExpandChildren(); }},
-      {"FullCollapse", "", [](TMindMap& M, A) { M.FullCollapse(); }},
-      {"FullExpand", "", [](TMindMap& M, A) { M.FullExpand(); }},
-      {"ToggleCollapsed", "", [](TMindMap& M, A) { M.ToggleCollapsed(); }},
-      {"Hide", "", [](TMindMap& M, A) { M.Hide(); }},
-      {"HideChildren", "", [](TMindMap& M, A) { M.HideChildren(); }},
-      {"FullHide", "", [](TMindMap& M, A) { M.FullHide(); }},
-      {"HideNode", "TOPIC", [](TMindMap& M, A a) { M.HideNode(a.Topic(1)); }},
-      {"Show", "", [](TMindMap& M, A) { M.Show(); }},
-      {"ShowChildren", "", [](TMindMap& M, A) { M.ShowChildren(); }},
-      {"FullShow", "", [](TMindMap& M, A) { M.FullShow(); }},
-      {"ShowNode", "TOPIC", [](TMindMap& M, A a) { M.ShowNode(a.Topic(1)); }},
+       [](TMindMap& M, A a) {
+         M.StructureCommands().SetCrossLinkEnds(a.Typed<TCrossLink>(1, etCrossLink), a.Topic(2), a.Topic(3));
+       }},
+      {"Collapse", "", [](TMindMap& M, A) { M.StructureCommands().Collapse(); }},
+      {"CollapseChildren", "", [](TMindMap& M, A) { M.StructureCommands().CollapseChildren(); }},
+      {"Expand", "", [](TMindMap& M, A) { M.StructureCommands().Expand(); }},
+      {"ExpandChildren", "", [](TMindMap& M, A) { M.StructureCommands().ExpandChildren(); }},
+      {"FullCollapse", "", [](TMindMap& M, A) { M.StructureCommands().FullCollapse(); }},
+      {"FullExpand", "", [](TMindMap& M, A) { M.StructureCommands().FullExpand(); }},
+      {"ToggleCollapsed", "", [](TMindMap& M, A) { M.StructureCommands().ToggleCollapsed(); }},
+      {"Hide", "", [](TMindMap& M, A) { M.StructureCommands().Hide(); }},
+      {"HideChildren", "", [](TMindMap& M, A) { M.StructureCommands().HideChildren(); }},
+      {"FullHide", "", [](TMindMap& M, A) { M.StructureCommands().FullHide(); }},
+      {"HideNode", "TOPIC", [](TMindMap& M, A a) { M.StructureCommands().HideNode(a.Topic(1)); }},
+      {"Show", "", [](TMindMap& M, A) { M.StructureCommands().Show(); }},
+      {"ShowChildren", "", [](TMindMap& M, A) { M.StructureCommands().ShowChildren(); }},
+      {"FullShow", "", [](TMindMap& M, A) { M.StructureCommands().FullShow(); }},
+      {"ShowNode", "TOPIC", [](TMindMap& M, A a) { M.StructureCommands().ShowNode(a.Topic(1)); }},
       // Content
-      {"SetNodeText", "TOPIC TEXT", [](TMindMap& M, A a) { M.SetNodeText(a.Topic(1), a.Word(2), tfPlain); }},
+      {"SetNodeText", "TOPIC TEXT",
+       [](TMindMap& M, A a) { M.ContentCommands().SetNodeText(a.Topic(1), a.Word(2), tfPlain); }},
       {"SetTitle", "TEXT", [](TMindMap& M, A a) { M.SetTitle(a.Word(1)); }},
       {"SetMainCentralTheme", "TOPIC", [](TMindMap& M, A a) { M.SetMainCentralTheme(a.Topic(1)); }},
-      {"SetAutoNumbering", "STYLE(0-2)", [](TMindMap& M, A a) { M.SetAutoNumbering(E<TAutoNumberingStyle>(a, 1)); }},
-      {"SetStyleSheetKey", "KEY", [](TMindMap& M, A a) { M.SetStyleSheetKey(a.Word(1)); }},
-      {"SetLayout", "MODE", [](TMindMap& M, A a) { M.SetLayout(TLayoutOptions(E<TLayoutMode>(a, 1))); }},
-      {"SetDefaultWordWrap", "", [](TMindMap& M, A) { M.SetDefaultWordWrap(); }},
-      {"SetIcon", "NAME", [](TMindMap& M, A a) { M.SetIcon(a.Count() > 1 ? a.Word(1) : std::string()); }},
-      {"RemoveLink", "", [](TMindMap& M, A) { M.RemoveLink(); }},
+      {"SetAutoNumbering", "STYLE(0-2)",
+       [](TMindMap& M, A a) { M.ContentCommands().SetAutoNumbering(E<TAutoNumberingStyle>(a, 1)); }},
+      {"SetStyleSheetKey", "KEY", [](TMindMap& M, A a) { M.ContentCommands().SetStyleSheetKey(a.Word(1)); }},
+      {"SetLayout", "MODE",
+       [](TMindMap& M, A a) { M.ContentCommands().SetLayout(TLayoutOptions(E<TLayoutMode>(a, 1))); }},
+      {"SetDefaultWordWrap", "", [](TMindMap& M, A) { M.ContentCommands().SetDefaultWordWrap(); }},
+      {"SetIcon", "NAME",
+       [](TMindMap& M, A a) { M.ContentCommands().SetIcon(a.Count() > 1 ? a.Word(1) : std::string()); }},
+      {"RemoveLink", "", [](TMindMap& M, A) { M.ContentCommands().RemoveLink(); }},
       {"LinkToDocument", "TOPIC FILE NEWCHILD",
        [](TMindMap& M, A a) {
-         M.LinkToDocument(a.Topic(1), a.Word(2), a.Bool(3) ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
+         M.ContentCommands().LinkToDocument(a.Topic(1), a.Word(2),
+                                            a.Bool(3) ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
        }},
       {"SetCheckboxMode", "MODE(0-3) VALUE",
-       [](TMindMap& M, A a) { M.SetCheckboxMode(E<TCheckboxMode>(a, 1), a.Int(2)); }},
-      {"ToggleChecked", "", [](TMindMap& M, A) { M.ToggleChecked(); }},
-      {"ResetCheckboxState", "", [](TMindMap& M, A) { M.ResetCheckboxState(); }},
-      {"SetDate", "DATE", [](TMindMap& M, A a) { M.SetDate(a.Float(1)); }},
-      {"ClearDate", "", [](TMindMap& M, A) { M.ClearDate(); }},
-      {"AddImageTopic", "KEY", [](TMindMap& M, A a) { M.AddImageTopic(a.Word(1), nullptr); }},
+       [](TMindMap& M, A a) { M.ContentCommands().SetCheckboxMode(E<TCheckboxMode>(a, 1), a.Int(2)); }},
+      {"ToggleChecked", "", [](TMindMap& M, A) { M.ContentCommands().ToggleChecked(); }},
+      {"ResetCheckboxState", "", [](TMindMap& M, A) { M.ContentCommands().ResetCheckboxState(); }},
+      {"SetDate", "DATE", [](TMindMap& M, A a) { M.ContentCommands().SetDate(a.Float(1)); }},
+      {"ClearDate", "", [](TMindMap& M, A) { M.ContentCommands().ClearDate(); }},
+      {"AddImageTopic", "KEY", [](TMindMap& M, A a) { M.ContentCommands().AddImageTopic(a.Word(1), nullptr); }},
       {"AddImage", "KEY SCALE LINK",
-       [](TMindMap& M, A a) { M.AddImage(a.Word(1), "", nullptr, a.Float(2), a.Count() > 3 ? a.Word(3) : ""); }},
+       [](TMindMap& M, A a) {
+         M.ContentCommands().AddImage(a.Word(1), "", nullptr, a.Float(2), a.Count() > 3 ? a.Word(3) : "");
+       }},
       {"SetEmbeddedImage", "KEY",
-       [](TMindMap& M, A a) { M.SetEmbeddedImage(a.Count() > 1 ? a.Word(1) : "", nullptr, ""); }},
-      {"DetachEmbeddedImage", "", [](TMindMap& M, A) { M.DetachEmbeddedImage(); }},
-      {"EmbedImage", "", [](TMindMap& M, A) { M.EmbedImage(); }},
-      {"SetImageClip", "CLIP(0-5)", [](TMindMap& M, A a) { M.SetImageClip(static_cast<TImageClipShape>(a.Int(1))); }},
-      {"TogglePositionLock", "", [](TMindMap& M, A) { M.TogglePositionLock(); }},
+       [](TMindMap& M, A a) { M.ContentCommands().SetEmbeddedImage(a.Count() > 1 ? a.Word(1) : "", nullptr, ""); }},
+      {"DetachEmbeddedImage", "", [](TMindMap& M, A) { M.ContentCommands().DetachEmbeddedImage(); }},
+      {"EmbedImage", "", [](TMindMap& M, A) { M.ContentCommands().EmbedImage(); }},
+      {"SetImageClip", "CLIP(0-5)",
+       [](TMindMap& M, A a) { M.ContentCommands().SetImageClip(static_cast<TImageClipShape>(a.Int(1))); }},
+      {"TogglePositionLock", "", [](TMindMap& M, A) { M.ContentCommands().TogglePositionLock(); }},
       // Styles
-      {"SetAlign", "ALIGN(0-3)", [](TMindMap& M, A a) { M.SetAlign(E<TStyleTextAlign>(a, 1)); }},
-      {"SetBorderStyle", "SHAPE(0-11)", [](TMindMap& M, A a) { M.SetBorderStyle(E<TNodeBorderStyle>(a, 1)); }},
-      {"SetBorderWidth", "WIDTH", [](TMindMap& M, A a) { M.SetBorderWidth(a.Float(1)); }},
-      {"SetCallout", "CALLOUT(0-2)", [](TMindMap& M, A a) { M.SetCallout(E<TTextCalloutStyle>(a, 1)); }},
-      {"SetFillColor", "COLOR", [](TMindMap& M, A a) { M.SetFillColor(a.Color(1)); }},
-      {"SetStrokeColor", "COLOR", [](TMindMap& M, A a) { M.SetStrokeColor(a.Color(1)); }},
-      {"SetTextColor", "COLOR", [](TMindMap& M, A a) { M.SetTextColor(a.Color(1)); }},
-      {"SetStrokeStyle", "STYLE(0-3)", [](TMindMap& M, A a) { M.SetStrokeStyle(E<TBorderStrokeStyle>(a, 1)); }},
-      {"SetFontSize", "SIZE", [](TMindMap& M, A a) { M.SetFontSize(a.Float(1)); }},
-      {"SetFontStyle", "BIT(0-3) INCLUDE", [](TMindMap& M, A a) { M.SetFontStyle(a.Int(1), a.Bool(2)); }},
-      {"SetFontStyles", "BITS", [](TMindMap& M, A a) { M.SetFontStyles(static_cast<TFontStyles>(a.Int(1))); }},
-      {"ToggleFontStyle", "BIT(0-3)", [](TMindMap& M, A a) { M.ToggleFontStyle(a.Int(1)); }},
-      {"SetMinWidth", "WIDTH", [](TMindMap& M, A a) { M.SetMinWidth(a.Float(1)); }},
-      {"SetMinHeight", "HEIGHT", [](TMindMap& M, A a) { M.SetMinHeight(a.Float(1)); }},
+      {"SetAlign", "ALIGN(0-3)", [](TMindMap& M, A a) { M.StyleCommands().SetAlign(E<TStyleTextAlign>(a, 1)); }},
+      {"SetBorderStyle", "SHAPE(0-11)",
+       [](TMindMap& M, A a) { M.StyleCommands().SetBorderStyle(E<TNodeBorderStyle>(a, 1)); }},
+      {"SetBorderWidth", "WIDTH", [](TMindMap& M, A a) { M.StyleCommands().SetBorderWidth(a.Float(1)); }},
+      {"SetCallout", "CALLOUT(0-2)",
+       [](TMindMap& M, A a) { M.StyleCommands().SetCallout(E<TTextCalloutStyle>(a, 1)); }},
+      {"SetFillColor", "COLOR", [](TMindMap& M, A a) { M.StyleCommands().SetFillColor(a.Color(1)); }},
+      {"SetStrokeColor", "COLOR", [](TMindMap& M, A a) { M.StyleCommands().SetStrokeColor(a.Color(1)); }},
+      {"SetTextColor", "COLOR", [](TMindMap& M, A a) { M.StyleCommands().SetTextColor(a.Color(1)); }},
+      {"SetStrokeStyle", "STYLE(0-3)",
+       [](TMindMap& M, A a) { M.StyleCommands().SetStrokeStyle(E<TBorderStrokeStyle>(a, 1)); }},
+      {"SetFontSize", "SIZE", [](TMindMap& M, A a) { M.StyleCommands().SetFontSize(a.Float(1)); }},
+      {"SetFontStyle", "BIT(0-3) INCLUDE",
+       [](TMindMap& M, A a) { M.StyleCommands().SetFontStyle(a.Int(1), a.Bool(2)); }},
+      {"SetFontStyles", "BITS",
+       [](TMindMap& M, A a) { M.StyleCommands().SetFontStyles(static_cast<TFontStyles>(a.Int(1))); }},
+      {"ToggleFontStyle", "BIT(0-3)", [](TMindMap& M, A a) { M.StyleCommands().ToggleFontStyle(a.Int(1)); }},
+      {"SetMinWidth", "WIDTH", [](TMindMap& M, A a) { M.StyleCommands().SetMinWidth(a.Float(1)); }},
+      {"SetMinHeight", "HEIGHT", [](TMindMap& M, A a) { M.StyleCommands().SetMinHeight(a.Float(1)); }},
       {"SetRelationLineStyle", "STYLE(0-9)",
-       [](TMindMap& M, A a) { M.SetRelationLineStyle(E<TRelationLineStyle>(a, 1)); }},
+       [](TMindMap& M, A a) { M.StyleCommands().SetRelationLineStyle(E<TRelationLineStyle>(a, 1)); }},
       {"SetRelationLineWidth", "WIDTH",
-       [](TMindMap& M, A a) { M.SetRelationLineWidth(static_cast<float>(a.Float(1))); }},
+       [](TMindMap& M, A a) { M.StyleCommands().SetRelationLineWidth(static_cast<float>(a.Float(1))); }},
       {"SetRelationPathStyle", "STYLE(0-3)",
-       [](TMindMap& M, A a) { M.SetRelationPathStyle(E<TRelationPathStyle>(a, 1)); }},
-      {"SetSourceArrow", "ARROW(0-8)", [](TMindMap& M, A a) { M.SetSourceArrow(E<TRelationArrowStyle>(a, 1)); }},
-      {"SetTargetArrow", "ARROW(0-8)", [](TMindMap& M, A a) { M.SetTargetArrow(E<TRelationArrowStyle>(a, 1)); }},
+       [](TMindMap& M, A a) { M.StyleCommands().SetRelationPathStyle(E<TRelationPathStyle>(a, 1)); }},
+      {"SetSourceArrow", "ARROW(0-8)",
+       [](TMindMap& M, A a) { M.StyleCommands().SetSourceArrow(E<TRelationArrowStyle>(a, 1)); }},
+      {"SetTargetArrow", "ARROW(0-8)",
+       [](TMindMap& M, A a) { M.StyleCommands().SetTargetArrow(E<TRelationArrowStyle>(a, 1)); }},
       {"SetGroupBorderStyle", "STYLE(0-7)",
-       [](TMindMap& M, A a) { M.SetGroupBorderStyle(E<TNodeGroupBorderStyle>(a, 1)); }},
-      {"SetGroupPadding", "PADDING", [](TMindMap& M, A a) { M.SetGroupPadding(a.Int(1)); }},
+       [](TMindMap& M, A a) { M.StyleCommands().SetGroupBorderStyle(E<TNodeGroupBorderStyle>(a, 1)); }},
+      {"SetGroupPadding", "PADDING", [](TMindMap& M, A a) { M.StyleCommands().SetGroupPadding(a.Int(1)); }},
       {"SetConnectionStyle", "STYLE(0-2)",
-       [](TMindMap& M, A a) { M.SetConnectionStyle(E<TMapConnectionStyle>(a, 1)); }},
-      {"SetBackgroundColor", "COLOR", [](TMindMap& M, A a) { M.SetBackgroundColor(a.Color(1)); }},
-      {"SetCheckboxColor", "COLOR", [](TMindMap& M, A a) { M.SetCheckboxColor(a.Color(1)); }},
-      {"SetNoteIndicatorColor", "COLOR", [](TMindMap& M, A a) { M.SetNoteIndicatorColor(a.Color(1)); }},
+       [](TMindMap& M, A a) { M.StyleCommands().SetConnectionStyle(E<TMapConnectionStyle>(a, 1)); }},
+      {"SetBackgroundColor", "COLOR", [](TMindMap& M, A a) { M.StyleCommands().SetBackgroundColor(a.Color(1)); }},
+      {"SetCheckboxColor", "COLOR", [](TMindMap& M, A a) { M.StyleCommands().SetCheckboxColor(a.Color(1)); }},
+      {"SetNoteIndicatorColor", "COLOR", [](TMindMap& M, A a) { M.StyleCommands().SetNoteIndicatorColor(a.Color(1)); }},
       {"ClearMapStyleOptions", "OPTIONS(bits 0-3)",
-       [](TMindMap& M, A a) { M.ClearMapStyleOptions(TMapStyleAttrs::FromBits(static_cast<uint32_t>(a.Int(1)))); }},
-      {"ApplyPaletteColor", "INDEX", [](TMindMap& M, A a) { M.ApplyPaletteColor(a.Int(1)); }},
-      {"CopyStyle", "", [](TMindMap& M, A) { M.CopyStyle(); }},
-      {"PasteStyle", "", [](TMindMap& M, A) { M.PasteStyle(); }},
-      {"ClearStyleValues", "MASK", [](TMindMap& M, A a) { M.ClearStyleValues(static_cast<uint32_t>(a.Int(1))); }},
-      {"ClearCustomization", "", [](TMindMap& M, A) { M.ClearCustomization(); }},
-      {"ClearCustomPath", "", [](TMindMap& M, A) { M.ClearCustomPath(); }},
-      {"ToggleCrossLinkAsHierarchy", "", [](TMindMap& M, A) { M.ToggleCrossLinkAsHierarchy(); }},
-      {"ToggleBranchBorder", "", [](TMindMap& M, A) { M.ToggleBranchBorder(); }},
+       [](TMindMap& M,
+          A a) { M.StyleCommands().ClearMapStyleOptions(TMapStyleAttrs::FromBits(static_cast<uint32_t>(a.Int(1)))); }},
+      {"ApplyPaletteColor", "INDEX", [](TMindMap& M, A a) { M.StyleCommands().ApplyPaletteColor(a.Int(1)); }},
+      {"CopyStyle", "", [](TMindMap& M, A) { M.StyleCommands().CopyStyle(); }},
+      {"PasteStyle", "", [](TMindMap& M, A) { M.StyleCommands().PasteStyle(); }},
+      {"ClearStyleValues", "MASK",
+       [](TMindMap& M, A a) { M.StyleCommands().ClearStyleValues(static_cast<uint32_t>(a.Int(1))); }},
+      {"ClearCustomization", "", [](TMindMap& M, A) { M.StyleCommands().ClearCustomization(); }},
+      {"ClearCustomPath", "", [](TMindMap& M, A) { M.StyleCommands().ClearCustomPath(); }},
+      {"ToggleCrossLinkAsHierarchy", "", [](TMindMap& M, A) { M.StyleCommands().ToggleCrossLinkAsHierarchy(); }},
+      {"ToggleBranchBorder", "", [](TMindMap& M, A) { M.StyleCommands().ToggleBranchBorder(); }},
   };
   return Table;
 }
@@ -249,14 +277,14 @@ void PrintSyntax() {
 
 void Select(TMindMap& Map, const TScriptArgs& Args) {
   TMapUpdate Update(Map);
-  Map.SelectElement(nullptr);
+  Map.Selection().SelectElement(nullptr);
   for (size_t I = 1; I < Args.Count(); ++I) {
     TMindMapElement* E = Args.Element(I);
     if (!E) continue;
     if (I == 1)
-      Map.SelectElement(E);
+      Map.Selection().SelectElement(E);
     else if (!E->Selected)
-      Map.ToggleSelected(E, TSelectionRole::srAdded);
+      Map.Selection().ToggleSelected(E, TSelectionRole::srAdded);
   }
 }
 
@@ -264,16 +292,18 @@ void Search(TMindMap& Map, const std::string& Text) {
   TMindMapSearchData Data;
   Data.SetText(Text);
   Data.Criteria = Text.empty() ? 0 : scText;
-  Map.SetSearchData(Data);
+  Map.Search().SetSearchData(Data);
   TMapUpdate Update(Map);
-  Map.SelectElement(nullptr);
-  for (TMindMapElement* E : Map.SearchResults()) {
+  Map.Selection().SelectElement(nullptr);
+  for (TMindMapElement* E : Map.Search().SearchResults()) {
     // The selection holds one kind of element: the first kind found wins.
-    if (Map.GetSelectedElement() && Map.GetSelectedElement()->GetElementType() != E->GetElementType()) continue;
-    if (!Map.GetSelectedElement())
-      Map.SelectElement(E);
+    if (Map.Selection().GetSelectedElement() &&
+        Map.Selection().GetSelectedElement()->GetElementType() != E->GetElementType())
+      continue;
+    if (!Map.Selection().GetSelectedElement())
+      Map.Selection().SelectElement(E);
     else
-      Map.ToggleSelected(E, TSelectionRole::srAdded);
+      Map.Selection().ToggleSelected(E, TSelectionRole::srAdded);
   }
 }
 

@@ -261,7 +261,7 @@ bool TMultiWindowApp::OpenDocumentWithDialog(const std::string& Folder) {
 void TMultiWindowApp::OpenDocument(TMindMapProvider*, const std::string& Path, const std::string& ElementId) {
   TIW2EditorWindow& Window = OpenPath(Path);
   TStorageMindMapEditor& Editor = Window.EditorForm().Editor();
-  if (!ElementId.empty() && Editor.MindMap().SelectElementByGuid(ElementId)) Editor.ShowSelection();
+  if (!ElementId.empty() && Editor.MindMap().Selection().SelectElementByGuid(ElementId)) Editor.ShowSelection();
 }
 
 bool TMultiWindowApp::AskNewFeatures() {
@@ -317,7 +317,7 @@ bool TMultiWindowApp::CreateGettingStartedMap(const std::string& Path) {
     TMindMap Map(&Storage->GetImageStore());
     Map.LoadFromText(Storage->ReadMindMapXml(), Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     LocalizeGettingStartedMap(Map);
-    if (TMindMapNode* Main = Map.GetMainCentralTheme()) Map.SelectElement(Main);
+    if (TMindMapNode* Main = Map.GetMainCentralTheme()) Map.Selection().SelectElement(Main);
     Storage->Save(Map, nullptr);
     return true;
   } catch (...) {

@@ -470,7 +470,7 @@ Gtk::Menu* TMindMapEditorForm::EditingPanelPopup() {
 
 void TMindMapEditorForm::PopupAtSelection(Gtk::Menu& Menu) {
   TPoint At{8, 8};
-  if (TMindMapElement* E = Editor().MindMap().GetSelectedElement()) {
+  if (TMindMapElement* E = Editor().MindMap().Selection().GetSelectedElement()) {
     const TFloatRect R = Editor().MapRectToClient(E->Bounds());
     At = {static_cast<int>(R.Left + R.Width / 2), static_cast<int>(R.Top + R.Height / 2)};
   }
