@@ -11,7 +11,7 @@
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
 #include "model/IWStyleManager.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/MapLayoutSteps.h"
 #include "platform/MainLoop.h"
 
 namespace iw {
@@ -74,7 +74,7 @@ void TIWMindMapReaderBase::EndRead() {
   if (!FMap.GetSelectedElement())
     if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.SelectElement(Main);
   for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
-  TNestedNodeLayouter::PropagateLayoutKinds(FMap);
+  PropagateLayoutKinds(FMap);
   FMap.UpdateLayout();
 }
 

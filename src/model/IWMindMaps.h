@@ -14,6 +14,7 @@
 #include "foundation/Editable.h"
 #include "foundation/Float2D.h"
 #include "model/FontStyles.h"
+#include "model/HlsColors.h"
 #include "model/IWFilerBases.h"
 #include "model/MindMapStyling.h"
 #include "model/ModelServices.h"
@@ -136,18 +137,6 @@ struct TViewState {
   friend bool operator==(const TViewState&, const TViewState&) = default;
 };
 void InitScrollState(TViewState& State) noexcept;
-
-// Hue, luminance and saturation on the 0..240 scale, with the integer rounding of the platform's
-// colour functions so that derived colours match those of documents made elsewhere.
-struct THlsColor {
-  int Hue = 0;
-  int Luminance = 0;
-  int Saturation = 0;
-};
-THlsColor ColorRGBToHLS(TColor Color) noexcept;
-TColor ColorHLSToRGB(int Hue, int Luminance, int Saturation) noexcept;
-// The colour with its luminance halved; strokes are derived from fills with it.
-TColor DarkenColor(TColor Color) noexcept;
 
 // IsBitmapSizeAllowed (the largest raster picture the program makes) comes with the platform's
 // picture module, included above.

@@ -12,9 +12,9 @@
 #include "model/IWMindMapsContained.h"
 #include "model/IWMindMapsNodes.h"
 #include "model/IWMindMapsRelations.h"
-#include "model/IWNodeLayouters.h"
 #include "model/IWStyleManager.h"
 #include "model/LayoutOpts.h"
+#include "model/MapLayoutSteps.h"
 #include "platform/ProgramHooks.h"
 #include "platform/Utf8.h"
 
@@ -23,22 +23,7 @@ namespace iw {
 namespace {
 
 // New topics in free-form branches are placed by the free placement of the layout code.
-TNodePlacement DefaultPlacement() {
-  TNodePlacement P;
-  P.PlaceNewTopic = TIWNodeLayouter::PlaceNewTopic;
-  P.PlaceNewSiblingTopic = TIWNodeLayouter::PlaceNewSiblingTopic;
-  P.PlaceNearMainTheme = TIWNodeLayouter::PlaceNearMainTheme;
-  P.MoveTopicOutOfOverlap = TIWNodeLayouter::MoveTopicOutOfOverlap;
-  P.PlaceSubtreeTopics = [](TMindMapNode& Root) { TIWNodeLayouter::PlaceSubtreeTopics(Root, TSubtreeRoot::srInclude); };
-  P.PlaceTopicWithSubtree = TIWNodeLayouter::PlaceTopicWithSubtree;
-  P.FindCentralThemeLocation = [](const TMindMap& Map, TFloatPoint& Point) {
-    Point = TIWNodeLayouter::FindCentralThemeLocation(Map);
-    return true;
-  };
-  return P;
-}
-
-TNodePlacement GPlacement = DefaultPlacement();
+TNodePlacement GPlacement = DefaultNodePlacement();
 TConfirmHook GDeleteConfirmation;
 
 void Place(void (*Step)(TMindMapNode&), TMindMapNode& Node) {

@@ -10,8 +10,8 @@
 #include "model/IWMindMapsRelations.h"
 #include "model/IWMindMapsSearch.h"
 #include "model/IWStyleManager.h"
+#include "model/MapLayoutSteps.h"
 #include "model/MindNodeStyleData.h"
-#include "model/NestedNodeLayouters.h"
 
 namespace iw {
 
@@ -110,7 +110,7 @@ void TMindMap::HierarchyChanged() {
     return;
   }
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.HierarchyChanged(); });
-  TNestedNodeLayouter::PropagateLayoutKinds(*this);
+  PropagateLayoutKinds(*this);
 }
 
 void TMindMap::CentralThemesChanged() {
@@ -265,7 +265,7 @@ void TMindMap::Relayout() {
   } Guard{FRelayoutRunning};
   if (FElementMoveCount > 0) {
     TMapUpdate Update(*this);
-    TNestedNodeLayouter::FreeFormPostStep(*this);
+    FreeFormPostStep(*this);
     LayoutGenerationChanged();
     return;
   }
@@ -274,7 +274,7 @@ void TMindMap::Relayout() {
     N->ComputedAlign = staCenter;
     N->LayoutSide = 1;
   }
-  TNestedNodeLayouter::LayoutMap(*this);
+  LayoutMap(*this);
   LayoutGenerationChanged();
   FChangeFlags |= mcLayout | mcSelection;
   FDoc.LayoutDirty = false;

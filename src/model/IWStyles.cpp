@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "foundation/Localization.h"
-#include "model/IWMindMaps.h"
+#include "model/HlsColors.h"
 #include "model/IWStyleManager.h"
 
 namespace iw {

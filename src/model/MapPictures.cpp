@@ -8,7 +8,6 @@
 #include "foundation/CairoImageLists.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/ClassEx.h"
-#include "model/IWMindMaps.h"
 #include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
 #include "platform/MainLoop.h"
