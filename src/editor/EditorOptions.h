@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
 
 namespace iw {
 

@@ -16,7 +16,7 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/Float2D.h"
 #include "foundation/PangoCairo.h"
-#include "model/MindMapStyling.h"
+#include "model/styles/MindMapStyling.h"
 #include "render/MapDrawingLists.h"
 #include "render/MapPaintSelections.h"
 #include "render/PaintTopics.h"

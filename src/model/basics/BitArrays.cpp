@@ -1,5 +1,5 @@
 // A growable set of bits in 32-bit words.
-#include "model/BitArrays.h"
+#include "model/basics/BitArrays.h"
 
 #include "platform/SysUtils.h"
 

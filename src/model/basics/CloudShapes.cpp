@@ -1,5 +1,5 @@
 // The cloud outline from its resource.
-#include "model/CloudShapes.h"
+#include "model/basics/CloudShapes.h"
 
 #include <climits>
 #include <string>

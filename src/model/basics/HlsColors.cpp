@@ -1,5 +1,5 @@
 // The conversions between RGB and HLS colours and the darkening built on them.
-#include "model/HlsColors.h"
+#include "model/basics/HlsColors.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Layout options, their presets and the legacy direction conversion.
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Markdown spans of "md1" texts, their filtering and formatting runs, and the markdown switch.
-#include "model/MarkDownParsers.h"
+#include "model/basics/MarkDownParsers.h"
 
 #include <algorithm>
 #include <limits>

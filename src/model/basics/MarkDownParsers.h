@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/FontStyles.h"
+#include "model/basics/FontStyles.h"
 
 namespace iw {
 

@@ -1,8 +1,8 @@
 // Default implementations of the model's hooks.
-#include "model/ModelServices.h"
+#include "model/basics/ModelServices.h"
 
-#include "model/MarkDownParsers.h"
-#include "model/RichTextSpanParsers.h"
+#include "model/basics/MarkDownParsers.h"
+#include "model/basics/RichTextSpanParsers.h"
 #include "platform/MainLoop.h"
 
 namespace iw {

@@ -1,5 +1,5 @@
 // Connector geometry: setting up paths, mid points, tips at topic borders, hit tests and bounds.
-#include "model/RelationPaths.h"
+#include "model/basics/RelationPaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Backslash markup of "rtf1" texts: plain text, spans and formatting runs.
-#include "model/RichTextSpanParsers.h"
+#include "model/basics/RichTextSpanParsers.h"
 
 #include <algorithm>
 #include <limits>

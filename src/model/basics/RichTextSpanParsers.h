@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/MarkDownParsers.h"
+#include "model/basics/MarkDownParsers.h"
 
 namespace iw {
 

@@ -1,5 +1,5 @@
 // Paragraphs, words and greedy line breaking of topic texts.
-#include "model/TextWrappers.h"
+#include "model/basics/TextWrappers.h"
 
 #include <cmath>
 

@@ -1,17 +1,17 @@
 // The read driver and services shared by every map reader, the writer base and the program-wide
 // filer factory slot.
-#include "model/IWFilerBases.h"
+#include "model/document/IWFilerBases.h"
 
 #include <algorithm>
 
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/MapLayoutSteps.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/MapLayoutSteps.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/MainLoop.h"
 
 namespace iw {

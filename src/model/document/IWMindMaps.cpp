@@ -1,5 +1,5 @@
 // Module services of the map document and the element base classes.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"

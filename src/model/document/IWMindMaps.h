@@ -13,11 +13,11 @@
 
 #include "foundation/Editable.h"
 #include "foundation/Float2D.h"
-#include "model/FontStyles.h"
-#include "model/HlsColors.h"
-#include "model/IWFilerBases.h"
-#include "model/MindMapStyling.h"
-#include "model/ModelServices.h"
+#include "model/basics/FontStyles.h"
+#include "model/basics/HlsColors.h"
+#include "model/basics/ModelServices.h"
+#include "model/document/IWFilerBases.h"
+#include "model/styles/MindMapStyling.h"
 #include "platform/Pictures.h"
 
 namespace iw {

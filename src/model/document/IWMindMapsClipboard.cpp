@@ -1,19 +1,19 @@
 // The map's clipboard commands: copy, paste, paste as central themes and a new document from the
 // clipboard. The parcel itself is written and read by the native format.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include "foundation/ClassEx.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
 #include "foundation/OpmlImportUtils.h"
 #include "foundation/XMLFilers.h"
-#include "model/CustomImageStores.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
-#include "model/ImageSources.h"
-#include "model/IwdxFormat.h"
-#include "model/MapClipboard.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/MapClipboard.h"
+#include "model/format/IwdxFormat.h"
+#include "model/pictures/CustomImageStores.h"
+#include "model/pictures/ImageSources.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Clipboard.h"
 #include "platform/Pictures.h"
 

@@ -1,7 +1,7 @@
 // The structure commands of the map: adding topics, labels, cross links and group borders,
 // deleting, moving and ordering, flipping and rotating branches, collapsing and hiding. Each is
 // one undoable step; the creation and deletion primitives they share record nothing themselves.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,12 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/LayoutOpts.h"
-#include "model/MapLayoutSteps.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/MapLayoutSteps.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/ProgramHooks.h"
 #include "platform/Utf8.h"
 

@@ -1,15 +1,15 @@
 // Free pictures and free texts contained in topics and relations.
-#include "model/IWMindMapsContained.h"
+#include "model/document/IWMindMapsContained.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/HVStrUtils.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
-#include "model/MindNodeStyleData.h"
-#include "model/RelationPaths.h"
-#include "model/TextWrappers.h"
+#include "model/basics/RelationPaths.h"
+#include "model/basics/TextWrappers.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsWrap.h"
-#include "model/MapPictures.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsWrap.h"
+#include "model/pictures/MapPictures.h"
 
 namespace iw {
 

@@ -1,11 +1,11 @@
 // Topic icons, the embedded picture and topic links.
-#include "model/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsIcons.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/HVStrUtils.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

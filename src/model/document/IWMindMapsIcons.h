@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "foundation/Float2D.h"
-#include "model/MapPictures.h"
+#include "model/pictures/MapPictures.h"
 
 namespace iw {
 

@@ -1,6 +1,6 @@
 // The map document: construction, clearing, lookups, title, bounds, attachments, text exchange
 // and the structure primitives that create and delete topics.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include <algorithm>
 #include <new>
@@ -11,13 +11,13 @@
 #include "foundation/HVStrUtils.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWMindMapsSearch.h"
-#include "model/IWStyleManager.h"
-#include "model/MapPictures.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/pictures/MapPictures.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 

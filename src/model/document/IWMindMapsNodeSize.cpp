@@ -1,16 +1,16 @@
 // Topic size and geometry: validation of the invalidation flags, measuring, the size per shape,
 // the places of the decorations, nested labels and hit testing.
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/DateTimes.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/MindNodeStyleData.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/MindNodeStyleData.h"
 
 namespace iw {
 

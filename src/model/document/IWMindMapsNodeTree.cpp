@@ -1,14 +1,14 @@
 // Topic hierarchy: children and parent, sibling order, levels, collapse, hide and visibility, and
 // outline numbers. Every walk over a branch is iterative: branches read from files may be deep.
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/MindNodeStyleData.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

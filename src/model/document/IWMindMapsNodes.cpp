@@ -1,17 +1,17 @@
 // Topic data and properties: construction, text and note, colours and style, check box, date,
 // icon, link, voice memo, embedded picture and layout kind, each setter with its invalidation.
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWMindMapsWrap.h"
-#include "model/IWStyleManager.h"
-#include "model/LayoutOpts.h"
-#include "model/MindNodeStyleData.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsWrap.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/MindNodeStyleData.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

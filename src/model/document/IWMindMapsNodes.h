@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
 
 namespace iw {
 

@@ -1,17 +1,17 @@
 // The map's update bracket, its change notifications, the style and image-store handlers and the
 // derived-state pipeline that runs before painting.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include <algorithm>
 #include <atomic>
 
 #include "foundation/Localization.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWMindMapsSearch.h"
-#include "model/IWStyleManager.h"
-#include "model/MapLayoutSteps.h"
-#include "model/MindNodeStyleData.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/document/MapLayoutSteps.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/MindNodeStyleData.h"
 
 namespace iw {
 

@@ -1,5 +1,5 @@
 // Parent relations, cross links and group borders.
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsRelations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/GrahamScan.h"
 #include "foundation/MapHulls.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/RelationPaths.h"
+#include "model/basics/RelationPaths.h"
+#include "model/document/IWMindMaps.h"
 
 namespace iw {
 

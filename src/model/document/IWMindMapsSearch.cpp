@@ -1,13 +1,13 @@
 // The map search: its criteria and the run that marks matching topics and free texts.
-#include "model/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSearch.h"
 
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/Utf8.h"
 
 namespace iw {

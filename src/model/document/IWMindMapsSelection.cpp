@@ -1,18 +1,18 @@
 // The map's selection: the primary element, typed selection queries, selecting, toggling and
 // focusing, ending the view's interaction, revealing topics, hit testing and the drop targets of
 // drags.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/LayoutOpts.h"
-#include "model/MindNodeStyleData.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/MindNodeStyleData.h"
 #include "platform/MainLoop.h"
 #include "platform/ProgramHooks.h"
 #include "platform/SysUtils.h"

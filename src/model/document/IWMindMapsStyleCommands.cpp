@@ -1,20 +1,20 @@
 // The content and style commands of the map: texts, numbering, layout kinds, icons, links, check
 // boxes, dates, pictures, element styles, map style options, palette colours, presets, copying
 // and pasting a style, and clearing customizations.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
-#include "model/CustomImageStores.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/pictures/CustomImageStores.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

@@ -1,12 +1,12 @@
 // The map's undo: whole-document snapshots taken before each change, the pending step of two-phase
 // operations, and restoring a snapshot by reading it into a fresh document that is swapped in whole.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/MainLoop.h"
 
 namespace iw {

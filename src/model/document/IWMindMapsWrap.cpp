@@ -1,10 +1,10 @@
 // Word-wrap state of texts and the topic's wrap operations.
-#include "model/IWMindMapsWrap.h"
+#include "model/document/IWMindMapsWrap.h"
 
 #include <algorithm>
 
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 

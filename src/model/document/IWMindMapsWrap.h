@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/TextWrappers.h"
+#include "model/basics/TextWrappers.h"
 
 namespace iw {
 

@@ -1,14 +1,14 @@
 // Colour schemes with the palette assignment, and style sheets with their application to maps.
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
 #include "foundation/ScopeExit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/MindNodeStyleData.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/styles/MindNodeStyleData.h"
 
 namespace iw {
 

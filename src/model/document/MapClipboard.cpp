@@ -1,10 +1,10 @@
 // Reading the clipboard for the map document, within limits.
-#include "model/MapClipboard.h"
+#include "model/document/MapClipboard.h"
 
 #include <optional>
 
 #include "foundation/Localization.h"
-#include "model/IwdxFormat.h"
+#include "model/format/IwdxFormat.h"
 #include "platform/Clipboard.h"
 #include "platform/Utf8.h"
 

@@ -1,5 +1,5 @@
 // The slides of a map, their capture and application, and the focus marking for the painter.
-#include "model/MapSlides.h"
+#include "model/document/MapSlides.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "foundation/CairoSurfaces.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 

@@ -1,5 +1,5 @@
 // User style sheets: their files, their colour schemes and the copies inside documents.
-#include "model/IWCustomStyles.h"
+#include "model/filers/IWCustomStyles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +14,9 @@
 #include "foundation/HVXMLDOM.h"
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IwdxFormat.h"
+#include "model/document/IWMindMaps.h"
+#include "model/filers/IWFilers.h"
+#include "model/format/IwdxFormat.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/ProgramHooks.h"

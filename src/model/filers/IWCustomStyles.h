@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 
 namespace iw {
 

@@ -1,15 +1,15 @@
 // Format kinds, the filer factory, the null reader and the version-1 reader.
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 
 #include <bitset>
 
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/IwdxFormat.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/format/IwdxFormat.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/MainLoop.h"
 
 namespace iw {

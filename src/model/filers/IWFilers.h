@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/HVXMLDOM.h"
-#include "model/IWFilerBases.h"
-#include "model/MindMapStyling.h"
+#include "model/document/IWFilerBases.h"
+#include "model/styles/MindMapStyling.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

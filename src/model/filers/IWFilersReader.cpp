@@ -1,5 +1,5 @@
 // The native map reader: map XML into a map, and the style elements on their own.
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,18 +11,18 @@
 #include "foundation/Localization.h"
 #include "foundation/ProtocolUtils.h"
 #include "foundation/XMLFilers.h"
-#include "model/CustomImageStores.h"
-#include "model/IWCustomStyles.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/ImageSources.h"
-#include "model/IwdxFormat.h"
-#include "model/LayoutOpts.h"
-#include "model/MapClipboard.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/MapClipboard.h"
+#include "model/filers/IWCustomStyles.h"
+#include "model/format/IwdxFormat.h"
+#include "model/pictures/CustomImageStores.h"
+#include "model/pictures/ImageSources.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Clipboard.h"
 
 namespace iw {

@@ -1,5 +1,5 @@
 // Texts, title and picture names of native map documents, read from the XML alone.
-#include "model/IwdxDataExtractors.h"
+#include "model/filers/IwdxDataExtractors.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include "foundation/HVXMLDOM.h"
 #include "foundation/ProtocolUtils.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IwdxFormat.h"
-#include "model/ModelServices.h"
+#include "model/basics/ModelServices.h"
+#include "model/document/IWMindMaps.h"
+#include "model/format/IwdxFormat.h"
 
 namespace iw {
 

@@ -1,5 +1,5 @@
 // Reading and writing the slides file of a document.
-#include "model/SlidesFilers.h"
+#include "model/filers/SlidesFilers.h"
 
 #include <exception>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
-#include "model/MapSlides.h"
+#include "model/document/MapSlides.h"
 #include "platform/Files.h"
 
 namespace iw {

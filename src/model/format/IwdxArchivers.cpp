@@ -1,5 +1,5 @@
 // Writing and reading document archives through libzip.
-#include "model/IwdxArchivers.h"
+#include "model/format/IwdxArchivers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Value encodings of the native map format.
-#include "model/IwdxFormat.h"
+#include "model/format/IwdxFormat.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "model/MindMapStyling.h"
+#include "model/styles/MindMapStyling.h"
 
 namespace iw {
 

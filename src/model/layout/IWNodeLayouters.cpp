@@ -1,7 +1,7 @@
 // Free topic placement. Obstacles sit in a grid of cells, so that each candidate position is tested
 // against the topics near it only: a topic farther than the least gap cannot refuse a candidate
 // (the ellipses lie inside their rectangles), so the answers are those of testing every obstacle.
-#include "model/IWNodeLayouters.h"
+#include "model/layout/IWNodeLayouters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <unordered_map>
 
 #include "foundation/GrahamScan.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 

@@ -1,9 +1,9 @@
 // The layout steps the map starts, carried out by the layout driver and the free placement.
-#include "model/MapLayoutSteps.h"
+#include "model/document/MapLayoutSteps.h"
 
-#include "model/IWMindMaps.h"
-#include "model/IWNodeLayouters.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/layout/IWNodeLayouters.h"
+#include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/NestedLayoutKit.h"
+#include "model/document/IWMindMaps.h"
+#include "model/layout/NestedLayoutKit.h"
 
 namespace iw::nestedlayout {
 

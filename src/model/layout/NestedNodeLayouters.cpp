@@ -1,18 +1,18 @@
 // The layout driver, the tidy-tree layouters (strict horizontal and strict vertical) and the
 // free-form layouter with its post step; the other kinds live in NestedListLayouters.cpp and
 // NestedRadialLayouters.cpp.
-#include "model/NestedNodeLayouters.h"
+#include "model/layout/NestedNodeLayouters.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/ModelServices.h"
-#include "model/NestedLayoutKit.h"
+#include "model/basics/ModelServices.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/NestedLayoutKit.h"
 
 namespace iw {
 

@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "foundation/Float2D.h"
-#include "model/LayoutOpts.h"
-#include "model/RelationPathBuilders.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/layout/RelationPathBuilders.h"
 
 namespace iw {
 

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/NestedLayoutKit.h"
+#include "model/document/IWMindMaps.h"
+#include "model/layout/NestedLayoutKit.h"
 #include "platform/SysUtils.h"
 
 namespace iw::nestedlayout {

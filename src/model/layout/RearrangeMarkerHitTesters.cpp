@@ -1,13 +1,13 @@
 // The drop-marker testers, one per layout kind. Each tests a branch's children last to first (a
 // child heading a branch of another kind gets that kind's tester), then the bars of its own topic.
-#include "model/RearrangeMarkerHitTesters.h"
+#include "model/layout/RearrangeMarkerHitTesters.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/layout/NestedNodeLayouters.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

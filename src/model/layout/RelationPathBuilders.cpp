@@ -1,15 +1,15 @@
 // Routing of free-form parent relations: centred curves, lines along the underline of text-only
 // topics (baseline), and lines between the facing edges of topics (left-right).
-#include "model/RelationPathBuilders.h"
+#include "model/layout/RelationPathBuilders.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "foundation/NumUtils.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/ModelServices.h"
+#include "model/basics/ModelServices.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 

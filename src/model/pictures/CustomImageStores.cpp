@@ -1,6 +1,6 @@
 // Image stores over folders of PNG files, the program-wide stores and image options, and the PNG
 // routines that prepare pictures for them.
-#include "model/CustomImageStores.h"
+#include "model/pictures/CustomImageStores.h"
 
 #include <sys/stat.h>
 

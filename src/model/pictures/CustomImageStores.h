@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/MapPictures.h"
+#include "model/pictures/MapPictures.h"
 #include "platform/Pictures.h"
 
 namespace iw {

@@ -1,5 +1,5 @@
 // The EXIF orientation of JPEG photos, the loader that turns them upright, and PNG quarter turns.
-#include "model/ExifReaders.h"
+#include "model/pictures/ExifReaders.h"
 
 #include <fcntl.h>
 #include <unistd.h>

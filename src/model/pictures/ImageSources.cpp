@@ -1,5 +1,5 @@
 // Image sources and the folder that keeps the source pictures of map images for 45 days.
-#include "model/ImageSources.h"
+#include "model/pictures/ImageSources.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include "foundation/DirScan.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
-#include "model/CustomImageStores.h"
+#include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"
 #include "platform/MainLoop.h"
 #include "platform/Pictures.h"

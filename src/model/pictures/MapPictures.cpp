@@ -1,5 +1,5 @@
 // Picture caches, picture resources and the stock icon registry of the model.
-#include "model/MapPictures.h"
+#include "model/pictures/MapPictures.h"
 
 #include <gio/gio.h>
 

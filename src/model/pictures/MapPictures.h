@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ImageSources.h"
+#include "model/pictures/ImageSources.h"
 
 namespace iw {
 

@@ -1,6 +1,6 @@
 // The style manager: the registry of sheets and schemes, the user's order of the sheets, the style
 // options, the text style data of the topic levels and the observers.
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "foundation/ScopeExit.h"
-#include "model/MindNodeStyleData.h"
-#include "model/ModelServiceOwner.h"
+#include "model/styles/MindNodeStyleData.h"
+#include "model/styles/ModelServiceOwner.h"
 #include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
 

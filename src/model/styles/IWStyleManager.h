@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/IntLists32.h"
-#include "model/MindMapStyling.h"
+#include "model/styles/MindMapStyling.h"
 
 namespace iw {
 

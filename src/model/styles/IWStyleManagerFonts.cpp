@@ -1,7 +1,7 @@
 // The default font of map texts: chosen by the language of the user's locale among the families
 // fontconfig knows (asked through pango's font map), else the family fontconfig gives for
 // "sans-serif".
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The built-in colour schemes and style sheets and their registration.
-#include "model/IWStyles.h"
+#include "model/styles/IWStyles.h"
 
 #include <cstdint>
 #include <iterator>
@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "foundation/Localization.h"
-#include "model/HlsColors.h"
-#include "model/IWStyleManager.h"
+#include "model/basics/HlsColors.h"
+#include "model/styles/IWStyleManager.h"
 
 namespace iw {
 

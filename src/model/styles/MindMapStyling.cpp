@@ -1,5 +1,5 @@
 // Element styles: topic, free-text and relation styles with assigned bits and parent fallback.
-#include "model/MindMapStyling.h"
+#include "model/styles/MindMapStyling.h"
 
 #include <cmath>
 

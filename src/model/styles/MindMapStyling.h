@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/Editable.h"
-#include "model/FontStyles.h"
-#include "model/ModelServices.h"
+#include "model/basics/FontStyles.h"
+#include "model/basics/ModelServices.h"
 #include "platform/Colors.h"
 
 namespace iw {

@@ -1,5 +1,5 @@
 // Text style data: font, default border width, line size and the fixed-metric measuring.
-#include "model/MindNodeStyleData.h"
+#include "model/styles/MindNodeStyleData.h"
 
 #include <algorithm>
 

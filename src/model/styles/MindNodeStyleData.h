@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "foundation/Float2D.h"
-#include "model/MindMapStyling.h"
-#include "model/TextWrappers.h"
+#include "model/basics/TextWrappers.h"
+#include "model/styles/MindMapStyling.h"
 
 namespace iw {
 

@@ -1,9 +1,9 @@
 // The owner of the model's program-wide services.
-#include "model/ModelServiceOwner.h"
+#include "model/styles/ModelServiceOwner.h"
 
 #include <cassert>
 
-#include "model/CustomImageStores.h"
+#include "model/pictures/CustomImageStores.h"
 #include "platform/MainLoop.h"
 
 namespace iw {

@@ -2,7 +2,7 @@
 // them in the reverse order.
 #pragma once
 
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 
 namespace iw {
 

@@ -1,5 +1,5 @@
 // Measuring map texts with pango through the graphics binding, with a cache of recent measures.
-#include "model/PangoStyleData.h"
+#include "model/styles/PangoStyleData.h"
 
 #include <algorithm>
 #include <condition_variable>

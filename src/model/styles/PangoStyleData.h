@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/MindNodeStyleData.h"
+#include "model/styles/MindNodeStyleData.h"
 
 namespace iw {
 
