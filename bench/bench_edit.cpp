@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsSearch.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/filers/IWFilers.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BenchMaps.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "render/IwMindMapPainter.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "BenchMaps.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/PangoStyleData.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/styles/PangoStyleData.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "BenchMaps.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWNodeLayouters.h"
-#include "model/IWStyleManager.h"
-#include "model/LayoutOpts.h"
-#include "model/NestedNodeLayouters.h"
-#include "model/PangoStyleData.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/layout/IWNodeLayouters.h"
+#include "model/layout/NestedNodeLayouters.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/PangoStyleData.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/styles/IWStyleManager.h"
 
 namespace {
 

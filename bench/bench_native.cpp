@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "foundation/ClassEx.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/IwdxArchivers.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/filers/IWFilers.h"
+#include "model/format/IwdxArchivers.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Files.h"
 
 namespace {

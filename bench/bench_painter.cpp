@@ -17,8 +17,8 @@
 #include "BenchMaps.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/MindNodeStyleData.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/styles/MindNodeStyleData.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintSelections.h"
 

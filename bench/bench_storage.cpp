@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "foundation/ClassEx.h"
-#include "model/CustomImageStores.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IwdxArchivers.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "model/format/IwdxArchivers.h"
+#include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"

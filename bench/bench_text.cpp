@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsWrap.h"
-#include "model/IWStyleManager.h"
-#include "model/PangoStyleData.h"
-#include "model/TextWrappers.h"
+#include "model/basics/TextWrappers.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsWrap.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/PangoStyleData.h"
 
 namespace {
 

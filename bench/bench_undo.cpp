@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "foundation/IWUndoManagers.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "model/styles/IWStyleManager.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/Timers.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 
 namespace {
 

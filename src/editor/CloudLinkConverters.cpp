@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "foundation/ProtocolUtils.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/SysUtils.h"
 #include "storage/ExternalStorages.h"
 

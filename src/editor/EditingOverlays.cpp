@@ -7,12 +7,12 @@
 #include "editor/NodeCreatorTools.h"
 #include "editor/SnapEngines.h"
 #include "foundation/CairoContext.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyles.h"
-#include "model/RearrangeMarkerHitTesters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/RearrangeMarkerHitTesters.h"
+#include "model/styles/IWStyles.h"
 #include "render/MapPaintSelections.h"
 
 namespace iw {

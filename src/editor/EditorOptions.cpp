@@ -7,8 +7,8 @@
 #include "foundation/Dictionaries.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/TouchCaps.h"
-#include "model/IwdxFormat.h"
-#include "model/ModelServices.h"
+#include "model/basics/ModelServices.h"
+#include "model/format/IwdxFormat.h"
 
 namespace iw {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "model/ImageClipShapes.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/ImageClipShapes.h"
+#include "model/basics/LayoutOpts.h"
 
 namespace iw {
 

@@ -6,9 +6,9 @@
 #include "editor/SnapEngines.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 

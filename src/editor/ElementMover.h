@@ -10,7 +10,7 @@
 #include "editor/InfiniteScrollWindow.h"
 #include "foundation/Float2D.h"
 #include "foundation/Timers.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 namespace iw {
 

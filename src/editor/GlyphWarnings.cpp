@@ -6,7 +6,7 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/Localization.h"
 #include "foundation/UrlRedirectors.h"
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Notices.h"
 
 namespace iw {

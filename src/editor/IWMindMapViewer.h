@@ -26,9 +26,9 @@
 #include "editor/ViewSelectionCommands.h"
 #include "editor/ViewTransform.h"
 #include "foundation/Timers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/MainLoop.h"
 
 namespace iw {

@@ -10,8 +10,8 @@
 
 #include "editor/RichEditContents.h"
 #include "foundation/Float2D.h"
-#include "model/IWMindMaps.h"
-#include "model/MindMapStyling.h"
+#include "model/document/IWMindMaps.h"
+#include "model/styles/MindMapStyling.h"
 #include "platform/Colors.h"
 #include "platform/Screen.h"
 #include "platform/ShortCuts.h"

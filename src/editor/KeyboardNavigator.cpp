@@ -5,11 +5,11 @@
 #include <numbers>
 
 #include "editor/MapCommandFallbacks.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
 
 namespace iw {
 

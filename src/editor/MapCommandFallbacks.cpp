@@ -2,8 +2,8 @@
 #include "editor/MapCommandFallbacks.h"
 
 #include "foundation/Localization.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "model/RichTextSpanParsers.h"
+#include "model/basics/RichTextSpanParsers.h"
 #include "platform/Utf8.h"
 
 namespace iw {

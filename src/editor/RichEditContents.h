@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/MarkDownParsers.h"
-#include "model/ModelServices.h"
+#include "model/basics/MarkDownParsers.h"
+#include "model/basics/ModelServices.h"
 
 namespace iw {
 

@@ -5,8 +5,8 @@
 
 #include "foundation/Dictionaries.h"
 #include "foundation/PropInfo.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

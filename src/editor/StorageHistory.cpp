@@ -8,7 +8,7 @@
 #include "foundation/HVXMLDOM.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "storage/Providers.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 
 namespace iw {
 

@@ -14,10 +14,10 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

@@ -1,10 +1,10 @@
 // Selection commands of the map view.
 #include "editor/ViewSelectionCommands.h"
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 

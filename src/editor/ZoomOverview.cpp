@@ -8,9 +8,9 @@
 
 #include "editor/IWMindMapViewer.h"
 #include "foundation/CairoContext.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

@@ -5,7 +5,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 #include "platform/Pictures.h"
 
 namespace iw {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exchange/IWMindMapConverters.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 
 namespace iw {
 

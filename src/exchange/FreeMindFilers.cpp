@@ -7,8 +7,8 @@
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "foundation/PropInfo.h"
-#include "model/IWFilerBases.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWFilerBases.h"
+#include "model/document/IWMindMaps.h"
 
 namespace iw {
 

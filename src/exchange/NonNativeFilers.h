@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/HVXMLDOM.h"
-#include "model/IWFilerBases.h"
+#include "model/document/IWFilerBases.h"
 
 namespace iw {
 

@@ -8,11 +8,11 @@
 #include "foundation/Localization.h"
 #include "foundation/OpmlImportUtils.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IwdxFormat.h"
-#include "model/MapClipboard.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/MapClipboard.h"
+#include "model/filers/IWFilers.h"
+#include "model/format/IwdxFormat.h"
 #include "platform/Clipboard.h"
 
 namespace iw {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/HVXMLDOM.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 

@@ -10,10 +10,10 @@
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/styles/IWStyleManager.h"
 #include "render/MapPaintSelections.h"
 
 namespace iw {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundation/MapHulls.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/NestedNodeLayouters.h"
 #include "platform/MainLoop.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapHullBuilders.h"

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/NestedNodeLayouters.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintCaches.h"
 #include "render/MapPaintSelections.h"

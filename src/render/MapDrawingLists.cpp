@@ -1,7 +1,7 @@
 // Recording a paint's drawing operations with their paths and state, and replaying them.
 #include "render/MapDrawingLists.h"
 
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 

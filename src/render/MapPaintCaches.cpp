@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/NestedNodeLayouters.h"
 #include "platform/MainLoop.h"
 
 namespace iw {

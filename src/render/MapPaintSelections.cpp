@@ -8,11 +8,11 @@
 #include <unordered_set>
 
 #include "foundation/CairoContext.h"
-#include "model/IWFilerBases.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/MapPictures.h"
+#include "model/document/IWFilerBases.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/pictures/MapPictures.h"
 #include "platform/ProgramHooks.h"
 #include "platform/SysUtils.h"
 

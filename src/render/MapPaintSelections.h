@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/Float2D.h"
-#include "model/CloudShapes.h"
+#include "model/basics/CloudShapes.h"
 
 namespace iw {
 

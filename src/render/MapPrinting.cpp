@@ -5,7 +5,7 @@
 
 #include "foundation/CairoContext.h"
 #include "foundation/VersRes.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/Appearance.h"
 #include "platform/SysUtils.h"
 #include "render/IwMindMapPainter.h"

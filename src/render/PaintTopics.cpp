@@ -1,6 +1,6 @@
 #include "render/PaintTopics.h"
 
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 

@@ -1,7 +1,7 @@
 // Connector paths for the painter, which reads the map without changing it.
 #include "render/RelationPathTracer.h"
 
-#include "model/RelationPaths.h"
+#include "model/basics/RelationPaths.h"
 
 namespace iw {
 

@@ -2,10 +2,10 @@
 #include "shell/DisplayFreeHooks.h"
 
 #include "exchange/NonNativeFilers.h"
-#include "model/IWCustomStyles.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/RearrangeMarkerHitTesters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/filers/IWCustomStyles.h"
+#include "model/filers/IWFilers.h"
+#include "model/layout/RearrangeMarkerHitTesters.h"
 #include "shell/IWApps.h"
 #include "storage/ThumbnailManagers.h"
 

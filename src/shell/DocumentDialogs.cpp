@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "foundation/Localization.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 
 namespace iw {
 

@@ -8,10 +8,10 @@
 
 #include "foundation/Dictionaries.h"
 #include "foundation/Localization.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/Actions.h"
 #include "platform/SysUtils.h"
 

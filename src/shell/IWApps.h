@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/IWFilerBases.h"
+#include "model/document/IWFilerBases.h"
 #include "platform/MainLoop.h"
 
 namespace iw {

@@ -5,7 +5,7 @@
 #include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "storage/StorageNames.h"

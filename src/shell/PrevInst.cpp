@@ -14,7 +14,7 @@
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 #include "platform/Files.h"
 #include "platform/Instances.h"
 #include "platform/MainLoop.h"

@@ -7,10 +7,10 @@
 #include "editor/IWMindMapViewer.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 

@@ -9,7 +9,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/TextStrm.h"
-#include "model/IwdxArchivers.h"
+#include "model/format/IwdxArchivers.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 

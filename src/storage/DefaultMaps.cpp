@@ -6,9 +6,9 @@
 
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 

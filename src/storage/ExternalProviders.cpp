@@ -17,7 +17,7 @@
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
 #include "foundation/Timers.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 #include "platform/Files.h"
 #include "platform/Notices.h"
 #include "platform/ProgramHooks.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestKit.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 namespace {

@@ -15,7 +15,7 @@
 #include "foundation/FileUtil.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
-#include "model/IwdxArchivers.h"
+#include "model/format/IwdxArchivers.h"
 #include "platform/gui/GtkPlatform.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"

@@ -14,9 +14,9 @@
 #include "editor/SnapEngines.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/MapSlides.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/MapSlides.h"
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 

@@ -3,9 +3,9 @@
 
 #include "EditorTestKit.h"
 #include "editor/KeyboardNavigator.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMapsContained.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/filers/IWFilers.h"
+#include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {
 namespace {

@@ -14,8 +14,8 @@
 #include "editor/gui/MindMapViewerWidget.h"
 #include "foundation/TouchCaps.h"
 #include "gui/GuiDriver.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
 #include "platform/gui/GtkPlatform.h"
 
 using namespace iw;

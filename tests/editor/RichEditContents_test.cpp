@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/RichTextSpanParsers.h"
+#include "model/basics/RichTextSpanParsers.h"
 
 using namespace iw;
 

@@ -13,7 +13,7 @@
 #include "editor/NodeCreatorTools.h"
 #include "editor/ViewScrolling.h"
 #include "editor/ViewTransform.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 namespace {

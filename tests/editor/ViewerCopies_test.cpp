@@ -4,7 +4,7 @@
 
 #include "EditorTestKit.h"
 #include "foundation/CairoSurfaces.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/Clipboard.h"
 #include "platform/SysUtils.h"
 

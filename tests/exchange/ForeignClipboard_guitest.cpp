@@ -7,7 +7,7 @@
 #include "ExchangeTestKit.h"
 #include "TestKit.h"
 #include "gui/GuiDriver.h"
-#include "model/MapClipboard.h"
+#include "model/document/MapClipboard.h"
 #include "platform/Clipboard.h"
 #include "platform/gui/GtkClipboard.h"
 

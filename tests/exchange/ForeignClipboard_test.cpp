@@ -7,8 +7,8 @@
 #include "ExchangeTestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/IWUndoManagers.h"
-#include "model/IwdxFormat.h"
-#include "model/MapClipboard.h"
+#include "model/document/MapClipboard.h"
+#include "model/format/IwdxFormat.h"
 
 namespace iw {
 namespace {

@@ -17,7 +17,7 @@
 #include "foundation/CfgStore.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
-#include "model/IWMindMapsContained.h"
+#include "model/document/IWMindMapsContained.h"
 #include "platform/Registry.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"

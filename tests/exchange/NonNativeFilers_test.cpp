@@ -13,10 +13,10 @@
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWNodeLayouters.h"
-#include "model/ModelServices.h"
+#include "model/basics/ModelServices.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/filers/IWFilers.h"
+#include "model/layout/IWNodeLayouters.h"
 #include "platform/Registry.h"
 
 namespace iw {

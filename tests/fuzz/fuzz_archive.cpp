@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/ClassEx.h"
-#include "model/IwdxArchivers.h"
+#include "model/format/IwdxArchivers.h"
 
 using namespace iw;
 

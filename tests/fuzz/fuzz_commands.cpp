@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "FuzzKit.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWMindMapsSearch.h"
-#include "model/IWStyleManager.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/filers/IWFilers.h"
+#include "model/styles/IWStyleManager.h"
 
 using namespace iw;
 

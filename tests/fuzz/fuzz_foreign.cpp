@@ -9,8 +9,8 @@
 #include "FuzzKit.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/Clipboard.h"
 #include "platform/Utf8.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "FuzzKit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWMindMapsWrap.h"
-#include "model/IWStyleManager.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsWrap.h"
+#include "model/styles/IWStyleManager.h"
 
 using namespace iw;
 

@@ -10,11 +10,11 @@
 
 #include "FuzzKit.h"
 #include "foundation/ClassEx.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
-#include "model/IwdxDataExtractors.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "model/filers/IwdxDataExtractors.h"
+#include "model/styles/IWStyleManager.h"
 
 using namespace iw;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/MarkDownParsers.h"
-#include "model/RichTextSpanParsers.h"
-#include "model/TextWrappers.h"
+#include "model/basics/MarkDownParsers.h"
+#include "model/basics/RichTextSpanParsers.h"
+#include "model/basics/TextWrappers.h"
 #include "platform/Utf8.h"
 
 using namespace iw;

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
-#include "model/IWStyles.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/IWStyles.h"
 
 using namespace iw;
 

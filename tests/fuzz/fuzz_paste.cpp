@@ -10,12 +10,12 @@
 
 #include "FuzzKit.h"
 #include "foundation/ClassEx.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
-#include "model/IwdxFormat.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "model/format/IwdxFormat.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Clipboard.h"
 
 using namespace iw;

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/CustomImageStores.h"
-#include "model/ExifReaders.h"
+#include "model/pictures/CustomImageStores.h"
+#include "model/pictures/ExifReaders.h"
 #include "platform/Pictures.h"
 
 namespace {

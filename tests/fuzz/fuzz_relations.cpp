@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/RelationPaths.h"
+#include "model/basics/RelationPaths.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/styles/IWStyleManager.h"
 
 using namespace iw;
 

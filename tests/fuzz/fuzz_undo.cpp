@@ -13,11 +13,11 @@
 
 #include "TestFilers.h"
 #include "foundation/IWUndoManagers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/styles/IWStyleManager.h"
 
 using namespace iw;
 

@@ -1,6 +1,6 @@
 // The cloud outline: read from its resource, closed, scaled to a rectangle around its centre, and
 // a malformed text never failing.
-#include "model/CloudShapes.h"
+#include "model/basics/CloudShapes.h"
 
 #include <gtest/gtest.h>
 

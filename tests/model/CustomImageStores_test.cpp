@@ -1,6 +1,6 @@
 // Image stores: keys and file names, adding and reducing pictures, thumbnails, broken and oversized
 // files, observers, purging, the null store and special names, and the image options.
-#include "model/CustomImageStores.h"
+#include "model/pictures/CustomImageStores.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // EXIF orientation reading, upright loading of photos and PNG turns.
-#include "model/ExifReaders.h"
+#include "model/pictures/ExifReaders.h"
 
 #include <gtest/gtest.h>
 

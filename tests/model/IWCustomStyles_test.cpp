@@ -1,5 +1,5 @@
 // User style sheets: their files, start-up loading, and the copies that travel inside documents.
-#include "model/IWCustomStyles.h"
+#include "model/filers/IWCustomStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "foundation/ClassEx.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IwdxFormat.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "model/format/IwdxFormat.h"
 #include "platform/Notices.h"
 
 namespace iw {

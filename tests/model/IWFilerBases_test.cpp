@@ -12,10 +12,10 @@
 #include "ModelTestKit.h"
 #include "RecordingMindMapEditor.h"
 #include "TestFilers.h"
-#include "model/IWFilerBases.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWFilerBases.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 namespace {

@@ -1,6 +1,6 @@
 // The native map format: reading and writing map XML, round trips, documents of other editions,
 // malformed documents and the filer factory.
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,14 +20,14 @@
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/XMLFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IwdxArchivers.h"
-#include "model/IwdxFormat.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/format/IwdxArchivers.h"
+#include "model/format/IwdxFormat.h"
 
 namespace iw {
 namespace {

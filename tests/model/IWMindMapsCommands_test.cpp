@@ -19,12 +19,12 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/ScopeExit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/LayoutOpts.h"
-#include "model/RearrangeMarkerHitTesters.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/RearrangeMarkerHitTesters.h"
 
 namespace iw {
 namespace {

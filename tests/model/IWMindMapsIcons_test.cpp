@@ -1,11 +1,11 @@
 // Topic icons by density and kind, the embedded picture, and topic links.
-#include "model/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsIcons.h"
 
 #include <gtest/gtest.h>
 
 #include "ModelTestKit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "ModelTestKit.h"
 #include "RecordingMindMapEditor.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 namespace {

@@ -1,6 +1,6 @@
 // Topic data and properties: defaults, setters and their invalidation, text and notes, check
 // boxes, colours, links and layout kinds.
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include "ModelTestKit.h"
 #include "RecordingMindMapEditor.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "ModelTestKit.h"
 #include "RecordingMindMapEditor.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 namespace {

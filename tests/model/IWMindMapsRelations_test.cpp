@@ -10,11 +10,11 @@
 #include "RecordingMindMapEditor.h"
 #include "foundation/ClassEx.h"
 #include "foundation/MapHulls.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 namespace {

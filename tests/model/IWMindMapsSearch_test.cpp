@@ -11,11 +11,11 @@
 #include "ModelTestKit.h"
 #include "NativeFormatKit.h"
 #include "RecordingMindMapEditor.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWMindMapsSearch.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSearch.h"
 
 namespace iw {
 namespace {

@@ -12,9 +12,9 @@
 #include "RecordingMindMapEditor.h"
 #include "TestFilers.h"
 #include "foundation/IWUndoManagers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 

@@ -1,11 +1,11 @@
 // Word wrapping of topic texts, the document info and the rearrange marker.
-#include "model/IWMindMapsWrap.h"
+#include "model/document/IWMindMapsWrap.h"
 
 #include <gtest/gtest.h>
 
 #include "ModelTestKit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 namespace {

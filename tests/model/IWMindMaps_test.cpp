@@ -1,5 +1,5 @@
 // Module services of the map document and the element base classes.
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <map>
 
 #include "ModelTestKit.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/Registry.h"
 
 namespace iw {

@@ -1,7 +1,7 @@
 // Free topic placement: the angle lists, the preset angles of first-level topics, pushing a topic
 // out of an overlap, central themes on the map's hull, and pasted branches kept clear of every
 // topic of a large map.
-#include "model/IWNodeLayouters.h"
+#include "model/layout/IWNodeLayouters.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ModelTestKit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 namespace {

@@ -1,6 +1,6 @@
 // Colour schemes and their palette assignment, style sheets, and the style manager: registry,
 // observers, options, text style data, default fonts, settings and the sheet order file.
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include "foundation/ClassEx.h"
 #include "foundation/IWPaths.h"
 #include "foundation/PangoFonts.h"
-#include "model/BitArrays.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/MindNodeStyleData.h"
+#include "model/basics/BitArrays.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/styles/MindNodeStyleData.h"
 
 namespace iw {
 namespace {

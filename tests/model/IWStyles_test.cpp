@@ -1,6 +1,6 @@
 // The built-in colour schemes and style sheets: the catalogue, the registration order, and how the
 // sheets follow the dark and classic options.
-#include "model/IWStyles.h"
+#include "model/styles/IWStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ModelTestKit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/styles/IWStyleManager.h"
 
 namespace iw {
 namespace {

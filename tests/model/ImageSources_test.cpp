@@ -1,5 +1,5 @@
 // Image sources: adding reduced source pictures, availability, copies, and the purge by age.
-#include "model/ImageSources.h"
+#include "model/pictures/ImageSources.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "PictureSamples.h"
 #include "TestKit.h"
-#include "model/CustomImageStores.h"
+#include "model/pictures/CustomImageStores.h"
 #include "platform/Pictures.h"
 
 namespace iw {

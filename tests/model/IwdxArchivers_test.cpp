@@ -1,7 +1,7 @@
 // The document archive: what the writer packs (entries, order, method, times, attributes), that it
 // never replaces a document with an incomplete archive, the signature tests, and the reader's
 // refusal of hostile archives.
-#include "model/IwdxArchivers.h"
+#include "model/format/IwdxArchivers.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

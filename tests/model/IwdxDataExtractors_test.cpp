@@ -1,12 +1,12 @@
 // Title, texts and picture names of native documents, taken without building a map.
-#include "model/IwdxDataExtractors.h"
+#include "model/filers/IwdxDataExtractors.h"
 
 #include <gtest/gtest.h>
 
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/XMLFilers.h"
-#include "model/ModelServices.h"
+#include "model/basics/ModelServices.h"
 
 namespace iw {
 namespace {

@@ -1,5 +1,5 @@
 // Layout options: defaults per mode, presets and the conversion of legacy directions.
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/ImageSources.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/pictures/ImageSources.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/SysUtils.h"
 
 namespace iwtest {

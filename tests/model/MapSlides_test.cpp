@@ -1,6 +1,6 @@
 // Slides: capturing and applying the collapsed and hidden state, topic lookups by GUID, the focus
 // marking for the painter, and the list's change and deletion events.
-#include "model/MapSlides.h"
+#include "model/document/MapSlides.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ModelTestKit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 namespace {

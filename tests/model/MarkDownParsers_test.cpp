@@ -1,5 +1,5 @@
 // Markdown spans: pairing of markers, filtering, formatting runs and the program-wide switch.
-#include "model/MarkDownParsers.h"
+#include "model/basics/MarkDownParsers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Element styles, level styles, map styles and the group-border style.
-#include "model/MindMapStyling.h"
+#include "model/styles/MindMapStyling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The owner of the model's program-wide services: the accessors reach the newest owner's
 // services, and everything goes in order when the owner goes.
-#include "model/ModelServiceOwner.h"
+#include "model/styles/ModelServiceOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "ModelTestKit.h"
 #include "TestKit.h"
 #include "foundation/IWPaths.h"
-#include "model/CustomImageStores.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
+#include "model/pictures/CustomImageStores.h"
 
 namespace iw {
 namespace {

@@ -16,11 +16,11 @@
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/ClassEx.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/filers/IWFilers.h"
+#include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {
 namespace {

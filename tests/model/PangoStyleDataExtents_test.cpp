@@ -1,6 +1,6 @@
 // Topic text measures checked from outside: pango-view draws the same text with the same font
 // description at 96 dpi, and its picture without margin must have the size we measure.
-#include "model/PangoStyleData.h"
+#include "model/styles/PangoStyleData.h"
 
 #include <gtest/gtest.h>
 

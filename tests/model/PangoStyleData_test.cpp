@@ -1,5 +1,5 @@
 // Text style data measured with pango.
-#include "model/PangoStyleData.h"
+#include "model/styles/PangoStyleData.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/IWStyleManager.h"
-#include "model/TextWrappers.h"
+#include "model/basics/TextWrappers.h"
+#include "model/styles/IWStyleManager.h"
 
 namespace iw {
 namespace {

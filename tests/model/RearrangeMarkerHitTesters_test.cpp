@@ -1,16 +1,16 @@
 // Drop markers in every automatic layout kind: the gaps between siblings, the bars before the
 // first and after the last child, the far half of a matrix cell, side switches of a manual central
 // theme, and markers whose target lies inside the dragged branch.
-#include "model/RearrangeMarkerHitTesters.h"
+#include "model/layout/RearrangeMarkerHitTesters.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "ModelTestKit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 
 namespace iw {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 
 namespace iwtest {
 

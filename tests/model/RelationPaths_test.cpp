@@ -7,7 +7,7 @@
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 
-#include "model/RelationPaths.h"
+#include "model/basics/RelationPaths.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

@@ -1,5 +1,5 @@
 // Backslash markup: plain text, spans and formatting runs.
-#include "model/RichTextSpanParsers.h"
+#include "model/basics/RichTextSpanParsers.h"
 
 #include <gtest/gtest.h>
 

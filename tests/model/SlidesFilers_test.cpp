@@ -1,6 +1,6 @@
 // The slides file: its exact text, reading it back, the lenient reading rules, and files that
 // cannot be read, which are reported and kept.
-#include "model/SlidesFilers.h"
+#include "model/filers/SlidesFilers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 
 #include "ModelTestKit.h"
 #include "TestKit.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/MapSlides.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/MapSlides.h"
 #include "platform/Files.h"
 
 namespace iw {

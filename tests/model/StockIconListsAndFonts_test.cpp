@@ -1,8 +1,8 @@
 // The image list of a stock icon set, and text style data to and from the platform's fonts.
 #include <gtest/gtest.h>
 
-#include "model/MapPictures.h"
-#include "model/PangoStyleData.h"
+#include "model/pictures/MapPictures.h"
+#include "model/styles/PangoStyleData.h"
 #include "platform/Fonts.h"
 #include "platform/ImageLists.h"
 #include "platform/Screen.h"

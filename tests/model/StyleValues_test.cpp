@@ -1,12 +1,12 @@
 // The value parts of styles: one property's own, inherited and cleared value, and the typed sets
 // of assigned properties.
-#include "model/StyleValues.h"
+#include "model/styles/StyleValues.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "model/MindMapStyling.h"
+#include "model/styles/MindMapStyling.h"
 
 namespace iw {
 namespace {

@@ -1,5 +1,5 @@
 // Paragraph splitting, word scanning and word wrapping with a fake measure.
-#include "model/TextWrappers.h"
+#include "model/basics/TextWrappers.h"
 
 #include <gtest/gtest.h>
 

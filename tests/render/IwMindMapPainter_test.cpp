@@ -11,11 +11,11 @@
 
 #include "RenderTestKit.h"
 #include "foundation/MapHulls.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWStyleManager.h"
-#include "model/IWStyles.h"
-#include "model/NestedNodeLayouters.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/NestedNodeLayouters.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/IWStyles.h"
 
 namespace iw {
 namespace {

@@ -15,9 +15,9 @@
 #include "RenderTestKit.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
-#include "model/IWMindMapsIcons.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/MapPictures.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/pictures/MapPictures.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintCaches.h"
 

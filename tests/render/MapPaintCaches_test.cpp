@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RenderTestKit.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsRelations.h"
 
 namespace iw {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "RenderTestKit.h"
 #include "foundation/CairoContext.h"
-#include "model/IWFilerBases.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/RelationPaths.h"
+#include "model/basics/RelationPaths.h"
+#include "model/document/IWFilerBases.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "render/RelationPathTracer.h"
 
 namespace iw {

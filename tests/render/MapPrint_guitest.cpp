@@ -8,11 +8,11 @@
 
 #include "ModelTestKit.h"
 #include "TestKit.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyleManager.h"
-#include "model/IWStyles.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/IWStyles.h"
 #include "render/gui/MapPrintOperation.h"
 
 namespace iw {

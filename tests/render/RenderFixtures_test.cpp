@@ -13,7 +13,7 @@
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
-#include "model/IWStyles.h"
+#include "model/styles/IWStyles.h"
 #include "render/IwMindMapPainter.h"
 
 namespace iw {

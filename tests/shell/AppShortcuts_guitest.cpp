@@ -12,7 +12,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/KeyBindings.h"
 #include "gui/GuiDriver.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 #include "platform/Actions.h"
 #include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"

@@ -15,7 +15,7 @@
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "gui/GuiDriver.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"

@@ -23,7 +23,7 @@
 #include "foundation/IWPaths.h"
 #include "foundation/VersRes.h"
 #include "gui/GuiDriver.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/GtkPlatform.h"

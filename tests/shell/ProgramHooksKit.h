@@ -6,7 +6,7 @@
 #include "foundation/Editable.h"
 #include "foundation/TouchCaps.h"
 #include "foundation/gui/FormEx.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/Notices.h"
 #include "platform/gui/ActionWidgets.h"
 #include "render/MapPaintSelections.h"

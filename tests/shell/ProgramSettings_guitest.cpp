@@ -14,7 +14,7 @@
 #include "foundation/IWPaths.h"
 #include "foundation/VersRes.h"
 #include "gui/GuiDriver.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"

@@ -6,7 +6,7 @@
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
-#include "model/IWMindMapsContained.h"
+#include "model/document/IWMindMapsContained.h"
 #include "platform/Components.h"
 
 namespace iw {

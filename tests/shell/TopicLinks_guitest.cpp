@@ -17,7 +17,7 @@
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "gui/GuiDriver.h"
-#include "model/IWFilers.h"
+#include "model/filers/IWFilers.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"

@@ -6,7 +6,7 @@
 
 #include "RunProgram.h"
 #include "StorageTestKit.h"
-#include "model/IwdxArchivers.h"
+#include "model/format/IwdxArchivers.h"
 #include "platform/Pictures.h"
 #include "storage/ThumbnailManagers.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "foundation/SHA.h"
-#include "model/IwdxFormat.h"
+#include "model/format/IwdxFormat.h"
 #include "platform/Files.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"

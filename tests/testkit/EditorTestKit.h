@@ -12,8 +12,8 @@
 #include "editor/IWMindMapViewer.h"
 #include "editor/SpellCheckers.h"
 #include "foundation/Timers.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
 #include "platform/Clock.h"
 
 namespace iwtest {

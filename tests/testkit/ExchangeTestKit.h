@@ -12,9 +12,9 @@
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/Clipboard.h"
 
 namespace iwtest {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "foundation/FeedbackCenters.h"
-#include "model/IWStyleManager.h"
-#include "model/MapPictures.h"
-#include "model/MindNodeStyleData.h"
+#include "model/pictures/MapPictures.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/MindNodeStyleData.h"
 #include "platform/ImageLists.h"
 #include "platform/Utf8.h"
 

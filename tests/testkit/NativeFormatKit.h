@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
+#include "model/filers/IWFilers.h"
 
 namespace iwtest {
 

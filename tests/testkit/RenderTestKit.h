@@ -8,9 +8,9 @@
 
 #include "ModelTestKit.h"
 #include "foundation/CairoSurfaces.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWStyles.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/styles/IWStyles.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintSelections.h"
 

@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/IWFilerBases.h"
-#include "model/IWMindMaps.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
+#include "model/document/IWFilerBases.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "platform/SysUtils.h"
 
 namespace iwtest {

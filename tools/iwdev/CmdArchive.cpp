@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "IwDev.h"
-#include "model/IwdxArchivers.h"
+#include "model/format/IwdxArchivers.h"
 
 namespace {
 

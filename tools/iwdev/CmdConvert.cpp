@@ -10,8 +10,8 @@
 #include "MapDocuments.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
-#include "model/IWFilers.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
+#include "model/filers/IWFilers.h"
 
 namespace {
 

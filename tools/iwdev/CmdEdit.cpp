@@ -9,11 +9,11 @@
 #include "IwDev.h"
 #include "MapDocuments.h"
 #include "foundation/IWUndoManagers.h"
-#include "model/IWMindMapsContained.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWMindMapsSearch.h"
-#include "model/LayoutOpts.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSearch.h"
 
 namespace {
 

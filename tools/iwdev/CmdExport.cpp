@@ -12,7 +12,7 @@
 #include "IwDev.h"
 #include "MapDocuments.h"
 #include "foundation/CairoSurfaces.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/SysUtils.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPrinting.h"

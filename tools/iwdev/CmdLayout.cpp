@@ -9,11 +9,11 @@
 
 #include "IwDev.h"
 #include "MapDocuments.h"
-#include "model/IWMindMapsNodes.h"
-#include "model/IWMindMapsRelations.h"
-#include "model/IWNodeLayouters.h"
-#include "model/RearrangeMarkerHitTesters.h"
-#include "model/RelationPaths.h"
+#include "model/basics/RelationPaths.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/layout/IWNodeLayouters.h"
+#include "model/layout/RearrangeMarkerHitTesters.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 

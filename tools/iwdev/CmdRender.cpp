@@ -9,7 +9,7 @@
 #include "MapDocuments.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/Pictures.h"
 #include "platform/SysUtils.h"
 #include "render/IwMindMapPainter.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
-#include "model/ExifReaders.h"
+#include "model/pictures/ExifReaders.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ImageListViews.h"

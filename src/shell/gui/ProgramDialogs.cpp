@@ -11,7 +11,7 @@
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/FileNameDlg.h"
 #include "foundation/gui/FormEx.h"
-#include "model/IWMindMaps.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/gui/ActionWidgets.h"
 #include "render/MapPaintSelections.h"
 #include "shell/IWApps.h"

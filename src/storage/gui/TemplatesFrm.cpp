@@ -13,7 +13,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
-#include "model/IWStyleManager.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Screen.h"

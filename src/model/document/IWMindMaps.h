@@ -1,0 +1,875 @@
+// The map document: the element base classes, the map object with its update bracket and the
+// interfaces through which it reaches its view, plus the module's small services (view state,
+// darkened colours, picture size limit, image links, the note-whitespace setting).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Editable.h"
+#include "foundation/Float2D.h"
+#include "model/basics/FontStyles.h"
+#include "model/basics/HlsColors.h"
+#include "model/basics/ModelServices.h"
+#include "model/document/IWFilerBases.h"
+#include "model/styles/MindMapStyling.h"
+#include "platform/Pictures.h"
+
+namespace iw {
+
+class TCairoContext;
+class TCompositeElement;
+class TContainedElement;
+class TCrossLink;
+class TMindMap;
+class TMindMapElement;
+class TMindMapImage;
+class TMindMapNode;
+class TMindMapRelation;
+class TMindMapText;
+class TNamedPngSurfaceCache;
+class TNodeGroup;
+class TParentRelation;
+class TRegistryHive;
+class TStyleManagerObserver;
+class TStyleSheet;
+class TCustomImageStoreObserver;
+class TIWUndoManager;
+class TIWUndoState;
+class TMapClipboard;
+class TMapContentCommands;
+class TMapStructureCommands;
+class TMapStyleCommands;
+class TMapHitTests;
+class TMapSearch;
+class TMapSelection;
+class TLayoutOptions;
+class TNodeGroupStyle;
+class TImageSource;
+enum TCheckboxMode : uint8_t;
+
+// ---- Module services
+
+// Element types; the same numbers name elements in documents. 0 means no element.
+enum TMindMapElementType : uint8_t {
+  etNone = 0,
+  etNode = 1,
+  etImage = 2,
+  etText = 3,
+  etCrossLink = 4,
+  etParentRelation = 5,
+  etNodeGroup = 6
+};
+// A set of element types.
+class TMindMapElementTypes {
+ public:
+  constexpr TMindMapElementTypes() noexcept = default;
+  constexpr TMindMapElementTypes(TMindMapElementType Type) noexcept : FBits(Bit(Type)) {}
+  constexpr bool Contains(TMindMapElementType Type) const noexcept { return (FBits & Bit(Type)) != 0; }
+  constexpr bool IsEmpty() const noexcept { return FBits == 0; }
+  friend constexpr TMindMapElementTypes operator|(TMindMapElementTypes A, TMindMapElementTypes B) noexcept {
+    return FromBits(static_cast<uint8_t>(A.FBits | B.FBits));
+  }
+  friend constexpr bool operator==(TMindMapElementTypes, TMindMapElementTypes) = default;
+
+ private:
+  static constexpr uint8_t Bit(TMindMapElementType Type) noexcept { return static_cast<uint8_t>(1u << Type); }
+  static constexpr TMindMapElementTypes FromBits(uint8_t Bits) noexcept {
+    TMindMapElementTypes Types;
+    Types.FBits = Bits;
+    return Types;
+  }
+  uint8_t FBits = 0;
+};
+inline constexpr TMindMapElementTypes etsNodes{etNode};
+inline constexpr TMindMapElementTypes etsImages{etImage};
+inline constexpr TMindMapElementTypes etsTexts{etText};
+inline constexpr TMindMapElementTypes etsCrossLinks{etCrossLink};
+inline constexpr TMindMapElementTypes etsParentRelations{etParentRelation};
+inline constexpr TMindMapElementTypes etsNodeGroups{etNodeGroup};
+// Every kind of element: a selection of any type.
+inline constexpr TMindMapElementTypes etsAll =
+    etsNodes | etsImages | etsTexts | etsCrossLinks | etsParentRelations | etsNodeGroups;
+
+// Whether a bounds computation counts hidden elements.
+enum class THiddenElements : uint8_t { heSkip, heInclude };
+// Whether the bounds of topics take in their parent relations' labels and custom paths.
+enum class TRelationParts : uint8_t { rpSkip, rpInclude };
+
+// The style that sets the font of an element, with the font style bits and the size in points
+// the element draws with; no style for elements without a font of their own.
+struct TElementFont {
+  TElementStyle* Style = nullptr;
+  TFontStyles Styles = 0;
+  int Size = 0;
+};
+
+// What a new document holds.
+enum class TNewMapContent : uint8_t { nmEmpty, nmCentralTheme };
+// How an element added to the selection stands in it.
+enum class TSelectionRole : uint8_t { srAdded, srPrimary };
+// What happens to a single selected element that is not visible.
+enum class TSingleSelection : uint8_t { ssKeep, ssDeselect };
+// Whether hit testing looks at the free texts and images of topics.
+enum class TContainedElements : uint8_t { ceSkip, ceInclude };
+
+// The notification requests collected inside an update bracket.
+using TMindMapChanges = uint16_t;
+inline constexpr TMindMapChanges mcContent = 0x01;
+inline constexpr TMindMapChanges mcSelection = 0x02;
+inline constexpr TMindMapChanges mcStyleSheet = 0x04;
+inline constexpr TMindMapChanges mcViewState = 0x08;
+inline constexpr TMindMapChanges mcLayout = 0x10;
+inline constexpr TMindMapChanges mcTitle = 0x20;
+inline constexpr TMindMapChanges mcShowSelection = 0x40;
+inline constexpr TMindMapChanges mcSearch = 0x80;
+inline constexpr TMindMapChanges mcHierarchy = 0x100;
+inline constexpr TMindMapChanges mcAll = 0x1FF;
+
+// What a map is reading. While it reads, title, main-central-theme and style-sheet changes record
+// no undo step and the title change is not announced.
+enum class TLoadState : uint8_t { lsNormal, lsReadingDocument, lsReadingSelection };
+
+// Where topics show their outline numbers; the stored keywords are "disabled", "inside", "below".
+enum class TAutoNumberingStyle : uint8_t { ansDisabled, ansInside, ansBelow };
+
+// The in-place editing state of a topic or free text.
+enum class TEditState : uint8_t {
+  esNotEdited,
+  // Still shows its untouched default text: the first edit replaces it like a new topic's.
+  esDefaultText,
+  // The in-place editor is open.
+  esEditing,
+  // The in-place editor is open and replaces the whole text.
+  esEditingReplaceAll
+};
+
+// What an operation does with a failure: pass the exception on to the caller, or hand it to the
+// program's central handler (which shows its message) and return normally.
+enum class TFailureMode : uint8_t { fmRaise, fmReport };
+
+// Zoom in percent and the scroll origin of the view, stored with the document.
+struct TViewState {
+  int Zoom = 100;
+  int X = 0;
+  int Y = 0;
+  bool HasPosition = false;
+  friend bool operator==(const TViewState&, const TViewState&) = default;
+};
+void InitScrollState(TViewState& State) noexcept;
+
+// IsBitmapSizeAllowed (the largest raster picture the program makes) comes with the platform's
+// picture module, included above.
+
+// "map_images://" + key: true with the key when Link has that exact prefix.
+inline constexpr std::string_view MapImagesScheme = "map_images://";
+bool MapImagesLinkToKey(std::string_view Link, std::string& Key);
+
+// Whether notes keep their leading and trailing white space (off by default).
+bool NotePreserveWhitespace() noexcept;
+void SetNotePreserveWhitespace(bool Value) noexcept;
+// Reads the setting from the key RegistryRoot + "\MindMapOptions" (made when missing), or writes
+// the current value there when the value is missing; a value of another type is left alone.
+void LoadNotePreserveWhitespace(std::string_view RegistryRoot, TRegistryHive& Hive);
+void LoadNotePreserveWhitespace(std::string_view RegistryRoot);
+
+// Every CR LF pair, CR, LF and U+2028 becomes one CR; any other character below blank a blank.
+std::string NormalizeLineBreaks(std::string_view Text);
+// Topic and free texts hold at most this many bytes, wherever they come from (a document, the
+// clipboard, the in-place editor, an import): pango takes some 80 bytes per character to measure a
+// text, and a text far beyond what anyone reads in a topic would take the memory of the program.
+inline constexpr size_t MaxTopicTextBytes = size_t{1} << 20;
+// Text up to MaxTopicTextBytes bytes, cut before the character that would pass the limit.
+std::string_view CutToTopicTextLimit(std::string_view Text) noexcept;
+// Tells the user, through the feedback centre, that a text was cut to the limit.
+void ShowTopicTextCutNotice();
+// A file name made from a map title: line breaks as blanks, characters not allowed in file
+// names removed, trimmed, at most 79 characters; "Mind Map" when nothing is left.
+std::string MakeFileNameFromTitle(std::string_view Title);
+
+// Command shapes: whether a command ends the view's interaction before it reads the selection,
+// and whether it needs a primary topic afterwards.
+enum class TCommandStart : uint8_t { csEndInteraction, csKeepInteraction, csNeedTopic };
+// A free label beside its container, or a nested one inside it.
+enum class TLabelKind : uint8_t { lkFree, lkNested };
+enum class TDirection : uint8_t { dBackward, dForward };
+enum class TFlipAxis : uint8_t { faVertical, faHorizontal };
+// Whether a topic dragged onto a new parent keeps the shape of its branch.
+enum class TBranchPlacement : uint8_t { bpReplace, bpKeepRelative };
+// LinkToDocument links the topic itself or a new child of it.
+enum class TLinkTarget : uint8_t { ltNode, ltNewChild };
+enum class TTitleNotice : uint8_t { tnNotify, tnRequest };
+// The keys held when a drag ends.
+enum class TDropKeys : uint8_t { dkNone, dkCtrl };
+
+// The placement of new topics in free-form branches: the layout code's free placement unless
+// another is installed (a member left empty keeps topics where they were made).
+struct TNodePlacement {
+  void (*PlaceNewTopic)(TMindMapNode& Node) = nullptr;
+  void (*PlaceNewSiblingTopic)(TMindMapNode& Node) = nullptr;
+  void (*PlaceNearMainTheme)(TMindMapNode& Node) = nullptr;
+  void (*MoveTopicOutOfOverlap)(TMindMapNode& Node) = nullptr;
+  void (*PlaceSubtreeTopics)(TMindMapNode& Root) = nullptr;
+  void (*PlaceTopicWithSubtree)(TMindMapNode& Root) = nullptr;
+  // A free place for a new central theme; false when none is found.
+  bool (*FindCentralThemeLocation)(const TMindMap& Map, TFloatPoint& Point) = nullptr;
+};
+void SetNodePlacement(const TNodePlacement& Placement) noexcept;
+const TNodePlacement& NodePlacement() noexcept;
+
+// Asked before a deletion that would leave the map empty, with the question's text; true goes on.
+// Without one installed the deletion goes on.
+using TConfirmHook = std::function<bool(const std::string& Text)>;
+void SetDeleteConfirmation(TConfirmHook Hook);
+// The message shown when a copied style does not fit the selected elements.
+std::string GetPasteStyleErrorText();
+
+// ---- The view and the observers of a map
+
+// The one view of a map. The map holds a shared reference; the view sets and clears it.
+class IMindMapEditor {
+ public:
+  virtual ~IMindMapEditor() = default;
+  virtual bool PaintDragSelection(TCairoContext& Context) = 0;
+  virtual void InsertImage() = 0;
+  virtual void CancelInteraction() = 0;
+  virtual void ShowNoteEditor() = 0;
+  virtual void BeginGroupBorderMode() = 0;
+  virtual TViewState GetViewState() const = 0;
+  virtual void ShowActionBar() = 0;
+  virtual bool GetReadOnly() = 0;
+  virtual TMindMap* GetMindMap() = 0;
+  virtual void Invalidate() = 0;
+  virtual void MapTitleChanged() = 0;
+  virtual void ViewLinkedImage() = 0;
+  virtual void ScrollToElement(TMindMapElement* Element, uint32_t Flags) = 0;
+  virtual void MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) = 0;
+  virtual void ScrollToMapCenter() = 0;
+  virtual void ShowSelection() = 0;
+  virtual void SelectionChanged() = 0;
+  virtual void SetViewState(const TViewState& State) = 0;
+  virtual void EditNodeText(TMindMapNode* Node) = 0;
+  // The view takes over the map's pending undo state: it commits it when the text edit ends with
+  // a change and cancels it otherwise (TMindMap::CommitUndoableOperation, CancelUndoableOperation).
+  virtual void EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TIWUndoState> PendingState) = 0;
+  virtual void OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> PendingState, bool SelectAll) = 0;
+  virtual void StyleSheetChanged(TStyleSheet* Sheet) = 0;
+  virtual void LayoutChanged(TMindMapElement* Element) = 0;
+  virtual void UpdateToolsVisibility() = 0;
+};
+
+// The note panel's editor.
+class TCustomModelessEditor {
+ public:
+  virtual ~TCustomModelessEditor() = default;
+  TMindMap* GetMap() const noexcept { return FMap; }
+  virtual void SelectionChanged(TMindMapElement* Element) = 0;
+  virtual void NoteChanged(TMindMapNode* Node, int Flag) = 0;
+  virtual void CommitEdits(TMindMapElement* Element) = 0;
+  virtual void Clear() = 0;
+
+ private:
+  friend class TMindMap;
+  TMindMap* FMap = nullptr;
+};
+
+// An outline panel.
+class TCustomHierarchyListener : public TCustomModelessEditor {
+ public:
+  virtual void HierarchyChanged() = 0;
+};
+
+// Held by a map while it is exported so that pictures are drawn from their full-size files.
+class IFullSizeImageResolver {
+ public:
+  virtual ~IFullSizeImageResolver() = default;
+  virtual bool ResolveImage(std::string_view Key, std::string& FileName) = 0;
+  virtual bool HasImage(std::string_view Key) = 0;
+};
+
+// ---- Element base classes
+
+class TMindMapElement : public TEditable {
+ public:
+  explicit TMindMapElement(TMindMap* Map) : FMap(Map) {}
+
+  TFloatPoint DragOffset;
+  bool Focused = false;
+  bool SearchHit = false;
+  bool Selected = false;
+
+  TMindMap* GetMap() const noexcept { return FMap; }
+
+  virtual TFloatRect Bounds() const;
+  virtual TMindMapElementType GetElementType() const = 0;
+  virtual bool IsEditing() const { return false; }
+  virtual bool IsVisible() const { return true; }
+  virtual TFloatPoint Position() const;
+  virtual void SetPosition(const TFloatPoint& Point);
+  virtual void ApplyStyle(const TElementStyle& Style);
+  virtual void ClearStyleValues(uint32_t Mask);
+  virtual void ClearStyle();
+  virtual void CollectImageKeys(std::vector<std::string>& Keys) const;
+  virtual bool HitTest(const TFloatPoint& Point) const;
+  virtual void SetColor(TColor Color);
+
+  // The element's GUID; empty while it has none.
+  const std::string& GetGuid() const noexcept { return FGuid; }
+  // The element's GUID, made when it has none yet (which marks the map modified).
+  const std::string& EnsureGuid();
+  void SetGuid(std::string Guid) { FGuid = std::move(Guid); }
+  bool HasGuid() const noexcept { return !FGuid.empty(); }
+  bool IsGuid(std::string_view Text) const noexcept { return FGuid == Text; }
+  bool IsRelation() const;
+
+ protected:
+  // Cleared while an element is destroyed by its map so that it reports nothing any more.
+  TMindMap* FMap;
+
+ private:
+  // The map moves elements between documents when it restores a snapshot.
+  friend class TMindMap;
+  std::string FGuid;
+};
+
+TMindMapNode* AsMindMapNode(TMindMapElement* Element) noexcept;
+
+// An element that owns contained free texts and images (topics and relations).
+class TCompositeElement : public TMindMapElement {
+ public:
+  explicit TCompositeElement(TMindMap* Map);
+  ~TCompositeElement() override;
+
+  virtual void PlaceElement(TContainedElement& Element);
+  virtual void ElementChanged(TContainedElement* Element);
+  virtual void ImageStoreChanged(std::string_view Key, int Change);
+
+  TMindMapImage* AddImage(std::string_view Name, std::string_view Thumbnail);
+  TMindMapText* AddText();
+  int GetElementCount() const noexcept { return static_cast<int>(FElements.size()); }
+  TContainedElement* GetElement(int Index) const;
+  bool HasElements() const noexcept { return !FElements.empty(); }
+  bool HasImages() const;
+  int IndexOfElement(const TContainedElement* Element) const noexcept;
+  TContainedElement* FindElementAt(const TFloatPoint& Point, const TContainedElement* Exclude) const;
+  void MoveElementTo(TContainedElement* Element, TCompositeElement* NewContainer);
+  void MoveElementToIndex(TContainedElement* Element, int Index);
+  int RemoveElement(TContainedElement* Element);
+  void RemoveAllElements();
+  void TextStyleChanged();
+  void AddElementsBounds(TFloatRect& Rect) const;
+  TFloatRect FullBounds() const;
+  void UpdateElementSizes();
+
+ private:
+  std::vector<std::unique_ptr<TContainedElement>> FElements;
+};
+
+// A free text or image inside a topic or relation, placed relative to its container's anchor.
+class TContainedElement : public TMindMapElement {
+ public:
+  explicit TContainedElement(TCompositeElement* Container);
+
+  TCompositeElement* GetContainer() const noexcept { return FContainer; }
+  const TFloatPoint& GetRelativePosition() const noexcept { return FOffset; }
+  void SetRelativePosition(const TFloatPoint& Offset);
+  TFloatPoint AbsolutePosition() const;
+  void SetAbsolutePosition(const TFloatPoint& Point);
+  int GetIndex() const noexcept;
+
+  bool IsVisible() const override;
+  TFloatPoint Position() const override { return AbsolutePosition(); }
+  void SetPosition(const TFloatPoint& Point) override { SetAbsolutePosition(Point); }
+  bool HitTest(const TFloatPoint& Point) const override;
+  virtual void UpdateSize() {}
+  void UpdateAndPlace();
+  // Neighbours of the same kind (nested labels among nested labels, free elements among free
+  // ones) in the container's list, -1 when none; moving reorders among that kind only.
+  int FindNextPeerIndex() const;
+  int FindPrevPeerIndex() const;
+  void MoveForward();
+  void MoveBack();
+  // Takes the element out of its container, which frees it: it must not be used afterwards.
+  void Detach();
+  void MoveToContainer(TCompositeElement* NewContainer);
+
+ private:
+  friend class TCompositeElement;
+  TCompositeElement* FContainer;
+  TFloatPoint FOffset;
+};
+
+bool IsNestedLabel(const TMindMapElement* Element) noexcept;
+// The first contained element of a topic or relation whose stored GUID is Guid; none for an empty
+// Guid (an element without GUID never matches).
+TContainedElement* FindContainedElementByGuid(const TCompositeElement& Composite, std::string_view Guid);
+
+// ---- Small classes of the document
+
+// What a map knows about the file it came from.
+class TDocumentInfo {
+ public:
+  int FormatVersion = -1;
+  std::string GuidRead;
+  std::string GuidToWrite;
+  // The document was written by a newer version of the format: it is shown, but saving it over
+  // its file would drop what this version does not know. Kept across undo snapshots; a new or
+  // closed document clears it.
+  bool FromNewerVersion = false;
+  void Clear() {
+    FormatVersion = -1;
+    GuidRead.clear();
+  }
+};
+
+// What a rearrange marker (TRearrangeMarker::Kind) stands for.
+enum class TRearrangeMarkerKind : uint8_t {
+  rmkInsert,             // insert at Index
+  rmkBefore,             // before child Index
+  rmkAfter,              // after child Index
+  rmkAfterLast,          // after the last child
+  rmkBeforeFirst,        // before the first child
+  rmkSecondGroup,        // to the second group of a two-sided central theme
+  rmkFirstGroup,         // to its first group
+  rmkFirstChildOfLeaf,   // first child of the leaf cell Parent
+  rmkChildGrowingRight,  // child of the cell Parent, branch growing right
+  rmkChildGrowingLeft,   // the same growing left
+};
+
+// A drop position that the drop tests fill and the painter draws.
+class TRearrangeMarker {
+ public:
+  TFloatRect Rect;
+  bool StackedVertically = false;
+  int Index = 0;
+  TRearrangeMarkerKind Kind{};
+  TMindMapNode* Parent = nullptr;
+  bool Valid = false;
+  void Clear() noexcept {
+    Parent = nullptr;
+    Valid = false;
+  }
+};
+
+// ---- The map
+
+class TMindMap {
+ public:
+  explicit TMindMap(TNamedPngSurfaceCache* ImageCache = nullptr);
+  TMindMap(const TMindMap&) = delete;
+  TMindMap& operator=(const TMindMap&) = delete;
+  ~TMindMap();
+
+  // Lifecycle
+  void Clear();
+  void Close();
+  // A new document; with nmCentralTheme it holds one selected central theme with
+  // CentralThemeText, or the default text when that is empty.
+  void InitNew(std::string_view CentralThemeText, std::string_view Guid, TNewMapContent Content);
+  void MarkLoaded();
+  bool IsLoaded() const noexcept { return FLoaded; }
+  bool IsModified() const noexcept { return FModified; }
+  void SetModified(bool Value) noexcept { FModified = Value; }
+  TLoadState GetLoadState() const noexcept { return FLoadState; }
+  void SetLoadState(TLoadState Value) noexcept { FLoadState = Value; }
+  bool IsLoading() const noexcept { return FLoadState != TLoadState::lsNormal; }
+
+  // Elements
+  int GetNodeCount() const noexcept { return static_cast<int>(FDoc.Nodes.size()); }
+  TMindMapNode* GetNode(int Index) const;
+  int IndexOfNode(const TMindMapNode* Node) const noexcept;
+  bool ContainsNode(const TMindMapElement* Element) const noexcept;
+  int GetCentralThemeCount() const noexcept { return static_cast<int>(FDoc.CentralThemes.size()); }
+  TMindMapNode* GetCentralTheme(int Index) const;
+  const std::vector<TMindMapNode*>& CentralThemes() const noexcept { return FDoc.CentralThemes; }
+  int GetCrossLinkCount() const noexcept { return static_cast<int>(FDoc.CrossLinks.size()); }
+  TCrossLink* GetCrossLink(int Index) const;
+  int GetNodeGroupCount() const noexcept { return static_cast<int>(FDoc.NodeGroups.size()); }
+  TNodeGroup* GetNodeGroup(int Index) const;
+
+  // Lookups
+  TMindMapNode* FindNodeById(int Id) const noexcept;
+  TMindMapNode* FindNodeByGuid(std::string_view Guid) const noexcept;
+  TMindMapElement* FindElementByGuid(std::string_view Guid) const noexcept;
+  std::vector<std::string> GetUsedIcons() const;
+  std::vector<std::string> GetUsedImageKeys() const;
+  bool HasImages() const;
+  bool HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept;
+
+  // Title and identity
+  std::string GetTitle() const;
+  std::string GetSingleLineTitle() const;
+  bool HasCustomTitle() const noexcept { return !FDoc.Title.empty(); }
+  // The title the user set (empty when none), whether or not a document is loaded.
+  const std::string& GetCustomTitle() const noexcept { return FDoc.Title; }
+  void SetTitle(std::string_view Title);
+  std::string GetMainCentralThemeText() const;
+  std::string GetSuggestedFileName() const;
+  void SetDocumentGuid(std::string_view Guid);
+  void EnsureDocumentGuid();
+  const TDocumentInfo& GetDocumentInfo() const noexcept { return FDoc.Info; }
+  TDocumentInfo& GetDocumentInfo() noexcept { return FDoc.Info; }
+
+  // Nil only while the map has no central theme: when the main one leaves, the first central theme
+  // takes its place at once.
+  TMindMapNode* GetMainCentralTheme() const noexcept { return FDoc.MainCentralTheme; }
+  void SetMainCentralTheme(TMindMapNode* Node);
+  TAutoNumberingStyle GetAutoNumberingStyle() const noexcept { return FDoc.AutoNumberingStyle; }
+  void SetAutoNumberingStyle(TAutoNumberingStyle Style);
+
+  // View state
+  // The attached view's state, else the state last set or left by a view.
+  TViewState GetViewState() const;
+  void SetViewState(const TViewState& State);
+
+  // Position and bounds
+  TFloatPoint Center() const;
+  TFloatRect Bounds(THiddenElements Hidden) const;
+  static TFloatRect AddMargin30(const TFloatRect& Rect) noexcept;
+  static TFloatRect AddMargin18(const TFloatRect& Rect) noexcept;
+
+  // Attachments
+  TNamedPngSurfaceCache* GetImageCache() const noexcept { return FImageCache; }
+  void SetImageCache(TNamedPngSurfaceCache* Cache);
+  // A view that is replaced leaves its view state with the map.
+  void SetEditor(std::shared_ptr<IMindMapEditor> Editor);
+  IMindMapEditor* GetEditor() const noexcept { return FEditor.get(); }
+  void SetModelessEditor(TCustomModelessEditor* Editor);
+  TCustomModelessEditor* GetModelessEditor() const noexcept { return FModelessEditor; }
+  void AddHierarchyListener(TCustomHierarchyListener* Listener);
+  void RemoveHierarchyListener(TCustomHierarchyListener* Listener);
+  void ClearHierarchyListeners() { FHierarchyListeners.clear(); }
+  void NotifyNoteChanged(TMindMapNode* Node, int Flag);
+  void SetFullSizeImageResolver(std::shared_ptr<IFullSizeImageResolver> Resolver) {
+    FImageResolver = std::move(Resolver);
+  }
+  IFullSizeImageResolver* GetFullSizeImageResolver() const noexcept { return FImageResolver.get(); }
+
+  // Update bracket and notifications
+  void BeginUpdate();
+  void EndUpdate();
+  bool IsUpdating() const noexcept { return FUpdateCount > 0; }
+  TMindMapChanges GetChangeFlags() const noexcept { return FChangeFlags; }
+  // Adds requests to the bracket (readers announce a fresh document with every flag).
+  void RequestChanges(TMindMapChanges Flags) noexcept { FChangeFlags |= Flags; }
+  void ElementChanged(TMindMapElement* Element);
+  void ElementLayoutChanged(TMindMapElement* Element);
+  void ElementSizeChanged(TMindMapElement* Element);
+  void InvalidateLayout() noexcept {
+    FDoc.LayoutDirty = true;
+    LayoutGenerationChanged();
+  }
+  // Changes whenever anything that can move, resize, show, hide or restyle an element may have
+  // changed; what is derived from the laid-out map (branch boxes, branch borders) holds while it
+  // stays. Values are unique across maps, so a new map never shows an old map's generation.
+  uint64_t GetLayoutGeneration() const noexcept { return FLayoutGeneration; }
+  void LayoutGenerationChanged() noexcept;
+  bool IsLayoutDirty() const noexcept { return FDoc.LayoutDirty; }
+  bool AreLevelsDirty() const noexcept { return FDoc.LevelsDirty; }
+  void SelectionChanged();
+  void TitleChanged();
+  void HierarchyChanged();
+  void CentralThemesChanged();
+  void SearchContentChanged();
+  void MakeSelectionVisible();
+
+  // Styles
+  TStyleSheet* GetStyleSheet() const noexcept { return FDoc.StyleSheet; }
+  void SetStyleSheet(TStyleSheet* Sheet);
+  void ApplyStyleSheet(TStyleSheet* Sheet);
+  TMindMapStyle& GetMapStyle() const noexcept { return *FDoc.MapStyle; }
+  TLeveledMindMapStyle& GetLeveledStyle() const noexcept { return *FDoc.LeveledStyle; }
+  void StyleChanged();
+  void InvalidateAll();
+  void NodeStyleDataChanged();
+  void TextStyleDataChanged() { StyleChanged(); }
+  void StyleSheetChanged(TStyleSheet* Sheet);
+  void StyleSheetDeleted(TStyleSheet* Sheet);
+  void ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view Key, int Change);
+
+  // Derived state
+  void UpdateLayout();
+  void Relayout();
+  void UpdateLevels();
+  void UpdateRelationGeometry();
+  void UpdateCrossLinkPaths();
+  void UpdateNodeGroupBounds();
+  void RefreshTopicLinks();
+  void BeginElementMove() noexcept { ++FElementMoveCount; }
+  void EndElementMove() noexcept { --FElementMoveCount; }
+  bool IsElementMoving() const noexcept { return FElementMoveCount > 0; }
+  void BeginTextMove() noexcept { ++FTextMoveCount; }
+  void EndTextMove() noexcept { --FTextMoveCount; }
+  bool IsTextMoving() const noexcept { return FTextMoveCount > 0; }
+  bool IsRelayoutRunning() const noexcept { return FRelayoutRunning; }
+  // Changes whenever a topic gets another parent; topics keep their level while it stays.
+  uint64_t GetHierarchyEpoch() const noexcept { return FHierarchyEpoch; }
+  void HierarchyEdited() noexcept {
+    ++FHierarchyEpoch;
+    LayoutGenerationChanged();
+  }
+
+  // The parts of the map: the selection, hit testing, the clipboard commands and the search.
+  TMapSelection& Selection() noexcept { return *FSelection; }
+  const TMapSelection& Selection() const noexcept { return *FSelection; }
+  const TMapHitTests& HitTests() const noexcept { return *FHitTests; }
+  TMapClipboard& Clipboard() noexcept { return *FClipboard; }
+  TMapSearch& Search() noexcept { return *FSearch; }
+  const TMapSearch& Search() const noexcept { return *FSearch; }
+  // The command families: each command is one undoable step under its caption.
+  TMapStructureCommands& StructureCommands() noexcept { return *FStructureCommands; }
+  TMapContentCommands& ContentCommands() noexcept { return *FContentCommands; }
+  TMapStyleCommands& StyleCommands() noexcept { return *FStyleCommands; }
+
+  // The view's interaction, revealing topics and the markers of drags.
+  void NotifyBeforeSelectionChange(TMindMapElement* Element);
+  void CommitPendingEdits();
+  // Ends every running interaction of the view, then gives the primary selected topic of a loaded
+  // map, or nil. Ending the interaction can change the selection (a new topic left empty is
+  // deleted), so callers read the selection only after this.
+  TMindMapNode* EndEditorInteraction();
+  // The rename command: the view opens its in-place editor on the primary topic or free text.
+  void EditSelected();
+  // Un-hides the topic and expands and un-hides every ancestor.
+  void RevealNode(TMindMapNode* Node);
+  // Reveals a topic, the container topic of a free text or image, or both ends of its relation.
+  void RevealElement(TMindMapElement* Element);
+  TMindMapNode* GetHotNode() const noexcept { return FDoc.HotNode; }
+  void SetHotNode(TMindMapNode* Node);
+  TRearrangeMarker& GetRearrangeMarker() noexcept { return FDoc.RearrangeMarker; }
+  const TRearrangeMarker& GetRearrangeMarker() const noexcept { return FDoc.RearrangeMarker; }
+  TRearrangeMarker& GetLabelInsertionMarker() noexcept { return FDoc.LabelInsertionMarker; }
+  const TRearrangeMarker& GetLabelInsertionMarker() const noexcept { return FDoc.LabelInsertionMarker; }
+
+  static bool CanCreateCrossLink(const TMindMapNode* Source, const TMindMapNode* Target) noexcept {
+    return Source && Target && Source != Target;
+  }
+  // Text exchange through the program-wide filer factory. The native kind always writes the whole
+  // document.
+  std::string SaveToText(TMindMapFormatKind Kind, TMapScope Scope = TMapScope::msWholeMap) const;
+  // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own).
+  void ReadFromText(std::string_view Text, TMindMapFormatKind Kind);
+  // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
+  // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
+  void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
+
+  // Undo. Every step is a snapshot of the whole document taken before the change.
+  bool IsReadOnly() const;
+  // Records a step now (nothing while read-only) and marks the map modified.
+  void RecordUndo(std::string_view Caption);
+  // The usual first step of a command: ends the view's interaction, then records. The selection
+  // may have changed on the way: read it afterwards.
+  void PushUndo(std::string_view Caption);
+  // Ends the interaction and records when a topic (image; free text or image) is then primary;
+  // gives it, or nil when nothing was recorded and the command must stop.
+  TMindMapNode* PushUndoForSelectedNode(std::string_view Caption);
+  TMindMapImage* PushUndoForSelectedImage(std::string_view Caption);
+  TContainedElement* PushUndoForSelectedContained(std::string_view Caption);
+  // Two-phase operations (drags, resizing, a new topic waiting for its text): the snapshot taken at
+  // the beginning is kept pending and later committed as one step, or cancelled by reloading it.
+  // Any later snapshot discards it, after which commit and cancel of it do nothing. The state is
+  // shared: whoever holds it keeps it alive, so a discarded state is never mistaken for a newer
+  // one. Its caption may be changed before the commit.
+  std::shared_ptr<TIWUndoState> BeginUndoableOperation(std::string_view Caption);
+  std::shared_ptr<TIWUndoState> BeginMoveOperation();
+  std::shared_ptr<TIWUndoState> BeginScaleImageOperation();
+  void CommitUndoableOperation(const std::shared_ptr<TIWUndoState>& State);
+  // Reloads the pending snapshot; a snapshot that cannot be read leaves the map as it is and the
+  // error passes on. The state is no longer pending afterwards in either case.
+  void CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& State);
+  // Runs Work as one step: committed when Work returns; when it raises, the map is reloaded as it
+  // was and Work's error passes on.
+  void RunAsUndoableStep(std::string_view Caption, const std::function<void()>& Work);
+  void DiscardPendingUndo() noexcept;
+  TIWUndoState* GetPendingUndo() const noexcept { return FPendingUndo.get(); }
+  // Selects the new element and hands it with State to the view's in-place editor; without a view
+  // State is committed at once.
+  void SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<TIWUndoState>& State);
+  void SelectAndEditNewText(TMindMapText* Text, const std::shared_ptr<TIWUndoState>& State, bool SelectAll);
+  void ResetHistory(std::string_view Guid);
+  bool CanUndo() const noexcept;
+  bool CanRedo() const noexcept;
+  std::string GetUndoCaption() const;
+  std::string GetRedoCaption() const;
+  int GetUndoCount() const noexcept;
+  // Undo and redo end the view's interaction, then restore a whole snapshot. A snapshot that
+  // cannot be read leaves the map, both stacks and the modified flag as they were, and the
+  // error passes on. On an empty stack they do nothing.
+  void Undo();
+  void Redo();
+  TIWUndoManager& GetUndoManager() const noexcept { return *FUndo; }
+  // The format of the undo snapshots: by default the filer factory's native writer and reader;
+  // a pair set here is used instead (both unset restores the default).
+  static void SetSnapshotFormat(TIWMindMapWriterClass Writer, TIWMindMapReaderClass Reader);
+
+  // Structure
+  TMindMapNode* NewNode(TMindMapNode* Parent, const TFloatPoint& Position);
+  TMindMapNode* CreateCentralTheme(std::string_view Text);
+  // A topic made by a reader: appended, in loading state, without notification.
+  TMindMapNode* CreateLoadingNode();
+  void DeleteNode(TMindMapNode* Node);
+  void DeleteContainedElement(TContainedElement* Element);
+  void DetachNode(TMindMapNode* Node);
+  void RebuildCentralThemes();
+  // A cross link appended as it is, without a step of its own (readers and the commands below).
+  TCrossLink* NewCrossLink(TMindMapNode* Source, TMindMapNode* Target);
+  // A new group border holding Nodes in list order, appended; nil for an empty list.
+  TNodeGroup* NewNodeGroup(const std::vector<TMindMapNode*>& Nodes);
+  void DeleteCrossLink(TCrossLink* Link);
+  void DeleteCrossLinksBetween(TMindMapNode* A, TMindMapNode* B);
+  void DeleteNodeGroup(TNodeGroup* Group);
+  void DeleteParentRelation(TParentRelation* Relation);
+  void DeleteNodeTree(TMindMapNode* Node);
+  void RemoveDanglingCrossLinks();
+  // New topics placed as free-form branches want them; nil under collapsed parents and for
+  // central themes where a sibling is asked for. No step of their own.
+  TMindMapNode* CreateChildNode(TMindMapNode* Parent);
+  TMindMapNode* CreateSiblingNode(TMindMapNode* Node);
+  TMindMapNode* CreateSiblingNodeBefore(TMindMapNode* Node);
+  void MoveNodeGroupFront(TNodeGroup* Group);
+  void MoveNodeGroupBack(TNodeGroup* Group);
+  // A topic that got another parent leaves the central themes; with tnNotify a main theme's
+  // successor is announced at once, with tnRequest at the end of the bracket.
+  void LeaveCentralThemes(TMindMapNode* Node, TTitleNotice Notice);
+  // A parentless topic appended to the central themes, and a central theme moved to NewIndex;
+  // the callers announce the change.
+  void AppendCentralTheme(TMindMapNode* Node);
+  void MoveCentralTheme(int Index, int NewIndex);
+
+ private:
+  friend class TMindMapNode;
+  // The selection and the search results point into the document and travel with it.
+  friend class TMapSelection;
+  friend class TMapSearch;
+  void CreateStyles();
+  void BindStyles();
+  void MapStyleChanged();
+  void StyleDefaultsChanged();
+  void DispatchChanges(TMindMapChanges Flags);
+  // Calls F for each listener of a snapshot of the list, skipping those removed meanwhile.
+  void ForEachHierarchyListener(const std::function<void(TCustomHierarchyListener&)>& F);
+  void FreeAllContent();
+  // Makes the first central theme the main one when there is none.
+  void SettleMainCentralTheme() noexcept;
+  void ReleaseUnusedSurfaces();
+  std::string TakeSnapshot();
+  void ReadSnapshot(std::string_view Snapshot);
+  void RestoreSnapshot(std::string_view Snapshot);
+  void SwapDocument(TMindMap& Other);
+  void RestoreUndoState(TIWUndoState& State);
+  // Removes an element about to be freed from the selection and the search results.
+  void ForgetElement(TMindMapElement* Element);
+  void ForgetContainedElements(TCompositeElement& Composite);
+
+  // The document: everything an undo snapshot holds, with the state that points into its elements.
+  // Restoring a snapshot swaps this whole with the document read from it, so a field of the
+  // document belongs here and never beside it. What stays with the map across undo (views,
+  // observers, caches, the history, the update bracket) is declared after it.
+  struct TDocumentState {
+    // The elements' styles inherit from the map's styles: the styles travel with the elements, and
+    // are declared first so that they outlive them.
+    std::unique_ptr<TLeveledMindMapStyle> LeveledStyle;
+    std::unique_ptr<TMindMapStyle> MapStyle;
+    TStyleSheet* StyleSheet = nullptr;
+    std::vector<std::unique_ptr<TMindMapNode>> Nodes;
+    std::vector<TMindMapNode*> CentralThemes;
+    TMindMapNode* MainCentralTheme = nullptr;
+    std::vector<std::unique_ptr<TCrossLink>> CrossLinks;
+    std::vector<std::unique_ptr<TNodeGroup>> NodeGroups;
+    std::string Title;
+    TAutoNumberingStyle AutoNumberingStyle = TAutoNumberingStyle::ansDisabled;
+    // The GUID to write and the newer-version mark describe the file rather than its content:
+    // SwapDocument keeps them with the map.
+    TDocumentInfo Info;
+    TViewState ViewState;
+    // What points into the elements.
+    std::vector<TMindMapElement*> Selection;
+    std::vector<TMindMapElement*> SearchResults;
+    TMindMapNode* HotNode = nullptr;
+    TRearrangeMarker RearrangeMarker;
+    TRearrangeMarker LabelInsertionMarker{.StackedVertically = true};
+    bool LayoutDirty = true;
+    bool LevelsDirty = true;
+  };
+  TDocumentState FDoc;
+
+  std::unique_ptr<TIWUndoManager> FUndo;
+  std::shared_ptr<TIWUndoState> FPendingUndo;
+  bool FLoaded = false;
+  bool FModified = false;
+  TLoadState FLoadState = TLoadState::lsNormal;
+  int FUpdateCount = 0;
+  TMindMapChanges FChangeFlags = 0;
+  uint64_t FHierarchyEpoch = 1;
+  uint64_t FLayoutGeneration = 0;
+  bool FRelayoutRunning = false;
+  bool FInteractionRunning = false;
+  bool FCommitRunning = false;
+  int FElementMoveCount = 0;
+  int FTextMoveCount = 0;
+  std::shared_ptr<IMindMapEditor> FEditor;
+  TCustomModelessEditor* FModelessEditor = nullptr;
+  std::vector<TCustomHierarchyListener*> FHierarchyListeners;
+  std::shared_ptr<IFullSizeImageResolver> FImageResolver;
+  TNamedPngSurfaceCache* FImageCache = nullptr;
+  std::unique_ptr<TCustomImageStoreObserver> FImageObserver;
+  std::unique_ptr<TStyleManagerObserver> FStyleObserver;
+  // The parts refer to the map and so are made last and go first.
+  std::unique_ptr<TMapSelection> FSelection;
+  std::unique_ptr<TMapHitTests> FHitTests;
+  std::unique_ptr<TMapClipboard> FClipboard;
+  std::unique_ptr<TMapSearch> FSearch;
+  std::unique_ptr<TMapStructureCommands> FStructureCommands;
+  std::unique_ptr<TMapContentCommands> FContentCommands;
+  std::unique_ptr<TMapStyleCommands> FStyleCommands;
+};
+
+// Pairs BeginUpdate with EndUpdate on every path. When the bracket closes because an exception
+// leaves it, the dispatch still runs, and an exception of the view's during that dispatch is
+// dropped in favour of the one already on its way.
+class TMapUpdate {
+ public:
+  explicit TMapUpdate(TMindMap& Map) : FMap(Map), FExceptions(std::uncaught_exceptions()) { FMap.BeginUpdate(); }
+  ~TMapUpdate() noexcept(false) {
+    if (std::uncaught_exceptions() == FExceptions) {
+      FMap.EndUpdate();
+      return;
+    }
+    try {
+      FMap.EndUpdate();
+    } catch (...) {
+    }
+  }
+  TMapUpdate(const TMapUpdate&) = delete;
+  TMapUpdate& operator=(const TMapUpdate&) = delete;
+
+ private:
+  TMindMap& FMap;
+  int FExceptions;
+};
+
+// Puts the map in a load state for the guard's lifetime; the state returns to normal on every path.
+class TLoadStateGuard {
+ public:
+  TLoadStateGuard(TMindMap& Map, TLoadState State) noexcept : FMap(Map) { FMap.SetLoadState(State); }
+  ~TLoadStateGuard() { FMap.SetLoadState(TLoadState::lsNormal); }
+  TLoadStateGuard(const TLoadStateGuard&) = delete;
+  TLoadStateGuard& operator=(const TLoadStateGuard&) = delete;
+
+ private:
+  TMindMap& FMap;
+};
+
+}  // namespace iw
+
+// The parts of the map, so that whoever holds a map reaches them.
+#include "model/document/IWMindMapsClipboard.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsHitTests.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"

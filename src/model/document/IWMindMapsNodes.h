@@ -1,0 +1,422 @@
+// The topic: its text, note, decorations and own style, its place in the tree, visibility, size
+// and the places of its decorations. Derived sizes are recomputed lazily from invalidation flags.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/basics/BranchGrowth.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "platform/EnumSets.h"
+
+namespace iw {
+
+class TDiagramLink;
+class TEmbeddedImage;
+class TMindNodeStyleData;
+class TShapedText;
+class TTextMeasureBatch;
+class TNodeIcon;
+class TNodeWordWrapState;
+
+// Invalidation flags of a topic. The sets named like the flags let callers combine them
+// (nfText | nfSize).
+enum class TNodeFlag : uint8_t { nfStyleSheet, nfLineSize, nfText, nfSize, nfRepaint, nfNumbering, nfDate };
+using TNodeFlags = TEnumSet<TNodeFlag>;
+inline constexpr TNodeFlags nfStyleSheet{TNodeFlag::nfStyleSheet};  // apply the style sheet to the topic again
+inline constexpr TNodeFlags nfLineSize{TNodeFlag::nfLineSize};      // the font changed; implies nfText
+inline constexpr TNodeFlags nfText{TNodeFlag::nfText};              // re-measure the text; implies nfSize
+inline constexpr TNodeFlags nfSize{TNodeFlag::nfSize};              // recompute the size
+inline constexpr TNodeFlags nfRepaint{TNodeFlag::nfRepaint};        // repaint only
+inline constexpr TNodeFlags nfNumbering{TNodeFlag::nfNumbering};    // the outline number changed
+inline constexpr TNodeFlags nfDate{TNodeFlag::nfDate};              // the date text changed
+// What a loaded topic redoes; a new one also recomputes its size.
+inline constexpr TNodeFlags nfAfterLoading = nfStyleSheet | nfLineSize | nfNumbering | nfDate;
+inline constexpr TNodeFlags nfNewTopic = nfAfterLoading | nfSize;
+
+// Check-box modes.
+enum TCheckboxMode : uint8_t { cbmNone, cbmCheckbox, cbmProgress, cbmRollUpProgress };
+
+// What a point inside a topic hits.
+enum TNodeHitPart : uint8_t {
+  nhpNone,
+  nhpBody,
+  nhpIcon,
+  nhpLinkIcon,
+  nhpVoiceMemo,
+  nhpCheckbox,
+  nhpEmbeddedImage,
+  nhpDate,
+  nhpDateIcon
+};
+
+// Values that the readers and the painter keep on a topic while they run. They are not part of the
+// document: never written, copied with the topic or restored by undo.
+struct TNodeScratch {
+  // The topic's id and its parent's id in the document being read; -1 otherwise.
+  int DocumentId = -1;
+  int DocumentParentId = -1;
+  // The level a pasted topic had in the document it was copied from (-1 when unknown).
+  int SourceLevel = 0;
+  // The colour under the topic, written by the painter on every paint.
+  TColor UnderColor = clDefault;
+  // The number label below the topic, written by the painter.
+  TFloatRect NumberingLabelRect;
+};
+
+// The branch border of a topic.
+struct TNodeHullStyle {
+  bool HasFill = false;
+  TColor FillColor = clNone;
+};
+
+class TMindMapNode : public TCompositeElement {
+ public:
+  TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent);
+  ~TMindMapNode() override;
+
+  // ---- Overrides of the element bases
+  TFloatRect Bounds() const override;
+  TMindMapElementType GetElementType() const override { return etNode; }
+  bool IsEditing() const override { return EditState >= TEditState::esEditing; }
+  bool IsVisible() const override { return FVisible; }
+  TFloatPoint Position() const override { return FPosition; }
+  void SetPosition(const TFloatPoint& Point) override;
+  void ApplyStyle(const TElementStyle& Style) override;
+  void ClearStyleValues(uint32_t Mask) override;
+  void ClearStyle() override;
+  void CollectImageKeys(std::vector<std::string>& Keys) const override;
+  bool HitTest(const TFloatPoint& Point) const override;
+  void SetColor(TColor Color) override;
+  void PlaceElement(TContainedElement& Element) override;
+  void ElementChanged(TContainedElement* Element) override;
+  void ImageStoreChanged(std::string_view Key, int Change) override;
+
+  // ---- Fields the layouters write and other parts read
+  uint8_t ComputedAlign = staCenter;
+  TDirectionFlags DirectionFlags;
+  TLayoutSide LayoutSide = TLayoutSide::lsCentre;
+  TFloatPoint SubtreeSize;
+  TFloatPoint SubtreeOffset;
+  TFloatPoint ConnectionPoint;
+  // Mutable: the painter writes it while it draws a map it may not change.
+  mutable TNodeScratch Scratch;
+  TEditState EditState = TEditState::esNotEdited;
+  bool NoteMatches = false;
+  bool OutlineCollapsed = false;
+
+  // ---- Text, note and format
+  const std::string& GetText() const noexcept { return FText; }
+  TTextFormat GetTextFormat() const noexcept { return FTextFormat; }
+  void SetText(std::string_view Text, TTextFormat Format);
+  void UpdatePlainText();
+  const std::string& GetStoredPlainText() const noexcept { return FPlainText; }
+  std::string GetPlainText() const;
+  const std::string& GetNote() const noexcept { return FNote; }
+  TTextFormat GetNoteFormat() const noexcept { return FNoteFormat; }
+  void SetNote(std::string_view Text, TTextFormat Format);
+  bool HasNote() const noexcept;
+  std::string GetNotePlainText() const;
+
+  // ---- Colours and style
+  TNodeStyle& GetStyle() const noexcept { return *FStyle; }
+  TColor GetPaletteFillColor() const noexcept { return FPaletteFillColor; }
+  TColor GetPaletteStrokeColor() const noexcept { return FPaletteStrokeColor; }
+  TColor GetPaletteTextColor() const noexcept { return FPaletteTextColor; }
+  void SetPaletteFillColor(TColor Color);
+  void SetPaletteStrokeColor(TColor Color);
+  void SetPaletteTextColor(TColor Color);
+  int GetPaletteIndex() const noexcept { return FPaletteIndex; }
+  // Written by the colour scheme without notification.
+  void StorePaletteIndex(int Index) noexcept { FPaletteIndex = Index; }
+  void SetPaletteIndex(int Index);
+  void ResetPaletteIndex();
+  void ApplyStyleSheetToBranch();
+  // The level the style sheet gives the topic; it does not re-apply the sheet to the branch.
+  void SetStyleLevel(int Level);
+  void SetColors(TColor Fill, TColor Stroke, TColor Text);
+  static bool IsDefaultColor(TColor Color) noexcept { return Color == clDefault; }
+  void GetEffectiveStyle(TNodeStyle& Style) const;
+  int GetFontSize() const;
+  TFontStyles GetFontStyles() const;
+  TColor GetFillColor() const;
+  TColor GetStrokeColor() const;
+  TColor GetTextColor() const;
+  double GetBorderWidth() const;
+  double GetBorderInset() const;
+  TStyleTextAlign GetEffectiveAlign() const;
+  TMindNodeStyleData* GetStyleData() const noexcept { return FStyleData; }
+  void SetStyleData(TMindNodeStyleData* Data);
+  // The branch border; nil without one.
+  const TNodeHullStyle* GetHullStyle() const noexcept { return FHullStyle.get(); }
+  // The branch border, made when the topic has none yet.
+  TNodeHullStyle& EnsureHullStyle();
+  void SetHullStyle(std::unique_ptr<TNodeHullStyle> Style);
+  bool HasHull() const noexcept { return FHullStyle != nullptr; }
+
+  // ---- Check box, progress and date
+  TCheckboxMode GetCheckboxMode() const noexcept { return FCheckboxMode; }
+  void SetCheckboxMode(TCheckboxMode Mode);
+  bool HasCheckbox() const noexcept { return FCheckboxMode != cbmNone; }
+  void SetHasCheckbox(bool Value) { SetCheckboxMode(Value ? cbmCheckbox : cbmNone); }
+  int GetProgress() const noexcept { return FProgress; }
+  void SetProgress(int Value);
+  void SetChecked(bool Value) { SetProgress(Value ? 100 : 0); }
+  bool IsChecked() const noexcept { return FProgress > 99; }
+  void UpdateRollUpProgress();
+  double GetDate() const noexcept { return FDate; }
+  bool HasDate() const noexcept { return FHasDate; }
+  void SetDate(double Date);
+  void SetHasDate(bool Value);
+  const std::string& GetDateText() const noexcept { return FDateText; }
+  const TFloatPoint& GetDateBadgeSize() const noexcept { return FDateBadgeSize; }
+  void Changed(TNodeFlags Flag);
+
+  // ---- Icon, link, voice memo, embedded picture
+  TNodeIcon* GetIcon() const noexcept { return FIcon.get(); }
+  std::string GetIconName() const;
+  void SetIcon(std::string_view Name);
+  void AddIconName(std::vector<std::string>& Names) const;
+  TDiagramLink* GetLink() const noexcept { return FLink.get(); }
+  bool HasLink() const noexcept { return FLink != nullptr; }
+  void SetMapLink(std::string_view Target, std::string_view Element);
+  void SetUrlLink(std::string_view Url);
+  void SetCloudMapLink(std::string_view Path, std::string_view NativePath, std::string_view Element);
+  void SetCloudLink(std::string_view Path, std::string_view NativePath);
+  void SetPhoneLink(std::string_view Number, std::string_view Thumbnail);
+  void SetEmailLink(std::string_view Address, std::string_view Thumbnail);
+  void RemoveLink();
+  void RefreshLink();
+  const std::string& GetVoiceMemo() const noexcept { return FVoiceMemo; }
+  void SetVoiceMemo(std::string_view Link);
+  bool HasVoiceMemo() const noexcept { return !FVoiceMemo.empty(); }
+  TEmbeddedImage* GetEmbeddedImage() const noexcept { return FEmbeddedImage.get(); }
+  std::string GetEmbeddedImageKey() const;
+  void SetEmbeddedImage(std::string_view Key);
+  TImageClipShape GetEmbeddedImageClip() const;
+  void SetEmbeddedImageClip(TImageClipShape Clip);
+  bool HasEmbeddedImage() const noexcept { return FEmbeddedImage != nullptr; }
+  bool HasEmbeddedImageLink() const;
+  TMindMapImage* EmbeddedImageToImage();
+  void EmbedImage(TMindMapImage* Image);
+  bool UsesMapImages() const;
+
+  // ---- Layout kind
+  TLayoutMode GetLayoutMode() const noexcept { return FLayoutMode; }
+  void SetLayout(TLayoutMode Mode, const TLayoutOptions* Options);
+  void SetLayoutMode(TLayoutMode Mode);
+  const TLayoutOptions& GetLayoutOptions() const;
+  const TLayoutOptions* GetOwnLayoutOptions() const noexcept { return FLayoutOptions.get(); }
+  TLayoutMode GetInheritedLayoutMode() const;
+  bool IsAutoLayout() const { return GetInheritedLayoutMode() > TLayoutMode::lmFree; }
+  TMindMapNode* GetAutoLayoutAncestor() const;
+  int GetDirection() const;
+
+  // ---- Collapse, hide and visibility
+  bool IsCollapsed() const noexcept { return FCollapsed; }
+  void SetCollapsed(bool Value);
+  void CollapseBranch();
+  void ExpandBranch();
+  bool IsHidden() const noexcept { return FHidden; }
+  void SetHidden(bool Value);
+  void SetVisible(bool Value);
+  void UpdateChildrenVisibility();
+  bool IsHot() const noexcept { return FHot; }
+
+  // ---- Tree
+  TMindMapNode* GetParent() const noexcept { return FParent; }
+  int GetChildCount() const noexcept { return static_cast<int>(FChildren.size()); }
+  TMindMapNode* GetChild(int Index) const;
+  const std::vector<TMindMapNode*>& Children() const noexcept { return FChildren; }
+  void AddChild(TMindMapNode* Child);
+  void RemoveChild(TMindMapNode* Child);
+  void SetParent(TMindMapNode* NewParent);
+  void ChangeParent(TMindMapNode* NewParent);
+  void MoveChild(int CurIndex, int NewIndex);
+  void SortChildren();
+  static int CompareByText(const TMindMapNode* A, const TMindMapNode* B);
+  void NotifyHierarchyChanged();
+  void InvalidateNumbering();
+  int GetIndex() const;
+  bool IsFirstChild() const;
+  bool IsLastChild() const;
+  TMindMapNode* GetPrevSibling() const;
+  TMindMapNode* GetNextSibling() const;
+  TMindMapNode* GetNextInOutline() const;
+  // The topic and all its descendants, depth first, each parent before its children.
+  void AddSubtreeToList(std::vector<TMindMapNode*>& List);
+  bool CanMoveTo(const TMindMapNode* NewParent) const;
+  int GetLevel() const;
+  int GetHullDepth() const noexcept;
+  TParentRelation& GetParentRelation() const noexcept { return *FParentRelation; }
+
+  // ---- Outline numbers
+  bool HasNumbering() const;
+  std::string GetNumbering() const;
+  void UpdateNumbering();
+  std::string GetNumberingText();
+  double GetNumberingWidth() const noexcept { return FNumberingWidth; }
+  double GetNumberingHeight() const noexcept { return FNumberingHeight; }
+
+  // ---- Size
+  TNodeFlags GetInvalidationFlags() const noexcept { return FInvalidFlags; }
+  void Invalidate(TNodeFlags Flags);
+  void Validate();
+  // Adds the text that the next Validate will measure, in the font it will measure it in.
+  void AddTextMeasure(TTextMeasureBatch& Batch);
+  TFloatPoint MeasureText(std::string_view Text);
+  // Text on one line shaped once for wrapping, with MeasureText's widths; null when the fonts
+  // cannot shape it.
+  std::unique_ptr<TShapedText> ShapeText(std::string_view Text);
+  void UpdateLineSize();
+  void SetLineSize(const TFloatPoint& Size);
+  const TFloatPoint& GetLineSize() const noexcept { return FLineSize; }
+  const TFloatPoint& GetTextSize() const noexcept { return FTextSize; }
+  const TFloatPoint& GetSize() const noexcept { return FSize; }
+  const TFloatPoint& GetNaturalSize() const noexcept { return FNaturalSize; }
+  TFloatPoint GetDecoratedTextSize() const;
+  TFloatPoint GetContentSize() const;
+  void UpdateSize();
+  void SetSize(const TFloatPoint& Size);
+  double GetHorizontalInset() const noexcept { return FHorizontalInset; }
+  double GetItalicExtraWidth() const noexcept { return FItalicExtraWidth; }
+  double GetArrowSlant() const noexcept { return FArrowSlant; }
+  double GetHalfRoundRadius() const noexcept { return FHalfRoundRadius; }
+  TNodeBorderStyle GetCachedShape() const noexcept { return FCachedShape; }
+  void Offset(const TFloatPoint& Delta);
+  void MoveBy(const TFloatPoint& Delta) { Offset(Delta); }
+  static void OffsetNodes(const std::vector<TMindMapNode*>& List, const TFloatPoint& Delta);
+  // The union of the full bounds of the listed topics, with their parent relations' labels and
+  // custom paths for rpInclude; an empty rectangle when no topic counts.
+  static TFloatRect NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
+                                TRelationParts Relations);
+
+  // ---- Decoration geometry
+  TFloatRect GetTextRect() const;
+  TFloatPoint GetTextOrigin() const;
+  TFloatPoint GetCheckboxPos() const;
+  TFloatPoint GetNumberingPos() const;
+  TFloatPoint GetIconPos() const;
+  TFloatPoint GetLinkIconPos() const;
+  TFloatPoint GetVoiceMemoPos() const;
+  TFloatPoint GetEmbeddedImageOrigin() const;
+  TFloatRect GetEmbeddedImageRect() const;
+  TFloatRect GetDateRect() const;
+  double GetContentBottom() const;
+  double GetContentBottomY() const { return FPosition.Y + GetContentBottom() + 5; }
+  TFloatRect GetCollapsedIndicatorRect() const;
+  TFloatRect GetHiddenMarkerRect() const;
+
+  // ---- Nested labels
+  void MeasureNestedLabels();
+  void PlaceNestedLabels();
+  bool HasNestedLabels() const noexcept { return FNestedLabelsHeight > 0; }
+  double GetNestedLabelsWidth() const noexcept { return FNestedLabelsWidth; }
+  double GetNestedLabelsHeight() const noexcept { return FNestedLabelsHeight; }
+  void GetLabelTexts(std::vector<std::string>& Strings) const;
+
+  // ---- Hit testing
+  TNodeHitPart HitTestPart(const TFloatPoint& Point) const;
+  TMindMapElement* FindAt(const TFloatPoint& Point, const TMindMapNode* Exclude, TContainedElements Contained) const;
+  TMindMapNode* FindIndicatorAt(const TFloatPoint& Point) const;
+
+  // ---- Wrap, loading and editing
+  void SetWrapWidth(int Width);
+  int GetPendingWrapWidth() const noexcept { return FPendingWrapWidth; }
+  void ApplyPendingWrapWidth();
+  void ApplyDefaultWrap(bool Force);
+  bool IsWrappable() const;
+  TNodeWordWrapState& CreateWordWrapState();
+  void FreeWordWrapState();
+  bool HasWordWrapState() const noexcept { return FWordWrapState != nullptr; }
+  TNodeWordWrapState* GetWordWrapState() const noexcept { return FWordWrapState.get(); }
+  int GetMaxWrapWidth() const;
+  int GetMinWrapWidth() const;
+  bool IsLoading() const noexcept { return FLoading; }
+  void EndLoading();
+  bool HasDefaultText() const noexcept { return EditState == TEditState::esDefaultText; }
+  bool IsEmpty() const;
+  bool IsImageOnly() const;
+  bool HasDecorations() const;
+
+ private:
+  friend class TMindMap;
+  void StyleChanged();
+  void StyleDataChanged();
+  void ChildrenRenumbered(int From, int To);
+  void SetBranchCollapsed(bool Value);
+  TMindNodeStyleData& MeasuringData();
+  void ApplyStyleSheet();
+  bool ShowsNumberInside() const;
+  double DecoratedTextHeight() const;
+  double EmbeddedImageHeight() const;
+  TFloatPoint EmbeddedImageSize() const;
+  TFloatPoint IconSize() const;
+  TFloatPoint LinkIconSize() const;
+  void ComputeSize(double W, double H);
+  void ReplaceLink(std::unique_ptr<TDiagramLink> Link);
+
+  std::string FDateText;
+  double FNumberingWidth = 0;
+  double FNumberingHeight = 16;
+  std::string FNumberingText;
+  double FArrowSlant = 0;
+  TNodeBorderStyle FCachedShape = sbsHalfRound;
+  TCheckboxMode FCheckboxMode = cbmNone;
+  std::vector<TMindMapNode*> FChildren;
+  bool FCollapsed = false;
+  TColor FPaletteFillColor = 0xFF00FF;
+  TColor FPaletteStrokeColor = 0xFFFF00;
+  TColor FPaletteTextColor = 0;
+  double FHorizontalInset = 0;
+  double FDate = 0;
+  TFloatPoint FDateBadgeSize;
+  std::unique_ptr<TDiagramLink> FLink;
+  std::string FPlainText;
+  std::unique_ptr<TEmbeddedImage> FEmbeddedImage;
+  double FHalfRoundRadius = 10;
+  bool FHasDate = false;
+  std::unique_ptr<TNodeHullStyle> FHullStyle;
+  std::unique_ptr<TNodeIcon> FIcon;
+  bool FHot = false;
+  bool FHidden = false;
+  double FItalicExtraWidth = 0;
+  TLayoutMode FLayoutMode = TLayoutMode::lmParent;
+  std::unique_ptr<TLayoutOptions> FLayoutOptions;
+  bool FLoading;
+  TFloatPoint FPosition;
+  TFloatPoint FLineSize;
+  double FNestedLabelsWidth = 0;
+  double FNestedLabelsHeight = 0;
+  TMindNodeStyleData* FStyleData = nullptr;
+  std::string FNote;
+  TTextFormat FNoteFormat = tfPlain;
+  int FPaletteIndex = 0;
+  TMindMapNode* FParent = nullptr;
+  std::unique_ptr<TParentRelation> FParentRelation;
+  int FProgress = 0;
+  TFloatPoint FNaturalSize;
+  TFloatPoint FSize{100, 20};
+  std::unique_ptr<TNodeStyle> FStyle;
+  std::string FText;
+  TTextFormat FTextFormat = tfMarkdown;
+  TFloatPoint FTextSize{100, 20};
+  TNodeFlags FInvalidFlags = nfNewTopic;
+  bool FValidating = false;
+  bool FVisible = true;
+  std::string FVoiceMemo;
+  std::unique_ptr<TNodeWordWrapState> FWordWrapState;
+  int FPendingWrapWidth = -1;
+  // Cached position among the siblings; checked before use, so a stale value costs one scan.
+  mutable int FIndexHint = -1;
+  // Set while the style sheet is being applied to this topic as part of its branch.
+  bool FInBranchApplication = false;
+  mutable int FLevelCache = 0;
+  mutable uint64_t FLevelEpoch = 0;
+};
+
+}  // namespace iw

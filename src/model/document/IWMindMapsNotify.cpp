@@ -1,0 +1,402 @@
+// The map's update bracket, its change notifications, the style and image-store handlers, the
+// derived-state pipeline that runs before painting, and the view's interaction: pending edits,
+// the in-place editor, revealing topics and the hot topic.
+#include "model/document/IWMindMaps.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "foundation/Localization.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/document/MapLayoutSteps.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/MindNodeStyleData.h"
+
+namespace iw {
+
+namespace {
+
+// Topics whose texts are measured ahead together: half the measure cache's default size, so that
+// every text of a slice is still there when its topic asks.
+constexpr size_t MeasureAheadSlice = 8192;
+
+struct TFlagGuard {
+  bool& Flag;
+  explicit TFlagGuard(bool& F) : Flag(F) { Flag = true; }
+  ~TFlagGuard() { Flag = false; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+};
+
+}  // namespace
+
+// ---- The bracket
+
+void TMindMap::BeginUpdate() {
+  if (FUpdateCount++ == 0) FChangeFlags = 0;
+}
+
+void TMindMap::EndUpdate() {
+  if (FUpdateCount <= 0 || --FUpdateCount > 0) return;
+  // The requests of this bracket are taken as they stand and the word is cleared before anything
+  // is dispatched: a notifier that opens a bracket of its own during the dispatch starts from an
+  // empty word and dispatches its own requests, so none of the outer requests can be lost on the
+  // way, and a view that raises leaves no stale request behind. Without a view they are dropped.
+  const TMindMapChanges Flags = FChangeFlags;
+  FChangeFlags = 0;
+  if (FEditor && Flags != 0) DispatchChanges(Flags);
+}
+
+void TMindMap::DispatchChanges(TMindMapChanges Flags) {
+  if (Flags & mcHierarchy) HierarchyChanged();
+  if ((Flags & mcViewState) && FEditor) FEditor->SetViewState(FDoc.ViewState);
+  if ((Flags & mcStyleSheet) && FEditor) FEditor->StyleSheetChanged(FDoc.StyleSheet);
+  if ((Flags & mcTitle) && FEditor) FEditor->MapTitleChanged();
+  if (Flags & mcSelection) SelectionChanged();
+  if ((Flags & mcLayout) && FEditor) FEditor->LayoutChanged(nullptr);
+  if ((Flags & mcContent) && FEditor) FEditor->Invalidate();
+  const bool SearchRequested = (Flags & mcSearch) != 0;
+  if ((Flags & mcShowSelection) && Selection().GetSelectedElement()) MakeSelectionVisible();
+  if (Search().IsSearchActive() && (SearchRequested || (FChangeFlags & mcSearch))) Search().RunSearch();
+}
+
+// ---- Notifiers
+
+void TMindMap::LayoutGenerationChanged() noexcept {
+  static std::atomic<uint64_t> Last{0};
+  FLayoutGeneration = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void TMindMap::ElementChanged(TMindMapElement*) {
+  LayoutGenerationChanged();
+  if (IsUpdating())
+    FChangeFlags |= mcContent;
+  else if (FEditor)
+    FEditor->Invalidate();
+}
+
+void TMindMap::ElementLayoutChanged(TMindMapElement* Element) {
+  LayoutGenerationChanged();
+  if (IsUpdating()) {
+    FChangeFlags |= mcContent | mcLayout;
+    return;
+  }
+  if (!FEditor) return;
+  FEditor->Invalidate();
+  if (Element && Element == Selection().GetSelectedElement()) FEditor->LayoutChanged(Element);
+}
+
+void TMindMap::ElementSizeChanged(TMindMapElement* Element) {
+  InvalidateLayout();
+  ElementLayoutChanged(Element);
+}
+
+void TMindMap::SelectionChanged() {
+  if (IsUpdating()) {
+    FChangeFlags |= mcSelection;
+    return;
+  }
+  TMindMapElement* Primary = Selection().GetSelectedElement();
+  if (FEditor) FEditor->SelectionChanged();
+  if (FModelessEditor) FModelessEditor->SelectionChanged(Primary);
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.SelectionChanged(Primary); });
+}
+
+void TMindMap::TitleChanged() {
+  if (IsUpdating())
+    FChangeFlags |= mcTitle;
+  else if (FEditor)
+    FEditor->MapTitleChanged();
+}
+
+void TMindMap::HierarchyChanged() {
+  FDoc.LevelsDirty = true;
+  LayoutGenerationChanged();
+  if (IsUpdating()) {
+    FChangeFlags |= mcHierarchy;
+    return;
+  }
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.HierarchyChanged(); });
+  PropagateLayoutKinds(*this);
+}
+
+void TMindMap::CentralThemesChanged() {
+  TMapUpdate Update(*this);
+  LayoutGenerationChanged();
+  for (auto& N : FDoc.Nodes) N->Invalidate(nfSize | nfNumbering);
+  FChangeFlags |= mcContent | mcHierarchy;
+}
+
+void TMindMap::SearchContentChanged() {
+  if (IsUpdating()) {
+    FChangeFlags |= mcSearch | mcHierarchy;
+    FDoc.LevelsDirty = true;
+    return;
+  }
+  // An inactive search has no results to refresh.
+  if (Search().IsSearchActive()) Search().RunSearch();
+}
+
+void TMindMap::MakeSelectionVisible() {
+  if (IsUpdating()) {
+    FChangeFlags |= mcShowSelection;
+    return;
+  }
+  TMindMapElement* Primary = Selection().GetSelectedElement();
+  if (!FEditor || !Primary) return;
+  if (FDoc.LayoutDirty) UpdateLayout();
+  if (FEditor) FEditor->MakeNodeVisible(Primary, 0);
+}
+
+// ---- Styles
+
+void TMindMap::SetStyleSheet(TStyleSheet* Sheet) {
+  if (Sheet == FDoc.StyleSheet) return;
+  if (!IsLoading()) PushUndo(Translate("undoable_op_change_style", "Change Style"));
+  ApplyStyleSheet(Sheet);
+}
+
+void TMindMap::ApplyStyleSheet(TStyleSheet* Sheet) {
+  FDoc.StyleSheet = Sheet;
+  LayoutGenerationChanged();
+  if (!Sheet) return;
+  TMapUpdate Update(*this);
+  Sheet->ApplyTo(*this);
+  FChangeFlags |= mcContent | mcStyleSheet;
+  if (!IsLoading()) FModified = true;
+}
+
+void TMindMap::MapStyleChanged() {
+  TMapUpdate Update(*this);
+  StyleChanged();
+  InvalidateLayout();
+  FChangeFlags |= mcContent;
+}
+
+void TMindMap::StyleDefaultsChanged() {
+  if (IsLoading()) return;
+  TMapUpdate Update(*this);
+  for (auto& N : FDoc.Nodes) N->Invalidate(nfLineSize | nfSize);
+  const std::vector<TMindMapNode*> Themes = FDoc.CentralThemes;
+  for (TMindMapNode* Theme : Themes) {
+    if (FDoc.StyleSheet) {
+      FDoc.StyleSheet->ApplyToBranch(*Theme);
+    } else {
+      std::vector<TMindMapNode*> Branch;
+      Theme->AddSubtreeToList(Branch);
+      for (TMindMapNode* N : Branch) TStyleSheet::ApplyLevel(*N);
+    }
+  }
+}
+
+void TMindMap::StyleChanged() {
+  TMapUpdate Update(*this);
+  LayoutGenerationChanged();
+  for (auto& N : FDoc.Nodes) {
+    N->TextStyleChanged();
+    N->GetParentRelation().TextStyleChanged();
+  }
+  for (auto& L : FDoc.CrossLinks) L->TextStyleChanged();
+}
+
+void TMindMap::InvalidateAll() {
+  TMapUpdate Update(*this);
+  StyleChanged();
+  for (auto& N : FDoc.Nodes) N->Invalidate(nfText);
+}
+
+void TMindMap::NodeStyleDataChanged() {
+  for (auto& N : FDoc.Nodes) N->StyleDataChanged();
+}
+
+void TMindMap::StyleSheetChanged(TStyleSheet* Sheet) {
+  if (!Sheet || Sheet != FDoc.StyleSheet) return;
+  const bool Modified = FModified;
+  ApplyStyleSheet(Sheet);
+  // A sheet rebuilt for the style options shows the same document in another appearance: the
+  // document itself did not change.
+  if (StyleManager().NotifyingOptions()) FModified = Modified;
+}
+
+void TMindMap::StyleSheetDeleted(TStyleSheet* Sheet) {
+  if (Sheet && Sheet == FDoc.StyleSheet) ApplyStyleSheet(StyleManager().GetDefaultStyleSheet());
+}
+
+void TMindMap::ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view Key, int Change) {
+  if (!Store || Store != FImageCache) return;
+  TMapUpdate Update(*this);
+  for (auto& N : FDoc.Nodes) {
+    N->ImageStoreChanged(Key, Change);
+    N->GetParentRelation().ImageStoreChanged(Key, Change);
+  }
+  for (auto& L : FDoc.CrossLinks) L->ImageStoreChanged(Key, Change);
+}
+
+// ---- Derived state
+
+void TMindMap::UpdateLayout() {
+  TMapUpdate Update(*this);
+  if (FDoc.LevelsDirty) UpdateLevels();
+  // Measuring dominates the first layout of a large map: the texts a slice of topics will measure
+  // are measured together first (on worker threads where the measure supports it), a slice at a
+  // time so that the measure cache still holds them when the topics ask.
+  std::unique_ptr<TTextMeasureBatch> Batch = StyleManager().GetSubBranchData().CreateMeasureBatch();
+  for (size_t First = 0; First < FDoc.Nodes.size(); First += MeasureAheadSlice) {
+    const size_t Last = std::min(FDoc.Nodes.size(), First + MeasureAheadSlice);
+    if (Batch) {
+      for (size_t I = First; I < Last; ++I) FDoc.Nodes[I]->AddTextMeasure(*Batch);
+      Batch->Measure();
+    }
+    for (size_t I = First; I < std::min(FDoc.Nodes.size(), Last); ++I) {
+      TMindMapNode& N = *FDoc.Nodes[I];
+      N.UpdateElementSizes();
+      N.Validate();
+      N.GetParentRelation().UpdateElementSizes();
+    }
+  }
+  for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
+  if (!FDoc.LayoutDirty) return;
+  LayoutGenerationChanged();
+  UpdateRelationGeometry();
+  Relayout();
+  UpdateCrossLinkPaths();
+  UpdateNodeGroupBounds();
+}
+
+void TMindMap::Relayout() {
+  if (FRelayoutRunning) return;
+  FRelayoutRunning = true;
+  struct TGuard {
+    bool& Flag;
+    ~TGuard() { Flag = false; }
+  } Guard{FRelayoutRunning};
+  if (FElementMoveCount > 0) {
+    TMapUpdate Update(*this);
+    FreeFormPostStep(*this);
+    LayoutGenerationChanged();
+    return;
+  }
+  for (auto& N : FDoc.Nodes) {
+    N->UpdateSize();
+    N->ComputedAlign = staCenter;
+    N->LayoutSide = TLayoutSide::lsCentre;
+  }
+  LayoutMap(*this);
+  LayoutGenerationChanged();
+  FChangeFlags |= mcLayout | mcSelection;
+  FDoc.LayoutDirty = false;
+}
+
+void TMindMap::UpdateLevels() {
+  std::vector<TMindMapNode*> List;
+  List.reserve(FDoc.Nodes.size());
+  for (TMindMapNode* Theme : FDoc.CentralThemes) Theme->AddSubtreeToList(List);
+  // Children before their parents, so that a roll-up reads fresh values.
+  for (auto It = List.rbegin(); It != List.rend(); ++It) (*It)->UpdateRollUpProgress();
+  FDoc.LevelsDirty = false;
+}
+
+void TMindMap::UpdateRelationGeometry() {
+  for (auto& N : FDoc.Nodes) N->GetParentRelation().UpdateLineGeometry();
+  for (auto& L : FDoc.CrossLinks) L->UpdateLineGeometry();
+}
+
+void TMindMap::UpdateCrossLinkPaths() {
+  for (auto& L : FDoc.CrossLinks) L->UpdatePath();
+}
+
+void TMindMap::UpdateNodeGroupBounds() {
+  for (auto& G : FDoc.NodeGroups) G->UpdateBounds();
+}
+
+void TMindMap::RefreshTopicLinks() {
+  for (auto& N : FDoc.Nodes)
+    if (N->HasLink()) N->RefreshLink();
+}
+
+// ---- The view's interaction
+
+void TMindMap::NotifyBeforeSelectionChange(TMindMapElement* Element) {
+  if (FModelessEditor) FModelessEditor->CommitEdits(Element);
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.CommitEdits(Element); });
+}
+
+void TMindMap::CommitPendingEdits() {
+  if (!FModelessEditor || FCommitRunning) return;
+  TFlagGuard Guard(FCommitRunning);
+  NotifyBeforeSelectionChange(Selection().GetSelectedElement());
+}
+
+TMindMapNode* TMindMap::EndEditorInteraction() {
+  // The selection is read only once the interaction is over: closing the in-place editor of a new
+  // topic left empty deletes that topic, and a topic taken before would then be gone.
+  if (FEditor && !FInteractionRunning) {
+    TFlagGuard Guard(FInteractionRunning);
+    FEditor->CancelInteraction();
+  }
+  return FLoaded ? Selection().GetSelectedNode() : nullptr;
+}
+
+void TMindMap::EditSelected() {
+  if (!Selection().GetSelectedElement()) return;
+  EndEditorInteraction();
+  Selection().KeepPrimarySelection();
+  // Read after the interaction ended, which may have freed the element selected before.
+  TMindMapElement* E = Selection().GetSelectedElement();
+  if (!E || !FEditor || !E->IsVisible()) return;
+  if (TMindMapNode* N = AsMindMapNode(E))
+    FEditor->EditNodeText(N);
+  else if (E->GetElementType() == etText)
+    FEditor->OpenInplaceEditor(static_cast<TMindMapText*>(E), nullptr, false);
+}
+
+// ---- Reveal
+
+void TMindMap::RevealNode(TMindMapNode* Node) {
+  if (!Node) return;
+  Node->SetHidden(false);
+  for (TMindMapNode* P = Node->GetParent(); P; P = P->GetParent()) {
+    P->SetCollapsed(false);
+    P->SetHidden(false);
+  }
+}
+
+void TMindMap::RevealElement(TMindMapElement* Element) {
+  if (!Element) return;
+  switch (Element->GetElementType()) {
+    case etNode:
+      RevealNode(static_cast<TMindMapNode*>(Element));
+      return;
+    case etImage:
+    case etText: {
+      TCompositeElement* Container = static_cast<TContainedElement*>(Element)->GetContainer();
+      if (!Container) return;
+      if (TMindMapNode* N = AsMindMapNode(Container)) {
+        RevealNode(N);
+      } else if (Container->IsRelation()) {
+        auto* R = static_cast<TMindMapRelation*>(Container);
+        RevealNode(R->GetSource());
+        RevealNode(R->GetTarget());
+      }
+      return;
+    }
+    case etNone:
+    case etCrossLink:
+    case etParentRelation:
+    case etNodeGroup:
+      return;
+  }
+}
+
+void TMindMap::SetHotNode(TMindMapNode* Node) {
+  if (Node == FDoc.HotNode) return;
+  if (FDoc.HotNode) FDoc.HotNode->FHot = false;
+  FDoc.HotNode = Node;
+  if (Node) Node->FHot = true;
+  ElementChanged(Node);
+}
+
+}  // namespace iw

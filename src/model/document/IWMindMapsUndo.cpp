@@ -1,0 +1,273 @@
+// The map's undo: whole-document snapshots taken before each change, the pending step of two-phase
+// operations, and restoring a snapshot by reading it into a fresh document that is swapped in whole.
+#include "model/document/IWMindMaps.h"
+
+#include "foundation/IWUndoManagers.h"
+#include "foundation/Localization.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "platform/MainLoop.h"
+
+namespace iw {
+
+namespace {
+
+// The pair set with SetSnapshotFormat; unset, snapshots go through the filer factory's native kind.
+struct TSnapshotFormat {
+  TIWMindMapWriterClass Writer;
+  TIWMindMapReaderClass Reader;
+};
+
+TSnapshotFormat& SnapshotFormat() {
+  AssertMainThread();
+  static TSnapshotFormat Format;
+  return Format;
+}
+
+}  // namespace
+
+void TMindMap::SetSnapshotFormat(TIWMindMapWriterClass Writer, TIWMindMapReaderClass Reader) {
+  SnapshotFormat() = {Writer, Reader};
+}
+
+bool TMindMap::IsReadOnly() const {
+  return FEditor && FEditor->GetReadOnly();
+}
+
+std::string TMindMap::TakeSnapshot() {
+  // The snapshot names the primary element by GUID, so that restoring it restores the selection.
+  // A GUID given for that alone changes nothing the user made: a step that is then abandoned (an
+  // in-place edit cancelled) leaves the document unmodified.
+  if (TMindMapElement* Primary = Selection().GetSelectedElement()) {
+    const bool Modified = FModified;
+    Primary->EnsureGuid();
+    FModified = Modified;
+  }
+  if (const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer)
+    return Writer.Create(*this)->WriteMap(TMapScope::msWholeMap);
+  // Without any format the step keeps its caption but holds no document; restoring it is refused.
+  if (!FilerFactory()) return std::string();
+  return SaveToText(TMindMapFormatKind::mfkNative);
+}
+
+void TMindMap::ReadSnapshot(std::string_view Snapshot) {
+  // Every document has a text; an empty one would read as a new document and lose this one.
+  if (Snapshot.empty()) throw Exception("The undo step holds no document to restore");
+  if (const TIWMindMapReaderClass& Reader = SnapshotFormat().Reader) {
+    std::unique_ptr<TIWMindMapReaderBase> R = Reader.Create(*this, Snapshot);
+    Clear();
+    R->Read();
+    R.reset();
+    ReleaseUnusedSurfaces();
+    return;
+  }
+  ReadFromText(Snapshot, TMindMapFormatKind::mfkNative);
+}
+
+void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
+  // The snapshot is read into a document of its own and swapped in only when it was read whole:
+  // a snapshot that fails leaves this document exactly as it was.
+  TMindMap Fresh(FImageCache);
+  Fresh.ReadSnapshot(Snapshot);
+  TMapUpdate Update(*this);
+  Selection().ResetSelection();
+  SwapDocument(Fresh);
+  FChangeFlags |= mcAll;
+}
+
+void TMindMap::SwapDocument(TMindMap& Other) {
+  std::swap(FDoc, Other.FDoc);
+  // The file this map is stored in stays what it was: the GUID it is written with, and whether it
+  // came from a newer version of the format.
+  std::swap(FDoc.Info.GuidToWrite, Other.FDoc.Info.GuidToWrite);
+  std::swap(FDoc.Info.FromNewerVersion, Other.FDoc.Info.FromNewerVersion);
+  for (TMindMap* M : {this, &Other}) {
+    M->BindStyles();
+    auto Rebind = [M](TMindMapElement& E) { E.FMap = M; };
+    auto RebindComposite = [&Rebind](TCompositeElement& C) {
+      Rebind(C);
+      for (int I = 0; I < C.GetElementCount(); ++I) Rebind(*C.GetElement(I));
+    };
+    for (auto& N : M->FDoc.Nodes) {
+      RebindComposite(*N);
+      RebindComposite(N->GetParentRelation());
+    }
+    for (auto& L : M->FDoc.CrossLinks) RebindComposite(*L);
+    for (auto& G : M->FDoc.NodeGroups) Rebind(*G);
+    // Topics remember their level per hierarchy epoch of their map.
+    M->HierarchyEdited();
+  }
+}
+
+void TMindMap::RecordUndo(std::string_view Caption) {
+  if (IsReadOnly()) return;
+  std::string Text(Caption);
+  std::string Snapshot = TakeSnapshot();
+  FUndo->SaveState(std::move(Text), std::move(Snapshot));
+  FModified = true;
+}
+
+void TMindMap::PushUndo(std::string_view Caption) {
+  // Caption may be the text of the pending state that is discarded here.
+  const std::string Text(Caption);
+  DiscardPendingUndo();
+  EndEditorInteraction();
+  RecordUndo(Text);
+}
+
+TMindMapNode* TMindMap::PushUndoForSelectedNode(std::string_view Caption) {
+  const std::string Text(Caption);
+  DiscardPendingUndo();
+  TMindMapNode* Node = EndEditorInteraction();
+  if (!Node) return nullptr;
+  RecordUndo(Text);
+  RevealNode(Node);
+  return Node;
+}
+
+TMindMapImage* TMindMap::PushUndoForSelectedImage(std::string_view Caption) {
+  const std::string Text(Caption);
+  DiscardPendingUndo();
+  EndEditorInteraction();
+  TMindMapImage* Image = Selection().GetSelectedImage();
+  if (Image) RecordUndo(Text);
+  return Image;
+}
+
+TContainedElement* TMindMap::PushUndoForSelectedContained(std::string_view Caption) {
+  const std::string Text(Caption);
+  DiscardPendingUndo();
+  EndEditorInteraction();
+  TContainedElement* Element = Selection().GetSelectedContainedElement();
+  if (Element) RecordUndo(Text);
+  return Element;
+}
+
+std::shared_ptr<TIWUndoState> TMindMap::BeginUndoableOperation(std::string_view Caption) {
+  std::string Text(Caption);
+  DiscardPendingUndo();
+  std::string Snapshot = TakeSnapshot();
+  FPendingUndo = std::make_shared<TIWUndoState>(std::move(Text), std::move(Snapshot));
+  return FPendingUndo;
+}
+
+std::shared_ptr<TIWUndoState> TMindMap::BeginMoveOperation() {
+  return BeginUndoableOperation(Translate("action_move", "Move"));
+}
+
+std::shared_ptr<TIWUndoState> TMindMap::BeginScaleImageOperation() {
+  return BeginUndoableOperation(Translate("undoable_op_transform_image", "Scale Image"));
+}
+
+void TMindMap::CommitUndoableOperation(const std::shared_ptr<TIWUndoState>& State) {
+  // A state that is no longer pending records nothing, and leaves a newer pending one alone.
+  if (!State || State != FPendingUndo) return;
+  const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
+  if (IsReadOnly()) return;
+  FUndo->SaveState(Pending->Caption, std::move(Pending->Snapshot));
+  FModified = true;
+}
+
+void TMindMap::CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& State) {
+  if (!State || State != FPendingUndo) return;
+  const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
+  RestoreSnapshot(Pending->Snapshot);
+}
+
+void TMindMap::RunAsUndoableStep(std::string_view Caption, const std::function<void()>& Work) {
+  const std::shared_ptr<TIWUndoState> State = BeginUndoableOperation(Caption);
+  try {
+    Work();
+  } catch (...) {
+    try {
+      CancelUndoableOperation(State);
+    } catch (...) {
+      // The work's failure is the one to report.
+    }
+    throw;
+  }
+  CommitUndoableOperation(State);
+}
+
+void TMindMap::DiscardPendingUndo() noexcept {
+  FPendingUndo.reset();
+}
+
+void TMindMap::SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<TIWUndoState>& State) {
+  Selection().SelectElement(Node);
+  if (FEditor && Node)
+    FEditor->EditNodeTextUndoable(Node, State);
+  else
+    CommitUndoableOperation(State);
+}
+
+void TMindMap::SelectAndEditNewText(TMindMapText* Text, const std::shared_ptr<TIWUndoState>& State, bool SelectAll) {
+  Selection().SelectElement(Text);
+  if (FEditor && Text)
+    FEditor->OpenInplaceEditor(Text, State, SelectAll);
+  else
+    CommitUndoableOperation(State);
+}
+
+void TMindMap::ResetHistory(std::string_view Guid) {
+  FUndo->Clear();
+  // A pending step belongs to the document it was taken from.
+  DiscardPendingUndo();
+  FDoc.Info.GuidToWrite = Guid;
+}
+
+bool TMindMap::CanUndo() const noexcept {
+  return FLoaded && FUndo->CanUndo();
+}
+bool TMindMap::CanRedo() const noexcept {
+  return FLoaded && FUndo->CanRedo();
+}
+std::string TMindMap::GetUndoCaption() const {
+  return FUndo->GetUndoCaption();
+}
+std::string TMindMap::GetRedoCaption() const {
+  return FUndo->GetRedoCaption();
+}
+int TMindMap::GetUndoCount() const noexcept {
+  return FUndo->UndoCount();
+}
+
+namespace {
+// Runs an undo or redo step; when it fails the document keeps its modified flag, as the step left
+// the document itself as it was.
+template <class TStep>
+void KeepModifiedOnFailure(bool& Modified, TStep Step) {
+  const bool WasModified = Modified;
+  try {
+    Step();
+  } catch (...) {
+    Modified = WasModified;
+    throw;
+  }
+}
+}  // namespace
+
+void TMindMap::Undo() {
+  // The interaction ends first: closing the in-place editor may itself record a step, and the
+  // snapshot of the current document must hold what it stored.
+  EndEditorInteraction();
+  if (!CanUndo()) return;
+  KeepModifiedOnFailure(FModified, [&] { FUndo->Undo(TakeSnapshot()); });
+}
+
+void TMindMap::Redo() {
+  EndEditorInteraction();
+  if (!CanRedo()) return;
+  KeepModifiedOnFailure(FModified, [&] { FUndo->Redo(TakeSnapshot()); });
+}
+
+void TMindMap::RestoreUndoState(TIWUndoState& State) {
+  // One bracket, so that the view hears of the restored document already marked modified.
+  TMapUpdate Update(*this);
+  RestoreSnapshot(State.Snapshot);
+  DiscardPendingUndo();
+  FModified = true;
+}
+
+}  // namespace iw

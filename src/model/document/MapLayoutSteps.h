@@ -1,0 +1,21 @@
+// The layout steps that the map and its read driver start. The map's code declares them and the
+// layout code defines them (MapLayoutSteps.cpp), so that the document includes nothing of the
+// layouters that walk it.
+#pragma once
+
+namespace iw {
+
+class TMindMap;
+struct TNodePlacement;
+
+// Normalises the layout kinds of the map's topics (TNestedNodeLayouter::PropagateLayoutKinds).
+void PropagateLayoutKinds(TMindMap& Map);
+// Places every topic of the map (TNestedNodeLayouter::LayoutMap).
+void LayoutMap(const TMindMap& Map);
+// Settles free-form branches after their topics were moved (TNestedNodeLayouter::FreeFormPostStep).
+void FreeFormPostStep(const TMindMap& Map);
+// The placement of new topics in free-form branches that the map uses until another is installed:
+// the free placement of TIWNodeLayouter.
+TNodePlacement DefaultNodePlacement();
+
+}  // namespace iw

@@ -1,0 +1,964 @@
+// The native map reader: map XML into a map, and the style elements on their own.
+#include "model/filers/IWFilers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "foundation/ClassEx.h"
+#include "foundation/GuidUtils.h"
+#include "foundation/HVStrUtils.h"
+#include "foundation/Localization.h"
+#include "foundation/ProtocolUtils.h"
+#include "foundation/XMLFilers.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/MapClipboard.h"
+#include "model/filers/IWCustomStyles.h"
+#include "model/format/IwdxFormat.h"
+#include "model/pictures/CustomImageStores.h"
+#include "model/pictures/ImageSources.h"
+#include "model/styles/IWStyleManager.h"
+#include "platform/Clipboard.h"
+
+namespace iw {
+
+namespace {
+
+using TEl = TXMLElement;
+
+// The content of an element: its text children joined (a text may come in several pieces when
+// another edition wrote CDATA sections or comments into it).
+std::string ElementContent(const TEl& E) {
+  std::string Out;
+  for (auto& C : E.GetChildren())
+    if (C->Kind == TXMLNodeKind::xnkText) Out += C->Text;
+  return Out;
+}
+
+const TEl* Child(const TEl& E, std::string_view Name) {
+  const TEl* C = E.ChildByName(Name);
+  return C && C->Kind == TXMLNodeKind::xnkElement ? C : nullptr;
+}
+
+template <class F>
+void ForEachChild(const TEl& E, std::string_view Name, F Visit) {
+  for (auto& C : E.GetChildren())
+    if (C->IsElement(Name)) Visit(*C);
+}
+
+bool ReadBool(const TEl& E, std::string_view Name) {
+  return E.Attributes.GetBool(Name, false);
+}
+
+int ReadInt(const TEl& E, std::string_view Name, int Default) {
+  return E.Attributes.GetInteger(Name, Default);
+}
+
+const std::string& AttrText(const TEl& E, std::string_view Name) {
+  return E.Attributes.GetValue(Name);
+}
+
+TTextFormat ReadTextFormat(const TEl& E, TTextFormat Default) {
+  return static_cast<TTextFormat>(ReadKeyword(E, iwdx::TextFormat, iwdx::TextFormats, Default));
+}
+
+std::string NotNativeMessage() {
+  return Translate("error_not_a_mindmap_document", "The file is not an Ideaweave mind map document.");
+}
+
+// The font child of a topic or text style: (bit set, flags, scale).
+struct TFontRead {
+  bool Present = false;
+  TFontStyles Styles = 0;
+  float Scale = 1;
+};
+
+TFontRead ReadFont(const TEl& StyleElement) {
+  TFontRead R;
+  const TEl* F = Child(StyleElement, iwdx::Font);
+  if (!F) return R;
+  R.Present = true;
+  if (ReadBool(*F, iwdx::Bold)) R.Styles |= fsBold;
+  if (ReadBool(*F, iwdx::Italic)) R.Styles |= fsItalic;
+  if (ReadBool(*F, iwdx::Strikethrough)) R.Styles |= fsStrikeOut;
+  if (ReadBool(*F, iwdx::Underline)) R.Styles |= fsUnderline;
+  R.Scale = static_cast<float>(EnsureRange(ReadNumber(*F, iwdx::Scale, 1), 0.01, 100.0));
+  return R;
+}
+
+void ReadNodeStyleElement(const TEl& E, TNodeStyle& S) {
+  TStyleUpdate Update(S);
+  S.SetAssignedFlags({});
+  if (int A = FindKeyword(iwdx::TextAlignments, AttrText(E, iwdx::Align)); A >= 0) {
+    S.SetAssigned(TNodeStyleAttr::nsaAlign, true);
+    S.SetAlign(static_cast<TStyleTextAlign>(A));
+  }
+  if (TFontRead F = ReadFont(E); F.Present) {
+    S.SetAssigned(TNodeStyleAttr::nsaFont, true);
+    S.SetFontStyles(F.Styles);
+    S.SetFontScale(F.Scale);
+  }
+  TColor C;
+  if (ReadColorChild(&E, iwdx::FillColor, C)) {
+    S.SetAssigned(TNodeStyleAttr::nsaFillColor, true);
+    S.SetFillColor(C);
+  }
+  if (ReadColorChild(&E, iwdx::TextColor, C)) {
+    S.SetAssigned(TNodeStyleAttr::nsaTextColor, true);
+    S.SetTextColor(C);
+  }
+  if (ReadColorChild(&E, iwdx::StrokeColor, C)) {
+    S.SetAssigned(TNodeStyleAttr::nsaStrokeColor, true);
+    S.SetStrokeColor(C);
+  }
+  if (int Shape = FindKeyword(iwdx::TopicShapes, AttrText(E, iwdx::BorderStyle)); Shape >= 0) {
+    S.SetAssigned(TNodeStyleAttr::nsaShape, true);
+    S.SetBorderStyle(static_cast<TNodeBorderStyle>(Shape));
+  }
+  if (E.Attributes.Contains(iwdx::BorderWidth)) {
+    S.SetAssigned(TNodeStyleAttr::nsaBorderWidth, true);
+    S.SetBorderWidth(EnsureRange(ReadNumber(E, iwdx::BorderWidth, 1), 0.0, 1000.0));
+  }
+  if (int Dash = FindKeyword(iwdx::DashStyles, AttrText(E, iwdx::StrokeStyle)); Dash >= 0) {
+    S.SetAssigned(TNodeStyleAttr::nsaStrokeStyle, true);
+    S.SetStrokeStyle(static_cast<TBorderStrokeStyle>(Dash));
+  }
+  if (!AttrText(E, iwdx::MinWidth).empty()) {
+    S.SetAssigned(TNodeStyleAttr::nsaMinWidth, true);
+    S.SetMinWidth(ReadNumber(E, iwdx::MinWidth, 0));
+  }
+  if (!AttrText(E, iwdx::MinHeight).empty()) {
+    S.SetAssigned(TNodeStyleAttr::nsaMinHeight, true);
+    S.SetMinHeight(ReadNumber(E, iwdx::MinHeight, 0));
+  }
+}
+
+void ReadRelationStyleElement(const TEl& E, TRelationStyle& S) {
+  TStyleUpdate Update(S);
+  S.SetAssignedFlags({});
+  if (int L = FindKeyword(iwdx::RelationLineStyles, AttrText(E, iwdx::LineStyle)); L >= 0) {
+    S.SetAssigned(TRelationStyleAttr::rsaLineStyle, true);
+    S.SetLineStyle(static_cast<TRelationLineStyle>(L));
+  }
+  if (double W = ReadNumber(E, iwdx::LineWidth, 0); W > 0) {
+    S.SetAssigned(TRelationStyleAttr::rsaLineWidth, true);
+    S.SetLineWidth(static_cast<float>(std::min(W, 1000.0)));
+  }
+  if (int P = FindKeyword(iwdx::PathStyles, AttrText(E, iwdx::PathStyle)); P >= 0) {
+    S.SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
+    S.SetPathStyle(static_cast<TRelationPathStyle>(P));
+  }
+  if (int A = FindKeyword(iwdx::Arrows, AttrText(E, iwdx::SourceArrow)); A >= 0) {
+    S.SetAssigned(TRelationStyleAttr::rsaSourceArrow, true);
+    S.SetSourceArrow(static_cast<TRelationArrowStyle>(A));
+  }
+  if (int A = FindKeyword(iwdx::Arrows, AttrText(E, iwdx::TargetArrow)); A >= 0) {
+    S.SetAssigned(TRelationStyleAttr::rsaTargetArrow, true);
+    S.SetTargetArrow(static_cast<TRelationArrowStyle>(A));
+  }
+  TColor C;
+  if (ReadColorChild(&E, iwdx::Color, C)) {
+    S.SetAssigned(TRelationStyleAttr::rsaColor, true);
+    S.SetColor(C);
+  }
+}
+
+void ReadTextStyleElement(const TEl& E, TTextStyle& S) {
+  TStyleUpdate Update(S);
+  S.SetAssignedFlags({});
+  TColor C;
+  if (ReadColorChild(&E, iwdx::FillColor, C)) {
+    S.SetAssigned(TTextStyleAttr::tsaFillColor, true);
+    S.SetFillColor(C);
+  }
+  if (ReadColorChild(&E, iwdx::TextColor, C)) {
+    S.SetAssigned(TTextStyleAttr::tsaTextColor, true);
+    S.SetTextColor(C);
+  }
+  if (int A = FindKeyword(iwdx::TextAlignments, AttrText(E, iwdx::Align)); A >= 0) {
+    S.SetAssigned(TTextStyleAttr::tsaAlign, true);
+    S.SetAlign(static_cast<TStyleTextAlign>(A));
+  }
+  if (int A = FindKeyword(iwdx::Callouts, AttrText(E, iwdx::Callout)); A >= 0) {
+    S.SetAssigned(TTextStyleAttr::tsaCallout, true);
+    S.SetCallout(static_cast<TTextCalloutStyle>(A));
+  }
+  if (TFontRead F = ReadFont(E); F.Present) {
+    S.SetAssigned(TTextStyleAttr::tsaFont, true);
+    S.SetFontStyles(F.Styles);
+    S.SetFontScale(F.Scale);
+  }
+}
+
+// The "mindmap" options of a map style: connection style and the three colours, bits 0..3.
+void ReadMapOptions(const TEl* Style, TMindMapStyleBase& S) {
+  const TEl* M = Style ? Child(*Style, iwdx::MindMap) : nullptr;
+  if (!M) return;
+  if (M->Attributes.Contains(iwdx::ConnectionStyle)) {
+    if (int C = FindKeyword(iwdx::ConnectionStyles, AttrText(*M, iwdx::ConnectionStyle)); C >= 0) {
+      S.SetAssigned(TMapStyleAttr::msaConnectionStyle, true);
+      S.SetConnectionStyle(static_cast<TMapConnectionStyle>(C));
+    }
+  } else if (bool Natural; TryTextToBool(AttrText(*M, iwdx::NaturalPaths), Natural)) {
+    S.SetAssigned(TMapStyleAttr::msaConnectionStyle, true);
+    S.SetConnectionStyle(Natural ? mcsBaseline : mcsCentered);
+  }
+  TColor C;
+  if (ReadColorChild(M, iwdx::BackgroundColor, C)) {
+    S.SetAssigned(TMapStyleAttr::msaBackgroundColor, true);
+    S.SetBackgroundColor(C);
+  }
+  if (ReadColorChild(M, iwdx::CheckboxColor, C)) {
+    S.SetAssigned(TMapStyleAttr::msaCheckboxColor, true);
+    S.SetCheckboxColor(C);
+  }
+  if (ReadColorChild(M, iwdx::NoteIndicatorColor, C)) {
+    S.SetAssigned(TMapStyleAttr::msaNoteIndicatorColor, true);
+    S.SetNoteIndicatorColor(C);
+  }
+}
+
+// The "level" children of a "levels" child of E.
+std::vector<const TEl*> LevelElements(const TEl& E, bool& HasLevels) {
+  std::vector<const TEl*> Result;
+  const TEl* Levels = Child(E, iwdx::Levels);
+  HasLevels = Levels != nullptr;
+  if (Levels) ForEachChild(*Levels, iwdx::Level, [&](const TEl& L) { Result.push_back(&L); });
+  return Result;
+}
+
+// Style sheets have at most this many levels; more in a file would only cost memory.
+constexpr int MaxStyleLevels = 64;
+
+void ReadImageSource(const TEl& Owner, std::unique_ptr<TImageSource>& Source) {
+  Source.reset();
+  const TEl* S = Child(Owner, iwdx::Source);
+  if (!S) return;
+  const int Kind = FindKeyword(iwdx::ImageSourceKinds, AttrText(*S, iwdx::Type));
+  if (Kind < 0) return;
+  Source = std::make_unique<TImageSource>(static_cast<TImageSourceKind>(Kind), AttrText(*S, iwdx::Source));
+  Source->SetScribble(AttrText(*S, iwdx::Scribble));
+}
+
+size_t CountChildElements(const TEl* Parent, std::string_view Name) {
+  size_t N = 0;
+  if (Parent)
+    for (auto& C : Parent->GetChildren()) N += C->IsElement(Name);
+  return N;
+}
+
+// Refuses a map with more elements than a read may make, before any is made: the topics, cross
+// links and groups, and the pictures and texts of every "children" list below MindMap.
+void CheckElementCounts(const TEl& MindMap) {
+  const size_t Topics = CountChildElements(Child(MindMap, iwdx::Topics), iwdx::Topic);
+  size_t Others = CountChildElements(Child(MindMap, iwdx::Relations), iwdx::Relation) +
+                  CountChildElements(Child(MindMap, iwdx::NodeGroups), iwdx::NodeGroup);
+  std::vector<const TEl*> Stack{&MindMap};
+  while (!Stack.empty()) {
+    const TEl* E = Stack.back();
+    Stack.pop_back();
+    const bool IsList = E->IsElement(iwdx::Children);
+    for (auto& C : E->GetChildren()) {
+      if (C->Kind != TXMLNodeKind::xnkElement) continue;
+      if (IsList && (C->IsElement(iwdx::Image) || C->IsElement(iwdx::Text))) ++Others;
+      Stack.push_back(C.get());
+    }
+  }
+  CheckReadElementCounts(Topics, Others);
+}
+
+}  // namespace
+
+// ---- TXMLMindMapReader
+
+TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text) {
+  if (!Text.empty()) TXMLFiler::LoadFromString(Text, FDocument);
+}
+
+void TXMLMindMapReader::ResetReadIds() {
+  for (int I = 0; I < FMap.GetNodeCount(); ++I) {
+    TMindMapNode* N = FMap.GetNode(I);
+    N->Scratch.DocumentId = -100;
+    N->Scratch.DocumentParentId = -100;
+  }
+}
+
+void TXMLMindMapReader::RegisterReadId(TMindMapNode* Topic, int Id) {
+  Topic->Scratch.DocumentId = Id;
+  if (Id >= 0) FTopicsById.emplace(Id, Topic);
+}
+
+TMindMapNode* TXMLMindMapReader::TopicById(int Id) const {
+  if (Id < 0) return nullptr;
+  auto It = FTopicsById.find(Id);
+  return It == FTopicsById.end() ? nullptr : It->second;
+}
+
+void TXMLMindMapReader::ApplyReadParents(int First) {
+  // Each read topic names one parent, so the topics and their parents form a graph in which every
+  // part holds at most one cycle. Taking the parents in document order, the move that would close a
+  // cycle is the one of the cycle's last topic: that topic stays a central theme. The cycles are
+  // found in one pass, so that long parent chains cost no more than short ones.
+  const int Count = FMap.GetNodeCount() - First;
+  if (Count <= 0) return;
+  std::unordered_map<const TMindMapNode*, int> IndexOf;
+  IndexOf.reserve(static_cast<size_t>(Count));
+  for (int I = 0; I < Count; ++I) IndexOf.emplace(FMap.GetNode(First + I), I);
+  std::vector<int> Parent(static_cast<size_t>(Count), -1);
+  for (int I = 0; I < Count; ++I) {
+    TMindMapNode* P = TopicById(FMap.GetNode(First + I)->Scratch.DocumentParentId);
+    if (!P) continue;
+    auto It = IndexOf.find(P);
+    if (It != IndexOf.end()) Parent[static_cast<size_t>(I)] = It->second;
+  }
+  enum : uint8_t { Unseen, OnPath, Done };
+  std::vector<uint8_t> State(static_cast<size_t>(Count), Unseen);
+  std::vector<int> Path;
+  for (int Start = 0; Start < Count; ++Start) {
+    Path.clear();
+    int I = Start;
+    while (I >= 0 && State[static_cast<size_t>(I)] == Unseen) {
+      State[static_cast<size_t>(I)] = OnPath;
+      Path.push_back(I);
+      I = Parent[static_cast<size_t>(I)];
+    }
+    if (I >= 0 && State[static_cast<size_t>(I)] == OnPath) {
+      // The path runs into itself: the cycle is the part from I on.
+      int Last = I;
+      for (auto It = std::find(Path.begin(), Path.end(), I); It != Path.end(); ++It) Last = std::max(Last, *It);
+      Parent[static_cast<size_t>(Last)] = -1;
+    }
+    for (int J : Path) State[static_cast<size_t>(J)] = Done;
+  }
+  for (int I = 0; I < Count; ++I)
+    if (const int P = Parent[static_cast<size_t>(I)]; P >= 0)
+      FMap.GetNode(First + I)->SetParent(FMap.GetNode(First + P));
+}
+
+// ---- TIwdxMindMapReader
+
+TIwdxMindMapReader::TIwdxMindMapReader(TMindMap& Map, std::string_view Text) : TXMLMindMapReader(Map, Text) {}
+
+void TIwdxMindMapReader::ReadMap() {
+  const TEl* Root = FDocument.GetDocumentElement();
+  if (!Root || !Root->IsElement(iwdx::DocType)) throw EMapFormatError(NotNativeMessage());
+  ReadHeader(*Root);
+  if (FGenerator != iwdx::GeneratorTouch && FGenerator != iwdx::GeneratorAndroid &&
+      !SameTextAscii(FDocument.Name, iwdx::DocType))
+    throw EMapFormatError(NotNativeMessage());
+  const TEl* MindMap = Child(*Root, iwdx::MindMap);
+  if (!MindMap) throw EMapFormatError(NotNativeMessage());
+  CheckElementCounts(*MindMap);
+  ReadMeta(*MindMap);
+  ReadTopics(*MindMap);
+  CompleteReadTopics(0);
+  if (const TEl* R = Child(*MindMap, iwdx::Relations)) ReadCrossLinks(*R);
+  if (const TEl* G = Child(*MindMap, iwdx::NodeGroups)) ReadNodeGroups(*G);
+  RebuildCentralThemes();
+  if (TMindMapNode* Main = TopicById(FMainCentralThemeId)) FMap.SetMainCentralTheme(Main);
+  RestoreSelection();
+}
+
+void TIwdxMindMapReader::ReadHeader(const TXMLElement& Root) {
+  FDocVersion = ReadInt(Root, iwdx::DocVersion, 1);
+  TDocumentInfo& Info = FMap.GetDocumentInfo();
+  Info.FormatVersion = FDocVersion;
+  if (!FSnapshotMode) Info.FromNewerVersion = FDocVersion > iwdx::CurrentDocVersion;
+  if (FDocVersion < 2) {
+    FGenerator = iwdx::GeneratorWin32;
+    FGenVersion.clear();
+  } else {
+    FGenerator = GeneratorFromName(AttrText(Root, iwdx::Generator));
+    FGenVersion = AttrText(Root, iwdx::GenVersion);
+  }
+  FPositionScale = FGenerator == iwdx::GeneratorOSX ? 4.0 / 3.0 : 1.0;
+}
+
+void TIwdxMindMapReader::ReadMeta(const TXMLElement& MindMap) {
+  const TEl* Meta = Child(MindMap, iwdx::Meta);
+  if (!Meta) return;
+  if (const TEl* G = Child(*Meta, iwdx::Guid)) {
+    std::string Guid = AttrText(*G, iwdx::Guid);
+    if (!IsUsableDocumentGuid(Guid)) Guid = CreateUniqueId();
+    FMap.GetDocumentInfo().GuidRead = Guid;
+  }
+  if (const TEl* T = Child(*Meta, iwdx::Title); T && ReadBool(*T, iwdx::Customized))
+    FMap.SetTitle(UnescapeLineBreaks(AttrText(*T, iwdx::Text)));
+  if (const TEl* S = Child(*Meta, iwdx::Style)) {
+    TStyleSheet* Sheet = ReadDocumentStyleSheet(MindMap);
+    if (!Sheet) {
+      TStyleManager& M = StyleManager();
+      const int I = M.IndexOfStyleSheet(AttrText(*S, iwdx::Key));
+      Sheet = I >= 0 ? M.GetStyleSheet(I) : M.GetDefaultStyleSheet();
+    }
+    if (Sheet) FMap.SetStyleSheet(Sheet);
+    ReadMapStyle(*S, FMap.GetMapStyle());
+  }
+  const TEl* Numbering = Child(*Meta, iwdx::AutoNumbering);
+  constexpr TAutoNumberingStyle NoNumbers = TAutoNumberingStyle::ansDisabled;
+  FMap.SetAutoNumberingStyle(Numbering ? ReadKeyword(*Numbering, iwdx::Style, iwdx::AutoNumberingStyles, NoNumbers)
+                                       : NoNumbers);
+  if (const TEl* V = Child(*Meta, iwdx::ScrollState); V && FGenerator == iwdx::GeneratorWin32) {
+    TViewState State;
+    State.Zoom = EnsureRange(ReadInt(*V, iwdx::Zoom, 100), 1, 100000);
+    const double X = ReadNumber(*V, iwdx::X, NAN), Y = ReadNumber(*V, iwdx::Y, NAN);
+    State.HasPosition = !std::isnan(X) && !std::isnan(Y);
+    if (State.HasPosition) {
+      State.X = Round(X);
+      State.Y = Round(Y);
+    }
+    FMap.SetViewState(State);
+  }
+  if (const TEl* Sel = Child(*Meta, iwdx::Selection)) {
+    auto TypeOf = [&](std::string_view Name) {
+      const std::string& V = AttrText(*Sel, Name);
+      if (int K = FindKeyword(iwdx::ElementTypes, V); K >= 0) return static_cast<uint8_t>(K);
+      int N;
+      return TryStrToInt(V, N) && N >= 0 && N < static_cast<int>(iwdx::ElementTypes.size()) ? static_cast<uint8_t>(N)
+                                                                                            : uint8_t(0);
+    };
+    FParcel.ElementType = TypeOf(iwdx::Type);
+    FParcel.Guid = AttrText(*Sel, iwdx::Guid);
+    FParcel.ContainerType = TypeOf(iwdx::ContainerType);
+    FParcel.TopicId = ReadInt(*Sel, iwdx::Id, -1);
+    FParcel.ChildIndex = ReadInt(*Sel, iwdx::ChildIndex, -1);
+    if (FParcel.ChildIndex == -1) FParcel.ChildIndex = ReadInt(*Sel, iwdx::Image, -1);
+    FParcel.IsContained = FParcel.ChildIndex >= 0;
+    FParcel.SourceId = ReadInt(*Sel, iwdx::Source, -1);
+  }
+  if (const TEl* M = Child(*Meta, iwdx::MainCentralTheme))
+    FMainCentralThemeId = ReadInt(*M, iwdx::Id, FMainCentralThemeId);
+}
+
+TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement& MindMap) {
+  // An undo snapshot names the sheet the map had; it never changes the registered sheets.
+  if (FSnapshotMode) return nullptr;
+  const TEl* E = Child(MindMap, iwdx::StyleSheet);
+  if (!E) return nullptr;
+  try {
+    TCustomStyleSheet Sheet;
+    Sheet.ReadFromXML(*E);
+    return Sheet.RegisterFromDocument();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
+  ResetReadIds();
+  const TEl* Topics = Child(Parent, iwdx::Topics);
+  if (!Topics) return;
+  const int First = FMap.GetNodeCount();
+  ForEachChild(*Topics, iwdx::Topic, [&](const TEl& E) {
+    TMindMapNode* T = CreateTopic();
+    RegisterReadId(T, ReadInt(E, iwdx::Id, -1));
+    T->Scratch.DocumentParentId = ReadInt(E, iwdx::Parent, -1);
+    ReadTopic(E, *T);
+  });
+  ApplyReadParents(First);
+}
+
+void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
+  if (FReadingSelection)
+    T.Scratch.SourceLevel = ReadInt(E, iwdx::OriginalLevel, -1);
+  else
+    T.SetGuid(AttrText(E, iwdx::Guid));
+  T.SetText(DecodeTopicText(AttrText(E, iwdx::Text), FDocVersion), ReadTextFormat(E, tfMarkdown));
+  T.SetPosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, 0) * FPositionScale});
+  ReadTopicLayout(E, T);
+  if (E.Attributes.Contains(iwdx::Wrap)) T.SetWrapWidth(ReadInt(E, iwdx::Wrap, -1));
+  T.SetIcon(AttrText(E, iwdx::Icon));
+  if (TNodeIcon* Icon = T.GetIcon()) Icon->SetScale(EnsureRange(ReadNumber(E, iwdx::IconScale, 0), 0.0, 100.0));
+  if (const TEl* Img = Child(E, iwdx::EmbeddedImage)) ReadEmbeddedImage(*Img, T);
+  T.SetCollapsed(ReadBool(E, iwdx::Collapsed));
+  T.OutlineCollapsed = ReadBool(E, iwdx::OutlineCollapsed);
+  T.SetHidden(ReadBool(E, iwdx::Hidden));
+  T.SetCheckboxMode(static_cast<TCheckboxMode>(ReadKeyword(E, iwdx::CheckboxMode, iwdx::CheckboxModes, 0)));
+  if (T.HasCheckbox()) {
+    if (int P = ReadInt(E, iwdx::Progress, -1); P >= 0) T.SetProgress(P);
+  } else if (ReadBool(E, iwdx::Checkbox)) {
+    T.SetHasCheckbox(true);
+    if (ReadBool(E, iwdx::Checked)) T.SetChecked(true);
+  }
+  if (double D; ParseDocumentDate(AttrText(E, iwdx::Date), D)) T.SetDate(D);
+  ReadTopicLink(E, T);
+  if (const TEl* H = Child(E, iwdx::Hull); H && ReadBool(*H, iwdx::Visible)) {
+    TNodeHullStyle& Hull = T.EnsureHullStyle();
+    if (TColor C; ReadColorChild(H, iwdx::FillColor, C)) {
+      Hull.FillColor = C;
+      Hull.HasFill = true;
+    }
+  }
+  if (const TEl* V = Child(E, iwdx::VoiceMemo)) T.SetVoiceMemo(AttrText(*V, iwdx::Link));
+  int Palette = ReadInt(E, iwdx::Palette, 0);
+  if (Palette == 0) Palette = ReadInt(E, iwdx::ColorInfo, 0);
+  {
+    TStyleUpdate Update(T.GetStyle());
+    if (!ReadNodeStyleChild(T.GetStyle(), &E, iwdx::Style) && Palette == -1) {
+      if (TColor C; ReadColorChild(&E, iwdx::FillColor, C)) T.SetColors(C, clDefault, clDefault);
+      if (TColor C; ReadColorChild(&E, iwdx::StrokeColor, C)) T.SetColors(clDefault, C, clDefault);
+    }
+  }
+  T.StorePaletteIndex(Palette < 0 ? 0 : Palette);
+  if (const TEl* R = Child(E, iwdx::ParentRelation)) ReadRelationParts(*R, T.GetParentRelation());
+  if (!ReadContainedElements(E, T))
+    if (const TEl* Images = Child(E, iwdx::Images))
+      ForEachChild(*Images, iwdx::Image, [&](const TEl& I) { ReadImage(I, T); });
+  if (const TEl* N = Child(E, iwdx::Note)) T.SetNote(ElementContent(*N), ReadTextFormat(*N, tfPlain));
+}
+
+void TIwdxMindMapReader::ReadTopicLayout(const TXMLElement& E, TMindMapNode& T) {
+  if (const TEl* L = Child(E, iwdx::Layout)) {
+    const TLayoutMode Mode = ReadKeyword(*L, iwdx::Mode, iwdx::LayoutModes, TLayoutMode::lmParent);
+    const TLayoutOptions Options(Mode,
+                                 ReadKeyword(*L, iwdx::Direction, iwdx::LayoutDirections, DefaultLayoutDirection(Mode)),
+                                 ReadKeyword(*L, iwdx::Flow, iwdx::LayoutFlows, DefaultLayoutFlow(Mode)));
+    T.SetLayout(Mode, &Options);
+    return;
+  }
+  const TLayoutMode Mode = ReadKeyword(E, iwdx::Layout, iwdx::LayoutModes, TLayoutMode::lmParent);
+  if (Mode <= TLayoutMode::lmFree) return;
+  const TLayoutOptions Options = TLayoutOptions::CreateLegacy(
+      Mode, ReadKeyword(E, iwdx::LayoutDirection, iwdx::LegacyLayoutDirections, DefaultLegacyLayoutDirection(Mode)));
+  T.SetLayout(Mode, &Options);
+}
+
+void TIwdxMindMapReader::ReadTopicLink(const TXMLElement& E, TMindMapNode& T) {
+  const TEl* L = Child(E, iwdx::Link);
+  if (!L) {
+    if (const std::string& Ref = AttrText(E, iwdx::DiagramRef); !Ref.empty()) T.SetMapLink(Ref, {});
+    return;
+  }
+  auto Bookmark = [&] {
+    if (TDiagramLink* Link = T.GetLink()) Link->SetBookmark(AttrText(*L, iwdx::Bookmark));
+  };
+  if (const std::string& V = AttrText(*L, iwdx::DiagramRef); !V.empty()) {
+    T.SetMapLink(V, AttrText(*L, iwdx::Element));
+  } else if (const std::string& U = AttrText(*L, iwdx::UrlLink); !U.empty()) {
+    T.SetUrlLink(U);
+  } else if (const std::string& M = AttrText(*L, iwdx::CloudMapRef); !M.empty()) {
+    T.SetCloudMapLink(M, AttrText(*L, iwdx::Native), AttrText(*L, iwdx::Element));
+    Bookmark();
+  } else if (const std::string& D = AttrText(*L, iwdx::CloudDocRef); !D.empty()) {
+    T.SetCloudLink(D, AttrText(*L, iwdx::Native));
+    Bookmark();
+  } else if (const std::string& P = AttrText(*L, iwdx::PhoneContact); !P.empty()) {
+    T.SetPhoneLink(P, AttrText(*L, iwdx::Thumbnail));
+  } else if (const std::string& A = AttrText(*L, iwdx::EmailContact); !A.empty()) {
+    T.SetEmailLink(A, AttrText(*L, iwdx::Thumbnail));
+  }
+}
+
+void TIwdxMindMapReader::ReadEmbeddedImage(const TXMLElement& E, TMindMapNode& T) {
+  T.SetEmbeddedImage(AttrText(E, iwdx::Name));
+  TEmbeddedImage* Image = T.GetEmbeddedImage();
+  if (!Image) return;
+  Image->SetPictureScale(ReadNumber(E, iwdx::Scale, Image->GetPictureScale()));
+  T.SetEmbeddedImageClip(static_cast<TImageClipShape>(ReadKeyword(E, iwdx::Clip, iwdx::ClipShapes, 0)));
+  Image->SetLink(AttrText(E, iwdx::Link));
+  std::unique_ptr<TImageSource> Source;
+  ReadImageSource(E, Source);
+  if (Source) Image->SetSource(Source.get());
+}
+
+void TIwdxMindMapReader::ReadRelationParts(const TXMLElement& E, TMindMapRelation& Relation) {
+  if (!FReadingSelection) Relation.SetGuid(AttrText(E, iwdx::Guid));
+  ReadRelationStyleChild(Relation.GetStyle(), &E, iwdx::Style);
+  if (const TEl* P = Child(E, iwdx::Path))
+    if (const TEl* C = Child(*P, iwdx::CustomPoint)) {
+      Relation.SetCustomPath(true);
+      Relation.GetPath().CustomOffset = {ReadNumber(*C, iwdx::X, 0), ReadNumber(*C, iwdx::Y, 0)};
+    }
+  ReadContainedElements(E, Relation);
+}
+
+bool TIwdxMindMapReader::ReadContainedElements(const TXMLElement& Parent, TCompositeElement& Container) {
+  const TEl* Children = Child(Parent, iwdx::Children);
+  if (!Children) return false;
+  for (auto& C : Children->GetChildren()) {
+    if (C->IsElement(iwdx::Image))
+      ReadImage(*C, Container);
+    else if (C->IsElement(iwdx::Text))
+      ReadFreeText(*C, Container);
+  }
+  return true;
+}
+
+void TIwdxMindMapReader::ReadImage(const TXMLElement& E, TCompositeElement& Container) {
+  std::string Thumbnail = AttrText(E, iwdx::Thumbnail);
+  std::string Name = AttrText(E, iwdx::Name);
+  const TEl* LinkElement = Child(E, iwdx::Link);
+  std::string Link = LinkElement ? AttrText(*LinkElement, iwdx::UrlLink) : std::string();
+  if (Thumbnail.empty() && !Link.empty()) {
+    std::string Scheme, Rest;
+    if (SplitUrl(Link, Scheme, Rest) && SameTextAscii(Scheme, "images")) {
+      if (!Rest.empty()) {
+        Thumbnail = Name;
+        Name = Rest;
+      }
+      Link.clear();
+    }
+  }
+  TMindMapImage* Image = Container.AddImage(Name, Thumbnail);
+  if (!Image) return;
+  if (!FReadingSelection) Image->SetGuid(AttrText(E, iwdx::Guid));
+  Image->SetRelativePosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, 0) * FPositionScale});
+  Image->SetScale(ReadNumber(E, iwdx::Scale, 1));
+  Image->SetAngle(ReadNumber(E, iwdx::Angle, 0));
+  Image->SetLink(Link);
+  Image->SetPositionLocked(ReadBool(E, iwdx::PositionLocked));
+  Image->SetClip(static_cast<TImageClipShape>(ReadKeyword(E, iwdx::Clip, iwdx::ClipShapes, 0)));
+  std::unique_ptr<TImageSource> Source;
+  ReadImageSource(E, Source);
+  if (Source) Image->SetSource(Source.get());
+}
+
+void TIwdxMindMapReader::ReadFreeText(const TXMLElement& E, TCompositeElement& Container) {
+  TMindMapText* Text = Container.AddText();
+  if (!Text) return;
+  if (!FReadingSelection) Text->SetGuid(AttrText(E, iwdx::Guid));
+  Text->SetRelativePosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, -50) * FPositionScale});
+  Text->SetNested(ReadBool(E, iwdx::Nested));
+  if (const TEl* N = Child(E, iwdx::Note)) Text->SetText(ElementContent(*N), ReadTextFormat(*N, tfMarkdown));
+  ReadTextStyleChild(Text->GetStyle(), &E, iwdx::Style);
+}
+
+void TIwdxMindMapReader::ReadCrossLinks(const TXMLElement& Parent) {
+  ForEachChild(Parent, iwdx::Relation, [&](const TEl& E) {
+    TMindMapNode* Source = TopicById(ReadInt(E, iwdx::Source, -1));
+    TMindMapNode* Target = TopicById(ReadInt(E, iwdx::Target, -1));
+    if (!Source || !Target) return;
+    TCrossLink* Link = CreateCrossLink();
+    if (!FReadingSelection) Link->SetGuid(AttrText(E, iwdx::Guid));
+    Link->Source = Source;
+    Link->Target = Target;
+    if (ReadBool(E, iwdx::AsHierarchy)) Link->SetAsHierarchy(true);
+    ReadRelationStyleChild(Link->GetStyle(), &E, iwdx::Style);
+    if (const TEl* P = Child(E, iwdx::Path))
+      if (const TEl* C = Child(*P, iwdx::CustomPoint)) {
+        Link->SetCustomPath(true);
+        Link->GetPath().CustomOffset = {ReadNumber(*C, iwdx::X, 0), ReadNumber(*C, iwdx::Y, 0)};
+      }
+    ReadContainedElements(E, *Link);
+  });
+}
+
+void TIwdxMindMapReader::ReadNodeGroups(const TXMLElement& Parent) {
+  ForEachChild(Parent, iwdx::NodeGroup, [&](const TEl& E) {
+    const TEl* Topics = Child(E, iwdx::Topics);
+    if (!Topics) return;
+    std::vector<TMindMapNode*> Members;
+    std::unordered_set<const TMindMapNode*> Seen;
+    ForEachChild(*Topics, iwdx::Topic, [&](const TEl& T) {
+      if (TMindMapNode* N = TopicById(ReadInt(T, iwdx::Id, -1)); N && Seen.insert(N).second) Members.push_back(N);
+    });
+    TNodeGroup* Group = CreateNodeGroup(Members);
+    if (!Group) return;
+    if (!FReadingSelection) Group->SetGuid(AttrText(E, iwdx::Guid));
+    Group->EnsureGuid();
+    if (const TEl* S = Child(E, iwdx::Style)) ReadNodeGroupStyle(*S, Group->GetStyle());
+  });
+}
+
+namespace {
+
+// The saved selection of a native document: topics are named by the ids this reader read.
+class TIwdxSelectionParcelReader : public TSelectionParcelReader {
+ public:
+  TIwdxSelectionParcelReader(TSelectionParcel& Parcel, TMindMap& Map, const TIwdxMindMapReader& Reader)
+      : TSelectionParcelReader(Parcel, Map), FReader(Reader) {}
+
+ protected:
+  TMindMapNode* NodeById(int Id) const override { return FReader.TopicById(Id); }
+
+ private:
+  const TIwdxMindMapReader& FReader;
+};
+
+}  // namespace
+
+void TIwdxMindMapReader::RestoreSelection() {
+  const TIwdxSelectionParcelReader Reader(FParcel, FMap, *this);
+  if (TMindMapElement* E = Reader.FindTargetElement()) FMap.Selection().SelectElement(E);
+}
+
+// ---- Style elements
+
+bool TIwdxMindMapReader::ReadNodeStyleChild(TNodeStyle& Style, const TXMLElement* Parent, std::string_view Name) {
+  TStyleUpdate Update(Style);
+  Style.SetAssignedFlags({});
+  const TEl* C = Parent ? Child(*Parent, Name) : nullptr;
+  if (!C) return false;
+  ReadNodeStyleElement(*C, Style);
+  return true;
+}
+
+void TIwdxMindMapReader::ReadRelationStyleChild(TRelationStyle& Style, const TXMLElement* Parent,
+                                                std::string_view Name) {
+  TStyleUpdate Update(Style);
+  Style.SetAssignedFlags({});
+  if (const TEl* C = Parent ? Child(*Parent, Name) : nullptr) ReadRelationStyleElement(*C, Style);
+}
+
+bool TIwdxMindMapReader::ReadTextStyleChild(TTextStyle& Style, const TXMLElement* Parent, std::string_view Name) {
+  TStyleUpdate Update(Style);
+  Style.SetAssignedFlags({});
+  const TEl* C = Parent ? Child(*Parent, Name) : nullptr;
+  if (!C) return false;
+  ReadTextStyleElement(*C, Style);
+  return true;
+}
+
+void TIwdxMindMapReader::ReadNodeGroupStyle(const TXMLElement& E, TNodeGroupStyle& Style) {
+  TStyleUpdate Update(Style);
+  if (int Shape = FindKeyword(iwdx::GroupBorderShapes, AttrText(E, iwdx::BorderStyle)); Shape >= 0)
+    Style.SetBorderStyle(static_cast<TNodeGroupBorderStyle>(Shape));
+  Style.SetBorderWidth(EnsureRange(ReadNumber(E, iwdx::BorderWidth, Style.GetBorderWidth()), 0.0, 1000.0));
+  if (int Dash = FindKeyword(iwdx::DashStyles, AttrText(E, iwdx::StrokeStyle)); Dash >= 0)
+    Style.SetStrokeStyle(static_cast<TBorderStrokeStyle>(Dash));
+  if (TColor C; ReadColorChild(&E, iwdx::FillColor, C)) Style.SetFillColor(C);
+  if (TColor C; ReadColorChild(&E, iwdx::StrokeColor, C)) Style.SetStrokeColor(C);
+  Style.SetPadding(ReadInt(E, iwdx::Padding, Style.GetPadding()));
+}
+
+void TIwdxMindMapReader::ReadMapStyle(const TXMLElement& E, TMindMapStyle& Style) {
+  TStyleUpdate Update(Style);
+  Style.Clear();
+  Style.SetAssignedFlags({});
+  ReadMapOptions(&E, Style);
+  ReadNodeStyleChild(Style.GetNodeStyle(), &E, iwdx::Topics);
+  const TEl* Relations = Child(E, iwdx::Relations);
+  ReadRelationStyleChild(Style.GetCrossLinkStyle(), Relations, iwdx::CrossLinks);
+  ReadRelationStyleChild(Style.GetRelationStyle(), Relations, iwdx::HierarchicalRelations);
+  ReadTextStyleChild(Style.GetTextStyle(), &E, iwdx::Texts);
+  Style.GetNodeStyle().SetAssigned(TNodeStyleAttr::nsaFont, false);
+  Style.GetTextStyle().SetAssigned(TTextStyleAttr::tsaFont, false);
+}
+
+void TIwdxMindMapReader::ReadStyleSheetStyle(const TXMLElement& E, TLeveledMindMapStyle& Sheet) {
+  TStyleUpdate Update(Sheet);
+  Sheet.SetAssignedFlags({});
+  ReadMapOptions(&E, Sheet);
+  bool HasLevels = E.Attributes.GetBool(iwdx::HasLevels, false);
+  TLeveledNodeStyle& Topics = Sheet.GetNodeStyle();
+  {
+    TStyleUpdate TopicsUpdate(Topics);
+    Topics.Clear();
+    if (const TEl* T = Child(E, iwdx::Topics)) {
+      bool Found;
+      std::vector<const TEl*> Levels = LevelElements(*T, Found);
+      HasLevels = HasLevels || Found;
+      if (Levels.size() > MaxStyleLevels) Levels.resize(MaxStyleLevels);
+      if (!Levels.empty()) {
+        Topics.SetLevelCount(static_cast<int>(Levels.size()));
+        for (size_t I = 0; I < Levels.size(); ++I)
+          ReadNodeStyleElement(*Levels[I], Topics.GetLevelStyle(static_cast<int>(I)));
+      } else if (!Found) {
+        ReadNodeStyleElement(*T, Topics.GetLevelStyle(0));
+      }
+    }
+  }
+  const TEl* Relations = Child(E, iwdx::Relations);
+  ReadRelationStyleChild(Sheet.GetCrossLinkStyle(), Relations, iwdx::CrossLinks);
+  TLeveledRelationStyle& Hierarchy = Sheet.GetRelationStyle();
+  {
+    TStyleUpdate HierarchyUpdate(Hierarchy);
+    Hierarchy.Clear();
+    if (const TEl* H = Relations ? Child(*Relations, iwdx::HierarchicalRelations) : nullptr) {
+      bool Found;
+      std::vector<const TEl*> Levels = LevelElements(*H, Found);
+      if (Levels.size() > MaxStyleLevels) Levels.resize(MaxStyleLevels);
+      if (!Levels.empty()) {
+        Hierarchy.SetLevelCount(static_cast<int>(Levels.size()));
+        for (size_t I = 0; I < Levels.size(); ++I)
+          ReadRelationStyleElement(*Levels[I], Hierarchy.GetLevelStyle(static_cast<int>(I)));
+      } else {
+        ReadRelationStyleElement(*H, Hierarchy.GetLevelStyle(0));
+      }
+    }
+  }
+  ReadTextStyleChild(Sheet.GetTextStyle(), &E, iwdx::Texts);
+  if (!HasLevels) {
+    Topics.GetLevelStyle(0).SetAssigned(TNodeStyleAttr::nsaFont, false);
+    Sheet.GetTextStyle().SetAssigned(TTextStyleAttr::tsaFont, false);
+  }
+}
+
+// ---- Pasting the selection on the clipboard
+
+bool TIwdxMindMapReader::CanPaste() {
+  return Clipboard().HasFormat(iwdx::ClipboardSelectionFormat);
+}
+
+void TIwdxMindMapReader::SetParcel(std::string_view Parcel, TCustomImageStore* Images) {
+  FParcelGiven = true;
+  FParcelImages = Images;
+  FDocument.Clear();
+  TXMLFiler::LoadFromString(Parcel, FDocument);
+}
+
+void TIwdxMindMapReader::ReadSelection(TPastePlacement Placement) {
+  FReadingSelection = true;
+  FPastedImageKeys.clear();
+  if (const std::string Text = FParcelGiven ? std::string() : ReadClipboardParcel(); !Text.empty()) {
+    // Any program can publish under our format: a text that does not parse is no parcel.
+    try {
+      FDocument.Clear();
+      TXMLFiler::LoadFromString(Text, FDocument);
+    } catch (const EHVXMLException&) {
+      throw EAbort();
+    }
+  }
+  const TEl* Root = FDocument.GetDocumentElement();
+  if (!SameTextAscii(FDocument.Name, iwdx::DocType) || !Root || !Root->IsElement(iwdx::DocType)) throw EAbort();
+  // The header tells how to read the parcel; it says nothing about the map pasted into.
+  const TDocumentInfo Info = FMap.GetDocumentInfo();
+  ReadHeader(*Root);
+  FMap.GetDocumentInfo() = Info;
+  const TEl* Selection = Child(*Root, iwdx::Selection);
+  if (!Selection) throw EAbort();
+  CheckElementCounts(*Selection);
+  CheckReadElementCounts(0, CountChildElements(Selection, iwdx::Image) + CountChildElements(Selection, iwdx::Text));
+  switch (FindKeyword(iwdx::ElementTypes, AttrText(*Selection, iwdx::Type))) {
+    case etNode:
+      PasteTopics(*Selection, Placement);
+      break;
+    case etImage:
+      PasteImages(*Selection);
+      break;
+    case etText:
+      PasteTexts(*Selection);
+      break;
+    default:
+      throw EAbort();
+  }
+}
+
+namespace {
+
+[[noreturn]] void RaiseNoTopicToPasteTo() {
+  throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
+}
+
+template <class TElements>
+void SelectPasted(TMindMap& Map, const TElements& Elements) {
+  for (size_t I = 0; I < Elements.size(); ++I)
+    if (I == 0)
+      Map.Selection().SelectElement(Elements[I]);
+    else
+      Map.Selection().ToggleSelected(Elements[I], TSelectionRole::srAdded);
+}
+
+}  // namespace
+
+void TIwdxMindMapReader::PasteTopics(const TXMLElement& Selection, TPastePlacement Placement) {
+  TMindMapNode* Target = nullptr;
+  if (Placement == TPastePlacement::ppUnderSelection)
+    if (TMindMapElement* E = FMap.Selection().GetSelectedElement()) {
+      if (auto* C = dynamic_cast<TContainedElement*>(E); C && C->GetContainer()) E = C->GetContainer();
+      Target = AsMindMapNode(E);
+      if (!Target) RaiseNoTopicToPasteTo();
+    }
+  const int First = FMap.GetNodeCount();
+  const TFloatRect OldBounds = FMap.Bounds(THiddenElements::heInclude);
+  ReadTopics(Selection);
+  if (const TEl* R = Child(Selection, iwdx::Relations)) ReadCrossLinks(*R);
+  if (const TEl* G = Child(Selection, iwdx::NodeGroups)) ReadNodeGroups(*G);
+  const int Count = FMap.GetNodeCount();
+  if (Count == First) return;
+
+  std::vector<TMindMapNode*> Added, Roots;
+  for (int I = First; I < Count; ++I) {
+    TMindMapNode* N = FMap.GetNode(I);
+    Added.push_back(N);
+    N->CollectImageKeys(FPastedImageKeys);
+    if (!N->GetParent()) Roots.push_back(N);
+  }
+  CopyPastedImages();
+  if (Target)
+    for (TMindMapNode* R : Roots) R->SetParent(Target);
+  RebuildCentralThemes();
+  CompleteReadTopics(First);
+  // A copied central theme or main branch takes its colours from its new place.
+  for (TMindMapNode* R : Roots) {
+    if (R->Scratch.SourceLevel == 0) {
+      R->StorePaletteIndex(0);
+      for (TMindMapNode* C : R->Children()) C->StorePaletteIndex(0);
+    } else if (R->Scratch.SourceLevel == 1) {
+      R->StorePaletteIndex(0);
+    }
+    R->ApplyStyleSheetToBranch();
+  }
+  if (Target) {
+    Target->SetCollapsed(false);
+    Target->UpdateChildrenVisibility();
+  }
+
+  if (!Target || (!Target->IsAutoLayout() && Target->GetLayoutMode() <= TLayoutMode::lmFree)) {
+    if (Target) {
+      if (auto Place = NodePlacement().PlaceTopicWithSubtree)
+        for (TMindMapNode* R : Roots) Place(*R);
+    } else if (First > 0) {
+      // Beside the map that was there: 50 units to its right, centred on it vertically.
+      for (TMindMapNode* N : Added) N->Validate();
+      const TFloatRect New = TMindMapNode::NodesBounds(Added, THiddenElements::heInclude, TRelationParts::rpSkip);
+      TMindMapNode::OffsetNodes(Added, {OldBounds.Right() - New.Left + 50,
+                                        OldBounds.Top + OldBounds.Height / 2 - (New.Top + New.Height / 2)});
+    }
+  }
+  SelectPasted(FMap, Roots);
+  if (std::find(Roots.begin(), Roots.end(), FMap.GetMainCentralTheme()) != Roots.end()) FMap.TitleChanged();
+}
+
+void TIwdxMindMapReader::PasteImages(const TXMLElement& Selection) {
+  TMindMapNode* Target = FMap.Selection().GetSelectedNode();
+  if (!Target) RaiseNoTopicToPasteTo();
+  std::vector<TMindMapElement*> Pasted;
+  ForEachChild(Selection, iwdx::Image, [&](const TEl& E) {
+    const int Before = Target->GetElementCount();
+    ReadImage(E, *Target);
+    if (Target->GetElementCount() == Before) return;
+    TContainedElement* Image = Target->GetElement(Target->GetElementCount() - 1);
+    Image->CollectImageKeys(FPastedImageKeys);
+    Pasted.push_back(Image);
+  });
+  if (Pasted.empty()) throw EAbort();
+  SelectPasted(FMap, Pasted);
+  CopyPastedImages();
+}
+
+void TIwdxMindMapReader::PasteTexts(const TXMLElement& Selection) {
+  TMindMapElement* E = FMap.Selection().GetSelectedElement();
+  if (auto* C = dynamic_cast<TContainedElement*>(E)) E = C->GetContainer();
+  auto* Container = dynamic_cast<TCompositeElement*>(E);
+  if (!Container) throw EAbort();
+  std::vector<TMindMapElement*> Pasted;
+  ForEachChild(Selection, iwdx::Text, [&](const TEl& T) {
+    const int Before = Container->GetElementCount();
+    ReadFreeText(T, *Container);
+    if (Container->GetElementCount() > Before)
+      Pasted.push_back(Container->GetElement(Container->GetElementCount() - 1));
+  });
+  if (Pasted.empty()) throw EAbort();
+  SelectPasted(FMap, Pasted);
+}
+
+void TIwdxMindMapReader::CopyPastedImages() const {
+  auto* Target = dynamic_cast<TCustomImageStore*>(FMap.GetImageCache());
+  TCustomImageStore* Source = FParcelGiven ? FParcelImages : ClipboardImagesStore();
+  if (!Target || !Source) return;
+  // Keys come from whatever was on the clipboard: only content keys ever name a file.
+  std::vector<std::string> Keys;
+  for (const std::string& K : FPastedImageKeys)
+    if (std::string Stem; ImageKeyFileStem(K, Stem)) Keys.push_back(Stem);
+  std::sort(Keys.begin(), Keys.end());
+  Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+  Target->CopyImages(*Source, Keys);
+}
+
+}  // namespace iw

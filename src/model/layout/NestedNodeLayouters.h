@@ -1,0 +1,97 @@
+// The layout driver of a map: it normalises the layout kinds of the topics and places the topics
+// of every branch with the sub-layouter of the branch's kind. A topic whose kind differs from the
+// one it inherits starts a branch of its own; branches nest.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "foundation/Float2D.h"
+#include "model/basics/BranchGrowth.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/layout/RelationPathBuilders.h"
+
+namespace iw {
+
+class TMindMap;
+class TMindMapNode;
+class TNestedNodeLayouter;
+
+// Places the topics of one branch. A sub-layouter handles the children of kind 0 or of its own
+// kind itself; every other child is handed to that child's own sub-layouter.
+class TSubLayouter {
+ public:
+  TSubLayouter(TNestedNodeLayouter& Driver, TMindMapNode& Topic);
+  virtual ~TSubLayouter() = default;
+  TSubLayouter(const TSubLayouter&) = delete;
+  TSubLayouter& operator=(const TSubLayouter&) = delete;
+
+  // Stores on Topic the size of its branch box (SubtreeSize), from the measured branches of its
+  // children. Level is 0 for a central theme and grows by one per generation.
+  virtual void Measure(TMindMapNode& Topic, int Level) = 0;
+  // Places Topic and its descendants. With a Position, that is where the centre of the branch box
+  // goes; without one the topic stays and its branch grows around it.
+  virtual void Arrange(TMindMapNode& Topic, int Level, const std::optional<TFloatPoint>& Position) = 0;
+  // Routes connections after placement; nothing by default.
+  virtual void PostStep(TMindMapNode& Topic);
+
+  bool Baseline = false;
+  TMindMapNode& Topic;
+  TLayoutMode Kind;
+  TLayoutDirection Direction;
+  TLayoutFlow Flow;
+  TNestedNodeLayouter& Driver;
+  TDirectionFlags ChildFlags;
+
+ protected:
+  // Whether Child is laid out by this sub-layouter (kind 0 or this kind).
+  bool Handles(const TMindMapNode& Child) const noexcept;
+  // Measure of a child: by this sub-layouter or by the child's own.
+  void MeasureChild(TMindMapNode& Child, int Level);
+};
+
+class TNestedNodeLayouter {
+ public:
+  explicit TNestedNodeLayouter(const TMindMap& Map);
+  ~TNestedNodeLayouter();
+  TNestedNodeLayouter(const TNestedNodeLayouter&) = delete;
+  TNestedNodeLayouter& operator=(const TNestedNodeLayouter&) = delete;
+
+  // A child that repeats the kind it inherits gets kind 0; below radial and matrix topics no child
+  // keeps a kind of its own; a radial branch starts only inside a free-form branch.
+  static void PropagateLayoutKinds(TMindMap& Map);
+  // Measures and arranges every central theme's branch. The layouters read the map and place its
+  // topics and connectors; they change nothing else of it.
+  static void LayoutMap(const TMindMap& Map);
+  // Lays an imported outline out: every central theme strictly horizontal, the roots stacked top
+  // to bottom 60 apart.
+  static void LayoutImportedMap(TMindMap& Map);
+  // Routes the connections of the free-form branches again, run while topics are dragged.
+  static void FreeFormPostStep(const TMindMap& Map);
+
+  // The sub-layouter made for Topic in this pass, else a new one of the topic's kind; nil for a
+  // kind without one.
+  TSubLayouter* GetSubLayouter(TMindMapNode& Topic);
+
+  const TMindMap& Map;
+  bool Baseline = false;
+  // Routes the connections of free-form parts; it keeps the sums it computes for one pass.
+  TRelationPathBuilder Builder;
+
+ private:
+  std::unordered_map<const TMindMapNode*, std::unique_ptr<TSubLayouter>> FSubLayouters;
+};
+
+// ---- Readers of the layout results (painter, keyboard navigation, drop markers)
+
+// Bit 0 of DirectionFlags, or neither horizontal bit.
+bool NodeGrowsRight(const TMindMapNode& Topic) noexcept;
+// Bit 2 of DirectionFlags, or neither vertical bit.
+bool NodeGrowsDown(const TMindMapNode& Topic) noexcept;
+// The topic's bounds; for a hidden topic a rectangle of its branch size centred on it.
+TFloatRect GetMatrixNodeRect(const TMindMapNode& Topic);
+// The topic's branch box shrunk by 10 on every side (by at most half its extent).
+TFloatRect GetLayoutItemRect(const TMindMapNode& Topic) noexcept;
+
+}  // namespace iw

@@ -1,0 +1,606 @@
+// Measuring map texts with pango through the graphics binding, with a cache of recent measures.
+#include "model/styles/PangoStyleData.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <latch>
+#include <limits>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "foundation/CairoSurfaces.h"
+#include "foundation/PangoCairo.h"
+#include "foundation/PangoFonts.h"
+#include "foundation/PangoLayouts.h"
+#include "platform/Fonts.h"
+#include "platform/MainLoop.h"
+#include "platform/SysUtils.h"
+#include "platform/Utf8.h"
+
+namespace iw {
+
+namespace {
+
+// One surface, context and layout shared by every measurement (UI thread only): measuring makes no
+// drawing objects of its own.
+struct TMeasuringObjects {
+  TImageSurface Surface{CAIRO_FORMAT_ARGB32, 8, 8};
+  TPangoCairoContext Context{Surface};
+  TPangoLayout Layout = Context.CreateLayout();
+  TMeasuringObjects() {
+    Layout.SetWidth(-1);
+    Layout.SetEllipsize(PANGO_ELLIPSIZE_NONE);
+  }
+};
+
+TMeasuringObjects& Measuring() {
+  AssertMainThread();
+  static TMeasuringObjects Objects;
+  return Objects;
+}
+
+// Recent measures by font and text, most recently used first. The index refers to the strings its
+// entries own, so a lookup with the caller's strings allocates nothing. A key carries its hash: a
+// miss (every text on a first open) hashes the text once for the lookup, the entry it adds and its
+// eviction, and a bucket's other keys are told apart without reading their strings.
+class TMeasureCache {
+ public:
+  struct TKey {
+    std::string_view Font;
+    std::string_view Text;
+    size_t Hash = 0;
+  };
+
+  // FontHash is HashFont of Font.
+  static size_t HashFont(std::string_view Font) noexcept { return std::hash<std::string_view>{}(Font); }
+  static TKey MakeKey(std::string_view Font, size_t FontHash, std::string_view Text) noexcept {
+    const size_t F = FontHash;
+    return {Font, Text, std::hash<std::string_view>{}(Text) ^ (F + 0x9E3779B97F4A7C15ull + (F << 6) + (F >> 2))};
+  }
+
+  // Whether the cache holds the key, without counting or reordering.
+  bool Contains(const TKey& Key) const { return FIndex.find(Key) != FIndex.end(); }
+  // Counts a measure made elsewhere for the cache (a batch's) as a miss.
+  void CountMiss() noexcept { ++FMisses; }
+
+  struct TKeyHash {
+    size_t operator()(const TKey& K) const noexcept { return K.Hash; }
+  };
+  struct TKeyEqual {
+    bool operator()(const TKey& A, const TKey& B) const noexcept {
+      return A.Hash == B.Hash && A.Text == B.Text && A.Font == B.Font;
+    }
+  };
+
+  const TFloatPoint* Find(const TKey& Key) {
+    auto It = FIndex.find(Key);
+    if (It == FIndex.end()) {
+      ++FMisses;
+      return nullptr;
+    }
+    ++FHits;
+    FEntries.splice(FEntries.begin(), FEntries, It->second);
+    return &It->second->Size;
+  }
+
+  // Key is Find's key of the same font and text.
+  void Add(const std::shared_ptr<const std::string>& Font, const TKey& Key, const TFloatPoint& Size) {
+    if (Key.Text.size() > FMaxTextBytes || FMaxEntries == 0) return;
+    FEntries.push_front(TEntry{Font, std::string(Key.Text), Size, Key.Hash});
+    const TEntry& E = FEntries.front();
+    if (!FIndex.emplace(TKey{*E.Font, E.Text, E.Hash}, FEntries.begin()).second) {
+      FEntries.pop_front();
+      return;
+    }
+    FTextBytes += E.Text.size();
+    Shrink();
+  }
+
+  void SetLimits(size_t MaxEntries, size_t MaxTextBytes) {
+    FMaxEntries = MaxEntries;
+    FMaxTextBytes = MaxTextBytes;
+    Shrink();
+  }
+
+  void Clear() {
+    FIndex.clear();
+    FEntries.clear();
+    FTextBytes = 0;
+    FHits = FMisses = 0;
+  }
+
+  TTextMeasureCacheStats Stats() const { return {FHits, FMisses, FEntries.size(), FTextBytes}; }
+
+ private:
+  struct TEntry {
+    std::shared_ptr<const std::string> Font;  // shared with the data object that measured
+    std::string Text;
+    TFloatPoint Size;
+    size_t Hash;
+  };
+
+  void Shrink() {
+    while (!FEntries.empty() && (FEntries.size() > FMaxEntries || FTextBytes > FMaxTextBytes)) {
+      const TEntry& Last = FEntries.back();
+      FIndex.erase(TKey{*Last.Font, Last.Text, Last.Hash});
+      FTextBytes -= Last.Text.size();
+      FEntries.pop_back();
+    }
+  }
+
+  std::list<TEntry> FEntries;
+  std::unordered_map<TKey, std::list<TEntry>::iterator, TKeyHash, TKeyEqual> FIndex;
+  size_t FMaxEntries = DefaultTextMeasureCacheEntries;
+  size_t FMaxTextBytes = DefaultTextMeasureCacheBytes;
+  size_t FTextBytes = 0;
+  uint64_t FHits = 0;
+  uint64_t FMisses = 0;
+};
+
+TMeasureCache& MeasureCache() {
+  AssertMainThread();
+  static TMeasureCache Cache;
+  return Cache;
+}
+
+// The size of a text from its ink and logical extents in pixels.
+TFloatPoint SizeFromExtents(const PangoRectangle& Ink, const PangoRectangle& Logical, bool UnknownGlyphs) {
+  // The logical extents (advances and line heights) are the text's size by its font's metrics. Ink
+  // that reaches beyond them (an italic overhang, a mark above a capital) may enlarge it a little;
+  // ink far outside (stacked marks, a misbehaving font) or boxes for characters no font shows
+  // would make the topic much larger than its lines, so the metric size holds then.
+  const TFloatPoint Metric{static_cast<double>(Logical.width), static_cast<double>(Logical.height)};
+  if (UnknownGlyphs) return Metric;
+  const double W = std::max(Ink.width, Logical.width);
+  const double H = std::max(Ink.height, Logical.height);
+  if (H >= 1.15 * Metric.Y || W >= 1.15 * Metric.X) return Metric;
+  return {W, H};
+}
+
+// pango's time for one layout grows with the square of its lines, and its unit overflows on a
+// line some two million pixels wide; texts beyond these bounds are measured piece by piece, so
+// that time grows with their length. Below them a text is one layout, as drawn.
+constexpr size_t PieceBytes = 8192;
+constexpr size_t PieceLines = 32;
+
+// The extents of the pieces of a long text, placed as the lines of one layout would place them:
+// paragraphs below each other, the pieces of one long paragraph side by side.
+class TPieceExtents {
+ public:
+  // Adds the piece the layout holds, at the current place.
+  void Add(TPangoLayout& Layout) {
+    PangoRectangle Ink{}, Logical{};
+    Layout.GetPixelExtents(&Ink, &Logical);
+    FUnknown |= Layout.GetUnknownGlyphsCount() > 0;
+    Unite(FLogical, FHaveLogical, Logical.x + FX, Logical.y + FY, Logical.width, Logical.height);
+    if (Ink.width > 0 && Ink.height > 0) Unite(FInk, FHaveInk, Ink.x + FX, Ink.y + FY, Ink.width, Ink.height);
+    FX += Logical.width;
+    FLineHeight = std::max<int64_t>(FLineHeight, Logical.height);
+  }
+  // The next piece starts a new line.
+  void NewLine() {
+    FY += FLineHeight;
+    FX = 0;
+    FLineHeight = 0;
+  }
+  TFloatPoint Size() const {
+    const PangoRectangle Ink = Clamped(FInk), Logical = Clamped(FLogical);
+    return SizeFromExtents(Ink, Logical, FUnknown);
+  }
+
+ private:
+  struct TBox {
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  static void Unite(TBox& B, bool& Have, int64_t X, int64_t Y, int64_t W, int64_t H) {
+    if (!Have) {
+      B = {X, Y, X + W, Y + H};
+      Have = true;
+      return;
+    }
+    B = {std::min(B.Left, X), std::min(B.Top, Y), std::max(B.Right, X + W), std::max(B.Bottom, Y + H)};
+  }
+  static PangoRectangle Clamped(const TBox& B) {
+    constexpr int64_t Most = std::numeric_limits<int>::max();
+    return {0, 0, static_cast<int>(std::min(B.Right - B.Left, Most)),
+            static_cast<int>(std::min(B.Bottom - B.Top, Most))};
+  }
+
+  TBox FInk, FLogical;
+  bool FHaveInk = false, FHaveLogical = false, FUnknown = false;
+  int64_t FX = 0, FY = 0, FLineHeight = 0;
+};
+
+// The length of the paragraph separator at Text[I] (CR LF, CR, LF or U+2029, as pango breaks
+// paragraphs), 0 when none starts there.
+size_t SeparatorAt(std::string_view Text, size_t I) noexcept {
+  const char C = Text[I];
+  if (C == '\r') return I + 1 < Text.size() && Text[I + 1] == '\n' ? 2 : 1;
+  if (C == '\n') return 1;
+  if (C == '\xE2' && Text.substr(I, 3) == "\xE2\x80\xA9") return 3;
+  return 0;
+}
+
+// The end of a piece of a paragraph that starts at Start and ends at End: at most PieceBytes
+// bytes, after a blank where there is one, never inside a character.
+size_t PieceEnd(std::string_view Text, size_t Start, size_t End) noexcept {
+  if (End - Start <= PieceBytes) return End;
+  for (size_t I = Start + PieceBytes; I > Start + PieceBytes / 2; --I)
+    if (Text[I - 1] == ' ') return I;
+  return Start + Utf8PrefixBytes(Text.substr(Start, End - Start), PieceBytes).size();
+}
+
+TFloatPoint MeasureWithPango(TMeasuringObjects& Objects, const TPangoFontDescription& Font, std::string_view Text) {
+  TPangoLayout& Layout = Objects.Layout;
+  Layout.SetFontDescription(&Font);
+  size_t Lines = 1;
+  for (size_t I = 0; I < Text.size() && Lines <= PieceLines; ++I)
+    if (const size_t Sep = SeparatorAt(Text, I)) {
+      ++Lines;
+      I += Sep - 1;
+    }
+  if (Text.size() <= PieceBytes && Lines <= PieceLines) {
+    Layout.SetText(Text);
+    PangoRectangle Ink{}, Logical{};
+    Layout.GetPixelExtents(&Ink, &Logical);
+    return SizeFromExtents(Ink, Logical, Layout.GetUnknownGlyphsCount() > 0);
+  }
+  // Runs of short paragraphs go into one layout each, with their separators; a long paragraph is
+  // cut into pieces.
+  TPieceExtents Extents;
+  size_t GroupStart = 0, GroupEnd = 0, GroupLines = 0;
+  auto Flush = [&] {
+    if (GroupLines == 0) return;
+    Layout.SetText(Text.substr(GroupStart, GroupEnd - GroupStart));
+    Extents.Add(Layout);
+    Extents.NewLine();
+    GroupLines = 0;
+  };
+  for (size_t P = 0;;) {
+    size_t E = P, Sep = 0;
+    while (E < Text.size() && (Sep = SeparatorAt(Text, E)) == 0) ++E;
+    if (E - P > PieceBytes) {
+      Flush();
+      for (size_t Q = P; Q < E;) {
+        const size_t QE = PieceEnd(Text, Q, E);
+        Layout.SetText(Text.substr(Q, QE - Q));
+        Extents.Add(Layout);
+        Q = QE;
+      }
+      Extents.NewLine();
+    } else {
+      if (GroupLines == PieceLines || (GroupLines > 0 && E - GroupStart > PieceBytes)) Flush();
+      if (GroupLines == 0) GroupStart = P;
+      GroupEnd = E;
+      ++GroupLines;
+    }
+    if (E == Text.size()) break;
+    P = E + Sep;
+  }
+  Flush();
+  return Extents.Size();
+}
+
+// The threads that measure batches: started once and kept, each with its own measuring objects
+// (so its own pango font map), so that a batch neither starts threads nor loads fonts afresh.
+class TMeasureWorkers {
+ public:
+  using TTask = std::function<void(TMeasuringObjects&)>;
+
+  static TMeasureWorkers& Instance() {
+    AssertMainThread();
+    static TMeasureWorkers Workers;
+    return Workers;
+  }
+
+  size_t Count() const noexcept { return FThreads.size(); }
+
+  // Runs Task(Objects, Worker) on workers 0 to Workers - 1 and returns when each has run it; the
+  // first exception of a task passes on.
+  void Run(size_t Workers, const std::function<void(TMeasuringObjects&, size_t Worker)>& Task) {
+    Workers = std::min(Workers, Count());
+    std::latch Done(static_cast<std::ptrdiff_t>(Workers));
+    std::exception_ptr Failure;
+    std::mutex FailureLock;
+    for (size_t W = 0; W < Workers; ++W)
+      Post(W, [&, W](TMeasuringObjects& Objects) {
+        try {
+          Task(Objects, W);
+        } catch (...) {
+          const std::lock_guard Guard(FailureLock);
+          if (!Failure) Failure = std::current_exception();
+        }
+        Done.count_down();
+      });
+    Done.wait();
+    if (Failure) std::rethrow_exception(Failure);
+  }
+
+ private:
+  TMeasureWorkers() : FQueues(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) {
+    for (size_t W = 0; W < FQueues.size(); ++W) FThreads.emplace_back([this, W] { Serve(W); });
+  }
+  ~TMeasureWorkers() {
+    {
+      const std::lock_guard Guard(FLock);
+      FStop = true;
+    }
+    FWake.notify_all();
+    for (std::thread& T : FThreads) T.join();
+  }
+
+  void Post(size_t Worker, TTask Task) {
+    {
+      const std::lock_guard Guard(FLock);
+      FQueues[Worker].push_back(std::move(Task));
+    }
+    FWake.notify_all();
+  }
+
+  void Serve(size_t Worker) {
+    TMeasuringObjects Objects;
+    for (;;) {
+      TTask Task;
+      {
+        std::unique_lock Guard(FLock);
+        FWake.wait(Guard, [&] { return FStop || !FQueues[Worker].empty(); });
+        if (FStop) return;
+        Task = std::move(FQueues[Worker].front());
+        FQueues[Worker].pop_front();
+      }
+      Task(Objects);
+    }
+  }
+
+  std::mutex FLock;
+  std::condition_variable FWake;
+  std::vector<std::deque<TTask>> FQueues;
+  bool FStop = false;
+  std::vector<std::thread> FThreads;
+};
+
+// A paragraph's one-line layout kept as running advances and the ink of each cluster, so that any
+// stretch of it is measured as MeasureWithPango measures the stretch alone: logical width in whole
+// pixels, enlarged to the stretch's ink under the same 15 % rule, logical alone with an unknown glyph.
+class TPangoShapedText final : public TShapedText {
+ public:
+  // Null when the layout does not hold Text byte for byte on one line, or runs right to left.
+  static std::unique_ptr<TPangoShapedText> Shape(const TPangoFontDescription& Font, std::string_view Text);
+
+ protected:
+  double StretchWidth(size_t Start, size_t End) const override;
+
+ private:
+  struct TClusterInk {
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;  // pango units: x from the cluster's start, y in the layout
+    bool Inked = false;
+    bool Unknown = false;
+  };
+  std::vector<int64_t> FOffsets;  // pango units before each byte
+  std::vector<TClusterInk> FInk;  // by the byte a cluster starts at
+  int FLogicalHeight = 0;         // pixels
+};
+
+int PixelsFloor(int64_t D) {
+  return static_cast<int>(D >= 0 ? D / PANGO_SCALE : -((-D + PANGO_SCALE - 1) / PANGO_SCALE));
+}
+int PixelsCeil(int64_t D) {
+  return -PixelsFloor(-D);
+}
+
+std::unique_ptr<TPangoShapedText> TPangoShapedText::Shape(const TPangoFontDescription& Font, std::string_view Text) {
+  TPangoLayout& Layout = Measuring().Layout;
+  Layout.SetFontDescription(&Font);
+  Layout.SetText(Text);
+  PangoLayout* L = Layout.Handle();
+  if (pango_layout_get_line_count(L) != 1 || std::string_view(pango_layout_get_text(L)) != Text) return nullptr;
+  auto S = std::make_unique<TPangoShapedText>();
+  PangoRectangle Logical{};
+  pango_layout_get_pixel_extents(L, nullptr, &Logical);
+  S->FLogicalHeight = Logical.height;
+  const int Baseline = pango_layout_get_baseline(L);
+  std::vector<int64_t>& Offsets = S->FOffsets;
+  Offsets.assign(Text.size() + 1, 0);
+  S->FInk.assign(Text.size(), TClusterInk{});
+  // Each glyph's advance goes to the byte its cluster starts at, then the sums run in text order.
+  const PangoLayoutLine* Line = pango_layout_get_line_readonly(L, 0);
+  for (const GSList* R = Line ? Line->runs : nullptr; R; R = R->next) {
+    const auto* Run = static_cast<const PangoGlyphItem*>(R->data);
+    // Right-to-left runs place a stretch's ink by its visual order: those texts measure line by line.
+    if (Run->item->analysis.level % 2 != 0) return nullptr;
+    const PangoGlyphString* Glyphs = Run->glyphs;
+    int Previous = -1, InCluster = 0;
+    for (int I = 0; I < Glyphs->num_glyphs; ++I) {
+      const size_t Byte = static_cast<size_t>(Run->item->offset + Glyphs->log_clusters[I]);
+      if (Byte >= Text.size()) continue;
+      const PangoGlyphInfo& G = Glyphs->glyphs[I];
+      if (Glyphs->log_clusters[I] != Previous) InCluster = 0;
+      Previous = Glyphs->log_clusters[I];
+      TClusterInk& Ink = S->FInk[Byte];
+      if (G.glyph & PANGO_GLYPH_UNKNOWN_FLAG) Ink.Unknown = true;
+      PangoRectangle Rect{};
+      pango_font_get_glyph_extents(Run->item->analysis.font, G.glyph, &Rect, nullptr);
+      if (Rect.width > 0 && Rect.height > 0) {
+        const int X = InCluster + G.geometry.x_offset + Rect.x;
+        const int Y = Baseline + G.geometry.y_offset + Rect.y;
+        if (!Ink.Inked) {
+          Ink = {X, X + Rect.width, Y, Y + Rect.height, true, Ink.Unknown};
+        } else {
+          Ink.Left = std::min(Ink.Left, X);
+          Ink.Right = std::max(Ink.Right, X + Rect.width);
+          Ink.Top = std::min(Ink.Top, Y);
+          Ink.Bottom = std::max(Ink.Bottom, Y + Rect.height);
+        }
+      }
+      InCluster += G.geometry.width;
+      Offsets[Byte + 1] += G.geometry.width;
+    }
+  }
+  for (size_t I = 1; I < Offsets.size(); ++I) Offsets[I] += Offsets[I - 1];
+  return S;
+}
+
+double TPangoShapedText::StretchWidth(size_t Start, size_t End) const {
+  const int Metric = PixelsCeil(FOffsets[End] - FOffsets[Start]);
+  int64_t Left = 0, Right = 0, Top = 0, Bottom = 0;
+  bool Inked = false;
+  for (size_t C = Start; C < End; ++C) {
+    const TClusterInk& Ink = FInk[C];
+    if (Ink.Unknown) return Metric;
+    if (!Ink.Inked) continue;
+    const int64_t X = FOffsets[C] - FOffsets[Start];
+    if (!Inked) {
+      Left = X + Ink.Left, Right = X + Ink.Right, Top = Ink.Top, Bottom = Ink.Bottom;
+      Inked = true;
+    } else {
+      Left = std::min(Left, X + Ink.Left);
+      Right = std::max(Right, X + Ink.Right);
+      Top = std::min<int64_t>(Top, Ink.Top);
+      Bottom = std::max<int64_t>(Bottom, Ink.Bottom);
+    }
+  }
+  if (!Inked) return Metric;
+  const int W = std::max(PixelsCeil(Right) - PixelsFloor(Left), Metric);
+  const int H = std::max(PixelsCeil(Bottom) - PixelsFloor(Top), FLogicalHeight);
+  if (H >= 1.15 * FLogicalHeight || W >= 1.15 * Metric) return Metric;
+  return W;
+}
+
+}  // namespace
+
+TPangoMindNodeStyleData::TPangoMindNodeStyleData() : FPangoFont(std::make_unique<TPangoFontDescription>()) {
+  FontChanged();
+  UpdateLineHeight();
+}
+
+TPangoMindNodeStyleData::~TPangoMindNodeStyleData() = default;
+
+void TPangoMindNodeStyleData::FontChanged() {
+  FPangoFont->SetFamily(GetFontName());
+  FPangoFont->SetSize(Round(GetFontSize() * PANGO_SCALE));
+  FPangoFont->SetWeight(IsBold() ? 600 : PANGO_WEIGHT_NORMAL);
+  FPangoFont->SetStyle(IsItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  // Scratch copies take the same few fonts over and over: keep the key while the font stays.
+  std::string Key = FPangoFont->ToString();
+  if (!FFontKey || *FFontKey != Key) {
+    FFontKey = std::make_shared<const std::string>(std::move(Key));
+    FFontHash = TMeasureCache::HashFont(*FFontKey);
+  }
+}
+
+TFloatPoint TPangoMindNodeStyleData::MeasureText(std::string_view Text) const {
+  TMeasureCache& Cache = MeasureCache();
+  const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*FFontKey, FFontHash, Text);
+  if (const TFloatPoint* Cached = Cache.Find(Key)) return *Cached;
+  const TFloatPoint Size = MeasureWithPango(Measuring(), *FPangoFont, Text);
+  Cache.Add(FFontKey, Key, Size);
+  return Size;
+}
+
+class TPangoMeasureBatch final : public TTextMeasureBatch {
+ public:
+  void Add(const TMindNodeStyleData& Data, std::string_view Text) override {
+    const auto* Pango = dynamic_cast<const TPangoMindNodeStyleData*>(&Data);
+    if (!Pango) return;
+    const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*Pango->FFontKey, Pango->FFontHash, Text);
+    if (MeasureCache().Contains(Key)) return;
+    // Each font once, copied here: the workers must not read the style data objects.
+    size_t Font = 0;
+    while (Font < FFonts.size() && FFonts[Font].Key != Pango->FFontKey) ++Font;
+    if (Font == FFonts.size()) FFonts.push_back({Pango->FFontKey, Pango->FFontHash, Pango->FPangoFont->Copy()});
+    // A text repeated in the batch is measured once; the key views the kept request's text.
+    const TRequest& R = FRequests.emplace_back(TRequest{Font, std::string(Text), {}});
+    if (!FRequested.insert({*FFonts[Font].Key, R.Text, Key.Hash}).second) FRequests.pop_back();
+  }
+
+  void Measure() override {
+    if (FRequests.size() >= MinParallelMeasures) MeasureOnWorkers();
+    FRequested.clear();
+    FRequests.clear();
+    FFonts.clear();
+  }
+
+ private:
+  struct TFont {
+    std::shared_ptr<const std::string> Key;
+    size_t Hash = 0;
+    TPangoFontDescription Description;
+  };
+  struct TRequest {
+    size_t Font = 0;
+    std::string Text;
+    TFloatPoint Size;
+  };
+
+  void MeasureOnWorkers() {
+    TMeasureWorkers& Pool = TMeasureWorkers::Instance();
+    const size_t Workers = std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, Pool.Count());
+    const size_t Share = (FRequests.size() + Workers - 1) / Workers;
+    // Each worker has its own surface, context and layout, so its pango font map is its own
+    // thread's; it writes only its own requests' sizes.
+    Pool.Run(Workers, [this, Share](TMeasuringObjects& Objects, size_t Worker) {
+      const size_t First = Worker * Share, Last = std::min(FRequests.size(), First + Share);
+      for (size_t I = First; I < Last; ++I)
+        FRequests[I].Size = MeasureWithPango(Objects, FFonts[FRequests[I].Font].Description, FRequests[I].Text);
+    });
+    TMeasureCache& Cache = MeasureCache();
+    for (const TRequest& R : FRequests) {
+      const TFont& F = FFonts[R.Font];
+      Cache.CountMiss();
+      Cache.Add(F.Key, TMeasureCache::MakeKey(*F.Key, F.Hash, R.Text), R.Size);
+    }
+  }
+
+  std::vector<TFont> FFonts;
+  // A deque, so that the keys of FRequested keep pointing at their texts as requests are added.
+  std::deque<TRequest> FRequests;
+  std::unordered_set<TMeasureCache::TKey, TMeasureCache::TKeyHash, TMeasureCache::TKeyEqual> FRequested;
+};
+
+std::unique_ptr<TTextMeasureBatch> TPangoMindNodeStyleData::CreateMeasureBatch() const {
+  return std::make_unique<TPangoMeasureBatch>();
+}
+
+std::unique_ptr<TShapedText> TPangoMindNodeStyleData::ShapeText(std::string_view Text) const {
+  return TPangoShapedText::Shape(*FPangoFont, Text);
+}
+
+void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes) {
+  MeasureCache().SetLimits(MaxEntries, MaxTextBytes);
+}
+
+void ClearTextMeasureCache() {
+  MeasureCache().Clear();
+}
+
+TTextMeasureCacheStats TextMeasureCacheStats() {
+  return MeasureCache().Stats();
+}
+
+void TPangoMindNodeStyleData::AssignFont(const TFont& Font) {
+  BeginUpdate();
+  SetFontName(Font.Name);
+  SetFontSize(Font.Size);
+  SetFontStyles(Font.Style);
+  EndUpdate();
+}
+
+void TPangoMindNodeStyleData::AssignToFont(TFont& Font) const {
+  Font.Name = GetFontName();
+  Font.Size = Round(GetFontSize());
+  Font.Style = GetFontStyles();
+}
+
+std::unique_ptr<TMindNodeStyleData> CreatePangoStyleData() {
+  return std::make_unique<TPangoMindNodeStyleData>();
+}
+
+}  // namespace iw

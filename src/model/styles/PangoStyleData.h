@@ -1,0 +1,86 @@
+// Text style data that measures with pango on a small image surface at 96 dpi, so that sizes in map
+// units are the pixels the painter draws; and the scratch variant that reports no changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/styles/MindNodeStyleData.h"
+
+namespace iw {
+
+class TPangoFontDescription;
+struct TFont;
+
+class TPangoMindNodeStyleData : public TMindNodeStyleData {
+ public:
+  TPangoMindNodeStyleData();
+  ~TPangoMindNodeStyleData() override;
+
+  // The width and height of Text on one line per paragraph: pango's logical extents, enlarged to
+  // the ink extents in each direction when the ink reaches less than 15 % beyond them in both; with
+  // a character that no font shows, the logical extents alone. Answers come from the measure cache
+  // when this font measured the same text recently.
+  TFloatPoint MeasureText(std::string_view Text) const override;
+  // One pango layout of Text, which measures its stretches as MeasureText would (not cached).
+  std::unique_ptr<TShapedText> ShapeText(std::string_view Text) const override;
+  // Measures the texts the cache lacks on worker threads, each with pango objects of its own, and
+  // puts them into the cache, where the MeasureText calls that follow find them; the measures are
+  // those MeasureText gives. A batch of few texts leaves them to MeasureText.
+  std::unique_ptr<TTextMeasureBatch> CreateMeasureBatch() const override;
+  const TPangoFontDescription& GetPangoFont() const { return *FPangoFont; }
+  // Takes the font's name, size and styles in one bracket; the whole point size becomes the size.
+  void AssignFont(const TFont& Font);
+  // Copies name, size (rounded to whole points, halves to even) and styles into Font; its colour
+  // stays.
+  void AssignToFont(TFont& Font) const;
+
+ protected:
+  // Family, size (pango units of the font size at 96 dpi, halves to even), weight 600 for bold and
+  // italic style; underline and strike-out are not part of the description.
+  void FontChanged() override;
+
+ private:
+  std::unique_ptr<TPangoFontDescription> FPangoFont;
+  friend class TPangoMeasureBatch;
+  // The description's text form, which names the font in the measure cache.
+  std::shared_ptr<const std::string> FFontKey;
+  size_t FFontHash = 0;
+};
+
+// A scratch copy for one measurement or drawing: it tells nobody about its changes.
+class TPangoPassiveStyleData : public TPangoMindNodeStyleData {
+ public:
+  void Changed() override {}
+};
+
+// Measuring dominates laying out and wrapping texts, and the same texts are measured again and
+// again (every relayout, each step of a wrap-width drag), so the measures of recent texts are kept
+// by font and text, the least recently used dropped first; the measuring layout never wraps, so no
+// width is part of the key. The cache is shared by every data object (UI thread only).
+struct TTextMeasureCacheStats {
+  uint64_t Hits = 0;
+  uint64_t Misses = 0;
+  size_t Entries = 0;
+  size_t TextBytes = 0;  // the texts held
+};
+constexpr size_t DefaultTextMeasureCacheEntries = 16384;
+constexpr size_t DefaultTextMeasureCacheBytes = size_t{4} << 20;
+// A measure batch measures on worker threads only when it holds at least this many texts the
+// cache lacks; each worker takes at least a quarter of that.
+constexpr size_t MinParallelMeasures = 256;
+// New limits drop what lies beyond them at once. A text longer than the byte limit is measured but
+// not kept.
+void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes);
+// Empties the cache (for instance when the installed fonts changed) and resets the counters.
+void ClearTextMeasureCache();
+TTextMeasureCacheStats TextMeasureCacheStats();
+
+// Makes pango-measuring text style data for the style manager (the program installs it with
+// SetStyleDataFactory before the style manager is first used).
+std::unique_ptr<TMindNodeStyleData> CreatePangoStyleData();
+
+}  // namespace iw
