@@ -9,6 +9,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/messagedialog.h>
+#include <gtkmm/treeview.h>
 
 #include <filesystem>
 
@@ -27,6 +28,17 @@ TDialog* ShownDialog() {
   for (Gtk::Window* W : Gtk::Window::list_toplevels())
     if (auto* D = dynamic_cast<TDialog*>(W); D && D->get_mapped()) return D;
   return nullptr;
+}
+
+// The rows of the file list inside a file chooser (0 while it has none or none is found).
+int FileListRows(Gtk::Widget& Widget) {
+  if (auto* View = dynamic_cast<Gtk::TreeView*>(&Widget))
+    if (Glib::RefPtr<Gtk::TreeModel> Model = View->get_model(); Model && !Model->children().empty())
+      return static_cast<int>(Model->children().size());
+  if (auto* Container = dynamic_cast<Gtk::Container*>(&Widget))
+    for (Gtk::Widget* Child : Container->get_children())
+      if (const int Rows = FileListRows(*Child)) return Rows;
+  return 0;
 }
 
 // A real click in the middle of Button.
@@ -138,8 +150,10 @@ TEST_F(NewDocumentDialog, TheOpenDialogOffersTheFileTypesAndAddsTheMapsExtension
         Title = Chooser->get_title();
         for (const auto& F : Chooser->list_filters()) Types.push_back(F->get_name());
         Multiple = Chooser->get_select_multiple();
-        // The chooser reads the folder in the background: it has finished before the answer.
-        iwtest::PumpFor(1000);
+        // The chooser reads the folder in the background: answered while it still reads, GTK drops
+        // the reading's strings unfreed. Its file list shows the map once the reading is done.
+        if (FileListRows(*Chooser) == 0) return true;
+        iwtest::PumpFor(200);
         // "Plan" names the existing map once ".iwdx" is added.
         TypeName(*Chooser, Folder + "/Plan");
         return false;
