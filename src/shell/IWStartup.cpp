@@ -6,6 +6,7 @@
 #include "editor/SpellCheckers.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
+#include "foundation/CairoSurfaces.h"
 #include "foundation/CfgStore.h"
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
@@ -68,10 +69,13 @@ TProgramStartup::~TProgramStartup() {
   RemoveDisplayFreeHooks();
   if (FOwnsThumbnailCache) FreeThumbnailCache();
   FImages.reset();
+  if (FGraphicsStarted) EndGraphicsLibraries();
 }
 
 void TProgramStartup::InitializeServices() {
   Stage(2);
+  StartGraphicsLibraries();
+  FGraphicsStarted = true;
   FImages = std::make_unique<TIWImagesDM>();
   if (FHooks.SelectLanguageAndAppearance) FHooks.SelectLanguageAndAppearance(FRoot);
 

@@ -83,6 +83,7 @@ class TProgramStartup {
   std::unique_ptr<TStyleAppearanceLink> FAppearanceLink;
   std::unique_ptr<TIWSpellChecker> FSpellChecker;
   bool FOwnsThumbnailCache = false;
+  bool FGraphicsStarted = false;
 };
 
 }  // namespace iw

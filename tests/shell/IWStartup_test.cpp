@@ -1,6 +1,7 @@
 // The start-up without a window: every stage's services are in place, a failing stage is named,
 // and the settings of a run are written at its end.
 #include "shell/IWStartup.h"
+#include "foundation/CairoSurfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
     // Everything below the application object is in place when it is made.
     EXPECT_EQ(Form, iw::TAppForm::afMultiWindow);
     EXPECT_NE(iw::FilerFactory(), nullptr);
+    EXPECT_TRUE(iw::GraphicsLibrariesStarted());
     EXPECT_NE(iw::ThumbnailCache(), nullptr);
     EXPECT_NE(iw::LocalImagesStore(), nullptr);
     EXPECT_NE(iw::StyleManager().GetAppearanceSource(), nullptr);
@@ -101,6 +103,7 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
     EXPECT_EQ(Program.Run({}), 1);
   }
   EXPECT_EQ(iw::SpellChecker(), nullptr) << "gone with the services";
+  EXPECT_FALSE(iw::GraphicsLibrariesStarted()) << "ended with the program";
   EXPECT_TRUE(Checked);
   EXPECT_EQ(ErrorText, "Init Error Code: 18\nno window here");
   EXPECT_EQ(ErrorCaption, "Ideaweave Init Error");
