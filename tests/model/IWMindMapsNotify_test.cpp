@@ -101,7 +101,7 @@ TEST_F(UpdateBracket, EveryCombinationOfRequestsIsDispatchedOnceInTheFixedOrder)
       EXPECT_TRUE(View->Calls.empty());
     }
     EXPECT_EQ(View->Calls, Expected);
-    EXPECT_EQ(Map.GetChangeFlags(), 0);
+    EXPECT_TRUE(Map.GetChangeFlags().Empty());
   }
 }
 

@@ -18,6 +18,7 @@
 #include "model/basics/ModelServices.h"
 #include "model/document/IWFilerBases.h"
 #include "model/styles/MindMapStyling.h"
+#include "platform/EnumSets.h"
 #include "platform/Pictures.h"
 
 namespace iw {
@@ -119,17 +120,29 @@ enum class TSingleSelection : uint8_t { ssKeep, ssDeselect };
 enum class TContainedElements : uint8_t { ceSkip, ceInclude };
 
 // The notification requests collected inside an update bracket.
-using TMindMapChanges = uint16_t;
-inline constexpr TMindMapChanges mcContent = 0x01;
-inline constexpr TMindMapChanges mcSelection = 0x02;
-inline constexpr TMindMapChanges mcStyleSheet = 0x04;
-inline constexpr TMindMapChanges mcViewState = 0x08;
-inline constexpr TMindMapChanges mcLayout = 0x10;
-inline constexpr TMindMapChanges mcTitle = 0x20;
-inline constexpr TMindMapChanges mcShowSelection = 0x40;
-inline constexpr TMindMapChanges mcSearch = 0x80;
-inline constexpr TMindMapChanges mcHierarchy = 0x100;
-inline constexpr TMindMapChanges mcAll = 0x1FF;
+enum class TMindMapChange : uint8_t {
+  mcContent,
+  mcSelection,
+  mcStyleSheet,
+  mcViewState,
+  mcLayout,
+  mcTitle,
+  mcShowSelection,
+  mcSearch,
+  mcHierarchy
+};
+using TMindMapChanges = TEnumSet<TMindMapChange>;
+inline constexpr TMindMapChanges mcContent{TMindMapChange::mcContent};
+inline constexpr TMindMapChanges mcSelection{TMindMapChange::mcSelection};
+inline constexpr TMindMapChanges mcStyleSheet{TMindMapChange::mcStyleSheet};
+inline constexpr TMindMapChanges mcViewState{TMindMapChange::mcViewState};
+inline constexpr TMindMapChanges mcLayout{TMindMapChange::mcLayout};
+inline constexpr TMindMapChanges mcTitle{TMindMapChange::mcTitle};
+inline constexpr TMindMapChanges mcShowSelection{TMindMapChange::mcShowSelection};
+inline constexpr TMindMapChanges mcSearch{TMindMapChange::mcSearch};
+inline constexpr TMindMapChanges mcHierarchy{TMindMapChange::mcHierarchy};
+inline constexpr TMindMapChanges mcAll = mcContent | mcSelection | mcStyleSheet | mcViewState | mcLayout | mcTitle |
+                                         mcShowSelection | mcSearch | mcHierarchy;
 
 // What a map is reading. While it reads, title, main-central-theme and style-sheet changes record
 // no undo step and the title change is not announced.
@@ -804,7 +817,7 @@ class TMindMap {
   bool FModified = false;
   TLoadState FLoadState = TLoadState::lsNormal;
   int FUpdateCount = 0;
-  TMindMapChanges FChangeFlags = 0;
+  TMindMapChanges FChangeFlags;
   uint64_t FHierarchyEpoch = 1;
   uint64_t FLayoutGeneration = 0;
   bool FRelayoutRunning = false;

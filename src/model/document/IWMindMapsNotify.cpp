@@ -36,7 +36,7 @@ struct TFlagGuard {
 // ---- The bracket
 
 void TMindMap::BeginUpdate() {
-  if (FUpdateCount++ == 0) FChangeFlags = 0;
+  if (FUpdateCount++ == 0) FChangeFlags = {};
 }
 
 void TMindMap::EndUpdate() {
@@ -46,8 +46,8 @@ void TMindMap::EndUpdate() {
   // empty word and dispatches its own requests, so none of the outer requests can be lost on the
   // way, and a view that raises leaves no stale request behind. Without a view they are dropped.
   const TMindMapChanges Flags = FChangeFlags;
-  FChangeFlags = 0;
-  if (FEditor && Flags != 0) DispatchChanges(Flags);
+  FChangeFlags = {};
+  if (FEditor && !Flags.Empty()) DispatchChanges(Flags);
 }
 
 void TMindMap::DispatchChanges(TMindMapChanges Flags) {
@@ -58,7 +58,7 @@ void TMindMap::DispatchChanges(TMindMapChanges Flags) {
   if (Flags & mcSelection) SelectionChanged();
   if ((Flags & mcLayout) && FEditor) FEditor->LayoutChanged(nullptr);
   if ((Flags & mcContent) && FEditor) FEditor->Invalidate();
-  const bool SearchRequested = (Flags & mcSearch) != 0;
+  const bool SearchRequested = static_cast<bool>(Flags & mcSearch);
   if ((Flags & mcShowSelection) && Selection().GetSelectedElement()) MakeSelectionVisible();
   if (Search().IsSearchActive() && (SearchRequested || (FChangeFlags & mcSearch))) Search().RunSearch();
 }
