@@ -67,26 +67,7 @@ enum TMindMapElementType : uint8_t {
   etNodeGroup = 6
 };
 // A set of element types.
-class TMindMapElementTypes {
- public:
-  constexpr TMindMapElementTypes() noexcept = default;
-  constexpr TMindMapElementTypes(TMindMapElementType Type) noexcept : FBits(Bit(Type)) {}
-  constexpr bool Contains(TMindMapElementType Type) const noexcept { return (FBits & Bit(Type)) != 0; }
-  constexpr bool IsEmpty() const noexcept { return FBits == 0; }
-  friend constexpr TMindMapElementTypes operator|(TMindMapElementTypes A, TMindMapElementTypes B) noexcept {
-    return FromBits(static_cast<uint8_t>(A.FBits | B.FBits));
-  }
-  friend constexpr bool operator==(TMindMapElementTypes, TMindMapElementTypes) = default;
-
- private:
-  static constexpr uint8_t Bit(TMindMapElementType Type) noexcept { return static_cast<uint8_t>(1u << Type); }
-  static constexpr TMindMapElementTypes FromBits(uint8_t Bits) noexcept {
-    TMindMapElementTypes Types;
-    Types.FBits = Bits;
-    return Types;
-  }
-  uint8_t FBits = 0;
-};
+using TMindMapElementTypes = TEnumSet<TMindMapElementType>;
 inline constexpr TMindMapElementTypes etsNodes{etNode};
 inline constexpr TMindMapElementTypes etsImages{etImage};
 inline constexpr TMindMapElementTypes etsTexts{etText};
