@@ -7,6 +7,7 @@
 #include "foundation/Localization.h"
 #include "platform/Actions.h"
 #include "platform/SysUtils.h"
+#include "shell/EditorFormRules.h"
 
 namespace iw {
 
@@ -363,6 +364,32 @@ std::vector<TEditorActionRow> EditorActionRows() {
       {.Name = "ToggleSnapEnabledAction",
        .Caption = Translate("action_toggle_snap_options_enabled", "Toggle Snap Options"),
        .ShortCut = Ctrl('G')},
+      // ---- Inspector pages; a page this form does not offer leaves its action unsupported.
+      {.Name = "ShowOutlinerAction",
+       .Caption = Translate("outliner_title", "Outline"),
+       .ShortCut = Ctrl('1'),
+       .ImageIndex = 111},
+      {.Name = "ShowNoteAction", .Caption = Translate("note_title", "Note"), .ShortCut = Ctrl('2'), .ImageIndex = 36},
+      {.Name = "ShowIconPickerAction",
+       .Caption = Translate("icon_picker_tab_title", "Icon"),
+       .ShortCut = Ctrl('3'),
+       .ImageIndex = 112},
+      {.Name = "ShowStyleSelectorAction",
+       .Caption = Translate("mindmap_style_sheet", "Style Sheet"),
+       .ShortCut = Ctrl('4'),
+       .ImageIndex = 30},
+      {.Name = "ShowStylePanelAction",
+       .Caption = Translate("style_title", "Style"),
+       .ShortCut = Ctrl('5'),
+       .ImageIndex = 153},
+      {.Name = "ShowSlidesAction",
+       .Caption = Translate("slideshow_tab_title", "Slideshow"),
+       .ShortCut = Ctrl('6'),
+       .ImageIndex = 130},
+      {.Name = "HideInspectorAction",
+       .Caption = Translate("action_hide_inspector", "Hide Inspector"),
+       .ShortCut = Ctrl('0'),
+       .ImageIndex = 43},
       {.Name = "FocusEditorAction",
        .Caption = Translate("action_focus_editor", "Focus Editor"),
        .ShortCut = CtrlShift('0')},
@@ -402,6 +429,7 @@ TEditorActionPlace EditorActionPlace(std::string_view Name) {
 bool IsSupportedAction(const TEditorActionRow& Row, const TEditorFeatures& Features) {
   if (Row.Forms == eafSingleWindowOnly && Features.Form != TEditorWindowForm::ewfSingleWindow) return false;
   if (std::string_view(Row.Name) == "SpellingAction" && !Features.SpellChecker) return false;
+  if (IsInspectorShowAction(Row.Name) && !InspectorPageOfAction(Row.Name)) return false;
   return true;
 }
 

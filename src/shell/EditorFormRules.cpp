@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "foundation/Dictionaries.h"
@@ -225,6 +226,9 @@ void WriteEditorHostState(const TEditorHostState& State, TDictionary& Dictionary
   Dictionary.SetValue(ZoomViewVisibleValue, Bool(State.ZoomViewVisible));
   Dictionary.SetValue(ZoomViewWidthValue, std::to_string(State.ZoomViewWidth));
   Dictionary.SetValue(ZoomViewHeightValue, std::to_string(State.ZoomViewHeight));
+  Dictionary.SetValue(InspectorWidthValue, std::to_string(State.InspectorWidth));
+  Dictionary.SetValue(InspectorClosedValue, Bool(State.InspectorClosed));
+  if (!State.InspectorTab.empty()) Dictionary.SetValue(InspectorTabValue, State.InspectorTab);
 }
 
 TEditorHostState ReadEditorHostState(const TDictionary& Dictionary, const TEditorHostState& Current,
@@ -236,7 +240,76 @@ TEditorHostState ReadEditorHostState(const TDictionary& Dictionary, const TEdito
                              ScaledTo(MinZoomViewWidth, PixelsPerInch));
   S.ZoomViewHeight = std::max(Dictionary.GetInteger(ZoomViewHeightValue, Current.ZoomViewHeight),
                               ScaledTo(MinZoomViewHeight, PixelsPerInch));
+  S.InspectorWidth = std::max(Dictionary.GetInteger(InspectorWidthValue, Current.InspectorWidth), 0);
+  S.InspectorClosed = Dictionary.GetBool(InspectorClosedValue, Current.InspectorClosed);
+  S.InspectorTab =
+      Dictionary.Contains(InspectorTabValue) ? Dictionary.GetValue(InspectorTabValue) : Current.InspectorTab;
   return S;
+}
+
+namespace {
+
+constexpr TInspectorPageRow InspectorPages[] = {
+    {"OutlinerTab", "ShowOutlinerAction", true},
+    {"NoteTab", "ShowNoteAction", true},
+};
+
+constexpr std::string_view InspectorShowActions[] = {"ShowOutlinerAction",   "ShowNoteAction",
+                                                     "ShowIconPickerAction", "ShowStyleSelectorAction",
+                                                     "ShowStylePanelAction", "ShowSlidesAction"};
+
+bool ClosesInspector(TEditorUIMode Mode) noexcept {
+  return UIModeLayout(Mode, true).InspectorClosed;
+}
+
+}  // namespace
+
+std::span<const TInspectorPageRow> InspectorPageRows() noexcept {
+  return InspectorPages;
+}
+
+const TInspectorPageRow* InspectorPageOfAction(std::string_view Action) noexcept {
+  for (const TInspectorPageRow& R : InspectorPages)
+    if (Action == R.ShowAction) return &R;
+  return nullptr;
+}
+
+bool IsInspectorShowAction(std::string_view Action) noexcept {
+  return std::ranges::find(InspectorShowActions, Action) != std::end(InspectorShowActions);
+}
+
+int InspectorPageIndex(std::string_view Sheet) noexcept {
+  for (size_t I = 0; I < std::size(InspectorPages); ++I)
+    if (SameTextAscii(Sheet, InspectorPages[I].Sheet)) return static_cast<int>(I);
+  return -1;
+}
+
+int InspectorWidthOnShow(int Width, int DefaultWidth) noexcept {
+  return Width <= InspectorMinSize ? DefaultWidth : Width;
+}
+
+int InspectorWidthLimit(int ClientWidth, int ShutterWidth, int PixelsPerInch) noexcept {
+  return std::max(ClientWidth - ShutterWidth - ScaledTo(64, PixelsPerInch), 0);
+}
+
+TInspectorModeStep InspectorModeStep(TEditorUIMode From, TEditorUIMode To, bool InspectorOpen,
+                                     bool ClosedByMode) noexcept {
+  if (From == To) return {TInspectorModeAction::imNone, ClosedByMode};
+  if (ClosesInspector(To)) {
+    // From one presentation mode to the other the inspector is closed by the mode, not by the user.
+    const bool Mark = InspectorOpen || (ClosesInspector(From) && ClosedByMode);
+    return {InspectorOpen ? TInspectorModeAction::imClose : TInspectorModeAction::imNone, Mark};
+  }
+  if (ClosedByMode && !InspectorOpen) return {TInspectorModeAction::imOpen, true};
+  return {TInspectorModeAction::imNone, ClosedByMode};
+}
+
+bool StoredInspectorClosed(bool ShutterClosed, bool ClosedByMode) noexcept {
+  return ShutterClosed && !ClosedByMode;
+}
+
+bool OutlinerSuspended(bool ShutterClosed, int InspectorWidth, bool OutlinerPageActive) noexcept {
+  return ShutterClosed || InspectorWidth <= 0 || !OutlinerPageActive;
 }
 
 TSeparatorStretch ToolbarSeparatorStretch(int DockWidth, int NaturalWidth, int TabBarWidth, int SeparatorCount,

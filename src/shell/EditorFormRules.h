@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace iw {
 
@@ -87,6 +89,11 @@ inline constexpr const char* StatusbarVisibleValue = "StatusbarVisible";
 inline constexpr const char* ZoomViewVisibleValue = "ZoomViewVisible";
 inline constexpr const char* ZoomViewWidthValue = "ZoomViewWidth";
 inline constexpr const char* ZoomViewHeightValue = "ZoomViewHeight";
+inline constexpr const char* InspectorWidthValue = "InspectorWidth";
+inline constexpr const char* InspectorClosedValue = "InspectorClosed";
+inline constexpr const char* InspectorTabValue = "InspectorTab";
+// The page a form shows when nothing was stored (the current value a form reads with).
+inline constexpr const char* DefaultInspectorTab = "StyleSelectorTab";
 
 struct TEditorHostState {
   bool StatusbarVisible = true;
@@ -94,6 +101,11 @@ struct TEditorHostState {
   // The overview's size in pixels.
   int ZoomViewWidth = 0;
   int ZoomViewHeight = 0;
+  // The inspector's width in pixels, whether the user left it closed, and the component name of its
+  // active page ("" for none: then nothing is written).
+  int InspectorWidth = 0;
+  bool InspectorClosed = false;
+  std::string InspectorTab = {};
   friend bool operator==(const TEditorHostState&, const TEditorHostState&) = default;
 };
 // The overview is never made smaller than this (at 96 dpi), whatever was stored.
@@ -105,6 +117,53 @@ void WriteEditorHostState(const TEditorHostState& State, TDictionary& Dictionary
 // The stored values; a missing or unreadable one is that of Current, and a size below the minimum
 // (scaled to PixelsPerInch) is raised to it.
 TEditorHostState ReadEditorHostState(const TDictionary& Dictionary, const TEditorHostState& Current, int PixelsPerInch);
+
+// ---- The inspector: a side panel of pages right of the map, behind a shutter
+
+// A page of the inspector: its sheet's component name, the action that shows it, and whether that
+// action gives the page's main control the focus. Adding a page is adding a row.
+struct TInspectorPageRow {
+  const char* Sheet;
+  const char* ShowAction;
+  bool FocusesControl;
+};
+// The pages this form offers, in tab order.
+std::span<const TInspectorPageRow> InspectorPageRows() noexcept;
+// The row of the page that Action shows; nullptr for an action that shows no page offered here.
+const TInspectorPageRow* InspectorPageOfAction(std::string_view Action) noexcept;
+// Whether Action is one of the actions that show an inspector page, offered here or not.
+bool IsInspectorShowAction(std::string_view Action) noexcept;
+// The index of the page whose sheet is named Sheet (compared ignoring case); -1 for none.
+int InspectorPageIndex(std::string_view Sheet) noexcept;
+
+// The shutter's minimum size and the inspector's default width, at 96 dpi.
+inline constexpr int InspectorMinSize = 60;
+inline constexpr int DefaultInspectorWidth = 220;
+// The width an inspector of Width gets when a page is shown: one no wider than the shutter's
+// minimum size gets DefaultWidth (already scaled).
+int InspectorWidthOnShow(int Width, int DefaultWidth) noexcept;
+// The width the inspector may have in a form of ClientWidth: the client less the shutter and 64
+// pixels (scaled), at least 0.
+int InspectorWidthLimit(int ClientWidth, int ShutterWidth, int PixelsPerInch) noexcept;
+
+// What a change of the UI mode does to the inspector.
+enum class TInspectorModeAction : uint8_t { imNone, imClose, imOpen };
+struct TInspectorModeStep {
+  TInspectorModeAction Action = TInspectorModeAction::imNone;
+  // The inspector is closed by a presentation mode and opens again when editing resumes.
+  bool ClosedByMode = false;
+  friend bool operator==(const TInspectorModeStep&, const TInspectorModeStep&) = default;
+};
+// Modes 2 and 3 close the inspector and remember whether it was open; modes 0 and 1 open it again
+// when a mode closed it. The mark stays until a page is shown, so every later return to editing
+// opens the inspector. A switch from one presentation mode to the other keeps the mark.
+TInspectorModeStep InspectorModeStep(TEditorUIMode From, TEditorUIMode To, bool InspectorOpen,
+                                     bool ClosedByMode) noexcept;
+// The "InspectorClosed" value to store: closed, and not by a presentation mode.
+bool StoredInspectorClosed(bool ShutterClosed, bool ClosedByMode) noexcept;
+// The outline panel pauses while it cannot be seen: the shutter is closed, the inspector has no
+// width, or another page is active.
+bool OutlinerSuspended(bool ShutterClosed, int InspectorWidth, bool OutlinerPageActive) noexcept;
 
 // How the toolbar's separators share the width the toolbar leaves free in the top dock.
 struct TSeparatorStretch {

@@ -144,7 +144,7 @@ TEST(EditorFormRules, TheStoredFormStateComesBackAndBadValuesKeepTheCurrentOnes)
   EXPECT_EQ(Stored.GetValue("ZoomViewVisible"), "True");
   EXPECT_EQ(ReadEditorHostState(Stored, Current, 96), (TEditorHostState{false, true, 300, 150}));
   WriteEditorHostState({true, false, 120, 80}, Stored);
-  EXPECT_EQ(Stored.GetCount(), 5) << "written again in place";
+  EXPECT_EQ(Stored.GetCount(), 7) << "written again in place (with the inspector's width and closed state)";
 
   struct TCase {
     const char* Name;

@@ -12,6 +12,10 @@
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/separatormenuitem.h>
 #include <gtkmm/separatortoolitem.h>
+#include <gtkmm/viewport.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "editor/SpellCheckers.h"
 #include "editor/StorageMindMapEditors.h"
@@ -36,11 +40,13 @@
 #include "model/format/IwdxFormat.h"
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Screen.h"
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
+#include "platform/gui/ImageListViews.h"
 #include "render/gui/MapPrintOperation.h"
 #include "shell/EditorCommands.h"
 #include "shell/IWApps.h"
@@ -111,9 +117,14 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FActionState->SetActionList(FActions.get());
 
   BuildToolbar();
-  pack_start(FTopDock, Gtk::PACK_SHRINK);
+  // The inspector's tab bar stays at the right end of the top dock.
+  FTopDockBox.pack_start(FTopDock, Gtk::PACK_EXPAND_WIDGET);
+  FTopDockBox.pack_end(FInspectorTabBar, Gtk::PACK_SHRINK);
+  pack_start(FTopDockBox, Gtk::PACK_SHRINK);
   FEditingPanel.pack_start(*FEditor, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(FEditingPanel, Gtk::PACK_EXPAND_WIDGET);
+  FMainPanel.pack_start(FEditingPanel, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(FMainPanel, Gtk::PACK_EXPAND_WIDGET);
+  CreateInspector();
   // A document opened before the control had its size is centred once the size is known.
   FEditor->Canvas().signal_size_allocate().connect(
       [this](Gtk::Allocation&) {
@@ -137,6 +148,10 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
       Editor().OpenDocument(&Provider, Path, "");
   };
   InstallTopicLinkHandlers(E);
+  // A click on a topic's note marker.
+  E.OnShowNotePage = [this](TMindMapViewer&) {
+    if (TAction* A = FindAction("ShowNoteAction")) A->Execute();
+  };
   SetActiveControl(&FEditor->Canvas());
   FDocumentObserver = std::make_unique<TMindMapEditorObserver>();
   FDocumentObserver->OnDocumentChanged = [this](IMindMapEditorInterface* Sender, TMindMapStorage*) {
@@ -163,6 +178,9 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FStatusBar.pack_start(FReadOnlyBox, Gtk::PACK_SHRINK);
   FStatusBar.pack_start(FModifiedLabel, Gtk::PACK_SHRINK);
   FStatusBar.pack_start(FCountsLabel, Gtk::PACK_SHRINK);
+  FProgressBar.set_no_show_all(true);
+  FProgressBar.set_valign(Gtk::ALIGN_CENTER);
+  FStatusBar.pack_start(FProgressBar, Gtk::PACK_SHRINK);
   FStatusBar.pack_start(FProgressLabel, Gtk::PACK_EXPAND_WIDGET);
   FZoomBtn.set_label(Translate("overview_panel_title_condensed", "Overview"));
   FZoomBtn.set_relief(Gtk::RELIEF_NONE);
@@ -210,6 +228,14 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
 
 TMindMapEditorForm::~TMindMapEditorForm() {
   *FAlive = false;
+  FProgressPulse.disconnect();
+  if (FProgressWindow) FProgressWindow->set_sensitive(true);
+  if (FProgressFocus)
+    g_object_remove_weak_pointer(G_OBJECT(FProgressFocus), reinterpret_cast<gpointer*>(&FProgressFocus));
+  FInspectorShutter.OnCloseChange = nullptr;
+  FInspectorShutter.OnMoved = nullptr;
+  // The pages go before the page control.
+  FInspectorPageSwitched.disconnect();
   FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
   FWindowActions->OnUpdate = nullptr;
@@ -220,6 +246,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnOpenNewMap = nullptr;
   E.OnExitModeRequest = nullptr;
   E.OnPopupMenu = nullptr;
+  E.OnShowNotePage = nullptr;
   FEditor->FindOwnerPopup = nullptr;
   FHostConfigured.disconnect();
   FClipboardOwnerChanged.disconnect();
@@ -277,6 +304,9 @@ void TMindMapEditorForm::BindFormActions() {
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
   On("ZoomOverviewAction", [this] { SetZoomOverviewVisible(!FOverviewVisible); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
+  On("HideInspectorAction", [this] { HideInspector(); });
+  for (size_t I = 0; I < InspectorPageRows().size(); ++I)
+    On(InspectorPageRows()[I].ShowAction, [this, I] { ShowPageAction(static_cast<int>(I)); });
   On("SpellingAction", [this] {
     TIWSpellChecker* Checker = SpellChecker();
     if (!Checker) return;
@@ -710,6 +740,10 @@ void TMindMapEditorForm::InlineEditingChanged() {
 void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
   if (Mode == FUIMode) return;
   FeedbackCenter().HideFeedback();
+  const TInspectorModeStep Step = InspectorModeStep(FUIMode, Mode, !InspectorClosed(), FInspectorClosedByMode);
+  FInspectorClosedByMode = Step.ClosedByMode;
+  if (Step.Action == TInspectorModeAction::imClose) FInspectorShutter.SetClosed(true);
+  if (Step.Action == TInspectorModeAction::imOpen) FInspectorShutter.SetClosed(false);
   FUIMode = Mode;
   ApplyUIMode();
   UpdateReadOnly();
@@ -720,7 +754,9 @@ void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
 void TMindMapEditorForm::ApplyUIMode() {
   TUIModeLayout Layout = UIModeLayout(FUIMode, FStatusbarVisible);
   Editor().SetSlideMode(Layout.SlideMode);
-  FTopDock.set_visible(Layout.TopDockVisible);
+  FTopDockBox.set_visible(Layout.TopDockVisible);
+  // The tab bar is out of reach in the hidden top dock: the pages show their own tabs.
+  FInspectorPages.set_show_tabs(FUIMode != TEditorUIMode::umNormal);
   FStatusBar.set_visible(Layout.StatusBarVisible);
   if (TAction* FullScreen = FindAction("ToggleFullScreenAction")) {
     const bool Normal = FUIMode == TEditorUIMode::umNormal;
@@ -755,6 +791,194 @@ void TMindMapEditorForm::SetStatusbarVisible(bool Value) {
   if (Value == FStatusbarVisible) return;
   FStatusbarVisible = Value;
   ApplyUIMode();
+}
+
+// ---- The inspector
+
+void TMindMapEditorForm::CreateInspector() {
+  FDefaultInspectorWidth = ScaleToScreen(DefaultInspectorWidth);
+  FInspectorShutter.SetRefControl(&FInspectorPanel);
+  FInspectorShutter.SetMinSize(InspectorMinSize);
+  FInspectorShutter.SetTitle(MakeTitledHint(Translate("action_toggle_inspector", "Toggle Inspector"), ""));
+  FInspectorShutter.OnCloseChange = [this](THVShutter&) {
+    // The keyboard goes to the map when the panel it was in hides (the window has lost its focus
+    // widget by then).
+    if (Gtk::Window* Top = TopLevelOf(*this); Top && InspectorClosed()) {
+      Gtk::Widget* Focus = Top->get_focus();
+      if (!Focus || Focus->is_ancestor(FInspectorPanel)) FEditor->Canvas().grab_focus();
+    }
+    UpdateOutlinerActive();
+    UpdateInspectorTabBar();
+  };
+  FInspectorShutter.OnMoved = [this](THVShutter&) { UpdateOutlinerActive(); };
+  // Any width the user drags it to; what does not fit is cut off, not forced wider.
+  FInspectorPanel.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_EXTERNAL);
+  FInspectorPanel.set_shadow_type(Gtk::SHADOW_NONE);
+  FInspectorPanel.set_size_request(FDefaultInspectorWidth, -1);
+  FInspectorPages.set_scrollable(true);
+  for (const TInspectorPageRow& Row : InspectorPageRows()) {
+    TInspectorSheet Sheet{std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL), nullptr};
+    Sheet.Box->set_name(Row.Sheet);
+    // The tabs (shown in the full-screen modes) carry the page's image, its name as hint.
+    auto* Tab = Gtk::manage(new TImageListIcon());
+    if (TAction* A = FindAction(Row.ShowAction)) {
+      Tab->SetImage(A->ActionList().Images(), A->ImageIndex());
+      Tab->set_tooltip_text(A->Caption());
+    }
+    Tab->show();
+    FInspectorPages.append_page(*Sheet.Box, *Tab);
+    FInspectorSheets.push_back(std::move(Sheet));
+  }
+  FInspectorPanel.add(FInspectorPages);
+  if (auto* Viewport = dynamic_cast<Gtk::Viewport*>(FInspectorPanel.get_child()))
+    Viewport->set_shadow_type(Gtk::SHADOW_NONE);
+  // Shown or hidden by the shutter only: a host's show_all must not open a closed inspector.
+  FInspectorPanel.show_all();
+  FInspectorPanel.set_no_show_all(true);
+  FMainPanel.pack_start(FInspectorShutter, Gtk::PACK_SHRINK);
+  FMainPanel.pack_start(FInspectorPanel, Gtk::PACK_SHRINK);
+  FInspectorPageSwitched = FInspectorPages.signal_switch_page().connect([this](Gtk::Widget*, guint) {
+    // Run once the page is current.
+    Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive)] {
+      if (!Alive.expired() && *Alive.lock()) InspectorPagesChange();
+    });
+  });
+  // A narrower window narrows the inspector; the shutter drags it no wider than that.
+  signal_size_allocate().connect([this](Gtk::Allocation& A) {
+    FInspectorShutter.SetMaxSize(
+        InspectorWidthLimit(A.get_width(), FInspectorShutter.get_allocated_width(), ScreenPixelsPerInch()));
+  });
+  signal_map().connect([this] { AdjustInspectorWidth(); });
+  BuildInspectorTabBar();
+  if (!FInspectorSheets.empty()) FInspectorPages.set_current_page(0);
+}
+
+void TMindMapEditorForm::BuildInspectorTabBar() {
+  for (Gtk::Widget* Child : FInspectorTabBar.get_children()) FInspectorTabBar.remove(*Child);
+  FInspectorTabItems.clear();
+  FInspectorTabBar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
+  FInspectorTabBar.set_show_arrow(false);
+  for (size_t I = 0; I < InspectorPageRows().size(); ++I) {
+    TAction* A = FindAction(InspectorPageRows()[I].ShowAction);
+    auto* Item = Gtk::manage(new Gtk::ToggleToolButton());
+    if (A) {
+      auto* Icon = Gtk::manage(new TImageListIcon(A->ActionList().Images(), A->ImageIndex()));
+      Item->set_icon_widget(*Icon);
+      Item->set_label(A->Caption());
+      Item->set_tooltip_markup(HintMarkup(A->Hint()));
+    }
+    Item->set_focus_on_click(false);
+    Item->signal_toggled().connect([this, I] {
+      if (!FTabBarGuard) InspectorTabClick(static_cast<int>(I));
+    });
+    FInspectorTabBar.append(*Item);
+    FInspectorTabItems.push_back(Item);
+  }
+  // A disabled empty item keeps a gap at the dock's end.
+  auto* Spacer = Gtk::manage(new Gtk::SeparatorToolItem());
+  Spacer->set_draw(false);
+  Spacer->set_sensitive(false);
+  FInspectorTabBar.append(*Spacer);
+  FInspectorTabBar.show_all();
+  UpdateInspectorTabBar();
+}
+
+Gtk::Box* TMindMapEditorForm::InspectorSheet(std::string_view Sheet) {
+  const int Index = InspectorPageIndex(Sheet);
+  return Index < 0 ? nullptr : FInspectorSheets[static_cast<size_t>(Index)].Box.get();
+}
+
+void TMindMapEditorForm::SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus) {
+  const int Index = InspectorPageIndex(Sheet);
+  if (Index < 0) return;
+  TInspectorSheet& S = FInspectorSheets[static_cast<size_t>(Index)];
+  for (Gtk::Widget* Child : S.Box->get_children()) S.Box->remove(*Child);
+  S.Box->pack_start(Panel, Gtk::PACK_EXPAND_WIDGET);
+  Panel.show_all();
+  S.Focus = Focus ? Focus : &Panel;
+}
+
+int TMindMapEditorForm::InspectorWidth() const {
+  int Width = 0, Height = 0;
+  FInspectorPanel.get_size_request(Width, Height);
+  return std::max(Width, 0);
+}
+
+void TMindMapEditorForm::SetInspectorWidth(int Width) {
+  FInspectorPanel.set_size_request(std::max(Width, 0), -1);
+}
+
+std::string TMindMapEditorForm::ActiveInspectorTab() const {
+  const int Page = FInspectorPages.get_current_page();
+  if (Page < 0 || static_cast<size_t>(Page) >= InspectorPageRows().size()) return {};
+  return InspectorPageRows()[static_cast<size_t>(Page)].Sheet;
+}
+
+bool TMindMapEditorForm::InspectorPageShowing(int PageIndex) const {
+  return !InspectorClosed() && FInspectorPages.get_current_page() == PageIndex;
+}
+
+void TMindMapEditorForm::ShowInspectorPage(int PageIndex) {
+  if (PageIndex < 0 || static_cast<size_t>(PageIndex) >= FInspectorSheets.size()) return;
+  FInspectorClosedByMode = false;
+  FInspectorPages.set_current_page(PageIndex);
+  FInspectorShutter.SetClosed(false);
+  SetInspectorWidth(InspectorWidthOnShow(InspectorWidth(), FDefaultInspectorWidth));
+  InspectorPagesChange();
+}
+
+void TMindMapEditorForm::ShowPageAction(int PageIndex) {
+  ShowInspectorPage(PageIndex);
+  if (!InspectorPageRows()[static_cast<size_t>(PageIndex)].FocusesControl) return;
+  if (Gtk::Widget* Focus = FInspectorSheets[static_cast<size_t>(PageIndex)].Focus) {
+    // A page shown just now takes the focus once it is mapped.
+    if (Focus->get_mapped())
+      Focus->grab_focus();
+    else
+      Glib::signal_idle().connect_once([Focus, Alive = std::weak_ptr<bool>(FAlive)] {
+        if (!Alive.expired() && *Alive.lock()) Focus->grab_focus();
+      });
+  }
+}
+
+void TMindMapEditorForm::HideInspector() {
+  Editor().CancelInteraction();
+  FInspectorShutter.SetClosed(true);
+}
+
+void TMindMapEditorForm::InspectorPagesChange() {
+  if (TIWSpellChecker* Checker = SpellChecker(); Checker && Checker->CheckOwner()) Checker->StopCheck();
+  UpdateOutlinerActive();
+  UpdateInspectorTabBar();
+}
+
+void TMindMapEditorForm::UpdateOutlinerActive() {
+  const bool OutlinerActive = ActiveInspectorTab() == "OutlinerTab";
+  if (SetOutlinerSuspended)
+    SetOutlinerSuspended(OutlinerSuspended(InspectorClosed(), InspectorWidth(), OutlinerActive));
+}
+
+void TMindMapEditorForm::UpdateInspectorTabBar() {
+  FTabBarGuard = true;
+  for (size_t I = 0; I < FInspectorTabItems.size(); ++I)
+    FInspectorTabItems[I]->set_active(InspectorPageShowing(static_cast<int>(I)));
+  FTabBarGuard = false;
+}
+
+void TMindMapEditorForm::InspectorTabClick(int PageIndex) {
+  if (PageIndex < 0 || static_cast<size_t>(PageIndex) >= InspectorPageRows().size()) return;
+  const char* Action = InspectorPageShowing(PageIndex) ? "HideInspectorAction"
+                                                       : InspectorPageRows()[static_cast<size_t>(PageIndex)].ShowAction;
+  if (TAction* A = FindAction(Action)) A->Execute();
+  // The items show the pages, not the clicks.
+  UpdateInspectorTabBar();
+}
+
+void TMindMapEditorForm::AdjustInspectorWidth() {
+  const int Limit =
+      InspectorWidthLimit(get_allocated_width(), FInspectorShutter.get_allocated_width(), ScreenPixelsPerInch());
+  FInspectorShutter.SetMaxSize(Limit);
+  if (get_allocated_width() > 1 && InspectorWidth() > Limit) SetInspectorWidth(Limit);
 }
 
 // ---- The overview and the form state
@@ -800,6 +1024,50 @@ void TMindMapEditorForm::ShowFeedback(const TFeedbackItem& Item) {
 
 void TMindMapEditorForm::HideFeedback() {
   if (FNotification) FNotification->HideNotification();
+}
+
+void TMindMapEditorForm::BeginProgress(const std::string& Text, int64_t) {
+  FProgressLabel.set_text(Text);
+  if (!FProgressShowing) {
+    FProgressShowing = true;
+    FProgressBar.show();
+    FProgressPulse = Glib::signal_timeout().connect(
+        [this] {
+          FProgressBar.pulse();
+          return true;
+        },
+        20);
+    // The pending events processed below (and by the work itself) must not reach the map, a menu
+    // or a shortcut: an insensitive window takes no keys and no clicks.
+    Gtk::Window* Top = TopLevelOf(*this);
+    if (Top && Top->get_sensitive()) {
+      // The focus widget is given up with the window's sensitivity; it gets the keyboard back.
+      if (Gtk::Widget* Focus = Top->get_focus()) {
+        FProgressFocus = Focus->gobj();
+        g_object_add_weak_pointer(G_OBJECT(FProgressFocus), reinterpret_cast<gpointer*>(&FProgressFocus));
+      }
+      Top->set_sensitive(false);
+      FProgressWindow = Top;
+    }
+  }
+  ProcessPendingCalls();
+}
+
+void TMindMapEditorForm::SetProgressText(const std::string& Text, int64_t) {
+  FProgressLabel.set_text(Text);
+}
+
+void TMindMapEditorForm::EndProgress() {
+  FProgressLabel.set_text("");
+  FProgressBar.hide();
+  FProgressPulse.disconnect();
+  FProgressShowing = false;
+  if (Gtk::Window* Top = std::exchange(FProgressWindow, nullptr)) Top->set_sensitive(true);
+  if (GtkWidget* Focus = std::exchange(FProgressFocus, nullptr)) {
+    g_object_remove_weak_pointer(G_OBJECT(Focus), reinterpret_cast<gpointer*>(&FProgressFocus));
+    gtk_widget_grab_focus(Focus);
+  }
+  ProcessPendingCalls();
 }
 
 void TMindMapEditorForm::SetZoomOverviewVisible(bool Value) {
@@ -850,16 +1118,26 @@ void TMindMapEditorForm::ZoomToMapRect(const TRect& Rect) {
 TEditorHostState TMindMapEditorForm::HostState() const {
   TEditorHostState State{FStatusbarVisible, FOverviewVisible};
   FOverview->get_size(State.ZoomViewWidth, State.ZoomViewHeight);
+  State.InspectorWidth = InspectorWidth();
+  State.InspectorClosed = StoredInspectorClosed(InspectorClosed(), FInspectorClosedByMode);
+  State.InspectorTab = ActiveInspectorTab();
   return State;
 }
 
 void TMindMapEditorForm::RestoreState() {
   TDictionary Values;
   FormStateStore().GetStateDictionary(EditorHostStateName, Values);
-  const TEditorHostState State = ReadEditorHostState(Values, HostState(), ScreenPixelsPerInch());
+  TEditorHostState Current = HostState();
+  Current.InspectorTab = DefaultInspectorTab;
+  const TEditorHostState State = ReadEditorHostState(Values, Current, ScreenPixelsPerInch());
   FOverview->resize(State.ZoomViewWidth, State.ZoomViewHeight);
   SetStatusbarVisible(State.StatusbarVisible);
   SetZoomOverviewVisible(State.ZoomViewVisible);
+  if (State.InspectorWidth > 0) SetInspectorWidth(State.InspectorWidth);
+  FInspectorShutter.SetClosed(State.InspectorClosed);
+  // A name of a page this form does not have leaves the page as it is.
+  if (const int Page = InspectorPageIndex(State.InspectorTab); Page >= 0) FInspectorPages.set_current_page(Page);
+  InspectorPagesChange();
 }
 
 void TMindMapEditorForm::SaveState() {

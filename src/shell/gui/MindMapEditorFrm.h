@@ -10,6 +10,10 @@
 // and the host hands them its key presses first. The map control asks the form for its popup
 // menus by name. The zoom overview floats over the control's bottom-right corner and sees the map
 // through the form.
+//
+// Right of the map the inspector shows its pages (outline, note) behind a shutter that collapses
+// it; the tab bar at the right end of the top dock and the Show actions switch its pages. While the
+// form shows progress its window takes no input, so that no key or click can start another edit.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -18,6 +22,10 @@
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/progressbar.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/toggletoolbutton.h>
 #include <gtkmm/toolbar.h>
 #include <gtkmm/toolbutton.h>
 
@@ -30,7 +38,9 @@
 #include <vector>
 
 #include "editor/ZoomOverview.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/gui/FormEx.h"
+#include "foundation/gui/Shutters.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorFormRules.h"
 #include "shell/EditorMenus.h"
@@ -53,7 +63,7 @@ enum class TViewPopup : uint8_t;
 
 enum class TCloseSaveChoice : uint8_t { csRetry, csSaveElsewhere, csDiscard };
 
-class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
+class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public IFeedbackProgressDelegate {
  public:
   // Form: the window form that hosts it (the actions of the other form are not offered).
   explicit TMindMapEditorForm(TComponent* AOwner = nullptr, TEditorWindowForm Form = TEditorWindowForm::ewfMultiWindow);
@@ -131,12 +141,54 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
 
   // The notices of the feedback centre in a notification window over the map's lower left corner,
   // made at the first notice; the map keeps the focus.
-  void ShowFeedback(const TFeedbackItem& Item);
-  void HideFeedback();
+  void ShowFeedback(const TFeedbackItem& Item) override;
+  void HideFeedback() override;
+  // Progress in the status bar: the text and a running bar. While it shows, the window takes no
+  // keys and no clicks (pending events are processed to repaint, and must not start an edit).
+  // Value is not used.
+  void BeginProgress(const std::string& Text, int64_t Value = 0) override;
+  void SetProgressText(const std::string& Text, int64_t Value = 0) override;
+  void EndProgress() override;
+  bool ProgressShowing() const noexcept { return FProgressShowing; }
+  std::string ProgressText() const { return FProgressLabel.get_text(); }
   TNotificationForm* NotificationForm() const noexcept { return FNotification.get(); }
 
   // Stores the form state that the editor forms share ("MindMapEditorHost").
   void SaveState();
+
+  // ---- The inspector
+  // MainPanel holds EditingPanel (the map), InspectorShutter and InspectorPanel, which holds the
+  // page control InspectorPages with one sheet per row of InspectorPageRows().
+  THVShutter& InspectorShutter() noexcept { return FInspectorShutter; }
+  Gtk::Widget& InspectorPanel() noexcept { return FInspectorPanel; }
+  Gtk::Notebook& InspectorPages() noexcept { return FInspectorPages; }
+  Gtk::Toolbar& InspectorTabBar() noexcept { return FInspectorTabBar; }
+  // The sheet of that component name ("OutlinerTab", "NoteTab"); nullptr for none.
+  Gtk::Box* InspectorSheet(std::string_view Sheet);
+  // ==== Where the panels plug in ====
+  // Puts Panel onto the sheet, filling it; Focus is what the sheet's Show action focuses (the
+  // outline's tree, the note's text; Panel itself when null). Not owned.
+  void SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus = nullptr);
+  // Told whether the outline panel is out of sight (TOutlinerPanel.SetSuspended): the shutter is
+  // closed, the inspector has no width or another page is active.
+  std::function<void(bool Suspended)> SetOutlinerSuspended;
+  // ==== ====
+  // Clears InspectorClosedByMode, activates the page, opens the shutter; an inspector no wider than
+  // the shutter's minimum gets the default width.
+  void ShowInspectorPage(int PageIndex);
+  void InspectorPagesChange();
+  void UpdateOutlinerActive();
+  // A click on the tab bar's item of that page: hides the inspector when the page shows, else runs
+  // the page's Show action.
+  void InspectorTabClick(int PageIndex);
+  // Keeps the inspector narrower than the form less the shutter and 64 pixels.
+  void AdjustInspectorWidth();
+  bool InspectorClosed() const { return FInspectorShutter.GetClosed(); }
+  bool InspectorClosedByMode() const noexcept { return FInspectorClosedByMode; }
+  int InspectorWidth() const;
+  void SetInspectorWidth(int Width);
+  // The component name of the active page; "" for none.
+  std::string ActiveInspectorTab() const;
 
   // What the overview shows and does, on the map control.
   TOverviewInfo GetOverviewInfo() override;
@@ -197,6 +249,13 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   void WatchHostWindow();
   // Spreads the free width of the top dock over the toolbar's separators.
   void ToolbarResize();
+  void CreateInspector();
+  void BuildInspectorTabBar();
+  // The tab bar's items are checked exactly for the page that shows.
+  void UpdateInspectorTabBar();
+  bool InspectorPageShowing(int PageIndex) const;
+  void ShowPageAction(int PageIndex);
+  void HideInspector();
 
   std::unique_ptr<TActionList> FActions, FWindowActions, FSubmenuActions, FUnsupportedActions, FMenuCaptions;
   std::unique_ptr<TActionListState> FActionState;
@@ -204,7 +263,31 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices {
   std::unique_ptr<TMindMapEditorWidget> FEditor;
   std::unique_ptr<TEditorCommands> FCommands;
   TEditorWindowForm FWindowForm;
+  Gtk::Box FTopDockBox{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Toolbar FTopDock;
+  Gtk::Toolbar FInspectorTabBar;
+  std::vector<Gtk::ToggleToolButton*> FInspectorTabItems;
+  bool FTabBarGuard = false;
+  Gtk::Box FMainPanel{Gtk::ORIENTATION_HORIZONTAL};
+  THVShutter FInspectorShutter{TShutterAlign::saRight};
+  Gtk::ScrolledWindow FInspectorPanel;
+  Gtk::Notebook FInspectorPages;
+  // One per page row: the sheet and what its Show action focuses.
+  struct TInspectorSheet {
+    std::unique_ptr<Gtk::Box> Box;
+    Gtk::Widget* Focus = nullptr;
+  };
+  std::vector<TInspectorSheet> FInspectorSheets;
+  sigc::connection FInspectorPageSwitched;
+  bool FInspectorClosedByMode = false;
+  int FDefaultInspectorWidth = 220;
+  Gtk::ProgressBar FProgressBar;
+  sigc::connection FProgressPulse;
+  bool FProgressShowing = false;
+  // The window BeginProgress made insensitive; nullptr when it was insensitive already.
+  Gtk::Window* FProgressWindow = nullptr;
+  // The window's focus widget when progress began (a weak pointer).
+  GtkWidget* FProgressFocus = nullptr;
   Gtk::ToolButton* FScaleBtn = nullptr;
   Gtk::Box FEditingPanel{Gtk::ORIENTATION_VERTICAL};
   Gtk::EventBox FStatusBarBox;

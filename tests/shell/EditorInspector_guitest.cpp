@@ -1,0 +1,283 @@
+// The editor window's inspector with real keys and clicks: Ctrl+1 and Ctrl+2 show the outline and
+// note pages and give their controls the keyboard, Ctrl+0 hides the inspector; the shutter's
+// button collapses and restores it and a drag on the bar resizes it; the tab bar's checked item
+// hides it; the presentation modes close it and editing reopens it; its state comes back in the
+// next window; the note handle of a topic shows the note page. While the form shows progress no
+// key and no click reaches the map.
+#include <gtest/gtest.h>
+#include <gtkmm/textview.h>
+#include <gtkmm/treeview.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "EditorTestKit.h"
+#include "TestKit.h"
+#include "editor/NodeCreatorTools.h"
+#include "editor/StorageMindMapEditors.h"
+#include "editor/gui/MindMapEditorWidget.h"
+#include "foundation/Dictionaries.h"
+#include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
+#include "gui/EditorGuiKit.h"
+#include "gui/GuiDriver.h"
+#include "model/document/IWMindMaps.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/MindMapEditorFrm.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace iw;
+using namespace iwtest;
+
+// Plain controls in place of the outline and note panels, which plug in the same way.
+struct TStandInPanels {
+  explicit TStandInPanels(TMindMapEditorForm& Form) {
+    Form.SetInspectorPanel("OutlinerTab", Tree);
+    Form.SetInspectorPanel("NoteTab", Text);
+    Tree.set_can_focus(true);
+  }
+  Gtk::TreeView Tree;
+  Gtk::TextView Text;
+};
+
+class EditorInspectorGui : public testing::Test {
+ protected:
+  void SetUp() override {
+    InstallGtkPlatform();
+    EnsureTestStyles();
+    InstallNativeFormat();
+    MapFile = Home.File("Trip.iwdx");
+    fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
+    // Each test starts from a form that stored nothing: the state store lives as long as the program.
+    FormStateStore().SetStateDictionary(EditorHostStateName, TDictionary());
+    OpenWindow();
+  }
+  void TearDown() override {
+    if (Window) Window->CloseQuery();
+    Panels.reset();
+    Window.reset();
+    FlushWorkFolderDeletions();
+  }
+  void OpenWindow() {
+    Window = std::make_unique<TIW2EditorWindow>();
+    Panels = std::make_unique<TStandInPanels>(Form());
+    Form().OpenDocument(Provider, MapFile);
+    Window->resize(900, 600);
+    ASSERT_TRUE(ShowAndFocus(*Window));
+    ASSERT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().get_allocated_width() > 100; }));
+    PumpFor(100);
+  }
+  void CloseWindow() {
+    ASSERT_TRUE(Window->CloseQuery());
+    Panels.reset();
+    Window.reset();
+  }
+  TMindMapEditorForm& Form() { return Window->EditorForm(); }
+  TMindMap& Map() { return Form().Editor().MindMap(); }
+  bool PanelShown() { return Form().InspectorPanel().get_mapped() && !Form().InspectorClosed(); }
+  // Moves the pointer to a point of the map control and clicks there.
+  bool ClickMapPoint(TFloatPoint MapPoint) {
+    const TFloatPoint At = Form().Editor().MapToClient(MapPoint);
+    int X = 0, Y = 0;
+    Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
+                                                          static_cast<int>(std::lround(At.Y)), X, Y);
+    return Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}) &&
+           Xdotool({"click", "1"});
+  }
+  bool ClickTopic(const std::string& Text) {
+    TMindMapNode* T = FindTopic(Map(), Text);
+    return T && ClickMapPoint(T->Position()) &&
+           PumpUntil([&] { return Map().Selection().GetSelectedNode() == FindTopic(Map(), Text); });
+  }
+  bool HoverButton() {
+    THVShutter& S = Form().InspectorShutter();
+    const Gdk::Rectangle R = ShutterButton();
+    int X = 0, Y = 0;
+    return S.translate_coordinates(*Window, R.get_x() + R.get_width() / 2, R.get_y() + R.get_height() / 2, X, Y) &&
+           Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)});
+  }
+  Gdk::Rectangle ShutterButton() {
+    THVShutter& S = Form().InspectorShutter();
+    const TRect R = ShutterButtonArea(S.Core().Align(), S.get_allocated_width(), S.get_allocated_height());
+    return {R.Left, R.Top, R.Width(), R.Height()};
+  }
+
+  TTempDir Home;
+  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  TIWImagesDM Images;
+  TDocumentsProvider Provider;
+  std::string MapFile;
+  std::unique_ptr<TIW2EditorWindow> Window;
+  std::unique_ptr<TStandInPanels> Panels;
+};
+
+TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHides) {
+  ASSERT_TRUE(PressKeys({"ctrl+0"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); })) << "Ctrl+0 hides the inspector";
+  EXPECT_FALSE(Form().InspectorPanel().get_visible());
+
+  ASSERT_TRUE(PressKeys({"ctrl+2"}));
+  EXPECT_TRUE(PumpUntil([&] { return PanelShown() && Panels->Text.has_focus(); }))
+      << "Ctrl+2 opens the note page with its text focused";
+  EXPECT_EQ(Form().ActiveInspectorTab(), "NoteTab");
+
+  ASSERT_TRUE(PressKeys({"ctrl+1"}));
+  EXPECT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "OutlinerTab" && Panels->Tree.has_focus(); }))
+      << "Ctrl+1 shows the outline with its tree focused";
+  // Ctrl+1 again keeps it open.
+  ASSERT_TRUE(PressKeys({"ctrl+1"}));
+  PumpFor(200);
+  EXPECT_TRUE(PanelShown());
+
+  ASSERT_TRUE(PressKeys({"ctrl+0"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); }));
+  EXPECT_TRUE(Form().EditorControl().Canvas().has_focus()) << "the keyboard leaves the hidden panel for the map";
+  GrabWindow(*Window)->save(ArtefactPath("editor-inspector-closed.png"), "png");
+}
+
+TEST_F(EditorInspectorGui, TheShuttersButtonCollapsesAndRestoresAndADragOnItsBarResizes) {
+  THVShutter& Shutter = Form().InspectorShutter();
+  ASSERT_TRUE(PanelShown());
+  GrabWindow(*Window)->save(ArtefactPath("editor-inspector-open.png"), "png");
+  const int Before = Form().InspectorWidth();
+
+  // A drag on the bar away from the button: 80 pixels to the left widens the inspector by 80.
+  int X = 0, Y = 0;
+  ASSERT_TRUE(Shutter.translate_coordinates(*Window, Shutter.get_allocated_width() / 2, 20, X, Y));
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
+  PumpFor(100);
+  EXPECT_EQ(Shutter.CurrentCursor(), TShutterCursor::scHSplit);
+  ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+  for (int Step = 1; Step <= 4; ++Step)
+    ASSERT_TRUE(
+        Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X - 20 * Step), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  EXPECT_TRUE(PumpUntil([&] { return Form().InspectorWidth() == Before + 80; }))
+      << "width " << Form().InspectorWidth() << " after the drag, " << Before << " before";
+  EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanel().get_allocated_width() == Before + 80; }));
+
+  // The button: the pointer over it shows the arrow toward where the bar goes, and the hint; a
+  // click collapses (the bar moves to the window's edge).
+  ASSERT_TRUE(HoverButton());
+  EXPECT_TRUE(PumpUntil([&] { return Shutter.CurrentCursor() == TShutterCursor::scArrowRight; }));
+  EXPECT_TRUE(Shutter.get_has_tooltip());
+  EXPECT_NE(Shutter.get_tooltip_markup().raw().find("Toggle Inspector"), std::string::npos);
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); })) << "the click on the button collapses";
+  EXPECT_FALSE(Form().InspectorPanel().get_visible());
+  ASSERT_TRUE(PumpUntil([&] { return Shutter.get_allocated_width() > 0 && Shutter.get_mapped(); }));
+  PumpFor(200);
+  ASSERT_TRUE(HoverButton());
+  EXPECT_TRUE(PumpUntil([&] { return Shutter.CurrentCursor() == TShutterCursor::scArrowLeft; }))
+      << "over a closed shutter's button the arrow points to where the click moves the bar";
+
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return PanelShown(); })) << "a second click restores";
+  EXPECT_EQ(Form().InspectorWidth(), Before + 80) << "at the width it had";
+}
+
+TEST_F(EditorInspectorGui, TheTabBarsCheckedItemHidesAndAnotherItemShowsItsPage) {
+  Gtk::Toolbar& Bar = Form().InspectorTabBar();
+  ASSERT_TRUE(Bar.get_mapped());
+  auto* Outline = dynamic_cast<Gtk::ToggleToolButton*>(Bar.get_nth_item(0));
+  auto* Note = dynamic_cast<Gtk::ToggleToolButton*>(Bar.get_nth_item(1));
+  ASSERT_TRUE(Outline && Note);
+  EXPECT_TRUE(Outline->get_active()) << "the outline page shows at first";
+  EXPECT_FALSE(Note->get_active());
+
+  ASSERT_TRUE(ClickWidget(*Note));
+  ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "NoteTab"; }));
+  EXPECT_TRUE(Note->get_active());
+  EXPECT_FALSE(Outline->get_active());
+
+  ASSERT_TRUE(ClickWidget(*Note));
+  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); })) << "the checked item hides the inspector";
+  EXPECT_FALSE(Note->get_active()) << "no item is checked while the inspector is closed";
+
+  ASSERT_TRUE(ClickWidget(*Note));
+  EXPECT_TRUE(PumpUntil([&] { return PanelShown() && Note->get_active(); })) << "an unchecked item shows its page";
+}
+
+TEST_F(EditorInspectorGui, PresentationModesCloseTheInspectorAndEditingReopensIt) {
+  ASSERT_TRUE(PressKeys({"F11"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umPresentation && Form().InspectorClosed(); }));
+  EXPECT_TRUE(Form().InspectorClosedByMode());
+  Form().SetUIMode(TEditorUIMode::umSlideShow);
+  Form().SetUIMode(TEditorUIMode::umFullScreen);
+  EXPECT_FALSE(Form().InspectorClosed()) << "via the slide show back to editing, the inspector opens again";
+  EXPECT_TRUE(Form().InspectorPages().get_show_tabs()) << "the sheets show their tabs while the top dock is hidden";
+  Form().SetUIMode(TEditorUIMode::umNormal);
+  EXPECT_FALSE(Form().InspectorPages().get_show_tabs());
+
+  // Closed by the user before, it stays closed.
+  ASSERT_TRUE(PressKeys({"ctrl+0"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); }));
+  Form().SetUIMode(TEditorUIMode::umPresentation);
+  Form().SetUIMode(TEditorUIMode::umNormal);
+  EXPECT_TRUE(Form().InspectorClosed());
+}
+
+TEST_F(EditorInspectorGui, TheInspectorsWidthClosedStateAndPageComeBackInTheNextWindow) {
+  Form().ShowInspectorPage(1);
+  Form().SetInspectorWidth(300);
+  CloseWindow();
+  OpenWindow();
+  EXPECT_EQ(Form().ActiveInspectorTab(), "NoteTab");
+  EXPECT_EQ(Form().InspectorWidth(), 300);
+  EXPECT_FALSE(Form().InspectorClosed());
+
+  // Dragged down to the minimum and closed: it comes back closed, and opens at the default width.
+  Form().SetInspectorWidth(60);
+  Form().InspectorShutter().SetClosed(true);
+  CloseWindow();
+  OpenWindow();
+  EXPECT_TRUE(Form().InspectorClosed());
+  EXPECT_FALSE(Form().InspectorPanel().get_visible());
+  ASSERT_TRUE(PressKeys({"ctrl+1"}));
+  ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }));
+  EXPECT_EQ(Form().InspectorWidth(), 220);
+}
+
+TEST_F(EditorInspectorGui, TheNoteHandleOfATopicShowsTheNotePage) {
+  ASSERT_TRUE(ClickTopic("Trip"));
+  TNodeCreatorTools& Tools = Form().Editor().Tools();
+  ASSERT_TRUE(PumpUntil([&] { return Tools.GetTool(nctNote).Visible; })) << "the selected topic's note handle";
+  ASSERT_EQ(Form().ActiveInspectorTab(), "OutlinerTab");
+  ASSERT_TRUE(ClickMapPoint(Tools.GetToolPosition(nctNote)));
+  EXPECT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "NoteTab" && Panels->Text.has_focus(); }))
+      << "the note page with its text focused";
+}
+
+TEST_F(EditorInspectorGui, WhileProgressShowsNoKeyOrClickChangesTheMapAndAfterwardsTheyDo) {
+  ASSERT_TRUE(ClickTopic("Trip"));
+  const int Topics = Map().GetNodeCount();
+  TMindMapNode* Selected = Map().Selection().GetSelectedNode();
+
+  Form().BeginProgress("Exporting", 0);
+  EXPECT_EQ(Form().ProgressText(), "Exporting");
+  EXPECT_TRUE(Form().ProgressShowing());
+  // Keys that would add and delete topics, and a click on the map's empty corner.
+  ASSERT_TRUE(Xdotool({"key", "--delay", "60", "Tab", "Escape", "Delete", "ctrl+z"}));
+  ASSERT_TRUE(ClickMapPoint(Form().Editor().ClientToMap({5, 5})));
+  PumpFor(300);
+  EXPECT_EQ(Map().GetNodeCount(), Topics);
+  EXPECT_EQ(Map().Selection().GetSelectedNode(), Selected) << "the click did not select anything else";
+  EXPECT_FALSE(Map().IsModified());
+  EXPECT_FALSE(Form().InlineEditing());
+
+  Form().SetProgressText("Still exporting", 0);
+  EXPECT_EQ(Form().ProgressText(), "Still exporting");
+  Form().EndProgress();
+  EXPECT_EQ(Form().ProgressText(), "");
+  EXPECT_FALSE(Form().ProgressShowing());
+  ASSERT_TRUE(PressKeys({"Tab"}));
+  EXPECT_TRUE(PumpUntil([&] { return Map().GetNodeCount() == Topics + 1; })) << "the window takes keys again";
+  ASSERT_TRUE(PressKeys({"Escape"}));
+}
+
+}  // namespace
