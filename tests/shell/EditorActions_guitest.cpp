@@ -535,7 +535,13 @@ TEST_F(EditorActionsGui, AWideWindowSpreadsTheToolbarsFreeWidthOverItsSeparators
     return true;
   };
   Window->resize(1200, 600);
-  EXPECT_TRUE(PumpUntil([&] { return AllAre(false); })) << "gaps in a wide window";
+  // The separators' new size is allocated a moment after it is asked for.
+  auto Allocated = [&] {
+    int W = 0, H = 0;
+    Separators().front()->get_size_request(W, H);
+    return Separators().front()->get_allocated_width() == W;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return AllAre(false) && Allocated(); })) << "gaps in a wide window";
   const int Wide = Separators().front()->get_allocated_width();
   EXPECT_GT(Wide, 16);
   EXPECT_LE(Wide, 64);
