@@ -11,6 +11,7 @@
 #include "EditorTestKit.h"
 #include "ProgramHooksKit.h"
 #include "TestKit.h"
+#include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/IWImages.h"
 #include "foundation/gui/SuperHintWindows.h"
 #include "gui/GuiDriver.h"
@@ -22,6 +23,7 @@
 #include "shell/gui/IW2Startup.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
 
 namespace {
 
@@ -65,19 +67,21 @@ TEST(SuperHintsGui, AToolbarButtonShowsTitleWithShortCutAboveTheExplanation) {
   ASSERT_TRUE(ShowAndFocus(*Window));
   ASSERT_TRUE(PumpUntil([&] { return Form.EditorControl().Canvas().get_allocated_width() > 100; }));
 
-  // A shown toolbar button whose action has a shortcut and an explanation.
+  // A shown toolbar button whose action has a shortcut; the program's toolbar hints are titles
+  // alone, so the action gets an explanation (with a line-break escape) as well.
   Gtk::ToolButton* Button = nullptr;
   TAction* Action = nullptr;
   Gtk::Toolbar& Bar = Form.StdToolbar();
   for (int I = 0; I < Bar.get_n_items() && !Button; ++I)
     if (auto* B = dynamic_cast<Gtk::ToolButton*>(Bar.get_nth_item(I)); B && B->get_mapped())
-      if (TAction* A = BoundAction(*B);
-          A && A->ShortCut() != scNone && !IsBlankHintText(SplitSuperHint(A->Hint(), "").Text)) {
+      if (TAction* A = BoundAction(*B); A && A->ShortCut() != scNone && IsSuperHint(A->Hint())) {
         Button = B;
         Action = A;
       }
-  ASSERT_NE(Button, nullptr) << "no toolbar button with a shortcut and an explanation";
-  const TSuperHintParts Expected = SplitSuperHint(Action->Hint(), "");
+  ASSERT_NE(Button, nullptr) << "no toolbar button with a shortcut";
+  const std::string Title = SplitSuperHint(Action->Hint(), "").Title;
+  ASSERT_FALSE(Title.empty());
+  Action->SetHint("@" + Title + "|Explains the command\\Nin two lines");
 
   int X = 0, Y = 0;
   Button->translate_coordinates(*Window, Button->get_allocated_width() / 2, Button->get_allocated_height() / 2, X, Y);
@@ -86,8 +90,8 @@ TEST(SuperHintsGui, AToolbarButtonShowsTitleWithShortCutAboveTheExplanation) {
   ASSERT_TRUE(Xdotool({"mousemove_relative", "1", "1"}));
   ASSERT_TRUE(PumpUntil([] { return ShownSuperHint() != nullptr; }, 5000)) << "no super hint came up";
   TSuperHintView& View = *ShownSuperHint();
-  EXPECT_EQ(View.Parts().Title, Expected.Title + " (" + ShortCutToText(Action->ShortCut()) + ")");
-  EXPECT_EQ(View.Parts().Text, Expected.Text);
+  EXPECT_EQ(View.Parts().Title, Title + " (" + ShortCutToText(Action->ShortCut()) + ")");
+  EXPECT_EQ(View.Parts().Text, "Explains the command\nin two lines");
   // The tooltip is as large as the hint's own measure.
   EXPECT_EQ(View.get_allocated_width(), View.HintSize().Width);
   EXPECT_EQ(View.get_allocated_height(), View.HintSize().Height);

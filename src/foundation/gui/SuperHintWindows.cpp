@@ -113,8 +113,9 @@ void SetWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCu
     H = new TWidgetHint;
     Widget.set_data(HintKey, H, [](void* P) { delete static_cast<TWidgetHint*>(P); });
     Gtk::Widget* W = &Widget;
+    // Before the widget's own handler, which would show the plain markup.
     Widget.signal_query_tooltip().connect(
-        [W](int, int, bool, const Glib::RefPtr<Gtk::Tooltip>& Tooltip) { return QueryTooltip(*W, Tooltip); });
+        [W](int, int, bool, const Glib::RefPtr<Gtk::Tooltip>& Tooltip) { return QueryTooltip(*W, Tooltip); }, false);
   }
   H->Hint = Hint;
   H->ShortCut = ShortCut;
