@@ -67,6 +67,7 @@ TSuperHintView::TSuperHintView() {
 }
 
 void TSuperHintView::SetParts(TSuperHintParts Parts) {
+  if (Parts.Title == FParts.Title && Parts.Text == FParts.Text) return;
   FParts = std::move(Parts);
   queue_resize();
 }
@@ -121,10 +122,11 @@ void SetWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCu
   H->ShortCut = ShortCut;
   // The markup stays for the ordinary tooltip (a window kind that refuses the widget) and for
   // accessibility.
+  // Actions refresh their widgets often: an unchanged hint leaves the tooltip alone.
   const std::string Markup = PlainHintMarkup(Hint);
   if (Markup.empty() && !IsSuperHint(Hint))
     Widget.set_has_tooltip(false);
-  else {
+  else if (!Widget.get_has_tooltip() || Widget.get_tooltip_markup() != Markup) {
     Widget.set_tooltip_markup(Markup);
     Widget.set_has_tooltip(true);
   }
