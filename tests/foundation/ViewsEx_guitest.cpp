@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/label.h>
 #include <gtkmm/settings.h>
+
+#include <functional>
 
 #include "foundation/gui/ListViewsEx.h"
 #include "foundation/gui/TreeViewsEx.h"
@@ -169,6 +172,41 @@ TEST(TreeViewExGui, ADoubleClickTheTreeMayNotExpandStillFiresOnDblClicked) {
   PumpFor(DoubleClickTime() + 100);
   ASSERT_TRUE(ClickIn(W.View, W.RowArea(PathA), 2));
   EXPECT_TRUE(PumpUntil([&] { return DblClicks == 2 && W.View.row_expanded(PathA); }));
+}
+
+// The text of a shown tooltip window; "" while none shows.
+std::string ShownTooltipText() {
+  std::function<std::string(Gtk::Widget&)> Find = [&](Gtk::Widget& W) -> std::string {
+    if (auto* L = dynamic_cast<Gtk::Label*>(&W); L && L->get_visible()) return L->get_text();
+    if (auto* C = dynamic_cast<Gtk::Container*>(&W))
+      for (Gtk::Widget* Child : C->get_children())
+        if (std::string T = Find(*Child); !T.empty()) return T;
+    return {};
+  };
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->get_mapped() && W->get_type_hint() == Gdk::WINDOW_TYPE_HINT_TOOLTIP)
+      if (std::string T = Find(*W); !T.empty()) return T;
+  return {};
+}
+
+TEST(TreeViewExGui, TheRowUnderThePointerShowsTheInfoTipOfItsCaption) {
+  TViewWindow<TTreeViewEx> W;
+  W.View.AddColumn("Name");
+  auto A = W.View.AddRootNode("A");
+  auto B = W.View.AddRootNode("B");
+  W.View.OnInfoTip = [](TViewExBase&, const Gtk::TreeModel::Path& Path, std::string& Text) {
+    Text = Path.front() == 0 ? "Folder " + Text : "";
+  };
+  ASSERT_TRUE(W.Show());
+  const Gdk::Rectangle RowA = W.RowArea(W.View.Store()->get_path(A));
+  int X = 0, Y = 0;
+  W.View.translate_coordinates(W.Window, RowA.get_x() + 20, RowA.get_y() + RowA.get_height() / 2, X, Y);
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(W.Window), std::to_string(X), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"mousemove_relative", "1", "0"}));
+  EXPECT_TRUE(PumpUntil([] { return ShownTooltipText() == "Folder A"; }, 5000)) << ShownTooltipText();
+  (void)B;
+  Xdotool({"mousemove", "0", "0"});
+  PumpFor(100);
 }
 
 TEST(HotKeyExGui, CtrlShiftDeleteBecomesTheHotKey) {

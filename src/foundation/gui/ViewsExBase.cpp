@@ -3,6 +3,7 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/tooltip.h>
 #include <pangomm/layout.h>
 
 #include "platform/gui/ShortCutKeys.h"
@@ -19,6 +20,9 @@ TViewExBase::TViewExBase() {
     EditingEnded();
     if (OnEdited) OnEdited(*this, Gtk::TreeModel::Path(Path), Text);
   });
+  // Rows get their tooltips from OnInfoTip when it is set.
+  signal_query_tooltip().connect(sigc::mem_fun(*this, &TViewExBase::QueryInfoTip), false);
+  set_has_tooltip(true);
 }
 
 Gtk::TreeViewColumn& TViewExBase::AppendLabelColumn(std::string_view Title,
@@ -80,15 +84,31 @@ void TViewExBase::EditingStarted(Gtk::CellEditable* Editable, const Glib::ustrin
 void TViewExBase::StartLabelEditNotified(Gtk::TreeModel::Path Path) {
   if (OnStartLabelEdit) OnStartLabelEdit(*this);
   auto* Entry = dynamic_cast<Gtk::Entry*>(FEditable);
-  const auto Model = get_model();
-  if (!OnChangeEditText || !Entry || !Model) return;
-  const Gtk::TreeModel::iterator It = Model->get_iter(Path);
-  if (!It) return;
-  Glib::ustring Caption;
-  It->get_value(FCaptionColumn, Caption);
-  std::string Text = Caption;
+  if (!OnChangeEditText || !Entry) return;
+  std::string Text = RowCaption(Path);
   OnChangeEditText(*this, Path, Text);
   Entry->set_text(Text);
+}
+
+std::string TViewExBase::RowCaption(const Gtk::TreeModel::Path& Path) {
+  const auto Model = get_model();
+  const Gtk::TreeModel::iterator It = Model ? Model->get_iter(Path) : Gtk::TreeModel::iterator();
+  if (!It || !FLabelColumn) return {};
+  Glib::ustring Caption;
+  It->get_value(FCaptionColumn, Caption);
+  return Caption;
+}
+
+bool TViewExBase::QueryInfoTip(int X, int Y, bool KeyboardTooltip, const Glib::RefPtr<Gtk::Tooltip>& Tooltip) {
+  if (!OnInfoTip) return false;
+  Gtk::TreeModel::Path Path;
+  if (!get_tooltip_context_path(X, Y, KeyboardTooltip, Path)) return false;
+  std::string Text = RowCaption(Path);
+  OnInfoTip(*this, Path, Text);
+  if (Text.empty()) return false;
+  Tooltip->set_text(Text);
+  set_tooltip_row(Tooltip, Path);
+  return true;
 }
 
 void TViewExBase::EditingEnded() {

@@ -38,6 +38,8 @@ class TViewExBase : public Gtk::TreeView {
   TNotifyEvent OnStartLabelEdit;
   // May change the text the label editor starts with (the row's caption).
   std::function<void(TViewExBase& Sender, const Gtk::TreeModel::Path& Item, std::string& Text)> OnChangeEditText;
+  // The tooltip of the row under the pointer: offered its caption; an empty text shows none.
+  std::function<void(TViewExBase& Sender, const Gtk::TreeModel::Path& Item, std::string& Text)> OnInfoTip;
   // A label edit ended with a new text.
   std::function<void(TViewExBase& Sender, const Gtk::TreeModel::Path& Item, const std::string& Text)> OnEdited;
 
@@ -73,6 +75,8 @@ class TViewExBase : public Gtk::TreeView {
   void EditingStarted(Gtk::CellEditable* Editable, const Glib::ustring& Path);
   void EditingEnded();
   void StartLabelEditNotified(Gtk::TreeModel::Path Path);
+  std::string RowCaption(const Gtk::TreeModel::Path& Path);
+  bool QueryInfoTip(int X, int Y, bool KeyboardTooltip, const Glib::RefPtr<Gtk::Tooltip>& Tooltip);
   void DblClicked();
 
   TLabelEditGuard FGuard;
