@@ -87,6 +87,62 @@ TEST(ListViewExGui, TheFocusingClickOnTheSelectedItemDoesNotEditButTheNextDoes) 
   EXPECT_EQ(W.View.Caption(1), "beta");
 }
 
+TEST(ListViewExGui, MoveItemTakesTheInsertionPositionBeforeTheItemLeaves) {
+  TViewWindow<TListViewEx> W;
+  W.View.AddColumn("Name");
+  W.View.SetMultiSelect(true);
+  const auto Captions = [&] {
+    std::string R;
+    for (int I = 0; I < W.View.ItemCount(); ++I) R += W.View.Caption(I);
+    return R;
+  };
+  for (const char* S : {"a", "b", "c", "d"}) W.View.AddItem(S, {}, S[0]);
+  const struct {
+    int From, To;
+    const char* Order;
+    int At;
+  } Cases[] = {
+      {1, 3, "acbd", 2},  // one place down: index + 2
+      {2, 1, "abcd", 1},  // one place up: index - 1
+      {0, 4, "bcda", 3},  // to the end
+      {3, 0, "abcd", 0},  // to the front
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.From) + " to " + std::to_string(C.To));
+    W.View.get_selection()->unselect_all();
+    W.View.MoveItem(C.From, C.To);
+    EXPECT_EQ(Captions(), C.Order);
+    EXPECT_EQ(W.View.FocusedIndex(), C.At);
+    EXPECT_TRUE(W.View.Selected(C.At));
+    EXPECT_EQ(W.View.Data(C.At), W.View.Caption(C.At)[0]) << "the data goes with the item";
+  }
+  W.View.SelectAll();
+  for (int I = 0; I < W.View.ItemCount(); ++I) EXPECT_TRUE(W.View.Selected(I));
+}
+
+TEST(ListViewExGui, WideningTheListWidensOnlyTheLastColumn) {
+  TListViewEx List(1);
+  List.AddColumn("Name");
+  List.AddColumn("Size");
+  List.AddItem("alpha", {"12 KB"});
+  List.get_column(0)->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+  List.get_column(0)->set_fixed_width(100);
+  List.SetAutoUpdateColumns(true);
+  Gtk::Window Window;
+  Window.add(List);
+  Window.set_default_size(300, 150);
+  List.show();
+  ASSERT_TRUE(ShowAndFocus(Window));
+  const auto Fits = [&] {
+    return List.get_column(0)->get_width() + List.get_column(1)->get_width() == List.get_allocated_width();
+  };
+  EXPECT_TRUE(PumpUntil(Fits)) << List.get_column(1)->get_width();
+  Window.resize(500, 150);
+  EXPECT_TRUE(PumpUntil([&] { return List.get_allocated_width() >= 480 && Fits(); }))
+      << List.get_allocated_width() << " " << List.get_column(1)->get_width();
+  EXPECT_EQ(List.get_column(0)->get_width(), 100);
+}
+
 // Grey pixels in the middle of the band where the empty text stands.
 int InkInTheMiddle(Gtk::Window& Window, Gtk::Widget& View, int Top, int Height) {
   const auto Shot = GrabWindow(Window);
