@@ -116,6 +116,8 @@ void TViewExBase::EditingEnded() {
 }
 
 bool TViewExBase::on_button_press_event(GdkEventButton* Event) {
+  // A refusal whose release went elsewhere (a grab) ends here.
+  EndEditRefusal();
   // The focusing click is this one: the view takes the focus before GTK looks at the click.
   if (!has_focus()) {
     FGuard.FocusIn();
@@ -141,11 +143,14 @@ bool TViewExBase::on_button_press_event(GdkEventButton* Event) {
 
 bool TViewExBase::on_button_release_event(GdkEventButton* Event) {
   const bool Handled = Gtk::TreeView::on_button_release_event(Event);
-  if (FEditRefused) {
-    FEditRefused = false;
-    FLabelRenderer.property_editable() = !FReadOnly;
-  }
+  EndEditRefusal();
   return Handled;
+}
+
+void TViewExBase::EndEditRefusal() {
+  if (!FEditRefused) return;
+  FEditRefused = false;
+  FLabelRenderer.property_editable() = !FReadOnly;
 }
 
 void TViewExBase::DblClicked() {

@@ -78,6 +78,8 @@ class TViewExBase : public Gtk::TreeView {
   std::string RowCaption(const Gtk::TreeModel::Path& Path);
   bool QueryInfoTip(int X, int Y, bool KeyboardTooltip, const Glib::RefPtr<Gtk::Tooltip>& Tooltip);
   void DblClicked();
+  // Labels are editable again after the click that must not edit.
+  void EndEditRefusal();
 
   TLabelEditGuard FGuard;
   std::string FEmptyText;
