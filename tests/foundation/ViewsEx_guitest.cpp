@@ -5,6 +5,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/settings.h>
 
 #include <functional>
@@ -141,6 +142,27 @@ TEST(ListViewExGui, WideningTheListWidensOnlyTheLastColumn) {
   EXPECT_TRUE(PumpUntil([&] { return List.get_allocated_width() >= 480 && Fits(); }))
       << List.get_allocated_width() << " " << List.get_column(1)->get_width();
   EXPECT_EQ(List.get_column(0)->get_width(), 100);
+}
+
+TEST(ListViewExGui, TheWheelScrollsTheListAndFiresOnVScroll) {
+  InstallGtkPlatform();
+  Gtk::Window Window;
+  Gtk::ScrolledWindow Scroller;
+  TListViewEx List;
+  List.AddColumn("Name");
+  for (int I = 0; I < 100; ++I) List.AddItem("item " + std::to_string(I));
+  int VScrolls = 0;
+  List.OnVScroll = [&](TViewExBase&) { ++VScrolls; };
+  Scroller.add(List);
+  Window.add(Scroller);
+  Window.set_default_size(200, 150);
+  Scroller.show_all();
+  ASSERT_TRUE(ShowAndFocus(Window));
+  int X = 0, Y = 0;
+  List.translate_coordinates(Window, 50, 60, X, Y);
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(Window), std::to_string(X), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"click", "--repeat", "3", "5"}));
+  EXPECT_TRUE(PumpUntil([&] { return VScrolls > 0 && List.get_vadjustment()->get_value() > 0; }));
 }
 
 // Grey pixels in the middle of the band where the empty text stands.

@@ -2,6 +2,7 @@
 #include "foundation/gui/ViewsExBase.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/tooltip.h>
 #include <pangomm/layout.h>
@@ -20,9 +21,19 @@ TViewExBase::TViewExBase() {
     EditingEnded();
     if (OnEdited) OnEdited(*this, Gtk::TreeModel::Path(Path), Text);
   });
+  FHAdjustmentSet =
+      property_hadjustment().signal_changed().connect(sigc::mem_fun(*this, &TViewExBase::FollowAdjustments));
+  FVAdjustmentSet =
+      property_vadjustment().signal_changed().connect(sigc::mem_fun(*this, &TViewExBase::FollowAdjustments));
+  FollowAdjustments();
   // Rows get their tooltips from OnInfoTip when it is set.
   signal_query_tooltip().connect(sigc::mem_fun(*this, &TViewExBase::QueryInfoTip), false);
   set_has_tooltip(true);
+}
+
+// GTK takes the view apart after this: its adjustments go and must find no one listening.
+TViewExBase::~TViewExBase() {
+  for (sigc::connection* C : {&FHAdjustmentSet, &FVAdjustmentSet, &FHScrolled, &FVScrolled}) C->disconnect();
 }
 
 Gtk::TreeViewColumn& TViewExBase::AppendLabelColumn(std::string_view Title,
@@ -145,6 +156,19 @@ bool TViewExBase::on_button_release_event(GdkEventButton* Event) {
   const bool Handled = Gtk::TreeView::on_button_release_event(Event);
   EndEditRefusal();
   return Handled;
+}
+
+void TViewExBase::FollowAdjustments() {
+  FHScrolled.disconnect();
+  FVScrolled.disconnect();
+  if (auto H = get_hadjustment())
+    FHScrolled = H->signal_value_changed().connect([this] {
+      if (OnHScroll) OnHScroll(*this);
+    });
+  if (auto V = get_vadjustment())
+    FVScrolled = V->signal_value_changed().connect([this] {
+      if (OnVScroll) OnVScroll(*this);
+    });
 }
 
 void TViewExBase::EndEditRefusal() {

@@ -19,6 +19,7 @@ class TViewExBase : public Gtk::TreeView {
   using TNotifyEvent = std::function<void(TViewExBase& Sender)>;
 
   TViewExBase();
+  ~TViewExBase() override;
 
   // ControlEditState: the first click after the view got the focus never starts label editing.
   bool ControlEditState() const noexcept { return FGuard.Enabled; }
@@ -36,6 +37,9 @@ class TViewExBase : public Gtk::TreeView {
   TNotifyEvent OnDestroyWnd;
   TNotifyEvent OnDblClicked;
   TNotifyEvent OnStartLabelEdit;
+  // After the view scrolled.
+  TNotifyEvent OnHScroll;
+  TNotifyEvent OnVScroll;
   // May change the text the label editor starts with (the row's caption).
   std::function<void(TViewExBase& Sender, const Gtk::TreeModel::Path& Item, std::string& Text)> OnChangeEditText;
   // The tooltip of the row under the pointer: offered its caption; an empty text shows none.
@@ -80,6 +84,8 @@ class TViewExBase : public Gtk::TreeView {
   void DblClicked();
   // Labels are editable again after the click that must not edit.
   void EndEditRefusal();
+  // The scroll events follow the adjustments the view's scrolled window gives it.
+  void FollowAdjustments();
 
   TLabelEditGuard FGuard;
   std::string FEmptyText;
@@ -89,6 +95,7 @@ class TViewExBase : public Gtk::TreeView {
   bool FReadOnly = false;
   bool FEditRefused = false;
   Gtk::CellEditable* FEditable = nullptr;
+  sigc::connection FHScrolled, FVScrolled, FHAdjustmentSet, FVAdjustmentSet;
 };
 
 }  // namespace iw
