@@ -25,6 +25,7 @@ inline void RemoveProgramGuiHooks() {
   iw::SetFileNameQuery(nullptr);
   iw::SetApplicationDropHandler(nullptr);
   iw::SetHintMarkupFunction(nullptr);
+  iw::SetWidgetHintFunction(nullptr);
 }
 
 }  // namespace iwtest

@@ -24,6 +24,11 @@ std::function<std::string(std::string_view)>& HintFunction() {
   return F;
 }
 
+TWidgetHintFunction& WidgetHintFunction() {
+  static TWidgetHintFunction F;
+  return F;
+}
+
 // What a widget keeps of its action; freed with the widget.
 struct TBinding {
   std::unique_ptr<TActionLink> Link;
@@ -71,11 +76,7 @@ bool IsCheckAction(const TAction& A) {
 void ShowCommon(Gtk::Widget& W, TAction& A) {
   W.set_sensitive(A.Enabled());
   W.set_visible(A.Visible());
-  const std::string Markup = HintMarkup(A.Hint());
-  if (Markup.empty())
-    W.set_has_tooltip(false);
-  else
-    W.set_tooltip_markup(Markup);
+  ShowWidgetHint(W, A.Hint(), A.ShortCut());
 }
 
 }  // namespace
@@ -83,6 +84,20 @@ void ShowCommon(Gtk::Widget& W, TAction& A) {
 void SetHintMarkupFunction(std::function<std::string(std::string_view Hint)> Function) {
   NoteHookInstalled("SetHintMarkupFunction", static_cast<bool>(Function));
   HintFunction() = std::move(Function);
+}
+
+void SetWidgetHintFunction(TWidgetHintFunction Function) {
+  NoteHookInstalled("SetWidgetHintFunction", static_cast<bool>(Function));
+  WidgetHintFunction() = std::move(Function);
+}
+
+void ShowWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCut) {
+  if (WidgetHintFunction()) return WidgetHintFunction()(Widget, Hint, ShortCut);
+  const std::string Markup = HintMarkup(Hint);
+  if (Markup.empty())
+    Widget.set_has_tooltip(false);
+  else
+    Widget.set_tooltip_markup(Markup);
 }
 
 std::string HintMarkup(std::string_view Hint) {

@@ -35,6 +35,13 @@ std::string HintMarkup(std::string_view Hint);
 // The default form: the hint's first part, escaped.
 std::string PlainHintMarkup(std::string_view Hint);
 
+// Shows Hint as the widget's tooltip, ShortCut being the shortcut of the command the widget runs
+// (scNone for none). By default the tooltip markup of HintMarkup; the foundation installs its
+// super hints here. Every action widget's hint goes through it.
+using TWidgetHintFunction = std::function<void(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCut)>;
+void SetWidgetHintFunction(TWidgetHintFunction Function);
+void ShowWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCut);
+
 // The action a widget shows; nullptr for none (or when the action was freed).
 TAction* BoundAction(Gtk::Widget& Widget);
 

@@ -7,6 +7,7 @@
 #include "foundation/Editable.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/GdkTouchCaps.h"
+#include "foundation/gui/SuperHintWindows.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "shell/gui/IW2Apps.h"
@@ -20,6 +21,7 @@ void InstallDialogs() {
   InstallGdkTouchCapabilities();
   InstallConverterDialogs();
   InstallProgramDialogs();
+  InstallToolbarSuperHints();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,

@@ -35,6 +35,7 @@
 #include "foundation/ScopeExit.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/NotificationFrm.h"
+#include "foundation/gui/SuperHintWindows.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/MapSlides.h"
 #include "model/format/IwdxFormat.h"
@@ -457,7 +458,7 @@ void TMindMapEditorForm::FillHistoryMenu(Gtk::Menu& Menu) {
   for (Gtk::Widget* Child : Menu.get_children()) Menu.remove(*Child);
   for (const THistoryMenuItem& H : Editor().BuildHistoryMenu()) {
     auto* Item = Gtk::manage(new Gtk::MenuItem(H.Caption));
-    Item->set_tooltip_markup(HintMarkup(H.Hint));
+    SetWidgetHint(*Item, H.Hint);
     if (H.Tag < 0)
       Item->set_sensitive(false);
     else
@@ -573,7 +574,7 @@ void TMindMapEditorForm::BuildToolbar() {
       case TToolKind::tkZoom: {
         auto* Button = Gtk::manage(new Gtk::ToolButton(ZoomCaption(1.0)));
         Button->set_is_important(true);
-        Button->set_tooltip_markup(HintMarkup(MakeTitledHint(Translate("editor_menu_zoom", "Zoom"), "")));
+        SetWidgetHint(*Button, MakeTitledHint(Translate("editor_menu_zoom", "Zoom"), ""));
         FToolMenus.push_back(std::make_unique<Gtk::Menu>());
         Gtk::Menu* Menu = FToolMenus.back().get();
         for (int Percent : ZoomMenuPercentages) {

@@ -31,12 +31,12 @@ TSpellCheckForm::TSpellCheckForm(const TSpellQuestion& Question) : TFormEx("TSpe
   ChangeEdit.set_text(Question.Suggestions.empty() ? Question.Word() : Question.Suggestions.front());
   ChangeEdit.set_activates_default(true);
 
-  FStore = Gtk::ListStore::create(FColumns);
-  for (const std::string& S : Question.Suggestions) (*FStore->append())[FColumns.Word] = S;
-  SuggestionList.set_model(FStore);
-  SuggestionList.append_column(Translate("spell_dialog_suggestions", "Suggestions:"), FColumns.Word);
+  SuggestionList.SetReadOnly(true);
+  SuggestionList.AddColumn(Translate("spell_dialog_suggestions", "Suggestions:"));
+  SuggestionList.SetEmptyListText(Translate("spell_dialog_no_suggestions", "(no suggestions)"));
+  for (const std::string& S : Question.Suggestions) SuggestionList.AddItem(S);
   SuggestionList.get_selection()->signal_changed().connect([this] {
-    if (auto It = SuggestionList.get_selection()->get_selected()) ChangeEdit.set_text((*It)[FColumns.Word]);
+    if (const int Index = SuggestionList.ItemIndex(); Index >= 0) ChangeEdit.set_text(SuggestionList.Caption(Index));
   });
   SuggestionList.signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { Choose(TSpellAnswer::saChange); });

@@ -5,11 +5,10 @@
 #include <gtkmm/buttonbox.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/liststore.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/treeview.h>
 
 #include "foundation/gui/FormEx.h"
+#include "foundation/gui/ListViewsEx.h"
 #include "shell/SpellingRuns.h"
 
 namespace iw {
@@ -24,17 +23,11 @@ class TSpellCheckForm : public TFormEx {
 
   Gtk::Label WordLabel;
   Gtk::Entry ChangeEdit;
-  Gtk::TreeView SuggestionList;
+  TListViewEx SuggestionList;
   Gtk::Button IgnoreBtn, IgnoreAllBtn, AddBtn, ChangeBtn, CancelBtn;
 
  private:
-  struct TColumns : Gtk::TreeModelColumnRecord {
-    Gtk::TreeModelColumn<Glib::ustring> Word;
-    TColumns() { add(Word); }
-  };
   void Choose(TSpellAnswer Answer);
-  TColumns FColumns;
-  Glib::RefPtr<Gtk::ListStore> FStore;
   Gtk::ScrolledWindow FScroller;
   Gtk::Box FBody{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Box FLeft{Gtk::ORIENTATION_VERTICAL};
