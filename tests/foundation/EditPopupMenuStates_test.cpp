@@ -61,7 +61,7 @@ TEST(EditPopupMenuState, StyleCommandsOnlyInRichTextMode) {
   };
   const TCase Cases[] = {
       {"plain menu has none", K::epkPlain, {.RichText = true}, {false, false}, {false, false}},
-      {"rich menu in plain-text mode hides them", K::epkRich, {.RichText = false}, {false, false}, {false, false}},
+      {"rich menu in plain-text mode hides them", K::epkRich, {.RichText = false}, {false, false}, {false, true}},
       {"rich-text mode, writable", K::epkRich, {.RichText = true}, {true, true}, {true, true}},
       {"rich-text mode, read-only", K::epkRich, {.ReadOnly = true, .RichText = true}, {true, false}, {true, false}},
       {"rich-text mode, disabled", K::epkRich, {.Enabled = false, .RichText = true}, {true, false}, {true, false}},

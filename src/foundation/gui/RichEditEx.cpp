@@ -259,10 +259,12 @@ void TRichEditEx::UpdateFont() {
   const double Points =
       FTextSize > 0 ? FTextSize : get_pango_context()->get_font_description().get_size() / double(PANGO_SCALE);
   const int Rise = static_cast<int>(std::lround(ScriptOffsetTwips(Points > 0 ? Points : 10) / 20.0 * PANGO_SCALE));
+  SetScriptRise(Rise);
+}
+
+void TRichEditEx::SetScriptRise(int Rise) {
   FTags[tiRaised]->property_rise() = Rise;
   FTags[tiLowered]->property_rise() = -Rise;
-  FTags[tiRaised]->property_scale() = 0.8;
-  FTags[tiLowered]->property_scale() = 0.8;
 }
 
 void TRichEditEx::SetTextSize(int Points) {

@@ -60,6 +60,8 @@ class TRichEditEx : public Gtk::TextView {
   void SetSelectionScript(uint8_t OffsetKind);
   TSelectionStyle GetSelectionFontStyle() const;
 
+  // How far raised and lowered text move (pango units); set again by SetTextSize.
+  void SetScriptRise(int Rise);
   void SetTextSize(int Points);
   int TextSize() const noexcept { return FTextSize; }
   void SetTextAlignment(TRichEditAlignment Alignment);
