@@ -135,8 +135,9 @@ TEST_F(NoteEditor, NoTopicMeansAnEmptyReadOnlyEdit) {
   EXPECT_FALSE(Edit.ReadOnly);
   Editor.SetReadOnly(true);
   EXPECT_TRUE(Edit.ReadOnly) << "a read-only view keeps the topic's note read-only";
+  Map.SetModified(false);
   Edit.Type("ignored");
-  EXPECT_FALSE(Map.IsModified() && Map.GetUndoCount() > 0);
+  EXPECT_FALSE(Map.IsModified());
   Map.CommitPendingEdits();
   EXPECT_EQ(A->GetNote(), "draft") << "nothing is stored while read-only";
 }
