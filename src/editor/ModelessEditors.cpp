@@ -4,6 +4,7 @@
 #include "editor/LinkLaunchers.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FileUtil.h"
+#include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
 #include "model/basics/RichTextSpanParsers.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -48,6 +49,16 @@ void StoreNote(TMindMapNode& Node, INoteEdit& Edit) {
     Node.SetNote(Content.Text(), tfPlain);
   }
   Edit.SetModified(false);
+}
+
+bool StoreDialogNote(TMindMapNode* Node, INoteEdit& Edit, bool ReadOnly) {
+  if (ReadOnly || !Node || !Edit.Modified()) return false;
+  StoreNote(*Node, Edit);
+  return true;
+}
+
+std::string NoteEditorCaption(const TMindMapNode& Node) {
+  return Translate("action_edit_note", "Edit Note") + " - " + ReplaceLineBreaks(Node.GetText(), " ");
 }
 
 TModelessEditor::TModelessEditor(INoteEdit& Edit) : FEdit(Edit) {

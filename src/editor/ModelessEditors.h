@@ -42,6 +42,12 @@ void LoadNote(const TMindMapNode& Node, INoteEdit& Edit);
 // so that the commit the undo snapshot runs again finds nothing to store.
 void StoreNote(TMindMapNode& Node, INoteEdit& Edit);
 
+// The note dialog's OK: stores Edit's note into Node (as StoreNote) unless the dialog is read-only,
+// has no topic or the edit is unchanged; true when it stored.
+bool StoreDialogNote(TMindMapNode* Node, INoteEdit& Edit, bool ReadOnly);
+// The note dialog's caption: "Edit Note - " and the topic's text on one line.
+std::string NoteEditorCaption(const TMindMapNode& Node);
+
 class TModelessEditor : public TCustomModelessEditor {
  public:
   // Binds the edit (not owned) and starts read-only.

@@ -167,6 +167,27 @@ TEST_F(NoteEditor, ClearEmptiesTheEdit) {
   EXPECT_TRUE(Edit.ReadOnly);
 }
 
+TEST_F(NoteEditor, DialogStoresOnlyAChangedNoteOfAWritableTopic) {
+  TMemoryNoteEdit Dialog;
+  LoadNote(*B, Dialog);
+  EXPECT_FALSE(StoreDialogNote(B, Dialog, false)) << "OK without a change";
+  EXPECT_EQ(Map.GetUndoCount(), 0);
+  EXPECT_FALSE(Map.IsModified());
+  Dialog.Type("new");
+  EXPECT_FALSE(StoreDialogNote(nullptr, Dialog, false));
+  EXPECT_FALSE(StoreDialogNote(B, Dialog, true));
+  EXPECT_EQ(B->GetNote(), "x\\*bold\\*");
+  EXPECT_TRUE(StoreDialogNote(B, Dialog, false));
+  EXPECT_EQ(B->GetNote(), "new");
+  EXPECT_EQ(B->GetNoteFormat(), tfPlain);
+  EXPECT_EQ(Map.GetUndoCaption(), "Edit Note");
+}
+
+TEST_F(NoteEditor, DialogCaptionIsOneLine) {
+  A->SetText("two\rlines\r\nhere", tfPlain);
+  EXPECT_EQ(NoteEditorCaption(*A), "Edit Note - two lines here");
+}
+
 TEST(NoteViewOptions, StoredValues) {
   const TNoteViewOptions Current{0, true, 1};
   TDictionary D;
