@@ -158,6 +158,21 @@ TEST_F(NoteEditor, OwnCommitDoesNotReloadButAStoreFromElsewhereDoes) {
   EXPECT_EQ(Map.GetUndoCaption(), "Edit Note");
 }
 
+TEST_F(NoteEditor, AnotherDocumentLeavesNothingPendingForItsTopics) {
+  TMindMap Other;
+  Other.InitNew("Other", "", TNewMapContent::nmCentralTheme);
+  const std::string Text = Other.SaveToText(TMindMapFormatKind::mfkNative);
+  Select(A);
+  Edit.Type("typed for A");
+  Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  EXPECT_FALSE(Edit.Modified());
+  EXPECT_EQ(Edit.Content().Text(), "");
+  if (auto* Node = dynamic_cast<TMindMapNode*>(Map.Selection().GetSelectedElement())) {
+    Map.CommitPendingEdits();
+    EXPECT_EQ(Node->GetNote(), "") << "A's draft must not land in the new document";
+  }
+}
+
 TEST_F(NoteEditor, ClearEmptiesTheEdit) {
   Select(A);
   Edit.Type("pending");
@@ -186,6 +201,21 @@ TEST_F(NoteEditor, DialogStoresOnlyAChangedNoteOfAWritableTopic) {
 TEST_F(NoteEditor, DialogCaptionIsOneLine) {
   A->SetText("two\rlines\r\nhere", tfPlain);
   EXPECT_EQ(NoteEditorCaption(*A), "Edit Note - two lines here");
+}
+
+TEST(ModelessEditorLife, AnEditorThatGoesDetachesItselfFromTheMap) {
+  iwtest::EnsureTestStyles();
+  InstallNativeFormat();
+  TMindMap Map;
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  TMemoryNoteEdit Edit;
+  {
+    TModelessEditor Editor(Edit);
+    Map.SetModelessEditor(&Editor);
+  }
+  EXPECT_EQ(Map.GetModelessEditor(), nullptr);
+  Map.Selection().SelectElement(Map.GetCentralTheme(0));  // would reach the freed editor
+  Map.CommitPendingEdits();
 }
 
 TEST(NoteViewOptions, StoredValues) {

@@ -129,6 +129,21 @@ TEST_F(NotePanelWindow, TypedNoteIsStoredAsMarkupWhenAnotherTopicIsSelected) {
   EXPECT_EQ(Memo().GetUnicodeText(), "") << "the central topic has no note";
 }
 
+TEST_F(NotePanelWindow, ShiftEnterBreaksTheLineInsideTheParagraph) {
+  ASSERT_TRUE(ClickMap(At(A->Position())));
+  ASSERT_TRUE(ClickMemo());
+  ASSERT_TRUE(Type("one"));
+  ASSERT_TRUE(Keys({"shift+Return"}));
+  ASSERT_TRUE(Type("two"));
+  EXPECT_EQ(Memo().get_buffer()->get_text().raw(), "one\u2028two");
+  EXPECT_EQ(Memo().GetUnicodeText(), "one\rtwo");
+  // The same mode keeps the text; the other one empties the edit.
+  Memo().SetRichText(true);
+  EXPECT_EQ(Memo().GetUnicodeText(), "one\rtwo");
+  Memo().SetRichText(false);
+  EXPECT_EQ(Memo().GetUnicodeText(), "");
+}
+
 TEST_F(NotePanelWindow, PopupMenuAndPlainPaste) {
   ASSERT_TRUE(ClickMap(At(A->Position())));
   ASSERT_TRUE(ClickMemo());
