@@ -243,4 +243,22 @@ TEST_F(NotePanelWindow, NoteDialogStoresOnOkAndNothingOnEscape) {
   EXPECT_FALSE(TNoteEditorForm::EditNote(nullptr, false, &Window));
 }
 
+TEST_F(NotePanelWindow, ReadOnlyNoteDialogChangesNothing) {
+  A->SetNote("kept", tfPlain);
+  Map().ResetHistory("");
+  bool OkEnabled = true;
+  std::string Shown;
+  TNoteDialogDriver Driver([&](TNoteEditorForm& F) {
+    OkEnabled = F.OKBtn().is_sensitive();
+    ASSERT_TRUE(Type("more"));
+    Shown = F.DocMemo().GetUnicodeText();
+    ASSERT_TRUE(Keys({"Escape"}));
+  });
+  EXPECT_FALSE(TNoteEditorForm::EditNote(A, true, &Window));
+  EXPECT_FALSE(OkEnabled);
+  EXPECT_EQ(Shown, "kept");
+  EXPECT_EQ(A->GetNote(), "kept");
+  EXPECT_EQ(Map().GetUndoCount(), 0);
+}
+
 }  // namespace
