@@ -118,6 +118,7 @@ TEST_F(NotePanelWindow, TypedNoteIsStoredAsMarkupWhenAnotherTopicIsSelected) {
   EXPECT_TRUE(Map().IsModified());
   EXPECT_EQ(Map().GetUndoCount(), 0) << "no undo step while typing";
   ASSERT_EQ(Memo().Urls().size(), 1u) << "the address shows as a link";
+  GrabWindow(Window)->save(ArtefactPath("note-panel.png"), "png");
   ASSERT_TRUE(ClickMap(At(Root->Position())));
   EXPECT_EQ(Map().Selection().GetSelectedElement(), Root);
   TMindMapNode* Stored = FindTopic(Map(), "A");
@@ -225,6 +226,7 @@ TEST_F(NotePanelWindow, NoteDialogStoresOnOkAndNothingOnEscape) {
   {
     TNoteDialogDriver Driver([&](TNoteEditorForm& F) {
       TypeFormattedNote();
+      GrabWindow(F)->save(ArtefactPath("note-editor-dialog.png"), "png");
       int X = 0, Y = 0;
       F.OKBtn().translate_coordinates(F, F.OKBtn().get_allocated_width() / 2, F.OKBtn().get_allocated_height() / 2, X,
                                       Y);
