@@ -7,6 +7,7 @@
 #include "editor/EditorOptions.h"
 #include "foundation/CairoContext.h"
 #include "foundation/Localization.h"
+#include "model/basics/RichTextSpanParsers.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "render/MapPaintSelections.h"
@@ -103,7 +104,18 @@ void TInplaceEditorCore::Open(const TInplaceEditorElementData& Data, double Scal
   // text compares equal.
   const std::string Text = NormalizeLineBreaks(Data.Text);
   if (FMode == TInplaceEditMode::iemRich) {
-    FContent = FStartContent = TRichEditContent::FromText(Text, Data.TextFormat, Data.FontStyles);
+    switch (Data.TextFormat) {
+      case tfMarkdown:
+        FContent = TMarkdownSpanParser::ConvertToRichEdit(Text, Data.FontStyles);
+        break;
+      case tfRichText:
+        FContent = TRichTextSpanParser::ConvertToRichEdit(Text, Data.FontStyles);
+        break;
+      case tfPlain:
+        FContent = TRichEditContent(Text, TCharFormat{Data.FontStyles, okNormal});
+        break;
+    }
+    FStartContent = FContent;
     FText = FStartText = FContent.Text();
   } else {
     FText = FStartText = SanitizeUtf8(FilterMarkupText(Data.TextFormat, Text));
@@ -205,7 +217,7 @@ void TInplaceEditorCore::EndEdit(TInplaceEditResult Result) {
   TTextFormat Format = tfPlain;
   bool Unchanged = false;
   if (FMode == TInplaceEditMode::iemRich) {
-    TRichEditMarkup M = FContent.ToMarkup(FData.FontStyles);
+    TRichEditMarkup M = TRichTextSpanParser::ConvertFromRichEdit(FContent, FData.FontStyles);
     Text = std::move(M.Text);
     Format = M.IsPlain ? tfPlain : tfRichText;
     Unchanged = FContent == FStartContent;

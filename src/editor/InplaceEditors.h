@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "editor/RichEditContents.h"
 #include "foundation/Float2D.h"
+#include "foundation/RichEditContents.h"
 #include "model/document/IWMindMaps.h"
 #include "model/styles/MindMapStyling.h"
 #include "platform/Colors.h"

@@ -58,6 +58,13 @@ void FuzzRichText(std::string_view Text, TFontStyles Base) {
     Check(N.StartPosition >= 0 && N.StartPosition < N.EndPosition && N.EndPosition <= Length);
   CheckRuns(P.GetStyleRuns(), Length);
   Check(TRichTextSpanParser::FilterText(Text) == (Text.empty() ? std::string() : Plain));
+  // What a rich edit shows is stored back as markup that shows the same again.
+  const TRichEditContent Shown = TRichTextSpanParser::ConvertToRichEdit(Text, Base);
+  Check(Shown.Text() == Plain && Shown.Length() == static_cast<int>(CodePointCount(Plain)));
+  const TRichEditMarkup Stored = TRichTextSpanParser::ConvertFromRichEdit(Shown, Base);
+  const TRichEditContent Again = Stored.IsPlain ? TRichEditContent(Stored.Text, TCharFormat{Base, okNormal})
+                                                : TRichTextSpanParser::ConvertToRichEdit(Stored.Text, Base);
+  Check(Again == Shown);
 }
 
 // The text without what wrapping may add or drop: spaces, ideographic spaces and CR.

@@ -856,6 +856,24 @@ TEST(MapDriver, DumpsAndRewritesDocumentArchives) {
             std::string::npos);
 }
 
+TEST(MapDriver, DumpsNotesWithTheirFormatAndMarkup) {
+  iwtest::EnsureTestStyles();
+  InstallNativeFormat();
+  iwtest::TTempDir Dir;
+  TMindMap Map;
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  TMindMapNode* A = Map.NewNode(Root, {100, 0});
+  A->SetText("A", tfPlain);
+  A->SetNote("a \\*b\\* \\\\", tfRichText);
+  iwtest::WriteFile(Dir.File("notes.xml"), Map.SaveToText(TMindMapFormatKind::mfkNative));
+  const auto Dump = iwtest::RunProgram({IW_IWDEV_PATH, "map-dump", Dir.File("notes.xml")});
+  ASSERT_EQ(Dump.ExitCode, 0) << Dump.Err;
+  EXPECT_NE(Dump.Out.find(R"("note":null,"note_format":"plain","note_markup":null,)"), std::string::npos) << Dump.Out;
+  EXPECT_NE(Dump.Out.find(R"("note":"a b \\","note_format":"rtf1","note_markup":"a \\*b\\* \\\\",)"), std::string::npos)
+      << Dump.Out;
+}
+
 TEST(MapDriver, MalformedDocumentsGiveAClearError) {
   iwtest::TTempDir Dir;
   const std::string Archive = iwtest::ReadFile(iwtest::FixturePath("maps/with-images.iwdx"));

@@ -104,6 +104,13 @@ int MapDump(const iwdev::TArgs& Args) {
       J.Str(T.GetNotePlainText());
     else
       J.Null();
+    J.Key("note_format");
+    J.Str(iwdx::TextFormats[T.GetNoteFormat()]);
+    J.Key("note_markup");
+    if (T.HasNote())
+      J.Str(T.GetNote());
+    else
+      J.Null();
     const TFloatPoint P = T.Position();
     J.Key("x");
     J.Num(P.X);

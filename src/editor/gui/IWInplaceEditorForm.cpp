@@ -29,9 +29,6 @@ namespace iw {
 
 namespace {
 
-enum TTagIndex { tiBold, tiItalic, tiUnderline, tiStrikeOut, tiRaised, tiLowered };
-constexpr TFontStyles TagStyles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
-
 std::string CssColor(TColor C) {
   return "rgb(" + std::to_string(GetRValue(C)) + "," + std::to_string(GetGValue(C)) + "," +
          std::to_string(GetBValue(C)) + ")";
@@ -40,10 +37,6 @@ std::string CssColor(TColor C) {
 // The model keeps line breaks as CR; the text view shows each as LF (one character either way).
 std::string ToView(std::string S) {
   std::replace(S.begin(), S.end(), '\r', '\n');
-  return S;
-}
-std::string FromView(std::string S) {
-  std::replace(S.begin(), S.end(), '\n', '\r');
   return S;
 }
 
@@ -81,44 +74,9 @@ TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Cor
   FScroller.show_all();
 
   const Glib::RefPtr<Gtk::TextBuffer> Buffer = FView.get_buffer();
-  FTags[tiBold] = Buffer->create_tag("iw-bold");
-  FTags[tiBold]->property_weight() = Pango::WEIGHT_BOLD;
-  FTags[tiItalic] = Buffer->create_tag("iw-italic");
-  FTags[tiItalic]->property_style() = Pango::STYLE_ITALIC;
-  FTags[tiUnderline] = Buffer->create_tag("iw-underline");
-  FTags[tiUnderline]->property_underline() = Pango::UNDERLINE_SINGLE;
-  FTags[tiStrikeOut] = Buffer->create_tag("iw-strikeout");
-  FTags[tiStrikeOut]->property_strikethrough() = true;
-  FTags[tiRaised] = Buffer->create_tag("iw-raised");
-  FTags[tiLowered] = Buffer->create_tag("iw-lowered");
-
   g_signal_connect(Buffer->gobj(), "insert-text", G_CALLBACK(LimitInsertedText), nullptr);
-  // Typed text takes the format of the text before it (or the one chosen for it), as in a rich
-  // edit; a GTK buffer inserts it without tags.
-  Buffer->signal_insert().connect(
-      [this](const Gtk::TextIter& At, const Glib::ustring&, int) {
-        if (FSyncing || FCore.Mode() != TInplaceEditMode::iemRich) return;
-        FInsertStart = At.get_offset();
-        FInsertFormat = FCore.InsertionFormatAt(FInsertStart);
-      },
-      false);
-  Buffer->signal_insert().connect(
-      [this](const Gtk::TextIter& End, const Glib::ustring&, int) {
-        if (FSyncing || FInsertStart < 0) return;
-        const int Start = std::exchange(FInsertStart, -1);
-        FSyncing = true;
-        const Glib::RefPtr<Gtk::TextBuffer> B = FView.get_buffer();
-        const Gtk::TextIter From = B->get_iter_at_offset(Start);
-        for (const auto& Tag : FTags) B->remove_tag(Tag, From, End);
-        for (int I = 0; I < 4; ++I)
-          if (FInsertFormat.Styles & TagStyles[I]) B->apply_tag(FTags[I], From, End);
-        if (FInsertFormat.OffsetKind == okRaised) B->apply_tag(FTags[tiRaised], From, End);
-        if (FInsertFormat.OffsetKind == okLowered) B->apply_tag(FTags[tiLowered], From, End);
-        FSyncing = false;
-        ReadContent();
-        if (OnResize) OnResize();
-      },
-      true);
+  // Typed text takes the format of the text before it, or the one chosen for it.
+  FView.InsertionFormatAt = [this](int Offset) { return FCore.InsertionFormatAt(Offset); };
   // A selection typed over hands its format to what replaces it.
   Buffer->signal_erase().connect(
       [this](const Gtk::TextIter& Start, const Gtk::TextIter& End) {
@@ -130,11 +88,11 @@ TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Cor
   Buffer->signal_mark_set().connect([this](const Gtk::TextIter& At, const Glib::RefPtr<Gtk::TextMark>& Mark) {
     if (!FSyncing && Mark == FView.get_buffer()->get_insert()) FCore.CaretMoved(At.get_offset());
   });
-  Buffer->signal_changed().connect([this] {
+  FView.OnChange = [this] {
     if (FSyncing) return;
     ReadContent();
     if (OnResize) OnResize();
-  });
+  };
   FView.signal_key_press_event().connect(sigc::mem_fun(*this, &TIWInplaceEditorForm::KeyPressed), false);
   FView.signal_populate_popup().connect(sigc::mem_fun(*this, &TIWInplaceEditorForm::PopulatePopup));
   FView.signal_focus_out_event().connect([this](GdkEventFocus*) {
@@ -160,10 +118,13 @@ void TIWInplaceEditorForm::Open() {
   const TInplaceEditorElementData& D = FCore.Data();
   ApplyAppearance();
   const Glib::RefPtr<Gtk::TextBuffer> Buffer = FView.get_buffer();
+  FView.SetRichText(FCore.Mode() == TInplaceEditMode::iemRich);
   FSyncing = true;
-  Buffer->set_text(ToView(FCore.Text()));
+  if (FCore.Mode() == TInplaceEditMode::iemRich)
+    FView.SetContent(FCore.Content());
+  else
+    FView.SetTextWithStyle(FCore.Text(), 0);
   FSyncing = false;
-  ShowContent(0, FCore.Content().Length());
   if (FCore.SelectAllAtStart())
     Buffer->select_range(Buffer->begin(), Buffer->end());
   else
@@ -215,8 +176,7 @@ void TIWInplaceEditorForm::ApplyAppearance() {
                        "; color: " + CssColor(D.TextColor) + "; " + Font + " }");
   // Raised and lowered text move by a quarter of the font's height.
   const int Rise = static_cast<int>(std::lround(Pixels / 4 * PANGO_SCALE));
-  FTags[tiRaised]->property_rise() = Rise;
-  FTags[tiLowered]->property_rise() = -Rise;
+  FView.SetScriptRise(Rise);
 
   // The metrics of the font at the edit's size.
   Glib::RefPtr<Pango::Layout> L = FView.create_pango_layout("Wyg");
@@ -287,47 +247,16 @@ bool TIWInplaceEditorForm::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
 }
 
 void TIWInplaceEditorForm::ReadContent() {
-  const Glib::RefPtr<Gtk::TextBuffer> B = FView.get_buffer();
-  const std::string Text = FromView(B->get_text());
-  if (FCore.Mode() == TInplaceEditMode::iemPlain) {
-    FCore.SetText(Text);
-    return;
-  }
-  std::vector<TCharFormat> Formats(static_cast<size_t>(B->get_char_count()));
-  for (size_t T = 0; T < FTags.size(); ++T) {
-    Gtk::TextIter It = B->begin();
-    if (!It.has_tag(FTags[T]) && !It.forward_to_tag_toggle(FTags[T])) continue;
-    while (!It.is_end()) {
-      const int Start = It.get_offset();
-      It.forward_to_tag_toggle(FTags[T]);
-      for (int I = Start; I < It.get_offset() && I < static_cast<int>(Formats.size()); ++I) {
-        TCharFormat& F = Formats[static_cast<size_t>(I)];
-        if (T < 4)
-          F.Styles |= TagStyles[T];
-        else
-          F.OffsetKind = T == tiRaised ? okRaised : okLowered;
-      }
-      if (It.is_end() || !It.forward_to_tag_toggle(FTags[T])) break;
-    }
-  }
-  FCore.SetContent(TRichEditContent(Text, std::move(Formats)));
+  if (FCore.Mode() == TInplaceEditMode::iemPlain)
+    FCore.SetText(FView.GetUnicodeText());
+  else
+    FCore.SetContent(FView.Content());
 }
 
 void TIWInplaceEditorForm::ShowContent(int Start, int End) {
   if (FCore.Mode() != TInplaceEditMode::iemRich) return;
-  const Glib::RefPtr<Gtk::TextBuffer> B = FView.get_buffer();
   FSyncing = true;
-  const Gtk::TextIter From = B->get_iter_at_offset(Start), To = B->get_iter_at_offset(End);
-  for (const auto& Tag : FTags) B->remove_tag(Tag, From, To);
-  for (const TFormatRun& R : FCore.Content().Runs()) {
-    const int S = std::max(R.Start, Start), E = std::min(R.Start + R.Length, End);
-    if (S >= E) continue;
-    const Gtk::TextIter RS = B->get_iter_at_offset(S), RE = B->get_iter_at_offset(E);
-    for (int I = 0; I < 4; ++I)
-      if (R.Format.Styles & TagStyles[I]) B->apply_tag(FTags[I], RS, RE);
-    if (R.Format.OffsetKind == okRaised) B->apply_tag(FTags[tiRaised], RS, RE);
-    if (R.Format.OffsetKind == okLowered) B->apply_tag(FTags[tiLowered], RS, RE);
-  }
+  FView.ShowFormats(FCore.Content(), Start, End);
   FSyncing = false;
 }
 

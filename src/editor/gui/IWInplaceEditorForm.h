@@ -8,13 +8,12 @@
 #include <gtkmm/fixed.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/textview.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 
 #include "editor/InplaceEditors.h"
+#include "foundation/gui/RichEditEx.h"
 
 namespace iw {
 
@@ -32,7 +31,7 @@ class TIWInplaceEditorForm : public Gtk::Fixed {
   void Close();
   // Ends an open edit as leaving it does (Tab's result: kept when changed).
   void EndEditing();
-  Gtk::TextView& TextView() noexcept { return FView; }
+  TRichEditEx& TextView() noexcept { return FView; }
   TTextViewSpelling* Spelling() const noexcept { return FSpelling.get(); }
   // Sizes the edit to its text within Bounds and returns the frame's place (client pixels of the
   // control); TextCentre is the element's text centre in client pixels.
@@ -49,7 +48,7 @@ class TIWInplaceEditorForm : public Gtk::Fixed {
 
  private:
   void ApplyAppearance();
-  // The buffer's text and tags into the core, and back.
+  // The edit's text and formats into the core, and back.
   void ReadContent();
   void ShowContent(int Start, int End);
   bool KeyPressed(GdkEventKey* Event);
@@ -61,14 +60,10 @@ class TIWInplaceEditorForm : public Gtk::Fixed {
 
   TInplaceEditorCore& FCore;
   Gtk::ScrolledWindow FScroller;
-  Gtk::TextView FView;
-  // Bold, italic, underline, strike-out, raised, lowered.
-  std::array<Glib::RefPtr<Gtk::TextTag>, 6> FTags;
+  TRichEditEx FView;
   Glib::RefPtr<Gtk::CssProvider> FCss;
   std::unique_ptr<TTextViewSpelling> FSpelling;
   TInplaceEditorMetrics FMetrics;
-  int FInsertStart = -1;
-  TCharFormat FInsertFormat;
   bool FSyncing = false;
   bool FModal = false;
   bool FWarningPosted = false;

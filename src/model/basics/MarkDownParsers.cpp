@@ -265,4 +265,29 @@ TMarkDownProperties& MarkDownProperties() {
   return Properties;
 }
 
+TRichEditContent ContentFromStyleRuns(std::string Text, const std::vector<TSpanStyleRun>& Runs, TCharFormat Default) {
+  // The runs count UTF-16 code units; the content counts characters.
+  std::vector<TCharFormat> Out;
+  size_t Run = 0;
+  int32_t Unit = 0;
+  for (size_t Pos = 0; Pos < Text.size();) {
+    const char32_t C = DecodeUtf8(Text, Pos);
+    while (Run < Runs.size() && Unit >= Runs[Run].Start + Runs[Run].Length) ++Run;
+    if (Run < Runs.size() && Unit >= Runs[Run].Start)
+      Out.push_back({Runs[Run].Styles, Runs[Run].OffsetKind});
+    else
+      Out.push_back(Default);
+    Unit += C > 0xFFFF ? 2 : 1;
+  }
+  return TRichEditContent(Text, std::move(Out));
+}
+
+TRichEditContent TMarkdownSpanParser::ConvertToRichEdit(std::string_view Text, TFontStyles BaseStyles) {
+  const TCharFormat Base{BaseStyles, okNormal};
+  if (Text.empty() || !MarkDownProperties().GetMarkDownFilteringEnabled()) return TRichEditContent(Text, Base);
+  TMarkdownSpanParser P(Text, BaseStyles);
+  P.Parse();
+  return ContentFromStyleRuns(P.GetFilteredText(), P.GetStyleRuns(), Base);
+}
+
 }  // namespace iw

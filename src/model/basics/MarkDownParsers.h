@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/RichEditContents.h"
 #include "model/basics/FontStyles.h"
 
 namespace iw {
@@ -25,11 +26,6 @@ constexpr uint8_t skUnderline = 3;
 constexpr uint8_t skStrikeOut = 4;
 constexpr uint8_t skRaised = 5;
 constexpr uint8_t skLowered = 6;
-
-// Vertical offset kinds of a run.
-constexpr uint8_t okNormal = 0;
-constexpr uint8_t okRaised = 1;
-constexpr uint8_t okLowered = 2;
 
 // Kinds 1 to 4 change the font style; 5 and 6 move the text up or down.
 bool IsFontStyleSpanKind(uint8_t Kind) noexcept;
@@ -61,6 +57,10 @@ struct TSpanEvent {
 // order; neighbouring ranges are not merged (each is one range the editor formats).
 std::vector<TSpanStyleRun> BuildSpanStyleRuns(const std::vector<TSpanEvent>& Events, int32_t TextLength,
                                               TFontStyles BaseStyles, TFontStyles UsedStyles);
+
+// The rich edit content of a filtered text with its runs (as BuildSpanStyleRuns gives them);
+// characters no run covers take Default.
+TRichEditContent ContentFromStyleRuns(std::string Text, const std::vector<TSpanStyleRun>& Runs, TCharFormat Default);
 
 // A markdown span: the 1-based positions (UTF-16 code units in the source text) of its opening and
 // closing markers.
@@ -96,6 +96,9 @@ class TMarkdownSpanParser {
   // is empty.
   static void FilterText(std::string_view Text, std::string& Plain);
   static std::string FilterText(std::string_view Text);
+  // The content a rich edit shows for Text: with the switch off or an empty text the text as it
+  // is in BaseStyles, else the filtered text with the spans' formatting against BaseStyles.
+  static TRichEditContent ConvertToRichEdit(std::string_view Text, TFontStyles BaseStyles);
 
   // Finds the spans of the text (a single scan; markers that pair no span stay text).
   void Parse();

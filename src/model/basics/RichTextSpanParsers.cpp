@@ -2,6 +2,7 @@
 #include "model/basics/RichTextSpanParsers.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "platform/Utf8.h"
@@ -26,6 +27,25 @@ uint8_t MarkKind(char C) noexcept {
       return skLowered;
     default:
       return 0;
+  }
+}
+
+// The four font styles in the order the markup closes them, with their marks.
+struct TStyleMark {
+  TFontStyles Style;
+  char Mark;
+};
+constexpr std::array<TStyleMark, 4> StyleMarks{
+    {{fsBold, '*'}, {fsItalic, '/'}, {fsUnderline, '_'}, {fsStrikeOut, '~'}}};
+
+char OffsetMark(uint8_t OffsetKind) noexcept {
+  return OffsetKind == okRaised ? '^' : '`';
+}
+
+void AppendEscaped(std::string& Out, std::string_view Text) {
+  for (char C : Text) {
+    if (C == '\\') Out += '\\';
+    Out += C;
   }
 }
 
@@ -127,6 +147,56 @@ std::vector<TSpanStyleRun> TRichTextSpanParser::GetStyleRuns() const {
   std::vector<TSpanEvent> Events;
   for (const TRichTextSpanToken& T : GetTokens()) Events.push_back({T.GetPosition(), T.IsStart, T.Span.Kind});
   return BuildSpanStyleRuns(Events, FPlainLength, FBaseStyles, GetUsedFontStyles());
+}
+
+TRichEditContent TRichTextSpanParser::ConvertToRichEdit(std::string_view Text, TFontStyles BaseStyles) {
+  TRichTextSpanParser P(Text, BaseStyles);
+  P.Parse();
+  return ContentFromStyleRuns(P.GetPlainText(), P.GetStyleRuns(), {BaseStyles, okNormal});
+}
+
+TRichEditMarkup TRichTextSpanParser::ConvertFromRichEdit(const TRichEditContent& Content, TFontStyles BaseStyles) {
+  const std::vector<TCharFormat>& Formats = Content.Formats();
+  const std::string& Plain = Content.Text();
+  if (Formats.empty()) return {};
+  TFontStyles Varying = 0;
+  for (const TStyleMark& M : StyleMarks) {
+    const bool First = Formats.front().Styles & M.Style;
+    const bool Mixed = std::any_of(Formats.begin(), Formats.end(),
+                                   [&](const TCharFormat& F) { return bool(F.Styles & M.Style) != First; });
+    if (Mixed || First != bool(BaseStyles & M.Style)) Varying |= M.Style;
+  }
+  const bool OffsetUsed =
+      std::any_of(Formats.begin(), Formats.end(), [](const TCharFormat& F) { return F.OffsetKind != okNormal; });
+  if (!Varying && !OffsetUsed) return {Plain, true};
+
+  // A mark stands for "on" between its pair, so the walk starts from nothing switched on: a style
+  // that is on from the first character opens there.
+  std::string Out;
+  TCharFormat Prev;
+  size_t Pending = 0, Pos = 0;
+  for (const TCharFormat& F : Formats) {
+    const TFontStyles Was = Prev.Styles & Varying, Now = F.Styles & Varying;
+    if (Was != Now || Prev.OffsetKind != F.OffsetKind) {
+      AppendEscaped(Out, std::string_view(Plain).substr(Pending, Pos - Pending));
+      Pending = Pos;
+      for (const TStyleMark& M : StyleMarks)
+        if ((Was & M.Style) && !(Now & M.Style)) Out += {'\\', M.Mark};
+      if (Prev.OffsetKind != F.OffsetKind) {
+        if (Prev.OffsetKind != okNormal) Out += {'\\', OffsetMark(Prev.OffsetKind)};
+        if (F.OffsetKind != okNormal) Out += {'\\', OffsetMark(F.OffsetKind)};
+      }
+      for (auto M = StyleMarks.rbegin(); M != StyleMarks.rend(); ++M)
+        if (!(Was & M->Style) && (Now & M->Style)) Out += {'\\', M->Mark};
+    }
+    Prev = F;
+    DecodeUtf8(Plain, Pos);
+  }
+  AppendEscaped(Out, std::string_view(Plain).substr(Pending));
+  for (const TStyleMark& M : StyleMarks)
+    if (Prev.Styles & Varying & M.Style) Out += {'\\', M.Mark};
+  if (Prev.OffsetKind != okNormal) Out += {'\\', OffsetMark(Prev.OffsetKind)};
+  return {Out, false};
 }
 
 }  // namespace iw

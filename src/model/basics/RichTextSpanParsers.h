@@ -1,7 +1,7 @@
 // The backslash markup of "rtf1" texts: "\*" toggles bold, "\/" italic, "\_" underline, "\~"
 // strike-out, "\^" raised and a backslash with a grave accent lowered text, "\\" is one backslash.
-// Turns such a text into its plain text and into the formatting runs of that plain text. The
-// conversion to and from the rich edit control is built with the rich edit.
+// Turns such a text into its plain text, into the formatting runs of that plain text and into a
+// rich edit's content, and a rich edit's content back into markup.
 //
 // Units: every position in this header counts UTF-16 code units of the plain text, never bytes.
 // Texts are UTF-8; an invalid byte counts as one character and becomes U+FFFD in the plain text.
@@ -44,6 +44,14 @@ class TRichTextSpanParser {
   // The plain text of a markup text; an empty text stays empty. The markup is always interpreted.
   static void FilterText(std::string_view Text, std::string& Plain);
   static std::string FilterText(std::string_view Text);
+  // The content a rich edit shows for a markup text: its plain text with the spans' formatting
+  // against BaseStyles (the marks toggle a style against the base).
+  static TRichEditContent ConvertToRichEdit(std::string_view Text, TFontStyles BaseStyles);
+  // The markup of a rich edit's content against BaseStyles. A style counts as varying when it is
+  // mixed, or uniform but other than in BaseStyles; only varying styles and a non-normal offset
+  // get marks, so that the base stays the element's own. IsPlain when nothing varies: Text is then
+  // the plain text.
+  static TRichEditMarkup ConvertFromRichEdit(const TRichEditContent& Content, TFontStyles BaseStyles);
 
   // Finds the spans and builds the plain text (one scan; marks still open at the end are dropped,
   // empty spans are not recorded).

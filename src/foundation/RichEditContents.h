@@ -1,6 +1,6 @@
-// What a rich edit holds, without the widget: the plain text and the format of every character.
-// Filled from a topic text of any of the three formats, edited by the style commands, and turned
-// back into the backslash markup the way the rich edit parser reads an edit.
+// What a rich edit holds, without the widget: the plain text and the format of every character,
+// and the rules of its style commands. The markup parsers of the model fill it from stored texts
+// and write it back as markup.
 //
 // Units: positions count characters (code points), as a GTK text buffer counts them.
 #pragma once
@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/basics/MarkDownParsers.h"
-#include "model/basics/ModelServices.h"
+#include "foundation/FontStyles.h"
 
 namespace iw {
 
@@ -45,10 +44,6 @@ class TRichEditContent {
   // The text with the format of each character (missing ones plain, extra ones dropped).
   TRichEditContent(std::string_view Text, std::vector<TCharFormat> Formats);
 
-  // A stored text as the in-place editor shows it: markdown through its parser (plain while the
-  // markdown switch is off), plain text whole in BaseStyles, backslash markup through its parser.
-  static TRichEditContent FromText(std::string_view Text, TTextFormat Format, TFontStyles BaseStyles);
-
   const std::string& Text() const noexcept { return FText; }
   int Length() const noexcept { return static_cast<int>(FFormats.size()); }
   const TCharFormat& FormatAt(int Index) const { return FFormats.at(static_cast<size_t>(Index)); }
@@ -65,10 +60,8 @@ class TRichEditContent {
   // Raised, lowered or normal text for [Start, End).
   void SetScript(int Start, int End, uint8_t OffsetKind);
 
-  // The backslash markup of the content against BaseStyles. A style counts as varying when it is
-  // mixed, or uniform but other than in BaseStyles; only varying styles and a non-normal offset
-  // get marks, so that the base stays the element's own.
-  TRichEditMarkup ToMarkup(TFontStyles BaseStyles) const;
+  // The formats of every character, in order.
+  const std::vector<TCharFormat>& Formats() const noexcept { return FFormats; }
 
   friend bool operator==(const TRichEditContent&, const TRichEditContent&) = default;
 
@@ -76,6 +69,35 @@ class TRichEditContent {
   std::string FText;
   std::vector<TCharFormat> FFormats;  // one per character
 };
+
+// The selection style value of a rich edit: the low byte the font styles, the high byte the script
+// (0 normal, 1 superscript, 2 subscript).
+using TSelectionStyle = uint16_t;
+constexpr TSelectionStyle MakeSelectionStyle(TCharFormat F) noexcept {
+  return static_cast<TSelectionStyle>(F.Styles | (F.OffsetKind << 8));
+}
+constexpr TCharFormat SelectionStyleFormat(TSelectionStyle S) noexcept {
+  return {static_cast<TFontStyles>(S & 0xFF), static_cast<uint8_t>(S >> 8)};
+}
+
+// What the style commands read for the selection [Start, End): the styles every selected character
+// has and the script of the first one; for an empty selection the format typed text gets there.
+TSelectionStyle SelectionFontStyle(const TRichEditContent& Content, int Start, int End, TCharFormat Default);
+
+// Raised and lowered text move by a quarter of the font's height: the offset in twips for a font
+// of SizePoints, truncated toward zero.
+int ScriptOffsetTwips(double SizePoints) noexcept;
+
+// A web address found in a text, in characters.
+struct TUrlRange {
+  int Start = 0;
+  int Length = 0;
+  friend bool operator==(const TUrlRange&, const TUrlRange&) = default;
+};
+// The web addresses a rich edit shows as links: words that start with a scheme followed by "//"
+// ("http://", "https://", "ftp://", "file://"), with "mailto:" or with "www."; punctuation that ends
+// a sentence is not part of the address.
+std::vector<TUrlRange> FindUrls(std::string_view Text);
 
 // The format of text typed at Position: that of the character before it, else of the character
 // after it, else Default (an empty edit).

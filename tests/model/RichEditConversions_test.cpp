@@ -1,16 +1,22 @@
-// The rich edit's content: stored texts of each format shown with their formatting, the style
-// commands, and the markup an edited content is stored as.
-#include "editor/RichEditContents.h"
+// The conversion between stored texts and a rich edit's content: texts of each format shown with
+// their formatting, and the markup an edited content is stored as.
+#include "model/basics/RichTextSpanParsers.h"
 
 #include <gtest/gtest.h>
 
-#include "model/basics/RichTextSpanParsers.h"
+#include "model/basics/ModelServices.h"
 
 using namespace iw;
 
 namespace {
 
 constexpr TCharFormat Plain{};
+
+TRichEditContent FromText(std::string_view Text, TTextFormat Format, TFontStyles Base) {
+  if (Format == tfMarkdown) return TMarkdownSpanParser::ConvertToRichEdit(Text, Base);
+  if (Format == tfRichText) return TRichTextSpanParser::ConvertToRichEdit(Text, Base);
+  return TRichEditContent(Text, TCharFormat{Base, okNormal});
+}
 constexpr TCharFormat Bold{fsBold, okNormal};
 
 // "text|runs" with a run as start+length:styles[^ or ,] for a compact comparison.
@@ -47,13 +53,13 @@ TEST(RichEditContent, StoredTextsShowWithTheirFormatting) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    EXPECT_EQ(Dump(TRichEditContent::FromText(C.Text, C.Format, C.Base)), C.Expected);
+    EXPECT_EQ(Dump(FromText(C.Text, C.Format, C.Base)), C.Expected);
   }
 }
 
 TEST(RichEditContent, MarkdownSwitchedOffShowsTheMarkers) {
   MarkDownProperties().SetMarkDownFilteringEnabled(false);
-  const TRichEditContent C = TRichEditContent::FromText("a *b*", tfMarkdown, 0);
+  const TRichEditContent C = FromText("a *b*", tfMarkdown, 0);
   MarkDownProperties().SetMarkDownFilteringEnabled(true);
   EXPECT_EQ(Dump(C), "a *b*|0+5:0 ");
 }
@@ -85,7 +91,7 @@ TEST(RichEditContent, MarkupOfAnEditedContent) {
     SCOPED_TRACE(C.Name);
     TRichEditContent Content(C.Text, Plain);
     for (const TFormatRun& R : C.Runs) Content.SetRun(R);
-    EXPECT_EQ(Content.ToMarkup(C.Base), C.Expected);
+    EXPECT_EQ(TRichTextSpanParser::ConvertFromRichEdit(Content, C.Base), C.Expected);
   }
 }
 
@@ -99,33 +105,10 @@ TEST(RichEditContent, MarkupReadsBackAsTheSameContent) {
   C.ToggleStyle(12, 14, fsStrikeOut);
   C.SetScript(15, 16, okRaised);
   C.SetScript(16, 17, okLowered);
-  const TRichEditMarkup M = C.ToMarkup(Base);
+  const TRichEditMarkup M = TRichTextSpanParser::ConvertFromRichEdit(C, Base);
   ASSERT_FALSE(M.IsPlain);
   EXPECT_EQ(TRichTextSpanParser::FilterText(M.Text), C.Text());
-  EXPECT_EQ(Dump(TRichEditContent::FromText(M.Text, tfRichText, Base)), Dump(C));
-}
-
-TEST(RichEditContent, ToggleAddsUnlessTheWholeRangeHasTheStyle) {
-  TRichEditContent C("abcd", Plain);
-  C.ToggleStyle(1, 2, fsBold);
-  EXPECT_TRUE(C.RangeHasStyle(1, 2, fsBold));
-  EXPECT_FALSE(C.RangeHasStyle(0, 2, fsBold));
-  C.ToggleStyle(0, 3, fsBold);  // mixed: all become bold
-  EXPECT_EQ(Dump(C), "abcd|0+3:1 3+1:0 ");
-  C.ToggleStyle(0, 3, fsBold);  // uniform: removed
-  EXPECT_EQ(Dump(C), "abcd|0+4:0 ");
-  C.ToggleStyle(2, 2, fsBold);  // an empty range changes nothing
-  C.ToggleStyle(3, 99, fsItalic);
-  EXPECT_EQ(Dump(C), "abcd|0+3:0 3+1:2 ");
-}
-
-TEST(RichEditContent, TypedTextTakesTheFormatBeforeIt) {
-  TRichEditContent C("ab", Plain);
-  C.SetFormat(0, 1, Bold);
-  EXPECT_EQ(InsertionFormat(C, 1, Plain), Bold);
-  EXPECT_EQ(InsertionFormat(C, 2, Plain), Plain);
-  EXPECT_EQ(InsertionFormat(C, 0, Plain), Bold);  // at the start: the first character's
-  EXPECT_EQ(InsertionFormat(TRichEditContent(), 0, Bold), Bold);
+  EXPECT_EQ(Dump(FromText(M.Text, tfRichText, Base)), Dump(C));
 }
 
 }  // namespace

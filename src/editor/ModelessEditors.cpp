@@ -1,0 +1,174 @@
+// The note panel's modeless editor and the note store rules the note dialog shares.
+#include "editor/ModelessEditors.h"
+
+#include "editor/LinkLaunchers.h"
+#include "foundation/Dictionaries.h"
+#include "foundation/FileUtil.h"
+#include "foundation/HVStrUtils.h"
+#include "foundation/Localization.h"
+#include "model/basics/RichTextSpanParsers.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "platform/SysUtils.h"
+
+namespace iw {
+
+namespace {
+
+// A raised count for as long as the scope runs, also when it throws.
+class TUpdateScope {
+ public:
+  explicit TUpdateScope(int& Count) : FCount(Count) { ++FCount; }
+  ~TUpdateScope() { --FCount; }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+ private:
+  int& FCount;
+};
+
+}  // namespace
+
+void LoadNote(const TMindMapNode& Node, INoteEdit& Edit) {
+  Edit.SetRichText(true);
+  if (Node.GetNoteFormat() == tfRichText)
+    Edit.SetContent(TRichTextSpanParser::ConvertToRichEdit(Node.GetNote(), 0));
+  else
+    Edit.SetContent(TRichEditContent(Node.GetNote(), TCharFormat{}));
+  Edit.MoveCaretToEnd();
+}
+
+void StoreNote(TMindMapNode& Node, INoteEdit& Edit) {
+  Edit.SetModified(false);
+  TMindMap* Map = Node.GetMap();
+  if (Map) Map->PushUndo(Translate("action_edit_note", "Edit Note"));
+  const TRichEditContent Content = Edit.Content();
+  if (Edit.RichText()) {
+    const TRichEditMarkup M = TRichTextSpanParser::ConvertFromRichEdit(Content, 0);
+    Node.SetNote(M.Text, M.IsPlain ? tfPlain : tfRichText);
+  } else {
+    Node.SetNote(Content.Text(), tfPlain);
+  }
+  Edit.SetModified(false);
+}
+
+bool StoreDialogNote(TMindMapNode* Node, INoteEdit& Edit, bool ReadOnly) {
+  if (ReadOnly || !Node || !Edit.Modified()) return false;
+  StoreNote(*Node, Edit);
+  return true;
+}
+
+std::string NoteEditorCaption(const TMindMapNode& Node) {
+  return Translate("action_edit_note", "Edit Note") + " - " + ReplaceLineBreaks(Node.GetText(), " ");
+}
+
+TModelessEditor::TModelessEditor(INoteEdit& Edit) : FEdit(Edit) {
+  FEdit.SetOnChange([this] { EditChange(); });
+  UpdateEditReadOnly();
+}
+
+TModelessEditor::~TModelessEditor() {
+  FEdit.SetOnChange(nullptr);
+  if (TMindMap* Map = GetMap()) Map->SetModelessEditor(nullptr);
+}
+
+void TModelessEditor::SelectionChanged(TMindMapElement* Element) {
+  FEdit.SetModified(false);
+  {
+    TUpdateScope Update(FUpdateCount);
+    if (auto* Node = dynamic_cast<TMindMapNode*>(Element)) {
+      LoadNote(*Node, FEdit);
+      SetHasNode(true);
+    } else {
+      FEdit.SetContent(TRichEditContent());
+      SetHasNode(false);
+    }
+  }
+  FEdit.SetModified(false);
+}
+
+void TModelessEditor::NoteChanged(TMindMapNode* Node, int Flag) {
+  if (FUpdateCount != 0 || Flag != 0 || !Node) return;
+  {
+    TUpdateScope Update(FUpdateCount);
+    LoadNote(*Node, FEdit);
+    FEdit.SetModified(false);
+  }
+  UpdateEditReadOnly();
+}
+
+void TModelessEditor::CommitEdits(TMindMapElement* Element) {
+  auto* Node = dynamic_cast<TMindMapNode*>(Element);
+  if (FReadOnly || !Node || !FEdit.Modified()) return;
+  TUpdateScope Update(FUpdateCount);
+  StoreNote(*Node, FEdit);
+}
+
+void TModelessEditor::Clear() {
+  {
+    TUpdateScope Update(FUpdateCount);
+    FEdit.SetContent(TRichEditContent());
+    FEdit.SetModified(false);
+  }
+  SetHasNode(false);
+}
+
+void TModelessEditor::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  UpdateEditReadOnly();
+}
+
+void TModelessEditor::SetHasNode(bool Value) {
+  FHasNode = Value;
+  UpdateEditReadOnly();
+}
+
+void TModelessEditor::UpdateEditReadOnly() {
+  FEdit.SetReadOnly(FReadOnly || !FHasNode);
+}
+
+void TModelessEditor::EditChange() {
+  if (FUpdateCount == 0 && GetMap() && !FReadOnly) GetMap()->SetModified(true);
+}
+
+void SaveNoteViewOptions(const TNoteViewOptions& Options, TDictionary& Values) {
+  Values.SetValue("fontsize", std::to_string(Options.FontSize));
+  Values.SetValue("wordwrap", Options.WordWrap ? "True" : "False");
+  Values.SetValue("alignment", std::to_string(Options.Alignment));
+}
+
+TNoteViewOptions LoadNoteViewOptions(const TDictionary& Values, const TNoteViewOptions& Current) {
+  TNoteViewOptions O = Current;
+  O.FontSize = Values.GetInteger("fontsize", 0);
+  if (O.FontSize < 0) O.FontSize = 0;
+  O.WordWrap = Values.GetBool("wordwrap", Current.WordWrap);
+  const int A = Values.GetInteger("alignment", Current.Alignment);
+  if (A >= 0 && A <= 2) O.Alignment = A;
+  return O;
+}
+
+std::string OpenNoteLink(const std::string& Url) {
+  std::string Link = Trim(Url);
+  if (Link.empty()) return "Nothing to open.";
+  if (StartsText("www.", Link)) Link = "http://" + Link;
+  std::string Scheme;
+  const size_t Colon = Link.find(':');
+  if (Colon != std::string::npos) Scheme = AsciiLowerCase(Link.substr(0, Colon));
+  // A file opens as a linked file, so that a program or a launcher never starts unasked; the
+  // desktop's handler would run it.
+  std::string Path;
+  if (Scheme == "file") {
+    std::string Extra;
+    if (!CrackFileUrl(Link, Path, Extra)) return Format("\"%s\" cannot be opened.", Link);
+  } else if (Scheme.empty() || Link.front() == '/') {
+    Path = Link;
+  }
+  if (!Path.empty()) {
+    if (!FileExistsQuiet(Path)) return Format("\"%s\" cannot be opened: the file does not exist.", Path);
+    return OpenLinkedFile(Path) ? std::string() : Format("\"%s\" was not opened.", Path);
+  }
+  if (Scheme != "http" && Scheme != "https" && Scheme != "mailto")
+    return Format("\"%s\" cannot be opened: addresses of this kind are not allowed.", Link);
+  return OpenTopicUrl(Link);
+}
+
+}  // namespace iw

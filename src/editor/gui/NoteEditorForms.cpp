@@ -1,0 +1,102 @@
+// The note editor dialog.
+#include "editor/gui/NoteEditorForms.h"
+
+#include <cmath>
+
+#include "foundation/Dictionaries.h"
+#include "foundation/FormStates.h"
+#include "foundation/Localization.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "platform/Screen.h"
+
+namespace iw {
+
+namespace {
+
+constexpr std::string_view DialogStateName = "TNoteEditorForm";
+constexpr int DesignedWidth = 505, DesignedHeight = 313;
+
+}  // namespace
+
+TNoteEditorForm::TNoteEditorForm(Gtk::Window* Parent)
+    : Gtk::Dialog(Translate("action_edit_note", "Edit Note"), true),
+      FView(Translate("default_button_title", "Default")) {
+  if (Parent) set_transient_for(*Parent);
+  set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+  set_border_width(8);
+  set_resizable(true);
+  get_content_area()->pack_start(FView, Gtk::PACK_EXPAND_WIDGET);
+  FCancelBtn = add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  FOKBtn = add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
+  set_default_response(Gtk::RESPONSE_OK);
+  // Never narrower than the two buttons with their margins, nor lower than designed.
+  const double Ppi = ScreenPixelsPerInch();
+  int CancelW = 0, OkW = 0, Dummy = 0;
+  FCancelBtn->get_preferred_width(CancelW, Dummy);
+  FOKBtn->get_preferred_width(OkW, Dummy);
+  const int MinWidth =
+      static_cast<int>(std::lround(8 * Ppi / 96)) + CancelW + OkW + static_cast<int>(std::lround(44 * Ppi / 96));
+  Gdk::Geometry G{};
+  G.min_width = MinWidth;
+  G.min_height = DesignedHeight;
+  set_geometry_hints(*this, G, Gdk::HINT_MIN_SIZE);
+  set_default_size(std::max(DesignedWidth, MinWidth), DesignedHeight);
+  TDictionary Values;
+  if (FormStateStore().GetStateDictionary(DialogStateName, Values))
+    FView.SetOptions(LoadNoteViewOptions(Values, FView.Options()));
+  show_all_children();
+  FView.Memo().grab_focus();
+}
+
+TNoteEditorForm::~TNoteEditorForm() = default;
+
+void TNoteEditorForm::SetNode(TMindMapNode* Node) {
+  FNode = Node;
+  if (!Node) return;
+  LoadNote(*Node, FView.Edit());
+  FView.Memo().SetModified(false);
+  set_title(NoteEditorCaption(*Node));
+}
+
+void TNoteEditorForm::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  FView.Memo().SetReadOnly(Value);
+  FOKBtn->set_sensitive(!Value);
+  FView.UpdateSpellingButton(!Value);
+  FView.UpdateStyleButtons(!Value);
+}
+
+void TNoteEditorForm::StoreNote() {
+  StoreDialogNote(FNode, FView.Edit(), FReadOnly);
+}
+
+bool TNoteEditorForm::on_key_press_event(GdkEventKey* Event) {
+  if (Event->keyval == GDK_KEY_Escape &&
+      (Event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)) == 0) {
+    response(Gtk::RESPONSE_CANCEL);
+    return true;
+  }
+  return Gtk::Dialog::on_key_press_event(Event);
+}
+
+void TNoteEditorForm::SaveState() {
+  TDictionary Values;
+  FormStateStore().GetStateDictionary(DialogStateName, Values);
+  SaveNoteViewOptions(FView.Options(), Values);
+  FormStateStore().SetStateDictionary(DialogStateName, Values);
+}
+
+bool TNoteEditorForm::EditNote(TMindMapNode* Node, bool ReadOnly, Gtk::Window* Parent) {
+  if (!Node) return false;
+  TNoteEditorForm Form(Parent);
+  Form.SetNode(Node);
+  Form.SetReadOnly(ReadOnly);
+  const int R = Form.run();
+  Form.SaveState();
+  Form.hide();
+  if (R != Gtk::RESPONSE_OK) return false;
+  Form.StoreNote();
+  return true;
+}
+
+}  // namespace iw
