@@ -174,6 +174,8 @@ void TOutlinerPanel::BuildTree() {
         static_cast<Gtk::CellRenderer*>(&FTextRenderer)})
     FColumn.set_cell_data_func(
         *R, [this, R](Gtk::CellRenderer*, const Gtk::TreeModel::iterator& Iter) { CellData(R, Iter); });
+  FCheckRenderer.set_fixed_size(20, -1);
+  FNoteRenderer.set_fixed_size(18, -1);
   FTextRenderer.property_ellipsize() = Pango::ELLIPSIZE_END;
   FTextRenderer.set_padding(2, 0);
   FTree.append_column(FColumn);
@@ -339,7 +341,6 @@ void TOutlinerPanel::MapHierarchyChanged() {
 void TOutlinerPanel::UpdateTreeState() {
   FTree.set_sensitive(FActive);
   FTextRenderer.property_editable() = !FReadOnly;
-  FCheckRenderer.property_activatable() = !FReadOnly;
   UpdateDragMode();
 }
 
@@ -374,8 +375,9 @@ void TOutlinerPanel::Rebuild() {
   } else {
     InstallModel(MakeOutlineTreeModel(FRows));
   }
-  FTree.set_enable_tree_lines(FMode == TOutlinerMode::omHierarchy);
-  FTree.set_show_expanders(FMode == TOutlinerMode::omHierarchy);
+  const bool Hierarchy = FMode == TOutlinerMode::omHierarchy;
+  if (FTree.get_enable_tree_lines() != Hierarchy) FTree.set_enable_tree_lines(Hierarchy);
+  if (FTree.get_show_expanders() != Hierarchy) FTree.set_show_expanders(Hierarchy);
   UpdateEmptyMessage();
   SyncSelection();
 }
@@ -452,8 +454,14 @@ void TOutlinerPanel::SyncSelection() {
     Selection->unselect_all();
     return;
   }
-  FTree.set_cursor(Path);
-  Selection->select(Path);
+  // Moving the cursor to where it is would end a click on the row that is under way.
+  Gtk::TreeModel::Path Cursor;
+  Gtk::TreeViewColumn* Column = nullptr;
+  FTree.get_cursor(Cursor, Column);
+  if (Cursor.empty() || Cursor != Path || !Selection->is_selected(Path)) {
+    FTree.set_cursor(Path);
+    Selection->select(Path);
+  }
   FTree.scroll_to_row(Path);
 }
 
@@ -473,11 +481,12 @@ void TOutlinerPanel::CellData(Gtk::CellRenderer* Renderer, const Gtk::TreeModel:
   if (!Topic) return;
   if (Renderer == &FCheckRenderer) {
     const TOutlineCheckState State = OutlineCheckState(*Topic);
-    FCheckRenderer.set_visible(State != TOutlineCheckState::ocsNone);
+    FCheckRenderer.Shown = State != TOutlineCheckState::ocsNone;
+    FCheckRenderer.property_activatable() = FCheckRenderer.Shown && !FReadOnly;
     FCheckRenderer.set_active(State == TOutlineCheckState::ocsChecked);
     FCheckRenderer.property_inconsistent() = State == TOutlineCheckState::ocsMixed;
   } else if (Renderer == &FNoteRenderer) {
-    FNoteRenderer.set_visible(Topic->HasNote());
+    FNoteRenderer.Shown = Topic->HasNote();
   } else {
     const Glib::RefPtr<Gtk::StyleContext> Style = FTree.get_style_context();
     const std::string Grey = ColorMarkup(Style->get_color(Gtk::STATE_FLAG_INSENSITIVE));
@@ -560,9 +569,9 @@ bool TOutlinerPanel::ButtonPressed(GdkEventButton* Event) {
   if (Event->type != GDK_BUTTON_PRESS) return false;
   Gtk::TreeModel::Path Path;
   Gtk::TreeViewColumn* Column = nullptr;
-  int CellX = 0, CellY = 0;
+  int ColumnX = 0, ColumnY = 0;
   const bool OnRow =
-      FTree.get_path_at_pos(static_cast<int>(Event->x), static_cast<int>(Event->y), Path, Column, CellX, CellY);
+      FTree.get_path_at_pos(static_cast<int>(Event->x), static_cast<int>(Event->y), Path, Column, ColumnX, ColumnY);
   if (Event->button == 3) {
     FTree.grab_focus();
     if (OnRow) FTree.set_cursor(Path);
@@ -573,6 +582,19 @@ bool TOutlinerPanel::ButtonPressed(GdkEventButton* Event) {
   if (Event->button != 1 || !OnRow || !FModel) return false;
   int Start = 0, Width = 0;
   TMindMapNode* Topic = OutlineTopicAt(FModel->get_iter(Path));
+  // Renderer places count from the row's cell, after its indent and expander.
+  Gdk::Rectangle Cell;
+  FTree.get_cell_area(Path, FColumn, Cell);
+  const int CellX = static_cast<int>(Event->x) - Cell.get_x();
+  // The renderers' places are those of the row whose data they hold.
+  FColumn.cell_set_cell_data(FModel, FModel->get_iter(Path), false, false);
+  if (Topic && Topic->HasCheckbox() && !FReadOnly && FActive &&
+      FColumn.get_cell_position(FCheckRenderer, Start, Width) && CellX >= Start && CellX < Start + Width) {
+    // A click on a check box ticks it at once, also on a row that was not selected.
+    FTree.grab_focus();
+    ToggleCheck(Topic);
+    return true;
+  }
   if (Topic && Topic->HasNote() && FColumn.get_cell_position(FNoteRenderer, Start, Width) && CellX >= Start &&
       CellX < Start + Width) {
     // A click on the note icon opens the note once the click is over.

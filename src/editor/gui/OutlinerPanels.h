@@ -45,6 +45,20 @@ class TOutlineHierarchyListener : public TCustomHierarchyListener {
   TOutlinerPanel& Panel;
 };
 
+// A check box or note icon that only some rows have: the renderer keeps its width on every row
+// (the tree measures one row for all) and draws nothing on rows that lack it.
+template <class TRenderer>
+class TOutlineOptionalCell : public TRenderer {
+ public:
+  bool Shown = true;
+
+ protected:
+  void render_vfunc(const Cairo::RefPtr<Cairo::Context>& Cr, Gtk::Widget& Widget, const Gdk::Rectangle& Background,
+                    const Gdk::Rectangle& Cell, Gtk::CellRendererState Flags) override {
+    if (Shown) TRenderer::render_vfunc(Cr, Widget, Background, Cell, Flags);
+  }
+};
+
 // The panel's action list is updated only while the panel is on screen.
 class TOutlinerActionOwner : public TComponent {
  public:
@@ -163,8 +177,8 @@ class TOutlinerPanel : public Gtk::Box {
   Gtk::ScrolledWindow FScroller;
   Gtk::TreeView FTree;
   Gtk::TreeViewColumn FColumn;
-  Gtk::CellRendererToggle FCheckRenderer;
-  Gtk::CellRendererPixbuf FNoteRenderer;
+  TOutlineOptionalCell<Gtk::CellRendererToggle> FCheckRenderer;
+  TOutlineOptionalCell<Gtk::CellRendererPixbuf> FNoteRenderer;
   Gtk::CellRendererText FTextRenderer;
   Gtk::Label FEmptyLabel;
   Gtk::Menu FPopup;
