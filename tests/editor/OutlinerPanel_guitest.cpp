@@ -254,6 +254,47 @@ TEST_F(OutlinerWindow, EmptyMapShowsTheMessageAndTheModeIsKept) {
   Panel->SaveState();
 }
 
+TEST_F(OutlinerWindow, NoteIconOpensTheNoteEditorReadOnlyWithTheView) {
+  B->SetNote("the note", tfPlain);
+  std::vector<std::pair<TMindMapNode*, bool>> Opened;
+  Panel->OnEditNote = [&](TMindMapNode* Node, bool ReadOnly) { Opened.emplace_back(Node, ReadOnly); };
+  PumpFor(50);
+  ASSERT_TRUE(ClickIn(Tree(), CellPart(B, 1)));
+  ASSERT_TRUE(PumpUntil([&] { return Opened.size() == 1; }));
+  EXPECT_EQ(Opened[0], std::make_pair(B, false));
+  EXPECT_EQ(Map().Selection().GetSelectedNode(), B);
+  // A click on the text of a row with a note opens nothing.
+  ASSERT_TRUE(ClickRow(C));
+  ASSERT_TRUE(ClickRow(B));
+  EXPECT_EQ(Opened.size(), 1u);
+  Panel->SetReadOnly(true);
+  ASSERT_TRUE(ClickIn(Tree(), CellPart(B, 1)));
+  ASSERT_TRUE(PumpUntil([&] { return Opened.size() == 2; }));
+  EXPECT_EQ(Opened[1], std::make_pair(B, true));
+}
+
+TEST_F(OutlinerWindow, CollapsingARowIsTheOutlinesOwn) {
+  // A click on the row's expander.
+  const Gdk::Rectangle Row = RowArea(Root);
+  const Gdk::Rectangle Expander(Row.get_x() - 16, Row.get_y(), 12, Row.get_height());
+  ASSERT_TRUE(ClickIn(Tree(), Expander));
+  PumpFor(150);
+  EXPECT_FALSE(Tree().row_expanded(PathOf(Root)));
+  EXPECT_TRUE(Root->OutlineCollapsed);
+  EXPECT_FALSE(Root->IsCollapsed()) << "the map view keeps the branch open";
+  EXPECT_FALSE(Map().IsModified());
+  EXPECT_EQ(Map().GetUndoCount(), 0);
+  // The rows made after a change of the map keep the row collapsed.
+  Map().Selection().SelectElement(Root);
+  Map().StructureCommands().AddChildNode(Root);
+  PumpFor(50);
+  EXPECT_FALSE(Tree().row_expanded(PathOf(Root)));
+  ASSERT_TRUE(ClickIn(Tree(), Expander));
+  PumpFor(150);
+  EXPECT_TRUE(Tree().row_expanded(PathOf(Root)));
+  EXPECT_FALSE(Root->OutlineCollapsed);
+}
+
 TEST_F(OutlinerWindow, ReadOnlyKeepsCopyOnly) {
   Panel->SetReadOnly(true);
   ASSERT_TRUE(ClickRow(B));
