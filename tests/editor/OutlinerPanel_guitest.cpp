@@ -127,6 +127,32 @@ TEST_F(OutlinerWindow, RowsAndTopicsSelectEachOther) {
   Map().Selection().SelectElement(nullptr);
   PumpFor(50);
   EXPECT_EQ(SelectedRowTopic(), nullptr);
+  // Out of sight the panel keeps no rows.
+  Panel->SetSuspended(true);
+  EXPECT_FALSE(Tree().get_model());
+  Panel->SetSuspended(false);
+  ASSERT_TRUE(Tree().get_model());
+  EXPECT_TRUE(Tree().row_expanded(PathOf(Root)));
+}
+
+TEST_F(OutlinerWindow, RightClickShowsThePopupAndSyncedActionsTakeTheFormsKeys) {
+  const Gdk::Rectangle Row = CellPart(B, 2);
+  int X = 0, Y = 0;
+  ASSERT_TRUE(Tree().translate_coordinates(Window, Row.get_x() + 10, Row.get_y() + Row.get_height() / 2, X, Y));
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(Window), std::to_string(X), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"click", "3"}));
+  ASSERT_TRUE(PumpUntil([&] { return Panel->TreePopup().get_visible(); }));
+  EXPECT_EQ(Panel->FocusedTopic(), B);
+  ASSERT_TRUE(Keys({"Escape"}));
+  EXPECT_FALSE(Panel->TreePopup().get_visible());
+
+  TActionList FormActions;
+  FormActions.AddAction("cutaction").SetShortCut(scCtrl | 'X');
+  FormActions.AddAction("MoveUpAction").SetShortCut(scCtrl | 'U');
+  Panel->CopySyncedShortcuts(FormActions);
+  EXPECT_EQ(Panel->Action(TOutlineAction::oaCut).ShortCut(), scCtrl | 'X');
+  EXPECT_EQ(Panel->Action(TOutlineAction::oaMoveUp).ShortCut(), scCtrl | vkUp) << "not a synced action";
+  EXPECT_EQ(Panel->Action(TOutlineAction::oaCopy).ShortCut(), scNone);
 }
 
 TEST_F(OutlinerWindow, F2RenamesTheTopicInOneStepAndEscapeLeavesIt) {

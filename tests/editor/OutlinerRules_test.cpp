@@ -254,6 +254,19 @@ TEST_F(OutlinerRules, CancelledNewTopicLeavesTheMapAsItWas) {
   }
 }
 
+TEST_F(OutlinerRules, CancellingRemovesTheNewTopicWhereverTheSelectionWent) {
+  TOutlinerEdits Edits(Map());
+  TMindMapNode* New = Edits.AddTopic(A, TOutlineAddKind::akChild);
+  ASSERT_NE(New, nullptr);
+  // The focus moved on before the edit ended: the other topic stays.
+  Map().Selection().Select(C);
+  Edits.CancelText();
+  EXPECT_EQ(Texts(Root->Children()), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(A->GetChildCount(), 1);
+  EXPECT_EQ(Map().GetNodeCount(), 5);
+  EXPECT_EQ(Map().GetUndoCount(), 0);
+}
+
 TEST_F(OutlinerRules, AcceptedNewTopicIsOneStep) {
   TOutlinerEdits Edits(Map());
   B->OutlineCollapsed = true;

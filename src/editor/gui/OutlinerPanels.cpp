@@ -184,6 +184,18 @@ void TOutlinerPanel::BuildTree() {
   FTree.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
 
   FTree.get_selection()->signal_changed().connect([this] { SelectionChanged(); });
+  // A topic's note is the hint of its row.
+  FTree.set_has_tooltip(true);
+  FTree.signal_query_tooltip().connect([this](int X, int Y, bool Keyboard, const Glib::RefPtr<Gtk::Tooltip>& Tip) {
+    Gtk::TreeModel::iterator Iter;
+    Gtk::TreeModel::Path Path;
+    if (!FModel || !FTree.get_tooltip_context_iter(X, Y, Keyboard, Iter)) return false;
+    const TMindMapNode* Topic = OutlineTopicAt(Iter);
+    if (!Topic || !Topic->HasNote()) return false;
+    Tip->set_text(Topic->GetNotePlainText());
+    FTree.set_tooltip_row(Tip, FModel->get_path(Iter));
+    return true;
+  });
   FTree.signal_row_expanded().connect(
       [this](const Gtk::TreeModel::iterator& I, const Gtk::TreeModel::Path& P) { RowExpanded(I, P); });
   FTree.signal_row_collapsed().connect(
