@@ -44,6 +44,10 @@ struct TOutlineRig {
     while (!Drawn && g_get_monotonic_time() < End) g_main_context_iteration(nullptr, TRUE);
     return Drawn;
   }
+  void PumpFor(int Ms) {
+    const gint64 End = g_get_monotonic_time() + Ms * 1000;
+    while (g_get_monotonic_time() < End) g_main_context_iteration(nullptr, FALSE);
+  }
   void Settle() {
     for (int I = 0; I < 50 && g_main_context_pending(nullptr); ++I) g_main_context_iteration(nullptr, FALSE);
   }
@@ -87,6 +91,9 @@ void BM_TextEditToOutline(benchmark::State& State) {
   iw::TMindMapNode* Topic = R.Editor.MindMap().GetCentralTheme(0)->GetChild(1);
   int N = 0;
   for (auto _ : State) {
+    // An edit comes long after the last frame, as a user's does: the frame clock, which paints at
+    // most once per refresh interval, is free again.
+    R.PumpFor(40);
     R.Drawn = false;
     const auto Start = TClock::now();
     Topic->SetText("Edited " + std::to_string(++N), iw::tfPlain);

@@ -119,24 +119,23 @@ int TOutlinerRows::RowIndex(const TMindMapNode& Topic) const {
   return -1;
 }
 
-std::vector<const void*> TOutlinerRows::StructureSignature() const {
-  std::vector<const void*> Result;
+void TOutlinerRows::StructureSignature(std::vector<const void*>& Result) const {
+  Result.clear();
   if (IsFilteredMode(FMode)) {
     Result.assign(FTopics.begin(), FTopics.end());
-    return Result;
+    return;
   }
   Result.reserve(static_cast<size_t>(FMap.GetNodeCount()) * 2 + 1);
   // Depth first over an explicit stack: documents can nest deeper than the call stack allows.
-  std::vector<const TMindMapNode*> Stack(FMap.CentralThemes().rbegin(), FMap.CentralThemes().rend());
-  Result.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(Stack.size())));
-  while (!Stack.empty()) {
-    const TMindMapNode* N = Stack.back();
-    Stack.pop_back();
+  FStack.assign(FMap.CentralThemes().rbegin(), FMap.CentralThemes().rend());
+  Result.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(FStack.size())));
+  while (!FStack.empty()) {
+    const TMindMapNode* N = FStack.back();
+    FStack.pop_back();
     Result.push_back(N);
     Result.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(N->GetChildCount())));
-    for (auto It = N->Children().rbegin(); It != N->Children().rend(); ++It) Stack.push_back(*It);
+    FStack.insert(FStack.end(), N->Children().rbegin(), N->Children().rend());
   }
-  return Result;
 }
 
 // ---- Texts and check boxes

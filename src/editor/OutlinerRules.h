@@ -59,12 +59,14 @@ class TOutlinerRows {
 
   // The shape of the rows: every row's topic with its number of children in tree order (the
   // listed topics in a filtered mode). Two equal signatures need no new rows, only a repaint.
-  std::vector<const void*> StructureSignature() const;
+  // Signature is refilled (its memory is kept, as big maps ask for it on every change).
+  void StructureSignature(std::vector<const void*>& Signature) const;
 
  private:
   TMindMap& FMap;
   TOutlinerMode FMode = TOutlinerMode::omHierarchy;
   std::vector<TMindMapNode*> FTopics;
+  mutable std::vector<const TMindMapNode*> FStack;
 };
 
 // The row's check box: none without one; unchecked at progress 0, checked at 100 and mixed between.

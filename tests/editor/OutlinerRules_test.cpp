@@ -93,18 +93,22 @@ TEST_F(OutlinerRules, FilteredModesWithoutMatchesHaveNoRows) {
 TEST_F(OutlinerRules, SignatureChangesWithTheStructureOnly) {
   TOutlinerRows Rows(Map());
   Rows.CalcRootNodeCount(TOutlinerMode::omHierarchy);
-  const std::vector<const void*> Before = Rows.StructureSignature();
+  std::vector<const void*> Before, After;
+  Rows.StructureSignature(Before);
   B->SetText("B changed", tfPlain);
   SetProgress(C, 30);
-  EXPECT_EQ(Rows.StructureSignature(), Before);
+  Rows.StructureSignature(After);
+  EXPECT_EQ(After, Before);
   Map().NewNode(C, {0, 0});
-  EXPECT_NE(Rows.StructureSignature(), Before);
+  Rows.StructureSignature(After);
+  EXPECT_NE(After, Before);
   // A topic that moves to another parent keeps the count of topics but not the shape.
   Map().Undo();
   Rows.CalcRootNodeCount(TOutlinerMode::omHierarchy);
-  const std::vector<const void*> Moved = Rows.StructureSignature();
+  Rows.StructureSignature(Before);
   Map().StructureCommands().MoveNode(Find("B changed"), Find("A"), 0);
-  EXPECT_NE(Rows.StructureSignature(), Moved);
+  Rows.StructureSignature(After);
+  EXPECT_NE(After, Before);
 }
 
 TEST(OutlinerTexts, DisplayTextAndModeNames) {

@@ -378,10 +378,10 @@ void TOutlinerPanel::Rebuild() {
   const bool SameMode = FModel && FRows.Mode() == FMode;
   // The current model reads the rows: it lets go of them before they are counted again, unless
   // they keep their shape.
-  std::vector<const void*> Previous = FSignature;
   FRows.CalcRootNodeCount(FMode);
-  FSignature = FRows.StructureSignature();
-  if (SameMode && FSignature == Previous) {
+  std::swap(FSignature, FPreviousSignature);
+  FRows.StructureSignature(FSignature);
+  if (SameMode && FSignature == FPreviousSignature) {
     // Texts, ticks, dates and notes are read when the rows are drawn.
     FTree.queue_draw();
   } else {

@@ -163,6 +163,7 @@ class TOutlinerPanel : public Gtk::Box {
   TOutlinerRows FRows;
   TOutlinerEdits FEdits;
   std::vector<const void*> FSignature;
+  std::vector<const void*> FPreviousSignature;
   Glib::RefPtr<Gtk::TreeModel> FModel;
 
   TOutlinerActionOwner FActionOwner;
