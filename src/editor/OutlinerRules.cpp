@@ -170,24 +170,56 @@ std::string GetStaticText(const TMindMapNode& Topic) {
 
 const TOutlineActionInfo& OutlineActionInfo(TOutlineAction Action) noexcept {
   static const std::array<TOutlineActionInfo, OutlineActionCount> Table = {{
-      {"CutAction", "Synced", 18, scNone, "topic_menu_cut", "Cut", false},
-      {"CopyAction", "Synced", 17, scNone, "action_copy", "Copy", false},
-      {"PasteAction", "Synced", 19, scNone, "action_paste", "Paste", false},
-      {"DeleteAction", "Synced", 12, scNone, "action_delete", "Delete", false},
-      {"MoveUpAction", "", 46, static_cast<TShortCut>(scCtrl | vkUp), "action_move_up", "Move up", true},
-      {"MoveDownAction", "", 45, static_cast<TShortCut>(scCtrl | vkDown), "action_move_down", "Move down", true},
-      {"OrderUpAction", "", 9, static_cast<TShortCut>(scCtrl | vkLeft), "action_order_up_in_hierarchy",
-       "Order Up in Hierarchy", true},
-      {"OrderDownAction", "", 10, static_cast<TShortCut>(scCtrl | vkRight), "action_order_down_in_hierarchy",
-       "Order Down in Hierarchy", true},
-      {"AddChildAction", "Synced", 11, scNone, "action_add_topic", "Add Topic", true},
-      {"AddSiblingAction", "Synced", -1, scNone, "action_add_sibling_topic", "Add Sibling Topic", true},
-      {"InsertSiblingAction", "Synced", -1, scNone, "insert_sibling_topic", "Insert Sibling Topic", true},
-      {"UndoAction", "Synced", 7, scNone, "editor_menu_undo", "Undo", false},
-      {"RedoAction", "Synced", 8, scNone, "editor_menu_redo", "Redo", false},
-      {"SetDateAction", "Synced", 27, scNone, "action_set_date", "Set Date", false},
+      {"CutAction", "Synced", 18, scNone, false},
+      {"CopyAction", "Synced", 17, scNone, false},
+      {"PasteAction", "Synced", 19, scNone, false},
+      {"DeleteAction", "Synced", 12, scNone, false},
+      {"MoveUpAction", "", 46, static_cast<TShortCut>(scCtrl | vkUp), true},
+      {"MoveDownAction", "", 45, static_cast<TShortCut>(scCtrl | vkDown), true},
+      {"OrderUpAction", "", 9, static_cast<TShortCut>(scCtrl | vkLeft), true},
+      {"OrderDownAction", "", 10, static_cast<TShortCut>(scCtrl | vkRight), true},
+      {"AddChildAction", "Synced", 11, scNone, true},
+      {"AddSiblingAction", "Synced", -1, scNone, true},
+      {"InsertSiblingAction", "Synced", -1, scNone, true},
+      {"UndoAction", "Synced", 7, scNone, false},
+      {"RedoAction", "Synced", 8, scNone, false},
+      {"SetDateAction", "Synced", 27, scNone, false},
   }};
   return Table[static_cast<size_t>(Action)];
+}
+
+std::string OutlineActionCaption(TOutlineAction Action) {
+  switch (Action) {
+    case TOutlineAction::oaCut:
+      return Translate("topic_menu_cut", "Cut");
+    case TOutlineAction::oaCopy:
+      return Translate("action_copy", "Copy");
+    case TOutlineAction::oaPaste:
+      return Translate("action_paste", "Paste");
+    case TOutlineAction::oaDelete:
+      return Translate("action_delete", "Delete");
+    case TOutlineAction::oaMoveUp:
+      return Translate("action_move_up", "Move up");
+    case TOutlineAction::oaMoveDown:
+      return Translate("action_move_down", "Move down");
+    case TOutlineAction::oaOrderUp:
+      return Translate("action_order_up_in_hierarchy", "Order Up in Hierarchy");
+    case TOutlineAction::oaOrderDown:
+      return Translate("action_order_down_in_hierarchy", "Order Down in Hierarchy");
+    case TOutlineAction::oaAddChild:
+      return Translate("action_add_topic", "Add Topic");
+    case TOutlineAction::oaAddSibling:
+      return Translate("action_add_sibling_topic", "Add Sibling Topic");
+    case TOutlineAction::oaInsertSibling:
+      return Translate("insert_sibling_topic", "Insert Sibling Topic");
+    case TOutlineAction::oaUndo:
+      return Translate("editor_menu_undo", "Undo");
+    case TOutlineAction::oaRedo:
+      return Translate("editor_menu_redo", "Redo");
+    case TOutlineAction::oaSetDate:
+      return Translate("action_set_date", "Set Date");
+  }
+  return {};
 }
 
 bool IsOutlineActionEnabled(TOutlineAction Action, const TOutlineActionContext& C) {

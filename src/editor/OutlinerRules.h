@@ -105,12 +105,12 @@ struct TOutlineActionInfo {
   std::string_view Category;
   int ImageIndex;
   TShortCut ShortCut;
-  std::string_view CaptionKey;
-  std::string_view Caption;
   // Shown only in the hierarchy.
   bool Structure;
 };
 const TOutlineActionInfo& OutlineActionInfo(TOutlineAction Action) noexcept;
+// The action's caption in the user's language.
+std::string OutlineActionCaption(TOutlineAction Action);
 
 // What the enabling of the actions depends on.
 struct TOutlineActionContext {

@@ -207,9 +207,25 @@ TEST_F(OutlinerWindow, ClickingTheCheckBoxTicksTheTopic) {
   EXPECT_EQ(Map().GetUndoCount(), 1);
   EXPECT_EQ(Map().Selection().GetSelectedNode(), C);
   PumpFor(100);
+  // Space gives B a box, then ticks it; the text is not edited.
+  ASSERT_TRUE(ClickRow(B));
+  ASSERT_TRUE(Keys({"space"}));
+  EXPECT_TRUE(B->HasCheckbox());
+  EXPECT_FALSE(B->IsChecked());
+  ASSERT_TRUE(Keys({"space"}));
+  EXPECT_TRUE(B->IsChecked());
+  EXPECT_FALSE(Panel->Editing());
+  EXPECT_EQ(Map().GetUndoCount(), 3);
+  ASSERT_TRUE(Keys({"space"}));
+  EXPECT_FALSE(B->IsChecked());
+  PumpFor(100);
   // The TODO list no longer holds the ticked topic; the DONE list does.
   Panel->SetMode(TOutlinerMode::omUnchecked);
-  EXPECT_TRUE(Panel->EmptyListLabel().is_visible());
+  EXPECT_EQ(Panel->Rows().Topics(), std::vector<TMindMapNode*>{B});
+  // A change in the map updates the list.
+  Map().Selection().SelectElement(B);
+  Map().ContentCommands().SetCheckboxMode(cbmNone, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Panel->EmptyListLabel().is_visible(); }));
   EXPECT_EQ(Panel->EmptyListLabel().get_text(), "Empty Mind Map - or all topics filtered");
   ASSERT_TRUE(ClickWidget(Panel->FilterButton(TOutlinerMode::omChecked)));
   PumpFor(100);

@@ -250,10 +250,8 @@ void TOutlinerPanel::BuildTree() {
 }
 
 void TOutlinerPanel::TranslateTexts() {
-  for (int I = 0; I < OutlineActionCount; ++I) {
-    const TOutlineActionInfo& Info = OutlineActionInfo(static_cast<TOutlineAction>(I));
-    FActions->Action(I).SetCaption(Translate(Info.CaptionKey, Info.Caption));
-  }
+  for (int I = 0; I < OutlineActionCount; ++I)
+    FActions->Action(I).SetCaption(OutlineActionCaption(static_cast<TOutlineAction>(I)));
   SetActionHintsFromCaptions(*FActions);
   const std::string Hints[OutlinerModeCount] = {
       Translate("outline_options_hierarchy_outline", "Hierarchy Outline"),
@@ -564,7 +562,13 @@ bool TOutlinerPanel::KeyPressed(GdkEventKey* Event) {
       EditFocusedRow();
       return true;
     case GDK_KEY_space:
-      if (Mods || !Topic || !Writable || Topic->HasCheckbox()) break;
+      if (Mods || !Topic) break;
+      // Space ticks the row's box, or gives the topic one; it never starts editing the text.
+      if (!Writable) return true;
+      if (Topic->HasCheckbox()) {
+        ToggleCheck(Topic);
+        return true;
+      }
       FMap.RevealNode(Topic);
       FMap.Selection().SelectElement(Topic);
       FMap.ContentCommands().ToggleChecked();
