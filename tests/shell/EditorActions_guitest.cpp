@@ -48,47 +48,6 @@ namespace fs = std::filesystem;
 using namespace iw;
 using namespace iwtest;
 
-// The menu item of Menu whose caption is Caption (without its access key).
-Gtk::MenuItem* ItemLabeled(Gtk::Menu& Menu, const std::string& Caption) {
-  auto HasLabel = [&](Gtk::Widget& W, auto& Self) -> bool {
-    if (auto* L = dynamic_cast<Gtk::Label*>(&W)) return L->get_text() == Caption;
-    if (auto* C = dynamic_cast<Gtk::Container*>(&W))
-      for (Gtk::Widget* Child : C->get_children())
-        if (Self(*Child, Self)) return true;
-    return false;
-  };
-  for (Gtk::Widget* W : Menu.get_children())
-    if (auto* Item = dynamic_cast<Gtk::MenuItem*>(W); Item && HasLabel(*Item, HasLabel)) return Item;
-  return nullptr;
-}
-
-// Moves the pointer onto a shown menu item; Click clicks it too.
-enum class TPointerAction { paHover, paClick };
-bool PointAt(Gtk::MenuItem& Item, TPointerAction Action) {
-  if (!PumpUntil([&] { return Item.get_mapped() && Item.get_allocated_height() > 1; })) return false;
-  int X = 0, Y = 0;
-  Item.get_window()->get_origin(X, Y);
-  const Gtk::Allocation A = Item.get_allocation();
-  const int CX = X + A.get_x() + A.get_width() / 2, CY = Y + A.get_y() + A.get_height() / 2;
-  if (!Xdotool({"mousemove", std::to_string(CX), std::to_string(CY)})) return false;
-  return Action == TPointerAction::paHover || Xdotool({"click", "1"});
-}
-
-// Follows Path from an open menu: hovers each submenu item, clicks the last item.
-bool ChooseFromMenu(Gtk::Menu& Menu, const std::vector<std::string>& Path) {
-  Gtk::Menu* Current = &Menu;
-  for (size_t I = 0; I < Path.size(); ++I) {
-    if (!PumpUntil([&] { return Current->get_mapped(); })) return false;
-    Gtk::MenuItem* Item = ItemLabeled(*Current, Path[I]);
-    if (!Item) return false;
-    const bool Last = I + 1 == Path.size();
-    if (!PointAt(*Item, Last ? TPointerAction::paClick : TPointerAction::paHover)) return false;
-    if (!Last) Current = Item->get_submenu();
-    if (!Current) return false;
-  }
-  return true;
-}
-
 // The topics of a dumped document: text to the parent's text ("-" for a central theme).
 std::map<std::string, std::string> DumpedParents(const std::string& Json) {
   const std::regex Topic(R"re("id":(\d+),"guid":"[^"]*","parent":(-?\d+),"text":"([^"]*)")re");

@@ -5,8 +5,6 @@
 // next window; the note handle of a topic shows the note page. While the form shows progress no
 // key and no click reaches the map.
 #include <gtest/gtest.h>
-#include <gtkmm/textview.h>
-#include <gtkmm/treeview.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,6 +14,8 @@
 #include "editor/NodeCreatorTools.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "editor/gui/NotePanels.h"
+#include "editor/gui/OutlinerPanels.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
@@ -34,17 +34,6 @@ namespace fs = std::filesystem;
 using namespace iw;
 using namespace iwtest;
 
-// Plain controls in place of the outline and note panels, which plug in the same way.
-struct TStandInPanels {
-  explicit TStandInPanels(TMindMapEditorForm& Form) {
-    Form.SetInspectorPanel("OutlinerTab", Tree);
-    Form.SetInspectorPanel("NoteTab", Text);
-    Tree.set_can_focus(true);
-  }
-  Gtk::TreeView Tree;
-  Gtk::TextView Text;
-};
-
 class EditorInspectorGui : public testing::Test {
  protected:
   void SetUp() override {
@@ -59,13 +48,11 @@ class EditorInspectorGui : public testing::Test {
   }
   void TearDown() override {
     if (Window) Window->CloseQuery();
-    Panels.reset();
     Window.reset();
     FlushWorkFolderDeletions();
   }
   void OpenWindow() {
     Window = std::make_unique<TIW2EditorWindow>();
-    Panels = std::make_unique<TStandInPanels>(Form());
     Form().OpenDocument(Provider, MapFile);
     Window->resize(900, 600);
     ASSERT_TRUE(ShowAndFocus(*Window));
@@ -74,7 +61,6 @@ class EditorInspectorGui : public testing::Test {
   }
   void CloseWindow() {
     ASSERT_TRUE(Window->CloseQuery());
-    Panels.reset();
     Window.reset();
   }
   TMindMapEditorForm& Form() { return Window->EditorForm(); }
@@ -113,7 +99,6 @@ class EditorInspectorGui : public testing::Test {
   TDocumentsProvider Provider;
   std::string MapFile;
   std::unique_ptr<TIW2EditorWindow> Window;
-  std::unique_ptr<TStandInPanels> Panels;
 };
 
 TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHides) {
@@ -122,13 +107,14 @@ TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHi
   EXPECT_FALSE(Form().InspectorPanel().get_visible());
 
   ASSERT_TRUE(PressKeys({"ctrl+2"}));
-  EXPECT_TRUE(PumpUntil([&] { return PanelShown() && Panels->Text.has_focus(); }))
+  EXPECT_TRUE(PumpUntil([&] { return PanelShown() && Form().NotePanel().NoteMemo().has_focus(); }))
       << "Ctrl+2 opens the note page with its text focused";
   EXPECT_EQ(Form().ActiveInspectorTab(), "NoteTab");
 
   ASSERT_TRUE(PressKeys({"ctrl+1"}));
-  EXPECT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "OutlinerTab" && Panels->Tree.has_focus(); }))
-      << "Ctrl+1 shows the outline with its tree focused";
+  EXPECT_TRUE(PumpUntil([&] {
+    return Form().ActiveInspectorTab() == "OutlinerTab" && Form().OutlinerPanel().Treeview().has_focus();
+  })) << "Ctrl+1 shows the outline with its tree focused";
   // Ctrl+1 again keeps it open.
   ASSERT_TRUE(PressKeys({"ctrl+1"}));
   PumpFor(200);
@@ -249,8 +235,9 @@ TEST_F(EditorInspectorGui, TheNoteHandleOfATopicShowsTheNotePage) {
   ASSERT_TRUE(PumpUntil([&] { return Tools.GetTool(nctNote).Visible; })) << "the selected topic's note handle";
   ASSERT_EQ(Form().ActiveInspectorTab(), "OutlinerTab");
   ASSERT_TRUE(ClickMapPoint(Tools.GetToolPosition(nctNote)));
-  EXPECT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "NoteTab" && Panels->Text.has_focus(); }))
-      << "the note page with its text focused";
+  EXPECT_TRUE(PumpUntil([&] {
+    return Form().ActiveInspectorTab() == "NoteTab" && Form().NotePanel().NoteMemo().has_focus();
+  })) << "the note page with its text focused";
 }
 
 TEST_F(EditorInspectorGui, WhileProgressShowsNoKeyOrClickChangesTheMapAndAfterwardsTheyDo) {

@@ -10,6 +10,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/gui/SuperHintWindows.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/Notices.h"
 
@@ -46,26 +47,26 @@ TNoteEditorView::TNoteEditorView(const std::string& FontSizeDefaultCaption) : Gt
     FSpellingBtn = Gtk::manage(new Gtk::ToolButton());
     FSpellingBtn->set_icon_name("tools-check-spelling");
     FSpellingBtn->set_label(Translate("spelling_menu_title", "Spelling"));
-    FSpellingBtn->set_tooltip_markup(TitledHintMarkup(MakeTitledHint(
-        Translate("spelling_menu_title", "Spelling"), Translate("action_check_spelling", "Check spelling"))));
+    SetWidgetHint(*FSpellingBtn, MakeTitledHint(Translate("spelling_menu_title", "Spelling"),
+                                                Translate("action_check_spelling", "Check spelling")));
     FSpellingBtn->signal_clicked().connect(sigc::mem_fun(*this, &TNoteEditorView::CheckSpelling));
     FToolbar.append(*FSpellingBtn);
     FToolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
   }
-  FStyleBtns[0] =
-      AddStyleButton(TRichEditStyle::rsBold, Translate("node_style_dialog_bold", "Bold"), "format-text-bold");
-  FStyleBtns[1] =
-      AddStyleButton(TRichEditStyle::rsItalic, Translate("node_style_dialog_italic", "Italic"), "format-text-italic");
+  FStyleBtns[0] = AddStyleButton(TRichEditStyle::rsBold, Translate("node_style_dialog_bold", "Bold"),
+                                 "format-text-bold", scCtrl | 'B');
+  FStyleBtns[1] = AddStyleButton(TRichEditStyle::rsItalic, Translate("node_style_dialog_italic", "Italic"),
+                                 "format-text-italic", scCtrl | 'I');
   FStyleBtns[2] = AddStyleButton(TRichEditStyle::rsUnderline, Translate("node_style_dialog_underline", "Underline"),
-                                 "format-text-underline");
+                                 "format-text-underline", scCtrl | 'U');
   FStyleBtns[3] =
       AddStyleButton(TRichEditStyle::rsStrikeOut, Translate("node_style_dialog_strike_through", "Strike Through"),
-                     "format-text-strikethrough");
+                     "format-text-strikethrough", scCtrl | scAlt | 'O');
 
   FScriptBtn = Gtk::manage(new Gtk::MenuToolButton());
   FScriptBtn->set_icon_name("format-text-superscript");
   FScriptBtn->set_label(Translate("script_style_title", "Script style"));
-  FScriptBtn->set_tooltip_text(Translate("script_style_title", "Script style"));
+  SetWidgetHint(*FScriptBtn, MakeTitledHint(Translate("script_style_title", "Script style"), ""));
   const std::pair<std::string, uint8_t> Scripts[] = {
       {Translate("node_style_dialog_normal_script", "Normal"), okNormal},
       {Translate("node_style_dialog_superscript", "Superscript"), okRaised},
@@ -136,11 +137,11 @@ TNoteEditorView::~TNoteEditorView() {
 }
 
 Gtk::ToggleToolButton* TNoteEditorView::AddStyleButton(TRichEditStyle Style, const std::string& Caption,
-                                                       const char* Icon) {
+                                                       const char* Icon, TShortCut ShortCut) {
   auto* B = Gtk::manage(new Gtk::ToggleToolButton());
   B->set_icon_name(Icon);
   B->set_label(Caption);
-  B->set_tooltip_text(Caption);
+  SetWidgetHint(*B, MakeTitledHint(Caption, ""), ShortCut);
   B->signal_clicked().connect([this, Style] {
     if (FUpdating) return;
     FMemo.ToggleSelectionStyle(Style);
@@ -159,7 +160,7 @@ void TNoteEditorView::BuildOptionsMenu(const std::string& FontSizeDefaultCaption
   auto* OptionsBtn = Gtk::manage(new Gtk::MenuToolButton());
   OptionsBtn->set_icon_name("preferences-other");
   OptionsBtn->set_label(Translate("outline_options_options", "Options"));
-  OptionsBtn->set_tooltip_text(Translate("outline_options_options", "Options"));
+  SetWidgetHint(*OptionsBtn, MakeTitledHint(Translate("outline_options_options", "Options"), ""));
   OptionsBtn->set_menu(FOptionsMenu);
   OptionsBtn->signal_clicked().connect([this, OptionsBtn] {
     FOptionsMenu.popup_at_widget(OptionsBtn, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);

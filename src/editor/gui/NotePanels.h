@@ -23,6 +23,7 @@
 #include "editor/ModelessEditors.h"
 #include "foundation/gui/EditPopupMenus.h"
 #include "foundation/gui/RichEditEx.h"
+#include "platform/ShortCuts.h"
 
 namespace iw {
 
@@ -76,7 +77,8 @@ class TNoteEditorView : public Gtk::Box {
   std::function<void()> OnOptionsChanged;
 
  private:
-  Gtk::ToggleToolButton* AddStyleButton(TRichEditStyle Style, const std::string& Caption, const char* Icon);
+  Gtk::ToggleToolButton* AddStyleButton(TRichEditStyle Style, const std::string& Caption, const char* Icon,
+                                        TShortCut ShortCut);
   Gtk::MenuItem* AddMenuItem(Gtk::Menu& Menu, Gtk::MenuItem* Item);
   void BuildOptionsMenu(const std::string& FontSizeDefaultCaption);
   void CheckSpelling();

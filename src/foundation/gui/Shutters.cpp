@@ -5,6 +5,7 @@
 #include <gdkmm/rgba.h>
 #include <gtkmm/stylecontext.h>
 
+#include "foundation/gui/SuperHintWindows.h"
 #include "platform/MainLoop.h"
 #include "platform/Screen.h"
 #include "platform/gui/ActionWidgets.h"
@@ -169,7 +170,7 @@ void THVShutter::UpdateLook() {
     FHint = Hint;
     // The old tip goes; moving between the button and the rest of the bar evaluates it again.
     set_has_tooltip(false);
-    if (!Hint.empty()) set_tooltip_markup(HintMarkup(Hint));
+    SetWidgetHint(*this, Hint);
   }
   queue_draw();
 }

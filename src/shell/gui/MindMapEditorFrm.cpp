@@ -21,6 +21,9 @@
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/LayoutModeForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "editor/gui/NoteEditorForms.h"
+#include "editor/gui/NotePanels.h"
+#include "editor/gui/OutlinerPanels.h"
 #include "editor/gui/TopicLinkHandlers.h"
 #include "editor/gui/ZoomOverviewWindow.h"
 #include "exchange/IWMindMapConverters.h"
@@ -126,6 +129,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FMainPanel.pack_start(FEditingPanel, Gtk::PACK_EXPAND_WIDGET);
   pack_start(FMainPanel, Gtk::PACK_EXPAND_WIDGET);
   CreateInspector();
+  CreatePanels();
   // A document opened before the control had its size is centred once the size is known.
   FEditor->Canvas().signal_size_allocate().connect(
       [this](Gtk::Allocation&) {
@@ -237,6 +241,11 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   FInspectorShutter.OnMoved = nullptr;
   // The pages go before the page control.
   FInspectorPageSwitched.disconnect();
+  // The panels leave the map before it goes with the control.
+  FEditor->MindMap().SetModelessEditor(nullptr);
+  FEditor->MindMap().ClearHierarchyListeners();
+  FNotePanel.reset();
+  FOutliner.reset();
   FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
   FWindowActions->OnUpdate = nullptr;
@@ -782,6 +791,7 @@ void TMindMapEditorForm::UpdateReadOnly() {
     FReadOnly = Effective;
     Viewer.SetReadOnly(Effective);
   }
+  if (FOutliner) FOutliner->SetReadOnly(Effective);
   FReadOnlyBox.set_sensitive(!WriteLocked);
   FReadOnlyBoxGuard = true;
   FReadOnlyBox.set_active(Effective);
@@ -854,6 +864,26 @@ void TMindMapEditorForm::CreateInspector() {
   if (!FInspectorSheets.empty()) FInspectorPages.set_current_page(0);
 }
 
+void TMindMapEditorForm::CreatePanels() {
+  TMindMap& Map = FEditor->MindMap();
+  FOutliner = std::make_unique<TOutlinerPanel>(Map, Editor());
+  FOutliner->OnEditNote = [this](TMindMapNode* Node, bool ReadOnly) {
+    TNoteEditorForm::EditNote(Node, ReadOnly, TopLevelOf(*this));
+  };
+  FOutliner->CopySyncedShortcuts(*FActions);
+  SetInspectorPanel("OutlinerTab", *FOutliner, &FOutliner->Treeview());
+  FNotePanel = std::make_unique<TNotePanel>(Map);
+  Map.SetModelessEditor(&FNotePanel->ModelessEditor());
+  SetInspectorPanel("NoteTab", *FNotePanel, &FNotePanel->NoteMemo());
+}
+
+bool TMindMapEditorForm::IsShortCut(TShortCut ShortCut) {
+  Gtk::Window* Top = TopLevelOf(*this);
+  Gtk::Widget* Focus = Top ? Top->get_focus() : nullptr;
+  if (Focus && Focus->is_ancestor(FInspectorPanel)) return FWindowActions->IsShortCut(ShortCut);
+  return TFormEx::IsShortCut(ShortCut);
+}
+
 void TMindMapEditorForm::BuildInspectorTabBar() {
   for (Gtk::Widget* Child : FInspectorTabBar.get_children()) FInspectorTabBar.remove(*Child);
   FInspectorTabItems.clear();
@@ -866,7 +896,7 @@ void TMindMapEditorForm::BuildInspectorTabBar() {
       auto* Icon = Gtk::manage(new TImageListIcon(A->ActionList().Images(), A->ImageIndex()));
       Item->set_icon_widget(*Icon);
       Item->set_label(A->Caption());
-      Item->set_tooltip_markup(HintMarkup(A->Hint()));
+      SetWidgetHint(*Item, A->Hint(), A->ShortCut());
     }
     Item->set_focus_on_click(false);
     Item->signal_toggled().connect([this, I] {
@@ -955,8 +985,7 @@ void TMindMapEditorForm::InspectorPagesChange() {
 
 void TMindMapEditorForm::UpdateOutlinerActive() {
   const bool OutlinerActive = ActiveInspectorTab() == "OutlinerTab";
-  if (SetOutlinerSuspended)
-    SetOutlinerSuspended(OutlinerSuspended(InspectorClosed(), InspectorWidth(), OutlinerActive));
+  if (FOutliner) FOutliner->SetSuspended(OutlinerSuspended(InspectorClosed(), InspectorWidth(), OutlinerActive));
 }
 
 void TMindMapEditorForm::UpdateInspectorTabBar() {
@@ -1147,6 +1176,7 @@ void TMindMapEditorForm::SaveState() {
   FormStateStore().GetStateDictionary(EditorHostStateName, Values);
   WriteEditorHostState(HostState(), Values);
   FormStateStore().SetStateDictionary(EditorHostStateName, Values);
+  if (FOutliner) FOutliner->SaveState();
 }
 
 void TMindMapEditorForm::UpdateModifiedIndicator(bool Modified) {
@@ -1167,6 +1197,9 @@ void TMindMapEditorForm::ActionListUpdate() {
   TMindMap& Map = E.MindMap();
   UpdateModifiedIndicator(Map.IsLoaded() && Map.IsModified());
   UpdateReadOnly();
+  // The note is written only while a topic is the primary selection.
+  const TMindMapElement* Primary = Map.Selection().GetSelectedElement();
+  if (FNotePanel) FNotePanel->SetReadOnly(FReadOnly || !Primary || Primary->GetElementType() != etNode);
   FCountsLabel.set_text(StatusCountsText());
   TEditorActionState State = EditorActionStateOf(&Map, FReadOnly, FUIMode);
   State.HasSlides = E.Slides().GetCount() > 0;

@@ -57,6 +57,8 @@ class TMindMapProvider;
 class TFeedbackItem;
 class TMindMapStorage;
 class TNotificationForm;
+class TNotePanel;
+class TOutlinerPanel;
 class TStorageMindMapEditor;
 class TZoomOverviewWindow;
 enum class TViewPopup : uint8_t;
@@ -165,14 +167,12 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   Gtk::Toolbar& InspectorTabBar() noexcept { return FInspectorTabBar; }
   // The sheet of that component name ("OutlinerTab", "NoteTab"); nullptr for none.
   Gtk::Box* InspectorSheet(std::string_view Sheet);
-  // ==== Where the panels plug in ====
   // Puts Panel onto the sheet, filling it; Focus is what the sheet's Show action focuses (the
   // outline's tree, the note's text; Panel itself when null). Not owned.
   void SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus = nullptr);
-  // Told whether the outline panel is out of sight (TOutlinerPanel.SetSuspended): the shutter is
-  // closed, the inspector has no width or another page is active.
-  std::function<void(bool Suspended)> SetOutlinerSuspended;
-  // ==== ====
+  // The panels on the inspector's pages, made with the map control and living as long as it.
+  TOutlinerPanel& OutlinerPanel() noexcept { return *FOutliner; }
+  TNotePanel& NotePanel() noexcept { return *FNotePanel; }
   // Clears InspectorClosedByMode, activates the page, opens the shutter; an inspector no wider than
   // the shutter's minimum gets the default width.
   void ShowInspectorPage(int PageIndex);
@@ -206,6 +206,10 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   // The close query: commits and never refuses. When the save fails, OnSaveFailure (by default a
   // question box) chooses: retry, save to another file, or give the edits up.
   bool FormCloseQuery();
+
+  // The editor's actions answer their keys while the keyboard is outside the inspector; its panels
+  // keep their keys (bold in a note, Tab in the outline), the window-level actions answer anywhere.
+  bool IsShortCut(TShortCut ShortCut) override;
   std::function<TCloseSaveChoice(const std::string& Message)> OnSaveFailure;
   // The OK/Cancel question of Revert to Saved; by default a message box.
   std::function<bool(const std::string& Message)> OnConfirm;
@@ -250,6 +254,8 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   // Spreads the free width of the top dock over the toolbar's separators.
   void ToolbarResize();
   void CreateInspector();
+  // The outline and note panels on their pages, bound to the map.
+  void CreatePanels();
   void BuildInspectorTabBar();
   // The tab bar's items are checked exactly for the page that shows.
   void UpdateInspectorTabBar();
@@ -278,6 +284,8 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
     Gtk::Widget* Focus = nullptr;
   };
   std::vector<TInspectorSheet> FInspectorSheets;
+  std::unique_ptr<TOutlinerPanel> FOutliner;
+  std::unique_ptr<TNotePanel> FNotePanel;
   sigc::connection FInspectorPageSwitched;
   bool FInspectorClosedByMode = false;
   int FDefaultInspectorWidth = 220;
