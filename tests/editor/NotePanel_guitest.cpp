@@ -263,4 +263,21 @@ TEST_F(NotePanelWindow, ReadOnlyNoteDialogChangesNothing) {
   EXPECT_EQ(Map().GetUndoCount(), 0);
 }
 
+TEST_F(NotePanelWindow, TheNoteDialogOpensAtTheSizeItWasLeftWith) {
+  TNoteDialogDriver Grow([&](TNoteEditorForm& F) {
+    F.resize(700, 450);
+    EXPECT_TRUE(PumpUntil([&] { return F.get_allocated_width() >= 690; }));
+    ASSERT_TRUE(Keys({"Escape"}));
+  });
+  EXPECT_FALSE(TNoteEditorForm::EditNote(A, false, &Window));
+  int Width = 0, Height = 0;
+  TNoteDialogDriver Measure([&](TNoteEditorForm& F) {
+    F.get_size(Width, Height);
+    ASSERT_TRUE(Keys({"Escape"}));
+  });
+  EXPECT_FALSE(TNoteEditorForm::EditNote(A, false, &Window));
+  EXPECT_EQ(Width, 700);
+  EXPECT_EQ(Height, 450);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/Localization.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "platform/Forms.h"
 #include "platform/Screen.h"
 
 namespace iw {
@@ -15,6 +16,29 @@ namespace {
 
 constexpr std::string_view DialogStateName = "TNoteEditorForm";
 constexpr int DesignedWidth = 505, DesignedHeight = 313;
+
+// The dialog's size as the form-state store keeps it; the dialog always opens centred on its
+// owner, so only the size comes back.
+class TDialogBounds : public TCustomForm {
+ public:
+  explicit TDialogBounds(Gtk::Window& Window) : TCustomForm(DialogStateName, nullptr), FWindow(Window) {}
+  TRect BoundsRect() const override {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    FWindow.get_position(Left, Top);
+    FWindow.get_size(Width, Height);
+    return TRect::FromBounds(Left, Top, Width, Height);
+  }
+  void SetBounds(int, int, int Width, int Height) override { FWindow.resize(Width, Height); }
+  TFormBorderStyle BorderStyle() const override { return TFormBorderStyle::bsSizeable; }
+  TPosition Position() const override { return TPosition::poDesigned; }
+  TWindowState WindowState() const override {
+    return FWindow.is_maximized() ? TWindowState::wsMaximized : TWindowState::wsNormal;
+  }
+  void MakeFullyVisible() override {}
+
+ private:
+  Gtk::Window& FWindow;
+};
 
 }  // namespace
 
@@ -41,6 +65,8 @@ TNoteEditorForm::TNoteEditorForm(Gtk::Window* Parent)
   G.min_height = DesignedHeight;
   set_geometry_hints(*this, G, Gdk::HINT_MIN_SIZE);
   set_default_size(std::max(DesignedWidth, MinWidth), DesignedHeight);
+  TDialogBounds Bounds(*this);
+  FormStateStore().RestoreFormBounds(Bounds);
   TDictionary Values;
   if (FormStateStore().GetStateDictionary(DialogStateName, Values))
     FView.SetOptions(LoadNoteViewOptions(Values, FView.Options()));
@@ -80,6 +106,8 @@ bool TNoteEditorForm::on_key_press_event(GdkEventKey* Event) {
 }
 
 void TNoteEditorForm::SaveState() {
+  TDialogBounds Bounds(*this);
+  FormStateStore().SaveFormBounds(Bounds);
   TDictionary Values;
   FormStateStore().GetStateDictionary(DialogStateName, Values);
   SaveNoteViewOptions(FView.Options(), Values);
