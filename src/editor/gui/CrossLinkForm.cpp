@@ -60,13 +60,11 @@ TCrossLinkForm::TCrossLinkForm(Gtk::Window* PopupParent) : TFormEx("TCrossLinkFo
   Bold.insert(Weight);
   TitleLbl.set_attributes(Bold);
 
-  if (TIWImagesDM* Images = IWImagesDM()) FCloseIcon.SetImage(&Images->GetScreenToolImages(), ClosePicture);
-  CloseBtn.add(FCloseIcon);
-  CloseBtn.set_relief(Gtk::RELIEF_NONE);
-  CloseBtn.set_can_focus(false);
+  if (TIWImagesDM* Images = IWImagesDM()) CloseBtn.SetImages(&Images->GetScreenToolImages());
+  CloseBtn.SetImageIndex(ClosePicture);
   CloseBtn.set_size_request(ScaleToScreen(CloseSize), ScaleToScreen(CloseSize));
   CloseBtn.set_tooltip_text(Translate("close_button_title", "Close"));
-  CloseBtn.signal_clicked().connect([this] { FState.CloseClicked(); });
+  CloseBtn.OnClick = [this] { FState.CloseClicked(); };
   FState.OnClose = [this] {
     if (OnClose) OnClose(*this);
   };

@@ -2,7 +2,6 @@
 // instruction and a close button that ends the mode. It never takes the keyboard focus.
 #pragma once
 
-#include <gtkmm/button.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
@@ -13,7 +12,7 @@
 
 #include "editor/CrossLinkBars.h"
 #include "foundation/gui/FormEx.h"
-#include "platform/gui/ImageListViews.h"
+#include "foundation/gui/ImageSpeedButtons.h"
 
 namespace iw {
 
@@ -35,7 +34,7 @@ class TCrossLinkForm : public TFormEx {
   std::function<void(TCrossLinkForm& Sender)> OnClose;
 
   Gtk::EventBox CaptionPanel;
-  Gtk::Button CloseBtn;
+  TImageSpeedButton CloseBtn;
   Gtk::Label TitleLbl, MessageLbl;
 
  private:
@@ -43,7 +42,6 @@ class TCrossLinkForm : public TFormEx {
   TCrossLinkBarState FState;
   Gtk::Window FWindow{Gtk::WINDOW_POPUP};
   Gtk::Fixed FPanelFixed, FMessageFixed;
-  TImageListIcon FCloseIcon;
 };
 
 }  // namespace iw

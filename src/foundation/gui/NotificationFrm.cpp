@@ -36,14 +36,10 @@ TNotificationForm::TNotificationForm(Gtk::Window* PopupParent) : Gtk::Window(Gtk
   FCaptionPanel.set_size_request(-1, ScaleToScreen(NotificationCaptionHeight));
   FCaptionPanel.add(FCaptionBox);
   FCloseBtn.set_name("CloseBtn");
-  FCloseBtn.set_relief(Gtk::RELIEF_NONE);
-  FCloseBtn.set_can_focus(false);
-  FCloseBtn.set_focus_on_click(false);
   FCloseBtn.set_margin_start(ScaleToScreen(2));
   FCloseBtn.set_valign(Gtk::ALIGN_CENTER);
   FCloseBtn.set_tooltip_text(Translate("close_button_title", "Close"));
-  FCloseBtn.add(FCloseIcon);
-  FCloseBtn.signal_clicked().connect([this] { FState.Hide(); });
+  FCloseBtn.OnClick = [this] { FState.Hide(); };
   FTitleLbl.set_name("TitleLbl");
   FTitleLbl.set_ellipsize(Pango::ELLIPSIZE_END);
   FTitleLbl.set_justify(Gtk::JUSTIFY_CENTER);
@@ -84,7 +80,8 @@ TNotificationForm::~TNotificationForm() {
 }
 
 void TNotificationForm::SetCloseImage(const TImageList* Images) {
-  FCloseIcon.SetImage(Images, NotificationCloseImage);
+  FCloseBtn.SetImages(Images);
+  FCloseBtn.SetImageIndex(NotificationCloseImage);
 }
 
 void TNotificationForm::ShowItem(const TFeedbackItem& Item, Gtk::Widget& Anchor) {

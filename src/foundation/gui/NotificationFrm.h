@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtkmm/box.h>
-#include <gtkmm/button.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
@@ -14,7 +13,7 @@
 #include <memory>
 
 #include "foundation/Notifications.h"
-#include "platform/gui/ImageListViews.h"
+#include "foundation/gui/ImageSpeedButtons.h"
 
 namespace iw {
 
@@ -36,7 +35,7 @@ class TNotificationForm : public Gtk::Window {
   const TNotificationState& State() const noexcept { return FState; }
   Gtk::Label& TitleLbl() noexcept { return FTitleLbl; }
   Gtk::Label& MessageLbl() noexcept { return FMessageLbl; }
-  Gtk::Button& CloseBtn() noexcept { return FCloseBtn; }
+  TImageSpeedButton& CloseBtn() noexcept { return FCloseBtn; }
 
  private:
   // Shows what the state holds.
@@ -49,8 +48,7 @@ class TNotificationForm : public Gtk::Window {
   Gtk::Box FLayout{Gtk::ORIENTATION_VERTICAL};
   Gtk::EventBox FCaptionPanel;
   Gtk::Box FCaptionBox{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Button FCloseBtn;
-  TImageListIcon FCloseIcon;
+  TImageSpeedButton FCloseBtn;
   Gtk::Label FTitleLbl, FMessageLbl;
   Glib::RefPtr<Gtk::CssProvider> FCss = Gtk::CssProvider::create();
   std::unique_ptr<TImageSizeObserver> FImageObserver;
