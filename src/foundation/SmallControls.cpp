@@ -28,8 +28,8 @@ constexpr TKindRow KindTable[] = {
 
 }  // namespace
 
-void TKindButtonState::SetKind(TBitBtnKind Value, TLoadState Load) {
-  if (Load == TLoadState::lsLoading || Value == FKind) return;
+void TKindButtonState::SetKind(TBitBtnKind Value, TComponentLoading Load) {
+  if (Load == TComponentLoading::clLoading || Value == FKind) return;
   FKind = Value;
   if (Value == TBitBtnKind::bkCustom) return;
   Props.Default = Value == TBitBtnKind::bkOK || Value == TBitBtnKind::bkYes;

@@ -24,13 +24,14 @@ struct TKindButtonProps {
   friend bool operator==(const TKindButtonProps&, const TKindButtonProps&) = default;
 };
 
-enum class TLoadState { lsReady, lsLoading };
+// Whether a control is being read from its form (a stored kind is then ignored).
+enum class TComponentLoading { clReady, clLoading };
 
 class TKindButtonState {
  public:
   TBitBtnKind Kind() const noexcept { return FKind; }
   // Nothing while loading or when unchanged; the custom kind keeps the current properties.
-  void SetKind(TBitBtnKind Value, TLoadState Load = TLoadState::lsReady);
+  void SetKind(TBitBtnKind Value, TComponentLoading Load = TComponentLoading::clReady);
   TKindButtonProps Props;
 
  private:

@@ -121,6 +121,7 @@ TEST(ImageSpeedButtonGui, DrawsItsPictureOnlyForAnIndexInTheList) {
   ASSERT_TRUE(W.Shown());
   PumpFor(100);
   auto Shot = GrabWindow(W.Window);
+  Shot->save(IW_BINARY_DIR "/ImageSpeedButtons.png", "png");
   for (TImageSpeedButton* B : {&W.Second, &W.Plain}) {
     const TPoint C = CentreOf(*B, W.Window);
     EXPECT_EQ(PixelAt(Shot, C.X, C.Y), 0xFF0000u);
@@ -158,6 +159,31 @@ TEST(ImageListImageGui, ClickEventsOffPassesTheClickBelow) {
   EXPECT_EQ(OverClicks, 1);
   EXPECT_EQ(BelowClicks, 1);
   EXPECT_EQ(PixelAt(GrabWindow(Window), C.X, C.Y), 0xFF0000u) << "the centred picture is still shown";
+}
+
+TEST(ImageSpeedButtonGui, FollowsTheActionsImageWhileShowingIt) {
+  TActionList Actions;
+  TAction& A = Actions.AddAction("AnAction");
+  A.SetImageIndex(3);
+  A.SetHint("Close|Closes the bar");
+  TImageSpeedButton B;
+  TImageListImage I;
+  B.SetAction(&A);
+  I.SetAction(&A);
+  EXPECT_EQ(B.ImageIndex(), 3);
+  EXPECT_EQ(I.ImageIndex(), 3);
+  A.SetImageIndex(4);
+  EXPECT_EQ(B.ImageIndex(), 4);
+  EXPECT_EQ(I.ImageIndex(), 4);
+  // A button given its own picture no longer follows.
+  B.SetImageIndex(7);
+  A.SetImageIndex(5);
+  EXPECT_EQ(B.ImageIndex(), 7);
+  EXPECT_EQ(I.ImageIndex(), 5);
+  A.SetEnabled(false);
+  EXPECT_FALSE(B.is_sensitive());
+  EXPECT_EQ(B.ButtonState().State(), TButtonState::bsDisabled);
+  EXPECT_EQ(B.Action(), &A);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(KindButton, CustomKeepsAndLoadingIgnores) {
   // A stored kind is ignored while loading: the stored caption and result stand.
   TKindButtonState L;
   L.Props = {"Weiter", false, false, mrNone};
-  L.SetKind(TBitBtnKind::bkOK, TLoadState::lsLoading);
+  L.SetKind(TBitBtnKind::bkOK, TComponentLoading::clLoading);
   EXPECT_EQ(L.Kind(), TBitBtnKind::bkCustom);
   EXPECT_EQ(L.Props.Caption, "Weiter");
   // Unchanged kind: a translated caption stays.

@@ -74,7 +74,7 @@ TKindButton::TKindButton() {
   set_size_request(KindButtonWidth, -1);
 }
 
-void TKindButton::SetKind(TBitBtnKind Value, TLoadState Load) {
+void TKindButton::SetKind(TBitBtnKind Value, TComponentLoading Load) {
   FState.SetKind(Value, Load);
   set_label(FState.Props.Caption);
   set_use_underline(true);

@@ -41,7 +41,7 @@ class TKindButton : public Gtk::Button {
  public:
   TKindButton();
   TBitBtnKind Kind() const noexcept { return FState.Kind(); }
-  void SetKind(TBitBtnKind Value, TLoadState Load = TLoadState::lsReady);
+  void SetKind(TBitBtnKind Value, TComponentLoading Load = TComponentLoading::clReady);
   TModalResult ModalResult() const noexcept { return FState.Props.ModalResult; }
   void SetModalResult(TModalResult Value) { FState.Props.ModalResult = Value; }
   bool IsDefault() const noexcept { return FState.Props.Default; }
