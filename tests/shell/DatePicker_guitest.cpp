@@ -4,7 +4,9 @@
 // does the same for its focused row.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
@@ -110,8 +112,10 @@ TEST_F(DatePickerGui, SetDateOnATopicSetsAndClearsItsDateAsUndoSteps) {
   P->get_window()->get_origin(PX, PY);
   EXPECT_TRUE(Canvas.Contains({PX + P->get_allocated_width() / 2, PY})) << PX << "," << PY;
 
-  ASSERT_TRUE(Keys({"Right"}));
+  const TCalendarDay Today = Shown(*P);
+  ASSERT_TRUE(Keys({"Down", "Right"}));
   const TCalendarDay Chosen = Shown(*P);
+  EXPECT_EQ(DateOfCalendarDay(Chosen).value(), DateOfCalendarDay(Today).value() + 8) << "a week and a day on";
   ASSERT_TRUE(Keys({"Return"}));
   ASSERT_TRUE(PumpUntil([] { return TDatePickerForm::Current() == nullptr; })) << "an answer closes the picker";
   ASSERT_TRUE(Photo->HasDate());
@@ -168,6 +172,51 @@ TEST_F(DatePickerGui, ADoubleClickOnADaySetsItOnTheTitleNothingAndAClickOutsideC
   EXPECT_EQ(Map().GetUndoCount(), 1);
 }
 
+TEST_F(DatePickerGui, AClickOnADateBadgeOpensThePickerForItsTopic) {
+  TMindMapNode* Photo = FindTopic(Map(), "Photo icon");
+  Photo->SetDate(45000);
+  Map().UpdateLayout();
+  Form().EditorControl().Canvas().queue_draw();
+  PumpFor(200);
+  Map().Selection().SelectElement(Photo);
+  Form().Editor().ShowSelection();
+  Map().Selection().SelectElement(nullptr);
+  PumpFor(200);
+  // A point of the canvas on the badge's date text.
+  std::optional<TPoint> On;
+  const TFloatRect B = Photo->Bounds();
+  for (double Y = B.Top; Y < B.Bottom() && !On; Y += 1)
+    for (double X = B.Left; X < B.Right() && !On; X += 1) {
+      const TFloatPoint C = Form().Editor().MapToClient({X, Y});
+      const TPoint P{static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
+      if (Photo->HitTestPart(Form().Editor().ClientToMap({double(P.X), double(P.Y)})) == nhpDate) On = P;
+    }
+  ASSERT_TRUE(On) << "the topic shows its date";
+  const TRect Canvas = WidgetScreenRect(Form().EditorControl().Canvas());
+  ASSERT_TRUE(Xdotool({"mousemove", std::to_string(Canvas.Left + On->X), std::to_string(Canvas.Top + On->Y)}));
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  TDatePickerForm* P = OpenPicker();
+  ASSERT_TRUE(P) << "the badge runs Set Date";
+  EXPECT_EQ(Map().Selection().GetSelectedNode(), Photo);
+  EXPECT_EQ(Shown(*P), (TCalendarDay{2023, 3, 15}));
+  ASSERT_TRUE(Keys({"Right"}));
+  EXPECT_EQ(Shown(*P), (TCalendarDay{2023, 3, 16}));
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(PumpUntil([&] { return Photo->GetDate() == 45001; }));
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+}
+
+TEST_F(DatePickerGui, ClosingTheEditorWindowClosesAnOpenPickerWithoutAnswer) {
+  SelectTopic("Photo icon");
+  ASSERT_TRUE(Keys({"ctrl+shift+d"}));
+  TDatePickerForm* P = OpenPicker();
+  ASSERT_TRUE(P);
+  Window->CloseQuery();
+  Window.reset();
+  PumpFor(100);
+  EXPECT_EQ(TDatePickerForm::Current(), nullptr) << "no answer can reach a map that is gone";
+}
+
 TEST_F(DatePickerGui, TheOutlinesSetDateActsOnTheFocusedRow) {
   ASSERT_TRUE(Keys({"ctrl+1"}));
   Gtk::TreeView& Tree = Form().OutlinerPanel().Treeview();
@@ -192,8 +241,10 @@ TEST_F(DatePickerGui, TheOutlinesSetDateActsOnTheFocusedRow) {
   P->get_window()->get_origin(PX, PY);
   EXPECT_TRUE(PY == Row.Top + Y + Area.get_height() + 6 || PY + P->get_allocated_height() == Row.Top + Y - 6)
       << "next to the row: " << PY;
-  ASSERT_TRUE(Keys({"Left"}));
+  const TCalendarDay Today = Shown(*P);
+  ASSERT_TRUE(Keys({"Up", "Left"}));
   const TCalendarDay Chosen = Shown(*P);
+  EXPECT_EQ(DateOfCalendarDay(Chosen).value(), DateOfCalendarDay(Today).value() - 8);
   ASSERT_TRUE(Keys({"Return"}));
   ASSERT_TRUE(PumpUntil([&] { return Picture->HasDate(); }));
   EXPECT_EQ(Picture->GetDate(), DateOfCalendarDay(Chosen).value());

@@ -159,6 +159,38 @@ bool TDatePickerForm::on_key_press_event(GdkEventKey* Event) {
     CloseWithoutChoice();
     return true;
   }
+  // The arrows move the chosen day itself, so that Enter takes the day the user arrived at (the
+  // calendar's own keyboard cursor starts at its first cell, not at the day shown).
+  int Days = 0;
+  switch (Event->keyval) {
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      Days = -1;
+      break;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      Days = 1;
+      break;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      Days = -7;
+      break;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      Days = 7;
+      break;
+    default:
+      break;
+  }
+  if (Days != 0 && Modifiers == 0) {
+    if (const std::optional<double> Date = DateOfCalendarDay(ShownDay(MonthCalendar)))
+      if (const std::optional<TCalendarDay> Day = CalendarDayOf(*Date + Days)) {
+        MonthCalendar.select_day(0);
+        MonthCalendar.select_month(static_cast<guint>(Day->Month - 1), static_cast<guint>(Day->Year));
+        MonthCalendar.select_day(static_cast<guint>(Day->Day));
+      }
+    return true;
+  }
   return Gtk::Window::on_key_press_event(Event);
 }
 
