@@ -230,9 +230,8 @@ bool IsOutlineActionEnabled(TOutlineAction Action, const TOutlineActionContext& 
     case TOutlineAction::oaCut:
     case TOutlineAction::oaPaste:
     case TOutlineAction::oaDelete:
-      return F && !C.ReadOnly;
     case TOutlineAction::oaSetDate:
-      return F && !C.ReadOnly && C.DatePicker;
+      return F && !C.ReadOnly;
     case TOutlineAction::oaCopy:
       return F;
     case TOutlineAction::oaUndo:

@@ -121,8 +121,6 @@ struct TOutlineActionContext {
   bool ReadOnly = false;
   bool CanUndo = false;
   bool CanRedo = false;
-  // Setting a date needs the date picker, which the panel does not have yet.
-  bool DatePicker = false;
 };
 bool IsOutlineActionEnabled(TOutlineAction Action, const TOutlineActionContext& Context);
 

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "editor/IWMindMapViewer.h"
+#include "editor/gui/DatePickerForm.h"
 #include "editor/gui/OutlinerTreeModels.h"
 #include "foundation/Dictionaries.h"
+#include "foundation/FeedbackCenters.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
@@ -127,8 +129,6 @@ void TOutlinerPanel::BuildActions() {
     A.SetTag(I);
     A.OnExecute = [this, Kind](TAction&) { ExecuteAction(Kind); };
   }
-  // The date picker comes later: until then the action stays in the list, hidden and disabled.
-  Action(TOutlineAction::oaSetDate).SetVisible(false);
   FActions->OnUpdate = [this](TAction& A) {
     A.SetEnabled(IsOutlineActionEnabled(static_cast<TOutlineAction>(A.Tag()), ActionContext()));
     return true;
@@ -777,10 +777,35 @@ void TOutlinerPanel::ExecuteAction(TOutlineAction Kind) {
       if (Structure) AddTopic(TOutlineAddKind::akInsertSibling);
       return;
     case TOutlineAction::oaSetDate:
+      if (!FReadOnly) ShowRowDatePicker(Topic);
+      return;
     case TOutlineAction::oaUndo:
     case TOutlineAction::oaRedo:
       return;
   }
+}
+
+void TOutlinerPanel::ShowRowDatePicker(TMindMapNode* Topic) {
+  Gtk::TreeModel::Path Path;
+  Gtk::TreeViewColumn* Column = nullptr;
+  FTree.get_cursor(Path, Column);
+  if (Path.empty()) return;
+  Gdk::Rectangle Cell;
+  FTree.get_cell_area(Path, FColumn, Cell);
+  int X = 0, Y = 0;
+  FTree.convert_bin_window_to_widget_coords(Cell.get_x(), Cell.get_y(), X, Y);
+  const TRect Tree = WidgetScreenRect(FTree);
+  const TRect Anchor = TRect::FromBounds(Tree.Left + X, Tree.Top + Y, Cell.get_width(), Cell.get_height());
+  // The answer is for the focused row's topic, which the picker's hold on the input keeps focused.
+  TDatePickerForm::ShowDatePicker(
+      *this, Anchor,
+      [this](TDatePickKind Kind, double Date) {
+        TMindMapNode* Focused = FActive ? FocusedTopic() : nullptr;
+        if (!Focused || FReadOnly || !FMap.ContainsNode(Focused)) return;
+        FMap.Selection().Select(Focused);
+        ApplyDatePick(FMap, Kind, Date);
+      },
+      DatePickerStartDate(Topic, NowAsDateTime()));
 }
 
 void TOutlinerPanel::AddTopic(TOutlineAddKind Kind) {

@@ -132,6 +132,8 @@ class TOutlinerPanel : public Gtk::Box {
   TOutlineActionContext ActionContext();
   void ExecuteAction(TOutlineAction Action);
   void AddTopic(TOutlineAddKind Kind);
+  // Opens the date picker next to the focused row.
+  void ShowRowDatePicker(TMindMapNode* Topic);
   void ToggleCheck(TMindMapNode* Topic);
 
   void CellData(Gtk::CellRenderer* Renderer, const Gtk::TreeModel::iterator& Iter);

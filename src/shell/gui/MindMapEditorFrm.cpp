@@ -19,6 +19,7 @@
 
 #include "editor/SpellCheckers.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/DatePickerForm.h"
 #include "editor/gui/LayoutModeForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/NoteEditorForms.h"
@@ -157,6 +158,9 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   E.OnShowNotePage = [this](TMindMapViewer&) {
     if (TAction* A = FindAction("ShowNoteAction")) A->Execute();
   };
+  E.OnSetDate = [this](TMindMapViewer&, TDateClick) {
+    if (TAction* A = FindAction("SetDateAction")) A->Execute();
+  };
   SetActiveControl(&FEditor->Canvas());
   FDocumentObserver = std::make_unique<TMindMapEditorObserver>();
   FDocumentObserver->OnDocumentChanged = [this](IMindMapEditorInterface* Sender, TMindMapStorage*) {
@@ -257,6 +261,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnExitModeRequest = nullptr;
   E.OnPopupMenu = nullptr;
   E.OnShowNotePage = nullptr;
+  E.OnSetDate = nullptr;
   FEditor->FindOwnerPopup = nullptr;
   FHostConfigured.disconnect();
   FClipboardOwnerChanged.disconnect();
@@ -315,6 +320,8 @@ void TMindMapEditorForm::BindFormActions() {
   On("ZoomOverviewAction", [this] { SetZoomOverviewVisible(!FOverviewVisible); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("HideInspectorAction", [this] { HideInspector(); });
+  // From the toolbar the picker opens at the date button, from anywhere else at the topic.
+  On("SetDateAction", [this] { ShowTopicDatePicker(Editor(), FEditor->Canvas(), ToolItemOfCurrentEvent(FTopDock)); });
   for (size_t I = 0; I < InspectorPageRows().size(); ++I)
     On(InspectorPageRows()[I].ShowAction, [this, I] { ShowPageAction(static_cast<int>(I)); });
   On("SpellingAction", [this] {
