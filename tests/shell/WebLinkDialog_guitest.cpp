@@ -1,13 +1,17 @@
 // The web link dialog in the real editor window: Topic > Link Topic > Link to Web Page opens it on
 // the selected topic with "https://"; the address typed there becomes the topic's link with OK, as
 // one undo step that the saved file shows; the dialog grows only in width; a blank address cannot
-// be confirmed or tested, and Escape leaves the link as it was.
+// be confirmed or tested, and Escape leaves the link as it was. A linked launcher runs only after
+// the window's question.
 #include <gtest/gtest.h>
+
+#include <gtkmm/messagedialog.h>
 
 #include <filesystem>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
+#include "editor/LinkLaunchers.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/UrlLinkForm.h"
@@ -19,6 +23,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "platform/MsgDlgTypes.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
@@ -153,6 +158,35 @@ TEST_F(WebLinkDialogGui, AnAddressTypedInTheDialogIsTheTopicsLinkAsOneUndoStep) 
   ASSERT_EQ(Dump.ExitCode, 0) << Dump.Err;
   EXPECT_NE(Dump.Out.find(R"("text":"Photo icon")"), std::string::npos) << Dump.Out;
   EXPECT_NE(Dump.Out.find(R"("link":"https://example.org/trip?day=2")"), std::string::npos) << Dump.Out;
+}
+
+TEST_F(WebLinkDialogGui, TheWindowAsksBeforeALinkedLauncherRuns) {
+  ASSERT_TRUE(LinkLaunchHooks().ConfirmExecutable) << "installed by the editor window";
+  const std::string Launcher = Home.File("start.desktop");
+  WriteFile(Launcher, "[Desktop Entry]\nType=Application\nExec=true\n");
+  std::vector<std::string> Opened;
+  LinkLaunchHooks().OpenFile = [&](const std::string& F) {
+    Opened.push_back(F);
+    return true;
+  };
+  std::string Question;
+  sigc::connection Answer = Glib::signal_timeout().connect(
+      [&] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W); Box && Box->get_mapped() && Box->has_toplevel_focus()) {
+            Question = Box->property_text().get_value();
+            PressKeys({"Escape"});
+            return false;
+          }
+        return true;
+      },
+      100);
+  // What "Test Link" and a click on the topic's link icon run.
+  EXPECT_NE(OpenTopicUrl(Launcher), "");
+  Answer.disconnect();
+  ResetLinkLaunchHooks();
+  EXPECT_NE(Question.find(Launcher), std::string::npos) << Question;
+  EXPECT_TRUE(Opened.empty()) << "Escape keeps the launcher from running";
 }
 
 }  // namespace
