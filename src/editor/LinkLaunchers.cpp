@@ -225,8 +225,30 @@ bool OpenPdfAtDestination(const std::string& PdfFile, const std::string& Destina
 }
 
 std::string OpenTopicUrl(const std::string& Url) {
-  if (OpenPdfLink(Url) || UrlRedirector().OpenOldSiteLink(Url)) return {};
-  return OpenWithDefaultHandler("", Url);
+  const std::string Link = Trim(Url);
+  if (Link.empty()) return Translate("file_open_failed", "The file could not be opened.");
+  if (OpenPdfLink(Link) || UrlRedirector().OpenOldSiteLink(Link)) return {};
+  std::string Scheme;
+  const size_t Colon = Link.find(':');
+  if (Colon != std::string::npos) Scheme = AsciiLowerCase(Link.substr(0, Colon));
+  // A file opens as a linked file, so that a program or a launcher never starts unasked: the
+  // desktop's handler would run it.
+  std::string Path;
+  if (Scheme == "file") {
+    std::string Extra;
+    if (!CrackFileUrl(Link, Path, Extra))
+      return Translate("file_open_failed", "The file could not be opened.") + "\r" + Link;
+  } else if (Scheme.empty() || Link.front() == '/') {
+    Path = Link;
+  }
+  if (!Path.empty()) {
+    if (!FileExistsQuiet(Path)) return Translate("file_not_found", "File not found") + "\r" + Path;
+    return OpenLinkedFile(Path) ? std::string()
+                                : Translate("file_open_failed", "The file could not be opened.") + "\r" + Path;
+  }
+  if (Scheme != "http" && Scheme != "https" && Scheme != "mailto")
+    return Translate("error_link_kind_not_opened", "Links of this kind are not opened") + "\r" + Link;
+  return OpenWithDefaultHandler("", Link);
 }
 
 }  // namespace iw

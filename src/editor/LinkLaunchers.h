@@ -42,8 +42,9 @@ void PlayVoiceMemoLink(std::string_view Link, const TMindMapStorage* Storage);
 void PlayAudioFile(const std::string& FileName);
 
 // Opens a topic's web address: a link into a PDF at its destination, a link into the product's
-// former web site at the page's current address, anything else with the desktop's default handler
-// when its scheme is on the allow-list. Why it failed; "" when opened.
+// former web site at the page's current address, an existing file (a path or a "file:" address) as
+// a linked file, so an executable one only with consent, and http, https and mailto addresses with
+// the desktop's default handler; every other kind is refused. Why it failed; "" when opened.
 std::string OpenTopicUrl(const std::string& Url);
 
 // A place inside a PDF that a link may name.

@@ -148,28 +148,7 @@ TNoteViewOptions LoadNoteViewOptions(const TDictionary& Values, const TNoteViewO
 
 std::string OpenNoteLink(const std::string& Url) {
   std::string Link = Trim(Url);
-  if (Link.empty()) return Translate("file_open_failed", "The file could not be opened.");
   if (StartsText("www.", Link)) Link = "http://" + Link;
-  std::string Scheme;
-  const size_t Colon = Link.find(':');
-  if (Colon != std::string::npos) Scheme = AsciiLowerCase(Link.substr(0, Colon));
-  // A file opens as a linked file, so that a program or a launcher never starts unasked; the
-  // desktop's handler would run it.
-  std::string Path;
-  if (Scheme == "file") {
-    std::string Extra;
-    if (!CrackFileUrl(Link, Path, Extra))
-      return Translate("file_open_failed", "The file could not be opened.") + "\r" + Link;
-  } else if (Scheme.empty() || Link.front() == '/') {
-    Path = Link;
-  }
-  if (!Path.empty()) {
-    if (!FileExistsQuiet(Path)) return Translate("file_not_found", "File not found") + "\r" + Path;
-    return OpenLinkedFile(Path) ? std::string()
-                                : Translate("file_open_failed", "The file could not be opened.") + "\r" + Path;
-  }
-  if (Scheme != "http" && Scheme != "https" && Scheme != "mailto")
-    return Translate("error_link_kind_not_opened", "Links of this kind are not opened") + "\r" + Link;
   return OpenTopicUrl(Link);
 }
 

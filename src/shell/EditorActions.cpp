@@ -220,6 +220,15 @@ std::vector<TEditorActionRow> EditorActionRows() {
        .Category = catSelected,
        .ImageIndex = 143},
       {.Name = "AddRootAction", .Caption = Translate("action_add", "Add"), .Category = "", .ImageIndex = 11},
+      // ---- Links
+      {.Name = "LinkRootAction",
+       .Caption = Translate("link_options_dialog_title", "Link Topic"),
+       .Category = "",
+       .ImageIndex = 21},
+      {.Name = "AddUrlLinkAction",
+       .Caption = Translate("action_link_to_webpage", "Link to Web Page"),
+       .Ellipsis = true,
+       .Category = catSelected},
       // ---- Pictures
       {.Name = "ImageMenuRootAction",
        .Caption = Translate("action_add_image", "Add Image"),

@@ -9,6 +9,7 @@
 #include "editor/LayoutModeChoices.h"
 #include "editor/SnapEngines.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/UrlLinkRules.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
@@ -137,6 +138,7 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("AddNestedLabelAction", [M] { M().StructureCommands().AddNestedLabel(); });
   On("AddCrossLinkAction", [&E] { E.BeginCrossLinkMode(); });
   On("AddNodeGroupAction", [this] { AddNodeGroup(); });
+  On("AddUrlLinkAction", [this] { AddUrlLink(); });
   On("CollapseAction", [M] { M().StructureCommands().Collapse(); });
   On("CollapseChildrenAction", [M] { M().StructureCommands().CollapseChildren(); });
   On("FullCollapseAction", [M] { M().StructureCommands().FullCollapse(); });
@@ -241,6 +243,14 @@ void TEditorCommands::EditLayout() {
   const int Selected = M.Selection().HasMultiSelection() ? 2 : 1;
   if (OnEditLayout(Options, LayoutDialogArgumentForSelection(Topic->GetInheritedLayoutMode(), Selected)))
     M.ContentCommands().SetLayout(Options);
+}
+
+void TEditorCommands::AddUrlLink() {
+  FEditor.CancelInteraction();
+  TMindMapNode* Topic = Map().Selection().GetSelectedNode();
+  if (!Topic || FEditor.GetReadOnly() || !OnEditUrlLink) return;
+  std::string Link = UrlLinkProposal(*Topic);
+  if (OnEditUrlLink(Link)) Map().ContentCommands().LinkToDocument(Topic, Link, TLinkTarget::ltNode);
 }
 
 void TEditorCommands::AddCentralTheme() {

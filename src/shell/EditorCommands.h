@@ -42,6 +42,9 @@ class TEditorCommands {
   // The template chooser of a new document in the single-window form; without it no document is
   // made there. The multi-window form asks the application object.
   std::function<std::optional<TTemplateChoice>()> OnChooseTemplate;
+  // The web link dialog: Link preset with the address to start with; true and Link the new one
+  // (empty: remove the link) when the dialog ended with OK or "Remove Link".
+  std::function<bool(std::string& Link)> OnEditUrlLink;
 
   // Gives every action of the lists whose behaviour needs no window its execute handler.
   void Bind(const TEditorActionLists& Lists);
@@ -61,6 +64,8 @@ class TEditorCommands {
   void Duplicate();
   // The layout dialog for the selected topics; one undo step on OK.
   void EditLayout();
+  // The web link dialog for the selected topic of an editable map; its result is one undo step.
+  void AddUrlLink();
   // A central theme at a free place, its text edited in place.
   void AddCentralTheme();
   void AddNodeGroup();

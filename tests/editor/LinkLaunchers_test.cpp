@@ -107,6 +107,36 @@ TEST_F(Launch, TopicAddressesOutsideTheAllowedSchemesAreRefusedWithAReason) {
   EXPECT_EQ(Spawned[0], (std::vector<std::string>{"evince", "--page-label=4", Pdf}));
 }
 
+TEST_F(Launch, TopicFilesOpenAsLinkedFilesSoLaunchersNeedConsent) {
+  const std::string Launcher = Dir.File("run me.desktop");
+  iwtest::WriteFile(Launcher, "[Desktop Entry]\nExec=xterm\n");
+  const std::string Text = Dir.File("read.txt");
+  iwtest::WriteFile(Text, "hello");
+  int Asked = 0;
+  bool Agree = false;
+  LinkLaunchHooks().ConfirmExecutable = [&](const std::string& F) {
+    EXPECT_EQ(F, Launcher);
+    ++Asked;
+    return Agree;
+  };
+  const std::string LauncherUrl = "file://" + Dir.Path() + "/run%20me.desktop";
+  EXPECT_NE(OpenTopicUrl(LauncherUrl), "");
+  EXPECT_NE(OpenTopicUrl(Launcher), "");
+  EXPECT_NE(OpenTopicUrl("  " + Launcher + " "), "") << "blanks around a path change nothing";
+  EXPECT_EQ(Asked, 3);
+  EXPECT_TRUE(Opened.empty()) << "a launcher never starts unasked";
+  Agree = true;
+  EXPECT_EQ(OpenTopicUrl(LauncherUrl), "");
+  EXPECT_EQ(OpenTopicUrl(Text), "");
+  EXPECT_EQ(Opened, (std::vector<std::string>{Launcher, Text}));
+  for (const std::string& Refused :
+       {std::string("javascript:alert(1)"), std::string("JavaScript:alert(1)"), std::string("data:text/html,x"),
+        std::string("vbscript:x"), std::string("  "), Dir.File("missing.txt"), std::string("file:///no/such")})
+    EXPECT_NE(OpenTopicUrl(Refused), "") << Refused;
+  EXPECT_EQ(Opened.size(), 2u);
+  EXPECT_TRUE(Spawned.empty());
+}
+
 TEST_F(Launch, VoiceMemosPlayOnlySoundsAndExecutablesNeedConsent) {
   const std::string Memo = Dir.File("memo.m4a");
   iwtest::WriteFile(Memo, "sound");

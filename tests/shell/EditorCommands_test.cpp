@@ -19,6 +19,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsIcons.h"
 #include "model/format/IwdxArchivers.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"
@@ -184,6 +185,49 @@ TEST_F(EditorCommands, TheLayoutDialogSeesTheMultiSelectionAndOkChangesAllInOneS
   };
   Run("LayoutRootAction");
   EXPECT_EQ(Topic("T1")->GetLayoutMode(), TLayoutMode::lmList) << "Cancel changes nothing";
+}
+
+TEST_F(EditorCommands, TheWebLinkDialogsResultIsOneUndoStepOnTheSelectedTopic) {
+  TMindMapNode* T = Topic("T1");
+  Map().Selection().SelectElement(T);
+  std::vector<std::string> Shown;
+  std::optional<std::string> Answer = "https://example.org/plan";
+  Commands->OnEditUrlLink = [&](std::string& Link) {
+    Shown.push_back(Link);
+    if (Answer) Link = *Answer;
+    return Answer.has_value();
+  };
+  const int Steps = Map().GetUndoCount();
+  Run("AddUrlLinkAction");
+  ASSERT_NE(T->GetLink(), nullptr);
+  EXPECT_EQ(T->GetLink()->GetKind(), dlkUrl);
+  EXPECT_EQ(T->GetLink()->GetTarget(), "https://example.org/plan");
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  EXPECT_EQ(Map().GetUndoCaption(), Translate("action_link_to_document", "Link to Document"));
+
+  Answer.reset();
+  Run("AddUrlLinkAction");
+  EXPECT_EQ(T->GetLink()->GetTarget(), "https://example.org/plan") << "Cancel changes nothing";
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+
+  Answer = "";
+  Run("AddUrlLinkAction");
+  EXPECT_EQ(T->GetLink(), nullptr) << "Remove Link";
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 2);
+  Map().Undo();
+  ASSERT_NE(Topic("T1")->GetLink(), nullptr);
+  EXPECT_EQ(Topic("T1")->GetLink()->GetTarget(), "https://example.org/plan");
+  EXPECT_EQ(Shown, (std::vector<std::string>{"https://", "https://example.org/plan", "https://example.org/plan"}))
+      << "the dialog starts with the topic's web link";
+
+  Map().Selection().SelectElement(Topic("T2"));
+  E->SetReadOnly(true);
+  Run("AddUrlLinkAction");
+  EXPECT_EQ(Shown.size(), 3u) << "a read-only map is not asked for a link";
+  E->SetReadOnly(false);
+  Map().Selection().SelectElement(nullptr);
+  Run("AddUrlLinkAction");
+  EXPECT_EQ(Shown.size(), 3u) << "nor without a topic";
 }
 
 TEST_F(EditorCommands, DuplicateSavesTheChangesFirstAndOpensTheCopy) {

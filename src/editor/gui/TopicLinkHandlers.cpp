@@ -6,6 +6,7 @@
 #include "editor/LinkLaunchers.h"
 #include "foundation/Localization.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "platform/SysUtils.h"
 
 namespace iw {
 
@@ -25,9 +26,19 @@ bool AskRemoveLink(const std::string& Message) {
   return CustomMessageDlg(Message, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, Look) == mrOk;
 }
 
+// A linked program or launcher runs only when the user says so; Cancel is what Enter and Escape do.
+bool AskOpenExecutable(const std::string& FileName) {
+  TMsgDlgLook Look;
+  Look.Default = TMsgDlgBtn::mbCancel;
+  const std::string Message =
+      Format(Translate("confirm_open_executable_file", "\"%s\" is a program or a launcher. Run it?"), FileName);
+  return CustomMessageDlg(Message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, Look) == mrOk;
+}
+
 }  // namespace
 
 void InstallTopicLinkHandlers(TMindMapViewer& Viewer) {
+  if (!LinkLaunchHooks().ConfirmExecutable) LinkLaunchHooks().ConfirmExecutable = AskOpenExecutable;
   Viewer.OnOpenUrl = [](TMindMapViewer&, const std::string& Url) { return OpenTopicUrl(Url); };
   Viewer.OnLinkError = [](TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message) {
     std::string Text = Message;

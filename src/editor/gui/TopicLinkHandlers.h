@@ -6,7 +6,8 @@ namespace iw {
 
 class TMindMapViewer;
 
-// Installs the viewer's OnOpenUrl and OnLinkError.
+// Installs the viewer's OnOpenUrl and OnLinkError, and the question that the link launcher asks
+// before a linked program or launcher runs.
 void InstallTopicLinkHandlers(TMindMapViewer& Viewer);
 
 }  // namespace iw

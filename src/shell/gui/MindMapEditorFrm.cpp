@@ -26,6 +26,7 @@
 #include "editor/gui/NotePanels.h"
 #include "editor/gui/OutlinerPanels.h"
 #include "editor/gui/TopicLinkHandlers.h"
+#include "editor/gui/UrlLinkForm.h"
 #include "editor/gui/ZoomOverviewWindow.h"
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/ActionListStates.h"
@@ -298,6 +299,7 @@ void TMindMapEditorForm::CreateActions() {
   FCommands->OnEditLayout = [](TLayoutOptions& Options, uint16_t Argument) {
     return TLayoutModeForm::ShowLayoutModeDialog(Options, Argument);
   };
+  FCommands->OnEditUrlLink = [](std::string& Link) { return TUrlLinkForm::ShowUrlLinkDialog(Link); };
   FCommands->OnChooseTemplate = [] { return TTemplatesForm::Execute(); };
   FCommands->Bind(Lists());
   BindFormActions();
