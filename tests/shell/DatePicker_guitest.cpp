@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "EditorTestKit.h"
+#include "EditorWindowKit.h"
 #include "TestKit.h"
 #include "editor/DatePickers.h"
 #include "editor/StorageMindMapEditors.h"
@@ -37,34 +38,11 @@ namespace fs = std::filesystem;
 using namespace iw;
 using namespace iwtest;
 
-class DatePickerGui : public testing::Test {
+class DatePickerGui : public TEditorWindowTest {
  protected:
-  void SetUp() override {
-    InstallGtkPlatform();
-    EnsureTestStyles();
-    InstallNativeFormat();
-    MapFile = Home.File("Trip.iwdx");
-    fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
-    FormStateStore().SetStateDictionary(EditorHostStateName, TDictionary());
-    Window = std::make_unique<TIW2EditorWindow>();
-    Form().OpenDocument(Provider, MapFile);
-    Window->resize(1000, 650);
-    ASSERT_TRUE(ShowAndFocus(*Window));
-    ASSERT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().get_allocated_width() > 100; }));
-    PumpFor(100);
-  }
   void TearDown() override {
     if (TDatePickerForm* P = TDatePickerForm::Current()) P->CloseWithoutChoice();
-    if (Window) Window->CloseQuery();
-    Window.reset();
-    FlushWorkFolderDeletions();
-  }
-  TMindMapEditorForm& Form() { return Window->EditorForm(); }
-  TMindMap& Map() { return Form().Editor().MindMap(); }
-  bool Keys(const std::vector<std::string>& K) {
-    const bool Ok = PressKeys(K);
-    PumpFor(150);
-    return Ok;
+    TEditorWindowTest::TearDown();
   }
   void SelectTopic(const std::string& Text) {
     Map().Selection().SelectElement(FindTopic(Map(), Text));
@@ -89,13 +67,6 @@ class DatePickerGui : public testing::Test {
     PumpFor(200);
     return Ok;
   }
-
-  TTempDir Home;
-  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
-  TIWImagesDM Images;
-  TDocumentsProvider Provider;
-  std::string MapFile;
-  std::unique_ptr<TIW2EditorWindow> Window;
 };
 
 TEST_F(DatePickerGui, SetDateOnATopicSetsAndClearsItsDateAsUndoSteps) {

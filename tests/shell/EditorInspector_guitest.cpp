@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "EditorTestKit.h"
+#include "EditorWindowKit.h"
 #include "TestKit.h"
 #include "editor/NodeCreatorTools.h"
 #include "editor/StorageMindMapEditors.h"
@@ -34,52 +35,10 @@ namespace fs = std::filesystem;
 using namespace iw;
 using namespace iwtest;
 
-class EditorInspectorGui : public testing::Test {
+class EditorInspectorGui : public TEditorWindowTest {
  protected:
-  void SetUp() override {
-    InstallGtkPlatform();
-    EnsureTestStyles();
-    InstallNativeFormat();
-    MapFile = Home.File("Trip.iwdx");
-    fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
-    // Each test starts from a form that stored nothing: the state store lives as long as the program.
-    FormStateStore().SetStateDictionary(EditorHostStateName, TDictionary());
-    OpenWindow();
-  }
-  void TearDown() override {
-    if (Window) Window->CloseQuery();
-    Window.reset();
-    FlushWorkFolderDeletions();
-  }
-  void OpenWindow() {
-    Window = std::make_unique<TIW2EditorWindow>();
-    Form().OpenDocument(Provider, MapFile);
-    Window->resize(900, 600);
-    ASSERT_TRUE(ShowAndFocus(*Window));
-    ASSERT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().get_allocated_width() > 100; }));
-    PumpFor(100);
-  }
-  void CloseWindow() {
-    ASSERT_TRUE(Window->CloseQuery());
-    Window.reset();
-  }
-  TMindMapEditorForm& Form() { return Window->EditorForm(); }
-  TMindMap& Map() { return Form().Editor().MindMap(); }
+  EditorInspectorGui() : TEditorWindowTest(900, 600) {}
   bool PanelShown() { return Form().InspectorPanel().get_mapped() && !Form().InspectorClosed(); }
-  // Moves the pointer to a point of the map control and clicks there.
-  bool ClickMapPoint(TFloatPoint MapPoint) {
-    const TFloatPoint At = Form().Editor().MapToClient(MapPoint);
-    int X = 0, Y = 0;
-    Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
-                                                          static_cast<int>(std::lround(At.Y)), X, Y);
-    return Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}) &&
-           Xdotool({"click", "1"});
-  }
-  bool ClickTopic(const std::string& Text) {
-    TMindMapNode* T = FindTopic(Map(), Text);
-    return T && ClickMapPoint(T->Position()) &&
-           PumpUntil([&] { return Map().Selection().GetSelectedNode() == FindTopic(Map(), Text); });
-  }
   bool HoverButton() {
     THVShutter& S = Form().InspectorShutter();
     const Gdk::Rectangle R = ShutterButton();
@@ -92,13 +51,6 @@ class EditorInspectorGui : public testing::Test {
     const TRect R = ShutterButtonArea(S.Core().Align(), S.get_allocated_width(), S.get_allocated_height());
     return {R.Left, R.Top, R.Width(), R.Height()};
   }
-
-  TTempDir Home;
-  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
-  TIWImagesDM Images;
-  TDocumentsProvider Provider;
-  std::string MapFile;
-  std::unique_ptr<TIW2EditorWindow> Window;
 };
 
 TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHides) {

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "EditorTestKit.h"
+#include "EditorWindowKit.h"
 #include "TestKit.h"
 #include "editor/NodeCreatorTools.h"
 #include "editor/StorageMindMapEditors.h"
@@ -37,52 +38,10 @@ namespace fs = std::filesystem;
 using namespace iw;
 using namespace iwtest;
 
-class SidePanelsGui : public testing::Test {
+class SidePanelsGui : public TEditorWindowTest {
  protected:
-  void SetUp() override {
-    InstallGtkPlatform();
-    EnsureTestStyles();
-    InstallNativeFormat();
-    MapFile = Home.File("Trip.iwdx");
-    fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
-    FormStateStore().SetStateDictionary(EditorHostStateName, TDictionary());
-    Window = std::make_unique<TIW2EditorWindow>();
-    Form().OpenDocument(Provider, MapFile);
-    Window->resize(1000, 650);
-    ASSERT_TRUE(ShowAndFocus(*Window));
-    ASSERT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().get_allocated_width() > 100; }));
-    PumpFor(100);
-  }
-  void TearDown() override {
-    if (Window) Window->CloseQuery();
-    Window.reset();
-    FlushWorkFolderDeletions();
-  }
-  TMindMapEditorForm& Form() { return Window->EditorForm(); }
-  TMindMap& Map() { return Form().Editor().MindMap(); }
   TRichEditEx& Memo() { return Form().NotePanel().NoteMemo(); }
   Gtk::TreeView& Tree() { return Form().OutlinerPanel().Treeview(); }
-  bool ClickMapPoint(TFloatPoint MapPoint) {
-    const TFloatPoint At = Form().Editor().MapToClient(MapPoint);
-    int X = 0, Y = 0;
-    Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
-                                                          static_cast<int>(std::lround(At.Y)), X, Y);
-    return Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}) &&
-           Xdotool({"click", "1"});
-  }
-  bool ClickTopic(const std::string& Text) {
-    TMindMapNode* T = FindTopic(Map(), Text);
-    return T && ClickMapPoint(T->Position()) &&
-           PumpUntil([&] { return Map().Selection().GetSelectedNode() == FindTopic(Map(), Text); });
-  }
-  bool ChooseFromMainMenu(const std::string& Caption, const std::vector<std::string>& Path) {
-    for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus())
-      if (M.Caption == Caption) {
-        auto* Bar = dynamic_cast<Gtk::MenuItem*>(M.Menu->get_attach_widget());
-        return Bar && PointAt(*Bar, TPointerAction::paClick) && ChooseFromMenu(*M.Menu, Path);
-      }
-    return false;
-  }
   // A row's cell in the tree's widget coordinates.
   Gdk::Rectangle RowArea(const TMindMapNode& N) {
     Gdk::Rectangle Area;
@@ -98,24 +57,12 @@ class SidePanelsGui : public testing::Test {
     PumpFor(150);
     return Ok;
   }
-  bool Keys(const std::vector<std::string>& K) {
-    const bool Ok = PressKeys(K);
-    PumpFor(150);
-    return Ok;
-  }
   // Types "hello world www.example.org" with "world" bold into the focused edit.
   void TypeFormattedNote() {
     ASSERT_TRUE(Type("hello world"));
     ASSERT_TRUE(Keys({"shift+ctrl+Left", "ctrl+b", "End", "ctrl+b"}));
     ASSERT_TRUE(Type(" www.example.org"));
   }
-
-  TTempDir Home;
-  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
-  TIWImagesDM Images;
-  TDocumentsProvider Provider;
-  std::string MapFile;
-  std::unique_ptr<TIW2EditorWindow> Window;
 };
 
 TEST_F(SidePanelsGui, ANoteTypedInTheNotePanelIsTheTopicsNoteOnceThePanelIsLeft) {

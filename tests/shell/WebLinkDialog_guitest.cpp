@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "EditorTestKit.h"
+#include "EditorWindowKit.h"
 #include "TestKit.h"
 #include "editor/LinkLaunchers.h"
 #include "editor/StorageMindMapEditors.h"
@@ -36,39 +37,8 @@ namespace fs = std::filesystem;
 using namespace iw;
 using namespace iwtest;
 
-class WebLinkDialogGui : public testing::Test {
+class WebLinkDialogGui : public TEditorWindowTest {
  protected:
-  void SetUp() override {
-    InstallGtkPlatform();
-    EnsureTestStyles();
-    InstallNativeFormat();
-    MapFile = Home.File("Trip.iwdx");
-    fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
-    FormStateStore().SetStateDictionary(EditorHostStateName, TDictionary());
-    Window = std::make_unique<TIW2EditorWindow>();
-    Form().OpenDocument(Provider, MapFile);
-    Window->resize(1000, 650);
-    ASSERT_TRUE(ShowAndFocus(*Window));
-    ASSERT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().get_allocated_width() > 100; }));
-    PumpFor(100);
-  }
-  void TearDown() override {
-    if (Window) Window->CloseQuery();
-    Window.reset();
-    FlushWorkFolderDeletions();
-  }
-  TMindMapEditorForm& Form() { return Window->EditorForm(); }
-  TMindMap& Map() { return Form().Editor().MindMap(); }
-  bool ClickTopic(const std::string& Text) {
-    TMindMapNode* T = FindTopic(Map(), Text);
-    if (!T) return false;
-    const TFloatPoint At = Form().Editor().MapToClient(T->Position());
-    int X = 0, Y = 0;
-    Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
-                                                          static_cast<int>(std::lround(At.Y)), X, Y);
-    return Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}) &&
-           Xdotool({"click", "1"}) && PumpUntil([&] { return Map().Selection().GetSelectedNode() == T; });
-  }
   bool ChooseWebLink() {
     for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus())
       if (M.Caption == "Topic") {
@@ -82,18 +52,6 @@ class WebLinkDialogGui : public testing::Test {
     return F.HostWindow()->get_mapped() && F.HostWindow()->has_toplevel_focus() && F.UrlEdit.has_focus() &&
            F.OKBtn.get_allocated_width() > 1;
   }
-  static bool Keys(const std::vector<std::string>& K) {
-    const bool Ok = PressKeys(K);
-    PumpFor(150);
-    return Ok;
-  }
-
-  TTempDir Home;
-  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
-  TIWImagesDM Images;
-  TDocumentsProvider Provider;
-  std::string MapFile;
-  std::unique_ptr<TIW2EditorWindow> Window;
 };
 
 TEST_F(WebLinkDialogGui, AnAddressTypedInTheDialogIsTheTopicsLinkAsOneUndoStep) {
