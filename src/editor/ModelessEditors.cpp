@@ -113,6 +113,8 @@ void TModelessEditor::Clear() {
 }
 
 void TModelessEditor::SetReadOnly(bool Value) {
+  // The editor form asks on every update pass.
+  if (Value == FReadOnly) return;
   FReadOnly = Value;
   UpdateEditReadOnly();
 }

@@ -24,7 +24,6 @@ inline void RemoveProgramGuiHooks() {
   iw::SetUnsupportedGlyphsHook(nullptr);
   iw::SetFileNameQuery(nullptr);
   iw::SetApplicationDropHandler(nullptr);
-  iw::SetHintMarkupFunction(nullptr);
   iw::SetWidgetHintFunction(nullptr);
 }
 

@@ -16,8 +16,8 @@
 
 namespace iw {
 
-// A hint ("@Title|Text" or a plain text) as tooltip markup: the title in bold above the text. (The
-// actions' tooltips keep HintMarkup of the platform, which shows the first part only.)
+// A hint ("@Title|Text" or a plain text) as tooltip markup: the title in bold above the text, for
+// the map's hover hints. (Widgets show theirs as super hints, SetWidgetHint.)
 std::string TitledHintMarkup(std::string_view Hint);
 
 class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost {

@@ -19,11 +19,6 @@ namespace iw {
 
 namespace {
 
-std::function<std::string(std::string_view)>& HintFunction() {
-  static std::function<std::string(std::string_view)> F;
-  return F;
-}
-
 TWidgetHintFunction& WidgetHintFunction() {
   static TWidgetHintFunction F;
   return F;
@@ -81,11 +76,6 @@ void ShowCommon(Gtk::Widget& W, TAction& A) {
 
 }  // namespace
 
-void SetHintMarkupFunction(std::function<std::string(std::string_view Hint)> Function) {
-  NoteHookInstalled("SetHintMarkupFunction", static_cast<bool>(Function));
-  HintFunction() = std::move(Function);
-}
-
 void SetWidgetHintFunction(TWidgetHintFunction Function) {
   NoteHookInstalled("SetWidgetHintFunction", static_cast<bool>(Function));
   WidgetHintFunction() = std::move(Function);
@@ -93,16 +83,11 @@ void SetWidgetHintFunction(TWidgetHintFunction Function) {
 
 void ShowWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCut) {
   if (WidgetHintFunction()) return WidgetHintFunction()(Widget, Hint, ShortCut);
-  const std::string Markup = HintMarkup(Hint);
+  const std::string Markup = PlainHintMarkup(Hint);
   if (Markup.empty())
     Widget.set_has_tooltip(false);
   else
     Widget.set_tooltip_markup(Markup);
-}
-
-std::string HintMarkup(std::string_view Hint) {
-  if (HintFunction()) return HintFunction()(Hint);
-  return PlainHintMarkup(Hint);
 }
 
 std::string PlainHintMarkup(std::string_view Hint) {

@@ -28,15 +28,12 @@ Gtk::MenuToolButton* MakeActionMenuToolButton(TAction& Action);
 // Binds an existing button (a toggle button follows Checked).
 void BindAction(Gtk::Button& Button, TAction& Action);
 
-// The tooltip markup of a hint; by default the hint's first part: for "@Title|Text" the title,
-// for "Short|Long" the short text. The foundation installs the full form.
-void SetHintMarkupFunction(std::function<std::string(std::string_view Hint)> Function);
-std::string HintMarkup(std::string_view Hint);
-// The default form: the hint's first part, escaped.
+// The tooltip markup of a hint's first part, escaped: for "@Title|Text" the title, for
+// "Short|Long" the short text.
 std::string PlainHintMarkup(std::string_view Hint);
 
 // Shows Hint as the widget's tooltip, ShortCut being the shortcut of the command the widget runs
-// (scNone for none). By default the tooltip markup of HintMarkup; the foundation installs its
+// (scNone for none). By default the tooltip markup of PlainHintMarkup; the foundation installs its
 // super hints here. Every action widget's hint goes through it.
 using TWidgetHintFunction = std::function<void(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCut)>;
 void SetWidgetHintFunction(TWidgetHintFunction Function);

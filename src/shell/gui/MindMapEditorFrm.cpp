@@ -923,16 +923,10 @@ void TMindMapEditorForm::BuildInspectorTabBar() {
   UpdateInspectorTabBar();
 }
 
-Gtk::Box* TMindMapEditorForm::InspectorSheet(std::string_view Sheet) {
-  const int Index = InspectorPageIndex(Sheet);
-  return Index < 0 ? nullptr : FInspectorSheets[static_cast<size_t>(Index)].Box.get();
-}
-
 void TMindMapEditorForm::SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus) {
   const int Index = InspectorPageIndex(Sheet);
   if (Index < 0) return;
   TInspectorSheet& S = FInspectorSheets[static_cast<size_t>(Index)];
-  for (Gtk::Widget* Child : S.Box->get_children()) S.Box->remove(*Child);
   S.Box->pack_start(Panel, Gtk::PACK_EXPAND_WIDGET);
   Panel.show_all();
   S.Focus = Focus ? Focus : &Panel;

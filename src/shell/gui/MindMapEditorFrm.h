@@ -165,11 +165,6 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   Gtk::Widget& InspectorPanel() noexcept { return FInspectorPanel; }
   Gtk::Notebook& InspectorPages() noexcept { return FInspectorPages; }
   Gtk::Toolbar& InspectorTabBar() noexcept { return FInspectorTabBar; }
-  // The sheet of that component name ("OutlinerTab", "NoteTab"); nullptr for none.
-  Gtk::Box* InspectorSheet(std::string_view Sheet);
-  // Puts Panel onto the sheet, filling it; Focus is what the sheet's Show action focuses (the
-  // outline's tree, the note's text; Panel itself when null). Not owned.
-  void SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus = nullptr);
   // The panels on the inspector's pages, made with the map control and living as long as it.
   TOutlinerPanel& OutlinerPanel() noexcept { return *FOutliner; }
   TNotePanel& NotePanel() noexcept { return *FNotePanel; }
@@ -254,6 +249,9 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   // Spreads the free width of the top dock over the toolbar's separators.
   void ToolbarResize();
   void CreateInspector();
+  // Puts Panel onto the empty sheet of that component name ("OutlinerTab", "NoteTab"); Focus
+  // is what the sheet's Show action focuses (Panel itself when null). Not owned.
+  void SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus = nullptr);
   // The outline and note panels on their pages, bound to the map.
   void CreatePanels();
   void BuildInspectorTabBar();

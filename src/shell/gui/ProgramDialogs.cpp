@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "editor/GlyphWarnings.h"
-#include "editor/gui/MindMapViewerWidget.h"
 #include "foundation/Localization.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/FileNameDlg.h"
 #include "foundation/gui/FormEx.h"
 #include "model/document/IWMindMaps.h"
-#include "platform/gui/ActionWidgets.h"
 #include "render/MapPaintSelections.h"
 #include "shell/IWApps.h"
 #include "storage/ExternalProviders.h"
@@ -33,9 +31,6 @@ void InstallProgramDialogs() {
   SetApplicationDropHandler([](const std::vector<std::string>& Files) {
     if (TIdeaweaveApp* App = IdeaweaveApp()) App->OpenDocuments(Files);
   });
-  // Hints marked with "@" show their title in bold above the explanation; others their first part.
-  SetHintMarkupFunction(
-      [](std::string_view Hint) { return Hint.starts_with('@') ? TitledHintMarkup(Hint) : PlainHintMarkup(Hint); });
 }
 
 }  // namespace iw
