@@ -89,21 +89,6 @@ const TRasterImage& TImageList::IconAt(int Index) const {
   return FImages[I];
 }
 
-int TImageList::AddMasked(const TRasterImage& Image, TColor MaskColor) {
-  TRasterImage Masked = Image;
-  const uint32_t Key = ColorToArgb(MaskColor);
-  uint32_t* P = Masked.Data();
-  const size_t N = size_t(Masked.Width()) * size_t(Masked.Height());
-  for (size_t I = 0; I < N; ++I) {
-    // The colour of a pixel as it was drawn, whatever alpha the source carried.
-    uint8_t A, R, G, B;
-    UnpremultiplyArgb(P[I], A, R, G, B);
-    const uint32_t Straight = 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | B;
-    P[I] = Straight == Key || A == 0 ? 0 : Straight;
-  }
-  return Add(Masked);
-}
-
 void TImageList::Replace(int Index, const TRasterImage& Image) {
   CheckIndex(Index);
   FImages[size_t(Index)] = Fit(Image);

@@ -49,9 +49,6 @@ class TImageList {
   // Adds an icon that Render makes (and Add's stretching fits) when it is first asked for, so that
   // a list of many icons costs only those that are shown. Returns its index.
   int AddDeferred(std::function<TRasterImage()> Render);
-  // Adds an icon whose pixels of exactly MaskColor (an RGB TColor) are the background: they become
-  // transparent, every other pixel opaque. For pictures drawn on a colour key.
-  int AddMasked(const TRasterImage& Image, TColor MaskColor);
   // Replaces the icon at Index (stretched like Add); EOutOfRange for a bad index.
   void Replace(int Index, const TRasterImage& Image);
   void Delete(int Index);

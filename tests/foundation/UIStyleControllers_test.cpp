@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "TestKit.h"
@@ -180,6 +181,49 @@ TEST(IWImages, ListsByLevelAndObservers) {
     EXPECT_EQ(Images->ScaledLayoutImages().Height(), 142);
     Images.reset();
     Observer.reset();  // freed after the module: must not touch it
+  }
+}
+
+// The pixels of an icon that are at least half covered.
+int CoveredPixels(const TRasterImage& Icon) {
+  int N = 0;
+  for (int Y = 0; Y < Icon.Height(); ++Y)
+    for (int X = 0; X < Icon.Width(); ++X) N += (Icon.Pixel(X, Y) >> 24) >= 0x80;
+  return N;
+}
+
+// The lightest colour among those pixels (luminance 0 to 255).
+int LightestCoveredLuminance(const TRasterImage& Icon) {
+  int Best = 0;
+  for (int Y = 0; Y < Icon.Height(); ++Y)
+    for (int X = 0; X < Icon.Width(); ++X) {
+      uint8_t A, R, G, B;
+      UnpremultiplyArgb(Icon.Pixel(X, Y), A, R, G, B);
+      if (A >= 0x80) Best = std::max(Best, (299 * R + 587 * G + 114 * B) / 1000);
+    }
+  return Best;
+}
+
+TEST(IWImages, EveryToolIconIsDrawnInEveryListAndReadsOnTheDarkToolbar) {
+  for (int Ppi : {96, 192}) {
+    TScreenDensityOverride Density(Ppi);
+    TIWImagesDM Images;
+    for (bool Large : {false, true}) {
+      Images.SetLargeImages(Large);
+      for (bool Dark : {false, true}) {
+        Images.SetDarkMode(Dark);
+        const TImageList& List = Images.GetToolImages();
+        ASSERT_EQ(List.Count(), ToolImageCount);
+        for (int I = 0; I < ToolImageCount; ++I) {
+          SCOPED_TRACE(testing::Message() << "icon " << I << " at " << List.Width() << " px" << (Dark ? ", dark" : ""));
+          const TRasterImage& Icon = List.Get(I);
+          // At least half a stroke across the icon (the small dashes): a missing picture draws nothing.
+          EXPECT_GE(CoveredPixels(Icon), List.RasterWidth() / 2);
+          // The dark toolbar is $333333 (luminance 51): icons keeping their colours need a light part.
+          if (Dark) EXPECT_GE(LightestCoveredLuminance(Icon), 80);
+        }
+      }
+    }
   }
 }
 

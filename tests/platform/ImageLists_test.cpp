@@ -64,7 +64,7 @@ TEST(ImageLists, TintKeepsPremultipliedPixelsValid) {
   EXPECT_EQ(StyledImage(Icon, TImageDrawStyle::idsNormal).Pixel(77, 1), Icon.Pixel(77, 1));
 }
 
-TEST(ImageLists, SizesScaleAndColourKeys) {
+TEST(ImageLists, SizesScaleAndRealAlpha) {
   TImageList List(18, 18, 2);
   EXPECT_EQ(List.RasterWidth(), 36);
   int Changes = 0;
@@ -76,14 +76,16 @@ TEST(ImageLists, SizesScaleAndColourKeys) {
   EXPECT_EQ(List.Get(0).Width(), 36);
   EXPECT_EQ(List.Get(0).Pixel(10, 10), 0xFF336699u);
 
-  // The colour key becomes transparency; every other colour is opaque.
-  TRasterImage Keyed(36, 36, ColorToArgb(0xFEFDFC));
-  Keyed.SetPixel(5, 5, ColorToArgb(0x0000FF));
-  Keyed.SetPixel(6, 5, ColorToArgb(0xFEFDFD));  // one step away from the key
-  EXPECT_EQ(List.AddMasked(Keyed, 0xFEFDFC), 1);
+  // Transparency is the icon's own alpha: magenta, once a colour key, is a colour like any other,
+  // opaque or half covered, and a transparent pixel stays transparent.
+  TRasterImage Magenta(36, 36, 0);
+  Magenta.SetPixel(5, 5, ColorToArgb(0xFF00FF));
+  Magenta.SetPixel(6, 5, 0x80800080);
+  EXPECT_EQ(List.Add(Magenta), 1);
+  EXPECT_EQ(List.Get(1).Pixel(5, 5), 0xFFFF00FFu);
+  EXPECT_EQ(List.Get(1).Pixel(6, 5), 0x80800080u);
   EXPECT_EQ(List.Get(1).Pixel(0, 0), 0u);
-  EXPECT_EQ(List.Get(1).Pixel(5, 5), 0xFFFF0000u);
-  EXPECT_EQ(List.Get(1).Pixel(6, 5), ColorToArgb(0xFEFDFD));
+  EXPECT_EQ(List.GetStyled(1, TImageDrawStyle::idsNormal).Pixel(5, 5), 0xFFFF00FFu);
 
   // Styled icons are kept until the icon changes.
   const TRasterImage* Tinted = &List.GetStyled(0, TImageDrawStyle::idsTinted, clWhite);

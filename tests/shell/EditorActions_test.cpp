@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ModelTestKit.h"
+#include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
@@ -15,6 +16,8 @@
 #include "model/document/IWMindMapsRelations.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Actions.h"
+#include "platform/ImageLists.h"
+#include "platform/Screen.h"
 #include "shell/EditorCommands.h"
 #include "shell/EditorFormRules.h"
 #include "shell/EditorMenus.h"
@@ -122,6 +125,46 @@ TEST(EditorMenus, EveryActionIsReachableAndTheFileMenuIsWindowLevel) {
   ASSERT_NE(File, nullptr);
   for (const std::string& Name : MenuActionNames(File->Items)) EXPECT_TRUE(IsWindowLevelAction(Name)) << Name;
   EXPECT_FALSE(IsWindowLevelAction("UndoAction"));
+}
+
+TEST(EditorToolIcons, EveryActionAndToolbarButtonShowsItsPictureAtEveryLevelLightAndDark) {
+  std::set<int> Used;
+  std::map<std::string, int> ImageOf;
+  for (TEditorWindowForm Form : {TEditorWindowForm::ewfMultiWindow, TEditorWindowForm::ewfSingleWindow}) {
+    TFormLists Lists(Form);
+    for (TActionList* L : {&Lists.Editor, &Lists.Window, &Lists.Submenus, &Lists.Unsupported})
+      for (int I = 0; I < L->ActionCount(); ++I) {
+        const TAction& A = L->Action(I);
+        ImageOf[A.Name()] = A.ImageIndex();
+        if (A.ImageIndex() >= 0) Used.insert(A.ImageIndex());
+      }
+  }
+  // A button shows its action's picture: every button of the toolbar needs one.
+  for (const TToolEntry& T : StdToolbarEntries()) {
+    if (T.Kind == TToolKind::tkSeparator || T.Kind == TToolKind::tkZoom || !ImageOf.contains(T.Action)) continue;
+    EXPECT_GE(ImageOf[T.Action], 0) << T.Name;
+  }
+  ASSERT_FALSE(Used.empty());
+  for (int Ppi : {96, 192}) {
+    TScreenDensityOverride Density(Ppi);
+    TIWImagesDM Images;
+    for (bool Large : {false, true}) {
+      Images.SetLargeImages(Large);
+      for (bool Dark : {false, true}) {
+        Images.SetDarkMode(Dark);
+        const TImageList& List = Images.GetToolImages();
+        for (int I : Used) {
+          ASSERT_LT(I, List.Count());
+          const TRasterImage& Icon = List.Get(I);
+          int Covered = 0;
+          for (int Y = 0; Y < Icon.Height(); ++Y)
+            for (int X = 0; X < Icon.Width(); ++X) Covered += (Icon.Pixel(X, Y) >> 24) >= 0x80;
+          EXPECT_GE(Covered, List.RasterWidth() / 2)
+              << "icon " << I << " at " << List.Width() << " px" << (Dark ? " dark" : "");
+        }
+      }
+    }
+  }
 }
 
 TEST(EditorMenus, ZoomCaptionIsTheRoundedPercentage) {
