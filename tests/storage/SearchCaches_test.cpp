@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <stop_token>
+#include <thread>
 
 #include "RunProgram.h"
 #include "StorageTestKit.h"
@@ -147,6 +148,69 @@ TEST_F(SearchCache, AStopRequestLeavesTheEntriesAsTheyWere) {
     EXPECT_EQ(Done, 1);
   });
   EXPECT_EQ(Calls, 1);
+}
+
+// The search as a worker thread runs it: a stop request from the progress callback ends it after
+// the document it was told about.
+TEST_F(SearchCache, AWorkerThreadCanStopATopicSearchHalfWay) {
+  for (const char* Name : {"a.iwdx", "b.iwdx", "c.iwdx"}) WriteMap(Doc(Name), {{"milk"}});
+  TSearchCache Cache(&Provider);
+  std::vector<TTopicMatch> Found;
+  std::vector<int> Told;
+  {
+    std::jthread Worker([&](std::stop_token Stop) {
+      std::stop_source Source;
+      std::stop_callback Forward(Stop, [&] { Source.request_stop(); });
+      Found = SearchTopicsInFolders(Cache, {Docs}, {.Text = "milk"}, Source.get_token(), [&](int Done, int Total) {
+        Told.push_back(Done * 10 + Total);
+        if (Done == 2) Source.request_stop();
+      });
+    });
+    Worker.join();  // a jthread left to its destructor would be asked to stop first
+  }
+  ASSERT_EQ(Found.size(), 2u);
+  EXPECT_EQ(Found[1].Path, Doc("b.iwdx"));
+  EXPECT_EQ(Told, (std::vector<int>{13, 23}));
+  EXPECT_FALSE(Cache.GetItem(2)->HasTexts());
+}
+
+TEST_F(SearchCache, EntriesMoveBetweenCachesOfOneProviderOnly) {
+  TSearchCache A(&Provider), B(&Provider);
+  TDocumentHistoryProvider Other;
+  TSearchCache C(&Other);
+  TMindMapSearchInfo& Plan = A.Add("/docs/Plan.iwdx");
+  EXPECT_EQ(&A.Add("/docs/Plan.iwdx"), &Plan) << "one entry per path";
+  EXPECT_EQ(Plan.Title, "Plan");
+  A.Add("/docs/Aims.iwdx");
+  EXPECT_EQ(&B.MoveFrom(A, A.IndexOf("/docs/Plan.iwdx")), &Plan);
+  EXPECT_EQ(Paths(A), std::vector<std::string>{"/docs/Aims.iwdx"});
+  EXPECT_THROW(B.MoveFrom(A, 1), EListError);
+  C.Assign(&A);
+  EXPECT_EQ(C.GetCount(), 0) << "another provider's entries are not taken";
+  B.Assign(&A);
+  EXPECT_EQ(Paths(B), std::vector<std::string>{"/docs/Aims.iwdx"});
+  EXPECT_EQ(A.GetCount(), 0);
+  B.Assign(&B);
+  EXPECT_EQ(B.GetCount(), 1);
+}
+
+TEST_F(SearchCache, TheDirectorySearchFindsTitlesAndTextsBelowItsFolders) {
+  WriteMap(Doc("one/Project Plan.iwdx"), {{"x"}});
+  WriteMap(Doc("two/Other.iwdx"), {{"the plan inside"}});
+  WriteMap(Doc("three/Third.iwdx"), {{"a plan too"}});
+  TIWSearchServices Services(Provider);
+  EXPECT_TRUE(Services.Search("plan").empty()) << "no folders yet";
+  Services.SetDirectories({Doc("one"), Doc("two")});
+  EXPECT_TRUE(Services.Search("").empty());
+  EXPECT_EQ(Services.GetCache().GetCount(), 0) << "an empty text does not touch the cache";
+  EXPECT_EQ(Titles(Services.Search("PLAN")), (std::vector<std::string>{"Project Plan", "Other"}));
+  EXPECT_EQ(Services.GetStoreState(), TSearchStoreState::sssMissing);
+  EXPECT_TRUE(std::filesystem::exists(SearchCacheFileOf(Provider)));
+  Services.SetDirectories({Doc("one"), Doc("two")});
+  EXPECT_EQ(Services.GetCache().GetCount(), 2) << "the same folders keep the cache";
+  Services.SetDirectories({Doc("three")});
+  EXPECT_EQ(Services.GetCache().GetCount(), 0);
+  EXPECT_EQ(Titles(Services.Search("plan")), std::vector<std::string>{"Third"});
 }
 
 TEST_F(SearchCache, DocumentsBeyondTheArchiveLimitsGiveNoTextsButKeepTheirTitles) {
