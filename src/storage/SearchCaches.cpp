@@ -169,6 +169,14 @@ class TSearchCacheLoader {
     }
   }
 
+  // A document named by the caller (the document history): taken when it is a file.
+  void AddFile(const std::string& Path) {
+    struct stat St {};
+    if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return;
+    if (!FNamed.insert(Path).second) return;
+    Found(Path, St);
+  }
+
   bool Stopped() const { return FStop.stop_requested(); }
 
   void Commit() {
@@ -242,6 +250,7 @@ class TSearchCacheLoader {
   TSearchCache& FOld;
   std::stop_token FStop;
   std::set<TFileId> FSeen;
+  std::set<std::string> FNamed;
   std::vector<size_t> FKept;
   std::vector<std::unique_ptr<TMindMapSearchInfo>> FFresh;
   int FChangedCount = 0;
@@ -264,6 +273,18 @@ bool TSearchCache::EnsureTexts(TMindMapSearchInfo& Item) {
   ++FReadCount;
   FChanged = true;
   return true;
+}
+
+void TSearchCache::UpdateFromPaths(const std::vector<std::string>& Paths) {
+  if (FBusy) return;
+  FBusy = true;
+  struct TBusyGuard {
+    bool& Busy;
+    ~TBusyGuard() { Busy = false; }
+  } Guard{FBusy};
+  TSearchCacheLoader Loader(*this, {});
+  for (const std::string& Path : Paths) Loader.AddFile(Path);
+  Loader.Commit();
 }
 
 void TSearchCache::LoadAllTexts(std::stop_token Stop, const TSearchProgress& Progress) {

@@ -111,6 +111,10 @@ class TSearchCache {
   // followed; each folder is scanned once even when reached twice. Does nothing while an update
   // runs; a stop request leaves the entries as they were.
   void Update(const std::vector<std::string>& Folders, std::stop_token Stop = {});
+  // The entries of exactly these documents (the document history, in its order): files that do not
+  // exist are left out, a path named twice is one entry; unchanged files keep their texts. Does
+  // nothing while an update runs.
+  void UpdateFromPaths(const std::vector<std::string>& Paths);
   // EnsureTexts of one entry of this cache, counted when it read the document.
   bool EnsureTexts(TMindMapSearchInfo& Item);
   // EnsureTexts on every entry, telling Progress after each; stops early on a stop request.

@@ -150,6 +150,23 @@ TEST_F(SearchCache, AStopRequestLeavesTheEntriesAsTheyWere) {
   EXPECT_EQ(Calls, 1);
 }
 
+TEST_F(SearchCache, TheHistoryNamesItsDocumentsOneByOne) {
+  WriteMap(Doc("a.iwdx"), {{"one"}});
+  WriteMap(Doc("b.iwdx"), {{"two"}});
+  TSearchCache Cache(&Provider);
+  Cache.UpdateFromPaths({Doc("b.iwdx"), Doc("missing.iwdx"), Doc("a.iwdx"), Doc("b.iwdx"), Docs});
+  EXPECT_EQ(Paths(Cache), (std::vector<std::string>{Doc("a.iwdx"), Doc("b.iwdx")}));
+  Cache.LoadAllTexts();
+  WriteMap(Doc("b.iwdx"), {{"three"}});
+  SetTime(Doc("b.iwdx"), 1000000);
+  Cache.ResetReadCount();
+  Cache.UpdateFromPaths({Doc("b.iwdx"), Doc("a.iwdx")});
+  Cache.LoadAllTexts();
+  EXPECT_EQ(Cache.GetReadCount(), 1) << "only the changed document";
+  Cache.UpdateFromPaths({Doc("a.iwdx")});
+  EXPECT_EQ(Paths(Cache), std::vector<std::string>{Doc("a.iwdx")});
+}
+
 // The search as a worker thread runs it: a stop request from the progress callback ends it after
 // the document it was told about.
 TEST_F(SearchCache, AWorkerThreadCanStopATopicSearchHalfWay) {
