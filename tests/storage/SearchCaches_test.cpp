@@ -235,9 +235,18 @@ TEST_F(SearchCache, DocumentsBeyondTheArchiveLimitsGiveNoTextsButKeepTheirTitles
   // An archive whose map entry claims to unpack to 4 GiB: refused before anything is unpacked.
   std::string Zip = iwtest::MakeStoredZip({{"document/mindmap.xml", "<ideaweave-mindmaps/>"}});
   const uint32_t Huge = 0xFFFFFFF0u;
-  for (size_t P = Zip.find("PK\x01\x02"); P != std::string::npos; P = Zip.find("PK\x01\x02", P + 1))
-    for (int I = 0; I < 4; ++I) Zip[P + 24 + I] = static_cast<char>((Huge >> (8 * I)) & 0xFF);
+  auto Put32 = [&](size_t At, uint32_t V) {
+    for (int I = 0; I < 4; ++I) Zip[At + I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+  };
+  Put32(Zip.find("PK\x03\x04") + 22, Huge);
+  Put32(Zip.find("PK\x01\x02") + 24, Huge);
   iwtest::WriteFile(Doc("bomb.iwdx"), Zip);
+  try {
+    Provider.ReadDocumentXml(Doc("bomb.iwdx"));
+    ADD_FAILURE() << "read past the limits";
+  } catch (const std::exception& E) {
+    EXPECT_NE(std::string(E.what()).find("unpacks to 4294967280 bytes"), std::string::npos) << E.what();
+  }
   iwtest::WriteFile(Doc("garbage.iwdx"), "no archive and no map");
   TSearchCache Cache(&Provider);
   Cache.SetFolder(Docs);
