@@ -23,6 +23,7 @@
 #include "platform/ProgramHooks.h"
 #include "storage/DirectoryWatch.h"
 #include "storage/ExternalStorages.h"
+#include "storage/SearchCaches.h"
 #include "storage/StorageNames.h"
 #include "storage/ThumbnailManagers.h"
 
@@ -253,6 +254,13 @@ TExternalProvider::~TExternalProvider() {
   FWatch->OnChange = nullptr;
   FWatch.reset();
   FCheckTimer.reset();
+  FSearchCache.reset();
+}
+
+TSearchCache* TExternalProvider::GetSearchCache() {
+  if (!FSearchCache) FSearchCache = std::make_unique<TSearchCache>(this);
+  FSearchCache->SetFolder(FRoot);
+  return FSearchCache.get();
 }
 
 bool TExternalProvider::IsWatching() const noexcept {

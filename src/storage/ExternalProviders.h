@@ -104,11 +104,14 @@ class TExternalProvider : public TExternalProviderBase {
   // its path; "" when the user cancelled or it failed (the failure goes to the central handler).
   std::string CreateNewDocument(const std::string& Folder, const std::string& TemplateFile, TNewDocumentNaming Naming,
                                 std::string_view Name);
+  // The cache of every document below Root, made on first use and scanned again on every call.
+  TSearchCache* GetSearchCache() override;
 
  private:
   void WatchNotified();
 
   std::string FRoot;
+  std::unique_ptr<TSearchCache> FSearchCache;
   std::unique_ptr<TOneShotTimer> FCheckTimer;
   std::unique_ptr<TDirectoryWatch> FWatch;
 };

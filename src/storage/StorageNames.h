@@ -9,6 +9,11 @@ namespace iw::storagenames {
 // start) and the thumbnail folders of the providers.
 inline constexpr std::string_view ProvidersCacheFolder = ".cache/providers/";
 inline constexpr std::string_view ThumbnailsCacheFolder = ".cache/thumbnails/";
+// The search caches of the providers: one folder per provider holding the cache file; a damaged
+// cache file is set aside under its name with the suffix.
+inline constexpr std::string_view SearchCacheFolder = ".cache/search/";
+inline constexpr std::string_view SearchCacheFile = "documents.cache";
+inline constexpr std::string_view DamagedFileSuffix = ".damaged";
 // A work folder is this prefix and the smallest free number.
 inline constexpr std::string_view WorkFolderPrefix = "iwdx_";
 // Work folders of closed documents wait here while they are deleted.

@@ -161,6 +161,41 @@ TEST_F(MapSearch, CriteriaSelectTopicsAndFreeTexts) {
          return D;
        },
        false, [](M s) { return std::vector<TMindMapElement*>{s.Alpha}; }},
+      // A topic dated on the chosen day keeps its time of day; the day counts whole both ways.
+      {"on or before a date includes that whole day",
+       [](M s) {
+         s.Alpha->SetDate(45000.75);
+         s.Beta->SetDate(45001.0);
+         s.Gamma->SetDate(44999.99);
+       },
+       [] {
+         TMindMapSearchData D;
+         D.Criteria = scDate;
+         D.DateMode = TSearchDateMode::sdmOnOrBefore;
+         D.Date = 45000;
+         return D;
+       },
+       false,
+       [](M s) {
+         return std::vector<TMindMapElement*>{s.Alpha, s.Gamma};
+       }},
+      {"on or after a date includes that whole day",
+       [](M s) {
+         s.Alpha->SetDate(45000.25);
+         s.Beta->SetDate(45001.5);
+         s.Gamma->SetDate(44999.99);
+       },
+       [] {
+         TMindMapSearchData D;
+         D.Criteria = scDate;
+         D.DateMode = TSearchDateMode::sdmOnOrAfter;
+         D.Date = 45000.5;
+         return D;
+       },
+       false,
+       [](M s) {
+         return std::vector<TMindMapElement*>{s.Alpha, s.Beta};
+       }},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

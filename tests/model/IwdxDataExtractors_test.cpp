@@ -7,6 +7,9 @@
 #include "foundation/ClassEx.h"
 #include "foundation/XMLFilers.h"
 #include "model/basics/ModelServices.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
 
 namespace iw {
 namespace {
@@ -41,6 +44,58 @@ TEST(DataExtractor, TheCompleteFixture) {
   EXPECT_EQ(E.Texts, Texts);
   const std::vector<std::string> Links = {"abc123", "emb001", "img001", "thumb001", "thumbm", "thumbp"};
   EXPECT_EQ(E.GetLinks(), Links);
+}
+
+// Topics as the map itself holds them after reading the same document: the map is the reference.
+TEST(DataExtractor, TopicsReadAsTheMapHoldsThem) {
+  InstallNativeFormat();
+  TMindMap Map;
+  {
+    TMapUpdate Update(Map);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    TMindMapNode* Root = Map.GetCentralTheme(0);
+    TMindMapNode* A = Map.NewNode(Root, {100, 0});
+    A->SetText("**Bold** plan\nnext", tfMarkdown);
+    A->SetIcon("Star");
+    A->SetHasCheckbox(true);
+    A->SetChecked(true);
+    A->SetDate(45000.75);
+    A->SetNote("A {\\b rich} note", tfRichText);
+    TMindMapNode* B = Map.NewNode(Root, {200, 0});
+    B->SetText("plain <b>", tfPlain);
+    B->SetCheckboxMode(cbmProgress);
+    B->SetProgress(99);
+    TMindMapNode* C = Map.NewNode(B, {300, 0});
+    C->SetText("done", tfPlain);
+    C->SetCheckboxMode(cbmProgress);
+    C->SetProgress(100);
+    C->SetNote("plain note", tfPlain);
+  }
+  for (int I = 0; I < Map.GetNodeCount(); ++I) Map.GetNode(I)->EnsureGuid();
+  const std::string Xml = Map.SaveToText(TMindMapFormatKind::mfkNative);
+  TMindMap Read;
+  Read.LoadFromText(Xml, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  TIwdxDataExtractor E;
+  ASSERT_TRUE(E.Extract(Xml, ekTopics));
+  EXPECT_TRUE(E.Texts.empty()) << "topics alone";
+  ASSERT_EQ(static_cast<int>(E.Topics.size()), Read.GetNodeCount());
+  for (int I = 0; I < Read.GetNodeCount(); ++I) {
+    const TMindMapNode& N = *Read.GetNode(I);
+    SCOPED_TRACE(N.GetPlainText());
+    const TExtractedTopic& T = E.Topics[static_cast<size_t>(I)];
+    EXPECT_EQ(T.Guid, N.GetGuid());
+    EXPECT_FALSE(T.Guid.empty());
+    EXPECT_EQ(T.PlainText, N.GetPlainText());
+    EXPECT_EQ(T.NotePlainText, N.GetNotePlainText());
+    EXPECT_EQ(T.IconName, N.GetIconName());
+    EXPECT_EQ(T.HasCheckbox, N.HasCheckbox());
+    EXPECT_EQ(T.Checked, N.HasCheckbox() && N.IsChecked());
+    EXPECT_EQ(T.HasDate, N.HasDate());
+    if (N.HasDate()) EXPECT_EQ(T.Date, N.GetDate());
+  }
+  EXPECT_TRUE(E.Topics[1].Checked);
+  EXPECT_FALSE(E.Topics[2].Checked) << "progress 99 is not done";
+  EXPECT_TRUE(E.Topics[3].Checked);
 }
 
 TEST(DataExtractor, EdgeCases) {

@@ -2,12 +2,14 @@
 #include "model/document/IWMindMapsSearch.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "foundation/ClassEx.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/format/IwdxFormat.h"
 #include "platform/Utf8.h"
 
 namespace iw {
@@ -33,13 +35,16 @@ bool TMindMapSearchData::Equals(const TMindMapSearchData& Other) const noexcept 
   return true;
 }
 
-// ---- The search of a map
+bool DateCriterionMatches(TSearchDateMode Mode, double Day, double TopicDate) noexcept {
+  if (Mode == TSearchDateMode::sdmAny) return true;
+  int Y1, M1, D1, Y2, M2, D2, H, N, S;
+  if (!DecodeDateTime(Day, Y1, M1, D1, H, N, S) || !DecodeDateTime(TopicDate, Y2, M2, D2, H, N, S)) return false;
+  const auto Chosen = std::tie(Y1, M1, D1);
+  const auto Topic = std::tie(Y2, M2, D2);
+  return Mode == TSearchDateMode::sdmOnOrBefore ? Topic <= Chosen : Topic >= Chosen;
+}
 
-namespace {
-
-// Whether Text, in lower case, contains Lower. ASCII texts are compared as they stand, without a
-// lower-cased copy: a search runs over every topic on every change while it is active.
-bool ContainsText(std::string_view Text, const std::string& Lower) {
+bool ContainsFoldedText(std::string_view Text, std::string_view Lower) {
   if (Lower.empty()) return true;
   if (std::any_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) >= 0x80; }))
     return Utf8LowerCase(Text).find(Lower) != std::string::npos;
@@ -48,10 +53,14 @@ bool ContainsText(std::string_view Text, const std::string& Lower) {
                      [&](char A, char B) { return Fold(A) == B; }) != Text.end();
 }
 
+// ---- The search of a map
+
+namespace {
+
 // The topic's text without markup; a plain text is its own.
 bool TopicContains(const TMindMapNode& N, const std::string& Lower) {
-  if (N.GetTextFormat() == tfPlain) return ContainsText(N.GetText(), Lower);
-  return ContainsText(N.GetPlainText(), Lower);
+  if (N.GetTextFormat() == tfPlain) return ContainsFoldedText(N.GetText(), Lower);
+  return ContainsFoldedText(N.GetPlainText(), Lower);
 }
 
 }  // namespace
@@ -95,7 +104,7 @@ void TMapSearch::SearchContainedElements(TCompositeElement& Composite) {
     TContainedElement* E = Composite.GetElement(I);
     if (E->GetElementType() != etText) continue;
     auto* Text = static_cast<TMindMapText*>(E);
-    Text->SearchHit = D.Criteria == scText && ContainsText(Text->GetPlainText(), D.GetText());
+    Text->SearchHit = D.Criteria == scText && ContainsFoldedText(Text->GetPlainText(), D.GetText());
     if (Text->SearchHit) Results().push_back(Text);
   }
 }
@@ -108,7 +117,7 @@ void TMapSearch::RunSearch() {
       TMindMapNode& N = *FMap.GetNode(I);
       bool Match = true;
       if (D.Criteria & scText) {
-        N.NoteMatches = FSearchNotes && N.HasNote() && ContainsText(N.GetNotePlainText(), D.GetText());
+        N.NoteMatches = FSearchNotes && N.HasNote() && ContainsFoldedText(N.GetNotePlainText(), D.GetText());
         Match = N.NoteMatches || TopicContains(N, D.GetText());
       } else {
         N.NoteMatches = false;
@@ -118,9 +127,7 @@ void TMapSearch::RunSearch() {
       if (Match && (D.Criteria & scIcon))
         Match = D.SpecificIcon ? Utf8LowerCase(N.GetIconName()) == Utf8LowerCase(D.IconName) : N.GetIcon() != nullptr;
       if (Match && (D.Criteria & scDate)) {
-        Match = N.HasDate();
-        if (Match && D.DateMode == TSearchDateMode::sdmOnOrBefore) Match = N.GetDate() <= D.Date;
-        if (Match && D.DateMode == TSearchDateMode::sdmOnOrAfter) Match = N.GetDate() >= D.Date;
+        Match = N.HasDate() && DateCriterionMatches(D.DateMode, D.Date, N.GetDate());
       }
       N.SearchHit = Match;
       if (Match) Results().push_back(&N);

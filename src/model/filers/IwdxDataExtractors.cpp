@@ -69,8 +69,34 @@ void TIwdxDataExtractor::AddImageLinks(const TXMLElement& Image) {
   }
 }
 
+void TIwdxDataExtractor::AddTopic(const TXMLElement& T) {
+  // The same readings as the map reader's, so that a topic matches here as it does in the map.
+  TExtractedTopic Out;
+  const TDictionary& A = T.Attributes;
+  Out.Guid = A.GetValue(iwdx::Guid);
+  const auto Format = static_cast<TTextFormat>(FormatOf(T, tfMarkdown));
+  std::string Text = DecodeTopicText(A.GetValue(iwdx::Text), DocVersion);
+  Out.PlainText = Format == tfPlain ? std::move(Text) : FilterMarkupText(Format, Text);
+  if (const TXMLElement* Note = Child(&T, iwdx::Note)) {
+    const auto NoteFormat = static_cast<TTextFormat>(FormatOf(*Note, tfPlain));
+    Out.NotePlainText = NoteFormat == tfRichText ? FilterMarkupText(tfRichText, Content(*Note)) : Content(*Note);
+  }
+  Out.IconName = A.GetValue(iwdx::Icon);
+  const int Mode = ReadKeyword(T, iwdx::CheckboxMode, iwdx::CheckboxModes, 0);
+  if (Mode != 0) {
+    Out.HasCheckbox = true;
+    Out.Checked = T.Attributes.GetInteger(iwdx::Progress, -1) > 99;
+  } else if (T.Attributes.GetBool(iwdx::Checkbox, false)) {
+    Out.HasCheckbox = true;
+    Out.Checked = T.Attributes.GetBool(iwdx::Checked, false);
+  }
+  Out.HasDate = ParseDocumentDate(A.GetValue(iwdx::Date), Out.Date);
+  Topics.push_back(std::move(Out));
+}
+
 void TIwdxDataExtractor::ExtractTopic(const TXMLElement& T, TExtractionKinds Kinds) {
   const TDictionary& A = T.Attributes;
+  if (Kinds & ekTopics) AddTopic(T);
   if (Kinds & ekTexts) {
     AddText(DecodeTopicText(A.GetValue(iwdx::Text), DocVersion), FormatOf(T, tfMarkdown));
     if (const TXMLElement* Note = Child(&T, iwdx::Note)) AddText(Content(*Note), FormatOf(*Note, tfPlain));
@@ -115,7 +141,7 @@ bool TIwdxDataExtractor::Extract(std::string_view Text, TExtractionKinds Kinds) 
     if (const TXMLElement* I = Child(Meta, iwdx::Images))
       ContainsImages = I->Attributes.GetBool(iwdx::ContainsImages, false);
   }
-  if (Kinds & (ekTexts | ekImages))
+  if (Kinds & (ekTexts | ekImages | ekTopics))
     if (const TXMLElement* Topics = Child(MindMap, iwdx::Topics))
       for (auto& T : Topics->GetChildren())
         if (T->IsElement(iwdx::Topic)) ExtractTopic(*T, Kinds);

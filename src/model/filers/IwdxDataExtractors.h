@@ -14,10 +14,25 @@ namespace iw {
 class TXMLElement;
 
 // Extraction kinds; the sets named like the values combine (ekTexts | ekImages).
-enum class TExtractionKind : uint8_t { ekTexts, ekImages };
+enum class TExtractionKind : uint8_t { ekTexts, ekImages, ekTopics };
 using TExtractionKinds = TEnumSet<TExtractionKind>;
 inline constexpr TExtractionKinds ekTexts{TExtractionKind::ekTexts};
 inline constexpr TExtractionKinds ekImages{TExtractionKind::ekImages};
+inline constexpr TExtractionKinds ekTopics{TExtractionKind::ekTopics};
+
+// What a topic search looks at in one topic, as the map would hold it after reading.
+struct TExtractedTopic {
+  std::string Guid;
+  std::string PlainText;  // the topic's text without markup
+  std::string NotePlainText;
+  std::string IconName;
+  bool HasCheckbox = false;
+  bool Checked = false;  // progress above 99
+  bool HasDate = false;
+  double Date = 0;  // days since 1899-12-30, the time of day as fraction
+
+  bool operator==(const TExtractedTopic&) const = default;
+};
 
 class TIwdxDataExtractor {
  public:
@@ -25,6 +40,8 @@ class TIwdxDataExtractor {
   int DocVersion = -1;
   // The plain texts found, in document order, duplicates kept.
   std::vector<std::string> Texts;
+  // With ekTopics: every topic in document order.
+  std::vector<TExtractedTopic> Topics;
   uint8_t Generator = 0;
   std::string GenVersion;
   std::string DocumentGuid;
@@ -43,6 +60,7 @@ class TIwdxDataExtractor {
   void AddFreeTexts(const TXMLElement* Owner);
   void AddImageLinks(const TXMLElement& Image);
   void ExtractTopic(const TXMLElement& Topic, TExtractionKinds Kinds);
+  void AddTopic(const TXMLElement& Topic);
 
   std::vector<std::string> FLinks;
 };
