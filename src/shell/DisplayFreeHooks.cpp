@@ -1,6 +1,7 @@
 // The display-free hooks of the program.
 #include "shell/DisplayFreeHooks.h"
 
+#include "editor/StockIcons.h"
 #include "exchange/NonNativeFilers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWCustomStyles.h"
@@ -20,6 +21,8 @@ void InstallDisplayFreeHooks() {
   // A document that brings a newer copy of one of the user's style sheets updates the user's file:
   // the sheet is the same one (same key), edited later elsewhere.
   SetStyleSheetUpdateQuery([](const TCustomStyleSheet&, const TCustomStyleSheet&) { return true; });
+  // Maps name their icons; the program's sets answer for them.
+  RegisterStockIconSets();
 }
 
 void RemoveDisplayFreeHooks() {

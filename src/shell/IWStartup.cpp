@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "editor/SpellCheckers.h"
+#include "editor/StockIcons.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/CairoSurfaces.h"
@@ -99,6 +100,7 @@ void TProgramStartup::InitializeServices() {
   InstallDisplayFreeHooks();
   FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
   if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);
+  FlatStockIcons().LoadOrder();
 
   Stage(7);
   MakeSettingsStorer(UserRegistry(), FRoot);

@@ -64,7 +64,7 @@ TEST_F(Icons, PictureResourcesAreDecodedOnceAndStockSetsAnswerInOrder) {
   EXPECT_EQ(Cache.GetItemCount(), 1);
 
   TResourceStockIconStore Program("icons/stock");
-  EXPECT_EQ(Program.GetCount(), 2);
+  EXPECT_EQ(Program.GetCount(), 2 * 186 + 1);  // both sizes of each flat icon, and the star
   StockIconStores().RegisterStore(&Program);
   Pictures.StockIcons["ic8_48_ok"] = MakeSizedPicture(96, 96);
   // The test set registered first answers for the name both know.

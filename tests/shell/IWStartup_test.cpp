@@ -9,6 +9,7 @@
 
 #include "TestKit.h"
 #include "editor/SpellCheckers.h"
+#include "editor/StockIcons.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "model/basics/MarkDownParsers.h"
@@ -75,6 +76,8 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
   fs::create_directories(DataFolder + "Scratch/kept");
   iwtest::WriteFile(DataFolder + "Scratch/left.tmp", "x");
   fs::create_directories(DataFolder + ".cache/providers/local/doc");
+  fs::create_directories(DataFolder + "Settings");
+  iwtest::WriteFile(DataFolder + "Settings/stock-icon-order.txt", "\xEF\xBB\xBFic8_48_bell\r\n");
   bool Checked = false;
   Hooks.CreateApp = [&](iw::TAppForm Form) -> std::unique_ptr<iw::TIdeaweaveApp> {
     // Everything below the application object is in place when it is made.
@@ -91,6 +94,10 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
     EXPECT_TRUE(fs::is_directory(DataFolder + "Scratch/kept"));
     EXPECT_FALSE(fs::exists(DataFolder + "Scratch/left.tmp"));
     EXPECT_FALSE(fs::exists(DataFolder + ".cache/providers/local"));
+    // Maps find their stock icons, and the icon picker gets the user's order.
+    EXPECT_NE(iw::FindStockIcon("ic8_48_bell"), nullptr);
+    EXPECT_EQ(iw::FindStockIcon("ok"), iw::V1StockIcons().FindIcon("ok"));
+    EXPECT_EQ(iw::FlatStockIcons().GetIconName(iw::FlatStockIcons().GetOrderedIndex(0)), "ic8_48_bell");
     // The spell checker is there for the editor forms, with the words of American English.
     const iw::TIWSpellChecker* Checker = iw::SpellChecker();
     EXPECT_TRUE(Checker && Checker->Mode() == iw::TSpellCheckMode::smAddict && Checker->DictionaryLoaded() &&

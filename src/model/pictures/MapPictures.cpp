@@ -73,7 +73,9 @@ std::vector<std::string> ListProgramResources(std::string_view Folder) {
 TIconSurface LoadPngResourceSurface(std::string_view Name) {
   std::string Bytes;
   if (Name.empty() || Name.find_first_of("/\\") != std::string_view::npos) return nullptr;
-  if (ReadProgramResource("icons/" + std::string(Name) + ".png", Bytes)) return LoadPngPicture(Bytes);
+  // The resources form one name space; the folders below "icons" only sort the files.
+  for (const std::string_view Folder : {"icons/", "icons/stock/", "icons/v1/"})
+    if (ReadProgramResource(std::string(Folder) + std::string(Name) + ".png", Bytes)) return LoadPngPicture(Bytes);
   // Pictures the program draws itself come as SVG documents, rasterised at their own size.
   if (!ReadProgramResource("icons/" + std::string(Name) + ".svg", Bytes)) return nullptr;
   try {

@@ -50,7 +50,8 @@ TIconSurface LoadPngPicture(std::string_view Bytes);
 bool ReadProgramResource(std::string_view Path, std::string& Bytes);
 // The names of the files in a resource folder, sorted; empty for a missing folder.
 std::vector<std::string> ListProgramResources(std::string_view Folder);
-// The PNG picture resource Name ("icons/" + Name + ".png"); nil when it is missing or no PNG.
+// The PNG picture resource Name ("icons/" + Name + ".png", else the same in "icons/stock" or
+// "icons/v1"); nil when it is missing or no PNG.
 TIconSurface LoadPngResourceSurface(std::string_view Name);
 
 class TNamedPngSurfaceCache;
