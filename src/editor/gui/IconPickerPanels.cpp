@@ -462,7 +462,7 @@ TIconPickerPanel::TIconPickerPanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   auto* CustomTab = Gtk::manage(new Gtk::Label(Translate("icon_picker_my_icons_tab", "My Icons")));
   FPages.append_page(FStockPage, *StockTab);
   FPages.append_page(FCustomPage, *CustomTab);
-  FPages.signal_switch_page().connect([this](Gtk::Widget*, guint) { FormResize(); });
+  FPageSwitched = FPages.signal_switch_page().connect([this](Gtk::Widget*, guint) { FormResize(); });
   pack_start(FToolbar, Gtk::PACK_SHRINK);
   pack_start(FPages, Gtk::PACK_EXPAND_WIDGET);
 
@@ -481,15 +481,23 @@ TIconPickerPanel::TIconPickerPanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
 }
 
 TIconPickerPanel::~TIconPickerPanel() {
+  // The pages leave the page control while the members go.
+  FPageSwitched.disconnect();
   FCustomFrame->OnSelectionChanged = nullptr;
 }
 
 namespace {
 
-Gtk::ToolButton* AddToolButton(Gtk::Toolbar& Bar, const std::string& Caption, const std::string& Hint) {
+// A tool button with a theme icon; an Important one shows its caption beside the icon, the others
+// show it as their hint only.
+enum class TToolText : uint8_t { ttIconOnly, ttImportant };
+
+Gtk::ToolButton* AddToolButton(Gtk::Toolbar& Bar, const char* Icon, const std::string& Caption, const std::string& Hint,
+                               TToolText Text) {
   auto* B = Gtk::manage(new Gtk::ToolButton(Caption));
+  B->set_icon_name(Icon);
   B->set_tooltip_text(Hint.empty() ? Caption : Caption + "\n" + Hint);
-  B->set_is_important(true);
+  B->set_is_important(Text == TToolText::ttImportant);
   Bar.append(*B);
   return B;
 }
@@ -512,16 +520,18 @@ void AddSeparator(Gtk::Toolbar& Bar, bool Draw = true) {
 
 void TIconPickerPanel::BuildToolbars() {
   for (Gtk::Toolbar* Bar : {&FToolbar, &FStockToolbar, &FImagesToolbar}) {
-    Bar->set_toolbar_style(Gtk::TOOLBAR_TEXT);
+    Bar->set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
+    Bar->set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
     Bar->set_show_arrow(false);
   }
   const std::string RemoveIcon = Translate("action_remove_icon", "Remove Icon");
-  FClearBtn = AddToolButton(FToolbar, RemoveIcon, "");
+  FClearBtn = AddToolButton(FToolbar, "edit-clear", RemoveIcon, "", TToolText::ttImportant);
   FClearBtn->signal_clicked().connect([this] { Fire(OnSelectIcon, ""); });
   AddSeparator(FToolbar);
   FIconFromFileBtn = AddToolButton(
-      FToolbar, Translate("icon_picker_add_icon_from_file", "Icon from File"),
-      Translate("icon_dialog_add_icon_from_file_hint", "Add icon from file, without adding it to custom icons"));
+      FToolbar, "document-open", Translate("icon_picker_add_icon_from_file", "Icon from File"),
+      Translate("icon_dialog_add_icon_from_file_hint", "Add icon from file, without adding it to custom icons"),
+      TToolText::ttIconOnly);
   FIconFromFileBtn->signal_clicked().connect([this] { IconFromFile(); });
 
   FIconSizeLabel.set_text(Translate("icon_size_label", "Icon Size"));
@@ -551,9 +561,10 @@ void TIconPickerPanel::BuildToolbars() {
       if (!FGuard) SetEditMode(B->get_active());
     });
   AddSeparator(FImagesToolbar);
-  FAddImageBtn = AddToolButton(FImagesToolbar, Translate("image_drop_handler_add_as_icon", "Add Icon"), "");
+  FAddImageBtn = AddToolButton(FImagesToolbar, "list-add", Translate("image_drop_handler_add_as_icon", "Add Icon"), "",
+                               TToolText::ttIconOnly);
   FAddImageBtn->signal_clicked().connect([this] { FCustomFrame->AddImagesFromFiles(CustomIconMaxSide); });
-  FDeleteImageBtn = AddToolButton(FImagesToolbar, RemoveIcon, "");
+  FDeleteImageBtn = AddToolButton(FImagesToolbar, "list-remove", RemoveIcon, "", TToolText::ttIconOnly);
   FDeleteImageBtn->signal_clicked().connect([this] { FCustomFrame->DeleteSelected(); });
   SelectFile = [this] { return SelectImageFile(this).value_or(std::string()); };
 }

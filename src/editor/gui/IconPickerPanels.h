@@ -194,6 +194,7 @@ class TIconPickerPanel : public Gtk::Box {
   Gtk::ToolButton* FClearBtn = nullptr;
   Gtk::ToolButton* FIconFromFileBtn = nullptr;
   Gtk::Notebook FPages;
+  sigc::connection FPageSwitched;
   Gtk::Box FStockPage{Gtk::ORIENTATION_VERTICAL};
   Gtk::Toolbar FStockToolbar;
   Gtk::Label FIconSizeLabel;

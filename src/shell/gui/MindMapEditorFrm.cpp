@@ -812,6 +812,9 @@ void TMindMapEditorForm::UpdateReadOnly() {
     Viewer.SetReadOnly(Effective);
   }
   if (FOutliner) FOutliner->SetReadOnly(Effective);
+  // Icons are picked for topics only.
+  const TMindMapElement* Primary = Viewer.MindMap().Selection().GetSelectedElement();
+  if (FIconPicker) FIconPicker->SetDisabled(Effective || !Primary || Primary->GetElementType() != etNode);
   FReadOnlyBox.set_sensitive(!WriteLocked);
   FReadOnlyBoxGuard = true;
   FReadOnlyBox.set_active(Effective);
@@ -1258,8 +1261,6 @@ void TMindMapEditorForm::ActionListUpdate() {
   // The note is written only while a topic is the primary selection.
   const TMindMapElement* Primary = Map.Selection().GetSelectedElement();
   if (FNotePanel) FNotePanel->SetReadOnly(FReadOnly || !Primary || Primary->GetElementType() != etNode);
-  // Icons are picked for topics only.
-  if (FIconPicker) FIconPicker->SetDisabled(FReadOnly || !Primary || Primary->GetElementType() != etNode);
   FCountsLabel.set_text(StatusCountsText());
   TEditorActionState State = EditorActionStateOf(&Map, FReadOnly, FUIMode);
   State.HasSlides = E.Slides().GetCount() > 0;
