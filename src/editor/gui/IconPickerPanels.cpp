@@ -502,10 +502,13 @@ Gtk::ToolButton* AddToolButton(Gtk::Toolbar& Bar, const char* Icon, const std::s
   return B;
 }
 
-Gtk::ToggleToolButton* AddToggleButton(Gtk::Toolbar& Bar, const std::string& Caption, const std::string& Hint) {
+// Icon: a theme icon, or nullptr for a caption only.
+Gtk::ToggleToolButton* AddToggleButton(Gtk::Toolbar& Bar, const char* Icon, const std::string& Caption,
+                                       const std::string& Hint) {
   auto* B = Gtk::manage(new Gtk::ToggleToolButton(Caption));
+  if (Icon) B->set_icon_name(Icon);
   B->set_tooltip_text(Hint.empty() ? Caption : Caption + "\n" + Hint);
-  B->set_is_important(true);
+  B->set_is_important(!Icon);
   Bar.append(*B);
   return B;
 }
@@ -522,7 +525,8 @@ void TIconPickerPanel::BuildToolbars() {
   for (Gtk::Toolbar* Bar : {&FToolbar, &FStockToolbar, &FImagesToolbar}) {
     Bar->set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
     Bar->set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
-    Bar->set_show_arrow(false);
+    // A narrow inspector puts what does not fit into the toolbar's overflow menu.
+    Bar->set_show_arrow(true);
   }
   const std::string RemoveIcon = Translate("action_remove_icon", "Remove Icon");
   FClearBtn = AddToolButton(FToolbar, "edit-clear", RemoveIcon, "", TToolText::ttImportant);
@@ -550,10 +554,10 @@ void TIconPickerPanel::BuildToolbars() {
   ComboItem->add(FFlatSizeCombo);
   FStockToolbar.append(*ComboItem);
   AddSeparator(FStockToolbar, false);
-  FRearrangeBtn = AddToggleButton(FStockToolbar, Translate("action_rearrange", "Rearrange"),
+  FRearrangeBtn = AddToggleButton(FStockToolbar, "view-sort-ascending", Translate("action_rearrange", "Rearrange"),
                                   Translate("screenshot_drag_drop_rearrange", "Drag-drop rearrange"));
 
-  FEditModeBtn = AddToggleButton(FImagesToolbar, Translate("editor_menu_edit_group", "Edit"),
+  FEditModeBtn = AddToggleButton(FImagesToolbar, nullptr, Translate("editor_menu_edit_group", "Edit"),
                                  Translate("icon_picker_edit_toggle_button_hint",
                                            "Toggle editing icons.\\nWhile editing, use Drag&Drop to rearrange icons."));
   for (Gtk::ToggleToolButton* B : {FRearrangeBtn, FEditModeBtn})
