@@ -15,6 +15,7 @@
 #include "foundation/CairoImageLists.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/IWPaths.h"
+#include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/pictures/CustomImageStores.h"
@@ -185,6 +186,22 @@ TEST_F(IconPickerGui, AClickedStockIconGoesToTheTopicInOneUndoStep) {
   PumpFor(200);
   EXPECT_TRUE(Topic("Trip")->GetIconName().empty());
   Form().SetUserReadOnly(false);
+  ASSERT_TRUE(PumpUntil([&] { return !Picker().Disabled(); }));
+
+  // The context menu adds the icon as a picture of the topic.
+  const int Elements = Topic("Trip")->GetElementCount();
+  const Gdk::Rectangle First = Picker().StockGrid().CellRect(0);
+  int MX = 0, MY = 0;
+  ASSERT_TRUE(Picker().StockGrid().translate_coordinates(*Window, First.get_x() + First.get_width() / 2,
+                                                         First.get_y() + First.get_height() / 2, MX, MY));
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(MX), std::to_string(MY)}) &&
+              Xdotool({"click", "3"}));
+  ASSERT_TRUE(ChooseFromMenu(Picker().IconPopup(), {"Add Icon as Image"}));
+  ASSERT_TRUE(PumpUntil([&] { return Topic("Trip")->GetElementCount() == Elements + 1; }));
+  auto* Image = dynamic_cast<TMindMapImage*>(Topic("Trip")->GetElement(Elements));
+  ASSERT_NE(Image, nullptr);
+  EXPECT_EQ(Image->GetImageKey(), ".icon:" + NameAt(0, TStockIconSize::sisSmall));
+  EXPECT_TRUE(Topic("Trip")->GetIconName().empty()) << "the icon itself stays as it was";
 }
 
 TEST_F(IconPickerGui, ADragInTheRearrangeModeReordersTheStockIcons) {
@@ -250,6 +267,16 @@ TEST_F(IconPickerGui, AnOwnIconFromAPngFileShowsFirstAndGoesOnTheTopic) {
   EXPECT_NE(Notices[0].Text.find("too large"), std::string::npos) << Notices[0].Text;
   EXPECT_EQ(Frame.Keys().size(), Before + 1);
 
+  // A picture dropped from the file manager is shown last; the order file stays as it was.
+  const std::string Green = Home.File("green.png");
+  WriteFile(Green, DiscPng(48, 48, 0, 160, 60));
+  const std::string OrderBefore = ReadFileBytes(OrderFile);
+  Frame.DropFiles({Green, Home.File("notes.txt")});
+  ASSERT_TRUE(PumpUntil([&] { return Frame.Keys().size() == Before + 2; }));
+  EXPECT_EQ(Frame.Keys().front(), Key);
+  EXPECT_EQ(ReadFileBytes(OrderFile), OrderBefore);
+  EXPECT_TRUE(TakePendingNotices().empty()) << "files that are no pictures are passed over silently";
+
   // Out of the edit mode a click assigns it; the document carries its own copy.
   ASSERT_TRUE(ClickWidget(Picker().EditModeButton()));
   ASSERT_TRUE(PumpUntil([&] { return !Picker().EditMode(); }));
@@ -273,7 +300,8 @@ TEST_F(IconPickerGui, AnOwnIconFromAPngFileShowsFirstAndGoesOnTheTopic) {
   ASSERT_TRUE(PumpUntil([&] { return Picker().DeleteImageButton().is_sensitive(); })) << "a click only selects";
   EXPECT_EQ(Topic("Trip")->GetIconName(), "#" + Key);
   ASSERT_TRUE(ClickWidget(Picker().DeleteImageButton()));
-  EXPECT_TRUE(PumpUntil([&] { return Frame.Keys().size() == Before; }));
+  EXPECT_TRUE(PumpUntil([&] { return Frame.Keys().size() == Before + 1; }));
+  EXPECT_EQ(std::count(Frame.Keys().begin(), Frame.Keys().end(), Key), 0);
 }
 
 }  // namespace
