@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "EditorWindowKit.h"
 #include "PictureSamples.h"
@@ -302,6 +303,21 @@ TEST_F(IconPickerGui, AnOwnIconFromAPngFileShowsFirstAndGoesOnTheTopic) {
   ASSERT_TRUE(ClickWidget(Picker().DeleteImageButton()));
   EXPECT_TRUE(PumpUntil([&] { return Frame.Keys().size() == Before + 1; }));
   EXPECT_EQ(std::count(Frame.Keys().begin(), Frame.Keys().end(), Key), 0);
+}
+
+TEST_F(IconPickerGui, AClickOnATopicsIconShowsTheIconPage) {
+  TMindMapNode* T = Topic("Photo icon");
+  ASSERT_NE(T, nullptr);
+  ASSERT_NE(Form().ActiveInspectorTab(), "IconPickerTab");
+  // A point of the topic on its icon.
+  const TFloatRect B = T->Bounds();
+  std::optional<TFloatPoint> OnIcon;
+  for (double X = B.Left; X < B.Right() && !OnIcon; X += 1)
+    for (double Y = B.Top; Y < B.Bottom() && !OnIcon; Y += 1)
+      if (T->HitTestPart({X, Y}) == nhpIcon) OnIcon = TFloatPoint{X + 2, Y + 2};
+  ASSERT_TRUE(OnIcon.has_value());
+  ASSERT_TRUE(ClickMapPoint(*OnIcon));
+  EXPECT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "IconPickerTab" && !Form().InspectorClosed(); }));
 }
 
 }  // namespace
