@@ -402,7 +402,10 @@ TIconPickerPanel::TIconPickerPanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   FStockGrid.SetLineWidth(1);
   FStockGrid.Layout = [this, Scale](int Width) {
     TStockIconStore* Store = PickerStockIconStore();
-    return StockGridSize(Width - 2, FImageSize, Scale, Store ? Store->GetCount() : 0);
+    TIconGridSize G = StockGridSize(Width - 2, FImageSize, Scale, Store ? Store->GetCount() : 0);
+    // The column width takes in the grid line right of the cell.
+    G.ColWidth = std::max(G.ColWidth - 1, 1);
+    return G;
   };
   FStockGrid.CellCount = [] {
     TStockIconStore* Store = PickerStockIconStore();
