@@ -252,6 +252,7 @@ namespace {
 constexpr TInspectorPageRow InspectorPages[] = {
     {"OutlinerTab", "ShowOutlinerAction", true},
     {"NoteTab", "ShowNoteAction", true},
+    {"IconPickerTab", "ShowIconPickerAction", false},
 };
 
 constexpr std::string_view InspectorShowActions[] = {"ShowOutlinerAction",   "ShowNoteAction",

@@ -64,10 +64,12 @@ TEST(InspectorRules, TheOutlinePausesWhileItCannotBeSeen) {
   EXPECT_TRUE(OutlinerSuspended(false, 220, false));
 }
 
-TEST(InspectorRules, ThePagesAreOutlineAndNoteAndTheOtherShowActionsAreUnsupported) {
-  ASSERT_EQ(InspectorPageRows().size(), 2u);
+TEST(InspectorRules, ThePagesAreOutlineNoteAndIconAndTheOtherShowActionsAreUnsupported) {
+  ASSERT_EQ(InspectorPageRows().size(), 3u);
   EXPECT_EQ(InspectorPageIndex("OutlinerTab"), 0);
   EXPECT_EQ(InspectorPageIndex("notetab"), 1) << "names compared ignoring case";
+  EXPECT_EQ(InspectorPageIndex("IconPickerTab"), 2);
+  EXPECT_FALSE(InspectorPageRows()[2].FocusesControl) << "the icon page leaves the keys with the map";
   EXPECT_EQ(InspectorPageIndex("StyleSelectorTab"), -1);
   EXPECT_EQ(InspectorPageIndex(""), -1);
 
@@ -82,6 +84,7 @@ TEST(InspectorRules, ThePagesAreOutlineAndNoteAndTheOtherShowActionsAreUnsupport
   const TCase Offered[] = {
       {"ShowOutlinerAction", "Outline", static_cast<TShortCut>(scCtrl | '1'), 111},
       {"ShowNoteAction", "Note", static_cast<TShortCut>(scCtrl | '2'), 36},
+      {"ShowIconPickerAction", "Icon", static_cast<TShortCut>(scCtrl | '3'), 112},
       {"HideInspectorAction", "Hide Inspector", static_cast<TShortCut>(scCtrl | '0'), 43},
       {"FocusEditorAction", "Focus Editor", static_cast<TShortCut>(scCtrl | scShift | '0'), -1},
   };
@@ -95,8 +98,7 @@ TEST(InspectorRules, ThePagesAreOutlineAndNoteAndTheOtherShowActionsAreUnsupport
     EXPECT_EQ(A->ImageIndex(), C.Image);
     EXPECT_TRUE(A->Visible());
   }
-  for (const char* Name :
-       {"ShowIconPickerAction", "ShowStyleSelectorAction", "ShowStylePanelAction", "ShowSlidesAction"}) {
+  for (const char* Name : {"ShowStyleSelectorAction", "ShowStylePanelAction", "ShowSlidesAction"}) {
     SCOPED_TRACE(Name);
     TAction* A = Unsupported.FindAction(Name);
     ASSERT_NE(A, nullptr);

@@ -86,12 +86,15 @@ bool TIW2ImageLinkForm::Execute(TImageLinkData& Data) {
   return Ok;
 }
 
-std::optional<std::string> SelectImageFile(Gtk::Widget* Near) {
+namespace {
+
+std::vector<std::string> RunSelectImageDialog(Gtk::Widget* Near, bool Multiple) {
   Gtk::FileChooserDialog Dialog(Translate("explorer_select_image_title", "Select Image"),
                                 Gtk::FILE_CHOOSER_ACTION_OPEN);
   if (auto* Top = Near ? dynamic_cast<Gtk::Window*>(Near->get_toplevel()) : nullptr) Dialog.set_transient_for(*Top);
   Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
   Dialog.add_button(Translate("open_button_title", "Open"), Gtk::RESPONSE_OK);
+  Dialog.set_select_multiple(Multiple);
   auto Filter = Gtk::FileFilter::create();
   Filter->set_name(Translate("image_file_filter", "Pictures"));
   for (const char* Ext : {"png", "jpg", "jpeg", "gif", "bmp", "tif", "tiff", "ico"}) {
@@ -101,10 +104,23 @@ std::optional<std::string> SelectImageFile(Gtk::Widget* Near) {
     Filter->add_pattern("*." + Upper);
   }
   Dialog.add_filter(Filter);
-  if (Dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
-  std::string File = Dialog.get_filename();
-  if (File.empty()) return std::nullopt;
-  return File;
+  if (Dialog.run() != Gtk::RESPONSE_OK) return {};
+  std::vector<std::string> Files;
+  for (const std::string& File : Dialog.get_filenames())
+    if (!File.empty()) Files.push_back(File);
+  return Files;
+}
+
+}  // namespace
+
+std::optional<std::string> SelectImageFile(Gtk::Widget* Near) {
+  std::vector<std::string> Files = RunSelectImageDialog(Near, false);
+  if (Files.empty()) return std::nullopt;
+  return Files.front();
+}
+
+std::vector<std::string> SelectImageFiles(Gtk::Widget* Near) {
+  return RunSelectImageDialog(Near, true);
 }
 
 }  // namespace iw

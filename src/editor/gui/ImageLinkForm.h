@@ -47,5 +47,7 @@ class TIW2ImageLinkForm : public TFormEx {
 // The "Select Image" dialog over the window of Near: one picture file of a format the program
 // reads; nothing when the user cancelled.
 std::optional<std::string> SelectImageFile(Gtk::Widget* Near);
+// The same dialog choosing any number of files; none when the user cancelled.
+std::vector<std::string> SelectImageFiles(Gtk::Widget* Near);
 
 }  // namespace iw

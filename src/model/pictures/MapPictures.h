@@ -128,6 +128,9 @@ TIconSurface FindPictureResource(std::string_view Name);
 
 class TImageList;
 
+// Which picture of a stock icon a name picks: the small (48 pixel) or the large (96 pixel) one.
+enum class TStockIconSize : uint8_t { sisSmall, sisLarge };
+
 // One set of stock icons.
 class TStockIconStore {
  public:
@@ -137,6 +140,15 @@ class TStockIconStore {
   virtual TImageList& GetImageList() = 0;
   // Nil when the set does not have the icon.
   virtual TIconSurface FindIcon(std::string_view Name) = 0;
+  // The built-in index of the icon shown at a display position of the user's order; a set that
+  // keeps no order shows its built-in order.
+  virtual int GetOrderedIndex(int Position) { return Position; }
+  // The name a map stores for the icon at a built-in index, naming the picture of that size; ""
+  // for a set whose icons are not offered by name.
+  virtual std::string GetIconName(int, TStockIconSize) { return {}; }
+  // Moves the icon at display position From to To (those between shift by one) and saves the
+  // order at once; a set that keeps no order ignores it.
+  virtual void MoveOrder(int, int) {}
 };
 
 // A stock icon set drawn from the PNG files of one folder of the program's resources.
@@ -172,6 +184,8 @@ class TStockIconStores {
   void UnregisterStore(TStockIconStore* Store);
   // Nil for an empty name; else the first set's picture that has the icon.
   TIconSurface FindIcon(std::string_view Name);
+  // The set registered first (the one icon pickers offer); nil when none is.
+  TStockIconStore* FirstStore() const noexcept { return FStores.empty() ? nullptr : FStores.front(); }
 
  private:
   std::vector<TStockIconStore*> FStores;

@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/IconPickerRules.h"
 #include "editor/SpellCheckers.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/DatePickerForm.h"
+#include "editor/gui/IconPickerPanels.h"
 #include "editor/gui/LayoutModeForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/NoteEditorForms.h"
@@ -42,8 +44,11 @@
 #include "foundation/gui/NotificationFrm.h"
 #include "foundation/gui/SuperHintWindows.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContentCommands.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapSlides.h"
 #include "model/format/IwdxFormat.h"
+#include "model/pictures/CustomImageStores.h"
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
 #include "platform/MainLoop.h"
@@ -159,6 +164,10 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   E.OnShowNotePage = [this](TMindMapViewer&) {
     if (TAction* A = FindAction("ShowNoteAction")) A->Execute();
   };
+  // A click on a topic's icon.
+  E.OnShowIconPage = [this](TMindMapViewer&) {
+    if (TAction* A = FindAction("ShowIconPickerAction")) A->Execute();
+  };
   E.OnSetDate = [this](TMindMapViewer&, TDateClick) {
     if (TAction* A = FindAction("SetDateAction")) A->Execute();
   };
@@ -250,6 +259,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   FEditor->MindMap().SetModelessEditor(nullptr);
   FEditor->MindMap().ClearHierarchyListeners();
   FNotePanel.reset();
+  FIconPicker.reset();
   FOutliner.reset();
   FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
@@ -262,6 +272,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnExitModeRequest = nullptr;
   E.OnPopupMenu = nullptr;
   E.OnShowNotePage = nullptr;
+  E.OnShowIconPage = nullptr;
   E.OnSetDate = nullptr;
   FEditor->FindOwnerPopup = nullptr;
   FHostConfigured.disconnect();
@@ -801,6 +812,9 @@ void TMindMapEditorForm::UpdateReadOnly() {
     Viewer.SetReadOnly(Effective);
   }
   if (FOutliner) FOutliner->SetReadOnly(Effective);
+  // Icons are picked for topics only.
+  const TMindMapElement* Primary = Viewer.MindMap().Selection().GetSelectedElement();
+  if (FIconPicker) FIconPicker->SetDisabled(Effective || !Primary || Primary->GetElementType() != etNode);
   FReadOnlyBox.set_sensitive(!WriteLocked);
   FReadOnlyBoxGuard = true;
   FReadOnlyBox.set_active(Effective);
@@ -884,6 +898,49 @@ void TMindMapEditorForm::CreatePanels() {
   FNotePanel = std::make_unique<TNotePanel>(Map);
   Map.SetModelessEditor(&FNotePanel->ModelessEditor());
   SetInspectorPanel("NoteTab", *FNotePanel, &FNotePanel->NoteMemo());
+  FIconPicker = std::make_unique<TIconPickerPanel>();
+  FIconPicker->OnSelectIcon = [this](const std::string& Name) { IconChosen(Name); };
+  FIconPicker->OnAddIconAsImage = [this](const std::string& Name) { ImageFromIconChosen(Name); };
+  FIconPicker->OnIconFromFile = [this](const std::string& File) { IconPictureChosen(File); };
+  SetInspectorPanel("IconPickerTab", *FIconPicker);
+  FIconPicker->FormResize();
+}
+
+std::string TMindMapEditorForm::ResolveIconName(const std::string& Name) {
+  auto* DocStore = dynamic_cast<TCustomImageStore*>(FEditor->MindMap().GetImageCache());
+  if (!DocStore) return Name;
+  return iw::ResolveIconName(Name, *DocStore, CustomIconsStore());
+}
+
+void TMindMapEditorForm::IconChosen(const std::string& Name) {
+  if (FReadOnly) return;
+  FEditor->MindMap().ContentCommands().SetIcon(ResolveIconName(Name));
+  FEditor->Canvas().grab_focus();
+}
+
+void TMindMapEditorForm::IconPictureChosen(const std::string& FileName) {
+  if (FReadOnly) return;
+  TMindMap& Map = FEditor->MindMap();
+  auto* DocStore = dynamic_cast<TCustomImageStore*>(Map.GetImageCache());
+  if (!DocStore) return;
+  try {
+    const std::string Key = AddCustomIconFromFile(*DocStore, FileName, CustomIconMaxSide);
+    if (!Key.empty()) Map.ContentCommands().SetIcon(std::string(CustomIconNamePrefix) + Key);
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+  FEditor->Canvas().grab_focus();
+}
+
+void TMindMapEditorForm::ImageFromIconChosen(const std::string& Name) {
+  TMindMap& Map = FEditor->MindMap();
+  if (FReadOnly || !Map.Selection().GetSelectedNode()) return;
+  const std::string Resolved = ResolveIconName(Name);
+  if (Resolved.empty()) return;
+  const std::string Image = Resolved.starts_with(CustomIconNamePrefix) ? Resolved.substr(CustomIconNamePrefix.size())
+                                                                       : std::string(StockIconImagePrefix) + Resolved;
+  Map.ContentCommands().AddImage(Image, "", nullptr, 1.6, "");
+  FEditor->Canvas().grab_focus();
 }
 
 bool TMindMapEditorForm::IsShortCut(TShortCut ShortCut) {
@@ -984,6 +1041,7 @@ void TMindMapEditorForm::InspectorPagesChange() {
   if (TIWSpellChecker* Checker = SpellChecker(); Checker && Checker->CheckOwner()) Checker->StopCheck();
   UpdateOutlinerActive();
   UpdateInspectorTabBar();
+  if (FIconPicker) FIconPicker->FormResize();
 }
 
 void TMindMapEditorForm::UpdateOutlinerActive() {

@@ -11,7 +11,7 @@
 // menus by name. The zoom overview floats over the control's bottom-right corner and sees the map
 // through the form.
 //
-// Right of the map the inspector shows its pages (outline, note) behind a shutter that collapses
+// Right of the map the inspector shows its pages (outline, note, icon picker) behind a shutter that collapses
 // it; the tab bar at the right end of the top dock and the Show actions switch its pages. While the
 // form shows progress its window takes no input, so that no key or click can start another edit.
 #pragma once
@@ -55,6 +55,7 @@ class TMindMapEditorObserver;
 class TMindMapEditorWidget;
 class TMindMapProvider;
 class TFeedbackItem;
+class TIconPickerPanel;
 class TMindMapStorage;
 class TNotificationForm;
 class TNotePanel;
@@ -168,6 +169,18 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   // The panels on the inspector's pages, made with the map control and living as long as it.
   TOutlinerPanel& OutlinerPanel() noexcept { return *FOutliner; }
   TNotePanel& NotePanel() noexcept { return *FNotePanel; }
+  TIconPickerPanel& IconPicker() noexcept { return *FIconPicker; }
+
+  // ---- The icon picker's requests, applied to the selected topics of the shown map
+  // The icon of that name ("" removes it), one undo step.
+  void IconChosen(const std::string& Name);
+  // A picture file made the selected topics' icon through the document's image store.
+  void IconPictureChosen(const std::string& FileName);
+  // The icon added as a picture to the selected topic.
+  void ImageFromIconChosen(const std::string& Name);
+  // The name an icon gets in the shown document: an own icon ("#" + key) is copied into the
+  // document's image store first; "" when it cannot be.
+  std::string ResolveIconName(const std::string& Name);
   // Clears InspectorClosedByMode, activates the page, opens the shutter; an inspector no wider than
   // the shutter's minimum gets the default width.
   void ShowInspectorPage(int PageIndex);
@@ -252,7 +265,7 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   // Puts Panel onto the empty sheet of that component name ("OutlinerTab", "NoteTab"); Focus
   // is what the sheet's Show action focuses (Panel itself when null). Not owned.
   void SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus = nullptr);
-  // The outline and note panels on their pages, bound to the map.
+  // The outline, note and icon picker panels on their pages, bound to the map.
   void CreatePanels();
   void BuildInspectorTabBar();
   // The tab bar's items are checked exactly for the page that shows.
@@ -284,6 +297,7 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   std::vector<TInspectorSheet> FInspectorSheets;
   std::unique_ptr<TOutlinerPanel> FOutliner;
   std::unique_ptr<TNotePanel> FNotePanel;
+  std::unique_ptr<TIconPickerPanel> FIconPicker;
   sigc::connection FInspectorPageSwitched;
   bool FInspectorClosedByMode = false;
   int FDefaultInspectorWidth = 220;

@@ -1,0 +1,323 @@
+// The icon picker on the inspector's "Icon" page of a real editor window, with real clicks: a
+// stock icon clicked goes to the selected topic in one undo step (its large picture when "Large"
+// is chosen), a drag in the rearrange mode reorders the stock icons, and an own icon added from a
+// PNG file shows first in "My Icons" and on the topic it is clicked for. A picture file too large
+// for an icon is refused with a notice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "EditorWindowKit.h"
+#include "PictureSamples.h"
+#include "editor/IconPickerRules.h"
+#include "editor/gui/IconPickerPanels.h"
+#include "foundation/CairoContext.h"
+#include "foundation/CairoImageLists.h"
+#include "foundation/CairoSurfaces.h"
+#include "foundation/IWPaths.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/pictures/CustomImageStores.h"
+#include "platform/Appearance.h"
+#include "platform/Files.h"
+#include "platform/ImageLists.h"
+#include "platform/Notices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace iw;
+using namespace iwtest;
+
+// A small stock set of coloured discs with an order of its own, standing in for the program's set
+// where none is registered. The checks hold for either set.
+class TDiscStockIcons : public TStockIconStore {
+ public:
+  static constexpr int Count = 6;
+  TDiscStockIcons() : FList(28, 28) {
+    for (int I = 0; I < Count; ++I) {
+      TImageSurface S = TImageSurface::Create(CAIRO_FORMAT_ARGB32, 48, 48);
+      {
+        TCairoContext C(S);
+        C.SetSourceRGB(I % 2, (I / 2) % 2 * 0.8, I >= 3 ? 1 : 0.2);
+        C.Arc(24, 24, 20, 0, 6.3);
+        C.Fill();
+      }
+      S.Flush();
+      AddSurfaceToImageList(S, FList);
+      FSurfaces.push_back(MakeSurfacePicture(S));
+      FOrder.push_back(I);
+    }
+  }
+  int GetCount() override { return Count; }
+  TImageList& GetImageList() override { return FList; }
+  TIconSurface FindIcon(std::string_view Name) override {
+    for (int I = 0; I < Count; ++I)
+      if (Name == GetIconName(I, TStockIconSize::sisSmall) || Name == GetIconName(I, TStockIconSize::sisLarge))
+        return FSurfaces[static_cast<size_t>(I)];
+    return nullptr;
+  }
+  int GetOrderedIndex(int Position) override { return FOrder.at(static_cast<size_t>(Position)); }
+  std::string GetIconName(int Index, TStockIconSize Size) override {
+    return std::string(Size == TStockIconSize::sisLarge ? "ic8_96_disc" : "ic8_48_disc") + std::to_string(Index);
+  }
+  void MoveOrder(int From, int To) override {
+    const int Moved = FOrder.at(static_cast<size_t>(From));
+    FOrder.erase(FOrder.begin() + From);
+    FOrder.insert(FOrder.begin() + To, Moved);
+    ++Saves;
+  }
+  std::vector<int> FOrder;
+  int Saves = 0;
+
+ private:
+  TImageList FList;
+  std::vector<TIconSurface> FSurfaces;
+};
+
+std::string DiscPng(int W, int H, uint8_t R, uint8_t G, uint8_t B) {
+  std::vector<std::vector<uint8_t>> Rows(static_cast<size_t>(H));
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const bool In = (X - W / 2) * (X - W / 2) + (Y - H / 2) * (Y - H / 2) < W * W / 5;
+      Rows[static_cast<size_t>(Y)].insert(Rows[static_cast<size_t>(Y)].end(),
+                                          {In ? R : uint8_t(255), In ? G : uint8_t(255), In ? B : uint8_t(255)});
+    }
+  return MakePngRaw(W, H, TPngSampleFormat{}, Rows);
+}
+
+class IconPickerGui : public TEditorWindowTest {
+ protected:
+  IconPickerGui() : TEditorWindowTest(1000, 650) {}
+  void SetUp() override {
+    TIW2AppPaths& Paths = MakeAppPaths();
+    Paths.ForceFolders();
+    MakeImageStores(Paths);
+    if (!StockIconStores().FirstStore()) {
+      Discs = std::make_unique<TDiscStockIcons>();
+      StockIconStores().RegisterStore(Discs.get());
+    }
+    TEditorWindowTest::SetUp();
+  }
+  void TearDown() override {
+    TEditorWindowTest::TearDown();
+    if (Discs) StockIconStores().UnregisterStore(Discs.get());
+    FreeImageStores();
+    FreeAppPaths();
+    TakePendingNotices();
+  }
+  TIconPickerPanel& Picker() { return Form().IconPicker(); }
+  // Selects the topic and shows the icon page with Ctrl+3.
+  void ShowPickerFor(const std::string& Topic) {
+    ASSERT_TRUE(ClickTopic(Topic));
+    ASSERT_TRUE(Keys({"ctrl+3"}));
+    ASSERT_TRUE(PumpUntil([&] {
+      return Form().ActiveInspectorTab() == "IconPickerTab" && Picker().StockGrid().get_mapped() &&
+             !Picker().Disabled();
+    })) << "Ctrl+3 shows the icon page, enabled for a topic";
+    PumpFor(100);
+  }
+  bool ClickCell(TIconGridView& Grid, int Cell, int Count = 1) { return ClickIn(Grid, Grid.CellRect(Cell), Count); }
+  // A press on one cell, a move in steps and a release on another.
+  bool DragCell(TIconGridView& Grid, int From, int To) {
+    int X = 0, Y = 0, TX = 0, TY = 0;
+    const Gdk::Rectangle A = Grid.CellRect(From), B = Grid.CellRect(To);
+    if (!Grid.translate_coordinates(*Window, A.get_x() + A.get_width() / 2, A.get_y() + A.get_height() / 2, X, Y) ||
+        !Grid.translate_coordinates(*Window, B.get_x() + B.get_width() / 2, B.get_y() + B.get_height() / 2, TX, TY))
+      return false;
+    const std::string Id = XWindowId(*Window);
+    if (!Xdotool({"mousemove", "--window", Id, std::to_string(X), std::to_string(Y)}) || !Xdotool({"mousedown", "1"}))
+      return false;
+    for (int Step = 1; Step <= 5; ++Step)
+      if (!Xdotool({"mousemove", "--window", Id, std::to_string(X + (TX - X) * Step / 5),
+                    std::to_string(Y + (TY - Y) * Step / 5)}))
+        return false;
+    PumpFor(100);
+    return Xdotool({"mouseup", "1"});
+  }
+  TMindMapNode* Topic(const std::string& Text) { return FindTopic(Map(), Text); }
+  TStockIconStore& Stock() { return *PickerStockIconStore(); }
+  std::string NameAt(int Cell, TStockIconSize Size) { return Stock().GetIconName(Stock().GetOrderedIndex(Cell), Size); }
+
+  std::unique_ptr<TDiscStockIcons> Discs;
+};
+
+TEST_F(IconPickerGui, AClickedStockIconGoesToTheTopicInOneUndoStep) {
+  ShowPickerFor("Trip");
+  const std::string Before = Topic("Trip")->GetIconName();
+  const std::string Third = NameAt(2, TStockIconSize::sisSmall);
+  ASSERT_FALSE(Third.empty());
+
+  ASSERT_TRUE(ClickCell(Picker().StockGrid(), 2));
+  ASSERT_TRUE(PumpUntil([&] { return Topic("Trip")->GetIconName() == Third; }))
+      << "icon now " << Topic("Trip")->GetIconName();
+  ASSERT_NE(Topic("Trip")->GetIcon(), nullptr);
+  EXPECT_NE(Topic("Trip")->GetIcon()->GetSurface(), nullptr) << "the topic shows the picture";
+  EXPECT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().has_focus(); })) << "the map takes the keys";
+  GrabWindow(*Window)->save(ArtefactPath("icon-picker-stock.png"), "png");
+  if (SetWindowAppearance(TUIAppearance::uaDark)) {
+    PumpFor(300);
+    GrabWindow(*Window)->save(ArtefactPath("icon-picker-stock-dark.png"), "png");
+    SetWindowAppearance(TUIAppearance::uaLight);
+    PumpFor(100);
+  }
+
+  ASSERT_TRUE(Keys({"ctrl+z"}));
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Trip")->GetIconName() == Before; })) << "one undo removes it";
+
+  // "Large" hands out the 96-pixel picture of the same icon, and is kept for the next panel.
+  Picker().SetFlatIconSize(1);
+  ASSERT_TRUE(ClickCell(Picker().StockGrid(), 4));
+  const std::string Large = NameAt(4, TStockIconSize::sisLarge);
+  EXPECT_NE(Large.find("_96_"), std::string::npos) << Large;
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Trip")->GetIconName() == Large; }));
+  TDictionary State;
+  ASSERT_TRUE(FormStateStore().GetStateDictionary(IconPickerStateName, State));
+  EXPECT_EQ(State.GetInteger(FlatIconSizeValue, 0), 1);
+  Picker().SetFlatIconSize(0);
+
+  // "Remove Icon" clears it; a read-only view disables the picker and a click changes nothing.
+  ASSERT_TRUE(ClickWidget(Picker().ClearButton()));
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Trip")->GetIconName().empty(); }));
+  Form().SetUserReadOnly(true);
+  ASSERT_TRUE(PumpUntil([&] { return Picker().Disabled(); }));
+  ASSERT_TRUE(ClickCell(Picker().StockGrid(), 1));
+  PumpFor(200);
+  EXPECT_TRUE(Topic("Trip")->GetIconName().empty());
+  Form().SetUserReadOnly(false);
+  ASSERT_TRUE(PumpUntil([&] { return !Picker().Disabled(); }));
+
+  // The context menu adds the icon as a picture of the topic.
+  const int Elements = Topic("Trip")->GetElementCount();
+  const Gdk::Rectangle First = Picker().StockGrid().CellRect(0);
+  int MX = 0, MY = 0;
+  ASSERT_TRUE(Picker().StockGrid().translate_coordinates(*Window, First.get_x() + First.get_width() / 2,
+                                                         First.get_y() + First.get_height() / 2, MX, MY));
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(MX), std::to_string(MY)}) &&
+              Xdotool({"click", "3"}));
+  ASSERT_TRUE(ChooseFromMenu(Picker().IconPopup(), {"Add Icon as Image"}));
+  ASSERT_TRUE(PumpUntil([&] { return Topic("Trip")->GetElementCount() == Elements + 1; }));
+  auto* Image = dynamic_cast<TMindMapImage*>(Topic("Trip")->GetElement(Elements));
+  ASSERT_NE(Image, nullptr);
+  EXPECT_EQ(Image->GetImageKey(), ".icon:" + NameAt(0, TStockIconSize::sisSmall));
+  EXPECT_TRUE(Topic("Trip")->GetIconName().empty()) << "the icon itself stays as it was";
+}
+
+TEST_F(IconPickerGui, ADragInTheRearrangeModeReordersTheStockIcons) {
+  ShowPickerFor("Trip");
+  const std::string Before = Topic("Trip")->GetIconName();
+  std::vector<int> Old;
+  for (int Cell = 0; Cell < 4; ++Cell) Old.push_back(Stock().GetOrderedIndex(Cell));
+  ASSERT_TRUE(ClickWidget(Picker().RearrangeButton()));
+  ASSERT_TRUE(PumpUntil([&] { return Picker().EditMode(); }));
+
+  ASSERT_TRUE(DragCell(Picker().StockGrid(), 0, 3));
+  ASSERT_TRUE(PumpUntil([&] { return Stock().GetOrderedIndex(3) == Old[0]; })) << "the drop moves the icon";
+  EXPECT_EQ(Stock().GetOrderedIndex(0), Old[1]);
+  EXPECT_EQ(Stock().GetOrderedIndex(2), Old[3]);
+  if (Discs)
+    EXPECT_EQ(Discs->Saves, 1) << "and saves the order";
+  else
+    EXPECT_TRUE(fs::exists(AppPaths()->SettingsFolder + "stock-icon-order.txt")) << "and saves the order";
+  EXPECT_EQ(Topic("Trip")->GetIconName(), Before) << "rearranging assigns nothing";
+  // Onto its own cell: refused.
+  ASSERT_TRUE(DragCell(Picker().StockGrid(), 2, 2));
+  PumpFor(200);
+  EXPECT_EQ(Stock().GetOrderedIndex(2), Old[3]);
+  if (Discs) EXPECT_EQ(Discs->Saves, 1);
+
+  // Out of the mode a click picks the icon now shown in the first cell.
+  ASSERT_TRUE(ClickWidget(Picker().RearrangeButton()));
+  ASSERT_TRUE(PumpUntil([&] { return !Picker().EditMode(); }));
+  ASSERT_TRUE(ClickCell(Picker().StockGrid(), 0));
+  EXPECT_TRUE(
+      PumpUntil([&] { return Topic("Trip")->GetIconName() == Stock().GetIconName(Old[1], TStockIconSize::sisSmall); }));
+  Stock().MoveOrder(3, 0);
+}
+
+TEST_F(IconPickerGui, AnOwnIconFromAPngFileShowsFirstAndGoesOnTheTopic) {
+  ShowPickerFor("Trip");
+  TCustomImageFrame& Frame = Picker().CustomImageFrame();
+  Picker().PageControl().set_current_page(1);
+  ASSERT_TRUE(PumpUntil([&] { return Picker().EditModeButton().get_mapped(); }));
+  const size_t Before = Frame.Keys().size();
+  const std::string Png = Home.File("orange.png");
+  WriteFile(Png, DiscPng(64, 64, 255, 140, 0));
+  Frame.SelectFiles = [&] { return std::vector<std::string>{Png}; };
+
+  ASSERT_TRUE(ClickWidget(Picker().EditModeButton()));
+  ASSERT_TRUE(PumpUntil([&] { return Picker().EditMode() && Picker().AddImageButton().is_sensitive(); }));
+  ASSERT_TRUE(ClickWidget(Picker().AddImageButton()));
+  ASSERT_TRUE(PumpUntil([&] { return Frame.Keys().size() == Before + 1; }));
+  const std::string Key = Frame.Keys().front();
+  EXPECT_EQ(Frame.GetSelectedKey(), Key) << "the new icon is first and selected";
+  EXPECT_TRUE(fs::exists(CustomIconsStore()->GetFileName(Key)));
+  const std::string OrderFile = AppPaths()->SettingsFolder + "custom-icon-order.txt";
+  EXPECT_EQ(ReadCustomIconOrder(OrderFile).at(0), Key) << "the order file starts with it";
+
+  // A picture file too large for an icon is refused with a notice; nothing is stored.
+  const std::string Huge = Home.File("huge.png");
+  WriteFile(Huge, "");
+  fs::resize_file(Huge, static_cast<uintmax_t>(MaxCustomIconFileBytes) + 1);
+  TakePendingNotices();
+  Frame.DropFiles({Huge});
+  const std::vector<TNotice> Notices = TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_NE(Notices[0].Text.find("too large"), std::string::npos) << Notices[0].Text;
+  EXPECT_EQ(Frame.Keys().size(), Before + 1);
+
+  // A picture dropped from the file manager is shown last; the order file stays as it was.
+  const std::string Green = Home.File("green.png");
+  WriteFile(Green, DiscPng(48, 48, 0, 160, 60));
+  const std::string OrderBefore = ReadFileBytes(OrderFile);
+  Frame.DropFiles({Green, Home.File("notes.txt")});
+  ASSERT_TRUE(PumpUntil([&] { return Frame.Keys().size() == Before + 2; }));
+  EXPECT_EQ(Frame.Keys().front(), Key);
+  EXPECT_EQ(ReadFileBytes(OrderFile), OrderBefore);
+  EXPECT_TRUE(TakePendingNotices().empty()) << "files that are no pictures are passed over silently";
+
+  // Out of the edit mode a click assigns it; the document carries its own copy.
+  ASSERT_TRUE(ClickWidget(Picker().EditModeButton()));
+  ASSERT_TRUE(PumpUntil([&] { return !Picker().EditMode(); }));
+  PumpFor(100);
+  ASSERT_TRUE(ClickCell(Frame.Grid(), 0));
+  ASSERT_TRUE(PumpUntil([&] { return Topic("Trip")->GetIconName() == "#" + Key; }))
+      << "icon now " << Topic("Trip")->GetIconName();
+  ASSERT_NE(Topic("Trip")->GetIcon(), nullptr);
+  EXPECT_NE(Topic("Trip")->GetIcon()->GetSurface(), nullptr) << "the topic shows the picture";
+  auto* DocStore = dynamic_cast<TCustomImageStore*>(Map().GetImageCache());
+  ASSERT_NE(DocStore, nullptr);
+  EXPECT_NE(DocStore, CustomIconsStore());
+  EXPECT_TRUE(fs::exists(DocStore->GetFileName(Key)));
+  PumpFor(200);
+  GrabWindow(*Window)->save(ArtefactPath("icon-picker-my-icons.png"), "png");
+
+  // Deleting it in the edit mode removes it from the grid through the store.
+  ASSERT_TRUE(ClickWidget(Picker().EditModeButton()));
+  ASSERT_TRUE(PumpUntil([&] { return Picker().EditMode(); }));
+  ASSERT_TRUE(ClickCell(Frame.Grid(), 0));
+  ASSERT_TRUE(PumpUntil([&] { return Picker().DeleteImageButton().is_sensitive(); })) << "a click only selects";
+  EXPECT_EQ(Topic("Trip")->GetIconName(), "#" + Key);
+  ASSERT_TRUE(ClickWidget(Picker().DeleteImageButton()));
+  EXPECT_TRUE(PumpUntil([&] { return Frame.Keys().size() == Before + 1; }));
+  EXPECT_EQ(std::count(Frame.Keys().begin(), Frame.Keys().end(), Key), 0);
+}
+
+TEST_F(IconPickerGui, AClickOnATopicsIconShowsTheIconPage) {
+  TMindMapNode* T = Topic("Photo icon");
+  ASSERT_NE(T, nullptr);
+  ASSERT_NE(Form().ActiveInspectorTab(), "IconPickerTab");
+  // A point of the topic on its icon.
+  const TFloatRect B = T->Bounds();
+  std::optional<TFloatPoint> OnIcon;
+  for (double X = B.Left; X < B.Right() && !OnIcon; X += 1)
+    for (double Y = B.Top; Y < B.Bottom() && !OnIcon; Y += 1)
+      if (T->HitTestPart({X, Y}) == nhpIcon) OnIcon = TFloatPoint{X + 2, Y + 2};
+  ASSERT_TRUE(OnIcon.has_value());
+  ASSERT_TRUE(ClickMapPoint(*OnIcon));
+  EXPECT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "IconPickerTab" && !Form().InspectorClosed(); }));
+}
+
+}  // namespace
