@@ -400,7 +400,7 @@ TIconSurface TFlatStockIconStore::FindIcon(std::string_view Name) {
 
 std::string TFlatStockIconStore::GetIconName(int Index, TStockIconSize Size) const {
   std::string Name = FNames.at(static_cast<size_t>(Index));
-  if (Size == TStockIconSize::siLarge)
+  if (Size == TStockIconSize::sisLarge)
     if (const size_t At = Name.find("48"); At != std::string::npos) Name.replace(At, 2, "96");
   return Name;
 }

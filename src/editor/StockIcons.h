@@ -17,9 +17,6 @@ class TImageList;
 // The name of the order file inside the settings folder.
 inline constexpr std::string_view StockIconOrderFileName = "stock-icon-order.txt";
 
-// Which of the two resources of a flat icon GetIconName names.
-enum class TStockIconSize { siNormal, siLarge };
-
 // The current set: every icon is the resource "ic8_48_" + stem (and "ic8_96_" + stem at twice the
 // size). The icon picker shows the offered icons in the display order, which the user rearranges
 // and which is kept in the settings folder.
@@ -39,17 +36,17 @@ class TFlatStockIconStore : public TStockIconStore {
   // for other names and for missing resources.
   TIconSurface FindIcon(std::string_view Name) override;
 
-  // The offered name at a built-in index ("ic8_48_ok"); siLarge names the 96-pixel twin.
-  std::string GetIconName(int Index, TStockIconSize Size = TStockIconSize::siNormal) const;
+  // The offered name at a built-in index ("ic8_48_ok"); sisLarge names the 96-pixel twin.
+  std::string GetIconName(int Index, TStockIconSize Size = TStockIconSize::sisSmall) const override;
   // The built-in index of an offered name, ignoring case; -1 when the set does not offer it.
   int IndexOfName(std::string_view Name) const;
   // The built-in index of the icon at a display position.
-  int GetOrderedIndex(int Position) const;
+  int GetOrderedIndex(int Position) const override;
   // The number of display positions (0 before LoadOrder, else GetCount()).
   int GetOrderCount() const { return FOrder.Count(); }
   // Moves the icon at display position From to position To and saves the order; nothing for equal
   // or out-of-range positions.
-  void MoveOrder(int From, int To);
+  void MoveOrder(int From, int To) override;
   // Rebuilds the display order from the order file: the names it lists first, in its order, then
   // every other offered icon in built-in order. A missing or unreadable file gives the built-in
   // order.

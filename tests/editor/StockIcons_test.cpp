@@ -52,13 +52,13 @@ TEST(FlatStockIcons, EveryOfferedIconHasTwoDistinctPictures) {
   ASSERT_EQ(Flat.GetCount(), 181);
   EXPECT_EQ(Flat.GetIconName(0), "ic8_48_ok");
   EXPECT_EQ(Flat.GetIconName(180), "ic8_48_construction");
-  EXPECT_EQ(Flat.GetIconName(0, TStockIconSize::siLarge), "ic8_96_ok");
+  EXPECT_EQ(Flat.GetIconName(0, TStockIconSize::sisLarge), "ic8_96_ok");
   std::set<std::string> Seen;
   for (int I = 0; I < Flat.GetCount(); ++I) {
     const std::string Name = Flat.GetIconName(I);
     SCOPED_TRACE(Name);
     const TImageSurface& Small = Pixels(Flat.FindIcon(Name));
-    const TImageSurface& Large = Pixels(Flat.FindIcon(Flat.GetIconName(I, TStockIconSize::siLarge)));
+    const TImageSurface& Large = Pixels(Flat.FindIcon(Flat.GetIconName(I, TStockIconSize::sisLarge)));
     EXPECT_EQ(Small.GetWidth(), 48);
     EXPECT_EQ(Small.GetHeight(), 48);
     EXPECT_EQ(Large.GetWidth(), 96);

@@ -11,6 +11,7 @@
 #include "EditorWindowKit.h"
 #include "PictureSamples.h"
 #include "editor/IconPickerRules.h"
+#include "editor/StockIcons.h"
 #include "editor/gui/IconPickerPanels.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoImageLists.h"
@@ -31,52 +32,6 @@ namespace fs = std::filesystem;
 using namespace iw;
 using namespace iwtest;
 
-// A small stock set of coloured discs with an order of its own, standing in for the program's set
-// where none is registered. The checks hold for either set.
-class TDiscStockIcons : public TStockIconStore {
- public:
-  static constexpr int Count = 6;
-  TDiscStockIcons() : FList(28, 28) {
-    for (int I = 0; I < Count; ++I) {
-      TImageSurface S = TImageSurface::Create(CAIRO_FORMAT_ARGB32, 48, 48);
-      {
-        TCairoContext C(S);
-        C.SetSourceRGB(I % 2, (I / 2) % 2 * 0.8, I >= 3 ? 1 : 0.2);
-        C.Arc(24, 24, 20, 0, 6.3);
-        C.Fill();
-      }
-      S.Flush();
-      AddSurfaceToImageList(S, FList);
-      FSurfaces.push_back(MakeSurfacePicture(S));
-      FOrder.push_back(I);
-    }
-  }
-  int GetCount() override { return Count; }
-  TImageList& GetImageList() override { return FList; }
-  TIconSurface FindIcon(std::string_view Name) override {
-    for (int I = 0; I < Count; ++I)
-      if (Name == GetIconName(I, TStockIconSize::sisSmall) || Name == GetIconName(I, TStockIconSize::sisLarge))
-        return FSurfaces[static_cast<size_t>(I)];
-    return nullptr;
-  }
-  int GetOrderedIndex(int Position) override { return FOrder.at(static_cast<size_t>(Position)); }
-  std::string GetIconName(int Index, TStockIconSize Size) override {
-    return std::string(Size == TStockIconSize::sisLarge ? "ic8_96_disc" : "ic8_48_disc") + std::to_string(Index);
-  }
-  void MoveOrder(int From, int To) override {
-    const int Moved = FOrder.at(static_cast<size_t>(From));
-    FOrder.erase(FOrder.begin() + From);
-    FOrder.insert(FOrder.begin() + To, Moved);
-    ++Saves;
-  }
-  std::vector<int> FOrder;
-  int Saves = 0;
-
- private:
-  TImageList FList;
-  std::vector<TIconSurface> FSurfaces;
-};
-
 std::string DiscPng(int W, int H, uint8_t R, uint8_t G, uint8_t B) {
   std::vector<std::vector<uint8_t>> Rows(static_cast<size_t>(H));
   for (int Y = 0; Y < H; ++Y)
@@ -95,15 +50,13 @@ class IconPickerGui : public TEditorWindowTest {
     TIW2AppPaths& Paths = MakeAppPaths();
     Paths.ForceFolders();
     MakeImageStores(Paths);
-    if (!StockIconStores().FirstStore()) {
-      Discs = std::make_unique<TDiscStockIcons>();
-      StockIconStores().RegisterStore(Discs.get());
-    }
+    // The stock sets as start-up registers them, with the user's order read.
+    RegisterStockIconSets();
+    FlatStockIcons().LoadOrder();
     TEditorWindowTest::SetUp();
   }
   void TearDown() override {
     TEditorWindowTest::TearDown();
-    if (Discs) StockIconStores().UnregisterStore(Discs.get());
     FreeImageStores();
     FreeAppPaths();
     TakePendingNotices();
@@ -141,7 +94,6 @@ class IconPickerGui : public TEditorWindowTest {
   TStockIconStore& Stock() { return *PickerStockIconStore(); }
   std::string NameAt(int Cell, TStockIconSize Size) { return Stock().GetIconName(Stock().GetOrderedIndex(Cell), Size); }
 
-  std::unique_ptr<TDiscStockIcons> Discs;
 };
 
 TEST_F(IconPickerGui, AClickedStockIconGoesToTheTopicInOneUndoStep) {
@@ -217,16 +169,18 @@ TEST_F(IconPickerGui, ADragInTheRearrangeModeReordersTheStockIcons) {
   ASSERT_TRUE(PumpUntil([&] { return Stock().GetOrderedIndex(3) == Old[0]; })) << "the drop moves the icon";
   EXPECT_EQ(Stock().GetOrderedIndex(0), Old[1]);
   EXPECT_EQ(Stock().GetOrderedIndex(2), Old[3]);
-  if (Discs)
-    EXPECT_EQ(Discs->Saves, 1) << "and saves the order";
-  else
-    EXPECT_TRUE(fs::exists(AppPaths()->SettingsFolder + "stock-icon-order.txt")) << "and saves the order";
+  const std::string OrderFile = AppPaths()->SettingsFolder + "stock-icon-order.txt";
+  ASSERT_TRUE(fs::exists(OrderFile)) << "and saves the order";
+  TFlatStockIconStore Reread;
+  Reread.LoadOrder();
+  for (int Cell = 0; Cell < 4; ++Cell)
+    EXPECT_EQ(Reread.GetOrderedIndex(Cell), Stock().GetOrderedIndex(Cell)) << "the file holds the new order";
   EXPECT_EQ(Topic("Trip")->GetIconName(), Before) << "rearranging assigns nothing";
   // Onto its own cell: refused.
   ASSERT_TRUE(DragCell(Picker().StockGrid(), 2, 2));
   PumpFor(200);
   EXPECT_EQ(Stock().GetOrderedIndex(2), Old[3]);
-  if (Discs) EXPECT_EQ(Discs->Saves, 1);
+  EXPECT_EQ(Stock().GetOrderedIndex(3), Old[0]);
 
   // Out of the mode a click picks the icon now shown in the first cell.
   ASSERT_TRUE(ClickWidget(Picker().RearrangeButton()));

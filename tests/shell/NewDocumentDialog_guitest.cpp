@@ -58,6 +58,9 @@ void TypeName(Gtk::FileChooserDialog& Chooser, const std::string& Name) {
   }
   iwtest::Xdotool({"key", "--delay", "40", "ctrl+a"});
   iwtest::Xdotool({"type", "--delay", "20", Name});
+  // The name entry's completion reads the folders of what is typed in the background; answered
+  // while it still reads, GTK drops the reading's strings unfreed.
+  iwtest::PumpFor(1000);
   iwtest::Xdotool({"key", "Return"});
 }
 

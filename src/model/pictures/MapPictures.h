@@ -142,10 +142,10 @@ class TStockIconStore {
   virtual TIconSurface FindIcon(std::string_view Name) = 0;
   // The built-in index of the icon shown at a display position of the user's order; a set that
   // keeps no order shows its built-in order.
-  virtual int GetOrderedIndex(int Position) { return Position; }
+  virtual int GetOrderedIndex(int Position) const { return Position; }
   // The name a map stores for the icon at a built-in index, naming the picture of that size; ""
   // for a set whose icons are not offered by name.
-  virtual std::string GetIconName(int, TStockIconSize) { return {}; }
+  virtual std::string GetIconName(int, TStockIconSize) const { return {}; }
   // Moves the icon at display position From to To (those between shift by one) and saves the
   // order at once; a set that keeps no order ignores it.
   virtual void MoveOrder(int, int) {}
