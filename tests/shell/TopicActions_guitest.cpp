@@ -3,6 +3,7 @@
 // copied from one topic is pasted on another through the Topic menu, and the action-bar handle
 // opens the topic's bar with the form's actions.
 #include <gtest/gtest.h>
+#include <gtkmm/checkmenuitem.h>
 #include <gtkmm/menutoolbutton.h>
 #include <gtkmm/separatortoolitem.h>
 
@@ -17,8 +18,10 @@
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/ActionBars.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
@@ -115,6 +118,27 @@ TEST_F(TopicActionsGui, ALinkCopiedFromATopicIsPastedOnAnotherThroughTheTopicMen
   // Removing it is one more step.
   ASSERT_TRUE(ChooseFromMainMenu("Topic", {"Link Topic", "Remove Link"}));
   ASSERT_TRUE(PumpUntil([&] { return !Topic("Photo icon")->HasLink(); }));
+}
+
+TEST_F(TopicActionsGui, TheCheckboxMenuMarksTheTopicsStateAndItsItemSetsIt) {
+  ASSERT_TRUE(ClickTopic("Photo icon"));
+  Map().ContentCommands().SetCheckboxMode(cbmProgress, 30);
+  const int Steps = Map().GetUndoCount();
+  Gtk::Menu* Menu = Form().FindPopup("CheckboxPopup");
+  ASSERT_NE(Menu, nullptr);
+  Form().EditorControl().PopupAt(*Menu, 40, 40);
+  ASSERT_TRUE(PumpUntil([&] { return Menu->get_mapped(); }));
+  auto Marked = [&](const std::string& Caption) {
+    auto* Item = dynamic_cast<Gtk::CheckMenuItem*>(ItemLabeled(*Menu, Caption));
+    return Item && Item->get_active();
+  };
+  EXPECT_TRUE(Marked("Progress bar: 30%"));
+  for (const char* Other : {"Progress bar: 0%", "Progress bar: 100%", "Checkbox - Checked", "No Checkbox"})
+    EXPECT_FALSE(Marked(Other)) << Other;
+  EXPECT_EQ(Map().GetUndoCount(), Steps) << "marking the items runs none of them";
+  ASSERT_TRUE(ChooseFromMenu(*Menu, {"Progress bar: 50%"}));
+  ASSERT_TRUE(PumpUntil([&] { return Topic("Photo icon")->GetProgress() == 50; }));
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
 }
 
 TEST_F(TopicActionsGui, TheActionBarHandleOpensTheTopicsBarWhichEscCloses) {
