@@ -364,7 +364,7 @@ TEST_F(EditorEnabling, LinkAndPictureActionsFollowTheCopiedLinkTheTopicsLinkAndT
   EXPECT_EQ(Lock.Caption(), "Unlock Position");
   EXPECT_EQ(Lock.Hint(), MakeTitledHint("Unlock Position", ""));
   EXPECT_EQ(Lock.ImageIndex(), 167);
-  Map.Selection().ToggleSelected(Label, TSelectionRole::srAdded);
+  Map.Selection().ToggleSelected(A1->AddImage("4567abcd", ""), TSelectionRole::srAdded);
   Update(false, false);
   EXPECT_FALSE(Enabled("EditImageAction")) << "one picture at a time";
   EXPECT_TRUE(Enabled("LockPositionAction"));
