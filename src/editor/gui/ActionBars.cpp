@@ -12,9 +12,14 @@
 
 namespace iw {
 
-TElementActionBar::TElementActionBar(Gtk::Widget& Control) : Gtk::Popover(Control) {
+TElementActionBar::TElementActionBar(Gtk::Widget& Control) {
+  // Made without a place first, so that this object holds a reference of its own beside the
+  // window's.
+  set_relative_to(Control);
   set_position(Gtk::POS_TOP);
   set_modal(true);
+  // Shown and gone at once, as a toolbar is.
+  set_transitions_enabled(false);
   for (Gtk::Toolbar* T : {&FToolbar, &FBottomTools}) {
     T->set_toolbar_style(Gtk::TOOLBAR_ICONS);
     T->set_show_arrow(false);
@@ -36,7 +41,11 @@ TElementActionBar::TElementActionBar(Gtk::Widget& Control) : Gtk::Popover(Contro
       false);
 }
 
-TElementActionBar::~TElementActionBar() = default;
+TElementActionBar::~TElementActionBar() {
+  hide();
+  // Leaves the window it stands in before it goes.
+  gtk_popover_set_relative_to(gobj(), nullptr);
+}
 
 void TElementActionBar::Attach(Gtk::Widget& Control) {
   for (Gtk::Toolbar* T : {&FToolbar, &FBottomTools})

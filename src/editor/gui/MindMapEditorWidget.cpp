@@ -105,6 +105,11 @@ TMindMapEditorWidget::~TMindMapEditorWidget() {
   FEditor->OnShowImagePreview = nullptr;
   for (auto& Bar : FModeBars)
     if (Bar) Bar->OnClose = nullptr;
+  ReleaseActionBars();
+}
+
+void TMindMapEditorWidget::ReleaseActionBars() {
+  for (auto& Bar : FActionBars) Bar.reset();
 }
 
 // ---- The in-place editor

@@ -37,6 +37,8 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   TCrossLinkForm* ModeBar(TModeBarKind Kind) const noexcept { return FModeBars[static_cast<int>(Kind)].get(); }
   // The action bar of that kind, once it was first shown; nil before.
   TElementActionBar* ActionBar(TActionBarKind Kind) const noexcept { return FActionBars[static_cast<int>(Kind)].get(); }
+  // Frees the action bars; the owner calls it while the control is still in its window.
+  void ReleaseActionBars();
   // The menu of the last dropped picture.
   Gtk::Menu* ImageDropMenu() const noexcept { return FImageDropMenu.get(); }
 

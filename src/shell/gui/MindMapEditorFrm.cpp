@@ -246,6 +246,8 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
 
 TMindMapEditorForm::~TMindMapEditorForm() {
   *FAlive = false;
+  // The bars stand in the window: they go while the control is still there.
+  FEditor->ReleaseActionBars();
   FProgressPulse.disconnect();
   if (FProgressWindow) FProgressWindow->set_sensitive(true);
   if (FProgressFocus)
