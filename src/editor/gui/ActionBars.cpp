@@ -8,9 +8,32 @@
 
 #include "editor/IWMindMapEditor.h"
 #include "model/document/IWMindMaps.h"
+#include "platform/Actions.h"
+#include "platform/ImageLists.h"
+#include "platform/Pictures.h"
 #include "platform/gui/ActionWidgets.h"
 
 namespace iw {
+
+namespace {
+
+bool HasIcon(const TAction& Action) {
+  const TImageList* Images = Action.ActionList().Images();
+  const int Index = Action.ImageIndex();
+  if (!Images || Index < 0 || Index >= Images->Count()) return false;
+  const TRasterImage& Icon = Images->Get(Index);
+  for (int Y = 0; Y < Icon.Height(); ++Y)
+    for (int X = 0; X < Icon.Width(); ++X)
+      if (Icon.ScanLine(Y)[X] >> 24) return true;
+  return false;
+}
+
+// An item whose action has no icon to show shows its caption.
+void ShowCaptionWithoutIcon(Gtk::ToolItem& Item, const TAction& Action) {
+  Item.set_is_important(!HasIcon(Action));
+}
+
+}  // namespace
 
 TElementActionBar::TElementActionBar(Gtk::Widget& Control) {
   // Made without a place first, so that this object holds a reference of its own beside the
@@ -21,7 +44,7 @@ TElementActionBar::TElementActionBar(Gtk::Widget& Control) {
   // Shown and gone at once, as a toolbar is.
   set_transitions_enabled(false);
   for (Gtk::Toolbar* T : {&FToolbar, &FBottomTools}) {
-    T->set_toolbar_style(Gtk::TOOLBAR_ICONS);
+    T->set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
     T->set_show_arrow(false);
     FBox.pack_start(*T, Gtk::PACK_SHRINK);
   }
@@ -64,6 +87,7 @@ Gtk::ToolItem* TElementActionBar::AddAction(std::string_view Name, TBarItemScope
   TAction* Action = FHost ? FHost->FindBarAction(Name) : nullptr;
   if (!Action) return nullptr;
   Gtk::ToolButton* Item = MakeActionToolButton(*Action);
+  ShowCaptionWithoutIcon(*Item, *Action);
   Item->set_name(std::string(Name));
   FToolbar.append(*Item);
   if (Scope == TBarItemScope::bisSingleElement) FSingleItems.push_back(Item);
@@ -89,6 +113,7 @@ Gtk::ToolItem* TElementActionBar::AddSubmenu(std::string_view Name, TBarItemScop
         [Button, &Menu] { Menu.popup_at_widget(Button, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr); });
     Item = Button;
   }
+  ShowCaptionWithoutIcon(*Item, *Sub.Action);
   Item->set_name(std::string(Name));
   FToolbar.append(*Item);
   if (Scope == TBarItemScope::bisSingleElement) FSingleItems.push_back(Item);
