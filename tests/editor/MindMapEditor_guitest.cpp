@@ -57,9 +57,13 @@ class EditorWindow : public testing::Test {
   }
   TMindMap& Map() { return Widget.MindMap(); }
   TStorageMindMapEditor& Editor() { return Widget.Editor(); }
+  // A map point in the window's coordinates, wherever the control sits in it.
   TPoint At(const TFloatPoint& P) {
     const TFloatPoint C = Editor().MapToClient(P);
-    return {static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
+    int X = 0, Y = 0;
+    Widget.Canvas().translate_coordinates(Window, static_cast<int>(std::lround(C.X)),
+                                          static_cast<int>(std::lround(C.Y)), X, Y);
+    return {X, Y};
   }
   bool MoveTo(TPoint P) { return Xdotool({"mousemove", "--window", Id(), std::to_string(P.X), std::to_string(P.Y)}); }
   bool Click(TPoint P) {
