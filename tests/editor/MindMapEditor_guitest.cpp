@@ -17,6 +17,7 @@
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
 #include "editor/SpellCheckers.h"
+#include "editor/gui/ActionBars.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/TextViewSpelling.h"
 #include "gui/GuiDriver.h"
@@ -285,6 +286,18 @@ TEST_F(EditorWindow, MisspelledWordIsUnderlinedAndASuggestionReplacesIt) {
   ASSERT_TRUE(Keys({"Return"}));
   EXPECT_FALSE(Editor().InplaceEditor().Editing());
   EXPECT_NE(FindTopic(Map(), "this is a test"), nullptr);
+}
+
+TEST_F(EditorWindow, TheActionBarOfAControlOutsideAnEditorFormIsEmpty) {
+  Map().Selection().SelectElement(A);
+  PumpFor(50);
+  Editor().ShowActionBar();
+  TElementActionBar* Bar = Widget.ActionBar(TActionBarKind::abkTopic);
+  ASSERT_NE(Bar, nullptr);
+  EXPECT_EQ(Bar->Host(), nullptr) << "no form around the control";
+  EXPECT_TRUE(Bar->ShownItems().empty());
+  Bar->popdown();
+  PumpFor(50);
 }
 
 TEST_F(EditorWindow, DraggingHandleZeroAddsAChildAtTheDropPoint) {
