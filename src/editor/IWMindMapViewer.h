@@ -226,6 +226,9 @@ class TMindMapViewer : public IMindMapEditor {
   void RemoveTopicLink(TMindMapNode& Topic);
   // The open document, nil in a plain viewer.
   virtual TMindMapStorage* DocumentStorage() const { return nullptr; }
+  // Follows the link of Topic as a click on its link icon does (the topic becomes the selection);
+  // false when it has none.
+  bool FollowTopicLink(TMindMapNode& Topic) { return FInput.FollowTopicLink(Topic); }
   // The link handed over by the last click on a map or document link.
   const TDiagramLink& LinkToFollow() const noexcept { return *FLinkToFollow; }
 

@@ -52,6 +52,8 @@ class TViewInput {
   const TOneShotTimer& DeselectTimer() const noexcept { return FDeselectTimer; }
   const TIntervalTimer& AutoScrollTimer() const noexcept { return FAutoScrollTimer; }
   bool PressedOnEmpty() const noexcept { return FPressedOnEmpty; }
+  // Follows the link of T as a click on its link icon does; false when it has none.
+  bool FollowTopicLink(TMindMapNode& T);
 
  private:
   TMindMap& Map() const noexcept;
@@ -59,7 +61,6 @@ class TViewInput {
   TMindMapElement* ElementAt(const TFloatPoint& P, TContainedElements Contained) const;
   // A plain left press on a part of a topic that reacts to clicks; true when handled.
   bool ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, int Y);
-  bool FollowTopicLink(TMindMapNode& T);
 
   TMindMapViewer& FViewer;
   std::unique_ptr<TKeyboardNavigator> FNavigator;

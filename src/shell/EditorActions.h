@@ -47,8 +47,22 @@ struct TEditorActionRow {
   std::string HintText;
   int Tag = 0;
   TEditorActionCheck Check = TEditorActionCheck::eacNone;
+  // The group of a radio action; one mark per group.
+  int Group = 1;
   TEditorActionForms Forms = TEditorActionForms::eafBoth;
 };
+
+// The tags of the check-box menu's items: a percentage for a progress bar, or one of these.
+inline constexpr int CheckboxTagNone = -1;
+inline constexpr int CheckboxTagUnchecked = -2;
+inline constexpr int CheckboxTagChecked = -3;
+inline constexpr int CheckboxTagRollUp = -4;
+// Topics of different states: no item is marked.
+inline constexpr int CheckboxTagMixed = -5;
+inline constexpr int CheckboxTagReset = -6;
+inline constexpr int CheckboxTagToggle = -7;
+// The radio group of the check-box actions that name a state.
+inline constexpr int CheckboxActionGroup = 2;
 
 // Every action the editor form makes, in the form's order, with its texts in the current language.
 std::vector<TEditorActionRow> EditorActionRows();

@@ -21,6 +21,8 @@
 #include "foundation/ScopeExit.h"
 #include "foundation/UIStyleControllers.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContentCommands.h"
+#include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/layout/IWNodeLayouters.h"
 #include "model/styles/MindMapStyling.h"
@@ -30,6 +32,8 @@
 #include "platform/Utf8.h"
 #include "render/MapPaintSelections.h"
 #include "shell/IWApps.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
 #include "storage/Providers.h"
 #include "storage/Templates.h"
 
@@ -53,6 +57,37 @@ std::vector<TCentralThemeItem> CentralThemeMenuItems(const TMindMap& Map) {
     Items.push_back({std::move(Caption), static_cast<int>(I), Themes[I] == Main});
   }
   return Items;
+}
+
+std::unique_ptr<TDiagramLink>& CopiedTopicLink() {
+  static std::unique_ptr<TDiagramLink> Link;
+  return Link;
+}
+
+int CheckboxMenuTag(const TMindMapNode& Topic) {
+  switch (Topic.GetCheckboxMode()) {
+    case cbmNone:
+      return CheckboxTagNone;
+    case cbmCheckbox:
+      return Topic.IsChecked() ? CheckboxTagChecked : CheckboxTagUnchecked;
+    case cbmRollUpProgress:
+      return CheckboxTagRollUp;
+    case cbmProgress:
+      return Topic.GetProgress();
+  }
+  return CheckboxTagNone;
+}
+
+std::optional<int> CurrentCheckboxMenuTag(const TMindMap& Map) {
+  std::optional<int> Current;
+  for (const TMindMapElement* E : Map.Selection().GetSelection(etsNodes)) {
+    const int Tag = CheckboxMenuTag(static_cast<const TMindMapNode&>(*E));
+    if (!Current)
+      Current = Tag;
+    else if (*Current != Tag)
+      return CheckboxTagMixed;
+  }
+  return Current;
 }
 
 TEditorCommands::TEditorCommands(TStorageMindMapEditor& Editor, TEditorWindowForm Form)
@@ -112,6 +147,14 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("AddLinkedEmbeddedImageAction",
      WithPictureFile([&E](const std::string& F) { E.AddLinkedEmbeddedImageFromFile(nullptr, F); }));
   On("AddImageAsTopicAction", WithPictureFile([&E](const std::string& F) { E.AddImageTopicFromFile(F); }));
+  On("EditImageAction", [&E] {
+    E.CancelInteraction();
+    E.ChangeImageFromFile();
+  });
+  On("ClearEmbeddedImageAction", [M] { M().ContentCommands().SetEmbeddedImage("", nullptr, ""); });
+  On("DetachEmbeddedImageAction", [M] { M().ContentCommands().DetachEmbeddedImage(); });
+  On("EmbedImageAction", [M] { M().ContentCommands().EmbedImage(); });
+  On("LockPositionAction", [M] { M().ContentCommands().TogglePositionLock(); });
   On("CopyAsImageAction", [&E] { E.CopyAsImage(TMapScope::msWholeMap); });
   On("CopyBranchImageAction", [&E] { E.CopyAsImage(TMapScope::msSelectedBranches); });
   On("CopyAsOutlineAction", [&E] { E.CopyAsOutline(); });
@@ -139,6 +182,21 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("AddCrossLinkAction", [&E] { E.BeginCrossLinkMode(); });
   On("AddNodeGroupAction", [this] { AddNodeGroup(); });
   On("AddUrlLinkAction", [this] { AddUrlLink(); });
+  On("AddLinkAction", [this] { AddMapLink(); });
+  On("AddCloudLinkAction", [this] { AddDocumentLink(); });
+  On("CopyLinkAction", [this] { CopyTopicLink(); });
+  On("PasteLinkAction", [this] { PasteTopicLink(); });
+  On("RemoveLinkAction", [M] { M().ContentCommands().RemoveLink(); });
+  On("NavigateAction", [this] { Navigate(); });
+  // Check boxes
+  auto Editable = [&E](std::function<void()> Run) {
+    return [&E, Run = std::move(Run)] {
+      if (!E.GetReadOnly()) Run();
+    };
+  };
+  On("ToggleCheckedAction", Editable([M] { M().ContentCommands().ToggleChecked(); }));
+  On("RemoveCheckboxAction", Editable([M] { M().ContentCommands().SetCheckboxMode(cbmNone, 0); }));
+  On("RollupProgressAction", Editable([M] { M().ContentCommands().SetCheckboxMode(cbmRollUpProgress, 0); }));
   On("CollapseAction", [M] { M().StructureCommands().Collapse(); });
   On("CollapseChildrenAction", [M] { M().StructureCommands().CollapseChildren(); });
   On("FullCollapseAction", [M] { M().StructureCommands().FullCollapse(); });
@@ -251,6 +309,126 @@ void TEditorCommands::AddUrlLink() {
   if (!Topic || FEditor.GetReadOnly() || !OnEditUrlLink) return;
   std::string Link = UrlLinkProposal(*Topic);
   if (OnEditUrlLink(Link)) Map().ContentCommands().LinkToDocument(Topic, Link, TLinkTarget::ltNode);
+}
+
+void TEditorCommands::CheckInsideProvider(const TMindMapProvider* Provider, const std::string& FileName) {
+  const auto* Folder = dynamic_cast<const TExternalProvider*>(Provider);
+  if (Folder && !Folder->ContainsPath(FileName))
+    throw ZADIzuzaVevudurov(
+        Format(Translate("cannot_link_document_not_on_cloud", "Cannot link Document.\\nSelected Document not on %s"),
+               Folder->Title));
+}
+
+namespace {
+
+// The folder of the topic's link of that kind resolved against the document, when it exists;
+// else the document's folder.
+std::string LinkStartFolder(const TMindMapNode& Topic, TDiagramLinkKind Kind, const TMindMapStorage& Storage,
+                            std::string DocumentFolder) {
+  const TDiagramLink* Link = Topic.GetLink();
+  if (!Link || Link->GetKind() != Kind) return DocumentFolder;
+  const std::string Folder = ExtractFilePath(ResolveStoragePath(Link->GetTarget(), Storage));
+  std::error_code Ignored;
+  return !Folder.empty() && std::filesystem::is_directory(Folder, Ignored) ? Folder : DocumentFolder;
+}
+
+}  // namespace
+
+void TEditorCommands::AddMapLink() {
+  FEditor.CancelInteraction();
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  TMindMapNode* Topic = Map().Selection().GetSelectedNode();
+  if (!Storage || !Topic || FEditor.GetReadOnly() || !OnSelectLinkFile) return;
+  const std::optional<std::string> File =
+      OnSelectLinkFile(TLinkFileKind::lfkMindMap, LinkStartFolder(*Topic, dlkCloudMapRef, *Storage, DocumentFolder()));
+  if (!File) return;
+  CheckInsideProvider(Storage->GetProvider(), *File);
+  const std::string Relative = MakeStorageRelativePath(*File, Storage);
+  Map().PushUndo(Translate("hyperlink_link_mindmap", "Link to Mind Map"));
+  if (TMindMapNode* Linked = Map().Selection().GetSelectedNode()) {
+    Linked->SetCloudMapLink(Relative, "", "");
+    Map().RevealNode(Linked);
+  }
+}
+
+void TEditorCommands::AddDocumentLink() {
+  FEditor.CancelInteraction();
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  TMindMapNode* Topic = Map().Selection().GetSelectedNode();
+  if (!Storage || !Topic || FEditor.GetReadOnly() || !OnSelectLinkFile) return;
+  const std::optional<std::string> File =
+      OnSelectLinkFile(TLinkFileKind::lfkDocument, LinkStartFolder(*Topic, dlkCloudDocRef, *Storage, DocumentFolder()));
+  if (!File) return;
+  const auto* Folder = dynamic_cast<const TExternalProvider*>(Storage->GetProvider());
+  const bool Inside = Folder && Folder->ContainsPath(*File);
+  Map().PushUndo(Translate("action_link_to_document", "Link to Document"));
+  TMindMapNode* Linked = Map().Selection().GetSelectedNode();
+  if (!Linked) return;
+  const std::string Relative = MakeStorageRelativePath(*File, Storage);
+  // A file no relative path reaches is linked by its full path, as a web link.
+  if (!Inside && Relative == *File)
+    Linked->SetUrlLink(*File);
+  else
+    Linked->SetCloudLink(Relative, "");
+  Map().RevealNode(Linked);
+}
+
+void TEditorCommands::CopyTopicLink() {
+  FEditor.CancelInteraction();
+  CopiedTopicLink().reset();
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  TMindMapNode* Topic = Map().Selection().GetSelectedNode();
+  if (!Storage || !Topic) return;
+  auto Link = std::make_unique<TDiagramLink>(nullptr);
+  Link->SetCloudMapRef(Storage->GetPath(), "", Topic->EnsureGuid());
+  CopiedTopicLink() = std::move(Link);
+}
+
+void TEditorCommands::PasteTopicLink() {
+  FEditor.CancelInteraction();
+  TMindMap& M = Map();
+  M.Selection().KeepPrimarySelection();
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  const TDiagramLink* Copied = CopiedTopicLink().get();
+  if (!Storage || !Copied || FEditor.GetReadOnly() || !M.Selection().GetSelectedNode()) return;
+  // Taken before the step, which may run pending edits.
+  const TDiagramLinkKind Kind = Copied->GetKind();
+  const std::string Target = Copied->GetTarget(), Element = Copied->GetElement();
+  M.PushUndo(Translate("hyperlink_link_paste_link", "Paste Link to Topic"));
+  TMindMapNode* Topic = M.Selection().GetSelectedNode();
+  if (!Topic) return;
+  if (Kind == dlkDiagramRef)
+    Topic->SetMapLink(Target, Element);
+  else
+    Topic->SetCloudMapLink(MakeStorageRelativePath(Target, Storage), "", Element);
+  M.RevealNode(Topic);
+}
+
+void TEditorCommands::Navigate() {
+  TMindMapNode* Topic = Map().Selection().GetSelectedNode();
+  if (Topic && Topic->HasLink()) FEditor.FollowTopicLink(*Topic);
+}
+
+void TEditorCommands::CheckboxMenuItemClick(int Tag) {
+  if (FEditor.GetReadOnly()) return;
+  TMapContentCommands& C = Map().ContentCommands();
+  switch (Tag) {
+    case CheckboxTagReset:
+      C.ResetCheckboxState();
+      break;
+    case CheckboxTagRollUp:
+      C.SetCheckboxMode(cbmRollUpProgress, 0);
+      break;
+    case CheckboxTagChecked:
+      C.SetCheckboxMode(cbmCheckbox, 100);
+      break;
+    case CheckboxTagUnchecked:
+      C.SetCheckboxMode(cbmCheckbox, 0);
+      break;
+    default:
+      if (Tag >= 0) C.SetCheckboxMode(cbmProgress, Tag);
+      break;
+  }
 }
 
 void TEditorCommands::AddCentralTheme() {

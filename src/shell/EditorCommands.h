@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +15,29 @@
 
 namespace iw {
 
+class TDiagramLink;
 class TLayoutOptions;
 class TMindMap;
+class TMindMapProvider;
+class TMindMapNode;
 class TStorageMindMapEditor;
+
+// The link to a topic that "Copy Link to Topic" made, for "Paste Link to Topic" in any editor of
+// the program; nil at start.
+std::unique_ptr<TDiagramLink>& CopiedTopicLink();
+
+// The check-box menu's tag of a topic: CheckboxTagNone without a check box, CheckboxTagChecked or
+// CheckboxTagUnchecked for a check box, CheckboxTagRollUp, or a progress bar's percentage.
+int CheckboxMenuTag(const TMindMapNode& Topic);
+// The tag the menu marks for the selected topics: theirs when they share one, else
+// CheckboxTagMixed; nullopt without a selected topic (the menu does not open then).
+std::optional<int> CurrentCheckboxMenuTag(const TMindMap& Map);
+
+// What a file chooser of the link commands offers.
+enum class TLinkFileKind : uint8_t {
+  lfkMindMap,  // "Link to Mind Map": the program's own documents
+  lfkDocument  // "Link to Document": any existing file
+};
 
 // One item of the "Make Main Central Theme" submenu.
 struct TCentralThemeItem {
@@ -45,6 +66,8 @@ class TEditorCommands {
   // The web link dialog: Link preset with the address to start with; true and Link the new one
   // (empty: remove the link) when the dialog ended with OK or "Remove Link".
   std::function<bool(std::string& Link)> OnEditUrlLink;
+  // The file chooser of the link commands, opened in Folder; the chosen file, or nullopt.
+  std::function<std::optional<std::string>(TLinkFileKind Kind, const std::string& Folder)> OnSelectLinkFile;
 
   // Gives every action of the lists whose behaviour needs no window its execute handler.
   void Bind(const TEditorActionLists& Lists);
@@ -66,6 +89,24 @@ class TEditorCommands {
   void EditLayout();
   // The web link dialog for the selected topic of an editable map; its result is one undo step.
   void AddUrlLink();
+  // A link from the selected topic to a map the user chooses, stored relative to the document; one
+  // undo step. A map outside the folder of the document's provider is refused with an error.
+  void AddMapLink();
+  // A link to any file the user chooses: a document link inside the provider's folder; outside it
+  // a document link relative to the document, or a web link of the full path where no relative
+  // path exists. One undo step.
+  void AddDocumentLink();
+  // Forgets the copied link; with a topic selected in a stored document, copies a link to it (the
+  // topic gets its GUID now, which marks the map modified when it had none).
+  void CopyTopicLink();
+  // The copied link on the selected topic (the only one kept selected), one undo step.
+  void PasteTopicLink();
+  // Follows the link of the selected topic as a click on its link icon would.
+  void Navigate();
+  // An item of the check-box menu of the form's own (a state, a percentage, reset); nothing in a
+  // read-only view.
+  void CheckboxMenuItemClick(int Tag);
+
   // A central theme at a free place, its text edited in place.
   void AddCentralTheme();
   void AddNodeGroup();
@@ -87,6 +128,8 @@ class TEditorCommands {
  private:
   TMindMap& Map() const;
   std::string DocumentFolder() const;
+  // Raises when Provider keeps its documents in a folder and FileName lies outside it.
+  static void CheckInsideProvider(const TMindMapProvider* Provider, const std::string& FileName);
   TStorageMindMapEditor& FEditor;
   TEditorWindowForm FForm;
 };

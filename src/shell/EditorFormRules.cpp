@@ -69,6 +69,7 @@ TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEdit
     S.TopicHasChildren = Topic->GetChildCount() > 0;
     S.TopicHasPrevSibling = Topic->GetPrevSibling() != nullptr;
     S.TopicArrangesFreely = Topic->GetLayoutMode() == TLayoutMode::lmFree || !Topic->IsAutoLayout();
+    S.TopicHasLink = Topic->HasLink();
   }
   if (const TMindMapRelation* Relation = Map->Selection().GetSelectedRelation()) {
     const TMindMapNode* Target = Relation->GetTarget();
@@ -81,6 +82,8 @@ TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEdit
     S.ContainedHasPrevPeer = E->FindPrevPeerIndex() != -1;
     const auto* Text = dynamic_cast<const TMindMapText*>(E);
     S.NestedLabelSelected = Text && Text->IsNested() && S.ContainedInTopic;
+    const auto* Image = dynamic_cast<const TMindMapImage*>(E);
+    S.ImagePositionLocked = Image && Image->IsPositionLocked();
   }
   return S;
 }
@@ -173,7 +176,10 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
   const bool CopyStyle = S.M && S.T != etNone && S.T != etImage;
   Set("CopyStyleAction", CopyStyle);
   Set("PasteStyleAction", !S.RO && CopyStyle);
+  // Links
   Set("AddCloudLinkAction", !S.RO && S.N);
+  Set("PasteLinkAction", !S.RO && S.N && S.TopicLinkCopied);
+  Set("RemoveLinkAction", !S.RO && S.N && (S.TopicHasLink || S.X));
 
   // Collapse, expand, hide, show
   Set("CollapseAction", S.N && ((S.TopicHasChildren && !S.C) || S.X));
@@ -207,6 +213,22 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
   if (TAction* A = Find("OrderBackwardAction")) A->SetImageIndex(Nested ? 46 : 101);
   Set("OrderUpAction", Orderable && S.N && S.TopicHasParent);
   Set("OrderDownAction", Orderable && S.N && S.TopicHasPrevSibling);
+
+  // Pictures
+  const bool Picture = !S.RO && S.T == etImage;
+  Set("EditImageAction", Picture && !S.X);
+  Set("LockPositionAction", Picture);
+  Set("EmbedImageAction", Picture);
+  if (TAction* A = Find("LockPositionAction")) {
+    const bool Locked = S.M && S.ImagePositionLocked;
+    const std::string Caption = Locked ? Translate("action_unlock_position", "Unlock Position")
+                                       : Translate("action_lock_position", "Lock Position");
+    if (A->Caption() != Caption) {
+      A->SetCaption(Caption);
+      A->SetHint(MakeTitledHint(Caption, ""));
+    }
+    A->SetImageIndex(Locked ? 167 : 166);
+  }
 
   Set("ClearCustomizationAction", !S.RO && InTypes(S.T, {etNode, etText, etCrossLink, etParentRelation}));
   Set("SlideShowAction", S.Mode == TEditorUIMode::umSlideShow || S.HasSlides);

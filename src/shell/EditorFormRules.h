@@ -58,6 +58,11 @@ struct TEditorActionState {
   bool ContainedHasNextPeer = false;
   bool ContainedHasPrevPeer = false;
   bool NestedLabelSelected = false;
+  // The selected topic has a link; the selected contained element is a picture locked in place.
+  bool TopicHasLink = false;
+  bool ImagePositionLocked = false;
+  // A link to a topic was copied (the program's one copied topic link).
+  bool TopicLinkCopied = false;
   // The clipboard holds a copied selection or text.
   bool ClipboardHasMapData = false;
   bool CanGoBack = false;
@@ -68,7 +73,7 @@ struct TEditorActionState {
   TEditorUIMode Mode = TEditorUIMode::umNormal;
 };
 // The terms of Map (nullptr or not loaded: no document) in a view that is ReadOnly or not; the
-// caller adds the clipboard, history, spelling and slide terms.
+// caller adds the clipboard, history, spelling, slide and copied-link terms.
 TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEditorUIMode Mode);
 
 // Whether an action of the category is enabled by the category loop; false for code "N" and

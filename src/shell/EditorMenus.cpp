@@ -3,6 +3,7 @@
 
 #include "foundation/Localization.h"
 #include "platform/SysUtils.h"
+#include "shell/EditorActions.h"
 
 namespace iw {
 
@@ -11,20 +12,25 @@ namespace {
 using TItems = std::vector<TMenuEntry>;
 
 TMenuEntry A(const char* Action, std::string Caption = {}) {
-  return {TMenuEntryKind::mekAction, Action, std::move(Caption), {}, {}};
+  return {TMenuEntryKind::mekAction, Action, std::move(Caption), {}, {}, {}};
 }
 TMenuEntry Sep() {
-  return {TMenuEntryKind::mekSeparator, {}, {}, {}, {}};
+  return {TMenuEntryKind::mekSeparator, {}, {}, {}, {}, {}};
 }
 TMenuEntry Sub(const char* Name, std::string Caption, TItems Items) {
-  return {TMenuEntryKind::mekSubmenu, Name, std::move(Caption), {}, std::move(Items)};
+  return {TMenuEntryKind::mekSubmenu, Name, std::move(Caption), {}, std::move(Items), {}};
 }
 // A submenu that shows its carrier action.
 TMenuEntry ActionSub(const char* Name, const char* Action, TItems Items) {
-  return {TMenuEntryKind::mekSubmenu, Name, {}, Action, std::move(Items)};
+  return {TMenuEntryKind::mekSubmenu, Name, {}, Action, std::move(Items), {}};
 }
 TMenuEntry Item(const char* Name, std::string Caption) {
-  return {TMenuEntryKind::mekNamedItem, Name, std::move(Caption), {}, {}};
+  return {TMenuEntryKind::mekNamedItem, Name, std::move(Caption), {}, {}, {}};
+}
+// An item of a menu that marks the current state, standing for the state Tag.
+TMenuEntry Tagged(TMenuEntry Entry, int Tag) {
+  Entry.Tag = Tag;
+  return Entry;
 }
 
 TItems Concat(std::initializer_list<TItems> Parts) {
@@ -116,18 +122,54 @@ TItems LinkItems() {
           A("RemoveLinkAction")};
 }
 
-// The picture commands of the toolbar's image button and of the Topic menu.
+// The picture commands of the toolbar's image button; the Topic menu adds the commands on a
+// selected picture.
 TItems ImageItems() {
-  return {A("AddEmbeddedImageAction"), A("AddLinkedEmbeddedImageAction"), Sep(),
-          A("AddUnlinkedImageAction"), A("AddLinkedImageAction"),         Sep(),
+  return {A("AddEmbeddedImageAction"),
+          A("AddLinkedEmbeddedImageAction"),
+          A("DetachEmbeddedImageAction"),
+          A("ClearEmbeddedImageAction"),
+          Sep(),
+          A("AddUnlinkedImageAction"),
+          A("AddLinkedImageAction"),
+          Sep(),
           A("AddImageAsTopicAction")};
+}
+
+TItems MainImageItems() {
+  return Concat({ImageItems(), {Sep(), A("EmbedImageAction"), A("LockPositionAction")}});
+}
+
+// The check-box menu: each item stands for the state whose topics it marks.
+TItems CheckboxItems() {
+  TItems Items{
+      Tagged(A("RemoveCheckboxAction"), CheckboxTagNone),
+      Tagged(A("ToggleCheckedAction"), CheckboxTagToggle),
+      Sep(),
+      Tagged(Item("CheckboxUncheckedItem", Translate("checkbox_mode_checkbox_unchecked", "Checkbox - Unchecked")),
+             CheckboxTagUnchecked),
+      Tagged(Item("CheckboxCheckedItem", Translate("checkbox_mode_checkbox_checked", "Checkbox - Checked")),
+             CheckboxTagChecked),
+      Sep()};
+  const std::string Pattern = Translate("checkbox_mode_progress_bar_fmt", "Progress bar: %d%%");
+  for (int Percent = 0; Percent <= 100; Percent += 10) {
+    TMenuEntry Progress = Item("", Format(Pattern, Percent));
+    Progress.Name = "Progress" + std::to_string(Percent) + "Item";
+    Items.push_back(Tagged(std::move(Progress), Percent));
+  }
+  Items.push_back(Sep());
+  Items.push_back(Tagged(A("RollupProgressAction"), CheckboxTagRollUp));
+  Items.push_back(Sep());
+  Items.push_back(
+      Tagged(Item("CheckboxResetItem", Translate("checkbox_reset_state", "Reset State")), CheckboxTagReset));
+  return Items;
 }
 
 TItems TopicItems() {
   return {ActionSub("LinkItem", "LinkRootAction", Concat({LinkItems(), {Sep(), A("NavigateAction")}})),
           Sep(),
-          ActionSub("MainImageItem", "ImageMenuRootAction", ImageItems()),
-          A("CheckboxAction"),
+          ActionSub("MainImageItem", "ImageMenuRootAction", MainImageItems()),
+          ActionSub("CheckboxMainItem", "CheckboxAction", CheckboxItems()),
           A("SetDateAction"),
           A("HullOptionsAction"),
           Sep(),
@@ -281,6 +323,7 @@ std::vector<TMenuTable> EditorPopupMenus() {
       {"HideShowPopup", {}, HideShowItems()},
       {"RotateFlipPopup", {}, RotateFlipItems()},
       {"AutoFocusPopup", {}, AutoFocusItems()},
+      {"CheckboxPopup", {}, CheckboxItems()},
       {"AddLabelPopup",
        {},
        {ActionSub("AddLabelRootItem", "AddLabelAction", {A("AddLabelAction"), A("AddNestedLabelAction")})}},
@@ -366,7 +409,7 @@ std::vector<TToolEntry> StdToolbarEntries() {
           {tkDropDown, "ImageBtn", "ImageMenuRootAction", true, ImageItems()},
           B("AddTextBtn", "AddLabelAction", true),
           {tkDropDown, "LinkBtn", "LinkRootAction", true, LinkItems()},
-          B("CheckboxBtn", "CheckboxAction", true),
+          {tkDropDown, "CheckboxBtn", "CheckboxAction", true, CheckboxItems()},
           B("DateBtn", "SetDateAction", true),
           B("SortChildrenBtn", "SortChildrenAction", true),
           {tkSplit, "HullBtn", "HullOptionsAction", true, {A("HullOptionsAction"), A("AddNodeGroupAction")}},
@@ -378,6 +421,16 @@ std::vector<TToolEntry> StdToolbarEntries() {
           B("SearchBtn", "SearchAction"),
           B("BrainstormBtn", "BrainstormAction"),
           B("ToggleUIBtn", "ToggleUIModeAction", true)};
+}
+
+std::optional<TNamedSubmenu> FindNamedSubmenu(std::string_view Name) {
+  for (TToolEntry& T : StdToolbarEntries())
+    if (T.Name == Name && !T.Items.empty()) return TNamedSubmenu{std::move(T.Action), std::move(T.Items)};
+  for (TMenuTable& T : EditorPopupMenus())
+    for (TMenuEntry& E : T.Items)
+      if (E.Kind == TMenuEntryKind::mekSubmenu && E.Name == Name)
+        return TNamedSubmenu{std::move(E.Action), std::move(E.Items)};
+  return std::nullopt;
 }
 
 std::string ZoomCaption(double Zoom) {

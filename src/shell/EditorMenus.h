@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct TMenuEntry {
   // A submenu that shows an action's caption and image (the action only carries the submenu).
   std::string Action;
   std::vector<TMenuEntry> Items;
+  // The state an item stands for in a menu that marks the current one (the check-box menu).
+  std::optional<int> Tag;
 };
 
 struct TMenuTable {
@@ -38,7 +41,7 @@ struct TMenuTable {
 // File, Edit, Topic, Style, Select, View and Zoom, in the current language.
 std::vector<TMenuTable> EditorMainMenus();
 // "DiagramPopup", "PresentationModePopup", "SlideShowPopup", "CollapseExpandPopup", "HideShowPopup",
-// "RotateFlipPopup", "AutoFocusPopup", "AddLabelPopup", "CustomizePopup".
+// "RotateFlipPopup", "AutoFocusPopup", "CheckboxPopup", "AddLabelPopup", "CustomizePopup".
 std::vector<TMenuTable> EditorPopupMenus();
 const TMenuTable* FindMenuTable(const std::vector<TMenuTable>& Tables, std::string_view Name);
 
@@ -71,6 +74,15 @@ struct TToolEntry {
 
 // The standard toolbar "StdToolbar", in order.
 std::vector<TToolEntry> StdToolbarEntries();
+
+// The items of the toolbar's submenu button or of a popup's submenu of that name ("ImageBtn",
+// "LinkBtn", "CheckboxBtn", "HullBtn", "AddLabelRootItem"), with the action it shows; nullopt for
+// none. The action bars copy these.
+struct TNamedSubmenu {
+  std::string Action;
+  std::vector<TMenuEntry> Items;
+};
+std::optional<TNamedSubmenu> FindNamedSubmenu(std::string_view Name);
 
 // The zoom menu's percentages.
 inline constexpr int ZoomMenuPercentages[] = {20, 30, 40, 50, 70, 80, 90, 100, 120, 150, 200};

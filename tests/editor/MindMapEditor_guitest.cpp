@@ -17,6 +17,7 @@
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
 #include "editor/SpellCheckers.h"
+#include "editor/gui/ActionBars.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/TextViewSpelling.h"
 #include "gui/GuiDriver.h"
@@ -57,9 +58,13 @@ class EditorWindow : public testing::Test {
   }
   TMindMap& Map() { return Widget.MindMap(); }
   TStorageMindMapEditor& Editor() { return Widget.Editor(); }
+  // A map point in the window's coordinates, wherever the control sits in it.
   TPoint At(const TFloatPoint& P) {
     const TFloatPoint C = Editor().MapToClient(P);
-    return {static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
+    int X = 0, Y = 0;
+    Widget.Canvas().translate_coordinates(Window, static_cast<int>(std::lround(C.X)),
+                                          static_cast<int>(std::lround(C.Y)), X, Y);
+    return {X, Y};
   }
   bool MoveTo(TPoint P) { return Xdotool({"mousemove", "--window", Id(), std::to_string(P.X), std::to_string(P.Y)}); }
   bool Click(TPoint P) {
@@ -281,6 +286,18 @@ TEST_F(EditorWindow, MisspelledWordIsUnderlinedAndASuggestionReplacesIt) {
   ASSERT_TRUE(Keys({"Return"}));
   EXPECT_FALSE(Editor().InplaceEditor().Editing());
   EXPECT_NE(FindTopic(Map(), "this is a test"), nullptr);
+}
+
+TEST_F(EditorWindow, TheActionBarOfAControlOutsideAnEditorFormIsEmpty) {
+  Map().Selection().SelectElement(A);
+  PumpFor(50);
+  Editor().ShowActionBar();
+  TElementActionBar* Bar = Widget.ActionBar(TActionBarKind::abkTopic);
+  ASSERT_NE(Bar, nullptr);
+  EXPECT_EQ(Bar->Host(), nullptr) << "no form around the control";
+  EXPECT_TRUE(Bar->ShownItems().empty());
+  Bar->popdown();
+  PumpFor(50);
 }
 
 TEST_F(EditorWindow, DraggingHandleZeroAddsAChildAtTheDropPoint) {

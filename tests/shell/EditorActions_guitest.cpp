@@ -290,7 +290,8 @@ TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns
   EXPECT_TRUE(PumpUntil(
       [&] { return static_cast<int>(Map().Selection().GetSelection(etsNodes).size()) == Map().GetNodeCount(); }));
   EXPECT_EQ(Shown, 1);
-  EXPECT_EQ(Form().EditorControl().FindOwnerPopup("CheckboxPopup"), nullptr) << "no check box menu yet";
+  EXPECT_NE(Form().EditorControl().FindOwnerPopup("CheckboxPopup"), nullptr)
+      << "the menu of a progress check box is the form's";
 
   // The status bar offers the same menu.
   Gtk::Widget& Status = Form().StatusBar();

@@ -46,11 +46,18 @@ TEST(EditorActionTable, NamesAndShortcutsAreUnique) {
   }
   // The keys of building a map by keyboard.
   const std::pair<const char*, const char*> Expected[] = {
-      {"Tab", "AddChildAction"},      {"Enter", "AddSiblingAction"},
-      {"F2", "RenameAction"},         {"Del", "DeleteAction"},
-      {"Ctrl+Z", "UndoAction"},       {"Shift+Ctrl+Z", "RedoAction"},
-      {"Ctrl+S", "CommitAction"},     {"Shift+Ctrl+BkSp", "RestoreAction"},
+      {"Tab", "AddChildAction"},
+      {"Enter", "AddSiblingAction"},
+      {"F2", "RenameAction"},
+      {"Del", "DeleteAction"},
+      {"Ctrl+Z", "UndoAction"},
+      {"Shift+Ctrl+Z", "RedoAction"},
+      {"Ctrl+S", "CommitAction"},
+      {"Shift+Ctrl+BkSp", "RestoreAction"},
       {"Ctrl+Num +", "ZoomInAction"},
+      {"Ctrl+H", "NavigateAction"},
+      {"Ctrl+Space", "ToggleCheckedAction"},
+      {"Shift+Ctrl+Space", "RemoveCheckboxAction"},
   };
   for (auto [Key, Name] : Expected) EXPECT_EQ(Keys[TextToShortCut(Key)], Name) << Key;
 }
@@ -81,18 +88,18 @@ TEST(EditorActionTable, ActionsGoToTheListOfTheirPlaceAndUnsupportedOnesLoseThei
 }
 
 TEST(EditorMenus, PruningDropsMissingActionsEmptySubmenusAndStraySeparators) {
-  auto Act = [](const char* Name) { return TMenuEntry{TMenuEntryKind::mekAction, Name, {}, {}, {}}; };
-  const TMenuEntry Sep{TMenuEntryKind::mekSeparator, {}, {}, {}, {}};
+  auto Act = [](const char* Name) { return TMenuEntry{TMenuEntryKind::mekAction, Name, {}, {}, {}, {}}; };
+  const TMenuEntry Sep{TMenuEntryKind::mekSeparator, {}, {}, {}, {}, {}};
   std::vector<TMenuEntry> Menu{Sep,
                                Act("Have"),
                                Sep,
                                Sep,
                                Act("Missing"),
                                Sep,
-                               {TMenuEntryKind::mekSubmenu, "Empty", "Empty", {}, {Act("Missing"), Sep}},
-                               {TMenuEntryKind::mekSubmenu, "Carried", {}, "MissingCarrier", {Act("Have")}},
-                               {TMenuEntryKind::mekNamedItem, "Known", "Known", {}, {}},
-                               {TMenuEntryKind::mekNamedItem, "Unknown", "Unknown", {}, {}},
+                               {TMenuEntryKind::mekSubmenu, "Empty", "Empty", {}, {Act("Missing"), Sep}, {}},
+                               {TMenuEntryKind::mekSubmenu, "Carried", {}, "MissingCarrier", {Act("Have")}, {}},
+                               {TMenuEntryKind::mekNamedItem, "Known", "Known", {}, {}, {}},
+                               {TMenuEntryKind::mekNamedItem, "Unknown", "Unknown", {}, {}, {}},
                                Sep};
   const auto Pruned = PruneMenu(
       Menu, [](const std::string& N) { return N == "Have"; }, [](const std::string& N) { return N == "Known"; });
@@ -117,8 +124,10 @@ TEST(EditorMenus, EveryActionIsReachableAndTheFileMenuIsWindowLevel) {
     Shown.insert(T.Action);
     Collect(T.Items, Collect);
   }
+  // Changing a picture is offered by the picture's action bar only.
   for (const TEditorActionRow& R : EditorActionRows())
-    if (std::string_view(R.Name) != "NormalEditingAction") EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
+    if (std::string_view(R.Name) != "NormalEditingAction" && std::string_view(R.Name) != "EditImageAction")
+      EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
 
   const std::vector<TMenuTable> Main = EditorMainMenus();
   const TMenuTable* File = FindMenuTable(Main, "FileMenu");
@@ -353,6 +362,61 @@ TEST_F(EditorEnabling, WithoutADocumentOnlyTheWindowLevelAndAlwaysOnActionsStayE
   for (const char* Name : {"DuplicateAction", "PrintAction", "ShowInExplorerAction", "NewMindMapAction", "ExportAction",
                            "AddToTemplatesAction"})
     EXPECT_TRUE(Form.Window.FindAction(Name)->Enabled()) << Name;
+}
+
+TEST_F(EditorEnabling, LinkAndPictureActionsFollowTheCopiedLinkTheTopicsLinkAndTheLock) {
+  TFormLists Form(TEditorWindowForm::ewfMultiWindow);
+  auto Update = [&](bool ReadOnly, bool LinkCopied) {
+    TEditorActionState S = EditorActionStateOf(&Map, ReadOnly, TEditorUIMode::umNormal);
+    S.TopicLinkCopied = LinkCopied;
+    UpdateEditorActions(Form.Editor, Form.Window, S);
+  };
+  auto Enabled = [&](const char* Name) {
+    TAction* A = FindEditorAction(Form.Lists(), Name);
+    EXPECT_NE(A, nullptr) << Name;
+    return A && A->Enabled();
+  };
+  Map.Selection().SelectElement(A);
+  Update(false, false);
+  EXPECT_FALSE(Enabled("PasteLinkAction")) << "nothing copied";
+  EXPECT_FALSE(Enabled("RemoveLinkAction")) << "no link";
+  EXPECT_TRUE(Enabled("CopyLinkAction"));
+  EXPECT_TRUE(Enabled("NavigateAction"));
+  Update(false, true);
+  EXPECT_TRUE(Enabled("PasteLinkAction"));
+  Update(true, true);
+  EXPECT_FALSE(Enabled("PasteLinkAction")) << "read-only";
+  EXPECT_TRUE(Enabled("NavigateAction")) << "following a link reads only";
+  A->SetUrlLink("https://example.org");
+  Update(false, false);
+  EXPECT_TRUE(Enabled("RemoveLinkAction"));
+  A->RemoveLink();
+  Map.Selection().ToggleSelected(B, TSelectionRole::srAdded);
+  Update(false, false);
+  EXPECT_TRUE(Enabled("RemoveLinkAction")) << "several topics may hold links";
+
+  TAction& Lock = *FindEditorAction(Form.Lists(), "LockPositionAction");
+  Map.Selection().SelectElement(Picture);
+  Update(false, false);
+  for (const char* Name : {"EditImageAction", "LockPositionAction", "EmbedImageAction"})
+    EXPECT_TRUE(Enabled(Name)) << Name;
+  EXPECT_EQ(Lock.Caption(), "Lock Position");
+  EXPECT_EQ(Lock.ImageIndex(), 166);
+  Picture->SetPositionLocked(true);
+  Update(false, false);
+  EXPECT_EQ(Lock.Caption(), "Unlock Position");
+  EXPECT_EQ(Lock.Hint(), MakeTitledHint("Unlock Position", ""));
+  EXPECT_EQ(Lock.ImageIndex(), 167);
+  Map.Selection().ToggleSelected(A1->AddImage("4567abcd", ""), TSelectionRole::srAdded);
+  Update(false, false);
+  EXPECT_FALSE(Enabled("EditImageAction")) << "one picture at a time";
+  EXPECT_TRUE(Enabled("LockPositionAction"));
+  Update(true, false);
+  EXPECT_FALSE(Enabled("LockPositionAction"));
+  Map.Selection().SelectElement(A);
+  Update(false, false);
+  EXPECT_EQ(Lock.Caption(), "Lock Position");
+  EXPECT_FALSE(Enabled("EmbedImageAction"));
 }
 
 TEST_F(EditorEnabling, TheUndoHintNamesTheStepToUndo) {

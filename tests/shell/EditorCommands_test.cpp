@@ -533,6 +533,167 @@ TEST_F(EditorCommands, TheHistoryMenuListsRecentDocumentsWithTheirTitlesCutTo64)
   EXPECT_EQ(E->GetStorage()->GetPath(), LongName);
 }
 
+TEST_F(EditorCommands, ALinkToAMapIsStoredRelativeToTheDocumentAndOnlyInsideTheProvidersFolder) {
+  fs::create_directories(Doc("sub"));
+  WriteDocument(Doc("sub/Other.iwdx"), {.Topics = 1});
+  const std::string Outside = Dir.File("elsewhere.iwdx");
+  WriteDocument(Outside, {.Topics = 1});
+  std::vector<std::string> Folders;
+  std::string Answer = Doc("sub/Other.iwdx");
+  Commands->OnSelectLinkFile = [&](TLinkFileKind Kind, const std::string& Folder) -> std::optional<std::string> {
+    EXPECT_EQ(Kind, TLinkFileKind::lfkMindMap);
+    Folders.push_back(Folder);
+    return Answer;
+  };
+  Map().Selection().SelectElement(Topic("T1"));
+  const int Steps = Map().GetUndoCount();
+  Run("AddLinkAction");
+  const TDiagramLink* Link = Topic("T1")->GetLink();
+  ASSERT_NE(Link, nullptr);
+  EXPECT_EQ(Link->GetKind(), dlkCloudMapRef);
+  EXPECT_EQ(Link->GetTarget(), "./sub/Other.iwdx");
+  EXPECT_EQ(ResolveStoragePath(Link->GetTarget(), *E->GetStorage()), Doc("sub/Other.iwdx"));
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Link to Mind Map");
+
+  // The next choice starts in the folder of the map linked now; a map outside the provider's
+  // folder is refused before anything changes.
+  Answer = Outside;
+  EXPECT_THROW(Run("AddLinkAction"), ZADIzuzaVevudurov);
+  EXPECT_EQ(Topic("T1")->GetLink()->GetTarget(), "./sub/Other.iwdx");
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  ASSERT_EQ(Folders.size(), 2u);
+  EXPECT_EQ(fs::path(Folders[0]), fs::path(Docs + "/"));
+  EXPECT_EQ(fs::path(Folders[1]), fs::path(Doc("sub") + "/"));
+
+  E->SetReadOnly(true);
+  Run("AddLinkAction");
+  EXPECT_EQ(Folders.size(), 2u) << "a read-only map is not asked";
+}
+
+TEST_F(EditorCommands, ALinkToADocumentIsRelativeToTheDocument) {
+  fs::create_directories(Doc("notes"));
+  iwtest::WriteFile(Doc("notes/todo.txt"), "x");
+  iwtest::WriteFile(Dir.File("outside.txt"), "x");
+  std::string Answer = Doc("notes/todo.txt");
+  Commands->OnSelectLinkFile = [&](TLinkFileKind Kind, const std::string&) -> std::optional<std::string> {
+    EXPECT_EQ(Kind, TLinkFileKind::lfkDocument);
+    return Answer;
+  };
+  Map().Selection().SelectElement(Topic("T2"));
+  Run("AddCloudLinkAction");
+  ASSERT_NE(Topic("T2")->GetLink(), nullptr);
+  EXPECT_EQ(Topic("T2")->GetLink()->GetKind(), dlkCloudDocRef);
+  EXPECT_EQ(Topic("T2")->GetLink()->GetTarget(), "./notes/todo.txt");
+  EXPECT_EQ(Map().GetUndoCaption(), "Link to Document");
+  // Outside the provider's folder the document is still reached from the map's folder.
+  Answer = Dir.File("outside.txt");
+  Run("AddCloudLinkAction");
+  EXPECT_EQ(Topic("T2")->GetLink()->GetKind(), dlkCloudDocRef);
+  EXPECT_EQ(ResolveStoragePath(Topic("T2")->GetLink()->GetTarget(), *E->GetStorage()), Dir.File("outside.txt"));
+}
+
+TEST_F(EditorCommands, ALinkCopiedFromOneMapIsPastedOnATopicOfAnother) {
+  CopiedTopicLink().reset();
+  TMindMapNode* Source = Topic("T1");
+  ASSERT_FALSE(Source->HasGuid());
+  Map().Selection().SelectElement(Source);
+  ASSERT_FALSE(Map().IsModified());
+  Run("CopyLinkAction");
+  ASSERT_NE(CopiedTopicLink(), nullptr);
+  const std::string Guid = Source->GetGuid();
+  EXPECT_FALSE(Guid.empty());
+  EXPECT_TRUE(Map().IsModified()) << "the topic got its GUID now";
+  EXPECT_EQ(Map().GetUndoCount(), 0) << "copying is no edit";
+
+  // Another map of the same provider, in a subfolder, both topics selected: the link goes to the
+  // primary one only.
+  fs::create_directories(Doc("sub"));
+  WriteDocument(Doc("sub/Other.iwdx"), {.Topics = 3});
+  E->OpenDocument(Provider, Doc("sub/Other.iwdx"), "");
+  Map().Selection().SelectElement(Topic("T2"));
+  Map().Selection().ToggleSelected(Topic("T1"), TSelectionRole::srAdded);
+  Run("PasteLinkAction");
+  EXPECT_FALSE(Map().Selection().HasMultiSelection());
+  EXPECT_EQ(Topic("T1")->GetLink(), nullptr);
+  const TDiagramLink* Link = Topic("T2")->GetLink();
+  ASSERT_NE(Link, nullptr);
+  EXPECT_EQ(Link->GetKind(), dlkCloudMapRef);
+  EXPECT_EQ(Link->GetTarget(), "../Plan.iwdx");
+  EXPECT_EQ(Link->GetElement(), Guid);
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Paste Link to Topic");
+
+  // Copying again without a topic forgets the link.
+  Map().Selection().SelectElement(nullptr);
+  Run("CopyLinkAction");
+  EXPECT_EQ(CopiedTopicLink(), nullptr);
+}
+
+TEST_F(EditorCommands, TheCheckboxMenuMarksTheSharedStateAndSetsAllSelectedTopicsInOneStep) {
+  TMindMapNode *T1 = Topic("T1"), *T2 = Topic("T2"), *Root = Map().GetCentralTheme(0);
+  auto SelectAll = [&] {
+    Map().Selection().SelectElement(T1);
+    Map().Selection().ToggleSelected(T2, TSelectionRole::srAdded);
+    Map().Selection().ToggleSelected(Root, TSelectionRole::srAdded);
+  };
+  Map().Selection().SelectElement(nullptr);
+  EXPECT_EQ(CurrentCheckboxMenuTag(Map()), std::nullopt) << "no topic: the menu does not open";
+  SelectAll();
+  EXPECT_EQ(CurrentCheckboxMenuTag(Map()), CheckboxTagNone);
+
+  struct TCase {
+    const char* Name;
+    int Tag;
+    TCheckboxMode Mode;
+    int Progress;
+  };
+  const TCase Cases[] = {
+      {"checked", CheckboxTagChecked, cbmCheckbox, 100},
+      {"unchecked", CheckboxTagUnchecked, cbmCheckbox, 0},
+      {"progress 30", 30, cbmProgress, 30},
+      {"roll-up", CheckboxTagRollUp, cbmRollUpProgress, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SelectAll();
+    const int Steps = Map().GetUndoCount();
+    Commands->CheckboxMenuItemClick(C.Tag);
+    EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+    EXPECT_EQ(Map().GetUndoCaption(), "Topic Check boxes");
+    for (TMindMapNode* T : {Topic("T1"), Topic("T2"), Map().GetCentralTheme(0)}) {
+      EXPECT_EQ(T->GetCheckboxMode(), C.Mode);
+      if (C.Mode != cbmRollUpProgress) EXPECT_EQ(T->GetProgress(), C.Progress);
+    }
+    EXPECT_EQ(CurrentCheckboxMenuTag(Map()), C.Tag);
+    T1 = Topic("T1"), T2 = Topic("T2"), Root = Map().GetCentralTheme(0);
+  }
+
+  // Two checked, one unchecked: no mark.
+  Commands->CheckboxMenuItemClick(CheckboxTagChecked);
+  T1 = Topic("T1"), T2 = Topic("T2"), Root = Map().GetCentralTheme(0);
+  Map().Selection().SelectElement(T1);
+  Commands->CheckboxMenuItemClick(CheckboxTagUnchecked);
+  SelectAll();
+  EXPECT_EQ(CurrentCheckboxMenuTag(Map()), CheckboxTagMixed);
+  // Reset clears the checked ones; Ctrl+Space toggles each; Ctrl+Shift+Space removes them.
+  Commands->CheckboxMenuItemClick(CheckboxTagReset);
+  EXPECT_EQ(CurrentCheckboxMenuTag(Map()), CheckboxTagUnchecked);
+  Run("ToggleCheckedAction");
+  EXPECT_EQ(CurrentCheckboxMenuTag(Map()), CheckboxTagChecked);
+  Run("RemoveCheckboxAction");
+  EXPECT_EQ(CurrentCheckboxMenuTag(Map()), CheckboxTagNone);
+  Run("RollupProgressAction");
+  EXPECT_EQ(CurrentCheckboxMenuTag(Map()), CheckboxTagRollUp);
+
+  const int Steps = Map().GetUndoCount();
+  E->SetReadOnly(true);
+  Commands->CheckboxMenuItemClick(50);
+  Run("ToggleCheckedAction");
+  Run("RemoveCheckboxAction");
+  EXPECT_EQ(Map().GetUndoCount(), Steps) << "a read-only map keeps its check boxes";
+}
+
 TEST(NewDocumentFiles, TheProposedNameIsOneCleanLineAndTheFileAnEmptyMapOrACopy) {
   EXPECT_EQ(NewDocumentProposedName(""), "New Mind Map.iwdx");
   EXPECT_EQ(NewDocumentProposedName("  Plans: A/B\nnext  "), "Plans AB next.iwdx");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/gui/ActionBars.h"
 #include "editor/gui/CrossLinkForm.h"
 #include "editor/gui/ExternalChangeForm.h"
 #include "editor/gui/ImageLinkForm.h"
@@ -57,6 +58,9 @@ TMindMapEditorWidget::TMindMapEditorWidget()
 
   FEditor->OnAskExternalChange = [](TStorageMindMapEditor&) { return ShowExternalChangeDialog(); };
   FEditor->OnModeBar = [this](TMindMapEditor&, TModeBarKind Kind, bool Visible) { ShowModeBar(Kind, Visible); };
+  FEditor->OnShowActionBar = [this](TMindMapEditor&, TActionBarKind Kind, TMindMapElement& Element, bool Multi) {
+    ShowActionBar(Kind, Element, Multi);
+  };
   FEditor->OnCheckboxPopup = [this](TMindMapEditor&, TMindMapNode&, int X, int Y) {
     if (!FindOwnerPopup) return;
     if (Gtk::Menu* Menu = FindOwnerPopup("CheckboxPopup")) PopupAt(*Menu, X, Y);
@@ -93,6 +97,7 @@ TMindMapEditorWidget::~TMindMapEditorWidget() {
   Core.OnClose = nullptr;
   FEditor->OnAskExternalChange = nullptr;
   FEditor->OnModeBar = nullptr;
+  FEditor->OnShowActionBar = nullptr;
   FEditor->OnCheckboxPopup = nullptr;
   FEditor->OnImageDropMenu = nullptr;
   FEditor->OnQueryImageLink = nullptr;
@@ -100,6 +105,11 @@ TMindMapEditorWidget::~TMindMapEditorWidget() {
   FEditor->OnShowImagePreview = nullptr;
   for (auto& Bar : FModeBars)
     if (Bar) Bar->OnClose = nullptr;
+  ReleaseActionBars();
+}
+
+void TMindMapEditorWidget::ReleaseActionBars() {
+  for (auto& Bar : FActionBars) Bar.reset();
 }
 
 // ---- The in-place editor
@@ -192,6 +202,30 @@ void TMindMapEditorWidget::ShowModeBar(TModeBarKind Kind, bool Visible) {
   Gone->OnClose = nullptr;
   Gone->BarWindow().hide();
   Glib::signal_idle().connect_once([Gone] {});
+}
+
+void TMindMapEditorWidget::ShowActionBar(TActionBarKind Kind, TMindMapElement& Element, bool MultiSelection) {
+  std::unique_ptr<TElementActionBar>& Bar = FActionBars[static_cast<int>(Kind)];
+  if (!Bar) {
+    Bar = MakeActionBar(Kind, FCanvas);
+    Bar->Attach(*this);
+  }
+  if (auto* Relation = dynamic_cast<TRelationActionBar*>(Bar.get()))
+    Relation->ShowCrossLinkItems(Element.GetElementType() == etCrossLink);
+  Bar->SetMultiSelection(MultiSelection);
+  int MinWidth = 0, Width = 0, MinHeight = 0, Height = 0;
+  Bar->get_preferred_width(MinWidth, Width);
+  Bar->get_preferred_height(MinHeight, Height);
+  TStorageMindMapEditor& E = *FEditor;
+  const TFloatRect Anchor = Bar->GetAnchorRect(Element);
+  const TActionBarPlacement P =
+      PlaceActionBar(E.MapToClient(Element.Position()), E.MapToClient({Anchor.Left, Anchor.Top}), {Width, Height},
+                     {FCanvas.get_allocated_width(), FCanvas.get_allocated_height()});
+  if (P.ScrollY < 0) E.ScrollBy({0, P.ScrollY}, TScrollMotion::smAnimated);
+  // The bar's lower edge points at the place below it, centred.
+  Gdk::Rectangle At(P.Position.X + Width / 2, P.Position.Y + Height, 1, 1);
+  Bar->set_pointing_to(At);
+  Bar->popup();
 }
 
 void TMindMapEditorWidget::PopupAt(Gtk::Menu& Menu, int X, int Y) {

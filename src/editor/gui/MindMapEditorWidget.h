@@ -21,6 +21,7 @@
 namespace iw {
 
 class TCrossLinkForm;
+class TElementActionBar;
 
 class TMindMapEditorWidget : public Gtk::Overlay {
  public:
@@ -34,6 +35,10 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   Gtk::TextView& TextEdit() noexcept { return FInplace.TextView(); }
   // The bar of a pick mode while the mode lasts; nil otherwise.
   TCrossLinkForm* ModeBar(TModeBarKind Kind) const noexcept { return FModeBars[static_cast<int>(Kind)].get(); }
+  // The action bar of that kind, once it was first shown; nil before.
+  TElementActionBar* ActionBar(TActionBarKind Kind) const noexcept { return FActionBars[static_cast<int>(Kind)].get(); }
+  // Frees the action bars; the owner calls it while the control is still in its window.
+  void ReleaseActionBars();
   // The menu of the last dropped picture.
   Gtk::Menu* ImageDropMenu() const noexcept { return FImageDropMenu.get(); }
 
@@ -53,6 +58,9 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   void WatchWindowPresses();
   static void WindowPressed(GtkGestureMultiPress* Gesture, int Count, double X, double Y, gpointer Self);
   void ShowModeBar(TModeBarKind Kind, bool Visible);
+  // The bar of that kind above Element, made and filled from the form around the control on first
+  // use; the view scrolls first when the bar has no room above the element.
+  void ShowActionBar(TActionBarKind Kind, TMindMapElement& Element, bool MultiSelection);
   void ShowImageDropMenu(std::shared_ptr<const TDropInformation> Drop, const std::vector<TImageDropMenuItem>& Items,
                          TPoint ClientPoint);
   bool DragMotion(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time);
@@ -63,6 +71,7 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   TMindMapViewerWidget FCanvas;
   TIWInplaceEditorForm FInplace;
   std::shared_ptr<TCrossLinkForm> FModeBars[2];
+  std::unique_ptr<TElementActionBar> FActionBars[4];
   std::unique_ptr<Gtk::Menu> FImageDropMenu;
   // Presses in the window, seen before the widget they are meant for.
   TGObjectHandle FWindowPresses;

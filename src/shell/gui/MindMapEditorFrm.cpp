@@ -15,6 +15,7 @@
 #include <gtkmm/viewport.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "editor/IconPickerRules.h"
@@ -45,6 +46,7 @@
 #include "foundation/gui/SuperHintWindows.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContentCommands.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapSlides.h"
 #include "model/format/IwdxFormat.h"
@@ -86,6 +88,12 @@ bool OffersMapOrText(const std::vector<Glib::ustring>& Targets) {
     Atoms.push_back(gdk_atom_intern(T.c_str(), FALSE));
   }
   return gtk_targets_include_text(Atoms.data(), static_cast<int>(Atoms.size()));
+}
+
+// The items of the check-box menu that stand for a state of their own.
+bool IsCheckboxStateItem(std::string_view Name) {
+  if (Name == "CheckboxUncheckedItem" || Name == "CheckboxCheckedItem" || Name == "CheckboxResetItem") return true;
+  return Name.starts_with("Progress") && Name.ends_with("Item");
 }
 
 bool HoldsEntry(const std::vector<TMenuEntry>& Entries, std::string_view Name) {
@@ -247,6 +255,8 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
 
 TMindMapEditorForm::~TMindMapEditorForm() {
   *FAlive = false;
+  // The bars stand in the window: they go while the control is still there.
+  FEditor->ReleaseActionBars();
   FProgressPulse.disconnect();
   if (FProgressWindow) FProgressWindow->set_sensitive(true);
   if (FProgressFocus)
@@ -312,6 +322,9 @@ void TMindMapEditorForm::CreateActions() {
   };
   FCommands->OnEditUrlLink = [](std::string& Link) { return TUrlLinkForm::ShowUrlLinkDialog(Link); };
   FCommands->OnChooseTemplate = [] { return TTemplatesForm::Execute(); };
+  FCommands->OnSelectLinkFile = [this](TLinkFileKind Kind, const std::string& Folder) {
+    return SelectLinkFile(Kind, Folder);
+  };
   FCommands->Bind(Lists());
   BindFormActions();
 }
@@ -369,6 +382,16 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     case TMenuEntryKind::mekNamedItem:
       break;
   }
+  if (Entry.Tag) {
+    // A state of the check-box menu, marked while it is the selection's.
+    auto* Item = Gtk::manage(new Gtk::CheckMenuItem(Entry.Caption));
+    Item->set_draw_as_radio(true);
+    Item->signal_activate().connect([this, Tag = *Entry.Tag] {
+      if (!FCheckboxMarking) FCommands->CheckboxMenuItemClick(Tag);
+    });
+    FCheckboxItems.emplace_back(Item, *Entry.Tag);
+    return Item;
+  }
   Gtk::MenuItem* Item = MakeActionMenuItem(CaptionAction(Entry));
   if (Entry.Name == "MainCTItem" || Entry.Name == "PopupCTItem") {
     auto* Sub = Gtk::manage(new Gtk::Menu());
@@ -410,6 +433,7 @@ std::vector<TMenuEntry> TMindMapEditorForm::ShownEntries(const std::vector<TMenu
     // Kept until the program path has been searched, which waits until the menu is filled.
     if (Name == "CharMapItem") return FHasCharacterMap.value_or(true);
     if (Name == "CloseAppItem") return IdeaweaveApp() != nullptr;
+    if (IsCheckboxStateItem(Name)) return true;
     return Name == "MainCTItem" || Name == "PopupCTItem";
   };
   return PruneMenu(Items, Exists, HasItem);
@@ -418,6 +442,68 @@ std::vector<TMenuEntry> TMindMapEditorForm::ShownEntries(const std::vector<TMenu
 void TMindMapEditorForm::FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Entries) {
   for (const TMenuEntry& E : Entries) Menu.append(*MakeMenuEntry(E));
   Menu.show_all();
+  if (std::ranges::any_of(Entries, [](const TMenuEntry& E) { return E.Tag.has_value(); }))
+    Menu.signal_show().connect([this, &Menu] {
+      // Without a selected topic the check-box menu does not open.
+      if (!MarkCheckboxState())
+        Glib::signal_idle().connect_once([&Menu, Alive = std::weak_ptr<bool>(FAlive)] {
+          if (!Alive.expired()) Menu.popdown();
+        });
+    });
+}
+
+bool TMindMapEditorForm::MarkCheckboxState() {
+  const std::optional<int> Current = CurrentCheckboxMenuTag(Editor().MindMap());
+  if (!Current) return false;
+  FCheckboxMarking = true;
+  TScopeExit Done([this] { FCheckboxMarking = false; });
+  for (auto& [Item, Tag] : FCheckboxItems) Item->set_active(Tag == *Current);
+  for (const char* Name : {"RemoveCheckboxAction", "RollupProgressAction"})
+    if (TAction* A = FindAction(Name)) A->SetChecked(A->Tag() == *Current);
+  return true;
+}
+
+// ---- Action bars
+
+TAction* TMindMapEditorForm::FindBarAction(std::string_view Name) {
+  return ShownAction(Name);
+}
+
+IActionBarHost::TSubmenu TMindMapEditorForm::MakeBarSubmenu(std::string_view Name) {
+  std::optional<TNamedSubmenu> Sub = FindNamedSubmenu(Name);
+  if (!Sub) return {};
+  TAction* Action = ShownAction(Sub->Action);
+  std::vector<TMenuEntry> Entries = ShownEntries(Sub->Items);
+  if (!Action || Entries.empty()) return {};
+  auto Menu = std::make_unique<Gtk::Menu>();
+  FillMenu(*Menu, Entries);
+  return {Action, std::move(Menu)};
+}
+
+std::optional<std::string> TMindMapEditorForm::SelectLinkFile(TLinkFileKind Kind, const std::string& Folder) {
+  const bool MindMap = Kind == TLinkFileKind::lfkMindMap;
+  Gtk::FileChooserDialog Dialog(MindMap ? Translate("hyperlink_link_mindmap", "Link to Mind Map")
+                                        : Translate("action_link_to_document", "Link to Document"),
+                                Gtk::FILE_CHOOSER_ACTION_OPEN);
+  if (Gtk::Window* Top = TopLevelOf(*this)) Dialog.set_transient_for(*Top);
+  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Dialog.add_button(Translate("open_button_title", "Open"), Gtk::RESPONSE_OK);
+  auto Filter = Gtk::FileFilter::create();
+  if (MindMap) {
+    Filter->set_name(Translate("templates_file_type", "Ideaweave Mind Maps"));
+    Filter->add_pattern("*.iwdx");
+  } else {
+    Filter->set_name(Translate("all_files_filter", "All files"));
+    Filter->add_pattern("*");
+  }
+  Dialog.add_filter(Filter);
+  if (!Folder.empty()) Dialog.set_current_folder(Folder);
+  if (Dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  std::string File = Dialog.get_filename();
+  std::error_code Ignored;
+  // A document link needs a file that is there.
+  if (File.empty() || (!MindMap && !std::filesystem::is_regular_file(File, Ignored))) return std::nullopt;
+  return File;
 }
 
 bool TMindMapEditorForm::FillLater(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items) {
@@ -1265,6 +1351,7 @@ void TMindMapEditorForm::ActionListUpdate() {
   TEditorActionState State = EditorActionStateOf(&Map, FReadOnly, FUIMode);
   State.HasSlides = E.Slides().GetCount() > 0;
   State.ClipboardHasMapData = FClipboardHasMapData;
+  State.TopicLinkCopied = CopiedTopicLink() != nullptr;
   // The history checks files on disk: only where the actions exist.
   if (FindAction("BackwardAction")) State.CanGoBack = E.CanGoBack();
   if (FindAction("ForwardAction")) State.CanGoForward = E.CanGoForward();

@@ -19,6 +19,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
+#include <gtkmm/checkmenuitem.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "editor/ZoomOverview.h"
+#include "editor/gui/ActionBars.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/gui/FormEx.h"
 #include "foundation/gui/Shutters.h"
@@ -63,10 +65,14 @@ class TOutlinerPanel;
 class TStorageMindMapEditor;
 class TZoomOverviewWindow;
 enum class TViewPopup : uint8_t;
+enum class TLinkFileKind : uint8_t;
 
 enum class TCloseSaveChoice : uint8_t { csRetry, csSaveElsewhere, csDiscard };
 
-class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public IFeedbackProgressDelegate {
+class TMindMapEditorForm : public TFormEx,
+                           public IZoomOverviewServices,
+                           public IFeedbackProgressDelegate,
+                           public IActionBarHost {
  public:
   // Form: the window form that hosts it (the actions of the other form are not offered).
   explicit TMindMapEditorForm(TComponent* AOwner = nullptr, TEditorWindowForm Form = TEditorWindowForm::ewfMultiWindow);
@@ -211,6 +217,10 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   std::string StatusCountsText() const;
   std::string ModifiedPanelText() const { return FModifiedLabel.get_text(); }
 
+  // What the action bars over the map show: the form's actions and copies of its submenus.
+  TAction* FindBarAction(std::string_view Name) override;
+  TSubmenu MakeBarSubmenu(std::string_view Name) override;
+
   // The close query: commits and never refuses. When the save fails, OnSaveFailure (by default a
   // question box) chooses: retry, save to another file, or give the edits up.
   bool FormCloseQuery();
@@ -238,6 +248,10 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   std::vector<TMenuEntry> ShownEntries(const std::vector<TMenuEntry>& Items);
   // Menu's items for Entries, which ShownEntries gave.
   void FillMenu(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Entries);
+  // Marks the check-box menu's items of the selected topics' state; false without a selected topic.
+  bool MarkCheckboxState();
+  // The file chooser of the link commands.
+  std::optional<std::string> SelectLinkFile(TLinkFileKind Kind, const std::string& Folder);
   // Keeps the shown entries of Items for CompleteMenus to fill Menu with; false when none of them
   // is shown.
   bool FillLater(Gtk::Menu& Menu, const std::vector<TMenuEntry>& Items);
@@ -322,6 +336,9 @@ class TMindMapEditorForm : public TFormEx, public IZoomOverviewServices, public 
   Gtk::Menu FReopenMenu;
   // The items that open the main central theme submenu (enabled exactly with a document).
   std::vector<Gtk::MenuItem*> FCentralThemeItems;
+  // The check-box menus' state items with their tags, and whether they are being marked.
+  std::vector<std::pair<Gtk::CheckMenuItem*, int>> FCheckboxItems;
+  bool FCheckboxMarking = false;
   struct TPendingMenu {
     Gtk::Menu* Menu;
     std::vector<TMenuEntry> Entries;
