@@ -161,6 +161,21 @@ TEST_F(MapSearch, CriteriaSelectTopicsAndFreeTexts) {
          return D;
        },
        false, [](M s) { return std::vector<TMindMapElement*>{s.Alpha}; }},
+      {"on or before a date includes that day's later hours",
+       [](M s) {
+         s.Alpha->SetDate(45000.75);
+         s.Alpha->SetHasDate(true);
+         s.Beta->SetDate(45001.25);
+         s.Beta->SetHasDate(true);
+       },
+       [] {
+         TMindMapSearchData D;
+         D.Criteria = scDate;
+         D.DateMode = TSearchDateMode::sdmOnOrBefore;
+         D.Date = 45000;
+         return D;
+       },
+       false, [](M s) { return std::vector<TMindMapElement*>{s.Alpha}; }},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
