@@ -166,4 +166,27 @@ TEST_F(MapSearchBarGui, EnterAndShiftEnterStepThroughTheMatchesAndASingleMatchEn
   EXPECT_TRUE(PumpUntil([&] { return Map().Search().GetSearchResultCount() == 1; }));
 }
 
+TEST_F(MapSearchBarGui, TheIconFilterOffersTheMapsIconsAndAnyIconFindsTopicsWithOne) {
+  OpenBar();
+  ASSERT_TRUE(ClickWidget(Bar()->IconCombo));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->IconCombo.property_popup_shown().get_value(); }));
+  PumpFor(200);
+  EXPECT_EQ(Bar()->IconCombo.get_model()->children().size(), 3u) << "\"---\", \"Any Icon\" and the one icon of the map";
+  ASSERT_TRUE(Keys({"Down", "Return"}));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->IconCombo.get_active_row_number() == IconFilterAny; }));
+  EXPECT_TRUE(PumpUntil([&] { return Bar()->RowCount() == 1; }));
+  EXPECT_EQ(Bar()->RowCaption(0), "Photo icon");
+
+  // The map's own icon, shown as its picture, finds the same topic by name.
+  ASSERT_TRUE(ClickWidget(Bar()->IconCombo));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->IconCombo.property_popup_shown().get_value(); }));
+  PumpFor(200);
+  ASSERT_TRUE(Keys({"Down", "Return"}));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->IconCombo.get_active_row_number() == IconFilterAny + 1; }));
+  EXPECT_TRUE(Map().Search().GetSearchData().SpecificIcon);
+  EXPECT_TRUE(PumpUntil([&] { return Bar()->RowCount() == 1; }));
+  PumpFor(200);
+  GrabWindow(*Window)->save(ArtefactPath("map-search-icon-filter.png"), "png");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "editor/DatePickers.h"
 #include "editor/StorageMindMapEditors.h"
+#include "foundation/CairoSurfaces.h"
 #include "foundation/DateTimes.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FeedbackCenters.h"
@@ -19,7 +20,10 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/pictures/MapPictures.h"
 #include "platform/MainLoop.h"
 #include "platform/Screen.h"
 
@@ -50,6 +54,11 @@ bool IsEnter(guint Key) {
 }
 
 constexpr guint Modifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
+
+// The entry's position in the icon filter.
+int EntryIndex(const Gtk::ComboBox& Combo, const Gtk::TreeModel::iterator& Entry) {
+  return Combo.get_model()->get_path(Entry)[0];
+}
 
 }  // namespace
 
@@ -109,6 +118,18 @@ TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canva
     B->set_relief(Gtk::RELIEF_NONE);
     B->set_focus_on_click(false);
     FCheckedToolbar.pack_start(*B, Gtk::PACK_SHRINK);
+  }
+  IconCombo.pack_start(FIconRenderer, false);
+  IconCombo.set_cell_data_func(FIconRenderer, sigc::mem_fun(*this, &TMapSearchForm::DrawIconEntry));
+  IconCombo.reorder(FIconRenderer, 0);
+  if (auto* Text = dynamic_cast<Gtk::CellRendererText*>(IconCombo.get_cells().back())) {
+    Text->property_ellipsize() = Pango::ELLIPSIZE_END;
+    IconCombo.set_cell_data_func(*Text, [this, Text](const Gtk::TreeModel::iterator& Entry) {
+      // An icon shows as its picture, the fixed entries as their text.
+      Glib::ustring Caption;
+      if (EntryIndex(IconCombo, Entry) <= IconFilterAny) Entry->get_value(0, Caption);
+      Text->property_text() = Caption;
+    });
   }
   FIconRow.set_spacing(Gap);
   FIconRow.pack_start(FCheckedToolbar, Gtk::PACK_SHRINK);
@@ -548,11 +569,43 @@ std::string TMapSearchForm::RowCaption(int Row) const {
 void TMapSearchForm::DrawRowImage(Gtk::CellRenderer*, const Gtk::TreeModel::iterator& Row) {
   const int Index = (*Row)[FColumns.Image];
   const TImageList* List = ToolImages();
-  if (!List || Index < 0 || Index >= List->Count()) {
-    FImageRenderer.property_surface() = Cairo::RefPtr<Cairo::Surface>();
-    return;
+  // gtkmm cannot hand an empty surface to the renderer: a row without image hides it.
+  const bool Shown = List && Index >= 0 && Index < List->Count();
+  FImageRenderer.property_visible() = Shown;
+  if (Shown) FImageRenderer.property_surface() = RasterToSurface(List->Get(Index), List->DeviceScale());
+}
+
+void TMapSearchForm::DrawIconEntry(const Gtk::TreeModel::iterator& Entry) {
+  // Beside the icon's name; the fixed entries and icons that cannot be found show a blank (gtkmm
+  // cannot hand the renderer an empty surface).
+  FIconRenderer.property_surface() = IconEntryPicture(Entry);
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> TMapSearchForm::IconEntryPicture(const Gtk::TreeModel::iterator& Entry) {
+  const auto Blank = [] { return Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1, 1); };
+  if (EntryIndex(IconCombo, Entry) <= IconFilterAny) return Blank();
+  Glib::ustring Name;
+  Entry->get_value(0, Name);
+  // The picture of a topic that carries the icon: the map has loaded it, stock or custom.
+  TIconSurface Picture;
+  TMindMap& M = Map();
+  for (int I = 0; I < M.GetNodeCount() && !Picture; ++I) {
+    const TMindMapNode& N = *M.GetNode(I);
+    if (N.GetIcon() && N.GetIconName() == Name.raw()) Picture = N.GetIcon()->GetSurface();
   }
-  FImageRenderer.property_surface() = RasterToSurface(List->Get(Index), List->DeviceScale());
+  const TImageSurface* Image = Picture ? Picture->GetImageSurface() : nullptr;
+  if (!Image) return Blank();
+  // Scaled uniformly into a bitmap of 64 x 24 pixels at 96 dpi.
+  const int W = ScaleToScreen(64), H = ScaleToScreen(24);
+  auto Target = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, W, H);
+  auto Cr = Cairo::Context::create(Target);
+  const double IW = std::max(Picture->GetWidth(), 1), IH = std::max(Picture->GetHeight(), 1);
+  const double Scale = std::min(W / IW, H / IH);
+  Cr->translate((W - IW * Scale) / 2, (H - IH * Scale) / 2);
+  Cr->scale(Scale, Scale);
+  Cr->set_source(Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(Image->Handle(), false)), 0, 0);
+  Cr->paint();
+  return Target;
 }
 
 void TMapSearchForm::ListViewSelectItem() {

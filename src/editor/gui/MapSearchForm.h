@@ -126,6 +126,9 @@ class TMapSearchForm : public Gtk::Frame {
   bool ListViewKeyDown(GdkEventKey* Event);
   void ListViewSelectItem();
   void DrawRowImage(Gtk::CellRenderer* Renderer, const Gtk::TreeModel::iterator& Row);
+  // Entries of the icon filter past the fixed two show the icon's picture.
+  void DrawIconEntry(const Gtk::TreeModel::iterator& Entry);
+  Cairo::RefPtr<Cairo::ImageSurface> IconEntryPicture(const Gtk::TreeModel::iterator& Entry);
 
   TStorageMindMapEditor& FEditor;
   Gtk::Widget& FCanvas;
@@ -154,7 +157,7 @@ class TMapSearchForm : public Gtk::Frame {
   bool FDestroying = false;
   TColumns FColumns;
   Glib::RefPtr<Gtk::ListStore> FResults;
-  Gtk::CellRendererPixbuf FImageRenderer;
+  Gtk::CellRendererPixbuf FImageRenderer, FIconRenderer;
   Gtk::CellRendererText FTextRenderer;
   Gtk::TreeViewColumn FColumn;
   Gtk::Box FMainPanel{Gtk::ORIENTATION_HORIZONTAL};
