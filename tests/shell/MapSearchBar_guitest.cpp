@@ -1,9 +1,11 @@
 // The map search bar in the real editor window, with real keys: Ctrl+F opens it over the map with
 // its text focused, typing dims the topics that do not match (their pixels change, a match's do
 // not), Enter and Shift+Enter step through the matches, a single match ends the search at once,
-// and Escape clears the text and then closes the bar, leaving the map painted as before.
+// and Escape clears the text and then closes the bar, leaving the map painted as before. The icon
+// filter offers the map's icons, and "Date before" today keeps a topic dated later today.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MapSearchForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "foundation/FeedbackCenters.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -187,6 +190,28 @@ TEST_F(MapSearchBarGui, TheIconFilterOffersTheMapsIconsAndAnyIconFindsTopicsWith
   EXPECT_TRUE(PumpUntil([&] { return Bar()->RowCount() == 1; }));
   PumpFor(200);
   GrabWindow(*Window)->save(ArtefactPath("map-search-icon-filter.png"), "png");
+}
+
+TEST_F(MapSearchBarGui, DateBeforeTodayKeepsATopicDatedLaterToday) {
+  // Whole days from the picker; the topic's date carries a time of day.
+  const double Today = std::trunc(NowAsDateTime());
+  TMindMapNode* Photo = FindTopic(Map(), "Photo icon");
+  TMindMapNode* Picture = FindTopic(Map(), "Picture & more");
+  Photo->SetDate(Today + 0.75);
+  Photo->SetHasDate(true);
+  Picture->SetDate(Today + 1.25);
+  Picture->SetHasDate(true);
+  OpenBar();
+  EXPECT_FALSE(Bar()->DatePicker.get_visible()) << "no date filter, no picker";
+  ASSERT_TRUE(ClickWidget(Bar()->DateCombo));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->DateCombo.property_popup_shown().get_value(); }));
+  PumpFor(200);
+  ASSERT_TRUE(Keys({"Down", "Down", "Return"}));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->DateCombo.get_active_text() == "Date before"; }));
+  EXPECT_TRUE(Bar()->DatePicker.get_visible());
+  EXPECT_EQ(std::trunc(Bar()->PickerDate()), Today) << "the picker starts at today";
+  EXPECT_TRUE(PumpUntil([&] { return Bar()->RowCount() == 1; }));
+  EXPECT_EQ(Bar()->RowCaption(0), "Photo icon");
 }
 
 }  // namespace
