@@ -195,8 +195,8 @@ void TMindMapPainter::SetUp(TPaintFlags Flags) {
   FPresentation = Flags & pfPresentation;
   FNoLayoutUpdate = Flags & pfNoLayoutUpdate;
   FNoGroupSelectionFrame = Flags & pfNoGroupSelectionFrame;
-  // The map search is not part of the document yet: nothing is dimmed for it.
-  FSearchDimming = false;
+  // Only the editor dims what the map search did not find; exports and prints show the whole map.
+  FSearchDimming = FEditing && FMap.Search().IsSearchActive();
   FBackgroundColor = FMap.GetMapStyle().GetBackgroundColor();
   FDarkBackground = ColorRGBToHLS(FBackgroundColor).Luminance / 240.0 < 0.35;
   FFast = Flags & pfFast;

@@ -435,6 +435,12 @@ std::vector<TEditorActionRow> EditorActionRows() {
       {.Name = "ToggleSnapEnabledAction",
        .Caption = Translate("action_toggle_snap_options_enabled", "Toggle Snap Options"),
        .ShortCut = Ctrl('G')},
+      {.Name = "SearchAction",
+       .Caption = Translate("action_search_mind_map", "Search Mind Map"),
+       .Ellipsis = true,
+       .ShortCut = Ctrl('F'),
+       .Category = catMindMap,
+       .ImageIndex = 33},
       // ---- Inspector pages; a page this form does not offer leaves its action unsupported.
       {.Name = "ShowOutlinerAction",
        .Caption = Translate("outliner_title", "Outline"),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "model/document/IWMindMapsSearch.h"
+#include "model/document/MindMapSearchMatchers.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -500,7 +502,8 @@ void TSearchCache::Save() {
 // ---- Topics in folders
 
 bool TTopicQuery::MatchesTopic(const TExtractedTopic& Topic) const {
-  if (!Text.empty() && !ContainsFoldedText(Topic.NotePlainText, Text) && !ContainsFoldedText(Topic.PlainText, Text))
+  if (!Text.empty() && !TMindMapSearchMatcher::ContainsText(Topic.NotePlainText, Text) &&
+      !TMindMapSearchMatcher::ContainsText(Topic.PlainText, Text))
     return false;
   if (CheckboxStates != 0 &&
       (!Topic.HasCheckbox || (CheckboxStates & (Topic.Checked ? cbsChecked : cbsUnchecked)) == 0))
@@ -508,9 +511,11 @@ bool TTopicQuery::MatchesTopic(const TExtractedTopic& Topic) const {
   if (!IconName.empty() && (Topic.IconName.empty() || FoldSearchText(Topic.IconName) != FoldSearchText(IconName)))
     return false;
   if (OnOrBefore || OnOrAfter) {
-    if (!Topic.HasDate) return false;
-    if (OnOrBefore && !DateCriterionMatches(TSearchDateMode::sdmOnOrBefore, *OnOrBefore, Topic.Date)) return false;
-    if (OnOrAfter && !DateCriterionMatches(TSearchDateMode::sdmOnOrAfter, *OnOrAfter, Topic.Date)) return false;
+    // Whole calendar days compare, so a topic dated on the chosen day passes at any time of day.
+    if (!Topic.HasDate || !std::isfinite(Topic.Date)) return false;
+    const double Day = TMindMapSearchMatcher::DayOf(Topic.Date);
+    if (OnOrBefore && Day > TMindMapSearchMatcher::DayOf(*OnOrBefore)) return false;
+    if (OnOrAfter && Day < TMindMapSearchMatcher::DayOf(*OnOrAfter)) return false;
   }
   return true;
 }

@@ -252,6 +252,31 @@ TEST_F(Painter, FocusDimsUnfocusedTopicsAndPresentationsCanHideThem) {
   EXPECT_TRUE(NearColor(Plain.At(120, 30), 0x0000FF, 0));
 }
 
+TEST_F(Painter, SearchDimsWhatItDidNotFindInTheEditorOnly) {
+  TMindMapNode* A = Topic(nullptr, {20, 20, 40, 24}, 0x0000FF);
+  TMindMapNode* B = Topic(A, {100, 20, 40, 24}, 0x0000FF);
+  TMindMapSearchData D;
+  D.SetText("in no topic");
+  D.Criteria = scText;
+  Map.Search().SetSearchData(D);
+  ASSERT_TRUE(Map.Search().IsSearchActive());
+  A->SearchHit = true;
+  // Focus dimming gives way while the search dims: the found topic is unfocused, the other focused.
+  B->Focused = true;
+  const TColor Dimmed = ColorHLSToRGB(0, 222, 34);
+  TMapPicture Editor({0, 0, 160, 60}, 1), Export({0, 0, 160, 60}, 1);
+  Editor.Paint(Map, pfEditing | pfFocus);
+  Export.Paint(Map, 0);
+  EXPECT_TRUE(NearColor(Editor.At(40, 30), 0x0000FF, 0));
+  EXPECT_TRUE(NearColor(Editor.At(120, 30), Dimmed, 0));
+  EXPECT_TRUE(NearColor(Export.At(120, 30), 0x0000FF, 0));
+  // Without criteria nothing is dimmed.
+  Map.Search().SetSearchData(TMindMapSearchData());
+  TMapPicture Ended({0, 0, 160, 60}, 1);
+  Ended.Paint(Map, pfEditing);
+  EXPECT_TRUE(NearColor(Ended.At(120, 30), 0x0000FF, 0));
+}
+
 TEST_F(Painter, HotTopicGetsATranslucentBlueHaloFiveUnitsOutsideItsShape) {
   TMindMapNode* A = Topic(nullptr, {40, 40, 80, 40}, 0xFFFFFF, 0, sbsRectangle, 1);
   Map.SetHotNode(A);

@@ -2,14 +2,13 @@
 #include "model/document/IWMindMapsSearch.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "foundation/ClassEx.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
-#include "model/format/IwdxFormat.h"
+#include "model/document/MindMapSearchMatchers.h"
 #include "platform/Utf8.h"
 
 namespace iw {
@@ -35,35 +34,7 @@ bool TMindMapSearchData::Equals(const TMindMapSearchData& Other) const noexcept 
   return true;
 }
 
-bool DateCriterionMatches(TSearchDateMode Mode, double Day, double TopicDate) noexcept {
-  if (Mode == TSearchDateMode::sdmAny) return true;
-  int Y1, M1, D1, Y2, M2, D2, H, N, S;
-  if (!DecodeDateTime(Day, Y1, M1, D1, H, N, S) || !DecodeDateTime(TopicDate, Y2, M2, D2, H, N, S)) return false;
-  const auto Chosen = std::tie(Y1, M1, D1);
-  const auto Topic = std::tie(Y2, M2, D2);
-  return Mode == TSearchDateMode::sdmOnOrBefore ? Topic <= Chosen : Topic >= Chosen;
-}
-
-bool ContainsFoldedText(std::string_view Text, std::string_view Lower) {
-  if (Lower.empty()) return true;
-  if (std::any_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) >= 0x80; }))
-    return Utf8LowerCase(Text).find(Lower) != std::string::npos;
-  auto Fold = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + ('a' - 'A')) : C; };
-  return std::search(Text.begin(), Text.end(), Lower.begin(), Lower.end(),
-                     [&](char A, char B) { return Fold(A) == B; }) != Text.end();
-}
-
 // ---- The search of a map
-
-namespace {
-
-// The topic's text without markup; a plain text is its own.
-bool TopicContains(const TMindMapNode& N, const std::string& Lower) {
-  if (N.GetTextFormat() == tfPlain) return ContainsFoldedText(N.GetText(), Lower);
-  return ContainsFoldedText(N.GetPlainText(), Lower);
-}
-
-}  // namespace
 
 std::vector<TMindMapElement*>& TMapSearch::Results() const noexcept {
   return FMap.FDoc.SearchResults;
@@ -99,12 +70,12 @@ TMindMapElement* TMapSearch::GetSearchResult(int Index) const {
 }
 
 void TMapSearch::SearchContainedElements(TCompositeElement& Composite) {
-  const TMindMapSearchData& D = FSearchData;
+  const TMindMapSearchMatcher Matcher(FSearchData);
   for (int I = 0; I < Composite.GetElementCount(); ++I) {
     TContainedElement* E = Composite.GetElement(I);
     if (E->GetElementType() != etText) continue;
     auto* Text = static_cast<TMindMapText*>(E);
-    Text->SearchHit = D.Criteria == scText && ContainsFoldedText(Text->GetPlainText(), D.GetText());
+    Text->SearchHit = Matcher.MatchFreeText(Text->GetPlainText());
     if (Text->SearchHit) Results().push_back(Text);
   }
 }
@@ -112,23 +83,36 @@ void TMapSearch::SearchContainedElements(TCompositeElement& Composite) {
 void TMapSearch::RunSearch() {
   Results().clear();
   if (FSearchActive) {
-    const TMindMapSearchData& D = FSearchData;
+    const TMindMapSearchMatcher Matcher(FSearchData);
+    const bool ByText = FSearchData.Criteria & scText;
     for (int I = 0; I < FMap.GetNodeCount(); ++I) {
       TMindMapNode& N = *FMap.GetNode(I);
-      bool Match = true;
-      if (D.Criteria & scText) {
-        N.NoteMatches = FSearchNotes && N.HasNote() && ContainsFoldedText(N.GetNotePlainText(), D.GetText());
-        Match = N.NoteMatches || TopicContains(N, D.GetText());
-      } else {
-        N.NoteMatches = false;
+      // Texts with markup are searched without it; the plain copies are made only for a text search.
+      std::string PlainText, NoteText;
+      TSearchTopicFacts Facts;
+      if (ByText) {
+        if (N.GetTextFormat() == tfPlain) {
+          Facts.Text = N.GetText();
+        } else {
+          PlainText = N.GetPlainText();
+          Facts.Text = PlainText;
+        }
+        if (FSearchNotes && N.HasNote()) {
+          NoteText = N.GetNotePlainText();
+          Facts.Note = NoteText;
+        }
       }
-      if (Match && (D.Criteria & scCheckbox))
-        Match = N.HasCheckbox() && (D.CheckboxStates & (N.IsChecked() ? cbsChecked : cbsUnchecked)) != 0;
-      if (Match && (D.Criteria & scIcon))
-        Match = D.SpecificIcon ? Utf8LowerCase(N.GetIconName()) == Utf8LowerCase(D.IconName) : N.GetIcon() != nullptr;
-      if (Match && (D.Criteria & scDate)) {
-        Match = N.HasDate() && DateCriterionMatches(D.DateMode, D.Date, N.GetDate());
+      if (N.HasCheckbox()) Facts.Checked = N.IsChecked();
+      std::string IconName;
+      if (N.GetIcon()) {
+        Facts.HasIcon = true;
+        IconName = N.GetIconName();
+        Facts.IconName = IconName;
       }
+      if (N.HasDate()) Facts.Date = N.GetDate();
+      const TSearchTopicMatch Found = Matcher.MatchTopic(Facts);
+      const bool Match = Found.Match;
+      N.NoteMatches = Found.NoteMatches;
       N.SearchHit = Match;
       if (Match) Results().push_back(&N);
       if (N.HasElements()) SearchContainedElements(N);

@@ -28,15 +28,6 @@ inline constexpr TCheckboxStates cbsChecked = 0x02;
 
 enum class TSearchDateMode : uint8_t { sdmAny, sdmOnOrBefore, sdmOnOrAfter };
 
-// Whether a topic's date-time TopicDate passes a date criterion on the calendar day of Day. Whole
-// days are compared, so a topic dated on that day at any time of day passes "on or before" as well
-// as "on or after"; a date outside the calendar (years 1 to 9999) passes nothing but sdmAny.
-bool DateCriterionMatches(TSearchDateMode Mode, double Day, double TopicDate) noexcept;
-
-// Whether Text, in lower case, contains Lower (already lower case). ASCII texts are compared as
-// they stand, without a lower-cased copy: a search runs over every topic on every change.
-bool ContainsFoldedText(std::string_view Text, std::string_view Lower);
-
 class TMindMapSearchData {
  public:
   TCheckboxStates CheckboxStates = 0;

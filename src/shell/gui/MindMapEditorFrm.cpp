@@ -24,6 +24,7 @@
 #include "editor/gui/DatePickerForm.h"
 #include "editor/gui/IconPickerPanels.h"
 #include "editor/gui/LayoutModeForm.h"
+#include "editor/gui/MapSearchForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/NoteEditorForms.h"
 #include "editor/gui/NotePanels.h"
@@ -287,6 +288,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   FEditor->FindOwnerPopup = nullptr;
   FHostConfigured.disconnect();
   FClipboardOwnerChanged.disconnect();
+  FSearchBar.reset();
   FOverview.reset();
   FPopups.clear();
   FToolMenus.clear();
@@ -344,6 +346,7 @@ void TMindMapEditorForm::BindFormActions() {
   On("NormalEditingAction", [] {});
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
   On("ZoomOverviewAction", [this] { SetZoomOverviewVisible(!FOverviewVisible); });
+  On("SearchAction", [this] { ShowMapSearch(); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("HideInspectorAction", [this] { HideInspector(); });
   // From the toolbar the picker opens at the date button, from anywhere else at the topic.
@@ -357,6 +360,14 @@ void TMindMapEditorForm::BindFormActions() {
     Run.OnAsk = [](const TSpellQuestion& Question) { return TSpellCheckForm::Execute(Question); };
     Run.Run(Editor(), *Checker, this);
   });
+}
+
+void TMindMapEditorForm::ShowMapSearch() {
+  if (!FSearchBar) {
+    FSearchBar = std::make_unique<TMapSearchForm>(Editor(), FEditor->Canvas());
+    FEditor->add_overlay(*FSearchBar);
+  }
+  FSearchBar->ShowSearch();
 }
 
 TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept {
@@ -861,6 +872,7 @@ void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
   if (Step.Action == TInspectorModeAction::imClose) FInspectorShutter.SetClosed(true);
   if (Step.Action == TInspectorModeAction::imOpen) FInspectorShutter.SetClosed(false);
   FUIMode = Mode;
+  if (Mode == TEditorUIMode::umSlideShow && FSearchBar) FSearchBar->HideBar();
   ApplyUIMode();
   UpdateReadOnly();
   if (OnUIModeChanged) OnUIModeChanged(*this);
@@ -1032,7 +1044,9 @@ void TMindMapEditorForm::ImageFromIconChosen(const std::string& Name) {
 bool TMindMapEditorForm::IsShortCut(TShortCut ShortCut) {
   Gtk::Window* Top = TopLevelOf(*this);
   Gtk::Widget* Focus = Top ? Top->get_focus() : nullptr;
-  if (Focus && Focus->is_ancestor(FInspectorPanel)) return FWindowActions->IsShortCut(ShortCut);
+  // The inspector's panels and the search bar keep their keys (Enter, Delete, Ctrl+A in a text).
+  if (Focus && (Focus->is_ancestor(FInspectorPanel) || (FSearchBar && Focus->is_ancestor(*FSearchBar))))
+    return FWindowActions->IsShortCut(ShortCut);
   return TFormEx::IsShortCut(ShortCut);
 }
 
@@ -1393,6 +1407,7 @@ std::string AskSavePath(Gtk::Widget& Owner, const std::string& Path) {
 }  // namespace
 
 bool TMindMapEditorForm::FormCloseQuery() {
+  if (FSearchBar) FSearchBar->HideBar();
   SaveState();
   // A failed save does not lose the edits: the user retries, saves them elsewhere or gives them up.
   for (;;) {

@@ -53,6 +53,7 @@ class TAction;
 class TActionList;
 class TActionListState;
 class TEditorCommands;
+class TMapSearchForm;
 class TMindMapEditorObserver;
 class TMindMapEditorWidget;
 class TMindMapProvider;
@@ -148,6 +149,11 @@ class TMindMapEditorForm : public TFormEx,
   bool ZoomOverviewVisible() const noexcept { return FOverviewVisible; }
   void SetZoomOverviewVisible(bool Value);
 
+  // The map search bar over the map's top-left corner, made at the first "Search Mind Map";
+  // nullptr before.
+  TMapSearchForm* MapSearchBar() const noexcept { return FSearchBar.get(); }
+  void ShowMapSearch();
+
   // The notices of the feedback centre in a notification window over the map's lower left corner,
   // made at the first notice; the map keeps the focus.
   void ShowFeedback(const TFeedbackItem& Item) override;
@@ -225,8 +231,9 @@ class TMindMapEditorForm : public TFormEx,
   // question box) chooses: retry, save to another file, or give the edits up.
   bool FormCloseQuery();
 
-  // The editor's actions answer their keys while the keyboard is outside the inspector; its panels
-  // keep their keys (bold in a note, Tab in the outline), the window-level actions answer anywhere.
+  // The editor's actions answer their keys while the keyboard is outside the inspector and the
+  // search bar; these keep their keys (bold in a note, Tab in the outline, Enter in the search
+  // text), the window-level actions answer anywhere.
   bool IsShortCut(TShortCut ShortCut) override;
   std::function<TCloseSaveChoice(const std::string& Message)> OnSaveFailure;
   // The OK/Cancel question of Revert to Saved; by default a message box.
@@ -293,6 +300,8 @@ class TMindMapEditorForm : public TFormEx,
   // Freed before the panel, while its window still exists.
   std::unique_ptr<TMindMapEditorWidget> FEditor;
   std::unique_ptr<TEditorCommands> FCommands;
+  // Lies over the control: freed before it.
+  std::unique_ptr<TMapSearchForm> FSearchBar;
   TEditorWindowForm FWindowForm;
   Gtk::Box FTopDockBox{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Toolbar FTopDock;
