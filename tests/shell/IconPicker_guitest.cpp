@@ -93,7 +93,6 @@ class IconPickerGui : public TEditorWindowTest {
   TMindMapNode* Topic(const std::string& Text) { return FindTopic(Map(), Text); }
   TStockIconStore& Stock() { return *PickerStockIconStore(); }
   std::string NameAt(int Cell, TStockIconSize Size) { return Stock().GetIconName(Stock().GetOrderedIndex(Cell), Size); }
-
 };
 
 TEST_F(IconPickerGui, AClickedStockIconGoesToTheTopicInOneUndoStep) {
