@@ -30,6 +30,7 @@
 #include "platform/Utf8.h"
 #include "render/MapPaintSelections.h"
 #include "shell/IWApps.h"
+#include "storage/Favorites.h"
 #include "storage/Providers.h"
 #include "storage/Templates.h"
 
@@ -82,6 +83,15 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("ShowInExplorerAction", [this] { ShowInFileManager(); });
   On("ExportAction", [this] { Export(); });
   On("AddToTemplatesAction", [this] { AddToTemplates(); });
+  On("AddToFavoritesAction", [this] { AddToFavorites(); });
+  On("FavoritesAction", [&E] {
+    E.CancelInteraction();
+    if (TIdeaweaveApp* App = IdeaweaveApp()) App->ShowFavoritesWindow();
+  });
+  On("SearchInDirectoriesAction", [&E] {
+    E.CancelInteraction();
+    if (TIdeaweaveApp* App = IdeaweaveApp()) App->ShowDirectorySearchWindow();
+  });
   On("CloseDocumentAction", [&E] { E.OpenDocument(nullptr, "", ""); });
   On("AddMapFromSelectionAction", [&E] { E.NewMapFromSelection(); });
   On("LinkedMapFromSelectionAction", [&E] { E.LinkNewMapFromSelection(); });
@@ -320,6 +330,10 @@ void TEditorCommands::AddToTemplates() {
     throw ZADIzuzaVevudurov(
         Translate("template_add_failed", "The Mind Map could not be copied into the templates folder"));
   GetTemplatesManager().AddDocumentAsTemplate(Copy, Storage->GetTitle());
+}
+
+void TEditorCommands::AddToFavorites() {
+  if (TMindMapStorage* Storage = FEditor.GetStorage()) FavoritesStore().Add(Storage->GetPath());
 }
 
 }  // namespace iw
