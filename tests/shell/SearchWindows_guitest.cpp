@@ -114,7 +114,8 @@ class SearchWindows : public testing::Test {
     return ClickIn(Form.Treeview, Gdk::Rectangle(X, Y, Cell.get_width(), Cell.get_height()));
   }
   void SaveShot(iw::TIW2SearchForm& Form, const std::string& Name) {
-    if (Glib::RefPtr<Gdk::Pixbuf> Shot = GrabWindow(*Form.HostWindow())) Shot->save(Name, "png");
+    if (Glib::RefPtr<Gdk::Pixbuf> Shot = GrabWindow(*Form.HostWindow()))
+      Shot->save(std::string(IW_BINARY_DIR) + "/" + Name, "png");
   }
 
   TTempDir Home;
@@ -154,6 +155,8 @@ TEST_F(SearchWindows, AFavouriteAddedFromTheMenuIsListedAfterARestartAndCanBeOpe
   EXPECT_EQ(Favorites.Treeview.get_selection()->count_selected_rows(), 0);
 
   // A click on the remove mark takes it out of the favourites, without opening anything.
+  // Xvfb has no window manager to keep the tool window above the new editor window.
+  Favorites.HostWindow()->get_window()->raise();
   ASSERT_TRUE(ShowAndFocus(*Favorites.HostWindow()));
   ASSERT_TRUE(ClickRow(Favorites, 0, Favorites.RemoveColumn()));
   ASSERT_TRUE(PumpUntil([&] { return Rows(Favorites).empty(); }));

@@ -291,6 +291,8 @@ void ShowSearchForm(std::unique_ptr<TIW2SearchForm>& Window, TSearchFormKind Kin
     };
   }
   Window->ShowForm();
+  // A small tool window that stays over the editor windows it opens documents in.
+  if (Gtk::Window* Host = Window->HostWindow()) Host->set_keep_above(true);
 }
 
 }  // namespace

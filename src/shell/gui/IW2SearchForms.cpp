@@ -180,7 +180,8 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   Treeview.signal_button_press_event().connect([this](GdkEventButton* E) { return TreeButtonPress(E); }, false);
   Treeview.signal_key_press_event().connect(
       [this](GdkEventKey*) {
-        NoteUserInput();
+        FKeyInput = true;
+        FPosts.Post([this] { FKeyInput = false; });
         return false;
       },
       false);
@@ -342,18 +343,20 @@ void TIW2SearchForm::FillTree(std::vector<TSearchListItem> Items) {
 }
 
 void TIW2SearchForm::SelectionChanged() {
-  // Only the user's clicks and keys open documents, not a selection GTK makes on focusing the list.
-  if (FFilling || !FUserInput) return;
+  // Rows chosen with the keys open at once; clicks open through the button handler, and a
+  // selection GTK makes on focusing the list opens nothing.
+  if (FFilling || !FKeyInput) return;
   Gtk::TreeIter Row = Treeview.get_selection()->get_selected();
   if (!Row) return;
   const int Index = (*Row)[Columns.Index];
-  // The list is left without selection, so that the same row can be chosen again.
-  FPosts.Post([this] {
-    FFilling = true;
-    Treeview.get_selection()->unselect_all();
-    FFilling = false;
-  });
+  FPosts.Post([this] { ClearSelection(); });
   OpenRow(Index);
+}
+
+void TIW2SearchForm::ClearSelection() {
+  FFilling = true;
+  Treeview.get_selection()->unselect_all();
+  FFilling = false;
 }
 
 void TIW2SearchForm::OpenRow(int Index) {
@@ -366,29 +369,32 @@ void TIW2SearchForm::OpenRow(int Index) {
   }
 }
 
-void TIW2SearchForm::NoteUserInput() {
-  FUserInput = true;
-  FPosts.Post([this] { FUserInput = false; });
-}
-
 bool TIW2SearchForm::TreeButtonPress(GdkEventButton* Event) {
   if (Event->type != GDK_BUTTON_PRESS) return false;
-  NoteUserInput();
   if (Event->button == 3) {
     ShowPopup(Event);
     return true;
   }
-  if (Event->button != 1 || !FRemoveColumn) return false;
   Gtk::TreeModel::Path Path;
   Gtk::TreeViewColumn* Column = nullptr;
   int CellX = 0, CellY = 0;
-  if (!Treeview.get_path_at_pos(static_cast<int>(Event->x), static_cast<int>(Event->y), Path, Column, CellX, CellY))
+  if (Event->button != 1 ||
+      !Treeview.get_path_at_pos(static_cast<int>(Event->x), static_cast<int>(Event->y), Path, Column, CellX, CellY))
     return false;
-  if (Column != FRemoveColumn) return false;
   const int Index = (*FStore->get_iter(Path))[Columns.Index];
-  if (Index >= 0 && Index < static_cast<int>(FItems.size())) FavoritesStore().Remove(FItems[Index].Path);
-  // The click ends here: the row is not also opened.
-  return true;
+  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return false;
+  if (FRemoveColumn && Column == FRemoveColumn) {
+    FavoritesStore().Remove(FItems[static_cast<size_t>(Index)].Path);
+    // The click ends here: the row is not also opened.
+    return true;
+  }
+  // A click opens the row even when GTK had selected it already (on focusing the list); the list is
+  // left without selection afterwards.
+  FPosts.Post([this, Index] {
+    ClearSelection();
+    OpenRow(Index);
+  });
+  return false;
 }
 
 void TIW2SearchForm::ShowPopup(GdkEventButton* Event) {

@@ -104,7 +104,7 @@ class TIW2SearchForm : public TFormEx {
   void OpenRow(int Index);
   void SelectionChanged();
   bool TreeButtonPress(GdkEventButton* Event);
-  void NoteUserInput();
+  void ClearSelection();
   bool KeyPress(GdkEventKey* Event);
   void SearchDone(std::vector<TSearchListItem> Items);
   void SaveCustomState() const;
@@ -117,7 +117,7 @@ class TIW2SearchForm : public TFormEx {
   std::vector<TSearchListItem> FItems;
   bool FSortOnDate = false;
   bool FFilling = false;
-  bool FUserInput = false;
+  bool FKeyInput = false;
   Glib::RefPtr<Gtk::ListStore> FStore;
   Gtk::TreeViewColumn* FRemoveColumn = nullptr;
   Gtk::Box FTopPanel{Gtk::ORIENTATION_HORIZONTAL};
