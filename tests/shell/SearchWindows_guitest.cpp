@@ -6,6 +6,8 @@
 
 #include <gdkmm/pixbuf.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
 
@@ -216,6 +218,64 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   iw::TDictionary State;
   ASSERT_TRUE(iw::FormStateStore().GetStateDictionary(iw::DirectorySearchStateName, State));
   EXPECT_EQ(iw::SearchPathDirectories(State.GetValue("SearchPath")), std::vector<std::string>{Home.File("Maps")});
+}
+
+// The folder list dialog: Delete takes the selected folder out and selects the one now at its
+// place (the last one when it was last); OK answers the list, Cancel nothing.
+TEST_F(SearchWindows, TheFolderDialogDeletesTheSelectedFolderAndAnswersTheListOnOK) {
+  auto FindDialog = []() -> Gtk::Dialog* {
+    for (Gtk::Window* W : Gtk::Window::list_toplevels())
+      if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) return D;
+    return nullptr;
+  };
+  auto Find = [](Gtk::Widget& Root, auto Match) -> Gtk::Widget* {
+    std::vector<Gtk::Widget*> Todo{&Root};
+    while (!Todo.empty()) {
+      Gtk::Widget* W = Todo.back();
+      Todo.pop_back();
+      if (Match(*W)) return W;
+      if (auto* C = dynamic_cast<Gtk::Container*>(W))
+        for (Gtk::Widget* Child : C->get_children()) Todo.push_back(Child);
+    }
+    return nullptr;
+  };
+  std::vector<std::string> Seen;
+  auto Drive = [&](int Response) {
+    return Glib::signal_timeout().connect(
+        [&, Response] {
+          Gtk::Dialog* D = FindDialog();
+          if (!D) return true;
+          auto* List = static_cast<Gtk::TreeView*>(
+              Find(*D, [](Gtk::Widget& W) { return dynamic_cast<Gtk::TreeView*>(&W) != nullptr; }));
+          auto* Delete = static_cast<Gtk::Button*>(Find(*D, [](Gtk::Widget& W) {
+            auto* B = dynamic_cast<Gtk::Button*>(&W);
+            return B && B->get_label() == "Delete";
+          }));
+          EXPECT_TRUE(List && Delete);
+          if (List && Delete) {
+            List->get_selection()->select(Gtk::TreeModel::Path("2"));
+            Delete->clicked();
+            List->get_selection()->selected_foreach_path(
+                [&](const Gtk::TreeModel::Path& P) { Seen.push_back(P.to_string()); });
+            Delete->clicked();
+            List->get_selection()->selected_foreach_path(
+                [&](const Gtk::TreeModel::Path& P) { Seen.push_back(P.to_string()); });
+          }
+          D->response(Response);
+          return false;
+        },
+        50);
+  };
+  sigc::connection Driver = Drive(Gtk::RESPONSE_OK);
+  const auto Answer = iw::EditSearchDirectories({"/a", "/b c", "/d", "/e"});
+  Driver.disconnect();
+  ASSERT_TRUE(Answer.has_value());
+  EXPECT_EQ(*Answer, (std::vector<std::string>{"/a", "/b c"}));
+  EXPECT_EQ(Seen, (std::vector<std::string>{"2", "1"})) << "the same place, then the last";
+
+  Driver = Drive(Gtk::RESPONSE_CANCEL);
+  EXPECT_FALSE(iw::EditSearchDirectories({"/a", "/b", "/c"}).has_value());
+  Driver.disconnect();
 }
 
 }  // namespace
