@@ -149,6 +149,9 @@ TEST_F(SearchWindows, AFavouriteAddedFromTheMenuIsListedAfterARestartAndCanBeOpe
   EXPECT_EQ(Rows(Favorites)[0].substr(0, 10), "Plan.iwdx|");
   EXPECT_FALSE(Favorites.EmptyLabel.get_visible());
   SaveShot(Favorites, "favorites-window.png");
+  Favorites.SetShowDateModified(false);
+  EXPECT_EQ(Rows(Favorites)[0], "Plan.iwdx|");
+  Favorites.SetShowDateModified(true);
 
   // A click on the name opens the document and leaves no row selected.
   ASSERT_TRUE(ClickRow(Favorites, 0, Favorites.Treeview.get_column(1)));

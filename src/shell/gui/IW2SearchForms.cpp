@@ -205,6 +205,9 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   FSortingMenu.append(FSortByNameItem);
   FSortingMenu.append(FSortByDateItem);
   FSortingItem.set_submenu(FSortingMenu);
+  FShowDateModifiedItem.set_label(Translate("explorer_show_date_modified", "Show Date modified"));
+  FShowDateModifiedItem.signal_toggled().connect([this] { SetShowDateModified(FShowDateModifiedItem.get_active()); });
+  FPopup.append(FShowDateModifiedItem);
   FPopup.append(FSortingItem);
   FPopup.show_all();
 
@@ -242,6 +245,7 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   RestoreCustomState();
   FSortByNameItem.set_active(!FSortOnDate);
   FSortByDateItem.set_active(FSortOnDate);
+  FShowDateModifiedItem.set_active(FShowDateModified);
   RefreshList();
   SetActiveControl(FKind == TSearchFormKind::sfkDirectories ? static_cast<Gtk::Widget*>(&SearchEdit) : &Treeview);
 }
@@ -262,7 +266,7 @@ bool TIW2SearchForm::Searching() const {
 void TIW2SearchForm::SaveCustomState() const {
   TDictionary State;
   State.AddBool("ShowThumbnails", false);
-  State.AddBool("ShowDateModified", true);
+  State.AddBool("ShowDateModified", FShowDateModified);
   State.AddBool("SortOnDate", FSortOnDate);
   if (FRun) State.Add("SearchPath", SearchPathText(FRun->GetDirectories()));
   FormStateStore().SetStateDictionary(FormStateName(), State);
@@ -272,6 +276,7 @@ void TIW2SearchForm::RestoreCustomState() {
   TDictionary State;
   if (!FormStateStore().GetStateDictionary(FormStateName(), State)) return;
   FSortOnDate = State.GetBool("SortOnDate", false);
+  FShowDateModified = State.GetBool("ShowDateModified", true);
   if (FRun && State.Contains("SearchPath")) {
     std::vector<std::string> Folders = SearchPathDirectories(State.GetValue("SearchPath"));
     if (!Folders.empty()) FRun->SetDirectories(std::move(Folders));
@@ -282,6 +287,14 @@ void TIW2SearchForm::SetSortOnDate(bool Value) {
   if (Value == FSortOnDate) return;
   FSortOnDate = Value;
   (Value ? FSortByDateItem : FSortByNameItem).set_active(true);
+  std::vector<TSearchListItem> Items = FItems;
+  FillTree(std::move(Items));
+}
+
+void TIW2SearchForm::SetShowDateModified(bool Value) {
+  if (Value == FShowDateModified) return;
+  FShowDateModified = Value;
+  FShowDateModifiedItem.set_active(Value);
   std::vector<TSearchListItem> Items = FItems;
   FillTree(std::move(Items));
 }
@@ -334,7 +347,9 @@ void TIW2SearchForm::FillTree(std::vector<TSearchListItem> Items) {
     Gtk::TreeRow Row = *FStore->append();
     Row[Columns.Remove] = RemoveMark;
     Row[Columns.Name] = Item.Name;
-    Row[Columns.Detail] = Item.TopicGuid.empty() ? DateText(Item.Timestamp) : Item.TopicText;
+    Row[Columns.Detail] = !Item.TopicGuid.empty() ? Item.TopicText
+                          : FShowDateModified     ? DateText(Item.Timestamp)
+                                                  : std::string();
     Row[Columns.Index] = static_cast<int>(I);
   }
   Treeview.get_selection()->unselect_all();

@@ -6,6 +6,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/checkmenuitem.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/liststore.h>
@@ -70,6 +71,9 @@ class TIW2SearchForm : public TFormEx {
   void EditDirectories();
   void SetSortOnDate(bool Value);
   bool SortOnDate() const noexcept { return FSortOnDate; }
+  // The documents' modification dates beside their names.
+  void SetShowDateModified(bool Value);
+  bool ShowDateModified() const noexcept { return FShowDateModified; }
   bool Searching() const;
   // Lists the favourites again (the store's change callback).
   void ListFavorites();
@@ -116,6 +120,7 @@ class TIW2SearchForm : public TFormEx {
   std::unique_ptr<TDirectorySearchRun> FRun;
   std::vector<TSearchListItem> FItems;
   bool FSortOnDate = false;
+  bool FShowDateModified = true;
   bool FFilling = false;
   bool FKeyInput = false;
   Glib::RefPtr<Gtk::ListStore> FStore;
@@ -124,6 +129,7 @@ class TIW2SearchForm : public TFormEx {
   Gtk::ScrolledWindow FScroller;
   TImageListIcon FOptionsIcon;
   Gtk::Menu FPopup;
+  Gtk::CheckMenuItem FShowDateModifiedItem;
   Gtk::MenuItem FSortingItem;
   Gtk::Menu FSortingMenu;
   Gtk::RadioMenuItem::Group FSortGroup;
