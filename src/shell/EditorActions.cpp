@@ -110,6 +110,18 @@ std::vector<TEditorActionRow> EditorActionRows() {
       {.Name = "AddToTemplatesAction",
        .Caption = Translate("action_add_to_templates", "Add to Templates"),
        .Category = catMindMap},
+      {.Name = "AddToFavoritesAction",
+       .Caption = Translate("action_add_to_favorites", "Add to Favorites"),
+       .Category = catMindMap,
+       .ImageIndex = 38},
+      {.Name = "FavoritesAction",
+       .Caption = Translate("action_favorites", "Favorites"),
+       .Ellipsis = true,
+       .ImageIndex = 37},
+      {.Name = "SearchInDirectoriesAction",
+       .Caption = Translate("action_search_in_directories", "Search in Directories"),
+       .Ellipsis = true,
+       .ImageIndex = 33},
 
       // ---- Edit, clipboard, selection and spelling
       {.Name = "UndoAction", .Caption = Translate("editor_menu_undo", "Undo"), .ShortCut = Ctrl('Z'), .ImageIndex = 7},

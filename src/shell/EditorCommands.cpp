@@ -34,6 +34,7 @@
 #include "shell/IWApps.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
+#include "storage/Favorites.h"
 #include "storage/Providers.h"
 #include "storage/Templates.h"
 
@@ -117,6 +118,15 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("ShowInExplorerAction", [this] { ShowInFileManager(); });
   On("ExportAction", [this] { Export(); });
   On("AddToTemplatesAction", [this] { AddToTemplates(); });
+  On("AddToFavoritesAction", [this] { AddToFavorites(); });
+  On("FavoritesAction", [&E] {
+    E.CancelInteraction();
+    if (TIdeaweaveApp* App = IdeaweaveApp()) App->ShowFavoritesWindow();
+  });
+  On("SearchInDirectoriesAction", [&E] {
+    E.CancelInteraction();
+    if (TIdeaweaveApp* App = IdeaweaveApp()) App->ShowDirectorySearchWindow();
+  });
   On("CloseDocumentAction", [&E] { E.OpenDocument(nullptr, "", ""); });
   On("AddMapFromSelectionAction", [&E] { E.NewMapFromSelection(); });
   On("LinkedMapFromSelectionAction", [&E] { E.LinkNewMapFromSelection(); });
@@ -498,6 +508,10 @@ void TEditorCommands::AddToTemplates() {
     throw ZADIzuzaVevudurov(
         Translate("template_add_failed", "The Mind Map could not be copied into the templates folder"));
   GetTemplatesManager().AddDocumentAsTemplate(Copy, Storage->GetTitle());
+}
+
+void TEditorCommands::AddToFavorites() {
+  if (TMindMapStorage* Storage = FEditor.GetStorage()) FavoritesStore().Add(Storage->GetPath());
 }
 
 }  // namespace iw

@@ -124,6 +124,8 @@ class TEditorCommands {
   // Commits and adds a copy of the document as a user template titled after the document; nothing
   // without a document. Raises when no copy could be made, leaving the templates as they were.
   void AddToTemplates();
+  // Adds the open document's path to the favourites; nothing without a document.
+  void AddToFavorites();
 
  private:
   TMindMap& Map() const;

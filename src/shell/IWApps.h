@@ -79,6 +79,10 @@ class TIdeaweaveApp {
   virtual bool NewDocumentFromTemplate(const std::string& /*Folder*/) { return false; }
   // Stores the form's own state.
   virtual void SaveState() {}
+  // The program's window that lists the favourite documents, made on first use, shown and raised.
+  virtual void ShowFavoritesWindow() {}
+  // The program's window that searches the documents below the user's folders, likewise.
+  virtual void ShowDirectorySearchWindow() {}
   // Opens the start documents and runs the main loop until the program ends; false when the
   // program ends without having opened anything and nothing is to be stored.
   virtual bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) = 0;

@@ -17,6 +17,7 @@
 #include "model/document/IWMindMapsSearch.h"
 #include "model/format/IwdxFormat.h"
 #include "storage/ExternalProviders.h"
+#include "storage/SearchLists.h"
 
 namespace iw {
 namespace {
@@ -393,6 +394,56 @@ TEST_F(SearchCache, TheDriverSearchesThroughTheStoredCache) {
     EXPECT_EQ(iwtest::RunProgram(Args).ExitCode, 2) << Bad.back();
   }
   EXPECT_EQ(iwtest::RunProgram({IW_IWDEV_PATH, "search", Doc("missing"), "x"}).ExitCode, 1);
+}
+
+// The search window's worker: results come back on the main loop, a text that folds to the last
+// one does not search again, new folders do, and a replaced search delivers nothing.
+TEST_F(SearchCache, TheDirectorySearchRunDeliversOnTheMainLoopAndSearchesOnlyForNewTextsOrFolders) {
+  WriteMap(Doc("one/Plans.iwdx"), {{"first"}, {"no match"}});
+  WriteMap(Doc("one/Other.iwdx"), {{"Launch plan"}});
+  WriteMap(Doc("two/Far.iwdx"), {{"plan elsewhere"}});
+  TIWSearchServices Services(Provider);
+  Services.SetDirectories({Doc("one")});
+  TDirectorySearchRun Run(Services);
+  int Deliveries = 0;
+  std::vector<TSearchListItem> Found;
+  Run.OnDone = [&](std::vector<TSearchListItem> Items) {
+    ++Deliveries;
+    Found = std::move(Items);
+  };
+  auto Wait = [&] {
+    for (int I = 0; I < 2000 && Run.IsRunning(); ++I) {
+      ProcessPendingCalls();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ProcessPendingCalls();
+  };
+  ASSERT_TRUE(Run.SetSearchText("PLAN"));
+  EXPECT_EQ(Deliveries, 0) << "never inside the call";
+  Wait();
+  ASSERT_EQ(Deliveries, 1);
+  ASSERT_EQ(Found.size(), 2u);
+  EXPECT_EQ(Found[0].Name, "Other.iwdx");
+  EXPECT_EQ(Found[0].TopicText, "Launch plan");
+  EXPECT_FALSE(Found[0].TopicGuid.empty());
+  EXPECT_EQ(Found[1].Name, "Plans.iwdx") << "a title match is listed as the document";
+  EXPECT_TRUE(Found[1].TopicGuid.empty());
+  EXPECT_NE(Found[1].Timestamp, 0);
+
+  EXPECT_FALSE(Run.SetSearchText("plan")) << "the same text in other letter case";
+  Run.SetDirectories({Doc("one"), Doc("two")});
+  Wait();
+  EXPECT_EQ(Deliveries, 2);
+  EXPECT_EQ(Found.size(), 3u);
+
+  ASSERT_TRUE(Run.SetSearchText("first"));
+  ASSERT_TRUE(Run.SetSearchText("elsewhere"));
+  Wait();
+  EXPECT_EQ(Deliveries, 3) << "the replaced search delivered nothing";
+  ASSERT_EQ(Found.size(), 1u);
+  EXPECT_EQ(Found[0].Name, "Far.iwdx");
+  EXPECT_FALSE(Run.SetSearchText(""));
+  EXPECT_TRUE(Found.empty()) << "an empty text clears the list at once";
 }
 
 }  // namespace

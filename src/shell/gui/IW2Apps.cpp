@@ -28,11 +28,14 @@
 #include "platform/SysUtils.h"
 #include "shell/FeedbackRouters.h"
 #include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/IW2SearchForms.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "shell/gui/NewDocumentDialogs.h"
 #include "storage/BuiltInDocuments.h"
 #include "storage/DefaultMaps.h"
 #include "storage/ExternalProviders.h"
+#include "storage/Favorites.h"
+#include "storage/SearchCaches.h"
 #include "storage/ThumbnailManagers.h"
 #include "storage/gui/TemplatesFrm.h"
 
@@ -81,6 +84,7 @@ TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
   MindMapProviders().OnGetDefaultProvider = [this] { return static_cast<TMindMapProvider*>(FFilesProvider); };
   // Saves keep a picture of each document for the lists that show them (the recent files).
   FThumbnails = std::make_unique<TThumbnailManager>(*FFilesProvider);
+  FSearchServices = std::make_unique<TIWSearchServices>(*FFilesProvider);
   FEndTimer = std::make_unique<TOneShotTimer>();
   FEndTimer->SetInterval(10);
   FEndTimer->OnTimer = [this](TTimerPoolComponent&) { EndIfNoWindows(); };
@@ -95,6 +99,9 @@ TMultiWindowApp::TMultiWindowApp(TAppEnvironment Environment)
 TMultiWindowApp::~TMultiWindowApp() {
   if (FeedbackCenter().Delegate == FFeedbackRouter.get()) FeedbackCenter().Delegate = nullptr;
   FEndTimer.reset();
+  FFavoritesWindow.reset();
+  FDirectorySearchWindow.reset();
+  FSearchServices.reset();
   FWindows.Clear();
   FClosedWindows.clear();
   FThumbnails.reset();
@@ -106,7 +113,13 @@ std::string TMultiWindowApp::RecentFilesPath() const {
   return Environment().DataFolder + "Settings/" + RecentFilesFileName;
 }
 
+std::string TMultiWindowApp::FavoritesPath() const {
+  return Environment().DataFolder + "Settings/" + FavoritesFileName;
+}
+
 void TMultiWindowApp::LoadState() {
+  FavoritesStore().SetFileName(FavoritesPath());
+  FavoritesStore().Load();
   try {
     std::error_code Error;
     if (std::filesystem::exists(RecentFilesPath(), Error)) FRecentFiles.LoadFromFile(RecentFilesPath());
@@ -128,6 +141,7 @@ void TMultiWindowApp::SaveState() {
   } catch (...) {
     HandleException(std::current_exception());
   }
+  FavoritesStore().Save();
   TDictionary State;
   State.AddIfNotEmpty(DefaultDirectoryValue, DefaultDirectory);
   FormStateStore().SetStateDictionary(AppStateName, State);
@@ -262,6 +276,33 @@ void TMultiWindowApp::OpenDocument(TMindMapProvider*, const std::string& Path, c
   TIW2EditorWindow& Window = OpenPath(Path);
   TStorageMindMapEditor& Editor = Window.EditorForm().Editor();
   if (!ElementId.empty() && Editor.MindMap().Selection().SelectElementByGuid(ElementId)) Editor.ShowSelection();
+}
+
+namespace {
+
+// Makes the window of that kind when it is missing, then shows and raises it; a closed window is
+// freed on the next loop turn, and the next show makes a new one.
+void ShowSearchForm(std::unique_ptr<TIW2SearchForm>& Window, TSearchFormKind Kind, TIWSearchServices& Services,
+                    TMindMapProvider* Provider) {
+  if (!Window) {
+    Window = std::make_unique<TIW2SearchForm>(Kind, Services, Provider);
+    Window->OnClosed = [&Window](TIW2SearchForm& Sender) {
+      if (Window.get() == &Sender) Window.reset();
+    };
+  }
+  Window->ShowForm();
+  // A small tool window that stays over the editor windows it opens documents in.
+  if (Gtk::Window* Host = Window->HostWindow()) Host->set_keep_above(true);
+}
+
+}  // namespace
+
+void TMultiWindowApp::ShowFavoritesWindow() {
+  ShowSearchForm(FFavoritesWindow, TSearchFormKind::sfkFavorites, *FSearchServices, FFilesProvider);
+}
+
+void TMultiWindowApp::ShowDirectorySearchWindow() {
+  ShowSearchForm(FDirectorySearchWindow, TSearchFormKind::sfkDirectories, *FSearchServices, FFilesProvider);
 }
 
 bool TMultiWindowApp::AskNewFeatures() {

@@ -23,6 +23,8 @@ namespace iw {
 class TDocumentsProvider;
 class TFeedbackRouter;
 class TIW2EditorWindow;
+class TIW2SearchForm;
+class TIWSearchServices;
 class TOneShotTimer;
 class TThumbnailManager;
 
@@ -45,6 +47,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
   bool OpenDocumentWithDialog(const std::string& Folder) override;
   void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) override;
   void SaveState() override;
+  void ShowFavoritesWindow() override;
+  void ShowDirectorySearchWindow() override;
   bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) override;
   void BringToFront() override;
   void ApplyShortcuts() override;
@@ -64,6 +68,13 @@ class TMultiWindowApp : public TIdeaweaveApp {
   const TEditorWindowList<TIW2EditorWindow>& EditorWindows() const noexcept { return FWindows; }
   TRecentFiles& RecentFiles() noexcept { return FRecentFiles; }
   TDocumentsProvider* GetFilesProvider() const noexcept { return FFilesProvider; }
+  // The directory search of the documents provider, for the whole run.
+  TIWSearchServices& SearchServices() noexcept { return *FSearchServices; }
+  // The open favourites and search windows; nullptr while closed.
+  TIW2SearchForm* FavoritesWindow() const noexcept { return FFavoritesWindow.get(); }
+  TIW2SearchForm* DirectorySearchWindow() const noexcept { return FDirectorySearchWindow.get(); }
+  // "<data folder>/Settings/favorites.txt".
+  std::string FavoritesPath() const;
   // "<data folder>/Settings/recent-files.txt".
   std::string RecentFilesPath() const;
   // Opens the command-line documents, else the most recent file, else the welcome map (made on the
@@ -105,6 +116,9 @@ class TMultiWindowApp : public TIdeaweaveApp {
   TEditorWindowList<TIW2EditorWindow> FWindows;
   std::vector<std::unique_ptr<TIW2EditorWindow>> FClosedWindows;  // freed on the next loop turn
   std::unique_ptr<TThumbnailManager> FThumbnails;
+  std::unique_ptr<TIWSearchServices> FSearchServices;
+  std::unique_ptr<TIW2SearchForm> FFavoritesWindow;
+  std::unique_ptr<TIW2SearchForm> FDirectorySearchWindow;
   std::unique_ptr<TOneShotTimer> FEndTimer;
   // The feedback centre's delegate while the application lives.
   std::unique_ptr<TFeedbackRouter> FFeedbackRouter;

@@ -1,0 +1,425 @@
+// The search-in-folders and favourites windows, and the folder list dialog.
+#include "shell/gui/IW2SearchForms.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <glibmm/datetime.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/liststore.h>
+#include <gtkmm/stock.h>
+
+#include <filesystem>
+
+#include "foundation/Dictionaries.h"
+#include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
+#include "foundation/Localization.h"
+#include "foundation/Timers.h"
+#include "platform/Notices.h"
+#include "platform/Screen.h"
+#include "platform/gui/GtkForms.h"
+#include "shell/IWApps.h"
+#include "storage/Favorites.h"
+#include "storage/SearchCaches.h"
+
+namespace iw {
+
+namespace {
+
+constexpr int SearchDelayMs = 1000;
+constexpr int CloseDelayMs = 50;
+constexpr const char* RemoveMark = "\xE2\x9C\x95";  // ✕
+
+std::string DateText(int64_t Timestamp) {
+  if (Timestamp == 0) return {};
+  Glib::DateTime T = Glib::DateTime::create_now_local(static_cast<gint64>(Timestamp / 1000000000));
+  return T.format("%x %X");
+}
+
+// The folder chosen last in this run, where the next folder dialog starts.
+std::string& LastChosenFolder() {
+  static std::string Folder;
+  return Folder;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> EditSearchDirectories(const std::vector<std::string>& Directories) {
+  Gtk::Dialog Dialog(Translate("action_search_in_directories", "Search in Directories"), true);
+  if (Gtk::Window* Parent = ActiveWindow()) Dialog.set_transient_for(*Parent);
+  Dialog.set_border_width(static_cast<guint>(ScaleToScreen(8)));
+  Dialog.set_default_size(ScaleToScreen(420), ScaleToScreen(300));
+  Gtk::Box& Content = *Dialog.get_content_area();
+  Content.set_spacing(ScaleToScreen(8));
+  Gtk::Label ListLabel(Translate("search_in_directories_hint", "Define directories to be searched"), Gtk::ALIGN_START);
+  Gtk::TreeModelColumn<Glib::ustring> Folder;
+  Gtk::TreeModelColumnRecord Record;
+  Record.add(Folder);
+  Glib::RefPtr<Gtk::ListStore> Store = Gtk::ListStore::create(Record);
+  for (const std::string& D : Directories) (*Store->append())[Folder] = D;
+  Gtk::TreeView List(Store);
+  List.set_headers_visible(false);
+  List.set_reorderable(true);
+  List.append_column("", Folder);
+  Gtk::ScrolledWindow Scroller;
+  Scroller.set_shadow_type(Gtk::SHADOW_IN);
+  Scroller.add(List);
+  Gtk::Box Buttons(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(8));
+  Gtk::Button AddButton(Translate("action_add", "Add")), DeleteButton(Translate("action_delete", "Delete"));
+  Buttons.pack_start(AddButton, Gtk::PACK_SHRINK);
+  Buttons.pack_start(DeleteButton, Gtk::PACK_SHRINK);
+  Content.pack_start(ListLabel, Gtk::PACK_SHRINK);
+  Content.pack_start(Scroller, Gtk::PACK_EXPAND_WIDGET);
+  Content.pack_start(Buttons, Gtk::PACK_SHRINK);
+  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Dialog.add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
+  Dialog.set_default_response(Gtk::RESPONSE_OK);
+
+  auto UpdateButtons = [&] { DeleteButton.set_sensitive(static_cast<bool>(List.get_selection()->get_selected())); };
+  List.get_selection()->signal_changed().connect(UpdateButtons);
+  UpdateButtons();
+  std::string AddedHere;
+  AddButton.signal_clicked().connect([&] {
+    Gtk::FileChooserDialog Chooser(Dialog, Translate("action_select_directory", "Select Directory"),
+                                   Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    Chooser.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+    Chooser.add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
+    // Where the user is likely to go on: the folder added last here, else the last listed folder
+    // that exists, else the folder chosen last in this run.
+    std::string Start = AddedHere;
+    if (Start.empty())
+      for (auto Row = Store->children().end(); Row != Store->children().begin();) {
+        --Row;
+        const std::string Path = Glib::ustring((*Row)[Folder]);
+        std::error_code Error;
+        if (std::filesystem::is_directory(Path, Error)) {
+          Start = Path;
+          break;
+        }
+      }
+    if (Start.empty()) Start = LastChosenFolder();
+    if (!Start.empty()) Chooser.set_current_folder(Start);
+    if (Chooser.run() != Gtk::RESPONSE_OK) return;
+    const std::string Chosen = Chooser.get_filename();
+    if (Chosen.empty()) return;
+    auto Row = Store->append();
+    (*Row)[Folder] = Chosen;
+    List.get_selection()->select(Row);
+    AddedHere = LastChosenFolder() = Chosen;
+  });
+  DeleteButton.signal_clicked().connect([&] {
+    auto Row = List.get_selection()->get_selected();
+    if (!Row) return;
+    const int Index = static_cast<int>(Store->get_path(Row)[0]);
+    Store->erase(Row);
+    const int Count = static_cast<int>(Store->children().size());
+    if (Count > 0) List.get_selection()->select(Store->children()[std::min(Index, Count - 1)]);
+  });
+  Dialog.show_all_children();
+  if (Dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  std::vector<std::string> Result;
+  for (const Gtk::TreeRow& Row : Store->children()) Result.push_back(Glib::ustring(Row[Folder]));
+  return Result;
+}
+
+TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services, TMindMapProvider* Provider)
+    : TFormEx("TIW2SearchForm"), FKind(Kind), FProvider(Provider) {
+  SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
+  SetPosition(TPosition::poMainFormCenter);
+  set_spacing(ScaleToScreen(4));
+  set_border_width(1);
+  OnOpen = [](TMindMapProvider* P, const std::string& Path, const std::string& Guid) {
+    if (TIdeaweaveApp* App = IdeaweaveApp()) App->OpenDocument(P, Path, Guid);
+  };
+  OnEditDirectories = EditSearchDirectories;
+
+  FSearchDelayTimer = std::make_unique<TOneShotTimer>();
+  FSearchDelayTimer->SetInterval(SearchDelayMs);
+  FSearchDelayTimer->OnTimer = [this](TTimerPoolComponent&) { SearchNow(); };
+  FCloseTimer = std::make_unique<TOneShotTimer>();
+  FCloseTimer->SetInterval(CloseDelayMs);
+  FCloseTimer->OnTimer = [this](TTimerPoolComponent&) { Close(); };
+
+  SearchEdit.set_placeholder_text(Translate("search_text_hint", "Search Text"));
+  SearchEdit.signal_changed().connect([this] { FSearchDelayTimer->SetEnabled(true); });
+  SearchEdit.signal_activate().connect([this] { SearchNow(); });
+  TIWImagesDM* Images = IWImagesDM();
+  FOptionsIcon.SetImage(Images ? &Images->GetScreenToolImages() : nullptr, 33);
+  OptionsBtn.set_image(FOptionsIcon);
+  OptionsBtn.set_always_show_image(true);
+  OptionsBtn.set_relief(Gtk::RELIEF_NONE);
+  OptionsBtn.set_tooltip_text(AppendEllipsis(Translate("action_search_options", "Search Options")));
+  OptionsBtn.signal_clicked().connect([this] { EditDirectories(); });
+  FTopPanel.set_spacing(ScaleToScreen(2));
+  FTopPanel.set_border_width(static_cast<guint>(ScaleToScreen(4)));
+  FTopPanel.pack_start(SearchEdit, Gtk::PACK_EXPAND_WIDGET);
+  FTopPanel.pack_end(OptionsBtn, Gtk::PACK_SHRINK);
+  pack_start(FTopPanel, Gtk::PACK_SHRINK);
+  Progress.set_no_show_all(true);
+  pack_start(Progress, Gtk::PACK_SHRINK);
+
+  FStore = Gtk::ListStore::create(Columns);
+  Treeview.set_model(FStore);
+  Treeview.set_headers_visible(false);
+  Treeview.set_activate_on_single_click(false);
+  if (FKind == TSearchFormKind::sfkFavorites) {
+    Treeview.append_column("", Columns.Remove);
+    FRemoveColumn = Treeview.get_column(0);
+  }
+  Treeview.append_column("", Columns.Name);
+  Treeview.append_column("", Columns.Detail);
+  if (auto* Detail = dynamic_cast<Gtk::CellRendererText*>(
+          Treeview.get_column_cell_renderer(static_cast<int>(Treeview.get_columns().size()) - 1))) {
+    Detail->property_foreground_rgba() = Gdk::RGBA("#808080");
+    Detail->property_ellipsize() = Pango::ELLIPSIZE_END;
+  }
+  Treeview.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
+  Treeview.get_selection()->signal_changed().connect([this] { SelectionChanged(); });
+  Treeview.signal_row_activated().connect(
+      [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { FCloseTimer->SetEnabled(true); });
+  Treeview.signal_button_press_event().connect([this](GdkEventButton* E) { return TreeButtonPress(E); }, false);
+  Treeview.signal_key_press_event().connect(
+      [this](GdkEventKey*) {
+        FKeyInput = true;
+        FPosts.Post([this] { FKeyInput = false; });
+        return false;
+      },
+      false);
+  signal_key_press_event().connect([this](GdkEventKey* E) { return KeyPress(E); }, false);
+  FScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  FScroller.add(Treeview);
+  pack_start(EmptyLabel, Gtk::PACK_SHRINK);
+  EmptyLabel.set_no_show_all(true);
+  EmptyLabel.set_margin_top(ScaleToScreen(8));
+  pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
+
+  FSortingItem.set_label(Translate("map_list_sorting", "Sorting"));
+  FSortByNameItem.set_label(Translate("map_list_sort_on_name", "Sort on Name"));
+  FSortByDateItem.set_label(Translate("map_list_sort_on_date", "Sort on Date"));
+  FSortByNameItem.signal_activate().connect([this] {
+    if (FSortByNameItem.get_active()) SetSortOnDate(false);
+  });
+  FSortByDateItem.signal_activate().connect([this] {
+    if (FSortByDateItem.get_active()) SetSortOnDate(true);
+  });
+  FSortingMenu.append(FSortByNameItem);
+  FSortingMenu.append(FSortByDateItem);
+  FSortingItem.set_submenu(FSortingMenu);
+  FShowDateModifiedItem.set_label(Translate("explorer_show_date_modified", "Show Date modified"));
+  FShowDateModifiedItem.signal_toggled().connect([this] { SetShowDateModified(FShowDateModifiedItem.get_active()); });
+  FPopup.append(FShowDateModifiedItem);
+  FPopup.append(FSortingItem);
+  FPopup.show_all();
+
+  if (FKind == TSearchFormKind::sfkDirectories) {
+    SetCaption(Translate("action_search_in_directories", "Search in Directories"));
+    EmptyLabel.set_text(Translate("map_list_no_search_matches", "No search matches"));
+    FRun = std::make_unique<TDirectorySearchRun>(Services);
+    FRun->OnProgress = [this](int Done, int Total) {
+      Progress.show();
+      Progress.set_fraction(Total > 0 ? static_cast<double>(Done) / Total : 0.0);
+    };
+    FRun->OnDone = [this](std::vector<TSearchListItem> Items) { SearchDone(std::move(Items)); };
+  } else {
+    SetCaption(Translate("action_favorites", "Favorites"));
+    EmptyLabel.set_text(Translate("map_list_no_favorites", "No Favorites defined"));
+    FavoritesStore().OnChange = [this](TFavoritesStore&) { ListFavorites(); };
+    FTopPanel.set_no_show_all(true);
+    FTopPanel.hide();
+  }
+  OnCloseQuery = [this] {
+    FormStateStore().SaveFormBounds(*this, FormStateName());
+    SaveCustomState();
+    return true;
+  };
+  OnClose = [this] {
+    if (FRun) FRun->Cancel();
+    FPosts.Post([this] {
+      // The owner may free the window here.
+      if (std::function<void(TIW2SearchForm&)> Closed = OnClosed) Closed(*this);
+    });
+  };
+  if (!FormStateStore().RestoreFormBounds(*this, FormStateName())) SetSize(ScaleToScreen(320), ScaleToScreen(420));
+  set_size_request(ScaleToScreen(140), ScaleToScreen(280));
+  show_all_children();
+  RestoreCustomState();
+  FSortByNameItem.set_active(!FSortOnDate);
+  FSortByDateItem.set_active(FSortOnDate);
+  FShowDateModifiedItem.set_active(FShowDateModified);
+  RefreshList();
+  SetActiveControl(FKind == TSearchFormKind::sfkDirectories ? static_cast<Gtk::Widget*>(&SearchEdit) : &Treeview);
+}
+
+TIW2SearchForm::~TIW2SearchForm() {
+  if (FKind == TSearchFormKind::sfkFavorites) FavoritesStore().OnChange = nullptr;
+  FRun.reset();
+}
+
+const char* TIW2SearchForm::FormStateName() const noexcept {
+  return FKind == TSearchFormKind::sfkDirectories ? DirectorySearchStateName : FavoritesStateName;
+}
+
+bool TIW2SearchForm::Searching() const {
+  return FRun && FRun->IsRunning();
+}
+
+void TIW2SearchForm::SaveCustomState() const {
+  TDictionary State;
+  State.AddBool("ShowThumbnails", false);
+  State.AddBool("ShowDateModified", FShowDateModified);
+  State.AddBool("SortOnDate", FSortOnDate);
+  if (FRun) State.Add("SearchPath", SearchPathText(FRun->GetDirectories()));
+  FormStateStore().SetStateDictionary(FormStateName(), State);
+}
+
+void TIW2SearchForm::RestoreCustomState() {
+  TDictionary State;
+  if (!FormStateStore().GetStateDictionary(FormStateName(), State)) return;
+  FSortOnDate = State.GetBool("SortOnDate", false);
+  FShowDateModified = State.GetBool("ShowDateModified", true);
+  if (FRun && State.Contains("SearchPath")) {
+    std::vector<std::string> Folders = SearchPathDirectories(State.GetValue("SearchPath"));
+    if (!Folders.empty()) FRun->SetDirectories(std::move(Folders));
+  }
+}
+
+void TIW2SearchForm::SetSortOnDate(bool Value) {
+  if (Value == FSortOnDate) return;
+  FSortOnDate = Value;
+  (Value ? FSortByDateItem : FSortByNameItem).set_active(true);
+  std::vector<TSearchListItem> Items = FItems;
+  FillTree(std::move(Items));
+}
+
+void TIW2SearchForm::SetShowDateModified(bool Value) {
+  if (Value == FShowDateModified) return;
+  FShowDateModified = Value;
+  FShowDateModifiedItem.set_active(Value);
+  std::vector<TSearchListItem> Items = FItems;
+  FillTree(std::move(Items));
+}
+
+void TIW2SearchForm::RefreshList() {
+  if (FKind == TSearchFormKind::sfkFavorites)
+    ListFavorites();
+  else
+    FillTree({});
+}
+
+void TIW2SearchForm::ListFavorites() {
+  FillTree(FavoriteListItems(FavoritesStore().Items()));
+}
+
+void TIW2SearchForm::SearchNow() {
+  FSearchDelayTimer->SetEnabled(false);
+  if (!FRun) return;
+  if (FRun->GetDirectories().empty()) {
+    EditDirectories();
+    return;
+  }
+  if (FRun->SetSearchText(SearchEdit.get_text().raw())) {
+    Progress.set_fraction(0);
+    Progress.show();
+  }
+}
+
+void TIW2SearchForm::EditDirectories() {
+  if (!FRun || !OnEditDirectories) return;
+  std::optional<std::vector<std::string>> Folders = OnEditDirectories(FRun->GetDirectories());
+  if (!Folders) return;
+  FRun->SetDirectories(std::move(*Folders));
+  SaveCustomState();
+  if (FRun->SetSearchText(SearchEdit.get_text().raw()) || FRun->IsRunning()) Progress.show();
+}
+
+void TIW2SearchForm::SearchDone(std::vector<TSearchListItem> Items) {
+  Progress.hide();
+  FillTree(std::move(Items));
+}
+
+void TIW2SearchForm::FillTree(std::vector<TSearchListItem> Items) {
+  SortSearchListItems(Items, FSortOnDate ? TSearchListOrder::sloDate : TSearchListOrder::sloName);
+  FItems = std::move(Items);
+  FFilling = true;
+  FStore->clear();
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    const TSearchListItem& Item = FItems[I];
+    Gtk::TreeRow Row = *FStore->append();
+    Row[Columns.Remove] = RemoveMark;
+    Row[Columns.Name] = Item.Name;
+    Row[Columns.Detail] = !Item.TopicGuid.empty() ? Item.TopicText
+                          : FShowDateModified     ? DateText(Item.Timestamp)
+                                                  : std::string();
+    Row[Columns.Index] = static_cast<int>(I);
+  }
+  Treeview.get_selection()->unselect_all();
+  FFilling = false;
+  EmptyLabel.set_visible(FItems.empty());
+}
+
+void TIW2SearchForm::SelectionChanged() {
+  // Rows chosen with the keys open at once; clicks open through the button handler, and a
+  // selection GTK makes on focusing the list opens nothing.
+  if (FFilling || !FKeyInput) return;
+  Gtk::TreeIter Row = Treeview.get_selection()->get_selected();
+  if (!Row) return;
+  const int Index = (*Row)[Columns.Index];
+  FPosts.Post([this] { ClearSelection(); });
+  OpenRow(Index);
+}
+
+void TIW2SearchForm::ClearSelection() {
+  FFilling = true;
+  Treeview.get_selection()->unselect_all();
+  FFilling = false;
+}
+
+void TIW2SearchForm::OpenRow(int Index) {
+  if (Index < 0 || Index >= static_cast<int>(FItems.size()) || !OnOpen) return;
+  const TSearchListItem Item = FItems[static_cast<size_t>(Index)];
+  try {
+    OnOpen(FProvider, Item.Path, Item.TopicGuid);
+  } catch (...) {
+    // A document that cannot be opened has said so where it failed; the list stays as it is.
+  }
+}
+
+bool TIW2SearchForm::TreeButtonPress(GdkEventButton* Event) {
+  if (Event->type != GDK_BUTTON_PRESS) return false;
+  if (Event->button == 3) {
+    ShowPopup(Event);
+    return true;
+  }
+  Gtk::TreeModel::Path Path;
+  Gtk::TreeViewColumn* Column = nullptr;
+  int CellX = 0, CellY = 0;
+  if (Event->button != 1 ||
+      !Treeview.get_path_at_pos(static_cast<int>(Event->x), static_cast<int>(Event->y), Path, Column, CellX, CellY))
+    return false;
+  const int Index = (*FStore->get_iter(Path))[Columns.Index];
+  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return false;
+  if (FRemoveColumn && Column == FRemoveColumn) {
+    FavoritesStore().Remove(FItems[static_cast<size_t>(Index)].Path);
+    // The click ends here: the row is not also opened.
+    return true;
+  }
+  // A click opens the row even when GTK had selected it already (on focusing the list); the list is
+  // left without selection afterwards.
+  FPosts.Post([this, Index] {
+    ClearSelection();
+    OpenRow(Index);
+  });
+  return false;
+}
+
+void TIW2SearchForm::ShowPopup(GdkEventButton* Event) {
+  FPopup.popup_at_pointer(reinterpret_cast<GdkEvent*>(Event));
+}
+
+bool TIW2SearchForm::KeyPress(GdkEventKey* Event) {
+  if (Event->keyval != GDK_KEY_Escape) return false;
+  FCloseTimer->SetEnabled(true);
+  return true;
+}
+
+}  // namespace iw

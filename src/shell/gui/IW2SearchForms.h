@@ -1,0 +1,142 @@
+// The small stay-on-top windows that list documents: the search in the user's folders, whose
+// searches run on a worker thread with a progress bar, and the favourites. Choosing a row opens its
+// document (a search result with the found topic selected). What is listed and in which order is
+// decided by storage/SearchLists.h; the windows show it.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/checkmenuitem.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/liststore.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/progressbar.h>
+#include <gtkmm/radiomenuitem.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/treeview.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/gui/FormEx.h"
+#include "platform/MainLoop.h"
+#include "platform/gui/ImageListViews.h"
+#include "storage/SearchLists.h"
+
+namespace iw {
+
+class TIWSearchServices;
+class TMindMapProvider;
+class TOneShotTimer;
+
+enum class TSearchFormKind : uint8_t { sfkDirectories, sfkFavorites };
+
+// The stored state's names of the two windows.
+inline constexpr const char* DirectorySearchStateName = "GlobalSearchForm";
+inline constexpr const char* FavoritesStateName = "FavoritesForm";
+
+// The folder list dialog; the new list on OK, nothing on Cancel.
+using TEditDirectoriesHook =
+    std::function<std::optional<std::vector<std::string>>(const std::vector<std::string>& Directories)>;
+// Shows the modal folder-list dialog over the active window.
+std::optional<std::vector<std::string>> EditSearchDirectories(const std::vector<std::string>& Directories);
+
+class TIW2SearchForm : public TFormEx {
+ public:
+  // Services: the program's directory search (used by the directory window only). Provider: the
+  // provider the listed documents open with.
+  TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services, TMindMapProvider* Provider);
+  ~TIW2SearchForm() override;
+
+  TSearchFormKind Kind() const noexcept { return FKind; }
+  const char* FormStateName() const noexcept;
+
+  // Opens a listed document; the application object's OpenDocument unless replaced.
+  std::function<void(TMindMapProvider* Provider, const std::string& Path, const std::string& TopicGuid)> OnOpen;
+  // The folder-list dialog; EditSearchDirectories unless replaced.
+  TEditDirectoriesHook OnEditDirectories;
+  // After the window closed (the owner frees it then).
+  std::function<void(TIW2SearchForm& Sender)> OnClosed;
+
+  // The rows shown, in display order.
+  const std::vector<TSearchListItem>& Items() const noexcept { return FItems; }
+  // Searches for Text at once (what the delay after typing ends in); with no folders the folder
+  // dialog comes first.
+  void SearchNow();
+  // The folder dialog; on OK the folders change, the state is stored and the search runs again.
+  void EditDirectories();
+  void SetSortOnDate(bool Value);
+  bool SortOnDate() const noexcept { return FSortOnDate; }
+  // The documents' modification dates beside their names.
+  void SetShowDateModified(bool Value);
+  bool ShowDateModified() const noexcept { return FShowDateModified; }
+  bool Searching() const;
+  // Lists the favourites again (the store's change callback).
+  void ListFavorites();
+
+  Gtk::Entry SearchEdit;
+  Gtk::Button OptionsBtn;
+  Gtk::ProgressBar Progress;
+  Gtk::TreeView Treeview;
+  Gtk::Label EmptyLabel;
+  TOneShotTimer& SearchDelayTimer() const noexcept { return *FSearchDelayTimer; }
+  TOneShotTimer& CloseTimer() const noexcept { return *FCloseTimer; }
+
+  struct TColumns : Gtk::TreeModelColumnRecord {
+    TColumns() {
+      add(Remove);
+      add(Name);
+      add(Detail);
+      add(Index);
+    }
+    Gtk::TreeModelColumn<Glib::ustring> Remove;
+    Gtk::TreeModelColumn<Glib::ustring> Name;
+    Gtk::TreeModelColumn<Glib::ustring> Detail;
+    Gtk::TreeModelColumn<int> Index;
+  };
+  const TColumns Columns;
+  // The column whose mark removes a favourite.
+  Gtk::TreeViewColumn* RemoveColumn() const noexcept { return FRemoveColumn; }
+
+ private:
+  void FillTree(std::vector<TSearchListItem> Items);
+  void RefreshList();
+  void OpenRow(int Index);
+  void SelectionChanged();
+  bool TreeButtonPress(GdkEventButton* Event);
+  void ClearSelection();
+  bool KeyPress(GdkEventKey* Event);
+  void SearchDone(std::vector<TSearchListItem> Items);
+  void SaveCustomState() const;
+  void RestoreCustomState();
+  void ShowPopup(GdkEventButton* Event);
+
+  TSearchFormKind FKind;
+  TMindMapProvider* FProvider;
+  std::unique_ptr<TDirectorySearchRun> FRun;
+  std::vector<TSearchListItem> FItems;
+  bool FSortOnDate = false;
+  bool FShowDateModified = true;
+  bool FFilling = false;
+  bool FKeyInput = false;
+  Glib::RefPtr<Gtk::ListStore> FStore;
+  Gtk::TreeViewColumn* FRemoveColumn = nullptr;
+  Gtk::Box FTopPanel{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::ScrolledWindow FScroller;
+  TImageListIcon FOptionsIcon;
+  Gtk::Menu FPopup;
+  Gtk::CheckMenuItem FShowDateModifiedItem;
+  Gtk::MenuItem FSortingItem;
+  Gtk::Menu FSortingMenu;
+  Gtk::RadioMenuItem::Group FSortGroup;
+  Gtk::RadioMenuItem FSortByNameItem{FSortGroup}, FSortByDateItem{FSortGroup};
+  std::unique_ptr<TOneShotTimer> FSearchDelayTimer;
+  std::unique_ptr<TOneShotTimer> FCloseTimer;
+  TPostTarget FPosts;
+};
+
+}  // namespace iw

@@ -1,0 +1,71 @@
+// The favourite documents.
+#include "storage/Favorites.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/IWPaths.h"
+#include "platform/MainLoop.h"
+#include "platform/Notices.h"
+
+namespace iw {
+
+TFavoritesStore::TFavoritesStore(std::string FileName) : FFileName(std::move(FileName)) {}
+
+void TFavoritesStore::Changed() {
+  if (OnChange) OnChange(*this);
+}
+
+void TFavoritesStore::Add(const std::string& Path) {
+  if (Path.empty() || std::ranges::find(FItems, Path) != FItems.end()) return;
+  FItems.insert(FItems.begin(), Path);
+  Changed();
+}
+
+void TFavoritesStore::Remove(const std::string& Path) {
+  const auto It = std::ranges::find(FItems, Path);
+  if (It == FItems.end()) return;
+  FItems.erase(It);
+  Changed();
+}
+
+void TFavoritesStore::Load() {
+  try {
+    std::error_code Error;
+    if (FFileName.empty() || !std::filesystem::is_regular_file(FFileName, Error)) return;
+    TTextEncodingKind Kind = TTextEncodingKind::tekAnsi;
+    std::vector<std::string> Lines = LoadStringsFromFile(FFileName, &Kind);
+    std::vector<std::string> Items;
+    for (std::string& Line : Lines)
+      if (!Line.empty() && std::filesystem::exists(Line, Error) && std::ranges::find(Items, Line) == Items.end())
+        Items.push_back(std::move(Line));
+    FItems = std::move(Items);
+    FEncoding = Kind;
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+}
+
+void TFavoritesStore::Save() const {
+  if (FFileName.empty()) return;
+  try {
+    std::error_code Error;
+    std::filesystem::create_directories(std::filesystem::path(FFileName).parent_path(), Error);
+    std::string Text;
+    for (const std::string& Item : FItems) Text += Item + "\r\n";
+    SaveTextFile(FFileName, Text, FEncoding);
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+}
+
+TFavoritesStore& FavoritesStore() {
+  AssertMainThread();
+  static TFavoritesStore Store(AppPaths() ? AppPaths()->SettingsFolder + FavoritesFileName : std::string());
+  static const bool Loaded = (Store.Load(), true);
+  (void)Loaded;
+  return Store;
+}
+
+}  // namespace iw

@@ -1,0 +1,99 @@
+// The favourite documents: adding and removing with one change notice each, and the file that keeps
+// them between runs.
+#include "storage/Favorites.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestKit.h"
+#include "platform/Notices.h"
+
+namespace iw {
+namespace {
+
+class Favorites : public testing::Test {
+ protected:
+  std::string Touch(const std::string& Name) const {
+    const std::string Path = Dir.File(Name);
+    std::ofstream(Path) << "x";
+    return Path;
+  }
+  std::string FileName() const { return Dir.File("Settings/favorites.txt"); }
+  static std::string Bytes(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  }
+
+  iwtest::TTempDir Dir;
+};
+
+TEST_F(Favorites, AddPutsNewPathsOnTopAndOnlyChangesFireTheNotice) {
+  TFavoritesStore Store;
+  int Changes = 0;
+  Store.OnChange = [&](TFavoritesStore& Sender) {
+    EXPECT_EQ(&Sender, &Store);
+    ++Changes;
+  };
+  Store.Add("/docs/a.iwdx");
+  Store.Add("/docs/b.iwdx");
+  EXPECT_EQ(Store.Items(), (std::vector<std::string>{"/docs/b.iwdx", "/docs/a.iwdx"}));
+  EXPECT_EQ(Changes, 2);
+  Store.Add("/docs/a.iwdx");
+  Store.Remove("/docs/none.iwdx");
+  Store.Add("");
+  EXPECT_EQ(Changes, 2) << "no change, no notice";
+  Store.Add("/docs/A.iwdx");
+  EXPECT_EQ(Store.Items().front(), "/docs/A.iwdx") << "another letter case is another file";
+  Store.Remove("/docs/a.iwdx");
+  EXPECT_EQ(Store.Items(), (std::vector<std::string>{"/docs/A.iwdx", "/docs/b.iwdx"}));
+  EXPECT_EQ(Changes, 4);
+}
+
+TEST_F(Favorites, TheListSurvivesSaveAndLoadWithoutFilesThatWentAway) {
+  const std::string A = Touch("a.iwdx"), B = Touch("b b.iwdx"), C = Touch("c.iwdx");
+  TFavoritesStore Store(FileName());
+  Store.Load();
+  EXPECT_TRUE(Store.Items().empty()) << "no file yet";
+  for (const std::string& P : {A, B, C}) Store.Add(P);
+  Store.Save();
+  std::filesystem::remove(B);
+
+  TFavoritesStore Next(FileName());
+  int Changes = 0;
+  Next.OnChange = [&](TFavoritesStore&) { ++Changes; };
+  Next.Add(Dir.File("stale.iwdx"));
+  Changes = 0;
+  Next.Load();
+  EXPECT_EQ(Next.Items(), (std::vector<std::string>{C, A})) << "the file replaces the list, the deleted file is gone";
+  EXPECT_EQ(Changes, 0);
+}
+
+TEST_F(Favorites, AFileIsWrittenBackInTheEncodingItWasReadWith) {
+  const std::string A = Touch("ä.iwdx");
+  std::filesystem::create_directories(Dir.File("Settings"));
+  const std::string Utf16 = EncodeText(A + "\r\n", TTextEncodingKind::tekUtf16LE);
+  std::ofstream(FileName(), std::ios::binary) << Utf16;
+  TFavoritesStore Store(FileName());
+  Store.Load();
+  ASSERT_EQ(Store.Items(), std::vector<std::string>{A});
+  Store.Save();
+  EXPECT_EQ(Bytes(FileName()), Utf16);
+}
+
+TEST_F(Favorites, AnUnreadableFileIsReportedAndKeepsTheList) {
+  std::vector<std::string> Errors;
+  SetExceptionHandler([&](std::exception_ptr E) { Errors.push_back(ExceptionMessage(E)); });
+  std::filesystem::create_directories(Dir.File("Settings"));
+  std::ofstream(FileName(), std::ios::binary) << std::string("\x00\x00\xFE\xFF", 4) << "abc";
+  TFavoritesStore Store(FileName());
+  Store.Add("/docs/kept.iwdx");
+  Store.Load();
+  EXPECT_EQ(Store.Items(), std::vector<std::string>{"/docs/kept.iwdx"});
+  EXPECT_EQ(Errors.size(), 1u);
+  SetExceptionHandler(nullptr);
+}
+
+}  // namespace
+}  // namespace iw
