@@ -17,6 +17,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
+#include "foundation/ScopeExit.h"
 #include "model/document/IWMindMapsSearch.h"
 #include "model/document/MindMapSearchMatchers.h"
 #include "platform/Files.h"
@@ -261,10 +262,7 @@ class TSearchCacheLoader {
 void TSearchCache::Update(const std::vector<std::string>& Folders, std::stop_token Stop) {
   if (FBusy) return;
   FBusy = true;
-  struct TBusyGuard {
-    bool& Busy;
-    ~TBusyGuard() { Busy = false; }
-  } Guard{FBusy};
+  const TScopeExit Idle([this] { FBusy = false; });
   TSearchCacheLoader Loader(*this, Stop);
   for (const std::string& Folder : Folders) Loader.Scan(Folder);
   if (!Loader.Stopped()) Loader.Commit();
@@ -280,10 +278,7 @@ bool TSearchCache::EnsureTexts(TMindMapSearchInfo& Item) {
 void TSearchCache::UpdateFromPaths(const std::vector<std::string>& Paths) {
   if (FBusy) return;
   FBusy = true;
-  struct TBusyGuard {
-    bool& Busy;
-    ~TBusyGuard() { Busy = false; }
-  } Guard{FBusy};
+  const TScopeExit Idle([this] { FBusy = false; });
   TSearchCacheLoader Loader(*this, {});
   for (const std::string& Path : Paths) Loader.AddFile(Path);
   Loader.Commit();
