@@ -170,7 +170,7 @@ TEST_F(TopicActionsGui, TheActionBarHandleOpensTheTopicsBarWhichEscCloses) {
     const bool Arrow = Name == "ImageBtn" || Name == "LinkBtn" || Name == "CheckboxBtn";
     Gtk::Widget* Mark = FindMark(*Item);
     EXPECT_EQ(Mark != nullptr, Arrow) << Name;
-    if (Mark) EXPECT_TRUE(Mark->get_mapped() && Mark->get_allocated_width() >= 8) << Name;
+    if (Mark) EXPECT_TRUE(Mark->get_mapped() && Mark->get_allocated_width() >= 12) << Name;
   }
   // The items show the form's own actions.
   Gtk::ToolItem* Copy = Bar->Toolbar().get_nth_item(0);

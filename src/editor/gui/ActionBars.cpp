@@ -42,7 +42,8 @@ void AddDropDownMark(Gtk::ToolButton& Button) {
   auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(1)));
   auto* Arrow = Gtk::manage(new Gtk::Image());
   Arrow->set_from_icon_name("pan-down-symbolic", Gtk::ICON_SIZE_BUTTON);
-  Arrow->set_pixel_size(ScaleToScreen(12));
+  // As large as the arrow of the buttons that split into a command and a menu.
+  Arrow->set_pixel_size(ScaleToScreen(16));
   Arrow->set_name("DropDownMark");
   // The picture changes places and stays bound to the action.
   Icon->reference();
