@@ -319,6 +319,8 @@ void TMindMapEditor::ShowActionBar() {
   TMindMap& M = MindMap();
   TMindMapElement* E = M.Selection().GetSelectedElement();
   if (!E || !OnShowActionBar) return;
+  // A hint shown over the map would stand over the bar.
+  if (GetHost()) GetHost()->SetHint("");
   TActionBarKind Kind;
   switch (E->GetElementType()) {
     case etNode:

@@ -40,7 +40,9 @@ TIconGridSize StockGridSize(int Width, int ImageSize, int Scale, int Count) noex
   const int Step = std::max(Scale + ImageSize, 1);
   G.Cols = std::max(static_cast<int>(std::trunc(static_cast<double>(Width) / Step + 0.25)), 1);
   G.Rows = RowsFor(Count, G.Cols);
-  G.ColWidth = std::max(Width / G.Cols, 2 * Scale + ImageSize);
+  // The columns share the width, so that the last one ends inside it; only a single column is at
+  // least one cell wide, cut off in a narrower panel.
+  G.ColWidth = G.Cols > 1 ? Width / G.Cols : std::max(Width, 2 * Scale + ImageSize);
   return G;
 }
 

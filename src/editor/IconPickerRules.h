@@ -39,7 +39,7 @@ struct TIconGridSize {
 };
 // The stock grid in a width: Count icons of ImageSize pixels, Scale the screen's pixels per inch over
 // 96 (rounded). Columns Trunc(Width / (Scale + ImageSize) + 0.25), at least 1; the columns share the
-// width but are at least ImageSize + 2 * Scale wide.
+// width (all of them fit in it), a single column is at least ImageSize + 2 * Scale wide.
 TIconGridSize StockGridSize(int Width, int ImageSize, int Scale, int Count) noexcept;
 // The own-icon grid: columns Width div (Cell + Line), at least 1.
 TIconGridSize CustomGridSize(int Width, int Cell, int Line, int Count) noexcept;

@@ -576,7 +576,9 @@ TEST_F(Editor, ActionBarOfTheSelectedElementsKind) {
   E.OnShowActionBar = [&](TMindMapEditor&, TActionBarKind Kind, TMindMapElement&, bool Multi) {
     Shown.emplace_back(Kind, Multi);
   };
+  Host.Hint = "@Action bar|Shows the commands";
   E.ShowActionBar();
+  EXPECT_EQ(Host.Hint, "") << "the hint hides when a bar opens";
   Map().Selection().SelectElement(&A->GetParentRelation());
   E.ShowActionBar();
   Map().Selection().SelectElement(A);

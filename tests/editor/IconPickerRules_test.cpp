@@ -38,14 +38,18 @@ TEST(IconPickerRules, GridSizes) {
   };
   const TCase Cases[] = {
       // 181 stock icons of 36 px at 96 dpi (Scale 1): 37 px per column.
-      // Columns are at least the image and two pixels wide.
-      {"five columns", StockGridSize(5 * 37, 36, 1, 181), {5, 37, 38}},
-      {"seven columns", StockGridSize(7 * 37, 36, 1, 181), {7, 26, 38}},
+      // The columns share the width and always fit in it.
+      {"five columns", StockGridSize(5 * 37, 36, 1, 181), {5, 37, 37}},
+      {"seven columns", StockGridSize(7 * 37, 36, 1, 181), {7, 26, 37}},
       {"wide columns", StockGridSize(200, 36, 1, 181), {5, 37, 40}},
-      // Three quarters of a column count as one: 4.76 columns make 5, 4.73 make 4.
-      {"rounded up from three quarters", StockGridSize(176, 36, 1, 181), {5, 37, 38}},
+      // Three quarters of a column count as one: 4.76 columns make 5, 4.73 make 4. The five then
+      // are narrower than the image and two pixels, not cut off at the right.
+      {"rounded up from three quarters", StockGridSize(176, 36, 1, 181), {5, 37, 35}},
       {"not rounded below", StockGridSize(175, 36, 1, 181), {4, 46, 43}},
+      {"a default inspector's width", StockGridSize(214, 36, 1, 181), {6, 31, 35}},
+      // A single column is at least the image and two pixels wide, cut off in a narrower panel.
       {"narrower than a cell", StockGridSize(10, 36, 1, 181), {1, 181, 38}},
+      {"one wide column", StockGridSize(50, 36, 1, 181), {1, 181, 50}},
       {"no icons", StockGridSize(200, 36, 1, 0), {5, 0, 40}},
       {"own icons", CustomGridSize(3 * 47 + 5, 45, 2, 7), {3, 3, 45}},
       {"own icons, narrow", CustomGridSize(20, 45, 2, 2), {1, 2, 45}},

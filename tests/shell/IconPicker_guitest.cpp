@@ -16,15 +16,19 @@
 #include "foundation/CairoContext.h"
 #include "foundation/CairoImageLists.h"
 #include "foundation/CairoSurfaces.h"
+#include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
+#include "foundation/UIStyleControllers.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/pictures/CustomImageStores.h"
+#include "platform/Actions.h"
 #include "platform/Appearance.h"
 #include "platform/Files.h"
 #include "platform/ImageLists.h"
 #include "platform/Notices.h"
+#include "platform/gui/ImageListViews.h"
 
 namespace {
 
@@ -108,11 +112,31 @@ TEST_F(IconPickerGui, AClickedStockIconGoesToTheTopicInOneUndoStep) {
   EXPECT_NE(Topic("Trip")->GetIcon()->GetSurface(), nullptr) << "the topic shows the picture";
   EXPECT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().has_focus(); })) << "the map takes the keys";
   GrabWindow(*Window)->save(ArtefactPath("icon-picker-stock.png"), "png");
-  if (SetWindowAppearance(TUIAppearance::uaDark)) {
-    PumpFor(300);
-    GrabWindow(*Window)->save(ArtefactPath("icon-picker-stock-dark.png"), "png");
-    SetWindowAppearance(TUIAppearance::uaLight);
-    PumpFor(100);
+
+  // Every column of the grid lies inside the visible panel, and the panel inside the window.
+  TIconGridView& Grid = Picker().StockGrid();
+  const TIconGridSize Size = Grid.Grid();
+  EXPECT_GE(Size.Cols, 5) << "the default inspector width holds five columns or more";
+  const Gdk::Rectangle Last = Grid.CellRect(Size.Cols - 1);
+  Gtk::Widget* Visible = Grid.get_parent();
+  ASSERT_NE(Visible, nullptr);
+  int LastRight = 0, VisibleRight = 0, Y = 0;
+  ASSERT_TRUE(Grid.translate_coordinates(*Window, Last.get_x() + Last.get_width(), 0, LastRight, Y));
+  ASSERT_TRUE(Visible->translate_coordinates(*Window, Visible->get_allocated_width(), 0, VisibleRight, Y));
+  EXPECT_LE(LastRight, VisibleRight) << Size.Cols << " columns of " << Size.ColWidth << " px";
+  EXPECT_LE(VisibleRight, Window->get_width());
+
+  // A switch to the dark appearance while the window is open gives the toolbars their dark pictures.
+  for (const bool Dark : {true, false}) {
+    UIStyleController().SetDarkMode(Dark);
+    PumpFor(Dark ? 300 : 100);
+    ASSERT_EQ(Images.DarkMode(), Dark);
+    const TImageList* Current = &Images.GetToolImages();
+    EXPECT_EQ(Form().FindAction("CopyAction")->ActionList().Images(), Current) << "dark " << Dark;
+    ASSERT_FALSE(Picker().ToolPictures().empty());
+    for (const TIconPickerPanel::TToolPicture& P : Picker().ToolPictures())
+      EXPECT_EQ(P.Icon->List(), Current) << P.Button->get_label() << ", dark " << Dark;
+    if (Dark) GrabWindow(*Window)->save(ArtefactPath("icon-picker-stock-dark.png"), "png");
   }
 
   ASSERT_TRUE(Keys({"ctrl+z"}));

@@ -8,6 +8,7 @@
 #include <gtkmm/separatortoolitem.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,21 @@ TEST_F(TopicActionsGui, TheActionBarHandleOpensTheTopicsBarWhichEscCloses) {
   EXPECT_EQ(BarShape(*Bar),
             "CopyAction CutAction PasteAction - ImageBtn AddLabelRootItem|LinkBtn CheckboxBtn SetDateAction HullBtn "
             "LayoutRootAction AddCrossLinkAction");
+  // The buttons that only open a menu show a drop-down mark beside their picture.
+  std::function<Gtk::Widget*(Gtk::Widget&)> FindMark = [&](Gtk::Widget& W) -> Gtk::Widget* {
+    if (W.get_name() == "DropDownMark") return &W;
+    if (auto* C = dynamic_cast<Gtk::Container*>(&W))
+      for (Gtk::Widget* Child : C->get_children())
+        if (Gtk::Widget* Found = FindMark(*Child)) return Found;
+    return nullptr;
+  };
+  for (Gtk::ToolItem* Item : Bar->ShownItems()) {
+    const std::string Name = Item->get_name();
+    const bool Arrow = Name == "ImageBtn" || Name == "LinkBtn" || Name == "CheckboxBtn";
+    Gtk::Widget* Mark = FindMark(*Item);
+    EXPECT_EQ(Mark != nullptr, Arrow) << Name;
+    if (Mark) EXPECT_TRUE(Mark->get_mapped() && Mark->get_allocated_width() >= 12) << Name;
+  }
   // The items show the form's own actions.
   Gtk::ToolItem* Copy = Bar->Toolbar().get_nth_item(0);
   EXPECT_EQ(BoundAction(*Copy), Form().FindAction("CopyAction"));

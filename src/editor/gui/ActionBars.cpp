@@ -1,6 +1,7 @@
 // The action bars.
 #include "editor/gui/ActionBars.h"
 
+#include <gtkmm/image.h>
 #include <gtkmm/menutoolbutton.h>
 #include <gtkmm/separatortoolitem.h>
 
@@ -11,6 +12,7 @@
 #include "platform/Actions.h"
 #include "platform/ImageLists.h"
 #include "platform/Pictures.h"
+#include "platform/Screen.h"
 #include "platform/gui/ActionWidgets.h"
 
 namespace iw {
@@ -31,6 +33,26 @@ bool HasIcon(const TAction& Action) {
 // An item whose action has no icon to show shows its caption.
 void ShowCaptionWithoutIcon(Gtk::ToolItem& Item, const TAction& Action) {
   Item.set_is_important(!HasIcon(Action));
+}
+
+// A button that opens a menu shows a drop-down arrow right of its picture.
+void AddDropDownMark(Gtk::ToolButton& Button) {
+  Gtk::Widget* Icon = Button.get_icon_widget();
+  if (!Icon) return;
+  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(1)));
+  auto* Arrow = Gtk::manage(new Gtk::Image());
+  Arrow->set_from_icon_name("pan-down-symbolic", Gtk::ICON_SIZE_BUTTON);
+  // As large as the arrow of the buttons that split into a command and a menu.
+  Arrow->set_pixel_size(ScaleToScreen(16));
+  Arrow->set_name("DropDownMark");
+  // The picture changes places and stays bound to the action.
+  Icon->reference();
+  Button.set_icon_widget(*Box);
+  if (Gtk::Container* Old = Icon->get_parent()) Old->remove(*Icon);
+  Box->pack_start(*Icon, Gtk::PACK_SHRINK);
+  Box->pack_start(*Arrow, Gtk::PACK_SHRINK);
+  Icon->unreference();
+  Box->show_all();
 }
 
 }  // namespace
@@ -107,6 +129,7 @@ Gtk::ToolItem* TElementActionBar::AddSubmenu(std::string_view Name, TBarItemScop
     Item = Button;
   } else {
     Gtk::ToolButton* Button = MakeActionToolButton(*Sub.Action);
+    AddDropDownMark(*Button);
     Menu.attach_to_widget(*Button);
     // The button opens the menu; the action it shows only carries it.
     Button->signal_clicked().connect(

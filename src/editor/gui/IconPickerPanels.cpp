@@ -21,6 +21,7 @@
 #include "foundation/Dictionaries.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "model/pictures/CustomImageStores.h"
@@ -397,6 +398,9 @@ TIconPickerPanel::TIconPickerPanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   FCustomFrame = std::make_unique<TCustomImageFrame>();
   BuildToolbars();
   BuildPopup();
+  if (TIWImagesDM* Images = IWImagesDM())
+    FImageObserver = Images->AddImageSizeObserver([this](TIWImagesDM&) { UpdateToolImages(); });
+  UpdateToolImages();
 
   FStockGrid.SetRowHeight(FImageSize + Scale);
   FStockGrid.SetLineWidth(1);
@@ -484,6 +488,7 @@ TIconPickerPanel::TIconPickerPanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
 }
 
 TIconPickerPanel::~TIconPickerPanel() {
+  FImageObserver.reset();
   // The pages leave the page control while the members go.
   FPageSwitched.disconnect();
   FCustomFrame->OnSelectionChanged = nullptr;
@@ -491,27 +496,27 @@ TIconPickerPanel::~TIconPickerPanel() {
 
 namespace {
 
-// A tool button with a theme icon; an Important one shows its caption beside the icon, the others
-// show it as their hint only.
+// The pictures of the picker's tool buttons in the application's tool image list.
+constexpr int AddPicture = 11;
+constexpr int DeletePicture = 12;
+constexpr int EditPicture = 14;
+constexpr int OpenPicture = 16;
+constexpr int RearrangePicture = 168;
+
+// A tool button showing a picture of the tool image list; an Important one shows its caption beside
+// the picture, the others show it as their hint only.
 enum class TToolText : uint8_t { ttIconOnly, ttImportant };
 
-Gtk::ToolButton* AddToolButton(Gtk::Toolbar& Bar, const char* Icon, const std::string& Caption, const std::string& Hint,
-                               TToolText Text) {
-  auto* B = Gtk::manage(new Gtk::ToolButton(Caption));
-  B->set_icon_name(Icon);
+template <class TButton>
+TButton* AddToolButton(Gtk::Toolbar& Bar, std::vector<TIconPickerPanel::TToolPicture>& Pictures, int Picture,
+                       const std::string& Caption, const std::string& Hint, TToolText Text) {
+  auto* B = Gtk::manage(new TButton(Caption));
+  auto* Icon = Gtk::manage(new TImageListIcon());
+  Icon->show();
+  B->set_icon_widget(*Icon);
   B->set_tooltip_text(Hint.empty() ? Caption : Caption + "\n" + Hint);
   B->set_is_important(Text == TToolText::ttImportant);
-  Bar.append(*B);
-  return B;
-}
-
-// Icon: a theme icon, or nullptr for a caption only.
-Gtk::ToggleToolButton* AddToggleButton(Gtk::Toolbar& Bar, const char* Icon, const std::string& Caption,
-                                       const std::string& Hint) {
-  auto* B = Gtk::manage(new Gtk::ToggleToolButton(Caption));
-  if (Icon) B->set_icon_name(Icon);
-  B->set_tooltip_text(Hint.empty() ? Caption : Caption + "\n" + Hint);
-  B->set_is_important(!Icon);
+  Pictures.push_back({B, Icon, Picture, Text == TToolText::ttImportant});
   Bar.append(*B);
   return B;
 }
@@ -532,11 +537,12 @@ void TIconPickerPanel::BuildToolbars() {
     Bar->set_show_arrow(true);
   }
   const std::string RemoveIcon = Translate("action_remove_icon", "Remove Icon");
-  FClearBtn = AddToolButton(FToolbar, "edit-clear", RemoveIcon, "", TToolText::ttImportant);
+  FClearBtn =
+      AddToolButton<Gtk::ToolButton>(FToolbar, FToolPictures, DeletePicture, RemoveIcon, "", TToolText::ttImportant);
   FClearBtn->signal_clicked().connect([this] { Fire(OnSelectIcon, ""); });
   AddSeparator(FToolbar);
-  FIconFromFileBtn = AddToolButton(
-      FToolbar, "document-open", Translate("icon_picker_add_icon_from_file", "Icon from File"),
+  FIconFromFileBtn = AddToolButton<Gtk::ToolButton>(
+      FToolbar, FToolPictures, OpenPicture, Translate("icon_picker_add_icon_from_file", "Icon from File"),
       Translate("icon_dialog_add_icon_from_file_hint", "Add icon from file, without adding it to custom icons"),
       TToolText::ttIconOnly);
   FIconFromFileBtn->signal_clicked().connect([this] { IconFromFile(); });
@@ -557,23 +563,38 @@ void TIconPickerPanel::BuildToolbars() {
   ComboItem->add(FFlatSizeCombo);
   FStockToolbar.append(*ComboItem);
   AddSeparator(FStockToolbar, false);
-  FRearrangeBtn = AddToggleButton(FStockToolbar, "view-sort-ascending", Translate("action_rearrange", "Rearrange"),
-                                  Translate("screenshot_drag_drop_rearrange", "Drag-drop rearrange"));
+  FRearrangeBtn = AddToolButton<Gtk::ToggleToolButton>(
+      FStockToolbar, FToolPictures, RearrangePicture, Translate("action_rearrange", "Rearrange"),
+      Translate("screenshot_drag_drop_rearrange", "Drag-drop rearrange"), TToolText::ttIconOnly);
 
-  FEditModeBtn = AddToggleButton(FImagesToolbar, nullptr, Translate("editor_menu_edit_group", "Edit"),
-                                 Translate("icon_picker_edit_toggle_button_hint",
-                                           "Toggle editing icons.\\nWhile editing, use Drag&Drop to rearrange icons."));
+  FEditModeBtn = AddToolButton<Gtk::ToggleToolButton>(
+      FImagesToolbar, FToolPictures, EditPicture, Translate("editor_menu_edit_group", "Edit"),
+      Translate("icon_picker_edit_toggle_button_hint",
+                "Toggle editing icons.\\nWhile editing, use Drag&Drop to rearrange icons."),
+      TToolText::ttImportant);
   for (Gtk::ToggleToolButton* B : {FRearrangeBtn, FEditModeBtn})
     B->signal_toggled().connect([this, B] {
       if (!FGuard) SetEditMode(B->get_active());
     });
   AddSeparator(FImagesToolbar);
-  FAddImageBtn = AddToolButton(FImagesToolbar, "list-add", Translate("image_drop_handler_add_as_icon", "Add Icon"), "",
-                               TToolText::ttIconOnly);
+  FAddImageBtn = AddToolButton<Gtk::ToolButton>(FImagesToolbar, FToolPictures, AddPicture,
+                                                Translate("image_drop_handler_add_as_icon", "Add Icon"), "",
+                                                TToolText::ttIconOnly);
   FAddImageBtn->signal_clicked().connect([this] { FCustomFrame->AddImagesFromFiles(CustomIconMaxSide); });
-  FDeleteImageBtn = AddToolButton(FImagesToolbar, "list-remove", RemoveIcon, "", TToolText::ttIconOnly);
+  FDeleteImageBtn = AddToolButton<Gtk::ToolButton>(FImagesToolbar, FToolPictures, DeletePicture, RemoveIcon, "",
+                                                   TToolText::ttIconOnly);
   FDeleteImageBtn->signal_clicked().connect([this] { FCustomFrame->DeleteSelected(); });
   SelectFile = [this] { return SelectImageFile(this).value_or(std::string()); };
+}
+
+void TIconPickerPanel::UpdateToolImages() {
+  TIWImagesDM* Images = IWImagesDM();
+  const TImageList* List = Images ? &Images->GetToolImages() : nullptr;
+  for (const TToolPicture& P : FToolPictures) {
+    P.Icon->SetImage(List, P.Index);
+    // Without the pictures every button shows its caption.
+    P.Button->set_is_important(P.Important || !List);
+  }
 }
 
 void TIconPickerPanel::BuildPopup() {

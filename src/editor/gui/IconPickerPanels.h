@@ -27,6 +27,8 @@ namespace iw {
 
 class TCustomImageStore;
 class TCustomImageStoreObserver;
+class TImageListIcon;
+class TImageSizeObserver;
 
 // A grid of icon cells drawn by its owner. Its height follows its width (the owner's layout rule);
 // a click, a double click, a right click and, in the drag mode, a drag from one cell to another are
@@ -177,6 +179,16 @@ class TIconPickerPanel : public Gtk::Box {
   // Chooses one picture file for "Icon from File"; by default the "Select Image" dialog.
   std::function<std::string()> SelectFile;
 
+  // A tool button and its picture in the application's tool image list; Important: the caption shows
+  // beside the picture.
+  struct TToolPicture {
+    Gtk::ToolButton* Button;
+    TImageListIcon* Icon;
+    int Index;
+    bool Important;
+  };
+  const std::vector<TToolPicture>& ToolPictures() const noexcept { return FToolPictures; }
+
  private:
   void BuildToolbars();
   void BuildPopup();
@@ -187,6 +199,8 @@ class TIconPickerPanel : public Gtk::Box {
   void Fire(const std::function<void(const std::string&)>& Event, const std::string& Name);
   void IconFromFile();
   void UpdateActions();
+  // The tool buttons take the current tool images (after a change of their size or colouring too).
+  void UpdateToolImages();
   void RestoreState();
   void SaveState();
 
@@ -209,6 +223,8 @@ class TIconPickerPanel : public Gtk::Box {
   Gtk::ToolButton* FDeleteImageBtn = nullptr;
   std::unique_ptr<TCustomImageFrame> FCustomFrame;
   Gtk::Menu FIconPopup;
+  std::vector<TToolPicture> FToolPictures;
+  std::unique_ptr<TImageSizeObserver> FImageObserver;
   // The name the context menu's items act on.
   std::string FPopupName;
   int FImageSize = 36;

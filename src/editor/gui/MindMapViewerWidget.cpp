@@ -118,10 +118,15 @@ void TMindMapViewerWidget::SetCursor(TViewCursor Cursor) {
 
 void TMindMapViewerWidget::SetHint(const std::string& Hint) {
   const std::string Markup = TitledHintMarkup(Hint);
-  if (Markup.empty())
+  if (Markup.empty()) {
+    if (!get_has_tooltip()) return;
     set_has_tooltip(false);
-  else if (get_tooltip_markup() != Markup)
+    // A hint that shows now goes at once, not at the next move of the pointer.
+    trigger_tooltip_query();
+  } else if (!get_has_tooltip() || get_tooltip_markup() != Markup) {
+    // After a hidden hint the same text shows again.
     set_tooltip_markup(Markup);
+  }
 }
 
 void TMindMapViewerWidget::TakeFocus() {

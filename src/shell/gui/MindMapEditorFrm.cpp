@@ -125,10 +125,13 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FSubmenuActions = std::make_unique<TActionList>();
   FUnsupportedActions = std::make_unique<TActionList>();
   FMenuCaptions = std::make_unique<TActionList>();
-  if (TIWImagesDM* Images = IWImagesDM())
+  if (TIWImagesDM* Images = IWImagesDM()) {
     for (TActionList* L :
          {FActions.get(), FWindowActions.get(), FSubmenuActions.get(), FUnsupportedActions.get(), FMenuCaptions.get()})
       L->SetImages(&Images->GetToolImages());
+    // The pictures follow a switch of the appearance while the window is open.
+    FImageObserver = Images->AddImageSizeObserver([this](TIWImagesDM&) { UpdateToolImages(); });
+  }
 
   FEditor = std::make_unique<TMindMapEditorWidget>();
   FCommands = std::make_unique<TEditorCommands>(Editor(), FWindowForm);
@@ -256,6 +259,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
 
 TMindMapEditorForm::~TMindMapEditorForm() {
   *FAlive = false;
+  FImageObserver.reset();
   // The bars stand in the window: they go while the control is still there.
   FEditor->ReleaseActionBars();
   FProgressPulse.disconnect();
@@ -1078,6 +1082,22 @@ void TMindMapEditorForm::BuildInspectorTabBar() {
   FInspectorTabBar.append(*Spacer);
   FInspectorTabBar.show_all();
   UpdateInspectorTabBar();
+}
+
+void TMindMapEditorForm::UpdateToolImages() {
+  TIWImagesDM* Images = IWImagesDM();
+  if (!Images) return;
+  TImageList* List = &Images->GetToolImages();
+  for (TActionList* L :
+       {FActions.get(), FWindowActions.get(), FSubmenuActions.get(), FUnsupportedActions.get(), FMenuCaptions.get()})
+    L->SetImages(List);
+  // The page tabs and the tab bar show their actions' pictures without a binding.
+  auto Retake = [List](Gtk::Widget* W) {
+    if (auto* Icon = dynamic_cast<TImageListIcon*>(W)) Icon->SetImage(List, Icon->Index());
+  };
+  for (int I = 0; I < FInspectorPages.get_n_pages(); ++I)
+    Retake(FInspectorPages.get_tab_label(*FInspectorPages.get_nth_page(I)));
+  for (Gtk::ToggleToolButton* Item : FInspectorTabItems) Retake(Item->get_icon_widget());
 }
 
 void TMindMapEditorForm::SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus) {

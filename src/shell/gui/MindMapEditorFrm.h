@@ -59,6 +59,7 @@ class TMindMapEditorWidget;
 class TMindMapProvider;
 class TFeedbackItem;
 class TIconPickerPanel;
+class TImageSizeObserver;
 class TMindMapStorage;
 class TNotificationForm;
 class TNotePanel;
@@ -289,6 +290,9 @@ class TMindMapEditorForm : public TFormEx,
   // The outline, note and icon picker panels on their pages, bound to the map.
   void CreatePanels();
   void BuildInspectorTabBar();
+  // Toolbars, menus and tabs take the current tool images (after a change of their size or of the
+  // appearance too).
+  void UpdateToolImages();
   // The tab bar's items are checked exactly for the page that shows.
   void UpdateInspectorTabBar();
   bool InspectorPageShowing(int PageIndex) const;
@@ -378,6 +382,7 @@ class TMindMapEditorForm : public TFormEx,
   int FStretchedDockWidth = -1;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   std::unique_ptr<TMindMapEditorObserver> FDocumentObserver;
+  std::unique_ptr<TImageSizeObserver> FImageObserver;
 };
 
 }  // namespace iw
