@@ -110,8 +110,8 @@ void TProgramStartup::InitializeServices() {
       {[](TIWSettingsStorer& S) { S.Config().ReadObject(GetMindMapConverter(), ConverterSection, true); },
        [](TIWSettingsStorer& S) { S.Config().WriteObject(GetMindMapConverter(), ConverterSection, true); }});
   SettingsStorer()->SetRowHandler(TSettingsRow::srStylePresets,
-                                   {[Folder = Paths.SettingsFolder](TIWSettingsStorer&) { LoadStylePresets(Folder); },
-                                    [Folder = Paths.SettingsFolder](TIWSettingsStorer&) { SaveStylePresets(Folder); }});
+                                  {[Folder = Paths.SettingsFolder](TIWSettingsStorer&) { LoadStylePresets(Folder); },
+                                   [Folder = Paths.SettingsFolder](TIWSettingsStorer&) { SaveStylePresets(Folder); }});
 
   Stage(8);  // The update check reads its options when it is linked.
 

@@ -25,9 +25,13 @@ constexpr std::string_view TitleName = "title";
 using NSA = TNodeStyleAttr;
 using TSA = TTextStyleAttr;
 
-void ReadTitle(const TXMLElement& Element, std::string& Title) { Title = Element.Attributes.GetValue(TitleName); }
+void ReadTitle(const TXMLElement& Element, std::string& Title) {
+  Title = Element.Attributes.GetValue(TitleName);
+}
 
-void WriteTitle(TXMLElement& Element, const std::string& Title) { Element.Attributes.AddIfNotEmpty(TitleName, Title); }
+void WriteTitle(TXMLElement& Element, const std::string& Title) {
+  Element.Attributes.AddIfNotEmpty(TitleName, Title);
+}
 
 }  // namespace
 
@@ -173,7 +177,9 @@ std::string TStylePresets::SaveToText() const {
   return "\xEF\xBB\xBF" + TXMLFiler::SaveToString(Document);
 }
 
-void TStylePresets::SaveToFile(const std::string& FileName) const { WriteFileAtomic(FileName, SaveToText()); }
+void TStylePresets::SaveToFile(const std::string& FileName) const {
+  WriteFileAtomic(FileName, SaveToText());
+}
 
 // ---- Built-in defaults
 
@@ -210,8 +216,8 @@ void TNodeStylePresets::AddDefaults() {
   Sample.SetAssigned(TNodeStyleAttrs(NSA::nsaFillColor) | NSA::nsaTextColor | NSA::nsaStrokeColor | NSA::nsaShape |
                          NSA::nsaBorderWidth,
                      true);
-  for (TColor C : {0x447CFF, 0x69D8F6, 0xB9D5AD, 0xEB9E9F, 0xC6A0ED, 0x9DCAEE, 0x99EAEC, 0x9AEEC5, 0xDEEB9C,
-                   0xF59ADE, 0xEA9FBF})
+  for (TColor C :
+       {0x447CFF, 0x69D8F6, 0xB9D5AD, 0xEB9E9F, 0xC6A0ED, 0x9DCAEE, 0x99EAEC, 0x9AEEC5, 0xDEEB9C, 0xF59ADE, 0xEA9FBF})
     AddColorPreset(C);
 }
 

@@ -139,8 +139,7 @@ class TRelationStylePresets final : public TStylePresetsOf<TRelationStylePreset,
   void AddDefaults() override;
 };
 
-class TNodeGroupStylePresets final
-    : public TStylePresetsOf<TNodeGroupStylePreset, TStylePresetKind::pkNodeGroup> {
+class TNodeGroupStylePresets final : public TStylePresetsOf<TNodeGroupStylePreset, TStylePresetKind::pkNodeGroup> {
  public:
   TNodeGroupStylePresets() { AddDefaults(); }
   void AddDefaults() override;

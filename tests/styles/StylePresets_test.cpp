@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::string_view Bom = "\xEF\xBB\xBF";
 
-TNodeStylePreset& NodeAt(const TNodeStylePresets& L, int I) { return L.GetPresetOf(I); }
+TNodeStylePreset& NodeAt(const TNodeStylePresets& L, int I) {
+  return L.GetPresetOf(I);
+}
 
 TEST(StylePresetDefaults, EveryListStartsWithItsBuiltInPresets) {
   const TNodeStylePresets Nodes;
@@ -149,7 +151,8 @@ TEST_F(StylePresetFiles, WrittenFileHasTheStoredShapeAndReadsBackTheSame) {
   EXPECT_EQ(Text.find("<?xml"), std::string::npos);
   EXPECT_TRUE(Text.substr(Bom.size()).starts_with("<node-presets>\r\n\t<preset title=\"Nothing assigned\"/>\r\n"))
       << Text;
-  EXPECT_NE(Text.find("\t<preset>\r\n\t\t<style "), std::string::npos) << "untitled colour presets";
+  EXPECT_NE(Text.find("\t<preset>\r\n\t\t<style>\r\n\t\t\t<fillcolor "), std::string::npos)
+      << "untitled colour presets";
 
   const std::string Path = Dir.File("node-style-presets.xml");
   Nodes.SaveToFile(Path);
@@ -263,8 +266,9 @@ TEST_F(StylePresetFiles, DeveloperDriverPrintsAndRoundTripsAndRefusesDamage) {
 
   const auto R = iwtest::RunProgram({IW_IWDEV_PATH, "presets", In, "--roundtrip", Dir.File("once.xml")});
   ASSERT_EQ(R.ExitCode, 0) << R.Err;
-  EXPECT_TRUE(R.Out.starts_with("{\"kind\":\"text\",\"presets\":[{\"kind\":\"text\",\"name\":\"Quote \\\" and tab\\t\","
-                                "\"style\":{\"font\":"))
+  EXPECT_TRUE(
+      R.Out.starts_with("{\"kind\":\"text\",\"presets\":[{\"kind\":\"text\",\"name\":\"Quote \\\" and tab\\t\","
+                        "\"style\":{\"font\":"))
       << R.Out;
   EXPECT_NE(R.Out.find("{\"kind\":\"text\",\"name\":\"Tapered Call-out\",\"style\":{\"callout\":"), std::string::npos)
       << R.Out;

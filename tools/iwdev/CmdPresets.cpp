@@ -104,7 +104,6 @@ int Presets(const iwdev::TArgs& Args) {
   return 0;
 }
 
-const iwdev::TRegister Register("presets", "FILE [--kind node|text|relation|group-border] [--roundtrip OUT]",
-                                Presets);
+const iwdev::TRegister Register("presets", "FILE [--kind node|text|relation|group-border] [--roundtrip OUT]", Presets);
 
 }  // namespace
