@@ -26,6 +26,7 @@
 #include "shell/IWSettingsStore.h"
 #include "storage/ExternalStorages.h"
 #include "storage/ThumbnailManagers.h"
+#include "styles/StylePresets.h"
 
 namespace iw {
 
@@ -108,6 +109,9 @@ void TProgramStartup::InitializeServices() {
       TSettingsRow::srConverter,
       {[](TIWSettingsStorer& S) { S.Config().ReadObject(GetMindMapConverter(), ConverterSection, true); },
        [](TIWSettingsStorer& S) { S.Config().WriteObject(GetMindMapConverter(), ConverterSection, true); }});
+  SettingsStorer()->SetRowHandler(TSettingsRow::srStylePresets,
+                                  {[Folder = Paths.SettingsFolder](TIWSettingsStorer&) { LoadStylePresets(Folder); },
+                                   [Folder = Paths.SettingsFolder](TIWSettingsStorer&) { SaveStylePresets(Folder); }});
 
   Stage(8);  // The update check reads its options when it is linked.
 

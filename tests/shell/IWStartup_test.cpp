@@ -22,6 +22,7 @@
 #include "shell/IWSettingsStore.h"
 #include "storage/ExternalStorages.h"
 #include "storage/ThumbnailManagers.h"
+#include "styles/StylePresets.h"
 
 namespace {
 
@@ -145,6 +146,24 @@ TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {
       EXPECT_EQ(Value, nullptr);
     }
   }
+}
+
+TEST_F(Startup, StylePresetsAreReadFromTheSettingsFolderAndWrittenBackAtTheEnd) {
+  const std::string Settings = Home.File("data/HalvornTools/Ideaweave/2.0/Settings/");
+  fs::create_directories(Settings);
+  iwtest::WriteFile(Settings + iw::RelationStylePresetsFile, "<node-presets><preset title=\"Mine\"/></node-presets>");
+  Hooks.CreateApp = [](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    EXPECT_EQ(iw::RelationStylePresets().GetCount(), 1);
+    EXPECT_EQ(iw::RelationStylePresets().GetPreset(0).Title, "Mine");
+    iw::RelationStylePresets().GetPreset(0).Title = "Changed";
+    return std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
+  };
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({}), 0) << ErrorText;
+  }
+  EXPECT_NE(iwtest::ReadFile(Settings + iw::RelationStylePresetsFile).find("title=\"Changed\""), std::string::npos);
+  EXPECT_TRUE(fs::exists(Settings + iw::NodeGroupStylePresetsFile));
 }
 
 TEST_F(Startup, ACorruptSettingsFileIsKeptAndTheProgramStillRuns) {
