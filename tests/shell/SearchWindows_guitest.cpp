@@ -19,6 +19,7 @@
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
@@ -155,6 +156,8 @@ class SearchWindows : public testing::Test {
   TScopedEnv DataEnv{"XDG_DATA_HOME", Home.File("data").c_str()};
   TScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Home.File("config").c_str()};
   iw::TRegistryHive Hive;
+  // The program's icons, as start-up makes them.
+  iw::TIWImagesDM Images;
   std::unique_ptr<iw::TMultiWindowApp> App;
 };
 

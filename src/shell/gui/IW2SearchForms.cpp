@@ -390,7 +390,9 @@ Cairo::RefPtr<Cairo::ImageSurface> TIW2SearchForm::RowPicture(int Row) {
 }
 
 void TIW2SearchForm::PictureCellData(const Gtk::TreeIter& Row) {
-  FPictureCell->property_surface() = RowPicture((*Row)[Columns.Index]);
+  // The property's C++ setter cannot take an empty picture.
+  const Cairo::RefPtr<Cairo::ImageSurface> Picture = RowPicture((*Row)[Columns.Index]);
+  g_object_set(FPictureCell->gobj(), "surface", Picture ? Picture->cobj() : nullptr, nullptr);
 }
 
 void TIW2SearchForm::ScheduleRendering() {
