@@ -2,8 +2,8 @@
 // searches run on a worker thread with a progress bar, and the favourites. Each row shows the
 // document's thumbnail (or its icon), its name and its date or found topic; missing thumbnails are
 // made one at a time while the loop is idle. Choosing a row opens its document (a search result
-// with the found topic selected). What is listed and in which order is
-// decided by storage/SearchLists.h; the windows show it.
+// with the found topic selected). What is listed and in which order is decided by
+// storage/SearchLists.h; the windows show it.
 #pragma once
 
 #include <cairomm/surface.h>
@@ -144,7 +144,7 @@ class TIW2SearchForm : public TFormEx {
   bool FShowDateModified = true;
   bool FShowThumbnails = true;
   TThumbnailManager* FThumbnails = nullptr;                     // the documents provider's; not owned
-  std::vector<double> FItemDates;                               // the file dates of FItems as the thumbnails know them
+  std::vector<double> FItemDates;                               // FItems' file dates for the thumbnails
   std::map<int, Cairo::RefPtr<Cairo::ImageSurface>> FPictures;  // by thumbnail index
   Cairo::RefPtr<Cairo::ImageSurface> FBlankPicture, FDocumentIcon;
   sigc::connection FRenderIdle;
