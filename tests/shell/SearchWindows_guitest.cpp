@@ -1,7 +1,7 @@
 // The favourites and search-in-folders windows of the running application: a favourite added from
-// the editor's menu is listed after a restart and can be removed or opened there; the folder
-// search runs after typing, asks for folders first, and a result opens its map with the topic
-// selected.
+// the editor's menu is listed after a restart, with its thumbnail, and can be removed or opened
+// there; the folder search runs after typing, asks for folders first, and a result opens its map
+// with the topic selected.
 #include "shell/gui/IW2SearchForms.h"
 
 #include <gdkmm/pixbuf.h>
@@ -12,12 +12,14 @@
 #include <gtkmm/window.h>
 
 #include <filesystem>
+#include <set>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
@@ -30,6 +32,7 @@
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalStorages.h"
 #include "storage/Favorites.h"
+#include "storage/ThumbnailManagers.h"
 
 namespace {
 
@@ -115,6 +118,34 @@ class SearchWindows : public testing::Test {
     Form.Treeview.convert_bin_window_to_widget_coords(Cell.get_x(), Cell.get_y(), X, Y);
     return ClickIn(Form.Treeview, Gdk::Rectangle(X, Y, Cell.get_width(), Cell.get_height()));
   }
+  // The popup menu on screen.
+  static Gtk::Menu* ShownPopup() {
+    for (Gtk::Window* W : Gtk::Window::list_toplevels())
+      if (auto* M = dynamic_cast<Gtk::Menu*>(W->get_child()); M && M->get_mapped()) return M;
+    return nullptr;
+  }
+  // Chooses Caption from the list's context menu, opened with a right click on the list.
+  static bool ChooseFromListMenu(iw::TIW2SearchForm& Form, const std::string& Caption) {
+    int X = 0, Y = 0;
+    auto* Top = dynamic_cast<Gtk::Window*>(Form.Treeview.get_toplevel());
+    if (!Top ||
+        !Form.Treeview.translate_coordinates(*Top, Form.Treeview.get_allocated_width() / 2,
+                                             Form.Treeview.get_allocated_height() - 10, X, Y) ||
+        !Xdotool({"mousemove", "--window", XWindowId(*Top), std::to_string(X), std::to_string(Y)}) ||
+        !Xdotool({"click", "3"}) || !PumpUntil([] { return ShownPopup() != nullptr; }))
+      return false;
+    return ChooseFromMenu(*ShownPopup(), {Caption});
+  }
+  // The number of different colours of a picture: a blank thumbnail has two (frame and fill).
+  static size_t ColourCount(const Cairo::RefPtr<Cairo::ImageSurface>& Picture) {
+    std::set<uint32_t> Colours;
+    Picture->flush();
+    for (int Y = 0; Y < Picture->get_height(); ++Y) {
+      const auto* Line = reinterpret_cast<const uint32_t*>(Picture->get_data() + Y * Picture->get_stride());
+      Colours.insert(Line, Line + Picture->get_width());
+    }
+    return Colours.size();
+  }
   void SaveShot(iw::TIW2SearchForm& Form, const std::string& Name) {
     if (Glib::RefPtr<Gdk::Pixbuf> Shot = GrabWindow(*Form.HostWindow()))
       Shot->save(std::string(IW_BINARY_DIR) + "/" + Name, "png");
@@ -125,6 +156,8 @@ class SearchWindows : public testing::Test {
   TScopedEnv DataEnv{"XDG_DATA_HOME", Home.File("data").c_str()};
   TScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Home.File("config").c_str()};
   iw::TRegistryHive Hive;
+  // The program's icons, as start-up makes them.
+  iw::TIWImagesDM Images;
   std::unique_ptr<iw::TMultiWindowApp> App;
 };
 
@@ -221,6 +254,65 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   iw::TDictionary State;
   ASSERT_TRUE(iw::FormStateStore().GetStateDictionary(iw::DirectorySearchStateName, State));
   EXPECT_EQ(iw::SearchPathDirectories(State.GetValue("SearchPath")), std::vector<std::string>{Home.File("Maps")});
+}
+
+// With thumbnails on, a listed document shows a picture of its map as tall as its row, made after
+// the window showed; the choice made in the context menu is kept for the next window.
+TEST_F(SearchWindows, AFavouriteShowsItsThumbnailAndTheChoiceOutlivesTheWindow) {
+  iw::SetDocumentThumbnailRenderer(iw::PaintDocumentThumbnail);
+  struct TRendererGuard {
+    ~TRendererGuard() { iw::SetDocumentThumbnailRenderer(nullptr); }
+  } RendererGuard;
+  const std::string Plan = WriteMap("Documents/Plan.iwdx", {"goal", "budget", "people", "timeline"});
+  const std::string Start = WriteMap("Documents/Start.iwdx", {"start"});
+  MakeApp();
+  iw::FavoritesStore().Add(Plan);
+  Open(Start);
+  const iw::TThumbnailManager* Thumbnails = iw::TThumbnailManagerAccess::FindManager(App->GetFilesProvider());
+  ASSERT_NE(Thumbnails, nullptr);
+  const iw::TPixelSize Size = Thumbnails->GetSize();
+  auto Show = [&]() -> iw::TIW2SearchForm& {
+    App->ShowFavoritesWindow();
+    EXPECT_TRUE(PumpUntil([&] { return App->FavoritesWindow() && App->FavoritesWindow()->get_mapped(); }));
+    EXPECT_TRUE(ShowAndFocus(*App->FavoritesWindow()->HostWindow()));
+    return *App->FavoritesWindow();
+  };
+  auto RowHeight = [](iw::TIW2SearchForm& Form) {
+    Gdk::Rectangle Cell;
+    Form.Treeview.get_background_area(Gtk::TreeModel::Path("0"), *Form.Treeview.get_column(1), Cell);
+    return Cell.get_height();
+  };
+
+  iw::TIW2SearchForm* Favorites = &Show();
+  ASSERT_TRUE(Favorites->ShowThumbnails()) << "on by default";
+  ASSERT_TRUE(PumpUntil([&] { return !Favorites->ThumbnailsPending(); }, 10000));
+  PumpFor(100);
+  Cairo::RefPtr<Cairo::ImageSurface> Picture = Favorites->RowPicture(0);
+  ASSERT_TRUE(Picture);
+  EXPECT_EQ(Picture->get_width(), Size.Width);
+  EXPECT_EQ(Picture->get_height(), Size.Height);
+  EXPECT_GT(ColourCount(Picture), 8u) << "the map is painted, not a blank frame";
+  EXPECT_GE(RowHeight(*Favorites), Size.Height + 2);
+  SaveShot(*Favorites, "favorites-thumbnails.png");
+
+  // Off: the document's icon in a low row; the choice survives closing the window.
+  ASSERT_TRUE(ChooseFromListMenu(*Favorites, "Show thumbnails"));
+  ASSERT_TRUE(PumpUntil([&] { return !Favorites->ShowThumbnails(); }));
+  PumpFor(100);
+  EXPECT_LT(Favorites->RowPicture(0)->get_height(), Size.Height);
+  EXPECT_LT(RowHeight(*Favorites), Size.Height);
+  ASSERT_TRUE(PressKeys({"Escape"}));
+  ASSERT_TRUE(PumpUntil([&] { return App->FavoritesWindow() == nullptr; }));
+  Favorites = &Show();
+  EXPECT_FALSE(Favorites->ShowThumbnails());
+
+  // And on again from the menu: the stored picture comes back without painting anew.
+  ASSERT_TRUE(ChooseFromListMenu(*Favorites, "Show thumbnails"));
+  ASSERT_TRUE(PumpUntil([&] { return Favorites->ShowThumbnails(); }));
+  Picture = Favorites->RowPicture(0);
+  ASSERT_TRUE(Picture);
+  EXPECT_EQ(Picture->get_width(), Size.Width);
+  EXPECT_GT(ColourCount(Picture), 8u);
 }
 
 // The folder list dialog: Delete takes the selected folder out and selects the one now at its

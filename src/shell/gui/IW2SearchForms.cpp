@@ -3,6 +3,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/datetime.h>
+#include <glibmm/main.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/liststore.h>
@@ -15,12 +16,16 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/Timers.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Notices.h"
 #include "platform/Screen.h"
 #include "platform/gui/GtkForms.h"
 #include "shell/IWApps.h"
+#include "storage/ExternalStorages.h"
 #include "storage/Favorites.h"
 #include "storage/SearchCaches.h"
+#include "storage/TemplateChoosers.h"
+#include "storage/ThumbnailManagers.h"
 
 namespace iw {
 
@@ -28,7 +33,10 @@ namespace {
 
 constexpr int SearchDelayMs = 1000;
 constexpr int CloseDelayMs = 50;
-constexpr const char* RemoveMark = "\xE2\x9C\x95";  // ✕
+// The document icon of the tree folder images.
+constexpr int DocumentIconIndex = 4;
+constexpr int OptionsImageIndex = 33;
+constexpr int FavoriteImageIndex = 171;
 
 std::string DateText(int64_t Timestamp) {
   if (Timestamp == 0) return {};
@@ -123,7 +131,10 @@ std::optional<std::vector<std::string>> EditSearchDirectories(const std::vector<
 }
 
 TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services, TMindMapProvider* Provider)
-    : TFormEx("TIW2SearchForm"), FKind(Kind), FProvider(Provider) {
+    : TFormEx("TIW2SearchForm"),
+      FKind(Kind),
+      FProvider(Provider),
+      FPictureCell(Gtk::manage(new Gtk::CellRendererPixbuf())) {
   SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
   SetPosition(TPosition::poMainFormCenter);
   set_spacing(ScaleToScreen(4));
@@ -132,6 +143,7 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
     if (TIdeaweaveApp* App = IdeaweaveApp()) App->OpenDocument(P, Path, Guid);
   };
   OnEditDirectories = EditSearchDirectories;
+  FThumbnails = TThumbnailManagerAccess::FindManager(FProvider);
 
   FSearchDelayTimer = std::make_unique<TOneShotTimer>();
   FSearchDelayTimer->SetInterval(SearchDelayMs);
@@ -143,8 +155,6 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   SearchEdit.set_placeholder_text(Translate("search_text_hint", "Search Text"));
   SearchEdit.signal_changed().connect([this] { FSearchDelayTimer->SetEnabled(true); });
   SearchEdit.signal_activate().connect([this] { SearchNow(); });
-  TIWImagesDM* Images = IWImagesDM();
-  FOptionsIcon.SetImage(Images ? &Images->GetScreenToolImages() : nullptr, 33);
   OptionsBtn.set_image(FOptionsIcon);
   OptionsBtn.set_always_show_image(true);
   OptionsBtn.set_relief(Gtk::RELIEF_NONE);
@@ -163,10 +173,18 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   Treeview.set_headers_visible(false);
   Treeview.set_activate_on_single_click(false);
   if (FKind == TSearchFormKind::sfkFavorites) {
-    Treeview.append_column("", Columns.Remove);
-    FRemoveColumn = Treeview.get_column(0);
+    FRemoveCell = Gtk::manage(new Gtk::CellRendererPixbuf());
+    FRemoveColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+    FRemoveColumn->pack_start(*FRemoveCell, false);
+    Treeview.append_column(*FRemoveColumn);
   }
-  Treeview.append_column("", Columns.Name);
+  // The picture sits before the name in the name's column, so that a click on it opens the row too.
+  auto* NameColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+  NameColumn->pack_start(*FPictureCell, false);
+  NameColumn->pack_start(Columns.Name);
+  NameColumn->set_cell_data_func(*FPictureCell,
+                                 [this](Gtk::CellRenderer*, const Gtk::TreeIter& Row) { PictureCellData(Row); });
+  Treeview.append_column(*NameColumn);
   Treeview.append_column("", Columns.Detail);
   if (auto* Detail = dynamic_cast<Gtk::CellRendererText*>(
           Treeview.get_column_cell_renderer(static_cast<int>(Treeview.get_columns().size()) - 1))) {
@@ -205,6 +223,9 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   FSortingMenu.append(FSortByNameItem);
   FSortingMenu.append(FSortByDateItem);
   FSortingItem.set_submenu(FSortingMenu);
+  FShowThumbnailsItem.set_label(Translate("explorer_show_thumbnails", "Show thumbnails"));
+  FShowThumbnailsItem.signal_toggled().connect([this] { SetShowThumbnails(FShowThumbnailsItem.get_active()); });
+  FPopup.append(FShowThumbnailsItem);
   FShowDateModifiedItem.set_label(Translate("explorer_show_date_modified", "Show Date modified"));
   FShowDateModifiedItem.signal_toggled().connect([this] { SetShowDateModified(FShowDateModifiedItem.get_active()); });
   FPopup.append(FShowDateModifiedItem);
@@ -245,12 +266,19 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   RestoreCustomState();
   FSortByNameItem.set_active(!FSortOnDate);
   FSortByDateItem.set_active(FSortOnDate);
+  FShowThumbnailsItem.set_active(FShowThumbnails);
   FShowDateModifiedItem.set_active(FShowDateModified);
+  if (TIWImagesDM* Images = IWImagesDM())
+    FImageSizeObserver = Images->AddImageSizeObserver([this](TIWImagesDM&) { ImageSizeChanged(); });
+  ImageSizeChanged();
   RefreshList();
   SetActiveControl(FKind == TSearchFormKind::sfkDirectories ? static_cast<Gtk::Widget*>(&SearchEdit) : &Treeview);
 }
 
 TIW2SearchForm::~TIW2SearchForm() {
+  FRenderIdle.disconnect();
+  FImageSizeObserver.reset();
+  FStore->clear();
   if (FKind == TSearchFormKind::sfkFavorites) FavoritesStore().OnChange = nullptr;
   FRun.reset();
 }
@@ -265,7 +293,7 @@ bool TIW2SearchForm::Searching() const {
 
 void TIW2SearchForm::SaveCustomState() const {
   TDictionary State;
-  State.AddBool("ShowThumbnails", false);
+  State.AddBool("ShowThumbnails", FShowThumbnails);
   State.AddBool("ShowDateModified", FShowDateModified);
   State.AddBool("SortOnDate", FSortOnDate);
   if (FRun) State.Add("SearchPath", SearchPathText(FRun->GetDirectories()));
@@ -277,6 +305,7 @@ void TIW2SearchForm::RestoreCustomState() {
   if (!FormStateStore().GetStateDictionary(FormStateName(), State)) return;
   FSortOnDate = State.GetBool("SortOnDate", false);
   FShowDateModified = State.GetBool("ShowDateModified", true);
+  FShowThumbnails = State.GetBool("ShowThumbnails", true);
   if (FRun && State.Contains("SearchPath")) {
     std::vector<std::string> Folders = SearchPathDirectories(State.GetValue("SearchPath"));
     if (!Folders.empty()) FRun->SetDirectories(std::move(Folders));
@@ -289,6 +318,98 @@ void TIW2SearchForm::SetSortOnDate(bool Value) {
   (Value ? FSortByDateItem : FSortByNameItem).set_active(true);
   std::vector<TSearchListItem> Items = FItems;
   FillTree(std::move(Items));
+}
+
+void TIW2SearchForm::SetShowThumbnails(bool Value) {
+  if (Value == FShowThumbnails) return;
+  FShowThumbnails = Value;
+  FShowThumbnailsItem.set_active(Value);
+  UpdateTreeImages();
+  std::vector<TSearchListItem> Items = FItems;
+  FillTree(std::move(Items));
+}
+
+void TIW2SearchForm::ImageSizeChanged() {
+  TIWImagesDM* Images = IWImagesDM();
+  FOptionsIcon.SetImage(Images ? &Images->GetToolImages() : nullptr, OptionsImageIndex);
+  if (Images && FRemoveCell) {
+    const TImageList& Tools = Images->GetToolImages();
+    FRemoveCell->property_surface() = RasterToSurface(Tools.Get(FavoriteImageIndex), Tools.DeviceScale());
+  }
+  UpdateTreeImages();
+}
+
+void TIW2SearchForm::UpdateTreeImages() {
+  FPictures.clear();
+  FBlankPicture.clear();
+  FDocumentIcon.clear();
+  // Documents' rows are as high as their pictures: a thumbnail and 2 px, or an icon and 5 px.
+  if (FShowThumbnails && FThumbnails) {
+    const TPixelSize Size = FThumbnails->GetSize();
+    FPictureCell->set_fixed_size(Size.Width, Size.Height + ScaleToScreen(2));
+  } else {
+    TIWImagesDM* Images = IWImagesDM();
+    const int Icon = Images ? Images->GetTreeFolderImages().Height() : 16;
+    FPictureCell->set_fixed_size(Icon, Icon + ScaleToScreen(5));
+  }
+  Treeview.columns_autosize();
+  Treeview.queue_resize();
+}
+
+TThumbnailInfoItem* TIW2SearchForm::ThumbnailOf(size_t Index) {
+  // A document whose file is missing keeps its icon.
+  if (!FShowThumbnails || !FThumbnails || Index >= FItems.size() || Index >= FItemDates.size() ||
+      FItems[Index].Timestamp == 0)
+    return nullptr;
+  return &FThumbnails->FindThumbnail(FItems[Index].Path, "", FItemDates[Index]);
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> TIW2SearchForm::RowPicture(int Row) {
+  if (Row < 0 || Row >= static_cast<int>(FItems.size())) return {};
+  if (TThumbnailInfoItem* Item = ThumbnailOf(static_cast<size_t>(Row))) {
+    if (Item->State != TThumbnailState::tsReady) {
+      ScheduleRendering();
+      if (!FBlankPicture)
+        FBlankPicture =
+            RasterToSurface(MakeBlankThumbnail(FThumbnails->GetSize(), StyleManager().GetOptions().GetDarkStyles()), 1);
+      return FBlankPicture;
+    }
+    if (Item->ImageIndex >= 0 && Item->ImageIndex < FThumbnails->GetImageList().GetCount()) {
+      Cairo::RefPtr<Cairo::ImageSurface>& Picture = FPictures[Item->ImageIndex];
+      if (!Picture) Picture = RasterToSurface(FThumbnails->GetImageList().GetImage(Item->ImageIndex), 1);
+      return Picture;
+    }
+    // A document that could not be painted shows its icon.
+  }
+  if (!FDocumentIcon)
+    if (TIWImagesDM* Images = IWImagesDM()) {
+      const TImageList& Icons = Images->GetTreeFolderImages();
+      FDocumentIcon = RasterToSurface(Icons.Get(DocumentIconIndex), Icons.DeviceScale());
+    }
+  return FDocumentIcon;
+}
+
+void TIW2SearchForm::PictureCellData(const Gtk::TreeIter& Row) {
+  // The property's C++ setter cannot take an empty picture.
+  const Cairo::RefPtr<Cairo::ImageSurface> Picture = RowPicture((*Row)[Columns.Index]);
+  g_object_set(FPictureCell->gobj(), "surface", Picture ? Picture->cobj() : nullptr, nullptr);
+}
+
+void TIW2SearchForm::ScheduleRendering() {
+  // One picture per turn of the loop while it is idle, so that the list shows and answers at once.
+  if (!FRenderIdle.connected()) FRenderIdle = Glib::signal_idle().connect([this] { return RenderNextThumbnail(); });
+}
+
+bool TIW2SearchForm::RenderNextThumbnail() {
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    TThumbnailInfoItem* Item = ThumbnailOf(I);
+    if (!Item || Item->State == TThumbnailState::tsReady) continue;
+    FThumbnails->RenderThumbnail(*Item, -1);
+    FPictures.erase(Item->ImageIndex);
+    Treeview.queue_draw();
+    return true;
+  }
+  return false;
 }
 
 void TIW2SearchForm::SetShowDateModified(bool Value) {
@@ -340,12 +461,15 @@ void TIW2SearchForm::SearchDone(std::vector<TSearchListItem> Items) {
 void TIW2SearchForm::FillTree(std::vector<TSearchListItem> Items) {
   SortSearchListItems(Items, FSortOnDate ? TSearchListOrder::sloDate : TSearchListOrder::sloName);
   FItems = std::move(Items);
+  FItemDates.clear();
+  if (FThumbnails)
+    for (const TSearchListItem& Item : FItems)
+      FItemDates.push_back(Item.Timestamp != 0 ? FileDateOf(Item.Path).value_or(0) : 0);
   FFilling = true;
   FStore->clear();
   for (size_t I = 0; I < FItems.size(); ++I) {
     const TSearchListItem& Item = FItems[I];
     Gtk::TreeRow Row = *FStore->append();
-    Row[Columns.Remove] = RemoveMark;
     Row[Columns.Name] = Item.Name;
     Row[Columns.Detail] = !Item.TopicGuid.empty() ? Item.TopicText
                           : FShowDateModified     ? DateText(Item.Timestamp)
@@ -355,6 +479,11 @@ void TIW2SearchForm::FillTree(std::vector<TSearchListItem> Items) {
   Treeview.get_selection()->unselect_all();
   FFilling = false;
   EmptyLabel.set_visible(FItems.empty());
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (TThumbnailInfoItem* Item = ThumbnailOf(I); Item && Item->State != TThumbnailState::tsReady) {
+      ScheduleRendering();
+      break;
+    }
 }
 
 void TIW2SearchForm::SelectionChanged() {

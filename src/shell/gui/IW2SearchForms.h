@@ -1,11 +1,15 @@
 // The small stay-on-top windows that list documents: the search in the user's folders, whose
-// searches run on a worker thread with a progress bar, and the favourites. Choosing a row opens its
-// document (a search result with the found topic selected). What is listed and in which order is
-// decided by storage/SearchLists.h; the windows show it.
+// searches run on a worker thread with a progress bar, and the favourites. Each row shows the
+// document's thumbnail (or its icon), its name and its date or found topic; missing thumbnails are
+// made one at a time while the loop is idle. Choosing a row opens its document (a search result
+// with the found topic selected). What is listed and in which order is decided by
+// storage/SearchLists.h; the windows show it.
 #pragma once
 
+#include <cairomm/surface.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
@@ -17,6 +21,7 @@
 #include <gtkmm/treeview.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +34,12 @@
 
 namespace iw {
 
+class TImageSizeObserver;
 class TIWSearchServices;
 class TMindMapProvider;
 class TOneShotTimer;
+class TThumbnailInfoItem;
+class TThumbnailManager;
 
 enum class TSearchFormKind : uint8_t { sfkDirectories, sfkFavorites };
 
@@ -69,6 +77,14 @@ class TIW2SearchForm : public TFormEx {
   void SearchNow();
   // The folder dialog; on OK the folders change, the state is stored and the search runs again.
   void EditDirectories();
+  // Thumbnails of the documents in place of their icons.
+  void SetShowThumbnails(bool Value);
+  bool ShowThumbnails() const noexcept { return FShowThumbnails; }
+  // The picture row Row shows now: its thumbnail, a blank one while it is being made, or the
+  // document icon; nothing outside the rows.
+  Cairo::RefPtr<Cairo::ImageSurface> RowPicture(int Row);
+  // Whether thumbnails are still to be made for the listed documents.
+  bool ThumbnailsPending() const noexcept { return FRenderIdle.connected(); }
   void SetSortOnDate(bool Value);
   bool SortOnDate() const noexcept { return FSortOnDate; }
   // The documents' modification dates beside their names.
@@ -88,18 +104,16 @@ class TIW2SearchForm : public TFormEx {
 
   struct TColumns : Gtk::TreeModelColumnRecord {
     TColumns() {
-      add(Remove);
       add(Name);
       add(Detail);
       add(Index);
     }
-    Gtk::TreeModelColumn<Glib::ustring> Remove;
     Gtk::TreeModelColumn<Glib::ustring> Name;
     Gtk::TreeModelColumn<Glib::ustring> Detail;
     Gtk::TreeModelColumn<int> Index;
   };
   const TColumns Columns;
-  // The column whose mark removes a favourite.
+  // The column whose mark (the favourite star) removes a favourite.
   Gtk::TreeViewColumn* RemoveColumn() const noexcept { return FRemoveColumn; }
 
  private:
@@ -114,6 +128,13 @@ class TIW2SearchForm : public TFormEx {
   void SaveCustomState() const;
   void RestoreCustomState();
   void ShowPopup(GdkEventButton* Event);
+  void ImageSizeChanged();
+  void UpdateTreeImages();
+  void PictureCellData(const Gtk::TreeIter& Row);
+  // The thumbnail entry of item Index when it shows one; nullptr for the icon.
+  TThumbnailInfoItem* ThumbnailOf(size_t Index);
+  void ScheduleRendering();
+  bool RenderNextThumbnail();
 
   TSearchFormKind FKind;
   TMindMapProvider* FProvider;
@@ -121,6 +142,15 @@ class TIW2SearchForm : public TFormEx {
   std::vector<TSearchListItem> FItems;
   bool FSortOnDate = false;
   bool FShowDateModified = true;
+  bool FShowThumbnails = true;
+  TThumbnailManager* FThumbnails = nullptr;                     // the documents provider's; not owned
+  std::vector<double> FItemDates;                               // FItems' file dates for the thumbnails
+  std::map<int, Cairo::RefPtr<Cairo::ImageSurface>> FPictures;  // by thumbnail index
+  Cairo::RefPtr<Cairo::ImageSurface> FBlankPicture, FDocumentIcon;
+  sigc::connection FRenderIdle;
+  std::unique_ptr<TImageSizeObserver> FImageSizeObserver;
+  Gtk::CellRendererPixbuf* FPictureCell;           // owned by their columns
+  Gtk::CellRendererPixbuf* FRemoveCell = nullptr;  // the favourites window's
   bool FFilling = false;
   bool FKeyInput = false;
   Glib::RefPtr<Gtk::ListStore> FStore;
@@ -129,6 +159,7 @@ class TIW2SearchForm : public TFormEx {
   Gtk::ScrolledWindow FScroller;
   TImageListIcon FOptionsIcon;
   Gtk::Menu FPopup;
+  Gtk::CheckMenuItem FShowThumbnailsItem;
   Gtk::CheckMenuItem FShowDateModifiedItem;
   Gtk::MenuItem FSortingItem;
   Gtk::Menu FSortingMenu;
