@@ -13,6 +13,7 @@
 #include "foundation/ClassEx.h"
 #include "gui/GuiDriver.h"
 #include "platform/Appearance.h"
+#include "platform/Screen.h"
 
 using namespace iw;
 using namespace iwtest;
@@ -91,6 +92,14 @@ TEST(ColorSelectorButtonGui, SwatchShowsTheColourOrNone) {
   for (int Y = 1; Y < 14; ++Y)
     for (int X = 1; X < 31; ++X) TextPixels += SwatchPixel(N, X, Y) != Rgb(clBtnFace);
   EXPECT_GT(TextPixels, 10) << "the word is drawn";
+  {
+    // Made at 150 %, a swatch designed 32 x 15 is 48 x 23.
+    TScreenDensityOverride Density(144);
+    THVColorSelectorButton Scaled;
+    Scaled.SetGlyphWidth(Scaled.GlyphWidth() * 2);
+    EXPECT_EQ(Scaled.Swatch()->get_width(), 48);
+    EXPECT_EQ(Scaled.Swatch()->get_height(), 23);
+  }
   ASSERT_TRUE(W.Shown());
   auto Shot = GrabWindow(W.Window);
   Shot->save(IW_BINARY_DIR "/ColorSelectorButtons.png", "png");

@@ -10,6 +10,7 @@
 #include "foundation/Localization.h"
 #include "platform/Appearance.h"
 #include "platform/Notices.h"
+#include "platform/Screen.h"
 
 namespace iw {
 
@@ -45,6 +46,8 @@ THVColorSelectorButton::THVColorSelectorButton() {
   set_image(FImage);
   set_always_show_image(true);
   set_image_position(Gtk::POS_LEFT);
+  // The swatch size is given for 96 dpi; the button is made for the screen's density.
+  FState.ScaleBy(ScreenPixelsPerInch(), 96);
   FState.OnRedraw = [this] { DrawSwatch(); };
   FState.OnColorChange = [this] {
     if (OnColorChange) OnColorChange();
@@ -76,6 +79,7 @@ void THVColorSelectorButton::DrawSwatch() {
       SetColor(Cr, clBtnFace);
       Cr->paint();
       auto Layout = Pango::Layout::create(Cr);
+      Layout->set_font_description(get_pango_context()->get_font_description());
       Layout->set_text(Translate("color_selector_auto", "Auto"));
       Layout->set_width(W * Pango::SCALE);
       Layout->set_alignment(Pango::ALIGN_CENTER);

@@ -34,7 +34,7 @@ class THVColorSelectorButton : public Gtk::Button {
   void SetNoneLook(TNoneColorLook Value) { FState.SetNoneLook(Value); }
   // A caption beside the swatch puts the swatch at the left; an empty one centres it.
   void SetCaption(const std::string& Caption);
-  // The screen density changed from D to M pixels per inch.
+  // The screen density changed from D to M pixels per inch (a new button already has the screen's).
   void ScaleBy(int M, int D);
 
   // The picture the button shows.
