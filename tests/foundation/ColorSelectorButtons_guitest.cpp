@@ -127,8 +127,10 @@ TEST(ColorSelectorButtonGui, KeyboardPicksAColourAndCustomColoursFollow) {
   ASSERT_TRUE(W.Shown());
   W.Button.grab_focus();
   ASSERT_TRUE(PressKeys({"space"}));
-  ASSERT_NE(W.OpenedDialog(), nullptr);
+  Gtk::ColorChooserDialog* D = W.OpenedDialog();
+  ASSERT_NE(D, nullptr);
   EXPECT_EQ(List->GetValue("ColorA"), "000000") << "no colour reaches the dialog as black";
+  GrabWindow(*D)->save(IW_BINARY_DIR "/ColorSelectorDialog.png", "png");
   // Arrows move along the palette; Enter selects the swatch, a second Enter confirms it.
   ASSERT_TRUE(PressKeys({"Right", "Return", "Return"}));
   EXPECT_TRUE(W.DialogGone());
@@ -141,7 +143,7 @@ TEST(ColorSelectorButtonGui, KeyboardPicksAColourAndCustomColoursFollow) {
   // A colour of the dialog's editor becomes the first custom colour.
   W.Events.clear();
   ASSERT_TRUE(PressKeys({"Return"}));
-  Gtk::ColorChooserDialog* D = W.OpenedDialog();
+  D = W.OpenedDialog();
   ASSERT_NE(D, nullptr);
   Gdk::RGBA C;
   C.set_rgba_u(0x1212, 0x3434, 0x5656);
