@@ -119,6 +119,8 @@ void THVColorSelectorButton::DrawSwatch() {
 void THVColorSelectorButton::on_clicked() {
   Gtk::Button::on_clicked();
   if (OnClick) OnClick();
+  // A dialog closed a moment ago may still wait for its freeing.
+  FreeDialog();
   if (!FDialog) OpenDialog();
 }
 
