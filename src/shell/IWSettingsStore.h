@@ -79,6 +79,8 @@ class TIWSettingsStorer {
 
   // The colours of the colour dialogs, one "name=text" line each, kept in "CustomColors".
   IStringList& CustomColors() const noexcept { return *FCustomColors; }
+  // The same list shared, for the colour buttons' program-wide custom colours.
+  const std::shared_ptr<IStringList>& SharedCustomColors() const noexcept { return FCustomColors; }
 
   // Reads every row in order. An error in one row is shown through the central exception handler
   // and leaves that row unread (it is then not written at exit); the other rows are still read.

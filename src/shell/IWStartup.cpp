@@ -9,6 +9,7 @@
 #include "exchange/NonNativeFilers.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/CfgStore.h"
+#include "foundation/ColorSelectors.h"
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
@@ -62,6 +63,7 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks))
 }
 
 TProgramStartup::~TProgramStartup() {
+  SetCustomColorList(nullptr);
   FreeSettingsStorer();
   FSpellChecker.reset();
   if (FAppearanceLink) StyleManager().StopObservingUIAppearance();
@@ -105,6 +107,8 @@ void TProgramStartup::InitializeServices() {
 
   Stage(7);
   MakeSettingsStorer(UserRegistry(), FRoot);
+  // The colour dialogs show and extend the custom colours the settings keep.
+  SetCustomColorList(SettingsStorer()->SharedCustomColors());
   SettingsStorer()->SetRowHandler(
       TSettingsRow::srConverter,
       {[](TIWSettingsStorer& S) { S.Config().ReadObject(GetMindMapConverter(), ConverterSection, true); },

@@ -10,6 +10,7 @@
 #include "TestKit.h"
 #include "editor/SpellCheckers.h"
 #include "editor/StockIcons.h"
+#include "foundation/ColorSelectors.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "model/basics/MarkDownParsers.h"
@@ -89,6 +90,8 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
     EXPECT_NE(iw::LocalImagesStore(), nullptr);
     EXPECT_NE(iw::StyleManager().GetAppearanceSource(), nullptr);
     EXPECT_TRUE(iw::SettingsStorer() && iw::SettingsStorer()->Loaded());
+    // The colour buttons share the custom colours the settings keep.
+    EXPECT_EQ(iw::CustomColorList(), iw::SettingsStorer()->SharedCustomColors());
     iw::TranslationManager().LoadTranslationsFromText("startup_probe=Probe text");
     EXPECT_EQ(iw::Translate("startup_probe", "default"), "Probe text");
     EXPECT_TRUE(fs::is_directory(iw::AppPaths()->StylesFolder));
@@ -111,6 +114,7 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
     EXPECT_EQ(Program.Run({}), 1);
   }
   EXPECT_EQ(iw::SpellChecker(), nullptr) << "gone with the services";
+  EXPECT_EQ(iw::CustomColorList(), nullptr) << "gone with the settings";
   EXPECT_FALSE(iw::GraphicsLibrariesStarted()) << "ended with the program";
   EXPECT_TRUE(Checked);
   EXPECT_EQ(ErrorText, "Init Error Code: 18\nno window here");
