@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -315,10 +316,19 @@ constexpr uint32_t StoreVersion = 1;
 constexpr size_t MinEntryBytes = 4 + 8 + 8 + 1;
 constexpr size_t MinTopicBytes = 4 * 4 + 1 + 8;
 
-uint64_t Fnv1a(std::string_view Bytes) {
+// FNV-1a taken over eight bytes at a time (then the last few bytes one by one): a cache of many documents
+// is megabytes long, and its check must cost little next to reading it.
+uint64_t StoreCheckSum(std::string_view Bytes) {
   uint64_t H = 14695981039346656037ull;
-  for (char C : Bytes) {
-    H ^= static_cast<unsigned char>(C);
+  size_t I = 0;
+  for (; I + 8 <= Bytes.size(); I += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, Bytes.data() + I, 8);
+    H ^= Word;
+    H *= 1099511628211ull;
+  }
+  for (; I < Bytes.size(); ++I) {
+    H ^= static_cast<unsigned char>(Bytes[I]);
     H *= 1099511628211ull;
   }
   return H;
@@ -414,7 +424,7 @@ std::string EncodeSearchCache(const TSearchCache& Cache) {
       W.U64(std::bit_cast<uint64_t>(T.Date));
     }
   }
-  W.U64(Fnv1a(W.Out));
+  W.U64(StoreCheckSum(W.Out));
   return std::move(W.Out);
 }
 
@@ -422,7 +432,7 @@ bool DecodeSearchCache(std::string_view Bytes, TSearchCache& Cache) {
   if (Bytes.size() < StoreMagic.size() + 4 + 4 + 8 || Bytes.substr(0, StoreMagic.size()) != StoreMagic) return false;
   const std::string_view Body = Bytes.substr(0, Bytes.size() - 8);
   TStoreReader Sum(Bytes.substr(Body.size()));
-  if (Sum.U64() != Fnv1a(Body)) return false;
+  if (Sum.U64() != StoreCheckSum(Body)) return false;
   TStoreReader R(Body.substr(StoreMagic.size()));
   if (R.U32() != StoreVersion) return false;
   std::vector<std::unique_ptr<TMindMapSearchInfo>> Items;
