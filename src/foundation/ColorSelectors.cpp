@@ -7,6 +7,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -93,6 +94,7 @@ std::shared_ptr<IStringList> CustomColorList() {
 }
 
 void SetCustomColorList(std::shared_ptr<IStringList> List) {
+  NoteHookInstalled("SetCustomColorList", static_cast<bool>(List));
   CustomColorsHolder() = std::move(List);
 }
 
