@@ -5,12 +5,15 @@
 
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
 #include <gtkmm/colorchooserdialog.h>
+#include <gtkmm/window.h>
 
 #include <functional>
 
 #include "foundation/ColorSelectors.h"
 #include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 
@@ -66,9 +69,14 @@ class TPresetDialogDriver {
   bool FActed = false;
 };
 
+// Gives W the keyboard focus (a list's focus lies on a widget inside it).
 bool Focus(Gtk::Widget& W) {
   W.grab_focus();
-  return PumpUntil([&] { return W.has_focus(); });
+  auto* Top = dynamic_cast<Gtk::Window*>(W.get_toplevel());
+  return Top && PumpUntil([&] {
+           Gtk::Widget* F = Top->get_focus();
+           return F && (F == &W || F->is_ancestor(W));
+         });
 }
 
 // Picks the colour right of the first one in the open colour dialog of Button, by keyboard.
@@ -111,13 +119,20 @@ void EditTopicDialog(TNodePresetForm& D) {
   EXPECT_NE(F.FillColorBtn.SelectedColor(), 0xFF0000u);
 }
 
+// The program's images, so the lists and the transparency button show their icons.
+class PresetFormsGui : public testing::Test {
+ protected:
+  TIWImagesDM Images;
+};
+
 }  // namespace
 
-TEST(PresetFormsGui, TopicPresetTakesWhatTheUserChangedOnOk) {
+TEST_F(PresetFormsGui, TopicPresetTakesWhatTheUserChangedOnOk) {
   TNodeStylePreset Preset;
   MakeTopicPreset(Preset);
   TColor Picked = 0;
   TPresetDialogDriver<TNodePresetForm> Driver([&](TNodePresetForm& D) {
+    GrabWindow(D)->save(IW_BINARY_DIR "/NodePresetForm.png", "png");
     EditTopicDialog(D);
     Picked = D.Frame.FillColorBtn.SelectedColor();
     EXPECT_EQ(D.get_title(), "Topic Style Preset");
@@ -135,7 +150,7 @@ TEST(PresetFormsGui, TopicPresetTakesWhatTheUserChangedOnOk) {
   EXPECT_NE(FormStateStore().FindState(nullptr, "TNodePresetForm"), nullptr) << "the dialog keeps its place";
 }
 
-TEST(PresetFormsGui, CancelLeavesThePresetAsItWas) {
+TEST_F(PresetFormsGui, CancelLeavesThePresetAsItWas) {
   TNodeStylePreset Preset;
   MakeTopicPreset(Preset);
   TPresetDialogDriver<TNodePresetForm> Driver([&](TNodePresetForm& D) {
@@ -163,7 +178,7 @@ TEST(PresetFormsGui, CancelLeavesThePresetAsItWas) {
   EXPECT_EQ(S.GetAssignedFlags(), TNodeStyleAttrs(TNodeStyleAttr::nsaFillColor));
 }
 
-TEST(PresetFormsGui, LabelAndRelationDialogsSaveTheirFrames) {
+TEST_F(PresetFormsGui, LabelAndRelationDialogsSaveTheirFrames) {
   TTextStylePreset Label;
   Label.Title = "Note";
   TPresetDialogDriver<TTextPresetForm> TextDriver([&](TTextPresetForm& D) {
@@ -197,4 +212,49 @@ TEST(PresetFormsGui, LabelAndRelationDialogsSaveTheirFrames) {
   EXPECT_EQ(R.GetAssignedFlags(), TRelationStyleAttr::rsaLineWidth | TRelationStyleAttr::rsaPathStyle);
   EXPECT_FLOAT_EQ(R.GetLineWidth(), static_cast<float>(PositionToLineWidth(Start + 2)));
   EXPECT_EQ(Relation.Title, "");
+}
+
+TEST_F(PresetFormsGui, LevelOnlyFramesShowLabelsInPlaceOfTheirForcedChecks) {
+  Gtk::Window Window;
+  Gtk::Box Box{Gtk::ORIENTATION_HORIZONTAL};
+  TNodeStyleFrame Node;
+  TRelationStyleFrame Relation;
+  Box.pack_start(Node);
+  Box.pack_start(Relation);
+  Window.add(Box);
+  Node.HideLevelOnlyFields();
+  Node.HideLevelOnlyFields();
+  Node.HideFontGroup();
+  Relation.HideLevelOnlyFields();
+  Window.show_all();
+  ASSERT_TRUE(ShowAndFocus(Window));
+  GrabWindow(Window)->save(IW_BINARY_DIR "/LevelOnlyStyleFrames.png", "png");
+
+  EXPECT_FALSE(Node.FontGroup.get_visible());
+  for (TNodeStyleAttr A : {TNodeStyleAttr::nsaAlign, TNodeStyleAttr::nsaShape, TNodeStyleAttr::nsaStrokeStyle}) {
+    EXPECT_FALSE(Node.CheckBox(A).get_visible());
+    EXPECT_TRUE(Node.LevelOnlyLabel(A).get_mapped());
+  }
+  EXPECT_EQ(Node.LevelOnlyLabel(TNodeStyleAttr::nsaShape).get_text(), "Border Style");
+  EXPECT_TRUE(Node.CheckBox(TNodeStyleAttr::nsaBorderWidth).get_mapped());
+  EXPECT_FALSE(Node.LevelOnlyLabel(TNodeStyleAttr::nsaBorderWidth).get_visible());
+  EXPECT_EQ(Relation.LevelOnlyLabel(TRelationStyleAttr::rsaTargetArrow).get_text(), "Target Arrow");
+  EXPECT_FALSE(Relation.CheckBox(TRelationStyleAttr::rsaPathStyle).get_visible());
+  EXPECT_TRUE(Relation.CheckBox(TRelationStyleAttr::rsaColor).get_mapped());
+
+  // Whatever the user touches, a level style keeps its forced values.
+  int Changes = 0;
+  Relation.OnChange = [&](TRelationStyleFrame& Sender) {
+    EXPECT_EQ(&Sender, &Relation);
+    ++Changes;
+  };
+  TRelationStyle Level;
+  Relation.LoadFromStyle(Level);
+  EXPECT_EQ(Changes, 0) << "loading reports nothing";
+  ASSERT_TRUE(ClickWidget(Relation.CheckBox(TRelationStyleAttr::rsaColor)));
+  EXPECT_TRUE(PumpUntil([&] { return Changes == 1; }));
+  Relation.SaveToStyle(Level);
+  EXPECT_EQ(Level.GetAssignedFlags(), TRelationStyleAttr::rsaLineStyle | TRelationStyleAttr::rsaPathStyle |
+                                          TRelationStyleAttr::rsaSourceArrow | TRelationStyleAttr::rsaTargetArrow |
+                                          TRelationStyleAttr::rsaColor);
 }

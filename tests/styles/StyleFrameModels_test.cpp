@@ -130,7 +130,7 @@ TEST(StyleFrameModels, ChangingAValueChecksItAndClearingTheCheckKeepsTheRawValue
   EXPECT_EQ(R.Changes, 3);
   M.SaveToStyle(Style);
   EXPECT_FALSE(Style.IsAssigned(NA::nsaShape));
-  EXPECT_EQ(Style.RawBorderStyle(), sbsDiamond);
+  EXPECT_EQ(Style.RawBorderStyle(), sbsCloud) << "the stored value stays, unused";
 
   // Unchecking must not disturb what the frame does not edit.
   TNodeStyle Sized;
