@@ -169,8 +169,15 @@ TEST_F(PresetFormsGui, CancelLeavesThePresetAsItWas) {
   EXPECT_EQ(S.RawBorderStyle(), sbsDropRoundRect);
   EXPECT_EQ(S.RawFontStyles(), 0);
 
-  // Escape cancels as well.
+  // Escape cancels as well; the dialog opens where it was left.
+  TFormState& Place = FormStateStore().FindOrAddState(nullptr, "TNodePresetForm");
+  Place.Left = 140;
+  Place.Top = 90;
   TPresetDialogDriver<TNodePresetForm> Escape([&](TNodePresetForm& D) {
+    int X = 0, Y = 0;
+    D.get_position(X, Y);
+    EXPECT_EQ(X, 140);
+    EXPECT_EQ(Y, 90);
     ASSERT_TRUE(Focus(D.Frame.BorderStyleCombo));
     ASSERT_TRUE(PressKeys({"Down", "Escape"}));
   });
