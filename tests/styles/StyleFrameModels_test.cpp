@@ -272,17 +272,30 @@ TEST(StyleFrameModels, ScalesRoundToTheNearestPositionWithHalvesToEven) {
     EXPECT_FLOAT_EQ(Style.GetFontScale(), C.Saved);
   }
 
-  // A thin line's default width 1.7 shows as position 3 and comes back as 1.5 once checked.
-  TRelationStyle Thin;
-  Thin.SetLineStyle(penSolidThin);
-  TRelationStyleFrameModel R;
-  R.LoadFromStyle(Thin);
-  EXPECT_EQ(R.Values().LineWidthPosition, 3);
-  R.SaveToStyle(Thin);
-  EXPECT_FALSE(Thin.IsAssigned(RA::rsaLineWidth));
-  R.SetChecked(RA::rsaLineWidth, true);
-  R.SaveToStyle(Thin);
-  EXPECT_FLOAT_EQ(Thin.GetLineWidth(), 1.5f);
+  // A thin line's default width 1.7 shows as position 3 and comes back as 1.5 once checked; the
+  // lowest position is 1, so a width of 0 cannot be entered.
+  struct TLineCase {
+    TRelationLineStyle LineStyle;
+    bool Assigned;
+    float Width;
+    int Position;
+    float Saved;
+  };
+  for (const TLineCase& C : std::vector<TLineCase>{{penSolidThin, false, 0, 3, 1.5f}, {penCable, true, 0, 1, 0.5f}}) {
+    SCOPED_TRACE(C.Position);
+    TRelationStyle Line;
+    Line.SetLineStyle(C.LineStyle);
+    Line.SetAssignedFlags(C.Assigned ? TRelationStyleAttrs(RA::rsaLineWidth) : TRelationStyleAttrs());
+    Line.SetLineWidth(C.Width);
+    TRelationStyleFrameModel R;
+    R.LoadFromStyle(Line);
+    EXPECT_EQ(R.Values().LineWidthPosition, C.Position);
+    R.SaveToStyle(Line);
+    EXPECT_EQ(Line.IsAssigned(RA::rsaLineWidth), C.Assigned);
+    R.SetChecked(RA::rsaLineWidth, true);
+    R.SaveToStyle(Line);
+    EXPECT_FLOAT_EQ(Line.GetLineWidth(), C.Saved);
+  }
 }
 
 TEST(StyleFrameModels, MakeTransparentAssignsAFillOfNone) {
