@@ -378,6 +378,10 @@ std::vector<TEditorActionRow> EditorActionRows() {
       {.Name = "HullOptionsAction",
        .Caption = Translate("action_show_branch_border", "Show Branch Border"),
        .ImageIndex = 28},
+      // ---- Style
+      {.Name = "MindMapStyleAction",
+       .Caption = Translate("map_style_dialog_title", "Mind Map Style"),
+       .Category = catWritable},
 
       // ---- View and zoom
       {.Name = "ZoomInAction",

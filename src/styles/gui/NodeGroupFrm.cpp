@@ -1,0 +1,202 @@
+// The group border dialog, the group preset dialog and the group border style's editor.
+#include "styles/gui/NodeGroupFrm.h"
+
+#include <algorithm>
+
+#include "foundation/FormStates.h"
+#include "foundation/Localization.h"
+#include "model/styles/MindMapStyling.h"
+#include "platform/Screen.h"
+#include "platform/SysUtils.h"
+
+namespace iw {
+
+namespace {
+
+// The preset pictures, at 96 dpi.
+constexpr int PresetImageWidth = 48;
+constexpr int PresetImageHeight = 32;
+// The list's room beyond its designed width, and below the frame.
+constexpr int ExtraWidth = 32;
+constexpr int ListRows = 4;
+
+Glib::RefPtr<Gdk::Pixbuf> PresetPicture(const TNodeGroupStylePreset& /*Preset*/, int /*Width*/, int /*Height*/) {
+  return {};
+}
+
+}  // namespace
+
+// ---- TNodeGroupForm
+
+TNodeGroupForm::TNodeGroupForm() : TFormEx("TNodeGroupForm") {
+  ++FCreating;
+  SetBorderStyle(TFormBorderStyle::bsSizeable);
+  SetPosition(TPosition::poOwnerFormCenter);
+  SetCaption(Translate("action_edit_group_border", "Edit Group Border"));
+  set_spacing(ScaleToScreen(8));
+  set_border_width(static_cast<guint>(ScaleToScreen(8)));
+
+  GroupStyleFrame.set_halign(Gtk::ALIGN_CENTER);
+  pack_start(GroupStyleFrame, Gtk::PACK_SHRINK);
+
+  PresetsLbl.set_text(Translate("style_presets", "Style Presets"));
+  PresetsLbl.set_xalign(0);
+  PresetsLbl.set_mnemonic_widget(PresetsList);
+  pack_start(PresetsLbl, Gtk::PACK_SHRINK);
+
+  Gtk::TreeViewColumn& Column = PresetsList.AddColumn("");
+  Column.pack_start(FPictureRenderer, false);
+  Column.reorder(FPictureRenderer, 0);
+  Column.set_cell_data_func(FPictureRenderer, [this](Gtk::CellRenderer*, const Gtk::TreeModel::iterator& It) {
+    const auto Index = static_cast<size_t>(PresetsList.get_model()->get_path(It)[0]);
+    FPictureRenderer.property_pixbuf() =
+        Index < FPresetImages.size() ? FPresetImages[Index] : Glib::RefPtr<Gdk::Pixbuf>();
+  });
+  FPictureRenderer.set_fixed_size(ScaleToScreen(PresetImageWidth) + ScaleToScreen(4),
+                                  ScaleToScreen(PresetImageHeight) + ScaleToScreen(4));
+  PresetsList.SetReadOnly(true);
+  PresetsList.set_headers_visible(false);
+  PresetsList.SetEmptyListText(Translate("presets_browser_empty_list", "No Presets available (all deleted)"));
+  FSelectionChanged = PresetsList.get_selection()->signal_changed().connect([this] { PresetSelectionChanged(); });
+  FScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  FScroller.set_shadow_type(Gtk::SHADOW_IN);
+  FScroller.set_size_request(-1, ListRows * (ScaleToScreen(PresetImageHeight) + ScaleToScreen(6)));
+  FScroller.add(PresetsList);
+  pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
+
+  SetUpOkCancelButtons(FButtons, OKBtn, CancelBtn);
+  pack_start(FButtons, Gtk::PACK_SHRINK);
+  OnCloseQuery = [this] { return CloseQuery(); };
+
+  show_all_children();
+  int Minimum = 0, Natural = 0;
+  get_preferred_width(Minimum, Natural);
+  if (!FormStateStore().RestoreFormBounds(*this)) {
+    int MinHeight = 0, NaturalHeight = 0;
+    get_preferred_height(MinHeight, NaturalHeight);
+    SetSize(Natural + ScaleToScreen(ExtraWidth), NaturalHeight);
+  }
+  BuildPresetList();
+  SetActiveControl(&GroupStyleFrame.BorderStyleCombo);
+  --FCreating;
+}
+
+TNodeGroupForm::~TNodeGroupForm() {
+  FSelectionChanged.disconnect();
+}
+
+void TNodeGroupForm::BuildPresetList() {
+  ++FCreating;
+  const TNodeGroupStylePresets& Presets = NodeGroupStylePresets();
+  FPresetImages.clear();
+  PresetsList.Clear();
+  const int Width = ScaleToScreen(PresetImageWidth), Height = ScaleToScreen(PresetImageHeight);
+  for (int I = 0; I < Presets.GetCount(); ++I) {
+    const TNodeGroupStylePreset& Preset = Presets.GetPresetOf(I);
+    FPresetImages.push_back(PresetPicture(Preset, Width, Height));
+    PresetsList.AddItem(Preset.Title, {}, I);
+  }
+  --FCreating;
+}
+
+void TNodeGroupForm::PresetSelectionChanged() {
+  if (FCreating > 0) return;
+  const int Index = PresetsList.ItemIndex();
+  if (Index >= 0) ChoosePreset(Index);
+}
+
+void TNodeGroupForm::ChoosePreset(int Index) {
+  const TNodeGroupStylePresets& Presets = NodeGroupStylePresets();
+  if (Index < 0 || Index >= Presets.GetCount()) return;
+  GroupStyleFrame.LoadFromStyle(Presets.GetPresetOf(Index).GetStyle());
+  ++FCreating;
+  PresetsList.get_selection()->unselect_all();
+  --FCreating;
+}
+
+bool TNodeGroupForm::CloseQuery() {
+  FormStateStore().SaveFormBounds(*this);
+  return true;
+}
+
+bool TNodeGroupForm::Execute(TNodeGroupStyleEditable& Editable) {
+  TNodeGroupForm Form;
+  Form.GroupStyleFrame.LoadFromStyle(Editable.GetStyle());
+  if (Form.ShowModal() != mrOk) return false;
+  Form.GroupStyleFrame.SaveToStyle(Editable.GetStyle());
+  return true;
+}
+
+// ---- TNodeGroupPresetForm
+
+TNodeGroupPresetForm::TNodeGroupPresetForm() : TFormEx("TNodeGroupPresetForm") {
+  SetBorderStyle(TFormBorderStyle::bsDialog);
+  SetPosition(TPosition::poOwnerFormCenter);
+  SetCaption(Translate("group_border_style_preset", "Group Border Style Preset"));
+  set_spacing(ScaleToScreen(8));
+  set_border_width(static_cast<guint>(ScaleToScreen(8)));
+
+  auto* TitleRow = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(8)));
+  TitleLabel.set_text(Translate("title_title", "Title"));
+  TitleLabel.set_mnemonic_widget(TitleEdit);
+  TitleEdit.set_placeholder_text(Translate("title_title", "Title"));
+  TitleEdit.set_activates_default(true);
+  TitleEdit.set_width_chars(20);
+  TitleRow->pack_start(TitleLabel, Gtk::PACK_SHRINK);
+  TitleRow->pack_start(TitleEdit, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(*TitleRow, Gtk::PACK_SHRINK);
+  pack_start(GroupStyleFrame, Gtk::PACK_SHRINK);
+  SetUpOkCancelButtons(FButtons, OKBtn, CancelBtn);
+  pack_start(FButtons, Gtk::PACK_SHRINK);
+  show_all_children();
+  SetActiveControl(&TitleEdit);
+}
+
+TNodeGroupPresetForm::~TNodeGroupPresetForm() = default;
+
+bool TNodeGroupPresetForm::Execute(TNodeGroupStylePreset& Preset, Gtk::Window* Owner) {
+  TNodeGroupPresetForm Form;
+  Form.TitleEdit.set_text(Preset.Title);
+  Form.GroupStyleFrame.LoadFromStyle(Preset.GetStyle());
+  if (Owner)
+    Form.OnShow = [&Form, Owner] {
+      if (Gtk::Window* Host = Form.HostWindow()) Host->set_transient_for(*Owner);
+    };
+  if (Form.ShowModal() != mrOk) return false;
+  Preset.Title = Form.TitleEdit.get_text();
+  Form.GroupStyleFrame.SaveToStyle(Preset.GetStyle());
+  return true;
+}
+
+// ---- The editor of group border styles
+
+TNodeGroupStyleEditableEditor::TNodeGroupStyleEditableEditor(TEditable& Element)
+    : THVEditor(Element), FElement([&Element]() -> TNodeGroupStyleEditable& {
+        auto* Editable = dynamic_cast<TNodeGroupStyleEditable*>(&Element);
+        if (!Editable) throw EInvalidOperation("Invalid class typecast");
+        return *Editable;
+      }()) {}
+
+bool TNodeGroupStyleEditableEditor::Execute() {
+  return TNodeGroupForm::Execute(FElement);
+}
+
+namespace {
+const TEditorClass& NodeGroupEditorClass() {
+  static const TEditorClass Class{
+      TNodeGroupStyleEditableEditor::EditorKind,
+      [](TEditable& Element) { return std::make_unique<TNodeGroupStyleEditableEditor>(Element); },
+      "TNodeGroupStyleEditableEditor"};
+  return Class;
+}
+}  // namespace
+
+void InstallNodeGroupEditor() {
+  EditorFactory().RegisterEditor(&NodeGroupEditorClass());
+}
+
+void UninstallNodeGroupEditor() {
+  EditorFactory().UnregisterEditor(&NodeGroupEditorClass());
+}
+
+}  // namespace iw
