@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "model/basics/LayoutOpts.h"
+#include "styles/StylingUtils.h"
 
 namespace iw {
-
-// The localized names of layout modes, directions and flows.
-std::string GetLayoutKindCaption(TLayoutMode Mode);
-std::string GetLayoutDirectionCaption(TLayoutDirection Direction);
-std::string GetLayoutFlowCaption(TLayoutFlow Flow);
 
 enum class TLayoutDialogKind : uint8_t {
   ldkTopic,      // one selected topic

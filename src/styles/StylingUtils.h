@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/basics/LayoutOpts.h"
+
 namespace iw {
 
 // One value of an enumeration as a picker shows it; ImageIndex indexes the tool image list.
@@ -45,9 +47,9 @@ std::string GetCalloutCaption(int Value);
 std::string GetImageClipCaption(int Value);
 // Bit 0 bold, 1 italic, 2 underline, 3 strike-through.
 std::string GetFontStyleCaption(int Bit);
-std::string GetLayoutKindCaption(int Value);
-std::string GetLayoutDirectionCaption(int Value);
-std::string GetLayoutFlowCaption(int Value);
+std::string GetLayoutKindCaption(TLayoutMode Mode);
+std::string GetLayoutDirectionCaption(TLayoutDirection Direction);
+std::string GetLayoutFlowCaption(TLayoutFlow Flow);
 std::string GetRichTextWarning();
 
 // Tool image indexes; 0 for a value outside its table.

@@ -24,6 +24,7 @@
 #include "platform/Screen.h"
 #include "platform/Utf8.h"
 #include "platform/gui/ShortCutKeys.h"
+#include "styles/StylingUtils.h"
 
 namespace iw {
 
@@ -362,12 +363,9 @@ void TIWInplaceEditorForm::ShowRichTextWarning() {
   if (!FCore.Editing() || !EditorOptions().ShowRichTextWarning()) return;
   bool DontShow = false;
   FModal = true;
-  const TModalResult R = DontAskAgainMessageDlg(
-      Translate("windows_rich_text_not_supported_warning",
-                "Ideaweave for Windows cannot display Rich Text in topics and labels.\\nRich Text is displayed only "
-                "in Ideaweave for Mac, iPad & iPhone or Android."),
-      TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}, DontShow,
-      Translate("message_option_dont_show_again", "Don't show again"));
+  const TModalResult R =
+      DontAskAgainMessageDlg(GetRichTextWarning(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp},
+                             DontShow, Translate("message_option_dont_show_again", "Don't show again"));
   FModal = false;
   EditorOptions().SetShowRichTextWarning(!DontShow);
   if (R == mrHelp) {

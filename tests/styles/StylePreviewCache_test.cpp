@@ -1,0 +1,91 @@
+// The thumbnails of style sheets: drawn once per change of a sheet or of the preview size, on the
+// sample map that suits the sheet's connections.
+#include "styles/StylePreviewCaches.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "RenderTestKit.h"
+#include "model/filers/IWFilers.h"
+#include "model/styles/IWStyleManager.h"
+#include "platform/Screen.h"
+
+namespace iw {
+namespace {
+
+struct TCacheTest : ::testing::Test {
+  TScreenDensityOverride Density{96};
+  TCacheTest() {
+    InstallNativeFormat();
+    iwtest::EnsureBuiltInStyles();
+  }
+  TStyleSheet& Sheet(int I) { return *StyleManager().GetStyleSheet(I); }
+};
+
+// The number of distinct colours of a thumbnail: a drawn sample has many, a blank one has one.
+size_t ColourCount(const TRasterImage& Image) {
+  std::set<uint32_t> Colours;
+  for (int Y = 0; Y < Image.Height(); ++Y)
+    for (int X = 0; X < Image.Width(); ++X) Colours.insert(Image.Pixel(X, Y));
+  return Colours.size();
+}
+
+TEST_F(TCacheTest, EachSheetIsDrawnOnceUntilItChanges) {
+  ASSERT_GE(StyleManager().GetStyleSheetCount(), 2);
+  TStylePreviewCache Cache;
+  EXPECT_EQ(Cache.Images().Width(), 192);
+  EXPECT_EQ(Cache.Images().Height(), 108);
+  EXPECT_EQ(Cache.GetPreviewIndex(Sheet(0)), 0);
+  EXPECT_EQ(Cache.GetPreviewIndex(Sheet(1)), 1);
+  EXPECT_EQ(Cache.GetPreviewIndex(Sheet(0)), 0);
+  EXPECT_EQ(Cache.RenderCount(), 2);
+  EXPECT_GT(ColourCount(Cache.Images().Get(0)), 8u) << "the sample map is drawn";
+
+  // A changed sheet is drawn again on its next request; the other keeps its thumbnail.
+  StyleManager().NotifyStyleSheetChanged(Sheet(1));
+  EXPECT_EQ(Cache.GetPreviewIndex(Sheet(0)), 0);
+  EXPECT_EQ(Cache.RenderCount(), 2);
+  EXPECT_EQ(Cache.GetPreviewIndex(Sheet(1)), 1);
+  EXPECT_EQ(Cache.RenderCount(), 3);
+}
+
+TEST_F(TCacheTest, ANewSizeDropsTheThumbnailsAndTellsTheObservers) {
+  TStylePreviewCache Cache;
+  int Told = 0;
+  TStylePreviewCacheObserver Observer([&] { ++Told; });
+  Cache.AddObserver(Observer);
+  Cache.GetPreviewIndex(Sheet(0));
+  Cache.SetSizeMode(TPreviewSizeMode::psmLarge);
+  EXPECT_EQ(Told, 0);
+  EXPECT_EQ(Cache.Images().Count(), 1);
+  Cache.SetSizeMode(TPreviewSizeMode::psmSmall);
+  EXPECT_EQ(Told, 1);
+  EXPECT_EQ(Cache.Images().Count(), 0);
+  EXPECT_EQ(Cache.GetPreviewIndex(Sheet(0)), 0);
+  EXPECT_EQ(Cache.Images().Get(0).Width(), 96);
+  EXPECT_EQ(Cache.Images().Get(0).Height(), 53);
+}
+
+TEST_F(TCacheTest, ThumbnailsFollowTheScreenDensity) {
+  TScreenDensityOverride Dense(144);
+  TStylePreviewCache Cache;
+  EXPECT_EQ(Cache.Images().Width(), 288);
+  EXPECT_EQ(Cache.Images().Height(), 162);
+}
+
+TEST_F(TCacheTest, AngledAndRoundedConnectionsUseTheHorizontalSample) {
+  TStylePreviewCache Cache;
+  TStyleSheet& S = Sheet(0);
+  TRelationStyle& Relations = S.GetHierarchicalRelationStyle();
+  const TRelationPathStyle Was = Relations.GetPathStyleForLevel(0);
+  for (const auto& [Path, Horizontal] : {std::pair{rpsOrtho, true}, std::pair{rpsRounded, true},
+                                         std::pair{rpsBezier, false}, std::pair{rpsStraight, false}}) {
+    Relations.ChangePathStyle(Path);
+    EXPECT_EQ(Cache.UsesHorizontalSample(S), Horizontal) << int(Path);
+  }
+  Relations.ChangePathStyle(Was);
+}
+
+}  // namespace
+}  // namespace iw
