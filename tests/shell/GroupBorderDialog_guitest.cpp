@@ -84,16 +84,15 @@ TEST_F(GroupBorderDialog, APresetAndKeysChangeOnlyTheDialogUntilOK) {
   ASSERT_TRUE(SelectTwoTopics());
   TNodeGroupFrameValues AfterChoice;
   bool Cleared = false;
-  TFormDriver<TNodeGroupForm> Cancelling([](TNodeGroupForm& F) { return F.PresetsList.get_mapped(); },
-                                         [&](TNodeGroupForm& F) {
-                                           ASSERT_TRUE(ClickPreset(F, 1));
-                                           ASSERT_TRUE(PumpUntil([&] {
-                                             return F.GroupStyleFrame.Values().FillColor == Preset.GetFillColor();
-                                           }));
-                                           AfterChoice = F.GroupStyleFrame.Values();
-                                           Cleared = F.PresetsList.ItemIndex() == -1;
-                                           ClickWidget(F.CancelBtn);
-                                         });
+  TFormDriver<TNodeGroupForm> Cancelling(
+      [](TNodeGroupForm& F) { return F.PresetsList.get_mapped(); },
+      [&](TNodeGroupForm& F) {
+        ASSERT_TRUE(ClickPreset(F, 1));
+        ASSERT_TRUE(PumpUntil([&] { return F.GroupStyleFrame.Values().FillColor == Preset.GetFillColor(); }));
+        AfterChoice = F.GroupStyleFrame.Values();
+        Cleared = F.PresetsList.ItemIndex() == -1;
+        ClickWidget(F.CancelBtn);
+      });
   ASSERT_TRUE(AddGroupBorder());
   ASSERT_TRUE(PumpUntil([&] { return Cancelling.Acted() && !ShownForm<TNodeGroupForm>(); }));
   EXPECT_EQ(AfterChoice.BorderStyleIndex, static_cast<int>(Preset.GetBorderStyle()));

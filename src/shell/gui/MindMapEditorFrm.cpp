@@ -68,6 +68,7 @@
 #include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
 #include "storage/gui/TemplatesFrm.h"
+#include "styles/gui/MapStyleFrm.h"
 
 namespace iw {
 
@@ -351,6 +352,10 @@ void TMindMapEditorForm::BindFormActions() {
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
   On("ZoomOverviewAction", [this] { SetZoomOverviewVisible(!FOverviewVisible); });
   On("SearchAction", [this] { ShowMapSearch(); });
+  On("MindMapStyleAction", [this] {
+    Editor().CancelInteraction();
+    TMindMapStyleForm::Execute(Editor().MindMap(), dynamic_cast<Gtk::Window*>(get_toplevel()));
+  });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("HideInspectorAction", [this] { HideInspector(); });
   // From the toolbar the picker opens at the date button, from anywhere else at the topic.

@@ -3,21 +3,14 @@
 
 #include <gtkmm/box.h>
 
-#include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "model/styles/MindMapStyling.h"
 #include "platform/Screen.h"
 
 namespace iw {
 
-namespace {
-// The "Make transparent" picture of the tool images.
-constexpr int TransparentImageIndex = 110;
-}  // namespace
-
 TNodeGroupStyleFrame::TNodeGroupStyleFrame() {
-  set_column_spacing(static_cast<guint>(ScaleToScreen(12)));
-  set_row_spacing(static_cast<guint>(ScaleToScreen(6)));
+  InitFrameGrid(*this);
 
   BorderStyleLbl.set_text(Translate("node_style_border_style", "Border Style"));
   StrokeStyleLbl.set_text(Translate("relation_style_line_style", "Line Style"));
@@ -32,19 +25,11 @@ TNodeGroupStyleFrame::TNodeGroupStyleFrame() {
   InitPaddingTracker(PaddingTrackbar);
   BorderWidthTracker.set_hexpand(true);
   PaddingTrackbar.set_hexpand(true);
-  // Room for the widest value ("-4.00", "12.00") so that the row does not move while sliding.
-  BorderWidthValueLbl.set_width_chars(5);
-  PaddingValueLbl.set_width_chars(5);
-  BorderWidthValueLbl.set_xalign(0);
-  PaddingValueLbl.set_xalign(0);
   BorderWidthTracker.signal_value_changed().connect([this] { ShowTrackerValues(); });
   PaddingTrackbar.signal_value_changed().connect([this] { ShowTrackerValues(); });
 
-  TIWImagesDM* Images = IWImagesDM();
-  FTransparentIcon.SetImage(Images ? &Images->GetScreenToolImages() : nullptr, TransparentImageIndex);
-  MakeTransparentBtn.set_image(FTransparentIcon);
-  MakeTransparentBtn.set_always_show_image(true);
-  MakeTransparentBtn.set_tooltip_text(Translate("color_make_transparent", "Make transparent"));
+  InitFrameColorButton(FillColorBtn);
+  InitFrameColorButton(StrokeColorBtn);
   MakeTransparentBtn.signal_clicked().connect([this] { FillColorBtn.SetSelectedColor(clNone); });
 
   AddRow(0, BorderStyleLbl, BorderStyleCombo, nullptr, 0);
@@ -72,8 +57,8 @@ void TNodeGroupStyleFrame::AddRow(int Row, Gtk::Label& Caption, Gtk::Widget& Con
 }
 
 void TNodeGroupStyleFrame::ShowTrackerValues() {
-  BorderWidthValueLbl.set_text(FormatTrackerValue(GetGroupBorderWidthTracker(BorderWidthTracker), 2));
-  PaddingValueLbl.set_text(FormatTrackerValue(TrackerPosition(PaddingTrackbar), 2));
+  BorderWidthValueLbl.Show(GetGroupBorderWidthTracker(BorderWidthTracker));
+  PaddingValueLbl.Show(TrackerPosition(PaddingTrackbar));
 }
 
 TNodeGroupFrameValues TNodeGroupStyleFrame::Values() const {

@@ -9,8 +9,8 @@
 #include <gtkmm/scale.h>
 
 #include "foundation/gui/ColorSelectorButtons.h"
-#include "platform/gui/ImageListViews.h"
 #include "styles/StyleDialogRules.h"
+#include "styles/gui/StyleFrameKit.h"
 #include "styles/gui/StylingCombos.h"
 
 namespace iw {
@@ -31,15 +31,13 @@ class TNodeGroupStyleFrame : public Gtk::Grid {
   Gtk::Label BorderStyleLbl, StrokeStyleLbl, BorderWidthLbl, FillColorLbl, StrokeColorLbl, PaddingLbl;
   TIconCombo BorderStyleCombo, StrokeStyleCombo;
   Gtk::Scale BorderWidthTracker, PaddingTrackbar;
-  Gtk::Label BorderWidthValueLbl, PaddingValueLbl;
+  TTrackerLabel BorderWidthValueLbl{2}, PaddingValueLbl{2};
   THVColorSelectorButton FillColorBtn, StrokeColorBtn;
-  Gtk::Button MakeTransparentBtn;
+  TMakeTransparentButton MakeTransparentBtn;
 
  private:
   void AddRow(int Row, Gtk::Label& Caption, Gtk::Widget& Control, Gtk::Widget* Beside, int Gap);
   void ShowTrackerValues();
-
-  TImageListIcon FTransparentIcon;
 };
 
 }  // namespace iw

@@ -129,42 +129,19 @@ bool TNodeGroupForm::Execute(TNodeGroupStyleEditable& Editable) {
 
 // ---- TNodeGroupPresetForm
 
-TNodeGroupPresetForm::TNodeGroupPresetForm() : TFormEx("TNodeGroupPresetForm") {
-  SetBorderStyle(TFormBorderStyle::bsDialog);
-  SetPosition(TPosition::poOwnerFormCenter);
-  SetCaption(Translate("group_border_style_preset", "Group Border Style Preset"));
-  set_spacing(ScaleToScreen(8));
-  set_border_width(static_cast<guint>(ScaleToScreen(8)));
-
-  auto* TitleRow = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(8)));
-  TitleLabel.set_text(Translate("title_title", "Title"));
-  TitleLabel.set_mnemonic_widget(TitleEdit);
-  TitleEdit.set_placeholder_text(Translate("title_title", "Title"));
-  TitleEdit.set_activates_default(true);
-  TitleEdit.set_width_chars(20);
-  TitleRow->pack_start(TitleLabel, Gtk::PACK_SHRINK);
-  TitleRow->pack_start(TitleEdit, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(*TitleRow, Gtk::PACK_SHRINK);
-  pack_start(GroupStyleFrame, Gtk::PACK_SHRINK);
-  SetUpOkCancelButtons(FButtons, OKBtn, CancelBtn);
-  pack_start(FButtons, Gtk::PACK_SHRINK);
-  show_all_children();
-  SetActiveControl(&TitleEdit);
+TNodeGroupPresetForm::TNodeGroupPresetForm(Gtk::Window* Owner)
+    : TStylePresetForm(Translate("group_border_style_preset", "Group Border Style Preset"), Owner) {
+  Embed(Frame);
 }
 
-TNodeGroupPresetForm::~TNodeGroupPresetForm() = default;
-
 bool TNodeGroupPresetForm::Execute(TNodeGroupStylePreset& Preset, Gtk::Window* Owner) {
-  TNodeGroupPresetForm Form;
+  TNodeGroupPresetForm Form(Owner);
   Form.TitleEdit.set_text(Preset.Title);
-  Form.GroupStyleFrame.LoadFromStyle(Preset.GetStyle());
-  if (Owner)
-    Form.OnShow = [&Form, Owner] {
-      if (Gtk::Window* Host = Form.HostWindow()) Host->set_transient_for(*Owner);
-    };
-  if (Form.ShowModal() != mrOk) return false;
+  Form.Frame.LoadFromStyle(Preset.GetStyle());
+  Form.TitleEdit.grab_focus();
+  if (Form.run() != Gtk::RESPONSE_OK) return false;
   Preset.Title = Form.TitleEdit.get_text();
-  Form.GroupStyleFrame.SaveToStyle(Preset.GetStyle());
+  Form.Frame.SaveToStyle(Preset.GetStyle());
   return true;
 }
 

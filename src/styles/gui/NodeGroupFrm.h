@@ -6,7 +6,6 @@
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/buttonbox.h>
 #include <gtkmm/cellrendererpixbuf.h>
-#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -18,6 +17,7 @@
 #include "foundation/gui/ListViewsEx.h"
 #include "styles/StylePresets.h"
 #include "styles/gui/NodeGroupFrames.h"
+#include "styles/gui/PresetForms.h"
 
 namespace iw {
 
@@ -56,23 +56,14 @@ class TNodeGroupForm : public TFormEx {
   sigc::connection FSelectionChanged;
 };
 
-// The dialog of one group preset: its title and its style.
-class TNodeGroupPresetForm : public TFormEx {
+// "Group Border Style Preset": the title and the style of one group preset.
+class TNodeGroupPresetForm : public TStylePresetForm {
  public:
-  TNodeGroupPresetForm();
-  ~TNodeGroupPresetForm() override;
-
-  // Shows the dialog for Preset (over Owner when given); on OK the preset takes the title (empty
-  // included) and the style. True on OK; on Cancel the preset stays as it was.
+  explicit TNodeGroupPresetForm(Gtk::Window* Owner = nullptr);
+  // True when the user pressed OK; the preset then holds the new title (the empty one included)
+  // and style. On Cancel the preset stays as it was.
   static bool Execute(TNodeGroupStylePreset& Preset, Gtk::Window* Owner = nullptr);
-
-  Gtk::Label TitleLabel;
-  Gtk::Entry TitleEdit;
-  TNodeGroupStyleFrame GroupStyleFrame;
-  Gtk::Button OKBtn, CancelBtn;
-
- private:
-  Gtk::ButtonBox FButtons;
+  TNodeGroupStyleFrame Frame;
 };
 
 // The editor the editor factory makes for a group border style (kind 9).
