@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ModelTestKit.h"
+#include "foundation/IWUndoManagers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
@@ -109,19 +110,21 @@ TEST_F(MapStyleApply, AnApplyThatChangesNothingRecordsNothing) {
 }
 
 TEST_F(MapStyleApply, AChangeIsOneUndoStepThatGivesTheOldLookBack) {
-  TMindMapNode* Root = Map.GetCentralTheme(0);
-  const TColor Before = Root->GetFillColor();
-  ASSERT_NE(Before, 0x0000FFu);
+  Map.UpdateLayout();
+  const TColor Before = Map.GetCentralTheme(0)->GetFillColor();
+  ASSERT_EQ(Before, iwtest::TestFill);
   EXPECT_TRUE(ApplyMapStyle(Map, [](TMindMapStyle& S) {
     S.GetNodeStyle().SetAssigned(TNodeStyleAttr::nsaFillColor, true);
     S.GetNodeStyle().SetFillColor(0x0000FF);
   }));
+  Map.UpdateLayout();
   EXPECT_EQ(Map.GetCentralTheme(0)->GetFillColor(), 0x0000FFu);
   EXPECT_TRUE(Map.IsModified());
   EXPECT_EQ(Map.GetUndoCount(), 1);
   EXPECT_EQ(Map.GetUndoCaption(), "Mind Map Style");
 
   Map.Undo();
+  Map.UpdateLayout();
   EXPECT_EQ(Map.GetCentralTheme(0)->GetFillColor(), Before);
   EXPECT_FALSE(Map.GetMapStyle().GetNodeStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
 }
