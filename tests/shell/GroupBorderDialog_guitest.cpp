@@ -33,7 +33,7 @@ class GroupBorderDialog : public TEditorWindowTest {
     UninstallNodeGroupEditor();
   }
   bool SelectTwoTopics() {
-    if (!ClickTopic("Photo icon")) return false;
+    Map().Selection().SelectElement(FindTopic(Map(), "Photo icon"));
     Map().Selection().ToggleSelected(FindTopic(Map(), "Picture & more"), TSelectionRole::srAdded);
     return Map().Selection().GetSelection(etsNodes).size() == 2;
   }

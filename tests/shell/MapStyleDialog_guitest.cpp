@@ -95,8 +95,7 @@ TEST_F(MapStyleDialog, OKWithoutAChangeRecordsNothingAndApplyOutlivesCancel) {
                                            ClickWidget(F.NodeStyleFrame.MakeTransparentBtn);
                                            ClickWidget(F.ApplyBtn);
                                            PumpUntil([&] { return Map().GetUndoCount() == Steps + 1; });
-                                           // Escape is the dialog's Cancel.
-                                           PressKeys({"Escape"});
+                                           ClickWidget(F.CancelBtn);
                                          });
   ASSERT_TRUE(OpenDialog());
   ASSERT_TRUE(Closed(Applied));

@@ -77,7 +77,8 @@ TNodeGroupForm::TNodeGroupForm() : TFormEx("TNodeGroupForm") {
     SetSize(Natural + ScaleToScreen(ExtraWidth), NaturalHeight);
   }
   BuildPresetList();
-  SetActiveControl(&GroupStyleFrame.BorderStyleCombo);
+  // A drop-down list takes the focus through its button, which GTK hands on.
+  OnShow = [this] { GroupStyleFrame.BorderStyleCombo.grab_focus(); };
   --FCreating;
 }
 
