@@ -37,6 +37,10 @@ class GroupBorderDialog : public TEditorWindowTest {
     Map().Selection().ToggleSelected(FindTopic(Map(), "Picture & more"), TSelectionRole::srAdded);
     return Map().Selection().GetSelection(etsNodes).size() == 2;
   }
+  static void SaveShot(TForm& F, const std::string& Name) {
+    if (Glib::RefPtr<Gdk::Pixbuf> Shot = GrabWindow(*F.HostWindow()))
+      Shot->save(std::string(IW_BINARY_DIR) + "/" + Name, "png");
+  }
   bool AddGroupBorder() { return ChooseFromMainMenu("Edit", {"Add", "Add Group Border"}); }
   static bool ClickPreset(TNodeGroupForm& F, int Index) {
     Gdk::Rectangle Cell;
@@ -57,6 +61,7 @@ TEST_F(GroupBorderDialog, OpensWithTheGroupDefaultsAndCancelAddsNothing) {
                                        Width = F.GroupStyleFrame.BorderWidthValueLbl.get_text();
                                        Padding = F.GroupStyleFrame.PaddingValueLbl.get_text();
                                        Items = F.PresetsList.ItemCount();
+                                       SaveShot(F, "group-border-dialog.png");
                                        ClickWidget(F.CancelBtn);
                                      });
   ASSERT_TRUE(AddGroupBorder());

@@ -56,6 +56,8 @@ TEST_F(MapStyleDialog, ATransparentTopicFillRepaintsTheMapAsOneUndoStep) {
       [](TMindMapStyleForm& F) { return F.NodeStyleFrame.MakeTransparentBtn.get_mapped(); },
       [&](TMindMapStyleForm& F) {
         Page = F.PageControl.get_current_page();
+        if (Glib::RefPtr<Gdk::Pixbuf> Shot = GrabWindow(*F.HostWindow()))
+          Shot->save(std::string(IW_BINARY_DIR) + "/map-style-dialog.png", "png");
         ClickWidget(F.NodeStyleFrame.MakeTransparentBtn);
         PumpUntil([&] { return F.NodeStyleFrame.CheckBox(TNodeStyleAttr::nsaFillColor).get_active(); });
         Checked = F.NodeStyleFrame.CheckBox(TNodeStyleAttr::nsaFillColor).get_active();
