@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ModelTestKit.h"
+#include "foundation/IWUndoManagers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
