@@ -1,13 +1,19 @@
 // The group border dialog, the group preset dialog and the group border style's editor.
 #include "styles/gui/NodeGroupFrm.h"
 
+#include <cairomm/surface.h>
+#include <gdkmm/general.h>
+
 #include <algorithm>
 
+#include "foundation/CairoSurfaces.h"
 #include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "model/styles/MindMapStyling.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
+#include "styles/PresetPainters.h"
 
 namespace iw {
 
@@ -20,8 +26,17 @@ constexpr int PresetImageHeight = 32;
 constexpr int ExtraWidth = 32;
 constexpr int ListRows = 4;
 
-Glib::RefPtr<Gdk::Pixbuf> PresetPicture(const TNodeGroupStylePreset& /*Preset*/, int /*Width*/, int /*Height*/) {
-  return {};
+// The preset's picture on a transparent ground, so that the list's background shows through.
+Glib::RefPtr<Gdk::Pixbuf> PresetPicture(const TNodeGroupStylePreset& Preset, int Width, int Height) {
+  const Cairo::RefPtr<Cairo::ImageSurface> Surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, Width, Height);
+  {
+    const TImageSurface Bitmap(Surface->cobj(), TAddRef{});
+    TIWImagesDM* Images = IWImagesDM();
+    Preset.PaintPreview({Bitmap, ScreenPixelsPerInch() / 96.0, Images ? &Images->GetScreenToolImages() : nullptr},
+                        nullptr);
+  }
+  Surface->mark_dirty();
+  return Gdk::Pixbuf::create(Surface, 0, 0, Width, Height);
 }
 
 }  // namespace
