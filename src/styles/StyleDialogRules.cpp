@@ -42,12 +42,16 @@ void TNodeGroupFrameValues::SaveToStyle(TNodeGroupStyle& Style) const {
 bool ApplyMapStyle(TMindMap& Map, const std::function<void(TMindMapStyle& Style)>& Save) {
   const std::shared_ptr<TIWUndoState> State =
       Map.BeginUndoableOperation(Translate("map_style_dialog_title", "Mind Map Style"));
-  {
+  try {
     TMapUpdate MapUpdate(Map);
     TMindMapStyle& Style = Map.GetMapStyle();
     TStyleUpdate StyleUpdate(Style);
     Save(Style);
     Style.GetTextStyle().SetAssigned(TTextStyleAttr::tsaFont, false);
+  } catch (...) {
+    // Nothing half-written stays: the map goes back to the snapshot.
+    Map.CancelUndoableOperation(State);
+    throw;
   }
   const bool Changed = Map.SaveToText(TMindMapFormatKind::mfkNative) != State->Snapshot;
   if (Changed)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "ModelTestKit.h"
@@ -127,6 +128,21 @@ TEST_F(MapStyleApply, AChangeIsOneUndoStepThatGivesTheOldLookBack) {
   Map.UpdateLayout();
   EXPECT_EQ(Map.GetCentralTheme(0)->GetFillColor(), Before);
   EXPECT_FALSE(Map.GetMapStyle().GetNodeStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
+}
+
+TEST_F(MapStyleApply, AFailingPageLeavesTheMapAsItWas) {
+  Map.GetCentralTheme(0)->SetGuid("root");  // so that the snapshot adds none
+  const std::string Before = Map.SaveToText(TMindMapFormatKind::mfkNative);
+  EXPECT_THROW(ApplyMapStyle(Map,
+                             [](TMindMapStyle& S) {
+                               S.GetNodeStyle().SetAssigned(TNodeStyleAttr::nsaFillColor, true);
+                               S.GetNodeStyle().SetFillColor(0x0000FF);
+                               throw std::runtime_error("page failed");
+                             }),
+               std::runtime_error);
+  EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkNative), Before);
+  EXPECT_FALSE(Map.CanUndo());
+  EXPECT_EQ(Map.GetPendingUndo(), nullptr);
 }
 
 TEST_F(MapStyleApply, ALabelFontOfTheMapStyleIsRemovedByAnyApply) {
