@@ -15,6 +15,7 @@
 #include "ProgramHooksKit.h"
 #include "TestKit.h"
 #include "editor/IWMindMapViewer.h"
+#include "foundation/Editable.h"
 #include "foundation/FeedbackCenters.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
@@ -49,6 +50,9 @@ std::map<std::string, std::function<bool()>> ObjectHooks() {
   };
   return {
       {"FeedbackCenter().Delegate", [] { return iw::FeedbackCenter().Delegate != nullptr; }},
+      // The group border style's editor: without it "Add Group Border" shows "No editor found".
+      {"EditorFactory() group border editor",
+       [] { return iw::EditorFactory().GetEditorClass(9) != &iw::DefaultEditorClass(); }},
       {"TMindMapViewer::OnOpenUrl",
        [=] { return EveryViewer([](const iw::TMindMapViewer& V) { return static_cast<bool>(V.OnOpenUrl); }); }},
       {"TMindMapViewer::OnLinkError",

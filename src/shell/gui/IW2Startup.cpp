@@ -12,6 +12,7 @@
 #include "platform/SysUtils.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/ProgramDialogs.h"
+#include "styles/gui/NodeGroupFrm.h"
 
 namespace iw {
 
@@ -22,6 +23,7 @@ void InstallDialogs() {
   InstallConverterDialogs();
   InstallProgramDialogs();
   InstallToolbarSuperHints();
+  InstallNodeGroupEditor();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,
