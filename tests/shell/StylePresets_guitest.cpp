@@ -3,6 +3,7 @@
 // applying a clicked preset, editing its list and staying open while its own dialog shows.
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
+#include <gtkmm/colorchooserdialog.h>
 
 #include <functional>
 #include <initializer_list>
@@ -76,9 +77,14 @@ class TDialogDriver {
   bool FActed = false;
 };
 
+// The keyboard in W or in a part of it (a combo box hands it to its button).
 bool Focus(Gtk::Widget& W) {
   W.grab_focus();
-  return PumpUntil([&] { return W.has_focus(); });
+  return PumpUntil([&] {
+    auto* Top = dynamic_cast<Gtk::Window*>(W.get_toplevel());
+    Gtk::Widget* F = Top ? Top->get_focus() : nullptr;
+    return Top && Top->has_toplevel_focus() && F && (F == &W || F->is_ancestor(W));
+  });
 }
 
 class StylePresetsGui : public TEditorWindowTest {
@@ -160,14 +166,11 @@ TEST_F(StylePresetsGui, AnAddedPresetGoesToAnotherTopicWithCtrlF1InOneStep) {
        },
        TNodeStyleAttr::nsaFont},
   };
-  TMindMapNode* Source = Topic("Photo icon");
-  TMindMapNode* Target = Topic("Picture & more");
-  ASSERT_TRUE(Source && Target);
   {
     // Only a customised look can become a preset.
     TMapUpdate Update(Map());
-    Source->GetStyle().SetTextColor(0x202020);
-    Source->GetStyle().SetAssignedFlags(TNodeStyleAttr::nsaTextColor);
+    Topic("Photo icon")->GetStyle().SetTextColor(0x202020);
+    Topic("Photo icon")->GetStyle().SetAssignedFlags(TNodeStyleAttr::nsaTextColor);
   }
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -182,25 +185,30 @@ TEST_F(StylePresetsGui, AnAddedPresetGoesToAnotherTopicWithCtrlF1InOneStep) {
     ASSERT_TRUE(Driver.Acted());
     ASSERT_EQ(NodeStylePresets().GetCount(), Count + 1);
     const TNodeStyle& Preset = NodeStylePresets().GetPresetOf(0).GetStyle();
-    EXPECT_TRUE(Preset.GetAssignedFlags().Intersects(C.Changed));
+    EXPECT_EQ(Preset.GetAssignedFlags().Bits() & C.Changed.Bits(), C.Changed.Bits());
 
     ASSERT_TRUE(ClickTopic("Picture & more"));
     PumpFor(200);
-    const std::vector<uint32_t> Before = PixelsAround(*Target);
+    const std::vector<uint32_t> Before = PixelsAround(*Topic("Picture & more"));
     const int Steps = Map().GetUndoCount();
     ASSERT_TRUE(Keys({"ctrl+F1"}));
     EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
     EXPECT_EQ(Map().GetUndoCaption(), "Change Style");
-    const TNodeStyle& Got = Target->GetStyle();
-    EXPECT_TRUE(Got.IsAssigned(C.Changed));
-    EXPECT_EQ(Got.GetFillColor(), Preset.GetFillColor());
-    EXPECT_EQ(Got.GetBorderStyle(), Preset.GetBorderStyle());
-    EXPECT_EQ(Got.GetBorderWidth(), Preset.GetBorderWidth());
-    EXPECT_EQ(Got.GetFontStyles(), Preset.GetFontStyles());
-    EXPECT_EQ(Got.GetFontSize(), Preset.GetFontSize());
+    const TNodeStyle& Got = Topic("Picture & more")->GetStyle();
+    EXPECT_EQ(Got.GetAssignedFlags().Bits() & Preset.GetAssignedFlags().Bits(), Preset.GetAssignedFlags().Bits());
+    if (C.Changed.Contains(TNodeStyleAttr::nsaFillColor)) EXPECT_EQ(Got.GetFillColor(), Preset.GetFillColor());
+    if (C.Changed.Contains(TNodeStyleAttr::nsaShape)) {
+      EXPECT_EQ(Got.GetBorderStyle(), Preset.GetBorderStyle());
+      EXPECT_EQ(Got.GetBorderWidth(), Preset.GetBorderWidth());
+    }
+    if (C.Changed.Contains(TNodeStyleAttr::nsaFont)) {
+      EXPECT_EQ(Got.GetFontStyles(), Preset.GetFontStyles());
+      EXPECT_EQ(Got.GetFontSize(), Preset.GetFontSize());
+    }
     EXPECT_EQ(Got.GetTextColor(), 0x202020u) << "the preset carries the source topic's look";
     PumpFor(200);
-    EXPECT_NE(PixelsAround(*Target), Before) << "the topic is painted in its new style";
+    EXPECT_NE(PixelsAround(*Topic("Picture & more")), Before) << "the topic is painted in its new style";
+    // Undo reloads the map: topics are looked up again by text.
     ASSERT_TRUE(Keys({"ctrl+z"}));
   }
 }

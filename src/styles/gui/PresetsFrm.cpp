@@ -101,6 +101,12 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
   SetSize(227, 268);
   set_size_request(221, 201);
   CreateActions();
+  // Escape closes the browser wherever the keyboard is in it (the list hides when it is empty).
+  OnShortCut = [this](TShortCut Key) {
+    if (Key != vkEscape) return false;
+    CloseBrowser();
+    return true;
+  };
 
   FToolbar.set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
   FToolbar.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
@@ -122,7 +128,6 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
   Column->pack_start(FColumns.Picture, false);
   Column->pack_start(FColumns.Title, true);
   Listview.append_column(*Column);
-  Listview.signal_key_press_event().connect(sigc::mem_fun(*this, &TPresetsForm::KeyPressed), false);
   Listview.signal_button_release_event().connect(sigc::mem_fun(*this, &TPresetsForm::ButtonReleased), false);
   Listview.signal_row_activated().connect([this](const Gtk::TreeModel::Path& Path, Gtk::TreeViewColumn*) {
     if (FEditMode)
@@ -298,7 +303,10 @@ bool TPresetsForm::RunDialog(TStylePreset& Preset) {
   FDialogOpen = true;
   TScopeExit Done([this] {
     FDialogOpen = false;
-    if (!FClosing && HostWindow()) HostWindow()->present();
+    if (FClosing)
+      Glib::signal_idle().connect_once(&TPresetsForm::FreeClosed);
+    else if (HostWindow())
+      HostWindow()->present();
   });
   return ExecutePresetDialog(Preset, HostWindow());
 }
@@ -380,13 +388,6 @@ bool TPresetsForm::ButtonReleased(GdkEventButton* Event) {
   return true;
 }
 
-bool TPresetsForm::KeyPressed(GdkEventKey* Event) {
-  const auto Modifiers = Event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
-  if (Event->keyval != GDK_KEY_Escape || Modifiers) return false;
-  CloseBrowser();
-  return true;
-}
-
 void TPresetsForm::ActiveChanged() {
   if (FClosing || FDialogOpen || !HostWindow() || HostWindow()->is_active()) return;
   // A dialog of the browser's own takes the activation while it shows; only a loss that lasts counts.
@@ -406,7 +407,12 @@ void TPresetsForm::CloseBrowser() {
   HideForm();
   ReturnFocus();
   if (Shown().get() == this) Closed().push_back(std::move(Shown()));
-  Glib::signal_idle().connect_once([] { Closed().clear(); });
+  Glib::signal_idle().connect_once(&TPresetsForm::FreeClosed);
+}
+
+void TPresetsForm::FreeClosed() {
+  // A browser whose dialog still shows is freed once the dialog has returned.
+  std::erase_if(Closed(), [](const std::unique_ptr<TPresetsForm>& Form) { return !Form->FDialogOpen; });
 }
 
 void TPresetsForm::ReturnFocus() {

@@ -67,6 +67,7 @@ class TPresetsForm : public TFormEx {
 
  private:
   TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle> CurrentStyle, TApplyEvent OnApply);
+  static void FreeClosed();
   void CreateActions();
   void UpdateToolImages();
   void UpdateActionStates(TAction& Action);
@@ -84,7 +85,6 @@ class TPresetsForm : public TFormEx {
   void MoveTo(int From, int To);
   void ActiveChanged();
   void ReturnFocus();
-  bool KeyPressed(GdkEventKey* Event);
   bool ButtonReleased(GdkEventButton* Event);
   void RowsReordered();
 
