@@ -218,6 +218,7 @@ TEST_F(StylePresetsGui, ABrowserClickAppliesThePresetAndClosesTheBrowser) {
   TPresetsForm& B = OpenBrowser();
   ASSERT_EQ(B.Presets(), &NodeStylePresets());
   EXPECT_EQ(static_cast<int>(B.Listview.get_model()->children().size()), NodeStylePresets().GetCount());
+  GrabWindow(*B.HostWindow())->save(ArtefactPath("presets-browser.png"), "png");
   const int Steps = Map().GetUndoCount();
   ASSERT_TRUE(ClickRow(B, 1));
   EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() == nullptr; }));
@@ -246,6 +247,7 @@ TEST_F(StylePresetsGui, InEditModeTheBrowserReordersDeletesAndStaysOpenWhileItsD
   EXPECT_EQ(NodeStylePresets().GetPreset(1).Title, "Thick green border");
   EXPECT_EQ(NodeStylePresets().GetPreset(0).Title, Second);
   EXPECT_EQ(B.FocusedIndex(), 1);
+  GrabWindow(*B.HostWindow())->save(ArtefactPath("presets-browser-edit-mode.png"), "png");
   EXPECT_TRUE(B.MoveUpAction().Enabled());
 
   // The preset dialog takes the activation; the browser waits for it.

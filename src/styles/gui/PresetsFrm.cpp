@@ -110,6 +110,8 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
 
   FToolbar.set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
   FToolbar.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
+  // Every button stays in sight: the window is as wide as the toolbar needs.
+  FToolbar.set_show_arrow(false);
   EditModeItem.set_label(Translate("action_edit_presets", "Edit Presets"));
   EditModeItem.set_is_important(true);
   EditModeItem.signal_toggled().connect([this] { SetEditMode(EditModeItem.get_active()); });
