@@ -275,4 +275,48 @@ TEST_F(StylePresetsGui, InEditModeTheBrowserReordersDeletesAndStaysOpenWhileItsD
   EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() == nullptr; }));
 }
 
+TEST_F(StylePresetsGui, InEditModeAPresetDraggedOntoAnotherTakesItsPlace) {
+  ASSERT_TRUE(ClickTopic("Picture & more"));
+  TPresetsForm& B = OpenBrowser();
+  ASSERT_TRUE(ClickWidget(B.EditModeItem));
+  ASSERT_TRUE(PumpUntil([&] { return B.EditMode(); }));
+  std::vector<std::string> Before;
+  for (int I = 0; I < NodeStylePresets().GetCount(); ++I) Before.push_back(NodeStylePresets().GetPreset(I).Title);
+
+  // Row I's centre in the browser window's coordinates.
+  auto RowCentre = [&](int I) {
+    Gdk::Rectangle Cell;
+    B.Listview.get_cell_area(Gtk::TreeModel::Path(std::to_string(I)), *B.Listview.get_column(0), Cell);
+    int X = 0, Y = 0, WX = 0, WY = 0;
+    B.Listview.convert_bin_window_to_widget_coords(Cell.get_x() + Cell.get_width() / 2,
+                                                   Cell.get_y() + Cell.get_height() / 2, X, Y);
+    B.Listview.translate_coordinates(*B.HostWindow(), X, Y, WX, WY);
+    return std::pair{WX, WY};
+  };
+  const std::string Win = XWindowId(*B.HostWindow());
+  const auto [X0, Y0] = RowCentre(0);
+  const auto [X2, Y2] = RowCentre(2);
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", Win, std::to_string(X0), std::to_string(Y0)}));
+  ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+  PumpFor(100);
+  for (int Step = 1; Step <= 8; ++Step) {
+    ASSERT_TRUE(
+        Xdotool({"mousemove", "--window", Win, std::to_string(X0), std::to_string(Y0 + (Y2 - Y0 - 4) * Step / 8)}));
+    PumpFor(60);
+  }
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return NodeStylePresets().GetPreset(0).Title != Before[0]; }));
+  PumpFor(200);
+  // The first preset now lies at the drop place; the others keep their order.
+  std::vector<std::string> After;
+  for (int I = 0; I < NodeStylePresets().GetCount(); ++I) After.push_back(NodeStylePresets().GetPreset(I).Title);
+  const auto Moved = std::find(After.begin(), After.end(), Before[0]) - After.begin();
+  EXPECT_TRUE(Moved == 1 || Moved == 2) << Moved;
+  After.erase(After.begin() + Moved);
+  Before.erase(Before.begin());
+  EXPECT_EQ(After, Before);
+  EXPECT_EQ(B.FocusedIndex(), Moved);
+  EXPECT_EQ(static_cast<int>(B.Listview.get_model()->children().size()), NodeStylePresets().GetCount());
+}
+
 }  // namespace

@@ -145,6 +145,15 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
         if (TPresetsForm* Form = Current()) Form->RowsReordered();
       });
   });
+  Listview.signal_drag_begin().connect([this](const Glib::RefPtr<Gdk::DragContext>&) { FDragFrom = FocusedIndex(); });
+  // The tree view settles its cursor when the drag ends: the moved preset is focused after that.
+  Listview.signal_drag_end().connect(
+      [](const Glib::RefPtr<Gdk::DragContext>&) {
+        Glib::signal_idle().connect_once([] {
+          if (TPresetsForm* Form = Current(); Form && Form->FDropIndex >= 0) Form->FocusItem(Form->FDropIndex);
+        });
+      },
+      true);
   FScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   FScroller.add(Listview);
   pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
@@ -366,10 +375,12 @@ void TPresetsForm::RowsReordered() {
   while (First <= Last && Order[static_cast<size_t>(First)] == First) ++First;
   while (Last >= First && Order[static_cast<size_t>(Last)] == Last) --Last;
   if (First > Last) return;
-  if (Order[static_cast<size_t>(First)] == Last)
-    MoveTo(Last, First);
-  else
-    MoveTo(First, Last);
+  // The dragged preset tells which way it went (two neighbours swapped look alike either way).
+  int From = Order[static_cast<size_t>(First)] == Last ? Last : First;
+  if (FDragFrom == First || FDragFrom == Last) From = FDragFrom;
+  FDragFrom = -1;
+  FDropIndex = static_cast<int>(std::find(Order.begin(), Order.end(), From) - Order.begin());
+  MoveTo(From, FDropIndex);
 }
 
 void TPresetsForm::ItemClicked(int Index) {

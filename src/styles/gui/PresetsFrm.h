@@ -114,6 +114,10 @@ class TPresetsForm : public TFormEx {
   bool FDialogOpen = false;
   bool FClosing = false;
   bool FFilling = false;
+  // Where the last drag put its preset; -1 before any.
+  int FDropIndex = -1;
+  // The preset a drag started on; -1 outside a drag.
+  int FDragFrom = -1;
   sigc::connection FActiveConnection;
 };
 
