@@ -10,6 +10,7 @@
 
 #include "EditorWindowKit.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/styles/MindMapStyling.h"
 #include "platform/Actions.h"
@@ -317,6 +318,22 @@ TEST_F(StylePresetsGui, InEditModeAPresetDraggedOntoAnotherTakesItsPlace) {
   EXPECT_EQ(After, Before);
   EXPECT_EQ(B.FocusedIndex(), Moved);
   EXPECT_EQ(static_cast<int>(B.Listview.get_model()->children().size()), NodeStylePresets().GetCount());
+}
+
+TEST_F(StylePresetsGui, AGroupBorderGetsTheGroupPresetsAndEscapeGivesTheKeyboardBack) {
+  TNodeGroup* Group = nullptr;
+  {
+    TMapUpdate Update(Map());
+    Group = Map().NewNodeGroup({Topic("Photo icon")});
+  }
+  Map().Selection().SelectElement(Group);
+  TPresetsForm& B = OpenBrowser();
+  EXPECT_EQ(B.Presets(), &NodeGroupStylePresets());
+  EXPECT_EQ(static_cast<int>(B.Listview.get_model()->children().size()), NodeGroupStylePresets().GetCount());
+  ASSERT_TRUE(ShowAndFocus(*B.HostWindow()));
+  ASSERT_TRUE(Keys({"Escape"}));
+  EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() == nullptr; }));
+  EXPECT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().has_focus(); }));
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ void TPresetsForm::ShowPresets(Gtk::Widget* EditorControl, const TMindMapElement
       Owner && Host->get_transient_for() != Owner)
     Host->set_transient_for(*Owner);
   Host->present();
+  // The keyboard starts in the list.
+  Form.Listview.grab_focus();
   Form.FActiveConnection =
       Form.HostWindow()->property_is_active().signal_changed().connect([&Form] { Form.ActiveChanged(); });
 }
