@@ -79,6 +79,7 @@ TSlidesForm::TSlidesForm() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
 
 TSlidesForm::~TSlidesForm() {
   FThumbnailPost.disconnect();
+  FDropPost.disconnect();
   FCore.OnSlidesChanged = nullptr;
   FCore.OnFocusChanged = nullptr;
   FCore.OnThumbnailChanged = nullptr;
@@ -226,6 +227,12 @@ void TSlidesForm::BuildTree() {
   FTree.get_selection()->signal_changed().connect([this] { UserSelectionChanged(); });
   FTree.signal_key_press_event().connect([this](GdkEventKey* E) { return KeyPressed(E); }, false);
   FTree.signal_button_press_event().connect([this](GdkEventButton* E) { return ButtonPressed(E); }, false);
+  // A slide dragged onto another row moves there; only rows of this list are taken.
+  const std::vector<Gtk::TargetEntry> Targets = {Gtk::TargetEntry("GTK_TREE_MODEL_ROW", Gtk::TARGET_SAME_WIDGET)};
+  FTree.enable_model_drag_source(Targets, Gdk::BUTTON1_MASK, Gdk::ACTION_MOVE);
+  FTree.enable_model_drag_dest(Targets, Gdk::ACTION_MOVE);
+  FTree.signal_drag_drop().connect(
+      [this](const Glib::RefPtr<Gdk::DragContext>& C, int X, int Y, guint T) { return DragDrop(C, X, Y, T); }, false);
   FScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   FScroller.add(FTree);
   FOverlay.add(FScroller);
@@ -342,6 +349,24 @@ bool TSlidesForm::KeyPressed(GdkEventKey* Event) {
   for (const TShortCut Code : ShortCutsOfKeyEvent(*Event))
     if (FActions->IsShortCut(Code)) return true;
   return false;
+}
+
+bool TSlidesForm::DragDrop(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time) {
+  Gtk::TreeModel::Path Path;
+  Gtk::TreeViewDropPosition Position = Gtk::TREE_VIEW_DROP_BEFORE;
+  const bool OnRow = FTree.get_dest_row_at_pos(X, Y, Path, Position);
+  const int Target = OnRow ? Path.front() : FCore.Count() - 1;
+  FTree.unset_drag_dest_row();
+  // The list moves the slide itself: the tree's model is rebuilt from it, not dragged.
+  Context->drag_finish(false, false, Time);
+  if (Target != FCore.FocusedIndex() && !FCore.ReadOnly()) {
+    FDropPost.disconnect();
+    FDropPost = Glib::signal_idle().connect([this, Target] {
+      FCore.MoveFocusedTo(Target);
+      return false;
+    });
+  }
+  return true;
 }
 
 bool TSlidesForm::ButtonPressed(GdkEventButton* Event) {

@@ -80,6 +80,7 @@ class TSlidesForm : public Gtk::Box {
   void UserSelectionChanged();
   bool KeyPressed(GdkEventKey* Event);
   bool ButtonPressed(GdkEventButton* Event);
+  bool DragDrop(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time);
 
   struct TColumns : Gtk::TreeModelColumnRecord {
     Gtk::TreeModelColumn<int> Index;
@@ -114,6 +115,7 @@ class TSlidesForm : public Gtk::Box {
   // Above 0 while the panel itself changes the list's selection.
   int FSelecting = 0;
   sigc::connection FThumbnailPost;
+  sigc::connection FDropPost;
   Glib::RefPtr<Gdk::Pixbuf> FPlaceholder;
 };
 
