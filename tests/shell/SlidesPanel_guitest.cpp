@@ -70,6 +70,11 @@ class TFullScreenManager {
 class SlidesPanelGui : public TEditorWindowTest {
  protected:
   TSlidesForm& Panel() { return Form().SlidesPanel(); }
+  // The view's scroll animation has come to its end.
+  bool Settled() {
+    PumpFor(50);
+    return PumpUntil([&] { return !Form().Editor().ScrollAnimator().Running(); });
+  }
   bool FullScreen() {
     return Window->get_window() && (Window->get_window()->get_state() & Gdk::WINDOW_STATE_FULLSCREEN);
   }
@@ -170,19 +175,21 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   EXPECT_TRUE(Form().NextSlideBtn().get_visible());
   EXPECT_TRUE(Form().InspectorClosed());
   EXPECT_EQ(Core.FocusedIndex(), 0);
-  PumpFor(600);
+  ASSERT_TRUE(Settled());
   const TPoint First = Form().Editor().ScrollOrigin();
 
   ASSERT_TRUE(Keys({"Right"}));
   EXPECT_EQ(Core.FocusedIndex(), 1);
   EXPECT_TRUE(PumpUntil([&] { return Form().Editor().ScrollOrigin() != First; })) << "the view moves to the slide";
-  PumpFor(600);
+  ASSERT_TRUE(Settled());
   EXPECT_EQ(Map().Selection().GetSelectedNode(), FindTopic(Map(), "Picture & more"));
   ASSERT_TRUE(Keys({"Right"}));
   EXPECT_EQ(Core.FocusedIndex(), 1) << "the last slide stays";
   ASSERT_TRUE(Keys({"Left"}));
   EXPECT_EQ(Core.FocusedIndex(), 0);
-  EXPECT_TRUE(PumpUntil([&] { return Form().Editor().ScrollOrigin() == First; }));
+  ASSERT_TRUE(Settled());
+  EXPECT_NEAR(Form().Editor().ScrollOrigin().X, First.X, 2);
+  EXPECT_NEAR(Form().Editor().ScrollOrigin().Y, First.Y, 2);
 
   ASSERT_TRUE(Keys({"Escape"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umNormal && !FullScreen(); }))

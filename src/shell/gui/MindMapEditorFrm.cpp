@@ -912,6 +912,9 @@ void TMindMapEditorForm::ApplyUIMode() {
                                   : Translate("editor_menu_normal_edit_mode", "Normal Editing"));
     FullScreen->SetImageIndex(Normal ? 165 : 164);
     FullScreen->SetHint(MakeTitledHint(FullScreen->Caption(), ""));
+    if (auto* Icon = dynamic_cast<TImageListIcon*>(FFullScreenButton.get_child()))
+      Icon->SetImage(FullScreen->ActionList().Images(), FullScreen->ImageIndex());
+    FFullScreenButton.set_tooltip_text(FullScreen->Caption());
   }
   const bool Show = FUIMode == TEditorUIMode::umSlideShow;
   if (TAction* Play = FindAction("SlideShowAction")) {
@@ -1060,8 +1063,12 @@ void TMindMapEditorForm::CreateSlideButtons() {
   FPreviousSlideBtn.set_margin_top(ScaleToScreen(4));
   FNextSlideBtn.set_margin_start(ScaleToScreen(48));
   FNextSlideBtn.set_margin_top(ScaleToScreen(4));
-  // The full-screen switch in the map's bottom-right corner.
-  if (TAction* A = FindAction("ToggleFullScreenAction")) BindAction(FFullScreenButton, *A);
+  // The full-screen switch in the map's bottom-right corner: the action's picture, its caption as hint.
+  if (TAction* A = FindAction("ToggleFullScreenAction")) {
+    FFullScreenButton.add(*Gtk::make_managed<TImageListIcon>(A->ActionList().Images(), A->ImageIndex()));
+    FFullScreenButton.set_tooltip_text(A->Caption());
+    FFullScreenButton.signal_clicked().connect([A] { A->Execute(); });
+  }
   FFullScreenButton.set_halign(Gtk::ALIGN_END);
   FFullScreenButton.set_valign(Gtk::ALIGN_END);
   FFullScreenButton.set_margin_end(ScaleToScreen(8));
@@ -1069,7 +1076,7 @@ void TMindMapEditorForm::CreateSlideButtons() {
   FFullScreenButton.set_focus_on_click(false);
   FFullScreenButton.set_relief(Gtk::RELIEF_NONE);
   FEditor->add_overlay(FFullScreenButton);
-  FFullScreenButton.show();
+  FFullScreenButton.show_all();
 }
 
 void TMindMapEditorForm::ToggleSlideShow() {
@@ -1187,6 +1194,7 @@ void TMindMapEditorForm::UpdateToolImages() {
   for (int I = 0; I < FInspectorPages.get_n_pages(); ++I)
     Retake(FInspectorPages.get_tab_label(*FInspectorPages.get_nth_page(I)));
   for (Gtk::ToggleToolButton* Item : FInspectorTabItems) Retake(Item->get_icon_widget());
+  Retake(FFullScreenButton.get_child());
 }
 
 void TMindMapEditorForm::SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus) {
