@@ -191,9 +191,10 @@ void TSlidesForm::BuildToolbar() {
   FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   // The play button goes here once the form gives its action.
   FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
+  // A picture only: the inspector is narrow.
   auto* OptionsBtn = Gtk::make_managed<Gtk::ToolButton>(Translate("outline_options_options", "Options"));
-  OptionsBtn->set_is_important(true);
-  OptionsBtn->set_tooltip_text(Translate("outline_options_options", "Options"));
+  OptionsBtn->set_icon_name("open-menu-symbolic");
+  ShowWidgetHint(*OptionsBtn, MakeTitledHint(Translate("outline_options_options", "Options"), ""), scNone);
   BuildOptionsMenu(FOptionsMenu);
   FOptionsMenu.attach_to_widget(*OptionsBtn);
   OptionsBtn->signal_clicked().connect([this, OptionsBtn] {

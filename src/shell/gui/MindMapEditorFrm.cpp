@@ -1057,8 +1057,8 @@ void TMindMapEditorForm::CreateSlideButtons() {
     }
     FEditor->add_overlay(Button);
   };
-  Slide(FPreviousSlideBtn, "go-previous", "PreviousSlideAction");
-  Slide(FNextSlideBtn, "go-next", "NextSlideAction");
+  Slide(FPreviousSlideBtn, "go-previous-symbolic", "PreviousSlideAction");
+  Slide(FNextSlideBtn, "go-next-symbolic", "NextSlideAction");
   FPreviousSlideBtn.set_margin_start(ScaleToScreen(4));
   FPreviousSlideBtn.set_margin_top(ScaleToScreen(4));
   FNextSlideBtn.set_margin_start(ScaleToScreen(48));
