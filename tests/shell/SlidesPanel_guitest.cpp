@@ -2,9 +2,10 @@
 // empty list's button, slides added from the selected topics through the list's menu, a slide
 // moved up with Ctrl+Up and deleted with Delete, each in the saved document's slides file; and the
 // slide show: Ctrl+F11 makes the window full screen, Right and Left step through the slides and
-// move the view, Escape ends it and the window is restored.
+// move the view, Escape ends it and the window is restored, as does a document without slides.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,15 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   EXPECT_FALSE(Form().NextSlideBtn().get_visible());
   EXPECT_FALSE(Form().Editor().SlideMode());
   EXPECT_FALSE(Form().InspectorClosed()) << "the show closed the inspector and editing opens it again";
+
+  // A document without slides, opened during the show, ends it.
+  const std::string Plain = Home.File("Plain.iwdx");
+  std::filesystem::copy_file(FixturePath("maps/complete.xml"), Plain);
+  ASSERT_TRUE(Keys({"ctrl+F11"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umSlideShow && FullScreen(); }));
+  Form().OpenDocument(Provider, Plain);
+  EXPECT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umNormal && !FullScreen(); }));
+  EXPECT_EQ(Form().GetDocumentPath(), Plain);
 }
 
 }  // namespace
