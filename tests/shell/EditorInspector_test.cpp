@@ -64,13 +64,15 @@ TEST(InspectorRules, TheOutlinePausesWhileItCannotBeSeen) {
   EXPECT_TRUE(OutlinerSuspended(false, 220, false));
 }
 
-TEST(InspectorRules, ThePagesAreOutlineNoteIconAndStyleSheetAndTheOtherShowActionsAreUnsupported) {
-  ASSERT_EQ(InspectorPageRows().size(), 4u);
+TEST(InspectorRules, ThePagesAreOutlineNoteIconStyleSheetAndSlidesAndTheOtherShowActionsAreUnsupported) {
+  ASSERT_EQ(InspectorPageRows().size(), 5u);
   EXPECT_EQ(InspectorPageIndex("OutlinerTab"), 0);
   EXPECT_EQ(InspectorPageIndex("notetab"), 1) << "names compared ignoring case";
   EXPECT_EQ(InspectorPageIndex("IconPickerTab"), 2);
   EXPECT_FALSE(InspectorPageRows()[2].FocusesControl) << "the icon page leaves the keys with the map";
   EXPECT_EQ(InspectorPageIndex("StyleSelectorTab"), 3);
+  EXPECT_EQ(InspectorPageIndex("SlidesTab"), 4);
+  EXPECT_TRUE(InspectorPageRows()[4].FocusesControl) << "the slide list takes the keys";
   EXPECT_EQ(InspectorPageIndex("StyleTab"), -1);
   EXPECT_EQ(InspectorPageIndex(""), -1);
 
@@ -87,6 +89,7 @@ TEST(InspectorRules, ThePagesAreOutlineNoteIconAndStyleSheetAndTheOtherShowActio
       {"ShowNoteAction", "Note", static_cast<TShortCut>(scCtrl | '2'), 36},
       {"ShowIconPickerAction", "Icon", static_cast<TShortCut>(scCtrl | '3'), 112},
       {"ShowStyleSelectorAction", "Style Sheet", static_cast<TShortCut>(scCtrl | '4'), 30},
+      {"ShowSlidesAction", "Slideshow", static_cast<TShortCut>(scCtrl | '6'), 130},
       {"HideInspectorAction", "Hide Inspector", static_cast<TShortCut>(scCtrl | '0'), 43},
       {"FocusEditorAction", "Focus Editor", static_cast<TShortCut>(scCtrl | scShift | '0'), -1},
   };
@@ -100,7 +103,7 @@ TEST(InspectorRules, ThePagesAreOutlineNoteIconAndStyleSheetAndTheOtherShowActio
     EXPECT_EQ(A->ImageIndex(), C.Image);
     EXPECT_TRUE(A->Visible());
   }
-  for (const char* Name : {"ShowStylePanelAction", "ShowSlidesAction"}) {
+  for (const char* Name : {"ShowStylePanelAction"}) {
     SCOPED_TRACE(Name);
     TAction* A = Unsupported.FindAction(Name);
     ASSERT_NE(A, nullptr);
