@@ -50,6 +50,7 @@
 namespace iw {
 
 class TAction;
+class TBrainstormForm;
 class TActionList;
 class TActionListState;
 class TEditorCommands;
@@ -154,6 +155,10 @@ class TMindMapEditorForm : public TFormEx,
   // nullptr before.
   TMapSearchForm* MapSearchBar() const noexcept { return FSearchBar.get(); }
   void ShowMapSearch();
+  // The brainstorm bar over the map's top-right corner, made at the first "Brainstorm"; nullptr
+  // before.
+  TBrainstormForm* BrainstormBar() const noexcept { return FBrainstormBar.get(); }
+  void ShowBrainstorm();
 
   // The notices of the feedback centre in a notification window over the map's lower left corner,
   // made at the first notice; the map keeps the focus.
@@ -306,6 +311,7 @@ class TMindMapEditorForm : public TFormEx,
   std::unique_ptr<TEditorCommands> FCommands;
   // Lies over the control: freed before it.
   std::unique_ptr<TMapSearchForm> FSearchBar;
+  std::unique_ptr<TBrainstormForm> FBrainstormBar;
   TEditorWindowForm FWindowForm;
   Gtk::Box FTopDockBox{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Toolbar FTopDock;
