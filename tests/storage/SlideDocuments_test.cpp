@@ -58,9 +58,10 @@ TEST_F(SlideDocuments, SlidesSavedWithTheDocumentComeBackAndExportAsPictures) {
 
   iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "slides", Path});
   ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  // The topic of the second slide was gone when the document was saved: the slide stays, empty.
   EXPECT_EQ(R.Out,
             "{\"count\":3,\"slides\":[{\"topics\":[\"gRoot\",\"gA\"],\"states\":0},"
-            "{\"topics\":[\"gGone\"],\"states\":2},{\"topics\":[\"gB\"],\"states\":2}]}\n");
+            "{\"topics\":[],\"states\":2},{\"topics\":[\"gB\"],\"states\":2}]}\n");
 
   const std::string Zip = Dir.File("slides.zip");
   R = iwtest::RunProgram({IW_IWDEV_PATH, "slide-export", Path, Zip, "--scale", "2"});
