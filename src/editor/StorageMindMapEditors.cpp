@@ -59,6 +59,10 @@ void ReportOpenFailure(const std::string& Path) {
 
 TStorageMindMapEditor::TStorageMindMapEditor() : FSlides(std::make_unique<TMapSlides>(MindMap())) {
   StorageEditors().push_back(this);
+  // The view must not keep a slide that is freed (nil: all of them went).
+  FSlides->OnSlideDeleted = [this](TMapSlides&, TMapSlide* Slide) {
+    if (!Slide || Slide == FocusedSlide()) SetFocusedSlide(nullptr);
+  };
   FHistory.OnNavigate = [this](const TStorageHistoryPointRef& Point) { OpenHistoryPoint(Point); };
   OnFollowMapLink = [this](TMindMapViewer&) {
     try {

@@ -500,6 +500,15 @@ std::vector<TEditorActionRow> EditorActionRows() {
       {.Name = "PresentationModeAction",
        .Caption = Translate("editor_menu_full_screen_read_only", "Full Screen Read Only"),
        .ShortCut = vkF11},
+      {.Name = "SlideShowAction",
+       .Caption = Translate("action_start_slideshow", "Start Slideshow"),
+       .ShortCut = Ctrl(vkF11),
+       .ImageIndex = 148},
+      // The arrows reach the map in every other mode: these take them only in a slide show.
+      {.Name = "NextSlideAction", .Caption = Translate("action_next_slide", "Next Slide"), .ShortCut = vkRight},
+      {.Name = "PreviousSlideAction",
+       .Caption = Translate("action_previous_slide", "Previous Slide"),
+       .ShortCut = vkLeft},
       {.Name = "NormalEditingAction", .Caption = Translate("editor_menu_normal_edit_mode", "Normal Editing")},
   };
   for (TEditorActionRow& R : Rows)

@@ -232,6 +232,8 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
 
   Set("ClearCustomizationAction", !S.RO && InTypes(S.T, {etNode, etText, etCrossLink, etParentRelation}));
   Set("SlideShowAction", S.Mode == TEditorUIMode::umSlideShow || S.HasSlides);
+  Set("NextSlideAction", S.Mode == TEditorUIMode::umSlideShow);
+  Set("PreviousSlideAction", S.Mode == TEditorUIMode::umSlideShow);
 }
 
 namespace {
@@ -275,6 +277,7 @@ constexpr TInspectorPageRow InspectorPages[] = {
     {"OutlinerTab", "ShowOutlinerAction", true},
     {"NoteTab", "ShowNoteAction", true},
     {"IconPickerTab", "ShowIconPickerAction", false},
+    {"SlidesTab", "ShowSlidesAction", true},
 };
 
 constexpr std::string_view InspectorShowActions[] = {"ShowOutlinerAction",   "ShowNoteAction",

@@ -124,10 +124,12 @@ TEST(EditorMenus, EveryActionIsReachableAndTheFileMenuIsWindowLevel) {
     Shown.insert(T.Action);
     Collect(T.Items, Collect);
   }
-  // Changing a picture is offered by the picture's action bar only.
+  // Changing a picture is offered by the picture's action bar only; the slide steps by the slide
+  // buttons and keys of a slide show.
+  const std::set<std::string> Unlisted{"NormalEditingAction", "EditImageAction", "NextSlideAction",
+                                       "PreviousSlideAction"};
   for (const TEditorActionRow& R : EditorActionRows())
-    if (std::string_view(R.Name) != "NormalEditingAction" && std::string_view(R.Name) != "EditImageAction")
-      EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
+    if (!Unlisted.contains(R.Name)) EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
 
   const std::vector<TMenuTable> Main = EditorMainMenus();
   const TMenuTable* File = FindMenuTable(Main, "FileMenu");
@@ -347,6 +349,34 @@ TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
       }
     }
   }
+}
+
+TEST_F(EditorEnabling, TheSlideShowNeedsSlidesAndTheSlideStepsTakeTheirArrowsOnlyInAShow) {
+  TFormLists Form(TEditorWindowForm::ewfMultiWindow);
+  struct TCase {
+    const char* Name;
+    TEditorUIMode Mode;
+    bool HasSlides;
+    bool Show, Steps;
+  };
+  const TCase Cases[] = {
+      {"editing without slides", TEditorUIMode::umNormal, false, false, false},
+      {"editing with slides", TEditorUIMode::umNormal, true, true, false},
+      {"presentation with slides", TEditorUIMode::umPresentation, true, true, false},
+      {"in the show", TEditorUIMode::umSlideShow, true, true, true},
+      {"in the show, the slides gone", TEditorUIMode::umSlideShow, false, true, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TEditorActionState S = EditorActionStateOf(&Map, false, C.Mode);
+    S.HasSlides = C.HasSlides;
+    UpdateEditorActions(Form.Editor, Form.Window, S);
+    EXPECT_EQ(FindEditorAction(Form.Lists(), "SlideShowAction")->Enabled(), C.Show);
+    EXPECT_EQ(FindEditorAction(Form.Lists(), "NextSlideAction")->Enabled(), C.Steps);
+    EXPECT_EQ(FindEditorAction(Form.Lists(), "PreviousSlideAction")->Enabled(), C.Steps);
+  }
+  EXPECT_EQ(FindEditorAction(Form.Lists(), "NextSlideAction")->ShortCut(), TShortCut(vkRight));
+  EXPECT_EQ(Form.Window.FindAction("SlideShowAction")->ShortCut(), TShortCut(scCtrl | (vkF1 + 10)));
 }
 
 TEST_F(EditorEnabling, WithoutADocumentOnlyTheWindowLevelAndAlwaysOnActionsStayEnabled) {

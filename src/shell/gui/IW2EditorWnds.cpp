@@ -208,10 +208,13 @@ void TIW2EditorWindow::UIModeChanged() {
     if (FWasMaximized) maximize();
     FMenuBar.show();
   } else {
-    FWasMaximized = FMaximized;
+    // From one full-screen mode to another the window stays as it is: the state to restore is
+    // the one it had before the first.
+    if (!FFullScreenMode) FWasMaximized = FMaximized;
     fullscreen();
     FMenuBar.hide();
   }
+  FFullScreenMode = FEditorForm->UIMode() != TEditorUIMode::umNormal;
 }
 
 }  // namespace iw

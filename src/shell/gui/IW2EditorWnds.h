@@ -68,6 +68,8 @@ class TIW2EditorWindow : public Gtk::Window, public IFeedbackWindow {
   Gtk::MenuBar FMenuBar;
   std::unique_ptr<TMindMapEditorForm> FEditorForm;
   bool FWasMaximized = false;
+  // The window shows a mode other than normal editing.
+  bool FFullScreenMode = false;
   bool FMaximized = false;
   bool FFullscreen = false;
   bool FIconified = false;

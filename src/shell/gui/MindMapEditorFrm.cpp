@@ -30,6 +30,7 @@
 #include "editor/gui/NoteEditorForms.h"
 #include "editor/gui/NotePanels.h"
 #include "editor/gui/OutlinerPanels.h"
+#include "editor/gui/SlidesForms.h"
 #include "editor/gui/TopicLinkHandlers.h"
 #include "editor/gui/UrlLinkForm.h"
 #include "editor/gui/ZoomOverviewWindow.h"
@@ -150,6 +151,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   pack_start(FMainPanel, Gtk::PACK_EXPAND_WIDGET);
   CreateInspector();
   CreatePanels();
+  CreateSlideButtons();
   // A document opened before the control had its size is centred once the size is known.
   FEditor->Canvas().signal_size_allocate().connect(
       [this](Gtk::Allocation&) {
@@ -173,6 +175,9 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
       Editor().OpenDocument(&Provider, Path, "");
   };
   InstallTopicLinkHandlers(E);
+  E.OnFirstSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::StartShow); };
+  E.OnNextSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::NextSlide); };
+  E.OnPreviousSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::PreviousSlide); };
   // A click on a topic's note marker.
   E.OnShowNotePage = [this](TMindMapViewer&) {
     if (TAction* A = FindAction("ShowNoteAction")) A->Execute();
@@ -187,7 +192,9 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   SetActiveControl(&FEditor->Canvas());
   FDocumentObserver = std::make_unique<TMindMapEditorObserver>();
   FDocumentObserver->OnDocumentChanged = [this](IMindMapEditorInterface* Sender, TMindMapStorage*) {
-    if (Sender == static_cast<IMindMapEditorInterface*>(&Editor()) && OnDocumentChanged) OnDocumentChanged(*this);
+    if (Sender != static_cast<IMindMapEditorInterface*>(&Editor())) return;
+    EditorDocumentChanged();
+    if (OnDocumentChanged) OnDocumentChanged(*this);
   };
 
   // The control asks for its menus; a right click has already selected when the request comes.
@@ -276,6 +283,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   FEditor->MindMap().ClearHierarchyListeners();
   FNotePanel.reset();
   FIconPicker.reset();
+  FSlidesPanel.reset();
   FOutliner.reset();
   FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
@@ -290,6 +298,9 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnShowNotePage = nullptr;
   E.OnShowIconPage = nullptr;
   E.OnSetDate = nullptr;
+  E.OnFirstSlide = nullptr;
+  E.OnNextSlide = nullptr;
+  E.OnPreviousSlide = nullptr;
   FEditor->FindOwnerPopup = nullptr;
   FHostConfigured.disconnect();
   FClipboardOwnerChanged.disconnect();
@@ -350,6 +361,9 @@ void TMindMapEditorForm::BindFormActions() {
     SetUIMode(FUIMode == TEditorUIMode::umPresentation ? TEditorUIMode::umNormal : TEditorUIMode::umPresentation);
   });
   On("NormalEditingAction", [] {});
+  On("SlideShowAction", [this] { ToggleSlideShow(); });
+  On("NextSlideAction", [this] { SlideStep(&TSlidesForm::NextSlide); });
+  On("PreviousSlideAction", [this] { SlideStep(&TSlidesForm::PreviousSlide); });
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
   On("ZoomOverviewAction", [this] { SetZoomOverviewVisible(!FOverviewVisible); });
   On("SearchAction", [this] { ShowMapSearch(); });
@@ -882,6 +896,7 @@ void TMindMapEditorForm::InlineEditingChanged() {
 void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
   if (Mode == FUIMode) return;
   FeedbackCenter().HideFeedback();
+  Editor().SetFocusedSlide(nullptr);
   const TInspectorModeStep Step = InspectorModeStep(FUIMode, Mode, !InspectorClosed(), FInspectorClosedByMode);
   FInspectorClosedByMode = Step.ClosedByMode;
   if (Step.Action == TInspectorModeAction::imClose) FInspectorShutter.SetClosed(true);
@@ -889,6 +904,7 @@ void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
   FUIMode = Mode;
   if (Mode == TEditorUIMode::umSlideShow && FSearchBar) FSearchBar->HideBar();
   ApplyUIMode();
+  if (Mode == TEditorUIMode::umSlideShow) FEditor->Canvas().grab_focus();
   UpdateReadOnly();
   if (OnUIModeChanged) OnUIModeChanged(*this);
   ActionListUpdate();
@@ -907,7 +923,19 @@ void TMindMapEditorForm::ApplyUIMode() {
                                   : Translate("editor_menu_normal_edit_mode", "Normal Editing"));
     FullScreen->SetImageIndex(Normal ? 165 : 164);
     FullScreen->SetHint(MakeTitledHint(FullScreen->Caption(), ""));
+    if (auto* Icon = dynamic_cast<TImageListIcon*>(FFullScreenButton.get_child()))
+      Icon->SetImage(FullScreen->ActionList().Images(), FullScreen->ImageIndex());
+    FFullScreenButton.set_tooltip_text(FullScreen->Caption());
   }
+  const bool Show = FUIMode == TEditorUIMode::umSlideShow;
+  if (TAction* Play = FindAction("SlideShowAction")) {
+    Play->SetCaption(Show ? Translate("action_stop_slideshow", "Stop Slideshow")
+                          : Translate("action_start_slideshow", "Start Slideshow"));
+    Play->SetImageIndex(Show ? 149 : 148);
+    Play->SetHint(MakeTitledHint(Play->Caption(), ""));
+  }
+  FPreviousSlideBtn.set_visible(Layout.SlideButtonsVisible);
+  FNextSlideBtn.set_visible(Layout.SlideButtonsVisible);
 }
 
 void TMindMapEditorForm::SetUserReadOnly(bool Value) {
@@ -925,6 +953,7 @@ void TMindMapEditorForm::UpdateReadOnly() {
     Viewer.SetReadOnly(Effective);
   }
   if (FOutliner) FOutliner->SetReadOnly(Effective);
+  if (FSlidesPanel) FSlidesPanel->SetReadOnly(Effective);
   // Icons are picked for topics only.
   const TMindMapElement* Primary = Viewer.MindMap().Selection().GetSelectedElement();
   if (FIconPicker) FIconPicker->SetDisabled(Effective || !Primary || Primary->GetElementType() != etNode);
@@ -1017,6 +1046,73 @@ void TMindMapEditorForm::CreatePanels() {
   FIconPicker->OnIconFromFile = [this](const std::string& File) { IconPictureChosen(File); };
   SetInspectorPanel("IconPickerTab", *FIconPicker);
   FIconPicker->FormResize();
+  FSlidesPanel = std::make_unique<TSlidesForm>();
+  FSlidesPanel->SetEditor(&Editor());
+  if (TAction* Play = FindAction("SlideShowAction")) FSlidesPanel->SetPlayAction(*Play);
+  SetInspectorPanel("SlidesTab", *FSlidesPanel, &FSlidesPanel->SlidesTree());
+}
+
+void TMindMapEditorForm::CreateSlideButtons() {
+  // Small buttons over the map's top-left corner, shown in a slide show only; the keys of the map
+  // step through the slides as well.
+  auto Slide = [this](Gtk::Button& Button, const char* Icon, const char* Action) {
+    Button.set_image_from_icon_name(Icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    Button.set_size_request(ScaleToScreen(40), ScaleToScreen(26));
+    Button.set_halign(Gtk::ALIGN_START);
+    Button.set_valign(Gtk::ALIGN_START);
+    Button.set_focus_on_click(false);
+    Button.set_no_show_all(true);
+    if (TAction* A = FindAction(Action)) {
+      Button.set_tooltip_text(A->Caption());
+      Button.signal_clicked().connect([A] { A->Execute(); });
+    }
+    FEditor->add_overlay(Button);
+  };
+  Slide(FPreviousSlideBtn, "go-previous", "PreviousSlideAction");
+  Slide(FNextSlideBtn, "go-next", "NextSlideAction");
+  FPreviousSlideBtn.set_margin_start(ScaleToScreen(4));
+  FPreviousSlideBtn.set_margin_top(ScaleToScreen(4));
+  FNextSlideBtn.set_margin_start(ScaleToScreen(48));
+  FNextSlideBtn.set_margin_top(ScaleToScreen(4));
+  // The full-screen switch in the map's bottom-right corner: the action's picture, its caption as hint.
+  if (TAction* A = FindAction("ToggleFullScreenAction")) {
+    FFullScreenButton.add(*Gtk::make_managed<TImageListIcon>(A->ActionList().Images(), A->ImageIndex()));
+    FFullScreenButton.set_tooltip_text(A->Caption());
+    FFullScreenButton.signal_clicked().connect([A] { A->Execute(); });
+  }
+  FFullScreenButton.set_halign(Gtk::ALIGN_END);
+  FFullScreenButton.set_valign(Gtk::ALIGN_END);
+  FFullScreenButton.set_margin_end(ScaleToScreen(8));
+  FFullScreenButton.set_margin_bottom(ScaleToScreen(8));
+  FFullScreenButton.set_focus_on_click(false);
+  FFullScreenButton.set_relief(Gtk::RELIEF_NONE);
+  FEditor->add_overlay(FFullScreenButton);
+  FFullScreenButton.show_all();
+}
+
+void TMindMapEditorForm::ToggleSlideShow() {
+  if (FUIMode == TEditorUIMode::umSlideShow) {
+    SetUIMode(TEditorUIMode::umNormal);
+    return;
+  }
+  SetUIMode(TEditorUIMode::umSlideShow);
+  // The host has made the window full screen before the first slide is fitted into it.
+  ProcessPendingCalls();
+  if (FUIMode == TEditorUIMode::umSlideShow) FSlidesPanel->StartShow();
+}
+
+void TMindMapEditorForm::SlideStep(void (TSlidesForm::*Step)()) {
+  if (FUIMode != TEditorUIMode::umSlideShow || !FSlidesPanel) return;
+  (FSlidesPanel.get()->*Step)();
+  RequestActionUpdate();
+}
+
+void TMindMapEditorForm::EditorDocumentChanged() {
+  if (FUIMode != TEditorUIMode::umSlideShow) return;
+  if (Editor().Slides().GetCount() == 0)
+    SetUIMode(TEditorUIMode::umNormal);
+  else
+    FSlidesPanel->StartShow();
 }
 
 std::string TMindMapEditorForm::ResolveIconName(const std::string& Name) {
@@ -1110,6 +1206,7 @@ void TMindMapEditorForm::UpdateToolImages() {
   for (int I = 0; I < FInspectorPages.get_n_pages(); ++I)
     Retake(FInspectorPages.get_tab_label(*FInspectorPages.get_nth_page(I)));
   for (Gtk::ToggleToolButton* Item : FInspectorTabItems) Retake(Item->get_icon_widget());
+  Retake(FFullScreenButton.get_child());
 }
 
 void TMindMapEditorForm::SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus) {
@@ -1403,6 +1500,11 @@ void TMindMapEditorForm::ActionListUpdate() {
   if (FindAction("ForwardAction")) State.CanGoForward = E.CanGoForward();
   if (TIWSpellChecker* Checker = SpellChecker()) State.SpellingAvailable = Checker->CheckOwner() == nullptr;
   UpdateEditorActions(*FActions, *FWindowActions, State);
+  // The slide buttons step only where there is a slide to step to.
+  const TMapSlides& Slides = E.Slides();
+  const TMapSlide* Shown = E.SlideMode() ? E.FocusedSlide() : nullptr;
+  FNextSlideBtn.set_sensitive(Shown && Shown != Slides.GetLastSlide());
+  FPreviousSlideBtn.set_sensitive(Shown && Shown != Slides.GetFirstSlide());
   // The central themes' submenus (in the Edit menu and the map's popup) belong to no action.
   for (Gtk::MenuItem* Item : FCentralThemeItems) Item->set_sensitive(Map.IsLoaded());
 }

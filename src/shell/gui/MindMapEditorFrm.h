@@ -11,8 +11,8 @@
 // menus by name. The zoom overview floats over the control's bottom-right corner and sees the map
 // through the form.
 //
-// Right of the map the inspector shows its pages (outline, note, icon picker) behind a shutter that collapses
-// it; the tab bar at the right end of the top dock and the Show actions switch its pages. While the
+// Right of the map the inspector shows its pages (outline, note, icon picker, slides) behind a shutter
+// that collapses it; the tab bar at the right end of the top dock and the Show actions switch its pages. While the
 // form shows progress its window takes no input, so that no key or click can start another edit.
 #pragma once
 
@@ -65,6 +65,7 @@ class TMindMapStorage;
 class TNotificationForm;
 class TNotePanel;
 class TOutlinerPanel;
+class TSlidesForm;
 class TStorageMindMapEditor;
 class TZoomOverviewWindow;
 enum class TViewPopup : uint8_t;
@@ -188,6 +189,11 @@ class TMindMapEditorForm : public TFormEx,
   TOutlinerPanel& OutlinerPanel() noexcept { return *FOutliner; }
   TNotePanel& NotePanel() noexcept { return *FNotePanel; }
   TIconPickerPanel& IconPicker() noexcept { return *FIconPicker; }
+  TSlidesForm& SlidesPanel() noexcept { return *FSlidesPanel; }
+  // Over the map: the slide buttons (shown in a slide show only) and the full-screen button.
+  Gtk::Button& PreviousSlideBtn() noexcept { return FPreviousSlideBtn; }
+  Gtk::Button& NextSlideBtn() noexcept { return FNextSlideBtn; }
+  Gtk::Button& FullScreenButton() noexcept { return FFullScreenButton; }
 
   // ---- The icon picker's requests, applied to the selected topics of the shown map
   // The icon of that name ("" removes it), one undo step.
@@ -278,6 +284,12 @@ class TMindMapEditorForm : public TFormEx,
   void UpdateZoomCaption();
   void UpdateModifiedIndicator(bool Modified);
   void ApplyUIMode();
+  void ToggleSlideShow();
+  // The slide buttons and the map's slide keys step through the slides in a slide show only.
+  void SlideStep(void (TSlidesForm::*Step)());
+  void CreateSlideButtons();
+  // The shown document changed: a slide show starts again, or ends without slides.
+  void EditorDocumentChanged();
   void Print();
   void WatchClipboard();
   void CreateZoomOverview();
@@ -331,6 +343,8 @@ class TMindMapEditorForm : public TFormEx,
   std::unique_ptr<TOutlinerPanel> FOutliner;
   std::unique_ptr<TNotePanel> FNotePanel;
   std::unique_ptr<TIconPickerPanel> FIconPicker;
+  std::unique_ptr<TSlidesForm> FSlidesPanel;
+  Gtk::Button FPreviousSlideBtn, FNextSlideBtn, FFullScreenButton;
   sigc::connection FInspectorPageSwitched;
   bool FInspectorClosedByMode = false;
   int FDefaultInspectorWidth = 220;
