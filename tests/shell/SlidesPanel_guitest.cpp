@@ -42,9 +42,10 @@ class TFullScreenManager {
   TFullScreenManager() {
     GdkWindow* Root = gdk_get_default_root_window();
     gdk_window_set_events(Root, GdkEventMask(gdk_window_get_events(Root) | GDK_SUBSTRUCTURE_MASK));
-    gdk_window_add_filter(Root, &Filter, this);
+    // The root window's messages reach the filters of every window, not those of the root.
+    gdk_window_add_filter(nullptr, &Filter, this);
   }
-  ~TFullScreenManager() { gdk_window_remove_filter(gdk_get_default_root_window(), &Filter, this); }
+  ~TFullScreenManager() { gdk_window_remove_filter(nullptr, &Filter, this); }
   TFullScreenManager(const TFullScreenManager&) = delete;
   TFullScreenManager& operator=(const TFullScreenManager&) = delete;
 
@@ -122,6 +123,12 @@ TEST_F(SlidesPanelGui, SlidesMadeMovedAndDeletedInThePanelAreSavedWithTheDocumen
   ASSERT_TRUE(Keys({"ctrl+6"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "SlidesTab" && Panel().SlidesTree().has_focus(); }))
       << "Ctrl+6 shows the slides with the list focused";
+  // The document's two slides go at once from the list's menu.
+  ASSERT_EQ(Panel().RowCount(), 2);
+  EXPECT_FALSE(Panel().EmptyListTools().get_visible());
+  ASSERT_TRUE(ClickRow(1, 3) && PumpUntil([&] { return Panel().SlidesPopup().get_visible(); }));
+  ASSERT_TRUE(ChooseFromMenu(Panel().SlidesPopup(), {"Delete all"}));
+  ASSERT_TRUE(PumpUntil([&] { return Panel().RowCount() == 0; }));
   EXPECT_TRUE(Panel().EmptyListTools().get_visible());
   EXPECT_TRUE(Panel().EmptyListLabel().get_visible());
 
@@ -161,6 +168,7 @@ TEST_F(SlidesPanelGui, SlidesMadeMovedAndDeletedInThePanelAreSavedWithTheDocumen
 TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   TFullScreenManager Manager;
   TSlidesPanelCore& Core = Panel().Core();
+  Core.DeleteAll();
   Map().Selection().SelectElement(FindTopic(Map(), "Photo icon"));
   ASSERT_TRUE(Core.AddSlide());
   Map().Selection().SelectElement(FindTopic(Map(), "Picture & more"));
@@ -169,8 +177,8 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   ASSERT_FALSE(FullScreen());
 
   ASSERT_TRUE(Keys({"ctrl+F11"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umSlideShow && FullScreen(); }))
-      << "the window is full screen";
+  ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umSlideShow; }));
+  ASSERT_TRUE(PumpUntil([&] { return FullScreen(); })) << "the window is full screen";
   EXPECT_FALSE(Form().StdToolbar().is_visible());
   EXPECT_TRUE(Form().NextSlideBtn().get_visible());
   EXPECT_TRUE(Form().InspectorClosed());
