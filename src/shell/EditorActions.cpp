@@ -482,6 +482,12 @@ std::vector<TEditorActionRow> EditorActionRows() {
        .ShortCut = Ctrl('F'),
        .Category = catMindMap,
        .ImageIndex = 33},
+      {.Name = "BrainstormAction",
+       .Caption = Translate("action_show_brainstorm_bar", "Brainstorm"),
+       .Ellipsis = true,
+       .ShortCut = CtrlShift('B'),
+       .Category = catWritable,
+       .ImageIndex = 162},
       // ---- Inspector pages; a page this form does not offer leaves its action unsupported.
       {.Name = "ShowOutlinerAction",
        .Caption = Translate("outliner_title", "Outline"),

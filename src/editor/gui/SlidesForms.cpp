@@ -12,6 +12,7 @@
 
 #include "editor/IWMindMapViewer.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/SlidesExportDialog.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
@@ -51,6 +52,8 @@ constexpr TSlideActionInfo SlideActionInfos[SlideActionCount] = {
 
 constexpr int ScrollAnimatedTag = 100;
 constexpr int SuppressDimmedTag = 101;
+constexpr int ExportTag = 102;
+constexpr int ExportImage = 3;
 
 Glib::RefPtr<Gdk::Pixbuf> PixbufOf(const TImageSurface& Surface) {
   GdkPixbuf* P = gdk_pixbuf_get_from_surface(Surface.Handle(), 0, 0, Surface.GetWidth(), Surface.GetHeight());
@@ -136,9 +139,20 @@ void TSlidesForm::BuildActions() {
   Dimmed.SetTag(SuppressDimmedTag);
   Dimmed.SetAutoCheck(true);
   Dimmed.OnExecute = [this](TAction& A) { FCore.SetSuppressDimmed(A.Checked()); };
+  FExportDialog = std::make_unique<TSlidesExportDialog>();
+  TAction& Export = FActions->AddAction("ExportAction");
+  Export.SetCaption(Translate("action_export_slides", "Export Slides"));
+  Export.SetImageIndex(ExportImage);
+  Export.SetTag(ExportTag);
+  Export.OnExecute = [this](TAction&) {
+    if (!FEditor) return;
+    ExportSlides(*FEditor, *FExportDialog,
+                 FCore.SuppressDimmed() ? TSlideFocus::sfHideUnfocused : TSlideFocus::sfDimUnfocused, this);
+  };
   SetActionHintsFromCaptions(*FActions);
   FActions->OnUpdate = [this](TAction& A) {
     if (A.Tag() < SlideActionCount) A.SetEnabled(FCore.ActionEnabled(static_cast<TSlideAction>(A.Tag())));
+    if (A.Tag() == ExportTag) A.SetEnabled(FEditor && FCore.Count() > 0);
     return true;
   };
 }
@@ -189,7 +203,8 @@ void TSlidesForm::BuildToolbar() {
   DeleteBtn->set_menu(FDeleteMenu);
   FToolbar.append(*DeleteBtn);
   FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
-  // The play button goes here once the form gives its action.
+  // The play button goes here once the form gives its action, before the export button.
+  FToolbar.append(*MakeActionToolButton(ExportAction()));
   FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   // A picture only: the inspector is narrow.
   auto* OptionsBtn = Gtk::make_managed<Gtk::ToolButton>(Translate("outline_options_options", "Options"));
@@ -257,6 +272,8 @@ void TSlidesForm::BuildTree() {
   FPopup.append(*MakeActionMenuItem(Action(TSlideAction::saMoveUp)));
   FPopup.append(*MakeActionMenuItem(Action(TSlideAction::saMoveDown)));
   FPopup.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
+  // The play item goes before the export item once the form gives its action.
+  FPopup.append(*MakeActionMenuItem(ExportAction()));
   FPopup.append(*MakeActionMenuItem(Action(TSlideAction::saRefresh)));
   FPopup.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   auto* OptionsItem = Gtk::make_managed<Gtk::MenuItem>(Translate("outline_options_options", "Options"));

@@ -28,6 +28,7 @@
 namespace iw {
 
 class TImageSizeObserver;
+class TSlidesExportDialog;
 class TStorageMindMapEditor;
 
 // The panel's actions are updated only while it is on screen.
@@ -57,6 +58,9 @@ class TSlidesForm : public Gtk::Box {
   Gtk::TreeView& SlidesTree() noexcept { return FTree; }
   TActionList& ActionList() noexcept { return *FActions; }
   TAction& Action(TSlideAction A) const { return FActions->Action(static_cast<int>(A)); }
+  // "Export Slides": every slide as a picture into a zip archive the user names.
+  TAction& ExportAction() const { return *FActions->FindAction("ExportAction"); }
+  TSlidesExportDialog& ExportDialog() noexcept { return *FExportDialog; }
   Gtk::Widget& EmptyListTools() noexcept { return FEmptyListTools; }
   Gtk::Label& EmptyListLabel() noexcept { return FEmptyLabel; }
   Gtk::Menu& SlidesPopup() noexcept { return FPopup; }
@@ -93,6 +97,8 @@ class TSlidesForm : public Gtk::Box {
   std::unique_ptr<TActionList> FActions;
   TAction* FPlayAction = nullptr;
   std::unique_ptr<TImageSizeObserver> FImageObserver;
+  // Its resolution carries over from one export to the next.
+  std::unique_ptr<TSlidesExportDialog> FExportDialog;
   TColumns FColumns;
   Glib::RefPtr<Gtk::ListStore> FStore;
   Gtk::Toolbar FToolbar;

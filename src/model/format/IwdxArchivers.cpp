@@ -162,6 +162,34 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
   return true;
 }
 
+bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_view EntryName, time_t Modified) {
+  if (!Archive.FZip) return false;
+  const std::string Entry(EntryName);
+  if (!IsSafeArchiveEntryName(Entry) || zip_name_locate(Archive.FZip, Entry.c_str(), 0) >= 0) return false;
+  std::deque<std::string>& Buffers = Archive.FState->Buffers;
+  Buffers.push_back(std::move(Data));
+  const std::string& Kept = Buffers.back();
+  zip_source_t* Source = zip_source_buffer(Archive.FZip, Kept.data(), Kept.size(), 0);
+  if (!Source) {
+    Buffers.pop_back();
+    return false;
+  }
+  const zip_int64_t Index = zip_file_add(Archive.FZip, Entry.c_str(), Source, ZIP_FL_ENC_UTF_8);
+  if (Index < 0) {
+    zip_source_free(Source);
+    Buffers.pop_back();
+    return false;
+  }
+  const auto I = static_cast<zip_uint64_t>(Index);
+  if (zip_set_file_compression(Archive.FZip, I, ZIP_CM_DEFLATE, 0) != 0 ||
+      zip_file_set_mtime(Archive.FZip, I, Modified, 0) != 0 ||
+      zip_file_set_external_attributes(Archive.FZip, I, 0, ZIP_OPSYS_DOS, IwdxEntryAttributes) != 0) {
+    zip_delete(Archive.FZip, I);
+    return false;
+  }
+  return true;
+}
+
 void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, const std::string& MapXmlFileName,
                                            const TImageFileNameFunc& ImageFileName,
                                            const std::vector<std::string>& ImageKeys,

@@ -61,6 +61,8 @@ class TZipWriteArchive {
 
  private:
   friend bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, std::string_view EntryName);
+  friend bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_view EntryName,
+                                time_t Modified);
   struct TState;
   std::string FFileName;
   ::zip* FZip = nullptr;
@@ -72,6 +74,10 @@ class TZipWriteArchive {
 // nothing added, when the file name is blank, the file cannot be opened, the entry name is unsafe
 // or already in the archive. Never raises.
 bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, std::string_view EntryName);
+
+// Adds Data as a deflated entry with the modification time Modified and the attribute $20. False,
+// and nothing added, when the entry name is unsafe or already in the archive. Never raises.
+bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_view EntryName, time_t Modified);
 
 // Gives the picture file of an image key (a store's GetFileName).
 using TImageFileNameFunc = std::function<std::string(const std::string& Key)>;

@@ -21,6 +21,7 @@
 #include "editor/IconPickerRules.h"
 #include "editor/SpellCheckers.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/BrainstormForm.h"
 #include "editor/gui/DatePickerForm.h"
 #include "editor/gui/IconPickerPanels.h"
 #include "editor/gui/LayoutModeForm.h"
@@ -318,6 +319,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   FHostConfigured.disconnect();
   FClipboardOwnerChanged.disconnect();
   FSearchBar.reset();
+  FBrainstormBar.reset();
   FOverview.reset();
   FPopups.clear();
   FToolMenus.clear();
@@ -385,6 +387,7 @@ void TMindMapEditorForm::BindFormActions() {
     TMindMapStyleForm::Execute(Editor().MindMap(), dynamic_cast<Gtk::Window*>(get_toplevel()));
   });
   On("StylePresetsAction", [this] { ShowStylePresets(); });
+  On("BrainstormAction", [this] { ShowBrainstorm(); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("HideInspectorAction", [this] { HideInspector(); });
   // From the toolbar the picker opens at the date button, from anywhere else at the topic.
@@ -416,6 +419,14 @@ void TMindMapEditorForm::ShowStylePresets() {
   TPresetsForm::ShowPresets(&FEditor->Canvas(), Element, [this](const TStylePreset& Preset) {
     Editor().MindMap().StyleCommands().ApplyStylePreset(Preset.GetElementStyle());
   });
+}
+
+void TMindMapEditorForm::ShowBrainstorm() {
+  if (!FBrainstormBar) {
+    FBrainstormBar = std::make_unique<TBrainstormForm>(Editor(), FEditor->Canvas());
+    FEditor->add_overlay(*FBrainstormBar);
+  }
+  FBrainstormBar->ShowBar();
 }
 
 TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept {
@@ -1185,8 +1196,9 @@ void TMindMapEditorForm::ImageFromIconChosen(const std::string& Name) {
 bool TMindMapEditorForm::IsShortCut(TShortCut ShortCut) {
   Gtk::Window* Top = TopLevelOf(*this);
   Gtk::Widget* Focus = Top ? Top->get_focus() : nullptr;
-  // The inspector's panels and the search bar keep their keys (Enter, Delete, Ctrl+A in a text).
-  if (Focus && (Focus->is_ancestor(FInspectorPanel) || (FSearchBar && Focus->is_ancestor(*FSearchBar))))
+  // The inspector's panels and the search and brainstorm bars keep their keys (Enter, Delete, Ctrl+A in a text).
+  if (Focus && (Focus->is_ancestor(FInspectorPanel) || (FSearchBar && Focus->is_ancestor(*FSearchBar)) ||
+                (FBrainstormBar && Focus->is_ancestor(*FBrainstormBar))))
     return FWindowActions->IsShortCut(ShortCut);
   return TFormEx::IsShortCut(ShortCut);
 }

@@ -50,6 +50,7 @@
 namespace iw {
 
 class TAction;
+class TBrainstormForm;
 class TActionList;
 class TActionListState;
 class TEditorCommands;
@@ -159,6 +160,10 @@ class TMindMapEditorForm : public TFormEx,
   void ShowMapSearch();
   // The presets browser for the primary selected element; choosing a preset applies it to the selection.
   void ShowStylePresets();
+  // The brainstorm bar over the map's top-right corner, made at the first "Brainstorm"; nullptr
+  // before.
+  TBrainstormForm* BrainstormBar() const noexcept { return FBrainstormBar.get(); }
+  void ShowBrainstorm();
 
   // The notices of the feedback centre in a notification window over the map's lower left corner,
   // made at the first notice; the map keeps the focus.
@@ -325,6 +330,7 @@ class TMindMapEditorForm : public TFormEx,
   std::unique_ptr<TEditorCommands> FCommands;
   // Lies over the control: freed before it.
   std::unique_ptr<TMapSearchForm> FSearchBar;
+  std::unique_ptr<TBrainstormForm> FBrainstormBar;
   TEditorWindowForm FWindowForm;
   Gtk::Box FTopDockBox{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Toolbar FTopDock;

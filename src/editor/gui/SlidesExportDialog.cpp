@@ -1,0 +1,71 @@
+// The slide export's save dialog and command.
+#include "editor/gui/SlidesExportDialog.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/frame.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
+
+#include "editor/StorageMindMapEditors.h"
+#include "foundation/Localization.h"
+#include "model/document/IWMindMaps.h"
+#include "platform/SysUtils.h"
+#include "render/SlideExports.h"
+#include "storage/Providers.h"
+
+namespace iw {
+
+TSlidesExportDialog::TSlidesExportDialog() : Title(Translate("action_export_slides", "Export Slides")) {}
+
+bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
+  FChosen.clear();
+  if (OnRun) {
+    std::optional<std::string> Chosen = OnRun(FileName, FResolution);
+    if (!Chosen) return false;
+    FChosen = SlidesArchiveFileName(*Chosen, true);
+    return true;
+  }
+  Gtk::FileChooserDialog Dialog(Title, Gtk::FILE_CHOOSER_ACTION_SAVE);
+  if (auto* Top = Owner ? dynamic_cast<Gtk::Window*>(Owner->get_toplevel()) : nullptr) Dialog.set_transient_for(*Top);
+  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Dialog.add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_OK);
+  Dialog.set_do_overwrite_confirmation(true);
+  Dialog.set_local_only(true);
+  auto Zip = Gtk::FileFilter::create();
+  Zip->set_name("*.zip");
+  Zip->add_pattern("*.zip");
+  Dialog.add_filter(Zip);
+  Dialog.set_current_name(FileName);
+
+  // The resolution choice in a group of its own below the file list.
+  Gtk::Frame Group(Translate("share_dialog_png_density", "image resolution"));
+  Gtk::ComboBoxText Combo;
+  for (const TSlideResolutionChoice& C : SlideResolutionChoices)
+    Combo.append(std::to_string(C.ItemId), Translate(C.Key, C.Default));
+  Combo.set_active_id(std::to_string(SlideResolutionItem(FResolution)));
+  Combo.signal_changed().connect([this, &Combo] {
+    int Item = 0;
+    if (TryStrToInt(Combo.get_active_id().raw(), Item))
+      if (std::optional<double> R = SlideResolutionOfItem(Item)) FResolution = *R;
+  });
+  Group.add(Combo);
+  Group.show_all();
+  Dialog.set_extra_widget(Group);
+
+  if (Dialog.run() != Gtk::RESPONSE_OK) return false;
+  FChosen = SlidesArchiveFileName(Dialog.get_filename(), Dialog.get_filter() == Zip);
+  return !FChosen.empty();
+}
+
+void ExportSlides(TStorageMindMapEditor& Editor, TSlidesExportDialog& Dialog, TSlideFocus Focus, Gtk::Widget* Owner) {
+  TMindMapStorage* Storage = Editor.GetStorage();
+  if (!Storage) return;
+  Dialog.FileName = SuggestedSlidesArchiveName(Storage->GetTitle());
+  if (!Dialog.Execute(Owner)) return;
+  ExportSlidesToArchive(Editor.MindMap(), Editor.Slides(), Focus, Dialog.Resolution(),
+                        Dialog.GetFileNameWithExtension());
+}
+
+}  // namespace iw
