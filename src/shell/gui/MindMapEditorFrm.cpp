@@ -33,6 +33,7 @@
 #include "editor/gui/UrlLinkForm.h"
 #include "editor/gui/ZoomOverviewWindow.h"
 #include "exchange/IWMindMapConverters.h"
+#include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/ActionListStates.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/EditorInterfaces.h"
@@ -331,6 +332,8 @@ void TMindMapEditorForm::CreateActions() {
   FCommands->OnSelectLinkFile = [this](TLinkFileKind Kind, const std::string& Folder) {
     return SelectLinkFile(Kind, Folder);
   };
+  FCommands->OnSelectSiteFile = [](const std::string& Name) { return ExecuteSiteExportDialog(Name); };
+  FCommands->OnShowExportWarnings = [](const std::vector<std::string>& Lines) { ShowExportWarnings(Lines); };
   FCommands->Bind(Lists());
   BindFormActions();
 }
