@@ -68,8 +68,9 @@ class CalendarMap : public testing::Test {
  protected:
   void SetUp() override {
     iwtest::BuildOutline(Map, "Trip\n\tFlight\n\tUndated\n\tHotel");
-    iwtest::FindTopic(Map, "Flight")->SetText("Flight\nLH 123", tfPlain);
-    iwtest::FindTopic(Map, "Flight\nLH 123")->SetDate(DateOf(2024, 3, 5));
+    TMindMapNode* Flight = iwtest::FindTopic(Map, "Flight");
+    Flight->SetText("Flight\nLH 123", tfPlain);
+    Flight->SetDate(DateOf(2024, 3, 5));
     iwtest::FindTopic(Map, "Hotel")->SetDate(DateOf(2024, 12, 31));
     for (int I = 0; I < Map.GetNodeCount(); ++I) Map.GetNode(I)->SetGuid("id" + std::to_string(I));
   }

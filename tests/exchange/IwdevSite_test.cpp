@@ -47,6 +47,7 @@ std::string WriteSiteDocuments(const iwtest::TTempDir& Dir) {
   TMindMap Map;
   iwtest::BuildOutline(Map, "Garden plan\n\tSeeds\n\tShop\n\tScript\n\tGuide\n\tSecret\n\tMore\n\tFolded\n\t\tHidden");
   auto T = [&Map](std::string_view Text) { return iwtest::FindTopic(Map, Text); };
+  T("Garden plan")->SetLayoutMode(TLayoutMode::lmStrictHorizontal);
   T("Seeds")->SetNote("Tomatoes\nBasil", tfPlain);
   double March = 0, May = 0;
   TryEncodeDateTime(2025, 3, 15, 0, 0, 0, March);

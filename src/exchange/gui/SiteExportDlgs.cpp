@@ -5,6 +5,7 @@
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 
+#include "exchange/IWMindMapConverters.h"
 #include "exchange/gui/ExportDlgs.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
@@ -24,6 +25,12 @@ void PrepareSaveDialog(Gtk::FileChooserDialog& Dialog) {
   Dialog.set_do_overwrite_confirmation(true);
 }
 
+// Both exports start in the folder of the last export.
+void StartInExportFolder(Gtk::FileChooserDialog& Dialog) {
+  const std::string& Folder = GetMindMapConverter().ExportDirectory;
+  if (!Folder.empty() && IsExistingDirectory(Folder)) Dialog.set_current_folder(Folder);
+}
+
 std::string WithExtension(std::string FileName, std::string_view Ext) {
   if (ExtractFileExt(ExtractFileName(FileName)).empty()) FileName += Ext;
   return FileName;
@@ -36,6 +43,7 @@ std::optional<std::string> ExecuteSiteExportDialog(const std::string& ProposedNa
                                 Gtk::FILE_CHOOSER_ACTION_SAVE);
   PrepareSaveDialog(Dialog);
   AddFileFilters(Dialog, {{Translate("html_export_file_type", "Zipped html export"), "*.zip"}}, 1);
+  StartInExportFolder(Dialog);
   Dialog.set_current_name(ProposedName);
   if (Dialog.run() != Gtk::RESPONSE_ACCEPT || Dialog.get_filename().empty()) return std::nullopt;
   return WithExtension(Dialog.get_filename(), ".zip");
@@ -71,6 +79,7 @@ TCalendarExportDialog::TCalendarExportDialog(const TCalendarExportChoices& Choic
       FChoices(Choices) {
   PrepareSaveDialog(*this);
   AddFileFilters(*this, {{"*.ics", "*.ics"}}, 1);
+  StartInExportFolder(*this);
   set_current_name(FileName);
 
   const int Gap = ScaleToScreen(4);

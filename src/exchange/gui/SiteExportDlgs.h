@@ -17,8 +17,8 @@
 
 namespace iw {
 
-// The save dialog of the site: "Export as Website", zip files, the name proposed; the chosen file
-// with ".zip" when the name had no extension, or nullopt.
+// The save dialog of the site: "Export as Website", zip files, the name proposed, in the folder of
+// the last export; the chosen file with ".zip" when the name had no extension, or nullopt.
 std::optional<std::string> ExecuteSiteExportDialog(const std::string& ProposedName);
 
 // The warnings of an export in a warning box with a read-only list of their lines; nothing for
@@ -27,7 +27,8 @@ void ShowExportWarnings(const std::vector<std::string>& Lines);
 
 class TCalendarExportDialog : public Gtk::FileChooserDialog {
  public:
-  // The controls show Choices; they change a copy until the dialog is confirmed.
+  // The controls show Choices; they change a copy until the dialog is confirmed. The dialog starts
+  // in the folder of the last export.
   TCalendarExportDialog(const TCalendarExportChoices& Choices, const std::string& FileName);
 
   // Runs the dialog; true with the chosen file (".ics" added to a name without extension) and the
