@@ -152,6 +152,23 @@ TEST_F(HtmlSite, AStartMapThatCannotBeReadGivesAnErrorAndNoZip) {
   EXPECT_EQ(AreaHrefs(ZipEntries(Zip()).at("start.html")), std::vector<std::string>{}) << "no area to a missing page";
 }
 
+TEST_F(HtmlSite, AMapWhosePictureCannotBeMadeHasNoPageAndTheUserIsTold) {
+  WriteMap("Start.iwdx", "Start\n\tHuge",
+           [&](TMindMap& M) { Topic(M, "Huge").SetCloudMapLink("./Huge.iwdx", "", ""); });
+  // Two central themes farther apart than a picture may be wide.
+  WriteMap("Huge.iwdx", "Left\nRight", [&](TMindMap& M) { Topic(M, "Right").SetPosition({200000, 0}); });
+  TExternalProvider Provider(TProviderKind::pkLocal, Docs);
+  THtmlExporter Exporter(&Provider, THtmlExportOptions());
+  Exporter.Export(Doc("Start.iwdx"), Zip());
+  const std::map<std::string, std::string> Entries = ZipEntries(Zip());
+  EXPECT_EQ(Entries.count("huge.html") + Entries.count("huge.png"), 0u);
+  EXPECT_EQ(AreaHrefs(Entries.at("start.html")), std::vector<std::string>{}) << "no area leads to the missing page";
+  ASSERT_EQ(Exporter.Warnings().size(), 2u);
+  EXPECT_TRUE(Exporter.Warnings()[0].starts_with("The picture of the Mind Map could not be made: "))
+      << Exporter.Warnings()[0];
+  EXPECT_EQ(Exporter.Warnings()[1], "\xC2\xBB   " + Doc("Huge.iwdx"));
+}
+
 TEST_F(HtmlSite, TheWorkingFolderIsPrivateAndGoesWithTheExporter) {
   WriteMap("Plain.iwdx", "Root");
   TExternalProvider Provider(TProviderKind::pkLocal, Docs);

@@ -47,8 +47,22 @@ class SiteExportGui : public TEditorWindowTest {
     TEditorWindowTest::SetUp();
     fs::create_directories(Out);
     GetMindMapConverter().ExportDirectory = Out;
+    InstallCalendarExportDialog();
+    // A dialog the test failed to answer is closed, so that a failing test cannot hang.
+    Rescue = Glib::signal_timeout().connect(
+        [] {
+          for (Gtk::Window* W : Gtk::Window::list_toplevels())
+            if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) {
+              ADD_FAILURE() << "a dialog was left open: " << D->get_title();
+              D->response(Gtk::RESPONSE_CANCEL);
+            }
+          return true;
+        },
+        15000);
   }
   void TearDown() override {
+    Rescue.disconnect();
+    SetCalendarExportDialog(nullptr);
     FreeMindMapConverter();
     TEditorWindowTest::TearDown();
   }
@@ -74,6 +88,7 @@ class SiteExportGui : public TEditorWindowTest {
 
   TScopedEnv SettingsEnv{"GSETTINGS_BACKEND", "memory"};
   std::string Out = Home.File("out");
+  sigc::connection Rescue;
 };
 
 TEST_F(SiteExportGui, TheWebSiteIsWrittenAfterTheSaveDialogAndItsWarningsAreShown) {

@@ -68,6 +68,10 @@ void ShowExportWarnings(const std::vector<std::string>& Lines) {
   Scroller.set_margin_top(ScaleToScreen(8));
   Box.get_message_area()->pack_start(Scroller, Gtk::PACK_EXPAND_WIDGET);
   Box.show_all_children();
+  // Enter confirms the box: the list only shows its lines.
+  Memo.set_cursor_visible(false);
+  Box.set_default_response(Gtk::RESPONSE_OK);
+  if (Gtk::Widget* OK = Box.get_widget_for_response(Gtk::RESPONSE_OK)) OK->grab_focus();
   Box.run();
 }
 
