@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -101,23 +102,10 @@ double MarkedShare(const std::string& Png) {
   return W * H > 0 ? double(Marked) / (W * H) : -1;
 }
 
-TEST(IwdevSite, TheSiteUnpacksToValidPagesWhoseLinksAndPicturesStayInside) {
-  iwtest::TScopedForeignFormats Formats;
-  iwtest::TTempDir Dir;
-  // The storages' work folders go below the data folder.
-  iwtest::TScopedEnv DataHome("XDG_DATA_HOME", Dir.File("data").c_str());
-  const std::string Map = WriteSiteDocuments(Dir);
-  iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "export-site", Map, Dir.File("site.zip")});
-  ASSERT_EQ(R.ExitCode, 0) << R.Err;
-  EXPECT_NE(R.Out.find("\"pages\":2"), std::string::npos) << R.Out;
-  EXPECT_NE(R.Out.find("Only regular files are copied into the web site"), std::string::npos) << R.Out;
-
-  const std::string Site = Dir.File("site");
-  const std::vector<std::string> Names = Unpack(Dir.File("site.zip"), Site);
-  EXPECT_EQ(std::set<std::string>(Names.begin(), Names.end()),
-            (std::set<std::string>{"favicon.png", "garden_plan.png", "garden_plan.html", "tools_&_seeds.png",
-                                   "tools_&_seeds.html", "notes/note_1.html", "files/guide.pdf"}));
-
+// Checks every page of an unpacked site: xmllint's HTML parser reads it without a complaint, no
+// address runs script, and each relative link and picture names a file inside the site. Returns
+// the number of pages.
+int CheckPages(const std::string& Site, const std::vector<std::string>& Names) {
   const std::string Xmllint = FindTool("xmllint");
   const std::regex Reference(R"re(\b(href|src)="([^"]*)")re");
   int Pages = 0;
@@ -142,11 +130,41 @@ TEST(IwdevSite, TheSiteUnpacksToValidPagesWhoseLinksAndPicturesStayInside) {
       EXPECT_EQ(fs::weakly_canonical(File).string().rfind(fs::weakly_canonical(Site).string(), 0), 0u) << Target;
     }
   }
-  EXPECT_EQ(Pages, 3);
+  return Pages;
+}
+
+TEST(IwdevSite, TheSiteUnpacksToValidPagesWhoseLinksAndPicturesStayInside) {
+  iwtest::TScopedForeignFormats Formats;
+  iwtest::TTempDir Dir;
+  // The storages' work folders go below the data folder.
+  iwtest::TScopedEnv DataHome("XDG_DATA_HOME", Dir.File("data").c_str());
+  const std::string Map = WriteSiteDocuments(Dir);
+  iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "export-site", Map, Dir.File("site.zip")});
+  ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_NE(R.Out.find("\"pages\":2"), std::string::npos) << R.Out;
+  EXPECT_NE(R.Out.find("Only regular files are copied into the web site"), std::string::npos) << R.Out;
+
+  const std::string Site = Dir.File("site");
+  const std::vector<std::string> Names = Unpack(Dir.File("site.zip"), Site);
+  EXPECT_EQ(std::set<std::string>(Names.begin(), Names.end()),
+            (std::set<std::string>{"favicon.png", "garden_plan.png", "garden_plan.html", "tools_&_seeds.png",
+                                   "tools_&_seeds.html", "notes/note_1.html", "files/guide.pdf"}));
+
+  EXPECT_EQ(CheckPages(Site, Names), 3);
   const std::string Start = iwtest::ReadFile(Site + "/garden_plan.html");
   EXPECT_NE(Start.find("href=\"files/guide.pdf#page=2\""), std::string::npos) << Start;
   EXPECT_NE(Start.find("href=\"tools_%26_seeds.html\""), std::string::npos) << Start;
   EXPECT_EQ(std::regex_search(Start, std::regex("<area[^>]*notes/note_2")), false) << "the hidden topic has no area";
+
+  // A document with pictures: each free picture opens its file, copied into the site.
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Dir.File("Pictures.iwdx"));
+  R = iwtest::RunProgram({IW_IWDEV_PATH, "export-site", Dir.File("Pictures.iwdx"), Dir.File("pictures.zip")});
+  ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  const std::vector<std::string> PictureNames = Unpack(Dir.File("pictures.zip"), Dir.File("pictures"));
+  EXPECT_EQ(CheckPages(Dir.File("pictures"), PictureNames), 1);
+  EXPECT_TRUE(std::any_of(PictureNames.begin(), PictureNames.end(),
+                          [](const std::string& N) { return N.starts_with("files/") && N.ends_with(".png"); }));
+  EXPECT_NE(iwtest::ReadFile(Dir.File("pictures/pictures.html")).find("<area shape=\"rect\""), std::string::npos);
 
   // A map that cannot be read gives an error and no file.
   iwtest::WriteFile(Dir.File("broken.iwdx"), "<mindmap><topic");
