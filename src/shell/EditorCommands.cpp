@@ -10,6 +10,8 @@
 #include "editor/SnapEngines.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/UrlLinkRules.h"
+#include "exchange/CalendarExporters.h"
+#include "exchange/HtmlExporters.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
@@ -122,6 +124,8 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("DuplicateAction", [this] { Duplicate(); });
   On("ShowInExplorerAction", [this] { ShowInFileManager(); });
   On("ExportAction", [this] { Export(); });
+  On("ExportHtmlAction", [this] { ExportAsWebsite(); });
+  On("ExportToCalendarAction", [this] { ExportToCalendar(); });
   On("AddToTemplatesAction", [this] { AddToTemplates(); });
   On("AddToFavoritesAction", [this] { AddToFavorites(); });
   On("FavoritesAction", [&E] {
@@ -494,6 +498,26 @@ void TEditorCommands::Export() {
   std::unique_ptr<TMindMapStorage> Copy = Storage->GetProvider()->OpenStorage(Storage->GetPath());
   if (!Copy) return;
   GetMindMapConverter().ExportWithDialog(*Copy, MapSize, SelectedGuids, SelectionSize);
+}
+
+void TEditorCommands::ExportAsWebsite() {
+  if (!OnSelectSiteFile) return;
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  const std::optional<std::string> ZipFile =
+      OnSelectSiteFile(TMindMapConverter::ProposedExportName(Storage ? Storage->GetTitle() : Map().GetTitle()));
+  if (!ZipFile) return;
+  FEditor.CommitChanges();
+  Storage = FEditor.GetStorage();
+  if (!Storage || !Storage->GetProvider()) return;
+  THtmlExporter Exporter(Storage->GetProvider());
+  Exporter.Export(Storage->GetPath(), *ZipFile);
+  if (!Exporter.Warnings().empty() && OnShowExportWarnings) OnShowExportWarnings(Exporter.Warnings());
+}
+
+void TEditorCommands::ExportToCalendar() {
+  TMindMapStorage* Storage = FEditor.GetStorage();
+  if (!Storage) return;
+  CalendarExporter().Export(Map(), Storage->GetTitle());
 }
 
 void TEditorCommands::PasteTextAsList() {

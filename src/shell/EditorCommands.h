@@ -73,6 +73,11 @@ class TEditorCommands {
   // The preset dialog of the preset's kind; true on OK, the preset then holding what the user chose.
   // Without it no preset is added.
   std::function<bool(TStylePreset& Preset)> OnEditPreset;
+  // The save dialog of the web site export with Name proposed; the chosen zip file, or nullopt.
+  // Without it no site is exported.
+  std::function<std::optional<std::string>(const std::string& Name)> OnSelectSiteFile;
+  // Shows the warning lines of an export; without it they are not shown.
+  std::function<void(const std::vector<std::string>& Lines)> OnShowExportWarnings;
 
   // Gives every action of the lists whose behaviour needs no window its execute handler.
   void Bind(const TEditorActionLists& Lists);
@@ -123,6 +128,13 @@ class TEditorCommands {
   // and of the selected branches with their margins, and the selected root topics, go with it. The
   // second storage is freed on every path. Nothing without a document.
   void Export();
+  // The site's save dialog first; then, after a commit, the web site of the document and the maps
+  // it links to is written to the chosen zip file, and the warnings are shown when there are any.
+  // Nothing after the dialog without a document.
+  void ExportAsWebsite();
+  // The calendar export of the map under the document's title (its own dialog); nothing without a
+  // document.
+  void ExportToCalendar();
   // The clipboard's text, one child topic of the selected topic per line (nested by TABs), in one
   // undo step.
   void PasteTextAsList();

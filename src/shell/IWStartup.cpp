@@ -5,6 +5,7 @@
 
 #include "editor/SpellCheckers.h"
 #include "editor/StockIcons.h"
+#include "exchange/HtmlExporters.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/CairoSurfaces.h"
@@ -113,6 +114,10 @@ void TProgramStartup::InitializeServices() {
       TSettingsRow::srConverter,
       {[](TIWSettingsStorer& S) { S.Config().ReadObject(GetMindMapConverter(), ConverterSection, true); },
        [](TIWSettingsStorer& S) { S.Config().WriteObject(GetMindMapConverter(), ConverterSection, true); }});
+  SettingsStorer()->SetRowHandler(
+      TSettingsRow::srExportAsWebsite,
+      {[](TIWSettingsStorer& S) { S.Config().ReadObject(HtmlExportOptions(), ExportAsWebsiteSection, true); },
+       [](TIWSettingsStorer& S) { S.Config().WriteObject(HtmlExportOptions(), ExportAsWebsiteSection, true); }});
   SettingsStorer()->SetRowHandler(TSettingsRow::srStylePresets,
                                   {[Folder = Paths.SettingsFolder](TIWSettingsStorer&) { LoadStylePresets(Folder); },
                                    [Folder = Paths.SettingsFolder](TIWSettingsStorer&) { SaveStylePresets(Folder); }});

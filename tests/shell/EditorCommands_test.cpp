@@ -424,6 +424,36 @@ TEST_F(EditorCommands, ExportShowsTheSizesAndWritesTheCommittedMapFromAStorageOf
   EXPECT_EQ(Provider->GetStorageCount(), 1);
 }
 
+TEST_F(EditorCommands, TheWebSiteIsExportedAfterItsDialogFromTheCommittedDocument) {
+  std::vector<std::string> Asked, Shown;
+  std::optional<std::string> Answer;
+  Commands->OnSelectSiteFile = [&](const std::string& Name) {
+    Asked.push_back(Name);
+    return Answer;
+  };
+  Commands->OnShowExportWarnings = [&](const std::vector<std::string>& Lines) { Shown = Lines; };
+  // Cancelled: nothing is written, not even the document.
+  Topic("T1")->SetUrlLink("javascript://alert(1)");
+  Map().SetModified(true);
+  Run("ExportHtmlAction");
+  EXPECT_EQ(Asked, std::vector<std::string>{"Plan"});
+  EXPECT_TRUE(Map().IsModified());
+
+  Answer = Dir.File("site.zip");
+  Run("ExportHtmlAction");
+  EXPECT_FALSE(Map().IsModified()) << "committed before the site is made";
+  std::string Page;
+  ASSERT_TRUE(TZipArchiveReader::OpenFile(*Answer)->ReadEntry("plan.html", Page));
+  EXPECT_EQ(Shown, (std::vector<std::string>{"Cannot open linked Document", "\xC2\xBB   javascript://alert(1)"}));
+
+  // Without a document the dialog still comes first, and nothing follows it.
+  E->OpenDocument(nullptr, "", "");
+  Answer = Dir.File("none.zip");
+  Run("ExportHtmlAction");
+  EXPECT_EQ(Asked.size(), 3u);
+  EXPECT_FALSE(fs::exists(*Answer));
+}
+
 TEST_F(EditorCommands, PastedTextBecomesChildTopicsInOneStepAndTextWithoutLinesIsRefused) {
   Map().Selection().SelectElement(Topic("T1"));
   const int Steps = Map().GetUndoCount();

@@ -10,6 +10,7 @@
 #include "TestKit.h"
 #include "editor/SpellCheckers.h"
 #include "editor/StockIcons.h"
+#include "exchange/HtmlExporters.h"
 #include "foundation/ColorSelectors.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
@@ -168,6 +169,29 @@ TEST_F(Startup, StylePresetsAreReadFromTheSettingsFolderAndWrittenBackAtTheEnd) 
   }
   EXPECT_NE(iwtest::ReadFile(Settings + iw::RelationStylePresetsFile).find("title=\"Changed\""), std::string::npos);
   EXPECT_TRUE(fs::exists(Settings + iw::NodeGroupStylePresetsFile));
+}
+
+TEST_F(Startup, TheWebSiteExportOptionsAreKeptUnderTheirKeyBetweenRuns) {
+  for (const bool Second : {false, true}) {
+    SCOPED_TRACE(Second ? "second run" : "first run");
+    iw::ReleaseInstance();
+    iw::HtmlExportOptions().EmailContactLinks = true;
+    Hooks.CreateApp = [Second](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+      EXPECT_EQ(iw::HtmlExportOptions().EmailContactLinks, !Second);
+      iw::HtmlExportOptions().EmailContactLinks = false;
+      return std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
+    };
+    {
+      iw::TProgramStartup Program(Hooks);
+      EXPECT_EQ(Program.Run({}), 0) << ErrorText;
+    }
+    iw::ResetUserRegistry();
+    const iw::TRegValue* Value =
+        iw::UserRegistry().FindValue(iw::GetSettingsRegistryKey(2) + "\\ExportAsWebsite", "EmailContactLinks");
+    ASSERT_NE(Value, nullptr);
+    EXPECT_EQ(Value->Data, "False");
+  }
+  iw::HtmlExportOptions() = iw::THtmlExportOptions();
 }
 
 TEST_F(Startup, ACorruptSettingsFileIsKeptAndTheProgramStillRuns) {

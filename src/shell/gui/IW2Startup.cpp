@@ -4,6 +4,7 @@
 #include <gtkmm/messagedialog.h>
 
 #include "exchange/gui/ExportDlgs.h"
+#include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/Editable.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/GdkTouchCaps.h"
@@ -21,6 +22,7 @@ namespace {
 void InstallDialogs() {
   InstallGdkTouchCapabilities();
   InstallConverterDialogs();
+  InstallCalendarExportDialog();
   InstallProgramDialogs();
   InstallToolbarSuperHints();
   InstallNodeGroupEditor();

@@ -35,6 +35,7 @@
 #include "editor/gui/UrlLinkForm.h"
 #include "editor/gui/ZoomOverviewWindow.h"
 #include "exchange/IWMindMapConverters.h"
+#include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/ActionListStates.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/EditorInterfaces.h"
@@ -359,6 +360,8 @@ void TMindMapEditorForm::CreateActions() {
     return SelectLinkFile(Kind, Folder);
   };
   FCommands->OnEditPreset = [](TStylePreset& Preset) { return ExecutePresetDialog(Preset, ActiveWindow()); };
+  FCommands->OnSelectSiteFile = [](const std::string& Name) { return ExecuteSiteExportDialog(Name); };
+  FCommands->OnShowExportWarnings = [](const std::vector<std::string>& Lines) { ShowExportWarnings(Lines); };
   FCommands->Bind(Lists());
   BindFormActions();
 }
