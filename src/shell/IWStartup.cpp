@@ -5,6 +5,7 @@
 
 #include "editor/SpellCheckers.h"
 #include "editor/StockIcons.h"
+#include "exchange/IWMailers.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/CairoSurfaces.h"
@@ -124,6 +125,8 @@ void TProgramStartup::InitializeServices() {
 
   Stage(13);
   ClearProviderWorkFolders();
+  // Attachments of messages handed to the mail client a day ago or earlier.
+  CleanMailAttachments();
 
   Stage(14);
   UIStyleController().Initialize(FRoot);

@@ -274,6 +274,9 @@ class TMindMapEditorForm : public TFormEx,
   void UpdateModifiedIndicator(bool Modified);
   void ApplyUIMode();
   void Print();
+  void PrintOutline();
+  void ExportOutline();
+  void Mail();
   void WatchClipboard();
   void CreateZoomOverview();
   TEditorHostState HostState() const;
