@@ -151,7 +151,7 @@ TEST_F(OutlineReport, FiltersNumbersAndEmptyTopics) {
            TCase{"check boxes", {ooFilterCheckbox, ooShowCheckbox}, {"Done", "Open"}, {"Root", "Noted"}},
            TCase{"unchecked", {ooFilterCheckbox, ooFilterUnchecked}, {"Open"}, {"Done", "Noted"}},
            TCase{"unchecked alone filters nothing", {ooFilterUnchecked}, {"Root", "Noted", "Done", "Open"}, {}},
-           TCase{"numbers", {ooShowNumbering}, {"Root", "1  Noted", "2  Done", "3  Open"}, {"1  Root"}},
+           TCase{"numbers", {ooShowNumbering}, {"Root", "1 Noted", "2 Done", "3 Open"}, {"1 Root"}},
        }) {
     SCOPED_TRACE(Case.Name);
     TPdfOutlineOptions Options;
