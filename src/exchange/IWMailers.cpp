@@ -1,8 +1,10 @@
 #include "exchange/IWMailers.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -62,28 +64,63 @@ std::vector<std::string> MailClientArguments(const TMailMessage& Message) {
   return Args;
 }
 
+namespace {
+
+// Closes a descriptor when it goes.
+struct TFd {
+  int Fd = -1;
+  ~TFd() {
+    if (Fd >= 0) close(Fd);
+  }
+};
+
+std::string ReadAll(int Fd) {
+  std::string Text;
+  char Buffer[4096];
+  off_t At = 0;
+  for (ssize_t N; (N = pread(Fd, Buffer, sizeof Buffer, At)) > 0 && Text.size() < 65536; At += N)
+    Text.append(Buffer, static_cast<size_t>(N));
+  return Text;
+}
+
+}  // namespace
+
 void SendToMailClient(const TMailMessage& Message) {
   const std::vector<std::string> Args = MailClientArguments(Message);
   std::vector<char*> Argv;
   for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
   Argv.push_back(nullptr);
-  gchar* Err = nullptr;
-  gint Status = 0;
+  auto Failed = [](const std::string& Why) {
+    return Exception(Format(Translate("mail_client_failed", "The mail client could not be started: %s"), Why));
+  };
+  // What the tool says on failure goes into an unnamed file, read once it ended.
+  std::string ErrName = std::string(g_get_tmp_dir()) + "/ideaweave-mail-XXXXXX";
+  TFd Err{mkstemp(ErrName.data())}, Null{open("/dev/null", O_WRONLY | O_CLOEXEC)};
+  if (Err.Fd >= 0) unlink(ErrName.c_str());
+  GPid Pid = 0;
   GError* Error = nullptr;
-  const bool Ran = g_spawn_sync(nullptr, Argv.data(), nullptr,
-                                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL), nullptr,
-                                nullptr, nullptr, &Err, &Status, &Error);
-  std::unique_ptr<gchar, decltype(&g_free)> ErrText(Err, &g_free);
-  if (!Ran) {
-    const std::string Text = Error ? Error->message : "xdg-email could not be started";
+  if (!g_spawn_async_with_fds(nullptr, Argv.data(), nullptr,
+                              static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                              nullptr, &Pid, -1, Null.Fd, Err.Fd, &Error)) {
+    const std::string Text = Error ? Error->message : "xdg-email";
     if (Error) g_error_free(Error);
-    throw Exception(Format(Translate("mail_client_failed", "The mail client could not be started: %s"), Text));
+    throw Failed(Text);
   }
-  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
-    std::string Text = Trim(Err ? Err : "");
-    if (Text.empty()) Text = Format("xdg-email ended with %d", WIFEXITED(Status) ? WEXITSTATUS(Status) : -1);
-    throw Exception(Format(Translate("mail_client_failed", "The mail client could not be started: %s"), Text));
+  // xdg-email ends at once when it finds no mail client; some clients keep it waiting while their
+  // compose window is open, and the program does not wait for those.
+  int Status = 0;
+  pid_t Done = 0;
+  for (int Waited = 0; Waited < 3000 && (Done = waitpid(Pid, &Status, WNOHANG)) == 0; Waited += 20) g_usleep(20000);
+  if (Done == 0) {
+    g_child_watch_add(
+        Pid, [](GPid Child, gint, gpointer) { g_spawn_close_pid(Child); }, nullptr);
+    return;
   }
+  g_spawn_close_pid(Pid);
+  if (Done == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) return;
+  std::string Text = Err.Fd >= 0 ? Trim(ReadAll(Err.Fd)) : std::string();
+  if (Text.empty()) Text = Format("xdg-email ended with %d", WIFEXITED(Status) ? WEXITSTATUS(Status) : -1);
+  throw Failed(Text);
 }
 
 std::string MailAttachmentsRoot() {

@@ -96,6 +96,18 @@ TEST_F(Mail, AMapThatCannotBeReadIsNotSent) {
   EXPECT_TRUE(fs::is_empty(Cache + "/HalvornTools/Ideaweave/mail", Ec)) << "no attachments stay behind";
 }
 
+TEST_F(Mail, AMailClientThatFailsIsReported) {
+  iwtest::WriteFile(Bin + "/xdg-email", "#!/bin/sh\necho 'no mail client found' >&2\nexit 3\n");
+  try {
+    SendToMailClient({"Subject", "Body", {}});
+    ADD_FAILURE() << "a failure is no success";
+  } catch (const Exception& E) {
+    EXPECT_NE(std::string(E.what()).find("no mail client found"), std::string::npos) << E.what();
+  }
+  iwtest::TScopedEnv NoTool("PATH", Dir.File("none").c_str());
+  EXPECT_THROW(SendToMailClient({"Subject", "Body", {}}), Exception);
+}
+
 TEST_F(Mail, NamesStayUniqueWithinAMessageAndOldFoldersGo) {
   WriteMap("a.iwdx", "Plan\n\tOne");
   WriteMap("b.iwdx", "plan\n\tTwo");
