@@ -17,6 +17,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "platform/Files.h"
+#include "render/MapPaintSelections.h"
 
 namespace iw {
 namespace {
@@ -186,6 +187,22 @@ TEST_F(OutlineReport, SelectedBranchesOnlyWithASelection) {
   EXPECT_EQ(FirstOutOfOrder(Text, {"A", "A1"}), "");
   EXPECT_EQ(Text.find("Root"), std::string::npos);
   EXPECT_EQ(Text.find("B\n"), std::string::npos);
+}
+
+TEST_F(OutlineReport, CharactersNoFontShowsAreReportedForThePdf) {
+  TMindMap Map;
+  // A private-use character of the last plane: no installed font draws it.
+  iwtest::BuildOutline(Map, "Root \xF4\x8F\xBF\xBD");
+  std::vector<std::string> Told;
+  SetUnsupportedGlyphsHook([&](std::string_view File) { Told.emplace_back(File); });
+  TPdfOutlineOptions Options;
+  Options.Output = TReportOutput::roPdfFile;
+  Options.FileName = Dir.File("glyphs.pdf");
+  TMindMapReporter::Execute(Map, Options);
+  iwtest::BuildOutline(Map, "Root");
+  TMindMapReporter::Execute(Map, Options);
+  SetUnsupportedGlyphsHook(nullptr);
+  EXPECT_EQ(Told, std::vector<std::string>{Options.FileName}) << "once, for the map that has one";
 }
 
 TEST(OutlineOptions, StoredTextsPresetsAndTheCheckboxRule) {
