@@ -18,6 +18,7 @@
 #include "exchange/gui/MailOptsFrm.h"
 #include "exchange/gui/OutlineDlgs.h"
 #include "exchange/gui/PrintOptsFrm.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/Actions.h"
 #include "render/gui/MapPrintOperation.h"
 
@@ -85,11 +86,17 @@ class PrintAndMail : public iwtest::TEditorWindowTest {
 TEST_F(PrintAndMail, TiledPrintingGivesThePagesThePreviewShows) {
   const std::string Out = Home.File("tiles.pdf");
   PrintInto(Out);
+  // A second central theme far to the right makes the map wider than a page at 100 %.
+  const double Right = Map().Bounds(iw::THiddenElements::heSkip).Right();
+  iw::TMindMapNode* Far = Map().CreateCentralTheme("Far away");
+  Far->SetText("Far away", iw::tfPlain);
+  Far->MoveBy({Right + 1500 - Far->Position().X, 0});
+  Map().UpdateLayout();
   int Previewed = 0;
   iwtest::TFormDriver<iw::TPrintOptionsForm> Driver([](iw::TPrintOptionsForm& F) { return F.get_mapped(); },
                                                     [&](iw::TPrintOptionsForm& F) {
                                                       F.ModeTiledScaledRadio.set_active(true);
-                                                      F.ScaleBar.set_value(95);
+                                                      F.ScaleBar.set_value(iw::PositionOfTileScale(1.0));
                                                       Previewed = F.PreviewLayout().PageCount;
                                                       F.OKBtn.clicked();
                                                     });
