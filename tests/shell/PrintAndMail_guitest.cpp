@@ -15,6 +15,8 @@
 
 #include "EditorWindowKit.h"
 #include "RunProgram.h"
+#include "exchange/IWMindMapConverters.h"
+#include "exchange/gui/ExportDlgs.h"
 #include "exchange/gui/MailOptsFrm.h"
 #include "exchange/gui/OutlineDlgs.h"
 #include "exchange/gui/PrintOptsFrm.h"
@@ -126,6 +128,40 @@ TEST_F(PrintAndMail, TheOutlinePrintDialogPrintsTheTopics) {
   const iwtest::TRunResult Text = iwtest::RunProgram({"/usr/bin/pdftotext", Out, "-"});
   EXPECT_NE(Text.Out.find("Trip"), std::string::npos) << Text.Out;
   EXPECT_NE(Text.Out.find("Photo icon"), std::string::npos) << Text.Out;
+}
+
+TEST_F(PrintAndMail, ExportOutlineWritesThePdfOfTheChosenPaper) {
+  iw::GetMindMapConverter().ExportDirectory = Home.Path();
+  iwtest::TFormDriver<iw::TOutlineExportOptionsForm> Options(
+      [](iw::TOutlineExportOptionsForm& F) { return F.get_mapped(); },
+      [](iw::TOutlineExportOptionsForm& F) {
+        F.PageFormatCombo.set_active(static_cast<int>(iw::TPageFormat::pfA3));
+        F.OKBtn.clicked();
+      });
+  iwtest::TFormDriver<iw::TExportCompletedForm> Completed([](iw::TExportCompletedForm& F) { return F.get_mapped(); },
+                                                          [](iw::TExportCompletedForm& F) { F.OKBtn.clicked(); });
+  std::string Proposed;
+  sigc::connection Save = Glib::signal_timeout().connect(
+      [&] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* D = dynamic_cast<iw::TOutlineExportOptionsDialog*>(W); D && D->get_mapped()) {
+            Proposed = D->get_current_name();
+            D->OptionsButton->clicked();
+            D->set_current_name("outline");
+            D->response(Gtk::RESPONSE_ACCEPT);
+            return false;
+          }
+        return true;
+      },
+      100);
+  ASSERT_TRUE(Run("ExportOutlineAction"));
+  Save.disconnect();
+  EXPECT_EQ(Proposed, "Trip.pdf");
+  EXPECT_TRUE(Options.Acted());
+  const std::string Out = Home.File("outline.pdf");
+  ASSERT_TRUE(fs::exists(Out));
+  const iwtest::TRunResult Info = iwtest::RunProgram({"/usr/bin/pdfinfo", Out});
+  EXPECT_NE(Info.Out.find("842 x 1191 pts"), std::string::npos) << Info.Out;
 }
 
 TEST_F(PrintAndMail, MailHandsTheMapToTheMailClient) {

@@ -24,24 +24,41 @@ namespace {
 constexpr std::string_view PrintStateName = "TOutlinePrintOptionsForm";
 constexpr std::string_view ExportStateName = "TOutlineExportOptionsDialog";
 
-struct TCheckRow {
-  TOutlineOption Option;
-  const char* Key;
-  const char* Text;
-};
-constexpr TCheckRow ShowRows[] = {
-    {TOutlineOption::ooShowHierarchy, "outline_options_show_hierarchy", "Show Hierarchy"},
-    {TOutlineOption::ooShowCheckbox, "outline_options_show_checkboxes", "Show Checkboxes"},
-    {TOutlineOption::ooShowNumbering, "outline_options_show_numbering", "Show Numbering"},
-    {TOutlineOption::ooShowNote, "outline_options_show_notes", "Show Notes"},
-    {TOutlineOption::ooShowDate, "outline_options_show_dates", "Show Dates"},
-    {TOutlineOption::ooShowLabels, "outline_options_show_labels", "Show Labels"}};
-constexpr TCheckRow FilterRows[] = {
-    {TOutlineOption::ooFilterShowHidden, "outline_options_filter_hidden_topics", "Show Hidden Topics"},
-    {TOutlineOption::ooFilterNote, "outline_options_filter_notes", "Topics with Notes only"},
-    {TOutlineOption::ooFilterCheckbox, "outline_options_filter_checkboxes", "Topics with Checkbox only"},
-    {TOutlineOption::ooFilterUnchecked, "outline_options_filter_unchecked_checkbox", "Unchecked Checkbox only"},
-    {TOutlineOption::ooFilterDate, "outline_options_filter_dates", "Topics with Date only"}};
+// The show boxes of the left column and the filter boxes of the right one, in order.
+constexpr TOutlineOption ShowRows[] = {TOutlineOption::ooShowHierarchy, TOutlineOption::ooShowCheckbox,
+                                       TOutlineOption::ooShowNumbering, TOutlineOption::ooShowNote,
+                                       TOutlineOption::ooShowDate,      TOutlineOption::ooShowLabels};
+constexpr TOutlineOption FilterRows[] = {TOutlineOption::ooFilterShowHidden, TOutlineOption::ooFilterNote,
+                                         TOutlineOption::ooFilterCheckbox, TOutlineOption::ooFilterUnchecked,
+                                         TOutlineOption::ooFilterDate};
+
+std::string OptionCaption(TOutlineOption Option) {
+  switch (Option) {
+    case TOutlineOption::ooShowHierarchy:
+      return Translate("outline_options_show_hierarchy", "Show Hierarchy");
+    case TOutlineOption::ooShowCheckbox:
+      return Translate("outline_options_show_checkboxes", "Show Checkboxes");
+    case TOutlineOption::ooShowNumbering:
+      return Translate("outline_options_show_numbering", "Show Numbering");
+    case TOutlineOption::ooShowNote:
+      return Translate("outline_options_show_notes", "Show Notes");
+    case TOutlineOption::ooShowDate:
+      return Translate("outline_options_show_dates", "Show Dates");
+    case TOutlineOption::ooShowLabels:
+      return Translate("outline_options_show_labels", "Show Labels");
+    case TOutlineOption::ooFilterShowHidden:
+      return Translate("outline_options_filter_hidden_topics", "Show Hidden Topics");
+    case TOutlineOption::ooFilterNote:
+      return Translate("outline_options_filter_notes", "Topics with Notes only");
+    case TOutlineOption::ooFilterCheckbox:
+      return Translate("outline_options_filter_checkboxes", "Topics with Checkbox only");
+    case TOutlineOption::ooFilterUnchecked:
+      return Translate("outline_options_filter_unchecked_checkbox", "Unchecked Checkbox only");
+    case TOutlineOption::ooFilterDate:
+      return Translate("outline_options_filter_dates", "Topics with Date only");
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -66,8 +83,8 @@ TOutlineOptionsFrame::TOutlineOptionsFrame() {
     OutlinePresetCombo.set_active(0);
     FUpdating = false;
   });
-  for (const TCheckRow& R : ShowRows) Check(R.Option).set_label(Translate(R.Key, R.Text));
-  for (const TCheckRow& R : FilterRows) Check(R.Option).set_label(Translate(R.Key, R.Text));
+  for (int I = 0; I < OutlineOptionCount; ++I)
+    Checks[static_cast<size_t>(I)].set_label(OptionCaption(static_cast<TOutlineOption>(I)));
   for (TOutlineOption O : {TOutlineOption::ooFilterCheckbox, TOutlineOption::ooFilterDate})
     Check(O).signal_toggled().connect([this] {
       if (!FUpdating) ApplyFilterRule();
@@ -82,9 +99,9 @@ TOutlineOptionsFrame::TOutlineOptionsFrame() {
   FGrid.attach(OptionsLabel, 0, 1);
   FGrid.attach(FilterLabel, 1, 1);
   int Row = 2;
-  for (const TCheckRow& R : ShowRows) FGrid.attach(Check(R.Option), 0, Row++);
+  for (TOutlineOption O : ShowRows) FGrid.attach(Check(O), 0, Row++);
   Row = 2;
-  for (const TCheckRow& R : FilterRows) FGrid.attach(Check(R.Option), 1, Row++);
+  for (TOutlineOption O : FilterRows) FGrid.attach(Check(O), 1, Row++);
   add(FGrid);
   SetOptions(DefaultOutlineOptions);
 }
