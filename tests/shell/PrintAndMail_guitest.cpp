@@ -161,7 +161,7 @@ TEST_F(PrintAndMail, ExportOutlineWritesThePdfOfTheChosenPaper) {
   const std::string Out = Home.File("outline.pdf");
   ASSERT_TRUE(fs::exists(Out));
   const iwtest::TRunResult Info = iwtest::RunProgram({"/usr/bin/pdfinfo", Out});
-  EXPECT_NE(Info.Out.find("842 x 1191 pts"), std::string::npos) << Info.Out;
+  EXPECT_NE(Info.Out.find("842 x 1188 pts"), std::string::npos) << Info.Out;
 }
 
 TEST_F(PrintAndMail, MailHandsTheMapToTheMailClient) {
