@@ -35,8 +35,9 @@ struct TMailMessage {
 // The argument vector that hands Message to the mail client: "xdg-email --subject S --body B
 // --attach F1 --attach F2 ...".
 std::vector<std::string> MailClientArguments(const TMailMessage& Message);
-// Runs xdg-email (found on PATH) with those arguments and waits for it; raises Exception with its
-// message when it cannot run or reports a failure.
+// Runs xdg-email (found on PATH) with those arguments; raises Exception with its message when it
+// cannot run or ends with a failure within a few seconds. A mail client that keeps it waiting
+// longer is left running.
 void SendToMailClient(const TMailMessage& Message);
 
 // The folder under the cache folder that holds the per-message folders.

@@ -107,7 +107,8 @@ class TOutlineExportOptionsDialog : public Gtk::FileChooserDialog {
 };
 
 // Prints the report through the toolkit's print dialog on the program's printer; returns the
-// operation's result. Raises EAbort (silently) when the selection asked for does not exist.
+// operation's result. Raises "Cannot print selection only" when the selection asked for does not
+// exist.
 Gtk::PrintOperationResult PrintOutline(const TMindMap& Map, const TPdfOutlineOptions& Options, Gtk::Window* Parent);
 
 }  // namespace iw
