@@ -280,10 +280,8 @@ TEditorHostState ReadEditorHostState(const TDictionary& Dictionary, const TEdito
 namespace {
 
 constexpr TInspectorPageRow InspectorPages[] = {
-    {"OutlinerTab", "ShowOutlinerAction", true},
-    {"NoteTab", "ShowNoteAction", true},
-    {"IconPickerTab", "ShowIconPickerAction", false},
-    {"StyleSelectorTab", "ShowStyleSelectorAction", true},
+    {"OutlinerTab", "ShowOutlinerAction", true},      {"NoteTab", "ShowNoteAction", true},
+    {"IconPickerTab", "ShowIconPickerAction", false}, {"StyleSelectorTab", "ShowStyleSelectorAction", true},
     {"SlidesTab", "ShowSlidesAction", true},
 };
 

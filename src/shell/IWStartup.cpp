@@ -6,6 +6,7 @@
 #include "editor/SpellCheckers.h"
 #include "editor/StockIcons.h"
 #include "exchange/HtmlExporters.h"
+#include "exchange/IWMailers.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/CairoSurfaces.h"
@@ -129,6 +130,8 @@ void TProgramStartup::InitializeServices() {
 
   Stage(13);
   ClearProviderWorkFolders();
+  // Attachments of messages handed to the mail client a day ago or earlier.
+  CleanMailAttachments();
 
   Stage(14);
   UIStyleController().Initialize(FRoot);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/CairoContext.h"
+#include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -30,6 +31,31 @@ TPrinterCaps PrinterCapsOf(const Glib::RefPtr<Gtk::PageSetup>& PageSetup) {
   Caps.PhysicalHeight = Caps.VertRes = static_cast<int>(std::lround(PageSetup->get_paper_height(Gtk::UNIT_POINTS)));
   Caps.LogPixelsX = Caps.LogPixelsY = 72;
   return Caps;
+}
+
+Glib::RefPtr<Gtk::PrintSettings>& CurrentPrintSettings() {
+  AssertMainThread();
+  static Glib::RefPtr<Gtk::PrintSettings> Settings = Gtk::PrintSettings::create();
+  return Settings;
+}
+
+Glib::RefPtr<Gtk::PageSetup>& CurrentPageSetup() {
+  AssertMainThread();
+  static Glib::RefPtr<Gtk::PageSetup> Setup = [] {
+    Glib::RefPtr<Gtk::PageSetup> S = Gtk::PageSetup::create();
+    S->set_paper_size(Gtk::PaperSize(Gtk::PAPER_NAME_A4));
+    return S;
+  }();
+  return Setup;
+}
+
+void RunPrinterSetup(Gtk::Window* Parent) {
+  Gtk::Window* Owner = Parent;
+  Glib::RefPtr<Gtk::PageSetup> Chosen =
+      Owner ? Gtk::run_page_setup_dialog(*Owner, CurrentPageSetup(), CurrentPrintSettings())
+            : Glib::wrap(
+                  gtk_print_run_page_setup_dialog(nullptr, CurrentPageSetup()->gobj(), CurrentPrintSettings()->gobj()));
+  if (Chosen) CurrentPageSetup() = Chosen;
 }
 
 Gtk::PrintOperationResult PrintMap(const TMindMap& Map, const TMapPrintOptions& Options, const TPrintJob& Job) {
@@ -85,6 +111,8 @@ Gtk::PrintOperationResult PrintMap(const TMindMap& Map, const TMapPrintOptions& 
                         : Op->run(Gtk::PRINT_OPERATION_ACTION_PRINT_DIALOG);
   }
   if (!PaintError.empty()) throw Exception(PaintError);
+  if (Result == Gtk::PRINT_OPERATION_RESULT_APPLY && Job.ExportFileName.empty() && Job.OnSettingsChosen)
+    Job.OnSettingsChosen(Op->get_print_settings());
   return Result;
 }
 

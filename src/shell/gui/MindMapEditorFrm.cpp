@@ -34,7 +34,12 @@
 #include "editor/gui/TopicLinkHandlers.h"
 #include "editor/gui/UrlLinkForm.h"
 #include "editor/gui/ZoomOverviewWindow.h"
+#include "exchange/IWMailers.h"
 #include "exchange/IWMindMapConverters.h"
+#include "exchange/MindMapReporters.h"
+#include "exchange/gui/MailOptsFrm.h"
+#include "exchange/gui/OutlineDlgs.h"
+#include "exchange/gui/PrintOptsFrm.h"
 #include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/ActionListStates.h"
 #include "foundation/Dictionaries.h"
@@ -42,7 +47,9 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
+#include "foundation/HVStrUtils.h"
 #include "foundation/IWImages.h"
+#include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/gui/CondMsgDlg.h"
@@ -66,6 +73,8 @@
 #include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
 #include "platform/gui/ImageListViews.h"
+#include "render/IwMindMapPainter.h"
+#include "render/MapPaintSelections.h"
 #include "render/gui/MapPrintOperation.h"
 #include "shell/EditorCommands.h"
 #include "shell/IWApps.h"
@@ -372,6 +381,9 @@ void TMindMapEditorForm::BindFormActions() {
   };
   On("CommitAction", [this] { CommitChanges(); });
   On("PrintAction", [this] { Print(); });
+  On("PrintOutlineAction", [this] { PrintOutline(); });
+  On("ExportOutlineAction", [this] { ExportOutline(); });
+  On("MailAction", [this] { Mail(); });
   On("ToggleFullScreenAction", [this] {
     SetUIMode(FUIMode == TEditorUIMode::umFullScreen ? TEditorUIMode::umNormal : TEditorUIMode::umFullScreen);
   });
@@ -888,29 +900,140 @@ std::string TMindMapEditorForm::GetDocumentPath() const {
   return Storage ? Storage->GetPath() : std::string();
 }
 
+namespace {
+
+// The hourglass over the window while a print or export writes, restored on every path.
+class TBusyCursor {
+ public:
+  explicit TBusyCursor(Gtk::Window* Window) : FWindow(Window ? Window->get_window() : Glib::RefPtr<Gdk::Window>()) {
+    if (FWindow) FWindow->set_cursor(Gdk::Cursor::create(FWindow->get_display(), Gdk::WATCH));
+  }
+  ~TBusyCursor() {
+    if (FWindow) FWindow->set_cursor();
+  }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  Glib::RefPtr<Gdk::Window> FWindow;
+};
+
+bool HasSelectedBranches(const TMindMap& Map) {
+  TMindMapPaintSelection Branches(Map);
+  Branches.SelectSelectedBranches();
+  return Branches.GetTopNodeCount() > 0;
+}
+
+[[noreturn]] void NoSelectionToPrint() {
+  throw ZADIzuzaVevudurov("Cannot print selection only: No topic(s) selected");
+}
+
+}  // namespace
+
 void TMindMapEditorForm::Print() {
   TStorageMindMapEditor& E = Editor();
   E.CancelInteraction();
+  TMindMap& Map = E.MindMap();
+  const TFloatRect Bounds = Map.Bounds(THiddenElements::heSkip);
+  TMindMapPaintSelection Branches(Map);
+  Branches.SelectSelectedBranches();
+  const TFloatPoint SelectionSize =
+      Branches.GetTopNodeCount() > 0 ? TFloatPoint{Branches.Bounds.Width, Branches.Bounds.Height} : TFloatPoint{};
   TMapPrintOptions Options;
+  if (!TPrintOptionsForm::Execute({Bounds.Width, Bounds.Height}, SelectionSize, Options)) return;
   TPrintJob Job;
   Job.Parent = TopLevelOf(*this);
-  // The print dialog stands in for the print options; its "Print to File" writes a PDF.
-  Glib::RefPtr<Gdk::Window> Window = Job.Parent ? Job.Parent->get_window() : Glib::RefPtr<Gdk::Window>();
-  if (Window) Window->set_cursor(Gdk::Cursor::create(Window->get_display(), Gdk::WATCH));
-  struct TRestoreCursor {
-    Glib::RefPtr<Gdk::Window> W;
-    ~TRestoreCursor() {
-      if (W) W->set_cursor();
-    }
-  } Restore{Window};
+  Job.Settings = CurrentPrintSettings();
+  Job.PageSetup = CurrentPageSetup();
+  Job.OnSettingsChosen = [](const Glib::RefPtr<Gtk::PrintSettings>& Settings) { CurrentPrintSettings() = Settings; };
+  TBusyCursor Busy(Job.Parent);
   // Printing draws the full-size pictures of the document, and only while it prints.
-  TMindMap& Map = E.MindMap();
   Map.SetFullSizeImageResolver(std::make_shared<TFullSizeImageResolver>(Map, E.GetStorage()));
   TScopeExit Release([&Map] { Map.SetFullSizeImageResolver(nullptr); });
+  if (Options.SelectedOnly && !HasSelectedBranches(Map)) NoSelectionToPrint();
+  const TMindMapPaintSelection::TScope Scope =
+      Options.SelectedOnly ? TMindMapPaintSelection::TScope::psSelectedBranches : TMindMapPaintSelection::TScope::psAll;
+  if (Options.ViewAsPdf) {
+    const TIW2AppPaths* Paths = AppPaths();
+    const std::string Folder = Paths ? Paths->ScratchFolder : GetLocalAppDataDir(2) + "/Scratch";
+    std::error_code Ignored;
+    std::filesystem::create_directories(Folder, Ignored);
+    std::string Name = CleanDocumentName(Map.GetSuggestedFileName());
+    if (Name.empty()) Name = "Mind Map";
+    const std::string File = MakeUniqueFileName(IncludeTrailingPathDelimiter(Folder) + Name + ".pdf");
+    TMindMapPainter::ExportToFile(Map, Scope, 1, File);
+    ShellExecuteFile(nullptr, "open", File, true);
+    return;
+  }
   try {
     PrintMap(Map, Options, Job);
   } catch (const EAbort&) {
   }
+}
+
+void TMindMapEditorForm::PrintOutline() {
+  TStorageMindMapEditor& E = Editor();
+  E.CancelInteraction();
+  TMindMap& Map = E.MindMap();
+  TPdfOutlineOptions Options;
+  if (!TOutlinePrintOptionsForm::Execute(HasSelectedBranches(Map), Options)) return;
+  if (Options.SelectedOnly && !HasSelectedBranches(Map)) NoSelectionToPrint();
+  Options.Output = TReportOutput::roPrinter;
+  iw::PrintOutline(Map, Options, TopLevelOf(*this));
+}
+
+void TMindMapEditorForm::ExportOutline() {
+  TMindMapStorage* Storage = GetStorage();
+  if (!Storage) return;
+  TMindMap& Map = Editor().MindMap();
+  TOutlineExportOptionsDialog Dialog;
+  TMindMapConverter& Converter = GetMindMapConverter();
+  std::string Folder = Converter.ExportDirectory;
+  if (Folder.empty() || !IsExistingDirectory(Folder)) {
+    Folder = GetDocumentsProductDir();
+    std::error_code Ignored;
+    std::filesystem::create_directories(Folder, Ignored);
+  }
+  Dialog.set_current_folder(Folder);
+  std::string Name = ReplaceChar(LimitFileNameLength(ReplaceInvalidFileNameChars(Storage->GetTitle(), "")), '.', ' ');
+  if (Trim(Name).empty()) Name = "Untitled";
+  Dialog.set_current_name(Name + ".pdf");
+  Dialog.HasSelection = HasSelectedBranches(Map);
+  if (!Dialog.Execute()) return;
+  TPdfOutlineOptions Options = Dialog.Options;
+  Converter.ExportDirectory = ExcludeTrailingPathDelimiter(ExtractFilePath(Options.FileName));
+  Options.UsePrinterPaper = false;
+  Options.Output = TReportOutput::roPdfFile;
+  if (Options.SelectedOnly && !HasSelectedBranches(Map)) NoSelectionToPrint();
+  {
+    TBusyCursor Busy(TopLevelOf(*this));
+    TMindMapReporter::Execute(Map, Options);
+  }
+  TMindMapConverter::ShowExportCompleted(Options.FileName);
+}
+
+void TMindMapEditorForm::Mail() {
+  TStorageMindMapEditor& E = Editor();
+  if (!E.GetStorage()) return;
+  TMindMap& Map = E.MindMap();
+  const TFloatRect Whole = TMindMap::AddMargin30(Map.Bounds(THiddenElements::heSkip));
+  TExportSize SelectionSize;
+  TMindMapPaintSelection Branches(Map);
+  Branches.SelectSelectedBranches();
+  if (Branches.GetTopNodeCount() > 0) {
+    const TFloatRect Selected = TMindMap::AddMargin30(Branches.Bounds);
+    SelectionSize = {Selected.Width, Selected.Height};
+  }
+  const std::vector<std::string> SelectedGuids = Map.Selection().EnsureSelectedRootGuids();
+  E.CommitChanges();
+  TMailDialogResult Choice;
+  if (!TMailOptionsForm::Execute({Whole.Width, Whole.Height}, SelectionSize, Choice)) return;
+  TMindMapStorage* Storage = E.GetStorage();
+  if (!Storage || !Storage->GetProvider()) return;
+  std::unique_ptr<TMindMapStorage> Copy = Storage->GetProvider()->OpenStorage(Storage->GetPath());
+  if (!Copy) return;
+  TBusyCursor Busy(TopLevelOf(*this));
+  TMindMapMailer::SendMindMap(*Copy, Choice.Formats, Choice.SelectedOnly ? &SelectedGuids : nullptr, Choice.Scale);
 }
 
 // ---- Modes and state

@@ -298,6 +298,9 @@ class TMindMapEditorForm : public TFormEx,
   // The shown document changed: a slide show starts again, or ends without slides.
   void EditorDocumentChanged();
   void Print();
+  void PrintOutline();
+  void ExportOutline();
+  void Mail();
   void WatchClipboard();
   void CreateZoomOverview();
   TEditorHostState HostState() const;
