@@ -233,6 +233,17 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("LayoutRootAction", [this] { EditLayout(); });
   On("HullOptionsAction", [M] { M().StyleCommands().ToggleBranchBorder(); });
 
+  // Style
+  On("CopyStyleAction", [M] { M().StyleCommands().CopyStyle(); });
+  On("PasteStyleAction", [M] { M().StyleCommands().PasteStyle(); });
+  On("ClearCustomizationAction", [M] { M().StyleCommands().ClearCustomization(); });
+  On("ClearCustomPathAction", [M] { M().StyleCommands().ClearCustomPath(); });
+  On("ToggleCrossLinkStyledAsHierarchyAction", [M] { M().StyleCommands().ToggleCrossLinkAsHierarchy(); });
+  On("BoldFontAction", [M] { M().StyleCommands().ToggleFontStyle(fsBoldBit); });
+  On("ItalicFontAction", [M] { M().StyleCommands().ToggleFontStyle(fsItalicBit); });
+  On("UnderlineAction", [M] { M().StyleCommands().ToggleFontStyle(fsUnderlineBit); });
+  On("StrikeThroughAction", [M] { M().StyleCommands().ToggleFontStyle(fsStrikeOutBit); });
+
   // View and zoom
   On("ZoomInAction", [&E] { E.ZoomIn(); });
   On("ZoomOutAction", [&E] { E.ZoomOut(); });

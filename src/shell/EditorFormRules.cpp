@@ -275,6 +275,7 @@ constexpr TInspectorPageRow InspectorPages[] = {
     {"OutlinerTab", "ShowOutlinerAction", true},
     {"NoteTab", "ShowNoteAction", true},
     {"IconPickerTab", "ShowIconPickerAction", false},
+    {"StyleTab", "ShowStylePanelAction", false},
 };
 
 constexpr std::string_view InspectorShowActions[] = {"ShowOutlinerAction",   "ShowNoteAction",

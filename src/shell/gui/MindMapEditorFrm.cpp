@@ -68,7 +68,7 @@
 #include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
 #include "storage/gui/TemplatesFrm.h"
-#include "styles/gui/MapStyleFrm.h"
+#include "styles/gui/StylePanels.h"
 
 namespace iw {
 
@@ -276,6 +276,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   FEditor->MindMap().ClearHierarchyListeners();
   FNotePanel.reset();
   FIconPicker.reset();
+  FStylePanel.reset();
   FOutliner.reset();
   FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
@@ -352,9 +353,11 @@ void TMindMapEditorForm::BindFormActions() {
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
   On("ZoomOverviewAction", [this] { SetZoomOverviewVisible(!FOverviewVisible); });
   On("SearchAction", [this] { ShowMapSearch(); });
+  // With nothing selected the style page edits the map's own style.
   On("MindMapStyleAction", [this] {
     Editor().CancelInteraction();
-    TMindMapStyleForm::Execute(Editor().MindMap(), dynamic_cast<Gtk::Window*>(get_toplevel()));
+    Editor().MindMap().Selection().SelectElement(nullptr);
+    ShowInspectorPage(InspectorPageIndex("StyleTab"));
   });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("HideInspectorAction", [this] { HideInspector(); });
@@ -1011,6 +1014,18 @@ void TMindMapEditorForm::CreatePanels() {
   FIconPicker->OnIconFromFile = [this](const std::string& File) { IconPictureChosen(File); };
   SetInspectorPanel("IconPickerTab", *FIconPicker);
   FIconPicker->FormResize();
+  FStylePanel = std::make_unique<TStylePanel>(Map);
+  // The buttons run the form's actions; one the form does not make stays unbound.
+  const std::pair<Gtk::Button*, const char*> StyleButtons[] = {{&FStylePanel->PresetsBtn, "StylePresetsAction"},
+                                                               {&FStylePanel->AddPresetBtn, "AddPresetAction"},
+                                                               {&FStylePanel->CopyStyleBtn, "CopyStyleAction"},
+                                                               {&FStylePanel->PasteStyleBtn, "PasteStyleAction"},
+                                                               {&FStylePanel->ClearBtn, "ClearCustomizationAction"}};
+  for (const auto& [Button, Name] : StyleButtons)
+    if (TAction* A = FindAction(Name)) BindAction(*Button, *A);
+  FStylePanel->PresetsBtn.set_label(Translate("style_presets_condensed", "Presets"));
+  FStylePanel->AddPresetBtn.set_label(Translate("action_add", "Add"));
+  SetInspectorPanel("StyleTab", *FStylePanel);
 }
 
 std::string TMindMapEditorForm::ResolveIconName(const std::string& Name) {
@@ -1386,6 +1401,7 @@ void TMindMapEditorForm::ActionListUpdate() {
   // The note is written only while a topic is the primary selection.
   const TMindMapElement* Primary = Map.Selection().GetSelectedElement();
   if (FNotePanel) FNotePanel->SetReadOnly(FReadOnly || !Primary || Primary->GetElementType() != etNode);
+  if (FStylePanel) FStylePanel->UpdateFromSelection(const_cast<TMindMapElement*>(Primary), !FReadOnly);
   FCountsLabel.set_text(StatusCountsText());
   TEditorActionState State = EditorActionStateOf(&Map, FReadOnly, FUIMode);
   State.HasSlides = E.Slides().GetCount() > 0;

@@ -11,7 +11,7 @@
 // menus by name. The zoom overview floats over the control's bottom-right corner and sees the map
 // through the form.
 //
-// Right of the map the inspector shows its pages (outline, note, icon picker) behind a shutter that collapses
+// Right of the map the inspector shows its pages (outline, note, icon picker, style) behind a shutter that collapses
 // it; the tab bar at the right end of the top dock and the Show actions switch its pages. While the
 // form shows progress its window takes no input, so that no key or click can start another edit.
 #pragma once
@@ -65,6 +65,7 @@ class TNotificationForm;
 class TNotePanel;
 class TOutlinerPanel;
 class TStorageMindMapEditor;
+class TStylePanel;
 class TZoomOverviewWindow;
 enum class TViewPopup : uint8_t;
 enum class TLinkFileKind : uint8_t;
@@ -183,6 +184,7 @@ class TMindMapEditorForm : public TFormEx,
   TOutlinerPanel& OutlinerPanel() noexcept { return *FOutliner; }
   TNotePanel& NotePanel() noexcept { return *FNotePanel; }
   TIconPickerPanel& IconPicker() noexcept { return *FIconPicker; }
+  TStylePanel& StylePanel() noexcept { return *FStylePanel; }
 
   // ---- The icon picker's requests, applied to the selected topics of the shown map
   // The icon of that name ("" removes it), one undo step.
@@ -325,6 +327,7 @@ class TMindMapEditorForm : public TFormEx,
   std::unique_ptr<TOutlinerPanel> FOutliner;
   std::unique_ptr<TNotePanel> FNotePanel;
   std::unique_ptr<TIconPickerPanel> FIconPicker;
+  std::unique_ptr<TStylePanel> FStylePanel;
   sigc::connection FInspectorPageSwitched;
   bool FInspectorClosedByMode = false;
   int FDefaultInspectorWidth = 220;
