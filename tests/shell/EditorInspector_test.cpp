@@ -64,12 +64,14 @@ TEST(InspectorRules, TheOutlinePausesWhileItCannotBeSeen) {
   EXPECT_TRUE(OutlinerSuspended(false, 220, false));
 }
 
-TEST(InspectorRules, ThePagesAreOutlineNoteAndIconAndTheOtherShowActionsAreUnsupported) {
-  ASSERT_EQ(InspectorPageRows().size(), 3u);
+TEST(InspectorRules, ThePagesAreOutlineNoteIconAndStyleAndTheOtherShowActionsAreUnsupported) {
+  ASSERT_EQ(InspectorPageRows().size(), 4u);
   EXPECT_EQ(InspectorPageIndex("OutlinerTab"), 0);
   EXPECT_EQ(InspectorPageIndex("notetab"), 1) << "names compared ignoring case";
   EXPECT_EQ(InspectorPageIndex("IconPickerTab"), 2);
   EXPECT_FALSE(InspectorPageRows()[2].FocusesControl) << "the icon page leaves the keys with the map";
+  EXPECT_EQ(InspectorPageIndex("StyleTab"), 3);
+  EXPECT_FALSE(InspectorPageRows()[3].FocusesControl);
   EXPECT_EQ(InspectorPageIndex("StyleSelectorTab"), -1);
   EXPECT_EQ(InspectorPageIndex(""), -1);
 
@@ -85,6 +87,7 @@ TEST(InspectorRules, ThePagesAreOutlineNoteAndIconAndTheOtherShowActionsAreUnsup
       {"ShowOutlinerAction", "Outline", static_cast<TShortCut>(scCtrl | '1'), 111},
       {"ShowNoteAction", "Note", static_cast<TShortCut>(scCtrl | '2'), 36},
       {"ShowIconPickerAction", "Icon", static_cast<TShortCut>(scCtrl | '3'), 112},
+      {"ShowStylePanelAction", "Style", static_cast<TShortCut>(scCtrl | '5'), 153},
       {"HideInspectorAction", "Hide Inspector", static_cast<TShortCut>(scCtrl | '0'), 43},
       {"FocusEditorAction", "Focus Editor", static_cast<TShortCut>(scCtrl | scShift | '0'), -1},
   };
@@ -98,7 +101,7 @@ TEST(InspectorRules, ThePagesAreOutlineNoteAndIconAndTheOtherShowActionsAreUnsup
     EXPECT_EQ(A->ImageIndex(), C.Image);
     EXPECT_TRUE(A->Visible());
   }
-  for (const char* Name : {"ShowStyleSelectorAction", "ShowStylePanelAction", "ShowSlidesAction"}) {
+  for (const char* Name : {"ShowStyleSelectorAction", "ShowSlidesAction"}) {
     SCOPED_TRACE(Name);
     TAction* A = Unsupported.FindAction(Name);
     ASSERT_NE(A, nullptr);
