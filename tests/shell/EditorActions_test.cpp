@@ -349,6 +349,56 @@ TEST_F(EditorEnabling, EverySelectionKindInAnEditableAndAReadOnlyView) {
   }
 }
 
+TEST_F(EditorEnabling, StyleActionsFollowTheSelectionsKindAndPaths) {
+  const std::vector<std::string> Probes{"CopyStyleAction",
+                                        "PasteStyleAction",
+                                        "ClearCustomizationAction",
+                                        "ClearCustomPathAction",
+                                        "ToggleCrossLinkStyledAsHierarchyAction",
+                                        "BoldFontAction"};
+  struct TCase {
+    const char* Name;
+    std::function<void()> Select;
+    std::set<std::string> Enabled;  // in an editable view
+  };
+  const TCase Cases[] = {
+      {"nothing selected", [&] { Map.Selection().SelectElement(nullptr); }, {}},
+      {"topic",
+       [&] { Map.Selection().SelectElement(A); },
+       {"CopyStyleAction", "PasteStyleAction", "ClearCustomizationAction", "BoldFontAction"}},
+      {"picture", [&] { Map.Selection().SelectElement(Picture); }, {}},
+      {"cross link with its own path",
+       [&] { Map.Selection().SelectElement(Link); },
+       {"CopyStyleAction", "PasteStyleAction", "ClearCustomizationAction", "ClearCustomPathAction",
+        "ToggleCrossLinkStyledAsHierarchyAction"}},
+      {"parent relation with the routed path",
+       [&] { Map.Selection().SelectElement(&A->GetParentRelation()); },
+       {"CopyStyleAction", "PasteStyleAction", "ClearCustomizationAction"}},
+      {"parent relation and cross link",
+       [&] {
+         Map.Selection().SelectElement(&A->GetParentRelation());
+         Map.Selection().ToggleSelected(Link, TSelectionRole::srAdded);
+       },
+       {"CopyStyleAction", "PasteStyleAction", "ClearCustomizationAction", "ClearCustomPathAction",
+        "ToggleCrossLinkStyledAsHierarchyAction"}},
+  };
+  Link->SetCustomPath(true);
+  TFormLists Form(TEditorWindowForm::ewfMultiWindow);
+  for (const TCase& C : Cases) {
+    C.Select();
+    for (bool ReadOnly : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (ReadOnly ? ", read-only" : ", editable"));
+      UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(&Map, ReadOnly, TEditorUIMode::umNormal));
+      for (const std::string& Name : Probes) {
+        const bool Expected = C.Enabled.count(Name) && (!ReadOnly || Name == "CopyStyleAction");
+        TAction* Action = FindEditorAction(Form.Lists(), Name);
+        ASSERT_NE(Action, nullptr) << Name;
+        EXPECT_EQ(Action->Enabled(), Expected) << Name;
+      }
+    }
+  }
+}
+
 TEST_F(EditorEnabling, WithoutADocumentOnlyTheWindowLevelAndAlwaysOnActionsStayEnabled) {
   TFormLists Form(TEditorWindowForm::ewfMultiWindow);
   UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(nullptr, false, TEditorUIMode::umNormal));
