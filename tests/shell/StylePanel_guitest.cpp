@@ -19,6 +19,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/styles/MindMapStyling.h"
+#include "styles/StylePanelRules.h"
 #include "styles/gui/MapStyleFrm.h"
 #include "styles/gui/StylePanels.h"
 #include "styles/gui/StylingCombos.h"
@@ -131,6 +132,28 @@ TEST_F(StylePanelTest, AShapeSegmentAndAFontSizeAreOneUndoStepEach) {
   EXPECT_EQ(FindTopic(Map(), "Trip")->GetFontSize(), GetComboFontSize(Panel().FontSizeCombo));
   EXPECT_NE(FindTopic(Map(), "Trip")->GetFontSize(), Size);
   EXPECT_GT(Changed(Plain, TopicPixels("Trip")), 20u) << "the text is painted at the new size";
+}
+
+TEST_F(StylePanelTest, TheMinimumWidthsUpArrowStartsAboveTheNaturalWidthThenSteps) {
+  ASSERT_TRUE(ClickTopic("Trip"));
+  ASSERT_TRUE(ShowStylePage());
+  ASSERT_TRUE(Shows(etNode));
+  ASSERT_TRUE(PumpUntil([&] { return Panel().MinWidthUp.get_mapped(); }));
+  EXPECT_EQ(Panel().MinWidthEdit.get_text(), "0") << "no minimum of its own";
+  const double Natural = FindTopic(Map(), "Trip")->GetNaturalSize().X;
+  const int Steps = Map().GetUndoCount();
+  ASSERT_TRUE(ClickWidget(Panel().MinWidthUp));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetUndoCount() == Steps + 1; }));
+  const int First = MinSizeAbove(Natural);
+  EXPECT_EQ(FindTopic(Map(), "Trip")->GetStyle().GetMinWidth(), First);
+  ASSERT_TRUE(PumpUntil([&] { return Panel().MinWidthEdit.get_text() == std::to_string(First); }));
+
+  // With a minimum of its own the arrow steps the number by 10.
+  ASSERT_TRUE(ClickWidget(Panel().MinWidthUp));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetUndoCount() == Steps + 2; }));
+  EXPECT_EQ(FindTopic(Map(), "Trip")->GetStyle().GetMinWidth(), First + 10);
+  PumpFor(300);
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 2);
 }
 
 TEST_F(StylePanelTest, WithNothingSelectedThePanelEditsTheMapsBackground) {

@@ -745,6 +745,7 @@ void TStylePanel::UpdateFromSelection(TMindMapElement* Element, bool Editable) {
   if (Type != FShownType) {
     FShownType = Type;
     LayOut(Type);
+    FLastMinWidth = FLastMinHeight = -1;
   }
   const bool MindMap = MindMapSectionShown(static_cast<TMindMapElementType>(Type), FMap.IsLoaded());
   if (MindMap != FMindMapShown) {
@@ -818,13 +819,15 @@ void TStylePanel::WriteValues(TMindMapElement* Element, bool Editable) {
       StrokeColorBtn.SetSelectedColor(Node->GetStrokeColor());
       TextColorBtn.SetSelectedColor(Node->GetTextColor());
       const TNodeStyle& Own = Node->GetStyle();
-      const auto OwnSize = [&](TNodeStyleAttr A, double V) {
-        return std::to_string(Own.IsAssigned(A) ? static_cast<int>(std::lround(V)) : 0);
+      // Written only when the value changed, so that a text being typed stays.
+      const auto WriteSize = [&](Gtk::Entry& Edit, TNodeStyleAttr A, double V, int& Last) {
+        const int Size = Own.IsAssigned(A) ? static_cast<int>(std::lround(V)) : 0;
+        if (Size == Last) return;
+        Last = Size;
+        Edit.set_text(std::to_string(Size));
       };
-      if (MinWidthEdit.get_text() != OwnSize(TNodeStyleAttr::nsaMinWidth, Own.GetMinWidth()))
-        MinWidthEdit.set_text(OwnSize(TNodeStyleAttr::nsaMinWidth, Own.GetMinWidth()));
-      if (MinHeightEdit.get_text() != OwnSize(TNodeStyleAttr::nsaMinHeight, Own.GetMinHeight()))
-        MinHeightEdit.set_text(OwnSize(TNodeStyleAttr::nsaMinHeight, Own.GetMinHeight()));
+      WriteSize(MinWidthEdit, TNodeStyleAttr::nsaMinWidth, Own.GetMinWidth(), FLastMinWidth);
+      WriteSize(MinHeightEdit, TNodeStyleAttr::nsaMinHeight, Own.GetMinHeight(), FLastMinHeight);
       for (Gtk::Widget* W :
            std::initializer_list<Gtk::Widget*>{&BorderStyleDropDown, &BorderWidthCombo, &MinWidthEdit, &MinHeightEdit,
                                                &MinWidthUp, &MinWidthDown, &MinHeightUp, &MinHeightDown})
