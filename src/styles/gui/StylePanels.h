@@ -115,7 +115,7 @@ class TStylePanel : public Gtk::Box {
   TRecentSegments FShapeValues, FLineStyleValues, FSourceArrowValues, FTargetArrowValues;
   std::span<const int> FBorderWidthItems;
   int FLastFontSize = -1, FLastBorderWidth = -1, FLastPadding = -1, FLastLineWidth = -1, FLastAutoNumbering = -1,
-      FLastConnectionStyle = -1;
+      FLastConnectionStyle = -1, FLastMinWidth = -1, FLastMinHeight = -1;
   std::vector<std::pair<std::string, Gtk::Button*>> FDefaults;
   std::vector<std::unique_ptr<Gtk::Widget>> FOwned;
   // Rows that hide with the shown kind.
