@@ -11,6 +11,8 @@
 
 #include "EditorWindowKit.h"
 #include "TestKit.h"
+#include "foundation/Dictionaries.h"
+#include "foundation/FormStates.h"
 #include "foundation/gui/ImageSpeedButtons.h"
 #include "foundation/gui/SegmentedControlWidgets.h"
 #include "gui/EditorGuiKit.h"
@@ -31,6 +33,11 @@ using namespace iwtest;
 
 class StylePanelTest : public TEditorWindowTest {
  protected:
+  // The panel's own form state lives as long as the program: each test starts without one.
+  void SetUp() override {
+    FormStateStore().SetStateDictionary("TStylePanel", TDictionary());
+    TEditorWindowTest::SetUp();
+  }
   TStylePanel& Panel() { return Form().StylePanel(); }
   bool ShowStylePage() {
     return Keys({"ctrl+5"}) &&
@@ -103,6 +110,31 @@ TEST_F(StylePanelTest, ATopicsFillColourRepaintsItAndDerivesItsStroke) {
 
   Map().Undo();
   EXPECT_EQ(FindTopic(Map(), "Trip")->GetStyle().RawFillColor(), Fill) << "the stroke was a step of its own";
+}
+
+TEST_F(StylePanelTest, TheAutoDeriveToggleTellsFourTimesAndOffAFillIsOneStep) {
+  ASSERT_TRUE(ClickTopic("Trip"));
+  ASSERT_TRUE(ShowStylePage());
+  ASSERT_TRUE(Shows(etNode));
+  ASSERT_TRUE(PumpUntil([&] { return Panel().AutoDeriveStrokeColorBtn.get_mapped(); }));
+  for (int Click = 1; Click <= 5; ++Click) {
+    ASSERT_TRUE(ClickWidget(Panel().AutoDeriveStrokeColorBtn));
+    ASSERT_TRUE(PumpUntil([&] { return Panel().AutoDerive() == (Click % 2 == 0); })) << Click;
+  }
+  EXPECT_EQ(Panel().AutoDeriveNotices(), 4) << "the fifth click shows no notice";
+  TDictionary Stored;
+  ASSERT_TRUE(FormStateStore().GetStateDictionary("TStylePanel", Stored));
+  EXPECT_EQ(Stored.GetValue("AutoDeriveStrokeColor.Enabled"), "False");
+  EXPECT_EQ(Stored.GetInteger("AutoDeriveStrokeColor.Messages", 0), 4);
+
+  const TColor Stroke = FindTopic(Map(), "Trip")->GetStyle().RawStrokeColor();
+  const int Steps = Map().GetUndoCount();
+  ASSERT_TRUE(PickColour(Panel().FillColorBtn, "Right"));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetUndoCount() == Steps + 1; }));
+  PumpFor(300);
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Change Style");
+  EXPECT_EQ(FindTopic(Map(), "Trip")->GetStyle().RawStrokeColor(), Stroke);
 }
 
 TEST_F(StylePanelTest, AShapeSegmentAndAFontSizeAreOneUndoStepEach) {
