@@ -1022,7 +1022,10 @@ void TMindMapEditorForm::CreatePanels() {
                                                                {&FStylePanel->PasteStyleBtn, "PasteStyleAction"},
                                                                {&FStylePanel->ClearBtn, "ClearCustomizationAction"}};
   for (const auto& [Button, Name] : StyleButtons)
-    if (TAction* A = FindAction(Name)) BindAction(*Button, *A);
+    if (TAction* A = FindAction(Name))
+      BindAction(*Button, *A);
+    else
+      Button->set_sensitive(false);
   FStylePanel->PresetsBtn.set_label(Translate("style_presets_condensed", "Presets"));
   FStylePanel->AddPresetBtn.set_label(Translate("action_add", "Add"));
   SetInspectorPanel("StyleTab", *FStylePanel);
