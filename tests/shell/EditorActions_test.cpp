@@ -124,9 +124,11 @@ TEST(EditorMenus, EveryActionIsReachableAndTheFileMenuIsWindowLevel) {
     Shown.insert(T.Action);
     Collect(T.Items, Collect);
   }
-  // Changing a picture is offered by the picture's action bar only.
+  // Changing a picture is offered by the picture's action bar only, clearing a customisation by the
+  // style panel's button only.
   for (const TEditorActionRow& R : EditorActionRows())
-    if (std::string_view(R.Name) != "NormalEditingAction" && std::string_view(R.Name) != "EditImageAction")
+    if (std::string_view(R.Name) != "NormalEditingAction" && std::string_view(R.Name) != "EditImageAction" &&
+        std::string_view(R.Name) != "ClearCustomizationAction")
       EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
 
   const std::vector<TMenuTable> Main = EditorMainMenus();
