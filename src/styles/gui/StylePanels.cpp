@@ -72,6 +72,8 @@ TStylePanel::TStylePanel(TMindMap& Map)
   AutoDeriveStrokeColorBtn.set_active(FAutoDerive);
   for (Gtk::Box* Section : {&FontPanel, &ShapePanel, &LabelPanel, &NodeGroupPanel, &ColorPanel, &MinSizePanel,
                             &ImagePanel, &RelationPanel, &MindMapPanel}) {
+    // The first refresh shows the sections of the selection.
+    Section->hide();
     Section->set_no_show_all(true);
     pack_start(*Section, Gtk::PACK_SHRINK);
   }
