@@ -33,6 +33,31 @@ constexpr TShortCut ShiftAlt(uint8_t Key) {
 }
 constexpr uint8_t vkF2 = vkF1 + 1, vkF8 = vkF1 + 7, vkF11 = vkF1 + 10, vkF12 = vkF1 + 11;
 
+// A translated pattern with one number; a translation whose directives do not fit the number
+// falls back to the English pattern.
+std::string FormatNumber(std::string_view Translated, std::string_view English, int Number) {
+  try {
+    return Format(Translated, Number);
+  } catch (const EConvertError&) {
+    return Format(English, Number);
+  }
+}
+
+// "Style Preset 1" to "Style Preset 8" on Ctrl+F1 to Ctrl+F8, each tagged with its number.
+void AddNumberedPresetRows(std::vector<TEditorActionRow>& Rows) {
+  static constexpr const char* Names[] = {"StylePreset1Action", "StylePreset2Action", "StylePreset3Action",
+                                          "StylePreset4Action", "StylePreset5Action", "StylePreset6Action",
+                                          "StylePreset7Action", "StylePreset8Action"};
+  const std::string Caption = Translate("style_preset_number_fmt", "Style Preset %d");
+  const std::string Hint = Translate("style_preset_number_hint_fmt", "Apply Style Preset %d to selected elements");
+  for (int N = 1; N <= 8; ++N)
+    Rows.push_back({.Name = Names[N - 1],
+                    .Caption = FormatNumber(Caption, "Style Preset %d", N),
+                    .ShortCut = Ctrl(static_cast<uint8_t>(vkF1 + N - 1)),
+                    .HintText = FormatNumber(Hint, "Apply Style Preset %d to selected elements", N),
+                    .Tag = N});
+}
+
 using enum TEditorActionCheck;
 using enum TEditorActionForms;
 
@@ -536,7 +561,18 @@ std::vector<TEditorActionRow> EditorActionRows() {
        .Caption = Translate("editor_menu_full_screen_read_only", "Full Screen Read Only"),
        .ShortCut = vkF11},
       {.Name = "NormalEditingAction", .Caption = Translate("editor_menu_normal_edit_mode", "Normal Editing")},
+
+      // ---- Style presets
+      {.Name = "StylePresetsAction",
+       .Caption = Translate("style_presets", "Style Presets"),
+       .Ellipsis = true,
+       .ImageIndex = 37},
+      {.Name = "AddPresetAction",
+       .Caption = Translate("presets_browser_add_preset", "Add Preset"),
+       .ImageIndex = 38,
+       .HintTitle = Translate("style_preset_add_as_preset", "Add as Style Preset.")},
   };
+  AddNumberedPresetRows(Rows);
   for (TEditorActionRow& R : Rows)
     if (R.Ellipsis) R.Caption = AppendEllipsis(R.Caption);
   return Rows;
@@ -580,7 +616,7 @@ void CreateEditorActions(const TEditorActionLists& Lists, const TEditorFeatures&
       }
     TAction& A = List->AddAction(Row.Name);
     A.SetCaption(Row.Caption);
-    A.SetHint(MakeTitledHint(Row.Caption, Row.HintText));
+    A.SetHint(MakeTitledHint(Row.HintTitle.empty() ? Row.Caption : Row.HintTitle, Row.HintText));
     A.SetCategory(Row.Category);
     A.SetImageIndex(Row.ImageIndex);
     A.SetTag(Row.Tag);

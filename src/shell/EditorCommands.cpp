@@ -21,9 +21,13 @@
 #include "foundation/ScopeExit.h"
 #include "foundation/UIStyleControllers.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
+#include "model/document/IWMindMapsStyleCommands.h"
 #include "model/layout/IWNodeLayouters.h"
 #include "model/styles/MindMapStyling.h"
 #include "platform/Actions.h"
@@ -37,6 +41,7 @@
 #include "storage/Favorites.h"
 #include "storage/Providers.h"
 #include "storage/Templates.h"
+#include "styles/StylePresets.h"
 
 namespace iw {
 
@@ -232,6 +237,12 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("SortChildrenAction", [M] { M().StructureCommands().SortChildren(); });
   On("LayoutRootAction", [this] { EditLayout(); });
   On("HullOptionsAction", [M] { M().StyleCommands().ToggleBranchBorder(); });
+  // Style presets
+  On("AddPresetAction", [this] { AddStylePreset(); });
+  for (const char* Name : {"StylePreset1Action", "StylePreset2Action", "StylePreset3Action", "StylePreset4Action",
+                           "StylePreset5Action", "StylePreset6Action", "StylePreset7Action", "StylePreset8Action"})
+    if (TAction* A = FindEditorAction(Lists, Name))
+      A->OnExecute = [this](TAction& Sender) { ApplyNumberedStylePreset(Sender.Tag()); };
 
   // Style
   On("CopyStyleAction", [M] { M().StyleCommands().CopyStyle(); });
@@ -523,6 +534,53 @@ void TEditorCommands::AddToTemplates() {
 
 void TEditorCommands::AddToFavorites() {
   if (TMindMapStorage* Storage = FEditor.GetStorage()) FavoritesStore().Add(Storage->GetPath());
+}
+
+// ---- Style presets
+
+void TEditorCommands::ApplyNumberedStylePreset(int Number) {
+  TMindMap& M = Map();
+  M.EndEditorInteraction();
+  if (Number <= 0) return;
+  const std::vector<TMindMapElement*>& Selection =
+      M.Selection().GetSelection(etsNodes | etsTexts | etsCrossLinks | etsParentRelations | etsNodeGroups);
+  if (Selection.empty()) return;
+  TStylePresets* List = StylePresetsFor(Selection.front()->GetElementType());
+  if (!List) return;
+  if (List->GetCount() < Number) {
+    const std::string Pattern = Translate("style_preset_number_not_yet_defined", "Style Preset %d not defined yet");
+    std::string Message;
+    try {
+      Message = Format(Pattern, Number);
+    } catch (const EConvertError&) {
+      Message = Format("Style Preset %d not defined yet", Number);
+    }
+    throw ZADIzuzaVevudurov(Message);
+  }
+  M.StyleCommands().ApplyStylePreset(List->GetPreset(Number - 1).GetElementStyle());
+}
+
+void TEditorCommands::AddStylePreset() {
+  TMindMap& M = Map();
+  M.EndEditorInteraction();
+  const TMindMapElement* Element = M.Selection().GetSelectedElement();
+  TStylePresets* List = Element ? StylePresetsFor(Element->GetElementType()) : nullptr;
+  if (!List) throw ZADIzuzaVevudurov("The selected element cannot be added as a Style Preset");
+  const TMindMapElementType Type = Element->GetElementType();
+  if (Type != etNodeGroup) {
+    const TElementStyle* Own = nullptr;
+    if (Type == etNode) Own = &static_cast<const TMindMapNode*>(Element)->GetStyle();
+    if (Type == etText) Own = &static_cast<const TMindMapText*>(Element)->GetStyle();
+    if (Type == etCrossLink || Type == etParentRelation)
+      Own = &static_cast<const TMindMapRelation*>(Element)->GetStyle();
+    if (Own && !Own->HasAssignedValues())
+      throw ZADIzuzaVevudurov(
+          Translate("style_preset_uncustomized_style_not_added", "No Preset added. Style is not customized.."));
+  }
+  const std::unique_ptr<TStylePreset> Preset = List->CreatePreset();
+  Preset->Title = Translate("style_preset_default_name", "New Preset");
+  if (const std::unique_ptr<TElementStyle> Style = EffectiveStyleOf(*Element)) Preset->AssignStyle(*Style);
+  if (OnEditPreset && OnEditPreset(*Preset)) List->InsertCopy(*Preset);
 }
 
 }  // namespace iw

@@ -21,6 +21,7 @@ class TMindMap;
 class TMindMapProvider;
 class TMindMapNode;
 class TStorageMindMapEditor;
+class TStylePreset;
 
 // The link to a topic that "Copy Link to Topic" made, for "Paste Link to Topic" in any editor of
 // the program; nil at start.
@@ -68,6 +69,10 @@ class TEditorCommands {
   std::function<bool(std::string& Link)> OnEditUrlLink;
   // The file chooser of the link commands, opened in Folder; the chosen file, or nullopt.
   std::function<std::optional<std::string>(TLinkFileKind Kind, const std::string& Folder)> OnSelectLinkFile;
+
+  // The preset dialog of the preset's kind; true on OK, the preset then holding what the user chose.
+  // Without it no preset is added.
+  std::function<bool(TStylePreset& Preset)> OnEditPreset;
 
   // Gives every action of the lists whose behaviour needs no window its execute handler.
   void Bind(const TEditorActionLists& Lists);
@@ -126,6 +131,14 @@ class TEditorCommands {
   void AddToTemplates();
   // Adds the open document's path to the favourites; nothing without a document.
   void AddToFavorites();
+  // Preset Number (from 1) of the list of the selected elements' kind applied to every selected
+  // element in one undo step; nothing unless every selected element has a style. Raises when the
+  // list is shorter.
+  void ApplyNumberedStylePreset(int Number);
+  // The primary selected element's look as a new preset, edited in the preset dialog and, on OK,
+  // put at the top of its kind's list. Raises for an element that cannot become a preset, and for
+  // a topic, free text or relation whose own style changes nothing.
+  void AddStylePreset();
 
  private:
   TMindMap& Map() const;

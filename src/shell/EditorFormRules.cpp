@@ -178,6 +178,12 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
   const bool CopyStyle = S.M && S.T != etNone && S.T != etImage;
   Set("CopyStyleAction", CopyStyle);
   Set("PasteStyleAction", !S.RO && CopyStyle);
+  // Style presets: a styled element is the primary selection.
+  const bool Presets = S.M && InTypes(S.T, {etNode, etText, etCrossLink, etParentRelation, etNodeGroup});
+  for (const char* Name :
+       {"StylePresetsAction", "AddPresetAction", "StylePreset1Action", "StylePreset2Action", "StylePreset3Action",
+        "StylePreset4Action", "StylePreset5Action", "StylePreset6Action", "StylePreset7Action", "StylePreset8Action"})
+    Set(Name, Presets);
   // Links
   Set("AddCloudLinkAction", !S.RO && S.N);
   Set("PasteLinkAction", !S.RO && S.N && S.TopicLinkCopied);

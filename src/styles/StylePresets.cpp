@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "foundation/ClassEx.h"
@@ -9,9 +10,13 @@
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
 #include "model/basics/HlsColors.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "styles/PresetPainters.h"
 
 namespace iw {
 
@@ -61,6 +66,11 @@ void TStylePresetOf<TStyle>::Assign(const TStylePreset& Source) {
 }
 
 template <class TStyle>
+void TStylePresetOf<TStyle>::AssignStyle(const TElementStyle& Source) {
+  if (const auto* Same = dynamic_cast<const TStyle*>(&Source)) GetStyle().Assign(*Same);
+}
+
+template <class TStyle>
 void TStylePresetOf<TStyle>::ReadFromXml(const TXMLElement& Element) {
   using R = TIwdxMindMapReader;
   if constexpr (std::is_same_v<TStyle, TNodeGroupStyle>) {
@@ -96,6 +106,35 @@ void TStylePresetOf<TStyle>::WriteToXml(TXMLElement& Element) const {
     else
       W::WriteRelationStyleChild(GetStyle(), Element, StyleName);
   }
+}
+
+namespace {
+// The caller's default style when it is of the preset's class, else a cleared one.
+template <class TStyle>
+const TStyle& DefaultsOf(const TElementStyle* DefaultStyle, std::optional<TStyle>& Cleared) {
+  if (const auto* Same = dynamic_cast<const TStyle*>(DefaultStyle)) return *Same;
+  return Cleared.emplace();
+}
+}  // namespace
+
+template <>
+void TNodeStylePreset::PaintPreview(const TPreviewTarget& Target, const TElementStyle* DefaultStyle) const {
+  std::optional<TNodeStyle> Cleared;
+  TPresetPainter::PaintNodeStyle(Target, GetStyle(), DefaultsOf(DefaultStyle, Cleared));
+}
+template <>
+void TTextStylePreset::PaintPreview(const TPreviewTarget& Target, const TElementStyle* DefaultStyle) const {
+  std::optional<TTextStyle> Cleared;
+  TPresetPainter::PaintTextStyle(Target, GetStyle(), DefaultsOf(DefaultStyle, Cleared));
+}
+template <>
+void TRelationStylePreset::PaintPreview(const TPreviewTarget& Target, const TElementStyle* DefaultStyle) const {
+  std::optional<TRelationStyle> Cleared;
+  TPresetPainter::PaintRelationStyle(Target, GetStyle(), DefaultsOf(DefaultStyle, Cleared));
+}
+template <>
+void TNodeGroupStylePreset::PaintPreview(const TPreviewTarget& Target, const TElementStyle*) const {
+  TPresetPainter::PaintNodeGroupStyle(Target, GetStyle());
 }
 
 template class TStylePresetOf<TNodeStyle>;
@@ -370,6 +409,54 @@ void LoadStylePresets(const std::string& Folder) {
 void SaveStylePresets(const std::string& Folder) {
   const std::string Path = WithDelimiter(Folder);
   for (const TListFile& F : ListFiles()) F.List.SaveToFile(Path + F.Name);
+}
+
+TStylePresets* StylePresetsFor(TMindMapElementType Type) {
+  switch (Type) {
+    case etNode:
+      return &NodeStylePresets();
+    case etText:
+      return &TextStylePresets();
+    case etCrossLink:
+    case etParentRelation:
+      return &RelationStylePresets();
+    case etNodeGroup:
+      return &NodeGroupStylePresets();
+    case etNone:
+    case etImage:
+      break;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TElementStyle> EffectiveStyleOf(const TMindMapElement& Element) {
+  switch (Element.GetElementType()) {
+    case etNode: {
+      auto Style = std::make_unique<TNodeStyle>();
+      static_cast<const TMindMapNode&>(Element).GetEffectiveStyle(*Style);
+      return Style;
+    }
+    case etText: {
+      auto Style = std::make_unique<TTextStyle>();
+      static_cast<const TMindMapText&>(Element).GetEffectiveStyle(*Style);
+      return Style;
+    }
+    case etCrossLink:
+    case etParentRelation: {
+      auto Style = std::make_unique<TRelationStyle>();
+      static_cast<const TMindMapRelation&>(Element).GetEffectiveStyle(*Style);
+      return Style;
+    }
+    case etNodeGroup: {
+      auto Style = std::make_unique<TNodeGroupStyle>();
+      Style->Assign(static_cast<const TNodeGroup&>(Element).GetStyle());
+      return Style;
+    }
+    case etNone:
+    case etImage:
+      break;
+  }
+  return nullptr;
 }
 
 }  // namespace iw

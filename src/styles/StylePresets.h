@@ -10,7 +10,10 @@
 
 namespace iw {
 
+class TMindMapElement;
 class TXMLElement;
+struct TPreviewTarget;
+enum TMindMapElementType : uint8_t;
 
 enum class TStylePresetKind : uint8_t { pkNode, pkText, pkRelation, pkNodeGroup };
 
@@ -26,10 +29,16 @@ class TStylePreset {
 
   // Copies the title; the style too when Source is of the same kind.
   virtual void Assign(const TStylePreset& Source) = 0;
+  // Copies Source into the preset's style when it is of the preset's style class; else nothing.
+  virtual void AssignStyle(const TElementStyle& Source) = 0;
   // Reads the preset from its "preset" element; a missing title or style keeps the defaults.
   virtual void ReadFromXml(const TXMLElement& Element) = 0;
   // Writes the preset into its "preset" element.
   virtual void WriteToXml(TXMLElement& Element) const = 0;
+  // Draws the preset's picture. DefaultStyle supplies the values the preset does not assign; it is
+  // of the preset's style class (another class or none counts as a style with cleared values) and is
+  // ignored by group-border presets.
+  virtual void PaintPreview(const TPreviewTarget& Target, const TElementStyle* DefaultStyle) const = 0;
 
   // The index of the preview picture in the presets browser; -1 while there is none.
   int ImageIndex = -1;
@@ -50,8 +59,10 @@ class TStylePresetOf final : public TStylePreset {
   TStyle& GetStyle() const noexcept { return static_cast<TStyle&>(*FStyle); }
 
   void Assign(const TStylePreset& Source) override;
+  void AssignStyle(const TElementStyle& Source) override;
   void ReadFromXml(const TXMLElement& Element) override;
   void WriteToXml(TXMLElement& Element) const override;
+  void PaintPreview(const TPreviewTarget& Target, const TElementStyle* DefaultStyle) const override;
 };
 
 using TNodeStylePreset = TStylePresetOf<TNodeStyle>;
@@ -152,6 +163,14 @@ TNodeStylePresets& NodeStylePresets();
 TTextStylePresets& TextStylePresets();
 TRelationStylePresets& RelationStylePresets();
 TNodeGroupStylePresets& NodeGroupStylePresets();
+
+// The program-wide list for elements of that type: topics, free texts, relations (cross links and
+// parent relations) and group borders; nullptr for any other type.
+TStylePresets* StylePresetsFor(TMindMapElementType Type);
+// A parentless style of the element's class holding the values the element draws with (its own
+// assigned bits kept), for a new preset to start from and for previews to fall back on; a group
+// border's style is copied as it is. Nothing for elements without a style of their own.
+std::unique_ptr<TElementStyle> EffectiveStyleOf(const TMindMapElement& Element);
 
 // The file names of the four lists inside the settings folder.
 inline constexpr const char* NodeStylePresetsFile = "node-style-presets.xml";

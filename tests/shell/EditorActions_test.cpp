@@ -58,6 +58,8 @@ TEST(EditorActionTable, NamesAndShortcutsAreUnique) {
       {"Ctrl+H", "NavigateAction"},
       {"Ctrl+Space", "ToggleCheckedAction"},
       {"Shift+Ctrl+Space", "RemoveCheckboxAction"},
+      {"Ctrl+F1", "StylePreset1Action"},
+      {"Ctrl+F8", "StylePreset8Action"},
   };
   for (auto [Key, Name] : Expected) EXPECT_EQ(Keys[TextToShortCut(Key)], Name) << Key;
 }
@@ -85,6 +87,21 @@ TEST(EditorActionTable, ActionsGoToTheListOfTheirPlaceAndUnsupportedOnesLoseThei
   EXPECT_EQ(Open->Caption(), "Open Mind Map\xE2\x80\xA6");
   EXPECT_EQ(Multi.Editor.FindAction("DeleteAltAction")->Hint(),
             MakeTitledHint("Delete Single Topic", "Delete topic without deleting it's child topics"));
+}
+
+TEST(EditorActionTable, NumberedPresetsCarryTheirNumberAndABadTranslationFallsBackToEnglish) {
+  for (const char* Table : {"", "style_preset_number_fmt=Preset %s\nstyle_preset_number_hint_fmt=%d %d\n"}) {
+    SCOPED_TRACE(Table);
+    TranslationManager().LoadTranslationsFromText(std::string("\xEF\xBB\xBF") + Table);
+    TFormLists Lists(TEditorWindowForm::ewfMultiWindow);
+    TAction* Third = Lists.Editor.FindAction("StylePreset3Action");
+    ASSERT_NE(Third, nullptr);
+    EXPECT_EQ(Third->Caption(), "Style Preset 3");
+    EXPECT_EQ(Third->Tag(), 3);
+    EXPECT_EQ(Third->Hint(), MakeTitledHint("Style Preset 3", "Apply Style Preset 3 to selected elements"));
+    EXPECT_EQ(Lists.Editor.FindAction("AddPresetAction")->Hint(), MakeTitledHint("Add as Style Preset.", ""));
+  }
+  TranslationManager().LoadTranslationsFromText("\xEF\xBB\xBF");
 }
 
 TEST(EditorMenus, PruningDropsMissingActionsEmptySubmenusAndStraySeparators) {
@@ -124,12 +141,12 @@ TEST(EditorMenus, EveryActionIsReachableAndTheFileMenuIsWindowLevel) {
     Shown.insert(T.Action);
     Collect(T.Items, Collect);
   }
-  // Changing a picture is offered by the picture's action bar only, clearing a customisation by the
-  // style panel's button only.
+  // Changing a picture is offered by the picture's action bar only, the presets browser, adding a
+  // preset and clearing a customisation by the style panel's buttons.
+  const std::set<std::string_view> Elsewhere{"NormalEditingAction", "EditImageAction", "StylePresetsAction",
+                                             "AddPresetAction", "ClearCustomizationAction"};
   for (const TEditorActionRow& R : EditorActionRows())
-    if (std::string_view(R.Name) != "NormalEditingAction" && std::string_view(R.Name) != "EditImageAction" &&
-        std::string_view(R.Name) != "ClearCustomizationAction")
-      EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
+    if (!Elsewhere.count(R.Name)) EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
 
   const std::vector<TMenuTable> Main = EditorMainMenus();
   const TMenuTable* File = FindMenuTable(Main, "FileMenu");

@@ -19,10 +19,14 @@
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/format/IwdxArchivers.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"
+#include "model/styles/MindMapStyling.h"
 #include "platform/Actions.h"
 #include "platform/Clipboard.h"
 #include "platform/KnownFolders.h"
@@ -31,6 +35,7 @@
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 #include "storage/Templates.h"
+#include "styles/StylePresets.h"
 
 namespace iw {
 namespace {
@@ -713,6 +718,120 @@ TEST(NewDocumentFiles, TheProposedNameIsOneCleanLineAndTheFileAnEmptyMapOrACopy)
   WriteNewDocumentFile(Copy, Empty);
   EXPECT_EQ(iwtest::ReadFile(Copy), iwtest::ReadFile(Empty));
   EXPECT_THROW(WriteNewDocumentFile(Dir.File("missing/New.iwdx"), ""), Exception);
+}
+
+}  // namespace
+}  // namespace iw
+
+namespace iw {
+namespace {
+
+// ---- Style presets
+
+// The program-wide preset lists hold their defaults during the test and again after it.
+class TDefaultPresets {
+ public:
+  TDefaultPresets() { Reset(); }
+  ~TDefaultPresets() { Reset(); }
+  TDefaultPresets(const TDefaultPresets&) = delete;
+  TDefaultPresets& operator=(const TDefaultPresets&) = delete;
+
+ private:
+  static void Reset() {
+    for (TStylePresets* L : std::initializer_list<TStylePresets*>{&NodeStylePresets(), &TextStylePresets(),
+                                                                  &RelationStylePresets(), &NodeGroupStylePresets()}) {
+      L->Clear();
+      L->AddDefaults();
+    }
+  }
+};
+
+std::string RaisedBy(const std::function<void()>& Run) {
+  try {
+    Run();
+  } catch (const ZADIzuzaVevudurov& E) {
+    return E.Message;
+  }
+  return "";
+}
+
+TEST_F(EditorCommands, ANumberedPresetAppliesToTheSelectionInOneStepOrSaysItIsNotDefined) {
+  const TDefaultPresets Presets;
+  TMindMapNode* T1 = Topic("T1");
+  Map().Selection().SelectElement(T1);
+  const int Steps = Map().GetUndoCount();
+  Run("StylePreset1Action");
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Change Style");
+  EXPECT_TRUE(T1->GetStyle().IsAssigned(TNodeStyleAttr::nsaBorderWidth));
+  EXPECT_EQ(T1->GetStyle().RawStrokeColor(), NodeStylePresets().GetPresetOf(0).GetStyle().RawStrokeColor());
+
+  // Ctrl+F3 with two topic presets left.
+  while (NodeStylePresets().GetCount() > 2) NodeStylePresets().Remove(&NodeStylePresets().GetPreset(2));
+  EXPECT_EQ(RaisedBy([&] { Run("StylePreset3Action"); }), "Style Preset 3 not defined yet");
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+
+  // A group border takes preset 1 of the group-border list.
+  TNodeGroup* Group = nullptr;
+  {
+    TMapUpdate Update(Map());
+    Group = Map().NewNodeGroup({Topic("T2")});
+  }
+  Map().Selection().SelectElement(Group);
+  Run("StylePreset1Action");
+  EXPECT_EQ(Group->GetStyle().GetStrokeColor(), NodeGroupStylePresets().GetPresetOf(0).GetStyle().GetStrokeColor());
+
+  // An image has no style: nothing happens.
+  TMindMapImage* Image = nullptr;
+  {
+    TMapUpdate Update(Map());
+    Image = Map().GetCentralTheme(0)->AddImage("0123abcd", "");
+  }
+  Map().Selection().SelectElement(Image);
+  const int Before = Map().GetUndoCount();
+  Run("StylePreset1Action");
+  EXPECT_EQ(Map().GetUndoCount(), Before);
+}
+
+TEST_F(EditorCommands, AddPresetTakesACustomizedLookThroughTheDialogToTheTopOfItsList) {
+  const TDefaultPresets Presets;
+  std::vector<std::string> Shown;
+  bool Answer = false;
+  Commands->OnEditPreset = [&](TStylePreset& P) {
+    Shown.push_back(P.Title);
+    P.Title = "Mine";
+    return Answer;
+  };
+  const int Count = NodeStylePresets().GetCount();
+  TMindMapNode* T1 = Topic("T1");
+  Map().Selection().SelectElement(T1);
+  EXPECT_EQ(RaisedBy([&] { Run("AddPresetAction"); }), "No Preset added. Style is not customized..");
+  EXPECT_TRUE(Shown.empty());
+
+  T1->GetStyle().SetFillColor(0x0000FF);
+  T1->GetStyle().SetAssignedFlags(TNodeStyleAttr::nsaFillColor);
+  Run("AddPresetAction");
+  EXPECT_EQ(NodeStylePresets().GetCount(), Count) << "cancelled";
+  Answer = true;
+  Run("AddPresetAction");
+  ASSERT_EQ(NodeStylePresets().GetCount(), Count + 1);
+  EXPECT_EQ(Shown, (std::vector<std::string>{"New Preset", "New Preset"}));
+  const TNodeStylePreset& Added = NodeStylePresets().GetPresetOf(0);
+  EXPECT_EQ(Added.Title, "Mine");
+  EXPECT_TRUE(Added.GetStyle().IsAssigned(TNodeStyleAttr::nsaFillColor));
+  EXPECT_EQ(Added.GetStyle().RawFillColor(), 0x0000FFu);
+
+  // A group border needs no customization; nothing selected cannot become a preset.
+  TNodeGroup* Group = nullptr;
+  {
+    TMapUpdate Update(Map());
+    Group = Map().NewNodeGroup({Topic("T2")});
+  }
+  Map().Selection().SelectElement(Group);
+  Run("AddPresetAction");
+  EXPECT_EQ(NodeGroupStylePresets().GetPreset(0).Title, "Mine");
+  Map().Selection().SelectElement(nullptr);
+  EXPECT_EQ(RaisedBy([&] { Run("AddPresetAction"); }), "The selected element cannot be added as a Style Preset");
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/IWMindMapsStyleCommands.h"
 #include "model/document/MapSlides.h"
 #include "model/format/IwdxFormat.h"
 #include "model/pictures/CustomImageStores.h"
@@ -68,6 +69,8 @@
 #include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
 #include "storage/gui/TemplatesFrm.h"
+#include "styles/StylePresets.h"
+#include "styles/gui/PresetsFrm.h"
 #include "styles/gui/StylePanels.h"
 
 namespace iw {
@@ -267,6 +270,9 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   if (FProgressWindow) FProgressWindow->set_sensitive(true);
   if (FProgressFocus)
     g_object_remove_weak_pointer(G_OBJECT(FProgressFocus), reinterpret_cast<gpointer*>(&FProgressFocus));
+  // A presets browser opened here applies to this map: it goes first.
+  if (TPresetsForm* Browser = TPresetsForm::Current(); Browser && Browser->EditorControl() == &FEditor->Canvas())
+    Browser->CloseBrowser();
   FInspectorShutter.OnCloseChange = nullptr;
   FInspectorShutter.OnMoved = nullptr;
   // The pages go before the page control.
@@ -333,6 +339,7 @@ void TMindMapEditorForm::CreateActions() {
   FCommands->OnSelectLinkFile = [this](TLinkFileKind Kind, const std::string& Folder) {
     return SelectLinkFile(Kind, Folder);
   };
+  FCommands->OnEditPreset = [](TStylePreset& Preset) { return ExecutePresetDialog(Preset, ActiveWindow()); };
   FCommands->Bind(Lists());
   BindFormActions();
 }
@@ -359,6 +366,7 @@ void TMindMapEditorForm::BindFormActions() {
     Editor().MindMap().Selection().SelectElement(nullptr);
     ShowInspectorPage(InspectorPageIndex("StyleTab"));
   });
+  On("StylePresetsAction", [this] { ShowStylePresets(); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("HideInspectorAction", [this] { HideInspector(); });
   // From the toolbar the picker opens at the date button, from anywhere else at the topic.
@@ -380,6 +388,16 @@ void TMindMapEditorForm::ShowMapSearch() {
     FEditor->add_overlay(*FSearchBar);
   }
   FSearchBar->ShowSearch();
+}
+
+void TMindMapEditorForm::ShowStylePresets() {
+  TMindMap& Map = Editor().MindMap();
+  Map.EndEditorInteraction();
+  const TMindMapElement* Element = Map.Selection().GetSelectedElement();
+  if (!Element || !StylePresetsFor(Element->GetElementType())) return;
+  TPresetsForm::ShowPresets(&FEditor->Canvas(), Element, [this](const TStylePreset& Preset) {
+    Editor().MindMap().StyleCommands().ApplyStylePreset(Preset.GetElementStyle());
+  });
 }
 
 TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept {

@@ -155,6 +155,8 @@ class TMindMapEditorForm : public TFormEx,
   // nullptr before.
   TMapSearchForm* MapSearchBar() const noexcept { return FSearchBar.get(); }
   void ShowMapSearch();
+  // The presets browser for the primary selected element; choosing a preset applies it to the selection.
+  void ShowStylePresets();
 
   // The notices of the feedback centre in a notification window over the map's lower left corner,
   // made at the first notice; the map keeps the focus.

@@ -1,0 +1,268 @@
+// Style presets in a real editor window: a topic's look added as a preset through the topic preset
+// dialog and applied to another topic with Ctrl+F1 in one undo step, and the presets browser
+// applying a clicked preset, editing its list and staying open while its own dialog shows.
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+
+#include "EditorWindowKit.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
+#include "model/styles/MindMapStyling.h"
+#include "platform/Actions.h"
+#include "styles/StylePresets.h"
+#include "styles/gui/PresetForms.h"
+#include "styles/gui/PresetsFrm.h"
+
+namespace {
+
+using namespace iw;
+using namespace iwtest;
+
+void ResetPresets() {
+  for (TStylePresets* L : std::initializer_list<TStylePresets*>{&NodeStylePresets(), &TextStylePresets(),
+                                                                &RelationStylePresets(), &NodeGroupStylePresets()}) {
+    L->Clear();
+    L->AddDefaults();
+  }
+}
+
+template <class TD>
+TD* ShownDialog() {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->get_mapped())
+      if (auto* D = dynamic_cast<TD*>(W)) return D;
+  return nullptr;
+}
+
+// Runs Action on the dialog of type TD from inside its modal loop once it shows and has the focus;
+// cancels it after a while should the action leave it open, so a failing test cannot hang.
+template <class TD>
+class TDialogDriver {
+ public:
+  explicit TDialogDriver(std::function<void(TD&)> Action) {
+    FPoll = Glib::signal_timeout().connect(
+        [this, Action] {
+          TD* D = ShownDialog<TD>();
+          if (!D || FActed) return !FActed;
+          FActed = true;
+          if (!ShowAndFocus(*D)) ADD_FAILURE() << "the dialog did not take the focus";
+          Action(*D);
+          return false;
+        },
+        50);
+    FRescue = Glib::signal_timeout().connect(
+        [] {
+          if (TD* D = ShownDialog<TD>()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            D->response(Gtk::RESPONSE_CANCEL);
+          }
+          return false;
+        },
+        20000);
+  }
+  ~TDialogDriver() {
+    FPoll.disconnect();
+    FRescue.disconnect();
+  }
+  TDialogDriver(const TDialogDriver&) = delete;
+  TDialogDriver& operator=(const TDialogDriver&) = delete;
+  bool Acted() const noexcept { return FActed; }
+
+ private:
+  sigc::connection FPoll, FRescue;
+  bool FActed = false;
+};
+
+bool Focus(Gtk::Widget& W) {
+  W.grab_focus();
+  return PumpUntil([&] { return W.has_focus(); });
+}
+
+class StylePresetsGui : public TEditorWindowTest {
+ protected:
+  void SetUp() override {
+    ResetPresets();
+    TEditorWindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (TPresetsForm* B = TPresetsForm::Current()) B->CloseBrowser();
+    PumpFor(50);
+    TEditorWindowTest::TearDown();
+    ResetPresets();
+  }
+  TMindMapNode* Topic(const std::string& Text) { return FindTopic(Map(), Text); }
+  void RunAction(const char* Name) {
+    TAction* A = Form().FindAction(Name);
+    ASSERT_NE(A, nullptr) << Name;
+    A->Execute();
+  }
+  // The window's pixels around a topic, as a list of colours.
+  std::vector<uint32_t> PixelsAround(const TMindMapNode& T) {
+    const TFloatPoint At = Form().Editor().MapToClient(T.Position());
+    int X = 0, Y = 0;
+    Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(At.X), static_cast<int>(At.Y), X,
+                                                          Y);
+    const Glib::RefPtr<Gdk::Pixbuf> Shot = GrabWindow(*Window);
+    std::vector<uint32_t> Pixels;
+    for (int DY = -12; DY <= 12; DY += 3)
+      for (int DX = -40; DX <= 40; DX += 4) Pixels.push_back(PixelAt(Shot, X + DX, Y + DY));
+    return Pixels;
+  }
+  TPresetsForm& OpenBrowser() {
+    RunAction("StylePresetsAction");
+    EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() && TPresetsForm::Current()->get_mapped(); }));
+    PumpFor(100);
+    return *TPresetsForm::Current();
+  }
+  static bool ClickRow(TPresetsForm& B, int Index) {
+    Gdk::Rectangle Cell;
+    B.Listview.get_cell_area(Gtk::TreeModel::Path(std::to_string(Index)), *B.Listview.get_column(0), Cell);
+    int X = 0, Y = 0;
+    B.Listview.convert_bin_window_to_widget_coords(Cell.get_x(), Cell.get_y(), X, Y);
+    return ClickIn(B.Listview, Gdk::Rectangle(X, Y, Cell.get_width(), Cell.get_height()));
+  }
+};
+
+// Picks the colour right of the first one in the open colour dialog of Button, by keyboard.
+bool PickColourByKeyboard(THVColorSelectorButton& Button) {
+  if (!Focus(Button) || !PressKeys({"space"})) return false;
+  if (!PumpUntil([&] { return Button.ColorDialog() && Button.ColorDialog()->get_mapped(); })) return false;
+  if (!ShowAndFocus(*Button.ColorDialog())) return false;
+  return PressKeys({"Right", "Return", "Return"}) && PumpUntil([&] { return !Button.ColorDialog(); });
+}
+
+TEST_F(StylePresetsGui, AnAddedPresetGoesToAnotherTopicWithCtrlF1InOneStep) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TNodeStyleFrame&)> Edit;
+    TNodeStyleAttrs Changed;
+  };
+  const TCase Cases[] = {
+      {"fill", [](TNodeStyleFrame& F) { ASSERT_TRUE(PickColourByKeyboard(F.FillColorBtn)); },
+       TNodeStyleAttr::nsaFillColor},
+      {"border",
+       [](TNodeStyleFrame& F) {
+         ASSERT_TRUE(Focus(F.BorderStyleCombo));
+         ASSERT_TRUE(PressKeys({"Down"}));
+         ASSERT_TRUE(Focus(F.BorderWidthTracker));
+         ASSERT_TRUE(PressKeys({"Right", "Right", "Right"}));
+       },
+       TNodeStyleAttrs(TNodeStyleAttr::nsaShape) | TNodeStyleAttr::nsaBorderWidth},
+      {"font",
+       [](TNodeStyleFrame& F) {
+         ASSERT_TRUE(Focus(F.Font.BoldCheck));
+         ASSERT_TRUE(PressKeys({"space"}));
+         ASSERT_TRUE(Focus(F.Font.FontSizeCombo));
+         ASSERT_TRUE(PressKeys({"Down", "Down"}));
+       },
+       TNodeStyleAttr::nsaFont},
+  };
+  TMindMapNode* Source = Topic("Photo icon");
+  TMindMapNode* Target = Topic("Picture & more");
+  ASSERT_TRUE(Source && Target);
+  {
+    // Only a customised look can become a preset.
+    TMapUpdate Update(Map());
+    Source->GetStyle().SetTextColor(0x202020);
+    Source->GetStyle().SetAssignedFlags(TNodeStyleAttr::nsaTextColor);
+  }
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(ClickTopic("Photo icon"));
+    const int Count = NodeStylePresets().GetCount();
+    TDialogDriver<TNodePresetForm> Driver([&](TNodePresetForm& D) {
+      EXPECT_EQ(D.TitleEdit.get_text(), "New Preset");
+      C.Edit(D.Frame);
+      ASSERT_TRUE(ClickWidget(*D.OKBtn));
+    });
+    RunAction("AddPresetAction");
+    ASSERT_TRUE(Driver.Acted());
+    ASSERT_EQ(NodeStylePresets().GetCount(), Count + 1);
+    const TNodeStyle& Preset = NodeStylePresets().GetPresetOf(0).GetStyle();
+    EXPECT_TRUE(Preset.GetAssignedFlags().Intersects(C.Changed));
+
+    ASSERT_TRUE(ClickTopic("Picture & more"));
+    PumpFor(200);
+    const std::vector<uint32_t> Before = PixelsAround(*Target);
+    const int Steps = Map().GetUndoCount();
+    ASSERT_TRUE(Keys({"ctrl+F1"}));
+    EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+    EXPECT_EQ(Map().GetUndoCaption(), "Change Style");
+    const TNodeStyle& Got = Target->GetStyle();
+    EXPECT_TRUE(Got.IsAssigned(C.Changed));
+    EXPECT_EQ(Got.GetFillColor(), Preset.GetFillColor());
+    EXPECT_EQ(Got.GetBorderStyle(), Preset.GetBorderStyle());
+    EXPECT_EQ(Got.GetBorderWidth(), Preset.GetBorderWidth());
+    EXPECT_EQ(Got.GetFontStyles(), Preset.GetFontStyles());
+    EXPECT_EQ(Got.GetFontSize(), Preset.GetFontSize());
+    EXPECT_EQ(Got.GetTextColor(), 0x202020u) << "the preset carries the source topic's look";
+    PumpFor(200);
+    EXPECT_NE(PixelsAround(*Target), Before) << "the topic is painted in its new style";
+    ASSERT_TRUE(Keys({"ctrl+z"}));
+  }
+}
+
+TEST_F(StylePresetsGui, ABrowserClickAppliesThePresetAndClosesTheBrowser) {
+  ASSERT_TRUE(ClickTopic("Picture & more"));
+  TPresetsForm& B = OpenBrowser();
+  ASSERT_EQ(B.Presets(), &NodeStylePresets());
+  EXPECT_EQ(static_cast<int>(B.Listview.get_model()->children().size()), NodeStylePresets().GetCount());
+  const int Steps = Map().GetUndoCount();
+  ASSERT_TRUE(ClickRow(B, 1));
+  EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() == nullptr; }));
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+  EXPECT_EQ(Topic("Picture & more")->GetStyle().GetStrokeColor(),
+            NodeStylePresets().GetPresetOf(1).GetStyle().RawStrokeColor());
+  EXPECT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().has_focus(); }))
+      << "the keyboard is back in the editor";
+}
+
+TEST_F(StylePresetsGui, InEditModeTheBrowserReordersDeletesAndStaysOpenWhileItsDialogShows) {
+  ASSERT_TRUE(ClickTopic("Picture & more"));
+  TPresetsForm& B = OpenBrowser();
+  ASSERT_TRUE(ClickWidget(B.EditModeItem));
+  ASSERT_TRUE(PumpUntil([&] { return B.EditMode(); }));
+  const int Steps = Map().GetUndoCount();
+  ASSERT_TRUE(ClickRow(B, 0));
+  PumpFor(150);
+  EXPECT_EQ(Map().GetUndoCount(), Steps) << "a click in edit mode applies nothing";
+  ASSERT_NE(TPresetsForm::Current(), nullptr);
+  B.FocusItem(0);
+  EXPECT_FALSE(B.MoveUpAction().Enabled());
+  EXPECT_TRUE(B.MoveDownAction().Enabled());
+  const std::string Second = NodeStylePresets().GetPreset(1).Title;
+  ASSERT_TRUE(Keys({"ctrl+Down"}));
+  EXPECT_EQ(NodeStylePresets().GetPreset(1).Title, "Thick green border");
+  EXPECT_EQ(NodeStylePresets().GetPreset(0).Title, Second);
+  EXPECT_EQ(B.FocusedIndex(), 1);
+  EXPECT_TRUE(B.MoveUpAction().Enabled());
+
+  // The preset dialog takes the activation; the browser waits for it.
+  bool OpenWhileDialog = false;
+  TDialogDriver<TNodePresetForm> Driver([&](TNodePresetForm& D) {
+    PumpFor(400);
+    OpenWhileDialog = TPresetsForm::Current() == &B;
+    ASSERT_TRUE(ClickWidget(*D.CancelBtn));
+  });
+  ASSERT_TRUE(Keys({"Insert"}));
+  ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownDialog<TNodePresetForm>(); }, 10000));
+  PumpFor(400);
+  EXPECT_TRUE(OpenWhileDialog);
+  ASSERT_EQ(TPresetsForm::Current(), &B) << "the browser outlives its own dialog";
+  EXPECT_EQ(NodeStylePresets().GetCount(), 15) << "a cancelled dialog adds nothing";
+
+  B.FocusItem(0);
+  for (int I = 0; I < 15; ++I) ASSERT_TRUE(PressKeys({"Delete"}));
+  ASSERT_TRUE(PumpUntil([] { return NodeStylePresets().GetCount() == 0; }));
+  EXPECT_TRUE(B.EmptyLabel.get_mapped());
+  EXPECT_EQ(B.EmptyLabel.get_text(), "No Presets available (all deleted)");
+  EXPECT_FALSE(B.EditAction().Enabled());
+
+  ASSERT_TRUE(Keys({"Escape"}));
+  EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() == nullptr; }));
+}
+
+}  // namespace
