@@ -107,6 +107,7 @@ TEST_F(StylePanelTest, ATopicsFillColourRepaintsItAndDerivesItsStroke) {
   EXPECT_EQ(Trip->GetStyle().RawFillColor(), Fill);
   EXPECT_EQ(Trip->GetStyle().RawStrokeColor(), DarkenColor(Fill));
   EXPECT_GT(Changed(Before, TopicPixels("Trip")), Before.size() / 4) << "the new fill is painted";
+  GrabWindow(*Window)->save(ArtefactPath("style-panel-topic.png"), "png");
 
   Map().Undo();
   EXPECT_EQ(FindTopic(Map(), "Trip")->GetStyle().RawFillColor(), Fill) << "the stroke was a step of its own";
@@ -202,6 +203,7 @@ TEST_F(StylePanelTest, WithNothingSelectedThePanelEditsTheMapsBackground) {
   ASSERT_TRUE(PumpUntil([&] { return Map().GetUndoCount() == Steps + 1; }));
   EXPECT_EQ(Map().GetMapStyle().GetBackgroundColor(), Panel().BackgroundColorBtn.SelectedColor());
   EXPECT_NE(BackgroundPixel(), Before) << "the new background is painted";
+  GrabWindow(*Window)->save(ArtefactPath("style-panel-map.png"), "png");
   EXPECT_TRUE(PumpUntil([&] { return Panel().DefaultButton("DefaultBkGndColorBtn")->get_sensitive(); }));
 
   // Default takes the map's own background away again, as one more step.
