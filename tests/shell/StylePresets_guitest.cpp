@@ -3,6 +3,7 @@
 // applying a clicked preset, editing its list and staying open while its own dialog shows.
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
+#include <gtkmm/colorchooserdialog.h>
 
 #include <functional>
 #include <initializer_list>
