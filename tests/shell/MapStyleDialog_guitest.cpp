@@ -27,8 +27,10 @@ class MapStyleDialog : public TEditorWindowTest {
   // Mind Map Style shows the style panel with nothing selected; its "More" opens the dialog.
   bool OpenDialog() {
     Gtk::Button& More = Form().StylePanel().MindMapStyleBtn;
-    return ChooseFromMainMenu("Style", {"Mind Map Style"}) && PumpUntil([&] { return More.get_mapped(); }) &&
-           ClickWidget(More);
+    if (!ChooseFromMainMenu("Style", {"Mind Map Style"}) || !PumpUntil([&] { return More.get_mapped(); })) return false;
+    // The menu lets go of the pointer first.
+    PumpFor(300);
+    return ClickWidget(More);
   }
   bool Closed(const TFormDriver<TMindMapStyleForm>& Driver) {
     return PumpUntil([&] { return Driver.Acted() && !ShownForm<TMindMapStyleForm>(); });

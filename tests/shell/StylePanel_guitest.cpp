@@ -227,6 +227,7 @@ TEST_F(StylePanelTest, MindMapStyleShowsThePageAndMoreOpensTheDialog) {
                                           Opened = true;
                                           ClickWidget(F.OKBtn);
                                         });
+  PumpFor(300);
   ASSERT_TRUE(ClickWidget(Panel().MindMapStyleBtn));
   EXPECT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TMindMapStyleForm>(); }, 8000));
   EXPECT_TRUE(Opened);

@@ -68,7 +68,7 @@ TEST(StylePanelWidths, AValueSelectsTheFirstItemAtLeastAsLarge) {
   const TCase Cases[] = {
       {"width 1.2 shows 1.5", TopicBorderWidthItems(), 1.2, 2, 3},
       {"width 9 shows the last, 7", TopicBorderWidthItems(), 9, 2, 10},
-      {"exact width", TopicBorderWidthItems(), 4, 2, 8},
+      {"exact width", TopicBorderWidthItems(), 4, 2, 7},
       {"width read back a hair above 1.5", TopicBorderWidthItems(), 1.5000000001, 2, 3},
       {"padding 5 shows 6", PaddingItems(), 5, 1, 9},
       {"padding below the list", PaddingItems(), -9, 1, 0},

@@ -43,6 +43,7 @@
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/ImageSpeedButtons.h"
 #include "foundation/gui/NotificationFrm.h"
 #include "foundation/gui/SuperHintWindows.h"
 #include "model/document/IWMindMaps.h"
@@ -1033,19 +1034,24 @@ void TMindMapEditorForm::CreatePanels() {
   SetInspectorPanel("IconPickerTab", *FIconPicker);
   FIconPicker->FormResize();
   FStylePanel = std::make_unique<TStylePanel>(Map);
-  // The buttons run the form's actions; one the form does not make stays unbound.
-  const std::pair<Gtk::Button*, const char*> StyleButtons[] = {{&FStylePanel->PresetsBtn, "StylePresetsAction"},
-                                                               {&FStylePanel->AddPresetBtn, "AddPresetAction"},
-                                                               {&FStylePanel->CopyStyleBtn, "CopyStyleAction"},
-                                                               {&FStylePanel->PasteStyleBtn, "PasteStyleAction"},
-                                                               {&FStylePanel->ClearBtn, "ClearCustomizationAction"}};
-  for (const auto& [Button, Name] : StyleButtons)
+  // The buttons run the form's actions; one the form does not make leaves its button disabled. The
+  // two captioned buttons keep their short captions and follow their action's enabling in
+  // ActionListUpdate.
+  for (const auto& [Button, Name] : {std::pair{&FStylePanel->PresetsBtn, "StylePresetsAction"},
+                                     std::pair{&FStylePanel->AddPresetBtn, "AddPresetAction"}}) {
+    Button->set_sensitive(false);
+    if (TAction* A = FindAction(Name)) {
+      ShowWidgetHint(*Button, A->Hint(), A->ShortCut());
+      Button->signal_clicked().connect([A] { A->Execute(); });
+    }
+  }
+  for (const auto& [Button, Name] : {std::pair{&FStylePanel->CopyStyleBtn, "CopyStyleAction"},
+                                     std::pair{&FStylePanel->PasteStyleBtn, "PasteStyleAction"},
+                                     std::pair{&FStylePanel->ClearBtn, "ClearCustomizationAction"}})
     if (TAction* A = FindAction(Name))
-      BindAction(*Button, *A);
+      Button->SetAction(A);
     else
       Button->set_sensitive(false);
-  FStylePanel->PresetsBtn.set_label(Translate("style_presets_condensed", "Presets"));
-  FStylePanel->AddPresetBtn.set_label(Translate("action_add", "Add"));
   SetInspectorPanel("StyleTab", *FStylePanel);
 }
 
@@ -1422,7 +1428,14 @@ void TMindMapEditorForm::ActionListUpdate() {
   // The note is written only while a topic is the primary selection.
   const TMindMapElement* Primary = Map.Selection().GetSelectedElement();
   if (FNotePanel) FNotePanel->SetReadOnly(FReadOnly || !Primary || Primary->GetElementType() != etNode);
-  if (FStylePanel) FStylePanel->UpdateFromSelection(const_cast<TMindMapElement*>(Primary), !FReadOnly);
+  if (FStylePanel) {
+    FStylePanel->UpdateFromSelection(const_cast<TMindMapElement*>(Primary), !FReadOnly);
+    for (const auto& [Button, Name] : {std::pair{&FStylePanel->PresetsBtn, "StylePresetsAction"},
+                                       std::pair{&FStylePanel->AddPresetBtn, "AddPresetAction"}}) {
+      const TAction* A = FindAction(Name);
+      Button->set_sensitive(A && A->Enabled());
+    }
+  }
   FCountsLabel.set_text(StatusCountsText());
   TEditorActionState State = EditorActionStateOf(&Map, FReadOnly, FUIMode);
   State.HasSlides = E.Slides().GetCount() > 0;

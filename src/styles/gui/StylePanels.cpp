@@ -53,10 +53,20 @@ void SetHint(Gtk::Widget& W, const std::string& Title) {
   ShowWidgetHint(W, MakeTitledHint(Title, ""), scNone);
 }
 
+// A square of the image size and a margin of 4 pixels (scaled) plus one.
+void SizeImageButton(TImageSpeedButton& B, const TImageList* Images) {
+  B.SetImages(Images);
+  const int Side = (Images ? Images->Width() : 16) + ScaleToScreen(4) + 1;
+  B.set_size_request(Side, Side);
+}
+
 }  // namespace
 
 TStylePanel::TStylePanel(TMindMap& Map)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0),
+      CopyStyleBtn(*Gtk::manage(new TImageSpeedButton())),
+      PasteStyleBtn(*Gtk::manage(new TImageSpeedButton())),
+      ClearBtn(*Gtk::manage(new TImageSpeedButton())),
       FMap(Map),
       FShapeValues(TopicShapeSegmentValues()),
       FLineStyleValues(LineStyleSegmentValues()),
@@ -81,7 +91,7 @@ TStylePanel::TStylePanel(TMindMap& Map)
 
 TStylePanel::~TStylePanel() = default;
 
-Gtk::Button* TStylePanel::DefaultButton(std::string_view Name) const {
+TImageSpeedButton* TStylePanel::DefaultButton(std::string_view Name) const {
   for (const auto& [N, B] : FDefaults)
     if (N == Name) return B;
   return nullptr;
@@ -102,8 +112,9 @@ void TStylePanel::BuildToolbar() {
   AddPresetBtn.set_label(Translate("action_add", "Add"));
   SetIcon(AddPresetBtn, FImages, 38);
   Bar->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), Gtk::PACK_SHRINK);
-  for (Gtk::Button* B : {&CopyStyleBtn, &PasteStyleBtn, &ClearBtn}) {
-    B->set_relief(Gtk::RELIEF_NONE);
+  for (TImageSpeedButton* B : {&CopyStyleBtn, &PasteStyleBtn, &ClearBtn}) {
+    SizeImageButton(*B, FImages);
+    B->set_valign(Gtk::ALIGN_CENTER);
     Bar->pack_start(*B, Gtk::PACK_SHRINK);
   }
   // Shown or not as a whole: the editor form binds the buttons (and with them their visibility).
@@ -117,15 +128,15 @@ Gtk::Label& TStylePanel::AddLabel(Gtk::Box& Section, Gtk::Label& Label, const st
   Label.set_use_underline(false);
   Label.set_xalign(0);
   Label.set_margin_top(8);
-  Label.set_margin_start(8);
+  Label.set_margin_start(6);
   Section.pack_start(Label, Gtk::PACK_SHRINK);
   Label.show();
   return Label;
 }
 
 Gtk::Box& TStylePanel::AddRow(Gtk::Box& Section, Gtk::Widget& First) {
-  auto* Row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
-  Row->set_margin_start(8);
+  auto* Row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2));
+  Row->set_margin_start(6);
   Row->set_margin_top(4);
   Row->pack_start(First, Gtk::PACK_SHRINK);
   Section.pack_start(*Row, Gtk::PACK_SHRINK);
@@ -138,15 +149,21 @@ TSegmentedControl& TStylePanel::AddSegments(Gtk::Box& Row, int Count) {
   return TSegmentedControl::CreateOnPanel(*Place, Count, FImages);
 }
 
-Gtk::Button& TStylePanel::AddDefault(Gtk::Box& Row, const char* Name) {
-  auto* B = Gtk::manage(new Gtk::Button());
-  B->set_name(Name);
-  B->set_relief(Gtk::RELIEF_NONE);
-  SetIcon(*B, FImages, 34);
-  SetHint(*B, Translate("default_button_title", "Default"));
-  Row.pack_end(*B, Gtk::PACK_SHRINK);
-  FDefaults.emplace_back(Name, B);
+TImageSpeedButton& TStylePanel::MakeImageButton(int ImageIndex) {
+  auto* B = Gtk::manage(new TImageSpeedButton());
+  SizeImageButton(*B, FImages);
+  B->SetImageIndex(ImageIndex);
+  B->set_valign(Gtk::ALIGN_CENTER);
   return *B;
+}
+
+TImageSpeedButton& TStylePanel::AddDefault(Gtk::Box& Row, const char* Name) {
+  TImageSpeedButton& B = MakeImageButton(34);
+  B.set_name(Name);
+  SetHint(B, Translate("default_button_title", "Default"));
+  Row.pack_start(B, Gtk::PACK_SHRINK);
+  FDefaults.emplace_back(Name, &B);
+  return B;
 }
 
 void TStylePanel::FillWidthCombo(Gtk::ComboBoxText& Combo, std::span<const int> Items) {
@@ -501,12 +518,12 @@ void TStylePanel::ConnectCommands() {
   for (const auto& [Name, Button] : FDefaults) {
     const TStyleDefaultButton* Row = FindStyleDefaultButton(Name);
     if (!Row) continue;
-    Button->signal_clicked().connect([&S, Target = Row->Target, Mask = Row->Mask] {
+    Button->OnClick = [&S, Target = Row->Target, Mask = Row->Mask] {
       if (Target == TStyleDefaultTarget::dtMapStyleOptions)
         S.ClearMapStyleOptions(TMapStyleAttrs::FromBits(Mask));
       else
         S.ClearStyleValues(Mask);
-    });
+    };
   }
 }
 

@@ -44,7 +44,8 @@ class TStylePanel : public Gtk::Box {
   int AutoDeriveNotices() const noexcept { return FAutoDeriveNotices; }
 
   // The toolbar; the editor form binds them to its actions.
-  Gtk::Button PresetsBtn, AddPresetBtn, CopyStyleBtn, PasteStyleBtn, ClearBtn;
+  Gtk::Button PresetsBtn, AddPresetBtn;
+  TImageSpeedButton &CopyStyleBtn, &PasteStyleBtn, &ClearBtn;
 
   // Each section is a column of rows; the panel stacks the ones the shown kind needs.
   Gtk::Box FontPanel{Gtk::ORIENTATION_VERTICAL}, ShapePanel{Gtk::ORIENTATION_VERTICAL},
@@ -71,14 +72,16 @@ class TStylePanel : public Gtk::Box {
   Gtk::Menu DropdownPopup, PaletteColorPopup;
 
   // The Default button of that name ("DefaultFontBtn", ...); nullptr for none.
-  Gtk::Button* DefaultButton(std::string_view Name) const;
+  TImageSpeedButton* DefaultButton(std::string_view Name) const;
 
  private:
   struct TRow;
   Gtk::Box& AddRow(Gtk::Box& Section, Gtk::Widget& First);
   Gtk::Label& AddLabel(Gtk::Box& Section, Gtk::Label& Label, const std::string& Text);
   TSegmentedControl& AddSegments(Gtk::Box& Row, int Count);
-  Gtk::Button& AddDefault(Gtk::Box& Row, const char* Name);
+  TImageSpeedButton& AddDefault(Gtk::Box& Row, const char* Name);
+  // A square image button of the screen-level tool images.
+  TImageSpeedButton& MakeImageButton(int ImageIndex);
   void BuildToolbar();
   void BuildSections();
   void ConnectCommands();
@@ -116,7 +119,7 @@ class TStylePanel : public Gtk::Box {
   std::span<const int> FBorderWidthItems;
   int FLastFontSize = -1, FLastBorderWidth = -1, FLastPadding = -1, FLastLineWidth = -1, FLastAutoNumbering = -1,
       FLastConnectionStyle = -1, FLastMinWidth = -1, FLastMinHeight = -1;
-  std::vector<std::pair<std::string, Gtk::Button*>> FDefaults;
+  std::vector<std::pair<std::string, TImageSpeedButton*>> FDefaults;
   std::vector<std::unique_ptr<Gtk::Widget>> FOwned;
   // Rows that hide with the shown kind.
   Gtk::Box *FShapeDefaultsRow = nullptr, *FStrokeRow = nullptr, *FTextRow = nullptr;
