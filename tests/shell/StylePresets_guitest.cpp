@@ -10,6 +10,7 @@
 
 #include "EditorWindowKit.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/styles/MindMapStyling.h"
 #include "platform/Actions.h"
@@ -77,9 +78,14 @@ class TDialogDriver {
   bool FActed = false;
 };
 
+// The keyboard in W or in a part of it (a combo box hands it to its button).
 bool Focus(Gtk::Widget& W) {
   W.grab_focus();
-  return PumpUntil([&] { return W.has_focus(); });
+  return PumpUntil([&] {
+    auto* Top = dynamic_cast<Gtk::Window*>(W.get_toplevel());
+    Gtk::Widget* F = Top ? Top->get_focus() : nullptr;
+    return Top && Top->has_toplevel_focus() && F && (F == &W || F->is_ancestor(W));
+  });
 }
 
 class StylePresetsGui : public TEditorWindowTest {
@@ -161,14 +167,11 @@ TEST_F(StylePresetsGui, AnAddedPresetGoesToAnotherTopicWithCtrlF1InOneStep) {
        },
        TNodeStyleAttr::nsaFont},
   };
-  TMindMapNode* Source = Topic("Photo icon");
-  TMindMapNode* Target = Topic("Picture & more");
-  ASSERT_TRUE(Source && Target);
   {
     // Only a customised look can become a preset.
     TMapUpdate Update(Map());
-    Source->GetStyle().SetTextColor(0x202020);
-    Source->GetStyle().SetAssignedFlags(TNodeStyleAttr::nsaTextColor);
+    Topic("Photo icon")->GetStyle().SetTextColor(0x202020);
+    Topic("Photo icon")->GetStyle().SetAssignedFlags(TNodeStyleAttr::nsaTextColor);
   }
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -183,25 +186,30 @@ TEST_F(StylePresetsGui, AnAddedPresetGoesToAnotherTopicWithCtrlF1InOneStep) {
     ASSERT_TRUE(Driver.Acted());
     ASSERT_EQ(NodeStylePresets().GetCount(), Count + 1);
     const TNodeStyle& Preset = NodeStylePresets().GetPresetOf(0).GetStyle();
-    EXPECT_TRUE(Preset.GetAssignedFlags().Intersects(C.Changed));
+    EXPECT_EQ(Preset.GetAssignedFlags().Bits() & C.Changed.Bits(), C.Changed.Bits());
 
     ASSERT_TRUE(ClickTopic("Picture & more"));
     PumpFor(200);
-    const std::vector<uint32_t> Before = PixelsAround(*Target);
+    const std::vector<uint32_t> Before = PixelsAround(*Topic("Picture & more"));
     const int Steps = Map().GetUndoCount();
     ASSERT_TRUE(Keys({"ctrl+F1"}));
     EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
     EXPECT_EQ(Map().GetUndoCaption(), "Change Style");
-    const TNodeStyle& Got = Target->GetStyle();
-    EXPECT_TRUE(Got.IsAssigned(C.Changed));
-    EXPECT_EQ(Got.GetFillColor(), Preset.GetFillColor());
-    EXPECT_EQ(Got.GetBorderStyle(), Preset.GetBorderStyle());
-    EXPECT_EQ(Got.GetBorderWidth(), Preset.GetBorderWidth());
-    EXPECT_EQ(Got.GetFontStyles(), Preset.GetFontStyles());
-    EXPECT_EQ(Got.GetFontSize(), Preset.GetFontSize());
+    const TNodeStyle& Got = Topic("Picture & more")->GetStyle();
+    EXPECT_EQ(Got.GetAssignedFlags().Bits() & Preset.GetAssignedFlags().Bits(), Preset.GetAssignedFlags().Bits());
+    if (C.Changed.Contains(TNodeStyleAttr::nsaFillColor)) EXPECT_EQ(Got.GetFillColor(), Preset.GetFillColor());
+    if (C.Changed.Contains(TNodeStyleAttr::nsaShape)) {
+      EXPECT_EQ(Got.GetBorderStyle(), Preset.GetBorderStyle());
+      EXPECT_EQ(Got.GetBorderWidth(), Preset.GetBorderWidth());
+    }
+    if (C.Changed.Contains(TNodeStyleAttr::nsaFont)) {
+      EXPECT_EQ(Got.GetFontStyles(), Preset.GetFontStyles());
+      EXPECT_EQ(Got.GetFontSize(), Preset.GetFontSize());
+    }
     EXPECT_EQ(Got.GetTextColor(), 0x202020u) << "the preset carries the source topic's look";
     PumpFor(200);
-    EXPECT_NE(PixelsAround(*Target), Before) << "the topic is painted in its new style";
+    EXPECT_NE(PixelsAround(*Topic("Picture & more")), Before) << "the topic is painted in its new style";
+    // Undo reloads the map: topics are looked up again by text.
     ASSERT_TRUE(Keys({"ctrl+z"}));
   }
 }
@@ -211,6 +219,7 @@ TEST_F(StylePresetsGui, ABrowserClickAppliesThePresetAndClosesTheBrowser) {
   TPresetsForm& B = OpenBrowser();
   ASSERT_EQ(B.Presets(), &NodeStylePresets());
   EXPECT_EQ(static_cast<int>(B.Listview.get_model()->children().size()), NodeStylePresets().GetCount());
+  GrabWindow(*B.HostWindow())->save(ArtefactPath("presets-browser.png"), "png");
   const int Steps = Map().GetUndoCount();
   ASSERT_TRUE(ClickRow(B, 1));
   EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() == nullptr; }));
@@ -239,6 +248,7 @@ TEST_F(StylePresetsGui, InEditModeTheBrowserReordersDeletesAndStaysOpenWhileItsD
   EXPECT_EQ(NodeStylePresets().GetPreset(1).Title, "Thick green border");
   EXPECT_EQ(NodeStylePresets().GetPreset(0).Title, Second);
   EXPECT_EQ(B.FocusedIndex(), 1);
+  GrabWindow(*B.HostWindow())->save(ArtefactPath("presets-browser-edit-mode.png"), "png");
   EXPECT_TRUE(B.MoveUpAction().Enabled());
 
   // The preset dialog takes the activation; the browser waits for it.
@@ -264,6 +274,66 @@ TEST_F(StylePresetsGui, InEditModeTheBrowserReordersDeletesAndStaysOpenWhileItsD
 
   ASSERT_TRUE(Keys({"Escape"}));
   EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() == nullptr; }));
+}
+
+TEST_F(StylePresetsGui, InEditModeAPresetDraggedOntoAnotherTakesItsPlace) {
+  ASSERT_TRUE(ClickTopic("Picture & more"));
+  TPresetsForm& B = OpenBrowser();
+  ASSERT_TRUE(ClickWidget(B.EditModeItem));
+  ASSERT_TRUE(PumpUntil([&] { return B.EditMode(); }));
+  std::vector<std::string> Before;
+  for (int I = 0; I < NodeStylePresets().GetCount(); ++I) Before.push_back(NodeStylePresets().GetPreset(I).Title);
+
+  // Row I's centre in the browser window's coordinates.
+  auto RowCentre = [&](int I) {
+    Gdk::Rectangle Cell;
+    B.Listview.get_cell_area(Gtk::TreeModel::Path(std::to_string(I)), *B.Listview.get_column(0), Cell);
+    int X = 0, Y = 0, WX = 0, WY = 0;
+    B.Listview.convert_bin_window_to_widget_coords(Cell.get_x() + Cell.get_width() / 2,
+                                                   Cell.get_y() + Cell.get_height() / 2, X, Y);
+    B.Listview.translate_coordinates(*B.HostWindow(), X, Y, WX, WY);
+    return std::pair{WX, WY};
+  };
+  const std::string Win = XWindowId(*B.HostWindow());
+  const auto [X0, Y0] = RowCentre(0);
+  const auto [X2, Y2] = RowCentre(2);
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", Win, std::to_string(X0), std::to_string(Y0)}));
+  ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+  PumpFor(100);
+  for (int Step = 1; Step <= 8; ++Step) {
+    ASSERT_TRUE(
+        Xdotool({"mousemove", "--window", Win, std::to_string(X0), std::to_string(Y0 + (Y2 - Y0 - 4) * Step / 8)}));
+    PumpFor(60);
+  }
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return NodeStylePresets().GetPreset(0).Title != Before[0]; }));
+  PumpFor(200);
+  // The first preset now lies at the drop place; the others keep their order.
+  std::vector<std::string> After;
+  for (int I = 0; I < NodeStylePresets().GetCount(); ++I) After.push_back(NodeStylePresets().GetPreset(I).Title);
+  const auto Moved = std::find(After.begin(), After.end(), Before[0]) - After.begin();
+  EXPECT_TRUE(Moved == 1 || Moved == 2) << Moved;
+  After.erase(After.begin() + Moved);
+  Before.erase(Before.begin());
+  EXPECT_EQ(After, Before);
+  EXPECT_EQ(B.FocusedIndex(), Moved);
+  EXPECT_EQ(static_cast<int>(B.Listview.get_model()->children().size()), NodeStylePresets().GetCount());
+}
+
+TEST_F(StylePresetsGui, AGroupBorderGetsTheGroupPresetsAndEscapeGivesTheKeyboardBack) {
+  TNodeGroup* Group = nullptr;
+  {
+    TMapUpdate Update(Map());
+    Group = Map().NewNodeGroup({Topic("Photo icon")});
+  }
+  Map().Selection().SelectElement(Group);
+  TPresetsForm& B = OpenBrowser();
+  EXPECT_EQ(B.Presets(), &NodeGroupStylePresets());
+  EXPECT_EQ(static_cast<int>(B.Listview.get_model()->children().size()), NodeGroupStylePresets().GetCount());
+  ASSERT_TRUE(ShowAndFocus(*B.HostWindow()));
+  ASSERT_TRUE(Keys({"Escape"}));
+  EXPECT_TRUE(PumpUntil([] { return TPresetsForm::Current() == nullptr; }));
+  EXPECT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().has_focus(); }));
 }
 
 }  // namespace

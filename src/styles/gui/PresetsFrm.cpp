@@ -80,6 +80,8 @@ void TPresetsForm::ShowPresets(Gtk::Widget* EditorControl, const TMindMapElement
       Owner && Host->get_transient_for() != Owner)
     Host->set_transient_for(*Owner);
   Host->present();
+  // The keyboard starts in the list.
+  Form.Listview.grab_focus();
   Form.FActiveConnection =
       Form.HostWindow()->property_is_active().signal_changed().connect([&Form] { Form.ActiveChanged(); });
 }
@@ -101,9 +103,17 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
   SetSize(227, 268);
   set_size_request(221, 201);
   CreateActions();
+  // Escape closes the browser wherever the keyboard is in it (the list hides when it is empty).
+  OnShortCut = [this](TShortCut Key) {
+    if (Key != vkEscape) return false;
+    CloseBrowser();
+    return true;
+  };
 
   FToolbar.set_toolbar_style(Gtk::TOOLBAR_BOTH_HORIZ);
   FToolbar.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
+  // Every button stays in sight: the window is as wide as the toolbar needs.
+  FToolbar.set_show_arrow(false);
   EditModeItem.set_label(Translate("action_edit_presets", "Edit Presets"));
   EditModeItem.set_is_important(true);
   EditModeItem.signal_toggled().connect([this] { SetEditMode(EditModeItem.get_active()); });
@@ -122,7 +132,6 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
   Column->pack_start(FColumns.Picture, false);
   Column->pack_start(FColumns.Title, true);
   Listview.append_column(*Column);
-  Listview.signal_key_press_event().connect(sigc::mem_fun(*this, &TPresetsForm::KeyPressed), false);
   Listview.signal_button_release_event().connect(sigc::mem_fun(*this, &TPresetsForm::ButtonReleased), false);
   Listview.signal_row_activated().connect([this](const Gtk::TreeModel::Path& Path, Gtk::TreeViewColumn*) {
     if (FEditMode)
@@ -138,6 +147,15 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
         if (TPresetsForm* Form = Current()) Form->RowsReordered();
       });
   });
+  Listview.signal_drag_begin().connect([this](const Glib::RefPtr<Gdk::DragContext>&) { FDragFrom = FocusedIndex(); });
+  // The tree view settles its cursor when the drag ends: the moved preset is focused after that.
+  Listview.signal_drag_end().connect(
+      [](const Glib::RefPtr<Gdk::DragContext>&) {
+        Glib::signal_idle().connect_once([] {
+          if (TPresetsForm* Form = Current(); Form && Form->FDropIndex >= 0) Form->FocusItem(Form->FDropIndex);
+        });
+      },
+      true);
   FScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   FScroller.add(Listview);
   pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
@@ -298,7 +316,10 @@ bool TPresetsForm::RunDialog(TStylePreset& Preset) {
   FDialogOpen = true;
   TScopeExit Done([this] {
     FDialogOpen = false;
-    if (!FClosing && HostWindow()) HostWindow()->present();
+    if (FClosing)
+      Glib::signal_idle().connect_once(&TPresetsForm::FreeClosed);
+    else if (HostWindow())
+      HostWindow()->present();
   });
   return ExecutePresetDialog(Preset, HostWindow());
 }
@@ -356,10 +377,12 @@ void TPresetsForm::RowsReordered() {
   while (First <= Last && Order[static_cast<size_t>(First)] == First) ++First;
   while (Last >= First && Order[static_cast<size_t>(Last)] == Last) --Last;
   if (First > Last) return;
-  if (Order[static_cast<size_t>(First)] == Last)
-    MoveTo(Last, First);
-  else
-    MoveTo(First, Last);
+  // The dragged preset tells which way it went (two neighbours swapped look alike either way).
+  int From = Order[static_cast<size_t>(First)] == Last ? Last : First;
+  if (FDragFrom == First || FDragFrom == Last) From = FDragFrom;
+  FDragFrom = -1;
+  FDropIndex = static_cast<int>(std::find(Order.begin(), Order.end(), From) - Order.begin());
+  MoveTo(From, FDropIndex);
 }
 
 void TPresetsForm::ItemClicked(int Index) {
@@ -377,13 +400,6 @@ bool TPresetsForm::ButtonReleased(GdkEventButton* Event) {
       Path.empty())
     return false;
   ItemClicked(Path[0]);
-  return true;
-}
-
-bool TPresetsForm::KeyPressed(GdkEventKey* Event) {
-  const auto Modifiers = Event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
-  if (Event->keyval != GDK_KEY_Escape || Modifiers) return false;
-  CloseBrowser();
   return true;
 }
 
@@ -406,7 +422,12 @@ void TPresetsForm::CloseBrowser() {
   HideForm();
   ReturnFocus();
   if (Shown().get() == this) Closed().push_back(std::move(Shown()));
-  Glib::signal_idle().connect_once([] { Closed().clear(); });
+  Glib::signal_idle().connect_once(&TPresetsForm::FreeClosed);
+}
+
+void TPresetsForm::FreeClosed() {
+  // A browser whose dialog still shows is freed once the dialog has returned.
+  std::erase_if(Closed(), [](const std::unique_ptr<TPresetsForm>& Form) { return !Form->FDialogOpen; });
 }
 
 void TPresetsForm::ReturnFocus() {

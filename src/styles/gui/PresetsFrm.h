@@ -67,6 +67,7 @@ class TPresetsForm : public TFormEx {
 
  private:
   TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle> CurrentStyle, TApplyEvent OnApply);
+  static void FreeClosed();
   void CreateActions();
   void UpdateToolImages();
   void UpdateActionStates(TAction& Action);
@@ -84,7 +85,6 @@ class TPresetsForm : public TFormEx {
   void MoveTo(int From, int To);
   void ActiveChanged();
   void ReturnFocus();
-  bool KeyPressed(GdkEventKey* Event);
   bool ButtonReleased(GdkEventButton* Event);
   void RowsReordered();
 
@@ -114,6 +114,10 @@ class TPresetsForm : public TFormEx {
   bool FDialogOpen = false;
   bool FClosing = false;
   bool FFilling = false;
+  // Where the last drag put its preset; -1 before any.
+  int FDropIndex = -1;
+  // The preset a drag started on; -1 outside a drag.
+  int FDragFrom = -1;
   sigc::connection FActiveConnection;
 };
 
