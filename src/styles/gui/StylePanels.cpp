@@ -1,6 +1,7 @@
 // The style panel: its sections, how it shows the selection and what each control does.
 #include "styles/gui/StylePanels.h"
 
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/separator.h>
@@ -75,6 +76,15 @@ TStylePanel::TStylePanel(TMindMap& Map)
       FBorderWidthItems(TopicBorderWidthItems()) {
   if (TIWImagesDM* DM = IWImagesDM()) FImages = &DM->GetScreenToolImages();
   set_name("StylePanel");
+  // Narrow combos, so that the font row and its Default button fit the inspector's default width.
+  static const bool CssInstalled = [] {
+    auto Css = Gtk::CssProvider::create();
+    Css->load_from_data("#StylePanel combobox button { padding-left: 4px; padding-right: 2px; }");
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), Css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+  }();
+  (void)CssInstalled;
   BuildToolbar();
   BuildSections();
   ConnectCommands();
