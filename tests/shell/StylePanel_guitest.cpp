@@ -20,6 +20,7 @@
 #include "model/basics/HlsColors.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "model/styles/MindMapStyling.h"
 #include "styles/StylePanelRules.h"
 #include "styles/gui/MapStyleFrm.h"
@@ -187,6 +188,27 @@ TEST_F(StylePanelTest, TheMinimumWidthsUpArrowStartsAboveTheNaturalWidthThenStep
   EXPECT_EQ(FindTopic(Map(), "Trip")->GetStyle().GetMinWidth(), First + 10);
   PumpFor(300);
   EXPECT_EQ(Map().GetUndoCount(), Steps + 2);
+}
+
+TEST_F(StylePanelTest, ACrossLinkShowsTheRelationSectionAndItsLineStyleIsOneStep) {
+  ASSERT_EQ(Map().GetCrossLinkCount(), 1);
+  TCrossLink* Link = Map().GetCrossLink(0);
+  Map().Selection().SelectElement(Link);
+  ASSERT_TRUE(ShowStylePage());
+  ASSERT_TRUE(Shows(etCrossLink));
+  EXPECT_TRUE(Panel().RelationPanel.get_visible());
+  EXPECT_FALSE(Panel().FontPanel.get_visible() || Panel().ColorPanel.get_visible() ||
+               Panel().MindMapPanel.get_visible());
+  TSegmentedControl& Lines = *Panel().LineStyleSegments;
+  ASSERT_TRUE(PumpUntil([&] { return Lines.GetSegment(0).get_mapped(); }));
+  const int Segment = Lines.GetSelectedIndex() == 1 ? 0 : 1;
+  const int Steps = Map().GetUndoCount();
+  ASSERT_TRUE(ClickWidget(Lines.GetSegment(Segment)));
+  ASSERT_TRUE(PumpUntil([&] { return Map().GetUndoCount() == Steps + 1; }));
+  EXPECT_EQ(Map().GetUndoCaption(), "Change Style");
+  EXPECT_EQ(Link->GetStyle().GetLineStyle(), Segment == 1 ? penSolidThin : penCable);
+  PumpFor(300);
+  EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
 }
 
 TEST_F(StylePanelTest, WithNothingSelectedThePanelEditsTheMapsBackground) {
