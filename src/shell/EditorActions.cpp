@@ -25,6 +25,9 @@ constexpr TShortCut Shift(uint8_t Key) {
 constexpr TShortCut Alt(uint8_t Key) {
   return static_cast<TShortCut>(scAlt | Key);
 }
+constexpr TShortCut CtrlAlt(uint8_t Key) {
+  return static_cast<TShortCut>(scCtrl | scAlt | Key);
+}
 constexpr TShortCut ShiftAlt(uint8_t Key) {
   return static_cast<TShortCut>(scShift | scAlt | Key);
 }
@@ -426,6 +429,40 @@ std::vector<TEditorActionRow> EditorActionRows() {
        .Caption = Translate("action_show_branch_border", "Show Branch Border"),
        .ImageIndex = 28},
       // ---- Style
+      {.Name = "CopyStyleAction",
+       .Caption = Translate("editor_menu_copy_style", "Copy Style"),
+       .ShortCut = CtrlAlt('C'),
+       .ImageIndex = 39},
+      {.Name = "PasteStyleAction",
+       .Caption = Translate("editor_menu_paste_style", "Paste Style"),
+       .ShortCut = CtrlAlt('V'),
+       .ImageIndex = 40},
+      {.Name = "ClearCustomizationAction",
+       .Caption = Translate("undoable_op_clear_customization", "Clear Customization"),
+       .ImageIndex = 34},
+      {.Name = "ClearCustomPathAction",
+       .Caption = Translate("undoable_op_clear_path_customization", "Clear manually adjusted path"),
+       .ImageIndex = 108},
+      {.Name = "ToggleCrossLinkStyledAsHierarchyAction",
+       .Caption =
+           Translate("action_toggle_cross_link_styled_as_hierarchy_relation", "Toggle Cross Link Styled as Hierarchy"),
+       .ShortCut = CtrlAlt('L'),
+       .ImageIndex = 109},
+      {.Name = "BoldFontAction",
+       .Caption = Translate("node_style_dialog_bold", "Bold"),
+       .ShortCut = Ctrl('B'),
+       .ImageIndex = 93},
+      {.Name = "ItalicFontAction",
+       .Caption = Translate("node_style_dialog_italic", "Italic"),
+       .ShortCut = Ctrl('I'),
+       .ImageIndex = 94},
+      {.Name = "UnderlineAction",
+       .Caption = Translate("node_style_dialog_underline", "Underline"),
+       .ShortCut = Ctrl('U'),
+       .ImageIndex = 95},
+      {.Name = "StrikeThroughAction",
+       .Caption = Translate("node_style_dialog_strike_through", "Strike Through"),
+       .ImageIndex = 96},
       {.Name = "MindMapStyleAction",
        .Caption = Translate("map_style_dialog_title", "Mind Map Style"),
        .Category = catWritable},

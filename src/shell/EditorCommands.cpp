@@ -248,6 +248,17 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
     if (TAction* A = FindEditorAction(Lists, Name))
       A->OnExecute = [this](TAction& Sender) { ApplyNumberedStylePreset(Sender.Tag()); };
 
+  // Style
+  On("CopyStyleAction", [M] { M().StyleCommands().CopyStyle(); });
+  On("PasteStyleAction", [M] { M().StyleCommands().PasteStyle(); });
+  On("ClearCustomizationAction", [M] { M().StyleCommands().ClearCustomization(); });
+  On("ClearCustomPathAction", [M] { M().StyleCommands().ClearCustomPath(); });
+  On("ToggleCrossLinkStyledAsHierarchyAction", [M] { M().StyleCommands().ToggleCrossLinkAsHierarchy(); });
+  On("BoldFontAction", [M] { M().StyleCommands().ToggleFontStyle(fsBoldBit); });
+  On("ItalicFontAction", [M] { M().StyleCommands().ToggleFontStyle(fsItalicBit); });
+  On("UnderlineAction", [M] { M().StyleCommands().ToggleFontStyle(fsUnderlineBit); });
+  On("StrikeThroughAction", [M] { M().StyleCommands().ToggleFontStyle(fsStrikeOutBit); });
+
   // View and zoom
   On("ZoomInAction", [&E] { E.ZoomIn(); });
   On("ZoomOutAction", [&E] { E.ZoomOut(); });

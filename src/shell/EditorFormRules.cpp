@@ -74,7 +74,9 @@ TEditorActionState EditorActionStateOf(const TMindMap* Map, bool ReadOnly, TEdit
   if (const TMindMapRelation* Relation = Map->Selection().GetSelectedRelation()) {
     const TMindMapNode* Target = Relation->GetTarget();
     S.RelationTargetVisible = Target && Target->IsVisible();
+    S.RelationHasCustomPath = Relation->HasCustomPath();
   }
+  S.SelectionHasCrossLink = Map->Selection().SelectionHasType(etsCrossLinks);
   if (const TContainedElement* E = Map->Selection().GetSelectedContainedElement()) {
     S.ContainedSelected = true;
     S.ContainedInTopic = AsMindMapNode(E->GetContainer()) != nullptr;
@@ -237,6 +239,10 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
   }
 
   Set("ClearCustomizationAction", !S.RO && InTypes(S.T, {etNode, etText, etCrossLink, etParentRelation}));
+  Set("ClearCustomPathAction",
+      !S.RO && InTypes(S.T, {etCrossLink, etParentRelation}) && (S.X || S.RelationHasCustomPath));
+  Set("ToggleCrossLinkStyledAsHierarchyAction",
+      !S.RO && ((S.T == etCrossLink && !S.X) || (S.X && S.SelectionHasCrossLink)));
   Set("SlideShowAction", S.Mode == TEditorUIMode::umSlideShow || S.HasSlides);
   Set("NextSlideAction", S.Mode == TEditorUIMode::umSlideShow);
   Set("PreviousSlideAction", S.Mode == TEditorUIMode::umSlideShow);
@@ -282,7 +288,7 @@ namespace {
 constexpr TInspectorPageRow InspectorPages[] = {
     {"OutlinerTab", "ShowOutlinerAction", true},      {"NoteTab", "ShowNoteAction", true},
     {"IconPickerTab", "ShowIconPickerAction", false}, {"StyleSelectorTab", "ShowStyleSelectorAction", true},
-    {"SlidesTab", "ShowSlidesAction", true},
+    {"StyleTab", "ShowStylePanelAction", false},      {"SlidesTab", "ShowSlidesAction", true},
 };
 
 constexpr std::string_view InspectorShowActions[] = {"ShowOutlinerAction",   "ShowNoteAction",

@@ -51,6 +51,9 @@ struct TEditorActionState {
   bool TopicArrangesFreely = false;
   // The selected relation's target topic exists and is visible.
   bool RelationTargetVisible = false;
+  // The selected relation's path was adjusted by hand; some selected element is a cross link.
+  bool RelationHasCustomPath = false;
+  bool SelectionHasCrossLink = false;
   // The selected free text or image (E): it exists, sits in a topic, has a next or previous
   // peer, is a free text nested in a topic.
   bool ContainedSelected = false;

@@ -141,10 +141,12 @@ TEST(EditorMenus, EveryActionIsReachableAndTheFileMenuIsWindowLevel) {
     Shown.insert(T.Action);
     Collect(T.Items, Collect);
   }
-  // Changing a picture is offered by the picture's action bar only, the presets browser and adding
-  // a preset by the style panel's buttons, the slide steps by the slide buttons and keys of a show.
-  const std::set<std::string_view> Elsewhere{"NormalEditingAction", "EditImageAction", "StylePresetsAction",
-                                             "AddPresetAction",     "NextSlideAction", "PreviousSlideAction"};
+  // Changing a picture is offered by the picture's action bar only, the presets browser, adding a
+  // preset and clearing a customisation by the style panel's buttons, the slide steps by the slide
+  // buttons and keys of a show.
+  const std::set<std::string_view> Elsewhere{"NormalEditingAction", "EditImageAction",          "StylePresetsAction",
+                                             "AddPresetAction",     "ClearCustomizationAction", "NextSlideAction",
+                                             "PreviousSlideAction"};
   for (const TEditorActionRow& R : EditorActionRows())
     if (!Elsewhere.count(R.Name)) EXPECT_TRUE(Shown.count(R.Name)) << R.Name;
 
@@ -394,6 +396,56 @@ TEST_F(EditorEnabling, TheSlideShowNeedsSlidesAndTheSlideStepsTakeTheirArrowsOnl
   }
   EXPECT_EQ(FindEditorAction(Form.Lists(), "NextSlideAction")->ShortCut(), TShortCut(vkRight));
   EXPECT_EQ(Form.Window.FindAction("SlideShowAction")->ShortCut(), TShortCut(scCtrl | (vkF1 + 10)));
+}
+
+TEST_F(EditorEnabling, StyleActionsFollowTheSelectionsKindAndPaths) {
+  const std::vector<std::string> Probes{"CopyStyleAction",
+                                        "PasteStyleAction",
+                                        "ClearCustomizationAction",
+                                        "ClearCustomPathAction",
+                                        "ToggleCrossLinkStyledAsHierarchyAction",
+                                        "BoldFontAction"};
+  struct TCase {
+    const char* Name;
+    std::function<void()> Select;
+    std::set<std::string> Enabled;  // in an editable view
+  };
+  const TCase Cases[] = {
+      {"nothing selected", [&] { Map.Selection().SelectElement(nullptr); }, {}},
+      {"topic",
+       [&] { Map.Selection().SelectElement(A); },
+       {"CopyStyleAction", "PasteStyleAction", "ClearCustomizationAction", "BoldFontAction"}},
+      {"picture", [&] { Map.Selection().SelectElement(Picture); }, {}},
+      {"cross link with its own path",
+       [&] { Map.Selection().SelectElement(Link); },
+       {"CopyStyleAction", "PasteStyleAction", "ClearCustomizationAction", "ClearCustomPathAction",
+        "ToggleCrossLinkStyledAsHierarchyAction"}},
+      {"parent relation with the routed path",
+       [&] { Map.Selection().SelectElement(&A->GetParentRelation()); },
+       {"CopyStyleAction", "PasteStyleAction", "ClearCustomizationAction"}},
+      {"parent relation and cross link",
+       [&] {
+         Map.Selection().SelectElement(&A->GetParentRelation());
+         Map.Selection().ToggleSelected(Link, TSelectionRole::srAdded);
+       },
+       {"CopyStyleAction", "PasteStyleAction", "ClearCustomizationAction", "ClearCustomPathAction",
+        "ToggleCrossLinkStyledAsHierarchyAction"}},
+  };
+  Link->SetCustomPath(true);
+  TFormLists Form(TEditorWindowForm::ewfMultiWindow);
+  for (const TCase& C : Cases) {
+    C.Select();
+    for (bool ReadOnly : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (ReadOnly ? ", read-only" : ", editable"));
+      UpdateEditorActions(Form.Editor, Form.Window, EditorActionStateOf(&Map, ReadOnly, TEditorUIMode::umNormal));
+      for (const std::string& Name : Probes) {
+        const bool Expected = C.Enabled.count(Name) && (!ReadOnly || Name == "CopyStyleAction");
+        TAction* Action = FindEditorAction(Form.Lists(), Name);
+        ASSERT_NE(Action, nullptr) << Name;
+        EXPECT_EQ(Action->Enabled(), Expected) << Name;
+      }
+    }
+  }
 }
 
 TEST_F(EditorEnabling, WithoutADocumentOnlyTheWindowLevelAndAlwaysOnActionsStayEnabled) {

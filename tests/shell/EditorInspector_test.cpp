@@ -64,16 +64,17 @@ TEST(InspectorRules, TheOutlinePausesWhileItCannotBeSeen) {
   EXPECT_TRUE(OutlinerSuspended(false, 220, false));
 }
 
-TEST(InspectorRules, ThePagesAreOutlineNoteIconStyleSheetAndSlidesAndTheOtherShowActionsAreUnsupported) {
-  ASSERT_EQ(InspectorPageRows().size(), 5u);
+TEST(InspectorRules, TheSixPagesAreOfferedWithTheirShowActions) {
+  ASSERT_EQ(InspectorPageRows().size(), 6u);
   EXPECT_EQ(InspectorPageIndex("OutlinerTab"), 0);
   EXPECT_EQ(InspectorPageIndex("notetab"), 1) << "names compared ignoring case";
   EXPECT_EQ(InspectorPageIndex("IconPickerTab"), 2);
   EXPECT_FALSE(InspectorPageRows()[2].FocusesControl) << "the icon page leaves the keys with the map";
   EXPECT_EQ(InspectorPageIndex("StyleSelectorTab"), 3);
-  EXPECT_EQ(InspectorPageIndex("SlidesTab"), 4);
-  EXPECT_TRUE(InspectorPageRows()[4].FocusesControl) << "the slide list takes the keys";
-  EXPECT_EQ(InspectorPageIndex("StyleTab"), -1);
+  EXPECT_EQ(InspectorPageIndex("StyleTab"), 4);
+  EXPECT_FALSE(InspectorPageRows()[4].FocusesControl);
+  EXPECT_EQ(InspectorPageIndex("SlidesTab"), 5);
+  EXPECT_TRUE(InspectorPageRows()[5].FocusesControl) << "the slide list takes the keys";
   EXPECT_EQ(InspectorPageIndex(""), -1);
 
   TActionList Editor, Window, Submenus, Unsupported;
@@ -89,6 +90,7 @@ TEST(InspectorRules, ThePagesAreOutlineNoteIconStyleSheetAndSlidesAndTheOtherSho
       {"ShowNoteAction", "Note", static_cast<TShortCut>(scCtrl | '2'), 36},
       {"ShowIconPickerAction", "Icon", static_cast<TShortCut>(scCtrl | '3'), 112},
       {"ShowStyleSelectorAction", "Style Sheet", static_cast<TShortCut>(scCtrl | '4'), 30},
+      {"ShowStylePanelAction", "Style", static_cast<TShortCut>(scCtrl | '5'), 153},
       {"ShowSlidesAction", "Slideshow", static_cast<TShortCut>(scCtrl | '6'), 130},
       {"HideInspectorAction", "Hide Inspector", static_cast<TShortCut>(scCtrl | '0'), 43},
       {"FocusEditorAction", "Focus Editor", static_cast<TShortCut>(scCtrl | scShift | '0'), -1},
@@ -102,13 +104,6 @@ TEST(InspectorRules, ThePagesAreOutlineNoteIconStyleSheetAndSlidesAndTheOtherSho
     EXPECT_EQ(A->ShortCut(), C.ShortCut);
     EXPECT_EQ(A->ImageIndex(), C.Image);
     EXPECT_TRUE(A->Visible());
-  }
-  for (const char* Name : {"ShowStylePanelAction"}) {
-    SCOPED_TRACE(Name);
-    TAction* A = Unsupported.FindAction(Name);
-    ASSERT_NE(A, nullptr);
-    EXPECT_FALSE(A->Visible());
-    EXPECT_EQ(A->ShortCut(), scNone);
   }
 }
 

@@ -1,4 +1,4 @@
-// The "Mind Map Style" dialog from the Style menu of the real editor window: a change on the
+// The "Mind Map Style" dialog from the style panel of the real editor window: a change on the
 // Topics page repaints the map and is one undo step, OK without a change records nothing, and what
 // Apply wrote stays when the dialog is cancelled afterwards.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/styles/MindMapStyling.h"
 #include "styles/gui/MapStyleFrm.h"
+#include "styles/gui/StylePanels.h"
 
 namespace {
 
@@ -23,7 +24,14 @@ using namespace iwtest;
 
 class MapStyleDialog : public TEditorWindowTest {
  protected:
-  bool OpenDialog() { return ChooseFromMainMenu("Style", {"Mind Map Style"}); }
+  // Mind Map Style shows the style panel with nothing selected; its "More" opens the dialog.
+  bool OpenDialog() {
+    Gtk::Button& More = Form().StylePanel().MindMapStyleBtn;
+    if (!ChooseFromMainMenu("Style", {"Mind Map Style"}) || !PumpUntil([&] { return More.get_mapped(); })) return false;
+    // The menu lets go of the pointer first.
+    PumpFor(300);
+    return ClickWidget(More);
+  }
   bool Closed(const TFormDriver<TMindMapStyleForm>& Driver) {
     return PumpUntil([&] { return Driver.Acted() && !ShownForm<TMindMapStyleForm>(); });
   }

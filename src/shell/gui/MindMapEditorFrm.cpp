@@ -53,6 +53,7 @@
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/ImageSpeedButtons.h"
 #include "foundation/gui/NotificationFrm.h"
 #include "foundation/gui/SuperHintWindows.h"
 #include "model/document/IWMindMaps.h"
@@ -83,8 +84,8 @@
 #include "storage/Providers.h"
 #include "storage/gui/TemplatesFrm.h"
 #include "styles/StylePresets.h"
-#include "styles/gui/MapStyleFrm.h"
 #include "styles/gui/PresetsFrm.h"
+#include "styles/gui/StylePanels.h"
 #include "styles/gui/StyleSelectorPanels.h"
 
 namespace iw {
@@ -307,6 +308,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   FIconPicker.reset();
   FStyleSelector.reset();
   FSlidesPanel.reset();
+  FStylePanel.reset();
   FOutliner.reset();
   FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
@@ -397,9 +399,11 @@ void TMindMapEditorForm::BindFormActions() {
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
   On("ZoomOverviewAction", [this] { SetZoomOverviewVisible(!FOverviewVisible); });
   On("SearchAction", [this] { ShowMapSearch(); });
+  // With nothing selected the style page edits the map's own style.
   On("MindMapStyleAction", [this] {
     Editor().CancelInteraction();
-    TMindMapStyleForm::Execute(Editor().MindMap(), dynamic_cast<Gtk::Window*>(get_toplevel()));
+    Editor().MindMap().Selection().SelectElement(nullptr);
+    ShowInspectorPage(InspectorPageIndex("StyleTab"));
   });
   On("StylePresetsAction", [this] { ShowStylePresets(); });
   On("BrainstormAction", [this] { ShowBrainstorm(); });
@@ -1210,6 +1214,26 @@ void TMindMapEditorForm::CreatePanels() {
   FSlidesPanel->SetEditor(&Editor());
   if (TAction* Play = FindAction("SlideShowAction")) FSlidesPanel->SetPlayAction(*Play);
   SetInspectorPanel("SlidesTab", *FSlidesPanel, &FSlidesPanel->SlidesTree());
+  FStylePanel = std::make_unique<TStylePanel>(Map);
+  // The buttons run the form's actions; one the form does not make leaves its button disabled. The
+  // two captioned buttons keep their short captions and follow their action's enabling in
+  // ActionListUpdate.
+  for (const auto& [Button, Name] : {std::pair{&FStylePanel->PresetsBtn, "StylePresetsAction"},
+                                     std::pair{&FStylePanel->AddPresetBtn, "AddPresetAction"}}) {
+    Button->set_sensitive(false);
+    if (TAction* A = FindAction(Name)) {
+      ShowWidgetHint(*Button, A->Hint(), A->ShortCut());
+      Button->signal_clicked().connect([A] { A->Execute(); });
+    }
+  }
+  for (const auto& [Button, Name] : {std::pair{&FStylePanel->CopyStyleBtn, "CopyStyleAction"},
+                                     std::pair{&FStylePanel->PasteStyleBtn, "PasteStyleAction"},
+                                     std::pair{&FStylePanel->ClearBtn, "ClearCustomizationAction"}})
+    if (TAction* A = FindAction(Name))
+      Button->SetAction(A);
+    else
+      Button->set_sensitive(false);
+  SetInspectorPanel("StyleTab", *FStylePanel);
 }
 
 void TMindMapEditorForm::CreateSlideButtons() {
@@ -1658,6 +1682,14 @@ void TMindMapEditorForm::ActionListUpdate() {
   // The note is written only while a topic is the primary selection.
   const TMindMapElement* Primary = Map.Selection().GetSelectedElement();
   if (FNotePanel) FNotePanel->SetReadOnly(FReadOnly || !Primary || Primary->GetElementType() != etNode);
+  if (FStylePanel) {
+    FStylePanel->UpdateFromSelection(const_cast<TMindMapElement*>(Primary), !FReadOnly);
+    for (const auto& [Button, Name] : {std::pair{&FStylePanel->PresetsBtn, "StylePresetsAction"},
+                                       std::pair{&FStylePanel->AddPresetBtn, "AddPresetAction"}}) {
+      const TAction* A = FindAction(Name);
+      Button->set_sensitive(A && A->Enabled());
+    }
+  }
   FCountsLabel.set_text(StatusCountsText());
   TEditorActionState State = EditorActionStateOf(&Map, FReadOnly, FUIMode);
   State.HasSlides = E.Slides().GetCount() > 0;

@@ -11,9 +11,9 @@
 // menus by name. The zoom overview floats over the control's bottom-right corner and sees the map
 // through the form.
 //
-// Right of the map the inspector shows its pages (outline, note, icon picker, slides) behind a shutter
-// that collapses it; the tab bar at the right end of the top dock and the Show actions switch its pages. While the
-// form shows progress its window takes no input, so that no key or click can start another edit.
+// Right of the map the inspector shows its pages (outline, note, icon picker, style sheets, style, slides) behind a
+// shutter that collapses it; the tab bar at the right end of the top dock and the Show actions switch its pages. While
+// the form shows progress its window takes no input, so that no key or click can start another edit.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -69,6 +69,7 @@ class TStyleSheet;
 class TOutlinerPanel;
 class TSlidesForm;
 class TStorageMindMapEditor;
+class TStylePanel;
 class TZoomOverviewWindow;
 enum class TViewPopup : uint8_t;
 enum class TLinkFileKind : uint8_t;
@@ -199,6 +200,7 @@ class TMindMapEditorForm : public TFormEx,
   Gtk::Button& PreviousSlideBtn() noexcept { return FPreviousSlideBtn; }
   Gtk::Button& NextSlideBtn() noexcept { return FNextSlideBtn; }
   Gtk::Button& FullScreenButton() noexcept { return FFullScreenButton; }
+  TStylePanel& StylePanel() noexcept { return *FStylePanel; }
 
   // ---- The icon picker's requests, applied to the selected topics of the shown map
   // The icon of that name ("" removes it), one undo step.
@@ -356,6 +358,7 @@ class TMindMapEditorForm : public TFormEx,
   std::unique_ptr<TStyleSelectorPanel> FStyleSelector;
   std::unique_ptr<TSlidesForm> FSlidesPanel;
   Gtk::Button FPreviousSlideBtn, FNextSlideBtn, FFullScreenButton;
+  std::unique_ptr<TStylePanel> FStylePanel;
   sigc::connection FInspectorPageSwitched;
   bool FInspectorClosedByMode = false;
   int FDefaultInspectorWidth = 220;
