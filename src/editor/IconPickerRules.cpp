@@ -26,20 +26,11 @@ TStockIconSize StockIconSizeOfIndex(int Index) noexcept {
 
 // ---- Grids
 
-namespace {
-
-int RowsFor(int Count, int Cols) noexcept {
-  if (Count <= 0) return 0;
-  return Count / Cols + (Count % Cols > 0 ? 1 : 0);
-}
-
-}  // namespace
-
 TIconGridSize StockGridSize(int Width, int ImageSize, int Scale, int Count) noexcept {
   TIconGridSize G;
   const int Step = std::max(Scale + ImageSize, 1);
   G.Cols = std::max(static_cast<int>(std::trunc(static_cast<double>(Width) / Step + 0.25)), 1);
-  G.Rows = RowsFor(Count, G.Cols);
+  G.Rows = GridRowCount(Count, G.Cols);
   // The columns share the width, so that the last one ends inside it; only a single column is at
   // least one cell wide, cut off in a narrower panel.
   G.ColWidth = G.Cols > 1 ? Width / G.Cols : std::max(Width, 2 * Scale + ImageSize);
@@ -49,15 +40,9 @@ TIconGridSize StockGridSize(int Width, int ImageSize, int Scale, int Count) noex
 TIconGridSize CustomGridSize(int Width, int Cell, int Line, int Count) noexcept {
   TIconGridSize G;
   G.Cols = std::max(Width / std::max(Cell + Line, 1), 1);
-  G.Rows = RowsFor(Count, G.Cols);
+  G.Rows = GridRowCount(Count, G.Cols);
   G.ColWidth = Cell;
   return G;
-}
-
-int GridCellIndex(int Col, int Row, int Cols, int Count) noexcept {
-  if (Col < 0 || Row < 0 || Cols <= 0 || Col >= Cols) return -1;
-  const int64_t Index = int64_t(Row) * Cols + Col;
-  return Index < Count ? static_cast<int>(Index) : -1;
 }
 
 // ---- The own icons' order

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/IconGrids.h"
 #include "model/pictures/MapPictures.h"
 
 namespace iw {
@@ -31,21 +32,12 @@ inline constexpr const char* IconPickerStateName = "TIconPickerPanel";
 
 // ---- Grids
 
-struct TIconGridSize {
-  int Cols = 1;
-  int Rows = 0;
-  int ColWidth = 0;
-  friend bool operator==(const TIconGridSize&, const TIconGridSize&) = default;
-};
 // The stock grid in a width: Count icons of ImageSize pixels, Scale the screen's pixels per inch over
 // 96 (rounded). Columns Trunc(Width / (Scale + ImageSize) + 0.25), at least 1; the columns share the
 // width (all of them fit in it), a single column is at least ImageSize + 2 * Scale wide.
 TIconGridSize StockGridSize(int Width, int ImageSize, int Scale, int Count) noexcept;
 // The own-icon grid: columns Width div (Cell + Line), at least 1.
 TIconGridSize CustomGridSize(int Width, int Cell, int Line, int Count) noexcept;
-// The cell index of a column and row, or -1 when either is negative, the column is outside the
-// grid or the index is not below Count.
-int GridCellIndex(int Col, int Row, int Cols, int Count) noexcept;
 
 // ---- The own icons' order
 

@@ -275,6 +275,7 @@ constexpr TInspectorPageRow InspectorPages[] = {
     {"OutlinerTab", "ShowOutlinerAction", true},
     {"NoteTab", "ShowNoteAction", true},
     {"IconPickerTab", "ShowIconPickerAction", false},
+    {"StyleSelectorTab", "ShowStyleSelectorAction", true},
 };
 
 constexpr std::string_view InspectorShowActions[] = {"ShowOutlinerAction",   "ShowNoteAction",

@@ -130,6 +130,13 @@ int TStylePreviewCache::GetPreviewIndex(TStyleSheet& Sheet) {
   }
 }
 
+int TStylePreviewCache::ReadyPreviewIndex(const TStyleSheet& Sheet) const noexcept {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].Sheet == &Sheet)
+      return !FItems[I].Dirty && static_cast<int>(I) < FImages.Count() ? static_cast<int>(I) : -1;
+  return -1;
+}
+
 TStylePreviewCache& StylePreviewCache() {
   static TStylePreviewCache* Cache = new TStylePreviewCache;
   return *Cache;

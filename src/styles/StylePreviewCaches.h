@@ -46,6 +46,9 @@ class TStylePreviewCache {
   // The index of the sheet's thumbnail in Images(), drawing it first when needed; -1 when drawing
   // failed (the next request tries again).
   int GetPreviewIndex(TStyleSheet& Sheet);
+  // The index of the sheet's thumbnail when it is drawn and up to date; -1 otherwise (nothing is
+  // drawn here: a gallery paints what is ready and asks for the rest when idle).
+  int ReadyPreviewIndex(const TStyleSheet& Sheet) const noexcept;
   const TImageList& Images() const noexcept { return FImages; }
   TPreviewSizeMode SizeMode() const noexcept { return FSizeMode; }
   // Drops every thumbnail and tells the observers; nothing when Mode is the current mode.

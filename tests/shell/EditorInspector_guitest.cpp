@@ -124,14 +124,15 @@ TEST_F(EditorInspectorGui, TheTabBarsCheckedItemHidesAndAnotherItemShowsItsPage)
   ASSERT_TRUE(Bar.get_mapped());
   auto* Outline = dynamic_cast<Gtk::ToggleToolButton*>(Bar.get_nth_item(0));
   auto* Note = dynamic_cast<Gtk::ToggleToolButton*>(Bar.get_nth_item(1));
-  ASSERT_TRUE(Outline && Note);
-  EXPECT_TRUE(Outline->get_active()) << "the outline page shows at first";
+  auto* Sheets = dynamic_cast<Gtk::ToggleToolButton*>(Bar.get_nth_item(3));
+  ASSERT_TRUE(Outline && Note && Sheets);
+  EXPECT_TRUE(Sheets->get_active()) << "the style sheet page shows at first";
   EXPECT_FALSE(Note->get_active());
 
   ASSERT_TRUE(ClickWidget(*Note));
   ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "NoteTab"; }));
   EXPECT_TRUE(Note->get_active());
-  EXPECT_FALSE(Outline->get_active());
+  EXPECT_FALSE(Sheets->get_active());
 
   ASSERT_TRUE(ClickWidget(*Note));
   ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); })) << "the checked item hides the inspector";
@@ -185,7 +186,7 @@ TEST_F(EditorInspectorGui, TheNoteHandleOfATopicShowsTheNotePage) {
   ASSERT_TRUE(ClickTopic("Trip"));
   TNodeCreatorTools& Tools = Form().Editor().Tools();
   ASSERT_TRUE(PumpUntil([&] { return Tools.GetTool(nctNote).Visible; })) << "the selected topic's note handle";
-  ASSERT_EQ(Form().ActiveInspectorTab(), "OutlinerTab");
+  ASSERT_EQ(Form().ActiveInspectorTab(), "StyleSelectorTab");
   ASSERT_TRUE(ClickMapPoint(Tools.GetToolPosition(nctNote)));
   EXPECT_TRUE(PumpUntil([&] {
     return Form().ActiveInspectorTab() == "NoteTab" && Form().NotePanel().NoteMemo().has_focus();

@@ -64,13 +64,14 @@ TEST(InspectorRules, TheOutlinePausesWhileItCannotBeSeen) {
   EXPECT_TRUE(OutlinerSuspended(false, 220, false));
 }
 
-TEST(InspectorRules, ThePagesAreOutlineNoteAndIconAndTheOtherShowActionsAreUnsupported) {
-  ASSERT_EQ(InspectorPageRows().size(), 3u);
+TEST(InspectorRules, ThePagesAreOutlineNoteIconAndStyleSheetAndTheOtherShowActionsAreUnsupported) {
+  ASSERT_EQ(InspectorPageRows().size(), 4u);
   EXPECT_EQ(InspectorPageIndex("OutlinerTab"), 0);
   EXPECT_EQ(InspectorPageIndex("notetab"), 1) << "names compared ignoring case";
   EXPECT_EQ(InspectorPageIndex("IconPickerTab"), 2);
   EXPECT_FALSE(InspectorPageRows()[2].FocusesControl) << "the icon page leaves the keys with the map";
-  EXPECT_EQ(InspectorPageIndex("StyleSelectorTab"), -1);
+  EXPECT_EQ(InspectorPageIndex("StyleSelectorTab"), 3);
+  EXPECT_EQ(InspectorPageIndex("StyleTab"), -1);
   EXPECT_EQ(InspectorPageIndex(""), -1);
 
   TActionList Editor, Window, Submenus, Unsupported;
@@ -85,6 +86,7 @@ TEST(InspectorRules, ThePagesAreOutlineNoteAndIconAndTheOtherShowActionsAreUnsup
       {"ShowOutlinerAction", "Outline", static_cast<TShortCut>(scCtrl | '1'), 111},
       {"ShowNoteAction", "Note", static_cast<TShortCut>(scCtrl | '2'), 36},
       {"ShowIconPickerAction", "Icon", static_cast<TShortCut>(scCtrl | '3'), 112},
+      {"ShowStyleSelectorAction", "Style Sheet", static_cast<TShortCut>(scCtrl | '4'), 30},
       {"HideInspectorAction", "Hide Inspector", static_cast<TShortCut>(scCtrl | '0'), 43},
       {"FocusEditorAction", "Focus Editor", static_cast<TShortCut>(scCtrl | scShift | '0'), -1},
   };
@@ -98,7 +100,7 @@ TEST(InspectorRules, ThePagesAreOutlineNoteAndIconAndTheOtherShowActionsAreUnsup
     EXPECT_EQ(A->ImageIndex(), C.Image);
     EXPECT_TRUE(A->Visible());
   }
-  for (const char* Name : {"ShowStyleSelectorAction", "ShowStylePanelAction", "ShowSlidesAction"}) {
+  for (const char* Name : {"ShowStylePanelAction", "ShowSlidesAction"}) {
     SCOPED_TRACE(Name);
     TAction* A = Unsupported.FindAction(Name);
     ASSERT_NE(A, nullptr);

@@ -52,6 +52,7 @@
 #include "model/document/MapSlides.h"
 #include "model/format/IwdxFormat.h"
 #include "model/pictures/CustomImageStores.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
 #include "platform/MainLoop.h"
@@ -68,6 +69,7 @@
 #include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
 #include "storage/gui/TemplatesFrm.h"
+#include "styles/gui/StyleSelectorPanels.h"
 
 namespace iw {
 
@@ -163,6 +165,9 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   E.OnInlineEditingChanged = [this](TMindMapViewer&) { InlineEditingChanged(); };
   E.OnZoomChanged = [this](TMindMapViewer&) { UpdateZoomCaption(); };
   E.OnAutoFocusChanged = [this](TMindMapViewer&) { FCommands->UpdateAutoFocusActions(Lists()); };
+  E.OnStyleSheetChanged = [this](TStyleSheet* Sheet) {
+    if (FStyleSelector) FStyleSelector->SelectStyleSheet(Sheet);
+  };
   E.OnOpenNewMap = [this](TMindMapProvider& Provider, const std::string& Path, TNewMapOrigin Origin) {
     // The single-window form keeps the linking map in view; a copy opens in its place.
     if (Origin == TNewMapOrigin::nmoLinkedBranch && FWindowForm == TEditorWindowForm::ewfSingleWindow) return;
@@ -275,6 +280,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   FEditor->MindMap().ClearHierarchyListeners();
   FNotePanel.reset();
   FIconPicker.reset();
+  FStyleSelector.reset();
   FOutliner.reset();
   FDocumentObserver.reset();
   FActions->OnUpdate = nullptr;
@@ -283,6 +289,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnInlineEditingChanged = nullptr;
   E.OnZoomChanged = nullptr;
   E.OnAutoFocusChanged = nullptr;
+  E.OnStyleSheetChanged = nullptr;
   E.OnOpenNewMap = nullptr;
   E.OnExitModeRequest = nullptr;
   E.OnPopupMenu = nullptr;
@@ -1006,6 +1013,10 @@ void TMindMapEditorForm::CreatePanels() {
   FIconPicker->OnIconFromFile = [this](const std::string& File) { IconPictureChosen(File); };
   SetInspectorPanel("IconPickerTab", *FIconPicker);
   FIconPicker->FormResize();
+  FStyleSelector = std::make_unique<TStyleSelectorPanel>();
+  FStyleSelector->OnSelectStyleSheet = [this](TStyleSheet& Sheet) { StyleSheetChosen(Sheet); };
+  SetInspectorPanel("StyleSelectorTab", *FStyleSelector, &FStyleSelector->Grid());
+  FStyleSelector->SelectStyleSheet(Map.GetStyleSheet());
 }
 
 std::string TMindMapEditorForm::ResolveIconName(const std::string& Name) {
@@ -1018,6 +1029,13 @@ void TMindMapEditorForm::IconChosen(const std::string& Name) {
   if (FReadOnly) return;
   FEditor->MindMap().ContentCommands().SetIcon(ResolveIconName(Name));
   FEditor->Canvas().grab_focus();
+}
+
+void TMindMapEditorForm::StyleSheetChosen(TStyleSheet& Sheet) {
+  // The chosen sheet also becomes the sheet of new maps.
+  StyleManager().SetDefaultStyleSheet(&Sheet);
+  if (FReadOnly) return;
+  FEditor->MindMap().SetStyleSheet(StyleManager().GetDefaultStyleSheet());
 }
 
 void TMindMapEditorForm::IconPictureChosen(const std::string& FileName) {
@@ -1358,6 +1376,7 @@ void TMindMapEditorForm::SaveState() {
   WriteEditorHostState(HostState(), Values);
   FormStateStore().SetStateDictionary(EditorHostStateName, Values);
   if (FOutliner) FOutliner->SaveState();
+  if (FStyleSelector) FStyleSelector->SaveState();
 }
 
 void TMindMapEditorForm::UpdateModifiedIndicator(bool Modified) {

@@ -63,6 +63,8 @@ class TImageSizeObserver;
 class TMindMapStorage;
 class TNotificationForm;
 class TNotePanel;
+class TStyleSelectorPanel;
+class TStyleSheet;
 class TOutlinerPanel;
 class TStorageMindMapEditor;
 class TZoomOverviewWindow;
@@ -183,12 +185,15 @@ class TMindMapEditorForm : public TFormEx,
   TOutlinerPanel& OutlinerPanel() noexcept { return *FOutliner; }
   TNotePanel& NotePanel() noexcept { return *FNotePanel; }
   TIconPickerPanel& IconPicker() noexcept { return *FIconPicker; }
+  TStyleSelectorPanel& StyleSelector() noexcept { return *FStyleSelector; }
 
   // ---- The icon picker's requests, applied to the selected topics of the shown map
   // The icon of that name ("" removes it), one undo step.
   void IconChosen(const std::string& Name);
   // A picture file made the selected topics' icon through the document's image store.
   void IconPictureChosen(const std::string& FileName);
+  // The user chose a sheet in the style sheet gallery.
+  void StyleSheetChosen(TStyleSheet& Sheet);
   // The icon added as a picture to the selected topic.
   void ImageFromIconChosen(const std::string& Name);
   // The name an icon gets in the shown document: an own icon ("#" + key) is copied into the
@@ -325,6 +330,7 @@ class TMindMapEditorForm : public TFormEx,
   std::unique_ptr<TOutlinerPanel> FOutliner;
   std::unique_ptr<TNotePanel> FNotePanel;
   std::unique_ptr<TIconPickerPanel> FIconPicker;
+  std::unique_ptr<TStyleSelectorPanel> FStyleSelector;
   sigc::connection FInspectorPageSwitched;
   bool FInspectorClosedByMode = false;
   int FDefaultInspectorWidth = 220;
