@@ -11,9 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "RenderTestKit.h"
 #include "TestKit.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/styles/IWStyleManager.h"
@@ -23,16 +25,24 @@ using namespace iwtest;
 
 namespace {
 
-// Types Text and Return into the name box as soon as it is the active window.
+// Types Text and Return into the name box as soon as it shows; a box still open after a while is
+// cancelled, so that a failing test cannot hang.
 sigc::connection AnswerNameBox(const std::string& Text) {
+  auto Waited = std::make_shared<int>(0);
   return Glib::signal_timeout().connect(
-      [Text] {
-        for (Gtk::Window* W : Gtk::Window::list_toplevels())
-          if (W->get_title() == "Title" && W->is_active()) {
-            Xdotool({"type", "--delay", "30", Text});
-            Xdotool({"key", "Return"});
+      [Text, Waited] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels()) {
+          auto* Box = dynamic_cast<Gtk::Dialog*>(W);
+          if (!Box || Box->get_title() != "Title" || !Box->get_mapped()) continue;
+          if (++*Waited > 100) {
+            Box->response(Gtk::RESPONSE_CANCEL);
             return false;
           }
+          if (!ShowAndFocus(*Box)) return true;
+          Xdotool({"type", "--delay", "30", Text});
+          Xdotool({"key", "Return"});
+          return false;
+        }
         return true;
       },
       100);
@@ -104,7 +114,7 @@ TEST_F(CustomStyleFrmGui, ANameTakenInAnotherLetterCaseIsRefusedAndAskedAgain) {
   sigc::connection CloseError = Glib::signal_timeout().connect(
       [] {
         for (Gtk::Window* W : Gtk::Window::list_toplevels())
-          if (W->is_active() && dynamic_cast<Gtk::MessageDialog*>(W)) Xdotool({"key", "Return"});
+          if (dynamic_cast<Gtk::MessageDialog*>(W) && W->get_mapped() && ShowAndFocus(*W)) Xdotool({"key", "Return"});
         return true;
       },
       200);

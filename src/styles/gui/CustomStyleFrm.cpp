@@ -264,7 +264,7 @@ void TCustomStyleSheetForm::BuildGeneralPage() {
       R.Auto->set_label("Auto");
       R.Auto->set_tooltip_text(AutoHint);
       G.attach(*R.Auto, 2, Row);
-      R.Auto->signal_clicked().connect([this, &Button = R.Button] { Button.SetSelectedColor(clNone); });
+      R.Auto->signal_clicked().connect([&Button = R.Button] { Button.SetSelectedColor(clNone); });
     }
     ++Row;
   }
