@@ -3,10 +3,13 @@
 // becomes the map's sheet in one undo step, and in the rearrange mode a click changes nothing.
 #include <gtest/gtest.h>
 
+#include <glibmm/main.h>
+
 #include "EditorWindowKit.h"
 #include "RenderTestKit.h"
 #include "model/styles/IWStyleManager.h"
 #include "styles/StylePreviewCaches.h"
+#include "styles/gui/CustomStyleFrm.h"
 #include "styles/gui/StyleSelectorPanels.h"
 
 namespace {
@@ -69,6 +72,32 @@ TEST_F(StyleSelectorGui, InRearrangeModeAClickChangesNothing) {
   PumpFor(300);
   EXPECT_EQ(Map().GetStyleSheet(), Before);
   EXPECT_EQ(Gallery().Grid().Selected(), OtherCell()) << "the thumbnail takes the focus only";
+}
+
+TEST_F(StyleSelectorGui, EditingABuiltInSheetOpensTheEditorWithAnUnnamedCopy) {
+  ShowGallery();
+  const int Cell = IndexOf(StyleManager().GetStyleSheet(0));
+  ASSERT_TRUE(ClickIn(Gallery().Grid(), Gallery().Grid().CellRect(Cell)));
+  ASSERT_TRUE(PumpUntil([&] { return Gallery().EditButton().get_sensitive(); }));
+  std::string Shown;
+  // Reads the editor's file label once it shows, then closes it unchanged.
+  sigc::connection Reader = Glib::signal_timeout().connect(
+      [&] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* Editor = dynamic_cast<TCustomStyleSheetForm*>(W); Editor && Editor->get_mapped()) {
+            Shown = Editor->FileLbl.get_text();
+            Editor->response(Gtk::RESPONSE_CLOSE);
+            return false;
+          }
+        return true;
+      },
+      100);
+  const int Sheets = StyleManager().GetStyleSheetCount();
+  ASSERT_TRUE(ClickWidget(Gallery().EditButton()));
+  EXPECT_TRUE(PumpUntil([&] { return !Shown.empty(); }, 10000));
+  Reader.disconnect();
+  EXPECT_EQ(Shown, "«unnamed custom style»");
+  EXPECT_EQ(StyleManager().GetStyleSheetCount(), Sheets) << "closing unchanged adds no sheet";
 }
 
 }  // namespace

@@ -13,16 +13,19 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "model/filers/IWCustomStyles.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/Screen.h"
 #include "platform/gui/ImageListViews.h"
 #include "styles/StylePreviewCaches.h"
 #include "styles/StyleSelectorRules.h"
+#include "styles/gui/CustomStyleFrm.h"
 
 namespace iw {
 
 namespace {
 
+constexpr int EditPicture = 14;
 constexpr int DeletePicture = 12;
 constexpr int OptionsPicture = 115;
 constexpr int RearrangePicture = 168;
@@ -245,6 +248,7 @@ void TStyleSelectorPanel::UpdateToolImages() {
 
 void TStyleSelectorPanel::UpdateActions() {
   TStyleSheet* Sheet = FocusedStyleSheet();
+  FEditBtn->set_sensitive(Sheet != nullptr);
   FDeleteBtn->set_sensitive(Sheet && Sheet->IsCustom());
 }
 
@@ -288,6 +292,14 @@ void TStyleSelectorPanel::SelectStyleSheet(TStyleSheet* Sheet) {
 
 void TStyleSelectorPanel::KeepFocusInView() {
   SelectStyleSheet(FocusedStyleSheet());
+}
+
+void TStyleSelectorPanel::EditFocusedSheet() {
+  TStyleSheet* Sheet = FocusedStyleSheet();
+  if (!Sheet) return;
+  const auto* Custom = dynamic_cast<const TCustomStyleSheet*>(Sheet);
+  TCustomStyleSheetForm::Execute(*Sheet, Custom ? Custom->GetFileName() : std::string(),
+                                 dynamic_cast<Gtk::Window*>(get_toplevel()));
 }
 
 void TStyleSelectorPanel::DeleteFocusedSheet() {

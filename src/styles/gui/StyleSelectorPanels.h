@@ -1,7 +1,8 @@
 // The style sheet gallery: the inspector's "Style Sheet" page. Every registered sheet, built-in and
 // the user's own, shows as a thumbnail of a sample map with its name, in the user's order, in a
 // grid that fills the panel's width. Focusing a thumbnail (click or arrow keys) hands its sheet to
-// the owner, which applies it to the map. The toolbar deletes the user's own sheets, switches a
+// the owner, which applies it to the map. The toolbar edits a sheet in the style sheet editor,
+// deletes the user's own sheets, switches a
 // drag-and-drop rearrange mode and opens the options (thumbnail size, dark styles, classic styles).
 // Thumbnails missing from the cache are drawn when the program is idle, one at a time, so the
 // window never waits for the gallery.
@@ -47,10 +48,14 @@ class TStyleSelectorPanel : public Gtk::Box {
 
   void SetRearrangeMode(bool Value);
   bool RearrangeMode() const noexcept { return FRearrange; }
+  // Opens the style sheet editor with a copy of the focused sheet; a built-in sheet becomes a new
+  // sheet of the user's when it is saved.
+  void EditFocusedSheet();
   // Asks before deleting the focused sheet when it is the user's own.
   void DeleteFocusedSheet();
 
   TIconGridView& Grid() noexcept { return FGrid; }
+  Gtk::ToolButton& EditButton() noexcept { return *FEditBtn; }
   Gtk::ToolButton& DeleteButton() noexcept { return *FDeleteBtn; }
   Gtk::ToggleToolButton& RearrangeButton() noexcept { return *FRearrangeBtn; }
   Gtk::Menu& OptionsMenu() noexcept { return FOptionsMenu; }
@@ -75,6 +80,7 @@ class TStyleSelectorPanel : public Gtk::Box {
   int ThumbHeight() const;
 
   Gtk::Toolbar FToolbar;
+  Gtk::ToolButton* FEditBtn = nullptr;
   Gtk::ToolButton* FDeleteBtn = nullptr;
   Gtk::ToggleToolButton* FRearrangeBtn = nullptr;
   Gtk::MenuToolButton* FOptionsBtn = nullptr;
