@@ -140,6 +140,9 @@ void TStyleSelectorPanel::BuildToolbar() {
   FToolbar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
   FToolbar.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
   FToolbar.set_show_arrow(true);
+  FEditBtn = AddToolButton<Gtk::ToolButton>(FToolbar, FToolIcons, EditPicture,
+                                            Translate("action_edit_stylesheet", "Edit Style Sheet"), "");
+  FEditBtn->signal_clicked().connect([this] { EditFocusedSheet(); });
   FDeleteBtn =
       AddToolButton<Gtk::ToolButton>(FToolbar, FToolIcons, DeletePicture, Translate("action_delete", "Delete"), "");
   FDeleteBtn->signal_clicked().connect([this] { DeleteFocusedSheet(); });
