@@ -139,7 +139,8 @@ TStyleSelectorPanel::~TStyleSelectorPanel() {
 void TStyleSelectorPanel::BuildToolbar() {
   FToolbar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
   FToolbar.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
-  FToolbar.set_show_arrow(true);
+  // Few buttons: all of them stay in view, the panel no narrower than they are.
+  FToolbar.set_show_arrow(false);
   FEditBtn = AddToolButton<Gtk::ToolButton>(FToolbar, FToolIcons, EditPicture,
                                             Translate("action_edit_stylesheet", "Edit Style Sheet"), "");
   FEditBtn->signal_clicked().connect([this] { EditFocusedSheet(); });
