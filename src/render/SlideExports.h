@@ -23,15 +23,13 @@ class TMindMapNode;
 // One choice of the picture resolution offered with the export's file name.
 struct TSlideResolutionChoice {
   int ItemId;
-  const char* Key;
-  const char* Default;
   double Resolution;
 };
 inline constexpr std::array<TSlideResolutionChoice, 4> SlideResolutionChoices{{
-    {1, "share_dialog_png_normal_density", "Normal", 1.0},
-    {2, "share_dialog_png_medium_high_density", "Medium high", 1.5},
-    {3, "share_dialog_png_high_density", "High", 2.0},
-    {4, "share_dialog_png_xhigh_density", "Extra high", 3.0},
+    {1, 1.0},
+    {2, 1.5},
+    {3, 2.0},
+    {4, 3.0},
 }};
 // The item (1 to 4) that stands for a resolution: 4 from 2.5, 3 from 1.75, 1 below 1.25, else 2.
 int SlideResolutionItem(double Resolution) noexcept;

@@ -17,6 +17,23 @@
 
 namespace iw {
 
+namespace {
+
+std::string ResolutionCaption(int ItemId) {
+  switch (ItemId) {
+    case 1:
+      return Translate("share_dialog_png_normal_density", "Normal");
+    case 2:
+      return Translate("share_dialog_png_medium_high_density", "Medium high");
+    case 3:
+      return Translate("share_dialog_png_high_density", "High");
+    default:
+      return Translate("share_dialog_png_xhigh_density", "Extra high");
+  }
+}
+
+}  // namespace
+
 TSlidesExportDialog::TSlidesExportDialog() : Title(Translate("action_export_slides", "Export Slides")) {}
 
 bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
@@ -43,7 +60,7 @@ bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
   Gtk::Frame Group(Translate("share_dialog_png_density", "image resolution"));
   Gtk::ComboBoxText Combo;
   for (const TSlideResolutionChoice& C : SlideResolutionChoices)
-    Combo.append(std::to_string(C.ItemId), Translate(C.Key, C.Default));
+    Combo.append(std::to_string(C.ItemId), ResolutionCaption(C.ItemId));
   Combo.set_active_id(std::to_string(SlideResolutionItem(FResolution)));
   Combo.signal_changed().connect([this, &Combo] {
     int Item = 0;

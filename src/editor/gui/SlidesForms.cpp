@@ -31,23 +31,23 @@ TImageList* ToolImages() {
 
 struct TSlideActionInfo {
   const char* Name;
-  const char* Key;
-  const char* Caption;
+  std::string (*Caption)();
   int ImageIndex;
   TShortCut ShortCut;
 };
 
 // In the order of TSlideAction.
 constexpr TSlideActionInfo SlideActionInfos[SlideActionCount] = {
-    {"AddSlideAction", "action_add_slide", "Add Slide", 11, scNone},
-    {"DefaultSlidesAction", "action_add_default_slides", "Add Default Slides", -1, scNone},
-    {"ChildrenSequenceAction", "action_slides_show_children_sequentially", "Show Children Sequentially", -1, scNone},
-    {"RetakeAction", "action_retake_slide", "Retake Slide", 14, scNone},
-    {"DeleteAction", "action_delete", "Delete", 12, vkDelete},
-    {"DeleteAllAction", "editor_menu_delete_all", "Delete all", -1, scNone},
-    {"MoveUpAction", "action_move_up", "Move up", 46, scCtrl | vkUp},
-    {"MoveDownAction", "action_move_down", "Move down", 45, scCtrl | vkDown},
-    {"RefreshAction", "action_refresh", "Refresh", 44, vkF1 + 4},
+    {"AddSlideAction", [] { return Translate("action_add_slide", "Add Slide"); }, 11, scNone},
+    {"DefaultSlidesAction", [] { return Translate("action_add_default_slides", "Add Default Slides"); }, -1, scNone},
+    {"ChildrenSequenceAction",
+     [] { return Translate("action_slides_show_children_sequentially", "Show Children Sequentially"); }, -1, scNone},
+    {"RetakeAction", [] { return Translate("action_retake_slide", "Retake Slide"); }, 14, scNone},
+    {"DeleteAction", [] { return Translate("action_delete", "Delete"); }, 12, vkDelete},
+    {"DeleteAllAction", [] { return Translate("editor_menu_delete_all", "Delete all"); }, -1, scNone},
+    {"MoveUpAction", [] { return Translate("action_move_up", "Move up"); }, 46, scCtrl | vkUp},
+    {"MoveDownAction", [] { return Translate("action_move_down", "Move down"); }, 45, scCtrl | vkDown},
+    {"RefreshAction", [] { return Translate("action_refresh", "Refresh"); }, 44, vkF1 + 4},
 };
 
 constexpr int ScrollAnimatedTag = 100;
@@ -123,7 +123,7 @@ void TSlidesForm::BuildActions() {
   for (int I = 0; I < SlideActionCount; ++I) {
     const TSlideActionInfo& Info = SlideActionInfos[I];
     TAction& A = FActions->AddAction(Info.Name);
-    A.SetCaption(Translate(Info.Key, Info.Caption));
+    A.SetCaption(Info.Caption());
     A.SetImageIndex(Info.ImageIndex);
     A.SetShortCut(Info.ShortCut);
     A.SetTag(I);

@@ -1233,7 +1233,12 @@ void TMindMapEditorForm::CreatePanels() {
       Button->SetAction(A);
     else
       Button->set_sensitive(false);
-  SetInspectorPanel("StyleTab", *FStylePanel);
+  // The panel is taller than most windows: it scrolls by itself, so that the other pages keep
+  // their own height.
+  FStyleScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  FStyleScroller.set_shadow_type(Gtk::SHADOW_NONE);
+  FStyleScroller.add(*FStylePanel);
+  SetInspectorPanel("StyleTab", FStyleScroller, FStylePanel.get());
 }
 
 void TMindMapEditorForm::CreateSlideButtons() {

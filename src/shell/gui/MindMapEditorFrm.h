@@ -359,6 +359,7 @@ class TMindMapEditorForm : public TFormEx,
   std::unique_ptr<TSlidesForm> FSlidesPanel;
   Gtk::Button FPreviousSlideBtn, FNextSlideBtn, FFullScreenButton;
   std::unique_ptr<TStylePanel> FStylePanel;
+  Gtk::ScrolledWindow FStyleScroller;
   sigc::connection FInspectorPageSwitched;
   bool FInspectorClosedByMode = false;
   int FDefaultInspectorWidth = 220;

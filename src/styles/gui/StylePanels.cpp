@@ -286,20 +286,20 @@ void TStylePanel::BuildSections() {
     Gtk::Button& Down;
     Gtk::Button& Up;
     int Image;
-    const char* HintKey;
-    const char* Hint;
+    std::string Hint;
     const char* Default;
   };
-  for (const TSizeRow& R : {TSizeRow{MinWidthEdit, MinWidthDown, MinWidthUp, 157, "node_style_minimum_width",
-                                     "Minimum Width", "DefaultMinWidthBtn"},
-                            TSizeRow{MinHeightEdit, MinHeightDown, MinHeightUp, 158, "node_style_minimum_height",
-                                     "Minimum Height", "DefaultMinHeightBtn"}}) {
+  for (const TSizeRow& R :
+       {TSizeRow{MinWidthEdit, MinWidthDown, MinWidthUp, 157, Translate("node_style_minimum_width", "Minimum Width"),
+                 "DefaultMinWidthBtn"},
+        TSizeRow{MinHeightEdit, MinHeightDown, MinHeightUp, 158,
+                 Translate("node_style_minimum_height", "Minimum Height"), "DefaultMinHeightBtn"}}) {
     auto* Pic = Gtk::manage(new TImageListIcon(FImages, R.Image));
     Gtk::Box& Row = AddRow(MinSizePanel, *Pic);
     R.Edit.set_max_length(4);
     R.Edit.set_width_chars(5);
     R.Edit.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
-    SetHint(R.Edit, Translate(R.HintKey, R.Hint));
+    SetHint(R.Edit, R.Hint);
     R.Down.set_image_from_icon_name("pan-start-symbolic");
     R.Up.set_image_from_icon_name("pan-end-symbolic");
     Row.pack_start(R.Edit, Gtk::PACK_SHRINK);
