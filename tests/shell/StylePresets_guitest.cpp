@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "EditorWindowKit.h"
+#include "gui/DialogDrivers.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
@@ -30,53 +31,6 @@ void ResetPresets() {
     L->AddDefaults();
   }
 }
-
-template <class TD>
-TD* ShownDialog() {
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (W->get_mapped())
-      if (auto* D = dynamic_cast<TD*>(W)) return D;
-  return nullptr;
-}
-
-// Runs Action on the dialog of type TD from inside its modal loop once it shows and has the focus;
-// cancels it after a while should the action leave it open, so a failing test cannot hang.
-template <class TD>
-class TDialogDriver {
- public:
-  explicit TDialogDriver(std::function<void(TD&)> Action) {
-    FPoll = Glib::signal_timeout().connect(
-        [this, Action] {
-          TD* D = ShownDialog<TD>();
-          if (!D || FActed) return !FActed;
-          FActed = true;
-          if (!ShowAndFocus(*D)) ADD_FAILURE() << "the dialog did not take the focus";
-          Action(*D);
-          return false;
-        },
-        50);
-    FRescue = Glib::signal_timeout().connect(
-        [] {
-          if (TD* D = ShownDialog<TD>()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            D->response(Gtk::RESPONSE_CANCEL);
-          }
-          return false;
-        },
-        20000);
-  }
-  ~TDialogDriver() {
-    FPoll.disconnect();
-    FRescue.disconnect();
-  }
-  TDialogDriver(const TDialogDriver&) = delete;
-  TDialogDriver& operator=(const TDialogDriver&) = delete;
-  bool Acted() const noexcept { return FActed; }
-
- private:
-  sigc::connection FPoll, FRescue;
-  bool FActed = false;
-};
 
 // The keyboard in W or in a part of it (a combo box hands it to its button).
 bool Focus(Gtk::Widget& W) {

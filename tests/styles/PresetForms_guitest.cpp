@@ -14,6 +14,7 @@
 #include "foundation/ColorSelectors.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
+#include "gui/DialogDrivers.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 
@@ -21,53 +22,6 @@ using namespace iw;
 using namespace iwtest;
 
 namespace {
-
-template <class TD>
-TD* ShownDialog() {
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (W->get_mapped())
-      if (auto* D = dynamic_cast<TD*>(W)) return D;
-  return nullptr;
-}
-
-// Runs Action on the dialog of type TD once it is on screen and focused, from inside its modal
-// loop; cancels it after a while should the action leave it open, so a failing test cannot hang.
-template <class TD>
-class TPresetDialogDriver {
- public:
-  explicit TPresetDialogDriver(std::function<void(TD&)> Action) {
-    FPoll = Glib::signal_timeout().connect(
-        [this, Action] {
-          TD* D = ShownDialog<TD>();
-          if (!D || FActed) return !FActed;
-          FActed = true;
-          if (!ShowAndFocus(*D)) ADD_FAILURE() << "the dialog did not take the focus";
-          Action(*D);
-          return false;
-        },
-        50);
-    FRescue = Glib::signal_timeout().connect(
-        [] {
-          if (TD* D = ShownDialog<TD>()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            D->response(Gtk::RESPONSE_CANCEL);
-          }
-          return false;
-        },
-        20000);
-  }
-  ~TPresetDialogDriver() {
-    FPoll.disconnect();
-    FRescue.disconnect();
-  }
-  TPresetDialogDriver(const TPresetDialogDriver&) = delete;
-  TPresetDialogDriver& operator=(const TPresetDialogDriver&) = delete;
-  bool Acted() const noexcept { return FActed; }
-
- private:
-  sigc::connection FPoll, FRescue;
-  bool FActed = false;
-};
 
 // Gives W the keyboard focus (a list's focus lies on a widget inside it).
 bool Focus(Gtk::Widget& W) {
@@ -131,7 +85,7 @@ TEST_F(PresetFormsGui, TopicPresetTakesWhatTheUserChangedOnOk) {
   TNodeStylePreset Preset;
   MakeTopicPreset(Preset);
   TColor Picked = 0;
-  TPresetDialogDriver<TNodePresetForm> Driver([&](TNodePresetForm& D) {
+  TDialogDriver<TNodePresetForm> Driver([&](TNodePresetForm& D) {
     GrabWindow(D)->save(IW_BINARY_DIR "/NodePresetForm.png", "png");
     EditTopicDialog(D);
     Picked = D.Frame.FillColorBtn.SelectedColor();
@@ -153,7 +107,7 @@ TEST_F(PresetFormsGui, TopicPresetTakesWhatTheUserChangedOnOk) {
 TEST_F(PresetFormsGui, CancelLeavesThePresetAsItWas) {
   TNodeStylePreset Preset;
   MakeTopicPreset(Preset);
-  TPresetDialogDriver<TNodePresetForm> Driver([&](TNodePresetForm& D) {
+  TDialogDriver<TNodePresetForm> Driver([&](TNodePresetForm& D) {
     EditTopicDialog(D);
     ASSERT_TRUE(ClickWidget(D.Frame.MakeTransparentBtn));
     EXPECT_EQ(D.Frame.FillColorBtn.SelectedColor(), clNone);
@@ -173,7 +127,7 @@ TEST_F(PresetFormsGui, CancelLeavesThePresetAsItWas) {
   TFormState& Place = FormStateStore().FindOrAddState(nullptr, "TNodePresetForm");
   Place.Left = 140;
   Place.Top = 90;
-  TPresetDialogDriver<TNodePresetForm> Escape([&](TNodePresetForm& D) {
+  TDialogDriver<TNodePresetForm> Escape([&](TNodePresetForm& D) {
     int X = 0, Y = 0;
     D.get_position(X, Y);
     EXPECT_EQ(X, 140);
@@ -188,7 +142,7 @@ TEST_F(PresetFormsGui, CancelLeavesThePresetAsItWas) {
 TEST_F(PresetFormsGui, LabelAndRelationDialogsSaveTheirFrames) {
   TTextStylePreset Label;
   Label.Title = "Note";
-  TPresetDialogDriver<TTextPresetForm> TextDriver([&](TTextPresetForm& D) {
+  TDialogDriver<TTextPresetForm> TextDriver([&](TTextPresetForm& D) {
     EXPECT_EQ(D.get_title(), "Label Style Preset");
     EXPECT_EQ(D.Frame.FillColorBtn.SelectedColor(), clWhite) << "the default fill shows white";
     ASSERT_TRUE(ClickWidget(D.Frame.MakeTransparentBtn));
@@ -204,7 +158,7 @@ TEST_F(PresetFormsGui, LabelAndRelationDialogsSaveTheirFrames) {
   EXPECT_EQ(Label.GetStyle().GetCallout(), tcsLine);
 
   TRelationStylePreset Relation;
-  TPresetDialogDriver<TRelationPresetForm> RelationDriver([&](TRelationPresetForm& D) {
+  TDialogDriver<TRelationPresetForm> RelationDriver([&](TRelationPresetForm& D) {
     EXPECT_EQ(D.get_title(), "Relation Style Preset");
     ASSERT_TRUE(Focus(D.Frame.LineWidthTracker));
     ASSERT_TRUE(PressKeys({"Right", "Right"}));

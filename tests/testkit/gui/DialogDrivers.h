@@ -1,0 +1,64 @@
+// Driving a modal Gtk::Dialog from inside its own loop: the test's action runs once the dialog of
+// the wanted type is on screen and has the keyboard; a dialog left open is cancelled after a while,
+// so that a failing test cannot hang.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <glibmm/main.h>
+#include <gtkmm/dialog.h>
+#include <gtkmm/window.h>
+
+#include <functional>
+
+#include "gui/GuiDriver.h"
+
+namespace iwtest {
+
+// The mapped top-level window of type TD, or nullptr.
+template <class TD>
+TD* ShownDialog() {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->get_mapped())
+      if (auto* D = dynamic_cast<TD*>(W)) return D;
+  return nullptr;
+}
+
+template <class TD>
+class TDialogDriver {
+ public:
+  explicit TDialogDriver(std::function<void(TD&)> Action) {
+    FPoll = Glib::signal_timeout().connect(
+        [this, Action] {
+          TD* D = ShownDialog<TD>();
+          if (!D || FActed) return !FActed;
+          FActed = true;
+          if (!ShowAndFocus(*D)) ADD_FAILURE() << "the dialog did not take the focus";
+          Action(*D);
+          return false;
+        },
+        50);
+    FRescue = Glib::signal_timeout().connect(
+        [] {
+          if (TD* D = ShownDialog<TD>()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            D->response(Gtk::RESPONSE_CANCEL);
+          }
+          return false;
+        },
+        20000);
+  }
+  ~TDialogDriver() {
+    FPoll.disconnect();
+    FRescue.disconnect();
+  }
+  TDialogDriver(const TDialogDriver&) = delete;
+  TDialogDriver& operator=(const TDialogDriver&) = delete;
+  bool Acted() const noexcept { return FActed; }
+
+ private:
+  sigc::connection FPoll, FRescue;
+  bool FActed = false;
+};
+
+}  // namespace iwtest
