@@ -52,12 +52,7 @@ std::vector<TThumbnailManager*>& LiveManagers() {
 
 // The local date and time as days since 1899-12-30.
 double LocalNow() {
-  const time_t T = std::time(nullptr);
-  struct tm Tm {};
-  localtime_r(&T, &Tm);
-  double D = 0;
-  TryEncodeDateTime(Tm.tm_year + 1900, Tm.tm_mon + 1, Tm.tm_mday, Tm.tm_hour, Tm.tm_min, std::min(Tm.tm_sec, 59), D);
-  return D;
+  return LocalDateTime(std::time(nullptr));
 }
 
 double LocalToday() {

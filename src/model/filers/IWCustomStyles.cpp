@@ -56,12 +56,7 @@ std::string FileStem(std::string_view FileName) {
 double FileDateTime(const std::string& FileName) {
   struct stat St {};
   if (stat(FileName.c_str(), &St) != 0) return 0;
-  struct tm Tm {};
-  if (!localtime_r(&St.st_mtime, &Tm)) return 0;
-  double Result = 0;
-  return TryEncodeDateTime(Tm.tm_year + 1900, Tm.tm_mon + 1, Tm.tm_mday, Tm.tm_hour, Tm.tm_min, Tm.tm_sec, Result)
-             ? Result
-             : 0;
+  return LocalDateTime(St.st_mtime);
 }
 
 void ShowStyleError(const std::string& FileName, const std::string& Message) {

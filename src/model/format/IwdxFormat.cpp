@@ -1,6 +1,8 @@
 // Value encodings of the native map format.
 #include "model/format/IwdxFormat.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "foundation/FileUtil.h"
@@ -152,6 +154,17 @@ bool TryEncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int S
   DateTime = static_cast<double>(DaysFromCivil(Year, Month, Day) - DateTimeEpoch) +
              (Hour * 3600.0 + Minute * 60.0 + Second) / 86400.0;
   return true;
+}
+
+double LocalDateTime(std::time_t Time) {
+  struct tm Tm {};
+  if (!localtime_r(&Time, &Tm)) return 0;
+  double Result = 0;
+  // A leap second counts as the last second of its minute.
+  return TryEncodeDateTime(Tm.tm_year + 1900, Tm.tm_mon + 1, Tm.tm_mday, Tm.tm_hour, Tm.tm_min, std::min(Tm.tm_sec, 59),
+                           Result)
+             ? Result
+             : 0;
 }
 
 bool DecodeDateTime(double DateTime, int& Year, int& Month, int& Day, int& Hour, int& Minute, int& Second) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
@@ -297,6 +298,8 @@ bool ParseDocumentDate(std::string_view Text, double& Date);
 // edition reads and writes): false for a date or time that does not exist (years 1 to 9999, no milliseconds).
 bool TryEncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second, double& DateTime);
 // The calendar date and time of day (to the second) of a date-time of years 1 to 9999; false outside.
+// A moment as the local date and time in days since 1899-12-30; 0 when it cannot be converted.
+double LocalDateTime(std::time_t Time);
 bool DecodeDateTime(double DateTime, int& Year, int& Month, int& Day, int& Hour, int& Minute, int& Second);
 
 // Topic texts. Documents of every edition pass the "text" attribute through the entity decoding a

@@ -50,16 +50,6 @@ void SetSourceColor(const Cairo::RefPtr<Cairo::Context>& Cr, TColor C) {
   Cr->set_source_rgb((C & 0xFF) / 255.0, ((C >> 8) & 0xFF) / 255.0, ((C >> 16) & 0xFF) / 255.0);
 }
 
-// The local date and time as days since 1899-12-30, as style sheet files keep it.
-double LocalNow() {
-  const time_t T = std::time(nullptr);
-  struct tm Tm {};
-  localtime_r(&T, &Tm);
-  double D = 0;
-  TryEncodeDateTime(Tm.tm_year + 1900, Tm.tm_mon + 1, Tm.tm_mday, Tm.tm_hour, Tm.tm_min, std::min(Tm.tm_sec, 59), D);
-  return D;
-}
-
 Gtk::Grid& Rows(Gtk::Frame& Group) {
   auto* Grid = Gtk::manage(new Gtk::Grid());
   Grid->set_row_spacing(ScaleToScreen(6));
@@ -686,7 +676,7 @@ void TCustomStyleSheetForm::SaveToFile(const std::string& FileName) {
   if (FFocused) CommitPage(*FFocused);
   auto Copy = std::make_unique<TCustomStyleSheet>();
   Copy->Assign(*FSheet);
-  Copy->SetTimestamp(LocalNow());
+  Copy->SetTimestamp(LocalDateTime(std::time(nullptr)));
   Copy->SetFileName(FileName);
   Copy->SaveToFile(FileName);
   // A registered sheet of this file takes the new content; otherwise the copy is a new sheet.
