@@ -67,55 +67,33 @@ std::vector<std::string> ExportSlidesToArchive(TMindMap& Map, const TMapSlides& 
                                                double Resolution, const std::string& FileName,
                                                const TSlideRenderer& Render) {
   // The target is checked and the new archive's file made before the map changes at all.
-  std::string Target;
-  TReplacementFile Temp;
-  try {
-    Target = ReplacementTarget(FileName);
-    Temp = CreateReplacementFile(Target);
-  } catch (const EFileError& E) {
-    throw EArchiveError(E.Message);
-  }
-  TScopeExit CloseTemp([&] { ::close(Temp.Fd); });
   std::vector<std::string> Entries;
-  try {
+  ReplaceArchive(FileName, [&](TZipWriteArchive& Archive) {
     const time_t Started = std::time(nullptr);
-    TZipWriteArchive Archive(Temp.Name);
-    {
-      TMapStateKeeper Keep(Map);
-      for (int I = 0; I < Slides.GetCount(); ++I) {
-        TMapSlide* Slide = Slides.GetSlide(I);
-        std::vector<TMindMapNode*> Topics;
-        Slide->GetElements(Topics);
-        if (Topics.empty()) continue;
-        Slide->Apply();
-        for (TMindMapNode* T : Topics) Map.RevealNode(T);
-        Map.UpdateLayout();
-        std::optional<TImageSurface> Picture = Render
-                                                   ? Render(Map, Topics, Focus, Resolution)
-                                                   : TMindMapPainter::CreateSlideBitmap(Map, Topics, Focus, Resolution);
-        if (!Picture) continue;
-        std::string Png;
-        Picture->WriteToPNGStream([&Png](std::string_view Bytes) {
-          Png.append(Bytes);
-          return true;
-        });
-        const std::string Entry = SlideEntryName(I + 1);
-        if (!AddBytesToArchive(Archive, std::move(Png), Entry, Started))
-          throw EArchiveError(Format("Cannot add \"%s\" to the archive \"%s\"", Entry, FileName));
-        Entries.push_back(Entry);
-      }
+    TMapStateKeeper Keep(Map);
+    for (int I = 0; I < Slides.GetCount(); ++I) {
+      TMapSlide* Slide = Slides.GetSlide(I);
+      std::vector<TMindMapNode*> Topics;
+      Slide->GetElements(Topics);
+      if (Topics.empty()) continue;
+      Slide->Apply();
+      for (TMindMapNode* T : Topics) Map.RevealNode(T);
+      Map.UpdateLayout();
+      std::optional<TImageSurface> Picture = Render
+                                                 ? Render(Map, Topics, Focus, Resolution)
+                                                 : TMindMapPainter::CreateSlideBitmap(Map, Topics, Focus, Resolution);
+      if (!Picture) continue;
+      std::string Png;
+      Picture->WriteToPNGStream([&Png](std::string_view Bytes) {
+        Png.append(Bytes);
+        return true;
+      });
+      const std::string Entry = SlideEntryName(I + 1);
+      if (!AddBytesToArchive(Archive, std::move(Png), Entry, Started))
+        throw EArchiveError(Format("Cannot add \"%s\" to the archive \"%s\"", Entry, FileName));
+      Entries.push_back(Entry);
     }
-    Archive.Commit();
-    KeepReplacedFileAttributes(Target, Temp.Name);
-  } catch (...) {
-    ::unlink(Temp.Name.c_str());
-    throw;
-  }
-  try {
-    CommitReplacementFile(Temp.Name, Target);
-  } catch (const EFileError& E) {
-    throw EArchiveError(E.Message);
-  }
+  });
   return Entries;
 }
 

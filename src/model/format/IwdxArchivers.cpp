@@ -190,6 +190,38 @@ bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_
   return true;
 }
 
+void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWriteArchive& Archive)>& Fill) {
+  // A write through a link replaces the file the link points to; a read-only file is refused.
+  std::string Target;
+  TReplacementFile Temp;
+  try {
+    Target = ReplacementTarget(FileName);
+    Temp = CreateReplacementFile(Target);
+  } catch (const EFileError& E) {
+    throw EArchiveError(E.Message);
+  }
+  // The replacement file stays open, and so locked, until the archive has replaced the old file:
+  // the clean-up of interrupted saves leaves it alone meanwhile.
+  TScopeExit CloseTemp([&] { ::close(Temp.Fd); });
+  try {
+    {
+      TZipWriteArchive Archive(Temp.Name);
+      Fill(Archive);
+      Archive.Commit();
+    }
+    // libzip writes the archive through a file of its own: the old file's owner, mode and group again.
+    KeepReplacedFileAttributes(Target, Temp.Name);
+  } catch (...) {
+    ::unlink(Temp.Name.c_str());
+    throw;
+  }
+  try {
+    CommitReplacementFile(Temp.Name, Target);
+  } catch (const EFileError& E) {
+    throw EArchiveError(E.Message);
+  }
+}
+
 void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, const std::string& MapXmlFileName,
                                            const TImageFileNameFunc& ImageFileName,
                                            const std::vector<std::string>& ImageKeys,
@@ -204,48 +236,22 @@ void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, c
     throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" is empty or no file",
                                ArchiveFileName, MapXmlFileName));
 
-  // A save through a link replaces the file the link points to; a read-only file is refused.
-  std::string Target;
-  TReplacementFile Temp;
-  try {
-    Target = ReplacementTarget(ArchiveFileName);
-    Temp = CreateReplacementFile(Target);
-  } catch (const EFileError& E) {
-    throw EArchiveError(E.Message);
-  }
-  // The replacement file stays open, and so locked, until the archive has replaced the document:
-  // the clean-up of interrupted saves leaves it alone meanwhile.
-  TScopeExit CloseTemp([&] { ::close(Temp.Fd); });
-  try {
-    {
-      TZipWriteArchive Archive(Temp.Name);
-      if (!AddFileToArchive(Archive, MapXmlFileName, IwdxMapEntry))
-        throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" cannot be read",
-                                   ArchiveFileName, MapXmlFileName));
-      if (!SlidesFileName.empty()) AddFileToArchive(Archive, SlidesFileName, IwdxSlidesEntry);
-      std::unordered_set<std::string> Packed;
-      for (const std::string& Key : ImageKeys) {
-        if (!IsImageFileKey(Key) || !Packed.insert(Key).second) continue;
-        const std::string File = ImageFileName(Key);
-        // A document without a picture its map shows has lost that picture for good: such a save
-        // fails and the old document stays.
-        if (File.empty() || !AddFileToArchive(Archive, File, std::string(IwdxImagesFolder) + ExtractFileName(File)))
-          throw EArchiveError(Format("Cannot write the document \"%s\": the picture \"%s\" cannot be read",
-                                     ArchiveFileName, File.empty() ? Key : File));
-      }
-      Archive.Commit();
+  ReplaceArchive(ArchiveFileName, [&](TZipWriteArchive& Archive) {
+    if (!AddFileToArchive(Archive, MapXmlFileName, IwdxMapEntry))
+      throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" cannot be read",
+                                 ArchiveFileName, MapXmlFileName));
+    if (!SlidesFileName.empty()) AddFileToArchive(Archive, SlidesFileName, IwdxSlidesEntry);
+    std::unordered_set<std::string> Packed;
+    for (const std::string& Key : ImageKeys) {
+      if (!IsImageFileKey(Key) || !Packed.insert(Key).second) continue;
+      const std::string File = ImageFileName(Key);
+      // A document without a picture its map shows has lost that picture for good: such a save
+      // fails and the old document stays.
+      if (File.empty() || !AddFileToArchive(Archive, File, std::string(IwdxImagesFolder) + ExtractFileName(File)))
+        throw EArchiveError(Format("Cannot write the document \"%s\": the picture \"%s\" cannot be read",
+                                   ArchiveFileName, File.empty() ? Key : File));
     }
-    // libzip writes the archive through a file of its own: the old file's owner, mode and group again.
-    KeepReplacedFileAttributes(Target, Temp.Name);
-  } catch (...) {
-    ::unlink(Temp.Name.c_str());
-    throw;
-  }
-  try {
-    CommitReplacementFile(Temp.Name, Target);
-  } catch (const EFileError& E) {
-    throw EArchiveError(E.Message);
-  }
+  });
 }
 
 // ---- Reading

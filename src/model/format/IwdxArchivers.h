@@ -78,6 +78,11 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
 // Adds Data as a deflated entry with the modification time Modified and the attribute $20. False,
 // and nothing added, when the entry name is unsafe or already in the archive. Never raises.
 bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_view EntryName, time_t Modified);
+// Writes the archive FileName through Fill into a replacement file beside it, which takes the old
+// file's place only once Fill returned and the archive is complete; on any error (passed on, file
+// errors as EArchiveError) the old file stays as it was. A link is followed; a read-only file is
+// refused.
+void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWriteArchive& Archive)>& Fill);
 
 // Gives the picture file of an image key (a store's GetFileName).
 using TImageFileNameFunc = std::function<std::string(const std::string& Key)>;
