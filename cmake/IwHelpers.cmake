@@ -32,10 +32,15 @@ function(iw_gui_layer NAME DIR)
   target_link_libraries(${NAME} PUBLIC iw_options ${ARGN} PkgConfig::GTKMM)
 endfunction()
 
-# iw_test_program(NAME DIR LIBS...): *_test.cpp files in DIR make the unit test program NAME (label
-# unit); *_guitest.cpp files make NAME_gui (label gui, run under Xvfb by scripts/test).
+# iw_test_program(NAME DIR LIBS... [GUI_SHARDS N]): *_test.cpp files in DIR make the unit test program
+# NAME (label unit); *_guitest.cpp files make NAME_gui (label gui). The GUI program runs as N CTest
+# tests, one shard of its tests each, every shard on an Xvfb display of its own, so that shards and
+# programs can run side by side.
 function(iw_test_program NAME DIR)
-  cmake_parse_arguments(ARG "" "" "LIBS;GUI_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "GUI_SHARDS" "LIBS;GUI_LIBS" ${ARGN})
+  if(NOT ARG_GUI_SHARDS)
+    set(ARG_GUI_SHARDS 1)
+  endif()
   file(GLOB _unit CONFIGURE_DEPENDS "${DIR}/*_test.cpp")
   file(GLOB _gui CONFIGURE_DEPENDS "${DIR}/*_guitest.cpp")
   if(_unit)
@@ -49,7 +54,16 @@ function(iw_test_program NAME DIR)
     add_executable(${NAME}_gui ${_gui})
     target_link_libraries(${NAME}_gui PRIVATE ${ARG_LIBS} ${ARG_GUI_LIBS} iw_testkit_gui)
     iw_use_test_pch(${NAME}_gui)
-    add_test(NAME ${NAME}_gui COMMAND ${NAME}_gui WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
-    set_tests_properties(${NAME}_gui PROPERTIES LABELS gui)
+    math(EXPR _last "${ARG_GUI_SHARDS} - 1")
+    foreach(_shard RANGE ${_last})
+      set(_test ${NAME}_gui)
+      if(ARG_GUI_SHARDS GREATER 1)
+        set(_test ${NAME}_gui_${_shard})
+      endif()
+      add_test(NAME ${_test} COMMAND "${CMAKE_SOURCE_DIR}/scripts/xvfb-exec" $<TARGET_FILE:${NAME}_gui>
+               WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+      set_tests_properties(${_test} PROPERTIES LABELS gui ENVIRONMENT
+                           "GTEST_TOTAL_SHARDS=${ARG_GUI_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+    endforeach()
   endif()
 endfunction()

@@ -198,7 +198,7 @@ class TNoteDialogDriver {
             }
           return false;
         },
-        15000);
+        90000);
   }
   ~TNoteDialogDriver() {
     FPoll.disconnect();

@@ -85,7 +85,7 @@ class TDialogScript {
           }
           return true;
         },
-        30000);
+        90000);
   }
   ~TDialogScript() {
     FPoll.disconnect();

@@ -51,7 +51,7 @@ class TDialogDriver {
           }
           return false;
         },
-        8000);
+        90000);
   }
   ~TDialogDriver() {
     FPoll.disconnect();

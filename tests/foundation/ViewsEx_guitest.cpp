@@ -281,7 +281,7 @@ TEST(TreeViewExGui, TheRowUnderThePointerShowsTheInfoTipOfItsCaption) {
   W.View.translate_coordinates(W.Window, RowA.get_x() + 20, RowA.get_y() + RowA.get_height() / 2, X, Y);
   ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(W.Window), std::to_string(X), std::to_string(Y)}));
   ASSERT_TRUE(Xdotool({"mousemove_relative", "1", "0"}));
-  EXPECT_TRUE(PumpUntil([] { return ShownTooltipText() == "Folder A"; }, 5000)) << ShownTooltipText();
+  EXPECT_TRUE(PumpUntil([] { return ShownTooltipText() == "Folder A"; }, 30000)) << ShownTooltipText();
   (void)B;
   Xdotool({"mousemove", "0", "0"});
   PumpFor(100);

@@ -147,7 +147,7 @@ TEST_F(CloseAfterSaveFailure, TheUserSavesTheEditsElsewhereThroughTheQuestionAnd
           if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) D->response(Gtk::RESPONSE_CANCEL);
         return false;
       },
-      20000);
+      90000);
   ASSERT_TRUE(iwtest::ShowAndFocus(Window));
   EXPECT_TRUE(Form.FormCloseQuery());
   Driver.disconnect();

@@ -382,7 +382,7 @@ TEST_F(EditorActionsGui, ExportFromTheShareMenuWritesAPngThroughTheExportDialog)
                                               });
   ASSERT_TRUE(ChooseFromMainMenu("File", {"Share", "Export Mind Map\xE2\x80\xA6"}));
   const std::string File = Out + "/Exported.png";
-  EXPECT_TRUE(PumpUntil([&] { return Completed.Acted() && fs::exists(File); }, 20000));
+  EXPECT_TRUE(PumpUntil([&] { return Completed.Acted() && fs::exists(File); }, 30000));
   Naming.disconnect();
   EXPECT_TRUE(Named);
   ASSERT_TRUE(fs::exists(File));
@@ -399,7 +399,7 @@ TEST_F(EditorActionsGui, TextOfAnotherProgramIsPastedAsAListBelowTheSelectedTopi
   ASSERT_TRUE(PumpUntil([&] { return Map().Selection().GetSelectedNode() == Topic("Trip"); }));
   const int Steps = Map().GetUndoCount();
   ASSERT_TRUE(ChooseFromMainMenu("Edit", {"Paste", "Paste Text as List"}));
-  EXPECT_TRUE(PumpUntil([&] { return Topic("Museums") != nullptr; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return Topic("Museums") != nullptr; }, 30000));
   for (const char* Line : {"Flights", "Hotel", "Museums"}) {
     ASSERT_NE(Topic(Line), nullptr) << Line;
     EXPECT_EQ(Topic(Line)->GetParent(), Topic("Trip")) << Line;

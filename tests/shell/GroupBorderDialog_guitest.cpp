@@ -169,7 +169,7 @@ class TPresetDialogDriver {
           }
           return false;
         },
-        10000);
+        90000);
   }
   ~TPresetDialogDriver() {
     FPoll.disconnect();

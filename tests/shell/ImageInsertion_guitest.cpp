@@ -167,7 +167,7 @@ TEST_F(ImageInsertionGui, APictureCopiedByAnotherProgramIsPastedIntoTheSelectedT
   const int Steps = Map().GetUndoCount();
   ASSERT_TRUE(PumpUntil([&] { return Window->has_toplevel_focus(); }));
   ASSERT_TRUE(PressKeys({"ctrl+v"}));
-  ASSERT_TRUE(PumpUntil([&] { return Topic("Trip")->GetElementCount() == Elements + 1; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return Topic("Trip")->GetElementCount() == Elements + 1; }, 30000));
   EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
   EXPECT_EQ(Map().GetUndoCaption(), "Add Image");
   const auto* Image = dynamic_cast<TMindMapImage*>(Topic("Trip")->GetElement(Elements));
@@ -211,7 +211,7 @@ TEST_F(ImageInsertionGui, LinkedImagesKeepTheFullSizePictureWhichADoubleClickSho
   PumpFor(300);
   const TFloatRect R = Image->Bounds();
   ASSERT_TRUE(ClickAt({R.Left + R.Width / 2, R.Top + R.Height / 2}, 2));
-  ASSERT_TRUE(PumpUntil([] { return ShownPreview() != nullptr; }, 5000)) << "no preview window";
+  ASSERT_TRUE(PumpUntil([] { return ShownPreview() != nullptr; }, 30000)) << "no preview window";
   EXPECT_EQ(ShownPreview()->PictureWidth(), TPngImage::LoadFromFile(Copy).Width());
   EXPECT_EQ(ShownPreview()->get_title(), "Image Preview");
 }

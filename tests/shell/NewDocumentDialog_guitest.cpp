@@ -106,7 +106,7 @@ class NewDocumentDialog : public testing::Test {
             if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) D->response(Gtk::RESPONSE_CANCEL);
           return true;
         },
-        20000);
+        90000);
     const std::string Result = iw::AskNewDocumentFile(Folder, "", "Ideas");
     Driver.disconnect();
     Rescue.disconnect();
@@ -168,7 +168,7 @@ TEST_F(NewDocumentDialog, TheOpenDialogOffersTheFileTypesAndAddsTheMapsExtension
         if (auto* D = ShownDialog<Gtk::FileChooserDialog>()) D->response(Gtk::RESPONSE_CANCEL);
         return true;
       },
-      20000);
+      90000);
   const std::vector<std::string> Files = iw::AskDocumentsToOpen(Folder, iw::TAppForm::afMultiWindow);
   Driver.disconnect();
   Rescue.disconnect();

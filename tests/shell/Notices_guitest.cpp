@@ -157,7 +157,7 @@ TEST_F(Notices, ARestrictedMoveIsToldOverTheMapWhichKeepsTheKeyboardUntilTheNoti
   PumpFor(250);
   EXPECT_TRUE(Notice->get_mapped());
   Clock.Set(Shown + 3100);
-  EXPECT_TRUE(PumpUntil([&] { return !Notice->get_mapped(); }, 1000));
+  EXPECT_TRUE(PumpUntil([&] { return !Notice->get_mapped(); }, 30000));
 }
 
 TEST_F(Notices, TheCloseButtonHidesTheNoticeAndANewNoticeTakesTheSameWindow) {

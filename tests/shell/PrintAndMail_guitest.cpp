@@ -106,7 +106,7 @@ TEST_F(PrintAndMail, TiledPrintingGivesThePagesThePreviewShows) {
   ASSERT_TRUE(Run("PrintAction"));
   EXPECT_TRUE(Driver.Acted());
   EXPECT_TRUE(Answer.Answered);
-  ASSERT_TRUE(iwtest::PumpUntil([&] { return PdfPages(Out) > 0; }, 10000));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return PdfPages(Out) > 0; }, 30000));
   EXPECT_GT(Previewed, 1);
   EXPECT_EQ(PdfPages(Out), Previewed);
 }
@@ -124,7 +124,7 @@ TEST_F(PrintAndMail, TheOutlinePrintDialogPrintsTheTopics) {
   Map().Selection().ResetSelection();
   ASSERT_TRUE(Run("PrintOutlineAction"));
   EXPECT_TRUE(Driver.Acted());
-  ASSERT_TRUE(iwtest::PumpUntil([&] { return PdfPages(Out) > 0; }, 10000));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return PdfPages(Out) > 0; }, 30000));
   const iwtest::TRunResult Text = iwtest::RunProgram({"/usr/bin/pdftotext", Out, "-"});
   EXPECT_NE(Text.Out.find("Trip"), std::string::npos) << Text.Out;
   EXPECT_NE(Text.Out.find("Photo icon"), std::string::npos) << Text.Out;

@@ -76,7 +76,7 @@ class TDialogAnswerer {
           }
           return true;
         },
-        8000);
+        90000);
   }
   ~TDialogAnswerer() {
     FPoll.disconnect();

@@ -88,7 +88,7 @@ class ProgramSettings : public testing::Test {
           if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();
           return true;
         },
-        30000);
+        90000);
     int ExitCode = -1;
     {
       TProgramStartup Program(ProgramStartupHooks());

@@ -238,7 +238,7 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   // With the folder given through the options button the search runs at once.
   Answer = std::vector<std::string>{Home.File("Maps")};
   ASSERT_TRUE(ClickWidget(Search.OptionsBtn));
-  ASSERT_TRUE(PumpUntil([&] { return !Rows(Search).empty() && !Search.Searching(); }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return !Rows(Search).empty() && !Search.Searching(); }, 30000));
   EXPECT_EQ(Rows(Search), std::vector<std::string>{"Alpha.iwdx|quarterly budget"}) << "hidden folders are skipped";
   EXPECT_FALSE(Search.Progress.get_visible());
   SaveShot(Search, "search-window.png");
@@ -285,7 +285,7 @@ TEST_F(SearchWindows, AFavouriteShowsItsThumbnailAndTheChoiceOutlivesTheWindow) 
 
   iw::TIW2SearchForm* Favorites = &Show();
   ASSERT_TRUE(Favorites->ShowThumbnails()) << "on by default";
-  ASSERT_TRUE(PumpUntil([&] { return !Favorites->ThumbnailsPending(); }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return !Favorites->ThumbnailsPending(); }, 30000));
   PumpFor(100);
   Cairo::RefPtr<Cairo::ImageSurface> Picture = Favorites->RowPicture(0);
   ASSERT_TRUE(Picture);

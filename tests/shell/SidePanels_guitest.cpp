@@ -161,7 +161,7 @@ TEST_F(SidePanelsGui, TheOutlineSelectsWithTheMapRenamesInPlaceAndOpensTheNoteDi
       },
       100);
   ASSERT_TRUE(ClickIn(Tree(), Gdk::Rectangle(Row.get_x() + Start, Row.get_y(), Width, Row.get_height())));
-  EXPECT_TRUE(PumpUntil([&] { return Photo->GetNote() == "first and second"; }, 8000));
+  EXPECT_TRUE(PumpUntil([&] { return Photo->GetNote() == "first and second"; }, 30000));
   Poll.disconnect();
   EXPECT_EQ(Title, "Edit Note - Photo icon");
   EXPECT_EQ(Map().GetUndoCaption(), "Edit Note");

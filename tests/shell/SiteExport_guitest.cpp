@@ -58,7 +58,7 @@ class SiteExportGui : public TEditorWindowTest {
             }
           return true;
         },
-        15000);
+        90000);
   }
   void TearDown() override {
     Rescue.disconnect();
@@ -112,7 +112,7 @@ TEST_F(SiteExportGui, TheWebSiteIsWrittenAfterTheSaveDialogAndItsWarningsAreShow
       100);
   ASSERT_TRUE(ChooseFromMainMenu("File", {"Share", "Export as Website\xE2\x80\xA6"}));
   const std::string Zip = Out + "/Site.zip";
-  EXPECT_TRUE(PumpUntil([&] { return !Shown.empty(); }, 20000));
+  EXPECT_TRUE(PumpUntil([&] { return !Shown.empty(); }, 30000));
   Naming.disconnect();
   Warnings.disconnect();
   EXPECT_TRUE(Named);
@@ -136,7 +136,7 @@ TEST_F(SiteExportGui, TheCalendarIsWrittenWithTheTimeChosenInItsDialog) {
       });
   ASSERT_TRUE(ChooseFromMainMenu("File", {"Share", "Export to Calendar\xE2\x80\xA6"}));
   const std::string File = Out + "/Dates.ics";
-  EXPECT_TRUE(PumpUntil([&] { return fs::exists(File); }, 20000));
+  EXPECT_TRUE(PumpUntil([&] { return fs::exists(File); }, 30000));
   Naming.disconnect();
   EXPECT_TRUE(Named);
   ASSERT_TRUE(fs::exists(File));

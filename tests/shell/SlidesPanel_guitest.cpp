@@ -5,6 +5,7 @@
 // move the view, Escape ends it and the window is restored, as does a document without slides.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "model/document/MapSlides.h"
 #include "model/filers/SlidesFilers.h"
 #include "model/format/IwdxArchivers.h"
+#include "platform/ImageLists.h"
+#include "platform/Pictures.h"
+#include "platform/gui/ImageListViews.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <gdk/gdkx.h>
@@ -166,6 +170,17 @@ TEST_F(SlidesPanelGui, SlidesMadeMovedAndDeletedInThePanelAreSavedWithTheDocumen
   GrabWindow(*Window)->save(ArtefactPath("slides-panel.png"), "png");
 }
 
+// Some opaque pixel of Image has the blue of the slide buttons.
+bool HasPresentationBlue(const iw::TRasterImage& Image) {
+  for (int Y = 0; Y < Image.Height(); ++Y)
+    for (int X = 0; X < Image.Width(); ++X) {
+      uint8_t A = 0, R = 0, G = 0, B = 0;
+      iw::UnpremultiplyArgb(Image.Pixel(X, Y), A, R, G, B);
+      if (A > 200 && std::abs(R - 0x02) < 8 && std::abs(G - 0x77) < 8 && std::abs(B - 0xBD) < 8) return true;
+    }
+  return false;
+}
+
 TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   TFullScreenManager Manager;
   TSlidesPanelCore& Core = Panel().Core();
@@ -199,6 +214,17 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   ASSERT_TRUE(Settled());
   EXPECT_NEAR(Form().Editor().ScrollOrigin().X, First.X, 2);
   EXPECT_NEAR(Form().Editor().ScrollOrigin().Y, First.Y, 2);
+
+  // The arrow over the map steps as well; it and the full-screen switch are drawn in the
+  // presentation blue.
+  for (Gtk::Button* B : {&Form().NextSlideBtn(), &Form().FullScreenButton()}) {
+    auto* Icon = dynamic_cast<iw::TImageListIcon*>(B->get_child());
+    ASSERT_TRUE(Icon && Icon->List());
+    EXPECT_TRUE(HasPresentationBlue(Icon->List()->Get(Icon->Index())));
+  }
+  ASSERT_TRUE(ClickWidget(Form().NextSlideBtn()));
+  EXPECT_TRUE(PumpUntil([&] { return Core.FocusedIndex() == 1; }));
+  ASSERT_TRUE(Settled());
 
   ASSERT_TRUE(Keys({"Escape"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umNormal && !FullScreen(); }))

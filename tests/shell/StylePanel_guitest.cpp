@@ -13,6 +13,7 @@
 #include "TestKit.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
 #include "foundation/gui/ImageSpeedButtons.h"
 #include "foundation/gui/SegmentedControlWidgets.h"
 #include "gui/EditorGuiKit.h"
@@ -22,6 +23,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/styles/MindMapStyling.h"
+#include "platform/gui/ImageListViews.h"
 #include "styles/StylePanelRules.h"
 #include "styles/gui/MapStyleFrm.h"
 #include "styles/gui/StylePanels.h"
@@ -251,8 +253,42 @@ TEST_F(StylePanelTest, MindMapStyleShowsThePageAndMoreOpensTheDialog) {
                                         });
   PumpFor(300);
   ASSERT_TRUE(ClickWidget(Panel().MindMapStyleBtn));
-  EXPECT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TMindMapStyleForm>(); }, 8000));
+  EXPECT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TMindMapStyleForm>(); }, 30000));
   EXPECT_TRUE(Opened);
 }
 
 }  // namespace
+
+TEST_F(StylePanelTest, DefaultButtonsStandInOneColumnAndThePicturesFollowTheAppearance) {
+  ASSERT_TRUE(ClickTopic("Trip"));
+  ASSERT_TRUE(ShowStylePage());
+  ASSERT_TRUE(Shows(etNode));
+  ASSERT_TRUE(PumpUntil([&] { return Panel().DefaultButton("DefaultMinHeightBtn")->get_mapped(); }));
+  auto Left = [&](const char* Name) {
+    int X = 0, Y = 0;
+    Panel().DefaultButton(Name)->translate_coordinates(Panel(), 0, 0, X, Y);
+    return X;
+  };
+  const int Column = Left("DefaultFontBtn");
+  for (const char* Name : {"DefaultAlignmentBtn", "DefaultBorderWidthBtn", "DefaultFillColorBtn", "DefaultTextColorBtn",
+                           "DefaultMinWidthBtn", "DefaultMinHeightBtn"})
+    EXPECT_EQ(Left(Name), Column) << Name;
+
+  // The fill colour button carries its marker at its right end.
+  auto* Marked = dynamic_cast<Gtk::Container*>(Panel().FillColorBtn.get_parent());
+  ASSERT_NE(Marked, nullptr);
+  TImageListIcon* Marker = nullptr;
+  for (Gtk::Widget* W : Marked->get_children())
+    if (auto* Icon = dynamic_cast<TImageListIcon*>(W)) Marker = Icon;
+  ASSERT_NE(Marker, nullptr);
+  EXPECT_EQ(Marker->Index(), 88);
+
+  TIWImagesDM* Images = IWImagesDM();
+  ASSERT_NE(Images, nullptr);
+  const bool Dark = Images->DarkMode();
+  Images->SetDarkMode(!Dark);
+  EXPECT_EQ(Panel().DefaultButton("DefaultFontBtn")->Images(), &Images->GetScreenToolImages());
+  EXPECT_EQ(Marker->List(), &Images->GetScreenToolImages());
+  Images->SetDarkMode(Dark);
+  EXPECT_EQ(Marker->List(), &Images->GetScreenToolImages());
+}

@@ -213,7 +213,7 @@ TEST_F(StylePresetsGui, InEditModeTheBrowserReordersDeletesAndStaysOpenWhileItsD
     ASSERT_TRUE(ClickWidget(*D.CancelBtn));
   });
   ASSERT_TRUE(Keys({"Insert"}));
-  ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownDialog<TNodePresetForm>(); }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownDialog<TNodePresetForm>(); }, 30000));
   PumpFor(400);
   EXPECT_TRUE(OpenWhileDialog);
   ASSERT_EQ(TPresetsForm::Current(), &B) << "the browser outlives its own dialog";

@@ -35,7 +35,7 @@ class StyleSelectorGui : public TEditorWindowTest {
       return Form().ActiveInspectorTab() == "StyleSelectorTab" && Gallery().Grid().get_mapped();
     })) << "Ctrl+4 shows the style sheet page";
     // The visible thumbnails are drawn while the window is idle.
-    ASSERT_TRUE(PumpUntil([&] { return !Gallery().ThumbnailsPending(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !Gallery().ThumbnailsPending(); }, 30000));
   }
   // A sheet other than the map's, within the first few cells.
   int OtherCell() { return IndexOf(Map().GetStyleSheet()) == 1 ? 2 : 1; }
@@ -94,7 +94,7 @@ TEST_F(StyleSelectorGui, EditingABuiltInSheetOpensTheEditorWithAnUnnamedCopy) {
       100);
   const int Sheets = StyleManager().GetStyleSheetCount();
   ASSERT_TRUE(ClickWidget(Gallery().EditButton()));
-  EXPECT_TRUE(PumpUntil([&] { return !Shown.empty(); }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return !Shown.empty(); }, 30000));
   Reader.disconnect();
   EXPECT_EQ(Shown, "«unnamed custom style»");
   EXPECT_EQ(StyleManager().GetStyleSheetCount(), Sheets) << "closing unchanged adds no sheet";

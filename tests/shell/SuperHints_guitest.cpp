@@ -88,7 +88,7 @@ TEST(SuperHintsGui, AToolbarButtonShowsTitleWithShortCutAboveTheExplanation) {
   ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
   // GTK needs a motion inside the button to start its tooltip timer.
   ASSERT_TRUE(Xdotool({"mousemove_relative", "1", "1"}));
-  ASSERT_TRUE(PumpUntil([] { return ShownSuperHint() != nullptr; }, 5000)) << "no super hint came up";
+  ASSERT_TRUE(PumpUntil([] { return ShownSuperHint() != nullptr; }, 30000)) << "no super hint came up";
   TSuperHintView& View = *ShownSuperHint();
   EXPECT_EQ(View.Parts().Title, Title + " (" + ShortCutToText(Action->ShortCut()) + ")");
   EXPECT_EQ(View.Parts().Text, "Explains the command\nin two lines");

@@ -140,14 +140,14 @@ TEST(TopicLinks, DISABLED_InTheEditorForm) {
   iwtest::PumpFor(100);
 
   ASSERT_TRUE(ClickPart(Form, Window, *Trip, iw::nhpLinkIcon));
-  EXPECT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Home + "/opened.txt"); }, 10000))
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Home + "/opened.txt"); }, 30000))
       << "the browser was not started";
 
   // Enter answers with the default button: the link stays.
   TAnsweredQuestion Kept;
   sigc::connection Driver = AnswerQuestion(Kept, {"Return"});
   ASSERT_TRUE(ClickPart(Form, Window, *Notes, iw::nhpLinkIcon));
-  EXPECT_TRUE(iwtest::PumpUntil([&] { return Kept.Answered; }, 8000));
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return Kept.Answered; }, 30000));
   Driver.disconnect();
   EXPECT_EQ(Kept.Title, "Cannot navigate");
   EXPECT_EQ(Kept.OkTitle, "Remove Link");
@@ -160,7 +160,7 @@ TEST(TopicLinks, DISABLED_InTheEditorForm) {
   TAnsweredQuestion Removed;
   Driver = AnswerQuestion(Removed, {"shift+Tab", "Return"});
   ASSERT_TRUE(ClickPart(Form, Window, *Notes, iw::nhpLinkIcon));
-  EXPECT_TRUE(iwtest::PumpUntil([&] { return Removed.Answered; }, 8000));
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return Removed.Answered; }, 30000));
   Driver.disconnect();
   iwtest::PumpFor(100);
   EXPECT_FALSE(Notes->HasLink());

@@ -82,7 +82,7 @@ TEST_F(WebLinkDialogGui, AnAddressTypedInTheDialogIsTheTopicsLinkAsOneUndoStep) 
       Keys({"Return"});
     });
     ASSERT_TRUE(ChooseWebLink());
-    ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TUrlLinkForm>(); }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TUrlLinkForm>(); }, 30000));
   }
   EXPECT_EQ(Proposed, "https://") << "a topic without a web link starts with the scheme";
   EXPECT_EQ(GrownHeight, Height) << "the dialog is not resized vertically";
@@ -105,7 +105,7 @@ TEST_F(WebLinkDialogGui, AnAddressTypedInTheDialogIsTheTopicsLinkAsOneUndoStep) 
       Keys({"Escape"});
     });
     ASSERT_TRUE(ChooseWebLink());
-    ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TUrlLinkForm>(); }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TUrlLinkForm>(); }, 30000));
   }
   EXPECT_EQ(Proposed, "https://example.org/trip?day=2");
   EXPECT_EQ(Photo->GetLink()->GetTarget(), "https://example.org/trip?day=2");

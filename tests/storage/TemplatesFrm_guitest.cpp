@@ -64,7 +64,7 @@ TEST_F(TemplateChooser, AClickFocusesATemplateAndReturnChoosesIt) {
   TTemplatesForm Form(*Manager);
   Form.ShowForm();
   Gtk::Window& Window = *Form.HostWindow();
-  ASSERT_TRUE(iwtest::PumpUntil([&] { return Window.get_mapped() && Window.has_toplevel_focus(); }, 5000))
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Window.get_mapped() && Window.has_toplevel_focus(); }, 30000))
       << "the chooser takes the keyboard focus itself";
   ASSERT_TRUE(iwtest::PumpUntil([&] { return Form.Chooser().Grid().Columns >= 3; }));
   // Blank, the eleven built-ins and Mine; every picture is made on its own loop turn.
@@ -107,7 +107,7 @@ TEST_F(TemplateChooser, TheUsersTemplateCanBeDeletedAndADoubleClickChooses) {
   TTemplatesForm Form(*Manager);
   Form.ShowForm();
   Gtk::Window& Window = *Form.HostWindow();
-  ASSERT_TRUE(iwtest::PumpUntil([&] { return Window.get_mapped() && Form.Chooser().Grid().Columns >= 3; }, 5000));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Window.get_mapped() && Form.Chooser().Grid().Columns >= 3; }, 30000));
   ASSERT_TRUE(ShowAll(Form));
   iwtest::PumpFor(100);
   const int Columns = Form.Chooser().Grid().Columns;

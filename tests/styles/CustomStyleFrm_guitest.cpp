@@ -77,7 +77,7 @@ TEST_F(CustomStyleFrmGui, ABuiltInSheetIsSavedUnderATypedNameAndSavingAgainReloa
 
   sigc::connection Answer = AnswerNameBox("My style");
   ASSERT_TRUE(ClickWidget(*Form.SaveBtn));
-  ASSERT_TRUE(PumpUntil([&] { return !Form.FileName().empty(); }, 10000)) << "Save asks for a name first";
+  ASSERT_TRUE(PumpUntil([&] { return !Form.FileName().empty(); }, 30000)) << "Save asks for a name first";
   Answer.disconnect();
   EXPECT_EQ(Form.FileName(), Styles.File("My style.iwdstyle"));
   EXPECT_TRUE(std::filesystem::exists(Form.FileName()));

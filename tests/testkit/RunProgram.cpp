@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+extern char** environ;
 
 namespace iwtest {
 
@@ -17,6 +20,13 @@ TRunResult RunProgram(const std::vector<std::string>& Args) {
   std::vector<char*> Argv;
   for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
   Argv.push_back(nullptr);
+  // A sharded test run must not shard the child too: it runs exactly the tests its filter names.
+  std::vector<char*> Env;
+  for (char** E = environ; *E; ++E)
+    if (std::strncmp(*E, "GTEST_TOTAL_SHARDS=", 19) != 0 && std::strncmp(*E, "GTEST_SHARD_INDEX=", 18) != 0 &&
+        std::strncmp(*E, "GTEST_SHARD_STATUS_FILE=", 24) != 0)
+      Env.push_back(*E);
+  Env.push_back(nullptr);
   pid_t Pid = ::fork();
   if (Pid < 0) throw std::runtime_error("fork failed");
   if (Pid == 0) {
@@ -26,7 +36,7 @@ TRunResult RunProgram(const std::vector<std::string>& Args) {
     ::close(ErrPipe[0]);
     ::close(OutPipe[1]);
     ::close(ErrPipe[1]);
-    ::execv(Argv[0], Argv.data());
+    ::execve(Argv[0], Argv.data(), Env.data());
     ::_exit(127);
   }
   ::close(OutPipe[1]);

@@ -1,6 +1,8 @@
 // The editor form.
 #include "shell/gui/MindMapEditorFrm.h"
 
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
 #include <gdkmm/cursor.h>
 #include <glib.h>
 #include <glibmm/main.h>
@@ -67,6 +69,7 @@
 #include "model/styles/IWStyleManager.h"
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
+#include "platform/ImageLists.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Screen.h"
@@ -91,6 +94,38 @@
 namespace iw {
 
 namespace {
+
+// The presentation blue of the slide and full-screen buttons.
+constexpr TColor SlideButtonTint = TColor(0x00BD7702);
+
+// A chevron pointing left (Next false) or right, filling most of a Size x Size square; the caller
+// tints it.
+TRasterImage SlideArrow(int Size, bool Next) {
+  TRasterImage Image(Size, Size);
+  auto Surface = Cairo::ImageSurface::create(reinterpret_cast<unsigned char*>(Image.Data()), Cairo::FORMAT_ARGB32, Size,
+                                             Size, Image.Stride());
+  auto Cr = Cairo::Context::create(Surface);
+  const double S = Size;
+  Cr->set_line_width(S / 8);
+  Cr->set_line_cap(Cairo::LINE_CAP_ROUND);
+  Cr->set_line_join(Cairo::LINE_JOIN_ROUND);
+  const double Tip = Next ? S * 0.68 : S * 0.32, Back = Next ? S * 0.38 : S * 0.62;
+  Cr->move_to(Back, S * 0.2);
+  Cr->line_to(Tip, S * 0.5);
+  Cr->line_to(Back, S * 0.8);
+  Cr->set_source_rgb(0, 0, 0);
+  Cr->stroke();
+  Surface->flush();
+  return Image;
+}
+
+std::unique_ptr<TImageList> SlideArrowImages(int Size) {
+  auto List = std::make_unique<TImageList>(Size, Size);
+  List->Add(SlideArrow(Size, false));
+  List->Add(SlideArrow(Size, true));
+  TIWImagesDM::MakeDarkImageList(*List, *List, SlideButtonTint);
+  return List;
+}
 
 // The first character map program of the desktop; "" for none.
 std::string CharacterMapProgram() {
@@ -1084,7 +1119,7 @@ void TMindMapEditorForm::ApplyUIMode() {
     FullScreen->SetImageIndex(Normal ? 165 : 164);
     FullScreen->SetHint(MakeTitledHint(FullScreen->Caption(), ""));
     if (auto* Icon = dynamic_cast<TImageListIcon*>(FFullScreenButton.get_child()))
-      Icon->SetImage(FullScreen->ActionList().Images(), FullScreen->ImageIndex());
+      Icon->SetImage(FFullScreenImages.get(), FullScreen->ImageIndex());
     FFullScreenButton.set_tooltip_text(FullScreen->Caption());
   }
   const bool Show = FUIMode == TEditorUIMode::umSlideShow;
@@ -1244,9 +1279,11 @@ void TMindMapEditorForm::CreatePanels() {
 void TMindMapEditorForm::CreateSlideButtons() {
   // Small buttons over the map's top-left corner, shown in a slide show only; the keys of the map
   // step through the slides as well.
-  auto Slide = [this](Gtk::Button& Button, const char* Icon, const char* Action) {
-    Button.set_image_from_icon_name(Icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);
-    Button.set_size_request(ScaleToScreen(40), ScaleToScreen(26));
+  FSmallSlideImages = SlideArrowImages(24);
+  FSlideImages = SlideArrowImages(48);
+  auto Slide = [this](Gtk::Button& Button, int Index, const char* Action) {
+    Button.add(*Gtk::make_managed<TImageListIcon>(FSmallSlideImages.get(), Index));
+    Button.set_relief(Gtk::RELIEF_NONE);
     Button.set_halign(Gtk::ALIGN_START);
     Button.set_valign(Gtk::ALIGN_START);
     Button.set_focus_on_click(false);
@@ -1257,15 +1294,13 @@ void TMindMapEditorForm::CreateSlideButtons() {
     }
     FEditor->add_overlay(Button);
   };
-  Slide(FPreviousSlideBtn, "go-previous-symbolic", "PreviousSlideAction");
-  Slide(FNextSlideBtn, "go-next-symbolic", "NextSlideAction");
-  FPreviousSlideBtn.set_margin_start(ScaleToScreen(4));
-  FPreviousSlideBtn.set_margin_top(ScaleToScreen(4));
-  FNextSlideBtn.set_margin_start(ScaleToScreen(48));
-  FNextSlideBtn.set_margin_top(ScaleToScreen(4));
-  // The full-screen switch in the map's bottom-right corner: the action's picture, its caption as hint.
+  Slide(FPreviousSlideBtn, 0, "PreviousSlideAction");
+  Slide(FNextSlideBtn, 1, "NextSlideAction");
+  // The full-screen switch in the map's bottom-right corner: the action's picture in the
+  // presentation blue, its caption as hint.
+  FFullScreenImages = std::make_unique<TImageList>(16, 16);
   if (TAction* A = FindAction("ToggleFullScreenAction")) {
-    FFullScreenButton.add(*Gtk::make_managed<TImageListIcon>(A->ActionList().Images(), A->ImageIndex()));
+    FFullScreenButton.add(*Gtk::make_managed<TImageListIcon>(FFullScreenImages.get(), A->ImageIndex()));
     FFullScreenButton.set_tooltip_text(A->Caption());
     FFullScreenButton.signal_clicked().connect([A] { A->Execute(); });
   }
@@ -1277,6 +1312,27 @@ void TMindMapEditorForm::CreateSlideButtons() {
   FFullScreenButton.set_relief(Gtk::RELIEF_NONE);
   FEditor->add_overlay(FFullScreenButton);
   FFullScreenButton.show_all();
+  UpdateSlideButtonImages();
+}
+
+void TMindMapEditorForm::UpdateSlideButtonImages() {
+  if (!FSlideImages) return;  // the buttons are not made yet
+  TIWImagesDM* Images = IWImagesDM();
+  if (Images) TIWImagesDM::MakeDarkImageList(Images->GetToolImages(), *FFullScreenImages, SlideButtonTint);
+  // Levels 0 and 1 take the small arrows, 2 and 3 the large ones.
+  TImageList* Arrows = Images && Images->EffectiveLevel() >= 2 ? FSlideImages.get() : FSmallSlideImages.get();
+  int Index = 0;
+  for (Gtk::Button* B : {&FPreviousSlideBtn, &FNextSlideBtn}) {
+    if (auto* Icon = dynamic_cast<TImageListIcon*>(B->get_child())) Icon->SetImage(Arrows, Index);
+    B->set_margin_top(ScaleToScreen(4));
+    ++Index;
+  }
+  FPreviousSlideBtn.set_margin_start(ScaleToScreen(4));
+  FNextSlideBtn.set_margin_start(ScaleToScreen(4) + Arrows->Width() + ScaleToScreen(16));
+  if (auto* Icon = dynamic_cast<TImageListIcon*>(FFullScreenButton.get_child()))
+    Icon->SetImage(FFullScreenImages.get(), Icon->Index());
+  const int Side = FFullScreenImages->Width() + ScaleToScreen(8);
+  FFullScreenButton.set_size_request(Side, Side);
 }
 
 void TMindMapEditorForm::ToggleSlideShow() {
@@ -1402,7 +1458,7 @@ void TMindMapEditorForm::UpdateToolImages() {
   for (int I = 0; I < FInspectorPages.get_n_pages(); ++I)
     Retake(FInspectorPages.get_tab_label(*FInspectorPages.get_nth_page(I)));
   for (Gtk::ToggleToolButton* Item : FInspectorTabItems) Retake(Item->get_icon_widget());
-  Retake(FFullScreenButton.get_child());
+  UpdateSlideButtonImages();
 }
 
 void TMindMapEditorForm::SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus) {

@@ -60,6 +60,7 @@ class TMindMapEditorWidget;
 class TMindMapProvider;
 class TFeedbackItem;
 class TIconPickerPanel;
+class TImageList;
 class TImageSizeObserver;
 class TMindMapStorage;
 class TNotificationForm;
@@ -322,6 +323,7 @@ class TMindMapEditorForm : public TFormEx,
   // Toolbars, menus and tabs take the current tool images (after a change of their size or of the
   // appearance too).
   void UpdateToolImages();
+  void UpdateSlideButtonImages();
   // The tab bar's items are checked exactly for the page that shows.
   void UpdateInspectorTabBar();
   bool InspectorPageShowing(int PageIndex) const;
@@ -358,6 +360,9 @@ class TMindMapEditorForm : public TFormEx,
   std::unique_ptr<TStyleSelectorPanel> FStyleSelector;
   std::unique_ptr<TSlidesForm> FSlidesPanel;
   Gtk::Button FPreviousSlideBtn, FNextSlideBtn, FFullScreenButton;
+  // The slide buttons' arrows (0 previous, 1 next) in 24 and 48 pixels, and the tool pictures for
+  // the full-screen switch, all tinted in the presentation blue.
+  std::unique_ptr<TImageList> FSmallSlideImages, FSlideImages, FFullScreenImages;
   std::unique_ptr<TStylePanel> FStylePanel;
   Gtk::ScrolledWindow FStyleScroller;
   sigc::connection FInspectorPageSwitched;

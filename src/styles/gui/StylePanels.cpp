@@ -1,13 +1,16 @@
 // The style panel: its sections, how it shows the selection and what each control does.
 #include "styles/gui/StylePanels.h"
 
+#include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/separator.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "foundation/Dictionaries.h"
 #include "foundation/FeedbackCenters.h"
@@ -85,8 +88,11 @@ TStylePanel::TStylePanel(TMindMap& Map)
     return true;
   }();
   (void)CssInstalled;
+  for (auto& Column : FDefaultColumns) Column = Gtk::SizeGroup::create(Gtk::SIZE_GROUP_HORIZONTAL);
   BuildToolbar();
   BuildSections();
+  if (TIWImagesDM* DM = IWImagesDM())
+    FImageObserver = DM->AddImageSizeObserver([this](TIWImagesDM&) { ApplyImageSize(); });
   ConnectCommands();
   RestoreState();
   AutoDeriveStrokeColorBtn.set_active(FAutoDerive);
@@ -145,12 +151,63 @@ Gtk::Label& TStylePanel::AddLabel(Gtk::Box& Section, Gtk::Label& Label, const st
 }
 
 Gtk::Box& TStylePanel::AddRow(Gtk::Box& Section, Gtk::Widget& First) {
-  auto* Row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2));
+  auto* Row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   Row->set_margin_start(6);
   Row->set_margin_top(4);
-  Row->pack_start(First, Gtk::PACK_SHRINK);
+  auto* Controls = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2));
+  Controls->pack_start(First, Gtk::PACK_SHRINK);
+  Row->pack_start(*Controls, Gtk::PACK_SHRINK);
   Section.pack_start(*Row, Gtk::PACK_SHRINK);
-  return *Row;
+  const int Column = &Section == &RelationPanel ? 1 : &Section == &MindMapPanel ? 2 : 0;
+  FDefaultColumns[Column]->add_widget(*Controls);
+  return *Controls;
+}
+
+Gtk::Widget& TStylePanel::MarkedColorButton(THVColorSelectorButton& Button, int Marker) {
+  auto* Marked = Gtk::manage(new Gtk::Overlay());
+  Marked->add(Button);
+  auto* Icon = Gtk::manage(new TImageListIcon(FImages, Marker));
+  Icon->set_halign(Gtk::ALIGN_END);
+  Icon->set_valign(Gtk::ALIGN_CENTER);
+  Icon->set_margin_end(8);
+  Marked->add_overlay(*Icon);
+  // Clicks on the marker reach the button.
+  Marked->set_overlay_pass_through(*Icon, true);
+  return *Marked;
+}
+
+void TStylePanel::ShowIconInField(Gtk::ComboBoxText& Combo, int Image) {
+  auto* Renderer = Gtk::manage(new Gtk::CellRendererPixbuf());
+  Combo.pack_start(*Renderer, false);
+  Combo.reorder(*Renderer, 0);
+  Combo.set_cell_data_func(*Renderer, [this, &Combo, Renderer, Image](const Gtk::TreeModel::const_iterator&) {
+    // While the list is open its items are drawn; the field alone is drawn while it is closed.
+    const bool InField = !Combo.property_popup_shown().get_value();
+    Renderer->property_visible() = InField && FImages;
+    if (InField && FImages) Renderer->property_surface() = RasterToSurface(FImages->Get(Image), FImages->DeviceScale());
+  });
+  Combo.property_popup_shown().signal_changed().connect([&Combo] { Combo.queue_resize(); });
+}
+
+void TStylePanel::ApplyImageSize() {
+  TIWImagesDM* DM = IWImagesDM();
+  if (!DM) return;
+  FImages = &DM->GetScreenToolImages();
+  // Buttons, segments, markers and icons of every section, whether they show or not.
+  std::function<void(GtkWidget*)> Retake = [&](GtkWidget* W) {
+    Gtk::Widget* Widget = Glib::wrap(W);
+    if (auto* Icon = dynamic_cast<TImageListIcon*>(Widget)) Icon->SetImage(FImages, Icon->Index());
+    if (auto* Button = dynamic_cast<TImageSpeedButton*>(Widget)) Button->SetImages(FImages);
+    if (GTK_IS_CONTAINER(W))
+      gtk_container_forall(
+          GTK_CONTAINER(W), [](GtkWidget* Child, gpointer Data) { (*static_cast<decltype(Retake)*>(Data))(Child); },
+          &Retake);
+  };
+  Retake(GTK_WIDGET(gobj()));
+  for (Gtk::Box* Section : {&FontPanel, &ShapePanel, &LabelPanel, &NodeGroupPanel, &ColorPanel, &MinSizePanel,
+                            &ImagePanel, &RelationPanel, &MindMapPanel})
+    Retake(GTK_WIDGET(Section->gobj()));
+  for (Gtk::ComboBoxText* Combo : {&BorderWidthCombo, &LineWidthCombo, &PaddingCombo}) Combo->queue_resize();
 }
 
 TSegmentedControl& TStylePanel::AddSegments(Gtk::Box& Row, int Count) {
@@ -171,7 +228,10 @@ TImageSpeedButton& TStylePanel::AddDefault(Gtk::Box& Row, const char* Name) {
   TImageSpeedButton& B = MakeImageButton(34);
   B.set_name(Name);
   SetHint(B, Translate("default_button_title", "Default"));
-  Row.pack_start(B, Gtk::PACK_SHRINK);
+  // Beside the row's controls, in the section's column.
+  auto* Outer = dynamic_cast<Gtk::Box*>(Row.get_parent());
+  B.set_margin_start(8);
+  (Outer ? Outer : &Row)->pack_start(B, Gtk::PACK_SHRINK);
   FDefaults.emplace_back(Name, &B);
   return B;
 }
@@ -231,6 +291,7 @@ void TStylePanel::BuildSections() {
   FillWidthCombo(BorderWidthCombo, TopicBorderWidthItems());
   BorderWidthCombo.set_active(0);
   SetHint(BorderWidthCombo, Translate("node_style_border_width", "Border Width"));
+  ShowIconInField(BorderWidthCombo, 91);
   Gtk::Box& WidthRow = AddRow(ShapePanel, BorderWidthCombo);
   AddDefault(WidthRow, "DefaultBorderWidthBtn");
   ShapePanel.show_all();
@@ -252,12 +313,14 @@ void TStylePanel::BuildSections() {
   // Group border margin.
   for (int V : PaddingItems()) PaddingCombo.append(std::to_string(V));
   SetHint(PaddingCombo, Translate("group_border_style_margin", "Margin"));
+  ShowIconInField(PaddingCombo, 154);
   AddRow(NodeGroupPanel, PaddingCombo);
   NodeGroupPanel.show_all();
 
   // Colours.
   AddLabel(ColorPanel, ColorLabel, Translate("relation_style_color", "Color"));
-  Gtk::Box& FillRow = AddRow(ColorPanel, FillColorBtn);
+  for (THVColorSelectorButton* B : {&FillColorBtn, &StrokeColorBtn, &TextColorBtn}) B->set_size_request(90, -1);
+  Gtk::Box& FillRow = AddRow(ColorPanel, MarkedColorButton(FillColorBtn, 88));
   SetHint(FillColorBtn, Translate("node_style_fill_color", "Fill Color"));
   SetIcon(MakeTransparentBtn, FImages, 110);
   SetHint(MakeTransparentBtn, Translate("color_make_transparent", "Make transparent"));
@@ -266,18 +329,17 @@ void TStylePanel::BuildSections() {
   FillRow.pack_start(MakeTransparentBtn, Gtk::PACK_SHRINK);
   FillRow.pack_start(PaletteColorBtn, Gtk::PACK_SHRINK);
   AddDefault(FillRow, "DefaultFillColorBtn");
-  FStrokeRow = &AddRow(ColorPanel, StrokeColorBtn);
+  FStrokeRow = &AddRow(ColorPanel, MarkedColorButton(StrokeColorBtn, 89));
   SetHint(StrokeColorBtn, Translate("node_style_stroke_color", "Stroke Color"));
   AutoDeriveStrokeColorBtn.set_image(*Gtk::manage(new TImageListIcon(FImages, 163)));
   SetHint(AutoDeriveStrokeColorBtn,
           Translate("custom_style_editor_derive_stroke_color", "Derive stroke color when selecting fill color."));
   FStrokeRow->pack_start(AutoDeriveStrokeColorBtn, Gtk::PACK_SHRINK);
   AddDefault(*FStrokeRow, "DefaultStrokeColorBtn");
-  FTextRow = &AddRow(ColorPanel, TextColorBtn);
+  FTextRow = &AddRow(ColorPanel, MarkedColorButton(TextColorBtn, 90));
   SetHint(TextColorBtn, Translate("text_color_title", "Text Color"));
   AddDefault(*FTextRow, "DefaultTextColorBtn");
   ColorPanel.show_all();
-  for (THVColorSelectorButton* B : {&FillColorBtn, &StrokeColorBtn, &TextColorBtn}) B->set_size_request(90, -1);
 
   // Minimum size.
   AddLabel(MinSizePanel, SizeLbl, Translate("node_style_minimum_size", "Minimum Size"));
@@ -361,6 +423,7 @@ void TStylePanel::BuildSections() {
     if (R.Default == std::string_view("DefaultLineStyleBtn")) {
       FillWidthCombo(LineWidthCombo, RelationLineWidthItems());
       SetHint(LineWidthCombo, Translate("relation_style_line_width", "Line Width"));
+      ShowIconInField(LineWidthCombo, 91);
       Gtk::Box& LineWidthRow = AddRow(RelationPanel, LineWidthCombo);
       AddDefault(LineWidthRow, "DefaultLineWidthBtn");
     }
@@ -730,8 +793,9 @@ void TStylePanel::LayOut(int Type) {
   LabelPanel.set_visible(L.Label);
   NodeGroupPanel.set_visible(L.NodeGroup);
   ColorPanel.set_visible(L.Color);
-  FStrokeRow->set_visible(L.StrokeRow);
-  FTextRow->set_visible(L.TextRow);
+  // The whole rows, their Default buttons with them.
+  FStrokeRow->get_parent()->set_visible(L.StrokeRow);
+  FTextRow->get_parent()->set_visible(L.TextRow);
   DefaultButton("DefaultFillColorBtn")->set_visible(L.FillDefault);
   DefaultButton("DefaultStrokeColorBtn")->set_visible(L.StrokeDefault);
   DefaultButton("DefaultTextColorBtn")->set_visible(L.TextDefault);

@@ -11,6 +11,7 @@
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/sizegroup.h>
 #include <gtkmm/togglebutton.h>
 
 #include <array>
@@ -24,6 +25,7 @@
 namespace iw {
 
 class TImageList;
+class TImageSizeObserver;
 class TImageSpeedButton;
 class TMindMap;
 class TMindMapElement;
@@ -76,7 +78,15 @@ class TStylePanel : public Gtk::Box {
 
  private:
   struct TRow;
+  // A row of Section starting with First; answers the box of the row's controls, whose Default
+  // button (AddDefault) stands in the section's column of Default buttons.
   Gtk::Box& AddRow(Gtk::Box& Section, Gtk::Widget& First);
+  // The colour button with its small marker picture at its right end.
+  Gtk::Widget& MarkedColorButton(THVColorSelectorButton& Button, int Marker);
+  // The width and margin combos show Image in their field, not in their open list.
+  void ShowIconInField(Gtk::ComboBoxText& Combo, int Image);
+  // Every picture of the panel follows a change of the image size or the appearance.
+  void ApplyImageSize();
   Gtk::Label& AddLabel(Gtk::Box& Section, Gtk::Label& Label, const std::string& Text);
   TSegmentedControl& AddSegments(Gtk::Box& Row, int Count);
   TImageSpeedButton& AddDefault(Gtk::Box& Row, const char* Name);
@@ -120,6 +130,10 @@ class TStylePanel : public Gtk::Box {
   int FLastFontSize = -1, FLastBorderWidth = -1, FLastPadding = -1, FLastLineWidth = -1, FLastAutoNumbering = -1,
       FLastConnectionStyle = -1, FLastMinWidth = -1, FLastMinHeight = -1;
   std::vector<std::pair<std::string, TImageSpeedButton*>> FDefaults;
+  // The Default buttons of the topic sections, of the relation section and of the map section each
+  // stand in one column: the controls before them are as wide as the widest of their group.
+  Glib::RefPtr<Gtk::SizeGroup> FDefaultColumns[3];
+  std::unique_ptr<TImageSizeObserver> FImageObserver;
   std::vector<std::unique_ptr<Gtk::Widget>> FOwned;
   // Rows that hide with the shown kind.
   Gtk::Box *FShapeDefaultsRow = nullptr, *FStrokeRow = nullptr, *FTextRow = nullptr;

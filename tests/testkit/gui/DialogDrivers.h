@@ -46,7 +46,7 @@ class TDialogDriver {
           }
           return false;
         },
-        20000);
+        60000);
   }
   ~TDialogDriver() {
     FPoll.disconnect();

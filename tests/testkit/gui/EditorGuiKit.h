@@ -84,8 +84,9 @@ inline bool ClickWidget(Gtk::Widget& W) {
 }
 
 // Runs Action on the dialog of form class TF once it is on screen and Ready answers true; ends it
-// with mrAbort after a few seconds should the action leave it open, so that a failing test cannot
-// hang. Keep the driver alive while the dialog runs; it disconnects its timers when it goes.
+// with mrAbort should the dialog not become ready within a minute or the action leave it open for
+// twenty seconds, so that a failing test cannot hang (the margins are for loaded machines). Keep the
+// driver alive while the dialog runs; it disconnects its timers when it goes.
 template <class TF>
 class TFormDriver {
  public:
@@ -95,19 +96,13 @@ class TFormDriver {
           TF* F = ShownForm<TF>();
           if (!F || !Ready(*F)) return true;
           FActed = true;
+          FRescue.disconnect();
+          Rescue(20000);
           Action(*F);
           return false;
         },
         50);
-    FRescue = Glib::signal_timeout().connect(
-        [this] {
-          if (TF* F = ShownForm<TF>()) {
-            ADD_FAILURE() << (FActed ? "the action did not close the dialog" : "no ready dialog was seen");
-            F->SetModalResult(iw::mrAbort);
-          }
-          return false;
-        },
-        10000);
+    Rescue(60000);
   }
   ~TFormDriver() {
     FPoll.disconnect();
@@ -118,6 +113,18 @@ class TFormDriver {
   bool Acted() const noexcept { return FActed; }
 
  private:
+  void Rescue(unsigned Ms) {
+    FRescue = Glib::signal_timeout().connect(
+        [this] {
+          if (TF* F = ShownForm<TF>()) {
+            ADD_FAILURE() << (FActed ? "the action did not close the dialog" : "no ready dialog was seen");
+            F->SetModalResult(iw::mrAbort);
+          }
+          return false;
+        },
+        Ms);
+  }
+
   sigc::connection FPoll, FRescue;
   bool FActed = false;
 };

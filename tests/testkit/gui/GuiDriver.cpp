@@ -1,6 +1,7 @@
 // Events, xdotool and screen pixels for GUI tests.
 #include "gui/GuiDriver.h"
 
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
@@ -39,11 +40,66 @@ TRunResult RunWithEvents(const std::vector<std::string>& Args) {
   return Result;
 }
 
+namespace {
+
+// Binds every character of Text that no key produces to a free key code of its own, for good.
+// xdotool would bind such a character only while it sends it and take the binding back at once:
+// on a busy machine the program reads the key event after that and sees nothing.
+void MapMissingKeysyms(const std::string& Text) {
+  Display* X = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  GdkKeymap* Keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  bool Changed = false;
+  for (const char* P = Text.c_str(); *P; P = g_utf8_next_char(P)) {
+    const gunichar C = g_utf8_get_char(P);
+    if (C < 0x80) continue;
+    const guint Keyval = gdk_unicode_to_keyval(C);
+    GdkKeymapKey* Keys = nullptr;
+    gint N = 0;
+    const bool Mapped = gdk_keymap_get_entries_for_keyval(Keymap, Keyval, &Keys, &N) && N > 0;
+    g_free(Keys);
+    if (Mapped) continue;
+    int Min = 0, Max = 0, PerCode = 0;
+    XDisplayKeycodes(X, &Min, &Max);
+    KeySym* Map = XGetKeyboardMapping(X, static_cast<KeyCode>(Min), Max - Min + 1, &PerCode);
+    for (int Code = Max; Code >= Min; --Code) {
+      bool Free = true;
+      for (int I = 0; I < PerCode; ++I) Free = Free && Map[(Code - Min) * PerCode + I] == NoSymbol;
+      if (!Free) continue;
+      KeySym Syms[2] = {Keyval, Keyval};
+      XChangeKeyboardMapping(X, Code, 2, Syms, 1);
+      Changed = true;
+      break;
+    }
+    XFree(Map);
+    XSync(X, False);
+  }
+  if (!Changed) return;
+  // Wait until GTK has read the new mapping.
+  PumpUntil([&] {
+    for (const char* P = Text.c_str(); *P; P = g_utf8_next_char(P)) {
+      if (g_utf8_get_char(P) < 0x80) continue;
+      GdkKeymapKey* Keys = nullptr;
+      gint N = 0;
+      const bool Mapped =
+          gdk_keymap_get_entries_for_keyval(Keymap, gdk_unicode_to_keyval(g_utf8_get_char(P)), &Keys, &N) && N > 0;
+      g_free(Keys);
+      if (!Mapped) return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
 bool Xdotool(const std::vector<std::string>& Args) {
+  if (!Args.empty() && Args.front() == "type") MapMissingKeysyms(Args.back());
   std::vector<std::string> Command{"/usr/bin/xdotool"};
   Command.insert(Command.end(), Args.begin(), Args.end());
   const TRunResult Result = RunWithEvents(Command);
-  // The events reached the server; let GTK read and handle them.
+  // The events reached the server. A round trip puts every event they caused in our queue, however
+  // slow the machine; handle those, then give the handlers' follow-up work a moment.
+  gdk_display_sync(gdk_display_get_default());
+  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
   PumpFor(60);
   return Result.ExitCode == 0;
 }

@@ -16,7 +16,7 @@
 namespace iwtest {
 
 // Runs GTK's events until Done answers true or TimeoutMs passed; answers Done().
-bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 3000);
+bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000);
 // Runs GTK's events for about Ms milliseconds.
 void PumpFor(int Ms);
 // Runs a program (Args[0] its path) while GTK keeps handling events, so that it can talk to this
