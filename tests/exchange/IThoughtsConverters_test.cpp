@@ -13,6 +13,7 @@
 
 #include "ExchangeTestKit.h"
 #include "PictureSamples.h"
+#include "RunProgram.h"
 #include "TestKit.h"
 #include "exchange/IThoughtsConverters.h"
 #include "foundation/ClassEx.h"
@@ -179,6 +180,14 @@ TEST_F(IThoughtsImport, TopicsNotesIconsLinksPicturesAndCrossLinksBecomeADocumen
   ASSERT_EQ(Map.GetCrossLinkCount(), 1);
   EXPECT_EQ(Map.GetCrossLink(0)->GetSource(), Topic("Done"));
   EXPECT_EQ(Map.GetCrossLink(0)->GetTarget(), Topic("Web"));
+
+  // The developer's driver imports through the same code.
+  const iwtest::TRunResult Run =
+      iwtest::RunProgram({IW_IWDEV_PATH, "convert", Dir.File("map.itmz"), Dir.File("driver.iwdx")});
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  TReadBack Driven = ReadDocument(Dir.File("driver.iwdx"));
+  EXPECT_EQ(iwtest::Dump(*Driven.Map), iwtest::Dump(Map));
+  EXPECT_EQ(Driven.Pictures, R.Pictures);
 }
 
 TEST_F(IThoughtsImport, BrokenArchivesAreRefusedAndBrokenMapsGiveAnEmptyDocument) {
@@ -236,17 +245,21 @@ TEST_F(IThoughtsImport, HostileArchivesAreRefusedOrReadWithinBoundsQuickly) {
   EXPECT_TRUE(TempIsEmpty());
 }
 
-TEST(IThoughtsReader, DeepNestingIsReadWithoutRecursion) {
+// As deep as the XML reader allows: topics below the deepest outline level join that level.
+TEST(IThoughtsReader, DeepNestingIsReadWithinTheOutlineDepth) {
   iwtest::TScopedForeignFormats Formats;
   iw::InstallIThoughtsReader();
   std::string Xml = "<iThoughts><topics>";
-  constexpr int Depth = 3000;
+  constexpr int Depth = 1020;
   for (int I = 0; I < Depth; ++I) Xml += "<topic text=\"t\">";
   for (int I = 0; I < Depth; ++I) Xml += "</topic>";
   Xml += "</topics></iThoughts>";
   iw::TMindMap Map(nullptr);
   Map.LoadFromText(Xml, "", iw::TFailureMode::fmRaise, iw::TMindMapFormatKind::mfkIThoughts);
-  EXPECT_EQ(Map.GetNodeCount(), Depth);
+  ASSERT_EQ(Map.GetNodeCount(), Depth);
+  int Levels = 0;
+  for (const iw::TMindMapNode* T = Map.GetNode(0); T->GetChildCount() > 0; T = T->GetChild(0)) ++Levels;
+  EXPECT_EQ(Levels, iw::MaxOutlineDepth - 1);
 }
 
 }  // namespace

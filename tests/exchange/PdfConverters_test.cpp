@@ -96,10 +96,14 @@ TEST_F(PdfBookmarks, TheTopicTreeIsTheBookmarkTreeOfARealPdf) {
   EXPECT_TRUE(fs::is_empty(Temp.Path())) << "the dump file or work folder stays behind";
 
   // The developer's driver imports through the same code; without a link base the links name the PDF.
-  const iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "convert", Dir.File("doc.pdf"), Dir.File("d.opml")});
+  const iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "convert", Dir.File("doc.pdf"), Dir.File("d.iwdx")});
   ASSERT_EQ(R.ExitCode, 0) << R.Err;
-  EXPECT_NE(R.Out.find("\"topics\":6"), std::string::npos) << R.Out;
-  EXPECT_NE(iwtest::ReadFile(Dir.File("d.opml")).find("text=\"Abschnitt 1.1 \xE6\x97\xA5"), std::string::npos);
+  auto Driven = iw::TZipArchiveReader::OpenFile(Dir.File("d.iwdx"));
+  ASSERT_TRUE(Driven->ReadEntry(iw::IwdxMapEntry, Xml));
+  iw::TMindMap DrivenMap(nullptr);
+  DrivenMap.LoadFromText(Xml, "", iw::TFailureMode::fmRaise, iw::TMindMapFormatKind::mfkNative);
+  EXPECT_EQ(iwtest::Dump(DrivenMap), NestedDump);
+  EXPECT_EQ(iwtest::FindTopic(DrivenMap, "Kapitel 2")->GetLink()->GetTarget(), Dir.File("doc.pdf") + "#page=3");
 }
 
 TEST_F(PdfBookmarks, DumpLinesAndLevelsMakeTheTree) {
