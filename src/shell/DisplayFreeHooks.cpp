@@ -2,7 +2,9 @@
 #include "shell/DisplayFreeHooks.h"
 
 #include "editor/StockIcons.h"
+#include "exchange/IThoughtsConverters.h"
 #include "exchange/NonNativeFilers.h"
+#include "exchange/PdfConverters.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/filers/IWFilers.h"
@@ -15,6 +17,10 @@ namespace iw {
 void InstallDisplayFreeHooks() {
   InstallNativeFormat();
   InstallForeignFilers();
+  InstallIThoughtsReader();
+  // iThoughts maps and PDF bookmarks become documents beside their source, outside the factory.
+  SetFileImporter(TMindMapFormatKind::mfkIThoughts, ConvertIThoughtsFile);
+  SetFileImporter(TMindMapFormatKind::mfkPdf, ImportPdfBookmarksFile);
   SetRearrangeMarkerTest(TestRearrangeMarker);
   // Saved documents keep a picture of their map.
   SetDocumentThumbnailRenderer(PaintDocumentThumbnail);

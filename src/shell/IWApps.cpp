@@ -54,6 +54,7 @@ void SetFileImporter(TMindMapFormatKind Kind, TFileImporter Importer) {
     FileImporters()[Kind] = std::move(Importer);
   else
     FileImporters().erase(Kind);
+  NoteHookInstalled("SetFileImporter", !FileImporters().empty());
 }
 
 TAppEnvironment ProgramAppEnvironment() {

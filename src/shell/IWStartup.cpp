@@ -9,6 +9,7 @@
 #include "exchange/IWMailers.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
+#include "exchange/PdfConverters.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/CfgStore.h"
 #include "foundation/ColorSelectors.h"
@@ -85,7 +86,9 @@ void TProgramStartup::InitializeServices() {
   FImages = std::make_unique<TIWImagesDM>();
   if (FHooks.SelectLanguageAndAppearance) FHooks.SelectLanguageAndAppearance(FRoot);
 
-  Stage(3);  // PDF bookmarks become readable when the exchange layer finds its tool.
+  Stage(3);
+  // PDF bookmarks are offered for import only when their tool is installed.
+  EnablePdfImport();
 
   Stage(4);
   TranslationManager().LoadLanguageSetting(FRoot);

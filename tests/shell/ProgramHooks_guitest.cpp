@@ -37,7 +37,6 @@ const std::map<std::string, std::string> NotFilledByStartUp = {
     {"SetTickSource", "the clock of tests; the monotonic clock serves the program"},
     {"SetStyleDataFactory", "for code without a service owner; the start-up's owner takes the factory"},
     {"SetCurrentEditor", "set by the single-window form's editor form, which is not built yet"},
-    {"SetFileImporter", "PDF bookmark and iThoughts import are not built yet"},
     {"SetApplicationShortCutHandler", "the global actions module is not built yet"},
 };
 

@@ -1,6 +1,6 @@
-// iwdev convert: reads a map in the format its file name's extension names (the native document or
-// a foreign outline), lays it out and writes it in the format of the target's extension, through
-// the program's own readers, writers and painter.
+// iwdev convert: reads a map in the format its file name's extension names (the native document, a
+// foreign outline, an iThoughts archive or the bookmarks of a PDF), lays it out and writes it in the format of the
+// target's extension, through the program's own readers, writers and painter.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -8,8 +8,10 @@
 
 #include "IwDev.h"
 #include "MapDocuments.h"
+#include "exchange/IThoughtsConverters.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/NonNativeFilers.h"
+#include "exchange/PdfConverters.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
 
@@ -30,7 +32,12 @@ struct TImportedDocument {
   TMindMap Map{&Images};
 
   TImportedDocument(const std::string& FileName, TMindMapFormatKind Kind) {
-    Map.LoadFromText(LoadForeignFileText(FileName, Kind), "", TFailureMode::fmRaise, Kind);
+    if (Kind == TMindMapFormatKind::mfkIThoughts)
+      TIThoughtsImporter::ReadArchive(FileName, Map, Images, TFailureMode::fmRaise);
+    else if (Kind == TMindMapFormatKind::mfkPdf)
+      TPdfConverter::ConvertFile(FileName, Map, "");
+    else
+      Map.LoadFromText(LoadForeignFileText(FileName, Kind), "", TFailureMode::fmRaise, Kind);
   }
 };
 
@@ -41,8 +48,10 @@ int Convert(const iwdev::TArgs& Args) {
   TMindMapFormatKind From = TMindMapFormatKind::mfkNone, To = TMindMapFormatKind::mfkNone;
   if (!FormatFromFileName(In, From) ||
       (From != TMindMapFormatKind::mfkNative && From != TMindMapFormatKind::mfkText &&
-       From != TMindMapFormatKind::mfkOpml && From != TMindMapFormatKind::mfkFreeMind)) {
-    std::fprintf(stderr, "iwdev convert: cannot read \"%s\": only .iwdx, .txt, .opml and .mm files are read\n",
+       From != TMindMapFormatKind::mfkOpml && From != TMindMapFormatKind::mfkFreeMind &&
+       From != TMindMapFormatKind::mfkIThoughts && From != TMindMapFormatKind::mfkPdf)) {
+    std::fprintf(stderr,
+                 "iwdev convert: cannot read \"%s\": only .iwdx, .txt, .opml, .mm, .itmz and .pdf files are read\n",
                  In.c_str());
     return 1;
   }
@@ -78,9 +87,9 @@ int Convert(const iwdev::TArgs& Args) {
   }
 }
 
-iwdev::TRegister ConvertReg(
-    "convert",
-    "IN OUT  (formats by extension; IN: .iwdx .txt .opml .mm; OUT: .iwdx .opml .mm .txt .html .pdf .png .svg)",
-    Convert);
+iwdev::TRegister ConvertReg("convert",
+                            "IN OUT  (formats by extension; IN: .iwdx .txt .opml .mm .itmz .pdf; OUT: .iwdx .opml .mm "
+                            ".txt .html .pdf .png .svg)",
+                            Convert);
 
 }  // namespace

@@ -1,0 +1,182 @@
+// Reading PDF bookmarks through the PDF toolkit and building the map of them.
+#include "exchange/PdfConverters.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "exchange/IThoughtsConverters.h"
+#include "exchange/NonNativeFilers.h"
+#include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
+#include "model/basics/ModelServices.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "model/pictures/CustomImageStores.h"
+#include "model/styles/IWStyleManager.h"
+#include "platform/Files.h"
+#include "platform/MainLoop.h"
+#include "platform/Processes.h"
+
+namespace iw {
+
+namespace {
+
+constexpr std::string_view ToolName = "pdftk";
+constexpr std::string_view PdfStyleSheet = "system.natural-material-colors";
+
+[[noreturn]] void RaiseExtractError() {
+  throw ZADIzuzaVevudurov(Translate("pdf_extract_failed", "Unable to extract pdf information"));
+}
+
+// The dump file: made empty before the tool runs, deleted on every path.
+class TDumpFile {
+ public:
+  TDumpFile() : FName(CreateTempFileName("pdf_output.txt")) {}
+  ~TDumpFile() { std::remove(FName.c_str()); }
+  TDumpFile(const TDumpFile&) = delete;
+  TDumpFile& operator=(const TDumpFile&) = delete;
+  const std::string& Name() const noexcept { return FName; }
+
+ private:
+  std::string FName;
+};
+
+// The value of a "Key: value" line when the line starts with Key (any case) and holds ":".
+std::optional<std::string_view> KeyValue(std::string_view Line, std::string_view Key) {
+  if (!StartsText(Key, Line)) return std::nullopt;
+  const size_t Colon = Line.find(':');
+  if (Colon == std::string_view::npos) return std::nullopt;
+  return Line.substr(Colon + 1);
+}
+
+int NumberOrZero(std::string_view Text) {
+  int Value = 0;
+  return TryStrToInt(Trim(Text), Value) ? Value : 0;
+}
+
+}  // namespace
+
+// ---- Parser
+
+std::string TPdfParser::GetToolPath() {
+  return FindProgramInPath(std::string(ToolName));
+}
+
+bool TPdfParser::IsToolAvailable() {
+  AssertMainThread();
+  static const bool Available = !GetToolPath().empty();
+  return Available;
+}
+
+std::vector<TPdfBookmark> TPdfParser::ParseDump(std::string_view Text) {
+  if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3);
+  std::vector<TPdfBookmark> List;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    size_t End = Text.find('\n', Pos);
+    if (End == std::string_view::npos) End = Text.size();
+    std::string_view Line = Text.substr(Pos, End - Pos);
+    Pos = End + 1;
+    if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+    if (SameTextAscii(Line, "BookmarkBegin")) {
+      List.emplace_back();
+      continue;
+    }
+    if (List.empty()) continue;
+    TPdfBookmark& B = List.back();
+    if (auto V = KeyValue(Line, "BookmarkTitle"))
+      B.Title = Trim(*V);
+    else if (auto L = KeyValue(Line, "BookmarkLevel"))
+      B.Level = NumberOrZero(*L);
+    else if (auto P = KeyValue(Line, "BookmarkPageNumber"))
+      B.PageNumber = NumberOrZero(*P);
+  }
+  return List;
+}
+
+std::vector<TPdfBookmark> TPdfParser::ReadBookmarks(const std::string& PdfFileName, const TPdfTool& Tool) {
+  const std::string Program = Tool.Program.empty() ? GetToolPath() : Tool.Program;
+  if (Program.empty()) RaiseExtractError();
+  TDumpFile Dump;
+  // Exactly these arguments reach the tool; the file names are never parsed by a shell.
+  const TProgramRun Run =
+      RunProgramAndWait({Program, PdfFileName, "dump_data_utf8", "output", Dump.Name()}, Tool.TimeOut);
+  if (!Run.Succeeded()) RaiseExtractError();
+  return ParseDump(ReadFileBytes(Dump.Name(), MaxForeignTextBytes));
+}
+
+// ---- Converter
+
+TPdfConverter::TPdfConverter(TMindMap& Map, std::string PdfFileName, std::string LinkBase,
+                             std::vector<TPdfBookmark> Bookmarks)
+    : TIWMindMapReaderBase(Map, {}),
+      FBookmarks(std::move(Bookmarks)),
+      FLinkBase(std::move(LinkBase)),
+      FPdfFileName(std::move(PdfFileName)) {}
+
+void TPdfConverter::ReadMap() {
+  if (TStyleSheet* Sheet = StyleManager().FindStyleSheet(PdfStyleSheet)) FMap.SetStyleSheet(Sheet);
+  const auto LinkTo = [this](TMindMapNode& Topic, const std::string& Fragment) {
+    if (FLinkBase.empty())
+      Topic.SetUrlLink(FPdfFileName + Fragment);
+    else
+      Topic.SetCloudLink(FLinkBase + Fragment, "");
+  };
+  TMindMapNode* Root = CreateTopic();
+  Root->SetText(ExtractFileName(FPdfFileName), tfPlain);
+  LinkTo(*Root, "");
+  for (const TPdfBookmark& B : FBookmarks) {
+    TMindMapNode* Topic = CreateTopic();
+    Topic->SetText(B.Title, tfPlain);
+    Topic->ApplyDefaultWrap(false);
+    LinkTo(*Topic, Format("#page=%d", B.PageNumber));
+    // A hostile level cannot make more fillers than the deepest level allowed.
+    const int Depth = std::min(B.Level >= 2 ? B.Level - 1 : 0, MaxBookmarkDepth - 1);
+    TMindMapNode* Parent = Root;
+    for (int Level = 0; Level < Depth; ++Level) {
+      if (Parent->GetChildCount() == 0) {
+        TMindMapNode* Filler = CreateTopic();
+        Filler->SetText("", tfPlain);
+        Filler->SetParent(Parent);
+      }
+      Parent = Parent->GetChild(Parent->GetChildCount() - 1);
+    }
+    Topic->SetParent(Parent);
+  }
+  CompleteReadTopics(0);
+  RebuildCentralThemes();
+  if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
+  if (EditorPreferences().UseDefaultWrap)
+    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->ApplyDefaultWrap(false);
+  Root->SetLayoutMode(TLayoutMode::lmStrictHorizontal);
+  FMap.UpdateLayout();
+}
+
+void TPdfConverter::ConvertFile(const std::string& PdfFileName, TMindMap& Map, const std::string& LinkBase,
+                                const TPdfTool& Tool) {
+  TPdfConverter Converter(Map, PdfFileName, LinkBase, TPdfParser::ReadBookmarks(PdfFileName, Tool));
+  Converter.Read();
+  Map.MarkLoaded();
+}
+
+std::string ImportPdfBookmarksFile(const std::string& PdfFileName) {
+  TImportWorkFolder Work("pdf_iwdx");
+  TFileBasedImageStore Images(Work.GetPath() + "images");
+  TMindMap Map(&Images);
+  TPdfConverter::ConvertFile(PdfFileName, Map, "./" + ExtractFileName(PdfFileName));
+  std::filesystem::path Target(PdfFileName);
+  Target.replace_extension(".iwdx");
+  const std::string NewFileName = MakeUniqueFileName(Target.string());
+  WriteImportedDocument(Map, Images, Work.GetPath(), NewFileName);
+  return NewFileName;
+}
+
+void EnablePdfImport() {
+  SetImportableKind(TMindMapFormatKind::mfkPdf, TPdfParser::IsToolAvailable());
+}
+
+}  // namespace iw
