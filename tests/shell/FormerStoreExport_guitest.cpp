@@ -7,20 +7,23 @@
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/messagedialog.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
+#include <vector>
 
 #include "ProgramHooksKit.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/IWPaths.h"
+#include "foundation/VersRes.h"
 #include "gui/DialogDrivers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Registry.h"
+#include "platform/SysUtils.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWApps.h"
 #include "shell/IWStartup.h"
@@ -65,11 +68,14 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
     iw::TRegistry Reg;
     ASSERT_TRUE(Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(1), true));
     Reg.WriteString("Language", "en");
+    // The notice of new features of a first start is not part of this.
+    ASSERT_TRUE(Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(2) + "\\NewFeatures", true));
+    Reg.WriteBool(iw::Format("new_features_v%d", static_cast<int>(iw::VersionRes().Build)), true);
   }
   iw::ResetUserRegistry();
   const std::string V1 = Home.File("data/HalvornTools/Ideaweave/1.0/");
   fs::create_directories(V1);
-  iwtest::WriteFile(V1 + "Mine.iwdstyle", "style");
+  iwtest::WriteFile(V1 + "custom_sp.adu", "Ideaweave\n");
   iw::SaveUtf8File(V1 + "a1.iwdx", StoreMapText("a1", "Alpha", ""));
   iw::SaveUtf8File(V1 + "b2.iwdx", StoreMapText("b2", "Beta", "a1"));
   iw::SaveUtf8File(V1 + "folder-index.xml",
@@ -81,8 +87,8 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
   const auto Before = Snapshot(Home.Path());
 
   // The user goes through the wizard, picks the export folder, then opens an exported map.
-  std::set<iw::TExportPage> Pages;
-  bool FolderAsked = false, OpenAsked = false;
+  std::vector<iw::TExportPage> Pages;
+  bool FolderCancelled = false, FolderAsked = false, OpenAsked = false;
   std::optional<iw::TExportPage> LastClicked;
   const std::string Opened = Export + "/Beta.iwdx";
   sigc::connection Poll = Glib::signal_timeout().connect(
@@ -96,6 +102,13 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
           }
           if (auto* Chooser = dynamic_cast<Gtk::FileChooserDialog*>(W)) {
             if (Chooser->get_action() == Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER) {
+              // The first chooser is cancelled: the wizard stays where it was, and Next asks again.
+              if (!FolderCancelled) {
+                FolderCancelled = true;
+                LastClicked.reset();
+                Chooser->response(Gtk::RESPONSE_CANCEL);
+                return true;
+              }
               if (!FolderAsked) Chooser->set_current_folder(Export);
               FolderAsked = true;
               if (Chooser->get_current_folder() == Export) Chooser->response(Gtk::RESPONSE_OK);
@@ -108,7 +121,7 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
           }
         }
         if (auto* Wizard = iwtest::ShownDialog<iw::TExportLocalDialog>()) {
-          Pages.insert(Wizard->Page());
+          Pages.push_back(Wizard->Page());
           if (Wizard->Page() == iw::TExportPage::epWhatNext) Wizard->OpenMindMapRadio().set_active(true);
           // Clicked from an idle call: a chooser it opens runs a loop of its own, and this poll
           // has to keep running meanwhile.
@@ -154,12 +167,17 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
 
   EXPECT_EQ(Conversion, iw::TV1Conversion::vcConverted);
   EXPECT_TRUE(Painted) << "the exported map was opened";
-  EXPECT_EQ(Pages, (std::set<iw::TExportPage>{iw::TExportPage::epGettingStarted, iw::TExportPage::epSaving,
-                                              iw::TExportPage::epOpening, iw::TExportPage::epChooseFolder,
-                                              iw::TExportPage::epExported, iw::TExportPage::epWhatNext}));
+  // The pages in the order seen, each once (the poll may see a page more than once, and sees the
+  // exporting page only when it falls within the export).
+  using enum iw::TExportPage;
+  std::erase(Pages, epExporting);
+  Pages.erase(std::unique(Pages.begin(), Pages.end()), Pages.end());
+  EXPECT_EQ(Pages, (std::vector<iw::TExportPage>{epGettingStarted, epSaving, epOpening, epChooseFolder, epExported,
+                                                 epWhatNext}))
+      << "the cancelled chooser kept the wizard on its page";
   EXPECT_TRUE(fs::is_regular_file(Export + "/Work/Alpha.iwdx"));
   EXPECT_TRUE(fs::is_regular_file(Export + "/Beta.iwdx"));
-  EXPECT_TRUE(fs::is_regular_file(Home.File("data/HalvornTools/Ideaweave/2.0/Styles/Mine.iwdstyle")));
+  EXPECT_EQ(iwtest::ReadFile(Home.File("data/HalvornTools/Ideaweave/2.0/Spelling/custom_sp.adu")), "Ideaweave\n");
 
   // Outside the export folder only this version's own settings and data changed.
   const auto Outside = [](std::map<std::string, std::string> Files) {
@@ -168,7 +186,8 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
       for (const char* Own :
            {"export", "config", "cache", "run", "data/HalvornTools/Ideaweave/2.0", "data/recently-used.xbel"})
         if (E.first == Own || E.first.starts_with(std::string(Own) + "/")) return true;
-      return false;
+      // The program's own documents folder, where the open dialog starts, may be made empty.
+      return (E.first == "Documents" || E.first == "Documents/Ideaweave") && E.second == "/";
     });
     return Files;
   };
