@@ -31,9 +31,14 @@ class FormerStore : public iwtest::TStorageTest {
 
   // A map as the first version stored it: plain map XML named by its id, optionally with a link
   // to another store map and with slides.
-  void PutMap(const std::string& Id, const std::string& Title, const std::string& LinkTo = "", int Slides = 0) {
+  void PutMap(const std::string& Id, const std::string& Title, const std::string& LinkTo = "", int Slides = 0,
+              const std::vector<std::string>& Pictures = {}) {
     iw::TMindMap Map;
     Map.InitNew(Title, "", iw::TNewMapContent::nmCentralTheme);
+    for (const std::string& Key : Pictures) {
+      iw::TMapUpdate Update(Map);
+      Map.GetCentralTheme(0)->AddImage(Key, "");
+    }
     Map.SetDocumentGuid(Id);
     if (Title.empty()) Map.GetCentralTheme(0)->SetText("", iw::tfPlain);
     if (!LinkTo.empty()) Map.GetCentralTheme(0)->SetMapLink(LinkTo, "");
@@ -197,6 +202,22 @@ TEST_F(FormerStore, ExportWritesTheFolderTreeAndRelinksTheMaps) {
   };
   EXPECT_EQ(OutsideTarget(Snapshot(Dir.Path())), OutsideTarget(SandboxBefore));
   EXPECT_EQ(iwtest::ReadFile(Target + "/Folder/Blocked"), "a file of the user");
+}
+
+TEST_F(FormerStore, APictureTheStoreLostLeavesTheMapExportedWithTheOthers) {
+  const std::string Kept = iwtest::PictureKey(1), Lost = iwtest::PictureKey(2);
+  fs::create_directories(Store + "Images");
+  fs::create_directories(Target);
+  iwtest::WriteFile(Store + "Images/" + Kept + ".png", iwtest::NoiseBytes(100, 1));
+  PutMap("i1", "Pictures", "", 0, {Kept, Lost});
+  iw::TMindMapStore S(Store);
+  iw::TLocalStoreExporter Exporter(S, Store + "Images/");
+  Exporter.Export(Target);
+  ASSERT_EQ(Exporter.ExportedMaps().size(), 1u);
+  auto Archive = iw::TZipArchiveReader::OpenFile(Target + "/Pictures.iwdx");
+  std::vector<std::string> Entries;
+  for (int I = 0; I < Archive->GetEntryCount(); ++I) Entries.push_back(Archive->GetEntry(I).Name);
+  EXPECT_EQ(Entries, (std::vector<std::string>{"document/mindmap.xml", "images/" + Kept + ".png"}));
 }
 
 TEST(FormerStoreNames, SafeNamesNeverClimbOutOfTheirFolder) {
