@@ -119,14 +119,17 @@ TIW1AppPaths::TIW1AppPaths() {
   ClearScratchFolder();
 }
 
-void TIW1AppPaths::BuildPaths() {
-  MapStoreFolder.clear();
+namespace {
+// The registry value "MindMapStore" of the first version's key as read, and the folder it names
+// (expanded, absolute, with a trailing "/"); the folder is empty when the value is missing, empty
+// or unreadable.
+std::string ReadV1MapStoreSetting(std::string& Setting) {
   try {
     TRegistry Reg;
     if (Reg.OpenKeyReadOnly("\\" + GetSettingsRegistryKey(1)) && Reg.ValueExists("MindMapStore")) {
-      MapStoreSetting = Reg.ReadString("MindMapStore");
-      if (!MapStoreSetting.empty()) {
-        std::string Expanded = ExpandEnvironmentVars(MapStoreSetting);
+      Setting = Reg.ReadString("MindMapStore");
+      if (!Setting.empty()) {
+        std::string Expanded = ExpandEnvironmentVars(Setting);
         std::string Absolute;
         if (!HasDrive(Expanded)) {
           char* Cwd = ::getcwd(nullptr, 0);
@@ -134,12 +137,23 @@ void TIW1AppPaths::BuildPaths() {
           std::free(Cwd);
           Expanded = IncludeTrailingPathDelimiter(Base) + Expanded;
         }
-        if (CombineAndCanonicalize("/", Expanded, Absolute)) MapStoreFolder = IncludeTrailingPathDelimiter(Absolute);
+        if (CombineAndCanonicalize("/", Expanded, Absolute)) return IncludeTrailingPathDelimiter(Absolute);
       }
     }
   } catch (const ERegistryException&) {
-    MapStoreFolder.clear();
   }
+  return {};
+}
+}  // namespace
+
+std::string GetV1MapStoreFolder() {
+  std::string Setting;
+  std::string Folder = ReadV1MapStoreSetting(Setting);
+  return Folder.empty() ? GetAppDataDir(1) : Folder;
+}
+
+void TIW1AppPaths::BuildPaths() {
+  MapStoreFolder = ReadV1MapStoreSetting(MapStoreSetting);
   const std::string Local = GetLocalAppDataDir(1);
   const std::string Roaming = GetAppDataDir(1);
   if (MapStoreFolder.empty()) MapStoreFolder = Roaming;

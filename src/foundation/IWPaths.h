@@ -75,6 +75,10 @@ class TIW1AppPaths : public TAppPaths {
   void BuildPaths() override;
 };
 
+// The first version's map store folder as TIW1AppPaths finds it, without making the layout (which
+// empties its Scratch folder).
+std::string GetV1MapStoreFolder();
+
 // The program-wide layout; made by the start-up sequence (MakeAppPaths), nullptr before.
 TIW2AppPaths* AppPaths();
 // Makes the program-wide version-2 layout (replacing an earlier one) and returns it.

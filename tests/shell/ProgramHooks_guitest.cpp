@@ -171,4 +171,9 @@ TEST(ProgramHooks, TheStartUpFillsEveryHookTheLowerLayersDeclare) {
   }
 }
 
+// The start-up's own hooks that the display-free stages call.
+TEST(ProgramHooks, TheStartUpConvertsTheFirstVersionsSettings) {
+  EXPECT_TRUE(iw::ProgramStartupHooks().ConvertVersion1Settings);
+}
+
 }  // namespace

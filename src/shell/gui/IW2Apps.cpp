@@ -35,8 +35,10 @@
 #include "storage/DefaultMaps.h"
 #include "storage/ExternalProviders.h"
 #include "storage/Favorites.h"
+#include "storage/MindMapStores.h"
 #include "storage/SearchCaches.h"
 #include "storage/ThumbnailManagers.h"
+#include "storage/gui/ExportLocalDialogs.h"
 #include "storage/gui/TemplatesFrm.h"
 
 namespace iw {
@@ -333,7 +335,11 @@ void TMultiWindowApp::BuildShortcutActionLists() {
   }
 }
 
-bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths) {
+bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths, TV1Conversion Conversion) {
+  if (Conversion == TV1Conversion::vcConverted) {
+    if (ExportFormerStore()) return NewDocumentFromTemplate("");
+    return OpenDocumentWithDialog("") || NewDocumentFromTemplate("");
+  }
   if (OpenDocuments(Paths)) return true;
   if (!FRecentFiles.Items().empty() && TryOpenPath(FRecentFiles.Items().front())) return true;
   const std::string& Documents = Environment().DocumentsFolder;
@@ -390,8 +396,15 @@ bool TMultiWindowApp::NewDocumentFromTemplate(const std::string& Folder) {
   return true;
 }
 
-bool TMultiWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartDocuments) {
-  if (!OpenStartDocuments(StartDocuments)) return false;
+bool TMultiWindowApp::ExportFormerStore() {
+  const bool CreateNew = TExportLocalDialog::Execute(DefaultDirectory);
+  // Nothing reads the first version's store after its export.
+  FreeMindMapStore();
+  return CreateNew;
+}
+
+bool TMultiWindowApp::Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) {
+  if (!OpenStartDocuments(StartDocuments, Conversion)) return false;
   Glib::RefPtr<Glib::MainLoop> Loop = Glib::MainLoop::create();
   FQuit = [Loop] { Loop->quit(); };
   PostStarted();

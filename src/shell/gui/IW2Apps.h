@@ -79,8 +79,13 @@ class TMultiWindowApp : public TIdeaweaveApp {
   std::string RecentFilesPath() const;
   // Opens the command-line documents, else the most recent file, else the welcome map (made on the
   // first start), else what the open dialog or a new document from a template gives; false when
-  // nothing opened.
-  bool OpenStartDocuments(const std::vector<std::string>& Paths);
+  // nothing opened. Right after a conversion of the first version's settings the command line is
+  // left alone: the first version's maps are exported first, then a new map or the open dialog
+  // follows as the user chose.
+  bool OpenStartDocuments(const std::vector<std::string>& Paths, TV1Conversion Conversion = TV1Conversion::vcNone);
+  // The export wizard of the first version's private store, proposing DefaultDirectory and keeping
+  // the folder chosen there; true when the user chose to create a new map.
+  bool ExportFormerStore();
 
   // A new document file through the Files provider's save dialog, starting in Folder (see
   // DialogFolder) with Name suggested (the default name when blank): a copy of SourceFile, or an

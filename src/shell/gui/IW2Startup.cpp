@@ -11,6 +11,7 @@
 #include "foundation/gui/SuperHintWindows.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
+#include "shell/SettingsConverters.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/ProgramDialogs.h"
 #include "styles/gui/NodeGroupFrm.h"
@@ -49,6 +50,7 @@ void InstallDialogs() {
 TStartupHooks ProgramStartupHooks() {
   TStartupHooks Hooks;
   Hooks.Instances = UserInstanceFolders();
+  Hooks.ConvertVersion1Settings = ConvertVersion1Settings;
   Hooks.InitializeApplication = InstallDialogs;
   Hooks.CreateApp = [](TAppForm) -> std::unique_ptr<TIdeaweaveApp> {
     // The single-window form comes with its main window; until then every start is multi-window.

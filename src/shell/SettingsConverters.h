@@ -1,0 +1,54 @@
+// The one-time carry-over of the first version's settings and side files into this version's
+// registry root and data folders. Nothing of the first version is changed or deleted.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/IWApps.h"
+
+namespace iw {
+
+class TIW1AppPaths;
+class TIW2AppPaths;
+
+// The marker in the settings root that the conversion ran.
+inline constexpr const char* V1ConvertedValue = "v1Converted";
+
+class TIW2SettingsConverter {
+ public:
+  // Decides whether a conversion is needed; only then are the two folder layouts made.
+  TIW2SettingsConverter();
+  ~TIW2SettingsConverter();
+  TIW2SettingsConverter(const TIW2SettingsConverter&) = delete;
+  TIW2SettingsConverter& operator=(const TIW2SettingsConverter&) = delete;
+
+  // False when the settings root holds the marker; otherwise whether the first version's settings
+  // key exists.
+  static bool NeedsConversion();
+  bool Needed() const noexcept { return FNeeded; }
+  // Copies the files and the text styles, then sets the marker, so that a start that fails on the
+  // way tries again next time. Answers Needed.
+  bool Execute();
+
+ private:
+  void MarkConverted();
+  void CopyFiles();
+  void ConvertNodeStyles();
+
+  bool FNeeded = false;
+  std::unique_ptr<TIW1AppPaths> FV1Paths;
+  std::unique_ptr<TIW2AppPaths> FV2Paths;
+};
+
+// Copies SourceFolder + Name to TargetFolder + Name when the source exists and the target does not;
+// an existing target is never replaced, not even by a copy racing this one. Failures are ignored.
+void CopyFileIfMissing(const std::string& SourceFolder, const std::string& TargetFolder, const std::string& Name);
+// The same for every file directly in SourceFolder whose extension is Ext (ignoring case).
+void CopyFilesByExt(const std::string& SourceFolder, const std::string& TargetFolder, std::string_view Ext);
+
+// Runs a converter once: vcConverted when the settings were converted in this start.
+TV1Conversion ConvertVersion1Settings();
+
+}  // namespace iw

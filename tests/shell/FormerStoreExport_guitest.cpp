@@ -1,0 +1,202 @@
+// The first start after an upgrade from the first version, through the real start-up: the
+// settings are converted once, the wizard lists and exports the first version's maps into the
+// folder the user chooses, and nothing else of the user's files changes.
+#include <gtest/gtest.h>
+
+#include <glibmm/main.h>
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/messagedialog.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "ProgramHooksKit.h"
+#include "TestKit.h"
+#include "foundation/ClassEx.h"
+#include "foundation/IWPaths.h"
+#include "foundation/VersRes.h"
+#include "gui/DialogDrivers.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/IWApps.h"
+#include "shell/IWStartup.h"
+#include "shell/PrevInst.h"
+#include "shell/gui/IW2Apps.h"
+#include "shell/gui/IW2Startup.h"
+#include "storage/gui/ExportLocalDialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> Snapshot(const std::string& Root) {
+  std::map<std::string, std::string> Files;
+  for (const auto& E : fs::recursive_directory_iterator(Root))
+    Files[fs::relative(E.path(), Root).string()] = E.is_regular_file() ? iwtest::ReadFile(E.path().string()) : "/";
+  return Files;
+}
+
+std::string StoreMapText(const std::string& Id, const std::string& Title, const std::string& LinkTo) {
+  iw::InstallNativeFormat();
+  iw::TMindMap Map;
+  Map.InitNew(Title, "", iw::TNewMapContent::nmCentralTheme);
+  Map.SetDocumentGuid(Id);
+  if (!LinkTo.empty()) Map.GetCentralTheme(0)->SetMapLink(LinkTo, "");
+  return Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
+}
+
+TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOnly) {
+  iwtest::TTempDir Home;
+  fs::create_directories(Home.File("run"));
+  fs::permissions(Home.File("run"), fs::perms::owner_all);
+  iwtest::TScopedEnv HomeEnv("HOME", Home.Path().c_str());
+  iwtest::TScopedEnv Runtime("XDG_RUNTIME_DIR", Home.File("run").c_str());
+  iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
+  iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
+  iwtest::TScopedEnv Cache("XDG_CACHE_HOME", Home.File("cache").c_str());
+  iw::ResetUserRegistry();
+
+  // The first version's settings key, style sheet and store with two maps in a folder tree.
+  {
+    iw::TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(1), true));
+    Reg.WriteString("Language", "en");
+    // The notice of new features of a first start is not part of this.
+    ASSERT_TRUE(Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(2) + "\\NewFeatures", true));
+    Reg.WriteBool(iw::Format("new_features_v%d", static_cast<int>(iw::VersionRes().Build)), true);
+  }
+  iw::ResetUserRegistry();
+  const std::string V1 = Home.File("data/HalvornTools/Ideaweave/1.0/");
+  fs::create_directories(V1);
+  iwtest::WriteFile(V1 + "custom_sp.adu", "Ideaweave\n");
+  iw::SaveUtf8File(V1 + "a1.iwdx", StoreMapText("a1", "Alpha", ""));
+  iw::SaveUtf8File(V1 + "b2.iwdx", StoreMapText("b2", "Beta", "a1"));
+  iw::SaveUtf8File(V1 + "folder-index.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE diagram-index>\n<diagram-index>"
+                   "<folder name=\"Mind Maps\" id=\"/.root\"><folder name=\"Work\" id=\"/w\"><diagram id=\"a1\"/>"
+                   "</folder><diagram id=\"b2\"/></folder></diagram-index>");
+  const std::string Export = Home.File("export");
+  fs::create_directories(Export);
+  const auto Before = Snapshot(Home.Path());
+
+  // The user goes through the wizard, picks the export folder, then opens an exported map.
+  std::vector<iw::TExportPage> Pages;
+  bool FolderCancelled = false, FolderAsked = false, OpenAsked = false;
+  std::optional<iw::TExportPage> LastClicked;
+  const std::string Opened = Export + "/Beta.iwdx";
+  sigc::connection Poll = Glib::signal_timeout().connect(
+      [&] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels()) {
+          if (!W->get_mapped()) continue;
+          if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W)) {
+            ADD_FAILURE() << "message: " << std::string(Box->property_text().get_value());
+            Box->response(Gtk::RESPONSE_OK);
+            return true;
+          }
+          if (auto* Chooser = dynamic_cast<Gtk::FileChooserDialog*>(W)) {
+            if (Chooser->get_action() == Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER) {
+              // The first chooser is cancelled: the wizard stays where it was, and Next asks again.
+              if (!FolderCancelled) {
+                FolderCancelled = true;
+                LastClicked.reset();
+                Chooser->response(Gtk::RESPONSE_CANCEL);
+                return true;
+              }
+              if (!FolderAsked) Chooser->set_current_folder(Export);
+              FolderAsked = true;
+              if (Chooser->get_current_folder() == Export) Chooser->response(Gtk::RESPONSE_OK);
+            } else {
+              if (!OpenAsked) Chooser->select_filename(Opened);
+              OpenAsked = true;
+              if (Chooser->get_filename() == Opened) Chooser->response(Gtk::RESPONSE_OK);
+            }
+            return true;
+          }
+        }
+        if (auto* Wizard = iwtest::ShownDialog<iw::TExportLocalDialog>()) {
+          Pages.push_back(Wizard->Page());
+          if (Wizard->Page() == iw::TExportPage::epWhatNext) Wizard->OpenMindMapRadio().set_active(true);
+          // Clicked from an idle call: a chooser it opens runs a loop of its own, and this poll
+          // has to keep running meanwhile.
+          // Once per page: a click that opens the folder chooser keeps the page until it closes.
+          if (Wizard->NextButton().is_sensitive() && Wizard->Page() != LastClicked) {
+            LastClicked = Wizard->Page();
+            Glib::signal_idle().connect_once([Wizard] { Wizard->NextButton().clicked(); });
+          }
+        }
+        return true;
+      },
+      300);
+  sigc::connection Rescue = Glib::signal_timeout().connect(
+      [] {
+        ADD_FAILURE() << "the start did not end";
+        if (auto* Wizard = iwtest::ShownDialog<iw::TExportLocalDialog>()) Wizard->response(Gtk::RESPONSE_CANCEL);
+        if (auto* Chooser = iwtest::ShownDialog<Gtk::FileChooserDialog>()) Chooser->response(Gtk::RESPONSE_CANCEL);
+        if (iw::TIdeaweaveApp* App = iw::IdeaweaveApp()) App->CloseAllDocuments();
+        return true;
+      },
+      90000);
+  bool Painted = false;
+  iw::InstallGtkPlatform();
+  iw::AfterFirstMapPaint([&] {
+    Painted = true;
+    iw::PostToMainLoop([] {
+      if (iw::TIdeaweaveApp* App = iw::IdeaweaveApp()) App->CloseAllDocuments();
+    });
+  });
+  std::string InitError;
+  iw::TV1Conversion Conversion = iw::TV1Conversion::vcNone;
+  {
+    iw::TStartupHooks Hooks = iw::ProgramStartupHooks();
+    Hooks.ShowInitError = [&](const std::string& Text, const std::string&) { InitError = Text; };
+    iw::TProgramStartup Startup(std::move(Hooks));
+    EXPECT_EQ(Startup.Run({Home.File("ignored.iwdx")}), 0) << InitError;
+    Conversion = Startup.Conversion();
+  }
+  Poll.disconnect();
+  Rescue.disconnect();
+  iw::ReleaseInstance();
+  iwtest::RemoveProgramGuiHooks();
+
+  EXPECT_EQ(Conversion, iw::TV1Conversion::vcConverted);
+  EXPECT_TRUE(Painted) << "the exported map was opened";
+  // The pages in the order seen, each once (the poll may see a page more than once, and sees the
+  // exporting page only when it falls within the export).
+  using enum iw::TExportPage;
+  std::erase(Pages, epExporting);
+  Pages.erase(std::unique(Pages.begin(), Pages.end()), Pages.end());
+  EXPECT_EQ(Pages, (std::vector<iw::TExportPage>{epGettingStarted, epSaving, epOpening, epChooseFolder, epExported,
+                                                 epWhatNext}))
+      << "the cancelled chooser kept the wizard on its page";
+  EXPECT_TRUE(fs::is_regular_file(Export + "/Work/Alpha.iwdx"));
+  EXPECT_TRUE(fs::is_regular_file(Export + "/Beta.iwdx"));
+  EXPECT_EQ(iwtest::ReadFile(Home.File("data/HalvornTools/Ideaweave/2.0/Spelling/custom_sp.adu")), "Ideaweave\n");
+
+  // Outside the export folder only this version's own settings and data changed.
+  const auto Outside = [](std::map<std::string, std::string> Files) {
+    std::erase_if(Files, [](const auto& E) {
+      // The toolkit keeps its list of recently used files in the data folder.
+      for (const char* Own :
+           {"export", "config", "cache", "run", "data/HalvornTools/Ideaweave/2.0", "data/recently-used.xbel"})
+        if (E.first == Own || E.first.starts_with(std::string(Own) + "/")) return true;
+      // The program's own documents folder, where the open dialog starts, may be made empty.
+      return (E.first == "Documents" || E.first == "Documents/Ideaweave") && E.second == "/";
+    });
+    return Files;
+  };
+  EXPECT_EQ(Outside(Snapshot(Home.Path())), Outside(Before));
+
+  // The next start converts nothing.
+  iw::ResetUserRegistry();
+  EXPECT_EQ(iw::ProgramStartupHooks().ConvertVersion1Settings(), iw::TV1Conversion::vcNone);
+  iw::ResetUserRegistry();
+}
+
+}  // namespace
