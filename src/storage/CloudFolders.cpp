@@ -53,7 +53,8 @@ std::string WithoutTrailingDelimiter(std::string Path) {
 }
 
 std::string HomeFolder() {
-  const char* Home = g_get_home_dir();
+  const char* Home = g_getenv("HOME");
+  if (!Home || !*Home) Home = g_get_home_dir();
   return Home ? std::string(Home) : std::string();
 }
 

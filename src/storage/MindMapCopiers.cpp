@@ -81,12 +81,12 @@ TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const s
   TCopyProgress State;
   State.Total = static_cast<int>(Files.size());
   for (const std::string& File : Files) {
+    State.Current = File;
+    if (Progress) Progress(State);
     if (Stop.stop_requested()) {
       Report.Cancelled = true;
       break;
     }
-    State.Current = File;
-    if (Progress) Progress(State);
     if (!TargetId) {
       Report.Failed.push_back({File, Folder + ": " + ErrnoText(ENOTDIR)});
     } else if (std::string Refusal = RefusalOf(File); !Refusal.empty()) {

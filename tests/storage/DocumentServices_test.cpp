@@ -8,6 +8,7 @@
 
 #include "StorageTestKit.h"
 #include "foundation/EditorInterfaces.h"
+#include "platform/Files.h"
 #include "storage/ExternalProviders.h"
 #include "storage/SearchCaches.h"
 
@@ -62,12 +63,12 @@ TEST_F(DocumentServices, TheChecksDropDeletedFilesAndTellOnceAboutChanges) {
   Services.AddDocument(Touch("b.iwdx"));
   int Changes = 0;
   Services.OnChange = [&](TDocumentServices&) { ++Changes; };
-  Elapse(1000);
+  Elapse(1100);
   EXPECT_EQ(Changes, 1);  // the first check notes every date
-  Elapse(1000);
+  Elapse(1100);
   EXPECT_EQ(Changes, 1);
   std::filesystem::remove(Doc("a.iwdx"));
-  Elapse(1000);
+  Elapse(1100);
   EXPECT_EQ(Changes, 2);
   EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Doc("b.iwdx")});
   // Clearing leaves the files alone.
