@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "RunProgram.h"
 #include "StorageTestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/IWPaths.h"
@@ -235,6 +236,32 @@ TEST_F(CloudFolders, NewAndEditedProvidersGoThroughTheDialog) {
   SetProviderPropsDialog([](TProviderPropsMode, TExternalProviderProps&) { return false; });
   EXPECT_EQ(CreateNewProvider(), nullptr);
   SetProviderPropsDialog(nullptr);
+}
+
+TEST_F(CloudFolders, TheDriverListsTheProvidersAndSyncFoldersOfThisHome) {
+  WriteHostDb({"1", Base64(Sync("Dropbox"))});
+  WriteDriveDb(Sync("Google Drive"));
+  WriteOneDriveKey(Sync("OneDrive"));
+  iwtest::WriteFile(ExternalProvidersFileName(),
+                    "<providers><provider id=\"N1\" kind=\"nextcloud\" title=\"Cloud\" "
+                    "directory=\"" +
+                        Sync("OneDrive") + "\"/></providers>");
+  iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "providers"});
+  ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_EQ(R.Out, "nextcloud\tCloud\t" + Sync("OneDrive") + "\ndropbox\tDropbox\t" + Sync("Dropbox") +
+                       "\ngoogle-drive\tGoogle Drive\t" + Sync("Google Drive") + "\none-drive\tOneDrive\t" +
+                       Sync("OneDrive") + "\n");
+
+  // The history: newest first, files that are gone left out.
+  const std::string Kept = Home.File("kept.iwdx"), Gone = Home.File("gone.iwdx");
+  iwtest::WriteFile(Kept, "x");
+  iwtest::WriteFile(GetLocalAppDataDir(2) + "document-services.xml",
+                    "<?xml version=\"1.0\"?>\n<!DOCTYPE DocumentServices>\n<documentservices><documents>"
+                    "<document path=\"" +
+                        Gone + "\"/><document path=\"" + Kept + "\"/></documents></documentservices>");
+  R = iwtest::RunProgram({IW_IWDEV_PATH, "history"});
+  ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_EQ(R.Out, Kept + "\n");
 }
 
 }  // namespace
