@@ -274,15 +274,11 @@ TExternalProvider* CreateDefaultProvider(const std::string& Root) {
 }
 
 std::vector<TExternalProvider*> RegisterFolderProviders(const std::string& Root) {
-  static bool Made = false;
   std::vector<TExternalProvider*> List;
-  if (Made) {
-    TMindMapProviders& All = MindMapProviders();
-    for (int I = 0; I < All.GetCount(); ++I)
-      if (auto* P = dynamic_cast<TExternalProvider*>(All.GetItem(I))) List.push_back(P);
-    return List;
-  }
-  Made = true;
+  const TMindMapProviders& All = MindMapProviders();
+  for (int I = 0; I < All.GetCount(); ++I)
+    if (auto* P = dynamic_cast<TExternalProvider*>(All.GetItem(I))) List.push_back(P);
+  if (!List.empty()) return List;
   LoadExternalProviders(List);
   if (List.empty()) List.push_back(CreateDefaultProvider(Root));
   return List;

@@ -68,7 +68,7 @@ void SaveExternalProviders(const std::vector<TExternalProvider*>& List);
 // "Documents", with a new id; registered.
 TExternalProvider* CreateDefaultProvider(const std::string& Root);
 // The folder providers of a start: those of the list file, or the default one on Root when the
-// file gave none. Made once per run: later calls answer the providers still registered.
+// file gave none. While folder providers are registered, a call answers those instead.
 std::vector<TExternalProvider*> RegisterFolderProviders(const std::string& Root);
 
 // ---- Provider properties
