@@ -47,7 +47,7 @@ TEST_F(ProviderDialogs, ANewProviderWithoutSyncClientsStartsAsDropboxAndNeedsAFo
     EXPECT_EQ(D.DirectoryEdit.get_text(), "");
     EXPECT_FALSE(D.AcceptInput());
     EXPECT_TRUE(D.ErrorLabel.get_visible());
-    EXPECT_NE(D.ErrorLabel.get_text().find("No directory selected"), Glib::ustring::npos);
+    EXPECT_NE(D.ErrorLabel.get_text().raw().find("No directory selected"), std::string::npos);
     D.DirectoryEdit.set_text(Dir.File("b"));
     D.SelectKind(TProviderKind::pkExternalDirectory);
     EXPECT_EQ(D.TitleEdit.get_text(), "Generic Directory");
