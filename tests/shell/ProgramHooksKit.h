@@ -10,6 +10,8 @@
 #include "platform/Notices.h"
 #include "platform/gui/ActionWidgets.h"
 #include "render/MapPaintSelections.h"
+#include "storage/CloudFolders.h"
+#include "storage/DocumentServices.h"
 #include "storage/ExternalProviders.h"
 
 namespace iwtest {
@@ -23,6 +25,8 @@ inline void RemoveProgramGuiHooks() {
   iw::SetDeleteConfirmation(nullptr);
   iw::SetUnsupportedGlyphsHook(nullptr);
   iw::SetFileNameQuery(nullptr);
+  iw::SetProviderPropsDialog(nullptr);
+  iw::SetHistoryNewDocumentFile(nullptr);
   iw::SetApplicationDropHandler(nullptr);
   iw::SetWidgetHintFunction(nullptr);
 }

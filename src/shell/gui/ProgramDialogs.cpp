@@ -13,7 +13,10 @@
 #include "model/document/IWMindMaps.h"
 #include "render/MapPaintSelections.h"
 #include "shell/IWApps.h"
+#include "shell/gui/NewDocumentDialogs.h"
+#include "storage/DocumentServices.h"
 #include "storage/ExternalProviders.h"
+#include "storage/gui/ExternalProviderPropsFrm.h"
 
 namespace iw {
 
@@ -28,6 +31,8 @@ void InstallProgramDialogs() {
     });
   });
   SetFileNameQuery(AskFileName);
+  InstallProviderPropsDialog();
+  SetHistoryNewDocumentFile(AskNewDocumentFile);
   SetApplicationDropHandler([](const std::vector<std::string>& Files) {
     if (TIdeaweaveApp* App = IdeaweaveApp()) App->OpenDocuments(Files);
   });

@@ -1,0 +1,181 @@
+// Copying and moving documents between provider folders: unique names, moves as renames that open
+// documents follow, failures reported and the run going on, links never followed into what they
+// point to, cancelling, and the worker's news arriving on the main loop.
+#include "storage/MindMapCopiers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "StorageTestKit.h"
+#include "foundation/EditorInterfaces.h"
+#include "platform/MainLoop.h"
+#include "storage/ExternalProviders.h"
+
+namespace iw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MindMapCopiers : public iwtest::TStorageTest {
+ protected:
+  void SetUp() override {
+    TStorageTest::SetUp();
+    for (const char* Sub : {"docs/src", "docs/dst", "outside"}) fs::create_directories(Dir.File(Sub));
+  }
+  std::string Src(std::string_view Name) const { return Dir.File("docs/src/" + std::string(Name)); }
+  std::string Dst(std::string_view Name) const { return Dir.File("docs/dst/" + std::string(Name)); }
+  std::string Put(const std::string& Path, std::string_view Text) {
+    iwtest::WriteFile(Path, Text);
+    return Path;
+  }
+};
+
+TEST_F(MindMapCopiers, CopiesTakeFreeNamesAndFailuresDoNotStopTheRun) {
+  Put(Dst("Plan.iwdx"), "old");
+  const std::vector<std::string> Files = {Put(Src("Plan.iwdx"), "new"), Src("missing.iwdx"), Dir.File("docs/src"),
+                                          Put(Src("notes.opml"), "<opml/>")};
+  std::vector<TCopyProgress> Seen;
+  const TCopyReport R = CopyDocumentFiles(TCopyMode::cmCopy, Dir.File("docs/dst"), Files,
+                                          [&](const TCopyProgress& P) { Seen.push_back(P); });
+  ASSERT_EQ(R.Done.size(), 2u);
+  EXPECT_EQ(R.Done[0].second, Dst("Plan(1).iwdx"));
+  EXPECT_EQ(iwtest::ReadFile(Dst("Plan(1).iwdx")), "new");
+  EXPECT_EQ(iwtest::ReadFile(Dst("Plan.iwdx")), "old");
+  EXPECT_TRUE(fs::exists(Src("Plan.iwdx")));
+  EXPECT_EQ(R.Last(), Dst("notes.opml"));
+  ASSERT_EQ(R.Failed.size(), 2u);
+  EXPECT_EQ(R.Failed[0].Path, Src("missing.iwdx"));
+  EXPECT_EQ(R.Failed[1].Path, Dir.File("docs/src"));
+  EXPECT_NE(CopyFailuresText(R).find(Src("missing.iwdx")), std::string::npos);
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_EQ(Seen.back().Done, 4);
+  EXPECT_EQ(Seen.back().Total, 4);
+}
+
+TEST_F(MindMapCopiers, DocumentsAlreadyInTheFolderAreLeftAloneHoweverItIsSpelled) {
+  fs::create_directory_symlink(Dir.File("docs/src"), Dir.File("alias"));
+  const std::string Doc = Put(Src("a.iwdx"), "a");
+  for (const std::string& Folder :
+       {Dir.File("docs/src"), Dir.File("docs/src/"), Dir.File("alias"), Dir.File("docs/dst/../src")}) {
+    const TCopyReport R = CopyDocumentFiles(TCopyMode::cmMove, Folder, {Doc});
+    EXPECT_TRUE(R.Done.empty()) << Folder;
+    EXPECT_EQ(R.Skipped, std::vector<std::string>{Doc}) << Folder;
+  }
+  EXPECT_EQ(iwtest::ReadFile(Doc), "a");
+  EXPECT_EQ(fs::directory_iterator(Dir.File("docs/src"))->path().filename(), "a.iwdx");
+}
+
+TEST_F(MindMapCopiers, LinksAreMovedAsLinksAndNothingTheyPointToIsTouched) {
+  const std::string Outside = Put(Dir.File("outside/secret.iwdx"), "outside");
+  fs::create_symlink(Outside, Src("link.iwdx"));
+  fs::create_symlink(Src("loop.iwdx"), Src("loop.iwdx"));
+  fs::create_directory_symlink(Dir.File("outside"), Src("folderlink"));
+  fs::create_directory_symlink(Dir.File("docs"), Src("up"));  // a loop for anything that walks
+
+  TCopyReport R = CopyDocumentFiles(TCopyMode::cmCopy, Dir.File("docs/dst"), {Src("link.iwdx")});
+  ASSERT_EQ(R.Done.size(), 1u);
+  EXPECT_FALSE(fs::is_symlink(Dst("link.iwdx")));
+  EXPECT_EQ(iwtest::ReadFile(Dst("link.iwdx")), "outside");
+
+  R = CopyDocumentFiles(TCopyMode::cmMove, Dir.File("docs/dst"),
+                        {Src("link.iwdx"), Src("loop.iwdx"), Src("folderlink"), Src("up")});
+  ASSERT_EQ(R.Done.size(), 1u);
+  EXPECT_EQ(R.Done[0].second, Dst("link(1).iwdx"));
+  EXPECT_TRUE(fs::is_symlink(Dst("link(1).iwdx")));
+  EXPECT_EQ(R.Failed.size(), 3u);
+  EXPECT_EQ(iwtest::ReadFile(Outside), "outside");
+  EXPECT_TRUE(fs::exists(Dir.File("outside/secret.iwdx")));
+
+  // The folder tree the dialog shows ends and never lists a linked folder.
+  TExternalProvider Provider(TProviderKind::pkLocal, Dir.File("docs"));
+  TStorageFolder Root("");
+  Provider.BuildFolderTree(Root);
+  ASSERT_EQ(Root.GetCount(), 1);
+  std::vector<std::string> Titles;
+  for (int I = 0; I < Root.GetItem(0)->GetCount(); ++I) Titles.push_back(Root.GetItem(0)->GetItem(I)->Title);
+  std::sort(Titles.begin(), Titles.end());
+  EXPECT_EQ(Titles, (std::vector<std::string>{"dst", "src"}));
+  EXPECT_EQ(Root.GetItem(0)->GetItem(0)->GetCount(), 0);
+}
+
+TEST_F(MindMapCopiers, AStopRequestEndsTheRunBeforeTheNextFile) {
+  std::stop_source Stop;
+  const std::vector<std::string> Files = {Put(Src("a.iwdx"), "a"), Put(Src("b.iwdx"), "b")};
+  const TCopyReport R = CopyDocumentFiles(
+      TCopyMode::cmCopy, Dir.File("docs/dst"), Files,
+      [&](const TCopyProgress& P) {
+        if (P.Done == 1) Stop.request_stop();
+      },
+      Stop.get_token());
+  EXPECT_TRUE(R.Cancelled);
+  EXPECT_EQ(R.Done.size(), 1u);
+  EXPECT_FALSE(fs::exists(Dst("b.iwdx")));
+}
+
+struct TMoveObserver {
+  TMindMapEditorObserver Observer;
+  std::vector<std::string> Moved;
+  TMoveObserver() {
+    Observer.OnStorageMoved = [this](TMindMapStorage* S) { Moved.push_back(S->GetPath()); };
+  }
+};
+
+TEST_F(MindMapCopiers, AMoveRunsOnTheWorkerAndOpenDocumentsFollowTheirFiles) {
+  // The copier leaves alone providers the list no longer holds.
+  auto& Provider = static_cast<TExternalProvider&>(
+      *MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Dir.File("docs"))));
+  TExternalProvider Other(TProviderKind::pkDropbox, Dir.File("outside"));
+  const std::string Doc = Put(Src("open.iwdx"), "x");
+  std::unique_ptr<TMindMapStorage> Storage = Provider.OpenStorage(Doc);
+  TMoveObserver Heard;
+
+  TProviderCopyData Data;
+  Data.Init(&Provider, &Provider);
+  TMindMapCopier Copier;
+  EXPECT_THROW(Copier.Start(Data, {Doc}), EAbort);  // no target chosen
+  Data.Target = &Provider;
+  Data.Folder = Dir.File("docs/dst");
+  EXPECT_EQ(CopyModeOf(Data), TCopyMode::cmMove);
+  std::optional<TCopyReport> Report;
+  int Progress = 0;
+  Copier.OnProgress = [&](const TCopyProgress&) { ++Progress; };
+  Copier.OnDone = [&](const TCopyReport& R) { Report = R; };
+  Copier.Start(Data, {Doc});
+  EXPECT_TRUE(Copier.IsRunning());
+  EXPECT_THROW(Copier.Start(Data, {Doc}), EInvalidOperation);
+  for (int I = 0; I < 2000 && !Report; ++I) {
+    ProcessPendingCalls();
+    if (!Report) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(Report);
+  EXPECT_FALSE(Copier.IsRunning());
+  EXPECT_GT(Progress, 0);
+  EXPECT_EQ(Report->Last(), Dst("open.iwdx"));
+  EXPECT_FALSE(fs::exists(Doc));
+  EXPECT_EQ(Storage->GetPath(), Dst("open.iwdx"));
+  EXPECT_EQ(Heard.Moved, std::vector<std::string>{Dst("open.iwdx")});
+
+  // Open documents below a moved folder follow by path prefix, exactly (no look-alike prefix).
+  std::unique_ptr<TMindMapStorage> Inner = Provider.OpenStorage(Dir.File("docs/dst/sub/x.iwdx"));
+  std::unique_ptr<TMindMapStorage> Near = Provider.OpenStorage(Dir.File("docs/dst2/x.iwdx"));
+  MoveOpenStorages(Provider, Dir.File("docs/dst"), Dir.File("docs/moved"));
+  EXPECT_EQ(Inner->GetPath(), Dir.File("docs/moved/sub/x.iwdx"));
+  EXPECT_EQ(Storage->GetPath(), Dir.File("docs/moved/open.iwdx"));
+  EXPECT_EQ(Near->GetPath(), Dir.File("docs/dst2/x.iwdx"));
+
+  TMindMapProviders List;
+  List.Add(std::make_unique<TDocumentsProvider>());
+  auto* Folder = List.Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Dir.File("docs")));
+  EXPECT_EQ(CopyTargetProviders(List), std::vector<TMindMapProvider*>{Folder});
+  Data.Target = &Other;
+  EXPECT_EQ(CopyModeOf(Data), TCopyMode::cmCopy);
+  Storage.reset();
+  Inner.reset();
+  Near.reset();
+  FreeMindMapProviders();
+}
+
+}  // namespace
+}  // namespace iw
