@@ -23,6 +23,7 @@
 #include "platform/ProgramHooks.h"
 #include "storage/DirectoryWatch.h"
 #include "storage/ExternalStorages.h"
+#include "storage/MindMapCopiers.h"
 #include "storage/SearchCaches.h"
 #include "storage/StorageNames.h"
 #include "storage/ThumbnailManagers.h"
@@ -217,13 +218,7 @@ void TExternalProviderBase::MoveFolder(const std::string& OldPath, const std::st
     if (EntryExists(New)) RaiseFileError("Cannot move folder", Old, EEXIST);
     if (::rename(Old.c_str(), New.c_str()) != 0) RaiseFileError("Cannot move folder", Old, errno);
   }
-  const std::string Prefix = Old + "/";
-  std::vector<TMindMapStorage*> Moved;
-  for (TMindMapStorage* S : Storages())
-    if (S->GetPath().starts_with(Prefix)) Moved.push_back(S);
-  for (TMindMapStorage* S : Moved) S->SetPath(New + S->GetPath().substr(Old.size()));
-  for (TMindMapStorage* S : Moved)
-    if (IsListed(*this, S)) EditorObservers().NotifyStorageMoved(S);
+  MoveOpenStorages(*this, Old, New);
 }
 
 void TExternalProviderBase::CheckStorages() {

@@ -8,6 +8,7 @@
 
 #include "StorageTestKit.h"
 #include "foundation/EditorInterfaces.h"
+#include "platform/Files.h"
 #include "storage/ExternalProviders.h"
 #include "storage/SearchCaches.h"
 

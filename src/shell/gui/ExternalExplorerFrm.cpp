@@ -21,6 +21,7 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
+#include "foundation/GuidUtils.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/Timers.h"
@@ -29,6 +30,7 @@
 #include "model/filers/IWFilers.h"
 #include "model/format/IwdxFormat.h"
 #include "platform/Actions.h"
+#include "platform/Files.h"
 #include "platform/Notices.h"
 #include "platform/Screen.h"
 #include "platform/ShortCuts.h"
@@ -41,6 +43,7 @@
 #include "storage/Providers.h"
 #include "storage/ThumbnailManagers.h"
 #include "storage/gui/BreadcrumbBars.h"
+#include "storage/gui/ProviderFoldersFrm.h"
 
 namespace iw {
 
@@ -146,6 +149,9 @@ TExternalExplorerFormEx::TExternalExplorerFormEx(TExternalProvider* Provider)
   SetBorderStyle(TFormBorderStyle::bsSizeable);
   SetCaption(Provider ? Provider->Title : std::string());
   FEmptyText = Translate("map_list_empty_folder", "Empty folder - or all files filtered.");
+  OnCopyMove = [](TExternalProvider& Source, const std::vector<std::string>& Files) {
+    CopyMoveDocuments(&Source, Files);
+  };
   OnSelectImportFiles = [] {
     std::vector<std::string> Files;
     if (!GetMindMapConverter().SelectImportFiles(Files)) return std::vector<std::string>();
