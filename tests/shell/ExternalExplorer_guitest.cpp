@@ -16,15 +16,18 @@
 #include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
 #include "gui/DialogDrivers.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Notices.h"
+#include "platform/gui/ActionWidgets.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 #include "storage/gui/BreadcrumbBars.h"
+#include "storage/gui/ProviderFoldersFrm.h"
 
 namespace {
 
@@ -70,7 +73,7 @@ class ExternalExplorer : public testing::Test {
                             std::to_string(WY)}) &&
            iwtest::Xdotool({"click", "--repeat", std::to_string(Repeat), "--delay", "80", Button});
   }
-  bool ClickRow(const std::string& Name, int Repeat = 1) {
+  bool ClickRow(const std::string& Name, int Repeat = 1, const char* Button = "1") {
     const int Row = RowOf(Name);
     if (Row < 0) return false;
     Gdk::Rectangle R;
@@ -79,7 +82,7 @@ class ExternalExplorer : public testing::Test {
     Explorer->Treeview.get_cell_area(Path, *Explorer->Treeview.get_column(0), R);
     int X = 0, Y = 0;
     Explorer->Treeview.convert_bin_window_to_widget_coords(R.get_x() + 40, R.get_y() + R.get_height() / 2, X, Y);
-    const bool Ok = ClickAt(Explorer->Treeview, X, Y, "1", Repeat);
+    const bool Ok = ClickAt(Explorer->Treeview, X, Y, Button, Repeat);
     iwtest::PumpFor(150);
     return Ok;
   }
@@ -241,6 +244,66 @@ TEST_F(ExternalExplorer, RenamingTheFolderOfAnOpenDocumentSavesItAndKeepsItEdita
 
   iw::ReleaseCurrentEditor(&Form.Editor());
   EditorWindow.remove();
+}
+
+TEST_F(ExternalExplorer, CopiesAMapToAnotherProviderAndMovesItWithinItsOwn) {
+  // The Copy / Move dialog offers the registered providers.
+  const std::string Other = Home.File("other");
+  fs::create_directories(Other);
+  auto* Mine = static_cast<iw::TExternalProvider*>(
+      iw::MindMapProviders().Add(std::make_unique<iw::TExternalProvider>(iw::TProviderKind::pkLocal, Docs)));
+  auto* Theirs = static_cast<iw::TExternalProvider*>(iw::MindMapProviders().Add(
+      std::make_unique<iw::TExternalProvider>(iw::TProviderKind::pkExternalDirectory, Other)));
+  Mine->Name = "mine";
+  Theirs->Name = "theirs";
+  Explorer = std::make_unique<iw::TExternalExplorerFormEx>(Mine);
+  Explorer->SetBounds(40, 40, 520, 420);
+  Explorer->ShowForm();
+  ASSERT_TRUE(iwtest::ShowAndFocus(*Explorer->HostWindow()));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->Treeview.get_allocated_height() > 50; }));
+
+  auto ClickIn = [](Gtk::Window& Window, Gtk::Widget& Widget) {
+    int X = 0, Y = 0;
+    Widget.translate_coordinates(Window, Widget.get_allocated_width() / 2, Widget.get_allocated_height() / 2, X, Y);
+    return iwtest::Xdotool(
+               {"mousemove", "--window", iwtest::XWindowId(Window), std::to_string(X), std::to_string(Y)}) &&
+           iwtest::Xdotool({"click", "1"});
+  };
+  // Chooses the folder in the dialog and clicks its OK button.
+  auto RunDialog = [&](iw::TMindMapProvider* Target, const std::string& Folder, const std::string& Expected) {
+    std::string OKCaption;
+    iwtest::TDialogDriver<iw::TProviderFoldersForm> Driver([&](iw::TProviderFoldersForm& D) {
+      for (size_t I = 0; I < D.Providers().size(); ++I)
+        if (D.Providers()[I] == Target) D.SelectTab(static_cast<int>(I));
+      EXPECT_TRUE(D.SelectFolder(Folder));
+      OKCaption = D.OKBtn->get_label();
+      ClickIn(D, *D.OKBtn);
+    });
+    // The context menu of the row.
+    ASSERT_TRUE(ClickRow("Plan", 1, "3"));
+    Gtk::MenuItem* Item = nullptr;
+    for (Gtk::Widget* W : Explorer->ContextMenu().get_children())
+      if (iw::BoundAction(*W) == &Explorer->Action(iw::TExplorerAction::eaCopyMove))
+        Item = dynamic_cast<Gtk::MenuItem*>(W);
+    ASSERT_NE(Item, nullptr);
+    ASSERT_TRUE(iwtest::PointAt(*Item, iwtest::TPointerAction::paClick));
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return Driver.Acted(); }));
+    EXPECT_EQ(OKCaption, Expected);
+  };
+
+  RunDialog(Theirs, Other, "Copy");
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Other + "/Plan.iwdx"); }));
+  EXPECT_TRUE(fs::exists(Docs + "/Plan.iwdx"));
+
+  RunDialog(Mine, Docs + "/Target", "Move");
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Docs + "/Target/Plan.iwdx"); }));
+  EXPECT_FALSE(fs::exists(Docs + "/Plan.iwdx"));
+  EXPECT_TRUE(Listed("Plan", false));
+
+  Explorer->Close();
+  Explorer.reset();
+  iw::MindMapProviders().Remove(Theirs);
+  iw::MindMapProviders().Remove(Mine);
 }
 
 }  // namespace
