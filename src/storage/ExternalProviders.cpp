@@ -23,6 +23,7 @@
 #include "platform/ProgramHooks.h"
 #include "storage/DirectoryWatch.h"
 #include "storage/ExternalStorages.h"
+#include "storage/MindMapCopiers.h"
 #include "storage/SearchCaches.h"
 #include "storage/StorageNames.h"
 #include "storage/ThumbnailManagers.h"
@@ -205,6 +206,19 @@ void TExternalProviderBase::MoveDocument(const std::string& OldPath, const std::
   for (TMindMapStorage* S : Moved) S->SetPath(NewPath);
   for (TMindMapStorage* S : Moved)
     if (IsListed(*this, S) && S->GetPath() == NewPath) EditorObservers().NotifyStorageMoved(S);
+}
+
+void TExternalProviderBase::MoveFolder(const std::string& OldPath, const std::string& NewPath) {
+  const std::string Old = ExcludeTrailingPathDelimiter(OldPath);
+  const std::string New = ExcludeTrailingPathDelimiter(NewPath);
+  if (::renameat2(AT_FDCWD, Old.c_str(), AT_FDCWD, New.c_str(), RENAME_NOREPLACE) != 0) {
+    int Code = errno;
+    // A file system without the no-replace rename: checked first, then renamed.
+    if (Code != EINVAL && Code != ENOSYS) RaiseFileError("Cannot move folder", Old, Code);
+    if (EntryExists(New)) RaiseFileError("Cannot move folder", Old, EEXIST);
+    if (::rename(Old.c_str(), New.c_str()) != 0) RaiseFileError("Cannot move folder", Old, errno);
+  }
+  MoveOpenStorages(*this, Old, New);
 }
 
 void TExternalProviderBase::CheckStorages() {

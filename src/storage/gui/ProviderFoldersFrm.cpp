@@ -86,6 +86,8 @@ TProviderFoldersForm::TProviderFoldersForm(const TProviderCopyData& Data)
 }
 
 TProviderFoldersForm::~TProviderFoldersForm() {
+  // The tabs go after the tree's model: their removal switches pages, which must not list again.
+  FFilling = true;
   FStore->clear();
 }
 
