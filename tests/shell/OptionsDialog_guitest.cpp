@@ -29,6 +29,10 @@ class OptionsDialog : public TEditorWindowTest {
     ApplySnapPage(Snap, SnapEngineOptions());
     TMindMapViewer::SetEditorScaleFactor(1.0);
   }
+  static void SaveShot(TOptionsShellForm& F, const std::string& Name) {
+    if (Glib::RefPtr<Gdk::Pixbuf> Shot = GrabWindow(*F.HostWindow()))
+      Shot->save(std::string(IW_BINARY_DIR) + "/" + Name, "png");
+  }
   static bool ClickTab(TOptionsShellForm& F, std::string_view Id) {
     for (int I = 0; I < F.PageCount(); ++I)
       if (SameOptionsPageId(F.Tabs()[I]->PageId, Id)) {
@@ -51,6 +55,7 @@ class OptionsDialog : public TEditorWindowTest {
                                             Keys({"ctrl+a"});
                                             Xdotool({"type", std::to_string(Size)});
                                             PumpFor(100);
+                                            SaveShot(F, "options-snap-page.png");
                                             Done = ClickWidget(Confirm ? F.OkBtn : F.CancelBtn);
                                           });
     return ChooseFromMainMenu("Ideaweave", {"Preferences\xE2\x80\xA6"}) &&
@@ -86,6 +91,7 @@ TEST_F(OptionsDialog, ChangeFontsOpensTheFontsPageWhoseScaleWaitsForOK) {
                                             Keys({"Home"});
                                             Shown = Fonts->ScaleLabel.get_text();
                                             WhileOpen = TMindMapViewer::EditorScaleFactor();
+                                            SaveShot(F, "options-fonts-page.png");
                                             ClickWidget(Confirm ? F.OkBtn : F.CancelBtn);
                                           });
     ASSERT_TRUE(ChooseFromMainMenu("Style", {"Change Fonts\xE2\x80\xA6"}));
