@@ -13,6 +13,7 @@
 #include "platform/SysUtils.h"
 #include "shell/SettingsConverters.h"
 #include "shell/gui/IW2Apps.h"
+#include "shell/gui/OptionsPagesFrm.h"
 #include "shell/gui/ProgramDialogs.h"
 #include "styles/gui/NodeGroupFrm.h"
 
@@ -27,6 +28,7 @@ void InstallDialogs() {
   InstallProgramDialogs();
   InstallToolbarSuperHints();
   InstallNodeGroupEditor();
+  InstallOptionsPages();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,
