@@ -164,6 +164,7 @@ TEST_F(OptionPagesDialog, TwoCommandsWithOneKeyAreMarkedUntilOneIsCleared) {
     ASSERT_TRUE(PressKeys({"f"})) << "a letter alone searches the list";
     PumpFor(100);
     EXPECT_EQ(Frame.RowShortCut(Other), "Ctrl+K");
+    Frame.FocusRow(Other);
     Frame.HotKeyEdit.SetHotKey(scNone);
     Frame.HotKeyEditChange();
     EXPECT_FALSE(Frame.RowMarked(ZoomIn));
