@@ -466,6 +466,9 @@ std::vector<TEditorActionRow> EditorActionRows() {
       {.Name = "MindMapStyleAction",
        .Caption = Translate("map_style_dialog_title", "Mind Map Style"),
        .Category = catWritable},
+      {.Name = "VisualStyleOptionsAction",
+       .Caption = Translate("action_change_fonts", "Change Fonts"),
+       .Ellipsis = true},
 
       // ---- View and zoom
       {.Name = "ZoomInAction",

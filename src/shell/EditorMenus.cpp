@@ -272,7 +272,10 @@ std::vector<TMenuTable> EditorMainMenus() {
           {"StyleMenu", StyleCaption(), StyleItems()},
           {"SelectMenu", SelectCaption(), SelectItems()},
           {"ViewMenu", ViewCaption(), ViewItems()},
-          {"ZoomMenu", ZoomMenuCaption(), ZoomItems()}};
+          {"ZoomMenu", ZoomMenuCaption(), ZoomItems()},
+          {"IdeaweaveMenu",
+           Translate("app_name", "Ideaweave"),
+           {Item("OptionsItem", AppendEllipsis(Translate("preferences_title", "Preferences")))}}};
 }
 
 std::vector<TMenuTable> EditorPopupMenus() {

@@ -29,7 +29,7 @@
 #include "shell/gui/IW2ImageOptionsFrm.h"
 #include "shell/gui/IWShortcutsFrm.h"
 #include "shell/gui/MindMapEditorFrm.h"
-#include "shell/gui/MoreOptionPages.h"
+#include "shell/gui/OptionsPagesFrm.h"
 #include "storage/ExternalStorages.h"
 
 namespace {
@@ -46,7 +46,7 @@ class OptionPagesDialog : public testing::Test {
     InstallGtkPlatform();
     EnsureTestStyles();
     InstallNativeFormat();
-    RegisterMoreOptionPages();
+    InstallOptionsPages();
     fs::copy_file(FixturePath("maps/with-images.iwdx"), Home.File("Trip.iwdx"));
     StartApp();
   }

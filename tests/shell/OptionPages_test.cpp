@@ -27,10 +27,10 @@ using namespace iw;
 
 constexpr const char* Root = "Software\\Test\\2.0";
 
-class OptionPages : public testing::Test {
+class MoreOptionPages : public testing::Test {
  protected:
-  OptionPages() : Image(LoadImageOptionsPage()), Advanced(LoadAdvancedOptionsPage()) {}
-  ~OptionPages() override {
+  MoreOptionPages() : Image(LoadImageOptionsPage()), Advanced(LoadAdvancedOptionsPage()) {}
+  ~MoreOptionPages() override {
     ApplyImageOptionsPage(Image);
     ApplyAdvancedOptionsPage(Advanced);
     TRegistryHive Empty;
@@ -59,7 +59,7 @@ class OptionPages : public testing::Test {
   const TAdvancedOptionsPageValues Advanced;
 };
 
-TEST_F(OptionPages, ImageOptionsAppliedOnThePageAreShownAfterARestart) {
+TEST_F(MoreOptionPages, ImageOptionsAppliedOnThePageAreShownAfterARestart) {
   TImageOptionsPageValues Chosen;
   Chosen.SizeIndex = 3;     // 480 pixels
   Chosen.DensityIndex = 0;  // 300 dpi
@@ -86,7 +86,7 @@ TEST_F(OptionPages, ImageOptionsAppliedOnThePageAreShownAfterARestart) {
   EXPECT_EQ(ImageStoreOptions().ExternalViewerPath, "");
 }
 
-TEST_F(OptionPages, StoredSizesAndDensitiesPickTheirEntry) {
+TEST_F(MoreOptionPages, StoredSizesAndDensitiesPickTheirEntry) {
   const struct { int Size, SizeIndex; } Sizes[] = {{100, 0}, {160, 0}, {200, 1}, {240, 1}, {321, 3}, {640, 4}};
   for (const auto& C : Sizes) {
     ImageStoreOptions().SetThumbnailSize(C.Size);
@@ -103,7 +103,7 @@ TEST_F(OptionPages, StoredSizesAndDensitiesPickTheirEntry) {
   EXPECT_EQ(DensityCaption(1), "240 dpi");
 }
 
-TEST_F(OptionPages, AMistypedStoredValueCostsOnlyItself) {
+TEST_F(MoreOptionPages, AMistypedStoredValueCostsOnlyItself) {
   Put("ImageOptions", "DefaultDensity", "lots");
   Put("ImageOptions", "ThumbnailSize.2", "320");
   Put("EditorOptions", "UseDefaultWrap", "perhaps");
@@ -117,7 +117,7 @@ TEST_F(OptionPages, AMistypedStoredValueCostsOnlyItself) {
   EXPECT_FALSE(LoadAdvancedOptionsPage().CenterConnectedCTs);
 }
 
-TEST_F(OptionPages, AdvancedOptionsAppliedOnThePageAreShownAfterARestart) {
+TEST_F(MoreOptionPages, AdvancedOptionsAppliedOnThePageAreShownAfterARestart) {
   TAdvancedOptionsPageValues Chosen;
   Chosen.Tools = TTopicToolsEntry::tteResizeTool;
   Chosen.DefaultWrap = false;
@@ -146,7 +146,7 @@ TEST_F(OptionPages, AdvancedOptionsAppliedOnThePageAreShownAfterARestart) {
   EXPECT_EQ(Shown.SpellChecker, TSpellCheckMode::smNone);
 }
 
-TEST_F(OptionPages, BothToolsStoredShowTheHideToolAndApplyingDropsTheResizeTool) {
+TEST_F(MoreOptionPages, BothToolsStoredShowTheHideToolAndApplyingDropsTheResizeTool) {
   EditorOptions().SetTopicsHaveHideTool(true);
   EditorOptions().SetTopicsHaveResizeTool(true);
   TAdvancedOptionsPageValues V = LoadAdvancedOptionsPage();
@@ -250,7 +250,7 @@ class TShortcutApp : public TIdeaweaveApp {
   int Applied = 0;
 };
 
-class ShortcutsPage : public OptionPages {
+class ShortcutsPage : public MoreOptionPages {
  protected:
   ShortcutsPage() {
     InstallNativeFormat();

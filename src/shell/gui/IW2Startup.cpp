@@ -12,7 +12,7 @@
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "shell/gui/IW2Apps.h"
-#include "shell/gui/MoreOptionPages.h"
+#include "shell/gui/OptionsPagesFrm.h"
 #include "shell/gui/ProgramDialogs.h"
 #include "styles/gui/NodeGroupFrm.h"
 
@@ -27,7 +27,7 @@ void InstallDialogs() {
   InstallProgramDialogs();
   InstallToolbarSuperHints();
   InstallNodeGroupEditor();
-  RegisterMoreOptionPages();
+  InstallOptionsPages();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,

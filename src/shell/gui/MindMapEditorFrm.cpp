@@ -80,6 +80,7 @@
 #include "shell/EditorCommands.h"
 #include "shell/IWApps.h"
 #include "shell/SpellingRuns.h"
+#include "shell/gui/OptionsPagesFrm.h"
 #include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
 #include "storage/gui/TemplatesFrm.h"
@@ -406,6 +407,7 @@ void TMindMapEditorForm::BindFormActions() {
     ShowInspectorPage(InspectorPageIndex("StyleTab"));
   });
   On("StylePresetsAction", [this] { ShowStylePresets(); });
+  On("VisualStyleOptionsAction", [] { ShowProgramOptions(VisualStylePageId); });
   On("BrainstormAction", [this] { ShowBrainstorm(); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("HideInspectorAction", [this] { HideInspector(); });
@@ -498,6 +500,8 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     Item->signal_activate().connect([] {
       if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();
     });
+  } else if (Entry.Name == "OptionsItem") {
+    Item->signal_activate().connect([] { ShowProgramOptions(GeneralPageId); });
   } else if (Entry.Name == "CharMapItem") {
     Item->signal_activate().connect([] {
       const std::string Program = CharacterMapProgram();
@@ -522,6 +526,7 @@ std::vector<TMenuEntry> TMindMapEditorForm::ShownEntries(const std::vector<TMenu
     // Kept until the program path has been searched, which waits until the menu is filled.
     if (Name == "CharMapItem") return FHasCharacterMap.value_or(true);
     if (Name == "CloseAppItem") return IdeaweaveApp() != nullptr;
+    if (Name == "OptionsItem") return true;
     if (IsCheckboxStateItem(Name)) return true;
     return Name == "MainCTItem" || Name == "PopupCTItem";
   };

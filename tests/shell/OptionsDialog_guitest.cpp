@@ -1,0 +1,100 @@
+// The preferences in the real editor window: the application menu opens them, a grid size set on
+// the snap page changes snapping after OK and not after Cancel, and "Change Fonts…" opens the
+// fonts page, whose scale reaches the editors only on OK.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "EditorWindowKit.h"
+#include "editor/IWMindMapViewer.h"
+#include "editor/SnapEngines.h"
+#include "gui/EditorGuiKit.h"
+#include "gui/GuiDriver.h"
+#include "shell/gui/OptionsPagesFrm.h"
+
+namespace {
+
+using namespace iw;
+using namespace iwtest;
+
+class OptionsDialog : public TEditorWindowTest {
+ protected:
+  void SetUp() override {
+    InstallOptionsPages();
+    TEditorWindowTest::SetUp();
+  }
+  void TearDown() override {
+    TEditorWindowTest::TearDown();
+    ApplySnapPage(Snap, SnapEngineOptions());
+    TMindMapViewer::SetEditorScaleFactor(1.0);
+  }
+  static bool ClickTab(TOptionsShellForm& F, std::string_view Id) {
+    for (int I = 0; I < F.PageCount(); ++I)
+      if (SameOptionsPageId(F.Tabs()[I]->PageId, Id)) {
+        Gtk::Widget* Label = F.PageControl.get_tab_label(*F.Tabs()[I]);
+        return Label && ClickWidget(*Label) && PumpUntil([&] { return F.ActivePageIndex() == I; });
+      }
+    return false;
+  }
+  // Opens the preferences from the application menu, sets the grid size on the snap page and
+  // closes the dialog with OK or Cancel.
+  bool SetGridThroughDialog(int Size, bool Confirm) {
+    bool Done = false;
+    TFormDriver<TOptionsShellForm> Driver([](TOptionsShellForm& F) { return F.OkBtn.get_mapped(); },
+                                          [&](TOptionsShellForm& F) {
+                                            auto* Page = dynamic_cast<TSnapOptionsForm*>(F.FindPage("SnapOptions"));
+                                            if (!Page || !ClickTab(F, "SnapOptions")) return;
+                                            if (!Page->GridCheck.get_active()) ClickWidget(Page->GridCheck);
+                                            PumpUntil([&] { return Page->GridEdit.get_sensitive(); });
+                                            ClickWidget(Page->GridEdit);
+                                            Keys({"ctrl+a"});
+                                            Xdotool({"type", std::to_string(Size)});
+                                            PumpFor(100);
+                                            Done = ClickWidget(Confirm ? F.OkBtn : F.CancelBtn);
+                                          });
+    return ChooseFromMainMenu("Ideaweave", {"Preferences\xE2\x80\xA6"}) &&
+           PumpUntil([&] { return Driver.Acted() && !ShownForm<TOptionsShellForm>(); }, 8000) && Done;
+  }
+  TSnapPageValues Snap = ReadSnapPage(SnapEngineOptions());
+};
+
+TEST_F(OptionsDialog, TheSnapGridChangesSnappingAfterOKAndNotAfterCancel) {
+  ASSERT_EQ(SnapEngineOptions().GridSize(), 20);
+  ASSERT_TRUE(SetGridThroughDialog(40, true));
+  EXPECT_EQ(SnapEngineOptions().GridSize(), 40);
+  EXPECT_TRUE(SnapEngineOptions().SnapToGridEnabled);
+  EXPECT_EQ(SnapEngineOptions().SnapToGrid(33), 40) << "a topic dropped at 33 snaps onto the new grid";
+
+  ASSERT_TRUE(SetGridThroughDialog(60, false));
+  EXPECT_EQ(SnapEngineOptions().GridSize(), 40);
+  EXPECT_EQ(SnapEngineOptions().SnapToGrid(33), 40);
+}
+
+TEST_F(OptionsDialog, ChangeFontsOpensTheFontsPageWhoseScaleWaitsForOK) {
+  for (const bool Confirm : {false, true}) {
+    SCOPED_TRACE(Confirm ? "OK" : "Cancel");
+    std::string Page, Shown;
+    double WhileOpen = 0;
+    TFormDriver<TOptionsShellForm> Driver([](TOptionsShellForm& F) { return F.OkBtn.get_mapped(); },
+                                          [&](TOptionsShellForm& F) {
+                                            Page = F.Tabs()[F.ActivePageIndex()]->PageId;
+                                            auto* Fonts =
+                                                dynamic_cast<TPrjVisualStyleForm*>(F.Page(F.ActivePageIndex()));
+                                            if (!Fonts) return;
+                                            ClickWidget(Fonts->ScaleTrackbar);
+                                            Keys({"Home"});
+                                            Shown = Fonts->ScaleLabel.get_text();
+                                            WhileOpen = TMindMapViewer::EditorScaleFactor();
+                                            ClickWidget(Confirm ? F.OkBtn : F.CancelBtn);
+                                          });
+    ASSERT_TRUE(ChooseFromMainMenu("Style", {"Change Fonts\xE2\x80\xA6"}));
+    ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TOptionsShellForm>(); }, 8000));
+    EXPECT_EQ(Page, "Visual style");
+    EXPECT_EQ(Shown, "50%");
+    EXPECT_DOUBLE_EQ(WhileOpen, 1.0) << "the editors keep their scale while the dialog is open";
+    EXPECT_DOUBLE_EQ(TMindMapViewer::EditorScaleFactor(), Confirm ? 0.5 : 1.0);
+  }
+}
+
+}  // namespace
