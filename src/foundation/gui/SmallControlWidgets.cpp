@@ -1,6 +1,7 @@
 // The small controls' GTK skins.
 #include "foundation/gui/SmallControlWidgets.h"
 
+#include <glibmm/markup.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/stylecontext.h>
 #include <gtkmm/tooltip.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/SuperHints.h"
 #include "platform/Appearance.h"
 
 namespace iw {
@@ -161,6 +163,17 @@ THVHintImage::~THVHintImage() {
 
 int THVHintImage::PictureSize() const {
   return HintImagePictureSize(ScreenPixelsPerInch());
+}
+
+void THVHintImage::SetHint(std::string_view Value) {
+  FHint = Value;
+  const TSuperHintParts Parts = SplitSuperHint(Value, "");
+  std::string Markup;
+  if (!Parts.Title.empty()) Markup = "<b>" + Glib::Markup::escape_text(Parts.Title).raw() + "</b>";
+  if (!IsBlankHintText(Parts.Text))
+    Markup += (Markup.empty() ? "" : "\n") + Glib::Markup::escape_text(Parts.Text).raw();
+  set_tooltip_markup(Markup);
+  set_has_tooltip(!Markup.empty());
 }
 
 void THVHintImage::SetRefControl(Gtk::Widget* Value) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/SmallControls.h"
@@ -85,12 +86,17 @@ class THVHintImage : public Gtk::DrawingArea {
   void SetRefControl(Gtk::Widget* Value);
   // The picture side for the screen's density.
   int PictureSize() const;
+  // A titled hint ("@Title|Text") shown as its bold title over its text, with the text's escaped
+  // line breaks as line breaks; a plain text as it stands.
+  const std::string& Hint() const noexcept { return FHint; }
+  void SetHint(std::string_view Value);
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) override;
 
  private:
   void FollowRefControl();
+  std::string FHint;
   Gtk::Widget* FRefControl = nullptr;
   sigc::connection FResize;
 };

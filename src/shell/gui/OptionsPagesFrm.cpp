@@ -19,6 +19,7 @@
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
 #include "render/MapPaintSelections.h"
+#include "shell/gui/MoreOptionPages.h"
 #include "styles/StylingUtils.h"
 
 namespace iw {
@@ -48,6 +49,7 @@ void InstallOptionsPages() {
   R.RegisterPage(OptionsPageClassOf<TEditorOptionsForm>());
   R.RegisterPage(OptionsPageClassOf<TSnapOptionsForm>());
   RegisterOptionsPage(OptionsPageClassOf<TPrjVisualStyleForm>());
+  RegisterMoreOptionPages();
 }
 
 bool ShowProgramOptions(std::string_view StartPageId) {

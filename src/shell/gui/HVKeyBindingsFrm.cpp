@@ -1,0 +1,202 @@
+#include "shell/gui/HVKeyBindingsFrm.h"
+
+#include <glibmm/markup.h>
+#include <gtkmm/cellrendererpixbuf.h>
+#include <gtkmm/cellrenderertext.h>
+#include <gtkmm/image.h>
+
+#include "foundation/Localization.h"
+#include "platform/Screen.h"
+#include "platform/gui/ShortCutKeys.h"
+
+namespace iw {
+
+THVKeyBindingsFrame::TColumns::TColumns() {
+  add(Caption);
+  add(ShortCut);
+  add(Marked);
+}
+
+THVKeyBindingsFrame::THVKeyBindingsFrame(TKeyBindingsCore& Core, TComponent* AOwner)
+    : TFormEx("THVKeyBindingsFrame", AOwner), FCore(Core) {
+  SetBorderStyle(TFormBorderStyle::bsNone);
+  set_spacing(ScaleToScreen(4));
+  FStore = Gtk::ListStore::create(FColumns);
+  ListView.set_model(FStore);
+  ListView.set_enable_search(true);
+  ListView.set_search_column(FColumns.Caption);
+
+  // The command column carries the duplicate mark; marked rows are painted red.
+  auto* Command = Gtk::manage(new Gtk::TreeViewColumn());
+  auto* Mark = Gtk::manage(new Gtk::CellRendererPixbuf());
+  auto* CaptionCell = Gtk::manage(new Gtk::CellRendererText());
+  Command->pack_start(*Mark, false);
+  Command->pack_start(*CaptionCell, true);
+  Command->add_attribute(CaptionCell->property_text(), FColumns.Caption);
+  Command->set_expand(true);
+  Command->set_resizable(true);
+  Command->set_fixed_width(ScaleToScreen(160));
+  ListView.append_column(*Command);
+  auto* ShortCutColumn = Gtk::manage(new Gtk::TreeViewColumn());
+  auto* ShortCutCell = Gtk::manage(new Gtk::CellRendererText());
+  ShortCutColumn->pack_start(*ShortCutCell, true);
+  ShortCutColumn->add_attribute(ShortCutCell->property_text(), FColumns.ShortCut);
+  ShortCutColumn->set_fixed_width(ScaleToScreen(100));
+  ListView.append_column(*ShortCutColumn);
+  auto Paint = [this](Gtk::CellRenderer* Cell, const Gtk::TreeModel::iterator& It) {
+    const bool Marked = (*It)[FColumns.Marked];
+    Cell->property_cell_background_set() = Marked;
+    if (Marked) Cell->property_cell_background() = "#ff0000";
+    if (auto* Picture = dynamic_cast<Gtk::CellRendererPixbuf*>(Cell))
+      Picture->property_icon_name() = Marked ? "dialog-warning" : "";
+  };
+  Command->set_cell_data_func(*Mark, Paint);
+  Command->set_cell_data_func(*CaptionCell, Paint);
+  ShortCutColumn->set_cell_data_func(*ShortCutCell, Paint);
+
+  ListView.signal_key_press_event().connect([this](GdkEventKey* Event) { return ListViewKeyDown(Event); }, false);
+  ListView.signal_cursor_changed().connect([this] { ListViewChange(); });
+  FScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  FScroller.set_shadow_type(Gtk::SHADOW_IN);
+  FScroller.set_size_request(ScaleToScreen(341), ScaleToScreen(260));
+  FScroller.add(ListView);
+  pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
+
+  HotKeyEdit.OnChange = [this](THotKeyEx&) { HotKeyEditChange(); };
+  HotKeyEdit.set_hexpand(true);
+  EditLabel.set_mnemonic_widget(HotKeyEdit);
+  auto* Arrow = Gtk::manage(new Gtk::Image());
+  Arrow->set_from_icon_name("pan-down-symbolic", Gtk::ICON_SIZE_BUTTON);
+  SpecialKeysBtn.set_image(*Arrow);
+  SpecialKeysBtn.set_relief(Gtk::RELIEF_NONE);
+  SpecialKeysBtn.signal_clicked().connect([this] {
+    SpecialKeysPopup.popup_at_widget(&SpecialKeysBtn, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  });
+  VKEnterItem.signal_activate().connect([this] { SetSpecialKey(vkReturn); });
+  VKTabItem.signal_activate().connect([this] { SetSpecialKey(vkTab); });
+  SpecialKeysPopup.append(VKEnterItem);
+  SpecialKeysPopup.append(VKTabItem);
+  SpecialKeysPopup.show_all();
+  DuplicatesLbl.set_markup("");
+  DuplicatesLbl.set_xalign(1);
+  FEditRow.set_spacing(ScaleToScreen(4));
+  FEditRow.pack_start(EditLabel, Gtk::PACK_SHRINK);
+  FEditRow.pack_start(HotKeyEdit, Gtk::PACK_EXPAND_WIDGET);
+  FEditRow.pack_start(SpecialKeysBtn, Gtk::PACK_SHRINK);
+  FEditRow.pack_start(DuplicatesLbl, Gtk::PACK_SHRINK);
+  DuplicatesLbl.set_margin_start(ScaleToScreen(12));
+  pack_start(FEditRow, Gtk::PACK_SHRINK);
+  SortedBox.signal_toggled().connect([this] { SetSorted(SortedBox.get_active()); });
+  pack_start(SortedBox, Gtk::PACK_SHRINK);
+
+  TranslateTexts();
+  show_all_children();
+}
+
+THVKeyBindingsFrame::~THVKeyBindingsFrame() = default;
+
+void THVKeyBindingsFrame::TranslateTexts() {
+  SortedBox.set_label(Translate("keybindings_sort_on_command_name", "Sort on command name"));
+  ListView.get_column(0)->set_title(Translate("keybindings_command_colum_name", "Command"));
+  ListView.get_column(1)->set_title(Translate("keybindings_shortcut_colum_name", "Shortcut"));
+  EditLabel.set_text(Translate("keybindings_edit_shortcut_title", "Edit Shortcut"));
+  // Bold and red; greyed while there are no duplicates.
+  DuplicatesLbl.set_markup("<span foreground=\"#ff0000\" weight=\"bold\">" +
+                           Glib::Markup::escape_text(Translate("keybindings_duplicates_hint_condensed", "Duplicates")) +
+                           "</span>");
+  VKEnterItem.set_label(Translate("keybindings_enter_key_name", "Enter"));
+  VKTabItem.set_label(Translate("keybindings_tab_key_name", "Tab"));
+  SpecialKeysBtn.set_tooltip_markup(
+      "<b>" + Glib::Markup::escape_text(Translate("keybindings_special_keys_title", "Special Keys")) + "</b>\n" +
+      Glib::Markup::escape_text(Translate("keybindings_special_keys_hint", "Assign special keys Enter or Tab")));
+}
+
+void THVKeyBindingsFrame::LoadShortCuts(const std::vector<TActionListData::TItem>& Items) {
+  FCore.LoadShortCuts(Items);
+  Rebuild();
+}
+
+void THVKeyBindingsFrame::SetSorted(bool Value) {
+  if (SortedBox.get_active() != Value) SortedBox.set_active(Value);  // comes back here
+  if (FCore.Sorted() == Value && !FStore->children().empty()) return;
+  FCore.SetSorted(Value);
+  Rebuild();
+}
+
+void THVKeyBindingsFrame::Rebuild() {
+  FRebuilding = true;
+  FStore->clear();
+  for (size_t I = 0; I < FCore.Rows().size(); ++I) FStore->append();
+  UpdateRows();
+  if (FCore.FocusedRow() >= 0) {
+    Gtk::TreeModel::Path Path;
+    Path.push_back(FCore.FocusedRow());
+    ListView.set_cursor(Path);
+    ListView.scroll_to_row(Path);
+  }
+  FRebuilding = false;
+  HotKeyEdit.SetHotKey(FCore.FocusedShortCut());
+}
+
+void THVKeyBindingsFrame::UpdateRows() {
+  auto It = FStore->children().begin();
+  for (const TKeyBindingRow& Row : FCore.Rows()) {
+    if (!It) break;
+    (*It)[FColumns.Caption] = Row.Caption;
+    (*It)[FColumns.ShortCut] = TKeyBindingsCore::ShortCutText(Row.ShortCut);
+    (*It)[FColumns.Marked] = Row.Duplicate;
+    ++It;
+  }
+  DuplicatesLbl.set_sensitive(FCore.HasDuplicates());
+}
+
+int THVKeyBindingsFrame::RowCount() const {
+  return static_cast<int>(FStore->children().size());
+}
+
+std::string THVKeyBindingsFrame::RowCaption(int Row) const {
+  return Glib::ustring((*FStore->children()[static_cast<guint>(Row)])[FColumns.Caption]);
+}
+
+std::string THVKeyBindingsFrame::RowShortCut(int Row) const {
+  return Glib::ustring((*FStore->children()[static_cast<guint>(Row)])[FColumns.ShortCut]);
+}
+
+bool THVKeyBindingsFrame::RowMarked(int Row) const {
+  return (*FStore->children()[static_cast<guint>(Row)])[FColumns.Marked];
+}
+
+void THVKeyBindingsFrame::FocusRow(int Row) {
+  Gtk::TreeModel::Path Path;
+  Path.push_back(Row);
+  ListView.set_cursor(Path);
+}
+
+void THVKeyBindingsFrame::ListViewChange() {
+  if (FRebuilding) return;
+  Gtk::TreeModel::Path Path;
+  Gtk::TreeViewColumn* Column = nullptr;
+  ListView.get_cursor(Path, Column);
+  FCore.SetFocusedRow(Path.empty() ? -1 : Path[0]);
+  HotKeyEdit.SetHotKey(FCore.FocusedShortCut());
+}
+
+void THVKeyBindingsFrame::HotKeyEditChange() {
+  FCore.SetFocusedShortCut(HotKeyEdit.HotKey());
+  UpdateRows();
+}
+
+bool THVKeyBindingsFrame::ListViewKeyDown(GdkEventKey* Event) {
+  const std::vector<TShortCut> Keys = ShortCutsOfKeyEvent(*Event);
+  if (Keys.empty() || !TKeyBindingsCore::KeyAssignsItself(Keys.front())) return false;
+  HotKeyEdit.SetHotKey(Keys.front());
+  HotKeyEditChange();
+  return true;
+}
+
+void THVKeyBindingsFrame::SetSpecialKey(TShortCut Key) {
+  HotKeyEdit.SetHotKey(Key);
+  HotKeyEditChange();
+}
+
+}  // namespace iw
