@@ -137,8 +137,18 @@ int TStylePreviewCache::ReadyPreviewIndex(const TStyleSheet& Sheet) const noexce
   return -1;
 }
 
+bool TStylePreviewCache::FollowsCurrentManager() const {
+  return FSheetObserver->Manager() == &StyleManager();
+}
+
 TStylePreviewCache& StylePreviewCache() {
-  static TStylePreviewCache* Cache = new TStylePreviewCache;
+  static TStylePreviewCache* Cache = nullptr;
+  // The previews belong to the style manager they were drawn from: when that one is gone (the
+  // services of an earlier run in this process were freed) or is not the current one, start over.
+  if (!Cache || !Cache->FollowsCurrentManager()) {
+    delete Cache;
+    Cache = new TStylePreviewCache;
+  }
   return *Cache;
 }
 

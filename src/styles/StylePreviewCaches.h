@@ -43,6 +43,9 @@ class TStylePreviewCache {
   TStylePreviewCache(const TStylePreviewCache&) = delete;
   TStylePreviewCache& operator=(const TStylePreviewCache&) = delete;
 
+  // The manager the previews are drawn from is alive and the current one.
+  bool FollowsCurrentManager() const;
+
   // The index of the sheet's thumbnail in Images(), drawing it first when needed; -1 when drawing
   // failed (the next request tries again).
   int GetPreviewIndex(TStyleSheet& Sheet);

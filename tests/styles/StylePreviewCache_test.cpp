@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "RenderTestKit.h"
 #include "model/filers/IWFilers.h"
 #include "model/styles/IWStyleManager.h"
+#include "model/styles/ModelServiceOwner.h"
 #include "platform/Screen.h"
 
 namespace iw {
@@ -85,6 +87,19 @@ TEST_F(TCacheTest, AngledAndRoundedConnectionsUseTheHorizontalSample) {
     EXPECT_EQ(Cache.UsesHorizontalSample(S), Horizontal) << int(Path);
   }
   Relations.ChangePathStyle(Was);
+}
+
+// A second run in one process has a style manager of its own: the program-wide cache must not draw
+// from the first run's manager, which is gone.
+TEST(StylePreviewCacheOfTheProgram, FollowsTheStyleManagerOfTheCurrentRun) {
+  auto First = std::make_unique<TModelServiceOwner>();
+  TStylePreviewCache* Cache = &StylePreviewCache();
+  EXPECT_TRUE(Cache->FollowsCurrentManager());
+  EXPECT_EQ(&StylePreviewCache(), Cache) << "one cache while the run lasts";
+  First.reset();
+  EXPECT_FALSE(Cache->FollowsCurrentManager());
+  TModelServiceOwner Second;
+  EXPECT_TRUE(StylePreviewCache().FollowsCurrentManager());
 }
 
 }  // namespace

@@ -252,6 +252,9 @@ class TStyleManagerObserver {
   // The free-text data changed.
   std::function<void()> OnTextStyleDataChanged;
 
+  // The manager observed; nullptr once it is gone.
+  TStyleManager* Manager() const noexcept { return FManager; }
+
  private:
   friend class TStyleManager;
   TStyleManager* FManager;
