@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -19,22 +20,28 @@ namespace iw {
 
 namespace fs = std::filesystem;
 
-void CopyFileIfMissing(const std::string& SourceFolder, const std::string& TargetFolder, const std::string& Name) {
+bool CopyFileIfMissing(const std::string& SourceFolder, const std::string& TargetFolder, const std::string& Name) {
   const std::string Source = IncludeTrailingPathDelimiter(SourceFolder) + Name;
   const std::string Target = IncludeTrailingPathDelimiter(TargetFolder) + Name;
   std::error_code Error;
-  if (!fs::is_regular_file(Source, Error) || fs::exists(fs::symlink_status(Target, Error))) return;
+  if (!fs::is_regular_file(Source, Error) || fs::exists(fs::symlink_status(Target, Error))) return true;
   // The copy is made under a temporary name and linked into place, which fails rather than
   // replace a file of that name: a half-written copy never takes the target's name.
   const std::string Temporary = IncludeTrailingPathDelimiter(TargetFolder) + ".copy-" + CreateShortUniqueId() + ".tmp";
-  if (fs::copy_file(Source, Temporary, fs::copy_options::none, Error)) ::link(Temporary.c_str(), Target.c_str());
+  bool Copied = fs::copy_file(Source, Temporary, fs::copy_options::none, Error);
+  // Another start may have put the file there meanwhile: it is there, which is what counts.
+  if (Copied && ::link(Temporary.c_str(), Target.c_str()) != 0) Copied = errno == EEXIST;
   fs::remove(Temporary, Error);
+  return Copied;
 }
 
-void CopyFilesByExt(const std::string& SourceFolder, const std::string& TargetFolder, std::string_view Ext) {
+bool CopyFilesByExt(const std::string& SourceFolder, const std::string& TargetFolder, std::string_view Ext) {
   std::vector<std::string> Files;
   FindFilesByExt(ExcludeTrailingPathDelimiter(SourceFolder), Ext, Files);
-  for (const std::string& File : Files) CopyFileIfMissing(SourceFolder, TargetFolder, ExtractFileName(File));
+  bool All = true;
+  for (const std::string& File : Files)
+    All = CopyFileIfMissing(SourceFolder, TargetFolder, ExtractFileName(File)) && All;
+  return All;
 }
 
 TIW2SettingsConverter::TIW2SettingsConverter() : FNeeded(NeedsConversion()) {
@@ -57,9 +64,10 @@ bool TIW2SettingsConverter::NeedsConversion() {
 
 bool TIW2SettingsConverter::Execute() {
   if (!FNeeded) return false;
-  CopyFiles();
+  const bool Copied = CopyFiles();
   ConvertNodeStyles();
-  MarkConverted();
+  // A copy that failed is tried again at the next start: only a complete conversion is marked.
+  if (Copied) MarkConverted();
   return true;
 }
 
@@ -69,20 +77,22 @@ void TIW2SettingsConverter::MarkConverted() {
   Reg.WriteBool(V1ConvertedValue, true);
 }
 
-void TIW2SettingsConverter::CopyFiles() {
+bool TIW2SettingsConverter::CopyFiles() {
   const TIW1AppPaths& V1 = *FV1Paths;
   const TIW2AppPaths& V2 = *FV2Paths;
-  CopyFilesByExt(V1.MapStoreFolder, V2.StylesFolder, ".iwdstyle");
-  CopyFileIfMissing(V1.SettingsFolder, V2.SettingsFolder, "stylesheet-order.txt");
+  bool All = true;
+  auto Did = [&All](bool Copied) { All = Copied && All; };
+  Did(CopyFilesByExt(V1.MapStoreFolder, V2.StylesFolder, ".iwdstyle"));
+  Did(CopyFileIfMissing(V1.SettingsFolder, V2.SettingsFolder, "stylesheet-order.txt"));
   for (const char* Presets : {"group-border-style-presets.xml", "node-style-presets.xml", "relation-style-presets.xml",
                               "text-style-presets.xml"})
-    CopyFileIfMissing(V1.MapStoreFolder, V2.SettingsFolder, Presets);
-  CopyFilesByExt(V1.CustomIconsFolder, V2.CustomIconsFolder, ".png");
-  CopyFileIfMissing(V1.SettingsFolder, V2.SettingsFolder, "custom-icon-order.txt");
-  CopyFileIfMissing(V1.SettingsFolder, V2.SettingsFolder, "stock-icon-order.txt");
-  CopyFileIfMissing(V1.SettingsFolder, GetLocalAppDataDir(2), "external-providers.xml");
-  CopyFileIfMissing(V1.SpellingFolder, V2.SpellingFolder, "custom_sp.adu");
-  CopyFileIfMissing(V1.SpellingFolder, V2.SpellingFolder, "learning_sp.adl");
+    Did(CopyFileIfMissing(V1.MapStoreFolder, V2.SettingsFolder, Presets));
+  Did(CopyFilesByExt(V1.CustomIconsFolder, V2.CustomIconsFolder, ".png"));
+  Did(CopyFileIfMissing(V1.SettingsFolder, V2.SettingsFolder, "custom-icon-order.txt"));
+  Did(CopyFileIfMissing(V1.SettingsFolder, V2.SettingsFolder, "stock-icon-order.txt"));
+  Did(CopyFileIfMissing(V1.SettingsFolder, GetLocalAppDataDir(2), "external-providers.xml"));
+  Did(CopyFileIfMissing(V1.SpellingFolder, V2.SpellingFolder, "custom_sp.adu"));
+  Did(CopyFileIfMissing(V1.SpellingFolder, V2.SpellingFolder, "learning_sp.adl"));
   // User templates only: the built-in ones carry ".system." in their names.
   const std::string V1Templates = GetLocalAppDataDir(1) + "Templates/";
   const std::string V2Templates = GetLocalAppDataDir(2) + "Templates/";
@@ -93,8 +103,9 @@ void TIW2SettingsConverter::CopyFiles() {
     const std::string Name = ExtractFileName(File);
     if (Name.find(".system.") != std::string::npos) continue;
     fs::create_directories(V2Templates, Error);
-    CopyFileIfMissing(V1Templates, V2Templates, Name);
+    Did(CopyFileIfMissing(V1Templates, V2Templates, Name));
   }
+  return All;
 }
 
 void TIW2SettingsConverter::ConvertNodeStyles() {

@@ -34,7 +34,8 @@ class TIW2SettingsConverter {
 
  private:
   void MarkConverted();
-  void CopyFiles();
+  // False when a file could not be copied.
+  bool CopyFiles();
   void ConvertNodeStyles();
 
   bool FNeeded = false;
@@ -44,9 +45,9 @@ class TIW2SettingsConverter {
 
 // Copies SourceFolder + Name to TargetFolder + Name when the source exists and the target does not;
 // an existing target is never replaced, not even by a copy racing this one. Failures are ignored.
-void CopyFileIfMissing(const std::string& SourceFolder, const std::string& TargetFolder, const std::string& Name);
+bool CopyFileIfMissing(const std::string& SourceFolder, const std::string& TargetFolder, const std::string& Name);
 // The same for every file directly in SourceFolder whose extension is Ext (ignoring case).
-void CopyFilesByExt(const std::string& SourceFolder, const std::string& TargetFolder, std::string_view Ext);
+bool CopyFilesByExt(const std::string& SourceFolder, const std::string& TargetFolder, std::string_view Ext);
 
 // Runs a converter once: vcConverted when the settings were converted in this start.
 TV1Conversion ConvertVersion1Settings();

@@ -100,6 +100,20 @@ TEST_F(SettingsConversion, CopiesOnceAndNeverReplacesWhatThisVersionHas) {
   EXPECT_FALSE(fs::exists(V2 + "Styles/Mine.iwdstyle"));
 }
 
+TEST_F(SettingsConversion, AFailedCopyLeavesTheConversionUnmarkedSoTheNextStartTriesAgain) {
+  MakeVersion1Settings();
+  Put(V1 + "Mine.iwdstyle", "style");
+  // A file where this version's style folder belongs: the style cannot be copied.
+  Put(V2 + "Styles", "in the way");
+  EXPECT_EQ(iw::ConvertVersion1Settings(), iw::TV1Conversion::vcConverted);
+  EXPECT_FALSE(Marked());
+
+  fs::remove(V2 + "Styles");
+  EXPECT_EQ(iw::ConvertVersion1Settings(), iw::TV1Conversion::vcConverted);
+  EXPECT_TRUE(Marked());
+  EXPECT_EQ(iwtest::ReadFile(V2 + "Styles/Mine.iwdstyle"), "style");
+}
+
 TEST_F(SettingsConversion, WithoutFirstVersionSettingsNothingHappens) {
   EXPECT_EQ(iw::ConvertVersion1Settings(), iw::TV1Conversion::vcNone);
   EXPECT_FALSE(Marked());
@@ -109,8 +123,8 @@ TEST_F(SettingsConversion, WithoutFirstVersionSettingsNothingHappens) {
 TEST_F(SettingsConversion, ACopyNeverReplacesAFileThatAppearedMeanwhile) {
   Put(Home.File("from/a.txt"), "new");
   Put(Home.File("to/a.txt"), "kept");
-  iw::CopyFileIfMissing(Home.File("from"), Home.File("to"), "a.txt");
-  iw::CopyFileIfMissing(Home.File("from"), Home.File("to"), "missing.txt");
+  EXPECT_TRUE(iw::CopyFileIfMissing(Home.File("from"), Home.File("to"), "a.txt")) << "the file is there";
+  EXPECT_TRUE(iw::CopyFileIfMissing(Home.File("from"), Home.File("to"), "missing.txt")) << "nothing to copy";
   EXPECT_EQ(iwtest::ReadFile(Home.File("to/a.txt")), "kept");
   EXPECT_EQ(std::distance(fs::directory_iterator(Home.File("to")), fs::directory_iterator()), 1);
 }
