@@ -74,11 +74,12 @@ class SingleWindowApp : public testing::Test {
     UserRegistry().Flush();
   }
 
-  // Starts the program on Trip.iwdx and runs Scenario once, from the loop's first turn; a scenario
-  // that does not end the program is ended by the rescue. Answers the exit code.
+  // Starts the program on Trip.iwdx and runs Scenario once its application object runs; a
+  // scenario that does not end the program is ended by the rescue. Answers the exit code.
   int RunProgram(const std::function<void()>& Scenario) {
     sigc::connection Driver = Glib::signal_timeout().connect(
         [&] {
+          if (!IdeaweaveApp()) return true;
           Scenario();
           return false;
         },
@@ -118,10 +119,14 @@ TEST_F(SingleWindowApp, WithTheOptionOnOneMainWindowHoldsTheExplorerAndTheEditor
   EXPECT_EQ(RunProgram([&] {
               auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
               ASSERT_NE(App, nullptr) << "the single-window form";
+              ASSERT_TRUE(iwtest::PumpUntil(
+                  [&] {
+                    return App->MainForm() && App->MainForm()->get_mapped() &&
+                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
+                  },
+                  20000));
               TIdeaweave2MainForm* Main = App->MainForm();
-              ASSERT_NE(Main, nullptr);
               TStorageMindMapEditor& Editor = Main->EditorForm().Editor();
-              ASSERT_TRUE(iwtest::PumpUntil([&] { return Main->get_mapped() && Editor.MindMap().IsLoaded(); }, 20000));
               EXPECT_EQ(Main->EditorForm().GetDocumentPath(), Maps + "/Trip.iwdx");
               EXPECT_EQ(Main->get_title(), MainWindowCaption(Main->EditorForm().GetStorage()));
               // The explorer: the folder the maps are in, the history of documents, the tab that

@@ -91,22 +91,15 @@ void TSingleWindowApp::SaveState() {
 }
 
 std::vector<TMindMapProvider*> TSingleWindowApp::LoadFolderProviders() {
-  std::vector<TMindMapProvider*> Providers;
-  for (int I = 0; I < MindMapProviders().GetCount(); ++I)
-    if (auto* Folder = dynamic_cast<TExternalProvider*>(MindMapProviders().GetItem(I))) Providers.push_back(Folder);
-  if (Providers.empty()) {
-    // The folder the file dialogs start in, so the explorer shows the user's maps from the start.
-    const std::string Root = DialogFolder("");
-    if (!Root.empty()) {
-      auto Default = std::make_unique<TExternalProvider>(TProviderKind::pkExternalDirectory, Root);
-      Default->Title = DefaultFolderProviderTitle;
-      Default->Name = CreateUniqueId();
-      TMindMapProvider* Added = MindMapProviders().Add(std::move(Default));
-      FFolderProviders.push_back(Added);
-      Providers.push_back(Added);
-    }
+  // The folder the file dialogs start in, so that the explorer shows the user's maps from the start.
+  const std::string Root = DialogFolder("");
+  if (!Root.empty()) {
+    auto Default = std::make_unique<TExternalProvider>(TProviderKind::pkExternalDirectory, Root);
+    Default->Title = DefaultFolderProviderTitle;
+    Default->Name = CreateUniqueId();
+    FFolderProviders.push_back(MindMapProviders().Add(std::move(Default)));
   }
-  return Providers;
+  return FFolderProviders;
 }
 
 TMindMapProvider* TSingleWindowApp::FindProviderOfPath(const std::string& Path) const {
