@@ -178,6 +178,7 @@ bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartD
   FMainForm->OnProviderRemoved = [this](TMindMapProvider& Provider) { std::erase(FFolderProviders, &Provider); };
   Glib::RefPtr<Glib::MainLoop> Loop = Glib::MainLoop::create();
   FQuit = [Loop] { Loop->quit(); };
+  FMainForm->property_is_active().signal_changed().connect([this] { FPosts.Post([this] { CommitIfDeactivated(); }); });
   FMainForm->OnClosed = [this](TIdeaweave2MainForm&) {
     if (FQuit) FQuit();
   };
@@ -186,6 +187,18 @@ bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartD
   Loop->run();
   FQuit = nullptr;
   return true;
+}
+
+void TSingleWindowApp::CommitIfDeactivated() {
+  if (!FMainForm) return;
+  for (Gtk::Window* Window : Gtk::Window::list_toplevels())
+    if (Window->is_active()) return;
+  if (FMainForm->EditorForm().InlineEditing()) return;
+  try {
+    FMainForm->EditorForm().CommitChanges();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
 }
 
 void TSingleWindowApp::Started() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/StorageHistory.h"
+#include "platform/MainLoop.h"
 #include "shell/IWApps.h"
 #include "storage/TemplateChoosers.h"
 
@@ -75,6 +76,9 @@ class TSingleWindowApp : public TIdeaweaveApp {
   // The folder providers of the explorer, the default one made when there is none.
   std::vector<TMindMapProvider*> LoadFolderProviders();
   void ReopenLastDocument();
+  // When no window of the program is active any more, commits the document unless its text is
+  // being edited in place.
+  void CommitIfDeactivated();
 
   TDocumentHistoryProvider* FFilesProvider = nullptr;  // owned by the provider list
   std::vector<TMindMapProvider*> FFolderProviders;     // likewise
@@ -84,6 +88,7 @@ class TSingleWindowApp : public TIdeaweaveApp {
   std::unique_ptr<TIW2SearchForm> FFavoritesWindow;
   std::unique_ptr<TIW2SearchForm> FDirectorySearchWindow;
   std::function<void()> FQuit;
+  TPostTarget FPosts;
 };
 
 }  // namespace iw
