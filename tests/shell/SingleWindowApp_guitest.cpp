@@ -14,6 +14,7 @@
 #include "foundation/VersRes.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
+#include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
@@ -177,6 +178,44 @@ TEST_F(SingleWindowApp, WithTheOptionOffEachDocumentHasItsOwnWindow) {
             }),
             0);
   EXPECT_TRUE(Done);
+}
+
+TEST_F(SingleWindowApp, DisconnectingTheFolderOfTheOpenDocumentClosesItFirstAndKeepsTheFiles) {
+  StoreSettings(true);
+  std::string Asked;
+  bool Done = false;
+  EXPECT_EQ(
+      RunProgram([&] {
+        auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+        ASSERT_NE(App, nullptr);
+        ASSERT_TRUE(iwtest::PumpUntil(
+            [&] { return App->MainForm() && App->MainForm()->EditorForm().Editor().MindMap().IsLoaded(); }, 20000));
+        TIdeaweave2MainForm& Main = *App->MainForm();
+        TMindMapProvider* Folder = Main.GetActiveTabProvider();
+        ASSERT_EQ(Main.EditorForm().GetProvider(), Folder);
+        TAction* Remove = Main.GlobalActions().FindAction("RemoveProviderAction");
+        ASSERT_NE(Remove, nullptr);
+        EXPECT_TRUE(Remove->Enabled()) << "a folder's tab is active";
+        // Cancel keeps everything.
+        Main.OnConfirmRemove = [&](const std::string& Message) {
+          Asked = Message;
+          return false;
+        };
+        Remove->Execute();
+        EXPECT_EQ(Main.ProviderPages().get_n_pages(), 3);
+        EXPECT_TRUE(MindMapProviders().Contains(Folder));
+        Main.OnConfirmRemove = [](const std::string&) { return true; };
+        Remove->Execute();
+        EXPECT_EQ(Main.ProviderPages().get_n_pages(), 2);
+        EXPECT_FALSE(MindMapProviders().Contains(Folder));
+        EXPECT_EQ(Main.EditorForm().GetStorage(), nullptr) << "no document outlives its provider";
+        Done = true;
+        Main.close();
+      }),
+      0);
+  EXPECT_TRUE(Done);
+  EXPECT_TRUE(Asked.starts_with(std::string(DefaultFolderProviderTitle) + "\n"));
+  for (const char* Name : {"Trip.iwdx", "Project Plan.iwdx", "Budget.iwdx"}) EXPECT_TRUE(fs::exists(Maps + "/" + Name));
 }
 
 }  // namespace
