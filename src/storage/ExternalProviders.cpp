@@ -70,7 +70,8 @@ std::string EmptyDocumentBytes() {
   return "\xEF\xBB\xBF" + TIwdxMindMapWriter::CreateEmptyDocumentText(CreateUniqueId());
 }
 
-// Renames OldPath to NewPath, never replacing anything there; across file systems by a copy.
+}  // namespace
+
 void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath) {
   if (::renameat2(AT_FDCWD, OldPath.c_str(), AT_FDCWD, NewPath.c_str(), RENAME_NOREPLACE) == 0) return;
   int Code = errno;
@@ -100,6 +101,8 @@ void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& New
     RaiseFileError("Cannot move file", OldPath, Code);
   }
 }
+
+namespace {
 
 bool EntryExists(const std::string& Path) {
   struct stat St {};
@@ -392,6 +395,14 @@ std::string TDocumentsProvider::DuplicateDocument(const std::string& Path) {
 TDocumentHistoryProvider::TDocumentHistoryProvider() : TExternalProviderBase(TProviderKind::pkDocument) {
   Name = std::string(storagenames::DocumentsProviderName);
   Title = Translate("files_provider_title", "Files");
+}
+
+TDocumentHistoryProvider::~TDocumentHistoryProvider() = default;
+
+TSearchCache* TDocumentHistoryProvider::GetSearchCache() {
+  if (!FSearchCache) FSearchCache = std::make_unique<TSearchCache>(this);
+  FSearchCache->UpdateFromPaths(OnGetPaths ? OnGetPaths() : std::vector<std::string>());
+  return FSearchCache.get();
 }
 
 void TDocumentHistoryProvider::BuildFolderTree(TStorageFolder&) {}

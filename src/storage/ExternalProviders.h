@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/Providers.h"
 
@@ -59,6 +60,10 @@ class TExternalProviderBase : public TSearchableProvider {
 // that no other writer can take it meanwhile; a copy that fails leaves no file. Returns the name.
 // Raises the file errors of creating and copying.
 std::string CopyToUniqueFile(const std::string& Source, const std::string& Wanted);
+
+// Renames OldPath to NewPath, never replacing anything there; across file systems the file is
+// copied and the source removed once the copy is complete. Raises EFileError with nothing changed.
+void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath);
 
 // Asks the user for a document name (the file-name dialog), pre-filled with Name; false when
 // cancelled. The GUI installs it; without one the name is taken as it is.
@@ -148,12 +153,21 @@ class TDocumentsProvider : public TExternalProviderBase {
 class TDocumentHistoryProvider : public TExternalProviderBase {
  public:
   TDocumentHistoryProvider();
+  ~TDocumentHistoryProvider() override;
 
   std::function<std::string(TMindMapStorage* Storage, const std::string& TemplateFile, std::string_view Name)>
       OnNewDocument;
+  // The paths of the history, newest first; set by the document services.
+  std::function<std::vector<std::string>()> OnGetPaths;
 
   void BuildFolderTree(TStorageFolder& Parent) override;
   std::string NewDocument(TMindMapStorage* Storage, const std::string& TemplateFile, std::string_view Name) override;
+  // The cache of the history's documents, made on first use and brought up to the history on every
+  // call.
+  TSearchCache* GetSearchCache() override;
+
+ private:
+  std::unique_ptr<TSearchCache> FSearchCache;
 };
 
 }  // namespace iw

@@ -1,0 +1,342 @@
+// Sync folders of the desktop clients, the provider list file and the making of folder providers.
+#include "storage/CloudFolders.h"
+
+#include <glib.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
+#include "foundation/GuidUtils.h"
+#include "foundation/HVStrUtils.h"
+#include "foundation/HVXMLDOM.h"
+#include "foundation/IWPaths.h"
+#include "foundation/Localization.h"
+#include "foundation/XMLFilers.h"
+#include "platform/Files.h"
+#include "platform/ProgramHooks.h"
+#include "platform/Registry.h"
+#include "storage/ExternalProviders.h"
+
+namespace iw {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> KindNames = {"local",     "dropbox",  "google-drive",       "one-drive",
+                                                       "nextcloud", "nutstore", "external-directory", "documents"};
+
+// Names in the provider list file.
+constexpr const char* ProvidersRoot = "providers";
+constexpr const char* ProviderElement = "provider";
+constexpr const char* IdAttr = "id";
+constexpr const char* KindAttr = "kind";
+constexpr const char* TitleAttr = "title";
+constexpr const char* DirectoryAttr = "directory";
+
+// The copy of the Google Drive database that earlier versions left in the data folder.
+constexpr const char* StaleGoogleDriveCopy = "gdrive_sync_config.db";
+
+TProviderPropsDialog& PropsDialogSlot() {
+  static TProviderPropsDialog Dialog;
+  return Dialog;
+}
+
+std::string WithoutTrailingDelimiter(std::string Path) {
+  while (Path.size() > 1 && (Path.back() == '/' || Path.back() == '\\')) Path.pop_back();
+  return Path;
+}
+
+std::string HomeFolder() {
+  const char* Home = g_get_home_dir();
+  return Home ? std::string(Home) : std::string();
+}
+
+bool FileExistsHere(const std::string& Path) {
+  struct stat St {};
+  return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+// The Base64 text of host.db's second line decoded; "" when it is not Base64.
+std::string DecodeBase64Line(const std::string& Line) {
+  const std::string Text = Trim(Line);
+  if (Text.empty()) return {};
+  if (!std::all_of(Text.begin(), Text.end(),
+                   [](char C) { return g_ascii_isalnum(C) || C == '+' || C == '/' || C == '='; }))
+    return {};
+  gsize Length = 0;
+  guchar* Bytes = g_base64_decode(Text.c_str(), &Length);
+  std::string Decoded(reinterpret_cast<const char*>(Bytes), Length);
+  g_free(Bytes);
+  return Decoded;
+}
+
+// Reads the sync root from a database that nobody else uses.
+std::string QuerySyncRoot(const std::string& Database) {
+  sqlite3* Db = nullptr;
+  std::string Found;
+  if (sqlite3_open_v2(Database.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* Stmt = nullptr;
+    if (sqlite3_prepare_v2(Db, "select * from data", -1, &Stmt, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(Stmt) == SQLITE_ROW) {
+        if (sqlite3_column_count(Stmt) < 3) break;
+        const auto* Name = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0));
+        if (!Name || !SameTextAscii(Name, "local_sync_root_path")) continue;
+        const auto* Value = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 2));
+        Found = Value ? Value : "";
+        if (Found.starts_with("\\\\?\\")) Found.erase(0, 4);
+        Found = WithoutTrailingDelimiter(Found);
+        break;
+      }
+    }
+    sqlite3_finalize(Stmt);
+  }
+  sqlite3_close(Db);
+  return Found;
+}
+
+TExternalProvider* RegisterProvider(TProviderKind Kind, const std::string& Root, std::string Name, std::string Title) {
+  auto Provider = std::make_unique<TExternalProvider>(Kind, Root);
+  Provider->Name = Name.empty() ? CreateUniqueId() : std::move(Name);
+  Provider->Title = std::move(Title);
+  return static_cast<TExternalProvider*>(MindMapProviders().Add(std::move(Provider)));
+}
+
+std::string Version1ProvidersFile() {
+  return GetLocalAppDataDir(1) + "external-providers.xml";
+}
+
+// The folder of the former internal store as its settings name it; "" when none is set.
+std::string FormerStoreFolder() {
+  try {
+    TRegistry Reg;
+    if (!Reg.OpenKeyReadOnly("\\" + GetSettingsRegistryKey(1)) || !Reg.ValueExists("MindMapStore")) return {};
+    std::string Folder = ExpandEnvironmentVars(Reg.ReadString("MindMapStore"));
+    std::string Absolute;
+    if (!Folder.empty() && HasDrive(Folder) && CombineAndCanonicalize("/", Folder, Absolute)) return Absolute;
+  } catch (...) {
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view ProviderKindName(TProviderKind Kind) noexcept {
+  const auto I = static_cast<size_t>(Kind);
+  return I < KindNames.size() ? KindNames[I] : std::string_view();
+}
+
+std::optional<TProviderKind> ProviderKindFromName(std::string_view Name) noexcept {
+  for (size_t I = 0; I < KindNames.size(); ++I)
+    if (SameTextAscii(KindNames[I], Name)) return static_cast<TProviderKind>(I);
+  return std::nullopt;
+}
+
+// ---- Sync folders
+
+std::string TDropbox::GetSyncFolder() const {
+  try {
+    for (const std::string& File :
+         {IncludeTrailingPathDelimiter(GetAppDataPath()) + "Dropbox/host.db", HomeFolder() + "/.dropbox/host.db"}) {
+      if (!FileExistsHere(File)) continue;
+      const std::vector<std::string> Lines = LoadStringsFromFile(File);
+      if (Lines.size() <= 1) return {};
+      const std::string Folder = WithoutTrailingDelimiter(DecodeBase64Line(Lines[1]));
+      return !Folder.empty() && IsExistingDirectory(Folder) ? Folder : std::string();
+    }
+  } catch (...) {
+  }
+  return {};
+}
+
+TDropbox& DropboxInfo() {
+  static TDropbox Instance;
+  return Instance;
+}
+
+std::string GetGoogleDriveFolder() {
+  // What earlier versions copied into the data folder and left there.
+  ::unlink((GetLocalAppDataDir(2) + StaleGoogleDriveCopy).c_str());
+  const std::string Source = IncludeTrailingPathDelimiter(GetLocalAppDataPath()) + "Google/Drive/sync_config.db";
+  if (!FileExistsHere(Source)) return {};
+  // The client may write its database at any time: the query reads a private copy, never the
+  // client's own file, and the copy goes with its folder afterwards.
+  std::string Folder = IncludeTrailingPathDelimiter(g_get_tmp_dir()) + "iw-gdrive-XXXXXX";
+  if (!::mkdtemp(Folder.data())) return {};
+  std::string Found;
+  try {
+    const std::string Copy = Folder + "/sync_config.db";
+    CopyFileByStream(Source, Copy);
+    Found = QuerySyncRoot(Copy);
+  } catch (...) {
+    Found.clear();
+  }
+  DeleteFolderQuiet(Folder);
+  return Found;
+}
+
+std::string GetOneDriveFolder() {
+  try {
+    TRegistry Reg;
+    if (!Reg.OpenKeyReadOnly("Software\\Microsoft\\SkyDrive") &&
+        !Reg.OpenKeyReadOnly("Software\\Microsoft\\Windows\\CurrentVersion\\SkyDrive"))
+      return {};
+    if (!Reg.ValueExists("UserFolder")) return {};
+    const std::string Folder = WithoutTrailingDelimiter(Reg.ReadString("UserFolder"));
+    return !Folder.empty() && IsExistingDirectory(Folder) ? Folder : std::string();
+  } catch (...) {
+    return {};
+  }
+}
+
+std::string ProbeSyncFolder(TProviderKind Kind) {
+  switch (Kind) {
+    case TProviderKind::pkDropbox:
+      return DropboxInfo().GetSyncFolder();
+    case TProviderKind::pkGoogleDrive:
+      return GetGoogleDriveFolder();
+    case TProviderKind::pkOneDrive:
+      return GetOneDriveFolder();
+    case TProviderKind::pkLocal:
+    case TProviderKind::pkNextCloud:
+    case TProviderKind::pkNutstore:
+    case TProviderKind::pkExternalDirectory:
+    case TProviderKind::pkDocument:
+      return {};
+  }
+  return {};
+}
+
+// ---- The provider list file
+
+std::string ExternalProvidersFileName() {
+  return GetLocalAppDataDir(2) + "external-providers.xml";
+}
+
+bool LoadExternalProviders(std::vector<TExternalProvider*>& List) {
+  const std::string File = ExternalProvidersFileName();
+  if (!FileExistsHere(File)) {
+    if (!FileExistsHere(Version1ProvidersFile())) return false;
+    try {
+      CopyFileByStream(Version1ProvidersFile(), File);
+    } catch (...) {
+      return false;
+    }
+  }
+  TXMLDocument Doc;
+  try {
+    TXMLFiler::LoadFromFile(File, Doc);
+  } catch (...) {
+    return true;
+  }
+  const TXMLElement* Root = Doc.GetDocumentElement();
+  if (!Root || !SameTextAscii(Root->Name, ProvidersRoot)) return false;
+  try {
+    for (const auto& Child : Root->GetChildren()) {
+      if (Child->Kind != TXMLNodeKind::xnkElement || !SameTextAscii(Child->Name, ProviderElement)) continue;
+      const std::string Directory = WithoutTrailingDelimiter(Child->Attributes.GetValue(DirectoryAttr));
+      if (Directory.empty() || !IsExistingDirectory(Directory)) continue;
+      const std::optional<TProviderKind> Kind = ProviderKindFromName(Child->Attributes.GetValue(KindAttr));
+      if (!Kind) continue;
+      List.push_back(RegisterProvider(*Kind, Directory, Child->Attributes.GetValue(IdAttr),
+                                      Child->Attributes.GetValue(TitleAttr)));
+    }
+  } catch (...) {
+    // A broken entry ends the reading; the providers made so far stay.
+  }
+  return true;
+}
+
+void SaveExternalProviders(const std::vector<TExternalProvider*>& List) {
+  TXMLDocument Doc;
+  Doc.WriteProlog = false;
+  Doc.PreserveCase = true;
+  TXMLElement* Root = TXMLElement::Create(Doc, ProvidersRoot);
+  for (const TExternalProvider* P : List) {
+    if (!P) continue;
+    TXMLElement* E = TXMLElement::Create(*Root, ProviderElement);
+    E->Attributes.Add(IdAttr, P->Name);
+    E->Attributes.Add(KindAttr, ProviderKindName(P->GetKind()));
+    E->Attributes.Add(TitleAttr, P->Title);
+    E->Attributes.Add(DirectoryAttr, P->GetRoot());
+  }
+  WriteFileAtomic(ExternalProvidersFileName(), "\xEF\xBB\xBF" + TXMLFiler::SaveToString(Doc));
+}
+
+TExternalProvider* CreateDefaultProvider(const std::string& Root) {
+  return RegisterProvider(TProviderKind::pkExternalDirectory, WithoutTrailingDelimiter(Root), {}, "Documents");
+}
+
+std::vector<TExternalProvider*> RegisterFolderProviders(const std::string& Root) {
+  static bool Made = false;
+  std::vector<TExternalProvider*> List;
+  if (Made) {
+    TMindMapProviders& All = MindMapProviders();
+    for (int I = 0; I < All.GetCount(); ++I)
+      if (auto* P = dynamic_cast<TExternalProvider*>(All.GetItem(I))) List.push_back(P);
+    return List;
+  }
+  Made = true;
+  LoadExternalProviders(List);
+  if (List.empty()) List.push_back(CreateDefaultProvider(Root));
+  return List;
+}
+
+// ---- Provider properties
+
+void SetProviderPropsDialog(TProviderPropsDialog Dialog) {
+  NoteHookInstalled("SetProviderPropsDialog", static_cast<bool>(Dialog));
+  PropsDialogSlot() = std::move(Dialog);
+}
+
+std::vector<std::string> ProviderKindCaptions() {
+  const bool Chinese = TranslationManager().Language() == TUILanguage::lanZH_HANS;
+  return {Translate("provider_dropbox_title", "Dropbox"),
+          Translate("gdrive_title", "Google Drive"),
+          Translate("onedrive_title", "OneDrive"),
+          "NextCloud",
+          Chinese ? "\xE5\x9D\x9A\xE6\x9E\x9C\xE4\xBA\x91" : "Nutstore",
+          Translate("generic_directory_title", "Generic Directory")};
+}
+
+void CheckNewProviderDirectory(std::string& Directory) {
+  Directory = Trim(Directory);
+  if (Directory.empty())
+    throw ZADIzuzaVevudurov(Translate("file_selector_no_directory_selected", "No directory selected"));
+  if (!IsExistingDirectory(Directory))
+    throw ZADIzuzaVevudurov(Translate("file_selector_no_access_directory", "Not allowed to access this directory."));
+  const std::string Store = FormerStoreFolder();
+  std::error_code Ec;
+  if (!Store.empty() && std::filesystem::equivalent(Directory, Store, Ec) && !Ec)
+    throw ZADIzuzaVevudurov("Mind Map Store directory cannot be used as external directory");
+}
+
+TExternalProvider* CreateNewProvider() {
+  TExternalProviderProps Props;
+  Props.Title = Translate("provider_dropbox_title", "Dropbox");
+  Props.Kind = TProviderKind::pkDropbox;
+  Props.Directory = DropboxInfo().GetSyncFolder();
+  if (Props.Directory.empty()) {
+    if (std::string OneDrive = GetOneDriveFolder(); !OneDrive.empty()) {
+      Props = {Translate("onedrive_title", "OneDrive"), TProviderKind::pkOneDrive, OneDrive, {}};
+    } else if (std::string Drive = GetGoogleDriveFolder(); !Drive.empty()) {
+      Props = {Translate("gdrive_title", "Google Drive"), TProviderKind::pkGoogleDrive, Drive, {}};
+    }
+  }
+  if (!PropsDialogSlot() || !PropsDialogSlot()(TProviderPropsMode::ppmNew, Props)) return nullptr;
+  return RegisterProvider(Props.Kind, WithoutTrailingDelimiter(Props.Directory), {}, Props.Title);
+}
+
+bool EditProviderProperties(TExternalProvider& Provider) {
+  TExternalProviderProps Props{Provider.Title, Provider.GetKind(), Provider.GetRoot(), Provider.Name};
+  if (!PropsDialogSlot() || !PropsDialogSlot()(TProviderPropsMode::ppmEdit, Props)) return false;
+  Provider.Title = Props.Title;
+  return true;
+}
+
+}  // namespace iw

@@ -1,0 +1,206 @@
+// Copying and moving documents between provider folders on a worker thread.
+#include "storage/MindMapCopiers.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "foundation/EditorInterfaces.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
+#include "platform/Files.h"
+#include "platform/MainLoop.h"
+#include "platform/Notices.h"
+#include "storage/ExternalProviders.h"
+#include "storage/Providers.h"
+
+namespace iw {
+
+namespace {
+
+struct TFileId {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator==(const TFileId&) const = default;
+};
+
+std::optional<TFileId> FolderId(const std::string& Folder) {
+  struct stat St {};
+  if (::stat(Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) return std::nullopt;
+  return TFileId{St.st_dev, St.st_ino};
+}
+
+std::string FolderOfFile(const std::string& Path) {
+  const std::string Folder = ExtractFilePath(Path);
+  return Folder.empty() ? std::string("./") : Folder;
+}
+
+// Why File cannot be copied or moved as a document; "" when it can.
+std::string RefusalOf(const std::string& File) {
+  struct stat St {};
+  if (::lstat(File.c_str(), &St) != 0) return ErrnoText(errno);
+  if (S_ISLNK(St.st_mode)) {
+    // A link that leads nowhere or loops fails here; a link to a document is fine.
+    if (::stat(File.c_str(), &St) != 0) return ErrnoText(errno);
+  }
+  if (S_ISDIR(St.st_mode)) return ErrnoText(EISDIR);
+  if (!S_ISREG(St.st_mode)) return ErrnoText(EINVAL);
+  return {};
+}
+
+}  // namespace
+
+void TProviderCopyData::Init(TMindMapProvider* ASource, TMindMapProvider* AInitialTarget) {
+  Source = ASource;
+  InitialTarget = AInitialTarget;
+  Target = nullptr;
+  Folder.clear();
+}
+
+bool TProviderCopyData::IsComplete() const noexcept {
+  return Source && Target && !Folder.empty();
+}
+
+TCopyMode CopyModeOf(const TProviderCopyData& Data) noexcept {
+  return Data.Target == Data.Source ? TCopyMode::cmMove : TCopyMode::cmCopy;
+}
+
+std::vector<TMindMapProvider*> CopyTargetProviders(const TMindMapProviders& List) {
+  std::vector<TMindMapProvider*> Result;
+  for (int I = 0; I < List.GetCount(); ++I)
+    if (TMindMapProvider* P = List.GetItem(I); P->GetKind() != TProviderKind::pkDocument) Result.push_back(P);
+  return Result;
+}
+
+TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const std::vector<std::string>& Files,
+                              const std::function<void(const TCopyProgress&)>& Progress, std::stop_token Stop) {
+  TCopyReport Report;
+  Report.Mode = Mode;
+  const std::string Target = IncludeTrailingPathDelimiter(Folder);
+  const std::optional<TFileId> TargetId = FolderId(Target);
+  TCopyProgress State;
+  State.Total = static_cast<int>(Files.size());
+  for (const std::string& File : Files) {
+    if (Stop.stop_requested()) {
+      Report.Cancelled = true;
+      break;
+    }
+    State.Current = File;
+    if (Progress) Progress(State);
+    if (!TargetId) {
+      Report.Failed.push_back({File, Folder + ": " + ErrnoText(ENOTDIR)});
+    } else if (std::string Refusal = RefusalOf(File); !Refusal.empty()) {
+      Report.Failed.push_back({File, std::move(Refusal)});
+    } else if (FolderId(FolderOfFile(File)) == TargetId) {
+      Report.Skipped.push_back(File);
+    } else {
+      const std::string Wanted = Target + ExtractFileName(File);
+      try {
+        std::string NewPath;
+        if (Mode == TCopyMode::cmCopy) {
+          NewPath = CopyToUniqueFile(File, Wanted);
+        } else {
+          NewPath = MakeUniqueFileName(Wanted);
+          MoveFileWithoutReplacing(File, NewPath);
+        }
+        Report.Done.emplace_back(File, std::move(NewPath));
+      } catch (const std::exception& E) {
+        Report.Failed.push_back({File, E.what()});
+      }
+    }
+    ++State.Done;
+  }
+  State.Current.clear();
+  if (Progress) Progress(State);
+  return Report;
+}
+
+void MoveOpenStorages(TMindMapProvider& Provider, const std::string& OldPath, const std::string& NewPath) {
+  const std::string OldFolder = OldPath + "/";
+  std::vector<TMindMapStorage*> Moved;
+  for (TMindMapStorage* S : Provider.Storages()) {
+    const std::string& Path = S->GetPath();
+    if (Path == OldPath) {
+      S->SetPath(NewPath);
+    } else if (Path.starts_with(OldFolder)) {
+      S->SetPath(NewPath + "/" + Path.substr(OldFolder.size()));
+    } else {
+      continue;
+    }
+    Moved.push_back(S);
+  }
+  // An observer may close a storage while it hears the news.
+  for (TMindMapStorage* S : Moved) {
+    const auto& Now = Provider.Storages();
+    if (std::find(Now.begin(), Now.end(), S) != Now.end()) EditorObservers().NotifyStorageMoved(S);
+  }
+}
+
+// ---- TMindMapCopier
+
+TMindMapCopier::TMindMapCopier() : FTarget(std::make_unique<TPostTarget>()) {}
+
+TMindMapCopier::~TMindMapCopier() {
+  if (FWorker.joinable()) {
+    FWorker.request_stop();
+    FWorker.join();
+  }
+  FTarget.reset();
+}
+
+void TMindMapCopier::Start(const TProviderCopyData& Data, std::vector<std::string> Files) {
+  AssertMainThread();
+  if (!Data.IsComplete()) throw EAbort();
+  if (FRunning) throw EInvalidOperation("A copy is running already");
+  if (FWorker.joinable()) FWorker.join();
+  FSource = Data.Source;
+  FDestination = Data.Target;
+  FRunning = true;
+  const TCopyMode Mode = CopyModeOf(Data);
+  TPostTarget* Post = FTarget.get();
+  FWorker = std::jthread([this, Post, Mode, Folder = Data.Folder, Files = std::move(Files)](std::stop_token Stop) {
+    TCopyReport Report = CopyDocumentFiles(
+        Mode, Folder, Files,
+        [this, Post](const TCopyProgress& P) {
+          Post->Post([this, P] {
+            if (OnProgress) OnProgress(P);
+          });
+        },
+        Stop);
+    Post->Post([this, Report = std::move(Report)] { Finished(Report); });
+  });
+}
+
+void TMindMapCopier::Cancel() noexcept {
+  FWorker.request_stop();
+}
+
+void TMindMapCopier::Finished(const TCopyReport& Report) {
+  if (FWorker.joinable()) FWorker.join();
+  FRunning = false;
+  if (Report.Mode == TCopyMode::cmMove && FSource && MindMapProviders().Contains(FSource))
+    for (const auto& [Old, New] : Report.Done) MoveOpenStorages(*FSource, Old, New);
+  if (OnDone) OnDone(Report);
+}
+
+std::string CopyFailuresText(const TCopyReport& Report) {
+  if (Report.Failed.empty()) return {};
+  std::string Text = Translate("copy_move_failed_files", "These files could not be copied or moved:");
+  for (const TCopyFailure& F : Report.Failed) Text += "\n" + F.Path + ": " + F.Reason;
+  return Text;
+}
+
+void FinishCopyRun(TMindMapProvider* Target, const TCopyReport& Report) {
+  const std::string Last = Report.Last();
+  if (!Last.empty() && Target && MindMapProviders().Contains(Target)) {
+    try {
+      CurrentEditor()->OpenDocument(Target, Last, {});
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+  if (const std::string Failures = CopyFailuresText(Report); !Failures.empty())
+    ShowNotice(TNoticeKind::nkError, Failures);
+}
+
+}  // namespace iw

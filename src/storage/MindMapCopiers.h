@@ -1,0 +1,124 @@
+// Copying documents to a folder of any folder provider, or moving them within one provider: the
+// choice the Copy / Move dialog makes, and the copier that does the file work on a worker thread
+// and reports progress, failures and the end on the main loop.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace iw {
+
+class TMindMapProvider;
+class TMindMapProviders;
+class TPostTarget;
+
+// What the caller, the dialog and the copier pass on.
+struct TProviderCopyData {
+  TMindMapProvider* Source = nullptr;         // where the documents come from
+  TMindMapProvider* InitialTarget = nullptr;  // the provider the dialog shows first
+  TMindMapProvider* Target = nullptr;         // chosen in the dialog
+  std::string Folder;                         // the chosen folder's full path
+
+  // Sets Source and InitialTarget; no Target nor Folder yet.
+  void Init(TMindMapProvider* ASource, TMindMapProvider* AInitialTarget);
+  // Source, Target and a folder are given.
+  bool IsComplete() const noexcept;
+};
+
+// Copy to another provider; Move within the source provider.
+enum class TCopyMode : uint8_t { cmCopy, cmMove };
+
+// The mode of a complete choice: Move when the target is the source.
+TCopyMode CopyModeOf(const TProviderCopyData& Data) noexcept;
+
+// The providers the dialog offers, one tab each, in registration order: every registered provider
+// except the "Files" kind.
+std::vector<TMindMapProvider*> CopyTargetProviders(const TMindMapProviders& List);
+
+struct TCopyFailure {
+  std::string Path;    // the source file
+  std::string Reason;  // the system's message
+};
+
+// How a run went.
+struct TCopyReport {
+  TCopyMode Mode = TCopyMode::cmCopy;
+  // Pairs of source and new path of the documents copied or moved, in order.
+  std::vector<std::pair<std::string, std::string>> Done;
+  // Files that could not be copied or moved; the run went on with the next.
+  std::vector<TCopyFailure> Failed;
+  // Files left alone because they already are in the target folder.
+  std::vector<std::string> Skipped;
+  bool Cancelled = false;
+  // The path of the last document copied or moved; "" when none.
+  std::string Last() const { return Done.empty() ? std::string() : Done.back().second; }
+};
+
+struct TCopyProgress {
+  int Done = 0;  // files finished (copied, moved, skipped or failed)
+  int Total = 0;
+  std::string Current;  // the file being worked on
+};
+
+// Does the file work of one run. A document goes to the first free name in Folder ("name(n).ext"),
+// never replacing a file. Copying reads the document (through a link to it too) into a new file.
+// Moving renames it (within one file system; across file systems it is copied and the source
+// removed after the copy is complete), so a link moves as a link and nothing it points to is
+// touched. Folders, links to folders and links that lead nowhere or loop are refused as failures;
+// so is a file that cannot be read or written. Files already in Folder (the same folder by device
+// and inode, however it is spelled) are skipped. Runs on any thread; touches no provider or storage.
+TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const std::vector<std::string>& Files,
+                              const std::function<void(const TCopyProgress&)>& Progress = {},
+                              std::stop_token Stop = {});
+
+// After a move: every open storage of Provider whose path is OldPath, or lies below OldPath when it
+// names a folder, follows to NewPath, and the editor observers hear that it moved. Main thread.
+void MoveOpenStorages(TMindMapProvider& Provider, const std::string& OldPath, const std::string& NewPath);
+
+// One run of the copier: the file work on a worker thread, the news on the main loop. Destroying it
+// (main thread) asks the worker to stop, waits for it and drops the news not yet delivered.
+class TMindMapCopier {
+ public:
+  TMindMapCopier();
+  ~TMindMapCopier();
+  TMindMapCopier(const TMindMapCopier&) = delete;
+  TMindMapCopier& operator=(const TMindMapCopier&) = delete;
+
+  // On the main loop after each file.
+  std::function<void(const TCopyProgress&)> OnProgress;
+  // On the main loop at the end, after the open storages of moved documents followed them.
+  std::function<void(const TCopyReport&)> OnDone;
+
+  // Starts a run for a complete choice (Move when the target is the source); raises EAbort (a
+  // silent abort) for an incomplete one and EInvalidOperation while a run is going.
+  void Start(const TProviderCopyData& Data, std::vector<std::string> Files);
+  // Asks the worker to stop after the file it is working on; OnDone still comes, Cancelled set.
+  void Cancel() noexcept;
+  bool IsRunning() const noexcept { return FRunning; }
+
+ private:
+  void Finished(const TCopyReport& Report);
+
+  std::unique_ptr<TPostTarget> FTarget;
+  TMindMapProvider* FSource = nullptr;
+  TMindMapProvider* FDestination = nullptr;
+  bool FRunning = false;
+  std::jthread FWorker;
+};
+
+// The text that lists the failures of a report, one "path: reason" a line after the translated
+// heading; "" when none failed.
+std::string CopyFailuresText(const TCopyReport& Report);
+
+// The end of a run the user started: the last document copied or moved opens in the current
+// editor, and failures are shown as an error notice.
+void FinishCopyRun(TMindMapProvider* Target, const TCopyReport& Report);
+
+}  // namespace iw

@@ -1,0 +1,241 @@
+// Sync folders of the desktop clients found from their local data in a private home, and the
+// provider list file read back and written.
+#include "storage/CloudFolders.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "StorageTestKit.h"
+#include "foundation/ClassEx.h"
+#include "foundation/IWPaths.h"
+#include "platform/Registry.h"
+#include "storage/ExternalProviders.h"
+
+namespace iw {
+namespace {
+
+std::string Base64(std::string_view Text) {
+  gchar* Encoded = g_base64_encode(reinterpret_cast<const guchar*>(Text.data()), Text.size());
+  std::string S = Encoded;
+  g_free(Encoded);
+  return S;
+}
+
+// A home of its own: data, configuration (the registry) and the folders the clients sync.
+class CloudFolders : public iwtest::TStorageTest {
+ protected:
+  void SetUp() override {
+    TStorageTest::SetUp();
+    ResetUserRegistry();
+    std::filesystem::create_directories(Sync("Dropbox"));
+    std::filesystem::create_directories(Sync("Google Drive"));
+    std::filesystem::create_directories(Sync("OneDrive"));
+  }
+  void TearDown() override {
+    FreeMindMapProviders();
+    ResetUserRegistry();
+    TStorageTest::TearDown();
+  }
+  std::string Sync(std::string_view Name) const { return Home.File(std::string(Name)); }
+  std::string DataFile(std::string_view Name) const { return Data.Path() + "/" + std::string(Name); }
+
+  void WriteHostDb(const std::vector<std::string>& Lines) {
+    std::filesystem::create_directories(DataFile("Dropbox"));
+    std::string Text;
+    for (const std::string& L : Lines) Text += L + "\n";
+    iwtest::WriteFile(DataFile("Dropbox/host.db"), Text);
+  }
+  void WriteDriveDb(const std::string& Value) {
+    std::filesystem::create_directories(DataFile("Google/Drive"));
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open(DataFile("Google/Drive/sync_config.db").c_str(), &Db), SQLITE_OK);
+    const std::string Sql =
+        "create table data (entry_key text, data_key text, data_value text);"
+        "insert into data values ('max_cache_size', 'value', '100');"
+        "insert into data values ('LOCAL_SYNC_ROOT_PATH', 'value', '" +
+        Value + "');";
+    EXPECT_EQ(sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(Db);
+  }
+  void WriteOneDriveKey(const std::string& Folder) {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("\\Software\\Microsoft\\SkyDrive", true));
+    Reg.WriteString("UserFolder", Folder);
+    Reg.CloseKey();
+    ResetUserRegistry();
+  }
+
+  iwtest::TTempDir Home;
+  iwtest::TTempDir Config;
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  iwtest::TScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Config.Path().c_str()};
+};
+
+TEST_F(CloudFolders, EachClientsFolderIsFoundFromItsOwnData) {
+  EXPECT_EQ(DropboxInfo().GetSyncFolder(), "");
+  EXPECT_EQ(GetGoogleDriveFolder(), "");
+  EXPECT_EQ(GetOneDriveFolder(), "");
+
+  WriteHostDb({"ae8d5a3b6c", Base64(Sync("Dropbox") + "/")});
+  EXPECT_EQ(DropboxInfo().GetSyncFolder(), Sync("Dropbox"));
+  // The long-path prefix and a trailing delimiter go; the row name is matched ignoring case.
+  WriteDriveDb("\\\\?\\" + Sync("Google Drive") + "/");
+  EXPECT_EQ(GetGoogleDriveFolder(), Sync("Google Drive"));
+  WriteOneDriveKey(Sync("OneDrive"));
+  EXPECT_EQ(GetOneDriveFolder(), Sync("OneDrive"));
+}
+
+TEST_F(CloudFolders, DropboxNeedsASecondLineNamingAnExistingFolder) {
+  for (const std::vector<std::string>& Lines : std::vector<std::vector<std::string>>{
+           {Base64(Sync("Dropbox"))}, {"x", Base64(Sync("gone"))}, {"x", "not base64 at all!"}}) {
+    WriteHostDb(Lines);
+    EXPECT_EQ(DropboxInfo().GetSyncFolder(), "") << Lines.back();
+  }
+  // Where the Linux client keeps its data.
+  std::filesystem::remove(DataFile("Dropbox/host.db"));
+  std::filesystem::create_directories(Home.File(".dropbox"));
+  iwtest::WriteFile(Home.File(".dropbox/host.db"), "1\n" + Base64(Sync("Dropbox")) + "\n");
+  EXPECT_EQ(DropboxInfo().GetSyncFolder(), Sync("Dropbox"));
+}
+
+TEST_F(CloudFolders, TheDriveDatabaseIsReadFromACopyThatIsDeletedAfterwards) {
+  WriteDriveDb(Sync("Google Drive"));
+  const std::string Client = DataFile("Google/Drive/sync_config.db");
+  const std::string Before = iwtest::ReadFile(Client);
+  // What an earlier version left in the data folder goes too.
+  const std::string Stale = GetLocalAppDataDir(2) + "gdrive_sync_config.db";
+  iwtest::WriteFile(Stale, "old copy");
+  auto Copies = [] {
+    std::set<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(g_get_tmp_dir()))
+      if (E.path().filename().string().starts_with("iw-gdrive-")) Names.insert(E.path().string());
+    return Names;
+  };
+  const std::set<std::string> Earlier = Copies();
+  EXPECT_EQ(GetGoogleDriveFolder(), Sync("Google Drive"));
+  for (const std::string& Name : Copies()) EXPECT_TRUE(Earlier.count(Name)) << Name << " was left behind";
+  EXPECT_FALSE(std::filesystem::exists(Stale));
+  EXPECT_EQ(iwtest::ReadFile(Client), Before);
+  // A file that is no database gives no folder.
+  iwtest::WriteFile(Client, "not a database");
+  EXPECT_EQ(GetGoogleDriveFolder(), "");
+}
+
+TEST_F(CloudFolders, TheListFileKeepsKnownKindsWithExistingFoldersInOrder) {
+  const std::string Missing = Home.File("deleted");
+  iwtest::WriteFile(ExternalProvidersFileName(),
+                    "\xEF\xBB\xBF<providers>\n"
+                    "\t<provider id=\"A1\" kind=\"dropbox\" title=\"Box\" directory=\"" +
+                        Sync("Dropbox") +
+                        "/\"/>\n"
+                        "\t<provider id=\"B2\" kind=\"googledrive\" title=\"Scheme spelling\" directory=\"" +
+                        Sync("Google Drive") +
+                        "\"/>\n"
+                        "\t<provider id=\"C3\" kind=\"external-directory\" title=\"Gone\" directory=\"" +
+                        Missing +
+                        "\"/>\n"
+                        "\t<PROVIDER kind=\"GOOGLE-DRIVE\" title=\"Drive\" directory=\"" +
+                        Sync("Google Drive") + "\"/>\n</providers>\n");
+  std::vector<TExternalProvider*> List;
+  ASSERT_TRUE(LoadExternalProviders(List));
+  ASSERT_EQ(List.size(), 2u);
+  EXPECT_EQ(List[0]->Name, "A1");
+  EXPECT_EQ(List[0]->Title, "Box");
+  EXPECT_EQ(List[0]->GetRoot(), Sync("Dropbox"));
+  EXPECT_EQ(List[0]->GetKind(), TProviderKind::pkDropbox);
+  EXPECT_EQ(List[1]->GetKind(), TProviderKind::pkGoogleDrive);
+  EXPECT_EQ(List[1]->Name.size(), 32u);
+  EXPECT_EQ(MindMapProviders().FindByName("A1"), List[0]);
+
+  SaveExternalProviders(List);
+  EXPECT_EQ(iwtest::ReadFile(ExternalProvidersFileName()),
+            "\xEF\xBB\xBF<providers>\r\n\t<provider id=\"A1\" kind=\"dropbox\" title=\"Box\" directory=\"" +
+                Sync("Dropbox") + "\"/>\r\n\t<provider id=\"" + List[1]->Name +
+                "\" kind=\"google-drive\" title=\"Drive\" directory=\"" + Sync("Google Drive") +
+                "\"/>\r\n</providers>\r\n");
+}
+
+TEST_F(CloudFolders, TheVersion1ListIsTakenOverWhenOnlyItExists) {
+  std::vector<TExternalProvider*> List;
+  EXPECT_FALSE(LoadExternalProviders(List));
+  iwtest::WriteFile(GetLocalAppDataDir(1) + "external-providers.xml",
+                    "<providers><provider id=\"V1\" kind=\"nutstore\" title=\"Nuts\" directory=\"" + Sync("OneDrive") +
+                        "\"/></providers>");
+  ASSERT_TRUE(LoadExternalProviders(List));
+  ASSERT_EQ(List.size(), 1u);
+  EXPECT_EQ(List[0]->GetKind(), TProviderKind::pkNutstore);
+  EXPECT_TRUE(std::filesystem::exists(ExternalProvidersFileName()));
+  // Another root element is no provider list.
+  iwtest::WriteFile(ExternalProvidersFileName(), "<favorites/>");
+  EXPECT_FALSE(LoadExternalProviders(List));
+}
+
+TEST_F(CloudFolders, AStartWithoutAListMakesTheDocumentsProviderOnce) {
+  const std::vector<TExternalProvider*> First = RegisterFolderProviders(Sync("OneDrive"));
+  ASSERT_EQ(First.size(), 1u);
+  EXPECT_EQ(First[0]->Title, "Documents");
+  EXPECT_EQ(First[0]->GetKind(), TProviderKind::pkExternalDirectory);
+  EXPECT_EQ(First[0]->GetRoot(), Sync("OneDrive"));
+  EXPECT_EQ(RegisterFolderProviders(Sync("OneDrive")), First);
+}
+
+TEST_F(CloudFolders, ANewProviderNeedsAnExistingFolderOtherThanTheFormerStore) {
+  struct TCase {
+    std::string Typed, Error;
+  };
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("\\" + GetSettingsRegistryKey(1), true));
+    Reg.WriteString("MindMapStore", Sync("Dropbox"));
+  }
+  for (const TCase& C :
+       std::vector<TCase>{{"   ", "No directory selected"},
+                          {Home.File("nothing"), "Not allowed to access this directory."},
+                          {Sync("Dropbox") + "/", "Mind Map Store directory cannot be used as external directory"},
+                          {"  " + Sync("OneDrive") + " ", ""}}) {
+    std::string Directory = C.Typed;
+    std::string Error;
+    try {
+      CheckNewProviderDirectory(Directory);
+    } catch (const ZADIzuzaVevudurov& E) {
+      Error = E.Message;
+    }
+    EXPECT_EQ(Error, C.Error) << C.Typed;
+    EXPECT_EQ(Directory, Trim(C.Typed));
+  }
+}
+
+TEST_F(CloudFolders, NewAndEditedProvidersGoThroughTheDialog) {
+  WriteOneDriveKey(Sync("OneDrive"));
+  TExternalProviderProps Offered;
+  SetProviderPropsDialog([&](TProviderPropsMode Mode, TExternalProviderProps& Props) {
+    Offered = Props;
+    if (Mode == TProviderPropsMode::ppmEdit) {
+      Props.Title = "Renamed";
+      Props.Directory = "/elsewhere";
+      return true;
+    }
+    Props.Title = "Mine";
+    return true;
+  });
+  TExternalProvider* P = CreateNewProvider();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(Offered.Kind, TProviderKind::pkOneDrive);
+  EXPECT_EQ(Offered.Directory, Sync("OneDrive"));
+  EXPECT_EQ(P->Title, "Mine");
+  EXPECT_EQ(P->GetRoot(), Sync("OneDrive"));
+  EXPECT_TRUE(MindMapProviders().Contains(P));
+  EXPECT_TRUE(EditProviderProperties(*P));
+  EXPECT_EQ(Offered.Id, P->Name);
+  EXPECT_EQ(P->Title, "Renamed");
+  EXPECT_EQ(P->GetRoot(), Sync("OneDrive"));
+  SetProviderPropsDialog([](TProviderPropsMode, TExternalProviderProps&) { return false; });
+  EXPECT_EQ(CreateNewProvider(), nullptr);
+  SetProviderPropsDialog(nullptr);
+}
+
+}  // namespace
+}  // namespace iw
