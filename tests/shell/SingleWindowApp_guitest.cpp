@@ -214,7 +214,7 @@ TEST_F(SingleWindowApp, DisconnectingTheFolderOfTheOpenDocumentClosesItFirstAndK
       }),
       0);
   EXPECT_TRUE(Done);
-  EXPECT_TRUE(Asked.starts_with(std::string(DefaultFolderProviderTitle) + "\n"));
+  EXPECT_TRUE(Asked.starts_with("Documents\n")) << Asked;
   for (const char* Name : {"Trip.iwdx", "Project Plan.iwdx", "Budget.iwdx"}) EXPECT_TRUE(fs::exists(Maps + "/" + Name));
 }
 

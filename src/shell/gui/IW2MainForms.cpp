@@ -18,6 +18,7 @@
 #include "foundation/gui/CondMsgDlg.h"
 #include "platform/Actions.h"
 #include "platform/Forms.h"
+#include "platform/Notices.h"
 #include "platform/Screen.h"
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
@@ -27,6 +28,8 @@
 #include "shell/IWApps.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
+#include "storage/CloudFolders.h"
+#include "storage/ExternalProviders.h"
 #include "storage/Providers.h"
 #include "storage/ThumbnailManagers.h"
 #include "storage/gui/SearchEdits.h"
@@ -214,13 +217,17 @@ void TIdeaweave2MainForm::CreateActions() {
   Add.SetCaption("Add Cloud");
   Add.SetImageIndex(136);
   Add.OnExecute = [this](TAction&) {
-    if (OnAddProvider) OnAddProvider();
+    if (TExternalProvider* Provider = CreateNewProvider()) {
+      AddProviderTab(*Provider, static_cast<int>(FolderProviders().size()));
+      ActivateProviderTab(Provider);
+    }
   };
   TAction& Props = FGlobalActions->AddAction("ProviderPropsAction");
   Props.SetCaption("Properties");
   Props.SetImageIndex(115);
   Props.OnExecute = [this](TAction&) {
-    if (TMindMapProvider* P = GetActiveTabProvider(); IsFolderProvider(P) && OnEditProvider && OnEditProvider(*P))
+    auto* P = dynamic_cast<TExternalProvider*>(GetActiveTabProvider());
+    if (P && EditProviderProperties(*P))
       for (TProviderTab& Tab : FTabs)
         if (auto* Caption = dynamic_cast<Gtk::Label*>(Tab.Label->get_child()); Caption && Tab.Provider == P)
           Caption->set_text(P->Title);
@@ -423,6 +430,14 @@ void TIdeaweave2MainForm::StoreState() {
 bool TIdeaweave2MainForm::CloseQuery() {
   if (!FEditorForm->FormCloseQuery()) return false;
   StoreState();
+  std::vector<TExternalProvider*> Folders;
+  for (TMindMapProvider* Provider : FolderProviders())
+    if (auto* Folder = dynamic_cast<TExternalProvider*>(Provider)) Folders.push_back(Folder);
+  try {
+    SaveExternalProviders(Folders);
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
   return true;
 }
 

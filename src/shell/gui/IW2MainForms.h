@@ -78,7 +78,7 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
   void UpdateCaption(const TMindMapStorage* Storage);
   void ApplyShortcuts();
   // The editor form's close query (it commits and keeps its state), then the window's state is
-  // kept; false when refused.
+  // kept and the folder providers are stored in tab order; false when refused.
   bool CloseQuery();
   // Keeps the bounds and the custom state.
   void StoreState();
@@ -98,10 +98,6 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
   std::function<bool(const std::string& Message)> OnConfirmRemove;
   // Before a folder provider goes from the provider list.
   std::function<void(TMindMapProvider& Provider)> OnProviderRemoved;
-  // Lets the user add a folder provider (the new one gets its tab through AddProviderTab).
-  std::function<void()> OnAddProvider;
-  // Lets the user edit a folder provider's properties; true when they changed.
-  std::function<bool(TMindMapProvider& Provider)> OnEditProvider;
 
  protected:
   bool on_delete_event(GdkEventAny* Event) override;

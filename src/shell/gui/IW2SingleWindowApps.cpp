@@ -13,7 +13,6 @@
 #include "foundation/EditorInterfaces.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
-#include "foundation/GuidUtils.h"
 #include "foundation/Localization.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
@@ -24,6 +23,8 @@
 #include "shell/gui/IW2SearchForms.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "shell/gui/NewDocumentDialogs.h"
+#include "storage/CloudFolders.h"
+#include "storage/DocumentServices.h"
 #include "storage/ExternalProviders.h"
 #include "storage/Favorites.h"
 #include "storage/SearchCaches.h"
@@ -32,8 +33,9 @@ namespace iw {
 
 TSingleWindowApp::TSingleWindowApp(TAppEnvironment Environment)
     : TIdeaweaveApp(TAppForm::afSingleWindow, std::move(Environment)) {
-  FFilesProvider =
-      static_cast<TDocumentHistoryProvider*>(MindMapProviders().Add(std::make_unique<TDocumentHistoryProvider>()));
+  // The document services keep the history of documents opened outside the folders, with its
+  // "Files" provider.
+  FFilesProvider = GetDocumentServices().GetProvider();
   FLastDocument = TStorageHistoryManager::CreatePoint("", "");
   FSearchServices = std::make_unique<TIWSearchServices>(*FFilesProvider);
   LoadState();
@@ -47,7 +49,8 @@ TSingleWindowApp::~TSingleWindowApp() {
   FSearchServices.reset();
   for (TMindMapProvider* Provider : FFolderProviders)
     if (MindMapProviders().Contains(Provider)) MindMapProviders().Remove(Provider);
-  MindMapProviders().Remove(FFilesProvider);
+  FreeDocumentServices();
+  if (MindMapProviders().Contains(FFilesProvider)) MindMapProviders().Remove(FFilesProvider);
 }
 
 std::string TSingleWindowApp::SettingsFile(const std::string& Name) const {
@@ -88,26 +91,25 @@ void TSingleWindowApp::SaveState() {
   State.AddIfNotEmpty(DefaultDirectoryValue, DefaultDirectory);
   FormStateStore().SetStateDictionary(AppStateName, State);
   FavoritesStore().Save();
+  try {
+    GetDocumentServices().Save();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
 }
 
 std::vector<TMindMapProvider*> TSingleWindowApp::LoadFolderProviders() {
-  // The folder the file dialogs start in, so that the explorer shows the user's maps from the start.
-  const std::string Root = DialogFolder("");
-  if (!Root.empty()) {
-    auto Default = std::make_unique<TExternalProvider>(TProviderKind::pkExternalDirectory, Root);
-    Default->Title = DefaultFolderProviderTitle;
-    Default->Name = CreateUniqueId();
-    FFolderProviders.push_back(MindMapProviders().Add(std::move(Default)));
-  }
+  std::vector<TExternalProvider*> Folders;
+  LoadExternalProviders(Folders);
+  // Without stored folders the explorer shows the folder the file dialogs start in.
+  if (Folders.empty())
+    if (const std::string Root = DialogFolder(""); !Root.empty()) Folders.push_back(CreateDefaultProvider(Root));
+  FFolderProviders.assign(Folders.begin(), Folders.end());
   return FFolderProviders;
 }
 
 TMindMapProvider* TSingleWindowApp::FindProviderOfPath(const std::string& Path) const {
-  for (int I = 0; I < MindMapProviders().GetCount(); ++I)
-    if (auto* Folder = dynamic_cast<TExternalProvider*>(MindMapProviders().GetItem(I));
-        Folder && Folder->ContainsPath(Path))
-      return Folder;
-  return FFilesProvider;
+  return GetDocumentServices().FindProviderOfPath(Path);
 }
 
 bool TSingleWindowApp::OpenFile(const std::string& Path) {

@@ -26,8 +26,6 @@ inline constexpr const char* ActiveDiagramValue = "ActiveDiagram";
 inline constexpr const char* ActiveProviderValue = "ActiveProvider";
 // "navigation-history.xml" in the settings folder: the recently used documents.
 inline constexpr const char* NavigationHistoryFileName = "navigation-history.xml";
-// The title of the folder provider made when no folder provider is stored.
-inline constexpr const char* DefaultFolderProviderTitle = "Documents";
 
 class TSingleWindowApp : public TIdeaweaveApp {
  public:
@@ -56,7 +54,8 @@ class TSingleWindowApp : public TIdeaweaveApp {
   // Opens a file that exists and has a kind the program reads (a foreign kind imported first) in
   // the editor; false otherwise.
   bool OpenFile(const std::string& Path);
-  // The first registered folder provider whose root holds Path, else the Files provider.
+  // The first registered folder provider whose root holds Path, else the Files provider of the
+  // document services.
   TMindMapProvider* FindProviderOfPath(const std::string& Path) const;
   TDocumentHistoryProvider* GetFilesProvider() const noexcept { return FFilesProvider; }
   // The main window while the application runs; nullptr before Run.
@@ -80,7 +79,7 @@ class TSingleWindowApp : public TIdeaweaveApp {
   // being edited in place.
   void CommitIfDeactivated();
 
-  TDocumentHistoryProvider* FFilesProvider = nullptr;  // owned by the provider list
+  TDocumentHistoryProvider* FFilesProvider = nullptr;  // registered by the document services
   std::vector<TMindMapProvider*> FFolderProviders;     // likewise
   TStorageHistoryPointRef FLastDocument;
   std::unique_ptr<TIdeaweave2MainForm> FMainForm;
