@@ -14,7 +14,10 @@
 #include "platform/SysUtils.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2SingleWindowApps.h"
+#include "shell/gui/NewDocumentDialogs.h"
 #include "shell/gui/ProgramDialogs.h"
+#include "storage/DocumentServices.h"
+#include "storage/gui/ExternalProviderPropsFrm.h"
 #include "styles/gui/NodeGroupFrm.h"
 
 namespace iw {
@@ -28,6 +31,9 @@ void InstallDialogs() {
   InstallProgramDialogs();
   InstallToolbarSuperHints();
   InstallNodeGroupEditor();
+  // The single-window form's folder tabs and its history of documents.
+  InstallProviderPropsDialog();
+  SetHistoryNewDocumentFile(AskNewDocumentFile);
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,
