@@ -207,6 +207,25 @@ void TExternalProviderBase::MoveDocument(const std::string& OldPath, const std::
     if (IsListed(*this, S) && S->GetPath() == NewPath) EditorObservers().NotifyStorageMoved(S);
 }
 
+void TExternalProviderBase::MoveFolder(const std::string& OldPath, const std::string& NewPath) {
+  const std::string Old = ExcludeTrailingPathDelimiter(OldPath);
+  const std::string New = ExcludeTrailingPathDelimiter(NewPath);
+  if (::renameat2(AT_FDCWD, Old.c_str(), AT_FDCWD, New.c_str(), RENAME_NOREPLACE) != 0) {
+    int Code = errno;
+    // A file system without the no-replace rename: checked first, then renamed.
+    if (Code != EINVAL && Code != ENOSYS) RaiseFileError("Cannot move folder", Old, Code);
+    if (EntryExists(New)) RaiseFileError("Cannot move folder", Old, EEXIST);
+    if (::rename(Old.c_str(), New.c_str()) != 0) RaiseFileError("Cannot move folder", Old, errno);
+  }
+  const std::string Prefix = Old + "/";
+  std::vector<TMindMapStorage*> Moved;
+  for (TMindMapStorage* S : Storages())
+    if (S->GetPath().starts_with(Prefix)) Moved.push_back(S);
+  for (TMindMapStorage* S : Moved) S->SetPath(New + S->GetPath().substr(Old.size()));
+  for (TMindMapStorage* S : Moved)
+    if (IsListed(*this, S)) EditorObservers().NotifyStorageMoved(S);
+}
+
 void TExternalProviderBase::CheckStorages() {
   const std::vector<TMindMapStorage*> Snapshot = Storages();
   // An owner may close and free its storage while it hears the news.

@@ -50,6 +50,10 @@ class TExternalProviderBase : public TSearchableProvider {
   // follow the file and the editor observers hear that they moved. Raises EFileError, with
   // nothing changed, when the file cannot be moved. Nothing for a missing file.
   void MoveDocument(const std::string& OldPath, const std::string& NewPath);
+  // Renames a folder without replacing anything at NewPath; then the open storages of documents
+  // below it follow (their paths take the new folder) and the editor observers hear that they
+  // moved. Raises EFileError, with nothing changed, when the folder cannot be renamed.
+  void MoveFolder(const std::string& OldPath, const std::string& NewPath);
   // Checks every open storage, the last first: when its file exists, for an outside change (a
   // storage whose file had gone is ready again first); else its state becomes ssFileMissing, so
   // that its owner keeps what it shows and offers to save it elsewhere.

@@ -164,6 +164,30 @@ TEST_F(FolderProvider, MovingAFileMovesItsStoragesOnlyWhenTheMoveSucceeds) {
   EXPECT_EQ(Moved, std::vector<TMindMapStorage*>{S.get()});
 }
 
+TEST_F(FolderProvider, RenamingAFolderTakesTheOpenDocumentsBelowItAlong) {
+  std::filesystem::create_directories(Doc("Work/Deep"));
+  std::filesystem::create_directories(Doc("Workshop"));
+  std::filesystem::create_directories(Doc("Taken"));
+  WriteDocument(Doc("Work/Deep/Plan.iwdx"), {});
+  WriteDocument(Doc("Workshop/Other.iwdx"), {});
+  auto Inside = Open(Doc("Work/Deep/Plan.iwdx"));
+  auto Beside = Open(Doc("Workshop/Other.iwdx"));
+  std::vector<TMindMapStorage*> Moved;
+  TMindMapEditorObserver Observer;
+  Observer.OnStorageMoved = [&](TMindMapStorage* M) { Moved.push_back(M); };
+
+  // A taken name changes nothing.
+  EXPECT_THROW(Provider->MoveFolder(Doc("Work"), Doc("Taken")), EFileError);
+  EXPECT_EQ(Inside->GetPath(), Doc("Work/Deep/Plan.iwdx"));
+  EXPECT_TRUE(Moved.empty());
+
+  Provider->MoveFolder(Doc("Work"), Doc("Archive"));
+  EXPECT_EQ(Inside->GetPath(), Doc("Archive/Deep/Plan.iwdx"));
+  EXPECT_EQ(Beside->GetPath(), Doc("Workshop/Other.iwdx"));
+  EXPECT_EQ(Moved, std::vector<TMindMapStorage*>{Inside.get()});
+  EXPECT_TRUE(FileExistsQuiet(Doc("Archive/Deep/Plan.iwdx")));
+}
+
 TEST_F(FolderProvider, AVanishedFileKeepsItsStorageOpenUntilItComesBack) {
   WriteDocument(Doc("Away.iwdx"), {});
   auto S = Open(Doc("Away.iwdx"));

@@ -1,0 +1,842 @@
+// The folder explorer of a provider and its file commands.
+#include "shell/gui/ExternalExplorerFrm.h"
+
+#include <gtkmm/cellrendererpixbuf.h>
+#include <gtkmm/frame.h>
+#include <gtkmm/menutoolbutton.h>
+#include <gtkmm/radiomenuitem.h>
+#include <gtkmm/separatormenuitem.h>
+#include <gtkmm/separatortoolitem.h>
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
+
+#include "exchange/IWMindMapConverters.h"
+#include "exchange/NonNativeFilers.h"
+#include "foundation/ActionListStates.h"
+#include "foundation/ClassEx.h"
+#include "foundation/Dictionaries.h"
+#include "foundation/EditorInterfaces.h"
+#include "foundation/FeedbackCenters.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
+#include "foundation/Localization.h"
+#include "foundation/Timers.h"
+#include "foundation/gui/CondMsgDlg.h"
+#include "model/document/IWMindMaps.h"
+#include "model/filers/IWFilers.h"
+#include "model/format/IwdxFormat.h"
+#include "platform/Actions.h"
+#include "platform/Notices.h"
+#include "platform/Screen.h"
+#include "platform/ShortCuts.h"
+#include "platform/SysUtils.h"
+#include "platform/gui/ActionWidgets.h"
+#include "platform/gui/ImageListViews.h"
+#include "shell/IWApps.h"
+#include "storage/DirectoryWatch.h"
+#include "storage/ExternalProviders.h"
+#include "storage/Providers.h"
+#include "storage/ThumbnailManagers.h"
+#include "storage/gui/BreadcrumbBars.h"
+
+namespace iw {
+
+namespace {
+
+constexpr int DirectoryChangeDelayMs = 100;
+
+struct TActionDef {
+  TExplorerAction Action;
+  const char* Name;
+  const char* Key;
+  const char* Default;
+  const char* ShortCut;
+  int Image;
+  bool Ellipsis;
+};
+
+constexpr TActionDef ActionDefs[] = {
+    {TExplorerAction::eaRefresh, "RefreshAction", "action_refresh", "Refresh", "F5", 44, false},
+    {TExplorerAction::eaNavigateUp, "NavigateUpAction", "db_up", "Enclosing directory", "BkSp", 9, false},
+    {TExplorerAction::eaOpenDirectory, "OpenDirectoryAction", "action_open", "Open", "Enter", 10, false},
+    {TExplorerAction::eaNew, "NewAction", "action_new_mindmap", "New Mind Map", "Ins", 0, false},
+    {TExplorerAction::eaDuplicate, "DuplicateAction", "map_list_clone_map_condensed", "Duplicate", "", 135, false},
+    {TExplorerAction::eaAddFolder, "AddFolderAction", "action_add_folder", "Add Folder", "", 136, false},
+    {TExplorerAction::eaDelete, "DeleteAction", "action_delete", "Delete", "Del", 12, false},
+    {TExplorerAction::eaRename, "RenameAction", "map_list_rename", "Rename", "F2", 13, false},
+    {TExplorerAction::eaImport, "ImportAction", "action_import", "Import", "", 4, true},
+    {TExplorerAction::eaCopyMove, "CopyMoveAction", "action_copy_move", "Copy / Move", "", 134, true},
+    {TExplorerAction::eaConvert, "ConvertAction", "convert_button_title", "Convert", "", 4, false},
+    {TExplorerAction::eaShowThumbnails, "ShowThumbnailsAction", "explorer_show_thumbnails", "Show thumbnails", "", -1,
+     false},
+    {TExplorerAction::eaShowDateModified, "ShowDateModifiedAction", "explorer_show_date_modified", "Show Date modified",
+     "", -1, false},
+};
+
+// Icons of the tree folder images.
+int KindImage(TFileListItemKind Kind) {
+  switch (Kind) {
+    case TFileListItemKind::flkFolder:
+      return 1;
+    case TFileListItemKind::flkNative:
+      return 4;
+    case TFileListItemKind::flkOpml:
+      return 6;
+    case TFileListItemKind::flkFreeMind:
+      return 5;
+    case TFileListItemKind::flkOther:
+      return -1;
+  }
+  return -1;
+}
+
+std::string DateText(double Date) {
+  int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0;
+  if (!DecodeDateTime(Date, Y, M, D, H, N, S)) return {};
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02d %02d:%02d:%02d", Y, M, D, H, N, S);
+  return Buffer;
+}
+
+bool SamePath(std::string_view A, std::string_view B) {
+  return ExcludeTrailingPathDelimiter(A) == ExcludeTrailingPathDelimiter(B);
+}
+
+bool IsForeignDocument(TFileListItemKind Kind) {
+  return Kind == TFileListItemKind::flkOpml || Kind == TFileListItemKind::flkFreeMind;
+}
+
+// Reads a text outline, OPML or FreeMind file into a map; raises the import error when it does
+// not load.
+void LoadForeign(TMindMap& Map, const std::string& FileName, TMindMapFormatKind Kind, std::string_view ErrorTail) {
+  const std::string Text = LoadForeignFileText(FileName, Kind);
+  try {
+    Map.LoadFromText(Text, CreateUniqueId(), TFailureMode::fmRaise, Kind);
+  } catch (const EFilerError&) {
+    throw;
+  } catch (...) {
+    // Reported below as the import error.
+  }
+  if (!Map.IsLoaded())
+    throw ZADIzuzaVevudurov(Translate("import_map_read_error", "Error importing Mind Map: invalid Mind Map document.") +
+                            std::string(ErrorTail));
+}
+
+void WriteNative(const TMindMap& Map, const std::string& Target) {
+  SaveUtf8File(Target, Map.SaveToText(TMindMapFormatKind::mfkNative));
+}
+
+// Every modified document is saved before files are renamed, copied or duplicated; without the
+// application object only the current editor's.
+void SaveModifiedDocuments() {
+  if (TIdeaweaveApp* App = IdeaweaveApp())
+    App->SaveModifiedDocuments();
+  else
+    CurrentEditor()->CommitChanges();
+}
+
+}  // namespace
+
+TExternalExplorerFormEx::TExternalExplorerFormEx(TExternalProvider* Provider)
+    : TFormEx("TExternalExplorerFormEx"), FProvider(Provider) {
+  set_name("TExternalExplorerFormEx");
+  SetBorderStyle(TFormBorderStyle::bsSizeable);
+  SetCaption(Provider ? Provider->Title : std::string());
+  FEmptyText = Translate("map_list_empty_folder", "Empty folder - or all files filtered.");
+  OnSelectImportFiles = [] {
+    std::vector<std::string> Files;
+    if (!GetMindMapConverter().SelectImportFiles(Files)) return std::vector<std::string>();
+    return Files;
+  };
+
+  BuildActions();
+  FBreadcrumbBar = std::make_unique<TBreadcrumbBar>();
+  FBreadcrumbBar->SetFramed(true);
+  FBreadcrumbBar->OnExpandRelativePath = [this](std::string_view Path) { return FProvider->ExpandPath(Path); };
+  FBreadcrumbBar->OnRelativePathSelected = [this](TBreadcrumbBar&, const std::string& Path) {
+    Guarded([&] { BreadcrumbNavigate(Path); });
+  };
+  if (TIWImagesDM* Images = IWImagesDM()) {
+    FBreadcrumbBar->SetImages(&Images->GetToolImages());
+    FImageSizeObserver = Images->AddImageSizeObserver([this](TIWImagesDM& Sender) {
+      FBreadcrumbBar->SetImages(&Sender.GetToolImages());
+      Treeview.queue_draw();
+    });
+  }
+  FBreadcrumbBar->SetRootImageIndex(FProvider->GetImageIndex());
+  FBreadcrumbBar->SetRootCaption(FProvider->Title);
+  FThumbnails = std::make_unique<TThumbnailManager>(*FProvider);
+  BuildToolbarAndMenus();
+  BuildTree();
+  pack_start(Toolbar, Gtk::PACK_SHRINK);
+  pack_start(*FBreadcrumbBar, Gtk::PACK_SHRINK);
+  pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
+  show_all_children();
+  RestoreState();
+
+  FDelayTimer = std::make_unique<TOneShotTimer>();
+  FDelayTimer->Retriggerable = true;
+  FDelayTimer->SetInterval(DirectoryChangeDelayMs);
+  FDelayTimer->OnTimer = [this](TTimerPoolComponent&) { DirectoryChanged(); };
+  FWatch = std::make_unique<TDirectoryWatch>();
+  FWatch->SetWatchSubTree(false);
+  FWatch->SetWatchOptions(
+      {TWatchOption::woFileName, TWatchOption::woDirName, TWatchOption::woSize, TWatchOption::woLastWrite});
+  FWatch->SetWatchActions(
+      {TWatchAction::waAdded, TWatchAction::waRemoved, TWatchAction::waModified, TWatchAction::waRenamedNew});
+  FWatch->OnNotify = [this](TDirectoryWatch&, TWatchAction, const std::string&) { FDelayTimer->SetEnabled(true); };
+
+  NavigateInto("/");
+  FEditorObserver = std::make_unique<TMindMapEditorObserver>();
+  FEditorObserver->OnDocumentChanged = [this](IMindMapEditorInterface* Editor, TMindMapStorage* Storage) {
+    if (Editor == CurrentEditor().get()) EditorDocumentChanged(Storage);
+  };
+  OnCloseQuery = [this] {
+    SaveState();
+    return true;
+  };
+}
+
+TExternalExplorerFormEx::~TExternalExplorerFormEx() {
+  FEditorObserver.reset();
+  if (FWatch) FWatch->OnNotify = nullptr;
+  FWatch.reset();
+  FDelayTimer.reset();
+  FStore->clear();
+}
+
+std::string TExternalExplorerFormEx::FormStateName() const {
+  return std::string(ExternalExplorerStatePrefix) + FProvider->Name;
+}
+
+void TExternalExplorerFormEx::BuildActions() {
+  FActionList = std::make_unique<TActionList>(this);
+  FActionListState = std::make_unique<TActionListState>(this);
+  FActions.assign(std::size(ActionDefs), nullptr);
+  for (const TActionDef& Def : ActionDefs) {
+    TAction& A = FActionList->AddAction(Def.Name);
+    const std::string Caption = Translate(Def.Key, Def.Default);
+    A.SetCaption(Def.Ellipsis ? AppendEllipsis(Caption) : Caption);
+    if (*Def.ShortCut) A.SetShortCut(TextToShortCut(Def.ShortCut));
+    A.SetImageIndex(Def.Image);
+    FActions[static_cast<size_t>(Def.Action)] = &A;
+  }
+  if (TIWImagesDM* Images = IWImagesDM()) FActionList->SetImages(&Images->GetToolImages());
+  SetActionHintsFromCaptions(*FActionList);
+  FActionListState->SetActionList(FActionList.get());
+  FActionList->OnUpdate = [this](TAction& A) {
+    for (const TActionDef& Def : ActionDefs)
+      if (FActions[static_cast<size_t>(Def.Action)] == &A) {
+        const int Focused = FocusedIndex();
+        std::optional<TFileListItemKind> Kind;
+        if (Focused >= 0) Kind = FItems[static_cast<size_t>(Focused)].Kind;
+        A.SetEnabled(ExplorerActionEnabled(Def.Action, FPathStack.size(), Kind));
+      }
+    return true;
+  };
+  auto On = [this](TExplorerAction Which, std::function<void()> Run) {
+    Action(Which).OnExecute = [Run = std::move(Run)](TAction&) { Run(); };
+  };
+  On(TExplorerAction::eaRefresh, [this] { RefreshActionExecute(); });
+  On(TExplorerAction::eaNavigateUp, [this] { NavigateUp(); });
+  On(TExplorerAction::eaOpenDirectory, [this] { OpenDirectoryActionExecute(); });
+  On(TExplorerAction::eaNew, [this] { NewActionExecute(); });
+  On(TExplorerAction::eaDuplicate, [this] { DuplicateActionExecute(); });
+  On(TExplorerAction::eaAddFolder, [this] { AddFolderActionExecute(); });
+  On(TExplorerAction::eaDelete, [this] { DeleteActionExecute(); });
+  On(TExplorerAction::eaRename, [this] { RenameActionExecute(); });
+  On(TExplorerAction::eaImport, [this] { ImportActionExecute(); });
+  On(TExplorerAction::eaCopyMove, [this] { CopyMoveActionExecute(); });
+  On(TExplorerAction::eaConvert, [this] { ConvertActionExecute(); });
+  On(TExplorerAction::eaShowThumbnails, [this] { SetShowThumbnails(!FShowThumbnails); });
+  On(TExplorerAction::eaShowDateModified, [this] { SetShowDateModified(!FShowDateModified); });
+}
+
+TAction& TExternalExplorerFormEx::Action(TExplorerAction Which) const {
+  return *FActions.at(static_cast<size_t>(Which));
+}
+
+void TExternalExplorerFormEx::UpdateActions() {
+  FActionList->UpdateActions();
+}
+
+void TExternalExplorerFormEx::BuildToolbarAndMenus() {
+  Toolbar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
+  Toolbar.append(*MakeActionToolButton(Action(TExplorerAction::eaRefresh)));
+  Gtk::MenuToolButton* New = MakeActionMenuToolButton(Action(TExplorerAction::eaNew));
+  for (TExplorerAction A : {TExplorerAction::eaNew, TExplorerAction::eaDuplicate, TExplorerAction::eaAddFolder})
+    FNewMenu.append(*MakeActionMenuItem(Action(A)));
+  FNewMenu.show_all();
+  New->set_menu(FNewMenu);
+  Toolbar.append(*New);
+  Toolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  Toolbar.append(*MakeActionToolButton(Action(TExplorerAction::eaCopyMove)));
+  Toolbar.append(*MakeActionToolButton(Action(TExplorerAction::eaImport)));
+  Toolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  Toolbar.append(*MakeActionToolButton(Action(TExplorerAction::eaDelete)));
+
+  auto Separator = [this] { FPopup.append(*Gtk::manage(new Gtk::SeparatorMenuItem())); };
+  for (TExplorerAction A : {TExplorerAction::eaNew, TExplorerAction::eaDuplicate, TExplorerAction::eaAddFolder})
+    FPopup.append(*MakeActionMenuItem(Action(A)));
+  Separator();
+  for (TExplorerAction A : {TExplorerAction::eaCopyMove, TExplorerAction::eaConvert, TExplorerAction::eaRename})
+    FPopup.append(*MakeActionMenuItem(Action(A)));
+  Separator();
+  FPopup.append(*MakeActionMenuItem(Action(TExplorerAction::eaDelete)));
+  Separator();
+  FPopup.append(*MakeActionMenuItem(Action(TExplorerAction::eaShowThumbnails)));
+  FPopup.append(*MakeActionMenuItem(Action(TExplorerAction::eaShowDateModified)));
+  auto* Sorting = Gtk::manage(new Gtk::MenuItem(Translate("map_list_sorting", "Sorting")));
+  Gtk::RadioMenuItem::Group Group;
+  auto* ByName = Gtk::manage(new Gtk::RadioMenuItem(Group, Translate("map_list_sort_on_name", "Sort on Name")));
+  auto* ByDate = Gtk::manage(new Gtk::RadioMenuItem(Group, Translate("map_list_sort_on_date", "Sort on Date")));
+  ByName->signal_activate().connect([this, ByName] {
+    if (ByName->get_active()) SetSortOnDate(false);
+  });
+  ByDate->signal_activate().connect([this, ByDate] {
+    if (ByDate->get_active()) SetSortOnDate(true);
+  });
+  FSortingMenu.append(*ByName);
+  FSortingMenu.append(*ByDate);
+  Sorting->set_submenu(FSortingMenu);
+  FPopup.append(*Sorting);
+  FPopup.signal_show().connect([this, ByName, ByDate] { (FSortOnDate ? ByDate : ByName)->set_active(true); });
+  for (TExplorerAction A :
+       {TExplorerAction::eaRefresh, TExplorerAction::eaNavigateUp, TExplorerAction::eaOpenDirectory})
+    FPopup.append(*MakeActionMenuItem(Action(A)));
+  FPopup.show_all();
+}
+
+void TExternalExplorerFormEx::BuildTree() {
+  FStore = Gtk::ListStore::create(Columns);
+  Treeview.set_model(FStore);
+  Treeview.set_headers_visible(false);
+  Treeview.set_activate_on_single_click(false);
+  Treeview.get_selection()->set_mode(Gtk::SELECTION_MULTIPLE);
+  auto* Picture = Gtk::manage(new Gtk::CellRendererPixbuf());
+  FNameCell = Gtk::manage(new Gtk::CellRendererText());
+  FNameColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+  FNameColumn->pack_start(*Picture, false);
+  FNameColumn->pack_start(*FNameCell, true);
+  FNameColumn->add_attribute(FNameCell->property_text(), Columns.Name);
+  FNameColumn->set_cell_data_func(
+      *Picture, [this](Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row) { PictureCellData(Cell, Row); });
+  FNameColumn->set_expand(true);
+  Treeview.append_column(*FNameColumn);
+  Treeview.append_column("", Columns.Detail);
+  if (auto* Detail = dynamic_cast<Gtk::CellRendererText*>(Treeview.get_column_cell_renderer(1)))
+    Detail->property_foreground_rgba() = Gdk::RGBA("#808080");
+  FNameCell->signal_editing_started().connect(
+      [this](Gtk::CellEditable*, const Glib::ustring&) { SetNameEditing(true); });
+  FNameCell->signal_editing_canceled().connect([this] {
+    SetNameEditing(false);
+    FNameCell->property_editable() = false;
+  });
+  FNameCell->signal_edited().connect(
+      [this](const Glib::ustring& RowPath, const Glib::ustring& Text) { NameEdited(RowPath, Text); });
+  Treeview.get_selection()->signal_changed().connect([this] { SelectionChanged(); });
+  Treeview.signal_row_activated().connect([this](const Gtk::TreeModel::Path& Path, Gtk::TreeViewColumn*) {
+    if (!Path.empty()) RowActivated(Path[0]);
+  });
+  Treeview.signal_button_press_event().connect([this](GdkEventButton* E) { return TreeButtonPress(E); }, false);
+  FScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  FScroller.add(Treeview);
+}
+
+bool TExternalExplorerFormEx::TreeButtonPress(GdkEventButton* Event) {
+  if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;
+  Gtk::TreeModel::Path Path;
+  Gtk::TreeViewColumn* Column = nullptr;
+  int CX = 0, CY = 0;
+  if (Treeview.get_path_at_pos(static_cast<int>(Event->x), static_cast<int>(Event->y), Path, Column, CX, CY) &&
+      !Treeview.get_selection()->is_selected(Path))
+    Treeview.set_cursor(Path);
+  UpdateActions();
+  FPopup.popup_at_pointer(reinterpret_cast<GdkEvent*>(Event));
+  return true;
+}
+
+void TExternalExplorerFormEx::PictureCellData(Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row) {
+  const int Index = (*Row)[Columns.Index];
+  Cairo::RefPtr<Cairo::ImageSurface> Picture;
+  if (Index >= 0 && Index < static_cast<int>(FItems.size())) {
+    const TFileListItem& Item = FItems[static_cast<size_t>(Index)];
+    if (FShowThumbnails && Item.Kind == TFileListItemKind::flkNative) {
+      TThumbnailInfoItem& Thumb = FThumbnails->FindThumbnail(Item.Path, "", Item.Date);
+      if (Thumb.State != TThumbnailState::tsReady) FThumbnails->RenderThumbnail(Thumb, -1);
+      if (Thumb.ImageIndex >= 0 && Thumb.ImageIndex < FThumbnails->GetImageList().GetCount())
+        Picture = RasterToSurface(FThumbnails->GetImageList().GetImage(Thumb.ImageIndex), 1);
+    }
+    if (!Picture)
+      if (TIWImagesDM* Images = IWImagesDM()) {
+        const TImageList& Icons = Images->GetTreeFolderImages();
+        Picture = RasterToSurface(Icons.Get(KindImage(Item.Kind)), Icons.DeviceScale());
+      }
+  }
+  // The property's C++ setter cannot take an empty picture.
+  g_object_set(Cell->gobj(), "surface", Picture ? Picture->cobj() : nullptr, nullptr);
+}
+
+void TExternalExplorerFormEx::RestoreState() {
+  TDictionary State;
+  if (!FormStateStore().GetStateDictionary(FormStateName(), State)) return;
+  FShowThumbnails = State.GetBool("ShowThumbnails", FShowThumbnails);
+  FShowDateModified = State.GetBool("ShowDateModified", FShowDateModified);
+  FSortOnDate = State.GetBool("SortOnDate", FSortOnDate);
+  Action(TExplorerAction::eaShowThumbnails).SetChecked(FShowThumbnails);
+  Action(TExplorerAction::eaShowDateModified).SetChecked(FShowDateModified);
+  Treeview.get_column(1)->set_visible(FShowDateModified);
+}
+
+void TExternalExplorerFormEx::SaveState() const {
+  TDictionary State;
+  State.AddBool("ShowThumbnails", FShowThumbnails);
+  State.AddBool("ShowDateModified", FShowDateModified);
+  State.AddBool("SortOnDate", FSortOnDate);
+  FormStateStore().SetStateDictionary(FormStateName(), State);
+}
+
+// --- What is shown
+
+int TExternalExplorerFormEx::FocusedIndex() const {
+  Gtk::TreeModel::Path Path;
+  Gtk::TreeViewColumn* Column = nullptr;
+  const_cast<Gtk::TreeView&>(Treeview).get_cursor(Path, Column);
+  if (Path.empty()) return -1;
+  const int Index = Path[0];
+  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return -1;
+  // A cursor row that is not selected counts as focused only while it is the one selection mark.
+  if (!Treeview.get_selection()->is_selected(Path)) return -1;
+  return Index;
+}
+
+const TFileListItem* TExternalExplorerFormEx::FocusedItem() const {
+  const int I = FocusedIndex();
+  return I < 0 ? nullptr : &FItems[static_cast<size_t>(I)];
+}
+
+std::vector<std::string> TExternalExplorerFormEx::GetSelectedPaths(
+    std::initializer_list<TFileListItemKind> Kinds) const {
+  std::vector<std::string> Paths;
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    Gtk::TreeModel::Path Path;
+    Path.push_back(static_cast<int>(I));
+    if (!Treeview.get_selection()->is_selected(Path)) continue;
+    for (TFileListItemKind K : Kinds)
+      if (FItems[I].Kind == K) Paths.push_back(FItems[I].Path);
+  }
+  return Paths;
+}
+
+void TExternalExplorerFormEx::FillRows() {
+  FFilling = true;
+  FStore->clear();
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    auto Row = *FStore->append();
+    Row[Columns.Name] = FItems[I].Name;
+    Row[Columns.Detail] = FItems[I].IsFolder() ? std::string() : DateText(FItems[I].Date);
+    Row[Columns.Index] = static_cast<int>(I);
+  }
+  FFilling = false;
+}
+
+void TExternalExplorerFormEx::SelectRow(int Index, bool Center) {
+  FFilling = true;
+  Treeview.get_selection()->unselect_all();
+  Gtk::TreeModel::Path Path;
+  Path.push_back(Index);
+  Treeview.set_cursor(Path);
+  Treeview.get_selection()->select(Path);
+  Treeview.scroll_to_row(Path, Center ? 0.5f : 0.0f);
+  FFilling = false;
+}
+
+void TExternalExplorerFormEx::ClearSelection() {
+  FFilling = true;
+  Treeview.get_selection()->unselect_all();
+  FFilling = false;
+}
+
+// --- Navigation
+
+void TExternalExplorerFormEx::LoadContentsOfPath(const std::string& RelativePath, int Flags) {
+  if (FNameEditing) {
+    FNameCell->stop_editing(true);
+    SetNameEditing(false);
+  }
+  const std::string Pending = (Flags & lcpSelectNewFolder) ? FPendingNewFolder : std::string();
+  FPendingNewFolder.clear();
+  std::string Target;
+  if (Flags & lcpKeepFocusedItem)
+    if (const TFileListItem* F = FocusedItem(); F && F->Kind != TFileListItemKind::flkNative) Target = F->Path;
+
+  FBreadcrumbBar->SetRootImageIndex(FProvider->GetImageIndex());
+  FBreadcrumbBar->SetRootCaption(FProvider->Title);
+  FBreadcrumbBar->SetRelativePath(RelativePath);
+
+  FItems.clear();
+  const std::string Folder = IncludeTrailingPathDelimiter(FProvider->ExpandPath(RelativePath));
+  if (std::optional<std::vector<TFileListItem>> Listed = ListExplorerFolder(Folder)) {
+    FItems = std::move(*Listed);
+    if (!Pending.empty())
+      for (const TFileListItem& Item : FItems)
+        if (SamePath(Item.Path, Pending)) Target = Pending;
+    FEmptyText = Translate("map_list_empty_folder", "Empty folder - or all files filtered.");
+    try {
+      FWatch->SetDirectory(Folder);
+      if (!FWatch->Running()) FWatch->Start();
+    } catch (...) {
+      // The list works without watching.
+    }
+  } else {
+    FEmptyText = "Folder not found";
+    FWatch->Stop();
+  }
+  SortFileListItems(FItems, FSortOnDate ? TFileListOrder::floDate : TFileListOrder::floName);
+  FillRows();
+  Treeview.set_tooltip_text(FItems.empty() ? FEmptyText : std::string());
+  int Found = -1;
+  if (!Target.empty())
+    for (size_t I = 0; I < FItems.size(); ++I)
+      if (SamePath(FItems[I].Path, Target)) {
+        Found = static_cast<int>(I);
+        break;
+      }
+  if (Found < 0) {
+    ClearSelection();
+    return;
+  }
+  const bool NewFolder = !Pending.empty() && Target == Pending;
+  SelectRow(Found, NewFolder);
+  if (NewFolder) FPosts.Post([this] { RenameActionExecute(); });
+}
+
+void TExternalExplorerFormEx::NavigateInto(const std::string& RelativePath) {
+  FPathStack.push_back(RelativePath);
+  LoadContentsOfPath(RelativePath, 0);
+}
+
+void TExternalExplorerFormEx::NavigateUp() {
+  if (FPathStack.size() < 2) return;
+  FPathStack.pop_back();
+  LoadContentsOfPath(FPathStack.back(), 0);
+}
+
+void TExternalExplorerFormEx::BreadcrumbNavigate(const std::string& RelativePath) {
+  std::string Path = RelativePath == "/" ? RelativePath : ExcludeTrailingPathDelimiter(RelativePath);
+  if (Path.empty()) Path = "/";
+  if (!FPathStack.empty() && Path == FPathStack.back()) return;
+  FPathStack = PathStackOf(Path);
+  LoadContentsOfPath(FPathStack.back(), 0);
+}
+
+void TExternalExplorerFormEx::OpenDirectoryActionExecute() {
+  const TFileListItem* F = FocusedItem();
+  if (F && F->IsFolder()) NavigateInto(FProvider->MakeRelativePath(F->Path));
+}
+
+void TExternalExplorerFormEx::RowActivated(int Index) {
+  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return;
+  const TFileListItem Item = FItems[static_cast<size_t>(Index)];
+  Guarded([&] {
+    if (Item.IsFolder())
+      NavigateInto(FProvider->MakeRelativePath(Item.Path));
+    else if (Item.Kind == TFileListItemKind::flkNative)
+      CurrentEditor()->OpenDocument(FProvider, Item.Path, "");
+    else if (IsForeignDocument(Item.Kind))
+      ConvertToNative(Item.Path);
+  });
+}
+
+void TExternalExplorerFormEx::SelectionChanged() {
+  if (FFilling || FNameEditing) return;
+  const TFileListItem* F = FocusedItem();
+  if (!F || F->Kind != TFileListItemKind::flkNative) return;
+  // Selecting a document shows it in the editor beside the explorer; a failure says nothing here.
+  try {
+    CurrentEditor()->OpenDocument(FProvider, F->Path, "");
+  } catch (...) {
+  }
+}
+
+void TExternalExplorerFormEx::EditorDocumentChanged(TMindMapStorage* Storage) {
+  if (!Storage || Storage->GetProvider() != FProvider) return;
+  std::string Folder = ExcludeTrailingPathDelimiter(FProvider->MakeRelativePath(ExtractFilePath(Storage->GetPath())));
+  if (Folder.empty() || Folder.front() != '/') Folder = "/" + Folder;
+  if (FPathStack.empty() || FPathStack.back() != Folder) {
+    FPathStack = PathStackOf(Folder);
+    LoadContentsOfPath(FPathStack.back(), 0);
+  }
+  SelectStorageItem(Storage);
+}
+
+void TExternalExplorerFormEx::SelectStorageItem(TMindMapStorage* Storage) {
+  const int Focused = FocusedIndex();
+  if (Focused >= 0 && FItems[static_cast<size_t>(Focused)].Kind != TFileListItemKind::flkNative) {
+    SelectRow(Focused, false);
+    return;
+  }
+  if (Storage && Storage->GetProvider() == FProvider)
+    for (size_t I = 0; I < FItems.size(); ++I)
+      if (SamePath(FItems[I].Path, Storage->GetPath())) {
+        SelectRow(static_cast<int>(I), false);
+        return;
+      }
+  ClearSelection();
+}
+
+void TExternalExplorerFormEx::DirectoryChanged() {
+  LoadContentsOfPath(CurrentPath(), lcpKeepFocusedItem | lcpSelectNewFolder);
+  SelectStorageItem(CurrentEditor()->GetStorage());
+}
+
+void TExternalExplorerFormEx::RefreshActionExecute() {
+  LoadContentsOfPath(CurrentPath(), lcpKeepFocusedItem);
+  SelectStorageItem(CurrentEditor()->GetStorage());
+}
+
+// --- View options
+
+void TExternalExplorerFormEx::SetShowThumbnails(bool Value) {
+  if (Value == FShowThumbnails) return;
+  FShowThumbnails = Value;
+  Action(TExplorerAction::eaShowThumbnails).SetChecked(Value);
+  if (!FItems.empty()) {
+    FillRows();
+    SelectStorageItem(CurrentEditor()->GetStorage());
+  }
+  Treeview.columns_autosize();
+}
+
+void TExternalExplorerFormEx::SetShowDateModified(bool Value) {
+  if (Value == FShowDateModified) return;
+  FShowDateModified = Value;
+  Action(TExplorerAction::eaShowDateModified).SetChecked(Value);
+  Treeview.get_column(1)->set_visible(Value);
+}
+
+void TExternalExplorerFormEx::SetSortOnDate(bool Value) {
+  if (Value == FSortOnDate) return;
+  FSortOnDate = Value;
+  RefreshActionExecute();
+}
+
+// --- Commands
+
+void TExternalExplorerFormEx::Guarded(const std::function<void()>& Command) {
+  try {
+    Command();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+}
+
+void TExternalExplorerFormEx::OpenInEditor(const std::string& Path) {
+  CurrentEditor()->OpenDocument(FProvider, Path, "");
+}
+
+void TExternalExplorerFormEx::NewActionExecute() {
+  if (FPathStack.empty()) return;
+  TIdeaweaveApp* App = IdeaweaveApp();
+  if (!App) return;
+  App->NewDocumentFromTemplate(FProvider->ExpandPath(CurrentPath()));
+}
+
+void TExternalExplorerFormEx::DuplicateActionExecute() {
+  SaveModifiedDocuments();
+  const std::vector<std::string> Paths = GetSelectedPaths({TFileListItemKind::flkNative});
+  if (Paths.empty()) throw ZADIzuzaVevudurov("No Mind Maps selected to duplicate");
+  const std::string Copy = FProvider->DuplicateDocument(Paths.front());
+  if (!Copy.empty()) OpenInEditor(Copy);
+}
+
+void TExternalExplorerFormEx::AddFolderActionExecute() {
+  if (FPathStack.empty()) return;
+  const std::string Folder = IncludeTrailingPathDelimiter(FProvider->ExpandPath(CurrentPath()));
+  const std::string Candidate = NewFolderCandidate(Folder, Translate("map_list_default_folder_name", "New Folder"));
+  FPendingNewFolder = Candidate;
+  if (::mkdir(Candidate.c_str(), 0777) != 0) {
+    const int Code = errno;
+    FPendingNewFolder.clear();
+    throw EFileError(Format("Cannot create folder \"%s\": %s", Candidate, ErrnoText(Code)));
+  }
+}
+
+void TExternalExplorerFormEx::DeleteActionExecute() {
+  const TFileListItem* F = FocusedItem();
+  if (!F) return;
+  if (F->IsFolder()) {
+    const std::string Path = F->Path;
+    if (LocalizedMessageDlg(
+            Format(Translate("explorer_delete_folder_message", "Permanently delete %s and contained files?"), F->Name),
+            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
+      return;
+    DeleteFolderQuiet(Path);
+    // Open documents from the folder keep what they show and offer to be saved elsewhere.
+    FProvider->CheckStorages();
+    // What could not be deleted is reported, not passed over.
+    if (IsExistingDirectory(Path))
+      throw EFileError(Format("Cannot delete folder \"%s\": some of its files could not be deleted.", Path));
+    return;
+  }
+  const std::vector<std::string> Paths =
+      GetSelectedPaths({TFileListItemKind::flkNative, TFileListItemKind::flkOpml, TFileListItemKind::flkFreeMind});
+  if (Paths.empty()) throw ZADIzuzaVevudurov("Nothing selected to delete");
+  if (LocalizedMessageDlg(Format(Translate("explorer_delete_file_message", "Permanently delete %s?"), Paths.front()),
+                          TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
+    return;
+  FProvider->DeleteDocument(Paths.front());
+}
+
+void TExternalExplorerFormEx::SetNameEditing(bool Value) {
+  if (Value == FNameEditing) return;
+  FNameEditing = Value;
+  // Keys such as Del, Backspace, Enter and F2 go to the edit while it is open.
+  if (Value)
+    FActionListState->SaveShortCuts(TShortCutSaving::ssClearShortCuts);
+  else
+    FActionListState->RestoreShortCuts();
+}
+
+void TExternalExplorerFormEx::RenameActionExecute() {
+  const int Focused = FocusedIndex();
+  if (Focused < 0) return;
+  Gtk::TreeModel::Path Path;
+  Path.push_back(Focused);
+  FNameCell->property_editable() = true;
+  Treeview.grab_focus();
+  Treeview.set_cursor(Path, *FNameColumn, *FNameCell, true);
+}
+
+void TExternalExplorerFormEx::NameEdited(const Glib::ustring& RowPath, const Glib::ustring& Text) {
+  SetNameEditing(false);
+  FNameCell->property_editable() = false;
+  const int Index = Gtk::TreeModel::Path(RowPath).empty() ? -1 : Gtk::TreeModel::Path(RowPath)[0];
+  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return;
+  const std::string OldPath = FItems[static_cast<size_t>(Index)].Path;
+  const std::string NewName = Trim(std::string(Text));
+  // The rename runs after the edit has closed.
+  FPosts.Post([this, OldPath, NewName] { Guarded([&] { RenameItem(OldPath, NewName); }); });
+}
+
+void TExternalExplorerFormEx::RenameItem(const std::string& Path, const std::string& NewName) {
+  try {
+    const TFileListItem* Found = nullptr;
+    for (const TFileListItem& Item : FItems)
+      if (SamePath(Item.Path, Path)) Found = &Item;
+    if (!Found) throw EAbort();
+    const TFileListItem Item = *Found;
+    if (const std::string Error = ItemRenameError(NewName, Item.Kind); !Error.empty()) throw ZADIzuzaVevudurov(Error);
+    if (Item.IsFolder()) {
+      const std::string Old = ExcludeTrailingPathDelimiter(Item.Path);
+      if (Old.size() <= 2) throw EAbort();
+      const std::string New = ExtractFilePath(Old) + NewName;
+      if (New == Old) return;
+      if (IsExistingDirectory(New) || FileExistsQuiet(New))
+        throw ZADIzuzaVevudurov(
+            Format(Translate("explorer_directory_already_exists", "Directory %s already exists"), NewName));
+      // Open documents below the folder are saved first, then follow it to its new place.
+      SaveModifiedDocuments();
+      FProvider->MoveFolder(Old, New);
+      return;
+    }
+    SaveModifiedDocuments();
+    const std::string New = ExtractFilePath(Item.Path) + NewName + ExtractFileExt(Item.Path);
+    if (New == Item.Path) return;
+    if (FileExistsQuiet(New) || IsExistingDirectory(New))
+      throw ZADIzuzaVevudurov(Format(Translate("explorer_file_already_exists", "File %s already exists"), NewName));
+    FProvider->MoveDocument(Item.Path, New);
+  } catch (...) {
+    // The list shows the names on disk again before the error is reported.
+    LoadContentsOfPath(CurrentPath(), lcpKeepFocusedItem);
+    if (FocusedIndex() < 0) SelectStorageItem(CurrentEditor()->GetStorage());
+    throw;
+  }
+}
+
+void TExternalExplorerFormEx::ImportActionExecute() {
+  if (!OnSelectImportFiles) return;
+  const std::vector<std::string> Files = OnSelectImportFiles();
+  if (!Files.empty()) ImportFiles(Files);
+}
+
+void TExternalExplorerFormEx::ImportFiles(const std::vector<std::string>& Files) {
+  const std::string Folder = IncludeTrailingPathDelimiter(FProvider->ExpandPath(CurrentPath()));
+  std::string Imported;
+  for (const std::string& File : Files) {
+    try {
+      TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
+      if (!FormatFromFileName(File, Kind) || !IsImportableKind(Kind))
+        throw ZADIzuzaVevudurov(
+            Format(Translate("filer_unsupported_format", "Unsupported Mind Map format (%s)"), ExtractFileName(File)));
+      const std::string Target = Folder + FileNameWithoutExt(File) + ".iwdx";
+      std::string Made;
+      if (Kind == TMindMapFormatKind::mfkNative || Kind == TMindMapFormatKind::mfkNative2) {
+        try {
+          Made = CopyToUniqueFile(File, Target);
+        } catch (const Exception&) {
+          throw Exception(Format("Unable to import file %s", File));
+        }
+      } else if (Kind == TMindMapFormatKind::mfkText || Kind == TMindMapFormatKind::mfkOpml ||
+                 Kind == TMindMapFormatKind::mfkFreeMind) {
+        TMindMap Map(nullptr);
+        LoadForeign(Map, File, Kind, "");
+        Made = MakeUniqueFileName(Target);
+        WriteNative(Map, Made);
+      } else if (TIdeaweaveApp* App = IdeaweaveApp()) {
+        // The kinds imported by the program's own importers land beside their source first.
+        const std::string Beside = App->ImportDocument(File);
+        if (Beside.empty()) throw Exception(Format("Unable to import file %s", File));
+        if (SamePath(ExtractFilePath(Beside), Folder)) {
+          Made = Beside;
+        } else {
+          Made = CopyToUniqueFile(Beside, Target);
+          std::remove(Beside.c_str());
+        }
+      }
+      if (!Made.empty()) Imported = Made;
+    } catch (...) {
+      // Each file is reported on its own; the next one follows.
+      HandleException(std::current_exception());
+    }
+  }
+  // The document imported last; nothing when none was.
+  if (!Imported.empty()) OpenInEditor(Imported);
+}
+
+void TExternalExplorerFormEx::ConvertActionExecute() {
+  const TFileListItem* F = FocusedItem();
+  if (F && IsForeignDocument(F->Kind)) ConvertToNative(F->Path);
+}
+
+void TExternalExplorerFormEx::ConvertToNative(const std::string& FileName) {
+  TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
+  if (!FormatFromFileName(FileName, Kind) ||
+      (Kind != TMindMapFormatKind::mfkText && Kind != TMindMapFormatKind::mfkOpml &&
+       Kind != TMindMapFormatKind::mfkFreeMind))
+    throw ZADIzuzaVevudurov(
+        Format(Translate("filer_unsupported_format", "Unsupported Mind Map format (%s)"), ExtractFileName(FileName)));
+  TMindMap Map(nullptr);
+  LoadForeign(Map, FileName, Kind, "\n" + FileName);
+  const std::string Target = MakeUniqueFileName(ExtractFilePath(FileName) + FileNameWithoutExt(FileName) + ".iwdx");
+  WriteNative(Map, Target);
+  OpenInEditor(Target);
+  FeedbackCenter().AddFeedback(
+      Translate("import_import_completed", "Mind Map imported."),
+      Translate("non_native_conversion_complete_message", "Mind Map converted to native format.") + "\n" +
+          ExtractFileName(Target),
+      TFeedbackKind::fkInformation);
+}
+
+void TExternalExplorerFormEx::CopyMoveActionExecute() {
+  SaveModifiedDocuments();
+  const std::vector<std::string> Paths =
+      GetSelectedPaths({TFileListItemKind::flkNative, TFileListItemKind::flkOpml, TFileListItemKind::flkFreeMind});
+  if (Paths.empty() || !OnCopyMove) return;
+  OnCopyMove(*FProvider, Paths);
+}
+
+}  // namespace iw

@@ -1,0 +1,42 @@
+// The decisions of the folder explorer that need no window: which of its actions are enabled, the
+// checks of a new name typed for an item, and the name of a new folder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "storage/FileListItems.h"
+
+namespace iw {
+
+enum class TExplorerAction : uint8_t {
+  eaRefresh,
+  eaNavigateUp,
+  eaOpenDirectory,
+  eaNew,
+  eaDuplicate,
+  eaAddFolder,
+  eaDelete,
+  eaRename,
+  eaImport,
+  eaCopyMove,
+  eaConvert,
+  eaShowThumbnails,
+  eaShowDateModified,
+};
+
+// Whether Action is enabled with a path stack of StackSize entries and the focused item's kind
+// (none when no item is focused).
+bool ExplorerActionEnabled(TExplorerAction Action, size_t StackSize, std::optional<TFileListItemKind> Focused);
+
+// The error shown for a new name of a folder or a document, "" when the name may be used. A blank
+// name is refused for both (it would leave a nameless or hidden entry); a folder name may not
+// start or end with a dot, a document name may.
+std::string ItemRenameError(std::string_view NewName, TFileListItemKind Kind);
+
+// The first of Base, Base(1), Base(2), ... in Folder (with a trailing "/") that is no folder yet.
+std::string NewFolderCandidate(const std::string& Folder, std::string_view BaseName);
+
+}  // namespace iw

@@ -1,0 +1,246 @@
+// The folder explorer in a window of its own over a temporary folder, driven with real keys and
+// clicks: navigating with the list and the breadcrumb bar, renaming, deleting (with its
+// question), renaming the folder of an open document, and a loop of links in the folder.
+#include "shell/gui/ExternalExplorerFrm.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/messagedialog.h>
+#include <gtkmm/window.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "EditorTestKit.h"
+#include "TestKit.h"
+#include "editor/StorageMindMapEditors.h"
+#include "foundation/EditorInterfaces.h"
+#include "foundation/IWImages.h"
+#include "gui/DialogDrivers.h"
+#include "gui/GuiDriver.h"
+#include "model/document/IWMindMaps.h"
+#include "model/filers/IWFilers.h"
+#include "platform/Notices.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/gui/MindMapEditorFrm.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+#include "storage/gui/BreadcrumbBars.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExternalExplorer : public testing::Test {
+ protected:
+  void SetUp() override {
+    iw::InstallGtkPlatform();
+    iwtest::EnsureTestStyles();
+    iw::InstallNativeFormat();
+    fs::create_directories(Docs + "/Sub");
+    fs::create_directories(Docs + "/Target");
+    fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Docs + "/Plan.iwdx");
+    fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Docs + "/Sub/Inner.iwdx");
+    Provider.Name = "explorer-test";
+    Provider.Title = "Test Folder";
+  }
+  void TearDown() override {
+    if (Explorer) Explorer->Close();
+    Explorer.reset();
+    iw::FlushWorkFolderDeletions();
+  }
+
+  void OpenExplorer() {
+    Explorer = std::make_unique<iw::TExternalExplorerFormEx>(&Provider);
+    Explorer->SetBounds(40, 40, 520, 420);
+    Explorer->ShowForm();
+    ASSERT_NE(Explorer->HostWindow(), nullptr);
+    ASSERT_TRUE(iwtest::ShowAndFocus(*Explorer->HostWindow()));
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->Treeview.get_allocated_height() > 50; }));
+  }
+
+  int RowOf(const std::string& Name) const {
+    for (size_t I = 0; I < Explorer->Items().size(); ++I)
+      if (Explorer->Items()[I].Name == Name) return static_cast<int>(I);
+    return -1;
+  }
+  bool ClickAt(Gtk::Widget& Widget, int X, int Y, const char* Button = "1", int Repeat = 1) {
+    int WX = 0, WY = 0;
+    Widget.translate_coordinates(*Explorer->HostWindow(), X, Y, WX, WY);
+    return iwtest::Xdotool({"mousemove", "--window", iwtest::XWindowId(*Explorer->HostWindow()), std::to_string(WX),
+                            std::to_string(WY)}) &&
+           iwtest::Xdotool({"click", "--repeat", std::to_string(Repeat), "--delay", "80", Button});
+  }
+  bool ClickRow(const std::string& Name, int Repeat = 1) {
+    const int Row = RowOf(Name);
+    if (Row < 0) return false;
+    Gdk::Rectangle R;
+    Gtk::TreeModel::Path Path;
+    Path.push_back(Row);
+    Explorer->Treeview.get_cell_area(Path, *Explorer->Treeview.get_column(0), R);
+    int X = 0, Y = 0;
+    Explorer->Treeview.convert_bin_window_to_widget_coords(R.get_x() + 40, R.get_y() + R.get_height() / 2, X, Y);
+    const bool Ok = ClickAt(Explorer->Treeview, X, Y, "1", Repeat);
+    iwtest::PumpFor(150);
+    return Ok;
+  }
+  static bool Keys(const std::vector<std::string>& K) {
+    const bool Ok = iwtest::PressKeys(K);
+    iwtest::PumpFor(150);
+    return Ok;
+  }
+  static bool Type(const std::string& Text) {
+    const bool Ok = iwtest::Xdotool({"type", "--delay", "30", Text});
+    iwtest::PumpFor(150);
+    return Ok;
+  }
+  // Waits for the watch's reload to list Name (or not).
+  bool Listed(const std::string& Name, bool Wanted = true) {
+    return iwtest::PumpUntil([&] { return (RowOf(Name) >= 0) == Wanted; });
+  }
+
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  iwtest::TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  iwtest::TScopedEnv Cache{"XDG_CACHE_HOME", Home.File("cache").c_str()};
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  std::string Docs = Home.File("docs");
+  iw::TIWImagesDM Images;
+  iw::TExternalProvider Provider{iw::TProviderKind::pkLocal, Home.File("docs")};
+  std::unique_ptr<iw::TExternalExplorerFormEx> Explorer;
+};
+
+TEST_F(ExternalExplorer, OpensAFolderGoesIntoASubFolderAndBackUpThroughTheBreadcrumbBar) {
+  OpenExplorer();
+  EXPECT_EQ(Explorer->CurrentPath(), "/");
+  ASSERT_EQ(Explorer->Items().size(), 3u);
+  EXPECT_EQ(Explorer->Items()[0].Name, "Sub");
+  EXPECT_EQ(Explorer->Items()[2].Name, "Plan");
+
+  ASSERT_TRUE(ClickRow("Sub", 2));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/Sub"; }));
+  ASSERT_EQ(Explorer->Items().size(), 1u);
+  EXPECT_EQ(Explorer->Items()[0].Name, "Inner");
+  iw::TBreadcrumbBar& Bar = Explorer->BreadcrumbBar();
+  ASSERT_EQ(Bar.RelativePath(), "/Sub");
+  ASSERT_EQ(Bar.Layout().Visible().size(), 2u);
+
+  // A click on the root segment, left of its arrow, goes back to the top folder.
+  const int RootMiddle = Bar.Layout().SegmentLeft(0) + 6;
+  ASSERT_TRUE(ClickAt(Bar, RootMiddle, Bar.get_allocated_height() / 2));
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/"; }));
+  EXPECT_EQ(Explorer->PathStack(), std::vector<std::string>{"/"});
+  EXPECT_EQ(RowOf("Plan"), 2);
+}
+
+TEST_F(ExternalExplorer, RenamesAMapInPlaceAndDeletesItAfterTheQuestion) {
+  OpenExplorer();
+  ASSERT_TRUE(ClickRow("Plan"));
+  ASSERT_EQ(Explorer->FocusedIndex(), RowOf("Plan"));
+  ASSERT_TRUE(Keys({"F2"}));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->NameEditing(); }));
+  ASSERT_TRUE(Keys({"ctrl+a"}));
+  ASSERT_TRUE(Type("Journey"));
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Docs + "/Journey.iwdx"); }));
+  EXPECT_FALSE(fs::exists(Docs + "/Plan.iwdx"));
+  ASSERT_TRUE(Listed("Journey"));
+
+  // A blank name is refused with a message and changes nothing.
+  ASSERT_TRUE(ClickRow("Journey"));
+  ASSERT_TRUE(Keys({"F2"}));
+  ASSERT_TRUE(Keys({"ctrl+a", "BackSpace"}));
+  std::vector<std::string> Shown;
+  iw::SetNoticeHandler([&](const iw::TNotice& N) { Shown.push_back(N.Text); });
+  ASSERT_TRUE(Keys({"Return"}));
+  iwtest::PumpFor(200);
+  iw::SetNoticeHandler(nullptr);
+  ASSERT_EQ(Shown.size(), 1u);
+  const std::string Refusal = Shown[0];
+  EXPECT_NE(Refusal.find("empty"), std::string::npos) << Refusal;
+  EXPECT_TRUE(fs::exists(Docs + "/Journey.iwdx"));
+  EXPECT_FALSE(fs::exists(Docs + "/.iwdx"));
+
+  // Delete asks with the full path; Cancel keeps the file, OK deletes it.
+  for (const bool Confirm : {false, true}) {
+    ASSERT_TRUE(ClickRow("Journey"));
+    std::string Question;
+    iwtest::TDialogDriver<Gtk::MessageDialog> Driver([&](Gtk::MessageDialog& D) {
+      Question = D.property_text();
+      iwtest::PressKeys({Confirm ? "Return" : "Escape"});
+    });
+    ASSERT_TRUE(Keys({"Delete"}));
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return Driver.Acted(); }));
+    iwtest::PumpFor(150);
+    EXPECT_NE(Question.find(Docs + "/Journey.iwdx"), std::string::npos) << Question;
+    EXPECT_EQ(fs::exists(Docs + "/Journey.iwdx"), !Confirm);
+  }
+  EXPECT_TRUE(Listed("Journey", false));
+}
+
+TEST_F(ExternalExplorer, ALoopOfLinksDoesNotHangTheListAndDeletingAFolderLeavesLinkedFilesAlone) {
+  fs::create_directory_symlink(Docs, Docs + "/Sub/Loop");
+  fs::create_directories(Home.File("outside"));
+  iwtest::WriteFile(Home.File("outside/Keep.iwdx"), "keep");
+  fs::create_directory_symlink(Home.File("outside"), Docs + "/Sub/Outside");
+  OpenExplorer();
+  ASSERT_TRUE(ClickRow("Sub", 2));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/Sub"; }));
+  ASSERT_EQ(Explorer->Items().size(), 1u) << "links are not listed";
+  ASSERT_TRUE(Keys({"BackSpace"}));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/"; }));
+
+  ASSERT_TRUE(ClickRow("Sub"));
+  {
+    iwtest::TDialogDriver<Gtk::MessageDialog> Driver([&](Gtk::MessageDialog&) { iwtest::PressKeys({"Return"}); });
+    ASSERT_TRUE(Keys({"Delete"}));
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return Driver.Acted(); }));
+  }
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return !fs::exists(Docs + "/Sub"); }));
+  EXPECT_EQ(iwtest::ReadFile(Home.File("outside/Keep.iwdx")), "keep");
+  EXPECT_TRUE(fs::exists(Docs + "/Plan.iwdx"));
+  EXPECT_TRUE(Listed("Sub", false));
+}
+
+TEST_F(ExternalExplorer, RenamingTheFolderOfAnOpenDocumentSavesItAndKeepsItEditableAtItsNewPlace) {
+  Gtk::Window EditorWindow;
+  iw::TMindMapEditorForm Form;
+  EditorWindow.set_default_size(600, 400);
+  EditorWindow.add(Form);
+  // The editor of the window is the program's current editor, as the main window makes it.
+  iw::SetCurrentEditor(iw::IMindMapEditorInterfacePtr(std::shared_ptr<void>(), &Form.Editor()));
+  EditorWindow.show_all();
+  OpenExplorer();
+  Form.OpenDocument(Provider, Docs + "/Sub/Inner.iwdx");
+  // The explorer follows the editor into the document's folder.
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/Sub"; }));
+  iw::TMindMap& M = Form.Editor().MindMap();
+  M.ContentCommands().SetNodeText(M.GetCentralTheme(0), "Edited before", iw::tfPlain);
+  ASSERT_TRUE(M.IsModified());
+
+  ASSERT_TRUE(iwtest::ShowAndFocus(*Explorer->HostWindow()));
+  ASSERT_TRUE(Keys({"BackSpace"}));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/"; }));
+  ASSERT_TRUE(ClickRow("Sub"));
+  ASSERT_TRUE(Keys({"F2"}));
+  ASSERT_TRUE(Keys({"ctrl+a"}));
+  ASSERT_TRUE(Type("Moved"));
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Docs + "/Moved/Inner.iwdx"); }));
+  EXPECT_FALSE(fs::exists(Docs + "/Sub"));
+  iw::TMindMapStorage* Storage = Form.Editor().GetStorage();
+  ASSERT_NE(Storage, nullptr);
+  EXPECT_EQ(Storage->GetPath(), Docs + "/Moved/Inner.iwdx");
+  EXPECT_FALSE(M.IsModified()) << "saved before the folder moved";
+  EXPECT_NE(Provider.ReadDocumentXml(Docs + "/Moved/Inner.iwdx").find("Edited before"), std::string::npos);
+
+  // Still editable, and saved to the new place.
+  M.ContentCommands().SetNodeText(M.GetCentralTheme(0), "Edited after", iw::tfPlain);
+  ASSERT_TRUE(Form.CommitChanges());
+  EXPECT_NE(Provider.ReadDocumentXml(Docs + "/Moved/Inner.iwdx").find("Edited after"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Docs + "/Sub"));
+
+  iw::ReleaseCurrentEditor(&Form.Editor());
+  EditorWindow.remove();
+}
+
+}  // namespace
