@@ -26,6 +26,7 @@
 #include "platform/gui/GtkForms.h"
 #include "platform/gui/ShortCutKeys.h"
 #include "shell/IWApps.h"
+#include "shell/gui/ExternalExplorerFrm.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/CloudFolders.h"
@@ -335,7 +336,10 @@ void TIdeaweave2MainForm::AddProviderTab(TMindMapProvider& Provider, int Positio
       FProviderTabPopup.popup_at_pointer(reinterpret_cast<GdkEvent*>(Event));
       return true;
     });
-  if (IsFolderProvider(&Provider)) FProviderPages.set_tab_reorderable(*Tab.Page, true);
+  if (auto* Folder = dynamic_cast<TExternalProvider*>(&Provider)) {
+    Tab.Explorer = TFormEx::CreateEmbedded<TExternalExplorerFormEx>(*Tab.Page, Folder);
+    FProviderPages.set_tab_reorderable(*Tab.Page, true);
+  }
   if (Position < 0) {
     // Before the tab that adds folders, when it is there.
     const int Setup = FProviderPages.page_num(FSetupTab);
@@ -350,6 +354,12 @@ void TIdeaweave2MainForm::AddProviderTab(TMindMapProvider& Provider, int Positio
 Gtk::Box* TIdeaweave2MainForm::ExplorerSlot(const TMindMapProvider* Provider) {
   for (TProviderTab& Tab : FTabs)
     if (Tab.Provider == Provider) return Tab.Page.get();
+  return nullptr;
+}
+
+TExternalExplorerFormEx* TIdeaweave2MainForm::ExplorerOf(const TMindMapProvider* Provider) {
+  for (TProviderTab& Tab : FTabs)
+    if (Tab.Provider == Provider) return Tab.Explorer;
   return nullptr;
 }
 
@@ -429,6 +439,8 @@ void TIdeaweave2MainForm::StoreState() {
 
 bool TIdeaweave2MainForm::CloseQuery() {
   if (!FEditorForm->FormCloseQuery()) return false;
+  for (const TProviderTab& Tab : FTabs)
+    if (Tab.Explorer) Tab.Explorer->SaveState();
   StoreState();
   std::vector<TExternalProvider*> Folders;
   for (TMindMapProvider* Provider : FolderProviders())

@@ -27,6 +27,7 @@
 namespace iw {
 
 class TActionList;
+class TExternalExplorerFormEx;
 class TMindMapEditorForm;
 class TMindMapEditorObserver;
 class TMindMapProvider;
@@ -60,8 +61,10 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
   Gtk::Notebook& ProviderPages() noexcept { return FProviderPages; }
   THVShutter& Shutter() noexcept { return FShutter; }
   Gtk::Widget& NavigatorPanel() noexcept { return FNavigatorPanel; }
-  // Where a provider's explorer goes: the page of its tab; nullptr for a provider without tab.
+  // The page of a provider's tab; nullptr for a provider without tab.
   Gtk::Box* ExplorerSlot(const TMindMapProvider* Provider);
+  // The explorer in a folder provider's tab; nullptr for others.
+  TExternalExplorerFormEx* ExplorerOf(const TMindMapProvider* Provider);
 
   // The provider of the active tab; nullptr for the tab that adds folders.
   TMindMapProvider* GetActiveTabProvider();
@@ -135,6 +138,7 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
     TMindMapProvider* Provider;
     std::unique_ptr<Gtk::Box> Page;
     std::unique_ptr<Gtk::EventBox> Label;
+    TExternalExplorerFormEx* Explorer = nullptr;  // freed with the page
   };
   std::vector<TProviderTab> FTabs;
   Gtk::Box FSetupTab{Gtk::ORIENTATION_VERTICAL, 8};
