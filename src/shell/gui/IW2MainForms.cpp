@@ -104,7 +104,7 @@ class TIdeaweave2MainForm::TStoredState : public TCustomForm, public ICustomForm
     if (Dictionary.GetBool(WindowMaximizedValue, false)) FWindow.maximize();
     const int Width = Dictionary.GetInteger(ExplorerSplitValue, DesignedNavigatorWidth);
     FWindow.FNavigatorPanel.set_size_request(std::max(Width, ExplorerMinSize), -1);
-    FWindow.FShutter.SetClosed(Dictionary.GetBool(ExplorerClosedValue, false));
+    FWindow.FRestoredClosed = Dictionary.GetBool(ExplorerClosedValue, false);
     FWindow.SetSearchMode(SearchModeFromName(Dictionary.GetValue(GlobalSearchModeValue)));
   }
 
@@ -184,10 +184,9 @@ TIdeaweave2MainForm::TIdeaweave2MainForm(const std::vector<TMindMapProvider*>& F
   FormStateStore().RestoreCustomState(*FStoredState);
   FeedbackCenter().Delegate = this;
   UpdateCaption(nullptr);
-  const bool Closed = FShutter.GetClosed();
   show_all();
-  // Showing the panel opens the shutter again: a stored closed explorer stays closed.
-  FShutter.SetClosed(Closed);
+  // The shutter is open while its panel shows: a stored closed explorer is closed once shown.
+  FShutter.SetClosed(FRestoredClosed);
 }
 
 TIdeaweave2MainForm::~TIdeaweave2MainForm() {
@@ -338,7 +337,6 @@ void TIdeaweave2MainForm::AddProviderTab(TMindMapProvider& Provider, int Positio
     });
   if (auto* Folder = dynamic_cast<TExternalProvider*>(&Provider)) {
     Tab.Explorer = TFormEx::CreateEmbedded<TExternalExplorerFormEx>(*Tab.Page, Folder);
-    FProviderPages.set_tab_reorderable(*Tab.Page, true);
   }
   if (Position < 0) {
     // Before the tab that adds folders, when it is there.
@@ -348,6 +346,7 @@ void TIdeaweave2MainForm::AddProviderTab(TMindMapProvider& Provider, int Positio
     FProviderPages.insert_page(*Tab.Page, *Tab.Label, Position);
   }
   Tab.Page->show();
+  if (Tab.Explorer) FProviderPages.set_tab_reorderable(*Tab.Page, true);
   FTabs.push_back(std::move(Tab));
 }
 

@@ -155,6 +155,7 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
   bool FFullscreen = false;
   bool FIconified = false;
   bool FShown = false;
+  bool FRestoredClosed = false;
 };
 
 }  // namespace iw
