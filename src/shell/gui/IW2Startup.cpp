@@ -3,6 +3,7 @@
 
 #include <gtkmm/messagedialog.h>
 
+#include "editor/EditorOptions.h"
 #include "exchange/gui/ExportDlgs.h"
 #include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/Editable.h"
@@ -13,6 +14,7 @@
 #include "platform/SysUtils.h"
 #include "shell/SettingsConverters.h"
 #include "shell/gui/IW2Apps.h"
+#include "shell/gui/IW2SingleWindowApps.h"
 #include "shell/gui/OptionsPagesFrm.h"
 #include "shell/gui/ProgramDialogs.h"
 #include "styles/gui/NodeGroupFrm.h"
@@ -54,8 +56,9 @@ TStartupHooks ProgramStartupHooks() {
   Hooks.Instances = UserInstanceFolders();
   Hooks.ConvertVersion1Settings = ConvertVersion1Settings;
   Hooks.InitializeApplication = InstallDialogs;
-  Hooks.CreateApp = [](TAppForm) -> std::unique_ptr<TIdeaweaveApp> {
-    // The single-window form comes with its main window; until then every start is multi-window.
+  Hooks.SingleWindowApp = [] { return EditorOptions().SingleWindowApp; };
+  Hooks.CreateApp = [](TAppForm Form) -> std::unique_ptr<TIdeaweaveApp> {
+    if (Form == TAppForm::afSingleWindow) return std::make_unique<TSingleWindowApp>(ProgramAppEnvironment());
     return std::make_unique<TMultiWindowApp>(ProgramAppEnvironment());
   };
   Hooks.ShowInitError = [](const std::string& Text, const std::string& Caption) {
