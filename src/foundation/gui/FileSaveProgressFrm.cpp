@@ -28,7 +28,7 @@ TSaveProgressForm::TSaveProgressForm(std::string Source, std::string Target)
   InfoLabel.set_markup("<big>" + Glib::Markup::escape_text(InfoLabel.get_text()) + "</big>");
   MessageLabel.set_text(
       Translate("saving_locked_mindmap_message",
-                "Another application is accessing this file.\nWaiting for file to become available."));
+                "Another application is accessing this file.\\nWaiting for file to become available."));
   MessageLabel.set_justify(Gtk::JUSTIFY_CENTER);
   FileNameLabel.set_text(FTarget);
   FileNameLabel.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
