@@ -14,6 +14,8 @@ std::string NewFileNameError(std::string_view Name) {
   if (Trim(Name).empty()) return Translate("db_upload_empty_filename_error", "File names should not be empty.");
   if (HasInvalidFileNameChars(Name))
     return Translate("db_upload_invalid_filename_error", "File names cannot contain > < : | / \\\\ \" * ?");
+  // A longer name would be accepted here and fail only when the map is first saved.
+  if (Name.size() > MaxNewFileNameBytes) return Translate("filename_too_long_error", "This file name is too long.");
   return {};
 }
 

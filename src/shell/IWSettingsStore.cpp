@@ -17,6 +17,7 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
+#include "foundation/TB2Config.h"
 #include "model/basics/MarkDownParsers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
@@ -88,6 +89,10 @@ void TIWSettingsStorer::InstallBuiltInRows() {
                                               if (Registry.OpenKey(S.SubkeyPath(FormStoreKey), true))
                                                 FormStateStore().SaveToRegistry(Registry);
                                             }});
+  SetRowHandler(
+      TSettingsRow::srToolbars,
+      {[](TIWSettingsStorer& S) { ToolbarConfigStore().LoadFromRegPath(S.Hive(), S.SubkeyPath(ToolbarsKey)); },
+       [](TIWSettingsStorer& S) { ToolbarConfigStore().SaveToRegPath(S.Hive(), S.SubkeyPath(ToolbarsKey)); }});
   SetRowHandler(TSettingsRow::srNodeStyles,
                 {[](TIWSettingsStorer& S) { StyleManager().LoadSettings(S.Config(), NodeStylesSection); },
                  [](TIWSettingsStorer& S) { StyleManager().SaveSettings(S.Config(), NodeStylesSection); }});

@@ -13,6 +13,7 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/CfgStore.h"
 #include "foundation/ColorSelectors.h"
+#include "foundation/FileReplacement.h"
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
@@ -112,6 +113,8 @@ void TProgramStartup::InitializeServices() {
 
   Stage(7);
   MakeSettingsStorer(UserRegistry(), FRoot);
+  // How documents replace their files, for the whole run.
+  LoadFileReplacementSetting(UserRegistry(), FRoot);
   // The colour dialogs show and extend the custom colours the settings keep.
   SetCustomColorList(SettingsStorer()->SharedCustomColors());
   SettingsStorer()->SetRowHandler(

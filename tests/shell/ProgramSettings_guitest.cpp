@@ -12,13 +12,18 @@
 #include "editor/ViewCompanions.h"
 #include "foundation/Editable.h"
 #include "foundation/IWPaths.h"
+#include "foundation/Localization.h"
+#include "foundation/TB2Config.h"
 #include "foundation/VersRes.h"
+#include "foundation/gui/ToolbarEditForm.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "platform/gui/ActionWidgets.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWStartup.h"
 #include "shell/PrevInst.h"
@@ -132,6 +137,86 @@ TEST_F(ProgramSettings, AnOptionSwitchedInTheWindowIsInForceAfterARestart) {
   TAutoFocuser::SetIncludeCrossLinkedNodes(false);
   EXPECT_EQ(RunProgram([](TIW2EditorWindow&, TAction& Action) { return Action.Checked(); }), 0);
   EXPECT_TRUE(TAutoFocuser::IncludeCrossLinkedNodes());
+}
+
+// The standard toolbar's item of that name; nullptr for none.
+Gtk::ToolItem* StdToolbarItem(TIW2EditorWindow& Window, const std::string& Name) {
+  Gtk::Toolbar& Bar = Window.EditorForm().StdToolbar();
+  for (int I = 0; I < Bar.get_n_items(); ++I)
+    if (Bar.get_nth_item(I)->get_name() == Name) return Bar.get_nth_item(I);
+  return nullptr;
+}
+
+// Two more runs of the program, in a process of their own: an earlier run's program-wide objects
+// cannot leak into these.
+TEST(ProgramToolbarSettings, AToolbarButtonRemovedThroughCustomiseStaysRemovedAfterARestart) {
+  iwtest::TScopedEnv Shards("GTEST_TOTAL_SHARDS", nullptr), Shard("GTEST_SHARD_INDEX", nullptr);
+  const iwtest::TRunResult Run =
+      iwtest::RunWithEvents({iwtest::SelfPath(), "--gtest_also_run_disabled_tests",
+                             "--gtest_filter=ProgramSettings.DISABLED_ToolbarLayoutAcrossRestarts"});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Out << Run.Err;
+  EXPECT_NE(Run.Out.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Out;
+}
+
+TEST_F(ProgramSettings, DISABLED_ToolbarLayoutAcrossRestarts) {
+  // Each run is a new process: the layouts come from the settings only.
+  ToolbarConfigStore().Clear();
+  std::unique_ptr<iwtest::TFormDriver<TToolbarEditForm>> Driver;
+  EXPECT_EQ(RunProgram([&](TIW2EditorWindow& Window, TAction&) {
+              Gtk::ToolItem* Save = StdToolbarItem(Window, "SaveBtn");
+              if (!Save) return false;
+              if (!Driver) {
+                if (!Save->get_visible()) return false;
+                Driver = std::make_unique<iwtest::TFormDriver<TToolbarEditForm>>(
+                    [](TToolbarEditForm& F) { return F.SelectedList.get_mapped(); },
+                    [](TToolbarEditForm& F) {
+                      const auto& Current = F.Lists().Current();
+                      const auto It = std::find_if(Current.begin(), Current.end(),
+                                                   [](const TToolbarEditEntry& E) { return E.Name == "SaveBtn"; });
+                      ASSERT_NE(It, Current.end());
+                      Gdk::Rectangle Cell;
+                      Gtk::TreePath Row;
+                      Row.push_back(static_cast<int>(It - Current.begin()));
+                      F.SelectedList.get_cell_area(Row, *F.SelectedList.get_column(0), Cell);
+                      EXPECT_TRUE(iwtest::ClickIn(F.SelectedList, Cell));
+                      EXPECT_TRUE(iwtest::PumpUntil([&] { return F.RemoveBtn.get_sensitive(); }));
+                      EXPECT_TRUE(iwtest::ClickWidget(F.RemoveBtn));
+                      iwtest::PumpUntil([&] {
+                        return std::none_of(F.Lists().Current().begin(), F.Lists().Current().end(),
+                                            [](const TToolbarEditEntry& E) { return E.Name == "SaveBtn"; });
+                      });
+                      EXPECT_TRUE(iwtest::ClickWidget(F.OKButton));
+                    });
+                // The item of the toolbar's popup.
+                Gtk::Menu* Popup = Window.EditorForm().FindPopup("CustomizePopup");
+                Gtk::MenuItem* Item =
+                    Popup ? iwtest::ItemLabeled(*Popup, AppendEllipsis(Translate("action_customize", "Customize")))
+                          : nullptr;
+                EXPECT_NE(Item, nullptr);
+                if (!Item) return true;
+                Item->activate();
+                return false;
+              }
+              // Done once the dialog has gone and the button with it.
+              return Driver->Acted() && !iwtest::ShownForm<TToolbarEditForm>() && !Save->get_visible();
+            }),
+            0);
+  Driver.reset();
+  const TRegValue* Stored =
+      UserRegistry().FindValue(GetSettingsRegistryKey(2) + "\\Toolbars", MultiWindowEditorToolbarSignature);
+  ASSERT_NE(Stored, nullptr) << "written at the program's end";
+  EXPECT_NE(Stored->Data.find("SaveBtn=0"), std::string::npos) << Stored->Data;
+
+  ToolbarConfigStore().Clear();
+  EXPECT_EQ(RunProgram([](TIW2EditorWindow& Window, TAction&) {
+              Gtk::ToolItem* Save = StdToolbarItem(Window, "SaveBtn");
+              Gtk::ToolItem* Undo = StdToolbarItem(Window, "UndoBtn");
+              EXPECT_TRUE(Save && LayoutHidden(*Save) && !Save->get_visible());
+              EXPECT_TRUE(Undo && Undo->get_visible());
+              return true;
+            }),
+            0);
+  ToolbarConfigStore().Clear();
 }
 
 }  // namespace

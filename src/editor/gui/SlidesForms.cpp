@@ -16,6 +16,8 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/TB2Config.h"
+#include "foundation/gui/ToolbarEditForm.h"
 #include "model/document/MapSlides.h"
 #include "platform/ImageLists.h"
 #include "platform/gui/ActionWidgets.h"
@@ -98,12 +100,7 @@ void TSlidesForm::SetEditor(TStorageMindMapEditor* Editor) {
 
 void TSlidesForm::SetPlayAction(TAction& Action) {
   FPlayAction = &Action;
-  if (!FPlayBtn) {
-    FPlayBtn = MakeActionToolButton(Action);
-    // Between the two separators.
-    FToolbar.insert(*FPlayBtn, 4);
-    FPlayBtn->show();
-  }
+  if (!BoundAction(*FPlayBtn)) BindToolButton(*FPlayBtn, Action);
   if (!FPlayItem) {
     FPlayItem = MakeActionMenuItem(Action);
     // After the moving items' separator.
@@ -193,18 +190,32 @@ void TSlidesForm::BuildToolbar() {
     for (TSlideAction A : Items) Menu.append(*MakeActionMenuItem(Action(A)));
     Menu.show_all();
   };
+  // Items go by their names in the stored toolbar layouts.
+  auto Append = [this](Gtk::ToolItem* Item, const char* Name) {
+    Item->set_name(Name);
+    FToolbar.append(*Item);
+    return Item;
+  };
   Gtk::MenuToolButton* AddBtn = MakeActionMenuToolButton(Action(TSlideAction::saAddSlide));
   Fill(FAddMenu, {TSlideAction::saAddSlide, TSlideAction::saDefaultSlides, TSlideAction::saChildrenSequence});
   AddBtn->set_menu(FAddMenu);
-  FToolbar.append(*AddBtn);
-  FToolbar.append(*MakeActionToolButton(Action(TSlideAction::saRetake)));
+  Append(AddBtn, "AddBtn");
+  Append(MakeActionToolButton(Action(TSlideAction::saRetake)), "EditBtn");
   Gtk::MenuToolButton* DeleteBtn = MakeActionMenuToolButton(Action(TSlideAction::saDelete));
   Fill(FDeleteMenu, {TSlideAction::saDelete, TSlideAction::saDeleteAll});
   DeleteBtn->set_menu(FDeleteMenu);
-  FToolbar.append(*DeleteBtn);
+  Append(DeleteBtn, "DeleteBtn");
+  // Hidden until the user shows them by customising the toolbar.
+  SetLayoutHidden(*Append(MakeActionToolButton(Action(TSlideAction::saMoveUp)), "MoveUpBtn"), true);
+  SetLayoutHidden(*Append(MakeActionToolButton(Action(TSlideAction::saMoveDown)), "MoveDownBtn"), true);
   FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
-  // The play button goes here once the form gives its action, before the export button.
-  FToolbar.append(*MakeActionToolButton(ExportAction()));
+  // Shows the slide-show action once the form gives it (SetPlayAction); nothing until then.
+  FPlayBtn = Gtk::make_managed<Gtk::ToolButton>();
+  FPlayBtn->set_no_show_all(true);
+  FPlayBtn->hide();
+  Append(FPlayBtn, "PlayBtn");
+  Append(MakeActionToolButton(ExportAction()), "ExportBtn");
+  SetLayoutHidden(*Append(MakeActionToolButton(Action(TSlideAction::saRefresh)), "RefreshBtn"), true);
   FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   // A picture only: the inspector is narrow.
   auto* OptionsBtn = Gtk::make_managed<Gtk::ToolButton>(Translate("outline_options_options", "Options"));
@@ -215,8 +226,36 @@ void TSlidesForm::BuildToolbar() {
   OptionsBtn->signal_clicked().connect([this, OptionsBtn] {
     FOptionsMenu.popup_at_widget(OptionsBtn, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
   });
-  FToolbar.append(*OptionsBtn);
+  Append(OptionsBtn, "OptionsBtn");
   pack_start(FToolbar, Gtk::PACK_SHRINK);
+  FToolbarView = std::make_shared<TGtkToolbarView>(FToolbar, "TSlidesForm", "Toolbar");
+  ToolbarConfigStore().InitializeToolbar(FToolbarView, 0, SlidesPanelToolbarSignature);
+
+  // The toolbar's popup.
+  auto* CustomizeItem = Gtk::make_managed<Gtk::MenuItem>(AppendEllipsis(Translate("action_customize", "Customize")));
+  CustomizeItem->set_name("CustomizeItem");
+  CustomizeItem->signal_activate().connect([this] {
+    // After the popup has closed.
+    Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive)] {
+      if (!Alive.expired()) CustomizeItemClick();
+    });
+  });
+  FCustomizePopup.append(*CustomizeItem);
+  FLargeImagesItem =
+      Gtk::make_managed<Gtk::CheckMenuItem>(Translate("general_options_use_large_images", "Use Large Images"));
+  FLargeImagesItem->set_name("LargeImagesItem");
+  FLargeImagesItem->signal_toggled().connect([this] {
+    if (FMarking) return;
+    // The panel follows through its image-size observer.
+    if (TIWImagesDM* Images = IWImagesDM()) Images->SetLargeImages(!Images->LargeImages());
+  });
+  FCustomizePopup.append(*FLargeImagesItem);
+  FCustomizePopup.show_all();
+  FCustomizePopup.attach_to_widget(FToolbar);
+  FToolbar.signal_popup_context_menu().connect([this](int, int, int) {
+    FCustomizePopup.popup_at_pointer(nullptr);
+    return true;
+  });
 
   // Shown only while there are no slides.
   FDefaultSlidesBtn.set_relief(Gtk::RELIEF_NONE);
@@ -287,6 +326,15 @@ void TSlidesForm::BuildTree() {
 
 void TSlidesForm::UpdateToolImages() {
   FActions->SetImages(ToolImages());
+  if (FLargeImagesItem) {
+    FMarking = true;
+    FLargeImagesItem->set_active(IWImagesDM() && IWImagesDM()->LargeImages());
+    FMarking = false;
+  }
+}
+
+void TSlidesForm::CustomizeItemClick() {
+  CustomizeToolbar(*FToolbarView);
 }
 
 // ---- Following the slides

@@ -27,6 +27,7 @@
 
 namespace iw {
 
+class TGtkToolbarView;
 class TImageSizeObserver;
 class TSlidesExportDialog;
 class TStorageMindMapEditor;
@@ -64,6 +65,11 @@ class TSlidesForm : public Gtk::Box {
   Gtk::Widget& EmptyListTools() noexcept { return FEmptyListTools; }
   Gtk::Label& EmptyListLabel() noexcept { return FEmptyLabel; }
   Gtk::Menu& SlidesPopup() noexcept { return FPopup; }
+  // The toolbar's popup: "Customize..." and "Use Large Images".
+  Gtk::Menu& CustomizePopup() noexcept { return FCustomizePopup; }
+  Gtk::Toolbar& Toolbar() noexcept { return FToolbar; }
+  // The toolbar customisation dialog for the toolbar.
+  void CustomizeItemClick();
   // The rows the list shows.
   int RowCount() const;
   // A thumbnail drawing is waiting for the main loop.
@@ -102,7 +108,12 @@ class TSlidesForm : public Gtk::Box {
   TColumns FColumns;
   Glib::RefPtr<Gtk::ListStore> FStore;
   Gtk::Toolbar FToolbar;
+  // The toolbar as the layout store knows it.
+  std::shared_ptr<TGtkToolbarView> FToolbarView;
+  // Shows the slide-show action once the form gives it.
   Gtk::ToolButton* FPlayBtn = nullptr;
+  Gtk::Menu FCustomizePopup;
+  Gtk::CheckMenuItem* FLargeImagesItem = nullptr;
   Gtk::Box FEmptyListTools{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button FDefaultSlidesBtn;
   Gtk::Overlay FOverlay;
@@ -123,6 +134,7 @@ class TSlidesForm : public Gtk::Box {
   sigc::connection FThumbnailPost;
   sigc::connection FDropPost;
   Glib::RefPtr<Gdk::Pixbuf> FPlaceholder;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace iw

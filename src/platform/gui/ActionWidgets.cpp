@@ -68,9 +68,11 @@ bool IsCheckAction(const TAction& A) {
   return A.AutoCheck() || A.GroupIndex() > 0;
 }
 
+const char* const LayoutHiddenKey = "iw-layout-hidden";
+
 void ShowCommon(Gtk::Widget& W, TAction& A) {
   W.set_sensitive(A.Enabled());
-  W.set_visible(A.Visible());
+  W.set_visible(A.Visible() && !LayoutHidden(W));
   ShowWidgetHint(W, A.Hint(), A.ShortCut());
 }
 
@@ -99,6 +101,17 @@ std::string PlainHintMarkup(std::string_view Hint) {
 TAction* BoundAction(Gtk::Widget& Widget) {
   auto* B = static_cast<TBinding*>(Widget.get_data(BindingKey));
   return B ? B->Action() : nullptr;
+}
+
+void SetLayoutHidden(Gtk::Widget& Widget, bool Hidden) {
+  Widget.set_data(LayoutHiddenKey, Hidden ? &Widget : nullptr);
+  Widget.set_no_show_all(Hidden);
+  const TAction* A = BoundAction(Widget);
+  Widget.set_visible(!Hidden && (!A || A->Visible()));
+}
+
+bool LayoutHidden(Gtk::Widget& Widget) {
+  return Widget.get_data(LayoutHiddenKey) != nullptr;
 }
 
 Gtk::MenuItem* MakeActionMenuItem(TAction& Action, std::string_view Caption) {

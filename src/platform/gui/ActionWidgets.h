@@ -25,6 +25,8 @@ Gtk::MenuItem* MakeActionMenuItem(TAction& Action, std::string_view Caption = {}
 Gtk::ToolButton* MakeActionToolButton(TAction& Action);
 // A new managed tool button that runs the action, with an arrow beside it that opens its menu.
 Gtk::MenuToolButton* MakeActionMenuToolButton(TAction& Action);
+// Binds an existing tool button that shows no action yet.
+void BindToolButton(Gtk::ToolButton& Button, TAction& Action);
 // Binds an existing button (a toggle button follows Checked).
 void BindAction(Gtk::Button& Button, TAction& Action);
 
@@ -41,5 +43,10 @@ void ShowWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortC
 
 // The action a widget shows; nullptr for none (or when the action was freed).
 TAction* BoundAction(Gtk::Widget& Widget);
+
+// A toolbar item the user's toolbar layout leaves out: hidden whatever its action says, also
+// through a show_all of its window; shown again (when its action is visible) on false.
+void SetLayoutHidden(Gtk::Widget& Widget, bool Hidden);
+bool LayoutHidden(Gtk::Widget& Widget);
 
 }  // namespace iw

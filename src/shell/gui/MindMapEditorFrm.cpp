@@ -54,10 +54,12 @@
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
+#include "foundation/TB2Config.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/ImageSpeedButtons.h"
 #include "foundation/gui/NotificationFrm.h"
 #include "foundation/gui/SuperHintWindows.h"
+#include "foundation/gui/ToolbarEditForm.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -540,6 +542,13 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     });
   } else if (Entry.Name == "OptionsItem") {
     Item->signal_activate().connect([] { ShowProgramOptions(GeneralPageId); });
+  } else if (Entry.Name == "CustomizeItem") {
+    Item->signal_activate().connect([this] {
+      // After the popup has closed.
+      Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive)] {
+        if (!Alive.expired()) CustomizeItemClick();
+      });
+    });
   } else if (Entry.Name == "CharMapItem") {
     Item->signal_activate().connect([] {
       const std::string Program = CharacterMapProgram();
@@ -566,7 +575,7 @@ std::vector<TMenuEntry> TMindMapEditorForm::ShownEntries(const std::vector<TMenu
     if (Name == "CloseAppItem") return IdeaweaveApp() != nullptr;
     if (Name == "OptionsItem") return true;
     if (IsCheckboxStateItem(Name)) return true;
-    return Name == "MainCTItem" || Name == "PopupCTItem";
+    return Name == "MainCTItem" || Name == "PopupCTItem" || Name == "CustomizeItem";
   };
   return PruneMenu(Items, Exists, HasItem);
 }
@@ -778,8 +787,6 @@ void TMindMapEditorForm::BuildToolbar() {
   };
   auto Complete = [this] { CompleteMenus(); };
   for (const TToolEntry& T : StdToolbarEntries()) {
-    // Hidden items wait for a customisation of the toolbar, which this form does not offer.
-    if (T.Hidden) continue;
     Gtk::ToolItem* Item = nullptr;
     switch (T.Kind) {
       case TToolKind::tkSeparator:
@@ -815,6 +822,7 @@ void TMindMapEditorForm::BuildToolbar() {
         Gtk::Menu* Menu = NewMenu(T.Items);
         if (!Menu) break;
         PopupOnClick(*Button, *Menu, Complete);
+        SetToolItemHasSubItems(*Button);
         Item = Button;
         break;
       }
@@ -839,18 +847,35 @@ void TMindMapEditorForm::BuildToolbar() {
       }
     }
     if (!Item) continue;
+    // Items go by their names in the stored toolbar layouts.
+    if (!T.Name.empty()) Item->set_name(T.Name);
     FTopDock.append(*Item);
+    // Hidden items wait until the user shows them by customising the toolbar.
+    if (T.Hidden) SetLayoutHidden(*Item, true);
   }
   // A separator at either end or next to another one separates nothing.
   Gtk::ToolItem* Last = nullptr;
   for (int I = 0; I < FTopDock.get_n_items(); ++I) {
     Gtk::ToolItem* Item = FTopDock.get_nth_item(I);
-    if (Item->get_no_show_all()) continue;
+    if (LayoutHidden(*Item)) continue;
     const bool Sep = dynamic_cast<Gtk::SeparatorToolItem*>(Item) != nullptr;
-    if (Sep && (!Last || dynamic_cast<Gtk::SeparatorToolItem*>(Last))) Item->set_no_show_all(true);
-    if (!Item->get_no_show_all()) Last = Item;
+    if (Sep && (!Last || dynamic_cast<Gtk::SeparatorToolItem*>(Last))) SetLayoutHidden(*Item, true);
+    if (!LayoutHidden(*Item)) Last = Item;
   }
-  if (Last && dynamic_cast<Gtk::SeparatorToolItem*>(Last)) Last->set_no_show_all(true);
+  if (Last && dynamic_cast<Gtk::SeparatorToolItem*>(Last)) SetLayoutHidden(*Last, true);
+  // The user's layout of this form of the window replaces the designed one.
+  FStdToolbarView = std::make_shared<TGtkToolbarView>(FTopDock, "MindMapEditor", "StdToolbar");
+  ToolbarConfigStore().InitializeToolbar(FStdToolbarView, EditorToolbarVersion,
+                                         FWindowForm == TEditorWindowForm::ewfSingleWindow
+                                             ? SingleWindowEditorToolbarSignature
+                                             : MultiWindowEditorToolbarSignature);
+  FTopDock.signal_popup_context_menu().connect([this](int, int, int) {
+    Gtk::Menu* Menu = FindPopup("CustomizePopup");
+    if (!Menu) return false;
+    RunActionUpdates();
+    Menu->popup_at_pointer(nullptr);
+    return true;
+  });
   // Separators resized inside the toolbar's own allocation would start another one at once.
   FTopDock.signal_size_allocate().connect(
       [this](Gtk::Allocation& A) {
@@ -861,6 +886,15 @@ void TMindMapEditorForm::BuildToolbar() {
         });
       },
       true);
+}
+
+void TMindMapEditorForm::CustomizeItemClick() {
+  if (!FStdToolbarView || !CustomizeToolbar(*FStdToolbarView)) return;
+  // The separators are new: they take the free width anew.
+  FSeparatorStretch = 0;
+  FSeparatorWidth = 0;
+  ToolbarResize();
+  if (FOutliner) FOutliner->CopySyncedShortcuts(*FActions);
 }
 
 void TMindMapEditorForm::ToolbarResize() {

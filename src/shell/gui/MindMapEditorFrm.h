@@ -59,6 +59,7 @@ class TMindMapEditorObserver;
 class TMindMapEditorWidget;
 class TMindMapProvider;
 class TFeedbackItem;
+class TGtkToolbarView;
 class TIconPickerPanel;
 class TImageList;
 class TImageSizeObserver;
@@ -315,6 +316,8 @@ class TMindMapEditorForm : public TFormEx,
   void WatchHostWindow();
   // Spreads the free width of the top dock over the toolbar's separators.
   void ToolbarResize();
+  // The toolbar customisation dialog for the standard toolbar.
+  void CustomizeItemClick();
   void CreateInspector();
   // Puts Panel onto the empty sheet of that component name ("OutlinerTab", "NoteTab"); Focus
   // is what the sheet's Show action focuses (Panel itself when null). Not owned.
@@ -343,6 +346,8 @@ class TMindMapEditorForm : public TFormEx,
   TEditorWindowForm FWindowForm;
   Gtk::Box FTopDockBox{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Toolbar FTopDock;
+  // The standard toolbar as the layout store knows it.
+  std::shared_ptr<TGtkToolbarView> FStdToolbarView;
   Gtk::Toolbar FInspectorTabBar;
   std::vector<Gtk::ToggleToolButton*> FInspectorTabItems;
   bool FTabBarGuard = false;

@@ -1,0 +1,28 @@
+// Replacing a document file with a freshly written file beside it or elsewhere: by a move where the
+// system can rename, else by copying into a replacement file beside the document that is then
+// renamed over it, so that a failure at any step leaves the old document whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace iw {
+
+class TRegistryHive;
+
+// How a replacement takes the new file: moved (renamed) onto the document when both lie on one
+// file system, or copied (the new file stays where it is until the copy is in place, then goes).
+bool UseMoveFileEx() noexcept;
+void SetUseMoveFileEx(bool Value) noexcept;
+// Reads the setting from Root followed by "\ExternalFiles", value "UseMoveFileEx", when it is
+// text: the words True or False or a number (0 is false). Anything else keeps the setting.
+void LoadFileReplacementSetting(TRegistryHive& Hive, std::string_view Root) noexcept;
+
+// Puts Source in place of Target (which need not exist): 0 on success, else the errno value of the
+// step that failed, EBUSY while another program holds Target locked. On failure Target is left as
+// it was and Source is kept.
+int ReplaceFile(const std::string& Source, const std::string& Target);
+// The codes for which waiting may help (the document is held by another program).
+bool IsLockedFileError(int Code) noexcept;
+
+}  // namespace iw
