@@ -4,6 +4,7 @@
 #include <gtkmm/messagedialog.h>
 
 #include "exchange/gui/ExportDlgs.h"
+#include "exchange/gui/PdfProgressFrm.h"
 #include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/Editable.h"
 #include "foundation/gui/CondMsgDlg.h"
@@ -23,6 +24,7 @@ void InstallDialogs() {
   InstallGdkTouchCapabilities();
   InstallConverterDialogs();
   InstallCalendarExportDialog();
+  InstallPdfProgressWindow();
   InstallProgramDialogs();
   InstallToolbarSuperHints();
   InstallNodeGroupEditor();
