@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ExchangeTestKit.h"
 #include "TestKit.h"
@@ -105,6 +109,26 @@ TEST_F(PdfProgress, AHangingToolIsKilledAfterTheTimeOutAndTheImportFails) {
   // The window is gone with the run.
   for (Gtk::Window* W : Gtk::Window::list_toplevels())
     EXPECT_FALSE(W->get_visible() && dynamic_cast<iw::TPdfProgressForm*>(iw::HostedForm(*W)));
+}
+
+TEST_F(PdfProgress, TheWindowRefusesToCloseUntilTheWorkerEndsAndAWorkerExceptionEndsItUnsuccessful) {
+  iw::TPdfProgressForm Form({"pdftk"}, 20000ms, [](const std::vector<std::string>&, std::chrono::milliseconds) -> bool {
+    std::this_thread::sleep_for(300ms);
+    throw std::runtime_error("disk gone");
+  });
+  std::optional<bool> Closed;
+  sigc::connection Ask = Glib::signal_timeout().connect(
+      [&] {
+        Closed = Form.Close();
+        return false;
+      },
+      100);
+  Form.ShowModal();
+  Ask.disconnect();
+  EXPECT_EQ(Closed, std::optional<bool>(false));
+  EXPECT_TRUE(Form.Finished());
+  EXPECT_FALSE(Form.Success());
+  EXPECT_EQ(Form.Error(), "disk gone");
 }
 
 }  // namespace

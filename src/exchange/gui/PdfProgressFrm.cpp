@@ -29,24 +29,26 @@ constexpr unsigned PulseMs = 100;
 
 // ---- Worker
 
-TPdfThread::TPdfThread(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut, TPostTarget& Target,
-                       TReport Report)
-    : FThread([Parameters = std::move(Parameters), TimeOut, &Target, Report = std::move(Report)] {
-        bool Success = false;
-        std::string Error;
-        try {
-          Success = RunPdfToolDirectly(Parameters, TimeOut);
-        } catch (...) {
-          Error = ExceptionMessage(std::current_exception());
-          if (Error.empty()) Error = "?";
-        }
-        Target.Post([Report, Success, Error] { Report(Success, Error); });
-      }) {}
+TPdfThread::TPdfThread(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut, TPdfToolRunner Work,
+                       TPostTarget& Target, TReport Report)
+    : FThread(
+          [Parameters = std::move(Parameters), TimeOut, Work = std::move(Work), &Target, Report = std::move(Report)] {
+            bool Success = false;
+            std::string Error;
+            try {
+              Success = Work(Parameters, TimeOut);
+            } catch (...) {
+              Error = ExceptionMessage(std::current_exception());
+              if (Error.empty()) Error = "?";
+            }
+            Target.Post([Report, Success, Error] { Report(Success, Error); });
+          }) {}
 
 // ---- Window
 
-TPdfProgressForm::TPdfProgressForm(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut)
-    : TFormEx("TPdfProgressForm"), FParameters(std::move(Parameters)), FTimeOut(TimeOut) {
+TPdfProgressForm::TPdfProgressForm(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut,
+                                   TPdfToolRunner Work)
+    : TFormEx("TPdfProgressForm"), FParameters(std::move(Parameters)), FTimeOut(TimeOut), FWork(std::move(Work)) {
   SetBorderStyle(TFormBorderStyle::bsNone);
   SetPosition(TPosition::poOwnerFormCenter);
   OnCloseQuery = [this] { return FFinished; };
@@ -109,8 +111,9 @@ void TPdfProgressForm::DoShow() {
 
 void TPdfProgressForm::StartWorker() {
   try {
-    FWorker = std::make_unique<TPdfThread>(
-        FParameters, FTimeOut, FTarget, [this](bool Success, const std::string& Error) { WorkerDone(Success, Error); });
+    FWorker =
+        std::make_unique<TPdfThread>(FParameters, FTimeOut, FWork, FTarget,
+                                     [this](bool Success, const std::string& Error) { WorkerDone(Success, Error); });
   } catch (...) {
     // No thread: the window must not wait for a report that never comes.
     WorkerDone(false, ExceptionMessage(std::current_exception()));

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "exchange/PdfConverters.h"
 #include "foundation/gui/FormEx.h"
 #include "platform/MainLoop.h"
 
@@ -22,15 +23,15 @@ namespace iw {
 // How long the toolkit may run before it counts as failed and is killed.
 inline constexpr std::chrono::milliseconds PdfToolTimeOut{20000};
 
-// The worker: runs Program with Parameters (an argument vector, the program first) and waits for it
-// at most TimeOut, then reports once to Report on the UI thread: whether the tool ended successfully
+// The worker: Work runs the tool of Parameters (an argument vector, the program first) and waits for
+// it at most TimeOut, then the worker reports once to Report on the UI thread: whether the tool ended successfully
 // in time, and the message of an exception that stopped the worker (empty for none). Destroying the
 // worker waits for its thread.
 class TPdfThread {
  public:
   using TReport = std::function<void(bool Success, const std::string& Error)>;
-  TPdfThread(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut, TPostTarget& Target,
-             TReport Report);
+  TPdfThread(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut, TPdfToolRunner Work,
+             TPostTarget& Target, TReport Report);
 
  private:
   std::jthread FThread;
@@ -38,7 +39,9 @@ class TPdfThread {
 
 class TPdfProgressForm : public TFormEx {
  public:
-  TPdfProgressForm(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut);
+  // Work is what runs on the worker thread.
+  TPdfProgressForm(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut,
+                   TPdfToolRunner Work = RunPdfToolDirectly);
   ~TPdfProgressForm() override;
 
   // Shows the window modally while the tool (Parameters[0]) runs; true when it ended successfully
@@ -48,6 +51,8 @@ class TPdfProgressForm : public TFormEx {
 
   bool Finished() const noexcept { return FFinished; }
   bool Success() const noexcept { return FSuccess; }
+  // The message of an exception that stopped the worker; empty for none.
+  const std::string& Error() const noexcept { return FError; }
 
   Gtk::Image Picture;
   Gtk::Label HintLabel;
@@ -62,6 +67,7 @@ class TPdfProgressForm : public TFormEx {
 
   std::vector<std::string> FParameters;
   std::chrono::milliseconds FTimeOut;
+  TPdfToolRunner FWork;
   bool FShown = false;
   bool FFinished = false;
   bool FSuccess = false;
