@@ -3,6 +3,7 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/icontheme.h>
 #include <gtkmm/stylecontext.h>
 
 #include <algorithm>
@@ -55,7 +56,10 @@ TPdfProgressForm::TPdfProgressForm(std::vector<std::string> Parameters, std::chr
 
   FPanel.set_shadow_type(Gtk::SHADOW_ETCHED_IN);
   FRow.set_border_width(static_cast<guint>(ScaleToScreen(PanelBorder)));
-  Picture.set_from_icon_name("application-pdf", Gtk::ICON_SIZE_DIALOG);
+  // The theme's PDF picture, else its document picture.
+  const auto Theme = Gtk::IconTheme::get_default();
+  Picture.set_from_icon_name(Theme && Theme->has_icon("application-pdf") ? "application-pdf" : "x-office-document",
+                             Gtk::ICON_SIZE_DIALOG);
   Picture.set_pixel_size(ScaleToScreen(PictureSize));
   Picture.set_size_request(ScaleToScreen(PictureSize), ScaleToScreen(PictureSize));
   HintLabel.set_text(Translate("loading_pdf_bookmarks_progress_hint", "Extracting bookmarks from pdf\xE2\x80\xA6"));
