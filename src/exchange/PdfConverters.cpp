@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/MainLoop.h"
 #include "platform/Processes.h"
+#include "platform/ProgramHooks.h"
 
 namespace iw {
 
@@ -58,7 +59,21 @@ int NumberOrZero(std::string_view Text) {
   return TryStrToInt(Trim(Text), Value) ? Value : 0;
 }
 
+TPdfToolRunner& InstalledRunner() {
+  static TPdfToolRunner Runner;
+  return Runner;
+}
+
 }  // namespace
+
+void SetPdfToolRunner(TPdfToolRunner Runner) {
+  NoteHookInstalled("SetPdfToolRunner", static_cast<bool>(Runner));
+  InstalledRunner() = std::move(Runner);
+}
+
+bool RunPdfToolDirectly(const std::vector<std::string>& Argv, std::chrono::milliseconds TimeOut) {
+  return RunProgramAndWait(Argv, TimeOut).Succeeded();
+}
 
 // ---- Parser
 
@@ -103,9 +118,9 @@ std::vector<TPdfBookmark> TPdfParser::ReadBookmarks(const std::string& PdfFileNa
   if (Program.empty()) RaiseExtractError();
   TDumpFile Dump;
   // Exactly these arguments reach the tool; the file names are never parsed by a shell.
-  const TProgramRun Run =
-      RunProgramAndWait({Program, PdfFileName, "dump_data_utf8", "output", Dump.Name()}, Tool.TimeOut);
-  if (!Run.Succeeded()) RaiseExtractError();
+  const std::vector<std::string> Argv{Program, PdfFileName, "dump_data_utf8", "output", Dump.Name()};
+  const TPdfToolRunner& Runner = InstalledRunner();
+  if (!(Runner ? Runner(Argv, Tool.TimeOut) : RunPdfToolDirectly(Argv, Tool.TimeOut))) RaiseExtractError();
   return ParseDump(ReadFileBytes(Dump.Name(), MaxForeignTextBytes));
 }
 

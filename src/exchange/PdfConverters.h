@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,15 @@ struct TPdfTool {
   std::string Program;
   std::chrono::milliseconds TimeOut{20000};
 };
+
+// Runs the toolkit: Argv holds the program and its arguments; true when it ended successfully
+// within TimeOut (a program still running then is killed).
+using TPdfToolRunner = std::function<bool(const std::vector<std::string>& Argv, std::chrono::milliseconds TimeOut)>;
+// How the toolkit is run: the program with a display shows a progress window while a worker thread
+// waits for the tool; without one (nullptr) it runs on the calling thread.
+void SetPdfToolRunner(TPdfToolRunner Runner);
+// The run on the calling thread.
+bool RunPdfToolDirectly(const std::vector<std::string>& Argv, std::chrono::milliseconds TimeOut);
 
 class TPdfParser {
  public:

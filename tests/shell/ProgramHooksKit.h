@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/IWMindMapConverters.h"
+#include "exchange/PdfConverters.h"
 #include "foundation/Editable.h"
 #include "foundation/TouchCaps.h"
 #include "foundation/gui/FormEx.h"
@@ -21,6 +22,7 @@ inline void RemoveProgramGuiHooks() {
   iw::SetExceptionHandler(nullptr);
   iw::SetDefaultEditorBox(nullptr);
   iw::SetConverterDialogs(nullptr);
+  iw::SetPdfToolRunner(nullptr);
   iw::SetTouchCapabilitiesQuery(nullptr);
   iw::SetDeleteConfirmation(nullptr);
   iw::SetUnsupportedGlyphsHook(nullptr);

@@ -5,6 +5,7 @@
 
 #include "editor/EditorOptions.h"
 #include "exchange/gui/ExportDlgs.h"
+#include "exchange/gui/PdfProgressFrm.h"
 #include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/Editable.h"
 #include "foundation/gui/CondMsgDlg.h"
@@ -27,6 +28,7 @@ void InstallDialogs() {
   InstallGdkTouchCapabilities();
   InstallConverterDialogs();
   InstallCalendarExportDialog();
+  InstallPdfProgressWindow();
   InstallProgramDialogs();
   InstallToolbarSuperHints();
   InstallNodeGroupEditor();
