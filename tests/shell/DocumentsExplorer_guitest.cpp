@@ -171,7 +171,7 @@ TEST_F(DocumentsExplorer, RenamesInPlaceButNeverOverAnotherFileAndDeletesAfterTh
   for (const bool Confirm : {false, true}) {
     std::string Question;
     iwtest::TDialogDriver<Gtk::MessageDialog> Driver([&](Gtk::MessageDialog& D) {
-      Question = D.property_text().get_value();
+      Question = D.property_text().get_value().raw();
       iwtest::PressKeys({Confirm ? "Return" : "Escape"});
     });
     ASSERT_TRUE(iwtest::ShowAndFocus(*Explorer->HostWindow()));

@@ -168,7 +168,7 @@ TEST_F(ExternalExplorer, RenamesAMapInPlaceAndDeletesItAfterTheQuestion) {
     ASSERT_TRUE(ClickRow("Journey"));
     std::string Question;
     iwtest::TDialogDriver<Gtk::MessageDialog> Driver([&](Gtk::MessageDialog& D) {
-      Question = D.property_text().get_value();
+      Question = D.property_text().get_value().raw();
       iwtest::PressKeys({Confirm ? "Return" : "Escape"});
     });
     ASSERT_TRUE(Keys({"Delete"}));

@@ -3,6 +3,7 @@
 
 #include <gtkmm/messagedialog.h>
 
+#include "editor/EditorOptions.h"
 #include "exchange/gui/ExportDlgs.h"
 #include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/Editable.h"
@@ -12,7 +13,11 @@
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "shell/gui/IW2Apps.h"
+#include "shell/gui/IW2SingleWindowApps.h"
+#include "shell/gui/NewDocumentDialogs.h"
 #include "shell/gui/ProgramDialogs.h"
+#include "storage/DocumentServices.h"
+#include "storage/gui/ExternalProviderPropsFrm.h"
 #include "styles/gui/NodeGroupFrm.h"
 
 namespace iw {
@@ -26,6 +31,9 @@ void InstallDialogs() {
   InstallProgramDialogs();
   InstallToolbarSuperHints();
   InstallNodeGroupEditor();
+  // The single-window form's folder tabs and its history of documents.
+  InstallProviderPropsDialog();
+  SetHistoryNewDocumentFile(AskNewDocumentFile);
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,
@@ -50,8 +58,9 @@ TStartupHooks ProgramStartupHooks() {
   TStartupHooks Hooks;
   Hooks.Instances = UserInstanceFolders();
   Hooks.InitializeApplication = InstallDialogs;
-  Hooks.CreateApp = [](TAppForm) -> std::unique_ptr<TIdeaweaveApp> {
-    // The single-window form comes with its main window; until then every start is multi-window.
+  Hooks.SingleWindowApp = [] { return EditorOptions().SingleWindowApp; };
+  Hooks.CreateApp = [](TAppForm Form) -> std::unique_ptr<TIdeaweaveApp> {
+    if (Form == TAppForm::afSingleWindow) return std::make_unique<TSingleWindowApp>(ProgramAppEnvironment());
     return std::make_unique<TMultiWindowApp>(ProgramAppEnvironment());
   };
   Hooks.ShowInitError = [](const std::string& Text, const std::string& Caption) {

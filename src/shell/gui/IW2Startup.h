@@ -6,7 +6,8 @@
 namespace iw {
 
 // The hooks of the program: message boxes for notices, exceptions and the failure message, the
-// default editor box, the touch query and the screen, and the multi-window application object.
+// default editor box, the touch query and the screen, and the application object of the form the
+// editor option SingleWindowApp chooses.
 TStartupHooks ProgramStartupHooks();
 
 }  // namespace iw

@@ -408,6 +408,9 @@ void TMindMapEditorForm::BindFormActions() {
   On("StylePresetsAction", [this] { ShowStylePresets(); });
   On("BrainstormAction", [this] { ShowBrainstorm(); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
+  On("ToggleExplorerAction", [this] {
+    if (OnToggleExplorer) OnToggleExplorer();
+  });
   On("HideInspectorAction", [this] { HideInspector(); });
   // From the toolbar the picker opens at the date button, from anywhere else at the topic.
   On("SetDateAction", [this] { ShowTopicDatePicker(Editor(), FEditor->Canvas(), ToolItemOfCurrentEvent(FTopDock)); });

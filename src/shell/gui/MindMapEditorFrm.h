@@ -140,6 +140,8 @@ class TMindMapEditorForm : public TFormEx,
   void SetUIMode(TEditorUIMode Mode);
   // Told after every mode change; the host applies the window side of the mode.
   std::function<void(TMindMapEditorForm& Sender)> OnUIModeChanged;
+  // The explorer toggle: the main window of the single-window form opens or closes its explorer.
+  std::function<void()> OnToggleExplorer;
 
   bool UserReadOnly() const noexcept { return FUserReadOnly; }
   void SetUserReadOnly(bool Value);

@@ -1,0 +1,221 @@
+// The program's start-up in the form the editor option SingleWindowApp chooses: one main window
+// with the explorer, the document search box and one editor, or one window per document.
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/dialog.h>
+
+#include <filesystem>
+
+#include "TestKit.h"
+#include "editor/StorageMindMapEditors.h"
+#include "foundation/Dictionaries.h"
+#include "foundation/FormStates.h"
+#include "foundation/IWPaths.h"
+#include "foundation/VersRes.h"
+#include "gui/GuiDriver.h"
+#include "model/document/IWMindMaps.h"
+#include "platform/Actions.h"
+#include "platform/Notices.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/IWStartup.h"
+#include "shell/PrevInst.h"
+#include "shell/gui/IW2Apps.h"
+#include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/IW2MainForms.h"
+#include "shell/gui/IW2SingleWindowApps.h"
+#include "shell/gui/IW2Startup.h"
+#include "shell/gui/MindMapEditorFrm.h"
+#include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
+#include "storage/gui/SearchEdits.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace iw;
+
+class SingleWindowApp : public testing::Test {
+ protected:
+  SingleWindowApp() {
+    InstallGtkPlatform();
+    fs::create_directories(Home.File("run"));
+    fs::permissions(Home.File("run"), fs::perms::owner_all);
+    fs::create_directories(Maps);
+    for (const char* Name : {"Trip.iwdx", "Project Plan.iwdx", "Budget.iwdx"})
+      fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Maps + "/" + Name);
+    TakePendingNotices();
+    ResetUserRegistry();
+  }
+  ~SingleWindowApp() override {
+    SetNoticeHandler(nullptr);
+    SetExceptionHandler(nullptr);
+    SetDefaultEditorBox(nullptr);
+    ReleaseInstance();
+    ResetUserRegistry();
+    FlushWorkFolderDeletions();
+  }
+
+  // The settings of a user who chose the form and whose file dialogs start in the maps' folder.
+  void StoreSettings(bool SingleWindow) {
+    const std::string Root = GetSettingsRegistryKey(2);
+    TRegistry Registry(UserRegistry());
+    EXPECT_TRUE(Registry.OpenKey(Root + "\\NewFeatures", true));
+    Registry.WriteBool(Format("new_features_v%d", static_cast<int>(VersionRes().Build)), true);
+    Registry.CloseKey();
+    EXPECT_TRUE(Registry.OpenKey(Root + "\\EditorOptions", true));
+    Registry.WriteString("SingleWindowApp", SingleWindow ? "True" : "False");
+    Registry.CloseKey();
+    TDictionary State;
+    State.Add("DefaultDirectory", Maps);
+    FormStateStore().SetStateDictionary(AppStateName, State);
+    EXPECT_TRUE(Registry.OpenKey(Root + "\\FormStore", true));
+    FormStateStore().SaveToRegistry(Registry);
+    UserRegistry().Flush();
+  }
+
+  // Starts the program on Trip.iwdx and runs Scenario once its application object runs; a
+  // scenario that does not end the program is ended by the rescue. Answers the exit code.
+  int RunProgram(const std::function<void()>& Scenario) {
+    sigc::connection Driver = Glib::signal_timeout().connect(
+        [&] {
+          if (!IdeaweaveApp()) return true;
+          Scenario();
+          return false;
+        },
+        50);
+    sigc::connection Rescue = Glib::signal_timeout().connect(
+        [&] {
+          ADD_FAILURE() << "the program did not end";
+          for (Gtk::Window* W : Gtk::Window::list_toplevels())
+            if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) D->response(Gtk::RESPONSE_CANCEL);
+          if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();
+          return true;
+        },
+        60000);
+    int ExitCode = -1;
+    {
+      TProgramStartup Program(ProgramStartupHooks());
+      ExitCode = Program.Run({Maps + "/Trip.iwdx"});
+    }
+    Driver.disconnect();
+    Rescue.disconnect();
+    return ExitCode;
+  }
+
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  iwtest::TScopedEnv Runtime{"XDG_RUNTIME_DIR", Home.File("run").c_str()};
+  iwtest::TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  iwtest::TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  iwtest::TScopedEnv Cache{"XDG_CACHE_HOME", Home.File("cache").c_str()};
+  std::string Maps = Home.File("maps");
+};
+
+TEST_F(SingleWindowApp, WithTheOptionOnOneMainWindowHoldsTheExplorerAndTheEditorAndItsSearchBoxOpensADocument) {
+  StoreSettings(true);
+  const std::string Plan = Maps + "/Project Plan.iwdx";
+  bool Done = false;
+  EXPECT_EQ(RunProgram([&] {
+              auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+              ASSERT_NE(App, nullptr) << "the single-window form";
+              ASSERT_TRUE(iwtest::PumpUntil(
+                  [&] {
+                    return App->MainForm() && App->MainForm()->get_mapped() &&
+                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
+                  },
+                  20000));
+              TIdeaweave2MainForm* Main = App->MainForm();
+              TStorageMindMapEditor& Editor = Main->EditorForm().Editor();
+              EXPECT_EQ(Main->EditorForm().GetDocumentPath(), Maps + "/Trip.iwdx");
+              EXPECT_EQ(Main->get_title(), MainWindowCaption(Main->EditorForm().GetStorage()));
+              // The explorer: the folder the maps are in, the history of documents, the tab that
+              // adds folders; the document's folder is the active tab.
+              EXPECT_EQ(Main->ProviderPages().get_n_pages(), 3);
+              auto* Folder = dynamic_cast<TExternalProvider*>(Main->GetActiveTabProvider());
+              ASSERT_NE(Folder, nullptr);
+              EXPECT_EQ(Folder->GetRoot(), Maps);
+              EXPECT_EQ(Main->EditorForm().GetProvider(), Folder);
+              EXPECT_TRUE(Main->NavigatorPanel().get_mapped());
+
+              // Ctrl+Shift+F goes to the search box; what the user types lists the matching map.
+              ASSERT_TRUE(iwtest::ShowAndFocus(*Main));
+              ASSERT_TRUE(iwtest::PressKeys({"ctrl+shift+f"}));
+              EXPECT_TRUE(Main->SearchEdit().has_focus());
+              ASSERT_TRUE(iwtest::PressKeys({"p", "l", "a", "n"}));
+              TCustomSearchForm* Results = Main->SearchEdit().SearchFormIfMade();
+              ASSERT_TRUE(iwtest::PumpUntil([&] { return Results && Results->RowCount() > 0; }, 5000));
+              ASSERT_EQ(Results->RowCount(), 1);
+              EXPECT_EQ(Results->RowCaption(0), "Project Plan");
+              // Enter chooses the one map listed, which opens in the editor.
+              ASSERT_TRUE(iwtest::PressKeys({"Return"}));
+              EXPECT_TRUE(iwtest::PumpUntil(
+                  [&] { return Main->EditorForm().GetDocumentPath() == Plan && Editor.MindMap().IsLoaded(); }, 5000));
+              EXPECT_EQ(Main->get_title(), MainWindowCaption(Main->EditorForm().GetStorage()));
+              Done = true;
+              Main->close();
+            }),
+            0);
+  EXPECT_TRUE(Done);
+  // The document open at the end is the one the next start opens.
+  TDictionary State;
+  ASSERT_TRUE(FormStateStore().GetStateDictionary(AppStateName, State));
+  EXPECT_EQ(State.GetValue(ActiveDiagramValue), Plan);
+  EXPECT_FALSE(State.GetValue(ActiveProviderValue).empty());
+}
+
+TEST_F(SingleWindowApp, WithTheOptionOffEachDocumentHasItsOwnWindow) {
+  StoreSettings(false);
+  bool Done = false;
+  EXPECT_EQ(RunProgram([&] {
+              auto* App = dynamic_cast<TMultiWindowApp*>(IdeaweaveApp());
+              ASSERT_NE(App, nullptr) << "the multi-window form";
+              ASSERT_NE(App->FirstEditorWindow(), nullptr);
+              EXPECT_EQ(App->FirstEditorWindow()->DocumentPath(), Maps + "/Trip.iwdx");
+              Done = true;
+              App->CloseAllDocuments();
+            }),
+            0);
+  EXPECT_TRUE(Done);
+}
+
+TEST_F(SingleWindowApp, DisconnectingTheFolderOfTheOpenDocumentClosesItFirstAndKeepsTheFiles) {
+  StoreSettings(true);
+  std::string Asked;
+  bool Done = false;
+  EXPECT_EQ(
+      RunProgram([&] {
+        auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+        ASSERT_NE(App, nullptr);
+        ASSERT_TRUE(iwtest::PumpUntil(
+            [&] { return App->MainForm() && App->MainForm()->EditorForm().Editor().MindMap().IsLoaded(); }, 20000));
+        TIdeaweave2MainForm& Main = *App->MainForm();
+        TMindMapProvider* Folder = Main.GetActiveTabProvider();
+        ASSERT_EQ(Main.EditorForm().GetProvider(), Folder);
+        TAction* Remove = Main.GlobalActions().FindAction("RemoveProviderAction");
+        ASSERT_NE(Remove, nullptr);
+        EXPECT_TRUE(Remove->Enabled()) << "a folder's tab is active";
+        // Cancel keeps everything.
+        Main.OnConfirmRemove = [&](const std::string& Message) {
+          Asked = Message;
+          return false;
+        };
+        Remove->Execute();
+        EXPECT_EQ(Main.ProviderPages().get_n_pages(), 3);
+        EXPECT_TRUE(MindMapProviders().Contains(Folder));
+        Main.OnConfirmRemove = [](const std::string&) { return true; };
+        Remove->Execute();
+        EXPECT_EQ(Main.ProviderPages().get_n_pages(), 2);
+        EXPECT_FALSE(MindMapProviders().Contains(Folder));
+        EXPECT_EQ(Main.EditorForm().GetStorage(), nullptr) << "no document outlives its provider";
+        Done = true;
+        Main.close();
+      }),
+      0);
+  EXPECT_TRUE(Done);
+  EXPECT_TRUE(Asked.starts_with("Documents\n")) << Asked;
+  for (const char* Name : {"Trip.iwdx", "Project Plan.iwdx", "Budget.iwdx"}) EXPECT_TRUE(fs::exists(Maps + "/" + Name));
+}
+
+}  // namespace
