@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/IWImages.h"
+#include "model/format/IwdxFormat.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ImageListViews.h"
 #include "storage/ThumbnailManagers.h"
