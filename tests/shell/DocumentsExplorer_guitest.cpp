@@ -52,9 +52,12 @@ class DocumentsExplorer : public testing::Test {
     if (Explorer) Explorer->Close();
     Explorer.reset();
     iw::ReleaseCurrentEditor(&Form.Editor());
+    // The editor's document goes before its provider.
+    Form.Editor().CloseDocument();
     EditorWindow.remove();
+    iw::TMindMapProvider* Files = iw::GetDocumentServices().GetProvider();
     iw::FreeDocumentServices();
-    iw::FreeMindMapProviders();
+    if (Files) iw::MindMapProviders().Remove(Files);
     iw::FlushWorkFolderDeletions();
   }
   std::string Doc(const std::string& Name) const { return Docs + "/" + Name + ".iwdx"; }

@@ -450,8 +450,10 @@ void TIdeaweave2MainForm::StoreState() {
 
 bool TIdeaweave2MainForm::CloseQuery() {
   if (!FEditorForm->FormCloseQuery()) return false;
-  for (const TProviderTab& Tab : FTabs)
+  for (const TProviderTab& Tab : FTabs) {
     if (Tab.Explorer) Tab.Explorer->SaveState();
+    if (Tab.RecentFiles) Tab.RecentFiles->SaveState();
+  }
   StoreState();
   std::vector<TExternalProvider*> Folders;
   for (TMindMapProvider* Provider : FolderProviders())
