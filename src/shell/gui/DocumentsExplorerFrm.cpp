@@ -35,23 +35,39 @@ namespace {
 struct TActionDef {
   TRecentFilesAction Action;
   const char* Name;
-  const char* Key;
-  const char* Default;
   const char* ShortCut;
   int Image;
-  bool Ellipsis;
 };
 
 constexpr TActionDef ActionDefs[] = {
-    {TRecentFilesAction::rfaNew, "NewAction", "action_new_mindmap", "New Mind Map", "Ins", 0, false},
-    {TRecentFilesAction::rfaDuplicate, "DuplicateAction", "map_list_clone_map_condensed", "Duplicate", "", 135, false},
-    {TRecentFilesAction::rfaOpen, "OpenAction", "action_open_mind_map", "Open Mind Map", "", 1, true},
-    {TRecentFilesAction::rfaRename, "RenameAction", "map_list_rename", "Rename", "F2", 13, false},
-    {TRecentFilesAction::rfaDelete, "DeleteAction", "action_delete", "Delete", "Del", 12, false},
-    {TRecentFilesAction::rfaClearHistory, "ClearHistoryAction", "action_clear_history", "Clear History", "", -1, false},
-    {TRecentFilesAction::rfaShowThumbnails, "ShowThumbnailsAction", "explorer_show_thumbnails", "Show thumbnails", "",
-     -1, false},
+    {TRecentFilesAction::rfaNew, "NewAction", "Ins", 0},
+    {TRecentFilesAction::rfaDuplicate, "DuplicateAction", "", 135},
+    {TRecentFilesAction::rfaOpen, "OpenAction", "", 1},
+    {TRecentFilesAction::rfaRename, "RenameAction", "F2", 13},
+    {TRecentFilesAction::rfaDelete, "DeleteAction", "Del", 12},
+    {TRecentFilesAction::rfaClearHistory, "ClearHistoryAction", "", -1},
+    {TRecentFilesAction::rfaShowThumbnails, "ShowThumbnailsAction", "", -1},
 };
+
+std::string ActionCaption(TRecentFilesAction Action) {
+  switch (Action) {
+    case TRecentFilesAction::rfaNew:
+      return Translate("action_new_mindmap", "New Mind Map");
+    case TRecentFilesAction::rfaDuplicate:
+      return Translate("map_list_clone_map_condensed", "Duplicate");
+    case TRecentFilesAction::rfaOpen:
+      return AppendEllipsis(Translate("action_open_mind_map", "Open Mind Map"));
+    case TRecentFilesAction::rfaRename:
+      return Translate("map_list_rename", "Rename");
+    case TRecentFilesAction::rfaDelete:
+      return Translate("action_delete", "Delete");
+    case TRecentFilesAction::rfaClearHistory:
+      return Translate("action_clear_history", "Clear History");
+    case TRecentFilesAction::rfaShowThumbnails:
+      return Translate("explorer_show_thumbnails", "Show thumbnails");
+  }
+  return {};
+}
 
 void SaveModifiedDocuments() {
   if (TIdeaweaveApp* App = IdeaweaveApp())
@@ -117,8 +133,7 @@ void TDocumentsExplorerForm::BuildActions() {
   FActions.assign(std::size(ActionDefs), nullptr);
   for (const TActionDef& Def : ActionDefs) {
     TAction& A = FActionList->AddAction(Def.Name);
-    const std::string Caption = Translate(Def.Key, Def.Default);
-    A.SetCaption(Def.Ellipsis ? AppendEllipsis(Caption) : Caption);
+    A.SetCaption(ActionCaption(Def.Action));
     if (*Def.ShortCut) A.SetShortCut(TextToShortCut(Def.ShortCut));
     A.SetImageIndex(Def.Image);
     FActions[static_cast<size_t>(Def.Action)] = &A;
