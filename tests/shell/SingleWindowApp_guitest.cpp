@@ -21,6 +21,7 @@
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWStartup.h"
 #include "shell/PrevInst.h"
+#include "shell/gui/DocumentsExplorerFrm.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/IW2MainForms.h"
@@ -138,6 +139,12 @@ TEST_F(SingleWindowApp, WithTheOptionOnOneMainWindowHoldsTheExplorerAndTheEditor
               EXPECT_EQ(Folder->GetRoot(), Maps);
               EXPECT_EQ(Main->EditorForm().GetProvider(), Folder);
               EXPECT_TRUE(Main->NavigatorPanel().get_mapped());
+              // The history's tab lists the recent files; the folder's document is not among them.
+              TDocumentsExplorerForm* Recent = Main->RecentFilesExplorer();
+              ASSERT_NE(Recent, nullptr);
+              ASSERT_NE(Main->ExplorerSlot(Recent->Provider()), nullptr);
+              EXPECT_TRUE(Recent->is_ancestor(*Main->ExplorerSlot(Recent->Provider())));
+              EXPECT_TRUE(Recent->Items().empty());
 
               // Ctrl+Shift+F goes to the search box; what the user types lists the matching map.
               ASSERT_TRUE(iwtest::ShowAndFocus(*Main));

@@ -38,6 +38,7 @@
 #include "platform/gui/ActionWidgets.h"
 #include "platform/gui/ImageListViews.h"
 #include "shell/IWApps.h"
+#include "shell/gui/FileListViews.h"
 #include "storage/DirectoryWatch.h"
 #include "storage/ExternalProviders.h"
 #include "storage/Providers.h"
@@ -78,31 +79,6 @@ constexpr TActionDef ActionDefs[] = {
     {TExplorerAction::eaShowDateModified, "ShowDateModifiedAction", "explorer_show_date_modified", "Show Date modified",
      "", -1, false},
 };
-
-// Icons of the tree folder images.
-int KindImage(TFileListItemKind Kind) {
-  switch (Kind) {
-    case TFileListItemKind::flkFolder:
-      return 1;
-    case TFileListItemKind::flkNative:
-      return 4;
-    case TFileListItemKind::flkOpml:
-      return 6;
-    case TFileListItemKind::flkFreeMind:
-      return 5;
-    case TFileListItemKind::flkOther:
-      return -1;
-  }
-  return -1;
-}
-
-std::string DateText(double Date) {
-  int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0;
-  if (!DecodeDateTime(Date, Y, M, D, H, N, S)) return {};
-  char Buffer[32];
-  std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02d %02d:%02d:%02d", Y, M, D, H, N, S);
-  return Buffer;
-}
 
 bool SamePath(std::string_view A, std::string_view B) {
   return ExcludeTrailingPathDelimiter(A) == ExcludeTrailingPathDelimiter(B);
@@ -368,20 +344,8 @@ bool TExternalExplorerFormEx::TreeButtonPress(GdkEventButton* Event) {
 void TExternalExplorerFormEx::PictureCellData(Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row) {
   const int Index = (*Row)[Columns.Index];
   Cairo::RefPtr<Cairo::ImageSurface> Picture;
-  if (Index >= 0 && Index < static_cast<int>(FItems.size())) {
-    const TFileListItem& Item = FItems[static_cast<size_t>(Index)];
-    if (FShowThumbnails && Item.Kind == TFileListItemKind::flkNative) {
-      TThumbnailInfoItem& Thumb = FThumbnails->FindThumbnail(Item.Path, "", Item.Date);
-      if (Thumb.State != TThumbnailState::tsReady) FThumbnails->RenderThumbnail(Thumb, -1);
-      if (Thumb.ImageIndex >= 0 && Thumb.ImageIndex < FThumbnails->GetImageList().GetCount())
-        Picture = RasterToSurface(FThumbnails->GetImageList().GetImage(Thumb.ImageIndex), 1);
-    }
-    if (!Picture)
-      if (TIWImagesDM* Images = IWImagesDM()) {
-        const TImageList& Icons = Images->GetTreeFolderImages();
-        Picture = RasterToSurface(Icons.Get(KindImage(Item.Kind)), Icons.DeviceScale());
-      }
-  }
+  if (Index >= 0 && Index < static_cast<int>(FItems.size()))
+    Picture = FileListItemPicture(FItems[static_cast<size_t>(Index)], FShowThumbnails ? FThumbnails.get() : nullptr);
   // The property's C++ setter cannot take an empty picture.
   g_object_set(Cell->gobj(), "surface", Picture ? Picture->cobj() : nullptr, nullptr);
 }
@@ -443,7 +407,7 @@ void TExternalExplorerFormEx::FillRows() {
   for (size_t I = 0; I < FItems.size(); ++I) {
     auto Row = *FStore->append();
     Row[Columns.Name] = FItems[I].Name;
-    Row[Columns.Detail] = FItems[I].IsFolder() ? std::string() : DateText(FItems[I].Date);
+    Row[Columns.Detail] = FItems[I].IsFolder() ? std::string() : FileListDateText(FItems[I].Date);
     Row[Columns.Index] = static_cast<int>(I);
   }
   FFilling = false;

@@ -26,10 +26,12 @@
 #include "platform/gui/GtkForms.h"
 #include "platform/gui/ShortCutKeys.h"
 #include "shell/IWApps.h"
+#include "shell/gui/DocumentsExplorerFrm.h"
 #include "shell/gui/ExternalExplorerFrm.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/CloudFolders.h"
+#include "storage/DocumentServices.h"
 #include "storage/ExternalProviders.h"
 #include "storage/Providers.h"
 #include "storage/ThumbnailManagers.h"
@@ -337,6 +339,10 @@ void TIdeaweave2MainForm::AddProviderTab(TMindMapProvider& Provider, int Positio
     });
   if (auto* Folder = dynamic_cast<TExternalProvider*>(&Provider)) {
     Tab.Explorer = TFormEx::CreateEmbedded<TExternalExplorerFormEx>(*Tab.Page, Folder);
+  } else if (const TDocumentServices* Services = DocumentServicesIfMade();
+             Services && Services->GetProvider() == &Provider) {
+    // The history's tab lists the recent files.
+    Tab.RecentFiles = TFormEx::CreateEmbedded<TDocumentsExplorerForm>(*Tab.Page);
   }
   if (Position < 0) {
     // Before the tab that adds folders, when it is there.
@@ -359,6 +365,12 @@ Gtk::Box* TIdeaweave2MainForm::ExplorerSlot(const TMindMapProvider* Provider) {
 TExternalExplorerFormEx* TIdeaweave2MainForm::ExplorerOf(const TMindMapProvider* Provider) {
   for (TProviderTab& Tab : FTabs)
     if (Tab.Provider == Provider) return Tab.Explorer;
+  return nullptr;
+}
+
+TDocumentsExplorerForm* TIdeaweave2MainForm::RecentFilesExplorer() {
+  for (TProviderTab& Tab : FTabs)
+    if (Tab.RecentFiles) return Tab.RecentFiles;
   return nullptr;
 }
 
@@ -438,8 +450,10 @@ void TIdeaweave2MainForm::StoreState() {
 
 bool TIdeaweave2MainForm::CloseQuery() {
   if (!FEditorForm->FormCloseQuery()) return false;
-  for (const TProviderTab& Tab : FTabs)
+  for (const TProviderTab& Tab : FTabs) {
     if (Tab.Explorer) Tab.Explorer->SaveState();
+    if (Tab.RecentFiles) Tab.RecentFiles->SaveState();
+  }
   StoreState();
   std::vector<TExternalProvider*> Folders;
   for (TMindMapProvider* Provider : FolderProviders())

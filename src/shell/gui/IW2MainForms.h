@@ -27,6 +27,7 @@
 namespace iw {
 
 class TActionList;
+class TDocumentsExplorerForm;
 class TExternalExplorerFormEx;
 class TMindMapEditorForm;
 class TMindMapEditorObserver;
@@ -65,6 +66,8 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
   Gtk::Box* ExplorerSlot(const TMindMapProvider* Provider);
   // The explorer in a folder provider's tab; nullptr for others.
   TExternalExplorerFormEx* ExplorerOf(const TMindMapProvider* Provider);
+  // The recent-files list in the history's tab; nullptr when there is none.
+  TDocumentsExplorerForm* RecentFilesExplorer();
 
   // The provider of the active tab; nullptr for the tab that adds folders.
   TMindMapProvider* GetActiveTabProvider();
@@ -138,7 +141,8 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
     TMindMapProvider* Provider;
     std::unique_ptr<Gtk::Box> Page;
     std::unique_ptr<Gtk::EventBox> Label;
-    TExternalExplorerFormEx* Explorer = nullptr;  // freed with the page
+    TExternalExplorerFormEx* Explorer = nullptr;    // freed with the page
+    TDocumentsExplorerForm* RecentFiles = nullptr;  // the history's tab; freed with the page
   };
   std::vector<TProviderTab> FTabs;
   Gtk::Box FSetupTab{Gtk::ORIENTATION_VERTICAL, 8};

@@ -1,0 +1,57 @@
+// Pictures and date texts of the explorers' file lists.
+#include "shell/gui/FileListViews.h"
+
+#include <cstdio>
+
+#include "foundation/IWImages.h"
+#include "model/format/IwdxFormat.h"
+#include "platform/SysUtils.h"
+#include "platform/gui/ImageListViews.h"
+#include "storage/ThumbnailManagers.h"
+
+namespace iw {
+
+namespace {
+
+// Icons of the tree folder images.
+int KindImage(TFileListItemKind Kind) {
+  switch (Kind) {
+    case TFileListItemKind::flkFolder:
+      return 1;
+    case TFileListItemKind::flkNative:
+      return 4;
+    case TFileListItemKind::flkOpml:
+      return 6;
+    case TFileListItemKind::flkFreeMind:
+      return 5;
+    case TFileListItemKind::flkOther:
+      return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+Cairo::RefPtr<Cairo::ImageSurface> FileListItemPicture(const TFileListItem& Item, TThumbnailManager* Thumbnails) {
+  if (Thumbnails && Item.Kind == TFileListItemKind::flkNative) {
+    TThumbnailInfoItem& Thumb = Thumbnails->FindThumbnail(Item.Path, "", Item.Date);
+    if (Thumb.State != TThumbnailState::tsReady) Thumbnails->RenderThumbnail(Thumb, -1);
+    if (Thumb.ImageIndex >= 0 && Thumb.ImageIndex < Thumbnails->GetImageList().GetCount())
+      return RasterToSurface(Thumbnails->GetImageList().GetImage(Thumb.ImageIndex), 1);
+  }
+  if (TIWImagesDM* Images = IWImagesDM()) {
+    const TImageList& Icons = Images->GetTreeFolderImages();
+    return RasterToSurface(Icons.Get(KindImage(Item.Kind)), Icons.DeviceScale());
+  }
+  return {};
+}
+
+std::string FileListDateText(double Date) {
+  int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0;
+  if (!DecodeDateTime(Date, Y, M, D, H, N, S)) return {};
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02d %02d:%02d:%02d", Y, M, D, H, N, S);
+  return Buffer;
+}
+
+}  // namespace iw
