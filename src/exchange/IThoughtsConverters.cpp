@@ -313,7 +313,7 @@ std::string AssetFolderOf(std::string_view Name) {
 
 std::string OldFormatMessage(std::string_view Reason) {
   return Format(
-      Translate("import_itmz_old_format", "Error converting Mind Map\rThis old itmz format is not supported.\r\r%s"),
+      Translate("import_itmz_old_format", "Error converting Mind Map\\nThis old itmz format is not supported.\\n\\n%s"),
       std::string(Reason));
 }
 

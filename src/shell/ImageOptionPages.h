@@ -25,17 +25,11 @@ int IndexOfDensity(int Dpi) noexcept;
 // The caption key and English text of a clipping shape, in the order of TImageClipShape.
 struct TClippingEntry {
   TImageClipShape Shape;
-  const char* Key;
-  const char* English;
   int ToolImage;
 };
 inline constexpr TClippingEntry ClippingEntries[] = {
-    {TImageClipShape::icsNone, "node_border_style_none", "None", 81},
-    {TImageClipShape::icsCircle, "node_border_style_circle", "Circle", 142},
-    {TImageClipShape::icsEllipse, "node_border_style_ellipse", "Ellipse", 77},
-    {TImageClipShape::icsSquare, "node_border_style_square", "Square", 25},
-    {TImageClipShape::icsRectangle, "node_border_style_rounded", "Rounded", 74},
-    {TImageClipShape::icsHalfround, "node_border_style_half_round", "Half round", 75},
+    {TImageClipShape::icsNone, 81},   {TImageClipShape::icsCircle, 142},   {TImageClipShape::icsEllipse, 77},
+    {TImageClipShape::icsSquare, 25}, {TImageClipShape::icsRectangle, 74}, {TImageClipShape::icsHalfround, 75},
 };
 
 // The page's controls as values.

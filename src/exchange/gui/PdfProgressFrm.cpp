@@ -62,7 +62,7 @@ TPdfProgressForm::TPdfProgressForm(std::vector<std::string> Parameters, std::chr
                              Gtk::ICON_SIZE_DIALOG);
   Picture.set_pixel_size(ScaleToScreen(PictureSize));
   Picture.set_size_request(ScaleToScreen(PictureSize), ScaleToScreen(PictureSize));
-  HintLabel.set_text(Translate("loading_pdf_bookmarks_progress_hint", "Extracting bookmarks from pdf\xE2\x80\xA6"));
+  HintLabel.set_text(Translate("loading_pdf_bookmarks_progress_hint", "Extracting bookmarks from pdf…"));
   auto Css = Gtk::CssProvider::create();
   Css->load_from_data("label { font-size: 12pt; }");
   HintLabel.get_style_context()->add_provider(Css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

@@ -60,8 +60,8 @@ void TAdvancedOptionsForm::TranslateTexts() {
       MakeTitledHint(ShowUnsupportedGlyphsWarningBox.get_label().raw(),
                      Translate("global_options_check_unsupported_pdf_chars_message",
                                "When generating a pdf document, Ideaweave verifies the "
-                               "selected topic fonts\nare "
-                               "capable of displaying the Mind Map text.\nWhen undisplayable "
+                               "selected topic fonts\\nare "
+                               "capable of displaying the Mind Map text.\\nWhen undisplayable "
                                "text is found a warning "
                                "is displayed.")));
   HideToolHintImage.SetHint(HideToolHint);

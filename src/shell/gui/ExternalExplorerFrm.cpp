@@ -55,29 +55,36 @@ constexpr int DirectoryChangeDelayMs = 100;
 struct TActionDef {
   TExplorerAction Action;
   const char* Name;
-  const char* Key;
-  const char* Default;
+  std::string (*Caption)();
   const char* ShortCut;
   int Image;
   bool Ellipsis;
 };
 
 constexpr TActionDef ActionDefs[] = {
-    {TExplorerAction::eaRefresh, "RefreshAction", "action_refresh", "Refresh", "F5", 44, false},
-    {TExplorerAction::eaNavigateUp, "NavigateUpAction", "db_up", "Enclosing directory", "BkSp", 9, false},
-    {TExplorerAction::eaOpenDirectory, "OpenDirectoryAction", "action_open", "Open", "Enter", 10, false},
-    {TExplorerAction::eaNew, "NewAction", "action_new_mindmap", "New Mind Map", "Ins", 0, false},
-    {TExplorerAction::eaDuplicate, "DuplicateAction", "map_list_clone_map_condensed", "Duplicate", "", 135, false},
-    {TExplorerAction::eaAddFolder, "AddFolderAction", "action_add_folder", "Add Folder", "", 136, false},
-    {TExplorerAction::eaDelete, "DeleteAction", "action_delete", "Delete", "Del", 12, false},
-    {TExplorerAction::eaRename, "RenameAction", "map_list_rename", "Rename", "F2", 13, false},
-    {TExplorerAction::eaImport, "ImportAction", "action_import", "Import", "", 4, true},
-    {TExplorerAction::eaCopyMove, "CopyMoveAction", "action_copy_move", "Copy / Move", "", 134, true},
-    {TExplorerAction::eaConvert, "ConvertAction", "convert_button_title", "Convert", "", 4, false},
-    {TExplorerAction::eaShowThumbnails, "ShowThumbnailsAction", "explorer_show_thumbnails", "Show thumbnails", "", -1,
+    {TExplorerAction::eaRefresh, "RefreshAction", [] { return Translate("action_refresh", "Refresh"); }, "F5", 44,
      false},
-    {TExplorerAction::eaShowDateModified, "ShowDateModifiedAction", "explorer_show_date_modified", "Show Date modified",
-     "", -1, false},
+    {TExplorerAction::eaNavigateUp, "NavigateUpAction", [] { return Translate("db_up", "Enclosing directory"); },
+     "BkSp", 9, false},
+    {TExplorerAction::eaOpenDirectory, "OpenDirectoryAction", [] { return Translate("action_open", "Open"); }, "Enter",
+     10, false},
+    {TExplorerAction::eaNew, "NewAction", [] { return Translate("action_new_mindmap", "New Mind Map"); }, "Ins", 0,
+     false},
+    {TExplorerAction::eaDuplicate, "DuplicateAction",
+     [] { return Translate("map_list_clone_map_condensed", "Duplicate"); }, "", 135, false},
+    {TExplorerAction::eaAddFolder, "AddFolderAction", [] { return Translate("action_add_folder", "Add Folder"); }, "",
+     136, false},
+    {TExplorerAction::eaDelete, "DeleteAction", [] { return Translate("action_delete", "Delete"); }, "Del", 12, false},
+    {TExplorerAction::eaRename, "RenameAction", [] { return Translate("map_list_rename", "Rename"); }, "F2", 13, false},
+    {TExplorerAction::eaImport, "ImportAction", [] { return Translate("action_import", "Import"); }, "", 4, true},
+    {TExplorerAction::eaCopyMove, "CopyMoveAction", [] { return Translate("action_copy_move", "Copy / Move"); }, "",
+     134, true},
+    {TExplorerAction::eaConvert, "ConvertAction", [] { return Translate("convert_button_title", "Convert"); }, "", 4,
+     false},
+    {TExplorerAction::eaShowThumbnails, "ShowThumbnailsAction",
+     [] { return Translate("explorer_show_thumbnails", "Show thumbnails"); }, "", -1, false},
+    {TExplorerAction::eaShowDateModified, "ShowDateModifiedAction",
+     [] { return Translate("explorer_show_date_modified", "Show Date modified"); }, "", -1, false},
 };
 
 bool SamePath(std::string_view A, std::string_view B) {
@@ -200,7 +207,7 @@ void TExternalExplorerFormEx::BuildActions() {
   FActions.assign(std::size(ActionDefs), nullptr);
   for (const TActionDef& Def : ActionDefs) {
     TAction& A = FActionList->AddAction(Def.Name);
-    const std::string Caption = Translate(Def.Key, Def.Default);
+    const std::string Caption = Def.Caption();
     A.SetCaption(Def.Ellipsis ? AppendEllipsis(Caption) : Caption);
     if (*Def.ShortCut) A.SetShortCut(TextToShortCut(Def.ShortCut));
     A.SetImageIndex(Def.Image);

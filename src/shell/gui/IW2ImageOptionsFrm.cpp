@@ -61,6 +61,29 @@ std::string TIW2ImageOptionsForm::GetTitle() {
   return Translate("image_settings_dialog_title", "Image Options");
 }
 
+namespace {
+
+// The caption of a clipping segment.
+std::string ClippingCaption(TImageClipShape Shape) {
+  switch (Shape) {
+    case TImageClipShape::icsNone:
+      return Translate("node_border_style_none", "None");
+    case TImageClipShape::icsCircle:
+      return Translate("node_border_style_circle", "Circle");
+    case TImageClipShape::icsEllipse:
+      return Translate("node_border_style_ellipse", "Ellipse");
+    case TImageClipShape::icsSquare:
+      return Translate("node_border_style_square", "Square");
+    case TImageClipShape::icsRectangle:
+      return Translate("node_border_style_rounded", "Rounded");
+    case TImageClipShape::icsHalfround:
+      return Translate("node_border_style_half_round", "Half round");
+  }
+  return {};
+}
+
+}  // namespace
+
 void TIW2ImageOptionsForm::BuildClippingControl() {
   const TImageList* Images = IWImagesDM() ? &IWImagesDM()->GetScreenToolImages() : nullptr;
   ClippingControl =
@@ -70,7 +93,7 @@ void TIW2ImageOptionsForm::BuildClippingControl() {
   for (int I = 0; I < static_cast<int>(std::size(ClippingEntries)); ++I) {
     const TClippingEntry& E = ClippingEntries[I];
     ClippingControl->SetSegmentImageIndex(I, E.ToolImage);
-    ClippingControl->SetSegmentHint(I, MakeTitledHint(Translate(E.Key, E.English), ""));
+    ClippingControl->SetSegmentHint(I, MakeTitledHint(ClippingCaption(E.Shape), ""));
   }
 }
 

@@ -310,7 +310,7 @@ void TIdeaweave2MainForm::TranslateForm() {
   TAction& Remove = *FGlobalActions->FindAction("RemoveProviderAction");
   Remove.SetHint(MakeTitledHint(
       Remove.Caption(),
-      Translate("action_disconnect_cloud_hint", "Disconnect from External Directory.\nThis does not delete files.")));
+      Translate("action_disconnect_cloud_hint", "Disconnect from External Directory.\\nThis does not delete files.")));
   FSearchTitlesItem->set_label(Translate("search_scope_search_titles", "Search Titles"));
   FFullTextSearchItem->set_label(Translate("search_scope_full_text_search", "Full Text Search"));
   FShutter.SetTitle(MakeTitledHint(Translate("action_toggle_mindmap_explorer", "Toggle Mind Map Explorer"), ""));
@@ -404,7 +404,7 @@ void TIdeaweave2MainForm::RemoveActiveProvider() {
   if (!IsFolderProvider(Provider)) return;
   const std::string Message = Format(
       "%s\n%s", Provider->Title,
-      Translate("action_disconnect_cloud_hint", "Disconnect from External Directory.\nThis does not delete files."));
+      Translate("action_disconnect_cloud_hint", "Disconnect from External Directory.\\nThis does not delete files."));
   const bool Confirmed = OnConfirmRemove ? OnConfirmRemove(Message)
                                          : LocalizedMessageDlg(Message, TMsgDlgType::mtConfirmation,
                                                                {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk;
