@@ -32,12 +32,14 @@ function(iw_gui_layer NAME DIR)
   target_link_libraries(${NAME} PUBLIC iw_options ${ARGN} PkgConfig::GTKMM)
 endfunction()
 
-# iw_test_program(NAME DIR LIBS... [GUI_SHARDS N]): *_test.cpp files in DIR make the unit test program
-# NAME (label unit); *_guitest.cpp files make NAME_gui (label gui). The GUI program runs as N CTest
-# tests, one shard of its tests each, every shard on an Xvfb display of its own, so that shards and
-# programs can run side by side.
+# iw_test_program(NAME DIR LIBS... [GUI_SHARDS N] [GUI_SERIAL FILTER]): *_test.cpp files in DIR make
+# the unit test program NAME (label unit); *_guitest.cpp files make NAME_gui (label gui). The GUI
+# program runs as N CTest tests, one shard of its tests each, every shard on an Xvfb display of its
+# own, so that shards and programs can run side by side. The tests the gtest FILTER names (those that
+# drive the program in a process of its own with real input and time its answers) run as one more
+# CTest test, NAME_gui_serial, alone.
 function(iw_test_program NAME DIR)
-  cmake_parse_arguments(ARG "" "GUI_SHARDS" "LIBS;GUI_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "GUI_SHARDS;GUI_SERIAL" "LIBS;GUI_LIBS" ${ARGN})
   if(NOT ARG_GUI_SHARDS)
     set(ARG_GUI_SHARDS 1)
   endif()
@@ -60,10 +62,19 @@ function(iw_test_program NAME DIR)
       if(ARG_GUI_SHARDS GREATER 1)
         set(_test ${NAME}_gui_${_shard})
       endif()
-      add_test(NAME ${_test} COMMAND "${CMAKE_SOURCE_DIR}/scripts/xvfb-exec" $<TARGET_FILE:${NAME}_gui>
+      set(_args)
+      if(ARG_GUI_SERIAL)
+        set(_args "--gtest_filter=-${ARG_GUI_SERIAL}")
+      endif()
+      add_test(NAME ${_test} COMMAND "${CMAKE_SOURCE_DIR}/scripts/xvfb-exec" $<TARGET_FILE:${NAME}_gui> ${_args}
                WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
       set_tests_properties(${_test} PROPERTIES LABELS gui ENVIRONMENT
                            "GTEST_TOTAL_SHARDS=${ARG_GUI_SHARDS};GTEST_SHARD_INDEX=${_shard}")
     endforeach()
+    if(ARG_GUI_SERIAL)
+      add_test(NAME ${NAME}_gui_serial COMMAND "${CMAKE_SOURCE_DIR}/scripts/xvfb-exec" $<TARGET_FILE:${NAME}_gui>
+               "--gtest_filter=${ARG_GUI_SERIAL}" WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+      set_tests_properties(${NAME}_gui_serial PROPERTIES LABELS gui RUN_SERIAL TRUE)
+    endif()
   endif()
 endfunction()

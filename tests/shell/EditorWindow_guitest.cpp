@@ -217,9 +217,10 @@ TEST(EditorWindow, ACommandsNoticeShowsOverTheWindowWhichKeepsTheKeyboardAndGoes
   unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
   ASSERT_NE(Window, 0u);
   ASSERT_TRUE(WaitForFocus(Window));
-  // Escape leaves nothing selected; the Zoom menu is the last one and Auto Focus its last item.
-  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "150", "Escape", "F10", "Left", "Up", "Right",
-                                "Down", "Down", "Down", "Down", "Return"})
+  // Escape leaves nothing selected; the Zoom menu comes just before the application menu, which is
+  // the last one, and Auto Focus is its last item.
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "150", "Escape", "F10", "Left", "Left", "Up",
+                                "Right", "Down", "Down", "Down", "Down", "Return"})
                 .ExitCode,
             0);
   const unsigned long Notice = WaitForWindow("^Error$", 10s);

@@ -5,10 +5,14 @@
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/PdfConverters.h"
 #include "foundation/Editable.h"
+#include "foundation/IWPaths.h"
 #include "foundation/TouchCaps.h"
+#include "foundation/VersRes.h"
 #include "foundation/gui/FormEx.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/Notices.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
 #include "render/MapPaintSelections.h"
 #include "storage/CloudFolders.h"
@@ -16,6 +20,18 @@
 #include "storage/ExternalProviders.h"
 
 namespace iwtest {
+
+// This build's new features count as shown in the user's settings (of the HOME in force): no modal
+// notice comes up a second after the start, whatever the test is doing then.
+inline void MarkNewFeaturesSeen() {
+  iw::TRegistryHive Hive(iw::UserRegistryFileName());
+  iw::TRegistry Registry(Hive);
+  if (!Registry.OpenKey(iw::GetSettingsRegistryKey(2) + "\\NewFeatures", true)) return;
+  Registry.WriteBool(iw::Format("new_features_v%d", static_cast<int>(iw::VersionRes().Build)), true);
+  Hive.Flush();
+  // The program's hive is read again, from this HOME, when next used.
+  iw::ResetUserRegistry();
+}
 
 inline void RemoveProgramGuiHooks() {
   iw::SetNoticeHandler(nullptr);

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::string> NotFilledByStartUp = {
     {"SetTickSource", "the clock of tests; the monotonic clock serves the program"},
     {"SetStyleDataFactory", "for code without a service owner; the start-up's owner takes the factory"},
-    {"SetCurrentEditor", "set by the single-window form's editor form, which is not built yet"},
+    {"SetCurrentEditor", "set by the single-window form's editor form; this start is multi-window"},
     {"SetApplicationShortCutHandler", "the global actions module is not built yet"},
 };
 
@@ -140,6 +140,8 @@ TEST(ProgramHooks, TheStartUpFillsEveryHookTheLowerLayersDeclare) {
   iwtest::TScopedEnv Cache("XDG_CACHE_HOME", Home.File("cache").c_str());
   const std::string Document = Home.File("Hooks.iwdx");
   iwtest::WriteFile(Document, SampleMapText());
+  // The check runs after the first paint; a modal notice before it would wait for a user.
+  iwtest::MarkNewFeaturesSeen();
 
   // What main does, in this process; the hooks are read once the first map is on screen.
   std::map<std::string, bool> Installed;
