@@ -33,6 +33,17 @@ std::string ZipErrorText(int Code) {
   return Text;
 }
 
+// Deflated, dated Modified and with the attributes of the program's entries; a failed entry is taken
+// out of the archive again.
+bool SetEntryProperties(zip_t* Zip, zip_uint64_t Index, time_t Modified) {
+  if (zip_set_file_compression(Zip, Index, ZIP_CM_DEFLATE, 0) == 0 &&
+      zip_file_set_mtime(Zip, Index, Modified, 0) == 0 &&
+      zip_file_set_external_attributes(Zip, Index, 0, ZIP_OPSYS_DOS, IwdxEntryAttributes) == 0)
+    return true;
+  zip_delete(Zip, Index);
+  return false;
+}
+
 bool IsBlankName(std::string_view S) {
   return S.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -151,13 +162,7 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
     zip_source_free(Source);
     return false;
   }
-  const auto I = static_cast<zip_uint64_t>(Index);
-  if (zip_set_file_compression(Archive.FZip, I, ZIP_CM_DEFLATE, 0) != 0 ||
-      zip_file_set_mtime(Archive.FZip, I, Modified, 0) != 0 ||
-      zip_file_set_external_attributes(Archive.FZip, I, 0, ZIP_OPSYS_DOS, IwdxEntryAttributes) != 0) {
-    zip_delete(Archive.FZip, I);
-    return false;
-  }
+  if (!SetEntryProperties(Archive.FZip, static_cast<zip_uint64_t>(Index), Modified)) return false;
   if (File) ++State.OpenFiles;
   return true;
 }
@@ -180,14 +185,7 @@ bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_
     Buffers.pop_back();
     return false;
   }
-  const auto I = static_cast<zip_uint64_t>(Index);
-  if (zip_set_file_compression(Archive.FZip, I, ZIP_CM_DEFLATE, 0) != 0 ||
-      zip_file_set_mtime(Archive.FZip, I, Modified, 0) != 0 ||
-      zip_file_set_external_attributes(Archive.FZip, I, 0, ZIP_OPSYS_DOS, IwdxEntryAttributes) != 0) {
-    zip_delete(Archive.FZip, I);
-    return false;
-  }
-  return true;
+  return SetEntryProperties(Archive.FZip, static_cast<zip_uint64_t>(Index), Modified);
 }
 
 void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWriteArchive& Archive)>& Fill) {

@@ -336,25 +336,14 @@ void TExternalExplorerFormEx::BuildTree() {
 }
 
 bool TExternalExplorerFormEx::TreeButtonPress(GdkEventButton* Event) {
-  if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;
-  Gtk::TreeModel::Path Path;
-  Gtk::TreeViewColumn* Column = nullptr;
-  int CX = 0, CY = 0;
-  if (Treeview.get_path_at_pos(static_cast<int>(Event->x), static_cast<int>(Event->y), Path, Column, CX, CY) &&
-      !Treeview.get_selection()->is_selected(Path))
-    Treeview.set_cursor(Path);
-  UpdateActions();
-  FPopup.popup_at_pointer(reinterpret_cast<GdkEvent*>(Event));
-  return true;
+  return PopupFileListMenu(Treeview, FPopup, Event, [this] { UpdateActions(); });
 }
 
 void TExternalExplorerFormEx::PictureCellData(Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row) {
   const int Index = (*Row)[Columns.Index];
-  Cairo::RefPtr<Cairo::ImageSurface> Picture;
-  if (Index >= 0 && Index < static_cast<int>(FItems.size()))
-    Picture = FileListItemPicture(FItems[static_cast<size_t>(Index)], FShowThumbnails ? FThumbnails.get() : nullptr);
-  // The property's C++ setter cannot take an empty picture.
-  g_object_set(Cell->gobj(), "surface", Picture ? Picture->cobj() : nullptr, nullptr);
+  const bool Shown = Index >= 0 && Index < static_cast<int>(FItems.size());
+  SetFileListPictureCell(*Cell, Shown ? &FItems[static_cast<size_t>(Index)] : nullptr,
+                         FShowThumbnails ? FThumbnails.get() : nullptr);
 }
 
 void TExternalExplorerFormEx::RestoreState() {

@@ -54,4 +54,25 @@ std::string FileListDateText(double Date) {
   return Buffer;
 }
 
+void SetFileListPictureCell(Gtk::CellRenderer& Cell, const TFileListItem* Item, TThumbnailManager* Thumbnails) {
+  Cairo::RefPtr<Cairo::ImageSurface> Picture;
+  if (Item) Picture = FileListItemPicture(*Item, Thumbnails);
+  // The property's C++ setter cannot take an empty picture.
+  g_object_set(Cell.gobj(), "surface", Picture ? Picture->cobj() : nullptr, nullptr);
+}
+
+bool PopupFileListMenu(Gtk::TreeView& Tree, Gtk::Menu& Popup, GdkEventButton* Event,
+                       const std::function<void()>& BeforePopup) {
+  if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;
+  Gtk::TreeModel::Path Path;
+  Gtk::TreeViewColumn* Column = nullptr;
+  int CX = 0, CY = 0;
+  if (Tree.get_path_at_pos(static_cast<int>(Event->x), static_cast<int>(Event->y), Path, Column, CX, CY) &&
+      !Tree.get_selection()->is_selected(Path))
+    Tree.set_cursor(Path);
+  if (BeforePopup) BeforePopup();
+  Popup.popup_at_pointer(reinterpret_cast<GdkEvent*>(Event));
+  return true;
+}
+
 }  // namespace iw

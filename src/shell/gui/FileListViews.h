@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cairomm/surface.h>
+#include <gtkmm/cellrenderer.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/treeview.h>
 
+#include <functional>
 #include <string>
 
 #include "storage/FileListItems.h"
@@ -15,6 +19,15 @@ class TThumbnailManager;
 // The item's thumbnail when Thumbnails is given and the item is a native document (rendered at
 // once when it is missing or outdated), else the tree folder icon of its kind; none without one.
 Cairo::RefPtr<Cairo::ImageSurface> FileListItemPicture(const TFileListItem& Item, TThumbnailManager* Thumbnails);
+
+// Shows Item's picture (as FileListItemPicture) in a picture cell; an empty cell without an item.
+void SetFileListPictureCell(Gtk::CellRenderer& Cell, const TFileListItem* Item, TThumbnailManager* Thumbnails);
+
+// The right-button press of a file list: a row under the pointer that is not selected becomes the
+// selection, BeforePopup runs (to update the actions) and Popup opens at the pointer. False for any
+// other press, which the list handles itself.
+bool PopupFileListMenu(Gtk::TreeView& Tree, Gtk::Menu& Popup, GdkEventButton* Event,
+                       const std::function<void()>& BeforePopup);
 
 // "YYYY-MM-DD hh:mm:ss", "" for a date that cannot be shown.
 std::string FileListDateText(double Date);
