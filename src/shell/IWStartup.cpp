@@ -85,6 +85,8 @@ void TProgramStartup::InitializeServices() {
   StartGraphicsLibraries();
   FGraphicsStarted = true;
   FImages = std::make_unique<TIWImagesDM>();
+  // The chosen language is kept in the settings registry, read below and written with the settings.
+  TranslationManager().SetSettingStore(std::make_shared<TRegistryLanguageSettingStore>());
   if (FHooks.SelectLanguageAndAppearance) FHooks.SelectLanguageAndAppearance(FRoot);
 
   Stage(3);

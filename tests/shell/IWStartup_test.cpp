@@ -208,6 +208,30 @@ TEST_F(Startup, ACorruptSettingsFileIsKeptAndTheProgramStillRuns) {
   EXPECT_FALSE(iw::TakePendingNotices().empty()) << "the user is told";
 }
 
+// The language chosen in the options is kept in the settings; the next start speaks it.
+TEST_F(Startup, TheStoredLanguageIsTheLanguageOfTheNextStart) {
+  const iw::TUILanguage Before = iw::TranslationManager().Language();
+  {
+    iw::TRegistry Registry(iw::UserRegistry());
+    ASSERT_TRUE(Registry.OpenKey(iw::GetSettingsRegistryKey(2) + "\\UILanguage", true));
+    Registry.WriteString("Language", "lanFR");
+    iw::UserRegistry().Flush();
+    iw::ResetUserRegistry();
+  }
+  std::string Seen;
+  Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    Seen = iw::Translate("menu_file", "File");
+    throw iw::Exception("no window here");
+  };
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({}), 1);
+  }
+  EXPECT_EQ(iw::TranslationManager().Language(), iw::TUILanguage::lanFR);
+  EXPECT_EQ(Seen, "Fichier");
+  iw::TranslationManager().SetLanguage(Before);
+}
+
 TEST(StartupForm, MultiWindowAfterAConversionOrWithoutTheSingleWindowOption) {
   using iw::TAppForm;
   using iw::TV1Conversion;
