@@ -101,7 +101,7 @@ class TRegistryHive;
 // TranslationManager().SetSettingStore(std::make_shared<TRegistryLanguageSettingStore>()).
 class TRegistryLanguageSettingStore : public ILanguageSettingStore {
  public:
-  // On the program's hive (UserRegistry()) unless another is given.
+  // On the program's hive (UserRegistry(), taken at each use) unless another is given.
   TRegistryLanguageSettingStore();
   explicit TRegistryLanguageSettingStore(TRegistryHive& Hive);
   // A value that is not a string reads as an empty (unknown) name.

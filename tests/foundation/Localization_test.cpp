@@ -137,8 +137,8 @@ TEST(Localization, TablesComeFromTheResources) {
     TTranslationManager M;
     M.SetLanguage(L);
     EXPECT_TRUE(M.Loaded());
-    // Until the other tables are filled, every lookup outside English falls back to the default.
-    EXPECT_EQ(M.Translate("yes_button_title", "Yes!"), L == TUILanguage::lanEN ? "Yes" : "Yes!");
+    // Every table has the key: the default given here is never used.
+    EXPECT_NE(M.Translate("yes_button_title", "Yes!"), "Yes!");
   }
 }
 
@@ -377,5 +377,167 @@ TEST(Localization, EnglishTableHoldsEveryKeyOfTheCode) {
       continue;
     }
     EXPECT_EQ(T->second, C.Default) << "EN_STRINGS.txt text of " << C.Key << " differs from the code's default";
+  }
+}
+
+namespace {
+
+// The lines of a text table as (key, raw text) in file order; problems of its form go to Problems.
+std::vector<std::pair<std::string, std::string>> ReadTable(const std::string& Name,
+                                                           std::vector<std::string>& Problems) {
+  std::vector<std::pair<std::string, std::string>> Lines;
+  const std::string Raw = iwtest::ReadFile(std::string(IW_SOURCE_DIR) + "/resources/strings/" + Name + ".txt");
+  if (Raw.compare(0, 3, Bom) != 0) {
+    Problems.push_back(Name + ": no UTF-8 byte-order mark");
+    return Lines;
+  }
+  for (size_t P = 3; P < Raw.size();) {
+    size_t E = Raw.find("\r\n", P);
+    if (E == std::string::npos) {
+      Problems.push_back(Name + ": the last line does not end with CR LF");
+      E = Raw.size();
+    }
+    std::string Line = Raw.substr(P, E - P);
+    P = E + 2;
+    size_t Eq = Line.find('=');
+    if (Eq == std::string::npos || Eq == 0 || Eq + 1 == Line.size())
+      Problems.push_back(Name + ": not a line key=text: " + Line);
+    else
+      Lines.emplace_back(Line.substr(0, Eq), Line.substr(Eq + 1));
+  }
+  return Lines;
+}
+
+struct TPlaceholder {
+  int Position;      // 1-based for "%1$s" and "%0:s" alike, 0 for a placeholder without a position
+  std::string Spec;  // what follows the position: "s", ".0f", "ld", "%"
+  bool operator==(const TPlaceholder&) const = default;
+};
+
+std::vector<TPlaceholder> Placeholders(const std::string& Text) {
+  static const std::regex Re(R"re(%(?:(\d+)([$:]))?([-+#0]*\d*(?:\.\d+)?(?:l|ll|h)?[diouxXeEfgGsc@p%]))re");
+  std::vector<TPlaceholder> R;
+  for (std::sregex_iterator M(Text.begin(), Text.end(), Re), End; M != End; ++M) {
+    int Position = 0;
+    if ((*M)[1].matched) Position = std::stoi((*M)[1]) + ((*M)[2] == ":" ? 1 : 0);
+    R.push_back({Position, (*M)[3]});
+  }
+  return R;
+}
+
+// Empty when the translated text's placeholders fit the English text's: the same ones in the same
+// order, or all of them numbered and, taken by number, the same as the English ones in order.
+std::string PlaceholderProblem(const std::string& English, const std::string& Translated) {
+  std::vector<TPlaceholder> Want = Placeholders(English), Got = Placeholders(Translated);
+  std::erase_if(Want, [](const TPlaceholder& P) { return P.Spec == "%"; });
+  std::erase_if(Got, [](const TPlaceholder& P) { return P.Spec == "%"; });
+  auto Numbered = [](const TPlaceholder& P) { return P.Position > 0; };
+  if (!Got.empty() && std::all_of(Got.begin(), Got.end(), Numbered) &&
+      !std::any_of(Want.begin(), Want.end(), Numbered)) {
+    std::stable_sort(Got.begin(), Got.end(), [](auto& A, auto& B) { return A.Position < B.Position; });
+    for (size_t I = 0; I < Got.size(); ++I) {
+      if (Got[I].Position != int(I) + 1) return "placeholder numbers are not 1.." + std::to_string(Got.size());
+      Got[I].Position = 0;
+    }
+  }
+  if (Got == Want) return {};
+  auto Show = [](const std::vector<TPlaceholder>& V) {
+    std::string S;
+    for (const TPlaceholder& P : V) S += " %" + (P.Position ? std::to_string(P.Position) + "$" : "") + P.Spec;
+    return S.empty() ? std::string(" (none)") : S;
+  };
+  return "placeholders" + Show(Got) + " where English has" + Show(Want);
+}
+
+}  // namespace
+
+TEST(Localization, PlaceholderRules) {
+  struct TCase {
+    const char *English, *Translated;
+    bool Fits;
+  } Cases[] = {
+      {"Unable to open %s", "%s kann nicht geöffnet werden", true},
+      {"Topics: %d  Cross Links: %d", "Themen: %d  Querverbindungen: %d", true},
+      {"Progress: %d%%", "Fortschritt: %d %%", true},
+      {"Progress: %d%%", "Fortschritt: %d", true},  // a literal percent sign is no placeholder
+      {"Zoom 100%", "Zoom 100 %", true},
+      {"more than %s topics or %s elements", "%2$s Elemente oder %1$s Themen", true},
+      {"size %.0f x %.0f", "%2$.0f × %1$.0f", true},
+      {"%s is %d MB", "%2$d MB: %1$s", true},
+      {"%s is %d MB", "%d MB: %s", false},      // swapped without numbers
+      {"%s is %d MB", "%1$d MB: %2$s", false},  // numbered, but the kinds do not fit
+      {"%s and %s", "%1$s and %1$s", false},    // a number repeated, another missing
+      {"%s and %s", "%1$s and %s", false},      // numbered and unnumbered mixed
+      {"Unable to open %s", "Kann nicht geöffnet werden", false},
+      {"Palette color %ld", "Palettenfarbe %d", false},
+      {"Scale: %@", "Maßstab: %@", true},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(PlaceholderProblem(C.English, C.Translated).empty(), C.Fits) << C.English << " / " << C.Translated;
+}
+
+// Every table holds exactly the English keys, in the English order, each with a text whose
+// placeholders fit the English ones. All problems of all tables are reported at once.
+TEST(Localization, EveryTableHasTheEnglishKeysAndPlaceholders) {
+  std::vector<std::string> Problems;
+  const auto English = ReadTable("EN_STRINGS", Problems);
+  ASSERT_TRUE(Problems.empty()) << testing::PrintToString(Problems);
+  ASSERT_FALSE(English.empty());
+  std::vector<std::string> EnglishKeys;
+  std::map<std::string, std::string> EnglishText;
+  for (const auto& [Key, Text] : English) {
+    EnglishKeys.push_back(Key);
+    EnglishText[Key] = Text;
+  }
+  for (int I = 1; I < UILanguageCount; ++I) {
+    const std::string Name(UILanguageTableName(static_cast<TUILanguage>(I)));
+    const auto Table = ReadTable(Name, Problems);
+    if (Table.empty()) {
+      Problems.push_back(Name + ": empty");
+      continue;
+    }
+    std::vector<std::string> Keys;
+    std::set<std::string> Seen;
+    for (const auto& [Key, Text] : Table) {
+      Keys.push_back(Key);
+      if (!Seen.insert(Key).second) Problems.push_back(Name + ": " + Key + " appears twice");
+      auto E = EnglishText.find(Key);
+      if (E == EnglishText.end()) {
+        Problems.push_back(Name + ": " + Key + " is no key of the English table");
+        continue;
+      }
+      std::string P = PlaceholderProblem(E->second, Text);
+      if (!P.empty()) Problems.push_back(Name + ": " + Key + ": " + P);
+    }
+    for (const std::string& Key : EnglishKeys)
+      if (!Seen.count(Key)) Problems.push_back(Name + ": lacks " + Key);
+    if (Problems.empty() && Keys != EnglishKeys) Problems.push_back(Name + ": keys not in the English table's order");
+  }
+  EXPECT_TRUE(Problems.empty()) << Problems.size() << " problems:\n" << testing::PrintToString(Problems);
+}
+
+// Looked up the way the program does, a menu caption, dialog captions and notices of every
+// language are its own, not the English texts.
+TEST(Localization, EveryLanguageShowsItsOwnTexts) {
+  const std::pair<const char*, const char*> Texts[] = {
+      {"menu_title_view", "View"},           // a main menu
+      {"editor_menu_undo", "Undo"},          // a menu item
+      {"action_paste", "Paste"},             // an action
+      {"cancel_button_title", "Cancel"},     // a dialog button
+      {"preferences_title", "Preferences"},  // a dialog title
+      {"warning_caption", "Warning"},        // a message box title
+      {"file_not_found", "File not found"},  // a notice
+      {"export_complete_message", "Export complete"},
+  };
+  for (int I = 1; I < UILanguageCount; ++I) {
+    const TUILanguage L = static_cast<TUILanguage>(I);
+    SCOPED_TRACE(GetUILanguageName(L));
+    TTranslationManager M;
+    M.SetLanguage(L);
+    for (const auto& [Key, English] : Texts) {
+      const std::string Text = M.Translate(Key, English);
+      EXPECT_FALSE(Text.empty()) << Key;
+      EXPECT_NE(Text, English) << Key;
+    }
   }
 }
