@@ -17,7 +17,7 @@ TEST(AboutInfo, TheFeedbackMailEscapesItsSubjectAsAUriComponent) {
   EXPECT_EQ(FeedbackMailAddress("Ideaweave", "Version 2.1.0 build 7", false),
             "mailto:support@ideaweave.halvorntools.example?subject=Ideaweave%20Version%202.1.0%20build%207.MW%20-%20"
             "information");
-  EXPECT_EQ(FeedbackMailAddress("Ideaweave", "Version 2.1.0 build 7", true).substr(84), "7.SW%20-%20information");
+  EXPECT_TRUE(FeedbackMailAddress("Ideaweave", "Version 2.1.0 build 7", true).ends_with("%207.SW%20-%20information"));
   // Reserved characters would end the subject or start other header fields.
   struct TCase {
     const char* Text;
