@@ -85,8 +85,9 @@ std::string ReadAll(int Fd) {
 
 }  // namespace
 
-void SendToMailClient(const TMailMessage& Message) {
-  const std::vector<std::string> Args = MailClientArguments(Message);
+namespace {
+
+void RunMailClient(const std::vector<std::string>& Args) {
   std::vector<char*> Argv;
   for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
   Argv.push_back(nullptr);
@@ -121,6 +122,18 @@ void SendToMailClient(const TMailMessage& Message) {
   std::string Text = Err.Fd >= 0 ? Trim(ReadAll(Err.Fd)) : std::string();
   if (Text.empty()) Text = Format("xdg-email ended with %d", WIFEXITED(Status) ? WEXITSTATUS(Status) : -1);
   throw Failed(Text);
+}
+
+}  // namespace
+
+void SendToMailClient(const TMailMessage& Message) {
+  RunMailClient(MailClientArguments(Message));
+}
+
+void OpenMailAddress(const std::string& MailtoAddress) {
+  if (!StartsText("mailto:", MailtoAddress))
+    throw Exception(Format("Refused to open \"%s\": not a mail address", MailtoAddress));
+  RunMailClient({"xdg-email", MailtoAddress});
 }
 
 std::string MailAttachmentsRoot() {

@@ -39,6 +39,9 @@ std::vector<std::string> MailClientArguments(const TMailMessage& Message);
 // cannot run or ends with a failure within a few seconds. A mail client that keeps it waiting
 // longer is left running.
 void SendToMailClient(const TMailMessage& Message);
+// Hands a "mailto:" address (subject and all) to the mail client through xdg-email; fails like
+// SendToMailClient. Anything but a mailto address raises at once.
+void OpenMailAddress(const std::string& MailtoAddress);
 
 // The folder under the cache folder that holds the per-message folders.
 std::string MailAttachmentsRoot();

@@ -68,6 +68,12 @@ size_t WriteBody(char* Ptr, size_t Size, size_t Count, void* User) {
   return N;
 }
 
+// A non-zero answer ends the transfer (CURLE_ABORTED_BY_CALLBACK).
+int Progress(void* User, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* Cancel = static_cast<const std::atomic<bool>*>(User);
+  return Cancel->load() ? 1 : 0;
+}
+
 }  // namespace
 
 bool IsWebAddress(std::string_view Address) {
@@ -108,6 +114,11 @@ std::string HttpGet(const std::string& Address, const THttpLimits& Limits) {
   SetOpt(C, CURLOPT_HTTPHEADER, Headers.get());
   SetOpt(C, CURLOPT_WRITEFUNCTION, &WriteBody);
   SetOpt(C, CURLOPT_WRITEDATA, &Sink);
+  if (Limits.Cancel) {
+    SetOpt(C, CURLOPT_XFERINFOFUNCTION, &Progress);
+    SetOpt(C, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(Limits.Cancel));
+    SetOpt(C, CURLOPT_NOPROGRESS, 0L);
+  }
 
   CURLcode Rc = Api->Perform(C);
   long Status = 0;

@@ -2,6 +2,7 @@
 // in the user's browser.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ struct THttpLimits {
   long ConnectTimeoutMs = 5000;
   long TotalTimeoutMs = 15000;
   size_t MaxBytes = size_t(1) << 20;
+  // When set, a transfer ends as soon as it turns true (another thread may set it), as a time-out.
+  const std::atomic<bool>* Cancel = nullptr;
 };
 
 // The body of an HTTP GET of Address (http or https only, redirects followed within those schemes,

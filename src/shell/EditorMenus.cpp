@@ -275,7 +275,13 @@ std::vector<TMenuTable> EditorMainMenus() {
           {"ZoomMenu", ZoomMenuCaption(), ZoomItems()},
           {"IdeaweaveMenu",
            Translate("app_name", "Ideaweave"),
-           {Item("OptionsItem", AppendEllipsis(Translate("preferences_title", "Preferences")))}}};
+           {Item("AboutItem", AppendEllipsis(Translate("menu_about", "About Ideaweave…"))),
+            Item("HelpItem", AppendEllipsis(Translate("editor_menu_help", "Help"))),
+            Item("HomeItem", AppendEllipsis(Translate("menu_home_page", "Home page"))),
+            Item("YouTubeItem", AppendEllipsis(Translate("help_button_youtube_channel", "YouTube Channel"))),
+            Item("MailItem", AppendEllipsis(Translate("editor_menu_feedback", "Send Feedback"))),
+            Item("UpdatesItem", AppendEllipsis(Translate("check_for_updates_title", "Check for Updates…"))), Sep(),
+            Item("OptionsItem", AppendEllipsis(Translate("preferences_title", "Preferences")))}}};
 }
 
 std::vector<TMenuTable> EditorPopupMenus() {

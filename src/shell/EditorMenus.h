@@ -38,8 +38,8 @@ struct TMenuTable {
   std::vector<TMenuEntry> Items;
 };
 
-// File, Edit, Topic, Style, Select, View and Zoom, and the application menu with the preferences,
-// in the current language.
+// File, Edit, Topic, Style, Select, View and Zoom, and the application menu (About, Help, Home page,
+// YouTube Channel, Send Feedback, Check for Updates, Preferences), in the current language.
 std::vector<TMenuTable> EditorMainMenus();
 // "DiagramPopup", "PresentationModePopup", "SlideShowPopup", "CollapseExpandPopup", "HideShowPopup",
 // "RotateFlipPopup", "AutoFocusPopup", "CheckboxPopup", "AddLabelPopup", "CustomizePopup".

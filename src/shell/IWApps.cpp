@@ -29,6 +29,7 @@
 #include "platform/ProgramHooks.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
+#include "shell/UpdateChecks.h"
 #include "storage/Templates.h"
 
 namespace iw {
@@ -124,6 +125,10 @@ TIdeaweaveApp::~TIdeaweaveApp() {
 
 TRegistryHive& TIdeaweaveApp::Hive() const {
   return FEnvironment.Hive ? *FEnvironment.Hive : UserRegistry();
+}
+
+void TIdeaweaveApp::CheckScheduledUpdate() {
+  UpdateCheckerClass().CheckScheduled();
 }
 
 void TIdeaweaveApp::PostStarted() {

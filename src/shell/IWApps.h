@@ -138,8 +138,8 @@ class TIdeaweaveApp {
  protected:
   // The modal notice of the new features; true when the user asked for more information.
   virtual bool AskNewFeatures() { return false; }
-  // Runs the scheduled update check (the update checker installs itself here).
-  virtual void CheckScheduledUpdate() {}
+  // Runs the scheduled update check of the registered update checker.
+  virtual void CheckScheduledUpdate();
   // The program's first loop turn (the posted start); the default starts the timers.
   virtual void Started() { StartTimers(); }
   TRegistryHive& Hive() const;

@@ -29,6 +29,7 @@
 #include "platform/Screen.h"
 #include "shell/DisplayFreeHooks.h"
 #include "shell/IWSettingsStore.h"
+#include "shell/UpdateChecks.h"
 #include "storage/ExternalStorages.h"
 #include "storage/ThumbnailManagers.h"
 #include "styles/StylePresets.h"
@@ -67,6 +68,9 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks))
 }
 
 TProgramStartup::~TProgramStartup() {
+  // A check still running ends here, before the services it reports to.
+  SetUpdateCheckerClass(nullptr);
+  FreeUpdatesCheckOptions();
   SetCustomColorList(nullptr);
   FreeSettingsStorer();
   FSpellChecker.reset();
@@ -131,7 +135,8 @@ void TProgramStartup::InitializeServices() {
                                   {[Folder = Paths.SettingsFolder](TIWSettingsStorer&) { LoadStylePresets(Folder); },
                                    [Folder = Paths.SettingsFolder](TIWSettingsStorer&) { SaveStylePresets(Folder); }});
 
-  Stage(8);  // The update check reads its options when it is linked.
+  Stage(8);
+  MakeUpdatesCheckOptions(UserRegistry(), FRoot);
 
   Stage(9);
   if (FHooks.InitializeApplication) FHooks.InitializeApplication();

@@ -22,6 +22,7 @@
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
+#include "shell/UpdateChecks.h"
 #include "storage/ExternalStorages.h"
 
 namespace {
@@ -101,6 +102,25 @@ TEST_F(AppObject, TheAutoSaveTimerSavesOnlyWhileTheEditorOptionIsOn) {
   }
   iw::EditorOptions().AutoSave = true;
   EXPECT_EQ(App->AutoSaved, 1);
+}
+
+TEST_F(AppObject, TheUpdateCheckTimerRunsTheRegisteredCheckersScheduledCheck) {
+  struct TCounting : iw::TUpdatesChecker {
+    int* Count;
+    explicit TCounting(int* C) : Count(C) {}
+    void CheckScheduled() override { ++*Count; }
+  };
+  int Count = 0;
+  iw::SetUpdateCheckerClass(std::make_unique<TCounting>(&Count));
+  auto App = MakeApp();
+  iw::TOneShotTimer& Timer = App->UpdateCheckTimer();
+  EXPECT_EQ(Timer.Interval(), 30000);
+  EXPECT_FALSE(Timer.Enabled());
+  App->StartTimers();
+  EXPECT_TRUE(Timer.Enabled());
+  Timer.OnTimer(Timer);
+  iw::SetUpdateCheckerClass(nullptr);
+  EXPECT_EQ(Count, 1);
 }
 
 TEST_F(AppObject, OneBadStartDocumentDoesNotKeepTheOthersFromOpening) {

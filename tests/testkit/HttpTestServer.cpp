@@ -85,6 +85,11 @@ void THttpTestServer::Serve(int Client) {
     }
     return;
   }
+  for (int Waited = 0; Waited < R.DelayMs && !FStop; Waited += 50) {
+    pollfd P{Client, POLLIN, 0};
+    // A client that gave up closes its side.
+    if (poll(&P, 1, 50) > 0 && recv(Client, Buf, sizeof Buf, 0) <= 0) return;
+  }
   std::string Head = "HTTP/1.1 " + std::to_string(R.Status) + " Status\r\nContent-Type: " + R.ContentType +
                      "\r\nContent-Length: " + std::to_string(R.Body.size()) + "\r\nConnection: close\r\n\r\n";
   std::string Out = Head + R.Body;

@@ -17,6 +17,7 @@ class THttpTestServer {
     std::string Body;
     std::string ContentType = "application/xml";
     bool Hang = false;  // accept, read the request and never answer
+    int DelayMs = 0;    // wait this long before answering (the client may give up first)
   };
 
   THttpTestServer();

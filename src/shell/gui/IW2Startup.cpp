@@ -18,6 +18,7 @@
 #include "shell/gui/IW2SingleWindowApps.h"
 #include "shell/gui/OptionsPagesFrm.h"
 #include "shell/gui/ProgramDialogs.h"
+#include "shell/gui/UpdatesCheckFrm.h"
 #include "styles/gui/NodeGroupFrm.h"
 
 namespace iw {
@@ -33,6 +34,7 @@ void InstallDialogs() {
   InstallToolbarSuperHints();
   InstallNodeGroupEditor();
   InstallOptionsPages();
+  InstallUpdateChecker();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,

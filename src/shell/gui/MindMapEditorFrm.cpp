@@ -85,6 +85,7 @@
 #include "shell/EditorCommands.h"
 #include "shell/IWApps.h"
 #include "shell/SpellingRuns.h"
+#include "shell/gui/IWAboutFrm.h"
 #include "shell/gui/OptionsPagesFrm.h"
 #include "shell/gui/SpellCheckDlg.h"
 #include "storage/Providers.h"
@@ -540,8 +541,9 @@ Gtk::MenuItem* TMindMapEditorForm::MakeMenuEntry(const TMenuEntry& Entry) {
     Item->signal_activate().connect([] {
       if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();
     });
-  } else if (Entry.Name == "OptionsItem") {
-    Item->signal_activate().connect([] { ShowProgramOptions(GeneralPageId); });
+  } else if (ApplicationMenuOffers(Entry.Name)) {
+    Item->signal_activate().connect(
+        [this, Name = Entry.Name] { RunApplicationMenuItem(Name, FWindowForm == TEditorWindowForm::ewfSingleWindow); });
   } else if (Entry.Name == "CustomizeItem") {
     Item->signal_activate().connect([this] {
       // After the popup has closed.
@@ -563,6 +565,7 @@ TAction& TMindMapEditorForm::CaptionAction(const TMenuEntry& Entry) {
   // Shown like the action items beside it, with the same room for an icon.
   TAction& A = FMenuCaptions->AddAction(Entry.Name);
   A.SetCaption(Entry.Caption);
+  if (const int Image = ApplicationMenuImageIndex(Entry.Name); Image >= 0) A.SetImageIndex(Image);
   return A;
 }
 
@@ -573,7 +576,7 @@ std::vector<TMenuEntry> TMindMapEditorForm::ShownEntries(const std::vector<TMenu
     // Kept until the program path has been searched, which waits until the menu is filled.
     if (Name == "CharMapItem") return FHasCharacterMap.value_or(true);
     if (Name == "CloseAppItem") return IdeaweaveApp() != nullptr;
-    if (Name == "OptionsItem") return true;
+    if (ApplicationMenuOffers(Name)) return true;
     if (IsCheckboxStateItem(Name)) return true;
     return Name == "MainCTItem" || Name == "PopupCTItem" || Name == "CustomizeItem";
   };

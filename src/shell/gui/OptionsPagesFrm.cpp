@@ -19,6 +19,8 @@
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
 #include "render/MapPaintSelections.h"
+#include "shell/UpdateChecks.h"
+#include "shell/gui/IWAboutFrm.h"
 #include "shell/gui/MoreOptionPages.h"
 #include "styles/StylingUtils.h"
 
@@ -46,6 +48,7 @@ void InstallOptionsPages() {
   R.Data.Caption = Translate("preferences_title", "Preferences");
   R.Data.AutoSizePages = true;
   if (TIWImagesDM* Images = IWImagesDM()) R.Images = &Images->GetPreferencesImages();
+  R.RegisterPage(OptionsPageClassOf<TIWAboutForm>());
   R.RegisterPage(OptionsPageClassOf<TEditorOptionsForm>());
   R.RegisterPage(OptionsPageClassOf<TSnapOptionsForm>());
   RegisterOptionsPage(OptionsPageClassOf<TPrjVisualStyleForm>());
@@ -138,7 +141,7 @@ TEditorOptionsForm::TEditorOptionsForm(TComponent* AOwner) : TOptionsForm("TEdit
   for (int L = 0; L < UILanguageCount; ++L) LanguageCombo.append(GetUILanguageName(static_cast<TUILanguage>(L)));
   TranslateTexts();
   // Without an update checker that can check, there is nothing to switch.
-  AutomaticUpdatesBox.set_sensitive(false);
+  AutomaticUpdatesBox.set_sensitive(UpdateCheckerClass().IsSupported());
 
   ShowHintsCheck.signal_toggled().connect([this] { ShowHintsCheckClick(); });
   MultiWindowRadio.signal_toggled().connect([this] { AppStyleChange(); });
@@ -197,6 +200,7 @@ void TEditorOptionsForm::LoadOptions() {
   (FValues.SingleWindowApp ? SingleWindowRadio : MultiWindowRadio).set_active(true);
   AppStyleChange();
   LanguageCombo.set_active(static_cast<int>(FValues.Language));
+  AutomaticUpdatesBox.set_active(!UpdatesCheckOptions() || UpdatesCheckOptions()->AutoCheck());
   LargeImagesCheckbox.set_active(FValues.LargeImages);
   (FValues.DarkMode ? DarkModeRadio : LightModeRadio).set_active(true);
   UIModeChange();
@@ -219,6 +223,8 @@ void TEditorOptionsForm::ApplyOptions() {
   V.LargeImages = LargeImagesCheckbox.get_active();
   V.DarkMode = DarkModeRadio.get_active();
   const TGeneralPageNotices Notices = ApplyGeneralPage(V);
+  // Stored at once (when it changed).
+  if (TUpdatesCheckOptions* Updates = UpdatesCheckOptions()) Updates->SetAutoCheck(AutomaticUpdatesBox.get_active());
   if (Notices.AppStyleChanged)
     LocalizedMessageDlg(
         Translate("app_style_change_message", "Application style change is effective after restarting Ideaweave"),
