@@ -251,14 +251,15 @@ void TTranslationManager::SaveLanguageSetting(const std::string& SettingsKey) {
     FStore->WriteString(SettingsKey + SettingsSubKey, SettingsValue, std::string(UILanguageEnumName(FLanguage)));
 }
 
-TRegistryLanguageSettingStore::TRegistryLanguageSettingStore() : FHive(&UserRegistry()) {}
+// The program's hive is looked up at each use: tests and a changed HOME make it anew.
+TRegistryLanguageSettingStore::TRegistryLanguageSettingStore() : FHive(nullptr) {}
 
 TRegistryLanguageSettingStore::TRegistryLanguageSettingStore(TRegistryHive& Hive) : FHive(&Hive) {}
 
 ILanguageSettingStore::TReadResult TRegistryLanguageSettingStore::ReadString(const std::string& Key,
                                                                              const std::string& Name, bool CreateKey,
                                                                              std::string& Value) {
-  TRegistry Reg(*FHive);
+  TRegistry Reg(FHive ? *FHive : UserRegistry());
   if (!Reg.OpenKey(Key, CreateKey)) return TReadResult::KeyUnavailable;
   if (!Reg.ValueExists(Name)) return TReadResult::ValueMissing;
   Value = Reg.GetDataType(Name) == TRegDataType::rdString ? Reg.ReadString(Name) : std::string();
@@ -267,7 +268,7 @@ ILanguageSettingStore::TReadResult TRegistryLanguageSettingStore::ReadString(con
 
 bool TRegistryLanguageSettingStore::WriteString(const std::string& Key, const std::string& Name,
                                                 const std::string& Value) {
-  TRegistry Reg(*FHive);
+  TRegistry Reg(FHive ? *FHive : UserRegistry());
   if (!Reg.OpenKey(Key, true)) return false;
   try {
     Reg.WriteString(Name, Value);

@@ -75,6 +75,7 @@ TProgramStartup::~TProgramStartup() {
   FServices.reset();
   FreeAppPaths();
   RemoveDisplayFreeHooks();
+  TranslationManager().SetSettingStore(nullptr);
   if (FOwnsThumbnailCache) FreeThumbnailCache();
   FImages.reset();
   if (FGraphicsStarted) EndGraphicsLibraries();
@@ -85,6 +86,8 @@ void TProgramStartup::InitializeServices() {
   StartGraphicsLibraries();
   FGraphicsStarted = true;
   FImages = std::make_unique<TIWImagesDM>();
+  // The chosen language is kept in the settings registry.
+  TranslationManager().SetSettingStore(std::make_shared<TRegistryLanguageSettingStore>());
   if (FHooks.SelectLanguageAndAppearance) FHooks.SelectLanguageAndAppearance(FRoot);
 
   Stage(3);
