@@ -45,7 +45,13 @@ int HeightForWidth(Gtk::Widget& W, int Width) {
 
 void Place(Gtk::Fixed& Client, Gtk::Widget& W, int X, int Y, int Width, int Height) {
   W.set_size_request(Width, Height);
-  Client.put(W, X, Y);
+  Client.move(W, X, Y);
+}
+
+// Puts the widgets into the client area in drawing order (a group box before what it holds); they
+// are measured there, with the dialog's style, and then placed.
+void PutAll(Gtk::Fixed& Client, std::initializer_list<Gtk::Widget*> Widgets) {
+  for (Gtk::Widget* W : Widgets) Client.put(*W, 0, 0);
 }
 
 const TImageList* UIModeImages() {
@@ -58,6 +64,22 @@ Gdk::Rectangle PictureSize() {
   const TImageList* Images = UIModeImages();
   return Images ? Gdk::Rectangle(0, 0, Images->Width(), Images->Height())
                 : Gdk::Rectangle(0, 0, ScaleToScreen(189), ScaleToScreen(82));
+}
+
+// The widget that takes the keyboard for W: W itself, or the first of its inner widgets that can
+// (a drop-down list hands the focus to its button).
+GtkWidget* FocusTarget(GtkWidget* W) {
+  if (gtk_widget_get_can_focus(W)) return W;
+  GtkWidget* Found = nullptr;
+  if (GTK_IS_CONTAINER(W))
+    gtk_container_forall(
+        GTK_CONTAINER(W),
+        [](GtkWidget* Child, gpointer Data) {
+          auto* Result = static_cast<GtkWidget**>(Data);
+          if (!*Result) *Result = FocusTarget(Child);
+        },
+        &Found);
+  return Found;
 }
 
 // The height a frame takes above its content (its caption, or its top border without one).
@@ -90,19 +112,19 @@ TLanguageSelectionForm::TLanguageSelectionForm() : TFormEx("TLanguageSelectionFo
   DefaultUIModeRadio.signal_toggled().connect([this] { UIModeChange(); });
   DarkUIModeRadio.signal_toggled().connect([this] { UIModeChange(); });
 
-  Arrange();
+  PutAll(FClient,
+         {&AppearanceGroup, &LanLbl, &LanguageCombo, &DefaultUIModeRadio, &DarkUIModeRadio, &AppearanceImage, &OKBtn});
   pack_start(FClient, Gtk::PACK_EXPAND_WIDGET);
-  show_all_children();
   SetDefaultButton(&OKBtn);
-  SetActiveControl(&LanguageCombo);
+  show_all_children();
+  Arrange();
+  if (GtkWidget* Focus = FocusTarget(GTK_WIDGET(LanguageCombo.gobj()))) SetActiveControl(Glib::wrap(Focus));
   SetDark(false);
 }
 
 void TLanguageSelectionForm::Arrange() {
   const int Margin = ScaleToScreen(8), RadioLeft = ScaleToScreen(8);
   const Gdk::Rectangle Picture = PictureSize();
-  // The frame first, so that it is drawn below the controls placed over it.
-  FClient.put(AppearanceGroup, 0, 0);
   const int RadioWidth = std::max(NaturalWidth(DefaultUIModeRadio), NaturalWidth(DarkUIModeRadio));
   const int GroupWidth =
       std::max(std::max(Picture.get_width(), RadioWidth) + 2 * RadioLeft, NaturalWidth(AppearanceGroup));
@@ -182,10 +204,12 @@ TApplicationStyleForm::TApplicationStyleForm() : TFormEx("TApplicationStyleForm"
   // The page opens in the browser; the question stays.
   HelpBtn.signal_clicked().connect([] { UrlRedirector().OpenUrl("use-mindmap-explorer"); });
 
-  Arrange();
+  PutAll(FClient, {&AppStyleGroup, &HintLabel, &MultiWindowRadio, &MultiWindowLabel, &MultiWindowImage,
+                   &SingleWindowRadio, &SingleWindowLabel, &SingleWindowImage, &OKBtn, &HelpBtn});
   pack_start(FClient, Gtk::PACK_EXPAND_WIDGET);
-  show_all_children();
   SetDefaultButton(&OKBtn);
+  show_all_children();
+  Arrange();
   SetActiveControl(&MultiWindowRadio);
   SetMultiWindow(true);
 }
@@ -193,7 +217,6 @@ TApplicationStyleForm::TApplicationStyleForm() : TFormEx("TApplicationStyleForm"
 void TApplicationStyleForm::Arrange() {
   const int Margin = ScaleToScreen(8), RadioLeft = ScaleToScreen(8);
   const Gdk::Rectangle Picture = PictureSize();
-  FClient.put(AppStyleGroup, 0, 0);
   const int MinButton = ScaleToScreen(81);
   const int OKWidth = std::max(NaturalWidth(OKBtn), MinButton), OKHeight = NaturalHeight(OKBtn);
   const int HelpWidth = std::max(NaturalWidth(HelpBtn), MinButton), HelpHeight = NaturalHeight(HelpBtn);
