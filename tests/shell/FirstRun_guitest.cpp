@@ -12,6 +12,7 @@
 
 #include "ProgramHooksKit.h"
 #include "TestKit.h"
+#include "editor/EditorOptions.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Localization.h"
 #include "foundation/UIStyleControllers.h"
@@ -64,6 +65,7 @@ TEST(FirstRun, TheQuestionsComeUpAtTheFirstStartAndTheirAnswersAreInForceAndStor
   // Only the notice of this build's new features is settled: the first-run questions are not.
   iwtest::MarkNewFeaturesSeen();
   const iw::TUILanguage Before = iw::TranslationManager().Language();
+  const bool SingleWindowBefore = iw::EditorOptions().SingleWindowApp;
 
   int Order = 0, LanguageAt = 0, FormAt = 0;
   iwtest::TFormDriver<iw::TLanguageSelectionForm> LanguageDriver(
@@ -157,7 +159,10 @@ TEST(FirstRun, TheQuestionsComeUpAtTheFirstStartAndTheirAnswersAreInForceAndStor
   EXPECT_EQ(DarkMode->Int, 1);
   EXPECT_EQ(Confirmed->Int, 1);
   EXPECT_EQ(SingleWindowApp->Data, "True");
+  // The program's state as the next test expects it.
   iw::UIStyleController().SetDarkMode(false);
+  iw::EditorOptions().SingleWindowApp = SingleWindowBefore;
+  iw::TranslationManager().SetLanguage(Before);
   iw::ResetUserRegistry();
 }
 

@@ -236,7 +236,7 @@ struct TFirstRunAnswers {
     Hooks.ConfirmApplicationStyle = [this](const std::string& Root) {
       iw::ConfirmApplicationStyle(iw::UserRegistry(), Root, [this](bool) {
         ++FormAsked;
-        return std::optional<bool>(false);
+        return std::optional<bool>(true);  // multiple windows, the program's default
       });
     };
   }
