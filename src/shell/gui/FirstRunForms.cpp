@@ -225,7 +225,11 @@ void TApplicationStyleForm::Arrange() {
   const int DescriptionWidth = std::max(NaturalWidth(MultiWindowLabel), NaturalWidth(SingleWindowLabel));
   const int WrapWidth = std::max({std::max(Picture.get_width(), RadioWidth),
                                   std::min(DescriptionWidth, ScaleToScreen(300)), HelpWidth + OKWidth + Margin});
-  for (Gtk::Label* L : {&MultiWindowLabel, &SingleWindowLabel, &HintLabel}) L->set_line_wrap(true);
+  // Wrapped at the width they are given: their one-line width no longer widens the dialog.
+  for (Gtk::Label* L : {&MultiWindowLabel, &SingleWindowLabel, &HintLabel}) {
+    L->set_line_wrap(true);
+    L->set_max_width_chars(1);
+  }
   const int GroupWidth = WrapWidth + 2 * RadioLeft;
 
   int Y = Margin;
