@@ -251,6 +251,7 @@ void TTranslationManager::SaveLanguageSetting(const std::string& SettingsKey) {
     FStore->WriteString(SettingsKey + SettingsSubKey, SettingsValue, std::string(UILanguageEnumName(FLanguage)));
 }
 
+// The program's hive is looked up at each use: tests and a changed HOME make it anew.
 TRegistryLanguageSettingStore::TRegistryLanguageSettingStore() : FHive(nullptr) {}
 
 TRegistryLanguageSettingStore::TRegistryLanguageSettingStore(TRegistryHive& Hive) : FHive(&Hive) {}

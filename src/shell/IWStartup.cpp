@@ -79,6 +79,7 @@ TProgramStartup::~TProgramStartup() {
   FServices.reset();
   FreeAppPaths();
   RemoveDisplayFreeHooks();
+  TranslationManager().SetSettingStore(nullptr);
   if (FOwnsThumbnailCache) FreeThumbnailCache();
   FImages.reset();
   if (FGraphicsStarted) EndGraphicsLibraries();

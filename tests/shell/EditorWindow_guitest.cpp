@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "EditorTestKit.h"
+#include "ProgramHooksKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
@@ -84,6 +85,7 @@ struct TProgramHome {
   TProgramHome() {
     fs::create_directories(Home.File("run"));
     fs::permissions(Home.File("run"), fs::perms::owner_all);
+    iwtest::AnswerFirstRunQuestions();
   }
   // This build's new features were shown already: no notice covers the window.
   void NewFeaturesSeen() {

@@ -154,6 +154,7 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
   std::string InitError;
   iw::TV1Conversion Conversion = iw::TV1Conversion::vcNone;
   {
+    iwtest::AnswerFirstRunQuestions();
     iw::TStartupHooks Hooks = iw::ProgramStartupHooks();
     Hooks.ShowInitError = [&](const std::string& Text, const std::string&) { InitError = Text; };
     iw::TProgramStartup Startup(std::move(Hooks));

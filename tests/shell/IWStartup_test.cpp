@@ -14,6 +14,7 @@
 #include "foundation/ColorSelectors.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
+#include "foundation/UIStyleControllers.h"
 #include "model/basics/MarkDownParsers.h"
 #include "model/basics/ModelServices.h"
 #include "model/filers/IWFilers.h"
@@ -21,6 +22,7 @@
 #include "model/styles/IWStyleManager.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
+#include "shell/FirstRunQuestions.h"
 #include "shell/IWSettingsStore.h"
 #include "storage/ExternalStorages.h"
 #include "storage/ThumbnailManagers.h"
@@ -241,3 +243,66 @@ TEST(StartupForm, MultiWindowAfterAConversionOrWithoutTheSingleWindowOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first-run questions as the program's start-up runs them, with dialogs that answer at once.
+struct TFirstRunAnswers {
+  int LanguageAsked = 0, FormAsked = 0;
+  void Install(iw::TStartupHooks& Hooks) {
+    Hooks.SelectLanguageAndAppearance = [this](const std::string& Root) {
+      iw::SelectLanguageAndAppearance(iw::TranslationManager(), iw::UserRegistry(), Root, [this](bool) {
+        ++LanguageAsked;
+        iw::TranslationManager().SetLanguage(iw::TUILanguage::lanDE);
+        return std::optional<bool>(true);
+      });
+    };
+    Hooks.ConfirmApplicationStyle = [this](const std::string& Root) {
+      iw::ConfirmApplicationStyle(iw::UserRegistry(), Root, [this](bool) {
+        ++FormAsked;
+        return std::optional<bool>(true);  // multiple windows, the program's default
+      });
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(Startup, TheFirstRunAnswersHoldForLaterStartsAndAConversionPutsTheFormQuestionOff) {
+  const iw::TUILanguage Before = iw::TranslationManager().Language();
+  TFirstRunAnswers Answers;
+  Answers.Install(Hooks);
+  struct TStart {
+    const char* Name;
+    iw::TV1Conversion Conversion;
+    int LanguageAsked, FormAsked;
+  } Starts[] = {
+      {"first start, settings of version 1 converted", iw::TV1Conversion::vcConverted, 1, 0},
+      {"second start", iw::TV1Conversion::vcNone, 1, 1},
+      {"third start", iw::TV1Conversion::vcNone, 1, 1},
+  };
+  for (const TStart& S : Starts) {
+    SCOPED_TRACE(S.Name);
+    iw::TranslationManager().SetLanguage(iw::TUILanguage::lanEN);
+    Hooks.ConvertVersion1Settings = [&S] { return S.Conversion; };
+    {
+      iw::TProgramStartup Program(Hooks);
+      Program.InitializeServices();
+      // The language chosen in the first start's dialog is the one loaded at every start.
+      EXPECT_EQ(iw::TranslationManager().Language(), iw::TUILanguage::lanDE);
+    }
+    EXPECT_EQ(Answers.LanguageAsked, S.LanguageAsked);
+    EXPECT_EQ(Answers.FormAsked, S.FormAsked);
+    iw::ResetUserRegistry();
+    const iw::TRegValue* Language =
+        iw::UserRegistry().FindValue(iw::GetSettingsRegistryKey(2) + "\\UILanguage", "Language");
+    ASSERT_NE(Language, nullptr);
+    EXPECT_EQ(Language->Data, "lanDE");
+    const iw::TRegValue* Dark = iw::UserRegistry().FindValue(iw::GetSettingsRegistryKey(2) + "\\UIStyle", "DarkMode");
+    ASSERT_NE(Dark, nullptr);
+    EXPECT_EQ(Dark->Int, 1);
+  }
+  iw::TranslationManager().SetLanguage(Before);
+  iw::UIStyleController().SetDarkMode(false);
+  iw::TakePendingNotices();
+}

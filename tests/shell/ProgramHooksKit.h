@@ -33,6 +33,31 @@ inline void MarkNewFeaturesSeen() {
   iw::ResetUserRegistry();
 }
 
+// The questions of a first start count as answered in the user's settings (of the HOME in force),
+// so that no language, appearance or application-form dialog waits for a user: a language and an
+// appearance are stored unless the test stored its own (English, light), and the application form
+// is marked as answered without touching the editor option that chooses it.
+inline void AnswerFirstRunQuestions() {
+  iw::TRegistryHive Hive(iw::UserRegistryFileName());
+  iw::TRegistry Registry(Hive);
+  const std::string Root = iw::GetSettingsRegistryKey(2);
+  if (!Registry.OpenKey(Root, true)) return;
+  Registry.WriteBool("appStyleConfirmed", true);
+  if (Registry.OpenKey("\\" + Root + "\\UILanguage", true) && !Registry.ValueExists("Language"))
+    Registry.WriteString("Language", "lanEN");
+  if (Registry.OpenKey("\\" + Root + "\\UIStyle", true) && !Registry.ValueExists("DarkMode"))
+    Registry.WriteBool("DarkMode", false);
+  Hive.Flush();
+  iw::ResetUserRegistry();
+}
+
+// What every test that starts the program in a sandboxed HOME stores first: no modal dialog of a
+// first start and no new-features notice comes up.
+inline void PrepareProgramSettings() {
+  MarkNewFeaturesSeen();
+  AnswerFirstRunQuestions();
+}
+
 inline void RemoveProgramGuiHooks() {
   iw::SetNoticeHandler(nullptr);
   iw::SetExceptionHandler(nullptr);

@@ -141,7 +141,7 @@ TEST(ProgramHooks, TheStartUpFillsEveryHookTheLowerLayersDeclare) {
   const std::string Document = Home.File("Hooks.iwdx");
   iwtest::WriteFile(Document, SampleMapText());
   // The check runs after the first paint; a modal notice before it would wait for a user.
-  iwtest::MarkNewFeaturesSeen();
+  iwtest::PrepareProgramSettings();
 
   // What main does, in this process; the hooks are read once the first map is on screen.
   std::map<std::string, bool> Installed;

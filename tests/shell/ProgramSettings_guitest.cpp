@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "ProgramHooksKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/ViewCompanions.h"
@@ -96,6 +97,7 @@ class ProgramSettings : public testing::Test {
         90000);
     int ExitCode = -1;
     {
+      iwtest::AnswerFirstRunQuestions();
       TProgramStartup Program(ProgramStartupHooks());
       ExitCode = Program.Run({Map});
     }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramHooksKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
 
@@ -47,6 +48,7 @@ TEST(Program, ASecondStartHandsItsDocumentOver) {
   iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
   iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
   iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
+  iwtest::AnswerFirstRunQuestions();
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Home.File("First.iwdx"));
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Home.File("Second.iwdx"));
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "ProgramHooksKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
@@ -97,6 +98,7 @@ class SingleWindowApp : public testing::Test {
         60000);
     int ExitCode = -1;
     {
+      iwtest::AnswerFirstRunQuestions();
       TProgramStartup Program(ProgramStartupHooks());
       ExitCode = Program.Run({Maps + "/Trip.iwdx"});
     }

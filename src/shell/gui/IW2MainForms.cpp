@@ -139,6 +139,8 @@ TIdeaweave2MainForm::TIdeaweave2MainForm(const std::vector<TMindMapProvider*>& F
   TranslateForm();
   FProviderPages.set_current_page(FProviderPages.page_num(FSetupTab));
   FProviderPages.signal_switch_page().connect([this](Gtk::Widget*, guint) {
+    // The tabs also switch while the window is taken apart, after the search box has gone.
+    if (!FSearchEdit) return;
     // Another provider: the results listed are no longer the ones the box would find.
     FSearchEdit->CloseResults(false);
     const bool Folder = IsFolderProvider(GetActiveTabProvider());

@@ -14,6 +14,7 @@
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "shell/SettingsConverters.h"
+#include "shell/gui/FirstRunForms.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2SingleWindowApps.h"
 #include "shell/gui/OptionsPagesFrm.h"
@@ -58,6 +59,7 @@ void InstallDialogs() {
 TStartupHooks ProgramStartupHooks() {
   TStartupHooks Hooks;
   Hooks.Instances = UserInstanceFolders();
+  InstallFirstRunQuestions(Hooks);
   Hooks.ConvertVersion1Settings = ConvertVersion1Settings;
   Hooks.InitializeApplication = InstallDialogs;
   Hooks.SingleWindowApp = [] { return EditorOptions().SingleWindowApp; };

@@ -1,0 +1,35 @@
+// The first-run questions of language, appearance and application form.
+#include "shell/FirstRunQuestions.h"
+
+#include "foundation/Localization.h"
+#include "foundation/UIStyleControllers.h"
+#include "shell/IWSettingsStore.h"
+
+namespace iw {
+
+void SelectLanguageAndAppearance(TTranslationManager& Translations, TRegistryHive& Hive, const std::string& Root,
+                                 const TLanguageSelectionDialog& ShowLanguageSelection) {
+  const std::optional<bool> StoredDark = TUIStyleController::ReadStoredDarkMode(Hive, Root);
+  if (Translations.HasLanguageSetting(Root) && StoredDark) {
+    Translations.LoadLanguageSetting(Root);
+    return;
+  }
+  bool Dark = StoredDark.value_or(false);
+  if (ShowLanguageSelection)
+    if (const std::optional<bool> Chosen = ShowLanguageSelection(Dark)) Dark = *Chosen;
+  // Closing the dialog without OK keeps the language it started with and the appearance offered:
+  // both count as the answer, so the question does not come back at every start.
+  Translations.SaveLanguageSetting(Root);
+  TUIStyleController::StoreDarkMode(Hive, Root, Dark);
+}
+
+void ConfirmApplicationStyle(TRegistryHive& Hive, const std::string& Root,
+                             const TApplicationStyleDialog& ShowApplicationStyleQuestion) {
+  if (TIWSettingsStorer::AppStyleConfirmed(Hive, Root)) return;
+  bool MultiWindow = true;
+  if (ShowApplicationStyleQuestion)
+    if (const std::optional<bool> Chosen = ShowApplicationStyleQuestion(MultiWindow)) MultiWindow = *Chosen;
+  TIWSettingsStorer::StoreAppStyle(Hive, Root, MultiWindow);
+}
+
+}  // namespace iw
