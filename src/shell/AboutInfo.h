@@ -7,8 +7,9 @@
 
 namespace iw {
 
-// The maker's video channel and support mail address.
-inline constexpr char YouTubeChannelAddress[] = "https://www.youtube.com/@HalvornTools";
+// The maker's video channel (through the vendor's own address, which leads on to the channel on
+// YouTube) and support mail address.
+inline constexpr char YouTubeChannelAddress[] = "https://ideaweave.halvorntools.example/youtube/";
 inline constexpr char SupportMailAddress[] = "support@ideaweave.halvorntools.example";
 // The first year of the copyright block.
 inline constexpr int CopyrightFirstYear = 2019;
