@@ -77,26 +77,9 @@ void TFileListForm::SetUpToolbarCustomizing() {
   FToolbarView = std::make_shared<TGtkToolbarView>(Toolbar, FFormName, "Toolbar");
   ToolbarConfigStore().InitializeToolbar(FToolbarView, 0);
 
-  auto* CustomizeItem = Gtk::make_managed<Gtk::MenuItem>(AppendEllipsis(Translate("action_customize", "Customize")));
-  CustomizeItem->set_name("CustomizeItem");
   // The dialog opens after the popup has closed.
-  CustomizeItem->signal_activate().connect([this] { FPosts.Post([this] { CustomizeItemClick(); }); });
-  FCustomizePopup.append(*CustomizeItem);
   FLargeImagesItem =
-      Gtk::make_managed<Gtk::CheckMenuItem>(Translate("general_options_use_large_images", "Use Large Images"));
-  FLargeImagesItem->set_name("LargeImagesItem");
-  FLargeImagesItem->signal_toggled().connect([this] {
-    if (FMarkingImages) return;
-    // The window follows through its image-size observer.
-    if (TIWImagesDM* Images = IWImagesDM()) Images->SetLargeImages(!Images->LargeImages());
-  });
-  FCustomizePopup.append(*FLargeImagesItem);
-  FCustomizePopup.show_all();
-  FCustomizePopup.attach_to_widget(Toolbar);
-  Toolbar.signal_popup_context_menu().connect([this](int, int, int) {
-    FCustomizePopup.popup_at_pointer(nullptr);
-    return true;
-  });
+      &BuildToolbarPopup(FCustomizePopup, Toolbar, [this] { FPosts.Post([this] { CustomizeItemClick(); }); });
 }
 
 bool TFileListForm::CustomizeItemClick() {
@@ -114,11 +97,7 @@ void TFileListForm::ImageSizeChanged() {
   const bool Large = Images && Images->LargeImages();
   if (Images) FActionList->SetImages(&Images->GetToolImages());
   Toolbar.set_icon_size(Large ? Gtk::ICON_SIZE_LARGE_TOOLBAR : Gtk::ICON_SIZE_SMALL_TOOLBAR);
-  if (FLargeImagesItem) {
-    FMarkingImages = true;
-    FLargeImagesItem->set_active(Large);
-    FMarkingImages = false;
-  }
+  if (FLargeImagesItem) FLargeImagesItem->set_active(Large);
   Treeview.queue_draw();
 }
 

@@ -135,7 +135,6 @@ class TFileListForm : public TFormEx {
 
   std::string FFormName;
   bool FNameEditing = false;
-  bool FMarkingImages = false;
   std::unique_ptr<TActionListState> FActionListState;
   std::unique_ptr<TImageSizeObserver> FImageSizeObserver;
   std::shared_ptr<TGtkToolbarView> FToolbarView;
