@@ -24,6 +24,7 @@
 #include "gui/DialogDrivers.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
+#include "gui/ToolbarDialogKit.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Notices.h"
@@ -355,20 +356,7 @@ TEST_F(ExternalExplorer, AToolbarButtonRemovedThroughCustomiseStaysRemovedWhenTh
 
   iwtest::TFormDriver<iw::TToolbarEditForm> Driver(
       [](iw::TToolbarEditForm& F) { return F.SelectedList.get_mapped(); },
-      [](iw::TToolbarEditForm& F) {
-        const auto& Current = F.Lists().Current();
-        const auto It = std::find_if(Current.begin(), Current.end(),
-                                     [](const iw::TToolbarEditEntry& E) { return E.Name == "ImportBtn"; });
-        ASSERT_NE(It, Current.end());
-        Gdk::Rectangle Cell;
-        Gtk::TreePath Row;
-        Row.push_back(static_cast<int>(It - Current.begin()));
-        F.SelectedList.get_cell_area(Row, *F.SelectedList.get_column(0), Cell);
-        EXPECT_TRUE(iwtest::ClickIn(F.SelectedList, Cell));
-        EXPECT_TRUE(iwtest::PumpUntil([&] { return F.RemoveBtn.get_sensitive(); }));
-        EXPECT_TRUE(iwtest::ClickWidget(F.RemoveBtn));
-        EXPECT_TRUE(iwtest::ClickWidget(F.OKButton));
-      });
+      [](iw::TToolbarEditForm& F) { iwtest::RemoveToolbarButton(F, "ImportBtn"); });
   // The toolbar's own menu, by a right click beside its buttons.
   ASSERT_TRUE(ClickAt(Explorer->Toolbar, Explorer->Toolbar.get_allocated_width() - 8,
                       Explorer->Toolbar.get_allocated_height() / 2, "3"));
