@@ -18,7 +18,6 @@
 #include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
-#include "foundation/ScopeExit.h"
 #include "foundation/TB2Config.h"
 #include "foundation/gui/ToolbarEditForm.h"
 #include "gui/DialogDrivers.h"
@@ -215,14 +214,26 @@ TEST_F(ExternalExplorer, ALoopOfLinksDoesNotHangTheListAndDeletingAFolderLeavesL
   EXPECT_TRUE(Listed("Sub", false));
 }
 
-TEST_F(ExternalExplorer, RenamingTheFolderOfAnOpenDocumentSavesItAndKeepsItEditableAtItsNewPlace) {
-  Gtk::Window EditorWindow;
+// An editor in a window of its own that is the program's current editor while it exists, as the
+// main window makes it.
+struct TCurrentEditorWindow {
+  Gtk::Window Window;
   iw::TMindMapEditorForm Form;
-  EditorWindow.set_default_size(600, 400);
-  EditorWindow.add(Form);
-  // The editor of the window is the program's current editor, as the main window makes it.
-  iw::SetCurrentEditor(iw::IMindMapEditorInterfacePtr(std::shared_ptr<void>(), &Form.Editor()));
-  EditorWindow.show_all();
+  TCurrentEditorWindow() {
+    Window.set_default_size(600, 400);
+    Window.add(Form);
+    iw::SetCurrentEditor(iw::IMindMapEditorInterfacePtr(std::shared_ptr<void>(), &Form.Editor()));
+    Window.show_all();
+  }
+  ~TCurrentEditorWindow() {
+    iw::ReleaseCurrentEditor(&Form.Editor());
+    Window.remove();
+  }
+};
+
+TEST_F(ExternalExplorer, RenamingTheFolderOfAnOpenDocumentSavesItAndKeepsItEditableAtItsNewPlace) {
+  TCurrentEditorWindow Editor;
+  iw::TMindMapEditorForm& Form = Editor.Form;
   OpenExplorer();
   Form.OpenDocument(Provider, Docs + "/Sub/Inner.iwdx");
   // The explorer follows the editor into the document's folder.
@@ -252,9 +263,6 @@ TEST_F(ExternalExplorer, RenamingTheFolderOfAnOpenDocumentSavesItAndKeepsItEdita
   ASSERT_TRUE(Form.CommitChanges());
   EXPECT_NE(Provider.ReadDocumentXml(Docs + "/Moved/Inner.iwdx").find("Edited after"), std::string::npos);
   EXPECT_FALSE(fs::exists(Docs + "/Sub"));
-
-  iw::ReleaseCurrentEditor(&Form.Editor());
-  EditorWindow.remove();
 }
 
 // The texts of all topics of a map, in node order.
@@ -269,16 +277,8 @@ bool Holds(const std::vector<std::string>& Texts, const std::string& Text) {
 }
 
 TEST_F(ExternalExplorer, ImportsForeignMapsIntoTheShownFolderAndConvertsOneBesideItself) {
-  Gtk::Window EditorWindow;
-  iw::TMindMapEditorForm Form;
-  EditorWindow.set_default_size(600, 400);
-  EditorWindow.add(Form);
-  iw::SetCurrentEditor(iw::IMindMapEditorInterfacePtr(std::shared_ptr<void>(), &Form.Editor()));
-  iw::TScopeExit Release([&] {
-    iw::ReleaseCurrentEditor(&Form.Editor());
-    EditorWindow.remove();
-  });
-  EditorWindow.show_all();
+  TCurrentEditorWindow Editor;
+  iw::TMindMapEditorForm& Form = Editor.Form;
   // The readers of the foreign formats, as the program's start-up installs them.
   iw::InstallForeignFilers();
   const std::string Source = Home.File("import");
