@@ -168,6 +168,29 @@ void TIdeaweaveApp::ShowHandOverFailures() {
   FeedbackCenter().ShowFeedbackItem(*Item);
 }
 
+std::string ImportOutlineDocument(const std::string& Source, TMindMapFormatKind Kind, const std::string& Target,
+                                  std::string_view Id, std::string_view ErrorTail) {
+  TMindMap Map(nullptr);
+  if (Kind == TMindMapFormatKind::mfkText || Kind == TMindMapFormatKind::mfkOpml ||
+      Kind == TMindMapFormatKind::mfkFreeMind) {
+    // Sized before it is read: a huge file is refused, not loaded into memory.
+    std::string Text = LoadForeignFileText(Source, Kind);
+    try {
+      Map.LoadFromText(Text, Id, TFailureMode::fmRaise, Kind);
+    } catch (const EFilerError&) {
+      throw;  // no reader for the kind: its own message says so
+    } catch (...) {
+      // Any other failure is the import error below.
+    }
+  }
+  if (!Map.IsLoaded())
+    throw ZADIzuzaVevudurov(Translate("import_map_read_error", "Error importing Mind Map: invalid Mind Map document.") +
+                            std::string(ErrorTail));
+  std::string NewPath = MakeUniqueFileName(Target);
+  SaveUtf8File(NewPath, Map.SaveToText(TMindMapFormatKind::mfkNative));
+  return NewPath;
+}
+
 std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
   TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
   if (!FormatFromFileName(Path, Kind) || Kind == TMindMapFormatKind::mfkNative ||
@@ -182,27 +205,9 @@ std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
         Format(Translate("import_format_unavailable", "Documents of the format %s cannot be imported."),
                FormatExtension(Kind)));
   }
-  TMindMap Map(nullptr);
-  if (Kind == TMindMapFormatKind::mfkText || Kind == TMindMapFormatKind::mfkOpml ||
-      Kind == TMindMapFormatKind::mfkFreeMind) {
-    // Sized before it is read: a huge file is refused, not loaded into memory.
-    std::string Text = LoadForeignFileText(Path, Kind);
-    try {
-      Map.LoadFromText(Text, "", TFailureMode::fmRaise, Kind);
-    } catch (const EFilerError&) {
-      throw;  // no reader for the kind: its own message says so
-    } catch (...) {
-      // Any other failure is the import error below.
-    }
-  }
-  if (!Map.IsLoaded())
-    throw ZADIzuzaVevudurov(Translate("import_map_read_error", "Error importing Mind Map: invalid Mind Map document.") +
-                            "\n" + Path);
   std::filesystem::path Target(Path);
   Target.replace_extension(".iwdx");
-  std::string NewPath = MakeUniqueFileName(Target.string());
-  SaveUtf8File(NewPath, Map.SaveToText(TMindMapFormatKind::mfkNative));
-  return NewPath;
+  return ImportOutlineDocument(Path, Kind, Target.string(), "", "\n" + Path);
 }
 
 namespace {

@@ -48,6 +48,13 @@ inline constexpr std::string_view NewFeaturesKey = "NewFeatures";
 inline constexpr std::string_view EditorShortcutsKey = "Shortcuts\\Editor";
 inline constexpr std::string_view GlobalShortcutsKey = "Shortcuts\\Global";
 
+// Reads a text outline, OPML or FreeMind file into a map of the id Id ("" keeps the file's own) and
+// writes it as a new native document at the first free name of Target (name.iwdx, name(1).iwdx,
+// ...); answers that name. Raises the import error, followed by ErrorTail, when the file holds no
+// map; nothing is written then.
+std::string ImportOutlineDocument(const std::string& Source, TMindMapFormatKind Kind, const std::string& Target,
+                                  std::string_view Id, std::string_view ErrorTail);
+
 class TIdeaweaveApp {
  public:
   TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment);

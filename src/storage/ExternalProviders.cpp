@@ -302,8 +302,12 @@ bool TExternalProvider::ContainsPath(std::string_view Path) const {
 }
 
 std::string TExternalProvider::MakeRelativePath(std::string_view Path) const {
-  // Only a path below the root loses it: "/Cloud2/x" is not below "/Cloud".
+  // Only the root and paths below it lose it: "/Cloud2/x" is not below "/Cloud". The root's own
+  // folder ("/Cloud/", as the folder part of a document in it) gives "/", so that expanding the
+  // result does not put the root in front of itself.
   if (ContainsPath(Path)) return std::string(Path.substr(FRoot.size()));
+  if (!FRoot.empty() && Path.starts_with(FRoot) && (Path.size() == FRoot.size() || Path.substr(FRoot.size()) == "/"))
+    return "/";
   return std::string(Path);
 }
 

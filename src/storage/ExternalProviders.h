@@ -94,7 +94,8 @@ class TExternalProvider : public TExternalProviderBase {
   std::string ExpandPath(std::string_view RelativePath) const;
   // Path lies below Root.
   bool ContainsPath(std::string_view Path) const;
-  // The rest of a path below Root after Root (beginning with "/"); other paths unchanged.
+  // The rest of a path below Root after Root (beginning with "/"), "/" for Root itself; other
+  // paths unchanged.
   std::string MakeRelativePath(std::string_view Path) const;
   std::string GetDisplayPath(const std::string& Path) const override;
 

@@ -7,20 +7,28 @@
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
+#include "exchange/NonNativeFilers.h"
 #include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
+#include "foundation/Localization.h"
+#include "foundation/TB2Config.h"
+#include "foundation/gui/ToolbarEditForm.h"
 #include "gui/DialogDrivers.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
+#include "gui/ToolbarDialogKit.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Notices.h"
+#include "platform/Registry.h"
+#include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/MindMapEditorFrm.h"
@@ -39,6 +47,8 @@ class ExternalExplorer : public testing::Test {
     iw::InstallGtkPlatform();
     iwtest::EnsureTestStyles();
     iw::InstallNativeFormat();
+    // Every test starts with the toolbar as designed.
+    iw::ToolbarConfigStore().Clear();
     fs::create_directories(Docs + "/Sub");
     fs::create_directories(Docs + "/Target");
     fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Docs + "/Plan.iwdx");
@@ -204,14 +214,26 @@ TEST_F(ExternalExplorer, ALoopOfLinksDoesNotHangTheListAndDeletingAFolderLeavesL
   EXPECT_TRUE(Listed("Sub", false));
 }
 
-TEST_F(ExternalExplorer, RenamingTheFolderOfAnOpenDocumentSavesItAndKeepsItEditableAtItsNewPlace) {
-  Gtk::Window EditorWindow;
+// An editor in a window of its own that is the program's current editor while it exists, as the
+// main window makes it.
+struct TCurrentEditorWindow {
+  Gtk::Window Window;
   iw::TMindMapEditorForm Form;
-  EditorWindow.set_default_size(600, 400);
-  EditorWindow.add(Form);
-  // The editor of the window is the program's current editor, as the main window makes it.
-  iw::SetCurrentEditor(iw::IMindMapEditorInterfacePtr(std::shared_ptr<void>(), &Form.Editor()));
-  EditorWindow.show_all();
+  TCurrentEditorWindow() {
+    Window.set_default_size(600, 400);
+    Window.add(Form);
+    iw::SetCurrentEditor(iw::IMindMapEditorInterfacePtr(std::shared_ptr<void>(), &Form.Editor()));
+    Window.show_all();
+  }
+  ~TCurrentEditorWindow() {
+    iw::ReleaseCurrentEditor(&Form.Editor());
+    Window.remove();
+  }
+};
+
+TEST_F(ExternalExplorer, RenamingTheFolderOfAnOpenDocumentSavesItAndKeepsItEditableAtItsNewPlace) {
+  TCurrentEditorWindow Editor;
+  iw::TMindMapEditorForm& Form = Editor.Form;
   OpenExplorer();
   Form.OpenDocument(Provider, Docs + "/Sub/Inner.iwdx");
   // The explorer follows the editor into the document's folder.
@@ -241,9 +263,127 @@ TEST_F(ExternalExplorer, RenamingTheFolderOfAnOpenDocumentSavesItAndKeepsItEdita
   ASSERT_TRUE(Form.CommitChanges());
   EXPECT_NE(Provider.ReadDocumentXml(Docs + "/Moved/Inner.iwdx").find("Edited after"), std::string::npos);
   EXPECT_FALSE(fs::exists(Docs + "/Sub"));
+}
 
-  iw::ReleaseCurrentEditor(&Form.Editor());
-  EditorWindow.remove();
+// The texts of all topics of a map, in node order.
+std::vector<std::string> TopicTexts(const iw::TMindMap& Map) {
+  std::vector<std::string> Texts;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) Texts.push_back(Map.GetNode(I)->GetPlainText());
+  return Texts;
+}
+
+bool Holds(const std::vector<std::string>& Texts, const std::string& Text) {
+  return std::find(Texts.begin(), Texts.end(), Text) != Texts.end();
+}
+
+TEST_F(ExternalExplorer, ImportsForeignMapsIntoTheShownFolderAndConvertsOneBesideItself) {
+  TCurrentEditorWindow Editor;
+  iw::TMindMapEditorForm& Form = Editor.Form;
+  // The readers of the foreign formats, as the program's start-up installs them.
+  iw::InstallForeignFilers();
+  const std::string Source = Home.File("import");
+  fs::create_directories(Source);
+  fs::copy_file(iwtest::FixturePath("outlines/travel.opml"), Source + "/travel.opml");
+  fs::copy_file(iwtest::FixturePath("outlines/garden.mm"), Source + "/garden.mm");
+  iwtest::WriteFile(Source + "/broken.opml", "<html><body/></html>");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Docs + "/travel.iwdx");
+  const std::string Taken = iwtest::ReadFile(Docs + "/travel.iwdx");
+
+  OpenExplorer();
+  // A document in the top folder: the explorer stays in the top folder, whose path expands to
+  // the provider's root once, not twice.
+  Form.OpenDocument(Provider, Docs + "/Plan.iwdx");
+  iwtest::PumpFor(200);
+  ASSERT_EQ(Explorer->PathStack(), std::vector<std::string>{"/"});
+
+  Explorer->OnSelectImportFiles = [&] {
+    return std::vector<std::string>{Source + "/travel.opml", Source + "/broken.opml", Source + "/garden.mm"};
+  };
+  Gtk::Widget* ImportButton = nullptr;
+  for (Gtk::Widget* W : Explorer->Toolbar.get_children())
+    if (iw::BoundAction(*W) == &Explorer->Action(iw::TExplorerAction::eaImport)) ImportButton = W;
+  ASSERT_NE(ImportButton, nullptr);
+  std::vector<std::string> Shown;
+  iw::SetNoticeHandler([&](const iw::TNotice& N) { Shown.push_back(N.Text); });
+  ASSERT_TRUE(
+      ClickAt(*ImportButton, ImportButton->get_allocated_width() / 2, ImportButton->get_allocated_height() / 2));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Docs + "/garden.iwdx"); }))
+      << (Shown.empty() ? std::string() : Shown.back());
+  iwtest::PumpFor(200);
+  iw::SetNoticeHandler(nullptr);
+
+  // The broken file is reported on its own and the others are imported; a taken name gets a number.
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("invalid Mind Map document"), std::string::npos) << Shown[0];
+  EXPECT_EQ(iwtest::ReadFile(Docs + "/travel.iwdx"), Taken);
+  EXPECT_FALSE(fs::exists(Docs + "/broken.iwdx"));
+  EXPECT_NE(Provider.ReadDocumentXml(Docs + "/travel(1).iwdx").find("Toledo"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Source + "/travel.opml")) << "the source stays";
+  // The last one imported is open in the editor with its topics.
+  ASSERT_NE(Form.Editor().GetStorage(), nullptr);
+  EXPECT_EQ(Form.Editor().GetStorage()->GetPath(), Docs + "/garden.iwdx");
+  const std::vector<std::string> Garden = TopicTexts(Form.Editor().MindMap());
+  EXPECT_TRUE(Holds(Garden, "Garden") && Holds(Garden, "Beds") && Holds(Garden, "Tomatoes"));
+  EXPECT_TRUE(Listed("travel(1)"));
+
+  // A double click on an OPML file converts it to a document next to it and opens that.
+  fs::copy_file(Source + "/travel.opml", Docs + "/Sub/Trip.opml");
+  ASSERT_TRUE(ClickRow("Sub", 2));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/Sub"; }));
+  ASSERT_TRUE(Listed("Trip"));
+  ASSERT_TRUE(ClickRow("Trip", 2));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Docs + "/Sub/Trip.iwdx"); }));
+  EXPECT_TRUE(fs::exists(Docs + "/Sub/Trip.opml"));
+  ASSERT_TRUE(iwtest::PumpUntil(
+      [&] { return Form.Editor().GetStorage() && Form.Editor().GetStorage()->GetPath() == Docs + "/Sub/Trip.iwdx"; }));
+  const std::vector<std::string> Trip = TopicTexts(Form.Editor().MindMap());
+  EXPECT_TRUE(Holds(Trip, "Spain") && Holds(Trip, "Madrid & Toledo")) << Trip.size();
+}
+
+// The toolbar item of that name; nullptr for none.
+Gtk::ToolItem* ToolbarItem(Gtk::Toolbar& Bar, const std::string& Name) {
+  for (int I = 0; I < Bar.get_n_items(); ++I)
+    if (Bar.get_nth_item(I)->get_name() == Name) return Bar.get_nth_item(I);
+  return nullptr;
+}
+
+TEST_F(ExternalExplorer, AToolbarButtonRemovedThroughCustomiseStaysRemovedWhenTheWindowOpensAgain) {
+  OpenExplorer();
+  Gtk::ToolItem* Import = ToolbarItem(Explorer->Toolbar, "ImportBtn");
+  ASSERT_TRUE(Import && Import->get_visible());
+  Gtk::ToolItem* Rename = ToolbarItem(Explorer->Toolbar, "RenameBtn");
+  ASSERT_TRUE(Rename && !Rename->get_visible()) << "offered only through customising";
+
+  iwtest::TFormDriver<iw::TToolbarEditForm> Driver(
+      [](iw::TToolbarEditForm& F) { return F.SelectedList.get_mapped(); },
+      [](iw::TToolbarEditForm& F) { iwtest::RemoveToolbarButton(F, "ImportBtn"); });
+  // The toolbar's own menu, by a right click beside its buttons.
+  ASSERT_TRUE(ClickAt(Explorer->Toolbar, Explorer->Toolbar.get_allocated_width() - 8,
+                      Explorer->Toolbar.get_allocated_height() / 2, "3"));
+  Gtk::MenuItem* Customize = iwtest::ItemLabeled(Explorer->CustomizePopup(),
+                                                 iw::AppendEllipsis(iw::Translate("action_customize", "Customize")));
+  ASSERT_NE(Customize, nullptr);
+  ASSERT_NE(iwtest::ItemLabeled(Explorer->CustomizePopup(), "Use Large Images"), nullptr);
+  ASSERT_TRUE(iwtest::PointAt(*Customize, iwtest::TPointerAction::paClick));
+  ASSERT_TRUE(iwtest::PumpUntil(
+      [&] { return Driver.Acted() && !iwtest::ShownForm<iw::TToolbarEditForm>() && !Import->get_visible(); }));
+
+  // The layout goes through the settings and back, then the explorer opens again.
+  Explorer->Close();
+  Explorer.reset();
+  iw::TRegistryHive Settings;
+  iw::ToolbarConfigStore().SaveToRegPath(Settings, "Software\\Test\\Toolbars");
+  iw::ToolbarConfigStore().Clear();
+  iw::ToolbarConfigStore().LoadFromRegPath(Settings, "Software\\Test\\Toolbars");
+  OpenExplorer();
+  Import = ToolbarItem(Explorer->Toolbar, "ImportBtn");
+  ASSERT_NE(Import, nullptr);
+  EXPECT_TRUE(iw::LayoutHidden(*Import) && !Import->get_visible());
+  for (const char* Shown : {"RefreshBtn", "NewBtn", "CopyMoveBtn", "DeleteBtn"}) {
+    Gtk::ToolItem* Item = ToolbarItem(Explorer->Toolbar, Shown);
+    EXPECT_TRUE(Item && Item->get_visible()) << Shown;
+  }
+  iw::ToolbarConfigStore().Clear();
 }
 
 TEST_F(ExternalExplorer, CopiesAMapToAnotherProviderAndMovesItWithinItsOwn) {

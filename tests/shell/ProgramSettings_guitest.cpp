@@ -19,6 +19,7 @@
 #include "foundation/gui/ToolbarEditForm.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
+#include "gui/ToolbarDialogKit.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
@@ -171,24 +172,7 @@ TEST_F(ProgramSettings, DISABLED_ToolbarLayoutAcrossRestarts) {
                 if (!Save->get_visible()) return false;
                 Driver = std::make_unique<iwtest::TFormDriver<TToolbarEditForm>>(
                     [](TToolbarEditForm& F) { return F.SelectedList.get_mapped(); },
-                    [](TToolbarEditForm& F) {
-                      const auto& Current = F.Lists().Current();
-                      const auto It = std::find_if(Current.begin(), Current.end(),
-                                                   [](const TToolbarEditEntry& E) { return E.Name == "SaveBtn"; });
-                      ASSERT_NE(It, Current.end());
-                      Gdk::Rectangle Cell;
-                      Gtk::TreePath Row;
-                      Row.push_back(static_cast<int>(It - Current.begin()));
-                      F.SelectedList.get_cell_area(Row, *F.SelectedList.get_column(0), Cell);
-                      EXPECT_TRUE(iwtest::ClickIn(F.SelectedList, Cell));
-                      EXPECT_TRUE(iwtest::PumpUntil([&] { return F.RemoveBtn.get_sensitive(); }));
-                      EXPECT_TRUE(iwtest::ClickWidget(F.RemoveBtn));
-                      iwtest::PumpUntil([&] {
-                        return std::none_of(F.Lists().Current().begin(), F.Lists().Current().end(),
-                                            [](const TToolbarEditEntry& E) { return E.Name == "SaveBtn"; });
-                      });
-                      EXPECT_TRUE(iwtest::ClickWidget(F.OKButton));
-                    });
+                    [](TToolbarEditForm& F) { iwtest::RemoveToolbarButton(F, "SaveBtn"); });
                 // The item of the toolbar's popup.
                 Gtk::Menu* Popup = Window.EditorForm().FindPopup("CustomizePopup");
                 Gtk::MenuItem* Item =

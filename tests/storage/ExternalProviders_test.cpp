@@ -101,6 +101,11 @@ TEST_F(FolderProvider, PathsBelowTheRootShowRelativeToIt) {
   EXPECT_FALSE(Cloud.ContainsPath("/D/Cloud"));
   EXPECT_EQ(Cloud.MakeRelativePath("/D/Cloud/Sub/A.iwdx"), "/Sub/A.iwdx");
   EXPECT_EQ(Cloud.MakeRelativePath("/D/Cloud2/A.iwdx"), "/D/Cloud2/A.iwdx");
+  // The root's own folder is the top folder; expanding it must not give the root twice.
+  for (const char* Root : {"/D/Cloud/", "/D/Cloud"}) {
+    EXPECT_EQ(Cloud.MakeRelativePath(Root), "/") << Root;
+    EXPECT_EQ(Cloud.ExpandPath(Cloud.MakeRelativePath(Root)), "/D/Cloud/") << Root;
+  }
   EXPECT_EQ(Cloud.ExpandPath("Sub/A.iwdx"), "/D/Cloud/Sub/A.iwdx");
   EXPECT_EQ(Cloud.ExpandPath("/Sub/A.iwdx"), "/D/Cloud/Sub/A.iwdx");
   EXPECT_EQ(Cloud.ExpandPath(""), "");

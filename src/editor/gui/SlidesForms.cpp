@@ -232,29 +232,11 @@ void TSlidesForm::BuildToolbar() {
   ToolbarConfigStore().InitializeToolbar(FToolbarView, 0, SlidesPanelToolbarSignature);
 
   // The toolbar's popup.
-  auto* CustomizeItem = Gtk::make_managed<Gtk::MenuItem>(AppendEllipsis(Translate("action_customize", "Customize")));
-  CustomizeItem->set_name("CustomizeItem");
-  CustomizeItem->signal_activate().connect([this] {
+  FLargeImagesItem = &BuildToolbarPopup(FCustomizePopup, FToolbar, [this] {
     // After the popup has closed.
     Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive)] {
       if (!Alive.expired()) CustomizeItemClick();
     });
-  });
-  FCustomizePopup.append(*CustomizeItem);
-  FLargeImagesItem =
-      Gtk::make_managed<Gtk::CheckMenuItem>(Translate("general_options_use_large_images", "Use Large Images"));
-  FLargeImagesItem->set_name("LargeImagesItem");
-  FLargeImagesItem->signal_toggled().connect([this] {
-    if (FMarking) return;
-    // The panel follows through its image-size observer.
-    if (TIWImagesDM* Images = IWImagesDM()) Images->SetLargeImages(!Images->LargeImages());
-  });
-  FCustomizePopup.append(*FLargeImagesItem);
-  FCustomizePopup.show_all();
-  FCustomizePopup.attach_to_widget(FToolbar);
-  FToolbar.signal_popup_context_menu().connect([this](int, int, int) {
-    FCustomizePopup.popup_at_pointer(nullptr);
-    return true;
   });
 
   // Shown only while there are no slides.

@@ -11,6 +11,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/FormStates.h"
+#include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "platform/ImageLists.h"
 #include "platform/Notices.h"
@@ -343,6 +344,30 @@ void TToolbarEditForm::DefaultLists() {
 
 void TToolbarEditForm::Confirm() {
   ToolbarConfigStore().ApplyCustomItems(FToolbar, FLists.Result());
+}
+
+Gtk::CheckMenuItem& BuildToolbarPopup(Gtk::Menu& Popup, Gtk::Toolbar& Toolbar, std::function<void()> OnCustomize) {
+  auto* CustomizeItem = Gtk::make_managed<Gtk::MenuItem>(AppendEllipsis(Translate("action_customize", "Customize")));
+  CustomizeItem->set_name("CustomizeItem");
+  CustomizeItem->signal_activate().connect(std::move(OnCustomize));
+  Popup.append(*CustomizeItem);
+  auto* LargeImagesItem =
+      Gtk::make_managed<Gtk::CheckMenuItem>(Translate("general_options_use_large_images", "Use Large Images"));
+  LargeImagesItem->set_name("LargeImagesItem");
+  LargeImagesItem->signal_toggled().connect([LargeImagesItem] {
+    // Only the user's click differs from the option; the window's own marking changes nothing.
+    TIWImagesDM* Images = IWImagesDM();
+    if (Images && LargeImagesItem->get_active() != Images->LargeImages())
+      Images->SetLargeImages(LargeImagesItem->get_active());
+  });
+  Popup.append(*LargeImagesItem);
+  Popup.show_all();
+  Popup.attach_to_widget(Toolbar);
+  Toolbar.signal_popup_context_menu().connect([&Popup](int, int, int) {
+    Popup.popup_at_pointer(nullptr);
+    return true;
+  });
+  return *LargeImagesItem;
 }
 
 bool CustomizeToolbar(TGtkToolbarView& Toolbar) {

@@ -6,6 +6,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/buttonbox.h>
+#include <gtkmm/checkmenuitem.h>
 #include <gtkmm/label.h>
 #include <gtkmm/liststore.h>
 #include <gtkmm/overlay.h>
@@ -13,6 +14,7 @@
 #include <gtkmm/toolbar.h>
 #include <gtkmm/treeview.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -93,5 +95,11 @@ class TToolbarEditForm : public TFormEx {
 // Shows the dialog for the toolbar; true when the user confirmed with OK (the new layout is then
 // applied and kept in the store).
 bool CustomizeToolbar(TGtkToolbarView& Toolbar);
+
+// Fills Popup as the right-click menu of a customisable toolbar: "Customize..." (runs OnCustomize;
+// the dialog belongs after the menu has closed) and "Use Large Images" (switches the program's large
+// images), and opens it on a right click on Toolbar. Answers the large-images item, which the window
+// sets to the option whenever it changes.
+Gtk::CheckMenuItem& BuildToolbarPopup(Gtk::Menu& Popup, Gtk::Toolbar& Toolbar, std::function<void()> OnCustomize);
 
 }  // namespace iw

@@ -13,6 +13,7 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/ToolbarEditForm.h"
 #include "platform/Actions.h"
 #include "platform/Files.h"
 #include "platform/Notices.h"
@@ -79,21 +80,15 @@ void SaveModifiedDocuments() {
 }  // namespace
 
 TDocumentsExplorerForm::TDocumentsExplorerForm()
-    : TFormEx("TDocumentsExplorerForm"), FServices(&GetDocumentServices()) {
-  set_name("TDocumentsExplorerForm");
-  SetBorderStyle(TFormBorderStyle::bsSizeable);
+    : TFileListForm("TDocumentsExplorerForm"), FServices(&GetDocumentServices()) {
   SetCaption(Translate("caption_recent_files_list", "Recent files"));
   FEmptyText = Translate("caption_recent_files_list", "Recent files");
   BuildActions();
   if (TDocumentHistoryProvider* P = Provider()) FThumbnails = std::make_unique<TThumbnailManager>(*P);
   BuildToolbarAndMenus();
   BuildTree();
-  if (TIWImagesDM* Images = IWImagesDM())
-    FImageSizeObserver = Images->AddImageSizeObserver([this](TIWImagesDM&) {
-      UpdateToolImages();
-      Treeview.queue_draw();
-    });
-  UpdateToolImages();
+  Treeview.set_tooltip_text(FEmptyText);
+  ObserveImageSize();
   pack_start(Toolbar, Gtk::PACK_SHRINK);
   pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
@@ -115,10 +110,7 @@ TDocumentsExplorerForm::TDocumentsExplorerForm()
 TDocumentsExplorerForm::~TDocumentsExplorerForm() {
   FServices->OnChange = nullptr;
   FEditorObserver.reset();
-  FImageSizeObserver.reset();
-  FFilling = true;
-  FStore->clear();
-  FItems.clear();
+  ClearList();
 }
 
 TDocumentHistoryProvider* TDocumentsExplorerForm::Provider() const {
@@ -128,19 +120,11 @@ TDocumentHistoryProvider* TDocumentsExplorerForm::Provider() const {
 // --- Actions, toolbar and menus
 
 void TDocumentsExplorerForm::BuildActions() {
-  FActionList = std::make_unique<TActionList>(this);
-  FActionListState = std::make_unique<TActionListState>(this);
   FActions.assign(std::size(ActionDefs), nullptr);
-  for (const TActionDef& Def : ActionDefs) {
-    TAction& A = FActionList->AddAction(Def.Name);
-    A.SetCaption(ActionCaption(Def.Action));
-    if (*Def.ShortCut) A.SetShortCut(TextToShortCut(Def.ShortCut));
-    A.SetImageIndex(Def.Image);
-    FActions[static_cast<size_t>(Def.Action)] = &A;
-  }
-  if (TIWImagesDM* Images = IWImagesDM()) FActionList->SetImages(&Images->GetToolImages());
-  SetActionHintsFromCaptions(*FActionList);
-  FActionListState->SetActionList(FActionList.get());
+  for (const TActionDef& Def : ActionDefs)
+    FActions[static_cast<size_t>(Def.Action)] =
+        &AddAction(Def.Name, ActionCaption(Def.Action), Def.ShortCut, Def.Image);
+  FinishActions();
   FActionList->OnUpdate = [this](TAction& A) {
     const bool Document = FocusedItem() != nullptr;
     if (&A == &Action(TRecentFilesAction::rfaDuplicate) || &A == &Action(TRecentFilesAction::rfaRename) ||
@@ -153,7 +137,7 @@ void TDocumentsExplorerForm::BuildActions() {
     return true;
   };
   auto On = [this](TRecentFilesAction Which, std::function<void()> Run) {
-    Action(Which).OnExecute = [this, Run = std::move(Run)](TAction&) { Guarded(Run); };
+    Action(Which).OnExecute = [Run = std::move(Run)](TAction&) { Guarded(Run); };
   };
   On(TRecentFilesAction::rfaNew, [this] { NewActionExecute(); });
   On(TRecentFilesAction::rfaDuplicate, [this] { DuplicateActionExecute(); });
@@ -168,37 +152,14 @@ TAction& TDocumentsExplorerForm::Action(TRecentFilesAction Which) const {
   return *FActions.at(static_cast<size_t>(Which));
 }
 
-void TDocumentsExplorerForm::UpdateActions() {
-  FActionList->UpdateActions();
-}
-
 void TDocumentsExplorerForm::BuildToolbarAndMenus() {
-  Toolbar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
-  Gtk::MenuToolButton* New = MakeActionMenuToolButton(Action(TRecentFilesAction::rfaNew));
-  for (TRecentFilesAction A : {TRecentFilesAction::rfaNew, TRecentFilesAction::rfaDuplicate})
-    FNewMenu.append(*MakeActionMenuItem(Action(A)));
-  FNewMenu.show_all();
-  New->set_menu(FNewMenu);
-  Toolbar.append(*New);
-  Toolbar.append(*MakeActionToolButton(Action(TRecentFilesAction::rfaOpen)));
-  Toolbar.append(*MakeActionToolButton(Action(TRecentFilesAction::rfaDelete)));
-
-  // The toolbar's own menu: large images for every toolbar of the program.
-  FLargeImagesItem =
-      Gtk::manage(new Gtk::CheckMenuItem(Translate("general_options_use_large_images", "Use Large Images")));
-  FToolbarPopup.append(*FLargeImagesItem);
-  FToolbarPopup.show_all();
-  FLargeImagesItem->signal_toggled().connect([this] {
-    if (FUpdatingImages) return;
-    if (TIWImagesDM* Images = IWImagesDM()) Images->SetLargeImages(!Images->LargeImages());
-  });
-  Toolbar.signal_button_press_event().connect(
-      [this](GdkEventButton* E) {
-        if (E->type != GDK_BUTTON_PRESS || E->button != 3) return false;
-        FToolbarPopup.popup_at_pointer(reinterpret_cast<GdkEvent*>(E));
-        return true;
-      },
-      false);
+  using enum TRecentFilesAction;
+  AppendNewButton(Action(rfaNew), {&Action(rfaNew), &Action(rfaDuplicate)});
+  AppendToolButton(Action(rfaOpen), "OpenBtn");
+  AppendToolButton(Action(rfaDelete), "DeleteBtn");
+  AppendToolButton(Action(rfaDuplicate), "DuplicateBtn", true);
+  AppendToolButton(Action(rfaRename), "RenameBtn", true);
+  SetUpToolbarCustomizing();
 
   auto Separator = [this] { FPopup.append(*Gtk::manage(new Gtk::SeparatorMenuItem())); };
   for (TRecentFilesAction A : {TRecentFilesAction::rfaNew, TRecentFilesAction::rfaDuplicate})
@@ -214,64 +175,13 @@ void TDocumentsExplorerForm::BuildToolbarAndMenus() {
   FPopup.show_all();
 }
 
-void TDocumentsExplorerForm::UpdateToolImages() {
-  const TIWImagesDM* Images = IWImagesDM();
-  const bool Large = Images && Images->LargeImages();
-  Toolbar.set_icon_size(Large ? Gtk::ICON_SIZE_LARGE_TOOLBAR : Gtk::ICON_SIZE_SMALL_TOOLBAR);
-  FUpdatingImages = true;
-  FLargeImagesItem->set_active(Large);
-  FUpdatingImages = false;
+void TDocumentsExplorerForm::SelectionChanged() {
+  // The list is rebuilt when the editor shows the document, so the opening runs after this signal.
+  if (FocusedItem()) FPosts.Post([this] { OpenSelected(); });
 }
 
-void TDocumentsExplorerForm::BuildTree() {
-  FStore = Gtk::ListStore::create(Columns);
-  Treeview.set_model(FStore);
-  Treeview.set_headers_visible(false);
-  Treeview.set_activate_on_single_click(false);
-  Treeview.get_selection()->set_mode(Gtk::SELECTION_MULTIPLE);
-  auto* Picture = Gtk::manage(new Gtk::CellRendererPixbuf());
-  FNameCell = Gtk::manage(new Gtk::CellRendererText());
-  FNameColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
-  FNameColumn->pack_start(*Picture, false);
-  FNameColumn->pack_start(*FNameCell, true);
-  FNameColumn->add_attribute(FNameCell->property_text(), Columns.Name);
-  FNameColumn->set_cell_data_func(
-      *Picture, [this](Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row) { PictureCellData(Cell, Row); });
-  FNameColumn->set_expand(true);
-  Treeview.append_column(*FNameColumn);
-  Treeview.append_column("", Columns.Detail);
-  if (auto* Detail = dynamic_cast<Gtk::CellRendererText*>(Treeview.get_column_cell_renderer(1)))
-    Detail->property_foreground_rgba() = Gdk::RGBA("#808080");
-  FNameCell->signal_editing_started().connect(
-      [this](Gtk::CellEditable*, const Glib::ustring&) { SetNameEditing(true); });
-  FNameCell->signal_editing_canceled().connect([this] {
-    SetNameEditing(false);
-    FNameCell->property_editable() = false;
-  });
-  FNameCell->signal_edited().connect(
-      [this](const Glib::ustring& RowPath, const Glib::ustring& Text) { NameEdited(RowPath, Text); });
-  Treeview.get_selection()->signal_changed().connect([this] {
-    if (FFilling || FNameEditing || !FocusedItem()) return;
-    // The list is rebuilt when the editor shows the document, so the opening runs after this signal.
-    FPosts.Post([this] { OpenSelected(); });
-  });
-  Treeview.signal_row_activated().connect(
-      [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { FPosts.Post([this] { OpenSelected(); }); });
-  Treeview.signal_button_press_event().connect([this](GdkEventButton* E) { return TreeButtonPress(E); }, false);
-  Treeview.set_tooltip_text(FEmptyText);
-  FScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-  FScroller.add(Treeview);
-}
-
-bool TDocumentsExplorerForm::TreeButtonPress(GdkEventButton* Event) {
-  return PopupFileListMenu(Treeview, FPopup, Event, [this] { UpdateActions(); });
-}
-
-void TDocumentsExplorerForm::PictureCellData(Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row) {
-  const int Index = (*Row)[Columns.Index];
-  const bool Shown = Index >= 0 && Index < static_cast<int>(FItems.size());
-  SetFileListPictureCell(*Cell, Shown ? &FItems[static_cast<size_t>(Index)] : nullptr,
-                         FShowThumbnails ? FThumbnails.get() : nullptr);
+void TDocumentsExplorerForm::RowActivated(int) {
+  FPosts.Post([this] { OpenSelected(); });
 }
 
 // --- State
@@ -299,68 +209,14 @@ void TDocumentsExplorerForm::SetShowThumbnails(bool Value) {
 
 // --- What is shown
 
-int TDocumentsExplorerForm::FocusedIndex() const {
-  Gtk::TreeModel::Path Path;
-  Gtk::TreeViewColumn* Column = nullptr;
-  const_cast<Gtk::TreeView&>(Treeview).get_cursor(Path, Column);
-  if (Path.empty()) return -1;
-  const int Index = Path[0];
-  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return -1;
-  if (!Treeview.get_selection()->is_selected(Path)) return -1;
-  return Index;
-}
-
-const TFileListItem* TDocumentsExplorerForm::FocusedItem() const {
-  const int I = FocusedIndex();
-  return I < 0 ? nullptr : &FItems[static_cast<size_t>(I)];
-}
-
 std::vector<std::string> TDocumentsExplorerForm::GetSelectedPaths() const {
   std::vector<std::string> Paths;
-  for (size_t I = 0; I < FItems.size(); ++I) {
-    Gtk::TreeModel::Path Path;
-    Path.push_back(static_cast<int>(I));
-    if (Treeview.get_selection()->is_selected(Path)) Paths.push_back(FItems[I].Path);
-  }
+  for (size_t I : SelectedIndexes()) Paths.push_back(FItems[I].Path);
   return Paths;
 }
 
-void TDocumentsExplorerForm::FillRows() {
-  FFilling = true;
-  FStore->clear();
-  for (size_t I = 0; I < FItems.size(); ++I) {
-    auto Row = *FStore->append();
-    Row[Columns.Name] = FItems[I].Name;
-    Row[Columns.Detail] = FileListDateText(FItems[I].Date);
-    Row[Columns.Index] = static_cast<int>(I);
-  }
-  FFilling = false;
-  Treeview.set_tooltip_text(FItems.empty() ? FEmptyText : std::string());
-}
-
-void TDocumentsExplorerForm::SelectRow(int Index) {
-  FFilling = true;
-  Treeview.get_selection()->unselect_all();
-  Gtk::TreeModel::Path Path;
-  Path.push_back(Index);
-  Treeview.set_cursor(Path);
-  Treeview.get_selection()->select(Path);
-  Treeview.scroll_to_row(Path, 0.0f);
-  FFilling = false;
-}
-
-void TDocumentsExplorerForm::ClearSelection() {
-  FFilling = true;
-  Treeview.get_selection()->unselect_all();
-  FFilling = false;
-}
-
 void TDocumentsExplorerForm::RefreshList() {
-  if (FNameEditing) {
-    FNameCell->stop_editing(true);
-    SetNameEditing(false);
-    FNameCell->property_editable() = false;
-  }
+  EndNameEditing();
   FItems.clear();
   for (const std::string& Path : FServices->GetPaths()) {
     const std::optional<double> Date = FileDateOf(Path);
@@ -381,7 +237,7 @@ void TDocumentsExplorerForm::SelectStorage(TMindMapStorage* Storage) {
   if (Storage && Provider() && Storage->GetProvider() == Provider())
     for (size_t I = 0; I < FItems.size(); ++I)
       if (FItems[I].Path == Storage->GetPath()) {
-        SelectRow(static_cast<int>(I));
+        SelectRow(static_cast<int>(I), false);
         return;
       }
   ClearSelection();
@@ -398,14 +254,6 @@ void TDocumentsExplorerForm::OpenSelected() {
 }
 
 // --- Commands
-
-void TDocumentsExplorerForm::Guarded(const std::function<void()>& Command) {
-  try {
-    Command();
-  } catch (...) {
-    HandleException(std::current_exception());
-  }
-}
 
 void TDocumentsExplorerForm::NewActionExecute() {
   TDocumentHistoryProvider* P = Provider();
@@ -445,38 +293,6 @@ void TDocumentsExplorerForm::DeleteActionExecute() {
 
 void TDocumentsExplorerForm::ClearHistoryActionExecute() {
   FServices->Clear();
-}
-
-void TDocumentsExplorerForm::SetNameEditing(bool Value) {
-  if (Value == FNameEditing) return;
-  FNameEditing = Value;
-  // Keys such as Del, Insert and F2 go to the edit while it is open.
-  if (Value)
-    FActionListState->SaveShortCuts(TShortCutSaving::ssClearShortCuts);
-  else
-    FActionListState->RestoreShortCuts();
-}
-
-void TDocumentsExplorerForm::RenameActionExecute() {
-  const int Focused = FocusedIndex();
-  if (Focused < 0) return;
-  Gtk::TreeModel::Path Path;
-  Path.push_back(Focused);
-  FNameCell->property_editable() = true;
-  Treeview.grab_focus();
-  Treeview.set_cursor(Path, *FNameColumn, *FNameCell, true);
-}
-
-void TDocumentsExplorerForm::NameEdited(const Glib::ustring& RowPath, const Glib::ustring& Text) {
-  SetNameEditing(false);
-  FNameCell->property_editable() = false;
-  const Gtk::TreeModel::Path Row(RowPath);
-  const int Index = Row.empty() ? -1 : Row[0];
-  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return;
-  const std::string OldPath = FItems[static_cast<size_t>(Index)].Path;
-  const std::string NewName = Trim(std::string(Text));
-  // The rename runs after the edit has closed.
-  FPosts.Post([this, OldPath, NewName] { Guarded([&] { RenameItem(OldPath, NewName); }); });
 }
 
 void TDocumentsExplorerForm::RenameItem(const std::string& Path, const std::string& NewName) {

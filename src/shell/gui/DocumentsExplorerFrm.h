@@ -5,33 +5,19 @@
 // (TFormEx::CreateEmbedded).
 #pragma once
 
-#include <gtkmm/checkmenuitem.h>
-#include <gtkmm/liststore.h>
-#include <gtkmm/menu.h>
-#include <gtkmm/scrolledwindow.h>
-#include <gtkmm/toolbar.h>
-#include <gtkmm/treeview.h>
-
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "foundation/gui/FormEx.h"
-#include "platform/MainLoop.h"
-#include "storage/FileListItems.h"
+#include "shell/gui/FileListForms.h"
 
 namespace iw {
 
 class TAction;
-class TActionList;
-class TActionListState;
 class TDocumentHistoryProvider;
 class TDocumentServices;
-class TImageSizeObserver;
 class TMindMapEditorObserver;
 class TMindMapStorage;
-class TThumbnailManager;
 
 inline constexpr const char* DocumentsExplorerStateName = "TDocumentsExplorerForm";
 
@@ -45,7 +31,7 @@ enum class TRecentFilesAction : uint8_t {
   rfaShowThumbnails,
 };
 
-class TDocumentsExplorerForm : public TFormEx {
+class TDocumentsExplorerForm : public TFileListForm {
  public:
   // Listens to the program's document services (one listener at a time: this one replaces any).
   TDocumentsExplorerForm();
@@ -54,13 +40,8 @@ class TDocumentsExplorerForm : public TFormEx {
   TDocumentServices& Services() const noexcept { return *FServices; }
   TDocumentHistoryProvider* Provider() const;
 
-  // The listed documents in display order (by name); row i shows item i.
-  const std::vector<TFileListItem>& Items() const noexcept { return FItems; }
-  // The index of the focused row, -1 for none.
-  int FocusedIndex() const;
-  // The paths of the selected rows in list order.
+  // The paths of the selected rows in list order (the documents are listed by name).
   std::vector<std::string> GetSelectedPaths() const;
-  const std::string& EmptyText() const noexcept { return FEmptyText; }
 
   // Lists the existing files of the history by name and selects the editor's document.
   void RefreshList();
@@ -68,7 +49,6 @@ class TDocumentsExplorerForm : public TFormEx {
   // clears the selection otherwise.
   void SelectStorage(TMindMapStorage* Storage);
 
-  bool ShowThumbnails() const noexcept { return FShowThumbnails; }
   void SetShowThumbnails(bool Value);
   void SaveState() const;
 
@@ -76,74 +56,25 @@ class TDocumentsExplorerForm : public TFormEx {
   void NewActionExecute();
   void DuplicateActionExecute();
   void OpenActionExecute();
-  // Starts editing the focused row's name in place; the rename runs when the edit ends.
-  void RenameActionExecute();
   void DeleteActionExecute();
   void ClearHistoryActionExecute();
   // Renames the document at Path to NewName (the extension stays). A failure lists the history
   // again and raises the error.
-  void RenameItem(const std::string& Path, const std::string& NewName);
+  void RenameItem(const std::string& Path, const std::string& NewName) override;
 
   TAction& Action(TRecentFilesAction Which) const;
-  TActionList& ActionList() const noexcept { return *FActionList; }
-  void UpdateActions();
-
-  Gtk::TreeView Treeview;
-  Gtk::Toolbar Toolbar;
-  Gtk::Menu& ContextMenu() noexcept { return FPopup; }
-  bool NameEditing() const noexcept { return FNameEditing; }
-
-  struct TColumns : Gtk::TreeModelColumnRecord {
-    TColumns() {
-      add(Name);
-      add(Detail);
-      add(Index);
-    }
-    Gtk::TreeModelColumn<Glib::ustring> Name;
-    Gtk::TreeModelColumn<Glib::ustring> Detail;
-    Gtk::TreeModelColumn<int> Index;
-  };
-  const TColumns Columns;
 
  private:
   void BuildActions();
   void BuildToolbarAndMenus();
-  void BuildTree();
   void RestoreState();
-  void FillRows();
-  void SelectRow(int Index);
-  void ClearSelection();
-  const TFileListItem* FocusedItem() const;
+  void SelectionChanged() override;
+  void RowActivated(int Index) override;
   void OpenSelected();
-  void SetNameEditing(bool Value);
-  void NameEdited(const Glib::ustring& RowPath, const Glib::ustring& Text);
-  void PictureCellData(Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row);
-  bool TreeButtonPress(GdkEventButton* Event);
-  void UpdateToolImages();
-  void Guarded(const std::function<void()>& Command);
 
   TDocumentServices* FServices;
-  std::vector<TFileListItem> FItems;
-  std::string FEmptyText;
-  bool FShowThumbnails = true;
-  bool FNameEditing = false;
-  bool FFilling = false;
-  std::unique_ptr<TActionList> FActionList;
-  std::unique_ptr<TActionListState> FActionListState;
   std::vector<TAction*> FActions;  // by TRecentFilesAction
-  std::unique_ptr<TThumbnailManager> FThumbnails;
   std::unique_ptr<TMindMapEditorObserver> FEditorObserver;
-  std::unique_ptr<TImageSizeObserver> FImageSizeObserver;
-  Glib::RefPtr<Gtk::ListStore> FStore;
-  Gtk::CellRendererText* FNameCell = nullptr;  // owned by its column
-  Gtk::TreeViewColumn* FNameColumn = nullptr;
-  Gtk::ScrolledWindow FScroller;
-  Gtk::Menu FPopup;
-  Gtk::Menu FNewMenu;
-  Gtk::Menu FToolbarPopup;
-  Gtk::CheckMenuItem* FLargeImagesItem = nullptr;  // owned by its menu
-  bool FUpdatingImages = false;
-  TPostTarget FPosts;
 };
 
 }  // namespace iw

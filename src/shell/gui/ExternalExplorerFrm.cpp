@@ -26,6 +26,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Timers.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/ToolbarEditForm.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
 #include "model/format/IwdxFormat.h"
@@ -95,26 +96,6 @@ bool IsForeignDocument(TFileListItemKind Kind) {
   return Kind == TFileListItemKind::flkOpml || Kind == TFileListItemKind::flkFreeMind;
 }
 
-// Reads a text outline, OPML or FreeMind file into a map; raises the import error when it does
-// not load.
-void LoadForeign(TMindMap& Map, const std::string& FileName, TMindMapFormatKind Kind, std::string_view ErrorTail) {
-  const std::string Text = LoadForeignFileText(FileName, Kind);
-  try {
-    Map.LoadFromText(Text, CreateUniqueId(), TFailureMode::fmRaise, Kind);
-  } catch (const EFilerError&) {
-    throw;
-  } catch (...) {
-    // Reported below as the import error.
-  }
-  if (!Map.IsLoaded())
-    throw ZADIzuzaVevudurov(Translate("import_map_read_error", "Error importing Mind Map: invalid Mind Map document.") +
-                            std::string(ErrorTail));
-}
-
-void WriteNative(const TMindMap& Map, const std::string& Target) {
-  SaveUtf8File(Target, Map.SaveToText(TMindMapFormatKind::mfkNative));
-}
-
 // Every modified document is saved before files are renamed, copied or duplicated; without the
 // application object only the current editor's.
 void SaveModifiedDocuments() {
@@ -127,9 +108,7 @@ void SaveModifiedDocuments() {
 }  // namespace
 
 TExternalExplorerFormEx::TExternalExplorerFormEx(TExternalProvider* Provider)
-    : TFormEx("TExternalExplorerFormEx"), FProvider(Provider) {
-  set_name("TExternalExplorerFormEx");
-  SetBorderStyle(TFormBorderStyle::bsSizeable);
+    : TFileListForm("TExternalExplorerFormEx"), FProvider(Provider) {
   SetCaption(Provider ? Provider->Title : std::string());
   FEmptyText = Translate("map_list_empty_folder", "Empty folder - or all files filtered.");
   OnCopyMove = [](TExternalProvider& Source, const std::vector<std::string>& Files) {
@@ -148,18 +127,12 @@ TExternalExplorerFormEx::TExternalExplorerFormEx(TExternalProvider* Provider)
   FBreadcrumbBar->OnRelativePathSelected = [this](TBreadcrumbBar&, const std::string& Path) {
     Guarded([&] { BreadcrumbNavigate(Path); });
   };
-  if (TIWImagesDM* Images = IWImagesDM()) {
-    FBreadcrumbBar->SetImages(&Images->GetToolImages());
-    FImageSizeObserver = Images->AddImageSizeObserver([this](TIWImagesDM& Sender) {
-      FBreadcrumbBar->SetImages(&Sender.GetToolImages());
-      Treeview.queue_draw();
-    });
-  }
   FBreadcrumbBar->SetRootImageIndex(FProvider->GetImageIndex());
   FBreadcrumbBar->SetRootCaption(FProvider->Title);
   FThumbnails = std::make_unique<TThumbnailManager>(*FProvider);
   BuildToolbarAndMenus();
   BuildTree();
+  ObserveImageSize();
   pack_start(Toolbar, Gtk::PACK_SHRINK);
   pack_start(*FBreadcrumbBar, Gtk::PACK_SHRINK);
   pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
@@ -194,7 +167,7 @@ TExternalExplorerFormEx::~TExternalExplorerFormEx() {
   if (FWatch) FWatch->OnNotify = nullptr;
   FWatch.reset();
   FDelayTimer.reset();
-  FStore->clear();
+  ClearList();
 }
 
 std::string TExternalExplorerFormEx::FormStateName() const {
@@ -202,20 +175,13 @@ std::string TExternalExplorerFormEx::FormStateName() const {
 }
 
 void TExternalExplorerFormEx::BuildActions() {
-  FActionList = std::make_unique<TActionList>(this);
-  FActionListState = std::make_unique<TActionListState>(this);
   FActions.assign(std::size(ActionDefs), nullptr);
   for (const TActionDef& Def : ActionDefs) {
-    TAction& A = FActionList->AddAction(Def.Name);
     const std::string Caption = Def.Caption();
-    A.SetCaption(Def.Ellipsis ? AppendEllipsis(Caption) : Caption);
-    if (*Def.ShortCut) A.SetShortCut(TextToShortCut(Def.ShortCut));
-    A.SetImageIndex(Def.Image);
-    FActions[static_cast<size_t>(Def.Action)] = &A;
+    FActions[static_cast<size_t>(Def.Action)] =
+        &AddAction(Def.Name, Def.Ellipsis ? AppendEllipsis(Caption) : Caption, Def.ShortCut, Def.Image);
   }
-  if (TIWImagesDM* Images = IWImagesDM()) FActionList->SetImages(&Images->GetToolImages());
-  SetActionHintsFromCaptions(*FActionList);
-  FActionListState->SetActionList(FActionList.get());
+  FinishActions();
   FActionList->OnUpdate = [this](TAction& A) {
     for (const TActionDef& Def : ActionDefs)
       if (FActions[static_cast<size_t>(Def.Action)] == &A) {
@@ -248,24 +214,20 @@ TAction& TExternalExplorerFormEx::Action(TExplorerAction Which) const {
   return *FActions.at(static_cast<size_t>(Which));
 }
 
-void TExternalExplorerFormEx::UpdateActions() {
-  FActionList->UpdateActions();
-}
-
 void TExternalExplorerFormEx::BuildToolbarAndMenus() {
-  Toolbar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
-  Toolbar.append(*MakeActionToolButton(Action(TExplorerAction::eaRefresh)));
-  Gtk::MenuToolButton* New = MakeActionMenuToolButton(Action(TExplorerAction::eaNew));
-  for (TExplorerAction A : {TExplorerAction::eaNew, TExplorerAction::eaDuplicate, TExplorerAction::eaAddFolder})
-    FNewMenu.append(*MakeActionMenuItem(Action(A)));
-  FNewMenu.show_all();
-  New->set_menu(FNewMenu);
-  Toolbar.append(*New);
+  using enum TExplorerAction;
+  AppendToolButton(Action(eaRefresh), "RefreshBtn");
+  AppendToolButton(Action(eaNavigateUp), "NavigateUpBtn", true);
+  AppendToolButton(Action(eaOpenDirectory), "OpenDirectoryBtn", true);
+  AppendNewButton(Action(eaNew), {&Action(eaNew), &Action(eaDuplicate), &Action(eaAddFolder)});
+  AppendToolButton(Action(eaDuplicate), "DuplicateBtn", true);
   Toolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
-  Toolbar.append(*MakeActionToolButton(Action(TExplorerAction::eaCopyMove)));
-  Toolbar.append(*MakeActionToolButton(Action(TExplorerAction::eaImport)));
+  AppendToolButton(Action(eaCopyMove), "CopyMoveBtn");
+  AppendToolButton(Action(eaImport), "ImportBtn");
+  AppendToolButton(Action(eaRename), "RenameBtn", true);
   Toolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
-  Toolbar.append(*MakeActionToolButton(Action(TExplorerAction::eaDelete)));
+  AppendToolButton(Action(eaDelete), "DeleteBtn");
+  SetUpToolbarCustomizing();
 
   auto Separator = [this] { FPopup.append(*Gtk::manage(new Gtk::SeparatorMenuItem())); };
   for (TExplorerAction A : {TExplorerAction::eaNew, TExplorerAction::eaDuplicate, TExplorerAction::eaAddFolder})
@@ -299,51 +261,9 @@ void TExternalExplorerFormEx::BuildToolbarAndMenus() {
   FPopup.show_all();
 }
 
-void TExternalExplorerFormEx::BuildTree() {
-  FStore = Gtk::ListStore::create(Columns);
-  Treeview.set_model(FStore);
-  Treeview.set_headers_visible(false);
-  Treeview.set_activate_on_single_click(false);
-  Treeview.get_selection()->set_mode(Gtk::SELECTION_MULTIPLE);
-  auto* Picture = Gtk::manage(new Gtk::CellRendererPixbuf());
-  FNameCell = Gtk::manage(new Gtk::CellRendererText());
-  FNameColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
-  FNameColumn->pack_start(*Picture, false);
-  FNameColumn->pack_start(*FNameCell, true);
-  FNameColumn->add_attribute(FNameCell->property_text(), Columns.Name);
-  FNameColumn->set_cell_data_func(
-      *Picture, [this](Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row) { PictureCellData(Cell, Row); });
-  FNameColumn->set_expand(true);
-  Treeview.append_column(*FNameColumn);
-  Treeview.append_column("", Columns.Detail);
-  if (auto* Detail = dynamic_cast<Gtk::CellRendererText*>(Treeview.get_column_cell_renderer(1)))
-    Detail->property_foreground_rgba() = Gdk::RGBA("#808080");
-  FNameCell->signal_editing_started().connect(
-      [this](Gtk::CellEditable*, const Glib::ustring&) { SetNameEditing(true); });
-  FNameCell->signal_editing_canceled().connect([this] {
-    SetNameEditing(false);
-    FNameCell->property_editable() = false;
-  });
-  FNameCell->signal_edited().connect(
-      [this](const Glib::ustring& RowPath, const Glib::ustring& Text) { NameEdited(RowPath, Text); });
-  Treeview.get_selection()->signal_changed().connect([this] { SelectionChanged(); });
-  Treeview.signal_row_activated().connect([this](const Gtk::TreeModel::Path& Path, Gtk::TreeViewColumn*) {
-    if (!Path.empty()) RowActivated(Path[0]);
-  });
-  Treeview.signal_button_press_event().connect([this](GdkEventButton* E) { return TreeButtonPress(E); }, false);
-  FScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-  FScroller.add(Treeview);
-}
-
-bool TExternalExplorerFormEx::TreeButtonPress(GdkEventButton* Event) {
-  return PopupFileListMenu(Treeview, FPopup, Event, [this] { UpdateActions(); });
-}
-
-void TExternalExplorerFormEx::PictureCellData(Gtk::CellRenderer* Cell, const Gtk::TreeIter& Row) {
-  const int Index = (*Row)[Columns.Index];
-  const bool Shown = Index >= 0 && Index < static_cast<int>(FItems.size());
-  SetFileListPictureCell(*Cell, Shown ? &FItems[static_cast<size_t>(Index)] : nullptr,
-                         FShowThumbnails ? FThumbnails.get() : nullptr);
+void TExternalExplorerFormEx::ImageSizeChanged() {
+  TFileListForm::ImageSizeChanged();
+  if (TIWImagesDM* Images = IWImagesDM()) FBreadcrumbBar->SetImages(&Images->GetToolImages());
 }
 
 void TExternalExplorerFormEx::RestoreState() {
@@ -367,72 +287,19 @@ void TExternalExplorerFormEx::SaveState() const {
 
 // --- What is shown
 
-int TExternalExplorerFormEx::FocusedIndex() const {
-  Gtk::TreeModel::Path Path;
-  Gtk::TreeViewColumn* Column = nullptr;
-  const_cast<Gtk::TreeView&>(Treeview).get_cursor(Path, Column);
-  if (Path.empty()) return -1;
-  const int Index = Path[0];
-  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return -1;
-  // A cursor row that is not selected counts as focused only while it is the one selection mark.
-  if (!Treeview.get_selection()->is_selected(Path)) return -1;
-  return Index;
-}
-
-const TFileListItem* TExternalExplorerFormEx::FocusedItem() const {
-  const int I = FocusedIndex();
-  return I < 0 ? nullptr : &FItems[static_cast<size_t>(I)];
-}
-
 std::vector<std::string> TExternalExplorerFormEx::GetSelectedPaths(
     std::initializer_list<TFileListItemKind> Kinds) const {
   std::vector<std::string> Paths;
-  for (size_t I = 0; I < FItems.size(); ++I) {
-    Gtk::TreeModel::Path Path;
-    Path.push_back(static_cast<int>(I));
-    if (!Treeview.get_selection()->is_selected(Path)) continue;
+  for (size_t I : SelectedIndexes())
     for (TFileListItemKind K : Kinds)
       if (FItems[I].Kind == K) Paths.push_back(FItems[I].Path);
-  }
   return Paths;
-}
-
-void TExternalExplorerFormEx::FillRows() {
-  FFilling = true;
-  FStore->clear();
-  for (size_t I = 0; I < FItems.size(); ++I) {
-    auto Row = *FStore->append();
-    Row[Columns.Name] = FItems[I].Name;
-    Row[Columns.Detail] = FItems[I].IsFolder() ? std::string() : FileListDateText(FItems[I].Date);
-    Row[Columns.Index] = static_cast<int>(I);
-  }
-  FFilling = false;
-}
-
-void TExternalExplorerFormEx::SelectRow(int Index, bool Center) {
-  FFilling = true;
-  Treeview.get_selection()->unselect_all();
-  Gtk::TreeModel::Path Path;
-  Path.push_back(Index);
-  Treeview.set_cursor(Path);
-  Treeview.get_selection()->select(Path);
-  Treeview.scroll_to_row(Path, Center ? 0.5f : 0.0f);
-  FFilling = false;
-}
-
-void TExternalExplorerFormEx::ClearSelection() {
-  FFilling = true;
-  Treeview.get_selection()->unselect_all();
-  FFilling = false;
 }
 
 // --- Navigation
 
 void TExternalExplorerFormEx::LoadContentsOfPath(const std::string& RelativePath, int Flags) {
-  if (FNameEditing) {
-    FNameCell->stop_editing(true);
-    SetNameEditing(false);
-  }
+  EndNameEditing();
   const std::string Pending = (Flags & lcpSelectNewFolder) ? FPendingNewFolder : std::string();
   FPendingNewFolder.clear();
   std::string Target;
@@ -518,7 +385,6 @@ void TExternalExplorerFormEx::RowActivated(int Index) {
 }
 
 void TExternalExplorerFormEx::SelectionChanged() {
-  if (FFilling || FNameEditing) return;
   const TFileListItem* F = FocusedItem();
   if (!F || F->Kind != TFileListItemKind::flkNative) return;
   // Selecting a document shows it in the editor beside the explorer; a failure says nothing here.
@@ -592,14 +458,6 @@ void TExternalExplorerFormEx::SetSortOnDate(bool Value) {
 
 // --- Commands
 
-void TExternalExplorerFormEx::Guarded(const std::function<void()>& Command) {
-  try {
-    Command();
-  } catch (...) {
-    HandleException(std::current_exception());
-  }
-}
-
 void TExternalExplorerFormEx::OpenInEditor(const std::string& Path) {
   CurrentEditor()->OpenDocument(FProvider, Path, "");
 }
@@ -655,37 +513,6 @@ void TExternalExplorerFormEx::DeleteActionExecute() {
                           TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
     return;
   FProvider->DeleteDocument(Paths.front());
-}
-
-void TExternalExplorerFormEx::SetNameEditing(bool Value) {
-  if (Value == FNameEditing) return;
-  FNameEditing = Value;
-  // Keys such as Del, Backspace, Enter and F2 go to the edit while it is open.
-  if (Value)
-    FActionListState->SaveShortCuts(TShortCutSaving::ssClearShortCuts);
-  else
-    FActionListState->RestoreShortCuts();
-}
-
-void TExternalExplorerFormEx::RenameActionExecute() {
-  const int Focused = FocusedIndex();
-  if (Focused < 0) return;
-  Gtk::TreeModel::Path Path;
-  Path.push_back(Focused);
-  FNameCell->property_editable() = true;
-  Treeview.grab_focus();
-  Treeview.set_cursor(Path, *FNameColumn, *FNameCell, true);
-}
-
-void TExternalExplorerFormEx::NameEdited(const Glib::ustring& RowPath, const Glib::ustring& Text) {
-  SetNameEditing(false);
-  FNameCell->property_editable() = false;
-  const int Index = Gtk::TreeModel::Path(RowPath).empty() ? -1 : Gtk::TreeModel::Path(RowPath)[0];
-  if (Index < 0 || Index >= static_cast<int>(FItems.size())) return;
-  const std::string OldPath = FItems[static_cast<size_t>(Index)].Path;
-  const std::string NewName = Trim(std::string(Text));
-  // The rename runs after the edit has closed.
-  FPosts.Post([this, OldPath, NewName] { Guarded([&] { RenameItem(OldPath, NewName); }); });
 }
 
 void TExternalExplorerFormEx::RenameItem(const std::string& Path, const std::string& NewName) {
@@ -748,10 +575,7 @@ void TExternalExplorerFormEx::ImportFiles(const std::vector<std::string>& Files)
         }
       } else if (Kind == TMindMapFormatKind::mfkText || Kind == TMindMapFormatKind::mfkOpml ||
                  Kind == TMindMapFormatKind::mfkFreeMind) {
-        TMindMap Map(nullptr);
-        LoadForeign(Map, File, Kind, "");
-        Made = MakeUniqueFileName(Target);
-        WriteNative(Map, Made);
+        Made = ImportOutlineDocument(File, Kind, Target, CreateUniqueId(), "");
       } else if (TIdeaweaveApp* App = IdeaweaveApp()) {
         // The kinds imported by the program's own importers land beside their source first.
         const std::string Beside = App->ImportDocument(File);
@@ -785,10 +609,9 @@ void TExternalExplorerFormEx::ConvertToNative(const std::string& FileName) {
        Kind != TMindMapFormatKind::mfkFreeMind))
     throw ZADIzuzaVevudurov(
         Format(Translate("filer_unsupported_format", "Unsupported Mind Map format (%s)"), ExtractFileName(FileName)));
-  TMindMap Map(nullptr);
-  LoadForeign(Map, FileName, Kind, "\n" + FileName);
-  const std::string Target = MakeUniqueFileName(ExtractFilePath(FileName) + FileNameWithoutExt(FileName) + ".iwdx");
-  WriteNative(Map, Target);
+  const std::string Target =
+      ImportOutlineDocument(FileName, Kind, ExtractFilePath(FileName) + FileNameWithoutExt(FileName) + ".iwdx",
+                            CreateUniqueId(), "\n" + FileName);
   OpenInEditor(Target);
   FeedbackCenter().AddFeedback(
       Translate("import_import_completed", "Mind Map imported."),
