@@ -44,7 +44,6 @@ class TIWUndoManager;
 class TIWUndoDocument;
 class TIWUndoSnapshot;
 class TIWUndoState;
-class TPostTarget;
 class TMapClipboard;
 class TMapContentCommands;
 class TMapStructureCommands;
@@ -816,8 +815,9 @@ class TMindMap {
 
   std::unique_ptr<TIWUndoManager> FUndo;
   std::shared_ptr<TIWUndoState> FPendingUndo;
-  // Receives the idle upkeep of the history; made on first use.
-  std::unique_ptr<TPostTarget> FUndoUpkeep;
+  // Lives as long as the map, so that idle upkeep posted for it is dropped once it is gone; made on
+  // first use.
+  std::shared_ptr<bool> FUndoUpkeep;
   bool FUndoUpkeepPosted = false;
   // Kept documents of dropped states, freed by the upkeep.
   std::vector<std::unique_ptr<TIWUndoDocument>> FDroppedDocuments;

@@ -18,7 +18,6 @@
 #include "model/document/IWMindMapsSearch.h"
 #include "model/pictures/MapPictures.h"
 #include "model/styles/IWStyleManager.h"
-#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 

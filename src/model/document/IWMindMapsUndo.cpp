@@ -9,6 +9,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "platform/IdleCalls.h"
 #include "platform/MainLoop.h"
 
 namespace iw {
@@ -349,9 +350,11 @@ void TMindMap::ReadAheadUndo() {
 
 void TMindMap::ScheduleUndoUpkeep() {
   if (FUndoUpkeepPosted) return;
-  if (!FUndoUpkeep) FUndoUpkeep = std::make_unique<TPostTarget>();
+  if (!FUndoUpkeep) FUndoUpkeep = std::make_shared<bool>(true);
   FUndoUpkeepPosted = true;
-  FUndoUpkeep->Post([this] {
+  // The call is dropped when the map is gone by then.
+  PostWhenIdle([this, Alive = std::weak_ptr<bool>(FUndoUpkeep)] {
+    if (Alive.expired()) return;
     FUndoUpkeepPosted = false;
     FDroppedDocuments.clear();
     TrimKeptDocuments(KeptWhenIdle);
