@@ -32,6 +32,7 @@ class TIWUndoSnapshot {
   // A kept document with the text it was read from.
   TIWUndoSnapshot(std::unique_ptr<TIWUndoDocument> Document, std::string Text)
       : FDocument(std::move(Document)), FText(std::move(Text)) {}
+  TIWUndoSnapshot& operator=(const char* Text) { return *this = std::string(Text); }
   TIWUndoSnapshot& operator=(std::string Text) {
     FText = std::move(Text);
     FDocument.reset();

@@ -126,8 +126,9 @@ TEST(IWUndoManager, KeptDocumentsSwapBetweenTheStacksAndWriteTheirTextOnlyWhenAs
   bool Fail = false;
   M.OnSwap = [&](TIWUndoState& S) {
     if (Fail) throw ZADIzuzaVevudurov("the document does not load");
-    std::unique_ptr<TIWUndoDocument> Incoming = S.Snapshot.TakeDocument();
-    if (!Incoming) Incoming = std::make_unique<TCountingDocument>(S.Snapshot.Text(), Writes);
+    std::unique_ptr<TIWUndoDocument> Incoming = S.Snapshot.Document()
+                                                    ? S.Snapshot.TakeDocument()
+                                                    : std::make_unique<TCountingDocument>(S.Snapshot.Text(), Writes);
     std::swap(Incoming, Current);
     return TIWUndoSnapshot(std::move(Incoming));
   };

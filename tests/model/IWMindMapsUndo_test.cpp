@@ -244,8 +244,8 @@ TEST_F(UndoCycle, AStepReadAheadThatCannotBeReadFailsAtTheUndo) {
   Attach();
   Map.GetUndoManager().UndoStates().back()->Snapshot = "garbage";
   ProcessPendingCalls();
-  Map.SetModified(false);
   const std::string Before = Document();
+  Map.SetModified(false);
   EXPECT_THROW(Map.Undo(), Exception);
   EXPECT_EQ(Document(), Before);
   EXPECT_EQ(Map.GetUndoCount(), 1);

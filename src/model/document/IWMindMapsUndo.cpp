@@ -317,6 +317,7 @@ TIWUndoSnapshot TMindMap::SwapUndoState(TIWUndoState& State) {
   Selection().ResetSelection();
   SwapDocument(*Other);
   Other->FDoc.Selection = std::move(Selected);
+  Other->FLoaded = FLoaded;
   // A document that was laid out elsewhere is laid out again here.
   InvalidateLayout();
   FChangeFlags |= mcAll;
