@@ -1,5 +1,7 @@
 // The editing commands on a large map: adding, deleting and moving a topic, each with its undo
-// snapshot and the re-layout it brings about, and a map search by text.
+// snapshot and the re-layout it brings about, and a map search by text. The view benchmarks time
+// what the user waits for: the command or the undo, the layout and the repaint of a large window,
+// at sizes on both sides of the text measure cache's default size.
 #include <benchmark/benchmark.h>
 
 #include "BenchMaps.h"
@@ -7,10 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "editor/IWMindMapViewer.h"
+#include "foundation/CairoContext.h"
+#include "foundation/CairoSurfaces.h"
+#include "foundation/Timers.h"
+#include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSearch.h"
 #include "model/filers/IWFilers.h"
+#include "model/styles/IWStyleManager.h"
+#include "model/styles/PangoStyleData.h"
+#include "platform/MainLoop.h"
 
 namespace {
 
@@ -18,8 +28,16 @@ using namespace iw;
 
 using iwbench::EnsureSheetAndFormat;
 
+// Topics are measured by pango, as in the program; the factory must be in place before the first
+// map makes the style manager.
+const bool PangoMeasuring = [] {
+  SetStyleDataFactory(CreatePangoStyleData);
+  return true;
+}();
+
 // A laid-out tree of Count topics, loaded like a document.
 void BuildMap(TMindMap& Map, int Count) {
+  benchmark::DoNotOptimize(PangoMeasuring);
   iwbench::BuildTopicTree(Map, Count);
   Map.UpdateLayout();
 }
@@ -87,10 +105,83 @@ void BM_SearchText(benchmark::State& State) {
   State.counters["hits"] = Map.Search().GetSearchResultCount();
 }
 
+// A map of Count topics laid out by the program as a tree, shown in a window of a large screen.
+struct TEditView {
+  explicit TEditView(int Count) {
+    RestartTimerPool(TTimerPoolClock::tpcManual);
+    InstallNativeFormat();
+    EnsureSheetAndFormat();
+    Viewer.Resize(1600, 1000);
+    TMindMap& Map = Viewer.MindMap();
+    benchmark::DoNotOptimize(PangoMeasuring);
+    iwbench::BuildTopicTree(Map, Count);
+    const TLayoutOptions Horizontal(TLayoutMode::lmStrictHorizontal);
+    Map.GetCentralTheme(0)->SetLayout(TLayoutMode::lmStrictHorizontal, &Horizontal);
+    Map.UpdateLayout();
+    Viewer.MindMap().ResetHistory("");
+    Viewer.CenterOnMapPoint(Inner(Viewer.MindMap())->Position(), TScrollMotion::smJump);
+    Repaint();
+  }
+  void Repaint() {
+    Viewer.MindMap().UpdateLayout();
+    Viewer.Invalidate();
+    Viewer.RefreshBuffer(Context);
+  }
+  TMindMapViewer Viewer;
+  TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 1600, 1000);
+  TCairoContext Context{Surface};
+};
+
+void SetSizeCounters(benchmark::State& State, const TMindMap& Map) {
+  State.counters["topics"] = Map.GetNodeCount();
+  const TTextMeasureCacheStats Stats = TextMeasureCacheStats();
+  State.counters["measure hits %"] =
+      Stats.Hits + Stats.Misses ? 100.0 * double(Stats.Hits) / double(Stats.Hits + Stats.Misses) : 100.0;
+}
+
+// Add Topic under an inner topic until the window shows it; the add is undone between iterations,
+// and the program is idle for a moment between the user's actions.
+void BM_AddChildRepainted(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  TMindMap& Map = V.Viewer.MindMap();
+  for (auto _ : State) {
+    Map.Selection().SelectElement(Inner(Map));
+    Map.StructureCommands().AddChild();
+    V.Repaint();
+    State.PauseTiming();
+    ProcessPendingCalls();
+    Map.Undo();
+    V.Repaint();
+    ProcessPendingCalls();
+    State.ResumeTiming();
+  }
+  SetSizeCounters(State, Map);
+}
+
+// Undo of a new topic until the window shows the map as it was; each iteration adds its own.
+void BM_UndoRepainted(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  TMindMap& Map = V.Viewer.MindMap();
+  ClearTextMeasureCache();
+  for (auto _ : State) {
+    State.PauseTiming();
+    Map.Selection().SelectElement(Inner(Map));
+    Map.StructureCommands().AddChild();
+    V.Repaint();
+    ProcessPendingCalls();
+    State.ResumeTiming();
+    Map.Undo();
+    V.Repaint();
+  }
+  SetSizeCounters(State, Map);
+}
+
 BENCHMARK(BM_AddChild)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteTopic)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveTopic)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchText)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildRepainted)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRepainted)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

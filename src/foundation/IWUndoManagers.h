@@ -1,21 +1,71 @@
 // The undo and redo history of one map document as whole-document snapshots, each with the
-// caption of the command that made it. Restoring a snapshot is the owner's business (OnRestore).
+// caption of the command that made it. Restoring a snapshot is the owner's business (OnRestore,
+// OnSwap).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace iw {
 
+// A document kept whole for a step in place of its text: the owner can put it back as it is, and
+// it writes its text when someone asks for that.
+class TIWUndoDocument {
+ public:
+  virtual ~TIWUndoDocument() = default;
+  virtual std::string WriteSnapshot() = 0;
+};
+
+// The document a step goes back to: a text, or a kept document that writes its text on first use
+// (and keeps the text). Giving it a text lets a kept document go.
+class TIWUndoSnapshot {
+ public:
+  TIWUndoSnapshot() = default;
+  TIWUndoSnapshot(std::string Text) : FText(std::move(Text)) {}  // NOLINT: a text is a snapshot
+  TIWUndoSnapshot(const char* Text) : FText(Text) {}             // NOLINT
+  explicit TIWUndoSnapshot(std::unique_ptr<TIWUndoDocument> Document) : FDocument(std::move(Document)) {
+    FWritten = !FDocument;
+  }
+  // A kept document with the text it was read from.
+  TIWUndoSnapshot(std::unique_ptr<TIWUndoDocument> Document, std::string Text)
+      : FDocument(std::move(Document)), FText(std::move(Text)) {}
+  TIWUndoSnapshot& operator=(const char* Text) { return *this = std::string(Text); }
+  TIWUndoSnapshot& operator=(std::string Text) {
+    FText = std::move(Text);
+    FDocument.reset();
+    FWritten = true;
+    return *this;
+  }
+
+  const std::string& Text() const;
+  operator const std::string&() const { return Text(); }  // NOLINT
+  size_t size() const { return Text().size(); }
+  bool empty() const { return Text().empty(); }
+  // The kept document; nil for a text.
+  TIWUndoDocument* Document() const noexcept { return FDocument.get(); }
+  // Hands the kept document over; the snapshot is empty afterwards.
+  std::unique_ptr<TIWUndoDocument> TakeDocument() noexcept;
+  // Writes the kept document's text and lets the document go.
+  void KeepTextOnly();
+
+  friend bool operator==(const TIWUndoSnapshot& A, std::string_view B) { return A.Text() == B; }
+
+ private:
+  std::unique_ptr<TIWUndoDocument> FDocument;
+  mutable std::string FText;
+  mutable bool FWritten = true;
+};
+
 class TIWUndoState {
  public:
-  TIWUndoState(std::string ACaption, std::string ASnapshot)
+  TIWUndoState(std::string ACaption, TIWUndoSnapshot ASnapshot)
       : Snapshot(std::move(ASnapshot)), Caption(std::move(ACaption)) {}
 
-  std::string Snapshot;  // the document text to go back to
-  std::string Caption;   // the localized name of the command
+  TIWUndoSnapshot Snapshot;  // the document to go back to
+  std::string Caption;       // the localized name of the command
 };
 
 class TIWUndoManager {
@@ -28,17 +78,23 @@ class TIWUndoManager {
 
   // Loads the state's Snapshot into the document.
   std::function<void(TIWUndoState& State)> OnRestore;
+  // Loads the state's Snapshot into the document and gives the document it replaced, which the
+  // state holds from then on (Undo and Redo without an argument).
+  std::function<TIWUndoSnapshot(TIWUndoState& State)> OnSwap;
 
   // A new step: the redo states go, the state is pushed, the oldest beyond Limit are dropped.
-  void SaveState(std::string Caption, std::string Snapshot);
+  void SaveState(std::string Caption, TIWUndoSnapshot Snapshot);
   // CurrentSnapshot is the document as it is now. The top undo state is restored and moves to the
   // redo stack holding CurrentSnapshot under its caption. On an empty stack EListError is raised.
   // When OnRestore raises, the state goes back to the top of its stack unchanged and the exception
   // passes on, so no step of the history is lost.
   // CurrentSnapshot is taken by value: the restore may change the very text it was read from.
-  void Undo(std::string CurrentSnapshot);
+  void Undo(TIWUndoSnapshot CurrentSnapshot);
   // The mirror image (the undo stack is not trimmed here).
-  void Redo(std::string CurrentSnapshot);
+  void Redo(TIWUndoSnapshot CurrentSnapshot);
+  // The same with OnSwap, which gives the current document as it restores the state's.
+  void Undo();
+  void Redo();
   void RestoreState(TIWUndoState& State);
 
   bool CanUndo() const noexcept { return !FUndoStates.empty(); }
@@ -57,7 +113,9 @@ class TIWUndoManager {
 
  private:
   using TStack = std::vector<std::unique_ptr<TIWUndoState>>;
-  void Move(TStack& From, TStack& To, std::string CurrentSnapshot);
+  // Restores the top state of From with Restore, which gives the current document for it, and
+  // moves it to To.
+  void Move(TStack& From, TStack& To, const std::function<TIWUndoSnapshot(TIWUndoState&)>& Restore);
 
   TStack FRedoStates;
   int FLimit = DefaultLimit;

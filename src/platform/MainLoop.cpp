@@ -6,6 +6,7 @@
 
 #include <cassert>
 
+#include "platform/IdleCalls.h"
 #include "platform/Notices.h"
 
 namespace iw {
@@ -34,16 +35,24 @@ gboolean RunPosted(gpointer Data) {
 void FreePosted(gpointer Data) {
   delete static_cast<std::function<void()>*>(Data);
 }
-}  // namespace
 
-void PostToMainLoop(std::function<void()> Call) {
+void Post(std::function<void()> Call, int Priority) {
   if (!Call) return;
   GSource* Source = g_idle_source_new();
-  // posted calls run before redraws, as posted messages came before painting
-  g_source_set_priority(Source, G_PRIORITY_DEFAULT);
+  g_source_set_priority(Source, Priority);
   g_source_set_callback(Source, RunPosted, new std::function<void()>(std::move(Call)), FreePosted);
   g_source_attach(Source, nullptr);
   g_source_unref(Source);
+}
+}  // namespace
+
+void PostToMainLoop(std::function<void()> Call) {
+  // posted calls run before redraws, as posted messages came before painting
+  Post(std::move(Call), G_PRIORITY_DEFAULT);
+}
+
+void PostWhenIdle(std::function<void()> Call) {
+  Post(std::move(Call), G_PRIORITY_DEFAULT_IDLE);
 }
 
 TPostTarget::TPostTarget() : FAlive(std::make_shared<std::atomic<bool>>(true)) {}

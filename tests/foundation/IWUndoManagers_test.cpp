@@ -100,3 +100,61 @@ TEST(IWUndoManager, ARestoreThatRaisesLosesNoState) {
   EXPECT_EQ(M.RedoStates().back()->Snapshot, "S2");
   EXPECT_EQ(Captions(M.UndoStates()), std::vector<std::string>{"one"});
 }
+
+namespace {
+// A document kept whole: counts how often it writes its text.
+class TCountingDocument : public TIWUndoDocument {
+ public:
+  TCountingDocument(std::string Text, int& Writes) : FText(std::move(Text)), FWrites(Writes) {}
+  std::string WriteSnapshot() override {
+    ++FWrites;
+    return FText;
+  }
+  std::string FText;
+
+ private:
+  int& FWrites;
+};
+}  // namespace
+
+TEST(IWUndoManager, KeptDocumentsSwapBetweenTheStacksAndWriteTheirTextOnlyWhenAsked) {
+  TIWUndoManager M;
+  int Writes = 0;
+  // The document, kept whole: a swap puts the state's in place and gives back the one replaced.
+  std::unique_ptr<TIWUndoDocument> Current = std::make_unique<TCountingDocument>("S1", Writes);
+  auto CurrentText = [&] { return static_cast<TCountingDocument&>(*Current).FText; };
+  bool Fail = false;
+  M.OnSwap = [&](TIWUndoState& S) {
+    if (Fail) throw ZADIzuzaVevudurov("the document does not load");
+    std::unique_ptr<TIWUndoDocument> Incoming = S.Snapshot.Document()
+                                                    ? S.Snapshot.TakeDocument()
+                                                    : std::make_unique<TCountingDocument>(S.Snapshot.Text(), Writes);
+    std::swap(Incoming, Current);
+    return TIWUndoSnapshot(std::move(Incoming));
+  };
+  M.SaveState("Add Topic", "S0");
+  M.Undo();
+  EXPECT_EQ(CurrentText(), "S0");
+  ASSERT_NE(M.RedoStates().back()->Snapshot.Document(), nullptr);
+  EXPECT_EQ(Writes, 0);
+  M.Redo();
+  EXPECT_EQ(CurrentText(), "S1");
+  EXPECT_EQ(Writes, 0);
+
+  // Asked for, the text is written once and kept; a text given lets the document go.
+  TIWUndoSnapshot& Top = M.UndoStates().back()->Snapshot;
+  EXPECT_EQ(Top, "S0");
+  EXPECT_EQ(Top.size(), 2u);
+  EXPECT_EQ(Writes, 1);
+  Top.KeepTextOnly();
+  EXPECT_EQ(Top.Document(), nullptr);
+  EXPECT_EQ(Top, "S0");
+  EXPECT_EQ(Writes, 1);
+
+  // A swap that fails leaves the state where it was, with what it held.
+  Fail = true;
+  EXPECT_THROW(M.Undo(), ZADIzuzaVevudurov);
+  EXPECT_EQ(M.UndoCount(), 1);
+  EXPECT_EQ(M.UndoStates().back()->Snapshot, "S0");
+  EXPECT_EQ(M.GetUndoCaption(), "Add Topic");
+}

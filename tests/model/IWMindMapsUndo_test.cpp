@@ -1,9 +1,11 @@
 // The undo cycle: whole-document snapshots, the 100-step history, undo and redo giving back the
-// very same document, failed reloads, read-only views, two-phase operations, adding a topic with
-// its text, and opening documents from text.
+// very same document (also when the documents are kept whole or read ahead while the program is
+// idle), failed reloads, read-only views, two-phase operations, adding a topic with its text, and
+// opening documents from text.
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 
@@ -161,6 +164,94 @@ TEST_F(UndoCycle, AFailedReloadLeavesTheMapAndTheStacksAsTheyWere) {
       EXPECT_EQ(View->Count("SelectionChanged"), 0);
     }
   }
+}
+
+TEST_F(UndoCycle, EditsOfEveryKindUndoneAndRedoneGiveBackTheSameDocuments) {
+  Attach();
+  TMindMapNode* A = nullptr;
+  TMindMapNode* B = nullptr;
+  TMindMapNode* C = nullptr;
+  const std::vector<std::function<void()>> Edits = {
+      [&] { A = AddTopic(Root, "Alpha"); },
+      [&] { B = AddTopic(A, "Beta\\path"); },
+      [&] {
+        Map.PushUndo("Edit Text");
+        B->SetText("Beta\rtwo lines", tfPlain);
+      },
+      [&] {
+        Map.PushUndo("Link");
+        Map.NewCrossLink(B, Root);
+      },
+      [&] { Map.SetTitle("A map"); },
+      [&] {
+        Map.PushUndo("Fold");
+        A->SetCollapsed(true);
+        Map.Selection().SelectElement(B);
+      },
+      [&] {
+        std::shared_ptr<TIWUndoState> Move = Map.BeginMoveOperation();
+        A->SetPosition({40.5, -3});
+        Map.CommitUndoableOperation(Move);
+      },
+      [&] { C = AddTopic(Root, "Gamma"); },
+      [&] { Map.RunAsUndoableStep("Delete", [&] { Map.DeleteNode(C); }); },
+  };
+  // The program is idle after some steps (the newest step is read ahead, older kept documents
+  // give way to their texts) and not after others.
+  std::vector<std::string> Docs{Document()};
+  for (size_t I = 0; I < Edits.size(); ++I) {
+    Edits[I]();
+    Docs.push_back(Document());
+    if (I % 2) ProcessPendingCalls();
+  }
+  const size_t Steps = Edits.size();
+  ASSERT_EQ(Map.GetUndoCount(), static_cast<int>(Steps));
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    for (size_t I = Steps; I-- > 0;) {
+      Map.Undo();
+      EXPECT_EQ(Document(), Docs[I]) << "undo to " << I;
+      if ((I + Round) % 3 == 0) ProcessPendingCalls();
+    }
+    EXPECT_FALSE(Map.CanUndo());
+    // The states hold the documents they go back to, whether kept whole or as texts.
+    EXPECT_EQ(TopRedo(), Docs[1]);
+    for (size_t I = 1; I <= Steps; ++I) {
+      Map.Redo();
+      EXPECT_EQ(Document(), Docs[I]) << "redo to " << I;
+      if ((I + Round) % 2 == 0) ProcessPendingCalls();
+    }
+  }
+  // A new step after two undos drops the steps redo would have brought back.
+  Map.Undo();
+  Map.Undo();
+  ProcessPendingCalls();
+  AddTopic(Map.GetCentralTheme(0), "Delta");
+  const std::string WithDelta = Document();
+  ProcessPendingCalls();
+  EXPECT_FALSE(Map.CanRedo());
+  Map.Undo();
+  EXPECT_EQ(Document(), Docs[Steps - 2]);
+  Map.Redo();
+  EXPECT_EQ(Document(), WithDelta);
+  // Every element belongs to this map, whichever document it came from.
+  for (int I = 0; I < Map.GetNodeCount(); ++I) EXPECT_EQ(Map.GetNode(I)->GetMap(), &Map);
+  EXPECT_EQ(Map.GetCrossLink(0)->GetMap(), &Map);
+}
+
+TEST_F(UndoCycle, AStepReadAheadThatCannotBeReadFailsAtTheUndo) {
+  AddTopic(Root, "One");
+  Attach();
+  Map.GetUndoManager().UndoStates().back()->Snapshot = "garbage";
+  ProcessPendingCalls();
+  const std::string Before = Document();
+  Map.SetModified(false);
+  EXPECT_THROW(Map.Undo(), Exception);
+  EXPECT_EQ(Document(), Before);
+  EXPECT_EQ(Map.GetUndoCount(), 1);
+  EXPECT_EQ(Map.GetUndoManager().UndoStates().back()->Snapshot, "garbage");
+  EXPECT_FALSE(Map.IsModified());
+  EXPECT_EQ(View->Count("SelectionChanged"), 0);
 }
 
 TEST_F(UndoCycle, AReadOnlyViewRecordsNothing) {

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ModelTestKit.h"
+#include "TestFilers.h"
 #include "model/basics/TextWrappers.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "model/styles/IWStyleManager.h"
 
 namespace iw {
@@ -308,6 +312,50 @@ TEST(PangoStyleData, CacheKeepsTheRecentlyUsedWithinItsLimits) {
   SetTextMeasureCacheLimits(0, 10);
   EXPECT_EQ(TextMeasureCacheStats().Entries, 0u);
   EXPECT_EQ(Data.MeasureText("k"), Data.MeasureText("k"));
+}
+
+// A cycle through more texts than the cache holds would miss every time; the room a map asks for
+// keeps every text of the map, however many, and goes with the map.
+TEST(PangoStyleData, TheTextsOfAMapAlwaysFitTheCache) {
+  TCacheGuard Guard;
+  TPangoPassiveStyleData Data;
+  SetFont(Data, "DejaVu Sans", 10, false, false);
+  SetTextMeasureCacheLimits(4, 1000);
+  auto Cycle = [&Data](const std::vector<std::string>& Texts) {
+    ClearTextMeasureCache();
+    for (int Pass = 0; Pass < 3; ++Pass)
+      for (const std::string& T : Texts) Data.MeasureText(T);
+    return TextMeasureCacheStats().Misses;
+  };
+  auto Numbered = [](size_t Count) {
+    std::vector<std::string> Texts;
+    for (size_t I = 0; I < Count; ++I) Texts.push_back("Topic number " + std::to_string(I));
+    return Texts;
+  };
+  // Requests of their own, on both sides of the limit.
+  for (const size_t Count : {3, 4, 5, 40}) {
+    SCOPED_TRACE(Count);
+    const std::vector<std::string> Texts = Numbered(Count);
+    std::ptrdiff_t Bytes = 0;
+    for (const std::string& T : Texts) Bytes += static_cast<std::ptrdiff_t>(T.size());
+    ChangeTextMeasureCacheDemand(static_cast<std::ptrdiff_t>(Count), Bytes);
+    EXPECT_EQ(Cycle(Texts), Count) << "each text is measured once";
+    ChangeTextMeasureCacheDemand(-static_cast<std::ptrdiff_t>(Count), -Bytes);
+    Data.MeasureText("another");
+    EXPECT_LE(TextMeasureCacheStats().Entries, 4u) << "the room goes with the request";
+  }
+  // A laid-out map asks for room for its topics' texts.
+  const std::vector<std::string> Texts = Numbered(40);
+  {
+    iwtest::TTestStyles Styles;
+    iwtest::TScopedTestFilers Filers;
+    TMindMap Map;
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    for (size_t I = 1; I < Texts.size(); ++I) Map.NewNode(Map.GetCentralTheme(0), {0, 0})->SetText(Texts[I], tfPlain);
+    Map.UpdateLayout();
+    EXPECT_EQ(Cycle(Texts), Texts.size());
+  }
+  EXPECT_GT(Cycle(Texts), Texts.size()) << "the map is gone";
 }
 
 }  // namespace

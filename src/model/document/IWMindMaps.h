@@ -41,6 +41,8 @@ class TStyleManagerObserver;
 class TStyleSheet;
 class TCustomImageStoreObserver;
 class TIWUndoManager;
+class TIWUndoDocument;
+class TIWUndoSnapshot;
 class TIWUndoState;
 class TMapClipboard;
 class TMapContentCommands;
@@ -693,9 +695,16 @@ class TMindMap {
   int GetUndoCount() const noexcept;
   // Undo and redo end the view's interaction, then restore a whole snapshot. A snapshot that
   // cannot be read leaves the map, both stacks and the modified flag as they were, and the
-  // error passes on. On an empty stack they do nothing.
+  // error passes on. On an empty stack they do nothing. The document they replace is kept whole
+  // for the step that brings it back, and so is the document of the newest step once it has been
+  // read while the program waits (ReadAheadUndo), so that a step back and forth swaps documents
+  // instead of writing and reading them; only the states next to the tops of the stacks keep
+  // documents, the others keep their texts.
   void Undo();
   void Redo();
+  // Reads the newest undo step's text into a document of its own, for Undo to swap in; nothing when
+  // it has one or holds no text to read. A text that cannot be read is left for Undo to report.
+  void ReadAheadUndo();
   TIWUndoManager& GetUndoManager() const noexcept { return *FUndo; }
   // The format of the undo snapshots: by default the filer factory's native writer and reader;
   // a pair set here is used instead (both unset restores the default).
@@ -740,6 +749,8 @@ class TMindMap {
   // The selection and the search results point into the document and travel with it.
   friend class TMapSelection;
   friend class TMapSearch;
+  // A document kept whole by an undo step is a map of its own.
+  friend class TKeptDocument;
   void CreateStyles();
   void BindStyles();
   void MapStyleChanged();
@@ -751,11 +762,21 @@ class TMindMap {
   // Makes the first central theme the main one when there is none.
   void SettleMainCentralTheme() noexcept;
   void ReleaseUnusedSurfaces();
+  // Asks the text measure cache for room for this map's texts, and withdraws the request with 0.
+  void RequestMeasureRoom(size_t Texts, size_t TextBytes) noexcept;
   std::string TakeSnapshot();
   void ReadSnapshot(std::string_view Snapshot);
   void RestoreSnapshot(std::string_view Snapshot);
   void SwapDocument(TMindMap& Other);
   void RestoreUndoState(TIWUndoState& State);
+  // Puts the state's document in place of this one and gives the one it replaced, kept whole.
+  TIWUndoSnapshot SwapUndoState(TIWUndoState& State);
+  // Lets only the states next to the tops of the stacks keep whole documents, beyond Keep each.
+  void TrimKeptDocuments(size_t Keep);
+  // After a step: the trimming and reading ahead that wait until the program is idle.
+  void ScheduleUndoUpkeep();
+  // Saves a new step; the documents the redo states kept are freed when the program is idle.
+  void SaveUndoState(std::string Caption, TIWUndoSnapshot Snapshot);
   // Removes an element about to be freed from the selection and the search results.
   void ForgetElement(TMindMapElement* Element);
   void ForgetContainedElements(TCompositeElement& Composite);
@@ -794,6 +815,12 @@ class TMindMap {
 
   std::unique_ptr<TIWUndoManager> FUndo;
   std::shared_ptr<TIWUndoState> FPendingUndo;
+  // Lives as long as the map, so that idle upkeep posted for it is dropped once it is gone; made on
+  // first use.
+  std::shared_ptr<bool> FUndoUpkeep;
+  bool FUndoUpkeepPosted = false;
+  // Kept documents of dropped states, freed by the upkeep.
+  std::vector<std::unique_ptr<TIWUndoDocument>> FDroppedDocuments;
   bool FLoaded = false;
   bool FModified = false;
   TLoadState FLoadState = TLoadState::lsNormal;
@@ -806,6 +833,9 @@ class TMindMap {
   bool FCommitRunning = false;
   int FElementMoveCount = 0;
   int FTextMoveCount = 0;
+  // What this map asks the text measure cache to hold for it.
+  size_t FMeasureRoomTexts = 0;
+  size_t FMeasureRoomBytes = 0;
   std::shared_ptr<IMindMapEditor> FEditor;
   TCustomModelessEditor* FModelessEditor = nullptr;
   std::vector<TCustomHierarchyListener*> FHierarchyListeners;

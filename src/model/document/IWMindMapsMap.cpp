@@ -35,6 +35,7 @@ TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache)
       FContentCommands(std::make_unique<TMapContentCommands>(*this)),
       FStyleCommands(std::make_unique<TMapStyleCommands>(*this)) {
   FUndo->OnRestore = [this](TIWUndoState& State) { RestoreUndoState(State); };
+  FUndo->OnSwap = [this](TIWUndoState& State) { return SwapUndoState(State); };
   LayoutGenerationChanged();
   CreateStyles();
   FStyleObserver = std::make_unique<TStyleManagerObserver>();
@@ -53,6 +54,7 @@ TMindMap::~TMindMap() {
   FModelessEditor = nullptr;
   FHierarchyListeners.clear();
   Clear();
+  RequestMeasureRoom(0, 0);
   // The styles may not call back while the map goes.
   FDoc.MapStyle->OnChange = nullptr;
   FDoc.MapStyle->OnNodeStyleChange = nullptr;
@@ -387,6 +389,8 @@ TFloatRect TMindMap::AddMargin18(const TFloatRect& Rect) noexcept {
 
 void TMindMap::SetImageCache(TNamedPngSurfaceCache* Cache) {
   if (Cache == FImageCache) return;
+  // Documents kept for undo use the cache they were read with: they keep their texts instead.
+  TrimKeptDocuments(0);
   FImageObserver.reset();
   FImageCache = Cache;
   if (Cache)

@@ -14,6 +14,7 @@
 #include "model/document/MapLayoutSteps.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/MindNodeStyleData.h"
+#include "model/styles/PangoStyleData.h"
 
 namespace iw {
 
@@ -237,9 +238,21 @@ void TMindMap::ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view 
 
 // ---- Derived state
 
+void TMindMap::RequestMeasureRoom(size_t Texts, size_t TextBytes) noexcept {
+  ChangeTextMeasureCacheDemand(static_cast<std::ptrdiff_t>(Texts) - static_cast<std::ptrdiff_t>(FMeasureRoomTexts),
+                               static_cast<std::ptrdiff_t>(TextBytes) - static_cast<std::ptrdiff_t>(FMeasureRoomBytes));
+  FMeasureRoomTexts = Texts;
+  FMeasureRoomBytes = TextBytes;
+}
+
 void TMindMap::UpdateLayout() {
   TMapUpdate Update(*this);
   if (FDoc.LevelsDirty) UpdateLevels();
+  // The cache keeps every text of the map, so that a layout that measures them all (a restored
+  // undo step, a changed style) finds them however many there are.
+  size_t TextBytes = 0;
+  for (const auto& N : FDoc.Nodes) TextBytes += N->GetText().size();
+  RequestMeasureRoom(FDoc.Nodes.size(), TextBytes);
   // Measuring dominates the first layout of a large map: the texts a slice of topics will measure
   // are measured together first (on worker threads where the measure supports it), a slice at a
   // time so that the measure cache still holds them when the topics ask.

@@ -1,5 +1,7 @@
 // The map's undo: whole-document snapshots taken before each change, the pending step of two-phase
 // operations, and restoring a snapshot by reading it into a fresh document that is swapped in whole.
+// The document a step replaces is kept whole by the state that brings it back, and the newest
+// step's text is read ahead while the program waits, so that undo and redo swap documents.
 #include "model/document/IWMindMaps.h"
 
 #include "foundation/IWUndoManagers.h"
@@ -7,11 +9,29 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "platform/IdleCalls.h"
 #include "platform/MainLoop.h"
 
 namespace iw {
 
+// A document taken out of the map by a step, or read ahead for one: a map of its own that nothing
+// else edits, waiting to be swapped in whole.
+class TKeptDocument final : public TIWUndoDocument {
+ public:
+  explicit TKeptDocument(std::unique_ptr<TMindMap> Map) : FMap(std::move(Map)) {}
+  std::string WriteSnapshot() override { return FMap->TakeSnapshot(); }
+  std::unique_ptr<TMindMap> TakeMap() noexcept { return std::move(FMap); }
+
+ private:
+  std::unique_ptr<TMindMap> FMap;
+};
+
 namespace {
+
+// The kept documents of each stack once the program is idle, and at most at any time: each holds a
+// whole map.
+constexpr size_t KeptWhenIdle = 1;
+constexpr size_t KeptAtMost = 2;
 
 // The pair set with SetSnapshotFormat; unset, snapshots go through the filer factory's native kind.
 struct TSnapshotFormat {
@@ -104,8 +124,16 @@ void TMindMap::RecordUndo(std::string_view Caption) {
   if (IsReadOnly()) return;
   std::string Text(Caption);
   std::string Snapshot = TakeSnapshot();
-  FUndo->SaveState(std::move(Text), std::move(Snapshot));
+  SaveUndoState(std::move(Text), std::move(Snapshot));
   FModified = true;
+}
+
+void TMindMap::SaveUndoState(std::string Caption, TIWUndoSnapshot Snapshot) {
+  // A whole map takes a while to free: the user waits for the step, not for that.
+  for (const auto& State : FUndo->RedoStates())
+    if (State->Snapshot.Document()) FDroppedDocuments.push_back(State->Snapshot.TakeDocument());
+  FUndo->SaveState(std::move(Caption), std::move(Snapshot));
+  ScheduleUndoUpkeep();
 }
 
 void TMindMap::PushUndo(std::string_view Caption) {
@@ -165,14 +193,14 @@ void TMindMap::CommitUndoableOperation(const std::shared_ptr<TIWUndoState>& Stat
   if (!State || State != FPendingUndo) return;
   const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
   if (IsReadOnly()) return;
-  FUndo->SaveState(Pending->Caption, std::move(Pending->Snapshot));
+  SaveUndoState(Pending->Caption, std::move(Pending->Snapshot));
   FModified = true;
 }
 
 void TMindMap::CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& State) {
   if (!State || State != FPendingUndo) return;
   const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
-  RestoreSnapshot(Pending->Snapshot);
+  RestoreSnapshot(Pending->Snapshot.Text());
 }
 
 void TMindMap::RunAsUndoableStep(std::string_view Caption, const std::function<void()>& Work) {
@@ -250,24 +278,89 @@ void KeepModifiedOnFailure(bool& Modified, TStep Step) {
 
 void TMindMap::Undo() {
   // The interaction ends first: closing the in-place editor may itself record a step, and the
-  // snapshot of the current document must hold what it stored.
+  // document kept for redo must hold what it stored.
   EndEditorInteraction();
   if (!CanUndo()) return;
-  KeepModifiedOnFailure(FModified, [&] { FUndo->Undo(TakeSnapshot()); });
+  KeepModifiedOnFailure(FModified, [&] { FUndo->Undo(); });
+  TrimKeptDocuments(KeptAtMost);
+  ScheduleUndoUpkeep();
 }
 
 void TMindMap::Redo() {
   EndEditorInteraction();
   if (!CanRedo()) return;
-  KeepModifiedOnFailure(FModified, [&] { FUndo->Redo(TakeSnapshot()); });
+  KeepModifiedOnFailure(FModified, [&] { FUndo->Redo(); });
+  TrimKeptDocuments(KeptAtMost);
+  ScheduleUndoUpkeep();
 }
 
 void TMindMap::RestoreUndoState(TIWUndoState& State) {
   // One bracket, so that the view hears of the restored document already marked modified.
   TMapUpdate Update(*this);
-  RestoreSnapshot(State.Snapshot);
+  RestoreSnapshot(State.Snapshot.Text());
   DiscardPendingUndo();
   FModified = true;
+}
+
+TIWUndoSnapshot TMindMap::SwapUndoState(TIWUndoState& State) {
+  // A text is read into a document of its own first: one that cannot be read changes nothing.
+  std::unique_ptr<TMindMap> Other;
+  if (auto* Kept = dynamic_cast<TKeptDocument*>(State.Snapshot.Document())) Other = Kept->TakeMap();
+  if (!Other) {
+    Other = std::make_unique<TMindMap>(FImageCache);
+    Other->ReadSnapshot(State.Snapshot.Text());
+  }
+  // One bracket, so that the view hears of the restored document already marked modified. The
+  // document going out keeps its selection: it comes back as it was.
+  TMapUpdate Update(*this);
+  std::vector<TMindMapElement*> Selected = FDoc.Selection;
+  Selection().ResetSelection();
+  SwapDocument(*Other);
+  Other->FDoc.Selection = std::move(Selected);
+  Other->FLoaded = FLoaded;
+  // A document that was laid out elsewhere is laid out again here.
+  InvalidateLayout();
+  FChangeFlags |= mcAll;
+  DiscardPendingUndo();
+  FModified = true;
+  return TIWUndoSnapshot(std::make_unique<TKeptDocument>(std::move(Other)));
+}
+
+void TMindMap::TrimKeptDocuments(size_t Keep) {
+  for (const auto* Stack : {&FUndo->UndoStates(), &FUndo->RedoStates()}) {
+    size_t Seen = 0;
+    for (auto It = Stack->rbegin(); It != Stack->rend(); ++It)
+      if ((*It)->Snapshot.Document() && ++Seen > Keep) (*It)->Snapshot.KeepTextOnly();
+  }
+}
+
+void TMindMap::ReadAheadUndo() {
+  if (!FUndo->CanUndo()) return;
+  TIWUndoSnapshot& Snapshot = FUndo->UndoStates().back()->Snapshot;
+  if (Snapshot.Document() || Snapshot.empty()) return;
+  auto Other = std::make_unique<TMindMap>(FImageCache);
+  try {
+    Other->ReadSnapshot(Snapshot.Text());
+  } catch (...) {
+    return;  // Undo reads it again and reports what fails
+  }
+  // The text stays with the state: it is what the document was read from.
+  std::string Text = Snapshot.Text();
+  Snapshot = TIWUndoSnapshot(std::make_unique<TKeptDocument>(std::move(Other)), std::move(Text));
+}
+
+void TMindMap::ScheduleUndoUpkeep() {
+  if (FUndoUpkeepPosted) return;
+  if (!FUndoUpkeep) FUndoUpkeep = std::make_shared<bool>(true);
+  FUndoUpkeepPosted = true;
+  // The call is dropped when the map is gone by then.
+  PostWhenIdle([this, Alive = std::weak_ptr<bool>(FUndoUpkeep)] {
+    if (Alive.expired()) return;
+    FUndoUpkeepPosted = false;
+    FDroppedDocuments.clear();
+    TrimKeptDocuments(KeptWhenIdle);
+    ReadAheadUndo();
+  });
 }
 
 }  // namespace iw

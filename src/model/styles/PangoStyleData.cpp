@@ -2,6 +2,7 @@
 #include "model/styles/PangoStyleData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -46,6 +47,10 @@ TMeasuringObjects& Measuring() {
   static TMeasuringObjects Objects;
   return Objects;
 }
+
+// What the maps ask the cache to hold beyond its limits.
+std::atomic<std::ptrdiff_t> DemandEntries{0};
+std::atomic<std::ptrdiff_t> DemandBytes{0};
 
 // Recent measures by font and text, most recently used first. The index refers to the strings its
 // entries own, so a lookup with the caller's strings allocates nothing. A key carries its hash: a
@@ -128,7 +133,9 @@ class TMeasureCache {
   };
 
   void Shrink() {
-    while (!FEntries.empty() && (FEntries.size() > FMaxEntries || FTextBytes > FMaxTextBytes)) {
+    const size_t MaxEntries = FMaxEntries + static_cast<size_t>(std::max<std::ptrdiff_t>(0, DemandEntries.load()));
+    const size_t MaxBytes = FMaxTextBytes + static_cast<size_t>(std::max<std::ptrdiff_t>(0, DemandBytes.load()));
+    while (!FEntries.empty() && (FEntries.size() > MaxEntries || FTextBytes > MaxBytes)) {
       const TEntry& Last = FEntries.back();
       FIndex.erase(TKey{*Last.Font, Last.Text, Last.Hash});
       FTextBytes -= Last.Text.size();
@@ -575,6 +582,11 @@ std::unique_ptr<TShapedText> TPangoMindNodeStyleData::ShapeText(std::string_view
 
 void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes) {
   MeasureCache().SetLimits(MaxEntries, MaxTextBytes);
+}
+
+void ChangeTextMeasureCacheDemand(std::ptrdiff_t Entries, std::ptrdiff_t TextBytes) noexcept {
+  DemandEntries += Entries;
+  DemandBytes += TextBytes;
 }
 
 void ClearTextMeasureCache() {

@@ -75,6 +75,11 @@ constexpr size_t MinParallelMeasures = 256;
 // New limits drop what lies beyond them at once. A text longer than the byte limit is measured but
 // not kept.
 void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes);
+// Each map asks for room for the measures of its own texts (an entry and the text's bytes each),
+// so that laying out a map finds every text it measured before, however large the map: the cache
+// holds what the limits allow and what the maps ask for besides. A map changes its request as it
+// grows and shrinks and withdraws it when it goes. Any thread.
+void ChangeTextMeasureCacheDemand(std::ptrdiff_t Entries, std::ptrdiff_t TextBytes) noexcept;
 // Empties the cache (for instance when the installed fonts changed) and resets the counters.
 void ClearTextMeasureCache();
 TTextMeasureCacheStats TextMeasureCacheStats();
