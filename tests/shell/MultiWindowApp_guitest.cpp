@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "EditorTestKit.h"
-#include "StorageTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
@@ -20,6 +19,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
+#include "model/format/IwdxArchivers.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"
@@ -236,6 +236,15 @@ TEST_F(MultiWindowApp, ANewWindowOpensWhereAndAsTheLastOneWas) {
 
 namespace {
 
+// A document archive holding MapXml as its map.
+std::string ArchiveOf(const iwtest::TTempDir& Dir, const std::string& MapXml) {
+  const std::string Xml = Dir.File("map.xml"), Archive = Dir.File("map.iwdx");
+  iwtest::WriteFile(Xml, MapXml);
+  iw::TIwdxArchiveWriter::WriteArchiveFiles(
+      Archive, Xml, [](const std::string&) { return std::string(); }, {}, "");
+  return iwtest::ReadFile(Archive);
+}
+
 // The error messages shown while Open runs.
 std::vector<std::string> ShownErrors(const std::function<void()>& Open) {
   std::vector<std::string> Shown;
@@ -253,11 +262,12 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
   const std::string Sound = Home.File("Sound.iwdx");
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Sound);
   const std::string Archive = iwtest::ReadFile(Sound);
+  iwtest::TTempDir Scratch;
   const struct {
     std::string Name, Bytes;
   } Damaged[] = {
-      {"Malformed.iwdx", iwtest::MakeStoredZip({{"document/mindmap.xml", "<ideaweave-mindmaps><mindmap><topics>"}})},
-      {"NoMap.iwdx", iwtest::MakeStoredZip({{"document/mindmap.xml", "<?xml version=\"1.0\"?><other/>"}})},
+      {"Malformed.iwdx", ArchiveOf(Scratch, "<ideaweave-mindmaps><mindmap><topics>")},
+      {"NoMap.iwdx", ArchiveOf(Scratch, "<?xml version=\"1.0\"?><other/>")},
       {"Truncated.iwdx", Archive.substr(0, Archive.size() / 2)},
   };
   for (const auto& Case : Damaged) {
