@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWApps.h"
 #include "shell/QuitSignals.h"
+#include "shell/StartDocumentsAhead.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2Startup.h"
 
@@ -68,13 +70,19 @@ void ExitAfterFirstPaint() {
 int main(int argc, char** argv) {
   // Before the toolkit and the document make the heap grow.
   iw::ReserveHugePageHeap();
-  // Pango reads fontconfig's configuration on a thread of its own once a font map exists: begun
-  // here, it overlaps the toolkit's start instead of holding up the first text measured.
-  iw::TPangoFontMap::GetCairoDefault();
-  std::vector<std::string> Params(argv + 1, argv + argc);
   // The program draws with cairo alone: GDK need not load and probe an OpenGL driver when it opens
   // the display (unless the user's environment asks for something else).
   g_setenv("GDK_GL", "disable", FALSE);
+  // The locale the toolkit sets when it starts, set before the worker below runs so that it does
+  // not change under the worker.
+  std::setlocale(LC_ALL, "");
+  std::vector<std::string> Params(argv + 1, argv + argc);
+  // The first document is read and parsed on a worker thread while the toolkit, the settings and
+  // the window come up; the map's reader takes what it parsed.
+  iw::TStartDocumentAhead Ahead(Params);
+  // Pango reads fontconfig's configuration on a thread of its own once a font map exists: begun
+  // here, it overlaps the toolkit's start instead of holding up the first text measured.
+  iw::TPangoFontMap::GetCairoDefault();
   int NoArgc = 1;
   Gtk::Main Kit(NoArgc, argv);
   // The screen's density is known from the start: the image module and the thumbnails ask for it.

@@ -2,6 +2,7 @@
 #include "foundation/HVXMLDOM.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/ClassEx.h"
 #include "platform/SysUtils.h"
@@ -55,6 +56,16 @@ void TXMLElement::Attach(std::unique_ptr<TXMLElement> Child) {
   Child->FParent = this;
   if (FChildren.capacity() == 0) FChildren.reserve(4);  // one allocation for the usual few children
   FChildren.push_back(std::move(Child));
+}
+
+void TXMLElement::SwapContent(TXMLElement& Other) noexcept {
+  std::swap(Attributes, Other.Attributes);
+  std::swap(Kind, Other.Kind);
+  std::swap(Name, Other.Name);
+  std::swap(Text, Other.Text);
+  std::swap(FChildren, Other.FChildren);
+  for (auto& C : FChildren) C->FParent = this;
+  for (auto& C : Other.FChildren) C->FParent = &Other;
 }
 
 TXMLElement* TXMLElement::Create(TXMLElement& Parent, std::string_view AName) {
@@ -162,6 +173,16 @@ void TXMLDocument::Clear() {
   Standalone.clear();
   Version = "1.0";
   Name = "Document";
+}
+
+void TXMLDocument::Swap(TXMLDocument& Other) noexcept {
+  SwapContent(Other);
+  std::swap(PreserveCase, Other.PreserveCase);
+  std::swap(WriteProlog, Other.WriteProlog);
+  std::swap(Encoding, Other.Encoding);
+  std::swap(Indent, Other.Indent);
+  std::swap(Standalone, Other.Standalone);
+  std::swap(Version, Other.Version);
 }
 
 TXMLElement* TXMLDocument::GetDocumentElement() const {

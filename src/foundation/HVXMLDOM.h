@@ -64,6 +64,8 @@ class TXMLElement {
   // happens (nullptr) when Child is not a child of this node.
   std::unique_ptr<TXMLElement> RemoveChild(TXMLElement* Child);
   TXMLElement* GetParent() const { return FParent; }
+  // Exchanges name, text, attributes and children with Other (both without parent).
+  void SwapContent(TXMLElement& Other) noexcept;
 
   TDictionary Attributes;
   TXMLNodeKind Kind = TXMLNodeKind::xnkElement;
@@ -91,6 +93,8 @@ class TXMLDocument : public TXMLElement {
   // The first child element; nullptr when there is none.
   TXMLElement* GetDocumentElement() const;
   void SetIndent(bool Value) { Indent = Value; }
+  // Exchanges the whole tree and every setting with Other.
+  void Swap(TXMLDocument& Other) noexcept;
 
   // While false the writer writes element names in lower case.
   bool PreserveCase = false;

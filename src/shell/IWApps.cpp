@@ -18,6 +18,7 @@
 #include "foundation/UIStyleControllers.h"
 #include "foundation/UrlRedirectors.h"
 #include "foundation/VersRes.h"
+#include "foundation/XMLParseAhead.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/filers/IWFilers.h"
@@ -132,6 +133,8 @@ void TIdeaweaveApp::CheckScheduledUpdate() {
 }
 
 void TIdeaweaveApp::PostStarted() {
+  // The start documents are open: a tree parsed ahead that no reader took is not needed.
+  DropXMLParsedAhead();
   FMessages.Post([this] { Started(); });
 }
 

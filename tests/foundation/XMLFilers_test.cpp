@@ -10,7 +10,9 @@
 #include <random>
 
 #include "TestKit.h"
+#include "foundation/HVXMLDOM.h"
 #include "foundation/TextStrm.h"
+#include "foundation/XMLParseAhead.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
@@ -678,4 +680,33 @@ TEST(XMLRoundTrip, GeneratedTreesReadBackUnchangedAndPassXmlLint) {
   }
   if (!HaveXmlLint()) GTEST_SKIP() << "xmllint not installed";
   EXPECT_EQ(XmlLint(Files), "");
+}
+
+// A text parsed ahead on the worker: the reader of the same text gets the tree once, with its
+// declaration; a reader of another text, or after a failed read or parse, parses on its own.
+TEST(XMLParseAhead, TheSameTextTakesTheTreeOnceAndAnythingElseParsesItself) {
+  const std::string Text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE map><map a=\"1\"><t>x</t></map>";
+  ParseXMLAhead([&Text] { return Text; });
+  TXMLDocument Other;
+  EXPECT_FALSE(TakeXMLParsedAhead("<map/>", Other));
+  EXPECT_EQ(Other.GetDocumentElement(), nullptr);
+  TXMLDocument Ahead, Parsed;
+  ASSERT_TRUE(TakeXMLParsedAhead(Text, Ahead));
+  TXMLFiler::LoadFromString(Text, Parsed);
+  EXPECT_EQ(TXMLFiler::SaveToString(Ahead), TXMLFiler::SaveToString(Parsed));
+  ASSERT_NE(Ahead.GetDocumentElement(), nullptr);
+  EXPECT_EQ(Ahead.GetDocumentElement()->GetParent(), &Ahead);
+  EXPECT_FALSE(TakeXMLParsedAhead(Text, Ahead)) << "taken once";
+
+  const std::function<std::string()> Failing[] = {[]() -> std::string { throw Exception("unreadable"); },
+                                                  [] { return std::string("<map><t></map>"); }};
+  for (const auto& Read : Failing) {
+    ParseXMLAhead(Read);
+    TXMLDocument D;
+    EXPECT_FALSE(TakeXMLParsedAhead("<map><t></map>", D));
+  }
+  ParseXMLAhead([&Text] { return Text; });
+  DropXMLParsedAhead();
+  TXMLDocument Dropped;
+  EXPECT_FALSE(TakeXMLParsedAhead(Text, Dropped));
 }

@@ -1,12 +1,14 @@
 // The multi-window application with real windows: the getting-started map of a first start, new
 // documents from templates and empty ones (the save dialog's answers given by the test), the editor windows' place,
-// size and maximized state for the next window, and the remembered folder of the file dialogs.
+// size and maximized state for the next window, the remembered folder of the file dialogs, and a start document read on
+// the worker thread.
 #include "shell/gui/IW2Apps.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
@@ -17,9 +19,12 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
+#include "model/format/IwdxArchivers.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/NewDocumentFiles.h"
+#include "shell/StartDocumentsAhead.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalStorages.h"
@@ -228,3 +233,70 @@ TEST_F(MultiWindowApp, ANewWindowOpensWhereAndAsTheLastOneWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document archive holding MapXml as its map.
+std::string ArchiveOf(const iwtest::TTempDir& Dir, const std::string& MapXml) {
+  const std::string Xml = Dir.File("map.xml"), Archive = Dir.File("map.iwdx");
+  iwtest::WriteFile(Xml, MapXml);
+  iw::TIwdxArchiveWriter::WriteArchiveFiles(
+      Archive, Xml, [](const std::string&) { return std::string(); }, {}, "");
+  return iwtest::ReadFile(Archive);
+}
+
+// The error messages shown while Open runs.
+std::vector<std::string> ShownErrors(const std::function<void()>& Open) {
+  std::vector<std::string> Shown;
+  iw::SetExceptionHandler([&Shown](std::exception_ptr E) { Shown.push_back(iw::ExceptionMessage(E)); });
+  Open();
+  iw::SetExceptionHandler(nullptr);
+  return Shown;
+}
+
+}  // namespace
+
+// The first start document is read and parsed on a worker thread from the start of the program: a
+// sound one opens as it always did, and a damaged one fails with the very message it always had.
+TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThread) {
+  const std::string Sound = Home.File("Sound.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Sound);
+  const std::string Archive = iwtest::ReadFile(Sound);
+  iwtest::TTempDir Scratch;
+  const struct {
+    std::string Name, Bytes;
+  } Damaged[] = {
+      {"Malformed.iwdx", ArchiveOf(Scratch, "<ideaweave-mindmaps><mindmap><topics>")},
+      {"NoMap.iwdx", ArchiveOf(Scratch, "<?xml version=\"1.0\"?><other/>")},
+      {"Truncated.iwdx", Archive.substr(0, Archive.size() / 2)},
+  };
+  for (const auto& Case : Damaged) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Path = Home.File(Case.Name);
+    iwtest::WriteFile(Path, Case.Bytes);
+    std::vector<std::string> Errors[2];
+    for (int Ahead : {0, 1}) {
+      iw::TMultiWindowApp& A = MakeApp();
+      std::optional<iw::TStartDocumentAhead> Worker;
+      if (Ahead) Worker.emplace(std::vector<std::string>{Path});
+      Errors[Ahead] = ShownErrors([&] { EXPECT_FALSE(A.OpenDocuments({Path})); });
+      EXPECT_EQ(A.EditorWindows().Count(), 0);
+    }
+    ASSERT_EQ(Errors[0].size(), 1u);
+    EXPECT_NE(Errors[0][0].find(Path), std::string::npos) << Errors[0][0];
+    EXPECT_EQ(Errors[1], Errors[0]);
+  }
+
+  int Topics[2] = {};
+  for (int Ahead : {0, 1}) {
+    iw::TMultiWindowApp& A = MakeApp();
+    std::optional<iw::TStartDocumentAhead> Worker;
+    if (Ahead) Worker.emplace(std::vector<std::string>{Sound});
+    EXPECT_TRUE(ShownErrors([&] { ASSERT_TRUE(A.OpenDocuments({Sound})); }).empty());
+    iw::TMindMap& Map = A.FirstEditorWindow()->EditorForm().Editor().MindMap();
+    Topics[Ahead] = Map.GetNodeCount();
+    EXPECT_FALSE(Map.IsModified());
+  }
+  EXPECT_GT(Topics[0], 1);
+  EXPECT_EQ(Topics[1], Topics[0]);
+}

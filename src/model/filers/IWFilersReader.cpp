@@ -11,6 +11,7 @@
 #include "foundation/Localization.h"
 #include "foundation/ProtocolUtils.h"
 #include "foundation/XMLFilers.h"
+#include "foundation/XMLParseAhead.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
@@ -277,7 +278,8 @@ void CheckElementCounts(const TEl& MindMap) {
 // ---- TXMLMindMapReader
 
 TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text) {
-  if (!Text.empty()) TXMLFiler::LoadFromString(Text, FDocument);
+  // A start document was parsed on a worker thread while the program started.
+  if (!Text.empty() && !TakeXMLParsedAhead(Text, FDocument)) TXMLFiler::LoadFromString(Text, FDocument);
 }
 
 void TXMLMindMapReader::ResetReadIds() {

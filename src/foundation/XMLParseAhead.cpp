@@ -1,0 +1,80 @@
+// The text parsed ahead on a worker thread.
+#include "foundation/XMLParseAhead.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "foundation/HVXMLDOM.h"
+#include "foundation/XMLFilers.h"
+
+namespace iw {
+
+namespace {
+
+struct TParsedAhead {
+  std::mutex Lock;
+  std::condition_variable Done;
+  bool Working = false;
+  // Set when the worker read and parsed the text; the tree moves out on the first match.
+  std::string Text;
+  std::unique_ptr<TXMLDocument> Document;
+  // Declared last: its thread is joined before the state it works on goes.
+  std::jthread Worker;
+};
+
+TParsedAhead& Ahead() {
+  static TParsedAhead State;
+  return State;
+}
+
+void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
+  std::string Text;
+  std::unique_ptr<TXMLDocument> Document;
+  try {
+    Text = Read();
+    Document = std::make_unique<TXMLDocument>();
+    TXMLFiler::LoadFromString(Text, *Document);
+  } catch (...) {
+    // The reader on the main thread meets the same failure and reports it as it always does.
+    Text.clear();
+    Document.reset();
+  }
+  std::lock_guard Guard(A.Lock);
+  A.Text = std::move(Text);
+  A.Document = std::move(Document);
+  A.Working = false;
+  A.Done.notify_all();
+}
+
+}  // namespace
+
+void ParseXMLAhead(std::function<std::string()> Read) {
+  DropXMLParsedAhead();
+  TParsedAhead& A = Ahead();
+  A.Working = true;
+  A.Worker = std::jthread([&A, Read = std::move(Read)] { Work(A, Read); });
+}
+
+bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document) {
+  TParsedAhead& A = Ahead();
+  std::unique_lock Guard(A.Lock);
+  A.Done.wait(Guard, [&A] { return !A.Working; });
+  if (!A.Document || A.Text != Text) return false;
+  Document.Swap(*A.Document);
+  A.Document.reset();
+  A.Text = std::string();
+  return true;
+}
+
+void DropXMLParsedAhead() noexcept {
+  TParsedAhead& A = Ahead();
+  if (A.Worker.joinable()) A.Worker.join();
+  std::lock_guard Guard(A.Lock);
+  A.Working = false;
+  A.Document.reset();
+  A.Text = std::string();
+}
+
+}  // namespace iw
