@@ -52,14 +52,8 @@ double TopBrightness(Gtk::Window& Window) {
 TEST(FirstRun, TheQuestionsComeUpAtTheFirstStartAndTheirAnswersAreInForceAndStored) {
   ASSERT_TRUE(iw::ProgramStartupHooks().SelectLanguageAndAppearance);
   ASSERT_TRUE(iw::ProgramStartupHooks().ConfirmApplicationStyle);
-  iwtest::TTempDir Home;
-  fs::create_directories(Home.File("run"));
-  fs::permissions(Home.File("run"), fs::perms::owner_all);
-  iwtest::TScopedEnv HomeEnv("HOME", Home.Path().c_str());
-  iwtest::TScopedEnv Runtime("XDG_RUNTIME_DIR", Home.File("run").c_str());
-  iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
-  iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
-  iwtest::TScopedEnv Cache("XDG_CACHE_HOME", Home.File("cache").c_str());
+  iwtest::TSandboxHome Sandbox;
+  const iwtest::TTempDir& Home = Sandbox.Home;
   const std::string Document = Home.File("First.iwdx");
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Document);
   // Only the notice of this build's new features is settled: the first-run questions are not.

@@ -53,14 +53,8 @@ std::string StoreMapText(const std::string& Id, const std::string& Title, const 
 }
 
 TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOnly) {
-  iwtest::TTempDir Home;
-  fs::create_directories(Home.File("run"));
-  fs::permissions(Home.File("run"), fs::perms::owner_all);
-  iwtest::TScopedEnv HomeEnv("HOME", Home.Path().c_str());
-  iwtest::TScopedEnv Runtime("XDG_RUNTIME_DIR", Home.File("run").c_str());
-  iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
-  iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
-  iwtest::TScopedEnv Cache("XDG_CACHE_HOME", Home.File("cache").c_str());
+  iwtest::TSandboxHome Sandbox;
+  const iwtest::TTempDir& Home = Sandbox.Home;
   iw::ResetUserRegistry();
 
   // The first version's settings key, style sheet and store with two maps in a folder tree.

@@ -2,6 +2,9 @@
 // ran it leave the rest of the test program as they found it (no message box where none was).
 #pragma once
 
+#include <filesystem>
+
+#include "TestKit.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/PdfConverters.h"
 #include "foundation/Editable.h"
@@ -20,6 +23,22 @@
 #include "storage/ExternalProviders.h"
 
 namespace iwtest {
+
+// A user's home of its own for a start of the program: HOME, the XDG data, settings and cache
+// folders below it, and a private runtime folder for the instance lock and socket.
+struct TSandboxHome {
+  TSandboxHome() {
+    std::filesystem::create_directories(Home.File("run"));
+    std::filesystem::permissions(Home.File("run"), std::filesystem::perms::owner_all);
+  }
+
+  TTempDir Home;
+  TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  TScopedEnv Runtime{"XDG_RUNTIME_DIR", Home.File("run").c_str()};
+  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  TScopedEnv Cache{"XDG_CACHE_HOME", Home.File("cache").c_str()};
+};
 
 // This build's new features count as shown in the user's settings (of the HOME in force): no modal
 // notice comes up a second after the start, whatever the test is doing then.

@@ -130,14 +130,8 @@ TEST(ProgramHooks, TheStartUpFillsEveryHookTheLowerLayersDeclare) {
   for (const auto& [Name, Reason] : NotFilledByStartUp)
     EXPECT_TRUE(Setters.count(Name)) << Name << " is no longer declared: remove it from NotFilledByStartUp";
 
-  iwtest::TTempDir Home;
-  fs::create_directories(Home.File("run"));
-  fs::permissions(Home.File("run"), fs::perms::owner_all);
-  iwtest::TScopedEnv HomeEnv("HOME", Home.Path().c_str());
-  iwtest::TScopedEnv Runtime("XDG_RUNTIME_DIR", Home.File("run").c_str());
-  iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
-  iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
-  iwtest::TScopedEnv Cache("XDG_CACHE_HOME", Home.File("cache").c_str());
+  iwtest::TSandboxHome Sandbox;
+  const iwtest::TTempDir& Home = Sandbox.Home;
   const std::string Document = Home.File("Hooks.iwdx");
   iwtest::WriteFile(Document, SampleMapText());
   // The check runs after the first paint; a modal notice before it would wait for a user.

@@ -40,13 +40,8 @@ std::vector<std::string> WindowsOf(pid_t Pid, const std::string& Title) {
 }
 
 TEST(Program, ASecondStartHandsItsDocumentOver) {
-  iwtest::TTempDir Home;
-  fs::create_directories(Home.File("run"));
-  fs::permissions(Home.File("run"), fs::perms::owner_all);
-  iwtest::TScopedEnv HomeEnv("HOME", Home.Path().c_str());
-  iwtest::TScopedEnv Runtime("XDG_RUNTIME_DIR", Home.File("run").c_str());
-  iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
-  iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
+  iwtest::TSandboxHome Sandbox;
+  const iwtest::TTempDir& Home = Sandbox.Home;
   iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
   iwtest::AnswerFirstRunQuestions();
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Home.File("First.iwdx"));

@@ -60,6 +60,7 @@ TMindMap::~TMindMap() {
   FDoc.MapStyle->OnNodeStyleChange = nullptr;
   FDoc.LeveledStyle->OnChange = nullptr;
   FDoc.LeveledStyle->OnNodeStyleChange = nullptr;
+  FDroppedDocuments.clear();
   ReleaseUnusedSurfaces();
 }
 
@@ -389,8 +390,10 @@ TFloatRect TMindMap::AddMargin18(const TFloatRect& Rect) noexcept {
 
 void TMindMap::SetImageCache(TNamedPngSurfaceCache* Cache) {
   if (Cache == FImageCache) return;
-  // Documents kept for undo use the cache they were read with: they keep their texts instead.
+  // Documents kept for undo use the cache they were read with: they keep their texts instead, and
+  // the documents dropped by a new step go now, while the cache they release into still exists.
   TrimKeptDocuments(0);
+  FDroppedDocuments.clear();
   FImageObserver.reset();
   FImageCache = Cache;
   if (Cache)
