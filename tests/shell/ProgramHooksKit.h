@@ -72,6 +72,7 @@ inline void RemoveProgramGuiHooks() {
   iw::SetHistoryNewDocumentFile(nullptr);
   iw::SetApplicationDropHandler(nullptr);
   iw::SetWidgetHintFunction(nullptr);
+  iw::SetKeyNameTranslator(nullptr);
 }
 
 }  // namespace iwtest
