@@ -2,20 +2,35 @@
 #include "foundation/KeyBindings.h"
 
 #include <charconv>
+#include <utility>
 
+#include "foundation/Localization.h"
 #include "platform/Actions.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
 
-std::string ShortCutToStoredText(TShortCut ShortCut) {
+namespace {
+
+// Text(ShortCut), except that the key codes $2F and $3D give "/" and "=".
+std::string WithProgramKeyCodes(TShortCut ShortCut, std::string (*Text)(TShortCut)) {
   const uint8_t Key = ShortCutKey(ShortCut);
-  if (Key != 0x2F && Key != 0x3D) return ShortCutToText(ShortCut);
-  std::string Text = ShortCutToText(TShortCut((ShortCut & 0xFF00) | '1'));
-  const size_t One = Text.find('1');
-  if (One != std::string::npos) Text[One] = char(Key);
-  return Text;
+  if (Key != 0x2F && Key != 0x3D) return Text(ShortCut);
+  std::string R = Text(TShortCut((ShortCut & 0xFF00) | '1'));
+  const size_t One = R.rfind('1');
+  if (One != std::string::npos) R[One] = char(Key);
+  return R;
+}
+
+}  // namespace
+
+std::string ShortCutToStoredText(TShortCut ShortCut) {
+  return WithProgramKeyCodes(ShortCut, ShortCutToText);
+}
+
+std::string ShortCutToShownText(TShortCut ShortCut) {
+  return WithProgramKeyCodes(ShortCut, ShortCutToDisplayText);
 }
 
 std::string FormatStoredShortCut(TShortCut ShortCut) {
@@ -74,6 +89,37 @@ void SaveActionShortCuts(const TActionList& ActionList, TRegistry& Registry) {
     } catch (const ERegistryException&) {
     }
   }
+}
+
+std::string TranslatedKeyName(std::string_view EnglishName) {
+  using TName = std::string (*)();
+  static const std::pair<std::string_view, TName> Names[] = {
+      {"Shift", [] { return Translate("key_name_shift", "Shift"); }},
+      {"Ctrl", [] { return Translate("key_name_ctrl", "Ctrl"); }},
+      {"Alt", [] { return Translate("key_name_alt", "Alt"); }},
+      {"BkSp", [] { return Translate("key_name_backspace", "BkSp"); }},
+      {"Tab", [] { return Translate("key_name_tab", "Tab"); }},
+      {"Enter", [] { return Translate("key_name_enter", "Enter"); }},
+      {"Esc", [] { return Translate("key_name_escape", "Esc"); }},
+      {"Space", [] { return Translate("key_name_space", "Space"); }},
+      {"PgUp", [] { return Translate("key_name_page_up", "PgUp"); }},
+      {"PgDn", [] { return Translate("key_name_page_down", "PgDn"); }},
+      {"Home", [] { return Translate("key_name_home", "Home"); }},
+      {"End", [] { return Translate("key_name_end", "End"); }},
+      {"Left", [] { return Translate("key_name_left", "Left"); }},
+      {"Up", [] { return Translate("key_name_up", "Up"); }},
+      {"Right", [] { return Translate("key_name_right", "Right"); }},
+      {"Down", [] { return Translate("key_name_down", "Down"); }},
+      {"Ins", [] { return Translate("key_name_insert", "Ins"); }},
+      {"Del", [] { return Translate("key_name_delete", "Del"); }},
+  };
+  for (const auto& [English, Name] : Names)
+    if (English == EnglishName) return Name();
+  return {};
+}
+
+void InstallKeyNameTranslator() {
+  SetKeyNameTranslator(TranslatedKeyName);
 }
 
 }  // namespace iw

@@ -18,6 +18,9 @@ class TRegistry;
 // The shortcut's text, except that the key codes $2F and $3D (the program's codes for Ctrl+/ and
 // Ctrl+=) show as "/" and "=".
 std::string ShortCutToStoredText(TShortCut ShortCut);
+// The same as the shortcut page shows it, with the modifier and key names in the user's words
+// (ShortCutToDisplayText).
+std::string ShortCutToShownText(TShortCut ShortCut);
 // "#" + code + ";" + ShortCutToStoredText; empty for no shortcut.
 std::string FormatStoredShortCut(TShortCut ShortCut);
 // After "#": the decimal number up to the first ";" (scNone when it is not one); otherwise the text
@@ -34,5 +37,11 @@ void LoadActionShortCuts(TActionList& ActionList, TRegistry& Registry);
 // Writes every action's shortcut, unless the list has too few (HasEnoughShortCuts). A registry
 // error on one action skips that action.
 void SaveActionShortCuts(const TActionList& ActionList, TRegistry& Registry);
+
+// The current language's word for a modifier or key name as ShortCutToText writes it ("Ctrl" gives
+// "Strg" in German); empty for a name the text tables do not hold.
+std::string TranslatedKeyName(std::string_view EnglishName);
+// Makes ShortCutToDisplayText speak the current language (SetKeyNameTranslator).
+void InstallKeyNameTranslator();
 
 }  // namespace iw

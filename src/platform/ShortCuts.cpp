@@ -1,6 +1,9 @@
 // Shortcut codes and their English texts.
 #include "platform/ShortCuts.h"
 
+#include <utility>
+
+#include "platform/ProgramHooks.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -101,6 +104,18 @@ std::string KeyName(uint8_t Key) {
 
 constexpr std::string_view ShiftText = "Shift+", CtrlText = "Ctrl+", AltText = "Alt+";
 
+TKeyNameTranslator& KeyNameTranslator() {
+  static TKeyNameTranslator Translator;
+  return Translator;
+}
+
+std::string DisplayName(std::string_view EnglishName) {
+  const TKeyNameTranslator& Translator = KeyNameTranslator();
+  if (!Translator) return std::string(EnglishName);
+  std::string Name = Translator(EnglishName);
+  return Name.empty() ? std::string(EnglishName) : Name;
+}
+
 }  // namespace
 
 TShortCut ShortCut(uint16_t Key, TShiftState Shift) noexcept {
@@ -169,6 +184,26 @@ TShortCut TextToShortCut(std::string_view Text) {
     if (!Name.empty() && SameTextAscii(Name, Text)) return TShortCut(Key | Shift);
   }
   return scNone;
+}
+
+void SetKeyNameTranslator(TKeyNameTranslator Translator) {
+  NoteHookInstalled("SetKeyNameTranslator", static_cast<bool>(Translator));
+  KeyNameTranslator() = std::move(Translator);
+}
+
+std::string ShortCutToDisplayText(TShortCut ShortCut) {
+  std::string Name = KeyName(ShortCutKey(ShortCut));
+  if (Name.empty()) return {};
+  constexpr std::string_view Keypad = "Num ";
+  if (StartsText(Keypad, Name))
+    Name = std::string(Keypad) + DisplayName(std::string_view(Name).substr(Keypad.size()));
+  else
+    Name = DisplayName(Name);
+  std::string R;
+  if (ShortCut & scShift) R += DisplayName(ShiftText.substr(0, ShiftText.size() - 1)) + "+";
+  if (ShortCut & scCtrl) R += DisplayName(CtrlText.substr(0, CtrlText.size() - 1)) + "+";
+  if (ShortCut & scAlt) R += DisplayName(AltText.substr(0, AltText.size() - 1)) + "+";
+  return R + Name;
 }
 
 std::string CaptionToMnemonic(std::string_view Caption) {

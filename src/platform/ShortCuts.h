@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,16 @@ std::string ShortCutToText(TShortCut ShortCut);
 // letter case (the first key code with that name wins, so "1" is the digit key, not the keypad's).
 // scNone for a text that names no key.
 TShortCut TextToShortCut(std::string_view Text);
+
+// Gives the user's word for a modifier ("Shift", "Ctrl", "Alt", without the "+") or a key name as
+// ShortCutToText writes it; the empty text keeps the English name.
+using TKeyNameTranslator = std::function<std::string(std::string_view EnglishName)>;
+// Installed by the start-up; nullptr shows the English names.
+void SetKeyNameTranslator(TKeyNameTranslator Translator);
+// The shortcut as menus, hints and the shortcut fields show it: ShortCutToText with the modifier
+// and key names in the user's words (the keypad's "Num " stays, its key after it is translated).
+// Never stored or read back: ShortCutToText is the stored form.
+std::string ShortCutToDisplayText(TShortCut ShortCut);
 
 // A caption with "&" marking the access key ("&Save", "Fish && Chips") as GTK writes mnemonics
 // ("_Save", "Fish & Chips"; a literal "_" becomes "__").

@@ -120,3 +120,42 @@ TEST(KeyBindings, HintsFromCaptions) {
   EXPECT_EQ(List.Action(0).Hint(), "@Save|");
   EXPECT_EQ(List.Action(1).Hint(), "@Open Mind Map…|");
 }
+
+// Menus, hints and the shortcut page show the key names of the current language; the stored form
+// (and what reads it back) stays English whatever the language.
+TEST(KeyBindings, ShownKeyNamesFollowTheLanguage) {
+  struct TCase {
+    TUILanguage Language;
+    TShortCut Code;
+    const char* Shown;
+  } Cases[] = {
+      {TUILanguage::lanEN, scShift | scCtrl | vkDelete, "Shift+Ctrl+Del"},
+      {TUILanguage::lanDE, scShift | scCtrl | vkDelete, "Umschalt+Strg+Entf"},
+      {TUILanguage::lanDE, scCtrl | vkNext, "Strg+Bild ab"},
+      {TUILanguage::lanDE, scAlt | vkDecimal, "Alt+Num Entf"},
+      {TUILanguage::lanDE, scShift | scCtrl | 0x3D, "Umschalt+Strg+="},
+      {TUILanguage::lanFR, scShift | vkEscape, "Maj+Échap"},
+      {TUILanguage::lanES, scCtrl | vkBack, "Ctrl+Retroceso"},
+      {TUILanguage::lanIT, scShift | vkReturn, "Maiusc+Invio"},
+      {TUILanguage::lanJA, scShift | scCtrl | vkDelete, "Shift+Ctrl+Del"},
+      {TUILanguage::lanDE, scCtrl | 'S', "Strg+S"},
+      {TUILanguage::lanDE, scCtrl | vkF1, "Strg+F1"},
+      {TUILanguage::lanDE, scCtrl | 0x07, ""},
+  };
+  const TUILanguage Previous = TranslationManager().Language();
+  InstallKeyNameTranslator();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(UILanguageEnumName(C.Language)) + " " + C.Shown);
+    TranslationManager().SetLanguage(TUILanguage::lanEN);
+    const std::string Text = ShortCutToText(C.Code), Stored = FormatStoredShortCut(C.Code);
+    TranslationManager().SetLanguage(C.Language);
+    EXPECT_EQ(ShortCutToShownText(C.Code), C.Shown);
+    EXPECT_EQ(ShortCutToText(C.Code), Text);
+    EXPECT_EQ(FormatStoredShortCut(C.Code), Stored);
+    EXPECT_EQ(ParseStoredShortCut(Stored), C.Code);
+    if (!Text.empty()) EXPECT_EQ(TextToShortCut(Text), C.Code);
+  }
+  SetKeyNameTranslator(nullptr);
+  EXPECT_EQ(ShortCutToShownText(scShift | scCtrl | vkDelete), "Shift+Ctrl+Del");
+  TranslationManager().SetLanguage(Previous);
+}

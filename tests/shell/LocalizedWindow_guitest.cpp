@@ -13,6 +13,7 @@
 
 #include "EditorWindowKit.h"
 #include "foundation/IWPaths.h"
+#include "foundation/KeyBindings.h"
 #include "foundation/Localization.h"
 #include "platform/Registry.h"
 #include "shell/EditorMenus.h"
@@ -38,6 +39,18 @@ void CollectCaptions(Gtk::Widget& W, std::vector<std::string>& Labels) {
   } else if (auto* Container = dynamic_cast<Gtk::Container*>(&W)) {
     for (Gtk::Widget* Child : Container->get_children()) CollectCaptions(*Child, Labels);
   }
+}
+
+// The shortcuts shown beside a menu's items, submenus included.
+void CollectShortCuts(Gtk::Widget& W, std::vector<std::string>& Texts) {
+  if (auto* Label = dynamic_cast<Gtk::Label*>(&W)) {
+    if (Label->get_style_context()->has_class("accelerator") && !Label->get_text().empty())
+      Texts.push_back(Label->get_text());
+  } else if (auto* Container = dynamic_cast<Gtk::Container*>(&W)) {
+    for (Gtk::Widget* Child : Container->get_children()) CollectShortCuts(*Child, Texts);
+  }
+  if (auto* Item = dynamic_cast<Gtk::MenuItem*>(&W))
+    if (Gtk::Menu* Sub = Item->get_submenu()) CollectShortCuts(*Sub, Texts);
 }
 
 // Every caption of a menu's items, submenus included, but not those of Skip (file names).
@@ -80,10 +93,13 @@ class LocalizedWindow : public iwtest::TEditorWindowTest, public testing::WithPa
     iw::TranslationManager().SetSettingStore(std::make_shared<iw::TRegistryLanguageSettingStore>());
     iw::TranslationManager().LoadLanguageSetting(iw::GetSettingsRegistryKey(2));
     ASSERT_EQ(iw::TranslationManager().Language(), GetParam().Language);
+    // As the start-up does: shortcuts show the language's key names.
+    iw::InstallKeyNameTranslator();
     TEditorWindowTest::SetUp();
   }
   void TearDown() override {
     TEditorWindowTest::TearDown();
+    iw::SetKeyNameTranslator(nullptr);
     iw::TranslationManager().SetSettingStore(nullptr);
     iw::TranslationManager().SetLanguage(FPrevious);
     iw::ResetUserRegistry();
@@ -111,6 +127,7 @@ TEST_P(LocalizedWindow, MenusSpeakTheStoredLanguage) {
   // Captions that stay as they are in every language: the product's name, and "Zoom" in some.
   const std::set<std::string> SameEverywhere = {"Ideaweave", "Zoom"};
   int N = 0;
+  std::vector<std::string> ShortCuts;
   for (size_t I = 0; I < Menus.size(); ++I) {
     const iw::TMindMapEditorForm::TMainMenu& M = Menus[I];
     SCOPED_TRACE(EnglishCaptions[I]);
@@ -133,9 +150,19 @@ TEST_P(LocalizedWindow, MenusSpeakTheStoredLanguage) {
         EXPECT_TRUE(!HasLatinLetter(L) || HasNonAscii(L) || L.find("Ideaweave") != std::string::npos)
             << "English left in the menu: " << L;
 
+    CollectShortCuts(*M.Menu, ShortCuts);
+
     Keys({"Escape"});
     ASSERT_TRUE(iwtest::PumpUntil([&] { return !M.Menu->get_mapped(); }));
   }
+  // The shortcuts beside the items name the keys as the language's keyboards do.
+  ASSERT_FALSE(ShortCuts.empty());
+  const auto Shows = [&](const std::string& Part) {
+    return std::any_of(ShortCuts.begin(), ShortCuts.end(),
+                       [&](const std::string& S) { return S.find(Part) != std::string::npos; });
+  };
+  EXPECT_EQ(Shows("Strg+"), GetParam().Language == TUILanguage::lanDE) << testing::PrintToString(ShortCuts);
+  if (GetParam().Language != TUILanguage::lanDE) EXPECT_TRUE(Shows("Ctrl+")) << testing::PrintToString(ShortCuts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LocalizedWindow,

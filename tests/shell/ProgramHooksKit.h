@@ -91,6 +91,7 @@ inline void RemoveProgramGuiHooks() {
   iw::SetHistoryNewDocumentFile(nullptr);
   iw::SetApplicationDropHandler(nullptr);
   iw::SetWidgetHintFunction(nullptr);
+  iw::SetKeyNameTranslator(nullptr);
 }
 
 }  // namespace iwtest

@@ -237,7 +237,7 @@ THotKeyEx::THotKeyEx() {
 
 void THotKeyEx::SetHotKey(TShortCut Value) {
   FHotKey = Value;
-  set_text(Value == scNone ? std::string() : ShortCutToText(Value));
+  set_text(Value == scNone ? std::string() : ShortCutToDisplayText(Value));
 }
 
 bool THotKeyEx::on_key_press_event(GdkEventKey* Event) {

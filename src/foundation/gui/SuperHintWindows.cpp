@@ -54,7 +54,8 @@ bool QueryTooltip(Gtk::Widget& Widget, const Glib::RefPtr<Gtk::Tooltip>& Tooltip
   auto* H = static_cast<TWidgetHint*>(Widget.get_data(HintKey));
   if (!H || !IsSuperHint(H->Hint) || !SuperHintAccepts(WindowKind(), HostOf(Widget))) return false;
   if (!H->View) H->View = std::make_unique<TSuperHintView>();
-  H->View->SetParts(SplitSuperHint(H->Hint, H->ShortCut == scNone ? std::string() : ShortCutToText(H->ShortCut)));
+  H->View->SetParts(
+      SplitSuperHint(H->Hint, H->ShortCut == scNone ? std::string() : ShortCutToDisplayText(H->ShortCut)));
   H->View->show();
   Tooltip->set_custom(*H->View);
   return true;

@@ -5,6 +5,7 @@
 #include <gtkmm/cellrenderertext.h>
 #include <gtkmm/image.h>
 
+#include "foundation/KeyBindings.h"
 #include "foundation/Localization.h"
 #include "platform/Screen.h"
 #include "platform/gui/ShortCutKeys.h"
@@ -143,7 +144,7 @@ void THVKeyBindingsFrame::UpdateRows() {
   for (const TKeyBindingRow& Row : FCore.Rows()) {
     if (!It) break;
     (*It)[FColumns.Caption] = Row.Caption;
-    (*It)[FColumns.ShortCut] = TKeyBindingsCore::ShortCutText(Row.ShortCut);
+    (*It)[FColumns.ShortCut] = ShortCutToShownText(Row.ShortCut);
     (*It)[FColumns.Marked] = Row.Duplicate;
     ++It;
   }

@@ -8,6 +8,7 @@
 #include "exchange/gui/PdfProgressFrm.h"
 #include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/Editable.h"
+#include "foundation/KeyBindings.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/GdkTouchCaps.h"
 #include "foundation/gui/SuperHintWindows.h"
@@ -36,6 +37,7 @@ void InstallDialogs() {
   InstallNodeGroupEditor();
   InstallOptionsPages();
   InstallUpdateChecker();
+  InstallKeyNameTranslator();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,
