@@ -157,7 +157,7 @@ bool TOptionsRegistry::ShowOptions(std::string_view StartPageId) {
   if (Data.OkOnly) Shell->SetOkOnly();
   if (!Data.Caption.empty()) Shell->SetCaption(Data.Caption);
   Shell->AutoSizePages = Data.AutoSizePages;
-  Shell->CreatePages(FPages, Images);
+  Shell->CreatePages(FPages, Images ? Images() : nullptr);
   if (Data.ClientWidth > 0 || Data.ClientHeight > 0)
     Shell->set_size_request(Data.ClientWidth > 0 ? Data.ClientWidth : -1,
                             Data.ClientHeight > 0 ? Data.ClientHeight : -1);

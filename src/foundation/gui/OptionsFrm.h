@@ -127,8 +127,9 @@ class TOptionsRegistry {
   int LastPageIndex = -1;
   // Copied to every dialog the registry shows.
   std::function<void(TOptionsShellForm& Sender)> OnApply;
-  // The tab images; not owned.
-  const TImageList* Images = nullptr;
+  // The tab images as they are when a dialog is built (not owned; null or empty: none). Asked for at
+  // each dialog, because the images live no longer than the start of the program that made them.
+  std::function<const TImageList*()> Images;
 
   // Appends the class unless it is registered already.
   void RegisterPage(const TOptionsPageClass& Page);

@@ -47,7 +47,10 @@ void InstallOptionsPages() {
   TOptionsRegistry& R = OptionsRegistry();
   R.Data.Caption = Translate("preferences_title", "Preferences");
   R.Data.AutoSizePages = true;
-  if (TIWImagesDM* Images = IWImagesDM()) R.Images = &Images->GetPreferencesImages();
+  R.Images = []() -> const TImageList* {
+    TIWImagesDM* Images = IWImagesDM();
+    return Images ? &Images->GetPreferencesImages() : nullptr;
+  };
   R.RegisterPage(OptionsPageClassOf<TIWAboutForm>());
   R.RegisterPage(OptionsPageClassOf<TEditorOptionsForm>());
   R.RegisterPage(OptionsPageClassOf<TSnapOptionsForm>());
