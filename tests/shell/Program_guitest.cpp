@@ -43,7 +43,7 @@ TEST(Program, ASecondStartHandsItsDocumentOver) {
   iwtest::TSandboxHome Sandbox;
   const iwtest::TTempDir& Home = Sandbox.Home;
   iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
-  iwtest::AnswerFirstRunQuestions();
+  iwtest::PrepareProgramSettings();
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Home.File("First.iwdx"));
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Home.File("Second.iwdx"));
 
