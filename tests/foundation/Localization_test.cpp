@@ -409,8 +409,8 @@ std::vector<std::pair<std::string, std::string>> ReadTable(const std::string& Na
 }
 
 struct TPlaceholder {
-  int Position;      // 1-based for "%1$s" and "%0:s" alike, 0 for a placeholder without a position
-  std::string Spec;  // what follows the position: "s", ".0f", "ld", "%"
+  int Position;            // 1-based for "%1$s" and "%0:s" alike, 0 for a placeholder without a position
+  std::string Conversion;  // what follows the position: "s", ".0f", "ld", "%"
   bool operator==(const TPlaceholder&) const = default;
 };
 
@@ -429,8 +429,8 @@ std::vector<TPlaceholder> Placeholders(const std::string& Text) {
 // order, or all of them numbered and, taken by number, the same as the English ones in order.
 std::string PlaceholderProblem(const std::string& English, const std::string& Translated) {
   std::vector<TPlaceholder> Want = Placeholders(English), Got = Placeholders(Translated);
-  std::erase_if(Want, [](const TPlaceholder& P) { return P.Spec == "%"; });
-  std::erase_if(Got, [](const TPlaceholder& P) { return P.Spec == "%"; });
+  std::erase_if(Want, [](const TPlaceholder& P) { return P.Conversion == "%"; });
+  std::erase_if(Got, [](const TPlaceholder& P) { return P.Conversion == "%"; });
   auto Numbered = [](const TPlaceholder& P) { return P.Position > 0; };
   if (!Got.empty() && std::all_of(Got.begin(), Got.end(), Numbered) &&
       !std::any_of(Want.begin(), Want.end(), Numbered)) {
@@ -443,7 +443,7 @@ std::string PlaceholderProblem(const std::string& English, const std::string& Tr
   if (Got == Want) return {};
   auto Show = [](const std::vector<TPlaceholder>& V) {
     std::string S;
-    for (const TPlaceholder& P : V) S += " %" + (P.Position ? std::to_string(P.Position) + "$" : "") + P.Spec;
+    for (const TPlaceholder& P : V) S += " %" + (P.Position ? std::to_string(P.Position) + "$" : "") + P.Conversion;
     return S.empty() ? std::string(" (none)") : S;
   };
   return "placeholders" + Show(Got) + " where English has" + Show(Want);
