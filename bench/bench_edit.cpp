@@ -6,6 +6,7 @@
 
 #include "BenchMaps.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,26 @@ void BM_SearchText(benchmark::State& State) {
   State.counters["hits"] = Map.Search().GetSearchResultCount();
 }
 
+// Where an edit's time goes: the command (with its undo step), the layout and the paint.
+struct TPhases {
+  using TClock = std::chrono::steady_clock;
+  TClock::duration Command{}, Layout{}, Paint{};
+  template <class F>
+  void Time(TClock::duration& Into, F&& Work) {
+    const TClock::time_point Start = TClock::now();
+    Work();
+    Into += TClock::now() - Start;
+  }
+  void SetCounters(benchmark::State& State) const {
+    auto Ms = [&State](TClock::duration D) {
+      return std::chrono::duration<double, std::milli>(D).count() / double(State.iterations());
+    };
+    State.counters["command ms"] = Ms(Command);
+    State.counters["layout ms"] = Ms(Layout);
+    State.counters["paint ms"] = Ms(Paint);
+  }
+};
+
 // A map of Count topics laid out by the program as a tree, shown in a window of a large screen.
 struct TEditView {
   explicit TEditView(int Count) {
@@ -127,6 +148,14 @@ struct TEditView {
     Viewer.Invalidate();
     Viewer.RefreshBuffer(Context);
   }
+  // Repaint, adding the time of the layout and of the paint to the phases.
+  void Repaint(TPhases& Phases) {
+    Phases.Time(Phases.Layout, [this] { Viewer.MindMap().UpdateLayout(); });
+    Phases.Time(Phases.Paint, [this] {
+      Viewer.Invalidate();
+      Viewer.RefreshBuffer(Context);
+    });
+  }
   TMindMapViewer Viewer;
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 1600, 1000);
   TCairoContext Context{Surface};
@@ -144,10 +173,13 @@ void SetSizeCounters(benchmark::State& State, const TMindMap& Map) {
 void BM_AddChildRepainted(benchmark::State& State) {
   TEditView V(static_cast<int>(State.range(0)));
   TMindMap& Map = V.Viewer.MindMap();
+  TPhases Phases;
   for (auto _ : State) {
-    Map.Selection().SelectElement(Inner(Map));
-    Map.StructureCommands().AddChild();
-    V.Repaint();
+    Phases.Time(Phases.Command, [&Map] {
+      Map.Selection().SelectElement(Inner(Map));
+      Map.StructureCommands().AddChild();
+    });
+    V.Repaint(Phases);
     State.PauseTiming();
     ProcessPendingCalls();
     Map.Undo();
@@ -156,6 +188,7 @@ void BM_AddChildRepainted(benchmark::State& State) {
     State.ResumeTiming();
   }
   SetSizeCounters(State, Map);
+  Phases.SetCounters(State);
 }
 
 // Undo of a new topic until the window shows the map as it was; each iteration adds its own.
@@ -163,6 +196,7 @@ void BM_UndoRepainted(benchmark::State& State) {
   TEditView V(static_cast<int>(State.range(0)));
   TMindMap& Map = V.Viewer.MindMap();
   ClearTextMeasureCache();
+  TPhases Phases;
   for (auto _ : State) {
     State.PauseTiming();
     Map.Selection().SelectElement(Inner(Map));
@@ -170,10 +204,11 @@ void BM_UndoRepainted(benchmark::State& State) {
     V.Repaint();
     ProcessPendingCalls();
     State.ResumeTiming();
-    Map.Undo();
-    V.Repaint();
+    Phases.Time(Phases.Command, [&Map] { Map.Undo(); });
+    V.Repaint(Phases);
   }
   SetSizeCounters(State, Map);
+  Phases.SetCounters(State);
 }
 
 BENCHMARK(BM_AddChild)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // Random sequences of the map's editing commands on random selections, with undo, redo and map
-// searches between them; after every step nothing outside the elements (selection, search
-// results, group borders, cross links) may point at an element that is gone, and the tree holds.
+// searches between them, on a map in a view that is sometimes idle (when the next step's snapshot
+// is written ahead; debug builds check it against a fresh one at every step); after every step
+// nothing outside the elements (selection, search results, group borders, cross links) may point
+// at an element that is gone, and the tree holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "../model/RecordingMindMapEditor.h"
 #include "FuzzKit.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
@@ -19,6 +22,7 @@
 #include "model/document/IWMindMapsSearch.h"
 #include "model/filers/IWFilers.h"
 #include "model/styles/IWStyleManager.h"
+#include "platform/MainLoop.h"
 
 using namespace iw;
 
@@ -79,6 +83,21 @@ void SelectSome(TMindMap& Map, TReader& R) {
     Map.Selection().ToggleSelected(E, TSelectionRole::srAdded);
 }
 
+// A view whose user ends every in-place edit at once.
+class TFuzzView : public iwtest::TRecordingMindMapEditor {
+ public:
+  explicit TFuzzView(TMindMap& Map) : FMap(Map) {}
+  void EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState> State) override {
+    FMap.CommitUndoableOperation(State);
+  }
+  void OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState> State, bool) override {
+    FMap.CommitUndoableOperation(State);
+  }
+
+ private:
+  TMindMap& FMap;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -88,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   for (int I = 0; I < 6; ++I)
     Map.NewNode(Map.GetNode(I / 2), {double(I) * 50, 40})->SetText("topic " + std::to_string(I), tfPlain);
+  Map.SetEditor(std::make_shared<TFuzzView>(Map));
   int Steps = 0;
   while (R.More() && Steps++ < 80) {
     const uint8_t Op = R.Byte() % 32;
@@ -200,6 +220,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         break;
     }
     CheckMap(Map);
+    // The view is painted and the program idle.
+    if ((R.Byte() & 3) == 0) {
+      Map.UpdateLayout();
+      ProcessPendingCalls();
+    }
   }
+  Map.SetEditor(nullptr);
+  ProcessPendingCalls();
   return 0;
 }

@@ -1,7 +1,7 @@
 // The undo cycle: whole-document snapshots, the 100-step history, undo and redo giving back the
 // very same document (also when the documents are kept whole or read ahead while the program is
-// idle), failed reloads, read-only views, two-phase operations, adding a topic with its text, and
-// opening documents from text.
+// idle, and when the step takes the snapshot written while the program was idle), failed reloads, read-only views,
+// two-phase operations, adding a topic with its text, and opening documents from text.
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ModelTestKit.h"
+#include "NativeFormatKit.h"
 #include "RecordingMindMapEditor.h"
 #include "TestFilers.h"
 #include "foundation/IWUndoManagers.h"
@@ -408,6 +409,51 @@ TEST_F(UndoCycle, WithoutAnyFormatStepsCannotBeRestored) {
   EXPECT_EQ(Map.GetTitle(), "Second");
   TMindMap::SetSnapshotFormat({}, {});
   SetFilerFactory(std::move(Saved));
+}
+
+// A step on a laid-out map in view takes the snapshot written while the program was idle. What
+// changed since then is in it as at the step: the view, the selection, and content changed without
+// a step of its own (which debug builds also check against a fresh snapshot at every step).
+TEST(IdleSnapshot, AStepTakesTheIdleSnapshotAsTheDocumentIsAtTheStep) {
+  iwtest::TTestStyles Styles;
+  iwtest::TScopedNativeFormat Format;
+  TMindMap Map;
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  auto View = std::make_shared<TRecordingMindMapEditor>();
+  Map.SetEditor(View);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  TMindMapNode* A = Map.NewNode(Root, {100, 0});
+  A->SetText("Alpha", tfPlain);
+  A->EnsureGuid();
+  TMindMapNode* B = Map.NewNode(A, {200, 0});
+  B->SetText("Beta", tfPlain);
+  auto Document = [&Map] {
+    if (TMindMapElement* E = Map.Selection().GetSelectedElement()) E->EnsureGuid();
+    return Map.SaveToText(TMindMapFormatKind::mfkNative);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> Meanwhile = {
+      {"nothing", [] {}},
+      {"the view", [&] { View->ViewState = {.Zoom = 150, .X = -40, .Y = 25, .HasPosition = true}; }},
+      {"the selection, to a topic with a GUID", [&] { Map.Selection().SelectElement(A); }},
+      {"the selection, to a topic without one", [&] { Map.Selection().SelectElement(B); }},
+      {"a note", [&] { A->SetNote("noted", tfPlain); }},
+      {"a folding", [&] { A->SetCollapsed(true); }},
+      {"a check box", [&] { B->SetHasCheckbox(true); }},
+      {"a text", [&] { Root->SetText("Root again", tfPlain); }},
+  };
+  int Round = 0;
+  for (const auto& [What, Change] : Meanwhile) {
+    SCOPED_TRACE(What);
+    Map.UpdateLayout();
+    ProcessPendingCalls();
+    ASSERT_TRUE(Map.HasIdleSnapshot());
+    Change();
+    const std::string Expected = Document();
+    Map.PushUndo("Step");
+    EXPECT_EQ(std::string(Map.GetUndoManager().UndoStates().back()->Snapshot), Expected);
+    EXPECT_FALSE(Map.HasIdleSnapshot());
+    Map.NewNode(Root, {0, 100.0 * ++Round})->SetText("Step " + std::to_string(Round), tfPlain);
+  }
 }
 
 }  // namespace

@@ -58,10 +58,17 @@ class SidePanelsGui : public TEditorWindowTest {
     return Ok;
   }
   // Types "hello world www.example.org" with "world" bold into the focused edit.
+  // Each step waits for the edit to show the one before, so that a busy machine cannot reorder them.
   void TypeFormattedNote() {
     ASSERT_TRUE(Type("hello world"));
-    ASSERT_TRUE(Keys({"shift+ctrl+Left", "ctrl+b", "End", "ctrl+b"}));
+    ASSERT_TRUE(PumpUntil([&] { return Memo().GetUnicodeText() == "hello world"; }));
+    ASSERT_TRUE(Keys({"shift+ctrl+Left"}));
+    ASSERT_TRUE(PumpUntil([&] { return Memo().Selection() == std::make_pair(6, 11); }));
+    ASSERT_TRUE(Keys({"ctrl+b"}));
+    ASSERT_TRUE(PumpUntil([&] { return (SelectionStyleFormat(Memo().GetSelectionFontStyle()).Styles & fsBold) != 0; }));
+    ASSERT_TRUE(Keys({"End", "ctrl+b"}));
     ASSERT_TRUE(Type(" www.example.org"));
+    ASSERT_TRUE(PumpUntil([&] { return Memo().GetUnicodeText() == "hello world www.example.org"; }));
   }
 };
 

@@ -122,6 +122,10 @@ class TIWMindMapWriterBase : public TIWMindMapFilerBase {
   // The map as text; writers that support it write only the selected branches for
   // msSelectedBranches.
   virtual std::string WriteMap(TMapScope Scope) = 0;
+  // The whole map's text with the topics, links, borders and sheet left out: the same lines as
+  // WriteMap's up to the end of what describes the document (its title, view and selection), then
+  // the closing lines. Empty from writers that cannot.
+  virtual std::string WriteMapFrame() { return {}; }
 
  protected:
   const TMindMap& FMap;

@@ -111,7 +111,10 @@ void TMindMapElement::SetColor(TColor) {}
 const std::string& TMindMapElement::EnsureGuid() {
   if (FGuid.empty()) {
     FGuid = CreateShortUniqueId();
-    if (FMap) FMap->SetModified(true);
+    if (FMap) {
+      FMap->SetModified(true);
+      FMap->ContentChanged();
+    }
   }
   return FGuid;
 }

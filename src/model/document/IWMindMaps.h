@@ -564,6 +564,9 @@ class TMindMap {
   // changed; what is derived from the laid-out map (branch boxes, branch borders) holds while it
   // stays. Values are unique across maps, so a new map never shows an old map's generation.
   uint64_t GetLayoutGeneration() const noexcept { return FLayoutGeneration; }
+  // Something an undo snapshot holds, beyond the title, view and selection, has changed: the
+  // snapshot written while the program was idle no longer serves the next step.
+  void ContentChanged() noexcept;
   void LayoutGenerationChanged() noexcept;
   bool IsLayoutDirty() const noexcept { return FDoc.LayoutDirty; }
   bool AreLevelsDirty() const noexcept { return FDoc.LevelsDirty; }
@@ -705,6 +708,9 @@ class TMindMap {
   // Reads the newest undo step's text into a document of its own, for Undo to swap in; nothing when
   // it has one or holds no text to read. A text that cannot be read is left for Undo to report.
   void ReadAheadUndo();
+  // Whether the next step can take the snapshot written while the program was idle: the map has a
+  // view, the snapshot format can write a frame, and the content has not changed since.
+  bool HasIdleSnapshot() const noexcept { return FIdleSnapshot && FIdleSnapshot->Revision == FContentRevision; }
   TIWUndoManager& GetUndoManager() const noexcept { return *FUndo; }
   // The format of the undo snapshots: by default the filer factory's native writer and reader;
   // a pair set here is used instead (both unset restores the default).
@@ -764,7 +770,15 @@ class TMindMap {
   void ReleaseUnusedSurfaces();
   // Asks the text measure cache for room for this map's texts, and withdraws the request with 0.
   void RequestMeasureRoom(size_t Texts, size_t TextBytes) noexcept;
+  // The snapshot for a step about to be taken: the one written while the program was idle when
+  // the content is still what it showed, with the title, view and selection as they are now.
   std::string TakeSnapshot();
+  void NamePrimaryForSnapshot();
+  std::string WriteSnapshotText();
+  // The idle snapshot made current, or empty when there is none that still holds.
+  std::string TakeIdleSnapshot();
+  void ScheduleIdleSnapshot() noexcept;
+  void WriteIdleSnapshot();
   void ReadSnapshot(std::string_view Snapshot);
   void RestoreSnapshot(std::string_view Snapshot);
   void SwapDocument(TMindMap& Other);
@@ -821,6 +835,18 @@ class TMindMap {
   bool FUndoUpkeepPosted = false;
   // Kept documents of dropped states, freed by the upkeep.
   std::vector<std::unique_ptr<TIWUndoDocument>> FDroppedDocuments;
+  // The whole snapshot as written while the program was idle, with the writer's frame of it (see
+  // TIWMindMapWriterBase::WriteMapFrame) and the content revision both show; FrameHead is the
+  // length of the lines the two share.
+  struct TIdleSnapshot {
+    std::string Text;
+    std::string Frame;
+    size_t FrameHead = 0;
+    uint64_t Revision = 0;
+  };
+  std::unique_ptr<TIdleSnapshot> FIdleSnapshot;
+  uint64_t FContentRevision = 1;
+  bool FIdleSnapshotPosted = false;
   bool FLoaded = false;
   bool FModified = false;
   TLoadState FLoadState = TLoadState::lsNormal;

@@ -69,6 +69,7 @@ void TMindMap::DispatchChanges(TMindMapChanges Flags) {
 void TMindMap::LayoutGenerationChanged() noexcept {
   static std::atomic<uint64_t> Last{0};
   FLayoutGeneration = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+  ContentChanged();
 }
 
 void TMindMap::ElementChanged(TMindMapElement*) {

@@ -4,6 +4,10 @@
 // step's text is read ahead while the program waits, so that undo and redo swap documents.
 #include "model/document/IWMindMaps.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
 #include "model/document/IWMindMapsContained.h"
@@ -45,6 +49,23 @@ TSnapshotFormat& SnapshotFormat() {
   return Format;
 }
 
+#ifndef NDEBUG
+// A change that reached the document without ContentChanged would leave the idle snapshot stale;
+// debug builds compare it with a fresh one at every step and stop at the first line that differs.
+void CheckIdleSnapshot(std::string_view Idle, std::string_view Fresh) {
+  if (Idle == Fresh) return;
+  const size_t At =
+      static_cast<size_t>(std::mismatch(Idle.begin(), Idle.end(), Fresh.begin(), Fresh.end()).first - Idle.begin());
+  auto LineAt = [At](std::string_view Text) {
+    const size_t Start = Text.substr(0, At).rfind('\n') + 1;  // npos + 1 is 0
+    return std::string(Text.substr(Start, Text.find('\n', At) - Start));
+  };
+  std::fprintf(stderr, "The undo snapshot written while idle is stale.\n  idle:  %s\n  fresh: %s\n",
+               LineAt(Idle).c_str(), LineAt(Fresh).c_str());
+  std::abort();
+}
+#endif
+
 }  // namespace
 
 void TMindMap::SetSnapshotFormat(TIWMindMapWriterClass Writer, TIWMindMapReaderClass Reader) {
@@ -55,7 +76,7 @@ bool TMindMap::IsReadOnly() const {
   return FEditor && FEditor->GetReadOnly();
 }
 
-std::string TMindMap::TakeSnapshot() {
+void TMindMap::NamePrimaryForSnapshot() {
   // The snapshot names the primary element by GUID, so that restoring it restores the selection.
   // A GUID given for that alone changes nothing the user made: a step that is then abandoned (an
   // in-place edit cancelled) leaves the document unmodified.
@@ -64,11 +85,89 @@ std::string TMindMap::TakeSnapshot() {
     Primary->EnsureGuid();
     FModified = Modified;
   }
+}
+
+std::string TMindMap::TakeSnapshot() {
+  NamePrimaryForSnapshot();
+  std::string Idle = TakeIdleSnapshot();
+#ifndef NDEBUG
+  if (!Idle.empty()) CheckIdleSnapshot(Idle, WriteSnapshotText());
+#endif
+  if (Idle.empty()) return WriteSnapshotText();
+  return Idle;
+}
+
+std::string TMindMap::WriteSnapshotText() {
   if (const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer)
     return Writer.Create(*this)->WriteMap(TMapScope::msWholeMap);
   // Without any format the step keeps its caption but holds no document; restoring it is refused.
   if (!FilerFactory()) return std::string();
   return SaveToText(TMindMapFormatKind::mfkNative);
+}
+
+// ---- The snapshot written while idle
+//
+// Writing a large map takes longer than a frame, so the text the next step needs is written while
+// the program waits. Only what describes the document (title, view, selection) may change without
+// ContentChanged; TakeIdleSnapshot writes that part anew and puts it in place of the old one.
+
+void TMindMap::ContentChanged() noexcept {
+  ++FContentRevision;
+  ScheduleIdleSnapshot();
+}
+
+void TMindMap::ScheduleIdleSnapshot() noexcept {
+  if (FIdleSnapshotPosted || !FEditor || !SnapshotFormat().Writer) return;
+  try {
+    if (!FUndoUpkeep) FUndoUpkeep = std::make_shared<bool>(true);
+    PostWhenIdle([this, Alive = std::weak_ptr<bool>(FUndoUpkeep)] {
+      if (Alive.expired()) return;
+      FIdleSnapshotPosted = false;
+      WriteIdleSnapshot();
+    });
+    FIdleSnapshotPosted = true;
+  } catch (...) {
+    // Without it the next step writes its snapshot itself.
+  }
+}
+
+void TMindMap::WriteIdleSnapshot() {
+  // A document being changed or not yet laid out is written once it is whole.
+  if (!FEditor || IsReadOnly() || IsUpdating() || IsLoading() || FDoc.LayoutDirty) return;
+  if (HasIdleSnapshot()) return;
+  const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer;
+  if (!Writer) return;
+  FIdleSnapshot.reset();
+  NamePrimaryForSnapshot();
+  auto Idle = std::make_unique<TIdleSnapshot>();
+  Idle->Frame = Writer.Create(*this)->WriteMapFrame();
+  if (Idle->Frame.empty()) return;
+  Idle->Text = Writer.Create(*this)->WriteMap(TMapScope::msWholeMap);
+  // The whole lines the two begin with alike: the head up to the end of the meta element.
+  const size_t Same = static_cast<size_t>(
+      std::mismatch(Idle->Frame.begin(), Idle->Frame.end(), Idle->Text.begin(), Idle->Text.end()).first -
+      Idle->Frame.begin());
+  const size_t LastBreak = std::string_view(Idle->Frame).substr(0, Same).rfind('\n');
+  if (LastBreak == std::string_view::npos) return;
+  Idle->FrameHead = LastBreak + 1;
+  // Writing is synchronous: what it changed on the way (a GUID) is in the text.
+  Idle->Revision = FContentRevision;
+  FIdleSnapshot = std::move(Idle);
+}
+
+std::string TMindMap::TakeIdleSnapshot() {
+  const std::unique_ptr<TIdleSnapshot> Idle = std::move(FIdleSnapshot);
+  if (!Idle || Idle->Revision != FContentRevision) return {};
+  const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer;
+  if (!Writer) return {};
+  std::string Frame = Writer.Create(*this)->WriteMapFrame();
+  if (Frame == Idle->Frame) return std::move(Idle->Text);
+  // The head changed; the closing lines after it are the same in every frame.
+  const std::string_view Closing = std::string_view(Idle->Frame).substr(Idle->FrameHead);
+  if (!std::string_view(Frame).ends_with(Closing)) return {};
+  Frame.resize(Frame.size() - Closing.size());
+  Frame.append(Idle->Text, Idle->FrameHead);
+  return Frame;
 }
 
 void TMindMap::ReadSnapshot(std::string_view Snapshot) {

@@ -226,6 +226,7 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
 
   // The whole map, whatever Scope says: the native form is always the whole document.
   std::string WriteMap(TMapScope Scope) override;
+  std::string WriteMapFrame() override;
   // Puts the selected topics (with their branches, the cross links among them and their group
   // borders), images or free texts on the clipboard as a selection parcel, with plain text and the
   // map's style sheet key, and copies the pictures they use into the clipboard's image store.
@@ -255,7 +256,10 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   static void WriteStyleSheetStyle(TXMLElement& Element, const TLeveledMindMapStyle& Sheet);
 
  private:
-  void CollectTopics();
+  // The topics in document order; Indexed where many ids are looked up.
+  void CollectTopics(bool Indexed);
+  void IndexTopics();
+  std::string WriteDocument(bool WithContent);
   void WriteMeta(TXMLElement& MindMap);
   void WriteTopics(TXMLElement& Parent);
   void WriteTopic(TXMLElement& E, const TMindMapNode& Topic, int Id);
@@ -267,7 +271,8 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   bool FWritingSelection = false;
   TXMLDocument FDocument;
   std::vector<TMindMapNode*> FTopics;
-  std::unordered_map<const TMindMapNode*, int> FIds;
+  // Each topic with its id, ordered by address; empty when the ids are looked up in FTopics.
+  std::vector<std::pair<const TMindMapNode*, int>> FIds;
 };
 
 // ---- The filer factory

@@ -225,8 +225,15 @@ TIwdxMindMapWriter::TIwdxMindMapWriter(const TMindMap& Map) : TIWMindMapWriterBa
 }
 
 int TIwdxMindMapWriter::IdOf(const TMindMapNode* Topic) const {
-  auto It = FIds.find(Topic);
-  return It == FIds.end() ? -1 : It->second;
+  if (FIds.empty()) {
+    const auto It = std::find(FTopics.begin(), FTopics.end(), Topic);
+    return It == FTopics.end() ? -1 : static_cast<int>(It - FTopics.begin());
+  }
+  const auto It = std::lower_bound(FIds.begin(), FIds.end(), Topic,
+                                   [](const std::pair<const TMindMapNode*, int>& E, const TMindMapNode* T) {
+                                     return std::less<const TMindMapNode*>()(E.first, T);
+                                   });
+  return It == FIds.end() || It->first != Topic ? -1 : It->second;
 }
 
 TXMLElement* TIwdxMindMapWriter::WriteHeader(TXMLDocument& Document) {
@@ -248,22 +255,39 @@ std::string TIwdxMindMapWriter::CreateEmptyDocumentText(std::string_view Guid) {
   return TXMLFiler::SaveToString(Doc);
 }
 
-void TIwdxMindMapWriter::CollectTopics() {
+void TIwdxMindMapWriter::CollectTopics(bool Indexed) {
   FTopics.clear();
   FIds.clear();
   FTopics.reserve(static_cast<size_t>(FMap.GetNodeCount()));
   for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->AddSubtreeToList(FTopics);
+  if (Indexed) IndexTopics();
+}
+
+void TIwdxMindMapWriter::IndexTopics() {
+  FIds.clear();
   FIds.reserve(FTopics.size());
-  for (size_t I = 0; I < FTopics.size(); ++I) FIds.emplace(FTopics[I], static_cast<int>(I));
+  for (size_t I = 0; I < FTopics.size(); ++I) FIds.emplace_back(FTopics[I], static_cast<int>(I));
+  std::sort(FIds.begin(), FIds.end(),
+            [](const auto& A, const auto& B) { return std::less<const TMindMapNode*>()(A.first, B.first); });
 }
 
 std::string TIwdxMindMapWriter::WriteMap(TMapScope) {
+  return WriteDocument(true);
+}
+
+std::string TIwdxMindMapWriter::WriteMapFrame() {
+  return WriteDocument(false);
+}
+
+std::string TIwdxMindMapWriter::WriteDocument(bool WithContent) {
   FDocument.Clear();
   FDocument.Name = std::string(iwdx::DocType);
   FDocument.Encoding = "UTF-8";
-  CollectTopics();
+  // The meta element names a topic or two by their ids, so the frame collects them too.
+  CollectTopics(WithContent);
   TEl& MindMap = Add(*WriteHeader(FDocument), iwdx::MindMap);
   WriteMeta(MindMap);
+  if (!WithContent) return TXMLFiler::SaveToString(FDocument);
   WriteTopics(MindMap);
   WriteCrossLinks(MindMap);
   WriteNodeGroups(MindMap);
@@ -599,10 +623,8 @@ TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
   switch (Primary->GetElementType()) {
     case etNode: {
       for (TMindMapNode* Root : FMap.Selection().GetSelectedRootNodes()) Root->AddSubtreeToList(FTopics);
-      for (size_t I = 0; I < FTopics.size(); ++I) {
-        FIds.emplace(FTopics[I], static_cast<int>(I));
-        FTopics[I]->CollectImageKeys(Keys);
-      }
+      for (TMindMapNode* Topic : FTopics) Topic->CollectImageKeys(Keys);
+      IndexTopics();
       WriteTopics(Selection);
       WriteCrossLinks(Selection);
       WriteNodeGroups(Selection);
