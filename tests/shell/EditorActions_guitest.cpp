@@ -117,8 +117,12 @@ class EditorActionsGui : public testing::Test {
 };
 
 TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
+  // The idle program writes the next step's snapshot ahead; a click changes only the selection,
+  // so the first step takes it (debug builds check it against a fresh one).
+  ASSERT_TRUE(PumpUntil([&] { return Map().HasIdleSnapshot(); }));
   ASSERT_TRUE(ClickTopic("Trip", 1));
   ASSERT_TRUE(PumpUntil([&] { return Map().Selection().GetSelectedNode() == Topic("Trip"); }));
+  EXPECT_TRUE(Map().HasIdleSnapshot());
   // Ctrl+A and Delete in the text edit select and delete the text, not the topics.
   ASSERT_TRUE(PressKeys({"Tab"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().InlineEditing(); }));
