@@ -9,6 +9,7 @@
 
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/gui/ControlSizing.h"
 #include "platform/Appearance.h"
 #include "platform/Colors.h"
 #include "platform/Screen.h"
@@ -26,18 +27,6 @@ void SetBackground(Gtk::Widget& W, TColor Color) {
   auto Css = Gtk::CssProvider::create();
   Css->load_from_data("* { background-color: " + ColorToCss(ColorToRGB(Color)) + "; }");
   W.get_style_context()->add_provider(Css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
-int NaturalWidth(Gtk::Widget& W) {
-  int Min = 0, Natural = 0;
-  W.get_preferred_width(Min, Natural);
-  return Natural;
-}
-
-int NaturalHeight(Gtk::Widget& W) {
-  int Min = 0, Natural = 0;
-  W.get_preferred_height(Min, Natural);
-  return Natural;
 }
 
 }  // namespace

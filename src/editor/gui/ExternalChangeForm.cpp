@@ -8,6 +8,7 @@
 
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
+#include "foundation/gui/ControlSizing.h"
 #include "platform/Appearance.h"
 #include "platform/Screen.h"
 
@@ -28,12 +29,6 @@ void SetCss(Gtk::Widget& W, const std::string& Css) {
   auto P = Gtk::CssProvider::create();
   P->load_from_data(Css);
   W.get_style_context()->add_provider(P, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
-int NaturalWidth(Gtk::Widget& W) {
-  int Min = 0, Natural = 0;
-  W.get_preferred_width(Min, Natural);
-  return Natural;
 }
 
 }  // namespace

@@ -17,12 +17,6 @@ namespace iw {
 
 namespace {
 
-int NaturalWidth(Gtk::Widget& W) {
-  int Min = 0, Natural = 0;
-  W.get_preferred_width(Min, Natural);
-  return Natural;
-}
-
 int CurrentWidth(Gtk::Widget& W) {
   int Requested = 0, Height = 0;
   W.get_size_request(Requested, Height);
@@ -171,6 +165,18 @@ void SetWindowAlphaBlend(Gtk::Window& Window, int Alpha) {
 
 void SafeSetFocus(Gtk::Widget* Control) {
   if (Control && Control->get_can_focus() && Control->is_sensitive() && Control->is_visible()) Control->grab_focus();
+}
+
+int NaturalWidth(Gtk::Widget& W) {
+  int Min = 0, Natural = 0;
+  W.get_preferred_width(Min, Natural);
+  return Natural;
+}
+
+int NaturalHeight(Gtk::Widget& W) {
+  int Min = 0, Natural = 0;
+  W.get_preferred_height(Min, Natural);
+  return Natural;
 }
 
 }  // namespace iw

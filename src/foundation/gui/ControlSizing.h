@@ -11,6 +11,10 @@
 
 namespace iw {
 
+// The widget's natural width and height as the toolkit asks for them.
+int NaturalWidth(Gtk::Widget& W);
+int NaturalHeight(Gtk::Widget& W);
+
 // The width a button needs for its caption (and image): a push button without caption keeps its
 // current width; check and radio buttons include their indicator.
 int GetIdealButtonWidth(Gtk::Widget& Control);

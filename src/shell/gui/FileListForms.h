@@ -19,6 +19,7 @@
 
 #include "foundation/gui/FormEx.h"
 #include "platform/MainLoop.h"
+#include "shell/gui/FileListViews.h"
 #include "storage/FileListItems.h"
 
 namespace iw {
@@ -61,17 +62,7 @@ class TFileListForm : public TFormEx {
   bool CustomizeItemClick();
   bool NameEditing() const noexcept { return FNameEditing; }
 
-  struct TColumns : Gtk::TreeModelColumnRecord {
-    TColumns() {
-      add(Name);
-      add(Detail);
-      add(Index);
-    }
-    Gtk::TreeModelColumn<Glib::ustring> Name;
-    Gtk::TreeModelColumn<Glib::ustring> Detail;
-    Gtk::TreeModelColumn<int> Index;
-  };
-  const TColumns Columns;
+  const TFileListColumns Columns;
 
  protected:
   explicit TFileListForm(const std::string& FormName);

@@ -5,6 +5,7 @@
 #include <cairomm/surface.h>
 #include <gtkmm/cellrenderer.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/treemodelcolumn.h>
 #include <gtkmm/treeview.h>
 
 #include <functional>
@@ -15,6 +16,19 @@
 namespace iw {
 
 class TThumbnailManager;
+
+// The model columns of a file list: the item's name, the line shown under it and its index in
+// the form's item list.
+struct TFileListColumns : Gtk::TreeModelColumnRecord {
+  TFileListColumns() {
+    add(Name);
+    add(Detail);
+    add(Index);
+  }
+  Gtk::TreeModelColumn<Glib::ustring> Name;
+  Gtk::TreeModelColumn<Glib::ustring> Detail;
+  Gtk::TreeModelColumn<int> Index;
+};
 
 // The item's thumbnail when Thumbnails is given and the item is a native document (rendered at
 // once when it is missing or outdated), else the tree folder icon of its kind; none without one.

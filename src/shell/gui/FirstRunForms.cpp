@@ -8,6 +8,7 @@
 #include "foundation/UIStyleControllers.h"
 #include "foundation/UrlRedirectors.h"
 #include "foundation/VersRes.h"
+#include "foundation/gui/ControlSizing.h"
 #include "platform/ImageLists.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
@@ -24,18 +25,6 @@ constexpr int LightImage = 0, DarkImage = 1, MultiWindowImageIndex = 2, SingleWi
 constexpr int HelpToolImage = 132;
 // The colour of the description texts ($424242).
 constexpr const char* DescriptionColor = "#424242";
-
-int NaturalWidth(Gtk::Widget& W) {
-  int Min = 0, Nat = 0;
-  W.get_preferred_width(Min, Nat);
-  return Nat;
-}
-
-int NaturalHeight(Gtk::Widget& W) {
-  int Min = 0, Nat = 0;
-  W.get_preferred_height(Min, Nat);
-  return Nat;
-}
 
 int HeightForWidth(Gtk::Widget& W, int Width) {
   int Min = 0, Nat = 0;

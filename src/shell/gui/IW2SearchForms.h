@@ -30,6 +30,7 @@
 #include "foundation/gui/FormEx.h"
 #include "platform/MainLoop.h"
 #include "platform/gui/ImageListViews.h"
+#include "shell/gui/FileListViews.h"
 #include "storage/SearchLists.h"
 
 namespace iw {
@@ -102,17 +103,7 @@ class TIW2SearchForm : public TFormEx {
   TOneShotTimer& SearchDelayTimer() const noexcept { return *FSearchDelayTimer; }
   TOneShotTimer& CloseTimer() const noexcept { return *FCloseTimer; }
 
-  struct TColumns : Gtk::TreeModelColumnRecord {
-    TColumns() {
-      add(Name);
-      add(Detail);
-      add(Index);
-    }
-    Gtk::TreeModelColumn<Glib::ustring> Name;
-    Gtk::TreeModelColumn<Glib::ustring> Detail;
-    Gtk::TreeModelColumn<int> Index;
-  };
-  const TColumns Columns;
+  const TFileListColumns Columns;
   // The column whose mark (the favourite star) removes a favourite.
   Gtk::TreeViewColumn* RemoveColumn() const noexcept { return FRemoveColumn; }
 
