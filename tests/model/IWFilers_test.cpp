@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -18,6 +19,7 @@
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
+#include "foundation/Float2D.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/XMLFilers.h"
 #include "model/basics/LayoutOpts.h"
@@ -641,6 +643,53 @@ TEST_F(NativeFormat, ReadingEdgeCases) {
 }
 
 // ---- Edge cases of writing
+
+TEST_F(NativeFormat, ADocumentThatStoresNoPositionsIsPlacedOnceAndKeepsItsPlaces) {
+  // As other programs write them: no topic carries a position; a free-form branch inside an
+  // automatic one, and a second central theme.
+  const std::string Unplaced = Doc(R"(<topics>
+<topic id="0" text="One"/><topic id="1" parent="0" text="a"/><topic id="2" parent="0" text="b"/>
+<topic id="3" parent="1" text="c"/><topic id="4" parent="1" text="d"/>
+<topic id="5" text="Two"><layout mode="strict-vertical"/></topic><topic id="6" parent="5" text="e"/>
+<topic id="7" parent="6" text="f"><layout mode="free"/></topic><topic id="8" parent="7" text="g"/>
+<topic id="9" parent="7" text="h"/></topics>)");
+  Read(Unplaced);
+  Map.UpdateLayout();
+  std::vector<TFloatRect> Boxes;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    const TFloatRect B = Map.GetNode(I)->Bounds();
+    for (size_t J = 0; J < Boxes.size(); ++J)
+      EXPECT_FALSE(FloatRectsIntersect(B, Boxes[J])) << "topics " << J << " and " << I << " overlap";
+    Boxes.push_back(B);
+  }
+  // The layout kinds stay as stored, and the places hold through another layout and a save.
+  EXPECT_EQ(Map.GetNode(0)->GetLayoutMode(), TLayoutMode::lmParent);
+  EXPECT_EQ(Map.GetNode(7)->GetLayoutMode(), TLayoutMode::lmFree);
+  std::vector<TFloatPoint> Places;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) Places.push_back(Map.GetNode(I)->Position());
+  Map.InvalidateLayout();
+  Map.UpdateLayout();
+  TMindMap Saved;
+  Saved.LoadFromText(Write(), "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  Saved.UpdateLayout();
+  ASSERT_EQ(Saved.GetNodeCount(), Map.GetNodeCount());
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    EXPECT_EQ(Map.GetNode(I)->Position(), Places[static_cast<size_t>(I)]) << I;
+    const TMindMapNode* Copy = Saved.GetNode(I);
+    TFloatPoint Place{NAN, NAN};
+    for (int J = 0; J < Map.GetNodeCount(); ++J)
+      if (Map.GetNode(J)->GetText() == Copy->GetText()) Place = Map.GetNode(J)->Position();
+    // The file keeps two decimals.
+    EXPECT_NEAR(Copy->Position().X, Place.X, 0.005) << Copy->GetText();
+    EXPECT_NEAR(Copy->Position().Y, Place.Y, 0.005) << Copy->GetText();
+  }
+
+  // A document that places any of its topics is read as it stands.
+  Read(Doc(R"(<topics><topic id="0" x="10.00" y="20.00"/><topic id="1" parent="0"/></topics>)"));
+  Map.UpdateLayout();
+  EXPECT_EQ(Map.GetNode(0)->Position(), (TFloatPoint{10, 20}));
+  EXPECT_EQ(Map.GetNode(1)->Position(), (TFloatPoint{0, 0}));
+}
 
 TEST_F(NativeFormat, WritingEdgeCases) {
   Map.InitNew("", "", TNewMapContent::nmEmpty);

@@ -569,6 +569,9 @@ class TMindMap {
   void ContentChanged() noexcept;
   void LayoutGenerationChanged() noexcept;
   bool IsLayoutDirty() const noexcept { return FDoc.LayoutDirty; }
+  // The document just read stored no topic positions (readers say so); the next layout places the
+  // topics of its free-form branches.
+  void MarkTopicsUnplaced() noexcept { FDoc.TopicsUnplaced = true; }
   bool AreLevelsDirty() const noexcept { return FDoc.LevelsDirty; }
   void SelectionChanged();
   void TitleChanged();
@@ -824,6 +827,8 @@ class TMindMap {
     TRearrangeMarker LabelInsertionMarker{.StackedVertically = true};
     bool LayoutDirty = true;
     bool LevelsDirty = true;
+    // Read from a document that stored no topic positions: the next layout places the topics.
+    bool TopicsUnplaced = false;
   };
   TDocumentState FDoc;
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/basics/BranchGrowth.h"
@@ -211,6 +212,12 @@ class TMindMapNode : public TCompositeElement {
   void SetLayoutMode(TLayoutMode Mode);
   const TLayoutOptions& GetLayoutOptions() const;
   const TLayoutOptions* GetOwnLayoutOptions() const noexcept { return FLayoutOptions.get(); }
+  // Exchanges the topic's layout choice with the one given, without a change notice: the layout
+  // code lays a branch out by another kind for one pass and then gives the topic its own back.
+  void SwapLayoutChoice(TLayoutMode& Mode, std::unique_ptr<TLayoutOptions>& Options) noexcept {
+    std::swap(FLayoutMode, Mode);
+    FLayoutOptions.swap(Options);
+  }
   TLayoutMode GetInheritedLayoutMode() const;
   bool IsAutoLayout() const { return GetInheritedLayoutMode() > TLayoutMode::lmFree; }
   TMindMapNode* GetAutoLayoutAncestor() const;

@@ -298,6 +298,10 @@ void TMindMap::Relayout() {
     N->ComputedAlign = staCenter;
     N->LayoutSide = TLayoutSide::lsCentre;
   }
+  if (FDoc.TopicsUnplaced) {
+    FDoc.TopicsUnplaced = false;
+    PlaceUnplacedMap(*this);
+  }
   LayoutMap(*this);
   LayoutGenerationChanged();
   FChangeFlags |= mcLayout | mcSelection;

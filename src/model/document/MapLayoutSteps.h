@@ -12,6 +12,8 @@ struct TNodePlacement;
 void PropagateLayoutKinds(TMindMap& Map);
 // Places every topic of the map (TNestedNodeLayouter::LayoutMap).
 void LayoutMap(const TMindMap& Map);
+// Places a map whose document stored no positions (TNestedNodeLayouter::PlaceUnplacedMap).
+void PlaceUnplacedMap(const TMindMap& Map);
 // Settles free-form branches after their topics were moved (TNestedNodeLayouter::FreeFormPostStep).
 void FreeFormPostStep(const TMindMap& Map);
 // The placement of new topics in free-form branches that the map uses until another is installed:

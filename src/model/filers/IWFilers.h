@@ -198,6 +198,8 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   int FMainCentralThemeId = 0;
   bool FReadingSelection = false;
   bool FSnapshotMode = false;
+  // A topic of the document carried a stored position.
+  bool FTopicPlaced = false;
   bool FParcelGiven = false;
   TCustomImageStore* FParcelImages = nullptr;
   TSelectionParcel FParcel;

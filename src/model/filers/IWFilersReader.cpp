@@ -357,7 +357,11 @@ void TIwdxMindMapReader::ReadMap() {
   if (!MindMap) throw EMapFormatError(NotNativeMessage());
   CheckElementCounts(*MindMap);
   ReadMeta(*MindMap);
+  const bool WasEmpty = FMap.GetNodeCount() == 0;
   ReadTopics(*MindMap);
+  // Other programs may leave positions out; such a map is placed at its first layout instead of
+  // piling every free-form topic up at the origin.
+  if (WasEmpty && !FSnapshotMode && !FTopicPlaced && FMap.GetNodeCount() > 0) FMap.MarkTopicsUnplaced();
   CompleteReadTopics(0);
   if (const TEl* R = Child(*MindMap, iwdx::Relations)) ReadCrossLinks(*R);
   if (const TEl* G = Child(*MindMap, iwdx::NodeGroups)) ReadNodeGroups(*G);
@@ -472,6 +476,7 @@ void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
     T.SetGuid(AttrText(E, iwdx::Guid));
   T.SetText(DecodeTopicText(AttrText(E, iwdx::Text), FDocVersion), ReadTextFormat(E, tfMarkdown));
   T.SetPosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, 0) * FPositionScale});
+  if (E.Attributes.Contains(iwdx::X) || E.Attributes.Contains(iwdx::Y)) FTopicPlaced = true;
   ReadTopicLayout(E, T);
   if (E.Attributes.Contains(iwdx::Wrap)) T.SetWrapWidth(ReadInt(E, iwdx::Wrap, -1));
   T.SetIcon(AttrText(E, iwdx::Icon));

@@ -15,6 +15,10 @@ void LayoutMap(const TMindMap& Map) {
   TNestedNodeLayouter::LayoutMap(Map);
 }
 
+void PlaceUnplacedMap(const TMindMap& Map) {
+  TNestedNodeLayouter::PlaceUnplacedMap(Map);
+}
+
 void FreeFormPostStep(const TMindMap& Map) {
   TNestedNodeLayouter::FreeFormPostStep(Map);
 }

@@ -605,8 +605,36 @@ void TNestedNodeLayouter::LayoutImportedMap(TMindMap& Map) {
   const std::vector<TMindMapNode*> Roots = Map.CentralThemes();
   for (TMindMapNode* Root : Roots) Root->SetLayoutMode(lmStrictHorizontal);
   LayoutMap(Map);
+  StackCentralThemes(Map);
+}
+
+void TNestedNodeLayouter::PlaceUnplacedMap(const TMindMap& Map) {
+  // The roots of the free-form branches: the central themes of kind free or none, and topics that
+  // choose free themselves (kinds are normalised, so a child repeating its parent's free has none).
+  struct TSaved {
+    TMindMapNode* Topic;
+    TLayoutMode Mode = lmStrictHorizontal;
+    std::unique_ptr<TLayoutOptions> Options;
+  };
+  std::vector<TSaved> Saved;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    TMindMapNode* T = Map.GetNode(I);
+    const TLayoutMode Kind = T->GetLayoutMode();
+    if (Kind == lmFree || (!T->GetParent() && Kind == lmParent)) Saved.push_back({T, lmStrictHorizontal, nullptr});
+  }
+  for (TSaved& S : Saved) {
+    S.Options = std::make_unique<TLayoutOptions>(lmStrictHorizontal);
+    S.Topic->SwapLayoutChoice(S.Mode, S.Options);
+  }
+  LayoutMap(Map);
+  for (TSaved& S : Saved) S.Topic->SwapLayoutChoice(S.Mode, S.Options);
+  // A lone central theme stays where the document put it.
+  if (Map.CentralThemes().size() > 1) StackCentralThemes(Map);
+}
+
+void TNestedNodeLayouter::StackCentralThemes(const TMindMap& Map) {
   double Y = 0;
-  for (TMindMapNode* Root : Roots) {
+  for (TMindMapNode* Root : Map.CentralThemes()) {
     std::vector<TMindMapNode*> Branch;
     Root->AddSubtreeToList(Branch);
     const TFloatRect B = TMindMapNode::NodesBounds(Branch, THiddenElements::heInclude, TRelationParts::rpInclude);

@@ -67,6 +67,10 @@ class TNestedNodeLayouter {
   // Lays an imported outline out: every central theme strictly horizontal, the roots stacked top
   // to bottom 60 apart.
   static void LayoutImportedMap(TMindMap& Map);
+  // Places the topics of a map whose document stored no positions (one written by another
+  // program): its free-form branches are laid out once as strictly horizontal trees and several
+  // central themes stacked as an import's are; the topics then keep these places as their own.
+  static void PlaceUnplacedMap(const TMindMap& Map);
   // Routes the connections of the free-form branches again, run while topics are dragged.
   static void FreeFormPostStep(const TMindMap& Map);
 
@@ -80,6 +84,9 @@ class TNestedNodeLayouter {
   TRelationPathBuilder Builder;
 
  private:
+  // Moves each central theme's branch so that the branches stand top to bottom, 60 apart.
+  static void StackCentralThemes(const TMindMap& Map);
+
   std::unordered_map<const TMindMapNode*, std::unique_ptr<TSubLayouter>> FSubLayouters;
 };
 
