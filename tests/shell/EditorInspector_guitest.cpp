@@ -2,7 +2,8 @@
 // note pages and give their controls the keyboard, Ctrl+0 hides the inspector; the shutter's
 // button collapses and restores it and a drag on the bar resizes it; the tab bar's checked item
 // hides it; the presentation modes close it and editing reopens it; its state comes back in the
-// next window; the note handle of a topic shows the note page. While the form shows progress no
+// next window; the note handle of a topic shows the note page; the pages not shown at the start are
+// made when shown or after the first paint. While the form shows progress no
 // key and no click reaches the map.
 #include <gtest/gtest.h>
 
@@ -24,10 +25,12 @@
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/gui/GtkPlatform.h"
+#include "shell/EditorFormRules.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
+#include "styles/gui/StylePanels.h"
 
 namespace {
 
@@ -76,6 +79,28 @@ TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHi
   ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); }));
   EXPECT_TRUE(Form().EditorControl().Canvas().has_focus()) << "the keyboard leaves the hidden panel for the map";
   GrabWindow(*Window)->save(ArtefactPath("editor-inspector-closed.png"), "png");
+}
+
+TEST_F(EditorInspectorGui, PagesNotShownAtTheStartAreMadeWhenShownOrOnceTheMapIsPainted) {
+  const char* const Waiting[] = {"IconPickerTab", "SlidesTab", "StyleTab"};
+  // The window of the fixture has painted its map: the idle moments after have made every page.
+  for (const char* Sheet : Waiting) EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanelMade(Sheet); })) << Sheet;
+
+  // A window not shown yet has the outline, the note and the page it starts with (the style
+  // sheets); a page shown is made before it shows.
+  CloseWindow();
+  Window = std::make_unique<TIW2EditorWindow>();
+  Form().OpenDocument(Provider, MapFile);
+  for (const char* Sheet : {"OutlinerTab", "NoteTab", "StyleSelectorTab"})
+    EXPECT_TRUE(Form().InspectorPanelMade(Sheet)) << Sheet;
+  for (const char* Sheet : Waiting) EXPECT_FALSE(Form().InspectorPanelMade(Sheet)) << Sheet;
+  Form().ShowInspectorPage(InspectorPageIndex("StyleTab"));
+  EXPECT_TRUE(Form().InspectorPanelMade("StyleTab"));
+  EXPECT_FALSE(Form().InspectorPanelMade("SlidesTab"));
+  Window->resize(900, 600);
+  ASSERT_TRUE(ShowAndFocus(*Window));
+  EXPECT_TRUE(PumpUntil([&] { return Form().StylePanel().get_mapped(); })) << "the style page shows its panel";
+  for (const char* Sheet : Waiting) EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanelMade(Sheet); })) << Sheet;
 }
 
 TEST_F(EditorInspectorGui, TheShuttersButtonCollapsesAndRestoresAndADragOnItsBarResizes) {

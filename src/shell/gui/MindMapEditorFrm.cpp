@@ -1233,7 +1233,7 @@ void TMindMapEditorForm::CreateInspector() {
   FInspectorPanel.set_size_request(FDefaultInspectorWidth, -1);
   FInspectorPages.set_scrollable(true);
   for (const TInspectorPageRow& Row : InspectorPageRows()) {
-    TInspectorSheet Sheet{std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL), nullptr};
+    TInspectorSheet Sheet{std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL), nullptr, nullptr};
     Sheet.Box->set_name(Row.Sheet);
     // The tabs (shown in the full-screen modes) carry the page's image, its name as hint.
     auto* Tab = Gtk::manage(new TImageListIcon());
@@ -1253,7 +1253,9 @@ void TMindMapEditorForm::CreateInspector() {
   FInspectorPanel.set_no_show_all(true);
   FMainPanel.pack_start(FInspectorShutter, Gtk::PACK_SHRINK);
   FMainPanel.pack_start(FInspectorPanel, Gtk::PACK_SHRINK);
-  FInspectorPageSwitched = FInspectorPages.signal_switch_page().connect([this](Gtk::Widget*, guint) {
+  FInspectorPageSwitched = FInspectorPages.signal_switch_page().connect([this](Gtk::Widget*, guint Page) {
+    // A page's panel is made before the page shows.
+    EnsureInspectorPanel(static_cast<int>(Page));
     // Run once the page is current.
     Glib::signal_idle().connect_once([this, Alive = std::weak_ptr<bool>(FAlive)] {
       if (!Alive.expired() && *Alive.lock()) InspectorPagesChange();
@@ -1277,24 +1279,45 @@ void TMindMapEditorForm::CreatePanels() {
   };
   FOutliner->CopySyncedShortcuts(*FActions);
   SetInspectorPanel("OutlinerTab", *FOutliner, &FOutliner->Treeview());
+  // The note panel edits the map's notes for every other editor of them.
   FNotePanel = std::make_unique<TNotePanel>(Map);
   Map.SetModelessEditor(&FNotePanel->ModelessEditor());
   SetInspectorPanel("NoteTab", *FNotePanel, &FNotePanel->NoteMemo());
+  for (const auto& Waiting : {std::pair{"IconPickerTab", &TMindMapEditorForm::MakeIconPicker},
+                              std::pair{"StyleSelectorTab", &TMindMapEditorForm::MakeStyleSelector},
+                              std::pair{"SlidesTab", &TMindMapEditorForm::MakeSlidesPanel},
+                              std::pair{"StyleTab", &TMindMapEditorForm::MakeStylePanel}})
+    if (const int Index = InspectorPageIndex(Waiting.first); Index >= 0)
+      FInspectorSheets[static_cast<size_t>(Index)].Make = [this, Make = Waiting.second] { (this->*Make)(); };
+  EnsureInspectorPanel(FInspectorPages.get_current_page());
+  MakeWaitingPanelsAfterFirstPaint();
+}
+
+void TMindMapEditorForm::MakeIconPicker() {
   FIconPicker = std::make_unique<TIconPickerPanel>();
   FIconPicker->OnSelectIcon = [this](const std::string& Name) { IconChosen(Name); };
   FIconPicker->OnAddIconAsImage = [this](const std::string& Name) { ImageFromIconChosen(Name); };
   FIconPicker->OnIconFromFile = [this](const std::string& File) { IconPictureChosen(File); };
   SetInspectorPanel("IconPickerTab", *FIconPicker);
   FIconPicker->FormResize();
+}
+
+void TMindMapEditorForm::MakeStyleSelector() {
   FStyleSelector = std::make_unique<TStyleSelectorPanel>();
   FStyleSelector->OnSelectStyleSheet = [this](TStyleSheet& Sheet) { StyleSheetChosen(Sheet); };
   SetInspectorPanel("StyleSelectorTab", *FStyleSelector, &FStyleSelector->Grid());
-  FStyleSelector->SelectStyleSheet(Map.GetStyleSheet());
+  FStyleSelector->SelectStyleSheet(FEditor->MindMap().GetStyleSheet());
+}
+
+void TMindMapEditorForm::MakeSlidesPanel() {
   FSlidesPanel = std::make_unique<TSlidesForm>();
   FSlidesPanel->SetEditor(&Editor());
   if (TAction* Play = FindAction("SlideShowAction")) FSlidesPanel->SetPlayAction(*Play);
   SetInspectorPanel("SlidesTab", *FSlidesPanel, &FSlidesPanel->SlidesTree());
-  FStylePanel = std::make_unique<TStylePanel>(Map);
+}
+
+void TMindMapEditorForm::MakeStylePanel() {
+  FStylePanel = std::make_unique<TStylePanel>(FEditor->MindMap());
   // The buttons run the form's actions; one the form does not make leaves its button disabled. The
   // two captioned buttons keep their short captions and follow their action's enabling in
   // ActionListUpdate.
@@ -1319,6 +1342,62 @@ void TMindMapEditorForm::CreatePanels() {
   FStyleScroller.set_shadow_type(Gtk::SHADOW_NONE);
   FStyleScroller.add(*FStylePanel);
   SetInspectorPanel("StyleTab", FStyleScroller, FStylePanel.get());
+}
+
+void TMindMapEditorForm::EnsureInspectorPanel(int Index) {
+  if (Index < 0 || static_cast<size_t>(Index) >= FInspectorSheets.size()) return;
+  std::function<void()> Make = std::move(FInspectorSheets[static_cast<size_t>(Index)].Make);
+  FInspectorSheets[static_cast<size_t>(Index)].Make = nullptr;
+  if (!Make) return;
+  Make();
+  // The new panel takes the state the others follow (read-only, the selection's style).
+  ActionListUpdate();
+}
+
+bool TMindMapEditorForm::InspectorPanelMade(std::string_view Sheet) const {
+  const int Index = InspectorPageIndex(Sheet);
+  return Index >= 0 && !FInspectorSheets[static_cast<size_t>(Index)].Make;
+}
+
+void TMindMapEditorForm::MakeWaitingPanelsAfterFirstPaint() {
+  auto Drawn = std::make_shared<sigc::connection>();
+  *Drawn = FEditor->Canvas().signal_draw().connect(
+      [this, Drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        Drawn->disconnect();
+        Glib::signal_idle().connect(
+            [this, Alive = std::weak_ptr<bool>(FAlive)] {
+              if (Alive.expired() || !*Alive.lock()) return false;
+              for (size_t I = 0; I < FInspectorSheets.size(); ++I)
+                if (FInspectorSheets[I].Make) {
+                  EnsureInspectorPanel(static_cast<int>(I));
+                  return true;
+                }
+              return false;
+            },
+            Glib::PRIORITY_LOW);
+        return false;
+      },
+      false);
+}
+
+TIconPickerPanel& TMindMapEditorForm::IconPicker() {
+  EnsureInspectorPanel("IconPickerTab");
+  return *FIconPicker;
+}
+
+TStyleSelectorPanel& TMindMapEditorForm::StyleSelector() {
+  EnsureInspectorPanel("StyleSelectorTab");
+  return *FStyleSelector;
+}
+
+TSlidesForm& TMindMapEditorForm::SlidesPanel() {
+  EnsureInspectorPanel("SlidesTab");
+  return *FSlidesPanel;
+}
+
+TStylePanel& TMindMapEditorForm::StylePanel() {
+  EnsureInspectorPanel("StyleTab");
+  return *FStylePanel;
 }
 
 void TMindMapEditorForm::CreateSlideButtons() {
@@ -1388,7 +1467,7 @@ void TMindMapEditorForm::ToggleSlideShow() {
   SetUIMode(TEditorUIMode::umSlideShow);
   // The host has made the window full screen before the first slide is fitted into it.
   ProcessPendingCalls();
-  if (FUIMode == TEditorUIMode::umSlideShow) FSlidesPanel->StartShow();
+  if (FUIMode == TEditorUIMode::umSlideShow) SlidesPanel().StartShow();
 }
 
 void TMindMapEditorForm::SlideStep(void (TSlidesForm::*Step)()) {
@@ -1402,7 +1481,7 @@ void TMindMapEditorForm::EditorDocumentChanged() {
   if (Editor().Slides().GetCount() == 0)
     SetUIMode(TEditorUIMode::umNormal);
   else
-    FSlidesPanel->StartShow();
+    SlidesPanel().StartShow();
 }
 
 std::string TMindMapEditorForm::ResolveIconName(const std::string& Name) {
@@ -1538,6 +1617,7 @@ bool TMindMapEditorForm::InspectorPageShowing(int PageIndex) const {
 void TMindMapEditorForm::ShowInspectorPage(int PageIndex) {
   if (PageIndex < 0 || static_cast<size_t>(PageIndex) >= FInspectorSheets.size()) return;
   FInspectorClosedByMode = false;
+  EnsureInspectorPanel(PageIndex);
   FInspectorPages.set_current_page(PageIndex);
   FInspectorShutter.SetClosed(false);
   SetInspectorWidth(InspectorWidthOnShow(InspectorWidth(), FDefaultInspectorWidth));

@@ -194,17 +194,21 @@ class TMindMapEditorForm : public TFormEx,
   Gtk::Widget& InspectorPanel() noexcept { return FInspectorPanel; }
   Gtk::Notebook& InspectorPages() noexcept { return FInspectorPages; }
   Gtk::Toolbar& InspectorTabBar() noexcept { return FInspectorTabBar; }
-  // The panels on the inspector's pages, made with the map control and living as long as it.
+  // The panels on the inspector's pages, living as long as the map control. The outline and the
+  // note are made with it; the others when their page is first shown or asked for here, or in the
+  // idle moments after the map's first paint.
   TOutlinerPanel& OutlinerPanel() noexcept { return *FOutliner; }
   TNotePanel& NotePanel() noexcept { return *FNotePanel; }
-  TIconPickerPanel& IconPicker() noexcept { return *FIconPicker; }
-  TStyleSelectorPanel& StyleSelector() noexcept { return *FStyleSelector; }
-  TSlidesForm& SlidesPanel() noexcept { return *FSlidesPanel; }
+  TIconPickerPanel& IconPicker();
+  TStyleSelectorPanel& StyleSelector();
+  TSlidesForm& SlidesPanel();
+  // Whether the page's panel is made (false for a page that waits to be made).
+  bool InspectorPanelMade(std::string_view Sheet) const;
   // Over the map: the slide buttons (shown in a slide show only) and the full-screen button.
   Gtk::Button& PreviousSlideBtn() noexcept { return FPreviousSlideBtn; }
   Gtk::Button& NextSlideBtn() noexcept { return FNextSlideBtn; }
   Gtk::Button& FullScreenButton() noexcept { return FFullScreenButton; }
-  TStylePanel& StylePanel() noexcept { return *FStylePanel; }
+  TStylePanel& StylePanel();
 
   // ---- The icon picker's requests, applied to the selected topics of the shown map
   // The icon of that name ("" removes it), one undo step.
@@ -324,6 +328,15 @@ class TMindMapEditorForm : public TFormEx,
   void SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus = nullptr);
   // The outline, note and icon picker panels on their pages, bound to the map.
   void CreatePanels();
+  void MakeIconPicker();
+  void MakeStyleSelector();
+  void MakeSlidesPanel();
+  void MakeStylePanel();
+  // Makes the page's panel now if it waits to be made.
+  void EnsureInspectorPanel(int Index);
+  void EnsureInspectorPanel(std::string_view Sheet) { EnsureInspectorPanel(InspectorPageIndex(Sheet)); }
+  // Once the map is painted, the panels still waiting are made one per idle moment.
+  void MakeWaitingPanelsAfterFirstPaint();
   void BuildInspectorTabBar();
   // Toolbars, menus and tabs take the current tool images (after a change of their size or of the
   // appearance too).
@@ -359,6 +372,8 @@ class TMindMapEditorForm : public TFormEx,
   struct TInspectorSheet {
     std::unique_ptr<Gtk::Box> Box;
     Gtk::Widget* Focus = nullptr;
+    // Makes the page's panel; empty once it is made.
+    std::function<void()> Make;
   };
   std::vector<TInspectorSheet> FInspectorSheets;
   std::unique_ptr<TOutlinerPanel> FOutliner;
