@@ -99,6 +99,9 @@ class TMeasureCache {
   // Key is Find's key of the same font and text.
   void Add(const std::shared_ptr<const std::string>& Font, const TKey& Key, const TFloatPoint& Size) {
     if (Key.Text.size() > FMaxTextBytes || FMaxEntries == 0) return;
+    // The index grows to what the maps ask for at once rather than by rehashing step by step.
+    if (const size_t Max = MaxEntries(); FIndex.size() >= FIndex.bucket_count() && FIndex.size() < Max)
+      FIndex.reserve(Max + 1);
     FEntries.push_front(TEntry{Font, std::string(Key.Text), Size, Key.Hash});
     const TEntry& E = FEntries.front();
     if (!FIndex.emplace(TKey{*E.Font, E.Text, E.Hash}, FEntries.begin()).second) {
@@ -132,10 +135,14 @@ class TMeasureCache {
     size_t Hash;
   };
 
+  size_t MaxEntries() const noexcept {
+    return FMaxEntries + static_cast<size_t>(std::max<std::ptrdiff_t>(0, DemandEntries.load()));
+  }
+
   void Shrink() {
-    const size_t MaxEntries = FMaxEntries + static_cast<size_t>(std::max<std::ptrdiff_t>(0, DemandEntries.load()));
+    const size_t MaxCount = MaxEntries();
     const size_t MaxBytes = FMaxTextBytes + static_cast<size_t>(std::max<std::ptrdiff_t>(0, DemandBytes.load()));
-    while (!FEntries.empty() && (FEntries.size() > MaxEntries || FTextBytes > MaxBytes)) {
+    while (!FEntries.empty() && (FEntries.size() > MaxCount || FTextBytes > MaxBytes)) {
       const TEntry& Last = FEntries.back();
       FIndex.erase(TKey{*Last.Font, Last.Text, Last.Hash});
       FTextBytes -= Last.Text.size();
