@@ -376,7 +376,9 @@ TFlatStockIconStore::TFlatStockIconStore() {
 TFlatStockIconStore::~TFlatStockIconStore() = default;
 
 void TFlatStockIconStore::AddIcon(std::string_view Name, bool Offered) {
-  RequireResource(std::string(Name));
+  // Decoded when first drawn: the set is made at every start.
+  if (!PictureResourceExists(Name))
+    throw EResourceNotFound("The picture resource " + std::string(Name) + " is missing.");
   if (Offered) FNames.emplace_back(Name);
 }
 
@@ -463,7 +465,9 @@ TV1StockIcons::TV1StockIcons() {
 TV1StockIcons::~TV1StockIcons() = default;
 
 void TV1StockIcons::AddIcon(std::string_view ResourceName, std::string_view Key) {
-  FSurfaces.push_back({std::string(ResourceName), RequireResource(std::string(ResourceName))});
+  if (!PictureResourceExists(ResourceName))
+    throw EResourceNotFound("The picture resource " + std::string(ResourceName) + " is missing.");
+  FSurfaces.push_back({std::string(ResourceName), nullptr});
   FKeys.emplace_back(Key);
 }
 
@@ -500,7 +504,7 @@ int TV1StockIcons::GetCount() {
 TImageList& TV1StockIcons::GetImageList() {
   if (!FImageList) {
     std::vector<TIconSurface> Icons;
-    for (const TSurfaceCacheItem& Item : FSurfaces) Icons.push_back(Item.Surface);
+    for (size_t I = 0; I < FSurfaces.size(); ++I) Icons.push_back(SurfaceAt(I));
     FImageList = MakeImageList(20, 32, Icons);
   }
   return *FImageList;
@@ -508,7 +512,13 @@ TImageList& TV1StockIcons::GetImageList() {
 
 TIconSurface TV1StockIcons::FindIcon(std::string_view Key) {
   const int Index = IndexOfText(FKeys, Key);
-  return Index < 0 ? nullptr : FSurfaces[static_cast<size_t>(Index)].Surface;
+  return Index < 0 ? nullptr : SurfaceAt(static_cast<size_t>(Index));
+}
+
+const TIconSurface& TV1StockIcons::SurfaceAt(size_t Index) {
+  TSurfaceCacheItem& Item = FSurfaces[Index];
+  if (!Item.Surface) Item.Surface = RequireResource(Item.Name);
+  return Item.Surface;
 }
 
 const std::string& TV1StockIcons::GetKey(int Index) const {

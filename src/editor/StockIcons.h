@@ -68,7 +68,8 @@ class TFlatStockIconStore : public TStockIconStore {
 // (mostly key + "_png"), and "white.0" … "white.9" are digits drawn on white squares.
 class TV1StockIcons : public TStockIconStore {
  public:
-  // Loads every picture; raises EResourceNotFound when a resource is missing.
+  // Raises EResourceNotFound when a picture's resource is missing; the pictures are decoded when
+  // first used.
   TV1StockIcons();
   ~TV1StockIcons() override;
 
@@ -86,6 +87,7 @@ class TV1StockIcons : public TStockIconStore {
  private:
   void AddIcon(std::string_view ResourceName, std::string_view Key);
   void AddNumberIcons();
+  const TIconSurface& SurfaceAt(size_t Index);
 
   std::vector<std::string> FKeys;
   std::vector<TSurfaceCacheItem> FSurfaces;

@@ -76,6 +76,18 @@ TEST(FlatStockIcons, EveryOfferedIconHasTwoDistinctPictures) {
   EXPECT_EQ(Flat.IndexOfName("IC8_48_BELL"), 6);
 }
 
+TEST(PictureResources, ExistenceAgreesWithLoading) {
+  // The sets check their pictures by existence at the start and decode them when first used.
+  for (const char* Name : {"ic8_48_ok", "ic8_96_ok", "locked_128_png", "recycler_128_png", "ic8_48_none_such", "",
+                           "icons/ic8_48_ok", "..\\ic8_48_ok"})
+    EXPECT_EQ(PictureResourceExists(Name), LoadPngResourceSurface(Name) != nullptr) << Name;
+  EXPECT_TRUE(PictureResourceExists("ic8_48_ok"));
+  EXPECT_FALSE(PictureResourceExists("ic8_48_none_such"));
+  for (int I = 0; I < V1StockIcons().GetCount(); ++I)
+    if (const std::string& Name = V1StockIcons().GetResourceName(I); !Name.starts_with("white."))
+      EXPECT_TRUE(PictureResourceExists(Name)) << Name;
+}
+
 TEST(V1StockIcons, KeysFindTheirPicturesAndTheDrawnDigits) {
   TV1StockIcons& V1 = V1StockIcons();
   ASSERT_EQ(V1.GetCount(), 110);

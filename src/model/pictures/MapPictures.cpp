@@ -70,14 +70,37 @@ std::vector<std::string> ListProgramResources(std::string_view Folder) {
   return Names;
 }
 
+namespace {
+
+// The resources form one name space; the folders below "icons" only sort the files. Pictures the
+// program draws itself come as SVG documents.
+constexpr std::string_view PngPictureFolders[] = {"icons/", "icons/stock/", "icons/v1/"};
+constexpr std::string_view SvgPictureFolder = "icons/";
+
+bool IsPictureName(std::string_view Name) {
+  return !Name.empty() && Name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool ProgramResourceExists(std::string_view Path) {
+  return g_resources_get_info(ResourcePath(Path).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+bool PictureResourceExists(std::string_view Name) {
+  if (!IsPictureName(Name)) return false;
+  for (const std::string_view Folder : PngPictureFolders)
+    if (ProgramResourceExists(std::string(Folder) + std::string(Name) + ".png")) return true;
+  return ProgramResourceExists(std::string(SvgPictureFolder) + std::string(Name) + ".svg");
+}
+
 TIconSurface LoadPngResourceSurface(std::string_view Name) {
   std::string Bytes;
-  if (Name.empty() || Name.find_first_of("/\\") != std::string_view::npos) return nullptr;
-  // The resources form one name space; the folders below "icons" only sort the files.
-  for (const std::string_view Folder : {"icons/", "icons/stock/", "icons/v1/"})
+  if (!IsPictureName(Name)) return nullptr;
+  for (const std::string_view Folder : PngPictureFolders)
     if (ReadProgramResource(std::string(Folder) + std::string(Name) + ".png", Bytes)) return LoadPngPicture(Bytes);
-  // Pictures the program draws itself come as SVG documents, rasterised at their own size.
-  if (!ReadProgramResource("icons/" + std::string(Name) + ".svg", Bytes)) return nullptr;
+  // Rasterised at their own size.
+  if (!ReadProgramResource(std::string(SvgPictureFolder) + std::string(Name) + ".svg", Bytes)) return nullptr;
   try {
     return MakeSurfacePicture(RenderSvgToSurface(Bytes, 0, 0));
   } catch (const Exception&) {

@@ -53,6 +53,8 @@ std::vector<std::string> ListProgramResources(std::string_view Folder);
 // The PNG picture resource Name ("icons/" + Name + ".png", else the same in "icons/stock" or
 // "icons/v1"); nil when it is missing or no PNG.
 TIconSurface LoadPngResourceSurface(std::string_view Name);
+// Whether LoadPngResourceSurface finds a resource for Name, without reading or decoding it.
+bool PictureResourceExists(std::string_view Name);
 
 class TNamedPngSurfaceCache;
 using TImageStoreChangeEvent = std::function<void(TNamedPngSurfaceCache& Store, std::string_view Key, int Change)>;
