@@ -626,8 +626,16 @@ void TNestedNodeLayouter::PlaceUnplacedMap(const TMindMap& Map) {
     S.Options = std::make_unique<TLayoutOptions>(lmStrictHorizontal);
     S.Topic->SwapLayoutChoice(S.Mode, S.Options);
   }
-  LayoutMap(Map);
-  for (TSaved& S : Saved) S.Topic->SwapLayoutChoice(S.Mode, S.Options);
+  {
+    // The topics get their own choices back however the pass ends.
+    struct TRestore {
+      std::vector<TSaved>& Saved;
+      ~TRestore() {
+        for (TSaved& S : Saved) S.Topic->SwapLayoutChoice(S.Mode, S.Options);
+      }
+    } Restore{Saved};
+    LayoutMap(Map);
+  }
   // A lone central theme stays where the document put it.
   if (Map.CentralThemes().size() > 1) StackCentralThemes(Map);
 }
