@@ -82,17 +82,16 @@ TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHi
 }
 
 TEST_F(EditorInspectorGui, PagesNotShownAtTheStartAreMadeWhenShownOrOnceTheMapIsPainted) {
-  const char* const Waiting[] = {"IconPickerTab", "SlidesTab", "StyleTab"};
+  const char* const Waiting[] = {"OutlinerTab", "IconPickerTab", "SlidesTab", "StyleTab"};
   // The window of the fixture has painted its map: the idle moments after have made every page.
   for (const char* Sheet : Waiting) EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanelMade(Sheet); })) << Sheet;
 
-  // A window not shown yet has the outline, the note and the page it starts with (the style
-  // sheets); a page shown is made before it shows.
+  // A window not shown yet has the note and the page it starts with (the style sheets); a page
+  // shown is made before it shows.
   CloseWindow();
   Window = std::make_unique<TIW2EditorWindow>();
   Form().OpenDocument(Provider, MapFile);
-  for (const char* Sheet : {"OutlinerTab", "NoteTab", "StyleSelectorTab"})
-    EXPECT_TRUE(Form().InspectorPanelMade(Sheet)) << Sheet;
+  for (const char* Sheet : {"NoteTab", "StyleSelectorTab"}) EXPECT_TRUE(Form().InspectorPanelMade(Sheet)) << Sheet;
   for (const char* Sheet : Waiting) EXPECT_FALSE(Form().InspectorPanelMade(Sheet)) << Sheet;
   Form().ShowInspectorPage(InspectorPageIndex("StyleTab"));
   EXPECT_TRUE(Form().InspectorPanelMade("StyleTab"));

@@ -1273,24 +1273,30 @@ void TMindMapEditorForm::CreateInspector() {
 
 void TMindMapEditorForm::CreatePanels() {
   TMindMap& Map = FEditor->MindMap();
-  FOutliner = std::make_unique<TOutlinerPanel>(Map, Editor());
-  FOutliner->OnEditNote = [this](TMindMapNode* Node, bool ReadOnly) {
-    TNoteEditorForm::EditNote(Node, ReadOnly, TopLevelOf(*this));
-  };
-  FOutliner->CopySyncedShortcuts(*FActions);
-  SetInspectorPanel("OutlinerTab", *FOutliner, &FOutliner->Treeview());
   // The note panel edits the map's notes for every other editor of them.
   FNotePanel = std::make_unique<TNotePanel>(Map);
   Map.SetModelessEditor(&FNotePanel->ModelessEditor());
   SetInspectorPanel("NoteTab", *FNotePanel, &FNotePanel->NoteMemo());
-  for (const auto& Waiting : {std::pair{"IconPickerTab", &TMindMapEditorForm::MakeIconPicker},
+  for (const auto& Waiting : {std::pair{"OutlinerTab", &TMindMapEditorForm::MakeOutliner},
+                              std::pair{"IconPickerTab", &TMindMapEditorForm::MakeIconPicker},
                               std::pair{"StyleSelectorTab", &TMindMapEditorForm::MakeStyleSelector},
                               std::pair{"SlidesTab", &TMindMapEditorForm::MakeSlidesPanel},
                               std::pair{"StyleTab", &TMindMapEditorForm::MakeStylePanel}})
     if (const int Index = InspectorPageIndex(Waiting.first); Index >= 0)
       FInspectorSheets[static_cast<size_t>(Index)].Make = [this, Make = Waiting.second] { (this->*Make)(); };
-  EnsureInspectorPanel(FInspectorPages.get_current_page());
+  // The page shown first (the window's state chooses it after this) is made as the inspector comes
+  // on screen.
+  FInspectorPages.signal_map().connect([this] { EnsureInspectorPanel(FInspectorPages.get_current_page()); });
   MakeWaitingPanelsAfterFirstPaint();
+}
+
+void TMindMapEditorForm::MakeOutliner() {
+  FOutliner = std::make_unique<TOutlinerPanel>(FEditor->MindMap(), Editor());
+  FOutliner->OnEditNote = [this](TMindMapNode* Node, bool ReadOnly) {
+    TNoteEditorForm::EditNote(Node, ReadOnly, TopLevelOf(*this));
+  };
+  FOutliner->CopySyncedShortcuts(*FActions);
+  SetInspectorPanel("OutlinerTab", *FOutliner, &FOutliner->Treeview());
 }
 
 void TMindMapEditorForm::MakeIconPicker() {
@@ -1350,8 +1356,10 @@ void TMindMapEditorForm::EnsureInspectorPanel(int Index) {
   FInspectorSheets[static_cast<size_t>(Index)].Make = nullptr;
   if (!Make) return;
   Make();
-  // The new panel takes the state the others follow (read-only, the selection's style).
+  // The new panel takes the state the others follow (read-only, the selection's style, the
+  // outline's rest while hidden).
   ActionListUpdate();
+  UpdateOutlinerActive();
 }
 
 bool TMindMapEditorForm::InspectorPanelMade(std::string_view Sheet) const {
@@ -1378,6 +1386,11 @@ void TMindMapEditorForm::MakeWaitingPanelsAfterFirstPaint() {
         return false;
       },
       false);
+}
+
+TOutlinerPanel& TMindMapEditorForm::OutlinerPanel() {
+  EnsureInspectorPanel("OutlinerTab");
+  return *FOutliner;
 }
 
 TIconPickerPanel& TMindMapEditorForm::IconPicker() {
