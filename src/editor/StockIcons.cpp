@@ -336,9 +336,19 @@ std::string V1ResourceName(std::string_view Key) {
   return std::string(Key) + "_png";
 }
 
+EResourceNotFound MissingResource(std::string_view Name) {
+  return EResourceNotFound("The picture resource " + std::string(Name) + " is missing.");
+}
+
+// The sets are made at every start: they only check their pictures there, and decode each one
+// when it is first drawn.
+void CheckResource(std::string_view Name) {
+  if (!PictureResourceExists(Name)) throw MissingResource(Name);
+}
+
 TIconSurface RequireResource(const std::string& Name) {
   TIconSurface Surface = PngResourceSurfaces().GetSurface(Name);
-  if (!Surface) throw EResourceNotFound("The picture resource " + Name + " is missing.");
+  if (!Surface) throw MissingResource(Name);
   return Surface;
 }
 
@@ -376,9 +386,7 @@ TFlatStockIconStore::TFlatStockIconStore() {
 TFlatStockIconStore::~TFlatStockIconStore() = default;
 
 void TFlatStockIconStore::AddIcon(std::string_view Name, bool Offered) {
-  // Decoded when first drawn: the set is made at every start.
-  if (!PictureResourceExists(Name))
-    throw EResourceNotFound("The picture resource " + std::string(Name) + " is missing.");
+  CheckResource(Name);
   if (Offered) FNames.emplace_back(Name);
 }
 
@@ -465,8 +473,7 @@ TV1StockIcons::TV1StockIcons() {
 TV1StockIcons::~TV1StockIcons() = default;
 
 void TV1StockIcons::AddIcon(std::string_view ResourceName, std::string_view Key) {
-  if (!PictureResourceExists(ResourceName))
-    throw EResourceNotFound("The picture resource " + std::string(ResourceName) + " is missing.");
+  CheckResource(ResourceName);
   FSurfaces.push_back({std::string(ResourceName), nullptr});
   FKeys.emplace_back(Key);
 }

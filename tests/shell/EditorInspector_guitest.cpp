@@ -3,8 +3,8 @@
 // button collapses and restores it and a drag on the bar resizes it; the tab bar's checked item
 // hides it; the presentation modes close it and editing reopens it; its state comes back in the
 // next window; the note handle of a topic shows the note page; the pages not shown at the start are
-// made when shown or after the first paint. While the form shows progress no
-// key and no click reaches the map.
+// made when shown or after the first paint. While the form shows progress no key and no click
+// reaches the map.
 #include <gtest/gtest.h>
 
 #include <cmath>
