@@ -44,6 +44,12 @@ void TDictionary::Reserve(int Count) {
   FItems.reserve(static_cast<size_t>(FCapacity));
 }
 
+void TDictionary::ReserveExactly(int Count) {
+  if (Count <= FCapacity) return;
+  FCapacity = Count;
+  FItems.reserve(static_cast<size_t>(FCapacity));
+}
+
 void TDictionary::CheckIndex(int Index) const {
   if (Index < 0 || Index >= GetCount()) RaiseListIndexError(Index);
 }

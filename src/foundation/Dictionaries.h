@@ -63,6 +63,9 @@ class TDictionary {
   void Clear();
   // Grows the capacity, in the usual steps, until it holds Count pairs.
   void Reserve(int Count);
+  // Room for Count pairs and no more, for a caller that counted them (a parsed element's
+  // attributes): a document's many small bags keep no spare slots.
+  void ReserveExactly(int Count);
   // Every pair as Name "=" Value followed by CR LF.
   std::string GetText() const;
   // Lines end at CR LF, lone CR or lone LF; assigned with AssignStrings.

@@ -653,7 +653,7 @@ void TXMLParser::ParseTag(std::string_view Inner, std::string& Name, TDictionary
   // room for the attributes at once: every value comes with two quotes
   int Quotes = 0;
   for (const char* Q = P; Q < E; ++Q) Quotes += (*Q == '"') | (*Q == '\'');
-  if (Quotes >= 2) Attributes.Reserve(std::min(Quotes / 2, MaxXMLAttributes));
+  if (Quotes >= 2) Attributes.ReserveExactly(std::min(Quotes / 2, MaxXMLAttributes));
   TAttributeIndex Index(Attributes);
   int Pending = -1;
   bool FirstWord = true;

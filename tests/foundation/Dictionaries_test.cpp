@@ -134,6 +134,13 @@ TEST(Dictionary, HoldsManyPairsInOrderAndClears) {
   EXPECT_EQ(D.GetCount(), 0);
   EXPECT_TRUE(D.IsEmpty());
   EXPECT_EQ(D.GetValue("n1"), "");
+  // A counted reserve keeps no spare room, and the bag still grows past it.
+  TDictionary Counted;
+  Counted.ReserveExactly(5);
+  EXPECT_EQ(Counted.GetCapacity(), 5);
+  for (int I = 0; I < 6; ++I) Counted.Add("n" + std::to_string(I), "v");
+  EXPECT_EQ(Counted.GetCount(), 6);
+  EXPECT_GE(Counted.GetCapacity(), 6);
 }
 
 TEST(Dictionary, AddingAPairOfItsOwnTextSurvivesGrowth) {
