@@ -303,6 +303,9 @@ TFloatPoint MeasureWithPango(TMeasuringObjects& Objects, const TPangoFontDescrip
   return Extents.Size();
 }
 
+// How many requests of a batch a thread takes at a time.
+constexpr size_t MeasureRun = 32;
+
 // The threads that measure batches: started once and kept, each with its own measuring objects
 // (so its own pango font map), so that a batch neither starts threads nor loads fonts afresh.
 class TMeasureWorkers {
@@ -317,23 +320,28 @@ class TMeasureWorkers {
 
   size_t Count() const noexcept { return FThreads.size(); }
 
-  // Runs Task(Objects, Worker) on workers 0 to Workers - 1 and returns when each has run it; the
-  // first exception of a task passes on.
-  void Run(size_t Workers, const std::function<void(TMeasuringObjects&, size_t Worker)>& Task) {
+  // Runs Task with the measuring objects of workers 0 to Workers - 1, and of the calling thread,
+  // and returns when each has run it; the first exception of a task passes on.
+  void Run(size_t Workers, const std::function<void(TMeasuringObjects&)>& Task) {
     Workers = std::min(Workers, Count());
     std::latch Done(static_cast<std::ptrdiff_t>(Workers));
     std::exception_ptr Failure;
     std::mutex FailureLock;
+    auto RunTask = [&](TMeasuringObjects& Objects) {
+      try {
+        Task(Objects);
+      } catch (...) {
+        const std::lock_guard Guard(FailureLock);
+        if (!Failure) Failure = std::current_exception();
+      }
+    };
     for (size_t W = 0; W < Workers; ++W)
-      Post(W, [&, W](TMeasuringObjects& Objects) {
-        try {
-          Task(Objects, W);
-        } catch (...) {
-          const std::lock_guard Guard(FailureLock);
-          if (!Failure) Failure = std::current_exception();
-        }
+      Post(W, [&](TMeasuringObjects& Objects) {
+        RunTask(Objects);
         Done.count_down();
       });
+    // The calling thread would only wait: it takes its part too.
+    RunTask(Measuring());
     Done.wait();
     if (Failure) std::rethrow_exception(Failure);
   }
@@ -557,13 +565,19 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
   void MeasureOnWorkers() {
     TMeasureWorkers& Pool = TMeasureWorkers::Instance();
     const size_t Workers = std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, Pool.Count());
-    const size_t Share = (FRequests.size() + Workers - 1) / Workers;
-    // Each worker has its own surface, context and layout, so its pango font map is its own
-    // thread's; it writes only its own requests' sizes.
-    Pool.Run(Workers, [this, Share](TMeasuringObjects& Objects, size_t Worker) {
-      const size_t First = Worker * Share, Last = std::min(FRequests.size(), First + Share);
-      for (size_t I = First; I < Last; ++I)
-        FRequests[I].Size = MeasureWithPango(Objects, FFonts[FRequests[I].Font].Description, FRequests[I].Text);
+    // The requests go out in small runs to whichever thread is free, so that a thread the system
+    // holds back delays the batch by one run rather than by a fixed share. Each thread has its own
+    // surface, context and layout, so its pango font map is its own thread's; it writes only the
+    // sizes of the runs it took.
+    std::atomic<size_t> Next{0};
+    Pool.Run(Workers, [this, &Next](TMeasuringObjects& Objects) {
+      for (;;) {
+        const size_t First = Next.fetch_add(MeasureRun);
+        if (First >= FRequests.size()) return;
+        const size_t Last = std::min(FRequests.size(), First + MeasureRun);
+        for (size_t I = First; I < Last; ++I)
+          FRequests[I].Size = MeasureWithPango(Objects, FFonts[FRequests[I].Font].Description, FRequests[I].Text);
+      }
     });
     TMeasureCache& Cache = MeasureCache();
     for (const TRequest& R : FRequests) {
