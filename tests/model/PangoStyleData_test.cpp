@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/styles/IWStyleManager.h"
+#include "model/styles/ModelServiceOwner.h"
 
 namespace iw {
 namespace {
@@ -356,6 +358,36 @@ TEST(PangoStyleData, TheTextsOfAMapAlwaysFitTheCache) {
     EXPECT_EQ(Cycle(Texts), Texts.size());
   }
   EXPECT_GT(Cycle(Texts), Texts.size()) << "the map is gone";
+}
+
+// The first layout of a map of several measure slices: the workers measure one slice while the
+// topics of the slice before take their sizes. Every topic gets the size its text measures alone,
+// the texts on both sides of a slice's border too.
+TEST(PangoStyleData, ALayoutOfManyMeasureSlicesSizesEachTopicAsItsTextAlone) {
+  TCacheGuard Guard;
+  iwtest::TScopedTestFilers Filers;
+  TModelServiceOwner Services(TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData});
+  TMindMap Map;
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  {
+    TMapUpdate Update(Map);
+    for (int I = 1; I < 9000; ++I)
+      Map.NewNode(Map.GetCentralTheme(0), {0, 0})
+          ->SetText(I % 500 == 0 || (I >= 8190 && I <= 8194) ? "Repeated text" : "Topic " + std::to_string(I), tfPlain);
+  }
+  Map.UpdateLayout();
+  ASSERT_EQ(Map.GetNodeCount(), 9000);
+  std::vector<TFloatPoint> Laid;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) Laid.push_back(Map.GetNode(I)->GetTextSize());
+  ClearTextMeasureCache();
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    TMindMapNode& N = *Map.GetNode(I);
+    ASSERT_NE(N.GetStyleData(), nullptr);
+    TMindNodeStyleData& Data = *N.GetStyleData();  // the topics keep their style's font
+    const TFloatPoint Alone = Data.MeasureText(N.GetPlainText()), Line = Data.GetLineSize();
+    ASSERT_EQ(Laid[static_cast<size_t>(I)], (TFloatPoint{std::max(Alone.X, Line.X), std::max(Alone.Y, Line.Y)}))
+        << N.GetText();
+  }
 }
 
 }  // namespace

@@ -256,15 +256,23 @@ void TMindMap::UpdateLayout() {
   RequestMeasureRoom(FDoc.Nodes.size(), TextBytes);
   // Measuring dominates the first layout of a large map: the texts a slice of topics will measure
   // are measured together first (on worker threads where the measure supports it), a slice at a
-  // time so that the measure cache still holds them when the topics ask.
-  std::unique_ptr<TTextMeasureBatch> Batch = StyleManager().GetSubBranchData().CreateMeasureBatch();
-  for (size_t First = 0; First < FDoc.Nodes.size(); First += MeasureAheadSlice) {
-    const size_t Last = std::min(FDoc.Nodes.size(), First + MeasureAheadSlice);
-    if (Batch) {
-      for (size_t I = First; I < Last; ++I) FDoc.Nodes[I]->AddTextMeasure(*Batch);
-      Batch->Measure();
+  // time so that the measure cache still holds them when the topics ask. While the workers measure
+  // one slice, this thread gathers the next slice's texts and sizes the slice measured before.
+  const TMindNodeStyleData& Data = StyleManager().GetSubBranchData();
+  const std::unique_ptr<TTextMeasureBatch> Batches[2] = {Data.CreateMeasureBatch(), Data.CreateMeasureBatch()};
+  const size_t Count = FDoc.Nodes.size();
+  auto Gather = [&](TTextMeasureBatch& Batch, size_t First) {
+    for (size_t I = First; I < std::min(Count, First + MeasureAheadSlice); ++I) FDoc.Nodes[I]->AddTextMeasure(Batch);
+    Batch.Start();
+  };
+  if (Batches[0] && Count > 0) Gather(*Batches[0], 0);
+  for (size_t First = 0, Slice = 0; First < Count; First += MeasureAheadSlice, ++Slice) {
+    const size_t Last = std::min(Count, First + MeasureAheadSlice);
+    if (TTextMeasureBatch* Batch = Batches[Slice % 2].get()) {
+      if (Last < Count) Gather(*Batches[(Slice + 1) % 2], Last);
+      Batch->Finish();
     }
-    for (size_t I = First; I < std::min(FDoc.Nodes.size(), Last); ++I) {
+    for (size_t I = First; I < Last; ++I) {
       TMindMapNode& N = *FDoc.Nodes[I];
       N.UpdateElementSizes();
       N.Validate();

@@ -21,9 +21,17 @@ class TMindNodeStyleData;
 class TTextMeasureBatch {
  public:
   virtual ~TTextMeasureBatch() = default;
+  // Not while a measure that Start began is running.
   virtual void Add(const TMindNodeStyleData& Data, std::string_view Text) = 0;
-  // Measures what was added and forgets it.
-  virtual void Measure() = 0;
+  // Begins measuring what was added in the background, where the data class can, and returns at
+  // once: the caller goes on with other work (another batch's Add) until Finish.
+  virtual void Start() {}
+  // Completes what Start began, or measures now, and forgets what was added.
+  virtual void Finish() = 0;
+  void Measure() {
+    Start();
+    Finish();
+  }
 };
 
 // Texts are measured through MeasureText. The base measures with fixed metrics derived from the

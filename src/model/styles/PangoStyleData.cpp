@@ -21,6 +21,7 @@
 #include "foundation/PangoCairo.h"
 #include "foundation/PangoFonts.h"
 #include "foundation/PangoLayouts.h"
+#include "foundation/ScopeExit.h"
 #include "platform/Fonts.h"
 #include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
@@ -320,30 +321,54 @@ class TMeasureWorkers {
 
   size_t Count() const noexcept { return FThreads.size(); }
 
-  // Runs Task with the measuring objects of workers 0 to Workers - 1, and of the calling thread,
-  // and returns when each has run it; the first exception of a task passes on.
-  void Run(size_t Workers, const std::function<void(TMeasuringObjects&)>& Task) {
-    Workers = std::min(Workers, Count());
-    std::latch Done(static_cast<std::ptrdiff_t>(Workers));
-    std::exception_ptr Failure;
-    std::mutex FailureLock;
-    auto RunTask = [&](TMeasuringObjects& Objects) {
+  // A task that several workers and then the thread that finishes it run, each with its own
+  // measuring objects.
+  class TJob {
+   public:
+    TJob(size_t Workers, std::function<void(TMeasuringObjects&)> Task)
+        : FTask(std::move(Task)), FDone(static_cast<std::ptrdiff_t>(Workers)) {}
+
+    void RunOn(TMeasuringObjects& Objects) noexcept {
       try {
-        Task(Objects);
+        FTask(Objects);
       } catch (...) {
-        const std::lock_guard Guard(FailureLock);
-        if (!Failure) Failure = std::current_exception();
+        const std::lock_guard Guard(FFailureLock);
+        if (!FFailure) FFailure = std::current_exception();
       }
-    };
+    }
+    void WorkerDone() noexcept { FDone.count_down(); }
+    // Until every worker has run the task.
+    void Wait() noexcept { FDone.wait(); }
+    // The first exception of a task.
+    void PassFailureOn() {
+      if (FFailure) std::rethrow_exception(FFailure);
+    }
+
+   private:
+    std::function<void(TMeasuringObjects&)> FTask;
+    std::latch FDone;
+    std::mutex FFailureLock;
+    std::exception_ptr FFailure;
+  };
+
+  // Posts Task to workers 0 to Workers - 1 and returns at once.
+  std::unique_ptr<TJob> Start(size_t Workers, std::function<void(TMeasuringObjects&)> Task) {
+    Workers = std::min(Workers, Count());
+    auto Job = std::make_unique<TJob>(Workers, std::move(Task));
     for (size_t W = 0; W < Workers; ++W)
-      Post(W, [&](TMeasuringObjects& Objects) {
-        RunTask(Objects);
-        Done.count_down();
+      Post(W, [J = Job.get()](TMeasuringObjects& Objects) {
+        J->RunOn(Objects);
+        J->WorkerDone();
       });
-    // The calling thread would only wait: it takes its part too.
-    RunTask(Measuring());
-    Done.wait();
-    if (Failure) std::rethrow_exception(Failure);
+    return Job;
+  }
+
+  // The calling thread would only wait: it runs the task too, then waits for the workers; the
+  // first exception of a task passes on.
+  static void Finish(TJob& Job) {
+    Job.RunOn(Measuring());
+    Job.Wait();
+    Job.PassFailureOn();
   }
 
  private:
@@ -529,6 +554,11 @@ TFloatPoint TPangoMindNodeStyleData::MeasureText(std::string_view Text) const {
 
 class TPangoMeasureBatch final : public TTextMeasureBatch {
  public:
+  ~TPangoMeasureBatch() override {
+    // The workers write into the requests.
+    if (FJob) FJob->Wait();
+  }
+
   void Add(const TMindNodeStyleData& Data, std::string_view Text) override {
     const auto* Pango = dynamic_cast<const TPangoMindNodeStyleData*>(&Data);
     if (!Pango) return;
@@ -543,11 +573,43 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
     if (!FRequested.insert({*FFonts[Font].Key, R.Text, Key.Hash}).second) FRequests.pop_back();
   }
 
-  void Measure() override {
-    if (FRequests.size() >= MinParallelMeasures) MeasureOnWorkers();
-    FRequested.clear();
-    FRequests.clear();
-    FFonts.clear();
+  void Start() override {
+    // A few texts are left to the calls that ask for them.
+    if (FJob || FRequests.size() < MinParallelMeasures) return;
+    TMeasureWorkers& Pool = TMeasureWorkers::Instance();
+    const size_t Workers = std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, Pool.Count());
+    // The requests go out in small runs to whichever thread is free, so that a thread the system
+    // holds back delays the batch by one run rather than by a fixed share. Each thread has its own
+    // surface, context and layout, so its pango font map is its own thread's; it writes only the
+    // sizes of the runs it took.
+    FNext = 0;
+    FJob = Pool.Start(Workers, [this](TMeasuringObjects& Objects) {
+      for (;;) {
+        const size_t First = FNext.fetch_add(MeasureRun);
+        if (First >= FRequests.size()) return;
+        const size_t Last = std::min(FRequests.size(), First + MeasureRun);
+        for (size_t I = First; I < Last; ++I)
+          FRequests[I].Size = MeasureWithPango(Objects, FFonts[FRequests[I].Font].Description, FRequests[I].Text);
+      }
+    });
+  }
+
+  void Finish() override {
+    Start();
+    const TScopeExit Forget([this] {
+      FRequested.clear();
+      FRequests.clear();
+      FFonts.clear();
+    });
+    const std::unique_ptr<TMeasureWorkers::TJob> Job = std::move(FJob);
+    if (!Job) return;
+    TMeasureWorkers::Finish(*Job);
+    TMeasureCache& Cache = MeasureCache();
+    for (const TRequest& R : FRequests) {
+      const TFont& F = FFonts[R.Font];
+      Cache.CountMiss();
+      Cache.Add(F.Key, TMeasureCache::MakeKey(*F.Key, F.Hash, R.Text), R.Size);
+    }
   }
 
  private:
@@ -562,35 +624,13 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
     TFloatPoint Size;
   };
 
-  void MeasureOnWorkers() {
-    TMeasureWorkers& Pool = TMeasureWorkers::Instance();
-    const size_t Workers = std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, Pool.Count());
-    // The requests go out in small runs to whichever thread is free, so that a thread the system
-    // holds back delays the batch by one run rather than by a fixed share. Each thread has its own
-    // surface, context and layout, so its pango font map is its own thread's; it writes only the
-    // sizes of the runs it took.
-    std::atomic<size_t> Next{0};
-    Pool.Run(Workers, [this, &Next](TMeasuringObjects& Objects) {
-      for (;;) {
-        const size_t First = Next.fetch_add(MeasureRun);
-        if (First >= FRequests.size()) return;
-        const size_t Last = std::min(FRequests.size(), First + MeasureRun);
-        for (size_t I = First; I < Last; ++I)
-          FRequests[I].Size = MeasureWithPango(Objects, FFonts[FRequests[I].Font].Description, FRequests[I].Text);
-      }
-    });
-    TMeasureCache& Cache = MeasureCache();
-    for (const TRequest& R : FRequests) {
-      const TFont& F = FFonts[R.Font];
-      Cache.CountMiss();
-      Cache.Add(F.Key, TMeasureCache::MakeKey(*F.Key, F.Hash, R.Text), R.Size);
-    }
-  }
-
   std::vector<TFont> FFonts;
   // A deque, so that the keys of FRequested keep pointing at their texts as requests are added.
   std::deque<TRequest> FRequests;
   std::unordered_set<TMeasureCache::TKey, TMeasureCache::TKeyHash, TMeasureCache::TKeyEqual> FRequested;
+  // The measure running on the workers, and the first request no thread has taken yet.
+  std::unique_ptr<TMeasureWorkers::TJob> FJob;
+  std::atomic<size_t> FNext{0};
 };
 
 std::unique_ptr<TTextMeasureBatch> TPangoMindNodeStyleData::CreateMeasureBatch() const {
