@@ -1,6 +1,7 @@
 // The text parsed ahead on a worker thread.
 #include "foundation/XMLParseAhead.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@ struct TParsedAhead {
   std::mutex Lock;
   std::condition_variable Done;
   bool Working = false;
+  std::atomic<size_t> TextBytes{0};
   // Set when the worker read and parsed the text; the tree moves out on the first match.
   std::string Text;
   std::unique_ptr<TXMLDocument> Document;
@@ -34,6 +36,7 @@ void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
   std::unique_ptr<TXMLDocument> Document;
   try {
     Text = Read();
+    A.TextBytes = Text.size();
     Document = std::make_unique<TXMLDocument>();
     TXMLFiler::LoadFromString(Text, *Document);
   } catch (...) {
@@ -54,7 +57,12 @@ void ParseXMLAhead(std::function<std::string()> Read) {
   DropXMLParsedAhead();
   TParsedAhead& A = Ahead();
   A.Working = true;
+  A.TextBytes = 0;
   A.Worker = std::jthread([&A, Read = std::move(Read)] { Work(A, Read); });
+}
+
+size_t XMLTextAheadBytes() noexcept {
+  return Ahead().TextBytes;
 }
 
 bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document) {
@@ -73,6 +81,7 @@ void DropXMLParsedAhead() noexcept {
   if (A.Worker.joinable()) A.Worker.join();
   std::lock_guard Guard(A.Lock);
   A.Working = false;
+  A.TextBytes = 0;
   A.Document.reset();
   A.Text = std::string();
 }

@@ -4,6 +4,7 @@
 // fails there is left to the reader, which fails exactly as it would have without the worker.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ void ParseXMLAhead(std::function<std::string()> Read);
 // and answers true; false (Document untouched) otherwise. Waits for a worker still at work. A tree
 // is taken once.
 bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document);
+// The size of the text the worker has read, without waiting for it: 0 while it reads, and when it
+// failed or none was started. It tells the start-up how big the first document is.
+size_t XMLTextAheadBytes() noexcept;
 // Waits for the worker and frees what it parsed and nobody took.
 void DropXMLParsedAhead() noexcept;
 

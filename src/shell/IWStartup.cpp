@@ -18,6 +18,7 @@
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/UIStyleControllers.h"
+#include "foundation/XMLParseAhead.h"
 #include "model/basics/ModelServices.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
@@ -35,6 +36,11 @@
 #include "styles/StylePresets.h"
 
 namespace iw {
+
+// A first document of at least this much XML (some ten thousand topics of a few words) starts the
+// threads that measure texts early. For smaller ones they would cost the window's start more than
+// they gain the layout.
+constexpr size_t EarlyMeasureWorkersXmlBytes = size_t{640} << 10;
 
 // The image module as the style manager follows the appearance.
 class TStyleAppearanceLink : public IStyleAppearanceSource {
@@ -113,6 +119,9 @@ void TProgramStartup::InitializeServices() {
   Paths.ForceFolders();
   FServices = std::make_unique<TModelServiceOwner>(
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
+  // For a big first document, the threads that measure its texts start and load their fonts while
+  // the window comes up.
+  if (XMLTextAheadBytes() >= EarlyMeasureWorkersXmlBytes) StartTextMeasureWorkers();
   InstallDisplayFreeHooks();
   FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
   if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);

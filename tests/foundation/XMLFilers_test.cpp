@@ -692,6 +692,7 @@ TEST(XMLParseAhead, TheSameTextTakesTheTreeOnceAndAnythingElseParsesItself) {
   EXPECT_EQ(Other.GetDocumentElement(), nullptr);
   TXMLDocument Ahead, Parsed;
   ASSERT_TRUE(TakeXMLParsedAhead(Text, Ahead));
+  EXPECT_EQ(XMLTextAheadBytes(), Text.size()) << "the start-up learns how big the document is";
   TXMLFiler::LoadFromString(Text, Parsed);
   EXPECT_EQ(TXMLFiler::SaveToString(Ahead), TXMLFiler::SaveToString(Parsed));
   ASSERT_NE(Ahead.GetDocumentElement(), nullptr);
@@ -705,8 +706,13 @@ TEST(XMLParseAhead, TheSameTextTakesTheTreeOnceAndAnythingElseParsesItself) {
     TXMLDocument D;
     EXPECT_FALSE(TakeXMLParsedAhead("<map><t></map>", D));
   }
+  ParseXMLAhead(Failing[0]);
+  TXMLDocument Unread;
+  EXPECT_FALSE(TakeXMLParsedAhead(Text, Unread));
+  EXPECT_EQ(XMLTextAheadBytes(), 0u) << "nothing was read";
   ParseXMLAhead([&Text] { return Text; });
   DropXMLParsedAhead();
+  EXPECT_EQ(XMLTextAheadBytes(), 0u);
   TXMLDocument Dropped;
   EXPECT_FALSE(TakeXMLParsedAhead(Text, Dropped));
 }

@@ -360,13 +360,15 @@ TEST(PangoStyleData, TheTextsOfAMapAlwaysFitTheCache) {
   EXPECT_GT(Cycle(Texts), Texts.size()) << "the map is gone";
 }
 
-// The first layout of a map of several measure slices: the workers measure one slice while the
-// topics of the slice before take their sizes. Every topic gets the size its text measures alone,
-// the texts on both sides of a slice's border too.
+// The first layout of a map of several measure slices, on workers started ahead as the start-up
+// starts them for a big document: the workers measure one slice while the topics of the slice
+// before take their sizes. Every topic gets the size its text measures alone, the texts on both
+// sides of a slice's border too.
 TEST(PangoStyleData, ALayoutOfManyMeasureSlicesSizesEachTopicAsItsTextAlone) {
   TCacheGuard Guard;
   iwtest::TScopedTestFilers Filers;
   TModelServiceOwner Services(TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData});
+  StartTextMeasureWorkers();
   TMindMap Map;
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   {

@@ -22,6 +22,7 @@
 #include "foundation/PangoFonts.h"
 #include "foundation/PangoLayouts.h"
 #include "foundation/ScopeExit.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Fonts.h"
 #include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
@@ -320,6 +321,16 @@ class TMeasureWorkers {
   }
 
   size_t Count() const noexcept { return FThreads.size(); }
+
+  // Posts Task to the workers in turn and returns at once: each worker passes it on to the next
+  // once it has run it, so that it keeps one thread busy rather than all of them at once.
+  void PostInTurn(TTask Task, size_t Worker = 0) {
+    if (Worker >= Count()) return;
+    Post(Worker, [this, Task = std::move(Task), Worker](TMeasuringObjects& Objects) {
+      Task(Objects);
+      PostInTurn(Task, Worker + 1);
+    });
+  }
 
   // A task that several workers and then the thread that finishes it run, each with its own
   // measuring objects.
@@ -670,6 +681,23 @@ void TPangoMindNodeStyleData::AssignToFont(TFont& Font) const {
   Font.Name = GetFontName();
   Font.Size = Round(GetFontSize());
   Font.Style = GetFontStyles();
+}
+
+void StartTextMeasureWorkers() {
+  TStyleManager& Manager = StyleManager();
+  auto Fonts = std::make_shared<std::vector<TPangoFontDescription>>();
+  for (const TMindNodeStyleData* Data :
+       {&Manager.GetCentralThemeData(), &Manager.GetMainBranchData(), &Manager.GetSubBranchData()})
+    if (const auto* Pango = dynamic_cast<const TPangoMindNodeStyleData*>(Data))
+      Fonts->push_back(Pango->GetPangoFont().Copy());
+  if (Fonts->empty()) return;
+  TMeasureWorkers::Instance().PostInTurn([Fonts](TMeasuringObjects& Objects) {
+    try {
+      for (const TPangoFontDescription& Font : *Fonts) MeasureWithPango(Objects, Font, "Ag");
+    } catch (...) {
+      // A font that cannot be loaded now fails again, and is reported, where a text needs it.
+    }
+  });
 }
 
 std::unique_ptr<TMindNodeStyleData> CreatePangoStyleData() {

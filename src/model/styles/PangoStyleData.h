@@ -84,6 +84,11 @@ void ChangeTextMeasureCacheDemand(std::ptrdiff_t Entries, std::ptrdiff_t TextByt
 void ClearTextMeasureCache();
 TTextMeasureCacheStats TextMeasureCacheStats();
 
+// Starts the threads that measure batches of texts, in the background, and has each load the fonts
+// the style manager's text styles have now, so that the first big map a window opens does not wait
+// for them. Main thread; nothing when the style manager does not measure with pango.
+void StartTextMeasureWorkers();
+
 // Makes pango-measuring text style data for the style manager (the program installs it with
 // SetStyleDataFactory before the style manager is first used).
 std::unique_ptr<TMindNodeStyleData> CreatePangoStyleData();
