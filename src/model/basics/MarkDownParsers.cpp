@@ -102,7 +102,9 @@ TMarkdownSpanParser::TMarkdownSpanParser(std::string_view Text, TFontStyles Base
     : FText(SanitizeUtf8(Text)), FBaseStyles(BaseStyles) {}
 
 void TMarkdownSpanParser::FilterText(std::string_view Text, std::string& Plain) {
-  if (!GMarkDownFilteringEnabled || Text.empty()) {
+  // Every marker begins with one of these characters: a text without them has no spans (most
+  // topics of a map), and is its own plain text without a parse.
+  if (!GMarkDownFilteringEnabled || Text.find_first_of("*_~^,") == std::string_view::npos) {
     Plain.assign(Text);
     return;
   }
