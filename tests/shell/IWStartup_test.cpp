@@ -15,11 +15,13 @@
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/UIStyleControllers.h"
+#include "foundation/XMLParseAhead.h"
 #include "model/basics/MarkDownParsers.h"
 #include "model/basics/ModelServices.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
+#include "model/styles/PangoStyleData.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/FirstRunQuestions.h"
@@ -125,6 +127,23 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
   EXPECT_FALSE(fs::exists(iw::UserRegistryFileName()) &&
                iwtest::ReadFile(iw::UserRegistryFileName()).find("MarkDown") != std::string::npos)
       << "no setting is written after a failure";
+}
+
+// A big first document, read ahead from the top of main, has the threads that measure its texts
+// started while the window comes up.
+TEST_F(Startup, ABigFirstDocumentStartsTheTextMeasureThreadsEarly) {
+  iw::ParseXMLAhead([] { return std::string(size_t{1} << 20, ' '); });
+  bool Started = false;
+  Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    Started = iw::TextMeasureWorkersStarted();
+    throw iw::Exception("no window here");
+  };
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({}), 1);
+  }
+  iw::DropXMLParsedAhead();
+  EXPECT_TRUE(Started);
 }
 
 TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {

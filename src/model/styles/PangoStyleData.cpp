@@ -320,6 +320,9 @@ class TMeasureWorkers {
     return Workers;
   }
 
+  // Set once the threads run.
+  static inline std::atomic<bool> Started{false};
+
   size_t Count() const noexcept { return FThreads.size(); }
 
   // Posts Task to the workers in turn and returns at once: each worker passes it on to the next
@@ -385,6 +388,7 @@ class TMeasureWorkers {
  private:
   TMeasureWorkers() : FQueues(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) {
     for (size_t W = 0; W < FQueues.size(); ++W) FThreads.emplace_back([this, W] { Serve(W); });
+    Started = true;
   }
   ~TMeasureWorkers() {
     {
@@ -698,6 +702,10 @@ void StartTextMeasureWorkers() {
       // A font that cannot be loaded now fails again, and is reported, where a text needs it.
     }
   });
+}
+
+bool TextMeasureWorkersStarted() noexcept {
+  return TMeasureWorkers::Started;
 }
 
 std::unique_ptr<TMindNodeStyleData> CreatePangoStyleData() {

@@ -88,6 +88,8 @@ TTextMeasureCacheStats TextMeasureCacheStats();
 // the style manager's text styles have now, so that the first big map a window opens does not wait
 // for them. Main thread; nothing when the style manager does not measure with pango.
 void StartTextMeasureWorkers();
+// Whether the threads that measure batches of texts are running.
+bool TextMeasureWorkersStarted() noexcept;
 
 // Makes pango-measuring text style data for the style manager (the program installs it with
 // SetStyleDataFactory before the style manager is first used).
