@@ -1352,8 +1352,7 @@ void TMindMapEditorForm::MakeStylePanel() {
 
 void TMindMapEditorForm::EnsureInspectorPanel(int Index) {
   if (Index < 0 || static_cast<size_t>(Index) >= FInspectorSheets.size()) return;
-  std::function<void()> Make = std::move(FInspectorSheets[static_cast<size_t>(Index)].Make);
-  FInspectorSheets[static_cast<size_t>(Index)].Make = nullptr;
+  const std::function<void()> Make = std::exchange(FInspectorSheets[static_cast<size_t>(Index)].Make, nullptr);
   if (!Make) return;
   Make();
   // The new panel takes the state the others follow (read-only, the selection's style, the
