@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
   iw::TPangoFontMap::GetCairoDefault();
   int NoArgc = 1;
   Gtk::Main Kit(NoArgc, argv);
+  // Made first: it begins loading the first texts' fonts while the platform starts.
+  iw::TProgramStartup Startup(iw::ProgramStartupHooks());
   // The screen's density is known from the start: the image module and the thumbnails ask for it.
   iw::InstallGtkPlatform();
   // A logout or a service manager ends the program as a quit does: no edit is lost.
@@ -98,6 +100,5 @@ int main(int argc, char** argv) {
     return Found;
   });
   if (const char* Measure = std::getenv(ExitAfterFirstPaintVariable); Measure && *Measure) ExitAfterFirstPaint();
-  iw::TProgramStartup Startup(iw::ProgramStartupHooks());
   return Startup.Run(Params);
 }

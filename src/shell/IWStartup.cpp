@@ -71,6 +71,9 @@ TAppForm ChooseAppForm(TV1Conversion Conversion, bool SingleWindowApp) noexcept 
 
 TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks)) {
   FRoot = GetSettingsRegistryKey(2);
+  // Loading fonts is the first main-thread text's largest cost; made here, it overlaps the
+  // platform's start and the stages before the services.
+  if (FHooks.LoadFirstFonts) FFirstFonts.emplace(FHooks.LoadFirstFonts);
 }
 
 TProgramStartup::~TProgramStartup() {
@@ -93,6 +96,7 @@ TProgramStartup::~TProgramStartup() {
 
 void TProgramStartup::InitializeServices() {
   Stage(2);
+  if (FFirstFonts) FFirstFonts->Adopt();
   StartGraphicsLibraries();
   FGraphicsStarted = true;
   FImages = std::make_unique<TIWImagesDM>();

@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/FontMapWarmUp.h"
 #include "shell/IWApps.h"
 #include "shell/PrevInst.h"
 
@@ -49,6 +51,10 @@ struct TStartupHooks {
   std::function<std::unique_ptr<TIdeaweaveApp>(TAppForm Form)> CreateApp;
   // Shows the failure message (a message box without owner window).
   std::function<void(const std::string& Text, const std::string& Caption)> ShowInitError;
+  // Loads the fonts the first texts ask for into the calling thread's default font map. It runs on
+  // a thread of its own from the start-up's making, and stage 2 takes that thread's font map as the
+  // main thread's own before any text is measured.
+  std::function<void()> LoadFirstFonts;
 };
 
 class TProgramStartup {
@@ -75,6 +81,7 @@ class TProgramStartup {
   void Stage(int Number) noexcept { FInitStage = Number; }
 
   TStartupHooks FHooks;
+  std::optional<TFontMapWarmUp> FFirstFonts;
   int FInitStage = 0;
   TV1Conversion FConversion = TV1Conversion::vcNone;
   std::string FRoot;

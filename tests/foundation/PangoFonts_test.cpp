@@ -2,9 +2,13 @@
 #include "foundation/PangoFonts.h"
 
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <thread>
 
+#include "foundation/FontMapWarmUp.h"
 #include "foundation/PangoCairo.h"
 #include "foundation/PangoLayouts.h"
 
@@ -167,6 +171,55 @@ TEST_F(PangoFontTest, Coverage) {
   EXPECT_EQ(Own.Get(65), PANGO_COVERAGE_NONE);
   EXPECT_EQ(Copy.ToBytes(), "");
   EXPECT_EQ(TPangoCoverage::CreateFromBytes("\x01\x02\x03").Get(0), PANGO_COVERAGE_NONE);
+}
+
+// The fonts are loaded on a thread of the warm-up's own, into a font map no other thread sees until
+// the adopting thread takes it as its default; a load that fails still hands its font map over, and
+// a warm-up never adopted leaves the default alone.
+TEST(TFontMapWarmUp, TheAdoptingThreadTakesTheFontMapTheLoadFilled) {
+  PangoFontMap* const Before = PANGO_FONT_MAP(g_object_ref(pango_cairo_font_map_get_default()));
+  PangoFontMap* Loaded = nullptr;
+  std::thread::id LoadThread;
+  {
+    iw::TFontMapWarmUp WarmUp([&] {
+      Loaded = pango_cairo_font_map_get_default();
+      LoadThread = std::this_thread::get_id();
+      iw::LoadScreenFont("Sans 10");
+    });
+    WarmUp.Adopt();
+    EXPECT_NE(LoadThread, std::this_thread::get_id());
+    EXPECT_NE(Loaded, Before);
+    EXPECT_EQ(pango_cairo_font_map_get_default(), Loaded);
+    WarmUp.Adopt();
+  }
+  EXPECT_EQ(pango_cairo_font_map_get_default(), Loaded) << "the default outlives the warm-up";
+  // The adopted font map measures as any other.
+  {
+    const iw::TImageSurface Surface(CAIRO_FORMAT_ARGB32, 8, 8);
+    const iw::TPangoCairoContext Cr(Surface);
+    iw::TPangoLayout Layout = Cr.CreateLayout();
+    EXPECT_EQ(pango_context_get_font_map(pango_layout_get_context(Layout.Handle())), Loaded);
+    Layout.SetText("Ag");
+    int Width = 0, Height = 0;
+    Layout.GetPixelSize(Width, Height);
+    EXPECT_GT(Width, 0);
+  }
+
+  {
+    iw::TFontMapWarmUp WarmUp([&] {
+      Loaded = pango_cairo_font_map_get_default();
+      throw std::runtime_error("no fonts");
+    });
+    WarmUp.Adopt();
+  }
+  EXPECT_EQ(pango_cairo_font_map_get_default(), Loaded);
+  {
+    iw::TFontMapWarmUp Unused([] {});
+  }
+  EXPECT_EQ(pango_cairo_font_map_get_default(), Loaded);
+
+  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(Before));
+  g_object_unref(Before);
 }
 
 TEST(TPangoContext, WithoutFontMap) {

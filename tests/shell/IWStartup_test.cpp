@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pango/pangocairo.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "TestKit.h"
 #include "editor/SpellCheckers.h"
@@ -144,6 +147,33 @@ TEST_F(Startup, ABigFirstDocumentStartsTheTextMeasureThreadsEarly) {
   }
   iw::DropXMLParsedAhead();
   EXPECT_TRUE(Started);
+}
+
+// The first fonts load on a thread of their own from the start-up's making, and the services
+// measure with the font map that thread filled.
+TEST_F(Startup, TheFirstFontsLoadOnAThreadOfTheirOwnIntoTheFontMapTheServicesUse) {
+  PangoFontMap* const Before = PANGO_FONT_MAP(g_object_ref(pango_cairo_font_map_get_default()));
+  PangoFontMap* Loaded = nullptr;
+  std::thread::id LoadThread;
+  PangoFontMap* AtWindow = nullptr;
+  Hooks.LoadFirstFonts = [&] {
+    Loaded = pango_cairo_font_map_get_default();
+    LoadThread = std::this_thread::get_id();
+    iw::LoadDefaultMapFonts();
+  };
+  Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    AtWindow = pango_cairo_font_map_get_default();
+    throw iw::Exception("no window here");
+  };
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({}), 1);
+  }
+  EXPECT_NE(LoadThread, std::this_thread::get_id());
+  EXPECT_NE(Loaded, Before);
+  EXPECT_EQ(AtWindow, Loaded);
+  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(Before));
+  g_object_unref(Before);
 }
 
 TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {

@@ -2,6 +2,7 @@
 // start-up. The hooks are found by reading the headers of src/, so a hook declared later without an
 // installer fails here until the start-up installs it (or it is listed below with its reason).
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -140,9 +141,13 @@ TEST(ProgramHooks, TheStartUpFillsEveryHookTheLowerLayersDeclare) {
   // What main does, in this process; the hooks are read once the first map is on screen.
   std::map<std::string, bool> Installed;
   bool Read = false;
+  // Held, so that no later font map takes its address.
+  PangoFontMap* const FontsBefore = PANGO_FONT_MAP(g_object_ref(pango_cairo_font_map_get_default()));
+  PangoFontMap* FontsAtPaint = nullptr;
   iw::InstallGtkPlatform();
   iw::AfterFirstMapPaint([&] {
     Read = true;
+    FontsAtPaint = pango_cairo_font_map_get_default();
     for (const std::string& Name : Setters) Installed[Name] = iw::IsHookInstalled(Name);
     for (const auto& [Name, Filled] : ObjectHooks()) Installed[Name] = Filled();
     iw::PostToMainLoop([] {
@@ -159,6 +164,8 @@ TEST(ProgramHooks, TheStartUpFillsEveryHookTheLowerLayersDeclare) {
   iw::ReleaseInstance();
   iwtest::RemoveProgramGuiHooks();
   ASSERT_TRUE(Read) << "the map was never painted";
+  EXPECT_NE(FontsAtPaint, FontsBefore) << "the main thread took the font map its first fonts were loaded into";
+  g_object_unref(FontsBefore);
 
   for (const auto& [Name, Filled] : Installed) {
     if (NotFilledByStartUp.count(Name)) continue;

@@ -704,6 +704,17 @@ void StartTextMeasureWorkers() {
   });
 }
 
+void LoadDefaultMapFonts() {
+  TMeasuringObjects Objects;
+  TPangoFontDescription Font;
+  Font.SetFamily(SystemDefaultFontName());
+  Font.SetSize(10 * PANGO_SCALE);
+  for (const PangoWeight Weight : {PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_SEMIBOLD, PANGO_WEIGHT_BOLD}) {
+    Font.SetWeight(Weight);
+    MeasureWithPango(Objects, Font, "Ag");
+  }
+}
+
 bool TextMeasureWorkersStarted() noexcept {
   return TMeasureWorkers::Started;
 }

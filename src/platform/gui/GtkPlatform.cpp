@@ -156,4 +156,15 @@ void InstallGtkPlatform() {
   InstallGtkClipboard();
 }
 
+std::string DesktopUIFontName() {
+  GdkScreen* Screen = gdk_screen_get_default();
+  GValue Value = G_VALUE_INIT;
+  g_value_init(&Value, G_TYPE_STRING);
+  std::string Name;
+  if (Screen && gdk_screen_get_setting(Screen, "gtk-font-name", &Value) && g_value_get_string(&Value))
+    Name = g_value_get_string(&Value);
+  g_value_unset(&Value);
+  return Name.empty() ? std::string("Sans 10") : Name;
+}
+
 }  // namespace iw

@@ -4,9 +4,15 @@
 // runs.
 #pragma once
 
+#include <string>
+
 namespace iw {
 
 // Safe to call more than once.
 void InstallGtkPlatform();
+
+// The desktop's font for the toolkit's own texts ("Cantarell 11") as the display's settings give it,
+// readable before GTK makes its settings object; GTK's default, "Sans 10", when they give none.
+std::string DesktopUIFontName();
 
 }  // namespace iw

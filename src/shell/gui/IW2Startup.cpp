@@ -8,12 +8,15 @@
 #include "exchange/gui/PdfProgressFrm.h"
 #include "exchange/gui/SiteExportDlgs.h"
 #include "foundation/Editable.h"
+#include "foundation/FontMapWarmUp.h"
 #include "foundation/KeyBindings.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/GdkTouchCaps.h"
 #include "foundation/gui/SuperHintWindows.h"
+#include "model/styles/PangoStyleData.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
+#include "platform/gui/GtkPlatform.h"
 #include "shell/SettingsConverters.h"
 #include "shell/gui/FirstRunForms.h"
 #include "shell/gui/IW2Apps.h"
@@ -73,6 +76,11 @@ TStartupHooks ProgramStartupHooks() {
     Gtk::MessageDialog Box(Text, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
     Box.set_title(Caption);
     Box.run();
+  };
+  // The map's default font in the faces the style sheets use, and the toolkit's own font.
+  Hooks.LoadFirstFonts = [UIFont = DesktopUIFontName()] {
+    LoadDefaultMapFonts();
+    LoadScreenFont(UIFont);
   };
   return Hooks;
 }
