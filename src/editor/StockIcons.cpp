@@ -479,29 +479,35 @@ void TV1StockIcons::AddIcon(std::string_view ResourceName, std::string_view Key)
 }
 
 void TV1StockIcons::AddNumberIcons() {
-  constexpr int Size = 32;
-  constexpr double Inset = std::min(Size / 2, 3);
+  // Drawn when first asked for: the first text cairo draws loads its font, which the start need not
+  // wait for.
   for (int N = 0; N <= 9; ++N) {
-    TImageSurface Surface(CAIRO_FORMAT_ARGB32, Size, Size);
-    {
-      TCairoContext Context(Surface);
-      AddRoundRectPath(Context, TFloatRect{Inset, Inset, Size - 2 * Inset, Size - 2 * Inset}, 5);
-      Context.SetSourceRGB(1, 1, 1);
-      Context.FillPreserve();
-      Context.SetLineWidth(2);
-      Context.SetSourceRGB(0, 0, 0);
-      Context.Stroke();
-      Context.SetSourceRGB(0.1, 0.1, 0.1);
-      Context.SelectFontFace("Tahoma", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-      Context.SetFontSize(23);
-      Context.MoveTo(8, 24);
-      Context.ShowText(std::to_string(N));
-    }
-    Surface.Flush();
     const std::string Name = "white." + std::to_string(N);
-    FSurfaces.push_back({Name, MakeSurfacePicture(Surface)});
+    FSurfaces.push_back({Name, nullptr});
     FKeys.push_back(Name);
   }
+}
+
+TIconSurface TV1StockIcons::DrawNumberIcon(int N) {
+  constexpr int Size = 32;
+  constexpr double Inset = std::min(Size / 2, 3);
+  TImageSurface Surface(CAIRO_FORMAT_ARGB32, Size, Size);
+  {
+    TCairoContext Context(Surface);
+    AddRoundRectPath(Context, TFloatRect{Inset, Inset, Size - 2 * Inset, Size - 2 * Inset}, 5);
+    Context.SetSourceRGB(1, 1, 1);
+    Context.FillPreserve();
+    Context.SetLineWidth(2);
+    Context.SetSourceRGB(0, 0, 0);
+    Context.Stroke();
+    Context.SetSourceRGB(0.1, 0.1, 0.1);
+    Context.SelectFontFace("Tahoma", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    Context.SetFontSize(23);
+    Context.MoveTo(8, 24);
+    Context.ShowText(std::to_string(N));
+  }
+  Surface.Flush();
+  return MakeSurfacePicture(Surface);
 }
 
 int TV1StockIcons::GetCount() {
@@ -524,7 +530,9 @@ TIconSurface TV1StockIcons::FindIcon(std::string_view Key) {
 
 const TIconSurface& TV1StockIcons::SurfaceAt(size_t Index) {
   TSurfaceCacheItem& Item = FSurfaces[Index];
-  if (!Item.Surface) Item.Surface = RequireResource(Item.Name);
+  if (!Item.Surface)
+    Item.Surface = Index >= std::size(V1Keys) ? DrawNumberIcon(static_cast<int>(Index - std::size(V1Keys)))
+                                              : RequireResource(Item.Name);
   return Item.Surface;
 }
 

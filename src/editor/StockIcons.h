@@ -87,6 +87,7 @@ class TV1StockIcons : public TStockIconStore {
  private:
   void AddIcon(std::string_view ResourceName, std::string_view Key);
   void AddNumberIcons();
+  static TIconSurface DrawNumberIcon(int N);
   const TIconSurface& SurfaceAt(size_t Index);
 
   std::vector<std::string> FKeys;

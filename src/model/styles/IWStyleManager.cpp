@@ -73,13 +73,13 @@ TStyleManagerObserver::~TStyleManagerObserver() {
 
 namespace {
 
-std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, const std::string& FontName, double Size,
-                                             bool Bold, double BorderWidth) {
+std::unique_ptr<TMindNodeStyleData> MakeData(const TStyleDataFactory& Factory, const std::string& FontName,
+                                             TDefaultTextFont Font, double BorderWidth) {
   std::unique_ptr<TMindNodeStyleData> Data = Factory ? Factory() : std::make_unique<TMindNodeStyleData>();
   Data->BeginUpdate();
   Data->SetFontName(FontName);
-  Data->SetFontSize(Size);
-  Data->SetBold(Bold);
+  Data->SetFontSize(Font.Size);
+  Data->SetBold(Font.Bold);
   Data->EndUpdate();
   Data->SetDefaultBorderWidth(BorderWidth);
   return Data;
@@ -109,14 +109,14 @@ std::string DataSectionName(std::string_view Section, const char* Name) {
 TStyleManager::TStyleManager(const TStyleDataFactory& Factory) {
   FOptions = std::make_unique<TStyleOptions>(*this);
   const std::string Font = GetDefaultFontName();
-  FNumberingData = MakeData(Factory, Font, 9, false, 1.0);
-  FCentralThemeData = MakeData(Factory, Font, 15, true, 2.5);
-  FPassiveData = MakeData(Factory, Font, 10, false, 1.0);
-  FPassiveData2 = MakeData(Factory, Font, 10, false, 1.0);
-  FMainBranchData = MakeData(Factory, Font, 12, true, 1.5);
-  FOutlineData = MakeData(Factory, Font, 9, true, 1.0);
-  FSubBranchData = MakeData(Factory, Font, 10, false, 1.0);
-  FTextData = MakeData(Factory, Font, 10, false, 1.0);
+  FNumberingData = MakeData(Factory, Font, NumberingTextFont, 1.0);
+  FCentralThemeData = MakeData(Factory, Font, CentralThemeTextFont, 2.5);
+  FPassiveData = MakeData(Factory, Font, PassiveTextFont, 1.0);
+  FPassiveData2 = MakeData(Factory, Font, PassiveTextFont, 1.0);
+  FMainBranchData = MakeData(Factory, Font, MainBranchTextFont, 1.5);
+  FOutlineData = MakeData(Factory, Font, OutlineTextFont, 1.0);
+  FSubBranchData = MakeData(Factory, Font, SubBranchTextFont, 1.0);
+  FTextData = MakeData(Factory, Font, FreeTextFont, 1.0);
   for (TMindNodeStyleData* D : {FNumberingData.get(), FCentralThemeData.get(), FMainBranchData.get(),
                                 FOutlineData.get(), FSubBranchData.get(), FTextData.get()})
     D->OnChange = [this](TMindNodeStyleData& Data) { StyleDataChanged(Data); };

@@ -3,6 +3,7 @@
 // topic level and tells its observers about changes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -415,5 +416,22 @@ std::string UserLocaleName();
 // ChooseDefaultFontName for the user's locale with the families of pango's font map and the family
 // fontconfig gives for "sans-serif"; computed once per process.
 std::string SystemDefaultFontName();
+
+// The sizes (points) and boldness of the style manager's built-in text styles, all in the default
+// font: numbering, central theme, passive, main branch, outline, sub-branch and free text.
+struct TDefaultTextFont {
+  double Size;
+  bool Bold;
+};
+inline constexpr TDefaultTextFont NumberingTextFont{9, false};
+inline constexpr TDefaultTextFont CentralThemeTextFont{15, true};
+inline constexpr TDefaultTextFont PassiveTextFont{10, false};
+inline constexpr TDefaultTextFont MainBranchTextFont{12, true};
+inline constexpr TDefaultTextFont OutlineTextFont{9, true};
+inline constexpr TDefaultTextFont SubBranchTextFont{10, false};
+inline constexpr TDefaultTextFont FreeTextFont{10, false};
+inline constexpr std::array<TDefaultTextFont, 7> DefaultTextFonts{
+    NumberingTextFont, CentralThemeTextFont, PassiveTextFont, MainBranchTextFont,
+    OutlineTextFont,   SubBranchTextFont,    FreeTextFont};
 
 }  // namespace iw

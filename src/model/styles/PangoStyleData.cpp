@@ -254,6 +254,14 @@ size_t PieceEnd(std::string_view Text, size_t Start, size_t End) noexcept {
   return Start + Utf8PrefixBytes(Text.substr(Start, End - Start), PieceBytes).size();
 }
 
+// A text style's pango font: bold is semi-bold.
+void SetPangoFont(TPangoFontDescription& Font, const std::string& Name, double Size, bool Bold, bool Italic) {
+  Font.SetFamily(Name);
+  Font.SetSize(Round(Size * PANGO_SCALE));
+  Font.SetWeight(Bold ? PANGO_WEIGHT_SEMIBOLD : PANGO_WEIGHT_NORMAL);
+  Font.SetStyle(Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+}
+
 TFloatPoint MeasureWithPango(TMeasuringObjects& Objects, const TPangoFontDescription& Font, std::string_view Text) {
   TPangoLayout& Layout = Objects.Layout;
   Layout.SetFontDescription(&Font);
@@ -546,10 +554,7 @@ TPangoMindNodeStyleData::TPangoMindNodeStyleData() : FPangoFont(std::make_unique
 TPangoMindNodeStyleData::~TPangoMindNodeStyleData() = default;
 
 void TPangoMindNodeStyleData::FontChanged() {
-  FPangoFont->SetFamily(GetFontName());
-  FPangoFont->SetSize(Round(GetFontSize() * PANGO_SCALE));
-  FPangoFont->SetWeight(IsBold() ? 600 : PANGO_WEIGHT_NORMAL);
-  FPangoFont->SetStyle(IsItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  SetPangoFont(*FPangoFont, GetFontName(), GetFontSize(), IsBold(), IsItalic());
   // Scratch copies take the same few fonts over and over: keep the key while the font stays.
   std::string Key = FPangoFont->ToString();
   if (!FFontKey || *FFontKey != Key) {
@@ -707,10 +712,13 @@ void StartTextMeasureWorkers() {
 void LoadDefaultMapFonts() {
   TMeasuringObjects Objects;
   TPangoFontDescription Font;
-  Font.SetFamily(SystemDefaultFontName());
-  Font.SetSize(10 * PANGO_SCALE);
-  for (const PangoWeight Weight : {PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_SEMIBOLD, PANGO_WEIGHT_BOLD}) {
-    Font.SetWeight(Weight);
+  // A text style's font before the style manager sets it.
+  const TMindNodeStyleData Initial;
+  SetPangoFont(Font, Initial.GetFontName(), Initial.GetFontSize(), Initial.IsBold(), false);
+  MeasureWithPango(Objects, Font, "Ag");
+  const std::string Family = SystemDefaultFontName();
+  for (const TDefaultTextFont& Default : DefaultTextFonts) {
+    SetPangoFont(Font, Family, Default.Size, Default.Bold, false);
     MeasureWithPango(Objects, Font, "Ag");
   }
 }

@@ -88,9 +88,10 @@ TTextMeasureCacheStats TextMeasureCacheStats();
 // the style manager's text styles have now, so that the first big map a window opens does not wait
 // for them. Main thread; nothing when the style manager does not measure with pango.
 void StartTextMeasureWorkers();
-// Loads the default font of map texts (SystemDefaultFontName) in its regular, semi-bold and bold
-// faces into the calling thread's default font map, measuring as the texts are measured. Any
-// thread; the start-up runs it on a thread of its own whose font map the main thread then takes.
+// Loads the fonts of the style manager's built-in text styles (SystemDefaultFontName at the sizes
+// of DefaultTextFonts) into the calling thread's default font map, measuring as the texts are
+// measured. Any thread; the start-up runs it on a thread of its own whose font map the main thread
+// then takes.
 void LoadDefaultMapFonts();
 // Whether the threads that measure batches of texts are running.
 bool TextMeasureWorkersStarted() noexcept;
