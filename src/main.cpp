@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
   // The first document is read and parsed on a worker thread while the toolkit, the settings and
   // the window come up; the map's reader takes what it parsed.
   iw::TStartDocumentAhead Ahead(Params);
-  // Pango reads fontconfig's configuration on a thread of its own once a font map exists: begun
-  // here, it overlaps the toolkit's start instead of holding up the first text measured.
+  // Pango reads fontconfig's configuration once per process, on a thread of its own, when the first
+  // font map exists: begun here, it overlaps the toolkit's start, and the start-up's font thread
+  // finds it read.
   iw::TPangoFontMap::GetCairoDefault();
   int NoArgc = 1;
   Gtk::Main Kit(NoArgc, argv);
