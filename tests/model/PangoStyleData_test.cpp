@@ -316,6 +316,32 @@ TEST(PangoStyleData, CacheKeepsTheRecentlyUsedWithinItsLimits) {
   EXPECT_EQ(Data.MeasureText("k"), Data.MeasureText("k"));
 }
 
+// Texts come and go through the same few slots of the cache's index thousands of times: whatever
+// the cache holds is still found, and what it dropped is measured anew.
+TEST(PangoStyleData, TheCacheFindsWhatItKeepsThroughManyEvictions) {
+  TCacheGuard Guard;
+  TPangoPassiveStyleData Data;
+  SetFont(Data, "DejaVu Sans", 10, false, false);
+  auto Text = [](size_t I) { return "Topic " + std::to_string(I); };
+  for (const size_t Limit : {1, 7, 100}) {
+    SCOPED_TRACE(Limit);
+    SetTextMeasureCacheLimits(Limit, size_t{1} << 20);
+    ClearTextMeasureCache();
+    for (size_t I = 0; I < 3000; ++I) {
+      Data.MeasureText(Text(I));
+      if (I % 211 != 0 || I + 1 < Limit) continue;
+      const uint64_t Misses = TextMeasureCacheStats().Misses;
+      // Oldest first, so that the order of use stays as it was.
+      for (size_t J = I + 1 - Limit; J <= I; ++J) Data.MeasureText(Text(J));
+      EXPECT_EQ(TextMeasureCacheStats().Misses, Misses) << "after " << I + 1 << " texts";
+      EXPECT_EQ(TextMeasureCacheStats().Entries, Limit);
+    }
+    const uint64_t Misses = TextMeasureCacheStats().Misses;
+    Data.MeasureText(Text(0));
+    EXPECT_EQ(TextMeasureCacheStats().Misses, Misses + 1);
+  }
+}
+
 // A cycle through more texts than the cache holds would miss every time; the room a map asks for
 // keeps every text of the map, however many, and goes with the map.
 TEST(PangoStyleData, TheTextsOfAMapAlwaysFitTheCache) {

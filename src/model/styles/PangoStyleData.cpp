@@ -4,16 +4,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <latch>
 #include <limits>
-#include <list>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,10 +52,83 @@ TMeasuringObjects& Measuring() {
 std::atomic<std::ptrdiff_t> DemandEntries{0};
 std::atomic<std::ptrdiff_t> DemandBytes{0};
 
-// Recent measures by font and text, most recently used first. The index refers to the strings its
-// entries own, so a lookup with the caller's strings allocates nothing. A key carries its hash: a
-// miss (every text on a first open) hashes the text once for the lookup, the entry it adds and its
-// eviction, and a bucket's other keys are told apart without reading their strings.
+// An open-addressed index of items by a hash each carries: a slot holds the hash beside the item,
+// so that a probe reads one array and looks at an item only when the hashes agree. At most half the
+// slots are used. The index does not own its items.
+template <class T>
+class THashSlots {
+ public:
+  // The item under Hash for which Same holds, or nil.
+  template <class TSame>
+  T* Find(size_t Hash, const TSame& Same) const noexcept {
+    if (FCount == 0) return nullptr;
+    for (size_t I = Hash & FMask;; I = (I + 1) & FMask) {
+      const TSlot& S = FSlots[I];
+      if (!S.Item) return nullptr;
+      if (S.Hash == Hash && Same(*S.Item)) return S.Item;
+    }
+  }
+  // Adds Item under Hash; the index must not hold an equal item yet.
+  void Insert(size_t Hash, T* Item) {
+    if (Full()) Reserve(FCount + 1);
+    size_t I = Hash & FMask;
+    while (FSlots[I].Item) I = (I + 1) & FMask;
+    FSlots[I] = {Hash, Item};
+    ++FCount;
+  }
+  // Removes Item, which the index holds under Hash. The slots after it in its run move up where
+  // their own hash allows, so that no later probe stops at the gap it leaves.
+  void Erase(size_t Hash, const T* Item) noexcept {
+    size_t Gap = Hash & FMask;
+    while (FSlots[Gap].Item != Item) Gap = (Gap + 1) & FMask;
+    for (size_t J = (Gap + 1) & FMask; FSlots[J].Item; J = (J + 1) & FMask) {
+      const size_t Home = FSlots[J].Hash & FMask;
+      if (((J - Home) & FMask) >= ((J - Gap) & FMask)) {
+        FSlots[Gap] = FSlots[J];
+        Gap = J;
+      }
+    }
+    FSlots[Gap] = TSlot{};
+    --FCount;
+  }
+  // Whether the next insert grows the slots.
+  bool Full() const noexcept { return (FCount + 1) * 2 > FSlots.size(); }
+  // Room for Count items without growing.
+  void Reserve(size_t Count) {
+    if (Count * 2 <= FSlots.size()) return;
+    size_t Size = 16;
+    while (Size < Count * 2) Size *= 2;
+    std::vector<TSlot> Old = std::exchange(FSlots, std::vector<TSlot>(Size));
+    FMask = Size - 1;
+    for (const TSlot& S : Old) {
+      if (!S.Item) continue;
+      size_t I = S.Hash & FMask;
+      while (FSlots[I].Item) I = (I + 1) & FMask;
+      FSlots[I] = S;
+    }
+  }
+  size_t Size() const noexcept { return FCount; }
+  // Empties the index and frees its slots.
+  void Clear() noexcept {
+    std::vector<TSlot>().swap(FSlots);
+    FMask = 0;
+    FCount = 0;
+  }
+
+ private:
+  struct TSlot {
+    size_t Hash = 0;
+    T* Item = nullptr;
+  };
+  std::vector<TSlot> FSlots;
+  size_t FMask = 0;
+  size_t FCount = 0;
+};
+
+// Recent measures by font and text, most recently used first. Each entry is one block holding its
+// text; the index refers to the entries, so a lookup with the caller's strings allocates nothing. A
+// key carries its hash: a miss (every text on a first open) hashes the text once for the lookup,
+// the entry it adds and its eviction, and keys are told apart by their hashes before their strings.
 class TMeasureCache {
  public:
   struct TKey {
@@ -73,44 +144,39 @@ class TMeasureCache {
     return {Font, Text, std::hash<std::string_view>{}(Text) ^ (F + 0x9E3779B97F4A7C15ull + (F << 6) + (F >> 2))};
   }
 
+  TMeasureCache() = default;
+  TMeasureCache(const TMeasureCache&) = delete;
+  TMeasureCache& operator=(const TMeasureCache&) = delete;
+  ~TMeasureCache() { FreeEntries(); }
+
   // Whether the cache holds the key, without counting or reordering.
-  bool Contains(const TKey& Key) const { return FIndex.find(Key) != FIndex.end(); }
+  bool Contains(const TKey& Key) const { return Lookup(Key) != nullptr; }
   // Counts a measure made elsewhere for the cache (a batch's) as a miss.
   void CountMiss() noexcept { ++FMisses; }
 
-  struct TKeyHash {
-    size_t operator()(const TKey& K) const noexcept { return K.Hash; }
-  };
-  struct TKeyEqual {
-    bool operator()(const TKey& A, const TKey& B) const noexcept {
-      return A.Hash == B.Hash && A.Text == B.Text && A.Font == B.Font;
-    }
-  };
-
   const TFloatPoint* Find(const TKey& Key) {
-    auto It = FIndex.find(Key);
-    if (It == FIndex.end()) {
+    TEntry* E = Lookup(Key);
+    if (!E) {
       ++FMisses;
       return nullptr;
     }
     ++FHits;
-    FEntries.splice(FEntries.begin(), FEntries, It->second);
-    return &It->second->Size;
+    if (E != FNewest) {
+      Unlink(E);
+      LinkNewest(E);
+    }
+    return &E->Size;
   }
 
   // Key is Find's key of the same font and text.
   void Add(const std::shared_ptr<const std::string>& Font, const TKey& Key, const TFloatPoint& Size) {
-    if (Key.Text.size() > FMaxTextBytes || FMaxEntries == 0) return;
-    // The index grows to what the maps ask for at once rather than by rehashing step by step.
-    if (const size_t Max = MaxEntries(); FIndex.size() >= FIndex.bucket_count() && FIndex.size() < Max)
-      FIndex.reserve(Max + 1);
-    FEntries.push_front(TEntry{Font, std::string(Key.Text), Size, Key.Hash});
-    const TEntry& E = FEntries.front();
-    if (!FIndex.emplace(TKey{*E.Font, E.Text, E.Hash}, FEntries.begin()).second) {
-      FEntries.pop_front();
-      return;
-    }
-    FTextBytes += E.Text.size();
+    if (Key.Text.size() > FMaxTextBytes || FMaxEntries == 0 || Lookup(Key)) return;
+    // The index grows to what the maps ask for at once rather than step by step.
+    if (FIndex.Full()) FIndex.Reserve(std::max(MaxEntries(), FIndex.Size()) + 1);
+    TEntry* E = TEntry::Make(Font, Key, Size);
+    FIndex.Insert(E->Hash, E);
+    LinkNewest(E);
+    FTextBytes += E->TextSize;
     Shrink();
   }
 
@@ -121,21 +187,59 @@ class TMeasureCache {
   }
 
   void Clear() {
-    FIndex.clear();
-    FEntries.clear();
+    FreeEntries();
+    FIndex.Clear();
     FTextBytes = 0;
     FHits = FMisses = 0;
   }
 
-  TTextMeasureCacheStats Stats() const { return {FHits, FMisses, FEntries.size(), FTextBytes}; }
+  TTextMeasureCacheStats Stats() const { return {FHits, FMisses, FIndex.Size(), FTextBytes}; }
 
  private:
+  // An entry and, right after it, the bytes of its text.
   struct TEntry {
     std::shared_ptr<const std::string> Font;  // shared with the data object that measured
-    std::string Text;
     TFloatPoint Size;
-    size_t Hash;
+    size_t Hash = 0;
+    size_t TextSize = 0;
+    TEntry* Newer = nullptr;
+    TEntry* Older = nullptr;
+
+    std::string_view Text() const noexcept { return {reinterpret_cast<const char*>(this + 1), TextSize}; }
+
+    static TEntry* Make(const std::shared_ptr<const std::string>& Font, const TKey& Key, const TFloatPoint& Size) {
+      void* Block = ::operator new(sizeof(TEntry) + Key.Text.size());
+      auto* E = new (Block) TEntry{Font, Size, Key.Hash, Key.Text.size()};
+      if (!Key.Text.empty()) std::memcpy(static_cast<char*>(Block) + sizeof(TEntry), Key.Text.data(), Key.Text.size());
+      return E;
+    }
+    static void Free(TEntry* E) noexcept {
+      E->~TEntry();
+      ::operator delete(static_cast<void*>(E));
+    }
   };
+
+  TEntry* Lookup(const TKey& Key) const noexcept {
+    return FIndex.Find(Key.Hash, [&Key](const TEntry& E) { return E.Text() == Key.Text && *E.Font == Key.Font; });
+  }
+
+  void LinkNewest(TEntry* E) noexcept {
+    E->Older = FNewest;
+    E->Newer = nullptr;
+    if (FNewest) FNewest->Newer = E;
+    FNewest = E;
+    if (!FOldest) FOldest = E;
+  }
+
+  void Unlink(TEntry* E) noexcept {
+    (E->Newer ? E->Newer->Older : FNewest) = E->Older;
+    (E->Older ? E->Older->Newer : FOldest) = E->Newer;
+  }
+
+  void FreeEntries() noexcept {
+    for (TEntry* E = FNewest; E;) TEntry::Free(std::exchange(E, E->Older));
+    FNewest = FOldest = nullptr;
+  }
 
   size_t MaxEntries() const noexcept {
     return FMaxEntries + static_cast<size_t>(std::max<std::ptrdiff_t>(0, DemandEntries.load()));
@@ -144,16 +248,18 @@ class TMeasureCache {
   void Shrink() {
     const size_t MaxCount = MaxEntries();
     const size_t MaxBytes = FMaxTextBytes + static_cast<size_t>(std::max<std::ptrdiff_t>(0, DemandBytes.load()));
-    while (!FEntries.empty() && (FEntries.size() > MaxCount || FTextBytes > MaxBytes)) {
-      const TEntry& Last = FEntries.back();
-      FIndex.erase(TKey{*Last.Font, Last.Text, Last.Hash});
-      FTextBytes -= Last.Text.size();
-      FEntries.pop_back();
+    while (FOldest && (FIndex.Size() > MaxCount || FTextBytes > MaxBytes)) {
+      TEntry* Last = FOldest;
+      FIndex.Erase(Last->Hash, Last);
+      Unlink(Last);
+      FTextBytes -= Last->TextSize;
+      TEntry::Free(Last);
     }
   }
 
-  std::list<TEntry> FEntries;
-  std::unordered_map<TKey, std::list<TEntry>::iterator, TKeyHash, TKeyEqual> FIndex;
+  THashSlots<TEntry> FIndex;
+  TEntry* FNewest = nullptr;
+  TEntry* FOldest = nullptr;
   size_t FMaxEntries = DefaultTextMeasureCacheEntries;
   size_t FMaxTextBytes = DefaultTextMeasureCacheBytes;
   size_t FTextBytes = 0;
@@ -588,9 +694,12 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
     size_t Font = 0;
     while (Font < FFonts.size() && FFonts[Font].Key != Pango->FFontKey) ++Font;
     if (Font == FFonts.size()) FFonts.push_back({Pango->FFontKey, Pango->FFontHash, Pango->FPangoFont->Copy()});
-    // A text repeated in the batch is measured once; the key views the kept request's text.
-    const TRequest& R = FRequests.emplace_back(TRequest{Font, std::string(Text), {}});
-    if (!FRequested.insert({*FFonts[Font].Key, R.Text, Key.Hash}).second) FRequests.pop_back();
+    // A text repeated in the batch is measured once.
+    const std::string& FontKey = *FFonts[Font].Key;
+    if (FRequested.Find(Key.Hash, [&](const TRequest& R) { return R.Text == Text && *FFonts[R.Font].Key == FontKey; }))
+      return;
+    TRequest& R = FRequests.emplace_back(TRequest{Font, std::string(Text), Key.Hash, {}});
+    FRequested.Insert(Key.Hash, &R);
   }
 
   void Start() override {
@@ -617,7 +726,7 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
   void Finish() override {
     Start();
     const TScopeExit Forget([this] {
-      FRequested.clear();
+      FRequested.Clear();
       FRequests.clear();
       FFonts.clear();
     });
@@ -628,7 +737,7 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
     for (const TRequest& R : FRequests) {
       const TFont& F = FFonts[R.Font];
       Cache.CountMiss();
-      Cache.Add(F.Key, TMeasureCache::MakeKey(*F.Key, F.Hash, R.Text), R.Size);
+      Cache.Add(F.Key, TMeasureCache::TKey{*F.Key, R.Text, R.Hash}, R.Size);
     }
   }
 
@@ -641,13 +750,14 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
   struct TRequest {
     size_t Font = 0;
     std::string Text;
+    size_t Hash = 0;  // the cache key's
     TFloatPoint Size;
   };
 
   std::vector<TFont> FFonts;
-  // A deque, so that the keys of FRequested keep pointing at their texts as requests are added.
+  // A deque, so that FRequested keeps pointing at the requests as more are added.
   std::deque<TRequest> FRequests;
-  std::unordered_set<TMeasureCache::TKey, TMeasureCache::TKeyHash, TMeasureCache::TKeyEqual> FRequested;
+  THashSlots<TRequest> FRequested;
   // The measure running on the workers, and the first request no thread has taken yet.
   std::unique_ptr<TMeasureWorkers::TJob> FJob;
   std::atomic<size_t> FNext{0};
