@@ -14,15 +14,23 @@ TModelEditorPreferences& EditorPreferences() {
 }
 
 std::string FilterMarkupText(TTextFormat Format, std::string_view Text) {
+  std::string Plain;
+  FilterMarkupText(Format, Text, Plain);
+  return Plain;
+}
+
+void FilterMarkupText(TTextFormat Format, std::string_view Text, std::string& Plain) {
   switch (Format) {
     case tfMarkdown:
-      return TMarkdownSpanParser::FilterText(Text);
+      TMarkdownSpanParser::FilterText(Text, Plain);
+      return;
     case tfRichText:
-      return TRichTextSpanParser::FilterText(Text);
+      TRichTextSpanParser::FilterText(Text, Plain);
+      return;
     case tfPlain:
       break;
   }
-  return std::string(Text);
+  Plain.assign(Text);
 }
 
 }  // namespace iw

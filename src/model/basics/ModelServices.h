@@ -29,5 +29,7 @@ enum TTextFormat : uint8_t { tfMarkdown = 0, tfPlain = 1, tfRichText = 2 };
 
 // The plain text of a text in its format: markdown and backslash markup without their markers.
 std::string FilterMarkupText(TTextFormat Format, std::string_view Text);
+// The same into Plain, which keeps its room: a text filtered again allocates nothing.
+void FilterMarkupText(TTextFormat Format, std::string_view Text, std::string& Plain);
 
 }  // namespace iw

@@ -228,7 +228,7 @@ void TMindMapText::SetText(std::string_view Text, TTextFormat Format) {
 }
 
 void TMindMapText::UpdatePlainText() {
-  FPlainText = FilterMarkupText(FTextFormat, FText);
+  FilterMarkupText(FTextFormat, FText, FPlainText);
 }
 
 void TMindMapText::SetNested(bool Value) {

@@ -61,7 +61,7 @@ void TMindMapNode::SetText(std::string_view Text, TTextFormat Format) {
 }
 
 void TMindMapNode::UpdatePlainText() {
-  FPlainText = FilterMarkupText(FTextFormat, FText);
+  FilterMarkupText(FTextFormat, FText, FPlainText);
 }
 
 std::string TMindMapNode::GetPlainText() const {
