@@ -9,10 +9,13 @@
 
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
+#include "platform/HeapReserve.h"
 
 namespace iw {
 
 namespace {
+
+constexpr size_t TreeBytesPerTextByte = 6;
 
 struct TParsedAhead {
   std::mutex Lock;
@@ -37,6 +40,9 @@ void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
   try {
     Text = Read();
     A.TextBytes = Text.size();
+    // The tree takes some five times the text's bytes: in huge pages, building it costs one page
+    // fault per 2 MB instead of one per 4 kB.
+    ReserveHugePagesForThread(Text.size() * TreeBytesPerTextByte);
     Document = std::make_unique<TXMLDocument>();
     TXMLFiler::LoadFromString(Text, *Document);
   } catch (...) {

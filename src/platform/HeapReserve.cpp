@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,9 @@ char* AlignDown(char* P, size_t Alignment) noexcept {
   return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(P) & ~(uintptr_t(Alignment) - 1));
 }
 
+// Whether the main heap got its reserve, and with it the thresholds that keep blocks in the heaps.
+bool GReserved = false;
+
 }  // namespace
 
 void ReserveHugePageHeap() noexcept {
@@ -72,9 +76,29 @@ void ReserveHugePageHeap() noexcept {
   }
   std::free(Block);
   if (!Grew) return;
+  GReserved = true;
   char* const Start = AlignUp(Before, HugePageSize);
   char* const End = AlignDown(After, HugePageSize);
   if (End > Start) madvise(Start, size_t(End - Start), MADV_HUGEPAGE);
+}
+
+void ReserveHugePagesForThread(size_t Bytes) noexcept {
+  if (!GReserved) return;
+  // Blocks come from the top of the calling thread's heap, which grows to hold them; freed, they
+  // stay there (nothing is trimmed), and the thread's next blocks are cut from the same pages.
+  constexpr size_t Step = static_cast<size_t>(MaxHeapBlock) - HugePageSize;
+  void* Blocks[4] = {};
+  for (void*& Block : Blocks) {
+    if (Bytes == 0) break;
+    const size_t Size = std::min(Bytes, Step);
+    Block = std::malloc(Size);
+    if (!Block) break;
+    Bytes -= Size;
+    char* const Start = AlignUp(static_cast<char*>(Block), HugePageSize);
+    char* const End = AlignDown(static_cast<char*>(Block) + Size, HugePageSize);
+    if (End > Start) madvise(Start, size_t(End - Start), MADV_HUGEPAGE);
+  }
+  for (void* Block : Blocks) std::free(Block);
 }
 
 }  // namespace iw

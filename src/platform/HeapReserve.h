@@ -2,6 +2,8 @@
 // its memory in large pages.
 #pragma once
 
+#include <cstddef>
+
 namespace iw {
 
 // Grows the main heap once by a large reserve of address space that the kernel may back with
@@ -13,5 +15,10 @@ namespace iw {
 // mapping threshold at its default instead of raising it as large blocks are freed, as after any
 // change of these settings). Call at the start of main, before the toolkit allocates.
 void ReserveHugePageHeap() noexcept;
+// Lets the calling thread's heap give its next Bytes (at most about 120 MB) in huge pages: for a
+// worker about to build a large tree, whose heap glibc otherwise grows in small steps that the
+// kernel backs with small pages. Only after ReserveHugePageHeap made its reserve (which also keeps
+// the thread's heap from being trimmed); nothing otherwise.
+void ReserveHugePagesForThread(size_t Bytes) noexcept;
 
 }  // namespace iw
