@@ -171,8 +171,6 @@ class TMeasureCache {
   // Key is Find's key of the same font and text.
   void Add(const std::shared_ptr<const std::string>& Font, const TKey& Key, const TFloatPoint& Size) {
     if (Key.Text.size() > FMaxTextBytes || FMaxEntries == 0 || Lookup(Key)) return;
-    // The index grows to what the maps ask for at once rather than step by step.
-    if (FIndex.Full()) FIndex.Reserve(std::max(MaxEntries(), FIndex.Size()) + 1);
     TEntry* E = TEntry::Make(Font, Key, Size);
     FIndex.Insert(E->Hash, E);
     LinkNewest(E);
