@@ -40,7 +40,7 @@ void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
   try {
     Text = Read();
     A.TextBytes = Text.size();
-    // The tree takes some five times the text's bytes: in huge pages, building it costs one page
+    // The tree takes five to six times the text's bytes: in huge pages, building it costs one page
     // fault per 2 MB instead of one per 4 kB.
     ReserveHugePagesForThread(Text.size() * TreeBytesPerTextByte);
     Document = std::make_unique<TXMLDocument>();

@@ -47,6 +47,13 @@ char* AlignDown(char* P, size_t Alignment) noexcept {
 // Whether the main heap got its reserve, and with it the thresholds that keep blocks in the heaps.
 bool GReserved = false;
 
+// Marks the whole huge pages between Begin and End for transparent huge pages.
+void AdviseHugePages(char* Begin, char* End) noexcept {
+  char* const Start = AlignUp(Begin, HugePageSize);
+  char* const Stop = AlignDown(End, HugePageSize);
+  if (Stop > Start) madvise(Start, size_t(Stop - Start), MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 void ReserveHugePageHeap() noexcept {
@@ -77,9 +84,7 @@ void ReserveHugePageHeap() noexcept {
   std::free(Block);
   if (!Grew) return;
   GReserved = true;
-  char* const Start = AlignUp(Before, HugePageSize);
-  char* const End = AlignDown(After, HugePageSize);
-  if (End > Start) madvise(Start, size_t(End - Start), MADV_HUGEPAGE);
+  AdviseHugePages(Before, After);
 }
 
 void ReserveHugePagesForThread(size_t Bytes) noexcept {
@@ -93,10 +98,10 @@ void ReserveHugePagesForThread(size_t Bytes) noexcept {
     const size_t Size = std::min(Bytes, Step);
     Block = std::malloc(Size);
     if (!Block) break;
+    // Made for its side effect, like the reserve's block: the compiler must not drop it.
+    asm volatile("" : : "r"(Block) : "memory");
     Bytes -= Size;
-    char* const Start = AlignUp(static_cast<char*>(Block), HugePageSize);
-    char* const End = AlignDown(static_cast<char*>(Block) + Size, HugePageSize);
-    if (End > Start) madvise(Start, size_t(End - Start), MADV_HUGEPAGE);
+    AdviseHugePages(static_cast<char*>(Block), static_cast<char*>(Block) + Size);
   }
   for (void* Block : Blocks) std::free(Block);
 }
