@@ -150,12 +150,12 @@ TEST_F(NewDocumentDialog, TheOpenDialogOffersTheFileTypesAndAddsTheMapsExtension
       [&] {
         auto* Chooser = ShownDialog<Gtk::FileChooserDialog>();
         if (!Chooser || !Chooser->has_toplevel_focus()) return true;
-        Title = Chooser->get_title();
-        for (const auto& F : Chooser->list_filters()) Types.push_back(F->get_name());
-        Multiple = Chooser->get_select_multiple();
         // The chooser reads the folder in the background: answered while it still reads, GTK drops
         // the reading's strings unfreed. Its file list shows the map once the reading is done.
         if (FileListRows(*Chooser) == 0) return true;
+        Title = Chooser->get_title();
+        for (const auto& F : Chooser->list_filters()) Types.push_back(F->get_name());
+        Multiple = Chooser->get_select_multiple();
         iwtest::PumpFor(200);
         // "Plan" names the existing map once ".iwdx" is added.
         TypeName(*Chooser, Folder + "/Plan");
