@@ -163,6 +163,16 @@ TEST(PangoStyleData, ABatchMeasuresOnWorkersWhatEachTextMeasuresAlone) {
 
   std::unique_ptr<TTextMeasureBatch> Batch = Plain.CreateMeasureBatch();
   ASSERT_NE(Batch, nullptr);
+  // Until the workers run, only a batch that pays for starting them starts them.
+  if (!TextMeasureWorkersStarted()) {
+    for (const std::string& Text : Texts) Batch->Add(Plain, Text);
+    Batch->Measure();
+    EXPECT_EQ(TextMeasureCacheStats().Entries, 0u) << "left to the calls that ask for them";
+    EXPECT_FALSE(TextMeasureWorkersStarted());
+    for (size_t I = 0; I < MinColdParallelMeasures; ++I) Batch->Add(Plain, "Warm-up " + std::to_string(I));
+    Batch->Measure();
+    EXPECT_TRUE(TextMeasureWorkersStarted());
+  }
   // The second batch runs on the workers the first one left, with the fonts they loaded.
   for (int Round = 0; Round < 2; ++Round) {
     SCOPED_TRACE(Round);

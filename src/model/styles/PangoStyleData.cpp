@@ -702,7 +702,7 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
 
   void Start() override {
     // A few texts are left to the calls that ask for them.
-    if (FJob || FRequests.size() < MinParallelMeasures) return;
+    if (FJob || FRequests.size() < (TMeasureWorkers::Started ? MinParallelMeasures : MinColdParallelMeasures)) return;
     TMeasureWorkers& Pool = TMeasureWorkers::Instance();
     const size_t Workers = std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, Pool.Count());
     // The requests go out in small runs to whichever thread is free, so that a thread the system
