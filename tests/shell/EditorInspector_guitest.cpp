@@ -82,16 +82,17 @@ TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHi
 }
 
 TEST_F(EditorInspectorGui, PagesNotShownAtTheStartAreMadeWhenShownOrOnceTheMapIsPainted) {
-  const char* const Waiting[] = {"OutlinerTab", "IconPickerTab", "SlidesTab", "StyleTab"};
+  const char* const Waiting[] = {"NoteTab", "OutlinerTab", "IconPickerTab", "SlidesTab", "StyleTab"};
   // The window of the fixture has painted its map: the idle moments after have made every page.
   for (const char* Sheet : Waiting) EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanelMade(Sheet); })) << Sheet;
 
-  // A window not shown yet has the note and the page it starts with (the style sheets); a page
-  // shown is made before it shows.
+  // A window not shown yet has the page it starts with (the style sheets); a page shown is made
+  // before it shows. The note panel edits the map's notes from the start, out of its page.
   CloseWindow();
   Window = std::make_unique<TIW2EditorWindow>();
   Form().OpenDocument(Provider, MapFile);
-  for (const char* Sheet : {"NoteTab", "StyleSelectorTab"}) EXPECT_TRUE(Form().InspectorPanelMade(Sheet)) << Sheet;
+  EXPECT_TRUE(Form().InspectorPanelMade("StyleSelectorTab"));
+  EXPECT_EQ(Form().EditorControl().MindMap().GetModelessEditor(), &Form().NotePanel().ModelessEditor());
   for (const char* Sheet : Waiting) EXPECT_FALSE(Form().InspectorPanelMade(Sheet)) << Sheet;
   Form().ShowInspectorPage(InspectorPageIndex("StyleTab"));
   EXPECT_TRUE(Form().InspectorPanelMade("StyleTab"));

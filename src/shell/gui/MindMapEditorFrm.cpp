@@ -1276,7 +1276,13 @@ void TMindMapEditorForm::CreatePanels() {
   // The note panel edits the map's notes for every other editor of them.
   FNotePanel = std::make_unique<TNotePanel>(Map);
   Map.SetModelessEditor(&FNotePanel->ModelessEditor());
-  SetInspectorPanel("NoteTab", *FNotePanel, &FNotePanel->NoteMemo());
+  // It goes into its page when the page is made, as the other panels do: every page of the
+  // inspector is measured when the window shows, and the panel's tool images would be loaded
+  // before the map's first paint.
+  if (const int Index = InspectorPageIndex("NoteTab"); Index >= 0)
+    FInspectorSheets[static_cast<size_t>(Index)].Make = [this] {
+      SetInspectorPanel("NoteTab", *FNotePanel, &FNotePanel->NoteMemo());
+    };
   for (const auto& Waiting : {std::pair{"OutlinerTab", &TMindMapEditorForm::MakeOutliner},
                               std::pair{"IconPickerTab", &TMindMapEditorForm::MakeIconPicker},
                               std::pair{"StyleSelectorTab", &TMindMapEditorForm::MakeStyleSelector},
