@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
   iw::TPangoFontMap::GetCairoDefault();
   int NoArgc = 1;
   Gtk::Main Kit(NoArgc, argv);
+  // After the toolkit's start, which it would slow down, and in time for the window's first icons.
+  const iw::TImageLoadersWarmUp ImageLoaders;
   // Made first: it begins loading the first texts' fonts while the platform starts.
   iw::TProgramStartup Startup(iw::ProgramStartupHooks());
   // The screen's density is known from the start: the image module and the thumbnails ask for it.

@@ -1,6 +1,7 @@
 // GDK's screen, GTK's style providers and the input hook of the action updates.
 #include "platform/gui/GtkPlatform.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/settings.h>
@@ -154,6 +155,24 @@ void InstallGtkPlatform() {
   SetAppearanceBackend(std::make_shared<TGtkAppearance>());
   gdk_event_handler_set(HandleEvent, nullptr, nullptr);
   InstallGtkClipboard();
+}
+
+TImageLoadersWarmUp::TImageLoadersWarmUp() {
+  FThread = std::thread([] {
+    // An icon as the toolkit loads a symbolic one: from a stream, its type guessed from the data.
+    static constexpr char Svg[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+        "<style>rect{fill:#2e3436}</style><rect x=\"4\" y=\"6\" width=\"8\" height=\"4\"/></svg>";
+    GInputStream* Stream = g_memory_input_stream_new_from_data(Svg, sizeof Svg - 1, nullptr);
+    if (GdkPixbuf* Pixbuf = gdk_pixbuf_new_from_stream_at_scale(Stream, 16, 16, TRUE, nullptr, nullptr))
+      g_object_unref(Pixbuf);
+    g_object_unref(Stream);
+  });
+}
+
+TImageLoadersWarmUp::~TImageLoadersWarmUp() {
+  if (FThread.joinable()) FThread.join();
 }
 
 std::string DesktopUIFontName() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 namespace iw {
 
@@ -14,5 +15,19 @@ void InstallGtkPlatform();
 // The desktop's font for the toolkit's own texts ("Cantarell 11") as the display's settings give it,
 // readable before GTK makes its settings object; GTK's default, "Sans 10", when they give none.
 std::string DesktopUIFontName();
+
+// The toolkit draws its symbolic icons (a menu button's arrow) from SVG through gdk-pixbuf, which
+// loads its SVG module, the SVG library's code and GIO's content types the first time. This starts
+// a thread that does that before the first window shows; it needs no display. Joined when it goes.
+class TImageLoadersWarmUp {
+ public:
+  TImageLoadersWarmUp();
+  ~TImageLoadersWarmUp();
+  TImageLoadersWarmUp(const TImageLoadersWarmUp&) = delete;
+  TImageLoadersWarmUp& operator=(const TImageLoadersWarmUp&) = delete;
+
+ private:
+  std::thread FThread;
+};
 
 }  // namespace iw
