@@ -34,14 +34,9 @@ constexpr size_t MaxDroppedPictureBytes = size_t{64} << 20;
 
 }  // namespace
 
-TMindMapEditorWidget::TMindMapEditorWidget()
-    : FEditor(nullptr), FCanvas(MakeEditor(FEditor)), FInplace(FEditor->InplaceEditor()) {
+TMindMapEditorWidget::TMindMapEditorWidget() : FEditor(nullptr), FCanvas(MakeEditor(FEditor)) {
   add(FCanvas);
   FCanvas.show();
-  FInplace.set_halign(Gtk::ALIGN_START);
-  FInplace.set_valign(Gtk::ALIGN_START);
-  add_overlay(FInplace);
-  FInplace.OnResize = [this] { PlaceTextEdit(); };
   TInplaceEditorCore& Core = FEditor->InplaceEditor();
   Core.OnOpen = [this](TInplaceEditorCore&) { ShowTextEdit(); };
   Core.OnClose = [this](TInplaceEditorCore&) { HideTextEdit(); };
@@ -114,10 +109,24 @@ void TMindMapEditorWidget::ReleaseActionBars() {
 
 // ---- The in-place editor
 
+TIWInplaceEditorForm& TMindMapEditorWidget::InplaceEditor() {
+  if (!FInplace) {
+    FInplace = std::make_unique<TIWInplaceEditorForm>(FEditor->InplaceEditor());
+    FInplace->set_halign(Gtk::ALIGN_START);
+    FInplace->set_valign(Gtk::ALIGN_START);
+    add_overlay(*FInplace);
+    // Below the bars and buttons the window lays over the map.
+    reorder_overlay(*FInplace, 0);
+    FInplace->OnResize = [this] { PlaceTextEdit(); };
+  }
+  return *FInplace;
+}
+
 void TMindMapEditorWidget::ShowTextEdit() {
-  FInplace.Open();
+  TIWInplaceEditorForm& Form = InplaceEditor();
+  Form.Open();
   PlaceTextEdit();
-  FInplace.TextView().grab_focus();
+  Form.TextView().grab_focus();
 }
 
 TRect TMindMapEditorWidget::EditorBounds() {
@@ -143,13 +152,14 @@ TRect TMindMapEditorWidget::EditorBounds() {
 void TMindMapEditorWidget::PlaceTextEdit() {
   TInplaceEditorCore& Core = FEditor->InplaceEditor();
   if (!Core.Editing()) return;
-  const TRect Frame = FInplace.Arrange(EditorBounds(), FEditor->MapToClient(Core.Data().TextCentre));
-  FInplace.set_margin_start(std::max(0, Frame.Left));
-  FInplace.set_margin_top(std::max(0, Frame.Top));
+  TIWInplaceEditorForm& Form = InplaceEditor();
+  const TRect Frame = Form.Arrange(EditorBounds(), FEditor->MapToClient(Core.Data().TextCentre));
+  Form.set_margin_start(std::max(0, Frame.Left));
+  Form.set_margin_top(std::max(0, Frame.Top));
 }
 
 void TMindMapEditorWidget::HideTextEdit() {
-  FInplace.Close();
+  if (FInplace) FInplace->Close();
   FCanvas.grab_focus();
 }
 
@@ -169,10 +179,10 @@ void TMindMapEditorWidget::WatchWindowPresses() {
 
 void TMindMapEditorWidget::WindowPressed(GtkGestureMultiPress* Gesture, int, double X, double Y, gpointer Self) {
   auto* W = static_cast<TMindMapEditorWidget*>(Self);
-  if (!W->FEditor->InplaceEditor().Editing()) return;
+  if (!W->FEditor->InplaceEditor().Editing() || !W->FInplace) return;
   GtkWidget* Window = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(Gesture));
   int EX = 0, EY = 0;
-  TIWInplaceEditorForm& F = W->FInplace;
+  TIWInplaceEditorForm& F = *W->FInplace;
   const bool Inside = F.get_mapped() &&
                       gtk_widget_translate_coordinates(Window, GTK_WIDGET(F.gobj()), static_cast<int>(X),
                                                        static_cast<int>(Y), &EX, &EY) &&

@@ -31,8 +31,9 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   TStorageMindMapEditor& Editor() noexcept { return *FEditor; }
   TMindMap& MindMap() noexcept { return FEditor->MindMap(); }
   TMindMapViewerWidget& Canvas() noexcept { return FCanvas; }
-  TIWInplaceEditorForm& InplaceEditor() noexcept { return FInplace; }
-  Gtk::TextView& TextEdit() noexcept { return FInplace.TextView(); }
+  // Made on first use (the first edit of a text): a window that only shows its map does without.
+  TIWInplaceEditorForm& InplaceEditor();
+  Gtk::TextView& TextEdit() { return InplaceEditor().TextView(); }
   // The bar of a pick mode while the mode lasts; nil otherwise.
   TCrossLinkForm* ModeBar(TModeBarKind Kind) const noexcept { return FModeBars[static_cast<int>(Kind)].get(); }
   // The action bar of that kind, once it was first shown; nil before.
@@ -69,7 +70,7 @@ class TMindMapEditorWidget : public Gtk::Overlay {
 
   TStorageMindMapEditor* FEditor;
   TMindMapViewerWidget FCanvas;
-  TIWInplaceEditorForm FInplace;
+  std::unique_ptr<TIWInplaceEditorForm> FInplace;
   std::shared_ptr<TCrossLinkForm> FModeBars[2];
   std::unique_ptr<TElementActionBar> FActionBars[4];
   std::unique_ptr<Gtk::Menu> FImageDropMenu;
