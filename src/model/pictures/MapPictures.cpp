@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "foundation/CairoImageLists.h"
 #include "foundation/CairoSurfaces.h"
@@ -81,8 +82,20 @@ bool IsPictureName(std::string_view Name) {
   return !Name.empty() && Name.find_first_of("/\\") == std::string_view::npos;
 }
 
+// The files of the picture folders by their paths below the bundle ("icons/stock/Open.png"), listed
+// once: the start checks some hundreds of names, and each lookup in the resources searches every
+// bundle the process has (the toolkit's as well), making an error for each one that lacks it. The
+// bundle registers itself as the program loads, so the list is complete from the start.
 bool ProgramResourceExists(std::string_view Path) {
-  return g_resources_get_info(ResourcePath(Path).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr);
+  static const std::unordered_set<std::string> Paths = [] {
+    std::unordered_set<std::string> All;
+    for (const std::string_view Folder : PngPictureFolders)
+      for (const std::string& Name : ListProgramResources(Folder)) All.insert(std::string(Folder) + Name);
+    for (const std::string& Name : ListProgramResources(SvgPictureFolder))
+      All.insert(std::string(SvgPictureFolder) + Name);
+    return All;
+  }();
+  return Paths.contains(std::string(Path));
 }
 
 }  // namespace
