@@ -18,12 +18,9 @@ bool IsBoundsName(std::string_view Name) {
          SameTextAscii(Name, formstore::Width) || SameTextAscii(Name, formstore::Height);
 }
 
+// 0 when the value is missing or not a number (most stored forms keep no bounds).
 int ReadBound(TRegistry& Registry, std::string_view Name) {
-  try {
-    return Registry.ReadInteger(Name);
-  } catch (const ERegistryException&) {
-    return 0;
-  }
+  return Registry.GetDataType(Name) == TRegDataType::rdInteger ? Registry.ReadInteger(Name) : 0;
 }
 
 // The string values of the open key other than the bounds, as lines, in the order of the key.
