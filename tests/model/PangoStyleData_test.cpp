@@ -163,14 +163,16 @@ TEST(PangoStyleData, ABatchMeasuresOnWorkersWhatEachTextMeasuresAlone) {
 
   std::unique_ptr<TTextMeasureBatch> Batch = Plain.CreateMeasureBatch();
   ASSERT_NE(Batch, nullptr);
-  // Until the workers run, only a batch that pays for starting them starts them.
+  // Until the workers run, the process's first batch too small to pay for starting them is left to
+  // the calls that ask for its texts; the next one starts them.
   if (!TextMeasureWorkersStarted()) {
     for (const std::string& Text : Texts) Batch->Add(Plain, Text);
     Batch->Measure();
-    EXPECT_EQ(TextMeasureCacheStats().Entries, 0u) << "left to the calls that ask for them";
-    EXPECT_FALSE(TextMeasureWorkersStarted());
-    for (size_t I = 0; I < MinColdParallelMeasures; ++I) Batch->Add(Plain, "Warm-up " + std::to_string(I));
-    Batch->Measure();
+    if (!TextMeasureWorkersStarted()) {
+      EXPECT_EQ(TextMeasureCacheStats().Entries, 0u) << "left to the calls that ask for them";
+      for (const std::string& Text : Texts) Batch->Add(Plain, Text);
+      Batch->Measure();
+    }
     EXPECT_TRUE(TextMeasureWorkersStarted());
   }
   // The second batch runs on the workers the first one left, with the fonts they loaded.

@@ -420,6 +420,9 @@ TFloatPoint MeasureWithPango(TMeasuringObjects& Objects, const TPangoFontDescrip
 // How many requests of a batch a thread takes at a time.
 constexpr size_t MeasureRun = 32;
 
+// Set once a batch that would have started the measuring threads was left to its calls instead.
+std::atomic<bool> ColdBatchLeft{false};
+
 // The threads that measure batches: started once and kept, each with its own measuring objects
 // (so its own pango font map), so that a batch neither starts threads nor loads fonts afresh.
 class TMeasureWorkers {
@@ -702,7 +705,13 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
 
   void Start() override {
     // A few texts are left to the calls that ask for them.
-    if (FJob || FRequests.size() < (TMeasureWorkers::Started ? MinParallelMeasures : MinColdParallelMeasures)) return;
+    if (FJob || FLeftToCalls || FRequests.size() < MinParallelMeasures) return;
+    // So are those of the first batch that would wait for the threads to start and load their
+    // fonts (the first map's, while its window comes up); the next such batch starts them.
+    if (!TMeasureWorkers::Started && FRequests.size() < MinColdParallelMeasures && !ColdBatchLeft.exchange(true)) {
+      FLeftToCalls = true;
+      return;
+    }
     TMeasureWorkers& Pool = TMeasureWorkers::Instance();
     const size_t Workers = std::clamp<size_t>(FRequests.size() / (MinParallelMeasures / 4), 1, Pool.Count());
     // The requests go out in small runs to whichever thread is free, so that a thread the system
@@ -724,6 +733,7 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
   void Finish() override {
     Start();
     const TScopeExit Forget([this] {
+      FLeftToCalls = false;
       FRequested.Clear();
       FRequests.clear();
       FFonts.clear();
@@ -758,6 +768,8 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
   THashSlots<TRequest> FRequested;
   // The measure running on the workers, and the first request no thread has taken yet.
   std::unique_ptr<TMeasureWorkers::TJob> FJob;
+  // The requests were left to the calls that ask for their texts.
+  bool FLeftToCalls = false;
   std::atomic<size_t> FNext{0};
 };
 

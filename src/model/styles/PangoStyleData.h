@@ -72,8 +72,9 @@ constexpr size_t DefaultTextMeasureCacheBytes = size_t{4} << 20;
 // A measure batch measures on worker threads only when it holds at least this many texts the
 // cache lacks; each worker takes at least a quarter of that.
 constexpr size_t MinParallelMeasures = 256;
-// Until the workers run, a batch starts them only from this many texts: starting the threads and
-// loading their fonts costs about as much as measuring two thousand texts on one thread.
+// Until the workers run, the first batch that starts them holds at least this many texts: starting
+// the threads and loading their fonts costs about as much as measuring two thousand texts on one
+// thread. A smaller batch before it is left to its calls; the next one starts them.
 constexpr size_t MinColdParallelMeasures = 2048;
 // New limits drop what lies beyond them at once. A text longer than the byte limit is measured but
 // not kept.
