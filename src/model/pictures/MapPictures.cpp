@@ -89,10 +89,10 @@ bool IsPictureName(std::string_view Name) {
 bool ProgramResourceExists(std::string_view Path) {
   static const std::unordered_set<std::string> Paths = [] {
     std::unordered_set<std::string> All;
+    // The SVG pictures' folder is the first of the PNG ones: listing those lists them all.
+    static_assert(SvgPictureFolder == PngPictureFolders[0]);
     for (const std::string_view Folder : PngPictureFolders)
       for (const std::string& Name : ListProgramResources(Folder)) All.insert(std::string(Folder) + Name);
-    for (const std::string& Name : ListProgramResources(SvgPictureFolder))
-      All.insert(std::string(SvgPictureFolder) + Name);
     return All;
   }();
   return Paths.contains(std::string(Path));
