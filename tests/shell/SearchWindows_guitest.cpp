@@ -11,6 +11,7 @@
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -220,8 +221,13 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   iw::TIW2SearchForm& Search = *App->DirectorySearchWindow();
   int Asked = 0;
   std::optional<std::vector<std::string>> Answer;  // Cancel first
+  // Timed from the last key the edit took, not from when xdotool returned: on a busy machine that
+  // can be most of the delay later.
+  std::chrono::steady_clock::time_point LastKey, AskedAt;
+  Search.SearchEdit.signal_changed().connect([&] { LastKey = std::chrono::steady_clock::now(); });
   Search.OnEditDirectories = [&](const std::vector<std::string>& Current) {
     ++Asked;
+    AskedAt = std::chrono::steady_clock::now();
     EXPECT_TRUE(Current.empty() || Current == std::vector<std::string>{Home.File("Maps")});
     return Answer;
   };
@@ -230,9 +236,9 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   ASSERT_TRUE(ShowAndFocus(*Search.HostWindow()));
   Search.SearchEdit.grab_focus();
   ASSERT_TRUE(Xdotool({"type", "--delay", "40", "BUDGET"}));
-  PumpFor(500);
-  EXPECT_EQ(Asked, 0) << "not before the delay";
   ASSERT_TRUE(PumpUntil([&] { return Asked == 1; }));
+  EXPECT_EQ(Search.SearchEdit.get_text(), "BUDGET");
+  EXPECT_GE(AskedAt - LastKey, std::chrono::milliseconds(900)) << "not before the delay";
   EXPECT_TRUE(Rows(Search).empty());
 
   // With the folder given through the options button the search runs at once.
