@@ -34,6 +34,12 @@ TParsedAhead& Ahead() {
   return State;
 }
 
+// Gives the text's memory back: assigning or clearing a string keeps its buffer, which for a large
+// document is megabytes that nothing reads any more.
+void FreeText(std::string& Text) noexcept {
+  std::string().swap(Text);
+}
+
 void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
   std::string Text;
   std::unique_ptr<TXMLDocument> Document;
@@ -47,7 +53,7 @@ void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
     TXMLFiler::LoadFromString(Text, *Document);
   } catch (...) {
     // The reader on the main thread meets the same failure and reports it as it always does.
-    Text.clear();
+    FreeText(Text);
     Document.reset();
   }
   std::lock_guard Guard(A.Lock);
@@ -78,7 +84,7 @@ bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document) {
   if (!A.Document || A.Text != Text) return false;
   Document.Swap(*A.Document);
   A.Document.reset();
-  A.Text = std::string();
+  FreeText(A.Text);
   return true;
 }
 
@@ -89,7 +95,7 @@ void DropXMLParsedAhead() noexcept {
   A.Working = false;
   A.TextBytes = 0;
   A.Document.reset();
-  A.Text = std::string();
+  FreeText(A.Text);
 }
 
 }  // namespace iw

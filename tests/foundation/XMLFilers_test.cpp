@@ -16,6 +16,13 @@
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IW_ALLOCATION_COUNTS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 using namespace iw;
 
 namespace {
@@ -715,4 +722,44 @@ TEST(XMLParseAhead, TheSameTextTakesTheTreeOnceAndAnythingElseParsesItself) {
   EXPECT_EQ(XMLTextAheadBytes(), 0u);
   TXMLDocument Dropped;
   EXPECT_FALSE(TakeXMLParsedAhead(Text, Dropped));
+}
+
+TEST(XMLParseAhead, ATextTakenDroppedOrRefusedLeavesNoneOfItsMemoryBehind) {
+  // A start document can be a hundred megabytes of text: once its tree is taken, or nobody wants
+  // it, the worker's copy of the text must be given back, not kept for the rest of the run.
+#ifndef IW_ALLOCATION_COUNTS
+  GTEST_SKIP() << "needs the sanitizer's allocation counts";
+#else
+  const std::string Text = "<map a=\"" + std::string(size_t(8) << 20, 'x') + "\"/>";
+  const std::string Broken = Text.substr(0, Text.size() - 3);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Run;
+  };
+  const TCase Cases[] = {{"taken",
+                          [&] {
+                            TXMLDocument Taken;
+                            ASSERT_TRUE(TakeXMLParsedAhead(Text, Taken));
+                          }},
+                         {"dropped", [] { DropXMLParsedAhead(); }},
+                         {"another text asked for", [] {
+                            TXMLDocument Other;
+                            EXPECT_FALSE(TakeXMLParsedAhead("<map/>", Other));
+                            DropXMLParsedAhead();
+                          }}};
+  // Measured once: a text one case keeps would still be there in the next.
+  const size_t Before = __sanitizer_get_current_allocated_bytes();
+  const size_t Slack = size_t(1) << 20;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ParseXMLAhead([&Text] { return Text; });
+    C.Run();
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes(), Before + Slack);
+  }
+  ParseXMLAhead([&Broken] { return Broken; });
+  TXMLDocument None;
+  EXPECT_FALSE(TakeXMLParsedAhead(Broken, None)) << "the text does not parse";
+  EXPECT_LT(__sanitizer_get_current_allocated_bytes(), Before + Slack);
+  DropXMLParsedAhead();
+#endif
 }
