@@ -173,6 +173,7 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   void ReadHeader(const TXMLElement& Root);
   void ReadMeta(const TXMLElement& MindMap);
   TStyleSheet* ReadDocumentStyleSheet(const TXMLElement& MindMap);
+  // Makes the topics of Parent's "topics" element, emptying each topic element once read.
   void ReadTopics(const TXMLElement& Parent);
   void ReadTopic(const TXMLElement& E, TMindMapNode& Topic);
   void ReadTopicLayout(const TXMLElement& E, TMindMapNode& Topic);

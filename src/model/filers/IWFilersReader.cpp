@@ -460,12 +460,16 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   const TEl* Topics = Child(Parent, iwdx::Topics);
   if (!Topics) return;
   const int First = FMap.GetNodeCount();
-  ForEachChild(*Topics, iwdx::Topic, [&](const TEl& E) {
+  // Each topic's element is emptied once its topic is made: a large document's attributes and
+  // texts are freed while the topics take their place, not only when the whole read ends.
+  for (const std::unique_ptr<TEl>& E : Topics->GetChildren()) {
+    if (!E->IsElement(iwdx::Topic)) continue;
     TMindMapNode* T = CreateTopic();
-    RegisterReadId(T, ReadInt(E, iwdx::Id, -1));
-    T->Scratch.DocumentParentId = ReadInt(E, iwdx::Parent, -1);
-    ReadTopic(E, *T);
-  });
+    RegisterReadId(T, ReadInt(*E, iwdx::Id, -1));
+    T->Scratch.DocumentParentId = ReadInt(*E, iwdx::Parent, -1);
+    ReadTopic(*E, *T);
+    E->Clear();
+  }
   ApplyReadParents(First);
 }
 
