@@ -230,5 +230,23 @@ TEST_F(UpdateBracket, LayoutGenerationMovesWithEveryChangeThatCanMoveOrRestyle) 
   EXPECT_NE(Other.GetLayoutGeneration(), Map.GetLayoutGeneration());
 }
 
+TEST_F(UpdateBracket, ALayoutFindsNothingToDoUntilSomethingChanges) {
+  // The view lays the map out before every paint: with nothing changed that must cost nothing, also
+  // on a map with pictures, whose sizes are announced as they are taken.
+  TMindMapNode* Child = Map.NewNode(Map.GetCentralTheme(0), {200, 0});
+  Child->SetText("Short", tfPlain);
+  Child->AddImage("picture", "");
+  Map.UpdateLayout();
+  const uint64_t Settled = Map.GetLayoutGeneration();
+  Map.UpdateLayout();
+  EXPECT_EQ(Map.GetLayoutGeneration(), Settled);
+  EXPECT_FALSE(Map.IsLayoutDirty());
+
+  const double Width = Child->GetTextSize().X;
+  Child->SetText("A much longer text than the first one", tfPlain);
+  Map.UpdateLayout();
+  EXPECT_GT(Child->GetTextSize().X, Width) << "a changed text is measured again";
+}
+
 }  // namespace
 }  // namespace iw

@@ -859,6 +859,8 @@ class TMindMap {
   TMindMapChanges FChangeFlags;
   uint64_t FHierarchyEpoch = 1;
   uint64_t FLayoutGeneration = 0;
+  // The generation the last layout ended with.
+  uint64_t FLaidOutGeneration = 0;
   bool FRelayoutRunning = false;
   bool FInteractionRunning = false;
   bool FCommitRunning = false;

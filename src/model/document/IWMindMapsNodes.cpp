@@ -567,6 +567,7 @@ void TMindMapNode::EndLoading() {
     SetVisible(true);
   }
   FInvalidFlags |= nfAfterLoading;
+  if (FMap) FMap->LayoutGenerationChanged();
 }
 
 bool TMindMapNode::HasDecorations() const {

@@ -247,6 +247,10 @@ void TMindMap::RequestMeasureRoom(size_t Texts, size_t TextBytes) noexcept {
 }
 
 void TMindMap::UpdateLayout() {
+  // Nothing a layout reads has changed since the last one ended: the view asks before every paint
+  // and the editor after every command, and on a large map a layout that finds nothing to do still
+  // visits every topic.
+  if (FLaidOutGeneration == FLayoutGeneration && !FDoc.LevelsDirty && !FDoc.LayoutDirty) return;
   TMapUpdate Update(*this);
   if (FDoc.LevelsDirty) UpdateLevels();
   // The cache keeps every text of the map, so that a layout that measures them all (a restored
@@ -280,12 +284,16 @@ void TMindMap::UpdateLayout() {
     }
   }
   for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
-  if (!FDoc.LayoutDirty) return;
+  if (!FDoc.LayoutDirty) {
+    FLaidOutGeneration = FLayoutGeneration;
+    return;
+  }
   LayoutGenerationChanged();
   UpdateRelationGeometry();
   Relayout();
   UpdateCrossLinkPaths();
   UpdateNodeGroupBounds();
+  FLaidOutGeneration = FLayoutGeneration;
 }
 
 void TMindMap::Relayout() {
