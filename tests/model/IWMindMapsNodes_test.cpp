@@ -116,6 +116,18 @@ TEST_F(Topic, TextIsNormalisedAndAnUnchangedTextDoesNothing) {
   EXPECT_FALSE(Child->GetInvalidationFlags().Empty());
   Child->SetText("**bold** _x_", tfMarkdown);
   EXPECT_EQ(Child->GetStoredPlainText(), "bold x");
+  // The plain text follows every change of text or format, also across layouts and while loading.
+  Map.UpdateLayout();
+  Child->SetText("**bold** _x_", tfPlain);
+  EXPECT_EQ(Child->GetStoredPlainText(), "**bold** _x_");
+  Map.UpdateLayout();
+  EXPECT_EQ(Child->GetStoredPlainText(), "**bold** _x_");
+  TMindMapNode* Loaded = Map.CreateLoadingNode();
+  Loaded->SetText("**a**", tfMarkdown);
+  Loaded->UpdatePlainText();
+  Loaded->SetText("**b**", tfMarkdown);
+  Loaded->UpdatePlainText();
+  EXPECT_EQ(Loaded->GetStoredPlainText(), "b");
 }
 
 TEST_F(Topic, TextsAreCutToTheLimitAtACharacterWithANotice) {

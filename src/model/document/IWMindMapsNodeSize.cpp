@@ -180,6 +180,7 @@ void TMindMapNode::Validate() {
     } else {
       FTextSize = FLineSize;
       FPlainText.clear();
+      FPlainTextCurrent = false;
     }
     FInvalidFlags |= nfSize;
   }

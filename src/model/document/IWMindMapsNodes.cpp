@@ -51,6 +51,7 @@ void TMindMapNode::SetText(std::string_view Text, TTextFormat Format) {
   if (Normalized == FText && Format == FTextFormat) return;
   FText = std::move(Normalized);
   FTextFormat = Format;
+  FPlainTextCurrent = false;
   if (FLoading) return;
   Invalidate(nfText);
   UpdatePlainText();
@@ -61,7 +62,11 @@ void TMindMapNode::SetText(std::string_view Text, TTextFormat Format) {
 }
 
 void TMindMapNode::UpdatePlainText() {
+  // A layout asks twice for each text it measures: once to measure it with others, once to size
+  // the topic.
+  if (FPlainTextCurrent) return;
   FilterMarkupText(FTextFormat, FText, FPlainText);
+  FPlainTextCurrent = true;
 }
 
 std::string TMindMapNode::GetPlainText() const {

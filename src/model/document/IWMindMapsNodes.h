@@ -114,6 +114,7 @@ class TMindMapNode : public TCompositeElement {
   const std::string& GetText() const noexcept { return FText; }
   TTextFormat GetTextFormat() const noexcept { return FTextFormat; }
   void SetText(std::string_view Text, TTextFormat Format);
+  // Makes the stored plain text from the text, unless it already was made from this text.
   void UpdatePlainText();
   const std::string& GetStoredPlainText() const noexcept { return FPlainText; }
   std::string GetPlainText() const;
@@ -411,6 +412,8 @@ class TMindMapNode : public TCompositeElement {
   std::unique_ptr<TNodeStyle> FStyle;
   std::string FText;
   TTextFormat FTextFormat = tfMarkdown;
+  // FPlainText was made from FText in FTextFormat.
+  bool FPlainTextCurrent = false;
   TFloatPoint FTextSize{100, 20};
   TNodeFlags FInvalidFlags = nfNewTopic;
   bool FValidating = false;
