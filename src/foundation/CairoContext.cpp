@@ -1,7 +1,7 @@
 // The drawing context: every drawing of the program goes through TCairoContext.
 #include "foundation/CairoContext.h"
 
-#include <librsvg/rsvg.h>
+#include "foundation/RsvgLibrary.h"
 
 namespace iw {
 
@@ -86,8 +86,9 @@ bool TCairoContext::RenderSVG(const TRsvgHandle& Svg, const std::string& Id) {
   if (!Svg.GetDocumentSize(Width, Height)) return false;
   RsvgRectangle Viewport{0, 0, Width, Height};
   GError* Error = nullptr;
-  bool Ok = Id.empty() ? rsvg_handle_render_document(Svg.Handle(), Handle(), &Viewport, &Error)
-                       : rsvg_handle_render_layer(Svg.Handle(), Handle(), Id.c_str(), &Viewport, &Error);
+  const TRsvgLibrary& Rsvg = RsvgLibrary();
+  bool Ok = Id.empty() ? Rsvg.RenderDocument(Svg.Handle(), Handle(), &Viewport, &Error)
+                       : Rsvg.RenderLayer(Svg.Handle(), Handle(), Id.c_str(), &Viewport, &Error);
   g_clear_error(&Error);
   return Ok;
 }

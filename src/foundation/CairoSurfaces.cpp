@@ -3,7 +3,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "foundation/RsvgLibrary.h"
 #include "platform/Files.h"
 
 namespace iw {
@@ -422,7 +422,7 @@ TImageSurface TImageSurface::CreateFromSVGData(std::string_view Bytes, cairo_for
   cairo_scale(Cr, Scale, Scale);
   RsvgRectangle Viewport{0, 0, Width, Height};
   GError* Error = nullptr;
-  bool Ok = rsvg_handle_render_document(Svg.Handle(), Cr, &Viewport, &Error);
+  bool Ok = RsvgLibrary().RenderDocument(Svg.Handle(), Cr, &Viewport, &Error);
   TCairoStatus Status = cairo_status(Cr);
   cairo_destroy(Cr);
   if (!Ok) {
@@ -627,7 +627,7 @@ TRsvgHandle::TRsvgHandle(RsvgHandle* Handle, TAddRef) : TGObject(Handle, TAddRef
 
 TRsvgHandle TRsvgHandle::NewFromData(std::string_view Bytes) {
   GError* Error = nullptr;
-  RsvgHandle* Handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(Bytes.data()), Bytes.size(), &Error);
+  RsvgHandle* Handle = RsvgLibrary().NewFromData(reinterpret_cast<const guint8*>(Bytes.data()), Bytes.size(), &Error);
   if (!Handle) {
     std::string Message = Error ? Error->message : "no SVG document";
     g_clear_error(&Error);
@@ -640,15 +640,16 @@ TRsvgHandle TRsvgHandle::NewFromData(std::string_view Bytes) {
 }
 
 void TRsvgHandle::SetDpi(double Dpi) {
-  rsvg_handle_set_dpi(Handle(), Dpi);
+  RsvgLibrary().SetDpi(Handle(), Dpi);
 }
 
 bool TRsvgHandle::GetDocumentSize(double& Width, double& Height) const {
   Width = Height = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(Handle(), &Width, &Height)) return true;
+  const TRsvgLibrary& Rsvg = RsvgLibrary();
+  if (Rsvg.GetIntrinsicSizeInPixels(Handle(), &Width, &Height)) return true;
   gboolean HasViewBox = FALSE;
   RsvgRectangle ViewBox{0, 0, 0, 0};
-  rsvg_handle_get_intrinsic_dimensions(Handle(), nullptr, nullptr, nullptr, nullptr, &HasViewBox, &ViewBox);
+  Rsvg.GetIntrinsicDimensions(Handle(), nullptr, nullptr, nullptr, nullptr, &HasViewBox, &ViewBox);
   if (!HasViewBox) return false;
   Width = ViewBox.width;
   Height = ViewBox.height;
@@ -656,7 +657,9 @@ bool TRsvgHandle::GetDocumentSize(double& Width, double& Height) const {
 }
 
 void StartGraphicsLibraries() {
-  if (GraphicsStarts.fetch_add(1) == 0) g_type_ensure(RSVG_TYPE_HANDLE);
+  // librsvg is opened by the first SVG document, and registers its types as GLib's are, safely
+  // from any thread.
+  GraphicsStarts.fetch_add(1);
 }
 
 void EndGraphicsLibraries() {

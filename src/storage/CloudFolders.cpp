@@ -22,6 +22,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramHooks.h"
 #include "platform/Registry.h"
+#include "platform/SharedLibraries.h"
 #include "storage/ExternalProviders.h"
 
 namespace iw {
@@ -77,27 +78,64 @@ std::string DecodeBase64Line(const std::string& Line) {
   return Decoded;
 }
 
-// Reads the sync root from a database that nobody else uses.
+// SQLite is opened by the first cloud client database the program reads (platform/SharedLibraries.h).
+constexpr const char* SqliteSoName = "libsqlite3.so.0";
+
+struct TSqliteLibrary {
+  decltype(&sqlite3_open_v2) OpenV2 = nullptr;
+  decltype(&sqlite3_prepare_v2) PrepareV2 = nullptr;
+  decltype(&sqlite3_step) Step = nullptr;
+  decltype(&sqlite3_column_count) ColumnCount = nullptr;
+  decltype(&sqlite3_column_text) ColumnText = nullptr;
+  decltype(&sqlite3_finalize) Finalize = nullptr;
+  decltype(&sqlite3_close) Close = nullptr;
+};
+
+// Raises ESharedLibraryError when SQLite cannot be loaded; a later call tries again.
+const TSqliteLibrary& Sqlite() {
+  static const TSqliteLibrary Api = [] {
+    void* Library = OpenSharedLibrary(SqliteSoName);
+    TSqliteLibrary Loaded;
+    ResolveFunction(Library, SqliteSoName, "sqlite3_open_v2", Loaded.OpenV2);
+    ResolveFunction(Library, SqliteSoName, "sqlite3_prepare_v2", Loaded.PrepareV2);
+    ResolveFunction(Library, SqliteSoName, "sqlite3_step", Loaded.Step);
+    ResolveFunction(Library, SqliteSoName, "sqlite3_column_count", Loaded.ColumnCount);
+    ResolveFunction(Library, SqliteSoName, "sqlite3_column_text", Loaded.ColumnText);
+    ResolveFunction(Library, SqliteSoName, "sqlite3_finalize", Loaded.Finalize);
+    ResolveFunction(Library, SqliteSoName, "sqlite3_close", Loaded.Close);
+    return Loaded;
+  }();
+  return Api;
+}
+
+// Reads the sync root from a database that nobody else uses; empty when there is none to read,
+// SQLite included.
 std::string QuerySyncRoot(const std::string& Database) {
+  const TSqliteLibrary* Api = nullptr;
+  try {
+    Api = &Sqlite();
+  } catch (const ESharedLibraryError&) {
+    return {};
+  }
   sqlite3* Db = nullptr;
   std::string Found;
-  if (sqlite3_open_v2(Database.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (Api->OpenV2(Database.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* Stmt = nullptr;
-    if (sqlite3_prepare_v2(Db, "select * from data", -1, &Stmt, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(Stmt) == SQLITE_ROW) {
-        if (sqlite3_column_count(Stmt) < 3) break;
-        const auto* Name = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0));
+    if (Api->PrepareV2(Db, "select * from data", -1, &Stmt, nullptr) == SQLITE_OK) {
+      while (Api->Step(Stmt) == SQLITE_ROW) {
+        if (Api->ColumnCount(Stmt) < 3) break;
+        const auto* Name = reinterpret_cast<const char*>(Api->ColumnText(Stmt, 0));
         if (!Name || !SameTextAscii(Name, "local_sync_root_path")) continue;
-        const auto* Value = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 2));
+        const auto* Value = reinterpret_cast<const char*>(Api->ColumnText(Stmt, 2));
         Found = Value ? Value : "";
         if (Found.starts_with("\\\\?\\")) Found.erase(0, 4);
         Found = WithoutTrailingDelimiter(Found);
         break;
       }
     }
-    sqlite3_finalize(Stmt);
+    Api->Finalize(Stmt);
   }
-  sqlite3_close(Db);
+  Api->Close(Db);
   return Found;
 }
 

@@ -310,7 +310,6 @@ TEST(GraphicsLibraries, OnlyTheLastMatchingEndEndsThem) {
   ASSERT_FALSE(GraphicsLibrariesStarted());
   StartGraphicsLibraries();
   EXPECT_TRUE(GraphicsLibrariesStarted());
-  EXPECT_NE(g_type_from_name("RsvgHandle"), G_TYPE_INVALID) << "the first start registers librsvg's types";
   StartGraphicsLibraries();
   EndGraphicsLibraries();
   EXPECT_TRUE(GraphicsLibrariesStarted()) << "an inner end only counts";

@@ -39,6 +39,16 @@ std::vector<std::string> WindowsOf(pid_t Pid, const std::string& Title) {
   return Ids;
 }
 
+// librsvg, libzip and SQLite are opened by their first use: a start does not map and relocate
+// them, and all they need, before main.
+TEST(Program, LinksNoLibraryThatItOpensWhenFirstNeeded) {
+  const auto Dynamic = iwtest::RunProgram({"/usr/bin/readelf", "--dynamic", IW_PROGRAM_PATH});
+  ASSERT_EQ(Dynamic.ExitCode, 0);
+  ASSERT_NE(Dynamic.Out.find("(NEEDED)"), std::string::npos) << Dynamic.Out;
+  for (const char* Library : {"librsvg", "libzip", "libsqlite3"})
+    EXPECT_EQ(Dynamic.Out.find(Library), std::string::npos) << Library << " is linked:\n" << Dynamic.Out;
+}
+
 TEST(Program, ASecondStartHandsItsDocumentOver) {
   iwtest::TSandboxHome Sandbox;
   const iwtest::TTempDir& Home = Sandbox.Home;

@@ -15,10 +15,88 @@
 #include "foundation/FileUtil.h"
 #include "foundation/ScopeExit.h"
 #include "platform/Files.h"
+#include "platform/SharedLibraries.h"
 
 namespace iw {
 
 namespace {
+
+// libzip, with the compression and crypto libraries it needs, is opened by the first archive the
+// program reads or writes (platform/SharedLibraries.h); its functions keep their names here.
+constexpr const char* ZipSoName = "libzip.so.4";
+
+struct TZipLibrary {
+  decltype(&::zip_close) zip_close = nullptr;
+  decltype(&::zip_delete) zip_delete = nullptr;
+  decltype(&::zip_discard) zip_discard = nullptr;
+  decltype(&::zip_error_fini) zip_error_fini = nullptr;
+  decltype(&::zip_error_init) zip_error_init = nullptr;
+  decltype(&::zip_error_init_with_code) zip_error_init_with_code = nullptr;
+  decltype(&::zip_error_strerror) zip_error_strerror = nullptr;
+  decltype(&::zip_fclose) zip_fclose = nullptr;
+  decltype(&::zip_file_add) zip_file_add = nullptr;
+  decltype(&::zip_file_get_error) zip_file_get_error = nullptr;
+  decltype(&::zip_file_get_external_attributes) zip_file_get_external_attributes = nullptr;
+  decltype(&::zip_file_set_external_attributes) zip_file_set_external_attributes = nullptr;
+  decltype(&::zip_file_set_mtime) zip_file_set_mtime = nullptr;
+  decltype(&::zip_fopen_index) zip_fopen_index = nullptr;
+  decltype(&::zip_fread) zip_fread = nullptr;
+  decltype(&::zip_get_num_entries) zip_get_num_entries = nullptr;
+  decltype(&::zip_name_locate) zip_name_locate = nullptr;
+  decltype(&::zip_open) zip_open = nullptr;
+  decltype(&::zip_open_from_source) zip_open_from_source = nullptr;
+  decltype(&::zip_set_file_compression) zip_set_file_compression = nullptr;
+  decltype(&::zip_source_buffer) zip_source_buffer = nullptr;
+  decltype(&::zip_source_buffer_create) zip_source_buffer_create = nullptr;
+  decltype(&::zip_source_filep) zip_source_filep = nullptr;
+  decltype(&::zip_source_free) zip_source_free = nullptr;
+  decltype(&::zip_stat_index) zip_stat_index = nullptr;
+  decltype(&::zip_stat_init) zip_stat_init = nullptr;
+  decltype(&::zip_strerror) zip_strerror = nullptr;
+};
+
+TZipLibrary LoadZip() {
+  void* Library = OpenSharedLibrary(ZipSoName);
+  TZipLibrary Api;
+  ResolveFunction(Library, ZipSoName, "zip_close", Api.zip_close);
+  ResolveFunction(Library, ZipSoName, "zip_delete", Api.zip_delete);
+  ResolveFunction(Library, ZipSoName, "zip_discard", Api.zip_discard);
+  ResolveFunction(Library, ZipSoName, "zip_error_fini", Api.zip_error_fini);
+  ResolveFunction(Library, ZipSoName, "zip_error_init", Api.zip_error_init);
+  ResolveFunction(Library, ZipSoName, "zip_error_init_with_code", Api.zip_error_init_with_code);
+  ResolveFunction(Library, ZipSoName, "zip_error_strerror", Api.zip_error_strerror);
+  ResolveFunction(Library, ZipSoName, "zip_fclose", Api.zip_fclose);
+  ResolveFunction(Library, ZipSoName, "zip_file_add", Api.zip_file_add);
+  ResolveFunction(Library, ZipSoName, "zip_file_get_error", Api.zip_file_get_error);
+  ResolveFunction(Library, ZipSoName, "zip_file_get_external_attributes", Api.zip_file_get_external_attributes);
+  ResolveFunction(Library, ZipSoName, "zip_file_set_external_attributes", Api.zip_file_set_external_attributes);
+  ResolveFunction(Library, ZipSoName, "zip_file_set_mtime", Api.zip_file_set_mtime);
+  ResolveFunction(Library, ZipSoName, "zip_fopen_index", Api.zip_fopen_index);
+  ResolveFunction(Library, ZipSoName, "zip_fread", Api.zip_fread);
+  ResolveFunction(Library, ZipSoName, "zip_get_num_entries", Api.zip_get_num_entries);
+  ResolveFunction(Library, ZipSoName, "zip_name_locate", Api.zip_name_locate);
+  ResolveFunction(Library, ZipSoName, "zip_open", Api.zip_open);
+  ResolveFunction(Library, ZipSoName, "zip_open_from_source", Api.zip_open_from_source);
+  ResolveFunction(Library, ZipSoName, "zip_set_file_compression", Api.zip_set_file_compression);
+  ResolveFunction(Library, ZipSoName, "zip_source_buffer", Api.zip_source_buffer);
+  ResolveFunction(Library, ZipSoName, "zip_source_buffer_create", Api.zip_source_buffer_create);
+  ResolveFunction(Library, ZipSoName, "zip_source_filep", Api.zip_source_filep);
+  ResolveFunction(Library, ZipSoName, "zip_source_free", Api.zip_source_free);
+  ResolveFunction(Library, ZipSoName, "zip_stat_index", Api.zip_stat_index);
+  ResolveFunction(Library, ZipSoName, "zip_stat_init", Api.zip_stat_init);
+  ResolveFunction(Library, ZipSoName, "zip_strerror", Api.zip_strerror);
+  return Api;
+}
+
+// Raises EArchiveError when libzip cannot be loaded; a later call tries again.
+const TZipLibrary& ZipLib() {
+  try {
+    static const TZipLibrary Api = LoadZip();
+    return Api;
+  } catch (const ESharedLibraryError& E) {
+    throw EArchiveError(E.what());
+  }
+}
 
 // Entries whose files stay open until the archive is written. Holding the file open is what makes
 // a file that was readable when it was added still readable when libzip packs it; beyond this
@@ -27,20 +105,20 @@ constexpr int MaxOpenEntryFiles = 256;
 
 std::string ZipErrorText(int Code) {
   zip_error_t Error;
-  zip_error_init_with_code(&Error, Code);
-  std::string Text = zip_error_strerror(&Error);
-  zip_error_fini(&Error);
+  ZipLib().zip_error_init_with_code(&Error, Code);
+  std::string Text = ZipLib().zip_error_strerror(&Error);
+  ZipLib().zip_error_fini(&Error);
   return Text;
 }
 
 // Deflated, dated Modified and with the attributes of the program's entries; a failed entry is taken
 // out of the archive again.
 bool SetEntryProperties(zip_t* Zip, zip_uint64_t Index, time_t Modified) {
-  if (zip_set_file_compression(Zip, Index, ZIP_CM_DEFLATE, 0) == 0 &&
-      zip_file_set_mtime(Zip, Index, Modified, 0) == 0 &&
-      zip_file_set_external_attributes(Zip, Index, 0, ZIP_OPSYS_DOS, IwdxEntryAttributes) == 0)
+  if (ZipLib().zip_set_file_compression(Zip, Index, ZIP_CM_DEFLATE, 0) == 0 &&
+      ZipLib().zip_file_set_mtime(Zip, Index, Modified, 0) == 0 &&
+      ZipLib().zip_file_set_external_attributes(Zip, Index, 0, ZIP_OPSYS_DOS, IwdxEntryAttributes) == 0)
     return true;
-  zip_delete(Zip, Index);
+  ZipLib().zip_delete(Zip, Index);
   return false;
 }
 
@@ -94,24 +172,24 @@ struct TZipWriteArchive::TState {
 TZipWriteArchive::TZipWriteArchive(const std::string& FileName)
     : FFileName(FileName), FState(std::make_unique<TState>()) {
   int Code = 0;
-  FZip = zip_open(FileName.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &Code);
+  FZip = ZipLib().zip_open(FileName.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &Code);
   if (!FZip) throw EArchiveError(Format("Cannot create the archive \"%s\": %s", FileName, ZipErrorText(Code)));
 }
 
 TZipWriteArchive::~TZipWriteArchive() {
-  if (FZip) zip_discard(FZip);
+  if (FZip) ZipLib().zip_discard(FZip);
 }
 
 int TZipWriteArchive::GetEntryCount() const {
-  const zip_int64_t N = zip_get_num_entries(FZip, 0);
+  const zip_int64_t N = ZipLib().zip_get_num_entries(FZip, 0);
   return N < 0 ? 0 : static_cast<int>(N);
 }
 
 void TZipWriteArchive::Commit() {
   if (!FZip) throw EArchiveError(Format("Cannot write the archive \"%s\": already written", FFileName));
-  if (zip_close(FZip) != 0) {
-    const std::string Reason = zip_strerror(FZip);
-    zip_discard(FZip);
+  if (ZipLib().zip_close(FZip) != 0) {
+    const std::string Reason = ZipLib().zip_strerror(FZip);
+    ZipLib().zip_discard(FZip);
     FZip = nullptr;
     throw EArchiveError(Format("Cannot write the archive \"%s\": %s", FFileName, Reason));
   }
@@ -121,7 +199,7 @@ void TZipWriteArchive::Commit() {
 bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, std::string_view EntryName) {
   if (!Archive.FZip || IsBlankName(FileName)) return false;
   const std::string Entry = EntryName.empty() ? ExtractFileName(FileName) : std::string(EntryName);
-  if (!IsSafeArchiveEntryName(Entry) || zip_name_locate(Archive.FZip, Entry.c_str(), 0) >= 0) return false;
+  if (!IsSafeArchiveEntryName(Entry) || ZipLib().zip_name_locate(Archive.FZip, Entry.c_str(), 0) >= 0) return false;
   TZipWriteArchive::TState& State = *Archive.FState;
 
   zip_source_t* Source = nullptr;
@@ -138,7 +216,7 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
       return false;
     }
     Modified = St.st_mtime;
-    Source = zip_source_filep(Archive.FZip, File, 0, 0);
+    Source = ZipLib().zip_source_filep(Archive.FZip, File, 0, 0);
     if (!Source) {
       std::fclose(File);
       return false;
@@ -153,13 +231,13 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
       return false;
     }
     const std::string& Data = State.Buffers.back();
-    Source = zip_source_buffer(Archive.FZip, Data.data(), Data.size(), 0);
+    Source = ZipLib().zip_source_buffer(Archive.FZip, Data.data(), Data.size(), 0);
     if (!Source) return false;
   }
 
-  const zip_int64_t Index = zip_file_add(Archive.FZip, Entry.c_str(), Source, ZIP_FL_ENC_UTF_8);
+  const zip_int64_t Index = ZipLib().zip_file_add(Archive.FZip, Entry.c_str(), Source, ZIP_FL_ENC_UTF_8);
   if (Index < 0) {
-    zip_source_free(Source);
+    ZipLib().zip_source_free(Source);
     return false;
   }
   if (!SetEntryProperties(Archive.FZip, static_cast<zip_uint64_t>(Index), Modified)) return false;
@@ -170,18 +248,18 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
 bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_view EntryName, time_t Modified) {
   if (!Archive.FZip) return false;
   const std::string Entry(EntryName);
-  if (!IsSafeArchiveEntryName(Entry) || zip_name_locate(Archive.FZip, Entry.c_str(), 0) >= 0) return false;
+  if (!IsSafeArchiveEntryName(Entry) || ZipLib().zip_name_locate(Archive.FZip, Entry.c_str(), 0) >= 0) return false;
   std::deque<std::string>& Buffers = Archive.FState->Buffers;
   Buffers.push_back(std::move(Data));
   const std::string& Kept = Buffers.back();
-  zip_source_t* Source = zip_source_buffer(Archive.FZip, Kept.data(), Kept.size(), 0);
+  zip_source_t* Source = ZipLib().zip_source_buffer(Archive.FZip, Kept.data(), Kept.size(), 0);
   if (!Source) {
     Buffers.pop_back();
     return false;
   }
-  const zip_int64_t Index = zip_file_add(Archive.FZip, Entry.c_str(), Source, ZIP_FL_ENC_UTF_8);
+  const zip_int64_t Index = ZipLib().zip_file_add(Archive.FZip, Entry.c_str(), Source, ZIP_FL_ENC_UTF_8);
   if (Index < 0) {
-    zip_source_free(Source);
+    ZipLib().zip_source_free(Source);
     Buffers.pop_back();
     return false;
   }
@@ -258,7 +336,7 @@ TZipArchiveReader::TZipArchiveReader(std::string DisplayName, std::string Bytes)
     : FDisplayName(std::move(DisplayName)), FBytes(std::move(Bytes)) {}
 
 TZipArchiveReader::~TZipArchiveReader() {
-  if (FZip) zip_discard(FZip);
+  if (FZip) ZipLib().zip_discard(FZip);
 }
 
 void TZipArchiveReader::Fail(std::string_view Reason) const {
@@ -272,7 +350,7 @@ std::unique_ptr<TZipArchiveReader> TZipArchiveReader::OpenFile(const std::string
   struct stat St {};
   if (::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode) && St.st_size == 0) Reader->Fail("the file is empty");
   int Code = 0;
-  ::zip* Zip = zip_open(FileName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &Code);
+  ::zip* Zip = ZipLib().zip_open(FileName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &Code);
   if (!Zip) Reader->Fail(ZipErrorText(Code));
   Reader->Load(Zip, Limits);
   return Reader;
@@ -283,23 +361,23 @@ std::unique_ptr<TZipArchiveReader> TZipArchiveReader::OpenMemory(std::string Byt
   std::unique_ptr<TZipArchiveReader> Reader(new TZipArchiveReader(std::move(DisplayName), std::move(Bytes)));
   if (Reader->FBytes.empty()) Reader->Fail("it is empty");
   zip_error_t Error;
-  zip_error_init(&Error);
-  zip_source_t* Source = zip_source_buffer_create(Reader->FBytes.data(), Reader->FBytes.size(), 0, &Error);
-  ::zip* Zip = Source ? zip_open_from_source(Source, ZIP_RDONLY | ZIP_CHECKCONS, &Error) : nullptr;
+  ZipLib().zip_error_init(&Error);
+  zip_source_t* Source = ZipLib().zip_source_buffer_create(Reader->FBytes.data(), Reader->FBytes.size(), 0, &Error);
+  ::zip* Zip = Source ? ZipLib().zip_open_from_source(Source, ZIP_RDONLY | ZIP_CHECKCONS, &Error) : nullptr;
   if (!Zip) {
-    if (Source) zip_source_free(Source);
-    const std::string Reason = zip_error_strerror(&Error);
-    zip_error_fini(&Error);
+    if (Source) ZipLib().zip_source_free(Source);
+    const std::string Reason = ZipLib().zip_error_strerror(&Error);
+    ZipLib().zip_error_fini(&Error);
     Reader->Fail(Reason);
   }
-  zip_error_fini(&Error);
+  ZipLib().zip_error_fini(&Error);
   Reader->Load(Zip, Limits);
   return Reader;
 }
 
 void TZipArchiveReader::Load(::zip* Zip, const TZipReadLimits& Limits) {
   FZip = Zip;
-  const zip_int64_t Count = zip_get_num_entries(FZip, 0);
+  const zip_int64_t Count = ZipLib().zip_get_num_entries(FZip, 0);
   if (Count < 0) Fail("the entries cannot be listed");
   if (static_cast<uint64_t>(Count) > Limits.MaxEntries)
     Fail(Format("it has %s entries, more than the %s allowed", std::to_string(static_cast<uint64_t>(Count)),
@@ -310,8 +388,8 @@ void TZipArchiveReader::Load(::zip* Zip, const TZipReadLimits& Limits) {
   for (zip_int64_t I = 0; I < Count; ++I) {
     const auto Index = static_cast<zip_uint64_t>(I);
     zip_stat_t St;
-    zip_stat_init(&St);
-    if (zip_stat_index(FZip, Index, 0, &St) != 0) Fail(zip_strerror(FZip));
+    ZipLib().zip_stat_init(&St);
+    if (ZipLib().zip_stat_index(FZip, Index, 0, &St) != 0) Fail(ZipLib().zip_strerror(FZip));
     const zip_uint64_t Need = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
     if ((St.valid & Need) != Need || !St.name) Fail("an entry lacks its name or sizes");
     TZipEntryInfo Info;
@@ -332,7 +410,7 @@ void TZipArchiveReader::Load(::zip* Zip, const TZipReadLimits& Limits) {
       Fail(Format("its entries unpack to more than the %s bytes allowed", std::to_string(Limits.MaxTotalSize)));
     zip_uint8_t OpSys = 0;
     zip_uint32_t Attributes = 0;
-    if (zip_file_get_external_attributes(FZip, Index, 0, &OpSys, &Attributes) == 0) {
+    if (ZipLib().zip_file_get_external_attributes(FZip, Index, 0, &OpSys, &Attributes) == 0) {
       Info.OpSys = OpSys;
       Info.Attributes = Attributes;
     }
@@ -354,27 +432,27 @@ int TZipArchiveReader::IndexOf(std::string_view Name) const noexcept {
 
 std::string TZipArchiveReader::ReadEntry(int Index) {
   const TZipEntryInfo& Info = GetEntry(Index);
-  zip_file_t* File = zip_fopen_index(FZip, FIndexes[static_cast<size_t>(Index)], 0);
-  if (!File) Fail(Format("the entry \"%s\" cannot be opened: %s", Info.Name, std::string(zip_strerror(FZip))));
+  zip_file_t* File = ZipLib().zip_fopen_index(FZip, FIndexes[static_cast<size_t>(Index)], 0);
+  if (!File) Fail(Format("the entry \"%s\" cannot be opened: %s", Info.Name, std::string(ZipLib().zip_strerror(FZip))));
   std::string Data;
   // The size was checked against the limits when the archive was opened.
   Data.reserve(static_cast<size_t>(Info.Size));
   char Buf[65536];
   for (;;) {
-    const zip_int64_t N = zip_fread(File, Buf, sizeof Buf);
+    const zip_int64_t N = ZipLib().zip_fread(File, Buf, sizeof Buf);
     if (N < 0) {
-      const std::string Reason = zip_error_strerror(zip_file_get_error(File));
-      zip_fclose(File);
+      const std::string Reason = ZipLib().zip_error_strerror(ZipLib().zip_file_get_error(File));
+      ZipLib().zip_fclose(File);
       Fail(Format("the entry \"%s\" is damaged: %s", Info.Name, Reason));
     }
     if (N == 0) break;
     if (Data.size() + static_cast<uint64_t>(N) > Info.Size) {
-      zip_fclose(File);
+      ZipLib().zip_fclose(File);
       Fail(Format("the entry \"%s\" holds more data than it declares", Info.Name));
     }
     Data.append(Buf, static_cast<size_t>(N));
   }
-  zip_fclose(File);
+  ZipLib().zip_fclose(File);
   if (Data.size() != Info.Size) Fail(Format("the entry \"%s\" holds less data than it declares", Info.Name));
   return Data;
 }
