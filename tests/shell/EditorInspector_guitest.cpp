@@ -87,13 +87,17 @@ TEST_F(EditorInspectorGui, PagesNotShownAtTheStartAreMadeWhenShownOrOnceTheMapIs
   for (const char* Sheet : Waiting) EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanelMade(Sheet); })) << Sheet;
 
   // A window not shown yet has the page it starts with (the style sheets); a page shown is made
-  // before it shows. The note panel edits the map's notes from the start, out of its page.
+  // before it shows. Until the note panel is made, the map has no modeless editor.
   CloseWindow();
   Window = std::make_unique<TIW2EditorWindow>();
   Form().OpenDocument(Provider, MapFile);
   EXPECT_TRUE(Form().InspectorPanelMade("StyleSelectorTab"));
-  EXPECT_EQ(Form().EditorControl().MindMap().GetModelessEditor(), &Form().NotePanel().ModelessEditor());
   for (const char* Sheet : Waiting) EXPECT_FALSE(Form().InspectorPanelMade(Sheet)) << Sheet;
+  TMindMap& Map = Form().EditorControl().MindMap();
+  EXPECT_EQ(Map.GetModelessEditor(), nullptr);
+  TMindMapNode* Selected = Map.Selection().GetSelectedNode();
+  ASSERT_NE(Selected, nullptr);
+  Selected->SetNote("written before the panel", tfPlain);
   Form().ShowInspectorPage(InspectorPageIndex("StyleTab"));
   EXPECT_TRUE(Form().InspectorPanelMade("StyleTab"));
   EXPECT_FALSE(Form().InspectorPanelMade("SlidesTab"));
@@ -101,6 +105,10 @@ TEST_F(EditorInspectorGui, PagesNotShownAtTheStartAreMadeWhenShownOrOnceTheMapIs
   ASSERT_TRUE(ShowAndFocus(*Window));
   EXPECT_TRUE(PumpUntil([&] { return Form().StylePanel().get_mapped(); })) << "the style page shows its panel";
   for (const char* Sheet : Waiting) EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanelMade(Sheet); })) << Sheet;
+  // Made after the first paint, the note panel is the map's modeless editor and shows the note of
+  // the topic selected before it was made.
+  EXPECT_EQ(Map.GetModelessEditor(), &Form().NotePanel().ModelessEditor());
+  EXPECT_EQ(Form().NotePanel().Edit().Content().Text(), "written before the panel");
 }
 
 TEST_F(EditorInspectorGui, TheShuttersButtonCollapsesAndRestoresAndADragOnItsBarResizes) {

@@ -1272,17 +1272,16 @@ void TMindMapEditorForm::CreateInspector() {
 }
 
 void TMindMapEditorForm::CreatePanels() {
-  TMindMap& Map = FEditor->MindMap();
-  // The note panel edits the map's notes for every other editor of them.
-  FNotePanel = std::make_unique<TNotePanel>(Map);
-  Map.SetModelessEditor(&FNotePanel->ModelessEditor());
-  // It goes into its page when the page is made, as the other panels do: every page of the
-  // inspector is measured when the window shows, and the panel's tool images would be loaded
-  // before the map's first paint.
+  // The note panel is made with its page, as the other panels are: its rich edit is the costliest
+  // widget of the window to make, and every page of the inspector is measured when the window
+  // shows. Until then the map has no modeless editor, and no note edit can be pending.
   if (const int Index = InspectorPageIndex("NoteTab"); Index >= 0)
     FInspectorSheets[static_cast<size_t>(Index)].Make = [this] {
+      MakeNotePanel();
       SetInspectorPanel("NoteTab", *FNotePanel, &FNotePanel->NoteMemo());
     };
+  else
+    MakeNotePanel();
   for (const auto& Waiting : {std::pair{"OutlinerTab", &TMindMapEditorForm::MakeOutliner},
                               std::pair{"IconPickerTab", &TMindMapEditorForm::MakeIconPicker},
                               std::pair{"StyleSelectorTab", &TMindMapEditorForm::MakeStyleSelector},
@@ -1294,6 +1293,20 @@ void TMindMapEditorForm::CreatePanels() {
   // on screen.
   FInspectorPages.signal_map().connect([this] { EnsureInspectorPanel(FInspectorPages.get_current_page()); });
   MakeWaitingPanelsAfterFirstPaint();
+}
+
+void TMindMapEditorForm::MakeNotePanel() {
+  TMindMap& Map = FEditor->MindMap();
+  // The note panel edits the map's notes for every other editor of them.
+  FNotePanel = std::make_unique<TNotePanel>(Map);
+  Map.SetModelessEditor(&FNotePanel->ModelessEditor());
+  // It shows the note of the topic selected before it was made.
+  FNotePanel->ModelessEditor().SelectionChanged(Map.Selection().GetSelectedElement());
+}
+
+TNotePanel& TMindMapEditorForm::NotePanel() {
+  EnsureInspectorPanel("NoteTab");
+  return *FNotePanel;
 }
 
 void TMindMapEditorForm::MakeOutliner() {

@@ -194,11 +194,10 @@ class TMindMapEditorForm : public TFormEx,
   Gtk::Widget& InspectorPanel() noexcept { return FInspectorPanel; }
   Gtk::Notebook& InspectorPages() noexcept { return FInspectorPages; }
   Gtk::Toolbar& InspectorTabBar() noexcept { return FInspectorTabBar; }
-  // The panels on the inspector's pages, living as long as the map control. The note is made with
-  // it; the others when their page is first shown or asked for here, or in the idle moments after
-  // the map's first paint.
+  // The panels on the inspector's pages, living as long as the map control: each made when its
+  // page is first shown or asked for here, or in the idle moments after the map's first paint.
   TOutlinerPanel& OutlinerPanel();
-  TNotePanel& NotePanel() noexcept { return *FNotePanel; }
+  TNotePanel& NotePanel();
   TIconPickerPanel& IconPicker();
   TStyleSelectorPanel& StyleSelector();
   TSlidesForm& SlidesPanel();
@@ -328,6 +327,7 @@ class TMindMapEditorForm : public TFormEx,
   void SetInspectorPanel(std::string_view Sheet, Gtk::Widget& Panel, Gtk::Widget* Focus = nullptr);
   // The outline, note and icon picker panels on their pages, bound to the map.
   void CreatePanels();
+  void MakeNotePanel();
   void MakeOutliner();
   void MakeIconPicker();
   void MakeStyleSelector();
