@@ -5,8 +5,11 @@
 namespace iw {
 
 void* OpenSharedLibrary(const char* SoName) {
-  // Not unloaded: the functions taken from it are kept in statics.
-  void* Library = dlopen(SoName, RTLD_NOW | RTLD_LOCAL);
+  // Not unloaded: the functions taken from it are kept in statics. The functions the library calls
+  // are bound at their first call: the loader's lock, which every other thread's loading waits for,
+  // is held for less time, and the functions of the libraries it needs that the program never
+  // reaches (most of the crypto library under libzip) are never looked up.
+  void* Library = dlopen(SoName, RTLD_LAZY | RTLD_LOCAL);
   if (!Library) {
     const char* Reason = dlerror();
     throw ESharedLibraryError(std::string("The library ") + SoName +
