@@ -2,13 +2,13 @@
 #include "foundation/HttpDownloads.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <gio/gio.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "foundation/ClassEx.h"
+#include "platform/SharedLibraries.h"
 
 namespace iw {
 
@@ -27,24 +27,24 @@ struct TCurl {
   decltype(&curl_slist_free_all) SlistFreeAll = nullptr;
 };
 
-template <class F>
-bool Resolve(void* Library, const char* Name, F& Function) {
-  Function = reinterpret_cast<F>(dlsym(Library, Name));
-  return Function != nullptr;
-}
-
 // nullptr when libcurl is missing or lacks a function; the library stays loaded for the process.
 const TCurl* Curl() {
   static const TCurl* Loaded = []() -> const TCurl* {
-    void* Library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!Library) return nullptr;
+    constexpr const char* SoName = "libcurl.so.4";
     static TCurl Api;
-    if (!Resolve(Library, "curl_global_init", Api.GlobalInit) || !Resolve(Library, "curl_easy_init", Api.EasyInit) ||
-        !Resolve(Library, "curl_easy_cleanup", Api.EasyCleanup) || !Resolve(Library, "curl_easy_setopt", Api.SetOpt) ||
-        !Resolve(Library, "curl_easy_perform", Api.Perform) || !Resolve(Library, "curl_easy_getinfo", Api.GetInfo) ||
-        !Resolve(Library, "curl_slist_append", Api.SlistAppend) ||
-        !Resolve(Library, "curl_slist_free_all", Api.SlistFreeAll))
+    try {
+      void* Library = OpenSharedLibrary(SoName);
+      ResolveFunction(Library, SoName, "curl_global_init", Api.GlobalInit);
+      ResolveFunction(Library, SoName, "curl_easy_init", Api.EasyInit);
+      ResolveFunction(Library, SoName, "curl_easy_cleanup", Api.EasyCleanup);
+      ResolveFunction(Library, SoName, "curl_easy_setopt", Api.SetOpt);
+      ResolveFunction(Library, SoName, "curl_easy_perform", Api.Perform);
+      ResolveFunction(Library, SoName, "curl_easy_getinfo", Api.GetInfo);
+      ResolveFunction(Library, SoName, "curl_slist_append", Api.SlistAppend);
+      ResolveFunction(Library, SoName, "curl_slist_free_all", Api.SlistFreeAll);
+    } catch (const ESharedLibraryError&) {
       return nullptr;
+    }
     if (Api.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
     return &Api;
   }();
