@@ -30,18 +30,17 @@ struct TCurl {
 // nullptr when libcurl is missing or lacks a function; the library stays loaded for the process.
 const TCurl* Curl() {
   static const TCurl* Loaded = []() -> const TCurl* {
-    constexpr const char* SoName = "libcurl.so.4";
     static TCurl Api;
     try {
-      void* Library = OpenSharedLibrary(SoName);
-      ResolveFunction(Library, SoName, "curl_global_init", Api.GlobalInit);
-      ResolveFunction(Library, SoName, "curl_easy_init", Api.EasyInit);
-      ResolveFunction(Library, SoName, "curl_easy_cleanup", Api.EasyCleanup);
-      ResolveFunction(Library, SoName, "curl_easy_setopt", Api.SetOpt);
-      ResolveFunction(Library, SoName, "curl_easy_perform", Api.Perform);
-      ResolveFunction(Library, SoName, "curl_easy_getinfo", Api.GetInfo);
-      ResolveFunction(Library, SoName, "curl_slist_append", Api.SlistAppend);
-      ResolveFunction(Library, SoName, "curl_slist_free_all", Api.SlistFreeAll);
+      const TSharedLibrary Library("libcurl.so.4");
+      Library.Resolve("curl_global_init", Api.GlobalInit);
+      Library.Resolve("curl_easy_init", Api.EasyInit);
+      Library.Resolve("curl_easy_cleanup", Api.EasyCleanup);
+      Library.Resolve("curl_easy_setopt", Api.SetOpt);
+      Library.Resolve("curl_easy_perform", Api.Perform);
+      Library.Resolve("curl_easy_getinfo", Api.GetInfo);
+      Library.Resolve("curl_slist_append", Api.SlistAppend);
+      Library.Resolve("curl_slist_free_all", Api.SlistFreeAll);
     } catch (const ESharedLibraryError&) {
       return nullptr;
     }

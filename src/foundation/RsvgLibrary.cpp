@@ -7,17 +7,15 @@ namespace iw {
 
 namespace {
 
-constexpr const char* RsvgSoName = "librsvg-2.so.2";
-
 TRsvgLibrary LoadRsvg() {
-  void* Library = OpenSharedLibrary(RsvgSoName);
+  const TSharedLibrary Library("librsvg-2.so.2");
   TRsvgLibrary Api;
-  ResolveFunction(Library, RsvgSoName, "rsvg_handle_new_from_data", Api.NewFromData);
-  ResolveFunction(Library, RsvgSoName, "rsvg_handle_set_dpi", Api.SetDpi);
-  ResolveFunction(Library, RsvgSoName, "rsvg_handle_get_intrinsic_size_in_pixels", Api.GetIntrinsicSizeInPixels);
-  ResolveFunction(Library, RsvgSoName, "rsvg_handle_get_intrinsic_dimensions", Api.GetIntrinsicDimensions);
-  ResolveFunction(Library, RsvgSoName, "rsvg_handle_render_document", Api.RenderDocument);
-  ResolveFunction(Library, RsvgSoName, "rsvg_handle_render_layer", Api.RenderLayer);
+  Library.Resolve("rsvg_handle_new_from_data", Api.NewFromData);
+  Library.Resolve("rsvg_handle_set_dpi", Api.SetDpi);
+  Library.Resolve("rsvg_handle_get_intrinsic_size_in_pixels", Api.GetIntrinsicSizeInPixels);
+  Library.Resolve("rsvg_handle_get_intrinsic_dimensions", Api.GetIntrinsicDimensions);
+  Library.Resolve("rsvg_handle_render_document", Api.RenderDocument);
+  Library.Resolve("rsvg_handle_render_layer", Api.RenderLayer);
   return Api;
 }
 

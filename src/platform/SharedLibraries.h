@@ -15,17 +15,25 @@ class ESharedLibraryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Opens the library of SoName (its file name with the major version, "libzip.so.4") for the rest of
-// the process; raises ESharedLibraryError with the loader's reason when it cannot.
-void* OpenSharedLibrary(const char* SoName);
+// A library opened for the rest of the process: the functions taken from it are kept in statics.
+class TSharedLibrary {
+ public:
+  // Opens the library of SoName (its file name with the major version, "libzip.so.4"); raises
+  // ESharedLibraryError with the loader's reason when it cannot.
+  explicit TSharedLibrary(const char* SoName);
 
-// The address of Library's function Name; raises ESharedLibraryError naming SoName when it has none.
-void* SharedLibraryFunction(void* Library, const char* SoName, const char* Name);
+  void* Handle() const noexcept { return FHandle; }
+  // Sets Function to the library's function Name, typed as the library's header declares it;
+  // raises ESharedLibraryError naming the library when it has no such function.
+  template <class F>
+  void Resolve(const char* Name, F& Function) const {
+    Function = reinterpret_cast<F>(Address(Name));
+  }
 
-// Sets Function to Library's function Name, typed as the library's header declares it.
-template <class F>
-void ResolveFunction(void* Library, const char* SoName, const char* Name, F& Function) {
-  Function = reinterpret_cast<F>(SharedLibraryFunction(Library, SoName, Name));
-}
+ private:
+  void* Address(const char* Name) const;
+  const char* FSoName;
+  void* FHandle;
+};
 
 }  // namespace iw

@@ -79,8 +79,6 @@ std::string DecodeBase64Line(const std::string& Line) {
 }
 
 // SQLite is opened by the first cloud client database the program reads (platform/SharedLibraries.h).
-constexpr const char* SqliteSoName = "libsqlite3.so.0";
-
 struct TSqliteLibrary {
   decltype(&sqlite3_open_v2) OpenV2 = nullptr;
   decltype(&sqlite3_prepare_v2) PrepareV2 = nullptr;
@@ -94,15 +92,15 @@ struct TSqliteLibrary {
 // Raises ESharedLibraryError when SQLite cannot be loaded; a later call tries again.
 const TSqliteLibrary& Sqlite() {
   static const TSqliteLibrary Api = [] {
-    void* Library = OpenSharedLibrary(SqliteSoName);
+    const TSharedLibrary Library("libsqlite3.so.0");
     TSqliteLibrary Loaded;
-    ResolveFunction(Library, SqliteSoName, "sqlite3_open_v2", Loaded.OpenV2);
-    ResolveFunction(Library, SqliteSoName, "sqlite3_prepare_v2", Loaded.PrepareV2);
-    ResolveFunction(Library, SqliteSoName, "sqlite3_step", Loaded.Step);
-    ResolveFunction(Library, SqliteSoName, "sqlite3_column_count", Loaded.ColumnCount);
-    ResolveFunction(Library, SqliteSoName, "sqlite3_column_text", Loaded.ColumnText);
-    ResolveFunction(Library, SqliteSoName, "sqlite3_finalize", Loaded.Finalize);
-    ResolveFunction(Library, SqliteSoName, "sqlite3_close", Loaded.Close);
+    Library.Resolve("sqlite3_open_v2", Loaded.OpenV2);
+    Library.Resolve("sqlite3_prepare_v2", Loaded.PrepareV2);
+    Library.Resolve("sqlite3_step", Loaded.Step);
+    Library.Resolve("sqlite3_column_count", Loaded.ColumnCount);
+    Library.Resolve("sqlite3_column_text", Loaded.ColumnText);
+    Library.Resolve("sqlite3_finalize", Loaded.Finalize);
+    Library.Resolve("sqlite3_close", Loaded.Close);
     return Loaded;
   }();
   return Api;

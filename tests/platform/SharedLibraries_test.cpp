@@ -9,26 +9,26 @@ namespace iw {
 namespace {
 
 TEST(SharedLibraries, AFunctionIsTheOneTheLibraryExports) {
-  void* Library = OpenSharedLibrary("libc.so.6");
+  const TSharedLibrary Library("libc.so.6");
   decltype(&getpid) GetPid = nullptr;
-  ResolveFunction(Library, "libc.so.6", "getpid", GetPid);
+  Library.Resolve("getpid", GetPid);
   ASSERT_NE(GetPid, nullptr);
   EXPECT_EQ(GetPid(), getpid());
   // Opened again, it is the same library.
-  EXPECT_EQ(OpenSharedLibrary("libc.so.6"), Library);
+  EXPECT_EQ(TSharedLibrary("libc.so.6").Handle(), Library.Handle());
 }
 
 TEST(SharedLibraries, AMissingLibraryOrFunctionRaisesAnErrorThatNamesIt) {
   try {
-    OpenSharedLibrary("libiw-no-such-library.so.7");
+    TSharedLibrary("libiw-no-such-library.so.7");
     ADD_FAILURE() << "a missing library was opened";
   } catch (const ESharedLibraryError& E) {
     EXPECT_NE(std::string(E.what()).find("libiw-no-such-library.so.7"), std::string::npos) << E.what();
   }
-  void* Library = OpenSharedLibrary("libc.so.6");
+  const TSharedLibrary Library("libc.so.6");
   decltype(&getpid) Missing = nullptr;
   try {
-    ResolveFunction(Library, "libc.so.6", "iw_no_such_function", Missing);
+    Library.Resolve("iw_no_such_function", Missing);
     ADD_FAILURE() << "a missing function was found";
   } catch (const ESharedLibraryError& E) {
     const std::string Message = E.what();

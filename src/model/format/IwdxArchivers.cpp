@@ -23,8 +23,6 @@ namespace {
 
 // libzip, with the compression and crypto libraries it needs, is opened by the first archive the
 // program reads or writes (platform/SharedLibraries.h); its functions keep their names here.
-constexpr const char* ZipSoName = "libzip.so.4";
-
 struct TZipLibrary {
   decltype(&::zip_close) zip_close = nullptr;
   decltype(&::zip_delete) zip_delete = nullptr;
@@ -56,35 +54,35 @@ struct TZipLibrary {
 };
 
 TZipLibrary LoadZip() {
-  void* Library = OpenSharedLibrary(ZipSoName);
+  const TSharedLibrary Library("libzip.so.4");
   TZipLibrary Api;
-  ResolveFunction(Library, ZipSoName, "zip_close", Api.zip_close);
-  ResolveFunction(Library, ZipSoName, "zip_delete", Api.zip_delete);
-  ResolveFunction(Library, ZipSoName, "zip_discard", Api.zip_discard);
-  ResolveFunction(Library, ZipSoName, "zip_error_fini", Api.zip_error_fini);
-  ResolveFunction(Library, ZipSoName, "zip_error_init", Api.zip_error_init);
-  ResolveFunction(Library, ZipSoName, "zip_error_init_with_code", Api.zip_error_init_with_code);
-  ResolveFunction(Library, ZipSoName, "zip_error_strerror", Api.zip_error_strerror);
-  ResolveFunction(Library, ZipSoName, "zip_fclose", Api.zip_fclose);
-  ResolveFunction(Library, ZipSoName, "zip_file_add", Api.zip_file_add);
-  ResolveFunction(Library, ZipSoName, "zip_file_get_error", Api.zip_file_get_error);
-  ResolveFunction(Library, ZipSoName, "zip_file_get_external_attributes", Api.zip_file_get_external_attributes);
-  ResolveFunction(Library, ZipSoName, "zip_file_set_external_attributes", Api.zip_file_set_external_attributes);
-  ResolveFunction(Library, ZipSoName, "zip_file_set_mtime", Api.zip_file_set_mtime);
-  ResolveFunction(Library, ZipSoName, "zip_fopen_index", Api.zip_fopen_index);
-  ResolveFunction(Library, ZipSoName, "zip_fread", Api.zip_fread);
-  ResolveFunction(Library, ZipSoName, "zip_get_num_entries", Api.zip_get_num_entries);
-  ResolveFunction(Library, ZipSoName, "zip_name_locate", Api.zip_name_locate);
-  ResolveFunction(Library, ZipSoName, "zip_open", Api.zip_open);
-  ResolveFunction(Library, ZipSoName, "zip_open_from_source", Api.zip_open_from_source);
-  ResolveFunction(Library, ZipSoName, "zip_set_file_compression", Api.zip_set_file_compression);
-  ResolveFunction(Library, ZipSoName, "zip_source_buffer", Api.zip_source_buffer);
-  ResolveFunction(Library, ZipSoName, "zip_source_buffer_create", Api.zip_source_buffer_create);
-  ResolveFunction(Library, ZipSoName, "zip_source_filep", Api.zip_source_filep);
-  ResolveFunction(Library, ZipSoName, "zip_source_free", Api.zip_source_free);
-  ResolveFunction(Library, ZipSoName, "zip_stat_index", Api.zip_stat_index);
-  ResolveFunction(Library, ZipSoName, "zip_stat_init", Api.zip_stat_init);
-  ResolveFunction(Library, ZipSoName, "zip_strerror", Api.zip_strerror);
+  Library.Resolve("zip_close", Api.zip_close);
+  Library.Resolve("zip_delete", Api.zip_delete);
+  Library.Resolve("zip_discard", Api.zip_discard);
+  Library.Resolve("zip_error_fini", Api.zip_error_fini);
+  Library.Resolve("zip_error_init", Api.zip_error_init);
+  Library.Resolve("zip_error_init_with_code", Api.zip_error_init_with_code);
+  Library.Resolve("zip_error_strerror", Api.zip_error_strerror);
+  Library.Resolve("zip_fclose", Api.zip_fclose);
+  Library.Resolve("zip_file_add", Api.zip_file_add);
+  Library.Resolve("zip_file_get_error", Api.zip_file_get_error);
+  Library.Resolve("zip_file_get_external_attributes", Api.zip_file_get_external_attributes);
+  Library.Resolve("zip_file_set_external_attributes", Api.zip_file_set_external_attributes);
+  Library.Resolve("zip_file_set_mtime", Api.zip_file_set_mtime);
+  Library.Resolve("zip_fopen_index", Api.zip_fopen_index);
+  Library.Resolve("zip_fread", Api.zip_fread);
+  Library.Resolve("zip_get_num_entries", Api.zip_get_num_entries);
+  Library.Resolve("zip_name_locate", Api.zip_name_locate);
+  Library.Resolve("zip_open", Api.zip_open);
+  Library.Resolve("zip_open_from_source", Api.zip_open_from_source);
+  Library.Resolve("zip_set_file_compression", Api.zip_set_file_compression);
+  Library.Resolve("zip_source_buffer", Api.zip_source_buffer);
+  Library.Resolve("zip_source_buffer_create", Api.zip_source_buffer_create);
+  Library.Resolve("zip_source_filep", Api.zip_source_filep);
+  Library.Resolve("zip_source_free", Api.zip_source_free);
+  Library.Resolve("zip_stat_index", Api.zip_stat_index);
+  Library.Resolve("zip_stat_init", Api.zip_stat_init);
+  Library.Resolve("zip_strerror", Api.zip_strerror);
   return Api;
 }
 
