@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ModelTestKit.h"
 #include "RecordingMindMapEditor.h"
@@ -13,6 +14,13 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsRelations.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IW_ALLOCATION_COUNTS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 namespace iw {
 namespace {
@@ -128,6 +136,36 @@ TEST_F(Topic, TextIsNormalisedAndAnUnchangedTextDoesNothing) {
   Loaded->SetText("**b**", tfMarkdown);
   Loaded->UpdatePlainText();
   EXPECT_EQ(Loaded->GetStoredPlainText(), "b");
+  // A text without markup is its own plain text: a new one keeps the old plain text until it is made.
+  Loaded->SetText("plain words", tfMarkdown);
+  Loaded->UpdatePlainText();
+  EXPECT_EQ(Loaded->GetStoredPlainText(), "plain words");
+  Loaded->SetText("**c**", tfMarkdown);
+  EXPECT_EQ(Loaded->GetStoredPlainText(), "plain words");
+  Loaded->UpdatePlainText();
+  EXPECT_EQ(Loaded->GetStoredPlainText(), "c");
+}
+
+TEST_F(Topic, AMapOfManyTopicsCostsLittleMemoryPerTopic) {
+#ifndef IW_ALLOCATION_COUNTS
+  GTEST_SKIP() << "needs the sanitizer's allocation counts";
+#else
+  // Topics as a large map has them: a text without markup, no note, date, numbering or memo.
+  constexpr int Count = 2000;
+  const size_t Before = __sanitizer_get_current_allocated_bytes();
+  for (int I = 0; I < Count; ++I)
+    Map.NewNode(I % 2 ? Child : Root, {})->SetText("Topic number " + std::to_string(I), tfMarkdown);
+  Map.UpdateLayout();
+  const size_t PerTopic = (__sanitizer_get_current_allocated_bytes() - Before) / Count;
+  EXPECT_LE(PerTopic, 1250u) << PerTopic;
+  // The texts few topics have are there when asked for.
+  Child->SetNote("a note", tfPlain);
+  Child->SetVoiceMemo(" memo.ogg ");
+  EXPECT_EQ(Child->GetNote(), "a note");
+  EXPECT_EQ(Child->GetVoiceMemo(), "memo.ogg");
+  EXPECT_EQ(Root->GetNote(), "");
+  EXPECT_FALSE(Root->HasVoiceMemo());
+#endif
 }
 
 TEST_F(Topic, TextsAreCutToTheLimitAtACharacterWithANotice) {

@@ -29,36 +29,37 @@ struct TPathTip {
 
 class TRelationPath {
  public:
-  uint8_t Kind = rpkCurve;
+  // Members are ordered by size, so that a path has no padding between them.
+  TFloatPoint P0, P1, P2, P3;
   // Offset of the user-dragged point from the middle of P0 and P3; stored with the document.
   TFloatPoint CustomOffset;
+  TFloatPoint LeadInPoint;
+  // The child topic's connection point (its centre for tapered lines), set by the layouters.
+  TFloatPoint AnchorPoint;
+  TFloatPoint MiddleCorner;
+  // For a child of shape sbsNone (text on a line): the far end of the underline, where the line
+  // continues under the text and where the child's own relations start. The path builders set it.
+  TFloatPoint UnderlineEnd;
+  // Radius of the corner between the lead-in segment and the path; below 1 the corner is sharp.
+  double LeadInRadius = 0;
+  // Drawn width of the line, set by the relation from its style.
+  double LineWidth = 0;
+  // Elbows only: 1 straight, 2 one corner (P1), 3 two corners (P1, P2), 4 three corners (P1,
+  // MiddleCorner, P2).
+  int32_t SegmentCount = 0;
+  // Half width of a tapered line at its wide end: negative wide at P3, positive wide at P0, 0 none.
+  int32_t Taper = 0;
+  uint8_t Kind = rpkCurve;
+  // The side on which the child lies (the side code of a parent relation): 0 none (central
+  // themes), 1 right, 2 left, 3 down, 4 up.
+  uint8_t Direction = 0;
   // Set by tracing when the path was traced as a closed tapered outline (filled, not stroked).
   bool Closed = false;
   // The path starts with a lead-in segment from LeadInPoint to P0.
   bool HasLeadIn = false;
   // P3 already lies where the line meets the target topic (its edge or its underline).
   bool EndAttached = false;
-  TFloatPoint LeadInPoint;
-  // Radius of the corner between the lead-in segment and the path; below 1 the corner is sharp.
-  double LeadInRadius = 0;
-  // The child topic's connection point (its centre for tapered lines), set by the layouters.
-  TFloatPoint AnchorPoint;
-  // Elbows only: 1 straight, 2 one corner (P1), 3 two corners (P1, P2), 4 three corners (P1,
-  // MiddleCorner, P2).
-  int32_t SegmentCount = 0;
-  TFloatPoint MiddleCorner;
-  // The side on which the child lies (the side code of a parent relation): 0 none (central
-  // themes), 1 right, 2 left, 3 down, 4 up.
-  uint8_t Direction = 0;
-  // For a child of shape sbsNone (text on a line): the far end of the underline, where the line
-  // continues under the text and where the child's own relations start. The path builders set it.
-  TFloatPoint UnderlineEnd;
   bool HasUnderlineEnd = false;
-  // Drawn width of the line, set by the relation from its style.
-  double LineWidth = 0;
-  TFloatPoint P0, P1, P2, P3;
-  // Half width of a tapered line at its wide end: negative wide at P3, positive wide at P0, 0 none.
-  int32_t Taper = 0;
 
   // ---- Setting up a path
   void InitBezier(const TFloatPoint& A, const TFloatPoint& B, const TFloatPoint& C, const TFloatPoint& D) noexcept;

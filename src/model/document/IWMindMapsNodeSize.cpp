@@ -41,8 +41,8 @@ TFloatRect CenteredSquare(const TFloatPoint& Center, double Side) {
 
 TMindNodeStyleData& TMindMapNode::MeasuringData() {
   TMindNodeStyleData& Own = FStyleData ? *FStyleData : StyleManager().GetSubBranchData();
-  if (!FStyle->IsFontDefined()) return Own;
-  return StyleManager().GetPassiveData().AssignWithStyles(Own, FStyle->GetFontStyles(), FStyle->GetFontSize());
+  if (!FStyle.IsFontDefined()) return Own;
+  return StyleManager().GetPassiveData().AssignWithStyles(Own, FStyle.GetFontStyles(), FStyle.GetFontSize());
 }
 
 TFloatPoint TMindMapNode::MeasureText(std::string_view Text) {
@@ -151,7 +151,7 @@ void TMindMapNode::AddTextMeasure(TTextMeasureBatch& Batch) {
   // harm, while the topic's flags keep everything else for Validate.
   if (FInvalidFlags.Overlaps(nfStyleSheet)) ApplyStyleSheet();
   UpdatePlainText();
-  Batch.Add(MeasuringData(), FPlainText);
+  Batch.Add(MeasuringData(), GetStoredPlainText());
 }
 
 void TMindMapNode::Validate() {
@@ -174,12 +174,13 @@ void TMindMapNode::Validate() {
   if (FInvalidFlags.Overlaps(nfText)) {
     if (!FText.empty() && FStyleData) {
       UpdatePlainText();
-      FTextSize = MeasureText(FPlainText);
+      FTextSize = MeasureText(GetStoredPlainText());
       FTextSize.X = std::max(FTextSize.X, FLineSize.X);
       FTextSize.Y = std::max(FTextSize.Y, FLineSize.Y);
     } else {
       FTextSize = FLineSize;
       FPlainText.clear();
+      FPlainTextIsText = false;
       FPlainTextCurrent = false;
     }
     FInvalidFlags |= nfSize;
@@ -203,18 +204,18 @@ void TMindMapNode::Validate() {
     H += Picture.Y;
     W = std::max(W, Picture.X);
   }
-  const TNodeBorderStyle Shape = FStyle->GetBorderStyle();
+  const TNodeBorderStyle Shape = FStyle.GetBorderStyle();
   if (Shape != FCachedShape) {
     FCachedShape = Shape;
     FInvalidFlags |= nfSize;
   }
   if (FInvalidFlags.Overlaps(nfDate)) {
     if (FHasDate) {
-      FDateText = FormatShortDate(FDate);
-      const TFloatPoint Measured = StyleManager().GetNumberingData().MeasureText(FDateText);
+      SetRareText(&TRareTexts::DateText, FormatShortDate(FDate));
+      const TFloatPoint Measured = StyleManager().GetNumberingData().MeasureText(GetDateText());
       FDateBadgeSize = {Measured.X + 4 + Measured.Y, Measured.Y};
     } else {
-      FDateText.clear();
+      SetRareText(&TRareTexts::DateText, {});
       FDateBadgeSize = {0, 0};
     }
     FInvalidFlags |= nfSize;
@@ -261,7 +262,7 @@ void TMindMapNode::ComputeSize(double W, double H) {
     case sbsRightArrow:
     case sbsLeftArrow:
     case sbsParallelogram: {
-      const double MinHeight = FStyle->GetMinHeight();
+      const double MinHeight = FStyle.GetMinHeight();
       FArrowSlant = std::max(Size.Y, MinHeight > 1 ? MinHeight : 0.0) / 4;
       Size.X += 2 * FArrowSlant;
       break;
@@ -279,7 +280,7 @@ void TMindMapNode::ComputeSize(double W, double H) {
 
 TFloatPoint TMindMapNode::GetContentSize() const {
   TFloatPoint Size = FNaturalSize;
-  const double MinWidth = FStyle->GetMinWidth(), MinHeight = FStyle->GetMinHeight();
+  const double MinWidth = FStyle.GetMinWidth(), MinHeight = FStyle.GetMinHeight();
   if (MinWidth > 1) Size.X = std::max(Size.X, MinWidth);
   if (MinHeight > 1) Size.Y = std::max(Size.Y, MinHeight);
   if (FCachedShape == sbsCircle) Size.X = Size.Y = std::max(Size.X, Size.Y);
@@ -506,7 +507,7 @@ bool TMindMapNode::HitTest(const TFloatPoint& Point) const {
   if (!IsVisible()) return false;
   TFloatRect B = Bounds();
   if (PointInRect(B, Point)) {
-    switch (FStyle->GetBorderStyle()) {
+    switch (FStyle.GetBorderStyle()) {
       case sbsEllipse:
       case sbsCircle:
         if (PointInEllipse(B, Point)) return true;

@@ -325,12 +325,12 @@ void TMindMapNode::UpdateNumbering() {
   // Numbers are measured only while the map shows them: on a very deep branch every number is as
   // long as the branch is deep, and nothing needs their sizes otherwise.
   if (HasNumbering() && FMap && FMap->GetAutoNumberingStyle() != TAutoNumberingStyle::ansDisabled) {
-    FNumberingText = GetNumbering();
-    const TFloatPoint Size = StyleManager().GetNumberingData().MeasureText(FNumberingText);
+    SetRareText(&TRareTexts::NumberingText, GetNumbering());
+    const TFloatPoint Size = StyleManager().GetNumberingData().MeasureText(RareText(&TRareTexts::NumberingText));
     FNumberingHeight = Size.Y;
     FNumberingWidth = std::max(Size.X + 2, 16.0);
   } else {
-    FNumberingText.clear();
+    SetRareText(&TRareTexts::NumberingText, {});
     FNumberingWidth = 0;
   }
   FInvalidFlags = (FInvalidFlags - nfNumbering) | nfSize;
@@ -339,7 +339,7 @@ void TMindMapNode::UpdateNumbering() {
 std::string TMindMapNode::GetNumberingText() {
   if (!FMap || FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansDisabled) return GetNumbering();
   if (FInvalidFlags.Overlaps(nfNumbering) && !FValidating) UpdateNumbering();
-  return FNumberingText;
+  return RareText(&TRareTexts::NumberingText);
 }
 
 }  // namespace iw

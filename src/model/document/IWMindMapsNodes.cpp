@@ -23,10 +23,12 @@ constexpr std::string_view NativeDocumentExtension = ".iwdx";
 // ---- Construction and destruction
 
 TMindMapNode::TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent)
-    : TCompositeElement(Map), FLoading(Loading), FPosition(Position) {
+    : TCompositeElement(Map),
+      FStyle(Map ? &Map->GetMapStyle().GetNodeStyle() : nullptr),
+      FPosition(Position),
+      FLoading(Loading) {
   if (Map) Map->InvalidateLayout();
-  FStyle = std::make_unique<TNodeStyle>(Map ? &Map->GetMapStyle().GetNodeStyle() : nullptr);
-  FStyle->OnChange = [this](TElementStyle&) { StyleChanged(); };
+  FStyle.OnChange = [this](TElementStyle&) { StyleChanged(); };
   FParentRelation = std::make_unique<TParentRelation>(*this);
   SetStyleData(&StyleManager().GetCentralThemeData());
   ChangeParent(Parent);
@@ -35,7 +37,7 @@ TMindMapNode::TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Posit
 
 TMindMapNode::~TMindMapNode() {
   FMap = nullptr;
-  FStyle->OnChange = nullptr;
+  FStyle.OnChange = nullptr;
   if (FParent) FParent->RemoveChild(this);
   for (TMindMapNode* Child : FChildren) Child->FParent = nullptr;
   FChildren.clear();
@@ -49,6 +51,9 @@ void TMindMapNode::SetText(std::string_view Text, TTextFormat Format) {
   if (Kept.size() < Text.size()) ShowTopicTextCutNotice();
   std::string Normalized = NormalizeLineBreaks(Kept);
   if (Normalized == FText && Format == FTextFormat) return;
+  // Until the next layout the stored plain text stays the old text's.
+  if (FPlainTextIsText) FPlainText = std::move(FText);
+  FPlainTextIsText = false;
   FText = std::move(Normalized);
   FTextFormat = Format;
   FPlainTextCurrent = false;
@@ -65,7 +70,14 @@ void TMindMapNode::UpdatePlainText() {
   // A layout asks twice for each text it measures: once to measure it with others, once to size
   // the topic.
   if (FPlainTextCurrent) return;
-  FilterMarkupText(FTextFormat, FText, FPlainText);
+  // Most texts have no markup: their plain text is the text itself, and no copy is kept.
+  thread_local std::string Filtered;
+  FilterMarkupText(FTextFormat, FText, Filtered);
+  FPlainTextIsText = Filtered == FText;
+  if (FPlainTextIsText)
+    std::string().swap(FPlainText);
+  else
+    FPlainText.assign(Filtered);
   FPlainTextCurrent = true;
 }
 
@@ -73,12 +85,25 @@ std::string TMindMapNode::GetPlainText() const {
   return FilterMarkupText(FTextFormat, FText);
 }
 
+const std::string& TMindMapNode::RareText(std::string TRareTexts::*Text) const noexcept {
+  static const std::string None;
+  return FRare ? (*FRare).*Text : None;
+}
+
+void TMindMapNode::SetRareText(std::string TRareTexts::*Text, std::string Value) {
+  if (!FRare) {
+    if (Value.empty()) return;
+    FRare = std::make_unique<TRareTexts>();
+  }
+  (*FRare).*Text = std::move(Value);
+}
+
 void TMindMapNode::SetNote(std::string_view Text, TTextFormat Format) {
   std::string Note = NormalizeLineBreaks(Text);
   if (!NotePreserveWhitespace()) Note = Trim(Note);
-  if (Note == FNote && Format == FNoteFormat) return;
+  if (Note == GetNote() && Format == FNoteFormat) return;
   const bool Had = HasNote();
-  FNote = std::move(Note);
+  SetRareText(&TRareTexts::Note, std::move(Note));
   FNoteFormat = Format;
   if (FLoading || !FMap) return;
   FMap->SearchContentChanged();
@@ -90,11 +115,12 @@ void TMindMapNode::SetNote(std::string_view Text, TTextFormat Format) {
 }
 
 bool TMindMapNode::HasNote() const noexcept {
-  return std::any_of(FNote.begin(), FNote.end(), [](char C) { return static_cast<unsigned char>(C) > ' '; });
+  const std::string& Note = GetNote();
+  return std::any_of(Note.begin(), Note.end(), [](char C) { return static_cast<unsigned char>(C) > ' '; });
 }
 
 std::string TMindMapNode::GetNotePlainText() const {
-  return FNoteFormat == tfRichText ? FilterMarkupText(tfRichText, FNote) : FNote;
+  return FNoteFormat == tfRichText ? FilterMarkupText(tfRichText, GetNote()) : GetNote();
 }
 
 // ---- Colours and style
@@ -119,7 +145,7 @@ void TMindMapNode::SetPaletteTextColor(TColor Color) {
 
 void TMindMapNode::SetPaletteIndex(int Index) {
   FPaletteIndex = Index + 1;
-  FStyle->ClearColorValues();
+  FStyle.ClearColorValues();
   ApplyStyleSheetToBranch();
 }
 
@@ -140,18 +166,18 @@ void TMindMapNode::ApplyStyleSheetToBranch() {
 }
 
 void TMindMapNode::SetColors(TColor Fill, TColor Stroke, TColor Text) {
-  TStyleUpdate Update(*FStyle);
+  TStyleUpdate Update(FStyle);
   if (Fill != clDefault) {
-    FStyle->SetAssigned(TNodeStyleAttr::nsaFillColor, true);
-    FStyle->SetFillColor(Fill);
+    FStyle.SetAssigned(TNodeStyleAttr::nsaFillColor, true);
+    FStyle.SetFillColor(Fill);
   }
   if (Stroke != clDefault) {
-    FStyle->SetAssigned(TNodeStyleAttr::nsaStrokeColor, true);
-    FStyle->SetStrokeColor(Stroke);
+    FStyle.SetAssigned(TNodeStyleAttr::nsaStrokeColor, true);
+    FStyle.SetStrokeColor(Stroke);
   }
   if (Text != clDefault) {
-    FStyle->SetAssigned(TNodeStyleAttr::nsaTextColor, true);
-    FStyle->SetTextColor(Text);
+    FStyle.SetAssigned(TNodeStyleAttr::nsaTextColor, true);
+    FStyle.SetTextColor(Text);
   }
 }
 
@@ -162,17 +188,17 @@ void TMindMapNode::SetColor(TColor Color) {
 void TMindMapNode::ApplyStyle(const TElementStyle& Style) {
   const auto* Source = dynamic_cast<const TNodeStyle*>(&Style);
   if (!Source) return;
-  TStyleUpdate Update(*FStyle);
-  FStyle->Merge(*Source);
+  TStyleUpdate Update(FStyle);
+  FStyle.Merge(*Source);
   if (Source->IsAssigned(TNodeStyleAttr::nsaBorderWidth) && Source->GetBorderWidth() > 0 &&
-      !Source->IsAssigned(TNodeStyleAttr::nsaShape) && FStyle->GetBorderStyle() == sbsNone) {
-    FStyle->SetAssigned(TNodeStyleAttr::nsaShape, true);
-    FStyle->SetBorderStyle(sbsRoundRect);
+      !Source->IsAssigned(TNodeStyleAttr::nsaShape) && FStyle.GetBorderStyle() == sbsNone) {
+    FStyle.SetAssigned(TNodeStyleAttr::nsaShape, true);
+    FStyle.SetBorderStyle(sbsRoundRect);
   }
 }
 
 void TMindMapNode::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssigned(TNodeStyleAttrs::FromBits(Mask), false);
+  FStyle.SetAssigned(TNodeStyleAttrs::FromBits(Mask), false);
 }
 
 void TMindMapNode::ClearStyle() {
@@ -183,7 +209,7 @@ void TMindMapNode::ClearStyle() {
     // The sheet is applied to each topic of the branch below; the style's own change report must
     // not apply it to the whole branch again for every topic.
     const bool Old = std::exchange(N->FInBranchApplication, true);
-    N->FStyle->Clear();
+    N->FStyle.Clear();
     N->FInBranchApplication = Old;
     if (!N->FMap) continue;
     if (TStyleSheet* Sheet = N->FMap->GetStyleSheet())
@@ -196,7 +222,7 @@ void TMindMapNode::ClearStyle() {
 
 void TMindMapNode::SetStyleLevel(int Level) {
   const bool Old = std::exchange(FInBranchApplication, true);
-  FStyle->SetLevel(Level);
+  FStyle.SetLevel(Level);
   FInBranchApplication = Old;
 }
 
@@ -219,52 +245,52 @@ void TMindMapNode::StyleDataChanged() {
 
 void TMindMapNode::GetEffectiveStyle(TNodeStyle& Style) const {
   TStyleUpdate Update(Style);
-  Style.Assign(*FStyle);
+  Style.Assign(FStyle);
   Style.SetBorderWidth(GetBorderWidth());
   Style.SetStrokeColor(GetStrokeColor());
   Style.SetTextColor(GetTextColor());
-  if (!FStyle->IsAssigned(TNodeStyleAttr::nsaFont) && FStyleData) {
+  if (!FStyle.IsAssigned(TNodeStyleAttr::nsaFont) && FStyleData) {
     Style.SetFontStyles(FStyleData->GetFontStyles());
     Style.SetFontSize(FStyleData->GetFontSize());
   }
 }
 
 int TMindMapNode::GetFontSize() const {
-  if (FStyle->IsFontDefined() || !FStyleData) return FStyle->GetFontSize();
+  if (FStyle.IsFontDefined() || !FStyleData) return FStyle.GetFontSize();
   return Round(FStyleData->GetFontSize());
 }
 
 TFontStyles TMindMapNode::GetFontStyles() const {
-  if (FStyle->IsFontDefined() || !FStyleData) return FStyle->GetFontStyles();
+  if (FStyle.IsFontDefined() || !FStyleData) return FStyle.GetFontStyles();
   return FStyleData->GetFontStyles();
 }
 
 TColor TMindMapNode::GetFillColor() const {
-  const TColor C = FStyle->GetFillColor();
+  const TColor C = FStyle.GetFillColor();
   return C == clDefault ? FPaletteFillColor : C;
 }
 
 TColor TMindMapNode::GetStrokeColor() const {
-  const TColor C = FStyle->GetStrokeColor();
+  const TColor C = FStyle.GetStrokeColor();
   return C == clDefault ? FPaletteStrokeColor : C;
 }
 
 TColor TMindMapNode::GetTextColor() const {
-  const TColor C = FStyle->GetTextColor();
+  const TColor C = FStyle.GetTextColor();
   return C == clDefault ? FPaletteTextColor : C;
 }
 
 double TMindMapNode::GetBorderWidth() const {
-  if (FStyle->IsDefined(TNodeStyleAttr::nsaBorderWidth) || !FStyleData) return FStyle->GetBorderWidth();
+  if (FStyle.IsDefined(TNodeStyleAttr::nsaBorderWidth) || !FStyleData) return FStyle.GetBorderWidth();
   return FStyleData->GetDefaultBorderWidth();
 }
 
 double TMindMapNode::GetBorderInset() const {
-  return FStyle->GetBorderStyle() == sbsNone ? 0 : 5 - GetBorderWidth() / 2;
+  return FStyle.GetBorderStyle() == sbsNone ? 0 : 5 - GetBorderWidth() / 2;
 }
 
 TStyleTextAlign TMindMapNode::GetEffectiveAlign() const {
-  const TStyleTextAlign A = FStyle->GetAlign();
+  const TStyleTextAlign A = FStyle.GetAlign();
   if (A != staAuto) return A;
   if (EditorPreferences().AutoTextAlignment && ComputedAlign != staAuto && ComputedAlign <= staRight)
     return static_cast<TStyleTextAlign>(ComputedAlign);
@@ -429,8 +455,8 @@ void TMindMapNode::RefreshLink() {
 
 void TMindMapNode::SetVoiceMemo(std::string_view Link) {
   std::string Trimmed = Trim(Link);
-  if (Trimmed == FVoiceMemo) return;
-  FVoiceMemo = std::move(Trimmed);
+  if (Trimmed == GetVoiceMemo()) return;
+  SetRareText(&TRareTexts::VoiceMemo, std::move(Trimmed));
   if (!FLoading) Invalidate(nfSize);
 }
 

@@ -98,14 +98,14 @@ class TMindMapNode : public TCompositeElement {
   void ImageStoreChanged(std::string_view Key, int Change) override;
 
   // ---- Fields the layouters write and other parts read
-  uint8_t ComputedAlign = staCenter;
   TDirectionFlags DirectionFlags;
-  TLayoutSide LayoutSide = TLayoutSide::lsCentre;
   TFloatPoint SubtreeSize;
   TFloatPoint SubtreeOffset;
   TFloatPoint ConnectionPoint;
   // Mutable: the painter writes it while it draws a map it may not change.
   mutable TNodeScratch Scratch;
+  uint8_t ComputedAlign = staCenter;
+  TLayoutSide LayoutSide = TLayoutSide::lsCentre;
   TEditState EditState = TEditState::esNotEdited;
   bool NoteMatches = false;
   bool OutlineCollapsed = false;
@@ -116,16 +116,16 @@ class TMindMapNode : public TCompositeElement {
   void SetText(std::string_view Text, TTextFormat Format);
   // Makes the stored plain text from the text, unless it already was made from this text.
   void UpdatePlainText();
-  const std::string& GetStoredPlainText() const noexcept { return FPlainText; }
+  const std::string& GetStoredPlainText() const noexcept { return FPlainTextIsText ? FText : FPlainText; }
   std::string GetPlainText() const;
-  const std::string& GetNote() const noexcept { return FNote; }
+  const std::string& GetNote() const noexcept { return RareText(&TRareTexts::Note); }
   TTextFormat GetNoteFormat() const noexcept { return FNoteFormat; }
   void SetNote(std::string_view Text, TTextFormat Format);
   bool HasNote() const noexcept;
   std::string GetNotePlainText() const;
 
   // ---- Colours and style
-  TNodeStyle& GetStyle() const noexcept { return *FStyle; }
+  TNodeStyle& GetStyle() const noexcept { return FStyle; }
   TColor GetPaletteFillColor() const noexcept { return FPaletteFillColor; }
   TColor GetPaletteStrokeColor() const noexcept { return FPaletteStrokeColor; }
   TColor GetPaletteTextColor() const noexcept { return FPaletteTextColor; }
@@ -174,7 +174,7 @@ class TMindMapNode : public TCompositeElement {
   bool HasDate() const noexcept { return FHasDate; }
   void SetDate(double Date);
   void SetHasDate(bool Value);
-  const std::string& GetDateText() const noexcept { return FDateText; }
+  const std::string& GetDateText() const noexcept { return RareText(&TRareTexts::DateText); }
   const TFloatPoint& GetDateBadgeSize() const noexcept { return FDateBadgeSize; }
   void Changed(TNodeFlags Flag);
 
@@ -193,9 +193,9 @@ class TMindMapNode : public TCompositeElement {
   void SetEmailLink(std::string_view Address, std::string_view Thumbnail);
   void RemoveLink();
   void RefreshLink();
-  const std::string& GetVoiceMemo() const noexcept { return FVoiceMemo; }
+  const std::string& GetVoiceMemo() const noexcept { return RareText(&TRareTexts::VoiceMemo); }
   void SetVoiceMemo(std::string_view Link);
-  bool HasVoiceMemo() const noexcept { return !FVoiceMemo.empty(); }
+  bool HasVoiceMemo() const noexcept { return !GetVoiceMemo().empty(); }
   TEmbeddedImage* GetEmbeddedImage() const noexcept { return FEmbeddedImage.get(); }
   std::string GetEmbeddedImageKey() const;
   void SetEmbeddedImage(std::string_view Key);
@@ -368,65 +368,78 @@ class TMindMapNode : public TCompositeElement {
   void ComputeSize(double W, double H);
   void ReplaceLink(std::unique_ptr<TDiagramLink> Link);
 
-  std::string FDateText;
+  // Texts that few topics have, kept apart so that a topic without any carries one pointer: a
+  // map of 100 000 topics is 12 MB smaller for it.
+  struct TRareTexts {
+    std::string DateText;
+    std::string NumberingText;
+    std::string Note;
+    std::string VoiceMemo;
+  };
+  const std::string& RareText(std::string TRareTexts::*Text) const noexcept;
+  // Sets one of them; an empty value asks for no storage.
+  void SetRareText(std::string TRareTexts::*Text, std::string Value);
+
+  // Ordered by size, as the fields above, so that a topic has no padding between its members.
+  std::unique_ptr<TRareTexts> FRare;
+  // Held in place, as every topic has one.
+  mutable TNodeStyle FStyle;
+  std::vector<TMindMapNode*> FChildren;
+  std::string FPlainText;
+  std::string FText;
+  std::unique_ptr<TDiagramLink> FLink;
+  std::unique_ptr<TEmbeddedImage> FEmbeddedImage;
+  std::unique_ptr<TNodeHullStyle> FHullStyle;
+  std::unique_ptr<TNodeIcon> FIcon;
+  std::unique_ptr<TLayoutOptions> FLayoutOptions;
+  std::unique_ptr<TParentRelation> FParentRelation;
+  std::unique_ptr<TNodeWordWrapState> FWordWrapState;
+  TMindNodeStyleData* FStyleData = nullptr;
+  TMindMapNode* FParent = nullptr;
+  TFloatPoint FDateBadgeSize;
+  TFloatPoint FPosition;
+  TFloatPoint FLineSize;
+  TFloatPoint FNaturalSize;
+  TFloatPoint FSize{100, 20};
+  TFloatPoint FTextSize{100, 20};
   double FNumberingWidth = 0;
   double FNumberingHeight = 16;
-  std::string FNumberingText;
   double FArrowSlant = 0;
-  TNodeBorderStyle FCachedShape = sbsHalfRound;
-  TCheckboxMode FCheckboxMode = cbmNone;
-  std::vector<TMindMapNode*> FChildren;
-  bool FCollapsed = false;
+  double FHorizontalInset = 0;
+  double FDate = 0;
+  double FHalfRoundRadius = 10;
+  double FItalicExtraWidth = 0;
+  double FNestedLabelsWidth = 0;
+  double FNestedLabelsHeight = 0;
+  TNodeFlags FInvalidFlags = nfNewTopic;
+  mutable uint64_t FLevelEpoch = 0;
   TColor FPaletteFillColor = 0xFF00FF;
   TColor FPaletteStrokeColor = 0xFFFF00;
   TColor FPaletteTextColor = 0;
-  double FHorizontalInset = 0;
-  double FDate = 0;
-  TFloatPoint FDateBadgeSize;
-  std::unique_ptr<TDiagramLink> FLink;
-  std::string FPlainText;
-  std::unique_ptr<TEmbeddedImage> FEmbeddedImage;
-  double FHalfRoundRadius = 10;
-  bool FHasDate = false;
-  std::unique_ptr<TNodeHullStyle> FHullStyle;
-  std::unique_ptr<TNodeIcon> FIcon;
-  bool FHot = false;
-  bool FHidden = false;
-  double FItalicExtraWidth = 0;
-  TLayoutMode FLayoutMode = TLayoutMode::lmParent;
-  std::unique_ptr<TLayoutOptions> FLayoutOptions;
-  bool FLoading;
-  TFloatPoint FPosition;
-  TFloatPoint FLineSize;
-  double FNestedLabelsWidth = 0;
-  double FNestedLabelsHeight = 0;
-  TMindNodeStyleData* FStyleData = nullptr;
-  std::string FNote;
-  TTextFormat FNoteFormat = tfPlain;
   int FPaletteIndex = 0;
-  TMindMapNode* FParent = nullptr;
-  std::unique_ptr<TParentRelation> FParentRelation;
   int FProgress = 0;
-  TFloatPoint FNaturalSize;
-  TFloatPoint FSize{100, 20};
-  std::unique_ptr<TNodeStyle> FStyle;
-  std::string FText;
-  TTextFormat FTextFormat = tfMarkdown;
-  // FPlainText was made from FText in FTextFormat.
-  bool FPlainTextCurrent = false;
-  TFloatPoint FTextSize{100, 20};
-  TNodeFlags FInvalidFlags = nfNewTopic;
-  bool FValidating = false;
-  bool FVisible = true;
-  std::string FVoiceMemo;
-  std::unique_ptr<TNodeWordWrapState> FWordWrapState;
   int FPendingWrapWidth = -1;
   // Cached position among the siblings; checked before use, so a stale value costs one scan.
   mutable int FIndexHint = -1;
+  mutable int FLevelCache = 0;
+  TNodeBorderStyle FCachedShape = sbsHalfRound;
+  TCheckboxMode FCheckboxMode = cbmNone;
+  TLayoutMode FLayoutMode = TLayoutMode::lmParent;
+  TTextFormat FNoteFormat = tfPlain;
+  TTextFormat FTextFormat = tfMarkdown;
+  bool FCollapsed = false;
+  bool FHasDate = false;
+  bool FHot = false;
+  bool FHidden = false;
+  bool FLoading;
+  // The plain text was made from FText in FTextFormat.
+  bool FPlainTextCurrent = false;
+  // The plain text is FText itself; FPlainText is empty.
+  bool FPlainTextIsText = false;
+  bool FValidating = false;
+  bool FVisible = true;
   // Set while the style sheet is being applied to this topic as part of its branch.
   bool FInBranchApplication = false;
-  mutable int FLevelCache = 0;
-  mutable uint64_t FLevelEpoch = 0;
 };
 
 }  // namespace iw

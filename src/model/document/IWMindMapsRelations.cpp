@@ -73,14 +73,12 @@ bool TipOnUnderline(const TRelationPath& Path, const TMindMapNode& Node, bool So
 // ---- TMindMapRelation
 
 TMindMapRelation::TMindMapRelation(TMindMap* Map, TRelationStyleBase* ParentStyle)
-    : TCompositeElement(Map),
-      FPath(std::make_unique<TRelationPath>()),
-      FStyle(std::make_unique<TRelationStyle>(ParentStyle)) {
-  FStyle->OnChange = [this](TElementStyle&) { StyleChanged(); };
+    : TCompositeElement(Map), FStyle(ParentStyle) {
+  FStyle.OnChange = [this](TElementStyle&) { StyleChanged(); };
 }
 
 TMindMapRelation::~TMindMapRelation() {
-  FStyle->OnChange = nullptr;
+  FStyle.OnChange = nullptr;
 }
 
 void TMindMapRelation::StyleChanged() {
@@ -90,7 +88,7 @@ void TMindMapRelation::StyleChanged() {
 void TMindMapRelation::EnsurePath() const {
   TMindMapNode* Source = GetSource();
   TMindMapNode* Target = GetTarget();
-  if (Source && Target && FPath->IsEmpty()) FPath->InitLine(Source->Position(), Target->Position());
+  if (Source && Target && FPath.IsEmpty()) FPath.InitLine(Source->Position(), Target->Position());
 }
 
 TFloatRect TMindMapRelation::Bounds() const {
@@ -98,7 +96,7 @@ TFloatRect TMindMapRelation::Bounds() const {
   TMindMapNode* Target = GetTarget();
   if (Source && Target) {
     EnsurePath();
-    return GrowRect(RectFromPoints(FPath->P0, FPath->P3), 1, 1);
+    return GrowRect(RectFromPoints(FPath.P0, FPath.P3), 1, 1);
   }
   if (Target) return Target->Bounds();
   if (Source) return Source->Bounds();
@@ -116,7 +114,7 @@ TFloatPoint TMindMapRelation::Position() const {
   TMindMapNode* Target = GetTarget();
   if (Source && Target) {
     EnsurePath();
-    return FPath->GetMidPoint();
+    return FPath.GetMidPoint();
   }
   if (Target) return Target->Position();
   if (Source) return Source->Position();
@@ -124,31 +122,31 @@ TFloatPoint TMindMapRelation::Position() const {
 }
 
 void TMindMapRelation::ApplyStyle(const TElementStyle& Style) {
-  if (const auto* Source = dynamic_cast<const TRelationStyle*>(&Style)) FStyle->Merge(*Source);
+  if (const auto* Source = dynamic_cast<const TRelationStyle*>(&Style)) FStyle.Merge(*Source);
 }
 
 void TMindMapRelation::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssigned(TRelationStyleAttrs::FromBits(Mask), false);
+  FStyle.SetAssigned(TRelationStyleAttrs::FromBits(Mask), false);
 }
 
 void TMindMapRelation::ClearStyle() {
-  FStyle->SetAssignedFlags({});
+  FStyle.SetAssignedFlags({});
 }
 
 bool TMindMapRelation::HitTest(const TFloatPoint& Point) const {
-  return IsVisible() && FPath->HitTest(Point);
+  return IsVisible() && FPath.HitTest(Point);
 }
 
 TMindMapElement* TMindMapRelation::FindAt(const TFloatPoint& Point) {
   if (!IsVisible()) return nullptr;
   if (TContainedElement* E = FindElementAt(Point, nullptr)) return E;
-  return FPath->HitTest(Point) ? this : nullptr;
+  return FPath.HitTest(Point) ? this : nullptr;
 }
 
 void TMindMapRelation::SetColor(TColor Color) {
-  TStyleUpdate Update(*FStyle);
-  FStyle->SetAssigned(TRelationStyleAttr::rsaColor, true);
-  FStyle->SetColor(Color);
+  TStyleUpdate Update(FStyle);
+  FStyle.SetAssigned(TRelationStyleAttr::rsaColor, true);
+  FStyle.SetColor(Color);
 }
 
 void TMindMapRelation::SetCustomPath(bool Value) {
@@ -160,21 +158,21 @@ void TMindMapRelation::SetCustomPath(bool Value) {
 void TMindMapRelation::MoveCustomPoint(const TFloatPoint& Point) {
   if (!std::isfinite(Point.X) || !std::isfinite(Point.Y)) return;
   SetCustomPath(true);
-  if (FStyle->GetPathStyle() == rpsStraight) {
-    TStyleUpdate Update(*FStyle);
-    FStyle->SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
-    FStyle->SetPathStyle(rpsOrtho);
+  if (FStyle.GetPathStyle() == rpsStraight) {
+    TStyleUpdate Update(FStyle);
+    FStyle.SetAssigned(TRelationStyleAttr::rsaPathStyle, true);
+    FStyle.SetPathStyle(rpsOrtho);
   }
-  FPath->SetCustomPoint(Point);
+  FPath.SetCustomPoint(Point);
   if (FMap) FMap->ElementSizeChanged(this);
 }
 
 void TMindMapRelation::AddPathBounds(TFloatRect& Rect) const {
-  if (FCustomPath) FPath->UnionBounds(Rect);
+  if (FCustomPath) FPath.UnionBounds(Rect);
 }
 
 TColor TMindMapRelation::GetLineColor() const {
-  const TColor C = FStyle->GetColor();
+  const TColor C = FStyle.GetColor();
   if (C != clDefault) return C;
   TMindMapNode* Node = GetColorNode();
   return Node ? Node->GetPaletteStrokeColor() : C;
@@ -182,18 +180,18 @@ TColor TMindMapRelation::GetLineColor() const {
 
 void TMindMapRelation::GetEffectiveStyle(TRelationStyle& Style) const {
   TStyleUpdate Update(Style);
-  Style.Assign(*FStyle);
+  Style.Assign(FStyle);
   TMindMapNode* Target = GetTarget();
-  if (FStyle->GetColor() == clDefault && Target) Style.SetColor(Target->GetPaletteStrokeColor());
+  if (FStyle.GetColor() == clDefault && Target) Style.SetColor(Target->GetPaletteStrokeColor());
 }
 
 bool TMindMapRelation::IsTapered() const {
-  switch (FStyle->GetLineStyle()) {
+  switch (FStyle.GetLineStyle()) {
     case penAutoTapered:
       return true;
     case penTapered:
     case penReverseTapered: {
-      if (FStyle->IsAssigned(TRelationStyleAttr::rsaLineStyle)) return true;
+      if (FStyle.IsAssigned(TRelationStyleAttr::rsaLineStyle)) return true;
       // Branches laid out as lists, top-down trees, linear chains or matrices keep plain lines
       // from their central theme unless the line style was chosen for the relation itself.
       TMindMapNode* Source = GetSource();
@@ -208,12 +206,12 @@ bool TMindMapRelation::IsTapered() const {
 }
 
 void TMindMapRelation::UpdateLineGeometry() {
-  const TRelationLineStyle LineStyle = FStyle->GetLineStyle();
-  double Width = FStyle->GetLineWidth();
+  const TRelationLineStyle LineStyle = FStyle.GetLineStyle();
+  double Width = FStyle.GetLineWidth();
   if (!(Width >= 0)) Width = DefaultRelationLineWidth(LineStyle);
   Width = std::min(Width, MaxLineWidth);
   int Taper = 0;
-  const TRelationPathStyle PathStyle = FStyle->GetPathStyle();
+  const TRelationPathStyle PathStyle = FStyle.GetPathStyle();
   if (PathStyle != rpsOrtho && PathStyle != rpsRounded && IsTapered()) {
     if (LineStyle == penTapered) {
       Taper = std::max(Round(Width + 2.5), 4);
@@ -232,8 +230,8 @@ void TMindMapRelation::UpdateLineGeometry() {
       }
     }
   }
-  FPath->LineWidth = Width;
-  FPath->Taper = Taper;
+  FPath.LineWidth = Width;
+  FPath.Taper = Taper;
 }
 
 // ---- TParentRelation

@@ -33,8 +33,8 @@ class TMindMapRelation : public TCompositeElement {
   virtual bool IsPathEditable() const { return true; }
 
   bool HasBothEnds() const { return GetSource() && GetTarget(); }
-  TRelationPath& GetPath() const noexcept { return *FPath; }
-  TRelationStyle& GetStyle() const noexcept { return *FStyle; }
+  TRelationPath& GetPath() const noexcept { return FPath; }
+  TRelationStyle& GetStyle() const noexcept { return FStyle; }
   bool HasCustomPath() const noexcept { return FCustomPath; }
   void SetCustomPath(bool Value);
   // Keeps a dragged control point; a straight line becomes an orthogonal one so that the point
@@ -58,9 +58,10 @@ class TMindMapRelation : public TCompositeElement {
   void EnsurePath() const;
 
  private:
+  // Held in place: every topic has a relation to its parent, with its path and style.
+  mutable TRelationPath FPath;
+  mutable TRelationStyle FStyle;
   bool FCustomPath = false;
-  std::unique_ptr<TRelationPath> FPath;
-  std::unique_ptr<TRelationStyle> FStyle;
 };
 
 // The line from a topic to its parent; every topic owns one, central themes included.

@@ -339,18 +339,19 @@ class TNodeStyle : public TNodeStyleBase {
   template <class T, class TGetter>
   void ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter);
 
-  TStyleValue<TStyleTextAlign> FAlign{staAuto};
-  TStyleValue<TNodeBorderStyle> FBorderStyle{sbsDropRoundRect};
+  // Ordered by size: every topic has one, and without padding it fits a smaller allocation.
+  TNodeStyleBase* FParent = nullptr;
   TStyleValue<double> FBorderWidth{0};
-  TStyleValue<TColor> FFillColor{clDefault};
-  TStyleFontValue FFont;
-  int FLevel = 0;
   TStyleValue<double> FMinHeight{0};
   TStyleValue<double> FMinWidth{0};
-  TNodeStyleBase* FParent = nullptr;
+  TStyleValue<TColor> FFillColor{clDefault};
   TStyleValue<TColor> FStrokeColor{clDefault};
-  TStyleValue<TBorderStrokeStyle> FStrokeStyle{bssSolid};
   TStyleValue<TColor> FTextColor{clDefault};
+  TStyleFontValue FFont;
+  int FLevel = 0;
+  TStyleValue<TStyleTextAlign> FAlign{staAuto};
+  TStyleValue<TNodeBorderStyle> FBorderStyle{sbsDropRoundRect};
+  TStyleValue<TBorderStrokeStyle> FStrokeStyle{bssSolid};
 };
 
 template <class TFn>
