@@ -406,6 +406,15 @@ std::string DecodeXMLBytes(std::string_view Bytes) {
   return DecodeText(Bytes);
 }
 
+std::string DecodeXMLBytes(std::string&& Bytes) {
+  if (DetectTextEncoding(Bytes) == TTextEncodingKind::tekAnsi) {
+    const std::string Encoding = DeclaredEncoding(Bytes);
+    if ((Encoding.empty() || SameName(Encoding, "UTF-8") || SameName(Encoding, "UTF8")) && IsValidUtf8(Bytes))
+      return std::move(Bytes);
+  }
+  return DecodeXMLBytes(std::string_view(Bytes));
+}
+
 std::string XMLDecodeText(std::string_view S) {
   if (S.find('&') == std::string_view::npos) return std::string(S);
   std::string Out;

@@ -53,6 +53,8 @@ std::string XMLDecodeText(std::string_view S);
 // it names none or has none, Windows-1252 for that code page, ISO-8859-1 and ASCII, the rule for
 // plain text (LooksLikeUtf8) for any other. Invalid UTF-8 becomes U+FFFD.
 std::string DecodeXMLBytes(std::string_view Bytes);
+// The same for bytes the caller gives up: valid UTF-8, the usual case, is taken as it is, not copied.
+std::string DecodeXMLBytes(std::string&& Bytes);
 // True for a name of the XML 1.0 Name production.
 bool IsValidXMLName(std::string_view S) noexcept;
 

@@ -354,8 +354,15 @@ TEST(XMLFiler, DecodesByMarkThenByTheDeclaredEncoding) {
     TXMLReader(Parser, D).Read();
     ASSERT_NE(D.GetDocumentElement(), nullptr);
     EXPECT_EQ(D.GetDocumentElement()->GetText(), C.Text);
+    // Bytes given up decode alike.
+    EXPECT_EQ(DecodeXMLBytes(std::string(C.Bytes)), DecodeXMLBytes(std::string_view(C.Bytes)));
   }
   EXPECT_THROW(DecodeXMLBytes(std::string("\xFE\xFF\0<", 4)), EUnsupportedTextEncoding);
+  // Valid UTF-8 given up is the text itself, not a copy of it.
+  std::string Valid = Doc("<?xml version=\"1.0\" encoding=\"utf-8\"?>", std::string(4096, 'x') + Text);
+  const char* const Buffer = Valid.data();
+  const std::string Decoded = DecodeXMLBytes(std::move(Valid));
+  EXPECT_EQ(Decoded.data(), Buffer);
 }
 
 TEST(XMLParser, HandsOutTokens) {
