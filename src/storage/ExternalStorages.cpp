@@ -17,6 +17,7 @@
 #include <new>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
@@ -323,6 +324,7 @@ std::string TExternalMindMapStorage::GetTitle() const {
 }
 
 void TExternalMindMapStorage::Close() {
+  std::string().swap(FUnpackedMapXml);
   if (FOpened) TWorkFolderReaper::Instance().Delete(FWorkFolder);
   TMindMapStorage::Close();
 }
@@ -332,6 +334,7 @@ std::string TExternalMindMapStorage::GetSlidesFileName() const {
 }
 
 std::string TExternalMindMapStorage::ReadMindMapXml() {
+  if (!FUnpackedMapXml.empty()) return DecodeXMLBytes(std::exchange(FUnpackedMapXml, {}));
   return DecodeXMLBytes(ReadFileBytes(FWorkFolder + std::string(storagenames::WorkMapFile)));
 }
 
@@ -385,6 +388,7 @@ void TExternalMindMapStorage::Reopen() {
 }
 
 void TExternalMindMapStorage::CopyPlainDocument() {
+  std::string().swap(FUnpackedMapXml);
   const std::string Path = GetPath();
   struct stat St {};
   if (::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > MaxPlainDocumentSize)
@@ -395,6 +399,7 @@ void TExternalMindMapStorage::CopyPlainDocument() {
 }
 
 void TExternalMindMapStorage::Unpack() {
+  std::string().swap(FUnpackedMapXml);
   const std::string Path = GetPath();
   // The reader bounds the number of entries and their sizes before anything is unpacked.
   std::unique_ptr<TZipArchiveReader> Archive = TZipArchiveReader::OpenFile(Path);
@@ -402,7 +407,7 @@ void TExternalMindMapStorage::Unpack() {
   if (MapIndex < 0) throw EArchiveError(Format("The document \"%s\" holds no \"%s\"", Path, IwdxMapEntry));
   // Everything the map needs is read whole before the work folder changes, so that a damaged
   // archive leaves an opened storage as it was.
-  const std::string MapXml = Archive->ReadEntry(MapIndex);
+  std::string MapXml = Archive->ReadEntry(MapIndex);
   const int SlidesIndex = FindArchiveEntry(*Archive, IwdxSlidesEntry);
   const std::string SlidesXml = SlidesIndex >= 0 ? Archive->ReadEntry(SlidesIndex) : std::string();
   WriteWorkFile(FWorkFolder + std::string(storagenames::WorkMapFile), MapXml);
@@ -434,6 +439,7 @@ void TExternalMindMapStorage::Unpack() {
     }
     if (Entry.Modified > 0) SetFileTimeT(Target, Entry.Modified);
   }
+  FUnpackedMapXml = std::move(MapXml);
 }
 
 bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
@@ -449,6 +455,7 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
   const std::string ImagesFolder = FWorkFolder + std::string(storagenames::WorkImagesFolder);
   if (g_mkdir_with_parents(ImagesFolder.c_str(), 0700) != 0)
     throw EFileError(Format("Cannot create folder \"%s\": %s", ImagesFolder, ErrnoText(errno)));
+  std::string().swap(FUnpackedMapXml);
   const std::string MapFile = FWorkFolder + std::string(storagenames::WorkMapFile);
   WriteWorkFile(MapFile, std::string(Utf8Bom) + Map.SaveToText(TMindMapFormatKind::mfkNative));
 

@@ -146,6 +146,9 @@ class TExternalMindMapStorage : public TMindMapStorage {
   std::string FPictureSource;
   // The file the map was last read from: a map of a newer format version is never saved over it.
   std::string FReadPath;
+  // The map file's bytes as the last unpacking wrote them, until the map is read: reading a large
+  // document back from the file just written would cost a second copy of it.
+  std::string FUnpackedMapXml;
 };
 
 // ---- Links stored in maps

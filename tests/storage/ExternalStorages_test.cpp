@@ -586,6 +586,29 @@ TEST_F(ExternalStorage, ReopenTakesTheNewFileAndKeepsPicturesOfTheWorkFolder) {
   EXPECT_EQ(Still.Map.GetNodeCount(), 9);
 }
 
+TEST_F(ExternalStorage, TheMapReadIsTheOneLastUnpackedOrSaved) {
+  const std::string Path = Doc("Kept.iwdx");
+  WriteDocument(Path, {.Topics = 5});
+  auto S = Open(Path);
+  // Read as unpacked, without going back to the file written.
+  ASSERT_EQ(::unlink((dynamic_cast<TExternalMindMapStorage&>(*S).GetWorkFolder() + "mindmap.xml").c_str()), 0);
+  EXPECT_EQ(TLoaded(*S).Map.GetNodeCount(), 5);
+  // A save before the map was read is what a later read finds.
+  S->Reopen();
+  {
+    TMindMap Other(&S->GetImageStore());
+    Other.InitNew("Other", "", TNewMapContent::nmCentralTheme);
+    Other.NewNode(Other.GetCentralTheme(0), {0, 100});
+    ASSERT_TRUE(S->Save(Other, nullptr));
+  }
+  EXPECT_EQ(TLoaded(*S).Map.GetNodeCount(), 2);
+  // So is a document opened again.
+  WriteDocument(Path, {.Topics = 7});
+  S->Reopen();
+  EXPECT_EQ(TLoaded(*S).Map.GetNodeCount(), 7);
+  EXPECT_EQ(TLoaded(*S).Map.GetNodeCount(), 7);
+}
+
 TEST_F(ExternalStorage, ForkingTakesTheNextFreeNameWithAnEmptyMap) {
   const std::string Path = Doc("A.iwdx");
   WriteDocument(Path, {.Topics = 4});
