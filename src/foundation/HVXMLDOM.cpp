@@ -148,6 +148,11 @@ bool TXMLElement::GetBoolAttribute(const TXMLElement* Element, std::string_view 
   return Element ? Element->Attributes.GetBool(AttrName, Default) : Default;
 }
 
+std::vector<std::unique_ptr<TXMLElement>> TXMLElement::TakeChildren() noexcept {
+  for (auto& C : FChildren) C->FParent = nullptr;
+  return std::exchange(FChildren, {});
+}
+
 std::unique_ptr<TXMLElement> TXMLElement::RemoveChild(TXMLElement* Child) {
   auto It = std::find_if(FChildren.begin(), FChildren.end(), [Child](auto& C) { return C.get() == Child; });
   if (It == FChildren.end()) return nullptr;

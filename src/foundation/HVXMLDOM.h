@@ -63,6 +63,8 @@ class TXMLElement {
   // Takes Child out of the children without destroying it; the caller now owns it. Nothing
   // happens (nullptr) when Child is not a child of this node.
   std::unique_ptr<TXMLElement> RemoveChild(TXMLElement* Child);
+  // Takes all children out: they are the caller's, without parent, and this node has none.
+  std::vector<std::unique_ptr<TXMLElement>> TakeChildren() noexcept;
   TXMLElement* GetParent() const { return FParent; }
   // Exchanges name, text, attributes and children with Other (both without parent).
   void SwapContent(TXMLElement& Other) noexcept;

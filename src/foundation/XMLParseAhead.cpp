@@ -1,6 +1,8 @@
 // The text parsed ahead on a worker thread.
 #include "foundation/XMLParseAhead.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -33,6 +35,15 @@ TParsedAhead& Ahead() {
   static TParsedAhead State;
   return State;
 }
+
+// The thread freeing nodes of a taken tree; joined before the next one starts and at exit.
+std::jthread& NodeFreer() {
+  static std::jthread Freer;
+  return Freer;
+}
+
+// Trimming leaves the top of the main heap alone: its reserve of huge pages stays for the topics.
+constexpr size_t KeptHeapTop = size_t(1) << 40;
 
 // Gives the text's memory back: assigning or clearing a string keeps its buffer, which for a large
 // document is megabytes that nothing reads any more.
@@ -88,6 +99,16 @@ bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document) {
   return true;
 }
 
+void FreeXMLNodesAside(std::vector<std::unique_ptr<TXMLElement>> Nodes) {
+  std::jthread& Freer = NodeFreer();
+  if (Freer.joinable()) Freer.join();
+  Freer = std::jthread([Nodes = std::move(Nodes)]() mutable {
+    Nodes.clear();
+    Nodes.shrink_to_fit();
+    malloc_trim(KeptHeapTop);
+  });
+}
+
 void DropXMLParsedAhead() noexcept {
   TParsedAhead& A = Ahead();
   if (A.Worker.joinable()) A.Worker.join();
@@ -96,6 +117,7 @@ void DropXMLParsedAhead() noexcept {
   A.TextBytes = 0;
   A.Document.reset();
   FreeText(A.Text);
+  if (NodeFreer().joinable()) NodeFreer().join();
 }
 
 }  // namespace iw

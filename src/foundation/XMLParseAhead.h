@@ -6,12 +6,15 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace iw {
 
 class TXMLDocument;
+class TXMLElement;
 
 // Starts the worker: Read answers the text (it runs on the worker and may raise, which leaves
 // nothing parsed ahead). A worker started before is waited for and its tree dropped first.
@@ -25,5 +28,11 @@ bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document);
 size_t XMLTextAheadBytes() noexcept;
 // Waits for the worker and frees what it parsed and nobody took.
 void DropXMLParsedAhead() noexcept;
+// For the reader of a tree taken from the worker: frees Nodes on a thread of their own and gives
+// the pages they leave free back to the system. The tree was made on the worker's heap, which the
+// main thread's allocations never use, so its memory would otherwise stay the process's until it
+// ends; freed on the main thread, some of its blocks would be taken again by the main thread's
+// small allocations and keep its pages. Waits for the nodes given before.
+void FreeXMLNodesAside(std::vector<std::unique_ptr<TXMLElement>> Nodes);
 
 }  // namespace iw

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "foundation/ClassEx.h"
 
@@ -74,6 +76,15 @@ TEST(XMLTree, RemovingAndFreeingDetachFromTheParent) {
   delete B;  // freeing an attached node takes it out of its parent
   ASSERT_EQ(Root.GetChildCount(), 1);
   EXPECT_EQ(Root.GetChild(0)->Name, "c");
+
+  TXMLElement::Create(Root, "d");
+  std::vector<std::unique_ptr<TXMLElement>> Taken = Root.TakeChildren();
+  EXPECT_EQ(Root.GetChildCount(), 0);
+  ASSERT_EQ(Taken.size(), 2u);
+  EXPECT_EQ(Taken[0]->Name, "c");
+  EXPECT_EQ(Taken[1]->GetParent(), nullptr);
+  Taken.clear();  // freed without a parent to leave
+  EXPECT_EQ(Root.GetChildCount(), 0);
 }
 
 TEST(XMLTree, DocumentClearKeepsTheWriterFlags) {

@@ -749,6 +749,13 @@ TEST(XMLParseAhead, ATextTakenDroppedOrRefusedLeavesNoneOfItsMemoryBehind) {
                             ASSERT_TRUE(TakeXMLParsedAhead(Text, Taken));
                           }},
                          {"dropped", [] { DropXMLParsedAhead(); }},
+                         {"taken and freed aside",
+                          [&] {
+                            TXMLDocument Taken;
+                            ASSERT_TRUE(TakeXMLParsedAhead(Text, Taken));
+                            FreeXMLNodesAside(Taken.TakeChildren());
+                            DropXMLParsedAhead();
+                          }},
                          {"another text asked for", [] {
                             TXMLDocument Other;
                             EXPECT_FALSE(TakeXMLParsedAhead("<map/>", Other));

@@ -22,6 +22,7 @@
 #include "foundation/Float2D.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/XMLFilers.h"
+#include "foundation/XMLParseAhead.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
@@ -216,6 +217,29 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
   for (TMindMapNode* T : Topics) T->EndLoading();
   Map.RebuildCentralThemes();
   Map.SetLoadState(TLoadState::lsNormal);
+}
+
+TEST_F(NativeFormat, ADocumentParsedAheadReadsWholeWhileItsTreeIsFreedAside) {
+  // More topics than the reader frees together, so that runs of the tree are freed on another
+  // thread while later topics are still read.
+  constexpr int Count = 17000;
+  std::string File =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ideaweave-mindmaps>\n"
+      "<ideaweave-mindmaps generator=\"Ideaweave\" gen-version=\"2.0.0\" doc-version=\"3\"><mindmap><meta>"
+      "<guid guid=\"0123456789ABCDEF0123456789ABCDEF\"/><main-centraltheme id=\"0\"/></meta><topics>\n";
+  for (int I = 0; I < Count; ++I)
+    File += "<topic id=\"" + std::to_string(I) + "\" parent=\"" + std::to_string(I ? (I - 1) / 8 : -1) +
+            "\" text=\"Topic " + std::to_string(I) + "\"/>\n";
+  File += "</topics></mindmap></ideaweave-mindmaps>\n";
+  ParseXMLAhead([&File] { return File; });
+  Read(File);
+  DropXMLParsedAhead();
+  ASSERT_EQ(Map.GetNodeCount(), Count);
+  TMindMap Parsed;
+  Parsed.LoadFromText(File, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  // Compared whole, without a diff: a difference of two dumps this long takes gigabytes to show.
+  EXPECT_TRUE(iwtest::DumpMap(Map) == iwtest::DumpMap(Parsed));
+  EXPECT_EQ(Map.GetNode(Count - 1)->GetParent(), Map.GetNode((Count - 2) / 8));
 }
 
 TEST_F(NativeFormat, ReadWriteReadKeepsARandomMapOfAThousandTopics) {

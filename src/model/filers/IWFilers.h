@@ -128,6 +128,8 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
   void ApplyReadParents(int First);
 
   TXMLDocument FDocument;
+  // FDocument was parsed ahead on a worker thread, in the worker's heap.
+  bool FTakenAhead = false;
   std::string FDiagramGuid;
 
  private:

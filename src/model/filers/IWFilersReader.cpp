@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "foundation/ClassEx.h"
 #include "foundation/GuidUtils.h"
@@ -279,7 +281,8 @@ void CheckElementCounts(const TEl& MindMap) {
 
 TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text) {
   // A start document was parsed on a worker thread while the program started.
-  if (!Text.empty() && !TakeXMLParsedAhead(Text, FDocument)) TXMLFiler::LoadFromString(Text, FDocument);
+  FTakenAhead = !Text.empty() && TakeXMLParsedAhead(Text, FDocument);
+  if (!Text.empty() && !FTakenAhead) TXMLFiler::LoadFromString(Text, FDocument);
 }
 
 void TXMLMindMapReader::ResetReadIds() {
@@ -457,19 +460,29 @@ TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement& MindM
 
 void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   ResetReadIds();
-  const TEl* Topics = Child(Parent, iwdx::Topics);
-  if (!Topics) return;
+  TEl* Topics = Parent.ChildByName(iwdx::Topics);
+  if (!Topics || Topics->Kind != TXMLNodeKind::xnkElement) return;
   const int First = FMap.GetNodeCount();
-  // Each topic's element is emptied once its topic is made: a large document's attributes and
-  // texts are freed while the topics take their place, not only when the whole read ends.
-  for (const std::unique_ptr<TEl>& E : Topics->GetChildren()) {
-    if (!E->IsElement(iwdx::Topic)) continue;
-    TMindMapNode* T = CreateTopic();
-    RegisterReadId(T, ReadInt(*E, iwdx::Id, -1));
-    T->Scratch.DocumentParentId = ReadInt(*E, iwdx::Parent, -1);
-    ReadTopic(*E, *T);
-    E->Clear();
+  // Each topic's element leaves the tree once its topic is made: a large document's elements are
+  // freed while the topics take their place, not only when the whole read ends. A tree parsed
+  // ahead is freed on a thread of its own, in runs, so that its memory goes back to the system.
+  constexpr size_t FreedTogether = 16384;
+  std::vector<std::unique_ptr<TEl>> Read;
+  for (std::unique_ptr<TEl>& E : Topics->TakeChildren()) {
+    if (E->IsElement(iwdx::Topic)) {
+      TMindMapNode* T = CreateTopic();
+      RegisterReadId(T, ReadInt(*E, iwdx::Id, -1));
+      T->Scratch.DocumentParentId = ReadInt(*E, iwdx::Parent, -1);
+      ReadTopic(*E, *T);
+    }
+    if (!FTakenAhead) {
+      E.reset();
+      continue;
+    }
+    Read.push_back(std::move(E));
+    if (Read.size() == FreedTogether) FreeXMLNodesAside(std::exchange(Read, {}));
   }
+  if (!Read.empty()) FreeXMLNodesAside(std::move(Read));
   ApplyReadParents(First);
 }
 
