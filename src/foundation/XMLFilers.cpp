@@ -398,20 +398,27 @@ bool IsSingleByteWesternEncoding(std::string_view Name) {
 
 }  // namespace
 
+namespace {
+
+// An XML declaration without an encoding means UTF-8.
+bool NamesUtf8(std::string_view Encoding) noexcept {
+  return Encoding.empty() || SameName(Encoding, "UTF-8") || SameName(Encoding, "UTF8");
+}
+
+}  // namespace
+
 std::string DecodeXMLBytes(std::string_view Bytes) {
   if (DetectTextEncoding(Bytes) != TTextEncodingKind::tekAnsi) return DecodeText(Bytes);
   const std::string Encoding = DeclaredEncoding(Bytes);
-  if (Encoding.empty() || SameName(Encoding, "UTF-8") || SameName(Encoding, "UTF8")) return SanitizeUtf8(Bytes);
+  if (NamesUtf8(Encoding)) return SanitizeUtf8(Bytes);
   if (IsSingleByteWesternEncoding(Encoding)) return Cp1252ToUtf8(Bytes);
   return DecodeText(Bytes);
 }
 
 std::string DecodeXMLBytes(std::string&& Bytes) {
-  if (DetectTextEncoding(Bytes) == TTextEncodingKind::tekAnsi) {
-    const std::string Encoding = DeclaredEncoding(Bytes);
-    if ((Encoding.empty() || SameName(Encoding, "UTF-8") || SameName(Encoding, "UTF8")) && IsValidUtf8(Bytes))
-      return std::move(Bytes);
-  }
+  if (DetectTextEncoding(Bytes) == TTextEncodingKind::tekAnsi && NamesUtf8(DeclaredEncoding(Bytes)) &&
+      IsValidUtf8(Bytes))
+    return std::move(Bytes);
   return DecodeXMLBytes(std::string_view(Bytes));
 }
 
