@@ -338,6 +338,12 @@ TEST_F(NativeFormat, ParentCyclesAndSelfParentsBecomeCentralThemes) {
           <topic id="1" parent="0"/><topic id="2" parent="1"/>)",
        {0, 4}},
       {"missing parent", R"(<topic id="0" parent="7"/><topic id="1" parent="0"/>)", {0}},
+      // Ids far beyond the number of topics, and repeated: the first topic with an id is its parent.
+      {"ids far apart and repeated",
+       R"(<topic id="2000000000" parent="-1"/><topic id="70000" parent="2000000000"/>
+          <topic id="2000000000" parent="70000"/><topic id="3" parent="70000"/>
+          <topic id="90000" parent="90001"/><topic id="90001" parent="90000"/>)",
+       {0, 5}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

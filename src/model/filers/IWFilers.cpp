@@ -184,7 +184,7 @@ void TV1MindMapReader::ReadMap() {
   }
   CheckReadElementCounts(Symbols, Relations);
 
-  ResetReadIds();
+  ResetReadIds(Symbols);
   const int First = FMap.GetNodeCount();
   for (auto& C : Diagram->GetChildren()) {
     if (!C->IsElement(iwdx::V1Symbol)) continue;

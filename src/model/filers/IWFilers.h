@@ -2,6 +2,7 @@
 // selection, the format kinds and the program-wide filer factory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -109,6 +110,39 @@ class TSelectionParcelReader : public TSelectionParcelFiler {
 
 // ---- Readers
 
+// What read ids name, the first value given for each id. Documents number their topics from 0 up,
+// so the ids below a bound set from the number expected are looked up in a table; others, and a
+// document numbered any other way, in a hash map.
+template <class T>
+class TReadIdTable {
+ public:
+  explicit TReadIdTable(size_t Expected = 0) : FDenseLimit(2 * Expected + 1024) {}
+  // Keeps the value an id was first given.
+  void Add(int Id, T Value) {
+    if (Id < 0) return;
+    const auto I = static_cast<size_t>(Id);
+    if (I < FDenseLimit) {
+      if (I >= FDense.size()) FDense.resize(std::max(I + 1, std::min(2 * FDense.size(), FDenseLimit)));
+      if (!FDense[I]) FDense[I] = Value;
+    } else {
+      FSparse.emplace(Id, Value);
+    }
+  }
+  // The value given for Id, or the empty value T{} when none was.
+  T Find(int Id) const {
+    if (Id < 0) return T{};
+    const auto I = static_cast<size_t>(Id);
+    if (I < FDenseLimit) return I < FDense.size() ? FDense[I] : T{};
+    auto It = FSparse.find(Id);
+    return It == FSparse.end() ? T{} : It->second;
+  }
+
+ private:
+  size_t FDenseLimit;
+  std::vector<T> FDense;
+  std::unordered_map<int, T> FSparse;
+};
+
 // The base of the two XML readers: the parsed document and the topics read, by read id.
 class TXMLMindMapReader : public TIWMindMapReaderBase {
  public:
@@ -120,7 +154,8 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
 
  protected:
   // Topics already in the map answer to no id of this text.
-  void ResetReadIds();
+  // Expected: the number of topics the read will make, for the table of their ids.
+  void ResetReadIds(size_t Expected);
   void RegisterReadId(TMindMapNode* Topic, int Id);
   // Gives every topic from index First on the parent its read parent id names, where the move is
   // allowed; a topic whose parent is missing, itself or one of its descendants stays a central
@@ -133,7 +168,7 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
   std::string FDiagramGuid;
 
  private:
-  std::unordered_map<int, TMindMapNode*> FTopicsById;
+  TReadIdTable<TMindMapNode*> FTopicsById;
 };
 
 class TIwdxMindMapReader : public TXMLMindMapReader {

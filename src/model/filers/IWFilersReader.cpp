@@ -261,16 +261,20 @@ void CheckElementCounts(const TEl& MindMap) {
   const size_t Topics = CountChildElements(Child(MindMap, iwdx::Topics), iwdx::Topic);
   size_t Others = CountChildElements(Child(MindMap, iwdx::Relations), iwdx::Relation) +
                   CountChildElements(Child(MindMap, iwdx::NodeGroups), iwdx::NodeGroup);
-  std::vector<const TEl*> Stack{&MindMap};
+  // Depth first, one entry a level: the stack grows with the tree's depth, not with the number of
+  // topics side by side.
+  std::vector<std::pair<const TEl*, size_t>> Stack{{&MindMap, 0}};
   while (!Stack.empty()) {
-    const TEl* E = Stack.back();
-    Stack.pop_back();
-    const bool IsList = E->IsElement(iwdx::Children);
-    for (auto& C : E->GetChildren()) {
-      if (C->Kind != TXMLNodeKind::xnkElement) continue;
-      if (IsList && (C->IsElement(iwdx::Image) || C->IsElement(iwdx::Text))) ++Others;
-      Stack.push_back(C.get());
+    auto& [E, Next] = Stack.back();
+    const auto& Children = E->GetChildren();
+    while (Next < Children.size() && Children[Next]->Kind != TXMLNodeKind::xnkElement) ++Next;
+    if (Next == Children.size()) {
+      Stack.pop_back();
+      continue;
     }
+    const TEl* C = Children[Next++].get();
+    if (E->IsElement(iwdx::Children) && (C->IsElement(iwdx::Image) || C->IsElement(iwdx::Text))) ++Others;
+    Stack.emplace_back(C, 0);
   }
   CheckReadElementCounts(Topics, Others);
 }
@@ -285,7 +289,8 @@ TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIW
   if (!Text.empty() && !FTakenAhead) TXMLFiler::LoadFromString(Text, FDocument);
 }
 
-void TXMLMindMapReader::ResetReadIds() {
+void TXMLMindMapReader::ResetReadIds(size_t Expected) {
+  FTopicsById = TReadIdTable<TMindMapNode*>(Expected);
   for (int I = 0; I < FMap.GetNodeCount(); ++I) {
     TMindMapNode* N = FMap.GetNode(I);
     N->Scratch.DocumentId = -100;
@@ -295,13 +300,11 @@ void TXMLMindMapReader::ResetReadIds() {
 
 void TXMLMindMapReader::RegisterReadId(TMindMapNode* Topic, int Id) {
   Topic->Scratch.DocumentId = Id;
-  if (Id >= 0) FTopicsById.emplace(Id, Topic);
+  FTopicsById.Add(Id, Topic);
 }
 
 TMindMapNode* TXMLMindMapReader::TopicById(int Id) const {
-  if (Id < 0) return nullptr;
-  auto It = FTopicsById.find(Id);
-  return It == FTopicsById.end() ? nullptr : It->second;
+  return FTopicsById.Find(Id);
 }
 
 void TXMLMindMapReader::ApplyReadParents(int First) {
@@ -311,15 +314,17 @@ void TXMLMindMapReader::ApplyReadParents(int First) {
   // found in one pass, so that long parent chains cost no more than short ones.
   const int Count = FMap.GetNodeCount() - First;
   if (Count <= 0) return;
-  std::unordered_map<const TMindMapNode*, int> IndexOf;
-  IndexOf.reserve(static_cast<size_t>(Count));
-  for (int I = 0; I < Count; ++I) IndexOf.emplace(FMap.GetNode(First + I), I);
+  // The index after First of the first topic read with each id, plus one. The topic an id names is
+  // the first read with it, so it is that one when it is among the topics from First on.
+  TReadIdTable<int> IndexById(static_cast<size_t>(Count));
+  for (int I = 0; I < Count; ++I) IndexById.Add(FMap.GetNode(First + I)->Scratch.DocumentId, I + 1);
   std::vector<int> Parent(static_cast<size_t>(Count), -1);
   for (int I = 0; I < Count; ++I) {
-    TMindMapNode* P = TopicById(FMap.GetNode(First + I)->Scratch.DocumentParentId);
+    const int Id = FMap.GetNode(First + I)->Scratch.DocumentParentId;
+    TMindMapNode* P = TopicById(Id);
     if (!P) continue;
-    auto It = IndexOf.find(P);
-    if (It != IndexOf.end()) Parent[static_cast<size_t>(I)] = It->second;
+    if (const int J = IndexById.Find(Id) - 1; J >= 0 && FMap.GetNode(First + J) == P)
+      Parent[static_cast<size_t>(I)] = J;
   }
   enum : uint8_t { Unseen, OnPath, Done };
   std::vector<uint8_t> State(static_cast<size_t>(Count), Unseen);
@@ -459,8 +464,8 @@ TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement& MindM
 }
 
 void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
-  ResetReadIds();
   TEl* Topics = Parent.ChildByName(iwdx::Topics);
+  ResetReadIds(Topics ? Topics->GetChildren().size() : 0);
   if (!Topics || Topics->Kind != TXMLNodeKind::xnkElement) return;
   const int First = FMap.GetNodeCount();
   // Each topic's element leaves the tree once its topic is made: a large document's elements are
