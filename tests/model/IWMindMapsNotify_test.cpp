@@ -225,6 +225,12 @@ TEST_F(UpdateBracket, LayoutGenerationMovesWithEveryChangeThatCanMoveOrRestyle) 
     C.Change(Map, *Child);
     EXPECT_NE(Map.GetLayoutGeneration(), Before);
   }
+  // Changes made while no one reads the generation may share one; a change after a reading never does.
+  Root->SetColor(0x010101);
+  Root->SetColor(0x020202);
+  const uint64_t Seen = Map.GetLayoutGeneration();
+  Root->SetColor(0x030303);
+  EXPECT_NE(Map.GetLayoutGeneration(), Seen);
   // Generations are never shared between maps.
   TMindMap Other;
   EXPECT_NE(Other.GetLayoutGeneration(), Map.GetLayoutGeneration());

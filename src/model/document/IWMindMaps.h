@@ -563,7 +563,10 @@ class TMindMap {
   // Changes whenever anything that can move, resize, show, hide or restyle an element may have
   // changed; what is derived from the laid-out map (branch boxes, branch borders) holds while it
   // stays. Values are unique across maps, so a new map never shows an old map's generation.
-  uint64_t GetLayoutGeneration() const noexcept { return FLayoutGeneration; }
+  uint64_t GetLayoutGeneration() const noexcept {
+    FLayoutGenerationSeen = true;
+    return FLayoutGeneration;
+  }
   // Something an undo snapshot holds, beyond the title, view and selection, has changed: the
   // snapshot written while the program was idle no longer serves the next step.
   void ContentChanged() noexcept;
@@ -859,6 +862,9 @@ class TMindMap {
   TMindMapChanges FChangeFlags;
   uint64_t FHierarchyEpoch = 1;
   uint64_t FLayoutGeneration = 0;
+  // The generation was read since it was last made: the next change makes a new one. Until then
+  // changes keep it, for no one can have seen the map between them (a load makes millions).
+  mutable bool FLayoutGenerationSeen = true;
   // The generation the last layout ended with.
   uint64_t FLaidOutGeneration = 0;
   bool FRelayoutRunning = false;

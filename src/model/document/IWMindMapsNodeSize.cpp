@@ -147,9 +147,12 @@ void TMindMapNode::ApplyStyleSheet() {
 void TMindMapNode::AddTextMeasure(TTextMeasureBatch& Batch) {
   if (FLoading || FValidating || FText.empty() || !FStyleData) return;
   if (!FInvalidFlags.Overlaps(nfStyleSheet | nfLineSize | nfText)) return;
-  // The font comes from the style, which Validate sets first: applying the sheet twice does no
-  // harm, while the topic's flags keep everything else for Validate.
-  if (FInvalidFlags.Overlaps(nfStyleSheet)) ApplyStyleSheet();
+  // The font comes from the style, which Validate sets first. Validate, which follows the measure,
+  // finds the sheet applied; the topic's other flags keep everything else for it.
+  if (FInvalidFlags.Overlaps(nfStyleSheet)) {
+    ApplyStyleSheet();
+    if (!(FInvalidFlags - nfStyleSheet).Empty()) FInvalidFlags -= nfStyleSheet;
+  }
   UpdatePlainText();
   Batch.Add(MeasuringData(), GetStoredPlainText());
 }

@@ -68,7 +68,10 @@ void TMindMap::DispatchChanges(TMindMapChanges Flags) {
 
 void TMindMap::LayoutGenerationChanged() noexcept {
   static std::atomic<uint64_t> Last{0};
-  FLayoutGeneration = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (FLayoutGenerationSeen) {
+    FLayoutGeneration = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+    FLayoutGenerationSeen = false;
+  }
   ContentChanged();
 }
 
@@ -250,7 +253,7 @@ void TMindMap::UpdateLayout() {
   // Nothing a layout reads has changed since the last one ended: the view asks before every paint
   // and the editor after every command, and on a large map a layout that finds nothing to do still
   // visits every topic.
-  if (FLaidOutGeneration == FLayoutGeneration && !FDoc.LevelsDirty && !FDoc.LayoutDirty) return;
+  if (FLaidOutGeneration == GetLayoutGeneration() && !FDoc.LevelsDirty && !FDoc.LayoutDirty) return;
   TMapUpdate Update(*this);
   if (FDoc.LevelsDirty) UpdateLevels();
   // The cache keeps every text of the map, so that a layout that measures them all (a restored
@@ -285,7 +288,7 @@ void TMindMap::UpdateLayout() {
   }
   for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
   if (!FDoc.LayoutDirty) {
-    FLaidOutGeneration = FLayoutGeneration;
+    FLaidOutGeneration = GetLayoutGeneration();
     return;
   }
   LayoutGenerationChanged();
@@ -293,7 +296,7 @@ void TMindMap::UpdateLayout() {
   Relayout();
   UpdateCrossLinkPaths();
   UpdateNodeGroupBounds();
-  FLaidOutGeneration = FLayoutGeneration;
+  FLaidOutGeneration = GetLayoutGeneration();
 }
 
 void TMindMap::Relayout() {
