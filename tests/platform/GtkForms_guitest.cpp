@@ -231,6 +231,16 @@ TEST(ActionWidgets, MenuItemsToolButtonsAndButtonsFollowTheirAction) {
 
   auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(Tool);
   ASSERT_NE(Toggle, nullptr);
+  // A change that leaves the caption gives the tool button no new label, which it would build its
+  // contents again for (and its toolbar its overflow menu); a new caption is shown.
+  int Labelled = 0;
+  Tool->property_label().signal_changed().connect([&Labelled] { ++Labelled; });
+  Grid.SetEnabled(false);
+  Grid.SetEnabled(true);
+  EXPECT_EQ(Labelled, 0);
+  Grid.SetCaption("&Grid lines");
+  EXPECT_EQ(Tool->get_label(), "Grid lines");
+  EXPECT_EQ(Labelled, 1);
   Toggle->set_active(true);  // as a click does
   EXPECT_TRUE(Grid.Checked());
   Grid.SetChecked(false);

@@ -9,6 +9,7 @@
 #include <gtkmm/toggletoolbutton.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/ImageLists.h"
 #include "platform/Notices.h"
@@ -154,7 +155,8 @@ void BindToolButton(Gtk::ToolButton& Button, TAction& Action) {
   Gtk::ToolButton* B = &Button;
   Attach(Button, Action, [B, Icon](TAction& A) {
     ShowCommon(*B, A);
-    B->set_label(StripHotkey(A.Caption()));
+    // A tool button builds its contents again for every label it is given, also for the one it has.
+    if (std::string Label = StripHotkey(A.Caption()); B->get_label() != Label) B->set_label(Label);
     Icon->SetImage(A.ActionList().Images(), A.ImageIndex());
     if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(B)) Toggle->set_active(A.Checked());
   });
@@ -181,7 +183,8 @@ void BindAction(Gtk::Button& Button, TAction& Action) {
   Attach(Button, Action, [&Button](TAction& A) {
     ShowCommon(Button, A);
     Button.set_use_underline(true);
-    Button.set_label(CaptionToMnemonic(A.Caption()));
+    // A button, too, makes its child again for every label.
+    if (std::string Label = CaptionToMnemonic(A.Caption()); Button.get_label() != Label) Button.set_label(Label);
     if (auto* Toggle = dynamic_cast<Gtk::ToggleButton*>(&Button)) Toggle->set_active(A.Checked());
   });
   if (auto* Toggle = dynamic_cast<Gtk::ToggleButton*>(&Button))
