@@ -149,6 +149,17 @@ TEST_F(MapDocument, BoundsAndCenterOfTopics) {
   Bounds = Map.Bounds(THiddenElements::heSkip);
   EXPECT_DOUBLE_EQ(Bounds.Right(), BA.Right());
   EXPECT_DOUBLE_EQ(Map.Center().X, (BA.Left + BB.Right()) / 2);
+  // The bounds are kept between changes and follow each one: a move, a branch shown again, and a
+  // layout that places a new topic.
+  EXPECT_DOUBLE_EQ(Map.Bounds(THiddenElements::heInclude).Right(), BB.Right());
+  A->SetCollapsed(false);
+  B->SetPosition({400, 100});
+  EXPECT_DOUBLE_EQ(Map.Bounds(THiddenElements::heSkip).Right(), B->Bounds().Right());
+  TMindMapNode* C = Map.NewNode(B, {600, 300});
+  Map.UpdateLayout();
+  Bounds = Map.Bounds(THiddenElements::heSkip);
+  EXPECT_DOUBLE_EQ(Bounds.Right(), std::max(B->Bounds().Right(), C->Bounds().Right()));
+  EXPECT_DOUBLE_EQ(Bounds.Bottom(), std::max({A->Bounds().Bottom(), B->Bounds().Bottom(), C->Bounds().Bottom()}));
 }
 
 // ---- Notifications

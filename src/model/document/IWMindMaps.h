@@ -865,6 +865,14 @@ class TMindMap {
   // The generation was read since it was last made: the next change makes a new one. Until then
   // changes keep it, for no one can have seen the map between them (a load makes millions).
   mutable bool FLayoutGenerationSeen = true;
+  // The map's bounds with and without hidden elements, as they were at a layout generation; taken
+  // again once it changed. Not kept while a layout moves topics without changing it.
+  struct TKeptBounds {
+    uint64_t Generation = 0;
+    TFloatRect Rect;
+  };
+  mutable TKeptBounds FKeptBounds[2];
+  TFloatRect TakeBounds(THiddenElements Hidden) const;
   // The generation the last layout ended with.
   uint64_t FLaidOutGeneration = 0;
   bool FRelayoutRunning = false;

@@ -296,6 +296,8 @@ void TMindMap::UpdateLayout() {
   Relayout();
   UpdateCrossLinkPaths();
   UpdateNodeGroupBounds();
+  // The cross links and group borders above moved after the layout's last generation was made.
+  for (TKeptBounds& Kept : FKeptBounds) Kept = {};
   FLaidOutGeneration = GetLayoutGeneration();
 }
 
