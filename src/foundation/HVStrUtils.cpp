@@ -53,6 +53,8 @@ std::string EscapeLineBreaks(std::string_view S) {
 }
 
 std::string UnescapeLineBreaks(std::string_view S) {
+  // Most texts hold no escape, vertical tab or NUL: they come back as they are.
+  if (S.find_first_of(LineBreakEscapeChars) == std::string_view::npos) return std::string(S);
   std::string Out;
   Out.reserve(S.size());
   for (size_t I = 0; I < S.size() && S[I] != '\0'; ++I) {
@@ -69,6 +71,7 @@ std::string UnescapeLineBreaks(std::string_view S) {
 }
 
 std::string ReplaceLineBreaks(std::string_view S, std::string_view Ch) {
+  if (S.find_first_of("\r\n\xE2") == std::string_view::npos) return std::string(S);
   std::string Out;
   Out.reserve(S.size());
   for (size_t I = 0; I < S.size(); ++I) {

@@ -40,9 +40,13 @@ TEST(HVStrUtils, LineBreakEscapes) {
   struct {
     const char* In;
     const char* Out;
-  } Unescape[] = {{"a\\Lb", "a\nb"}, {"a\\qb", "aqb"}, {"ab\\", "ab\\"}, {"a\vb", "ab"}};
+  } Unescape[] = {{"a\\Lb", "a\nb"}, {"a\\qb", "aqb"}, {"ab\\", "ab\\"}, {"a\vb", "ab"}, {"plain", "plain"}};
   for (auto& C : Unescape) EXPECT_EQ(UnescapeLineBreaks(C.In), C.Out) << C.In;
   EXPECT_EQ(EscapeLineBreaks(std::string("a\0b", 3)), "a");  // stops at NUL
+  EXPECT_EQ(UnescapeLineBreaks(std::string("a\0b", 3)), "a");
+  // Texts without a line break come back as they are, also one with another character whose UTF-8
+  // begins like U+2028's.
+  EXPECT_EQ(ReplaceLineBreaks("a\xE2\x82\xAC b", "/"), "a\xE2\x82\xAC b");
   EXPECT_EQ(ReplaceLineBreaks("a\r\nb\rc\nd\xE2\x80\xA8"
                               "e",
                               " "),

@@ -174,6 +174,7 @@ TEST(ModuleServices, LineBreakNormalisationAndFileNames) {
        "a\rb"},
       {"\x01x\x1F", " x "},
       {"a\n\nb", "a\r\rb"},
+      {"plain \xE2\x82\xAC", "plain \xE2\x82\xAC"},
   };
   for (auto [In, Out] : Texts) EXPECT_EQ(NormalizeLineBreaks(In), Out) << In;
 

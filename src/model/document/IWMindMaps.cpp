@@ -58,6 +58,10 @@ void LoadNotePreserveWhitespace(std::string_view RegistryRoot) {
 }
 
 std::string NormalizeLineBreaks(std::string_view Text) {
+  // Most texts hold no control character and no line separator: they come back as they are.
+  if (std::none_of(Text.begin(), Text.end(),
+                   [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == '\xE2'; }))
+    return std::string(Text);
   std::string Result = ReplaceLineBreaks(Text, "\r");
   for (char& C : Result)
     if (static_cast<unsigned char>(C) < 0x20 && C != '\r') C = ' ';

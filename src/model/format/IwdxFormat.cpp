@@ -200,7 +200,8 @@ std::string EncodeTopicText(std::string_view Text) {
 
 std::string DecodeTopicText(std::string_view Value, int DocVersion) {
   std::string Decoded = XMLDecodeText(Value);
-  return DocVersion > 1 ? UnescapeLineBreaks(Decoded) : Decoded;
+  if (DocVersion <= 1 || Decoded.find_first_of(LineBreakEscapeChars) == std::string::npos) return Decoded;
+  return UnescapeLineBreaks(Decoded);
 }
 
 uint8_t GeneratorFromName(std::string_view Name) noexcept {
