@@ -19,10 +19,10 @@ bool TryTextToBool(std::string_view S, bool& Value) noexcept;
 
 // Every line break (CR LF, CR, LF) becomes backslash "N", a backslash becomes two; stops at NUL.
 std::string EscapeLineBreaks(std::string_view S);
-// Backslash "N" gives CR, backslash "L" gives LF, backslash + other gives that character, a final
-// backslash stays; vertical tabs are dropped; stops at NUL.
 // The characters UnescapeLineBreaks acts on; a text without any of them is its own result.
 inline constexpr std::string_view LineBreakEscapeChars{"\\\v\0", 3};
+// Backslash "N" gives CR, backslash "L" gives LF, backslash + other gives that character, a final
+// backslash stays; vertical tabs are dropped; stops at NUL.
 std::string UnescapeLineBreaks(std::string_view S);
 // Every CR LF pair, lone CR, lone LF and U+2028 replaced by Ch.
 std::string ReplaceLineBreaks(std::string_view S, std::string_view Ch);

@@ -334,10 +334,9 @@ TFloatPoint TMindMap::Center() const {
 }
 
 TFloatRect TMindMap::Bounds(THiddenElements Hidden) const {
-  const bool All = Hidden == THiddenElements::heInclude;
   // The view asks on every scroll step, and a whole map's bounds visit every topic.
-  TKeptBounds& Kept = FKeptBounds[All ? 1 : 0];
   if (FRelayoutRunning) return TakeBounds(Hidden);
+  TKeptBounds& Kept = FKeptBounds[Hidden == THiddenElements::heInclude ? 1 : 0];
   if (const uint64_t Generation = GetLayoutGeneration(); Kept.Generation != Generation) {
     Kept.Rect = TakeBounds(Hidden);
     Kept.Generation = Generation;

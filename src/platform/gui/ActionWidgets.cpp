@@ -155,7 +155,7 @@ void BindToolButton(Gtk::ToolButton& Button, TAction& Action) {
   Gtk::ToolButton* B = &Button;
   Attach(Button, Action, [B, Icon](TAction& A) {
     ShowCommon(*B, A);
-    // A tool button builds its contents again for every label it is given, also for the one it has.
+    // GTK announces every label it is given as a change, also the one the button has.
     if (std::string Label = StripHotkey(A.Caption()); B->get_label() != Label) B->set_label(Label);
     Icon->SetImage(A.ActionList().Images(), A.ImageIndex());
     if (auto* Toggle = dynamic_cast<Gtk::ToggleToolButton*>(B)) Toggle->set_active(A.Checked());
@@ -183,7 +183,7 @@ void BindAction(Gtk::Button& Button, TAction& Action) {
   Attach(Button, Action, [&Button](TAction& A) {
     ShowCommon(Button, A);
     Button.set_use_underline(true);
-    // A button, too, makes its child again for every label.
+    // The same for a button.
     if (std::string Label = CaptionToMnemonic(A.Caption()); Button.get_label() != Label) Button.set_label(Label);
     if (auto* Toggle = dynamic_cast<Gtk::ToggleButton*>(&Button)) Toggle->set_active(A.Checked());
   });
