@@ -33,6 +33,8 @@ class OptionsDialog : public TEditorWindowTest {
     if (Glib::RefPtr<Gdk::Pixbuf> Shot = GrabWindow(*F.HostWindow()))
       Shot->save(std::string(IW_BINARY_DIR) + "/" + Name, "png");
   }
+  // The dialog is driven once it holds the keyboard: keys typed before it has it go elsewhere.
+  static bool Ready(TOptionsShellForm& F) { return F.OkBtn.get_mapped() && F.HostWindow()->has_toplevel_focus(); }
   static bool ClickTab(TOptionsShellForm& F, std::string_view Id) {
     for (int I = 0; I < F.PageCount(); ++I)
       if (SameOptionsPageId(F.Tabs()[I]->PageId, Id)) {
@@ -45,19 +47,19 @@ class OptionsDialog : public TEditorWindowTest {
   // closes the dialog with OK or Cancel.
   bool SetGridThroughDialog(int Size, bool Confirm) {
     bool Done = false;
-    TFormDriver<TOptionsShellForm> Driver([](TOptionsShellForm& F) { return F.OkBtn.get_mapped(); },
-                                          [&](TOptionsShellForm& F) {
-                                            auto* Page = dynamic_cast<TSnapOptionsForm*>(F.FindPage("SnapOptions"));
-                                            if (!Page || !ClickTab(F, "SnapOptions")) return;
-                                            if (!Page->GridCheck.get_active()) ClickWidget(Page->GridCheck);
-                                            PumpUntil([&] { return Page->GridEdit.get_sensitive(); });
-                                            ClickWidget(Page->GridEdit);
-                                            Keys({"ctrl+a"});
-                                            Xdotool({"type", std::to_string(Size)});
-                                            PumpFor(100);
-                                            SaveShot(F, "options-snap-page.png");
-                                            Done = ClickWidget(Confirm ? F.OkBtn : F.CancelBtn);
-                                          });
+    TFormDriver<TOptionsShellForm> Driver(Ready, [&](TOptionsShellForm& F) {
+      auto* Page = dynamic_cast<TSnapOptionsForm*>(F.FindPage("SnapOptions"));
+      if (!Page || !ClickTab(F, "SnapOptions")) return;
+      if (!Page->GridCheck.get_active()) ClickWidget(Page->GridCheck);
+      PumpUntil([&] { return Page->GridEdit.get_sensitive(); });
+      ClickWidget(Page->GridEdit);
+      PumpUntil([&] { return Page->GridEdit.has_focus(); });
+      Keys({"ctrl+a"});
+      Xdotool({"type", std::to_string(Size)});
+      PumpFor(100);
+      SaveShot(F, "options-snap-page.png");
+      Done = ClickWidget(Confirm ? F.OkBtn : F.CancelBtn);
+    });
     return ChooseFromMainMenu("Ideaweave", {"Preferences\xE2\x80\xA6"}) &&
            PumpUntil([&] { return Driver.Acted() && !ShownForm<TOptionsShellForm>(); }, 8000) && Done;
   }
@@ -81,19 +83,19 @@ TEST_F(OptionsDialog, ChangeFontsOpensTheFontsPageWhoseScaleWaitsForOK) {
     SCOPED_TRACE(Confirm ? "OK" : "Cancel");
     std::string Page, Shown;
     double WhileOpen = 0;
-    TFormDriver<TOptionsShellForm> Driver([](TOptionsShellForm& F) { return F.OkBtn.get_mapped(); },
-                                          [&](TOptionsShellForm& F) {
-                                            Page = F.Tabs()[F.ActivePageIndex()]->PageId;
-                                            auto* Fonts =
-                                                dynamic_cast<TPrjVisualStyleForm*>(F.Page(F.ActivePageIndex()));
-                                            if (!Fonts) return;
-                                            ClickWidget(Fonts->ScaleTrackbar);
-                                            Keys({"Home"});
-                                            Shown = Fonts->ScaleLabel.get_text();
-                                            WhileOpen = TMindMapViewer::EditorScaleFactor();
-                                            SaveShot(F, "options-fonts-page.png");
-                                            ClickWidget(Confirm ? F.OkBtn : F.CancelBtn);
-                                          });
+    TFormDriver<TOptionsShellForm> Driver(Ready, [&](TOptionsShellForm& F) {
+      Page = F.Tabs()[F.ActivePageIndex()]->PageId;
+      auto* Fonts = dynamic_cast<TPrjVisualStyleForm*>(F.Page(F.ActivePageIndex()));
+      if (!Fonts) return;
+      ClickWidget(Fonts->ScaleTrackbar);
+      PumpUntil([&] { return Fonts->ScaleTrackbar.has_focus(); });
+      Keys({"Home"});
+      PumpUntil([&] { return Fonts->ScaleLabel.get_text() == "50%"; }, 2000);
+      Shown = Fonts->ScaleLabel.get_text();
+      WhileOpen = TMindMapViewer::EditorScaleFactor();
+      SaveShot(F, "options-fonts-page.png");
+      ClickWidget(Confirm ? F.OkBtn : F.CancelBtn);
+    });
     ASSERT_TRUE(ChooseFromMainMenu("Style", {"Change Fonts\xE2\x80\xA6"}));
     ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TOptionsShellForm>(); }, 8000));
     EXPECT_EQ(Page, "Visual style");
