@@ -121,14 +121,19 @@ TEST_F(GroupBorderDialog, APresetAndKeysChangeOnlyTheDialogUntilOK) {
   // The same preset, the margin one step wider by keyboard, then OK.
   ASSERT_TRUE(SelectTwoTopics());
   std::string Padding;
-  TFormDriver<TNodeGroupForm> Confirming([](TNodeGroupForm& F) { return F.PresetsList.get_mapped(); },
-                                         [&](TNodeGroupForm& F) {
-                                           ASSERT_TRUE(ClickPreset(F, 1));
-                                           F.GroupStyleFrame.PaddingTrackbar.grab_focus();
-                                           ASSERT_TRUE(Keys({"Right"}));
-                                           Padding = F.GroupStyleFrame.PaddingValueLbl.get_text();
-                                           ClickWidget(F.OKBtn);
-                                         });
+  // Keys reach the dialog only once it holds the keyboard.
+  TFormDriver<TNodeGroupForm> Confirming(
+      [](TNodeGroupForm& F) { return F.PresetsList.get_mapped() && F.HostWindow()->has_toplevel_focus(); },
+      [&](TNodeGroupForm& F) {
+        ASSERT_TRUE(ClickPreset(F, 1));
+        F.GroupStyleFrame.PaddingTrackbar.grab_focus();
+        ASSERT_TRUE(PumpUntil([&] { return F.GroupStyleFrame.PaddingTrackbar.has_focus(); }));
+        const std::string Before = F.GroupStyleFrame.PaddingValueLbl.get_text();
+        ASSERT_TRUE(Keys({"Right"}));
+        PumpUntil([&] { return F.GroupStyleFrame.PaddingValueLbl.get_text() != Before; }, 2000);
+        Padding = F.GroupStyleFrame.PaddingValueLbl.get_text();
+        ClickWidget(F.OKBtn);
+      });
   ASSERT_TRUE(AddGroupBorder());
   ASSERT_TRUE(PumpUntil([&] { return Confirming.Acted() && !ShownForm<TNodeGroupForm>(); }));
   ASSERT_EQ(Map().GetNodeGroupCount(), 1);
