@@ -62,6 +62,8 @@ TEST_F(ReadDriver, AFreshDocumentIsCompletedAndAnnouncedOnce) {
   // One announcement of everything, in the fixed order.
   EXPECT_EQ(View->Calls, (Calls{"SetViewState", "StyleSheetChanged", "MapTitleChanged", "SelectionChanged",
                                 "LayoutChanged", "Invalidate", "MakeNodeVisible"}));
+  // The read's own layout stands: the announcement leaves the view's next layout nothing to redo.
+  EXPECT_FALSE(Map.AreLevelsDirty());
 }
 
 TEST_F(ReadDriver, LinksWithAMissingEndAreDropped) {

@@ -768,6 +768,8 @@ class TMindMap {
   void MapStyleChanged();
   void StyleDefaultsChanged();
   void DispatchChanges(TMindMapChanges Flags);
+  // Tells the hierarchy listeners and settles the layout kinds the hierarchy implies.
+  void NotifyHierarchyChanged();
   // Calls F for each listener of a snapshot of the list, skipping those removed meanwhile.
   void ForEachHierarchyListener(const std::function<void(TCustomHierarchyListener&)>& F);
   void FreeAllContent();

@@ -52,7 +52,9 @@ void TMindMap::EndUpdate() {
 }
 
 void TMindMap::DispatchChanges(TMindMapChanges Flags) {
-  if (Flags & mcHierarchy) HierarchyChanged();
+  // The changes marked the levels and the layout generation when they were made; a layout run
+  // inside the bracket since then found the map as it is now.
+  if (Flags & mcHierarchy) NotifyHierarchyChanged();
   if ((Flags & mcViewState) && FEditor) FEditor->SetViewState(FDoc.ViewState);
   if ((Flags & mcStyleSheet) && FEditor) FEditor->StyleSheetChanged(FDoc.StyleSheet);
   if ((Flags & mcTitle) && FEditor) FEditor->MapTitleChanged();
@@ -124,12 +126,17 @@ void TMindMap::HierarchyChanged() {
     FChangeFlags |= mcHierarchy;
     return;
   }
+  NotifyHierarchyChanged();
+}
+
+void TMindMap::NotifyHierarchyChanged() {
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.HierarchyChanged(); });
   PropagateLayoutKinds(*this);
 }
 
 void TMindMap::CentralThemesChanged() {
   TMapUpdate Update(*this);
+  FDoc.LevelsDirty = true;
   LayoutGenerationChanged();
   for (auto& N : FDoc.Nodes) N->Invalidate(nfSize | nfNumbering);
   FChangeFlags |= mcContent | mcHierarchy;
@@ -139,6 +146,7 @@ void TMindMap::SearchContentChanged() {
   if (IsUpdating()) {
     FChangeFlags |= mcSearch | mcHierarchy;
     FDoc.LevelsDirty = true;
+    LayoutGenerationChanged();
     return;
   }
   // An inactive search has no results to refresh.
