@@ -153,15 +153,15 @@ TEST_F(GroupBorderDialog, APresetAndKeysChangeOnlyTheDialogUntilOK) {
 
 namespace {
 
-// Runs Act on the group preset dialog once it is on screen; closes it after a few seconds should
-// Act leave it open.
+// Runs Act on the group preset dialog once it is on screen and holds the keyboard; closes it after
+// a while should Act leave it open.
 class TPresetDialogDriver {
  public:
   explicit TPresetDialogDriver(std::function<void(iw::TNodeGroupPresetForm&)> Act) {
     FPoll = Glib::signal_timeout().connect(
         [Act] {
           iw::TNodeGroupPresetForm* D = Shown();
-          if (!D) return true;
+          if (!D || !D->has_toplevel_focus()) return true;
           Act(*D);
           return false;
         },
@@ -213,7 +213,10 @@ TEST_F(GroupBorderDialog, ThePresetDialogWritesTitleAndStyleOnlyOnOK) {
       Shown = D.TitleEdit.get_text();
       D.TitleEdit.set_text("");
       D.Frame.PaddingTrackbar.grab_focus();
+      PumpUntil([&] { return D.Frame.PaddingTrackbar.has_focus(); });
+      const std::string Before = D.Frame.PaddingValueLbl.get_text();
       Keys({"Right"});
+      PumpUntil([&] { return D.Frame.PaddingValueLbl.get_text() != Before; }, 2000);
       ClickWidget(*D.OKBtn);
     });
     EXPECT_TRUE(TNodeGroupPresetForm::Execute(Preset, Window.get()));
