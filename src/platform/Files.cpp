@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,6 +227,28 @@ void CommitReplacementFile(const std::string& TempName, const std::string& Targe
     ::fsync(Dir);
     ::close(Dir);
   }
+}
+
+TMappedFile::TMappedFile(const std::string& FileName) {
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return;
+  struct stat St {};
+  if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_size > 0) {
+    void* Data = ::mmap(nullptr, static_cast<size_t>(St.st_size), PROT_READ, MAP_PRIVATE, Fd, 0);
+    if (Data != MAP_FAILED) {
+      FData = Data;
+      FSize = static_cast<size_t>(St.st_size);
+    }
+  }
+  ::close(Fd);
+}
+
+TMappedFile::~TMappedFile() {
+  if (FData) ::munmap(FData, FSize);
+}
+
+void TMappedFile::ReleasePages() const noexcept {
+  if (FData) ::madvise(FData, FSize, MADV_DONTNEED);
 }
 
 void WriteFileAtomic(const std::string& FileName, std::string_view Data) {

@@ -19,6 +19,26 @@ class EFileError : public Exception {
 // than MaxBytes.
 std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes = size_t(1) << 31);
 
+// A whole regular file mapped for reading: its pages are read as they are touched. Empty when the
+// file cannot be opened or mapped, or is empty. The mapping stays valid while the object lives,
+// also when the file is replaced by a rename or deleted.
+class TMappedFile {
+ public:
+  explicit TMappedFile(const std::string& FileName);
+  ~TMappedFile();
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+
+  std::string_view Bytes() const noexcept { return {static_cast<const char*>(FData), FSize}; }
+  // Lets the pages read so far go from the process's memory; they are read again (from the
+  // system's file cache) when touched.
+  void ReleasePages() const noexcept;
+
+ private:
+  void* FData = nullptr;
+  size_t FSize = 0;
+};
+
 // ---- Replacing a file: every save goes through these.
 
 // The file a save to FileName replaces: a symbolic link followed to its end (a relative link counts

@@ -25,6 +25,8 @@
 #include "model/layout/RearrangeMarkerHitTesters.h"
 #include "model/styles/ModelServiceOwner.h"
 #include "model/styles/PangoStyleData.h"
+#include "platform/FontEnvironment.h"
+#include "platform/KnownFolders.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
@@ -74,6 +76,9 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks))
   // Loading fonts is the first main-thread text's largest cost; made here, it overlaps the
   // platform's start and the stages before the services.
   if (FHooks.LoadFirstFonts) FFirstFonts.emplace(FHooks.LoadFirstFonts);
+  // It reads the file system for a millisecond or two.
+  FFontStamp = std::async(std::launch::async,
+                          [Environment = ReadFontEnvironment()] { return FontEnvironmentStamp(Environment); });
 }
 
 TProgramStartup::~TProgramStartup() {
@@ -85,6 +90,7 @@ TProgramStartup::~TProgramStartup() {
   FSpellChecker.reset();
   if (FAppearanceLink) StyleManager().StopObservingUIAppearance();
   FAppearanceLink.reset();
+  KeepTextMeasuresIn({}, 0);
   FServices.reset();
   FreeAppPaths();
   RemoveDisplayFreeHooks();
@@ -123,6 +129,8 @@ void TProgramStartup::InitializeServices() {
   Paths.ForceFolders();
   FServices = std::make_unique<TModelServiceOwner>(
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
+  // A map opened again finds its texts' measures from the last run.
+  KeepTextMeasuresIn(GetUserCacheDir() + "/HalvornTools/Ideaweave/TextMeasures", FFontStamp.get());
   // For a big first document, the threads that measure its texts start and load their fonts while
   // the window comes up.
   if (XMLTextAheadBytes() >= EarlyMeasureWorkersXmlBytes) StartTextMeasureWorkers();

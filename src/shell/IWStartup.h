@@ -3,7 +3,9 @@
 // one message naming the stage ("Init Error Code: %d").
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +84,8 @@ class TProgramStartup {
 
   TStartupHooks FHooks;
   std::optional<TFontMapWarmUp> FFirstFonts;
+  // The font environment's stamp, for the text measures kept between runs.
+  std::future<uint64_t> FFontStamp;
   int FInitStage = 0;
   TV1Conversion FConversion = TV1Conversion::vcNone;
   std::string FRoot;

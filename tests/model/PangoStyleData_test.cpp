@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "ModelTestKit.h"
 #include "TestFilers.h"
+#include "TestKit.h"
 #include "model/basics/TextWrappers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -428,6 +430,57 @@ TEST(PangoStyleData, ALayoutOfManyMeasureSlicesSizesEachTopicAsItsTextAlone) {
     ASSERT_EQ(Laid[static_cast<size_t>(I)], (TFloatPoint{std::max(Alone.X, Line.X), std::max(Alone.Y, Line.Y)}))
         << N.GetText();
   }
+}
+
+// Measures kept in a file: a map that goes writes them, the next run (an empty cache) finds every
+// text of the map there, sized as pango sizes it, and measures none; a file of another font
+// environment finds nothing, and a scratch map of a few topics writes nothing.
+TEST(PangoStyleData, AMapThatGoesKeepsItsMeasuresForTheNextRun) {
+  TCacheGuard Guard;
+  iwtest::TTempDir Dir;
+  const std::string File = Dir.File("cache/TextMeasures");
+  struct TStopKeeping {
+    ~TStopKeeping() { KeepTextMeasuresIn({}, 0); }
+  } Stop;
+  iwtest::TScopedTestFilers Filers;
+  TModelServiceOwner Services(TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData});
+  // 3 000 topics are measured on the measuring threads, 300 by the layout one by one.
+  auto Lay = [](const std::string& Prefix, int Count) {
+    TMindMap Map;
+    Map.InitNew(Prefix + " root", "", TNewMapContent::nmCentralTheme);
+    {
+      TMapUpdate Update(Map);
+      for (int I = 1; I < Count; ++I)
+        Map.NewNode(Map.GetCentralTheme(0), {0, 0})->SetText(Prefix + " topic " + std::to_string(I), tfPlain);
+    }
+    Map.UpdateLayout();
+    std::vector<TFloatPoint> Sizes;
+    for (int I = 0; I < Map.GetNodeCount(); ++I) Sizes.push_back(Map.GetNode(I)->GetTextSize());
+    return Sizes;
+  };
+  auto NextRun = [&File](uint64_t Stamp) {
+    ClearTextMeasureCache();
+    KeepTextMeasuresIn(File, Stamp);
+  };
+  NextRun(7);
+  const std::vector<TFloatPoint> Measured = Lay("Kept", 3000);
+  ASSERT_TRUE(std::filesystem::exists(File));
+  EXPECT_EQ(TextMeasureCacheStats().SavedHits, 0u);
+
+  NextRun(7);
+  std::filesystem::remove(File);  // the table read stays readable
+  EXPECT_EQ(Lay("Kept", 3000), Measured);
+  EXPECT_EQ(TextMeasureCacheStats().SavedHits, 3000u);
+  Lay("Scratch", 10);
+  EXPECT_FALSE(std::filesystem::exists(File)) << "nothing new measured, or a map of a few topics";
+
+  NextRun(7);
+  EXPECT_EQ(Lay("Kept", 300), std::vector<TFloatPoint>(Measured.begin(), Measured.begin() + 300));
+  EXPECT_EQ(TextMeasureCacheStats().SavedHits, 0u) << "the file is gone";
+  ASSERT_TRUE(std::filesystem::exists(File));
+  NextRun(8);
+  Lay("Kept", 300);
+  EXPECT_EQ(TextMeasureCacheStats().SavedHits, 0u) << "another font environment";
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "foundation/XMLParseAhead.h"
 #include "model/basics/MarkDownParsers.h"
 #include "model/basics/ModelServices.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
@@ -136,6 +138,8 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
 // started while the window comes up.
 TEST_F(Startup, ABigFirstDocumentStartsTheTextMeasureThreadsEarly) {
   iw::ParseXMLAhead([] { return std::string(size_t{1} << 20, ' '); });
+  // In the program the toolkit's start gives the worker ample time to read the document.
+  while (iw::XMLTextAheadBytes() == 0) std::this_thread::yield();
   bool Started = false;
   Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
     Started = iw::TextMeasureWorkersStarted();
@@ -174,6 +178,29 @@ TEST_F(Startup, TheFirstFontsLoadOnAThreadOfTheirOwnIntoTheFontMapTheServicesUse
   EXPECT_EQ(AtWindow, Loaded);
   pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(Before));
   g_object_unref(Before);
+}
+
+// The start-up keeps text measures in the user's cache: a map laid out and closed while the program
+// runs writes them there.
+TEST_F(Startup, AMapThatGoesKeepsItsTextMeasuresInTheUsersCache) {
+  const std::string File = Home.File("cache/HalvornTools/Ideaweave/TextMeasures");
+  bool Written = false;
+  Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    {
+      iw::TMindMap Map;
+      Map.InitNew("A text the start-up keeps", "", iw::TNewMapContent::nmCentralTheme);
+      for (size_t I = 0; I < iw::MinKeptMapTexts; ++I)
+        Map.NewNode(Map.GetCentralTheme(0), {0, 0})->SetText("Kept " + std::to_string(I), iw::tfPlain);
+      Map.UpdateLayout();
+    }
+    Written = fs::exists(File);
+    throw iw::Exception("no window here");
+  };
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({}), 1);
+  }
+  EXPECT_TRUE(Written);
 }
 
 TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {

@@ -18,6 +18,7 @@
 #include "model/document/IWMindMapsSearch.h"
 #include "model/pictures/MapPictures.h"
 #include "model/styles/IWStyleManager.h"
+#include "model/styles/PangoStyleData.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 
@@ -53,6 +54,7 @@ TMindMap::~TMindMap() {
   FImageResolver.reset();
   FModelessEditor = nullptr;
   FHierarchyListeners.clear();
+  KeepMeasuresOfAMapThatGoes(FMeasureRoomTexts);
   Clear();
   RequestMeasureRoom(0, 0);
   // The styles may not call back while the map goes.

@@ -295,6 +295,8 @@ void TMindMap::UpdateLayout() {
     }
   }
   for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
+  // The texts are measured: the kept measures' pages need not stay in memory.
+  ReleaseKeptTextMeasurePages();
   if (!FDoc.LayoutDirty) {
     FLaidOutGeneration = GetLayoutGeneration();
     return;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <latch>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "foundation/PangoLayouts.h"
 #include "foundation/ScopeExit.h"
 #include "model/styles/IWStyleManager.h"
+#include "model/styles/SavedTextMeasures.h"
 #include "platform/Fonts.h"
 #include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
@@ -188,10 +190,19 @@ class TMeasureCache {
     FreeEntries();
     FIndex.Clear();
     FTextBytes = 0;
-    FHits = FMisses = 0;
+    FHits = FMisses = FSavedHits = 0;
   }
 
-  TTextMeasureCacheStats Stats() const { return {FHits, FMisses, FIndex.Size(), FTextBytes}; }
+  // A measure found in the measures kept from an earlier run, for a miss.
+  void CountSavedHit() noexcept { ++FSavedHits; }
+
+  TTextMeasureCacheStats Stats() const { return {FHits, FMisses, FIndex.Size(), FTextBytes, FSavedHits}; }
+
+  // Calls Visit(Font, Text, Size) for each entry, the most recently used first.
+  template <class TVisit>
+  void ForEachNewestFirst(const TVisit& Visit) const {
+    for (const TEntry* E = FNewest; E; E = E->Older) Visit(std::string_view(*E->Font), E->Text(), E->Size);
+  }
 
  private:
   // An entry and, right after it, the bytes of its text.
@@ -263,12 +274,64 @@ class TMeasureCache {
   size_t FTextBytes = 0;
   uint64_t FHits = 0;
   uint64_t FMisses = 0;
+  uint64_t FSavedHits = 0;
 };
 
 TMeasureCache& MeasureCache() {
   AssertMainThread();
   static TMeasureCache Cache;
   return Cache;
+}
+
+// The measures kept between runs, once the program named their file (main thread).
+struct TKeptMeasures {
+  std::string FileName;
+  uint64_t Stamp = 0;
+  std::unique_ptr<TSavedTextMeasures> Table;
+  // Texts measured with pango since the file was last read or written: a map that goes writes the
+  // file only when it would change.
+  size_t MeasuredSinceWrite = 0;
+  // A lookup read the table since its pages were last let go.
+  bool Touched = false;
+};
+
+TKeptMeasures& KeptMeasures() {
+  AssertMainThread();
+  static TKeptMeasures Kept;
+  return Kept;
+}
+
+// The kept measure of Text in the font Font, counted as a hit of the kept measures.
+std::optional<TFloatPoint> FindKeptMeasure(std::string_view Font, std::string_view Text) {
+  TKeptMeasures& Kept = KeptMeasures();
+  if (!Kept.Table) return std::nullopt;
+  Kept.Touched = true;
+  std::optional<TFloatPoint> Size = Kept.Table->Find(MakeTextMeasureKey(Font, Text));
+  if (Size) MeasureCache().CountSavedHit();
+  return Size;
+}
+
+// Writes the cache's measures, then those of the file the cache lacks, to the file.
+void WriteKeptMeasures() noexcept {
+  TKeptMeasures& Kept = KeptMeasures();
+  try {
+    std::vector<TSavedTextMeasures::TEntry> Entries;
+    MeasureCache().ForEachNewestFirst([&Entries](std::string_view Font, std::string_view Text, TFloatPoint Size) {
+      Entries.push_back({MakeTextMeasureKey(Font, Text), Size});
+    });
+    if (Kept.Table) {
+      std::vector<TSavedTextMeasures::TEntry> Old = Kept.Table->Entries();
+      Entries.insert(Entries.end(), Old.begin(), Old.end());
+    }
+    std::error_code Ignored;
+    std::filesystem::create_directories(std::filesystem::path(Kept.FileName).parent_path(), Ignored);
+    TSavedTextMeasures::Write(Kept.FileName, Kept.Stamp, Entries);
+    Kept.Table = TSavedTextMeasures::Open(Kept.FileName, Kept.Stamp);
+    Kept.MeasuredSinceWrite = 0;
+    Kept.Touched = false;
+  } catch (...) {
+    // A cache: a file that cannot be written costs the next start its measures, nothing else.
+  }
 }
 
 // The size of a text from its ink and logical extents in pixels.
@@ -674,7 +737,12 @@ TFloatPoint TPangoMindNodeStyleData::MeasureText(std::string_view Text) const {
   TMeasureCache& Cache = MeasureCache();
   const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*FFontKey, FFontHash, Text);
   if (const TFloatPoint* Cached = Cache.Find(Key)) return *Cached;
+  if (const std::optional<TFloatPoint> Kept = FindKeptMeasure(*FFontKey, Text)) {
+    Cache.Add(FFontKey, Key, *Kept);
+    return *Kept;
+  }
   const TFloatPoint Size = MeasureWithPango(Measuring(), *FPangoFont, Text);
+  ++KeptMeasures().MeasuredSinceWrite;
   Cache.Add(FFontKey, Key, Size);
   return Size;
 }
@@ -690,7 +758,12 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
     const auto* Pango = dynamic_cast<const TPangoMindNodeStyleData*>(&Data);
     if (!Pango) return;
     const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*Pango->FFontKey, Pango->FFontHash, Text);
-    if (MeasureCache().Contains(Key)) return;
+    TMeasureCache& Cache = MeasureCache();
+    if (Cache.Contains(Key)) return;
+    if (const std::optional<TFloatPoint> Kept = FindKeptMeasure(*Pango->FFontKey, Text)) {
+      Cache.Add(Pango->FFontKey, Key, *Kept);
+      return;
+    }
     // Each font once, copied here: the workers must not read the style data objects.
     size_t Font = 0;
     while (Font < FFonts.size() && FFonts[Font].Key != Pango->FFontKey) ++Font;
@@ -742,6 +815,7 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
     if (!Job) return;
     TMeasureWorkers::Finish(*Job);
     TMeasureCache& Cache = MeasureCache();
+    KeptMeasures().MeasuredSinceWrite += FRequests.size();
     for (const TRequest& R : FRequests) {
       const TFont& F = FFonts[R.Font];
       Cache.CountMiss();
@@ -788,6 +862,30 @@ void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes) {
 void ChangeTextMeasureCacheDemand(std::ptrdiff_t Entries, std::ptrdiff_t TextBytes) noexcept {
   DemandEntries += Entries;
   DemandBytes += TextBytes;
+}
+
+void KeepMeasuresOfAMapThatGoes(size_t Texts) noexcept {
+  // A map of another thread (a scratch map measured otherwise) has nothing in the cache.
+  if (!IsMainThread()) return;
+  const TKeptMeasures& Kept = KeptMeasures();
+  if (Texts >= MinKeptMapTexts && !Kept.FileName.empty() && Kept.MeasuredSinceWrite > 0) WriteKeptMeasures();
+}
+
+void ReleaseKeptTextMeasurePages() noexcept {
+  if (!IsMainThread()) return;
+  TKeptMeasures& Kept = KeptMeasures();
+  if (!Kept.Touched || !Kept.Table) return;
+  Kept.Table->ReleasePages();
+  Kept.Touched = false;
+}
+
+void KeepTextMeasuresIn(const std::string& FileName, uint64_t Stamp) {
+  TKeptMeasures& Kept = KeptMeasures();
+  Kept.FileName = FileName;
+  Kept.Stamp = Stamp;
+  Kept.MeasuredSinceWrite = 0;
+  Kept.Touched = false;
+  Kept.Table = FileName.empty() ? nullptr : TSavedTextMeasures::Open(FileName, Stamp);
 }
 
 void ClearTextMeasureCache() {

@@ -65,7 +65,8 @@ struct TTextMeasureCacheStats {
   uint64_t Hits = 0;
   uint64_t Misses = 0;
   size_t Entries = 0;
-  size_t TextBytes = 0;  // the texts held
+  size_t TextBytes = 0;    // the texts held
+  uint64_t SavedHits = 0;  // misses found among the measures kept from an earlier run
 };
 constexpr size_t DefaultTextMeasureCacheEntries = 16384;
 constexpr size_t DefaultTextMeasureCacheBytes = size_t{4} << 20;
@@ -84,6 +85,21 @@ void SetTextMeasureCacheLimits(size_t MaxEntries, size_t MaxTextBytes);
 // holds what the limits allow and what the maps ask for besides. A map changes its request as it
 // grows and shrinks and withdraws it when it goes. Any thread.
 void ChangeTextMeasureCacheDemand(std::ptrdiff_t Entries, std::ptrdiff_t TextBytes) noexcept;
+// Keeps measures from one run to the next in FileName, under Stamp (FontEnvironmentStamp()): a
+// text the cache lacks is looked up there before it is measured, and a map that goes writes the
+// cache's measures there (KeepMeasuresOfAMapThatGoes). An empty FileName stops it. Main thread;
+// set by the program's start-up only, so that tests and tools leave the user's files alone.
+void KeepTextMeasuresIn(const std::string& FileName, uint64_t Stamp);
+// A map of Texts texts goes, its measures still in the cache: when it has at least MinKeptMapTexts
+// texts and a text was measured since the file was last read or written, writes the cache's
+// measures to the file, then those of the file the cache lacks (at most MaxSavedTextMeasures). A
+// scratch map of a few topics (a clipboard's, a preview's) writes nothing. Errors are ignored: the
+// next start measures again. Nothing on another thread.
+constexpr size_t MinKeptMapTexts = 256;
+void KeepMeasuresOfAMapThatGoes(size_t Texts) noexcept;
+// Lets the pages of the kept measures that lookups read go from the process's memory, as a layout
+// ends: the lookups of even a small map touch pages all over the file. Nothing on another thread.
+void ReleaseKeptTextMeasurePages() noexcept;
 // Empties the cache (for instance when the installed fonts changed) and resets the counters.
 void ClearTextMeasureCache();
 TTextMeasureCacheStats TextMeasureCacheStats();
