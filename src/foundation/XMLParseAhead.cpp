@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,7 @@ struct TParsedAhead {
   std::condition_variable Done;
   bool Working = false;
   std::atomic<size_t> TextBytes{0};
+  std::atomic<size_t> Elements{0};
   // Set when the worker read and parsed the text; the tree moves out on the first match.
   std::string Text;
   std::unique_ptr<TXMLDocument> Document;
@@ -51,12 +53,29 @@ void FreeText(std::string& Text) noexcept {
   std::string().swap(Text);
 }
 
+// The tags that open an element: '<' followed by neither '/' (an end tag) nor '?' or '!' (a
+// declaration, a comment, a section). A '<' in an attribute's value would be an error.
+size_t CountStartTags(std::string_view Text) noexcept {
+  size_t Count = 0;
+  const char* P = Text.data();
+  const char* const End = P + Text.size();
+  while (P < End) {
+    const auto* Lt = static_cast<const char*>(std::memchr(P, '<', static_cast<size_t>(End - P)));
+    if (!Lt || Lt + 1 >= End) break;
+    const char Next = Lt[1];
+    Count += Next != '/' && Next != '?' && Next != '!';
+    P = Lt + 1;
+  }
+  return Count;
+}
+
 void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
   std::string Text;
   std::unique_ptr<TXMLDocument> Document;
   try {
     Text = Read();
     A.TextBytes = Text.size();
+    A.Elements = CountStartTags(Text);
     // The tree takes five to six times the text's bytes: in huge pages, building it costs one page
     // fault per 2 MB instead of one per 4 kB.
     ReserveHugePagesForThread(Text.size() * TreeBytesPerTextByte);
@@ -81,11 +100,16 @@ void ParseXMLAhead(std::function<std::string()> Read) {
   TParsedAhead& A = Ahead();
   A.Working = true;
   A.TextBytes = 0;
+  A.Elements = 0;
   A.Worker = std::jthread([&A, Read = std::move(Read)] { Work(A, Read); });
 }
 
 size_t XMLTextAheadBytes() noexcept {
   return Ahead().TextBytes;
+}
+
+size_t XMLElementsAhead() noexcept {
+  return Ahead().Elements;
 }
 
 bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document) {

@@ -26,6 +26,9 @@ bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document);
 // The size of the text the worker has read, without waiting for it: 0 while it reads, and when it
 // failed or none was started. It tells the start-up how big the first document is.
 size_t XMLTextAheadBytes() noexcept;
+// The number of elements of that text (its start tags), without waiting: 0 until the worker
+// counted them, right after reading.
+size_t XMLElementsAhead() noexcept;
 // Waits for the worker and frees what it parsed and nobody took.
 void DropXMLParsedAhead() noexcept;
 // For the reader of a tree taken from the worker: frees Nodes on a thread of their own and gives

@@ -43,6 +43,8 @@ namespace iw {
 // threads that measure texts early. For smaller ones they would cost the window's start more than
 // they gain the layout.
 constexpr size_t EarlyMeasureWorkersXmlBytes = size_t{640} << 10;
+// A topic of a few words, while its elements are not counted yet.
+constexpr size_t XmlBytesPerTopic = 64;
 
 // The image module as the style manager follows the appearance.
 class TStyleAppearanceLink : public IStyleAppearanceSource {
@@ -132,8 +134,13 @@ void TProgramStartup::InitializeServices() {
   // A map opened again finds its texts' measures from the last run.
   KeepTextMeasuresIn(GetUserCacheDir() + "/HalvornTools/Ideaweave/TextMeasures", FFontStamp.get());
   // For a big first document, the threads that measure its texts start and load their fonts while
-  // the window comes up.
-  if (XMLTextAheadBytes() >= EarlyMeasureWorkersXmlBytes) StartTextMeasureWorkers();
+  // the window comes up, unless the measures kept from the last run are nearly as many as its
+  // elements (a document opened again, as a rule; a few elements are not topics): then they would
+  // only take memory and the processors' time.
+  if (const size_t Bytes = XMLTextAheadBytes(); Bytes >= EarlyMeasureWorkersXmlBytes) {
+    const size_t Elements = XMLElementsAhead(), Topics = Elements ? Elements : Bytes / XmlBytesPerTopic;
+    if (KeptTextMeasureCount() < Topics - Topics / 8) StartTextMeasureWorkers();
+  }
   InstallDisplayFreeHooks();
   FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
   if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);

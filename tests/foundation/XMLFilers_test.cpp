@@ -707,6 +707,7 @@ TEST(XMLParseAhead, TheSameTextTakesTheTreeOnceAndAnythingElseParsesItself) {
   TXMLDocument Ahead, Parsed;
   ASSERT_TRUE(TakeXMLParsedAhead(Text, Ahead));
   EXPECT_EQ(XMLTextAheadBytes(), Text.size()) << "the start-up learns how big the document is";
+  EXPECT_EQ(XMLElementsAhead(), 2u) << "and its elements: declarations and end tags are none";
   TXMLFiler::LoadFromString(Text, Parsed);
   EXPECT_EQ(TXMLFiler::SaveToString(Ahead), TXMLFiler::SaveToString(Parsed));
   ASSERT_NE(Ahead.GetDocumentElement(), nullptr);
@@ -724,6 +725,7 @@ TEST(XMLParseAhead, TheSameTextTakesTheTreeOnceAndAnythingElseParsesItself) {
   TXMLDocument Unread;
   EXPECT_FALSE(TakeXMLParsedAhead(Text, Unread));
   EXPECT_EQ(XMLTextAheadBytes(), 0u) << "nothing was read";
+  EXPECT_EQ(XMLElementsAhead(), 0u);
   ParseXMLAhead([&Text] { return Text; });
   DropXMLParsedAhead();
   EXPECT_EQ(XMLTextAheadBytes(), 0u);

@@ -871,6 +871,11 @@ void KeepMeasuresOfAMapThatGoes(size_t Texts) noexcept {
   if (Texts >= MinKeptMapTexts && !Kept.FileName.empty() && Kept.MeasuredSinceWrite > 0) WriteKeptMeasures();
 }
 
+size_t KeptTextMeasureCount() {
+  const TKeptMeasures& Kept = KeptMeasures();
+  return Kept.Table ? Kept.Table->Size() : 0;
+}
+
 void ReleaseKeptTextMeasurePages() noexcept {
   if (!IsMainThread()) return;
   TKeptMeasures& Kept = KeptMeasures();

@@ -97,6 +97,8 @@ void KeepTextMeasuresIn(const std::string& FileName, uint64_t Stamp);
 // next start measures again. Nothing on another thread.
 constexpr size_t MinKeptMapTexts = 256;
 void KeepMeasuresOfAMapThatGoes(size_t Texts) noexcept;
+// How many measures the file kept from the last run holds. Main thread.
+size_t KeptTextMeasureCount();
 // Lets the pages of the kept measures that lookups read go from the process's memory, as a layout
 // ends: the lookups of even a small map touch pages all over the file. Nothing on another thread.
 void ReleaseKeptTextMeasurePages() noexcept;
