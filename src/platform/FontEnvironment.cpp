@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Hashing.h"
+#include "platform/KnownFolders.h"
 
 namespace iw {
 
@@ -62,19 +63,13 @@ std::string Env(const char* Name) {
   return V ? V : "";
 }
 
-// An XDG base folder: the variable when it holds an absolute path, else Fallback under the home.
-std::string XdgHome(const char* Variable, const char* Fallback) {
-  const std::string V = Env(Variable);
-  return !V.empty() && V[0] == '/' ? V : Env("HOME") + "/" + Fallback;
-}
-
 }  // namespace
 
 TFontEnvironment ReadFontEnvironment() {
   TFontEnvironment E;
-  E.Home = Env("HOME");
-  E.ConfigHome = XdgHome("XDG_CONFIG_HOME", ".config");
-  E.DataHome = XdgHome("XDG_DATA_HOME", ".local/share");
+  E.Home = GetHomeDir();
+  E.ConfigHome = GetUserConfigDir();
+  E.DataHome = GetUserDataDir();
   E.FontconfigFile = Env("FONTCONFIG_FILE");
   E.FontconfigPath = Env("FONTCONFIG_PATH");
   E.FontconfigSysroot = Env("FONTCONFIG_SYSROOT");

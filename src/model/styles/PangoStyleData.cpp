@@ -301,13 +301,19 @@ TKeptMeasures& KeptMeasures() {
   return Kept;
 }
 
-// The kept measure of Text in the font Font, counted as a hit of the kept measures.
-std::optional<TFloatPoint> FindKeptMeasure(std::string_view Font, std::string_view Text) {
+// The kept measure of the cache key Key (of the font Font), which the cache lacks: added to the
+// cache and counted as a hit of the kept measures.
+std::optional<TFloatPoint> TakeKeptMeasure(const std::shared_ptr<const std::string>& Font,
+                                           const TMeasureCache::TKey& Key) {
   TKeptMeasures& Kept = KeptMeasures();
   if (!Kept.Table) return std::nullopt;
   Kept.Touched = true;
-  std::optional<TFloatPoint> Size = Kept.Table->Find(MakeTextMeasureKey(Font, Text));
-  if (Size) MeasureCache().CountSavedHit();
+  std::optional<TFloatPoint> Size = Kept.Table->Find(MakeTextMeasureKey(Key.Font, Key.Text));
+  if (Size) {
+    TMeasureCache& Cache = MeasureCache();
+    Cache.CountSavedHit();
+    Cache.Add(Font, Key, *Size);
+  }
   return Size;
 }
 
@@ -737,10 +743,7 @@ TFloatPoint TPangoMindNodeStyleData::MeasureText(std::string_view Text) const {
   TMeasureCache& Cache = MeasureCache();
   const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*FFontKey, FFontHash, Text);
   if (const TFloatPoint* Cached = Cache.Find(Key)) return *Cached;
-  if (const std::optional<TFloatPoint> Kept = FindKeptMeasure(*FFontKey, Text)) {
-    Cache.Add(FFontKey, Key, *Kept);
-    return *Kept;
-  }
+  if (const std::optional<TFloatPoint> Kept = TakeKeptMeasure(FFontKey, Key)) return *Kept;
   const TFloatPoint Size = MeasureWithPango(Measuring(), *FPangoFont, Text);
   ++KeptMeasures().MeasuredSinceWrite;
   Cache.Add(FFontKey, Key, Size);
@@ -758,12 +761,7 @@ class TPangoMeasureBatch final : public TTextMeasureBatch {
     const auto* Pango = dynamic_cast<const TPangoMindNodeStyleData*>(&Data);
     if (!Pango) return;
     const TMeasureCache::TKey Key = TMeasureCache::MakeKey(*Pango->FFontKey, Pango->FFontHash, Text);
-    TMeasureCache& Cache = MeasureCache();
-    if (Cache.Contains(Key)) return;
-    if (const std::optional<TFloatPoint> Kept = FindKeptMeasure(*Pango->FFontKey, Text)) {
-      Cache.Add(Pango->FFontKey, Key, *Kept);
-      return;
-    }
+    if (MeasureCache().Contains(Key) || TakeKeptMeasure(Pango->FFontKey, Key)) return;
     // Each font once, copied here: the workers must not read the style data objects.
     size_t Font = 0;
     while (Font < FFonts.size() && FFonts[Font].Key != Pango->FFontKey) ++Font;
