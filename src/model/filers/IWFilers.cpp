@@ -190,8 +190,7 @@ void TV1MindMapReader::ReadMap() {
     if (!C->IsElement(iwdx::V1Symbol)) continue;
     const TDictionary& A = C->Attributes;
     TMindMapNode* T = CreateTopic();
-    RegisterReadId(T, A.GetInteger(iwdx::V1ShapeId, -1));
-    T->Scratch.DocumentParentId = A.GetInteger(iwdx::V1Parent, -1);
+    RegisterReadTopic(T, A.GetInteger(iwdx::V1ShapeId, -1), A.GetInteger(iwdx::V1Parent, -1));
     T->SetText(XMLDecodeText(A.GetValue(iwdx::V1Name)), tfPlain);
     if (const std::string& Location = A.GetValue(iwdx::V1Location); !Location.empty()) {
       int X, Y;

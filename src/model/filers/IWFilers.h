@@ -156,7 +156,8 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
   // Topics already in the map answer to no id of this text.
   // Expected: the number of topics the read will make, for the table of their ids.
   void ResetReadIds(size_t Expected);
-  void RegisterReadId(TMindMapNode* Topic, int Id);
+  // A topic just made, with the id and the parent id its text gives it.
+  void RegisterReadTopic(TMindMapNode* Topic, int Id, int ParentId);
   // Gives every topic from index First on the parent its read parent id names, where the move is
   // allowed; a topic whose parent is missing, itself or one of its descendants stays a central
   // theme, so that no parent chain read from a file can form a cycle.
@@ -169,6 +170,10 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
 
  private:
   TReadIdTable<TMindMapNode*> FTopicsById;
+  // The ids and parent ids of the topics registered since the last reset, in the order they were
+  // made: the parents are found from them without visiting every topic again.
+  std::vector<int> FReadIds;
+  std::vector<int> FReadParentIds;
 };
 
 class TIwdxMindMapReader : public TXMLMindMapReader {

@@ -291,6 +291,10 @@ TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIW
 
 void TXMLMindMapReader::ResetReadIds(size_t Expected) {
   FTopicsById = TReadIdTable<TMindMapNode*>(Expected);
+  FReadIds.clear();
+  FReadParentIds.clear();
+  FReadIds.reserve(Expected);
+  FReadParentIds.reserve(Expected);
   for (int I = 0; I < FMap.GetNodeCount(); ++I) {
     TMindMapNode* N = FMap.GetNode(I);
     N->Scratch.DocumentId = -100;
@@ -298,9 +302,12 @@ void TXMLMindMapReader::ResetReadIds(size_t Expected) {
   }
 }
 
-void TXMLMindMapReader::RegisterReadId(TMindMapNode* Topic, int Id) {
+void TXMLMindMapReader::RegisterReadTopic(TMindMapNode* Topic, int Id, int ParentId) {
   Topic->Scratch.DocumentId = Id;
+  Topic->Scratch.DocumentParentId = ParentId;
   FTopicsById.Add(Id, Topic);
+  FReadIds.push_back(Id);
+  FReadParentIds.push_back(ParentId);
 }
 
 TMindMapNode* TXMLMindMapReader::TopicById(int Id) const {
@@ -314,13 +321,21 @@ void TXMLMindMapReader::ApplyReadParents(int First) {
   // found in one pass, so that long parent chains cost no more than short ones.
   const int Count = FMap.GetNodeCount() - First;
   if (Count <= 0) return;
+  // The ids come from the lists kept as the topics were made, without visiting the topics, which in
+  // a large map lie all over the heap; from the topics themselves should any have been made
+  // otherwise.
+  const bool Listed = FReadIds.size() == static_cast<size_t>(Count);
+  auto ReadId = [&](int I) { return Listed ? FReadIds[size_t(I)] : FMap.GetNode(First + I)->Scratch.DocumentId; };
+  auto ReadParentId = [&](int I) {
+    return Listed ? FReadParentIds[size_t(I)] : FMap.GetNode(First + I)->Scratch.DocumentParentId;
+  };
   // The index after First of the first topic read with each id, plus one. The topic an id names is
   // the first read with it, so it is that one when it is among the topics from First on.
   TReadIdTable<int> IndexById(static_cast<size_t>(Count));
-  for (int I = 0; I < Count; ++I) IndexById.Add(FMap.GetNode(First + I)->Scratch.DocumentId, I + 1);
+  for (int I = 0; I < Count; ++I) IndexById.Add(ReadId(I), I + 1);
   std::vector<int> Parent(static_cast<size_t>(Count), -1);
   for (int I = 0; I < Count; ++I) {
-    const int Id = FMap.GetNode(First + I)->Scratch.DocumentParentId;
+    const int Id = ReadParentId(I);
     TMindMapNode* P = TopicById(Id);
     if (!P) continue;
     if (const int J = IndexById.Find(Id) - 1; J >= 0 && FMap.GetNode(First + J) == P)
@@ -476,8 +491,7 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   for (std::unique_ptr<TEl>& E : Topics->TakeChildren()) {
     if (E->IsElement(iwdx::Topic)) {
       TMindMapNode* T = CreateTopic();
-      RegisterReadId(T, ReadInt(*E, iwdx::Id, -1));
-      T->Scratch.DocumentParentId = ReadInt(*E, iwdx::Parent, -1);
+      RegisterReadTopic(T, ReadInt(*E, iwdx::Id, -1), ReadInt(*E, iwdx::Parent, -1));
       ReadTopic(*E, *T);
     }
     if (!FTakenAhead) {
