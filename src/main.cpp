@@ -86,12 +86,13 @@ int main(int argc, char** argv) {
   iw::TPangoFontMap::GetCairoDefault();
   int NoArgc = 1;
   Gtk::Main Kit(NoArgc, argv);
-  // After the toolkit's start, which it would slow down, and in time for the window's first icons.
-  const iw::TImageLoadersWarmUp ImageLoaders;
   // Made first: it begins loading the first texts' fonts while the platform starts.
   iw::TProgramStartup Startup(iw::ProgramStartupHooks());
   // The screen's density is known from the start: the image module and the thumbnails ask for it.
   iw::InstallGtkPlatform();
+  // After the toolkit's start and its theme, which wait for the library loader as the image module
+  // does, and in time for the window's first icons.
+  const iw::TImageLoadersWarmUp ImageLoaders;
   // A logout or a service manager ends the program as a quit does: no edit is lost.
   iw::InstallQuitSignals([] {
     bool Found = false;
