@@ -108,6 +108,28 @@ TEST_F(ViewerWindow, PanEqualsTheMouseDelta) {
   Shot->save(std::string(IW_BINARY_DIR) + "/editor-viewer-pan.png", "png");
 }
 
+// Each repaint of the map reaches the screen: after a pan the topic's pixels are where it moved to
+// and gone from where it was, not an earlier picture of the back buffer.
+TEST_F(ViewerWindow, TheScreenShowsEachRepaintOfTheMap) {
+  const TFloatRect Box = A->Bounds();
+  const TPoint TopLeft = At({Box.Left, Box.Top}), BottomRight = At({Box.Right(), Box.Bottom()});
+  const TPoint Empty = At({0, -250});
+  auto Drawn = [&](const Glib::RefPtr<Gdk::Pixbuf>& Shot, int Down) {
+    const uint32_t Background = PixelAt(Shot, Empty.X, Empty.Y);
+    int Count = 0;
+    for (int Y = TopLeft.Y; Y <= BottomRight.Y; ++Y)
+      for (int X = TopLeft.X; X <= BottomRight.X; ++X) Count += PixelAt(Shot, X, Y + Down) != Background;
+    return Count;
+  };
+  const auto Before = GrabWindow(Window);
+  ASSERT_GT(Drawn(Before, 0), 20);
+  EXPECT_EQ(Drawn(Before, 80), 0);
+  ASSERT_TRUE(Drag(Empty, {Empty.X, Empty.Y + 80}));
+  const auto After = GrabWindow(Window);
+  EXPECT_EQ(Drawn(After, 0), 0);
+  EXPECT_EQ(Drawn(After, 80), Drawn(Before, 0));
+}
+
 TEST_F(ViewerWindow, DragOntoATopicIsOneUndoableStepAndEscapeRestores) {
   const std::string Before = DumpTopics(Map());
   ASSERT_TRUE(Drag(At(B->Position()), At({150, 0}), "", false));

@@ -27,6 +27,23 @@ TShiftState ShiftOf(guint State) {
   return S;
 }
 
+// The back buffer of a widget's window: with X11's shared memory extension an image that the X
+// server reads in place, where a paint of a plain image converts it and sends it whole (4 to 5 ms
+// for a window's map area, at every repaint). A plain image where the window offers none, or before
+// the widget has a window.
+TImageSurface MakeBackBuffer(Gtk::Widget& Widget, int Width, int Height) {
+  if (const Glib::RefPtr<Gdk::Window> Window = Widget.get_window()) {
+    cairo_surface_t* Similar =
+        gdk_window_create_similar_image_surface(Window->gobj(), CAIRO_FORMAT_RGB24, Width, Height, 1);
+    if (Similar && cairo_surface_status(Similar) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(Similar) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(Similar) == CAIRO_FORMAT_RGB24)
+      return TImageSurface(Similar, TAdopt{});
+    if (Similar) cairo_surface_destroy(Similar);
+  }
+  return TImageSurface::Create(CAIRO_FORMAT_RGB24, Width, Height);
+}
+
 std::optional<TMouseButton> ButtonOf(guint Button) {
   switch (Button) {
     case 1:
@@ -143,7 +160,7 @@ bool TMindMapViewerWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
   const int W = get_allocated_width(), H = get_allocated_height();
   if (W <= 0 || H <= 0) return true;
   if (!FBuffer || FBuffer->GetWidth() != W || FBuffer->GetHeight() != H) {
-    FBuffer = TImageSurface::Create(CAIRO_FORMAT_RGB24, W, H);
+    FBuffer = MakeBackBuffer(*this, W, H);
     FViewer->Invalidate();
   }
   if (FViewer->BufferDirty()) {
