@@ -874,7 +874,9 @@ class TMindMap {
     TFloatRect Rect;
   };
   mutable TKeptBounds FKeptBounds[2];
-  TFloatRect TakeBounds(THiddenElements Hidden) const;
+  // *NothingHidden, when given, tells whether every topic, cross link and group border is visible:
+  // then the bounds are the same whether hidden elements count or not.
+  TFloatRect TakeBounds(THiddenElements Hidden, bool* NothingHidden = nullptr) const;
   // The generation the last layout ended with.
   uint64_t FLaidOutGeneration = 0;
   bool FRelayoutRunning = false;

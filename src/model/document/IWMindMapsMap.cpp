@@ -338,15 +338,19 @@ TFloatPoint TMindMap::Center() const {
 TFloatRect TMindMap::Bounds(THiddenElements Hidden) const {
   // The view asks on every scroll step, and a whole map's bounds visit every topic.
   if (FRelayoutRunning) return TakeBounds(Hidden);
-  TKeptBounds& Kept = FKeptBounds[Hidden == THiddenElements::heInclude ? 1 : 0];
+  const size_t Index = Hidden == THiddenElements::heInclude ? 1 : 0;
+  TKeptBounds& Kept = FKeptBounds[Index];
   if (const uint64_t Generation = GetLayoutGeneration(); Kept.Generation != Generation) {
-    Kept.Rect = TakeBounds(Hidden);
+    bool NothingHidden = false;
+    Kept.Rect = TakeBounds(Hidden, &NothingHidden);
     Kept.Generation = Generation;
+    // The view asks for both kinds, which with nothing hidden are the same.
+    if (NothingHidden) FKeptBounds[1 - Index] = Kept;
   }
   return Kept.Rect;
 }
 
-TFloatRect TMindMap::TakeBounds(THiddenElements Hidden) const {
+TFloatRect TMindMap::TakeBounds(THiddenElements Hidden, bool* NothingHidden) const {
   const bool All = Hidden == THiddenElements::heInclude;
   TFloatRectUnion U;
   std::vector<TMindMapNode*> List;
@@ -358,8 +362,10 @@ TFloatRect TMindMap::TakeBounds(THiddenElements Hidden) const {
       AnyNode = true;
       break;
     }
-  if (AnyNode) U.Add(TMindMapNode::NodesBounds(List, Hidden, TRelationParts::rpInclude));
+  bool AllVisible = !AnyNode && List.empty();
+  if (AnyNode) U.Add(TMindMapNode::NodesBounds(List, Hidden, TRelationParts::rpInclude, &AllVisible));
   for (auto& L : FDoc.CrossLinks) {
+    if (!L->IsVisible()) AllVisible = false;
     if (!All && !L->IsVisible()) continue;
     if (L->HasElements()) {
       TFloatRect R = L->Bounds();
@@ -372,8 +378,11 @@ TFloatRect TMindMap::TakeBounds(THiddenElements Hidden) const {
       U.Add(R);
     }
   }
-  for (auto& G : FDoc.NodeGroups)
+  for (auto& G : FDoc.NodeGroups) {
+    if (!G->IsVisible()) AllVisible = false;
     if (All || G->IsVisible()) U.Add(G->Bounds());
+  }
+  if (NothingHidden) *NothingHidden = AllVisible;
   return U.Rect();
 }
 

@@ -320,10 +320,14 @@ void TMindMapNode::OffsetNodes(const std::vector<TMindMapNode*>& List, const TFl
 }
 
 TFloatRect TMindMapNode::NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
-                                     TRelationParts Relations) {
+                                     TRelationParts Relations, bool* AllVisible) {
   TFloatRectUnion Union;
+  if (AllVisible) *AllVisible = true;
   for (TMindMapNode* N : List) {
-    if (Hidden == THiddenElements::heSkip && !N->IsVisible()) continue;
+    if (!N->IsVisible()) {
+      if (AllVisible) *AllVisible = false;
+      if (Hidden == THiddenElements::heSkip) continue;
+    }
     Union.Add(N->FullBounds());
     if (Relations == TRelationParts::rpSkip) continue;
     TParentRelation& Relation = N->GetParentRelation();

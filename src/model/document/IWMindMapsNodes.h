@@ -299,9 +299,10 @@ class TMindMapNode : public TCompositeElement {
   void MoveBy(const TFloatPoint& Delta) { Offset(Delta); }
   static void OffsetNodes(const std::vector<TMindMapNode*>& List, const TFloatPoint& Delta);
   // The union of the full bounds of the listed topics, with their parent relations' labels and
-  // custom paths for rpInclude; an empty rectangle when no topic counts.
+  // custom paths for rpInclude; an empty rectangle when no topic counts. *AllVisible, when given,
+  // tells whether every listed topic is visible.
   static TFloatRect NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
-                                TRelationParts Relations);
+                                TRelationParts Relations, bool* AllVisible = nullptr);
 
   // ---- Decoration geometry
   TFloatRect GetTextRect() const;
