@@ -104,7 +104,7 @@ uint64_t FontEnvironmentStamp(const TFontEnvironment& E) {
   for (const std::string& Fonts : {std::string("/usr/share/fonts"), std::string("/usr/local/share/fonts"),
                                    E.DataHome + "/fonts", E.Home + "/.fonts"})
     AddTree(H, Fonts, false, 0, Entries);
-  return H.First();
+  return H.Hash();
 }
 
 }  // namespace iw

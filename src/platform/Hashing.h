@@ -8,8 +8,7 @@
 
 namespace iw {
 
-// Two 64-bit lanes of the same input under different constants, for keys that must almost never
-// collide (128 bits); either lane alone is a good 64-bit hash.
+// A 64-bit hash of the bytes and numbers added, in the order they are added.
 class TStableHasher {
  public:
   TStableHasher& Add(std::string_view Bytes) noexcept {
@@ -31,21 +30,16 @@ class TStableHasher {
     Step(V);
     return *this;
   }
-  uint64_t First() const noexcept { return Mix(FA ^ (FB >> 29), 0x9E3779B97F4A7C15ull); }
-  uint64_t Second() const noexcept { return Mix(FB ^ (FA >> 31), 0xC2B2AE3D27D4EB4Full); }
+  uint64_t Hash() const noexcept { return Mix(FA, 0x9E3779B97F4A7C15ull); }
 
  private:
   static uint64_t Mix(uint64_t A, uint64_t B) noexcept {
     const unsigned __int128 R = static_cast<unsigned __int128>(A) * B;
     return static_cast<uint64_t>(R) ^ static_cast<uint64_t>(R >> 64);
   }
-  void Step(uint64_t V) noexcept {
-    FA = Mix(FA ^ V, 0xA0761D6478BD642Full) + V;
-    FB = Mix(FB ^ V, 0xE7037ED1A0B428DBull) ^ (V + 0x8EBC6AF09C88C6E3ull);
-  }
+  void Step(uint64_t V) noexcept { FA = Mix(FA ^ V, 0xA0761D6478BD642Full) + V; }
 
   uint64_t FA = 0x243F6A8885A308D3ull;
-  uint64_t FB = 0x13198A2E03707344ull;
 };
 
 }  // namespace iw

@@ -171,7 +171,7 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
  private:
   TReadIdTable<TMindMapNode*> FTopicsById;
   // The ids and parent ids of the topics registered since the last reset, in the order they were
-  // made: the parents are found from them without visiting every topic again.
+  // made: ApplyReadParents finds the parents from them.
   std::vector<int> FReadIds;
   std::vector<int> FReadParentIds;
 };

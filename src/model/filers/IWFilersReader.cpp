@@ -319,23 +319,18 @@ void TXMLMindMapReader::ApplyReadParents(int First) {
   // part holds at most one cycle. Taking the parents in document order, the move that would close a
   // cycle is the one of the cycle's last topic: that topic stays a central theme. The cycles are
   // found in one pass, so that long parent chains cost no more than short ones.
-  const int Count = FMap.GetNodeCount() - First;
+  // The topics from First on are those registered since the last reset, in the order they were
+  // made: their ids come from the reader's lists, without visiting the topics, which in a large map
+  // lie all over the heap.
+  const int Count = std::min(FMap.GetNodeCount() - First, static_cast<int>(FReadIds.size()));
   if (Count <= 0) return;
-  // The ids come from the lists kept as the topics were made, without visiting the topics, which in
-  // a large map lie all over the heap; from the topics themselves should any have been made
-  // otherwise.
-  const bool Listed = FReadIds.size() == static_cast<size_t>(Count);
-  auto ReadId = [&](int I) { return Listed ? FReadIds[size_t(I)] : FMap.GetNode(First + I)->Scratch.DocumentId; };
-  auto ReadParentId = [&](int I) {
-    return Listed ? FReadParentIds[size_t(I)] : FMap.GetNode(First + I)->Scratch.DocumentParentId;
-  };
   // The index after First of the first topic read with each id, plus one. The topic an id names is
   // the first read with it, so it is that one when it is among the topics from First on.
   TReadIdTable<int> IndexById(static_cast<size_t>(Count));
-  for (int I = 0; I < Count; ++I) IndexById.Add(ReadId(I), I + 1);
+  for (int I = 0; I < Count; ++I) IndexById.Add(FReadIds[size_t(I)], I + 1);
   std::vector<int> Parent(static_cast<size_t>(Count), -1);
   for (int I = 0; I < Count; ++I) {
-    const int Id = ReadParentId(I);
+    const int Id = FReadParentIds[size_t(I)];
     TMindMapNode* P = TopicById(Id);
     if (!P) continue;
     if (const int J = IndexById.Find(Id) - 1; J >= 0 && FMap.GetNode(First + J) == P)

@@ -24,7 +24,7 @@ struct THeader {
 };
 
 uint64_t HeaderCheck(const THeader& H) noexcept {
-  return TStableHasher().Add(std::string_view(H.Magic, sizeof H.Magic)).Add(H.Stamp).Add(H.Slots).Add(H.Count).First();
+  return TStableHasher().Add(std::string_view(H.Magic, sizeof H.Magic)).Add(H.Stamp).Add(H.Slots).Add(H.Count).Hash();
 }
 
 // Whole pixels from 0 to 2^32 - 1, as a slot holds them.
@@ -42,13 +42,13 @@ struct TSavedTextMeasures::TSlot {
   uint32_t H;
 
   static uint64_t Seal(uint32_t W, uint32_t H) noexcept {
-    return TStableHasher().Add((static_cast<uint64_t>(W) << 32) | H).First();
+    return TStableHasher().Add((static_cast<uint64_t>(W) << 32) | H).Hash();
   }
   uint64_t Key() const noexcept { return Tag ^ Seal(W, H); }
 };
 
 TTextMeasureKey MakeTextMeasureKey(std::string_view Font, std::string_view Text) noexcept {
-  return {TStableHasher().Add(Font).Add(Text).First()};
+  return {TStableHasher().Add(Font).Add(Text).Hash()};
 }
 
 TSavedTextMeasures::TSavedTextMeasures(std::unique_ptr<TMappedFile> File, const TSlot* Slots, size_t Mask, size_t Count)
