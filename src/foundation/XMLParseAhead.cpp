@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
@@ -19,6 +20,9 @@ namespace iw {
 namespace {
 
 constexpr size_t TreeBytesPerTextByte = 6;
+
+// Whether this worker's heap was prepared for its text.
+thread_local bool GHeapReserved = false;
 
 struct TParsedAhead {
   std::mutex Lock;
@@ -76,9 +80,7 @@ void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
     Text = Read();
     A.TextBytes = Text.size();
     A.Elements = CountStartTags(Text);
-    // The tree takes five to six times the text's bytes: in huge pages, building it costs one page
-    // fault per 2 MB instead of one per 4 kB.
-    ReserveHugePagesForThread(Text.size() * TreeBytesPerTextByte);
+    ReserveHeapForXMLAhead(Text.size());
     Document = std::make_unique<TXMLDocument>();
     TXMLFiler::LoadFromString(Text, *Document);
   } catch (...) {
@@ -94,6 +96,14 @@ void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
 }
 
 }  // namespace
+
+void ReserveHeapForXMLAhead(size_t TextBytes) noexcept {
+  if (std::exchange(GHeapReserved, true)) return;
+  // The tree takes five to six times the text's bytes: in huge pages, building it costs one page
+  // fault per 2 MB instead of one per 4 kB, and other threads fault them in while the text is
+  // read and parsed.
+  ReserveHugePagesForThread(TextBytes * (TreeBytesPerTextByte + 1), true);
+}
 
 void ParseXMLAhead(std::function<std::string()> Read) {
   DropXMLParsedAhead();

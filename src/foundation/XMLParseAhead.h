@@ -19,6 +19,9 @@ class TXMLElement;
 // Starts the worker: Read answers the text (it runs on the worker and may raise, which leaves
 // nothing parsed ahead). A worker started before is waited for and its tree dropped first.
 void ParseXMLAhead(std::function<std::string()> Read);
+// For Read, on the worker, as soon as it knows the size of the text it is about to read: makes the
+// worker's heap ready for the text and its tree. Otherwise the worker does it once the text is read.
+void ReserveHeapForXMLAhead(size_t TextBytes) noexcept;
 // For the main thread's reader: when the text parsed ahead is Text, moves its tree into Document
 // and answers true; false (Document untouched) otherwise. Waits for a worker still at work. A tree
 // is taken once.

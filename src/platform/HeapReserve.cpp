@@ -10,12 +10,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace iw {
 
 namespace {
 
 constexpr size_t HugePageSize = size_t(2) << 20;
+constexpr size_t SmallPageSize = 4096;
 // Address space only: pages are touched, and counted, as the heap uses them. A map of 20 000 topics
 // needs well under half of it.
 constexpr size_t ReserveSize = size_t(256) << 20;
@@ -44,8 +51,112 @@ char* AlignDown(char* P, size_t Alignment) noexcept {
   return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(P) & ~(uintptr_t(Alignment) - 1));
 }
 
-// Whether the main heap got its reserve, and with it the thresholds that keep blocks in the heaps.
+// Whether the main heap got its reserve, and with it the thresholds that keep blocks in the heaps;
+// where the reserve lies.
 bool GReserved = false;
+char* GReserveBegin = nullptr;
+char* GReserveEnd = nullptr;
+
+// A prefault of less than this is not worth its threads.
+constexpr size_t MinPrefault = size_t(8) << 20;
+constexpr size_t MaxPrefaultThreads = 4;
+
+// A run of huge pages to fault in, from its front. The main heap's reserve stays mapped and
+// writable for the process's life (it is never trimmed: the threshold is twice its size), so its
+// pages are touched. A worker's heap may give blocks back to the system before their turn comes:
+// those are left to the kernel, which refuses pages no longer mapped. The kernel holds the
+// process's memory map while it faults them in, though, and the toolkit, which maps libraries and
+// files as it starts, waits for it.
+struct TPrefaultRun {
+  char* Begin = nullptr;
+  size_t Pages = 0;
+  size_t Next = 0;
+  bool Touch = false;
+};
+
+// The threads that fault in runs of huge pages, in the order the runs were given; the main heap's
+// run may grow while they work. A thread that finds no page left ends; new work starts it again.
+struct THeapPrefault {
+  std::mutex Lock;
+  std::vector<TPrefaultRun> Runs;
+  // The main heap's run among Runs, once it has one.
+  size_t MainHeapRun = SIZE_MAX;
+  bool Working[MaxPrefaultThreads] = {};
+  std::jthread Threads[MaxPrefaultThreads];
+};
+
+THeapPrefault& Prefault() {
+  static THeapPrefault State;
+  return State;
+}
+
+// The next page to fault in, or nil; under the lock.
+char* TakePage(THeapPrefault& P, bool& Touch) noexcept {
+  for (TPrefaultRun& Run : P.Runs)
+    if (Run.Next < Run.Pages) {
+      Touch = Run.Touch;
+      return Run.Begin + Run.Next++ * HugePageSize;
+    }
+  return nullptr;
+}
+
+// Faults in the huge page at Page without changing a byte of it, while other threads may write
+// to it: every small page (the kernel may not have a huge one) gets an atomic or of zero, which
+// writes back what it read. A compiler may turn such an operation in C++ into a plain load, which
+// would not fault the page in for writing.
+void TouchPage(char* Page) noexcept {
+#if defined(__x86_64__)
+  for (size_t Offset = 0; Offset < HugePageSize; Offset += SmallPageSize)
+    asm volatile("lock orl $0, (%0)" : : "r"(Page + Offset) : "memory");
+#else
+  madvise(Page, HugePageSize, MADV_POPULATE_WRITE);
+#endif
+}
+
+void FaultPages(THeapPrefault& P, size_t Thread) {
+  for (;;) {
+    char* Page = nullptr;
+    bool Touch = false;
+    {
+      std::lock_guard Guard(P.Lock);
+      Page = TakePage(P, Touch);
+      if (!Page) {
+        P.Working[Thread] = false;
+        return;
+      }
+    }
+    // Faulting in changes no byte: pages in use keep their contents, new ones are zero as they
+    // would be at their first use. A kernel without MADV_POPULATE_WRITE (before 5.14) refuses it,
+    // and the pages are faulted in as they are used.
+    if (Touch)
+      TouchPage(Page);
+    else
+      madvise(Page, HugePageSize, MADV_POPULATE_WRITE);
+  }
+}
+
+// Starts the threads that are not at work; under the lock.
+void StartPrefaultThreads(THeapPrefault& P, unsigned Cores) noexcept {
+  const size_t Count = std::min<size_t>(MaxPrefaultThreads, Cores - 2);
+  for (size_t Thread = 0; Thread < Count; ++Thread) {
+    if (P.Working[Thread]) continue;
+    // An idle thread has left its loop, or is about to without taking the lock again.
+    if (P.Threads[Thread].joinable()) P.Threads[Thread].join();
+    try {
+      P.Threads[Thread] = std::jthread([&P, Thread] { FaultPages(P, Thread); });
+      P.Working[Thread] = true;
+    } catch (const std::system_error&) {
+      return;
+    }
+  }
+}
+
+// The threads take cores the start-up's own threads (the main thread, the reader, the measuring
+// threads) would otherwise leave idle; a machine with few cores has none to spare.
+unsigned PrefaultCores() noexcept {
+  const unsigned Cores = std::thread::hardware_concurrency();
+  return Cores >= 4 ? Cores : 0;
+}
 
 // Marks the whole huge pages between Begin and End for transparent huge pages.
 void AdviseHugePages(char* Begin, char* End) noexcept {
@@ -84,26 +195,78 @@ void ReserveHugePageHeap() noexcept {
   std::free(Block);
   if (!Grew) return;
   GReserved = true;
+  GReserveBegin = Before;
+  GReserveEnd = After;
   AdviseHugePages(Before, After);
 }
 
-void ReserveHugePagesForThread(size_t Bytes) noexcept {
+void ReserveHugePagesForThread(size_t Bytes, bool FaultIn) noexcept {
   if (!GReserved) return;
   // Blocks come from the top of the calling thread's heap, which grows to hold them; freed, they
   // stay there (nothing is trimmed), and the thread's next blocks are cut from the same pages.
   constexpr size_t Step = static_cast<size_t>(MaxHeapBlock) - HugePageSize;
   void* Blocks[4] = {};
-  for (void*& Block : Blocks) {
-    if (Bytes == 0) break;
-    const size_t Size = std::min(Bytes, Step);
-    Block = std::malloc(Size);
-    if (!Block) break;
+  size_t Sizes[4] = {};
+  for (size_t I = 0; I < std::size(Blocks) && Bytes > 0; ++I) {
+    Sizes[I] = std::min(Bytes, Step);
+    Blocks[I] = std::malloc(Sizes[I]);
+    if (!Blocks[I]) break;
     // Made for its side effect, like the reserve's block: the compiler must not drop it.
-    asm volatile("" : : "r"(Block) : "memory");
-    Bytes -= Size;
-    AdviseHugePages(static_cast<char*>(Block), static_cast<char*>(Block) + Size);
+    asm volatile("" : : "r"(Blocks[I]) : "memory");
+    Bytes -= Sizes[I];
+    AdviseHugePages(static_cast<char*>(Blocks[I]), static_cast<char*>(Blocks[I]) + Sizes[I]);
   }
   for (void* Block : Blocks) std::free(Block);
+  if (FaultIn)
+    for (size_t I = 0; I < std::size(Blocks) && Blocks[I]; ++I)
+      PrefaultPages(static_cast<char*>(Blocks[I]), static_cast<char*>(Blocks[I]) + Sizes[I], false);
+}
+
+void PrefaultPages(char* Begin, char* End, bool Touch) noexcept {
+  const unsigned Cores = PrefaultCores();
+  char* const Start = AlignUp(Begin, HugePageSize);
+  char* const Stop = AlignDown(End, HugePageSize);
+  if (!Cores || Stop <= Start || static_cast<size_t>(Stop - Start) < MinPrefault) return;
+  THeapPrefault& P = Prefault();
+  std::lock_guard Guard(P.Lock);
+  try {
+    P.Runs.push_back({Start, static_cast<size_t>(Stop - Start) / HugePageSize, 0, Touch});
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  StartPrefaultThreads(P, Cores);
+}
+
+void PrefaultHeapReserve(size_t Bytes) noexcept {
+  const unsigned Cores = PrefaultCores();
+  if (!GReserved || Bytes < MinPrefault || !Cores) return;
+  char* const Begin = AlignUp(GReserveBegin, HugePageSize);
+  if (Begin >= GReserveEnd) return;
+  const size_t Pages = std::min(Bytes, static_cast<size_t>(GReserveEnd - Begin)) / HugePageSize;
+  THeapPrefault& P = Prefault();
+  std::lock_guard Guard(P.Lock);
+  if (P.MainHeapRun == SIZE_MAX) {
+    try {
+      P.Runs.push_back({Begin, 0, 0, true});
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    P.MainHeapRun = P.Runs.size() - 1;
+  }
+  TPrefaultRun& Run = P.Runs[P.MainHeapRun];
+  if (Pages <= Run.Pages) return;
+  Run.Pages = Pages;
+  StartPrefaultThreads(P, Cores);
+}
+
+void JoinHeapPrefault(bool Finish) noexcept {
+  THeapPrefault& P = Prefault();
+  if (!Finish) {
+    std::lock_guard Guard(P.Lock);
+    for (TPrefaultRun& Run : P.Runs) Run.Pages = Run.Next;
+  }
+  for (std::jthread& Thread : P.Threads)
+    if (Thread.joinable()) Thread.join();
 }
 
 }  // namespace iw

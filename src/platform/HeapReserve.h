@@ -18,7 +18,26 @@ void ReserveHugePageHeap() noexcept;
 // Lets the calling thread's heap give its next Bytes (at most about 120 MB) in huge pages: for a
 // worker about to build a large tree, whose heap glibc otherwise grows in small steps that the
 // kernel backs with small pages. Only after ReserveHugePageHeap made its reserve (which also keeps
-// the thread's heap from being trimmed); nothing otherwise.
-void ReserveHugePagesForThread(size_t Bytes) noexcept;
+// the thread's heap from being trimmed); nothing otherwise. With FaultIn, the pages are faulted in
+// on threads of their own, as PrefaultHeapReserve does, while the calling thread fills them.
+void ReserveHugePagesForThread(size_t Bytes, bool FaultIn) noexcept;
+// Faults in the first Bytes of the main heap's reserve on threads of their own, from its front,
+// after the pages asked for before, and returns at once; a later call with more Bytes extends it.
+// For a start-up that builds a large map on the main thread, which would otherwise stop at every
+// new page of the heap (a first touch, which on a virtual machine is also the host's). Bytes should
+// not pass what the heap will use, or the memory is taken early for nothing. Nothing when there is
+// no reserve, for less than a few megabytes, or on a machine with few cores.
+void PrefaultHeapReserve(size_t Bytes) noexcept;
+// Faults in the whole huge pages between Begin and End on the threads of PrefaultHeapReserve,
+// after the pages asked for before, and returns at once. With Touch every page is written to (an
+// atomic or of zero, which keeps every byte as it is, whoever else writes to it), and the range
+// must stay mapped and writable until JoinHeapPrefault; without it the kernel faults the pages in
+// and refuses those no longer mapped. Nothing for less than a few megabytes or on a machine with
+// few cores.
+void PrefaultPages(char* Begin, char* End, bool Touch) noexcept;
+// Waits for the threads of PrefaultHeapReserve and PrefaultPages: with Finish, until they have
+// faulted in every page asked for; otherwise they end after the pages they are at. While no other
+// thread asks for pages.
+void JoinHeapPrefault(bool Finish = false) noexcept;
 
 }  // namespace iw

@@ -123,6 +123,9 @@ TEST_F(NativeFormat, CompleteFixtureWritesBackTheSameXml) {
   const std::string Fixture = LoadTextFile(iwtest::FixturePath("maps/complete.xml"));
   Read(Fixture);
   EXPECT_EQ(WithoutCR(WithFixtureVersion(Write())), WithoutCR(Fixture));
+  // The start-up's estimate of a document's size: seven topics and three topics named again by two
+  // group borders, but neither the lists of topics nor their end tags.
+  EXPECT_EQ(CountTopicTags(Fixture), 10u);
 }
 
 TEST_F(NativeFormat, WriterReadsAConstMapAndLeavesItAsItWas) {

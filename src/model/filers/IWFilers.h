@@ -62,6 +62,15 @@ bool IsV1Document(std::string_view Text);
 // TDocumentInfo::FromNewerVersion).
 std::string NewerDocumentVersionMessage();
 
+// The start tags of topic elements in a native document's text: about its number of topics (group
+// borders and slides name some of them again), counted without parsing it.
+size_t CountTopicTags(std::string_view Text) noexcept;
+// How much of the main heap's reserve to fault in ahead of reading a start-up document of Total
+// topics, Read of them made (see PrefaultHeapReserve): less than the topics will take, and while
+// the parsed tree still holds most of its memory, not much more than it gives back as the read goes
+// on, so that the start-up's peak memory does not rise.
+size_t HeapAheadOfTopics(size_t Total, size_t Read) noexcept;
+
 // ---- The saved selection
 
 // Names the primary selected element in a way that survives writing the map and reading it back:

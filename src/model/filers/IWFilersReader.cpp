@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "model/pictures/ImageSources.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/Clipboard.h"
+#include "platform/HeapReserve.h"
 
 namespace iw {
 
@@ -473,11 +475,33 @@ TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement& MindM
   }
 }
 
+size_t CountTopicTags(std::string_view Text) noexcept {
+  char Tag[16] = "<";
+  static_assert(iwdx::Topic.size() + 2 <= sizeof Tag);
+  std::memcpy(Tag + 1, iwdx::Topic.data(), iwdx::Topic.size());
+  Tag[iwdx::Topic.size() + 1] = ' ';
+  const std::string_view StartTag(Tag, iwdx::Topic.size() + 2);
+  size_t Count = 0;
+  for (size_t At = Text.find(StartTag); At != std::string_view::npos; At = Text.find(StartTag, At + StartTag.size()))
+    ++Count;
+  return Count;
+}
+
+size_t HeapAheadOfTopics(size_t Total, size_t Read) noexcept {
+  // A topic without notes or pictures takes about 1.2 kB of the heap as it is read (itself, its
+  // text, its entries in the map's lists) and 0.1 kB more for its first layout; its element in
+  // the tree gives back some 0.5 kB.
+  constexpr size_t AtFirst = 800;
+  constexpr size_t PerTopicRead = 500;
+  return Total * AtFirst + std::min(Read, Total) * PerTopicRead;
+}
+
 void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   TEl* Topics = Parent.ChildByName(iwdx::Topics);
   ResetReadIds(Topics ? Topics->GetChildren().size() : 0);
   if (!Topics || Topics->Kind != TXMLNodeKind::xnkElement) return;
   const int First = FMap.GetNodeCount();
+  const size_t Total = Topics->GetChildren().size();
   // Each topic's element leaves the tree once its topic is made: a large document's elements are
   // freed while the topics take their place, not only when the whole read ends. A tree parsed
   // ahead is freed on a thread of its own, in runs, so that its memory goes back to the system.
@@ -494,9 +518,14 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
       continue;
     }
     Read.push_back(std::move(E));
-    if (Read.size() == FreedTogether) FreeXMLNodesAside(std::exchange(Read, {}));
+    if (Read.size() == FreedTogether) {
+      FreeXMLNodesAside(std::exchange(Read, {}));
+      // The heap's pages for the next topics, faulted in as the tree's memory goes back.
+      PrefaultHeapReserve(HeapAheadOfTopics(Total, static_cast<size_t>(FMap.GetNodeCount() - First)));
+    }
   }
   if (!Read.empty()) FreeXMLNodesAside(std::move(Read));
+  if (FTakenAhead) PrefaultHeapReserve(HeapAheadOfTopics(Total, Total));
   ApplyReadParents(First);
 }
 
