@@ -74,13 +74,13 @@ struct TPrefaultRun {
   bool Touch = false;
 };
 
-// The threads that fault in runs of huge pages, in the order the runs were given; the main heap's
-// run may grow while they work. A thread that finds no page left ends; new work starts it again.
+// The threads that fault in runs of huge pages, in the order the runs were given. A thread that
+// finds no page left ends; a new run starts it again.
 struct THeapPrefault {
   std::mutex Lock;
   std::vector<TPrefaultRun> Runs;
-  // The main heap's run among Runs, once it has one.
-  size_t MainHeapRun = SIZE_MAX;
+  // The main heap's reserve is asked for in growing parts, each queued after the part before.
+  size_t HeapPagesAsked = 0;
   bool Working[MaxPrefaultThreads] = {};
   std::jthread Threads[MaxPrefaultThreads];
 };
@@ -149,6 +149,18 @@ void StartPrefaultThreads(THeapPrefault& P, unsigned Cores) noexcept {
       return;
     }
   }
+}
+
+// Queues Run and starts the threads that are not at work; under the lock. False when there was no
+// memory for it.
+bool QueueRun(THeapPrefault& P, const TPrefaultRun& Run, unsigned Cores) noexcept {
+  try {
+    P.Runs.push_back(Run);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  StartPrefaultThreads(P, Cores);
+  return true;
 }
 
 // The threads take cores the start-up's own threads (the main thread, the reader, the measuring
@@ -229,12 +241,7 @@ void PrefaultPages(char* Begin, char* End, bool Touch) noexcept {
   if (!Cores || Stop <= Start || static_cast<size_t>(Stop - Start) < MinPrefault) return;
   THeapPrefault& P = Prefault();
   std::lock_guard Guard(P.Lock);
-  try {
-    P.Runs.push_back({Start, static_cast<size_t>(Stop - Start) / HugePageSize, 0, Touch});
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  StartPrefaultThreads(P, Cores);
+  QueueRun(P, {Start, static_cast<size_t>(Stop - Start) / HugePageSize, 0, Touch}, Cores);
 }
 
 void PrefaultHeapReserve(size_t Bytes) noexcept {
@@ -245,18 +252,9 @@ void PrefaultHeapReserve(size_t Bytes) noexcept {
   const size_t Pages = std::min(Bytes, static_cast<size_t>(GReserveEnd - Begin)) / HugePageSize;
   THeapPrefault& P = Prefault();
   std::lock_guard Guard(P.Lock);
-  if (P.MainHeapRun == SIZE_MAX) {
-    try {
-      P.Runs.push_back({Begin, 0, 0, true});
-    } catch (const std::bad_alloc&) {
-      return;
-    }
-    P.MainHeapRun = P.Runs.size() - 1;
-  }
-  TPrefaultRun& Run = P.Runs[P.MainHeapRun];
-  if (Pages <= Run.Pages) return;
-  Run.Pages = Pages;
-  StartPrefaultThreads(P, Cores);
+  if (Pages <= P.HeapPagesAsked) return;
+  if (QueueRun(P, {Begin + P.HeapPagesAsked * HugePageSize, Pages - P.HeapPagesAsked, 0, true}, Cores))
+    P.HeapPagesAsked = Pages;
 }
 
 void JoinHeapPrefault(bool Finish) noexcept {

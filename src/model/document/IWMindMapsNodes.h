@@ -58,9 +58,8 @@ enum TNodeHitPart : uint8_t {
 // Values that the readers and the painter keep on a topic while they run. They are not part of the
 // document: never written, copied with the topic or restored by undo.
 struct TNodeScratch {
-  // The topic's id and its parent's id in the document being read; -1 otherwise.
+  // The topic's id in the document being read; -1 otherwise.
   int DocumentId = -1;
-  int DocumentParentId = -1;
   // The level a pasted topic had in the document it was copied from (-1 when unknown).
   int SourceLevel = 0;
   // The colour under the topic, written by the painter on every paint.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -300,13 +299,11 @@ void TXMLMindMapReader::ResetReadIds(size_t Expected) {
   for (int I = 0; I < FMap.GetNodeCount(); ++I) {
     TMindMapNode* N = FMap.GetNode(I);
     N->Scratch.DocumentId = -100;
-    N->Scratch.DocumentParentId = -100;
   }
 }
 
 void TXMLMindMapReader::RegisterReadTopic(TMindMapNode* Topic, int Id, int ParentId) {
   Topic->Scratch.DocumentId = Id;
-  Topic->Scratch.DocumentParentId = ParentId;
   FTopicsById.Add(Id, Topic);
   FReadIds.push_back(Id);
   FReadParentIds.push_back(ParentId);
@@ -476,11 +473,8 @@ TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement& MindM
 }
 
 size_t CountTopicTags(std::string_view Text) noexcept {
-  char Tag[16] = "<";
-  static_assert(iwdx::Topic.size() + 2 <= sizeof Tag);
-  std::memcpy(Tag + 1, iwdx::Topic.data(), iwdx::Topic.size());
-  Tag[iwdx::Topic.size() + 1] = ' ';
-  const std::string_view StartTag(Tag, iwdx::Topic.size() + 2);
+  constexpr std::string_view StartTag = "<topic ";
+  static_assert(StartTag.substr(1, iwdx::Topic.size()) == iwdx::Topic && StartTag.size() == iwdx::Topic.size() + 2);
   size_t Count = 0;
   for (size_t At = Text.find(StartTag); At != std::string_view::npos; At = Text.find(StartTag, At + StartTag.size()))
     ++Count;
@@ -498,10 +492,10 @@ size_t HeapAheadOfTopics(size_t Total, size_t Read) noexcept {
 
 void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   TEl* Topics = Parent.ChildByName(iwdx::Topics);
-  ResetReadIds(Topics ? Topics->GetChildren().size() : 0);
+  const size_t Total = Topics ? Topics->GetChildren().size() : 0;
+  ResetReadIds(Total);
   if (!Topics || Topics->Kind != TXMLNodeKind::xnkElement) return;
   const int First = FMap.GetNodeCount();
-  const size_t Total = Topics->GetChildren().size();
   // Each topic's element leaves the tree once its topic is made: a large document's elements are
   // freed while the topics take their place, not only when the whole read ends. A tree parsed
   // ahead is freed on a thread of its own, in runs, so that its memory goes back to the system.
