@@ -135,11 +135,24 @@ void FaultPages(THeapPrefault& P, size_t Thread) {
   }
 }
 
-// Starts the threads that are not at work; under the lock.
+// The pages no thread has taken yet; under the lock.
+size_t PagesWaiting(const THeapPrefault& P) noexcept {
+  size_t Pages = 0;
+  for (const TPrefaultRun& Run : P.Runs) Pages += Run.Pages - Run.Next;
+  return Pages;
+}
+
+// Starts the threads that are not at work, no more than there are pages waiting; under the lock.
 void StartPrefaultThreads(THeapPrefault& P, unsigned Cores) noexcept {
   const size_t Count = std::min<size_t>(MaxPrefaultThreads, Cores - 2);
-  for (size_t Thread = 0; Thread < Count; ++Thread) {
+  // A thread at work takes one of the waiting pages next; a new thread is started for each of the
+  // others.
+  size_t ForNewThreads = PagesWaiting(P);
+  for (size_t Thread = 0; Thread < Count; ++Thread)
+    if (P.Working[Thread] && ForNewThreads > 0) --ForNewThreads;
+  for (size_t Thread = 0; Thread < Count && ForNewThreads > 0; ++Thread) {
     if (P.Working[Thread]) continue;
+    --ForNewThreads;
     // An idle thread has left its loop, or is about to without taking the lock again.
     if (P.Threads[Thread].joinable()) P.Threads[Thread].join();
     try {
