@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -56,25 +57,30 @@ char* AlignDown(char* P, size_t Alignment) noexcept {
 bool GReserved = false;
 char* GReserveBegin = nullptr;
 char* GReserveEnd = nullptr;
+// The main heap's part in small pages before the reserve's first huge page, which the heap uses
+// first.
+char* GSmallPagesBegin = nullptr;
+char* GSmallPagesEnd = nullptr;
 
 // A prefault of less than this is not worth its threads.
 constexpr size_t MinPrefault = size_t(8) << 20;
 constexpr size_t MaxPrefaultThreads = 4;
 
-// A run of huge pages to fault in, from its front. The main heap's reserve stays mapped and
-// writable for the process's life (it is never trimmed: the threshold is twice its size), so its
-// pages are touched. A worker's heap may give blocks back to the system before their turn comes:
-// those are left to the kernel, which refuses pages no longer mapped. The kernel holds the
-// process's memory map while it faults them in, though, and the toolkit, which maps libraries and
-// files as it starts, waits for it.
+// A run of pages to fault in, from its front: huge pages, or one page of any size in small ones.
+// The main heap's reserve stays mapped and writable for the process's life (it is never trimmed:
+// the threshold is twice its size), so its pages are touched. A worker's heap may give blocks back
+// to the system before their turn comes: those are left to the kernel, which refuses pages no
+// longer mapped. The kernel holds the process's memory map while it faults them in, though, and the
+// toolkit, which maps libraries and files as it starts, waits for it.
 struct TPrefaultRun {
   char* Begin = nullptr;
   size_t Pages = 0;
   size_t Next = 0;
   bool Touch = false;
+  size_t PageBytes = HugePageSize;
 };
 
-// The threads that fault in runs of huge pages, in the order the runs were given. A thread that
+// The threads that fault in runs of pages, in the order the runs were given. A thread that
 // finds no page left ends; a new run starts it again.
 struct THeapPrefault {
   std::mutex Lock;
@@ -91,25 +97,26 @@ THeapPrefault& Prefault() {
 }
 
 // The next page to fault in, or nil; under the lock.
-char* TakePage(THeapPrefault& P, bool& Touch) noexcept {
+char* TakePage(THeapPrefault& P, bool& Touch, size_t& Bytes) noexcept {
   for (TPrefaultRun& Run : P.Runs)
     if (Run.Next < Run.Pages) {
       Touch = Run.Touch;
-      return Run.Begin + Run.Next++ * HugePageSize;
+      Bytes = Run.PageBytes;
+      return Run.Begin + Run.Next++ * Run.PageBytes;
     }
   return nullptr;
 }
 
-// Faults in the huge page at Page without changing a byte of it, while other threads may write
-// to it: every small page (the kernel may not have a huge one) gets an atomic or of zero, which
+// Faults in the Bytes at Page without changing a byte of them, while other threads may write to
+// them: every small page (the kernel may not have a huge one) gets an atomic or of zero, which
 // writes back what it read. A compiler may turn such an operation in C++ into a plain load, which
 // would not fault the page in for writing.
-void TouchPage(char* Page) noexcept {
+void TouchPage(char* Page, size_t Bytes) noexcept {
 #if defined(__x86_64__)
-  for (size_t Offset = 0; Offset < HugePageSize; Offset += SmallPageSize)
+  for (size_t Offset = 0; Offset < Bytes; Offset += SmallPageSize)
     asm volatile("lock orl $0, (%0)" : : "r"(Page + Offset) : "memory");
 #else
-  madvise(Page, HugePageSize, MADV_POPULATE_WRITE);
+  madvise(Page, Bytes, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -117,9 +124,10 @@ void FaultPages(THeapPrefault& P, size_t Thread) {
   for (;;) {
     char* Page = nullptr;
     bool Touch = false;
+    size_t Bytes = 0;
     {
       std::lock_guard Guard(P.Lock);
-      Page = TakePage(P, Touch);
+      Page = TakePage(P, Touch, Bytes);
       if (!Page) {
         P.Working[Thread] = false;
         return;
@@ -129,9 +137,9 @@ void FaultPages(THeapPrefault& P, size_t Thread) {
     // would be at their first use. A kernel without MADV_POPULATE_WRITE (before 5.14) refuses it,
     // and the pages are faulted in as they are used.
     if (Touch)
-      TouchPage(Page);
+      TouchPage(Page, Bytes);
     else
-      madvise(Page, HugePageSize, MADV_POPULATE_WRITE);
+      madvise(Page, Bytes, MADV_POPULATE_WRITE);
   }
 }
 
@@ -183,6 +191,53 @@ unsigned PrefaultCores() noexcept {
   return Cores >= 4 ? Cores : 0;
 }
 
+// Where the main heap begins (the process's first break, which the kernel places at random), or nil
+// when it cannot be read.
+char* HeapStart() noexcept {
+  FILE* F = std::fopen("/proc/self/stat", "re");
+  if (!F) return nullptr;
+  char Line[1024] = {};
+  const size_t Read = std::fread(Line, 1, sizeof Line - 1, F);
+  std::fclose(F);
+  // The command name may hold blanks and parentheses: the fields count from its closing one, which
+  // ends field 2; the first break is field 47.
+  const char* Field = std::strrchr(Line, ')');
+  if (!Read || !Field) return nullptr;
+  for (int Number = 2; Number < 47; ++Number) {
+    Field = std::strchr(Field, ' ');
+    if (!Field) return nullptr;
+    ++Field;
+  }
+  return reinterpret_cast<char*>(std::strtoull(Field, nullptr, 10));
+}
+
+// The start of the main heap's top chunk, from which its next blocks are cut; glibc gives its size.
+char* MainHeapTop() noexcept {
+  return static_cast<char*>(sbrk(0)) - mallinfo2().keepcost;
+}
+
+// A block that takes the main heap's space up to the next huge page and is never used: the heap
+// would otherwise fill those few hundred kilobytes first, in small pages, each faulted in on the
+// thread that first writes to it as the toolkit starts. Its pages are never touched, and so take no
+// memory. Returns where the heap's small pages end: at the block, or at the huge page.
+void* GHeadBlock = nullptr;
+
+char* SkipToHugePage() noexcept {
+  char* const Top = MainHeapTop();
+  char* const HugePage = AlignUp(Top, HugePageSize);
+  // A block's size is what it holds and a word before it.
+  constexpr size_t Header = sizeof(size_t);
+  if (HugePage - Top < static_cast<ptrdiff_t>(4 * SmallPageSize)) return HugePage;
+  void* Block = std::malloc(static_cast<size_t>(HugePage - Top) - Header);
+  // Cut from elsewhere (a free block of that size), it would only waste the space.
+  if (MainHeapTop() != HugePage) {
+    std::free(Block);
+    return HugePage;
+  }
+  GHeadBlock = Block;
+  return Top;
+}
+
 // Marks the whole huge pages between Begin and End for transparent huge pages.
 void AdviseHugePages(char* Begin, char* End) noexcept {
   char* const Start = AlignUp(Begin, HugePageSize);
@@ -219,6 +274,11 @@ void ReserveHugePageHeap() noexcept {
   }
   std::free(Block);
   if (!Grew) return;
+  GSmallPagesEnd = SkipToHugePage();
+  // The heap so far, made by the libraries' start: some of it is free again, and used before the
+  // reserve.
+  GSmallPagesBegin = AlignDown(HeapStart(), SmallPageSize);
+  if (!GSmallPagesBegin || GSmallPagesBegin > Before) GSmallPagesEnd = GSmallPagesBegin = nullptr;
   GReserved = true;
   GReserveBegin = Before;
   GReserveEnd = After;
@@ -266,6 +326,8 @@ void PrefaultHeapReserve(size_t Bytes) noexcept {
   THeapPrefault& P = Prefault();
   std::lock_guard Guard(P.Lock);
   if (Pages <= P.HeapPagesAsked) return;
+  if (P.HeapPagesAsked == 0 && GSmallPagesEnd > GSmallPagesBegin)
+    QueueRun(P, {GSmallPagesBegin, 1, 0, true, static_cast<size_t>(GSmallPagesEnd - GSmallPagesBegin)}, Cores);
   if (QueueRun(P, {Begin + P.HeapPagesAsked * HugePageSize, Pages - P.HeapPagesAsked, 0, true}, Cores))
     P.HeapPagesAsked = Pages;
 }

@@ -10,10 +10,11 @@ namespace iw {
 // transparent huge pages, and keeps that reserve: it is never trimmed, and blocks up to 32 MB come
 // from it rather than from mappings of their own. Loading a map of many topics touches tens of
 // megabytes of fresh heap; in huge pages that costs one page fault per 2 MB instead of one per
-// 4 kB. Does nothing where the system never offers huge pages and after the first call. Where the
-// heap cannot grow, glibc's default trim and mapping thresholds are set again (glibc then keeps the
-// mapping threshold at its default instead of raising it as large blocks are freed, as after any
-// change of these settings). Call at the start of main, before the toolkit allocates.
+// 4 kB. The heap's next blocks begin at the reserve's first huge page. Does nothing where the system
+// never offers huge pages and after the first call. Where the heap cannot grow, glibc's default
+// trim and mapping thresholds are set again (glibc then keeps the mapping threshold at its default
+// instead of raising it as large blocks are freed, as after any change of these settings). Call at
+// the start of main, before the toolkit allocates.
 void ReserveHugePageHeap() noexcept;
 // Lets the calling thread's heap give its next Bytes (at most about 120 MB) in huge pages: for a
 // worker about to build a large tree, whose heap glibc otherwise grows in small steps that the
@@ -23,6 +24,8 @@ void ReserveHugePageHeap() noexcept;
 void ReserveHugePagesForThread(size_t Bytes, bool FaultIn) noexcept;
 // Faults in the first Bytes of the main heap's reserve on threads of their own, from its front,
 // after the pages asked for before, and returns at once; a later call with more Bytes extends it.
+// The first call also faults in the heap's small pages before the reserve, which the heap uses
+// first.
 // For a start-up that builds a large map on the main thread, which would otherwise stop at every
 // new page of the heap (a first touch, which on a virtual machine is also the host's). Bytes should
 // not pass what the heap will use, or the memory is taken early for nothing. Nothing when there is
