@@ -2,6 +2,12 @@
 #include "platform/ImageLists.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/SysUtils.h"
@@ -52,8 +58,97 @@ TRasterImage StyledImage(const TRasterImage& Image, TImageDrawStyle Style, TColo
   return R;
 }
 
+// The icons asked for ahead and the thread that makes them, in the order asked. The thread ends
+// when none is left; the next one asked starts it again.
+struct TImageList::TAhead {
+  std::mutex Lock;
+  std::condition_variable Made;
+  std::deque<std::pair<int, std::function<TRasterImage()>>> Waiting;
+  std::unordered_map<int, TRasterImage> Done;
+  // The icon the thread is making, or -1.
+  int Making = -1;
+  // Counts the changes of the icons: what was made before the last one is dropped.
+  uint64_t Generation = 0;
+  bool Running = false;
+  std::thread Thread;
+
+  void Work() {
+    std::unique_lock Guard(Lock);
+    while (!Waiting.empty()) {
+      auto [Index, Make] = std::move(Waiting.front());
+      Waiting.pop_front();
+      Making = Index;
+      const uint64_t Asked = Generation;
+      Guard.unlock();
+      std::optional<TRasterImage> Image;
+      try {
+        Image = Make();
+      } catch (...) {
+        // The asking thread makes it again, and meets the failure there.
+      }
+      Make = nullptr;
+      Guard.lock();
+      Making = -1;
+      if (Image && Asked == Generation) Done.emplace(Index, std::move(*Image));
+      Made.notify_all();
+    }
+    Running = false;
+  }
+};
+
 TImageList::TImageList(int Width, int Height, int DeviceScale)
     : FWidth(std::max(1, Width)), FHeight(std::max(1, Height)), FScale(std::max(1, DeviceScale)) {}
+
+TImageList::~TImageList() {
+  if (!FAhead) return;
+  {
+    std::lock_guard Guard(FAhead->Lock);
+    FAhead->Waiting.clear();
+  }
+  if (FAhead->Thread.joinable()) FAhead->Thread.join();
+}
+
+void TImageList::RenderAhead(int Index) const {
+  if (Index < 0 || Index >= Count() || !FPending[size_t(Index)]) return;
+  if (!FAhead) FAhead = std::make_unique<TAhead>();
+  TAhead& A = *FAhead;
+  std::lock_guard Guard(A.Lock);
+  if (A.Making == Index || A.Done.contains(Index) ||
+      std::any_of(A.Waiting.begin(), A.Waiting.end(), [Index](const auto& W) { return W.first == Index; }))
+    return;
+  A.Waiting.emplace_back(Index, FPending[size_t(Index)]);
+  if (A.Running) return;
+  // A thread that found nothing left has ended, or is about to without taking the lock again.
+  if (A.Thread.joinable()) A.Thread.join();
+  try {
+    A.Thread = std::thread([&A] { A.Work(); });
+    A.Running = true;
+  } catch (const std::system_error&) {
+    A.Waiting.clear();
+  }
+}
+
+std::optional<TRasterImage> TImageList::TakeAhead(int Index) const {
+  if (!FAhead) return std::nullopt;
+  TAhead& A = *FAhead;
+  std::unique_lock Guard(A.Lock);
+  // Not made yet: the asking thread makes it rather than wait for the ones before it.
+  std::erase_if(A.Waiting, [Index](const auto& W) { return W.first == Index; });
+  A.Made.wait(Guard, [&A, Index] { return A.Making != Index; });
+  const auto It = A.Done.find(Index);
+  if (It == A.Done.end()) return std::nullopt;
+  std::optional<TRasterImage> Image = std::move(It->second);
+  A.Done.erase(It);
+  return Image;
+}
+
+void TImageList::DropAhead() const {
+  if (!FAhead) return;
+  std::lock_guard Guard(FAhead->Lock);
+  FAhead->Waiting.clear();
+  FAhead->Done.clear();
+  ++FAhead->Generation;
+}
 
 TRasterImage TImageList::Fit(const TRasterImage& Image) const {
   return FitRaster(Image, RasterWidth(), RasterHeight());
@@ -85,12 +180,19 @@ int TImageList::AddDeferred(std::function<TRasterImage()> Render) {
 
 const TRasterImage& TImageList::IconAt(int Index) const {
   const size_t I = size_t(Index);
-  if (FPending[I]) FImages[I] = Fit(std::exchange(FPending[I], nullptr)());
+  if (!FPending[I]) return FImages[I];
+  if (std::optional<TRasterImage> Ahead = TakeAhead(Index)) {
+    FImages[I] = Fit(*Ahead);
+    FPending[I] = nullptr;
+  } else {
+    FImages[I] = Fit(std::exchange(FPending[I], nullptr)());
+  }
   return FImages[I];
 }
 
 void TImageList::Replace(int Index, const TRasterImage& Image) {
   CheckIndex(Index);
+  DropAhead();
   FImages[size_t(Index)] = Fit(Image);
   FPending[size_t(Index)] = nullptr;
   Changed();
@@ -98,18 +200,21 @@ void TImageList::Replace(int Index, const TRasterImage& Image) {
 
 void TImageList::Delete(int Index) {
   CheckIndex(Index);
+  DropAhead();
   FImages.erase(FImages.begin() + Index);
   FPending.erase(FPending.begin() + Index);
   Changed();
 }
 
 void TImageList::Clear() {
+  DropAhead();
   FImages.clear();
   FPending.clear();
   Changed();
 }
 
 void TImageList::SetSize(int Width, int Height, int DeviceScale) {
+  DropAhead();
   FWidth = std::max(1, Width);
   FHeight = std::max(1, Height);
   FScale = std::max(1, DeviceScale);
@@ -120,6 +225,7 @@ void TImageList::SetSize(int Width, int Height, int DeviceScale) {
 
 void TImageList::Assign(const TImageList& Source) {
   if (&Source == this) return;
+  DropAhead();
   FWidth = Source.FWidth;
   FHeight = Source.FHeight;
   FScale = Source.FScale;
@@ -130,6 +236,7 @@ void TImageList::Assign(const TImageList& Source) {
 
 void TImageList::Restyle(const std::function<TRasterImage(const TRasterImage&)>& Style,
                          const std::function<bool(int Index)>& Keep) {
+  DropAhead();
   for (int I = 0; I < Count(); ++I) {
     if (Keep && Keep(I)) continue;
     std::function<TRasterImage()>& Pending = FPending[size_t(I)];

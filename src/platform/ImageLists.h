@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -33,6 +35,7 @@ uint32_t TintPixel(uint32_t Pixel, TColor Tint) noexcept;
 class TImageList {
  public:
   TImageList(int Width, int Height, int DeviceScale = 1);
+  ~TImageList();
   TImageList(const TImageList&) = delete;
   TImageList& operator=(const TImageList&) = delete;
 
@@ -49,6 +52,14 @@ class TImageList {
   // Adds an icon that Render makes (and Add's stretching fits) when it is first asked for, so that
   // a list of many icons costs only those that are shown. Returns its index.
   int AddDeferred(std::function<TRasterImage()> Render);
+  // Makes the deferred icon at Index now, on a thread of the list's own: for the icons a window
+  // shows in its first frame, which it builds before it draws them. Nothing for an icon made
+  // already or a bad index. Its maker runs on that thread, so makers must share nothing with the
+  // thread that uses the list (the program's icon sets read their documents from the resources
+  // and render them). An icon asked for before its turn came is made by the asking thread, as if it
+  // had not been asked ahead, and so is one whose maker failed there; a change of the icons drops
+  // what was made ahead.
+  void RenderAhead(int Index) const;
   // Replaces the icon at Index (stretched like Add); EOutOfRange for a bad index.
   void Replace(int Index, const TRasterImage& Image);
   void Delete(int Index);
@@ -76,11 +87,16 @@ class TImageList {
   void Changed();
   // The icon at a checked index, made first when it was added deferred.
   const TRasterImage& IconAt(int Index) const;
+  struct TAhead;
+  // The icon at Index made ahead, once its maker ended there; nothing when it was not made there.
+  std::optional<TRasterImage> TakeAhead(int Index) const;
+  void DropAhead() const;
   int FWidth, FHeight, FScale;
   mutable std::vector<TRasterImage> FImages;
   // Beside FImages: the maker of an icon not made yet, else empty.
   mutable std::vector<std::function<TRasterImage()>> FPending;
   mutable std::map<std::tuple<int, TImageDrawStyle, TColor>, TRasterImage> FStyled;
+  mutable std::unique_ptr<TAhead> FAhead;
 };
 
 }  // namespace iw

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
 #include "platform/SysUtils.h"
 
 using namespace iw;
@@ -149,4 +155,74 @@ TEST(ImageLists, DeferredIconsAreMadeOnceWhenFirstAskedFor) {
   EXPECT_EQ(Tinted.Get(0).Pixel(5, 5), 0xFFFFFFFFu);
   EXPECT_EQ(Tinted.Get(1).Pixel(5, 5), 0x80000000u) << "kept as it was";
   EXPECT_EQ(Made, 4);
+}
+
+TEST(ImageLists, IconsAskedAheadAreMadeOnAThreadOfTheirOwnWithoutChangingWhatTheListGives) {
+  // The first icon's maker holds its thread until released, so that the others wait behind it.
+  std::promise<void> Started, Release;
+  std::shared_future<void> Released = Release.get_future().share();
+  std::atomic<int> Made[3] = {0, 0, 0};
+  std::thread::id MadeOn[3];
+  const std::thread::id Main = std::this_thread::get_id();
+  TImageList List(18, 18, 2);
+  for (int I = 0; I < 3; ++I)
+    List.AddDeferred([&, I] {
+      if (I == 0) {
+        Started.set_value();
+        Released.wait();
+      }
+      MadeOn[I] = std::this_thread::get_id();
+      ++Made[I];
+      return TRasterImage(36, 36, 0xFF000000u | uint32_t(I));
+    });
+  for (int I = 0; I < 3; ++I) List.RenderAhead(I);
+  List.RenderAhead(0);
+  List.RenderAhead(7);
+  Started.get_future().wait();
+
+  // One asked for before its turn is made here rather than wait for the ones before it.
+  EXPECT_EQ(List.Get(2).Pixel(0, 0), 0xFF000002u);
+  EXPECT_EQ(MadeOn[2], Main);
+  Release.set_value();
+  // One being made is waited for and taken as made there; each icon is made once.
+  EXPECT_EQ(List.Get(0).Pixel(0, 0), 0xFF000000u);
+  EXPECT_NE(MadeOn[0], Main);
+  EXPECT_EQ(List.Get(1).Pixel(0, 0), 0xFF000001u);
+  EXPECT_EQ(List.GetStyled(1, TImageDrawStyle::idsTinted, clWhite).Pixel(0, 0), 0xFFFFFFFFu);
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(Made[I], 1) << I;
+
+  // A change of the icons drops what was made before it: a restyled icon takes its style, and a
+  // deleted one's successor is its own.
+  TImageList Changed(18, 18, 2);
+  for (uint32_t Colour : {0xFF336699u, 0xFF000000u})
+    Changed.AddDeferred([Colour] { return TRasterImage(36, 36, Colour); });
+  Changed.RenderAhead(0);
+  Changed.RenderAhead(1);
+  Changed.Delete(0);
+  EXPECT_EQ(Changed.Get(0).Pixel(0, 0), 0xFF000000u);
+  Changed.AddDeferred([] { return TRasterImage(36, 36, 0xFF336699u); });
+  Changed.RenderAhead(1);
+  Changed.Restyle([](const TRasterImage& Icon) { return StyledImage(Icon, TImageDrawStyle::idsTinted, clWhite); });
+  EXPECT_EQ(Changed.Get(1).Pixel(0, 0), 0xFFFFFFFFu);
+
+  // A maker that fails ahead fails again where the icon is asked for, as it would have there.
+  TImageList Failing(18, 18);
+  Failing.AddDeferred([]() -> TRasterImage { throw std::runtime_error("no such picture"); });
+  Failing.RenderAhead(0);
+  EXPECT_THROW(Failing.Get(0), std::runtime_error);
+
+  // A list that goes while its thread is making an icon waits for it.
+  auto Going = std::make_unique<TImageList>(18, 18);
+  std::promise<void> Making;
+  std::atomic<bool> Ended = false;
+  Going->AddDeferred([&Making, &Ended] {
+    Making.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Ended = true;
+    return TRasterImage(18, 18);
+  });
+  Going->RenderAhead(0);
+  Making.get_future().wait();
+  Going.reset();
+  EXPECT_TRUE(Ended);
 }

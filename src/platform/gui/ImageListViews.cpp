@@ -41,6 +41,7 @@ TImageDrawStyle ThemedImageStyle(bool Enabled, TColor& Tint) {
 
 TImageListIcon::TImageListIcon(const TImageList* List, int Index) : FList(List), FIndex(Index) {
   UpdateSize();
+  RenderAhead();
   // Enabled and disabled icons differ.
   signal_state_flags_changed().connect([this](Gtk::StateFlags) { queue_draw(); });
 }
@@ -50,7 +51,14 @@ void TImageListIcon::SetImage(const TImageList* List, int Index) {
   FList = List;
   FIndex = Index;
   UpdateSize();
+  RenderAhead();
   queue_draw();
+}
+
+void TImageListIcon::RenderAhead() {
+  // The icon is made while the rest of the window is built and laid out, rather than at its
+  // first draw.
+  if (FList) FList->RenderAhead(FIndex);
 }
 
 void TImageListIcon::UpdateSize() {

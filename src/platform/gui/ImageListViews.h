@@ -34,6 +34,7 @@ class TImageListIcon : public Gtk::DrawingArea {
 
  private:
   void UpdateSize();
+  void RenderAhead();
   const TImageList* FList;
   int FIndex;
 };
