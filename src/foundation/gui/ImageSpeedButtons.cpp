@@ -15,6 +15,12 @@ namespace iw {
 
 namespace {
 
+// The icon a button is given is rendered while the rest of the window is built, rather than at its
+// first draw.
+void RenderAhead(const TImageList* Images, int Index) {
+  if (Images) Images->RenderAhead(Index);
+}
+
 const auto ButtonEvents = Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK |
                           Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK;
 
@@ -80,12 +86,14 @@ void TImageSpeedButton::SetIsThemed(bool Value) {
 void TImageSpeedButton::SetImages(const TImageList* Value) {
   if (FImages == Value) return;
   FImages = Value;
+  RenderAhead(FImages, FImageIndex);
   queue_draw();
 }
 
 void TImageSpeedButton::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;
+  RenderAhead(FImages, FImageIndex);
   queue_draw();
 }
 
@@ -276,12 +284,14 @@ TImageListImage::~TImageListImage() = default;
 void TImageListImage::SetImages(const TImageList* Value) {
   if (FImages == Value) return;
   FImages = Value;
+  RenderAhead(FImages, FImageIndex);
   queue_draw();
 }
 
 void TImageListImage::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;
+  RenderAhead(FImages, FImageIndex);
   queue_draw();
 }
 
