@@ -219,9 +219,11 @@ char* MainHeapTop() noexcept {
 // A block that takes the main heap's space up to the next huge page and is never used: the heap
 // would otherwise fill those few hundred kilobytes first, in small pages, each faulted in on the
 // thread that first writes to it as the toolkit starts. Its pages are never touched, and so take no
-// memory. Returns where the heap's small pages end: at the block, or at the huge page.
+// memory.
 void* GHeadBlock = nullptr;
 
+// Makes that block where the heap's top is far enough from a huge page. Returns where the heap's
+// small pages end: at the block, or at the huge page.
 char* SkipToHugePage() noexcept {
   char* const Top = MainHeapTop();
   char* const HugePage = AlignUp(Top, HugePageSize);
