@@ -33,6 +33,19 @@ struct TParsedAhead {
   // Set when the worker read and parsed the text; the tree moves out on the first match.
   std::string Text;
   std::unique_ptr<TXMLDocument> Document;
+  // After parsing, the worker waits for more work for its heap (RunOnXMLAheadWorker) until it is
+  // released: by the reader that takes its tree, or when it is dropped.
+  std::function<void()> Then;
+  bool Released = false;
+  // A worker still waiting for work is let go, at the latest when the program ends.
+  ~TParsedAhead() {
+    {
+      std::lock_guard Guard(Lock);
+      Released = true;
+      Done.notify_all();
+    }
+    if (Worker.joinable()) Worker.join();
+  }
   // Declared last: its thread is joined before the state it works on goes.
   std::jthread Worker;
 };
@@ -88,10 +101,23 @@ void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
     FreeText(Text);
     Document.reset();
   }
-  std::lock_guard Guard(A.Lock);
+  std::unique_lock Guard(A.Lock);
   A.Text = std::move(Text);
   A.Document = std::move(Document);
   A.Working = false;
+  A.Done.notify_all();
+  if (!A.Document) return;
+  A.Done.wait(Guard, [&A] { return A.Then || A.Released; });
+  if (!A.Then) return;
+  const std::function<void()> Then = std::move(A.Then);
+  A.Then = nullptr;
+  Guard.unlock();
+  Then();
+}
+
+// Lets a worker waiting for more work end. Under the lock.
+void Release(TParsedAhead& A) noexcept {
+  A.Released = true;
   A.Done.notify_all();
 }
 
@@ -109,6 +135,8 @@ void ParseXMLAhead(std::function<std::string()> Read) {
   DropXMLParsedAhead();
   TParsedAhead& A = Ahead();
   A.Working = true;
+  A.Released = false;
+  A.Then = nullptr;
   A.TextBytes = 0;
   A.Elements = 0;
   A.Worker = std::jthread([&A, Read = std::move(Read)] { Work(A, Read); });
@@ -130,7 +158,25 @@ bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document) {
   Document.Swap(*A.Document);
   A.Document.reset();
   FreeText(A.Text);
+  if (!A.Then) Release(A);
   return true;
+}
+
+bool TakeXMLParsedAheadIfDone(std::string& Text, TXMLDocument& Document) {
+  TParsedAhead& A = Ahead();
+  std::lock_guard Guard(A.Lock);
+  if (A.Working || !A.Document) return false;
+  Document.Swap(*A.Document);
+  A.Document.reset();
+  Text = std::move(A.Text);
+  FreeText(A.Text);
+  return true;
+}
+
+void WaitForXMLParsedAhead() noexcept {
+  TParsedAhead& A = Ahead();
+  std::unique_lock Guard(A.Lock);
+  A.Done.wait(Guard, [&A] { return !A.Working; });
 }
 
 void FreeXMLNodesAside(std::vector<std::unique_ptr<TXMLElement>> Nodes) {
@@ -143,8 +189,21 @@ void FreeXMLNodesAside(std::vector<std::unique_ptr<TXMLElement>> Nodes) {
   });
 }
 
+bool RunOnXMLAheadWorker(std::function<void()> Work) {
+  TParsedAhead& A = Ahead();
+  std::lock_guard Guard(A.Lock);
+  if (!A.Worker.joinable() || A.Released || A.Then || (!A.Working && !A.Document)) return false;
+  A.Then = std::move(Work);
+  A.Done.notify_all();
+  return true;
+}
+
 void DropXMLParsedAhead() noexcept {
   TParsedAhead& A = Ahead();
+  {
+    std::lock_guard Guard(A.Lock);
+    Release(A);
+  }
   if (A.Worker.joinable()) A.Worker.join();
   std::lock_guard Guard(A.Lock);
   A.Working = false;

@@ -26,13 +26,24 @@ void ReserveHeapForXMLAhead(size_t TextBytes) noexcept;
 // and answers true; false (Document untouched) otherwise. Waits for a worker still at work. A tree
 // is taken once.
 bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document);
+// For the start-up's map reader, without waiting: when the worker has parsed its text, moves the
+// text into Text and its tree into Document and answers true. False (both untouched) while the
+// worker is at work, when it failed or none was started, and once the tree was taken.
+bool TakeXMLParsedAheadIfDone(std::string& Text, TXMLDocument& Document);
+// Waits until the worker has read and parsed its text, or failed.
+void WaitForXMLParsedAhead() noexcept;
+// Runs Work on the worker once it has parsed its text, in its heap, where the tree lies: the objects
+// Work makes take the memory the tree's nodes give back. False (Work dropped) when there is no
+// worker to run it: none was started, it failed, its tree was taken or it was given work before.
+// The worker ends when Work does; DropXMLParsedAhead waits for it.
+bool RunOnXMLAheadWorker(std::function<void()> Work);
 // The size of the text the worker has read, without waiting for it: 0 while it reads, and when it
 // failed or none was started. It tells the start-up how big the first document is.
 size_t XMLTextAheadBytes() noexcept;
 // The number of elements of that text (its start tags), without waiting: 0 until the worker
 // counted them, right after reading.
 size_t XMLElementsAhead() noexcept;
-// Waits for the worker and frees what it parsed and nobody took.
+// Waits for the worker (and the work it was given) and frees what it parsed and nobody took.
 void DropXMLParsedAhead() noexcept;
 // For the reader of a tree taken from the worker: frees Nodes on a thread of their own and gives
 // the pages they leave free back to the system. The tree was made on the worker's heap, which the

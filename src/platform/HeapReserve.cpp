@@ -290,7 +290,10 @@ void ReserveHugePageHeap() noexcept {
 void ReserveHugePagesForThread(size_t Bytes, bool FaultIn) noexcept {
   if (!GReserved) return;
   // Blocks come from the top of the calling thread's heap, which grows to hold them; freed, they
-  // stay there (nothing is trimmed), and the thread's next blocks are cut from the same pages.
+  // stay there (nothing is trimmed), and the thread's next blocks are cut from the same pages. A
+  // thread's heap beyond its first part (glibc's 64 MB) lies in parts of its own, and a part left
+  // wholly free goes back to the system at once: each block is cut to a few bytes, kept for the
+  // run, which hold its part.
   constexpr size_t Step = static_cast<size_t>(MaxHeapBlock) - HugePageSize;
   void* Blocks[4] = {};
   size_t Sizes[4] = {};
@@ -303,7 +306,22 @@ void ReserveHugePagesForThread(size_t Bytes, bool FaultIn) noexcept {
     Bytes -= Sizes[I];
     AdviseHugePages(static_cast<char*>(Blocks[I]), static_cast<char*>(Blocks[I]) + Sizes[I]);
   }
-  for (void* Block : Blocks) std::free(Block);
+  static std::mutex Lock;
+  static std::vector<void*> Kept;
+  {
+    std::lock_guard Guard(Lock);
+    for (void* Block : Blocks) {
+      if (!Block) continue;
+      // Cut in place: the rest of the block returns to the top of its part of the heap.
+      void* Head = std::realloc(Block, 1);
+      try {
+        Kept.push_back(Head ? Head : Block);
+      } catch (...) {
+        // Without room for the list the block goes as it came.
+        std::free(Head ? Head : Block);
+      }
+    }
+  }
   if (FaultIn)
     for (size_t I = 0; I < std::size(Blocks) && Blocks[I]; ++I)
       PrefaultPages(static_cast<char*>(Blocks[I]), static_cast<char*>(Blocks[I]) + Sizes[I], false);

@@ -133,7 +133,9 @@ void TIdeaweaveApp::CheckScheduledUpdate() {
 }
 
 void TIdeaweaveApp::PostStarted() {
-  // The start documents are open: a tree parsed ahead that no reader took is not needed.
+  // The start documents are open: a map read or a tree parsed ahead that no reader took is not
+  // needed.
+  DropMapReadAhead();
   DropXMLParsedAhead();
   FMessages.Post([this] { Started(); });
 }

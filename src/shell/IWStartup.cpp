@@ -22,6 +22,7 @@
 #include "model/basics/ModelServices.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
+#include "model/filers/MapReadAhead.h"
 #include "model/layout/RearrangeMarkerHitTesters.h"
 #include "model/styles/ModelServiceOwner.h"
 #include "model/styles/PangoStyleData.h"
@@ -84,6 +85,8 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks))
 }
 
 TProgramStartup::~TProgramStartup() {
+  // A map read ahead that no window took, before the services its topics refer to.
+  DropMapReadAhead();
   // A check still running ends here, before the services it reports to.
   SetUpdateCheckerClass(nullptr);
   FreeUpdatesCheckOptions();
@@ -186,6 +189,9 @@ void TProgramStartup::InitializeServices() {
   Stage(16);
   if (FHooks.InstallSettings) FHooks.InstallSettings();
   SettingsStorer()->LoadSettings();
+  // With the services and the settings a read uses: the first document's topics are made while the
+  // window is built.
+  StartMapReadAhead();
 
   Stage(17);
 }

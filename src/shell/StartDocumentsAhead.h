@@ -1,5 +1,6 @@
 // The first document the program is started with, read and parsed on a worker thread from the top
-// of main while the toolkit, the settings and the window come up; the map's reader takes the tree.
+// of main while the toolkit, the settings and the window come up; its map is then read from the
+// tree (StartMapReadAhead), or the map's reader takes the tree.
 #pragma once
 
 #include <string>

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "TestKit.h"
 #include "foundation/HVXMLDOM.h"
@@ -731,6 +733,34 @@ TEST(XMLParseAhead, TheSameTextTakesTheTreeOnceAndAnythingElseParsesItself) {
   EXPECT_EQ(XMLTextAheadBytes(), 0u);
   TXMLDocument Dropped;
   EXPECT_FALSE(TakeXMLParsedAhead(Text, Dropped));
+}
+
+// The worker goes on with work it is given once it has parsed, on its own thread; given none, it
+// ends when its tree is taken or dropped, and work given then is refused.
+TEST(XMLParseAhead, TheWorkerRunsWorkGivenAfterItParsedOrEndsWithItsTree) {
+  const std::string Text = "<map a=\"1\"/>";
+  ParseXMLAhead([&Text] { return Text; });
+  std::thread::id Ran;
+  std::string Taken;
+  ASSERT_TRUE(RunOnXMLAheadWorker([&] {
+    Ran = std::this_thread::get_id();
+    TXMLDocument D;
+    if (TakeXMLParsedAheadIfDone(Taken, D) && D.GetDocumentElement()) Taken += " parsed";
+  }));
+  EXPECT_FALSE(RunOnXMLAheadWorker([] {})) << "given work once";
+  DropXMLParsedAhead();
+  EXPECT_NE(Ran, std::thread::id());
+  EXPECT_NE(Ran, std::this_thread::get_id());
+  EXPECT_EQ(Taken, Text + " parsed");
+
+  ParseXMLAhead([&Text] { return Text; });
+  TXMLDocument D;
+  ASSERT_TRUE(TakeXMLParsedAhead(Text, D));
+  EXPECT_FALSE(RunOnXMLAheadWorker([] { ADD_FAILURE() << "no worker to run it"; }));
+  ParseXMLAhead([]() -> std::string { throw Exception("unreadable"); });
+  WaitForXMLParsedAhead();
+  EXPECT_FALSE(RunOnXMLAheadWorker([] { ADD_FAILURE() << "nothing parsed"; }));
+  DropXMLParsedAhead();
 }
 
 TEST(XMLParseAhead, ATextTakenDroppedOrRefusedLeavesNoneOfItsMemoryBehind) {

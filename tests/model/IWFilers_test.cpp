@@ -29,6 +29,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/filers/MapReadAhead.h"
 #include "model/format/IwdxArchivers.h"
 #include "model/format/IwdxFormat.h"
 
@@ -123,9 +124,6 @@ TEST_F(NativeFormat, CompleteFixtureWritesBackTheSameXml) {
   const std::string Fixture = LoadTextFile(iwtest::FixturePath("maps/complete.xml"));
   Read(Fixture);
   EXPECT_EQ(WithoutCR(WithFixtureVersion(Write())), WithoutCR(Fixture));
-  // The start-up's estimate of a document's size: seven topics and three topics named again by two
-  // group borders, but neither the lists of topics nor their end tags.
-  EXPECT_EQ(CountTopicTags(Fixture), 10u);
 }
 
 TEST_F(NativeFormat, WriterReadsAConstMapAndLeavesItAsItWas) {
@@ -243,6 +241,85 @@ TEST_F(NativeFormat, ADocumentParsedAheadReadsWholeWhileItsTreeIsFreedAside) {
   // Compared whole, without a diff: a difference of two dumps this long takes gigabytes to show.
   EXPECT_TRUE(iwtest::DumpMap(Map) == iwtest::DumpMap(Parsed));
   EXPECT_EQ(Map.GetNode(Count - 1)->GetParent(), Map.GetNode((Count - 2) / 8));
+}
+
+// A map of Count topics, each with a GUID and a text of its own format, a parent from the lines
+// above, some with a position; every fifth with an icon as well, which the worker leaves to the main
+// thread. Topics 1 and 4 name each other as parents, topic 2 names one that does not exist.
+std::string TopicsWithSomeLeftToTheMainThread(int Count, bool Positions) {
+  std::string File =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ideaweave-mindmaps>\n"
+      "<ideaweave-mindmaps generator=\"IdeaweaveWin32\" gen-version=\"2.0.0\" doc-version=\"3\">\n"
+      "<mindmap><meta><guid guid=\"0123456789ABCDEF0123456789ABCDEF\"/><title text=\"Ahead\" customized=\"True\"/>"
+      "<style key=\"test.simple\"/><main-centraltheme id=\"0\"/><selection type=\"topic\" id=\"7\"/></meta>"
+      "<topics>\n";
+  for (int I = 0; I < Count; ++I) {
+    const int Parent = I == 1 ? 4 : I == 2 ? 9999 : I ? (I - 1) / 3 : -1;
+    File += "<topic id=\"" + std::to_string(I) + "\" parent=\"" + std::to_string(Parent) + "\" guid=\"G" +
+            std::to_string(I) + "\" text=\"Topic " + std::to_string(I) + "\\Nline\"";
+    if (I % 3 == 0) File += " text-format=\"plain\"";
+    if (Positions && I % 2 == 0) File += " x=\"" + std::to_string(I * 10) + "\" y=\"" + std::to_string(-I) + "\"";
+    if (I % 5 == 0) File += " icon=\"flag-red\"";
+    File += "/>\n";
+  }
+  File += "</topics><relations><relation source=\"3\" target=\"8\"/></relations></mindmap></ideaweave-mindmaps>\n";
+  return File;
+}
+
+TEST_F(NativeFormat, AStartDocumentReadAheadOpensAsWhenReadOnTheMainThread) {
+  const std::string Complete = LoadTextFile(iwtest::FixturePath("maps/complete.xml"));
+  for (const std::string& File :
+       {Complete, TopicsWithSomeLeftToTheMainThread(400, true), TopicsWithSomeLeftToTheMainThread(400, false)}) {
+    TMindMap Expected;
+    Expected.LoadFromText(File, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+    ParseXMLAhead([&File] { return File; });
+    WaitForXMLParsedAhead();
+    StartMapReadAhead();
+    std::unique_ptr<TMapReadAhead> Ahead = TakeMapReadAhead(File);
+    ASSERT_TRUE(Ahead);
+    SetMapReadAhead(std::move(Ahead));
+    Read(File);
+    EXPECT_FALSE(TakeMapReadAhead(File)) << "the map took what was read ahead";
+    DropXMLParsedAhead();
+    EXPECT_TRUE(Map.IsLoaded());
+    EXPECT_FALSE(Map.IsModified());
+    EXPECT_EQ(Map.GetDocumentInfo().GuidRead, Expected.GetDocumentInfo().GuidRead);
+    EXPECT_EQ(Map.GetDocumentInfo().GuidToWrite, Expected.GetDocumentInfo().GuidToWrite);
+    EXPECT_EQ(Map.GetStyleSheet(), Expected.GetStyleSheet());
+    EXPECT_EQ(iwtest::DumpMap(Map), iwtest::DumpMap(Expected));
+    EXPECT_EQ(Write(), TIwdxMindMapWriter(Expected).WriteMap(TMapScope::msWholeMap));
+    // Undo works on the document taken.
+    ASSERT_GT(Map.GetNodeCount(), 1);
+    Map.Selection().SelectElement(Map.GetMainCentralTheme());
+    const std::string Before = Write();
+    Map.PushUndo("Edit");
+    Map.GetMainCentralTheme()->SetText("Changed", tfPlain);
+    Map.Undo();
+    EXPECT_EQ(Write(), Before);
+    Map.Close();
+  }
+}
+
+TEST_F(NativeFormat, AMapReadAheadIsLeftAloneByAnotherTextAndFailsLikeTheRead) {
+  const std::string Ahead = TopicsWithSomeLeftToTheMainThread(20, true);
+  ParseXMLAhead([&Ahead] { return Ahead; });
+  WaitForXMLParsedAhead();
+  StartMapReadAhead();
+  const std::string Other = TopicsWithSomeLeftToTheMainThread(7, false);
+  Read(Other);
+  EXPECT_EQ(Map.GetNodeCount(), 7);
+  EXPECT_TRUE(TakeMapReadAhead(Ahead)) << "kept for the map that opens its own text";
+  DropMapReadAhead();
+  DropXMLParsedAhead();
+  // A document that fails its first checks is not read ahead: the read of its text fails as ever.
+  const std::string NotAMap = "<?xml version=\"1.0\"?><other/>";
+  ParseXMLAhead([&NotAMap] { return NotAMap; });
+  WaitForXMLParsedAhead();
+  StartMapReadAhead();
+  EXPECT_FALSE(TakeMapReadAhead(NotAMap));
+  EXPECT_THROW(Read(NotAMap), EMapFormatError);
+  DropMapReadAhead();
+  DropXMLParsedAhead();
 }
 
 TEST_F(NativeFormat, ReadWriteReadKeepsARandomMapOfAThousandTopics) {

@@ -15,10 +15,12 @@
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
+#include "foundation/XMLParseAhead.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
+#include "model/filers/MapReadAhead.h"
 #include "model/format/IwdxArchivers.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
@@ -258,6 +260,16 @@ std::vector<std::string> ShownErrors(const std::function<void()>& Open) {
 
 // The first start document is read and parsed on a worker thread from the start of the program: a
 // sound one opens as it always did, and a damaged one fails with the very message it always had.
+namespace {
+
+// What the start-up does once its services are made: the parsed start document's map is read.
+void ReadMapAhead() {
+  iw::WaitForXMLParsedAhead();
+  iw::StartMapReadAhead();
+}
+
+}  // namespace
+
 TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThread) {
   const std::string Sound = Home.File("Sound.iwdx");
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Sound);
@@ -274,29 +286,36 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
     SCOPED_TRACE(Case.Name);
     const std::string Path = Home.File(Case.Name);
     iwtest::WriteFile(Path, Case.Bytes);
-    std::vector<std::string> Errors[2];
-    for (int Ahead : {0, 1}) {
+    // Read on the main thread, parsed ahead, and with its map read ahead as the start-up does.
+    std::vector<std::string> Errors[3];
+    for (int Ahead : {0, 1, 2}) {
       iw::TMultiWindowApp& A = MakeApp();
       std::optional<iw::TStartDocumentAhead> Worker;
       if (Ahead) Worker.emplace(std::vector<std::string>{Path});
+      if (Ahead == 2) ReadMapAhead();
       Errors[Ahead] = ShownErrors([&] { EXPECT_FALSE(A.OpenDocuments({Path})); });
       EXPECT_EQ(A.EditorWindows().Count(), 0);
+      iw::DropMapReadAhead();
     }
     ASSERT_EQ(Errors[0].size(), 1u);
     EXPECT_NE(Errors[0][0].find(Path), std::string::npos) << Errors[0][0];
     EXPECT_EQ(Errors[1], Errors[0]);
+    EXPECT_EQ(Errors[2], Errors[0]);
   }
 
-  int Topics[2] = {};
-  for (int Ahead : {0, 1}) {
+  std::string Written[3];
+  for (int Ahead : {0, 1, 2}) {
     iw::TMultiWindowApp& A = MakeApp();
     std::optional<iw::TStartDocumentAhead> Worker;
     if (Ahead) Worker.emplace(std::vector<std::string>{Sound});
+    if (Ahead == 2) ReadMapAhead();
     EXPECT_TRUE(ShownErrors([&] { ASSERT_TRUE(A.OpenDocuments({Sound})); }).empty());
     iw::TMindMap& Map = A.FirstEditorWindow()->EditorForm().Editor().MindMap();
-    Topics[Ahead] = Map.GetNodeCount();
+    EXPECT_GT(Map.GetNodeCount(), 1);
     EXPECT_FALSE(Map.IsModified());
+    Written[Ahead] = Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
+    if (Ahead == 2) EXPECT_FALSE(iw::TakeMapReadAhead(iwtest::ReadFile(Sound))) << "the window's map took it";
   }
-  EXPECT_GT(Topics[0], 1);
-  EXPECT_EQ(Topics[1], Topics[0]);
+  EXPECT_EQ(Written[1], Written[0]);
+  EXPECT_EQ(Written[2], Written[0]);
 }

@@ -24,7 +24,27 @@ std::unique_ptr<TIWFilerFactory>& FactorySlot() {
   return Factory;
 }
 
+std::unique_ptr<TMapReadAhead>& ReadAheadSlot() {
+  AssertMainThread();
+  static std::unique_ptr<TMapReadAhead> Ahead;
+  return Ahead;
+}
+
 }  // namespace
+
+void SetMapReadAhead(std::unique_ptr<TMapReadAhead> Ahead) {
+  ReadAheadSlot() = std::move(Ahead);
+}
+
+std::unique_ptr<TMapReadAhead> TakeMapReadAhead(std::string_view Text) {
+  std::unique_ptr<TMapReadAhead>& Slot = ReadAheadSlot();
+  if (!Slot || !Slot->IsReadOf(Text)) return nullptr;
+  return std::move(Slot);
+}
+
+void DropMapReadAhead() noexcept {
+  ReadAheadSlot().reset();
+}
 
 TIWFilerFactory* FilerFactory() noexcept {
   return FactorySlot().get();
@@ -38,7 +58,7 @@ std::unique_ptr<TIWFilerFactory> SetFilerFactory(std::unique_ptr<TIWFilerFactory
 // ---- Bounds of a read
 
 void CheckReadElementCounts(size_t Topics, size_t Others) {
-  if (Topics <= MaxReadTopics && Others <= MaxReadElements) return;
+  if (ReadElementCountsFit(Topics, Others)) return;
   throw EDocumentTooLarge(Format(Translate("error_document_too_large",
                                            "The document is too large to open: it holds more than %s topics or more "
                                            "than %s other elements."),
@@ -68,14 +88,18 @@ void TIWMindMapReaderBase::Read() {
 }
 
 void TIWMindMapReaderBase::EndRead() {
-  FMap.RebuildCentralThemes();
-  FMap.RemoveDanglingCrossLinks();
-  if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
-  if (!FMap.Selection().GetSelectedElement())
-    if (TMindMapNode* Main = FMap.GetMainCentralTheme()) FMap.Selection().SelectElement(Main);
-  for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->UpdateChildrenVisibility();
-  PropagateLayoutKinds(FMap);
-  FMap.UpdateLayout();
+  FinishRead(FMap);
+}
+
+void TIWMindMapReaderBase::FinishRead(TMindMap& Map) {
+  Map.RebuildCentralThemes();
+  Map.RemoveDanglingCrossLinks();
+  if (TStyleSheet* Sheet = Map.GetStyleSheet()) Sheet->ApplyTo(Map);
+  if (!Map.Selection().GetSelectedElement())
+    if (TMindMapNode* Main = Map.GetMainCentralTheme()) Map.Selection().SelectElement(Main);
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->UpdateChildrenVisibility();
+  PropagateLayoutKinds(Map);
+  Map.UpdateLayout();
 }
 
 void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
@@ -89,7 +113,7 @@ void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TP
 TMindMapNode* TIWMindMapReaderBase::CreateTopic() {
   // Readers that cannot count ahead stop here.
   CheckReadElementCounts(static_cast<size_t>(FMap.GetNodeCount()) + 1, 0);
-  return FMap.CreateLoadingNode();
+  return FMap.CreateLoadingNode(FLoadingStyleData);
 }
 
 TCrossLink* TIWMindMapReaderBase::CreateCrossLink() {

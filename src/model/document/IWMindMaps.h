@@ -51,6 +51,8 @@ class TMapStyleCommands;
 class TMapHitTests;
 class TMapSearch;
 class TMapSelection;
+class TMapReadAhead;
+class TMindNodeStyleData;
 class TLayoutOptions;
 class TNodeGroupStyle;
 class TImageSource;
@@ -657,8 +659,12 @@ class TMindMap {
   // Text exchange through the program-wide filer factory. The native kind always writes the whole
   // document.
   std::string SaveToText(TMindMapFormatKind Kind, TMapScope Scope = TMapScope::msWholeMap) const;
-  // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own).
+  // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own). A
+  // native text read ahead while the program started (TMapReadAhead) is taken instead of read.
   void ReadFromText(std::string_view Text, TMindMapFormatKind Kind);
+  // For a map that a reader fills away from the main thread: it no longer hears of the style
+  // manager, which lives there. Such a map is a vessel whose document another map adopts.
+  void StopObservingStyleManager() noexcept;
   // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
   // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
   void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
@@ -725,8 +731,9 @@ class TMindMap {
   // Structure
   TMindMapNode* NewNode(TMindMapNode* Parent, const TFloatPoint& Position);
   TMindMapNode* CreateCentralTheme(std::string_view Text);
-  // A topic made by a reader: appended, in loading state, without notification.
-  TMindMapNode* CreateLoadingNode();
+  // A topic made by a reader: appended, in loading state, without notification. StyleData: see
+  // TMindMapNode.
+  TMindMapNode* CreateLoadingNode(TMindNodeStyleData* StyleData = nullptr);
   void DeleteNode(TMindMapNode* Node);
   void DeleteContainedElement(TContainedElement* Element);
   void DetachNode(TMindMapNode* Node);
@@ -790,6 +797,11 @@ class TMindMap {
   void ReadSnapshot(std::string_view Snapshot);
   void RestoreSnapshot(std::string_view Snapshot);
   void SwapDocument(TMindMap& Other);
+  // SwapDocument's exchange of the documents alone: each element is bound to its new map.
+  void ExchangeDocuments(TMindMap& Other);
+  // Takes the document of Ahead's map as a read of the same text into this map would have left
+  // it; raises what that read raises, before anything of this map changed.
+  void ReadAhead(TMapReadAhead& Ahead);
   void RestoreUndoState(TIWUndoState& State);
   // Puts the state's document in place of this one and gives the one it replaced, kept whole.
   TIWUndoSnapshot SwapUndoState(TIWUndoState& State);

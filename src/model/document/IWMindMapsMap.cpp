@@ -11,6 +11,8 @@
 #include "foundation/HVStrUtils.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
+#include "model/document/IWFilerBases.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -476,11 +478,38 @@ std::string TMindMap::SaveToText(TMindMapFormatKind Kind, TMapScope Scope) const
 }
 
 void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
+  // The first start document was read while the program started; this map, still empty and with
+  // the style sheet every new map has, is where that read was meant to end.
+  if (Kind == TMindMapFormatKind::mfkNative && !FLoaded && FDoc.Nodes.empty() &&
+      FDoc.StyleSheet == StyleManager().GetDefaultStyleSheet())
+    if (std::unique_ptr<TMapReadAhead> Ahead = TakeMapReadAhead(Text)) {
+      ReadAhead(*Ahead);
+      return;
+    }
   // The reader is made before the map is emptied: a text it refuses outright costs nothing.
   std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFilerFactory().CreateReader(*this, Text, Kind);
   Clear();
   Reader->Read();
   Reader.reset();
+  ReleaseUnusedSurfaces();
+}
+
+void TMindMap::StopObservingStyleManager() noexcept {
+  FStyleObserver.reset();
+}
+
+void TMindMap::ReadAhead(TMapReadAhead& Ahead) {
+  TMindMap& Read = Ahead.Finish(FImageCache);
+  Clear();
+  // The read's own bracket and epilogue, on this map.
+  TMapUpdate Update(*this);
+  TScopeExit AnnounceAll([this] { RequestChanges(mcAll); });
+  TLoadStateGuard Loading(*this, TLoadState::lsReadingDocument);
+  // The GUID to write belongs to this opening, as with every read; the rest is the document's.
+  std::string GuidToWrite = std::move(FDoc.Info.GuidToWrite);
+  ExchangeDocuments(Read);
+  FDoc.Info.GuidToWrite = std::move(GuidToWrite);
+  TIWMindMapReaderBase::FinishRead(*this);
   ReleaseUnusedSurfaces();
 }
 
@@ -530,8 +559,8 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
   return Node;
 }
 
-TMindMapNode* TMindMap::CreateLoadingNode() {
-  auto Owned = std::make_unique<TMindMapNode>(this, true, TFloatPoint{}, nullptr);
+TMindMapNode* TMindMap::CreateLoadingNode(TMindNodeStyleData* StyleData) {
+  auto Owned = std::make_unique<TMindMapNode>(this, true, TFloatPoint{}, nullptr, StyleData);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   return Node;

@@ -22,7 +22,8 @@ constexpr std::string_view NativeDocumentExtension = ".iwdx";
 
 // ---- Construction and destruction
 
-TMindMapNode::TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent)
+TMindMapNode::TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent,
+                           TMindNodeStyleData* StyleData)
     : TCompositeElement(Map),
       FStyle(Map ? &Map->GetMapStyle().GetNodeStyle() : nullptr),
       FPosition(Position),
@@ -30,7 +31,7 @@ TMindMapNode::TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Posit
   if (Map) Map->InvalidateLayout();
   FStyle.OnChange = [this](TElementStyle&) { StyleChanged(); };
   FParentRelation = std::make_unique<TParentRelation>(*this);
-  SetStyleData(&StyleManager().GetCentralThemeData());
+  SetStyleData(StyleData ? StyleData : &StyleManager().GetCentralThemeData());
   ChangeParent(Parent);
   FInvalidFlags = nfNewTopic;
 }

@@ -76,7 +76,10 @@ struct TNodeHullStyle {
 
 class TMindMapNode : public TCompositeElement {
  public:
-  TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent);
+  // StyleData: the style data the topic starts with; nil for the style manager's central theme's
+  // (a topic made away from the main thread is given it).
+  TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent,
+               TMindNodeStyleData* StyleData = nullptr);
   ~TMindMapNode() override;
 
   // ---- Overrides of the element bases

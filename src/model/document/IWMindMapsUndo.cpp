@@ -196,11 +196,15 @@ void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
 }
 
 void TMindMap::SwapDocument(TMindMap& Other) {
-  std::swap(FDoc, Other.FDoc);
+  ExchangeDocuments(Other);
   // The file this map is stored in stays what it was: the GUID it is written with, and whether it
   // came from a newer version of the format.
   std::swap(FDoc.Info.GuidToWrite, Other.FDoc.Info.GuidToWrite);
   std::swap(FDoc.Info.FromNewerVersion, Other.FDoc.Info.FromNewerVersion);
+}
+
+void TMindMap::ExchangeDocuments(TMindMap& Other) {
+  std::swap(FDoc, Other.FDoc);
   for (TMindMap* M : {this, &Other}) {
     M->BindStyles();
     auto Rebind = [M](TMindMapElement& E) { E.FMap = M; };

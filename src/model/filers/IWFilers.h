@@ -62,11 +62,8 @@ bool IsV1Document(std::string_view Text);
 // TDocumentInfo::FromNewerVersion).
 std::string NewerDocumentVersionMessage();
 
-// The start tags of topic elements in a native document's text: about its number of topics (group
-// borders and slides name some of them again), counted without parsing it.
-size_t CountTopicTags(std::string_view Text) noexcept;
-// How much of the main heap's reserve to fault in ahead of reading a start-up document of Total
-// topics, Read of them made (see PrefaultHeapReserve): less than the topics will take, and while
+// How much of a heap to make ready ahead of reading a start-up document of Total topics, Read of
+// them made (see PrefaultHeapReserve and ReserveHugePagesForThread): less than the topics will take, and while
 // the parsed tree still holds most of its memory, not much more than it gives back as the read goes
 // on, so that the start-up's peak memory does not rise.
 size_t HeapAheadOfTopics(size_t Total, size_t Read) noexcept;
@@ -157,6 +154,8 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
  public:
   // Parses Text (nothing for an empty text); parse errors leave the constructor.
   TXMLMindMapReader(TMindMap& Map, std::string_view Text);
+  // Reads the tree Parsed, which it takes: one parsed ahead on the worker that read its text.
+  TXMLMindMapReader(TMindMap& Map, TXMLDocument& Parsed);
   const TXMLDocument& GetDocument() const noexcept { return FDocument; }
   // The topic created by this reader with read id Id (the first one when ids repeat), or nil.
   TMindMapNode* TopicById(int Id) const;
@@ -188,8 +187,23 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
 class TIwdxMindMapReader : public TXMLMindMapReader {
  public:
   TIwdxMindMapReader(TMindMap& Map, std::string_view Text);
+  TIwdxMindMapReader(TMindMap& Map, TXMLDocument& Parsed);
 
+  // Reads the whole document: the checks a document must pass before anything of it is made,
+  // ReadMapMeta, ReadMapTopics and ReadMapTail in turn.
   void ReadMap() override;
+  // The checks alone, without messages (and so away from the main thread): the document's
+  // "mindmap" element, or nil when ReadMap refuses the document before it made anything.
+  const TXMLElement* CheckMapQuietly();
+  // What the document says of the whole map (its "meta" element), which uses the style manager.
+  void ReadMapMeta(const TXMLElement& MindMap);
+  // The topics. Reading on a worker thread (SetReadingOnWorker), it makes them all and reads those
+  // that touch no program-wide service; ReadMapTail reads the others on the main thread. They read
+  // the same before or after ReadMapMeta.
+  void ReadMapTopics(const TXMLElement& MindMap);
+  // What comes after the topics.
+  void ReadMapTail(const TXMLElement& MindMap);
+  void SetReadingOnWorker(bool Value) noexcept { FOnWorker = Value; }
   // Pastes the selection parcel on the clipboard: topics under the selected topic (or as central
   // themes), images into the selected topic, free texts into the selected topic or relation. A
   // clipboard without a parcel, or with a text that is not one, aborts silently.
@@ -222,11 +236,16 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
 
  private:
   void ReadHeader(const TXMLElement& Root);
+  // The header read, the "mindmap" element of a native document; nil for any other.
+  const TXMLElement* ReadHeaderAndFindMap();
   void ReadMeta(const TXMLElement& MindMap);
   TStyleSheet* ReadDocumentStyleSheet(const TXMLElement& MindMap);
   // Makes the topics of Parent's "topics" element, emptying each topic element once read.
   void ReadTopics(const TXMLElement& Parent);
   void ReadTopic(const TXMLElement& E, TMindMapNode& Topic);
+  // ReadTopic for a topic element with nothing but its ids, GUID, text and position; false, with
+  // Topic untouched, for any other.
+  bool ReadPlainTopic(const TXMLElement& E, TMindMapNode& Topic);
   void ReadTopicLayout(const TXMLElement& E, TMindMapNode& Topic);
   void ReadTopicLink(const TXMLElement& E, TMindMapNode& Topic);
   void ReadEmbeddedImage(const TXMLElement& E, TMindMapNode& Topic);
@@ -252,6 +271,13 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   bool FSnapshotMode = false;
   // A topic of the document carried a stored position.
   bool FTopicPlaced = false;
+  // The map held no topic before the read.
+  bool FWasEmpty = false;
+  bool FOnWorker = false;
+  // The topics made on a worker thread and left to the main thread, with their elements; the
+  // index of the first topic made by the read, whose parents are given once all are read.
+  std::vector<std::pair<TMindMapNode*, std::unique_ptr<TXMLElement>>> FLeftTopics;
+  int FFirstReadTopic = 0;
   bool FParcelGiven = false;
   TCustomImageStore* FParcelImages = nullptr;
   TSelectionParcel FParcel;

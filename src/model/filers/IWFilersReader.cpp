@@ -256,9 +256,9 @@ size_t CountChildElements(const TEl* Parent, std::string_view Name) {
   return N;
 }
 
-// Refuses a map with more elements than a read may make, before any is made: the topics, cross
-// links and groups, and the pictures and texts of every "children" list below MindMap.
-void CheckElementCounts(const TEl& MindMap) {
+// The elements a read of MindMap makes: the topics, and the cross links and groups with the
+// pictures and texts of every "children" list below MindMap.
+std::pair<size_t, size_t> CountReadElements(const TEl& MindMap) {
   const size_t Topics = CountChildElements(Child(MindMap, iwdx::Topics), iwdx::Topic);
   size_t Others = CountChildElements(Child(MindMap, iwdx::Relations), iwdx::Relation) +
                   CountChildElements(Child(MindMap, iwdx::NodeGroups), iwdx::NodeGroup);
@@ -277,6 +277,12 @@ void CheckElementCounts(const TEl& MindMap) {
     if (E->IsElement(iwdx::Children) && (C->IsElement(iwdx::Image) || C->IsElement(iwdx::Text))) ++Others;
     Stack.emplace_back(C, 0);
   }
+  return {Topics, Others};
+}
+
+// Refuses a map with more elements than a read may make, before any is made.
+void CheckElementCounts(const TEl& MindMap) {
+  const auto [Topics, Others] = CountReadElements(MindMap);
   CheckReadElementCounts(Topics, Others);
 }
 
@@ -288,6 +294,11 @@ TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIW
   // A start document was parsed on a worker thread while the program started.
   FTakenAhead = !Text.empty() && TakeXMLParsedAhead(Text, FDocument);
   if (!Text.empty() && !FTakenAhead) TXMLFiler::LoadFromString(Text, FDocument);
+}
+
+TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, TXMLDocument& Parsed) : TIWMindMapReaderBase(Map, {}) {
+  FDocument.Swap(Parsed);
+  FTakenAhead = true;
 }
 
 void TXMLMindMapReader::ResetReadIds(size_t Expected) {
@@ -363,25 +374,61 @@ void TXMLMindMapReader::ApplyReadParents(int First) {
 
 TIwdxMindMapReader::TIwdxMindMapReader(TMindMap& Map, std::string_view Text) : TXMLMindMapReader(Map, Text) {}
 
+TIwdxMindMapReader::TIwdxMindMapReader(TMindMap& Map, TXMLDocument& Parsed) : TXMLMindMapReader(Map, Parsed) {}
+
 void TIwdxMindMapReader::ReadMap() {
-  const TEl* Root = FDocument.GetDocumentElement();
-  if (!Root || !Root->IsElement(iwdx::DocType)) throw EMapFormatError(NotNativeMessage());
-  ReadHeader(*Root);
-  if (FGenerator != iwdx::GeneratorTouch && FGenerator != iwdx::GeneratorAndroid &&
-      !SameTextAscii(FDocument.Name, iwdx::DocType))
-    throw EMapFormatError(NotNativeMessage());
-  const TEl* MindMap = Child(*Root, iwdx::MindMap);
+  const TEl* MindMap = ReadHeaderAndFindMap();
   if (!MindMap) throw EMapFormatError(NotNativeMessage());
   CheckElementCounts(*MindMap);
   ReadMeta(*MindMap);
-  const bool WasEmpty = FMap.GetNodeCount() == 0;
-  ReadTopics(*MindMap);
+  ReadMapTopics(*MindMap);
+  ReadMapTail(*MindMap);
+}
+
+const TXMLElement* TIwdxMindMapReader::ReadHeaderAndFindMap() {
+  const TEl* Root = FDocument.GetDocumentElement();
+  if (!Root || !Root->IsElement(iwdx::DocType)) return nullptr;
+  ReadHeader(*Root);
+  if (FGenerator != iwdx::GeneratorTouch && FGenerator != iwdx::GeneratorAndroid &&
+      !SameTextAscii(FDocument.Name, iwdx::DocType))
+    return nullptr;
+  return Child(*Root, iwdx::MindMap);
+}
+
+const TXMLElement* TIwdxMindMapReader::CheckMapQuietly() {
+  const TEl* MindMap = ReadHeaderAndFindMap();
+  if (!MindMap) return nullptr;
+  const auto [Topics, Others] = CountReadElements(*MindMap);
+  return ReadElementCountsFit(Topics, Others) ? MindMap : nullptr;
+}
+
+void TIwdxMindMapReader::ReadMapMeta(const TXMLElement& MindMap) {
+  ReadMeta(MindMap);
+}
+
+void TIwdxMindMapReader::ReadMapTopics(const TXMLElement& MindMap) {
+  FWasEmpty = FMap.GetNodeCount() == 0;
+  ReadTopics(MindMap);
+}
+
+void TIwdxMindMapReader::ReadMapTail(const TXMLElement& MindMap) {
+  if (!FLeftTopics.empty()) {
+    std::vector<std::unique_ptr<TEl>> Read;
+    Read.reserve(FLeftTopics.size());
+    for (auto& [Topic, E] : FLeftTopics) {
+      ReadTopic(*E, *Topic);
+      Read.push_back(std::move(E));
+    }
+    FLeftTopics.clear();
+    FreeXMLNodesAside(std::move(Read));
+    ApplyReadParents(FFirstReadTopic);
+  }
   // Other programs may leave positions out; such a map is placed at its first layout instead of
   // piling every free-form topic up at the origin.
-  if (WasEmpty && !FSnapshotMode && !FTopicPlaced && FMap.GetNodeCount() > 0) FMap.MarkTopicsUnplaced();
+  if (FWasEmpty && !FSnapshotMode && !FTopicPlaced && FMap.GetNodeCount() > 0) FMap.MarkTopicsUnplaced();
   CompleteReadTopics(0);
-  if (const TEl* R = Child(*MindMap, iwdx::Relations)) ReadCrossLinks(*R);
-  if (const TEl* G = Child(*MindMap, iwdx::NodeGroups)) ReadNodeGroups(*G);
+  if (const TEl* R = Child(MindMap, iwdx::Relations)) ReadCrossLinks(*R);
+  if (const TEl* G = Child(MindMap, iwdx::NodeGroups)) ReadNodeGroups(*G);
   RebuildCentralThemes();
   if (TMindMapNode* Main = TopicById(FMainCentralThemeId)) FMap.SetMainCentralTheme(Main);
   RestoreSelection();
@@ -472,14 +519,9 @@ TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement& MindM
   }
 }
 
-size_t CountTopicTags(std::string_view Text) noexcept {
-  constexpr std::string_view StartTag = "<topic ";
-  static_assert(StartTag.substr(1, iwdx::Topic.size()) == iwdx::Topic && StartTag.size() == iwdx::Topic.size() + 2);
-  size_t Count = 0;
-  for (size_t At = Text.find(StartTag); At != std::string_view::npos; At = Text.find(StartTag, At + StartTag.size()))
-    ++Count;
-  return Count;
-}
+// What a topic read takes of the heap beyond what its element in the tree gives back (see
+// HeapAheadOfTopics).
+constexpr size_t TopicBytesBeyondElement = 700;
 
 size_t HeapAheadOfTopics(size_t Total, size_t Read) noexcept {
   // A topic without notes or pictures takes about 1.2 kB of the heap as it is read (itself, its
@@ -501,13 +543,25 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   // ahead is freed on a thread of its own, in runs, so that its memory goes back to the system.
   constexpr size_t FreedTogether = 16384;
   std::vector<std::unique_ptr<TEl>> Read;
+  FFirstReadTopic = First;
+  // A worker's heap grows in small steps, each a call to the kernel: made ready at once for what the
+  // topics take beyond the memory their freed elements give back, it takes their blocks from huge
+  // pages other threads fault in meanwhile.
+  if (FOnWorker) ReserveHugePagesForThread(Total * TopicBytesBeyondElement, false);
   for (std::unique_ptr<TEl>& E : Topics->TakeChildren()) {
     if (E->IsElement(iwdx::Topic)) {
       TMindMapNode* T = CreateTopic();
       RegisterReadTopic(T, ReadInt(*E, iwdx::Id, -1), ReadInt(*E, iwdx::Parent, -1));
-      ReadTopic(*E, *T);
+      if (!FOnWorker) {
+        ReadTopic(*E, *T);
+      } else if (!ReadPlainTopic(*E, *T)) {
+        FLeftTopics.emplace_back(T, std::move(E));
+        continue;
+      }
     }
-    if (!FTakenAhead) {
+    // On the worker that parsed the tree (or on its heap), a freed element's memory takes the
+    // next topics.
+    if (!FTakenAhead || FOnWorker) {
       E.reset();
       continue;
     }
@@ -519,8 +573,30 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
     }
   }
   if (!Read.empty()) FreeXMLNodesAside(std::move(Read));
-  if (FTakenAhead) PrefaultHeapReserve(HeapAheadOfTopics(Total, Total));
-  ApplyReadParents(First);
+  if (FTakenAhead && !FOnWorker) PrefaultHeapReserve(HeapAheadOfTopics(Total, Total));
+  // Every topic is read before any is given its parent: the main thread gives them when it read
+  // those left to it.
+  if (FLeftTopics.empty()) ApplyReadParents(First);
+}
+
+bool TIwdxMindMapReader::ReadPlainTopic(const TXMLElement& E, TMindMapNode& T) {
+  if (FReadingSelection || !E.GetChildren().empty()) return false;
+  for (const auto& Attribute : E.Attributes) {
+    const std::string& Name = Attribute.Name;
+    if (!SameTextAscii(Name, iwdx::Id) && !SameTextAscii(Name, iwdx::Parent) && !SameTextAscii(Name, iwdx::Guid) &&
+        !SameTextAscii(Name, iwdx::Text) && !SameTextAscii(Name, iwdx::TextFormat) && !SameTextAscii(Name, iwdx::X) &&
+        !SameTextAscii(Name, iwdx::Y))
+      return false;
+  }
+  std::string Text = DecodeTopicText(AttrText(E, iwdx::Text), FDocVersion);
+  // A text over the limit is cut with a notice, which the main thread shows.
+  if (Text.size() > MaxTopicTextBytes) return false;
+  // What ReadTopic reads of such an element; the rest it reads leaves a new topic as it is.
+  T.SetGuid(AttrText(E, iwdx::Guid));
+  T.SetText(Text, ReadTextFormat(E, tfMarkdown));
+  T.SetPosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, 0) * FPositionScale});
+  if (E.Attributes.Contains(iwdx::X) || E.Attributes.Contains(iwdx::Y)) FTopicPlaced = true;
+  return true;
 }
 
 void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
