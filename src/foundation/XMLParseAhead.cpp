@@ -41,10 +41,14 @@ struct TParsedAhead {
   ~TParsedAhead() {
     {
       std::lock_guard Guard(Lock);
-      Released = true;
-      Done.notify_all();
+      Release();
     }
     if (Worker.joinable()) Worker.join();
+  }
+  // Lets a worker waiting for more work end. Under the lock.
+  void Release() noexcept {
+    Released = true;
+    Done.notify_all();
   }
   // Declared last: its thread is joined before the state it works on goes.
   std::jthread Worker;
@@ -106,19 +110,14 @@ void Work(TParsedAhead& A, const std::function<std::string()>& Read) {
   A.Document = std::move(Document);
   A.Working = false;
   A.Done.notify_all();
-  if (!A.Document) return;
-  A.Done.wait(Guard, [&A] { return A.Then || A.Released; });
+  // Work given while the text was read or parsed runs whatever came of it, to learn of a failure;
+  // work is given later only for a tree.
+  if (A.Document) A.Done.wait(Guard, [&A] { return A.Then || A.Released; });
   if (!A.Then) return;
   const std::function<void()> Then = std::move(A.Then);
   A.Then = nullptr;
   Guard.unlock();
   Then();
-}
-
-// Lets a worker waiting for more work end. Under the lock.
-void Release(TParsedAhead& A) noexcept {
-  A.Released = true;
-  A.Done.notify_all();
 }
 
 }  // namespace
@@ -158,7 +157,7 @@ bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document) {
   Document.Swap(*A.Document);
   A.Document.reset();
   FreeText(A.Text);
-  if (!A.Then) Release(A);
+  if (!A.Then) A.Release();
   return true;
 }
 
@@ -171,12 +170,6 @@ bool TakeXMLParsedAheadIfDone(std::string& Text, TXMLDocument& Document) {
   Text = std::move(A.Text);
   FreeText(A.Text);
   return true;
-}
-
-void WaitForXMLParsedAhead() noexcept {
-  TParsedAhead& A = Ahead();
-  std::unique_lock Guard(A.Lock);
-  A.Done.wait(Guard, [&A] { return !A.Working; });
 }
 
 void FreeXMLNodesAside(std::vector<std::unique_ptr<TXMLElement>> Nodes) {
@@ -202,7 +195,7 @@ void DropXMLParsedAhead() noexcept {
   TParsedAhead& A = Ahead();
   {
     std::lock_guard Guard(A.Lock);
-    Release(A);
+    A.Release();
   }
   if (A.Worker.joinable()) A.Worker.join();
   std::lock_guard Guard(A.Lock);

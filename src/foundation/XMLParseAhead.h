@@ -30,11 +30,10 @@ bool TakeXMLParsedAhead(std::string_view Text, TXMLDocument& Document);
 // text into Text and its tree into Document and answers true. False (both untouched) while the
 // worker is at work, when it failed or none was started, and once the tree was taken.
 bool TakeXMLParsedAheadIfDone(std::string& Text, TXMLDocument& Document);
-// Waits until the worker has read and parsed its text, or failed.
-void WaitForXMLParsedAhead() noexcept;
 // Runs Work on the worker once it has parsed its text, in its heap, where the tree lies: the objects
-// Work makes take the memory the tree's nodes give back. False (Work dropped) when there is no
-// worker to run it: none was started, it failed, its tree was taken or it was given work before.
+// Work makes take the memory the tree's nodes give back. Work given while the worker reads or
+// parses runs also when that fails. False (Work dropped) when there is no worker to run it: none
+// was started, it failed, its tree was taken or it was given work before.
 // The worker ends when Work does; DropXMLParsedAhead waits for it.
 bool RunOnXMLAheadWorker(std::function<void()> Work);
 // The size of the text the worker has read, without waiting for it: 0 while it reads, and when it

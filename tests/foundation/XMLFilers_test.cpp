@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <thread>
@@ -757,10 +758,23 @@ TEST(XMLParseAhead, TheWorkerRunsWorkGivenAfterItParsedOrEndsWithItsTree) {
   TXMLDocument D;
   ASSERT_TRUE(TakeXMLParsedAhead(Text, D));
   EXPECT_FALSE(RunOnXMLAheadWorker([] { ADD_FAILURE() << "no worker to run it"; }));
-  ParseXMLAhead([]() -> std::string { throw Exception("unreadable"); });
-  WaitForXMLParsedAhead();
-  EXPECT_FALSE(RunOnXMLAheadWorker([] { ADD_FAILURE() << "nothing parsed"; }));
+  // Work given while the text is read runs when the read fails too: whoever waits for it learns
+  // that nothing was parsed instead of waiting for ever.
+  std::promise<void> Gate;
+  ParseXMLAhead([Opened = Gate.get_future().share()]() -> std::string {
+    Opened.wait();
+    throw Exception("unreadable");
+  });
+  bool RanAfterFailure = false;
+  ASSERT_TRUE(RunOnXMLAheadWorker([&] {
+    std::string T;
+    TXMLDocument Nothing;
+    RanAfterFailure = !TakeXMLParsedAheadIfDone(T, Nothing);
+  }));
+  Gate.set_value();
   DropXMLParsedAhead();
+  EXPECT_TRUE(RanAfterFailure);
+  EXPECT_FALSE(RunOnXMLAheadWorker([] { ADD_FAILURE() << "no worker to run it"; }));
 }
 
 TEST(XMLParseAhead, ATextTakenDroppedOrRefusedLeavesNoneOfItsMemoryBehind) {

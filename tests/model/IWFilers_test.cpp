@@ -273,7 +273,6 @@ TEST_F(NativeFormat, AStartDocumentReadAheadOpensAsWhenReadOnTheMainThread) {
     TMindMap Expected;
     Expected.LoadFromText(File, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
     ParseXMLAhead([&File] { return File; });
-    WaitForXMLParsedAhead();
     StartMapReadAhead();
     std::unique_ptr<TMapReadAhead> Ahead = TakeMapReadAhead(File);
     ASSERT_TRUE(Ahead);
@@ -303,7 +302,6 @@ TEST_F(NativeFormat, AStartDocumentReadAheadOpensAsWhenReadOnTheMainThread) {
 TEST_F(NativeFormat, AMapReadAheadIsLeftAloneByAnotherTextAndFailsLikeTheRead) {
   const std::string Ahead = TopicsWithSomeLeftToTheMainThread(20, true);
   ParseXMLAhead([&Ahead] { return Ahead; });
-  WaitForXMLParsedAhead();
   StartMapReadAhead();
   const std::string Other = TopicsWithSomeLeftToTheMainThread(7, false);
   Read(Other);
@@ -314,7 +312,6 @@ TEST_F(NativeFormat, AMapReadAheadIsLeftAloneByAnotherTextAndFailsLikeTheRead) {
   // A document that fails its first checks is not read ahead: the read of its text fails as ever.
   const std::string NotAMap = "<?xml version=\"1.0\"?><other/>";
   ParseXMLAhead([&NotAMap] { return NotAMap; });
-  WaitForXMLParsedAhead();
   StartMapReadAhead();
   EXPECT_FALSE(TakeMapReadAhead(NotAMap));
   EXPECT_THROW(Read(NotAMap), EMapFormatError);

@@ -15,7 +15,6 @@
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
-#include "foundation/XMLParseAhead.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -260,16 +259,6 @@ std::vector<std::string> ShownErrors(const std::function<void()>& Open) {
 
 // The first start document is read and parsed on a worker thread from the start of the program: a
 // sound one opens as it always did, and a damaged one fails with the very message it always had.
-namespace {
-
-// What the start-up does once its services are made: the parsed start document's map is read.
-void ReadMapAhead() {
-  iw::WaitForXMLParsedAhead();
-  iw::StartMapReadAhead();
-}
-
-}  // namespace
-
 TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThread) {
   const std::string Sound = Home.File("Sound.iwdx");
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Sound);
@@ -286,13 +275,14 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
     SCOPED_TRACE(Case.Name);
     const std::string Path = Home.File(Case.Name);
     iwtest::WriteFile(Path, Case.Bytes);
-    // Read on the main thread, parsed ahead, and with its map read ahead as the start-up does.
+    // Read on the main thread, parsed ahead, and with its map read ahead as the start-up does once
+    // its services are made.
     std::vector<std::string> Errors[3];
     for (int Ahead : {0, 1, 2}) {
       iw::TMultiWindowApp& A = MakeApp();
       std::optional<iw::TStartDocumentAhead> Worker;
       if (Ahead) Worker.emplace(std::vector<std::string>{Path});
-      if (Ahead == 2) ReadMapAhead();
+      if (Ahead == 2) iw::StartMapReadAhead();
       Errors[Ahead] = ShownErrors([&] { EXPECT_FALSE(A.OpenDocuments({Path})); });
       EXPECT_EQ(A.EditorWindows().Count(), 0);
       iw::DropMapReadAhead();
@@ -308,7 +298,7 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
     iw::TMultiWindowApp& A = MakeApp();
     std::optional<iw::TStartDocumentAhead> Worker;
     if (Ahead) Worker.emplace(std::vector<std::string>{Sound});
-    if (Ahead == 2) ReadMapAhead();
+    if (Ahead == 2) iw::StartMapReadAhead();
     EXPECT_TRUE(ShownErrors([&] { ASSERT_TRUE(A.OpenDocuments({Sound})); }).empty());
     iw::TMindMap& Map = A.FirstEditorWindow()->EditorForm().Editor().MindMap();
     EXPECT_GT(Map.GetNodeCount(), 1);
