@@ -177,6 +177,9 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
   // Outside the export folder only this version's own settings and data changed.
   const auto Outside = [](std::map<std::string, std::string> Files) {
     std::erase_if(Files, [](const auto& E) {
+      // A session bus or another desktop service may keep hidden folders in the home; the
+      // program's own folders are the XDG ones below.
+      if (E.first.starts_with(".")) return true;
       // The toolkit keeps its list of recently used files in the data folder.
       for (const char* Own :
            {"export", "config", "cache", "run", "data/HalvornTools/Ideaweave/2.0", "data/recently-used.xbel"})

@@ -38,6 +38,9 @@ struct TSandboxHome {
   TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
   TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
   TScopedEnv Cache{"XDG_CACHE_HOME", Home.File("cache").c_str()};
+  // A bus address that leads nowhere: with none set, GLib would start a session bus of its own on
+  // a desktop that has dbus-launch, and that bus would write into this home.
+  TScopedEnv Bus{"DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Home.File("run/no-session-bus")).c_str()};
 };
 
 // This build's new features count as shown in the user's settings (of the HOME in force): no modal
