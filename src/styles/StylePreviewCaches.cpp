@@ -55,7 +55,7 @@ void TStylePreviewCache::SetSizeMode(TPreviewSizeMode Mode) {
 }
 
 void TStylePreviewCache::MarkDirty(const TStyleSheet& Sheet) {
-  for (TItem& Item : FItems)
+  for (TStyleCacheItem& Item : FItems)
     if (Item.Sheet == &Sheet) Item.Dirty = true;
 }
 
@@ -108,7 +108,7 @@ TRasterImage TStylePreviewCache::Render(TStyleSheet& Sheet) {
 
 int TStylePreviewCache::GetPreviewIndex(TStyleSheet& Sheet) {
   try {
-    auto It = std::find_if(FItems.begin(), FItems.end(), [&](const TItem& I) { return I.Sheet == &Sheet; });
+    auto It = std::find_if(FItems.begin(), FItems.end(), [&](const TStyleCacheItem& I) { return I.Sheet == &Sheet; });
     if (It == FItems.end()) {
       FItems.push_back({&Sheet, true});
       It = FItems.end() - 1;

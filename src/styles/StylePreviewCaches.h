@@ -32,6 +32,13 @@ class TStylePreviewCacheObserver {
   TStylePreviewCache* FCache = nullptr;
 };
 
+// A sheet's place in the cache: item i holds thumbnail i of the image list. The sheet is not owned
+// and is compared by identity; Dirty asks for the thumbnail to be drawn again.
+struct TStyleCacheItem {
+  const TStyleSheet* Sheet;
+  bool Dirty;
+};
+
 // 0 small (96 x 53 at 96 dpi), 1 medium (144 x 80), 2 large (192 x 108).
 enum class TPreviewSizeMode : uint8_t { psmSmall, psmMedium, psmLarge };
 
@@ -69,16 +76,12 @@ class TStylePreviewCache {
   bool UsesHorizontalSample(const TStyleSheet& Sheet) const;
 
  private:
-  struct TItem {
-    const TStyleSheet* Sheet;
-    bool Dirty;
-  };
   TMindMap& SampleMap(bool Horizontal);
   TRasterImage Render(TStyleSheet& Sheet);
 
   TStyleManager& FManager;
   std::unique_ptr<TMindMap> FSampleA, FSampleB;
-  std::vector<TItem> FItems;
+  std::vector<TStyleCacheItem> FItems;
   TImageList FImages{1, 1};
   TPreviewSizeMode FSizeMode = TPreviewSizeMode::psmSmall;
   bool FSized = false;

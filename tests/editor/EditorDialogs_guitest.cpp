@@ -12,6 +12,7 @@
 #include "TestKit.h"
 #include "editor/gui/CrossLinkForm.h"
 #include "editor/gui/LayoutModeForm.h"
+#include "editor/gui/SlidesExportDialog.h"
 #include "foundation/IWImages.h"
 #include "gui/GuiDriver.h"
 #include "gui/LayoutDialogDriver.h"
@@ -27,6 +28,27 @@ class EditorDialogs : public testing::Test {
   void SetUp() override { InstallGtkPlatform(); }
   TIWImagesDM Images;
 };
+
+// The slide export dialog's event sink answers only its resolution choice, and each item sets the
+// scale its caption names.
+TEST_F(EditorDialogs, SlideExportEventsSetTheResolutionOfTheirOwnChoiceOnly) {
+  struct TCase {
+    int Control, Item;
+    bool Taken;
+    double Resolution;
+  };
+  const int Choice = TSlidesExportFileDialogEvents::ResolutionControlId;
+  for (const TCase& C : {TCase{Choice, 1, true, 1.0}, TCase{Choice, 2, true, 1.5}, TCase{Choice, 3, true, 2.0},
+                         TCase{Choice, 4, true, 3.0}, TCase{Choice, 0, false, 1.25}, TCase{Choice, 5, false, 1.25},
+                         TCase{Choice - 1, 2, false, 1.25}}) {
+    SCOPED_TRACE(testing::Message() << C.Control << "/" << C.Item);
+    TSlidesExportDialog Dialog;
+    Dialog.SetResolution(1.25);
+    TSlidesExportFileDialogEvents Events(Dialog);
+    EXPECT_EQ(Events.OnItemSelected(C.Control, C.Item), C.Taken);
+    EXPECT_EQ(Dialog.Resolution(), C.Resolution);
+  }
+}
 
 TEST_F(EditorDialogs, LayoutDialogPicksModeAndFlowWithTheMouse) {
   TLayoutOptions Options(TLayoutMode::lmList);

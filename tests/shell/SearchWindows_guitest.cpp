@@ -368,14 +368,14 @@ TEST_F(SearchWindows, TheFolderDialogDeletesTheSelectedFolderAndAnswersTheListOn
         50);
   };
   sigc::connection Driver = Drive(Gtk::RESPONSE_OK);
-  const auto Answer = iw::EditSearchDirectories({"/a", "/b c", "/d", "/e"});
+  const auto Answer = iw::TSearchDirectoriesForm::Execute({"/a", "/b c", "/d", "/e"});
   Driver.disconnect();
   ASSERT_TRUE(Answer.has_value());
   EXPECT_EQ(*Answer, (std::vector<std::string>{"/a", "/b c"}));
   EXPECT_EQ(Seen, (std::vector<std::string>{"2", "1"})) << "the same place, then the last";
 
   Driver = Drive(Gtk::RESPONSE_CANCEL);
-  EXPECT_FALSE(iw::EditSearchDirectories({"/a", "/b", "/c"}).has_value());
+  EXPECT_FALSE(iw::TSearchDirectoriesForm::Execute({"/a", "/b", "/c"}).has_value());
   Driver.disconnect();
 }
 

@@ -2,7 +2,6 @@
 #include "editor/gui/MindMapEditorWidget.h"
 
 #include <gdkmm/monitor.h>
-#include <glibmm/convert.h>
 #include <glibmm/main.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/separatormenuitem.h>
@@ -12,12 +11,12 @@
 
 #include "editor/gui/ActionBars.h"
 #include "editor/gui/CrossLinkForm.h"
+#include "editor/gui/EditorDropTargets.h"
 #include "editor/gui/ExternalChangeForm.h"
 #include "editor/gui/ImageLinkForm.h"
 #include "editor/gui/ImagePreviewForm.h"
 #include "foundation/CairoBase.h"
 #include "platform/Notices.h"
-#include "platform/Pictures.h"
 
 namespace iw {
 
@@ -28,9 +27,6 @@ std::unique_ptr<TMindMapViewer> MakeEditor(TStorageMindMapEditor*& Out) {
   Out = E.get();
   return E;
 }
-
-// The largest picture a drop may hand over; larger data is not decoded.
-constexpr size_t MaxDroppedPictureBytes = size_t{64} << 20;
 
 }  // namespace
 
@@ -67,20 +63,7 @@ TMindMapEditorWidget::TMindMapEditorWidget() : FEditor(nullptr), FCanvas(MakeEdi
   FEditor->OnSelectImageFile = [this](TMindMapEditor&) { return SelectImageFile(this); };
   FEditor->OnShowImagePreview = [](TMindMapEditor&, const std::string& FileName) { ShowImagePreview(FileName); };
 
-  const std::vector<Gtk::TargetEntry> Targets{Gtk::TargetEntry("text/uri-list"), Gtk::TargetEntry("image/png"),
-                                              Gtk::TargetEntry("UTF8_STRING"), Gtk::TargetEntry("text/plain")};
-  FCanvas.drag_dest_set(Targets, Gtk::DEST_DEFAULT_HIGHLIGHT, Gdk::ACTION_COPY | Gdk::ACTION_LINK);
-  FCanvas.signal_drag_motion().connect(sigc::mem_fun(*this, &TMindMapEditorWidget::DragMotion), false);
-  FCanvas.signal_drag_leave().connect([this](const Glib::RefPtr<Gdk::DragContext>&, guint) { FEditor->DragLeave(); });
-  FCanvas.signal_drag_drop().connect(
-      [this](const Glib::RefPtr<Gdk::DragContext>& Context, int, int, guint Time) {
-        const std::string Target = FCanvas.drag_dest_find_target(Context);
-        if (Target.empty() || Target == "NONE") return false;
-        FCanvas.drag_get_data(Context, Target, Time);
-        return true;
-      },
-      false);
-  FCanvas.signal_drag_data_received().connect(sigc::mem_fun(*this, &TMindMapEditorWidget::DragDataReceived));
+  FDropTarget = std::make_unique<TEditorDropTarget>(FCanvas, *FEditor);
 }
 
 TMindMapEditorWidget::~TMindMapEditorWidget() {
@@ -279,90 +262,6 @@ void TMindMapEditorWidget::ShowImageDropMenu(std::shared_ptr<const TDropInformat
   }
   FImageDropMenu->show_all();
   PopupAt(*FImageDropMenu, ClientPoint.X, ClientPoint.Y);
-}
-
-// ---- Drops
-
-bool TMindMapEditorWidget::DragMotion(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time) {
-  const std::string Target = FCanvas.drag_dest_find_target(Context);
-  if (Target.empty() || Target == "NONE") {
-    Context->drag_status(Gdk::DragAction(0), Time);
-    return true;
-  }
-  TDropInformation Probe;
-  Probe.Kind = Target == "text/uri-list" ? TDropKind::dkFile
-               : Target == "image/png"   ? TDropKind::dkPicture
-                                         : TDropKind::dkText;
-  GdkModifierType Mods{};
-  if (auto Window = FCanvas.get_window()) {
-    int PX = 0, PY = 0;
-    gdk_window_get_device_position(Window->gobj(), gdk_drag_context_get_device(Context->gobj()), &PX, &PY, &Mods);
-  }
-  if (Mods & GDK_CONTROL_MASK) Probe.Shift.Include(TShiftStateItem::ssCtrl);
-  switch (FEditor->DragOver(Probe, X, Y)) {
-    case TDropEffect::deNone:
-      Context->drag_status(Gdk::DragAction(0), Time);
-      break;
-    case TDropEffect::deCopy:
-      Context->drag_status(Gdk::ACTION_COPY, Time);
-      break;
-    case TDropEffect::deLink:
-      Context->drag_status(Context->get_actions() & Gdk::ACTION_LINK ? Gdk::ACTION_LINK : Gdk::ACTION_COPY, Time);
-      break;
-  }
-  return true;
-}
-
-void TMindMapEditorWidget::DragDataReceived(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y,
-                                            const Gtk::SelectionData& Data, guint, guint Time) {
-  bool Ok = false;
-  TDropInformation Drop;
-  if (Data.get_target() == "text/uri-list") {
-    const std::vector<Glib::ustring> Uris = Data.get_uris();
-    if (!Uris.empty()) {
-      const std::string Uri = Uris.front();
-      if (Uri.rfind("file://", 0) == 0) {
-        try {
-          Drop = DropInformationForFile(Glib::filename_from_uri(Uri));
-          Ok = true;
-        } catch (const Glib::Error&) {
-        }
-      } else {
-        Drop.Kind = TDropKind::dkLink;
-        Drop.FileName = Uri;
-        Ok = true;
-      }
-    }
-  } else if (Data.get_target() == "image/png") {
-    // A picture that does not decode is no drop.
-    const int Length = Data.get_length();
-    if (Length > 0 && static_cast<size_t>(Length) <= MaxDroppedPictureBytes) {
-      try {
-        auto Picture = std::make_shared<TPicture>();
-        Picture->LoadFromBytes(std::string_view(reinterpret_cast<const char*>(Data.get_data()), Length), "drop.png");
-        Drop.Kind = TDropKind::dkPicture;
-        Drop.Picture = std::move(Picture);
-        Ok = true;
-      } catch (const std::exception&) {
-      }
-    }
-  } else {
-    Drop.Kind = TDropKind::dkText;
-    Drop.Text = Data.get_data_as_string();
-    Ok = !Drop.Text.empty();
-  }
-  if (Ok) {
-    GdkModifierType Mods{};
-    if (auto Window = FCanvas.get_window()) {
-      int PX = 0, PY = 0;
-      gdk_window_get_device_position(Window->gobj(), gdk_drag_context_get_device(Context->gobj()), &PX, &PY, &Mods);
-    }
-    if (Mods & GDK_CONTROL_MASK) Drop.Shift.Include(TShiftStateItem::ssCtrl);
-    FEditor->Drop(std::move(Drop), X, Y);
-  } else {
-    FEditor->DragLeave();
-  }
-  Context->drag_finish(Ok, false, Time);
 }
 
 }  // namespace iw

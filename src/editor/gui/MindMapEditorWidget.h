@@ -2,7 +2,6 @@
 // laid over it while a text is edited, the bars of the pick modes, the menus the control asks for
 // (a dropped picture's, a progress check box's), the question about an external change, and the
 // drop target for files, pictures, links and text from other programs.
-// TEditorDropTarget is this widget's drag-and-drop handling (DragMotion, DragDataReceived).
 #pragma once
 
 #include <gtkmm/menu.h>
@@ -21,6 +20,7 @@
 namespace iw {
 
 class TCrossLinkForm;
+class TEditorDropTarget;
 class TElementActionBar;
 
 class TMindMapEditorWidget : public Gtk::Overlay {
@@ -64,9 +64,6 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   void ShowActionBar(TActionBarKind Kind, TMindMapElement& Element, bool MultiSelection);
   void ShowImageDropMenu(std::shared_ptr<const TDropInformation> Drop, const std::vector<TImageDropMenuItem>& Items,
                          TPoint ClientPoint);
-  bool DragMotion(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time);
-  void DragDataReceived(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, const Gtk::SelectionData& Data,
-                        guint Info, guint Time);
 
   TStorageMindMapEditor* FEditor;
   TMindMapViewerWidget FCanvas;
@@ -74,6 +71,7 @@ class TMindMapEditorWidget : public Gtk::Overlay {
   std::shared_ptr<TCrossLinkForm> FModeBars[2];
   std::unique_ptr<TElementActionBar> FActionBars[4];
   std::unique_ptr<Gtk::Menu> FImageDropMenu;
+  std::unique_ptr<TEditorDropTarget> FDropTarget;
   // Presses in the window, seen before the widget they are meant for.
   TGObjectHandle FWindowPresses;
   sigc::connection FHierarchyChanged;

@@ -62,10 +62,11 @@ bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
   for (const TSlideResolutionChoice& C : SlideResolutionChoices)
     Combo.append(std::to_string(C.ItemId), ResolutionCaption(C.ItemId));
   Combo.set_active_id(std::to_string(SlideResolutionItem(FResolution)));
-  Combo.signal_changed().connect([this, &Combo] {
+  TSlidesExportFileDialogEvents Events(*this);
+  Combo.signal_changed().connect([&Events, &Combo] {
     int Item = 0;
     if (TryStrToInt(Combo.get_active_id().raw(), Item))
-      if (std::optional<double> R = SlideResolutionOfItem(Item)) FResolution = *R;
+      Events.OnItemSelected(TSlidesExportFileDialogEvents::ResolutionControlId, Item);
   });
   Group.add(Combo);
   Group.show_all();
@@ -74,6 +75,14 @@ bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
   if (Dialog.run() != Gtk::RESPONSE_OK) return false;
   FChosen = SlidesArchiveFileName(Dialog.get_filename(), Dialog.get_filter() == Zip);
   return !FChosen.empty();
+}
+
+bool TSlidesExportFileDialogEvents::OnItemSelected(int ControlId, int ItemId) {
+  if (ControlId != ResolutionControlId) return false;
+  const std::optional<double> Resolution = SlideResolutionOfItem(ItemId);
+  if (!Resolution) return false;
+  FDialog.SetResolution(*Resolution);
+  return true;
 }
 
 void ExportSlides(TStorageMindMapEditor& Editor, TSlidesExportDialog& Dialog, TSlideFocus Focus, Gtk::Widget* Owner) {

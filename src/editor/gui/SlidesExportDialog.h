@@ -41,6 +41,21 @@ class TSlidesExportDialog {
   std::string FChosen;
 };
 
+// The events of the save dialog that the export answers: a chosen item of the resolution choice
+// sets the dialog's resolution. Control and item ids are those the dialog gives its choice.
+class TSlidesExportFileDialogEvents {
+ public:
+  static constexpr int ResolutionControlId = 1003;
+
+  explicit TSlidesExportFileDialogEvents(TSlidesExportDialog& Dialog) noexcept : FDialog(Dialog) {}
+  // True when the item was one of the resolution choice's (its resolution is then set); any other
+  // control or item is not this sink's and changes nothing.
+  bool OnItemSelected(int ControlId, int ItemId);
+
+ private:
+  TSlidesExportDialog& FDialog;
+};
+
 // The slides panel's export: without an open document nothing happens; otherwise the dialog
 // suggests the document's title as the archive's name and, when the user confirms, every slide is
 // written as a picture (Focus: what happens to the topics outside a slide). Errors are raised for

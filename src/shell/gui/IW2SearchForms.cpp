@@ -52,82 +52,94 @@ std::string& LastChosenFolder() {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> EditSearchDirectories(const std::vector<std::string>& Directories) {
-  Gtk::Dialog Dialog(Translate("action_search_in_directories", "Search in Directories"), true);
-  if (Gtk::Window* Parent = ActiveWindow()) Dialog.set_transient_for(*Parent);
-  Dialog.set_border_width(static_cast<guint>(ScaleToScreen(8)));
-  Dialog.set_default_size(ScaleToScreen(420), ScaleToScreen(300));
-  Gtk::Box& Content = *Dialog.get_content_area();
+TSearchDirectoriesForm::TSearchDirectoriesForm(const std::vector<std::string>& Directories)
+    : Gtk::Dialog(Translate("action_search_in_directories", "Search in Directories"), true),
+      FListLabel(Translate("search_in_directories_hint", "Define directories to be searched"), Gtk::ALIGN_START),
+      FButtons(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(8)),
+      FAddButton(Translate("action_add", "Add")),
+      FDeleteButton(Translate("action_delete", "Delete")) {
+  if (Gtk::Window* Parent = ActiveWindow()) set_transient_for(*Parent);
+  set_border_width(static_cast<guint>(ScaleToScreen(8)));
+  set_default_size(ScaleToScreen(420), ScaleToScreen(300));
+  Gtk::Box& Content = *get_content_area();
   Content.set_spacing(ScaleToScreen(8));
-  Gtk::Label ListLabel(Translate("search_in_directories_hint", "Define directories to be searched"), Gtk::ALIGN_START);
-  Gtk::TreeModelColumn<Glib::ustring> Folder;
-  Gtk::TreeModelColumnRecord Record;
-  Record.add(Folder);
-  Glib::RefPtr<Gtk::ListStore> Store = Gtk::ListStore::create(Record);
-  for (const std::string& D : Directories) (*Store->append())[Folder] = D;
-  Gtk::TreeView List(Store);
-  List.set_headers_visible(false);
-  List.set_reorderable(true);
-  List.append_column("", Folder);
-  Gtk::ScrolledWindow Scroller;
-  Scroller.set_shadow_type(Gtk::SHADOW_IN);
-  Scroller.add(List);
-  Gtk::Box Buttons(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(8));
-  Gtk::Button AddButton(Translate("action_add", "Add")), DeleteButton(Translate("action_delete", "Delete"));
-  Buttons.pack_start(AddButton, Gtk::PACK_SHRINK);
-  Buttons.pack_start(DeleteButton, Gtk::PACK_SHRINK);
-  Content.pack_start(ListLabel, Gtk::PACK_SHRINK);
-  Content.pack_start(Scroller, Gtk::PACK_EXPAND_WIDGET);
-  Content.pack_start(Buttons, Gtk::PACK_SHRINK);
-  Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
-  Dialog.add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
-  Dialog.set_default_response(Gtk::RESPONSE_OK);
+  FRecord.add(FFolder);
+  FStore = Gtk::ListStore::create(FRecord);
+  for (const std::string& D : Directories) (*FStore->append())[FFolder] = D;
+  FList.set_model(FStore);
+  FList.set_headers_visible(false);
+  FList.set_reorderable(true);
+  FList.append_column("", FFolder);
+  FScroller.set_shadow_type(Gtk::SHADOW_IN);
+  FScroller.add(FList);
+  FButtons.pack_start(FAddButton, Gtk::PACK_SHRINK);
+  FButtons.pack_start(FDeleteButton, Gtk::PACK_SHRINK);
+  Content.pack_start(FListLabel, Gtk::PACK_SHRINK);
+  Content.pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
+  Content.pack_start(FButtons, Gtk::PACK_SHRINK);
+  add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
+  set_default_response(Gtk::RESPONSE_OK);
 
-  auto UpdateButtons = [&] { DeleteButton.set_sensitive(static_cast<bool>(List.get_selection()->get_selected())); };
-  List.get_selection()->signal_changed().connect(UpdateButtons);
+  FList.get_selection()->signal_changed().connect([this] { UpdateButtons(); });
   UpdateButtons();
-  std::string AddedHere;
-  AddButton.signal_clicked().connect([&] {
-    Gtk::FileChooserDialog Chooser(Dialog, Translate("action_select_directory", "Select Directory"),
-                                   Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
-    Chooser.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
-    Chooser.add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
-    // Where the user is likely to go on: the folder added last here, else the last listed folder
-    // that exists, else the folder chosen last in this run.
-    std::string Start = AddedHere;
-    if (Start.empty())
-      for (auto Row = Store->children().end(); Row != Store->children().begin();) {
-        --Row;
-        const std::string Path = Glib::ustring((*Row)[Folder]);
-        std::error_code Error;
-        if (std::filesystem::is_directory(Path, Error)) {
-          Start = Path;
-          break;
-        }
-      }
-    if (Start.empty()) Start = LastChosenFolder();
-    if (!Start.empty()) Chooser.set_current_folder(Start);
-    if (Chooser.run() != Gtk::RESPONSE_OK) return;
-    const std::string Chosen = Chooser.get_filename();
-    if (Chosen.empty()) return;
-    auto Row = Store->append();
-    (*Row)[Folder] = Chosen;
-    List.get_selection()->select(Row);
-    AddedHere = LastChosenFolder() = Chosen;
-  });
-  DeleteButton.signal_clicked().connect([&] {
-    auto Row = List.get_selection()->get_selected();
-    if (!Row) return;
-    const int Index = static_cast<int>(Store->get_path(Row)[0]);
-    Store->erase(Row);
-    const int Count = static_cast<int>(Store->children().size());
-    if (Count > 0) List.get_selection()->select(Store->children()[std::min(Index, Count - 1)]);
-  });
-  Dialog.show_all_children();
-  if (Dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  FAddButton.signal_clicked().connect([this] { AddFolder(); });
+  FDeleteButton.signal_clicked().connect([this] { DeleteFolder(); });
+  show_all_children();
+}
+
+std::optional<std::vector<std::string>> TSearchDirectoriesForm::Execute(const std::vector<std::string>& Directories) {
+  TSearchDirectoriesForm Form(Directories);
+  if (Form.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  return Form.Directories();
+}
+
+std::vector<std::string> TSearchDirectoriesForm::Directories() const {
   std::vector<std::string> Result;
-  for (const Gtk::TreeRow& Row : Store->children()) Result.push_back(Glib::ustring(Row[Folder]));
+  for (const Gtk::TreeRow& Row : FStore->children()) Result.push_back(Glib::ustring(Row[FFolder]));
   return Result;
+}
+
+void TSearchDirectoriesForm::UpdateButtons() {
+  FDeleteButton.set_sensitive(static_cast<bool>(FList.get_selection()->get_selected()));
+}
+
+void TSearchDirectoriesForm::AddFolder() {
+  Gtk::FileChooserDialog Chooser(*this, Translate("action_select_directory", "Select Directory"),
+                                 Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
+  Chooser.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  Chooser.add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
+  // Where the user is likely to go on: the folder added last here, else the last listed folder
+  // that exists, else the folder chosen last in this run.
+  std::string Start = FAddedHere;
+  if (Start.empty())
+    for (auto Row = FStore->children().end(); Row != FStore->children().begin();) {
+      --Row;
+      const std::string Path = Glib::ustring((*Row)[FFolder]);
+      std::error_code Error;
+      if (std::filesystem::is_directory(Path, Error)) {
+        Start = Path;
+        break;
+      }
+    }
+  if (Start.empty()) Start = LastChosenFolder();
+  if (!Start.empty()) Chooser.set_current_folder(Start);
+  if (Chooser.run() != Gtk::RESPONSE_OK) return;
+  const std::string Chosen = Chooser.get_filename();
+  if (Chosen.empty()) return;
+  auto Row = FStore->append();
+  (*Row)[FFolder] = Chosen;
+  FList.get_selection()->select(Row);
+  FAddedHere = LastChosenFolder() = Chosen;
+}
+
+void TSearchDirectoriesForm::DeleteFolder() {
+  auto Row = FList.get_selection()->get_selected();
+  if (!Row) return;
+  const int Index = static_cast<int>(FStore->get_path(Row)[0]);
+  FStore->erase(Row);
+  const int Count = static_cast<int>(FStore->children().size());
+  if (Count > 0) FList.get_selection()->select(FStore->children()[std::min(Index, Count - 1)]);
 }
 
 TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services, TMindMapProvider* Provider)
@@ -142,7 +154,7 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   OnOpen = [](TMindMapProvider* P, const std::string& Path, const std::string& Guid) {
     if (TIdeaweaveApp* App = IdeaweaveApp()) App->OpenDocument(P, Path, Guid);
   };
-  OnEditDirectories = EditSearchDirectories;
+  OnEditDirectories = TSearchDirectoriesForm::Execute;
   FThumbnails = TThumbnailManagerAccess::FindManager(FProvider);
 
   FSearchDelayTimer = std::make_unique<TOneShotTimer>();

@@ -11,6 +11,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/checkmenuitem.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/liststore.h>
@@ -51,8 +52,32 @@ inline constexpr const char* FavoritesStateName = "FavoritesForm";
 // The folder list dialog; the new list on OK, nothing on Cancel.
 using TEditDirectoriesHook =
     std::function<std::optional<std::vector<std::string>>(const std::vector<std::string>& Directories)>;
-// Shows the modal folder-list dialog over the active window.
-std::optional<std::vector<std::string>> EditSearchDirectories(const std::vector<std::string>& Directories);
+
+// The dialog that edits the folder list of the directory search: the folders in their order, Add
+// (a folder chooser) and Delete.
+class TSearchDirectoriesForm : public Gtk::Dialog {
+ public:
+  explicit TSearchDirectoriesForm(const std::vector<std::string>& Directories);
+  // Shows the dialog modally over the active window: the new list on OK, nothing on Cancel.
+  static std::optional<std::vector<std::string>> Execute(const std::vector<std::string>& Directories);
+  std::vector<std::string> Directories() const;
+
+ private:
+  void AddFolder();
+  void DeleteFolder();
+  void UpdateButtons();
+
+  Gtk::TreeModelColumn<Glib::ustring> FFolder;
+  Gtk::TreeModelColumnRecord FRecord;
+  Glib::RefPtr<Gtk::ListStore> FStore;
+  Gtk::Label FListLabel;
+  Gtk::TreeView FList;
+  Gtk::ScrolledWindow FScroller;
+  Gtk::Box FButtons;
+  Gtk::Button FAddButton, FDeleteButton;
+  // The folder added last in this dialog, where the next folder chooser starts.
+  std::string FAddedHere;
+};
 
 class TIW2SearchForm : public TFormEx {
  public:
@@ -66,7 +91,7 @@ class TIW2SearchForm : public TFormEx {
 
   // Opens a listed document; the application object's OpenDocument unless replaced.
   std::function<void(TMindMapProvider* Provider, const std::string& Path, const std::string& TopicGuid)> OnOpen;
-  // The folder-list dialog; EditSearchDirectories unless replaced.
+  // The folder-list dialog; TSearchDirectoriesForm::Execute unless replaced.
   TEditDirectoriesHook OnEditDirectories;
   // After the window closed (the owner frees it then).
   std::function<void(TIW2SearchForm& Sender)> OnClosed;
