@@ -128,6 +128,9 @@ std::string EscapeCalendarText(std::string_view Text) {
         R += C;
         break;
       default:
+        // Other control characters have no place in a calendar text, and some readers end a line
+        // at them.
+        if ((static_cast<unsigned char>(C) < 0x20 && C != '\t') || C == 0x7F) break;
         R += C;
     }
   }
@@ -193,7 +196,7 @@ std::optional<std::string> CalendarText(TMindMap& Map, std::string_view Title, c
     Any = true;
     const std::string Text = Topic->GetPlainText();
     Lines.push_back("BEGIN:VEVENT");
-    Lines.push_back("UID:" + Topic->EnsureGuid());
+    Lines.push_back("UID:" + EscapeCalendarText(Topic->EnsureGuid()));
     if (Choices.AllDay) {
       Lines.push_back("DTSTART;VALUE=DATE:" + Date);
       Lines.push_back("X-MICROSOFT-CDO-ALLDAYEVENT:TRUE");

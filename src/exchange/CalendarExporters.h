@@ -53,7 +53,8 @@ int CalendarSelectedItem(int Control, const TCalendarExportChoices& Choices);
 // The user chose an item; false, with nothing changed, for a control or item that means nothing.
 bool SelectCalendarItem(TCalendarExportChoices& Choices, int Control, int Item);
 
-// A text value with "\", ";" and "," escaped and line breaks as "\n".
+// A text value with "\", ";" and "," escaped, line breaks as "\n" and other control characters
+// left out.
 std::string EscapeCalendarText(std::string_view Text);
 // A line of at most 75 bytes as it is; a longer one cut between characters into pieces of at least
 // 71 bytes, every piece after the first starting with a blank.

@@ -17,6 +17,7 @@
 #include "model/document/IWMindMapsRelations.h"
 #include "model/filers/IWFilers.h"
 #include "model/format/IwdxArchivers.h"
+#include "model/format/IwdxFormat.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"
 #include "platform/KnownFolders.h"
@@ -207,7 +208,7 @@ void TIThoughtsMindMapReader::ReadRoot(const TXMLDocument& Document) {
     if (E.Kind != TXMLNodeKind::xnkElement || !E.IsElement(itmz::Topic)) return std::optional<TOutlinePlace>();
     const TDictionary& A = E.Attributes;
     TMindMapNode* Topic = CreateOutlineTopic(Place.Parent, A.GetValue(itmz::Text));
-    if (const std::string& Uuid = A.GetValue(itmz::Uuid); !Uuid.empty()) Topic->SetGuid(Uuid);
+    if (const std::string& Uuid = A.GetValue(itmz::Uuid); IsElementGuid(Uuid)) Topic->SetGuid(Uuid);
     if (const std::string& Note = A.GetValue(itmz::Note); !Note.empty()) Topic->SetNote(Note, tfPlain);
     if (const std::string& Icon = A.GetValue(itmz::Icon); !Icon.empty()) {
       if (SameTextAscii(Icon, itmz::Tick) || SameTextAscii(Icon, itmz::TickBox)) {
@@ -230,7 +231,7 @@ void TIThoughtsMindMapReader::ReadRoot(const TXMLDocument& Document) {
       TMindMapNode* Target = FMap.FindNodeByGuid(R->Attributes.GetValue(itmz::End2));
       if (!Source || !Target || Source == Target) continue;
       TCrossLink* Link = CreateCrossLink();
-      if (const std::string& Uuid = R->Attributes.GetValue(itmz::Uuid); !Uuid.empty()) Link->SetGuid(Uuid);
+      if (const std::string& Uuid = R->Attributes.GetValue(itmz::Uuid); IsElementGuid(Uuid)) Link->SetGuid(Uuid);
       Link->Source = Source;
       Link->Target = Target;
     }

@@ -1,6 +1,8 @@
 // Reading PDF bookmarks through the PDF toolkit and building the map of them.
 #include "exchange/PdfConverters.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/Files.h"
+#include "platform/KnownFolders.h"
 #include "platform/MainLoop.h"
 #include "platform/Processes.h"
 #include "platform/ProgramHooks.h"
@@ -33,16 +36,25 @@ constexpr std::string_view PdfStyleSheet = "system.natural-material-colors";
   throw ZADIzuzaVevudurov(Translate("pdf_extract_failed", "Unable to extract pdf information"));
 }
 
-// The dump file: made empty before the tool runs, deleted on every path.
+// The dump file, in a folder of its own that is removed with everything in it on every path: a tool
+// that was cut off may have left more than its dump beside it.
 class TDumpFile {
  public:
-  TDumpFile() : FName(CreateTempFileName("pdf_output.txt")) {}
-  ~TDumpFile() { std::remove(FName.c_str()); }
+  TDumpFile() {
+    std::string Pattern = GetTempDir() + "/pdfXXXXXX";
+    if (!::mkdtemp(Pattern.data())) RaiseExtractError();
+    FFolder = Pattern;
+    FName = FFolder + "/pdf_output.txt";
+    // Made empty before the tool runs: a run that writes no bookmarks reads as none.
+    if (std::FILE* F = std::fopen(FName.c_str(), "wx")) std::fclose(F);
+  }
+  ~TDumpFile() { DeleteFolderQuiet(FFolder); }
   TDumpFile(const TDumpFile&) = delete;
   TDumpFile& operator=(const TDumpFile&) = delete;
   const std::string& Name() const noexcept { return FName; }
 
  private:
+  std::string FFolder;
   std::string FName;
 };
 
@@ -90,6 +102,11 @@ bool TPdfParser::IsToolAvailable() {
 std::vector<TPdfBookmark> TPdfParser::ParseDump(std::string_view Text) {
   if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3);
   std::vector<TPdfBookmark> List;
+  // The tool writes a title as it stands, line breaks included, and always follows it with the
+  // bookmark's level. Until that line, every line continues the title, also one that looks like
+  // the start of another bookmark.
+  bool InTitle = false;
+  std::string Title;
   size_t Pos = 0;
   while (Pos < Text.size()) {
     size_t End = Text.find('\n', Pos);
@@ -97,15 +114,27 @@ std::vector<TPdfBookmark> TPdfParser::ParseDump(std::string_view Text) {
     std::string_view Line = Text.substr(Pos, End - Pos);
     Pos = End + 1;
     if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
+    if (InTitle) {
+      if (auto L = KeyValue(Line, "BookmarkLevel")) {
+        List.back().Level = NumberOrZero(*L);
+        InTitle = false;
+      } else if (!StartsText("BookmarkTitle", Line) || Line.find(':') != std::string_view::npos) {
+        Title.append("\n").append(Line);
+      }
+      List.back().Title = Trim(Title);
+      continue;
+    }
     if (SameTextAscii(Line, "BookmarkBegin")) {
       List.emplace_back();
       continue;
     }
     if (List.empty()) continue;
     TPdfBookmark& B = List.back();
-    if (auto V = KeyValue(Line, "BookmarkTitle"))
-      B.Title = Trim(*V);
-    else if (auto L = KeyValue(Line, "BookmarkLevel"))
+    if (auto V = KeyValue(Line, "BookmarkTitle")) {
+      Title = std::string(*V);
+      B.Title = Trim(Title);
+      InTitle = true;
+    } else if (auto L = KeyValue(Line, "BookmarkLevel"))
       B.Level = NumberOrZero(*L);
     else if (auto P = KeyValue(Line, "BookmarkPageNumber"))
       B.PageNumber = NumberOrZero(*P);

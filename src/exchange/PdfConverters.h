@@ -46,7 +46,8 @@ class TPdfParser {
   // time-out (it is killed then); the dump file is deleted on every path.
   static std::vector<TPdfBookmark> ReadBookmarks(const std::string& PdfFileName, const TPdfTool& Tool = {});
   // The bookmarks of a dump: "BookmarkBegin" lines start one, "BookmarkTitle", "BookmarkLevel" and
-  // "BookmarkPageNumber" lines with ":" fill the one begun last; other lines are ignored.
+  // "BookmarkPageNumber" lines with ":" fill the one begun last; other lines are ignored. The lines
+  // between a title and its "BookmarkLevel" line are the title's further lines.
   static std::vector<TPdfBookmark> ParseDump(std::string_view Text);
 };
 

@@ -234,7 +234,9 @@ std::string TPlainTextExporter::WriteMap(TMapScope Scope) {
   for (const TMindMapNode* Top : Selection.TopNodes()) {
     const int TopIndent = Top->GetLevel() - BaseLevel;
     ForEachInBranch(*Top, [&](const TMindMapNode& Topic, int Depth) {
-      const std::string Indent(static_cast<size_t>(std::max(0, TopIndent + Depth)), '\t');
+      // A line deeper than the import takes would be read back at the deepest level anyway; writing
+      // it there keeps the text of a deep chain linear in its topics, not quadratic.
+      const std::string Indent(static_cast<size_t>(std::clamp(TopIndent + Depth, 0, MaxOutlineDepth - 1)), '\t');
       std::string Text = ReplaceLineBreaks(Trim(Topic.GetPlainText()), " ");
       if (Text.empty()) Text = textoutline::UnnamedTopic;
       Lines.push_back(Indent + Text);

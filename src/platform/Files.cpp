@@ -94,7 +94,8 @@ bool IsLockedByWriter(const std::string& File) {
 }  // namespace
 
 std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes) {
-  int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a named pipe for reading would otherwise wait for a writer for ever.
+  int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (Fd < 0) RaiseFileError("Cannot open file", FileName, errno);
   struct stat St {};
   if (::fstat(Fd, &St) != 0) {
@@ -105,6 +106,15 @@ std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes) {
   if (S_ISDIR(St.st_mode)) {
     ::close(Fd);
     RaiseFileError("Cannot read file", FileName, EISDIR);
+  }
+  // Only regular files: a pipe may never end, and a device such as /dev/zero never does.
+  if (!S_ISREG(St.st_mode)) {
+    ::close(Fd);
+    RaiseFileError("Not a regular file", FileName, EINVAL);
+  }
+  if (static_cast<uint64_t>(St.st_size) > MaxBytes) {
+    ::close(Fd);
+    RaiseFileError("Cannot read file", FileName, EFBIG);
   }
   std::string Data;
   if (St.st_size > 0) Data.reserve(std::min<size_t>(static_cast<size_t>(St.st_size), MaxBytes));

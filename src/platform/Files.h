@@ -15,8 +15,9 @@ class EFileError : public Exception {
   using Exception::Exception;
 };
 
-// Reads a whole file. Raises EFileError when it cannot be opened or read, or when it is larger
-// than MaxBytes.
+// Reads a whole regular file, opened without blocking. Raises EFileError when it cannot be opened
+// or read, is no regular file (a pipe, a device, a socket), or is larger than MaxBytes (told by its
+// size before reading, and by what is read).
 std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes = size_t(1) << 31);
 
 // A whole regular file mapped for reading: its pages are read as they are touched. Empty when the

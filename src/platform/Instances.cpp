@@ -10,9 +10,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/MainLoop.h"
@@ -180,46 +182,108 @@ TInstanceServer::~TInstanceServer() {
   close(FWakeFds[1]);
 }
 
+// A sender being served: its text so far, then the answer still to send.
+struct TInstanceServer::TClient {
+  int Fd = -1;
+  TClock::time_point Deadline;
+  std::string Text;
+  std::string Reply;
+  std::size_t Sent = 0;
+  bool Replying = false;
+  bool Deliver = false;  // the text goes to the main loop once the answer is sent
+};
+
 void TInstanceServer::Serve(std::stop_token Stop) {
+  // Senders are served side by side: one that stays silent has its short while and is dropped,
+  // while the others are answered meanwhile, so a few idle connections cannot make a later start
+  // wait past its time-out.
+  std::vector<TClient> Clients;
+  struct TCloseAll {
+    std::vector<TClient>& List;
+    ~TCloseAll() {
+      for (TClient& C : List) close(C.Fd);
+    }
+  } CloseAll{Clients};
   while (!Stop.stop_requested()) {
-    pollfd P[2] = {{FListenFd, POLLIN, 0}, {FWakeFds[0], POLLIN, 0}};
-    if (poll(P, 2, -1) < 0) {
+    std::vector<pollfd> P{{FWakeFds[0], POLLIN, 0}, {FListenFd, POLLIN, 0}};
+    int Timeout = -1;
+    for (const TClient& C : Clients) {
+      P.push_back({C.Fd, static_cast<short>(C.Replying ? POLLOUT : POLLIN), 0});
+      const int Left = RemainingMs(C.Deadline);
+      Timeout = Timeout < 0 ? Left : std::min(Timeout, Left);
+    }
+    if (poll(P.data(), P.size(), Timeout) < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (P[1].revents) return;
-    if (!(P[0].revents & POLLIN)) continue;
-    int Client = accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (Client < 0) continue;
-    TFd Guard(Client);
-    ServeOne(Client);
+    if (P[0].revents) return;
+    // What each client's poll entry says; the list is changed only after all are looked at.
+    std::vector<bool> Done(Clients.size(), false);
+    for (std::size_t I = 0; I < Clients.size(); ++I) {
+      TClient& C = Clients[I];
+      const short Events = P[I + 2].revents;
+      if (Events) Done[I] = !ServeStep(C);
+      if (!Done[I] && TClock::now() >= C.Deadline) Done[I] = true;
+    }
+    for (std::size_t I = Clients.size(); I-- > 0;)
+      if (Done[I]) {
+        close(Clients[I].Fd);
+        Clients.erase(Clients.begin() + static_cast<std::ptrdiff_t>(I));
+      }
+    if (P[1].revents & POLLIN) {
+      for (;;) {
+        int Client = accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (Client < 0) break;
+        // Past the limit a sender is turned away at once; it may then start on its own.
+        if (Clients.size() >= MaxClients) {
+          close(Client);
+          continue;
+        }
+        TClient& C = Clients.emplace_back();
+        C.Fd = Client;
+        C.Deadline = TClock::now() + std::chrono::seconds(2);
+      }
+    }
   }
 }
 
-void TInstanceServer::ServeOne(int Client) {
-  // A sender has a short while to say what it wants; a silent one does not hold up the next.
-  auto Deadline = TClock::now() + std::chrono::seconds(2);
-  std::string Text;
-  if (!ReadAll(Client, Text, MaxMessageBytes, Deadline)) return;
-  // While the main loop is behind (a modal dialog, a long load), later texts are answered 0 and
-  // dropped instead of piling up without bound.
-  if (FUndelivered->load() >= MaxUndeliveredMessages) {
-    if (WriteAll(Client, "0", Deadline)) shutdown(Client, SHUT_WR);
-    return;
+bool TInstanceServer::ServeStep(TClient& C) {
+  if (!C.Replying) {
+    char Buffer[4096];
+    ssize_t N = recv(C.Fd, Buffer, sizeof Buffer, 0);
+    if (N < 0) return errno == EINTR || errno == EAGAIN;
+    if (N > 0) {
+      C.Text.append(Buffer, static_cast<std::size_t>(N));
+      return C.Text.size() <= MaxMessageBytes;
+    }
+    // The whole text is in. While the main loop is behind (a modal dialog, a long load), later
+    // texts are answered 0 and dropped instead of piling up without bound.
+    C.Replying = true;
+    if (FUndelivered->load() >= MaxUndeliveredMessages) {
+      C.Reply = "0";
+      return true;
+    }
+    try {
+      C.Reply = IntToStr(FAnswer(C.Text));
+    } catch (...) {
+      return false;
+    }
+    C.Deliver = true;
+    return true;
   }
-  int Value = 0;
-  try {
-    Value = FAnswer(Text);
-  } catch (...) {
-    return;
+  ssize_t N = send(C.Fd, C.Reply.data() + C.Sent, C.Reply.size() - C.Sent, MSG_NOSIGNAL);
+  if (N < 0) return errno == EINTR || errno == EAGAIN;
+  C.Sent += static_cast<std::size_t>(N);
+  if (C.Sent < C.Reply.size()) return true;
+  shutdown(C.Fd, SHUT_WR);
+  if (C.Deliver) {
+    ++*FUndelivered;
+    PostToMainLoop([Received = FReceived, Undelivered = FUndelivered, Text = std::move(C.Text)]() mutable {
+      --*Undelivered;
+      Received(std::move(Text));
+    });
   }
-  if (!WriteAll(Client, IntToStr(Value), Deadline)) return;
-  shutdown(Client, SHUT_WR);
-  ++*FUndelivered;
-  PostToMainLoop([Received = FReceived, Undelivered = FUndelivered, Text = std::move(Text)]() mutable {
-    --*Undelivered;
-    Received(std::move(Text));
-  });
+  return false;
 }
 
 TInstanceAnswer SendInstanceMessage(const std::string& SocketPath, std::string_view Text,

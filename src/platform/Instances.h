@@ -43,15 +43,17 @@ class TInstanceLock {
   int FFd;
 };
 
-// The listening side. A worker thread takes one connection at a time, reads its whole text (at most
-// MaxMessageBytes), answers it with what Answer returns (called on the worker, so it must only look
-// at the text) and then posts Received(text) to the main loop, where it runs in arrival order.
-// While MaxUndeliveredMessages posted texts wait for the main loop, further texts are answered 0
-// and dropped.
+// The listening side. A worker thread serves up to MaxClients connections at once, each for at most
+// two seconds: it reads a connection's whole text (at most MaxMessageBytes), answers it with what
+// Answer returns (called on the worker, so it must only look at the text) and then posts
+// Received(text) to the main loop, where it runs in the order the texts were answered. While
+// MaxUndeliveredMessages posted texts wait for the main loop, further texts are answered 0 and
+// dropped; a connection past MaxClients is closed at once.
 class TInstanceServer {
  public:
   static constexpr std::size_t MaxMessageBytes = 64 * 1024;
   static constexpr int MaxUndeliveredMessages = 64;
+  static constexpr std::size_t MaxClients = 64;
   using TAnswer = std::function<int(std::string_view Text)>;
   using TReceived = std::function<void(std::string Text)>;
 
@@ -68,7 +70,10 @@ class TInstanceServer {
 
  private:
   void Serve(std::stop_token Stop);
-  void ServeOne(int Client);
+  struct TClient;
+  // One step of a connection that poll found ready: reads what came, or sends what is left of the
+  // answer. False when the connection is done with (answered, failed or too long).
+  bool ServeStep(TClient& C);
 
   std::string FSocketPath;
   TAnswer FAnswer;

@@ -3,9 +3,13 @@
 #include "platform/Processes.h"
 
 #include <gio/gio.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <thread>
 
 #include "platform/GLibMemory.h"
 
@@ -34,6 +38,23 @@ class TPrivateContext {
   GMainContext* FContext;
 };
 
+// A program is often a wrapper (a shell script, a launcher) that starts the real work as its own
+// child. Each run gets a process group of its own, so that everything it started can be ended
+// together with it.
+void StartOwnGroup(gpointer) {
+  setpgid(0, 0);
+}
+
+// Ends what is left of the run's group and waits, for a short while, until its members are gone, so
+// that none of them writes a file after the caller has cleaned up.
+void EndGroup(GPid Group) {
+  if (Group <= 0) return;
+  if (kill(-Group, SIGKILL) != 0) return;
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (kill(-Group, 0) == 0 && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 }  // namespace
 
 TProgramRun RunProgramAndWait(const std::vector<std::string>& Argv, std::chrono::milliseconds TimeOut) {
@@ -48,15 +69,21 @@ TProgramRun RunProgramAndWait(const std::vector<std::string>& Argv, std::chrono:
 
   TPrivateContext Context;
   GError* Error = nullptr;
-  GSubprocess* Process = g_subprocess_newv(
-      Args.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
-      &Error);
+  GSubprocessLauncher* Launcher = g_subprocess_launcher_new(
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+  g_subprocess_launcher_set_child_setup(Launcher, StartOwnGroup, nullptr, nullptr);
+  GSubprocess* Process = g_subprocess_launcher_spawnv(Launcher, Args.data(), &Error);
+  g_object_unref(Launcher);
   if (!Process) {
     Run.Error = Error ? Error->message : "The program could not be started";
     if (Error) g_error_free(Error);
     return Run;
   }
 
+  // The group's id is the program's process id, which GIO gives only while the program runs.
+  GPid Group = 0;
+  if (const gchar* Id = g_subprocess_get_identifier(Process))
+    Group = static_cast<GPid>(g_ascii_strtoll(Id, nullptr, 10));
   TWaitState State;
   g_subprocess_wait_async(
       Process, nullptr, [](GObject*, GAsyncResult*, gpointer Data) { static_cast<TWaitState*>(Data)->Ended = true; },
@@ -75,7 +102,9 @@ TProgramRun RunProgramAndWait(const std::vector<std::string>& Argv, std::chrono:
   g_source_unref(Timer);
 
   if (!State.Ended) {
-    // Killed, then waited for, so that no process outlives the call and no zombie stays.
+    // Killed with all it started, then waited for, so that no process outlives the call and no
+    // zombie stays.
+    if (Group > 0) kill(-Group, SIGKILL);
     g_subprocess_force_exit(Process);
     while (!State.Ended) g_main_context_iteration(Context.Get(), TRUE);
     Run.Outcome = TProgramOutcome::poTimedOut;
@@ -83,6 +112,8 @@ TProgramRun RunProgramAndWait(const std::vector<std::string>& Argv, std::chrono:
     Run.Outcome = TProgramOutcome::poFinished;
     Run.ExitStatus = g_subprocess_get_if_exited(Process) ? g_subprocess_get_exit_status(Process) : -1;
   }
+  // What the program left running in its group ends with the run.
+  EndGroup(Group);
   g_object_unref(Process);
   return Run;
 }

@@ -25,7 +25,9 @@ struct TProgramRun {
 
 // Starts Argv[0] (a path, or a name looked up on PATH) with the rest as its arguments and waits at
 // most TimeOut for it to end; a program still running then is killed and reaped before this
-// returns. Blocks the calling thread; the caller's main loop does not run meanwhile.
+// returns. It runs in a process group of its own, and whatever of that group (the children of a
+// wrapper) still runs when it ends or is killed is killed with it. Blocks the calling thread; the
+// caller's main loop does not run meanwhile.
 TProgramRun RunProgramAndWait(const std::vector<std::string>& Argv, std::chrono::milliseconds TimeOut);
 
 // The full path of a program found on PATH; empty when there is none.

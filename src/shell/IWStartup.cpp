@@ -1,6 +1,7 @@
 // The program's start-up and shutdown.
 #include "shell/IWStartup.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "editor/SpellCheckers.h"
@@ -174,9 +175,12 @@ void TProgramStartup::InitializeServices() {
   if (FHooks.InitializeApplication) FHooks.InitializeApplication();
 
   Stage(13);
-  ClearProviderWorkFolders();
-  // Attachments of messages handed to the mail client a day ago or earlier.
-  CleanMailAttachments();
+  // The work folders and mail attachments of the running instance, when there is one, are its own.
+  if (!FFurtherInstance) {
+    ClearProviderWorkFolders();
+    // Attachments of messages handed to the mail client a day ago or earlier.
+    CleanMailAttachments();
+  }
 
   Stage(14);
   UIStyleController().Initialize(FRoot);
@@ -202,9 +206,16 @@ int TProgramStartup::Run(const std::vector<std::string>& Params) {
     Stage(1);
     // The lock decides; a check that cannot tell fails here, before anything of a running
     // instance (its work folders) could be touched.
-    if (CheckPreviousInstance(FHooks.Instances)) {
-      PassParamsToRunningInstance(Params, FHooks.Instances);
-      return 0;
+    try {
+      if (CheckPreviousInstance(FHooks.Instances)) {
+        PassParamsToRunningInstance(Params, FHooks.Instances);
+        return 0;
+      }
+    } catch (const EHandOverError& E) {
+      // The running instance is stuck or busy: the documents open here, in one more instance,
+      // rather than not at all. It leaves the first one's work folders alone.
+      std::fprintf(stderr, "ideaweave: %s; opening the documents in a new window\n", E.Message.c_str());
+      FFurtherInstance = true;
     }
     InitializeServices();
 

@@ -95,6 +95,8 @@ class TProgramStartup {
   std::unique_ptr<TIWSpellChecker> FSpellChecker;
   bool FOwnsThumbnailCache = false;
   bool FGraphicsStarted = false;
+  // Another instance holds the lock but did not take the documents; this one opens them.
+  bool FFurtherInstance = false;
 };
 
 }  // namespace iw

@@ -254,9 +254,14 @@ bool CheckPreviousInstance(const TInstanceFolders& Folders) {
     }
     // The holder may still be starting: it listens soon after taking the lock.
     auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
-    if (Left.count() > 0 && SendInstanceMessage(Socket, "", Left).Result == TSendResult::srAnswered) return true;
+    try {
+      if (Left.count() > 0 && SendInstanceMessage(Socket, "", Left).Result == TSendResult::srAnswered) return true;
+    } catch (const EInstanceError& E) {
+      // Something listens but does not answer.
+      throw EHandOverError(E.Message);
+    }
     if (std::chrono::steady_clock::now() >= Deadline)
-      throw Exception(Format("Cannot find remote: %s", std::string(AppRemoteName)));
+      throw EHandOverError(Format("Cannot find remote: %s", std::string(AppRemoteName)));
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
 }
@@ -305,8 +310,13 @@ void PassParamsToRunningInstance(const std::vector<std::string>& Params, const T
   TScopeExit RemoveUntaken([&] {
     if (!Taken) unlink(FileName.c_str());
   });
-  if (TIdeaweaveAppProxy(Folders.RuntimeDir, Folders.Timeout).OpenDocuments(FileName) != 1)
-    throw Exception("The running Ideaweave did not take the documents");
+  int Answer = 0;
+  try {
+    Answer = TIdeaweaveAppProxy(Folders.RuntimeDir, Folders.Timeout).OpenDocuments(FileName);
+  } catch (const Exception& E) {
+    throw EHandOverError(E.Message);
+  }
+  if (Answer != 1) throw EHandOverError("The running Ideaweave did not take the documents");
   Taken = true;
 }
 

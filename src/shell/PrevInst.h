@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/SysUtils.h"
+
 namespace iw {
 
 inline constexpr std::string_view InstancesName = "halvorntools.Ideaweave2.Instances";
@@ -125,19 +127,27 @@ class TIdeaweaveAppStub : public TDotNetStub {
   void Invoke(int CallNumber, std::string_view ArgumentText) override;
 };
 
+// A running instance was found but did not take this start's documents in time (it does not
+// listen, or does not answer): the start may then open them itself.
+class EHandOverError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // True when another instance runs (it has been asked to come forward); false when this process is
 // the first one: it now holds the instance lock and listens for later starts, whose texts wait until
 // the application's stub exists. When it cannot listen, it says so (standard error and a notice)
 // and goes on as the only instance. Waits up to Folders.Timeout for a lock holder to start listening;
-// raises "Cannot find remote: %s" when it does not, and any failure of the instance folder or the
-// lock (a start that cannot tell must not go on as the first instance).
+// raises EHandOverError "Cannot find remote: %s" when it does not, and any failure of the instance
+// folder or the lock (a start that cannot tell must not go on as the first instance).
 bool CheckPreviousInstance(const TInstanceFolders& Folders);
 // For tests: releases this process's lock and stops listening.
 void ReleaseInstance();
 
 // The later start's side: the listed files that exist and can be opened go into a new parameters
 // file in the data folder, whose name is sent to the running instance. Nothing is written or sent
-// when no file qualifies. Raises when the hand-over fails (the parameters file is removed then).
+// when no file qualifies. Raises EHandOverError when the running instance does not take the file
+// (the parameters file is removed then), and other errors when the file cannot be written.
 void PassParamsToRunningInstance(const std::vector<std::string>& Params, const TInstanceFolders& Folders);
 // Creates the first free DataFolder + "IdeaweaveParams<n>.txt" exclusively and writes the paths
 // (UTF-8 with byte-order mark, CR LF; "%", control characters and DEL as %XX so that any byte but

@@ -64,6 +64,12 @@ bool TIW2SettingsConverter::NeedsConversion() {
 
 bool TIW2SettingsConverter::Execute() {
   if (!FNeeded) return false;
+  // Before anything else: a start ended from here on offers the export again.
+  {
+    TRegistry Reg;
+    Reg.OpenKey("\\" + GetSettingsRegistryKey(2), true);
+    Reg.WriteBool(V1StoreExportPendingValue, true);
+  }
   const bool Copied = CopyFiles();
   ConvertNodeStyles();
   // A copy that failed is tried again at the next start: only a complete conversion is marked.
@@ -115,9 +121,25 @@ void TIW2SettingsConverter::ConvertNodeStyles() {
   StyleManager().SaveSettings(V2Config, NodeStylesSection);
 }
 
+namespace {
+
+bool FormerStoreExportPending() {
+  TRegistry Reg;
+  return Reg.OpenKeyReadOnly("\\" + GetSettingsRegistryKey(2)) && Reg.ValueExists(V1StoreExportPendingValue) &&
+         Reg.ReadBool(V1StoreExportPendingValue);
+}
+
+}  // namespace
+
 TV1Conversion ConvertVersion1Settings() {
   TIW2SettingsConverter Converter;
-  return Converter.Execute() ? TV1Conversion::vcConverted : TV1Conversion::vcNone;
+  return Converter.Execute() || FormerStoreExportPending() ? TV1Conversion::vcConverted : TV1Conversion::vcNone;
+}
+
+void MarkFormerStoreExported() {
+  TRegistry Reg;
+  if (Reg.OpenKey("\\" + GetSettingsRegistryKey(2), false) && Reg.ValueExists(V1StoreExportPendingValue))
+    Reg.DeleteValue(V1StoreExportPendingValue);
 }
 
 }  // namespace iw

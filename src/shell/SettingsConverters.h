@@ -15,6 +15,8 @@ class TIW2AppPaths;
 
 // The marker in the settings root that the conversion ran.
 inline constexpr const char* V1ConvertedValue = "v1Converted";
+// The marker that a conversion began whose export of the first version's store has not ended yet.
+inline constexpr const char* V1StoreExportPendingValue = "v1StoreExportPending";
 
 class TIW2SettingsConverter {
  public:
@@ -28,8 +30,8 @@ class TIW2SettingsConverter {
   // key exists.
   static bool NeedsConversion();
   bool Needed() const noexcept { return FNeeded; }
-  // Copies the files and the text styles, then sets the marker, so that a start that fails on the
-  // way tries again next time. Answers Needed.
+  // Marks the store's export pending, copies the files and the text styles, then sets the marker,
+  // so that a start that fails on the way tries again next time. Answers Needed.
   bool Execute();
 
  private:
@@ -49,7 +51,11 @@ bool CopyFileIfMissing(const std::string& SourceFolder, const std::string& Targe
 // The same for every file directly in SourceFolder whose extension is Ext (ignoring case).
 bool CopyFilesByExt(const std::string& SourceFolder, const std::string& TargetFolder, std::string_view Ext);
 
-// Runs a converter once: vcConverted when the settings were converted in this start.
+// Runs a converter once: vcConverted when the settings were converted in this start, or when an
+// earlier start converted them but did not see the export of the first version's store to its end
+// (it was ended on the way), so that the export is offered again.
 TV1Conversion ConvertVersion1Settings();
+// The export of the first version's store has ended (done or declined): it is not offered again.
+void MarkFormerStoreExported();
 
 }  // namespace iw

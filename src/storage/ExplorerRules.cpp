@@ -40,9 +40,12 @@ bool ExplorerActionEnabled(TExplorerAction Action, size_t StackSize, std::option
   return false;
 }
 
-std::string ItemRenameError(std::string_view NewName, TFileListItemKind Kind) {
+std::string ItemRenameError(std::string_view NewName, [[maybe_unused]] TFileListItemKind Kind) {
   if (Trim(NewName).empty()) return Translate("db_upload_empty_filename_error", "File names should not be empty.");
-  if (Kind == TFileListItemKind::flkFolder && (NewName.front() == '.' || NewName.back() == '.'))
+  // A leading dot makes a hidden file, which leaves the list ("..", a document, is "...iwdx"); a
+  // trailing one is dropped by the systems that sync these folders, so the name would differ from
+  // what was typed. Both hold for documents as for folders.
+  if (NewName.front() == '.' || NewName.back() == '.')
     return Translate("filename_should_not_start_with_space_or_dot",
                      "File names should not start or end with spaces or dots.");
   if (HasInvalidFileNameChars(NewName))

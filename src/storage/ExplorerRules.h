@@ -32,8 +32,8 @@ enum class TExplorerAction : uint8_t {
 bool ExplorerActionEnabled(TExplorerAction Action, size_t StackSize, std::optional<TFileListItemKind> Focused);
 
 // The error shown for a new name of a folder or a document, "" when the name may be used. A blank
-// name is refused for both (it would leave a nameless or hidden entry); a folder name may not
-// start or end with a dot, a document name may.
+// name is refused (it would leave a nameless or hidden entry), and so is a name that starts or ends
+// with a dot.
 std::string ItemRenameError(std::string_view NewName, TFileListItemKind Kind);
 
 // The first of Base, Base(1), Base(2), ... in Folder (with a trailing "/") that is no folder yet.

@@ -157,7 +157,10 @@ std::string TMindMapInfoItem::GetTitle() const {
 }
 
 std::string TMindMapInfoItem::GetMapText() const {
-  return LoadUtf8File(FFileName);
+  std::string Text = ReadFileBytes(FFileName, MaxStoreMapBytes);
+  if (Text.starts_with("\xEF\xBB\xBF")) Text.erase(0, 3);
+  if (const size_t Zero = Text.find('\0'); Zero != std::string::npos) Text.resize(Zero);
+  return Text;
 }
 
 std::string TMindMapInfoItem::GetSlidesFileName() const {
@@ -165,7 +168,7 @@ std::string TMindMapInfoItem::GetSlidesFileName() const {
 }
 
 bool TMindMapInfoItem::Load() {
-  std::string Bytes = ReadFileBytes(FFileName);
+  std::string Bytes = ReadFileBytes(FFileName, MaxStoreMapBytes);
   if (Bytes.empty()) throw Exception(Format("Empty Mind Map file %s", FFileName));
   if (LooksLikeZip(Bytes)) {
     MoveMapAside(FFileName, ".zip");

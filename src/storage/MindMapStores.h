@@ -4,6 +4,7 @@
 // match their file, unreadable files, the oldest index format).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ inline constexpr std::string_view StoreBadFileSuffix = ".bad.xml";
 inline constexpr std::string_view StoreRootFolderId = "/.root";
 inline constexpr std::string_view StoreRecyclerId = "/.recycler";
 inline constexpr std::string_view StoreDropboxId = "/.dropbox";
+// A map file larger than this is not read (it could not become a document entry either).
+inline constexpr size_t MaxStoreMapBytes = size_t(256) << 20;
 
 // A folder or a map of the store. Items belong to their parent folder.
 class TMindMapStoreItem {

@@ -108,6 +108,34 @@ TEST_F(CalendarMap, EveryDatedTopicIsOneEventAllDayOrAtTheChosenHour) {
   EXPECT_EQ(Text.find("Flight"), std::string::npos);
 }
 
+// A GUID is written as an event's UID. One holding a line break, as a document or an import may
+// carry, must not add lines of its own (an attachment, an extension) to the calendar.
+TEST_F(CalendarMap, AGuidCannotAddLinesToTheCalendar) {
+  const std::string Hostile = "id1\r\nATTACH:https://example.invalid/x\r\nX-EVIL;VALUE=1:a\nb\x0B";
+  // The flight, whose GUID the fixture made "id1".
+  Map.GetNode(1)->SetGuid(Hostile);
+  TMindMap Read;
+  Read.LoadFromText(Map.SaveToText(TMindMapFormatKind::mfkNative), "", TFailureMode::fmRaise,
+                    TMindMapFormatKind::mfkNative);
+  // The reader keeps GUIDs made of the characters GUIDs are made of, and drops others.
+  ASSERT_NE(iwtest::FindTopic(Read, "Hotel"), nullptr) << iwtest::Dump(Read);
+  EXPECT_EQ(iwtest::FindTopic(Read, "Hotel")->GetGuid(), "id3");
+  for (int I = 0; I < Read.GetNodeCount(); ++I)
+    EXPECT_TRUE(!Read.GetNode(I)->HasGuid() || IsElementGuid(Read.GetNode(I)->GetGuid())) << Read.GetNode(I)->GetGuid();
+  EXPECT_TRUE(IsElementGuid("AbC-09_xyzAbC-09_xyzAB"));
+  EXPECT_FALSE(IsElementGuid(std::string(MaxElementGuidLength + 1, 'a')));
+  // And the writer escapes what reaches it by any other way.
+  for (TMindMap* M : {&Read, &Map}) {
+    const std::string Text = CalendarText(*M, "T", TCalendarExportChoices{}, "x").value_or("");
+    for (const char* Injected : {"\r\nATTACH", "\r\nX-EVIL", "\x0B"})
+      EXPECT_EQ(Text.find(Injected), std::string::npos) << Text;
+    for (size_t At = Text.find('\n'); At != std::string::npos; At = Text.find('\n', At + 1))
+      EXPECT_TRUE(At > 0 && Text[At - 1] == '\r') << At;
+  }
+  EXPECT_NE(CalendarText(Map, "T", TCalendarExportChoices{}, "x")->find("UID:id1\\nATTACH:https://example.invalid/x"),
+            std::string::npos);
+}
+
 TEST_F(CalendarMap, NoEventsMeansNoCalendar) {
   TCalendarExportChoices Choices;
   Choices.SelectedOnly = true;

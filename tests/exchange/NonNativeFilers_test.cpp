@@ -350,6 +350,15 @@ TEST_F(ForeignFormats, DeepChainsAreWrittenWithBoundedIndentationAndReadBack) {
     EXPECT_LT(Text.size(), static_cast<size_t>(MaxOutlineDepth) * 2 * (MaxXMLIndentLevel + 40));
     EXPECT_EQ(Imported(Text, Kind), Outline);
   }
+  // A text outline's indentation is its structure: a chain deeper than the import takes is written
+  // as the import reads it, its deeper topics at the deepest level.
+  for (int I = MaxOutlineDepth; I < MaxOutlineDepth + 300; ++I)
+    Outline += std::string(static_cast<size_t>(I), '\t') + "t\n";
+  BuildOutline(Map, Outline);
+  const std::string Text = Map.SaveToText(TMindMapFormatKind::mfkText);
+  EXPECT_EQ(Text.find(std::string(MaxOutlineDepth, '\t')), std::string::npos);
+  EXPECT_LT(Text.size(), static_cast<size_t>(MaxOutlineDepth + 300) * (MaxOutlineDepth + 3));
+  EXPECT_EQ(Imported(Text, TMindMapFormatKind::mfkText), Imported(Outline, TMindMapFormatKind::mfkText));
 }
 
 TEST_F(ForeignFormats, FilesAreDecodedByTheirMarkOrAsTheirFormatSays) {

@@ -126,6 +126,11 @@ TEST_F(PdfBookmarks, DumpLinesAndLevelsMakeTheTree) {
        "BookmarkTitle: early\nBookmarkBegin\nBookmarkTitle:   T  x  \nBookmarkTitle without colon\n"
        "BookmarkLevel: two\n",
        "f.pdf\n\tT  x\n"},
+      // as the toolkit writes titles with line breaks, one of which reads like another bookmark
+      {"a title's line breaks stay in the title",
+       "BookmarkBegin\nBookmarkTitle: Real\nBookmarkBegin\nBookmarkTitle: Fake\nBookmarkLevel: 1\n"
+       "BookmarkPageNumber: 2\nBookmarkBegin\nBookmarkTitle: Two\r\nlines\nBookmarkLevel: 2\nBookmarkPageNumber: 1\n",
+       "f.pdf\n\tReal/BookmarkBegin/BookmarkTitle: Fake\n\t\tTwo/lines\n"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -141,6 +146,10 @@ TEST_F(PdfBookmarks, DumpLinesAndLevelsMakeTheTree) {
   Converter.Read();
   EXPECT_EQ(iwtest::FindTopic(Map, "Seven")->GetLink()->GetKind(), iw::dlkUrl);
   EXPECT_EQ(iwtest::FindTopic(Map, "Seven")->GetLink()->GetTarget(), "/x/f.pdf#page=7");
+  const std::vector<iw::TPdfBookmark> Broken = iw::TPdfParser::ParseDump(
+      "BookmarkBegin\nBookmarkTitle: A\nBookmarkBegin\nBookmarkLevel: 1\nBookmarkPageNumber: 4\n");
+  ASSERT_EQ(Broken.size(), 1u);
+  EXPECT_EQ(Broken[0].PageNumber, 4) << "the bookmark keeps its page";
 
   // A hostile level nests no deeper than the limit.
   iw::TMindMap Deep(nullptr);
@@ -162,6 +171,12 @@ TEST_F(PdfBookmarks, ToolFailuresAreReportedAndATimedOutToolIsKilled) {
       {"missing program", Dir.File("nothing-here"), false},
       {"exits with an error", MakeTool(Dir, "fails", "exit 3"), false},
       {"runs too long", MakeTool(Dir, "hangs", "echo $$ > \"" + Pid + "\"\nexec sleep 30"), false},
+      // as the toolkit's launcher does: the real work runs in a child, which writes beside the dump
+      {"a wrapper whose child runs too long",
+       MakeTool(Dir, "wrapper",
+                "sh -c 'echo $$ > \"" + Dir.File("child") +
+                    "\"; while :; do echo x >> \"$0.part\"; sleep 0.02; done' \"$4\" &\nwait"),
+       false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -184,6 +199,12 @@ TEST_F(PdfBookmarks, ToolFailuresAreReportedAndATimedOutToolIsKilled) {
   // The tool that ran too long is gone.
   const int Hung = std::stoi(iwtest::ReadFile(Pid));
   EXPECT_NE(kill(Hung, 0), 0);
+  // And so is the wrapper's child: gone, or a zombie waiting for the system to reap it.
+  const std::string Child = "/proc/" + std::to_string(std::stoi(iwtest::ReadFile(Dir.File("child"))));
+  std::string Stat;
+  if (fs::exists(Child + "/stat")) Stat = iwtest::ReadFile(Child + "/stat");
+  EXPECT_TRUE(Stat.empty() || Stat.find(") Z ") != std::string::npos) << Stat;
+  EXPECT_TRUE(fs::is_empty(Temp.Path()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "TestKit.h"
 #include "platform/MainLoop.h"
@@ -73,6 +74,29 @@ TEST(InstanceSocket, AnswersAndDeliversOrReportsSilence) {
   EXPECT_THROW(iw::SendInstanceMessage(Path, "hello", 300ms), iw::EInstanceError);
   EXPECT_LT(std::chrono::steady_clock::now() - Start, 5s);
   close(Fd);
+}
+
+// Connections that say nothing (another program, a stuck start) are served beside the others: the
+// next start is answered at once, not after each of them has had its time.
+TEST(InstanceSocket, IdleConnectionsDoNotHoldUpTheNextSender) {
+  iwtest::TTempDir Folder;
+  std::string Path = Folder.File("socket");
+  iw::TInstanceServer Server(
+      Path, [](std::string_view Text) { return static_cast<int>(Text.size()); }, [](std::string) {});
+  std::vector<int> Idle;
+  for (int I = 0; I < 6; ++I) {
+    int Fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::strcpy(Address.sun_path, Path.c_str());
+    ASSERT_EQ(connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    Idle.push_back(Fd);
+  }
+  // Less than one idle connection's allowance of two seconds.
+  auto Answer = iw::SendInstanceMessage(Path, "hello", 1500ms);
+  EXPECT_EQ(Answer.Result, iw::TSendResult::srAnswered);
+  EXPECT_EQ(Answer.Value, 5);
+  for (int Fd : Idle) close(Fd);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/PangoStyleData.h"
+#include "platform/Instances.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/FirstRunQuestions.h"
@@ -132,6 +133,38 @@ TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
   EXPECT_FALSE(fs::exists(iw::UserRegistryFileName()) &&
                iwtest::ReadFile(iw::UserRegistryFileName()).find("MarkDown") != std::string::npos)
       << "no setting is written after a failure";
+}
+
+// A first instance that holds the lock but does not take the documents (stuck, or too busy to
+// answer): the start opens them itself instead of ending with an error, and leaves the first
+// instance's work folders alone.
+TEST_F(Startup, WhenTheHandOverFailsTheDocumentsOpenInANewInstance) {
+  auto Lock = iw::TInstanceLock::TryAcquire(iw::InstanceFolder(Home.File("run"), iw::InstancesName));
+  ASSERT_TRUE(Lock);
+  const std::string Work = Home.File("data/HalvornTools/Ideaweave/2.0/.cache/providers/local/doc");
+  fs::create_directories(Work);
+  iwtest::WriteFile(Home.File("a.iwdx"), "x");
+  std::vector<std::string> Opened;
+  Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    struct TOpeningApp : TQuietApp {
+      using TQuietApp::TQuietApp;
+      std::vector<std::string>* Opened = nullptr;
+      bool Run(iw::TV1Conversion C, const std::vector<std::string>& Documents) override {
+        *Opened = Documents;
+        return TQuietApp::Run(C, Documents);
+      }
+    };
+    auto App = std::make_unique<TOpeningApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
+    App->Opened = &Opened;
+    return App;
+  };
+  {
+    iw::TProgramStartup Program(Hooks);
+    EXPECT_EQ(Program.Run({Home.File("a.iwdx")}), 0) << ErrorText;
+  }
+  EXPECT_EQ(ErrorText, "");
+  EXPECT_EQ(Opened, std::vector<std::string>{Home.File("a.iwdx")});
+  EXPECT_TRUE(fs::exists(Work)) << "the running instance's work folder";
 }
 
 // A big first document, read ahead from the top of main, has the threads that measure its texts

@@ -93,11 +93,18 @@ TEST_F(SettingsConversion, CopiesOnceAndNeverReplacesWhatThisVersionHas) {
   EXPECT_EQ(iwtest::ReadFile(V1 + "node-style-presets.xml"), "v1 presets");
   EXPECT_TRUE(fs::exists(V1 + "Templates/Plan.iwdx"));
 
-  // A second start converts nothing, not even a file deleted meanwhile.
+  // A start ended before the store's export ended (killed in its dialog) offers the export again,
+  // converting nothing more; once the export has ended, nothing is offered.
   fs::remove(V2 + "Styles/Mine.iwdstyle");
   iw::ResetUserRegistry();
+  EXPECT_EQ(iw::ConvertVersion1Settings(), iw::TV1Conversion::vcConverted);
+  EXPECT_FALSE(fs::exists(V2 + "Styles/Mine.iwdstyle"));
+  iw::MarkFormerStoreExported();
+  iw::ResetUserRegistry();
+  // A second start converts nothing, not even a file deleted meanwhile.
   EXPECT_EQ(iw::ConvertVersion1Settings(), iw::TV1Conversion::vcNone);
   EXPECT_FALSE(fs::exists(V2 + "Styles/Mine.iwdstyle"));
+  EXPECT_TRUE(Marked());
 }
 
 TEST_F(SettingsConversion, AFailedCopyLeavesTheConversionUnmarkedSoTheNextStartTriesAgain) {

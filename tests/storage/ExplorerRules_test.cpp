@@ -161,8 +161,9 @@ TEST(ExplorerRules, NewNamesAreChecked) {
   };
   for (const TCase& C :
        {TCase{"", K::flkNative, false}, TCase{"   ", K::flkFolder, false}, TCase{".x", K::flkFolder, false},
-        TCase{"x.", K::flkFolder, false}, TCase{"..notes", K::flkNative, true}, TCase{"a", K::flkNative, true},
-        TCase{"a/b", K::flkNative, false}, TCase{"a?", K::flkFolder, false}}) {
+        TCase{"x.", K::flkFolder, false}, TCase{"..notes", K::flkNative, false}, TCase{"..", K::flkNative, false},
+        TCase{".", K::flkOpml, false}, TCase{"notes.", K::flkNative, false}, TCase{"v1.2 notes", K::flkNative, true},
+        TCase{"a", K::flkNative, true}, TCase{"a/b", K::flkNative, false}, TCase{"a?", K::flkFolder, false}}) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(ItemRenameError(C.Name, C.Kind).empty(), C.Accepted);
   }

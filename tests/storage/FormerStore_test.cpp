@@ -2,8 +2,17 @@
 // folder tree of documents with their links made relative.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "StorageTestKit.h"
 #include "foundation/ClassEx.h"
@@ -125,6 +134,33 @@ TEST_F(FormerStore, RepairsMoveEachMapTogetherWithItsSlides) {
   EXPECT_EQ(S.FindMap("packed"), nullptr);
   EXPECT_EQ(iw::TakePendingNotices().size(), 2u) << "one error box per unreadable map";
   EXPECT_TRUE(fs::exists(Store + "folder-index.xml")) << "the oldest index is saved in the current format";
+}
+
+// The store is read at the first start before any window: a named pipe there waited for a writer
+// for ever, and a link to a device read without end. Neither is read now, and no map is lost.
+TEST_F(FormerStore, FilesThatAreNoRegularFilesAreNotReadAndHoldNothingUp) {
+  fs::create_directories(Store);
+  PutMap("a1", "Alpha");
+  const std::vector<std::string> Pipes{Store + "pipe.iwdx", Store + "folder-index.xml"};
+  for (const std::string& Pipe : Pipes) ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Store + "zero.iwdx");
+  // Should the read wait on a pipe, a writer lets it go after a while, so that the test ends.
+  std::atomic<bool> Rescued = false;
+  std::jthread Rescue([&](std::stop_token Stop) {
+    std::mutex M;
+    std::unique_lock Lock(M);
+    std::condition_variable_any().wait_for(Lock, Stop, std::chrono::seconds(20), [] { return false; });
+    if (Stop.stop_requested()) return;
+    Rescued = true;
+    for (const std::string& Pipe : Pipes) ::close(::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK));
+  });
+  auto S = std::make_unique<iw::TMindMapStore>(Store);
+  Rescue.request_stop();
+  Rescue.join();
+  EXPECT_FALSE(Rescued) << "reading the store waited on a pipe";
+  ASSERT_EQ(S->Maps().size(), 1u);
+  EXPECT_EQ(S->Maps()[0]->GetTitle(), "Alpha");
+  EXPECT_EQ(S->Root().Maps().size(), 1u);
 }
 
 TEST_F(FormerStore, ABrokenIndexLeavesEveryMapInTheRoot) {

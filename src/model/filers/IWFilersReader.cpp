@@ -67,6 +67,13 @@ const std::string& AttrText(const TEl& E, std::string_view Name) {
   return E.Attributes.GetValue(Name);
 }
 
+// A GUID that could carry anything into the formats it is written to is dropped; the element gets a
+// fresh one when it needs one.
+std::string ReadElementGuid(const TEl& E) {
+  const std::string& Guid = AttrText(E, iwdx::Guid);
+  return IsElementGuid(Guid) ? Guid : std::string();
+}
+
 TTextFormat ReadTextFormat(const TEl& E, TTextFormat Default) {
   return static_cast<TTextFormat>(ReadKeyword(E, iwdx::TextFormat, iwdx::TextFormats, Default));
 }
@@ -592,7 +599,7 @@ bool TIwdxMindMapReader::ReadPlainTopic(const TXMLElement& E, TMindMapNode& T) {
   // A text over the limit is cut with a notice, which the main thread shows.
   if (Text.size() > MaxTopicTextBytes) return false;
   // What ReadTopic reads of such an element; the rest it reads leaves a new topic as it is.
-  T.SetGuid(AttrText(E, iwdx::Guid));
+  T.SetGuid(ReadElementGuid(E));
   T.SetText(Text, ReadTextFormat(E, tfMarkdown));
   T.SetPosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, 0) * FPositionScale});
   if (E.Attributes.Contains(iwdx::X) || E.Attributes.Contains(iwdx::Y)) FTopicPlaced = true;
@@ -603,7 +610,7 @@ void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {
   if (FReadingSelection)
     T.Scratch.SourceLevel = ReadInt(E, iwdx::OriginalLevel, -1);
   else
-    T.SetGuid(AttrText(E, iwdx::Guid));
+    T.SetGuid(ReadElementGuid(E));
   T.SetText(DecodeTopicText(AttrText(E, iwdx::Text), FDocVersion), ReadTextFormat(E, tfMarkdown));
   T.SetPosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, 0) * FPositionScale});
   if (E.Attributes.Contains(iwdx::X) || E.Attributes.Contains(iwdx::Y)) FTopicPlaced = true;
@@ -704,7 +711,7 @@ void TIwdxMindMapReader::ReadEmbeddedImage(const TXMLElement& E, TMindMapNode& T
 }
 
 void TIwdxMindMapReader::ReadRelationParts(const TXMLElement& E, TMindMapRelation& Relation) {
-  if (!FReadingSelection) Relation.SetGuid(AttrText(E, iwdx::Guid));
+  if (!FReadingSelection) Relation.SetGuid(ReadElementGuid(E));
   ReadRelationStyleChild(Relation.GetStyle(), &E, iwdx::Style);
   if (const TEl* P = Child(E, iwdx::Path))
     if (const TEl* C = Child(*P, iwdx::CustomPoint)) {
@@ -743,7 +750,7 @@ void TIwdxMindMapReader::ReadImage(const TXMLElement& E, TCompositeElement& Cont
   }
   TMindMapImage* Image = Container.AddImage(Name, Thumbnail);
   if (!Image) return;
-  if (!FReadingSelection) Image->SetGuid(AttrText(E, iwdx::Guid));
+  if (!FReadingSelection) Image->SetGuid(ReadElementGuid(E));
   Image->SetRelativePosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, 0) * FPositionScale});
   Image->SetScale(ReadNumber(E, iwdx::Scale, 1));
   Image->SetAngle(ReadNumber(E, iwdx::Angle, 0));
@@ -758,7 +765,7 @@ void TIwdxMindMapReader::ReadImage(const TXMLElement& E, TCompositeElement& Cont
 void TIwdxMindMapReader::ReadFreeText(const TXMLElement& E, TCompositeElement& Container) {
   TMindMapText* Text = Container.AddText();
   if (!Text) return;
-  if (!FReadingSelection) Text->SetGuid(AttrText(E, iwdx::Guid));
+  if (!FReadingSelection) Text->SetGuid(ReadElementGuid(E));
   Text->SetRelativePosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, -50) * FPositionScale});
   Text->SetNested(ReadBool(E, iwdx::Nested));
   if (const TEl* N = Child(E, iwdx::Note)) Text->SetText(ElementContent(*N), ReadTextFormat(*N, tfMarkdown));
@@ -771,7 +778,7 @@ void TIwdxMindMapReader::ReadCrossLinks(const TXMLElement& Parent) {
     TMindMapNode* Target = TopicById(ReadInt(E, iwdx::Target, -1));
     if (!Source || !Target) return;
     TCrossLink* Link = CreateCrossLink();
-    if (!FReadingSelection) Link->SetGuid(AttrText(E, iwdx::Guid));
+    if (!FReadingSelection) Link->SetGuid(ReadElementGuid(E));
     Link->Source = Source;
     Link->Target = Target;
     if (ReadBool(E, iwdx::AsHierarchy)) Link->SetAsHierarchy(true);
@@ -796,7 +803,7 @@ void TIwdxMindMapReader::ReadNodeGroups(const TXMLElement& Parent) {
     });
     TNodeGroup* Group = CreateNodeGroup(Members);
     if (!Group) return;
-    if (!FReadingSelection) Group->SetGuid(AttrText(E, iwdx::Guid));
+    if (!FReadingSelection) Group->SetGuid(ReadElementGuid(E));
     Group->EnsureGuid();
     if (const TEl* S = Child(E, iwdx::Style)) ReadNodeGroupStyle(*S, Group->GetStyle());
   });

@@ -204,7 +204,9 @@ bool AddFileToArchive(TZipWriteArchive& Archive, const std::string& FileName, st
   time_t Modified = std::time(nullptr);
   FILE* File = nullptr;
   if (State.OpenFiles < MaxOpenEntryFiles) {
-    File = std::fopen(FileName.c_str(), "rbe");
+    // Opened without blocking, so that a named pipe in a picture's place cannot hold up the save.
+    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (Fd >= 0 && !(File = ::fdopen(Fd, "rb"))) ::close(Fd);
     if (!File && errno != EMFILE && errno != ENFILE) return false;
   }
   if (File) {

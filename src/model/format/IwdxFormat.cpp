@@ -214,4 +214,11 @@ bool IsUsableDocumentGuid(std::string_view Guid) noexcept {
   return Guid.find_first_not_of(' ') != std::string_view::npos && !HasInvalidFileNameChars(Guid);
 }
 
+bool IsElementGuid(std::string_view Guid) noexcept {
+  if (Guid.empty() || Guid.size() > MaxElementGuidLength) return false;
+  return std::all_of(Guid.begin(), Guid.end(), [](char C) {
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' || C == '_';
+  });
+}
+
 }  // namespace iw

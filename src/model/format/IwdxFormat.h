@@ -317,4 +317,10 @@ uint8_t GeneratorFromName(std::string_view Name) noexcept;
 // file names.
 bool IsUsableDocumentGuid(std::string_view Guid) noexcept;
 
+// Element GUIDs are written into other formats (an event's UID, a link's anchor), so one read from
+// a file is kept only when it is made of the characters GUIDs are made of (ASCII letters, digits,
+// "-" and "_", which also covers foreign UUIDs) and is not longer than MaxElementGuidLength.
+inline constexpr size_t MaxElementGuidLength = 64;
+bool IsElementGuid(std::string_view Guid) noexcept;
+
 }  // namespace iw

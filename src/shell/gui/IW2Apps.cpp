@@ -27,6 +27,7 @@
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "shell/FeedbackRouters.h"
+#include "shell/SettingsConverters.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/IW2SearchForms.h"
 #include "shell/gui/MindMapEditorFrm.h"
@@ -398,6 +399,8 @@ bool TMultiWindowApp::NewDocumentFromTemplate(const std::string& Folder) {
 
 bool TMultiWindowApp::ExportFormerStore() {
   const bool CreateNew = TExportLocalDialog::Execute(DefaultDirectory);
+  // Only an export that ended here is not offered again; one cut off by the end of the program is.
+  MarkFormerStoreExported();
   // Nothing reads the first version's store after its export.
   FreeMindMapStore();
   return CreateNew;
