@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkmenuitem.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/toggletoolbutton.h>
@@ -13,6 +14,7 @@
 #include "platform/Actions.h"
 #include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
+#include "platform/ModalWindows.h"
 #include "platform/gui/ActionWidgets.h"
 #include "platform/gui/GtkForms.h"
 #include "platform/gui/GtkPlatform.h"
@@ -156,6 +158,80 @@ TEST(GtkForms, ModalResultsCloseQueryAndEscape) {
       },
       100);
   EXPECT_EQ(Form.ShowModal(), mrCancel);
+}
+
+// A document change ends the modal windows over it as Cancel: a dialog run inside a modal form and
+// the form itself, whatever is pressed before their loops unwind; a form whose close query refuses
+// stays, and so does a question.
+TEST(GtkForms, ModalWindowsEndAsCancelWhenTheirDocumentChanges) {
+  InstallGtkPlatform();
+  TForm Form("TTestEditDialog");
+  Form.SetCaption("Edit");
+  Gtk::Dialog Inner("Inner", true);
+  Inner.add_button("OK", Gtk::RESPONSE_OK);
+  int InnerResponse = Gtk::RESPONSE_NONE;
+  bool InnerShown = false, FormHidden = false;
+  size_t Ended = 0;
+  Glib::signal_timeout().connect_once(
+      [&] {
+        // Inside the form's loop: the dialog's loop runs on top of it.
+        Glib::signal_timeout().connect_once(
+            [&] {
+              InnerShown = Inner.get_mapped();
+              Ended = CancelModalWindows();
+              FormHidden = !Form.Showing();
+              // Too late: both are ended already.
+              Inner.response(Gtk::RESPONSE_OK);
+              Form.SetModalResult(mrOk);
+            },
+            50);
+        sigc::connection InnerRescue = Glib::signal_timeout().connect(
+            [&] {
+              Inner.response(Gtk::RESPONSE_OK);
+              return false;
+            },
+            6000);
+        InnerResponse = RunModalDialog(Inner);
+        InnerRescue.disconnect();
+      },
+      50);
+  sigc::connection Rescue = Glib::signal_timeout().connect(
+      [&] {
+        Form.SetModalResult(mrAbort);
+        return false;
+      },
+      8000);
+  EXPECT_EQ(Form.ShowModal(), mrCancel);
+  Rescue.disconnect();
+  EXPECT_TRUE(InnerShown);
+  EXPECT_EQ(Ended, 2u);
+  EXPECT_TRUE(FormHidden) << "no button of an ended form can be pressed";
+  EXPECT_EQ(InnerResponse, Gtk::RESPONSE_CANCEL);
+  EXPECT_FALSE(Inner.get_visible());
+
+  // A form in the middle of a job refuses through its close query and keeps running; a question
+  // is not asked at all.
+  TForm Question("TTestQuestion");
+  Question.SetModalKind(TModalWindowKind::mwkMessage);
+  Form.OnCloseQuery = [] { return false; };
+  TModalResult QuestionResult = mrNone;
+  Glib::signal_timeout().connect_once(
+      [&] {
+        Glib::signal_timeout().connect_once(
+            [&] {
+              Ended = CancelModalWindows();
+              Question.SetModalResult(mrYes);
+            },
+            50);
+        QuestionResult = Question.ShowModal();
+        Form.OnCloseQuery = nullptr;
+        Form.SetModalResult(mrOk);
+      },
+      50);
+  EXPECT_EQ(Form.ShowModal(), mrOk);
+  EXPECT_EQ(Ended, 0u);
+  EXPECT_EQ(QuestionResult, mrYes);
+  EXPECT_EQ(OpenModalWindowCount(), 0u);
 }
 
 TEST(GtkForms, BoundsAndWindowStateOfAHostedForm) {

@@ -9,12 +9,15 @@
 #include "ProgramHooksKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/NoteEditorForms.h"
+#include "editor/gui/OutlinerPanels.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWPaths.h"
 #include "foundation/VersRes.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
@@ -225,6 +228,84 @@ TEST_F(SingleWindowApp, DisconnectingTheFolderOfTheOpenDocumentClosesItFirstAndK
   EXPECT_TRUE(Done);
   EXPECT_TRUE(Asked.starts_with("Documents\n")) << Asked;
   for (const char* Name : {"Trip.iwdx", "Project Plan.iwdx", "Budget.iwdx"}) EXPECT_TRUE(fs::exists(Maps + "/" + Name));
+}
+
+// The note dialog of a topic is open when the document goes: first it reloads after a change on
+// disk, then a second start hands over another document, which takes the window's one editor.
+// Each time the dialog ends as Cancel before the topic goes, and what was typed into it is written
+// nowhere (nor, under AddressSanitizer, through the freed topic).
+TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsReplaced) {
+  StoreSettings(true);
+  const std::string Trip = Maps + "/Trip.iwdx", Plan = Maps + "/Project Plan.iwdx";
+  const std::string PlanBytes = iwtest::ReadFile(Plan);
+  const std::string Outside = iwtest::ReadFile(iwtest::FixturePath("maps/complete.xml"));
+  // The second start is a process of its own, ended before its leak check matters.
+  iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
+  bool Done = false;
+  EXPECT_EQ(RunProgram([&] {
+              auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+              ASSERT_NE(App, nullptr);
+              ASSERT_TRUE(iwtest::PumpUntil(
+                  [&] {
+                    return App->MainForm() && App->MainForm()->get_mapped() &&
+                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
+                  },
+                  20000));
+              TMindMapEditorForm& Form = App->MainForm()->EditorForm();
+              TMindMap& Map = Form.Editor().MindMap();
+              // Opens the main central theme's note in the dialog as a click on the outline's note icon
+              // does, types into it and runs Change while it shows, until Changed. Answers whether the
+              // dialog had gone by then; one still there is confirmed with OK, as a user would.
+              auto EditNoteWhile = [&](const char* Step, const std::function<void()>& Change,
+                                       const std::function<bool()>& Changed) {
+                SCOPED_TRACE(Step);
+                bool Typed = false, Gone = false, Acted = false;
+                sigc::connection Driver = Glib::signal_timeout().connect(
+                    [&] {
+                      TNoteEditorForm* Dialog = nullptr;
+                      for (Gtk::Window* W : Gtk::Window::list_toplevels())
+                        if (auto* D = dynamic_cast<TNoteEditorForm*>(W); D && D->get_mapped()) Dialog = D;
+                      if (!Dialog) return true;
+                      Acted = true;
+                      Typed = iwtest::ShowAndFocus(*Dialog) && iwtest::PressKeys({"x", "y", "z"}) &&
+                              Dialog->DocMemo().Modified();
+                      Change();
+                      EXPECT_TRUE(iwtest::PumpUntil(Changed, 20000));
+                      Gone = !Dialog->get_mapped();
+                      if (!Gone) Dialog->OKBtn().clicked();
+                      return false;
+                    },
+                    50);
+                Form.OutlinerPanel().OnEditNote(Map.GetMainCentralTheme(), false);
+                Driver.disconnect();
+                EXPECT_TRUE(Acted);
+                EXPECT_TRUE(Typed);
+                EXPECT_TRUE(Gone) << "the dialog ends with its document";
+                ASSERT_NE(Map.GetMainCentralTheme(), nullptr);
+                EXPECT_EQ(Map.GetMainCentralTheme()->GetNote().find("xyz"), std::string::npos);
+                EXPECT_FALSE(Map.IsModified());
+              };
+
+              const std::string TripTheme = Map.GetMainCentralThemeText();
+              EditNoteWhile(
+                  "reloaded after a change on disk", [&] { iwtest::WriteFile(Trip, Outside); },
+                  [&] { return Map.IsLoaded() && Map.GetMainCentralThemeText() != TripTheme; });
+              EditNoteWhile(
+                  "replaced by a second start",
+                  [&] {
+                    const iwtest::TRunResult Second = iwtest::RunWithEvents({IW_PROGRAM_PATH, Plan});
+                    EXPECT_EQ(Second.ExitCode, 0) << Second.Err;
+                  },
+                  [&] { return Form.GetDocumentPath() == Plan && Map.IsLoaded(); });
+              Form.CommitChanges();
+              Done = true;
+              App->MainForm()->close();
+            }),
+            0);
+  EXPECT_TRUE(Done);
+  // Nothing was written: the changed file is as the other program left it, the second as it was.
+  EXPECT_EQ(iwtest::ReadFile(Trip), Outside);
+  EXPECT_EQ(iwtest::ReadFile(Plan), PlanBytes);
 }
 
 }  // namespace

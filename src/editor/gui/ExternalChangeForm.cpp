@@ -37,6 +37,8 @@ TExternalChangeForm::TExternalChangeForm() : TFormEx("TExternalChangeForm") {
   SetBorderStyle(TFormBorderStyle::bsDialog);
   SetPosition(TPosition::poOwnerFormCenter);
   SetCaption(Translate("confirm_caption", "Confirm"));
+  // A question about the document: it waits for its answer also while another change comes.
+  SetModalKind(TModalWindowKind::mwkMessage);
 
   // Everything lies on one white panel.
   SetCss(FPanel, "* { background-color: #ffffff; }");

@@ -9,6 +9,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/Localization.h"
 #include "platform/Screen.h"
+#include "platform/gui/GtkForms.h"
 
 namespace iw {
 
@@ -104,7 +105,7 @@ std::vector<std::string> RunSelectImageDialog(Gtk::Widget* Near, bool Multiple) 
     Filter->add_pattern("*." + Upper);
   }
   Dialog.add_filter(Filter);
-  if (Dialog.run() != Gtk::RESPONSE_OK) return {};
+  if (RunModalDialog(Dialog) != Gtk::RESPONSE_OK) return {};
   std::vector<std::string> Files;
   for (const std::string& File : Dialog.get_filenames())
     if (!File.empty()) Files.push_back(File);

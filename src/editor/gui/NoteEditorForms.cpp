@@ -9,6 +9,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "platform/Forms.h"
 #include "platform/Screen.h"
+#include "platform/gui/GtkForms.h"
 
 namespace iw {
 
@@ -119,7 +120,8 @@ bool TNoteEditorForm::EditNote(TMindMapNode* Node, bool ReadOnly, Gtk::Window* P
   TNoteEditorForm Form(Parent);
   Form.SetNode(Node);
   Form.SetReadOnly(ReadOnly);
-  const int R = Form.run();
+  // A reload or another document ends the dialog as Cancel: the topic is gone then.
+  const int R = RunModalDialog(Form);
   Form.SaveState();
   Form.hide();
   if (R != Gtk::RESPONSE_OK) return false;

@@ -330,6 +330,15 @@ TModalResult TForm::ShowModal() {
   FHost->set_modal(true);
   TModalLoop Loop;
   FModalLoop = &Loop;
+  // Ended from outside like the user's Cancel: through the close query, which a form in the
+  // middle of a job may refuse.
+  TModalWindowScope Scope(FModalKind, [this] {
+    if (!FModalLoop) return false;
+    SetModalResult(mrCancel);
+    if (FModalResult != mrCancel) return false;
+    if (FHost) FHost->hide();
+    return true;
+  });
   struct TEnd {
     TForm& F;
     ~TEnd() {
@@ -344,9 +353,22 @@ TModalResult TForm::ShowModal() {
     }
   } End{*this};
   ShowForm();
-  Loop.Loop->run();
+  // A form's show handlers may run the loop that ends it: a loop told to quit before it runs would
+  // run on.
+  if (!Scope.Cancelled() && FModalResult == mrNone) Loop.Loop->run();
+  if (Scope.Cancelled()) FModalResult = mrCancel;
   if (OnClose) OnClose();
   return FModalResult;
+}
+
+int RunModalDialog(Gtk::Dialog& Dialog) {
+  // Hidden, the dialog ends its loop without emitting a response its handlers would act on.
+  TModalWindowScope Scope(TModalWindowKind::mwkDialog, [&Dialog] {
+    Dialog.hide();
+    return true;
+  });
+  const int Response = Dialog.run();
+  return Scope.Cancelled() ? Gtk::RESPONSE_CANCEL : Response;
 }
 
 Gtk::Widget* TForm::ActiveControl() const {

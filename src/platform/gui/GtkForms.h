@@ -7,6 +7,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "platform/Forms.h"
+#include "platform/ModalWindows.h"
 #include "platform/MsgDlgTypes.h"
 
 namespace iw {
@@ -82,6 +84,10 @@ class TForm : public Gtk::Box, public TCustomForm {
   // A result other than mrNone ends a modal showing (when OnCloseQuery agrees).
   void SetModalResult(TModalResult Value);
   bool IsModal() const noexcept { return FModalLoop != nullptr; }
+  // Whether a document change ends the modal showing as Cancel (platform/ModalWindows.h): a form
+  // that only asks a question keeps waiting for its answer.
+  TModalWindowKind ModalKind() const noexcept { return FModalKind; }
+  void SetModalKind(TModalWindowKind Value) { FModalKind = Value; }
 
   // The control that has or gets the focus when the form is shown.
   Gtk::Widget* ActiveControl() const;
@@ -125,9 +131,14 @@ class TForm : public Gtk::Box, public TCustomForm {
   TWidgetRef FActiveControl;
   TWidgetRef FCancelButton;
   TModalResult FModalResult = mrNone;
+  TModalWindowKind FModalKind = TModalWindowKind::mwkDialog;
   struct TModalLoop;
   TModalLoop* FModalLoop = nullptr;
 };
+
+// Runs Dialog modally (Gtk::Dialog::run) as a window that a document change ends: it is then
+// hidden and the answer is Gtk::RESPONSE_CANCEL. Message boxes run on their own.
+int RunModalDialog(Gtk::Dialog& Dialog);
 
 // The window the user works in now, other than Except: the active one, else the window of the
 // current input event (a command chosen from a menu runs while the menu holds the keyboard, when no

@@ -73,11 +73,13 @@
 #include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
 #include "platform/MainLoop.h"
+#include "platform/ModalWindows.h"
 #include "platform/Notices.h"
 #include "platform/Screen.h"
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
+#include "platform/gui/GtkForms.h"
 #include "platform/gui/ImageListViews.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintSelections.h"
@@ -234,6 +236,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
       Editor().OpenDocument(&Provider, Path, "");
   };
   InstallTopicLinkHandlers(E);
+  E.OnDocumentChanging = [this](TStorageMindMapEditor&) { CloseModalWindows(); };
   E.OnFirstSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::StartShow); };
   E.OnNextSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::NextSlide); };
   E.OnPreviousSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::PreviousSlide); };
@@ -358,6 +361,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnAutoFocusChanged = nullptr;
   E.OnStyleSheetChanged = nullptr;
   E.OnOpenNewMap = nullptr;
+  E.OnDocumentChanging = nullptr;
   E.OnExitModeRequest = nullptr;
   E.OnPopupMenu = nullptr;
   E.OnShowNotePage = nullptr;
@@ -642,7 +646,8 @@ std::optional<std::string> TMindMapEditorForm::SelectLinkFile(TLinkFileKind Kind
   }
   Dialog.add_filter(Filter);
   if (!Folder.empty()) Dialog.set_current_folder(Folder);
-  if (Dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  // The caller links the file to a topic of the document: a document change ends the choice.
+  if (RunModalDialog(Dialog) != Gtk::RESPONSE_OK) return std::nullopt;
   std::string File = Dialog.get_filename();
   std::error_code Ignored;
   // A document link needs a file that is there.
@@ -1679,6 +1684,15 @@ void TMindMapEditorForm::InspectorPagesChange() {
   UpdateOutlinerActive();
   UpdateInspectorTabBar();
   if (FIconPicker) FIconPicker->FormResize();
+}
+
+void TMindMapEditorForm::CloseModalWindows() {
+  if (TIWSpellChecker* Checker = SpellChecker(); Checker && Checker->CheckOwner()) Checker->StopCheck();
+  Editor().CancelInteraction();
+  if (TDatePickerForm* Picker = TDatePickerForm::Current()) Picker->CloseWithoutChoice();
+  if (TPresetsForm* Presets = TPresetsForm::Current()) Presets->CloseBrowser();
+  // Their loops return once the document has changed; their callers then see Cancel.
+  CancelModalWindows();
 }
 
 void TMindMapEditorForm::UpdateOutlinerActive() {

@@ -226,6 +226,10 @@ class TMindMapEditorForm : public TFormEx,
   void ShowInspectorPage(int PageIndex);
   void InspectorPagesChange();
   void UpdateOutlinerActive();
+  // Run by the editor control before it loads, replaces or closes its document: a spelling run
+  // stops, a drag, the date picker and the presets browser end, and every modal dialog ends as
+  // Cancel, so that none of them keeps a part of the map that goes.
+  void CloseModalWindows();
   // A click on the tab bar's item of that page: hides the inspector when the page shows, else runs
   // the page's Show action.
   void InspectorTabClick(int PageIndex);

@@ -13,6 +13,7 @@
 #include "model/styles/MindMapStyling.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
+#include "platform/gui/GtkForms.h"
 #include "styles/PresetPainters.h"
 
 namespace iw {
@@ -155,7 +156,7 @@ bool TNodeGroupPresetForm::Execute(TNodeGroupStylePreset& Preset, Gtk::Window* O
   Form.TitleEdit.set_text(Preset.Title);
   Form.Frame.LoadFromStyle(Preset.GetStyle());
   Form.TitleEdit.grab_focus();
-  if (Form.run() != Gtk::RESPONSE_OK) return false;
+  if (RunModalDialog(Form) != Gtk::RESPONSE_OK) return false;
   Preset.Title = Form.TitleEdit.get_text();
   Form.Frame.SaveToStyle(Preset.GetStyle());
   return true;

@@ -43,7 +43,7 @@ bool RunPresetForm(TForm& Form, TPreset& Preset) {
   Form.TitleEdit.set_text(Preset.Title);
   Form.Frame.LoadFromStyle(Preset.GetStyle());
   Form.TitleEdit.grab_focus();
-  const bool Ok = Form.run() == Gtk::RESPONSE_OK;
+  const bool Ok = RunModalDialog(Form) == Gtk::RESPONSE_OK;
   if (Ok) {
     Preset.Title = Form.TitleEdit.get_text();
     Form.Frame.SaveToStyle(Preset.GetStyle());
