@@ -241,7 +241,8 @@ void AttachEditPopupMenu(Gtk::Entry& Entry, std::unique_ptr<TDefaultEditPopupMen
                      gtk_gesture_set_state(GTK_GESTURE(Gesture), GTK_EVENT_SEQUENCE_CLAIMED);
                      auto* Menu = static_cast<TDefaultEditPopupMenu*>(Data);
                      GdkEvent* Trigger = gtk_get_current_event();
-                     Menu->TargetWidget().grab_focus();
+                     // Focused as a click would, keeping the selection the menu acts on.
+                     gtk_entry_grab_focus_without_selecting(GTK_ENTRY(Menu->TargetWidget().gobj()));
                      Menu->Popup(Trigger);
                      if (Trigger) gdk_event_free(Trigger);
                    }),

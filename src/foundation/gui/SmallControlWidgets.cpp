@@ -308,7 +308,10 @@ void TStatusBarEx::on_size_allocate(Gtk::Allocation& Allocation) {
     C->get_preferred_height(MinH, NatH);
     const int H = std::max(1, std::min(NatH, R.Height()));
     // The bar has a window of its own: its children's places count from its corner.
-    Gtk::Allocation A(R.Left + 2, (R.Height() - H) / 2, std::max(1, R.Width() - 4), H);
+    // Never below what the control needs: the toolkit cannot draw a control in less.
+    int MinW = 0, NatW = 0;
+    C->get_preferred_width(MinW, NatW);
+    Gtk::Allocation A(R.Left + 2, (R.Height() - H) / 2, std::max({1, MinW, R.Width() - 4}), H);
     C->size_allocate(A);
   }
 }
