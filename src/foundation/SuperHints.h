@@ -11,6 +11,8 @@ namespace iw {
 
 // How long a super hint stays up, in ms.
 inline constexpr int SuperHintHidePause = 60000;
+// How long any other hint stays up, in ms (the program sets it at start-up).
+inline constexpr int ApplicationHintHidePause = 5000;
 // Space between the title and the explanation, and around the content (left/top include the
 // 2-pixel shift of the content).
 inline constexpr int SuperHintTitleGap = 8;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/window.h>
+
+#include <memory>
 
 #include "gui/GuiDriver.h"
 
@@ -43,6 +46,34 @@ TEST(SmallControlsGui, StatusBarClicksNameThePanelUnderThePointer) {
   EXPECT_EQ(Clicks, (std::vector<int>{0, 1}));
   ASSERT_TRUE(ClickAt(Bar, Window, 120, 5, "2"));
   EXPECT_EQ(DblClicks, std::vector<int>{1});
+}
+
+TEST(SmallControlsGui, StatusBarLaysItsPanelsControlsOverThePanelsAndLetsThemGo) {
+  Gtk::Window Window;
+  Window.set_default_size(300, 30);
+  Gtk::Button Button("Overview");
+  auto Bar = std::make_unique<TStatusBarEx>();
+  Bar->SetPanels({{"Ready", 80}, {"", 100, &Button}});
+  int Clicked = 0, PanelClicks = 0;
+  Button.signal_clicked().connect([&] { ++Clicked; });
+  Bar->OnPanelClick = [&](TStatusBarEx&, int) { ++PanelClicks; };
+  Window.add(*Bar);
+  Window.show_all();
+  ASSERT_TRUE(ShowAndFocus(Window));
+  ASSERT_TRUE(PumpUntil([&] { return Button.get_allocated_width() > 1; }));
+  const Gtk::Allocation A = Button.get_allocation();
+  EXPECT_EQ(A.get_x(), 82);
+  EXPECT_EQ(A.get_width(), 96);
+  int Min = 0, Natural = 0;
+  Bar->get_preferred_width(Min, Natural);
+  EXPECT_EQ(Natural, 180) << "as wide as its panels";
+  ASSERT_TRUE(ClickAt(Button, Window, 10, 5));
+  EXPECT_EQ(Clicked, 1);
+  EXPECT_EQ(PanelClicks, 0) << "the control takes its own clicks";
+  // The bar may go before its controls, which stay whole.
+  Window.remove();
+  Bar.reset();
+  EXPECT_EQ(Button.get_parent(), nullptr);
 }
 
 TEST(SmallControlsGui, HintImageFollowsItsLabelAndLinkLabelClicks) {

@@ -88,6 +88,7 @@ TEST_F(AppMenu, ListsItsItemsAndOffersTheUpdateCheckOnlyWhenTheCheckerSupportsIt
 
 TEST_F(AppMenu, TheAboutPageIsTheFirstTabAndShowsTheVersion) {
   std::string FirstTab, Version, Style, Home;
+  bool LinkCursor = false;
   int Active = -1;
   TFormDriver<TOptionsShellForm> Driver([](TOptionsShellForm& F) { return F.OkBtn.get_mapped(); },
                                         [&](TOptionsShellForm& F) {
@@ -96,7 +97,9 @@ TEST_F(AppMenu, TheAboutPageIsTheFirstTabAndShowsTheVersion) {
                                           if (auto* About = dynamic_cast<TIWAboutForm*>(F.Page(Active))) {
                                             Version = About->VersionLbl.get_text();
                                             Style = About->AppStyleLabel.get_text();
-                                            Home = About->HomePageLbl.get_text();
+                                            Home = About->HomePageLbl.Label().get_text();
+                                            const auto W = About->HomePageLbl.get_window();
+                                            LinkCursor = W && W != About->get_window() && W->get_cursor();
                                           }
                                           ClickWidget(F.CancelBtn);
                                         });
@@ -107,6 +110,7 @@ TEST_F(AppMenu, TheAboutPageIsTheFirstTabAndShowsTheVersion) {
   EXPECT_EQ(Version, VersionRes().GetVersionText());
   EXPECT_EQ(Style, "Multi Window Style");
   EXPECT_EQ(Home, "https://ideaweave.halvorntools.example/");
+  EXPECT_TRUE(LinkCursor) << "the address is a link label with the hand cursor";
 }
 
 TEST_F(AppMenu, TheFeedbackMailGoesToTheMailClientWithAnEscapedSubject) {

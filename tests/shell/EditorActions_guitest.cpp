@@ -5,6 +5,7 @@
 // another program pasted as a list; the zoom overview at the map's corner; and the toolbar's
 // separators sharing the free width.
 #include <gtest/gtest.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/clipboard.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
@@ -28,12 +29,14 @@
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
+#include "foundation/gui/SmallControlWidgets.h"
 #include "gui/GuiDriver.h"
 #include "gui/LayoutDialogDriver.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Actions.h"
 #include "platform/Pictures.h"
+#include "platform/Screen.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/EditorFormRules.h"
 #include "shell/gui/IW2EditorWnds.h"
@@ -306,6 +309,30 @@ TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns
   EXPECT_TRUE(PumpUntil([&] { return Popup->get_mapped(); })) << "no popup on the status bar";
   ASSERT_TRUE(PressKeys({"Escape"}));
   EXPECT_TRUE(PumpUntil([&] { return !Popup->get_mapped(); }));
+}
+
+TEST_F(EditorActionsGui, TheStatusBarHoldsItsControlsInItsPanels) {
+  auto* Bar = dynamic_cast<TStatusBarEx*>(static_cast<Gtk::Bin&>(Form().StatusBar()).get_child());
+  ASSERT_NE(Bar, nullptr) << "the status bar is the control library's";
+  std::vector<int> Widths;
+  for (const TStatusPanel& P : Bar->Panels()) Widths.push_back(P.Width);
+  std::vector<int> Designed;
+  for (int W : {80, 56, 250, 85, 350, 80}) Designed.push_back(ScaleToScreen(W));
+  EXPECT_EQ(Widths, Designed);
+  // Each panel's control starts in its panel (a control may need more than its panel's width): the
+  // read-only box in the first, the overview button in the last.
+  ASSERT_TRUE(PumpUntil([&] { return Form().ZoomButton().get_allocated_width() > 1; }));
+  for (int I : {0, 1, 2, 4, 5}) {
+    Gtk::Widget* C = Bar->Panels()[size_t(I)].Control;
+    ASSERT_NE(C, nullptr) << I;
+    if (!C->get_visible()) continue;
+    const TRect R = Bar->GetPanelRect(I);
+    const Gtk::Allocation A = C->get_allocation();
+    EXPECT_GE(A.get_x(), R.Left) << I;
+    EXPECT_LT(A.get_x(), R.Right) << I;
+  }
+  EXPECT_EQ(Bar->Panels()[5].Control, &Form().ZoomButton());
+  EXPECT_NE(dynamic_cast<Gtk::CheckButton*>(Bar->Panels()[0].Control), nullptr) << "the read-only box";
 }
 
 TEST_F(EditorActionsGui, HoldingTheCollapseHandleOpensTheCollapsePopup) {

@@ -11,7 +11,9 @@
 #include "foundation/IWPaths.h"
 #include "foundation/TouchCaps.h"
 #include "foundation/VersRes.h"
+#include "foundation/gui/EditPopupMenus.h"
 #include "foundation/gui/FormEx.h"
+#include "foundation/gui/SuperHintWindows.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
@@ -95,6 +97,8 @@ inline void RemoveProgramGuiHooks() {
   iw::SetApplicationDropHandler(nullptr);
   iw::SetWidgetHintFunction(nullptr);
   iw::SetKeyNameTranslator(nullptr);
+  iw::UninstallHintHidePause();
+  iw::UninstallEntryEditMenus();
 }
 
 }  // namespace iwtest

@@ -23,6 +23,7 @@
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
+#include "foundation/gui/SmallControlWidgets.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
@@ -159,6 +160,8 @@ TEST_F(SidePanelsGui, TheOutlineSelectsWithTheMapRenamesInPlaceAndOpensTheNoteDi
         for (Gtk::Window* W : Gtk::Window::list_toplevels())
           if (auto* F = dynamic_cast<TNoteEditorForm*>(W); F && F->get_mapped() && F->DocMemo().has_focus()) {
             Title = F->get_title();
+            auto* Ok = dynamic_cast<TKindButton*>(&F->OKBtn());
+            EXPECT_TRUE(Ok && Ok->Kind() == TBitBtnKind::bkOK && Ok->IsDefault()) << "OK is a stock-kind button";
             EXPECT_TRUE(PressKeys({"End"}));
             EXPECT_TRUE(Xdotool({"type", "--delay", "30", " and second"}));
             EXPECT_TRUE(ClickWidget(F->OKBtn()));

@@ -222,8 +222,9 @@ TEST_F(StylePresetsGui, InEditModeTheBrowserReordersDeletesAndStaysOpenWhileItsD
   B.FocusItem(0);
   for (int I = 0; I < 15; ++I) ASSERT_TRUE(PressKeys({"Delete"}));
   ASSERT_TRUE(PumpUntil([] { return NodeStylePresets().GetCount() == 0; }));
-  EXPECT_TRUE(B.EmptyLabel.get_mapped());
-  EXPECT_EQ(B.EmptyLabel.get_text(), "No Presets available (all deleted)");
+  EXPECT_EQ(B.Listview.ItemCount(), 0);
+  EXPECT_TRUE(B.Listview.get_mapped()) << "the empty list shows its text";
+  EXPECT_EQ(B.Listview.EmptyListText(), "No Presets available (all deleted)");
   EXPECT_FALSE(B.EditAction().Enabled());
 
   ASSERT_TRUE(Keys({"Escape"}));

@@ -1,6 +1,7 @@
-// Super hints in the editor window, installed by the program's start-up: resting the pointer on a
-// toolbar button whose action has a shortcut and an explanation shows a tooltip with the bold
-// title, the shortcut in parentheses and the explanation below it.
+// What the program's start-up installs with the toolkit, in the editor window: resting the pointer
+// on a toolbar button whose action has a shortcut and an explanation shows a tooltip with the bold
+// title, the shortcut in parentheses and the explanation below it, for a minute (an ordinary hint
+// for five seconds); and a plain entry's right click opens the standard edit menu.
 #include <gtest/gtest.h>
 #include <gtkmm/toolbar.h>
 #include <gtkmm/toolbutton.h>
@@ -11,11 +12,15 @@
 #include "EditorTestKit.h"
 #include "ProgramHooksKit.h"
 #include "TestKit.h"
+#include "editor/gui/MapSearchForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/IWImages.h"
+#include "foundation/gui/EditPopupMenus.h"
 #include "foundation/gui/SuperHintWindows.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "platform/Actions.h"
+#include "platform/Clock.h"
 #include "platform/gui/ActionWidgets.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWStartup.h"
@@ -46,32 +51,59 @@ TSuperHintView* ShownSuperHint() {
   return nullptr;
 }
 
-TEST(SuperHintsGui, AToolbarButtonShowsTitleWithShortCutAboveTheExplanation) {
-  InstallGtkPlatform();
-  EnsureTestStyles();
-  InstallNativeFormat();
-  // The hooks the program's start-up installs with the toolkit, super hints among them.
-  ProgramStartupHooks().InitializeApplication();
-  struct TRemoveHooks {
-    ~TRemoveHooks() { RemoveProgramGuiHooks(); }
-  } RemoveHooks;
+// Any tooltip window on screen.
+bool TooltipShown() {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->get_mapped() && W->get_type_hint() == Gdk::WINDOW_TYPE_HINT_TOOLTIP) return true;
+  return false;
+}
+
+// An editor window opened after the hooks the program's start-up installs with the toolkit.
+class ProgramGuiHooks : public testing::Test {
+ protected:
+  void SetUp() override {
+    InstallGtkPlatform();
+    EnsureTestStyles();
+    InstallNativeFormat();
+    ProgramStartupHooks().InitializeApplication();
+    fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
+    Window = std::make_unique<TIW2EditorWindow>();
+    Form().OpenDocument(Provider, MapFile);
+    ASSERT_TRUE(ShowAndFocus(*Window));
+    ASSERT_TRUE(PumpUntil([&] { return Form().EditorControl().Canvas().get_allocated_width() > 100; }));
+  }
+  void TearDown() override {
+    Xdotool({"mousemove", "0", "0"});
+    PumpFor(100);
+    if (Window) Form().FormCloseQuery();
+    Window.reset();
+    FlushWorkFolderDeletions();
+    RemoveProgramGuiHooks();
+  }
+  TMindMapEditorForm& Form() { return Window->EditorForm(); }
+  // Rests the pointer on the middle of W.
+  bool Hover(Gtk::Widget& W) {
+    int X = 0, Y = 0;
+    W.translate_coordinates(*Window, W.get_allocated_width() / 2, W.get_allocated_height() / 2, X, Y);
+    // GTK needs a motion inside the widget to start its tooltip timer.
+    return Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}) &&
+           Xdotool({"mousemove_relative", "1", "1"});
+  }
+
   TTempDir Home;
-  TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
+  TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
   TIWImagesDM Images;
   TDocumentsProvider Provider;
   const std::string MapFile = Home.File("Trip.iwdx");
-  fs::copy_file(FixturePath("maps/with-images.iwdx"), MapFile);
-  auto Window = std::make_unique<TIW2EditorWindow>();
-  TMindMapEditorForm& Form = Window->EditorForm();
-  Form.OpenDocument(Provider, MapFile);
-  ASSERT_TRUE(ShowAndFocus(*Window));
-  ASSERT_TRUE(PumpUntil([&] { return Form.EditorControl().Canvas().get_allocated_width() > 100; }));
+  std::unique_ptr<TIW2EditorWindow> Window;
+};
 
+TEST_F(ProgramGuiHooks, AToolbarButtonShowsTitleWithShortCutAboveTheExplanationForAMinute) {
   // A shown toolbar button whose action has a shortcut; the program's toolbar hints are titles
   // alone, so the action gets an explanation (with a line-break escape) as well.
   Gtk::ToolButton* Button = nullptr;
   TAction* Action = nullptr;
-  Gtk::Toolbar& Bar = Form.StdToolbar();
+  Gtk::Toolbar& Bar = Form().StdToolbar();
   for (int I = 0; I < Bar.get_n_items() && !Button; ++I)
     if (auto* B = dynamic_cast<Gtk::ToolButton*>(Bar.get_nth_item(I)); B && B->get_mapped())
       if (TAction* A = BoundAction(*B); A && A->ShortCut() != scNone && IsSuperHint(A->Hint())) {
@@ -83,11 +115,9 @@ TEST(SuperHintsGui, AToolbarButtonShowsTitleWithShortCutAboveTheExplanation) {
   ASSERT_FALSE(Title.empty());
   Action->SetHint("@" + Title + "|Explains the command\\Nin two lines");
 
-  int X = 0, Y = 0;
-  Button->translate_coordinates(*Window, Button->get_allocated_width() / 2, Button->get_allocated_height() / 2, X, Y);
-  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
-  // GTK needs a motion inside the button to start its tooltip timer.
-  ASSERT_TRUE(Xdotool({"mousemove_relative", "1", "1"}));
+  // The hints' lifetimes run on a clock the test moves.
+  TManualClock Clock(1000);
+  ASSERT_TRUE(Hover(*Button));
   ASSERT_TRUE(PumpUntil([] { return ShownSuperHint() != nullptr; }, 30000)) << "no super hint came up";
   TSuperHintView& View = *ShownSuperHint();
   EXPECT_EQ(View.Parts().Title, Title + " (" + ShortCutToText(Action->ShortCut()) + ")");
@@ -96,11 +126,57 @@ TEST(SuperHintsGui, AToolbarButtonShowsTitleWithShortCutAboveTheExplanation) {
   EXPECT_EQ(View.get_allocated_width(), View.HintSize().Width);
   EXPECT_EQ(View.get_allocated_height(), View.HintSize().Height);
 
-  Xdotool({"mousemove", "0", "0"});
+  Clock.Advance(SuperHintHidePause - 1000);
+  PumpFor(400);
+  EXPECT_NE(ShownSuperHint(), nullptr) << "a super hint stays up to a minute";
+  Clock.Advance(2000);
+  EXPECT_TRUE(PumpUntil([] { return !TooltipShown(); }, 5000)) << "gone after a minute";
+  ASSERT_TRUE(Xdotool({"mousemove_relative", "--", "-1", "-1"}));
+  PumpFor(1500);
+  EXPECT_FALSE(TooltipShown()) << "none again while the pointer stays on the button";
+
+  // An ordinary hint goes after the application's hide pause; leaving the button and coming back
+  // shows it again.
+  Action->SetHint("Plain words");
+  ASSERT_TRUE(Xdotool({"mousemove", "0", "0"}));
+  PumpFor(300);
+  ASSERT_TRUE(Hover(*Button));
+  ASSERT_TRUE(PumpUntil(TooltipShown, 30000)) << "the hint shows again after the pointer left";
+  EXPECT_EQ(ShownSuperHint(), nullptr);
+  Clock.Advance(ApplicationHintHidePause - 1000);
+  PumpFor(400);
+  EXPECT_TRUE(TooltipShown());
+  Clock.Advance(2000);
+  EXPECT_TRUE(PumpUntil([] { return !TooltipShown(); }, 5000)) << "gone after five seconds";
+}
+
+TEST_F(ProgramGuiHooks, APlainEntryOpensTheStandardEditMenu) {
+  // The map search bar's text, an entry of the toolkit with no menu of its own.
+  Form().EditorControl().Canvas().grab_focus();
   PumpFor(100);
-  Form.FormCloseQuery();
-  Window.reset();
-  FlushWorkFolderDeletions();
+  ASSERT_TRUE(PressKeys({"ctrl+f"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().MapSearchBar() && Form().MapSearchBar()->SearchEdit.has_focus(); }));
+  Gtk::Entry& Edit = Form().MapSearchBar()->SearchEdit;
+  // A text no topic holds: the search stays open.
+  ASSERT_TRUE(Xdotool({"type", "--delay", "40", "zzq"}));
+  ASSERT_TRUE(PumpUntil([&] { return Edit.get_text() == "zzq"; }));
+  Edit.select_region(0, 0);
+  TDefaultEditPopupMenu* Menu = EntryEditPopupMenu(Edit);
+  ASSERT_NE(Menu, nullptr) << "the start-up gave the entry the standard menu";
+  int X = 0, Y = 0;
+  Edit.translate_coordinates(*Window, 10, Edit.get_allocated_height() / 2, X, Y);
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"click", "3"}));
+  ASSERT_TRUE(PumpUntil([&] { return Menu->get_mapped(); })) << "a right click opens it";
+  GrabWindow(*Window)->save(ArtefactPath("entry-edit-menu.png"), "png");
+  for (const char* Caption : {"Undo", "Cut", "Copy", "Paste", "Select All"})
+    EXPECT_NE(ItemLabeled(*Menu, Caption), nullptr) << Caption;
+  EXPECT_FALSE(Menu->CutItem->is_sensitive()) << "nothing selected";
+  EXPECT_FALSE(Menu->UndoItem->is_sensitive());
+  EXPECT_TRUE(Menu->SelectAllItem->is_sensitive());
+  ASSERT_TRUE(ChooseFromMenu(*Menu, {"Select All"}));
+  int Start = 0, End = 0;
+  EXPECT_TRUE(PumpUntil([&] { return Edit.get_selection_bounds(Start, End) && Start == 0 && End == 3; }));
 }
 
 }  // namespace

@@ -3,10 +3,7 @@
 
 #include <glibmm/main.h>
 #include <glibmm/markup.h>
-#include <gtkmm/accellabel.h>
 #include <gtkmm/cssprovider.h>
-#include <gtkmm/menuitem.h>
-#include <gtkmm/separatormenuitem.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +24,19 @@
 #include "styles/StylingUtils.h"
 
 namespace iw {
+
+// The standard rich-edit menu whose style commands go through the editor, which keeps the formats
+// (and the format of the text typed next at the caret).
+class TInplaceEditPopupMenu : public TDefaultRichEditExPopupMenu {
+ public:
+  TIWInplaceEditorForm* Form = nullptr;
+
+ protected:
+  friend class TDefaultEditPopupMenu;
+  using TDefaultRichEditExPopupMenu::TDefaultRichEditExPopupMenu;
+  void ToggleStyle(TRichEditStyle Style) override { Form->ToggleStyle(RichEditStyleFontStyle(Style)); }
+  void SetScript(uint8_t OffsetKind) override { Form->SetScript(OffsetKind); }
+};
 
 namespace {
 
@@ -95,7 +105,9 @@ TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Cor
     if (OnResize) OnResize();
   };
   FView.signal_key_press_event().connect(sigc::mem_fun(*this, &TIWInplaceEditorForm::KeyPressed), false);
-  FView.signal_populate_popup().connect(sigc::mem_fun(*this, &TIWInplaceEditorForm::PopulatePopup));
+  FPopup = TDefaultEditPopupMenu::CreateForRichEdit<TInplaceEditPopupMenu>(FView);
+  FPopup->Form = this;
+  FView.SetEditPopupMenu(FPopup.get());
   FView.signal_focus_out_event().connect([this](GdkEventFocus*) {
     // Leaving the edit ends it like Tab; a menu of the edit or its own warning does not.
     if (!FModal && !gtk_grab_get_current()) EndEditing();
@@ -106,7 +118,12 @@ TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Cor
   set_no_show_all(true);
 }
 
+TDefaultRichEditExPopupMenu& TIWInplaceEditorForm::PopupMenu() const noexcept {
+  return *FPopup;
+}
+
 TIWInplaceEditorForm::~TIWInplaceEditorForm() {
+  FView.SetEditPopupMenu(nullptr);
   FCore.OnFormatted = nullptr;
   FCore.OnLineBreakHintChanged = nullptr;
 }
@@ -301,47 +318,6 @@ bool TIWInplaceEditorForm::KeyPressed(GdkEventKey* E) {
     return true;
   }
   return false;
-}
-
-void TIWInplaceEditorForm::PopulatePopup(Gtk::Menu* Menu) {
-  if (!Menu || FCore.Mode() != TInplaceEditMode::iemRich) return;
-  Menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
-  struct TStyleItem {
-    std::string Caption;
-    TFontStyles Style;
-    char Key;
-  };
-  const TStyleItem Items[] = {
-      {Translate("node_style_dialog_bold", "Bold"), fsBold, 'B'},
-      {Translate("node_style_dialog_italic", "Italic"), fsItalic, 'I'},
-      {Translate("node_style_dialog_underline", "Underline"), fsUnderline, 'U'},
-      {Translate("node_style_dialog_strike_through", "Strike Through"), fsStrikeOut, 'T'},
-  };
-  const bool Writable = FView.get_editable() && FView.is_sensitive();
-  for (const TStyleItem& I : Items) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(I.Caption));
-    if (auto* Label = dynamic_cast<Gtk::AccelLabel*>(Item->get_child()))
-      Label->set_accel(VirtualKeyToKeyval(static_cast<uint8_t>(I.Key)), Gdk::CONTROL_MASK);
-    Item->set_sensitive(Writable);
-    Item->signal_activate().connect([this, Style = I.Style] { ToggleStyle(Style); });
-    Menu->append(*Item);
-  }
-  auto* Script = Gtk::manage(new Gtk::MenuItem(Translate("script_style_title", "Script style")));
-  auto* Sub = Gtk::manage(new Gtk::Menu());
-  const std::pair<std::string, uint8_t> Scripts[] = {
-      {Translate("node_style_dialog_normal_script", "Normal"), okNormal},
-      {Translate("node_style_dialog_superscript", "Superscript"), okRaised},
-      {Translate("node_style_dialog_subscript", "Subscript"), okLowered},
-  };
-  for (const auto& [Caption, Kind] : Scripts) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(Caption));
-    Item->signal_activate().connect([this, Kind = Kind] { SetScript(Kind); });
-    Sub->append(*Item);
-  }
-  Script->set_submenu(*Sub);
-  Script->set_sensitive(Writable);
-  Menu->append(*Script);
-  Menu->show_all();
 }
 
 void TIWInplaceEditorForm::UpdateHint() {

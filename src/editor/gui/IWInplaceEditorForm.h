@@ -13,11 +13,13 @@
 #include <memory>
 
 #include "editor/InplaceEditors.h"
+#include "foundation/gui/EditPopupMenus.h"
 #include "foundation/gui/RichEditEx.h"
 
 namespace iw {
 
 class TTextViewSpelling;
+class TInplaceEditPopupMenu;
 
 class TIWInplaceEditorForm : public Gtk::Fixed {
  public:
@@ -33,6 +35,8 @@ class TIWInplaceEditorForm : public Gtk::Fixed {
   void EndEditing();
   TRichEditEx& TextView() noexcept { return FView; }
   TTextViewSpelling* Spelling() const noexcept { return FSpelling.get(); }
+  // The edit's context menu: the standard one of a rich edit.
+  TDefaultRichEditExPopupMenu& PopupMenu() const noexcept;
   // Sizes the edit to its text within Bounds and returns the frame's place (client pixels of the
   // control); TextCentre is the element's text centre in client pixels.
   TRect Arrange(const TRect& Bounds, const TFloatPoint& TextCentre);
@@ -52,7 +56,6 @@ class TIWInplaceEditorForm : public Gtk::Fixed {
   void ReadContent();
   void ShowContent(int Start, int End);
   bool KeyPressed(GdkEventKey* Event);
-  void PopulatePopup(Gtk::Menu* Menu);
   void UpdateHint();
   void WarnRichText();
   void ShowRichTextWarning();
@@ -63,6 +66,7 @@ class TIWInplaceEditorForm : public Gtk::Fixed {
   TRichEditEx FView;
   Glib::RefPtr<Gtk::CssProvider> FCss;
   std::unique_ptr<TTextViewSpelling> FSpelling;
+  std::unique_ptr<TInplaceEditPopupMenu> FPopup;
   TInplaceEditorMetrics FMetrics;
   bool FSyncing = false;
   bool FModal = false;

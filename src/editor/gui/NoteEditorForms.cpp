@@ -6,6 +6,7 @@
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
 #include "foundation/Localization.h"
+#include "foundation/gui/SmallControlWidgets.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "platform/Forms.h"
 #include "platform/Screen.h"
@@ -51,8 +52,17 @@ TNoteEditorForm::TNoteEditorForm(Gtk::Window* Parent)
   set_border_width(8);
   set_resizable(true);
   get_content_area()->pack_start(FView, Gtk::PACK_EXPAND_WIDGET);
-  FCancelBtn = add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
-  FOKBtn = add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
+  // Stock-kind buttons: OK is the default, Cancel the cancel button.
+  auto AddKindButton = [this](TBitBtnKind Kind, const std::string& Caption, int Response) {
+    auto* B = Gtk::manage(new TKindButton());
+    B->SetKind(Kind);
+    B->set_label(Caption);
+    add_action_widget(*B, Response);
+    B->show();
+    return B;
+  };
+  FCancelBtn = AddKindButton(TBitBtnKind::bkCancel, Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  FOKBtn = AddKindButton(TBitBtnKind::bkOK, Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
   set_default_response(Gtk::RESPONSE_OK);
   // Never narrower than the two buttons with their margins, nor lower than designed.
   const double Ppi = ScreenPixelsPerInch();

@@ -13,10 +13,12 @@ TListViewEx::TColumns::TColumns(int SubItemCount) : SubItems(static_cast<size_t>
   add(Caption);
   for (auto& S : SubItems) add(S);
   add(Data);
+  add(Image);
 }
 
 TListViewEx::TListViewEx(int SubItemCount) : FColumns(SubItemCount), FStore(Gtk::ListStore::create(FColumns)) {
   set_model(FStore);
+  FImageRenderer.set_visible(false);
 }
 
 TListViewEx::~TListViewEx() {
@@ -25,7 +27,14 @@ TListViewEx::~TListViewEx() {
 
 Gtk::TreeViewColumn& TListViewEx::AddColumn(std::string_view Title) {
   const size_t Index = get_columns().size();
-  if (Index == 0) return AppendLabelColumn(Title, FColumns.Caption);
+  if (Index == 0) {
+    Gtk::TreeViewColumn& Column = AppendLabelColumn(Title, FColumns.Caption);
+    // The picture goes in front of the caption.
+    Column.pack_start(FImageRenderer, false);
+    Column.reorder(FImageRenderer, 0);
+    Column.add_attribute(FImageRenderer.property_pixbuf(), FColumns.Image);
+    return Column;
+  }
   if (Index > FColumns.SubItems.size()) throw std::out_of_range("TListViewEx: no sub-item for another column");
   append_column(std::string(Title), FColumns.SubItems[Index - 1]);
   Gtk::TreeViewColumn& Column = *get_column(static_cast<int>(Index));
@@ -55,6 +64,26 @@ int TListViewEx::AddItem(std::string_view Caption, const std::vector<std::string
   // The empty text goes with the first item.
   if (WasEmpty) queue_draw();
   return ItemCount() - 1;
+}
+
+void TListViewEx::ShowItemImages() {
+  FImageRenderer.set_visible(true);
+}
+
+void TListViewEx::SetItemImage(int Index, const Glib::RefPtr<Gdk::Pixbuf>& Image) {
+  (*Row(Index))[FColumns.Image] = Image;
+}
+
+void TListViewEx::SetCaption(int Index, std::string_view Caption) {
+  (*Row(Index))[FColumns.Caption] = std::string(Caption);
+}
+
+void TListViewEx::SetSubItem(int Index, int SubIndex, std::string_view Text) {
+  (*Row(Index))[FColumns.SubItems.at(static_cast<size_t>(SubIndex))] = std::string(Text);
+}
+
+void TListViewEx::SetData(int Index, intptr_t Data) {
+  (*Row(Index))[FColumns.Data] = Data;
 }
 
 void TListViewEx::Clear() {

@@ -2,6 +2,8 @@
 // dragged over its edges (TAutoScrollListView), and the hot key control (THotKeyEx).
 #pragma once
 
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/liststore.h>
 
@@ -29,8 +31,16 @@ class TListViewEx : public TViewExBase {
   void SetReadOnly(bool Value) { SetLabelsReadOnly(Value); }
   void SetMultiSelect(bool Value);
 
+  // The items' small pictures in front of their captions; none are shown until this is called.
+  void ShowItemImages();
+  Gtk::CellRendererPixbuf& ImageRenderer() noexcept { return FImageRenderer; }
+  void SetItemImage(int Index, const Glib::RefPtr<Gdk::Pixbuf>& Image);
+
   int ItemCount() const;
   int AddItem(std::string_view Caption, const std::vector<std::string>& SubItems = {}, intptr_t Data = 0);
+  void SetCaption(int Index, std::string_view Caption);
+  void SetSubItem(int Index, int SubIndex, std::string_view Text);
+  void SetData(int Index, intptr_t Data);
   void Clear();
   std::string Caption(int Index) const;
   std::string SubItem(int Index, int SubIndex) const;
@@ -70,8 +80,10 @@ class TListViewEx : public TViewExBase {
     Gtk::TreeModelColumn<Glib::ustring> Caption;
     std::vector<Gtk::TreeModelColumn<Glib::ustring>> SubItems;
     Gtk::TreeModelColumn<intptr_t> Data;
+    Gtk::TreeModelColumn<Glib::RefPtr<Gdk::Pixbuf>> Image;
   };
   TColumns FColumns;
+  Gtk::CellRendererPixbuf FImageRenderer;
   Glib::RefPtr<Gtk::ListStore> FStore;
   bool FAutoUpdateColumns = false;
   TSavedSelection FSavedSelection;

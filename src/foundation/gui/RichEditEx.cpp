@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/FileUtil.h"
 #include "foundation/gui/EditPopupMenus.h"
+#include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "platform/gui/ShortCutKeys.h"
 
@@ -363,13 +365,22 @@ void TRichEditEx::UpdateUrls() {
     B->apply_tag(FLinkTag, B->get_iter_at_offset(U.Start), B->get_iter_at_offset(U.Start + U.Length));
 }
 
+void TRichEditEx::OpenUrlWithDefaultHandler(const std::string& Url) {
+  // Addresses recognised by their "www." start carry no scheme; the desktop's handlers need one.
+  const std::string Address = StartsText("www.", Url) ? "http://" + Url : Url;
+  ShellExecuteFile(nullptr, "open", Address, true);
+}
+
 bool TRichEditEx::ClickUrlAt(int CharOffset) {
   for (const TUrlRange& U : FUrls)
     if (CharOffset >= U.Start && CharOffset < U.Start + U.Length) {
       const Glib::RefPtr<Gtk::TextBuffer> B = get_buffer();
       const std::string Url =
           B->get_text(B->get_iter_at_offset(U.Start), B->get_iter_at_offset(U.Start + U.Length)).raw();
-      if (OnUrlClicked) OnUrlClicked(Url);
+      if (OnUrlClicked)
+        OnUrlClicked(Url);
+      else if (FUseDefaultUrlHandler)
+        OpenUrlWithDefaultHandler(Url);
       return true;
     }
   return false;

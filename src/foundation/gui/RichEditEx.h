@@ -96,7 +96,9 @@ class TRichEditEx : public Gtk::TextView {
   void SetUseDefaultUrlHandler(bool Value) noexcept { FUseDefaultUrlHandler = Value; }
   // The web addresses shown as links, in characters.
   const std::vector<TUrlRange>& Urls() const noexcept { return FUrls; }
-  // What a click on the link at a character offset reports; false when there is none.
+  // What a click on the link at a character offset reports: to OnUrlClicked, or without one and
+  // with UseDefaultUrlHandler to the desktop's default handler (a failure shows as an error
+  // notice); false when there is no link.
   bool ClickUrlAt(int CharOffset);
 
   // The program's context menu for this edit (not owned; the menu detaches itself when it goes);
@@ -124,6 +126,7 @@ class TRichEditEx : public Gtk::TextView {
   TCharFormat DefaultInsertionFormat(int Offset) const;
   void Changed();
   void PushUndo();
+  static void OpenUrlWithDefaultHandler(const std::string& Url);
   void UpdateUrls();
   void UpdateFont();
   int OffsetAtPointer(double X, double Y) const;

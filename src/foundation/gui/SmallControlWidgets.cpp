@@ -31,7 +31,8 @@ void AddColorStop(const Cairo::RefPtr<Cairo::LinearGradient>& G, double Offset, 
 
 THyperLabel::THyperLabel(const std::string& Text) : FLabel(Text) {
   set_name("THyperLabel");
-  set_visible_window(false);
+  // A window of its own, so that the hand cursor is the link's alone.
+  set_visible_window(true);
   add(FLabel);
   FLabel.show();
   ApplyLook();
@@ -244,6 +245,8 @@ bool THintPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
 
 TStatusBarEx::TStatusBarEx() {
   set_name("TStatusBarEx");
+  // A window of its own: the bar paints its panels and takes the clicks between its controls.
+  set_has_window(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
   set_has_tooltip(true);
   set_size_request(-1, 22);
@@ -256,9 +259,61 @@ TStatusBarEx::TStatusBarEx() {
       false);
 }
 
+TStatusBarEx::~TStatusBarEx() {
+  ReleaseControls();
+}
+
+void TStatusBarEx::ReleaseControls() {
+  for (TStatusPanel& P : FPanels)
+    if (P.Control && P.Control->get_parent() == this) remove(*P.Control);
+}
+
+void TStatusBarEx::on_remove(Gtk::Widget* Widget) {
+  // A control destroyed before the bar leaves its panel empty.
+  for (TStatusPanel& P : FPanels)
+    if (P.Control == Widget) P.Control = nullptr;
+  Gtk::Fixed::on_remove(Widget);
+}
+
 void TStatusBarEx::SetPanels(std::vector<TStatusPanel> Value) {
+  ReleaseControls();
   FPanels = std::move(Value);
+  for (TStatusPanel& P : FPanels)
+    if (P.Control) put(*P.Control, 0, 0);
+  queue_resize();
   queue_draw();
+}
+
+void TStatusBarEx::SetPanelText(int Index, const std::string& Text) {
+  if (Index < 0 || Index >= static_cast<int>(FPanels.size()) || FPanels[size_t(Index)].Text == Text) return;
+  FPanels[size_t(Index)].Text = Text;
+  queue_draw();
+}
+
+void TStatusBarEx::get_preferred_width_vfunc(int& Minimum, int& Natural) const {
+  Minimum = 1;
+  Natural = 0;
+  for (const TStatusPanel& P : FPanels) Natural += P.Width;
+}
+
+void TStatusBarEx::on_size_allocate(Gtk::Allocation& Allocation) {
+  Gtk::Fixed::on_size_allocate(Allocation);
+  // Each control fills its panel less a small margin, centred across the bar at its own height.
+  const TStatusPanelLayout L = Layout();
+  for (int I = 0; I < L.Count(); ++I) {
+    Gtk::Widget* C = FPanels[size_t(I)].Control;
+    if (!C || !C->get_visible()) continue;
+    const TRect R = L.GetPanelRect(I);
+    int MinH = 0, NatH = 0;
+    C->get_preferred_height(MinH, NatH);
+    const int H = std::max(1, std::min(NatH, R.Height()));
+    // The bar has a window of its own: its children's places count from its corner.
+    // Never below what the control needs: the toolkit cannot draw a control in less.
+    int MinW = 0, NatW = 0;
+    C->get_preferred_width(MinW, NatW);
+    Gtk::Allocation A(R.Left + 2, (R.Height() - H) / 2, std::max({1, MinW, R.Width() - 4}), H);
+    C->size_allocate(A);
+  }
 }
 
 TStatusPanelLayout TStatusBarEx::Layout() const {
@@ -271,7 +326,15 @@ TRect TStatusBarEx::GetPanelRect(int Index) const {
   return Layout().GetPanelRect(Index);
 }
 
+bool TStatusBarEx::OwnEvent(const GdkEventButton& Event) const {
+  // A control's own window (a button's) keeps its clicks from the bar.
+  return get_window() && Event.window == get_window()->gobj();
+}
+
 bool TStatusBarEx::on_button_press_event(GdkEventButton* Event) {
+  // Other buttons go on to the owner (its popup menu).
+  if (Event->button != 1) return false;
+  if (!OwnEvent(*Event)) return true;
   FDownPoint = {int(Event->x), int(Event->y)};
   if (Event->type == GDK_2BUTTON_PRESS && OnPanelDblClick) {
     if (const int Panel = Layout().PanelAt(FDownPoint); Panel >= 0) OnPanelDblClick(*this, Panel);
@@ -280,7 +343,9 @@ bool TStatusBarEx::on_button_press_event(GdkEventButton* Event) {
 }
 
 bool TStatusBarEx::on_button_release_event(GdkEventButton* Event) {
-  if (Event->button != 1 || !OnPanelClick) return true;
+  if (Event->button != 1) return false;
+  if (!OwnEvent(*Event)) return true;
+  if (!OnPanelClick) return true;
   if (const int Panel = Layout().PanelAt(FDownPoint); Panel >= 0) OnPanelClick(*this, Panel);
   return true;
 }
@@ -312,7 +377,8 @@ bool TStatusBarEx::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
     Cr->rectangle(R.Right - 1, 3, 1, std::max(0, H - 6));
     Cr->fill();
   }
-  return true;
+  // The panels' controls over their panels.
+  return Gtk::Fixed::on_draw(Cr);
 }
 
 }  // namespace iw

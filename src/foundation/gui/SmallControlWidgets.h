@@ -8,6 +8,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/eventbox.h>
+#include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
 
 #include <functional>
@@ -112,13 +113,20 @@ class THintPanel : public Gtk::EventBox {
 struct TStatusPanel {
   std::string Text;
   int Width = 50;
+  // A control the panel holds (a check box, a progress bar, a button), laid out over the panel's
+  // rectangle; not owned.
+  Gtk::Widget* Control = nullptr;
 };
 
-class TStatusBarEx : public Gtk::DrawingArea {
+// A status bar of panels side by side, each of a fixed width, showing a text or holding a control.
+class TStatusBarEx : public Gtk::Fixed {
  public:
   TStatusBarEx();
-  std::vector<TStatusPanel>& Panels() noexcept { return FPanels; }
+  ~TStatusBarEx() override;
+  const std::vector<TStatusPanel>& Panels() const noexcept { return FPanels; }
+  // The controls of the panels become the bar's children (those of earlier panels leave it).
   void SetPanels(std::vector<TStatusPanel> Value);
+  void SetPanelText(int Index, const std::string& Text);
   // A panel's rectangle; Index == panel count: the area right of the last panel.
   TRect GetPanelRect(int Index) const;
 
@@ -131,9 +139,15 @@ class TStatusBarEx : public Gtk::DrawingArea {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) override;
   bool on_button_press_event(GdkEventButton* Event) override;
   bool on_button_release_event(GdkEventButton* Event) override;
+  void on_size_allocate(Gtk::Allocation& Allocation) override;
+  void on_remove(Gtk::Widget* Widget) override;
+  // As wide as its panels, and never wider because of what a control asks for.
+  void get_preferred_width_vfunc(int& Minimum, int& Natural) const override;
 
  private:
   TStatusPanelLayout Layout() const;
+  void ReleaseControls();
+  bool OwnEvent(const GdkEventButton& Event) const;
   bool QueryTooltip(int X, int Y, const Glib::RefPtr<Gtk::Tooltip>& Tooltip);
   std::vector<TStatusPanel> FPanels;
   TPoint FDownPoint;

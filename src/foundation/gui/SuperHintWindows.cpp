@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Timers.h"
 #include "platform/gui/ActionWidgets.h"
 
 namespace iw {
@@ -49,6 +50,8 @@ struct TWidgetHint {
 };
 
 const char* const HintKey = "iw-super-hint";
+// Set on a widget whose tooltip has had its time, until the pointer leaves it.
+const char* const HintExpiredKey = "iw-hint-expired";
 
 bool QueryTooltip(Gtk::Widget& Widget, const Glib::RefPtr<Gtk::Tooltip>& Tooltip) {
   auto* H = static_cast<TWidgetHint*>(Widget.get_data(HintKey));
@@ -127,7 +130,7 @@ void SetWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCu
   const std::string Markup = PlainHintMarkup(Hint);
   if (Markup.empty() && !IsSuperHint(Hint))
     Widget.set_has_tooltip(false);
-  else if (!Widget.get_has_tooltip() || Widget.get_tooltip_markup() != Markup) {
+  else if ((!Widget.get_has_tooltip() && !Widget.get_data(HintExpiredKey)) || Widget.get_tooltip_markup() != Markup) {
     Widget.set_tooltip_markup(Markup);
     Widget.set_has_tooltip(true);
   }
@@ -145,6 +148,104 @@ void InstallToolbarSuperHints() {
 
 TSuperHintWindowKind SuperHintWindowKind() noexcept {
   return WindowKind();
+}
+
+namespace {
+
+struct THintLifetime {
+  int HidePause = 0;
+  gulong QueryHook = 0, MapHook = 0, UnmapHook = 0;
+  // The widget last asked for its tooltip: the one whose tooltip shows (asking stops at the first
+  // widget that has one).
+  GWeakRef Queried{};
+  std::unique_ptr<TOneShotTimer> Timer;
+};
+
+THintLifetime& Lifetime() {
+  static THintLifetime L;
+  return L;
+}
+
+bool IsTooltipWindow(GObject* Object) {
+  return GTK_IS_WINDOW(Object) && gtk_window_get_type_hint(GTK_WINDOW(Object)) == GDK_WINDOW_TYPE_HINT_TOOLTIP;
+}
+
+bool HoldsSuperHint(Gtk::Widget& W) {
+  if (dynamic_cast<TSuperHintView*>(&W)) return true;
+  if (auto* C = dynamic_cast<Gtk::Container*>(&W))
+    for (Gtk::Widget* Child : C->get_children())
+      if (HoldsSuperHint(*Child)) return true;
+  return false;
+}
+
+void HintExpired() {
+  GtkWidget* W = static_cast<GtkWidget*>(g_weak_ref_get(&Lifetime().Queried));
+  if (!W) return;
+  if (gtk_widget_get_has_tooltip(W)) {
+    // No tooltip until the pointer has left the widget; then it has its tooltip back.
+    gtk_widget_set_has_tooltip(W, false);
+    g_object_set_data(G_OBJECT(W), HintExpiredKey, W);
+    gtk_widget_add_events(W, GDK_LEAVE_NOTIFY_MASK);
+    auto* Restore = new gulong(0);
+    *Restore = g_signal_connect_data(
+        W, "leave-notify-event", G_CALLBACK(+[](GtkWidget* Widget, GdkEventCrossing*, gpointer Data) -> gboolean {
+          g_object_set_data(G_OBJECT(Widget), HintExpiredKey, nullptr);
+          gtk_widget_set_has_tooltip(Widget, true);
+          g_signal_handler_disconnect(Widget, *static_cast<gulong*>(Data));
+          return false;
+        }),
+        Restore, +[](gpointer Data, GClosure*) { delete static_cast<gulong*>(Data); }, GConnectFlags(0));
+  }
+  // Asked again, the widget has no tooltip: the toolkit takes the shown one down.
+  gtk_widget_trigger_tooltip_query(W);
+  g_object_unref(W);
+}
+
+gboolean TooltipQueried(GSignalInvocationHint*, guint, const GValue* Params, gpointer) {
+  g_weak_ref_set(&Lifetime().Queried, g_value_get_object(&Params[0]));
+  return true;
+}
+
+gboolean WidgetMapped(GSignalInvocationHint*, guint, const GValue* Params, gpointer) {
+  GObject* Object = static_cast<GObject*>(g_value_get_object(&Params[0]));
+  THintLifetime& L = Lifetime();
+  if (!IsTooltipWindow(Object) || !L.Timer) return true;
+  L.Timer->SetEnabled(false);
+  L.Timer->SetInterval(HoldsSuperHint(*Glib::wrap(GTK_WIDGET(Object))) ? SuperHintHidePause : L.HidePause);
+  L.Timer->SetEnabled(true);
+  return true;
+}
+
+gboolean WidgetUnmapped(GSignalInvocationHint*, guint, const GValue* Params, gpointer) {
+  GObject* Object = static_cast<GObject*>(g_value_get_object(&Params[0]));
+  if (IsTooltipWindow(Object) && Lifetime().Timer) Lifetime().Timer->SetEnabled(false);
+  return true;
+}
+
+}  // namespace
+
+void InstallHintHidePause(int HidePause) {
+  THintLifetime& L = Lifetime();
+  L.HidePause = HidePause;
+  if (L.Timer) return;
+  L.Timer = std::make_unique<TOneShotTimer>();
+  L.Timer->OnTimer = [](TTimerPoolComponent&) { HintExpired(); };
+  g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
+  L.QueryHook = g_signal_add_emission_hook(g_signal_lookup("query-tooltip", GTK_TYPE_WIDGET), 0, TooltipQueried,
+                                           nullptr, nullptr);
+  L.MapHook = g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, WidgetMapped, nullptr, nullptr);
+  L.UnmapHook =
+      g_signal_add_emission_hook(g_signal_lookup("unmap", GTK_TYPE_WIDGET), 0, WidgetUnmapped, nullptr, nullptr);
+}
+
+void UninstallHintHidePause() {
+  THintLifetime& L = Lifetime();
+  if (!L.Timer) return;
+  g_signal_remove_emission_hook(g_signal_lookup("query-tooltip", GTK_TYPE_WIDGET), L.QueryHook);
+  g_signal_remove_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), L.MapHook);
+  g_signal_remove_emission_hook(g_signal_lookup("unmap", GTK_TYPE_WIDGET), L.UnmapHook);
+  L.Timer.reset();
+  g_weak_ref_set(&L.Queried, nullptr);
 }
 
 }  // namespace iw

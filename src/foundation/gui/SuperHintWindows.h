@@ -43,4 +43,11 @@ void InstallSuperHints();
 void InstallToolbarSuperHints();
 TSuperHintWindowKind SuperHintWindowKind() noexcept;
 
+// From now on a shown tooltip goes after SuperHintHidePause when it shows a super hint, after
+// HidePause otherwise, and its widget shows none again until the pointer has left it. The pause is
+// measured by the timer pool's clock. UninstallHintHidePause lets tooltips stay as long as the
+// toolkit keeps them.
+void InstallHintHidePause(int HidePause);
+void UninstallHintHidePause();
+
 }  // namespace iw

@@ -120,11 +120,7 @@ void TGtkToolbarView::ApplyItems(const TToolbarItemList& Items) {
 
 // ---- TToolbarEditForm
 
-TToolbarEditForm::TToolbarEditForm(TGtkToolbarView& Toolbar)
-    : TFormEx("TToolbarEditForm"),
-      FToolbar(Toolbar),
-      FAvailableStore(Gtk::ListStore::create(FColumns)),
-      FSelectedStore(Gtk::ListStore::create(FColumns)) {
+TToolbarEditForm::TToolbarEditForm(TGtkToolbarView& Toolbar) : TFormEx("TToolbarEditForm"), FToolbar(Toolbar) {
   SetBorderStyle(TFormBorderStyle::bsSizeable);
   SetCaption(Translate("toolbar_customization_dialog_title", "Customize Toolbar"));
   const int M = ScaleToScreen(8);
@@ -135,8 +131,8 @@ TToolbarEditForm::TToolbarEditForm(TGtkToolbarView& Toolbar)
 
   AvailableLabel.set_text(Translate("toolbar_customization_available_buttons", "Available toolbar buttons"));
   SelectedLabel.set_text(Translate("toolbar_customization_current_buttons", "Current toolbar buttons"));
-  FAvailableEmpty.set_text(Translate("toolbar_customization_no_commands_available", "No commands available"));
-  FSelectedEmpty.set_text(Translate("toolbar_customization_no_commands_selected", "No commands selected"));
+  AvailableList.SetEmptyListText(Translate("toolbar_customization_no_commands_available", "No commands available"));
+  SelectedList.SetEmptyListText(Translate("toolbar_customization_no_commands_selected", "No commands selected"));
   AddBtn.set_label(Translate("action_add", "Add") + " ->");
   RemoveBtn.set_label("<- " + Translate("remove_button_title", "Remove"));
   MoveUpBtn.set_label(Translate("action_move_up", "Move up"));
@@ -154,25 +150,19 @@ TToolbarEditForm::TToolbarEditForm(TGtkToolbarView& Toolbar)
   ResetBtn.set_name("ResetBtn");
   DefaultBtn.set_name("DefaultBtn");
 
-  SetUpList(AvailableList, FAvailableStore);
-  SetUpList(SelectedList, FSelectedStore);
-  auto Column = [M](Gtk::Box& Box, Gtk::Label& Label, Gtk::ScrolledWindow& Scroll, Gtk::Overlay& Overlay,
-                    Gtk::TreeView& View, Gtk::Label& Empty) {
+  SetUpList(AvailableList);
+  SetUpList(SelectedList);
+  auto Column = [M](Gtk::Box& Box, Gtk::Label& Label, Gtk::ScrolledWindow& Scroll, Gtk::TreeView& View) {
     Box.set_spacing(M / 2);
     Label.set_xalign(0);
     Scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     Scroll.set_shadow_type(Gtk::SHADOW_IN);
     Scroll.add(View);
-    Overlay.add(Scroll);
-    Empty.set_sensitive(false);
-    Empty.set_no_show_all(true);
-    Overlay.add_overlay(Empty);
-    Overlay.set_overlay_pass_through(Empty, true);
     Box.pack_start(Label, Gtk::PACK_SHRINK);
-    Box.pack_start(Overlay, Gtk::PACK_EXPAND_WIDGET);
+    Box.pack_start(Scroll, Gtk::PACK_EXPAND_WIDGET);
   };
-  Column(FLeft, AvailableLabel, FAvailableScroll, FAvailableOverlay, AvailableList, FAvailableEmpty);
-  Column(FRight, SelectedLabel, FSelectedScroll, FSelectedOverlay, SelectedList, FSelectedEmpty);
+  Column(FLeft, AvailableLabel, FAvailableScroll, AvailableList);
+  Column(FRight, SelectedLabel, FSelectedScroll, SelectedList);
   for (Gtk::ButtonBox* Box : {&FMiddleButtons, &FRightButtons}) {
     Box->set_layout(Gtk::BUTTONBOX_START);
     Box->set_spacing(M / 2);
@@ -230,17 +220,11 @@ TToolbarEditForm::TToolbarEditForm(TGtkToolbarView& Toolbar)
 
 TToolbarEditForm::~TToolbarEditForm() = default;
 
-void TToolbarEditForm::SetUpList(Gtk::TreeView& View, const Glib::RefPtr<Gtk::ListStore>& Store) {
-  View.set_model(Store);
+void TToolbarEditForm::SetUpList(TListViewEx& View) {
+  View.AddColumn("");
+  View.ShowItemImages();
+  View.SetReadOnly(true);
   View.set_headers_visible(false);
-  auto* Col = Gtk::manage(new Gtk::TreeViewColumn());
-  auto* Image = Gtk::manage(new Gtk::CellRendererPixbuf());
-  auto* Text = Gtk::manage(new Gtk::CellRendererText());
-  Col->pack_start(*Image, false);
-  Col->pack_start(*Text, true);
-  Col->add_attribute(Image->property_pixbuf(), FColumns.Image);
-  Col->add_attribute(Text->property_text(), FColumns.Caption);
-  View.append_column(*Col);
   View.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
   View.get_selection()->signal_changed().connect([this] {
     if (!FUpdating) UpdateButtons();
@@ -290,18 +274,16 @@ int TToolbarEditForm::Selected(Gtk::TreeView& View) {
   return Path.empty() ? -1 : Path.front();
 }
 
-void TToolbarEditForm::Fill(Gtk::TreeView& View, const Glib::RefPtr<Gtk::ListStore>& Store,
-                            const std::vector<TToolbarEditEntry>& Entries, int Select) {
-  Store->clear();
+void TToolbarEditForm::Fill(TListViewEx& View, const std::vector<TToolbarEditEntry>& Entries, int Select) {
+  View.Clear();
   for (const TToolbarEditEntry& E : Entries) {
-    Gtk::TreeModel::Row Row = *Store->append();
     if (E.IsSeparator()) {
-      Row[FColumns.Caption] = Translate("toolbar_customization_separator_item", "Separator");
+      View.AddItem(Translate("toolbar_customization_separator_item", "Separator"));
       continue;
     }
     Gtk::ToolItem* Item = FToolbar.FindItem(E.Name);
-    Row[FColumns.Caption] = Item ? ItemCaption(*Item) : E.Name;
-    if (Item) Row[FColumns.Image] = ItemImage(*Item);
+    const int Index = View.AddItem(Item ? ItemCaption(*Item) : E.Name);
+    if (Item) View.SetItemImage(Index, ItemImage(*Item));
   }
   if (Select >= 0 && Select < static_cast<int>(Entries.size())) {
     Gtk::TreePath Path;
@@ -313,11 +295,9 @@ void TToolbarEditForm::Fill(Gtk::TreeView& View, const Glib::RefPtr<Gtk::ListSto
 
 void TToolbarEditForm::Refill(int SelectAvailable, int SelectCurrent) {
   ++FUpdating;
-  Fill(AvailableList, FAvailableStore, FLists.Available(), SelectAvailable);
-  Fill(SelectedList, FSelectedStore, FLists.Current(), SelectCurrent);
+  Fill(AvailableList, FLists.Available(), SelectAvailable);
+  Fill(SelectedList, FLists.Current(), SelectCurrent);
   --FUpdating;
-  FAvailableEmpty.set_visible(FLists.Available().empty());
-  FSelectedEmpty.set_visible(FLists.Current().empty());
   UpdateButtons();
 }
 

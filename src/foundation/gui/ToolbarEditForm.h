@@ -9,7 +9,6 @@
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/label.h>
 #include <gtkmm/liststore.h>
-#include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/toolbar.h>
 #include <gtkmm/treeview.h>
@@ -20,6 +19,7 @@
 
 #include "foundation/TB2Config.h"
 #include "foundation/gui/FormEx.h"
+#include "foundation/gui/ListViewsEx.h"
 
 namespace iw {
 
@@ -50,7 +50,9 @@ class TToolbarEditForm : public TFormEx {
   ~TToolbarEditForm() override;
 
   Gtk::Label AvailableLabel, SelectedLabel;
-  Gtk::TreeView AvailableList, SelectedList;
+  // Items may be dragged between the lists and within the right one; a list scrolls while an item
+  // is dragged near its top or bottom edge.
+  TAutoScrollListView AvailableList, SelectedList;
   Gtk::Button AddBtn, RemoveBtn, MoveUpBtn, MoveDownBtn;
   Gtk::Button OKButton, CancelButton, ResetBtn, DefaultBtn;
 
@@ -63,30 +65,17 @@ class TToolbarEditForm : public TFormEx {
   void DefaultLists();
 
  private:
-  struct TColumns : Gtk::TreeModelColumnRecord {
-    Gtk::TreeModelColumn<Glib::RefPtr<Gdk::Pixbuf>> Image;
-    Gtk::TreeModelColumn<Glib::ustring> Caption;
-    TColumns() {
-      add(Image);
-      add(Caption);
-    }
-  };
   void Refill(int SelectAvailable, int SelectCurrent);
-  void Fill(Gtk::TreeView& View, const Glib::RefPtr<Gtk::ListStore>& Store,
-            const std::vector<TToolbarEditEntry>& Entries, int Select);
+  void Fill(TListViewEx& View, const std::vector<TToolbarEditEntry>& Entries, int Select);
   void UpdateButtons();
-  void SetUpList(Gtk::TreeView& View, const Glib::RefPtr<Gtk::ListStore>& Store);
+  void SetUpList(TListViewEx& View);
   void SetUpDragging();
   static int Selected(Gtk::TreeView& View);
   void Confirm();
 
   TGtkToolbarView& FToolbar;
   TToolbarEditLists FLists;
-  TColumns FColumns;
-  Glib::RefPtr<Gtk::ListStore> FAvailableStore, FSelectedStore;
   Gtk::ScrolledWindow FAvailableScroll, FSelectedScroll;
-  Gtk::Overlay FAvailableOverlay, FSelectedOverlay;
-  Gtk::Label FAvailableEmpty, FSelectedEmpty;
   Gtk::Box FLeft{Gtk::ORIENTATION_VERTICAL}, FRight{Gtk::ORIENTATION_VERTICAL};
   Gtk::ButtonBox FMiddleButtons{Gtk::ORIENTATION_VERTICAL}, FRightButtons{Gtk::ORIENTATION_VERTICAL};
   int FUpdating = 0;

@@ -5,6 +5,8 @@
 #include <gtkmm/cellrenderertext.h>
 #include <gtkmm/image.h>
 
+#include <algorithm>
+
 #include "foundation/KeyBindings.h"
 #include "foundation/Localization.h"
 #include "platform/Screen.h"
@@ -12,48 +14,30 @@
 
 namespace iw {
 
-THVKeyBindingsFrame::TColumns::TColumns() {
-  add(Caption);
-  add(ShortCut);
-  add(Marked);
-}
-
 THVKeyBindingsFrame::THVKeyBindingsFrame(TKeyBindingsCore& Core, TComponent* AOwner)
     : TFormEx("THVKeyBindingsFrame", AOwner), FCore(Core) {
   SetBorderStyle(TFormBorderStyle::bsNone);
   set_spacing(ScaleToScreen(4));
-  FStore = Gtk::ListStore::create(FColumns);
-  ListView.set_model(FStore);
+  ListView.SetReadOnly(true);
   ListView.set_enable_search(true);
-  ListView.set_search_column(FColumns.Caption);
+  ListView.set_search_column(0);
 
   // The command column carries the duplicate mark; marked rows are painted red.
-  auto* Command = Gtk::manage(new Gtk::TreeViewColumn());
-  auto* Mark = Gtk::manage(new Gtk::CellRendererPixbuf());
-  auto* CaptionCell = Gtk::manage(new Gtk::CellRendererText());
-  Command->pack_start(*Mark, false);
-  Command->pack_start(*CaptionCell, true);
-  Command->add_attribute(CaptionCell->property_text(), FColumns.Caption);
-  Command->set_expand(true);
-  Command->set_resizable(true);
-  Command->set_fixed_width(ScaleToScreen(160));
-  ListView.append_column(*Command);
-  auto* ShortCutColumn = Gtk::manage(new Gtk::TreeViewColumn());
-  auto* ShortCutCell = Gtk::manage(new Gtk::CellRendererText());
-  ShortCutColumn->pack_start(*ShortCutCell, true);
-  ShortCutColumn->add_attribute(ShortCutCell->property_text(), FColumns.ShortCut);
-  ShortCutColumn->set_fixed_width(ScaleToScreen(100));
-  ListView.append_column(*ShortCutColumn);
+  Gtk::TreeViewColumn& Command = ListView.AddColumn("");
+  ListView.ShowItemImages();
+  Command.set_expand(true);
+  Command.set_fixed_width(ScaleToScreen(160));
+  Gtk::TreeViewColumn& ShortCutColumn = ListView.AddColumn("");
+  ShortCutColumn.set_fixed_width(ScaleToScreen(100));
   auto Paint = [this](Gtk::CellRenderer* Cell, const Gtk::TreeModel::iterator& It) {
-    const bool Marked = (*It)[FColumns.Marked];
+    const bool Marked = ListView.Data(ListView.Store()->get_path(It).front()) != 0;
     Cell->property_cell_background_set() = Marked;
     if (Marked) Cell->property_cell_background() = "#ff0000";
     if (auto* Picture = dynamic_cast<Gtk::CellRendererPixbuf*>(Cell))
       Picture->property_icon_name() = Marked ? "dialog-warning" : "";
   };
-  Command->set_cell_data_func(*Mark, Paint);
-  Command->set_cell_data_func(*CaptionCell, Paint);
-  ShortCutColumn->set_cell_data_func(*ShortCutCell, Paint);
+  for (Gtk::TreeViewColumn* Column : {&Command, &ShortCutColumn})
+    for (Gtk::CellRenderer* Cell : Column->get_cells()) Column->set_cell_data_func(*Cell, Paint);
 
   ListView.signal_key_press_event().connect([this](GdkEventKey* Event) { return ListViewKeyDown(Event); }, false);
   ListView.signal_cursor_changed().connect([this] { ListViewChange(); });
@@ -119,15 +103,15 @@ void THVKeyBindingsFrame::LoadShortCuts(const std::vector<TActionListData::TItem
 
 void THVKeyBindingsFrame::SetSorted(bool Value) {
   if (SortedBox.get_active() != Value) SortedBox.set_active(Value);  // comes back here
-  if (FCore.Sorted() == Value && !FStore->children().empty()) return;
+  if (FCore.Sorted() == Value && ListView.ItemCount() > 0) return;
   FCore.SetSorted(Value);
   Rebuild();
 }
 
 void THVKeyBindingsFrame::Rebuild() {
   FRebuilding = true;
-  FStore->clear();
-  for (size_t I = 0; I < FCore.Rows().size(); ++I) FStore->append();
+  ListView.Clear();
+  for (size_t I = 0; I < FCore.Rows().size(); ++I) ListView.AddItem("");
   UpdateRows();
   if (FCore.FocusedRow() >= 0) {
     Gtk::TreeModel::Path Path;
@@ -140,31 +124,30 @@ void THVKeyBindingsFrame::Rebuild() {
 }
 
 void THVKeyBindingsFrame::UpdateRows() {
-  auto It = FStore->children().begin();
-  for (const TKeyBindingRow& Row : FCore.Rows()) {
-    if (!It) break;
-    (*It)[FColumns.Caption] = Row.Caption;
-    (*It)[FColumns.ShortCut] = ShortCutToShownText(Row.ShortCut);
-    (*It)[FColumns.Marked] = Row.Duplicate;
-    ++It;
+  const int Count = std::min(ListView.ItemCount(), static_cast<int>(FCore.Rows().size()));
+  for (int I = 0; I < Count; ++I) {
+    const TKeyBindingRow& Row = FCore.Rows()[static_cast<size_t>(I)];
+    ListView.SetCaption(I, Row.Caption);
+    ListView.SetSubItem(I, 0, ShortCutToShownText(Row.ShortCut));
+    ListView.SetData(I, Row.Duplicate ? 1 : 0);
   }
   DuplicatesLbl.set_sensitive(FCore.HasDuplicates());
 }
 
 int THVKeyBindingsFrame::RowCount() const {
-  return static_cast<int>(FStore->children().size());
+  return ListView.ItemCount();
 }
 
 std::string THVKeyBindingsFrame::RowCaption(int Row) const {
-  return Glib::ustring((*FStore->children()[static_cast<guint>(Row)])[FColumns.Caption]);
+  return ListView.Caption(Row);
 }
 
 std::string THVKeyBindingsFrame::RowShortCut(int Row) const {
-  return Glib::ustring((*FStore->children()[static_cast<guint>(Row)])[FColumns.ShortCut]);
+  return ListView.SubItem(Row, 0);
 }
 
 bool THVKeyBindingsFrame::RowMarked(int Row) const {
-  return (*FStore->children()[static_cast<guint>(Row)])[FColumns.Marked];
+  return ListView.Data(Row) != 0;
 }
 
 void THVKeyBindingsFrame::FocusRow(int Row) {

@@ -45,7 +45,8 @@ class THVKeyBindingsFrame : public TFormEx {
   // Focuses and selects the row (as a click would).
   void FocusRow(int Row);
 
-  Gtk::TreeView ListView;
+  // Each row's data is whether its shortcut is a duplicate.
+  TListViewEx ListView{1};
   Gtk::Label EditLabel;
   THotKeyEx HotKeyEdit;
   Gtk::Button SpecialKeysBtn;
@@ -57,12 +58,6 @@ class THVKeyBindingsFrame : public TFormEx {
   void HotKeyEditChange();
 
  private:
-  struct TColumns : Gtk::TreeModelColumnRecord {
-    TColumns();
-    Gtk::TreeModelColumn<Glib::ustring> Caption;
-    Gtk::TreeModelColumn<Glib::ustring> ShortCut;
-    Gtk::TreeModelColumn<bool> Marked;
-  };
   void TranslateTexts();
   void UpdateRows();
   bool ListViewKeyDown(GdkEventKey* Event);
@@ -70,8 +65,6 @@ class THVKeyBindingsFrame : public TFormEx {
   void SetSpecialKey(TShortCut Key);
 
   TKeyBindingsCore& FCore;
-  TColumns FColumns;
-  Glib::RefPtr<Gtk::ListStore> FStore;
   Gtk::ScrolledWindow FScroller;
   Gtk::Box FEditRow{Gtk::ORIENTATION_HORIZONTAL};
   bool FRebuilding = false;

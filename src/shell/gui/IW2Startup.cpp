@@ -11,6 +11,7 @@
 #include "foundation/FontMapWarmUp.h"
 #include "foundation/KeyBindings.h"
 #include "foundation/gui/CondMsgDlg.h"
+#include "foundation/gui/EditPopupMenus.h"
 #include "foundation/gui/GdkTouchCaps.h"
 #include "foundation/gui/SuperHintWindows.h"
 #include "model/styles/PangoStyleData.h"
@@ -37,6 +38,8 @@ void InstallDialogs() {
   InstallPdfProgressWindow();
   InstallProgramDialogs();
   InstallToolbarSuperHints();
+  InstallHintHidePause(ApplicationHintHidePause);
+  InstallEntryEditMenus();
   InstallNodeGroupEditor();
   InstallOptionsPages();
   InstallUpdateChecker();

@@ -83,16 +83,10 @@ TIWAboutForm::TIWAboutForm(TComponent* AOwner) : TOptionsForm("TIWAboutForm", AO
   }
 
   const std::string Home = UrlRedirector().FindUrl("home");
-  HomePageLbl.set_markup("<a href=\"" + Glib::Markup::escape_text(Home) + "\">" + Glib::Markup::escape_text(Home) +
-                         "</a>");
-  HomePageLbl.set_xalign(1);
+  HomePageLbl.SetText(UrlRedirector().FindUrl("home"));
+  HomePageLbl.set_halign(Gtk::ALIGN_END);
   HomePageLbl.set_margin_top(ScaleToScreen(8));
-  HomePageLbl.signal_activate_link().connect(
-      [](const Glib::ustring&) {
-        RunApplicationMenuItem("HomeItem", false);
-        return true;
-      },
-      false);
+  HomePageLbl.OnClick = [] { RunApplicationMenuItem("HomeItem", false); };
   pack_start(HomePageLbl, Gtk::PACK_SHRINK);
 
   Memo.set_editable(false);

@@ -12,6 +12,7 @@
 
 #include "foundation/CairoSurfaces.h"
 #include "foundation/gui/OptionsFrm.h"
+#include "foundation/gui/SmallControlWidgets.h"
 
 namespace iw {
 
@@ -27,7 +28,7 @@ class TIWAboutForm : public TOptionsForm {
   Gtk::DrawingArea Image;
   Gtk::Label EditionLbl, VersionLbl, AppStyleLabel;
   // The home page's address as a link.
-  Gtk::Label HomePageLbl;
+  THyperLabel HomePageLbl;
   // The copyright block.
   Gtk::TextView Memo;
 

@@ -275,14 +275,11 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
     if (!FReadOnlyBoxGuard) SetUserReadOnly(FReadOnlyBox.get_active());
   });
   FModifiedText = Translate("date_modified", "Modified");
-  FStatusBar.set_border_width(2);
-  FStatusBar.pack_start(FReadOnlyBox, Gtk::PACK_SHRINK);
-  FStatusBar.pack_start(FModifiedLabel, Gtk::PACK_SHRINK);
-  FStatusBar.pack_start(FCountsLabel, Gtk::PACK_SHRINK);
   FProgressBar.set_no_show_all(true);
-  FProgressBar.set_valign(Gtk::ALIGN_CENTER);
-  FStatusBar.pack_start(FProgressBar, Gtk::PACK_SHRINK);
-  FStatusBar.pack_start(FProgressLabel, Gtk::PACK_EXPAND_WIDGET);
+  for (Gtk::Label* L : {&FModifiedLabel, &FCountsLabel, &FProgressLabel}) {
+    L->set_xalign(0);
+    L->set_ellipsize(Pango::ELLIPSIZE_END);
+  }
   FZoomBtn.set_label(Translate("overview_panel_title_condensed", "Overview"));
   FZoomBtn.set_relief(Gtk::RELIEF_NONE);
   // The keys stay with the map.
@@ -290,7 +287,12 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FZoomBtn.signal_clicked().connect([this] {
     if (TAction* A = FindAction("ZoomOverviewAction")) A->Execute();
   });
-  FStatusBar.pack_end(FZoomBtn, Gtk::PACK_SHRINK);
+  // Read only, Modified, the counts, the progress bar, the progress text and the overview button.
+  std::vector<TStatusPanel> Panels;
+  const std::pair<int, Gtk::Widget*> PanelLayout[] = {{80, &FReadOnlyBox}, {56, &FModifiedLabel},  {250, &FCountsLabel},
+                                                      {85, &FProgressBar}, {350, &FProgressLabel}, {80, &FZoomBtn}};
+  for (const auto& [Width, Control] : PanelLayout) Panels.push_back({{}, ScaleToScreen(Width), Control});
+  FStatusBar.SetPanels(std::move(Panels));
   FStatusBarBox.add(FStatusBar);
   FStatusBarBox.signal_button_press_event().connect([this](GdkEventButton* Event) {
     if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;

@@ -43,6 +43,7 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/gui/FormEx.h"
 #include "foundation/gui/Shutters.h"
+#include "foundation/gui/SmallControlWidgets.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorFormRules.h"
 #include "shell/EditorMenus.h"
@@ -405,7 +406,7 @@ class TMindMapEditorForm : public TFormEx,
   Gtk::ToolButton* FScaleBtn = nullptr;
   Gtk::Box FEditingPanel{Gtk::ORIENTATION_VERTICAL};
   Gtk::EventBox FStatusBarBox;
-  Gtk::Box FStatusBar{Gtk::ORIENTATION_HORIZONTAL, 8};
+  TStatusBarEx FStatusBar;
   Gtk::CheckButton FReadOnlyBox;
   Gtk::Button FZoomBtn;
   Gtk::Label FModifiedLabel, FCountsLabel, FProgressLabel;

@@ -42,9 +42,8 @@ TProviderFoldersForm::TProviderFoldersForm(const TProviderCopyData& Data)
   TabControl.set_name("TabControl");
   TabControl.set_scrollable(true);
   TreeView.set_name("TreeView");
-  FStore = Gtk::TreeStore::create(FColumns);
-  TreeView.set_model(FStore);
-  TreeView.append_column("", FColumns.Title);
+  TreeView.AddColumn("");
+  TreeView.SetReadOnly(true);
   TreeView.set_headers_visible(false);
   TreeView.set_enable_tree_lines(false);
   FScroller.add(TreeView);
@@ -88,7 +87,7 @@ TProviderFoldersForm::TProviderFoldersForm(const TProviderCopyData& Data)
 TProviderFoldersForm::~TProviderFoldersForm() {
   // The tabs go after the tree's model: their removal switches pages, which must not list again.
   FFilling = true;
-  FStore->clear();
+  TreeView.Clear();
 }
 
 void TProviderFoldersForm::SelectTab(int Index) {
@@ -109,47 +108,49 @@ TMindMapProvider* TProviderFoldersForm::SelectedProvider() const {
 }
 
 std::string TProviderFoldersForm::SelectedFolder() const {
-  auto Row = const_cast<Gtk::TreeView&>(TreeView).get_selection()->get_selected();
-  return Row ? static_cast<std::string>((*Row)[FColumns.Path]) : std::string();
+  const Gtk::TreeModel::iterator Node = TreeView.SelectedNode();
+  return Node ? FPaths.at(static_cast<size_t>(TreeView.Data(Node))) : std::string();
 }
 
 void TProviderFoldersForm::BuildTree() {
   auto Window = get_window();
   if (Window) Window->set_cursor(Gdk::Cursor::create(get_display(), Gdk::WATCH));
-  FStore->clear();
+  TreeView.Clear();
+  FPaths.clear();
   FRoot = std::make_unique<TStorageFolder>(std::string());
   if (TMindMapProvider* P = SelectedProvider()) P->BuildFolderTree(*FRoot);
   // Iterative: a folder tree may be deep.
-  std::vector<std::pair<const TStorageFolder*, Gtk::TreeModel::Row>> Pending;
+  std::vector<std::pair<const TStorageFolder*, Gtk::TreeModel::iterator>> Pending;
+  auto Add = [this](const Gtk::TreeModel::iterator& Parent, const TStorageFolder& F) {
+    FPaths.push_back(F.GetPath());
+    const intptr_t Index = static_cast<intptr_t>(FPaths.size()) - 1;
+    return TreeView.AddNode(Parent, F.Title, Index);
+  };
   for (int I = 0; I < FRoot->GetCount(); ++I) {
     const TStorageFolder* F = FRoot->GetItem(I);
-    auto Row = *FStore->append();
-    Row[FColumns.Title] = F->Title;
-    Row[FColumns.Path] = F->GetPath();
-    Pending.emplace_back(F, Row);
+    Pending.emplace_back(F, Add({}, *F));
   }
   while (!Pending.empty()) {
     auto [Folder, Parent] = Pending.back();
     Pending.pop_back();
     for (int I = 0; I < Folder->GetCount(); ++I) {
       const TStorageFolder* F = Folder->GetItem(I);
-      auto Row = *FStore->append(Parent.children());
-      Row[FColumns.Title] = F->Title;
-      Row[FColumns.Path] = F->GetPath();
-      Pending.emplace_back(F, Row);
+      Pending.emplace_back(F, Add(Parent, *F));
     }
   }
+  const Glib::RefPtr<Gtk::TreeStore> Store = TreeView.Store();
   TreeView.collapse_all();
-  if (!FStore->children().empty()) TreeView.expand_row(FStore->get_path(FStore->children().begin()), false);
+  if (!Store->children().empty()) TreeView.expand_row(Store->get_path(Store->children().begin()), false);
   if (Window) Window->set_cursor();
   UpdateOK();
 }
 
 bool TProviderFoldersForm::SelectFolder(const std::string& Path) {
   bool Found = false;
-  FStore->foreach_iter([&](const Gtk::TreeModel::iterator& It) {
-    if (static_cast<std::string>((*It)[FColumns.Path]) != Path) return false;
-    TreeView.expand_to_path(FStore->get_path(It));
+  const Glib::RefPtr<Gtk::TreeStore> Store = TreeView.Store();
+  Store->foreach_iter([&](const Gtk::TreeModel::iterator& It) {
+    if (FPaths.at(static_cast<size_t>(TreeView.Data(It))) != Path) return false;
+    TreeView.expand_to_path(Store->get_path(It));
     TreeView.get_selection()->select(It);
     Found = true;
     return true;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/gui/TreeViewsEx.h"
 #include "storage/MindMapCopiers.h"
 #include "storage/Providers.h"
 
@@ -41,22 +42,16 @@ class TProviderFoldersForm : public Gtk::Dialog {
   void UpdateOK();
 
   Gtk::Notebook TabControl;
-  Gtk::TreeView TreeView;
+  // Each node's data is the index of its folder's path.
+  TTreeViewEx TreeView;
   Gtk::Button* OKBtn = nullptr;
   Gtk::Button* CancelBtn = nullptr;
 
  private:
   void BuildTree();
 
-  struct TColumns : Gtk::TreeModelColumnRecord {
-    TColumns() {
-      add(Title);
-      add(Path);
-    }
-    Gtk::TreeModelColumn<Glib::ustring> Title;
-    Gtk::TreeModelColumn<std::string> Path;
-  } FColumns;
-  Glib::RefPtr<Gtk::TreeStore> FStore;
+  // The listed folders' paths.
+  std::vector<std::string> FPaths;
   Gtk::ScrolledWindow FScroller;
   std::vector<TMindMapProvider*> FProviders;
   std::unique_ptr<TStorageFolder> FRoot;

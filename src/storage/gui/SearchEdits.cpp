@@ -345,22 +345,34 @@ TMindMapSearchEdit::TMindMapSearchEdit() {
   set_placeholder_text(DocumentSearchCueText(FMode));
   SearchOptions().SetCaseSensitive(false);
   SearchOptions().SetSubStrings(true);
-  signal_populate_popup().connect([this](Gtk::Menu* Menu) {
-    Menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
-    Gtk::RadioMenuItem::Group Group;
-    auto* Titles = Gtk::manage(new Gtk::RadioMenuItem(Group, DocumentSearchCueText(TDocumentSearchMode::dsmTitles)));
-    auto* Full = Gtk::manage(new Gtk::RadioMenuItem(Group, DocumentSearchCueText(TDocumentSearchMode::dsmFullText)));
-    (FMode == TDocumentSearchMode::dsmFullText ? Full : Titles)->set_active(true);
-    Titles->signal_activate().connect([this, Titles] {
-      if (Titles->get_active()) SetSearchMode(TDocumentSearchMode::dsmTitles);
+  AttachEditPopupMenu(*this, TDefaultEditPopupMenu::CreateForEntry<TIWSearchPopupMenu>(*this));
+}
+
+TIWSearchPopupMenu::TIWSearchPopupMenu(TMindMapSearchEdit& Edit) : TDefaultEditPopupMenu(Edit), FEdit(Edit) {}
+
+void TIWSearchPopupMenu::BuildItems() {
+  TDefaultEditPopupMenu::BuildItems();
+  AddSeparator();
+  Gtk::RadioMenuItem::Group Group;
+  SearchTitlesItem = Gtk::manage(new Gtk::RadioMenuItem(Group, DocumentSearchCueText(TDocumentSearchMode::dsmTitles)));
+  FullTextSearchItem =
+      Gtk::manage(new Gtk::RadioMenuItem(Group, DocumentSearchCueText(TDocumentSearchMode::dsmFullText)));
+  for (auto [Item, Mode] : {std::pair{SearchTitlesItem, TDocumentSearchMode::dsmTitles},
+                            std::pair{FullTextSearchItem, TDocumentSearchMode::dsmFullText}}) {
+    Item->signal_toggled().connect([this, Item = Item, Mode = Mode] {
+      if (!FMarking && Item->get_active()) FEdit.SetSearchMode(Mode);
     });
-    Full->signal_activate().connect([this, Full] {
-      if (Full->get_active()) SetSearchMode(TDocumentSearchMode::dsmFullText);
-    });
-    Menu->append(*Titles);
-    Menu->append(*Full);
-    Menu->show_all();
-  });
+    Item->show();
+    append(*Item);
+  }
+}
+
+bool TIWSearchPopupMenu::Prepare() {
+  if (!TDefaultEditPopupMenu::Prepare()) return false;
+  FMarking = true;
+  (FEdit.SearchMode() == TDocumentSearchMode::dsmFullText ? FullTextSearchItem : SearchTitlesItem)->set_active(true);
+  FMarking = false;
+  return true;
 }
 
 void TMindMapSearchEdit::SetSearchMode(TDocumentSearchMode Mode) {

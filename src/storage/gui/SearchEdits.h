@@ -7,6 +7,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/liststore.h>
+#include <gtkmm/radiomenuitem.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "foundation/ClassEx.h"
+#include "foundation/gui/EditPopupMenus.h"
 #include "platform/MainLoop.h"
 #include "storage/SearchBoxes.h"
 
@@ -137,6 +139,24 @@ class TMindMapsSearchForm : public TCustomSearchForm {
   TMindMapProvider* FProvider = nullptr;
   TSearchCache* FCache = nullptr;
   std::vector<TMindMapSearchInfo*> FMatches;
+};
+
+class TMindMapSearchEdit;
+
+// The standard edit menu of the document search box, followed by the choice of what it searches.
+class TIWSearchPopupMenu : public TDefaultEditPopupMenu {
+ public:
+  bool Prepare() override;
+  Gtk::RadioMenuItem *SearchTitlesItem = nullptr, *FullTextSearchItem = nullptr;
+
+ protected:
+  friend class TDefaultEditPopupMenu;
+  explicit TIWSearchPopupMenu(TMindMapSearchEdit& Edit);
+  void BuildItems() override;
+
+ private:
+  TMindMapSearchEdit& FEdit;
+  bool FMarking = false;
 };
 
 class TMindMapSearchEdit : public TCustomSearchEdit {

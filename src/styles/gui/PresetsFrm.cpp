@@ -92,18 +92,14 @@ TPresetsForm* TPresetsForm::Current() noexcept {
 }
 
 TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle> CurrentStyle, TApplyEvent OnApply)
-    : TFormEx("TPresetsForm"),
-      FStore(Gtk::ListStore::create(FColumns)),
-      FPresets(Presets),
-      FCurrentStyle(std::move(CurrentStyle)),
-      FOnApply(std::move(OnApply)) {
+    : TFormEx("TPresetsForm"), FPresets(Presets), FCurrentStyle(std::move(CurrentStyle)), FOnApply(std::move(OnApply)) {
   SetCaption(Translate("style_presets", "Style Presets"));
   SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
   SetPosition(TPosition::poOwnerFormCenter);
   SetSize(227, 268);
   set_size_request(221, 201);
   CreateActions();
-  // Escape closes the browser wherever the keyboard is in it (the list hides when it is empty).
+  // Escape closes the browser wherever the keyboard is in it.
   OnShortCut = [this](TShortCut Key) {
     if (Key != vkEscape) return false;
     CloseBrowser();
@@ -125,13 +121,12 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
   }
   pack_start(FToolbar, Gtk::PACK_SHRINK);
 
-  Listview.set_model(FStore);
+  Listview.AddColumn("");
+  Listview.ShowItemImages();
+  Listview.SetReadOnly(true);
   Listview.set_headers_visible(false);
   Listview.set_enable_search(false);
-  auto* Column = Gtk::make_managed<Gtk::TreeViewColumn>();
-  Column->pack_start(FColumns.Picture, false);
-  Column->pack_start(FColumns.Title, true);
-  Listview.append_column(*Column);
+  Listview.SetEmptyListText(Translate("presets_browser_empty_list", "No Presets available (all deleted)"));
   Listview.signal_button_release_event().connect(sigc::mem_fun(*this, &TPresetsForm::ButtonReleased), false);
   Listview.signal_row_activated().connect([this](const Gtk::TreeModel::Path& Path, Gtk::TreeViewColumn*) {
     if (FEditMode)
@@ -140,7 +135,7 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
       ItemClicked(Path[0]);
   });
   Listview.get_selection()->signal_changed().connect([this] { FActions->UpdateActions(); });
-  FStore->signal_row_deleted().connect([this](const Gtk::TreeModel::Path&) {
+  Listview.Store()->signal_row_deleted().connect([this](const Gtk::TreeModel::Path&) {
     // A drag inside the list inserts the row at its new place and then deletes the old one.
     if (!FFilling)
       Glib::signal_idle().connect_once([] {
@@ -159,9 +154,6 @@ TPresetsForm::TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle
   FScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   FScroller.add(Listview);
   pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
-  EmptyLabel.set_text(Translate("presets_browser_empty_list", "No Presets available (all deleted)"));
-  EmptyLabel.set_line_wrap(true);
-  pack_start(EmptyLabel, Gtk::PACK_EXPAND_WIDGET);
   show_all();
 
   FImageObserver =
@@ -259,13 +251,13 @@ void TPresetsForm::SetEditMode(bool Value) {
 int TPresetsForm::FocusedIndex() const {
   Gtk::TreeModel::Path Path;
   Gtk::TreeViewColumn* Column = nullptr;
-  const_cast<Gtk::TreeView&>(Listview).get_cursor(Path, Column);
+  const_cast<TAutoScrollListView&>(Listview).get_cursor(Path, Column);
   if (Path.empty() || !FPresets || Path[0] >= FPresets->GetCount()) return -1;
   return Path[0];
 }
 
 void TPresetsForm::FocusItem(int Index) {
-  if (Index < 0 || Index >= static_cast<int>(FStore->children().size())) return;
+  if (Index < 0 || Index >= Listview.ItemCount()) return;
   Gtk::TreeModel::Path Path;
   Path.push_back(Index);
   Listview.set_cursor(Path);
@@ -297,18 +289,13 @@ void TPresetsForm::RebuildPictures() {
 void TPresetsForm::Refill() {
   FFilling = true;
   TScopeExit Done([this] { FFilling = false; });
-  FStore->clear();
+  Listview.Clear();
   const int Count = FPresets ? FPresets->GetCount() : 0;
   for (int I = 0; I < Count; ++I) {
     TStylePreset& P = FPresets->GetPreset(I);
     if (P.ImageIndex < 0 || P.ImageIndex >= static_cast<int>(FPictures.size())) PaintPicture(P);
-    Gtk::TreeModel::Row Row = *FStore->append();
-    Row[FColumns.Picture] = FPictures[static_cast<size_t>(P.ImageIndex)];
-    Row[FColumns.Title] = P.Title;
-    Row[FColumns.Index] = I;
+    Listview.SetItemImage(Listview.AddItem(P.Title, {}, I), FPictures[static_cast<size_t>(P.ImageIndex)]);
   }
-  FScroller.set_visible(Count > 0);
-  EmptyLabel.set_visible(Count == 0);
   FActions->UpdateActions();
 }
 
@@ -370,7 +357,7 @@ void TPresetsForm::MoveTo(int From, int To) {
 void TPresetsForm::RowsReordered() {
   if (FClosing || !FPresets) return;
   std::vector<int> Order;
-  for (const Gtk::TreeModel::Row& Row : FStore->children()) Order.push_back(Row[FColumns.Index]);
+  for (int I = 0; I < Listview.ItemCount(); ++I) Order.push_back(static_cast<int>(Listview.Data(I)));
   if (static_cast<int>(Order.size()) != FPresets->GetCount()) return;
   // One item moved: the first and the last place that differ from the old order hold its two ends.
   int First = 0, Last = static_cast<int>(Order.size()) - 1;

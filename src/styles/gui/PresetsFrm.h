@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/gui/FormEx.h"
+#include "foundation/gui/ListViewsEx.h"
 #include "platform/gui/GtkForms.h"
 
 namespace iw {
@@ -62,8 +63,8 @@ class TPresetsForm : public TFormEx {
   TAction& MoveDownAction() const;
 
   Gtk::ToggleToolButton EditModeItem;
-  Gtk::TreeView Listview;
-  Gtk::Label EmptyLabel;
+  // Each item's data is the index of its preset; an empty list says that there are none.
+  TAutoScrollListView Listview;
 
  private:
   TPresetsForm(TStylePresets* Presets, std::unique_ptr<TElementStyle> CurrentStyle, TApplyEvent OnApply);
@@ -88,18 +89,6 @@ class TPresetsForm : public TFormEx {
   bool ButtonReleased(GdkEventButton* Event);
   void RowsReordered();
 
-  struct TColumns : Gtk::TreeModelColumnRecord {
-    TColumns() {
-      add(Picture);
-      add(Title);
-      add(Index);
-    }
-    Gtk::TreeModelColumn<Glib::RefPtr<Gdk::Pixbuf>> Picture;
-    Gtk::TreeModelColumn<Glib::ustring> Title;
-    Gtk::TreeModelColumn<int> Index;
-  };
-  TColumns FColumns;
-  Glib::RefPtr<Gtk::ListStore> FStore;
   Gtk::Toolbar FToolbar;
   Gtk::ScrolledWindow FScroller;
   std::unique_ptr<TActionList> FActions;
