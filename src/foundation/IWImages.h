@@ -27,7 +27,7 @@ int EffectiveImageLevel(int ScreenLevel, bool LargeImages) noexcept;
 // The icon size of the tool lists of levels 0 to 3: 18, 24, 40, 48.
 int ToolImageSize(int Level) noexcept;
 
-inline constexpr int ToolImageCount = 177;
+inline constexpr int ToolImageCount = 185;
 inline constexpr int PreferencesImageCount = 10;
 inline constexpr int TreeFolderImageCount = 7;
 inline constexpr int LayoutImageCount = 8;

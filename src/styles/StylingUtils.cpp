@@ -23,7 +23,9 @@ constexpr std::array<int, 8> GroupBorderStyleIcons{74, 78, 77, 142, 79, 80, 28, 
 constexpr std::array<int, 4> StrokeStyleIcons{65, 64, 144, 145};
 constexpr std::array<int, 4> TextAlignIcons{173, 85, 86, 87};
 constexpr std::array<int, 6> ImageClipIcons{81, 142, 77, 25, 74, 75};
-constexpr int LineStyleCount = 10;
+// By TRelationLineStyle: cable dash and solid share the border dash pictures, the others have their own.
+constexpr std::array<int, 10> LineStyleIcons{64, 65, 177, 178, 179, 180, 181, 182, 183, 184};
+constexpr int LineStyleCount = static_cast<int>(LineStyleIcons.size());
 constexpr int CalloutCount = 3;
 
 // Nearest integer, halves to the even neighbour.
@@ -303,7 +305,7 @@ int GetTargetArrowImageIndex(int Value) noexcept {
   return IconOf(TargetArrowIcons, Value);
 }
 int GetLineStyleImageIndex(int Value) noexcept {
-  return Value >= 0 && Value < LineStyleCount ? 64 + Value : 0;
+  return IconOf(LineStyleIcons, Value);
 }
 int GetPathStyleImageIndex(int Value) noexcept {
   return IconOf(PathStyleIcons, Value);

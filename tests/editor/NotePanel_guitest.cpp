@@ -15,7 +15,13 @@
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/NoteEditorForms.h"
 #include "editor/gui/NotePanels.h"
+#include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
+#include "foundation/TB2Config.h"
+#include "foundation/gui/ToolbarEditForm.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
+#include "gui/ToolbarDialogKit.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
 #include "platform/gui/GtkPlatform.h"
@@ -278,6 +284,49 @@ TEST_F(NotePanelWindow, TheNoteDialogOpensAtTheSizeItWasLeftWith) {
   EXPECT_FALSE(TNoteEditorForm::EditNote(A, false, &Window));
   EXPECT_EQ(Width, 700);
   EXPECT_EQ(Height, 450);
+}
+
+// The toolbar item of that name; nullptr for none.
+Gtk::ToolItem* ToolbarItem(Gtk::Toolbar& Bar, const std::string& Name) {
+  for (int I = 0; I < Bar.get_n_items(); ++I)
+    if (Bar.get_nth_item(I)->get_name() == Name) return Bar.get_nth_item(I);
+  return nullptr;
+}
+
+TEST_F(NotePanelWindow, TheNoteDialogsToolbarIsCustomisedApartFromThePanels) {
+  const TScopeExit Designed([] { ToolbarConfigStore().Clear(); });
+  TNoteDialogDriver Driver([&](TNoteEditorForm& F) {
+    Gtk::Menu& Popup = F.View().CustomizePopup();
+    EXPECT_EQ(Popup.get_children().size(), 1u) << "the dialog's menu offers no large images";
+    Gtk::MenuItem* Item = ItemLabeled(Popup, AppendEllipsis(Translate("action_customize", "Customize")));
+    ASSERT_NE(Item, nullptr);
+    Gtk::ToolItem* Bold = ToolbarItem(F.View().Toolbar(), "BoldBtn");
+    ASSERT_TRUE(Bold && Bold->get_visible());
+    TFormDriver<TToolbarEditForm> Customise([](TToolbarEditForm& E) { return E.SelectedList.get_mapped(); },
+                                            [](TToolbarEditForm& E) { RemoveToolbarButton(E, "BoldBtn"); });
+    Item->activate();
+    EXPECT_TRUE(PumpUntil([&] { return Customise.Acted() && !ShownForm<TToolbarEditForm>() && !Bold->get_visible(); }));
+    F.response(Gtk::RESPONSE_CANCEL);
+  });
+  EXPECT_FALSE(TNoteEditorForm::EditNote(A, false, &Window));
+  const TTBToolBarState* State = ToolbarConfigStore().FindState(NoteEditorDialogToolbarSignature);
+  ASSERT_NE(State, nullptr);
+  EXPECT_TRUE(State->Customized());
+
+  // The next dialog is built with the layout; the panel keeps its own.
+  bool BoldShown = true, ItalicShown = false;
+  TNoteDialogDriver Again([&](TNoteEditorForm& F) {
+    Gtk::ToolItem* Bold = ToolbarItem(F.View().Toolbar(), "BoldBtn");
+    Gtk::ToolItem* Italic = ToolbarItem(F.View().Toolbar(), "ItalicBtn");
+    BoldShown = !Bold || Bold->get_visible();
+    ItalicShown = Italic && Italic->get_visible();
+    F.response(Gtk::RESPONSE_CANCEL);
+  });
+  EXPECT_FALSE(TNoteEditorForm::EditNote(A, false, &Window));
+  EXPECT_FALSE(BoldShown);
+  EXPECT_TRUE(ItalicShown);
+  Gtk::ToolItem* PanelBold = ToolbarItem(Panel->Toolbar(), "BoldBtn");
+  EXPECT_TRUE(PanelBold && PanelBold->get_visible());
 }
 
 }  // namespace

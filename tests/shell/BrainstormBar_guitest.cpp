@@ -10,9 +10,11 @@
 #include "EditorTestKit.h"
 #include "EditorWindowKit.h"
 #include "TestKit.h"
+#include "editor/SpellCheckers.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/BrainstormForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
+#include "editor/gui/TextViewSpelling.h"
 #include "foundation/IWUndoManagers.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
@@ -81,6 +83,48 @@ TEST_F(BrainstormBarGui, IdeasTypedInARowBecomeCentralThemesAndEscapeReturnsToTh
   ASSERT_TRUE(PumpUntil([&] { return !Bar()->get_visible(); }));
   EXPECT_TRUE(PumpUntil([&] { return Canvas.has_focus(); })) << "the map has the keyboard focus again";
   EXPECT_EQ(Themes(), Expected);
+}
+
+TEST_F(BrainstormBarGui, AMisspelledIdeaIsUnderlinedAndASuggestionFromTheInputsMenuReplacesIt) {
+  TTempDir Words;
+  TIWSpellChecker Checker(WriteTestDictionary(Words.Path(), {"a", "good", "idea", "test"}));
+  ASSERT_TRUE(Keys({"ctrl+shift+b"}));
+  ASSERT_TRUE(PumpUntil([&] { return Bar() && Bar()->get_mapped() && Bar()->InputEdit.has_focus(); }));
+  ASSERT_NE(Bar()->Spelling(), nullptr) << "the input checks spelling as it is typed";
+  const TEntrySpelling& Spelling = *Bar()->Spelling();
+  ASSERT_TRUE(Type("a good tset"));
+  using TR = TEntrySpelling::TCharRange;
+  ASSERT_TRUE(PumpUntil([&] { return Spelling.Underlined() == std::vector<TR>{{7, 4}}; }));
+  GrabWindow(*Window)->save(ArtefactPath("brainstorm-spelling.png"), "png");
+
+  // A right click on the word opens the input's menu headed by the suggestions.
+  Gtk::Entry& Input = Bar()->InputEdit;
+  PangoRectangle Char{};
+  const int ByteIndex = gtk_entry_text_index_to_layout_index(Input.gobj(), 8);
+  pango_layout_index_to_pos(gtk_entry_get_layout(Input.gobj()), ByteIndex, &Char);
+  int LayoutX = 0, LayoutY = 0;
+  Input.get_layout_offsets(LayoutX, LayoutY);
+  int X = 0, Y = 0;
+  ASSERT_TRUE(Input.translate_coordinates(*Window, LayoutX + PANGO_PIXELS(Char.x + Char.width / 2),
+                                          LayoutY + PANGO_PIXELS(Char.y + Char.height / 2), X, Y));
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"click", "3"}));
+  Gtk::Menu* Menu = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (Gtk::Window* W : Gtk::Window::list_toplevels())
+      if (auto* M = dynamic_cast<Gtk::Menu*>(W->get_child()); M && W->get_mapped() && M->get_attach_widget() == &Input)
+        Menu = M;
+    return Menu != nullptr;
+  }));
+  Gtk::MenuItem* First = dynamic_cast<Gtk::MenuItem*>(Menu->get_children().at(0));
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(First->get_label(), "test");
+  First->activate();
+  Menu->popdown();
+  ASSERT_TRUE(PumpUntil([&] { return Input.get_text() == "a good test"; })) << Input.get_text();
+  EXPECT_TRUE(PumpUntil([&] { return Spelling.Underlined().empty(); }));
+  ASSERT_TRUE(Keys({"Return"}));
+  EXPECT_TRUE(PumpUntil([&] { return Themes().back() == "a good test"; }));
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
@@ -31,6 +34,7 @@
 #include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
 #include "platform/gui/GtkPlatform.h"
+#include "platform/gui/ImageListViews.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
@@ -143,6 +147,52 @@ TEST_F(ExternalExplorer, OpensAFolderGoesIntoASubFolderAndBackUpThroughTheBreadc
   EXPECT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/"; }));
   EXPECT_EQ(Explorer->PathStack(), std::vector<std::string>{"/"});
   EXPECT_EQ(RowOf("Plan"), 2);
+}
+
+// The pictures the items of the bar's open menu show, in menu order: the image list and index.
+std::vector<std::pair<const iw::TImageList*, int>> MenuPictures(iw::TBreadcrumbBar& Bar) {
+  std::vector<std::pair<const iw::TImageList*, int>> Pictures;
+  for (Gtk::Widget* Item : Bar.Menu().get_children()) {
+    const iw::TImageListIcon* Icon = iw::TBreadcrumbBar::MenuItemPicture(*Item);
+    Pictures.emplace_back(Icon && Icon->get_visible() ? Icon->List() : nullptr, Icon ? Icon->Index() : -1);
+  }
+  return Pictures;
+}
+
+TEST_F(ExternalExplorer, TheBreadcrumbMenusShowTheFolderAndRootPictures) {
+  constexpr int FolderPicture = 141;
+  OpenExplorer();
+  iw::TBreadcrumbBar& Bar = Explorer->BreadcrumbBar();
+  ASSERT_EQ(Bar.RelativePath(), "/");
+  // The root's arrow lists the two folders of the top folder, each with the folder picture.
+  const int RootArrow = (Bar.Framed() ? 1 : 0) + Bar.Layout().SegmentLeft(1) - Bar.Layout().Metrics.ArrowWidth / 2;
+  ASSERT_TRUE(ClickAt(Bar, RootArrow, Bar.get_allocated_height() / 2));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Bar.Menu().get_mapped(); }));
+  const iw::TImageList* Tools = &Images.GetToolImages();
+  using TPictures = std::vector<std::pair<const iw::TImageList*, int>>;
+  EXPECT_EQ(MenuPictures(Bar), (TPictures{{Tools, FolderPicture}, {Tools, FolderPicture}}));
+  ASSERT_TRUE(Keys({"Escape"}));
+
+  // A bar too narrow for its path lists the hidden folders, deepest first, and the root last with
+  // the provider's picture.
+  fs::create_directories(Docs + "/Sub/Deeper/Deepest");
+  Gtk::Window Narrow;
+  iw::TBreadcrumbBar Small;
+  Small.OnExpandRelativePath = [&](std::string_view Path) { return Docs + std::string(Path); };
+  Small.SetImages(Tools);
+  Small.SetRootImageIndex(Provider.GetImageIndex());
+  Small.SetRootCaption(Provider.Title);
+  Narrow.add(Small);
+  Narrow.set_default_size(90, 30);
+  Small.show();
+  Small.SetRelativePath("/Sub/Deeper/Deepest");
+  ASSERT_TRUE(iwtest::ShowAndFocus(Narrow));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Small.Layout().HiddenSegments().size() >= 2; }));
+  Small.BuildHiddenSegmentsMenu();
+  const TPictures Hidden = MenuPictures(Small);
+  ASSERT_EQ(Hidden.size(), Small.Layout().HiddenSegments().size());
+  for (size_t I = 0; I + 1 < Hidden.size(); ++I) EXPECT_EQ(Hidden[I], std::make_pair(Tools, FolderPicture)) << I;
+  EXPECT_EQ(Hidden.back(), std::make_pair(Tools, Provider.GetImageIndex()));
 }
 
 TEST_F(ExternalExplorer, RenamesAMapInPlaceAndDeletesItAfterTheQuestion) {

@@ -11,6 +11,7 @@
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/ViewCompanions.h"
+#include "editor/gui/NotePanels.h"
 #include "foundation/Editable.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
@@ -142,23 +143,34 @@ TEST_F(ProgramSettings, AnOptionSwitchedInTheWindowIsInForceAfterARestart) {
   EXPECT_TRUE(TAutoFocuser::IncludeCrossLinkedNodes());
 }
 
-// The standard toolbar's item of that name; nullptr for none.
-Gtk::ToolItem* StdToolbarItem(TIW2EditorWindow& Window, const std::string& Name) {
-  Gtk::Toolbar& Bar = Window.EditorForm().StdToolbar();
+// The toolbar's item of that name; nullptr for none.
+Gtk::ToolItem* ToolbarItem(Gtk::Toolbar& Bar, const std::string& Name) {
   for (int I = 0; I < Bar.get_n_items(); ++I)
     if (Bar.get_nth_item(I)->get_name() == Name) return Bar.get_nth_item(I);
   return nullptr;
 }
 
-// Two more runs of the program, in a process of their own: an earlier run's program-wide objects
-// cannot leak into these.
-TEST(ProgramToolbarSettings, AToolbarButtonRemovedThroughCustomiseStaysRemovedAfterARestart) {
+// The standard toolbar's item of that name; nullptr for none.
+Gtk::ToolItem* StdToolbarItem(TIW2EditorWindow& Window, const std::string& Name) {
+  return ToolbarItem(Window.EditorForm().StdToolbar(), Name);
+}
+
+// Runs the disabled test of ProgramSettings of that name in a process of its own: an earlier run's
+// program-wide objects cannot leak into its runs of the program.
+void RunAlone(const std::string& Test) {
   iwtest::TScopedEnv Shards("GTEST_TOTAL_SHARDS", nullptr), Shard("GTEST_SHARD_INDEX", nullptr);
-  const iwtest::TRunResult Run =
-      iwtest::RunWithEvents({iwtest::SelfPath(), "--gtest_also_run_disabled_tests",
-                             "--gtest_filter=ProgramSettings.DISABLED_ToolbarLayoutAcrossRestarts"});
+  const iwtest::TRunResult Run = iwtest::RunWithEvents(
+      {iwtest::SelfPath(), "--gtest_also_run_disabled_tests", "--gtest_filter=ProgramSettings.DISABLED_" + Test});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Out << Run.Err;
   EXPECT_NE(Run.Out.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Out;
+}
+
+TEST(ProgramToolbarSettings, AToolbarButtonRemovedThroughCustomiseStaysRemovedAfterARestart) {
+  RunAlone("ToolbarLayoutAcrossRestarts");
+}
+
+TEST(ProgramToolbarSettings, ANotePanelButtonRemovedThroughCustomiseStaysRemovedAfterARestart) {
+  RunAlone("NotePanelToolbarLayoutAcrossRestarts");
 }
 
 TEST_F(ProgramSettings, DISABLED_ToolbarLayoutAcrossRestarts) {
@@ -199,6 +211,48 @@ TEST_F(ProgramSettings, DISABLED_ToolbarLayoutAcrossRestarts) {
               Gtk::ToolItem* Undo = StdToolbarItem(Window, "UndoBtn");
               EXPECT_TRUE(Save && LayoutHidden(*Save) && !Save->get_visible());
               EXPECT_TRUE(Undo && Undo->get_visible());
+              return true;
+            }),
+            0);
+  ToolbarConfigStore().Clear();
+}
+
+TEST_F(ProgramSettings, DISABLED_NotePanelToolbarLayoutAcrossRestarts) {
+  ToolbarConfigStore().Clear();
+  std::unique_ptr<iwtest::TFormDriver<TToolbarEditForm>> Driver;
+  EXPECT_EQ(RunProgram([&](TIW2EditorWindow& Window, TAction&) {
+              TNotePanel& Panel = Window.EditorForm().NotePanel();
+              Gtk::ToolItem* Bold = ToolbarItem(Panel.Toolbar(), "BoldBtn");
+              if (!Bold) return false;
+              if (!Driver) {
+                if (!Bold->get_visible()) return false;
+                Driver = std::make_unique<iwtest::TFormDriver<TToolbarEditForm>>(
+                    [](TToolbarEditForm& F) { return F.SelectedList.get_mapped(); },
+                    [](TToolbarEditForm& F) { iwtest::RemoveToolbarButton(F, "BoldBtn"); });
+                // The item of the toolbar's popup.
+                Gtk::MenuItem* Item = iwtest::ItemLabeled(Panel.CustomizePopup(),
+                                                          AppendEllipsis(Translate("action_customize", "Customize")));
+                EXPECT_NE(Item, nullptr);
+                if (!Item) return true;
+                Item->activate();
+                return false;
+              }
+              return Driver->Acted() && !iwtest::ShownForm<TToolbarEditForm>() && !Bold->get_visible();
+            }),
+            0);
+  Driver.reset();
+  const TRegValue* Stored =
+      UserRegistry().FindValue(GetSettingsRegistryKey(2) + "\\Toolbars", NotePanelToolbarSignature);
+  ASSERT_NE(Stored, nullptr) << "written at the program's end";
+  EXPECT_NE(Stored->Data.find("BoldBtn=0"), std::string::npos) << Stored->Data;
+
+  ToolbarConfigStore().Clear();
+  EXPECT_EQ(RunProgram([](TIW2EditorWindow& Window, TAction&) {
+              TNotePanel& Panel = Window.EditorForm().NotePanel();
+              Gtk::ToolItem* Bold = ToolbarItem(Panel.Toolbar(), "BoldBtn");
+              Gtk::ToolItem* Italic = ToolbarItem(Panel.Toolbar(), "ItalicBtn");
+              EXPECT_TRUE(Bold && LayoutHidden(*Bold) && !Bold->get_visible());
+              EXPECT_TRUE(Italic && Italic->get_visible());
               return true;
             }),
             0);

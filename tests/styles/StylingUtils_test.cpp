@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/IWImages.h"
 
 namespace iw {
 namespace {
@@ -22,7 +27,7 @@ TEST(StyleChoices, EveryPickerListsItsValuesInOrderWithTheirIcons) {
       {TStyleEnum::seSourceArrow, 9, 4, "Inhibit / Stop", 55},
       {TStyleEnum::seTargetArrow, 9, 4, "Inhibit / Stop", 56},
       {TStyleEnum::seTargetArrow, 9, 6, "Filled circle", 58},
-      {TStyleEnum::seLineStyle, 10, 9, "Auto Tapered", 73},
+      {TStyleEnum::seLineStyle, 10, 9, "Auto Tapered", 184},
       {TStyleEnum::sePathStyle, 4, 2, "Rounded", 156},
       {TStyleEnum::seBorderStyle, 12, 11, "None", 81},
       {TStyleEnum::seBorderStyle, 12, 4, "Circle", 142},
@@ -44,6 +49,31 @@ TEST(StyleChoices, ValuesOutsideATableHaveNoCaptionAndIconZero) {
   EXPECT_EQ(GetBorderStyleImageIndex(-1), 0);
   EXPECT_EQ(GetLineStyleImageIndex(10), 0);
   EXPECT_EQ(GetCalloutImageIndex(3), 0);
+}
+
+// The name of the program's tool picture at Index: its file icons/tool/NNN-name.svg.
+std::string ToolPictureName(int Index) {
+  const std::string Prefix = (Index < 100 ? Index < 10 ? "00" : "0" : "") + std::to_string(Index) + "-";
+  for (const auto& Entry : std::filesystem::directory_iterator(std::string(IW_SOURCE_DIR) + "/resources/icons/tool")) {
+    const std::string File = Entry.path().filename().string();
+    if (File.starts_with(Prefix) && File.ends_with(".svg"))
+      return File.substr(Prefix.size(), File.size() - Prefix.size() - 4);
+  }
+  return "(none)";
+}
+
+TEST(StyleChoices, EveryRelationLineStyleShowsAPictureOfItsOwnLine) {
+  const char* Pictures[] = {"small-dashes",         "solid-line",         "line-double",      "line-thin-solid",
+                            "line-wide-dash",       "line-dashed-double", "line-dashed-thin", "line-tapered",
+                            "line-reverse-tapered", "line-auto-tapered"};
+  const std::vector<TStyleChoice> Items = StyleChoices(TStyleEnum::seLineStyle);
+  ASSERT_EQ(Items.size(), std::size(Pictures));
+  for (size_t V = 0; V < Items.size(); ++V) {
+    SCOPED_TRACE(Items[V].Caption);
+    EXPECT_EQ(ToolPictureName(Items[V].ImageIndex), Pictures[V]);
+    EXPECT_LT(Items[V].ImageIndex, ToolImageCount) << "loaded into the tool images";
+    EXPECT_EQ(GetLineStyleImageIndex(static_cast<int>(V)), Items[V].ImageIndex);
+  }
 }
 
 TEST(StyleChoices, ImageClipShapesBorrowTopicShapesExceptSquare) {

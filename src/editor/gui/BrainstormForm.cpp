@@ -5,7 +5,9 @@
 #include <glibmm/main.h>
 
 #include "editor/BrainstormBars.h"
+#include "editor/SpellCheckers.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/TextViewSpelling.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -46,6 +48,9 @@ TBrainstormForm::TBrainstormForm(TStorageMindMapEditor& Editor, Gtk::Widget& Can
   CloseBtn.set_tooltip_text(Translate("close_button_title", "Close"));
   CloseBtn.OnClick = [this] { HideBar(true); };
   InputEdit.signal_key_press_event().connect(sigc::mem_fun(*this, &TBrainstormForm::InputKeyDown), false);
+  // Ideas are checked as they are typed, like every other text the user writes.
+  if (const TIWSpellChecker* Checker = SpellChecker(); Checker && Checker->Mode() != TSpellCheckMode::smNone)
+    FSpelling = std::make_unique<TEntrySpelling>(InputEdit);
   if (TIWImagesDM* Images = IWImagesDM())
     FImageObserver = Images->AddImageSizeObserver([this](TIWImagesDM&) { UpdateImages(); });
   UpdateImages();
@@ -53,6 +58,7 @@ TBrainstormForm::TBrainstormForm(TStorageMindMapEditor& Editor, Gtk::Widget& Can
 
 TBrainstormForm::~TBrainstormForm() {
   FPostedFocus.disconnect();
+  FSpelling.reset();
 }
 
 void TBrainstormForm::UpdateImages() {

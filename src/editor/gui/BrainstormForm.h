@@ -15,6 +15,7 @@
 
 namespace iw {
 
+class TEntrySpelling;
 class TImageSizeObserver;
 class TStorageMindMapEditor;
 
@@ -35,6 +36,8 @@ class TBrainstormForm : public Gtk::Frame {
   TImageListIcon IdeaImage;
   Gtk::Entry InputEdit;
   TImageSpeedButton CloseBtn;
+  // The input's live spelling; nullptr when the program checks no spelling.
+  TEntrySpelling* Spelling() const noexcept { return FSpelling.get(); }
 
  private:
   void LayoutBar();
@@ -45,6 +48,7 @@ class TBrainstormForm : public Gtk::Frame {
   Gtk::Widget& FCanvas;
   Gtk::Box FRow{Gtk::ORIENTATION_HORIZONTAL};
   std::unique_ptr<TImageSizeObserver> FImageObserver;
+  std::unique_ptr<TEntrySpelling> FSpelling;
   sigc::connection FPostedFocus;
 };
 

@@ -46,7 +46,7 @@ class TDialogBounds : public TCustomForm {
 
 TNoteEditorForm::TNoteEditorForm(Gtk::Window* Parent)
     : Gtk::Dialog(Translate("action_edit_note", "Edit Note"), true),
-      FView(Translate("default_button_title", "Default")) {
+      FView(TNoteToolbarKind::ntDialog, Translate("default_button_title", "Default")) {
   if (Parent) set_transient_for(*Parent);
   set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
   set_border_width(8);

@@ -24,6 +24,8 @@ class TNoteEditorForm : public Gtk::Dialog {
   void StoreNote();
   TRichEditEx& DocMemo() noexcept { return FView.Memo(); }
   Gtk::Button& OKBtn() noexcept { return *FOKBtn; }
+  // The toolbar and memo.
+  TNoteEditorView& View() noexcept { return FView; }
 
  protected:
   bool on_key_press_event(GdkEventKey* Event) override;

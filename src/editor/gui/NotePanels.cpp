@@ -1,6 +1,7 @@
 // The note panel and the note editors' toolbar.
 #include "editor/gui/NotePanels.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/separatortoolitem.h>
 
 #include "editor/SpellCheckers.h"
@@ -10,7 +11,9 @@
 #include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/TB2Config.h"
 #include "foundation/gui/SuperHintWindows.h"
+#include "foundation/gui/ToolbarEditForm.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/Notices.h"
 
@@ -32,7 +35,8 @@ void OpenNoteLinkWithNotice(const std::string& Url) {
   if (!Failure.empty()) ShowNotice(TNoticeKind::nkError, Failure);
 }
 
-TNoteEditorView::TNoteEditorView(const std::string& FontSizeDefaultCaption) : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+TNoteEditorView::TNoteEditorView(TNoteToolbarKind Kind, const std::string& FontSizeDefaultCaption)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   FToolbar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
   pack_start(FToolbar, Gtk::PACK_SHRINK);
   FScroller.add(FMemo);
@@ -45,6 +49,7 @@ TNoteEditorView::TNoteEditorView(const std::string& FontSizeDefaultCaption) : Gt
   // the button checks the whole text again; without one it is present but does nothing.
   if (SpellChecker()) {
     FSpellingBtn = Gtk::manage(new Gtk::ToolButton());
+    FSpellingBtn->set_name("SpellingBtn");
     FSpellingBtn->set_icon_name("tools-check-spelling");
     FSpellingBtn->set_label(Translate("spelling_menu_title", "Spelling"));
     SetWidgetHint(*FSpellingBtn, MakeTitledHint(Translate("spelling_menu_title", "Spelling"),
@@ -53,17 +58,19 @@ TNoteEditorView::TNoteEditorView(const std::string& FontSizeDefaultCaption) : Gt
     FToolbar.append(*FSpellingBtn);
     FToolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
   }
-  FStyleBtns[0] = AddStyleButton(TRichEditStyle::rsBold, Translate("node_style_dialog_bold", "Bold"),
+  FStyleBtns[0] = AddStyleButton(TRichEditStyle::rsBold, "BoldBtn", Translate("node_style_dialog_bold", "Bold"),
                                  "format-text-bold", scCtrl | 'B');
-  FStyleBtns[1] = AddStyleButton(TRichEditStyle::rsItalic, Translate("node_style_dialog_italic", "Italic"),
+  FStyleBtns[1] = AddStyleButton(TRichEditStyle::rsItalic, "ItalicBtn", Translate("node_style_dialog_italic", "Italic"),
                                  "format-text-italic", scCtrl | 'I');
-  FStyleBtns[2] = AddStyleButton(TRichEditStyle::rsUnderline, Translate("node_style_dialog_underline", "Underline"),
-                                 "format-text-underline", scCtrl | 'U');
-  FStyleBtns[3] =
-      AddStyleButton(TRichEditStyle::rsStrikeOut, Translate("node_style_dialog_strike_through", "Strike Through"),
-                     "format-text-strikethrough", scCtrl | scAlt | 'O');
+  FStyleBtns[2] =
+      AddStyleButton(TRichEditStyle::rsUnderline, "UnderlineBtn", Translate("node_style_dialog_underline", "Underline"),
+                     "format-text-underline", scCtrl | 'U');
+  FStyleBtns[3] = AddStyleButton(TRichEditStyle::rsStrikeOut, "StrikethroughBtn",
+                                 Translate("node_style_dialog_strike_through", "Strike Through"),
+                                 "format-text-strikethrough", scCtrl | scAlt | 'O');
 
   FScriptBtn = Gtk::manage(new Gtk::MenuToolButton());
+  FScriptBtn->set_name("ScriptBtn");
   FScriptBtn->set_icon_name("format-text-superscript");
   FScriptBtn->set_label(Translate("script_style_title", "Script style"));
   SetWidgetHint(*FScriptBtn, MakeTitledHint(Translate("script_style_title", "Script style"), ""));
@@ -82,25 +89,7 @@ TNoteEditorView::TNoteEditorView(const std::string& FontSizeDefaultCaption) : Gt
   FToolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
   BuildOptionsMenu(FontSizeDefaultCaption);
 
-  // The toolbar's own menu: large images for every toolbar of the program.
-  FLargeImagesItem =
-      Gtk::manage(new Gtk::CheckMenuItem(Translate("general_options_use_large_images", "Use Large Images")));
-  FLargeImagesItem->show();
-  FCustomizePopup.append(*FLargeImagesItem);
-  FLargeImagesItem->signal_toggled().connect([this] {
-    if (FUpdating) return;
-    if (TIWImagesDM* Images = IWImagesDM()) Images->SetLargeImages(!Images->LargeImages());
-  });
-  FToolbar.signal_button_press_event().connect(
-      [this](GdkEventButton* E) {
-        if (E->type != GDK_BUTTON_PRESS || E->button != 3) return false;
-        FCustomizePopup.popup_at_pointer(reinterpret_cast<GdkEvent*>(E));
-        return true;
-      },
-      false);
-  FImageObserver = std::make_unique<TImageSizeObserver>([this](TIWImagesDM&) { UpdateToolImages(); });
-  if (TIWImagesDM* Images = IWImagesDM()) Images->RegisterImageSizeObserver(FImageObserver.get());
-  UpdateToolImages();
+  MakeCustomizable(Kind);
 
   FPopup = TDefaultEditPopupMenu::CreateForRichEdit<TDefaultRichEditExPopupMenu>(FMemo);
   FMemo.SetEditPopupMenu(FPopup.get());
@@ -136,9 +125,11 @@ TNoteEditorView::~TNoteEditorView() {
   FSpelling.reset();
 }
 
-Gtk::ToggleToolButton* TNoteEditorView::AddStyleButton(TRichEditStyle Style, const std::string& Caption,
-                                                       const char* Icon, TShortCut ShortCut) {
+Gtk::ToggleToolButton* TNoteEditorView::AddStyleButton(TRichEditStyle Style, const char* Name,
+                                                       const std::string& Caption, const char* Icon,
+                                                       TShortCut ShortCut) {
   auto* B = Gtk::manage(new Gtk::ToggleToolButton());
+  B->set_name(Name);
   B->set_icon_name(Icon);
   B->set_label(Caption);
   SetWidgetHint(*B, MakeTitledHint(Caption, ""), ShortCut);
@@ -158,6 +149,7 @@ Gtk::MenuItem* TNoteEditorView::AddMenuItem(Gtk::Menu& Menu, Gtk::MenuItem* Item
 
 void TNoteEditorView::BuildOptionsMenu(const std::string& FontSizeDefaultCaption) {
   auto* OptionsBtn = Gtk::manage(new Gtk::MenuToolButton());
+  OptionsBtn->set_name("OptionsBtn");
   OptionsBtn->set_icon_name("preferences-other");
   OptionsBtn->set_label(Translate("outline_options_options", "Options"));
   SetWidgetHint(*OptionsBtn, MakeTitledHint(Translate("outline_options_options", "Options"), ""));
@@ -211,6 +203,33 @@ void TNoteEditorView::BuildOptionsMenu(const std::string& FontSizeDefaultCaption
       if (OnOptionsChanged) OnOptionsChanged();
     });
   }
+}
+
+void TNoteEditorView::MakeCustomizable(TNoteToolbarKind Kind) {
+  const bool Panel = Kind == TNoteToolbarKind::ntPanel;
+  FToolbarView = std::make_shared<TGtkToolbarView>(FToolbar, Panel ? "TNotePanel" : "TNoteEditorForm", "Toolbar");
+  ToolbarConfigStore().InitializeToolbar(FToolbarView, 0,
+                                         Panel ? NotePanelToolbarSignature : NoteEditorDialogToolbarSignature);
+  auto Customize = [this, Alive = std::weak_ptr<bool>(FAlive)] {
+    // After the menu has closed.
+    Glib::signal_idle().connect_once([this, Alive] {
+      if (!Alive.expired()) CustomizeItemClick();
+    });
+  };
+  if (!Panel) {
+    BuildCustomizePopup(FCustomizePopup, FToolbar, Customize);
+    FToolbar.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
+    return;
+  }
+  // The panel's menu also switches large images for every toolbar of the program.
+  FLargeImagesItem = &BuildToolbarPopup(FCustomizePopup, FToolbar, Customize);
+  FImageObserver = std::make_unique<TImageSizeObserver>([this](TIWImagesDM&) { UpdateToolImages(); });
+  if (TIWImagesDM* Images = IWImagesDM()) Images->RegisterImageSizeObserver(FImageObserver.get());
+  UpdateToolImages();
+}
+
+void TNoteEditorView::CustomizeItemClick() {
+  CustomizeToolbar(*FToolbarView);
 }
 
 void TNoteEditorView::SetFontSize(int Size) {
@@ -273,12 +292,12 @@ void TNoteEditorView::UpdateToolImages() {
   const bool Large = Images && Images->LargeImages();
   FToolbar.set_icon_size(Large ? Gtk::ICON_SIZE_LARGE_TOOLBAR : Gtk::ICON_SIZE_SMALL_TOOLBAR);
   FUpdating = true;
-  FLargeImagesItem->set_active(Large);
+  if (FLargeImagesItem) FLargeImagesItem->set_active(Large);
   FUpdating = false;
 }
 
 TNotePanel::TNotePanel(TMindMap& Map)
-    : TNoteEditorView(Translate("node_style_dialog_default_font", "Default Font")),
+    : TNoteEditorView(TNoteToolbarKind::ntPanel, Translate("node_style_dialog_default_font", "Default Font")),
       FMap(Map),
       FModelessEditor(std::make_unique<TModelessEditor>(Edit())) {
   TDictionary Values;

@@ -15,6 +15,7 @@
 #include <gtkmm/toolbar.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,13 @@ namespace iw {
 class TMindMap;
 class TTextViewSpelling;
 class TImageSizeObserver;
+class TGtkToolbarView;
+
+// Which note editor a toolbar belongs to: the name it is customised under and its right-click menu.
+enum class TNoteToolbarKind : uint8_t {
+  ntPanel,   // "Customize..." and "Use Large Images"; its pictures follow the large-images option
+  ntDialog,  // "Customize..." alone; pictures of the screen's size
+};
 
 // INoteEdit over a rich edit.
 class TRichEditNoteEdit : public INoteEdit {
@@ -49,11 +57,12 @@ class TRichEditNoteEdit : public INoteEdit {
   TRichEditEx& FEdit;
 };
 
-// The formatting toolbar over a rich edit in a scrolled window.
+// The formatting toolbar over a rich edit in a scrolled window. The user may rearrange the toolbar;
+// its layout is kept under the editor's signature.
 class TNoteEditorView : public Gtk::Box {
  public:
   // FontSizeDefaultCaption names the Font size menu's first item.
-  explicit TNoteEditorView(const std::string& FontSizeDefaultCaption);
+  TNoteEditorView(TNoteToolbarKind Kind, const std::string& FontSizeDefaultCaption);
   ~TNoteEditorView() override;
   TNoteEditorView(const TNoteEditorView&) = delete;
   TNoteEditorView& operator=(const TNoteEditorView&) = delete;
@@ -63,6 +72,10 @@ class TNoteEditorView : public Gtk::Box {
   TDefaultRichEditExPopupMenu& PopupMenu() noexcept { return *FPopup; }
   Gtk::Toolbar& Toolbar() noexcept { return FToolbar; }
   Gtk::ToolButton* SpellingBtn() noexcept { return FSpellingBtn; }
+  // The toolbar's right-click menu ("Customize...", in the panel also "Use Large Images").
+  Gtk::Menu& CustomizePopup() noexcept { return FCustomizePopup; }
+  // Shows the customisation dialog for the toolbar.
+  void CustomizeItemClick();
 
   void SetFontSize(int Size);
   void SetWordWrap(bool Wrap);
@@ -77,14 +90,18 @@ class TNoteEditorView : public Gtk::Box {
   std::function<void()> OnOptionsChanged;
 
  private:
-  Gtk::ToggleToolButton* AddStyleButton(TRichEditStyle Style, const std::string& Caption, const char* Icon,
-                                        TShortCut ShortCut);
+  Gtk::ToggleToolButton* AddStyleButton(TRichEditStyle Style, const char* Name, const std::string& Caption,
+                                        const char* Icon, TShortCut ShortCut);
+  void MakeCustomizable(TNoteToolbarKind Kind);
   Gtk::MenuItem* AddMenuItem(Gtk::Menu& Menu, Gtk::MenuItem* Item);
   void BuildOptionsMenu(const std::string& FontSizeDefaultCaption);
   void CheckSpelling();
   void UpdateToolImages();
 
   Gtk::Toolbar FToolbar;
+  std::shared_ptr<TGtkToolbarView> FToolbarView;
+  // Ends with the view: a customisation posted from the toolbar's menu finds it gone.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   Gtk::ScrolledWindow FScroller;
   TRichEditEx FMemo;
   TRichEditNoteEdit FNoteEdit{FMemo};

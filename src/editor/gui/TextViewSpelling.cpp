@@ -2,10 +2,13 @@
 #include "editor/gui/TextViewSpelling.h"
 
 #include <glibmm/main.h>
+#include <pango/pango.h>
+
 #include <gtkmm/accellabel.h>
 #include <gtkmm/clipboard.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/separatormenuitem.h>
+#include <algorithm>
 
 #include "platform/Notices.h"
 #include "platform/ShortCuts.h"
@@ -161,6 +164,131 @@ void TTextViewSpelling::RunCommand(TSpellMenuCommand Command, TCharRange Word, s
   Start = Buffer->erase(Start, End);
   Buffer->insert(Start, Suggestions[Index]);
   Buffer->end_user_action();
+}
+
+// ---- TEntrySpelling
+
+TEntrySpelling::TEntrySpelling(Gtk::Entry& Entry) : FEntry(Entry) {
+  FChanged = FEntry.signal_changed().connect([this] {
+    if (!FIdle.connected())
+      FIdle = Glib::signal_idle().connect([this] {
+        Recheck();
+        return false;
+      });
+  });
+  FPress = FEntry.signal_button_press_event().connect(sigc::mem_fun(*this, &TEntrySpelling::OnButtonPress), false);
+  FPopulate = FEntry.signal_populate_popup().connect(sigc::mem_fun(*this, &TEntrySpelling::AddSpellItems));
+  TIWSpellChecker::AddLiveControl(*this);
+  Recheck();
+}
+
+TEntrySpelling::~TEntrySpelling() {
+  TIWSpellChecker::RemoveLiveControl(*this);
+  FIdle.disconnect();
+  FChanged.disconnect();
+  FPress.disconnect();
+  FPopulate.disconnect();
+  gtk_entry_set_attributes(FEntry.gobj(), nullptr);
+}
+
+void TEntrySpelling::Recheck() {
+  FUnderlined.clear();
+  const std::string Bytes = FEntry.get_text().raw();
+  PangoAttrList* List = pango_attr_list_new();
+  for (const TSpellRange& R : TIWSpellChecker::LiveSpellingRanges(Bytes)) {
+    // Pango counts bytes; the ranges kept count characters.
+    const auto Start = static_cast<guint>(R.Start), End = static_cast<guint>(R.Start + R.Length);
+    for (PangoAttribute* A :
+         {pango_attr_underline_new(PANGO_UNDERLINE_ERROR), pango_attr_underline_color_new(0xFFFF, 0, 0)}) {
+      A->start_index = Start;
+      A->end_index = End;
+      pango_attr_list_insert(List, A);
+    }
+    const int First = static_cast<int>(g_utf8_pointer_to_offset(Bytes.data(), Bytes.data() + Start));
+    const int Last = static_cast<int>(g_utf8_pointer_to_offset(Bytes.data(), Bytes.data() + End));
+    FUnderlined.push_back({First, Last - First});
+  }
+  gtk_entry_set_attributes(FEntry.gobj(), List);
+  pango_attr_list_unref(List);
+}
+
+bool TEntrySpelling::OnButtonPress(GdkEventButton* Event) {
+  FPointerChar = -1;
+  if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;
+  // The pointer in the entry's own coordinates, from the screen position.
+  int OriginX = 0, OriginY = 0;
+  FEntry.get_window()->get_origin(OriginX, OriginY);
+  int X = static_cast<int>(Event->x_root) - OriginX, Y = static_cast<int>(Event->y_root) - OriginY;
+  if (!FEntry.get_has_window()) {
+    X -= FEntry.get_allocation().get_x();
+    Y -= FEntry.get_allocation().get_y();
+  }
+  int LayoutX = 0, LayoutY = 0;
+  FEntry.get_layout_offsets(LayoutX, LayoutY);
+  int Index = 0, Trailing = 0;
+  if (!pango_layout_xy_to_index(gtk_entry_get_layout(FEntry.gobj()), (X - LayoutX) * PANGO_SCALE,
+                                (Y - LayoutY) * PANGO_SCALE, &Index, &Trailing))
+    return false;
+  const std::string Bytes = FEntry.get_text().raw();
+  const int TextIndex =
+      std::clamp(gtk_entry_layout_index_to_text_index(FEntry.gobj(), Index), 0, static_cast<int>(Bytes.size()));
+  FPointerChar = static_cast<int>(g_utf8_pointer_to_offset(Bytes.data(), Bytes.data() + TextIndex));
+  // The entry opens its menu as usual; AddSpellItems puts the word's items at its top.
+  return false;
+}
+
+void TEntrySpelling::AddSpellItems(Gtk::Menu* Menu) {
+  TIWSpellChecker* Checker = SpellChecker();
+  const TCharRange* Word = nullptr;
+  for (const TCharRange& R : FUnderlined)
+    if (FPointerChar >= R.Start && FPointerChar < R.Start + R.Length) Word = &R;
+  FPointerChar = -1;
+  if (!Checker || !Menu || !Word) return;
+  const std::string Text = FEntry.get_chars(Word->Start, Word->Start + Word->Length).raw();
+  const std::vector<std::string> Suggestions = Checker->Suggest(Text);
+  int Position = 0;
+  // The edit commands are the entry's own, further down.
+  for (const TSpellMenuItem& I : SpellMenuItems(Suggestions, TSpellEditState{})) {
+    if (IsEditCommand(I.Command)) break;
+    Gtk::MenuItem* Item =
+        I.IsSeparator() ? Gtk::manage(new Gtk::SeparatorMenuItem()) : Gtk::manage(new Gtk::MenuItem(I.Caption, false));
+    if (!I.IsSeparator()) {
+      Item->set_sensitive(I.Enabled);
+      Item->signal_activate().connect([this, Command = I.Command, Range = *Word, Text, Suggestions] {
+        // Run after the menu went.
+        Glib::signal_idle().connect_once([=, this] { RunCommand(Command, Range, Text, Suggestions); });
+      });
+    }
+    Item->show();
+    Menu->insert(*Item, Position++);
+  }
+}
+
+void TEntrySpelling::RunCommand(TSpellMenuCommand Command, TCharRange Word, const std::string& Text,
+                                const std::vector<std::string>& Suggestions) {
+  using C = TSpellMenuCommand;
+  TIWSpellChecker* Checker = SpellChecker();
+  if (Command == C::smcIgnoreAll) {
+    if (Checker) Checker->IgnoreAll(Text);
+    return;
+  }
+  if (Command == C::smcAdd) {
+    try {
+      if (Checker) Checker->AddToDictionary(Text);
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+    return;
+  }
+  if (static_cast<uint16_t>(Command) < static_cast<uint16_t>(C::smcFirstSuggestion) || IsEditCommand(Command)) return;
+  // A suggestion: replaces the word when it still stands where it was.
+  const size_t Index = static_cast<size_t>(Command) - static_cast<size_t>(C::smcFirstSuggestion);
+  if (Index >= Suggestions.size() || !FEntry.get_editable()) return;
+  if (FEntry.get_chars(Word.Start, Word.Start + Word.Length).raw() != Text) return;
+  FEntry.delete_text(Word.Start, Word.Start + Word.Length);
+  int Position = Word.Start;
+  FEntry.insert_text(Suggestions[Index], static_cast<int>(Suggestions[Index].size()), Position);
+  FEntry.set_position(Position);
 }
 
 }  // namespace iw

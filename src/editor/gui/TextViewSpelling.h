@@ -1,8 +1,9 @@
-// Live spelling for a text view: misspelled words are underlined in red as the text changes, and a
-// right click on one opens the suggestion menu (suggestions, "Ignore All", "Add to Dictionary",
-// then the edit's own commands). Attach one to every edit that offers live spelling.
+// Live spelling for text views and one-line entries: misspelled words are underlined in red as the
+// text changes, and a right click on one offers the suggestions, "Ignore All" and "Add to
+// Dictionary" beside the edit's own commands. Attach one to every edit that offers live spelling.
 #pragma once
 
+#include <gtkmm/entry.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/textview.h>
 
@@ -47,6 +48,34 @@ class TTextViewSpelling : public TSpellLiveControl {
   std::vector<TCharRange> FUnderlined;
   std::unique_ptr<Gtk::Menu> FMenu;
   sigc::connection FChanged, FPress, FIdle;
+};
+
+// Live spelling for an entry. The underlines are the entry's text attributes; the suggestions for
+// the word under the pointer head the entry's own right-click menu.
+class TEntrySpelling : public TSpellLiveControl {
+ public:
+  // Registers with the spell checker and underlines the entry's text at once. The entry must
+  // outlive this object.
+  explicit TEntrySpelling(Gtk::Entry& Entry);
+  ~TEntrySpelling() override;
+  TEntrySpelling(const TEntrySpelling&) = delete;
+  TEntrySpelling& operator=(const TEntrySpelling&) = delete;
+
+  void SpellingChanged() override { Recheck(); }
+  void Recheck();
+  using TCharRange = TTextViewSpelling::TCharRange;
+  // The underlined stretches, in characters of the text.
+  const std::vector<TCharRange>& Underlined() const noexcept { return FUnderlined; }
+
+ private:
+  bool OnButtonPress(GdkEventButton* Event);
+  void AddSpellItems(Gtk::Menu* Menu);
+  void RunCommand(TSpellMenuCommand Command, TCharRange Word, const std::string& Text,
+                  const std::vector<std::string>& Suggestions);
+  Gtk::Entry& FEntry;
+  std::vector<TCharRange> FUnderlined;
+  int FPointerChar = -1;  // the character under the last right click
+  sigc::connection FChanged, FPress, FPopulate, FIdle;
 };
 
 }  // namespace iw

@@ -3,6 +3,7 @@
 
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cellrenderertext.h>
+#include <gtkmm/icontheme.h>
 #include <gtkmm/menutoolbutton.h>
 #include <gtkmm/separatortoolitem.h>
 #include <gtkmm/toolbutton.h>
@@ -44,6 +45,14 @@ std::string ItemCaption(Gtk::ToolItem& Item) {
 
 Glib::RefPtr<Gdk::Pixbuf> ItemImage(Gtk::ToolItem& Item) {
   const TAction* A = BoundAction(Item);
+  // A button of no action shows a picture of the icon theme.
+  if (auto* B = dynamic_cast<Gtk::ToolButton*>(&Item); !A && B && !B->get_icon_name().empty()) {
+    try {
+      return Gtk::IconTheme::get_default()->load_icon(B->get_icon_name(), 16, Gtk::ICON_LOOKUP_FORCE_SIZE);
+    } catch (const Glib::Error&) {
+      return {};
+    }
+  }
   const TImageList* Images = A ? A->ActionList().Images() : nullptr;
   if (!Images || A->ImageIndex() < 0 || A->ImageIndex() >= Images->Count()) return {};
   const Cairo::RefPtr<Cairo::ImageSurface> S = RasterToSurface(Images->Get(A->ImageIndex()), 1);
@@ -326,11 +335,21 @@ void TToolbarEditForm::Confirm() {
   ToolbarConfigStore().ApplyCustomItems(FToolbar, FLists.Result());
 }
 
-Gtk::CheckMenuItem& BuildToolbarPopup(Gtk::Menu& Popup, Gtk::Toolbar& Toolbar, std::function<void()> OnCustomize) {
+void BuildCustomizePopup(Gtk::Menu& Popup, Gtk::Toolbar& Toolbar, std::function<void()> OnCustomize) {
   auto* CustomizeItem = Gtk::make_managed<Gtk::MenuItem>(AppendEllipsis(Translate("action_customize", "Customize")));
   CustomizeItem->set_name("CustomizeItem");
   CustomizeItem->signal_activate().connect(std::move(OnCustomize));
   Popup.append(*CustomizeItem);
+  Popup.show_all();
+  Popup.attach_to_widget(Toolbar);
+  Toolbar.signal_popup_context_menu().connect([&Popup](int, int, int) {
+    Popup.popup_at_pointer(nullptr);
+    return true;
+  });
+}
+
+Gtk::CheckMenuItem& BuildToolbarPopup(Gtk::Menu& Popup, Gtk::Toolbar& Toolbar, std::function<void()> OnCustomize) {
+  BuildCustomizePopup(Popup, Toolbar, std::move(OnCustomize));
   auto* LargeImagesItem =
       Gtk::make_managed<Gtk::CheckMenuItem>(Translate("general_options_use_large_images", "Use Large Images"));
   LargeImagesItem->set_name("LargeImagesItem");
@@ -341,12 +360,7 @@ Gtk::CheckMenuItem& BuildToolbarPopup(Gtk::Menu& Popup, Gtk::Toolbar& Toolbar, s
       Images->SetLargeImages(LargeImagesItem->get_active());
   });
   Popup.append(*LargeImagesItem);
-  Popup.show_all();
-  Popup.attach_to_widget(Toolbar);
-  Toolbar.signal_popup_context_menu().connect([&Popup](int, int, int) {
-    Popup.popup_at_pointer(nullptr);
-    return true;
-  });
+  LargeImagesItem->show();
   return *LargeImagesItem;
 }
 

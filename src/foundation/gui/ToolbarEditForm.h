@@ -85,6 +85,10 @@ class TToolbarEditForm : public TFormEx {
 // applied and kept in the store).
 bool CustomizeToolbar(TGtkToolbarView& Toolbar);
 
+// Fills Popup as the right-click menu of a customisable toolbar with "Customize..." alone (runs
+// OnCustomize; the dialog belongs after the menu has closed), and opens it on a right click on Toolbar.
+void BuildCustomizePopup(Gtk::Menu& Popup, Gtk::Toolbar& Toolbar, std::function<void()> OnCustomize);
+
 // Fills Popup as the right-click menu of a customisable toolbar: "Customize..." (runs OnCustomize;
 // the dialog belongs after the menu has closed) and "Use Large Images" (switches the program's large
 // images), and opens it on a right click on Toolbar. Answers the large-images item, which the window

@@ -3,6 +3,8 @@
 #include "storage/gui/BreadcrumbBars.h"
 
 #include <gtk/gtk.h>
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
 #include <gtkmm/menuitem.h>
 #include <pangomm/layout.h>
 
@@ -15,6 +17,9 @@
 namespace iw {
 
 namespace {
+
+// The tool picture of a folder in the drop-down menus.
+constexpr int FolderPicture = 141;
 
 // A style context below Parent for a widget of that type and CSS name.
 GtkStyleContext* NewChildContext(GtkStyleContext* Parent, GType Type, const char* Name, const char* Class) {
@@ -239,29 +244,46 @@ bool TBreadcrumbBar::on_button_release_event(GdkEventButton* Event) {
   return true;
 }
 
-void TBreadcrumbBar::AddMenuItem(const std::string& Caption, const std::string& Path) {
+void TBreadcrumbBar::AddMenuItem(const std::string& Caption, const std::string& Path, int ImageIndex) {
+  auto* Item = Gtk::manage(new Gtk::MenuItem());
+  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  auto* Icon = Gtk::manage(new TImageListIcon(FImages, ImageIndex));
   // Without a mnemonic, so that the caption shows as it is.
-  auto* Item = Gtk::manage(new Gtk::MenuItem(Caption, false));
+  auto* Label = Gtk::manage(new Gtk::Label(Caption, false));
+  Label->set_xalign(0);
+  Box->pack_start(*Icon, Gtk::PACK_SHRINK);
+  Box->pack_start(*Label, Gtk::PACK_EXPAND_WIDGET);
+  Item->add(*Box);
   Item->signal_activate().connect([this, Path] {
     if (OnRelativePathSelected) OnRelativePathSelected(*this, Path);
   });
-  Item->show();
+  Item->show_all();
+  Icon->set_visible(FImages != nullptr);
   FMenu.append(*Item);
+}
+
+const TImageListIcon* TBreadcrumbBar::MenuItemPicture(Gtk::Widget& Item) {
+  auto* MenuItem = dynamic_cast<Gtk::MenuItem*>(&Item);
+  auto* Box = MenuItem ? dynamic_cast<Gtk::Box*>(MenuItem->get_child()) : nullptr;
+  if (!Box) return nullptr;
+  for (Gtk::Widget* W : Box->get_children())
+    if (auto* Icon = dynamic_cast<TImageListIcon*>(W)) return Icon;
+  return nullptr;
 }
 
 void TBreadcrumbBar::BuildSubFolderMenu(const std::string& Path) {
   for (Gtk::Widget* W : FMenu.get_children()) FMenu.remove(*W);
   const std::string Base = Path.ends_with('/') ? Path : Path + "/";
   for (const std::string& Name : SubFolderNames(IncludeTrailingPathDelimiter(ExpandRelativePath(Base))))
-    AddMenuItem(Name, Base + Name);
+    AddMenuItem(Name, Base + Name, FolderPicture);
 }
 
 void TBreadcrumbBar::BuildHiddenSegmentsMenu() {
   for (Gtk::Widget* W : FMenu.get_children()) FMenu.remove(*W);
-  for (const TBreadcumbItem* S : FLayout.HiddenSegments())
-    AddMenuItem(
-        S->Kind == TBreadcrumbKind::bkRoot || S->Kind == TBreadcrumbKind::bkRootDropDown ? FRootCaption : S->Caption,
-        S->Path);
+  for (const TBreadcumbItem* S : FLayout.HiddenSegments()) {
+    const bool Root = S->Kind == TBreadcrumbKind::bkRoot || S->Kind == TBreadcrumbKind::bkRootDropDown;
+    AddMenuItem(Root ? FRootCaption : S->Caption, S->Path, Root ? FRootImageIndex : FolderPicture);
+  }
 }
 
 void TBreadcrumbBar::PopupMenuAt(int X, int Y) {

@@ -15,6 +15,7 @@
 namespace iw {
 
 class TImageList;
+class TImageListIcon;
 
 class TBreadcrumbBar : public Gtk::DrawingArea {
  public:
@@ -38,6 +39,8 @@ class TBreadcrumbBar : public Gtk::DrawingArea {
   const TBreadcrumbLayout& Layout() const noexcept { return FLayout; }
   // The sub-folder drop-down or the hidden-segments menu, when one is open.
   Gtk::Menu& Menu() noexcept { return FMenu; }
+  // The picture an item of Menu() shows (its image list and index); nullptr for another widget.
+  static const TImageListIcon* MenuItemPicture(Gtk::Widget& Item);
   // Builds the menu of the sub-folders of a relative path, as its arrow does, without showing it.
   void BuildSubFolderMenu(const std::string& Path);
   void BuildHiddenSegmentsMenu();
@@ -54,7 +57,8 @@ class TBreadcrumbBar : public Gtk::DrawingArea {
  private:
   std::string ExpandRelativePath(std::string_view Path) const;
   void Relayout();
-  void AddMenuItem(const std::string& Caption, const std::string& Path);
+  // An item with the picture of the bar's image list at ImageIndex (-1 for none).
+  void AddMenuItem(const std::string& Caption, const std::string& Path, int ImageIndex);
   void PopupMenuAt(int X, int Y);
 
   TBreadcrumbLayout FLayout;
