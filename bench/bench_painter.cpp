@@ -19,6 +19,7 @@
 #include "foundation/CairoSurfaces.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/styles/MindNodeStyleData.h"
+#include "model/styles/PangoStyleData.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintSelections.h"
 
@@ -262,6 +263,29 @@ void BM_FitPainterAgainstLoop20k(benchmark::State& State) {
   State.counters["ratio"] = std::chrono::duration<double>(Painter) / std::chrono::duration<double>(Plain);
 }
 
+// The first paint of one topic text of Lines short lines into a 1920 x 1080 view that shows some
+// of its lines: nothing of it shaped before (each iteration's text differs in its first line).
+void BM_FirstPaintOfLongText(benchmark::State& State) {
+  iwbench::EnsureSheet();
+  std::string Body;
+  for (int64_t I = 0; I < State.range(0); ++I) Body += "line " + std::to_string(I) + "\n";
+  TMindMap Map;
+  TMindMapPaintSelection Selection(Map);
+  TPangoMindNodeStyleData Data;
+  TStyleFontInfo Info;
+  Info.Align = staLeft;
+  TImageSurface Surface(CAIRO_FORMAT_RGB24, ViewWidth, ViewHeight);
+  TCairoMatrix Matrix;
+  CairoMatrixInitIdentity(Matrix);
+  int Iteration = 0;
+  for (auto _ : State) {
+    const std::string Text = "iteration " + std::to_string(++Iteration) + "\n" + Body;
+    TMindMapPainter Painter(Surface, Matrix, Selection, pfEditing, EmptyFloatRect);
+    Painter.PaintText(Text, {0, 0, 400, 20.0 * static_cast<double>(State.range(0))}, false, Info, 0, Data);
+  }
+}
+
+BENCHMARK(BM_FirstPaintOfLongText)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Arg(40'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintView10k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFit20k)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFit20kAfterChange)->Arg(0)->Arg(1)->ArgName("hulls")->Unit(benchmark::kMillisecond);

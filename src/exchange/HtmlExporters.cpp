@@ -136,6 +136,18 @@ std::string TakeUniqueName(const std::string& Folder, const std::string& Name) {
   throw EFileError(Format("Cannot create a file in \"%s\": %s", Folder, ErrnoText(errno)));
 }
 
+// Path lies in Folder or below it once symbolic links are followed: a link inside the folder to a
+// file elsewhere does not count.
+bool IsInFolder(const std::string& Path, const std::string& Folder) {
+  std::error_code Error;
+  const fs::path File = fs::canonical(Path, Error);
+  if (Error) return false;
+  const fs::path Base = fs::canonical(Folder, Error);
+  if (Error) return false;
+  const auto [BaseEnd, FileIt] = std::mismatch(Base.begin(), Base.end(), File.begin(), File.end());
+  return BaseEnd == Base.end() && FileIt != File.end();
+}
+
 // Splits a PDF link's anchor ("#page=3" or "?x") off the path; the anchor comes back.
 std::string SplitPdfAnchor(std::string& Path) {
   const std::string Lower = AsciiLowerCase(Path);
@@ -282,14 +294,6 @@ void THtmlExporter::AddWarning(const std::string& Message, std::string_view Targ
   FWarnings.push_back(std::string(WarningTargetPrefix) + std::string(Target));
 }
 
-void THtmlExporter::WarnUnlessSaid(std::string_view Target) {
-  if (FResolveWarned) {
-    FResolveWarned = false;
-    return;
-  }
-  AddWarning(CannotOpenText(), Target);
-}
-
 void THtmlExporter::MakeWorkFolder() {
   // A folder only this user can enter, under a name nobody can guess ahead.
   std::string Pattern = std::string(g_get_tmp_dir()) + "/iwp_html_export_XXXXXX";
@@ -327,6 +331,7 @@ void THtmlExporter::Export(const std::string& DocumentPath, const std::string& Z
     Info.Exported = true;
     ExportMap(Info, Info.Path == Start);
   }
+  CopyLinkedFiles();
   for (const auto& M : FMaps)
     if (M->HasPage()) {
       WriteMapPage(*M);
@@ -386,9 +391,9 @@ void THtmlExporter::CollectAreas(THtmlMindMapInfo& Info, TMindMap& Map, const TC
     return R;
   };
   for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    // Topics inside collapsed branches too: their notes keep their pages, and their areas lie
+    // where the topics would be drawn.
     const TMindMapNode& Node = *Map.GetNode(I);
-    // A topic the picture does not show gets no area: it would lie over whatever is drawn there.
-    if (!Node.IsVisible()) continue;
     if (TDiagramLink* Link = Node.GetLink()) {
       const TNodeIcon& Icon = Link->GetIcon();
       const TFloatPoint Pos = Node.GetLinkIconPos();
@@ -415,16 +420,17 @@ void THtmlExporter::CollectAreas(THtmlMindMapInfo& Info, TMindMap& Map, const TC
         if (ResolveFileOrAddress(Picture->GetLink(), Info.Path, Area))
           Info.Areas.push_back(std::move(Area));
         else
-          WarnUnlessSaid(Picture->GetLink());
+          AddWarning(CannotOpenText(), Picture->GetLink());
         continue;
       }
       const std::string Key = !Picture->GetImageKey().empty() ? Picture->GetImageKey() : Picture->GetThumbnailKey();
       if (Key.empty()) continue;
       const std::string File = Images.GetFileName(Key);
-      if (!File.empty() && PathExists(File) && ResolveLocalFile(File, false, Area))
+      if (!File.empty() && PathExists(File) &&
+          ResolveLocalFile(File, false, Info.Path, Area, TFileSource::fsMapPicture))
         Info.Areas.push_back(std::move(Area));
       else
-        WarnUnlessSaid("Image MD5: " + Key);
+        AddWarning(CannotOpenText(), "Image MD5: " + Key);
     }
   }
 }
@@ -456,13 +462,13 @@ void THtmlExporter::AddLinkArea(THtmlMindMapInfo& Info, const TMindMapNode& Node
     }
     case dlkUrl:
       if (!ResolveFileOrAddress(Link.GetTarget(), Info.Path, Area)) {
-        WarnUnlessSaid(Link.GetTarget());
+        AddWarning(CannotOpenText(), Link.GetTarget());
         return;
       }
       break;
     case dlkCloudDocRef:
       if (!ResolveFileOrAddress(ResolveDocumentPath(Link.GetTarget(), Info.Path, FProvider), Info.Path, Area)) {
-        WarnUnlessSaid(Link.GetTarget());
+        AddWarning(CannotOpenText(), Link.GetTarget());
         return;
       }
       break;
@@ -481,19 +487,18 @@ void THtmlExporter::AddLinkArea(THtmlMindMapInfo& Info, const TMindMapNode& Node
 }
 
 bool THtmlExporter::ResolveFileOrAddress(std::string_view Text, const std::string& MapPath, THtmlMapArea& Area) {
-  FResolveWarned = false;
-  if (Text.starts_with('/')) return ResolveLocalFile(std::string(Text), true, Area);
+  if (Text.starts_with('/')) return ResolveLocalFile(std::string(Text), true, MapPath, Area);
   const size_t Sep = Text.find("://");
   if (Sep == std::string_view::npos) return false;
   const std::string Scheme = AsciiLowerCase(Text.substr(0, Sep));
   if (Scheme == "file") {
     const TGMemory<gchar> Path(g_filename_from_uri(std::string(Text).c_str(), nullptr, nullptr));
     if (!Path || Path.get()[0] != '/') return false;
-    return ResolveLocalFile(Path.get(), false, Area);
+    return ResolveLocalFile(Path.get(), false, MapPath, Area);
   }
   if (Scheme == "cloud") {
     const std::string Path = ResolveDocumentPath(Text.substr(Sep + 3), MapPath, FProvider);
-    return Path.starts_with('/') && ResolveLocalFile(Path, true, Area);
+    return Path.starts_with('/') && ResolveLocalFile(Path, true, MapPath, Area);
   }
   // Only addresses a browser opens as documents: a "javascript:" or "data:" address in a map must
   // not run in the page of whoever opens the site.
@@ -503,36 +508,67 @@ bool THtmlExporter::ResolveFileOrAddress(std::string_view Text, const std::strin
   return true;
 }
 
-bool THtmlExporter::ResolveLocalFile(std::string Path, bool KeepAnchor, THtmlMapArea& Area) {
+bool THtmlExporter::ResolveLocalFile(std::string Path, bool KeepAnchor, const std::string& MapPath, THtmlMapArea& Area,
+                                     TFileSource Source) {
   std::string Anchor = SplitPdfAnchor(Path);
   if (!KeepAnchor) Anchor.clear();
   Path = fs::path(Path).lexically_normal().string();
   if (!PathExists(Path)) return false;
-  auto Known = FLinkedFiles.find(Path);
-  if (Known == FLinkedFiles.end()) {
-    const std::string Copy = TakeUniqueName(FWorkFolder + "files/", ExtractFileName(Path));
-    switch (CopyRegularFile(Path, Copy)) {
-      case TCopyResult::crCopied:
-        break;
-      case TCopyResult::crNotRegular:
-        ::unlink(Copy.c_str());
-        AddWarning(Translate("html_export_not_a_regular_file", "Only regular files are copied into the web site"),
-                   Path);
-        FResolveWarned = true;
-        return false;
-      case TCopyResult::crFailed:
-        ::unlink(Copy.c_str());
-        AddWarning(CannotOpenText(), Path);
-        FResolveWarned = true;
-        return false;
-    }
-    FFiles.push_back(Copy);
-    Known = FLinkedFiles.emplace(Path, "files/" + ExtractFileName(Copy)).first;
+  auto [It, New] = FLinkedFiles.try_emplace(Path);
+  if (New) FLinkedOrder.push_back(Path);
+  TLinkedFile& File = It->second;
+  if (Source == TFileSource::fsMapPicture && !File.OwnPicture) {
+    // The picture lives in the storage's unpacked folder, which goes with the storage: copied now.
+    File.OwnPicture = true;
+    if (!CopyIntoSite(Path, File)) return false;
   }
+  if (!File.InMapFolder) File.InMapFolder = IsInFolder(Path, ExtractFilePath(MapPath));
   Area.Kind = THtmlAreaKind::hakLinkedFile;
-  Area.Href = Known->second;
+  Area.Href = Path;
   Area.Anchor = std::move(Anchor);
   return true;
+}
+
+void THtmlExporter::CopyLinkedFiles() {
+  std::vector<TSiteLinkedFile> Offered;
+  for (const std::string& Path : FLinkedOrder) {
+    const TLinkedFile& File = FLinkedFiles.at(Path);
+    if (!File.OwnPicture) Offered.push_back({Path, File.InMapFolder, File.InMapFolder});
+  }
+  if (!Offered.empty() && OnConfirmLinkedFiles && !OnConfirmLinkedFiles(Offered)) throw EAbort();
+  std::map<std::string, bool> Chosen;
+  for (const TSiteLinkedFile& F : Offered) Chosen[F.Path] = F.Copy;
+  for (const std::string& Path : FLinkedOrder) {
+    TLinkedFile& File = FLinkedFiles.at(Path);
+    if (File.OwnPicture) continue;
+    if (!Chosen[Path]) {
+      AddWarning(Translate("html_export_file_not_copied",
+                           "The file is not in the folder of the Mind Map and was not copied into the web site"),
+                 Path);
+      continue;
+    }
+    CopyIntoSite(Path, File);
+  }
+}
+
+bool THtmlExporter::CopyIntoSite(const std::string& Path, TLinkedFile& File) {
+  if (!File.SiteName.empty()) return true;
+  const std::string Copy = TakeUniqueName(FWorkFolder + "files/", ExtractFileName(Path));
+  switch (CopyRegularFile(Path, Copy)) {
+    case TCopyResult::crCopied:
+      FFiles.push_back(Copy);
+      File.SiteName = "files/" + ExtractFileName(Copy);
+      return true;
+    case TCopyResult::crNotRegular:
+      ::unlink(Copy.c_str());
+      AddWarning(Translate("html_export_not_a_regular_file", "Only regular files are copied into the web site"), Path);
+      return false;
+    case TCopyResult::crFailed:
+      ::unlink(Copy.c_str());
+      AddWarning(CannotOpenText(), Path);
+      return false;
+  }
+  return false;
 }
 
 std::string THtmlExporter::WriteNotePage(const TMindMapNode& Node) {
@@ -559,12 +595,18 @@ std::string THtmlExporter::WriteNotePage(const TMindMapNode& Node) {
 void THtmlExporter::WriteMapPage(const THtmlMindMapInfo& Info) {
   std::vector<std::string> Areas;
   for (const THtmlMapArea& A : Info.Areas) {
-    std::string Href;
+    std::string Href, Alt = A.Href;
     if (A.Kind == THtmlAreaKind::hakMapPage) {
       const THtmlMindMapInfo* Linked = FindMap(A.Href);
       if (!Linked || !Linked->HasPage()) continue;
       Href = SiteAddress(Linked->GetPageName());
-    } else if (A.Kind == THtmlAreaKind::hakNotePage || A.Kind == THtmlAreaKind::hakLinkedFile) {
+    } else if (A.Kind == THtmlAreaKind::hakLinkedFile) {
+      // A file that was not copied has nothing to lead to.
+      const auto File = FLinkedFiles.find(A.Href);
+      if (File == FLinkedFiles.end() || File->second.SiteName.empty()) continue;
+      Href = SiteAddress(File->second.SiteName) + A.Anchor;
+      Alt = File->second.SiteName;
+    } else if (A.Kind == THtmlAreaKind::hakNotePage) {
       Href = SiteAddress(A.Href) + A.Anchor;
     } else {
       Href = A.Href + A.Anchor;
@@ -574,7 +616,7 @@ void THtmlExporter::WriteMapPage(const THtmlMindMapInfo& Info) {
                               Round(A.Rect.Top), Round(A.Rect.Right()), Round(A.Rect.Bottom()), HtmlEscape(Href));
     if (A.Kind == THtmlAreaKind::hakWebAddress) Line += " target=\"_blank\" rel=\"noopener\"";
     if (!Tooltip.empty()) Line += " title=\"" + HtmlEscape(Tooltip) + "\"";
-    Line += " alt=\"" + HtmlEscape(Tooltip.empty() ? A.Href : Tooltip) + "\">";
+    Line += " alt=\"" + HtmlEscape(Tooltip.empty() ? Alt : Tooltip) + "\">";
     Areas.push_back(std::move(Line));
   }
   std::string Html = PageHead(Info.Title, "favicon.png");

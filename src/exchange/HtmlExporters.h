@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,7 +44,7 @@ enum class THtmlAreaKind : uint8_t {
   hakWebAddress,  // a web address, opened in a new window
   hakContact,     // a "tel:" or "mailto:" address
   hakNotePage,    // a note page below "notes/"
-  hakLinkedFile   // a copy of a linked file below "files/"
+  hakLinkedFile   // a copy of a linked file below "files/"; Href is the file's path until the copy is made
 };
 
 // One clickable region, in pixels of the map's picture.
@@ -83,6 +84,16 @@ std::string SiteMapTitle(std::string_view DocumentTitle);
 // Schemes of web addresses that become areas; any other address (javascript:, data:, ...) does not.
 bool IsSiteWebScheme(std::string_view Scheme);
 
+// A local file that links of the site name, which the site can carry as a copy.
+struct TSiteLinkedFile {
+  // Absolute.
+  std::string Path;
+  // The folder of a map that links it holds it (at any depth, symbolic links followed).
+  bool InMapFolder = false;
+  // Copied into the site; proposed for files in a map's folder.
+  bool Copy = false;
+};
+
 class THtmlExporter {
  public:
   // Maps are opened through Provider (not owned).
@@ -92,11 +103,17 @@ class THtmlExporter {
   THtmlExporter(const THtmlExporter&) = delete;
   THtmlExporter& operator=(const THtmlExporter&) = delete;
 
+  // Shown the local files the links name before any of them is copied and the zip is written, so
+  // that the user sees what leaves the computer with the site and may tick or untick files (their
+  // Copy); false cancels the export. Not asked when no link names a local file. Without it only
+  // the files in a map's folder are copied.
+  std::function<bool(std::vector<TSiteLinkedFile>& Files)> OnConfirmLinkedFiles;
+
   // Builds the site of the document and writes it to ZipFileName, replacing it only once the
-  // archive is complete. A start document that cannot be opened or read, a map whose XML cannot be
-  // read, a page that cannot be written and a zip that cannot be made raise; no zip is left then.
-  // A linked map that cannot be opened, links the site cannot carry, linked files that are missing,
-  // no regular files or cannot be copied, and pictures or entries that could not be written become
+  // archive is complete. Raises EAbort when the user cancels in OnConfirmLinkedFiles. A start document that cannot be
+  // opened or read, a map whose XML cannot be read, a page that cannot be written and a zip that cannot be made raise;
+  // no zip is left then. A linked map that cannot be opened, links the site cannot carry, linked files that are
+  // missing, not copied, no regular files or cannot be copied, and pictures or entries that could not be written become
   // warnings.
   void Export(const std::string& DocumentPath, const std::string& ZipFileName);
 
@@ -116,23 +133,36 @@ class THtmlExporter {
   void AddLinkArea(THtmlMindMapInfo& Info, const TMindMapNode& Node, const TFloatRect& Rect);
   // The area of a link text that names a file or a web address; false when there is none.
   bool ResolveFileOrAddress(std::string_view Text, const std::string& MapPath, THtmlMapArea& Area);
-  bool ResolveLocalFile(std::string Path, bool KeepAnchor, THtmlMapArea& Area);
+  // Notes the file for the site (a picture of the map's own store is always copied); the area
+  // names it by its path until CopyLinkedFiles gives it its name in the site.
+  enum class TFileSource : uint8_t { fsLink, fsMapPicture };
+  bool ResolveLocalFile(std::string Path, bool KeepAnchor, const std::string& MapPath, THtmlMapArea& Area,
+                        TFileSource Source = TFileSource::fsLink);
+  // Asks OnConfirmLinkedFiles and copies the files chosen into "files/".
+  void CopyLinkedFiles();
+  struct TLinkedFile;
+  // Copies the file into "files/" unless done; false (and a warning) when it cannot be copied.
+  bool CopyIntoSite(const std::string& Path, TLinkedFile& File);
   std::string WriteNotePage(const TMindMapNode& Node);
   void WriteMapPage(const THtmlMindMapInfo& Info);
   void WriteZip(const std::string& ZipFileName);
   void AddWarning(const std::string& Message, std::string_view Target);
-  // "Cannot open linked Document" for Target, unless the resolution just said what went wrong.
-  void WarnUnlessSaid(std::string_view Target);
 
   TMindMapProvider* FProvider;
   THtmlExportOptions FOptions;
-  // Absolute path of a linked file to its name in the site ("files/" + name).
-  std::map<std::string, std::string> FLinkedFiles;
+  struct TLinkedFile {
+    bool OwnPicture = false;
+    bool InMapFolder = false;
+    // "files/" + the copy's name; empty while not copied.
+    std::string SiteName;
+  };
+  // By absolute path; FLinkedOrder keeps the order in which links named them.
+  std::map<std::string, TLinkedFile> FLinkedFiles;
+  std::vector<std::string> FLinkedOrder;
   std::vector<std::string> FWarnings;
   std::vector<std::string> FFiles;
   std::vector<std::unique_ptr<THtmlMindMapInfo>> FMaps;
   int FNoteCount = 0;
-  bool FResolveWarned = false;
   std::string FWorkFolder;
 };
 

@@ -20,6 +20,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/PangoStyleData.h"
+#include "model/styles/TextPieces.h"
 #include "platform/Appearance.h"
 #include "render/MapPaintCaches.h"
 #include "render/MapPaintSelections.h"
@@ -69,10 +70,17 @@ constexpr std::array<PangoAlignment, 4> PangoAlignments{PANGO_ALIGN_CENTER, PANG
 // thread only, like all painting.
 class TTextLayoutCache {
  public:
-  struct TEntry {
+  // One shaped piece of a text (see TextPieces.h), placed in pixels from the top left of the text's
+  // block; a text within the bounds is one piece at (0, 0).
+  struct TPiece {
     TPangoLayout Layout;
-    PangoRectangle Logical;
-    bool Unknown;
+    double X = 0, Y = 0, Width = 0, Height = 0;
+  };
+  struct TEntry {
+    std::vector<TPiece> Pieces;
+    // The block's logical extents: those of its one layout, or of all its pieces.
+    double LogicalX = 0, Width = 0, Height = 0;
+    bool Unknown = false;
   };
 
   const TEntry& Get(TPangoCairoContext& Context, std::string_view Text, const TPangoFontDescription& Font,
@@ -87,23 +95,7 @@ class TTextLayoutCache {
       FEntries.splice(FEntries.begin(), FEntries, It->second);
       return It->second->second;
     }
-    TPangoLayout Layout = Context.CreateLayout();
-    Layout.SetEllipsize(PANGO_ELLIPSIZE_NONE);
-    Layout.SetWrap(PANGO_WRAP_WORD);
-    Layout.SetWidth(-1);
-    Layout.SetFontDescription(&Font);
-    Layout.SetAlignment(Align);
-    if (Lines) {
-      TPangoAttrList Attrs;
-      if (Lines & fsStrikeOut) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
-      if (Lines & fsUnderline) Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
-      Layout.SetAttributes(&Attrs);
-    }
-    Layout.SetText(Text);
-    PangoRectangle Logical{};
-    Layout.GetPixelExtents(nullptr, &Logical);
-    const bool Unknown = Layout.GetUnknownGlyphsCount() > 0;
-    FEntries.emplace_front(FKey, TEntry{std::move(Layout), Logical, Unknown});
+    FEntries.emplace_front(FKey, Shape(Context, Text, Font, Align, Lines));
     FIndex.emplace(FKey, FEntries.begin());
     if (FEntries.size() > MaxEntries) {
       FIndex.erase(FEntries.back().first);
@@ -113,6 +105,67 @@ class TTextLayoutCache {
   }
 
  private:
+  static TEntry Shape(TPangoCairoContext& Context, std::string_view Text, const TPangoFontDescription& Font,
+                      PangoAlignment Align, TFontStyles Lines) {
+    TEntry Entry;
+    const std::vector<TTextPiece> Pieces = SplitTextPieces(Text);
+    Entry.Pieces.reserve(Pieces.size());
+    TTextPaintCounts& Counts = TextPaintCounts();
+    // The pieces of a line lie side by side; each line of pieces is aligned in the block as the
+    // lines of one layout are aligned to the widest.
+    size_t LineStart = 0;
+    double X = 0, Y = 0, LineHeight = 0;
+    std::vector<double> LineWidths;
+    std::vector<size_t> LineStarts;
+    for (const TTextPiece& P : Pieces) {
+      TPangoLayout Layout = Context.CreateLayout();
+      Layout.SetEllipsize(PANGO_ELLIPSIZE_NONE);
+      Layout.SetWrap(PANGO_WRAP_WORD);
+      Layout.SetWidth(-1);
+      Layout.SetFontDescription(&Font);
+      Layout.SetAlignment(Align);
+      if (Lines) {
+        TPangoAttrList Attrs;
+        if (Lines & fsStrikeOut) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
+        if (Lines & fsUnderline) Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
+        Layout.SetAttributes(&Attrs);
+      }
+      Layout.SetText(Text.substr(P.Start, P.End - P.Start));
+      PangoRectangle Logical{};
+      Layout.GetPixelExtents(nullptr, &Logical);
+      Entry.Unknown |= Layout.GetUnknownGlyphsCount() > 0;
+      ++Counts.PiecesShaped;
+      Counts.MostLinesShaped = std::max<size_t>(Counts.MostLinesShaped, static_cast<size_t>(Layout.GetLineCount()));
+      if (Pieces.size() == 1) {
+        Entry.LogicalX = Logical.x;
+        Entry.Width = Logical.width;
+        Entry.Height = Logical.height;
+        Entry.Pieces.push_back({std::move(Layout), 0, 0, Entry.Width, Entry.Height});
+        return Entry;
+      }
+      Entry.Pieces.push_back({std::move(Layout), X - Logical.x, Y, static_cast<double>(Logical.width),
+                              static_cast<double>(Logical.height)});
+      X += Logical.width;
+      LineHeight = std::max<double>(LineHeight, Logical.height);
+      if (P.EndsLine) {
+        LineStarts.push_back(LineStart);
+        LineWidths.push_back(X);
+        Entry.Width = std::max(Entry.Width, X);
+        LineStart = Entry.Pieces.size();
+        Y += LineHeight;
+        X = LineHeight = 0;
+      }
+    }
+    Entry.Height = Y;
+    LineStarts.push_back(Entry.Pieces.size());
+    for (size_t L = 0; L + 1 < LineStarts.size(); ++L) {
+      const double Free = Entry.Width - LineWidths[L];
+      const double Shift = Align == PANGO_ALIGN_CENTER ? Free / 2 : Align == PANGO_ALIGN_RIGHT ? Free : 0;
+      for (size_t I = LineStarts[L]; I < LineStarts[L + 1]; ++I) Entry.Pieces[I].X += Shift;
+    }
+    return Entry;
+  }
+
   static constexpr size_t MaxEntries = 8192;
   std::string FKey;
   std::list<std::pair<std::string, TEntry>> FEntries;
@@ -393,11 +446,31 @@ void TMindMapPainter::PaintText(std::string_view Text, const TFloatRect& Rect, b
   const TFontStyles Lines = FontInfo.FontDefined ? FontInfo.FontStyles & (fsUnderline | fsStrikeOut) : 0;
   const auto& Entry = TextLayouts().Get(FContext, Text, Font, Align, Lines, FScale, FSurface.GetType());
   if (Entry.Unknown) FUnknownGlyphs = true;
-  const PangoRectangle& Logical = Entry.Logical;
-  FContext.NewPath();
-  FContext.MoveTo(Rect.Left - Logical.x - (Logical.width - Rect.Width) / 2, Rect.Top);
   SetColor(Color, Dimmed);
-  FContext.ShowLayout(Entry.Layout);
+  ShowTextPieces(Entry, Rect.Left - Entry.LogicalX - (Entry.Width - Rect.Width) / 2, Rect.Top);
+}
+
+template <class TEntry>
+void TMindMapPainter::ShowTextPieces(const TEntry& Entry, double Left, double Top) {
+  // Only the pieces in view are drawn. A paint recorded for reuse may be replayed onto a larger
+  // surface with the same key, so it keeps all but those outside its clip rectangle.
+  TFloatRect View = FClipCulling ? FClipRect : EmptyFloatRect;
+  if (Entry.Pieces.size() > 1 && !FContext.Recording()) {
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    FContext.ClipExtents(X1, Y1, X2, Y2);
+    View = {X1, Y1, X2 - X1, Y2 - Y1};
+  }
+  const bool Culled = !IsEmptyFloatSize(View.Size());
+  TTextPaintCounts& Counts = TextPaintCounts();
+  for (const auto& Piece : Entry.Pieces) {
+    if (Culled && Entry.Pieces.size() > 1 &&
+        !FloatRectsIntersect(View, {Left + Piece.X, Top + Piece.Y, Piece.Width, Piece.Height}))
+      continue;
+    FContext.NewPath();
+    FContext.MoveTo(Left + Piece.X, Top + Piece.Y);
+    FContext.ShowLayout(Piece.Layout);
+    ++Counts.PiecesDrawn;
+  }
   FContext.NewPath();
 }
 
@@ -420,13 +493,14 @@ void TMindMapPainter::PaintBadgeText(std::string_view Text, const TFloatRect& Re
   const TPangoFontDescription Font = FontOf(Data);
   const auto& Entry = TextLayouts().Get(FContext, Text, Font, PANGO_ALIGN_CENTER, 0, FScale, FSurface.GetType());
   if (Entry.Unknown) FUnknownGlyphs = true;
-  const PangoRectangle& Logical = Entry.Logical;
-  FContext.NewPath();
-  FContext.MoveTo(Rect.Left - Logical.x + (Rect.Width - Logical.width) / 2,
-                  Rect.Top + std::trunc((Rect.Height - Logical.height) / 2));
   SetColor(Color, Dimmed);
-  FContext.ShowLayout(Entry.Layout);
-  FContext.NewPath();
+  ShowTextPieces(Entry, Rect.Left - Entry.LogicalX + (Rect.Width - Entry.Width) / 2,
+                 Rect.Top + std::trunc((Rect.Height - Entry.Height) / 2));
+}
+
+TTextPaintCounts& TextPaintCounts() {
+  static TTextPaintCounts Counts;
+  return Counts;
 }
 
 }  // namespace iw

@@ -3,6 +3,7 @@
 // printed pages) goes through PaintMap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,16 @@ class TLinePaintParams {
  private:
   TMindMapPainter& FPainter;
 };
+
+// What the text routine shaped and drew since the counts were last reset: a long text is shaped in
+// pieces of bounded size once, and a paint draws only its pieces in view. Main thread only.
+struct TTextPaintCounts {
+  size_t PiecesShaped = 0;
+  // The most lines one shaped layout held.
+  size_t MostLinesShaped = 0;
+  size_t PiecesDrawn = 0;
+};
+TTextPaintCounts& TextPaintCounts();
 
 class TMindMapPainter {
  public:
@@ -209,6 +220,9 @@ class TMindMapPainter {
   // ---- Texts, free texts and pictures
   void PaintText(std::string_view Text, const TFloatRect& Rect, bool Dimmed, const TStyleFontInfo& FontInfo,
                  TColor Color, const TMindNodeStyleData& StyleData);
+  // Draws the pieces of a shaped text that meet the view, its block's top left at (Left, Top).
+  template <class TEntry>
+  void ShowTextPieces(const TEntry& Entry, double Left, double Top);
   void PaintContainedElements(const TCompositeElement& Composite);
   void PaintRelationElements(const TMindMapNode& Node);
   void PaintCrossLinkElements();

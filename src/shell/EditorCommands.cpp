@@ -521,6 +521,7 @@ void TEditorCommands::ExportAsWebsite() {
   Storage = FEditor.GetStorage();
   if (!Storage || !Storage->GetProvider()) return;
   THtmlExporter Exporter(Storage->GetProvider());
+  Exporter.OnConfirmLinkedFiles = OnConfirmSiteFiles;
   Exporter.Export(Storage->GetPath(), *ZipFile);
   if (!Exporter.Warnings().empty() && OnShowExportWarnings) OnShowExportWarnings(Exporter.Warnings());
 }

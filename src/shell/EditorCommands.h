@@ -22,6 +22,7 @@ class TMindMapProvider;
 class TMindMapNode;
 class TStorageMindMapEditor;
 class TStylePreset;
+struct TSiteLinkedFile;
 
 // The link to a topic that "Copy Link to Topic" made, for "Paste Link to Topic" in any editor of
 // the program; nil at start.
@@ -78,6 +79,9 @@ class TEditorCommands {
   std::function<std::optional<std::string>(const std::string& Name)> OnSelectSiteFile;
   // Shows the warning lines of an export; without it they are not shown.
   std::function<void(const std::vector<std::string>& Lines)> OnShowExportWarnings;
+  // Shows the local files a site would carry before it is written (THtmlExporter's
+  // OnConfirmLinkedFiles).
+  std::function<bool(std::vector<TSiteLinkedFile>& Files)> OnConfirmSiteFiles;
 
   // Gives every action of the lists whose behaviour needs no window its execute handler.
   void Bind(const TEditorActionLists& Lists);

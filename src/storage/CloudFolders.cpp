@@ -24,6 +24,7 @@
 #include "platform/Registry.h"
 #include "platform/SharedLibraries.h"
 #include "storage/ExternalProviders.h"
+#include "storage/MindMapStores.h"
 
 namespace iw {
 
@@ -146,19 +147,6 @@ TExternalProvider* RegisterProvider(TProviderKind Kind, const std::string& Root,
 
 std::string Version1ProvidersFile() {
   return GetLocalAppDataDir(1) + "external-providers.xml";
-}
-
-// The folder of the former internal store as its settings name it; "" when none is set.
-std::string FormerStoreFolder() {
-  try {
-    TRegistry Reg;
-    if (!Reg.OpenKeyReadOnly("\\" + GetSettingsRegistryKey(1)) || !Reg.ValueExists("MindMapStore")) return {};
-    std::string Folder = ExpandEnvironmentVars(Reg.ReadString("MindMapStore"));
-    std::string Absolute;
-    if (!Folder.empty() && HasDrive(Folder) && CombineAndCanonicalize("/", Folder, Absolute)) return Absolute;
-  } catch (...) {
-  }
-  return {};
 }
 
 }  // namespace

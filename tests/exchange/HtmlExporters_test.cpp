@@ -84,14 +84,15 @@ TEST_F(HtmlSite, LinkedMapsNotesAndFilesBecomeOneSiteWithAreasThatResolveInsideI
   const std::map<std::string, std::string> Entries = ZipEntries(Zip());
   std::vector<std::string> Names;
   for (const auto& [Name, Bytes] : Entries) Names.push_back(Name);
-  EXPECT_EQ(Names, (std::vector<std::string>{"favicon.png", "files/guide.pdf", "notes/note_1.html", "plan_2_0(1).html",
-                                             "plan_2_0(1).png", "plan_2_0.html", "plan_2_0.png"}));
+  EXPECT_EQ(Names, (std::vector<std::string>{"favicon.png", "files/guide.pdf", "notes/note_1.html", "notes/note_2.html",
+                                             "plan_2_0(1).html", "plan_2_0(1).png", "plan_2_0.html", "plan_2_0.png"}));
   EXPECT_EQ(Entries.at("files/guide.pdf"), "%PDF-1.4 guide") << "the same file linked twice is copied once";
 
   const std::string First = Entries.at("plan_2_0.html");
   EXPECT_EQ(AreaHrefs(First),
             (std::vector<std::string>{"notes/note_1.html", "https://example.org/a?b=1&amp;c=2",
-                                      "files/guide.pdf#page=3", "mailto:someone@example.org", "plan_2_0(1).html"}));
+                                      "files/guide.pdf#page=3", "mailto:someone@example.org", "plan_2_0(1).html",
+                                      "https://hidden.example.org", "notes/note_2.html"}));
   EXPECT_NE(First.find("<title>Plan 2 0</title>"), std::string::npos) << First;
   EXPECT_NE(First.find("title=\"first line&#13;&#10;second &amp; &lt;last&gt;\""), std::string::npos) << First;
   EXPECT_EQ(AreaHrefs(Entries.at("plan_2_0(1).html")), (std::vector<std::string>{"plan_2_0.html", "files/guide.pdf"}));
@@ -106,8 +107,78 @@ TEST_F(HtmlSite, LinkedMapsNotesAndFilesBecomeOneSiteWithAreasThatResolveInsideI
 
   const std::vector<std::string> Expected{
       "Cannot open linked Document", "\xC2\xBB   javascript://%0Aalert(document.cookie)",
-      "Only regular files are copied into the web site", "\xC2\xBB   " + Doc("secret.txt")};
+      "The file is not in the folder of the Mind Map and was not copied into the web site",
+      "\xC2\xBB   " + Doc("secret.txt")};
   EXPECT_EQ(Exporter.Warnings(), Expected);
+}
+
+TEST_F(HtmlSite, ANoteInsideACollapsedBranchKeepsItsPageAndArea) {
+  WriteMap("Folded.iwdx", "Root\n\tFolded\n\t\tInside", [&](TMindMap& M) {
+    Topic(M, "Inside").SetNote("kept", tfPlain);
+    Topic(M, "Folded").SetCollapsed(true);
+  });
+  TExternalProvider Provider(TProviderKind::pkLocal, Docs);
+  THtmlExporter Exporter(&Provider, THtmlExportOptions());
+  Exporter.Export(Doc("Folded.iwdx"), Zip());
+  const std::map<std::string, std::string> Entries = ZipEntries(Zip());
+  ASSERT_EQ(Entries.count("notes/note_1.html"), 1u);
+  EXPECT_NE(Entries.at("notes/note_1.html").find("<h2>Inside</h2>"), std::string::npos);
+  EXPECT_EQ(AreaHrefs(Entries.at("folded.html")), std::vector<std::string>{"notes/note_1.html"});
+}
+
+TEST_F(HtmlSite, OnlyFilesOfTheMapsFolderAreCopiedUnlessTheUserTicksOthers) {
+  fs::create_directories(Doc("sub"));
+  fs::create_directories(Dir.File("private"));
+  iwtest::WriteFile(Doc("sub/inside.txt"), "inside");
+  const std::string Outside = Dir.File("private/id_rsa");
+  iwtest::WriteFile(Outside, "secret key");
+  WriteMap("Links.iwdx", "Root\n\tIn\n\tOut\n\tOut again", [&](TMindMap& M) {
+    Topic(M, "In").SetUrlLink(Doc("sub/inside.txt"));
+    Topic(M, "Out").SetUrlLink(Outside);
+    // Through the map's folder and back out of it.
+    Topic(M, "Out again").SetUrlLink(Doc("sub/../../private/id_rsa"));
+  });
+  TExternalProvider Provider(TProviderKind::pkLocal, Docs);
+  const std::string NotCopied = "The file is not in the folder of the Mind Map and was not copied into the web site";
+
+  // Without anyone to ask: the file outside stays out, and the user is told.
+  {
+    THtmlExporter Exporter(&Provider, THtmlExportOptions());
+    Exporter.Export(Doc("Links.iwdx"), Zip());
+    const std::map<std::string, std::string> Entries = ZipEntries(Zip());
+    EXPECT_EQ(Entries.count("files/id_rsa"), 0u);
+    EXPECT_EQ(Entries.at("files/inside.txt"), "inside");
+    EXPECT_EQ(AreaHrefs(Entries.at("links.html")), std::vector<std::string>{"files/inside.txt"});
+    EXPECT_EQ(Exporter.Warnings(), (std::vector<std::string>{NotCopied, "\xC2\xBB   " + Outside}));
+  }
+  // Asked, the user sees every file before anything is written, and a ticked file goes in.
+  {
+    THtmlExporter Exporter(&Provider, THtmlExportOptions());
+    std::vector<TSiteLinkedFile> Offered;
+    Exporter.OnConfirmLinkedFiles = [&](std::vector<TSiteLinkedFile>& Files) {
+      Offered = Files;
+      EXPECT_FALSE(fs::exists(Exporter.WorkFolder() + "files/inside.txt")) << "nothing copied before the answer";
+      for (TSiteLinkedFile& F : Files) F.Copy = true;
+      return true;
+    };
+    Exporter.Export(Doc("Links.iwdx"), Zip());
+    ASSERT_EQ(Offered.size(), 2u);
+    EXPECT_EQ(Offered[0].Path, Doc("sub/inside.txt"));
+    EXPECT_TRUE(Offered[0].InMapFolder && Offered[0].Copy);
+    EXPECT_EQ(Offered[1].Path, Outside);
+    EXPECT_FALSE(Offered[1].InMapFolder || Offered[1].Copy);
+    const std::map<std::string, std::string> Entries = ZipEntries(Zip());
+    EXPECT_EQ(Entries.at("files/id_rsa"), "secret key");
+    EXPECT_EQ(AreaHrefs(Entries.at("links.html")),
+              (std::vector<std::string>{"files/inside.txt", "files/id_rsa", "files/id_rsa"}));
+    EXPECT_TRUE(Exporter.Warnings().empty());
+  }
+  // Cancelled, no site is written.
+  fs::remove(Zip());
+  THtmlExporter Exporter(&Provider, THtmlExportOptions());
+  Exporter.OnConfirmLinkedFiles = [](std::vector<TSiteLinkedFile>&) { return false; };
+  EXPECT_THROW(Exporter.Export(Doc("Links.iwdx"), Zip()), EAbort);
+  EXPECT_FALSE(fs::exists(Zip()));
 }
 
 TEST_F(HtmlSite, AMapWithoutLinksHasAPageWithoutImageMap) {

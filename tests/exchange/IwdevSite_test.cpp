@@ -142,19 +142,22 @@ TEST(IwdevSite, TheSiteUnpacksToValidPagesWhoseLinksAndPicturesStayInside) {
   iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "export-site", Map, Dir.File("site.zip")});
   ASSERT_EQ(R.ExitCode, 0) << R.Err;
   EXPECT_NE(R.Out.find("\"pages\":2"), std::string::npos) << R.Out;
-  EXPECT_NE(R.Out.find("Only regular files are copied into the web site"), std::string::npos) << R.Out;
+  // The symbolic link beside the map leads out of its folder: its target is not carried.
+  EXPECT_NE(R.Out.find("The file is not in the folder of the Mind Map and was not copied into the web site"),
+            std::string::npos)
+      << R.Out;
 
   const std::string Site = Dir.File("site");
   const std::vector<std::string> Names = Unpack(Dir.File("site.zip"), Site);
   EXPECT_EQ(std::set<std::string>(Names.begin(), Names.end()),
             (std::set<std::string>{"favicon.png", "garden_plan.png", "garden_plan.html", "tools_&_seeds.png",
-                                   "tools_&_seeds.html", "notes/note_1.html", "files/guide.pdf"}));
+                                   "tools_&_seeds.html", "notes/note_1.html", "notes/note_2.html", "files/guide.pdf"}));
 
-  EXPECT_EQ(CheckPages(Site, Names), 3);
+  EXPECT_EQ(CheckPages(Site, Names), 4);
   const std::string Start = iwtest::ReadFile(Site + "/garden_plan.html");
   EXPECT_NE(Start.find("href=\"files/guide.pdf#page=2\""), std::string::npos) << Start;
   EXPECT_NE(Start.find("href=\"tools_%26_seeds.html\""), std::string::npos) << Start;
-  EXPECT_EQ(std::regex_search(Start, std::regex("<area[^>]*notes/note_2")), false) << "the hidden topic has no area";
+  EXPECT_TRUE(std::regex_search(Start, std::regex("<area[^>]*notes/note_2"))) << "the folded topic keeps its note";
 
   // A document with pictures: each free picture opens its file, copied into the site.
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Dir.File("Pictures.iwdx"));

@@ -1,6 +1,7 @@
 // Text style data measured with pango.
 #include "model/styles/PangoStyleData.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/ModelServiceOwner.h"
+#include "model/styles/TextPieces.h"
 
 namespace iw {
 namespace {
@@ -49,6 +51,57 @@ TEST(PangoStyleData, SizesFollowTheFont) {
   EXPECT_NEAR(Two.Y, 2 * Word.Y, 3);
   EXPECT_LT(Two.X, Word.X);
   EXPECT_NEAR(Small.MeasureText("").Y, Line.Y, 2);
+}
+
+// Measuring and painting shape a long text in the same pieces: bounded in lines and bytes, covering
+// the text in order, stretches of a long line cut after a blank or at least between characters.
+TEST(TextPieces, LongTextsAreCutIntoBoundedPiecesThatCoverThem) {
+  std::string ManyLines;
+  for (int I = 0; I < 100; ++I) ManyLines += "line " + std::to_string(I) + (I % 2 ? "\r\n" : "\n");
+  std::string Accents;
+  for (int I = 0; I < 10000; ++I) Accents += "\xC3\xA9";  // 20000 bytes of two-byte characters
+  std::string Words;
+  while (Words.size() < 20000) Words += "word ";
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    size_t Pieces;
+  } Cases[] = {
+      {"short", "a\nb", 1},
+      {"empty", "", 1},
+      {"100 lines", ManyLines, 4},
+      {"one long line of accents", Accents, 3},
+      {"one long line of words", Words, 3},
+      {"a long line between short ones", "top\n" + Accents + "\nbottom", 5},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::vector<TTextPiece> Pieces = SplitTextPieces(C.Text);
+    ASSERT_EQ(Pieces.size(), C.Pieces);
+    size_t At = 0;
+    for (const TTextPiece& P : Pieces) {
+      // Only separators lie between the pieces.
+      for (size_t I = At; I < P.Start;) {
+        const size_t Sep = TextSeparatorAt(C.Text, I);
+        ASSERT_GT(Sep, 0u) << "at " << I;
+        I += Sep;
+      }
+      const std::string_view Piece = std::string_view(C.Text).substr(P.Start, P.End - P.Start);
+      EXPECT_LE(Piece.size(), TextPieceBytes);
+      size_t Lines = 1;
+      for (size_t I = 0; I < Piece.size(); ++I)
+        if (const size_t Sep = TextSeparatorAt(Piece, I)) {
+          ++Lines;
+          I += Sep - 1;
+        }
+      EXPECT_LE(Lines, TextPieceLines);
+      EXPECT_TRUE(g_utf8_validate(Piece.data(), static_cast<gssize>(Piece.size()), nullptr));
+      if (!P.EndsLine && !Piece.empty() && C.Text.find(' ') != std::string::npos) EXPECT_EQ(Piece.back(), ' ');
+      At = P.End;
+    }
+    EXPECT_EQ(At, C.Text.size());
+    EXPECT_TRUE(Pieces.back().EndsLine);
+  }
 }
 
 TEST(PangoStyleData, LongTextsMeasureAsTheirLines) {

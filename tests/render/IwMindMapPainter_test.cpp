@@ -16,6 +16,7 @@
 #include "model/layout/NestedNodeLayouters.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"
+#include "model/styles/TextPieces.h"
 
 namespace iw {
 namespace {
@@ -636,6 +637,64 @@ TEST_F(Painter, TinyTextsBecomeBarsAndReadableOnesAreShaped) {
   // 8 points at 0.08 is 0.64 device units: a bar of the text colour at a quarter strength.
   EXPECT_TRUE(NearColor(Bar.At(500, 500), 0xBFBFBF, 1));
   EXPECT_TRUE(NearColor(Text.At(500, 500), clWhite, 0));
+}
+
+// Ink pixels (darker than the white background) of a picture.
+int InkPixels(const TMapPicture& P, int Width, int Height) {
+  int Ink = 0;
+  for (int Y = 0; Y < Height; ++Y)
+    for (int X = 0; X < Width; ++X)
+      if (!NearColor(P.Pixel(X, Y), clWhite, 40)) ++Ink;
+  return Ink;
+}
+
+TEST_F(Painter, ALongTextIsShapedOnceInBoundedPiecesAndOnlyThePiecesInViewAreDrawn) {
+  std::string Text;
+  for (int I = 0; I < 4000; ++I) Text += "line " + std::to_string(I) + "\n";
+  TMindMapPaintSelection Selection(Map);
+  TStyleFontInfo Info;
+  Info.Align = staLeft;
+  iwtest::TFixedMeasureData Ten(1, 1, 1);
+  Ten.SetFontSize(10);
+  TextPaintCounts() = {};
+  // A view of 100 units somewhere in the middle of the text's 4001 lines.
+  TMapPicture View({0, 20000, 300, 100}, 1);
+  for (int Paint = 0; Paint < 2; ++Paint) {
+    TMindMapPainter Painter(View.Surface(), View.Matrix(), Selection, 0, EmptyFloatRect);
+    Painter.PaintText(Text, {0, 0, 300, 1e5}, false, Info, clBlack, Ten);
+  }
+  const TTextPaintCounts Counts = TextPaintCounts();
+  EXPECT_EQ(Counts.PiecesShaped, (4001u + TextPieceLines - 1) / TextPieceLines)
+      << "each piece once, the second paint reuses them";
+  EXPECT_LE(Counts.MostLinesShaped, TextPieceLines);
+  EXPECT_GE(Counts.PiecesDrawn, 2u);
+  EXPECT_LE(Counts.PiecesDrawn, 6u) << "the pieces that meet the 100 units in view, twice";
+  EXPECT_GT(InkPixels(View, 300, 100), 100);
+}
+
+TEST_F(Painter, AVeryLongLineKeepsItsLettersApartToItsEnd) {
+  // A quarter megabyte at 40 points: some seven million units, far beyond the two million pixels
+  // that pango's unit reaches in one layout.
+  std::string Text;
+  while (Text.size() < (size_t{1} << 18)) Text += "0123456789 ";
+  TMindMapPaintSelection Selection(Map);
+  TStyleFontInfo Info;
+  Info.Align = staLeft;
+  iwtest::TFixedMeasureData Large(1, 1, 1);
+  Large.SetFontSize(40);
+  TextPaintCounts() = {};
+  auto InkNear = [&](double X) {
+    TMapPicture View({X, 0, 400, 60}, 1);
+    TMindMapPainter Painter(View.Surface(), View.Matrix(), Selection, 0, EmptyFloatRect);
+    Painter.PaintText(Text, {0, 0, 0, 60}, false, Info, clBlack, Large);
+    return InkPixels(View, 400, 60);
+  };
+  // The block is centred on the rectangle's left edge: the line runs from -W/2 to W/2, W being
+  // more than 20 units a character.
+  EXPECT_GT(InkNear(-1000), 100);
+  EXPECT_GT(InkNear(2.5e6), 100) << "letters beyond pango's reach are drawn where they belong";
+  EXPECT_EQ(InkNear(2e8), 0);
+  EXPECT_LE(TextPaintCounts().PiecesDrawn, 6u);
 }
 
 TEST_F(Painter, UnknownGlyphsAreReported) {

@@ -15,6 +15,7 @@
 #include "StorageTestKit.h"
 #include "editor/LayoutModeChoices.h"
 #include "editor/StorageMindMapEditors.h"
+#include "exchange/HtmlExporters.h"
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
@@ -446,11 +447,29 @@ TEST_F(EditorCommands, TheWebSiteIsExportedAfterItsDialogFromTheCommittedDocumen
   ASSERT_TRUE(TZipArchiveReader::OpenFile(*Answer)->ReadEntry("plan.html", Page));
   EXPECT_EQ(Shown, (std::vector<std::string>{"Cannot open linked Document", "\xC2\xBB   javascript://alert(1)"}));
 
+  // A linked file outside the document's folder is shown before the site is written; cancelled
+  // there, no site is written.
+  iwtest::TTempDir Elsewhere;
+  iwtest::WriteFile(Elsewhere.File("id_rsa"), "key");
+  Topic("T2")->SetUrlLink(Elsewhere.File("id_rsa"));
+  Map().SetModified(true);
+  std::vector<TSiteLinkedFile> Offered;
+  Commands->OnConfirmSiteFiles = [&](std::vector<TSiteLinkedFile>& Files) {
+    Offered = Files;
+    return false;
+  };
+  Answer = Dir.File("cancelled.zip");
+  EXPECT_THROW(Run("ExportHtmlAction"), EAbort);
+  ASSERT_EQ(Offered.size(), 1u);
+  EXPECT_EQ(Offered[0].Path, Elsewhere.File("id_rsa"));
+  EXPECT_FALSE(Offered[0].Copy);
+  EXPECT_FALSE(fs::exists(*Answer));
+
   // Without a document the dialog still comes first, and nothing follows it.
   E->OpenDocument(nullptr, "", "");
   Answer = Dir.File("none.zip");
   Run("ExportHtmlAction");
-  EXPECT_EQ(Asked.size(), 3u);
+  EXPECT_EQ(Asked.size(), 4u);
   EXPECT_FALSE(fs::exists(*Answer));
 }
 

@@ -11,6 +11,7 @@
 #include "RunProgram.h"
 #include "StorageTestKit.h"
 #include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "platform/Registry.h"
 #include "storage/ExternalProviders.h"
@@ -207,6 +208,22 @@ TEST_F(CloudFolders, ANewProviderNeedsAnExistingFolderOtherThanTheFormerStore) {
     EXPECT_EQ(Error, C.Error) << C.Typed;
     EXPECT_EQ(Directory, Trim(C.Typed));
   }
+}
+
+TEST_F(CloudFolders, WithoutAStoreSettingTheDefaultStoreFolderIsRefused) {
+  // The first version kept its store in its application data folder unless told otherwise.
+  const std::string Default = GetAppDataDir(1);
+  std::filesystem::create_directories(Default);
+  for (std::string Directory : {Default, ExcludeTrailingPathDelimiter(Default)}) {
+    try {
+      CheckNewProviderDirectory(Directory);
+      ADD_FAILURE() << Directory << " was accepted";
+    } catch (const ZADIzuzaVevudurov& E) {
+      EXPECT_EQ(E.Message, "Mind Map Store directory cannot be used as external directory");
+    }
+  }
+  std::string Beside = Sync("OneDrive");
+  EXPECT_NO_THROW(CheckNewProviderDirectory(Beside));
 }
 
 TEST_F(CloudFolders, NewAndEditedProvidersGoThroughTheDialog) {

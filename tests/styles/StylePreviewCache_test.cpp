@@ -6,8 +6,12 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "RenderTestKit.h"
+#include "RunProgram.h"
+#include "TestKit.h"
 #include "model/filers/IWFilers.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/ModelServiceOwner.h"
@@ -100,6 +104,53 @@ TEST(StylePreviewCacheOfTheProgram, FollowsTheStyleManagerOfTheCurrentRun) {
   EXPECT_FALSE(Cache->FollowsCurrentManager());
   TModelServiceOwner Second;
   EXPECT_TRUE(StylePreviewCache().FollowsCurrentManager());
+}
+
+}  // namespace
+}  // namespace iw
+
+namespace iw {
+namespace {
+
+// The developer's driver lists the sheets and schemes the program registers and draws a sheet's
+// thumbnail with any scheme: the background of the thumbnail is the scheme's.
+TEST(SheetCommands, ListEverySheetAndSchemeAndDrawAPreviewWithAChosenScheme) {
+  const auto List = iwtest::RunProgram({IW_IWDEV_PATH, "sheets"});
+  ASSERT_EQ(List.ExitCode, 0) << List.Err;
+  for (const char* Entry : {R"({"key":"system.bright-palette","caption":"Bright Colors","tone":"light"})",
+                            R"({"key":"bright-palette.dark","caption":"bright-palette.dark","tone":"dark"})",
+                            R"({"key":"material-strokes-dark","caption":"material-strokes-dark","tone":"dark"})"})
+    EXPECT_NE(List.Out.find(Entry), std::string::npos) << Entry << "\n" << List.Out;
+  size_t Sheets = 0, Schemes = 0;
+  const size_t SchemesAt = List.Out.find("\"schemes\"");
+  for (size_t At = List.Out.find("\"key\""); At != std::string::npos; At = List.Out.find("\"key\"", At + 1))
+    ++(At < SchemesAt ? Sheets : Schemes);
+  EXPECT_EQ(Sheets, 17u);
+  EXPECT_EQ(Schemes, 25u);
+
+  iwtest::TTempDir Dir;
+  struct TCase {
+    const char* Scheme;
+    uint32_t Background;  // the PNG's pixel, ARGB
+  } Cases[] = {{"bright-palette", 0xFFFFFFFF}, {"bright-palette.dark", 0xFF181818}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Scheme);
+    const std::string Out = Dir.File(std::string(C.Scheme) + ".png");
+    const auto R = iwtest::RunProgram({IW_IWDEV_PATH, "sheet-preview", "system.bright-palette", C.Scheme, Out});
+    ASSERT_EQ(R.ExitCode, 0) << R.Err;
+    const TImageSurface Png = TImageSurface::CreateFromPNG(Out);
+    ASSERT_EQ(Png.GetWidth(), 192);
+    ASSERT_EQ(Png.GetHeight(), 108);
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(Png.GetData()), C.Background);
+  }
+  for (const std::vector<std::string>& Bad :
+       {std::vector<std::string>{IW_IWDEV_PATH, "sheet-preview", "no.such.sheet", "bright-palette", Dir.File("x.png")},
+        std::vector<std::string>{IW_IWDEV_PATH, "sheet-preview", "system.bright-palette", "nothing", Dir.File("x.png")},
+        std::vector<std::string>{IW_IWDEV_PATH, "sheet-preview", "system.bright-palette"}}) {
+    const auto Failed = iwtest::RunProgram(Bad);
+    EXPECT_EQ(Failed.ExitCode, 2);
+    EXPECT_NE(Failed.Err, "");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The GTK dialogs of the web site and calendar exports.
 #include "exchange/gui/SiteExportDlgs.h"
 
+#include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
@@ -73,6 +74,52 @@ void ShowExportWarnings(const std::vector<std::string>& Lines) {
   Box.set_default_response(Gtk::RESPONSE_OK);
   if (Gtk::Widget* OK = Box.get_widget_for_response(Gtk::RESPONSE_OK)) OK->grab_focus();
   Box.run();
+}
+
+// ---- The files the site carries
+
+TSiteFilesDialog::TSiteFilesDialog(const std::vector<TSiteLinkedFile>& Files)
+    : Gtk::Dialog(Translate("action_export_as_website", "Export as Website"), true) {
+  if (Gtk::Window* Parent = ActiveWindow()) set_transient_for(*Parent);
+  const int Gap = ScaleToScreen(8);
+  auto* Prompt = Gtk::make_managed<Gtk::Label>(
+      Translate("html_export_files_prompt",
+                "The ticked files are copied into the web site. Files outside the folder of the Mind Map are "
+                "copied only when you tick them."));
+  Prompt->set_line_wrap(true);
+  Prompt->set_max_width_chars(60);
+  Prompt->set_xalign(0);
+  for (const TSiteLinkedFile& File : Files) {
+    auto Box = std::make_unique<Gtk::CheckButton>(File.Path);
+    Box->set_active(File.Copy);
+    FList.pack_start(*Box, Gtk::PACK_SHRINK);
+    FileBoxes.push_back(std::move(Box));
+  }
+  auto* Scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+  Scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  Scroller->set_shadow_type(Gtk::SHADOW_IN);
+  Scroller->set_size_request(ScaleToScreen(480), ScaleToScreen(200));
+  Scroller->add(FList);
+  Gtk::Box* Area = get_content_area();
+  Area->set_spacing(Gap);
+  Area->set_border_width(static_cast<guint>(Gap));
+  Area->pack_start(*Prompt, Gtk::PACK_SHRINK);
+  Area->pack_start(*Scroller, Gtk::PACK_EXPAND_WIDGET);
+  add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
+  add_button(Translate("ok_button_title", "OK"), Gtk::RESPONSE_OK);
+  set_default_response(Gtk::RESPONSE_OK);
+  show_all_children();
+}
+
+bool TSiteFilesDialog::Execute(std::vector<TSiteLinkedFile>& Files) {
+  if (run() != Gtk::RESPONSE_OK) return false;
+  for (size_t I = 0; I < Files.size() && I < FileBoxes.size(); ++I) Files[I].Copy = FileBoxes[I]->get_active();
+  return true;
+}
+
+bool ConfirmSiteFiles(std::vector<TSiteLinkedFile>& Files) {
+  TSiteFilesDialog Dialog(Files);
+  return Dialog.Execute(Files);
 }
 
 // ---- Calendar

@@ -4,16 +4,20 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/frame.h>
 #include <gtkmm/radiobutton.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "exchange/CalendarExporters.h"
+#include "exchange/HtmlExporters.h"
 
 namespace iw {
 
@@ -24,6 +28,25 @@ std::optional<std::string> ExecuteSiteExportDialog(const std::string& ProposedNa
 // The warnings of an export in a warning box with a read-only list of their lines; nothing for
 // an empty list.
 void ShowExportWarnings(const std::vector<std::string>& Lines);
+
+// The local files the links of a site name, each with a tick that says whether the site carries a
+// copy of it; the files in a map's folder come ticked. Shown before the site is written.
+class TSiteFilesDialog : public Gtk::Dialog {
+ public:
+  explicit TSiteFilesDialog(const std::vector<TSiteLinkedFile>& Files);
+
+  // Runs the dialog; true with the ticks taken into Files when the site is to be written.
+  bool Execute(std::vector<TSiteLinkedFile>& Files);
+
+  // One per file, in the order of the files.
+  std::vector<std::unique_ptr<Gtk::CheckButton>> FileBoxes;
+
+ private:
+  Gtk::Box FList{Gtk::ORIENTATION_VERTICAL};
+};
+
+// The dialog above for the exporter's OnConfirmLinkedFiles.
+bool ConfirmSiteFiles(std::vector<TSiteLinkedFile>& Files);
 
 class TCalendarExportDialog : public Gtk::FileChooserDialog {
  public:

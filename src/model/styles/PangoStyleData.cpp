@@ -23,6 +23,7 @@
 #include "foundation/ScopeExit.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/SavedTextMeasures.h"
+#include "model/styles/TextPieces.h"
 #include "platform/Fonts.h"
 #include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
@@ -354,12 +355,6 @@ TFloatPoint SizeFromExtents(const PangoRectangle& Ink, const PangoRectangle& Log
   return {W, H};
 }
 
-// pango's time for one layout grows with the square of its lines, and its unit overflows on a
-// line some two million pixels wide; texts beyond these bounds are measured piece by piece, so
-// that time grows with their length. Below them a text is one layout, as drawn.
-constexpr size_t PieceBytes = 8192;
-constexpr size_t PieceLines = 32;
-
 // The extents of the pieces of a long text, placed as the lines of one layout would place them:
 // paragraphs below each other, the pieces of one long paragraph side by side.
 class TPieceExtents {
@@ -408,25 +403,6 @@ class TPieceExtents {
   int64_t FX = 0, FY = 0, FLineHeight = 0;
 };
 
-// The length of the paragraph separator at Text[I] (CR LF, CR, LF or U+2029, as pango breaks
-// paragraphs), 0 when none starts there.
-size_t SeparatorAt(std::string_view Text, size_t I) noexcept {
-  const char C = Text[I];
-  if (C == '\r') return I + 1 < Text.size() && Text[I + 1] == '\n' ? 2 : 1;
-  if (C == '\n') return 1;
-  if (C == '\xE2' && Text.substr(I, 3) == "\xE2\x80\xA9") return 3;
-  return 0;
-}
-
-// The end of a piece of a paragraph that starts at Start and ends at End: at most PieceBytes
-// bytes, after a blank where there is one, never inside a character.
-size_t PieceEnd(std::string_view Text, size_t Start, size_t End) noexcept {
-  if (End - Start <= PieceBytes) return End;
-  for (size_t I = Start + PieceBytes; I > Start + PieceBytes / 2; --I)
-    if (Text[I - 1] == ' ') return I;
-  return Start + Utf8PrefixBytes(Text.substr(Start, End - Start), PieceBytes).size();
-}
-
 // A text style's pango font: bold is semi-bold.
 void SetPangoFont(TPangoFontDescription& Font, const std::string& Name, double Size, bool Bold, bool Italic) {
   Font.SetFamily(Name);
@@ -438,51 +414,19 @@ void SetPangoFont(TPangoFontDescription& Font, const std::string& Name, double S
 TFloatPoint MeasureWithPango(TMeasuringObjects& Objects, const TPangoFontDescription& Font, std::string_view Text) {
   TPangoLayout& Layout = Objects.Layout;
   Layout.SetFontDescription(&Font);
-  size_t Lines = 1;
-  for (size_t I = 0; I < Text.size() && Lines <= PieceLines; ++I)
-    if (const size_t Sep = SeparatorAt(Text, I)) {
-      ++Lines;
-      I += Sep - 1;
-    }
-  if (Text.size() <= PieceBytes && Lines <= PieceLines) {
+  const std::vector<TTextPiece> Pieces = SplitTextPieces(Text);
+  if (Pieces.size() == 1) {
     Layout.SetText(Text);
     PangoRectangle Ink{}, Logical{};
     Layout.GetPixelExtents(&Ink, &Logical);
     return SizeFromExtents(Ink, Logical, Layout.GetUnknownGlyphsCount() > 0);
   }
-  // Runs of short paragraphs go into one layout each, with their separators; a long paragraph is
-  // cut into pieces.
   TPieceExtents Extents;
-  size_t GroupStart = 0, GroupEnd = 0, GroupLines = 0;
-  auto Flush = [&] {
-    if (GroupLines == 0) return;
-    Layout.SetText(Text.substr(GroupStart, GroupEnd - GroupStart));
+  for (const TTextPiece& P : Pieces) {
+    Layout.SetText(Text.substr(P.Start, P.End - P.Start));
     Extents.Add(Layout);
-    Extents.NewLine();
-    GroupLines = 0;
-  };
-  for (size_t P = 0;;) {
-    size_t E = P, Sep = 0;
-    while (E < Text.size() && (Sep = SeparatorAt(Text, E)) == 0) ++E;
-    if (E - P > PieceBytes) {
-      Flush();
-      for (size_t Q = P; Q < E;) {
-        const size_t QE = PieceEnd(Text, Q, E);
-        Layout.SetText(Text.substr(Q, QE - Q));
-        Extents.Add(Layout);
-        Q = QE;
-      }
-      Extents.NewLine();
-    } else {
-      if (GroupLines == PieceLines || (GroupLines > 0 && E - GroupStart > PieceBytes)) Flush();
-      if (GroupLines == 0) GroupStart = P;
-      GroupEnd = E;
-      ++GroupLines;
-    }
-    if (E == Text.size()) break;
-    P = E + Sep;
+    if (P.EndsLine) Extents.NewLine();
   }
-  Flush();
   return Extents.Size();
 }
 

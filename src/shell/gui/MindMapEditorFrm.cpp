@@ -418,6 +418,7 @@ void TMindMapEditorForm::CreateActions() {
   FCommands->OnEditPreset = [](TStylePreset& Preset) { return ExecutePresetDialog(Preset, ActiveWindow()); };
   FCommands->OnSelectSiteFile = [](const std::string& Name) { return ExecuteSiteExportDialog(Name); };
   FCommands->OnShowExportWarnings = [](const std::vector<std::string>& Lines) { ShowExportWarnings(Lines); };
+  FCommands->OnConfirmSiteFiles = [](std::vector<TSiteLinkedFile>& Files) { return ConfirmSiteFiles(Files); };
   FCommands->Bind(Lists());
   BindFormActions();
 }
