@@ -28,8 +28,8 @@ class TIW2SettingsConverter {
   // key exists.
   static bool NeedsConversion();
   bool Needed() const noexcept { return FNeeded; }
-  // Copies the files and the text styles, then sets the marker, so that a start that fails on the
-  // way tries again next time. Answers Needed.
+  // Sets the marker, then copies the files and the text styles; a failed copy is reported once and
+  // not tried again. Answers Needed.
   bool Execute();
 
  private:

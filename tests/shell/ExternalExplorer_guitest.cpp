@@ -18,6 +18,7 @@
 #include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/TB2Config.h"
 #include "foundation/gui/ToolbarEditForm.h"
 #include "gui/DialogDrivers.h"
@@ -143,6 +144,16 @@ TEST_F(ExternalExplorer, OpensAFolderGoesIntoASubFolderAndBackUpThroughTheBreadc
   EXPECT_TRUE(iwtest::PumpUntil([&] { return Explorer->CurrentPath() == "/"; }));
   EXPECT_EQ(Explorer->PathStack(), std::vector<std::string>{"/"});
   EXPECT_EQ(RowOf("Plan"), 2);
+}
+
+TEST_F(ExternalExplorer, AFolderThatCannotBeListedSaysSoInTheUsersLanguage) {
+  std::filesystem::remove_all(Docs);
+  const iw::TUILanguage Before = iw::TranslationManager().Language();
+  iw::TranslationManager().SetLanguage(iw::TUILanguage::lanDE);
+  iw::TScopeExit Restore([&] { iw::TranslationManager().SetLanguage(Before); });
+  OpenExplorer();
+  EXPECT_TRUE(Explorer->Items().empty());
+  EXPECT_EQ(Explorer->Treeview.get_tooltip_text(), "Ordner nicht gefunden");
 }
 
 TEST_F(ExternalExplorer, RenamesAMapInPlaceAndDeletesItAfterTheQuestion) {
