@@ -239,7 +239,7 @@ TEST_F(ProgramDialogs, ANewDocumentInAFolderAsksForItsNameAndRefusesUnusableName
   EXPECT_EQ(Seen[2], std::make_pair(false, std::string("File names should not be empty.")));
   EXPECT_FALSE(Seen[3].first);
   EXPECT_EQ(Seen[4], std::make_pair(true, std::string()));
-  EXPECT_EQ(Coloured, 3);
+  EXPECT_EQ(Coloured, 4) << "every error shown";
   EXPECT_TRUE(std::filesystem::exists(Dir.File("Plan 2024.iwdx")));
 
   TDialogAnswerer<Gtk::Dialog> Cancel([](Gtk::Dialog& D) { D.response(Gtk::RESPONSE_CANCEL); });
