@@ -17,6 +17,7 @@
 #include "foundation/PangoFonts.h"
 #include "platform/HeapReserve.h"
 #include "platform/MainLoop.h"
+#include "platform/gui/GtkForms.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWApps.h"
 #include "shell/QuitSignals.h"
@@ -102,11 +103,16 @@ int main(int argc, char** argv) {
   // A logout or a service manager ends the program as a quit does: no edit is lost.
   iw::InstallQuitSignals([] {
     bool Found = false;
-    for (Gtk::Window* Window : Gtk::Window::list_toplevels())
+    for (Gtk::Window* Window : Gtk::Window::list_toplevels()) {
       if (auto* Dialog = dynamic_cast<Gtk::Dialog*>(Window); Dialog && Dialog->get_visible() && Dialog->get_modal()) {
         Dialog->response(Gtk::RESPONSE_DELETE_EVENT);
         Found = true;
+      } else if (iw::TForm* Form = iw::HostedForm(*Window); Form && Form->IsModal()) {
+        // The program's own dialogs (the template chooser) run in a window of their form.
+        Form->Close();
+        Found = true;
       }
+    }
     return Found;
   });
   if (const char* Measure = std::getenv(ExitAfterFirstPaintVariable); Measure && *Measure) ExitAfterFirstPaint();

@@ -18,6 +18,7 @@
 #include "model/filers/IWFilers.h"
 #include "model/filers/SlidesFilers.h"
 #include "model/pictures/CustomImageStores.h"
+#include "platform/FileIdentity.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -106,7 +107,9 @@ void TStorageMindMapEditor::BeginDocumentChange() {
 
 bool TStorageMindMapEditor::ShowsSameDocument(const TStorageMindMapEditor& Other, const std::string& Path,
                                               const TMindMapProvider* Provider) {
-  return Other.FStorage && Provider && Other.FStorage->GetPath() == Path;
+  // By the file, not the path: a document opened through a link and through its own path must not
+  // be written by two controls.
+  return Other.FStorage && Provider && IsSameFile(Other.FStorage->GetPath(), Path);
 }
 
 bool TStorageMindMapEditor::AcquireWriteLock() {

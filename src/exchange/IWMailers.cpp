@@ -21,6 +21,7 @@
 #include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/KnownFolders.h"
+#include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "storage/Providers.h"
@@ -83,48 +84,73 @@ std::string ReadAll(int Fd) {
   return Text;
 }
 
-}  // namespace
+constexpr unsigned MailClientPollMs = 20;
+constexpr unsigned MailClientWaitMs = 3000;
 
-namespace {
+Exception MailClientFailed(const std::string& Why) {
+  return Exception(Format(Translate("mail_client_failed", "The mail client could not be started: %s"), Why));
+}
+
+// A started xdg-email that the main loop looks after until it ends or is left to run.
+struct TMailClientRun {
+  GPid Pid = 0;
+  TFd Err;
+  unsigned Waited = 0;
+};
+
+int RunningMailClients = 0;
+
+gboolean PollMailClient(gpointer Data) {
+  auto* Run = static_cast<TMailClientRun*>(Data);
+  int Status = 0;
+  const pid_t Done = waitpid(Run->Pid, &Status, WNOHANG);
+  if (Done == 0 && (Run->Waited += MailClientPollMs) < MailClientWaitMs) return G_SOURCE_CONTINUE;
+  const std::unique_ptr<TMailClientRun> Ended(Run);
+  --RunningMailClients;
+  if (Done == 0) {
+    // Still waiting for a compose window: it is left to the mail client, and reaped when it ends.
+    g_child_watch_add(
+        Run->Pid, [](GPid Child, gint, gpointer) { g_spawn_close_pid(Child); }, nullptr);
+    return G_SOURCE_REMOVE;
+  }
+  g_spawn_close_pid(Run->Pid);
+  if (Done == Run->Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) return G_SOURCE_REMOVE;
+  std::string Text = Run->Err.Fd >= 0 ? Trim(ReadAll(Run->Err.Fd)) : std::string();
+  if (Text.empty()) Text = Format("xdg-email ended with %d", WIFEXITED(Status) ? WEXITSTATUS(Status) : -1);
+  HandleException(std::make_exception_ptr(MailClientFailed(Text)));
+  return G_SOURCE_REMOVE;
+}
 
 void RunMailClient(const std::vector<std::string>& Args) {
   std::vector<char*> Argv;
   for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
   Argv.push_back(nullptr);
-  auto Failed = [](const std::string& Why) {
-    return Exception(Format(Translate("mail_client_failed", "The mail client could not be started: %s"), Why));
-  };
   // What the tool says on failure goes into an unnamed file, read once it ended.
+  auto Run = std::make_unique<TMailClientRun>();
   std::string ErrName = std::string(g_get_tmp_dir()) + "/ideaweave-mail-XXXXXX";
-  TFd Err{mkstemp(ErrName.data())}, Null{open("/dev/null", O_WRONLY | O_CLOEXEC)};
-  if (Err.Fd >= 0) unlink(ErrName.c_str());
-  GPid Pid = 0;
+  Run->Err.Fd = mkstemp(ErrName.data());
+  if (Run->Err.Fd >= 0) unlink(ErrName.c_str());
+  const TFd Null{open("/dev/null", O_WRONLY | O_CLOEXEC)};
   GError* Error = nullptr;
   if (!g_spawn_async_with_fds(nullptr, Argv.data(), nullptr,
                               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                              nullptr, &Pid, -1, Null.Fd, Err.Fd, &Error)) {
+                              nullptr, &Run->Pid, -1, Null.Fd, Run->Err.Fd, &Error)) {
     const std::string Text = Error ? Error->message : "xdg-email";
     if (Error) g_error_free(Error);
-    throw Failed(Text);
+    throw MailClientFailed(Text);
   }
   // xdg-email ends at once when it finds no mail client; some clients keep it waiting while their
-  // compose window is open, and the program does not wait for those.
-  int Status = 0;
-  pid_t Done = 0;
-  for (int Waited = 0; Waited < 3000 && (Done = waitpid(Pid, &Status, WNOHANG)) == 0; Waited += 20) g_usleep(20000);
-  if (Done == 0) {
-    g_child_watch_add(
-        Pid, [](GPid Child, gint, gpointer) { g_spawn_close_pid(Child); }, nullptr);
-    return;
-  }
-  g_spawn_close_pid(Pid);
-  if (Done == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) return;
-  std::string Text = Err.Fd >= 0 ? Trim(ReadAll(Err.Fd)) : std::string();
-  if (Text.empty()) Text = Format("xdg-email ended with %d", WIFEXITED(Status) ? WEXITSTATUS(Status) : -1);
-  throw Failed(Text);
+  // compose window is open. The window must not freeze meanwhile: the main loop looks at the tool
+  // now and then, and reports a failure it ends with in its first seconds.
+  ++RunningMailClients;
+  g_timeout_add(MailClientPollMs, PollMailClient, Run.release());
 }
 
 }  // namespace
+
+int PendingMailClients() noexcept {
+  return RunningMailClients;
+}
 
 void SendToMailClient(const TMailMessage& Message) {
   RunMailClient(MailClientArguments(Message));

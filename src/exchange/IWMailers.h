@@ -35,13 +35,17 @@ struct TMailMessage {
 // The argument vector that hands Message to the mail client: "xdg-email --subject S --body B
 // --attach F1 --attach F2 ...".
 std::vector<std::string> MailClientArguments(const TMailMessage& Message);
-// Runs xdg-email (found on PATH) with those arguments; raises Exception with its message when it
-// cannot run or ends with a failure within a few seconds. A mail client that keeps it waiting
-// longer is left running.
+// Starts xdg-email (found on PATH) with those arguments and returns without waiting for it; raises
+// Exception when it cannot be started. The main loop watches the tool: when it ends with a failure
+// within a few seconds, its message goes to the central exception handler (platform/Notices.h). A
+// mail client that keeps it waiting longer is left running.
 void SendToMailClient(const TMailMessage& Message);
 // Hands a "mailto:" address (subject and all) to the mail client through xdg-email; fails like
 // SendToMailClient. Anything but a mailto address raises at once.
 void OpenMailAddress(const std::string& MailtoAddress);
+// The mail tools started that the main loop still watches (a program without a window runs its
+// main loop until none is left).
+int PendingMailClients() noexcept;
 
 // The folder under the cache folder that holds the per-message folders.
 std::string MailAttachmentsRoot();

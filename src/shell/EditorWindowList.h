@@ -1,5 +1,6 @@
 // The open editor windows of the multi-window form, in opening order, found by the document they
-// show. A window type TWindow answers DocumentPath() ("" without a document).
+// show (by its path, or by the file a path leads to). A window type TWindow answers DocumentPath() ("" without a
+// document).
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/FileIdentity.h"
 
 namespace iw {
 
@@ -23,11 +26,15 @@ inline std::string NormalDocumentPath(const std::string& Path) {
 template <class TWindow>
 class TEditorWindowList {
  public:
-  // The first window that shows Path; nullptr when none.
+  // The first window that shows Path, also when it was opened through another path to the file
+  // (a link): a second window would save over the first one's edits. nullptr when none.
   TWindow* Find(const std::string& Path) const {
     const std::string Wanted = NormalDocumentPath(Path);
+    if (Wanted.empty()) return nullptr;
     for (const auto& Window : FWindows)
-      if (!Wanted.empty() && NormalDocumentPath(Window->DocumentPath()) == Wanted) return Window.get();
+      if (NormalDocumentPath(Window->DocumentPath()) == Wanted) return Window.get();
+    for (const auto& Window : FWindows)
+      if (IsSameFile(Window->DocumentPath(), Wanted)) return Window.get();
     return nullptr;
   }
   TWindow& Add(std::unique_ptr<TWindow> Window) {

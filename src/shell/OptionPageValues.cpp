@@ -146,6 +146,16 @@ TVisualStylePageValues ReadVisualStylePage() {
   return V;
 }
 
+TFont ChosenFont(const TFont& Old, std::string Family, int Size, bool Bold, bool Italic) {
+  TFont F = Old;
+  F.Name = std::move(Family);
+  F.Size = std::max(1, Size);
+  F.Style = Old.Style & ~(FontStyleBold | FontStyleItalic);
+  if (Bold) F.Style |= FontStyleBold;
+  if (Italic) F.Style |= FontStyleItalic;
+  return F;
+}
+
 void RestoreDefaultFonts(TVisualStylePageValues& Values) {
   struct TDefault {
     int Size;

@@ -105,6 +105,10 @@ struct TVisualStylePageValues {
   double ScaleFactor() const;
 };
 
+// The sample's font after the font chooser: family, size, bold and italic as chosen. The chooser
+// offers no underline, strike-out or colour, so those stay as they were.
+TFont ChosenFont(const TFont& Old, std::string Family, int Size, bool Bold, bool Italic);
+
 TVisualStylePageValues ReadVisualStylePage();
 // The default fonts in the style manager's default family: central themes 15 pt bold, main
 // branches 12 pt bold, sub branches 10 pt bold, labels 10 pt regular, outline 9 pt bold. The pen

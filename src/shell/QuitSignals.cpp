@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/Notices.h"
+#include "platform/QuitRequests.h"
 #include "shell/IWApps.h"
 
 namespace iw {
@@ -47,6 +48,9 @@ gboolean QuitBySignal(gpointer Data) {
     std::raise(Signal);
     return G_SOURCE_CONTINUE;
   }
+  // The start-up's dialogs and steps learn of it here: a dialog answered below must not be followed
+  // by the next one.
+  SetQuitSignalled();
   if (Closing) return G_SOURCE_CONTINUE;
   Closing = true;
   DialogTurns = 0;

@@ -10,7 +10,8 @@ namespace iw {
 // program ends once the last window has gone. A signal while no application object exists ends the
 // program at once, as it would without this: nothing is open that could be lost.
 // CloseModalDialogs answers every open modal dialog as if the user had closed it and tells whether
-// there was one; the windows close once none is open any more.
+// there was one; the windows close once none is open any more. The signal is recorded
+// (QuitSignalled, platform/MainLoop.h), so that the start-up opens no further dialog or window.
 void InstallQuitSignals(std::function<bool()> CloseModalDialogs);
 
 }  // namespace iw

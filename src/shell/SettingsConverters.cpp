@@ -13,7 +13,9 @@
 #include "foundation/FileUtil.h"
 #include "foundation/GuidUtils.h"
 #include "foundation/IWPaths.h"
+#include "foundation/Localization.h"
 #include "model/styles/IWStyleManager.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 
 namespace iw {
@@ -64,16 +66,22 @@ bool TIW2SettingsConverter::NeedsConversion() {
 
 bool TIW2SettingsConverter::Execute() {
   if (!FNeeded) return false;
-  // Before anything else: a start ended from here on offers the export again.
+  // The store's export stays pending until its dialog has ended: a start ended before then offers
+  // it again.
   {
     TRegistry Reg;
     Reg.OpenKey("\\" + GetSettingsRegistryKey(2), true);
     Reg.WriteBool(V1StoreExportPendingValue, true);
   }
+  // Marked before anything is copied: a later start must never copy the first version's text
+  // styles over the ones the user has changed since, nor force the multi-window form again. A
+  // copy that fails is therefore reported now, the only time it is tried.
+  MarkConverted();
   const bool Copied = CopyFiles();
   ConvertNodeStyles();
-  // A copy that failed is tried again at the next start: only a complete conversion is marked.
-  if (Copied) MarkConverted();
+  if (!Copied)
+    ShowNotice(TNoticeKind::nkError, Translate("settings_conversion_copy_failed",
+                                               "Some files of the previous version's settings could not be copied."));
   return true;
 }
 

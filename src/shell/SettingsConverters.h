@@ -30,8 +30,8 @@ class TIW2SettingsConverter {
   // key exists.
   static bool NeedsConversion();
   bool Needed() const noexcept { return FNeeded; }
-  // Marks the store's export pending, copies the files and the text styles, then sets the marker,
-  // so that a start that fails on the way tries again next time. Answers Needed.
+  // Marks the store's export pending and sets the marker, then copies the files and the text
+  // styles; a failed copy is reported once and not tried again. Answers Needed.
   bool Execute();
 
  private:

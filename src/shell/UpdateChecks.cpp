@@ -208,6 +208,9 @@ void TRetailVersionUpdatesChecker::CheckScheduled() {
   // The first start schedules the first check instead of checking.
   if (O->NextGlobalUpdateDue() == 0) O->ScheduleNextUpdateCheck(Today);
   if (!O->AutoCheck() || Today < O->NextGlobalUpdateDue()) return;
+  // The attempt counts, not its success: a site that cannot be reached would otherwise be asked
+  // at every start, and a check cut short by quitting would be due again at once.
+  O->ScheduleNextUpdateCheck(Today);
   Start(false);
 }
 
@@ -236,7 +239,7 @@ void TRetailVersionUpdatesChecker::Finish(bool Manual, const TVersionsOffer& Off
   FBusy = false;
   if (FWorker.joinable()) FWorker.join();
   if (Error) {
-    // The automatic check fails quietly and stays due.
+    // The automatic check fails quietly; its attempt was recorded as it started.
     if (Manual && ShowCheckError) ShowCheckError(Error);
     return;
   }

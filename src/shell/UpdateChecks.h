@@ -139,7 +139,8 @@ class TRetailVersionUpdatesChecker : public TUpdatesChecker {
   TFileVersion Running;
 
   // Schedules the first check ten days ahead when none is scheduled; when the user allows it and
-  // the check is due, checks quietly: failures show nothing and leave the check due.
+  // the check is due, checks quietly: the next check is due ten days after this attempt, whether
+  // it succeeds or not, and failures show nothing.
   void CheckScheduled() override;
   // Checks and shows the outcome: the dialog, "No newer version is available", or the error.
   void CheckNow() override;

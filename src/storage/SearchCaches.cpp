@@ -159,11 +159,14 @@ class TSearchCacheLoader {
   TSearchCacheLoader(TSearchCache& Old, std::stop_token Stop) : FOld(Old), FStop(std::move(Stop)) {}
 
   void Scan(const std::string& Folder) {
-    // The folder the user chose may be reached through a link; below it no link is followed.
-    char* Real = ::realpath(Folder.c_str(), nullptr);
-    if (!Real) return;
-    std::string Root = Real;
-    std::free(Real);
+    // The folder the user chose may be reached through a link; below it no link is followed. The
+    // documents keep the path the folder was given by: the provider, the explorer and the open
+    // windows know them by it, and a path through the link's target would be another document to them.
+    std::error_code Error;
+    const std::filesystem::path Absolute = std::filesystem::absolute(Folder, Error);
+    if (Error || Folder.empty()) return;
+    std::string Root = Absolute.lexically_normal().string();
+    while (Root.size() > 1 && Root.back() == '/') Root.pop_back();
     std::vector<std::string> Pending;
     if (Visit(Root)) Pending.push_back(Root);
     while (!Pending.empty() && !FStop.stop_requested()) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "EditorTestKit.h"
 #include "StorageTestKit.h"
 #include "editor/CloudLinkConverters.h"
@@ -85,6 +87,21 @@ TEST_F(StorageEditor, SecondControlIsReadOnlyWritesNothingAndGetsTheLockWhenTheF
   EXPECT_FALSE(Second->GetReadOnly());
   Second->CommitChanges();
   EXPECT_NE(SavedXml().find("from the second"), std::string::npos);
+}
+
+TEST_F(StorageEditor, AControlOnTheSameFileThroughALinkDoesNotGetTheLock) {
+  // A search result may name the document through a link to its folder: the two controls would
+  // save over each other.
+  const std::string Linked = Doc("linked");
+  std::filesystem::create_directory_symlink(Docs, Linked);
+  auto First = NewEditor();
+  auto Second = NewEditor();
+  First->OpenDocument(&Provider, Path, "");
+  Second->OpenDocument(&Provider, Linked + "/Plan.iwdx", "");
+  EXPECT_FALSE(First->IsWriteLocked());
+  EXPECT_TRUE(Second->IsWriteLocked());
+  First.reset();
+  EXPECT_FALSE(Second->IsWriteLocked()) << "the lock passes on as for the same path";
 }
 
 TEST_F(StorageEditor, UnreadableDocumentOpensReadOnlyAndIsNeverOverwritten) {

@@ -1,9 +1,11 @@
 // Maps handed to the mail client: a stand-in xdg-email first on PATH records the argument vector it
 // gets; the attachments lie in a private folder of the message; a map that cannot be read stops
 // the send; names stay unique within a message; old message folders are cleaned up.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "exchange/IWMailers.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/Files.h"
+#include "platform/Notices.h"
 #include "storage/ExternalProviders.h"
 
 namespace iw {
@@ -96,16 +99,24 @@ TEST_F(Mail, AMapThatCannotBeReadIsNotSent) {
   EXPECT_TRUE(fs::is_empty(Cache + "/HalvornTools/Ideaweave/mail", Ec)) << "no attachments stay behind";
 }
 
-TEST_F(Mail, AMailClientThatFailsIsReported) {
-  iwtest::WriteFile(Bin + "/xdg-email", "#!/bin/sh\necho 'no mail client found' >&2\nexit 3\n");
-  try {
-    SendToMailClient({"Subject", "Body", {}});
-    ADD_FAILURE() << "a failure is no success";
-  } catch (const Exception& E) {
-    EXPECT_NE(std::string(E.what()).find("no mail client found"), std::string::npos) << E.what();
-  }
+TEST_F(Mail, AMailClientThatFailsIsReportedWithoutTheCallerWaiting) {
+  // The tool takes its time to fail: the window must not freeze meanwhile.
+  iwtest::WriteFile(Bin + "/xdg-email", "#!/bin/sh\nsleep 1\necho 'no mail client found' >&2\nexit 3\n");
+  TakePendingNotices();
+  const auto Start = std::chrono::steady_clock::now();
+  SendToMailClient({"Subject", "Body", {}});
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(500)) << "the caller never waits";
+  EXPECT_EQ(PendingMailClients(), 1);
+  while (PendingMailClients() > 0) g_main_context_iteration(nullptr, TRUE);
+  const std::vector<TNotice> Notices = TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Kind, TNoticeKind::nkError);
+  EXPECT_NE(Notices[0].Text.find("no mail client found"), std::string::npos) << Notices[0].Text;
+
+  // A tool that cannot be started at all raises at once.
   iwtest::TScopedEnv NoTool("PATH", Dir.File("none").c_str());
   EXPECT_THROW(SendToMailClient({"Subject", "Body", {}}), Exception);
+  EXPECT_EQ(PendingMailClients(), 0);
 }
 
 TEST_F(Mail, NamesStayUniqueWithinAMessageAndOldFoldersGo) {

@@ -208,6 +208,68 @@ TEST(EditorWindow, TheProgramToldToEndWhileAMessageIsOpenEnds) {
   EXPECT_EQ(WaitForExit(Pid, 20s), 0);
 }
 
+// The visible window of process Pid whose title matches the pattern Title; 0 when none appears in
+// time.
+unsigned long WaitForWindowOf(pid_t Pid, const std::string& Title, std::chrono::seconds Timeout) {
+  auto End = std::chrono::steady_clock::now() + Timeout;
+  while (std::chrono::steady_clock::now() < End) {
+    auto Found = iwtest::RunProgram(
+        {"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(Pid), "--name", Title});
+    if (Found.ExitCode == 0 && !Found.Out.empty()) return std::stoul(Found.Out);
+    std::this_thread::sleep_for(100ms);
+  }
+  return 0;
+}
+
+TEST(EditorWindow, TheProgramToldToEndDuringAStartUpDialogEndsWithoutGoingOn) {
+  // Before the fix the wizard came back after every close, and the template chooser followed the
+  // open dialog the signal had closed, each waiting for a user who had gone.
+  struct TCase {
+    const char* Name;
+    bool FormerVersion;  // the first version's settings: the export wizard comes first
+    const char* Dialog;  // the title of the dialog the signal finds open
+    bool CancelOpenDialog;
+  } Cases[] = {
+      {"the first version's export wizard", true, "^Ideaweave$", false},
+      {"the open dialog, which the template chooser would follow", false, "^Open Mind Map$", false},
+      {"the template chooser", false, "^New Mind Map from Template$", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TProgramHome P;
+    P.NewFeaturesSeen();
+    const std::string V1 = P.Home.File("data/HalvornTools/Ideaweave/1.0/");
+    if (C.FormerVersion) {
+      iw::TRegistryHive Hive(iw::UserRegistryFileName());
+      iw::TRegistry Registry(Hive);
+      ASSERT_TRUE(Registry.OpenKey(iw::GetSettingsRegistryKey(1), true));
+      Registry.WriteString("Language", "en");
+      fs::create_directories(V1);
+      iwtest::WriteFile(V1 + "custom_sp.adu", "Ideaweave\n");
+    } else {
+      // No start document, no recent one, and no place for the welcome map: the start asks.
+      fs::create_directories(P.Home.File("config"));
+      iwtest::WriteFile(P.Home.File("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+      fs::create_directories(P.Home.File("Documents"));
+      iwtest::WriteFile(P.Home.File("Documents/Ideaweave"), "in the way");
+    }
+    pid_t Pid = P.Start({});
+    if (C.CancelOpenDialog) {
+      const unsigned long Open = WaitForWindowOf(Pid, "^Open Mind Map$", 30s);
+      ASSERT_NE(Open, 0u);
+      ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(Open)}).ExitCode, 0);
+      ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "Escape"}).ExitCode, 0);
+    }
+    ASSERT_NE(WaitForWindowOf(Pid, C.Dialog, 30s), 0u) << "the dialog did not show";
+    ASSERT_EQ(kill(Pid, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(Pid, 20s), 0);
+    if (C.FormerVersion) {
+      EXPECT_EQ(iwtest::ReadFile(V1 + "custom_sp.adu"), "Ideaweave\n") << "the first version's files stay";
+      EXPECT_EQ(iwtest::ReadFile(P.DataFolder() + "Spelling/custom_sp.adu"), "Ideaweave\n") << "and were carried over";
+    }
+  }
+}
+
 // A command's notice: "No Topic selected" from the Zoom menu's "Lock Auto Focus on Selected Branch"
 // with nothing selected, all from the keyboard.
 TEST(EditorWindow, ACommandsNoticeShowsOverTheWindowWhichKeepsTheKeyboardAndGoesOnItsCloseButton) {

@@ -69,6 +69,11 @@ TEST(EditorWindowList, FindsTheWindowOfADocumentByAnySpelling) {
   TFakeWindow& Empty = List.Add(std::make_unique<TFakeWindow>(TFakeWindow{""}));
   EXPECT_EQ(List.Find(Dir.Path() + "/x/../a.iwdx"), &A);
   EXPECT_EQ(List.Find(Dir.File("A.iwdx")), nullptr) << "paths are compared exactly";
+  // The same file through a link to its folder, as a search result may name it.
+  iwtest::WriteFile(Dir.File("a.iwdx"), "x");
+  std::filesystem::create_directory_symlink(Dir.Path(), Dir.File("linked"));
+  EXPECT_EQ(List.Find(Dir.File("linked/a.iwdx")), &A);
+  EXPECT_EQ(List.Find(Dir.File("linked/b.iwdx")), nullptr);
   EXPECT_EQ(List.Find(""), nullptr) << "a window without a document shows no path";
   // Walking a snapshot while windows go.
   for (TFakeWindow* W : List.Windows()) EXPECT_NE(List.Take(W), nullptr);

@@ -21,6 +21,7 @@
 #include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/TB2Config.h"
 #include "foundation/gui/ToolbarEditForm.h"
 #include "gui/DialogDrivers.h"
@@ -193,6 +194,16 @@ TEST_F(ExternalExplorer, TheBreadcrumbMenusShowTheFolderAndRootPictures) {
   ASSERT_EQ(Hidden.size(), Small.Layout().HiddenSegments().size());
   for (size_t I = 0; I + 1 < Hidden.size(); ++I) EXPECT_EQ(Hidden[I], std::make_pair(Tools, FolderPicture)) << I;
   EXPECT_EQ(Hidden.back(), std::make_pair(Tools, Provider.GetImageIndex()));
+}
+
+TEST_F(ExternalExplorer, AFolderThatCannotBeListedSaysSoInTheUsersLanguage) {
+  std::filesystem::remove_all(Docs);
+  const iw::TUILanguage Before = iw::TranslationManager().Language();
+  iw::TranslationManager().SetLanguage(iw::TUILanguage::lanDE);
+  iw::TScopeExit Restore([&] { iw::TranslationManager().SetLanguage(Before); });
+  OpenExplorer();
+  EXPECT_TRUE(Explorer->Items().empty());
+  EXPECT_EQ(Explorer->Treeview.get_tooltip_text(), "Ordner nicht gefunden");
 }
 
 TEST_F(ExternalExplorer, RenamesAMapInPlaceAndDeletesItAfterTheQuestion) {

@@ -3,6 +3,8 @@
 // after a restart, Cancel changes nothing, and the pages apply their options on OK only.
 #include <gtest/gtest.h>
 
+#include <gtkmm/fontchooserdialog.h>
+
 #include <filesystem>
 
 #include "EditorTestKit.h"
@@ -12,11 +14,14 @@
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/FormStates.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/gui/SegmentedControlWidgets.h"
+#include "gui/DialogDrivers.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
+#include "model/styles/IWStyleManager.h"
 #include "platform/Actions.h"
 #include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"
@@ -200,6 +205,28 @@ TEST_F(OptionPagesDialog, TheImageAndAdvancedPagesApplyOnOkOnly) {
   EXPECT_EQ(EditorOptions().ImageClipping(), TImageClipShape::icsCircle);
   EXPECT_TRUE(EditorOptions().TopicsHaveHideTool());
   EXPECT_FALSE(LoadAdvancedOptionsPage().ShowFontWarning);
+}
+
+TEST_F(OptionPagesDialog, AFontChosenForASampleKeepsItsUnderlineAndStrikeOut) {
+  // The font chooser offers neither: what it gives back must not take them away.
+  TMindNodeStyleData& Central = StyleManager().GetCentralThemeData();
+  const uint8_t Styles = Central.GetFontStyles();
+  TScopeExit Restore([&] { Central.SetFontStyles(Styles); });
+  Central.SetFontStyles(FontStyleBold | FontStyleUnderline | FontStyleStrikeOut);
+  ShowOptions(std::string(VisualStylePageId), [&](TOptionsShellForm& Shell) {
+    auto& Page = PageOf<TPrjVisualStyleForm>(Shell, std::string(VisualStylePageId));
+    TDialogDriver<Gtk::FontChooserDialog> Chooser([](Gtk::FontChooserDialog& D) {
+      Pango::FontDescription Font("Serif Italic 17");
+      D.set_font_desc(Font);
+      D.response(Gtk::RESPONSE_OK);
+    });
+    EXPECT_TRUE(ClickWidget(Page.Samples[0]));
+    EXPECT_TRUE(PumpUntil([&] { return Chooser.Acted() && !ShownDialog<Gtk::FontChooserDialog>(); }));
+    const TFont& Font = Page.Values().Fonts[0];
+    EXPECT_EQ(Font.Size, 17);
+    EXPECT_EQ(Font.Style, FontStyleItalic | FontStyleUnderline | FontStyleStrikeOut);
+    Shell.SetModalResult(mrCancel);
+  });
 }
 
 TEST_F(OptionPagesDialog, HintsShowTheirLineBreaks) {

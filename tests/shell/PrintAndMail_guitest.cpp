@@ -15,6 +15,7 @@
 
 #include "EditorWindowKit.h"
 #include "RunProgram.h"
+#include "exchange/IWMailers.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/gui/ExportDlgs.h"
 #include "exchange/gui/MailOptsFrm.h"
@@ -181,7 +182,8 @@ TEST_F(PrintAndMail, MailHandsTheMapToTheMailClient) {
                                                    });
   ASSERT_TRUE(Run("MailAction"));
   EXPECT_TRUE(Driver.Acted());
-  ASSERT_TRUE(fs::exists(Record));
+  // The window does not wait for the mail tool.
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Record) && iw::PendingMailClients() == 0; }, 8000));
   const std::string Args = iwtest::ReadFile(Record);
   const size_t Attach = Args.find("--attach\n");
   ASSERT_NE(Attach, std::string::npos) << Args;

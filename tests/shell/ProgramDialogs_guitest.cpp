@@ -193,6 +193,7 @@ TEST_F(ProgramDialogs, ANewDocumentInAFolderAsksForItsNameAndRefusesUnusableName
   iwtest::TTempDir Dir;
   TExternalProvider Provider(TProviderKind::pkLocal, Dir.Path());
   std::vector<std::pair<bool, std::string>> Seen;  // OK enabled, error shown
+  int Coloured = 0;
   const auto Check = [&](Gtk::Dialog& D, const std::string& Text) {
     auto* Edit = FindWidget<Gtk::Entry>(D, "NameEdit");
     auto* Error = FindWidget<Gtk::Label>(D, "ErrorLbl");
@@ -200,6 +201,22 @@ TEST_F(ProgramDialogs, ANewDocumentInAFolderAsksForItsNameAndRefusesUnusableName
     Edit->set_text(Text);
     Seen.emplace_back(D.get_widget_for_response(Gtk::RESPONSE_OK)->get_sensitive(),
                       Error->get_visible() ? Error->get_text().raw() : "");
+    // The error shows in the appearance's own error colour.
+    Gdk::RGBA Theme;
+    if (Error->get_visible() && Error->get_style_context()->lookup_color("error_color", Theme)) {
+      PangoAttrIterator* Attributes =
+          pango_attr_list_get_iterator(pango_layout_get_attributes(Error->get_layout()->gobj()));
+      const auto* Foreground =
+          reinterpret_cast<PangoAttrColor*>(pango_attr_iterator_get(Attributes, PANGO_ATTR_FOREGROUND));
+      EXPECT_TRUE(Foreground) << "the error has a colour";
+      if (Foreground) {
+        EXPECT_EQ(Foreground->color.red >> 8, Theme.get_red_u() >> 8);
+        EXPECT_EQ(Foreground->color.green >> 8, Theme.get_green_u() >> 8);
+        EXPECT_EQ(Foreground->color.blue >> 8, Theme.get_blue_u() >> 8);
+        ++Coloured;
+      }
+      pango_attr_iterator_destroy(Attributes);
+    }
   };
   std::string Prefilled;
   {
@@ -222,6 +239,7 @@ TEST_F(ProgramDialogs, ANewDocumentInAFolderAsksForItsNameAndRefusesUnusableName
   EXPECT_EQ(Seen[2], std::make_pair(false, std::string("File names should not be empty.")));
   EXPECT_FALSE(Seen[3].first);
   EXPECT_EQ(Seen[4], std::make_pair(true, std::string()));
+  EXPECT_EQ(Coloured, 4) << "every error shown";
   EXPECT_TRUE(std::filesystem::exists(Dir.File("Plan 2024.iwdx")));
 
   TDialogAnswerer<Gtk::Dialog> Cancel([](Gtk::Dialog& D) { D.response(Gtk::RESPONSE_CANCEL); });

@@ -107,18 +107,32 @@ TEST_F(SettingsConversion, CopiesOnceAndNeverReplacesWhatThisVersionHas) {
   EXPECT_TRUE(Marked());
 }
 
-TEST_F(SettingsConversion, AFailedCopyLeavesTheConversionUnmarkedSoTheNextStartTriesAgain) {
+TEST_F(SettingsConversion, AFailedCopyIsReportedOnceAndTheConversionIsNotRepeated) {
   MakeVersion1Settings();
   Put(V1 + "Mine.iwdstyle", "style");
   // A file where this version's style folder belongs: the style cannot be copied.
   Put(V2 + "Styles", "in the way");
-  EXPECT_EQ(iw::ConvertVersion1Settings(), iw::TV1Conversion::vcConverted);
-  EXPECT_FALSE(Marked());
-
-  fs::remove(V2 + "Styles");
+  iw::TakePendingNotices();
   EXPECT_EQ(iw::ConvertVersion1Settings(), iw::TV1Conversion::vcConverted);
   EXPECT_TRUE(Marked());
-  EXPECT_EQ(iwtest::ReadFile(V2 + "Styles/Mine.iwdstyle"), "style");
+  const std::vector<iw::TNotice> Notices = iw::TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Kind, iw::TNoticeKind::nkError);
+
+  // The user changes a text style; the next start must neither copy the first version's styles
+  // over it, nor force the multi-window form again, nor report the failure again.
+  {
+    iw::TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(2) + "\\NodeStyles\\CentralTheme", true));
+    Reg.WriteString("fontname", "Changed Since");
+  }
+  fs::remove(V2 + "Styles");
+  EXPECT_EQ(iw::ConvertVersion1Settings(), iw::TV1Conversion::vcNone);
+  EXPECT_TRUE(iw::TakePendingNotices().empty());
+  EXPECT_FALSE(fs::exists(V2 + "Styles/Mine.iwdstyle"));
+  iw::TRegistry Reg;
+  ASSERT_TRUE(Reg.OpenKeyReadOnly("\\" + iw::GetSettingsRegistryKey(2) + "\\NodeStyles\\CentralTheme"));
+  EXPECT_EQ(Reg.ReadString("fontname"), "Changed Since");
 }
 
 TEST_F(SettingsConversion, WithoutFirstVersionSettingsNothingHappens) {

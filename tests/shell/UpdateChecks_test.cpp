@@ -193,8 +193,7 @@ TEST_F(UpdateCheck, TheFirstStartSchedulesInsteadOfChecking) {
   EXPECT_DOUBLE_EQ(Options.NextGlobalUpdateDue(), 46021) << "ten days after the successful check";
 }
 
-TEST_F(UpdateCheck, FailedAutomaticChecksEndQuietlyAndStayDue) {
-  Options.SetNextGlobalUpdateDue(45000);
+TEST_F(UpdateCheck, FailedAutomaticChecksEndQuietlyAndComeBackTenDaysLater) {
   struct TCase {
     const char* Name;
     THttpTestServer::TResponse Response;
@@ -209,6 +208,7 @@ TEST_F(UpdateCheck, FailedAutomaticChecksEndQuietlyAndStayDue) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
+    Options.SetNextGlobalUpdateDue(45000);
     Server.SetResponse(C.Response);
     const int Before = Server.Requests();
     const auto Start = std::chrono::steady_clock::now();
@@ -219,8 +219,15 @@ TEST_F(UpdateCheck, FailedAutomaticChecksEndQuietlyAndStayDue) {
     EXPECT_EQ(Server.Requests(), Before + 1);
     EXPECT_TRUE(Shown.empty());
     EXPECT_TRUE(Errors.empty());
-    EXPECT_DOUBLE_EQ(Options.NextGlobalUpdateDue(), 45000);
+    EXPECT_DOUBLE_EQ(Options.NextGlobalUpdateDue(), 46010) << "the attempt is recorded like a success";
+    // The next start on the same day does not ask again.
+    ASSERT_TRUE(RunScheduled());
+    EXPECT_EQ(Server.Requests(), Before + 1);
   }
+  // The record outlives the run.
+  TUpdatesCheckOptions Stored{Hive, "Root"};
+  Stored.Load();
+  EXPECT_DOUBLE_EQ(Stored.NextGlobalUpdateDue(), 46010);
 }
 
 TEST_F(UpdateCheck, TheMenuCommandReportsEveryOutcome) {

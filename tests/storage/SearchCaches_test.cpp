@@ -131,6 +131,20 @@ TEST_F(SearchCache, TheScanSkipsHiddenFoldersAndLinksAndKeepsExactPaths) {
   EXPECT_FALSE(Cache.IsBusy());
 }
 
+TEST_F(SearchCache, AFolderReachedThroughALinkKeepsTheLinksPathInItsDocuments) {
+  // A provider's root may be a link (a sync folder moved to another disk): its documents must carry
+  // the path the provider, the explorer and the open windows know them by.
+  WriteMap(Doc("sub/a.iwdx"), {});
+  const std::string Link = Dir.File("linked-root");
+  std::filesystem::create_directory_symlink(Docs, Link);
+  TSearchCache Cache(&Provider);
+  for (const std::string& Given : {Link, Link + "/", Link + "/sub/.."}) {
+    SCOPED_TRACE(Given);
+    Cache.SetFolder(Given);
+    EXPECT_EQ(Paths(Cache), std::vector<std::string>{Link + "/sub/a.iwdx"});
+  }
+}
+
 TEST_F(SearchCache, AStopRequestLeavesTheEntriesAsTheyWere) {
   WriteMap(Doc("a.iwdx"), {{"one"}});
   TSearchCache Cache(&Provider);

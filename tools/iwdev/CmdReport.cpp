@@ -1,5 +1,7 @@
 // iwdev report and mail: the outline report as a PDF file, and a map handed to the mail client
 // (the xdg-email found on PATH) with its attachments, both through the program's own code.
+#include <glib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "exchange/IWMailers.h"
 #include "exchange/MindMapReporters.h"
 #include "foundation/FileUtil.h"
+#include "platform/Notices.h"
 #include "storage/ExternalProviders.h"
 
 namespace {
@@ -66,6 +69,10 @@ int Mail(const iwdev::TArgs& Args) {
   std::unique_ptr<TMindMapStorage> Storage = Provider.OpenStorage(File);
   TMindMapMailer Mailer;
   Mailer.Send({Storage.get()}, {TMindMapFormatKind::mfkNative, TMindMapFormatKind::mfkPdf}, nullptr, 1);
+  // The program's main loop watches the mail tool; here nothing else runs meanwhile.
+  while (PendingMailClients() > 0) g_main_context_iteration(nullptr, TRUE);
+  for (const TNotice& Notice : TakePendingNotices())
+    if (Notice.Kind == TNoticeKind::nkError) return Fail("mail", Notice.Text, 1);
   devtool::TJson Json;
   Json.Open('{');
   Json.Key("attachments");

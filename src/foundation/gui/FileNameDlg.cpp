@@ -8,12 +8,27 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 
+#include <cstdio>
+
 #include "foundation/FileNameChecks.h"
 #include "foundation/Localization.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/GtkForms.h"
 
 namespace iw {
+
+namespace {
+
+// The appearance's colour for errors: a fixed red is hard to read on some dark appearances.
+std::string ErrorColorOf(Gtk::Widget& Widget) {
+  Gdk::RGBA C;
+  if (!Widget.get_style_context()->lookup_color("error_color", C)) C.set("#FF0000");
+  char Text[8];
+  std::snprintf(Text, sizeof Text, "#%02X%02X%02X", C.get_red_u() >> 8, C.get_green_u() >> 8, C.get_blue_u() >> 8);
+  return Text;
+}
+
+}  // namespace
 
 bool AskFileName(std::string& Name) {
   Gtk::Dialog Dlg(Translate("action_new_mindmap", "New Mind Map"), true);
@@ -45,8 +60,8 @@ bool AskFileName(std::string& Name) {
     const std::string Error = NewFileNameError(NameEdit.get_text().raw());
     OkBtn->set_sensitive(Error.empty());
     ErrorLbl.set_markup(Error.empty() ? std::string()
-                                      : "<b><span foreground=\"#FF0000\">" + Glib::Markup::escape_text(Error).raw() +
-                                            "</span></b>");
+                                      : "<b><span foreground=\"" + ErrorColorOf(ErrorLbl) + "\">" +
+                                            Glib::Markup::escape_text(Error).raw() + "</span></b>");
     ErrorLbl.set_visible(!Error.empty());
   };
   NameEdit.signal_changed().connect(Validate);

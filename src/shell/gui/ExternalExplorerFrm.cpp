@@ -325,7 +325,7 @@ void TExternalExplorerFormEx::LoadContentsOfPath(const std::string& RelativePath
       // The list works without watching.
     }
   } else {
-    FEmptyText = "Folder not found";
+    FEmptyText = Translate("explorer_folder_not_found", "Folder not found");
     FWatch->Stop();
   }
   SortFileListItems(FItems, FSortOnDate ? TFileListOrder::floDate : TFileListOrder::floName);

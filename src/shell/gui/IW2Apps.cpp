@@ -25,6 +25,7 @@
 #include "model/pictures/CustomImageStores.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
+#include "platform/QuitRequests.h"
 #include "platform/SysUtils.h"
 #include "shell/FeedbackRouters.h"
 #include "shell/SettingsConverters.h"
@@ -337,9 +338,14 @@ void TMultiWindowApp::BuildShortcutActionLists() {
 }
 
 bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths, TV1Conversion Conversion) {
+  // A quit signal ends the dialog it finds open; the next one must not open in its place.
+  const auto Going = [] { return !QuitSignalled(); };
+  if (!Going()) return false;
   if (Conversion == TV1Conversion::vcConverted) {
-    if (ExportFormerStore()) return NewDocumentFromTemplate("");
-    return OpenDocumentWithDialog("") || NewDocumentFromTemplate("");
+    const bool CreateNew = ExportFormerStore();
+    if (!Going()) return false;
+    if (CreateNew) return NewDocumentFromTemplate("");
+    return OpenDocumentWithDialog("") || (Going() && NewDocumentFromTemplate(""));
   }
   if (OpenDocuments(Paths)) return true;
   if (!FRecentFiles.Items().empty() && TryOpenPath(FRecentFiles.Items().front())) return true;
@@ -351,7 +357,7 @@ bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths, 
     if ((std::filesystem::is_regular_file(Welcome, Error) || CreateGettingStartedMap(Welcome)) && TryOpenPath(Welcome))
       return true;
   }
-  return OpenDocumentWithDialog("") || NewDocumentFromTemplate("");
+  return Going() && (OpenDocumentWithDialog("") || (Going() && NewDocumentFromTemplate("")));
 }
 
 bool TMultiWindowApp::CreateGettingStartedMap(const std::string& Path) {
@@ -408,6 +414,8 @@ bool TMultiWindowApp::ExportFormerStore() {
 
 bool TMultiWindowApp::Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) {
   if (!OpenStartDocuments(StartDocuments, Conversion)) return false;
+  // Told to end while the first windows opened: they close as at a quit.
+  if (QuitSignalled()) CloseAllDocuments();
   Glib::RefPtr<Glib::MainLoop> Loop = Glib::MainLoop::create();
   FQuit = [Loop] { Loop->quit(); };
   PostStarted();

@@ -411,15 +411,9 @@ Pango::FontDescription FontDescriptionOf(const TFont& Font) {
   return D;
 }
 
-TFont FontOf(const Pango::FontDescription& D, TColor Color) {
-  TFont F;
-  F.Name = D.get_family();
-  F.Size = std::max(1, Round(double(D.get_size()) / PANGO_SCALE));
-  F.Style = 0;
-  if (D.get_weight() >= Pango::WEIGHT_SEMIBOLD) F.Style |= FontStyleBold;
-  if (D.get_style() != Pango::STYLE_NORMAL) F.Style |= FontStyleItalic;
-  F.Color = Color;
-  return F;
+TFont FontOf(const Pango::FontDescription& D, const TFont& Old) {
+  return ChosenFont(Old, D.get_family(), Round(double(D.get_size()) / PANGO_SCALE),
+                    D.get_weight() >= Pango::WEIGHT_SEMIBOLD, D.get_style() != Pango::STYLE_NORMAL);
 }
 
 }  // namespace
@@ -608,7 +602,7 @@ void TPrjVisualStyleForm::ShapeClick(int Index) {
   Dialog.set_modal(true);
   Dialog.set_font_desc(FontDescriptionOf(FValues.Fonts[I]));
   if (Dialog.run() != Gtk::RESPONSE_OK) return;
-  FValues.Fonts[I] = FontOf(Dialog.get_font_desc(), FValues.Fonts[I].Color);
+  FValues.Fonts[I] = FontOf(Dialog.get_font_desc(), FValues.Fonts[I]);
   Samples[I].SetFont(FValues.Fonts[I]);
 }
 

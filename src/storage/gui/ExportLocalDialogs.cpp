@@ -11,6 +11,7 @@
 #include "foundation/Localization.h"
 #include "foundation/UrlRedirectors.h"
 #include "foundation/VersRes.h"
+#include "platform/QuitRequests.h"
 #include "platform/SysUtils.h"
 #include "storage/LocalStoreExporters.h"
 #include "storage/MindMapStores.h"
@@ -220,8 +221,9 @@ bool TExportLocalDialog::Execute(std::string& Folder) {
 bool TExportLocalDialog::Execute(TMindMapStore& Store, std::string& Folder) {
   TExportLocalDialog Dialog(Store, Folder);
   int Response = Gtk::RESPONSE_DELETE_EVENT;
-  // The wizard ends only through its last page; closing the window does not end it.
-  while ((Response = Dialog.run()) == Gtk::RESPONSE_DELETE_EVENT) {
+  // The wizard ends only through its last page; closing the window does not end it, but the
+  // program being told to end does: the first version's store is left as it is.
+  while ((Response = Dialog.run()) == Gtk::RESPONSE_DELETE_EVENT && !QuitSignalled()) {
   }
   Folder = Dialog.Folder();
   return Response == Gtk::RESPONSE_OK && Dialog.CreateMindMapRadio().get_active();
