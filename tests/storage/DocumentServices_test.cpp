@@ -87,7 +87,7 @@ TEST_F(DocumentServices, RenameAndDeleteChangeFileAndEntryTogether) {
   // Refused (the target exists): the history keeps the old path.
   EXPECT_THROW(Services.MoveDocument(Doc("plan.iwdx"), Doc("Other.iwdx")), EFileError);
   EXPECT_EQ(Services.GetPaths()[1], Doc("plan.iwdx"));
-  Services.DeleteDocument(Doc("plan.iwdx"));
+  Services.DeleteDocument(Doc("plan.iwdx"), TDeleteDisposal::ddPermanent);
   EXPECT_FALSE(std::filesystem::exists(Doc("plan.iwdx")));
   EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Doc("Other.iwdx")});
 }

@@ -1,8 +1,10 @@
 // What the storage tests share: a private data folder, a manual timer pool, documents made to
 // order, a delegate that records what its storages tell it, a simple thumbnail renderer, the main
-// loop pumped until something happens, and running a check as a user without privileges.
+// loop pumped until something happens, running a check as a user without privileges, and taking
+// back what a test put in the desktop's trash.
 #pragma once
 
+#include <gio/gio.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -33,6 +35,7 @@
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"
 #include "platform/Clock.h"
+#include "platform/GLibMemory.h"
 #include "platform/MainLoop.h"
 #include "storage/ExternalStorages.h"
 #include "storage/Providers.h"
@@ -269,5 +272,36 @@ class TStorageTest : public testing::Test {
   iw::TManualClock Clock{1000};
   std::string Docs;
 };
+
+// Where the desktop's trash keeps what it took from OriginalPath, empty when it holds nothing of it.
+// GLib keeps the trash in the user data folder it saw first in the process, which may be the
+// user's own, so tests take back what they put there (TakeBackFromTrash).
+inline std::filesystem::path FindInTrash(const std::string& OriginalPath) {
+  namespace fs = std::filesystem;
+  const fs::path Trash = fs::path(g_get_user_data_dir()) / "Trash";
+  std::error_code Error;
+  for (const fs::directory_entry& Entry : fs::directory_iterator(Trash / "info", Error)) {
+    const std::string Info = ReadFile(Entry.path().string());
+    const size_t At = Info.find("\nPath=");
+    if (At == std::string::npos) continue;
+    const size_t From = At + 6;
+    const std::string Value = Info.substr(From, Info.find('\n', From) - From);
+    const iw::TGMemory<char> Original(g_uri_unescape_string(Value.c_str(), nullptr));
+    if (Original && OriginalPath == Original.get() && fs::exists(Trash / "files" / Entry.path().stem(), Error))
+      return Trash / "files" / Entry.path().stem();
+  }
+  return {};
+}
+
+// Takes what the trash took from OriginalPath out of it again; true when the trash held it.
+inline bool TakeBackFromTrash(const std::string& OriginalPath) {
+  namespace fs = std::filesystem;
+  const fs::path Held = FindInTrash(OriginalPath);
+  if (Held.empty()) return false;
+  std::error_code Error;
+  fs::remove_all(Held, Error);
+  fs::remove(Held.parent_path().parent_path() / "info" / (Held.filename().string() + ".trashinfo"), Error);
+  return true;
+}
 
 }  // namespace iwtest

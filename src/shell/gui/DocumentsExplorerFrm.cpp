@@ -285,10 +285,20 @@ void TDocumentsExplorerForm::DeleteActionExecute() {
   if (!FocusedItem()) return;
   const std::vector<std::string> Paths = GetSelectedPaths();
   if (Paths.empty()) throw ZADIzuzaVevudurov("Nothing selected to delete");
-  if (LocalizedMessageDlg(Format(Translate("explorer_delete_file_message", "Permanently delete %s?"), Paths.front()),
+  if (PlaceStateOf(Paths.front()) == TPlaceState::psUnreachable) {
+    // Nothing to delete while its drive is away: only the entry goes.
+    if (LocalizedMessageDlg(Format(Translate("explorer_forget_unavailable_message",
+                                             "%s cannot be reached now. Remove it from the list?"),
+                                   Paths.front()),
+                            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes)
+      FServices->ForgetDocument(Paths.front());
+    return;
+  }
+  const TDeleteDisposal Disposal = DeleteDisposalOf(Paths.front());
+  if (LocalizedMessageDlg(DeleteQuestion(Paths.front(), TDeleteTarget::dtDocument, Disposal),
                           TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
     return;
-  FServices->DeleteDocument(Paths.front());
+  FServices->DeleteDocument(Paths.front(), Disposal);
 }
 
 void TDocumentsExplorerForm::ClearHistoryActionExecute() {
