@@ -206,7 +206,7 @@ void TDocumentServices::Load() {
     for (const auto& Child : Documents->GetChildren()) {
       if (Child->Kind != TXMLNodeKind::xnkElement || !SameTextAscii(Child->Name, DocumentName)) continue;
       const std::string Path = NormalPath(Child->Attributes.GetValue(PathAttr));
-      if (Path.empty() || !FileExistsQuiet(Path) || IndexOf(Path) >= 0) continue;
+      if (Path.empty() || PlaceStateOf(Path) == TPlaceState::psGone || IndexOf(Path) >= 0) continue;
       FItems.push_back({Path, 0});
     }
     if (FItems.size() > size_t(MaxDocumentHistory)) FItems.resize(size_t(MaxDocumentHistory));

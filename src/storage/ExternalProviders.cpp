@@ -293,6 +293,10 @@ void TExternalProvider::WatchNotified() {
   FCheckTimer->SetEnabled(true);
 }
 
+bool TExternalProvider::IsAvailable() const {
+  return IsExistingDirectory(FRoot);
+}
+
 std::string TExternalProvider::ExpandPath(std::string_view RelativePath) const {
   if (RelativePath.empty()) return {};
   std::string Path = FRoot;

@@ -91,6 +91,8 @@ class TExternalProvider : public TExternalProviderBase {
 
   const std::string& GetRoot() const noexcept { return FRoot; }
   bool IsWatching() const noexcept;
+  // Whether the root folder is there now; a provider whose folder is away lists nothing but is kept.
+  bool IsAvailable() const;
 
   // "" for an empty path; else Root, a "/" unless RelativePath starts with one, and RelativePath.
   std::string ExpandPath(std::string_view RelativePath) const;

@@ -112,6 +112,31 @@ TEST_F(DocumentServices, TheHistoryFileIsReadBackAndNeedsItsDocumentType) {
   EXPECT_FALSE(GetDocumentServices().HasDocuments());
 }
 
+// A document whose folder is missing too lies on a drive that is away: the history keeps it through
+// the checks and a restart, while a file deleted from a folder that is there leaves.
+TEST_F(DocumentServices, DocumentsOutOfReachStayInTheHistory) {
+  std::filesystem::create_directories(Doc("Stick"));
+  const std::string Away = Touch("Stick/plan.iwdx");
+  {
+    TDocumentServices& Services = GetDocumentServices();
+    Services.AddDocument(Away);
+    Services.AddDocument(Touch("gone.iwdx"));
+    Services.AddDocument(Touch("kept.iwdx"));
+    Services.Save();
+    FreeDocumentServices();
+  }
+  std::filesystem::rename(Doc("Stick"), Doc("Stick (elsewhere)"));
+  std::filesystem::remove(Doc("gone.iwdx"));
+  TDocumentServices& Services = GetDocumentServices();
+  EXPECT_EQ(Services.GetPaths(), (std::vector<std::string>{Doc("kept.iwdx"), Away}));
+  std::filesystem::remove(Doc("kept.iwdx"));
+  Elapse(1100);
+  EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Away});
+  std::filesystem::rename(Doc("Stick (elsewhere)"), Doc("Stick"));
+  Elapse(1100);
+  EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Away});
+}
+
 TEST_F(DocumentServices, TheFilesProviderSearchesTheHistorysDocuments) {
   TDocumentServices& Services = GetDocumentServices();
   WriteDocument(Doc("a.iwdx"), {});
