@@ -192,6 +192,7 @@ TEST_F(DocumentsExplorer, RenamesInPlaceButNeverOverAnotherFileAndDeletesAfterTh
   ASSERT_GE(RowOf("beta 9"), 0);
   EXPECT_EQ(Explorer->FocusedIndex(), RowOf("beta 9"));
 
+  iwtest::TTrashHome Trash;
   // Delete asks about the full path and where the file goes; No keeps the file, Yes moves it to the
   // trash and drops its entry.
   for (const bool Confirm : {false, true}) {

@@ -210,6 +210,7 @@ TEST(ExplorerRules, DeletedFoldersGoToTheTrashWithEverythingInThem) {
   iwtest::TTempDir Home;
   iwtest::TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
   std::filesystem::create_directories(Home.File("data"));
+  iwtest::TTrashHome Trash;
   const std::string Folder = Home.File("Plans");
   std::filesystem::create_directories(Folder + "/Sub");
   iwtest::WriteFile(Folder + "/Map.iwdx", "map");

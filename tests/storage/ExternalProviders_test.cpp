@@ -114,6 +114,7 @@ TEST_F(FolderProvider, PathsBelowTheRootShowRelativeToIt) {
 }
 
 TEST_F(FolderProvider, DeletingClosesEveryStorageOfTheDocumentBeforeTheFileGoes) {
+  iwtest::TTrashHome Trash;
   for (const TDeleteDisposal Disposal : {TDeleteDisposal::ddTrash, TDeleteDisposal::ddPermanent}) {
     SCOPED_TRACE(Disposal == TDeleteDisposal::ddTrash ? "to the trash" : "for good");
     WriteDocument(Doc("Gone.iwdx"), {});

@@ -273,6 +273,33 @@ class TStorageTest : public testing::Test {
   std::string Docs;
 };
 
+// GLib reads the user data folder once per process, so the trash lies where the first test that
+// asked had its data folder, which may be gone since; and it answers whether a place has a trash by
+// that folder's device. A test that trashes holds this guard: the folder is there (made again when
+// it went) for its duration, and what the guard made goes with it.
+class TTrashHome {
+ public:
+  TTrashHome() {
+    namespace fs = std::filesystem;
+    std::error_code Error;
+    fs::path Missing;
+    for (fs::path P = g_get_user_data_dir(); !P.empty() && P != P.parent_path() && !fs::exists(P, Error);
+         P = P.parent_path())
+      Missing = P;
+    FMade = Missing;
+    fs::create_directories(g_get_user_data_dir(), Error);
+  }
+  ~TTrashHome() {
+    std::error_code Error;
+    if (!FMade.empty()) std::filesystem::remove_all(FMade, Error);
+  }
+  TTrashHome(const TTrashHome&) = delete;
+  TTrashHome& operator=(const TTrashHome&) = delete;
+
+ private:
+  std::filesystem::path FMade;
+};
+
 // Where the desktop's trash keeps what it took from OriginalPath, empty when it holds nothing of it.
 // GLib keeps the trash in the user data folder it saw first in the process, which may be the
 // user's own, so tests take back what they put there (TakeBackFromTrash).
