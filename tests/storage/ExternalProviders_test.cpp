@@ -118,6 +118,8 @@ TEST_F(FolderProvider, DeletingClosesEveryStorageOfTheDocumentBeforeTheFileGoes)
   for (const TDeleteDisposal Disposal : {TDeleteDisposal::ddTrash, TDeleteDisposal::ddPermanent}) {
     SCOPED_TRACE(Disposal == TDeleteDisposal::ddTrash ? "to the trash" : "for good");
     WriteDocument(Doc("Gone.iwdx"), {});
+    // GLib keeps the trash of the data folder it saw first in the process, which may be unusable.
+    if (Disposal == TDeleteDisposal::ddTrash && !CanMoveToTrash(Doc("Gone.iwdx"))) continue;
     auto A = Open(Doc("Gone.iwdx"));
     auto B = Open(Doc("Gone.iwdx"));
     Delegate->Events.clear();
