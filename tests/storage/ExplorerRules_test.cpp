@@ -229,7 +229,9 @@ TEST(ExplorerRules, DeletedFoldersGoToTheTrashWithEverythingInThem) {
 
   EXPECT_EQ(DeleteDisposalOf(Home.File("missing")), TDeleteDisposal::ddPermanent);
   EXPECT_THROW(DeleteFolder(Home.File("missing"), TDeleteDisposal::ddTrash), EFileError);
+}
 
+TEST(ExplorerRules, WithoutATrashAFolderGoesOnlyForGood) {
   const std::string Shm = "/dev/shm/iw-no-trash-" + std::to_string(::getpid());
   std::error_code Error;
   if (!std::filesystem::create_directories(Shm + "/Sub", Error))
