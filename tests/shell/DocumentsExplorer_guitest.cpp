@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "EditorTestKit.h"
-#include "StorageTestKit.h"
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
@@ -22,6 +22,7 @@
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/filers/IWFilers.h"
+#include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/MindMapEditorFrm.h"
