@@ -241,11 +241,13 @@ void TSlidesPanelCore::WarnNoTopic() const {
 
 bool TSlidesPanelCore::AddSlide() {
   if (!FViewer) return false;
-  const std::vector<TMindMapNode*> Topics = SelectedTopics();
-  if (Topics.empty()) {
+  if (SelectedTopics().empty()) {
     WarnNoTopic();
     return false;
   }
+  FViewer->MindMap().PushUndo(Translate("action_add_slide", "Add Slide"));
+  // Ending the view's interaction may have changed the selection.
+  const std::vector<TMindMapNode*> Topics = SelectedTopics();
   const int Position = InsertPosition();
   TMapSlide* Slide = FSlides->InsertSlide(Position);
   Slide->Capture(&Topics);
@@ -257,6 +259,7 @@ bool TSlidesPanelCore::AddSlide() {
 void TSlidesPanelCore::AddDefaultSlides() {
   if (!FViewer) return;
   TMindMap& Map = FViewer->MindMap();
+  Map.PushUndo(Translate("action_add_default_slides", "Add Default Slides"));
   TTopicStates Saved(Map);
   const int First = InsertPosition();
   int Position = First;
@@ -297,11 +300,13 @@ void TSlidesPanelCore::AddDefaultSlides() {
 bool TSlidesPanelCore::AddChildrenSequence() {
   if (!FViewer) return false;
   TMindMap& Map = FViewer->MindMap();
-  TMindMapNode* Topic = Map.Selection().GetSelectedNode();
-  if (!Topic) {
+  if (!Map.Selection().GetSelectedNode()) {
     WarnNoTopic();
     return false;
   }
+  Map.PushUndo(Translate("action_slides_show_children_sequentially", "Show Children Sequentially"));
+  TMindMapNode* Topic = Map.Selection().GetSelectedNode();
+  if (!Topic) return false;
   TTopicStates Saved(Map);
   const int Position = InsertPosition();
   {
@@ -328,20 +333,22 @@ bool TSlidesPanelCore::AddChildrenSequence() {
 }
 
 bool TSlidesPanelCore::Retake() {
-  if (!FViewer || FFocused < 0) return false;
+  if (!FViewer || FFocused < 0 || SelectedTopics().empty()) return false;
+  // The list reports no change for a retake; the step marks the document.
+  FViewer->MindMap().PushUndo(Translate("action_retake_slide", "Retake Slide"));
   const std::vector<TMindMapNode*> Topics = SelectedTopics();
-  if (Topics.empty()) return false;
+  if (Topics.empty() || FFocused < 0) return false;
   TMapSlide* Slide = FSlides->GetSlide(FFocused);
   Slide->Capture(&Topics);
   RenderThumbnail(*Slide);
-  // The list reports no change for a retake: the document is marked here.
-  FViewer->MindMap().SetModified(true);
   if (OnThumbnailChanged) OnThumbnailChanged(FFocused);
   return true;
 }
 
 void TSlidesPanelCore::DeleteFocused() {
   if (!FSlides || FFocused < 0) return;
+  // Nothing asks before a slide goes: the step brings it back.
+  FViewer->MindMap().PushUndo(Translate("action_delete", "Delete"));
   const int Index = FFocused;
   FFocused = -1;
   FSlides->Delete(Index);
@@ -350,6 +357,7 @@ void TSlidesPanelCore::DeleteFocused() {
 
 void TSlidesPanelCore::DeleteAll() {
   if (!FSlides) return;
+  FViewer->MindMap().PushUndo(Translate("editor_menu_delete_all", "Delete all"));
   FFocused = -1;
   FSlides->Clear();
   SetFocused(-1);
@@ -357,6 +365,7 @@ void TSlidesPanelCore::DeleteAll() {
 
 void TSlidesPanelCore::MoveUp() {
   if (!FSlides || FFocused <= 0) return;
+  FViewer->MindMap().PushUndo(Translate("action_move_up", "Move up"));
   const int Target = FFocused - 1;
   FSlides->Exchange(FFocused, Target);
   SelectSlide(Target, TSlideShowing::ssSelectOnly);
@@ -364,6 +373,7 @@ void TSlidesPanelCore::MoveUp() {
 
 void TSlidesPanelCore::MoveDown() {
   if (!FSlides || FFocused < 0 || FFocused >= Count() - 1) return;
+  FViewer->MindMap().PushUndo(Translate("action_move_down", "Move down"));
   const int Target = FFocused + 1;
   FSlides->Exchange(FFocused, Target);
   SelectSlide(Target, TSlideShowing::ssSelectOnly);
@@ -371,6 +381,7 @@ void TSlidesPanelCore::MoveDown() {
 
 void TSlidesPanelCore::MoveFocusedTo(int Target) {
   if (!FSlides || FFocused < 0 || Target < 0 || Target >= Count() || Target == FFocused) return;
+  FViewer->MindMap().PushUndo(Translate("action_move", "Move"));
   FSlides->Move(FFocused, Target);
   SelectSlide(Target, TSlideShowing::ssSelectOnly);
 }

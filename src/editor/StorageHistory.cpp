@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/XMLFilers.h"
@@ -72,7 +73,12 @@ void TStorageHistoryList::Trim() {
 }
 
 void TStorageHistoryList::RemoveMissing() {
-  std::erase_if(FItems, [](const TStorageHistoryPointRef& P) { return !P || !P->DocumentExists(); });
+  // A document on a drive that is away is not gone: it stays for when the drive is back.
+  std::erase_if(FItems, [](const TStorageHistoryPointRef& P) {
+    if (!P || P->DocumentExists()) return !P;
+    const std::string& Path = P->GetPath();
+    return !Path.starts_with('/') || PlaceStateOf(Path) != TPlaceState::psUnreachable;
+  });
 }
 
 void TStorageHistoryList::LoadFromFile(const std::string& FileName) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/CairoBase.h"
 #include "foundation/HVStrUtils.h"
 #include "platform/Files.h"
 #include "platform/GLibMemory.h"
@@ -393,6 +394,40 @@ void DeleteFolderQuiet(const std::string& Path) {
     ::closedir(D);
     for (auto& Sub : SubFolders) Stack.push_back({Dir + "/" + Sub, false});
   }
+}
+
+namespace {
+
+TGObjectHandle FileOf(const std::string& Path) {
+  return TGObjectHandle(G_OBJECT(g_file_new_for_path(ExcludeTrailingPathDelimiter(Path).c_str())), TAdopt{});
+}
+
+}  // namespace
+
+TPlaceState PlaceStateOf(const std::string& Path) {
+  const std::string Trimmed = ExcludeTrailingPathDelimiter(Path);
+  if (Trimmed.empty()) return TPlaceState::psGone;
+  if (EntryExists(Trimmed)) return TPlaceState::psPresent;
+  const std::string Folder = ExcludeTrailingPathDelimiter(ExtractFilePath(Trimmed));
+  return Folder.empty() || IsExistingDirectory(Folder) ? TPlaceState::psGone : TPlaceState::psUnreachable;
+}
+
+bool CanMoveToTrash(const std::string& Path) {
+  if (Path.empty()) return false;
+  const TGObjectHandle File = FileOf(Path);
+  const TGObjectHandle Info(G_OBJECT(g_file_query_info(G_FILE(File.Get()), G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH,
+                                                       G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr)),
+                            TAdopt{});
+  return Info.Get() && g_file_info_get_attribute_boolean(G_FILE_INFO(Info.Get()), G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH);
+}
+
+void MoveToTrash(const std::string& Path) {
+  const TGObjectHandle File = FileOf(Path);
+  GError* Err = nullptr;
+  if (g_file_trash(G_FILE(File.Get()), nullptr, &Err)) return;
+  const std::string Reason = Err ? Err->message : "the trash refused it";
+  if (Err) g_error_free(Err);
+  throw EFileError(Format("Cannot move \"%s\" to the trash: %s", Path, Reason));
 }
 
 bool IsAllowedWebAddress(std::string_view Text) {

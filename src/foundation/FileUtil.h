@@ -3,6 +3,7 @@
 // and opening files and web addresses with their default handlers. Paths use "/".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,24 @@ std::string CreateTempFileName(std::string_view Prefix);
 // links and never followed, so nothing outside the folder is touched; a link given as Path is
 // removed itself. Works without recursion, so any depth is fine.
 void DeleteFolderQuiet(const std::string& Path);
+
+// What became of a path the program stored (a folder of the explorer, a favourite, a recent file):
+// there; gone, when the folder it lies in is there without it (it was deleted or moved); or out of
+// reach, when that folder is missing too (a drive that is not mounted, a share that is away), so
+// that the entry is kept for when the place is back, or until the user removes it.
+enum class TPlaceState : uint8_t { psPresent, psGone, psUnreachable };
+TPlaceState PlaceStateOf(const std::string& Path);
+
+// How a file or folder the user deletes goes: to the desktop's trash, or for good where its file
+// system has no trash (and the user was told so).
+enum class TDeleteDisposal : uint8_t { ddTrash, ddPermanent };
+
+// Whether the desktop's trash (GIO's) takes Path, a file or a folder: false on a file system without
+// a trash, in a folder the user may not change, and for a path that does not exist.
+bool CanMoveToTrash(const std::string& Path);
+// Moves a file, or a folder with everything in it, to the desktop's trash. Raises EFileError with
+// GIO's reason when the trash refuses it; nothing is deleted then.
+void MoveToTrash(const std::string& Path);
 
 // Opens a file, a folder or a web address with the desktop's default handler (through GIO; no shell
 // ever sees the text). Addresses are accepted only with the schemes http, https, mailto and file;

@@ -19,6 +19,13 @@ class TIWUndoDocument {
   virtual std::string WriteSnapshot() = 0;
 };
 
+// What else belongs to a document and goes back with it (a map's slides, which are stored beside the
+// map): taken whole at each step and never changed afterwards, so that states may share it.
+class TIWUndoCompanion {
+ public:
+  virtual ~TIWUndoCompanion() = default;
+};
+
 // The document a step goes back to: a text, or a kept document that writes its text on first use
 // (and keeps the text). Giving it a text lets a kept document go.
 class TIWUndoSnapshot {
@@ -37,6 +44,7 @@ class TIWUndoSnapshot {
     FText = std::move(Text);
     FDocument.reset();
     FWritten = true;
+    FCompanion.reset();
     return *this;
   }
 
@@ -50,6 +58,10 @@ class TIWUndoSnapshot {
   std::unique_ptr<TIWUndoDocument> TakeDocument() noexcept;
   // Writes the kept document's text and lets the document go.
   void KeepTextOnly();
+  // The rest of the document, which stays with the snapshot whatever form its text takes; nil when
+  // the document has nothing beside its text.
+  const std::shared_ptr<const TIWUndoCompanion>& Companion() const noexcept { return FCompanion; }
+  void SetCompanion(std::shared_ptr<const TIWUndoCompanion> Companion) noexcept { FCompanion = std::move(Companion); }
 
   friend bool operator==(const TIWUndoSnapshot& A, std::string_view B) { return A.Text() == B; }
 
@@ -57,6 +69,7 @@ class TIWUndoSnapshot {
   std::unique_ptr<TIWUndoDocument> FDocument;
   mutable std::string FText;
   mutable bool FWritten = true;
+  std::shared_ptr<const TIWUndoCompanion> FCompanion;
 };
 
 class TIWUndoState {

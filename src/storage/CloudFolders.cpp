@@ -265,7 +265,9 @@ bool LoadExternalProviders(std::vector<TExternalProvider*>& List) {
     for (const auto& Child : Root->GetChildren()) {
       if (Child->Kind != TXMLNodeKind::xnkElement || !SameTextAscii(Child->Name, ProviderElement)) continue;
       const std::string Directory = WithoutTrailingDelimiter(Child->Attributes.GetValue(DirectoryAttr));
-      if (Directory.empty() || !IsExistingDirectory(Directory)) continue;
+      // A folder that is missing now (a drive not mounted) keeps its entry, tab, title and id; the
+      // tab shows it unavailable until it is back or the user removes it.
+      if (Directory.empty()) continue;
       const std::optional<TProviderKind> Kind = ProviderKindFromName(Child->Attributes.GetValue(KindAttr));
       if (!Kind) continue;
       List.push_back(RegisterProvider(*Kind, Directory, Child->Attributes.GetValue(IdAttr),
@@ -275,6 +277,11 @@ bool LoadExternalProviders(std::vector<TExternalProvider*>& List) {
     // A broken entry ends the reading; the providers made so far stay.
   }
   return true;
+}
+
+std::string FolderProviderCaption(const TExternalProvider& Provider) {
+  if (Provider.IsAvailable()) return Provider.Title;
+  return Format(Translate("unavailable_place_title", "%s (unavailable)"), Provider.Title);
 }
 
 void SaveExternalProviders(const std::vector<TExternalProvider*>& List) {

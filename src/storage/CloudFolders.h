@@ -55,11 +55,14 @@ std::string ProbeSyncFolder(TProviderKind Kind);
 std::string ExternalProvidersFileName();
 
 // Reads the provider list file (copying the version-1 file to its place first when only that one
-// exists): every entry with an existing folder and a known kind becomes a TExternalProvider,
+// exists): every entry with a folder and a known kind becomes a TExternalProvider (also when the
+// folder is missing now: TExternalProvider::IsAvailable),
 // registered in MindMapProviders and appended to List, named by its "id" (a new id when it has
 // none) and titled by its "title". False when there is no file or it is no provider list; reading
 // errors end the reading and keep the providers made so far.
 bool LoadExternalProviders(std::vector<TExternalProvider*>& List);
+// The caption of a folder provider's tab: its title, marked unavailable while its folder is away.
+std::string FolderProviderCaption(const TExternalProvider& Provider);
 // Writes the list file from the providers in List order (UTF-8 with byte-order mark, replaced
 // atomically). Raises the file errors of writing.
 void SaveExternalProviders(const std::vector<TExternalProvider*>& List);

@@ -134,10 +134,17 @@ void TDocumentServices::Clear() {
   Changed();
 }
 
-void TDocumentServices::DeleteDocument(const std::string& Path) {
-  if (TDocumentHistoryProvider* P = GetProvider()) P->DeleteDocument(Path);
+void TDocumentServices::DeleteDocument(const std::string& Path, TDeleteDisposal Disposal) {
+  if (TDocumentHistoryProvider* P = GetProvider()) P->DeleteDocument(Path, Disposal);
   const int I = IndexOf(Path);
   if (I >= 0) FItems.erase(FItems.begin() + I);
+  Changed();
+}
+
+void TDocumentServices::ForgetDocument(const std::string& Path) {
+  const int I = IndexOf(Path);
+  if (I < 0) return;
+  FItems.erase(FItems.begin() + I);
   Changed();
 }
 
@@ -169,6 +176,8 @@ void TDocumentServices::CheckFiles() {
   bool Changes = false;
   for (size_t I = FItems.size(); I-- > 0;) {
     const std::optional<double> Date = FileDateOf(FItems[I].Path);
+    // A document whose drive is away stays listed, unavailable, until it is back or removed.
+    if (!Date && PlaceStateOf(FItems[I].Path) == TPlaceState::psUnreachable) continue;
     if (!Date) {
       FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(I));
       Changes = true;
@@ -197,7 +206,7 @@ void TDocumentServices::Load() {
     for (const auto& Child : Documents->GetChildren()) {
       if (Child->Kind != TXMLNodeKind::xnkElement || !SameTextAscii(Child->Name, DocumentName)) continue;
       const std::string Path = NormalPath(Child->Attributes.GetValue(PathAttr));
-      if (Path.empty() || !FileExistsQuiet(Path) || IndexOf(Path) >= 0) continue;
+      if (Path.empty() || PlaceStateOf(Path) == TPlaceState::psGone || IndexOf(Path) >= 0) continue;
       FItems.push_back({Path, 0});
     }
     if (FItems.size() > size_t(MaxDocumentHistory)) FItems.resize(size_t(MaxDocumentHistory));

@@ -56,9 +56,12 @@ class TDocumentServices {
   void AddDocument(const std::string& Path);
   // Empties the history (the files stay); OnChange when it was not empty.
   void Clear();
-  // Deletes the file through the provider (its open documents are closed first) and drops the
-  // entry; fires OnChange. Raises the provider's file errors, with the history unchanged.
-  void DeleteDocument(const std::string& Path);
+  // Deletes the file through the provider, to the trash or for good (its open documents are closed
+  // first), and drops the entry; fires OnChange. Raises the provider's file errors, with the
+  // history unchanged.
+  void DeleteDocument(const std::string& Path, TDeleteDisposal Disposal);
+  // Drops the entry of Path, leaving its file alone (one out of reach, say); OnChange when there was one.
+  void ForgetDocument(const std::string& Path);
   // Renames the file through the provider (open documents follow); the entry takes the new path and
   // OnChange fires. Raises the provider's file errors, with the history unchanged.
   void MoveDocument(const std::string& OldPath, const std::string& NewPath);

@@ -3,6 +3,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
+#include "platform/Files.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -59,6 +60,33 @@ std::string NewFolderCandidate(const std::string& Folder, std::string_view BaseN
   for (int N = 1; IsExistingDirectory(Candidate) || FileExistsQuiet(Candidate); ++N)
     Candidate = Base + "(" + std::to_string(N) + ")";
   return Candidate;
+}
+
+TDeleteDisposal DeleteDisposalOf(const std::string& Path) {
+  return CanMoveToTrash(Path) ? TDeleteDisposal::ddTrash : TDeleteDisposal::ddPermanent;
+}
+
+std::string DeleteQuestion(std::string_view Name, TDeleteTarget Target, TDeleteDisposal Disposal) {
+  const bool Folder = Target == TDeleteTarget::dtFolder;
+  if (Disposal == TDeleteDisposal::ddTrash)
+    return Folder
+               ? Format(Translate("explorer_trash_folder_message", "Move %s and contained files to the trash?"), Name)
+               : Format(Translate("explorer_trash_file_message", "Move %s to the trash?"), Name);
+  const std::string Question =
+      Folder ? Format(Translate("explorer_delete_folder_message", "Permanently delete %s and contained files?"), Name)
+             : Format(Translate("explorer_delete_file_message", "Permanently delete %s?"), Name);
+  return Translate("explorer_no_trash_message", "This drive has no trash: what is deleted here cannot be restored.") +
+         "\n\n" + Question;
+}
+
+void DeleteFolder(const std::string& Path, TDeleteDisposal Disposal) {
+  if (Disposal == TDeleteDisposal::ddTrash) {
+    MoveToTrash(Path);
+    return;
+  }
+  DeleteFolderQuiet(Path);
+  if (IsExistingDirectory(Path))
+    throw EFileError(Format("Cannot delete folder \"%s\": some of its files could not be deleted.", Path));
 }
 
 }  // namespace iw

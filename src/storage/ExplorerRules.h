@@ -1,5 +1,5 @@
 // The decisions of the folder explorer that need no window: which of its actions are enabled, the
-// checks of a new name typed for an item, and the name of a new folder.
+// checks of a new name typed for an item, the name of a new folder, and the question before a delete.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/FileUtil.h"
 #include "storage/FileListItems.h"
 
 namespace iw {
@@ -38,5 +39,18 @@ std::string ItemRenameError(std::string_view NewName, TFileListItemKind Kind);
 
 // The first of Base, Base(1), Base(2), ... in Folder (with a trailing "/") that is no folder yet.
 std::string NewFolderCandidate(const std::string& Folder, std::string_view BaseName);
+
+// Where an item deleted in an explorer goes: the trash whenever it takes the item.
+TDeleteDisposal DeleteDisposalOf(const std::string& Path);
+
+enum class TDeleteTarget : uint8_t { dtDocument, dtFolder };
+// The question asked before an item goes. Name is what the question shows (a document's path, a
+// folder's name). An item that cannot go to the trash is said to be deleted for good, with the
+// reason, before the user answers.
+std::string DeleteQuestion(std::string_view Name, TDeleteTarget Target, TDeleteDisposal Disposal);
+
+// Deletes a folder as the user chose: to the trash (EFileError when the trash refuses it), or for
+// good, when what could not be deleted is reported (EFileError) rather than passed over.
+void DeleteFolder(const std::string& Path, TDeleteDisposal Disposal);
 
 }  // namespace iw

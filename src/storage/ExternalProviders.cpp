@@ -189,13 +189,17 @@ std::string TExternalProviderBase::GetDisplayPath(const std::string& Path) const
   return Path;
 }
 
-void TExternalProviderBase::DeleteDocument(const std::string& Path) {
+void TExternalProviderBase::DeleteDocument(const std::string& Path, TDeleteDisposal Disposal) {
   if (!EntryExists(Path)) return;
   // Deleting needs a folder the user may change; refused, the open documents stay as they are.
   const std::string Folder = FolderOf(Path);
   if (::access(Folder.c_str(), W_OK | X_OK) != 0) RaiseFileError("Cannot delete file", Path, errno);
   for (TMindMapStorage* S : StoragesOf(*this, Path))
     if (IsListed(*this, S)) S->NotifyClosed();
+  if (Disposal == TDeleteDisposal::ddTrash) {
+    MoveToTrash(Path);
+    return;
+  }
   if (::unlink(Path.c_str()) != 0 && errno != ENOENT) RaiseFileError("Cannot delete file", Path, errno);
 }
 
@@ -287,6 +291,10 @@ bool TExternalProvider::IsWatching() const noexcept {
 void TExternalProvider::WatchNotified() {
   // Retriggerable: a burst of changes restarts the delay, so the storages are checked once.
   FCheckTimer->SetEnabled(true);
+}
+
+bool TExternalProvider::IsAvailable() const {
+  return IsExistingDirectory(FRoot);
 }
 
 std::string TExternalProvider::ExpandPath(std::string_view RelativePath) const {

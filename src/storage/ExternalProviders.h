@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/FileUtil.h"
 #include "storage/Providers.h"
 
 namespace iw {
@@ -42,10 +43,11 @@ class TExternalProviderBase : public TSearchableProvider {
   // The path as shown to the user; the base shows it unchanged.
   virtual std::string GetDisplayPath(const std::string& Path) const;
 
-  // Deletes a document file. Every open storage of it hears StorageClosed (the last first) before
-  // the file goes. Raises EFileError, with the storages untouched when the folder does not allow
-  // deleting, when the file could not be deleted.
-  void DeleteDocument(const std::string& Path);
+  // Deletes a document file: to the trash, or for good. Every open storage of it hears
+  // StorageClosed (the last first) before the file goes. Raises EFileError, with the storages
+  // untouched when the folder does not allow deleting, when the file could not be deleted (or the
+  // trash refused it: the file is never deleted for good in its place).
+  void DeleteDocument(const std::string& Path, TDeleteDisposal Disposal);
   // Renames or moves a document file without replacing anything at NewPath; then its open storages
   // follow the file and the editor observers hear that they moved. Raises EFileError, with
   // nothing changed, when the file cannot be moved. Nothing for a missing file.
@@ -89,6 +91,8 @@ class TExternalProvider : public TExternalProviderBase {
 
   const std::string& GetRoot() const noexcept { return FRoot; }
   bool IsWatching() const noexcept;
+  // Whether the root folder is there now; a provider whose folder is away lists nothing but is kept.
+  bool IsAvailable() const;
 
   // "" for an empty path; else Root, a "/" unless RelativePath starts with one, and RelativePath.
   std::string ExpandPath(std::string_view RelativePath) const;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
@@ -38,7 +39,8 @@ void TFavoritesStore::Load() {
     std::vector<std::string> Lines = LoadStringsFromFile(FFileName, &Kind);
     std::vector<std::string> Items;
     for (std::string& Line : Lines)
-      if (!Line.empty() && std::filesystem::exists(Line, Error) && std::ranges::find(Items, Line) == Items.end())
+      // A favourite on a drive that is not mounted stays for when it is back; the user removes it.
+      if (!Line.empty() && PlaceStateOf(Line) != TPlaceState::psGone && std::ranges::find(Items, Line) == Items.end())
         Items.push_back(std::move(Line));
     FItems = std::move(Items);
     FEncoding = Kind;

@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
+#include "platform/SysUtils.h"
 #include "storage/SearchCaches.h"
 
 namespace iw {
@@ -43,7 +46,12 @@ void SortSearchListItems(std::vector<TSearchListItem>& Items, TSearchListOrder O
 std::vector<TSearchListItem> FavoriteListItems(const std::vector<std::string>& Paths) {
   std::vector<TSearchListItem> Items;
   for (const std::string& Path : Paths)
-    Items.push_back({.Path = Path, .Name = FileNameOf(Path), .Timestamp = FileTimestamp(Path)});
+    // A favourite on a drive that is away is listed as such, for the user to keep or remove.
+    Items.push_back({.Path = Path,
+                     .Name = PlaceStateOf(Path) == TPlaceState::psUnreachable
+                                 ? Format(Translate("unavailable_place_title", "%s (unavailable)"), FileNameOf(Path))
+                                 : FileNameOf(Path),
+                     .Timestamp = FileTimestamp(Path)});
   return Items;
 }
 

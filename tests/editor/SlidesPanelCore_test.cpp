@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -163,6 +164,78 @@ TEST_F(SlidesCore, ReorderingAndDeletingMoveTheFocusWithTheSlide) {
   EXPECT_EQ(Core.FocusedIndex(), -1) << "no slide is focused after a delete";
   Core.Execute(TSlideAction::saDeleteAll);
   EXPECT_EQ(Slides.GetCount(), 0);
+}
+
+// Every command that changes the slides is one step of the map, so nothing asks before slides go:
+// undo brings back the slides as they were before the command, redo as it left them.
+TEST_F(SlidesCore, EachSlideCommandIsOneUndoStepOfTheMap) {
+  for (TMindMapNode* T : {A, B, C}) {
+    Select({T});
+    ASSERT_TRUE(Core.AddSlide());
+  }
+  // Undo makes the topics anew: they are found by their texts.
+  auto Focus = [this](int Index) { Core.SelectSlide(Index, TSlideShowing::ssSelectOnly); };
+  auto Pick = [this](const char* Text) { Select({Find(Text)}); };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Command;
+  };
+  const TCase Cases[] = {
+      {"delete",
+       [&] {
+         Focus(1);
+         Core.Execute(TSlideAction::saDelete);
+       }},
+      {"delete all", [&] { Core.Execute(TSlideAction::saDeleteAll); }},
+      {"move up",
+       [&] {
+         Focus(2);
+         Core.Execute(TSlideAction::saMoveUp);
+       }},
+      {"move down",
+       [&] {
+         Focus(0);
+         Core.Execute(TSlideAction::saMoveDown);
+       }},
+      {"drag",
+       [&] {
+         Focus(0);
+         Core.MoveFocusedTo(2);
+       }},
+      {"add",
+       [&] {
+         Pick("A1");
+         Core.Execute(TSlideAction::saAddSlide);
+       }},
+      {"retake",
+       [&] {
+         Focus(0);
+         Pick("B");
+         Core.Execute(TSlideAction::saRetake);
+       }},
+      {"default slides", [&] { Core.Execute(TSlideAction::saDefaultSlides); }},
+      {"children one by one",
+       [&] {
+         Pick("A");
+         Core.Execute(TSlideAction::saChildrenSequence);
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const auto Before = AllTexts();
+    const int Steps = Map().GetUndoCount();
+    Map().SetModified(false);
+    Case.Command();
+    const auto After = AllTexts();
+    ASSERT_NE(After, Before);
+    EXPECT_EQ(Map().GetUndoCount(), Steps + 1);
+    EXPECT_TRUE(Map().IsModified());
+    Map().Undo();
+    EXPECT_EQ(AllTexts(), Before);
+    Map().Redo();
+    EXPECT_EQ(AllTexts(), After);
+    Map().Undo();
+  }
 }
 
 TEST_F(SlidesCore, ShowingASlideZoomsNoFurtherThanTheChosenZoom) {

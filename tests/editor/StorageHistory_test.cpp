@@ -1,5 +1,5 @@
 // The back and forward stacks, the recent list's one entry per document, pruning of vanished
-// documents and the recent-documents file.
+// documents (not of those out of reach) and the recent-documents file.
 #include "editor/StorageHistory.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +74,19 @@ TEST_F(History, VanishedDocumentsArePrunedAndAnEmptyStackRaises) {
   for (int I = 0; I < 33; ++I) S.Push(P(std::to_string(I)));
   EXPECT_EQ(S.GetCount(), 32);
   EXPECT_EQ(S.GetItem(0)->GetPath(), "1");
+}
+
+// A recent document whose folder is missing too lies on a drive that is away: it stays in the list,
+// while one deleted from a folder that is there goes.
+TEST_F(History, RecentDocumentsOutOfReachAreKept) {
+  iwtest::TTempDir Dir;
+  const std::string Away = Dir.File("Stick/plan.iwdx"), Gone = Dir.File("gone.iwdx");
+  TRecentStorageList L;
+  for (const std::string& Path : {Away, Gone, std::string("A"), std::string("Z")}) L.AddRecent(P(Path));
+  L.RemoveMissing();
+  ASSERT_EQ(L.GetCount(), 2);
+  EXPECT_EQ(L.GetItem(0)->GetPath(), "A");
+  EXPECT_EQ(L.GetItem(1)->GetPath(), Away);
 }
 
 TEST_F(History, RecentListKeepsOneEntryPerDocumentAndRoundTrips) {

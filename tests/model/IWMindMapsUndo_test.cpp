@@ -1,7 +1,8 @@
 // The undo cycle: whole-document snapshots, the 100-step history, undo and redo giving back the
 // very same document (also when the documents are kept whole or read ahead while the program is
 // idle, and when the step takes the snapshot written while the program was idle), failed reloads, read-only views,
-// two-phase operations, adding a topic with its text, and opening documents from text.
+// two-phase operations, adding a topic with its text, opening documents from text, and the slides
+// that each step takes with the map.
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -14,10 +15,12 @@
 #include "NativeFormatKit.h"
 #include "RecordingMindMapEditor.h"
 #include "TestFilers.h"
+#include "foundation/CairoSurfaces.h"
 #include "foundation/IWUndoManagers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/MapSlides.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
@@ -311,6 +314,77 @@ TEST_F(UndoCycle, TwoPhaseOperations) {
   Map.DiscardPendingUndo();
   Map.CommitUndoableOperation(Newer);
   EXPECT_EQ(Map.GetUndoCount(), Count);
+}
+
+// The slides are stored beside the map but belong to its document: a step takes them, and undo and
+// redo bring back each step's slides, whether the document comes back from its text, kept whole or
+// read ahead. A step that left the slides alone leaves them, and their thumbnails, as they are.
+TEST_F(UndoCycle, SlidesGoBackAndForthWithTheirSteps) {
+  TMapSlides Slides(Map);
+  ASSERT_EQ(Map.GetSlides(), &Slides);
+  std::vector<std::string> Log;
+  Slides.OnChange = [&Log](TMapSlides&) { Log.push_back("change"); };
+  Slides.OnSlideDeleted = [&Log](TMapSlides&, TMapSlide* S) { Log.push_back(S ? "deleted one" : "deleted all"); };
+  TMindMapNode* A = AddTopic(Root, "A");
+  TMindMapNode* B = AddTopic(Root, "B");
+  using TLists = std::vector<std::vector<std::string>>;
+  auto Lists = [&Slides] {
+    TLists R;
+    for (int I = 0; I < Slides.GetCount(); ++I) R.push_back(Slides.GetSlide(I)->GetElementGuids().GetList());
+    return R;
+  };
+  auto AddSlide = [&](std::vector<TMindMapNode*> Topics) {
+    Map.PushUndo("Add Slide");
+    Slides.AddSlide()->Capture(&Topics);
+  };
+  AddSlide({A});
+  AddSlide({B, A});
+  const TLists Two = Lists();
+  const TLists One(Two.begin(), Two.begin() + 1);
+  Map.PushUndo("Delete all");
+  Slides.Clear();
+
+  // From the text, then the document kept whole by the undo.
+  Map.SetModified(false);
+  Map.Undo();
+  EXPECT_EQ(Lists(), Two);
+  EXPECT_TRUE(Map.IsModified());
+  Map.Redo();
+  EXPECT_EQ(Lists(), TLists{});
+  // Read ahead while the program waits.
+  Attach();
+  ProcessPendingCalls();
+  Map.Undo();
+  EXPECT_EQ(Lists(), Two);
+  Map.Undo();
+  EXPECT_EQ(Lists(), One);
+  Map.Redo();
+  EXPECT_EQ(Lists(), Two);
+
+  // A topic's step leaves the slides alone, thumbnails and all.
+  Slides.GetSlide(0)->SetThumbnail(std::make_unique<TImageSurface>(CAIRO_FORMAT_ARGB32, 4, 4));
+  const TImageSurface* Thumbnail = Slides.GetSlide(0)->GetThumbnail();
+  const TMapSlide* First = Slides.GetSlide(0);
+  AddTopic(Map.GetCentralTheme(0), "C");  // undo made the topics anew
+  Log.clear();
+  Map.Undo();
+  EXPECT_EQ(Slides.GetSlide(0), First);
+  EXPECT_EQ(Slides.GetSlide(0)->GetThumbnail(), Thumbnail);
+  EXPECT_TRUE(Log.empty());
+  // A slide that comes back as it was keeps its thumbnail; the list reports the change once.
+  Map.PushUndo("Delete");
+  Slides.Delete(1);
+  Log.clear();
+  Map.Undo();
+  EXPECT_EQ(Lists(), Two);
+  EXPECT_EQ(Slides.GetSlide(0)->GetThumbnail(), Thumbnail);
+  EXPECT_EQ(Log, (std::vector<std::string>{"deleted all", "change"}));
+
+  // A cancelled operation takes the slides back too.
+  const std::shared_ptr<TIWUndoState> Pending = Map.BeginUndoableOperation("Move");
+  Slides.Move(0, 1);
+  Map.CancelUndoableOperation(Pending);
+  EXPECT_EQ(Lists(), Two);
 }
 
 TEST_F(UndoCycle, AnAddedTopicReachesTheHistoryWithItsFirstText) {

@@ -1,6 +1,7 @@
 // The recent-files list in a window of its own beside an editor, driven with real keys and clicks:
 // the history listed by name, opening with the mouse and the keyboard, a file deleted outside the
-// program leaving the list, and the rename that would replace another file.
+// program leaving the list, the rename that would replace another file, deleting to the trash, and a
+// document out of reach listed as unavailable.
 #include "shell/gui/DocumentsExplorerFrm.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,12 @@
 #include <gtkmm/window.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
@@ -19,6 +22,7 @@
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/filers/IWFilers.h"
+#include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/MindMapEditorFrm.h"
@@ -101,6 +105,17 @@ class DocumentsExplorer : public testing::Test {
     iwtest::PumpFor(150);
     return Ok;
   }
+  // F2 reaches the list only while its window has the keyboard and a row of a document is focused
+  // (which enables Rename): each is waited for, as is the edit it opens.
+  bool StartRenaming(const std::string& Name) {
+    if (!iwtest::ShowAndFocus(*Explorer->HostWindow())) return false;
+    const bool Ready = iwtest::PumpUntil([&] {
+      Explorer->UpdateActions();
+      return RowOf(Name) >= 0 && Explorer->FocusedIndex() == RowOf(Name) && !Explorer->NameEditing() &&
+             Explorer->Action(iw::TRecentFilesAction::rfaRename).Enabled();
+    });
+    return Ready && Keys({"F2"}) && iwtest::PumpUntil([&] { return Explorer->NameEditing(); });
+  }
   std::string EditorPath() {
     iw::TMindMapStorage* S = Form.Editor().GetStorage();
     return S ? S->GetPath() : std::string();
@@ -150,14 +165,22 @@ TEST_F(DocumentsExplorer, RenamesInPlaceButNeverOverAnotherFileAndDeletesAfterTh
   // Another case is another file here: renaming onto "beta 9" is fine, onto "Beta 9" is refused.
   std::vector<std::string> Shown;
   iw::SetNoticeHandler([&](const iw::TNotice& N) { Shown.push_back(N.Text); });
-  for (const std::string Name : {"Beta 9", "beta 9"}) {
-    SCOPED_TRACE(Name);
-    ASSERT_TRUE(Keys({"F2"}));
-    ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->NameEditing(); }));
+  struct TRename {
+    std::string Name;
+    std::function<bool()> Done;
+  };
+  const TRename Renames[] = {
+      {"Beta 9", [&] { return !Shown.empty(); }},
+      {"beta 9", [&] { return fs::exists(Doc("beta 9")) && RowOf("beta 9") >= 0; }},
+  };
+  for (const TRename& R : Renames) {
+    SCOPED_TRACE(R.Name);
+    ASSERT_TRUE(StartRenaming("Alpha"));  // the refused name leaves it as it was
     ASSERT_TRUE(Keys({"ctrl+a"}));
-    ASSERT_TRUE(iwtest::Xdotool({"type", "--delay", "30", Name}));
+    ASSERT_TRUE(iwtest::Xdotool({"type", "--delay", "30", R.Name}));
     ASSERT_TRUE(Keys({"Return"}));
-    iwtest::PumpFor(200);
+    ASSERT_TRUE(iwtest::PumpUntil(R.Done));
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return !Explorer->NameEditing(); }));
   }
   iw::SetNoticeHandler(nullptr);
   ASSERT_EQ(Shown.size(), 1u);
@@ -165,14 +188,17 @@ TEST_F(DocumentsExplorer, RenamesInPlaceButNeverOverAnotherFileAndDeletesAfterTh
   EXPECT_TRUE(fs::exists(Doc("Beta 9")));
   EXPECT_TRUE(fs::exists(Doc("beta 9")));
   EXPECT_FALSE(fs::exists(Doc("Alpha")));
-  EXPECT_EQ(EditorPath(), Doc("beta 9")) << "the open document follows its file";
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return EditorPath() == Doc("beta 9"); })) << "the open document follows its file";
   EXPECT_EQ(Explorer->Services().IndexOf(Doc("beta 9")), 0);
   ASSERT_GE(RowOf("beta 9"), 0);
   EXPECT_EQ(Explorer->FocusedIndex(), RowOf("beta 9"));
 
-  // Delete asks about the full path; No keeps the file, Yes deletes it and its entry.
+  iwtest::TTrashHome Trash;
+  // Delete asks about the full path and where the file goes; No keeps the file, Yes moves it to the
+  // trash and drops its entry.
   for (const bool Confirm : {false, true}) {
     std::string Question;
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->FocusedIndex() == RowOf("beta 9") && RowOf("beta 9") >= 0; }));
     iwtest::TDialogDriver<Gtk::MessageDialog> Driver([&](Gtk::MessageDialog& D) {
       Question = D.property_text().get_value().raw();
       iwtest::PressKeys({Confirm ? "Return" : "Escape"});
@@ -180,12 +206,41 @@ TEST_F(DocumentsExplorer, RenamesInPlaceButNeverOverAnotherFileAndDeletesAfterTh
     ASSERT_TRUE(iwtest::ShowAndFocus(*Explorer->HostWindow()));
     ASSERT_TRUE(Keys({"Delete"}));
     ASSERT_TRUE(iwtest::PumpUntil([&] { return Driver.Acted(); }));
+    ASSERT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Doc("beta 9")) == !Confirm; }));
     iwtest::PumpFor(150);
-    EXPECT_NE(Question.find(Doc("beta 9")), std::string::npos) << Question;
+    EXPECT_EQ(Question, "Move " + Doc("beta 9") + " to the trash?");
     EXPECT_EQ(fs::exists(Doc("beta 9")), !Confirm);
   }
+  EXPECT_TRUE(iwtest::TakeBackFromTrash(Doc("beta 9")));
   EXPECT_LT(RowOf("beta 9"), 0);
   EXPECT_EQ(Explorer->Services().IndexOf(Doc("beta 9")), -1);
+}
+
+// A document whose folder went away with it (a drive not mounted) stays listed, marked unavailable;
+// selecting it opens nothing, and Delete only takes its entry off the list.
+TEST_F(DocumentsExplorer, ADocumentOutOfReachIsListedUnavailableAndDeleteOnlyForgetsIt) {
+  fs::create_directories(Home.File("stick"));
+  const std::string Away = Home.File("stick/Gamma.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Away);
+  iw::GetDocumentServices().AddDocument(Away);
+  fs::rename(Home.File("stick"), Home.File("stick elsewhere"));
+  OpenExplorer();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta 9", "Beta 10", "Gamma (unavailable)"}));
+
+  ASSERT_TRUE(ClickRow("Gamma (unavailable)"));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Explorer->FocusedIndex() == RowOf("Gamma (unavailable)"); }));
+  std::string Question;
+  iwtest::TDialogDriver<Gtk::MessageDialog> Driver([&](Gtk::MessageDialog& D) {
+    Question = D.property_text().get_value().raw();
+    iwtest::PressKeys({"Return"});
+  });
+  ASSERT_TRUE(iwtest::ShowAndFocus(*Explorer->HostWindow()));
+  ASSERT_TRUE(Keys({"Delete"}));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Driver.Acted() && RowOf("Gamma (unavailable)") < 0; }));
+  EXPECT_EQ(Question, Away + " cannot be reached now. Remove it from the list?");
+  EXPECT_EQ(Explorer->Services().IndexOf(Away), -1);
+  EXPECT_TRUE(fs::exists(Home.File("stick elsewhere/Gamma.iwdx"))) << "no file was touched";
+  EXPECT_EQ(EditorPath(), "") << "selecting it opened nothing";
 }
 
 }  // namespace

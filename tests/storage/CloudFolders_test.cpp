@@ -126,7 +126,9 @@ TEST_F(CloudFolders, TheDriveDatabaseIsReadFromACopyThatIsDeletedAfterwards) {
   EXPECT_EQ(GetGoogleDriveFolder(), "");
 }
 
-TEST_F(CloudFolders, TheListFileKeepsKnownKindsWithExistingFoldersInOrder) {
+// An entry whose folder is missing now (a drive not mounted) keeps its tab, title and id: its
+// provider is made, shown unavailable, and written back.
+TEST_F(CloudFolders, TheListFileKeepsKnownKindsInOrderAlsoWithFoldersAway) {
   const std::string Missing = Home.File("deleted");
   iwtest::WriteFile(ExternalProvidersFileName(),
                     "\xEF\xBB\xBF<providers>\n"
@@ -143,21 +145,32 @@ TEST_F(CloudFolders, TheListFileKeepsKnownKindsWithExistingFoldersInOrder) {
                         Sync("Google Drive") + "\"/>\n</providers>\n");
   std::vector<TExternalProvider*> List;
   ASSERT_TRUE(LoadExternalProviders(List));
-  ASSERT_EQ(List.size(), 2u);
+  ASSERT_EQ(List.size(), 3u);
   EXPECT_EQ(List[0]->Name, "A1");
   EXPECT_EQ(List[0]->Title, "Box");
   EXPECT_EQ(List[0]->GetRoot(), Sync("Dropbox"));
   EXPECT_EQ(List[0]->GetKind(), TProviderKind::pkDropbox);
-  EXPECT_EQ(List[1]->GetKind(), TProviderKind::pkGoogleDrive);
-  EXPECT_EQ(List[1]->Name.size(), 32u);
+  EXPECT_TRUE(List[0]->IsAvailable());
+  EXPECT_EQ(FolderProviderCaption(*List[0]), "Box");
+  EXPECT_EQ(List[1]->Name, "C3");
+  EXPECT_EQ(List[1]->GetRoot(), Missing);
+  EXPECT_FALSE(List[1]->IsAvailable());
+  EXPECT_EQ(FolderProviderCaption(*List[1]), "Gone (unavailable)");
+  EXPECT_EQ(List[2]->GetKind(), TProviderKind::pkGoogleDrive);
+  EXPECT_EQ(List[2]->Name.size(), 32u);
   EXPECT_EQ(MindMapProviders().FindByName("A1"), List[0]);
 
   SaveExternalProviders(List);
   EXPECT_EQ(iwtest::ReadFile(ExternalProvidersFileName()),
             "\xEF\xBB\xBF<providers>\r\n\t<provider id=\"A1\" kind=\"dropbox\" title=\"Box\" directory=\"" +
-                Sync("Dropbox") + "\"/>\r\n\t<provider id=\"" + List[1]->Name +
-                "\" kind=\"google-drive\" title=\"Drive\" directory=\"" + Sync("Google Drive") +
-                "\"/>\r\n</providers>\r\n");
+                Sync("Dropbox") +
+                "\"/>\r\n\t<provider id=\"C3\" kind=\"external-directory\" title=\"Gone\" directory=\"" + Missing +
+                "\"/>\r\n\t<provider id=\"" + List[2]->Name + "\" kind=\"google-drive\" title=\"Drive\" directory=\"" +
+                Sync("Google Drive") + "\"/>\r\n</providers>\r\n");
+  // Back again, the folder is listed as before.
+  std::filesystem::create_directories(Missing);
+  EXPECT_TRUE(List[1]->IsAvailable());
+  EXPECT_EQ(FolderProviderCaption(*List[1]), "Gone");
 }
 
 TEST_F(CloudFolders, TheVersion1ListIsTakenOverWhenOnlyItExists) {

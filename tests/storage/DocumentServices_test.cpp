@@ -87,7 +87,7 @@ TEST_F(DocumentServices, RenameAndDeleteChangeFileAndEntryTogether) {
   // Refused (the target exists): the history keeps the old path.
   EXPECT_THROW(Services.MoveDocument(Doc("plan.iwdx"), Doc("Other.iwdx")), EFileError);
   EXPECT_EQ(Services.GetPaths()[1], Doc("plan.iwdx"));
-  Services.DeleteDocument(Doc("plan.iwdx"));
+  Services.DeleteDocument(Doc("plan.iwdx"), TDeleteDisposal::ddPermanent);
   EXPECT_FALSE(std::filesystem::exists(Doc("plan.iwdx")));
   EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Doc("Other.iwdx")});
 }
@@ -110,6 +110,31 @@ TEST_F(DocumentServices, TheHistoryFileIsReadBackAndNeedsItsDocumentType) {
   iwtest::WriteFile(TDocumentServices::FileName(), "<DocumentServices><Documents><Document path=\"" +
                                                        Doc("b & c.iwdx") + "\"/></Documents></DocumentServices>");
   EXPECT_FALSE(GetDocumentServices().HasDocuments());
+}
+
+// A document whose folder is missing too lies on a drive that is away: the history keeps it through
+// the checks and a restart, while a file deleted from a folder that is there leaves.
+TEST_F(DocumentServices, DocumentsOutOfReachStayInTheHistory) {
+  std::filesystem::create_directories(Doc("Stick"));
+  const std::string Away = Touch("Stick/plan.iwdx");
+  {
+    TDocumentServices& Services = GetDocumentServices();
+    Services.AddDocument(Away);
+    Services.AddDocument(Touch("gone.iwdx"));
+    Services.AddDocument(Touch("kept.iwdx"));
+    Services.Save();
+    FreeDocumentServices();
+  }
+  std::filesystem::rename(Doc("Stick"), Doc("Stick (elsewhere)"));
+  std::filesystem::remove(Doc("gone.iwdx"));
+  TDocumentServices& Services = GetDocumentServices();
+  EXPECT_EQ(Services.GetPaths(), (std::vector<std::string>{Doc("kept.iwdx"), Away}));
+  std::filesystem::remove(Doc("kept.iwdx"));
+  Elapse(1100);
+  EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Away});
+  std::filesystem::rename(Doc("Stick (elsewhere)"), Doc("Stick"));
+  Elapse(1100);
+  EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Away});
 }
 
 TEST_F(DocumentServices, TheFilesProviderSearchesTheHistorysDocuments) {

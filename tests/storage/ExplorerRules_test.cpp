@@ -1,5 +1,6 @@
 // The folder explorer's display-free parts: listing a folder, the two orders, the breadcrumb
-// segments and their layout, the enabling rules and the checks of new names.
+// segments and their layout, the enabling rules, the checks of new names, and where deleted items
+// go (the desktop's trash, or for good where there is none, said in the question).
 #include "storage/ExplorerRules.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <filesystem>
 #include <future>
 
+#include "StorageTestKit.h"
 #include "TestKit.h"
+#include "platform/Files.h"
 #include "storage/Breadcrumbs.h"
 #include "storage/FileListItems.h"
 
@@ -176,6 +179,70 @@ TEST(ExplorerRules, NewFoldersTakeTheNextFreeNumber) {
   std::filesystem::create_directories(Dir.File("New Folder"));
   iwtest::WriteFile(Dir.File("New Folder(1)"), "a file");
   EXPECT_EQ(NewFolderCandidate(Dir.Path() + "/", "New Folder"), Dir.File("New Folder(2)"));
+}
+
+TEST(ExplorerRules, TheDeleteQuestionSaysWhereTheItemGoes) {
+  using D = TDeleteDisposal;
+  using T = TDeleteTarget;
+  struct TCase {
+    const char* Name;
+    T Target;
+    D Disposal;
+    const char* Question;
+  };
+  const char* const NoTrash = "This drive has no trash: what is deleted here cannot be restored.\n\n";
+  for (const TCase& C : {
+           TCase{"document to the trash", T::dtDocument, D::ddTrash, "Move /d/Plan.iwdx to the trash?"},
+           TCase{"folder to the trash", T::dtFolder, D::ddTrash, "Move /d/Plan.iwdx and contained files to the trash?"},
+           TCase{"document for good", T::dtDocument, D::ddPermanent, "Permanently delete /d/Plan.iwdx?"},
+           TCase{"folder for good", T::dtFolder, D::ddPermanent,
+                 "Permanently delete /d/Plan.iwdx and contained files?"},
+       }) {
+    SCOPED_TRACE(C.Name);
+    const std::string Expected = std::string(C.Disposal == D::ddPermanent ? NoTrash : "") + C.Question;
+    EXPECT_EQ(DeleteQuestion("/d/Plan.iwdx", C.Target, C.Disposal), Expected);
+  }
+}
+
+// A deleted folder goes to the trash whole, with the files the explorer never lists; where the file
+// system has no trash (system mounts such as /dev/shm) it goes for good, and only after the question
+// said so.
+TEST(ExplorerRules, DeletedFoldersGoToTheTrashWithEverythingInThem) {
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  std::filesystem::create_directories(Home.File("data"));
+  iwtest::TTrashHome Trash;
+  const std::string Folder = Home.File("Plans");
+  std::filesystem::create_directories(Folder + "/Sub");
+  iwtest::WriteFile(Folder + "/Map.iwdx", "map");
+  iwtest::WriteFile(Folder + "/.hidden notes", "kept");
+  iwtest::WriteFile(Folder + "/Sub/list.txt", "kept too");
+  // GLib keeps the trash of the data folder it saw first in the process; in a run of many tests
+  // that may be one it cannot use any more.
+  if (DeleteDisposalOf(Folder) != TDeleteDisposal::ddTrash) GTEST_SKIP() << "no usable trash in this process";
+  DeleteFolder(Folder, TDeleteDisposal::ddTrash);
+  EXPECT_FALSE(std::filesystem::exists(Folder));
+  const std::filesystem::path Trashed = iwtest::FindInTrash(Folder);
+  ASSERT_FALSE(Trashed.empty());
+  EXPECT_EQ(iwtest::ReadFile((Trashed / ".hidden notes").string()), "kept");
+  EXPECT_EQ(iwtest::ReadFile((Trashed / "Sub/list.txt").string()), "kept too");
+  EXPECT_TRUE(iwtest::TakeBackFromTrash(Folder));
+
+  EXPECT_EQ(DeleteDisposalOf(Home.File("missing")), TDeleteDisposal::ddPermanent);
+  EXPECT_THROW(DeleteFolder(Home.File("missing"), TDeleteDisposal::ddTrash), EFileError);
+}
+
+TEST(ExplorerRules, WithoutATrashAFolderGoesOnlyForGood) {
+  const std::string Shm = "/dev/shm/iw-no-trash-" + std::to_string(::getpid());
+  std::error_code Error;
+  if (!std::filesystem::create_directories(Shm + "/Sub", Error))
+    GTEST_SKIP() << "no /dev/shm to try a place without trash";
+  iwtest::WriteFile(Shm + "/Sub/Map.iwdx", "map");
+  EXPECT_EQ(DeleteDisposalOf(Shm), TDeleteDisposal::ddPermanent);
+  EXPECT_THROW(DeleteFolder(Shm, TDeleteDisposal::ddTrash), EFileError);
+  EXPECT_TRUE(std::filesystem::exists(Shm + "/Sub/Map.iwdx")) << "a refused trash deletes nothing";
+  DeleteFolder(Shm, TDeleteDisposal::ddPermanent);
+  EXPECT_FALSE(std::filesystem::exists(Shm));
 }
 
 }  // namespace

@@ -114,16 +114,24 @@ TEST_F(FolderProvider, PathsBelowTheRootShowRelativeToIt) {
 }
 
 TEST_F(FolderProvider, DeletingClosesEveryStorageOfTheDocumentBeforeTheFileGoes) {
-  WriteDocument(Doc("Gone.iwdx"), {});
-  auto A = Open(Doc("Gone.iwdx"));
-  auto B = Open(Doc("Gone.iwdx"));
-  std::vector<bool> FileThere;
-  Delegate->OnClosed = [&](TMindMapStorage& S) { FileThere.push_back(FileExistsQuiet(S.GetPath())); };
-  Provider->DeleteDocument(Doc("Gone.iwdx"));
-  EXPECT_EQ(Delegate->Count("closed Gone"), 2);
-  EXPECT_EQ(FileThere, (std::vector<bool>{true, true}));
-  EXPECT_FALSE(FileExistsQuiet(Doc("Gone.iwdx")));
-  Provider->DeleteDocument(Doc("Gone.iwdx"));  // nothing left to delete
+  iwtest::TTrashHome Trash;
+  for (const TDeleteDisposal Disposal : {TDeleteDisposal::ddTrash, TDeleteDisposal::ddPermanent}) {
+    SCOPED_TRACE(Disposal == TDeleteDisposal::ddTrash ? "to the trash" : "for good");
+    WriteDocument(Doc("Gone.iwdx"), {});
+    // GLib keeps the trash of the data folder it saw first in the process, which may be unusable.
+    if (Disposal == TDeleteDisposal::ddTrash && !CanMoveToTrash(Doc("Gone.iwdx"))) continue;
+    auto A = Open(Doc("Gone.iwdx"));
+    auto B = Open(Doc("Gone.iwdx"));
+    Delegate->Events.clear();
+    std::vector<bool> FileThere;
+    Delegate->OnClosed = [&](TMindMapStorage& S) { FileThere.push_back(FileExistsQuiet(S.GetPath())); };
+    Provider->DeleteDocument(Doc("Gone.iwdx"), Disposal);
+    EXPECT_EQ(Delegate->Count("closed Gone"), 2);
+    EXPECT_EQ(FileThere, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(FileExistsQuiet(Doc("Gone.iwdx")));
+    EXPECT_EQ(iwtest::TakeBackFromTrash(Doc("Gone.iwdx")), Disposal == TDeleteDisposal::ddTrash);
+    Provider->DeleteDocument(Doc("Gone.iwdx"), Disposal);  // nothing left to delete
+  }
 }
 
 TEST_F(FolderProvider, AFailedDeleteIsReportedAndLeavesTheStoragesOpen) {
@@ -137,7 +145,7 @@ TEST_F(FolderProvider, AFailedDeleteIsReportedAndLeavesTheStoragesOpen) {
     auto S = Files.OpenStorage(Doc("Kept.iwdx"));
     S->Delegate = Delegate;
     try {
-      Files.DeleteDocument(Doc("Kept.iwdx"));
+      Files.DeleteDocument(Doc("Kept.iwdx"), TDeleteDisposal::ddTrash);
       return 1;
     } catch (const EFileError&) {
       return Delegate->Events.empty() ? 0 : 2;

@@ -56,9 +56,13 @@ TEST_F(Favorites, TheListSurvivesSaveAndLoadWithoutFilesThatWentAway) {
   TFavoritesStore Store(FileName());
   Store.Load();
   EXPECT_TRUE(Store.Items().empty()) << "no file yet";
-  for (const std::string& P : {A, B, C}) Store.Add(P);
+  std::filesystem::create_directories(Dir.File("Stick"));
+  const std::string Away = Touch("Stick/d.iwdx");
+  for (const std::string& P : {Away, A, B, C}) Store.Add(P);
   Store.Save();
   std::filesystem::remove(B);
+  // A drive that is not mounted: the favourite's folder is missing too, so it stays.
+  std::filesystem::rename(Dir.File("Stick"), Dir.File("Stick (elsewhere)"));
 
   TFavoritesStore Next(FileName());
   int Changes = 0;
@@ -66,7 +70,8 @@ TEST_F(Favorites, TheListSurvivesSaveAndLoadWithoutFilesThatWentAway) {
   Next.Add(Dir.File("stale.iwdx"));
   Changes = 0;
   Next.Load();
-  EXPECT_EQ(Next.Items(), (std::vector<std::string>{C, A})) << "the file replaces the list, the deleted file is gone";
+  EXPECT_EQ(Next.Items(), (std::vector<std::string>{C, A, Away}))
+      << "the file replaces the list, the deleted file is gone, the one out of reach stays";
   EXPECT_EQ(Changes, 0);
 }
 

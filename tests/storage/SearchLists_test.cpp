@@ -31,16 +31,20 @@ TEST(SearchLists, RowsSortByNameIgnoringCaseOrNewestFirst) {
   EXPECT_EQ(Items[2].Timestamp, 5);
 }
 
+// A favourite whose folder is missing too lies on a drive that is away: it is marked unavailable.
 TEST(SearchLists, AFavouriteWhoseFileIsGoneIsListedWithoutADate) {
   iwtest::TTempDir Dir;
   const std::string Here = Dir.File("Here.iwdx");
   std::ofstream(Here) << "x";
-  const std::vector<TSearchListItem> Items = FavoriteListItems({Dir.File("Gone.iwdx"), Here});
-  ASSERT_EQ(Items.size(), 2u);
+  const std::vector<TSearchListItem> Items =
+      FavoriteListItems({Dir.File("Gone.iwdx"), Here, Dir.File("Stick/Away.iwdx")});
+  ASSERT_EQ(Items.size(), 3u);
   EXPECT_EQ(Items[0].Name, "Gone.iwdx");
   EXPECT_EQ(Items[0].Timestamp, 0);
   EXPECT_EQ(Items[1].Path, Here);
   EXPECT_NE(Items[1].Timestamp, 0);
+  EXPECT_EQ(Items[2].Name, "Away.iwdx (unavailable)");
+  EXPECT_EQ(Items[2].Timestamp, 0);
 }
 
 TEST(SearchLists, TheStoredFolderListKeepsBlanksCommasAndQuotes) {

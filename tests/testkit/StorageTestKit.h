@@ -1,8 +1,10 @@
 // What the storage tests share: a private data folder, a manual timer pool, documents made to
 // order, a delegate that records what its storages tell it, a simple thumbnail renderer, the main
-// loop pumped until something happens, and running a check as a user without privileges.
+// loop pumped until something happens, running a check as a user without privileges, and taking
+// back what a test put in the desktop's trash.
 #pragma once
 
+#include <gio/gio.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Timers.h"
 #include "model/document/IWMindMaps.h"
@@ -33,6 +36,7 @@
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"
 #include "platform/Clock.h"
+#include "platform/GLibMemory.h"
 #include "platform/MainLoop.h"
 #include "storage/ExternalStorages.h"
 #include "storage/Providers.h"

@@ -52,6 +52,7 @@ class TMapHitTests;
 class TMapSearch;
 class TMapSelection;
 class TMapReadAhead;
+class TMapSlides;
 class TMindNodeStyleData;
 class TLayoutOptions;
 class TNodeGroupStyle;
@@ -727,6 +728,13 @@ class TMindMap {
   // The format of the undo snapshots: by default the filer factory's native writer and reader;
   // a pair set here is used instead (both unset restores the default).
   static void SetSnapshotFormat(TIWMindMapWriterClass Writer, TIWMindMapReaderClass Reader);
+  // The map's slides are stored beside it, yet they are part of the document: each undo step takes
+  // them and brings them back with the map. The slide list attaches itself while it lives.
+  TMapSlides* GetSlides() const noexcept { return FSlides; }
+  void AttachSlides(TMapSlides* Slides) noexcept { FSlides = Slides; }
+  void DetachSlides(const TMapSlides* Slides) noexcept {
+    if (FSlides == Slides) FSlides = nullptr;
+  }
 
   // Structure
   TMindMapNode* NewNode(TMindMapNode* Parent, const TFloatPoint& Position);
@@ -851,6 +859,11 @@ class TMindMap {
 
   std::unique_ptr<TIWUndoManager> FUndo;
   std::shared_ptr<TIWUndoState> FPendingUndo;
+  TMapSlides* FSlides = nullptr;
+  // The snapshot of a new step: the document's text with its slides.
+  TIWUndoSnapshot TakeUndoSnapshot();
+  // Brings back the slides a snapshot holds; a snapshot taken without slides leaves them alone.
+  void RestoreSlides(const TIWUndoSnapshot& Snapshot);
   // Lives as long as the map, so that idle upkeep posted for it is dropped once it is gone; made on
   // first use.
   std::shared_ptr<bool> FUndoUpkeep;

@@ -13,6 +13,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/MapSlides.h"
 #include "platform/IdleCalls.h"
 #include "platform/MainLoop.h"
 
@@ -223,10 +224,22 @@ void TMindMap::ExchangeDocuments(TMindMap& Other) {
   }
 }
 
+TIWUndoSnapshot TMindMap::TakeUndoSnapshot() {
+  TIWUndoSnapshot Snapshot(TakeSnapshot());
+  if (FSlides) Snapshot.SetCompanion(FSlides->TakeState());
+  return Snapshot;
+}
+
+void TMindMap::RestoreSlides(const TIWUndoSnapshot& Snapshot) {
+  if (!FSlides) return;
+  if (const auto* State = dynamic_cast<const TMapSlidesState*>(Snapshot.Companion().get()))
+    FSlides->RestoreState(*State);
+}
+
 void TMindMap::RecordUndo(std::string_view Caption) {
   if (IsReadOnly()) return;
   std::string Text(Caption);
-  std::string Snapshot = TakeSnapshot();
+  TIWUndoSnapshot Snapshot = TakeUndoSnapshot();
   SaveUndoState(std::move(Text), std::move(Snapshot));
   FModified = true;
 }
@@ -278,7 +291,7 @@ TContainedElement* TMindMap::PushUndoForSelectedContained(std::string_view Capti
 std::shared_ptr<TIWUndoState> TMindMap::BeginUndoableOperation(std::string_view Caption) {
   std::string Text(Caption);
   DiscardPendingUndo();
-  std::string Snapshot = TakeSnapshot();
+  TIWUndoSnapshot Snapshot = TakeUndoSnapshot();
   FPendingUndo = std::make_shared<TIWUndoState>(std::move(Text), std::move(Snapshot));
   return FPendingUndo;
 }
@@ -304,6 +317,7 @@ void TMindMap::CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& Stat
   if (!State || State != FPendingUndo) return;
   const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
   RestoreSnapshot(Pending->Snapshot.Text());
+  RestoreSlides(Pending->Snapshot);
 }
 
 void TMindMap::RunAsUndoableStep(std::string_view Caption, const std::function<void()>& Work) {
@@ -401,6 +415,7 @@ void TMindMap::RestoreUndoState(TIWUndoState& State) {
   // One bracket, so that the view hears of the restored document already marked modified.
   TMapUpdate Update(*this);
   RestoreSnapshot(State.Snapshot.Text());
+  RestoreSlides(State.Snapshot);
   DiscardPendingUndo();
   FModified = true;
 }
@@ -416,6 +431,8 @@ TIWUndoSnapshot TMindMap::SwapUndoState(TIWUndoState& State) {
   // One bracket, so that the view hears of the restored document already marked modified. The
   // document going out keeps its selection: it comes back as it was.
   TMapUpdate Update(*this);
+  std::shared_ptr<const TIWUndoCompanion> SlidesNow;
+  if (FSlides) SlidesNow = FSlides->TakeState();
   std::vector<TMindMapElement*> Selected = FDoc.Selection;
   Selection().ResetSelection();
   SwapDocument(*Other);
@@ -424,9 +441,12 @@ TIWUndoSnapshot TMindMap::SwapUndoState(TIWUndoState& State) {
   // A document that was laid out elsewhere is laid out again here.
   InvalidateLayout();
   FChangeFlags |= mcAll;
+  RestoreSlides(State.Snapshot);
   DiscardPendingUndo();
   FModified = true;
-  return TIWUndoSnapshot(std::make_unique<TKeptDocument>(std::move(Other)));
+  TIWUndoSnapshot Replaced(std::make_unique<TKeptDocument>(std::move(Other)));
+  Replaced.SetCompanion(std::move(SlidesNow));
+  return Replaced;
 }
 
 void TMindMap::TrimKeptDocuments(size_t Keep) {
@@ -449,7 +469,9 @@ void TMindMap::ReadAheadUndo() {
   }
   // The text stays with the state: it is what the document was read from.
   std::string Text = Snapshot.Text();
+  std::shared_ptr<const TIWUndoCompanion> Companion = Snapshot.Companion();
   Snapshot = TIWUndoSnapshot(std::make_unique<TKeptDocument>(std::move(Other)), std::move(Text));
+  Snapshot.SetCompanion(std::move(Companion));
 }
 
 void TMindMap::ScheduleUndoUpkeep() {

@@ -139,9 +139,13 @@ void TMapSlide::RemoveMissingElements() {
 
 // ---- TMapSlides
 
-TMapSlides::TMapSlides(TMindMap& Map) : FMap(Map) {}
+TMapSlides::TMapSlides(TMindMap& Map) : FMap(Map) {
+  if (!FMap.GetSlides()) FMap.AttachSlides(this);
+}
 
-TMapSlides::~TMapSlides() = default;
+TMapSlides::~TMapSlides() {
+  FMap.DetachSlides(this);
+}
 
 TMapSlide* TMapSlides::GetSlide(int Index) const {
   if (Index < 0 || Index >= GetCount()) RaiseListIndexError(Index);
@@ -231,6 +235,53 @@ void TMapSlides::DoChanged() {
   if (FLoading) return;
   FMap.SetModified(true);
   FireChange();
+}
+
+namespace {
+
+TMapSlidesState::TSlideLists ListsOf(const TMapSlide& Slide) {
+  return {Slide.GetElementGuids().GetList(), Slide.GetCollapsedGuids().GetList(), Slide.GetHiddenGuids().GetList()};
+}
+
+}  // namespace
+
+std::shared_ptr<const TMapSlidesState> TMapSlides::TakeState() const {
+  auto State = std::make_shared<TMapSlidesState>();
+  State->Slides.reserve(FSlides.size());
+  for (const auto& Slide : FSlides) State->Slides.push_back(ListsOf(*Slide));
+  return State;
+}
+
+void TMapSlides::RestoreState(const TMapSlidesState& State) {
+  std::vector<TMapSlidesState::TSlideLists> Now;
+  Now.reserve(FSlides.size());
+  for (const auto& Slide : FSlides) Now.push_back(ListsOf(*Slide));
+  if (Now == State.Slides) return;
+  // Everything is made before the list changes, so that a failure leaves the slides as they were.
+  std::vector<std::unique_ptr<TMapSlide>> Restored;
+  Restored.reserve(State.Slides.size());
+  for (const TMapSlidesState::TSlideLists& Lists : State.Slides) {
+    auto Slide = std::make_unique<TMapSlide>(FMap);
+    TIStringList *Elements = nullptr, *Collapsed = nullptr, *Hidden = nullptr;
+    Slide->GetLists(Elements, Collapsed, Hidden);
+    for (const std::string& Guid : Lists.Elements) Elements->Add(Guid);
+    for (const std::string& Guid : Lists.Collapsed) Collapsed->Add(Guid);
+    for (const std::string& Guid : Lists.Hidden) Hidden->Add(Guid);
+    Restored.push_back(std::move(Slide));
+  }
+  for (size_t I = 0; I < Restored.size(); ++I)
+    for (size_t J = 0; J < Now.size(); ++J)
+      if (FSlides[J] && FSlides[J]->GetThumbnail() && Now[J] == State.Slides[I]) {
+        Restored[I]->SetThumbnail(std::move(FSlides[J]->FThumbnail));
+        break;
+      }
+  std::vector<std::unique_ptr<TMapSlide>> Gone = std::exchange(FSlides, std::move(Restored));
+  FireSlideDeleted(nullptr);
+  Gone.clear();
+  if (FUpdateCount > 0)
+    FChangePending = true;
+  else
+    FireChange();
 }
 
 void TMapSlides::BeginLoading() {

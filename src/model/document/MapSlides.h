@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/ClassEx.h"
+#include "foundation/IWUndoManagers.h"
 
 namespace iw {
 
@@ -48,6 +49,8 @@ class TMapSlide {
   void RemoveMissingElements();
 
  private:
+  // Restoring the slides of an undo step hands a thumbnail on to the slide that comes back.
+  friend class TMapSlides;
   TIStringList FCollapsed;
   TIStringList FElements;
   TIStringList FHidden;
@@ -55,8 +58,23 @@ class TMapSlide {
   std::unique_ptr<TImageSurface> FThumbnail;
 };
 
+// The slides as an undo step of their map keeps them: each slide's three lists, in slide order.
+// Thumbnails are left out; they are drawn again from the map.
+class TMapSlidesState final : public TIWUndoCompanion {
+ public:
+  struct TSlideLists {
+    std::vector<std::string> Elements;
+    std::vector<std::string> Collapsed;
+    std::vector<std::string> Hidden;
+    bool operator==(const TSlideLists&) const = default;
+  };
+  std::vector<TSlideLists> Slides;
+};
+
 // The ordered slides of one map, with change and deletion events for the slides panel and the
 // presenter. Every change outside loading marks the map modified so that the document is saved.
+// The first slide list made for a map is the map's own (TMindMap::GetSlides): its undo steps take
+// and restore it.
 class TMapSlides {
  public:
   using TChangeEvent = std::function<void(TMapSlides& Sender)>;
@@ -90,6 +108,12 @@ class TMapSlides {
   void BeginUpdate();
   void EndUpdate();
   void Changed();
+
+  // For the map's undo: the slides as they are now, and the slides of such a state brought back.
+  // Restoring reports the change but leaves the map's modified flag to the undo; slides that equal
+  // the state are left alone, and a slide that comes back as it was keeps its thumbnail.
+  std::shared_ptr<const TMapSlidesState> TakeState() const;
+  void RestoreState(const TMapSlidesState& State);
 
   // Bracket the reading of the slides file: the slides are replaced without marking the map.
   void BeginLoading();

@@ -220,11 +220,14 @@ void TDocumentsExplorerForm::RefreshList() {
   FItems.clear();
   for (const std::string& Path : FServices->GetPaths()) {
     const std::optional<double> Date = FileDateOf(Path);
-    if (!Date) continue;
+    // A document on a drive that is away is listed as such, for the user to keep or remove.
+    const bool Away = !Date && PlaceStateOf(Path) == TPlaceState::psUnreachable;
+    if (!Date && !Away) continue;
     TFileListItem Item(TFileListItemKind::flkNative);
     Item.Name = FileNameWithoutExt(ExtractFileName(Path));
+    if (Away) Item.Name = Format(Translate("unavailable_place_title", "%s (unavailable)"), Item.Name);
     Item.Path = Path;
-    Item.Date = *Date;
+    Item.Date = Date.value_or(0);
     FItems.push_back(std::move(Item));
   }
   // The history is kept newest first; the list shows it by name.
@@ -245,7 +248,8 @@ void TDocumentsExplorerForm::SelectStorage(TMindMapStorage* Storage) {
 
 void TDocumentsExplorerForm::OpenSelected() {
   const TFileListItem* F = FocusedItem();
-  if (!F) return;
+  // A document out of reach has nothing to show until its drive is back.
+  if (!F || PlaceStateOf(F->Path) == TPlaceState::psUnreachable) return;
   // Selecting a document shows it in the editor beside the list; a failure says nothing here.
   try {
     CurrentEditor()->OpenDocument(Provider(), F->Path, "");
@@ -285,10 +289,20 @@ void TDocumentsExplorerForm::DeleteActionExecute() {
   if (!FocusedItem()) return;
   const std::vector<std::string> Paths = GetSelectedPaths();
   if (Paths.empty()) throw ZADIzuzaVevudurov("Nothing selected to delete");
-  if (LocalizedMessageDlg(Format(Translate("explorer_delete_file_message", "Permanently delete %s?"), Paths.front()),
+  if (PlaceStateOf(Paths.front()) == TPlaceState::psUnreachable) {
+    // Nothing to delete while its drive is away: only the entry goes.
+    if (LocalizedMessageDlg(Format(Translate("explorer_forget_unavailable_message",
+                                             "%s cannot be reached now. Remove it from the list?"),
+                                   Paths.front()),
+                            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes)
+      FServices->ForgetDocument(Paths.front());
+    return;
+  }
+  const TDeleteDisposal Disposal = DeleteDisposalOf(Paths.front());
+  if (LocalizedMessageDlg(DeleteQuestion(Paths.front(), TDeleteTarget::dtDocument, Disposal),
                           TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
     return;
-  FServices->DeleteDocument(Paths.front());
+  FServices->DeleteDocument(Paths.front(), Disposal);
 }
 
 void TDocumentsExplorerForm::ClearHistoryActionExecute() {

@@ -24,6 +24,7 @@
 #include "foundation/GuidUtils.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/Timers.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/ToolbarEditForm.h"
@@ -494,25 +495,25 @@ void TExternalExplorerFormEx::DeleteActionExecute() {
   if (!F) return;
   if (F->IsFolder()) {
     const std::string Path = F->Path;
-    if (LocalizedMessageDlg(
-            Format(Translate("explorer_delete_folder_message", "Permanently delete %s and contained files?"), F->Name),
-            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
+    // Files the list does not show go with the folder: the trash keeps them too.
+    const TDeleteDisposal Disposal = DeleteDisposalOf(Path);
+    if (LocalizedMessageDlg(DeleteQuestion(F->Name, TDeleteTarget::dtFolder, Disposal), TMsgDlgType::mtConfirmation,
+                            {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
       return;
-    DeleteFolderQuiet(Path);
-    // Open documents from the folder keep what they show and offer to be saved elsewhere.
-    FProvider->CheckStorages();
-    // What could not be deleted is reported, not passed over.
-    if (IsExistingDirectory(Path))
-      throw EFileError(Format("Cannot delete folder \"%s\": some of its files could not be deleted.", Path));
+    // Open documents from the folder keep what they show and offer to be saved elsewhere, also
+    // when only part of it could go.
+    TScopeExit Check([this] { FProvider->CheckStorages(); });
+    DeleteFolder(Path, Disposal);
     return;
   }
   const std::vector<std::string> Paths =
       GetSelectedPaths({TFileListItemKind::flkNative, TFileListItemKind::flkOpml, TFileListItemKind::flkFreeMind});
   if (Paths.empty()) throw ZADIzuzaVevudurov("Nothing selected to delete");
-  if (LocalizedMessageDlg(Format(Translate("explorer_delete_file_message", "Permanently delete %s?"), Paths.front()),
+  const TDeleteDisposal Disposal = DeleteDisposalOf(Paths.front());
+  if (LocalizedMessageDlg(DeleteQuestion(Paths.front(), TDeleteTarget::dtDocument, Disposal),
                           TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
     return;
-  FProvider->DeleteDocument(Paths.front());
+  FProvider->DeleteDocument(Paths.front(), Disposal);
 }
 
 void TExternalExplorerFormEx::RenameItem(const std::string& Path, const std::string& NewName) {

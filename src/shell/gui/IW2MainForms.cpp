@@ -329,6 +329,13 @@ void TIdeaweave2MainForm::TranslateForm() {
 void TIdeaweave2MainForm::AddProviderTab(TMindMapProvider& Provider, int Position) {
   TProviderTab Tab{&Provider, std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL), std::make_unique<Gtk::EventBox>()};
   auto* Caption = Gtk::manage(new Gtk::Label(Provider.Title));
+  if (auto* Folder = dynamic_cast<TExternalProvider*>(&Provider); Folder && !Folder->IsAvailable()) {
+    // Kept while its folder is away; Disconnect on the tab's menu removes it.
+    Caption->set_text(FolderProviderCaption(*Folder));
+    Tab.Label->set_tooltip_text(
+        Format(Translate("provider_unavailable_hint", "%s cannot be reached now. Right click on the tab to remove it."),
+               Folder->GetRoot()));
+  }
   Tab.Label->add(*Caption);
   Tab.Label->set_visible_window(false);
   Tab.Label->show_all();
