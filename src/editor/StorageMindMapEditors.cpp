@@ -19,6 +19,7 @@
 #include "model/filers/SlidesFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/FileIdentity.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -114,7 +115,8 @@ bool TStorageMindMapEditor::ShowsSameDocument(const TStorageMindMapEditor& Other
 
 bool TStorageMindMapEditor::AcquireWriteLock() {
   if (!FStorage) return false;
-  if (FLoadFailed) return false;
+  // A document that could not be read whole is never written over.
+  if (FLoadFailed || MindMap().GetDocumentInfo().ContentCut) return false;
   for (TStorageMindMapEditor* E : StorageEditors())
     if (E != this && E->FWriteLock && ShowsSameDocument(*E, FStorage->GetPath(), FStorage->GetProvider())) return false;
   const TMindMapProvider* P = FStorage->GetProvider();
@@ -242,6 +244,11 @@ void TStorageMindMapEditor::LoadDocument() {
         ReportOpenFailure(Path);
       }
       if (!FLoadFailed) TSlidesFiler::LoadFromFile(*FSlides, FStorage->GetSlidesFileName());
+      if (!FLoadFailed && M.GetDocumentInfo().ContentCut) {
+        // Shown read-only, so that the full text stays in the file.
+        if (FWriteLock) ReleaseWriteLock();
+        AnnounceCutDocument();
+      }
     } catch (...) {
       ReportCurrentException();
     }
@@ -258,6 +265,19 @@ void TStorageMindMapEditor::LoadDocument() {
     M.Close();
   }
   UpdateStorageState();
+}
+
+void TStorageMindMapEditor::AnnounceCutDocument() {
+  // A document opened as a window is made is read before the window can show notices: the notice
+  // comes once the window is there, and stays in the history of notices.
+  PostToMainLoop([] {
+    TFeedbackCenter& C = FeedbackCenter();
+    if (TFeedbackItem* Item =
+            C.AddFeedback(DocumentTextCutTitle(), DocumentTextCutMessage(), TFeedbackKind::fkWarning)) {
+      Item->DisplayTime = CutDocumentNoticeTime;
+      C.ShowFeedbackItem(*Item);
+    }
+  });
 }
 
 void TStorageMindMapEditor::CloseDocument() {

@@ -127,6 +127,9 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   void BeginDocumentChange();
   bool AcquireWriteLock();
   void ReleaseWriteLock();
+  // Tells the user that the document's texts were cut as it was read and that it is read-only.
+  static void AnnounceCutDocument();
+  static constexpr int CutDocumentNoticeTime = 15000;  // ms
   static bool ShowsSameDocument(const TStorageMindMapEditor& Other, const std::string& Path,
                                 const TMindMapProvider* Provider);
   // Saves when the document may be written and holds changes; false when nothing was written.

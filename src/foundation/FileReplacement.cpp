@@ -8,12 +8,18 @@
 #include <cerrno>
 
 #include "platform/Files.h"
+#include "platform/ProgramHooks.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
 
 namespace {
+
+TReplaceFileWaiting& WaitingSlot() {
+  static TReplaceFileWaiting Waiting;
+  return Waiting;
+}
 
 bool& MoveSetting() {
   static bool Value = true;
@@ -111,7 +117,22 @@ void LoadFileReplacementSetting(TRegistryHive& Hive, std::string_view Root) noex
 }
 
 bool IsLockedFileError(int Code) noexcept {
-  return Code == EBUSY || Code == ETXTBSY;
+  return Code == EBUSY || Code == ETXTBSY || Code == EAGAIN || Code == ETIMEDOUT;
+}
+
+void RaiseOSError(int Code) {
+  throw EOSError(Code, ErrnoText(Code));
+}
+
+void SetReplaceFileWaiting(TReplaceFileWaiting Waiting) {
+  NoteHookInstalled("SetReplaceFileWaiting", static_cast<bool>(Waiting));
+  WaitingSlot() = std::move(Waiting);
+}
+
+bool ReplaceDocumentFile(const std::string& Source, const std::string& Target) {
+  if (const TReplaceFileWaiting& Waiting = WaitingSlot()) return Waiting(Source, Target);
+  if (const int Code = ReplaceFile(Source, Target); Code != 0) RaiseOSError(Code);
+  return true;
 }
 
 int ReplaceFile(const std::string& Source, const std::string& FileName) {

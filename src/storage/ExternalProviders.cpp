@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <vector>
 
 #include "foundation/EditorInterfaces.h"
@@ -73,34 +74,119 @@ std::string EmptyDocumentBytes() {
 
 }  // namespace
 
-void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath) {
-  if (::renameat2(AT_FDCWD, OldPath.c_str(), AT_FDCWD, NewPath.c_str(), RENAME_NOREPLACE) == 0) return;
-  int Code = errno;
-  if (Code == EINVAL || Code == ENOSYS) {
-    // A file system without the no-replace rename: a hard link fails when the target exists.
-    if (::link(OldPath.c_str(), NewPath.c_str()) == 0) {
-      if (::unlink(OldPath.c_str()) == 0) return;
-      Code = errno;
-      ::unlink(NewPath.c_str());
-      RaiseFileError("Cannot move file", OldPath, Code);
-    }
-    Code = errno;
-  }
-  if (Code != EXDEV) RaiseFileError("Cannot move file", OldPath, Code);
-  const int Fd = ::open(NewPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (Fd < 0) RaiseFileError("Cannot move file", OldPath, errno);
-  ::close(Fd);
+namespace {
+
+// Renames OldPath to NewPath unless something is there: 0, else the errno value (EEXIST when the
+// name is taken, EXDEV across file systems).
+int RenameWithoutReplacing(const std::string& OldPath, const std::string& NewPath) {
+  if (::renameat2(AT_FDCWD, OldPath.c_str(), AT_FDCWD, NewPath.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int Code = errno;
+  if (Code != EINVAL && Code != ENOSYS) return Code;
+  // A file system without the no-replace rename: a hard link fails when the target exists.
+  if (::link(OldPath.c_str(), NewPath.c_str()) != 0) return errno;
+  if (::unlink(OldPath.c_str()) == 0) return 0;
+  const int Unlinked = errno;
+  ::unlink(NewPath.c_str());
+  return Unlinked;
+}
+
+// Source's bytes into a new hidden file beside Wanted (a replacement file of Wanted, locked while
+// it is written), flushed to disk. Raises EFileError naming Source, with the file removed.
+TReplacementFile CopyBesideTarget(const std::string& Source, const std::string& Wanted) {
+  const int In = ::open(Source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0) RaiseFileError("Cannot read file", Source, errno);
+  TReplacementFile Temp;
   try {
-    CopyFileByStream(OldPath, NewPath);
+    Temp = CreateReplacementFile(Wanted);
   } catch (...) {
-    ::unlink(NewPath.c_str());
+    ::close(In);
     throw;
   }
+  int Code = 0;
+  std::string Buf(size_t(1) << 16, '\0');
+  for (;;) {
+    const ssize_t N = ::read(In, Buf.data(), Buf.size());
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) Code = errno;
+    if (N <= 0) break;
+    if ((Code = WriteAll(Temp.Fd, std::string_view(Buf.data(), static_cast<size_t>(N)))) != 0) break;
+  }
+  ::close(In);
+  if (Code == 0 && ::fsync(Temp.Fd) != 0) Code = errno;
+  if (Code != 0) {
+    ::close(Temp.Fd);
+    ::unlink(Temp.Name.c_str());
+    RaiseFileError("Cannot copy file", Source, Code);
+  }
+  return Temp;
+}
+
+// Gives the complete file Temp its name: NewPath itself, or with FirstFree the first free name of
+// NewPath's form ("name(n).ext"); never replaces a file. Returns the name; raises EFileError naming
+// Source, with Temp removed.
+enum class TPlaceName : uint8_t { pnExact, pnFirstFree };
+std::string PlaceCopy(TReplacementFile& Temp, const std::string& Source, const std::string& NewPath, TPlaceName Place) {
+  int Code = EEXIST;
+  std::string Name;
+  for (int Try = 0; Try < 1000 && Code == EEXIST; ++Try) {
+    Name = Place == TPlaceName::pnExact ? NewPath : MakeUniqueFileName(NewPath);
+    Code = RenameWithoutReplacing(Temp.Name, Name);
+    if (Place == TPlaceName::pnExact) break;
+  }
+  // The file stays locked until it has its name: a clean-up meanwhile leaves it alone.
+  ::close(Temp.Fd);
+  if (Code != 0) {
+    ::unlink(Temp.Name.c_str());
+    RaiseFileError(Place == TPlaceName::pnExact ? "Cannot move file" : "Cannot copy file", Source, Code);
+  }
+  const std::string Folder = ExtractFilePath(Name);
+  if (const int Dir = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Dir >= 0) {
+    ::fsync(Dir);
+    ::close(Dir);
+  }
+  return Name;
+}
+
+}  // namespace
+
+void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath) {
+  int Code = RenameWithoutReplacing(OldPath, NewPath);
+  if (Code == 0) return;
+  if (Code != EXDEV) RaiseFileError("Cannot move file", OldPath, Code);
+  // Across file systems: the copy gets its name only once it is complete, so that an interrupted
+  // move leaves the document where it was and nothing under its name in the target folder.
+  TReplacementFile Temp = CopyBesideTarget(OldPath, NewPath);
+  PlaceCopy(Temp, OldPath, NewPath, TPlaceName::pnExact);
   if (::unlink(OldPath.c_str()) != 0) {
     Code = errno;
     ::unlink(NewPath.c_str());
     RaiseFileError("Cannot move file", OldPath, Code);
   }
+}
+
+int RemoveInterruptedCopies(const std::string& Folder, std::vector<std::string>* Removed) {
+  const std::string Base = IncludeTrailingPathDelimiter(Folder);
+  std::set<std::string> Targets;
+  if (DIR* Dir = ::opendir(Folder.c_str())) {
+    while (const dirent* Entry = ::readdir(Dir)) {
+      // ".<name>.XXXXXXXX.tmp" and the archive library's files beside one: the name of the document
+      // they were meant for.
+      const std::string_view Name = Entry->d_name;
+      const size_t Tmp = Name.rfind(".tmp");
+      if (Name.size() < 15 || Name.front() != '.' || Tmp == std::string_view::npos || Tmp < 10) continue;
+      const std::string_view Document = Name.substr(1, Tmp - 10);
+      if (Name[Tmp - 9] != '.' || !EndsText(storagenames::DocumentExt, Document)) continue;
+      Targets.insert(Base + std::string(Document));
+    }
+    ::closedir(Dir);
+  }
+  int Count = 0;
+  for (const std::string& Target : Targets)
+    if (const int N = RemoveStaleReplacementFiles(Target, StaleSaveFileAge); N > 0) {
+      Count += N;
+      if (Removed) Removed->push_back(Target);
+    }
+  return Count;
 }
 
 namespace {
@@ -132,14 +218,9 @@ bool IsListed(const TMindMapProvider& Provider, const TMindMapStorage* Storage) 
 }  // namespace
 
 std::string CopyToUniqueFile(const std::string& Source, const std::string& Wanted) {
-  const std::string Target = CreateUniqueFile(Wanted, {});
-  try {
-    CopyFileByStream(Source, Target);
-  } catch (...) {
-    ::unlink(Target.c_str());
-    throw;
-  }
-  return Target;
+  // Complete before it has a name: an interrupted copy leaves no partial document.
+  TReplacementFile Temp = CopyBesideTarget(Source, Wanted);
+  return PlaceCopy(Temp, Source, Wanted, TPlaceName::pnFirstFree);
 }
 
 // ---- TExternalProviderBase

@@ -62,14 +62,21 @@ class TExternalProviderBase : public TSearchableProvider {
   void CheckStorages();
 };
 
-// Copies Source to the first free name of Wanted's form ("name(n).ext"), taking that name at once so
-// that no other writer can take it meanwhile; a copy that fails leaves no file. Returns the name.
-// Raises the file errors of creating and copying.
+// Copies Source to the first free name of Wanted's form ("name(n).ext"): into a hidden file beside
+// it first, which takes the name only once complete and never replaces a file; a copy that fails
+// or is interrupted leaves no file under a document's name. Returns the name. Raises the file
+// errors of creating and copying.
 std::string CopyToUniqueFile(const std::string& Source, const std::string& Wanted);
 
 // Renames OldPath to NewPath, never replacing anything there; across file systems the file is
-// copied and the source removed once the copy is complete. Raises EFileError with nothing changed.
+// copied into a hidden file beside NewPath, which takes the name once complete, and the source is
+// removed after that. Raises EFileError with nothing changed.
 void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath);
+
+// Deletes the hidden files that interrupted copies, moves and saves of documents left in Folder
+// (older than StaleSaveFileAge and held by no writer); adds the document paths they were meant for
+// to Removed. The number of files deleted.
+int RemoveInterruptedCopies(const std::string& Folder, std::vector<std::string>* Removed);
 
 // Asks the user for a document name (the file-name dialog), pre-filled with Name; false when
 // cancelled. The GUI installs it; without one the name is taken as it is.

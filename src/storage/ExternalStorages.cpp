@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/FileReplacement.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "foundation/XMLFilers.h"
@@ -78,6 +79,9 @@ void RequireRegularFile(const std::string& Path) {
   if (::stat(Path.c_str(), &St) != 0) throw EFileError(Format("Cannot open file \"%s\": %s", Path, ErrnoText(errno)));
   if (!S_ISREG(St.st_mode))
     throw EFileError(Format("Cannot open file \"%s\": %s", Path, ErrnoText(S_ISDIR(St.st_mode) ? EISDIR : EINVAL)));
+  // An empty file holds no map (what an interrupted copy leaves): shown, it would look like a blank
+  // map, and a save would put one in place of a document that may yet be found elsewhere.
+  if (St.st_size == 0) throw EFileError(Format("Cannot open file \"%s\": the file is empty and holds no map", Path));
 }
 
 void SetFileTimeT(const std::string& FileName, time_t Time) {
@@ -301,7 +305,10 @@ bool IsDocumentBeingSaved(std::string_view Path) {
 
 TExternalMindMapStorage::TExternalMindMapStorage(TMindMapProvider* Provider, std::string WorkFolder, std::string Path)
     : TMindMapStorage(Provider, std::move(Path)), FWorkFolder(IncludeTrailingPathDelimiter(WorkFolder)) {
-  FImageStore = std::make_unique<TFileBasedImageStore>(FWorkFolder + std::string(storagenames::WorkImagesFolder));
+  // Pictures pasted or dropped since the last save live in no document yet: the store holds them
+  // until a save writes them, in case the work folder goes meanwhile.
+  FImageStore = std::make_unique<TFileBasedImageStore>(FWorkFolder + std::string(storagenames::WorkImagesFolder),
+                                                       TFileBasedImageStore::TOptions{.HoldAddedPictures = true});
 }
 
 TExternalMindMapStorage::~TExternalMindMapStorage() {
@@ -395,6 +402,7 @@ void TExternalMindMapStorage::CopyPlainDocument() {
   if (::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && static_cast<uint64_t>(St.st_size) > MaxPlainDocumentSize)
     throw EFileError(Format("Cannot read file \"%s\": %s", Path, ErrnoText(EFBIG)));
   CopyFileByStream(Path, FWorkFolder + std::string(storagenames::WorkMapFile));
+  FSourcePictures.clear();
   // A plain map file has no slides.
   ::unlink(GetSlidesFileName().c_str());
 }
@@ -417,6 +425,7 @@ void TExternalMindMapStorage::Unpack() {
   else
     ::unlink(GetSlidesFileName().c_str());  // slides of an earlier version of the file are gone
 
+  std::set<std::string> Pictures;
   for (int I = 0; I < Archive->GetEntryCount(); ++I) {
     const TZipEntryInfo& Entry = Archive->GetEntry(I);
     if (Entry.IsFolder()) continue;
@@ -428,6 +437,8 @@ void TExternalMindMapStorage::Unpack() {
     if (!EndsText(ImageFileExt, Leaf)) continue;
     const std::string Target = FImageStore->GetFileName(Leaf.substr(0, Leaf.size() - ImageFileExt.size()));
     if (Target.empty()) continue;  // no picture of the store: nothing else a document names becomes a file
+    if (std::string Stem; ImageKeyFileStem(Leaf.substr(0, Leaf.size() - ImageFileExt.size()), Stem))
+      Pictures.insert(std::move(Stem));
     struct stat St {};
     if (::lstat(Target.c_str(), &St) == 0) continue;  // a picture already in the work folder is kept
     // A picture that cannot be unpacked (a full disk) would be missing from the map and from every
@@ -440,6 +451,7 @@ void TExternalMindMapStorage::Unpack() {
     }
     if (Entry.Modified > 0) SetFileTimeT(Target, Entry.Modified);
   }
+  FSourcePictures = std::move(Pictures);
   FUnpackedMapXml = std::move(MapXml);
 }
 
@@ -448,6 +460,9 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
   if (IsDocumentBeingSaved(Path)) return false;
   TSavingGuard Saving(SaveKeyOf(Path));
   if (Map.GetDocumentInfo().FromNewerVersion && Path == FReadPath) throw ENewerDocumentSaveRefused();
+  // The file holds texts the map shows cut: only another file may take the map.
+  if (Map.GetDocumentInfo().ContentCut && Path == FReadPath)
+    throw EExternalStorageSaveError(Format("Unable to save %s", Path) + "\n" + DocumentTextCutMessage());
 
   RemoveStaleSaveFiles(Path);
   Map.EnsureDocumentGuid();
@@ -475,15 +490,22 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
 
   const std::vector<std::string> Keys = PackedPictureKeys(Map);
   try {
-    // The new archive is made beside the document file (a link's target) and renamed over it once
-    // complete.
-    TIwdxArchiveWriter::WriteArchive(Path, MapFile, *FImageStore, Keys, SlidesFile);
+    // The new archive is made beside the document file (a link's target) and takes its place once
+    // complete; while another program holds the document the user may wait for it or give up.
+    TIwdxArchiveWriter::WriteArchive(Path, MapFile, *FImageStore, Keys, SlidesFile,
+                                     [&Path](const std::string& Temp, const std::string& Target) {
+                                       if (!ReplaceDocumentFile(Temp, Target)) throw EExternalStorageSaveError(Path);
+                                     });
+  } catch (const EExternalStorageSaveError&) {
+    throw;
   } catch (const Exception& E) {
     throw EExternalStorageSaveError(Format("Unable to save %s", Path) + "\n" + E.Message);
   }
 
   if (const TFileStamp Stamp = StampOf(Path); Stamp.Date != 0) FStamp = Stamp;
   FPictureSource = Path;
+  FSourcePictures = std::set<std::string>(Keys.begin(), Keys.end());
+  FImageStore->ReleaseHeldPictures(Keys);
   SetState(TStorageState::ssReady);
 
   if (TThumbnailManager* Manager = TThumbnailManagerAccess::FindManager(GetProvider());
@@ -507,8 +529,14 @@ std::vector<std::string> TExternalMindMapStorage::PackedPictureKeys(const TMindM
   Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
 
   std::vector<std::string> Missing;
-  for (const std::string& Key : Keys)
-    if (IsImageFileKey(Key) && !FileExistsQuiet(FImageStore->GetFileName(Key))) Missing.push_back(Key);
+  for (const std::string& Key : Keys) {
+    if (!IsImageFileKey(Key) || FileExistsQuiet(FImageStore->GetFileName(Key))) continue;
+    // A picture added since the last save is in no document: the store holds its bytes.
+    if (const std::string* Held = FImageStore->HeldPicture(Key))
+      WriteWorkFile(FImageStore->GetFileName(Key), *Held);
+    else
+      Missing.push_back(Key);
+  }
   if (Missing.empty()) return Keys;
   // Pictures the work folder lacks come back from the document that holds them all. When that
   // document is gone or does not have one, the picture was lost before this save.
@@ -526,6 +554,11 @@ std::vector<std::string> TExternalMindMapStorage::PackedPictureKeys(const TMindM
                                                              std::string(ImageFileExt))
                              : -1;
     if (Index < 0) {
+      // A picture the last document held, now found nowhere: saving without it would lose it for
+      // good, so the save fails and the document stays as it is.
+      if (FSourcePictures.contains(Key))
+        throw EFileError(Format("The picture \"%s\" of \"%s\" cannot be found in the work folder nor in \"%s\"", Key,
+                                GetPath(), FPictureSource));
       std::erase(Keys, Key);
       continue;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,9 @@ class TExternalMindMapStorage : public TMindMapStorage {
   TFileStamp FStamp;
   // The document that holds every picture of the map: the file last opened or saved.
   std::string FPictureSource;
+  // The pictures (file stems) that document holds: one of them the map uses is never left out of a
+  // save.
+  std::set<std::string> FSourcePictures;
   // The file the map was last read from: a map of a newer format version is never saved over it.
   std::string FReadPath;
   // The map file's bytes as the last unpacking wrote them, until the map is read: reading a large

@@ -78,6 +78,7 @@ TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const s
   Report.Mode = Mode;
   const std::string Target = IncludeTrailingPathDelimiter(Folder);
   const std::optional<TFileId> TargetId = FolderId(Target);
+  if (TargetId) RemoveInterruptedCopies(Target, &Report.Cleaned);
   TCopyProgress State;
   State.Total = static_cast<int>(Files.size());
   for (const std::string& File : Files) {
@@ -190,6 +191,14 @@ std::string CopyFailuresText(const TCopyReport& Report) {
   return Text;
 }
 
+std::string CopyCleanupText(const TCopyReport& Report) {
+  if (Report.Cleaned.empty()) return {};
+  std::string Text =
+      Translate("copy_move_cleaned_leftovers", "Incomplete copies left by an interrupted copy or move were deleted:");
+  for (const std::string& Path : Report.Cleaned) Text += "\n" + Path;
+  return Text;
+}
+
 void FinishCopyRun(TMindMapProvider* Target, const TCopyReport& Report) {
   const std::string Last = Report.Last();
   if (!Last.empty() && Target && MindMapProviders().Contains(Target)) {
@@ -199,6 +208,8 @@ void FinishCopyRun(TMindMapProvider* Target, const TCopyReport& Report) {
       HandleException(std::current_exception());
     }
   }
+  if (const std::string Cleaned = CopyCleanupText(Report); !Cleaned.empty())
+    ShowNotice(TNoticeKind::nkInformation, Cleaned);
   if (const std::string Failures = CopyFailuresText(Report); !Failures.empty())
     ShowNotice(TNoticeKind::nkError, Failures);
 }

@@ -56,6 +56,9 @@ struct TCopyReport {
   std::vector<TCopyFailure> Failed;
   // Files left alone because they already are in the target folder.
   std::vector<std::string> Skipped;
+  // Documents whose incomplete copies, left in the target folder by an interrupted copy or move,
+  // were deleted before the run.
+  std::vector<std::string> Cleaned;
   bool Cancelled = false;
   // The path of the last document copied or moved; "" when none.
   std::string Last() const { return Done.empty() ? std::string() : Done.back().second; }
@@ -67,13 +70,14 @@ struct TCopyProgress {
   std::string Current;  // the file being worked on
 };
 
-// Does the file work of one run. A document goes to the first free name in Folder ("name(n).ext"),
-// never replacing a file. Copying reads the document (through a link to it too) into a new file.
-// Moving renames it (within one file system; across file systems it is copied and the source
-// removed after the copy is complete), so a link moves as a link and nothing it points to is
-// touched. Folders, links to folders and links that lead nowhere or loop are refused as failures;
-// so is a file that cannot be read or written. Files already in Folder (the same folder by device
-// and inode, however it is spelled) are skipped. Runs on any thread; touches no provider or storage.
+// Does the file work of one run. First the leftovers of interrupted runs in Folder go
+// (RemoveInterruptedCopies). A document goes to the first free name in Folder ("name(n).ext"),
+// never replacing a file, and only once it is complete. Copying reads the document (through a link to it too) into a
+// new file. Moving renames it (within one file system; across file systems it is copied and the source removed after
+// the copy is complete), so a link moves as a link and nothing it points to is touched. Folders, links to folders and
+// links that lead nowhere or loop are refused as failures; so is a file that cannot be read or written. Files already
+// in Folder (the same folder by device and inode, however it is spelled) are skipped. Runs on any thread; touches no
+// provider or storage.
 TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const std::vector<std::string>& Files,
                               const std::function<void(const TCopyProgress&)>& Progress = {},
                               std::stop_token Stop = {});
@@ -117,8 +121,13 @@ class TMindMapCopier {
 // heading; "" when none failed.
 std::string CopyFailuresText(const TCopyReport& Report);
 
+// The text that lists the documents whose incomplete copies were deleted, one a line after the
+// translated heading; "" when none.
+std::string CopyCleanupText(const TCopyReport& Report);
+
 // The end of a run the user started: the last document copied or moved opens in the current
-// editor, and failures are shown as an error notice.
+// editor, failures are shown as an error notice, and deleted leftovers of an interrupted run as an
+// information notice.
 void FinishCopyRun(TMindMapProvider* Target, const TCopyReport& Report);
 
 }  // namespace iw

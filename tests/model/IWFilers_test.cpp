@@ -377,6 +377,39 @@ TEST_F(NativeFormat, TextsSurviveUndoAndRedo) {
   EXPECT_EQ(Map.GetNode(0)->GetText(), "&lt; a &amp;amp; \\N\rb");
 }
 
+// A document holding a text longer than a topic takes is read cut and marked, on the main thread
+// or read ahead on a worker, with no notice while it is read: nobody may be there to see one yet,
+// and its owner tells the user. The mark stays through undo and goes with the next document.
+TEST_F(NativeFormat, ADocumentWhoseTextIsCutIsMarkedAsItIsRead) {
+  iwtest::TNoticeRecorder Notices;
+  const std::string Long(MaxTopicTextBytes + 10, 'a');
+  const std::string Cut =
+      Doc(R"(<topics><topic id="0" text=")" + Long + R"("/><topic id="1" parent="0" text="short"/></topics>)");
+  for (const bool Ahead : {false, true}) {
+    SCOPED_TRACE(Ahead);
+    if (Ahead) {
+      ParseXMLAhead([&Cut] { return Cut; });
+      StartMapReadAhead();
+    }
+    Read(Cut);
+    DropXMLParsedAhead();
+    DropMapReadAhead();
+    EXPECT_TRUE(Map.GetDocumentInfo().ContentCut);
+    EXPECT_EQ(Map.GetNode(0)->GetText().size(), MaxTopicTextBytes);
+    EXPECT_TRUE(Notices.Items.empty());
+    Map.RecordUndo("Edit");
+    Map.GetNode(1)->SetText("changed", tfPlain);
+    Map.Undo();
+    EXPECT_TRUE(Map.GetDocumentInfo().ContentCut);
+    Read(Doc(R"(<topics><topic id="0" text="sound"/></topics>)"));
+    EXPECT_FALSE(Map.GetDocumentInfo().ContentCut);
+  }
+  // Cut outside a read, a text is told of at once and marks nothing.
+  Map.GetNode(0)->SetText(Long, tfPlain);
+  EXPECT_EQ(Notices.Items.size(), 1u);
+  EXPECT_FALSE(Map.GetDocumentInfo().ContentCut);
+}
+
 TEST_F(NativeFormat, TextsOfOtherEditionsDecodeAsBefore) {
   struct TCase {
     const char* Name;

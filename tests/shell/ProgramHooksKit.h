@@ -8,6 +8,7 @@
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/PdfConverters.h"
 #include "foundation/Editable.h"
+#include "foundation/FileReplacement.h"
 #include "foundation/IWPaths.h"
 #include "foundation/TouchCaps.h"
 #include "foundation/VersRes.h"
@@ -92,6 +93,7 @@ inline void RemoveProgramGuiHooks() {
   iw::SetDeleteConfirmation(nullptr);
   iw::SetUnsupportedGlyphsHook(nullptr);
   iw::SetFileNameQuery(nullptr);
+  iw::SetReplaceFileWaiting(nullptr);
   iw::SetProviderPropsDialog(nullptr);
   iw::SetHistoryNewDocumentFile(nullptr);
   iw::SetApplicationDropHandler(nullptr);

@@ -125,8 +125,9 @@ std::string SampleMapText() {
 TEST(ProgramHooks, TheStartUpFillsEveryHookTheLowerLayersDeclare) {
   const std::set<std::string> Setters = DeclaredHookSetters();
   // The scan itself: hooks known to be declared are found.
-  for (const char* Known : {"SetNoticeHandler", "SetDeleteConfirmation", "SetUnsupportedGlyphsHook", "SetFileNameQuery",
-                            "SetDocumentThumbnailRenderer", "SetScreenProvider", "SetProviderRegistry"})
+  for (const char* Known :
+       {"SetNoticeHandler", "SetDeleteConfirmation", "SetUnsupportedGlyphsHook", "SetFileNameQuery",
+        "SetDocumentThumbnailRenderer", "SetScreenProvider", "SetProviderRegistry", "SetReplaceFileWaiting"})
     EXPECT_TRUE(Setters.count(Known)) << Known;
   for (const auto& [Name, Reason] : NotFilledByStartUp)
     EXPECT_TRUE(Setters.count(Name)) << Name << " is no longer declared: remove it from NotFilledByStartUp";

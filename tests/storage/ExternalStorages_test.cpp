@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -15,10 +16,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "PictureSamples.h"
 #include "RunProgram.h"
 #include "StorageTestKit.h"
+#include "foundation/FileReplacement.h"
 #include "foundation/FileUtil.h"
 #include "platform/Files.h"
+#include "platform/Pictures.h"
 #include "storage/ExternalProviders.h"
 #include "storage/StorageNames.h"
 
@@ -168,6 +172,8 @@ TEST_F(ExternalStorage, DocumentsBeyondTheBoundsOrWithoutMapDoNotOpen) {
        }},
       {"damaged",
        [](const std::string& F) { iwtest::WriteFile(F, std::string("PK\x03\x04", 4) + NoiseBytes(500, 3)); }},
+      // What an interrupted copy of an older version left under a document's name.
+      {"empty", [](const std::string& F) { iwtest::WriteFile(F, ""); }},
       {"a pipe", [](const std::string& F) { ASSERT_EQ(::mkfifo(F.c_str(), 0600), 0); }},
       {"a folder", [](const std::string& F) { std::filesystem::create_directory(F); }},
       {"missing", [](const std::string&) {}},
@@ -282,6 +288,116 @@ TEST_F(ExternalStorage, AWorkFolderDeletedMeanwhileIsMadeAgainBySaveAndSaveAs) {
     ASSERT_TRUE(TZipArchiveReader::OpenFile(Target)->ReadEntry("images/" + PictureKey(1) + ".png", Data));
     EXPECT_EQ(Data, "one");
   }
+}
+
+// Pictures pasted since the last save are in no document yet: losing the work folder must not
+// lose them, and a picture the last document held is never silently left out.
+TEST_F(ExternalStorage, APictureTheMapUsesIsSavedOrTheSaveFails) {
+  const std::string Path = Doc("Pasted.iwdx");
+  WriteDocument(Path, {.Topics = 2, .Pictures = {{PictureKey(1), "one"}}});
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  TPicture Picture;
+  Picture.LoadFromBytes(iwtest::MakeBmp(40, 30, iwtest::BlockPattern), "pasted.bmp");
+  const std::string Key = S->GetImageStore().AddImage(&Picture, 240);
+  ASSERT_FALSE(Key.empty());
+  const std::string Pasted = iwtest::ReadFile(S->GetImageStore().GetFileName(Key));
+  Doc.Map.GetCentralTheme(0)->AddImage(Key, "");
+  FlushWorkFolderDeletions();
+  std::filesystem::remove_all(ProviderWorkFoldersRoot());
+  ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+  std::string Data;
+  ASSERT_TRUE(TZipArchiveReader::OpenFile(Path)->ReadEntry("images/" + Key + ".png", Data));
+  EXPECT_EQ(Data, Pasted);
+
+  // The document changed outside: the picture it held is found nowhere else now.
+  Doc.Map.GetCentralTheme(0)->AddImage(PictureKey(1), "");
+  FlushWorkFolderDeletions();
+  std::filesystem::remove_all(ProviderWorkFoldersRoot());
+  iwtest::WriteFile(
+      Path, iwtest::MakeStoredZip({{"document/mindmap.xml", Doc.Map.SaveToText(TMindMapFormatKind::mfkNative)}}));
+  const std::string Before = iwtest::ReadFile(Path);
+  EXPECT_THROW(S->Save(Doc.Map, &Doc.Slides), Exception);
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+}
+
+// The new document takes the old one's place through the file replacement of the program: while
+// another program holds the document the save waits for it, or fails when that cannot be, and
+// the old document stays whole.
+TEST_F(ExternalStorage, ASaveOverADocumentAnotherProgramHoldsWaitsOrFailsAndKeepsIt) {
+  const std::string Path = Doc("Held.iwdx");
+  WriteDocument(Path, {.Topics = 40});
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  for (int I = 0; I < 3; ++I) Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 300.0 + I});
+  const std::string Before = iwtest::ReadFile(Path);
+  int Lock = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(Lock, LOCK_EX), 0);
+
+  // Without a window to wait in: a failure, at once.
+  EXPECT_THROW(S->Save(Doc.Map, &Doc.Slides), EExternalStorageSaveError);
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  EXPECT_EQ(FolderListing(Docs), std::vector<std::string>{"Held.iwdx"});
+
+  // The user gives up waiting.
+  std::vector<std::string> Waited;
+  SetReplaceFileWaiting([&](const std::string& Source, const std::string& Target) {
+    Waited.push_back(Target);
+    EXPECT_TRUE(IsLockedFileError(ReplaceFile(Source, Target)));
+    return false;
+  });
+  EXPECT_THROW(S->Save(Doc.Map, &Doc.Slides), EExternalStorageSaveError);
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  EXPECT_EQ(FolderListing(Docs), std::vector<std::string>{"Held.iwdx"});
+
+  // The other program lets go while the user waits; by a move or by a copy (UseMoveFileEx).
+  for (const bool Move : {true, false}) {
+    SCOPED_TRACE(Move);
+    SetUseMoveFileEx(Move);
+    SetReplaceFileWaiting([&](const std::string& Source, const std::string& Target) {
+      Waited.push_back(Target);
+      ::close(std::exchange(Lock, -1));
+      return ReplaceFile(Source, Target) == 0;
+    });
+    if (Lock < 0) {
+      Lock = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(::flock(Lock, LOCK_EX), 0);
+    }
+    Doc.Map.NewNode(Doc.Map.GetCentralTheme(0), {0, 400});
+    Doc.Map.SetModified(true);
+    EXPECT_TRUE(S->Save(Doc.Map, &Doc.Slides));
+    EXPECT_TRUE(UnzipTestPasses(Path));
+    EXPECT_EQ(FolderListing(Docs), std::vector<std::string>{"Held.iwdx"});
+    auto Again = Provider.OpenStorage(Path);
+    Again->Open();
+    EXPECT_EQ(TLoaded(*Again).Map.GetNodeCount(), Doc.Map.GetNodeCount());
+  }
+  SetUseMoveFileEx(true);
+  SetReplaceFileWaiting(nullptr);
+  EXPECT_EQ(Waited, std::vector<std::string>(3, Path));
+}
+
+// A map whose texts were cut as it was read is never saved over the file that holds them whole.
+TEST_F(ExternalStorage, AMapWithCutTextsIsNeverSavedOverItsFile) {
+  const std::string Path = Doc("Long.iwdx");
+  TMindMap Source;
+  Source.InitNew("Long", "", TNewMapContent::nmCentralTheme);
+  const std::string Xml = Source.SaveToText(TMindMapFormatKind::mfkNative);
+  const std::string Long(MaxTopicTextBytes + 1000, 'x');
+  const size_t At = Xml.find("text=\"Long\"", Xml.find("<topic "));
+  ASSERT_NE(At, std::string::npos);
+  iwtest::WriteFile(Path, iwtest::MakeStoredZip({{"document/mindmap.xml",
+                                                  Xml.substr(0, At) + "text=\"" + Long + "\"" + Xml.substr(At + 11)}}));
+  const std::string Before = iwtest::ReadFile(Path);
+  auto S = Open(Path);
+  TLoaded Doc(*S);
+  EXPECT_TRUE(Doc.Map.GetDocumentInfo().ContentCut);
+  EXPECT_EQ(Doc.Map.GetCentralTheme(0)->GetText().size(), MaxTopicTextBytes);
+  EXPECT_THROW(S->Save(Doc.Map, &Doc.Slides), EExternalStorageSaveError);
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  // Another file may take it (Save As).
+  S->SetPath(this->Doc("Shortened.iwdx"));
+  EXPECT_TRUE(S->Save(Doc.Map, &Doc.Slides));
 }
 
 TEST_F(ExternalStorage, RootKeepsTheOwnerOfADocumentItSaves) {

@@ -3,8 +3,12 @@
 // point to, cancelling, and the worker's news arriving on the main loop.
 #include "storage/MindMapCopiers.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -12,6 +16,7 @@
 #include "foundation/EditorInterfaces.h"
 #include "platform/MainLoop.h"
 #include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
 
 namespace iw {
 namespace {
@@ -112,6 +117,66 @@ TEST_F(MindMapCopiers, AStopRequestEndsTheRunBeforeTheNextFile) {
   EXPECT_TRUE(R.Cancelled);
   EXPECT_EQ(R.Done.size(), 1u);
   EXPECT_FALSE(fs::exists(Dst("b.iwdx")));
+}
+
+// A move to another file system copies the document, as a copy does: killed in the middle, it
+// leaves the document where it was and nothing under its name in the target folder; the next run
+// into that folder deletes the half copies and says so.
+TEST_F(MindMapCopiers, AnInterruptedCopyToAnotherFileSystemLeavesNoDocumentUnderItsName) {
+  iwtest::TSmallDisk Disk(Dir.File("docs/dst"), 4 << 20);
+  if (!Disk.Mounted()) GTEST_SKIP() << "no second file system can be mounted here";
+  const std::string Source = Src("Plan.iwdx");
+  auto DstListing = [&] {
+    std::vector<std::pair<std::string, uintmax_t>> Files;
+    for (const auto& E : fs::directory_iterator(Dir.File("docs/dst")))
+      Files.emplace_back(E.path().filename().string(), E.file_size());
+    return Files;
+  };
+  for (const TCopyMode Mode : {TCopyMode::cmMove, TCopyMode::cmCopy}) {
+    SCOPED_TRACE(static_cast<int>(Mode));
+    // The source is a pipe the test feeds: the copy waits in the middle of the document.
+    ASSERT_EQ(::mkfifo(Source.c_str(), 0644), 0);
+    const pid_t Pid = ::fork();
+    if (Pid == 0) {
+      try {
+        if (Mode == TCopyMode::cmMove)
+          MoveFileWithoutReplacing(Source, Dst("Plan.iwdx"));
+        else
+          CopyToUniqueFile(Source, Dst("Plan.iwdx"));
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    const int Writer = ::open(Source.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(Writer, 0);
+    const std::string Part = "PK\3\4 the first part";
+    ASSERT_EQ(::write(Writer, Part.data(), Part.size()), static_cast<ssize_t>(Part.size()));
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto HasWritten = [&] {
+      for (const auto& [Name, Size] : DstListing())
+        if (Size == Part.size()) return true;
+      return false;
+    };
+    while (!HasWritten() && std::chrono::steady_clock::now() < End) ::usleep(2000);
+    ::kill(Pid, SIGKILL);
+    ::waitpid(Pid, nullptr, 0);
+    ::close(Writer);
+    fs::remove(Source);
+    for (const auto& [Name, Size] : DstListing()) EXPECT_EQ(Name.front(), '.') << Name << " holds " << Size;
+  }
+  // Old enough to be no copy running now.
+  for (const auto& E : fs::directory_iterator(Dir.File("docs/dst")))
+    ASSERT_TRUE(SetFileDate(E.path().string(), *FileDateOf(E.path().string()) - 1.0 / 24));
+
+  Put(Source, "the whole document");
+  const TCopyReport R = CopyDocumentFiles(TCopyMode::cmMove, Dir.File("docs/dst"), {Source});
+  EXPECT_EQ(R.Cleaned, std::vector<std::string>{Dst("Plan.iwdx")});
+  EXPECT_NE(CopyCleanupText(R).find(Dst("Plan.iwdx")), std::string::npos);
+  ASSERT_EQ(R.Done.size(), 1u);
+  EXPECT_EQ(R.Done[0].second, Dst("Plan.iwdx"));
+  EXPECT_EQ(DstListing(), (std::vector<std::pair<std::string, uintmax_t>>{{"Plan.iwdx", 18}}));
+  EXPECT_EQ(iwtest::ReadFile(Dst("Plan.iwdx")), "the whole document");
+  EXPECT_FALSE(fs::exists(Source));
 }
 
 struct TMoveObserver {

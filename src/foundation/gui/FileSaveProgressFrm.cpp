@@ -4,20 +4,11 @@
 #include <glibmm/main.h>
 #include <glibmm/markup.h>
 
-#include "foundation/FileReplacement.h"
 #include "foundation/Localization.h"
 #include "platform/Files.h"
 #include "platform/Screen.h"
 
 namespace iw {
-
-namespace {
-
-[[noreturn]] void RaiseOSError(int Code) {
-  throw EOSError(Code, ErrnoText(Code));
-}
-
-}  // namespace
 
 TSaveProgressForm::TSaveProgressForm(std::string Source, std::string Target)
     : TFormEx("TSaveProgressForm"), FSource(std::move(Source)), FTarget(std::move(Target)) {

@@ -9,16 +9,10 @@
 
 #include <string>
 
+#include "foundation/FileReplacement.h"
 #include "foundation/gui/FormEx.h"
 
 namespace iw {
-
-// An operating-system error of a file replacement, with the system's message for the code.
-class EOSError : public Exception {
- public:
-  EOSError(int ACode, const std::string& AMessage) : Exception(AMessage), Code(ACode) {}
-  int Code;
-};
 
 class TSaveProgressForm : public TFormEx {
  public:

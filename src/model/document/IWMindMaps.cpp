@@ -79,6 +79,24 @@ void ShowTopicTextCutNotice() {
       TFeedbackKind::fkWarning);
 }
 
+void NoteTopicTextCut(TMindMap* Map) {
+  // A document is often read before any window can show a notice, or on a worker thread.
+  if (Map && Map->GetLoadState() == TLoadState::lsReadingDocument)
+    Map->GetDocumentInfo().ContentCut = true;
+  else
+    ShowTopicTextCutNotice();
+}
+
+std::string DocumentTextCutTitle() {
+  return Translate("document_text_cut_title", "Document opened read-only");
+}
+
+std::string DocumentTextCutMessage() {
+  return Translate("document_text_cut_message",
+                   "A text of this document is longer than 1 MB and is shown cut to 1 MB. The document is open "
+                   "read-only so that its full text is not saved over; use Save As to keep a shortened copy.");
+}
+
 std::string MakeFileNameFromTitle(std::string_view Title) {
   const std::string OneLine = ReplaceLineBreaks(Title, " ");
   std::string Name;

@@ -187,6 +187,13 @@ inline constexpr size_t MaxTopicTextBytes = size_t{1} << 20;
 std::string_view CutToTopicTextLimit(std::string_view Text) noexcept;
 // Tells the user, through the feedback centre, that a text was cut to the limit.
 void ShowTopicTextCutNotice();
+// A text of Map was cut to the limit: while Map reads a document, the document is marked
+// (TDocumentInfo::ContentCut) for its owner to tell the user once it is shown; otherwise
+// ShowTopicTextCutNotice.
+void NoteTopicTextCut(TMindMap* Map);
+// What the user is told of a document whose texts were cut as it was read.
+std::string DocumentTextCutTitle();
+std::string DocumentTextCutMessage();
 // A file name made from a map title: line breaks as blanks, characters not allowed in file
 // names removed, trimmed, at most 79 characters; "Mind Map" when nothing is left.
 std::string MakeFileNameFromTitle(std::string_view Title);
@@ -420,6 +427,10 @@ class TDocumentInfo {
   // its file would drop what this version does not know. Kept across undo snapshots; a new or
   // closed document clears it.
   bool FromNewerVersion = false;
+  // A text of the document was longer than a topic holds and was cut as it was read: the map is
+  // shown read-only, and saving it over its file would lose the rest of that text. Kept across
+  // undo snapshots; a new or closed document and the next document read clear it.
+  bool ContentCut = false;
   void Clear() {
     FormatVersion = -1;
     GuidRead.clear();

@@ -217,7 +217,7 @@ TFloatRect TMindMapText::Bounds() const {
 
 void TMindMapText::SetText(std::string_view Text, TTextFormat Format) {
   const std::string_view Kept = CutToTopicTextLimit(Text);
-  if (Kept.size() < Text.size()) ShowTopicTextCutNotice();
+  if (Kept.size() < Text.size()) NoteTopicTextCut(FMap);
   std::string Normalized = Trim(NormalizeLineBreaks(Kept));
   if (Normalized == FText && Format == FTextFormat) return;
   FText = std::move(Normalized);

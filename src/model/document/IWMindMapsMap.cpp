@@ -124,6 +124,7 @@ void TMindMap::Close() {
     Clear();
     ResetHistory("");
     FDoc.Info.FromNewerVersion = false;
+    FDoc.Info.ContentCut = false;
     FLoaded = false;
     FModified = false;
     FChangeFlags |= mcSelection | mcStyleSheet | mcTitle;
@@ -137,6 +138,7 @@ void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid,
     Clear();
     ResetHistory(Guid);
     FDoc.Info.FromNewerVersion = false;
+    FDoc.Info.ContentCut = false;
     FDoc.Info.GuidRead = Guid;
     SetStyleSheet(StyleManager().GetDefaultStyleSheet());
     if (Content == TNewMapContent::nmCentralTheme) {
@@ -519,6 +521,8 @@ void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, TFailu
     try {
       TMapUpdate Update(*this);
       ResetHistory(Guid);
+      // The document read now tells whether it had to be cut.
+      FDoc.Info.ContentCut = false;
       ReadFromText(Text, Kind);
       if (Guid.empty()) FDoc.Info.GuidToWrite = FDoc.Info.GuidRead;
       FLoaded = true;

@@ -49,7 +49,7 @@ TMindMapNode::~TMindMapNode() {
 
 void TMindMapNode::SetText(std::string_view Text, TTextFormat Format) {
   const std::string_view Kept = CutToTopicTextLimit(Text);
-  if (Kept.size() < Text.size()) ShowTopicTextCutNotice();
+  if (Kept.size() < Text.size()) NoteTopicTextCut(FMap);
   std::string Normalized = NormalizeLineBreaks(Kept);
   if (Normalized == FText && Format == FTextFormat) return;
   // Until the next layout the stored plain text stays the old text's.

@@ -199,9 +199,10 @@ void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
 void TMindMap::SwapDocument(TMindMap& Other) {
   ExchangeDocuments(Other);
   // The file this map is stored in stays what it was: the GUID it is written with, and whether it
-  // came from a newer version of the format.
+  // came from a newer version of the format or had its texts cut.
   std::swap(FDoc.Info.GuidToWrite, Other.FDoc.Info.GuidToWrite);
   std::swap(FDoc.Info.FromNewerVersion, Other.FDoc.Info.FromNewerVersion);
+  std::swap(FDoc.Info.ContentCut, Other.FDoc.Info.ContentCut);
 }
 
 void TMindMap::ExchangeDocuments(TMindMap& Other) {

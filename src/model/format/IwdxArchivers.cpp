@@ -266,7 +266,8 @@ bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_
   return SetEntryProperties(Archive.FZip, static_cast<zip_uint64_t>(Index), Modified);
 }
 
-void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWriteArchive& Archive)>& Fill) {
+void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWriteArchive& Archive)>& Fill,
+                    const TArchiveCommitFunc& Commit) {
   // A write through a link replaces the file the link points to; a read-only file is refused.
   std::string Target;
   TReplacementFile Temp;
@@ -291,6 +292,15 @@ void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWr
     ::unlink(Temp.Name.c_str());
     throw;
   }
+  if (Commit) {
+    try {
+      Commit(Temp.Name, Target);
+    } catch (...) {
+      ::unlink(Temp.Name.c_str());
+      throw;
+    }
+    return;
+  }
   try {
     CommitReplacementFile(Temp.Name, Target);
   } catch (const EFileError& E) {
@@ -300,8 +310,8 @@ void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWr
 
 void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, const std::string& MapXmlFileName,
                                            const TImageFileNameFunc& ImageFileName,
-                                           const std::vector<std::string>& ImageKeys,
-                                           const std::string& SlidesFileName) {
+                                           const std::vector<std::string>& ImageKeys, const std::string& SlidesFileName,
+                                           const TArchiveCommitFunc& Commit) {
   // A document without its map is worthless and would replace a good one: refuse before the old
   // file is touched.
   struct stat MapSt {};
@@ -312,22 +322,25 @@ void TIwdxArchiveWriter::WriteArchiveFiles(const std::string& ArchiveFileName, c
     throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" is empty or no file",
                                ArchiveFileName, MapXmlFileName));
 
-  ReplaceArchive(ArchiveFileName, [&](TZipWriteArchive& Archive) {
-    if (!AddFileToArchive(Archive, MapXmlFileName, IwdxMapEntry))
-      throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" cannot be read",
-                                 ArchiveFileName, MapXmlFileName));
-    if (!SlidesFileName.empty()) AddFileToArchive(Archive, SlidesFileName, IwdxSlidesEntry);
-    std::unordered_set<std::string> Packed;
-    for (const std::string& Key : ImageKeys) {
-      if (!IsImageFileKey(Key) || !Packed.insert(Key).second) continue;
-      const std::string File = ImageFileName(Key);
-      // A document without a picture its map shows has lost that picture for good: such a save
-      // fails and the old document stays.
-      if (File.empty() || !AddFileToArchive(Archive, File, std::string(IwdxImagesFolder) + ExtractFileName(File)))
-        throw EArchiveError(Format("Cannot write the document \"%s\": the picture \"%s\" cannot be read",
-                                   ArchiveFileName, File.empty() ? Key : File));
-    }
-  });
+  ReplaceArchive(
+      ArchiveFileName,
+      [&](TZipWriteArchive& Archive) {
+        if (!AddFileToArchive(Archive, MapXmlFileName, IwdxMapEntry))
+          throw EArchiveError(Format("Cannot write the document \"%s\": the map file \"%s\" cannot be read",
+                                     ArchiveFileName, MapXmlFileName));
+        if (!SlidesFileName.empty()) AddFileToArchive(Archive, SlidesFileName, IwdxSlidesEntry);
+        std::unordered_set<std::string> Packed;
+        for (const std::string& Key : ImageKeys) {
+          if (!IsImageFileKey(Key) || !Packed.insert(Key).second) continue;
+          const std::string File = ImageFileName(Key);
+          // A document without a picture its map shows has lost that picture for good: such a save
+          // fails and the old document stays.
+          if (File.empty() || !AddFileToArchive(Archive, File, std::string(IwdxImagesFolder) + ExtractFileName(File)))
+            throw EArchiveError(Format("Cannot write the document \"%s\": the picture \"%s\" cannot be read",
+                                       ArchiveFileName, File.empty() ? Key : File));
+        }
+      },
+      Commit);
 }
 
 // ---- Reading

@@ -82,7 +82,11 @@ bool AddBytesToArchive(TZipWriteArchive& Archive, std::string Data, std::string_
 // file's place only once Fill returned and the archive is complete; on any error (passed on, file
 // errors as EArchiveError) the old file stays as it was. A link is followed; a read-only file is
 // refused.
-void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWriteArchive& Archive)>& Fill);
+// Commit puts the complete archive (TempName, beside Target) in place of Target and removes or
+// moves TempName; CommitReplacementFile when none is given.
+using TArchiveCommitFunc = std::function<void(const std::string& TempName, const std::string& Target)>;
+void ReplaceArchive(const std::string& FileName, const std::function<void(TZipWriteArchive& Archive)>& Fill,
+                    const TArchiveCommitFunc& Commit = {});
 
 // Gives the picture file of an image key (a store's GetFileName).
 using TImageFileNameFunc = std::function<std::string(const std::string& Key)>;
@@ -99,18 +103,19 @@ class TIwdxArchiveWriter {
   // group. A map XML file that cannot be read or is empty, a target that may not be written (a
   // read-only file) and any failure to write raise EArchiveError and leave an existing file
   // untouched.
+  // Commit as for ReplaceArchive.
   template <class TImageStore>
   static void WriteArchive(const std::string& ArchiveFileName, const std::string& MapXmlFileName,
                            TImageStore& ImageStore, const std::vector<std::string>& ImageKeys,
-                           const std::string& SlidesFileName) {
+                           const std::string& SlidesFileName, const TArchiveCommitFunc& Commit = {}) {
     WriteArchiveFiles(
         ArchiveFileName, MapXmlFileName,
         [&ImageStore](const std::string& Key) { return std::string(ImageStore.GetFileName(Key)); }, ImageKeys,
-        SlidesFileName);
+        SlidesFileName, Commit);
   }
   static void WriteArchiveFiles(const std::string& ArchiveFileName, const std::string& MapXmlFileName,
                                 const TImageFileNameFunc& ImageFileName, const std::vector<std::string>& ImageKeys,
-                                const std::string& SlidesFileName);
+                                const std::string& SlidesFileName, const TArchiveCommitFunc& Commit = {});
 };
 
 // ---- Reading

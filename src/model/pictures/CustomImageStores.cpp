@@ -338,6 +338,7 @@ std::string TFileBasedImageStore::AddImage(const TPicture* Graphic, int MaxSize)
   const std::string Data = PngForStore(*Graphic, MaxSize).Encode();
   const std::string Key = ImageKeyOfData(Data);
   const std::string FileName = FFolder + Key + std::string(ImageFileExt);
+  if (FOptions.HoldAddedPictures) FHeldPictures[Key] = Data;
   if (FileExistsQuiet(FileName)) {
     std::string Existing;
     try {
@@ -402,6 +403,18 @@ void TFileBasedImageStore::Purge(const std::vector<std::string>& Keep) {
   }
 }
 
+const std::string* TFileBasedImageStore::HeldPicture(std::string_view Key) const {
+  std::string Stem;
+  if (!ImageKeyFileStem(Key, Stem)) return nullptr;
+  const auto It = FHeldPictures.find(Stem);
+  return It == FHeldPictures.end() ? nullptr : &It->second;
+}
+
+void TFileBasedImageStore::ReleaseHeldPictures(const std::vector<std::string>& Keys) {
+  for (const std::string& Key : Keys)
+    if (std::string Stem; ImageKeyFileStem(Key, Stem)) FHeldPictures.erase(Stem);
+}
+
 void TFileBasedImageStore::CopyImageFrom(TCustomImageStore& Source, std::string_view Key) {
   try {
     std::string Stem;
@@ -413,6 +426,7 @@ void TFileBasedImageStore::CopyImageFrom(TCustomImageStore& Source, std::string_
     CopyFileByStream(From, Target);
     PictureFileChanged(Stem);
     NotifyObservers(Key, 0);
+    if (FOptions.HoldAddedPictures) FHeldPictures[Stem] = ReadFileBytes(Target, size_t(MaxBitmapBytes));
   } catch (const std::exception&) {
     // A picture that cannot be copied is simply missing here, as it would be without the copy.
   }

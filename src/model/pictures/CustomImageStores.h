@@ -144,6 +144,9 @@ class TFileBasedImageStore : public TCustomImageStore {
   struct TOptions {
     // Keep a reduced copy (key + ".tn-png") of pictures larger than SurfaceMaxSide and show it.
     bool KeepThumbnails = false;
+    // Keep the bytes of every picture added (AddImage, CopyImageFrom) in memory until they are
+    // released: a document's pictures that no saved file holds yet outlive their files.
+    bool HoldAddedPictures = false;
   };
   // Creates the folder with its missing parents (a failure shows later, when files are written).
   explicit TFileBasedImageStore(std::string_view Folder);
@@ -172,6 +175,11 @@ class TFileBasedImageStore : public TCustomImageStore {
   // failures are ignored.
   void CopyImageFrom(TCustomImageStore& Source, std::string_view Key) override;
 
+  // With HoldAddedPictures: the bytes of Key's picture as it was added; nullptr when not held.
+  const std::string* HeldPicture(std::string_view Key) const;
+  // Forgets the held bytes of Keys, once a saved file holds those pictures.
+  void ReleaseHeldPictures(const std::vector<std::string>& Keys);
+
  private:
   struct TFileStamp {
     int64_t Size = -1;
@@ -187,6 +195,8 @@ class TFileBasedImageStore : public TCustomImageStore {
   TOptions FOptions;
   // Files that did not decode, by file name, with the state they were in then.
   std::map<std::string, TFileStamp> FBrokenFiles;
+  // Added pictures by file stem (HoldAddedPictures).
+  std::map<std::string, std::string, std::less<>> FHeldPictures;
 };
 
 // --- Options

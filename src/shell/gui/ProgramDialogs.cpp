@@ -9,6 +9,7 @@
 #include "foundation/Localization.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/FileNameDlg.h"
+#include "foundation/gui/FileSaveProgressFrm.h"
 #include "foundation/gui/FormEx.h"
 #include "model/document/IWMindMaps.h"
 #include "render/MapPaintSelections.h"
@@ -31,6 +32,8 @@ void InstallProgramDialogs() {
     });
   });
   SetFileNameQuery(AskFileName);
+  // Saves wait in the "Saving Mind Map" window while another program holds the document.
+  SetReplaceFileWaiting(ReplaceFileWaiting);
   InstallProviderPropsDialog();
   SetHistoryNewDocumentFile(AskNewDocumentFile);
   SetApplicationDropHandler([](const std::vector<std::string>& Files) {

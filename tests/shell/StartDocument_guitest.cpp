@@ -1,0 +1,111 @@
+// The document named at start, opened as main does it (read and parsed ahead on a worker while
+// the program comes up): one whose text had to be cut opens read-only with a notice on screen and
+// is never written back.
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ProgramHooksKit.h"
+#include "StorageTestKit.h"
+#include "TestKit.h"
+#include "editor/StorageMindMapEditors.h"
+#include "foundation/FeedbackCenters.h"
+#include "foundation/gui/NotificationFrm.h"
+#include "model/document/IWMindMaps.h"
+#include "model/filers/IWFilers.h"
+#include "platform/gui/GtkPlatform.h"
+#include "shell/IWApps.h"
+#include "shell/IWStartup.h"
+#include "shell/PrevInst.h"
+#include "shell/StartDocumentsAhead.h"
+#include "shell/gui/IW2Apps.h"
+#include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/IW2Startup.h"
+#include "shell/gui/MindMapEditorFrm.h"
+
+namespace {
+
+// A document whose central theme holds a text of Size bytes.
+std::string DocumentWithText(size_t Size) {
+  iw::InstallNativeFormat();
+  iw::TMindMap Map;
+  Map.InitNew("Long", "", iw::TNewMapContent::nmCentralTheme);
+  std::string Xml = Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
+  const std::string Attribute = "text=\"Long\"";
+  const size_t At = Xml.find(Attribute, Xml.find("<topic "));
+  EXPECT_NE(At, std::string::npos);
+  Xml.replace(At, Attribute.size(), "text=\"" + std::string(Size, 'x') + "\"");
+  return iwtest::MakeStoredZip({{"document/mindmap.xml", Xml}});
+}
+
+TEST(StartDocument, ADocumentWhoseTextWasCutOpensReadOnlyWithANoticeAndIsNeverWritten) {
+  iwtest::TSandboxHome Sandbox;
+  const std::string Document = Sandbox.Home.File("Long.iwdx");
+  iwtest::WriteFile(Document, DocumentWithText(iw::MaxTopicTextBytes * 3));
+  const std::string Before = iwtest::ReadFile(Document);
+  iwtest::PrepareProgramSettings();
+
+  struct {
+    bool Shown = false, ReadOnly = false, Modified = false;
+    size_t TextSize = 0;
+    std::string Title, Message;
+  } Seen;
+  iw::InstallGtkPlatform();
+  iw::AfterFirstMapPaint([&] {
+    auto* App = dynamic_cast<iw::TMultiWindowApp*>(iw::IdeaweaveApp());
+    ASSERT_NE(App, nullptr);
+    iw::TIW2EditorWindow* Window = App->FirstEditorWindow();
+    ASSERT_NE(Window, nullptr);
+    // Waits for the notice on screen (or gives up after a minute), then ends the program.
+    auto Started = std::make_shared<gint64>(g_get_monotonic_time());
+    Glib::signal_timeout().connect(
+        [&, Window, Started] {
+          iw::TNotificationForm* Notice = Window->EditorForm().NotificationForm();
+          const bool Mapped = Notice && Notice->get_mapped();
+          if (!Mapped && g_get_monotonic_time() - *Started < 60 * G_USEC_PER_SEC) return true;
+          iw::TStorageMindMapEditor& Editor = Window->EditorForm().Editor();
+          Seen.Shown = Mapped;
+          if (Mapped) {
+            Seen.Title = Notice->TitleLbl().get_text();
+            Seen.Message = Notice->MessageLbl().get_text();
+          }
+          Seen.ReadOnly = Editor.GetReadOnly();
+          iw::TMindMap& Map = Editor.MindMap();
+          Seen.TextSize = Map.GetCentralThemeCount() > 0 ? Map.GetCentralTheme(0)->GetText().size() : 0;
+          // Whatever else happens to the map, a save does not reach the file.
+          Map.SetModified(true);
+          Editor.CommitChanges();
+          Seen.Modified = Map.IsModified();
+          Map.SetModified(false);
+          if (iw::TIdeaweaveApp* Running = iw::IdeaweaveApp()) Running->CloseAllDocuments();
+          return false;
+        },
+        50);
+  });
+  std::string InitError;
+  {
+    // What main does: the document is read on a worker from the top of the program.
+    std::optional<iw::TStartDocumentAhead> Ahead;
+    Ahead.emplace(std::vector<std::string>{Document});
+    iw::TStartupHooks Hooks = iw::ProgramStartupHooks();
+    Hooks.ShowInitError = [&](const std::string& Text, const std::string&) { InitError = Text; };
+    iw::TProgramStartup Startup(std::move(Hooks));
+    EXPECT_EQ(Startup.Run({Document}), 0) << InitError;
+  }
+  iw::ReleaseInstance();
+  iwtest::RemoveProgramGuiHooks();
+
+  EXPECT_TRUE(Seen.Shown) << "no notice came up";
+  EXPECT_EQ(Seen.Title, iw::DocumentTextCutTitle());
+  EXPECT_EQ(Seen.Message, iw::DocumentTextCutMessage());
+  EXPECT_TRUE(Seen.ReadOnly);
+  EXPECT_EQ(Seen.TextSize, iw::MaxTopicTextBytes);
+  EXPECT_TRUE(Seen.Modified) << "the changes were taken for saved";
+  EXPECT_EQ(iwtest::ReadFile(Document), Before);
+}
+
+}  // namespace
