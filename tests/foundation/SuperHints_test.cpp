@@ -39,7 +39,6 @@ TEST(SuperHints, BlankText) {
   EXPECT_TRUE(IsBlankHintText(" \t\n\r"));
   EXPECT_FALSE(IsBlankHintText("  .  "));
   EXPECT_FALSE(IsBlankHintText("\xC3\xA9"));  // "é": bytes above the space
-
 }
 
 // Every text is 7 pixels per byte wide (up to MaxWidth) and one 10-pixel line high, bold 12.
