@@ -31,10 +31,6 @@ TSuperHintParts SplitSuperHint(std::string_view Hint, std::string_view ShortCutT
   return Parts;
 }
 
-bool SuperHintAccepts(TSuperHintWindowKind Kind, THintHost Host) noexcept {
-  return Kind == TSuperHintWindowKind::shwToolbar || Host == THintHost::hhControl;
-}
-
 bool SuperHintShowsText(const TSuperHintParts& Parts) noexcept {
   return IsBlankHintText(Parts.Title) || !IsBlankHintText(Parts.Text);
 }

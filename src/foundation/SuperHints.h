@@ -39,8 +39,6 @@ TSuperHintParts SplitSuperHint(std::string_view Hint, std::string_view ShortCutT
 // Where a hinted widget lives: the plain super hint window takes controls only, the toolbar
 // variant also the items of toolbars, menu bars and popup menus.
 enum class THintHost { hhControl, hhToolbar, hhPopupMenu };
-enum class TSuperHintWindowKind { shwPlain, shwToolbar };
-bool SuperHintAccepts(TSuperHintWindowKind Kind, THintHost Host) noexcept;
 
 struct THintSize {
   int Width = 0;

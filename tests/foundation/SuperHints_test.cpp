@@ -34,17 +34,11 @@ TEST(SuperHints, SplitsTitleTextAndShortCut) {
   EXPECT_FALSE(IsSuperHint(""));
 }
 
-TEST(SuperHints, BlankTextAndHosts) {
+TEST(SuperHints, BlankText) {
   EXPECT_TRUE(IsBlankHintText(""));
   EXPECT_TRUE(IsBlankHintText(" \t\n\r"));
   EXPECT_FALSE(IsBlankHintText("  .  "));
   EXPECT_FALSE(IsBlankHintText("\xC3\xA9"));  // "é": bytes above the space
-
-  EXPECT_TRUE(SuperHintAccepts(TSuperHintWindowKind::shwPlain, THintHost::hhControl));
-  EXPECT_FALSE(SuperHintAccepts(TSuperHintWindowKind::shwPlain, THintHost::hhToolbar));
-  EXPECT_FALSE(SuperHintAccepts(TSuperHintWindowKind::shwPlain, THintHost::hhPopupMenu));
-  for (THintHost Host : {THintHost::hhControl, THintHost::hhToolbar, THintHost::hhPopupMenu})
-    EXPECT_TRUE(SuperHintAccepts(TSuperHintWindowKind::shwToolbar, Host));
 }
 
 // Every text is 7 pixels per byte wide (up to MaxWidth) and one 10-pixel line high, bold 12.

@@ -118,6 +118,8 @@ TEST_F(SettingsConversion, AFailedCopyIsReportedOnceAndTheConversionIsNotRepeate
   const std::vector<iw::TNotice> Notices = iw::TakePendingNotices();
   ASSERT_EQ(Notices.size(), 1u);
   EXPECT_EQ(Notices[0].Kind, iw::TNoticeKind::nkError);
+  // The start went on to the old store's export, whose dialog ended.
+  iw::MarkFormerStoreExported();
 
   // The user changes a text style; the next start must neither copy the first version's styles
   // over it, nor force the multi-window form again, nor report the failure again.

@@ -37,17 +37,17 @@ using namespace iw;
 using namespace iwtest;
 
 // The super hint view inside a shown tooltip window; nil while none shows.
-TSuperHintView* ShownSuperHint() {
-  std::function<TSuperHintView*(Gtk::Widget&)> Find = [&](Gtk::Widget& W) -> TSuperHintView* {
-    if (auto* V = dynamic_cast<TSuperHintView*>(&W)) return V->get_mapped() ? V : nullptr;
+THVSuperHintWindow* ShownSuperHint() {
+  std::function<THVSuperHintWindow*(Gtk::Widget&)> Find = [&](Gtk::Widget& W) -> THVSuperHintWindow* {
+    if (auto* V = dynamic_cast<THVSuperHintWindow*>(&W)) return V->get_mapped() ? V : nullptr;
     if (auto* C = dynamic_cast<Gtk::Container*>(&W))
       for (Gtk::Widget* Child : C->get_children())
-        if (TSuperHintView* V = Find(*Child)) return V;
+        if (THVSuperHintWindow* V = Find(*Child)) return V;
     return nullptr;
   };
   for (Gtk::Window* W : Gtk::Window::list_toplevels())
     if (W->get_mapped() && W->get_type_hint() == Gdk::WINDOW_TYPE_HINT_TOOLTIP)
-      if (TSuperHintView* V = Find(*W)) return V;
+      if (THVSuperHintWindow* V = Find(*W)) return V;
   return nullptr;
 }
 
@@ -119,7 +119,15 @@ TEST_F(ProgramGuiHooks, AToolbarButtonShowsTitleWithShortCutAboveTheExplanationF
   TManualClock Clock(1000);
   ASSERT_TRUE(Hover(*Button));
   ASSERT_TRUE(PumpUntil([] { return ShownSuperHint() != nullptr; }, 30000)) << "no super hint came up";
-  TSuperHintView& View = *ShownSuperHint();
+  THVSuperHintWindow& View = *ShownSuperHint();
+  // The start-up installs the toolbar variant: the plain window takes controls only, this one
+  // toolbars, menu bars and popup menus as well.
+  EXPECT_NE(dynamic_cast<TTBSuperHintWindow*>(&View), nullptr);
+  const THVSuperHintWindow Plain;
+  for (THintHost Host : {THintHost::hhControl, THintHost::hhToolbar, THintHost::hhPopupMenu}) {
+    EXPECT_EQ(Plain.AcceptsControl(Host), Host == THintHost::hhControl);
+    EXPECT_TRUE(View.AcceptsControl(Host));
+  }
   EXPECT_EQ(View.Parts().Title, Title + " (" + ShortCutToText(Action->ShortCut()) + ")");
   EXPECT_EQ(View.Parts().Text, "Explains the command\nin two lines");
   // The tooltip is as large as the hint's own measure.

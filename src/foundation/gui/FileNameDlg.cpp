@@ -30,7 +30,7 @@ std::string ErrorColorOf(Gtk::Widget& Widget) {
 
 }  // namespace
 
-bool AskFileName(std::string& Name) {
+bool TFileNameForm::Execute(std::string& Name) {
   Gtk::Dialog Dlg(Translate("action_new_mindmap", "New Mind Map"), true);
   if (Gtk::Window* Parent = ActiveWindow()) Dlg.set_transient_for(*Parent);
   Dlg.set_resizable(false);

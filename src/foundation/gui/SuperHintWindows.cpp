@@ -17,9 +17,9 @@ namespace iw {
 
 namespace {
 
-TSuperHintWindowKind& WindowKind() {
-  static TSuperHintWindowKind Kind = TSuperHintWindowKind::shwPlain;
-  return Kind;
+TSuperHintWindowClass& WindowClass() {
+  static TSuperHintWindowClass Class = MakeSuperHintWindow<THVSuperHintWindow>;
+  return Class;
 }
 
 Glib::RefPtr<Pango::Layout> HintLayout(const Gtk::Widget& Widget, std::string_view Text, THintFont Font, int MaxWidth) {
@@ -46,7 +46,9 @@ THintHost HostOf(Gtk::Widget& Widget) {
 struct TWidgetHint {
   std::string Hint;
   TShortCut ShortCut = scNone;
-  std::unique_ptr<TSuperHintView> View;
+  std::unique_ptr<THVSuperHintWindow> View;
+  // The class View was made of.
+  TSuperHintWindowClass ViewClass = nullptr;
 };
 
 const char* const HintKey = "iw-super-hint";
@@ -55,8 +57,12 @@ const char* const HintExpiredKey = "iw-hint-expired";
 
 bool QueryTooltip(Gtk::Widget& Widget, const Glib::RefPtr<Gtk::Tooltip>& Tooltip) {
   auto* H = static_cast<TWidgetHint*>(Widget.get_data(HintKey));
-  if (!H || !IsSuperHint(H->Hint) || !SuperHintAccepts(WindowKind(), HostOf(Widget))) return false;
-  if (!H->View) H->View = std::make_unique<TSuperHintView>();
+  if (!H || !IsSuperHint(H->Hint)) return false;
+  if (!H->View || H->ViewClass != WindowClass()) {
+    H->View = WindowClass()();
+    H->ViewClass = WindowClass();
+  }
+  if (!H->View->AcceptsControl(HostOf(Widget))) return false;
   H->View->SetParts(
       SplitSuperHint(H->Hint, H->ShortCut == scNone ? std::string() : ShortCutToDisplayText(H->ShortCut)));
   H->View->show();
@@ -66,17 +72,17 @@ bool QueryTooltip(Gtk::Widget& Widget, const Glib::RefPtr<Gtk::Tooltip>& Tooltip
 
 }  // namespace
 
-TSuperHintView::TSuperHintView() {
+THVSuperHintWindow::THVSuperHintWindow() {
   set_has_window(false);
 }
 
-void TSuperHintView::SetParts(TSuperHintParts Parts) {
+void THVSuperHintWindow::SetParts(TSuperHintParts Parts) {
   if (Parts.Title == FParts.Title && Parts.Text == FParts.Text) return;
   FParts = std::move(Parts);
   queue_resize();
 }
 
-THintSize TSuperHintView::HintSize() const {
+THintSize THVSuperHintWindow::HintSize() const {
   return SuperHintSize(FParts, MaxHintWidth, [this](std::string_view Text, THintFont Font, int MaxWidth) {
     THintSize Size;
     HintLayout(*this, Text, Font, MaxWidth)->get_pixel_size(Size.Width, Size.Height);
@@ -84,15 +90,15 @@ THintSize TSuperHintView::HintSize() const {
   });
 }
 
-void TSuperHintView::get_preferred_width_vfunc(int& Minimum, int& Natural) const {
+void THVSuperHintWindow::get_preferred_width_vfunc(int& Minimum, int& Natural) const {
   Minimum = Natural = HintSize().Width;
 }
 
-void TSuperHintView::get_preferred_height_vfunc(int& Minimum, int& Natural) const {
+void THVSuperHintWindow::get_preferred_height_vfunc(int& Minimum, int& Natural) const {
   Minimum = Natural = HintSize().Height;
 }
 
-bool TSuperHintView::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
+bool THVSuperHintWindow::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
   const Gdk::RGBA Color = get_style_context()->get_color(get_state_flags());
   Cr->set_source_rgba(Color.get_red(), Color.get_green(), Color.get_blue(), Color.get_alpha());
   const int Width = get_allocated_width() - SuperHintPaddingLeft - SuperHintPaddingRight;
@@ -143,11 +149,11 @@ void InstallSuperHints() {
 
 void InstallToolbarSuperHints() {
   InstallSuperHints();
-  WindowKind() = TSuperHintWindowKind::shwToolbar;
+  WindowClass() = MakeSuperHintWindow<TTBSuperHintWindow>;
 }
 
-TSuperHintWindowKind SuperHintWindowKind() noexcept {
-  return WindowKind();
+TSuperHintWindowClass SuperHintWindowClass() noexcept {
+  return WindowClass();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <gtkmm/widget.h>
 
+#include <memory>
 #include <string_view>
 
 #include "foundation/SuperHints.h"
@@ -12,13 +13,16 @@
 
 namespace iw {
 
-// The content of a super hint's tooltip.
-class TSuperHintView : public Gtk::Widget {
+// The super hint window: the content of a super hint's tooltip, the title in bold above the
+// explanation. This plain window takes the hints of controls only.
+class THVSuperHintWindow : public Gtk::Widget {
  public:
   // The widest a hint grows before its lines wrap, in pixels.
   static constexpr int MaxHintWidth = 480;
 
-  TSuperHintView();
+  THVSuperHintWindow();
+  // Whether this window shows the hint of a widget that lives there.
+  virtual bool AcceptsControl(THintHost Host) const noexcept { return Host == THintHost::hhControl; }
   void SetParts(TSuperHintParts Parts);
   const TSuperHintParts& Parts() const noexcept { return FParts; }
   THintSize HintSize() const;
@@ -32,8 +36,23 @@ class TSuperHintView : public Gtk::Widget {
   TSuperHintParts FParts;
 };
 
+// The toolbar variant: also the items of toolbars, menu bars and popup menus.
+class TTBSuperHintWindow : public THVSuperHintWindow {
+ public:
+  bool AcceptsControl(THintHost) const noexcept override { return true; }
+};
+
+// The class of super hint window in use, as the function that makes one: THVSuperHintWindow's
+// until InstallToolbarSuperHints switches to TTBSuperHintWindow's.
+using TSuperHintWindowClass = std::unique_ptr<THVSuperHintWindow> (*)();
+TSuperHintWindowClass SuperHintWindowClass() noexcept;
+template <class TWindow>
+std::unique_ptr<THVSuperHintWindow> MakeSuperHintWindow() {
+  return std::make_unique<TWindow>();
+}
+
 // Shows Hint as Widget's tooltip: a super hint when it starts with "@" and the installed window
-// kind accepts where the widget lives, else an ordinary tooltip of the hint's first part. An empty
+// window class accepts where the widget lives, else an ordinary tooltip of the hint's first part. An empty
 // hint removes the tooltip.
 void SetWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCut = scNone);
 
@@ -41,7 +60,6 @@ void SetWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCu
 void InstallSuperHints();
 // InstallSuperHints, and toolbars, menu bars and popup menus show super hints too.
 void InstallToolbarSuperHints();
-TSuperHintWindowKind SuperHintWindowKind() noexcept;
 
 // From now on a shown tooltip goes after SuperHintHidePause when it shows a super hint, after
 // HidePause otherwise, and its widget shows none again until the pointer has left it. The pause is

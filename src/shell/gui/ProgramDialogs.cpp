@@ -31,7 +31,7 @@ void InstallProgramDialogs() {
                                     DontShowAgain, Translate("message_option_dont_show_again", "Don't show again"));
     });
   });
-  SetFileNameQuery(AskFileName);
+  SetFileNameQuery(TFileNameForm::Execute);
   // Saves wait in the "Saving Mind Map" window while another program holds the document.
   SetReplaceFileWaiting(ReplaceFileWaiting);
   InstallProviderPropsDialog();

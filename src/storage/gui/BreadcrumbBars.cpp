@@ -244,31 +244,33 @@ bool TBreadcrumbBar::on_button_release_event(GdkEventButton* Event) {
   return true;
 }
 
-void TBreadcrumbBar::AddMenuItem(const std::string& Caption, const std::string& Path, int ImageIndex) {
-  auto* Item = Gtk::manage(new Gtk::MenuItem());
+TBreadcrumbPathItem::TBreadcrumbPathItem(const std::string& Caption, std::string Path, const TImageList* Images,
+                                         int ImageIndex)
+    : FPath(std::move(Path)), FIcon(Gtk::manage(new TImageListIcon(Images, ImageIndex))) {
   auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
-  auto* Icon = Gtk::manage(new TImageListIcon(FImages, ImageIndex));
   // Without a mnemonic, so that the caption shows as it is.
   auto* Label = Gtk::manage(new Gtk::Label(Caption, false));
   Label->set_xalign(0);
-  Box->pack_start(*Icon, Gtk::PACK_SHRINK);
+  Box->pack_start(*FIcon, Gtk::PACK_SHRINK);
   Box->pack_start(*Label, Gtk::PACK_EXPAND_WIDGET);
-  Item->add(*Box);
-  Item->signal_activate().connect([this, Path] {
-    if (OnRelativePathSelected) OnRelativePathSelected(*this, Path);
+  add(*Box);
+  show_all();
+  FIcon->set_visible(Images != nullptr);
+}
+
+void TBreadcrumbBar::AddMenuItem(const std::string& Caption, const std::string& Path, int ImageIndex) {
+  auto* Item = Gtk::manage(new TBreadcrumbPathItem(Caption, Path, FImages, ImageIndex));
+  Item->signal_activate().connect([this, Item] {
+    // A copy: the owner may rebuild the menu, and free the item, while it navigates.
+    const std::string Chosen = Item->Path();
+    if (OnRelativePathSelected) OnRelativePathSelected(*this, Chosen);
   });
-  Item->show_all();
-  Icon->set_visible(FImages != nullptr);
   FMenu.append(*Item);
 }
 
 const TImageListIcon* TBreadcrumbBar::MenuItemPicture(Gtk::Widget& Item) {
-  auto* MenuItem = dynamic_cast<Gtk::MenuItem*>(&Item);
-  auto* Box = MenuItem ? dynamic_cast<Gtk::Box*>(MenuItem->get_child()) : nullptr;
-  if (!Box) return nullptr;
-  for (Gtk::Widget* W : Box->get_children())
-    if (auto* Icon = dynamic_cast<TImageListIcon*>(W)) return Icon;
-  return nullptr;
+  auto* PathItem = dynamic_cast<TBreadcrumbPathItem*>(&Item);
+  return PathItem ? &PathItem->Picture() : nullptr;
 }
 
 void TBreadcrumbBar::BuildSubFolderMenu(const std::string& Path) {

@@ -5,6 +5,7 @@
 
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
 
 #include <functional>
 #include <string>
@@ -16,6 +17,19 @@ namespace iw {
 
 class TImageList;
 class TImageListIcon;
+
+// An item of the bar's menus: a folder's caption and picture, and the relative path it stands for.
+class TBreadcrumbPathItem : public Gtk::MenuItem {
+ public:
+  // Images may be nil (no picture shows); ImageIndex -1 shows none either.
+  TBreadcrumbPathItem(const std::string& Caption, std::string Path, const TImageList* Images, int ImageIndex);
+  const std::string& Path() const noexcept { return FPath; }
+  const TImageListIcon& Picture() const noexcept { return *FIcon; }
+
+ private:
+  std::string FPath;
+  TImageListIcon* FIcon;
+};
 
 class TBreadcrumbBar : public Gtk::DrawingArea {
  public:
