@@ -177,7 +177,7 @@ bool IsTooltipWindow(GObject* Object) {
 }
 
 bool HoldsSuperHint(Gtk::Widget& W) {
-  if (dynamic_cast<TSuperHintView*>(&W)) return true;
+  if (dynamic_cast<THVSuperHintWindow*>(&W)) return true;
   if (auto* C = dynamic_cast<Gtk::Container*>(&W))
     for (Gtk::Widget* Child : C->get_children())
       if (HoldsSuperHint(*Child)) return true;
