@@ -357,4 +357,15 @@ TSeparatorStretch ToolbarSeparatorStretch(int DockWidth, int NaturalWidth, int T
   return {Share, Share <= ScaledTo(16, PixelsPerInch)};
 }
 
+TStatusPanelWidths EditorStatusPanelWidths(int ClientWidth, int BarHeight, int ReadOnlyPanel, int ModifiedPanel,
+                                           int ProgressBarWidth, int ZoomButtonWidth) noexcept {
+  TStatusPanelWidths W;
+  W.Zoom = 1 + ZoomButtonWidth;
+  W.Progress = 5 + ProgressBarWidth;
+  const int Rest = ClientWidth - (BarHeight + ReadOnlyPanel + ModifiedPanel + W.Progress + W.Zoom);
+  W.ProgressText = std::max(0, std::min(Rest / 2, 220));
+  W.Counts = std::max(0, Rest - W.ProgressText);
+  return W;
+}
+
 }  // namespace iw

@@ -186,4 +186,18 @@ struct TSeparatorStretch {
 TSeparatorStretch ToolbarSeparatorStretch(int DockWidth, int NaturalWidth, int TabBarWidth, int SeparatorCount,
                                           int PixelsPerInch) noexcept;
 
+// The widths of the status bar's panels that follow the window: the overview button's and the
+// progress bar's panels fit their controls, and what the bar leaves after them, the read-only and
+// Modified panels and a size grip as high as the bar goes to the progress text (half, at most 220)
+// and the counts (the rest). No panel is narrower than nothing.
+struct TStatusPanelWidths {
+  int Counts = 0;
+  int Progress = 0;
+  int ProgressText = 0;
+  int Zoom = 0;
+  friend bool operator==(const TStatusPanelWidths&, const TStatusPanelWidths&) = default;
+};
+TStatusPanelWidths EditorStatusPanelWidths(int ClientWidth, int BarHeight, int ReadOnlyPanel, int ModifiedPanel,
+                                           int ProgressBarWidth, int ZoomButtonWidth) noexcept;
+
 }  // namespace iw

@@ -319,24 +319,6 @@ constexpr uint32_t StoreVersion = 1;
 constexpr size_t MinEntryBytes = 4 + 8 + 8 + 1;
 constexpr size_t MinTopicBytes = 4 * 4 + 1 + 8;
 
-// FNV-1a taken over eight bytes at a time (then the last few bytes one by one): a cache of many documents
-// is megabytes long, and its check must cost little next to reading it.
-uint64_t StoreCheckSum(std::string_view Bytes) {
-  uint64_t H = 14695981039346656037ull;
-  size_t I = 0;
-  for (; I + 8 <= Bytes.size(); I += 8) {
-    uint64_t Word;
-    std::memcpy(&Word, Bytes.data() + I, 8);
-    H ^= Word;
-    H *= 1099511628211ull;
-  }
-  for (; I < Bytes.size(); ++I) {
-    H ^= static_cast<unsigned char>(Bytes[I]);
-    H *= 1099511628211ull;
-  }
-  return H;
-}
-
 class TStoreWriter {
  public:
   std::string Out;
@@ -403,6 +385,24 @@ class TStoreReader {
 
 }  // namespace
 
+// FNV-1a taken over eight bytes at a time (then the last few bytes one by one): a cache of many documents
+// is megabytes long, and its check must cost little next to reading it.
+uint64_t SearchCacheCheckSum(std::string_view Bytes) {
+  uint64_t H = 14695981039346656037ull;
+  size_t I = 0;
+  for (; I + 8 <= Bytes.size(); I += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, Bytes.data() + I, 8);
+    H ^= Word;
+    H *= 1099511628211ull;
+  }
+  for (; I < Bytes.size(); ++I) {
+    H ^= static_cast<unsigned char>(Bytes[I]);
+    H *= 1099511628211ull;
+  }
+  return H;
+}
+
 std::string EncodeSearchCache(const TSearchCache& Cache) {
   TStoreWriter W;
   W.Out += StoreMagic;
@@ -427,7 +427,7 @@ std::string EncodeSearchCache(const TSearchCache& Cache) {
       W.U64(std::bit_cast<uint64_t>(T.Date));
     }
   }
-  W.U64(StoreCheckSum(W.Out));
+  W.U64(SearchCacheCheckSum(W.Out));
   return std::move(W.Out);
 }
 
@@ -435,7 +435,7 @@ bool DecodeSearchCache(std::string_view Bytes, TSearchCache& Cache) {
   if (Bytes.size() < StoreMagic.size() + 4 + 4 + 8 || Bytes.substr(0, StoreMagic.size()) != StoreMagic) return false;
   const std::string_view Body = Bytes.substr(0, Bytes.size() - 8);
   TStoreReader Sum(Bytes.substr(Body.size()));
-  if (Sum.U64() != StoreCheckSum(Body)) return false;
+  if (Sum.U64() != SearchCacheCheckSum(Body)) return false;
   TStoreReader R(Body.substr(StoreMagic.size()));
   if (R.U32() != StoreVersion) return false;
   std::vector<std::unique_ptr<TMindMapSearchInfo>> Items;

@@ -78,6 +78,9 @@ enum class TSearchStoreState : uint8_t {
 
 // The entries of one provider's documents, sorted by path (paths compare exactly, as the file
 // system does). Any one thread at a time; an update or a search may run on a worker thread.
+// The check that closes the cache's stored file: FNV-1a over the bytes before it.
+uint64_t SearchCacheCheckSum(std::string_view Bytes);
+
 class TSearchCache {
  public:
   explicit TSearchCache(TSearchableProvider* Provider);

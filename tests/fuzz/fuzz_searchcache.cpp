@@ -14,34 +14,12 @@ using namespace iw;
 
 using fuzzkit::Check;
 
-namespace {
-
-// The stored file's closing check (FNV-1a over eight bytes at a time), so that the fuzzer's changes
-// reach the entries instead of all ending at the check.
-uint64_t CheckSum(const std::string& Bytes) {
-  uint64_t H = 14695981039346656037ull;
-  size_t I = 0;
-  for (; I + 8 <= Bytes.size(); I += 8) {
-    uint64_t Word;
-    std::memcpy(&Word, Bytes.data() + I, 8);
-    H ^= Word;
-    H *= 1099511628211ull;
-  }
-  for (; I < Bytes.size(); ++I) {
-    H ^= static_cast<unsigned char>(Bytes[I]);
-    H *= 1099511628211ull;
-  }
-  return H;
-}
-
-}  // namespace
-
 // The first byte says whether the rest is taken as it is or as a body given its right check.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;
   std::string Bytes(reinterpret_cast<const char*>(Data) + 1, Size - 1);
   if (Data[0] & 1) {
-    const uint64_t Sum = CheckSum(Bytes);
+    const uint64_t Sum = iw::SearchCacheCheckSum(Bytes);
     for (int I = 0; I < 8; ++I) Bytes += static_cast<char>((Sum >> (8 * I)) & 0xFF);
   }
   const std::string Folder = fuzzfiles::Folder() + "/cache";

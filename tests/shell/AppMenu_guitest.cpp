@@ -198,7 +198,7 @@ TEST_F(AppMenu, FailedScheduledChecksShowNothingAndTheWindowKeepsHandlingInput) 
     ASSERT_TRUE(PumpUntil([&] { return !Checker->Busy(); }, 8000));
     PumpFor(200);
     EXPECT_FALSE(DialogSeen);
-    EXPECT_EQ(UpdatesCheckOptions()->NextGlobalUpdateDue(), 1) << "still due";
+    EXPECT_GT(UpdatesCheckOptions()->NextGlobalUpdateDue(), 40000) << "a failed check comes back in ten days";
   }
   Watch.disconnect();
   EXPECT_EQ(Server.Requests(), 4);

@@ -32,6 +32,21 @@ struct TFormLists {
   explicit TFormLists(TEditorWindowForm Form) { CreateEditorActions(Lists(), {Form, false}); }
 };
 
+// The status bar follows the window: the counts and the progress text share what the fixed panels
+// leave, the text at most 220 and half; a window too narrow for the fixed panels leaves them none.
+TEST(EditorStatusBar, TheCountsAndTheProgressTextShareTheWidthTheOtherPanelsLeave) {
+  struct TCase {
+    int ClientWidth;
+    TStatusPanelWidths Expected;
+  };
+  // Bar 20 high, read-only 80, Modified 56, progress bar 80, overview button 70.
+  for (const TCase& C : {TCase{1000, {468, 85, 220, 71}}, TCase{600, {144, 85, 144, 71}},
+                         TCase{501, {95, 85, 94, 71}}, TCase{300, {0, 85, 0, 71}}}) {
+    SCOPED_TRACE(C.ClientWidth);
+    EXPECT_EQ(EditorStatusPanelWidths(C.ClientWidth, 20, 80, 56, 80, 70), C.Expected);
+  }
+}
+
 TEST(EditorActionTable, NamesAndShortcutsAreUnique) {
   std::set<std::string> Names;
   std::map<TShortCut, std::string> Keys;

@@ -290,6 +290,12 @@ void TStatusBarEx::SetPanelText(int Index, const std::string& Text) {
   queue_draw();
 }
 
+void TStatusBarEx::SetPanelWidth(int Index, int Width) {
+  if (Index < 0 || Index >= static_cast<int>(FPanels.size()) || FPanels[size_t(Index)].Width == Width) return;
+  FPanels[size_t(Index)].Width = Width;
+  queue_draw();
+}
+
 void TStatusBarEx::get_preferred_width_vfunc(int& Minimum, int& Natural) const {
   Minimum = 1;
   Natural = 0;
@@ -298,6 +304,7 @@ void TStatusBarEx::get_preferred_width_vfunc(int& Minimum, int& Natural) const {
 
 void TStatusBarEx::on_size_allocate(Gtk::Allocation& Allocation) {
   Gtk::Fixed::on_size_allocate(Allocation);
+  if (OnResize) OnResize(*this, Allocation.get_width());
   // Each control fills its panel less a small margin, centred across the bar at its own height.
   const TStatusPanelLayout L = Layout();
   for (int I = 0; I < L.Count(); ++I) {

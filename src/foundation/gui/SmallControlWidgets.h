@@ -127,6 +127,10 @@ class TStatusBarEx : public Gtk::Fixed {
   // The controls of the panels become the bar's children (those of earlier panels leave it).
   void SetPanels(std::vector<TStatusPanel> Value);
   void SetPanelText(int Index, const std::string& Text);
+  // Changes a panel's width without asking for a new size: for OnResize.
+  void SetPanelWidth(int Index, int Width);
+  // Told at every new width, before the controls are placed: the owner may set the panels' widths.
+  std::function<void(TStatusBarEx& Sender, int ClientWidth)> OnResize;
   // A panel's rectangle; Index == panel count: the area right of the last panel.
   TRect GetPanelRect(int Index) const;
 

@@ -293,6 +293,19 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
                                                       {85, &FProgressBar}, {350, &FProgressLabel}, {80, &FZoomBtn}};
   for (const auto& [Width, Control] : PanelLayout) Panels.push_back({{}, ScaleToScreen(Width), Control});
   FStatusBar.SetPanels(std::move(Panels));
+  // The counts and the progress text take what the window leaves; the overview button's panel fits
+  // the button, so that it stays in a narrow window.
+  FStatusBar.OnResize = [this](TStatusBarEx& Bar, int ClientWidth) {
+    int Min = 0, ZoomWidth = 0;
+    FZoomBtn.get_preferred_width(Min, ZoomWidth);
+    const TStatusPanelWidths W =
+        EditorStatusPanelWidths(ClientWidth, Bar.get_allocated_height(), Bar.Panels()[0].Width,
+                                Bar.Panels()[1].Width, ScaleToScreen(80), ZoomWidth + 4);
+    Bar.SetPanelWidth(2, W.Counts);
+    Bar.SetPanelWidth(3, W.Progress);
+    Bar.SetPanelWidth(4, W.ProgressText);
+    Bar.SetPanelWidth(5, W.Zoom);
+  };
   FStatusBarBox.add(FStatusBar);
   FStatusBarBox.signal_button_press_event().connect([this](GdkEventButton* Event) {
     if (Event->type != GDK_BUTTON_PRESS || Event->button != 3) return false;
