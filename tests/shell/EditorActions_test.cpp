@@ -40,8 +40,8 @@ TEST(EditorStatusBar, TheCountsAndTheProgressTextShareTheWidthTheOtherPanelsLeav
     TStatusPanelWidths Expected;
   };
   // Bar 20 high, read-only 80, Modified 56, progress bar 80, overview button 70.
-  for (const TCase& C : {TCase{1000, {468, 85, 220, 71}}, TCase{600, {144, 85, 144, 71}},
-                         TCase{501, {95, 85, 94, 71}}, TCase{300, {0, 85, 0, 71}}}) {
+  for (const TCase& C : {TCase{1000, {468, 85, 220, 71}}, TCase{600, {144, 85, 144, 71}}, TCase{501, {95, 85, 94, 71}},
+                         TCase{300, {0, 85, 0, 71}}}) {
     SCOPED_TRACE(C.ClientWidth);
     EXPECT_EQ(EditorStatusPanelWidths(C.ClientWidth, 20, 80, 56, 80, 70), C.Expected);
   }

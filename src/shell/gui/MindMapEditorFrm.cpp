@@ -298,9 +298,8 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FStatusBar.OnResize = [this](TStatusBarEx& Bar, int ClientWidth) {
     int Min = 0, ZoomWidth = 0;
     FZoomBtn.get_preferred_width(Min, ZoomWidth);
-    const TStatusPanelWidths W =
-        EditorStatusPanelWidths(ClientWidth, Bar.get_allocated_height(), Bar.Panels()[0].Width,
-                                Bar.Panels()[1].Width, ScaleToScreen(80), ZoomWidth + 4);
+    const TStatusPanelWidths W = EditorStatusPanelWidths(ClientWidth, Bar.get_allocated_height(), Bar.Panels()[0].Width,
+                                                         Bar.Panels()[1].Width, ScaleToScreen(80), ZoomWidth + 4);
     Bar.SetPanelWidth(2, W.Counts);
     Bar.SetPanelWidth(3, W.Progress);
     Bar.SetPanelWidth(4, W.ProgressText);
