@@ -55,6 +55,20 @@ TEST(StartDocument, ADocumentWhoseTextWasCutOpensReadOnlyWithANoticeAndIsNeverWr
     std::string Title, Message;
   } Seen;
   iw::InstallGtkPlatform();
+  // The notice is watched for from the start: on a loaded machine the first paint can come after
+  // the notice's own time is over.
+  sigc::connection Watch = Glib::signal_timeout().connect(
+      [&] {
+        auto* App = dynamic_cast<iw::TMultiWindowApp*>(iw::IdeaweaveApp());
+        iw::TIW2EditorWindow* Window = App ? App->FirstEditorWindow() : nullptr;
+        iw::TNotificationForm* Notice = Window ? Window->EditorForm().NotificationForm() : nullptr;
+        if (!Notice || !Notice->get_mapped()) return true;
+        Seen.Shown = true;
+        Seen.Title = Notice->TitleLbl().get_text();
+        Seen.Message = Notice->MessageLbl().get_text();
+        return false;
+      },
+      20);
   iw::AfterFirstMapPaint([&] {
     auto* App = dynamic_cast<iw::TMultiWindowApp*>(iw::IdeaweaveApp());
     ASSERT_NE(App, nullptr);
@@ -64,15 +78,8 @@ TEST(StartDocument, ADocumentWhoseTextWasCutOpensReadOnlyWithANoticeAndIsNeverWr
     auto Started = std::make_shared<gint64>(g_get_monotonic_time());
     Glib::signal_timeout().connect(
         [&, Window, Started] {
-          iw::TNotificationForm* Notice = Window->EditorForm().NotificationForm();
-          const bool Mapped = Notice && Notice->get_mapped();
-          if (!Mapped && g_get_monotonic_time() - *Started < 60 * G_USEC_PER_SEC) return true;
+          if (!Seen.Shown && g_get_monotonic_time() - *Started < 60 * G_USEC_PER_SEC) return true;
           iw::TStorageMindMapEditor& Editor = Window->EditorForm().Editor();
-          Seen.Shown = Mapped;
-          if (Mapped) {
-            Seen.Title = Notice->TitleLbl().get_text();
-            Seen.Message = Notice->MessageLbl().get_text();
-          }
           Seen.ReadOnly = Editor.GetReadOnly();
           iw::TMindMap& Map = Editor.MindMap();
           Seen.TextSize = Map.GetCentralThemeCount() > 0 ? Map.GetCentralTheme(0)->GetText().size() : 0;
@@ -96,6 +103,7 @@ TEST(StartDocument, ADocumentWhoseTextWasCutOpensReadOnlyWithANoticeAndIsNeverWr
     iw::TProgramStartup Startup(std::move(Hooks));
     EXPECT_EQ(Startup.Run({Document}), 0) << InitError;
   }
+  Watch.disconnect();
   iw::ReleaseInstance();
   iwtest::RemoveProgramGuiHooks();
 
