@@ -314,14 +314,20 @@ TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns
 TEST_F(EditorActionsGui, TheStatusBarHoldsItsControlsInItsPanels) {
   auto* Bar = dynamic_cast<TStatusBarEx*>(static_cast<Gtk::Bin&>(Form().StatusBar()).get_child());
   ASSERT_NE(Bar, nullptr) << "the status bar is the control library's";
+  ASSERT_TRUE(PumpUntil([&] { return Form().ZoomButton().get_allocated_width() > 1; }));
+  // The read-only and Modified panels keep their designed widths; the others follow the window:
+  // the counts and the progress text share what is left, the overview button's panel fits it.
   std::vector<int> Widths;
   for (const TStatusPanel& P : Bar->Panels()) Widths.push_back(P.Width);
-  std::vector<int> Designed;
-  for (int W : {80, 56, 250, 85, 350, 80}) Designed.push_back(ScaleToScreen(W));
-  EXPECT_EQ(Widths, Designed);
+  int MinWidth = 0, ZoomWidth = 0;
+  Form().ZoomButton().get_preferred_width(MinWidth, ZoomWidth);
+  const TStatusPanelWidths Follow =
+      EditorStatusPanelWidths(Bar->get_allocated_width(), Bar->get_allocated_height(), ScaleToScreen(80),
+                              ScaleToScreen(56), ScaleToScreen(80), ZoomWidth + 4);
+  EXPECT_EQ(Widths, (std::vector<int>{ScaleToScreen(80), ScaleToScreen(56), Follow.Counts, Follow.Progress,
+                                      Follow.ProgressText, Follow.Zoom}));
   // Each panel's control starts in its panel (a control may need more than its panel's width): the
   // read-only box in the first, the overview button in the last.
-  ASSERT_TRUE(PumpUntil([&] { return Form().ZoomButton().get_allocated_width() > 1; }));
   for (int I : {0, 1, 2, 4, 5}) {
     Gtk::Widget* C = Bar->Panels()[size_t(I)].Control;
     ASSERT_NE(C, nullptr) << I;
