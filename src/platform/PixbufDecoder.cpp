@@ -132,6 +132,7 @@ std::string GifUpToFirstImage(std::string_view B) {
     for (unsigned N; (N = Byte(At)) != 0;) At += N + 1;
     return At + 1;
   };
+  const unsigned ScreenWidth = Byte(6) | Byte(7) << 8, ScreenHeight = Byte(8) | Byte(9) << 8;
   const unsigned ScreenFlags = Byte(10);
   size_t Pos = 13 + ((ScreenFlags & 0x80) ? 3u << ((ScreenFlags & 7) + 1) : 0);
   for (;;) {
@@ -143,6 +144,10 @@ std::string GifUpToFirstImage(std::string_view B) {
       case 0x2C: {  // image: descriptor, optional colour table, code size, sub-blocks
         const unsigned Width = Byte(Pos + 5) | Byte(Pos + 6) << 8, Height = Byte(Pos + 7) | Byte(Pos + 8) << 8;
         if (Width == 0 || Height == 0) throw EPictureError("GIF data is corrupt: an image has no pixels");
+        // Only the logical screen is shown, and the module decodes the whole frame: a few bytes
+        // could otherwise declare a frame of a gigabyte under a screen of a few pixels.
+        if (uint64_t(Width) * Height > uint64_t(ScreenWidth) * ScreenHeight)
+          throw EPictureError("GIF data is corrupt: an image is larger than the picture");
         const unsigned Flags = Byte(Pos + 9);
         Pos += 10 + ((Flags & 0x80) ? 3u << ((Flags & 7) + 1) : 0);
         Byte(Pos);

@@ -376,6 +376,10 @@ TEST(Pictures, CorruptAndTruncatedDataGiveClearErrors) {
   EXPECT_EQ(StraightAt(First, 1, 1), (TRgba{0, 0, 255}));
   Gif[Gif.find('\x2C') + 5] = 0;  // width 0
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture(Gif); }), "GIF data is corrupt: an image has no pixels");
+  // A frame of a gigabyte under a screen of 4 x 2 pixels is refused before the module allocates it.
+  Gif[Gif.find('\x2C') + 5] = char(0x49), Gif[Gif.find('\x2C') + 6] = char(0x46);
+  Gif[Gif.find('\x2C') + 7] = char(0x38), Gif[Gif.find('\x2C') + 8] = char(0x37);
+  EXPECT_EQ(PictureErrorOf([&] { DecodePicture(Gif); }), "GIF data is corrupt: an image is larger than the picture");
 
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture("", ""); }), "Unknown picture format");
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture("plain text", "notes.txt"); }), "Unknown picture format");
