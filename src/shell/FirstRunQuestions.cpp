@@ -3,6 +3,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/UIStyleControllers.h"
+#include "platform/QuitRequests.h"
 #include "shell/IWSettingsStore.h"
 
 namespace iw {
@@ -17,6 +18,9 @@ void SelectLanguageAndAppearance(TTranslationManager& Translations, TRegistryHiv
   bool Dark = StoredDark.value_or(false);
   if (ShowLanguageSelection)
     if (const std::optional<bool> Chosen = ShowLanguageSelection(Dark)) Dark = *Chosen;
+  // The program was told to end while the question was open: that is no answer of the user's, and
+  // the next start asks again.
+  if (QuitSignalled()) return;
   // Closing the dialog without OK keeps the language it started with and the appearance offered:
   // both count as the answer, so the question does not come back at every start.
   Translations.SaveLanguageSetting(Root);
@@ -29,6 +33,7 @@ void ConfirmApplicationStyle(TRegistryHive& Hive, const std::string& Root,
   bool MultiWindow = true;
   if (ShowApplicationStyleQuestion)
     if (const std::optional<bool> Chosen = ShowApplicationStyleQuestion(MultiWindow)) MultiWindow = *Chosen;
+  if (QuitSignalled()) return;
   TIWSettingsStorer::StoreAppStyle(Hive, Root, MultiWindow);
 }
 

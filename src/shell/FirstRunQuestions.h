@@ -1,8 +1,8 @@
 // The first-run questions: the user-interface language with the light or dark appearance (asked in
 // stage 2 of the start-up, before the chosen language's texts are loaded) and the application form
 // (stage 6). Each answer is stored at once, whether or not the user confirmed the dialog, so each
-// question is asked once per user. The dialogs are function objects: the toolkit supplies them, and
-// tests drive the decisions without a window.
+// question is asked once per user; a quit signal that ends a dialog is no answer and stores nothing. The dialogs are
+// function objects: the toolkit supplies them, and tests drive the decisions without a window.
 #pragma once
 
 #include <functional>

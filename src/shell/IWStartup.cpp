@@ -30,6 +30,7 @@
 #include "platform/FontEnvironment.h"
 #include "platform/KnownFolders.h"
 #include "platform/Notices.h"
+#include "platform/QuitRequests.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "shell/DisplayFreeHooks.h"
@@ -115,6 +116,8 @@ void TProgramStartup::InitializeServices() {
   // The chosen language is kept in the settings registry, read below and written with the settings.
   TranslationManager().SetSettingStore(std::make_shared<TRegistryLanguageSettingStore>());
   if (FHooks.SelectLanguageAndAppearance) FHooks.SelectLanguageAndAppearance(FRoot);
+  // A quit signal that ended the question ends the start: nothing is open yet that could be lost.
+  if (QuitSignalled()) return;
 
   Stage(3);
   // PDF bookmarks are offered for import only when their tool is installed.
@@ -148,6 +151,7 @@ void TProgramStartup::InitializeServices() {
   InstallDisplayFreeHooks();
   FConversion = FHooks.ConvertVersion1Settings ? FHooks.ConvertVersion1Settings() : TV1Conversion::vcNone;
   if (FConversion == TV1Conversion::vcNone && FHooks.ConfirmApplicationStyle) FHooks.ConfirmApplicationStyle(FRoot);
+  if (QuitSignalled()) return;
   FlatStockIcons().LoadOrder();
 
   Stage(7);
@@ -218,6 +222,7 @@ int TProgramStartup::Run(const std::vector<std::string>& Params) {
       FFurtherInstance = true;
     }
     InitializeServices();
+    if (QuitSignalled()) return 0;
 
     Stage(18);
     bool SingleWindowApp = FHooks.SingleWindowApp && FHooks.SingleWindowApp();

@@ -71,7 +71,8 @@ class TProgramStartup {
   // documents to a running instance, 1 after a failure message).
   int Run(const std::vector<std::string>& Params);
   // Stages 2 to 17: every program-wide service up to the application object (tests run these
-  // without a window).
+  // without a window). A quit signal during a first-run question ends them after that question,
+  // and Run ends without an application object.
   void InitializeServices();
 
   // The number of the stage running or last run.

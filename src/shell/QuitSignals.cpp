@@ -44,6 +44,10 @@ gboolean QuitStep(gpointer) {
 gboolean QuitBySignal(gpointer Data) {
   const int Signal = GPOINTER_TO_INT(Data);
   if (!IdeaweaveApp()) {
+    // The first-run questions come before the application object: the open one is ended as if
+    // closed and the start-up, told here, goes no further.
+    SetQuitSignalled();
+    if (ModalDialogCloser() && ModalDialogCloser()()) return G_SOURCE_CONTINUE;
     std::signal(Signal, SIG_DFL);
     std::raise(Signal);
     return G_SOURCE_CONTINUE;

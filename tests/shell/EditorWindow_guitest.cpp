@@ -224,21 +224,45 @@ unsigned long WaitForWindowOf(pid_t Pid, const std::string& Title, std::chrono::
 TEST(EditorWindow, TheProgramToldToEndDuringAStartUpDialogEndsWithoutGoingOn) {
   // Before the fix the wizard came back after every close, and the template chooser followed the
   // open dialog the signal had closed, each waiting for a user who had gone.
+  // The first-run questions come before the application object: the language question would be
+  // followed by the application-form question, and that one by the first window.
+  enum class TQuestion { qNone, qLanguage, qApplicationForm };
   struct TCase {
     const char* Name;
     bool FormerVersion;  // the first version's settings: the export wizard comes first
     const char* Dialog;  // the title of the dialog the signal finds open
     bool CancelOpenDialog;
+    TQuestion Unanswered = TQuestion::qNone;
   } Cases[] = {
       {"the first version's export wizard", true, "^Ideaweave$", false},
       {"the open dialog, which the template chooser would follow", false, "^Open Mind Map$", false},
       {"the template chooser", false, "^New Mind Map from Template$", true},
+      {"the language question", false, "^Ideaweave$", false, TQuestion::qLanguage},
+      {"the application-form question", false, "^Ideaweave$", false, TQuestion::qApplicationForm},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TProgramHome P;
     P.NewFeaturesSeen();
     const std::string V1 = P.Home.File("data/HalvornTools/Ideaweave/1.0/");
+    const std::string Root = iw::GetSettingsRegistryKey(2);
+    // The stored answer the question looks for: its key below the settings root and its value.
+    const bool Language = C.Unanswered == TQuestion::qLanguage;
+    const std::string AnswerKey = Language ? Root + "\\UILanguage" : Root;
+    const std::string AnswerValue = Language ? "Language" : "appStyleConfirmed";
+    auto Answered = [&] {
+      iw::TRegistryHive Hive(iw::UserRegistryFileName());
+      iw::TRegistry Registry(Hive);
+      return Registry.OpenKey(AnswerKey, false) && Registry.ValueExists(AnswerValue);
+    };
+    if (C.Unanswered != TQuestion::qNone) {
+      iw::TRegistryHive Hive(iw::UserRegistryFileName());
+      iw::TRegistry Registry(Hive);
+      ASSERT_TRUE(Registry.OpenKey(AnswerKey, false));
+      ASSERT_TRUE(Registry.DeleteValue(AnswerValue));
+      Hive.Flush();
+      ASSERT_FALSE(Answered());
+    }
     if (C.FormerVersion) {
       iw::TRegistryHive Hive(iw::UserRegistryFileName());
       iw::TRegistry Registry(Hive);
@@ -263,6 +287,8 @@ TEST(EditorWindow, TheProgramToldToEndDuringAStartUpDialogEndsWithoutGoingOn) {
     ASSERT_NE(WaitForWindowOf(Pid, C.Dialog, 30s), 0u) << "the dialog did not show";
     ASSERT_EQ(kill(Pid, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(Pid, 20s), 0);
+    if (C.Unanswered != TQuestion::qNone)
+      EXPECT_FALSE(Answered()) << "the signal is no answer: the question comes again at the next start";
     if (C.FormerVersion) {
       EXPECT_EQ(iwtest::ReadFile(V1 + "custom_sp.adu"), "Ideaweave\n") << "the first version's files stay";
       EXPECT_EQ(iwtest::ReadFile(P.DataFolder() + "Spelling/custom_sp.adu"), "Ideaweave\n") << "and were carried over";
