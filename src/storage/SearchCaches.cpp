@@ -42,6 +42,7 @@ TMindMapSearchInfo::TMindMapSearchInfo(std::string Path, TSearchableProvider* Pr
 bool TMindMapSearchInfo::EnsureTexts() {
   if (FHasTexts) return false;
   FHasTexts = true;
+  FSkipReason.clear();
   try {
     // The provider's reader keeps the archive limits of the native format, whatever the folder.
     const std::string Xml = FProvider ? FProvider->ReadDocumentXml(FPath) : ReadDocumentFileXml(FPath);
@@ -50,15 +51,20 @@ bool TMindMapSearchInfo::EnsureTexts() {
       FTexts.reserve(Extractor.Texts.size());
       for (const std::string& T : Extractor.Texts) FTexts.push_back(FoldSearchText(T));
       FTopics = std::move(Extractor.Topics);
+    } else {
+      FSkipReason = "no mind map inside";
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
     // A document that cannot be read or parsed has no texts; its title can still match.
+    FSkipReason = E.what();
+    if (FSkipReason.empty()) FSkipReason = "cannot be read";
   }
   return true;
 }
 
 void TMindMapSearchInfo::DropTexts() noexcept {
   FHasTexts = false;
+  FSkipReason.clear();
   FTexts.clear();
   FTexts.shrink_to_fit();
   FTopics.clear();
@@ -69,6 +75,7 @@ void TMindMapSearchInfo::SetTexts(std::vector<std::string> Texts, std::vector<TE
   FTexts = std::move(Texts);
   FTopics = std::move(Topics);
   FHasTexts = true;
+  FSkipReason.clear();
 }
 
 bool TMindMapSearchInfo::Matches(std::string_view Query, TSearchScope Scope) {
@@ -309,6 +316,13 @@ std::vector<TMindMapSearchInfo*> TSearchCache::Search(std::string_view Query, TS
   return Result;
 }
 
+std::vector<const TMindMapSearchInfo*> TSearchCache::SkippedDocuments() const {
+  std::vector<const TMindMapSearchInfo*> Result;
+  for (const auto& Item : FItems)
+    if (!Item->GetSkipReason().empty()) Result.push_back(Item.get());
+  return Result;
+}
+
 // ---- Stored form
 
 namespace {
@@ -413,8 +427,9 @@ std::string EncodeSearchCache(const TSearchCache& Cache) {
     W.Str(E.GetPath());
     W.U64(static_cast<uint64_t>(E.Size));
     W.U64(static_cast<uint64_t>(E.Timestamp));
-    W.U8(E.HasTexts() ? 1 : 0);
-    if (!E.HasTexts()) continue;
+    const bool Texts = E.HasTexts() && E.GetSkipReason().empty();
+    W.U8(Texts ? 1 : 0);
+    if (!Texts) continue;
     W.U32(static_cast<uint32_t>(E.GetTexts().size()));
     for (const std::string& T : E.GetTexts()) W.Str(T);
     W.U32(static_cast<uint32_t>(E.GetTopics().size()));

@@ -48,8 +48,12 @@ class TMindMapSearchInfo {
   const std::vector<TExtractedTopic>& GetTopics() const noexcept { return FTopics; }
 
   // Loads texts and topics through the provider when they are not loaded. A document that cannot
-  // be read or is no map gives none (its title can still match). True when the document was read.
+  // be read or is no map gives none (its title can still match) and is skipped, with the reason
+  // kept. True when the document was read.
   bool EnsureTexts();
+  // Why the last read gave no texts (the reader's refusal, or no map inside); empty when the
+  // document was read whole or not read yet.
+  const std::string& GetSkipReason() const noexcept { return FSkipReason; }
   // Forgets texts and topics; the next search reads the document again.
   void DropTexts() noexcept;
   // Takes texts and topics as loaded elsewhere (a stored cache).
@@ -62,6 +66,7 @@ class TMindMapSearchInfo {
   std::string FPath;
   TSearchableProvider* FProvider;
   bool FHasTexts = false;
+  std::string FSkipReason;
   std::vector<std::string> FTexts;
   std::vector<TExtractedTopic> FTopics;
 };
@@ -124,6 +129,9 @@ class TSearchCache {
   void LoadAllTexts(std::stop_token Stop = {}, const TSearchProgress& Progress = {});
   // The entries matching Query (folded by the caller), in path order.
   std::vector<TMindMapSearchInfo*> Search(std::string_view Query, TSearchScope Scope);
+  // The entries whose documents were read and skipped (TMindMapSearchInfo::GetSkipReason), in path
+  // order.
+  std::vector<const TMindMapSearchInfo*> SkippedDocuments() const;
 
   // Documents read by EnsureTexts through this cache since it was made or the counter was reset.
   int GetReadCount() const noexcept { return FReadCount; }
@@ -135,7 +143,8 @@ class TSearchCache {
   // Replaces the entries with the stored ones (none when the file is missing or damaged).
   TSearchStoreState Load();
   // Writes the entries to the store file (atomically) when they changed since the last Load or
-  // Save. Raises EFileError when the file cannot be written.
+  // Save; a skipped document is stored unread, so that the next run reads it again and tells why
+  // it is skipped. Raises EFileError when the file cannot be written.
   void Save();
 
  private:

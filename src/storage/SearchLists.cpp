@@ -72,6 +72,12 @@ std::vector<std::string> SearchPathDirectories(std::string_view Text) {
   return Result;
 }
 
+std::string SkippedDocumentsText(int Count) {
+  if (Count <= 0) return {};
+  if (Count == 1) return Translate("search_skipped_document", "1 document could not be searched");
+  return Format(Translate("search_skipped_documents", "%d documents could not be searched"), Count);
+}
+
 TDirectorySearchRun::TDirectorySearchRun(TIWSearchServices& Services)
     : FServices(Services), FPosts(std::make_unique<TPostTarget>()) {}
 
@@ -100,6 +106,7 @@ bool TDirectorySearchRun::SetSearchText(std::string_view Text) {
   FText = std::string(Text);
   if (Query.empty()) {
     Cancel();
+    FSkippedCount = 0;
     if (OnDone) OnDone({});
     return false;
   }
@@ -143,9 +150,11 @@ void TDirectorySearchRun::Start() {
                        .TopicText = std::move(M.Text)});
     }
     std::ranges::stable_sort(Items, [](const TSearchListItem& A, const TSearchListItem& B) { return A.Path < B.Path; });
-    Posts->Post([this, Generation, Items = std::move(Items)]() mutable {
+    const int Skipped = static_cast<int>(Cache.SkippedDocuments().size());
+    Posts->Post([this, Generation, Skipped, Items = std::move(Items)]() mutable {
       if (Generation != FGeneration) return;
       FRunning = false;
+      FSkippedCount = Skipped;
       if (OnDone) OnDone(std::move(Items));
     });
   });

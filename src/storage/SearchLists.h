@@ -40,6 +40,10 @@ std::string SearchPathText(const std::vector<std::string>& Directories);
 // The folders of a stored text; none for the sentinel or an empty text.
 std::vector<std::string> SearchPathDirectories(std::string_view Text);
 
+// The line under the search results that tells how many documents the search could not look into
+// (refused or no map); empty for none.
+std::string SkippedDocumentsText(int Count);
+
 // Runs directory searches one at a time on a worker thread over the program's search services:
 // a search for a text that folds to the last one searched is not run again unless the folders
 // changed meanwhile. Results and progress are delivered on the main loop; a search that was
@@ -68,6 +72,9 @@ class TDirectorySearchRun {
   // Requests the running search to stop and waits for it; nothing is delivered for it.
   void Cancel();
   bool IsRunning() const noexcept { return FRunning; }
+  // The documents below the folders that the delivered search could not look into (see
+  // TMindMapSearchInfo::GetSkipReason); set before OnDone, 0 for a cleared list.
+  int SkippedCount() const noexcept { return FSkippedCount; }
 
  private:
   void Start();
@@ -76,6 +83,7 @@ class TDirectorySearchRun {
   std::string FLastQuery;  // folded
   std::string FText;
   bool FRunning = false;
+  int FSkippedCount = 0;
   uint64_t FGeneration = 0;
   std::jthread FWorker;
   // Dropped with the object, so that a late result never reaches a gone window.

@@ -212,6 +212,8 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   WriteMap("Maps/Alpha.iwdx", {"quarterly budget", "people"});
   WriteMap("Maps/deeper/Beta.iwdx", {"holiday"});
   WriteMap("Maps/.hidden/Gamma.iwdx", {"budget hidden"});
+  // Refused by the reader: the search passes over it and says so under the list.
+  iwtest::WriteFile(Home.File("Maps/Broken.iwdx"), "no archive and no map");
   const std::string Start = WriteMap("Documents/Start.iwdx", {"start"});
   const std::string Alpha = Home.File("Maps/Alpha.iwdx");
   MakeApp();
@@ -240,6 +242,7 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   EXPECT_EQ(Search.SearchEdit.get_text(), "BUDGET");
   EXPECT_GE(AskedAt - LastKey, std::chrono::milliseconds(900)) << "not before the delay";
   EXPECT_TRUE(Rows(Search).empty());
+  EXPECT_FALSE(Search.SkippedLabel.get_visible());
 
   // With the folder given through the options button the search runs at once.
   Answer = std::vector<std::string>{Home.File("Maps")};
@@ -247,6 +250,8 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   ASSERT_TRUE(PumpUntil([&] { return !Rows(Search).empty() && !Search.Searching(); }, 30000));
   EXPECT_EQ(Rows(Search), std::vector<std::string>{"Alpha.iwdx|quarterly budget"}) << "hidden folders are skipped";
   EXPECT_FALSE(Search.Progress.get_visible());
+  EXPECT_TRUE(Search.SkippedLabel.get_mapped());
+  EXPECT_EQ(Search.SkippedLabel.get_text(), "1 document could not be searched");
   SaveShot(Search, "search-window.png");
 
   ASSERT_TRUE(ClickRow(Search, 0, Search.Treeview.get_column(0)));

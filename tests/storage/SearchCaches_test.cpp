@@ -245,9 +245,8 @@ TEST_F(SearchCache, TheDirectorySearchFindsTitlesAndTextsBelowItsFolders) {
   EXPECT_EQ(Titles(Services.Search("plan")), std::vector<std::string>{"Third"});
 }
 
-TEST_F(SearchCache, DocumentsBeyondTheArchiveLimitsGiveNoTextsButKeepTheirTitles) {
-  WriteMap(Doc("fine.iwdx"), {{"bomb defused"}});
-  // An archive whose map entry claims to unpack to 4 GiB: refused before anything is unpacked.
+// An archive whose map entry claims to unpack to 4 GiB: refused before anything is unpacked.
+void WriteZipBomb(const std::string& FileName) {
   std::string Zip = iwtest::MakeStoredZip({{"document/mindmap.xml", "<ideaweave-mindmaps/>"}});
   const uint32_t Huge = 0xFFFFFFF0u;
   auto Put32 = [&](size_t At, uint32_t V) {
@@ -255,7 +254,12 @@ TEST_F(SearchCache, DocumentsBeyondTheArchiveLimitsGiveNoTextsButKeepTheirTitles
   };
   Put32(Zip.find("PK\x03\x04") + 22, Huge);
   Put32(Zip.find("PK\x01\x02") + 24, Huge);
-  iwtest::WriteFile(Doc("bomb.iwdx"), Zip);
+  iwtest::WriteFile(FileName, Zip);
+}
+
+TEST_F(SearchCache, DocumentsBeyondTheArchiveLimitsGiveNoTextsButKeepTheirTitles) {
+  WriteMap(Doc("fine.iwdx"), {{"bomb defused"}});
+  WriteZipBomb(Doc("bomb.iwdx"));
   try {
     Provider.ReadDocumentXml(Doc("bomb.iwdx"));
     ADD_FAILURE() << "read past the limits";
@@ -268,6 +272,48 @@ TEST_F(SearchCache, DocumentsBeyondTheArchiveLimitsGiveNoTextsButKeepTheirTitles
   EXPECT_EQ(Titles(Cache.Search("bomb", TSearchScope::ssFullText)), (std::vector<std::string>{"bomb", "fine"}));
   EXPECT_TRUE(Cache.GetItem(Cache.IndexOf(Doc("bomb.iwdx")))->GetTexts().empty());
   EXPECT_TRUE(Cache.GetItem(Cache.IndexOf(Doc("garbage.iwdx")))->GetTopics().empty());
+}
+
+// A refused document is skipped with its reason, and the reason is not lost with the stored cache:
+// the next run reads the document again and skips it again, until it changes into a map.
+TEST_F(SearchCache, SkippedDocumentsKeepTheirReasonAndAreReadAgainFromTheStoredCache) {
+  WriteMap(Doc("fine.iwdx"), {{"Tea"}});
+  WriteZipBomb(Doc("bomb.iwdx"));
+  iwtest::WriteFile(Doc("garbage.iwdx"), "no archive and no map");
+  const std::string Store = Dir.File("cache/documents.cache");
+  auto Skipped = [](const TSearchCache& Cache) {
+    std::vector<std::pair<std::string, std::string>> Out;
+    for (const TMindMapSearchInfo* I : Cache.SkippedDocuments()) Out.emplace_back(I->Title, I->GetSkipReason());
+    return Out;
+  };
+  {
+    TSearchCache Cache(&Provider);
+    Cache.SetStoreFile(Store);
+    Cache.Load();
+    Cache.SetFolder(Docs);
+    EXPECT_TRUE(Cache.SkippedDocuments().empty()) << "nothing is skipped before it is read";
+    Cache.LoadAllTexts();
+    const auto Found = Skipped(Cache);
+    ASSERT_EQ(Found.size(), 2u);
+    EXPECT_EQ(Found[0].first, "bomb");
+    EXPECT_NE(Found[0].second.find("unpacks to 4294967280 bytes"), std::string::npos) << Found[0].second;
+    EXPECT_EQ(Found[1].first, "garbage");
+    EXPECT_FALSE(Found[1].second.empty());
+    Cache.Save();
+  }
+  TSearchCache Again(&Provider);
+  Again.SetStoreFile(Store);
+  ASSERT_EQ(Again.Load(), TSearchStoreState::sssLoaded);
+  Again.SetFolder(Docs);
+  Again.LoadAllTexts();
+  EXPECT_EQ(Again.GetReadCount(), 2) << "the skipped ones, not the map";
+  EXPECT_EQ(Skipped(Again).size(), 2u);
+  WriteMap(Doc("garbage.iwdx"), {{"Coffee"}});
+  SetTime(Doc("garbage.iwdx"), 1000000);
+  Again.SetFolder(Docs);
+  Again.LoadAllTexts();
+  ASSERT_EQ(Skipped(Again).size(), 1u) << "a skipped document that became a map is searched";
+  EXPECT_EQ(Skipped(Again)[0].first, "bomb");
 }
 
 TEST_F(SearchCache, TheStoredCacheComesBackWholeAndADamagedOneIsSetAside) {
@@ -410,12 +456,32 @@ TEST_F(SearchCache, TheDriverSearchesThroughTheStoredCache) {
   EXPECT_EQ(iwtest::RunProgram({IW_IWDEV_PATH, "search", Doc("missing"), "x"}).ExitCode, 1);
 }
 
+// A refused document among the folders is named with the reason on standard error, also when the
+// rest comes from the stored cache; the search itself goes on and succeeds.
+TEST_F(SearchCache, TheDriverNamesEachSkippedDocumentAndWhy) {
+  WriteMap(Doc("b.iwdx"), {{"Buy milk"}});
+  std::filesystem::create_directories(Doc("a"));
+  WriteZipBomb(Doc("a/bomb.iwdx"));
+  iwtest::WriteFile(Doc("c.iwdx"), "");
+  for (const char* Run : {"first", "second, from the cache"}) {
+    SCOPED_TRACE(Run);
+    const iwtest::TRunResult R = iwtest::RunProgram({IW_IWDEV_PATH, "search", Docs, "milk"});
+    ASSERT_EQ(R.ExitCode, 0) << R.Err;
+    EXPECT_EQ(Lines(R.Out).size(), 1u) << R.Out;
+    EXPECT_NE(R.Err.find("search: skipped " + Doc("a/bomb.iwdx") + ": "), std::string::npos) << R.Err;
+    EXPECT_NE(R.Err.find("unpacks to 4294967280 bytes"), std::string::npos) << R.Err;
+    EXPECT_NE(R.Err.find("search: skipped " + Doc("c.iwdx") + ": "), std::string::npos) << R.Err;
+    EXPECT_EQ(R.Err.find("skipped " + Doc("b.iwdx")), std::string::npos) << R.Err;
+  }
+}
+
 // The search window's worker: results come back on the main loop, a text that folds to the last
 // one does not search again, new folders do, and a replaced search delivers nothing.
 TEST_F(SearchCache, TheDirectorySearchRunDeliversOnTheMainLoopAndSearchesOnlyForNewTextsOrFolders) {
   WriteMap(Doc("one/Plans.iwdx"), {{"first"}, {"no match"}});
   WriteMap(Doc("one/Other.iwdx"), {{"Launch plan"}});
   WriteMap(Doc("two/Far.iwdx"), {{"plan elsewhere"}});
+  WriteZipBomb(Doc("two/Refused.iwdx"));  // after the map made its folder
   TIWSearchServices Services(Provider);
   Services.SetDirectories({Doc("one")});
   TDirectorySearchRun Run(Services);
@@ -443,12 +509,14 @@ TEST_F(SearchCache, TheDirectorySearchRunDeliversOnTheMainLoopAndSearchesOnlyFor
   EXPECT_EQ(Found[1].Name, "Plans.iwdx") << "a title match is listed as the document";
   EXPECT_TRUE(Found[1].TopicGuid.empty());
   EXPECT_NE(Found[1].Timestamp, 0);
+  EXPECT_EQ(Run.SkippedCount(), 0);
 
   EXPECT_FALSE(Run.SetSearchText("plan")) << "the same text in other letter case";
   Run.SetDirectories({Doc("one"), Doc("two")});
   Wait();
   EXPECT_EQ(Deliveries, 2);
   EXPECT_EQ(Found.size(), 3u);
+  EXPECT_EQ(Run.SkippedCount(), 1) << "the refused document";
 
   ASSERT_TRUE(Run.SetSearchText("first"));
   ASSERT_TRUE(Run.SetSearchText("elsewhere"));
@@ -456,8 +524,10 @@ TEST_F(SearchCache, TheDirectorySearchRunDeliversOnTheMainLoopAndSearchesOnlyFor
   EXPECT_EQ(Deliveries, 3) << "the replaced search delivered nothing";
   ASSERT_EQ(Found.size(), 1u);
   EXPECT_EQ(Found[0].Name, "Far.iwdx");
+  EXPECT_EQ(Run.SkippedCount(), 1);
   EXPECT_FALSE(Run.SetSearchText(""));
   EXPECT_TRUE(Found.empty()) << "an empty text clears the list at once";
+  EXPECT_EQ(Run.SkippedCount(), 0);
 }
 
 }  // namespace

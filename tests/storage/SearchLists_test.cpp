@@ -32,6 +32,12 @@ TEST(SearchLists, RowsSortByNameIgnoringCaseOrNewestFirst) {
 }
 
 // A favourite whose folder is missing too lies on a drive that is away: it is marked unavailable.
+TEST(SearchLists, TheSkippedDocumentsLineCountsThemAndIsEmptyForNone) {
+  const std::pair<int, std::string> Cases[] = {
+      {0, ""}, {1, "1 document could not be searched"}, {12, "12 documents could not be searched"}};
+  for (const auto& [Count, Text] : Cases) EXPECT_EQ(SkippedDocumentsText(Count), Text) << Count;
+}
+
 TEST(SearchLists, AFavouriteWhoseFileIsGoneIsListedWithoutADate) {
   iwtest::TTempDir Dir;
   const std::string Here = Dir.File("Here.iwdx");

@@ -39,8 +39,9 @@ std::string OneLine(std::string_view S) {
 }
 
 // Searches every document below FOLDER and prints "<path><TAB><topic guid><TAB><topic text>" per
-// matching topic, by path and then in document order. Tells on standard error how many documents
-// came from the cache and how many were read.
+// matching topic, by path and then in document order. Tells on standard error each document it
+// skipped (one that cannot be read or holds no map) and why, and how many documents came from the
+// cache and how many were read.
 int Search(const iwdev::TArgs& Args) {
   std::vector<std::string> Plain;
   TTopicQuery Query;
@@ -96,6 +97,9 @@ int Search(const iwdev::TArgs& Args) {
   }
   for (const TTopicMatch& M : Matches)
     std::printf("%s\t%s\t%s\n", M.Path.c_str(), M.Guid.c_str(), OneLine(M.Text).c_str());
+  for (const TMindMapSearchInfo* Skipped : Services.GetCache().SkippedDocuments())
+    std::fprintf(stderr, "search: skipped %s: %s\n", Skipped->GetPath().c_str(),
+                 OneLine(Skipped->GetSkipReason()).c_str());
   const int Read = Services.GetCache().GetReadCount();
   std::fprintf(stderr, "search: %d documents from the cache, %d read\n", Services.GetCache().GetCount() - Read, Read);
   return Code;

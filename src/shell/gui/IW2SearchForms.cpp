@@ -222,6 +222,12 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   EmptyLabel.set_no_show_all(true);
   EmptyLabel.set_margin_top(ScaleToScreen(8));
   pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
+  SkippedLabel.set_no_show_all(true);
+  SkippedLabel.set_xalign(0);
+  SkippedLabel.set_margin_start(ScaleToScreen(4));
+  SkippedLabel.set_margin_bottom(ScaleToScreen(2));
+  SkippedLabel.set_ellipsize(Pango::ELLIPSIZE_END);
+  pack_start(SkippedLabel, Gtk::PACK_SHRINK);
 
   FSortingItem.set_label(Translate("map_list_sorting", "Sorting"));
   FSortByNameItem.set_label(Translate("map_list_sort_on_name", "Sort on Name"));
@@ -467,6 +473,9 @@ void TIW2SearchForm::EditDirectories() {
 
 void TIW2SearchForm::SearchDone(std::vector<TSearchListItem> Items) {
   Progress.hide();
+  const std::string Skipped = SkippedDocumentsText(FRun ? FRun->SkippedCount() : 0);
+  SkippedLabel.set_text(Skipped);
+  SkippedLabel.set_visible(!Skipped.empty());
   FillTree(std::move(Items));
 }
 

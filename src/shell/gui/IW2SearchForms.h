@@ -125,6 +125,8 @@ class TIW2SearchForm : public TFormEx {
   Gtk::ProgressBar Progress;
   Gtk::TreeView Treeview;
   Gtk::Label EmptyLabel;
+  // Under the list: how many documents the last search could not look into; hidden for none.
+  Gtk::Label SkippedLabel;
   TOneShotTimer& SearchDelayTimer() const noexcept { return *FSearchDelayTimer; }
   TOneShotTimer& CloseTimer() const noexcept { return *FCloseTimer; }
 
