@@ -231,7 +231,10 @@ TEST_F(SingleWindowApp, ASearchResultOpensByAClickOrByTheKeysAtTheMatchingTopic)
               TCustomSearchForm* Results = Search();
               ASSERT_NE(Results, nullptr);
               EXPECT_EQ(Results->RowCaption(0), "Budget");
-              ASSERT_TRUE(iwtest::PressKeys({"Down", "Return"}));
+              ASSERT_TRUE(iwtest::PressKeys({"Down"}));
+              EXPECT_TRUE(iwtest::PumpUntil([&] { return Results->is_active(); }, 10000)) << "the list has the keys";
+              ASSERT_TRUE(iwtest::PressKeys({"Return"}));
+              EXPECT_TRUE(iwtest::PumpUntil([&] { return !Results->get_visible(); }, 10000));
               EXPECT_TRUE(Shows(Maps + "/Budget.iwdx")) << Editor.MindMap().Selection().GetSelectedElementGuid();
 
               // A click opens the result clicked.

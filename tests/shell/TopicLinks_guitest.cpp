@@ -103,8 +103,10 @@ TEST(TopicLinks, LinkIconsOpenTheWebAddressAndOfferToRemoveABrokenFileLink) {
   iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
   iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
   iwtest::TScopedEnv ConfigDirs("XDG_CONFIG_DIRS", Home.File("config").c_str());
-  // Nor does the machine's own list of programs: nothing shows a PDF.
-  iwtest::TScopedEnv DataDirs("XDG_DATA_DIRS", Home.File("none").c_str());
+  // Nor does the machine's own list of programs: nothing shows a PDF. Its file types stay known.
+  fs::create_directories(Home.File("shared"));
+  fs::create_directory_symlink("/usr/share/mime", Home.File("shared/mime"));
+  iwtest::TScopedEnv DataDirs("XDG_DATA_DIRS", Home.File("shared").c_str());
   // No session bus: nothing is started to announce the launch.
   iwtest::TScopedEnv Bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Home.File("no-bus")).c_str());
 
