@@ -321,11 +321,11 @@ void TMindMapViewer::ShowNoteEditor() {
   });
 }
 
-void TMindMapViewer::ReportLinkError(TMindMapNode& Topic, std::string Message) {
+void TMindMapViewer::ReportLinkError(TMindMapNode& Topic, std::string Message, TLinkFault Fault) {
   // The question is asked outside the press that found the fault, when the press is over; by then
   // the topic may have gone.
-  Post([this, Topic = &Topic, Message = std::move(Message)] {
-    if (OnLinkError && FMap->IndexOfNode(Topic) >= 0 && Topic->HasLink()) OnLinkError(*this, *Topic, Message);
+  Post([this, Topic = &Topic, Message = std::move(Message), Fault] {
+    if (OnLinkError && FMap->IndexOfNode(Topic) >= 0 && Topic->HasLink()) OnLinkError(*this, *Topic, Message, Fault);
   });
 }
 

@@ -46,6 +46,9 @@ enum class TDateClick : uint8_t { dcDate, dcDateIcon };
 // The popup menus the view asks the window around it to show: the context menu of the map, and
 // the long-press menus of the collapse, hide and rotate handles.
 enum class TViewPopup : uint8_t { vpContext, vpCollapseExpand, vpHideShow, vpRotateFlip };
+// Why a link could not be followed: its target is gone (removing the link is worth offering), or
+// the target is there and nothing could show it (the link is good).
+enum class TLinkFault : uint8_t { lfTargetGone, lfCannotShow };
 
 class TMindMapViewer : public IMindMapEditor {
  public:
@@ -215,12 +218,13 @@ class TMindMapViewer : public IMindMapEditor {
   std::function<void(TMindMapViewer& Sender)> OnFollowMapLink;
   // A web address of a topic to open, answering why it could not be opened ("" when it was); a
   // link that cannot be followed, with the reason, run later on the main loop (the owner offers to
-  // remove it); a voice memo to play.
+  // remove it when its target is gone); a voice memo to play.
   std::function<std::string(TMindMapViewer& Sender, const std::string& Url)> OnOpenUrl;
-  std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message)> OnLinkError;
+  std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message, TLinkFault Fault)>
+      OnLinkError;
   std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic)> OnPlayVoiceMemo;
   // The link of Topic could not be followed: OnLinkError, later, while Topic still has a link.
-  void ReportLinkError(TMindMapNode& Topic, std::string Message);
+  void ReportLinkError(TMindMapNode& Topic, std::string Message, TLinkFault Fault);
   // The answer "Remove Link" to OnLinkError: Topic becomes the selection and loses its link (one
   // undo step). A read-only map keeps it.
   void RemoveTopicLink(TMindMapNode& Topic);

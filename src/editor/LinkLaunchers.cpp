@@ -174,11 +174,29 @@ bool OpenPdfLink(std::string_view Link) {
   }
   const std::string Text(Link);
   if (!HasDrive(Text)) return false;
-  const std::string Lower = AsciiLowerCase(Text);
+  const std::string File = PdfLinkFile(Text);
+  if (File.size() == Text.size()) return false;
+  return OpenPdfAtDestination(File, Text.substr(File.size() + 1));
+}
+
+std::string PdfLinkFile(std::string_view Path) {
+  const std::string Lower = AsciiLowerCase(std::string(Path));
   size_t At = Lower.find(".pdf#");
   if (At == std::string::npos) At = Lower.find(".pdf?");
-  if (At == std::string::npos) return false;
-  return OpenPdfAtDestination(Text.substr(0, At + 4), Text.substr(At + 5));
+  return std::string(At == std::string::npos ? Path : Path.substr(0, At + 4));
+}
+
+bool UrlTargetGone(const std::string& Url) {
+  const std::string Link = Trim(Url);
+  if (Link.empty()) return false;
+  std::string Path, Scheme, Rest, Extra;
+  if (Link.front() == '/') {
+    Path = PdfLinkFile(Link);
+  } else {
+    const bool FileAddress = SplitUrl(Link, Scheme, Rest) && SameTextAscii(Scheme, "file");
+    if (!FileAddress || !CrackFileUrl(Link, Path, Extra)) return false;
+  }
+  return !FileExistsQuiet(Path) && !IsExistingDirectory(Path);
 }
 
 std::optional<TPdfDestination> ParsePdfDestination(std::string_view Text) {
@@ -239,7 +257,8 @@ std::string OpenTopicUrl(const std::string& Url) {
     if (!CrackFileUrl(Link, Path, Extra))
       return Translate("file_open_failed", "The file could not be opened.") + "\r" + Link;
   } else if (Scheme.empty() || Link.front() == '/') {
-    Path = Link;
+    // The place inside a PDF that no viewer was found for is no part of the file's name.
+    Path = PdfLinkFile(Link);
   }
   if (!Path.empty()) {
     if (!FileExistsQuiet(Path)) return Translate("file_not_found", "File not found") + "\r" + Path;

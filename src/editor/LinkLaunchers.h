@@ -68,6 +68,12 @@ bool OpenPdfLink(std::string_view Link);
 // Starts the desktop's PDF viewer at Destination when it is one it takes, else opens the file as
 // it is; false for a missing file, a blank destination or when no viewer is registered.
 bool OpenPdfAtDestination(const std::string& PdfFile, const std::string& Destination);
+// The file that a path into a PDF names: Path without the "#" or "?" and what follows ".pdf";
+// Path itself when it names no place inside a PDF.
+std::string PdfLinkFile(std::string_view Path);
+// Whether a topic's web address names a local file (a path or a "file:" address; the place inside a
+// PDF is no part of its name) that is not there. Other addresses are never taken for gone.
+bool UrlTargetGone(const std::string& Url);
 // Splits a "file:" address into its decoded path and its fragment or query (with "#" or "?").
 bool CrackFileUrl(std::string_view Url, std::string& Path, std::string& Extra);
 

@@ -493,17 +493,23 @@ void TStorageMindMapEditor::FollowLink() {
         throw ZADIzuzaVevudurov(Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
       OpenDocument(P, Path, Link.GetElement());
       break;
-    case TDiagramLinkKind::dlkCloudDocRef:
+    case TDiagramLinkKind::dlkCloudDocRef: {
       if (OpenPdfLink(Path)) break;
-      if (!FileExistsQuiet(Path) && !IsExistingDirectory(Path)) {
+      // A link into a PDF names the page after the file: the file alone tells whether the link is
+      // broken. One that is there but that no viewer takes opens as any file does, so that the
+      // desktop says that nothing can show it.
+      const std::string File = PdfLinkFile(Path);
+      if (!FileExistsQuiet(File) && !IsExistingDirectory(File)) {
         // The click selected the topic whose link this is.
         if (TMindMapNode* Topic = MindMap().Selection().GetSelectedNode(); Topic && Topic->HasLink())
           ReportLinkError(
-              *Topic, Format("%s\r%s", Translate("cannot_open_linked_document", "Cannot open linked Document"), Path));
+              *Topic, Format("%s\r%s", Translate("cannot_open_linked_document", "Cannot open linked Document"), File),
+              TLinkFault::lfTargetGone);
         break;
       }
-      OpenLinkedFile(Path);
+      OpenLinkedFile(File);
       break;
+    }
     default:
       break;
   }

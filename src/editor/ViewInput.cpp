@@ -8,6 +8,7 @@
 #include "editor/EditorOptions.h"
 #include "editor/IWMindMapViewer.h"
 #include "editor/KeyboardNavigator.h"
+#include "editor/LinkLaunchers.h"
 #include "editor/MapCommandFallbacks.h"
 #include "editor/NodeCreatorTools.h"
 #include "editor/ViewHints.h"
@@ -107,14 +108,18 @@ bool TViewInput::FollowTopicLink(TMindMapNode& T) {
   if (!Link) return false;
   Map().Selection().SelectElement(&T);
   if (!Link->IsValid()) {
-    FViewer.ReportLinkError(T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
+    FViewer.ReportLinkError(T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"),
+                            TLinkFault::lfTargetGone);
     return true;
   }
   switch (Link->GetKind()) {
     case dlkUrl:
       if (FViewer.OnOpenUrl) {
         std::string Failure = FViewer.OnOpenUrl(FViewer, Link->GetTarget());
-        if (!Failure.empty()) FViewer.ReportLinkError(T, std::move(Failure));
+        if (!Failure.empty())
+          FViewer.ReportLinkError(
+              T, std::move(Failure),
+              UrlTargetGone(Link->GetTarget()) ? TLinkFault::lfTargetGone : TLinkFault::lfCannotShow);
       }
       break;
     case dlkPhoneContact:

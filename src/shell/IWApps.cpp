@@ -215,15 +215,36 @@ std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
   return ImportOutlineDocument(Path, Kind, Target.string(), "", "\n" + Path);
 }
 
-namespace {
-
-// Tells the user about a path that was given to open but is no document; the path is the message.
-void ReportSkippedPath(const std::string& Title, const std::string& Path) {
-  TFeedbackCenter& Center = FeedbackCenter();
-  if (TFeedbackItem* Item = Center.AddFeedback(Title, Path, TFeedbackKind::fkWarning)) Center.ShowFeedbackItem(*Item);
+void TIdeaweaveApp::NoteSkippedPath(const std::string& Reason, const std::string& Path) {
+  // Paths are resolved before the window that would show a notice is there: the notice waits for
+  // the loop's next turn.
+  if (FSkippedPaths.empty()) FMessages.Post([this] { ShowSkippedPaths(); });
+  FSkippedPaths.emplace_back(Reason, Path);
 }
 
-}  // namespace
+bool TIdeaweaveApp::ShowsNotices() const {
+  return FeedbackCenter().Delegate != nullptr;
+}
+
+void TIdeaweaveApp::ShowSkippedPaths() {
+  if (FSkippedPaths.empty()) return;
+  const std::vector<std::pair<std::string, std::string>> Skipped = std::exchange(FSkippedPaths, {});
+  // One path: the reason is the title and the path the message, as for every skipped path before.
+  std::string Title = Skipped.front().first, Message = Skipped.front().second;
+  if (Skipped.size() > 1) {
+    Title = Format(Translate("documents_not_opened", "%d of the documents to open were skipped"),
+                   static_cast<int>(Skipped.size()));
+    Message.clear();
+    for (const auto& [Reason, Path] : Skipped) Message += (Message.empty() ? "" : "\n") + Reason + ": " + Path;
+  }
+  TFeedbackCenter& Center = FeedbackCenter();
+  TFeedbackItem* Item = Center.AddFeedback(Title, Message, TFeedbackKind::fkWarning);
+  if (ShowsNotices()) {
+    if (Item) Center.ShowFeedbackItem(*Item);
+  } else {
+    ShowNotice(TNoticeKind::nkError, Title + "\n" + Message);
+  }
+}
 
 std::vector<std::string> TIdeaweaveApp::ResolveDocuments(const std::vector<std::string>& Paths) {
   std::vector<std::string> Documents;
@@ -232,15 +253,15 @@ std::vector<std::string> TIdeaweaveApp::ResolveDocuments(const std::vector<std::
     TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
     const std::filesystem::file_status Status = std::filesystem::status(Path, Error);
     if (std::filesystem::is_directory(Status)) {
-      ReportSkippedPath(Translate("error_folder_not_opened", "A folder is not a Mind Map"), Path);
+      NoteSkippedPath(Translate("error_folder_not_opened", "A folder is not a Mind Map"), Path);
       continue;
     }
     if (!std::filesystem::is_regular_file(Status)) {
-      ReportSkippedPath(Translate("file_not_found", "File not found"), Path);
+      NoteSkippedPath(Translate("file_not_found", "File not found"), Path);
       continue;
     }
     if (!FormatFromFileName(Path, Kind)) {
-      ReportSkippedPath(Translate("error_file_kind_not_opened", "Files of this kind cannot be opened"), Path);
+      NoteSkippedPath(Translate("error_file_kind_not_opened", "Files of this kind cannot be opened"), Path);
       continue;
     }
     if (Kind == TMindMapFormatKind::mfkNative || Kind == TMindMapFormatKind::mfkNative2) {

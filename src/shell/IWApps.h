@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/document/IWFilerBases.h"
@@ -130,6 +131,10 @@ class TIdeaweaveApp {
   // that one bad file does not keep the others from opening; a missing file, a folder or a file of
   // a kind the program does not read is skipped with a warning in the feedback centre.
   std::vector<std::string> ResolveDocuments(const std::vector<std::string>& Paths);
+  // Says which of the paths given to open were skipped and why, once the documents that did open
+  // are shown (the call is posted when the first is skipped): one notice in the window that shows
+  // notices, or a message when no window shows them. Nothing when none was skipped.
+  void ShowSkippedPaths();
   // The notice of this build's new features, once per build.
   bool ShowNewFeaturesOnce();
   // The start folder of a file dialog: Folder, else DefaultDirectory, else the product's documents
@@ -149,6 +154,8 @@ class TIdeaweaveApp {
   virtual void CheckScheduledUpdate();
   // The program's first loop turn (the posted start); the default starts the timers.
   virtual void Started() { StartTimers(); }
+  // Whether a window is there to show the feedback centre's notices.
+  virtual bool ShowsNotices() const;
   TRegistryHive& Hive() const;
 
  private:
@@ -157,6 +164,7 @@ class TIdeaweaveApp {
   TPostTarget FMessages;
   void LoadShortcuts(std::string_view Subkey, TActionList& List) const;
   void ShowHandOverFailures();
+  void NoteSkippedPath(const std::string& Reason, const std::string& Path);
 
   std::unique_ptr<TIdeaweaveAppStub> FStub;
   std::unique_ptr<TActionList> FEditorShortcuts;
@@ -168,6 +176,8 @@ class TIdeaweaveApp {
   int FHandOverFailures = 0;
   std::string FFirstHandOverFailure;
   std::unique_ptr<TOneShotTimer> FHandOverFailureTimer;
+  // Paths given to open that were skipped, with the reason, since they were last shown.
+  std::vector<std::pair<std::string, std::string>> FSkippedPaths;
 };
 
 // The running application object, nullptr before it is made and after it is gone.

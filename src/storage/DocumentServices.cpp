@@ -125,7 +125,10 @@ void TDocumentServices::AddDocument(const std::string& Path) {
 }
 
 void TDocumentServices::EditorDocumentChanged(TMindMapStorage* Storage) {
-  if (Storage && FProvider && Storage->GetProvider() == FProvider) AddDocument(Storage->GetPath());
+  // Every document file an editor opens joins the history, however it was reached (the command
+  // line, the open dialog, a folder's explorer, an import): a history of the Files provider's own
+  // documents alone stayed empty for a user whose maps all lie below a folder of the explorer.
+  if (dynamic_cast<TExternalMindMapStorage*>(Storage)) AddDocument(Storage->GetPath());
 }
 
 void TDocumentServices::Clear() {

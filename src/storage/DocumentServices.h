@@ -1,6 +1,7 @@
-// The history of documents opened outside the folder providers: at most 20 paths, newest first,
-// kept in "document-services.xml" between runs, with the "Files" provider they belong to. The
-// files are checked every second: deleted ones leave the history, changed ones are noticed.
+// The history of the document files opened, through the "Files" provider or a folder provider: at
+// most 20 paths, newest first, kept in "document-services.xml" between runs, with the "Files"
+// provider that opens them from the history. The files are checked every second: deleted ones
+// leave the history, changed ones are noticed.
 #pragma once
 
 #include <functional>

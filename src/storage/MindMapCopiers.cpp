@@ -3,15 +3,25 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "foundation/EditorInterfaces.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
+#include "foundation/ProtocolUtils.h"
+#include "foundation/ScopeExit.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
+#include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
 #include "storage/Providers.h"
 
 namespace iw {
@@ -176,12 +186,108 @@ void TMindMapCopier::Cancel() noexcept {
   FWorker.request_stop();
 }
 
-void TMindMapCopier::Finished(const TCopyReport& Report) {
+void TMindMapCopier::Finished(const TCopyReport& Done) {
   if (FWorker.joinable()) FWorker.join();
   FRunning = false;
+  TCopyReport Report = Done;
   if (Report.Mode == TCopyMode::cmMove && FSource && MindMapProviders().Contains(FSource))
     for (const auto& [Old, New] : Report.Done) MoveOpenStorages(*FSource, Old, New);
+  // A map in another folder reaches the files its relative links name only when they are written
+  // anew, as a copy saved elsewhere does.
+  if (FDestination && MindMapProviders().Contains(FDestination))
+    for (const auto& [Old, New] : Report.Done) {
+      try {
+        RebaseDocumentLinks(*FDestination, Old, New, Report.Done);
+      } catch (...) {
+        Report.Failed.push_back({New, ExceptionMessage(std::current_exception())});
+      }
+    }
   if (OnDone) OnDone(Report);
+}
+
+namespace {
+
+// One link's new text; "" when it stays.
+class TLinkRebaser {
+ public:
+  TLinkRebaser(const std::string& OldMapFile, const std::string& NewMapFile,
+               const std::vector<std::pair<std::string, std::string>>& Moved)
+      : FOld(OldMapFile), FNew(NewMapFile), FMoved(Moved) {}
+
+  std::string Rebased(const std::string& Link) const {
+    if (Link.size() < 2 || Link.front() != '.') return {};
+    std::string Normal = Link;
+    std::replace(Normal.begin(), Normal.end(), '\\', '/');
+    if (!Normal.starts_with("./") && !Normal.starts_with("../")) return {};
+    std::string Target = ResolveDocumentPath(Normal, FOld, nullptr);
+    for (const auto& [Source, Destination] : FMoved)
+      if (Source == Target) Target = Destination;
+    std::string Relative = MakeRelativeDocumentPath(Target, FNew, nullptr);
+    std::replace(Relative.begin(), Relative.end(), '\\', '/');
+    return Relative == Link ? std::string() : Relative;
+  }
+
+  // The new text of a "cloud:" link relative to the map; "" when it stays.
+  std::string RebasedCloudUrl(const std::string& Url) const {
+    std::string Scheme, Rest;
+    if (!SplitUrl(Url, Scheme, Rest) || !SameTextAscii(Scheme, "cloud")) return {};
+    const std::string R = Rebased(Rest);
+    return R.empty() ? R : MakeCloudUrl(R);
+  }
+
+ private:
+  const std::string& FOld;
+  const std::string& FNew;
+  const std::vector<std::pair<std::string, std::string>>& FMoved;
+};
+
+}  // namespace
+
+int RebaseRelativeLinks(TMindMap& Map, const std::string& OldMapFile, const std::string& NewMapFile,
+                        const std::vector<std::pair<std::string, std::string>>& Moved) {
+  const TLinkRebaser R(OldMapFile, NewMapFile, Moved);
+  int Count = 0;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    TMindMapNode* N = Map.GetNode(I);
+    if (TDiagramLink* L = N->GetLink()) {
+      const TDiagramLinkKind Kind = L->GetKind();
+      if (Kind == TDiagramLinkKind::dlkCloudMapRef || Kind == TDiagramLinkKind::dlkCloudDocRef)
+        if (const std::string Target = R.Rebased(L->GetTarget()); !Target.empty()) {
+          const std::string Native = L->GetNativePath(), Element = L->GetElement();
+          if (Kind == TDiagramLinkKind::dlkCloudMapRef)
+            L->SetCloudMapRef(Target, Native, Element);
+          else
+            L->SetCloudDocRef(Target, Native);
+          ++Count;
+        }
+    }
+    if (const std::string Memo = R.RebasedCloudUrl(N->GetVoiceMemo()); !Memo.empty()) {
+      N->SetVoiceMemo(Memo);
+      ++Count;
+    }
+    for (int J = 0; J < N->GetElementCount(); ++J) {
+      auto* Image = dynamic_cast<TMindMapImage*>(N->GetElement(J));
+      if (!Image) continue;
+      if (const std::string Link = R.RebasedCloudUrl(Image->GetLink()); !Link.empty()) {
+        Image->SetLink(Link);
+        ++Count;
+      }
+    }
+  }
+  return Count;
+}
+
+void RebaseDocumentLinks(TMindMapProvider& Provider, const std::string& OldMapFile, const std::string& NewMapFile,
+                         const std::vector<std::pair<std::string, std::string>>& Moved) {
+  if (ExtractFilePath(OldMapFile) == ExtractFilePath(NewMapFile)) return;
+  TMindMapFormatKind Kind = TMindMapFormatKind::mfkNone;
+  if (!FormatFromFileName(NewMapFile, Kind) || Kind != TMindMapFormatKind::mfkNative) return;
+  std::unique_ptr<TMindMapStorage> Storage = Provider.OpenStorage(NewMapFile);
+  Storage->Open();
+  TScopeExit Close([&] { Storage->Close(); });
+  TMindMap Map(&Storage->GetImageStore());
+  Map.LoadFromText(Storage->ReadMindMapXml(), NewMapFile, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  if (RebaseRelativeLinks(Map, OldMapFile, NewMapFile, Moved) > 0) Storage->Save(Map, nullptr);
 }
 
 std::string CopyFailuresText(const TCopyReport& Report) {

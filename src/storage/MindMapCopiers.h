@@ -15,6 +15,7 @@
 
 namespace iw {
 
+class TMindMap;
 class TMindMapProvider;
 class TMindMapProviders;
 class TPostTarget;
@@ -82,6 +83,20 @@ TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const s
                               const std::function<void(const TCopyProgress&)>& Progress = {},
                               std::stop_token Stop = {});
 
+// After a copy or a move of a map from OldMapFile to NewMapFile: its links relative to its folder
+// ("./…", "../…": links to maps and documents, voice memos and picture links) are written anew so
+// that they reach the same files from the new place, or absolute where no relative path reaches. A
+// link to a document that went along in the same run (a pair of Moved, source and new path) follows
+// it; "." (the map itself) stays. Answers how many links changed.
+int RebaseRelativeLinks(TMindMap& Map, const std::string& OldMapFile, const std::string& NewMapFile,
+                        const std::vector<std::pair<std::string, std::string>>& Moved = {});
+
+// The links of the native map file NewMapFile of Provider, copied or moved there from OldMapFile,
+// as RebaseRelativeLinks makes them; the file is written (atomically) only when a link changed.
+// Raises the errors of reading and writing.
+void RebaseDocumentLinks(TMindMapProvider& Provider, const std::string& OldMapFile, const std::string& NewMapFile,
+                         const std::vector<std::pair<std::string, std::string>>& Moved = {});
+
 // After a move: every open storage of Provider whose path is OldPath, or lies below OldPath when it
 // names a folder, follows to NewPath, and the editor observers hear that it moved. Main thread.
 void MoveOpenStorages(TMindMapProvider& Provider, const std::string& OldPath, const std::string& NewPath);
@@ -97,7 +112,9 @@ class TMindMapCopier {
 
   // On the main loop after each file.
   std::function<void(const TCopyProgress&)> OnProgress;
-  // On the main loop at the end, after the open storages of moved documents followed them.
+  // On the main loop at the end, after the open storages of moved documents followed them and the
+  // relative links of the documents copied or moved were made to reach their files again (a
+  // document whose links could not be rewritten is reported as a failure).
   std::function<void(const TCopyReport&)> OnDone;
 
   // Starts a run for a complete choice (Move when the target is the source); raises EAbort (a

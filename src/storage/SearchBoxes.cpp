@@ -103,4 +103,13 @@ std::vector<TMindMapSearchInfo*> DocumentSearchMatches(TSearchCache* Cache, std:
   return Matches;
 }
 
+std::string MatchingTopicGuid(TSearchCache& Cache, TMindMapSearchInfo& Document, std::string_view Text) {
+  const TTopicQuery Query{.Text = FoldSearchText(Text)};
+  if (Query.Text.empty()) return {};
+  Cache.EnsureTexts(Document);
+  for (const TExtractedTopic& Topic : Document.GetTopics())
+    if (Query.MatchesTopic(Topic)) return Topic.Guid;
+  return {};
+}
+
 }  // namespace iw

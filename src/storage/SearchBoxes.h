@@ -104,5 +104,9 @@ std::string DocumentSearchCueText(TDocumentSearchMode Mode);
 // text or no cache gives none without touching the cache.
 std::vector<TMindMapSearchInfo*> DocumentSearchMatches(TSearchCache* Cache, std::string_view Text,
                                                        TDocumentSearchMode Mode);
+// The topic a chosen result opens at: the first in document order whose text or note holds Text in
+// any letter case (the document's texts are read through Cache when they are not yet); "" when
+// none does, as for a document found by its title alone.
+std::string MatchingTopicGuid(TSearchCache& Cache, TMindMapSearchInfo& Document, std::string_view Text);
 
 }  // namespace iw

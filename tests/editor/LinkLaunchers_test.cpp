@@ -107,6 +107,33 @@ TEST_F(Launch, TopicAddressesOutsideTheAllowedSchemesAreRefusedWithAReason) {
   EXPECT_EQ(Spawned[0], (std::vector<std::string>{"evince", "--page-label=4", Pdf}));
 }
 
+// A page link to a PDF that is there, with no viewer registered: the file opens as any file does
+// and the link is not taken for broken; only a missing file is.
+TEST_F(Launch, APdfPageLinkWithoutAViewerOpensTheFileAndIsNotTakenForGone) {
+  Program.clear();
+  EXPECT_EQ(OpenTopicUrl(Pdf + "#page=3"), "");
+  EXPECT_EQ(OpenTopicUrl("file://" + Dir.Path() + "/My%20Doc.pdf?page=3"), "");
+  EXPECT_EQ(Opened, (std::vector<std::string>{Pdf, Pdf}));
+  EXPECT_TRUE(Spawned.empty());
+  EXPECT_EQ(PdfLinkFile(Pdf + "#page=3"), Pdf);
+  EXPECT_EQ(PdfLinkFile("/a/notes.txt#x"), "/a/notes.txt#x") << "only a place inside a PDF is cut";
+  const struct {
+    std::string Url;
+    bool Gone;
+  } Cases[] = {
+      {Pdf + "#page=3", false},
+      {" " + Pdf + "?nameddest=intro ", false},
+      {"file://" + Dir.Path() + "/My%20Doc.pdf#page=3", false},
+      {Dir.Path(), false},
+      {Dir.File("gone.pdf") + "#page=3", true},
+      {"file://" + Dir.Path() + "/gone.txt", true},
+      {"https://example.org/gone", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(UrlTargetGone(Case.Url), Case.Gone) << Case.Url;
+}
+
 TEST_F(Launch, TopicFilesOpenAsLinkedFilesSoLaunchersNeedConsent) {
   const std::string Launcher = Dir.File("run me.desktop");
   iwtest::WriteFile(Launcher, "[Desktop Entry]\nExec=xterm\n");

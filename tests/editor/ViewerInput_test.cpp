@@ -336,7 +336,8 @@ TEST_F(Input, ALinkThatCannotBeOpenedIsOfferedForRemovalOnceThePressIsOver) {
   Viewer->OnOpenUrl = [](TMindMapViewer&, const std::string&) { return std::string("no handler"); };
   std::vector<std::string> Asked;
   bool Remove = false;
-  Viewer->OnLinkError = [&](TMindMapViewer& V, TMindMapNode& T, const std::string& Message) {
+  Viewer->OnLinkError = [&](TMindMapViewer& V, TMindMapNode& T, const std::string& Message, TLinkFault Fault) {
+    EXPECT_EQ(Fault, TLinkFault::lfCannotShow) << "a web page is never taken for gone";
     Asked.push_back(T.GetText() + ": " + Message);
     if (Remove) V.RemoveTopicLink(T);
   };

@@ -29,7 +29,10 @@
 #include "gui/GuiDriver.h"
 #include "gui/ToolbarDialogKit.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
+#include "model/pictures/CustomImageStores.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
@@ -447,6 +450,30 @@ TEST_F(ExternalExplorer, AToolbarButtonRemovedThroughCustomiseStaysRemovedWhenTh
   iw::ToolbarConfigStore().Clear();
 }
 
+// The link of the map file's central theme; "" while the file cannot be read.
+std::string CentralLink(const std::string& MapFile) {
+  try {
+    iw::TMindMap Map;
+    Map.LoadFromText(iw::ReadDocumentFileXml(MapFile), MapFile, iw::TFailureMode::fmRaise,
+                     iw::TMindMapFormatKind::mfkNative);
+    const iw::TDiagramLink* Link = Map.GetCentralTheme(0)->GetLink();
+    return Link ? Link->GetTarget() : std::string();
+  } catch (...) {
+    return {};
+  }
+}
+
+// Gives the central theme of the map file of Provider a link to the document at Link.
+void SetCentralLink(iw::TMindMapProvider& Provider, const std::string& MapFile, const std::string& Link) {
+  std::unique_ptr<iw::TMindMapStorage> Storage = Provider.OpenStorage(MapFile);
+  Storage->Open();
+  iw::TMindMap Map(&Storage->GetImageStore());
+  Map.LoadFromText(Storage->ReadMindMapXml(), MapFile, iw::TFailureMode::fmRaise, iw::TMindMapFormatKind::mfkNative);
+  Map.GetCentralTheme(0)->SetCloudLink(Link, "");
+  Storage->Save(Map, nullptr);
+  Storage->Close();
+}
+
 TEST_F(ExternalExplorer, CopiesAMapToAnotherProviderAndMovesItWithinItsOwn) {
   // The Copy / Move dialog offers the registered providers.
   const std::string Other = Home.File("other");
@@ -492,14 +519,23 @@ TEST_F(ExternalExplorer, CopiesAMapToAnotherProviderAndMovesItWithinItsOwn) {
     EXPECT_EQ(OKCaption, Expected);
   };
 
+  // The map links to the notes beside it: wherever the map goes, the link still reaches them.
+  iwtest::WriteFile(Docs + "/planting-notes.txt", "notes");
+  SetCentralLink(*Mine, Docs + "/Plan.iwdx", "./planting-notes.txt");
+
   RunDialog(Theirs, Other, "Copy");
   EXPECT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Other + "/Plan.iwdx"); }));
   EXPECT_TRUE(fs::exists(Docs + "/Plan.iwdx"));
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return CentralLink(Other + "/Plan.iwdx") == "../docs/planting-notes.txt"; }))
+      << CentralLink(Other + "/Plan.iwdx");
+  EXPECT_EQ(CentralLink(Docs + "/Plan.iwdx"), "./planting-notes.txt");
 
   RunDialog(Mine, Docs + "/Target", "Move");
   EXPECT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Docs + "/Target/Plan.iwdx"); }));
   EXPECT_FALSE(fs::exists(Docs + "/Plan.iwdx"));
   EXPECT_TRUE(Listed("Plan", false));
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return CentralLink(Docs + "/Target/Plan.iwdx") == "../planting-notes.txt"; }))
+      << CentralLink(Docs + "/Target/Plan.iwdx");
 
   Explorer->Close();
   Explorer.reset();

@@ -12,6 +12,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWPaths.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/Timers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -19,6 +20,7 @@
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/ModelServiceOwner.h"
 #include "platform/Actions.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
@@ -141,6 +143,48 @@ TEST_F(AppObject, OneBadStartDocumentDoesNotKeepTheOthersFromOpening) {
   // Until the outline readers are linked the import says so instead of failing unclearly.
   EXPECT_NE(Notices[1].Text.find("cannot be read"), std::string::npos) << Notices[1].Text;
   EXPECT_FALSE(std::filesystem::exists(Home.File("picture.iwdx")));
+}
+
+// Paths are resolved before a window is there: what was skipped is told on the loop's next turn,
+// in the window's notice when one shows notices, else in a message.
+TEST_F(AppObject, SkippedPathsAreToldWhereTheUserSeesThem) {
+  struct TRecorder : iw::IFeedbackProgressDelegate {
+    std::vector<std::string> Shown;
+    void HideFeedback() override {}
+    void EndProgress() override {}
+    void ShowFeedback(const iw::TFeedbackItem& Item) override { Shown.push_back(Item.Title + "|" + Item.Message); }
+    void BeginProgress(const std::string&, int64_t) override {}
+    void SetProgressText(const std::string&, int64_t) override {}
+  } Window;
+  iw::TScopeExit Detach([] { iw::FeedbackCenter().Delegate = nullptr; });
+  auto App = MakeApp();
+  iwtest::WriteFile(Home.File("a.iwdx"), "x");
+  std::filesystem::create_directories(Home.File("Folder"));
+  iw::TakePendingNotices();
+
+  iw::FeedbackCenter().Delegate = &Window;
+  App->OpenDocuments({Home.File("a.iwdx"), Home.File("missing.iwdx")});
+  EXPECT_TRUE(Window.Shown.empty()) << "not before the window is there";
+  iw::ProcessPendingCalls();
+  EXPECT_EQ(Window.Shown, std::vector<std::string>{"File not found|" + Home.File("missing.iwdx")});
+
+  // Handed over by another start: two paths make one notice that names both.
+  Window.Shown.clear();
+  App->HandleRemoteOpen(iw::WriteParamsFile(Data + "/", {Home.File("Folder"), Home.File("gone.iwdx")}));
+  iw::ProcessPendingCalls();
+  EXPECT_EQ(Window.Shown,
+            std::vector<std::string>{"2 of the documents to open were skipped|A folder is not a Mind Map: " +
+                                     Home.File("Folder") + "\nFile not found: " + Home.File("gone.iwdx")});
+  EXPECT_TRUE(iw::TakePendingNotices().empty());
+
+  // Without a window that shows notices the skipped path comes as a message.
+  iw::FeedbackCenter().Delegate = nullptr;
+  App->OpenDocuments({Home.File("Folder")});
+  iw::ProcessPendingCalls();
+  const std::vector<iw::TNotice> Notices = iw::TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Text, "A folder is not a Mind Map\n" + Home.File("Folder"));
+  EXPECT_EQ(Window.Shown.size(), 1u);
 }
 
 // Reads an outline as the exchange layer's readers do: one topic per "<outline", below a central

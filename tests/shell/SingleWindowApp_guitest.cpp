@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "ProgramHooksKit.h"
+#include "RunProgram.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/NoteEditorForms.h"
@@ -144,12 +145,14 @@ TEST_F(SingleWindowApp, WithTheOptionOnOneMainWindowHoldsTheExplorerAndTheEditor
               EXPECT_EQ(Folder->GetRoot(), Maps);
               EXPECT_EQ(Main->EditorForm().GetProvider(), Folder);
               EXPECT_TRUE(Main->NavigatorPanel().get_mapped());
-              // The history's tab lists the recent files; the folder's document is not among them.
+              // The history's tab lists the recent files: the document named at start is one,
+              // though it lies in the explorer's folder.
               TDocumentsExplorerForm* Recent = Main->RecentFilesExplorer();
               ASSERT_NE(Recent, nullptr);
               ASSERT_NE(Main->ExplorerSlot(Recent->Provider()), nullptr);
               EXPECT_TRUE(Recent->is_ancestor(*Main->ExplorerSlot(Recent->Provider())));
-              EXPECT_TRUE(Recent->Items().empty());
+              ASSERT_EQ(Recent->Items().size(), 1u);
+              EXPECT_EQ(Recent->Items()[0].Path, Maps + "/Trip.iwdx");
 
               // Ctrl+Shift+F goes to the search box; what the user types lists the matching map.
               ASSERT_TRUE(iwtest::ShowAndFocus(*Main));
@@ -175,6 +178,76 @@ TEST_F(SingleWindowApp, WithTheOptionOnOneMainWindowHoldsTheExplorerAndTheEditor
   ASSERT_TRUE(FormStateStore().GetStateDictionary(AppStateName, State));
   EXPECT_EQ(State.GetValue(ActiveDiagramValue), Plan);
   EXPECT_FALSE(State.GetValue(ActiveProviderValue).empty());
+  // Both documents opened, the one from the search box first, are the history the next run reads.
+  const iwtest::TRunResult History = iwtest::RunProgram({IW_IWDEV_PATH, "history"});
+  EXPECT_EQ(History.ExitCode, 0) << History.Err;
+  EXPECT_EQ(History.Out, Plan + "\n" + Maps + "/Trip.iwdx\n");
+}
+
+// A click on row Row of the search box's drop-down.
+bool ClickResult(TCustomSearchForm& Results, int Row) {
+  Gdk::Rectangle Cell;
+  Results.List.get_cell_area(Gtk::TreeModel::Path(std::to_string(Row)), *Results.List.get_column(0), Cell);
+  int WX = 0, WY = 0, X = 0, Y = 0;
+  Results.List.convert_bin_window_to_widget_coords(Cell.get_x() + 10, Cell.get_y() + Cell.get_height() / 2, WX, WY);
+  if (!Results.List.translate_coordinates(Results, WX, WY, X, Y)) return false;
+  return iwtest::Xdotool({"mousemove", "--window", iwtest::XWindowId(Results), std::to_string(X), std::to_string(Y)}) &&
+         iwtest::Xdotool({"click", "1"});
+}
+
+// The three maps hold the same topics; "photo" is in the text of the topic "Photo icon" (GB) only.
+TEST_F(SingleWindowApp, ASearchResultOpensByAClickOrByTheKeysAtTheMatchingTopic) {
+  StoreSettings(true);
+  bool Done = false;
+  EXPECT_EQ(RunProgram([&] {
+              auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+              ASSERT_NE(App, nullptr);
+              ASSERT_TRUE(iwtest::PumpUntil(
+                  [&] {
+                    return App->MainForm() && App->MainForm()->get_mapped() &&
+                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
+                  },
+                  20000));
+              TIdeaweave2MainForm* Main = App->MainForm();
+              TStorageMindMapEditor& Editor = Main->EditorForm().Editor();
+              Main->SearchEdit().SetSearchMode(TDocumentSearchMode::dsmFullText);
+              const auto Search = [&] {
+                EXPECT_TRUE(iwtest::ShowAndFocus(*Main));
+                EXPECT_TRUE(iwtest::PressKeys({"ctrl+shift+f", "p", "h", "o", "t", "o"}));
+                TCustomSearchForm* Results = Main->SearchEdit().SearchFormIfMade();
+                EXPECT_TRUE(iwtest::PumpUntil([&] { return Results && Results->RowCount() == 3; }, 10000));
+                return Results && Results->RowCount() == 3 ? Results : nullptr;
+              };
+              const auto Shows = [&](const std::string& Path) {
+                return iwtest::PumpUntil(
+                    [&] {
+                      return Main->EditorForm().GetDocumentPath() == Path && Editor.MindMap().IsLoaded() &&
+                             Editor.MindMap().Selection().GetSelectedElementGuid() == "GB";
+                    },
+                    10000);
+              };
+
+              // Down and Enter choose the first result.
+              TCustomSearchForm* Results = Search();
+              ASSERT_NE(Results, nullptr);
+              EXPECT_EQ(Results->RowCaption(0), "Budget");
+              ASSERT_TRUE(iwtest::PressKeys({"Down"}));
+              EXPECT_TRUE(iwtest::PumpUntil([&] { return Results->is_active(); }, 10000)) << "the list has the keys";
+              ASSERT_TRUE(iwtest::PressKeys({"Return"}));
+              EXPECT_TRUE(iwtest::PumpUntil([&] { return !Results->get_visible(); }, 10000));
+              EXPECT_TRUE(Shows(Maps + "/Budget.iwdx")) << Editor.MindMap().Selection().GetSelectedElementGuid();
+
+              // A click opens the result clicked.
+              Results = Search();
+              ASSERT_NE(Results, nullptr);
+              EXPECT_EQ(Results->RowCaption(1), "Project Plan");
+              ASSERT_TRUE(ClickResult(*Results, 1));
+              EXPECT_TRUE(Shows(Maps + "/Project Plan.iwdx")) << Main->EditorForm().GetDocumentPath();
+              Done = true;
+              Main->close();
+            }),
+            0);
+  EXPECT_TRUE(Done);
 }
 
 TEST_F(SingleWindowApp, WithTheOptionOffEachDocumentHasItsOwnWindow) {

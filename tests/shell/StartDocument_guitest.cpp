@@ -1,9 +1,10 @@
 // The document named at start, opened as main does it (read and parsed ahead on a worker while
 // the program comes up): one whose text had to be cut opens read-only with a notice on screen and
-// is never written back.
+// is never written back; names that are no documents are told in a notice of the window that opens.
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,59 @@ TEST(StartDocument, ADocumentWhoseTextWasCutOpensReadOnlyWithANoticeAndIsNeverWr
   EXPECT_EQ(Seen.TextSize, iw::MaxTopicTextBytes);
   EXPECT_TRUE(Seen.Modified) << "the changes were taken for saved";
   EXPECT_EQ(iwtest::ReadFile(Document), Before);
+}
+
+// A missing file and a folder named at start: the window that opens in their place says which
+// were skipped and why.
+TEST(StartDocument, NamesThatAreNoDocumentsAreToldInTheWindowThatOpens) {
+  iwtest::TSandboxHome Sandbox;
+  const std::string Missing = Sandbox.Home.File("Missing.iwdx");
+  const std::string Folder = Sandbox.Home.File("Plans");
+  std::filesystem::create_directories(Folder);
+  iwtest::PrepareProgramSettings();
+
+  struct {
+    bool Shown = false;
+    std::string Title, Message;
+  } Seen;
+  iw::InstallGtkPlatform();
+  sigc::connection Watch = Glib::signal_timeout().connect(
+      [&] {
+        auto* App = dynamic_cast<iw::TMultiWindowApp*>(iw::IdeaweaveApp());
+        iw::TIW2EditorWindow* Window = App ? App->FirstEditorWindow() : nullptr;
+        iw::TNotificationForm* Notice = Window ? Window->EditorForm().NotificationForm() : nullptr;
+        if (!Notice || !Notice->get_mapped()) return true;
+        Seen.Title = Notice->TitleLbl().get_text();
+        Seen.Message = Notice->MessageLbl().get_text();
+        Seen.Shown = Seen.Title != "";
+        if (!Seen.Shown) return true;
+        Window->get_display()->flush();
+        App->CloseAllDocuments();
+        return false;
+      },
+      20);
+  // Ends the program after a minute when no notice came.
+  sigc::connection Rescue = Glib::signal_timeout().connect_seconds(
+      [] {
+        if (iw::TIdeaweaveApp* Running = iw::IdeaweaveApp()) Running->CloseAllDocuments();
+        return false;
+      },
+      60);
+  std::string InitError;
+  {
+    iw::TStartupHooks Hooks = iw::ProgramStartupHooks();
+    Hooks.ShowInitError = [&](const std::string& Text, const std::string&) { InitError = Text; };
+    iw::TProgramStartup Startup(std::move(Hooks));
+    EXPECT_EQ(Startup.Run({Missing, Folder}), 0) << InitError;
+  }
+  Watch.disconnect();
+  Rescue.disconnect();
+  iw::ReleaseInstance();
+  iwtest::RemoveProgramGuiHooks();
+
+  ASSERT_TRUE(Seen.Shown) << "no notice came up";
+  EXPECT_EQ(Seen.Title, "2 of the documents to open were skipped");
+  EXPECT_EQ(Seen.Message, "File not found: " + Missing + "\nA folder is not a Mind Map: " + Folder);
 }
 
 }  // namespace

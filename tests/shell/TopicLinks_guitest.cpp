@@ -1,5 +1,6 @@
 // A click on a topic's link icon in the editor form: a web address reaches the desktop's handler
-// for its scheme, and a file link whose file is gone asks whether to remove the link or keep it.
+// for its scheme, a file link whose file is gone asks whether to remove the link or keep it, and a
+// page link into a PDF that is there but that no program shows says so and keeps the link.
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
@@ -18,6 +19,7 @@
 #include "editor/gui/MindMapEditorWidget.h"
 #include "gui/GuiDriver.h"
 #include "model/filers/IWFilers.h"
+#include "platform/Notices.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
@@ -101,6 +103,10 @@ TEST(TopicLinks, LinkIconsOpenTheWebAddressAndOfferToRemoveABrokenFileLink) {
   iwtest::TScopedEnv Data("XDG_DATA_HOME", Home.File("data").c_str());
   iwtest::TScopedEnv Config("XDG_CONFIG_HOME", Home.File("config").c_str());
   iwtest::TScopedEnv ConfigDirs("XDG_CONFIG_DIRS", Home.File("config").c_str());
+  // Nor does the machine's own list of programs: nothing shows a PDF. Its file types stay known.
+  fs::create_directories(Home.File("shared"));
+  fs::create_directory_symlink("/usr/share/mime", Home.File("shared/mime"));
+  iwtest::TScopedEnv DataDirs("XDG_DATA_DIRS", Home.File("shared").c_str());
   // No session bus: nothing is started to announce the launch.
   iwtest::TScopedEnv Bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Home.File("no-bus")).c_str());
 
@@ -135,9 +141,34 @@ TEST(TopicLinks, DISABLED_InTheEditorForm) {
   iw::TMindMapNode* Notes = M.NewNode(Trip, {Trip->Position().X, Trip->Position().Y + 120});
   Notes->SetText("Notes", iw::tfPlain);
   Notes->SetCloudLink("./missing.pdf", "");
+  iwtest::WriteFile(Home + "/guide.pdf", "%PDF-1.4\n");
+  iw::TMindMapNode* Guide = M.NewNode(Trip, {Trip->Position().X + 200, Trip->Position().Y + 120});
+  Guide->SetText("Guide", iw::tfPlain);
+  Guide->SetCloudLink("./guide.pdf#page=3", "");
   M.UpdateLayout();
   Editor.Invalidate();
   iwtest::PumpFor(100);
+
+  // The PDF is there: the desktop's answer that no program shows it comes as a notice, and the
+  // link is not offered for removal.
+  iw::TakePendingNotices();
+  TAnsweredQuestion Unasked;
+  sigc::connection Watch = AnswerQuestion(Unasked, {"Escape"});
+  ASSERT_TRUE(ClickPart(Form, Window, *Guide, iw::nhpLinkIcon));
+  std::vector<iw::TNotice> Notices;
+  EXPECT_TRUE(iwtest::PumpUntil(
+      [&] {
+        for (iw::TNotice& N : iw::TakePendingNotices()) Notices.push_back(std::move(N));
+        return !Notices.empty();
+      },
+      30000));
+  iwtest::PumpFor(300);
+  Watch.disconnect();
+  EXPECT_FALSE(Unasked.Answered) << Unasked.Title << ": " << Unasked.Text;
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Kind, iw::TNoticeKind::nkError);
+  EXPECT_NE(Notices[0].Text.find(Home + "/guide.pdf\" cannot be opened"), std::string::npos) << Notices[0].Text;
+  EXPECT_TRUE(Guide->HasLink());
 
   ASSERT_TRUE(ClickPart(Form, Window, *Trip, iw::nhpLinkIcon));
   EXPECT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Home + "/opened.txt"); }, 30000))

@@ -34,7 +34,7 @@ class DocumentServices : public iwtest::TStorageTest {
   }
 };
 
-TEST_F(DocumentServices, OpenedFilesDocumentsAreKeptNewestFirstUpTo20) {
+TEST_F(DocumentServices, OpenedDocumentsAreKeptNewestFirstUpTo20) {
   TDocumentServices& Services = GetDocumentServices();
   int Changes = 0;
   Services.OnChange = [&](TDocumentServices&) { ++Changes; };
@@ -50,10 +50,10 @@ TEST_F(DocumentServices, OpenedFilesDocumentsAreKeptNewestFirstUpTo20) {
   EXPECT_EQ(Services.GetPaths().front(), Doc("d5.iwdx"));
   EXPECT_EQ(Services.GetPaths().size(), 20u);
   EXPECT_EQ(Services.IndexOf(Doc("D5.iwdx")), -1);
-  // A document of a folder provider stays out.
+  // A document opened through a folder provider joins the history too.
   TExternalProvider Folder(TProviderKind::pkLocal, Docs);
   Open(Folder, Touch("folder.iwdx"));
-  EXPECT_EQ(Services.IndexOf(Doc("folder.iwdx")), -1);
+  EXPECT_EQ(Services.IndexOf(Doc("folder.iwdx")), 0);
   EXPECT_EQ(Services.FindProviderOfPath(Doc("x.iwdx")), &Files);
 }
 

@@ -14,6 +14,10 @@
 
 #include "StorageTestKit.h"
 #include "foundation/EditorInterfaces.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/filers/IWFilers.h"
 #include "platform/MainLoop.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
@@ -239,6 +243,91 @@ TEST_F(MindMapCopiers, AMoveRunsOnTheWorkerAndOpenDocumentsFollowTheirFiles) {
   Storage.reset();
   Inner.reset();
   Near.reset();
+  FreeMindMapProviders();
+}
+
+// Runs the copier as the explorer's Copy / Move does and answers its report.
+TCopyReport RunCopier(TMindMapProvider& Source, TMindMapProvider& Target, const std::string& Folder,
+                      std::vector<std::string> Files) {
+  TProviderCopyData Data;
+  Data.Init(&Source, &Source);
+  Data.Target = &Target;
+  Data.Folder = Folder;
+  TMindMapCopier Copier;
+  std::optional<TCopyReport> Report;
+  Copier.OnDone = [&](const TCopyReport& R) { Report = R; };
+  Copier.Start(Data, std::move(Files));
+  for (int I = 0; I < 5000 && !Report; ++I) {
+    ProcessPendingCalls();
+    if (!Report) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return Report.value_or(TCopyReport{});
+}
+
+// A map whose topics link, in order, to each of Links ("memo:" before a voice memo's address, "map:"
+// before a map's path, else a document's path).
+void WriteLinkedMap(const std::string& FileName, const std::vector<std::string>& Links) {
+  TMindMap Map;
+  Map.InitNew("Garden", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  for (const std::string& Link : Links) {
+    TMindMapNode* Topic = Map.NewNode(Root, {100, 0});
+    if (Link.starts_with("memo:"))
+      Topic->SetVoiceMemo(Link.substr(5));
+    else if (Link.starts_with("map:"))
+      Topic->SetCloudMapLink(Link.substr(4), "", "");
+    else
+      Topic->SetCloudLink(Link, "");
+  }
+  iwtest::WriteFile(FileName,
+                    iwtest::MakeStoredZip({{"document/mindmap.xml", Map.SaveToText(TMindMapFormatKind::mfkNative)}}));
+}
+
+// The links of the map file's topics in the form WriteLinkedMap takes.
+std::vector<std::string> LinksOf(const std::string& FileName) {
+  TMindMap Map;
+  Map.LoadFromText(ReadDocumentFileXml(FileName), FileName, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  std::vector<std::string> Links;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    const TMindMapNode* N = Map.GetNode(I);
+    if (N->HasVoiceMemo()) Links.push_back("memo:" + N->GetVoiceMemo());
+    if (const TDiagramLink* L = N->GetLink())
+      Links.push_back((L->GetKind() == TDiagramLinkKind::dlkCloudMapRef ? "map:" : "") + L->GetTarget());
+  }
+  return Links;
+}
+
+TEST_F(MindMapCopiers, MovedAndCopiedMapsKeepTheirRelativeLinksReachingTheirFiles) {
+  auto& Folder = static_cast<TExternalProvider&>(
+      *MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Dir.File("docs"))));
+  auto& Other = static_cast<TExternalProvider&>(
+      *MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkDropbox, Dir.File("outside"))));
+  fs::create_directories(Src("garden"));
+  Put(Src("planting-notes.txt"), "notes");
+  Put(Src("garden/beds.txt"), "beds");
+  // Seeds goes along with Plan; beds.txt stays where it was; "." is the map itself.
+  WriteLinkedMap(Src("garden/Plan.iwdx"), {"../planting-notes.txt", "map:./Seeds.iwdx", "memo:cloud://../memo.m4a",
+                                           "./beds.txt", "map:.", "/abs/file.txt"});
+  WriteLinkedMap(Src("garden/Seeds.iwdx"), {"map:./Plan.iwdx"});
+
+  // Up one folder.
+  TCopyReport Moved =
+      RunCopier(Folder, Folder, Dir.File("docs/src"), {Src("garden/Plan.iwdx"), Src("garden/Seeds.iwdx")});
+  EXPECT_TRUE(Moved.Failed.empty()) << CopyFailuresText(Moved);
+  ASSERT_EQ(Moved.Done.size(), 2u);
+  EXPECT_EQ(LinksOf(Src("Plan.iwdx")),
+            (std::vector<std::string>{"./planting-notes.txt", "map:./Seeds.iwdx", "memo:cloud://./memo.m4a",
+                                      "./garden/beds.txt", "map:.", "/abs/file.txt"}));
+  EXPECT_EQ(LinksOf(Src("Seeds.iwdx")), std::vector<std::string>{"map:./Plan.iwdx"});
+
+  // A copy into another provider's folder reaches the same files from there.
+  TCopyReport Copied = RunCopier(Folder, Other, Dir.File("outside"), {Src("Plan.iwdx")});
+  EXPECT_TRUE(Copied.Failed.empty()) << CopyFailuresText(Copied);
+  EXPECT_EQ(LinksOf(Dir.File("outside/Plan.iwdx")),
+            (std::vector<std::string>{"../docs/src/planting-notes.txt", "map:../docs/src/Seeds.iwdx",
+                                      "memo:cloud://../docs/src/memo.m4a", "../docs/src/garden/beds.txt", "map:.",
+                                      "/abs/file.txt"}));
+  EXPECT_EQ(LinksOf(Src("Plan.iwdx"))[0], "./planting-notes.txt") << "the source of a copy stays as it was";
   FreeMindMapProviders();
 }
 

@@ -38,8 +38,9 @@ class SearchEdits : public testing::Test {
     ASSERT_TRUE(ShowAndFocus(Window));
     Other.grab_focus();
     PumpFor(50);
-    Edit.DocumentsForm().OnOpen = [this](TMindMapProvider* P, const std::string& Path) {
+    Edit.DocumentsForm().OnOpen = [this](TMindMapProvider* P, const std::string& Path, const std::string& TopicGuid) {
       EXPECT_EQ(P, Folder.get());
+      EXPECT_EQ(TopicGuid, "") << "the documents hold no topics";
       Opened.push_back(Path);
     };
   }

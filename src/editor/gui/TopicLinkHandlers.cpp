@@ -40,11 +40,11 @@ bool AskOpenExecutable(const std::string& FileName) {
 void InstallTopicLinkHandlers(TMindMapViewer& Viewer) {
   if (!LinkLaunchHooks().ConfirmExecutable) LinkLaunchHooks().ConfirmExecutable = AskOpenExecutable;
   Viewer.OnOpenUrl = [](TMindMapViewer&, const std::string& Url) { return OpenTopicUrl(Url); };
-  Viewer.OnLinkError = [](TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message) {
+  Viewer.OnLinkError = [](TMindMapViewer& Sender, TMindMapNode& Topic, const std::string& Message, TLinkFault Fault) {
     std::string Text = Message;
     std::replace(Text.begin(), Text.end(), '\r', '\n');
-    // A map that may not be changed only says why.
-    if (Sender.GetReadOnly())
+    // A map that may not be changed only says why; so does a link whose target is there.
+    if (Sender.GetReadOnly() || Fault != TLinkFault::lfTargetGone)
       CustomMessageDlg(Text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, {.Caption = Caption()});
     else if (AskRemoveLink(Text))
       Sender.RemoveTopicLink(Topic);

@@ -413,7 +413,11 @@ bool TMultiWindowApp::ExportFormerStore() {
 }
 
 bool TMultiWindowApp::Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) {
-  if (!OpenStartDocuments(StartDocuments, Conversion)) return false;
+  if (!OpenStartDocuments(StartDocuments, Conversion)) {
+    // No loop runs to show them in a window: the paths skipped are told in a message.
+    ShowSkippedPaths();
+    return false;
+  }
   // Told to end while the first windows opened: they close as at a quit.
   if (QuitSignalled()) CloseAllDocuments();
   Glib::RefPtr<Glib::MainLoop> Loop = Glib::MainLoop::create();

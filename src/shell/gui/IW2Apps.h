@@ -104,6 +104,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
 
  protected:
   bool AskNewFeatures() override;
+  // Notices go to an editor window: none is there before the first opens or after the last closed.
+  bool ShowsNotices() const override { return !FWindows.Empty(); }
 
  private:
   std::unique_ptr<TIW2EditorWindow> CreateEditorWindow(const std::string& Path);

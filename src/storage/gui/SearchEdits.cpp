@@ -2,6 +2,8 @@
 #include "storage/gui/SearchEdits.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gdkmm/display.h>
+#include <gdkmm/seat.h>
 #include <gtkmm/box.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/radiomenuitem.h>
@@ -23,6 +25,21 @@ namespace {
 
 constexpr int DropDownWidth = 401;
 constexpr int DropDownHeight = 601;
+
+// Whether the pointer is over the shown window: a click into the drop-down takes the focus from the
+// box before the click itself arrives, and the window manager may activate the drop-down later
+// still.
+bool PointerOver(Gtk::Window& Window) {
+  Glib::RefPtr<Gdk::Window> W = Window.get_window();
+  if (!W || !Window.get_visible()) return false;
+  Glib::RefPtr<Gdk::Seat> Seat = Window.get_display()->get_default_seat();
+  Glib::RefPtr<Gdk::Device> Pointer = Seat ? Seat->get_pointer() : Glib::RefPtr<Gdk::Device>();
+  if (!Pointer) return false;
+  int PX = 0, PY = 0, X = 0, Y = 0;
+  Pointer->get_position(PX, PY);
+  W->get_origin(X, Y);
+  return PX >= X && PY >= Y && PX < X + W->get_width() && PY < Y + W->get_height();
+}
 
 }  // namespace
 
@@ -249,7 +266,7 @@ bool TCustomSearchEdit::on_focus_out_event(GdkEventFocus* Event) {
   // Where the focus went is known once it arrived: the result list keeps the drop-down.
   FPosts.Post([this] {
     if (FState != TSearchEditState::sesOpen || has_focus()) return;
-    if (FForm && FForm->is_active()) return;
+    if (FForm && (FForm->is_active() || PointerOver(*FForm))) return;
     CloseResults(false);
   });
   return Result;
@@ -296,8 +313,8 @@ bool TCustomSearchEdit::on_key_press_event(GdkEventKey* Event) {
 TMindMapsSearchForm::TMindMapsSearchForm() {
   EmptyLabel.set_text(Translate("map_list_no_search_matches", "No search matches"));
   set_title(Translate("action_search_mind_map", "Search Mind Map"));
-  OnOpen = [](TMindMapProvider* Provider, const std::string& Path) {
-    if (IMindMapEditorInterfacePtr Editor = CurrentEditor()) Editor->OpenDocument(Provider, Path, "");
+  OnOpen = [](TMindMapProvider* Provider, const std::string& Path, const std::string& TopicGuid) {
+    if (IMindMapEditorInterfacePtr Editor = CurrentEditor()) Editor->OpenDocument(Provider, Path, TopicGuid);
   };
 }
 
@@ -338,7 +355,14 @@ void TMindMapsSearchForm::UpdateSearchMatches() {
 
 void TMindMapsSearchForm::OpenResult(int Row) {
   if (Row < 0 || Row >= static_cast<int>(FMatches.size()) || !OnOpen) return;
-  OnOpen(FProvider, FMatches[static_cast<size_t>(Row)]->GetPath());
+  TMindMapSearchInfo& Match = *FMatches[static_cast<size_t>(Row)];
+  std::string TopicGuid;
+  try {
+    if (FCache) TopicGuid = MatchingTopicGuid(*FCache, Match, QueryState().RawText());
+  } catch (...) {
+    // A document that cannot be read still opens, as it is.
+  }
+  OnOpen(FProvider, Match.GetPath(), TopicGuid);
 }
 
 TMindMapSearchEdit::TMindMapSearchEdit() {

@@ -127,8 +127,9 @@ class TMindMapsSearchForm : public TCustomSearchForm {
   void ResetProvider();
   void ClearResults() override;
 
-  // Opens a chosen document; the current editor's OpenDocument unless replaced.
-  std::function<void(TMindMapProvider* Provider, const std::string& Path)> OnOpen;
+  // Opens a chosen document at the topic that matches (none: "", the document as it opens); the
+  // current editor's OpenDocument unless replaced.
+  std::function<void(TMindMapProvider* Provider, const std::string& Path, const std::string& TopicGuid)> OnOpen;
 
  protected:
   int FirstResultIndex() override { return 0; }
