@@ -64,7 +64,7 @@ TPanelGradient ThemedPanelGradient(TPanelTheme Theme, TColor GradientColor, TCol
 // The panels of a status bar: each a width, laid out from the left over the bar's height.
 class TStatusPanelLayout {
  public:
-  std::vector<int> Widths;
+  std::vector<int> Widths{};
   int ClientWidth = 0;
   int ClientHeight = 0;
   int Count() const noexcept { return static_cast<int>(Widths.size()); }

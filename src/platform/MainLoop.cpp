@@ -9,6 +9,17 @@
 #include "platform/IdleCalls.h"
 #include "platform/Notices.h"
 
+// GLib hands a posted call to the main thread under locks of its own (futexes) that
+// ThreadSanitizer cannot see. Without being told, it would take everything a worker wrote before
+// posting for unordered with the call that reads it on the main thread.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define IW_TELL_THREAD_SANITIZER 1
+extern "C" void __tsan_acquire(void* Address);
+extern "C" void __tsan_release(void* Address);
+#endif
+#endif
+
 namespace iw {
 
 bool IsMainThread() noexcept {
@@ -24,6 +35,9 @@ void AssertMainThread() noexcept {
 namespace {
 gboolean RunPosted(gpointer Data) {
   auto* Call = static_cast<std::function<void()>*>(Data);
+#ifdef IW_TELL_THREAD_SANITIZER
+  __tsan_acquire(Call);
+#endif
   try {
     (*Call)();
   } catch (...) {
@@ -38,9 +52,13 @@ void FreePosted(gpointer Data) {
 
 void Post(std::function<void()> Call, int Priority) {
   if (!Call) return;
+  auto* Posted = new std::function<void()>(std::move(Call));
+#ifdef IW_TELL_THREAD_SANITIZER
+  __tsan_release(Posted);
+#endif
   GSource* Source = g_idle_source_new();
   g_source_set_priority(Source, Priority);
-  g_source_set_callback(Source, RunPosted, new std::function<void()>(std::move(Call)), FreePosted);
+  g_source_set_callback(Source, RunPosted, Posted, FreePosted);
   g_source_attach(Source, nullptr);
   g_source_unref(Source);
 }

@@ -44,8 +44,8 @@ struct TEditorActionRow {
   const char* Category = catOwnRule;
   int ImageIndex = -1;
   // The second line of the hint (translated); the hint's title is the caption unless HintTitle says.
-  std::string HintText;
-  std::string HintTitle;
+  std::string HintText{};
+  std::string HintTitle{};
   int Tag = 0;
   TEditorActionCheck Check = TEditorActionCheck::eacNone;
   // The group of a radio action; one mark per group.

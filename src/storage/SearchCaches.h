@@ -173,12 +173,12 @@ bool DecodeSearchCache(std::string_view Bytes, TSearchCache& Cache);
 struct TTopicQuery {
   std::string Text;
   // An icon name compared without regard to letter case; empty: icons are no criterion.
-  std::string IconName;
+  std::string IconName{};
   // cbsChecked and cbsUnchecked of the map search; 0: check boxes are no criterion.
   uint32_t CheckboxStates = 0;
   // Calendar days (date-times whose time of day is ignored): topics dated on or before, on or after.
-  std::optional<double> OnOrBefore;
-  std::optional<double> OnOrAfter;
+  std::optional<double> OnOrBefore{};
+  std::optional<double> OnOrAfter{};
 
   bool IsEmpty() const noexcept {
     return Text.empty() && IconName.empty() && CheckboxStates == 0 && !OnOrBefore && !OnOrAfter;

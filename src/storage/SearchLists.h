@@ -20,10 +20,10 @@ class TIWSearchServices;
 // One listed document; with a topic when the search found the text in one.
 struct TSearchListItem {
   std::string Path;
-  std::string Name;       // the file name with extension
-  int64_t Timestamp = 0;  // the file's modification time in ns since 1970; 0: the file is missing
-  std::string TopicGuid;  // empty for the document as a whole
-  std::string TopicText;
+  std::string Name;         // the file name with extension
+  int64_t Timestamp = 0;    // the file's modification time in ns since 1970; 0: the file is missing
+  std::string TopicGuid{};  // empty for the document as a whole
+  std::string TopicText{};
 };
 
 enum class TSearchListOrder : uint8_t { sloName, sloDate };

@@ -28,8 +28,8 @@ TModalResult DontAskAgainMessageDlg(const std::string& Msg, TMsgDlgType DlgType,
 // buttons titled otherwise, and the button Enter presses (none: the standard one).
 struct TMsgDlgLook {
   std::string Caption;
-  std::vector<std::pair<TMsgDlgBtn, std::string>> Titles;
-  std::optional<TMsgDlgBtn> Default;
+  std::vector<std::pair<TMsgDlgBtn, std::string>> Titles{};
+  std::optional<TMsgDlgBtn> Default{};
 };
 // As LocalizedMessageDlg, looking as Look says; Escape still gives the standard result.
 TModalResult CustomMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,

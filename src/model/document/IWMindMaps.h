@@ -454,7 +454,7 @@ enum class TRearrangeMarkerKind : uint8_t {
 // A drop position that the drop tests fill and the painter draws.
 class TRearrangeMarker {
  public:
-  TFloatRect Rect;
+  TFloatRect Rect{};
   bool StackedVertically = false;
   int Index = 0;
   TRearrangeMarkerKind Kind{};

@@ -54,7 +54,9 @@ TExternalProviderPropsForm::TExternalProviderPropsForm(TProviderPropsMode Mode, 
   KindCombo.set_cell_data_func(FIconRenderer, [this](const Gtk::TreeModel::iterator& Row) {
     // The kind's provider icon from the screen's tool images, when the image module is there.
     const int Kind = (*Row)[FColumns.Kind];
-    Cairo::RefPtr<Cairo::ImageSurface> Picture;
+    // The renderer's own type: no converted copy is made for the property (GCC 12 takes the
+    // release of such a copy for a use after free).
+    Cairo::RefPtr<Cairo::Surface> Picture;
     if (TIWImagesDM* Images = IWImagesDM()) {
       const TImageList& List = Images->GetScreenToolImages();
       const int Index = ProviderKindImageIndex(static_cast<uint8_t>(Kind));
