@@ -2,11 +2,13 @@
 #include "editor/SlidesPanelCore.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "editor/IWMindMapViewer.h"
+#include "editor/ViewCompanions.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/Dictionaries.h"
@@ -60,6 +62,47 @@ class TTopicStates {
   TMindMap& FMap;
   std::unordered_map<const TMindMapNode*, TState> FStates;
 };
+
+}  // namespace
+
+// What a slide show changes and gives back when it ends. The places are kept as well as the
+// folding: a layout of the map as a slide folds it may move a branch to the other side.
+class TSlideShowRecord {
+ public:
+  explicit TSlideShowRecord(TMindMapViewer& Viewer)
+      : FStates(Viewer.MindMap()), FModified(Viewer.MindMap().IsModified()), FView(Viewer.GetViewState()) {
+    const TMindMap& Map = Viewer.MindMap();
+    for (int I = 0; I < Map.GetNodeCount(); ++I) {
+      const TMindMapNode* N = Map.GetNode(I);
+      FPlaces.emplace(N, N->Position());
+    }
+  }
+
+  void Restore(TMindMapViewer& Viewer) {
+    TMindMap& Map = Viewer.MindMap();
+    // A slide still scrolling into view would move the view again.
+    Viewer.ScrollAnimator().Stop();
+    {
+      TMapUpdate Update(Map);
+      FStates.Restore();
+      for (int I = 0; I < Map.GetNodeCount(); ++I) {
+        TMindMapNode* N = Map.GetNode(I);
+        if (auto It = FPlaces.find(N); It != FPlaces.end()) N->SetPosition(It->second);
+      }
+    }
+    Map.UpdateLayout();
+    Map.SetModified(FModified);
+    Viewer.SetViewState(FView);
+  }
+
+ private:
+  TTopicStates FStates;
+  std::unordered_map<const TMindMapNode*, TFloatPoint> FPlaces;
+  bool FModified;
+  TViewState FView;
+};
+
+namespace {
 
 TSlideFocus FocusOf(bool SuppressDimmed) {
   return SuppressDimmed ? TSlideFocus::sfHideUnfocused : TSlideFocus::sfDimUnfocused;
@@ -120,6 +163,7 @@ TSlidesPanelCore::~TSlidesPanelCore() {
 void TSlidesPanelCore::SetEditor(TMindMapViewer* Viewer, TMapSlides* Slides) {
   if (!Viewer || !Slides) Viewer = nullptr, Slides = nullptr;
   if (Viewer == FViewer && Slides == FSlides) return;
+  ForgetShow();
   if (FSlides) FSlides->OnChange = nullptr;
   FViewer = Viewer;
   FSlides = Slides;
@@ -392,7 +436,17 @@ void TSlidesPanelCore::Refresh() {
 }
 
 void TSlidesPanelCore::StartShow() {
+  if (FViewer && !FShow) FShow = std::make_unique<TSlideShowRecord>(*FViewer);
   SelectSlide(0, TSlideShowing::ssShow);
+}
+
+void TSlidesPanelCore::EndShow() {
+  std::unique_ptr<TSlideShowRecord> Show = std::move(FShow);
+  if (Show && FViewer) Show->Restore(*FViewer);
+}
+
+void TSlidesPanelCore::ForgetShow() noexcept {
+  FShow.reset();
 }
 
 void TSlidesPanelCore::NextSlide() {

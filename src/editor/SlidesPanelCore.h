@@ -19,6 +19,7 @@ class TMapSlides;
 class TMindMap;
 class TMindMapNode;
 class TMindMapViewer;
+class TSlideShowRecord;
 
 enum class TSlideAction : uint8_t {
   saAddSlide,
@@ -111,8 +112,14 @@ class TSlidesPanelCore {
   // Drops every thumbnail, so that they are drawn anew.
   void Refresh();
 
-  // The slide show: the first slide, the next and the previous one, each shown.
+  // The slide show: the first slide, the next and the previous one, each shown. A show changes
+  // only what is shown: the first StartShow records the folding and the places of the topics,
+  // whether the map was modified and the view, and EndShow puts them back.
   void StartShow();
+  void EndShow();
+  // The record belongs to a document that is gone: dropped without being put back.
+  void ForgetShow() noexcept;
+  bool ShowRecorded() const noexcept { return FShow != nullptr; }
   void NextSlide();
   void PreviousSlide();
 
@@ -154,6 +161,7 @@ class TSlidesPanelCore {
 
   TMindMapViewer* FViewer = nullptr;
   TMapSlides* FSlides = nullptr;
+  std::unique_ptr<TSlideShowRecord> FShow;
   bool FReadOnly = false;
   int FFocused = -1;
   int FZoom = 100;

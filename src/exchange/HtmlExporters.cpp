@@ -600,6 +600,8 @@ void THtmlExporter::WriteMapPage(const THtmlMindMapInfo& Info) {
       const THtmlMindMapInfo* Linked = FindMap(A.Href);
       if (!Linked || !Linked->HasPage()) continue;
       Href = SiteAddress(Linked->GetPageName());
+      // The linked map's path is where it lies on this machine; the site names it by its title.
+      Alt = Linked->Title;
     } else if (A.Kind == THtmlAreaKind::hakLinkedFile) {
       // A file that was not copied has nothing to lead to.
       const auto File = FLinkedFiles.find(A.Href);

@@ -94,7 +94,10 @@ TXMLElement& TOpmlExporter::WriteHeader(TXMLDocument& Document) {
   TXMLElement* Root = TXMLElement::Create(Document, opml::Root);
   Root->Attributes.Add(opml::Version, opml::VersionValue);
   TXMLElement* Head = TXMLElement::Create(*Root, opml::Head);
-  TXMLElement::Create(*Head, opml::Title)->AddText(FMap.GetTitle());
+  // Outliners show the title as one line and take the element's text as it stands.
+  TXMLElement* Title = TXMLElement::Create(*Head, opml::Title);
+  Title->TextLayout = TXMLTextLayout::xtlInline;
+  Title->AddText(ReplaceChar(ReplaceLineBreaks(FMap.GetTitle(), " "), '\t', ' '));
   return *TXMLElement::Create(*Root, opml::Body);
 }
 

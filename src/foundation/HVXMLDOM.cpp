@@ -61,6 +61,7 @@ void TXMLElement::Attach(std::unique_ptr<TXMLElement> Child) {
 void TXMLElement::SwapContent(TXMLElement& Other) noexcept {
   std::swap(Attributes, Other.Attributes);
   std::swap(Kind, Other.Kind);
+  std::swap(TextLayout, Other.TextLayout);
   std::swap(Name, Other.Name);
   std::swap(Text, Other.Text);
   std::swap(FChildren, Other.FChildren);
@@ -94,6 +95,7 @@ void TXMLElement::Clear() {
   Name.clear();
   Text.clear();
   Attributes.Clear();
+  TextLayout = TXMLTextLayout::xtlOwnLines;
 }
 
 bool TXMLElement::FindChild(std::string_view AName, int& Index) const {

@@ -21,6 +21,10 @@ enum class TXMLNodeKind : uint8_t {
   xnkDTD = 5,
 };
 
+// Where the writer puts an element's text: on lines of its own between the tags, or on the tags'
+// line (for elements whose readers take the text as it stands, spaces and line ends included).
+enum class TXMLTextLayout : uint8_t { xtlOwnLines, xtlInline };
+
 // One node: an element with its attributes and children, or a text, processing instruction or
 // document type declaration (their content in Text). A node belongs to its parent from the
 // moment it is made; destroying a node destroys its subtree, and destroying a node that still
@@ -41,7 +45,7 @@ class TXMLElement {
   // Appends a text node and returns it.
   TXMLElement* AddText(std::string_view Text);
 
-  // Destroys all children and empties Name, Text and Attributes.
+  // Destroys all children, empties Name, Text and Attributes and puts the text on lines of its own.
   virtual void Clear();
 
   // Index of the first child of any kind whose Name equals Name.
@@ -71,6 +75,8 @@ class TXMLElement {
 
   TDictionary Attributes;
   TXMLNodeKind Kind = TXMLNodeKind::xnkElement;
+  // Inline takes effect only while every child is a text.
+  TXMLTextLayout TextLayout = TXMLTextLayout::xtlOwnLines;
   std::string Name;
   std::string Text;
 

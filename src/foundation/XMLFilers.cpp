@@ -862,6 +862,24 @@ void TXMLWriter::AppendIndent() {
 }
 
 void TXMLWriter::WriteTagLine(const TXMLElement& E, bool Empty) {
+  AppendStartTag(E, Empty);
+  FStream.WriteLine(FLine);
+}
+
+bool TXMLWriter::WriteInlineLine(const TXMLElement& E) {
+  if (E.TextLayout != TXMLTextLayout::xtlInline || E.GetChildCount() == 0) return false;
+  for (const auto& C : E.GetChildren())
+    if (C->Kind != TXMLNodeKind::xnkText) return false;
+  AppendStartTag(E, false);
+  for (const auto& C : E.GetChildren()) AppendEncoded(FLine, C->Text, EscapeTables.Text);
+  FLine.append("</", 2);
+  AppendName(E.Name, LowerCase);
+  FLine += '>';
+  FStream.WriteLine(FLine);
+  return true;
+}
+
+void TXMLWriter::AppendStartTag(const TXMLElement& E, bool Empty) {
   FLine.clear();
   AppendIndent();
   FLine += '<';
@@ -885,7 +903,6 @@ void TXMLWriter::WriteTagLine(const TXMLElement& E, bool Empty) {
     FLine.append("/>", 2);
   else
     FLine += '>';
-  FStream.WriteLine(FLine);
 }
 
 void TXMLWriter::WriteEndTagLine(const TXMLElement& E) {
@@ -913,6 +930,7 @@ void TXMLWriter::WriteElement(const TXMLElement& Element) {
     WriteTagLine(Element, true);
     return;
   }
+  if (WriteInlineLine(Element)) return;
   // An explicit stack of open elements, so that deep trees cannot exhaust the call stack.
   struct TFrame {
     const TXMLElement* E;
@@ -932,7 +950,7 @@ void TXMLWriter::WriteElement(const TXMLElement& Element) {
       } else if (C.Kind == TXMLNodeKind::xnkElement) {
         if (C.GetChildCount() == 0) {
           WriteTagLine(C, true);
-        } else {
+        } else if (!WriteInlineLine(C)) {
           WriteTagLine(C, false);
           ++FLevel;
           Stack.push_back({&C, 0});  // F is not used after this

@@ -154,7 +154,11 @@ class TXMLWriter {
 
  private:
   void AppendIndent();
+  // The indented start tag in FLine; Empty closes it at once.
+  void AppendStartTag(const TXMLElement& E, bool Empty);
   void WriteTagLine(const TXMLElement& E, bool Empty);
+  // The element with its text on one line, when its layout asks for that and it holds only text.
+  bool WriteInlineLine(const TXMLElement& E);
   void WriteEndTagLine(const TXMLElement& E);
   void WriteTextLine(const TXMLElement& E);
   void AppendName(std::string_view Name, bool Lower);

@@ -279,6 +279,44 @@ TEST_F(SlidesCore, TheShowStepsWithinTheListAndFocusesTheSlideInSlideMode) {
   EXPECT_EQ(Core.FocusedIndex(), 0);
 }
 
+TEST_F(SlidesCore, AShowGivesBackTheFoldingThePlacesTheModifiedStateAndTheView) {
+  Core.AddDefaultSlides();
+  Map().SetModified(false);
+  auto State = [this] {
+    std::string Text;
+    for (int I = 0; I < Map().GetNodeCount(); ++I) {
+      const TMindMapNode* N = Map().GetNode(I);
+      Text += N->GetText() + (N->IsCollapsed() ? " collapsed" : "") + (N->IsHidden() ? " hidden" : "") + " at " +
+              std::to_string(N->Position().X) + "," + std::to_string(N->Position().Y) + "\n";
+    }
+    return Text;
+  };
+  const std::string Before = State();
+  // A view the user can reach: its origin within the limits of the map's extent.
+  Viewer->SetViewState(Viewer->GetViewState());
+  const TViewState View = Viewer->GetViewState();
+
+  Core.StartShow();
+  Core.NextSlide();
+  Core.NextSlide();
+  ASSERT_NE(State(), Before);
+  // A second start keeps the first record.
+  Core.StartShow();
+  Core.EndShow();
+  EXPECT_EQ(State(), Before);
+  EXPECT_FALSE(Map().IsModified());
+  EXPECT_EQ(Viewer->GetViewState(), View);
+  EXPECT_FALSE(Core.ShowRecorded());
+
+  // A record that was forgotten puts nothing back.
+  Core.StartShow();
+  Core.NextSlide();
+  const std::string Shown = State();
+  Core.ForgetShow();
+  Core.EndShow();
+  EXPECT_EQ(State(), Shown);
+}
+
 TEST_F(SlidesCore, ThumbnailsLeaveTheMapAsItWasAndAFailedOneIsNotTriedAgain) {
   // Collapsed topics without GUIDs: taking the user's state must not give them one.
   Select({A});

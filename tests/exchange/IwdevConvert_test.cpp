@@ -47,4 +47,19 @@ TEST(IwdevConvert, OutlinesOfOtherProgramsConvertAndErrorsSayWhy) {
   }
 }
 
+TEST(IwdevConvert, TheOpmlTitleIsOneLineWhateverTheCentralThemeHolds) {
+  iwtest::TTempDir Dir;
+  // A central theme of three lines, the last with a tab, from an outline another program wrote.
+  iwtest::WriteFile(Dir.File("in.opml"),
+                    "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body>"
+                    "<outline text=\"Garden&#13;&#10;plan&#10;2025&#9;spring\"><outline text=\"Seeds\"/></outline>"
+                    "</body></opml>");
+  const iwtest::TRunResult R =
+      iwtest::RunProgram({IW_IWDEV_PATH, "convert", Dir.File("in.opml"), Dir.File("out.opml")});
+  ASSERT_EQ(R.ExitCode, 0) << R.Err;
+  const std::string Out = iwtest::ReadFile(Dir.File("out.opml"));
+  EXPECT_NE(Out.find("\r\n\t\t<title>Garden plan 2025 spring</title>\r\n"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("<outline text=\"Garden plan 2025"), std::string::npos) << Out;
+}
+
 }  // namespace

@@ -158,6 +158,14 @@ TEST(IwdevSite, TheSiteUnpacksToValidPagesWhoseLinksAndPicturesStayInside) {
   EXPECT_NE(Start.find("href=\"files/guide.pdf#page=2\""), std::string::npos) << Start;
   EXPECT_NE(Start.find("href=\"tools_%26_seeds.html\""), std::string::npos) << Start;
   EXPECT_TRUE(std::regex_search(Start, std::regex("<area[^>]*notes/note_2"))) << "the folded topic keeps its note";
+  // The picture and the area of the linked map are named by the maps' titles; nothing of where the
+  // documents lie on this machine goes into the site.
+  EXPECT_NE(Start.find("<img src=\"garden_plan.png\" alt=\"Garden plan\""), std::string::npos) << Start;
+  EXPECT_TRUE(
+      std::regex_search(Start, std::regex("<area[^>]*href=\"tools_%26_seeds.html\"[^>]*alt=\"Tools &amp; seeds\"")))
+      << Start;
+  for (const std::string& Name : Names)
+    EXPECT_EQ(iwtest::ReadFile(Site + "/" + Name).find(Dir.Path()), std::string::npos) << Name;
 
   // A document with pictures: each free picture opens its file, copied into the site.
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Dir.File("Pictures.iwdx"));

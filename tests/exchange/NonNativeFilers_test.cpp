@@ -55,7 +55,7 @@ TEST_F(ForeignFormats, OpmlIsWrittenAsTheFormatSaysAndReadBack) {
   FindTopic(Map, "C")->SetNote("n1\rn2", tfPlain);
   const std::string Text = Map.SaveToText(TMindMapFormatKind::mfkOpml);
   EXPECT_EQ(Text,
-            "<?xml version=\"1.0\"?>\r\n<opml version=\"1.0\">\r\n\t<head>\r\n\t\t<title>\r\nRoot\r\n\t\t</title>\r\n"
+            "<?xml version=\"1.0\"?>\r\n<opml version=\"1.0\">\r\n\t<head>\r\n\t\t<title>Root</title>\r\n"
             "\t</head>\r\n\t<body>\r\n\t\t<outline text=\"Root\">\r\n\t\t\t<outline text=\"A1 A2\">\r\n"
             "\t\t\t\t<outline text=\"B\"/>\r\n\t\t\t</outline>\r\n\t\t\t<outline text=\"C\" _note=\"n1 n2\"/>\r\n"
             "\t\t</outline>\r\n\t</body>\r\n</opml>\r\n");

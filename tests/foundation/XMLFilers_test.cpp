@@ -433,6 +433,30 @@ TEST(XMLWriter, LineFormat) {
             "<Root Mixed=\"a\\r\\n\"<&>'\t\">\n  <child>\n    <grand>\n    #text \"text & <more>\"\n  <empty>\n");
 }
 
+TEST(XMLWriter, InlineTextSharesTheLineOfItsTagsAndReadsBackAsItWas) {
+  TXMLDocument Doc;
+  Doc.WriteProlog = false;
+  TXMLElement* Root = TXMLElement::Create(Doc, "root");
+  TXMLElement* Inline = TXMLElement::Create(*Root, "a");
+  Inline->TextLayout = TXMLTextLayout::xtlInline;
+  Inline->AddText("x & <y>");
+  Inline->AddText(" z");
+  // With an element among its children the text keeps lines of its own.
+  TXMLElement* Mixed = TXMLElement::Create(*Root, "b");
+  Mixed->TextLayout = TXMLTextLayout::xtlInline;
+  TXMLElement::Create(*Mixed, "c");
+  Mixed->AddText("t");
+  EXPECT_EQ(TXMLFiler::SaveToString(Doc),
+            "<root>\r\n\t<a>x &amp; &lt;y&gt; z</a>\r\n\t<b>\r\n\t\t<c/>\r\nt\r\n\t</b>\r\n</root>\r\n");
+  EXPECT_EQ(TXMLFiler::ElementToText(*Inline, 2), "\t\t<a>x &amp; &lt;y&gt; z</a>\r\n");
+
+  TXMLDocument Back;
+  TXMLFiler::LoadFromString(TXMLFiler::SaveToString(Doc), Back);
+  const TXMLElement* Read = Back.ChildByPath({"root", "a"});
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->GetText(), "x & <y> z");
+}
+
 TEST(XMLWriter, WritesOnlyWhatReadsBack) {
   TXMLDocument Doc;
   Doc.WriteProlog = false;

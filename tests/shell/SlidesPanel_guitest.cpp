@@ -2,9 +2,11 @@
 // empty list's button, slides added from the selected topics through the list's menu, a slide
 // moved up with Ctrl+Up and deleted with Delete, each in the saved document's slides file; and the
 // slide show: Ctrl+F11 makes the window full screen, Right and Left step through the slides and
-// move the view, Escape ends it and the window is restored, as does a document without slides.
+// move the view, Escape ends it and the window is restored, as does a document without slides; a
+// show leaves the map's folding, places, modified state, undo steps and view as it found them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -242,6 +244,82 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   Form().OpenDocument(Provider, Plain);
   EXPECT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umNormal && !FullScreen(); }));
   EXPECT_EQ(Form().GetDocumentPath(), Plain);
+}
+
+// Each topic's text, folding, visibility and place, one line each in tree order.
+std::string FoldingAndPlaces(TMindMap& Map) {
+  std::string Text;
+  std::vector<TMindMapNode*> Nodes;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Nodes);
+  for (const TMindMapNode* N : Nodes)
+    Text += N->GetText() + (N->IsCollapsed() ? " collapsed" : "") + (N->IsHidden() ? " hidden" : "") + " at " +
+            std::to_string(std::lround(N->Position().X)) + "," + std::to_string(std::lround(N->Position().Y)) + "\n";
+  return Text;
+}
+
+TEST_F(SlidesPanelGui, AShowChangesOnlyWhatIsShown) {
+  TFullScreenManager Manager;
+  // Branches of different sizes, two of them folded: the slides fold and unfold them all.
+  {
+    TMindMap Plan;
+    Plan.InitNew("", "", TNewMapContent::nmEmpty);
+    std::vector<TMindMapNode*> Path;
+    for (const char* Line : {"Plan", "\tA", "\t\tA1", "\t\tA2", "\t\tA3", "\tB", "\t\tB1", "\t\tB2", "\tC", "\t\tC1",
+                             "\tD", "\t\tD1", "\t\t\tD11", "\t\t\tD12", "\t\tD2"}) {
+      const std::string Text(Line);
+      const size_t Depth = Text.find_first_not_of('\t');
+      Path.resize(Depth);
+      TMindMapNode* Topic = Path.empty() ? Plan.CreateCentralTheme("") : Plan.NewNode(Path.back(), {});
+      Topic->SetText(Text.substr(Depth), tfPlain);
+      Path.push_back(Topic);
+    }
+    FindTopic(Plan, "B")->SetCollapsed(true);
+    FindTopic(Plan, "D1")->SetCollapsed(true);
+    WriteFile(Home.File("Plan.iwdx"), Plan.SaveToText(TMindMapFormatKind::mfkNative));
+  }
+  Form().OpenDocument(Provider, Home.File("Plan.iwdx"));
+  ASSERT_TRUE(PumpUntil([&] { return FindTopic(Map(), "D12") != nullptr; }));
+  TSlidesPanelCore& Core = Panel().Core();
+  Core.AddDefaultSlides();
+  ASSERT_GE(Core.Count(), 3);
+  Form().EditorControl().Canvas().grab_focus();
+  ASSERT_TRUE(Keys({"ctrl+s"}));
+  ASSERT_TRUE(PumpUntil([&] { return !Map().IsModified(); }));
+  ASSERT_TRUE(Settled());
+  const std::string Before = FoldingAndPlaces(Map());
+  const TViewState View = Form().Editor().GetViewState();
+  const int Steps = Map().GetUndoCount();
+  const std::string Caption = Map().GetUndoCaption();
+
+  ASSERT_TRUE(Keys({"ctrl+F11"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umSlideShow && FullScreen(); }));
+  ASSERT_TRUE(Keys({"Right"}));
+  ASSERT_TRUE(Keys({"Right"}));
+  ASSERT_EQ(Core.FocusedIndex(), 2);
+  ASSERT_TRUE(Settled());
+  ASSERT_NE(FoldingAndPlaces(Map()), Before) << "the slides fold the map their way";
+  ASSERT_TRUE(Keys({"Escape"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umNormal && !FullScreen(); }));
+  ASSERT_TRUE(Settled());
+
+  EXPECT_EQ(FoldingAndPlaces(Map()), Before);
+  EXPECT_FALSE(Map().IsModified());
+  EXPECT_EQ(Map().GetUndoCount(), Steps);
+  EXPECT_EQ(Map().GetUndoCaption(), Caption);
+  EXPECT_EQ(Form().Editor().GetViewState().Zoom, View.Zoom);
+  EXPECT_NEAR(Form().Editor().GetViewState().X, View.X, 2);
+  EXPECT_NEAR(Form().Editor().GetViewState().Y, View.Y, 2);
+  // The next change is a step of its own: undoing it gives the map as the show found it.
+  Map().Selection().SelectElement(FindTopic(Map(), "C1"));
+  Form().EditorControl().Canvas().grab_focus();
+  ASSERT_TRUE(Keys({"Delete"}));
+  ASSERT_TRUE(PumpUntil([&] { return FindTopic(Map(), "C1") == nullptr; }));
+  ASSERT_TRUE(Keys({"ctrl+z"}));
+  ASSERT_TRUE(PumpUntil([&] { return FindTopic(Map(), "C1") != nullptr; }));
+  Map().UpdateLayout();
+  EXPECT_EQ(FoldingAndPlaces(Map()), Before);
+  ASSERT_TRUE(Keys({"ctrl+s"}));
+  EXPECT_TRUE(PumpUntil([&] { return !Map().IsModified(); }));
 }
 
 }  // namespace

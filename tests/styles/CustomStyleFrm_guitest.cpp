@@ -1,7 +1,7 @@
 // The style sheet editor on a real display: a copy of a built-in sheet is unnamed until saved under
 // a name typed into the name box, which adds a sheet; saving again reloads that sheet instead of
 // adding another; levels are added with the captions the navigator shows; a palette never drops
-// below two colours.
+// below two colours; a sheet saved from a built-in one and read from its file draws as it did.
 #include "styles/gui/CustomStyleFrm.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@
 #include "gui/GuiDriver.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/styles/IWStyleManager.h"
+#include "platform/Pictures.h"
+#include "styles/StylePreviewCaches.h"
 
 using namespace iw;
 using namespace iwtest;
@@ -148,6 +150,50 @@ TEST_F(CustomStyleFrmGui, LevelsAndPaletteColoursByTheToolbars) {
             (std::vector<std::string>{"Central Themes", "Main Branches", "Level 3", "Default"}));
   EXPECT_EQ(Form.FocusedNode()->Level, 3) << "the new Default is shown";
   EXPECT_TRUE(Form.Modified());
+}
+
+TEST_F(CustomStyleFrmGui, ASheetSavedFromABuiltInOneIsReadBackAsItLooked) {
+  TStyleSheet* Aqua = SheetNamed("Aqua Levels");
+  ASSERT_NE(Aqua, nullptr);
+  TCustomStyleSheetForm Form;
+  Form.LoadSheet(*Aqua);
+  Form.SetFileName("");
+  ASSERT_TRUE(ShowAndFocus(Form));
+  ASSERT_TRUE(ClickWidget(*Form.AddColorEntryBtn));
+  ASSERT_TRUE(PumpUntil([&] { return Form.Modified(); }));
+  Form.FocusNode({TStyleEditorRoot::serTopics, 0});
+  Gtk::CheckButton& Italic = Form.NodeStyleFrame.Font.ItalicCheck;
+  ASSERT_TRUE(PumpUntil([&] { return Italic.get_mapped(); }));
+  // Toggled as a click toggles them: the page hears the change through the buttons' signals.
+  Form.NodeStyleFrame.CheckBox(TNodeStyleAttr::nsaFont).set_active(true);
+  Italic.set_active(true);
+  ASSERT_TRUE(PumpUntil([&] { return Form.Modified() && Italic.get_active(); }));
+  Form.AskName = [] { return std::optional<std::string>("Aqua italic"); };
+  ASSERT_TRUE(Form.SaveAs());
+
+  // The sheet as the program has it after the save, and as it reads it from the file on its next start.
+  TStyleSheet* Saved = SheetNamed("Aqua italic");
+  ASSERT_NE(Saved, nullptr);
+  TCustomStyleSheet Read;
+  Read.LoadFromFile(Styles.File("Aqua italic.iwdstyle"));
+  Read.Validate();
+  EXPECT_EQ(Read.GetFillPalette().Count(), Form.Palette().Count());
+  EXPECT_TRUE(Read.GetNodeStyle().GetLevelStyle(0).GetFontStyles() & fsItalic);
+  EXPECT_EQ(Read.GetNodeStyle().GetLevelStyle(0).GetBorderStyle(),
+            Aqua->GetNodeStyle().GetLevelStyle(0).GetBorderStyle());
+  EXPECT_EQ(Read.GetLineStyle(), Aqua->GetLineStyle());
+  TStylePreviewCache Cache;
+  const int SavedIndex = Cache.GetPreviewIndex(*Saved), ReadIndex = Cache.GetPreviewIndex(Read);
+  ASSERT_GE(SavedIndex, 0);
+  ASSERT_GE(ReadIndex, 0);
+  const TRasterImage& Before = Cache.Images().Get(SavedIndex);
+  const TRasterImage& After = Cache.Images().Get(ReadIndex);
+  ASSERT_EQ(Before.Width(), After.Width());
+  ASSERT_EQ(Before.Height(), After.Height());
+  int Differing = 0;
+  for (int Y = 0; Y < Before.Height(); ++Y)
+    for (int X = 0; X < Before.Width(); ++X) Differing += Before.Pixel(X, Y) != After.Pixel(X, Y);
+  EXPECT_EQ(Differing, 0) << "the thumbnail of the sheet read from its file";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "RenderTestKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
+#include "model/filers/IWCustomStyles.h"
 #include "model/filers/IWFilers.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/ModelServiceOwner.h"
@@ -95,6 +96,38 @@ TEST_F(TCacheTest, AngledAndRoundedConnectionsUseTheHorizontalSample) {
 
 // A second run in one process has a style manager of its own: the program-wide cache must not draw
 // from the first run's manager, which is gone.
+// The number of pixels in which two pictures differ; -1 for pictures of different sizes.
+int DifferingPixels(const TRasterImage& A, const TRasterImage& B) {
+  if (A.Width() != B.Width() || A.Height() != B.Height()) return -1;
+  int Count = 0;
+  for (int Y = 0; Y < A.Height(); ++Y)
+    for (int X = 0; X < A.Width(); ++X) Count += A.Pixel(X, Y) != B.Pixel(X, Y);
+  return Count;
+}
+
+TEST_F(TCacheTest, ASheetMadeFromABuiltInOneAndReadBackFromItsFileDrawsTheSameThumbnail) {
+  iwtest::TTempDir Dir;
+  int Tried = 0;
+  for (int I = 0; I < StyleManager().GetStyleSheetCount(); ++I) {
+    if (Sheet(I).IsCustom()) continue;
+    SCOPED_TRACE(Sheet(I).GetKey());
+    ++Tried;
+    TCustomStyleSheet Made;
+    Made.Assign(Sheet(I));
+    const std::string File = Dir.File("sheet" + std::to_string(I) + ".iwdstyle");
+    Made.SaveToFile(File);
+    TCustomStyleSheet Read;
+    Read.LoadFromFile(File);
+    // A cache of its own: the next sheets may take these sheets' addresses.
+    TStylePreviewCache Cache;
+    const int MadeIndex = Cache.GetPreviewIndex(Made), ReadIndex = Cache.GetPreviewIndex(Read);
+    ASSERT_GE(MadeIndex, 0);
+    ASSERT_GE(ReadIndex, 0);
+    EXPECT_EQ(DifferingPixels(Cache.Images().Get(MadeIndex), Cache.Images().Get(ReadIndex)), 0);
+  }
+  EXPECT_GE(Tried, 10);
+}
+
 TEST(StylePreviewCacheOfTheProgram, FollowsTheStyleManagerOfTheCurrentRun) {
   auto First = std::make_unique<TModelServiceOwner>();
   TStylePreviewCache* Cache = &StylePreviewCache();

@@ -38,31 +38,45 @@ void WriteFont(TEl& E, TFontStyles Styles, float Scale) {
   if (Scale != 1.0f) AddFixedNumber(F, iwdx::Scale, Scale);
 }
 
-void WriteNodeStyleElement(TEl& E, const TNodeStyle& S) {
-  if (S.IsAssigned(TNodeStyleAttr::nsaAlign)) AddKeyword(E, iwdx::Align, iwdx::TextAlignments, S.RawAlign());
-  if (S.IsAssigned(TNodeStyleAttr::nsaFont)) WriteFont(E, S.RawFontStyles(), S.RawFontScale());
-  if (S.IsAssigned(TNodeStyleAttr::nsaFillColor)) AddColorChild(E, iwdx::FillColor, S.RawFillColor());
-  if (S.IsAssigned(TNodeStyleAttr::nsaStrokeColor)) AddColorChild(E, iwdx::StrokeColor, S.RawStrokeColor());
-  if (S.IsAssigned(TNodeStyleAttr::nsaTextColor)) AddColorChild(E, iwdx::TextColor, S.RawTextColor());
-  if (S.IsAssigned(TNodeStyleAttr::nsaShape)) AddKeyword(E, iwdx::BorderStyle, iwdx::TopicShapes, S.RawBorderStyle());
-  if (S.IsAssigned(TNodeStyleAttr::nsaBorderWidth)) AddFixedNumber(E, iwdx::BorderWidth, S.RawBorderWidth());
-  if (S.IsAssigned(TNodeStyleAttr::nsaStrokeStyle))
+// A style sheet's styles are the roots its maps inherit from: without a parent to ask, they paint
+// with their own shape, alignment, dash, line kind, path, arrows and connection style whether or
+// not they assign them. A sheet writes these as assigned, so that it reads back as it paints; its
+// colours, widths, fonts and sizes that are not assigned stay so, since those then come from the
+// colour scheme and the level.
+constexpr TNodeStyleAttrs SheetTopicValues =
+    TNodeStyleAttrs(TNodeStyleAttr::nsaShape) | TNodeStyleAttr::nsaAlign | TNodeStyleAttr::nsaStrokeStyle;
+constexpr TRelationStyleAttrs SheetRelationValues =
+    TRelationStyleAttrs(TRelationStyleAttr::rsaLineStyle) | TRelationStyleAttr::rsaPathStyle |
+    TRelationStyleAttr::rsaSourceArrow | TRelationStyleAttr::rsaTargetArrow;
+constexpr TMapStyleAttrs SheetMapValues = TMapStyleAttrs(TMapStyleAttr::msaConnectionStyle);
+
+// The assigned values of S and those of Whole, each with S's own value.
+void WriteNodeStyleElement(TEl& E, const TNodeStyle& S, TNodeStyleAttrs Whole = {}) {
+  const TNodeStyleAttrs W = S.GetAssignedFlags() | Whole;
+  if (W.Contains(TNodeStyleAttr::nsaAlign)) AddKeyword(E, iwdx::Align, iwdx::TextAlignments, S.RawAlign());
+  if (W.Contains(TNodeStyleAttr::nsaFont)) WriteFont(E, S.RawFontStyles(), S.RawFontScale());
+  if (W.Contains(TNodeStyleAttr::nsaFillColor)) AddColorChild(E, iwdx::FillColor, S.RawFillColor());
+  if (W.Contains(TNodeStyleAttr::nsaStrokeColor)) AddColorChild(E, iwdx::StrokeColor, S.RawStrokeColor());
+  if (W.Contains(TNodeStyleAttr::nsaTextColor)) AddColorChild(E, iwdx::TextColor, S.RawTextColor());
+  if (W.Contains(TNodeStyleAttr::nsaShape)) AddKeyword(E, iwdx::BorderStyle, iwdx::TopicShapes, S.RawBorderStyle());
+  if (W.Contains(TNodeStyleAttr::nsaBorderWidth)) AddFixedNumber(E, iwdx::BorderWidth, S.RawBorderWidth());
+  if (W.Contains(TNodeStyleAttr::nsaStrokeStyle))
     AddKeyword(E, iwdx::StrokeStyle, iwdx::DashStyles, S.RawStrokeStyle());
-  if (S.IsAssigned(TNodeStyleAttr::nsaMinWidth)) AddFixedNumber(E, iwdx::MinWidth, S.RawMinWidth());
-  if (S.IsAssigned(TNodeStyleAttr::nsaMinHeight)) AddFixedNumber(E, iwdx::MinHeight, S.RawMinHeight());
+  if (W.Contains(TNodeStyleAttr::nsaMinWidth)) AddFixedNumber(E, iwdx::MinWidth, S.RawMinWidth());
+  if (W.Contains(TNodeStyleAttr::nsaMinHeight)) AddFixedNumber(E, iwdx::MinHeight, S.RawMinHeight());
 }
 
-void WriteRelationStyleElement(TEl& E, const TRelationStyle& S) {
-  if (S.IsAssigned(TRelationStyleAttr::rsaLineStyle))
+void WriteRelationStyleElement(TEl& E, const TRelationStyle& S, TRelationStyleAttrs Whole = {}) {
+  const TRelationStyleAttrs W = S.GetAssignedFlags() | Whole;
+  if (W.Contains(TRelationStyleAttr::rsaLineStyle))
     AddKeyword(E, iwdx::LineStyle, iwdx::RelationLineStyles, S.RawLineStyle());
-  if (S.IsAssigned(TRelationStyleAttr::rsaLineWidth)) AddFixedNumber(E, iwdx::LineWidth, S.RawLineWidth());
-  if (S.IsAssigned(TRelationStyleAttr::rsaPathStyle))
-    AddKeyword(E, iwdx::PathStyle, iwdx::PathStyles, S.RawPathStyle());
-  if (S.IsAssigned(TRelationStyleAttr::rsaSourceArrow))
+  if (W.Contains(TRelationStyleAttr::rsaLineWidth)) AddFixedNumber(E, iwdx::LineWidth, S.RawLineWidth());
+  if (W.Contains(TRelationStyleAttr::rsaPathStyle)) AddKeyword(E, iwdx::PathStyle, iwdx::PathStyles, S.RawPathStyle());
+  if (W.Contains(TRelationStyleAttr::rsaSourceArrow))
     AddKeyword(E, iwdx::SourceArrow, iwdx::Arrows, S.RawSourceArrow());
-  if (S.IsAssigned(TRelationStyleAttr::rsaTargetArrow))
+  if (W.Contains(TRelationStyleAttr::rsaTargetArrow))
     AddKeyword(E, iwdx::TargetArrow, iwdx::Arrows, S.RawTargetArrow());
-  if (S.IsAssigned(TRelationStyleAttr::rsaColor)) AddColorChild(E, iwdx::Color, S.RawColor());
+  if (W.Contains(TRelationStyleAttr::rsaColor)) AddColorChild(E, iwdx::Color, S.RawColor());
 }
 
 void WriteTextStyleElement(TEl& E, const TTextStyle& S) {
@@ -73,16 +87,17 @@ void WriteTextStyleElement(TEl& E, const TTextStyle& S) {
   if (S.IsAssigned(TTextStyleAttr::tsaFont)) WriteFont(E, S.RawFontStyles(), S.RawFontScale());
 }
 
-void WriteMapOptions(TEl& E, const TMindMapStyleBase& S) {
-  if (S.GetAssignedFlags().IsEmpty()) return;
+void WriteMapOptions(TEl& E, const TMindMapStyleBase& S, TMapStyleAttrs Whole = {}) {
+  const TMapStyleAttrs W = S.GetAssignedFlags() | Whole;
+  if (W.IsEmpty()) return;
   TEl& M = Add(E, iwdx::MindMap);
-  if (S.IsAssigned(TMapStyleAttr::msaConnectionStyle)) {
+  if (W.Contains(TMapStyleAttr::msaConnectionStyle)) {
     AddKeyword(M, iwdx::ConnectionStyle, iwdx::ConnectionStyles, S.RawConnectionStyle());
     M.Attributes.AddBool(iwdx::NaturalPaths, S.RawConnectionStyle() == mcsBaseline);
   }
-  if (S.IsAssigned(TMapStyleAttr::msaBackgroundColor)) AddColorChild(M, iwdx::BackgroundColor, S.RawBackgroundColor());
-  if (S.IsAssigned(TMapStyleAttr::msaCheckboxColor)) AddColorChild(M, iwdx::CheckboxColor, S.RawCheckboxColor());
-  if (S.IsAssigned(TMapStyleAttr::msaNoteIndicatorColor))
+  if (W.Contains(TMapStyleAttr::msaBackgroundColor)) AddColorChild(M, iwdx::BackgroundColor, S.RawBackgroundColor());
+  if (W.Contains(TMapStyleAttr::msaCheckboxColor)) AddColorChild(M, iwdx::CheckboxColor, S.RawCheckboxColor());
+  if (W.Contains(TMapStyleAttr::msaNoteIndicatorColor))
     AddColorChild(M, iwdx::NoteIndicatorColor, S.RawNoteIndicatorColor());
 }
 
@@ -579,27 +594,25 @@ void TIwdxMindMapWriter::WriteMapStyle(TXMLElement& E, const TMindMapStyle& Styl
 }
 
 void TIwdxMindMapWriter::WriteStyleSheetStyle(TXMLElement& E, const TLeveledMindMapStyle& Sheet) {
-  WriteMapOptions(E, Sheet);
+  WriteMapOptions(E, Sheet, SheetMapValues);
   E.Attributes.Add(iwdx::HasLevels, "True");
   const TLeveledNodeStyle& Topics = Sheet.GetNodeStyle();
-  if (Topics.GetLevelStyle(0).HasAssignedValues() || Topics.GetLevelCount() > 1) {
-    TEl& T = Add(E, iwdx::Topics);
-    WriteNodeStyleElement(T, Topics.GetLevelStyle(0));
-    if (Topics.GetLevelCount() > 1) {
-      TEl& Levels = Add(T, iwdx::Levels);
-      for (int I = 0; I < Topics.GetLevelCount(); ++I)
-        WriteNodeStyleElement(Add(Levels, iwdx::Level), Topics.GetLevelStyle(I));
-    }
+  TEl& T = Add(E, iwdx::Topics);
+  WriteNodeStyleElement(T, Topics.GetLevelStyle(0), SheetTopicValues);
+  if (Topics.GetLevelCount() > 1) {
+    TEl& Levels = Add(T, iwdx::Levels);
+    for (int I = 0; I < Topics.GetLevelCount(); ++I)
+      WriteNodeStyleElement(Add(Levels, iwdx::Level), Topics.GetLevelStyle(I), SheetTopicValues);
   }
   TEl& Relations = Add(E, iwdx::Relations);
-  WriteRelationStyleChild(Sheet.GetCrossLinkStyle(), Relations, iwdx::CrossLinks);
+  WriteRelationStyleElement(Add(Relations, iwdx::CrossLinks), Sheet.GetCrossLinkStyle(), SheetRelationValues);
   const TLeveledRelationStyle& Hierarchy = Sheet.GetRelationStyle();
   TEl& H = Add(Relations, iwdx::HierarchicalRelations);
-  WriteRelationStyleElement(H, Hierarchy.GetLevelStyle(0));
+  WriteRelationStyleElement(H, Hierarchy.GetLevelStyle(0), SheetRelationValues);
   if (Hierarchy.GetLevelCount() > 1) {
     TEl& Levels = Add(H, iwdx::Levels);
     for (int I = 0; I < Hierarchy.GetLevelCount(); ++I)
-      WriteRelationStyleElement(Add(Levels, iwdx::Level), Hierarchy.GetLevelStyle(I));
+      WriteRelationStyleElement(Add(Levels, iwdx::Level), Hierarchy.GetLevelStyle(I), SheetRelationValues);
   }
   WriteTextStyleChild(Sheet.GetTextStyle(), E, iwdx::Texts);
 }

@@ -1161,9 +1161,11 @@ void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
   FInspectorClosedByMode = Step.ClosedByMode;
   if (Step.Action == TInspectorModeAction::imClose) FInspectorShutter.SetClosed(true);
   if (Step.Action == TInspectorModeAction::imOpen) FInspectorShutter.SetClosed(false);
+  const bool ShowEnds = FUIMode == TEditorUIMode::umSlideShow;
   FUIMode = Mode;
   if (Mode == TEditorUIMode::umSlideShow && FSearchBar) FSearchBar->HideBar();
   ApplyUIMode();
+  if (ShowEnds && FSlidesPanel) FSlidesPanel->Core().EndShow();
   if (Mode == TEditorUIMode::umSlideShow) FEditor->Canvas().grab_focus();
   UpdateReadOnly();
   if (OnUIModeChanged) OnUIModeChanged(*this);
@@ -1528,6 +1530,8 @@ void TMindMapEditorForm::SlideStep(void (TSlidesForm::*Step)()) {
 }
 
 void TMindMapEditorForm::EditorDocumentChanged() {
+  // What a running show recorded belongs to the document that was there.
+  if (FSlidesPanel) FSlidesPanel->Core().ForgetShow();
   if (FUIMode != TEditorUIMode::umSlideShow) return;
   if (Editor().Slides().GetCount() == 0)
     SetUIMode(TEditorUIMode::umNormal);
