@@ -429,6 +429,16 @@ bool TMindMapEditor::KeyDown(uint8_t Key, TShiftState Shift) {
   return TMindMapViewer::KeyDown(Key, Shift);
 }
 
+bool TMindMapEditor::StartEditByTyping() {
+  if (FInplace.Editing() || SlideMode() || GetReadOnly()) return false;
+  TMindMap& M = MindMap();
+  if (M.Selection().GetSelection(etsAll).size() != 1) return false;
+  const TMindMapElement* E = M.Selection().GetSelectedElement();
+  if (!E || (E->GetElementType() != etNode && E->GetElementType() != etText)) return false;
+  M.EditSelected();
+  return FInplace.Editing();
+}
+
 void TMindMapEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == TMouseButton::mbLeft && !SlideMode() && !Shift.Contains(ssDouble) && FTools->Enabled() &&
       ToolsVisible()) {

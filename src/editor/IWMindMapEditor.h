@@ -93,6 +93,11 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   // F2 edits the selected text, Tab adds a child (the keys the editor window binds to its actions
   // otherwise); the rest goes to the viewer.
   bool KeyDown(uint8_t Key, TShiftState Shift) override;
+  // A character typed on the map: the selected topic or free text opens for editing, so that the
+  // character (which the caller then hands to the edit) starts its new text instead of being lost.
+  // False when nothing opened: no single text element selected, read-only, a slide show, an edit
+  // already open.
+  bool StartEditByTyping();
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -9,6 +9,7 @@
 
 #include "editor/IWMindMapViewer.h"
 #include "editor/ViewCompanions.h"
+#include "editor/ViewTransform.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/Dictionaries.h"
@@ -267,8 +268,11 @@ void TSlidesPanelCore::ShowSlide(int Index) {
   TMindMapPaintSelection Selection(Map);
   Selection.SelectNodes(Topics);
   const TFloatRect R = TMindMap::AddMargin30(Selection.Bounds);
+  // The chosen zoom keeps a small slide readable beside the panel; a slide show has the whole
+  // screen for one slide, so the slide fills it.
+  const double Limit = FViewer->SlideMode() ? MaxZoom : FZoom / 100.0;
   FViewer->ZoomToRect({Round(R.Left), Round(R.Top), Round(R.Left + R.Width), Round(R.Top + R.Height)},
-                      FAnimatedScroll ? TScrollMotion::smAnimated : TScrollMotion::smJump, FZoom / 100.0);
+                      FAnimatedScroll ? TScrollMotion::smAnimated : TScrollMotion::smJump, Limit);
 }
 
 std::vector<TMindMapNode*> TSlidesPanelCore::SelectedTopics() const {

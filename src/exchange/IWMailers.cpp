@@ -91,12 +91,39 @@ Exception MailClientFailed(const std::string& Why) {
   return Exception(Format(Translate("mail_client_failed", "The mail client could not be started: %s"), Why));
 }
 
+// xdg-email's exit code when it found nothing on this computer that writes mail.
+constexpr int MailToolMissing = 3;
+
 // A started xdg-email that the main loop looks after until it ends or is left to run.
 struct TMailClientRun {
   GPid Pid = 0;
   TFd Err;
   unsigned Waited = 0;
+  // Where the attachments stay, or the address written to when there are none: what the user can
+  // still use by hand when no mail program takes the message.
+  std::string Folder;
+  std::string Address;
 };
+
+// The desktop's helpers print dozens of lines when they find no mail program (every browser they
+// tried); the user needs to know only that and what is left to do.
+std::string NoMailProgramText(const TMailClientRun& Run) {
+  if (!Run.Folder.empty())
+    return Format(Translate("mail_no_program_files",
+                            "No mail program is set up on this computer; the files stay in %s for you to attach "
+                            "to a message in the mail program you use."),
+                  Run.Folder);
+  return Format(Translate("mail_no_program_address",
+                          "No mail program is set up on this computer; write to %s from the mail program you use."),
+                Run.Address);
+}
+
+// The last line the tool wrote: the one that says why; the lines before it tell what it tried.
+std::string LastLine(const std::string& Text) {
+  const std::string Trimmed = Trim(Text);
+  const size_t Break = Trimmed.find_last_of('\n');
+  return Break == std::string::npos ? Trimmed : Trim(Trimmed.substr(Break + 1));
+}
 
 int RunningMailClients = 0;
 
@@ -115,18 +142,24 @@ gboolean PollMailClient(gpointer Data) {
   }
   g_spawn_close_pid(Run->Pid);
   if (Done == Run->Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) return G_SOURCE_REMOVE;
-  std::string Text = Run->Err.Fd >= 0 ? Trim(ReadAll(Run->Err.Fd)) : std::string();
+  if (Done == Run->Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == MailToolMissing) {
+    HandleException(std::make_exception_ptr(Exception(NoMailProgramText(*Run))));
+    return G_SOURCE_REMOVE;
+  }
+  std::string Text = Run->Err.Fd >= 0 ? LastLine(ReadAll(Run->Err.Fd)) : std::string();
   if (Text.empty()) Text = Format("xdg-email ended with %d", WIFEXITED(Status) ? WEXITSTATUS(Status) : -1);
   HandleException(std::make_exception_ptr(MailClientFailed(Text)));
   return G_SOURCE_REMOVE;
 }
 
-void RunMailClient(const std::vector<std::string>& Args) {
+void RunMailClient(const std::vector<std::string>& Args, std::string Folder, std::string Address) {
   std::vector<char*> Argv;
   for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
   Argv.push_back(nullptr);
   // What the tool says on failure goes into an unnamed file, read once it ended.
   auto Run = std::make_unique<TMailClientRun>();
+  Run->Folder = std::move(Folder);
+  Run->Address = std::move(Address);
   std::string ErrName = std::string(g_get_tmp_dir()) + "/ideaweave-mail-XXXXXX";
   Run->Err.Fd = mkstemp(ErrName.data());
   if (Run->Err.Fd >= 0) unlink(ErrName.c_str());
@@ -153,13 +186,21 @@ int PendingMailClients() noexcept {
 }
 
 void SendToMailClient(const TMailMessage& Message) {
-  RunMailClient(MailClientArguments(Message));
+  const std::string Folder =
+      Message.Attachments.empty() ? std::string() : fs::path(Message.Attachments.front()).parent_path().string();
+  RunMailClient(MailClientArguments(Message), Folder, {});
 }
 
 void OpenMailAddress(const std::string& MailtoAddress) {
   if (!StartsText("mailto:", MailtoAddress))
     throw Exception(Format("Refused to open \"%s\": not a mail address", MailtoAddress));
-  RunMailClient({"xdg-email", MailtoAddress});
+  std::string Address = MailtoAddress.substr(7);
+  Address = Address.substr(0, Address.find('?'));
+  if (char* Plain = g_uri_unescape_string(Address.c_str(), nullptr)) {
+    Address = Plain;
+    g_free(Plain);
+  }
+  RunMailClient({"xdg-email", MailtoAddress}, {}, Address);
 }
 
 std::string MailAttachmentsRoot() {

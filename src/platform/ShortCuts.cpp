@@ -116,6 +116,15 @@ std::string DisplayName(std::string_view EnglishName) {
   return Name.empty() ? std::string(EnglishName) : Name;
 }
 
+// "Shift+Ctrl+" and the like in the user's words.
+std::string DisplayModifiers(TShortCut ShortCut) {
+  std::string R;
+  if (ShortCut & scShift) R += DisplayName(ShiftText.substr(0, ShiftText.size() - 1)) + "+";
+  if (ShortCut & scCtrl) R += DisplayName(CtrlText.substr(0, CtrlText.size() - 1)) + "+";
+  if (ShortCut & scAlt) R += DisplayName(AltText.substr(0, AltText.size() - 1)) + "+";
+  return R;
+}
+
 }  // namespace
 
 TShortCut ShortCut(uint16_t Key, TShiftState Shift) noexcept {
@@ -199,11 +208,20 @@ std::string ShortCutToDisplayText(TShortCut ShortCut) {
     Name = std::string(Keypad) + DisplayName(std::string_view(Name).substr(Keypad.size()));
   else
     Name = DisplayName(Name);
-  std::string R;
-  if (ShortCut & scShift) R += DisplayName(ShiftText.substr(0, ShiftText.size() - 1)) + "+";
-  if (ShortCut & scCtrl) R += DisplayName(CtrlText.substr(0, CtrlText.size() - 1)) + "+";
-  if (ShortCut & scAlt) R += DisplayName(AltText.substr(0, AltText.size() - 1)) + "+";
-  return R + Name;
+  return DisplayModifiers(ShortCut) + Name;
+}
+
+std::string ShortCutToMenuText(TShortCut ShortCut) {
+  // The keys of the main keyboard that reach the keypad's + and - (KeypadShortCutOf) are the ones
+  // desktop menus name: "Ctrl++" rather than the keypad's name.
+  switch (ShortCutKey(ShortCut)) {
+    case vkAdd:
+      return DisplayModifiers(ShortCut) + "+";
+    case vkSubtract:
+      return DisplayModifiers(ShortCut) + "-";
+    default:
+      return ShortCutToDisplayText(ShortCut);
+  }
 }
 
 std::string CaptionToMnemonic(std::string_view Caption) {

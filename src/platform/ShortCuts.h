@@ -102,6 +102,9 @@ void SetKeyNameTranslator(TKeyNameTranslator Translator);
 // and key names in the user's words (the keypad's "Num " stays, its key after it is translated).
 // Never stored or read back: ShortCutToText is the stored form.
 std::string ShortCutToDisplayText(TShortCut ShortCut);
+// The shortcut as a menu item shows it: ShortCutToDisplayText, except that the keypad's + and -
+// are named by the main keyboard's keys that reach them too ("Ctrl++", "Ctrl+-").
+std::string ShortCutToMenuText(TShortCut ShortCut);
 
 // A caption with "&" marking the access key ("&Save", "Fish && Chips") as GTK writes mnemonics
 // ("_Save", "Fish & Chips"; a literal "_" becomes "__").

@@ -82,10 +82,14 @@ constexpr std::string_view SubmenuCarrierNames[] = {"ImageMenuRootAction", "Link
 std::vector<TEditorActionRow> EditorActionRows() {
   std::vector<TEditorActionRow> Rows{
       // ---- Document, history and sharing
-      {.Name = "NewMindMapAction", .Caption = Translate("action_new_mindmap", "New Mind Map"), .ImageIndex = 0},
+      {.Name = "NewMindMapAction",
+       .Caption = Translate("action_new_mindmap", "New Mind Map"),
+       .ShortCut = Ctrl('N'),
+       .ImageIndex = 0},
       {.Name = "OpenAction",
        .Caption = Translate("action_open_mind_map", "Open Mind Map"),
        .Ellipsis = true,
+       .ShortCut = Ctrl('O'),
        .ImageIndex = 16},
       {.Name = "CommitAction",
        .Caption = Translate("action_save_document", "Save"),

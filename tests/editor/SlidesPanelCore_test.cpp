@@ -11,6 +11,7 @@
 
 #include "EditorTestKit.h"
 #include "editor/SlidesPanelCore.h"
+#include "editor/ViewTransform.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
@@ -255,6 +256,19 @@ TEST_F(SlidesCore, ShowingASlideZoomsNoFurtherThanTheChosenZoom) {
   Core.SelectSlide(1, TSlideShowing::ssShow);
   EXPECT_LT(Viewer->Zoom(), 0.2) << "a large slide zooms out to fit";
   EXPECT_EQ(SelectedTexts(), (std::vector<std::string>{"NW", "SE"}));
+}
+
+TEST_F(SlidesCore, ASlideShowFitsEachSlideToTheScreen) {
+  SpreadMap();
+  Select({C});
+  Core.AddSlide();
+  Core.SetZoom(100);
+  Viewer->SetSlideMode(true);
+  Core.SelectSlide(0, TSlideShowing::ssShow);
+  const TFloatRect Slide = TMindMap::AddMargin30(C->Bounds());
+  const double Fit = std::min(Viewer->ClientWidth() / Slide.Width, Viewer->ClientHeight() / Slide.Height);
+  EXPECT_GT(Viewer->Zoom(), 1.0) << "not held at the panel's 100 %";
+  EXPECT_NEAR(Viewer->Zoom(), std::min(Fit, MaxZoom), 0.1 * Fit) << "the slide fills the screen";
 }
 
 TEST_F(SlidesCore, TheShowStepsWithinTheListAndFocusesTheSlideInSlideMode) {

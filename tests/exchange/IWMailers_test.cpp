@@ -101,7 +101,7 @@ TEST_F(Mail, AMapThatCannotBeReadIsNotSent) {
 
 TEST_F(Mail, AMailClientThatFailsIsReportedWithoutTheCallerWaiting) {
   // The tool takes its time to fail: the window must not freeze meanwhile.
-  iwtest::WriteFile(Bin + "/xdg-email", "#!/bin/sh\nsleep 1\necho 'no mail client found' >&2\nexit 3\n");
+  iwtest::WriteFile(Bin + "/xdg-email", "#!/bin/sh\nsleep 1\necho 'tried lynx' >&2\necho 'disk full' >&2\nexit 4\n");
   TakePendingNotices();
   const auto Start = std::chrono::steady_clock::now();
   SendToMailClient({"Subject", "Body", {}});
@@ -111,12 +111,42 @@ TEST_F(Mail, AMailClientThatFailsIsReportedWithoutTheCallerWaiting) {
   const std::vector<TNotice> Notices = TakePendingNotices();
   ASSERT_EQ(Notices.size(), 1u);
   EXPECT_EQ(Notices[0].Kind, TNoticeKind::nkError);
-  EXPECT_NE(Notices[0].Text.find("no mail client found"), std::string::npos) << Notices[0].Text;
+  EXPECT_NE(Notices[0].Text.find("disk full"), std::string::npos) << Notices[0].Text;
+  EXPECT_EQ(Notices[0].Text.find("lynx"), std::string::npos) << "only the line that says why: " << Notices[0].Text;
 
   // A tool that cannot be started at all raises at once.
   iwtest::TScopedEnv NoTool("PATH", Dir.File("none").c_str());
   EXPECT_THROW(SendToMailClient({"Subject", "Body", {}}), Exception);
   EXPECT_EQ(PendingMailClients(), 0);
+}
+
+// Without a mail program the desktop's helpers list every browser they tried; the user gets one
+// sentence that says so and where the files to attach by hand are.
+TEST_F(Mail, NoMailProgramIsOneSentenceThatKeepsTheFiles) {
+  std::string Noise;
+  for (int I = 0; I < 40; ++I)
+    Noise += "echo '/usr/bin/xdg-open: 882: browser" + std::to_string(I) + ": not found' >&2\n";
+  iwtest::WriteFile(Bin + "/xdg-email", "#!/bin/sh\n" + Noise + "exit 3\n");
+  TakePendingNotices();
+  TExternalProvider Provider(TProviderKind::pkLocal, Docs);
+  auto Storage = Provider.OpenStorage(WriteMap("Plan.iwdx", "Plan\n\tBudget"));
+  TMindMapMailer Mailer;
+  Mailer.Send({Storage.get()}, {TMindMapFormatKind::mfkText}, nullptr, 1);
+  while (PendingMailClients() > 0) g_main_context_iteration(nullptr, TRUE);
+  std::vector<TNotice> Notices = TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Text, "No mail program is set up on this computer; the files stay in " + Mailer.Folder() +
+                                 " for you to attach to a message in the mail program you use.");
+  ASSERT_EQ(Mailer.Attachments().size(), 1u);
+  EXPECT_TRUE(fs::exists(Mailer.Attachments()[0])) << "the file stays for the user to attach";
+
+  // A mail address gets the address to write to.
+  OpenMailAddress("mailto:help%40example.org?subject=Hi%20there");
+  while (PendingMailClients() > 0) g_main_context_iteration(nullptr, TRUE);
+  Notices = TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Text,
+            "No mail program is set up on this computer; write to help@example.org from the mail program you use.");
 }
 
 TEST_F(Mail, NamesStayUniqueWithinAMessageAndOldFoldersGo) {

@@ -97,3 +97,19 @@ TEST(ShortCuts, CaptionsWithAccessKeys) {
     EXPECT_EQ(StripHotkey(C.Caption), C.Stripped);
   }
 }
+
+// Menus name the keypad's + and - by the main keyboard's keys that reach them; other keys as the
+// display text has them.
+TEST(ShortCuts, MenusNameTheMainKeyboardsPlusAndMinus) {
+  struct TCase {
+    TShortCut Code;
+    const char* Menu;
+  } Cases[] = {
+      {scCtrl | vkAdd, "Ctrl++"}, {scCtrl | vkSubtract, "Ctrl+-"}, {scShift | scCtrl | vkAdd, "Shift+Ctrl++"},
+      {scCtrl | 'N', "Ctrl+N"},   {vkMultiply, "Num *"},           {scNone, ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Menu);
+    EXPECT_EQ(ShortCutToMenuText(C.Code), C.Menu);
+  }
+}

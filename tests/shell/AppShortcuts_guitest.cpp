@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/label.h>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
@@ -11,10 +16,13 @@
 #include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/FormStates.h"
 #include "foundation/KeyBindings.h"
+#include "gui/DialogDrivers.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Actions.h"
 #include "platform/Registry.h"
+#include "platform/gui/ActionWidgets.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2EditorWnds.h"
@@ -77,12 +85,63 @@ TEST_F(AppShortcuts, ZoomKeysWorkOnTheMainKeyboardAndTheKeypad) {
     const char* Keys;
     int Direction;
   } Cases[] = {
-      {"ctrl+plus", 1}, {"ctrl+equal", 1}, {"ctrl+KP_Add", 1}, {"ctrl+minus", -1}, {"ctrl+KP_Subtract", -1},
+      {"ctrl+plus", 1},   {"ctrl+equal", 1},  {"ctrl+shift+equal", 1},
+      {"ctrl+KP_Add", 1}, {"ctrl+minus", -1}, {"ctrl+KP_Subtract", -1},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Keys);
     EXPECT_TRUE(Zooms(C.Keys, C.Direction));
   }
+}
+
+// The desktop's keys for a new and an opened map work in the editor window, and the menus name the
+// keys the main keyboard zooms with.
+TEST_F(AppShortcuts, NewOpenAndZoomHaveTheDesktopsKeysAndTheMenusShowThem) {
+  int TemplatesAsked = 0;
+  App->OnChooseTemplate = [&]() -> std::optional<TTemplateChoice> {
+    ++TemplatesAsked;
+    return std::nullopt;
+  };
+  ASSERT_TRUE(PressKeys({"ctrl+n"}));
+  EXPECT_TRUE(PumpUntil([&] { return TemplatesAsked == 1; })) << "Ctrl+N asks for a new map";
+
+  TDialogDriver<Gtk::FileChooserDialog> Open([](Gtk::FileChooserDialog& D) { D.response(Gtk::RESPONSE_CANCEL); });
+  ASSERT_TRUE(PressKeys({"ctrl+o"}));
+  EXPECT_TRUE(PumpUntil([&] { return Open.Acted(); })) << "Ctrl+O shows the open dialog";
+
+  // The key each item shows, as its accelerator label holds it.
+  auto KeysOf = [](Gtk::MenuItem& Item) {
+    std::string Keys;
+    auto Find = [&](Gtk::Widget& W, auto& Self) -> void {
+      if (auto* L = dynamic_cast<Gtk::Label*>(&W); L && L->get_style_context()->has_class("accelerator"))
+        Keys = L->get_text();
+      if (auto* C = dynamic_cast<Gtk::Container*>(&W))
+        for (Gtk::Widget* Child : C->get_children()) Self(*Child, Self);
+    };
+    Find(Item, Find);
+    return Keys;
+  };
+  Window->EditorForm().CompleteMenus();
+  std::map<const TAction*, std::string> Shown;
+  for (const TMindMapEditorForm::TMainMenu& M : Window->EditorForm().MainMenus()) {
+    auto Walk = [&](Gtk::Menu& Menu, auto& Self) -> void {
+      for (Gtk::Widget* W : Menu.get_children())
+        if (auto* Item = dynamic_cast<Gtk::MenuItem*>(W)) {
+          if (const TAction* A = BoundAction(*Item)) Shown[A] = KeysOf(*Item);
+          if (Gtk::Menu* Sub = Item->get_submenu()) Self(*Sub, Self);
+        }
+    };
+    Walk(*M.Menu, Walk);
+  }
+  auto ShownFor = [&](const char* Name) {
+    const TAction* A = Window->EditorForm().ActionList().FindAction(Name);
+    if (!A) A = Window->EditorForm().WindowActions().FindAction(Name);
+    return Shown[A];
+  };
+  EXPECT_EQ(ShownFor("NewMindMapAction"), "Ctrl+N");
+  EXPECT_EQ(ShownFor("OpenAction"), "Ctrl+O");
+  EXPECT_EQ(ShownFor("ZoomInAction"), "Ctrl++");
+  EXPECT_EQ(ShownFor("ZoomOutAction"), "Ctrl+-");
 }
 
 TEST_F(AppShortcuts, KeysChangedOnTheCopiesAreStoredAndReachTheOpenWindows) {

@@ -167,6 +167,32 @@ TEST_F(EditorActionsGui, KeysBuildABranchDeleteUndoRedoAndSave) {
   EXPECT_FALSE(Parents.count("xyz"));
 }
 
+// The arrow keys follow the list the layout draws, and what is typed after a move reaches the topic
+// the move selected: it opens for editing with the typed text in place of its own.
+TEST_F(EditorActionsGui, AfterAnArrowKeyTypedTextReplacesTheSelectedTopicsText) {
+  ASSERT_TRUE(ClickTopic("Trip", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Map().Selection().GetSelectedNode() == Topic("Trip"); }));
+  ASSERT_TRUE(PressKeys({"Tab"}));
+  ASSERT_TRUE(TypeTopic("List"));
+  Topic("List")->SetLayoutMode(TLayoutMode::lmList);
+  ASSERT_TRUE(PressKeys({"Tab"}));
+  ASSERT_TRUE(TypeTopic("One"));
+  ASSERT_TRUE(PressKeys({"Return"}));
+  ASSERT_TRUE(TypeTopic("Two"));
+  ASSERT_EQ(Map().Selection().GetSelectedNode(), Topic("Two"));
+  ASSERT_TRUE(PressKeys({"Left"}));
+  ASSERT_TRUE(PumpUntil([&] { return Map().Selection().GetSelectedNode() == Topic("List"); }))
+      << "Left from the list's last item goes to its parent";
+  ASSERT_TRUE(Xdotool({"type", "--delay", "30", "Plan"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().InlineEditing(); }));
+  ASSERT_TRUE(PressKeys({"Return"}));
+  ASSERT_TRUE(PumpUntil([&] { return !Form().InlineEditing(); }));
+  EXPECT_NE(Topic("Plan"), nullptr) << "the typed text became the topic's text";
+  EXPECT_EQ(Topic("List"), nullptr);
+  ASSERT_NE(Topic("One"), nullptr);
+  EXPECT_EQ(Topic("One")->GetParent(), Topic("Plan"));
+}
+
 TEST_F(EditorActionsGui, OnceTheMapIsPaintedEveryMainMenuHasItsItemsWithoutBeingOpened) {
   const std::vector<TMindMapEditorForm::TMainMenu> Menus = Form().MainMenus();
   ASSERT_FALSE(Menus.empty());

@@ -44,6 +44,21 @@ TMindMapEditorWidget::TMindMapEditorWidget() : FEditor(nullptr), FCanvas(MakeEdi
   // press does anything else (a command would otherwise cancel the edit with the rest of the
   // interaction), as an editor in a window of its own is left when another window is clicked.
   FHierarchyChanged = signal_hierarchy_changed().connect([this](Gtk::Widget*) { WatchWindowPresses(); });
+  // A character the map did not take starts editing the selected text with it: the edit opens
+  // with its text selected and gets the key, so the typed text replaces the old one.
+  FCanvas.signal_key_press_event().connect(
+      [this](GdkEventKey* E) {
+        if (E->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)) return false;
+        const gunichar C = gdk_keyval_to_unicode(E->keyval);
+        if (C == 0 || !g_unichar_isprint(C) || !FEditor->StartEditByTyping()) return false;
+        Gtk::TextView& View = InplaceEditor().TextView();
+        const Glib::RefPtr<Gtk::TextBuffer> Buffer = View.get_buffer();
+        Buffer->select_range(Buffer->begin(), Buffer->end());
+        View.grab_focus();
+        View.event(reinterpret_cast<GdkEvent*>(E));
+        return true;
+      },
+      true);
   // The wheel belongs to the edit while it is open, so the map stays under it.
   FCanvas.signal_scroll_event().connect([this](GdkEventScroll*) { return FEditor->InplaceEditor().Editing(); }, false);
 

@@ -9,6 +9,7 @@
 #include <gtkmm/window.h>
 
 #include "editor/StorageMindMapEditors.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/SysUtils.h"
@@ -54,6 +55,7 @@ bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
   Zip->set_name("*.zip");
   Zip->add_pattern("*.zip");
   Dialog.add_filter(Zip);
+  if (!Folder.empty() && IsExistingDirectory(Folder)) Dialog.set_current_folder(Folder);
   Dialog.set_current_name(FileName);
 
   // The resolution choice in a group of its own below the file list.
@@ -89,6 +91,9 @@ void ExportSlides(TStorageMindMapEditor& Editor, TSlidesExportDialog& Dialog, TS
   TMindMapStorage* Storage = Editor.GetStorage();
   if (!Storage) return;
   Dialog.FileName = SuggestedSlidesArchiveName(Storage->GetTitle());
+  // The slides belong next to their map, not wherever the program happened to be started.
+  Dialog.Folder =
+      Storage->GetPath().empty() ? std::string() : ExcludeTrailingPathDelimiter(ExtractFilePath(Storage->GetPath()));
   if (!Dialog.Execute(Owner)) return;
   ExportSlidesToArchive(Editor.MindMap(), Editor.Slides(), Focus, Dialog.Resolution(),
                         Dialog.GetFileNameWithExtension());

@@ -26,6 +26,8 @@ class TSlidesExportDialog {
   std::string Title;
   // The name the dialog suggests.
   std::string FileName;
+  // The folder the dialog opens in (the map's own); empty leaves the toolkit's choice.
+  std::string Folder;
 
   // Shows the dialog near Owner; true when the user confirmed. The resolution follows the choice.
   bool Execute(Gtk::Widget* Owner);

@@ -134,7 +134,7 @@ Gtk::MenuItem* MakeActionMenuItem(TAction& Action, std::string_view Caption) {
   Attach(*Item, Action, [Item, Icon, Label, Keys, Own = std::string(Caption)](TAction& A) {
     ShowCommon(*Item, A);
     Label->set_text_with_mnemonic(CaptionToMnemonic(Own.empty() ? A.Caption() : Own));
-    Keys->set_text(ShortCutToDisplayText(A.ShortCut()));
+    Keys->set_text(ShortCutToMenuText(A.ShortCut()));
     const TImageList* Images = A.ActionList().Images();
     Icon->SetImage(Images, A.ImageIndex());
     Icon->set_visible(Images != nullptr);

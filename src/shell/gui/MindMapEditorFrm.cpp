@@ -1984,6 +1984,9 @@ std::string AskSavePath(Gtk::Widget& Owner, const std::string& Path) {
   Dialog.add_button(Translate("cancel_button_title", "Cancel"), Gtk::RESPONSE_CANCEL);
   Dialog.add_button(Translate("save_button_title", "Save"), Gtk::RESPONSE_OK);
   Dialog.set_do_overwrite_confirmation(true);
+  // Next to the map, not in the folder the program was started from.
+  if (const std::string Folder = ExcludeTrailingPathDelimiter(ExtractFilePath(Path)); IsExistingDirectory(Folder))
+    Dialog.set_current_folder(Folder);
   Dialog.set_current_name(ExtractFileName(Path));
   return Dialog.run() == Gtk::RESPONSE_OK ? Dialog.get_filename() : std::string();
 }
