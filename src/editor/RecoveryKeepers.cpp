@@ -49,6 +49,9 @@ void TRecoveryKeeper::MapMayHaveChanged() {
     FRevision = 0;
     return;
   }
+  // Changes not saved yet have their file, or will have it, or it is left from the run that made
+  // them (a recovered map): a save removes it.
+  FFileMayExist = true;
   // Each change starts the delay anew; a look without a change leaves it running.
   if (Map.ContentRevision() == FRevision) return;
   FRevision = Map.ContentRevision();

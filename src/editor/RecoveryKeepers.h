@@ -49,7 +49,7 @@ class TRecoveryKeeper {
   // The document whose content the last write (or the current delay) covers, and its revision.
   std::string FPath;
   uint64_t FRevision = 0;
-  // A file may exist for FPath: written, or queued to be.
+  // A file may exist for FPath: written, queued, or left by an earlier run for its unsaved changes.
   bool FFileMayExist = false;
 };
 

@@ -137,6 +137,24 @@ TEST_F(RecoveryKeeper, TheFileGoesWithSavedOrDiscardedChangesAndStaysAfterAFaile
   }
 }
 
+// The file an earlier run left goes with the save of the map recovered from it, although this run
+// has not written it yet.
+TEST_F(RecoveryKeeper, TheFileOfARecoveredMapGoesWithItsSave) {
+  auto E = Open();
+  const std::string Saved = E->MindMap().SaveToText(TMindMapFormatKind::mfkNative);
+  Store.Write(Path, Saved);
+  Store.Flush();
+  TRecoveryKeeper K(*E, Store);
+  K.MapMayHaveChanged();
+  ASSERT_NE(Recovered(), "") << "opening the document does not give up its recovered changes";
+  E->LoadRecoveredMap(Saved);
+  EXPECT_TRUE(E->MindMap().IsModified());
+  K.MapMayHaveChanged();
+  E->CommitChanges();
+  K.MapMayHaveChanged();
+  EXPECT_EQ(Recovered(), "");
+}
+
 TEST_F(RecoveryKeeper, AControlThatMayNotWriteTheDocumentKeepsNoFile) {
   auto First = Open();
   auto Second = Open();

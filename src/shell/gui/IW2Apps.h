@@ -104,6 +104,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
 
  protected:
   bool AskNewFeatures() override;
+  void ShowRecoveryDialog(const std::vector<TRecoveryEntry>& Entries) override;
+  TStorageMindMapEditor* OpenEditorOf(const std::string& Path) override;
 
  private:
   std::unique_ptr<TIW2EditorWindow> CreateEditorWindow(const std::string& Path);
