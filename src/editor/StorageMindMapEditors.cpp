@@ -267,6 +267,21 @@ void TStorageMindMapEditor::LoadDocument() {
   UpdateStorageState();
 }
 
+void TStorageMindMapEditor::LoadRecoveredMap(const std::string& MapText) {
+  if (!FStorage || FLoadFailed) throw EAbort();
+  TMindMap& M = MindMap();
+  try {
+    M.LoadFromText(MapText, FStorage->GetPath(), TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  } catch (...) {
+    LoadDocument();
+    throw;
+  }
+  M.SetModified(true);
+  ScrollToMapCenter();
+  ShowSelection();
+  UpdateStorageState();
+}
+
 void TStorageMindMapEditor::AnnounceCutDocument() {
   // A document opened as a window is made is read before the window can show notices: the notice
   // comes once the window is there, and stays in the history of notices.

@@ -70,6 +70,10 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   // (Re)loads the map and the slides from the open storage.
   void LoadDocument();
   void RevertToSaved() { LoadDocument(); }
+  // Shows MapText (a map in the native format, recovered after the program ended without saving
+  // it) in place of the open document's map, as changes not saved yet. The file is untouched until
+  // the next save. Raises when the text does not read; the saved map is shown again then.
+  void LoadRecoveredMap(const std::string& MapText);
   TMapSlides& Slides() noexcept { return *FSlides; }
   // True after the open document could not be read: it is shown empty and never written.
   bool LoadFailed() const noexcept { return FLoadFailed; }

@@ -4,9 +4,12 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "editor/EditorOptions.h"
+#include "editor/StorageMindMapEditors.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
@@ -26,11 +29,15 @@
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"
 #include "platform/Actions.h"
+#include "platform/Files.h"
 #include "platform/Notices.h"
 #include "platform/ProgramHooks.h"
+#include "platform/QuitRequests.h"
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
 #include "shell/UpdateChecks.h"
+#include "storage/RecoveryFiles.h"
+#include "storage/StorageNames.h"
 #include "storage/Templates.h"
 
 namespace iw {
@@ -114,6 +121,8 @@ TIdeaweaveApp::TIdeaweaveApp(TAppForm Form, TAppEnvironment Environment)
   FHandOverFailureTimer->Retriggerable = false;
   FHandOverFailureTimer->SetInterval(HandOverFailureDelayMs);
   FHandOverFailureTimer->OnTimer = [this](TTimerPoolComponent&) { ShowHandOverFailures(); };
+  if (!FEnvironment.DataFolder.empty())
+    FRecovery = std::make_unique<TRecoveryStore>(FEnvironment.DataFolder + std::string(storagenames::RecoveryFolder));
   GApp = this;
 }
 
@@ -154,6 +163,88 @@ void TIdeaweaveApp::HandleRemoteOpen(const std::string& FileName) {
   } catch (...) {
     if (FHandOverFailures++ == 0) FFirstHandOverFailure = ExceptionMessage(std::current_exception());
     FHandOverFailureTimer->SetEnabled(true);
+  }
+}
+
+bool TIdeaweaveApp::OfferRecoveredMaps() {
+  if (!FRecovery || QuitSignalled()) return false;
+  const std::vector<TRecoveryEntry> Entries = FRecovery->List();
+  if (Entries.empty()) return false;
+  FRecoveredOpened = false;
+  ShowRecoveryDialog(Entries);
+  return std::exchange(FRecoveredOpened, false);
+}
+
+namespace {
+
+// The recovered map of Entry; raises when it cannot be read back.
+TRecoveredMap ReadRecoveredMap(const TRecoveryEntry& Entry) {
+  std::optional<TRecoveredMap> Map = TRecoveryStore::Read(Entry);
+  if (!Map)
+    throw EFileError(
+        Format(Translate("recovery_unreadable", "The recovered map in %s cannot be read."), Entry.FileName));
+  return std::move(*Map);
+}
+
+// Replaces the map Editor shows with the recovered one, as changes not yet saved.
+void ShowRecoveredMap(TStorageMindMapEditor& Editor, const TRecoveredMap& Map) {
+  Editor.LoadRecoveredMap(Map.MapText);
+}
+
+}  // namespace
+
+bool TIdeaweaveApp::OpenRecoveredMap(const TRecoveryEntry& Entry) {
+  try {
+    const TRecoveredMap Map = ReadRecoveredMap(Entry);
+    std::error_code Error;
+    // The original went meanwhile: the recovered map becomes it, so that there is a document to
+    // open; nothing is overwritten.
+    if (!std::filesystem::exists(Map.OriginalPath, Error)) {
+      std::filesystem::create_directories(ExtractFilePath(Map.OriginalPath), Error);
+      WriteFileAtomic(Map.OriginalPath, Map.MapText);
+    }
+    TStorageMindMapEditor* Editor = OpenEditorOf(Map.OriginalPath);
+    if (!Editor) return false;
+    ShowRecoveredMap(*Editor, Map);
+    FRecoveredOpened = true;
+    return true;
+  } catch (...) {
+    HandleException(std::current_exception());
+    return false;
+  }
+}
+
+bool TIdeaweaveApp::SaveRecoveredMapAs(const TRecoveryEntry& Entry, const std::string& Target) {
+  try {
+    const TRecoveredMap Map = ReadRecoveredMap(Entry);
+    std::error_code Error;
+    // A copy of the original keeps the pictures the map shows; the recovered map replaces its map.
+    if (std::filesystem::is_regular_file(Map.OriginalPath, Error))
+      CopyFileByStream(Map.OriginalPath, Target);
+    else
+      WriteFileAtomic(Target, Map.MapText);
+    TStorageMindMapEditor* Editor = OpenEditorOf(Target);
+    if (!Editor) return false;
+    ShowRecoveredMap(*Editor, Map);
+    Editor->CommitChanges();
+    if (Editor->MindMap().IsModified()) return false;
+    FRecoveredOpened = true;
+    // Saved in its new place: the recovery file has served.
+    std::filesystem::remove(Entry.FileName, Error);
+    return true;
+  } catch (...) {
+    HandleException(std::current_exception());
+    return false;
+  }
+}
+
+bool TIdeaweaveApp::DiscardRecoveredMap(const TRecoveryEntry& Entry) {
+  try {
+    TRecoveryStore::Discard(Entry);
+    return true;
+  } catch (...) {
+    HandleException(std::current_exception());
+    return false;
   }
 }
 

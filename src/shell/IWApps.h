@@ -22,7 +22,10 @@ class TIdeaweaveAppStub;
 class TIntervalTimer;
 class TMindMapProvider;
 class TOneShotTimer;
+class TRecoveryStore;
 class TRegistryHive;
+class TStorageMindMapEditor;
+struct TRecoveryEntry;
 
 enum class TAppForm : uint8_t { afMultiWindow, afSingleWindow };
 // Whether this start converted the settings of version 1.
@@ -141,6 +144,22 @@ class TIdeaweaveApp {
   // folder, else the user's documents folder, each only when it exists; "" when none does.
   std::string DialogFolder(const std::string& Folder) const;
 
+  // The recovery files of documents with unsaved changes, in the data folder; nullptr without one.
+  TRecoveryStore* RecoveryStore() const noexcept { return FRecovery.get(); }
+  // When the last run left recovery files (it ended without saving its changes), the form's
+  // recovery dialog lists them; answers whether a recovered map was opened. Nothing is offered
+  // after a quit signal.
+  bool OfferRecoveredMaps();
+  // Opens the map of Entry as the modified, unsaved document of its original path, so that a save
+  // writes it there; a missing original is made from the map first. The recovery file stays until
+  // the changes are saved. False (with an error notice) when it cannot be read or opened.
+  bool OpenRecoveredMap(const TRecoveryEntry& Entry);
+  // Makes Target a document holding the map of Entry (a copy of the original with its pictures when
+  // that exists), opens and saves it; the recovery file goes then. False as above.
+  bool SaveRecoveredMapAs(const TRecoveryEntry& Entry, const std::string& Target);
+  // Moves the recovery file to the desktop's trash; false (with an error notice) when it stays.
+  bool DiscardRecoveredMap(const TRecoveryEntry& Entry);
+
   // The pooled timers, for the forms and tests.
   TOneShotTimer& UpdateCheckTimer() const noexcept { return *FUpdateCheckTimer; }
   TOneShotTimer& NewFeaturesTimer() const noexcept { return *FNewFeaturesTimer; }
@@ -157,6 +176,11 @@ class TIdeaweaveApp {
   // Whether a window is there to show the feedback centre's notices.
   virtual bool ShowsNotices() const;
   TRegistryHive& Hive() const;
+  // The form's recovery dialog over Entries, which acts through the calls above.
+  virtual void ShowRecoveryDialog(const std::vector<TRecoveryEntry>& /*Entries*/) {}
+  // The editor control that shows Path after opening it as a start document does; nullptr when it
+  // could not be opened (the error was reported).
+  virtual TStorageMindMapEditor* OpenEditorOf(const std::string& /*Path*/) { return nullptr; }
 
  private:
   TAppForm FForm;
@@ -178,6 +202,9 @@ class TIdeaweaveApp {
   std::unique_ptr<TOneShotTimer> FHandOverFailureTimer;
   // Paths given to open that were skipped, with the reason, since they were last shown.
   std::vector<std::pair<std::string, std::string>> FSkippedPaths;
+  bool FRecoveredOpened = false;
+  // The keepers that write to it go with the forms' windows, in the forms' destructors, before it.
+  std::unique_ptr<TRecoveryStore> FRecovery;
 };
 
 // The running application object, nullptr before it is made and after it is gone.

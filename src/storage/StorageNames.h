@@ -18,6 +18,10 @@ inline constexpr std::string_view DamagedFileSuffix = ".damaged";
 inline constexpr std::string_view WorkFolderPrefix = "iwdx_";
 // Work folders of closed documents wait here while they are deleted.
 inline constexpr std::string_view WorkTrashFolder = ".trash/";
+// The recovery files of documents with unsaved changes, kept across starts (never emptied at a
+// start): one file per document, named after a hash of its path.
+inline constexpr std::string_view RecoveryFolder = "Recovery/";
+inline constexpr std::string_view RecoveryFileExtension = ".iwrecovery";
 
 // Inside a work folder.
 inline constexpr std::string_view WorkMapFile = "mindmap.xml";

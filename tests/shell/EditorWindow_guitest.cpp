@@ -31,6 +31,7 @@
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
+#include "storage/RecoveryFiles.h"
 
 #include <X11/Xlib.h>  // last: its macros clash with the headers above
 
@@ -480,6 +481,39 @@ TEST(EditorForm, ATopicEditedInPlaceIsWrittenWhenTheFormCloses) {
     Window.remove();
   }
   EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
+}
+
+// The recovery files of the running program, by name.
+std::vector<std::string> RecoveryFiles(const TProgramHome& P) {
+  std::vector<std::string> Names;
+  std::error_code Error;
+  for (const auto& Entry : fs::directory_iterator(P.DataFolder() + "Recovery", Error))
+    if (Entry.path().extension() == ".iwrecovery") Names.push_back(Entry.path().string());
+  return Names;
+}
+
+// A quit signal while the dialog is open ends the program as Cancel would: the recovered maps stay
+// for the next start.
+TEST(EditorWindow, AQuitSignalDuringTheRecoveryDialogKeepsTheRecoveredMaps) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  const std::string Map = P.Home.File("Trip.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+  const std::string Before = iwtest::ReadFile(Map);
+  {
+    iw::TRecoveryStore Store(P.DataFolder() + "Recovery");
+    Store.Write(Map, iw::ReadDocumentFileXml(Map));
+  }
+  const std::vector<std::string> Kept = RecoveryFiles(P);
+  ASSERT_EQ(Kept.size(), 1u);
+  const std::string Recovery = iwtest::ReadFile(Kept[0]);
+  pid_t Pid = P.Start({Map});
+  ASSERT_NE(WaitForWindow("^Recovered Maps$", 30s), 0u);
+  ASSERT_EQ(kill(Pid, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
+  EXPECT_EQ(RecoveryFiles(P), Kept);
+  EXPECT_EQ(iwtest::ReadFile(Kept[0]), Recovery);
+  EXPECT_EQ(iwtest::ReadFile(Map), Before);
 }
 
 }  // namespace

@@ -584,6 +584,9 @@ class TMindMap {
   // Something an undo snapshot holds, beyond the title, view and selection, has changed: the
   // snapshot written while the program was idle no longer serves the next step.
   void ContentChanged() noexcept;
+  // Grows with every ContentChanged: whoever keeps a copy of the content tells by it whether the
+  // copy is still current.
+  uint64_t ContentRevision() const noexcept { return FContentRevision; }
   void LayoutGenerationChanged() noexcept;
   bool IsLayoutDirty() const noexcept { return FDoc.LayoutDirty; }
   // The document just read stored no topic positions (readers say so); the next layout places the

@@ -33,6 +33,7 @@
 #include "shell/gui/IW2SearchForms.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "shell/gui/NewDocumentDialogs.h"
+#include "shell/gui/RecoveryDialogs.h"
 #include "storage/BuiltInDocuments.h"
 #include "storage/DefaultMaps.h"
 #include "storage/ExternalProviders.h"
@@ -163,6 +164,7 @@ std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std:
   Window->EditorForm().OnFillRecentMenu = [this](Gtk::Menu& Menu) { FillRecentMenu(Menu); };
   Window->property_is_active().signal_changed().connect([this] { FPosts.Post([this] { CommitIfDeactivated(); }); });
   WatchFirstMapPaint(Window->EditorForm().EditorControl());
+  Window->EditorForm().KeepRecoveryIn(RecoveryStore());
   try {
     Window->EditorForm().OpenDocument(*FFilesProvider, NormalDocumentPath(Path));
   } catch (...) {
@@ -412,8 +414,21 @@ bool TMultiWindowApp::ExportFormerStore() {
   return CreateNew;
 }
 
+void TMultiWindowApp::ShowRecoveryDialog(const std::vector<TRecoveryEntry>& Entries) {
+  RunRecoveryDialog(*this, Entries);
+}
+
+TStorageMindMapEditor* TMultiWindowApp::OpenEditorOf(const std::string& Path) {
+  TIW2EditorWindow* Window = TryOpenPath(NormalDocumentPath(Path));
+  return Window ? &Window->EditorForm().Editor() : nullptr;
+}
+
 bool TMultiWindowApp::Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) {
-  if (!OpenStartDocuments(StartDocuments, Conversion)) {
+  // The maps the last run could not save come first; the documents of the command line open beside
+  // them, and nothing else is opened in their place.
+  if (OfferRecoveredMaps()) {
+    if (!QuitSignalled()) OpenDocuments(StartDocuments);
+  } else if (!OpenStartDocuments(StartDocuments, Conversion)) {
     // No loop runs to show them in a window: the paths skipped are told in a message.
     ShowSkippedPaths();
     return false;

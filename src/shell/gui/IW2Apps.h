@@ -106,6 +106,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
   bool AskNewFeatures() override;
   // Notices go to an editor window: none is there before the first opens or after the last closed.
   bool ShowsNotices() const override { return !FWindows.Empty(); }
+  void ShowRecoveryDialog(const std::vector<TRecoveryEntry>& Entries) override;
+  TStorageMindMapEditor* OpenEditorOf(const std::string& Path) override;
 
  private:
   std::unique_ptr<TIW2EditorWindow> CreateEditorWindow(const std::string& Path);

@@ -16,6 +16,7 @@
 #include "foundation/Localization.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
+#include "platform/QuitRequests.h"
 #include "platform/SysUtils.h"
 #include "shell/EditorWindowList.h"
 #include "shell/gui/IW2Apps.h"
@@ -23,6 +24,7 @@
 #include "shell/gui/IW2SearchForms.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "shell/gui/NewDocumentDialogs.h"
+#include "shell/gui/RecoveryDialogs.h"
 #include "storage/CloudFolders.h"
 #include "storage/DocumentServices.h"
 #include "storage/ExternalProviders.h"
@@ -172,11 +174,20 @@ void TSingleWindowApp::ReopenLastDocument() {
   }
 }
 
+void TSingleWindowApp::ShowRecoveryDialog(const std::vector<TRecoveryEntry>& Entries) {
+  RunRecoveryDialog(*this, Entries);
+}
+
+TStorageMindMapEditor* TSingleWindowApp::OpenEditorOf(const std::string& Path) {
+  return OpenFile(Path) ? &FMainForm->EditorForm().Editor() : nullptr;
+}
+
 bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartDocuments) {
   FMainForm = std::make_unique<TIdeaweave2MainForm>(LoadFolderProviders(), FFilesProvider);
   // The explorers, the search box and this object open documents in the one editor.
   TStorageMindMapEditor& Editor = FMainForm->EditorForm().Editor();
   SetCurrentEditor(IMindMapEditorInterfacePtr(IMindMapEditorInterfacePtr(), &Editor));
+  FMainForm->EditorForm().KeepRecoveryIn(RecoveryStore());
   FMainForm->OnProviderRemoved = [this](TMindMapProvider& Provider) { std::erase(FFolderProviders, &Provider); };
   Glib::RefPtr<Glib::MainLoop> Loop = Glib::MainLoop::create();
   FQuit = [Loop] { Loop->quit(); };
@@ -184,7 +195,8 @@ bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartD
   FMainForm->OnClosed = [this](TIdeaweave2MainForm&) {
     if (FQuit) FQuit();
   };
-  if (!OpenDocuments(StartDocuments)) ReopenLastDocument();
+  // A map the last run could not save is shown in place of the start document.
+  if (!OfferRecoveredMaps() && !QuitSignalled() && !OpenDocuments(StartDocuments)) ReopenLastDocument();
   PostStarted();
   Loop->run();
   FQuit = nullptr;

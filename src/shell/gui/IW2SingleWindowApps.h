@@ -67,6 +67,8 @@ class TSingleWindowApp : public TIdeaweaveApp {
 
  protected:
   bool AskNewFeatures() override;
+  void ShowRecoveryDialog(const std::vector<TRecoveryEntry>& Entries) override;
+  TStorageMindMapEditor* OpenEditorOf(const std::string& Path) override;
   // Starts the timers and gives the editor the focus.
   void Started() override;
 

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "editor/IconPickerRules.h"
+#include "editor/RecoveryKeepers.h"
 #include "editor/SpellCheckers.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/BrainstormForm.h"
@@ -236,7 +237,10 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
       Editor().OpenDocument(&Provider, Path, "");
   };
   InstallTopicLinkHandlers(E);
-  E.OnDocumentChanging = [this](TStorageMindMapEditor&) { CloseModalWindows(); };
+  E.OnDocumentChanging = [this](TStorageMindMapEditor&) {
+    CloseModalWindows();
+    if (FRecovery) FRecovery->DocumentLeaving();
+  };
   E.OnFirstSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::StartShow); };
   E.OnNextSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::NextSlide); };
   E.OnPreviousSlide = [this](TMindMapViewer&) { SlideStep(&TSlidesForm::PreviousSlide); };
@@ -343,6 +347,9 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
 
 TMindMapEditorForm::~TMindMapEditorForm() {
   *FAlive = false;
+  // The control goes with the form: its document is left here, saved or not.
+  if (FRecovery) FRecovery->DocumentLeaving();
+  FRecovery.reset();
   FImageObserver.reset();
   // The bars stand in the window: they go while the control is still there.
   FEditor->ReleaseActionBars();
@@ -1911,7 +1918,15 @@ void TMindMapEditorForm::SaveState() {
   if (FStyleSelector) FStyleSelector->SaveState();
 }
 
+void TMindMapEditorForm::KeepRecoveryIn(TRecoveryStore* Store) {
+  if (FRecovery) FRecovery->DocumentLeaving();
+  FRecovery = Store ? std::make_unique<TRecoveryKeeper>(Editor(), *Store) : nullptr;
+  if (FRecovery) FRecovery->MapMayHaveChanged();
+}
+
 void TMindMapEditorForm::UpdateModifiedIndicator(bool Modified) {
+  // Where the form learns of changes to the document: its recovery file follows them.
+  if (FRecovery) FRecovery->MapMayHaveChanged();
   if (Modified == FModifiedShown) return;
   FModifiedShown = Modified;
   FModifiedLabel.set_text(Modified ? FModifiedText : std::string());
@@ -2007,6 +2022,7 @@ bool TMindMapEditorForm::FormCloseQuery() {
         case TCloseSaveChoice::csRetry:
           break;
         case TCloseSaveChoice::csDiscard:
+          if (FRecovery) FRecovery->ChangesDiscarded();
           return true;
         case TCloseSaveChoice::csSaveElsewhere: {
           std::string Target = AskSavePath(*this, GetDocumentPath());

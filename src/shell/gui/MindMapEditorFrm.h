@@ -56,6 +56,8 @@ class TActionList;
 class TActionListState;
 class TEditorCommands;
 class TMapSearchForm;
+class TRecoveryKeeper;
+class TRecoveryStore;
 class TMindMapEditorObserver;
 class TMindMapEditorWidget;
 class TMindMapProvider;
@@ -129,6 +131,10 @@ class TMindMapEditorForm : public TFormEx,
   bool CommitChanges();
   // Commits when the control is idle and nothing holds the mouse.
   void AutoSave();
+  // From now on the document's unsaved changes are kept in Store's recovery files (the
+  // application's store, which outlives the form); nullptr stops that.
+  void KeepRecoveryIn(TRecoveryStore* Store);
+  TRecoveryKeeper* RecoveryKeeper() const noexcept { return FRecovery.get(); }
   TMindMapStorage* GetStorage() const noexcept;
   TMindMapProvider* GetProvider() const noexcept;
   std::string GetDocumentPath() const;
@@ -450,6 +456,7 @@ class TMindMapEditorForm : public TFormEx,
   int FStretchedDockWidth = -1;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   std::unique_ptr<TMindMapEditorObserver> FDocumentObserver;
+  std::unique_ptr<TRecoveryKeeper> FRecovery;
   std::unique_ptr<TImageSizeObserver> FImageObserver;
 };
 

@@ -1,0 +1,184 @@
+// Recovery files of documents with unsaved changes.
+#include "storage/RecoveryFiles.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <tuple>
+
+#include "foundation/FileUtil.h"
+#include "platform/Files.h"
+#include "platform/Hashing.h"
+#include "platform/Notices.h"
+#include "storage/StorageNames.h"
+
+namespace iw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first line of every recovery file; a later layout gets a new number.
+constexpr std::string_view Magic = "Ideaweave recovery 1\n";
+// A recovery file is a document held in memory at once: larger ones are not read back.
+constexpr size_t MaxRecoveryFileBytes = size_t(1) << 30;
+
+// A decimal number ending with a line break at Pos; moves Pos past it.
+std::optional<uint64_t> ReadNumberLine(std::string_view Bytes, size_t& Pos) {
+  const size_t End = Bytes.find('\n', Pos);
+  if (End == std::string_view::npos || End == Pos) return std::nullopt;
+  uint64_t Value = 0;
+  const auto [Ptr, Error] = std::from_chars(Bytes.data() + Pos, Bytes.data() + End, Value);
+  if (Error != std::errc() || Ptr != Bytes.data() + End) return std::nullopt;
+  Pos = End + 1;
+  return Value;
+}
+
+// Count bytes at Pos, then a line break.
+std::optional<std::string_view> ReadCounted(std::string_view Bytes, size_t& Pos) {
+  const std::optional<uint64_t> Count = ReadNumberLine(Bytes, Pos);
+  if (!Count || *Count >= Bytes.size() - Pos || Bytes[Pos + *Count] != '\n') return std::nullopt;
+  const std::string_view Part = Bytes.substr(Pos, *Count);
+  Pos += *Count + 1;
+  return Part;
+}
+
+}  // namespace
+
+std::string RecoveryFileNameFor(std::string_view DocumentPath) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  uint64_t Hash = TStableHasher().Add(DocumentPath).Hash();
+  std::string Name(16, '0');
+  for (int I = 15; I >= 0; --I, Hash >>= 4) Name[I] = Hex[Hash & 15];
+  return Name + std::string(storagenames::RecoveryFileExtension);
+}
+
+// The layout: the magic line, the time, then the path and the map, each as its byte count on a
+// line of its own, the bytes and a line break. Counted parts let any path and any text through,
+// and a file cut short anywhere fails to decode.
+std::string EncodeRecoveryFile(const TRecoveredMap& Map) {
+  std::string Out(Magic);
+  Out += std::to_string(std::max<int64_t>(Map.SavedAt, 0)) + "\n";
+  for (const std::string* Part : {&Map.OriginalPath, &Map.MapText}) {
+    Out += std::to_string(Part->size()) + "\n";
+    Out += *Part;
+    Out += '\n';
+  }
+  return Out;
+}
+
+std::optional<TRecoveredMap> DecodeRecoveryFile(std::string_view Bytes) {
+  if (!Bytes.starts_with(Magic)) return std::nullopt;
+  size_t Pos = Magic.size();
+  const std::optional<uint64_t> Time = ReadNumberLine(Bytes, Pos);
+  if (!Time || *Time > uint64_t(INT64_MAX)) return std::nullopt;
+  const std::optional<std::string_view> Path = ReadCounted(Bytes, Pos);
+  if (!Path || Path->empty()) return std::nullopt;
+  const std::optional<std::string_view> Text = ReadCounted(Bytes, Pos);
+  if (!Text || Pos != Bytes.size()) return std::nullopt;
+  return TRecoveredMap{std::string(*Path), static_cast<int64_t>(*Time), std::string(*Text)};
+}
+
+TRecoveryStore::TRecoveryStore(std::string Folder) : FFolder(IncludeTrailingPathDelimiter(Folder)) {
+  FThread = std::thread([this] { Run(); });
+}
+
+TRecoveryStore::~TRecoveryStore() {
+  {
+    std::lock_guard Guard(FLock);
+    FStopping = true;
+  }
+  FChanged.notify_all();
+  FThread.join();
+}
+
+std::string TRecoveryStore::FileNameFor(std::string_view DocumentPath) const {
+  return FFolder + RecoveryFileNameFor(DocumentPath);
+}
+
+void TRecoveryStore::Run() {
+  std::unique_lock Guard(FLock);
+  for (;;) {
+    FChanged.wait(Guard, [this] { return FStopping || !FQueue.empty(); });
+    // The work asked for before the end is done: it may be the removal after the last save.
+    if (FQueue.empty()) return;
+    std::function<void()> Work = std::move(FQueue.front());
+    FQueue.pop_front();
+    FBusy = true;
+    Guard.unlock();
+    Work();
+    Guard.lock();
+    FBusy = false;
+    FChanged.notify_all();
+  }
+}
+
+void TRecoveryStore::Write(std::string DocumentPath, std::string MapText) {
+  std::lock_guard Guard(FLock);
+  FQueue.push_back([this, Path = std::move(DocumentPath), Text = std::move(MapText)]() mutable {
+    try {
+      std::error_code Error;
+      fs::create_directories(FFolder, Error);
+      const std::string Bytes = EncodeRecoveryFile({Path, static_cast<int64_t>(std::time(nullptr)), std::move(Text)});
+      WriteFileAtomic(FileNameFor(Path), Bytes);
+    } catch (...) {
+      if (OnWriteFailed) OnWriteFailed(Path, ExceptionMessage(std::current_exception()));
+    }
+  });
+  FChanged.notify_all();
+}
+
+void TRecoveryStore::Remove(std::string DocumentPath) {
+  std::lock_guard Guard(FLock);
+  FQueue.push_back([this, Path = std::move(DocumentPath)] {
+    std::error_code Error;
+    fs::remove(FileNameFor(Path), Error);
+  });
+  FChanged.notify_all();
+}
+
+void TRecoveryStore::Flush() {
+  std::unique_lock Guard(FLock);
+  FChanged.wait(Guard, [this] { return FQueue.empty() && !FBusy; });
+}
+
+std::vector<TRecoveryEntry> TRecoveryStore::List() const {
+  std::vector<TRecoveryEntry> Entries;
+  std::error_code Error;
+  for (fs::directory_iterator It(FFolder, Error), End; !Error && It != End; It.increment(Error)) {
+    const std::string Name = It->path().filename().string();
+    // Replacement files of a write under way begin with a dot.
+    if (Name.starts_with('.') || !Name.ends_with(storagenames::RecoveryFileExtension)) continue;
+    std::error_code TypeError;
+    if (!It->is_regular_file(TypeError)) continue;
+    TRecoveryEntry Entry;
+    Entry.FileName = It->path().string();
+    if (std::optional<TRecoveredMap> Map = Read(Entry)) {
+      Entry.OriginalPath = std::move(Map->OriginalPath);
+      Entry.SavedAt = Map->SavedAt;
+      Entry.Readable = true;
+    }
+    Entries.push_back(std::move(Entry));
+  }
+  std::stable_sort(Entries.begin(), Entries.end(), [](const TRecoveryEntry& A, const TRecoveryEntry& B) {
+    return std::tie(A.SavedAt, A.FileName) < std::tie(B.SavedAt, B.FileName);
+  });
+  return Entries;
+}
+
+std::optional<TRecoveredMap> TRecoveryStore::Read(const TRecoveryEntry& Entry) {
+  try {
+    return DecodeRecoveryFile(ReadFileBytes(Entry.FileName, MaxRecoveryFileBytes));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+void TRecoveryStore::Discard(const TRecoveryEntry& Entry) {
+  MoveToTrash(Entry.FileName);
+}
+
+}  // namespace iw

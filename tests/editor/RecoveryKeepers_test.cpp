@@ -1,0 +1,170 @@
+// The recovery keeper: the map reaches the recovery file a moment after the last change, not at
+// every key, and the file goes when the changes are saved or given up, never after a failed save.
+#include "editor/RecoveryKeepers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "EditorTestKit.h"
+#include "StorageTestKit.h"
+#include "editor/StorageMindMapEditors.h"
+#include "storage/ExternalProviders.h"
+#include "storage/RecoveryFiles.h"
+
+namespace iw {
+namespace {
+
+class RecoveryKeeper : public iwtest::TStorageTest {
+ protected:
+  void SetUp() override {
+    TStorageTest::SetUp();
+    iwtest::EnsureTestStyles();
+    Path = Doc("Plan.iwdx");
+    WriteDocument(Path, {.Topics = 3});
+  }
+  void TearDown() override {
+    FlushWorkFolderDeletions();
+    TStorageTest::TearDown();
+  }
+  std::unique_ptr<TStorageMindMapEditor> Open() {
+    auto E = std::make_unique<TStorageMindMapEditor>();
+    E->SetHost(&Host);
+    E->Resize(400, 300);
+    E->OpenDocument(&Provider, Path, "");
+    return E;
+  }
+  // An edit as the user makes one, and the form's look at the modified state that follows it.
+  static void Edit(TStorageMindMapEditor& E, TRecoveryKeeper& K, const std::string& Text) {
+    TMindMap& M = E.MindMap();
+    M.PushUndo("Edit Text");
+    M.GetCentralTheme(0)->SetText(Text, tfPlain);
+    M.SetModified(true);
+    K.MapMayHaveChanged();
+  }
+  // The text of the recovery file; "" without one.
+  std::string Recovered() {
+    Store.Flush();
+    for (const TRecoveryEntry& Entry : Store.List())
+      if (Entry.OriginalPath == Path) return TRecoveryStore::Read(Entry)->MapText;
+    return {};
+  }
+  iwtest::TTempDir RecoveryDir;
+  TRecoveryStore Store{RecoveryDir.File("Recovery")};
+  iwtest::TRecordingHost Host;
+  TExternalProvider Provider{TProviderKind::pkLocal, Docs};
+  std::string Path;
+};
+
+TEST_F(RecoveryKeeper, WritesOnceTheMapHasStayedUnchangedForTheDelay) {
+  auto E = Open();
+  TRecoveryKeeper K(*E, Store);
+  K.MapMayHaveChanged();
+  Elapse(RecoveryWriteDelayMs * 2);
+  EXPECT_EQ(Recovered(), "") << "an unchanged document has nothing to recover";
+
+  Edit(*E, K, "first");
+  Elapse(RecoveryWriteDelayMs - 300);
+  Edit(*E, K, "second");
+  // Looks without a change (the form looks at every action update) do not put the write off.
+  for (int Step = 0; Step < 6; ++Step) {
+    Elapse(300);
+    K.MapMayHaveChanged();
+  }
+  EXPECT_EQ(Recovered(), "") << "each change starts the delay anew";
+  EXPECT_TRUE(K.WritePending());
+  Elapse(500);
+  const std::string Text = Recovered();
+  EXPECT_NE(Text.find("second"), std::string::npos);
+  EXPECT_FALSE(K.WritePending());
+  // What was written reads back as the map it was.
+  TMindMap Map;
+  Map.LoadFromText(Text, Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  EXPECT_EQ(Map.GetCentralTheme(0)->GetText(), "second");
+}
+
+TEST_F(RecoveryKeeper, TheFileGoesWithSavedOrDiscardedChangesAndStaysAfterAFailedSave) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TStorageMindMapEditor&, TRecoveryKeeper&)> Leave;
+    bool Kept;
+  };
+  const TCase Cases[] = {
+      {"saved, then looked at",
+       [](TStorageMindMapEditor& E, TRecoveryKeeper& K) {
+         E.CommitChanges();
+         K.MapMayHaveChanged();
+       },
+       false},
+      {"saved, then closed",
+       [](TStorageMindMapEditor& E, TRecoveryKeeper& K) {
+         E.CommitChanges();
+         K.DocumentLeaving();
+       },
+       false},
+      {"given up",
+       [](TStorageMindMapEditor&, TRecoveryKeeper& K) {
+         K.ChangesDiscarded();
+         K.MapMayHaveChanged();
+       },
+       false},
+      {"save failed, then closed",
+       [this](TStorageMindMapEditor& E, TRecoveryKeeper& K) {
+         std::filesystem::rename(Docs, Docs + "-gone");
+         EXPECT_ANY_THROW(E.CommitChanges());
+         K.MapMayHaveChanged();
+         K.DocumentLeaving();
+         std::filesystem::rename(Docs + "-gone", Docs);
+       },
+       true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    WriteDocument(Path, {.Topics = 3});
+    auto E = Open();
+    {
+      TRecoveryKeeper K(*E, Store);
+      Edit(*E, K, "unsaved");
+      Elapse(RecoveryWriteDelayMs + 100);
+      ASSERT_NE(Recovered(), "");
+      Case.Leave(*E, K);
+    }
+    E->MindMap().SetModified(false);
+    E.reset();
+    EXPECT_EQ(Recovered() != "", Case.Kept);
+    Store.Remove(Path);
+  }
+}
+
+// The file an earlier run left goes with the save of the map recovered from it, although this run
+// has not written it yet.
+TEST_F(RecoveryKeeper, TheFileOfARecoveredMapGoesWithItsSave) {
+  auto E = Open();
+  const std::string Saved = E->MindMap().SaveToText(TMindMapFormatKind::mfkNative);
+  Store.Write(Path, Saved);
+  Store.Flush();
+  TRecoveryKeeper K(*E, Store);
+  K.MapMayHaveChanged();
+  ASSERT_NE(Recovered(), "") << "opening the document does not give up its recovered changes";
+  E->LoadRecoveredMap(Saved);
+  EXPECT_TRUE(E->MindMap().IsModified());
+  K.MapMayHaveChanged();
+  E->CommitChanges();
+  K.MapMayHaveChanged();
+  EXPECT_EQ(Recovered(), "");
+}
+
+TEST_F(RecoveryKeeper, AControlThatMayNotWriteTheDocumentKeepsNoFile) {
+  auto First = Open();
+  auto Second = Open();
+  ASSERT_TRUE(Second->GetReadOnly());
+  TRecoveryKeeper K(*Second, Store);
+  Edit(*Second, K, "read-only");
+  Elapse(RecoveryWriteDelayMs * 2);
+  EXPECT_EQ(Recovered(), "");
+  Second->MindMap().SetModified(false);
+}
+
+}  // namespace
+}  // namespace iw
