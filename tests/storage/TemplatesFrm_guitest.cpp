@@ -78,7 +78,9 @@ TEST_F(TemplateChooser, AClickFocusesATemplateAndReturnChoosesIt) {
             return false;
         return true;
       },
-      20000));
+      // Only a bound for a picture that never comes: twelve pictures under the sanitizers on a
+      // loaded machine took longer than twenty seconds.
+      120000));
   iwtest::PumpFor(100);
   const Glib::RefPtr<Gdk::Pixbuf> Shot = iwtest::GrabWindow(Window);
   Shot->save(iwtest::ArtefactPath("template-chooser.png"), "png");

@@ -33,20 +33,15 @@ class TDialogDriver {
           TD* D = ShownDialog<TD>();
           if (!D || FActed) return !FActed;
           FActed = true;
+          // The minute counts from the action: on a loaded machine the dialog may take most of
+          // one to come up.
+          Rescue();
           if (!ShowAndFocus(*D)) ADD_FAILURE() << "the dialog did not take the focus";
           Action(*D);
           return false;
         },
         50);
-    FRescue = Glib::signal_timeout().connect(
-        [] {
-          if (TD* D = ShownDialog<TD>()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            D->response(Gtk::RESPONSE_CANCEL);
-          }
-          return false;
-        },
-        60000);
+    Rescue();
   }
   ~TDialogDriver() {
     FPoll.disconnect();
@@ -57,6 +52,19 @@ class TDialogDriver {
   bool Acted() const noexcept { return FActed; }
 
  private:
+  void Rescue() {
+    FRescue.disconnect();
+    FRescue = Glib::signal_timeout().connect(
+        [] {
+          if (TD* D = ShownDialog<TD>()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            D->response(Gtk::RESPONSE_CANCEL);
+          }
+          return false;
+        },
+        60000);
+  }
+
   sigc::connection FPoll, FRescue;
   bool FActed = false;
 };

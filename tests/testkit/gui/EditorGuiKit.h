@@ -85,7 +85,8 @@ inline bool ClickWidget(Gtk::Widget& W) {
 
 // Runs Action on the dialog of form class TF once it is on screen and Ready answers true; ends it
 // with mrAbort should the dialog not become ready within a minute or the action leave it open for
-// twenty seconds, so that a failing test cannot hang (the margins are for loaded machines). Keep the
+// another minute, so that a failing test cannot hang (the margins are for loaded machines: an
+// action's dialog took more than twenty seconds to close beside a full build). Keep the
 // driver alive while the dialog runs; it disconnects its timers when it goes.
 template <class TF>
 class TFormDriver {
@@ -97,7 +98,7 @@ class TFormDriver {
           if (!F || !Ready(*F)) return true;
           FActed = true;
           FRescue.disconnect();
-          Rescue(20000);
+          Rescue(60000);
           Action(*F);
           return false;
         },
