@@ -492,6 +492,48 @@ std::vector<std::string> RecoveryFiles(const TProgramHome& P) {
   return Names;
 }
 
+// kill -9 right after an edit: the edit is in the recovery file written a moment after the last
+// key, the next start offers it back before anything else opens, and Open shows it as an unsaved
+// change of the document, which closing the window saves; the recovery file has served then.
+TEST(EditorWindow, AnEditSurvivesAKillAndIsOfferedBackAtTheNextStart) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  const std::string Map = P.Home.File("Trip.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+  const std::string Before = iwtest::ReadFile(Map);
+  pid_t Pid = P.Start({Map});
+  unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
+  ASSERT_NE(Window, 0u);
+  ASSERT_TRUE(WaitForFocus(Window));
+  ASSERT_TRUE(RetypeSelectedTopic("Holiday"));
+  auto End = std::chrono::steady_clock::now() + 30s;
+  const auto Recorded = [&] {
+    const std::vector<std::string> Files = RecoveryFiles(P);
+    return Files.size() == 1 && iwtest::ReadFile(Files[0]).find("text=\"Holiday\"") != std::string::npos;
+  };
+  while (!Recorded() && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(Recorded()) << "no recovery file holds the edit; files: " << RecoveryFiles(P).size()
+                          << ", document saved: " << (iwtest::ReadFile(Map) != Before);
+  ASSERT_EQ(kill(Pid, SIGKILL), 0);
+  waitpid(Pid, nullptr, 0);
+  ASSERT_EQ(iwtest::ReadFile(Map), Before) << "the edit was saved: the test shows nothing";
+
+  // Started without a document, the program would open the recent file; the dialog comes first.
+  Pid = P.Start({});
+  const unsigned long Dialog = WaitForWindow("^Recovered Maps$", 30s);
+  ASSERT_NE(Dialog, 0u) << "the recovered map is not offered";
+  iwtest::RunProgram({"/usr/bin/import", "-window", "root", iwtest::ArtefactPath("recovered-maps.png")});
+  ASSERT_TRUE(WaitForFocus(Dialog));
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "Return"}).ExitCode, 0);
+  Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
+  ASSERT_NE(Window, 0u);
+  EXPECT_EQ(iwtest::ReadFile(Map), Before) << "opening a recovered map saves nothing by itself";
+  RequestClose(Window);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
+  EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
+  EXPECT_TRUE(RecoveryFiles(P).empty()) << "the saved map's recovery file stays";
+}
+
 // A quit signal while the dialog is open ends the program as Cancel would: the recovered maps stay
 // for the next start.
 TEST(EditorWindow, AQuitSignalDuringTheRecoveryDialogKeepsTheRecoveredMaps) {
