@@ -146,6 +146,8 @@ void TIdeaweaveApp::PostStarted() {
   // needed.
   DropMapReadAhead();
   DropXMLParsedAhead();
+  FStarting = false;
+  if (!FSkippedPaths.empty()) FMessages.Post([this] { ShowSkippedPaths(); });
   FMessages.Post([this] { Started(); });
 }
 
@@ -308,8 +310,9 @@ std::string TIdeaweaveApp::ImportDocument(const std::string& Path) {
 
 void TIdeaweaveApp::NoteSkippedPath(const std::string& Reason, const std::string& Path) {
   // Paths are resolved before the window that would show a notice is there: the notice waits for
-  // the loop's next turn.
-  if (FSkippedPaths.empty()) FMessages.Post([this] { ShowSkippedPaths(); });
+  // the loop's next turn, or at start for the start documents' windows (a loop that turns while
+  // they open would find none yet).
+  if (FSkippedPaths.empty() && !FStarting) FMessages.Post([this] { ShowSkippedPaths(); });
   FSkippedPaths.emplace_back(Reason, Path);
 }
 

@@ -118,6 +118,8 @@ class TIdeaweaveApp {
 
   // Queues the start of the running program (the timers) for the loop's first turn; Run calls it
   // just before the loop.
+  // The start documents are being opened: paths skipped meanwhile are told once they are open.
+  void BeginStart() noexcept { FStarting = true; }
   void PostStarted();
   // Enables the new-features, update-check and auto-save timers.
   void StartTimers();
@@ -202,6 +204,7 @@ class TIdeaweaveApp {
   std::unique_ptr<TOneShotTimer> FHandOverFailureTimer;
   // Paths given to open that were skipped, with the reason, since they were last shown.
   std::vector<std::pair<std::string, std::string>> FSkippedPaths;
+  bool FStarting = false;
   bool FRecoveredOpened = false;
   // The keepers that write to it go with the forms' windows, in the forms' destructors, before it.
   std::unique_ptr<TRecoveryStore> FRecovery;

@@ -100,9 +100,11 @@ TEST_F(EditorWindowDocuments, ADocumentThatCannotBeOpenedLeavesNoWindowAndEveryE
   ASSERT_EQ(Errors.size(), 2u) << Texts;
   EXPECT_NE(Errors[0].Text.find(Noise), std::string::npos) << Errors[0].Text;
   EXPECT_NE(Errors[1].Text.find(Cut), std::string::npos) << Errors[1].Text;
-  EXPECT_EQ(Feedback.Shown,
-            (std::vector<std::string>{"File not found: " + Missing, "A folder is not a Mind Map: " + Folder}));
-  EXPECT_EQ(iw::FeedbackCenter().History().size(), History + 2) << "the skipped paths stay in the history";
+  // The skipped paths are told together once the loop turns, with the window there to show them.
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return !Feedback.Shown.empty(); }));
+  EXPECT_EQ(Feedback.Shown, (std::vector<std::string>{"2 of the documents to open were skipped: File not found: " +
+                                                      Missing + "\nA folder is not a Mind Map: " + Folder}));
+  EXPECT_EQ(iw::FeedbackCenter().History().size(), History + 1) << "the skipped paths stay in the history";
   EXPECT_EQ(App->RecentFiles().Items(), std::vector<std::string>{Good});
 
   // Each further attempt reports again and still leaves no window.

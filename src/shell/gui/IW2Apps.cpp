@@ -424,6 +424,7 @@ TStorageMindMapEditor* TMultiWindowApp::OpenEditorOf(const std::string& Path) {
 }
 
 bool TMultiWindowApp::Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) {
+  BeginStart();
   // The maps the last run could not save come first; the documents of the command line open beside
   // them, and nothing else is opened in their place.
   if (OfferRecoveredMaps()) {

@@ -183,6 +183,7 @@ TStorageMindMapEditor* TSingleWindowApp::OpenEditorOf(const std::string& Path) {
 }
 
 bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartDocuments) {
+  BeginStart();
   FMainForm = std::make_unique<TIdeaweave2MainForm>(LoadFolderProviders(), FFilesProvider);
   // The explorers, the search box and this object open documents in the one editor.
   TStorageMindMapEditor& Editor = FMainForm->EditorForm().Editor();
