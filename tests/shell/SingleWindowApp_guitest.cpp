@@ -9,6 +9,7 @@
 #include "ProgramHooksKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
+#include "editor/EditorOptions.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/NoteEditorForms.h"
 #include "editor/gui/OutlinerPanels.h"
@@ -55,6 +56,8 @@ class SingleWindowApp : public testing::Test {
     ResetUserRegistry();
   }
   ~SingleWindowApp() override {
+    // The options live on in the process: the tests after these start in the form a new user has.
+    EditorOptions().SingleWindowApp = false;
     SetNoticeHandler(nullptr);
     SetExceptionHandler(nullptr);
     SetDefaultEditorBox(nullptr);
