@@ -227,14 +227,6 @@ class TLinkRebaser {
     return Relative == Link ? std::string() : Relative;
   }
 
-  // The new text of a "cloud:" link relative to the map; "" when it stays.
-  std::string RebasedCloudUrl(const std::string& Url) const {
-    std::string Scheme, Rest;
-    if (!SplitUrl(Url, Scheme, Rest) || !SameTextAscii(Scheme, "cloud")) return {};
-    const std::string R = Rebased(Rest);
-    return R.empty() ? R : MakeCloudUrl(R);
-  }
-
  private:
   const std::string& FOld;
   const std::string& FNew;
@@ -243,16 +235,20 @@ class TLinkRebaser {
 
 }  // namespace
 
-int RebaseRelativeLinks(TMindMap& Map, const std::string& OldMapFile, const std::string& NewMapFile,
-                        const std::vector<std::pair<std::string, std::string>>& Moved) {
-  const TLinkRebaser R(OldMapFile, NewMapFile, Moved);
+int RewriteDocumentLinks(TMindMap& Map, const std::function<std::string(const std::string&)>& Rewrite) {
+  auto RewrittenCloudUrl = [&](const std::string& Url) {
+    std::string Scheme, Rest;
+    if (!SplitUrl(Url, Scheme, Rest) || !SameTextAscii(Scheme, "cloud")) return std::string();
+    const std::string R = Rewrite(Rest);
+    return R.empty() ? R : MakeCloudUrl(R);
+  };
   int Count = 0;
   for (int I = 0; I < Map.GetNodeCount(); ++I) {
     TMindMapNode* N = Map.GetNode(I);
     if (TDiagramLink* L = N->GetLink()) {
       const TDiagramLinkKind Kind = L->GetKind();
       if (Kind == TDiagramLinkKind::dlkCloudMapRef || Kind == TDiagramLinkKind::dlkCloudDocRef)
-        if (const std::string Target = R.Rebased(L->GetTarget()); !Target.empty()) {
+        if (const std::string Target = Rewrite(L->GetTarget()); !Target.empty()) {
           const std::string Native = L->GetNativePath(), Element = L->GetElement();
           if (Kind == TDiagramLinkKind::dlkCloudMapRef)
             L->SetCloudMapRef(Target, Native, Element);
@@ -261,20 +257,26 @@ int RebaseRelativeLinks(TMindMap& Map, const std::string& OldMapFile, const std:
           ++Count;
         }
     }
-    if (const std::string Memo = R.RebasedCloudUrl(N->GetVoiceMemo()); !Memo.empty()) {
+    if (const std::string Memo = RewrittenCloudUrl(N->GetVoiceMemo()); !Memo.empty()) {
       N->SetVoiceMemo(Memo);
       ++Count;
     }
     for (int J = 0; J < N->GetElementCount(); ++J) {
       auto* Image = dynamic_cast<TMindMapImage*>(N->GetElement(J));
       if (!Image) continue;
-      if (const std::string Link = R.RebasedCloudUrl(Image->GetLink()); !Link.empty()) {
+      if (const std::string Link = RewrittenCloudUrl(Image->GetLink()); !Link.empty()) {
         Image->SetLink(Link);
         ++Count;
       }
     }
   }
   return Count;
+}
+
+int RebaseRelativeLinks(TMindMap& Map, const std::string& OldMapFile, const std::string& NewMapFile,
+                        const std::vector<std::pair<std::string, std::string>>& Moved) {
+  const TLinkRebaser R(OldMapFile, NewMapFile, Moved);
+  return RewriteDocumentLinks(Map, [&](const std::string& Link) { return R.Rebased(Link); });
 }
 
 void RebaseDocumentLinks(TMindMapProvider& Provider, const std::string& OldMapFile, const std::string& NewMapFile,

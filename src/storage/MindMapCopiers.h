@@ -83,6 +83,11 @@ TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const s
                               const std::function<void(const TCopyProgress&)>& Progress = {},
                               std::stop_token Stop = {});
 
+// Rewrites the document paths a map's links hold: map and document references, and the paths of
+// "cloud:" voice memos and picture links. Rewrite answers a path's new text, or "" to keep it.
+// Answers how many links changed.
+int RewriteDocumentLinks(TMindMap& Map, const std::function<std::string(const std::string&)>& Rewrite);
+
 // After a copy or a move of a map from OldMapFile to NewMapFile: its links relative to its folder
 // ("./…", "../…": links to maps and documents, voice memos and picture links) are written anew so
 // that they reach the same files from the new place, or absolute where no relative path reaches. A
