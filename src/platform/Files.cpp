@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -160,6 +161,19 @@ std::string ReplacementTarget(const std::string& FileName) {
     Current = std::move(Link);
   }
   RaiseFileError("Cannot write file", FileName, ELOOP);
+}
+
+bool IsWriteProtectedLocation(const std::string& FileName) {
+  if (FileName.empty()) return false;
+  const std::string Folder = FolderOf(FileName);
+  for (const std::string& Path : {FileName, Folder}) {
+    struct statvfs Fs {};
+    if (::statvfs(Path.c_str(), &Fs) == 0 && (Fs.f_flag & ST_RDONLY) != 0) return true;
+    // Some file systems (network, FUSE) report a writable mount yet refuse every write.
+    if (::access(Path.c_str(), W_OK) != 0 && errno == EROFS) return true;
+  }
+  struct stat St {};
+  return ::stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && (St.st_mode & 0222) == 0;
 }
 
 TReplacementFile CreateReplacementFile(const std::string& Target) {

@@ -48,6 +48,11 @@ class TMappedFile {
 // file that may not be written (the user lacks write permission, or the file has none for anybody).
 std::string ReplacementTarget(const std::string& FileName);
 
+// True when no save could replace FileName, whoever runs the program: the file or its folder lies on
+// a read-only mount, or the folder has no write permission for anybody (a save writes its new file
+// next to the old one). Opening such a document shows it read-only from the start.
+bool IsWriteProtectedLocation(const std::string& FileName);
+
 // A new empty file, open for writing, in Target's folder under a hidden unique name
 // (".<name>.XXXXXXXX.tmp"), locked while it is open. When Target exists the file takes its
 // permissions and, where the process may set them, its owner (root) and group. Raises EFileError

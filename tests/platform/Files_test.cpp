@@ -187,3 +187,29 @@ TEST(Files, WriteAllAnswersTheErrorOfTheFailingWrite) {
   EXPECT_EQ(WriteAll(ReadOnly, ""), 0);  // nothing to write, nothing tried
   ::close(ReadOnly);
 }
+
+TEST(Files, WriteProtectedLocationsAreTheOnesNoSaveCanReplace) {
+  iwtest::TTempDir Dir;
+  std::filesystem::create_directory(Dir.File("open"));
+  iwtest::WriteFile(Dir.File("open/f.iw2"), "x");
+  std::filesystem::create_directory(Dir.File("locked"));
+  iwtest::WriteFile(Dir.File("locked/f.iw2"), "x");
+  ASSERT_EQ(::chmod(Dir.File("locked").c_str(), 0555), 0);
+  std::filesystem::create_directory(Dir.File("mount"));
+  const bool Mounted = ::mount("tmpfs", Dir.File("mount").c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+  const struct {
+    std::string File;
+    bool Protected;
+  } Cases[] = {
+      {Dir.File("open/f.iw2"), false},    {Dir.File("open/new.iw2"), false},
+      {Dir.File("locked/f.iw2"), true},  // even for root, who may write into the folder
+      {Dir.File("locked/new.iw2"), true}, {"", false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(IsWriteProtectedLocation(C.File), C.Protected) << C.File;
+  if (Mounted) {
+    EXPECT_TRUE(IsWriteProtectedLocation(Dir.File("mount/new.iw2")));
+    EXPECT_TRUE(IsWriteProtectedLocation(Dir.File("mount")));
+    ::umount(Dir.File("mount").c_str());
+  }
+  ::chmod(Dir.File("locked").c_str(), 0755);
+}

@@ -71,6 +71,7 @@
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/Actions.h"
+#include "platform/Files.h"
 #include "platform/GLibMemory.h"
 #include "platform/ImageLists.h"
 #include "platform/MainLoop.h"
@@ -1215,7 +1216,12 @@ void TMindMapEditorForm::SetUserReadOnly(bool Value) {
 
 void TMindMapEditorForm::UpdateReadOnly() {
   TMindMapViewer& Viewer = Editor();
-  const bool WriteLocked = Viewer.IsWriteLocked();
+  const std::string Path = GetDocumentPath();
+  if (Path != FProtectedPath) {
+    FProtectedPath = Path;
+    FProtectedLocation = IsWriteProtectedLocation(Path);
+  }
+  const bool WriteLocked = Viewer.IsWriteLocked() || FProtectedLocation;
   const bool Effective = EffectiveReadOnly(FUserReadOnly, FUIMode, WriteLocked);
   if (Effective != FReadOnly) {
     FReadOnly = Effective;

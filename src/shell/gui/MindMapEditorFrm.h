@@ -437,6 +437,10 @@ class TMindMapEditorForm : public TFormEx,
   bool FUserReadOnly = false;
   bool FReadOnly = false;
   bool FReadOnlyBoxGuard = false;
+  // The document's location as last judged for write protection; statvfs may be slow on network
+  // mounts, so it is asked again only when the document moves.
+  std::string FProtectedPath;
+  bool FProtectedLocation = false;
   bool FStatusbarVisible = true;
   bool FModifiedShown = true;
   bool FCenterPending = false;
