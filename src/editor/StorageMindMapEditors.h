@@ -30,8 +30,8 @@ struct TStorageWriteLock {
 // One entry of the Back button's drop-down: a recent document, or (Tag -1) the note that there is
 // none.
 struct THistoryMenuItem {
-  std::string Caption;
-  std::string Hint;
+  std::string Caption{};
+  std::string Hint{};
   int Tag = -1;  // the entry's index in the recent list
   // The document's picture: in ImageList (nullptr: the tool images) at ImageIndex, with the icon of
   // its provider's kind drawn over its corner.

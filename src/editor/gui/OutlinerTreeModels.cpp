@@ -22,14 +22,14 @@ void iw_outline_model_tree_init(GtkTreeModelIface* Iface);
 void iw_outline_model_drag_init(GtkTreeDragSourceIface* Iface);
 
 // The GObject type macros come from C and declare more than this file uses.
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunused-function"
-#pragma clang diagnostic ignored "-Wcast-function-type"
-#pragma clang diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 G_DEFINE_TYPE_WITH_CODE(IwOutlineModel, iw_outline_model, G_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, iw_outline_model_tree_init)
                             G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_SOURCE, iw_outline_model_drag_init))
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
 
 void iw_outline_model_class_init(IwOutlineModelClass*) {}
 
