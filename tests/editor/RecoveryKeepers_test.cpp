@@ -7,40 +7,22 @@
 #include <filesystem>
 #include <functional>
 
-#include "EditorTestKit.h"
-#include "StorageTestKit.h"
-#include "editor/StorageMindMapEditors.h"
-#include "storage/ExternalProviders.h"
+#include "StorageEditorKit.h"
 #include "storage/RecoveryFiles.h"
 
 namespace iw {
 namespace {
 
-class RecoveryKeeper : public iwtest::TStorageTest {
+class RecoveryKeeper : public iwtest::TStorageEditorTest {
  protected:
-  void SetUp() override {
-    TStorageTest::SetUp();
-    iwtest::EnsureTestStyles();
-    Path = Doc("Plan.iwdx");
-    WriteDocument(Path, {.Topics = 3});
-  }
-  void TearDown() override {
-    FlushWorkFolderDeletions();
-    TStorageTest::TearDown();
-  }
   std::unique_ptr<TStorageMindMapEditor> Open() {
-    auto E = std::make_unique<TStorageMindMapEditor>();
-    E->SetHost(&Host);
-    E->Resize(400, 300);
+    auto E = NewEditor();
     E->OpenDocument(&Provider, Path, "");
     return E;
   }
-  // An edit as the user makes one, and the form's look at the modified state that follows it.
+  // An edit, and the form's look at the modified state that follows it.
   static void Edit(TStorageMindMapEditor& E, TRecoveryKeeper& K, const std::string& Text) {
-    TMindMap& M = E.MindMap();
-    M.PushUndo("Edit Text");
-    M.GetCentralTheme(0)->SetText(Text, tfPlain);
-    M.SetModified(true);
+    TStorageEditorTest::Edit(E, Text);
     K.MapMayHaveChanged();
   }
   // The text of the recovery file; "" without one.
@@ -52,9 +34,6 @@ class RecoveryKeeper : public iwtest::TStorageTest {
   }
   iwtest::TTempDir RecoveryDir;
   TRecoveryStore Store{RecoveryDir.File("Recovery")};
-  iwtest::TRecordingHost Host;
-  TExternalProvider Provider{TProviderKind::pkLocal, Docs};
-  std::string Path;
 };
 
 TEST_F(RecoveryKeeper, WritesOnceTheMapHasStayedUnchangedForTheDelay) {

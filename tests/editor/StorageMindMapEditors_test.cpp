@@ -6,8 +6,7 @@
 
 #include <filesystem>
 
-#include "EditorTestKit.h"
-#include "StorageTestKit.h"
+#include "StorageEditorKit.h"
 #include "editor/CloudLinkConverters.h"
 #include "platform/Notices.h"
 #include "storage/ExternalProviders.h"
@@ -16,35 +15,9 @@
 namespace iw {
 namespace {
 
-class StorageEditor : public iwtest::TStorageTest {
+class StorageEditor : public iwtest::TStorageEditorTest {
  protected:
-  void SetUp() override {
-    TStorageTest::SetUp();
-    iwtest::EnsureTestStyles();
-    Path = Doc("Plan.iwdx");
-    WriteDocument(Path, {.Topics = 3});
-  }
-  void TearDown() override {
-    FlushWorkFolderDeletions();
-    TStorageTest::TearDown();
-  }
-  std::unique_ptr<TStorageMindMapEditor> NewEditor() {
-    auto E = std::make_unique<TStorageMindMapEditor>();
-    E->SetHost(&Host);
-    E->Resize(400, 300);
-    return E;
-  }
-  static void Edit(TStorageMindMapEditor& E, const std::string& Text) {
-    TMindMap& M = E.MindMap();
-    M.PushUndo("Edit Text");
-    M.GetCentralTheme(0)->SetText(Text, tfPlain);
-    M.SetModified(true);
-  }
   std::string SavedXml() const { return ReadDocumentFileXml(Path); }
-
-  iwtest::TRecordingHost Host;
-  TExternalProvider Provider{TProviderKind::pkLocal, Docs};
-  std::string Path;
 };
 
 TEST_F(StorageEditor, EditCommitReopenAndAnUntouchedDocumentIsNotWritten) {
