@@ -3,6 +3,7 @@
 // is never written back; names that are no documents are told in a notice of the window that opens.
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <memory>
@@ -168,6 +169,50 @@ TEST(StartDocument, NamesThatAreNoDocumentsAreToldInTheWindowThatOpens) {
   ASSERT_TRUE(Seen.Shown) << "no notice came up";
   EXPECT_EQ(Seen.Title, "2 of the documents to open were skipped");
   EXPECT_EQ(Seen.Message, "File not found: " + Missing + "\nA folder is not a Mind Map: " + Folder);
+}
+
+// A map on a read-only mount opens with the read-only sign set, so that the user knows before
+// editing that a save cannot go there.
+TEST(StartDocument, AMapOnAReadOnlyMountOpensReadOnly) {
+  iwtest::TSandboxHome Sandbox;
+  const std::string Mount = Sandbox.Home.File("Stick");
+  std::filesystem::create_directories(Mount);
+  if (::mount("tmpfs", Mount.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no tmpfs mount here";
+  const std::string Document = Mount + "/Plan.iwdx";
+  iwtest::WriteFile(Document, DocumentWithText(10));
+  ASSERT_EQ(::mount(nullptr, Mount.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  iwtest::PrepareProgramSettings();
+
+  struct {
+    bool Painted = false, FormReadOnly = false, EditorReadOnly = false, BoxTicked = false;
+  } Seen;
+  iw::InstallGtkPlatform();
+  iw::AfterFirstMapPaint([&] {
+    auto* App = dynamic_cast<iw::TMultiWindowApp*>(iw::IdeaweaveApp());
+    ASSERT_NE(App, nullptr);
+    iw::TIW2EditorWindow* Window = App->FirstEditorWindow();
+    ASSERT_NE(Window, nullptr);
+    Seen.Painted = true;
+    Seen.FormReadOnly = Window->EditorForm().ReadOnly();
+    Seen.EditorReadOnly = Window->EditorForm().Editor().GetReadOnly();
+    Seen.BoxTicked = Window->EditorForm().ReadOnlyBox().get_active();
+    App->CloseAllDocuments();
+  });
+  std::string InitError;
+  {
+    iw::TStartupHooks Hooks = iw::ProgramStartupHooks();
+    Hooks.ShowInitError = [&](const std::string& Text, const std::string&) { InitError = Text; };
+    iw::TProgramStartup Startup(std::move(Hooks));
+    EXPECT_EQ(Startup.Run({Document}), 0) << InitError;
+  }
+  iw::ReleaseInstance();
+  iwtest::RemoveProgramGuiHooks();
+  ::umount2(Mount.c_str(), MNT_DETACH);
+
+  ASSERT_TRUE(Seen.Painted);
+  EXPECT_TRUE(Seen.FormReadOnly);
+  EXPECT_TRUE(Seen.EditorReadOnly);
+  EXPECT_TRUE(Seen.BoxTicked) << "the status bar's read-only box shows the state";
 }
 
 }  // namespace

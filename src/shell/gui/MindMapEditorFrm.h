@@ -156,6 +156,7 @@ class TMindMapEditorForm : public TFormEx,
   void SetUserReadOnly(bool Value);
   // The effective read-only state given to the control.
   bool ReadOnly() const noexcept { return FReadOnly; }
+  const Gtk::CheckButton& ReadOnlyBox() const noexcept { return FReadOnlyBox; }
   void UpdateReadOnly();
 
   bool StatusbarVisible() const noexcept { return FStatusbarVisible; }
