@@ -99,6 +99,14 @@ void TOptionsShellForm::CreatePages(const std::vector<const TOptionsPageClass*>&
     PageControl.append_page(*Tab, *Label);
     FTabs.push_back(Tab);
   }
+  // Every tab shows at once, without scroll arrows: the notebook is at least as wide as its tabs
+  // need in one row (measured without scrolling), and its pages as wide as they need. The arrows
+  // stay for a screen too narrow for that.
+  int TabsWidth = 0, TabsNatural = 0;
+  PageControl.set_scrollable(false);
+  PageControl.get_preferred_width(TabsWidth, TabsNatural);
+  PageControl.set_scrollable(true);
+  PageControl.set_size_request(TabsWidth, -1);
   if (!AutoSizePages) {
     // The designed size; with AutoSizePages the window takes the natural size of its largest page.
     FClient.set_size_request(ScaleToScreen(DesignedClientWidth), ScaleToScreen(DesignedClientHeight));
