@@ -106,6 +106,11 @@ void TOptionsShellForm::CreatePages(const std::vector<const TOptionsPageClass*>&
   PageControl.set_scrollable(false);
   PageControl.get_preferred_width(TabsWidth, TabsNatural);
   PageControl.set_scrollable(true);
+  if (const TRect Screen = PrimaryWorkArea(); !Screen.IsEmpty()) {
+    int ButtonsWidth = 0, ButtonsNatural = 0;
+    FButtons.get_preferred_width(ButtonsWidth, ButtonsNatural);
+    TabsWidth = std::min(TabsWidth, Screen.Width() - ButtonsNatural);
+  }
   PageControl.set_size_request(TabsWidth, -1);
   if (!AutoSizePages) {
     // The designed size; with AutoSizePages the window takes the natural size of its largest page.
