@@ -14,6 +14,7 @@
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
 #include "editor/StorageMindMapEditors.h"
+#include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/UIStyleControllers.h"
 #include "gui/EditorGuiKit.h"
@@ -189,6 +190,53 @@ TEST(FirstRun, TheLanguageDialogChangesTheLanguageOnlyWithOKAndOffersDarkOnlyUpT
       EXPECT_EQ(Answer, Confirm ? std::optional<bool>(PixelsPerInch == 96) : std::nullopt);
       EXPECT_EQ(iw::TranslationManager().Language(), Confirm ? iw::TUILanguage::lanDE : iw::TUILanguage::lanEN);
     }
+  }
+  iw::TranslationManager().SetLanguage(Before);
+}
+
+// The application-form question in every language: both choices with their descriptions and
+// pictures, and the buttons, are on screen whole, and the dialog ends just below its buttons (in
+// Japanese its lower half was empty: the wrapped descriptions asked for their height at a width of
+// one character).
+TEST(FirstRun, TheApplicationFormQuestionFitsItsContentInEveryLanguage) {
+  // The program's pictures, as start-up makes them.
+  iw::TIWImagesDM Images;
+  const iw::TUILanguage Before = iw::TranslationManager().Language();
+  for (int L = 0; L < iw::UILanguageCount; ++L) {
+    const auto Language = static_cast<iw::TUILanguage>(L);
+    SCOPED_TRACE(iw::UILanguageEnumName(Language));
+    iw::TranslationManager().SetLanguage(Language);
+    iwtest::TFormDriver<iw::TApplicationStyleForm> Driver(
+        [](iw::TApplicationStyleForm& F) { return F.OKBtn.get_mapped() && F.HelpBtn.get_mapped(); },
+        [&](iw::TApplicationStyleForm& F) {
+          Gtk::Window& Window = *F.HostWindow();
+          iwtest::PumpFor(100);
+          if (Language == iw::TUILanguage::lanJA)
+            if (Glib::RefPtr<Gdk::Pixbuf> Shot = iwtest::GrabWindow(Window))
+              Shot->save(std::string(IW_BINARY_DIR) + "/application-form-question-ja.png", "png");
+          const int Height = Window.get_allocated_height(), Width = Window.get_allocated_width();
+          int Bottom = 0;
+          for (Gtk::Widget* W : std::initializer_list<Gtk::Widget*>{
+                   &F.HintLabel, &F.MultiWindowRadio, &F.MultiWindowLabel, &F.MultiWindowImage, &F.SingleWindowRadio,
+                   &F.SingleWindowLabel, &F.SingleWindowImage, &F.OKBtn, &F.HelpBtn}) {
+            EXPECT_TRUE(W->get_mapped());
+            int X = 0, Y = 0;
+            ASSERT_TRUE(W->translate_coordinates(Window, 0, 0, X, Y));
+            EXPECT_GE(X, 0);
+            EXPECT_LE(X + W->get_allocated_width(), Width);
+            EXPECT_LE(Y + W->get_allocated_height(), Height);
+            Bottom = std::max(Bottom, Y + W->get_allocated_height());
+          }
+          for (Gtk::Label* Text : {&F.HintLabel, &F.MultiWindowLabel, &F.SingleWindowLabel}) {
+            int Min = 0, Natural = 0;
+            Text->get_preferred_height_for_width(Text->get_allocated_width(), Min, Natural);
+            EXPECT_GE(Text->get_allocated_height(), Natural) << Text->get_text() << " is cut";
+          }
+          EXPECT_LE(Height - Bottom, iw::ScaleToScreen(8) + 2) << "nothing but the margin below the buttons";
+          F.SetModalResult(iw::mrOk);
+        });
+    EXPECT_TRUE(iw::ShowApplicationStyleQuestion(true).has_value());
+    EXPECT_TRUE(Driver.Acted());
   }
   iw::TranslationManager().SetLanguage(Before);
 }

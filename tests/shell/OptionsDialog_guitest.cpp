@@ -3,12 +3,15 @@
 // fonts page, whose scale reaches the editors only on OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "EditorWindowKit.h"
 #include "editor/IWMindMapViewer.h"
 #include "editor/SnapEngines.h"
+#include "foundation/IWImages.h"
+#include "foundation/gui/ImageSpeedButtons.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "shell/gui/OptionsPagesFrm.h"
@@ -103,6 +106,54 @@ TEST_F(OptionsDialog, ChangeFontsOpensTheFontsPageWhoseScaleWaitsForOK) {
     EXPECT_DOUBLE_EQ(WhileOpen, 1.0) << "the editors keep their scale while the dialog is open";
     EXPECT_DOUBLE_EQ(TMindMapViewer::EditorScaleFactor(), Confirm ? 0.5 : 1.0);
   }
+}
+
+// At the size it opens with, every tab of the dialog shows without scroll arrows, and the pictures
+// of the General page's appearance and application style are shown whole.
+TEST_F(OptionsDialog, AtItsFirstSizeEveryTabShowsAndTheAppearancePicturesAreWhole) {
+  // The program's pictures, as start-up makes them.
+  TIWImagesDM Images;
+  TFormDriver<TOptionsShellForm> Driver(Ready, [&](TOptionsShellForm& F) {
+    Gtk::Notebook& Tabs = F.PageControl;
+    int StripWidth = 0, StripNatural = 0;
+    Tabs.set_scrollable(false);
+    Tabs.get_preferred_width(StripWidth, StripNatural);
+    Tabs.set_scrollable(true);
+    PumpFor(100);
+    EXPECT_LE(StripWidth, Tabs.get_allocated_width()) << "the tabs need no scroll arrows";
+    for (TOptionsTab* Tab : F.Tabs()) {
+      SCOPED_TRACE(Tab->Caption);
+      // (Every check lets the dialog close: an assertion would leave it to the driver's rescue.)
+      Gtk::Widget* Label = Tabs.get_tab_label(*Tab);
+      int X = -1, Y = -1;
+      EXPECT_TRUE(Label && Label->get_mapped() && Label->translate_coordinates(Tabs, 0, 0, X, Y))
+          << "no tab is scrolled out of sight";
+      if (!Label) continue;
+      EXPECT_GE(X, 0);
+      EXPECT_LE(X + Label->get_allocated_width(), Tabs.get_allocated_width());
+    }
+    auto* General = dynamic_cast<TEditorOptionsForm*>(F.FindPage(GeneralPageId));
+    if (General && ClickTab(F, GeneralPageId)) {
+      PumpFor(100);
+      SaveShot(F, "options-general-page.png");
+      for (TImageListImage* Picture : {&General->AppearanceImage, &General->AppStyleImage}) {
+        if (!Picture->Images()) {
+          ADD_FAILURE() << "no pictures";
+          continue;
+        }
+        int Min = 0, Natural = 0;
+        Picture->get_preferred_width(Min, Natural);
+        EXPECT_GE(Picture->get_allocated_width(), std::max(Natural, Picture->Images()->Width()));
+        Picture->get_preferred_height(Min, Natural);
+        EXPECT_GE(Picture->get_allocated_height(), std::max(Natural, Picture->Images()->Height()));
+      }
+    } else {
+      ADD_FAILURE() << "no General page";
+    }
+    ClickWidget(F.CancelBtn);
+  });
+  ASSERT_TRUE(ChooseFromMainMenu("Ideaweave", {"Preferences\xE2\x80\xA6"}));
+  ASSERT_TRUE(PumpUntil([&] { return Driver.Acted() && !ShownForm<TOptionsShellForm>(); }, 8000));
 }
 
 }  // namespace

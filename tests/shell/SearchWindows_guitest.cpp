@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "EditorTestKit.h"
@@ -265,6 +266,37 @@ TEST_F(SearchWindows, TheFolderSearchAsksForFoldersFirstAndOpensAResultWithItsTo
   iw::TDictionary State;
   ASSERT_TRUE(iw::FormStateStore().GetStateDictionary(iw::DirectorySearchStateName, State));
   EXPECT_EQ(iw::SearchPathDirectories(State.GetValue("SearchPath")), std::vector<std::string>{Home.File("Maps")});
+}
+
+// Each window opened from the editor's menu takes the keyboard, with no window manager to hand it
+// over, and Escape closes it: in the favourites the keyboard is in the list, in the folder search
+// in the search box.
+TEST_F(SearchWindows, EachWindowOpenedFromTheMenuClosesOnEscape) {
+  const std::string Start = WriteMap("Documents/Start.iwdx", {"start"});
+  MakeApp();
+  iw::TIW2EditorWindow& Window = Open(Start);
+  struct TCase {
+    const char* Item;
+    std::function<iw::TIW2SearchForm*()> Shown;
+  };
+  const TCase Cases[] = {
+      {"Favorites\xE2\x80\xA6", [&] { return App->FavoritesWindow(); }},
+      {"Search in Directories\xE2\x80\xA6", [&] { return App->DirectorySearchWindow(); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Item);
+    ASSERT_TRUE(ChooseFromMainMenu(Window, "File", {C.Item}));
+    ASSERT_TRUE(PumpUntil([&] {
+      iw::TIW2SearchForm* Form = C.Shown();
+      return Form && Form->get_mapped() && Form->HostWindow()->has_toplevel_focus();
+    })) << "the window has the keyboard";
+    iw::TIW2SearchForm& Form = *C.Shown();
+    Gtk::Widget& Typed =
+        Form.Kind() == iw::TSearchFormKind::sfkFavorites ? static_cast<Gtk::Widget&>(Form.Treeview) : Form.SearchEdit;
+    ASSERT_TRUE(PumpUntil([&] { return Typed.has_focus(); }));
+    ASSERT_TRUE(PressKeys({"Escape"}));
+    ASSERT_TRUE(PumpUntil([&] { return C.Shown() == nullptr; }));
+  }
 }
 
 // With thumbnails on, a listed document shows a picture of its map as tall as its row, made after

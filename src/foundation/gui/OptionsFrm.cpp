@@ -99,6 +99,19 @@ void TOptionsShellForm::CreatePages(const std::vector<const TOptionsPageClass*>&
     PageControl.append_page(*Tab, *Label);
     FTabs.push_back(Tab);
   }
+  // Every tab shows at once, without scroll arrows: the notebook is at least as wide as its tabs
+  // need in one row (measured without scrolling), and its pages as wide as they need. The arrows
+  // stay for a screen too narrow for that.
+  int TabsWidth = 0, TabsNatural = 0;
+  PageControl.set_scrollable(false);
+  PageControl.get_preferred_width(TabsWidth, TabsNatural);
+  PageControl.set_scrollable(true);
+  if (const TRect Screen = PrimaryWorkArea(); !Screen.IsEmpty()) {
+    int ButtonsWidth = 0, ButtonsNatural = 0;
+    FButtons.get_preferred_width(ButtonsWidth, ButtonsNatural);
+    TabsWidth = std::min(TabsWidth, Screen.Width() - ButtonsNatural);
+  }
+  PageControl.set_size_request(TabsWidth, -1);
   if (!AutoSizePages) {
     // The designed size; with AutoSizePages the window takes the natural size of its largest page.
     FClient.set_size_request(ScaleToScreen(DesignedClientWidth), ScaleToScreen(DesignedClientHeight));

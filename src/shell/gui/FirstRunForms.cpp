@@ -78,6 +78,24 @@ int FrameTop(Gtk::Frame& Group) {
 
 }  // namespace
 
+void TPlacedArea::get_preferred_width_vfunc(int& Minimum, int& Natural) const {
+  int Width = -1, Height = -1;
+  get_size_request(Width, Height);
+  if (Width >= 0)
+    Minimum = Natural = Width;
+  else
+    Gtk::Fixed::get_preferred_width_vfunc(Minimum, Natural);
+}
+
+void TPlacedArea::get_preferred_height_vfunc(int& Minimum, int& Natural) const {
+  int Width = -1, Height = -1;
+  get_size_request(Width, Height);
+  if (Height >= 0)
+    Minimum = Natural = Height;
+  else
+    Gtk::Fixed::get_preferred_height_vfunc(Minimum, Natural);
+}
+
 // ---- Language and appearance
 
 TLanguageSelectionForm::TLanguageSelectionForm() : TFormEx("TLanguageSelectionForm") {

@@ -21,6 +21,15 @@ namespace iw {
 
 struct TStartupHooks;
 
+// The client area of the first-run dialogs. Their widgets are placed by the dialog's own layout,
+// and the area is as large as that layout made it: a wrapping label placed in it would otherwise
+// make it as tall as the label is at its narrowest, one character a line in Japanese.
+class TPlacedArea : public Gtk::Fixed {
+ protected:
+  void get_preferred_width_vfunc(int& Minimum, int& Natural) const override;
+  void get_preferred_height_vfunc(int& Minimum, int& Natural) const override;
+};
+
 class TLanguageSelectionForm : public TFormEx {
  public:
   TLanguageSelectionForm();
@@ -38,7 +47,7 @@ class TLanguageSelectionForm : public TFormEx {
  private:
   void Arrange();
   void UIModeChange();
-  Gtk::Fixed FClient;
+  TPlacedArea FClient;
 };
 
 class TApplicationStyleForm : public TFormEx {
@@ -56,7 +65,7 @@ class TApplicationStyleForm : public TFormEx {
 
  private:
   void Arrange();
-  Gtk::Fixed FClient;
+  TPlacedArea FClient;
   TImageListIcon FHelpIcon;
 };
 

@@ -1,7 +1,6 @@
 // The search-in-folders and favourites windows, and the folder list dialog.
 #include "shell/gui/IW2SearchForms.h"
 
-#include <gdk/gdkkeysyms.h>
 #include <glibmm/datetime.h>
 #include <glibmm/main.h>
 #include <gtkmm/dialog.h>
@@ -19,6 +18,7 @@
 #include "model/styles/IWStyleManager.h"
 #include "platform/Notices.h"
 #include "platform/Screen.h"
+#include "platform/ShortCuts.h"
 #include "platform/gui/GtkForms.h"
 #include "shell/IWApps.h"
 #include "storage/ExternalStorages.h"
@@ -215,7 +215,6 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
         return false;
       },
       false);
-  signal_key_press_event().connect([this](GdkEventKey* E) { return KeyPress(E); }, false);
   FScroller.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   FScroller.add(Treeview);
   pack_start(EmptyLabel, Gtk::PACK_SHRINK);
@@ -266,6 +265,13 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
     FTopPanel.set_no_show_all(true);
     FTopPanel.hide();
   }
+  // Escape closes the window wherever the keyboard is in it; the close waits for the key's
+  // handling to end, as after choosing a row.
+  OnShortCut = [this](TShortCut Key) {
+    if (Key != vkEscape) return false;
+    FCloseTimer->SetEnabled(true);
+    return true;
+  };
   OnCloseQuery = [this] {
     FormStateStore().SaveFormBounds(*this, FormStateName());
     SaveCustomState();
@@ -294,6 +300,7 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
 }
 
 TIW2SearchForm::~TIW2SearchForm() {
+  FTakeFocus.disconnect();
   FRenderIdle.disconnect();
   FImageSizeObserver.reset();
   FStore->clear();
@@ -566,10 +573,20 @@ void TIW2SearchForm::ShowPopup(GdkEventButton* Event) {
   FPopup.popup_at_pointer(reinterpret_cast<GdkEvent*>(Event));
 }
 
-bool TIW2SearchForm::KeyPress(GdkEventKey* Event) {
-  if (Event->keyval != GDK_KEY_Escape) return false;
-  FCloseTimer->SetEnabled(true);
-  return true;
+void TIW2SearchForm::DoShow() {
+  TFormEx::DoShow();
+  // The window is opened from a menu to be typed in, but a window manager may hand no keyboard to a
+  // new tool window (and there may be none): once it is on screen it asks the X server for the focus.
+  if (Gtk::Window* Host = HostWindow()) {
+    FTakeFocus.disconnect();
+    FTakeFocus = Host->signal_map_event().connect([this, Host](GdkEventAny*) {
+      // The current time, not the last user event's: an older time loses to the focus change that
+      // made the editor window active.
+      if (Glib::RefPtr<Gdk::Window> W = Host->get_window()) W->focus(GDK_CURRENT_TIME);
+      FTakeFocus.disconnect();
+      return false;
+    });
+  }
 }
 
 }  // namespace iw

@@ -134,6 +134,9 @@ class TIW2SearchForm : public TFormEx {
   // The column whose mark (the favourite star) removes a favourite.
   Gtk::TreeViewColumn* RemoveColumn() const noexcept { return FRemoveColumn; }
 
+ protected:
+  void DoShow() override;
+
  private:
   void FillTree(std::vector<TSearchListItem> Items);
   void RefreshList();
@@ -141,7 +144,6 @@ class TIW2SearchForm : public TFormEx {
   void SelectionChanged();
   bool TreeButtonPress(GdkEventButton* Event);
   void ClearSelection();
-  bool KeyPress(GdkEventKey* Event);
   void SearchDone(std::vector<TSearchListItem> Items);
   void SaveCustomState() const;
   void RestoreCustomState();
@@ -166,6 +168,7 @@ class TIW2SearchForm : public TFormEx {
   std::map<int, Cairo::RefPtr<Cairo::ImageSurface>> FPictures;  // by thumbnail index
   Cairo::RefPtr<Cairo::ImageSurface> FBlankPicture, FDocumentIcon;
   sigc::connection FRenderIdle;
+  sigc::connection FTakeFocus;
   std::unique_ptr<TImageSizeObserver> FImageSizeObserver;
   Gtk::CellRendererPixbuf* FPictureCell;           // owned by their columns
   Gtk::CellRendererPixbuf* FRemoveCell = nullptr;  // the favourites window's

@@ -16,6 +16,7 @@
 #include "foundation/gui/SuperHintWindows.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/Appearance.h"
+#include "platform/ImageLists.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
 #include "render/MapPaintSelections.h"
@@ -133,8 +134,12 @@ TEditorOptionsForm::TEditorOptionsForm(TComponent* AOwner) : TOptionsForm("TEdit
     AppearanceImage.SetImages(&Images->GetUIModeImages());
     AppStyleImage.SetImages(&Images->GetUIModeImages());
   }
+  // The appearance and application-style pictures are shown whole.
   for (TImageListImage* I : {&AppearanceImage, &AppStyleImage})
-    I->set_size_request(ScaleToScreen(64), ScaleToScreen(44));
+    if (const TImageList* Pictures = I->Images())
+      I->set_size_request(Pictures->Width(), Pictures->Height());
+    else
+      I->set_size_request(ScaleToScreen(64), ScaleToScreen(44));
   LayoutIcon->set_size_request(ScaleToScreen(48), ScaleToScreen(48));
   Pango::AttrList Small;
   auto Size = Pango::Attribute::create_attr_size(8 * PANGO_SCALE);
