@@ -57,7 +57,14 @@ struct TLoopWatch {
         [this] {
           ++Ticks;
           for (Gtk::Window* W : Gtk::Window::list_toplevels())
-            if (W->get_visible() && dynamic_cast<iw::TPdfProgressForm*>(iw::HostedForm(*W))) WindowSeen = true;
+            if (auto* Form = dynamic_cast<iw::TPdfProgressForm*>(iw::HostedForm(*W)); Form && W->get_visible()) {
+              WindowSeen = true;
+              // Its controls lie on a plain themed panel, which fills the borderless window.
+              const iw::TThemedPanel& Panel = Form->Panel();
+              OnPlainPanel = Form->Picture.get_parent() == &Panel &&
+                             Form->HintLabel.get_parent()->get_parent() == &Panel && Panel.get_parent() == Form &&
+                             Panel.PanelTheme() == iw::TPanelTheme::ptGradient && Panel.GradientColor() == iw::clNone;
+            }
           return true;
         },
         50);
@@ -66,6 +73,7 @@ struct TLoopWatch {
   sigc::connection Timer;
   int Ticks = 0;
   bool WindowSeen = false;
+  bool OnPlainPanel = false;
 };
 
 TEST_F(PdfProgress, TheWindowShowsAndTheLoopRunsWhileTheToolWorks) {
@@ -76,6 +84,7 @@ TEST_F(PdfProgress, TheWindowShowsAndTheLoopRunsWhileTheToolWorks) {
   TLoopWatch Watch;
   const std::string Doc = iw::ImportPdfBookmarksFile(Dir.File("in.pdf"));
   EXPECT_TRUE(Watch.WindowSeen);
+  EXPECT_TRUE(Watch.OnPlainPanel);
   // About 20 ticks in a second: the loop was not blocked by the tool.
   EXPECT_GE(Watch.Ticks, 10);
   auto Archive = iw::TZipArchiveReader::OpenFile(Doc);

@@ -38,9 +38,17 @@ class FileSaveProgress : public testing::Test {
 };
 
 TEST_F(FileSaveProgress, SaveFinishesByItselfOnceTheOtherProgramLetsGo) {
-  bool EscapeIgnored = false;
+  bool EscapeIgnored = false, OnPlainPanel = false;
   iwtest::TFormDriver<TSaveProgressForm> Driver([](TSaveProgressForm& F) { return F.AbortButton.get_mapped(); },
                                                 [&](TSaveProgressForm& F) {
+                                                  // The controls lie on a plain themed panel, which
+                                                  // fills the borderless window.
+                                                  const TThemedPanel& Panel = F.Panel();
+                                                  OnPlainPanel = F.AbortButton.get_parent() == &Panel &&
+                                                                 F.InfoLabel.get_parent() == &Panel &&
+                                                                 Panel.get_parent() == &F && Panel.get_mapped() &&
+                                                                 Panel.PanelTheme() == TPanelTheme::ptGradient &&
+                                                                 Panel.GradientColor() == clNone;
                                                   EXPECT_TRUE(iwtest::PressKeys({"Escape"}));
                                                   iwtest::PumpFor(300);
                                                   EscapeIgnored = F.get_mapped();
@@ -50,6 +58,7 @@ TEST_F(FileSaveProgress, SaveFinishesByItselfOnceTheOtherProgramLetsGo) {
   EXPECT_TRUE(ReplaceFileWaiting(Source, Target));
   EXPECT_TRUE(Driver.Acted());
   EXPECT_TRUE(EscapeIgnored);
+  EXPECT_TRUE(OnPlainPanel);
   EXPECT_EQ(ReadFileBytes(Target), "new document");
 }
 

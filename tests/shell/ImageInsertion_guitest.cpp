@@ -1,7 +1,8 @@
 // Pictures in the editor window: a picture another program copied is pasted with Ctrl+V into the
 // selected topic as one undo step and saved with the document; "Add Linked Image in Topic" and
 // "Add Linked Image" run through the picture file dialog and the link dialog, keep the full-size
-// picture beside the document, and a double click on the image shows it in the preview window.
+// picture beside the document, and a double click on the image shows it in the preview window,
+// which another document taking the window closes.
 #include <gtest/gtest.h>
 #include <gtkmm/clipboard.h>
 #include <gtkmm/filechooserdialog.h>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
@@ -32,6 +34,7 @@
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
+#include "styles/gui/PresetsFrm.h"
 
 namespace {
 
@@ -214,6 +217,34 @@ TEST_F(ImageInsertionGui, LinkedImagesKeepTheFullSizePictureWhichADoubleClickSho
   ASSERT_TRUE(PumpUntil([] { return ShownPreview() != nullptr; }, 30000)) << "no preview window";
   EXPECT_EQ(ShownPreview()->PictureWidth(), TPngImage::LoadFromFile(Copy).Width());
   EXPECT_EQ(ShownPreview()->get_title(), "Image Preview");
+}
+
+// The windows that show a part of the document without holding up the program go with the
+// document: another document taking its place closes them before it loads.
+TEST_F(ImageInsertionGui, APreviewOrThePresetsBrowserClosesWhenAnotherDocumentTakesTheWindow) {
+  const std::string Picture = Home.File("photo.png"), Other = Home.File("Other.iwdx");
+  Gradient(400, 300).SaveToFile(Picture);
+  fs::copy_file(FixturePath("maps/with-images.iwdx"), Other);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Open;
+    std::function<bool()> Shown;
+    std::string Next;
+  };
+  const TCase Cases[] = {
+      {"picture preview", [&] { ShowImagePreview(Picture); }, [] { return ShownPreview() != nullptr; }, Other},
+      {"style presets browser",
+       [&] { TPresetsForm::ShowPresets(&Form().EditorControl().Canvas(), Topic("Trip"), nullptr); },
+       [] { return TPresetsForm::Current() && TPresetsForm::Current()->get_mapped(); }, MapFile},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.Open();
+    ASSERT_TRUE(PumpUntil(Case.Shown));
+    Form().OpenDocument(Provider, Case.Next);
+    ASSERT_EQ(Form().GetDocumentPath(), Case.Next);
+    EXPECT_FALSE(Case.Shown());
+  }
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST_F(MapSearchBarGui, TypingDimsWhatDoesNotMatchAndEscapeLeavesTheMapAsItWas) 
   for (const Gdk::Rectangle& R : {Trip, Photo, Picture})
     ASSERT_FALSE(Overlap(R, BarArea())) << "the topics lie beside the bar";
   EXPECT_EQ(Bar()->RowCaption(0), "") << "no matches before a text is typed";
+  EXPECT_EQ(Bar()->ListView.ItemCount(), 0);
+  EXPECT_EQ(Bar()->ListView.EmptyListText(), "No search matches") << "the empty list says so";
 
   ASSERT_TRUE(Type("IC"));
   ASSERT_TRUE(PumpUntil([&] { return Map().Search().GetSearchResultCount() == 2; }))
@@ -167,6 +169,24 @@ TEST_F(MapSearchBarGui, EnterAndShiftEnterStepThroughTheMatchesAndASingleMatchEn
   OpenBar();
   EXPECT_EQ(Bar()->SearchEdit.get_text(), "trip");
   EXPECT_TRUE(PumpUntil([&] { return Map().Search().GetSearchResultCount() == 1; }));
+}
+
+TEST_F(MapSearchBarGui, AClickOnAMatchSelectsItsTopicAndNoOther) {
+  OpenBar();
+  ASSERT_TRUE(Type("ic"));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->RowCount() == 2; }));
+  TListViewEx& List = Bar()->ListView;
+  std::vector<int> Rows;
+  sigc::connection Watch = List.get_selection()->signal_changed().connect([&] { Rows.push_back(List.ItemIndex()); });
+  Gdk::Rectangle Cell;
+  List.get_cell_area(Gtk::TreePath("1"), *List.get_column(0), Cell);
+  int X = 0, Y = 0;
+  List.convert_bin_window_to_widget_coords(Cell.get_x(), Cell.get_y(), X, Y);
+  ASSERT_TRUE(ClickIn(List, Gdk::Rectangle(X, Y, Cell.get_width(), Cell.get_height())));
+  EXPECT_TRUE(PumpUntil([&] { return Selected() == Map().Search().GetSearchResult(1); }));
+  Watch.disconnect();
+  // The click that gives the list the focus goes to the row clicked, not first to the top row.
+  EXPECT_EQ(Rows, std::vector<int>{1});
 }
 
 TEST_F(MapSearchBarGui, TheIconFilterOffersTheMapsIconsAndAnyIconFindsTopicsWithOne) {

@@ -190,10 +190,14 @@ TEST_F(SingleWindowApp, WithTheOptionOnOneMainWindowHoldsTheExplorerAndTheEditor
 // A click on row Row of the search box's drop-down.
 bool ClickResult(TCustomSearchForm& Results, int Row) {
   Gdk::Rectangle Cell;
-  Results.List.get_cell_area(Gtk::TreeModel::Path(std::to_string(Row)), *Results.List.get_column(0), Cell);
+  // The list lays its rows out after it was filled.
+  iwtest::PumpUntil([&] {
+    Results.ListView.get_cell_area(Gtk::TreeModel::Path(std::to_string(Row)), *Results.ListView.get_column(0), Cell);
+    return Cell.get_height() > 0 && Cell.get_y() >= Row * Cell.get_height();
+  });
   int WX = 0, WY = 0, X = 0, Y = 0;
-  Results.List.convert_bin_window_to_widget_coords(Cell.get_x() + 10, Cell.get_y() + Cell.get_height() / 2, WX, WY);
-  if (!Results.List.translate_coordinates(Results, WX, WY, X, Y)) return false;
+  Results.ListView.convert_bin_window_to_widget_coords(Cell.get_x() + 10, Cell.get_y() + Cell.get_height() / 2, WX, WY);
+  if (!Results.ListView.translate_coordinates(Results, WX, WY, X, Y)) return false;
   return iwtest::Xdotool({"mousemove", "--window", iwtest::XWindowId(Results), std::to_string(X), std::to_string(Y)}) &&
          iwtest::Xdotool({"click", "1"});
 }
@@ -234,6 +238,7 @@ TEST_F(SingleWindowApp, ASearchResultOpensByAClickOrByTheKeysAtTheMatchingTopic)
               TCustomSearchForm* Results = Search();
               ASSERT_NE(Results, nullptr);
               EXPECT_EQ(Results->RowCaption(0), "Budget");
+              EXPECT_EQ(Results->ListView.EmptyListText(), "No search matches") << "what an empty list says";
               ASSERT_TRUE(iwtest::PressKeys({"Down"}));
               EXPECT_TRUE(iwtest::PumpUntil([&] { return Results->is_active(); }, 10000)) << "the list has the keys";
               ASSERT_TRUE(iwtest::PressKeys({"Return"}));

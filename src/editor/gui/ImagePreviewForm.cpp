@@ -111,4 +111,9 @@ TImagePreviewForm& ShowImagePreview(const std::string& FileName) {
   return *Raw;
 }
 
+void CloseImagePreviews() {
+  // Hiding frees each one at the next idle moment; the list is not changed before then.
+  for (const std::unique_ptr<TImagePreviewForm>& Preview : OpenPreviews()) Preview->hide();
+}
+
 }  // namespace iw

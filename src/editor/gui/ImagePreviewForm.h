@@ -38,5 +38,7 @@ class TImagePreviewForm : public Gtk::Window {
 
 // Opens a preview window of its own for the file; it frees itself when closed. Errors propagate.
 TImagePreviewForm& ShowImagePreview(const std::string& FileName);
+// Closes every open preview: they show pictures of a document that is about to go.
+void CloseImagePreviews();
 
 }  // namespace iw

@@ -85,7 +85,7 @@ TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canva
   FMainPanel.pack_start(ResizerPanel, Gtk::PACK_SHRINK, ScaleToScreen(3));
   FSizerPanel.set_size_request(ScaleToScreen(185), -1);
   FSizerPanel.pack_start(FTopPanel, Gtk::PACK_SHRINK);
-  FSizerPanel.pack_start(FListOverlay, Gtk::PACK_EXPAND_WIDGET);
+  FSizerPanel.pack_start(FListScroller, Gtk::PACK_EXPAND_WIDGET);
   FTopPanel.set_border_width(ScaleToScreen(1));
   FTopPanel.set_spacing(Gap);
 
@@ -146,23 +146,18 @@ TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canva
   FTopPanel.pack_start(FDateRow, Gtk::PACK_SHRINK);
 
   // The matches.
-  FResults = Gtk::ListStore::create(FColumns);
-  ListView.set_model(FResults);
   ListView.set_headers_visible(false);
   ListView.set_enable_search(false);
-  FColumn.pack_start(FImageRenderer, false);
-  FColumn.pack_start(FTextRenderer, true);
-  FColumn.add_attribute(FTextRenderer.property_text(), FColumns.Caption);
-  FColumn.set_cell_data_func(FImageRenderer, sigc::mem_fun(*this, &TMapSearchForm::DrawRowImage));
-  FTextRenderer.property_ellipsize() = Pango::ELLIPSIZE_END;
-  ListView.append_column(FColumn);
+  ListView.SetReadOnly(true);
+  Gtk::TreeViewColumn& Column = ListView.AddColumn("");
+  ListView.ShowItemImages();
+  // The pictures come from the tool images at the screen's scale, by the index each item keeps.
+  Column.set_cell_data_func(ListView.ImageRenderer(), sigc::mem_fun(*this, &TMapSearchForm::DrawRowImage));
+  for (Gtk::CellRenderer* Cell : Column.get_cells())
+    if (auto* Text = dynamic_cast<Gtk::CellRendererText*>(Cell)) Text->property_ellipsize() = Pango::ELLIPSIZE_END;
   FListScroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   FListScroller.set_shadow_type(Gtk::SHADOW_IN);
   FListScroller.add(ListView);
-  FListOverlay.add(FListScroller);
-  FListOverlay.add_overlay(FEmptyLabel);
-  FListOverlay.set_overlay_pass_through(FEmptyLabel, true);
-  FEmptyLabel.set_sensitive(false);
 
   // The width handle.
   ResizerPanel.set_size_request(ScaleToScreen(4), -1);
@@ -187,7 +182,6 @@ TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canva
     return true;
   });
   FMainPanel.show_all();
-  FEmptyLabel.set_no_show_all(true);
 
   TranslateTexts();
   SetAutoHide(true);
@@ -265,7 +259,7 @@ TMindMap& TMapSearchForm::Map() {
 }
 
 void TMapSearchForm::TranslateTexts() {
-  FEmptyLabel.set_text(Translate("map_list_no_search_matches", "No search matches"));
+  ListView.SetEmptyListText(Translate("map_list_no_search_matches", "No search matches"));
   OptionsBtn.set_tooltip_text(Translate("outline_options_options", "Options"));
   SearchEdit.set_placeholder_text(Translate("action_search", "Search"));
   UncheckedFilter.set_tooltip_text(Translate("search_filter_unchecked_states", "Unchecked"));
@@ -355,7 +349,7 @@ int TMapSearchForm::GetRowHeight() {
   if (FRowHeight) return FRowHeight;
   if (RowCount() == 0) return ScaleToScreen(20);
   Gdk::Rectangle R;
-  ListView.get_background_area(Gtk::TreePath("0"), FColumn, R);
+  ListView.get_background_area(Gtk::TreePath("0"), *ListView.get_column(0), R);
   if (R.get_height() <= 0) return ScaleToScreen(20);
   FRowHeight = R.get_height();
   return FRowHeight;
@@ -368,7 +362,6 @@ void TMapSearchForm::UpdateHeight() {
   FListScroller.set_max_content_height(-1);
   FListScroller.set_min_content_height(Height);
   FListScroller.set_max_content_height(Height);
-  FEmptyLabel.set_visible(Count == 0);
 }
 
 void TMapSearchForm::SaveState() {
@@ -455,13 +448,11 @@ void TMapSearchForm::ApplyFilter() {
 
 void TMapSearchForm::ResultsChanged() {
   FUpdating = true;
-  FResults->clear();
+  ListView.Clear();
   TMindMap& M = Map();
   for (int I = 0; I < M.Search().GetSearchResultCount(); ++I) {
     const TSearchResultRow R = SearchResultRow(M, I);
-    Gtk::TreeModel::Row Row = *FResults->append();
-    Row[FColumns.Caption] = R.Caption;
-    Row[FColumns.Image] = R.ImageIndex;
+    ListView.AddItem(R.Caption, {}, R.ImageIndex);
   }
   FUpdating = false;
   UpdateHeight();
@@ -472,7 +463,7 @@ void TMapSearchForm::ClearSearch() {
   Search.OnSearchChanged = nullptr;
   Search.SetSearchData(TMindMapSearchData());
   FUpdating = true;
-  FResults->clear();
+  ListView.Clear();
   FUpdating = false;
   UpdateHeight();
 }
@@ -543,13 +534,11 @@ void TMapSearchForm::IconComboDropDown() {
 // ---- The result list
 
 int TMapSearchForm::RowCount() const {
-  return static_cast<int>(FResults->children().size());
+  return ListView.ItemCount();
 }
 
 int TMapSearchForm::SelectedRow() const {
-  auto Selected = const_cast<Gtk::TreeView&>(ListView).get_selection()->get_selected();
-  if (!Selected) return -1;
-  return FResults->get_path(Selected)[0];
+  return ListView.ItemIndex();
 }
 
 void TMapSearchForm::SelectRow(int Row) {
@@ -562,17 +551,17 @@ void TMapSearchForm::SelectRow(int Row) {
 
 std::string TMapSearchForm::RowCaption(int Row) const {
   if (Row < 0 || Row >= RowCount()) return {};
-  const Gtk::TreeRow Data = FResults->children()[static_cast<size_t>(Row)];
-  return Data.get_value(FColumns.Caption);
+  return ListView.Caption(Row);
 }
 
 void TMapSearchForm::DrawRowImage(Gtk::CellRenderer*, const Gtk::TreeModel::iterator& Row) {
-  const int Index = (*Row)[FColumns.Image];
+  const intptr_t Index = ListView.Data(ListView.Store()->get_path(Row).front());
   const TImageList* List = ToolImages();
   // gtkmm cannot hand an empty surface to the renderer: a row without image hides it.
   const bool Shown = List && Index >= 0 && Index < List->Count();
-  FImageRenderer.property_visible() = Shown;
-  if (Shown) FImageRenderer.property_surface() = RasterToSurface(List->Get(Index), List->DeviceScale());
+  Gtk::CellRendererPixbuf& Renderer = ListView.ImageRenderer();
+  Renderer.property_visible() = Shown;
+  if (Shown) Renderer.property_surface() = RasterToSurface(List->Get(static_cast<int>(Index)), List->DeviceScale());
 }
 
 void TMapSearchForm::DrawIconEntry(const Gtk::TreeModel::iterator& Entry) {

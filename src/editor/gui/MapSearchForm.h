@@ -19,7 +19,6 @@
 #include <gtkmm/liststore.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menubutton.h>
-#include <gtkmm/overlay.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/togglebutton.h>
@@ -29,6 +28,7 @@
 #include <string>
 
 #include "editor/MapSearchBars.h"
+#include "foundation/gui/ListViewsEx.h"
 #include "platform/gui/ImageListViews.h"
 
 namespace iw {
@@ -82,7 +82,7 @@ class TMapSearchForm : public Gtk::Frame {
   Gtk::MenuButton DatePicker;
   Gtk::Popover DatePopover;
   Gtk::Calendar DateCalendar;
-  Gtk::TreeView ListView;
+  TListViewEx ListView;
   Gtk::EventBox ResizerPanel;
 
   // The picker's day as a date-time at midnight.
@@ -91,12 +91,8 @@ class TMapSearchForm : public Gtk::Frame {
 
  private:
   struct TColumns : Gtk::TreeModelColumnRecord {
-    TColumns() {
-      add(Caption);
-      add(Image);
-    }
+    TColumns() { add(Caption); }
     Gtk::TreeModelColumn<Glib::ustring> Caption;
-    Gtk::TreeModelColumn<int> Image;
   };
 
   TMindMap& Map();
@@ -156,10 +152,7 @@ class TMapSearchForm : public Gtk::Frame {
   bool FUpdating = false;
   bool FDestroying = false;
   TColumns FColumns;
-  Glib::RefPtr<Gtk::ListStore> FResults;
-  Gtk::CellRendererPixbuf FImageRenderer, FIconRenderer;
-  Gtk::CellRendererText FTextRenderer;
-  Gtk::TreeViewColumn FColumn;
+  Gtk::CellRendererPixbuf FIconRenderer;
   Gtk::Box FMainPanel{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Box FSizerPanel{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box FTopPanel{Gtk::ORIENTATION_VERTICAL};
@@ -169,9 +162,7 @@ class TMapSearchForm : public Gtk::Frame {
   Gtk::Box FCheckedToolbar{Gtk::ORIENTATION_HORIZONTAL};
   TImageListIcon FOptionsImage, FUncheckedImage, FCheckedImage;
   Gtk::Label FDateLabel;
-  Gtk::Overlay FListOverlay;
   Gtk::ScrolledWindow FListScroller;
-  Gtk::Label FEmptyLabel;
   sigc::connection FFocusWatch;
   sigc::connection FPostedFocus;
 };

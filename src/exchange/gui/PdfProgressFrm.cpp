@@ -54,8 +54,7 @@ TPdfProgressForm::TPdfProgressForm(std::vector<std::string> Parameters, std::chr
   SetPosition(TPosition::poOwnerFormCenter);
   OnCloseQuery = [this] { return FFinished; };
 
-  FPanel.set_shadow_type(Gtk::SHADOW_ETCHED_IN);
-  FRow.set_border_width(static_cast<guint>(ScaleToScreen(PanelBorder)));
+  FPanel.set_border_width(static_cast<guint>(ScaleToScreen(PanelBorder)));
   // The theme's PDF picture, else its document picture.
   const auto Theme = Gtk::IconTheme::get_default();
   Picture.set_from_icon_name(Theme && Theme->has_icon("application-pdf") ? "application-pdf" : "x-office-document",
@@ -74,9 +73,8 @@ TPdfProgressForm::TPdfProgressForm(std::vector<std::string> Parameters, std::chr
   FColumn.set_spacing(ScaleToScreen(8));
   FColumn.pack_start(HintLabel, Gtk::PACK_SHRINK);
   FColumn.pack_start(ProgressBar, Gtk::PACK_SHRINK);
-  FRow.pack_start(Picture, Gtk::PACK_SHRINK);
-  FRow.pack_start(FColumn, Gtk::PACK_EXPAND_WIDGET);
-  FPanel.add(FRow);
+  FPanel.pack_start(Picture, Gtk::PACK_SHRINK);
+  FPanel.pack_start(FColumn, Gtk::PACK_EXPAND_WIDGET);
   pack_start(FPanel, Gtk::PACK_EXPAND_WIDGET);
 
   // The window grows for a longer text, never shrinks below its own size.

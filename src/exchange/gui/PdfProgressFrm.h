@@ -2,7 +2,6 @@
 // worker thread, so the window keeps painting and the rest of the program waits in its modal loop.
 #pragma once
 
-#include <gtkmm/frame.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
@@ -16,6 +15,7 @@
 
 #include "exchange/PdfConverters.h"
 #include "foundation/gui/FormEx.h"
+#include "foundation/gui/SmallControlWidgets.h"
 #include "platform/MainLoop.h"
 
 namespace iw {
@@ -53,6 +53,8 @@ class TPdfProgressForm : public TFormEx {
   bool Success() const noexcept { return FSuccess; }
   // The message of an exception that stopped the worker; empty for none.
   const std::string& Error() const noexcept { return FError; }
+  // The plain themed panel that fills the borderless window and holds its controls.
+  const TThemedPanel& Panel() const noexcept { return FPanel; }
 
   Gtk::Image Picture;
   Gtk::Label HintLabel;
@@ -72,8 +74,7 @@ class TPdfProgressForm : public TFormEx {
   bool FFinished = false;
   bool FSuccess = false;
   std::string FError;
-  Gtk::Frame FPanel;
-  Gtk::Box FRow{Gtk::ORIENTATION_HORIZONTAL};
+  TThemedPanel FPanel{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Box FColumn{Gtk::ORIENTATION_VERTICAL};
   sigc::connection FStartTimer;
   sigc::connection FPulseTimer;

@@ -28,12 +28,11 @@ TSaveProgressForm::TSaveProgressForm(std::string Source, std::string Target)
   AbortButton.set_halign(Gtk::ALIGN_CENTER);
   Animate1.set_size_request(ScaleToScreen(60), ScaleToScreen(60));
   Animate1.start();
-  FBox.set_spacing(ScaleToScreen(4));
-  FBox.set_border_width(static_cast<guint>(ScaleToScreen(8)));
+  FPanel.set_spacing(ScaleToScreen(4));
+  FPanel.set_border_width(static_cast<guint>(ScaleToScreen(8)));
   for (Gtk::Widget* W : std::initializer_list<Gtk::Widget*>{&InfoLabel, &MessageLabel, &FileNameLabel, &Animate1})
-    FBox.pack_start(*W, Gtk::PACK_SHRINK);
-  FBox.pack_end(AbortButton, Gtk::PACK_SHRINK);
-  FPanel.add(FBox);
+    FPanel.pack_start(*W, Gtk::PACK_SHRINK);
+  FPanel.pack_end(AbortButton, Gtk::PACK_SHRINK);
   pack_start(FPanel, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
 

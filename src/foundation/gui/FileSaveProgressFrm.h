@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtkmm/button.h>
-#include <gtkmm/frame.h>
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
 
@@ -11,6 +10,7 @@
 
 #include "foundation/FileReplacement.h"
 #include "foundation/gui/FormEx.h"
+#include "foundation/gui/SmallControlWidgets.h"
 
 namespace iw {
 
@@ -24,11 +24,12 @@ class TSaveProgressForm : public TFormEx {
   Gtk::Button AbortButton;
   // The error that ended the waiting (0 when none).
   int LastError() const noexcept { return FLastError; }
+  // The plain themed panel that fills the borderless window and holds its controls.
+  const TThemedPanel& Panel() const noexcept { return FPanel; }
 
  private:
   void Retry();
-  Gtk::Frame FPanel;
-  Gtk::Box FBox{Gtk::ORIENTATION_VERTICAL};
+  TThemedPanel FPanel{Gtk::ORIENTATION_VERTICAL};
   std::string FSource, FTarget;
   int FLastError = 0;
   sigc::connection FTimer;

@@ -7,6 +7,7 @@
 #include <gtkmm/tooltip.h>
 #include <pangomm/layout.h>
 
+#include "foundation/ScopeExit.h"
 #include "platform/gui/ShortCutKeys.h"
 
 namespace iw {
@@ -129,16 +130,16 @@ void TViewExBase::EditingEnded() {
 bool TViewExBase::on_button_press_event(GdkEventButton* Event) {
   // A refusal whose release went elsewhere (a grab) ends here.
   EndEditRefusal();
-  // The focusing click is this one: the view takes the focus before GTK looks at the click.
-  if (!has_focus()) {
-    FGuard.FocusIn();
-    grab_focus();
-  }
+  // The focusing click is this one. GTK gives the view the focus as it takes the click: the focus
+  // given before would put the cursor on the top row, selected, ahead of the row clicked.
+  if (!has_focus()) FGuard.FocusIn();
   FGuard.ButtonDown();
   if (!FGuard.MayEdit()) {
     FEditRefused = true;
     FLabelRenderer.property_editable() = false;
   }
+  FPressing = true;
+  TScopeExit Pressed([this] { FPressing = false; });
   if (Event->type != GDK_2BUTTON_PRESS) return Gtk::TreeView::on_button_press_event(Event);
   DoubleClickBegins();
   const bool Handled = Gtk::TreeView::on_button_press_event(Event);
@@ -187,7 +188,8 @@ bool TViewExBase::on_key_press_event(GdkEventKey* Event) {
 }
 
 bool TViewExBase::on_focus_in_event(GdkEventFocus* Event) {
-  FGuard.FocusIn();
+  // The focus a click brings was counted with the click.
+  if (!FPressing) FGuard.FocusIn();
   return Gtk::TreeView::on_focus_in_event(Event);
 }
 

@@ -94,6 +94,8 @@ class TViewExBase : public Gtk::TreeView {
   int FCaptionColumn = 0;
   bool FReadOnly = false;
   bool FEditRefused = false;
+  // Set while GTK handles a button press.
+  bool FPressing = false;
   Gtk::CellEditable* FEditable = nullptr;
   sigc::connection FHScrolled, FVScrolled, FHAdjustmentSet, FVAdjustmentSet;
 };

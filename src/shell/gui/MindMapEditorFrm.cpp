@@ -27,6 +27,7 @@
 #include "editor/gui/BrainstormForm.h"
 #include "editor/gui/DatePickerForm.h"
 #include "editor/gui/IconPickerPanels.h"
+#include "editor/gui/ImagePreviewForm.h"
 #include "editor/gui/LayoutModeForm.h"
 #include "editor/gui/MapSearchForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
@@ -1723,6 +1724,7 @@ void TMindMapEditorForm::CloseModalWindows() {
   Editor().CancelInteraction();
   if (TDatePickerForm* Picker = TDatePickerForm::Current()) Picker->CloseWithoutChoice();
   if (TPresetsForm* Presets = TPresetsForm::Current()) Presets->CloseBrowser();
+  CloseImagePreviews();
   // Their loops return once the document has changed; their callers then see Cancel.
   CancelModalWindows();
 }

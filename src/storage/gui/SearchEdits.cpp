@@ -50,20 +50,16 @@ TCustomSearchForm::TCustomSearchForm() : Gtk::Window(Gtk::WINDOW_TOPLEVEL) {
   set_skip_taskbar_hint(true);
   set_keep_above(true);
   set_focus_on_map(false);
-  FRecord.add(FCaption);
-  FStore = Gtk::ListStore::create(FRecord);
-  List.set_model(FStore);
-  List.set_headers_visible(false);
-  List.append_column("", FCaption);
-  List.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
-  List.get_selection()->signal_changed().connect([this] { SelectionChanged(); });
-  List.signal_row_activated().connect(
+  ListView.set_headers_visible(false);
+  ListView.AddColumn("");
+  ListView.SetReadOnly(true);
+  ListView.SetEmptyListText("Enter search text - no search matches available");
+  ListView.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
+  ListView.get_selection()->signal_changed().connect([this] { SelectionChanged(); });
+  ListView.signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { CloseDropDown(true); });
   auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
-  EmptyLabel.set_text("Enter search text - no search matches available");
-  EmptyLabel.set_no_show_all(true);
-  Box->pack_start(EmptyLabel, Gtk::PACK_SHRINK);
-  Box->pack_start(List, Gtk::PACK_EXPAND_WIDGET);
+  Box->pack_start(ListView, Gtk::PACK_EXPAND_WIDGET);
   add(*Box);
   Box->show_all();
   FObserver.OnChange = [this](TSearchBarOptionsObserver&) { OptionsChanged(); };
@@ -73,26 +69,24 @@ TCustomSearchForm::TCustomSearchForm() : Gtk::Window(Gtk::WINDOW_TOPLEVEL) {
 TCustomSearchForm::~TCustomSearchForm() = default;
 
 int TCustomSearchForm::RowCount() const {
-  return static_cast<int>(FStore->children().size());
+  return ListView.ItemCount();
 }
 
 int TCustomSearchForm::SelectedRow() const {
-  Gtk::TreeIter Row = const_cast<Gtk::TreeView&>(List).get_selection()->get_selected();
-  return Row ? static_cast<int>(FStore->get_path(Row)[0]) : -1;
+  return ListView.ItemIndex();
 }
 
 std::string TCustomSearchForm::RowCaption(int Row) const {
   if (Row < 0 || Row >= RowCount()) return {};
-  return Glib::ustring(FStore->children()[static_cast<unsigned>(Row)][FCaption]);
+  return ListView.Caption(Row);
 }
 
 void TCustomSearchForm::SetRows(const std::vector<std::string>& Captions) {
   FFilling = true;
-  FStore->clear();
-  for (const std::string& C : Captions) (*FStore->append())[FCaption] = C;
-  List.get_selection()->unselect_all();
+  ListView.Clear();
+  for (const std::string& C : Captions) ListView.AddItem(C);
+  ListView.get_selection()->unselect_all();
   FFilling = false;
-  EmptyLabel.set_visible(Captions.empty());
 }
 
 void TCustomSearchForm::ClearResults() {
@@ -112,13 +106,13 @@ void TCustomSearchForm::OptionsChanged() {
 void TCustomSearchForm::SelectResult(int Row) {
   if (Row < 0 || Row >= RowCount()) return;
   const Gtk::TreeModel::Path Path(std::to_string(Row));
-  List.set_cursor(Path);
-  List.get_selection()->select(Path);
+  ListView.set_cursor(Path);
+  ListView.get_selection()->select(Path);
 }
 
 void TCustomSearchForm::FocusList() {
   present();
-  List.grab_focus();
+  ListView.grab_focus();
 }
 
 void TCustomSearchForm::NavigateFromEdit(TNavigateKey Key) {
@@ -311,7 +305,7 @@ bool TCustomSearchEdit::on_key_press_event(GdkEventKey* Event) {
 // ---- The document search box
 
 TMindMapsSearchForm::TMindMapsSearchForm() {
-  EmptyLabel.set_text(Translate("map_list_no_search_matches", "No search matches"));
+  ListView.SetEmptyListText(Translate("map_list_no_search_matches", "No search matches"));
   set_title(Translate("action_search_mind_map", "Search Mind Map"));
   OnOpen = [](TMindMapProvider* Provider, const std::string& Path, const std::string& TopicGuid) {
     if (IMindMapEditorInterfacePtr Editor = CurrentEditor()) Editor->OpenDocument(Provider, Path, TopicGuid);

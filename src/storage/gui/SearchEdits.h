@@ -18,6 +18,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/gui/EditPopupMenus.h"
+#include "foundation/gui/ListViewsEx.h"
 #include "platform/MainLoop.h"
 #include "storage/SearchBoxes.h"
 
@@ -52,8 +53,7 @@ class TCustomSearchForm : public Gtk::Window {
   int RowCount() const;
   int SelectedRow() const;
   std::string RowCaption(int Row) const;
-  Gtk::TreeView List;
-  Gtk::Label EmptyLabel;
+  TListViewEx ListView;
 
  protected:
   virtual int FirstResultIndex() = 0;
@@ -73,9 +73,6 @@ class TCustomSearchForm : public Gtk::Window {
   TCustomSearchEdit* FEdit = nullptr;
   TSearchQueryState FQuery;
   TSearchBarOptionsObserver FObserver;
-  Gtk::TreeModelColumn<Glib::ustring> FCaption;
-  Gtk::TreeModelColumnRecord FRecord;
-  Glib::RefPtr<Gtk::ListStore> FStore;
   bool FFilling = false;
 };
 
