@@ -10,6 +10,7 @@
 
 #include "TestKit.h"
 #include "TrashKit.h"
+#include "storage/ExplorerRules.h"
 
 namespace {
 
@@ -124,6 +125,10 @@ TEST(RecoveryFiles, DiscardMovesTheFileToTheTrash) {
   Store.Flush();
   const std::vector<iw::TRecoveryEntry> Listed = Store.List();
   ASSERT_EQ(Listed.size(), 1u);
+  // GLib keeps the trash of the data folder it saw first in the process; in a run of many tests
+  // that may be one it cannot use any more.
+  if (iw::DeleteDisposalOf(Listed[0].FileName) != iw::TDeleteDisposal::ddTrash)
+    GTEST_SKIP() << "no usable trash in this process";
   iw::TRecoveryStore::Discard(Listed[0]);
   EXPECT_TRUE(Store.List().empty());
   EXPECT_TRUE(iwtest::TakeBackFromTrash(Listed[0].FileName)) << "the recovered work went to the trash";
