@@ -27,6 +27,7 @@
 #include <gtkmm/treeviewcolumn.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/MapSearchBars.h"
 #include "platform/gui/ImageListViews.h"
@@ -98,6 +99,18 @@ class TMapSearchForm : public Gtk::Frame {
     Gtk::TreeModelColumn<Glib::ustring> Caption;
     Gtk::TreeModelColumn<int> Image;
   };
+  // The icon filter's list: the text and id columns a text combo box expects, and how many grid
+  // columns an entry spans.
+  struct TIconColumns : Gtk::TreeModelColumnRecord {
+    TIconColumns() {
+      add(Text);
+      add(Id);
+      add(Span);
+    }
+    Gtk::TreeModelColumn<Glib::ustring> Text;
+    Gtk::TreeModelColumn<Glib::ustring> Id;
+    Gtk::TreeModelColumn<int> Span;
+  };
 
   TMindMap& Map();
   void TranslateTexts();
@@ -109,7 +122,14 @@ class TMapSearchForm : public Gtk::Frame {
   void ResultsChanged();
   void ClearSearch();
   void FillIconCombo(bool WithMapIcons);
-  void IconComboDropDown();
+  // The names of the icons the map's topics carry, sorted, each once.
+  std::vector<std::string> MapIconNames();
+  // Whether the list holds exactly the fixed entries and these icons.
+  bool IconComboHolds(const std::vector<std::string>& Names) const;
+  // Brings the list up to date with the map's icons, keeping the chosen entry; true when it changed.
+  bool IconComboDropDown();
+  // Before the drop-down opens: the pointer reaches the combo box or the keyboard focus does.
+  void WatchIconComboOpening();
   void GoToElement(TMindMapElement* Element);
   void GoToResults(bool Single);
   void GoToLastResult();
@@ -156,6 +176,8 @@ class TMapSearchForm : public Gtk::Frame {
   bool FUpdating = false;
   bool FDestroying = false;
   TColumns FColumns;
+  TIconColumns FIconColumns;
+  Glib::RefPtr<Gtk::ListStore> FIconModel;
   Glib::RefPtr<Gtk::ListStore> FResults;
   Gtk::CellRendererPixbuf FImageRenderer, FIconRenderer;
   Gtk::CellRendererText FTextRenderer;
@@ -174,6 +196,7 @@ class TMapSearchForm : public Gtk::Frame {
   Gtk::Label FEmptyLabel;
   sigc::connection FFocusWatch;
   sigc::connection FPostedFocus;
+  sigc::connection FIconReopen;
 };
 
 }  // namespace iw
