@@ -233,7 +233,7 @@ TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canva
     if (!IconCombo.property_popup_shown() || !IconComboDropDown()) return;
     FIconReopen.disconnect();
     FIconReopen = Glib::signal_idle().connect([this] {
-      if (IconCombo.property_popup_shown()) {
+      if (IconCombo.gobj() && IconCombo.property_popup_shown()) {
         IconCombo.popdown();
         IconCombo.popup();
       }

@@ -134,7 +134,8 @@ void TMindMapViewerWidget::InvalidateWindow() {
   // again (through on_query_tooltip) once the change is done, as if the pointer had moved.
   if (!FHintRefresh.connected())
     FHintRefresh = Glib::signal_idle().connect([this] {
-      if (get_mapped() && HintShown()) trigger_tooltip_query();
+      // The toolkit may have destroyed the widget before its C++ object went.
+      if (gobj() && get_mapped() && HintShown()) trigger_tooltip_query();
       return false;
     });
 }
