@@ -179,6 +179,11 @@ class TMindMapViewer : public IMindMapEditor {
   // The system's double-click time in ms (the deselect and hold delays derive from it).
   void SetDoubleClickTime(int Ms);
   void UpdateHover(const TFloatPoint& P, TShiftState Shift) { FInput.UpdateHover(P, Shift); }
+  // The hint at a client point, taken from the document as it is now (the host asks for it when it
+  // shows the hint, so that a hint never outlives a change of what it describes).
+  std::string HintAtClientPoint(int X, int Y, TShiftState Shift) {
+    return FInput.HoverAt(ClientToMap({static_cast<double>(X), static_cast<double>(Y)}), Shift).Hint;
+  }
   // The auto-scroll step for a drag at client point (X, Y); (0, 0) inside the window.
   TPoint AutoScrollDeltaAt(int X, int Y) const noexcept { return AutoScrollDelta(X, Y, ClientWidth(), ClientHeight()); }
   void AutoScrollTick() { FInput.AutoScrollTick(); }

@@ -2,6 +2,7 @@
 #include "editor/MapSearchBars.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/ActionListStates.h"
 #include "model/document/IWMindMaps.h"
@@ -59,6 +60,14 @@ int ClampSearchBarWidth(int Width, int PixelsPerInch) noexcept {
 int SearchListHeight(int Count, int RowHeight, int PixelsPerInch) noexcept {
   if (Count > 0) return std::min(Count, 6) * RowHeight;
   return std::max(Round(24.0 * PixelsPerInch / 96), RowHeight);
+}
+
+int IconFilterColumns(int IconCount) noexcept {
+  // A cell is the picture's width plus a few pixels of the menu item's padding.
+  constexpr double CellWidth = IconFilterPictureWidth + 8;
+  if (IconCount <= 1) return 1;
+  int Columns = static_cast<int>(std::ceil(std::sqrt(IconCount * IconFilterItemHeight / CellWidth)));
+  return std::clamp(Columns, 1, IconCount);
 }
 
 TSearchResultRow SearchResultRow(const TMindMap& Map, int Index) {

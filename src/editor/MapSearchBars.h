@@ -47,6 +47,15 @@ int ClampSearchBarWidth(int Width, int PixelsPerInch) noexcept;
 // The height of the result list: up to six rows, or one empty row of at least 24 pixels at 96 dpi.
 int SearchListHeight(int Count, int RowHeight, int PixelsPerInch) noexcept;
 
+// The icon filter's drop-down is a grid: each icon's picture is IconFilterPictureWidth x
+// IconFilterPictureHeight pixels at 96 dpi, in a cell IconFilterItemHeight high. The columns for
+// IconCount icons make the grid about as wide as it is high, so that a map with many icons still
+// shows them all at once; the fixed entries span a whole row.
+inline constexpr int IconFilterPictureWidth = 64;
+inline constexpr int IconFilterPictureHeight = 24;
+inline constexpr int IconFilterItemHeight = 28;
+int IconFilterColumns(int IconCount) noexcept;
+
 // Tool images of the result rows.
 inline constexpr int SearchNoteImage = 36;
 inline constexpr int SearchTopicImage = 76;

@@ -481,8 +481,7 @@ void TViewInput::GesturePressAndTap(const TFloatPoint& Location) {
   FViewer.RequestPopup(TViewPopup::vpContext, {Round(Location.X), Round(Location.Y)});
 }
 
-void TViewInput::UpdateHover(const TFloatPoint& P, TShiftState Shift) {
-  IScrollWindowHost* Host = FViewer.GetHost();
+THoverInfo TViewInput::HoverAt(const TFloatPoint& P, TShiftState Shift) {
   THoverInfo Info{FViewer.SlideMode() ? TViewCursor::vcDefault : TViewCursor::vcBlackArrow, ""};
   if (!FViewer.SlideMode()) {
     TNodeCreatorTools* Tools = FViewer.GetNodeCreatorTools();
@@ -496,11 +495,18 @@ void TViewInput::UpdateHover(const TFloatPoint& P, TShiftState Shift) {
           {FViewer.ReadOnly(), FViewer.CrossLinkSource || FViewer.EditedGroupBorder, FViewer.DocumentStorage()});
     }
   }
+  if (!EditorOptions().ShowEditorHint()) Info.Hint.clear();
+  return Info;
+}
+
+void TViewInput::UpdateHover(const TFloatPoint& P, TShiftState Shift) {
+  IScrollWindowHost* Host = FViewer.GetHost();
+  THoverInfo Info = HoverAt(P, Shift);
   if (Info.Cursor != FCursor) {
     FCursor = Info.Cursor;
     if (Host) Host->SetCursor(Info.Cursor);
   }
-  if (Host) Host->SetHint(EditorOptions().ShowEditorHint() ? Info.Hint : std::string());
+  if (Host) Host->SetHint(Info.Hint);
 }
 
 }  // namespace iw

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/InfiniteScrollWindow.h"
+#include "editor/ViewHints.h"
 #include "foundation/Float2D.h"
 #include "foundation/Timers.h"
 #include "platform/ShortCuts.h"
@@ -44,6 +45,9 @@ class TViewInput {
   bool IsIdle();
   void SetDoubleClickTime(int Ms);
   void UpdateHover(const TFloatPoint& P, TShiftState Shift);
+  // The cursor and hint for map point P as the document is now, changing nothing; the hint is
+  // empty where the editor shows none.
+  THoverInfo HoverAt(const TFloatPoint& P, TShiftState Shift);
   void AutoScrollTick();
   void DeselectTimerFired();
   // Whether a press, a drag, a pan, an edit or a pick mode runs.

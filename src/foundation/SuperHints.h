@@ -57,4 +57,19 @@ bool SuperHintShowsText(const TSuperHintParts& Parts) noexcept;
 // height for the frame.
 THintSize SuperHintSize(const TSuperHintParts& Parts, int MaxWidth, const THintMeasure& Measure);
 
+// Hints give way to menus: while a menu is open no hint shows (one would cover the menu's items),
+// and a hint already on screen goes when a menu opens.
+class THintMenuGate {
+ public:
+  void MenuOpened() noexcept { ++FOpenMenus; }
+  void MenuClosed() noexcept {
+    if (FOpenMenus > 0) --FOpenMenus;
+  }
+  // Whether a hint may be on screen now.
+  bool HintMayShow() const noexcept { return FOpenMenus == 0; }
+
+ private:
+  int FOpenMenus = 0;
+};
+
 }  // namespace iw

@@ -62,6 +62,19 @@ TEST(MapSearchBar, WidthAndListHeightLimits) {
   EXPECT_EQ(SearchListHeight(40, 18, 96), 6 * 18);
 }
 
+TEST(MapSearchBar, IconFilterGridIsAboutAsWideAsHigh) {
+  const struct { int Icons, Columns; } Cases[] = {{0, 1}, {1, 1}, {3, 2}, {10, 2}, {50, 5}, {200, 9}};
+  for (const auto& C : Cases) {
+    const int Columns = IconFilterColumns(C.Icons);
+    EXPECT_EQ(Columns, C.Columns) << C.Icons << " icons";
+    if (C.Icons < 10) continue;
+    // Width and height of the grid in pixels stay within a factor of two of each other.
+    const int Rows = (C.Icons + Columns - 1) / Columns;
+    const double Width = Columns * (IconFilterPictureWidth + 8.0), Height = Rows * double(IconFilterItemHeight);
+    EXPECT_LT(std::max(Width, Height) / std::min(Width, Height), 2.0) << C.Icons << " icons";
+  }
+}
+
 TEST(MapSearchBar, HistoryKeepsThirtyTextsMostRecentFirst) {
   TSearchHistory H;
   for (int I = 0; I < 35; ++I) H.Add("t" + std::to_string(I));

@@ -210,6 +210,25 @@ TEST_F(Input, HoverShowsCursorAndHint) {
   EXPECT_EQ(Host.Hint, "");
 }
 
+TEST_F(Input, TheHintAtAPointDescribesTheDocumentAsItIsWhenAsked) {
+  EditorOptions().SetShowEditorHint(true);
+  const TFloatPoint At = Viewer->MapToClient(Root->Position());
+  const int X = Round(At.X), Y = Round(At.Y);
+  Viewer->UpdateHover(Root->Position(), {});
+  const std::string Hovered = Host.Hint;
+  EXPECT_NE(Hovered.find("Layout mode: Free Form Layout"), std::string::npos) << Hovered;
+  // The layout changes while the pointer rests on the topic.
+  TLayoutOptions List(TLayoutMode::lmList);
+  Root->SetLayout(TLayoutMode::lmList, &List);
+  Map().UpdateLayout();
+  const std::string Asked = Viewer->HintAtClientPoint(X, Y, {});
+  EXPECT_NE(Asked.find("Layout mode: List Layout"), std::string::npos) << Asked;
+  EXPECT_EQ(Host.Hint, Hovered) << "asking changes nothing on the host";
+  EditorOptions().SetShowEditorHint(false);
+  EXPECT_EQ(Viewer->HintAtClientPoint(X, Y, {}), "") << "no hints, none asked either";
+  EditorOptions().SetShowEditorHint(true);
+}
+
 TEST_F(Input, HoverHintsDescribeLayoutsPicturesAndPaths) {
   EditorOptions().SetShowEditorHint(true);
   auto HintAt = [&](const TFloatPoint& P) {

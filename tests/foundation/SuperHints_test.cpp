@@ -71,3 +71,21 @@ TEST(SuperHints, SizeStacksTitleOverTextWithGapAndFrame) {
   EXPECT_FALSE(SuperHintShowsText({"Title", ""}));
   EXPECT_TRUE(SuperHintShowsText({"", ""}));
 }
+
+TEST(SuperHints, MenusKeepHintsAwayUntilTheLastOneCloses) {
+  THintMenuGate Gate;
+  EXPECT_TRUE(Gate.HintMayShow());
+  // A menu and its submenu open, then close one after the other.
+  Gate.MenuOpened();
+  EXPECT_FALSE(Gate.HintMayShow());
+  Gate.MenuOpened();
+  Gate.MenuClosed();
+  EXPECT_FALSE(Gate.HintMayShow()) << "the first menu is still open";
+  Gate.MenuClosed();
+  EXPECT_TRUE(Gate.HintMayShow());
+  // A menu that was open before anyone counted closes: hints still show afterwards.
+  Gate.MenuClosed();
+  EXPECT_TRUE(Gate.HintMayShow());
+  Gate.MenuOpened();
+  EXPECT_FALSE(Gate.HintMayShow());
+}

@@ -9,14 +9,24 @@
 
 #include <glibmm/main.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "EditorTestKit.h"
+#include "ProgramHooksKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "gui/GuiDriver.h"
 #include "model/filers/IWFilers.h"
+#include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"
+#include "shell/IWStartup.h"
+#include "shell/gui/IW2Apps.h"
+#include "shell/gui/IW2EditorWnds.h"
+#include "shell/gui/IW2Startup.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
@@ -157,6 +167,141 @@ TEST_F(CloseAfterSaveFailure, TheUserSavesTheEditsElsewhereThroughTheQuestionAnd
   ASSERT_TRUE(fs::exists(Elsewhere));
   EXPECT_TRUE(HoldsEdit(Elsewhere));
   EXPECT_FALSE(fs::exists(Map)) << "the lost folder stays lost";
+}
+
+// The same failure in the program's own editor window, with the message boxes the start-up
+// installs: closing the window shows the question once, then the save dialog with no second error
+// box over it (the window losing the focus to the question must not try the save again).
+class CloseProgramWindowAfterSaveFailure : public testing::Test {
+ protected:
+  CloseProgramWindowAfterSaveFailure() {
+    iw::InstallGtkPlatform();
+    iwtest::EnsureTestStyles();
+    iw::InstallNativeFormat();
+    iw::ProgramStartupHooks().InitializeApplication();
+    fs::create_directories(Folder);
+    fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+  }
+  ~CloseProgramWindowAfterSaveFailure() override {
+    App.reset();
+    iw::FlushWorkFolderDeletions();
+    iwtest::RemoveProgramGuiHooks();
+  }
+  iw::TMultiWindowApp& MakeApp() {
+    iw::TAppEnvironment E;
+    E.Hive = &Hive;
+    E.SettingsRoot = "Software\\Test\\2.0";
+    E.DataFolder = Home.File("data/HalvornTools/Ideaweave/2.0") + "/";
+    E.DocumentsFolder = Home.File("Documents/Ideaweave");
+    App = std::make_unique<iw::TMultiWindowApp>(E);
+    return *App;
+  }
+
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  iwtest::TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
+  iwtest::TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  iwtest::TScopedEnv Settings{"GSETTINGS_BACKEND", "memory"};
+  std::string Folder = Home.File("maps"), Away = Home.File("gone"), Map = Home.File("maps/Trip.iwdx");
+  iw::TRegistryHive Hive;
+  std::unique_ptr<iw::TMultiWindowApp> App;
+};
+
+// Clicks the button of a dialog that gives Response, as the user does.
+bool ClickResponse(Gtk::Dialog& Box, int Response) {
+  auto* Button = dynamic_cast<Gtk::Button*>(Box.get_widget_for_response(Response));
+  if (!Button || !Button->get_mapped()) return false;
+  int X = 0, Y = 0, WX = 0, WY = 0;
+  Button->translate_coordinates(Box, Button->get_allocated_width() / 2, Button->get_allocated_height() / 2, X, Y);
+  Box.get_window()->get_origin(WX, WY);
+  return iwtest::Xdotool({"mousemove", "--sync", std::to_string(WX + X), std::to_string(WY + Y)}) &&
+         iwtest::Xdotool({"click", "1"});
+}
+
+TEST_F(CloseProgramWindowAfterSaveFailure, TheUserSeesTheErrorOnceThenTheSaveDialogUncovered) {
+  iw::TMultiWindowApp& A = MakeApp();
+  iw::TIW2EditorWindow& Window = A.OpenPath(Map);
+  ASSERT_TRUE(iwtest::ShowAndFocus(Window));
+  iw::TMindMap& M = Window.EditorForm().Editor().MindMap();
+  M.ContentCommands().SetNodeText(M.GetCentralTheme(0), "Edited", iw::tfPlain);
+  fs::rename(Folder, Away);
+
+  // Every message box that comes up, in order, until the save dialog shows; the boxes on screen
+  // together with it.
+  std::vector<Gtk::Dialog*> Boxes;
+  std::vector<std::string> Texts;
+  int QuestionsAnswered = 0;
+  bool SawSaveDialog = false;
+  size_t BoxesBeforeSaveDialog = 0;
+  int BoxesOverSaveDialog = 0;
+  int ChooserTurns = 0;
+  sigc::connection Driver = Glib::signal_timeout().connect(
+      [&] {
+        std::vector<Gtk::Dialog*> Shown;
+        Gtk::FileChooserDialog* Chooser = nullptr;
+        for (Gtk::Window* W : Gtk::Window::list_toplevels()) {
+          if (!W->get_mapped()) continue;
+          if (auto* C = dynamic_cast<Gtk::FileChooserDialog*>(W))
+            Chooser = C;
+          else if (auto* D = dynamic_cast<Gtk::Dialog*>(W))
+            Shown.push_back(D);
+        }
+        for (Gtk::Dialog* D : Shown)
+          if (std::find(Boxes.begin(), Boxes.end(), D) == Boxes.end()) {
+            Boxes.push_back(D);
+            auto* Box = dynamic_cast<Gtk::MessageDialog*>(D);
+            Texts.push_back(Box ? Box->property_text().get_value().raw() : std::string("(a dialog)"));
+          }
+        if (Chooser) {
+          if (!SawSaveDialog) {
+            SawSaveDialog = true;
+            BoxesBeforeSaveDialog = Boxes.size();
+          }
+          BoxesOverSaveDialog = std::max(BoxesOverSaveDialog, static_cast<int>(Shown.size()));
+          // A box over the save dialog is closed; the save dialog is cancelled once it has had the
+          // focus for a few turns (the window lost the focus to it: what that starts has run).
+          for (Gtk::Dialog* D : Shown) D->response(Gtk::RESPONSE_OK);
+          if (Chooser->is_active() && ++ChooserTurns == 4) {
+            Glib::RefPtr<Gdk::Window> Root = Gdk::Window::get_default_root_window();
+            Gdk::Pixbuf::create(Root, 0, 0, Root->get_width(), Root->get_height())
+                ->save(iwtest::ArtefactPath("save-as-after-failed-save.png"), "png");
+            Chooser->response(Gtk::RESPONSE_CANCEL);
+          }
+          return true;
+        }
+        for (Gtk::Dialog* D : Shown) {
+          // The question offers "Save As…" the first time and is answered with "Discard Changes"
+          // the second; any other box is closed with its own button.
+          if (D->get_widget_for_response(2)) {
+            if (ClickResponse(*D, QuestionsAnswered == 0 ? 2 : 3)) ++QuestionsAnswered;
+          } else {
+            D->response(Gtk::RESPONSE_OK);
+          }
+          break;
+        }
+        return true;
+      },
+      150);
+  sigc::connection Rescue = Glib::signal_timeout().connect(
+      [&] {
+        ADD_FAILURE() << "the dialogs were not answered in time";
+        Window.EditorForm().OnSaveFailure = [](const std::string&) { return iw::TCloseSaveChoice::csDiscard; };
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) D->response(Gtk::RESPONSE_CANCEL);
+        return false;
+      },
+      90000);
+  // The user closes the window.
+  Window.close();
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return !Window.get_visible(); }, 95000));
+  Driver.disconnect();
+  Rescue.disconnect();
+  ASSERT_TRUE(SawSaveDialog);
+  EXPECT_EQ(BoxesBeforeSaveDialog, 1u) << "boxes before the save dialog: " << ::testing::PrintToString(Texts);
+  EXPECT_EQ(BoxesOverSaveDialog, 0) << "a box covers the save dialog";
+  ASSERT_FALSE(Texts.empty());
+  EXPECT_NE(Texts[0].find("Unable to save " + Map), std::string::npos) << Texts[0];
+  fs::rename(Away, Folder);
 }
 
 }  // namespace

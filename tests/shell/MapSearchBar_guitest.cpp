@@ -5,21 +5,28 @@
 // filter offers the map's icons, and "Date before" today keeps a topic dated later today.
 #include <gtest/gtest.h>
 
+#include <gtkmm/menu.h>
+
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "EditorTestKit.h"
 #include "EditorWindowKit.h"
 #include "TestKit.h"
+#include "editor/StockIcons.h"
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MapSearchForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/FeedbackCenters.h"
+#include "foundation/ScopeExit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/pictures/MapPictures.h"
+#include "platform/Screen.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
 
@@ -210,6 +217,70 @@ TEST_F(MapSearchBarGui, TheIconFilterOffersTheMapsIconsAndAnyIconFindsTopicsWith
   EXPECT_TRUE(PumpUntil([&] { return Bar()->RowCount() == 1; }));
   PumpFor(200);
   GrabWindow(*Window)->save(ArtefactPath("map-search-icon-filter.png"), "png");
+}
+
+// The drop-down of the icon filter that is on screen: the menu attached to it.
+Gtk::Menu* ShownIconMenu(Gtk::ComboBox& Combo) {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (auto* Menu = dynamic_cast<Gtk::Menu*>(W->get_child());
+        Menu && Menu->get_mapped() && Menu->get_attach_widget() == &Combo)
+      return Menu;
+  return nullptr;
+}
+
+TEST_F(MapSearchBarGui, TheIconFilterShowsEveryIconOfTheMapInAGridAtThePicturesSize) {
+  // Twelve topics with twelve different icons, added to the map before the bar opens.
+  // The program's icon set, as the start-up registers it.
+  TFlatStockIconStore& Stock = FlatStockIcons();
+  const bool Registered = StockIconStores().FirstStore() != nullptr;
+  if (!Registered) StockIconStores().RegisterStore(&Stock);
+  TScopeExit Unregister([&] {
+    if (!Registered) StockIconStores().UnregisterStore(&Stock);
+  });
+  ASSERT_GE(Stock.GetCount(), 12);
+  TMindMapNode* Trip = FindTopic(Map(), "Trip");
+  for (int I = 0; I < 12; ++I) {
+    TMindMapNode* N = Map().NewNode(Trip, {Trip->Position().X + 200, Trip->Position().Y + 30.0 * I});
+    N->SetText("Icon " + std::to_string(I), tfPlain);
+    N->SetIcon(Stock.GetIconName(I));
+  }
+  const std::vector<std::string> Used = Map().GetUsedIcons();
+  const int Icons = static_cast<int>(Used.size());
+  const std::set<std::string> Distinct(Used.begin(), Used.end());
+  OpenBar();
+  ASSERT_TRUE(ClickWidget(Bar()->IconCombo));
+  Gtk::Menu* Menu = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (Menu = ShownIconMenu(Bar()->IconCombo)) != nullptr; }));
+  PumpFor(300);
+  Menu = ShownIconMenu(Bar()->IconCombo);
+  ASSERT_TRUE(Menu);
+  ASSERT_EQ(Bar()->IconCombo.get_model()->children().size(), Distinct.size() + 2) << Icons << " icons in use";
+
+  // All rows fit: the menu has the height it asks for, so it shows no scroll arrows.
+  int Minimum = 0, Natural = 0;
+  Menu->get_preferred_height(Minimum, Natural);
+  EXPECT_GE(Menu->get_allocated_height(), Natural) << "the drop-down scrolls";
+  // Every icon's cell holds the picture at its size, side by side in columns.
+  const int Columns = IconFilterColumns(static_cast<int>(Distinct.size()));
+  EXPECT_GT(Columns, 1);
+  std::set<int> Lefts;
+  int IconCells = 0;
+  for (Gtk::Widget* Item : Menu->get_children()) {
+    Gtk::Widget* Cell = dynamic_cast<Gtk::Bin*>(Item) ? dynamic_cast<Gtk::Bin*>(Item)->get_child() : nullptr;
+    if (!Cell || Item->get_allocated_width() >= Menu->get_allocated_width() / 2) continue;  // a fixed entry
+    ++IconCells;
+    Lefts.insert(Item->get_allocation().get_x());
+    EXPECT_GE(Cell->get_allocated_width(), ScaleToScreen(IconFilterPictureWidth));
+    EXPECT_GE(Cell->get_allocated_height(), ScaleToScreen(IconFilterPictureHeight));
+  }
+  EXPECT_EQ(IconCells, static_cast<int>(Distinct.size()));
+  EXPECT_EQ(static_cast<int>(Lefts.size()), Columns);
+  // The screen, for the drop-down is a window of its own.
+  Glib::RefPtr<Gdk::Window> Root = Gdk::Window::get_default_root_window();
+  Gdk::Pixbuf::create(Root, 0, 0, Root->get_width(), Root->get_height())
+      ->save(ArtefactPath("map-search-icon-grid.png"), "png");
+  ASSERT_TRUE(Keys({"Escape"}));
+  EXPECT_TRUE(PumpUntil([&] { return !Bar()->IconCombo.property_popup_shown().get_value(); }));
 }
 
 TEST_F(MapSearchBarGui, DateBeforeTodayKeepsATopicDatedLaterToday) {

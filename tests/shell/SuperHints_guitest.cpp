@@ -3,6 +3,8 @@
 // title, the shortcut in parentheses and the explanation below it, for a minute (an ordinary hint
 // for five seconds); and a plain entry's right click opens the standard edit menu.
 #include <gtest/gtest.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/toolbar.h>
 #include <gtkmm/toolbutton.h>
 
@@ -12,6 +14,7 @@
 #include "EditorTestKit.h"
 #include "ProgramHooksKit.h"
 #include "TestKit.h"
+#include "editor/EditorOptions.h"
 #include "editor/gui/MapSearchForm.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/IWImages.h"
@@ -19,6 +22,11 @@
 #include "foundation/gui/SuperHintWindows.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContentCommands.h"
+#include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Actions.h"
 #include "platform/Clock.h"
 #include "platform/gui/ActionWidgets.h"
@@ -29,6 +37,7 @@
 #include "shell/gui/MindMapEditorFrm.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
+#include "styles/StylingUtils.h"
 
 namespace {
 
@@ -56,6 +65,21 @@ bool TooltipShown() {
   for (Gtk::Window* W : Gtk::Window::list_toplevels())
     if (W->get_mapped() && W->get_type_hint() == Gdk::WINDOW_TYPE_HINT_TOOLTIP) return true;
   return false;
+}
+
+// The text of the tooltip window on screen; empty while none shows.
+std::string ShownHintText() {
+  std::function<std::string(Gtk::Widget&)> Find = [&](Gtk::Widget& W) -> std::string {
+    if (auto* L = dynamic_cast<Gtk::Label*>(&W); L && L->get_mapped()) return L->get_text();
+    if (auto* C = dynamic_cast<Gtk::Container*>(&W))
+      for (Gtk::Widget* Child : C->get_children())
+        if (std::string T = Find(*Child); !T.empty()) return T;
+    return {};
+  };
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->get_mapped() && W->get_type_hint() == Gdk::WINDOW_TYPE_HINT_TOOLTIP)
+      if (std::string T = Find(*W); !T.empty()) return T;
+  return {};
 }
 
 // An editor window opened after the hooks the program's start-up installs with the toolkit.
@@ -156,6 +180,82 @@ TEST_F(ProgramGuiHooks, AToolbarButtonShowsTitleWithShortCutAboveTheExplanationF
   EXPECT_TRUE(TooltipShown());
   Clock.Advance(2000);
   EXPECT_TRUE(PumpUntil([] { return !TooltipShown(); }, 5000)) << "gone after five seconds";
+}
+
+TEST_F(ProgramGuiHooks, AHintOverATopicFollowsItsLayoutAndGivesWayToMenus) {
+  EditorOptions().SetShowEditorHint(true);
+  TMindMap& Map = Form().Editor().MindMap();
+  TMindMapNode* Trip = FindTopic(Map, "Trip");
+  ASSERT_TRUE(Trip);
+  Map.Selection().SelectElement(Trip);
+  // The topic has a layout of its own: its hint names it.
+  Map.ContentCommands().SetLayout(TLayoutOptions(TLayoutMode::lmFree));
+  PumpFor(100);
+  const TLayoutMode Was = Trip->GetLayoutOptions().Mode;
+  ASSERT_EQ(Was, TLayoutMode::lmFree);
+  // The pointer rests on the topic: its hint names the topic's layout.
+  const TFloatPoint At = Form().Editor().MapToClient(Trip->Position());
+  int X = 0, Y = 0;
+  Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(At.X), static_cast<int>(At.Y), X, Y);
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
+  ASSERT_TRUE(Xdotool({"mousemove_relative", "1", "1"}));
+  const std::string Before = "Layout mode: " + GetLayoutKindCaption(Was);
+  ASSERT_TRUE(PumpUntil([&] { return ShownHintText().find(Before) != std::string::npos; }, 30000))
+      << "hint: " << ShownHintText();
+
+  // The layout changes (as the layout menu changes it) while the pointer stays: the hint on screen
+  // follows.
+  const TLayoutMode Mode = TLayoutMode::lmList;
+  Map.ContentCommands().SetLayout(TLayoutOptions(Mode));
+  ASSERT_EQ(Trip->GetLayoutOptions().Mode, Mode);
+  const std::string After = "Layout mode: " + GetLayoutKindCaption(Mode);
+  EXPECT_TRUE(PumpUntil([&] { return ShownHintText().find(After) != std::string::npos; }, 10000))
+      << "hint: " << ShownHintText();
+  PumpFor(300);
+  Glib::RefPtr<Gdk::Window> Root = Gdk::Window::get_default_root_window();
+  Gdk::Pixbuf::create(Root, 0, 0, Root->get_width(), Root->get_height())
+      ->save(ArtefactPath("topic-hint-after-layout.png"), "png");
+
+  // A menu that opens (here without a key or click, which would hide the hint anyway) takes the
+  // hint down.
+  Gtk::Menu First;
+  Gtk::MenuItem Item("An item");
+  First.append(Item);
+  First.show_all();
+  First.popup_at_widget(&Form().EditorControl().Canvas(), Gdk::GRAVITY_CENTER, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return First.get_mapped(); }));
+  EXPECT_TRUE(PumpUntil([] { return !TooltipShown(); }, 5000)) << "the hint covers the menu";
+  First.popdown();
+  ASSERT_TRUE(PumpUntil([&] { return !First.get_mapped(); }));
+
+  // Items of an open menu show no hints either.
+  Gtk::Menu* Menu = nullptr;
+  Gtk::MenuItem* Hinted = nullptr;
+  for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus()) {
+    for (Gtk::Widget* W : M.Menu->get_children())
+      if (auto* Item = dynamic_cast<Gtk::MenuItem*>(W);
+          Item && Item->get_visible() && Item->is_sensitive() && Item->get_has_tooltip() && !Item->get_submenu()) {
+        Hinted = Item;
+        break;
+      }
+    if (Hinted) {
+      Menu = M.Menu;
+      break;
+    }
+  }
+  ASSERT_TRUE(Hinted) << "no menu item with a hint";
+  auto* BarItem = dynamic_cast<Gtk::MenuItem*>(Menu->get_attach_widget());
+  ASSERT_TRUE(BarItem && PointAt(*BarItem, TPointerAction::paClick));
+  ASSERT_TRUE(PumpUntil([&] { return Menu->get_mapped(); }));
+  ASSERT_TRUE(PointAt(*Hinted, TPointerAction::paHover));
+  ASSERT_TRUE(Xdotool({"mousemove_relative", "1", "1"}));
+  // GTK shows a hint after half a second of rest; three seconds of rest show none.
+  for (int I = 0; I < 30; ++I) {
+    PumpFor(100);
+    ASSERT_FALSE(TooltipShown()) << "a hint covers the open menu";
+  }
+  ASSERT_TRUE(Xdotool({"key", "Escape"}));
+  ASSERT_TRUE(PumpUntil([&] { return !Menu->get_mapped(); }));
 }
 
 TEST_F(ProgramGuiHooks, APlainEntryOpensTheStandardEditMenu) {

@@ -119,6 +119,14 @@ TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canva
     B->set_focus_on_click(false);
     FCheckedToolbar.pack_start(*B, Gtk::PACK_SHRINK);
   }
+  // A grid of the icons' pictures; the fixed entries take a whole row each.
+  FIconModel = Gtk::ListStore::create(FIconColumns);
+  IconCombo.set_model(FIconModel);
+  IconCombo.set_column_span_column(FIconColumns.Span.index());
+  IconCombo.set_wrap_width(1);
+  // The picture 4 pixels from the cell's left, centred in the item's height.
+  FIconRenderer.property_xpad() = ScaleToScreen(4);
+  FIconRenderer.property_ypad() = (ScaleToScreen(IconFilterItemHeight) - ScaleToScreen(IconFilterPictureHeight)) / 2;
   IconCombo.pack_start(FIconRenderer, false);
   IconCombo.set_cell_data_func(FIconRenderer, sigc::mem_fun(*this, &TMapSearchForm::DrawIconEntry));
   IconCombo.reorder(FIconRenderer, 0);
@@ -212,8 +220,19 @@ TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canva
     }
   });
   DateCalendar.signal_day_selected_double_click().connect([this] { DatePopover.popdown(); });
+  WatchIconComboOpening();
   IconCombo.property_popup_shown().signal_changed().connect([this] {
-    if (IconCombo.property_popup_shown()) IconComboDropDown();
+    // The list is brought up to date before the drop-down opens; should the map's icons have
+    // changed since, the drop-down opens again so that it is sized for the new list.
+    if (!IconCombo.property_popup_shown() || !IconComboDropDown()) return;
+    FIconReopen.disconnect();
+    FIconReopen = Glib::signal_idle().connect([this] {
+      if (IconCombo.gobj() && IconCombo.property_popup_shown()) {
+        IconCombo.popdown();
+        IconCombo.popup();
+      }
+      return false;
+    });
   });
   AdvancedSearchItem.signal_toggled().connect([this] {
     if (FUpdating) return;
@@ -249,6 +268,7 @@ TMapSearchForm::~TMapSearchForm() {
   FDestroying = true;
   FFocusWatch.disconnect();
   FPostedFocus.disconnect();
+  FIconReopen.disconnect();
   TMapSearch& Search = FEditor.MindMap().Search();
   Search.OnSearchChanged = nullptr;
   if (get_visible()) Search.SetSearchData(TMindMapSearchData());
@@ -498,19 +518,38 @@ void TMapSearchForm::AddSearchToHistory() {
 void TMapSearchForm::FillIconCombo(bool WithMapIcons) {
   const bool Was = FUpdating;
   FUpdating = true;
+  const std::vector<std::string> Names = WithMapIcons ? MapIconNames() : std::vector<std::string>();
+  const int Columns = IconFilterColumns(static_cast<int>(Names.size()));
   IconCombo.remove_all();
-  IconCombo.append("---");
-  IconCombo.append(FAnyIconText);
-  if (WithMapIcons) {
-    const std::vector<std::string> Used = Map().GetUsedIcons();
-    const std::set<std::string> Names(Used.begin(), Used.end());
-    for (const std::string& Name : Names) IconCombo.append(Name);
-  }
+  IconCombo.set_wrap_width(Columns);
+  // Each entry arrives with its span: the drop-down places an entry in its grid as it is added.
+  const auto Add = [this](const std::string& Text, int Span) {
+    gtk_list_store_insert_with_values(FIconModel->gobj(), nullptr, -1, FIconColumns.Text.index(), Text.c_str(),
+                                      FIconColumns.Span.index(), Span, -1);
+  };
+  Add("---", Columns);
+  Add(FAnyIconText, Columns);
+  for (const std::string& Name : Names) Add(Name, 1);
   IconCombo.set_active(IconFilterNone);
   FUpdating = Was;
 }
 
-void TMapSearchForm::IconComboDropDown() {
+std::vector<std::string> TMapSearchForm::MapIconNames() {
+  const std::vector<std::string> Used = Map().GetUsedIcons();
+  const std::set<std::string> Names(Used.begin(), Used.end());
+  return {Names.begin(), Names.end()};
+}
+
+bool TMapSearchForm::IconComboHolds(const std::vector<std::string>& Names) const {
+  const auto Rows = FIconModel->children();
+  if (Rows.size() != Names.size() + IconFilterAny + 1) return false;
+  for (size_t I = 0; I < Names.size(); ++I)
+    if (Glib::ustring(Rows[I + IconFilterAny + 1][FIconColumns.Text]).raw() != Names[I]) return false;
+  return true;
+}
+
+bool TMapSearchForm::IconComboDropDown() {
+  if (IconComboHolds(MapIconNames())) return false;
   const int Was = IconCombo.get_active_row_number();
   const std::string Text = IconCombo.get_active_text();
   const bool Updating = FUpdating;
@@ -529,6 +568,46 @@ void TMapSearchForm::IconComboDropDown() {
   IconCombo.set_active(Again);
   FUpdating = Updating;
   if (Again != Was) ApplyFilter();
+  return true;
+}
+
+void TMapSearchForm::WatchIconComboOpening() {
+  // The drop-down opens from the combo box's own button: the pointer enters it or it takes the
+  // keyboard focus first, and a list filled then opens sized for its entries.
+  std::vector<GtkWidget*> Buttons;
+  gtk_container_forall(
+      GTK_CONTAINER(IconCombo.gobj()),
+      +[](GtkWidget* W, gpointer Data) {
+        auto& Found = *static_cast<std::vector<GtkWidget*>*>(Data);
+        if (GTK_IS_TOGGLE_BUTTON(W))
+          Found.push_back(W);
+        else if (GTK_IS_CONTAINER(W))
+          gtk_container_forall(
+              GTK_CONTAINER(W),
+              +[](GtkWidget* C, gpointer D) {
+                if (GTK_IS_TOGGLE_BUTTON(C)) static_cast<std::vector<GtkWidget*>*>(D)->push_back(C);
+              },
+              Data);
+      },
+      &Buttons);
+  for (GtkWidget* B : Buttons) {
+    Gtk::Widget* Button = Glib::wrap(B);
+    Button->add_events(Gdk::ENTER_NOTIFY_MASK);
+    Button->signal_enter_notify_event().connect(
+        [this](GdkEventCrossing*) {
+          // Not while the list is refilled: the emptied combo box's button sends crossings of its own.
+          if (!FUpdating && !IconCombo.property_popup_shown()) IconComboDropDown();
+          return false;
+        },
+        false);
+    Button->signal_focus_in_event().connect(
+        [this](GdkEventFocus*) {
+          // Not while the list is refilled: the emptied combo box's button sends crossings of its own.
+          if (!FUpdating && !IconCombo.property_popup_shown()) IconComboDropDown();
+          return false;
+        },
+        false);
+  }
 }
 
 // ---- The result list
@@ -565,14 +644,17 @@ void TMapSearchForm::DrawRowImage(Gtk::CellRenderer*, const Gtk::TreeModel::iter
 }
 
 void TMapSearchForm::DrawIconEntry(const Gtk::TreeModel::iterator& Entry) {
-  // Beside the icon's name; the fixed entries and icons that cannot be found show a blank (gtkmm
-  // cannot hand the renderer an empty surface).
-  FIconRenderer.property_surface() = IconEntryPicture(Entry);
+  // The fixed entries show their text only; gtkmm cannot hand the renderer an empty surface.
+  const bool Icon = EntryIndex(IconCombo, Entry) > IconFilterAny;
+  FIconRenderer.property_visible() = Icon;
+  if (Icon) FIconRenderer.property_surface() = IconEntryPicture(Entry);
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> TMapSearchForm::IconEntryPicture(const Gtk::TreeModel::iterator& Entry) {
-  const auto Blank = [] { return Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1, 1); };
-  if (EntryIndex(IconCombo, Entry) <= IconFilterAny) return Blank();
+  // Scaled uniformly into a bitmap of 64 x 24 pixels at 96 dpi; an icon that cannot be found
+  // leaves its cell empty, at the same size.
+  const int W = ScaleToScreen(IconFilterPictureWidth), H = ScaleToScreen(IconFilterPictureHeight);
+  auto Target = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, W, H);
   Glib::ustring Name;
   Entry->get_value(0, Name);
   // The picture of a topic that carries the icon: the map has loaded it, stock or custom.
@@ -583,10 +665,7 @@ Cairo::RefPtr<Cairo::ImageSurface> TMapSearchForm::IconEntryPicture(const Gtk::T
     if (N.GetIcon() && N.GetIconName() == Name.raw()) Picture = N.GetIcon()->GetSurface();
   }
   const TImageSurface* Image = Picture ? Picture->GetImageSurface() : nullptr;
-  if (!Image) return Blank();
-  // Scaled uniformly into a bitmap of 64 x 24 pixels at 96 dpi.
-  const int W = ScaleToScreen(64), H = ScaleToScreen(24);
-  auto Target = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, W, H);
+  if (!Image) return Target;
   auto Cr = Cairo::Context::create(Target);
   const double IW = std::max(Picture->GetWidth(), 1), IH = std::max(Picture->GetHeight(), 1);
   const double Scale = std::min(W / IW, H / IH);

@@ -26,6 +26,7 @@
 #include <gtkmm/treeviewcolumn.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/MapSearchBars.h"
 #include "foundation/gui/ListViewsEx.h"
@@ -94,6 +95,18 @@ class TMapSearchForm : public Gtk::Frame {
     TColumns() { add(Caption); }
     Gtk::TreeModelColumn<Glib::ustring> Caption;
   };
+  // The icon filter's list: the text and id columns a text combo box expects, and how many grid
+  // columns an entry spans.
+  struct TIconColumns : Gtk::TreeModelColumnRecord {
+    TIconColumns() {
+      add(Text);
+      add(Id);
+      add(Span);
+    }
+    Gtk::TreeModelColumn<Glib::ustring> Text;
+    Gtk::TreeModelColumn<Glib::ustring> Id;
+    Gtk::TreeModelColumn<int> Span;
+  };
 
   TMindMap& Map();
   void TranslateTexts();
@@ -105,7 +118,14 @@ class TMapSearchForm : public Gtk::Frame {
   void ResultsChanged();
   void ClearSearch();
   void FillIconCombo(bool WithMapIcons);
-  void IconComboDropDown();
+  // The names of the icons the map's topics carry, sorted, each once.
+  std::vector<std::string> MapIconNames();
+  // Whether the list holds exactly the fixed entries and these icons.
+  bool IconComboHolds(const std::vector<std::string>& Names) const;
+  // Brings the list up to date with the map's icons, keeping the chosen entry; true when it changed.
+  bool IconComboDropDown();
+  // Before the drop-down opens: the pointer reaches the combo box or the keyboard focus does.
+  void WatchIconComboOpening();
   void GoToElement(TMindMapElement* Element);
   void GoToResults(bool Single);
   void GoToLastResult();
@@ -152,6 +172,8 @@ class TMapSearchForm : public Gtk::Frame {
   bool FUpdating = false;
   bool FDestroying = false;
   TColumns FColumns;
+  TIconColumns FIconColumns;
+  Glib::RefPtr<Gtk::ListStore> FIconModel;
   Gtk::CellRendererPixbuf FIconRenderer;
   Gtk::Box FMainPanel{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Box FSizerPanel{Gtk::ORIENTATION_VERTICAL};
@@ -165,6 +187,7 @@ class TMapSearchForm : public Gtk::Frame {
   Gtk::ScrolledWindow FListScroller;
   sigc::connection FFocusWatch;
   sigc::connection FPostedFocus;
+  sigc::connection FIconReopen;
 };
 
 }  // namespace iw

@@ -2,13 +2,16 @@
 #include "editor/gui/MindMapViewerWidget.h"
 
 #include <gdkmm/cursor.h>
+#include <glibmm/main.h>
 #include <glibmm/markup.h>
 #include <gtkmm/settings.h>
+#include <gtkmm/tooltip.h>
 
 #include <cmath>
 
 #include "foundation/CairoContext.h"
 #include "foundation/TouchCaps.h"
+#include "foundation/gui/SuperHintWindows.h"
 #include "platform/gui/ShortCutKeys.h"
 
 namespace iw {
@@ -99,6 +102,7 @@ TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewe
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
              Gdk::KEY_PRESS_MASK);
   FViewer->SetHost(this);
+  signal_query_tooltip().connect(sigc::mem_fun(*this, &TMindMapViewerWidget::QueryHint), false);
   int DoubleClick = 400;
   if (auto Settings = Gtk::Settings::get_default()) DoubleClick = Settings->property_gtk_double_click_time();
   FViewer->SetDoubleClickTime(DoubleClick);
@@ -119,12 +123,21 @@ TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewe
 }
 
 TMindMapViewerWidget::~TMindMapViewerWidget() {
+  FHintRefresh.disconnect();
   FViewer->CancelInteraction();
   FViewer->SetHost(nullptr);
 }
 
 void TMindMapViewerWidget::InvalidateWindow() {
   queue_draw();
+  // What a shown hint describes may have changed with the view: the toolkit asks for the text
+  // again (through on_query_tooltip) once the change is done, as if the pointer had moved.
+  if (!FHintRefresh.connected())
+    FHintRefresh = Glib::signal_idle().connect([this] {
+      // The toolkit may have destroyed the widget before its C++ object went.
+      if (gobj() && get_mapped() && HintShown()) trigger_tooltip_query();
+      return false;
+    });
 }
 
 void TMindMapViewerWidget::SetCursor(TViewCursor Cursor) {
@@ -144,6 +157,20 @@ void TMindMapViewerWidget::SetHint(const std::string& Hint) {
     // After a hidden hint the same text shows again.
     set_tooltip_markup(Markup);
   }
+}
+
+bool TMindMapViewerWidget::QueryHint(int X, int Y, bool KeyboardTooltip, const Glib::RefPtr<Gtk::Tooltip>& Tooltip) {
+  // The text is taken now, from the document as it is: a hint set at the last move of the pointer
+  // may describe a topic since changed (its layout chosen from a menu, say). The toolkit's own
+  // handler, which would show that older text, does not run.
+  g_signal_stop_emission_by_name(gobj(), "query-tooltip");
+  if (KeyboardTooltip) return false;
+  GdkKeymap* Keys = gdk_keymap_get_for_display(get_display()->gobj());
+  const std::string Markup =
+      TitledHintMarkup(FViewer->HintAtClientPoint(X, Y, ShiftOf(Keys ? gdk_keymap_get_modifier_state(Keys) : 0)));
+  if (Markup.empty()) return false;
+  Tooltip->set_markup(Markup);
+  return true;
 }
 
 void TMindMapViewerWidget::TakeFocus() {

@@ -49,6 +49,7 @@ class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost 
   void TakeFocus() override;
   // Feeds the tap recogniser; false, so that GTK still turns the first finger into mouse events.
   bool TouchEvent(GdkEventTouch* Event);
+  bool QueryHint(int X, int Y, bool KeyboardTooltip, const Glib::RefPtr<Gtk::Tooltip>& Tooltip);
 
   std::unique_ptr<TMindMapViewer> FViewer;
   Glib::RefPtr<Gtk::GestureZoom> FZoomGesture;
@@ -57,6 +58,8 @@ class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost 
   TTouchGestureRecognizer FTouchTapRecognizer;
   std::optional<TImageSurface> FBuffer;
   bool FCaptured = false;
+  // A hint on screen is asked for again once the view has changed.
+  sigc::connection FHintRefresh;
 };
 
 }  // namespace iw

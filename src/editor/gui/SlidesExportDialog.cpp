@@ -18,22 +18,26 @@
 
 namespace iw {
 
-namespace {
-
-std::string ResolutionCaption(int ItemId) {
+std::string SlideResolutionCaption(int ItemId) {
+  std::string Caption;
   switch (ItemId) {
     case 1:
-      return Translate("share_dialog_png_normal_density", "Normal");
+      Caption = Translate("share_dialog_png_normal_density", "Normal");
+      break;
     case 2:
-      return Translate("share_dialog_png_medium_high_density", "Medium high");
+      Caption = Translate("share_dialog_png_medium_high_density", "Medium high");
+      break;
     case 3:
-      return Translate("share_dialog_png_high_density", "High");
+      Caption = Translate("share_dialog_png_high_density", "High");
+      break;
     default:
-      return Translate("share_dialog_png_xhigh_density", "Extra high");
+      Caption = Translate("share_dialog_png_xhigh_density", "Extra high");
+      break;
   }
+  // The size every picture of the export will have.
+  const TSlidePictureSize Size = SlidePictureSize(SlideResolutionOfItem(ItemId).value_or(1.0));
+  return Caption + " (" + std::to_string(Size.Width) + " \u00d7 " + std::to_string(Size.Height) + ")";
 }
-
-}  // namespace
 
 TSlidesExportDialog::TSlidesExportDialog() : Title(Translate("action_export_slides", "Export Slides")) {}
 
@@ -62,7 +66,7 @@ bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
   Gtk::Frame Group(Translate("share_dialog_png_density", "image resolution"));
   Gtk::ComboBoxText Combo;
   for (const TSlideResolutionChoice& C : SlideResolutionChoices)
-    Combo.append(std::to_string(C.ItemId), ResolutionCaption(C.ItemId));
+    Combo.append(std::to_string(C.ItemId), SlideResolutionCaption(C.ItemId));
   Combo.set_active_id(std::to_string(SlideResolutionItem(FResolution)));
   TSlidesExportFileDialogEvents Events(*this);
   Combo.signal_changed().connect([&Events, &Combo] {

@@ -165,6 +165,7 @@ struct THintLifetime {
   // widget that has one).
   GWeakRef Queried{};
   std::unique_ptr<TOneShotTimer> Timer;
+  THintMenuGate Menus;
 };
 
 THintLifetime& Lifetime() {
@@ -174,6 +175,14 @@ THintLifetime& Lifetime() {
 
 bool IsTooltipWindow(GObject* Object) {
   return GTK_IS_WINDOW(Object) && gtk_window_get_type_hint(GTK_WINDOW(Object)) == GDK_WINDOW_TYPE_HINT_TOOLTIP;
+}
+
+void HideShownHints() {
+  GList* Windows = gtk_window_list_toplevels();
+  for (GList* L = Windows; L; L = L->next)
+    if (IsTooltipWindow(G_OBJECT(L->data)) && gtk_widget_get_visible(GTK_WIDGET(L->data)))
+      gtk_widget_hide(GTK_WIDGET(L->data));
+  g_list_free(Windows);
 }
 
 bool HoldsSuperHint(Gtk::Widget& W) {
@@ -215,7 +224,18 @@ gboolean TooltipQueried(GSignalInvocationHint*, guint, const GValue* Params, gpo
 gboolean WidgetMapped(GSignalInvocationHint*, guint, const GValue* Params, gpointer) {
   GObject* Object = static_cast<GObject*>(g_value_get_object(&Params[0]));
   THintLifetime& L = Lifetime();
-  if (!IsTooltipWindow(Object) || !L.Timer) return true;
+  if (!L.Timer) return true;
+  if (GTK_IS_MENU(Object)) {
+    L.Menus.MenuOpened();
+    HideShownHints();
+    return true;
+  }
+  if (!IsTooltipWindow(Object)) return true;
+  if (!L.Menus.HintMayShow()) {
+    // The toolkit found a hint under the pointer (a menu item's); it would cover the menu.
+    gtk_widget_hide(GTK_WIDGET(Object));
+    return true;
+  }
   L.Timer->SetEnabled(false);
   L.Timer->SetInterval(HoldsSuperHint(*Glib::wrap(GTK_WIDGET(Object))) ? SuperHintHidePause : L.HidePause);
   L.Timer->SetEnabled(true);
@@ -224,6 +244,7 @@ gboolean WidgetMapped(GSignalInvocationHint*, guint, const GValue* Params, gpoin
 
 gboolean WidgetUnmapped(GSignalInvocationHint*, guint, const GValue* Params, gpointer) {
   GObject* Object = static_cast<GObject*>(g_value_get_object(&Params[0]));
+  if (GTK_IS_MENU(Object)) Lifetime().Menus.MenuClosed();
   if (IsTooltipWindow(Object) && Lifetime().Timer) Lifetime().Timer->SetEnabled(false);
   return true;
 }
@@ -251,7 +272,17 @@ void UninstallHintHidePause() {
   g_signal_remove_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), L.MapHook);
   g_signal_remove_emission_hook(g_signal_lookup("unmap", GTK_TYPE_WIDGET), L.UnmapHook);
   L.Timer.reset();
+  L.Menus = THintMenuGate();
   g_weak_ref_set(&L.Queried, nullptr);
+}
+
+bool HintShown() {
+  bool Shown = false;
+  GList* Windows = gtk_window_list_toplevels();
+  for (GList* L = Windows; L && !Shown; L = L->next)
+    Shown = IsTooltipWindow(G_OBJECT(L->data)) && gtk_widget_get_mapped(GTK_WIDGET(L->data));
+  g_list_free(Windows);
+  return Shown;
 }
 
 }  // namespace iw

@@ -58,13 +58,16 @@ void SetWidgetHint(Gtk::Widget& Widget, std::string_view Hint, TShortCut ShortCu
 
 // Every action widget's hint from now on goes through SetWidgetHint; plain controls only.
 void InstallSuperHints();
+// Whether a hint (any tooltip window) is on screen.
+bool HintShown();
 // InstallSuperHints, and toolbars, menu bars and popup menus show super hints too.
 void InstallToolbarSuperHints();
 
 // From now on a shown tooltip goes after SuperHintHidePause when it shows a super hint, after
 // HidePause otherwise, and its widget shows none again until the pointer has left it. The pause is
-// measured by the timer pool's clock. UninstallHintHidePause lets tooltips stay as long as the
-// toolkit keeps them.
+// measured by the timer pool's clock. Hints give way to menus as THintMenuGate says: none shows
+// while a menu is open, and one on screen goes when a menu opens. UninstallHintHidePause lets
+// tooltips stay as long as the toolkit keeps them, menus or not.
 void InstallHintHidePause(int HidePause);
 void UninstallHintHidePause();
 

@@ -205,9 +205,14 @@ TIW2EditorWindow* TMultiWindowApp::FirstEditorWindow() const noexcept {
   return FWindows.First();
 }
 
-void TMultiWindowApp::CommitIfDeactivated() {
+bool ApplicationDeactivated() {
   for (Gtk::Window* Window : Gtk::Window::list_toplevels())
-    if (Window->is_active()) return;
+    if (Window->is_active() || (Window->get_modal() && Window->get_visible())) return false;
+  return true;
+}
+
+void TMultiWindowApp::CommitIfDeactivated() {
+  if (!ApplicationDeactivated()) return;
   for (TIW2EditorWindow* Window : FWindows.Windows()) {
     if (Window->EditorForm().InlineEditing()) continue;
     try {

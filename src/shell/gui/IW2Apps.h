@@ -135,6 +135,11 @@ class TMultiWindowApp : public TIdeaweaveApp {
   std::function<void()> FQuit;
 };
 
+// Whether the user has left the program: none of its windows is active and none of its modal
+// dialogs is on screen (a dialog just shown may not have the focus yet; the program is not left
+// while it asks something).
+bool ApplicationDeactivated();
+
 // Runs Handler once, on the loop turn right after the first paint of a loaded map in an editor
 // window has finished; handlers run in the order they were added. The program's measuring mode
 // waits for it. Add before the window is made.

@@ -205,9 +205,7 @@ bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartD
 }
 
 void TSingleWindowApp::CommitIfDeactivated() {
-  if (!FMainForm) return;
-  for (Gtk::Window* Window : Gtk::Window::list_toplevels())
-    if (Window->is_active()) return;
+  if (!FMainForm || !ApplicationDeactivated()) return;
   if (FMainForm->EditorForm().InlineEditing()) return;
   try {
     FMainForm->EditorForm().CommitChanges();

@@ -983,6 +983,7 @@ void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::str
 }
 
 bool TMindMapEditorForm::CommitChanges() {
+  if (FAskingAboutSaveFailure) return false;
   // The editor writes only a modified document it may write; what stays modified was not written.
   TMindMap& Map = Editor().MindMap();
   const bool Pending = Map.IsLoaded() && Map.IsModified();
@@ -2026,6 +2027,10 @@ bool TMindMapEditorForm::FormCloseQuery() {
       return true;
     } catch (...) {
       std::string Message = ExceptionMessage(std::current_exception());
+      // The user answers this failure once: the commits that losing the focus to the questions
+      // starts (or the auto-save) wait until the answer is in.
+      FAskingAboutSaveFailure = true;
+      TScopeExit Asked([this] { FAskingAboutSaveFailure = false; });
       switch (OnSaveFailure ? OnSaveFailure(Message) : AskSaveFailure(*this, Message)) {
         case TCloseSaveChoice::csRetry:
           break;

@@ -127,7 +127,9 @@ class TMindMapEditorForm : public TFormEx,
   // Opens Path through Provider in the map control, committing the open document first. A file
   // that does not read is reported and shown empty and read-only; it is never written.
   void OpenDocument(TMindMapProvider& Provider, const std::string& Path);
-  // Writes a modified, writable document; true when it wrote. Errors are raised.
+  // Writes a modified, writable document; true when it wrote. Errors are raised. While the close
+  // query asks the user what to do about a failed save, nothing is written here (the window loses
+  // the focus to the question, and a second failure would cover it with another error box).
   bool CommitChanges();
   // Commits when the control is idle and nothing holds the mouse.
   void AutoSave();
@@ -462,6 +464,8 @@ class TMindMapEditorForm : public TFormEx,
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   std::unique_ptr<TMindMapEditorObserver> FDocumentObserver;
   std::unique_ptr<TRecoveryKeeper> FRecovery;
+  // Set while the close query's questions about a failed save are on screen.
+  bool FAskingAboutSaveFailure = false;
   std::unique_ptr<TImageSizeObserver> FImageObserver;
 };
 
