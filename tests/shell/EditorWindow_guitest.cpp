@@ -236,20 +236,6 @@ TEST(EditorWindow, AnEditIsInTheFileWhenTheProgramIsToldToEnd) {
   }
 }
 
-TEST(EditorWindow, TheProgramToldToEndWhileAMessageIsOpenEnds) {
-  TProgramHome P;
-  P.NewFeaturesSeen();
-  // A document that cannot be read: its error waits in a message box.
-  const std::string Broken = P.Home.File("Broken.iwdx");
-  iwtest::WriteFile(Broken, "x");
-  pid_t Pid = P.Start({Broken});
-  ASSERT_NE(WaitForWindow("Ideaweave", 30s), 0u);
-  std::this_thread::sleep_for(1500ms);
-  ASSERT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the message waits for the user";
-  ASSERT_EQ(kill(Pid, SIGTERM), 0);
-  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
-}
-
 // The visible window of process Pid whose title matches the pattern Title; 0 when none appears in
 // time.
 unsigned long WaitForWindowOf(pid_t Pid, const std::string& Title, std::chrono::seconds Timeout) {
@@ -261,6 +247,22 @@ unsigned long WaitForWindowOf(pid_t Pid, const std::string& Title, std::chrono::
     std::this_thread::sleep_for(100ms);
   }
   return 0;
+}
+
+TEST(EditorWindow, TheProgramToldToEndWhileAMessageIsOpenEnds) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  // A document that cannot be read: its error waits in a message box.
+  const std::string Broken = P.Home.File("Broken.iwdx");
+  iwtest::WriteFile(Broken, "x");
+  pid_t Pid = P.Start({Broken});
+  // The first window it shows is the message. (Any window's name would not do: the toolkit's
+  // hidden leader window bears the program's name before the program can take the signal.)
+  ASSERT_NE(WaitForWindowOf(Pid, ".", 30s), 0u) << "no message";
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the message waits for the user";
+  ASSERT_EQ(kill(Pid, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
 }
 
 TEST(EditorWindow, TheProgramToldToEndDuringAStartUpDialogEndsWithoutGoingOn) {
