@@ -115,25 +115,66 @@ struct TProgramHome {
   iwtest::TScopedEnv Leaks{"ASAN_OPTIONS", "detect_leaks=0"};
 };
 
+// The recovery files of the running program, by name.
+std::vector<std::string> RecoveryFiles(const TProgramHome& P) {
+  std::vector<std::string> Names;
+  std::error_code Error;
+  for (const auto& Entry : fs::directory_iterator(P.DataFolder() + "Recovery", Error))
+    if (Entry.path().extension() == ".iwrecovery") Names.push_back(Entry.path().string());
+  return Names;
+}
+
+// Waits until the running program has written the edit that made a topic's text Text to its
+// recovery file, a moment after the last key: the edit is in the document then.
+bool WaitForRecordedEdit(const TProgramHome& P, const std::string& Text) {
+  auto End = std::chrono::steady_clock::now() + 30s;
+  const auto Recorded = [&] {
+    const std::vector<std::string> Files = RecoveryFiles(P);
+    return Files.size() == 1 && iwtest::ReadFile(Files[0]).find("text=\"" + Text + "\"") != std::string::npos;
+  };
+  while (!Recorded() && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
+  return Recorded();
+}
+
 // The id of the window that has the keyboard focus.
 unsigned long FocusedWindow() {
   auto Found = iwtest::RunProgram({"/usr/bin/xdotool", "getwindowfocus"});
   return Found.ExitCode == 0 && !Found.Out.empty() ? std::stoul(Found.Out) : 0;
 }
 
-// Waits until Window has the keyboard, and a moment more for its map to take it.
+// Waits until Window has the keyboard; the window gives it to its map as it opens.
 bool WaitForFocus(unsigned long Window) {
   auto End = std::chrono::steady_clock::now() + 10s;
   while (FocusedWindow() != Window && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
-  std::this_thread::sleep_for(300ms);
   return FocusedWindow() == Window;
 }
 
-// Edits the selected topic in place with real keys: F2, all of its text replaced by Text, Return.
-bool RetypeSelectedTopic(const std::string& Text) {
-  return iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "F2", "ctrl+a"}).ExitCode == 0 &&
-         iwtest::RunProgram({"/usr/bin/xdotool", "type", "--delay", "40", Text}).ExitCode == 0 &&
-         iwtest::RunProgram({"/usr/bin/xdotool", "key", "--delay", "100", "Return"}).ExitCode == 0;
+// The text of the primary selection: what is selected in a text edit of a program; empty when no
+// program offers one.
+std::string PrimarySelection() {
+  const auto Got = iwtest::RunProgram({"/usr/bin/timeout", "10", "/usr/bin/xclip", "-o", "-selection", "primary"});
+  return Got.ExitCode == 0 ? Got.Out : std::string();
+}
+
+// Waits until the primary selection is Text.
+bool WaitForPrimarySelection(const std::string& Text) {
+  auto End = std::chrono::steady_clock::now() + 30s;
+  while (PrimarySelection() != Text && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
+  return PrimarySelection() == Text;
+}
+
+// Edits the selected topic, whose text is Old, in place with real keys: F2, all of its text
+// replaced by Text, Return. The program reads keys only when it gets to them, and on a busy machine
+// that can be seconds later; so each step waits until the edit shows the one before: Ctrl+A
+// selects the whole text of the open edit, and X offers a selected text as the primary selection.
+bool RetypeSelectedTopic(const std::string& Old, const std::string& Text) {
+  auto Keys = [](std::vector<std::string> K) {
+    K.insert(K.begin(), {"/usr/bin/xdotool", "key"});
+    return iwtest::RunProgram(K).ExitCode == 0;
+  };
+  return Keys({"F2", "ctrl+a"}) && WaitForPrimarySelection(Old) &&
+         iwtest::RunProgram({"/usr/bin/xdotool", "type", Text}).ExitCode == 0 && Keys({"ctrl+a"}) &&
+         WaitForPrimarySelection(Text) && Keys({"Return"});
 }
 
 TEST(EditorWindow, OpensTheDocumentAndClosingAnUnchangedOneWritesNothing) {
@@ -168,8 +209,8 @@ TEST(EditorWindow, AnEditTypedInTheWindowIsInTheFileOnceTheWindowIsClosed) {
   ASSERT_NE(Window, 0u);
   // The window takes the keyboard for its map by itself; the document's selected topic is edited.
   ASSERT_TRUE(WaitForFocus(Window));
-  ASSERT_TRUE(RetypeSelectedTopic("Holiday"));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(RetypeSelectedTopic("Trip", "Holiday"));
+  ASSERT_TRUE(WaitForRecordedEdit(P, "Holiday"));
   RequestClose(Window);
   EXPECT_EQ(WaitForExit(Pid, 20s), 0);
   EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
@@ -187,26 +228,12 @@ TEST(EditorWindow, AnEditIsInTheFileWhenTheProgramIsToldToEnd) {
     unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
     ASSERT_NE(Window, 0u);
     ASSERT_TRUE(WaitForFocus(Window));
-    ASSERT_TRUE(RetypeSelectedTopic("Holiday"));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(RetypeSelectedTopic("Trip", "Holiday"));
+    ASSERT_TRUE(WaitForRecordedEdit(P, "Holiday"));
     ASSERT_EQ(kill(Pid, Signal), 0);
     EXPECT_EQ(WaitForExit(Pid, 20s), 0);
     EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
   }
-}
-
-TEST(EditorWindow, TheProgramToldToEndWhileAMessageIsOpenEnds) {
-  TProgramHome P;
-  P.NewFeaturesSeen();
-  // A document that cannot be read: its error waits in a message box.
-  const std::string Broken = P.Home.File("Broken.iwdx");
-  iwtest::WriteFile(Broken, "x");
-  pid_t Pid = P.Start({Broken});
-  ASSERT_NE(WaitForWindow("Ideaweave", 30s), 0u);
-  std::this_thread::sleep_for(1500ms);
-  ASSERT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the message waits for the user";
-  ASSERT_EQ(kill(Pid, SIGTERM), 0);
-  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
 }
 
 // The visible window of process Pid whose title matches the pattern Title; 0 when none appears in
@@ -220,6 +247,22 @@ unsigned long WaitForWindowOf(pid_t Pid, const std::string& Title, std::chrono::
     std::this_thread::sleep_for(100ms);
   }
   return 0;
+}
+
+TEST(EditorWindow, TheProgramToldToEndWhileAMessageIsOpenEnds) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  // A document that cannot be read: its error waits in a message box.
+  const std::string Broken = P.Home.File("Broken.iwdx");
+  iwtest::WriteFile(Broken, "x");
+  pid_t Pid = P.Start({Broken});
+  // The first window it shows is the message. (Any window's name would not do: the toolkit's
+  // hidden leader window bears the program's name before the program can take the signal.)
+  ASSERT_NE(WaitForWindowOf(Pid, ".", 30s), 0u) << "no message";
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the message waits for the user";
+  ASSERT_EQ(kill(Pid, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0);
 }
 
 TEST(EditorWindow, TheProgramToldToEndDuringAStartUpDialogEndsWithoutGoingOn) {
@@ -360,8 +403,8 @@ TEST(EditorWindow, ClosingAfterAFailedSaveAsksWhatToDoWithTheEdits) {
   unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
   ASSERT_NE(Window, 0u);
   ASSERT_TRUE(WaitForFocus(Window));
-  ASSERT_TRUE(RetypeSelectedTopic("Holiday"));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(RetypeSelectedTopic("Trip", "Holiday"));
+  ASSERT_TRUE(WaitForRecordedEdit(P, "Holiday"));
   fs::rename(P.Home.File("maps"), P.Home.File("gone"));
 
   RequestClose(Window);
@@ -483,15 +526,6 @@ TEST(EditorForm, ATopicEditedInPlaceIsWrittenWhenTheFormCloses) {
   EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
 }
 
-// The recovery files of the running program, by name.
-std::vector<std::string> RecoveryFiles(const TProgramHome& P) {
-  std::vector<std::string> Names;
-  std::error_code Error;
-  for (const auto& Entry : fs::directory_iterator(P.DataFolder() + "Recovery", Error))
-    if (Entry.path().extension() == ".iwrecovery") Names.push_back(Entry.path().string());
-  return Names;
-}
-
 // kill -9 right after an edit: the edit is in the recovery file written a moment after the last
 // key, the next start offers it back before anything else opens, and Open shows it as an unsaved
 // change of the document, which closing the window saves; the recovery file has served then.
@@ -505,15 +539,10 @@ TEST(EditorWindow, AnEditSurvivesAKillAndIsOfferedBackAtTheNextStart) {
   unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
   ASSERT_NE(Window, 0u);
   ASSERT_TRUE(WaitForFocus(Window));
-  ASSERT_TRUE(RetypeSelectedTopic("Holiday"));
-  auto End = std::chrono::steady_clock::now() + 30s;
-  const auto Recorded = [&] {
-    const std::vector<std::string> Files = RecoveryFiles(P);
-    return Files.size() == 1 && iwtest::ReadFile(Files[0]).find("text=\"Holiday\"") != std::string::npos;
-  };
-  while (!Recorded() && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(Recorded()) << "no recovery file holds the edit; files: " << RecoveryFiles(P).size()
-                          << ", document saved: " << (iwtest::ReadFile(Map) != Before);
+  ASSERT_TRUE(RetypeSelectedTopic("Trip", "Holiday"));
+  ASSERT_TRUE(WaitForRecordedEdit(P, "Holiday"))
+      << "no recovery file holds the edit; files: " << RecoveryFiles(P).size()
+      << ", document saved: " << (iwtest::ReadFile(Map) != Before);
   ASSERT_EQ(kill(Pid, SIGKILL), 0);
   waitpid(Pid, nullptr, 0);
   ASSERT_EQ(iwtest::ReadFile(Map), Before) << "the edit was saved: the test shows nothing";

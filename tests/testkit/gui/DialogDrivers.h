@@ -1,6 +1,6 @@
 // Driving a modal Gtk::Dialog from inside its own loop: the test's action runs once the dialog of
-// the wanted type is on screen and has the keyboard; a dialog left open is cancelled after a while,
-// so that a failing test cannot hang.
+// the wanted type is on screen and has the keyboard; a dialog that never comes or that the action
+// left open is cancelled after a while, so that a failing test cannot hang.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,11 +33,17 @@ class TDialogDriver {
           TD* D = ShownDialog<TD>();
           if (!D || FActed) return !FActed;
           FActed = true;
-          // The minute counts from the action: on a loaded machine the dialog may take most of
-          // one to come up.
-          Rescue();
+          // The action takes as long as the machine lets it; the minute counts from its end, and the
+          // rescue is this dialog's only: a test may go on to a second dialog of the type, with a
+          // driver of its own, which a rescue left behind would cancel.
+          FRescue.disconnect();
+          FClosed = D->signal_unmap().connect([this] {
+            FGone = true;
+            FRescue.disconnect();
+          });
           if (!ShowAndFocus(*D)) ADD_FAILURE() << "the dialog did not take the focus";
           Action(*D);
+          if (!FGone) Rescue();
           return false;
         },
         50);
@@ -46,6 +52,7 @@ class TDialogDriver {
   ~TDialogDriver() {
     FPoll.disconnect();
     FRescue.disconnect();
+    FClosed.disconnect();
   }
   TDialogDriver(const TDialogDriver&) = delete;
   TDialogDriver& operator=(const TDialogDriver&) = delete;
@@ -65,8 +72,9 @@ class TDialogDriver {
         60000);
   }
 
-  sigc::connection FPoll, FRescue;
+  sigc::connection FPoll, FRescue, FClosed;
   bool FActed = false;
+  bool FGone = false;
 };
 
 }  // namespace iwtest

@@ -97,9 +97,17 @@ class TFormDriver {
           TF* F = ShownForm<TF>();
           if (!F || !Ready(*F)) return true;
           FActed = true;
+          // The action takes as long as the machine lets it; the minute counts from its end, and the
+          // rescue is this dialog's only: a second dialog of the form class that the test opens
+          // after it has a driver of its own.
           FRescue.disconnect();
-          Rescue(60000);
+          if (Gtk::Window* Host = F->HostWindow())
+            FClosed = Host->signal_unmap().connect([this] {
+              FGone = true;
+              FRescue.disconnect();
+            });
           Action(*F);
+          if (!FGone) Rescue(60000);
           return false;
         },
         50);
@@ -108,6 +116,7 @@ class TFormDriver {
   ~TFormDriver() {
     FPoll.disconnect();
     FRescue.disconnect();
+    FClosed.disconnect();
   }
   TFormDriver(const TFormDriver&) = delete;
   TFormDriver& operator=(const TFormDriver&) = delete;
@@ -126,8 +135,9 @@ class TFormDriver {
         Ms);
   }
 
-  sigc::connection FPoll, FRescue;
+  sigc::connection FPoll, FRescue, FClosed;
   bool FActed = false;
+  bool FGone = false;
 };
 
 }  // namespace iwtest
