@@ -12,9 +12,14 @@ TRecoveryKeeper::TRecoveryKeeper(TStorageMindMapEditor& Editor, TRecoveryStore& 
     : FEditor(Editor), FStore(Store), FTimer(std::make_unique<TOneShotTimer>()) {
   FTimer->SetInterval(DelayMs);
   FTimer->OnTimer = [this](TTimerPoolComponent&) { WriteNow(); };
+  // A recovered map's file is there from the run that made it: the save that follows, even before
+  // anything looks at the modified state, must take it away.
+  FEditor.OnRecoveredMapLoaded = [this](TStorageMindMapEditor&) { MapMayHaveChanged(); };
 }
 
-TRecoveryKeeper::~TRecoveryKeeper() = default;
+TRecoveryKeeper::~TRecoveryKeeper() {
+  FEditor.OnRecoveredMapLoaded = nullptr;
+}
 
 std::string TRecoveryKeeper::KeptPath() const {
   const TMindMapStorage* Storage = FEditor.DocumentStorage();

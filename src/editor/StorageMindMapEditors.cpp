@@ -280,6 +280,7 @@ void TStorageMindMapEditor::LoadRecoveredMap(const std::string& MapText) {
   ScrollToMapCenter();
   ShowSelection();
   UpdateStorageState();
+  if (OnRecoveredMapLoaded) OnRecoveredMapLoaded(*this);
 }
 
 void TStorageMindMapEditor::AnnounceCutDocument() {

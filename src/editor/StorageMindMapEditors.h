@@ -53,6 +53,10 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
 
   // Fired before a document is loaded or closed.
   std::function<void(TStorageMindMapEditor& Sender)> OnDocumentChanging;
+  // After a recovered map took the document's place (LoadRecoveredMap): its recovery file belongs
+  // to the changes now shown, whether or not anything looks at the modified state before they are
+  // saved.
+  std::function<void(TStorageMindMapEditor& Sender)> OnRecoveredMapLoaded;
   std::function<void(TStorageMindMapEditor& Sender)> OnEditorOptionsChanged;
   // Asks the user how to resolve an external change; without it both versions are kept, so that
   // nothing is lost.

@@ -128,9 +128,9 @@ TEST_F(RecoveryKeeper, TheFileOfARecoveredMapGoesWithItsSave) {
   ASSERT_NE(Recovered(), "") << "opening the document does not give up its recovered changes";
   E->LoadRecoveredMap(Saved);
   EXPECT_TRUE(E->MindMap().IsModified());
-  K.MapMayHaveChanged();
+  // Nothing looks at the modified state before the window closes and saves.
   E->CommitChanges();
-  K.MapMayHaveChanged();
+  K.DocumentLeaving();
   EXPECT_EQ(Recovered(), "");
 }
 

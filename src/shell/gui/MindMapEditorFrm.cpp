@@ -1929,7 +1929,9 @@ void TMindMapEditorForm::SaveState() {
 
 void TMindMapEditorForm::KeepRecoveryIn(TRecoveryStore* Store) {
   if (FRecovery) FRecovery->DocumentLeaving();
-  FRecovery = Store ? std::make_unique<TRecoveryKeeper>(Editor(), *Store) : nullptr;
+  // One keeper per control: the old one gives up its hook on the control before the new one takes it.
+  FRecovery.reset();
+  if (Store) FRecovery = std::make_unique<TRecoveryKeeper>(Editor(), *Store);
   if (FRecovery) FRecovery->MapMayHaveChanged();
 }
 
