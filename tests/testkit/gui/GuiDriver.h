@@ -15,8 +15,9 @@
 
 namespace iwtest {
 
-// Runs GTK's events until Done answers true or TimeoutMs passed; answers Done().
-bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000);
+// Runs GTK's events until Done answers true or TimeoutMs passed; answers Done(). The limit only ends
+// a wait that failed; it is long enough for a machine that also builds and runs other tests.
+bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 30000);
 // Runs GTK's events for about Ms milliseconds.
 void PumpFor(int Ms);
 // Runs a program (Args[0] its path) while GTK keeps handling events, so that it can talk to this
