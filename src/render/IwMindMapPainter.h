@@ -149,11 +149,6 @@ class TMindMapPainter {
   // 5000 pixels; nothing for a slide without topics. Marks the slide's elements as focused.
   static std::optional<TImageSurface> CreateSlideBitmap(TMindMap& Map, const std::vector<TMindMapNode*>& Topics,
                                                         TSlideFocus Focus, double Scale);
-  // A slide's picture of Width x Height pixels as a slide show presents the slide: its topics fitted
-  // and centred, enlarged at most MaxScale times, the rest dimmed or hidden; nothing for a slide
-  // without topics. Marks the slide's elements as focused.
-  static std::optional<TImageSurface> CreateSlidePicture(TMindMap& Map, const std::vector<TMindMapNode*>& Topics,
-                                                         TSlideFocus Focus, int Width, int Height, double MaxScale);
   // A slide thumbnail of Width x Height pixels; a red cross for a slide without topics.
   static TImageSurface CreateSlideThumbnail(TMindMap& Map, const std::vector<TMindMapNode*>& Topics, TSlideFocus Focus,
                                             int Width, int Height);

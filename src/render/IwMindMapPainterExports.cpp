@@ -131,28 +131,6 @@ std::optional<TImageSurface> TMindMapPainter::CreateSlideBitmap(TMindMap& Map, c
   return Surface;
 }
 
-std::optional<TImageSurface> TMindMapPainter::CreateSlidePicture(TMindMap& Map,
-                                                                 const std::vector<TMindMapNode*>& Topics,
-                                                                 TSlideFocus Focus, int Width, int Height,
-                                                                 double MaxScale) {
-  if (Topics.empty()) return std::nullopt;
-  TMindMapPaintSelection Selection(Map);
-  Selection.SelectNodes(Topics);
-  TFloatRect B = PictureBounds(Selection);
-  TImageSurface Surface = NewPicture(Map, Width, Height);
-  // A small slide is not blown up beyond what a slide show would show: its bounds grow around
-  // their centre until fitting them takes no more than MaxScale.
-  const double Scale = std::min(Surface.GetWidth() / B.Width, Surface.GetHeight() / B.Height);
-  if (MaxScale > 0 && Scale > MaxScale) {
-    const double W = Surface.GetWidth() / MaxScale, H = Surface.GetHeight() / MaxScale;
-    B = {B.Left - (W - B.Width) / 2, B.Top - (H - B.Height) / 2, W, H};
-  }
-  TMapSlideAutoFocusser::Apply(Map, Topics);
-  PaintMap(Surface, FitAndCentre(B, Surface.GetWidth(), Surface.GetHeight()), Selection, SlideFlags(Focus),
-           {0, 0, double(Surface.GetWidth()), double(Surface.GetHeight())});
-  return Surface;
-}
-
 TImageSurface TMindMapPainter::CreateSlideThumbnail(TMindMap& Map, const std::vector<TMindMapNode*>& Topics,
                                                     TSlideFocus Focus, int Width, int Height) {
   TImageSurface Surface = NewPicture(Map, Width, Height);

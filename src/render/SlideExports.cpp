@@ -3,8 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <ctime>
 #include <exception>
 
@@ -16,13 +14,6 @@
 #include "platform/SysUtils.h"
 
 namespace iw {
-
-TSlidePictureSize SlidePictureSize(double Resolution) noexcept {
-  constexpr double MaxSide = 5000;
-  if (!(Resolution > 0) || !std::isfinite(Resolution)) Resolution = 1;
-  const double Scale = std::min(Resolution, MaxSide / std::max(SlidePictureWidth, SlidePictureHeight));
-  return {std::max(1, Round(SlidePictureWidth * Scale)), std::max(1, Round(SlidePictureHeight * Scale))};
-}
 
 int SlideResolutionItem(double Resolution) noexcept {
   if (Resolution >= 2.5) return 4;
@@ -88,14 +79,9 @@ std::vector<std::string> ExportSlidesToArchive(TMindMap& Map, const TMapSlides& 
       Slide->Apply();
       for (TMindMapNode* T : Topics) Map.RevealNode(T);
       Map.UpdateLayout();
-      std::optional<TImageSurface> Picture;
-      if (Render) {
-        Picture = Render(Map, Topics, Focus, Resolution);
-      } else {
-        const TSlidePictureSize Size = SlidePictureSize(Resolution);
-        Picture = TMindMapPainter::CreateSlidePicture(Map, Topics, Focus, Size.Width, Size.Height,
-                                                      SlidePictureMaxZoom * Resolution);
-      }
+      std::optional<TImageSurface> Picture = Render
+                                                 ? Render(Map, Topics, Focus, Resolution)
+                                                 : TMindMapPainter::CreateSlideBitmap(Map, Topics, Focus, Resolution);
       if (!Picture) continue;
       std::string Png;
       Picture->WriteToPNGStream([&Png](std::string_view Bytes) {

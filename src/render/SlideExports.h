@@ -31,20 +31,6 @@ inline constexpr std::array<TSlideResolutionChoice, 4> SlideResolutionChoices{{
     {3, 2.0},
     {4, 3.0},
 }};
-// The size of the slide pictures at a resolution: a 16:9 frame of 1280 x 720 pixels at 1.0 (a
-// slide show on a common screen), times the resolution, its longer side at most 5000 pixels. The
-// export dialog names it beside each choice and every picture of the export has it.
-struct TSlidePictureSize {
-  int Width = 0;
-  int Height = 0;
-  friend bool operator==(const TSlidePictureSize&, const TSlidePictureSize&) = default;
-};
-inline constexpr int SlidePictureWidth = 1280;
-inline constexpr int SlidePictureHeight = 720;
-TSlidePictureSize SlidePictureSize(double Resolution) noexcept;
-// The largest enlargement of a slide in its picture, times the resolution: the slide show's own.
-inline constexpr double SlidePictureMaxZoom = 5.0;
-
 // The item (1 to 4) that stands for a resolution: 4 from 2.5, 3 from 1.75, 1 below 1.25, else 2.
 int SlideResolutionItem(double Resolution) noexcept;
 // The resolution of an item; nothing for an id outside 1 to 4.
@@ -80,11 +66,10 @@ using TSlideRenderer = std::function<std::optional<TImageSurface>(
 
 // Writes the slides of Slides (a list of Map) to the zip archive FileName: for each slide with at
 // least one existing topic, in slide order, its state applied, its topics revealed, the layout
-// brought up to date and its picture (SlidePictureSize(Resolution), the slide fitted and centred)
-// added as SlideEntryName(position) with the moment the export started and the archive attribute. The archive is made
-// beside FileName and renamed over it when complete; an error (a folder that cannot be written, a picture that fails)
-// is raised and leaves an existing file untouched. The map's state is restored on every path. Returns the entries
-// written.
+// brought up to date and its picture added as SlideEntryName(position) with the moment the export
+// started and the archive attribute. The archive is made beside FileName and renamed over it when
+// complete; an error (a folder that cannot be written, a picture that fails) is raised and leaves
+// an existing file untouched. The map's state is restored on every path. Returns the entries written.
 std::vector<std::string> ExportSlidesToArchive(TMindMap& Map, const TMapSlides& Slides, TSlideFocus Focus,
                                                double Resolution, const std::string& FileName,
                                                const TSlideRenderer& Render = nullptr);

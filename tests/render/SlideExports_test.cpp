@@ -1,6 +1,6 @@
-// The slide export: suggested names and resolution choices with their picture sizes, the
-// archive's entries as valid PNG pictures of the chosen size, and failures that leave the old
-// archive and the map's collapsed and hidden state as they were.
+// The slide export: suggested names and resolution choices, the archive's entries as valid PNG
+// pictures of the slide's size, and failures that leave the old archive and the map's collapsed
+// and hidden state as they were.
 #include "render/SlideExports.h"
 
 #include <gtest/gtest.h>
@@ -47,17 +47,6 @@ TEST(SlideExportChoices, ResolutionItemsAndSuggestedNames) {
   }
   EXPECT_FALSE(SlideResolutionOfItem(0));
   EXPECT_FALSE(SlideResolutionOfItem(5));
-
-  // The picture size of each choice: a 16:9 frame, its longer side at most 5000 pixels.
-  const struct {
-    double Resolution;
-    TSlidePictureSize Size;
-  } Sizes[] = {{1.0, {1280, 720}},  {1.5, {1920, 1080}}, {2.0, {2560, 1440}},
-               {3.0, {3840, 2160}}, {100, {5000, 2812}}, {0, {1280, 720}}};
-  for (const auto& C : Sizes) {
-    const TSlidePictureSize Size = SlidePictureSize(C.Resolution);
-    EXPECT_EQ(Size, C.Size) << C.Resolution << ": " << Size.Width << " x " << Size.Height;
-  }
 
   const struct {
     std::string Title, Name;
@@ -146,11 +135,9 @@ class SlideExport : public testing::Test {
   iwtest::TTempDir Dir;
 };
 
-TEST_F(SlideExport, EverySlideWithTopicsBecomesAValidPictureOfTheChosenSizeAndTheStateReturns) {
-  // The slides differ in size; their pictures do not.
-  const TPictureSize Tight1 = ExpectedSize(0, 1), Tight3 = ExpectedSize(2, 1);
-  ASSERT_GT(Tight1.Width, 60);
-  ASSERT_NE(Tight1.Width, Tight3.Width);
+TEST_F(SlideExport, EverySlideWithTopicsBecomesAValidPictureOfItsSizeAndTheStateReturns) {
+  const TPictureSize Normal1 = ExpectedSize(0, 1), Normal3 = ExpectedSize(2, 1);
+  ASSERT_GT(Normal1.Width, 60);
   const std::string Zip = Dir.File("Plan.zip");
   const time_t Started = std::time(nullptr);
   const std::vector<std::string> Written = ExportSlidesToArchive(Map, Slides, Focus, 2.0, Zip);
@@ -160,6 +147,7 @@ TEST_F(SlideExport, EverySlideWithTopicsBecomesAValidPictureOfTheChosenSizeAndTh
 
   auto Archive = TZipArchiveReader::OpenFile(Zip);
   ASSERT_EQ(Archive->GetEntryCount(), 2);
+  const TPictureSize Expected[] = {Normal1, Normal3};
   for (int I = 0; I < 2; ++I) {
     SCOPED_TRACE(Written[I]);
     const TZipEntryInfo& E = Archive->GetEntry(I);
@@ -171,9 +159,9 @@ TEST_F(SlideExport, EverySlideWithTopicsBecomesAValidPictureOfTheChosenSizeAndTh
     WriteFileAtomic(File, Png);
     EXPECT_EQ(std::system(("pngcheck -q " + File + " >/dev/null").c_str()), 0) << "a standard PNG";
     const TImageSurface P = TImageSurface::CreateFromPNGData(Png);
-    // "High": the size the export dialog names for it, whatever the slide's own extent.
-    EXPECT_EQ(P.GetWidth(), 2560);
-    EXPECT_EQ(P.GetHeight(), 1440);
+    // "High" doubles the "Normal" size (each side rounded on its own).
+    EXPECT_NEAR(P.GetWidth(), 2 * Expected[I].Width, 2);
+    EXPECT_NEAR(P.GetHeight(), 2 * Expected[I].Height, 2);
     std::set<uint32_t> Colours;
     for (int Y = 0; Y < P.GetHeight(); Y += 2)
       for (int X = 0; X < P.GetWidth(); X += 2) Colours.insert(PixelOf(P, X, Y));

@@ -21,7 +21,6 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/format/IwdxArchivers.h"
-#include "render/SlideExports.h"
 #include "shell/gui/MindMapEditorFrm.h"
 
 namespace {
@@ -101,21 +100,6 @@ TEST_F(SlideExportGui, ThePanelsExportWritesOnePicturePerSlideAndKeepsTheMapsSta
       TImageSurface::CreateFromPNGData(TZipArchiveReader::OpenFile(Out + "/normal.zip")->ReadEntry(0));
   EXPECT_NEAR(High.GetWidth(), 2 * Normal.GetWidth(), 2);
   EXPECT_NEAR(High.GetHeight(), 2 * Normal.GetHeight(), 2);
-  // Each picture has the size the dialog names beside the choice, whatever the slide's extent.
-  const auto Named = [](int Item, const TImageSurface& P) {
-    return SlideResolutionCaption(Item).find("(" + std::to_string(P.GetWidth()) + " \u00d7 " +
-                                             std::to_string(P.GetHeight()) + ")") != std::string::npos;
-  };
-  EXPECT_TRUE(Named(SlideResolutionItem(2), High))
-      << SlideResolutionCaption(SlideResolutionItem(2)) << " vs " << High.GetWidth() << " x " << High.GetHeight();
-  EXPECT_TRUE(Named(SlideResolutionItem(1), Normal))
-      << SlideResolutionCaption(SlideResolutionItem(1)) << " vs " << Normal.GetWidth() << " x " << Normal.GetHeight();
-  auto NormalArchive = TZipArchiveReader::OpenFile(Out + "/normal.zip");
-  const TImageSurface Second = TImageSurface::CreateFromPNGData(NormalArchive->ReadEntry(1));
-  EXPECT_EQ(Second.GetWidth(), Normal.GetWidth()) << "every slide's picture has the offered size";
-  EXPECT_EQ(Second.GetHeight(), Normal.GetHeight());
-  Normal.WriteToPNG(ArtefactPath("slide-export-normal-1.png"));
-  Second.WriteToPNG(ArtefactPath("slide-export-normal-2.png"));
 
   // A cancelled dialog writes nothing.
   Panel().ExportDialog().OnRun = [](const std::string&, double&) -> std::optional<std::string> { return std::nullopt; };

@@ -18,26 +18,22 @@
 
 namespace iw {
 
-std::string SlideResolutionCaption(int ItemId) {
-  std::string Caption;
+namespace {
+
+std::string ResolutionCaption(int ItemId) {
   switch (ItemId) {
     case 1:
-      Caption = Translate("share_dialog_png_normal_density", "Normal");
-      break;
+      return Translate("share_dialog_png_normal_density", "Normal");
     case 2:
-      Caption = Translate("share_dialog_png_medium_high_density", "Medium high");
-      break;
+      return Translate("share_dialog_png_medium_high_density", "Medium high");
     case 3:
-      Caption = Translate("share_dialog_png_high_density", "High");
-      break;
+      return Translate("share_dialog_png_high_density", "High");
     default:
-      Caption = Translate("share_dialog_png_xhigh_density", "Extra high");
-      break;
+      return Translate("share_dialog_png_xhigh_density", "Extra high");
   }
-  // The size every picture of the export will have.
-  const TSlidePictureSize Size = SlidePictureSize(SlideResolutionOfItem(ItemId).value_or(1.0));
-  return Caption + " (" + std::to_string(Size.Width) + " \u00d7 " + std::to_string(Size.Height) + ")";
 }
+
+}  // namespace
 
 TSlidesExportDialog::TSlidesExportDialog() : Title(Translate("action_export_slides", "Export Slides")) {}
 
@@ -66,7 +62,7 @@ bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
   Gtk::Frame Group(Translate("share_dialog_png_density", "image resolution"));
   Gtk::ComboBoxText Combo;
   for (const TSlideResolutionChoice& C : SlideResolutionChoices)
-    Combo.append(std::to_string(C.ItemId), SlideResolutionCaption(C.ItemId));
+    Combo.append(std::to_string(C.ItemId), ResolutionCaption(C.ItemId));
   Combo.set_active_id(std::to_string(SlideResolutionItem(FResolution)));
   TSlidesExportFileDialogEvents Events(*this);
   Combo.signal_changed().connect([&Events, &Combo] {

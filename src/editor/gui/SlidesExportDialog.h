@@ -16,10 +16,6 @@ namespace iw {
 
 class TStorageMindMapEditor;
 
-// The text of a choice of the "image resolution" box (items 1 to 4): its name and the size of the
-// pictures it gives, such as "High (2560 × 1440)".
-std::string SlideResolutionCaption(int ItemId);
-
 class TSlidesExportDialog {
  public:
   TSlidesExportDialog();
