@@ -57,16 +57,17 @@ bool SuperHintShowsText(const TSuperHintParts& Parts) noexcept;
 // height for the frame.
 THintSize SuperHintSize(const TSuperHintParts& Parts, int MaxWidth, const THintMeasure& Measure);
 
-// Hints give way to menus: while a menu is open no hint shows (one would cover the menu's items),
-// and a hint already on screen goes when a menu opens.
+// Hints give way to menus: while a menu is open no hint of a control outside the menus shows (one
+// would cover the menu's items), and a hint already on screen goes when a menu opens. The items of
+// an open menu show their own hints.
 class THintMenuGate {
  public:
   void MenuOpened() noexcept { ++FOpenMenus; }
   void MenuClosed() noexcept {
     if (FOpenMenus > 0) --FOpenMenus;
   }
-  // Whether a hint may be on screen now.
-  bool HintMayShow() const noexcept { return FOpenMenus == 0; }
+  // Whether a hint may be on screen now; FromMenu: it is the hint of a menu's item.
+  bool HintMayShow(bool FromMenu = false) const noexcept { return FOpenMenus == 0 || FromMenu; }
 
  private:
   int FOpenMenus = 0;

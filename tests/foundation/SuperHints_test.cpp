@@ -78,6 +78,7 @@ TEST(SuperHints, MenusKeepHintsAwayUntilTheLastOneCloses) {
   // A menu and its submenu open, then close one after the other.
   Gate.MenuOpened();
   EXPECT_FALSE(Gate.HintMayShow());
+  EXPECT_TRUE(Gate.HintMayShow(true)) << "the open menu's items show their own hints";
   Gate.MenuOpened();
   Gate.MenuClosed();
   EXPECT_FALSE(Gate.HintMayShow()) << "the first menu is still open";

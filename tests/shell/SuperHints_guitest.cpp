@@ -228,7 +228,7 @@ TEST_F(ProgramGuiHooks, AHintOverATopicFollowsItsLayoutAndGivesWayToMenus) {
   First.popdown();
   ASSERT_TRUE(PumpUntil([&] { return !First.get_mapped(); }));
 
-  // Items of an open menu show no hints either.
+  // The items of an open menu show their own hints, above the menu.
   Gtk::Menu* Menu = nullptr;
   Gtk::MenuItem* Hinted = nullptr;
   for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus()) {
@@ -249,11 +249,7 @@ TEST_F(ProgramGuiHooks, AHintOverATopicFollowsItsLayoutAndGivesWayToMenus) {
   ASSERT_TRUE(PumpUntil([&] { return Menu->get_mapped(); }));
   ASSERT_TRUE(PointAt(*Hinted, TPointerAction::paHover));
   ASSERT_TRUE(Xdotool({"mousemove_relative", "1", "1"}));
-  // GTK shows a hint after half a second of rest; three seconds of rest show none.
-  for (int I = 0; I < 30; ++I) {
-    PumpFor(100);
-    ASSERT_FALSE(TooltipShown()) << "a hint covers the open menu";
-  }
+  EXPECT_TRUE(PumpUntil([] { return TooltipShown(); })) << "the menu item's hint did not show";
   ASSERT_TRUE(Xdotool({"key", "Escape"}));
   ASSERT_TRUE(PumpUntil([&] { return !Menu->get_mapped(); }));
 }

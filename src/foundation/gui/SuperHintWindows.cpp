@@ -231,8 +231,11 @@ gboolean WidgetMapped(GSignalInvocationHint*, guint, const GValue* Params, gpoin
     return true;
   }
   if (!IsTooltipWindow(Object)) return true;
-  if (!L.Menus.HintMayShow()) {
-    // The toolkit found a hint under the pointer (a menu item's); it would cover the menu.
+  GtkWidget* Source = static_cast<GtkWidget*>(g_weak_ref_get(&L.Queried));
+  const bool FromMenu = Source && gtk_widget_get_ancestor(Source, GTK_TYPE_MENU);
+  if (Source) g_object_unref(Source);
+  if (!L.Menus.HintMayShow(FromMenu)) {
+    // The hint of a control the open menu lies over would cover the menu's items.
     gtk_widget_hide(GTK_WIDGET(Object));
     return true;
   }
