@@ -6,6 +6,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/separatormenuitem.h>
 #include <gtkmm/window.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include <algorithm>
 #include <set>
@@ -226,13 +227,15 @@ TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canva
     // changed since, the drop-down opens again so that it is sized for the new list.
     if (!IconCombo.property_popup_shown() || !IconComboDropDown()) return;
     FIconReopen.disconnect();
-    FIconReopen = Glib::signal_idle().connect([this] {
-      if (IconCombo.gobj() && IconCombo.property_popup_shown()) {
-        IconCombo.popdown();
-        IconCombo.popup();
-      }
-      return false;
-    });
+    FIconReopen = Glib::signal_idle().connect(sigc::track_obj(
+        [this] {
+          if (IconCombo.gobj() && IconCombo.property_popup_shown()) {
+            IconCombo.popdown();
+            IconCombo.popup();
+          }
+          return false;
+        },
+        *this));
   });
   AdvancedSearchItem.signal_toggled().connect([this] {
     if (FUpdating) return;

@@ -6,6 +6,7 @@
 #include <glibmm/markup.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/tooltip.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include <cmath>
 
@@ -123,9 +124,11 @@ TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewe
 }
 
 TMindMapViewerWidget::~TMindMapViewerWidget() {
-  FHintRefresh.disconnect();
   FViewer->CancelInteraction();
   FViewer->SetHost(nullptr);
+  // After the viewer let go of the widget: ending its interaction invalidates the window, which
+  // would ask for a hint refresh again.
+  FHintRefresh.disconnect();
 }
 
 void TMindMapViewerWidget::InvalidateWindow() {
@@ -133,11 +136,14 @@ void TMindMapViewerWidget::InvalidateWindow() {
   // What a shown hint describes may have changed with the view: the toolkit asks for the text
   // again (through on_query_tooltip) once the change is done, as if the pointer had moved.
   if (!FHintRefresh.connected())
-    FHintRefresh = Glib::signal_idle().connect([this] {
-      // The toolkit may have destroyed the widget before its C++ object went.
-      if (gobj() && get_mapped() && HintShown()) trigger_tooltip_query();
-      return false;
-    });
+    // Tracked: the refresh goes with the widget, whatever asks for one while the widget goes.
+    FHintRefresh = Glib::signal_idle().connect(sigc::track_obj(
+        [this] {
+          // The toolkit may have destroyed the widget before its C++ object went.
+          if (gobj() && get_mapped() && HintShown()) trigger_tooltip_query();
+          return false;
+        },
+        *this));
 }
 
 void TMindMapViewerWidget::SetCursor(TViewCursor Cursor) {
