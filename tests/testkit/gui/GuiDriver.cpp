@@ -123,8 +123,18 @@ bool PressKeys(const std::vector<std::string>& Keys) {
 }
 
 Glib::RefPtr<Gdk::Pixbuf> GrabWindow(Gtk::Window& Window) {
+  // Waits for the window's next paint (a loaded machine may take its time), not for a fixed time: a
+  // window grabbed before its first paint is black.
+  bool Painted = false;
+  sigc::connection Paint = Window.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        Painted = true;
+        return false;
+      },
+      true);
   Window.queue_draw();
-  PumpFor(150);
+  PumpUntil([&] { return Painted || !Window.get_mapped(); });
+  Paint.disconnect();
   gdk_display_sync(gdk_display_get_default());
   auto W = Window.get_window();
   return Gdk::Pixbuf::create(W, 0, 0, W->get_width(), W->get_height());
