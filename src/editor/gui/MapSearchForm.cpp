@@ -61,6 +61,14 @@ int EntryIndex(const Gtk::ComboBox& Combo, const Gtk::TreeModel::iterator& Entry
   return Combo.get_model()->get_path(Entry)[0];
 }
 
+// Adds the toggle buttons inside W (W included) to the vector at Found.
+void CollectToggleButtons(GtkWidget* W, gpointer Found) {
+  if (GTK_IS_TOGGLE_BUTTON(W))
+    static_cast<std::vector<GtkWidget*>*>(Found)->push_back(W);
+  else if (GTK_IS_CONTAINER(W))
+    gtk_container_forall(GTK_CONTAINER(W), CollectToggleButtons, Found);
+}
+
 }  // namespace
 
 TMapSearchForm::TMapSearchForm(TStorageMindMapEditor& Editor, Gtk::Widget& Canvas)
@@ -578,35 +586,23 @@ void TMapSearchForm::WatchIconComboOpening() {
   // The drop-down opens from the combo box's own button: the pointer enters it or it takes the
   // keyboard focus first, and a list filled then opens sized for its entries.
   std::vector<GtkWidget*> Buttons;
-  gtk_container_forall(
-      GTK_CONTAINER(IconCombo.gobj()),
-      +[](GtkWidget* W, gpointer Data) {
-        auto& Found = *static_cast<std::vector<GtkWidget*>*>(Data);
-        if (GTK_IS_TOGGLE_BUTTON(W))
-          Found.push_back(W);
-        else if (GTK_IS_CONTAINER(W))
-          gtk_container_forall(
-              GTK_CONTAINER(W),
-              +[](GtkWidget* C, gpointer D) {
-                if (GTK_IS_TOGGLE_BUTTON(C)) static_cast<std::vector<GtkWidget*>*>(D)->push_back(C);
-              },
-              Data);
-      },
-      &Buttons);
+  gtk_container_forall(GTK_CONTAINER(IconCombo.gobj()), CollectToggleButtons, &Buttons);
+  // Not while the list is refilled: the emptied combo box's button sends crossings of its own.
+  const auto Refill = [this] {
+    if (!FUpdating && !IconCombo.property_popup_shown()) IconComboDropDown();
+  };
   for (GtkWidget* B : Buttons) {
     Gtk::Widget* Button = Glib::wrap(B);
     Button->add_events(Gdk::ENTER_NOTIFY_MASK);
     Button->signal_enter_notify_event().connect(
-        [this](GdkEventCrossing*) {
-          // Not while the list is refilled: the emptied combo box's button sends crossings of its own.
-          if (!FUpdating && !IconCombo.property_popup_shown()) IconComboDropDown();
+        [Refill](GdkEventCrossing*) {
+          Refill();
           return false;
         },
         false);
     Button->signal_focus_in_event().connect(
-        [this](GdkEventFocus*) {
-          // Not while the list is refilled: the emptied combo box's button sends crossings of its own.
-          if (!FUpdating && !IconCombo.property_popup_shown()) IconComboDropDown();
+        [Refill](GdkEventFocus*) {
+          Refill();
           return false;
         },
         false);
