@@ -5,13 +5,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/FontMapWarmUp.h"
+#include "platform/WorkQueue.h"
 #include "shell/IWApps.h"
 #include "shell/PrevInst.h"
 
@@ -85,8 +85,10 @@ class TProgramStartup {
 
   TStartupHooks FHooks;
   std::optional<TFontMapWarmUp> FFirstFonts;
-  // The font environment's stamp, for the text measures kept between runs.
-  std::future<uint64_t> FFontStamp;
+  // The font environment's stamp, for the text measures kept between runs, and the queue that
+  // reads it.
+  uint64_t FFontStamp = 0;
+  TSerialQueue FFontStampWork;
   int FInitStage = 0;
   TV1Conversion FConversion = TV1Conversion::vcNone;
   std::string FRoot;
