@@ -298,3 +298,67 @@ BENCHMARK(BM_CollapseRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(bench
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// ---- With the outline panel open: the panel's rows follow each edit as the panel follows them,
+// through the outline's display-free shape (the tree view only draws the rows in sight).
+#include "editor/OutlinerRules.h"
+
+namespace {
+
+class TOutlineFollower : public iw::TCustomHierarchyListener {
+ public:
+  explicit TOutlineFollower(iw::TMindMap& Map) : FMap(Map) {
+    Shape.Build(Map);
+    Map.AddHierarchyListener(this);
+  }
+  ~TOutlineFollower() override { FMap.RemoveHierarchyListener(this); }
+  void SelectionChanged(iw::TMindMapElement*) override {}
+  void NoteChanged(iw::TMindMapNode*, int) override {}
+  void CommitEdits(iw::TMindMapElement*) override {}
+  void Clear() override {}
+  void HierarchyChanged() override {
+    const auto Start = std::chrono::steady_clock::now();
+    Changes.clear();
+    if (!Shape.Apply(FMap, FMap.DispatchedHierarchyChanges(), Changes)) Shape.Build(FMap);
+    Spent += std::chrono::steady_clock::now() - Start;
+  }
+
+  iw::TOutlineShape Shape;
+  std::vector<iw::TOutlineRowChange> Changes;
+  std::chrono::steady_clock::duration Spent{};
+
+ private:
+  iw::TMindMap& FMap;
+};
+
+void BM_AddChildRepaintedWithOutline(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  iw::TMindMap& Map = V.Viewer.MindMap();
+  TOutlineFollower Outline(Map);
+  TPhases Phases;
+  std::chrono::steady_clock::duration Panels{};
+  for (auto _ : State) {
+    const auto Before = Outline.Spent;
+    Phases.Time(Phases.Command, [&Map] {
+      Map.Selection().SelectElement(Inner(Map));
+      Map.StructureCommands().AddChild();
+    });
+    // The panel is told within the command; its share is counted on its own.
+    Panels += Outline.Spent - Before;
+    Phases.Command -= Outline.Spent - Before;
+    V.Repaint(Phases);
+    State.PauseTiming();
+    iw::ProcessPendingCalls();
+    Map.Undo();
+    V.Repaint();
+    iw::ProcessPendingCalls();
+    State.ResumeTiming();
+  }
+  SetSizeCounters(State, Map);
+  Phases.SetCounters(State);
+  State.counters["panels ms"] = std::chrono::duration<double, std::milli>(Panels).count() / double(State.iterations());
+}
+
+BENCHMARK(BM_AddChildRepaintedWithOutline)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
