@@ -356,7 +356,8 @@ void TOutlinerPanel::MapHierarchyChanged() {
       FPendingChanges.Parents.insert(FPendingChanges.Parents.end(), Changes.Parents.begin(), Changes.Parents.end());
       FPendingChanges.Deleted.insert(FPendingChanges.Deleted.end(), Changes.Deleted.begin(), Changes.Deleted.end());
       // Past this many, reading the rows anew is cheaper than following each change.
-      if (FPendingChanges.Parents.size() + FPendingChanges.Deleted.size() > 4096) FPendingChanges = {.All = true, .Parents = {}, .Deleted = {}};
+      if (FPendingChanges.Parents.size() + FPendingChanges.Deleted.size() > 4096)
+        FPendingChanges = {.All = true, .Parents = {}, .Deleted = {}};
     }
   }
   if (FMap.IsLoaded() == FActive)
