@@ -153,7 +153,10 @@ void TTimerPool::Plan() {
   FNextTick = FLastTick + static_cast<uint32_t>(Ahead);
   if (FClockKind != TTimerPoolClock::tpcPlatform) return;
   if (!FClockTimer) FClockTimer = std::make_unique<TPlatformWakeUp>([this] { Tick(); });
-  const int64_t Delay = Ahead - static_cast<int64_t>(GetTickCount() - FLastTick);
+  int64_t Delay = Ahead - static_cast<int64_t>(GetTickCount() - FLastTick);
+  // A test's clock jumps when the test advances it, so no wake-up planned from its time is right:
+  // under such a clock the pool looks at every tick, as it did before it slept.
+  if (TickSourceReplaced()) Delay = std::min<int64_t>(Delay, TickInterval);
   FClockTimer->Arm(static_cast<uint32_t>(std::clamp<int64_t>(Delay, 0, std::numeric_limits<int32_t>::max())));
 }
 
