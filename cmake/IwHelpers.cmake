@@ -17,6 +17,17 @@ add_library(iw_gui_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
 target_link_libraries(iw_gui_pch PRIVATE iw_options PkgConfig::GTKMM)
 target_precompile_headers(iw_gui_pch PRIVATE ${IW_STD_PCH} <gtkmm.h>)
 
+# The checking builds (GCC's warnings, ThreadSanitizer) compile a layer's sources eight at a time:
+# GCC spent most of each file on the headers and templates it shares with the others, and the batches
+# took about a quarter of its CPU time. The developer's and the tests' builds compile each file on its
+# own, so that a missing include shows. Sources whose file-local names clash with another's in the
+# same layer are listed in src/CMakeLists.txt and compiled alone.
+function(iw_unity_build NAME)
+  if(IW_UNITY_BUILD)
+    set_target_properties(${NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # iw_layer(NAME DIR [LIBS ...]): one static library per source folder. Every .cpp below DIR belongs to
 # it, except those below DIR/gui, which make the library NAME_gui (the only code that may use gtkmm).
 function(iw_layer NAME DIR)
@@ -29,6 +40,7 @@ function(iw_layer NAME DIR)
   target_include_directories(${NAME} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/generated")
   target_link_libraries(${NAME} PUBLIC iw_options ${ARGN})
   target_precompile_headers(${NAME} PRIVATE ${IW_STD_PCH})
+  iw_unity_build(${NAME})
 endfunction()
 
 # iw_gui_layer(NAME DIR [LIBS ...]): the gtkmm part of a layer, from DIR/gui.
@@ -41,16 +53,23 @@ function(iw_gui_layer NAME DIR)
   target_include_directories(${NAME} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/generated")
   target_link_libraries(${NAME} PUBLIC iw_options ${ARGN} PkgConfig::GTKMM)
   target_precompile_headers(${NAME} REUSE_FROM iw_gui_pch)
+  iw_unity_build(${NAME})
 endfunction()
 
-# iw_test_program(NAME DIR LIBS... [GUI_SHARDS N] [GUI_SERIAL FILTER]): *_test.cpp files in DIR make
-# the unit test program NAME (label unit); *_guitest.cpp files make NAME_gui (label gui). The GUI
+# iw_test_program(NAME DIR LIBS... [UNIT_SHARDS N] [GUI_SHARDS N] [GUI_SERIAL FILTER]): *_test.cpp
+# files in DIR make the unit test program NAME (label unit), run as N CTest tests, one shard of its
+# tests each (default 4): a process per test spent about a third of the unit tests' time starting
+# the sanitized program (0.3-0.6 s each, for 1 660 tests). *_guitest.cpp files make NAME_gui (label
+# gui). The GUI
 # program runs as N CTest tests, one shard of its tests each, every shard on an Xvfb display of its
 # own, so that shards and programs can run side by side. The tests the gtest FILTER names (those that
 # drive the program in a process of its own with real input and time its answers) run as one more
 # CTest test, NAME_gui_serial, alone.
 function(iw_test_program NAME DIR)
-  cmake_parse_arguments(ARG "" "GUI_SHARDS;GUI_SERIAL" "LIBS;GUI_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNIT_SHARDS;GUI_SHARDS;GUI_SERIAL" "LIBS;GUI_LIBS" ${ARGN})
+  if(NOT ARG_UNIT_SHARDS)
+    set(ARG_UNIT_SHARDS 4)
+  endif()
   if(NOT ARG_GUI_SHARDS)
     set(ARG_GUI_SHARDS 1)
   endif()
@@ -60,8 +79,12 @@ function(iw_test_program NAME DIR)
     add_executable(${NAME} ${_unit})
     target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} iw_testkit GTest::gtest_main GTest::gmock)
     iw_use_test_pch(${NAME})
-    gtest_discover_tests(${NAME} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 120
-                         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+    math(EXPR _last "${ARG_UNIT_SHARDS} - 1")
+    foreach(_shard RANGE ${_last})
+      add_test(NAME ${NAME}_${_shard} COMMAND ${NAME} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+      set_tests_properties(${NAME}_${_shard} PROPERTIES LABELS unit ENVIRONMENT
+                           "GTEST_TOTAL_SHARDS=${ARG_UNIT_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+    endforeach()
   endif()
   if(_gui)
     add_executable(${NAME}_gui ${_gui})
