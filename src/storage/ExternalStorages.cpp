@@ -10,13 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 #include <new>
 #include <random>
-#include <thread>
+#include <system_error>
 #include <utility>
 
 #include "foundation/FileReplacement.h"
@@ -30,6 +27,7 @@
 #include "model/format/IwdxArchivers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"
+#include "platform/WorkQueue.h"
 #include "storage/ExternalProviders.h"
 #include "storage/StorageNames.h"
 #include "storage/ThumbnailManagers.h"
@@ -153,8 +151,8 @@ class TSavingGuard {
 // Deletes the work folders of closed documents on a worker thread, so that closing a document
 // never waits for the disk (deleting a folder of large pictures can take long). A folder is first
 // renamed aside, which is quick, so that its name is free at once; whatever a run leaves behind goes
-// with the whole providers folder at the next start. The thread touches nothing but the folders
-// handed to it.
+// with the whole providers folder at the next start. The queue's tasks touch nothing but the folders
+// handed to them.
 class TWorkFolderReaper {
  public:
   static TWorkFolderReaper& Instance() {
@@ -176,56 +174,24 @@ class TWorkFolderReaper {
       DeleteFolderQuiet(Aside);
       return;
     }
-    {
-      std::lock_guard Lock(FMutex);
-      FQueue.push_back(Aside);
-      if (!FThread.joinable()) FThread = std::jthread([this](std::stop_token Stop) { Run(Stop); });
+    try {
+      FQueue.Post([Aside](std::stop_token) { DeleteFolderQuiet(Aside); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the folder goes now, and the close waits for it.
+      DeleteFolderQuiet(Aside);
     }
-    FWake.notify_one();
   }
 
   // Waits until every folder handed over is deleted.
   void Flush() {
-    if (::getpid() != FOwner) return;
-    std::unique_lock Lock(FMutex);
-    FIdle.wait(Lock, [this] { return FQueue.empty() && !FBusy; });
+    if (::getpid() == FOwner) FQueue.Wait();
   }
 
-  ~TWorkFolderReaper() {
-    if (::getpid() != FOwner) return;
-    Flush();
-    if (FThread.joinable()) {
-      FThread.request_stop();
-      FWake.notify_all();
-    }
-  }
+  ~TWorkFolderReaper() { Flush(); }
 
  private:
-  void Run(std::stop_token Stop) {
-    std::unique_lock Lock(FMutex);
-    while (!Stop.stop_requested()) {
-      if (FQueue.empty()) {
-        FIdle.notify_all();
-        FWake.wait(Lock, Stop, [this] { return !FQueue.empty(); });
-        continue;
-      }
-      const std::string Folder = std::move(FQueue.front());
-      FQueue.pop_front();
-      FBusy = true;
-      Lock.unlock();
-      DeleteFolderQuiet(Folder);
-      Lock.lock();
-      FBusy = false;
-    }
-  }
-
   const pid_t FOwner = ::getpid();
-  std::mutex FMutex;
-  std::condition_variable_any FWake;
-  std::condition_variable_any FIdle;
-  std::deque<std::string> FQueue;
-  bool FBusy = false;
-  std::jthread FThread;
+  TSerialQueue FQueue;
 };
 
 }  // namespace
