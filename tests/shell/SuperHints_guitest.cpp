@@ -127,7 +127,7 @@ TEST_F(ProgramGuiHooks, AToolbarButtonShowsTitleWithShortCutAboveTheExplanationF
   // alone, so the action gets an explanation (with a line-break escape) as well.
   Gtk::ToolButton* Button = nullptr;
   TAction* Action = nullptr;
-  Gtk::Toolbar& Bar = Form().StdToolbar();
+  Gtk::Toolbar& Bar = Form().Menus().StdToolbar();
   for (int I = 0; I < Bar.get_n_items() && !Button; ++I)
     if (auto* B = dynamic_cast<Gtk::ToolButton*>(Bar.get_nth_item(I)); B && B->get_mapped())
       if (TAction* A = BoundAction(*B); A && A->ShortCut() != scNone && IsSuperHint(A->Hint())) {
@@ -231,7 +231,7 @@ TEST_F(ProgramGuiHooks, AHintOverATopicFollowsItsLayoutAndGivesWayToMenus) {
   // The items of an open menu show their own hints, above the menu.
   Gtk::Menu* Menu = nullptr;
   Gtk::MenuItem* Hinted = nullptr;
-  for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus()) {
+  for (const TEditorMenus::TMainMenu& M : Form().Menus().MainMenus()) {
     for (Gtk::Widget* W : M.Menu->get_children())
       if (auto* Item = dynamic_cast<Gtk::MenuItem*>(W);
           Item && Item->get_visible() && Item->is_sensitive() && Item->get_has_tooltip() && !Item->get_submenu()) {
