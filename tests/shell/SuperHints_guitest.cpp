@@ -259,8 +259,9 @@ TEST_F(ProgramGuiHooks, APlainEntryOpensTheStandardEditMenu) {
   Form().EditorControl().Canvas().grab_focus();
   PumpFor(100);
   ASSERT_TRUE(PressKeys({"ctrl+f"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().MapSearchBar() && Form().MapSearchBar()->SearchEdit.has_focus(); }));
-  Gtk::Entry& Edit = Form().MapSearchBar()->SearchEdit;
+  ASSERT_TRUE(
+      PumpUntil([&] { return Form().Bars().SearchBar() && Form().Bars().SearchBar()->SearchEdit.has_focus(); }));
+  Gtk::Entry& Edit = Form().Bars().SearchBar()->SearchEdit;
   // A text no topic holds: the search stays open.
   ASSERT_TRUE(Xdotool({"type", "--delay", "40", "zzq"}));
   ASSERT_TRUE(PumpUntil([&] { return Edit.get_text() == "zzq"; }));

@@ -56,6 +56,7 @@
 #include "shell/gui/DocumentOutput.h"
 #include "shell/gui/EditorStatusBar.h"
 #include "shell/gui/IWAboutFrm.h"
+#include "shell/gui/MapBars.h"
 #include "shell/gui/OptionsPagesFrm.h"
 #include "shell/gui/OverviewControl.h"
 #include "shell/gui/SlideShowControl.h"
@@ -129,6 +130,7 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
   FEditor = std::make_unique<TMindMapEditorWidget>();
   FCommands = std::make_unique<TEditorCommands>(Editor(), FWindowForm);
   FOutput = std::make_unique<TDocumentOutput>(Editor(), *this);
+  FBars = std::make_unique<TMapBars>(*FEditor);
   CreateActions();
   FActionState = std::make_unique<TActionListState>(this);
   FActionState->SetActionList(FActions.get());
@@ -275,8 +277,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnPreviousSlide = nullptr;
   FEditor->FindOwnerPopup = nullptr;
   FClipboardOwnerChanged.disconnect();
-  FSearchBar.reset();
-  FBrainstormBar.reset();
+  FBars.reset();
   FOverview.reset();
   FMenus.reset();
   FStatus.reset();
@@ -346,16 +347,16 @@ void TMindMapEditorForm::BindFormActions() {
   On("PreviousSlideAction", [this] { FSlideShow->Step(&TSlidesForm::PreviousSlide); });
   On("ToggleStatusbarAction", [this] { SetStatusbarVisible(!FStatusbarVisible); });
   On("ZoomOverviewAction", [this] { FOverview->SetVisible(!FOverview->Visible()); });
-  On("SearchAction", [this] { ShowMapSearch(); });
+  On("SearchAction", [this] { FBars->ShowSearch(); });
   // With nothing selected the style page edits the map's own style.
   On("MindMapStyleAction", [this] {
     Editor().CancelInteraction();
     Editor().MindMap().Selection().SelectElement(nullptr);
     FInspector->ShowPage(InspectorPageIndex("StyleTab"));
   });
-  On("StylePresetsAction", [this] { ShowStylePresets(); });
+  On("StylePresetsAction", [this] { FBars->ShowStylePresets(); });
   On("VisualStyleOptionsAction", [] { ShowProgramOptions(VisualStylePageId); });
-  On("BrainstormAction", [this] { ShowBrainstorm(); });
+  On("BrainstormAction", [this] { FBars->ShowBrainstorm(); });
   On("FocusEditorAction", [this] { FEditor->Canvas().grab_focus(); });
   On("ToggleExplorerAction", [this] {
     if (OnToggleExplorer) OnToggleExplorer();
@@ -373,32 +374,6 @@ void TMindMapEditorForm::BindFormActions() {
     Run.OnAsk = [](const TSpellQuestion& Question) { return TSpellCheckForm::Execute(Question); };
     Run.Run(Editor(), *Checker, this);
   });
-}
-
-void TMindMapEditorForm::ShowMapSearch() {
-  if (!FSearchBar) {
-    FSearchBar = std::make_unique<TMapSearchForm>(Editor(), FEditor->Canvas());
-    FEditor->add_overlay(*FSearchBar);
-  }
-  FSearchBar->ShowSearch();
-}
-
-void TMindMapEditorForm::ShowStylePresets() {
-  TMindMap& Map = Editor().MindMap();
-  Map.EndEditorInteraction();
-  const TMindMapElement* Element = Map.Selection().GetSelectedElement();
-  if (!Element || !StylePresetsFor(Element->GetElementType())) return;
-  TPresetsForm::ShowPresets(&FEditor->Canvas(), Element, [this](const TStylePreset& Preset) {
-    Editor().MindMap().StyleCommands().ApplyStylePreset(Preset.GetElementStyle());
-  });
-}
-
-void TMindMapEditorForm::ShowBrainstorm() {
-  if (!FBrainstormBar) {
-    FBrainstormBar = std::make_unique<TBrainstormForm>(Editor(), FEditor->Canvas());
-    FEditor->add_overlay(*FBrainstormBar);
-  }
-  FBrainstormBar->ShowBar();
 }
 
 TStorageMindMapEditor& TMindMapEditorForm::Editor() noexcept {
@@ -489,7 +464,7 @@ void TMindMapEditorForm::SetUIMode(TEditorUIMode Mode) {
   FInspector->ModeChanging(FUIMode, Mode);
   const bool ShowEnds = FUIMode == TEditorUIMode::umSlideShow;
   FUIMode = Mode;
-  if (Mode == TEditorUIMode::umSlideShow && FSearchBar) FSearchBar->HideBar();
+  if (Mode == TEditorUIMode::umSlideShow) FBars->HideSearch();
   ApplyUIMode();
   if (ShowEnds) FSlideShow->ShowEnded();
   if (Mode == TEditorUIMode::umSlideShow) FEditor->Canvas().grab_focus();
@@ -541,8 +516,7 @@ bool TMindMapEditorForm::IsShortCut(TShortCut ShortCut) {
   Gtk::Window* Top = TopLevelOf(*this);
   Gtk::Widget* Focus = Top ? Top->get_focus() : nullptr;
   // The inspector's panels and the search and brainstorm bars keep their keys (Enter, Delete, Ctrl+A in a text).
-  if (Focus && (FInspector->HoldsFocus(*Focus) || (FSearchBar && Focus->is_ancestor(*FSearchBar)) ||
-                (FBrainstormBar && Focus->is_ancestor(*FBrainstormBar))))
+  if (Focus && (FInspector->HoldsFocus(*Focus) || FBars->HoldsFocus(*Focus)))
     return FWindowActions->IsShortCut(ShortCut);
   return TFormEx::IsShortCut(ShortCut);
 }
@@ -688,7 +662,7 @@ std::string AskSavePath(Gtk::Widget& Owner, const std::string& Path) {
 }  // namespace
 
 bool TMindMapEditorForm::FormCloseQuery() {
-  if (FSearchBar) FSearchBar->HideBar();
+  FBars->HideSearch();
   SaveState();
   // A failed save does not lose the edits: the user retries, saves them elsewhere or gives them up.
   for (;;) {

@@ -13,72 +13,41 @@
 #pragma once
 
 #include <gtkmm/box.h>
-#include <gtkmm/button.h>
-#include <gtkmm/checkbutton.h>
-#include <gtkmm/checkmenuitem.h>
-#include <gtkmm/eventbox.h>
-#include <gtkmm/label.h>
-#include <gtkmm/menu.h>
-#include <gtkmm/notebook.h>
-#include <gtkmm/progressbar.h>
-#include <gtkmm/scrolledwindow.h>
-#include <gtkmm/toggletoolbutton.h>
-#include <gtkmm/toolbar.h>
-#include <gtkmm/toolbutton.h>
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "editor/gui/ActionBars.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/gui/FormEx.h"
-#include "foundation/gui/Shutters.h"
-#include "foundation/gui/SmallControlWidgets.h"
 #include "shell/EditorActions.h"
 #include "shell/EditorFormRules.h"
-#include "shell/EditorMenus.h"
 #include "shell/gui/EditorMenus.h"
 #include "shell/gui/EditorStatusBar.h"
 #include "shell/gui/Inspector.h"
+#include "shell/gui/MapBars.h"
 #include "shell/gui/OverviewControl.h"
 #include "shell/gui/SlideShowControl.h"
 
 namespace iw {
 
 class TAction;
-class TBrainstormForm;
 class TActionList;
 class TActionListState;
 class TDocumentOutput;
 class TEditorCommands;
-class TMapSearchForm;
-class TRecoveryKeeper;
-class TRecoveryStore;
+class TFeedbackItem;
+class TImageSizeObserver;
 class TMindMapEditorObserver;
 class TMindMapEditorWidget;
 class TMindMapProvider;
-class TFeedbackItem;
-class TGtkToolbarView;
-class TIconPickerPanel;
-class TImageList;
-class TImageSizeObserver;
 class TMindMapStorage;
 class TNotificationForm;
-class TNotePanel;
-class TStyleSelectorPanel;
-class TStyleSheet;
-class TOutlinerPanel;
-class TSlidesForm;
+class TRecoveryKeeper;
+class TRecoveryStore;
 class TStorageMindMapEditor;
-class TStylePanel;
-class TOverviewControl;
-enum class TViewPopup : uint8_t;
-enum class TLinkFileKind : uint8_t;
 
 enum class TCloseSaveChoice : uint8_t { csRetry, csSaveElsewhere, csDiscard };
 
@@ -145,16 +114,8 @@ class TMindMapEditorForm : public TFormEx, public IFeedbackProgressDelegate, pub
   // The zoom overview, shown or hidden by ZoomOverviewAction.
   TOverviewControl& Overview() const noexcept { return *FOverview; }
 
-  // The map search bar over the map's top-left corner, made at the first "Search Mind Map";
-  // nullptr before.
-  TMapSearchForm* MapSearchBar() const noexcept { return FSearchBar.get(); }
-  void ShowMapSearch();
-  // The presets browser for the primary selected element; choosing a preset applies it to the selection.
-  void ShowStylePresets();
-  // The brainstorm bar over the map's top-right corner, made at the first "Brainstorm"; nullptr
-  // before.
-  TBrainstormForm* BrainstormBar() const noexcept { return FBrainstormBar.get(); }
-  void ShowBrainstorm();
+  // The search and brainstorm bars over the map, and the style presets browser.
+  TMapBars& Bars() noexcept { return *FBars; }
 
   // The notices of the feedback centre in a notification window over the map's lower left corner,
   // made at the first notice; the map keeps the focus.
@@ -221,9 +182,8 @@ class TMindMapEditorForm : public TFormEx, public IFeedbackProgressDelegate, pub
   std::unique_ptr<TMindMapEditorWidget> FEditor;
   std::unique_ptr<TEditorCommands> FCommands;
   std::unique_ptr<TDocumentOutput> FOutput;
-  // Lies over the control: freed before it.
-  std::unique_ptr<TMapSearchForm> FSearchBar;
-  std::unique_ptr<TBrainstormForm> FBrainstormBar;
+  // Lie over the control: freed before it.
+  std::unique_ptr<TMapBars> FBars;
   TEditorWindowForm FWindowForm;
   Gtk::Box FTopDockBox{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Box FMainPanel{Gtk::ORIENTATION_HORIZONTAL};
