@@ -58,7 +58,7 @@ class AppMenu : public TEditorWindowTest {
     InstallUpdateChecker(std::move(C), [this](const std::string& Url) { Opened.push_back(Url); });
   }
   std::vector<std::string> AppMenuItems() {
-    for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus())
+    for (const TEditorMenus::TMainMenu& M : Form().Menus().MainMenus())
       if (M.Caption == "Ideaweave") {
         std::vector<std::string> Items;
         for (Gtk::Widget* W : M.Menu->get_children()) Items.push_back(ItemText(*W));

@@ -121,9 +121,9 @@ TEST_F(AppShortcuts, NewOpenAndZoomHaveTheDesktopsKeysAndTheMenusShowThem) {
     Find(Item, Find);
     return Keys;
   };
-  Window->EditorForm().CompleteMenus();
+  Window->EditorForm().Menus().CompleteMenus();
   std::map<const TAction*, std::string> Shown;
-  for (const TMindMapEditorForm::TMainMenu& M : Window->EditorForm().MainMenus()) {
+  for (const TEditorMenus::TMainMenu& M : Window->EditorForm().Menus().MainMenus()) {
     auto Walk = [&](Gtk::Menu& Menu, auto& Self) -> void {
       for (Gtk::Widget* W : Menu.get_children())
         if (auto* Item = dynamic_cast<Gtk::MenuItem*>(W)) {

@@ -29,7 +29,7 @@ using namespace iwtest;
 
 class BrainstormBarGui : public TEditorWindowTest {
  protected:
-  TBrainstormForm* Bar() { return Form().BrainstormBar(); }
+  TBrainstormForm* Bar() { return Form().Bars().BrainstormBar(); }
   static bool Type(const std::string& Text) {
     const bool Ok = Xdotool({"type", "--delay", "40", Text});
     PumpFor(200);

@@ -190,8 +190,8 @@ TEST_F(DatePickerGui, ClosingTheEditorWindowClosesAnOpenPickerWithoutAnswer) {
 
 TEST_F(DatePickerGui, TheOutlinesSetDateActsOnTheFocusedRow) {
   ASSERT_TRUE(Keys({"ctrl+1"}));
-  Gtk::TreeView& Tree = Form().OutlinerPanel().Treeview();
-  ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "OutlinerTab" && Tree.has_focus(); }));
+  Gtk::TreeView& Tree = Form().Inspector().OutlinerPanel().Treeview();
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().ActiveTab() == "OutlinerTab" && Tree.has_focus(); }));
   TMindMapNode* Picture = FindTopic(Map(), "Picture & more");
   const Gtk::TreeModel::Path Path = OutlinePathOf(Tree.get_model(), *Picture);
   ASSERT_FALSE(Path.empty());
@@ -200,9 +200,9 @@ TEST_F(DatePickerGui, TheOutlinesSetDateActsOnTheFocusedRow) {
   int X = 0, Y = 0;
   Tree.convert_bin_window_to_widget_coords(Area.get_x(), Area.get_y(), X, Y);
   ASSERT_TRUE(ClickIn(Tree, {X, Y, Area.get_width(), Area.get_height()}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().OutlinerPanel().FocusedTopic() == Picture; }));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().OutlinerPanel().FocusedTopic() == Picture; }));
   PumpFor(150);
-  EXPECT_TRUE(Form().OutlinerPanel().Action(TOutlineAction::oaSetDate).Visible());
+  EXPECT_TRUE(Form().Inspector().OutlinerPanel().Action(TOutlineAction::oaSetDate).Visible());
 
   ASSERT_TRUE(Keys({"ctrl+shift+d"}));
   TDatePickerForm* P = OpenPicker();

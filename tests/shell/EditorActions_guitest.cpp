@@ -86,7 +86,7 @@ class EditorActionsGui : public testing::Test {
   TMindMapEditorForm& Form() { return Window->EditorForm(); }
   // Opens the main menu of that caption from the window's menu bar and follows Path in it.
   bool ChooseFromMainMenu(const std::string& Caption, const std::vector<std::string>& Path) {
-    for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus())
+    for (const TEditorMenus::TMainMenu& M : Form().Menus().MainMenus())
       if (M.Caption == Caption) {
         auto* Bar = dynamic_cast<Gtk::MenuItem*>(M.Menu->get_attach_widget());
         return Bar && PointAt(*Bar, TPointerAction::paClick) && ChooseFromMenu(*M.Menu, Path);
@@ -194,14 +194,14 @@ TEST_F(EditorActionsGui, AfterAnArrowKeyTypedTextReplacesTheSelectedTopicsText) 
 }
 
 TEST_F(EditorActionsGui, OnceTheMapIsPaintedEveryMainMenuHasItsItemsWithoutBeingOpened) {
-  const std::vector<TMindMapEditorForm::TMainMenu> Menus = Form().MainMenus();
+  const std::vector<TEditorMenus::TMainMenu> Menus = Form().Menus().MainMenus();
   ASSERT_FALSE(Menus.empty());
-  for (const TMindMapEditorForm::TMainMenu& M : Menus) {
+  for (const TEditorMenus::TMainMenu& M : Menus) {
     SCOPED_TRACE(M.Caption);
     EXPECT_FALSE(M.Menu->get_children().empty());
   }
   Gtk::MenuItem* Paste = nullptr;
-  for (const TMindMapEditorForm::TMainMenu& M : Menus)
+  for (const TEditorMenus::TMainMenu& M : Menus)
     if (M.Caption == "Edit") Paste = ItemLabeled(*M.Menu, "Paste");
   ASSERT_NE(Paste, nullptr);
   EXPECT_NE(Paste->get_submenu(), nullptr) << "submenus are filled with their menu";
@@ -215,12 +215,12 @@ TEST(EditorMenus, AMenuAskedForBeforeAnyPaintComesWithItsItems) {
   TMindMapEditorForm Form;
   for (const char* Name : {"DiagramPopup", "CollapseExpandPopup"}) {
     SCOPED_TRACE(Name);
-    Gtk::Menu* Popup = Form.FindPopup(Name);
+    Gtk::Menu* Popup = Form.Menus().FindPopup(Name);
     ASSERT_NE(Popup, nullptr);
     EXPECT_FALSE(Popup->get_children().empty());
   }
-  Form.CompleteMenus();
-  for (const TMindMapEditorForm::TMainMenu& M : Form.MainMenus()) {
+  Form.Menus().CompleteMenus();
+  for (const TEditorMenus::TMainMenu& M : Form.Menus().MainMenus()) {
     SCOPED_TRACE(M.Caption);
     EXPECT_FALSE(M.Menu->get_children().empty());
   }
@@ -255,7 +255,7 @@ TEST(EditorMenus, AFormWatchesTheClipboardOnlyWhileItLives) {
 }
 
 Gtk::Menu* MainMenu(TMindMapEditorForm& Form, const std::string& Caption) {
-  for (const TMindMapEditorForm::TMainMenu& M : Form.MainMenus())
+  for (const TEditorMenus::TMainMenu& M : Form.Menus().MainMenus())
     if (M.Caption == Caption) return M.Menu;
   return nullptr;
 }
@@ -274,7 +274,7 @@ TEST(EditorMenus, TheEditMenuOffersTheCharacterMapWhereOneIsInstalled) {
     }
     TScopedEnv Path{"PATH", Bin.Path().c_str()};
     TMindMapEditorForm Form;
-    Form.CompleteMenus();
+    Form.Menus().CompleteMenus();
     Gtk::Menu* Edit = MainMenu(Form, "Edit");
     ASSERT_NE(Edit, nullptr);
     EXPECT_EQ(ItemLabeled(*Edit, "Character Map\xE2\x80\xA6") != nullptr, Installed);
@@ -296,7 +296,7 @@ TEST(EditorMenus, TheEditMenusMainCentralThemeItemIsEnabledWithAMap) {
   fs::copy_file(FixturePath("maps/with-images.iwdx"), Map);
   TDocumentsProvider Provider;
   TMindMapEditorForm Form;
-  Form.CompleteMenus();
+  Form.Menus().CompleteMenus();
   Form.ActionListUpdate();
   Gtk::Menu* Edit = MainMenu(Form, "Edit");
   ASSERT_NE(Edit, nullptr);
@@ -309,7 +309,7 @@ TEST(EditorMenus, TheEditMenusMainCentralThemeItemIsEnabledWithAMap) {
 }
 
 TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns) {
-  Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
+  Gtk::Menu* Popup = Form().Menus().FindPopup("DiagramPopup");
   ASSERT_NE(Popup, nullptr);
   int Shown = 0;
   Popup->signal_show().connect([&] { ++Shown; });
@@ -327,7 +327,7 @@ TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns
       << "the menu of a progress check box is the form's";
 
   // The status bar offers the same menu.
-  Gtk::Widget& Status = Form().StatusBar();
+  Gtk::Widget& Status = Form().Status().StatusBar();
   int X = 0, Y = 0;
   ASSERT_TRUE(Status.translate_coordinates(*Window, 4, Status.get_allocated_height() / 2, X, Y));
   ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
@@ -338,15 +338,15 @@ TEST_F(EditorActionsGui, ARightClickOpensTheEditorPopupOnceAndItsClickedItemRuns
 }
 
 TEST_F(EditorActionsGui, TheStatusBarHoldsItsControlsInItsPanels) {
-  auto* Bar = dynamic_cast<TStatusBarEx*>(static_cast<Gtk::Bin&>(Form().StatusBar()).get_child());
+  auto* Bar = dynamic_cast<TStatusBarEx*>(static_cast<Gtk::Bin&>(Form().Status().StatusBar()).get_child());
   ASSERT_NE(Bar, nullptr) << "the status bar is the control library's";
-  ASSERT_TRUE(PumpUntil([&] { return Form().ZoomButton().get_allocated_width() > 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Status().ZoomButton().get_allocated_width() > 1; }));
   // The read-only and Modified panels keep their designed widths; the others follow the window:
   // the counts and the progress text share what is left, the overview button's panel fits it.
   std::vector<int> Widths;
   for (const TStatusPanel& P : Bar->Panels()) Widths.push_back(P.Width);
   int MinWidth = 0, ZoomWidth = 0;
-  Form().ZoomButton().get_preferred_width(MinWidth, ZoomWidth);
+  Form().Status().ZoomButton().get_preferred_width(MinWidth, ZoomWidth);
   const TStatusPanelWidths Follow =
       EditorStatusPanelWidths(Bar->get_allocated_width(), Bar->get_allocated_height(), ScaleToScreen(80),
                               ScaleToScreen(56), ScaleToScreen(80), ZoomWidth + 4);
@@ -363,7 +363,7 @@ TEST_F(EditorActionsGui, TheStatusBarHoldsItsControlsInItsPanels) {
     EXPECT_GE(A.get_x(), R.Left) << I;
     EXPECT_LT(A.get_x(), R.Right) << I;
   }
-  EXPECT_EQ(Bar->Panels()[5].Control, &Form().ZoomButton());
+  EXPECT_EQ(Bar->Panels()[5].Control, &Form().Status().ZoomButton());
   EXPECT_NE(dynamic_cast<Gtk::CheckButton*>(Bar->Panels()[0].Control), nullptr) << "the read-only box";
 }
 
@@ -376,7 +376,7 @@ TEST_F(EditorActionsGui, HoldingTheCollapseHandleOpensTheCollapsePopup) {
   int X = 0, Y = 0;
   Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
                                                         static_cast<int>(std::lround(At.Y)), X, Y);
-  Gtk::Menu* Popup = Form().FindPopup("CollapseExpandPopup");
+  Gtk::Menu* Popup = Form().Menus().FindPopup("CollapseExpandPopup");
   ASSERT_NE(Popup, nullptr);
   ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));
   ASSERT_TRUE(Xdotool({"mousedown", "1"}));
@@ -388,7 +388,7 @@ TEST_F(EditorActionsGui, HoldingTheCollapseHandleOpensTheCollapsePopup) {
 
 TEST_F(EditorActionsGui, TheLayoutDialogChangesTheBranchLayoutInOneUndoStep) {
   ASSERT_TRUE(ClickTopic("Trip", 3));
-  Gtk::Menu* Popup = Form().FindPopup("DiagramPopup");
+  Gtk::Menu* Popup = Form().Menus().FindPopup("DiagramPopup");
   ASSERT_TRUE(PumpUntil([&] { return Popup->get_mapped(); }));
   const int Steps = Map().GetUndoCount();
   TLayoutDialogDriver Driver([&](TLayoutModeForm& F) {
@@ -502,9 +502,9 @@ TEST_F(EditorActionsGui, PasteAsCentralThemeIsOfferedForTextInAnyFormOfAnotherPr
 }
 
 TEST_F(EditorActionsGui, TheOverviewButtonShowsTheOverviewAtTheMapsCornerAndTheNextWindowToo) {
-  TZoomOverviewWindow& Overview = Form().ZoomOverview();
+  TZoomOverviewWindow& Overview = Form().Overview().Window();
   EXPECT_FALSE(Overview.get_visible());
-  ASSERT_TRUE(ClickWidget(Form().ZoomButton()));
+  ASSERT_TRUE(ClickWidget(Form().Status().ZoomButton()));
   ASSERT_TRUE(PumpUntil([&] { return Overview.get_mapped(); })) << "no overview after the click";
   TMindMapViewerWidget& Canvas = Form().EditorControl().Canvas();
   auto Corners = [&] {
@@ -529,12 +529,12 @@ TEST_F(EditorActionsGui, TheOverviewButtonShowsTheOverviewAtTheMapsCornerAndTheN
   Window->StoreState();
   auto Next = std::make_unique<TIW2EditorWindow>();
   ASSERT_TRUE(ShowAndFocus(*Next));
-  EXPECT_TRUE(PumpUntil([&] { return Next->EditorForm().ZoomOverview().get_mapped(); }));
+  EXPECT_TRUE(PumpUntil([&] { return Next->EditorForm().Overview().Window().get_mapped(); }));
   Next->EditorForm().FormCloseQuery();
   Next.reset();
 
   ASSERT_TRUE(ShowAndFocus(*Window));
-  ASSERT_TRUE(ClickWidget(Form().ZoomButton()));
+  ASSERT_TRUE(ClickWidget(Form().Status().ZoomButton()));
   EXPECT_TRUE(PumpUntil([&] { return !Overview.get_visible(); }));
   Form().SaveState();
   TDictionary Stored;
@@ -545,7 +545,7 @@ TEST_F(EditorActionsGui, TheOverviewButtonShowsTheOverviewAtTheMapsCornerAndTheN
 TEST_F(EditorActionsGui, AWideWindowSpreadsTheToolbarsFreeWidthOverItsSeparators) {
   auto Separators = [&] {
     std::vector<Gtk::SeparatorToolItem*> Shown;
-    Gtk::Toolbar& Bar = Form().StdToolbar();
+    Gtk::Toolbar& Bar = Form().Menus().StdToolbar();
     for (int I = 0; I < Bar.get_n_items(); ++I)
       if (auto* S = dynamic_cast<Gtk::SeparatorToolItem*>(Bar.get_nth_item(I)); S && S->get_visible())
         Shown.push_back(S);

@@ -41,16 +41,16 @@ using namespace iwtest;
 class EditorInspectorGui : public TEditorWindowTest {
  protected:
   EditorInspectorGui() : TEditorWindowTest(900, 600) {}
-  bool PanelShown() { return Form().InspectorPanel().get_mapped() && !Form().InspectorClosed(); }
+  bool PanelShown() { return Form().Inspector().Panel().get_mapped() && !Form().Inspector().Closed(); }
   bool HoverButton() {
-    THVShutter& S = Form().InspectorShutter();
+    THVShutter& S = Form().Inspector().Shutter();
     const Gdk::Rectangle R = ShutterButton();
     int X = 0, Y = 0;
     return S.translate_coordinates(*Window, R.get_x() + R.get_width() / 2, R.get_y() + R.get_height() / 2, X, Y) &&
            Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)});
   }
   Gdk::Rectangle ShutterButton() {
-    THVShutter& S = Form().InspectorShutter();
+    THVShutter& S = Form().Inspector().Shutter();
     const TRect R = ShutterButtonArea(S.Core().Align(), S.get_allocated_width(), S.get_allocated_height());
     return {R.Left, R.Top, R.Width(), R.Height()};
   }
@@ -58,17 +58,17 @@ class EditorInspectorGui : public TEditorWindowTest {
 
 TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHides) {
   ASSERT_TRUE(PressKeys({"ctrl+0"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); })) << "Ctrl+0 hides the inspector";
-  EXPECT_FALSE(Form().InspectorPanel().get_visible());
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().Closed(); })) << "Ctrl+0 hides the inspector";
+  EXPECT_FALSE(Form().Inspector().Panel().get_visible());
 
   ASSERT_TRUE(PressKeys({"ctrl+2"}));
-  EXPECT_TRUE(PumpUntil([&] { return PanelShown() && Form().NotePanel().NoteMemo().has_focus(); }))
+  EXPECT_TRUE(PumpUntil([&] { return PanelShown() && Form().Inspector().NotePanel().NoteMemo().has_focus(); }))
       << "Ctrl+2 opens the note page with its text focused";
-  EXPECT_EQ(Form().ActiveInspectorTab(), "NoteTab");
+  EXPECT_EQ(Form().Inspector().ActiveTab(), "NoteTab");
 
   ASSERT_TRUE(PressKeys({"ctrl+1"}));
   EXPECT_TRUE(PumpUntil([&] {
-    return Form().ActiveInspectorTab() == "OutlinerTab" && Form().OutlinerPanel().Treeview().has_focus();
+    return Form().Inspector().ActiveTab() == "OutlinerTab" && Form().Inspector().OutlinerPanel().Treeview().has_focus();
   })) << "Ctrl+1 shows the outline with its tree focused";
   // Ctrl+1 again keeps it open.
   ASSERT_TRUE(PressKeys({"ctrl+1"}));
@@ -76,7 +76,7 @@ TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHi
   EXPECT_TRUE(PanelShown());
 
   ASSERT_TRUE(PressKeys({"ctrl+0"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().Closed(); }));
   EXPECT_TRUE(Form().EditorControl().Canvas().has_focus()) << "the keyboard leaves the hidden panel for the map";
   GrabWindow(*Window)->save(ArtefactPath("editor-inspector-closed.png"), "png");
 }
@@ -84,38 +84,41 @@ TEST_F(EditorInspectorGui, CtrlOneAndTwoShowThePagesWithTheKeyboardAndCtrlZeroHi
 TEST_F(EditorInspectorGui, PagesNotShownAtTheStartAreMadeWhenShownOrOnceTheMapIsPainted) {
   const char* const Waiting[] = {"NoteTab", "OutlinerTab", "IconPickerTab", "SlidesTab", "StyleTab"};
   // The window of the fixture has painted its map: the idle moments after have made every page.
-  for (const char* Sheet : Waiting) EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanelMade(Sheet); })) << Sheet;
+  for (const char* Sheet : Waiting)
+    EXPECT_TRUE(PumpUntil([&] { return Form().Inspector().PanelMade(Sheet); })) << Sheet;
 
   // A window not shown yet has the page it starts with (the style sheets); a page shown is made
   // before it shows. Until the note panel is made, the map has no modeless editor.
   CloseWindow();
   Window = std::make_unique<TIW2EditorWindow>();
   Form().OpenDocument(Provider, MapFile);
-  EXPECT_TRUE(Form().InspectorPanelMade("StyleSelectorTab"));
-  for (const char* Sheet : Waiting) EXPECT_FALSE(Form().InspectorPanelMade(Sheet)) << Sheet;
+  EXPECT_TRUE(Form().Inspector().PanelMade("StyleSelectorTab"));
+  for (const char* Sheet : Waiting) EXPECT_FALSE(Form().Inspector().PanelMade(Sheet)) << Sheet;
   TMindMap& Map = Form().EditorControl().MindMap();
   EXPECT_EQ(Map.GetModelessEditor(), nullptr);
   TMindMapNode* Selected = Map.Selection().GetSelectedNode();
   ASSERT_NE(Selected, nullptr);
   Selected->SetNote("written before the panel", tfPlain);
-  Form().ShowInspectorPage(InspectorPageIndex("StyleTab"));
-  EXPECT_TRUE(Form().InspectorPanelMade("StyleTab"));
-  EXPECT_FALSE(Form().InspectorPanelMade("SlidesTab"));
+  Form().Inspector().ShowPage(InspectorPageIndex("StyleTab"));
+  EXPECT_TRUE(Form().Inspector().PanelMade("StyleTab"));
+  EXPECT_FALSE(Form().Inspector().PanelMade("SlidesTab"));
   Window->resize(900, 600);
   ASSERT_TRUE(ShowAndFocus(*Window));
-  EXPECT_TRUE(PumpUntil([&] { return Form().StylePanel().get_mapped(); })) << "the style page shows its panel";
-  for (const char* Sheet : Waiting) EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanelMade(Sheet); })) << Sheet;
+  EXPECT_TRUE(PumpUntil([&] { return Form().Inspector().StylePanel().get_mapped(); }))
+      << "the style page shows its panel";
+  for (const char* Sheet : Waiting)
+    EXPECT_TRUE(PumpUntil([&] { return Form().Inspector().PanelMade(Sheet); })) << Sheet;
   // Made after the first paint, the note panel is the map's modeless editor and shows the note of
   // the topic selected before it was made.
-  EXPECT_EQ(Map.GetModelessEditor(), &Form().NotePanel().ModelessEditor());
-  EXPECT_EQ(Form().NotePanel().Edit().Content().Text(), "written before the panel");
+  EXPECT_EQ(Map.GetModelessEditor(), &Form().Inspector().NotePanel().ModelessEditor());
+  EXPECT_EQ(Form().Inspector().NotePanel().Edit().Content().Text(), "written before the panel");
 }
 
 TEST_F(EditorInspectorGui, TheShuttersButtonCollapsesAndRestoresAndADragOnItsBarResizes) {
-  THVShutter& Shutter = Form().InspectorShutter();
+  THVShutter& Shutter = Form().Inspector().Shutter();
   ASSERT_TRUE(PanelShown());
   GrabWindow(*Window)->save(ArtefactPath("editor-inspector-open.png"), "png");
-  const int Before = Form().InspectorWidth();
+  const int Before = Form().Inspector().Width();
 
   // A drag on the bar away from the button: 80 pixels to the left widens the inspector by 80.
   int X = 0, Y = 0;
@@ -128,9 +131,9 @@ TEST_F(EditorInspectorGui, TheShuttersButtonCollapsesAndRestoresAndADragOnItsBar
     ASSERT_TRUE(
         Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X - 20 * Step), std::to_string(Y)}));
   ASSERT_TRUE(Xdotool({"mouseup", "1"}));
-  EXPECT_TRUE(PumpUntil([&] { return Form().InspectorWidth() == Before + 80; }))
-      << "width " << Form().InspectorWidth() << " after the drag, " << Before << " before";
-  EXPECT_TRUE(PumpUntil([&] { return Form().InspectorPanel().get_allocated_width() == Before + 80; }));
+  EXPECT_TRUE(PumpUntil([&] { return Form().Inspector().Width() == Before + 80; }))
+      << "width " << Form().Inspector().Width() << " after the drag, " << Before << " before";
+  EXPECT_TRUE(PumpUntil([&] { return Form().Inspector().Panel().get_allocated_width() == Before + 80; }));
 
   // The button: the pointer over it shows the arrow toward where the bar goes, and the hint; a
   // click collapses (the bar moves to the window's edge).
@@ -139,8 +142,8 @@ TEST_F(EditorInspectorGui, TheShuttersButtonCollapsesAndRestoresAndADragOnItsBar
   EXPECT_TRUE(Shutter.get_has_tooltip());
   EXPECT_NE(Shutter.get_tooltip_markup().raw().find("Toggle Inspector"), std::string::npos);
   ASSERT_TRUE(Xdotool({"click", "1"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); })) << "the click on the button collapses";
-  EXPECT_FALSE(Form().InspectorPanel().get_visible());
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().Closed(); })) << "the click on the button collapses";
+  EXPECT_FALSE(Form().Inspector().Panel().get_visible());
   ASSERT_TRUE(PumpUntil([&] { return Shutter.get_allocated_width() > 0 && Shutter.get_mapped(); }));
   PumpFor(200);
   ASSERT_TRUE(HoverButton());
@@ -149,11 +152,11 @@ TEST_F(EditorInspectorGui, TheShuttersButtonCollapsesAndRestoresAndADragOnItsBar
 
   ASSERT_TRUE(Xdotool({"click", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return PanelShown(); })) << "a second click restores";
-  EXPECT_EQ(Form().InspectorWidth(), Before + 80) << "at the width it had";
+  EXPECT_EQ(Form().Inspector().Width(), Before + 80) << "at the width it had";
 }
 
 TEST_F(EditorInspectorGui, TheTabBarsCheckedItemHidesAndAnotherItemShowsItsPage) {
-  Gtk::Toolbar& Bar = Form().InspectorTabBar();
+  Gtk::Toolbar& Bar = Form().Inspector().TabBar();
   ASSERT_TRUE(Bar.get_mapped());
   auto* Outline = dynamic_cast<Gtk::ToggleToolButton*>(Bar.get_nth_item(0));
   auto* Note = dynamic_cast<Gtk::ToggleToolButton*>(Bar.get_nth_item(1));
@@ -163,12 +166,12 @@ TEST_F(EditorInspectorGui, TheTabBarsCheckedItemHidesAndAnotherItemShowsItsPage)
   EXPECT_FALSE(Note->get_active());
 
   ASSERT_TRUE(ClickWidget(*Note));
-  ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "NoteTab"; }));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().ActiveTab() == "NoteTab"; }));
   EXPECT_TRUE(Note->get_active());
   EXPECT_FALSE(Sheets->get_active());
 
   ASSERT_TRUE(ClickWidget(*Note));
-  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); })) << "the checked item hides the inspector";
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().Closed(); })) << "the checked item hides the inspector";
   EXPECT_FALSE(Note->get_active()) << "no item is checked while the inspector is closed";
 
   ASSERT_TRUE(ClickWidget(*Note));
@@ -177,52 +180,53 @@ TEST_F(EditorInspectorGui, TheTabBarsCheckedItemHidesAndAnotherItemShowsItsPage)
 
 TEST_F(EditorInspectorGui, PresentationModesCloseTheInspectorAndEditingReopensIt) {
   ASSERT_TRUE(PressKeys({"F11"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umPresentation && Form().InspectorClosed(); }));
-  EXPECT_TRUE(Form().InspectorClosedByMode());
+  ASSERT_TRUE(
+      PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umPresentation && Form().Inspector().Closed(); }));
+  EXPECT_TRUE(Form().Inspector().ClosedByMode());
   Form().SetUIMode(TEditorUIMode::umSlideShow);
   Form().SetUIMode(TEditorUIMode::umFullScreen);
-  EXPECT_FALSE(Form().InspectorClosed()) << "via the slide show back to editing, the inspector opens again";
-  EXPECT_TRUE(Form().InspectorPages().get_show_tabs()) << "the sheets show their tabs while the top dock is hidden";
+  EXPECT_FALSE(Form().Inspector().Closed()) << "via the slide show back to editing, the inspector opens again";
+  EXPECT_TRUE(Form().Inspector().Pages().get_show_tabs()) << "the sheets show their tabs while the top dock is hidden";
   Form().SetUIMode(TEditorUIMode::umNormal);
-  EXPECT_FALSE(Form().InspectorPages().get_show_tabs());
+  EXPECT_FALSE(Form().Inspector().Pages().get_show_tabs());
 
   // Closed by the user before, it stays closed.
   ASSERT_TRUE(PressKeys({"ctrl+0"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().InspectorClosed(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().Closed(); }));
   Form().SetUIMode(TEditorUIMode::umPresentation);
   Form().SetUIMode(TEditorUIMode::umNormal);
-  EXPECT_TRUE(Form().InspectorClosed());
+  EXPECT_TRUE(Form().Inspector().Closed());
 }
 
 TEST_F(EditorInspectorGui, TheInspectorsWidthClosedStateAndPageComeBackInTheNextWindow) {
-  Form().ShowInspectorPage(1);
-  Form().SetInspectorWidth(300);
+  Form().Inspector().ShowPage(1);
+  Form().Inspector().SetWidth(300);
   CloseWindow();
   OpenWindow();
-  EXPECT_EQ(Form().ActiveInspectorTab(), "NoteTab");
-  EXPECT_EQ(Form().InspectorWidth(), 300);
-  EXPECT_FALSE(Form().InspectorClosed());
+  EXPECT_EQ(Form().Inspector().ActiveTab(), "NoteTab");
+  EXPECT_EQ(Form().Inspector().Width(), 300);
+  EXPECT_FALSE(Form().Inspector().Closed());
 
   // Dragged down to the minimum and closed: it comes back closed, and opens at the default width.
-  Form().SetInspectorWidth(60);
-  Form().InspectorShutter().SetClosed(true);
+  Form().Inspector().SetWidth(60);
+  Form().Inspector().Shutter().SetClosed(true);
   CloseWindow();
   OpenWindow();
-  EXPECT_TRUE(Form().InspectorClosed());
-  EXPECT_FALSE(Form().InspectorPanel().get_visible());
+  EXPECT_TRUE(Form().Inspector().Closed());
+  EXPECT_FALSE(Form().Inspector().Panel().get_visible());
   ASSERT_TRUE(PressKeys({"ctrl+1"}));
   ASSERT_TRUE(PumpUntil([&] { return PanelShown(); }));
-  EXPECT_EQ(Form().InspectorWidth(), 220);
+  EXPECT_EQ(Form().Inspector().Width(), 220);
 }
 
 TEST_F(EditorInspectorGui, TheNoteHandleOfATopicShowsTheNotePage) {
   ASSERT_TRUE(ClickTopic("Trip"));
   TNodeCreatorTools& Tools = Form().Editor().Tools();
   ASSERT_TRUE(PumpUntil([&] { return Tools.GetTool(nctNote).Visible; })) << "the selected topic's note handle";
-  ASSERT_EQ(Form().ActiveInspectorTab(), "StyleSelectorTab");
+  ASSERT_EQ(Form().Inspector().ActiveTab(), "StyleSelectorTab");
   ASSERT_TRUE(ClickMapPoint(Tools.GetToolPosition(nctNote)));
   EXPECT_TRUE(PumpUntil([&] {
-    return Form().ActiveInspectorTab() == "NoteTab" && Form().NotePanel().NoteMemo().has_focus();
+    return Form().Inspector().ActiveTab() == "NoteTab" && Form().Inspector().NotePanel().NoteMemo().has_focus();
   })) << "the note page with its text focused";
 }
 
@@ -232,8 +236,8 @@ TEST_F(EditorInspectorGui, WhileProgressShowsNoKeyOrClickChangesTheMapAndAfterwa
   TMindMapNode* Selected = Map().Selection().GetSelectedNode();
 
   Form().BeginProgress("Exporting", 0);
-  EXPECT_EQ(Form().ProgressText(), "Exporting");
-  EXPECT_TRUE(Form().ProgressShowing());
+  EXPECT_EQ(Form().Status().ProgressText(), "Exporting");
+  EXPECT_TRUE(Form().Status().ProgressShowing());
   // Keys that would add and delete topics, and a click on the map's empty corner.
   ASSERT_TRUE(Xdotool({"key", "--delay", "60", "Tab", "Escape", "Delete", "ctrl+z"}));
   ASSERT_TRUE(ClickMapPoint(Form().Editor().ClientToMap({5, 5})));
@@ -244,13 +248,23 @@ TEST_F(EditorInspectorGui, WhileProgressShowsNoKeyOrClickChangesTheMapAndAfterwa
   EXPECT_FALSE(Form().InlineEditing());
 
   Form().SetProgressText("Still exporting", 0);
-  EXPECT_EQ(Form().ProgressText(), "Still exporting");
+  EXPECT_EQ(Form().Status().ProgressText(), "Still exporting");
   Form().EndProgress();
-  EXPECT_EQ(Form().ProgressText(), "");
-  EXPECT_FALSE(Form().ProgressShowing());
+  EXPECT_EQ(Form().Status().ProgressText(), "");
+  EXPECT_FALSE(Form().Status().ProgressShowing());
   ASSERT_TRUE(PressKeys({"Tab"}));
   EXPECT_TRUE(PumpUntil([&] { return Map().GetNodeCount() == Topics + 1; })) << "the window takes keys again";
   ASSERT_TRUE(PressKeys({"Escape"}));
+}
+
+// A page of the rules without a panel would show an empty sheet; a panel without a page would
+// never be made.
+TEST(EditorInspectorPages, EveryPageOfTheRulesHasOnePanelInTheInspectorsTable) {
+  ASSERT_EQ(TInspector::PageKinds().size(), InspectorPageRows().size());
+  for (const TInspector::TPageKind& Kind : TInspector::PageKinds()) {
+    EXPECT_GE(InspectorPageIndex(Kind.Sheet), 0) << Kind.Sheet;
+    EXPECT_NE(Kind.Make, nullptr) << Kind.Sheet;
+  }
 }
 
 }  // namespace

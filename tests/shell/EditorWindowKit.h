@@ -81,7 +81,7 @@ class TEditorWindowTest : public testing::Test {
   }
   // Opens the main menu of that caption from the window's menu bar and follows Path in it.
   bool ChooseFromMainMenu(const std::string& Caption, const std::vector<std::string>& Path) {
-    for (const iw::TMindMapEditorForm::TMainMenu& M : Form().MainMenus())
+    for (const iw::TEditorMenus::TMainMenu& M : Form().Menus().MainMenus())
       if (M.Caption == Caption) {
         auto* Bar = dynamic_cast<Gtk::MenuItem*>(M.Menu->get_attach_widget());
         return Bar && PointAt(*Bar, TPointerAction::paClick) && ChooseFromMenu(*M.Menu, Path);

@@ -65,13 +65,13 @@ class IconPickerGui : public TEditorWindowTest {
     FreeAppPaths();
     TakePendingNotices();
   }
-  TIconPickerPanel& Picker() { return Form().IconPicker(); }
+  TIconPickerPanel& Picker() { return Form().Inspector().IconPicker(); }
   // Selects the topic and shows the icon page with Ctrl+3.
   void ShowPickerFor(const std::string& Topic) {
     ASSERT_TRUE(ClickTopic(Topic));
     ASSERT_TRUE(Keys({"ctrl+3"}));
     ASSERT_TRUE(PumpUntil([&] {
-      return Form().ActiveInspectorTab() == "IconPickerTab" && Picker().StockGrid().get_mapped() &&
+      return Form().Inspector().ActiveTab() == "IconPickerTab" && Picker().StockGrid().get_mapped() &&
              !Picker().Disabled();
     })) << "Ctrl+3 shows the icon page, enabled for a topic";
     PumpFor(100);
@@ -285,7 +285,7 @@ TEST_F(IconPickerGui, AnOwnIconFromAPngFileShowsFirstAndGoesOnTheTopic) {
 TEST_F(IconPickerGui, AClickOnATopicsIconShowsTheIconPage) {
   TMindMapNode* T = Topic("Photo icon");
   ASSERT_NE(T, nullptr);
-  ASSERT_NE(Form().ActiveInspectorTab(), "IconPickerTab");
+  ASSERT_NE(Form().Inspector().ActiveTab(), "IconPickerTab");
   // A point of the topic on its icon.
   const TFloatRect B = T->Bounds();
   std::optional<TFloatPoint> OnIcon;
@@ -294,7 +294,8 @@ TEST_F(IconPickerGui, AClickOnATopicsIconShowsTheIconPage) {
       if (T->HitTestPart({X, Y}) == nhpIcon) OnIcon = TFloatPoint{X + 2, Y + 2};
   ASSERT_TRUE(OnIcon.has_value());
   ASSERT_TRUE(ClickMapPoint(*OnIcon));
-  EXPECT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "IconPickerTab" && !Form().InspectorClosed(); }));
+  EXPECT_TRUE(
+      PumpUntil([&] { return Form().Inspector().ActiveTab() == "IconPickerTab" && !Form().Inspector().Closed(); }));
 }
 
 }  // namespace

@@ -122,14 +122,14 @@ class LocalizedWindow : public iwtest::TEditorWindowTest, public testing::WithPa
 TEST_P(LocalizedWindow, MenusSpeakTheStoredLanguage) {
   const std::string Folder = iwtest::ArtefactPath("screenshots") + "/" + GetParam().Folder;
   std::filesystem::create_directories(Folder);
-  const std::vector<iw::TMindMapEditorForm::TMainMenu> Menus = Form().MainMenus();
+  const std::vector<iw::TEditorMenus::TMainMenu> Menus = Form().Menus().MainMenus();
   ASSERT_EQ(Menus.size(), EnglishCaptions.size());
   // Captions that stay as they are in every language: the product's name, and "Zoom" in some.
   const std::set<std::string> SameEverywhere = {"Ideaweave", "Zoom"};
   int N = 0;
   std::vector<std::string> ShortCuts;
   for (size_t I = 0; I < Menus.size(); ++I) {
-    const iw::TMindMapEditorForm::TMainMenu& M = Menus[I];
+    const iw::TEditorMenus::TMainMenu& M = Menus[I];
     SCOPED_TRACE(EnglishCaptions[I]);
     if (!SameEverywhere.count(EnglishCaptions[I])) EXPECT_NE(M.Caption, EnglishCaptions[I]);
     if (GetParam().NonLatin && EnglishCaptions[I] != "Ideaweave") EXPECT_TRUE(HasNonAscii(M.Caption)) << M.Caption;
@@ -143,7 +143,7 @@ TEST_P(LocalizedWindow, MenusSpeakTheStoredLanguage) {
     SaveScreen(Folder + "/menu-" + std::to_string(++N) + ".png");
 
     std::vector<std::string> Labels;
-    CollectLabels(*M.Menu, &Form().ReopenMenu(), Labels);
+    CollectLabels(*M.Menu, &Form().Menus().ReopenMenu(), Labels);
     EXPECT_FALSE(Labels.empty());
     if (GetParam().NonLatin)
       for (const std::string& L : Labels)

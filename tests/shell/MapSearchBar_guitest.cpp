@@ -37,7 +37,7 @@ using namespace iwtest;
 
 class MapSearchBarGui : public TEditorWindowTest {
  protected:
-  TMapSearchForm* Bar() { return Form().MapSearchBar(); }
+  TMapSearchForm* Bar() { return Form().Bars().SearchBar(); }
   bool Type(const std::string& Text) {
     const bool Ok = Xdotool({"type", "--delay", "40", Text});
     PumpFor(200);

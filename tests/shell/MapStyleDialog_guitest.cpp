@@ -26,7 +26,7 @@ class MapStyleDialog : public TEditorWindowTest {
  protected:
   // Mind Map Style shows the style panel with nothing selected; its "More" opens the dialog.
   bool OpenDialog() {
-    Gtk::Button& More = Form().StylePanel().MindMapStyleBtn;
+    Gtk::Button& More = Form().Inspector().StylePanel().MindMapStyleBtn;
     if (!ChooseFromMainMenu("Style", {"Mind Map Style"}) || !PumpUntil([&] { return More.get_mapped(); })) return false;
     // The menu lets go of the pointer first.
     PumpFor(300);

@@ -152,7 +152,7 @@ Gtk::ToolItem* ToolbarItem(Gtk::Toolbar& Bar, const std::string& Name) {
 
 // The standard toolbar's item of that name; nullptr for none.
 Gtk::ToolItem* StdToolbarItem(TIW2EditorWindow& Window, const std::string& Name) {
-  return ToolbarItem(Window.EditorForm().StdToolbar(), Name);
+  return ToolbarItem(Window.EditorForm().Menus().StdToolbar(), Name);
 }
 
 // Runs the disabled test of ProgramSettings of that name in a process of its own: an earlier run's
@@ -186,7 +186,7 @@ TEST_F(ProgramSettings, DISABLED_ToolbarLayoutAcrossRestarts) {
                     [](TToolbarEditForm& F) { return F.SelectedList.get_mapped(); },
                     [](TToolbarEditForm& F) { iwtest::RemoveToolbarButton(F, "SaveBtn"); });
                 // The item of the toolbar's popup.
-                Gtk::Menu* Popup = Window.EditorForm().FindPopup("CustomizePopup");
+                Gtk::Menu* Popup = Window.EditorForm().Menus().FindPopup("CustomizePopup");
                 Gtk::MenuItem* Item =
                     Popup ? iwtest::ItemLabeled(*Popup, AppendEllipsis(Translate("action_customize", "Customize")))
                           : nullptr;
@@ -221,7 +221,7 @@ TEST_F(ProgramSettings, DISABLED_NotePanelToolbarLayoutAcrossRestarts) {
   ToolbarConfigStore().Clear();
   std::unique_ptr<iwtest::TFormDriver<TToolbarEditForm>> Driver;
   EXPECT_EQ(RunProgram([&](TIW2EditorWindow& Window, TAction&) {
-              TNotePanel& Panel = Window.EditorForm().NotePanel();
+              TNotePanel& Panel = Window.EditorForm().Inspector().NotePanel();
               Gtk::ToolItem* Bold = ToolbarItem(Panel.Toolbar(), "BoldBtn");
               if (!Bold) return false;
               if (!Driver) {
@@ -248,7 +248,7 @@ TEST_F(ProgramSettings, DISABLED_NotePanelToolbarLayoutAcrossRestarts) {
 
   ToolbarConfigStore().Clear();
   EXPECT_EQ(RunProgram([](TIW2EditorWindow& Window, TAction&) {
-              TNotePanel& Panel = Window.EditorForm().NotePanel();
+              TNotePanel& Panel = Window.EditorForm().Inspector().NotePanel();
               Gtk::ToolItem* Bold = ToolbarItem(Panel.Toolbar(), "BoldBtn");
               Gtk::ToolItem* Italic = ToolbarItem(Panel.Toolbar(), "ItalicBtn");
               EXPECT_TRUE(Bold && LayoutHidden(*Bold) && !Bold->get_visible());

@@ -99,7 +99,7 @@ class SearchWindows : public testing::Test {
   }
   static bool ChooseFromMainMenu(iw::TIW2EditorWindow& Window, const std::string& Caption,
                                  const std::vector<std::string>& Path) {
-    for (const iw::TMindMapEditorForm::TMainMenu& M : Window.EditorForm().MainMenus())
+    for (const iw::TEditorMenus::TMainMenu& M : Window.EditorForm().Menus().MainMenus())
       if (M.Caption == Caption) {
         auto* Bar = dynamic_cast<Gtk::MenuItem*>(M.Menu->get_attach_widget());
         return Bar && PointAt(*Bar, TPointerAction::paClick) && ChooseFromMenu(*M.Menu, Path);

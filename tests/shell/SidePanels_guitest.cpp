@@ -41,8 +41,8 @@ using namespace iwtest;
 
 class SidePanelsGui : public TEditorWindowTest {
  protected:
-  TRichEditEx& Memo() { return Form().NotePanel().NoteMemo(); }
-  Gtk::TreeView& Tree() { return Form().OutlinerPanel().Treeview(); }
+  TRichEditEx& Memo() { return Form().Inspector().NotePanel().NoteMemo(); }
+  Gtk::TreeView& Tree() { return Form().Inspector().OutlinerPanel().Treeview(); }
   // A row's cell in the tree's widget coordinates.
   Gdk::Rectangle RowArea(const TMindMapNode& N) {
     Gdk::Rectangle Area;
@@ -76,7 +76,7 @@ class SidePanelsGui : public TEditorWindowTest {
 TEST_F(SidePanelsGui, ANoteTypedInTheNotePanelIsTheTopicsNoteOnceThePanelIsLeft) {
   ASSERT_TRUE(ClickTopic("Photo icon"));
   ASSERT_TRUE(ChooseFromMainMenu("View", {"Note"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "NoteTab" && Memo().has_focus(); }))
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().ActiveTab() == "NoteTab" && Memo().has_focus(); }))
       << "View > Note shows the note page with its text focused";
   EXPECT_FALSE(Memo().ReadOnly());
   TypeFormattedNote();
@@ -98,7 +98,7 @@ TEST_F(SidePanelsGui, ANoteTypedInTheNotePanelIsTheTopicsNoteOnceThePanelIsLeft)
   TNodeCreatorTools& Tools = Form().Editor().Tools();
   ASSERT_TRUE(PumpUntil([&] { return Tools.GetTool(nctNote).Visible; }));
   ASSERT_TRUE(ClickMapPoint(Tools.GetToolPosition(nctNote)));
-  ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "NoteTab" && Memo().has_focus(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().ActiveTab() == "NoteTab" && Memo().has_focus(); }));
   EXPECT_EQ(Memo().GetUnicodeText(), "hello world www.example.org");
 
   // Saved, the file carries the note with its markup.
@@ -113,7 +113,7 @@ TEST_F(SidePanelsGui, ANoteTypedInTheNotePanelIsTheTopicsNoteOnceThePanelIsLeft)
 
 TEST_F(SidePanelsGui, TheOutlineSelectsWithTheMapRenamesInPlaceAndOpensTheNoteDialog) {
   ASSERT_TRUE(Keys({"ctrl+1"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "OutlinerTab" && Tree().has_focus(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().ActiveTab() == "OutlinerTab" && Tree().has_focus(); }));
   TMindMapNode* Photo = FindTopic(Map(), "Photo icon");
   TMindMapNode* Picture = FindTopic(Map(), "Picture & more");
   ASSERT_TRUE(PumpUntil([&] { return RowArea(*Picture).get_height() > 0; })) << "the outline lists the map";

@@ -357,7 +357,7 @@ TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsRe
                       return false;
                     },
                     50);
-                Form.OutlinerPanel().OnEditNote(Map.GetMainCentralTheme(), false);
+                Form.Inspector().OutlinerPanel().OnEditNote(Map.GetMainCentralTheme(), false);
                 Driver.disconnect();
                 EXPECT_TRUE(Acted);
                 EXPECT_TRUE(Typed);

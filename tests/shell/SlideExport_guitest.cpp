@@ -30,7 +30,7 @@ using namespace iwtest;
 
 class SlideExportGui : public TEditorWindowTest {
  protected:
-  TSlidesForm& Panel() { return Form().SlidesPanel(); }
+  TSlidesForm& Panel() { return Form().Inspector().SlidesPanel(); }
   // Opens the list's popup on the first row and chooses "Export Slides".
   bool ExportFromPopup() {
     Gtk::TreeView& Tree = Panel().SlidesTree();
@@ -58,7 +58,7 @@ class SlideExportGui : public TEditorWindowTest {
 TEST_F(SlideExportGui, ThePanelsExportWritesOnePicturePerSlideAndKeepsTheMapsState) {
   ASSERT_TRUE(Keys({"ctrl+6"}));
   ASSERT_TRUE(
-      PumpUntil([&] { return Form().ActiveInspectorTab() == "SlidesTab" && Panel().SlidesTree().has_focus(); }));
+      PumpUntil([&] { return Form().Inspector().ActiveTab() == "SlidesTab" && Panel().SlidesTree().has_focus(); }));
   // The document comes with two slides: [Trip, Picture & more] and [Photo icon] with Trip collapsed.
   ASSERT_TRUE(PumpUntil([&] { return Panel().RowCount() == 2 && !Panel().ThumbnailPending(); }));
   // The user collapses the central theme, which the slides show expanded.

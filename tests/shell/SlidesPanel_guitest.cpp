@@ -77,7 +77,7 @@ class TFullScreenManager {
 
 class SlidesPanelGui : public TEditorWindowTest {
  protected:
-  TSlidesForm& Panel() { return Form().SlidesPanel(); }
+  TSlidesForm& Panel() { return Form().Inspector().SlidesPanel(); }
   // The view's scroll animation has come to its end.
   bool Settled() {
     PumpFor(50);
@@ -128,8 +128,9 @@ class SlidesPanelGui : public TEditorWindowTest {
 
 TEST_F(SlidesPanelGui, SlidesMadeMovedAndDeletedInThePanelAreSavedWithTheDocument) {
   ASSERT_TRUE(Keys({"ctrl+6"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "SlidesTab" && Panel().SlidesTree().has_focus(); }))
-      << "Ctrl+6 shows the slides with the list focused";
+  ASSERT_TRUE(PumpUntil([&] {
+    return Form().Inspector().ActiveTab() == "SlidesTab" && Panel().SlidesTree().has_focus();
+  })) << "Ctrl+6 shows the slides with the list focused";
   // The document's two slides go at once from the list's menu.
   ASSERT_EQ(Panel().RowCount(), 2);
   EXPECT_FALSE(Panel().EmptyListTools().get_visible());
@@ -197,9 +198,9 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   ASSERT_TRUE(Keys({"ctrl+F11"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umSlideShow; }));
   ASSERT_TRUE(PumpUntil([&] { return FullScreen(); })) << "the window is full screen";
-  EXPECT_FALSE(Form().StdToolbar().is_visible());
-  EXPECT_TRUE(Form().NextSlideBtn().get_visible());
-  EXPECT_TRUE(Form().InspectorClosed());
+  EXPECT_FALSE(Form().Menus().StdToolbar().is_visible());
+  EXPECT_TRUE(Form().SlideShow().NextSlideBtn().get_visible());
+  EXPECT_TRUE(Form().Inspector().Closed());
   EXPECT_EQ(Core.FocusedIndex(), 0);
   ASSERT_TRUE(Settled());
   const TPoint First = Form().Editor().ScrollOrigin();
@@ -219,22 +220,22 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
 
   // The arrow over the map steps as well; it and the full-screen switch are drawn in the
   // presentation blue.
-  for (Gtk::Button* B : {&Form().NextSlideBtn(), &Form().FullScreenButton()}) {
+  for (Gtk::Button* B : {&Form().SlideShow().NextSlideBtn(), &Form().SlideShow().FullScreenButton()}) {
     auto* Icon = dynamic_cast<iw::TImageListIcon*>(B->get_child());
     ASSERT_TRUE(Icon && Icon->List());
     EXPECT_TRUE(HasPresentationBlue(Icon->List()->Get(Icon->Index())));
   }
-  ASSERT_TRUE(ClickWidget(Form().NextSlideBtn()));
+  ASSERT_TRUE(ClickWidget(Form().SlideShow().NextSlideBtn()));
   EXPECT_TRUE(PumpUntil([&] { return Core.FocusedIndex() == 1; }));
   ASSERT_TRUE(Settled());
 
   ASSERT_TRUE(Keys({"Escape"}));
   ASSERT_TRUE(PumpUntil([&] { return Form().UIMode() == TEditorUIMode::umNormal && !FullScreen(); }))
       << "the window is restored";
-  EXPECT_TRUE(Form().StdToolbar().is_visible());
-  EXPECT_FALSE(Form().NextSlideBtn().get_visible());
+  EXPECT_TRUE(Form().Menus().StdToolbar().is_visible());
+  EXPECT_FALSE(Form().SlideShow().NextSlideBtn().get_visible());
   EXPECT_FALSE(Form().Editor().SlideMode());
-  EXPECT_FALSE(Form().InspectorClosed()) << "the show closed the inspector and editing opens it again";
+  EXPECT_FALSE(Form().Inspector().Closed()) << "the show closed the inspector and editing opens it again";
 
   // A document without slides, opened during the show, ends it.
   const std::string Plain = Home.File("Plain.iwdx");

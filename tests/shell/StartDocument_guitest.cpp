@@ -195,7 +195,7 @@ TEST(StartDocument, AMapOnAReadOnlyMountOpensReadOnly) {
     Seen.Painted = true;
     Seen.FormReadOnly = Window->EditorForm().ReadOnly();
     Seen.EditorReadOnly = Window->EditorForm().Editor().GetReadOnly();
-    Seen.BoxTicked = Window->EditorForm().ReadOnlyBox().get_active();
+    Seen.BoxTicked = Window->EditorForm().Status().ReadOnlyBox().get_active();
     App->CloseAllDocuments();
   });
   std::string InitError;

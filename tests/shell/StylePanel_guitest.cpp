@@ -41,10 +41,10 @@ class StylePanelTest : public TEditorWindowTest {
     FormStateStore().SetStateDictionary("TStylePanel", TDictionary());
     TEditorWindowTest::SetUp();
   }
-  TStylePanel& Panel() { return Form().StylePanel(); }
+  TStylePanel& Panel() { return Form().Inspector().StylePanel(); }
   bool ShowStylePage() {
     return Keys({"ctrl+5"}) &&
-           PumpUntil([&] { return Form().ActiveInspectorTab() == "StyleTab" && !Form().InspectorClosed(); });
+           PumpUntil([&] { return Form().Inspector().ActiveTab() == "StyleTab" && !Form().Inspector().Closed(); });
   }
   // The window's pixels inside the topic's box.
   std::vector<uint32_t> TopicPixels(const std::string& Text) {
@@ -240,7 +240,7 @@ TEST_F(StylePanelTest, WithNothingSelectedThePanelEditsTheMapsBackground) {
 TEST_F(StylePanelTest, MindMapStyleShowsThePageAndMoreOpensTheDialog) {
   ASSERT_TRUE(ClickTopic("Trip"));
   ASSERT_TRUE(ChooseFromMainMenu("Style", {"Mind Map Style"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().ActiveInspectorTab() == "StyleTab" && !Form().InspectorClosed(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().ActiveTab() == "StyleTab" && !Form().Inspector().Closed(); }));
   EXPECT_EQ(Map().Selection().GetSelectedElement(), nullptr);
   ASSERT_TRUE(Shows(etNone));
   ASSERT_TRUE(PumpUntil([&] { return Panel().MindMapStyleBtn.get_mapped(); }));

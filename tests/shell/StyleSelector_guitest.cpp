@@ -23,7 +23,7 @@ class StyleSelectorGui : public TEditorWindowTest {
     EnsureBuiltInStyles();
     TEditorWindowTest::SetUp();
   }
-  TStyleSelectorPanel& Gallery() { return Form().StyleSelector(); }
+  TStyleSelectorPanel& Gallery() { return Form().Inspector().StyleSelector(); }
   int IndexOf(const TStyleSheet* Sheet) {
     for (int I = 0; I < StyleManager().GetOrderedStyleSheetCount(); ++I)
       if (StyleManager().GetOrderedStyleSheet(I) == Sheet) return I;
@@ -32,7 +32,7 @@ class StyleSelectorGui : public TEditorWindowTest {
   void ShowGallery() {
     ASSERT_TRUE(Keys({"ctrl+4"}));
     ASSERT_TRUE(PumpUntil([&] {
-      return Form().ActiveInspectorTab() == "StyleSelectorTab" && Gallery().Grid().get_mapped();
+      return Form().Inspector().ActiveTab() == "StyleSelectorTab" && Gallery().Grid().get_mapped();
     })) << "Ctrl+4 shows the style sheet page";
     // The visible thumbnails are drawn while the window is idle.
     ASSERT_TRUE(PumpUntil([&] { return !Gallery().ThumbnailsPending(); }, 30000));

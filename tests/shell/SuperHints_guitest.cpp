@@ -127,7 +127,7 @@ TEST_F(ProgramGuiHooks, AToolbarButtonShowsTitleWithShortCutAboveTheExplanationF
   // alone, so the action gets an explanation (with a line-break escape) as well.
   Gtk::ToolButton* Button = nullptr;
   TAction* Action = nullptr;
-  Gtk::Toolbar& Bar = Form().StdToolbar();
+  Gtk::Toolbar& Bar = Form().Menus().StdToolbar();
   for (int I = 0; I < Bar.get_n_items() && !Button; ++I)
     if (auto* B = dynamic_cast<Gtk::ToolButton*>(Bar.get_nth_item(I)); B && B->get_mapped())
       if (TAction* A = BoundAction(*B); A && A->ShortCut() != scNone && IsSuperHint(A->Hint())) {
@@ -231,7 +231,7 @@ TEST_F(ProgramGuiHooks, AHintOverATopicFollowsItsLayoutAndGivesWayToMenus) {
   // The items of an open menu show their own hints, above the menu.
   Gtk::Menu* Menu = nullptr;
   Gtk::MenuItem* Hinted = nullptr;
-  for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus()) {
+  for (const TEditorMenus::TMainMenu& M : Form().Menus().MainMenus()) {
     for (Gtk::Widget* W : M.Menu->get_children())
       if (auto* Item = dynamic_cast<Gtk::MenuItem*>(W);
           Item && Item->get_visible() && Item->is_sensitive() && Item->get_has_tooltip() && !Item->get_submenu()) {
@@ -259,8 +259,9 @@ TEST_F(ProgramGuiHooks, APlainEntryOpensTheStandardEditMenu) {
   Form().EditorControl().Canvas().grab_focus();
   PumpFor(100);
   ASSERT_TRUE(PressKeys({"ctrl+f"}));
-  ASSERT_TRUE(PumpUntil([&] { return Form().MapSearchBar() && Form().MapSearchBar()->SearchEdit.has_focus(); }));
-  Gtk::Entry& Edit = Form().MapSearchBar()->SearchEdit;
+  ASSERT_TRUE(
+      PumpUntil([&] { return Form().Bars().SearchBar() && Form().Bars().SearchBar()->SearchEdit.has_focus(); }));
+  Gtk::Entry& Edit = Form().Bars().SearchBar()->SearchEdit;
   // A text no topic holds: the search stays open.
   ASSERT_TRUE(Xdotool({"type", "--delay", "40", "zzq"}));
   ASSERT_TRUE(PumpUntil([&] { return Edit.get_text() == "zzq"; }));

@@ -125,7 +125,7 @@ TEST_F(TopicActionsGui, TheCheckboxMenuMarksTheTopicsStateAndItsItemSetsIt) {
   ASSERT_TRUE(ClickTopic("Photo icon"));
   Map().ContentCommands().SetCheckboxMode(cbmProgress, 30);
   const int Steps = Map().GetUndoCount();
-  Gtk::Menu* Menu = Form().FindPopup("CheckboxPopup");
+  Gtk::Menu* Menu = Form().Menus().FindPopup("CheckboxPopup");
   ASSERT_NE(Menu, nullptr);
   Form().EditorControl().PopupAt(*Menu, 40, 40);
   ASSERT_TRUE(PumpUntil([&] { return Menu->get_mapped(); }));

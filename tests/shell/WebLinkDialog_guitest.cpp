@@ -40,7 +40,7 @@ using namespace iwtest;
 class WebLinkDialogGui : public TEditorWindowTest {
  protected:
   bool ChooseWebLink() {
-    for (const TMindMapEditorForm::TMainMenu& M : Form().MainMenus())
+    for (const TEditorMenus::TMainMenu& M : Form().Menus().MainMenus())
       if (M.Caption == "Topic") {
         auto* Bar = dynamic_cast<Gtk::MenuItem*>(M.Menu->get_attach_widget());
         return Bar && PointAt(*Bar, TPointerAction::paClick) &&

@@ -161,7 +161,7 @@ bool TMultiWindowApp::OpenDocuments(const std::vector<std::string>& Paths) {
 std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std::string& Path) {
   auto Window = std::make_unique<TIW2EditorWindow>();
   Window->OnClosed = [this](TIW2EditorWindow& Sender) { WindowClosed(Sender); };
-  Window->EditorForm().OnFillRecentMenu = [this](Gtk::Menu& Menu) { FillRecentMenu(Menu); };
+  Window->EditorForm().Menus().OnFillRecentMenu = [this](Gtk::Menu& Menu) { FillRecentMenu(Menu); };
   Window->property_is_active().signal_changed().connect([this] { FPosts.Post([this] { CommitIfDeactivated(); }); });
   WatchFirstMapPaint(Window->EditorForm().EditorControl());
   Window->EditorForm().KeepRecoveryIn(RecoveryStore());

@@ -89,11 +89,11 @@ TIW2EditorWindow::TIW2EditorWindow() {
     Item->set_submenu(Menu);
     FMenuBar.append(*Item);
   };
-  for (const TMindMapEditorForm::TMainMenu& M : FEditorForm->MainMenus()) AddMenu(M.Caption, *M.Menu);
+  for (const TEditorMenus::TMainMenu& M : FEditorForm->Menus().MainMenus()) AddMenu(M.Caption, *M.Menu);
   // A click that opens a main menu before the form has filled its menus fills them first.
   FMenuBar.signal_button_press_event().connect(
       [this](GdkEventButton*) {
-        FEditorForm->CompleteMenus();
+        FEditorForm->Menus().CompleteMenus();
         return false;
       },
       false);
@@ -181,7 +181,7 @@ bool TIW2EditorWindow::on_delete_event(GdkEventAny*) {
 
 bool TIW2EditorWindow::on_key_press_event(GdkEventKey* Event) {
   // Keys open the main menus too (access keys, F10).
-  FEditorForm->CompleteMenus();
+  FEditorForm->Menus().CompleteMenus();
   // The window-level actions answer wherever the focus is, also while a text is edited in place.
   for (TShortCut Code : ShortCutsOfKeyEvent(*Event))
     if (FEditorForm->WindowActions().IsShortCut(Code)) return true;

@@ -161,14 +161,14 @@ TIdeaweave2MainForm::TIdeaweave2MainForm(const std::vector<TMindMapProvider*>& F
   FObserver->OnStorageMoved = [this](TMindMapStorage* Storage) {
     if (Storage && Storage == FEditorForm->GetStorage()) UpdateCaption(Storage);
   };
-  for (const TMindMapEditorForm::TMainMenu& M : FEditorForm->MainMenus()) {
+  for (const TEditorMenus::TMainMenu& M : FEditorForm->Menus().MainMenus()) {
     auto* Item = Gtk::manage(new Gtk::MenuItem(M.Caption, true));
     Item->set_submenu(*M.Menu);
     FMenuBar.append(*Item);
   }
   FMenuBar.signal_button_press_event().connect(
       [this](GdkEventButton*) {
-        FEditorForm->CompleteMenus();
+        FEditorForm->Menus().CompleteMenus();
         return false;
       },
       false);
@@ -529,7 +529,7 @@ bool TIdeaweave2MainForm::on_delete_event(GdkEventAny*) {
 }
 
 bool TIdeaweave2MainForm::on_key_press_event(GdkEventKey* Event) {
-  FEditorForm->CompleteMenus();
+  FEditorForm->Menus().CompleteMenus();
   for (TShortCut Code : ShortCutsOfKeyEvent(*Event))
     if (FGlobalActions->IsShortCut(Code) || FEditorForm->WindowActions().IsShortCut(Code)) return true;
   if (DispatchShortCut(*this, *Event)) return true;
@@ -558,7 +558,7 @@ void TIdeaweave2MainForm::on_show() {
   int Navigator = 0, Unused = 0;
   FNavigatorPanel.get_size_request(Navigator, Unused);
   if (Navigator > Width / 2) FNavigatorPanel.set_size_request(std::max(Width / 2, ExplorerMinSize), -1);
-  FEditorForm->AdjustInspectorWidth();
+  FEditorForm->Inspector().AdjustWidth();
 }
 
 }  // namespace iw
