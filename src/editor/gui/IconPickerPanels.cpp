@@ -322,11 +322,11 @@ TIconPickerPanel::~TIconPickerPanel() {
 namespace {
 
 // The pictures of the picker's tool buttons in the application's tool image list.
-constexpr int AddPicture = 11;
-constexpr int DeletePicture = 12;
-constexpr int EditPicture = 14;
-constexpr int OpenPicture = 16;
-constexpr int RearrangePicture = 168;
+constexpr int AddPicture = ToolImageIndex(TToolImage::Add);
+constexpr int DeletePicture = ToolImageIndex(TToolImage::Delete);
+constexpr int EditPicture = ToolImageIndex(TToolImage::Edit);
+constexpr int OpenPicture = ToolImageIndex(TToolImage::Open);
+constexpr int RearrangePicture = ToolImageIndex(TToolImage::Rearrange);
 
 // A tool button showing a picture of the tool image list; an Important one shows its caption beside
 // the picture, the others show it as their hint only.

@@ -34,8 +34,9 @@ namespace {
 constexpr std::string_view StateName = "TOutlinerPanel";
 constexpr std::string_view ModeValue = "OutlinerMode";
 // The tool images of the filter buttons and the note icon.
-constexpr int FilterImages[OutlinerModeCount] = {111, 24, 25, 26, 27};
-constexpr int NoteImage = 176;
+constexpr TToolImage FilterImages[OutlinerModeCount] = {TToolImage::Hierarchy, TToolImage::Checkbox, TToolImage::Square,
+                                                        TToolImage::Checked, TToolImage::Date};
+constexpr int NoteImage = ToolImageIndex(TToolImage::NoteMarker);
 // The drag of a row: only within this tree.
 const char* const RowTarget = "GTK_TREE_MODEL_ROW";
 
@@ -126,7 +127,7 @@ void TOutlinerPanel::BuildActions() {
     const TOutlineActionInfo& Info = OutlineActionInfo(Kind);
     TAction& A = FActions->AddAction(Info.Name);
     A.SetCategory(Info.Category);
-    A.SetImageIndex(Info.ImageIndex);
+    A.SetImageIndex(Info.Image ? ToolImageIndex(*Info.Image) : -1);
     A.SetShortCut(Info.ShortCut);
     A.SetTag(I);
     A.OnExecute = [this, Kind](TAction&) { ExecuteAction(Kind); };
@@ -145,7 +146,7 @@ void TOutlinerPanel::BuildActions() {
     A.SetGroupIndex(1);
     A.SetAutoCheck(true);
     A.SetTag(I);
-    A.SetImageIndex(FilterImages[I]);
+    A.SetImageIndex(ToolImageIndex(FilterImages[I]));
     A.OnExecute = [this](TAction& Sender) { SetMode(static_cast<TOutlinerMode>(Sender.Tag())); };
   }
   FFilterActions->Action(0).SetChecked(true);

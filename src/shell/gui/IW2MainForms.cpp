@@ -211,7 +211,7 @@ void TIdeaweave2MainForm::CreateActions() {
   if (TIWImagesDM* Images = IWImagesDM()) FGlobalActions->SetImages(&Images->GetToolImages());
   TAction& Search = FGlobalActions->AddAction("GlobalSearchAction");
   Search.SetCaption("Find");
-  Search.SetImageIndex(33);
+  Search.SetImageIndex(ToolImageIndex(TToolImage::Search));
   Search.SetShortCut(static_cast<TShortCut>(scCtrl | scShift | 'F'));
   Search.OnExecute = [this](TAction&) {
     present();
@@ -219,7 +219,7 @@ void TIdeaweave2MainForm::CreateActions() {
   };
   TAction& Add = FGlobalActions->AddAction("AddCloudAction");
   Add.SetCaption("Add Cloud");
-  Add.SetImageIndex(136);
+  Add.SetImageIndex(ToolImageIndex(TToolImage::AddFolder));
   Add.OnExecute = [this](TAction&) {
     if (TExternalProvider* Provider = CreateNewProvider()) {
       AddProviderTab(*Provider, static_cast<int>(FolderProviders().size()));
@@ -228,7 +228,7 @@ void TIdeaweave2MainForm::CreateActions() {
   };
   TAction& Props = FGlobalActions->AddAction("ProviderPropsAction");
   Props.SetCaption("Properties");
-  Props.SetImageIndex(115);
+  Props.SetImageIndex(ToolImageIndex(TToolImage::Properties));
   Props.OnExecute = [this](TAction&) {
     auto* P = dynamic_cast<TExternalProvider*>(GetActiveTabProvider());
     if (P && EditProviderProperties(*P))
@@ -238,7 +238,7 @@ void TIdeaweave2MainForm::CreateActions() {
   };
   TAction& Remove = FGlobalActions->AddAction("RemoveProviderAction");
   Remove.SetCaption("Remove");
-  Remove.SetImageIndex(12);
+  Remove.SetImageIndex(ToolImageIndex(TToolImage::Delete));
   Remove.OnExecute = [this](TAction&) { RemoveActiveProvider(); };
   for (const char* Name : {"ProviderPropsAction", "RemoveProviderAction"})
     FGlobalActions->FindAction(Name)->SetEnabled(false);

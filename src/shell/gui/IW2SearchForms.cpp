@@ -35,8 +35,8 @@ constexpr int SearchDelayMs = 1000;
 constexpr int CloseDelayMs = 50;
 // The document icon of the tree folder images.
 constexpr int DocumentIconIndex = 4;
-constexpr int OptionsImageIndex = 33;
-constexpr int FavoriteImageIndex = 171;
+constexpr int OptionsImageIndex = ToolImageIndex(TToolImage::Search);
+constexpr int FavoriteImageIndex = ToolImageIndex(TToolImage::Favourite);
 
 std::string DateText(int64_t Timestamp) {
   if (Timestamp == 0) return {};

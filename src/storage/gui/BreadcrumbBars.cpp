@@ -9,6 +9,7 @@
 #include <pangomm/layout.h>
 
 #include "foundation/FileUtil.h"
+#include "foundation/ToolImages.h"
 #include "platform/ImageLists.h"
 #include "platform/Screen.h"
 #include "platform/gui/ImageListViews.h"
@@ -19,7 +20,7 @@ namespace iw {
 namespace {
 
 // The tool picture of a folder in the drop-down menus.
-constexpr int FolderPicture = 141;
+constexpr int FolderPicture = ToolImageIndex(TToolImage::Folder);
 
 // A style context below Parent for a widget of that type and CSS name.
 GtkStyleContext* NewChildContext(GtkStyleContext* Parent, GType Type, const char* Name, const char* Class) {

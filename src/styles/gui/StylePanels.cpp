@@ -124,9 +124,9 @@ void TStylePanel::BuildToolbar() {
     Bar->pack_start(*B, Gtk::PACK_SHRINK);
   }
   PresetsBtn.set_label(Translate("style_presets_condensed", "Presets"));
-  SetIcon(PresetsBtn, FImages, 37);
+  SetIcon(PresetsBtn, FImages, ToolImageIndex(TToolImage::Presets));
   AddPresetBtn.set_label(Translate("action_add", "Add"));
-  SetIcon(AddPresetBtn, FImages, 38);
+  SetIcon(AddPresetBtn, FImages, ToolImageIndex(TToolImage::AddPreset));
   Bar->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), Gtk::PACK_SHRINK);
   for (TImageSpeedButton* B : {&CopyStyleBtn, &PasteStyleBtn, &ClearBtn}) {
     SizeImageButton(*B, FImages);
@@ -225,7 +225,7 @@ TImageSpeedButton& TStylePanel::MakeImageButton(int ImageIndex) {
 }
 
 TImageSpeedButton& TStylePanel::AddDefault(Gtk::Box& Row, const char* Name) {
-  TImageSpeedButton& B = MakeImageButton(34);
+  TImageSpeedButton& B = MakeImageButton(ToolImageIndex(TToolImage::Default));
   B.set_name(Name);
   SetHint(B, Translate("default_button_title", "Default"));
   // Beside the row's controls, in the section's column.
@@ -250,7 +250,7 @@ void TStylePanel::BuildSections() {
   FontStyleSegments = &AddSegments(FontRow, 4);
   FontStyleSegments->SetSelectionMode(smToggles);
   for (int I = 0; I < 4; ++I) {
-    FontStyleSegments->SetSegmentImageIndex(I, 93 + I);
+    FontStyleSegments->SetSegmentImageIndex(I, ToolImageIndex(TToolImage::Bold) + I);
     FontStyleSegments->SetSegmentHint(I, MakeTitledHint(GetFontStyleCaption(I), ""));
   }
   FillFontSizeCombo(FontSizeCombo);
@@ -275,7 +275,7 @@ void TStylePanel::BuildSections() {
   Gtk::Box& ShapeRow = AddRow(ShapePanel, *ShapeStart);
   ShapeSegments = &AddSegments(ShapeRow, 4);
   ShapeSegments->SetSelectionMode(smSingle);
-  SetIcon(BorderStyleDropDown, FImages, 155);
+  SetIcon(BorderStyleDropDown, FImages, ToolImageIndex(TToolImage::BorderStyle));
   BorderStyleDropDown.set_relief(Gtk::RELIEF_NONE);
   ShapeRow.pack_start(BorderStyleDropDown, Gtk::PACK_SHRINK);
   AddDefault(ShapeRow, "DefaultBorderStyleBtn");
@@ -304,7 +304,7 @@ void TStylePanel::BuildSections() {
   CallOutSegments = &AddSegments(CallOutRow, 3);
   CallOutSegments->SetSelectionMode(smSingle);
   for (int I = 0; I < 3; ++I) {
-    CallOutSegments->SetSegmentImageIndex(I, 82 + I);
+    CallOutSegments->SetSegmentImageIndex(I, ToolImageIndex(TToolImage::CalloutNone) + I);
     CallOutSegments->SetSegmentHint(I, MakeTitledHint(GetCalloutCaption(I), ""));
   }
   AddDefault(CallOutRow, "DefaultCallOutBtn");
@@ -313,30 +313,30 @@ void TStylePanel::BuildSections() {
   // Group border margin.
   for (int V : PaddingItems()) PaddingCombo.append(std::to_string(V));
   SetHint(PaddingCombo, Translate("group_border_style_margin", "Margin"));
-  ShowIconInField(PaddingCombo, 154);
+  ShowIconInField(PaddingCombo, ToolImageIndex(TToolImage::Padding));
   AddRow(NodeGroupPanel, PaddingCombo);
   NodeGroupPanel.show_all();
 
   // Colours.
   AddLabel(ColorPanel, ColorLabel, Translate("relation_style_color", "Color"));
   for (THVColorSelectorButton* B : {&FillColorBtn, &StrokeColorBtn, &TextColorBtn}) B->set_size_request(90, -1);
-  Gtk::Box& FillRow = AddRow(ColorPanel, MarkedColorButton(FillColorBtn, 88));
+  Gtk::Box& FillRow = AddRow(ColorPanel, MarkedColorButton(FillColorBtn, ToolImageIndex(TToolImage::FillMarker)));
   SetHint(FillColorBtn, Translate("node_style_fill_color", "Fill Color"));
-  SetIcon(MakeTransparentBtn, FImages, 110);
+  SetIcon(MakeTransparentBtn, FImages, ToolImageIndex(TToolImage::MakeTransparent));
   SetHint(MakeTransparentBtn, Translate("color_make_transparent", "Make transparent"));
-  SetIcon(PaletteColorBtn, FImages, 146);
+  SetIcon(PaletteColorBtn, FImages, ToolImageIndex(TToolImage::PaletteColor));
   SetHint(PaletteColorBtn, Translate("undoable_op_apply_palette_color", "Apply Palette Color"));
   FillRow.pack_start(MakeTransparentBtn, Gtk::PACK_SHRINK);
   FillRow.pack_start(PaletteColorBtn, Gtk::PACK_SHRINK);
   AddDefault(FillRow, "DefaultFillColorBtn");
-  FStrokeRow = &AddRow(ColorPanel, MarkedColorButton(StrokeColorBtn, 89));
+  FStrokeRow = &AddRow(ColorPanel, MarkedColorButton(StrokeColorBtn, ToolImageIndex(TToolImage::LineMarker)));
   SetHint(StrokeColorBtn, Translate("node_style_stroke_color", "Stroke Color"));
-  AutoDeriveStrokeColorBtn.set_image(*Gtk::manage(new TImageListIcon(FImages, 163)));
+  AutoDeriveStrokeColorBtn.set_image(*Gtk::manage(new TImageListIcon(FImages, ToolImageIndex(TToolImage::AutoDerive))));
   SetHint(AutoDeriveStrokeColorBtn,
           Translate("custom_style_editor_derive_stroke_color", "Derive stroke color when selecting fill color."));
   FStrokeRow->pack_start(AutoDeriveStrokeColorBtn, Gtk::PACK_SHRINK);
   AddDefault(*FStrokeRow, "DefaultStrokeColorBtn");
-  FTextRow = &AddRow(ColorPanel, MarkedColorButton(TextColorBtn, 90));
+  FTextRow = &AddRow(ColorPanel, MarkedColorButton(TextColorBtn, ToolImageIndex(TToolImage::TextMarker)));
   SetHint(TextColorBtn, Translate("text_color_title", "Text Color"));
   AddDefault(*FTextRow, "DefaultTextColorBtn");
   ColorPanel.show_all();
@@ -416,7 +416,7 @@ void TStylePanel::BuildSections() {
       R.Segments->SetSegmentImageIndex(I, R.Icon(R.Values.Value(I)));
       R.Segments->SetSegmentHint(I, MakeTitledHint(R.Caption(R.Values.Value(I)), ""));
     }
-    SetIcon(R.Dropdown, FImages, 155);
+    SetIcon(R.Dropdown, FImages, ToolImageIndex(TToolImage::BorderStyle));
     R.Dropdown.set_relief(Gtk::RELIEF_NONE);
     Row.pack_start(R.Dropdown, Gtk::PACK_SHRINK);
     AddDefault(Row, R.Default);

@@ -25,10 +25,10 @@ namespace iw {
 
 namespace {
 
-constexpr int EditPicture = 14;
-constexpr int DeletePicture = 12;
-constexpr int OptionsPicture = 115;
-constexpr int RearrangePicture = 168;
+constexpr int EditPicture = ToolImageIndex(TToolImage::Edit);
+constexpr int DeletePicture = ToolImageIndex(TToolImage::Delete);
+constexpr int OptionsPicture = ToolImageIndex(TToolImage::Properties);
+constexpr int RearrangePicture = ToolImageIndex(TToolImage::Rearrange);
 constexpr unsigned ThumbnailPauseMs = 40;
 
 int P() {
