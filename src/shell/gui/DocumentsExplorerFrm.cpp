@@ -254,6 +254,7 @@ void TDocumentsExplorerForm::OpenSelected() {
   try {
     CurrentEditor()->OpenDocument(Provider(), F->Path, "");
   } catch (...) {
+    // The editor's OpenDocument reports its own failures with the file named; the list stays as it is.
   }
 }
 

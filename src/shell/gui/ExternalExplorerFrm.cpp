@@ -392,6 +392,7 @@ void TExternalExplorerFormEx::SelectionChanged() {
   try {
     CurrentEditor()->OpenDocument(FProvider, F->Path, "");
   } catch (...) {
+    // The editor's OpenDocument reports its own failures with the file named; the list stays as it is.
   }
 }
 
