@@ -242,7 +242,7 @@ TOutlineExportOptionsDialog::TOutlineExportOptionsDialog()
   Filter->add_pattern("*.pdf");
   Filter->add_pattern("*.PDF");
   add_filter(Filter);
-  OptionsButton = Gtk::manage(new Gtk::Button(Translate("outline_options_title", "Outline Options")));
+  OptionsButton = Gtk::make_managed<Gtk::Button>(Translate("outline_options_title", "Outline Options"));
   OptionsButton->signal_clicked().connect([this] {
     TOutlineExportOptionsForm Form;
     Form.Execute(HasSelection, Options);

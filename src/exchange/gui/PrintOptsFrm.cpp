@@ -92,7 +92,7 @@ TPrintOptionsForm::TPrintOptionsForm() : TFormEx("TPrintOptionsForm") {
   FTileBox.pack_start(PagesInfoLbl, Gtk::PACK_SHRINK);
   FTileBox.pack_start(PagesLbl, Gtk::PACK_SHRINK);
 
-  auto* Left = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  auto* Left = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   Left->set_spacing(ScaleToScreen(8));
   Left->pack_start(ModeGroup, Gtk::PACK_SHRINK);
   Left->pack_start(FTileBox, Gtk::PACK_EXPAND_WIDGET);

@@ -161,7 +161,7 @@ void TDocumentsExplorerForm::BuildToolbarAndMenus() {
   AppendToolButton(Action(rfaRename), "RenameBtn", true);
   SetUpToolbarCustomizing();
 
-  auto Separator = [this] { FPopup.append(*Gtk::manage(new Gtk::SeparatorMenuItem())); };
+  auto Separator = [this] { FPopup.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>()); };
   for (TRecentFilesAction A : {TRecentFilesAction::rfaNew, TRecentFilesAction::rfaDuplicate})
     FPopup.append(*MakeActionMenuItem(Action(A)));
   Separator();

@@ -222,15 +222,15 @@ void TExternalExplorerFormEx::BuildToolbarAndMenus() {
   AppendToolButton(Action(eaOpenDirectory), "OpenDirectoryBtn", true);
   AppendNewButton(Action(eaNew), {&Action(eaNew), &Action(eaDuplicate), &Action(eaAddFolder)});
   AppendToolButton(Action(eaDuplicate), "DuplicateBtn", true);
-  Toolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  Toolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   AppendToolButton(Action(eaCopyMove), "CopyMoveBtn");
   AppendToolButton(Action(eaImport), "ImportBtn");
   AppendToolButton(Action(eaRename), "RenameBtn", true);
-  Toolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  Toolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   AppendToolButton(Action(eaDelete), "DeleteBtn");
   SetUpToolbarCustomizing();
 
-  auto Separator = [this] { FPopup.append(*Gtk::manage(new Gtk::SeparatorMenuItem())); };
+  auto Separator = [this] { FPopup.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>()); };
   for (TExplorerAction A : {TExplorerAction::eaNew, TExplorerAction::eaDuplicate, TExplorerAction::eaAddFolder})
     FPopup.append(*MakeActionMenuItem(Action(A)));
   Separator();
@@ -241,10 +241,10 @@ void TExternalExplorerFormEx::BuildToolbarAndMenus() {
   Separator();
   FPopup.append(*MakeActionMenuItem(Action(TExplorerAction::eaShowThumbnails)));
   FPopup.append(*MakeActionMenuItem(Action(TExplorerAction::eaShowDateModified)));
-  auto* Sorting = Gtk::manage(new Gtk::MenuItem(Translate("map_list_sorting", "Sorting")));
+  auto* Sorting = Gtk::make_managed<Gtk::MenuItem>(Translate("map_list_sorting", "Sorting"));
   Gtk::RadioMenuItem::Group Group;
-  auto* ByName = Gtk::manage(new Gtk::RadioMenuItem(Group, Translate("map_list_sort_on_name", "Sort on Name")));
-  auto* ByDate = Gtk::manage(new Gtk::RadioMenuItem(Group, Translate("map_list_sort_on_date", "Sort on Date")));
+  auto* ByName = Gtk::make_managed<Gtk::RadioMenuItem>(Group, Translate("map_list_sort_on_name", "Sort on Name"));
+  auto* ByDate = Gtk::make_managed<Gtk::RadioMenuItem>(Group, Translate("map_list_sort_on_date", "Sort on Date"));
   ByName->signal_activate().connect([this, ByName] {
     if (ByName->get_active()) SetSortOnDate(false);
   });

@@ -109,9 +109,9 @@ void TFileListForm::BuildTree() {
   Treeview.set_headers_visible(false);
   Treeview.set_activate_on_single_click(false);
   Treeview.get_selection()->set_mode(Gtk::SELECTION_MULTIPLE);
-  auto* Picture = Gtk::manage(new Gtk::CellRendererPixbuf());
-  FNameCell = Gtk::manage(new Gtk::CellRendererText());
-  FNameColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+  auto* Picture = Gtk::make_managed<Gtk::CellRendererPixbuf>();
+  FNameCell = Gtk::make_managed<Gtk::CellRendererText>();
+  FNameColumn = Gtk::make_managed<Gtk::TreeViewColumn>("");
   FNameColumn->pack_start(*Picture, false);
   FNameColumn->pack_start(*FNameCell, true);
   FNameColumn->add_attribute(FNameCell->property_text(), Columns.Name);

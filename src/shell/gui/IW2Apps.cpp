@@ -226,7 +226,7 @@ void TMultiWindowApp::CommitIfDeactivated() {
 void TMultiWindowApp::FillRecentMenu(Gtk::Menu& Menu) {
   for (Gtk::Widget* Item : Menu.get_children()) Menu.remove(*Item);
   for (const std::string& Path : FRecentFiles.Items()) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(ExtractFileName(Path)));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(ExtractFileName(Path));
     Item->set_tooltip_text(Path);
     // Opened on the next loop turn: the menu that holds the item is rebuilt meanwhile.
     Item->signal_activate().connect([this, Path] { FPosts.Post([this, Path] { OpenPath(Path); }); });

@@ -85,7 +85,7 @@ TIW2EditorWindow::TIW2EditorWindow() {
   FormStateStore().RestoreCustomState(*FStoredState);
   FEditorForm = std::make_unique<TMindMapEditorForm>();
   auto AddMenu = [this](const std::string& Caption, Gtk::Menu& Menu) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(Caption, true));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(Caption, true);
     Item->set_submenu(Menu);
     FMenuBar.append(*Item);
   };

@@ -162,7 +162,7 @@ TIdeaweave2MainForm::TIdeaweave2MainForm(const std::vector<TMindMapProvider*>& F
     if (Storage && Storage == FEditorForm->GetStorage()) UpdateCaption(Storage);
   };
   for (const TMindMapEditorForm::TMainMenu& M : FEditorForm->MainMenus()) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(M.Caption, true));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(M.Caption, true);
     Item->set_submenu(*M.Menu);
     FMenuBar.append(*Item);
   }
@@ -253,8 +253,8 @@ void TIdeaweave2MainForm::CreateNavigator() {
   Gtk::MenuToolButton* SearchItem = MakeActionMenuToolButton(*FGlobalActions->FindAction("GlobalSearchAction"));
   SearchItem->set_name("SearchItem");
   Gtk::RadioMenuItem::Group Group;
-  FSearchTitlesItem = Gtk::manage(new Gtk::RadioMenuItem(Group, ""));
-  FFullTextSearchItem = Gtk::manage(new Gtk::RadioMenuItem(Group, ""));
+  FSearchTitlesItem = Gtk::make_managed<Gtk::RadioMenuItem>(Group, "");
+  FFullTextSearchItem = Gtk::make_managed<Gtk::RadioMenuItem>(Group, "");
   FSearchScopeMenu.append(*FSearchTitlesItem);
   FSearchScopeMenu.append(*FFullTextSearchItem);
   FSearchScopeMenu.show_all();
@@ -328,7 +328,7 @@ void TIdeaweave2MainForm::TranslateForm() {
 
 void TIdeaweave2MainForm::AddProviderTab(TMindMapProvider& Provider, int Position) {
   TProviderTab Tab{&Provider, std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL), std::make_unique<Gtk::EventBox>()};
-  auto* Caption = Gtk::manage(new Gtk::Label(Provider.Title));
+  auto* Caption = Gtk::make_managed<Gtk::Label>(Provider.Title);
   if (auto* Folder = dynamic_cast<TExternalProvider*>(&Provider); Folder && !Folder->IsAvailable()) {
     // Kept while its folder is away; Disconnect on the tab's menu removes it.
     Caption->set_text(FolderProviderCaption(*Folder));

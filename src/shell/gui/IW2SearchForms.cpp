@@ -146,7 +146,7 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
     : TFormEx("TIW2SearchForm"),
       FKind(Kind),
       FProvider(Provider),
-      FPictureCell(Gtk::manage(new Gtk::CellRendererPixbuf())) {
+      FPictureCell(Gtk::make_managed<Gtk::CellRendererPixbuf>()) {
   SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
   SetPosition(TPosition::poMainFormCenter);
   set_spacing(ScaleToScreen(4));
@@ -185,13 +185,13 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   Treeview.set_headers_visible(false);
   Treeview.set_activate_on_single_click(false);
   if (FKind == TSearchFormKind::sfkFavorites) {
-    FRemoveCell = Gtk::manage(new Gtk::CellRendererPixbuf());
-    FRemoveColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+    FRemoveCell = Gtk::make_managed<Gtk::CellRendererPixbuf>();
+    FRemoveColumn = Gtk::make_managed<Gtk::TreeViewColumn>("");
     FRemoveColumn->pack_start(*FRemoveCell, false);
     Treeview.append_column(*FRemoveColumn);
   }
   // The picture sits before the name in the name's column, so that a click on it opens the row too.
-  auto* NameColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+  auto* NameColumn = Gtk::make_managed<Gtk::TreeViewColumn>("");
   NameColumn->pack_start(*FPictureCell, false);
   NameColumn->pack_start(Columns.Name);
   NameColumn->set_cell_data_func(*FPictureCell,
