@@ -189,12 +189,12 @@ void TDocumentsExplorerForm::RowActivated(int) {
 void TDocumentsExplorerForm::RestoreState() {
   TDictionary State;
   if (!FormStateStore().GetStateDictionary(DocumentsExplorerStateName, State)) return;
-  FShowThumbnails = State.GetBool("ShowThumbnails", FShowThumbnails);
+  FShowThumbnails = State.GetBool(ShowThumbnailsValue, FShowThumbnails);
 }
 
 void TDocumentsExplorerForm::SaveState() const {
   TDictionary State;
-  State.AddBool("ShowThumbnails", FShowThumbnails);
+  State.AddBool(ShowThumbnailsValue, FShowThumbnails);
   FormStateStore().SetStateDictionary(DocumentsExplorerStateName, State);
 }
 

@@ -270,9 +270,9 @@ void TExternalExplorerFormEx::ImageSizeChanged() {
 void TExternalExplorerFormEx::RestoreState() {
   TDictionary State;
   if (!FormStateStore().GetStateDictionary(FormStateName(), State)) return;
-  FShowThumbnails = State.GetBool("ShowThumbnails", FShowThumbnails);
-  FShowDateModified = State.GetBool("ShowDateModified", FShowDateModified);
-  FSortOnDate = State.GetBool("SortOnDate", FSortOnDate);
+  FShowThumbnails = State.GetBool(ShowThumbnailsValue, FShowThumbnails);
+  FShowDateModified = State.GetBool(ShowDateModifiedValue, FShowDateModified);
+  FSortOnDate = State.GetBool(SortOnDateValue, FSortOnDate);
   Action(TExplorerAction::eaShowThumbnails).SetChecked(FShowThumbnails);
   Action(TExplorerAction::eaShowDateModified).SetChecked(FShowDateModified);
   Treeview.get_column(1)->set_visible(FShowDateModified);
@@ -280,9 +280,9 @@ void TExternalExplorerFormEx::RestoreState() {
 
 void TExternalExplorerFormEx::SaveState() const {
   TDictionary State;
-  State.AddBool("ShowThumbnails", FShowThumbnails);
-  State.AddBool("ShowDateModified", FShowDateModified);
-  State.AddBool("SortOnDate", FSortOnDate);
+  State.AddBool(ShowThumbnailsValue, FShowThumbnails);
+  State.AddBool(ShowDateModifiedValue, FShowDateModified);
+  State.AddBool(SortOnDateValue, FSortOnDate);
   FormStateStore().SetStateDictionary(FormStateName(), State);
 }
 

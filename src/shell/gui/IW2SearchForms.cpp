@@ -318,21 +318,21 @@ bool TIW2SearchForm::Searching() const {
 
 void TIW2SearchForm::SaveCustomState() const {
   TDictionary State;
-  State.AddBool("ShowThumbnails", FShowThumbnails);
-  State.AddBool("ShowDateModified", FShowDateModified);
-  State.AddBool("SortOnDate", FSortOnDate);
-  if (FRun) State.Add("SearchPath", SearchPathText(FRun->GetDirectories()));
+  State.AddBool(ShowThumbnailsValue, FShowThumbnails);
+  State.AddBool(ShowDateModifiedValue, FShowDateModified);
+  State.AddBool(SortOnDateValue, FSortOnDate);
+  if (FRun) State.Add(SearchPathValue, SearchPathText(FRun->GetDirectories()));
   FormStateStore().SetStateDictionary(FormStateName(), State);
 }
 
 void TIW2SearchForm::RestoreCustomState() {
   TDictionary State;
   if (!FormStateStore().GetStateDictionary(FormStateName(), State)) return;
-  FSortOnDate = State.GetBool("SortOnDate", false);
-  FShowDateModified = State.GetBool("ShowDateModified", true);
-  FShowThumbnails = State.GetBool("ShowThumbnails", true);
-  if (FRun && State.Contains("SearchPath")) {
-    std::vector<std::string> Folders = SearchPathDirectories(State.GetValue("SearchPath"));
+  FSortOnDate = State.GetBool(SortOnDateValue, false);
+  FShowDateModified = State.GetBool(ShowDateModifiedValue, true);
+  FShowThumbnails = State.GetBool(ShowThumbnailsValue, true);
+  if (FRun && State.Contains(SearchPathValue)) {
+    std::vector<std::string> Folders = SearchPathDirectories(State.GetValue(SearchPathValue));
     if (!Folders.empty()) FRun->SetDirectories(std::move(Folders));
   }
 }

@@ -102,7 +102,7 @@ TCustomStyleSheetForm::TCustomStyleSheetForm(Gtk::Window* Owner)
 
   TDictionary State;
   if (FormStateStore().GetStateDictionary(FormStateName, State))
-    AutoDeriveBox.set_active(State.GetBool("DeriveStrokeColor", AutoDeriveBox.get_active()));
+    AutoDeriveBox.set_active(State.GetBool(DeriveStrokeColorValue, AutoDeriveBox.get_active()));
   AskName = [this] { return AskNameInBox(); };
   show_all_children();
   FillNavigator();
@@ -704,7 +704,7 @@ bool TCustomStyleSheetForm::CloseQuery() {
   }
   TDictionary State;
   FormStateStore().GetStateDictionary(FormStateName, State);
-  State.SetValue("DeriveStrokeColor", AutoDeriveBox.get_active() ? "True" : "False");
+  State.SetValue(DeriveStrokeColorValue, AutoDeriveBox.get_active() ? "True" : "False");
   FormStateStore().SetStateDictionary(FormStateName, State);
   return true;
 }

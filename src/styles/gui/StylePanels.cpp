@@ -623,10 +623,7 @@ void TStylePanel::ToggleAutoDerive() {
 }
 
 void TStylePanel::OpenDropdown(Gtk::Button& Button, int Kind) {
-  for (Gtk::Widget* Child : DropdownPopup.get_children()) {
-    DropdownPopup.remove(*Child);
-    delete Child;
-  }
+  FDropdownItems.clear();
   TStyleEnum Enum = TStyleEnum::seLineStyle;
   switch (Kind) {
     case dkShape:
@@ -644,7 +641,7 @@ void TStylePanel::OpenDropdown(Gtk::Button& Button, int Kind) {
   const std::vector<TStyleChoice> Choices = StyleChoices(Enum);
   const bool Topic = FShownType == etNode;
   for (size_t I = 0; I < Choices.size(); ++I) {
-    auto* Item = new Gtk::MenuItem();
+    Gtk::MenuItem* Item = FDropdownItems.emplace_back(std::make_unique<Gtk::MenuItem>()).get();
     auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
     Box->pack_start(*Gtk::make_managed<TImageListIcon>(FImages, Choices[I].ImageIndex), Gtk::PACK_SHRINK);
     Box->pack_start(*Gtk::make_managed<Gtk::Label>(Choices[I].Caption), Gtk::PACK_SHRINK);
@@ -705,16 +702,13 @@ Glib::RefPtr<Gdk::Pixbuf> PaletteSwatch(TColor Fill, TColor Stroke, int Size) {
 }  // namespace
 
 void TStylePanel::OpenPalette() {
-  for (Gtk::Widget* Child : PaletteColorPopup.get_children()) {
-    PaletteColorPopup.remove(*Child);
-    delete Child;
-  }
+  FPaletteItems.clear();
   const TColorScheme* Scheme = SchemeOf(FMap);
   if (PaletteUsable(Scheme)) {
     const auto& Palette = dynamic_cast<const TPalettizedColorScheme&>(*Scheme);
     const int Size = FImages ? FImages->Width() : 16;
     for (int I = 0; I < Palette.GetPaletteCount(); ++I) {
-      auto* Item = new Gtk::MenuItem();
+      Gtk::MenuItem* Item = FPaletteItems.emplace_back(std::make_unique<Gtk::MenuItem>()).get();
       auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
       const TColor Stroke = I < Palette.GetStrokePalette().Count() ? Palette.GetStrokeColor(I) : clNone;
       Box->pack_start(*Gtk::make_managed<Gtk::Image>(PaletteSwatch(Palette.GetFillColor(I), Stroke, Size)),
