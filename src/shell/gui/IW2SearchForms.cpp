@@ -589,4 +589,17 @@ void TIW2SearchForm::DoShow() {
   }
 }
 
+void ShowSearchWindow(std::unique_ptr<TIW2SearchForm>& Window, TSearchFormKind Kind, TIWSearchServices& Services,
+                      TMindMapProvider* Provider, TSearchWindowPlace Place) {
+  if (!Window) {
+    Window = std::make_unique<TIW2SearchForm>(Kind, Services, Provider);
+    Window->OnClosed = [&Window](TIW2SearchForm& Sender) {
+      if (Window.get() == &Sender) Window.reset();
+    };
+  }
+  Window->ShowForm();
+  if (Place == TSearchWindowPlace::swpKeptAbove)
+    if (Gtk::Window* Host = Window->HostWindow()) Host->set_keep_above(true);
+}
+
 }  // namespace iw
