@@ -70,13 +70,6 @@ std::string ActionCaption(TRecentFilesAction Action) {
   return {};
 }
 
-void SaveModifiedDocuments() {
-  if (TIdeaweaveApp* App = IdeaweaveApp())
-    App->SaveModifiedDocuments();
-  else
-    CurrentEditor()->CommitChanges();
-}
-
 }  // namespace
 
 TDocumentsExplorerForm::TDocumentsExplorerForm()

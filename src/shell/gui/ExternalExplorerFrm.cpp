@@ -97,15 +97,6 @@ bool IsForeignDocument(TFileListItemKind Kind) {
   return Kind == TFileListItemKind::flkOpml || Kind == TFileListItemKind::flkFreeMind;
 }
 
-// Every modified document is saved before files are renamed, copied or duplicated; without the
-// application object only the current editor's.
-void SaveModifiedDocuments() {
-  if (TIdeaweaveApp* App = IdeaweaveApp())
-    App->SaveModifiedDocuments();
-  else
-    CurrentEditor()->CommitChanges();
-}
-
 }  // namespace
 
 TExternalExplorerFormEx::TExternalExplorerFormEx(TExternalProvider* Provider)

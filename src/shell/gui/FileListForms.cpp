@@ -5,6 +5,7 @@
 #include <gtkmm/menutoolbutton.h>
 
 #include "foundation/ActionListStates.h"
+#include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/TB2Config.h"
@@ -14,6 +15,7 @@
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
+#include "shell/IWApps.h"
 #include "shell/gui/FileListViews.h"
 #include "storage/ThumbnailManagers.h"
 
@@ -25,6 +27,13 @@ TFileListForm::TFileListForm(const std::string& FormName) : TFormEx(FormName), F
   FActionList = std::make_unique<TActionList>(this);
   FActionListState = std::make_unique<TActionListState>(this);
   Toolbar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
+}
+
+void TFileListForm::SaveModifiedDocuments() {
+  if (TIdeaweaveApp* App = IdeaweaveApp())
+    App->SaveModifiedDocuments();
+  else
+    CurrentEditor()->CommitChanges();
 }
 
 TFileListForm::~TFileListForm() = default;
