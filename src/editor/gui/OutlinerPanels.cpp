@@ -12,6 +12,7 @@
 
 #include "editor/IWMindMapViewer.h"
 #include "editor/gui/DatePickerForm.h"
+#include "editor/gui/EmptyListLabels.h"
 #include "editor/gui/OutlinerTreeModels.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FeedbackCenters.h"
@@ -227,13 +228,7 @@ void TOutlinerPanel::BuildTree() {
   FOverlay.add(FScroller);
   FEmptyLabel.set_line_wrap(true);
   FEmptyLabel.set_justify(Gtk::JUSTIFY_CENTER);
-  FEmptyLabel.set_halign(Gtk::ALIGN_CENTER);
-  FEmptyLabel.set_valign(Gtk::ALIGN_START);
-  FEmptyLabel.set_margin_top(12);
-  FEmptyLabel.set_sensitive(false);
-  FEmptyLabel.set_no_show_all(true);
-  FOverlay.add_overlay(FEmptyLabel);
-  FOverlay.set_overlay_pass_through(FEmptyLabel, true);
+  AddEmptyListLabel(FOverlay, FEmptyLabel);
   pack_start(FOverlay, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
 

@@ -12,6 +12,7 @@
 
 #include "editor/IWMindMapViewer.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/EmptyListLabels.h"
 #include "editor/gui/SlidesExportDialog.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/IWImages.h"
@@ -277,13 +278,7 @@ void TSlidesForm::BuildTree() {
   FScroller.add(FTree);
   FOverlay.add(FScroller);
   FEmptyLabel.set_text(Translate("slideshow_empty_list_message", "No Slides Defined"));
-  FEmptyLabel.set_halign(Gtk::ALIGN_CENTER);
-  FEmptyLabel.set_valign(Gtk::ALIGN_START);
-  FEmptyLabel.set_margin_top(12);
-  FEmptyLabel.set_sensitive(false);
-  FEmptyLabel.set_no_show_all(true);
-  FOverlay.add_overlay(FEmptyLabel);
-  FOverlay.set_overlay_pass_through(FEmptyLabel, true);
+  AddEmptyListLabel(FOverlay, FEmptyLabel);
   pack_start(FOverlay, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
   FPlaceholder = PixbufOf(SlidePlaceholderPicture());
