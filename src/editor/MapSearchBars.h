@@ -10,6 +10,7 @@
 
 #include "editor/StorageHistory.h"
 #include "foundation/ClassEx.h"
+#include "foundation/ToolImages.h"
 #include "model/document/IWMindMapsSearch.h"
 
 namespace iw {
@@ -57,8 +58,8 @@ inline constexpr int IconFilterItemHeight = 28;
 int IconFilterColumns(int IconCount) noexcept;
 
 // Tool images of the result rows.
-inline constexpr int SearchNoteImage = 36;
-inline constexpr int SearchTopicImage = 76;
+inline constexpr int SearchNoteImage = ToolImageIndex(TToolImage::Note);
+inline constexpr int SearchTopicImage = ToolImageIndex(TToolImage::Topic);
 struct TSearchResultRow {
   std::string Caption;
   // -1: none.

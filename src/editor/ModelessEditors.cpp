@@ -133,17 +133,17 @@ void TModelessEditor::EditChange() {
 }
 
 void SaveNoteViewOptions(const TNoteViewOptions& Options, TDictionary& Values) {
-  Values.SetValue("fontsize", std::to_string(Options.FontSize));
-  Values.SetValue("wordwrap", Options.WordWrap ? "True" : "False");
-  Values.SetValue("alignment", std::to_string(Options.Alignment));
+  Values.SetValue(NoteFontSizeValue, std::to_string(Options.FontSize));
+  Values.SetValue(NoteWordWrapValue, Options.WordWrap ? "True" : "False");
+  Values.SetValue(NoteAlignmentValue, std::to_string(Options.Alignment));
 }
 
 TNoteViewOptions LoadNoteViewOptions(const TDictionary& Values, const TNoteViewOptions& Current) {
   TNoteViewOptions O = Current;
-  O.FontSize = Values.GetInteger("fontsize", 0);
+  O.FontSize = Values.GetInteger(NoteFontSizeValue, 0);
   if (O.FontSize < 0) O.FontSize = 0;
-  O.WordWrap = Values.GetBool("wordwrap", Current.WordWrap);
-  const int A = Values.GetInteger("alignment", Current.Alignment);
+  O.WordWrap = Values.GetBool(NoteWordWrapValue, Current.WordWrap);
+  const int A = Values.GetInteger(NoteAlignmentValue, Current.Alignment);
   if (A >= 0 && A <= 2) O.Alignment = A;
   return O;
 }

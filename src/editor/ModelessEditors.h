@@ -12,6 +12,11 @@
 
 namespace iw {
 
+// The note editors' view options as the form-state store keeps them.
+inline constexpr const char* NoteFontSizeValue = "fontsize";
+inline constexpr const char* NoteWordWrapValue = "wordwrap";
+inline constexpr const char* NoteAlignmentValue = "alignment";
+
 class TDictionary;
 class TMindMapNode;
 

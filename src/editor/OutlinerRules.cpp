@@ -12,6 +12,7 @@
 #include "foundation/DateTimes.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/Localization.h"
+#include "foundation/ToolImages.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "platform/GLibMemory.h"
@@ -335,20 +336,20 @@ std::string GetStaticText(const TMindMapNode& Topic) {
 
 const TOutlineActionInfo& OutlineActionInfo(TOutlineAction Action) noexcept {
   static const std::array<TOutlineActionInfo, OutlineActionCount> Table = {{
-      {"CutAction", "Synced", 18, scNone, false},
-      {"CopyAction", "Synced", 17, scNone, false},
-      {"PasteAction", "Synced", 19, scNone, false},
-      {"DeleteAction", "Synced", 12, scNone, false},
-      {"MoveUpAction", "", 46, static_cast<TShortCut>(scCtrl | vkUp), true},
-      {"MoveDownAction", "", 45, static_cast<TShortCut>(scCtrl | vkDown), true},
-      {"OrderUpAction", "", 9, static_cast<TShortCut>(scCtrl | vkLeft), true},
-      {"OrderDownAction", "", 10, static_cast<TShortCut>(scCtrl | vkRight), true},
-      {"AddChildAction", "Synced", 11, scNone, true},
-      {"AddSiblingAction", "Synced", -1, scNone, true},
-      {"InsertSiblingAction", "Synced", -1, scNone, true},
-      {"UndoAction", "Synced", 7, scNone, false},
-      {"RedoAction", "Synced", 8, scNone, false},
-      {"SetDateAction", "Synced", 27, scNone, false},
+      {"CutAction", "Synced", TToolImage::Cut, scNone, false},
+      {"CopyAction", "Synced", TToolImage::Copy, scNone, false},
+      {"PasteAction", "Synced", TToolImage::Paste, scNone, false},
+      {"DeleteAction", "Synced", TToolImage::Delete, scNone, false},
+      {"MoveUpAction", "", TToolImage::MoveUp, static_cast<TShortCut>(scCtrl | vkUp), true},
+      {"MoveDownAction", "", TToolImage::MoveDown, static_cast<TShortCut>(scCtrl | vkDown), true},
+      {"OrderUpAction", "", TToolImage::Back, static_cast<TShortCut>(scCtrl | vkLeft), true},
+      {"OrderDownAction", "", TToolImage::Forward, static_cast<TShortCut>(scCtrl | vkRight), true},
+      {"AddChildAction", "Synced", TToolImage::Add, scNone, true},
+      {"AddSiblingAction", "Synced", std::nullopt, scNone, true},
+      {"InsertSiblingAction", "Synced", std::nullopt, scNone, true},
+      {"UndoAction", "Synced", TToolImage::Undo, scNone, false},
+      {"RedoAction", "Synced", TToolImage::Redo, scNone, false},
+      {"SetDateAction", "Synced", TToolImage::Date, scNone, false},
   }};
   return Table[static_cast<size_t>(Action)];
 }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/ToolImages.h"
 #include "platform/ShortCuts.h"
 
 namespace iw {
@@ -148,7 +149,7 @@ struct TOutlineActionInfo {
   std::string_view Name;
   // "Synced" actions take the editor form's shortcut of the action of the same name.
   std::string_view Category;
-  int ImageIndex;
+  std::optional<TToolImage> Image;
   TShortCut ShortCut;
   // Shown only in the hierarchy.
   bool Structure;

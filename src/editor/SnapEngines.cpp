@@ -55,20 +55,20 @@ void TSnapEngineOptions::SetGridSize(int Size) {
 
 void TSnapEngineOptions::LoadSettings(const TDictionary& Values) {
   BeginUpdate();
-  SetSnapEnabled(Values.GetBool("SnapEnabled", FSnapEnabled));
-  if (const std::string& Text = Values.GetValue("ActiveGuideLines"); !Text.empty())
+  SetSnapEnabled(Values.GetBool(SnapEnabledValue, FSnapEnabled));
+  if (const std::string& Text = Values.GetValue(ActiveGuideLinesValue); !Text.empty())
     SetActiveGuideLines(TGuideLines::FromBits(TextToSet(GuideLineNames(), Text)));
-  SnapToGridEnabled = Values.GetBool("SnapGrid", SnapToGridEnabled);
-  SetGridSize(Values.GetInteger("GridSize", FGridSize));
+  SnapToGridEnabled = Values.GetBool(SnapGridValue, SnapToGridEnabled);
+  SetGridSize(Values.GetInteger(GridSizeValue, FGridSize));
   EndUpdate();
 }
 
 void TSnapEngineOptions::SaveSettings(TDictionary& Values) const {
-  Values.AddBool("SnapEnabled", FSnapEnabled);
-  Values.AddIfNotEmpty("ActiveGuideLines",
+  Values.AddBool(SnapEnabledValue, FSnapEnabled);
+  Values.AddIfNotEmpty(ActiveGuideLinesValue,
                        SetToText(static_cast<uint32_t>(FActiveGuideLines.Bits()), GuideLineNames()));
-  Values.AddBool("SnapGrid", SnapToGridEnabled);
-  Values.AddInteger("GridSize", FGridSize);
+  Values.AddBool(SnapGridValue, SnapToGridEnabled);
+  Values.AddInteger(GridSizeValue, FGridSize);
 }
 
 double TSnapEngineOptions::SnapToGrid(double V) const noexcept {

@@ -12,6 +12,12 @@
 
 namespace iw {
 
+// The snapping options as the form-state store keeps them.
+inline constexpr const char* SnapEnabledValue = "SnapEnabled";
+inline constexpr const char* ActiveGuideLinesValue = "ActiveGuideLines";
+inline constexpr const char* SnapGridValue = "SnapGrid";
+inline constexpr const char* GridSizeValue = "GridSize";
+
 class TDictionary;
 class TMindMap;
 class TMindMapNode;

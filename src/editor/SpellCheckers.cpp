@@ -159,32 +159,27 @@ std::vector<TTextRange> FindInternetAddresses(std::string_view Text) {
 // ---------------------------------------------------------------------------------------------
 // THunspellDictionary
 
-struct THunspellDictionary::THandle {
-  Hunhandle* H;
-};
+void THunspellDictionary::THandleDeleter::operator()(Hunhandle* H) const noexcept {
+  Hunspell_destroy(H);
+}
 
 THunspellDictionary::THunspellDictionary(const std::string& Folder, std::string_view Name) {
   const std::string Base = IncludeTrailingPathDelimiter(Folder) + std::string(Name);
   const std::string Aff = Base + ".aff", Dic = Base + ".dic";
   if (!FileExistsQuiet(Aff) || !FileExistsQuiet(Dic)) return;
-  Hunhandle* H = Hunspell_create(Aff.c_str(), Dic.c_str());
-  if (!H) return;
-  FHandle = new THandle{H};
-  const char* Encoding = Hunspell_get_dic_encoding(H);
+  FHandle.reset(Hunspell_create(Aff.c_str(), Dic.c_str()));
+  if (!FHandle) return;
+  const char* Encoding = Hunspell_get_dic_encoding(FHandle.get());
   FUtf8 = !Encoding || SameTextAscii(Encoding, "UTF-8");
 }
 
-THunspellDictionary::~THunspellDictionary() {
-  if (!FHandle) return;
-  Hunspell_destroy(FHandle->H);
-  delete FHandle;
-}
+THunspellDictionary::~THunspellDictionary() = default;
 
 std::string THunspellDictionary::ToDictionary(std::string_view Word) const {
   if (FUtf8) return std::string(Word);
   gsize Written = 0;
   const TGMemory<char> Out(g_convert(Word.data(), static_cast<gssize>(Word.size()),
-                                     Hunspell_get_dic_encoding(FHandle->H), "UTF-8", nullptr, &Written, nullptr));
+                                     Hunspell_get_dic_encoding(FHandle.get()), "UTF-8", nullptr, &Written, nullptr));
   return Out.get() ? std::string(Out.get(), Written) : std::string();
 }
 
@@ -192,7 +187,7 @@ std::string THunspellDictionary::FromDictionary(std::string_view Word) const {
   if (FUtf8) return SanitizeUtf8(Word);
   gsize Written = 0;
   const TGMemory<char> Out(g_convert(Word.data(), static_cast<gssize>(Word.size()), "UTF-8",
-                                     Hunspell_get_dic_encoding(FHandle->H), nullptr, &Written, nullptr));
+                                     Hunspell_get_dic_encoding(FHandle.get()), nullptr, &Written, nullptr));
   return Out.get() ? std::string(Out.get(), Written) : std::string();
 }
 
@@ -200,7 +195,7 @@ bool THunspellDictionary::Spell(std::string_view Word) const {
   if (!FHandle || Word.empty() || Word.size() > MaxWordBytes) return true;
   const std::string W = ToDictionary(Word);
   // A word the dictionary's character set cannot hold is not judged.
-  return W.empty() || Hunspell_spell(FHandle->H, W.c_str()) != 0;
+  return W.empty() || Hunspell_spell(FHandle.get(), W.c_str()) != 0;
 }
 
 std::vector<std::string> THunspellDictionary::Suggest(std::string_view Word) const {
@@ -209,16 +204,16 @@ std::vector<std::string> THunspellDictionary::Suggest(std::string_view Word) con
   const std::string W = ToDictionary(Word);
   if (W.empty()) return Out;
   char** List = nullptr;
-  const int N = Hunspell_suggest(FHandle->H, &List, W.c_str());
+  const int N = Hunspell_suggest(FHandle.get(), &List, W.c_str());
   for (int I = 0; I < N; ++I)
     if (std::string S = FromDictionary(List[I]); !S.empty()) Out.push_back(std::move(S));
-  if (List) Hunspell_free_list(FHandle->H, &List, N);
+  if (List) Hunspell_free_list(FHandle.get(), &List, N);
   return Out;
 }
 
 void THunspellDictionary::Add(std::string_view Word) {
   if (!FHandle || Word.empty() || Word.size() > MaxWordBytes) return;
-  if (const std::string W = ToDictionary(Word); !W.empty()) Hunspell_add(FHandle->H, W.c_str());
+  if (const std::string W = ToDictionary(Word); !W.empty()) Hunspell_add(FHandle.get(), W.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 
 #include "platform/ShortCuts.h"
 
+struct Hunhandle;
+
 namespace iw {
 
 class TAppPaths;
@@ -78,8 +80,10 @@ class THunspellDictionary {
   void Add(std::string_view Word);
 
  private:
-  struct THandle;
-  THandle* FHandle = nullptr;
+  struct THandleDeleter {
+    void operator()(Hunhandle* H) const noexcept;
+  };
+  std::unique_ptr<Hunhandle, THandleDeleter> FHandle;
   bool FUtf8 = true;
   std::string ToDictionary(std::string_view Word) const;
   std::string FromDictionary(std::string_view Word) const;

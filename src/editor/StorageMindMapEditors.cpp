@@ -48,6 +48,7 @@ void TellDocumentFileUsed(const TMindMapStorage& Storage) noexcept {
   try {
     DocumentFileUsedSlot()(Storage.GetPath());
   } catch (...) {
+    // The desktop's recent list only; the user asked for the document, not for that.
   }
 }
 
@@ -66,6 +67,7 @@ void ReportOpenFailure(const std::string& Path) {
   } catch (const EAbort&) {
     return;
   } catch (...) {
+    // Every other failure is reported below, with the file named.
   }
   if (!Path.empty() && Message.find(Path) == std::string::npos)
     Message = Format(Translate("error_document_not_opened", "Unable to open %s"), Path) + "\n" + Message;

@@ -134,15 +134,16 @@ TFloatPoint PageFormatPoints(TPageFormat Format) {
 }
 
 void LoadOutlineOptions(TPdfOutlineOptions& Options, const TDictionary& Values) {
-  if (Values.Contains("OutlineOptions1")) Options.Options = OutlineOptionsFromText(Values.GetValue("OutlineOptions1"));
+  if (Values.Contains(ReportOutlineOptionsValue))
+    Options.Options = OutlineOptionsFromText(Values.GetValue(ReportOutlineOptionsValue));
   TPageFormat Format;
-  if (Values.Contains("PageFormat") && PageFormatFromName(Values.GetValue("PageFormat"), Format))
+  if (Values.Contains(ReportPageFormatValue) && PageFormatFromName(Values.GetValue(ReportPageFormatValue), Format))
     Options.PageFormat = Format;
 }
 
 void SaveOutlineOptions(const TPdfOutlineOptions& Options, TDictionary& Values) {
-  Values.SetValue("OutlineOptions1", OutlineOptionsToText(Options.Options));
-  Values.SetValue("PageFormat", PageFormatIdent(Options.PageFormat));
+  Values.SetValue(ReportOutlineOptionsValue, OutlineOptionsToText(Options.Options));
+  Values.SetValue(ReportPageFormatValue, PageFormatIdent(Options.PageFormat));
 }
 
 void CheckOutlineSelection(const TMindMap& Map, const TPdfOutlineOptions& Options) {

@@ -16,6 +16,10 @@
 
 namespace iw {
 
+// The outline report's options as the form-state store keeps them.
+inline constexpr const char* ReportOutlineOptionsValue = "OutlineOptions1";
+inline constexpr const char* ReportPageFormatValue = "PageFormat";
+
 class TCairoContext;
 class TDictionary;
 class TMindMap;

@@ -19,6 +19,7 @@ class TStoreBatch {
     try {
       FStore.EndUpdate();
     } catch (...) {
+      // The exception that left the batch is the one its catcher reports.
     }
   }
   TStoreBatch(const TStoreBatch&) = delete;

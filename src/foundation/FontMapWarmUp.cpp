@@ -16,6 +16,7 @@ TFontMapWarmUp::TFontMapWarmUp(std::function<void()> Load) {
     try {
       Load();
     } catch (...) {
+      // A warm-up only: a font that fails here fails again where a text needs it, and is reported there.
     }
     // The queue's thread may outlive the task: it must not keep the font map as its default.
     pango_cairo_font_map_set_default(nullptr);

@@ -28,6 +28,12 @@ std::bitset<256> MaskOf(std::initializer_list<int> Indexes) {
   return M;
 }
 
+std::bitset<256> ToolMaskOf(std::initializer_list<TToolImage> Images) {
+  std::bitset<256> M;
+  for (TToolImage I : Images) M.set(size_t(ToolImageIndex(I)));
+  return M;
+}
+
 std::vector<std::string> ResourceChildren(const std::string& Folder) {
   std::vector<std::string> Names;
   const TGStrv Children(g_resources_enumerate_children(Folder.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
@@ -160,7 +166,10 @@ TImageList& TIWImagesDM::UIModeImagesSmall() {
 
 const std::bitset<256>& TIWImagesDM::ToolKeepMask() {
   static const std::bitset<256> M =
-      MaskOf({110, 119, 120, 123, 124, 125, 126, 127, 128, 129, 140, 141, 147, 171, 172, 176});
+      ToolMaskOf({TToolImage::MakeTransparent, TToolImage::Local, TToolImage::Information, TToolImage::Dropbox,
+                  TToolImage::GoogleDrive, TToolImage::Onedrive, TToolImage::Nextcloud, TToolImage::Nutstore,
+                  TToolImage::GenericDirectory, TToolImage::ServerFolder, TToolImage::FolderLink, TToolImage::Folder,
+                  TToolImage::Color, TToolImage::Favourite, TToolImage::CloudFolder, TToolImage::NoteMarker});
   return M;
 }
 

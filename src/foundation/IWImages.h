@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/ToolImages.h"
 #include "platform/Colors.h"
 
 namespace iw {
@@ -27,7 +28,6 @@ int EffectiveImageLevel(int ScreenLevel, bool LargeImages) noexcept;
 // The icon size of the tool lists of levels 0 to 3: 18, 24, 40, 48.
 int ToolImageSize(int Level) noexcept;
 
-inline constexpr int ToolImageCount = 185;
 inline constexpr int PreferencesImageCount = 10;
 inline constexpr int TreeFolderImageCount = 7;
 inline constexpr int LayoutImageCount = 8;

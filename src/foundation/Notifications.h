@@ -9,6 +9,7 @@
 
 #include "foundation/FeedbackCenters.h"
 #include "foundation/Timers.h"
+#include "foundation/ToolImages.h"
 #include "platform/Appearance.h"
 #include "platform/Colors.h"
 #include "platform/Screen.h"
@@ -24,7 +25,7 @@ inline constexpr int NotificationCaptionHeight = 25;
 // The window is drawn with this opacity out of 255.
 inline constexpr int NotificationAlpha = 220;
 // The close button's picture in the tool images.
-inline constexpr int NotificationCloseImage = 117;
+inline constexpr int NotificationCloseImage = ToolImageIndex(TToolImage::Close);
 
 struct TNotificationColors {
   TColor Window = clNone;        // the window's background

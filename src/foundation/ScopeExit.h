@@ -23,6 +23,7 @@ class [[nodiscard]] TScopeExit {
     try {
       FAction();
     } catch (...) {
+      // The exception already leaving is reported by whoever catches it.
     }
   }
   TScopeExit(const TScopeExit&) = delete;

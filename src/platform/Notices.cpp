@@ -79,6 +79,7 @@ void HandleException(std::exception_ptr E) noexcept {
     } catch (const EAbort&) {
       return;
     } catch (...) {
+      // Every other failure is shown by the notice below.
     }
     ShowNotice(TNoticeKind::nkError, ExceptionMessage(E));
   } catch (...) {

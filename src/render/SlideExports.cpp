@@ -60,6 +60,7 @@ TMapStateKeeper::~TMapStateKeeper() noexcept(false) {
   try {
     FState.Apply();
   } catch (...) {
+    // The exception already leaving is reported by whoever catches it.
   }
 }
 

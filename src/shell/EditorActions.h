@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace iw {
 
+enum class TToolImage : int;
 class TAction;
 class TActionList;
 
@@ -42,7 +44,7 @@ struct TEditorActionRow {
   bool Ellipsis = false;
   TShortCut ShortCut = scNone;
   const char* Category = catOwnRule;
-  int ImageIndex = -1;
+  std::optional<TToolImage> Image{};
   // The second line of the hint (translated); the hint's title is the caption unless HintTitle says.
   std::string HintText{};
   std::string HintTitle{};

@@ -9,6 +9,7 @@
 
 #include "foundation/Dictionaries.h"
 #include "foundation/Localization.h"
+#include "foundation/ToolImages.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -217,8 +218,10 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
   Set("OrderForwardAction", Orderable && (OwnOrder || (S.ContainedSelected && S.ContainedHasNextPeer)));
   Set("OrderBackwardAction", Orderable && (OwnOrder || (S.ContainedSelected && S.ContainedHasPrevPeer)));
   const bool Nested = !S.X && S.NestedLabelSelected;
-  if (TAction* A = Find("OrderForwardAction")) A->SetImageIndex(Nested ? 45 : 100);
-  if (TAction* A = Find("OrderBackwardAction")) A->SetImageIndex(Nested ? 46 : 101);
+  if (TAction* A = Find("OrderForwardAction"))
+    A->SetImageIndex(ToolImageIndex(Nested ? TToolImage::MoveDown : TToolImage::BringForward));
+  if (TAction* A = Find("OrderBackwardAction"))
+    A->SetImageIndex(ToolImageIndex(Nested ? TToolImage::MoveUp : TToolImage::SendBackward));
   Set("OrderUpAction", Orderable && S.N && S.TopicHasParent);
   Set("OrderDownAction", Orderable && S.N && S.TopicHasPrevSibling);
 
@@ -235,7 +238,7 @@ void UpdateEditorActions(TActionList& Editor, TActionList& Window, const TEditor
       A->SetCaption(Caption);
       A->SetHint(MakeTitledHint(Caption, ""));
     }
-    A->SetImageIndex(Locked ? 167 : 166);
+    A->SetImageIndex(ToolImageIndex(Locked ? TToolImage::Unlock : TToolImage::Lock));
   }
 
   Set("ClearCustomizationAction", !S.RO && InTypes(S.T, {etNode, etText, etCrossLink, etParentRelation}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/CustomImageHandlers.h"
+#include "foundation/ToolImages.h"
 #include "model/basics/ImageClipShapes.h"
 #include "model/pictures/CustomImageStores.h"
 
@@ -28,8 +29,12 @@ struct TClippingEntry {
   int ToolImage;
 };
 inline constexpr TClippingEntry ClippingEntries[] = {
-    {TImageClipShape::icsNone, 81},   {TImageClipShape::icsCircle, 142},   {TImageClipShape::icsEllipse, 77},
-    {TImageClipShape::icsSquare, 25}, {TImageClipShape::icsRectangle, 74}, {TImageClipShape::icsHalfround, 75},
+    {TImageClipShape::icsNone, ToolImageIndex(TToolImage::ShapeNone)},
+    {TImageClipShape::icsCircle, ToolImageIndex(TToolImage::ShapeCircle)},
+    {TImageClipShape::icsEllipse, ToolImageIndex(TToolImage::ShapeEllipse)},
+    {TImageClipShape::icsSquare, ToolImageIndex(TToolImage::Square)},
+    {TImageClipShape::icsRectangle, ToolImageIndex(TToolImage::ShapeRounded)},
+    {TImageClipShape::icsHalfround, ToolImageIndex(TToolImage::ShapeHalfRound)},
 };
 
 // The page's controls as values.

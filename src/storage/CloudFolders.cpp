@@ -175,6 +175,7 @@ std::string TDropbox::GetSyncFolder() const {
       return !Folder.empty() && IsExistingDirectory(Folder) ? Folder : std::string();
     }
   } catch (...) {
+    // An unreadable client database counts as none: there is no sync folder to offer.
   }
   return {};
 }

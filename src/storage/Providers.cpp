@@ -4,13 +4,16 @@
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
+#include "foundation/ToolImages.h"
 
 namespace iw {
 
 int ProviderKindImageIndex(uint8_t Kind) noexcept {
-  static constexpr int Indexes[] = {119, 123, 124, 125, 126, 127, 128, 119};
+  static constexpr TToolImage Images[] = {
+      TToolImage::Local,     TToolImage::Dropbox,  TToolImage::GoogleDrive,      TToolImage::Onedrive,
+      TToolImage::Nextcloud, TToolImage::Nutstore, TToolImage::GenericDirectory, TToolImage::Local};
   const unsigned K = Kind & 0x7F;
-  return K < std::size(Indexes) ? Indexes[K] : -1;
+  return K < std::size(Images) ? ToolImageIndex(Images[K]) : -1;
 }
 
 // ---- TMindMapProvider

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/Float2D.h"
+#include "foundation/ToolImages.h"
 
 namespace iw {
 
@@ -45,6 +46,6 @@ class TPresetPainter {
 TFloatRect InsetPreviewRect(const TFloatRect& R, double Dx, double Dy) noexcept;
 
 // The tool icon index of a call-out kind's mark.
-inline constexpr int CalloutIconBase = 82;
+inline constexpr int CalloutIconBase = ToolImageIndex(TToolImage::CalloutNone);
 
 }  // namespace iw

@@ -46,22 +46,22 @@ std::optional<TStyleColorMode> StyleColorModeOfName(std::string_view Name) {
 
 TStyleSelectorState ReadStyleSelectorState(const TDictionary& State) {
   TStyleSelectorState S;
-  if (State.Contains("ImageSize")) {
-    const int Size = State.GetInteger("ImageSize", -1);
+  if (State.Contains(StyleImageSizeValue)) {
+    const int Size = State.GetInteger(StyleImageSizeValue, -1);
     if (Size >= 0 && Size <= 2) S.ImageSize = Size;
   }
-  if (State.Contains("StyleColorMode")) S.ColorMode = StyleColorModeOfName(State.GetValue("StyleColorMode"));
-  if (State.Contains("UseClassicStyles")) {
-    const std::string& V = State.GetValue("UseClassicStyles");
+  if (State.Contains(StyleColorModeValue)) S.ColorMode = StyleColorModeOfName(State.GetValue(StyleColorModeValue));
+  if (State.Contains(UseClassicStylesValue)) {
+    const std::string& V = State.GetValue(UseClassicStylesValue);
     if (V == "True" || V == "False") S.UseClassicStyles = V == "True";
   }
   return S;
 }
 
 void WriteStyleSelectorState(TDictionary& State, int ImageSize, TStyleColorMode Mode, bool UseClassicStyles) {
-  State.SetValue("ImageSize", std::to_string(ImageSize));
-  State.SetValue("StyleColorMode", StyleColorModeName(Mode));
-  State.SetValue("UseClassicStyles", UseClassicStyles ? "True" : "False");
+  State.SetValue(StyleImageSizeValue, std::to_string(ImageSize));
+  State.SetValue(StyleColorModeValue, StyleColorModeName(Mode));
+  State.SetValue(UseClassicStylesValue, UseClassicStyles ? "True" : "False");
 }
 
 std::string DeleteStyleSheetQuestion(std::string_view Name) {

@@ -12,6 +12,11 @@
 
 namespace iw {
 
+// The style selector's options as the form-state store keeps them.
+inline constexpr const char* StyleImageSizeValue = "ImageSize";
+inline constexpr const char* StyleColorModeValue = "StyleColorMode";
+inline constexpr const char* UseClassicStylesValue = "UseClassicStyles";
+
 class TDictionary;
 
 // Count thumbnails ThumbWidth wide in a gallery whose client is ClientWidth wide, P the scaled

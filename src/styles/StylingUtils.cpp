@@ -5,26 +5,47 @@
 #include <iterator>
 
 #include "foundation/Localization.h"
+#include "foundation/ToolImages.h"
 
 namespace iw {
 
 namespace {
 
 template <size_t N>
-int IconOf(const std::array<int, N>& Table, int Value) noexcept {
-  return Value >= 0 && Value < static_cast<int>(N) ? Table[static_cast<size_t>(Value)] : 0;
+int IconOf(const std::array<TToolImage, N>& Table, int Value) noexcept {
+  return Value >= 0 && Value < static_cast<int>(N) ? ToolImageIndex(Table[static_cast<size_t>(Value)]) : 0;
 }
 
-constexpr std::array<int, 9> SourceArrowIcons{48, 50, 52, 54, 55, 57, 58, 59, 60};
-constexpr std::array<int, 9> TargetArrowIcons{48, 49, 51, 53, 56, 57, 58, 59, 60};
-constexpr std::array<int, 4> PathStyleIcons{61, 63, 156, 62};
-constexpr std::array<int, 12> BorderStyleIcons{74, 75, 76, 77, 142, 78, 79, 80, 159, 160, 161, 81};
-constexpr std::array<int, 8> GroupBorderStyleIcons{74, 78, 77, 142, 79, 80, 28, 143};
-constexpr std::array<int, 4> StrokeStyleIcons{65, 64, 144, 145};
-constexpr std::array<int, 4> TextAlignIcons{173, 85, 86, 87};
-constexpr std::array<int, 6> ImageClipIcons{81, 142, 77, 25, 74, 75};
+constexpr std::array<TToolImage, 9> SourceArrowIcons{
+    TToolImage::NoArrow,         TToolImage::SingleArrowSource, TToolImage::FilledArrowSource,
+    TToolImage::OpenArrowSource, TToolImage::InhibitSource,     TToolImage::OpenCircle,
+    TToolImage::FilledCircle,    TToolImage::OpenDiamond,       TToolImage::FilledDiamond};
+constexpr std::array<TToolImage, 9> TargetArrowIcons{
+    TToolImage::NoArrow,         TToolImage::SingleArrowTarget, TToolImage::FilledArrowTarget,
+    TToolImage::OpenArrowTarget, TToolImage::InhibitTarget,     TToolImage::OpenCircle,
+    TToolImage::FilledCircle,    TToolImage::OpenDiamond,       TToolImage::FilledDiamond};
+constexpr std::array<TToolImage, 4> PathStyleIcons{TToolImage::PathCurved, TToolImage::PathAngled,
+                                                   TToolImage::PathRounded, TToolImage::PathStraight};
+constexpr std::array<TToolImage, 12> BorderStyleIcons{
+    TToolImage::ShapeRounded,   TToolImage::ShapeHalfRound,     TToolImage::Topic,
+    TToolImage::ShapeEllipse,   TToolImage::ShapeCircle,        TToolImage::ShapeRectangle,
+    TToolImage::ShapeDiamond,   TToolImage::ShapeCloud,         TToolImage::ShapeRightArrow,
+    TToolImage::ShapeLeftArrow, TToolImage::ShapeParallelogram, TToolImage::ShapeNone};
+constexpr std::array<TToolImage, 8> GroupBorderStyleIcons{
+    TToolImage::ShapeRounded, TToolImage::ShapeRectangle, TToolImage::ShapeEllipse, TToolImage::ShapeCircle,
+    TToolImage::ShapeDiamond, TToolImage::ShapeCloud,     TToolImage::BranchBorder, TToolImage::NodeGroup};
+constexpr std::array<TToolImage, 4> StrokeStyleIcons{TToolImage::SolidLine, TToolImage::SmallDashes,
+                                                     TToolImage::MediumDashes, TToolImage::LargeDashes};
+constexpr std::array<TToolImage, 4> TextAlignIcons{TToolImage::AlignAuto, TToolImage::AlignCenter,
+                                                   TToolImage::AlignLeft, TToolImage::AlignRight};
+constexpr std::array<TToolImage, 6> ImageClipIcons{TToolImage::ShapeNone,    TToolImage::ShapeCircle,
+                                                   TToolImage::ShapeEllipse, TToolImage::Square,
+                                                   TToolImage::ShapeRounded, TToolImage::ShapeHalfRound};
 // By TRelationLineStyle: cable dash and solid share the border dash pictures, the others have their own.
-constexpr std::array<int, 10> LineStyleIcons{64, 65, 177, 178, 179, 180, 181, 182, 183, 184};
+constexpr std::array<TToolImage, 10> LineStyleIcons{
+    TToolImage::SmallDashes,        TToolImage::SolidLine,        TToolImage::LineDouble,     TToolImage::LineThinSolid,
+    TToolImage::LineWideDash,       TToolImage::LineDashedDouble, TToolImage::LineDashedThin, TToolImage::LineTapered,
+    TToolImage::LineReverseTapered, TToolImage::LineAutoTapered};
 constexpr int LineStyleCount = static_cast<int>(LineStyleIcons.size());
 constexpr int CalloutCount = 3;
 
@@ -323,7 +344,7 @@ int GetTextAlignImageIndex(int Value) noexcept {
   return IconOf(TextAlignIcons, Value);
 }
 int GetCalloutImageIndex(int Value) noexcept {
-  return Value >= 0 && Value < CalloutCount ? 82 + Value : 0;
+  return Value >= 0 && Value < CalloutCount ? ToolImageIndex(TToolImage::CalloutNone) + Value : 0;
 }
 int GetImageClipImageIndex(int Value) noexcept {
   return IconOf(ImageClipIcons, Value);

@@ -250,12 +250,12 @@ TEST(Appearance, SwitchChangesToolbarAndWindowColoursAndTellsObserversOnce) {
     Tools.append(*MakeActionToolButton(A));
   }
   Actions.Action(2).SetEnabled(false);
-  auto* FileItem = Gtk::manage(new Gtk::MenuItem("_File", true));
-  auto* FileMenu = Gtk::manage(new Gtk::Menu());
+  auto* FileItem = Gtk::make_managed<Gtk::MenuItem>("_File", true);
+  auto* FileMenu = Gtk::make_managed<Gtk::Menu>();
   FileMenu->append(*MakeActionMenuItem(Actions.Action(1)));
   FileItem->set_submenu(*FileMenu);
   Menu.append(*FileItem);
-  Menu.append(*Gtk::manage(new Gtk::MenuItem("_Edit", true)));
+  Menu.append(*Gtk::make_managed<Gtk::MenuItem>("_Edit", true));
   Tools.set_toolbar_style(Gtk::TOOLBAR_ICONS);
   Form.pack_start(Menu, Gtk::PACK_SHRINK);
   Form.pack_start(Tools, Gtk::PACK_SHRINK);
@@ -330,7 +330,7 @@ TEST(FormEx, EmbeddingShowingAgainAndDrops) {
   bool Freed = false;
   {
     Gtk::Notebook Pages;
-    auto* Page = Gtk::manage(new Gtk::Box());
+    auto* Page = Gtk::make_managed<Gtk::Box>();
     Pages.append_page(*Page, "Outline");
     TProbeForm* Embedded = TFormEx::CreateEmbedded<TProbeForm>(*Page, &Freed);
     EXPECT_TRUE(Embedded->IsEmbedded());

@@ -39,8 +39,8 @@ void ShowCaptionWithoutIcon(Gtk::ToolItem& Item, const TAction& Action) {
 void AddDropDownMark(Gtk::ToolButton& Button) {
   Gtk::Widget* Icon = Button.get_icon_widget();
   if (!Icon) return;
-  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(1)));
-  auto* Arrow = Gtk::manage(new Gtk::Image());
+  auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(1));
+  auto* Arrow = Gtk::make_managed<Gtk::Image>();
   Arrow->set_from_icon_name("pan-down-symbolic", Gtk::ICON_SIZE_BUTTON);
   // As large as the arrow of the buttons that split into a command and a menu.
   Arrow->set_pixel_size(ScaleToScreen(16));
@@ -144,7 +144,7 @@ Gtk::ToolItem* TElementActionBar::AddSubmenu(std::string_view Name, TBarItemScop
 }
 
 void TElementActionBar::AddSeparator() {
-  FToolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
 }
 
 void TElementActionBar::SetMultiSelection(bool Multi) {

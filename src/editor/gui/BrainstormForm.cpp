@@ -17,8 +17,8 @@ namespace iw {
 
 namespace {
 
-constexpr int IdeaPicture = 162;
-constexpr int ClosePicture = 117;
+constexpr int IdeaPicture = ToolImageIndex(TToolImage::Idea);
+constexpr int ClosePicture = ToolImageIndex(TToolImage::Close);
 constexpr int BarBorder = 4;     // px at 96 dpi
 constexpr int InputWidth = 260;  // px at 96 dpi
 constexpr double Opacity = 230.0 / 255.0;

@@ -18,7 +18,7 @@ namespace iw {
 
 namespace {
 
-constexpr int ClosePicture = 117;
+constexpr int ClosePicture = ToolImageIndex(TToolImage::Close);
 constexpr int CloseSize = 21;  // px at 96 dpi
 constexpr int Margin = 4;      // px at 96 dpi
 constexpr double Opacity = 220.0 / 255.0;

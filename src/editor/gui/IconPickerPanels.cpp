@@ -290,8 +290,8 @@ TIconPickerPanel::TIconPickerPanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     Glib::signal_idle().connect_once([this, Files] { FCustomFrame->DropFiles(Files); });
   });
 
-  auto* StockTab = Gtk::manage(new Gtk::Label(Translate("icon_picker_stock_icons_tab", "Stock Icons")));
-  auto* CustomTab = Gtk::manage(new Gtk::Label(Translate("icon_picker_my_icons_tab", "My Icons")));
+  auto* StockTab = Gtk::make_managed<Gtk::Label>(Translate("icon_picker_stock_icons_tab", "Stock Icons"));
+  auto* CustomTab = Gtk::make_managed<Gtk::Label>(Translate("icon_picker_my_icons_tab", "My Icons"));
   FPages.append_page(FStockPage, *StockTab);
   FPages.append_page(FCustomPage, *CustomTab);
   FPageSwitched = FPages.signal_switch_page().connect([this](Gtk::Widget*, guint) { FormResize(); });
@@ -322,11 +322,11 @@ TIconPickerPanel::~TIconPickerPanel() {
 namespace {
 
 // The pictures of the picker's tool buttons in the application's tool image list.
-constexpr int AddPicture = 11;
-constexpr int DeletePicture = 12;
-constexpr int EditPicture = 14;
-constexpr int OpenPicture = 16;
-constexpr int RearrangePicture = 168;
+constexpr int AddPicture = ToolImageIndex(TToolImage::Add);
+constexpr int DeletePicture = ToolImageIndex(TToolImage::Delete);
+constexpr int EditPicture = ToolImageIndex(TToolImage::Edit);
+constexpr int OpenPicture = ToolImageIndex(TToolImage::Open);
+constexpr int RearrangePicture = ToolImageIndex(TToolImage::Rearrange);
 
 // A tool button showing a picture of the tool image list; an Important one shows its caption beside
 // the picture, the others show it as their hint only.
@@ -335,8 +335,8 @@ enum class TToolText : uint8_t { ttIconOnly, ttImportant };
 template <class TButton>
 TButton* AddToolButton(Gtk::Toolbar& Bar, std::vector<TIconPickerPanel::TToolPicture>& Pictures, int Picture,
                        const std::string& Caption, const std::string& Hint, TToolText Text) {
-  auto* B = Gtk::manage(new TButton(Caption));
-  auto* Icon = Gtk::manage(new TImageListIcon());
+  auto* B = Gtk::make_managed<TButton>(Caption);
+  auto* Icon = Gtk::make_managed<TImageListIcon>();
   Icon->show();
   B->set_icon_widget(*Icon);
   B->set_tooltip_text(Hint.empty() ? Caption : Caption + "\n" + Hint);
@@ -347,7 +347,7 @@ TButton* AddToolButton(Gtk::Toolbar& Bar, std::vector<TIconPickerPanel::TToolPic
 }
 
 void AddSeparator(Gtk::Toolbar& Bar, bool Draw = true) {
-  auto* S = Gtk::manage(new Gtk::SeparatorToolItem());
+  auto* S = Gtk::make_managed<Gtk::SeparatorToolItem>();
   S->set_draw(Draw);
   Bar.append(*S);
 }
@@ -375,7 +375,7 @@ void TIconPickerPanel::BuildToolbars() {
   FIconSizeLabel.set_text(Translate("icon_size_label", "Icon Size"));
   FIconSizeLabel.set_margin_start(ScaleToScreen(2));
   FIconSizeLabel.set_margin_end(ScaleToScreen(2));
-  auto* LabelItem = Gtk::manage(new Gtk::ToolItem());
+  auto* LabelItem = Gtk::make_managed<Gtk::ToolItem>();
   LabelItem->add(FIconSizeLabel);
   FStockToolbar.append(*LabelItem);
   FFlatSizeCombo.append(Translate("icon_size_small", "Small"));
@@ -384,7 +384,7 @@ void TIconPickerPanel::BuildToolbars() {
   FFlatSizeCombo.signal_changed().connect([this] {
     if (!FGuard) SaveState();
   });
-  auto* ComboItem = Gtk::manage(new Gtk::ToolItem());
+  auto* ComboItem = Gtk::make_managed<Gtk::ToolItem>();
   ComboItem->add(FFlatSizeCombo);
   FStockToolbar.append(*ComboItem);
   AddSeparator(FStockToolbar, false);
@@ -424,7 +424,7 @@ void TIconPickerPanel::UpdateToolImages() {
 
 void TIconPickerPanel::BuildPopup() {
   auto Add = [this](const std::string& Caption, std::function<void()> Run) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(Caption));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(Caption);
     Item->signal_activate().connect(std::move(Run));
     FIconPopup.append(*Item);
   };
@@ -432,7 +432,7 @@ void TIconPickerPanel::BuildPopup() {
   Add(Translate("icon_picker_add_icon_as_image_action", "Add Icon as Image"),
       [this] { Fire(OnAddIconAsImage, FPopupName); });
   Add(Translate("icon_picker_add_icon_from_file", "Icon from File"), [this] { IconFromFile(); });
-  FIconPopup.append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+  FIconPopup.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   Add(Translate("action_remove_icon", "Remove Icon"), [this] { Fire(OnSelectIcon, ""); });
   FIconPopup.show_all();
   FIconPopup.attach_to_widget(*this);

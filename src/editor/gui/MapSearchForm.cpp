@@ -41,9 +41,9 @@ constexpr std::string_view RestoreStateValue = "RestoreState";
 constexpr std::string_view FormWidthValue = "FormWidth";
 
 // Tool images of the bar.
-constexpr int OptionsImage = 33;
-constexpr int UncheckedImage = 25;
-constexpr int CheckedImage = 26;
+constexpr int OptionsImage = ToolImageIndex(TToolImage::Search);
+constexpr int UncheckedImage = ToolImageIndex(TToolImage::Square);
+constexpr int CheckedImage = ToolImageIndex(TToolImage::Checked);
 
 const TImageList* ToolImages() {
   TIWImagesDM* Images = IWImagesDM();

@@ -262,10 +262,10 @@ void TMindMapEditorWidget::ShowImageDropMenu(std::shared_ptr<const TDropInformat
   FImageDropMenu = std::make_unique<Gtk::Menu>();
   for (const TImageDropMenuItem& I : Items) {
     if (I.Separator) {
-      FImageDropMenu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+      FImageDropMenu->append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
       continue;
     }
-    auto* Item = Gtk::manage(new Gtk::MenuItem(I.Caption));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(I.Caption);
     Item->signal_activate().connect([this, Command = I.Command, Drop] {
       try {
         FEditor->RunImageDropCommand(Command, *Drop);

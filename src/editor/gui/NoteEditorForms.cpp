@@ -54,7 +54,7 @@ TNoteEditorForm::TNoteEditorForm(Gtk::Window* Parent)
   get_content_area()->pack_start(FView, Gtk::PACK_EXPAND_WIDGET);
   // Stock-kind buttons: OK is the default, Cancel the cancel button.
   auto AddKindButton = [this](TBitBtnKind Kind, const std::string& Caption, int Response) {
-    auto* B = Gtk::manage(new TKindButton());
+    auto* B = Gtk::make_managed<TKindButton>();
     B->SetKind(Kind);
     B->set_label(Caption);
     add_action_widget(*B, Response);

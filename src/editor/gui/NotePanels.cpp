@@ -48,7 +48,7 @@ TNoteEditorView::TNoteEditorView(TNoteToolbarKind Kind, const std::string& FontS
   // The spelling button: with the program's checker words are underlined as they are typed, and
   // the button checks the whole text again; without one it is present but does nothing.
   if (SpellChecker()) {
-    FSpellingBtn = Gtk::manage(new Gtk::ToolButton());
+    FSpellingBtn = Gtk::make_managed<Gtk::ToolButton>();
     FSpellingBtn->set_name("SpellingBtn");
     FSpellingBtn->set_icon_name("tools-check-spelling");
     FSpellingBtn->set_label(Translate("spelling_menu_title", "Spelling"));
@@ -56,7 +56,7 @@ TNoteEditorView::TNoteEditorView(TNoteToolbarKind Kind, const std::string& FontS
                                                 Translate("action_check_spelling", "Check spelling")));
     FSpellingBtn->signal_clicked().connect(sigc::mem_fun(*this, &TNoteEditorView::CheckSpelling));
     FToolbar.append(*FSpellingBtn);
-    FToolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+    FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   }
   FStyleBtns[0] = AddStyleButton(TRichEditStyle::rsBold, "BoldBtn", Translate("node_style_dialog_bold", "Bold"),
                                  "format-text-bold", scCtrl | 'B');
@@ -69,7 +69,7 @@ TNoteEditorView::TNoteEditorView(TNoteToolbarKind Kind, const std::string& FontS
                                  Translate("node_style_dialog_strike_through", "Strike Through"),
                                  "format-text-strikethrough", scCtrl | scAlt | 'O');
 
-  FScriptBtn = Gtk::manage(new Gtk::MenuToolButton());
+  FScriptBtn = Gtk::make_managed<Gtk::MenuToolButton>();
   FScriptBtn->set_name("ScriptBtn");
   FScriptBtn->set_icon_name("format-text-superscript");
   FScriptBtn->set_label(Translate("script_style_title", "Script style"));
@@ -80,13 +80,13 @@ TNoteEditorView::TNoteEditorView(TNoteToolbarKind Kind, const std::string& FontS
       {Translate("node_style_dialog_subscript", "Subscript"), okLowered},
   };
   for (const auto& [Caption, Kind] : Scripts) {
-    auto* Item = AddMenuItem(FScriptMenu, Gtk::manage(new Gtk::MenuItem(Caption)));
+    auto* Item = AddMenuItem(FScriptMenu, Gtk::make_managed<Gtk::MenuItem>(Caption));
     Item->signal_activate().connect([this, Kind = Kind] { FMemo.SetSelectionScript(Kind); });
   }
   FScriptBtn->set_menu(FScriptMenu);
   FScriptBtn->signal_clicked().connect([this] { FMemo.SetSelectionScript(okRaised); });
   FToolbar.append(*FScriptBtn);
-  FToolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  FToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   BuildOptionsMenu(FontSizeDefaultCaption);
 
   MakeCustomizable(Kind);
@@ -128,7 +128,7 @@ TNoteEditorView::~TNoteEditorView() {
 Gtk::ToggleToolButton* TNoteEditorView::AddStyleButton(TRichEditStyle Style, const char* Name,
                                                        const std::string& Caption, const char* Icon,
                                                        TShortCut ShortCut) {
-  auto* B = Gtk::manage(new Gtk::ToggleToolButton());
+  auto* B = Gtk::make_managed<Gtk::ToggleToolButton>();
   B->set_name(Name);
   B->set_icon_name(Icon);
   B->set_label(Caption);
@@ -148,7 +148,7 @@ Gtk::MenuItem* TNoteEditorView::AddMenuItem(Gtk::Menu& Menu, Gtk::MenuItem* Item
 }
 
 void TNoteEditorView::BuildOptionsMenu(const std::string& FontSizeDefaultCaption) {
-  auto* OptionsBtn = Gtk::manage(new Gtk::MenuToolButton());
+  auto* OptionsBtn = Gtk::make_managed<Gtk::MenuToolButton>();
   OptionsBtn->set_name("OptionsBtn");
   OptionsBtn->set_icon_name("preferences-other");
   OptionsBtn->set_label(Translate("outline_options_options", "Options"));
@@ -160,13 +160,13 @@ void TNoteEditorView::BuildOptionsMenu(const std::string& FontSizeDefaultCaption
   FToolbar.append(*OptionsBtn);
 
   auto* FontSizeItem =
-      AddMenuItem(FOptionsMenu, Gtk::manage(new Gtk::MenuItem(Translate("font_size_title", "Font size"))));
+      AddMenuItem(FOptionsMenu, Gtk::make_managed<Gtk::MenuItem>(Translate("font_size_title", "Font size")));
   FontSizeItem->set_submenu(FFontSizeMenu);
   Gtk::RadioMenuItem::Group SizeGroup;
   std::vector<std::pair<int, std::string>> Sizes{{0, FontSizeDefaultCaption}};
   for (int S : NoteFontSizes) Sizes.emplace_back(S, std::to_string(S));
   for (const auto& [Size, Caption] : Sizes) {
-    auto* Item = Gtk::manage(new Gtk::RadioMenuItem(SizeGroup, Caption));
+    auto* Item = Gtk::make_managed<Gtk::RadioMenuItem>(SizeGroup, Caption);
     AddMenuItem(FFontSizeMenu, Item);
     Item->signal_activate().connect([this, Item, Size = Size] {
       if (FUpdating || !Item->get_active()) return;
@@ -176,7 +176,7 @@ void TNoteEditorView::BuildOptionsMenu(const std::string& FontSizeDefaultCaption
     FFontSizeItems.emplace_back(Size, Item);
   }
 
-  FWordWrapItem = Gtk::manage(new Gtk::CheckMenuItem(Translate("undoable_op_word_wrap", "Word Wrap")));
+  FWordWrapItem = Gtk::make_managed<Gtk::CheckMenuItem>(Translate("undoable_op_word_wrap", "Word Wrap"));
   AddMenuItem(FOptionsMenu, FWordWrapItem);
   FWordWrapItem->signal_toggled().connect([this] {
     if (FUpdating) return;
@@ -185,7 +185,7 @@ void TNoteEditorView::BuildOptionsMenu(const std::string& FontSizeDefaultCaption
   });
 
   auto* AlignmentItem =
-      AddMenuItem(FOptionsMenu, Gtk::manage(new Gtk::MenuItem(Translate("node_style_text_alignment", "Alignment"))));
+      AddMenuItem(FOptionsMenu, Gtk::make_managed<Gtk::MenuItem>(Translate("node_style_text_alignment", "Alignment")));
   AlignmentItem->set_submenu(FAlignmentMenu);
   Gtk::RadioMenuItem::Group AlignGroup;
   const std::pair<int, std::string> Aligns[] = {
@@ -194,7 +194,7 @@ void TNoteEditorView::BuildOptionsMenu(const std::string& FontSizeDefaultCaption
       {1, Translate("node_style_align_right", "Right aligned")},
   };
   for (const auto& [Tag, Caption] : Aligns) {
-    auto* Item = Gtk::manage(new Gtk::RadioMenuItem(AlignGroup, Caption));
+    auto* Item = Gtk::make_managed<Gtk::RadioMenuItem>(AlignGroup, Caption);
     AddMenuItem(FAlignmentMenu, Item);
     FAlignItems[static_cast<size_t>(Tag)] = Item;
     Item->signal_activate().connect([this, Item, Tag = Tag] {

@@ -12,6 +12,7 @@
 
 #include "editor/IWMindMapViewer.h"
 #include "editor/gui/DatePickerForm.h"
+#include "editor/gui/EmptyListLabels.h"
 #include "editor/gui/OutlinerTreeModels.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FeedbackCenters.h"
@@ -34,8 +35,9 @@ namespace {
 constexpr std::string_view StateName = "TOutlinerPanel";
 constexpr std::string_view ModeValue = "OutlinerMode";
 // The tool images of the filter buttons and the note icon.
-constexpr int FilterImages[OutlinerModeCount] = {111, 24, 25, 26, 27};
-constexpr int NoteImage = 176;
+constexpr TToolImage FilterImages[OutlinerModeCount] = {TToolImage::Hierarchy, TToolImage::Checkbox, TToolImage::Square,
+                                                        TToolImage::Checked, TToolImage::Date};
+constexpr int NoteImage = ToolImageIndex(TToolImage::NoteMarker);
 // The drag of a row: only within this tree.
 const char* const RowTarget = "GTK_TREE_MODEL_ROW";
 
@@ -126,7 +128,7 @@ void TOutlinerPanel::BuildActions() {
     const TOutlineActionInfo& Info = OutlineActionInfo(Kind);
     TAction& A = FActions->AddAction(Info.Name);
     A.SetCategory(Info.Category);
-    A.SetImageIndex(Info.ImageIndex);
+    A.SetImageIndex(Info.Image ? ToolImageIndex(*Info.Image) : -1);
     A.SetShortCut(Info.ShortCut);
     A.SetTag(I);
     A.OnExecute = [this, Kind](TAction&) { ExecuteAction(Kind); };
@@ -145,7 +147,7 @@ void TOutlinerPanel::BuildActions() {
     A.SetGroupIndex(1);
     A.SetAutoCheck(true);
     A.SetTag(I);
-    A.SetImageIndex(FilterImages[I]);
+    A.SetImageIndex(ToolImageIndex(FilterImages[I]));
     A.OnExecute = [this](TAction& Sender) { SetMode(static_cast<TOutlinerMode>(Sender.Tag())); };
   }
   FFilterActions->Action(0).SetChecked(true);
@@ -226,13 +228,7 @@ void TOutlinerPanel::BuildTree() {
   FOverlay.add(FScroller);
   FEmptyLabel.set_line_wrap(true);
   FEmptyLabel.set_justify(Gtk::JUSTIFY_CENTER);
-  FEmptyLabel.set_halign(Gtk::ALIGN_CENTER);
-  FEmptyLabel.set_valign(Gtk::ALIGN_START);
-  FEmptyLabel.set_margin_top(12);
-  FEmptyLabel.set_sensitive(false);
-  FEmptyLabel.set_no_show_all(true);
-  FOverlay.add_overlay(FEmptyLabel);
-  FOverlay.set_overlay_pass_through(FEmptyLabel, true);
+  AddEmptyListLabel(FOverlay, FEmptyLabel);
   pack_start(FOverlay, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
 

@@ -12,6 +12,7 @@
 
 #include "editor/IWMindMapViewer.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/EmptyListLabels.h"
 #include "editor/gui/SlidesExportDialog.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/IWImages.h"
@@ -34,28 +35,31 @@ TImageList* ToolImages() {
 struct TSlideActionInfo {
   const char* Name;
   std::string (*Caption)();
-  int ImageIndex;
+  std::optional<TToolImage> Image;
   TShortCut ShortCut;
 };
 
 // In the order of TSlideAction.
 constexpr TSlideActionInfo SlideActionInfos[SlideActionCount] = {
-    {"AddSlideAction", [] { return Translate("action_add_slide", "Add Slide"); }, 11, scNone},
-    {"DefaultSlidesAction", [] { return Translate("action_add_default_slides", "Add Default Slides"); }, -1, scNone},
+    {"AddSlideAction", [] { return Translate("action_add_slide", "Add Slide"); }, TToolImage::Add, scNone},
+    {"DefaultSlidesAction", [] { return Translate("action_add_default_slides", "Add Default Slides"); }, std::nullopt,
+     scNone},
     {"ChildrenSequenceAction",
-     [] { return Translate("action_slides_show_children_sequentially", "Show Children Sequentially"); }, -1, scNone},
-    {"RetakeAction", [] { return Translate("action_retake_slide", "Retake Slide"); }, 14, scNone},
-    {"DeleteAction", [] { return Translate("action_delete", "Delete"); }, 12, vkDelete},
-    {"DeleteAllAction", [] { return Translate("editor_menu_delete_all", "Delete all"); }, -1, scNone},
-    {"MoveUpAction", [] { return Translate("action_move_up", "Move up"); }, 46, scCtrl | vkUp},
-    {"MoveDownAction", [] { return Translate("action_move_down", "Move down"); }, 45, scCtrl | vkDown},
-    {"RefreshAction", [] { return Translate("action_refresh", "Refresh"); }, 44, vkF1 + 4},
+     [] { return Translate("action_slides_show_children_sequentially", "Show Children Sequentially"); }, std::nullopt,
+     scNone},
+    {"RetakeAction", [] { return Translate("action_retake_slide", "Retake Slide"); }, TToolImage::Edit, scNone},
+    {"DeleteAction", [] { return Translate("action_delete", "Delete"); }, TToolImage::Delete, vkDelete},
+    {"DeleteAllAction", [] { return Translate("editor_menu_delete_all", "Delete all"); }, std::nullopt, scNone},
+    {"MoveUpAction", [] { return Translate("action_move_up", "Move up"); }, TToolImage::MoveUp, scCtrl | vkUp},
+    {"MoveDownAction", [] { return Translate("action_move_down", "Move down"); }, TToolImage::MoveDown,
+     scCtrl | vkDown},
+    {"RefreshAction", [] { return Translate("action_refresh", "Refresh"); }, TToolImage::Refresh, vkF1 + 4},
 };
 
 constexpr int ScrollAnimatedTag = 100;
 constexpr int SuppressDimmedTag = 101;
 constexpr int ExportTag = 102;
-constexpr int ExportImage = 3;
+constexpr int ExportImage = ToolImageIndex(TToolImage::Export);
 
 Glib::RefPtr<Gdk::Pixbuf> PixbufOf(const TImageSurface& Surface) {
   GdkPixbuf* P = gdk_pixbuf_get_from_surface(Surface.Handle(), 0, 0, Surface.GetWidth(), Surface.GetHeight());
@@ -121,7 +125,7 @@ void TSlidesForm::BuildActions() {
     const TSlideActionInfo& Info = SlideActionInfos[I];
     TAction& A = FActions->AddAction(Info.Name);
     A.SetCaption(Info.Caption());
-    A.SetImageIndex(Info.ImageIndex);
+    A.SetImageIndex(Info.Image ? ToolImageIndex(*Info.Image) : -1);
     A.SetShortCut(Info.ShortCut);
     A.SetTag(I);
     A.OnExecute = [this, Kind = static_cast<TSlideAction>(I)](TAction&) { FCore.Execute(Kind); };
@@ -274,13 +278,7 @@ void TSlidesForm::BuildTree() {
   FScroller.add(FTree);
   FOverlay.add(FScroller);
   FEmptyLabel.set_text(Translate("slideshow_empty_list_message", "No Slides Defined"));
-  FEmptyLabel.set_halign(Gtk::ALIGN_CENTER);
-  FEmptyLabel.set_valign(Gtk::ALIGN_START);
-  FEmptyLabel.set_margin_top(12);
-  FEmptyLabel.set_sensitive(false);
-  FEmptyLabel.set_no_show_all(true);
-  FOverlay.add_overlay(FEmptyLabel);
-  FOverlay.set_overlay_pass_through(FEmptyLabel, true);
+  AddEmptyListLabel(FOverlay, FEmptyLabel);
   pack_start(FOverlay, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
   FPlaceholder = PixbufOf(SlidePlaceholderPicture());

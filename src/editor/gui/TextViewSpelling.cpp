@@ -97,10 +97,10 @@ bool TTextViewSpelling::PopupAt(int CharOffset, const GdkEvent* Trigger) {
   FMenu->attach_to_widget(FView);
   for (const TSpellMenuItem& I : SpellMenuItems(Suggestions, Edit)) {
     if (I.IsSeparator()) {
-      FMenu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+      FMenu->append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
       continue;
     }
-    auto* Item = Gtk::manage(new Gtk::MenuItem(I.Caption));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(I.Caption);
     Item->set_sensitive(I.Enabled);
     guint Key = 0;
     GdkModifierType Mods{};
@@ -250,8 +250,8 @@ void TEntrySpelling::AddSpellItems(Gtk::Menu* Menu) {
   // The edit commands are the entry's own, further down.
   for (const TSpellMenuItem& I : SpellMenuItems(Suggestions, TSpellEditState{})) {
     if (IsEditCommand(I.Command)) break;
-    Gtk::MenuItem* Item =
-        I.IsSeparator() ? Gtk::manage(new Gtk::SeparatorMenuItem()) : Gtk::manage(new Gtk::MenuItem(I.Caption, false));
+    Gtk::MenuItem* Item = I.IsSeparator() ? Gtk::make_managed<Gtk::SeparatorMenuItem>()
+                                          : Gtk::make_managed<Gtk::MenuItem>(I.Caption, false);
     if (!I.IsSeparator()) {
       Item->set_sensitive(I.Enabled);
       Item->signal_activate().connect([this, Command = I.Command, Range = *Word, Text, Suggestions] {

@@ -168,8 +168,8 @@ TOutlinePrintOptionsForm::TOutlinePrintOptionsForm() : TFormEx("TOutlinePrintOpt
   FButtonRow.pack_end(FButtons, Gtk::PACK_SHRINK);
   pack_start(FButtonRow, Gtk::PACK_SHRINK);
   TDictionary Values;
-  if (FormStateStore().GetStateDictionary(PrintStateName, Values) && Values.Contains("OutlineOptions"))
-    Frame.SetOptions(OutlineOptionsFromText(Values.GetValue("OutlineOptions")));
+  if (FormStateStore().GetStateDictionary(PrintStateName, Values) && Values.Contains(PrintOutlineOptionsValue))
+    Frame.SetOptions(OutlineOptionsFromText(Values.GetValue(PrintOutlineOptionsValue)));
   show_all_children();
 }
 
@@ -180,7 +180,7 @@ bool TOutlinePrintOptionsForm::Execute(bool HasSelection, TPdfOutlineOptions& Op
   const bool Ok = Form.ShowModal() == mrOk;
   TDictionary Values;
   FormStateStore().GetStateDictionary(PrintStateName, Values);
-  Values.SetValue("OutlineOptions", OutlineOptionsToText(Form.Frame.GetOptions()));
+  Values.SetValue(PrintOutlineOptionsValue, OutlineOptionsToText(Form.Frame.GetOptions()));
   FormStateStore().SetStateDictionary(PrintStateName, Values);
   if (!Ok) return false;
   Options.SelectedOnly = Form.Range.SelectedOnly();
@@ -242,7 +242,7 @@ TOutlineExportOptionsDialog::TOutlineExportOptionsDialog()
   Filter->add_pattern("*.pdf");
   Filter->add_pattern("*.PDF");
   add_filter(Filter);
-  OptionsButton = Gtk::manage(new Gtk::Button(Translate("outline_options_title", "Outline Options")));
+  OptionsButton = Gtk::make_managed<Gtk::Button>(Translate("outline_options_title", "Outline Options"));
   OptionsButton->signal_clicked().connect([this] {
     TOutlineExportOptionsForm Form;
     Form.Execute(HasSelection, Options);

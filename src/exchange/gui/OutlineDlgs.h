@@ -23,6 +23,9 @@
 
 namespace iw {
 
+// The printed outline's options, kept with the print options.
+inline constexpr const char* PrintOutlineOptionsValue = "OutlineOptions";
+
 class TMindMap;
 
 class TOutlineOptionsFrame : public Gtk::Frame {

@@ -92,7 +92,7 @@ TPrintOptionsForm::TPrintOptionsForm() : TFormEx("TPrintOptionsForm") {
   FTileBox.pack_start(PagesInfoLbl, Gtk::PACK_SHRINK);
   FTileBox.pack_start(PagesLbl, Gtk::PACK_SHRINK);
 
-  auto* Left = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  auto* Left = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   Left->set_spacing(ScaleToScreen(8));
   Left->pack_start(ModeGroup, Gtk::PACK_SHRINK);
   Left->pack_start(FTileBox, Gtk::PACK_EXPAND_WIDGET);
@@ -221,20 +221,20 @@ bool TPrintOptionsForm::PaintPreview(const Cairo::RefPtr<Cairo::Context>& Cr) {
 void TPrintOptionsForm::LoadState() {
   TDictionary Values;
   if (!FormStateStore().GetStateDictionary(StateName, Values)) return;
-  const std::string& Mode = Values.GetValue("PrintMode");
+  const std::string& Mode = Values.GetValue(PrintModeValue);
   for (size_t I = 0; I < std::size(ModeNames); ++I)
     if (SameTextAscii(Mode, ModeNames[I])) SetMode(static_cast<TPrintMode>(I));
-  if (Values.Contains("TileScale")) ScaleBar.set_value(PositionOfTileScale(Values.GetFloat("TileScale", 1.0)));
-  const int Border = Values.GetInteger("PageBorder", BorderCombo.get_active_row_number());
+  if (Values.Contains(TileScaleValue)) ScaleBar.set_value(PositionOfTileScale(Values.GetFloat(TileScaleValue, 1.0)));
+  const int Border = Values.GetInteger(PageBorderValue, BorderCombo.get_active_row_number());
   if (Border >= 0 && Border <= 2) BorderCombo.set_active(Border);
 }
 
 void TPrintOptionsForm::SaveState() {
   TDictionary Values;
   FormStateStore().GetStateDictionary(StateName, Values);
-  Values.SetValue("PrintMode", ModeNames[static_cast<size_t>(Mode())]);
-  Values.SetValue("TileScale", FloatToStr(TileScaleOfPosition(static_cast<int>(std::lround(ScaleBar.get_value())))));
-  Values.SetValue("PageBorder", IntToStr(BorderCombo.get_active_row_number()));
+  Values.SetValue(PrintModeValue, ModeNames[static_cast<size_t>(Mode())]);
+  Values.SetValue(TileScaleValue, FloatToStr(TileScaleOfPosition(static_cast<int>(std::lround(ScaleBar.get_value())))));
+  Values.SetValue(PageBorderValue, IntToStr(BorderCombo.get_active_row_number()));
   FormStateStore().SetStateDictionary(StateName, Values);
 }
 

@@ -19,6 +19,11 @@
 
 namespace iw {
 
+// The print options as the form-state store keeps them.
+inline constexpr const char* PrintModeValue = "PrintMode";
+inline constexpr const char* TileScaleValue = "TileScale";
+inline constexpr const char* PageBorderValue = "PageBorder";
+
 // The scale bar runs from 0 to 95: 0.10 to 2.00 in steps of 0.02.
 double TileScaleOfPosition(int Position) noexcept;
 int PositionOfTileScale(double Scale) noexcept;

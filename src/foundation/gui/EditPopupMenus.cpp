@@ -88,7 +88,7 @@ TDefaultEditPopupMenu::~TDefaultEditPopupMenu() {
 
 Gtk::MenuItem* TDefaultEditPopupMenu::AddItem(Gtk::MenuShell& Shell, const std::string& Caption, TShortCut Key,
                                               std::function<void()> Run) {
-  auto* Item = Gtk::manage(new Gtk::MenuItem(Caption));
+  auto* Item = Gtk::make_managed<Gtk::MenuItem>(Caption);
   guint Keyval = 0;
   GdkModifierType Mods{};
   if (Key != scNone && ShortCutToAccelerator(Key, Keyval, Mods))
@@ -102,7 +102,7 @@ Gtk::MenuItem* TDefaultEditPopupMenu::AddItem(Gtk::MenuShell& Shell, const std::
 }
 
 void TDefaultEditPopupMenu::AddSeparator() {
-  auto* S = Gtk::manage(new Gtk::SeparatorMenuItem());
+  auto* S = Gtk::make_managed<Gtk::SeparatorMenuItem>();
   S->show();
   append(*S);
 }
@@ -167,7 +167,7 @@ bool TDefaultEditPopupMenu::RunShortCut(const GdkEventKey& Event) {
 
 void TDefaultRichEditExPopupMenu::BuildItems() {
   TDefaultEditPopupMenu::BuildItems();
-  FStyleSeparator = Gtk::manage(new Gtk::SeparatorMenuItem());
+  FStyleSeparator = Gtk::make_managed<Gtk::SeparatorMenuItem>();
   append(*FStyleSeparator);
   const std::pair<std::string, char> Styles[] = {
       {Translate("node_style_dialog_bold", "Bold"), 'B'},
@@ -178,8 +178,8 @@ void TDefaultRichEditExPopupMenu::BuildItems() {
   for (int I = 0; I < 4; ++I)
     StyleItems[static_cast<size_t>(I)] = AddItem(*this, Styles[I].first, Ctrl(Styles[I].second),
                                                  [this, I] { ToggleStyle(static_cast<TRichEditStyle>(I)); });
-  ScriptItem = Gtk::manage(new Gtk::MenuItem(Translate("script_style_title", "Script style")));
-  auto* Sub = Gtk::manage(new Gtk::Menu());
+  ScriptItem = Gtk::make_managed<Gtk::MenuItem>(Translate("script_style_title", "Script style"));
+  auto* Sub = Gtk::make_managed<Gtk::Menu>();
   const std::pair<std::string, uint8_t> Scripts[] = {
       {Translate("node_style_dialog_normal_script", "Normal"), okNormal},
       {Translate("node_style_dialog_superscript", "Superscript"), okRaised},

@@ -27,7 +27,7 @@ class TFormEx : public TForm, public TPersistent {
   // memory, so it is freed with it. Args go to the form's constructor.
   template <class TF, class... TArgs>
   static TF* CreateEmbedded(Gtk::Container& Parent, TArgs&&... Args) {
-    auto* F = Gtk::manage(new TF(std::forward<TArgs>(Args)...));
+    auto* F = Gtk::make_managed<TF>(std::forward<TArgs>(Args)...);
     F->EmbedIn(Parent);
     return F;
   }

@@ -63,7 +63,7 @@ const TOptionsPageClass& OptionsPageClassOf() {
     C.GetPageId = [] { return std::string(T::GetPageId()); };
     if constexpr (requires { T::IsPageAvailable(); }) C.IsPageAvailable = [] { return T::IsPageAvailable(); };
     if constexpr (requires { T::GetPageImageIndex(); }) C.GetPageImageIndex = [] { return T::GetPageImageIndex(); };
-    C.Create = [](TComponent* Owner) -> TOptionsForm* { return Gtk::manage(new T(Owner)); };
+    C.Create = [](TComponent* Owner) -> TOptionsForm* { return Gtk::make_managed<T>(Owner); };
     return C;
   }();
   return Class;

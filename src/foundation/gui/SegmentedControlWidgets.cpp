@@ -35,7 +35,7 @@ TSegmentedControl& TSegmentedControl::CreateOnPanel(Gtk::Fixed& Panel, int Count
   Panel.set_data(ControlKey(), C, [](void* P) { delete static_cast<TSegmentedControl*>(P); });
   C->FLayout = SegmentLayout(ScreenPixelsPerInch(), Images ? Images->Width() : 0, Count);
   for (int I = 0; I < C->FLayout.Count; ++I) {
-    auto* B = Gtk::manage(new TImageSpeedButton());
+    auto* B = Gtk::make_managed<TImageSpeedButton>();
     B->SetImages(Images);
     B->set_can_focus(true);
     B->OnClick = [C] { C->SegmentClick(); };

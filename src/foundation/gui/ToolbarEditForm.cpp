@@ -108,7 +108,7 @@ void TGtkToolbarView::ApplyItems(const TToolbarItemList& Items) {
   for (size_t I = 0; I < Items.size(); ++I) {
     const int Pos = std::min(static_cast<int>(I), FToolbar.get_n_items());
     if (Items[I].empty()) {
-      auto* S = Gtk::manage(new Gtk::SeparatorToolItem());
+      auto* S = Gtk::make_managed<Gtk::SeparatorToolItem>();
       S->set_name(std::string(AppliedSeparatorPrefix) + std::to_string(I));
       S->show();
       FToolbar.insert(*S, Pos);

@@ -39,7 +39,7 @@ TViewExBase::~TViewExBase() {
 
 Gtk::TreeViewColumn& TViewExBase::AppendLabelColumn(std::string_view Title,
                                                     const Gtk::TreeModelColumn<Glib::ustring>& Caption) {
-  FLabelColumn = Gtk::manage(new Gtk::TreeViewColumn(std::string(Title)));
+  FLabelColumn = Gtk::make_managed<Gtk::TreeViewColumn>(std::string(Title));
   FLabelColumn->pack_start(FLabelRenderer, true);
   FLabelColumn->add_attribute(FLabelRenderer.property_text(), Caption);
   FLabelColumn->set_resizable(true);

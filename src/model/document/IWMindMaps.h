@@ -981,6 +981,7 @@ class TMapUpdate {
     try {
       FMap.EndUpdate();
     } catch (...) {
+      // The exception already leaving is reported by whoever catches it.
     }
   }
   TMapUpdate(const TMapUpdate&) = delete;

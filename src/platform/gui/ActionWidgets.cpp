@@ -117,11 +117,11 @@ bool LayoutHidden(Gtk::Widget& Widget) {
 
 Gtk::MenuItem* MakeActionMenuItem(TAction& Action, std::string_view Caption) {
   Gtk::MenuItem* Item =
-      IsCheckAction(Action) ? Gtk::manage(new Gtk::CheckMenuItem()) : Gtk::manage(new Gtk::MenuItem());
-  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
-  auto* Icon = Gtk::manage(new TImageListIcon());
-  auto* Label = Gtk::manage(new Gtk::Label());
-  auto* Keys = Gtk::manage(new Gtk::Label());
+      IsCheckAction(Action) ? Gtk::make_managed<Gtk::CheckMenuItem>() : Gtk::make_managed<Gtk::MenuItem>();
+  auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+  auto* Icon = Gtk::make_managed<TImageListIcon>();
+  auto* Label = Gtk::make_managed<Gtk::Label>();
+  auto* Keys = Gtk::make_managed<Gtk::Label>();
   Label->set_xalign(0);
   Label->set_hexpand(true);
   Label->set_mnemonic_widget(*Item);
@@ -149,7 +149,7 @@ Gtk::MenuItem* MakeActionMenuItem(TAction& Action, std::string_view Caption) {
 
 // Shows the action on Button: icon, caption, state and, for a toggle button, the check mark.
 void BindToolButton(Gtk::ToolButton& Button, TAction& Action) {
-  auto* Icon = Gtk::manage(new TImageListIcon());
+  auto* Icon = Gtk::make_managed<TImageListIcon>();
   Button.set_icon_widget(*Icon);
   Icon->show();
   Gtk::ToolButton* B = &Button;
@@ -168,13 +168,13 @@ void BindToolButton(Gtk::ToolButton& Button, TAction& Action) {
 
 Gtk::ToolButton* MakeActionToolButton(TAction& Action) {
   Gtk::ToolButton* Button =
-      IsCheckAction(Action) ? Gtk::manage(new Gtk::ToggleToolButton()) : Gtk::manage(new Gtk::ToolButton());
+      IsCheckAction(Action) ? Gtk::make_managed<Gtk::ToggleToolButton>() : Gtk::make_managed<Gtk::ToolButton>();
   BindToolButton(*Button, Action);
   return Button;
 }
 
 Gtk::MenuToolButton* MakeActionMenuToolButton(TAction& Action) {
-  auto* Button = Gtk::manage(new Gtk::MenuToolButton());
+  auto* Button = Gtk::make_managed<Gtk::MenuToolButton>();
   BindToolButton(*Button, Action);
   return Button;
 }

@@ -70,13 +70,6 @@ std::string ActionCaption(TRecentFilesAction Action) {
   return {};
 }
 
-void SaveModifiedDocuments() {
-  if (TIdeaweaveApp* App = IdeaweaveApp())
-    App->SaveModifiedDocuments();
-  else
-    CurrentEditor()->CommitChanges();
-}
-
 }  // namespace
 
 TDocumentsExplorerForm::TDocumentsExplorerForm()
@@ -161,7 +154,7 @@ void TDocumentsExplorerForm::BuildToolbarAndMenus() {
   AppendToolButton(Action(rfaRename), "RenameBtn", true);
   SetUpToolbarCustomizing();
 
-  auto Separator = [this] { FPopup.append(*Gtk::manage(new Gtk::SeparatorMenuItem())); };
+  auto Separator = [this] { FPopup.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>()); };
   for (TRecentFilesAction A : {TRecentFilesAction::rfaNew, TRecentFilesAction::rfaDuplicate})
     FPopup.append(*MakeActionMenuItem(Action(A)));
   Separator();
@@ -189,12 +182,12 @@ void TDocumentsExplorerForm::RowActivated(int) {
 void TDocumentsExplorerForm::RestoreState() {
   TDictionary State;
   if (!FormStateStore().GetStateDictionary(DocumentsExplorerStateName, State)) return;
-  FShowThumbnails = State.GetBool("ShowThumbnails", FShowThumbnails);
+  FShowThumbnails = State.GetBool(ShowThumbnailsValue, FShowThumbnails);
 }
 
 void TDocumentsExplorerForm::SaveState() const {
   TDictionary State;
-  State.AddBool("ShowThumbnails", FShowThumbnails);
+  State.AddBool(ShowThumbnailsValue, FShowThumbnails);
   FormStateStore().SetStateDictionary(DocumentsExplorerStateName, State);
 }
 
@@ -254,6 +247,7 @@ void TDocumentsExplorerForm::OpenSelected() {
   try {
     CurrentEditor()->OpenDocument(Provider(), F->Path, "");
   } catch (...) {
+    // The editor's OpenDocument reports its own failures with the file named; the list stays as it is.
   }
 }
 

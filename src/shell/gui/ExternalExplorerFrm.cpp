@@ -97,15 +97,6 @@ bool IsForeignDocument(TFileListItemKind Kind) {
   return Kind == TFileListItemKind::flkOpml || Kind == TFileListItemKind::flkFreeMind;
 }
 
-// Every modified document is saved before files are renamed, copied or duplicated; without the
-// application object only the current editor's.
-void SaveModifiedDocuments() {
-  if (TIdeaweaveApp* App = IdeaweaveApp())
-    App->SaveModifiedDocuments();
-  else
-    CurrentEditor()->CommitChanges();
-}
-
 }  // namespace
 
 TExternalExplorerFormEx::TExternalExplorerFormEx(TExternalProvider* Provider)
@@ -222,15 +213,15 @@ void TExternalExplorerFormEx::BuildToolbarAndMenus() {
   AppendToolButton(Action(eaOpenDirectory), "OpenDirectoryBtn", true);
   AppendNewButton(Action(eaNew), {&Action(eaNew), &Action(eaDuplicate), &Action(eaAddFolder)});
   AppendToolButton(Action(eaDuplicate), "DuplicateBtn", true);
-  Toolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  Toolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   AppendToolButton(Action(eaCopyMove), "CopyMoveBtn");
   AppendToolButton(Action(eaImport), "ImportBtn");
   AppendToolButton(Action(eaRename), "RenameBtn", true);
-  Toolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  Toolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   AppendToolButton(Action(eaDelete), "DeleteBtn");
   SetUpToolbarCustomizing();
 
-  auto Separator = [this] { FPopup.append(*Gtk::manage(new Gtk::SeparatorMenuItem())); };
+  auto Separator = [this] { FPopup.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>()); };
   for (TExplorerAction A : {TExplorerAction::eaNew, TExplorerAction::eaDuplicate, TExplorerAction::eaAddFolder})
     FPopup.append(*MakeActionMenuItem(Action(A)));
   Separator();
@@ -241,10 +232,10 @@ void TExternalExplorerFormEx::BuildToolbarAndMenus() {
   Separator();
   FPopup.append(*MakeActionMenuItem(Action(TExplorerAction::eaShowThumbnails)));
   FPopup.append(*MakeActionMenuItem(Action(TExplorerAction::eaShowDateModified)));
-  auto* Sorting = Gtk::manage(new Gtk::MenuItem(Translate("map_list_sorting", "Sorting")));
+  auto* Sorting = Gtk::make_managed<Gtk::MenuItem>(Translate("map_list_sorting", "Sorting"));
   Gtk::RadioMenuItem::Group Group;
-  auto* ByName = Gtk::manage(new Gtk::RadioMenuItem(Group, Translate("map_list_sort_on_name", "Sort on Name")));
-  auto* ByDate = Gtk::manage(new Gtk::RadioMenuItem(Group, Translate("map_list_sort_on_date", "Sort on Date")));
+  auto* ByName = Gtk::make_managed<Gtk::RadioMenuItem>(Group, Translate("map_list_sort_on_name", "Sort on Name"));
+  auto* ByDate = Gtk::make_managed<Gtk::RadioMenuItem>(Group, Translate("map_list_sort_on_date", "Sort on Date"));
   ByName->signal_activate().connect([this, ByName] {
     if (ByName->get_active()) SetSortOnDate(false);
   });
@@ -270,9 +261,9 @@ void TExternalExplorerFormEx::ImageSizeChanged() {
 void TExternalExplorerFormEx::RestoreState() {
   TDictionary State;
   if (!FormStateStore().GetStateDictionary(FormStateName(), State)) return;
-  FShowThumbnails = State.GetBool("ShowThumbnails", FShowThumbnails);
-  FShowDateModified = State.GetBool("ShowDateModified", FShowDateModified);
-  FSortOnDate = State.GetBool("SortOnDate", FSortOnDate);
+  FShowThumbnails = State.GetBool(ShowThumbnailsValue, FShowThumbnails);
+  FShowDateModified = State.GetBool(ShowDateModifiedValue, FShowDateModified);
+  FSortOnDate = State.GetBool(SortOnDateValue, FSortOnDate);
   Action(TExplorerAction::eaShowThumbnails).SetChecked(FShowThumbnails);
   Action(TExplorerAction::eaShowDateModified).SetChecked(FShowDateModified);
   Treeview.get_column(1)->set_visible(FShowDateModified);
@@ -280,9 +271,9 @@ void TExternalExplorerFormEx::RestoreState() {
 
 void TExternalExplorerFormEx::SaveState() const {
   TDictionary State;
-  State.AddBool("ShowThumbnails", FShowThumbnails);
-  State.AddBool("ShowDateModified", FShowDateModified);
-  State.AddBool("SortOnDate", FSortOnDate);
+  State.AddBool(ShowThumbnailsValue, FShowThumbnails);
+  State.AddBool(ShowDateModifiedValue, FShowDateModified);
+  State.AddBool(SortOnDateValue, FSortOnDate);
   FormStateStore().SetStateDictionary(FormStateName(), State);
 }
 
@@ -392,6 +383,7 @@ void TExternalExplorerFormEx::SelectionChanged() {
   try {
     CurrentEditor()->OpenDocument(FProvider, F->Path, "");
   } catch (...) {
+    // The editor's OpenDocument reports its own failures with the file named; the list stays as it is.
   }
 }
 

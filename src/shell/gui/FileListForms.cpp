@@ -5,6 +5,7 @@
 #include <gtkmm/menutoolbutton.h>
 
 #include "foundation/ActionListStates.h"
+#include "foundation/EditorInterfaces.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/TB2Config.h"
@@ -14,6 +15,7 @@
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
+#include "shell/IWApps.h"
 #include "shell/gui/FileListViews.h"
 #include "storage/ThumbnailManagers.h"
 
@@ -25,6 +27,13 @@ TFileListForm::TFileListForm(const std::string& FormName) : TFormEx(FormName), F
   FActionList = std::make_unique<TActionList>(this);
   FActionListState = std::make_unique<TActionListState>(this);
   Toolbar.set_toolbar_style(Gtk::TOOLBAR_ICONS);
+}
+
+void TFileListForm::SaveModifiedDocuments() {
+  if (TIdeaweaveApp* App = IdeaweaveApp())
+    App->SaveModifiedDocuments();
+  else
+    CurrentEditor()->CommitChanges();
 }
 
 TFileListForm::~TFileListForm() = default;
@@ -109,9 +118,9 @@ void TFileListForm::BuildTree() {
   Treeview.set_headers_visible(false);
   Treeview.set_activate_on_single_click(false);
   Treeview.get_selection()->set_mode(Gtk::SELECTION_MULTIPLE);
-  auto* Picture = Gtk::manage(new Gtk::CellRendererPixbuf());
-  FNameCell = Gtk::manage(new Gtk::CellRendererText());
-  FNameColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+  auto* Picture = Gtk::make_managed<Gtk::CellRendererPixbuf>();
+  FNameCell = Gtk::make_managed<Gtk::CellRendererText>();
+  FNameColumn = Gtk::make_managed<Gtk::TreeViewColumn>("");
   FNameColumn->pack_start(*Picture, false);
   FNameColumn->pack_start(*FNameCell, true);
   FNameColumn->add_attribute(FNameCell->property_text(), Columns.Name);

@@ -67,6 +67,10 @@ class TFileListForm : public TFormEx {
  protected:
   explicit TFileListForm(const std::string& FormName);
 
+  // Every modified document is saved before files are renamed, copied or duplicated; without the
+  // application object only the current editor's.
+  static void SaveModifiedDocuments();
+
   // A new action of the list; its enabling and handler are the window's.
   TAction& AddAction(const char* Name, const std::string& Caption, const char* ShortCut, int ImageIndex);
   // After the actions are added: their images and hints, and the state that clears and restores

@@ -17,6 +17,13 @@ namespace iw {
 
 class TThumbnailManager;
 
+// The stored state of the file lists (the explorers' and the search window's): what the list
+// shows, and the search window's folders.
+inline constexpr const char* ShowThumbnailsValue = "ShowThumbnails";
+inline constexpr const char* ShowDateModifiedValue = "ShowDateModified";
+inline constexpr const char* SortOnDateValue = "SortOnDate";
+inline constexpr const char* SearchPathValue = "SearchPath";
+
 // The model columns of a file list: the item's name, the line shown under it and its index in
 // the form's item list.
 struct TFileListColumns : Gtk::TreeModelColumnRecord {

@@ -22,7 +22,7 @@ namespace {
 // The pictures of both dialogs: 0 light, 1 dark, 2 multiple windows, 3 single window.
 constexpr int LightImage = 0, DarkImage = 1, MultiWindowImageIndex = 2, SingleWindowImageIndex = 3;
 // The "More Info" picture among the tool images.
-constexpr int HelpToolImage = 132;
+constexpr int HelpToolImage = ToolImageIndex(TToolImage::Help);
 // The colour of the description texts ($424242).
 constexpr const char* DescriptionColor = "#424242";
 

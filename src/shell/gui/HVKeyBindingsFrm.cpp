@@ -50,7 +50,7 @@ THVKeyBindingsFrame::THVKeyBindingsFrame(TKeyBindingsCore& Core, TComponent* AOw
   HotKeyEdit.OnChange = [this](THotKeyEx&) { HotKeyEditChange(); };
   HotKeyEdit.set_hexpand(true);
   EditLabel.set_mnemonic_widget(HotKeyEdit);
-  auto* Arrow = Gtk::manage(new Gtk::Image());
+  auto* Arrow = Gtk::make_managed<Gtk::Image>();
   Arrow->set_from_icon_name("pan-down-symbolic", Gtk::ICON_SIZE_BUTTON);
   SpecialKeysBtn.set_image(*Arrow);
   SpecialKeysBtn.set_relief(Gtk::RELIEF_NONE);

@@ -226,7 +226,7 @@ void TMultiWindowApp::CommitIfDeactivated() {
 void TMultiWindowApp::FillRecentMenu(Gtk::Menu& Menu) {
   for (Gtk::Widget* Item : Menu.get_children()) Menu.remove(*Item);
   for (const std::string& Path : FRecentFiles.Items()) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(ExtractFileName(Path)));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(ExtractFileName(Path));
     Item->set_tooltip_text(Path);
     // Opened on the next loop turn: the menu that holds the item is rebuilt meanwhile.
     Item->signal_activate().connect([this, Path] { FPosts.Post([this, Path] { OpenPath(Path); }); });
@@ -289,31 +289,14 @@ void TMultiWindowApp::OpenDocument(TMindMapProvider*, const std::string& Path, c
   if (!ElementId.empty() && Editor.MindMap().Selection().SelectElementByGuid(ElementId)) Editor.ShowSelection();
 }
 
-namespace {
-
-// Makes the window of that kind when it is missing, then shows and raises it; a closed window is
-// freed on the next loop turn, and the next show makes a new one.
-void ShowSearchForm(std::unique_ptr<TIW2SearchForm>& Window, TSearchFormKind Kind, TIWSearchServices& Services,
-                    TMindMapProvider* Provider) {
-  if (!Window) {
-    Window = std::make_unique<TIW2SearchForm>(Kind, Services, Provider);
-    Window->OnClosed = [&Window](TIW2SearchForm& Sender) {
-      if (Window.get() == &Sender) Window.reset();
-    };
-  }
-  Window->ShowForm();
-  // A small tool window that stays over the editor windows it opens documents in.
-  if (Gtk::Window* Host = Window->HostWindow()) Host->set_keep_above(true);
-}
-
-}  // namespace
-
 void TMultiWindowApp::ShowFavoritesWindow() {
-  ShowSearchForm(FFavoritesWindow, TSearchFormKind::sfkFavorites, *FSearchServices, FFilesProvider);
+  ShowSearchWindow(FFavoritesWindow, TSearchFormKind::sfkFavorites, *FSearchServices, FFilesProvider,
+                   TSearchWindowPlace::swpKeptAbove);
 }
 
 void TMultiWindowApp::ShowDirectorySearchWindow() {
-  ShowSearchForm(FDirectorySearchWindow, TSearchFormKind::sfkDirectories, *FSearchServices, FFilesProvider);
+  ShowSearchWindow(FDirectorySearchWindow, TSearchFormKind::sfkDirectories, *FSearchServices, FFilesProvider,
+                   TSearchWindowPlace::swpKeptAbove);
 }
 
 bool TMultiWindowApp::AskNewFeatures() {

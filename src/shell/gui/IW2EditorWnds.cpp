@@ -26,66 +26,14 @@ std::string EditorWindowCaption(const TMindMapStorage* Storage) {
   return Format("%s - %s", ExtractFileName(Storage->GetDisplayPath()), VersionRes().GetFileDescription());
 }
 
-// The window as the form-state store sees it: its normal bounds, the state it is in, and whether it
-// was maximized as its one named value.
-class TIW2EditorWindow::TStoredState : public TCustomForm, public ICustomFormState {
- public:
-  explicit TStoredState(TIW2EditorWindow& Window) : TCustomForm(EditorWindowStateName, nullptr), FWindow(Window) {
-    int Width = 0, Height = 0;
-    Window.get_default_size(Width, Height);
-    FBounds = TRect::FromBounds(0, 0, Width, Height);
-  }
-
-  TRect BoundsRect() const override { return FBounds; }
-  void SetBounds(int Left, int Top, int Width, int Height) override {
-    FBounds = TRect::FromBounds(Left, Top, Width, Height);
-    FWindow.resize(Width, Height);
-    FWindow.move(Left, Top);
-  }
-  TFormBorderStyle BorderStyle() const override { return TFormBorderStyle::bsSizeable; }
-  // A restored window keeps the restored place.
-  TPosition Position() const override { return TPosition::poDesigned; }
-  TWindowState WindowState() const override {
-    if (FWindow.FIconified) return TWindowState::wsMinimized;
-    return FWindow.FMaximized || FWindow.FFullscreen ? TWindowState::wsMaximized : TWindowState::wsNormal;
-  }
-  void MakeFullyVisible() override {
-    const TRect Area = GetMonitorWorkArea({FBounds.Left + FBounds.Width() / 2, FBounds.Top + FBounds.Height() / 2});
-    if (Area.IsEmpty()) return;
-    const TRect Fitted = FitRectInto(FBounds, Area);
-    if (Fitted != FBounds) SetBounds(Fitted.Left, Fitted.Top, Fitted.Width(), Fitted.Height());
-  }
-
-  // A full-screen mode is no state of its own: the window keeps the state it had before.
-  void GetCustomFormStateAsDictionary(TDictionary& Dictionary) override {
-    Dictionary.AddBool(WindowMaximizedValue, FWindow.FFullscreen ? FWindow.FWasMaximized : FWindow.FMaximized);
-  }
-  void SetCustomFormStateAsDictionary(const TDictionary& Dictionary) override {
-    if (Dictionary.GetBool(WindowMaximizedValue, false)) FWindow.maximize();
-  }
-
-  // The window moved or was resized.
-  void Configured() {
-    if (WindowState() != TWindowState::wsNormal || !FWindow.get_visible()) return;
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    FWindow.get_position(Left, Top);
-    FWindow.get_size(Width, Height);
-    FBounds = TRect::FromBounds(Left, Top, Width, Height);
-  }
-
- private:
-  TIW2EditorWindow& FWindow;
-  TRect FBounds;
-};
-
 TIW2EditorWindow::TIW2EditorWindow() {
   set_default_size(901, 549);
-  FStoredState = std::make_unique<TStoredState>(*this);
+  FStoredState = std::make_unique<TWindowFormState>(EditorWindowStateName, *this, FModes);
   FormStateStore().RestoreFormBounds(*FStoredState);
   FormStateStore().RestoreCustomState(*FStoredState);
   FEditorForm = std::make_unique<TMindMapEditorForm>();
   auto AddMenu = [this](const std::string& Caption, Gtk::Menu& Menu) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(Caption, true));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(Caption, true);
     Item->set_submenu(Menu);
     FMenuBar.append(*Item);
   };
@@ -190,9 +138,7 @@ bool TIW2EditorWindow::on_key_press_event(GdkEventKey* Event) {
 }
 
 bool TIW2EditorWindow::on_window_state_event(GdkEventWindowState* Event) {
-  FMaximized = (Event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-  FFullscreen = (Event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-  FIconified = (Event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  FModes.Update(*Event);
   return Gtk::Window::on_window_state_event(Event);
 }
 
@@ -205,12 +151,12 @@ bool TIW2EditorWindow::on_configure_event(GdkEventConfigure* Event) {
 void TIW2EditorWindow::UIModeChanged() {
   if (FEditorForm->UIMode() == TEditorUIMode::umNormal) {
     unfullscreen();
-    if (FWasMaximized) maximize();
+    if (FModes.WasMaximized) maximize();
     FMenuBar.show();
   } else {
     // From one full-screen mode to another the window stays as it is: the state to restore is
     // the one it had before the first.
-    if (!FFullScreenMode) FWasMaximized = FMaximized;
+    if (!FFullScreenMode) FModes.WasMaximized = FModes.Maximized;
     fullscreen();
     FMenuBar.hide();
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "shell/FeedbackRouters.h"
+#include "shell/gui/WindowFormStates.h"
 
 namespace iw {
 
@@ -42,7 +43,7 @@ class TIW2EditorWindow : public Gtk::Window, public IFeedbackWindow {
   // The editor form's close query (it commits the document and keeps the form's state), then the
   // window's state is kept; false when the close was refused.
   bool CloseQuery();
-  bool Maximized() const noexcept { return FMaximized; }
+  bool Maximized() const noexcept { return FModes.Maximized; }
 
   // The feedback router's target: the editor form shows the notices over its map.
   bool IsActiveWindow() const override;
@@ -59,25 +60,21 @@ class TIW2EditorWindow : public Gtk::Window, public IFeedbackWindow {
   bool on_configure_event(GdkEventConfigure* Event) override;
 
  private:
-  class TStoredState;
   void UIModeChanged();
   // The window's bounds and whether it is maximized.
   void StoreWindowState();
-  std::unique_ptr<TStoredState> FStoredState;
+  TWindowModes FModes;
+  std::unique_ptr<TWindowFormState> FStoredState;
   Gtk::Box FLayout{Gtk::ORIENTATION_VERTICAL};
   Gtk::MenuBar FMenuBar;
   std::unique_ptr<TMindMapEditorForm> FEditorForm;
-  bool FWasMaximized = false;
   // The window shows a mode other than normal editing.
   bool FFullScreenMode = false;
-  bool FMaximized = false;
-  bool FFullscreen = false;
-  bool FIconified = false;
 };
 
-// The name of the editor windows' state in the form-state store, and its one named value.
+// The name of the editor windows' state in the form-state store (its one named value is
+// WindowMaximizedValue).
 inline constexpr const char* EditorWindowStateName = "TIW2EditorWindow";
-inline constexpr const char* WindowMaximizedValue = "WindowMaximized";
 
 // The caption of an editor window showing Storage (nullptr: none).
 std::string EditorWindowCaption(const TMindMapStorage* Storage);

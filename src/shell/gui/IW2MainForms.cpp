@@ -65,36 +65,15 @@ std::string MainWindowCaption(const TMindMapStorage* Storage) {
   return Format("%s - (%s) %s", Storage->GetDisplayPath(), Provider ? Provider->Title : std::string(), Title);
 }
 
-// The window as the form-state store sees it: its normal bounds, its state, and its own values.
-class TIdeaweave2MainForm::TStoredState : public TCustomForm, public ICustomFormState {
+// The window's state with its own values: the explorer's width and whether it is closed, and the
+// search mode.
+class TIdeaweave2MainForm::TStoredState : public TWindowFormState {
  public:
-  explicit TStoredState(TIdeaweave2MainForm& Window) : TCustomForm(MainFormStateName, nullptr), FWindow(Window) {
-    int Width = 0, Height = 0;
-    Window.get_default_size(Width, Height);
-    FBounds = TRect::FromBounds(0, 0, Width, Height);
-  }
-
-  TRect BoundsRect() const override { return FBounds; }
-  void SetBounds(int Left, int Top, int Width, int Height) override {
-    FBounds = TRect::FromBounds(Left, Top, Width, Height);
-    FWindow.resize(Width, Height);
-    FWindow.move(Left, Top);
-  }
-  TFormBorderStyle BorderStyle() const override { return TFormBorderStyle::bsSizeable; }
-  TPosition Position() const override { return TPosition::poDesigned; }
-  TWindowState WindowState() const override {
-    if (FWindow.FIconified) return TWindowState::wsMinimized;
-    return FWindow.FMaximized || FWindow.FFullscreen ? TWindowState::wsMaximized : TWindowState::wsNormal;
-  }
-  void MakeFullyVisible() override {
-    const TRect Area = GetMonitorWorkArea({FBounds.Left + FBounds.Width() / 2, FBounds.Top + FBounds.Height() / 2});
-    if (Area.IsEmpty()) return;
-    const TRect Fitted = FitRectInto(FBounds, Area);
-    if (Fitted != FBounds) SetBounds(Fitted.Left, Fitted.Top, Fitted.Width(), Fitted.Height());
-  }
+  explicit TStoredState(TIdeaweave2MainForm& Window)
+      : TWindowFormState(MainFormStateName, Window, Window.FModes), FWindow(Window) {}
 
   void GetCustomFormStateAsDictionary(TDictionary& Dictionary) override {
-    Dictionary.AddBool(WindowMaximizedValue, FWindow.FFullscreen ? FWindow.FWasMaximized : FWindow.FMaximized);
+    TWindowFormState::GetCustomFormStateAsDictionary(Dictionary);
     int Width = 0, Height = 0;
     FWindow.FNavigatorPanel.get_size_request(Width, Height);
     Dictionary.AddInteger(ExplorerSplitValue, Width > 0 ? Width : DesignedNavigatorWidth);
@@ -103,24 +82,15 @@ class TIdeaweave2MainForm::TStoredState : public TCustomForm, public ICustomForm
     Dictionary.Add(GlobalSearchModeValue, SearchModeName(FWindow.FSearchEdit->SearchMode()));
   }
   void SetCustomFormStateAsDictionary(const TDictionary& Dictionary) override {
-    if (Dictionary.GetBool(WindowMaximizedValue, false)) FWindow.maximize();
+    TWindowFormState::SetCustomFormStateAsDictionary(Dictionary);
     const int Width = Dictionary.GetInteger(ExplorerSplitValue, DesignedNavigatorWidth);
     FWindow.FNavigatorPanel.set_size_request(std::max(Width, ExplorerMinSize), -1);
     FWindow.FRestoredClosed = Dictionary.GetBool(ExplorerClosedValue, false);
     FWindow.SetSearchMode(SearchModeFromName(Dictionary.GetValue(GlobalSearchModeValue)));
   }
 
-  void Configured() {
-    if (WindowState() != TWindowState::wsNormal || !FWindow.get_visible()) return;
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    FWindow.get_position(Left, Top);
-    FWindow.get_size(Width, Height);
-    FBounds = TRect::FromBounds(Left, Top, Width, Height);
-  }
-
  private:
   TIdeaweave2MainForm& FWindow;
-  TRect FBounds;
 };
 
 TIdeaweave2MainForm::TIdeaweave2MainForm(const std::vector<TMindMapProvider*>& FolderProviders,
@@ -162,7 +132,7 @@ TIdeaweave2MainForm::TIdeaweave2MainForm(const std::vector<TMindMapProvider*>& F
     if (Storage && Storage == FEditorForm->GetStorage()) UpdateCaption(Storage);
   };
   for (const TEditorMenus::TMainMenu& M : FEditorForm->Menus().MainMenus()) {
-    auto* Item = Gtk::manage(new Gtk::MenuItem(M.Caption, true));
+    auto* Item = Gtk::make_managed<Gtk::MenuItem>(M.Caption, true);
     Item->set_submenu(*M.Menu);
     FMenuBar.append(*Item);
   }
@@ -211,7 +181,7 @@ void TIdeaweave2MainForm::CreateActions() {
   if (TIWImagesDM* Images = IWImagesDM()) FGlobalActions->SetImages(&Images->GetToolImages());
   TAction& Search = FGlobalActions->AddAction("GlobalSearchAction");
   Search.SetCaption("Find");
-  Search.SetImageIndex(33);
+  Search.SetImageIndex(ToolImageIndex(TToolImage::Search));
   Search.SetShortCut(static_cast<TShortCut>(scCtrl | scShift | 'F'));
   Search.OnExecute = [this](TAction&) {
     present();
@@ -219,7 +189,7 @@ void TIdeaweave2MainForm::CreateActions() {
   };
   TAction& Add = FGlobalActions->AddAction("AddCloudAction");
   Add.SetCaption("Add Cloud");
-  Add.SetImageIndex(136);
+  Add.SetImageIndex(ToolImageIndex(TToolImage::AddFolder));
   Add.OnExecute = [this](TAction&) {
     if (TExternalProvider* Provider = CreateNewProvider()) {
       AddProviderTab(*Provider, static_cast<int>(FolderProviders().size()));
@@ -228,7 +198,7 @@ void TIdeaweave2MainForm::CreateActions() {
   };
   TAction& Props = FGlobalActions->AddAction("ProviderPropsAction");
   Props.SetCaption("Properties");
-  Props.SetImageIndex(115);
+  Props.SetImageIndex(ToolImageIndex(TToolImage::Properties));
   Props.OnExecute = [this](TAction&) {
     auto* P = dynamic_cast<TExternalProvider*>(GetActiveTabProvider());
     if (P && EditProviderProperties(*P))
@@ -238,7 +208,7 @@ void TIdeaweave2MainForm::CreateActions() {
   };
   TAction& Remove = FGlobalActions->AddAction("RemoveProviderAction");
   Remove.SetCaption("Remove");
-  Remove.SetImageIndex(12);
+  Remove.SetImageIndex(ToolImageIndex(TToolImage::Delete));
   Remove.OnExecute = [this](TAction&) { RemoveActiveProvider(); };
   for (const char* Name : {"ProviderPropsAction", "RemoveProviderAction"})
     FGlobalActions->FindAction(Name)->SetEnabled(false);
@@ -253,8 +223,8 @@ void TIdeaweave2MainForm::CreateNavigator() {
   Gtk::MenuToolButton* SearchItem = MakeActionMenuToolButton(*FGlobalActions->FindAction("GlobalSearchAction"));
   SearchItem->set_name("SearchItem");
   Gtk::RadioMenuItem::Group Group;
-  FSearchTitlesItem = Gtk::manage(new Gtk::RadioMenuItem(Group, ""));
-  FFullTextSearchItem = Gtk::manage(new Gtk::RadioMenuItem(Group, ""));
+  FSearchTitlesItem = Gtk::make_managed<Gtk::RadioMenuItem>(Group, "");
+  FFullTextSearchItem = Gtk::make_managed<Gtk::RadioMenuItem>(Group, "");
   FSearchScopeMenu.append(*FSearchTitlesItem);
   FSearchScopeMenu.append(*FFullTextSearchItem);
   FSearchScopeMenu.show_all();
@@ -328,7 +298,7 @@ void TIdeaweave2MainForm::TranslateForm() {
 
 void TIdeaweave2MainForm::AddProviderTab(TMindMapProvider& Provider, int Position) {
   TProviderTab Tab{&Provider, std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL), std::make_unique<Gtk::EventBox>()};
-  auto* Caption = Gtk::manage(new Gtk::Label(Provider.Title));
+  auto* Caption = Gtk::make_managed<Gtk::Label>(Provider.Title);
   if (auto* Folder = dynamic_cast<TExternalProvider*>(&Provider); Folder && !Folder->IsAvailable()) {
     // Kept while its folder is away; Disconnect on the tab's menu removes it.
     Caption->set_text(FolderProviderCaption(*Folder));
@@ -503,15 +473,15 @@ void TIdeaweave2MainForm::EndProgress() {
 void TIdeaweave2MainForm::UIModeChanged() {
   if (FEditorForm->UIMode() == TEditorUIMode::umNormal) {
     unfullscreen();
-    if (FWasMaximized) maximize();
-    FWasMaximized = false;
+    if (FModes.WasMaximized) maximize();
+    FModes.WasMaximized = false;
     FMenuBar.show();
     if (FExplorerHiddenByMode) FShutter.SetClosed(false);
     FExplorerHiddenByMode = false;
   } else {
     // From one full-screen mode to another the window keeps what it is to return to.
     if (!FFullScreenMode) {
-      FWasMaximized = FMaximized;
+      FModes.WasMaximized = FModes.Maximized;
       FExplorerHiddenByMode = !FShutter.GetClosed();
     }
     FMenuBar.hide();
@@ -537,9 +507,7 @@ bool TIdeaweave2MainForm::on_key_press_event(GdkEventKey* Event) {
 }
 
 bool TIdeaweave2MainForm::on_window_state_event(GdkEventWindowState* Event) {
-  FMaximized = (Event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-  FFullscreen = (Event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-  FIconified = (Event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  FModes.Update(*Event);
   return Gtk::Window::on_window_state_event(Event);
 }
 

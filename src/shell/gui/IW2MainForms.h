@@ -23,6 +23,7 @@
 
 #include "foundation/FeedbackCenters.h"
 #include "foundation/gui/Shutters.h"
+#include "shell/gui/WindowFormStates.h"
 
 namespace iw {
 
@@ -122,6 +123,7 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
   void UIModeChanged();
   void ActivateProviderTab(const TMindMapProvider* Provider);
 
+  TWindowModes FModes;
   std::unique_ptr<TStoredState> FStoredState;
   std::unique_ptr<TActionList> FGlobalActions;
   Gtk::Box FLayout{Gtk::ORIENTATION_VERTICAL};
@@ -152,12 +154,8 @@ class TIdeaweave2MainForm : public Gtk::Window, public IFeedbackProgressDelegate
   Gtk::Box FEditorPanel{Gtk::ORIENTATION_VERTICAL};
   std::unique_ptr<TMindMapEditorForm> FEditorForm;
   std::unique_ptr<TMindMapEditorObserver> FObserver;
-  bool FWasMaximized = false;
   bool FExplorerHiddenByMode = false;
   bool FFullScreenMode = false;
-  bool FMaximized = false;
-  bool FFullscreen = false;
-  bool FIconified = false;
   bool FShown = false;
   bool FRestoredClosed = false;
 };

@@ -35,8 +35,8 @@ constexpr int SearchDelayMs = 1000;
 constexpr int CloseDelayMs = 50;
 // The document icon of the tree folder images.
 constexpr int DocumentIconIndex = 4;
-constexpr int OptionsImageIndex = 33;
-constexpr int FavoriteImageIndex = 171;
+constexpr int OptionsImageIndex = ToolImageIndex(TToolImage::Search);
+constexpr int FavoriteImageIndex = ToolImageIndex(TToolImage::Favourite);
 
 std::string DateText(int64_t Timestamp) {
   if (Timestamp == 0) return {};
@@ -146,7 +146,7 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
     : TFormEx("TIW2SearchForm"),
       FKind(Kind),
       FProvider(Provider),
-      FPictureCell(Gtk::manage(new Gtk::CellRendererPixbuf())) {
+      FPictureCell(Gtk::make_managed<Gtk::CellRendererPixbuf>()) {
   SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
   SetPosition(TPosition::poMainFormCenter);
   set_spacing(ScaleToScreen(4));
@@ -185,13 +185,13 @@ TIW2SearchForm::TIW2SearchForm(TSearchFormKind Kind, TIWSearchServices& Services
   Treeview.set_headers_visible(false);
   Treeview.set_activate_on_single_click(false);
   if (FKind == TSearchFormKind::sfkFavorites) {
-    FRemoveCell = Gtk::manage(new Gtk::CellRendererPixbuf());
-    FRemoveColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+    FRemoveCell = Gtk::make_managed<Gtk::CellRendererPixbuf>();
+    FRemoveColumn = Gtk::make_managed<Gtk::TreeViewColumn>("");
     FRemoveColumn->pack_start(*FRemoveCell, false);
     Treeview.append_column(*FRemoveColumn);
   }
   // The picture sits before the name in the name's column, so that a click on it opens the row too.
-  auto* NameColumn = Gtk::manage(new Gtk::TreeViewColumn(""));
+  auto* NameColumn = Gtk::make_managed<Gtk::TreeViewColumn>("");
   NameColumn->pack_start(*FPictureCell, false);
   NameColumn->pack_start(Columns.Name);
   NameColumn->set_cell_data_func(*FPictureCell,
@@ -318,21 +318,21 @@ bool TIW2SearchForm::Searching() const {
 
 void TIW2SearchForm::SaveCustomState() const {
   TDictionary State;
-  State.AddBool("ShowThumbnails", FShowThumbnails);
-  State.AddBool("ShowDateModified", FShowDateModified);
-  State.AddBool("SortOnDate", FSortOnDate);
-  if (FRun) State.Add("SearchPath", SearchPathText(FRun->GetDirectories()));
+  State.AddBool(ShowThumbnailsValue, FShowThumbnails);
+  State.AddBool(ShowDateModifiedValue, FShowDateModified);
+  State.AddBool(SortOnDateValue, FSortOnDate);
+  if (FRun) State.Add(SearchPathValue, SearchPathText(FRun->GetDirectories()));
   FormStateStore().SetStateDictionary(FormStateName(), State);
 }
 
 void TIW2SearchForm::RestoreCustomState() {
   TDictionary State;
   if (!FormStateStore().GetStateDictionary(FormStateName(), State)) return;
-  FSortOnDate = State.GetBool("SortOnDate", false);
-  FShowDateModified = State.GetBool("ShowDateModified", true);
-  FShowThumbnails = State.GetBool("ShowThumbnails", true);
-  if (FRun && State.Contains("SearchPath")) {
-    std::vector<std::string> Folders = SearchPathDirectories(State.GetValue("SearchPath"));
+  FSortOnDate = State.GetBool(SortOnDateValue, false);
+  FShowDateModified = State.GetBool(ShowDateModifiedValue, true);
+  FShowThumbnails = State.GetBool(ShowThumbnailsValue, true);
+  if (FRun && State.Contains(SearchPathValue)) {
+    std::vector<std::string> Folders = SearchPathDirectories(State.GetValue(SearchPathValue));
     if (!Folders.empty()) FRun->SetDirectories(std::move(Folders));
   }
 }
@@ -587,6 +587,19 @@ void TIW2SearchForm::DoShow() {
       return false;
     });
   }
+}
+
+void ShowSearchWindow(std::unique_ptr<TIW2SearchForm>& Window, TSearchFormKind Kind, TIWSearchServices& Services,
+                      TMindMapProvider* Provider, TSearchWindowPlace Place) {
+  if (!Window) {
+    Window = std::make_unique<TIW2SearchForm>(Kind, Services, Provider);
+    Window->OnClosed = [&Window](TIW2SearchForm& Sender) {
+      if (Window.get() == &Sender) Window.reset();
+    };
+  }
+  Window->ShowForm();
+  if (Place == TSearchWindowPlace::swpKeptAbove)
+    if (Gtk::Window* Host = Window->HostWindow()) Host->set_keep_above(true);
 }
 
 }  // namespace iw

@@ -191,4 +191,13 @@ class TIW2SearchForm : public TFormEx {
   TPostTarget FPosts;
 };
 
+// Where a search window stands among the program's windows: the multi-window form keeps it, a
+// small tool window, over the editor windows it opens documents in.
+enum class TSearchWindowPlace : uint8_t { swpNormal, swpKeptAbove };
+
+// Makes the window of that kind when it is missing, then shows and raises it; a closed window is
+// freed, and the next show makes a new one.
+void ShowSearchWindow(std::unique_ptr<TIW2SearchForm>& Window, TSearchFormKind Kind, TIWSearchServices& Services,
+                      TMindMapProvider* Provider, TSearchWindowPlace Place);
+
 }  // namespace iw

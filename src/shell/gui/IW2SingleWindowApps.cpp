@@ -219,29 +219,14 @@ void TSingleWindowApp::Started() {
   CurrentEditor()->PrepareDocument(0);
 }
 
-namespace {
-
-// Makes the window of that kind when it is missing, then shows and raises it; a closed window is
-// freed on the next show.
-void ShowSearchWindow(std::unique_ptr<TIW2SearchForm>& Window, TSearchFormKind Kind, TIWSearchServices& Services,
-                      TMindMapProvider* Provider) {
-  if (!Window) {
-    Window = std::make_unique<TIW2SearchForm>(Kind, Services, Provider);
-    Window->OnClosed = [&Window](TIW2SearchForm& Sender) {
-      if (Window.get() == &Sender) Window.reset();
-    };
-  }
-  Window->ShowForm();
-}
-
-}  // namespace
-
 void TSingleWindowApp::ShowFavoritesWindow() {
-  ShowSearchWindow(FFavoritesWindow, TSearchFormKind::sfkFavorites, *FSearchServices, FFilesProvider);
+  ShowSearchWindow(FFavoritesWindow, TSearchFormKind::sfkFavorites, *FSearchServices, FFilesProvider,
+                   TSearchWindowPlace::swpNormal);
 }
 
 void TSingleWindowApp::ShowDirectorySearchWindow() {
-  ShowSearchWindow(FDirectorySearchWindow, TSearchFormKind::sfkDirectories, *FSearchServices, FFilesProvider);
+  ShowSearchWindow(FDirectorySearchWindow, TSearchFormKind::sfkDirectories, *FSearchServices, FFilesProvider,
+                   TSearchWindowPlace::swpNormal);
 }
 
 void TSingleWindowApp::BringToFront() {

@@ -9,6 +9,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/HttpDownloads.h"
 #include "foundation/Localization.h"
+#include "foundation/ToolImages.h"
 #include "foundation/UrlRedirectors.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/MapPictures.h"
@@ -109,11 +110,12 @@ bool ApplicationMenuOffers(std::string_view Name) {
 int ApplicationMenuImageIndex(std::string_view Name) {
   static constexpr struct {
     std::string_view Name;
-    int Image;
-  } Images[] = {{"AboutItem", 119},   {"HelpItem", 132}, {"HomeItem", 131},
-                {"YouTubeItem", 133}, {"MailItem", 5},   {"OptionsItem", 115}};
+    TToolImage Image;
+  } Images[] = {{"AboutItem", TToolImage::Local}, {"HelpItem", TToolImage::Help},
+                {"HomeItem", TToolImage::Home},   {"YouTubeItem", TToolImage::Video},
+                {"MailItem", TToolImage::Mail},   {"OptionsItem", TToolImage::Properties}};
   for (const auto& I : Images)
-    if (I.Name == Name) return I.Image;
+    if (I.Name == Name) return ToolImageIndex(I.Image);
   return -1;
 }
 

@@ -9,6 +9,7 @@
 #include <pangomm/layout.h>
 
 #include "foundation/FileUtil.h"
+#include "foundation/ToolImages.h"
 #include "platform/ImageLists.h"
 #include "platform/Screen.h"
 #include "platform/gui/ImageListViews.h"
@@ -19,7 +20,7 @@ namespace iw {
 namespace {
 
 // The tool picture of a folder in the drop-down menus.
-constexpr int FolderPicture = 141;
+constexpr int FolderPicture = ToolImageIndex(TToolImage::Folder);
 
 // A style context below Parent for a widget of that type and CSS name.
 GtkStyleContext* NewChildContext(GtkStyleContext* Parent, GType Type, const char* Name, const char* Class) {
@@ -246,10 +247,10 @@ bool TBreadcrumbBar::on_button_release_event(GdkEventButton* Event) {
 
 TBreadcrumbPathItem::TBreadcrumbPathItem(const std::string& Caption, std::string Path, const TImageList* Images,
                                          int ImageIndex)
-    : FPath(std::move(Path)), FIcon(Gtk::manage(new TImageListIcon(Images, ImageIndex))) {
-  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+    : FPath(std::move(Path)), FIcon(Gtk::make_managed<TImageListIcon>(Images, ImageIndex)) {
+  auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   // Without a mnemonic, so that the caption shows as it is.
-  auto* Label = Gtk::manage(new Gtk::Label(Caption, false));
+  auto* Label = Gtk::make_managed<Gtk::Label>(Caption, false);
   Label->set_xalign(0);
   Box->pack_start(*FIcon, Gtk::PACK_SHRINK);
   Box->pack_start(*Label, Gtk::PACK_EXPAND_WIDGET);
@@ -259,7 +260,7 @@ TBreadcrumbPathItem::TBreadcrumbPathItem(const std::string& Caption, std::string
 }
 
 void TBreadcrumbBar::AddMenuItem(const std::string& Caption, const std::string& Path, int ImageIndex) {
-  auto* Item = Gtk::manage(new TBreadcrumbPathItem(Caption, Path, FImages, ImageIndex));
+  auto* Item = Gtk::make_managed<TBreadcrumbPathItem>(Caption, Path, FImages, ImageIndex);
   Item->signal_activate().connect([this, Item] {
     // A copy: the owner may rebuild the menu, and free the item, while it navigates.
     const std::string Chosen = Item->Path();

@@ -17,14 +17,14 @@ namespace iw {
 namespace {
 
 Gtk::Widget* TabLabel(const TMindMapProvider& Provider) {
-  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   if (TIWImagesDM* Images = IWImagesDM()) {
     const TImageList& List = Images->GetScreenToolImages();
     const int Index = Provider.GetImageIndex();
     if (Index >= 0 && Index < List.Count())
-      Box->pack_start(*Gtk::manage(new TImageListIcon(&List, Index)), Gtk::PACK_SHRINK);
+      Box->pack_start(*Gtk::make_managed<TImageListIcon>(&List, Index), Gtk::PACK_SHRINK);
   }
-  Box->pack_start(*Gtk::manage(new Gtk::Label(Provider.Title)), Gtk::PACK_SHRINK);
+  Box->pack_start(*Gtk::make_managed<Gtk::Label>(Provider.Title), Gtk::PACK_SHRINK);
   Box->show_all();
   return Box;
 }
@@ -67,7 +67,7 @@ TProviderFoldersForm::TProviderFoldersForm(const TProviderCopyData& Data)
   FFilling = true;
   FProviders = CopyTargetProviders(MindMapProviders());
   for (TMindMapProvider* P : FProviders) {
-    auto* Page = Gtk::manage(new Gtk::Box());
+    auto* Page = Gtk::make_managed<Gtk::Box>();
     TabControl.append_page(*Page, *TabLabel(*P));
   }
   FFilling = false;

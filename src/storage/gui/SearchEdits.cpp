@@ -58,7 +58,7 @@ TCustomSearchForm::TCustomSearchForm() : Gtk::Window(Gtk::WINDOW_TOPLEVEL) {
   ListView.get_selection()->signal_changed().connect([this] { SelectionChanged(); });
   ListView.signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { CloseDropDown(true); });
-  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   Box->pack_start(ListView, Gtk::PACK_EXPAND_WIDGET);
   add(*Box);
   Box->show_all();
@@ -372,9 +372,10 @@ void TIWSearchPopupMenu::BuildItems() {
   TDefaultEditPopupMenu::BuildItems();
   AddSeparator();
   Gtk::RadioMenuItem::Group Group;
-  SearchTitlesItem = Gtk::manage(new Gtk::RadioMenuItem(Group, DocumentSearchCueText(TDocumentSearchMode::dsmTitles)));
+  SearchTitlesItem =
+      Gtk::make_managed<Gtk::RadioMenuItem>(Group, DocumentSearchCueText(TDocumentSearchMode::dsmTitles));
   FullTextSearchItem =
-      Gtk::manage(new Gtk::RadioMenuItem(Group, DocumentSearchCueText(TDocumentSearchMode::dsmFullText)));
+      Gtk::make_managed<Gtk::RadioMenuItem>(Group, DocumentSearchCueText(TDocumentSearchMode::dsmFullText));
   for (auto [Item, Mode] : {std::pair{SearchTitlesItem, TDocumentSearchMode::dsmTitles},
                             std::pair{FullTextSearchItem, TDocumentSearchMode::dsmFullText}}) {
     Item->signal_toggled().connect([this, Item = Item, Mode = Mode] {

@@ -62,8 +62,8 @@ TTemplatesForm::TTemplatesForm(TTemplatesManager& Manager)
   pack_start(FScroller, Gtk::PACK_EXPAND_WIDGET);
 
   TIWImagesDM* Images = IWImagesDM();
-  FAddIcon.SetImage(Images ? &Images->GetScreenToolImages() : nullptr, 11);
-  FDeleteIcon.SetImage(Images ? &Images->GetScreenToolImages() : nullptr, 12);
+  FAddIcon.SetImage(Images ? &Images->GetScreenToolImages() : nullptr, ToolImageIndex(TToolImage::Add));
+  FDeleteIcon.SetImage(Images ? &Images->GetScreenToolImages() : nullptr, ToolImageIndex(TToolImage::Delete));
   AddBtn.set_image(FAddIcon);
   DeleteBtn.set_image(FDeleteIcon);
   AddBtn.set_always_show_image(true);

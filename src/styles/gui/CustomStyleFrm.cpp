@@ -35,8 +35,8 @@ constexpr int SavePicture = 1, SaveAsPicture = 2, AddPicture = 11, DeletePicture
 
 Gtk::ToolButton* AddToolButton(Gtk::Toolbar& Bar, std::vector<std::pair<TImageListIcon*, int>>& Icons, int Picture,
                                const std::string& Caption) {
-  auto* B = Gtk::manage(new Gtk::ToolButton(Caption));
-  auto* Icon = Gtk::manage(new TImageListIcon());
+  auto* B = Gtk::make_managed<Gtk::ToolButton>(Caption);
+  auto* Icon = Gtk::make_managed<TImageListIcon>();
   Icon->show();
   B->set_icon_widget(*Icon);
   B->set_tooltip_text(Caption);
@@ -51,7 +51,7 @@ void SetSourceColor(const Cairo::RefPtr<Cairo::Context>& Cr, TColor C) {
 }
 
 Gtk::Grid& Rows(Gtk::Frame& Group) {
-  auto* Grid = Gtk::manage(new Gtk::Grid());
+  auto* Grid = Gtk::make_managed<Gtk::Grid>();
   Grid->set_row_spacing(ScaleToScreen(6));
   Grid->set_column_spacing(ScaleToScreen(12));
   Grid->set_border_width(static_cast<guint>(ScaleToScreen(8)));
@@ -60,7 +60,7 @@ Gtk::Grid& Rows(Gtk::Frame& Group) {
 }
 
 Gtk::Label& CaptionLabel(const std::string& Text) {
-  auto* L = Gtk::manage(new Gtk::Label(Text));
+  auto* L = Gtk::make_managed<Gtk::Label>(Text);
   L->set_xalign(0);
   return *L;
 }
@@ -82,8 +82,8 @@ TCustomStyleSheetForm::TCustomStyleSheetForm(Gtk::Window* Owner)
   BuildStylePages();
   BuildNavigator();
 
-  auto* Body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(8)));
-  auto* NavigatorScroll = Gtk::manage(new Gtk::ScrolledWindow());
+  auto* Body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(8));
+  auto* NavigatorScroll = Gtk::make_managed<Gtk::ScrolledWindow>();
   NavigatorScroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   NavigatorScroll->set_shadow_type(Gtk::SHADOW_IN);
   NavigatorScroll->add(Navigator);
@@ -102,7 +102,7 @@ TCustomStyleSheetForm::TCustomStyleSheetForm(Gtk::Window* Owner)
 
   TDictionary State;
   if (FormStateStore().GetStateDictionary(FormStateName, State))
-    AutoDeriveBox.set_active(State.GetBool("DeriveStrokeColor", AutoDeriveBox.get_active()));
+    AutoDeriveBox.set_active(State.GetBool(DeriveStrokeColorValue, AutoDeriveBox.get_active()));
   AskName = [this] { return AskNameInBox(); };
   show_all_children();
   FillNavigator();
@@ -118,14 +118,14 @@ void TCustomStyleSheetForm::BuildToolbars() {
   MainToolbar.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
   SaveBtn = AddToolButton(MainToolbar, FToolIcons, SavePicture, Translate("action_save_document", "Save"));
   SaveAsBtn = AddToolButton(MainToolbar, FToolIcons, SaveAsPicture, Translate("action_save_document_as", "Save as…"));
-  auto* LabelItem = Gtk::manage(new Gtk::ToolItem());
+  auto* LabelItem = Gtk::make_managed<Gtk::ToolItem>();
   FileLbl.set_margin_start(ScaleToScreen(8));
   FileLbl.set_margin_end(ScaleToScreen(8));
   FileLbl.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
   FileLbl.set_name("FileLbl");
   LabelItem->add(FileLbl);
   MainToolbar.append(*LabelItem);
-  MainToolbar.append(*Gtk::manage(new Gtk::SeparatorToolItem()));
+  MainToolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
   AddLevelBtn = AddToolButton(MainToolbar, FToolIcons, AddPicture, Translate("action_add_level", "Add Level"));
   DeleteLevelBtn = AddToolButton(MainToolbar, FToolIcons, DeletePicture, Translate("action_delete", "Delete"));
   SaveBtn->signal_clicked().connect([this] { Save(); });
@@ -144,9 +144,9 @@ void TCustomStyleSheetForm::BuildToolbars() {
 }
 
 void TCustomStyleSheetForm::BuildPalettePage() {
-  auto* Page = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, ScaleToScreen(8)));
+  auto* Page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, ScaleToScreen(8));
   Page->pack_start(PaletteToolbar, Gtk::PACK_SHRINK);
-  auto* Scroll = Gtk::manage(new Gtk::ScrolledWindow());
+  auto* Scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
   Scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   Scroll->set_shadow_type(Gtk::SHADOW_IN);
   Scroll->set_size_request(-1, ScaleToScreen(180));
@@ -186,7 +186,7 @@ void TCustomStyleSheetForm::BuildPalettePage() {
   AutoDeriveBox.set_label(
       Translate("custom_style_editor_derive_stroke_color", "Derive stroke color when selecting fill color."));
   AutoDeriveBox.set_active(true);
-  auto* FillRow = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(4)));
+  auto* FillRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(4));
   FillRow->pack_start(FillColorBtn, Gtk::PACK_SHRINK);
   FillRow->pack_start(MakeTransparentBtn, Gtk::PACK_SHRINK);
   Entry.attach(*FillRow, 0, 0);
@@ -228,7 +228,7 @@ void TCustomStyleSheetForm::BuildPalettePage() {
 }
 
 void TCustomStyleSheetForm::BuildGeneralPage() {
-  auto* Page = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, ScaleToScreen(8)));
+  auto* Page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, ScaleToScreen(8));
   MapGeneralGroup.set_label(Translate("general_options_tab_title", "General"));
   Gtk::Grid& G = Rows(MapGeneralGroup);
   const std::string AutoHint = "Auto\n" + Translate("color_make_auto_tinted", "Make auto tinted");
@@ -274,7 +274,7 @@ void TCustomStyleSheetForm::BuildStylePages() {
   TextStyleFrame.OnChange = [this](TTextStyleFrame&) { Changed(); };
   Pages.add(NodeStyleFrame, "NodeTab");
 
-  auto* RelationPage = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, ScaleToScreen(8)));
+  auto* RelationPage = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, ScaleToScreen(8));
   RelationGroup.set_label(Translate("style_title", "Style"));
   RelationGroup.add(ParentRelationStyleFrame);
   ParentRelationStyleFrame.set_border_width(static_cast<guint>(ScaleToScreen(8)));
@@ -290,14 +290,14 @@ void TCustomStyleSheetForm::BuildStylePages() {
   RelationPage->pack_start(ConnectionsGroup, Gtk::PACK_SHRINK);
   Pages.add(*RelationPage, "RelationTab");
 
-  auto* CrossLinkPage = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  auto* CrossLinkPage = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   CrossLinkGroup.set_label(Translate("style_title", "Style"));
   CrossLinkGroup.add(CrossLinkFrame);
   CrossLinkFrame.set_border_width(static_cast<guint>(ScaleToScreen(8)));
   CrossLinkPage->pack_start(CrossLinkGroup, Gtk::PACK_SHRINK);
   Pages.add(*CrossLinkPage, "CrossLinkTab");
   Pages.add(TextStyleFrame, "LabelTab");
-  Pages.add(*Gtk::manage(new Gtk::Box()), "EmptyTab");
+  Pages.add(*Gtk::make_managed<Gtk::Box>(), "EmptyTab");
 }
 
 void TCustomStyleSheetForm::BuildNavigator() {
@@ -704,7 +704,7 @@ bool TCustomStyleSheetForm::CloseQuery() {
   }
   TDictionary State;
   FormStateStore().GetStateDictionary(FormStateName, State);
-  State.SetValue("DeriveStrokeColor", AutoDeriveBox.get_active() ? "True" : "False");
+  State.SetValue(DeriveStrokeColorValue, AutoDeriveBox.get_active() ? "True" : "False");
   FormStateStore().SetStateDictionary(FormStateName, State);
   return true;
 }

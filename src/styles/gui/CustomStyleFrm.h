@@ -32,6 +32,9 @@
 
 namespace iw {
 
+// The editor's option as the form-state store keeps it.
+inline constexpr const char* DeriveStrokeColorValue = "DeriveStrokeColor";
+
 class TCustomStyleSheet;
 class TImageListIcon;
 class TImageSizeObserver;

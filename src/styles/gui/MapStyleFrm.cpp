@@ -49,7 +49,7 @@ TMindMapStyleForm::TMindMapStyleForm(TMindMap& Map) : TFormEx("TMindMapStyleForm
 TMindMapStyleForm::~TMindMapStyleForm() = default;
 
 void TMindMapStyleForm::AddPage(Gtk::Widget& Frame, const std::string& Caption) {
-  auto* Page = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  auto* Page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   Page->set_border_width(static_cast<guint>(ScaleToScreen(8)));
   Page->pack_start(Frame, Gtk::PACK_SHRINK);
   PageControl.append_page(*Page, Caption);

@@ -48,7 +48,7 @@ void TNodeGroupStyleFrame::AddRow(int Row, Gtk::Label& Caption, Gtk::Widget& Con
   Caption.set_xalign(0);
   Caption.set_mnemonic_widget(Control);
   attach(Caption, 0, Row);
-  auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(Gap)));
+  auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, ScaleToScreen(Gap));
   const bool Stretch = &Control == &BorderWidthTracker || &Control == &PaddingTrackbar;
   Box->pack_start(Control, Stretch ? Gtk::PACK_EXPAND_WIDGET : Gtk::PACK_SHRINK);
   if (Beside) Box->pack_start(*Beside, Gtk::PACK_SHRINK);

@@ -13,7 +13,7 @@ namespace iw {
 namespace {
 
 // The tool image of "no colour".
-constexpr int TransparentImageIndex = 110;
+constexpr int TransparentImageIndex = ToolImageIndex(TToolImage::MakeTransparent);
 constexpr int ColorSwatchWidth = 48;
 
 // A check box whose caption is drawn in the font style it stands for.

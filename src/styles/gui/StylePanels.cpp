@@ -47,7 +47,7 @@ constexpr const char* AutoDeriveMessagesValue = "AutoDeriveStrokeColor.Messages"
 enum TDropdownKind { dkShape, dkLineStyle, dkSourceArrow, dkTargetArrow };
 
 void SetIcon(Gtk::Button& Button, const TImageList* Images, int Index) {
-  auto* Icon = Gtk::manage(new TImageListIcon(Images, Index));
+  auto* Icon = Gtk::make_managed<TImageListIcon>(Images, Index);
   Button.set_image(*Icon);
   Button.set_always_show_image(true);
 }
@@ -68,9 +68,9 @@ void SizeImageButton(TImageSpeedButton& B, const TImageList* Images) {
 
 TStylePanel::TStylePanel(TMindMap& Map)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0),
-      CopyStyleBtn(*Gtk::manage(new TImageSpeedButton())),
-      PasteStyleBtn(*Gtk::manage(new TImageSpeedButton())),
-      ClearBtn(*Gtk::manage(new TImageSpeedButton())),
+      CopyStyleBtn(*Gtk::make_managed<TImageSpeedButton>()),
+      PasteStyleBtn(*Gtk::make_managed<TImageSpeedButton>()),
+      ClearBtn(*Gtk::make_managed<TImageSpeedButton>()),
       FMap(Map),
       FShapeValues(TopicShapeSegmentValues()),
       FLineStyleValues(LineStyleSegmentValues()),
@@ -116,7 +116,7 @@ TImageSpeedButton* TStylePanel::DefaultButton(std::string_view Name) const {
 // ---- Construction
 
 void TStylePanel::BuildToolbar() {
-  auto* Bar = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2));
+  auto* Bar = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
   Bar->set_border_width(2);
   for (Gtk::Button* B : {&PresetsBtn, &AddPresetBtn}) {
     B->set_image_position(Gtk::POS_TOP);
@@ -124,10 +124,10 @@ void TStylePanel::BuildToolbar() {
     Bar->pack_start(*B, Gtk::PACK_SHRINK);
   }
   PresetsBtn.set_label(Translate("style_presets_condensed", "Presets"));
-  SetIcon(PresetsBtn, FImages, 37);
+  SetIcon(PresetsBtn, FImages, ToolImageIndex(TToolImage::Presets));
   AddPresetBtn.set_label(Translate("action_add", "Add"));
-  SetIcon(AddPresetBtn, FImages, 38);
-  Bar->pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), Gtk::PACK_SHRINK);
+  SetIcon(AddPresetBtn, FImages, ToolImageIndex(TToolImage::AddPreset));
+  Bar->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_VERTICAL), Gtk::PACK_SHRINK);
   for (TImageSpeedButton* B : {&CopyStyleBtn, &PasteStyleBtn, &ClearBtn}) {
     SizeImageButton(*B, FImages);
     B->set_valign(Gtk::ALIGN_CENTER);
@@ -151,10 +151,10 @@ Gtk::Label& TStylePanel::AddLabel(Gtk::Box& Section, Gtk::Label& Label, const st
 }
 
 Gtk::Box& TStylePanel::AddRow(Gtk::Box& Section, Gtk::Widget& First) {
-  auto* Row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+  auto* Row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
   Row->set_margin_start(6);
   Row->set_margin_top(4);
-  auto* Controls = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2));
+  auto* Controls = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
   Controls->pack_start(First, Gtk::PACK_SHRINK);
   Row->pack_start(*Controls, Gtk::PACK_SHRINK);
   Section.pack_start(*Row, Gtk::PACK_SHRINK);
@@ -164,9 +164,9 @@ Gtk::Box& TStylePanel::AddRow(Gtk::Box& Section, Gtk::Widget& First) {
 }
 
 Gtk::Widget& TStylePanel::MarkedColorButton(THVColorSelectorButton& Button, int Marker) {
-  auto* Marked = Gtk::manage(new Gtk::Overlay());
+  auto* Marked = Gtk::make_managed<Gtk::Overlay>();
   Marked->add(Button);
-  auto* Icon = Gtk::manage(new TImageListIcon(FImages, Marker));
+  auto* Icon = Gtk::make_managed<TImageListIcon>(FImages, Marker);
   Icon->set_halign(Gtk::ALIGN_END);
   Icon->set_valign(Gtk::ALIGN_CENTER);
   Icon->set_margin_end(8);
@@ -177,7 +177,7 @@ Gtk::Widget& TStylePanel::MarkedColorButton(THVColorSelectorButton& Button, int 
 }
 
 void TStylePanel::ShowIconInField(Gtk::ComboBoxText& Combo, int Image) {
-  auto* Renderer = Gtk::manage(new Gtk::CellRendererPixbuf());
+  auto* Renderer = Gtk::make_managed<Gtk::CellRendererPixbuf>();
   Combo.pack_start(*Renderer, false);
   Combo.reorder(*Renderer, 0);
   Combo.set_cell_data_func(*Renderer, [this, &Combo, Renderer, Image](const Gtk::TreeModel::const_iterator&) {
@@ -211,13 +211,13 @@ void TStylePanel::ApplyImageSize() {
 }
 
 TSegmentedControl& TStylePanel::AddSegments(Gtk::Box& Row, int Count) {
-  auto* Place = Gtk::manage(new Gtk::Fixed());
+  auto* Place = Gtk::make_managed<Gtk::Fixed>();
   Row.pack_start(*Place, Gtk::PACK_SHRINK);
   return TSegmentedControl::CreateOnPanel(*Place, Count, FImages);
 }
 
 TImageSpeedButton& TStylePanel::MakeImageButton(int ImageIndex) {
-  auto* B = Gtk::manage(new TImageSpeedButton());
+  auto* B = Gtk::make_managed<TImageSpeedButton>();
   SizeImageButton(*B, FImages);
   B->SetImageIndex(ImageIndex);
   B->set_valign(Gtk::ALIGN_CENTER);
@@ -225,7 +225,7 @@ TImageSpeedButton& TStylePanel::MakeImageButton(int ImageIndex) {
 }
 
 TImageSpeedButton& TStylePanel::AddDefault(Gtk::Box& Row, const char* Name) {
-  TImageSpeedButton& B = MakeImageButton(34);
+  TImageSpeedButton& B = MakeImageButton(ToolImageIndex(TToolImage::Default));
   B.set_name(Name);
   SetHint(B, Translate("default_button_title", "Default"));
   // Beside the row's controls, in the section's column.
@@ -245,19 +245,19 @@ void TStylePanel::BuildSections() {
   using enum TSegmentSelectionMode;
   // Font: the style toggles, size and alignment.
   AddLabel(FontPanel, FontLbl, Translate("text_style_font", "Font"));
-  auto* FontRowStart = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* FontRowStart = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   Gtk::Box& FontRow = AddRow(FontPanel, *FontRowStart);
   FontStyleSegments = &AddSegments(FontRow, 4);
   FontStyleSegments->SetSelectionMode(smToggles);
   for (int I = 0; I < 4; ++I) {
-    FontStyleSegments->SetSegmentImageIndex(I, 93 + I);
+    FontStyleSegments->SetSegmentImageIndex(I, ToolImageIndex(TToolImage::Bold) + I);
     FontStyleSegments->SetSegmentHint(I, MakeTitledHint(GetFontStyleCaption(I), ""));
   }
   FillFontSizeCombo(FontSizeCombo);
   SetHint(FontSizeCombo, Translate("font_size_title", "Font size"));
   FontRow.pack_start(FontSizeCombo, Gtk::PACK_SHRINK);
   AddDefault(FontRow, "DefaultFontBtn");
-  auto* AlignStart = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* AlignStart = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   Gtk::Box& AlignRow = AddRow(FontPanel, *AlignStart);
   AlignSegments = &AddSegments(AlignRow, 4);
   AlignSegments->SetSelectionMode(smSingle);
@@ -271,15 +271,15 @@ void TStylePanel::BuildSections() {
 
   // Shape: the recent shapes, dash style and border width.
   AddLabel(ShapePanel, ShapeLbl, Translate("mindmap_topic", "Topic"));
-  auto* ShapeStart = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* ShapeStart = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   Gtk::Box& ShapeRow = AddRow(ShapePanel, *ShapeStart);
   ShapeSegments = &AddSegments(ShapeRow, 4);
   ShapeSegments->SetSelectionMode(smSingle);
-  SetIcon(BorderStyleDropDown, FImages, 155);
+  SetIcon(BorderStyleDropDown, FImages, ToolImageIndex(TToolImage::BorderStyle));
   BorderStyleDropDown.set_relief(Gtk::RELIEF_NONE);
   ShapeRow.pack_start(BorderStyleDropDown, Gtk::PACK_SHRINK);
   AddDefault(ShapeRow, "DefaultBorderStyleBtn");
-  auto* DashStart = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* DashStart = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   Gtk::Box& DashRow = AddRow(ShapePanel, *DashStart);
   DashSegments = &AddSegments(DashRow, 4);
   DashSegments->SetSelectionMode(smSingle);
@@ -299,12 +299,12 @@ void TStylePanel::BuildSections() {
 
   // Call-out of free texts.
   AddLabel(LabelPanel, CallOutLbl, Translate("text_style_callout_style", "Call-out style"));
-  auto* CallOutStart = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* CallOutStart = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   Gtk::Box& CallOutRow = AddRow(LabelPanel, *CallOutStart);
   CallOutSegments = &AddSegments(CallOutRow, 3);
   CallOutSegments->SetSelectionMode(smSingle);
   for (int I = 0; I < 3; ++I) {
-    CallOutSegments->SetSegmentImageIndex(I, 82 + I);
+    CallOutSegments->SetSegmentImageIndex(I, ToolImageIndex(TToolImage::CalloutNone) + I);
     CallOutSegments->SetSegmentHint(I, MakeTitledHint(GetCalloutCaption(I), ""));
   }
   AddDefault(CallOutRow, "DefaultCallOutBtn");
@@ -313,30 +313,31 @@ void TStylePanel::BuildSections() {
   // Group border margin.
   for (int V : PaddingItems()) PaddingCombo.append(std::to_string(V));
   SetHint(PaddingCombo, Translate("group_border_style_margin", "Margin"));
-  ShowIconInField(PaddingCombo, 154);
+  ShowIconInField(PaddingCombo, ToolImageIndex(TToolImage::Padding));
   AddRow(NodeGroupPanel, PaddingCombo);
   NodeGroupPanel.show_all();
 
   // Colours.
   AddLabel(ColorPanel, ColorLabel, Translate("relation_style_color", "Color"));
   for (THVColorSelectorButton* B : {&FillColorBtn, &StrokeColorBtn, &TextColorBtn}) B->set_size_request(90, -1);
-  Gtk::Box& FillRow = AddRow(ColorPanel, MarkedColorButton(FillColorBtn, 88));
+  Gtk::Box& FillRow = AddRow(ColorPanel, MarkedColorButton(FillColorBtn, ToolImageIndex(TToolImage::FillMarker)));
   SetHint(FillColorBtn, Translate("node_style_fill_color", "Fill Color"));
-  SetIcon(MakeTransparentBtn, FImages, 110);
+  SetIcon(MakeTransparentBtn, FImages, ToolImageIndex(TToolImage::MakeTransparent));
   SetHint(MakeTransparentBtn, Translate("color_make_transparent", "Make transparent"));
-  SetIcon(PaletteColorBtn, FImages, 146);
+  SetIcon(PaletteColorBtn, FImages, ToolImageIndex(TToolImage::PaletteColor));
   SetHint(PaletteColorBtn, Translate("undoable_op_apply_palette_color", "Apply Palette Color"));
   FillRow.pack_start(MakeTransparentBtn, Gtk::PACK_SHRINK);
   FillRow.pack_start(PaletteColorBtn, Gtk::PACK_SHRINK);
   AddDefault(FillRow, "DefaultFillColorBtn");
-  FStrokeRow = &AddRow(ColorPanel, MarkedColorButton(StrokeColorBtn, 89));
+  FStrokeRow = &AddRow(ColorPanel, MarkedColorButton(StrokeColorBtn, ToolImageIndex(TToolImage::LineMarker)));
   SetHint(StrokeColorBtn, Translate("node_style_stroke_color", "Stroke Color"));
-  AutoDeriveStrokeColorBtn.set_image(*Gtk::manage(new TImageListIcon(FImages, 163)));
+  AutoDeriveStrokeColorBtn.set_image(
+      *Gtk::make_managed<TImageListIcon>(FImages, ToolImageIndex(TToolImage::AutoDerive)));
   SetHint(AutoDeriveStrokeColorBtn,
           Translate("custom_style_editor_derive_stroke_color", "Derive stroke color when selecting fill color."));
   FStrokeRow->pack_start(AutoDeriveStrokeColorBtn, Gtk::PACK_SHRINK);
   AddDefault(*FStrokeRow, "DefaultStrokeColorBtn");
-  FTextRow = &AddRow(ColorPanel, MarkedColorButton(TextColorBtn, 90));
+  FTextRow = &AddRow(ColorPanel, MarkedColorButton(TextColorBtn, ToolImageIndex(TToolImage::TextMarker)));
   SetHint(TextColorBtn, Translate("text_color_title", "Text Color"));
   AddDefault(*FTextRow, "DefaultTextColorBtn");
   ColorPanel.show_all();
@@ -356,7 +357,7 @@ void TStylePanel::BuildSections() {
                  "DefaultMinWidthBtn"},
         TSizeRow{MinHeightEdit, MinHeightDown, MinHeightUp, 158,
                  Translate("node_style_minimum_height", "Minimum Height"), "DefaultMinHeightBtn"}}) {
-    auto* Pic = Gtk::manage(new TImageListIcon(FImages, R.Image));
+    auto* Pic = Gtk::make_managed<TImageListIcon>(FImages, R.Image);
     Gtk::Box& Row = AddRow(MinSizePanel, *Pic);
     R.Edit.set_max_length(4);
     R.Edit.set_width_chars(5);
@@ -373,7 +374,7 @@ void TStylePanel::BuildSections() {
 
   // Clipping of pictures.
   AddLabel(ImagePanel, ImageLabel, Translate("image_crop_to_shape_title", "Crop Image to Shape"));
-  auto* ClipStart = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* ClipStart = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   Gtk::Box& ClipRow = AddRow(ImagePanel, *ClipStart);
   ClipSegments = &AddSegments(ClipRow, 6);
   ClipSegments->SetSelectionMode(smSingle);
@@ -385,7 +386,7 @@ void TStylePanel::BuildSections() {
 
   // Relations.
   AddLabel(RelationPanel, RelationLabel, Translate("relation_style_dialog_default_title", "Relation Style"));
-  auto* PathStart = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto* PathStart = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   Gtk::Box& PathRow = AddRow(RelationPanel, *PathStart);
   PathStyleSegments = &AddSegments(PathRow, 4);
   PathStyleSegments->SetSelectionMode(smSingle);
@@ -408,7 +409,7 @@ void TStylePanel::BuildSections() {
                                          GetSourceArrowImageIndex, GetArrowStyleCaption, "DefaultSourceArrowBtn"},
                               TRecentRow{TargetArrowSegments, TargetArrowDropdown, FTargetArrowValues,
                                          GetTargetArrowImageIndex, GetArrowStyleCaption, "DefaultTargetArrowBtn"}}) {
-    auto* Start = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+    auto* Start = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
     Gtk::Box& Row = AddRow(RelationPanel, *Start);
     R.Segments = &AddSegments(Row, R.Values.Count());
     R.Segments->SetSelectionMode(smSingle);
@@ -416,7 +417,7 @@ void TStylePanel::BuildSections() {
       R.Segments->SetSegmentImageIndex(I, R.Icon(R.Values.Value(I)));
       R.Segments->SetSegmentHint(I, MakeTitledHint(R.Caption(R.Values.Value(I)), ""));
     }
-    SetIcon(R.Dropdown, FImages, 155);
+    SetIcon(R.Dropdown, FImages, ToolImageIndex(TToolImage::BorderStyle));
     R.Dropdown.set_relief(Gtk::RELIEF_NONE);
     Row.pack_start(R.Dropdown, Gtk::PACK_SHRINK);
     AddDefault(Row, R.Default);
@@ -622,10 +623,7 @@ void TStylePanel::ToggleAutoDerive() {
 }
 
 void TStylePanel::OpenDropdown(Gtk::Button& Button, int Kind) {
-  for (Gtk::Widget* Child : DropdownPopup.get_children()) {
-    DropdownPopup.remove(*Child);
-    delete Child;
-  }
+  FDropdownItems.clear();
   TStyleEnum Enum = TStyleEnum::seLineStyle;
   switch (Kind) {
     case dkShape:
@@ -643,10 +641,10 @@ void TStylePanel::OpenDropdown(Gtk::Button& Button, int Kind) {
   const std::vector<TStyleChoice> Choices = StyleChoices(Enum);
   const bool Topic = FShownType == etNode;
   for (size_t I = 0; I < Choices.size(); ++I) {
-    auto* Item = new Gtk::MenuItem();
-    auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
-    Box->pack_start(*Gtk::manage(new TImageListIcon(FImages, Choices[I].ImageIndex)), Gtk::PACK_SHRINK);
-    Box->pack_start(*Gtk::manage(new Gtk::Label(Choices[I].Caption)), Gtk::PACK_SHRINK);
+    Gtk::MenuItem* Item = FDropdownItems.emplace_back(std::make_unique<Gtk::MenuItem>()).get();
+    auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+    Box->pack_start(*Gtk::make_managed<TImageListIcon>(FImages, Choices[I].ImageIndex), Gtk::PACK_SHRINK);
+    Box->pack_start(*Gtk::make_managed<Gtk::Label>(Choices[I].Caption), Gtk::PACK_SHRINK);
     Item->add(*Box);
     const int Value = static_cast<int>(I);
     Item->signal_activate().connect([this, Kind, Value, Topic] {
@@ -704,21 +702,18 @@ Glib::RefPtr<Gdk::Pixbuf> PaletteSwatch(TColor Fill, TColor Stroke, int Size) {
 }  // namespace
 
 void TStylePanel::OpenPalette() {
-  for (Gtk::Widget* Child : PaletteColorPopup.get_children()) {
-    PaletteColorPopup.remove(*Child);
-    delete Child;
-  }
+  FPaletteItems.clear();
   const TColorScheme* Scheme = SchemeOf(FMap);
   if (PaletteUsable(Scheme)) {
     const auto& Palette = dynamic_cast<const TPalettizedColorScheme&>(*Scheme);
     const int Size = FImages ? FImages->Width() : 16;
     for (int I = 0; I < Palette.GetPaletteCount(); ++I) {
-      auto* Item = new Gtk::MenuItem();
-      auto* Box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+      Gtk::MenuItem* Item = FPaletteItems.emplace_back(std::make_unique<Gtk::MenuItem>()).get();
+      auto* Box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
       const TColor Stroke = I < Palette.GetStrokePalette().Count() ? Palette.GetStrokeColor(I) : clNone;
-      Box->pack_start(*Gtk::manage(new Gtk::Image(PaletteSwatch(Palette.GetFillColor(I), Stroke, Size))),
+      Box->pack_start(*Gtk::make_managed<Gtk::Image>(PaletteSwatch(Palette.GetFillColor(I), Stroke, Size)),
                       Gtk::PACK_SHRINK);
-      Box->pack_start(*Gtk::manage(new Gtk::Label(PaletteItemCaption(I))), Gtk::PACK_SHRINK);
+      Box->pack_start(*Gtk::make_managed<Gtk::Label>(PaletteItemCaption(I)), Gtk::PACK_SHRINK);
       Item->add(*Box);
       Item->signal_activate().connect([this, I] {
         // The sheet may have changed while the menu was open.

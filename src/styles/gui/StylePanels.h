@@ -11,6 +11,7 @@
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
 #include <gtkmm/sizegroup.h>
 #include <gtkmm/togglebutton.h>
 
@@ -72,6 +73,8 @@ class TStylePanel : public Gtk::Box {
   Gtk::Entry MinWidthEdit, MinHeightEdit;
   Gtk::Button MinWidthDown, MinWidthUp, MinHeightDown, MinHeightUp;
   Gtk::Menu DropdownPopup, PaletteColorPopup;
+  // The items the popups show now; each opening makes them anew.
+  std::vector<std::unique_ptr<Gtk::MenuItem>> FDropdownItems, FPaletteItems;
 
   // The Default button of that name ("DefaultFontBtn", ...); nullptr for none.
   TImageSpeedButton* DefaultButton(std::string_view Name) const;

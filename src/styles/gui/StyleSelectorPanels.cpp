@@ -25,10 +25,10 @@ namespace iw {
 
 namespace {
 
-constexpr int EditPicture = 14;
-constexpr int DeletePicture = 12;
-constexpr int OptionsPicture = 115;
-constexpr int RearrangePicture = 168;
+constexpr int EditPicture = ToolImageIndex(TToolImage::Edit);
+constexpr int DeletePicture = ToolImageIndex(TToolImage::Delete);
+constexpr int OptionsPicture = ToolImageIndex(TToolImage::Properties);
+constexpr int RearrangePicture = ToolImageIndex(TToolImage::Rearrange);
 constexpr unsigned ThumbnailPauseMs = 40;
 
 int P() {
@@ -38,8 +38,8 @@ int P() {
 template <class TButton>
 TButton* AddToolButton(Gtk::Toolbar& Bar, std::vector<std::pair<TImageListIcon*, int>>& Icons, int Picture,
                        const std::string& Caption, const std::string& Hint) {
-  auto* B = Gtk::manage(new TButton(Caption));
-  auto* Icon = Gtk::manage(new TImageListIcon());
+  auto* B = Gtk::make_managed<TButton>(Caption);
+  auto* Icon = Gtk::make_managed<TImageListIcon>();
   Icon->show();
   B->set_icon_widget(*Icon);
   B->set_tooltip_text(Hint.empty() ? Caption : Caption + "\n" + Hint);
@@ -49,7 +49,7 @@ TButton* AddToolButton(Gtk::Toolbar& Bar, std::vector<std::pair<TImageListIcon*,
 }
 
 Gtk::RadioMenuItem* AddRadio(Gtk::Menu& Menu, Gtk::RadioMenuItem::Group& Group, const std::string& Caption) {
-  auto* Item = Gtk::manage(new Gtk::RadioMenuItem(Group, Caption));
+  auto* Item = Gtk::make_managed<Gtk::RadioMenuItem>(Group, Caption);
   Menu.append(*Item);
   return Item;
 }
@@ -147,7 +147,7 @@ void TStyleSelectorPanel::BuildToolbar() {
   FDeleteBtn =
       AddToolButton<Gtk::ToolButton>(FToolbar, FToolIcons, DeletePicture, Translate("action_delete", "Delete"), "");
   FDeleteBtn->signal_clicked().connect([this] { DeleteFocusedSheet(); });
-  auto* Sep = Gtk::manage(new Gtk::SeparatorToolItem());
+  auto* Sep = Gtk::make_managed<Gtk::SeparatorToolItem>();
   FToolbar.append(*Sep);
   FRearrangeBtn = AddToolButton<Gtk::ToggleToolButton>(
       FToolbar, FToolIcons, RearrangePicture, Translate("action_rearrange", "Rearrange"),
@@ -164,7 +164,7 @@ void TStyleSelectorPanel::BuildToolbar() {
 }
 
 void TStyleSelectorPanel::BuildOptionsMenu() {
-  auto* SizeItem = Gtk::manage(new Gtk::MenuItem(Translate("icon_size_label", "Icon Size")));
+  auto* SizeItem = Gtk::make_managed<Gtk::MenuItem>(Translate("icon_size_label", "Icon Size"));
   SizeItem->set_submenu(FSizeMenu);
   FOptionsMenu.append(*SizeItem);
   Gtk::RadioMenuItem::Group Sizes;
@@ -175,7 +175,7 @@ void TStyleSelectorPanel::BuildOptionsMenu() {
     FSizeItems[I]->signal_toggled().connect([this, I] {
       if (!FGuard && FSizeItems[I]->get_active()) StylePreviewCache().SetSizeMode(static_cast<TPreviewSizeMode>(I));
     });
-  auto* AppearanceItem = Gtk::manage(new Gtk::MenuItem(Translate("app_appearance_dark", "Dark Mode")));
+  auto* AppearanceItem = Gtk::make_managed<Gtk::MenuItem>(Translate("app_appearance_dark", "Dark Mode"));
   AppearanceItem->set_submenu(FAppearanceMenu);
   FOptionsMenu.append(*AppearanceItem);
   Gtk::RadioMenuItem::Group Modes;
@@ -188,7 +188,7 @@ void TStyleSelectorPanel::BuildOptionsMenu() {
       if (!FGuard && FAppearanceItems[I]->get_active()) StyleManager().GetOptions().SetStyleColorMode(Mode);
     });
   FClassicItem =
-      Gtk::manage(new Gtk::CheckMenuItem(Translate("option_title_use_classic_styles", "Use Classic Styles")));
+      Gtk::make_managed<Gtk::CheckMenuItem>(Translate("option_title_use_classic_styles", "Use Classic Styles"));
   FClassicItem->signal_toggled().connect([this] {
     if (FGuard) return;
     TStyleOptions& Options = StyleManager().GetOptions();

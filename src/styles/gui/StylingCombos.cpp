@@ -45,7 +45,7 @@ struct TIconCombo::TImpl {
   std::unique_ptr<TImageSizeObserver> SizeObserver;
 };
 
-TIconCombo::TIconCombo() : FImpl(new TImpl) {
+TIconCombo::TIconCombo() : FImpl(std::make_unique<TImpl>()) {
   FImpl->Store = Gtk::ListStore::create(Columns());
   set_model(FImpl->Store);
   pack_start(FImpl->IconCell, false);
@@ -71,9 +71,7 @@ TIconCombo::TIconCombo() : FImpl(new TImpl) {
     FImpl->SizeObserver = Images->AddImageSizeObserver([this](TIWImagesDM&) { queue_resize(); });
 }
 
-TIconCombo::~TIconCombo() {
-  delete FImpl;
-}
+TIconCombo::~TIconCombo() = default;
 
 void TIconCombo::SetItems(const std::vector<TStyleChoice>& Items) {
   FImpl->Store->clear();

@@ -6,6 +6,8 @@
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/scale.h>
 
+#include <memory>
+
 #include "styles/StylingUtils.h"
 
 namespace iw {
@@ -28,7 +30,7 @@ class TIconCombo : public Gtk::ComboBox {
 
  private:
   struct TImpl;
-  TImpl* FImpl;
+  std::unique_ptr<TImpl> FImpl;
 };
 
 // Fillers: the items of one enumeration in value order.
