@@ -11,6 +11,7 @@
 #include "editor/gui/SlidesForms.h"
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
+#include "foundation/ToolImages.h"
 #include "foundation/gui/SuperHintWindows.h"
 #include "model/document/MapSlides.h"
 #include "platform/Actions.h"
@@ -154,7 +155,7 @@ void TSlideShowControl::ApplyMode(TEditorUIMode Mode, bool ButtonsVisible) {
     const bool Normal = Mode == TEditorUIMode::umNormal;
     FullScreen->SetCaption(Normal ? Translate("editor_menu_full_screen_edit_mode", "Full Screen Editing")
                                   : Translate("editor_menu_normal_edit_mode", "Normal Editing"));
-    FullScreen->SetImageIndex(Normal ? 165 : 164);
+    FullScreen->SetImageIndex(ToolImageIndex(Normal ? TToolImage::FullScreen : TToolImage::NormalEditing));
     FullScreen->SetHint(MakeTitledHint(FullScreen->Caption(), ""));
     if (auto* Icon = dynamic_cast<TImageListIcon*>(FFullScreen.get_child()))
       Icon->SetImage(FFullScreenImages.get(), FullScreen->ImageIndex());
@@ -164,7 +165,7 @@ void TSlideShowControl::ApplyMode(TEditorUIMode Mode, bool ButtonsVisible) {
   if (TAction* Play = FHost.FindAction("SlideShowAction")) {
     Play->SetCaption(Show ? Translate("action_stop_slideshow", "Stop Slideshow")
                           : Translate("action_start_slideshow", "Start Slideshow"));
-    Play->SetImageIndex(Show ? 149 : 148);
+    Play->SetImageIndex(ToolImageIndex(Show ? TToolImage::StopSlideshow : TToolImage::StartSlideshow));
     Play->SetHint(MakeTitledHint(Play->Caption(), ""));
   }
   FPrevious.set_visible(ButtonsVisible);
