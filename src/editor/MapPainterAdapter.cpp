@@ -13,7 +13,7 @@ static_assert(mpfFast == pfFast && mpfReadOnly == pfNoGroupSelectionFrame && mpf
 
 void TMindMapPainterAdapter::PaintMap(const TMindMap& Map, TCairoContext& Context, const TMapPaintRequest& Request) {
   TMindMapPaintSelection Selection(Map);
-  Selection.SelectAll();
+  Selection.SelectAllInView(Request.Clip);
   TMindMapPainter::PaintOnContext(Context, Selection, static_cast<TPaintFlags>(Request.Flags & 0xFFFF), Request.Clip,
                                   Request.UnderTopics);
 }

@@ -35,11 +35,15 @@ void TMindMapPaintSelection::Reset() {
 }
 
 void TMindMapPaintSelection::SelectAll() {
+  SelectAllInView(FMap->Bounds(THiddenElements::heSkip));
+}
+
+void TMindMapPaintSelection::SelectAllInView(const TFloatRect& Shown) {
   Reset();
   FTopNodes = FMap->CentralThemes();
   for (int I = 0; I < FMap->GetCrossLinkCount(); ++I)
     if (TCrossLink* L = FMap->GetCrossLink(I); L->IsVisible()) FCrossLinks.push_back(L);
-  Bounds = FMap->Bounds(THiddenElements::heSkip);
+  Bounds = Shown;
 }
 
 void TMindMapPaintSelection::SelectNodes(const std::vector<TMindMapNode*>& Nodes) {

@@ -33,6 +33,10 @@ class TMindMapPaintSelection {
 
   // Every central theme, every visible cross link, the map's bounds.
   void SelectAll();
+  // Every central theme and every visible cross link for a view that shows Shown, which is all the
+  // bounds hold: a view's paint has no use for the map's bounds, which after each change of the
+  // map would take a visit of every topic.
+  void SelectAllInView(const TFloatRect& Shown);
   // The whole map, framed around the listed topics (slides).
   void SelectNodes(const std::vector<TMindMapNode*>& Nodes);
   // The selected branches with the cross links between them and the group borders they touch.

@@ -289,6 +289,37 @@ TEST_F(MapDocument, RollUpProgressAveragesFreshChildValues) {
   EXPECT_EQ(Root->GetProgress(), 47);  // (75 + 20) / 2, truncated
 }
 
+TEST_F(MapDocument, RollUpProgressFollowsTheTreeWhileRollUpTopicsComeAndGo) {
+  // The layout settles roll-ups only while the map holds any: each way a roll-up topic comes or
+  // goes (mode set and reset, a branch with roll-ups deleted, a new document) must keep count.
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  TMindMapNode* Branch = Map.NewNode(Root, {});
+  Map.NewNode(Branch, {})->SetCheckboxMode(cbmRollUpProgress);
+  Branch->SetCheckboxMode(cbmRollUpProgress);
+  TMindMapNode* Done = Map.NewNode(Root, {});
+  Done->SetCheckboxMode(cbmCheckbox);
+  Done->SetChecked(true);
+  Root->SetCheckboxMode(cbmRollUpProgress);
+  Root->SetCheckboxMode(cbmProgress);
+  Root->SetCheckboxMode(cbmRollUpProgress);
+  Map.DeleteNode(Branch);
+  Map.UpdateLayout();
+  EXPECT_EQ(Root->GetProgress(), 100);
+  Map.NewNode(Root, {})->SetCheckboxMode(cbmCheckbox);
+  Map.UpdateLayout();
+  EXPECT_EQ(Root->GetProgress(), 50);
+
+  Map.InitNew("Next", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Next = Map.GetCentralTheme(0);
+  Next->SetCheckboxMode(cbmRollUpProgress);
+  TMindMapNode* Half = Map.NewNode(Next, {});
+  Half->SetCheckboxMode(cbmProgress);
+  Half->SetProgress(40);
+  Map.UpdateLayout();
+  EXPECT_EQ(Next->GetProgress(), 40);
+}
+
 TEST_F(MapDocument, DeletingATopicMovesTheSelectionAndDropsItsLinks) {
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   TMindMapNode* Root = Map.GetCentralTheme(0);

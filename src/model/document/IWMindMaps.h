@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Editable.h"
@@ -507,6 +508,10 @@ class TMindMap {
   TMindMapNode* GetNode(int Index) const;
   int IndexOfNode(const TMindMapNode* Node) const noexcept;
   bool ContainsNode(const TMindMapElement* Element) const noexcept;
+  // A topic of the map began (Delta 1) or ceased (Delta -1) to roll its children's progress up.
+  void CountRollUpTopics(int Delta) noexcept { FDoc.RollUpTopics += static_cast<size_t>(Delta); }
+  // Whether Node is a topic of the map; Node may be a pointer to a topic freed meanwhile.
+  bool HoldsNode(const TMindMapNode* Node) const noexcept;
   int GetCentralThemeCount() const noexcept { return static_cast<int>(FDoc.CentralThemes.size()); }
   TMindMapNode* GetCentralTheme(int Index) const;
   const std::vector<TMindMapNode*>& CentralThemes() const noexcept { return FDoc.CentralThemes; }
@@ -866,6 +871,11 @@ class TMindMap {
     std::unique_ptr<TMindMapStyle> MapStyle;
     TStyleSheet* StyleSheet = nullptr;
     std::vector<std::unique_ptr<TMindMapNode>> Nodes;
+    // The same topics, for telling in one step whether a topic (maybe one freed long ago) is one.
+    std::unordered_set<const TMindMapNode*> NodeSet;
+    // How many of them roll their children's progress up: without any, settling the levels after a
+    // change of the tree has nothing to visit.
+    size_t RollUpTopics = 0;
     std::vector<TMindMapNode*> CentralThemes;
     TMindMapNode* MainCentralTheme = nullptr;
     std::vector<std::unique_ptr<TCrossLink>> CrossLinks;

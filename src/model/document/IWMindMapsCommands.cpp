@@ -381,8 +381,8 @@ void TMapStructureCommands::DeleteKeepChildren() {
 // ---- Moving and ordering
 
 void TMapStructureCommands::MoveNode(TMindMapNode* Node, TMindMapNode* NewParent, int NewIndex) {
-  if (!Node || FMap.IndexOfNode(Node) < 0 || !Node->CanMoveTo(NewParent)) return;
-  if (NewParent && FMap.IndexOfNode(NewParent) < 0) return;
+  if (!FMap.HoldsNode(Node) || !Node->CanMoveTo(NewParent)) return;
+  if (NewParent && !FMap.HoldsNode(NewParent)) return;
   FMap.PushUndo(Translate("undoable_op_change_parent", "Change Parent"));
   TMapUpdate Update(FMap);
   const bool WasTheme = !Node->GetParent();

@@ -102,6 +102,8 @@ void TMindMap::FreeAllContent() {
   FDoc.CentralThemes.clear();
   FDoc.SearchResults.clear();
   FDoc.Nodes.clear();
+  FDoc.NodeSet.clear();
+  FDoc.RollUpTopics = 0;
 }
 
 void TMindMap::Clear() {
@@ -175,7 +177,11 @@ int TMindMap::IndexOfNode(const TMindMapNode* Node) const noexcept {
 }
 
 bool TMindMap::ContainsNode(const TMindMapElement* Element) const noexcept {
-  return Element && Element->GetElementType() == etNode && IndexOfNode(static_cast<const TMindMapNode*>(Element)) >= 0;
+  return Element && Element->GetElementType() == etNode && HoldsNode(static_cast<const TMindMapNode*>(Element));
+}
+
+bool TMindMap::HoldsNode(const TMindMapNode* Node) const noexcept {
+  return Node && FDoc.NodeSet.contains(Node);
 }
 
 TMindMapNode* TMindMap::GetCentralTheme(int Index) const {
@@ -546,6 +552,7 @@ TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Positio
   auto Owned = std::make_unique<TMindMapNode>(this, false, Position, Parent);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
+  FDoc.NodeSet.insert(Node);
   if (Parent && Parent->HasCheckbox()) Node->SetCheckboxMode(cbmCheckbox);
   RevealNode(Node);
   return Node;
@@ -555,6 +562,7 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
   auto Owned = std::make_unique<TMindMapNode>(this, false, Center(), nullptr);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
+  FDoc.NodeSet.insert(Node);
   FDoc.CentralThemes.push_back(Node);
   NoteChildList(nullptr);
   SettleMainCentralTheme();
@@ -569,6 +577,7 @@ TMindMapNode* TMindMap::CreateLoadingNode(TMindNodeStyleData* StyleData) {
   auto Owned = std::make_unique<TMindMapNode>(this, true, TFloatPoint{}, nullptr, StyleData);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
+  FDoc.NodeSet.insert(Node);
   return Node;
 }
 
@@ -595,7 +604,7 @@ std::vector<TMindMapNode*> PostOrder(TMindMapNode* Node) {
 }  // namespace
 
 void TMindMap::DeleteNode(TMindMapNode* Node) {
-  if (!Node || IndexOfNode(Node) < 0) return;
+  if (!HoldsNode(Node)) return;
   TMapUpdate Update(*this);
   bool SelectionMoved = false;
   TMindMapElement* Primary = Selection().GetSelectedElement();
@@ -618,6 +627,8 @@ void TMindMap::DeleteNode(TMindMapNode* Node) {
   HierarchyEdited();
   std::erase_if(FDoc.Nodes, [&](const std::unique_ptr<TMindMapNode>& N) {
     if (!DoomedSet.count(N.get())) return false;
+    FDoc.NodeSet.erase(N.get());
+    if (N->GetCheckboxMode() == cbmRollUpProgress) --FDoc.RollUpTopics;
     N->FMap = nullptr;
     N->FChildren.clear();
     return true;
@@ -846,7 +857,7 @@ TMindMapNode* TMindMap::CreateSiblingNodeBefore(TMindMapNode* Node) {
 }
 
 void TMindMap::DeleteNodeTree(TMindMapNode* Node) {
-  if (!Node || IndexOfNode(Node) < 0) return;
+  if (!HoldsNode(Node)) return;
   TMapUpdate Update(*this);
   while (Node->GetChildCount() > 0) DeleteNode(Node->GetChild(0));
   FChangeFlags |= mcContent | mcLayout | mcHierarchy;
@@ -874,7 +885,7 @@ void TMindMap::DeleteNodeGroup(TNodeGroup* Group) {
 void TMindMap::DeleteParentRelation(TParentRelation* Relation) {
   if (!Relation) return;
   TMindMapNode* Child = Relation->GetChild();
-  if (!Child || !Child->GetParent() || IndexOfNode(Child) < 0) return;
+  if (!Child || !Child->GetParent() || !HoldsNode(Child)) return;
   TMapUpdate Update(*this);
   if (Relation == Selection().GetSelectedElement()) Selection().SelectElement(Child);
   ForgetElement(Relation);

@@ -313,6 +313,8 @@ void TMindMapNode::SetHullStyle(std::unique_ptr<TNodeHullStyle> Style) {
 void TMindMapNode::SetCheckboxMode(TCheckboxMode Mode) {
   if (Mode == FCheckboxMode) return;
   const bool Had = HasCheckbox();
+  if (FMap && (FCheckboxMode == cbmRollUpProgress) != (Mode == cbmRollUpProgress))
+    FMap->CountRollUpTopics(Mode == cbmRollUpProgress ? 1 : -1);
   FCheckboxMode = Mode;
   if (Mode == cbmNone || (Mode == cbmCheckbox && FProgress < 100)) FProgress = 0;
   if (!FLoading) Changed(Had != HasCheckbox() ? nfSize : nfRepaint);

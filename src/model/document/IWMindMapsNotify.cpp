@@ -385,6 +385,10 @@ void TMindMap::Relayout() {
 }
 
 void TMindMap::UpdateLevels() {
+  if (FDoc.RollUpTopics == 0) {
+    FDoc.LevelsDirty = false;
+    return;
+  }
   std::vector<TMindMapNode*> List;
   List.reserve(FDoc.Nodes.size());
   for (TMindMapNode* Theme : FDoc.CentralThemes) Theme->AddSubtreeToList(List);
