@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/FontMapWarmUp.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "shell/IWApps.h"
 #include "shell/PrevInst.h"
 
@@ -20,7 +21,6 @@ namespace iw {
 class TIWImagesDM;
 class TIWSpellChecker;
 class TModelServiceOwner;
-class TStartDocumentPrefetch;
 class TStyleAppearanceLink;
 class TThumbnailCache;
 
