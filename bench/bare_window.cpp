@@ -1,7 +1,8 @@
 // The floor of bench/open-to-paint: the least a gtkmm program with the editor's shape does before
 // its first paint. It opens one window with a menu bar and a drawing area, prints the monotonic
 // clock at the end of the drawing area's first paint as the program's measuring mode does, and
-// ends. It starts the toolkit the way the program does (GDK's OpenGL probe off).
+// ends. It starts the toolkit the way the program does (GDK's OpenGL probe off). With --stay it
+// stays open after the paint, the floor of bench/idle-wakeups.
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/box.h>
@@ -14,8 +15,10 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+  const bool Stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
   g_setenv("GDK_GL", "disable", FALSE);
   int NoArgc = 1;
   Gtk::Main Kit(NoArgc, argv);
@@ -31,12 +34,13 @@ int main(int argc, char** argv) {
   Bar.append(File);
   Gtk::DrawingArea Canvas;
   Canvas.signal_draw().connect(
-      [](const Cairo::RefPtr<Cairo::Context>& Cr) {
+      [Stay](const Cairo::RefPtr<Cairo::Context>& Cr) {
         Cr->set_source_rgb(1, 1, 1);
         Cr->paint();
         Cr->set_source_rgb(0, 0, 0);
         Cr->move_to(20, 40);
         Cr->show_text("Central theme");
+        if (Stay) return false;
         Glib::signal_idle().connect([] {
           timespec T{};
           clock_gettime(CLOCK_MONOTONIC, &T);

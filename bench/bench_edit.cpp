@@ -1,7 +1,7 @@
 // The editing commands on a large map: adding, deleting and moving a topic, each with its undo
 // snapshot and the re-layout it brings about, and a map search by text. The view benchmarks time
 // what the user waits for: the command or the undo, the layout and the repaint of a large window,
-// at sizes on both sides of the text measure cache's default size.
+// at sizes on both sides of the text measure cache's default size and up to 100 000 topics.
 #include <benchmark/benchmark.h>
 
 #include "BenchMaps.h"
@@ -16,6 +16,7 @@
 #include "foundation/Timers.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSearch.h"
 #include "model/filers/IWFilers.h"
@@ -211,13 +212,153 @@ void BM_UndoRepainted(benchmark::State& State) {
   Phases.SetCounters(State);
 }
 
+// An edit run over and over on the same view, each run timed in its shares; Prepare (untimed) sets
+// the map up for the next run. The program is idle for a moment between the user's actions.
+template <class TPrepare, class TEdit>
+void RunRepaintedEdit(benchmark::State& State, TEditView& V, TPrepare&& Prepare, TEdit&& Edit) {
+  TMindMap& Map = V.Viewer.MindMap();
+  TPhases Phases;
+  int Turn = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Prepare(Turn);
+    V.Repaint();
+    ProcessPendingCalls();
+    State.ResumeTiming();
+    Phases.Time(Phases.Command, [&] { Edit(Turn); });
+    V.Repaint(Phases);
+    ++Turn;
+  }
+  SetSizeCounters(State, Map);
+  Phases.SetCounters(State);
+}
+
+// Delete a leaf under an inner topic; each iteration adds its own first.
+void BM_DeleteRepainted(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  TMindMap& Map = V.Viewer.MindMap();
+  RunRepaintedEdit(
+      State, V,
+      [&Map](int) {
+        TMindMapNode* Parent = Inner(Map);
+        Map.Selection().SelectElement(Map.NewNode(Parent, Parent->Position()));
+      },
+      [&Map](int) { Map.StructureCommands().DeleteSelection(); });
+}
+
+// Move a leaf to the other of two inner topics, back and forth.
+void BM_MoveRepainted(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  TMindMap& Map = V.Viewer.MindMap();
+  TMindMapNode* Parents[2] = {Inner(Map), Map.GetNode(Map.GetNodeCount() / 8)};
+  TMindMapNode* Moved = Map.GetNode(Map.GetNodeCount() - 1);
+  RunRepaintedEdit(
+      State, V, [](int) {}, [&](int Turn) { Map.StructureCommands().MoveNode(Moved, Parents[Turn % 2], 0); });
+}
+
+// Rename an inner topic to a longer text and back to a shorter one.
+void BM_RenameRepainted(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  TMindMap& Map = V.Viewer.MindMap();
+  TMindMapNode* Renamed = Inner(Map);
+  RunRepaintedEdit(
+      State, V, [](int) {},
+      [&](int Turn) {
+        Map.ContentCommands().SetNodeText(Renamed, Turn % 2 ? "Short" : "A much longer text for the renamed topic",
+                                          tfPlain);
+      });
+}
+
+// Collapse an inner topic and expand it again.
+void BM_CollapseRepainted(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  TMindMap& Map = V.Viewer.MindMap();
+  RunRepaintedEdit(
+      State, V, [&Map](int) { Map.Selection().SelectElement(Inner(Map)); },
+      [&Map](int) { Map.StructureCommands().ToggleCollapsed(); });
+}
+
 BENCHMARK(BM_AddChild)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteTopic)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveTopic)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchText)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddChildRepainted)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UndoRepainted)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildRepainted)
+    ->Arg(10000)
+    ->Arg(16000)
+    ->Arg(17000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRepainted)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenameRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollapseRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// ---- With the outline panel open: the panel's rows follow each edit as the panel follows them,
+// through the outline's display-free shape (the tree view only draws the rows in sight).
+#include "editor/OutlinerRules.h"
+
+namespace {
+
+class TOutlineFollower : public iw::TCustomHierarchyListener {
+ public:
+  explicit TOutlineFollower(iw::TMindMap& Map) : FMap(Map) {
+    Shape.Build(Map);
+    Map.AddHierarchyListener(this);
+  }
+  ~TOutlineFollower() override { FMap.RemoveHierarchyListener(this); }
+  void SelectionChanged(iw::TMindMapElement*) override {}
+  void NoteChanged(iw::TMindMapNode*, int) override {}
+  void CommitEdits(iw::TMindMapElement*) override {}
+  void Clear() override {}
+  void HierarchyChanged() override {
+    const auto Start = std::chrono::steady_clock::now();
+    Changes.clear();
+    if (!Shape.Apply(FMap, FMap.DispatchedHierarchyChanges(), Changes)) Shape.Build(FMap);
+    Spent += std::chrono::steady_clock::now() - Start;
+  }
+
+  iw::TOutlineShape Shape;
+  std::vector<iw::TOutlineRowChange> Changes;
+  std::chrono::steady_clock::duration Spent{};
+
+ private:
+  iw::TMindMap& FMap;
+};
+
+void BM_AddChildRepaintedWithOutline(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  iw::TMindMap& Map = V.Viewer.MindMap();
+  TOutlineFollower Outline(Map);
+  TPhases Phases;
+  std::chrono::steady_clock::duration Panels{};
+  for (auto _ : State) {
+    const auto Before = Outline.Spent;
+    Phases.Time(Phases.Command, [&Map] {
+      Map.Selection().SelectElement(Inner(Map));
+      Map.StructureCommands().AddChild();
+    });
+    // The panel is told within the command; its share is counted on its own.
+    Panels += Outline.Spent - Before;
+    Phases.Command -= Outline.Spent - Before;
+    V.Repaint(Phases);
+    State.PauseTiming();
+    iw::ProcessPendingCalls();
+    Map.Undo();
+    V.Repaint();
+    iw::ProcessPendingCalls();
+    State.ResumeTiming();
+  }
+  SetSizeCounters(State, Map);
+  Phases.SetCounters(State);
+  State.counters["panels ms"] = std::chrono::duration<double, std::milli>(Panels).count() / double(State.iterations());
+}
+
+BENCHMARK(BM_AddChildRepaintedWithOutline)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

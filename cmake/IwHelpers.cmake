@@ -6,6 +6,16 @@ set(IW_STD_PCH <algorithm> <cstdint> <functional> <map> <memory> <optional> <str
 function(iw_use_test_pch NAME)
   target_precompile_headers(${NAME} PRIVATE ${IW_STD_PCH} <gtest/gtest.h>)
 endfunction()
+function(iw_use_gui_test_pch NAME)
+  target_precompile_headers(${NAME} PRIVATE ${IW_STD_PCH} <gtest/gtest.h> <gtkmm.h>)
+endfunction()
+
+# gtkmm's headers cost each GUI source file about as much as its own code (4 of them took 6.5 s of
+# GCC and 3.6 s of clang; through a precompiled header 2.3 s and 1 s), so the GUI layers share one
+# precompiled header of the standard headers and gtkmm, built once by iw_gui_pch.
+add_library(iw_gui_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+target_link_libraries(iw_gui_pch PRIVATE iw_options PkgConfig::GTKMM)
+target_precompile_headers(iw_gui_pch PRIVATE ${IW_STD_PCH} <gtkmm.h>)
 
 # iw_layer(NAME DIR [LIBS ...]): one static library per source folder. Every .cpp below DIR belongs to
 # it, except those below DIR/gui, which make the library NAME_gui (the only code that may use gtkmm).
@@ -30,6 +40,7 @@ function(iw_gui_layer NAME DIR)
   add_library(${NAME} STATIC ${_srcs})
   target_include_directories(${NAME} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/generated")
   target_link_libraries(${NAME} PUBLIC iw_options ${ARGN} PkgConfig::GTKMM)
+  target_precompile_headers(${NAME} REUSE_FROM iw_gui_pch)
 endfunction()
 
 # iw_test_program(NAME DIR LIBS... [GUI_SHARDS N] [GUI_SERIAL FILTER]): *_test.cpp files in DIR make
@@ -55,7 +66,7 @@ function(iw_test_program NAME DIR)
   if(_gui)
     add_executable(${NAME}_gui ${_gui})
     target_link_libraries(${NAME}_gui PRIVATE ${ARG_LIBS} ${ARG_GUI_LIBS} iw_testkit_gui)
-    iw_use_test_pch(${NAME}_gui)
+    iw_use_gui_test_pch(${NAME}_gui)
     math(EXPR _last "${ARG_GUI_SHARDS} - 1")
     foreach(_shard RANGE ${_last})
       set(_test ${NAME}_gui)

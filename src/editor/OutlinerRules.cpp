@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #include "editor/EditorOptions.h"
@@ -136,6 +137,170 @@ void TOutlinerRows::StructureSignature(std::vector<const void*>& Result) const {
     Result.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(N->GetChildCount())));
     FStack.insert(FStack.end(), N->Children().rbegin(), N->Children().rend());
   }
+}
+
+// ---- The rows as a view was told them
+
+namespace {
+
+const std::vector<TMindMapNode*>& ChildrenOf(const TMindMap& Map, const TMindMapNode* Topic) {
+  return Topic ? Topic->Children() : Map.CentralThemes();
+}
+
+}  // namespace
+
+void TOutlineShape::Clear() noexcept {
+  FRows.clear();
+  FValid = false;
+}
+
+void TOutlineShape::Build(const TMindMap& Map) {
+  FRows.clear();
+  FRows.reserve(static_cast<size_t>(Map.GetNodeCount()) + 1);
+  FRows[nullptr].Children = Map.CentralThemes();
+  for (TMindMapNode* Theme : Map.CentralThemes()) AddBranch(Theme, nullptr);
+  FValid = true;
+}
+
+void TOutlineShape::AddBranch(TMindMapNode* Topic, const TMindMapNode* Parent) {
+  // Iterative: documents can nest deeper than the call stack allows.
+  std::vector<std::pair<TMindMapNode*, const TMindMapNode*>> Stack{{Topic, Parent}};
+  while (!Stack.empty()) {
+    auto [N, P] = Stack.back();
+    Stack.pop_back();
+    TRow& Row = FRows[N];
+    Row.Parent = P;
+    Row.Children = N->Children();
+    for (TMindMapNode* C : N->Children()) Stack.emplace_back(C, N);
+  }
+}
+
+void TOutlineShape::EraseBranch(const TMindMapNode* Topic) {
+  std::vector<const TMindMapNode*> Stack{Topic};
+  while (!Stack.empty()) {
+    const TMindMapNode* N = Stack.back();
+    Stack.pop_back();
+    const auto It = FRows.find(N);
+    if (It == FRows.end()) continue;
+    Stack.insert(Stack.end(), It->second.Children.begin(), It->second.Children.end());
+    FRows.erase(It);
+  }
+}
+
+std::vector<int> TOutlineShape::PathOf(const TMindMapNode* Topic) const {
+  std::vector<int> Path;
+  while (Topic) {
+    const auto It = FRows.find(Topic);
+    if (It == FRows.end()) return {};
+    const auto Parent = FRows.find(It->second.Parent);
+    if (Parent == FRows.end()) return {};
+    const std::vector<TMindMapNode*>& Siblings = Parent->second.Children;
+    const auto At = std::find(Siblings.begin(), Siblings.end(), Topic);
+    if (At == Siblings.end()) return {};
+    Path.push_back(static_cast<int>(At - Siblings.begin()));
+    Topic = It->second.Parent;
+  }
+  std::reverse(Path.begin(), Path.end());
+  return Path;
+}
+
+bool TOutlineShape::Matches(const TMindMap& Map) const {
+  if (!FValid) return false;
+  std::vector<const TMindMapNode*> Stack{nullptr};
+  size_t Seen = 0;
+  while (!Stack.empty()) {
+    const TMindMapNode* N = Stack.back();
+    Stack.pop_back();
+    const auto It = FRows.find(N);
+    if (It == FRows.end() || It->second.Children != ChildrenOf(Map, N)) return false;
+    ++Seen;
+    Stack.insert(Stack.end(), It->second.Children.begin(), It->second.Children.end());
+  }
+  return Seen == FRows.size();
+}
+
+bool TOutlineShape::Apply(const TMindMap& Map, const THierarchyChanges& Changes, std::vector<TOutlineRowChange>& Out) {
+  if (!FValid || Changes.All) {
+    Clear();
+    return false;
+  }
+  const std::unordered_set<const TMindMapNode*> Dead(Changes.Deleted.begin(), Changes.Deleted.end());
+  // The rows whose children may differ: those the map named, and the rows of deleted topics'
+  // parents as the view knows them (a deleted topic's parent may have gone with it).
+  std::vector<const TMindMapNode*> Work;
+  std::unordered_set<const TMindMapNode*> Listed;
+  auto List = [&](const TMindMapNode* N) {
+    if (Listed.insert(N).second) Work.push_back(N);
+  };
+  for (const TMindMapNode* P : Changes.Parents) List(P);
+  for (const TMindMapNode* D : Changes.Deleted)
+    if (const auto It = FRows.find(D); It != FRows.end()) List(It->second.Parent);
+
+  // Rows go first, everywhere, then rows come: a topic made in the same change may live at the
+  // address of one deleted, and a moved topic leaves its old row before it gets its new one.
+  struct TMid {
+    const TMindMapNode* Parent;
+    bool HadChildren;
+  };
+  std::vector<TMid> Changed;
+  for (const TMindMapNode* P : Work) {
+    if (P && Dead.count(P)) continue;
+    const auto It = FRows.find(P);
+    if (It == FRows.end()) continue;
+    std::vector<TMindMapNode*>& Old = It->second.Children;
+    const std::vector<TMindMapNode*>& New = ChildrenOf(Map, P);
+    auto Same = [&](size_t OldAt, size_t NewAt) { return Old[OldAt] == New[NewAt] && !Dead.count(Old[OldAt]); };
+    size_t Front = 0;
+    while (Front < Old.size() && Front < New.size() && Same(Front, Front)) ++Front;
+    size_t Back = 0;
+    while (Back < Old.size() - Front && Back < New.size() - Front && Same(Old.size() - 1 - Back, New.size() - 1 - Back))
+      ++Back;
+    const bool HadChildren = !Old.empty();
+    if (Front + Back == Old.size() && Front + Back == New.size()) continue;
+    const std::vector<int> Base = PathOf(P);
+    if (P && Base.empty()) {
+      // A row the shape holds but cannot reach: the shape no longer knows the rows.
+      Clear();
+      return false;
+    }
+    for (size_t I = Old.size() - Back; I-- > Front;) {
+      const TMindMapNode* Gone = Old[I];
+      Old.erase(Old.begin() + static_cast<std::ptrdiff_t>(I));
+      EraseBranch(Gone);
+      std::vector<int> Path = Base;
+      Path.push_back(static_cast<int>(I));
+      Out.push_back({TOutlineRowChangeKind::rcDeleted, std::move(Path), nullptr});
+    }
+    Changed.push_back({P, HadChildren});
+  }
+  for (const TMid& M : Changed) {
+    const auto It = FRows.find(M.Parent);
+    // The row went with a branch that left its place; it comes back whole with that branch.
+    if (It == FRows.end()) continue;
+    std::vector<int> Base = PathOf(M.Parent);
+    if (M.Parent && Base.empty()) {
+      Clear();
+      return false;
+    }
+    const std::vector<TMindMapNode*>& New = ChildrenOf(Map, M.Parent);
+    bool Inserted = false;
+    for (size_t I = 0; I < New.size(); ++I) {
+      std::vector<TMindMapNode*>& Now = FRows[M.Parent].Children;
+      if (I < Now.size() && Now[I] == New[I]) continue;
+      TMindMapNode* Topic = New[I];
+      Now.insert(Now.begin() + static_cast<std::ptrdiff_t>(I), Topic);
+      AddBranch(Topic, M.Parent);
+      std::vector<int> Path = Base;
+      Path.push_back(static_cast<int>(I));
+      Out.push_back({TOutlineRowChangeKind::rcInserted, Path, Topic});
+      if (!Topic->Children().empty()) Out.push_back({TOutlineRowChangeKind::rcHasChildToggled, Path, Topic});
+      Inserted = true;
+    }
+    const bool HasChildren = !New.empty();
+    if (M.Parent && (M.HadChildren != HasChildren || (Inserted && HasChildren)))
+      Out.push_back({TOutlineRowChangeKind::rcHasChildToggled, std::move(Base), const_cast<TMindMapNode*>(M.Parent)});
+  }
+  return true;
 }
 
 // ---- Texts and check boxes

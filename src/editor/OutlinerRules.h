@@ -1,6 +1,7 @@
-// The outline panel's decisions without a display: the rows of each mode, the texts of a row, the
-// check-box state, which panel actions are enabled, where a dragged row may land, and adding a
-// topic whose text is typed afterwards (one undo step, or none when the edit is cancelled).
+// The outline panel's decisions without a display: the rows of each mode, the row changes an edit of
+// the map makes, the texts of a row, the check-box state, which panel actions are enabled, where a
+// dragged row may land, and adding a topic whose text is typed afterwards (one undo step, or none
+// when the edit is cancelled).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ShortCuts.h"
@@ -15,6 +17,7 @@
 namespace iw {
 
 class TIWUndoState;
+struct THierarchyChanges;
 class TMindMap;
 class TMindMapNode;
 
@@ -67,6 +70,48 @@ class TOutlinerRows {
   TOutlinerMode FMode = TOutlinerMode::omHierarchy;
   std::vector<TMindMapNode*> FTopics;
   mutable std::vector<const TMindMapNode*> FStack;
+};
+
+// One change of the hierarchy's rows, in the order a tree view is to be told of it: its path is
+// one in the rows as they stand after the changes before it.
+enum class TOutlineRowChangeKind : uint8_t { rcDeleted, rcInserted, rcHasChildToggled };
+struct TOutlineRowChange {
+  TOutlineRowChangeKind Kind;
+  std::vector<int> Path;
+  // The row's topic; nil for a deleted row.
+  TMindMapNode* Topic = nullptr;
+};
+
+// The hierarchy's rows as a tree view was last told them: each row's topic with its parent and its
+// children. Following the map's hierarchy changes gives the row changes that bring the view to the
+// map as it stands, in time proportional to what changed, not to the map's size. Deleted topics are
+// known by address only and never read.
+class TOutlineShape {
+ public:
+  // Reads every row of the map.
+  void Build(const TMindMap& Map);
+  void Clear() noexcept;
+  bool Valid() const noexcept { return FValid; }
+  // Whether the rows are those of the map as it stands (a walk over every row).
+  bool Matches(const TMindMap& Map) const;
+  // Follows Changes, appending the row changes to Out. False when it cannot (everything changed, no
+  // rows were read, or a row it holds cannot be reached): the shape is then cleared, what Out got
+  // is to be dropped, and the rows must be read again.
+  bool Apply(const TMindMap& Map, const THierarchyChanges& Changes, std::vector<TOutlineRowChange>& Out);
+  // The path of Topic's row; empty when it has none.
+  std::vector<int> PathOf(const TMindMapNode* Topic) const;
+
+ private:
+  struct TRow {
+    const TMindMapNode* Parent = nullptr;
+    std::vector<TMindMapNode*> Children;
+  };
+  void AddBranch(TMindMapNode* Topic, const TMindMapNode* Parent);
+  void EraseBranch(const TMindMapNode* Topic);
+
+  bool FValid = false;
+  // Keyed by topic; nil holds the central themes.
+  std::unordered_map<const TMindMapNode*, TRow> FRows;
 };
 
 // The row's check box: none without one; unchecked at progress 0, checked at 100 and mixed between.

@@ -23,6 +23,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
+#include "platform/ProgramHooks.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "storage/ExternalProviders.h"
@@ -36,6 +37,20 @@ namespace {
 std::vector<TStorageMindMapEditor*>& StorageEditors() {
   static std::vector<TStorageMindMapEditor*> List;
   return List;
+}
+
+TDocumentFileUsedHook& DocumentFileUsedSlot() {
+  static TDocumentFileUsedHook Hook;
+  return Hook;
+}
+
+// The hook's failure is the desktop's affair: the document opened or saved all the same.
+void TellDocumentFileUsed(const TMindMapStorage& Storage) noexcept {
+  if (!DocumentFileUsedSlot()) return;
+  try {
+    DocumentFileUsedSlot()(Storage.GetPath());
+  } catch (...) {
+  }
 }
 
 void ReportCurrentException() {
@@ -60,6 +75,11 @@ void ReportOpenFailure(const std::string& Path) {
 }
 
 }  // namespace
+
+void SetDocumentFileUsedHook(TDocumentFileUsedHook Hook) {
+  NoteHookInstalled("SetDocumentFileUsedHook", static_cast<bool>(Hook));
+  DocumentFileUsedSlot() = std::move(Hook);
+}
 
 TStorageMindMapEditor::TStorageMindMapEditor() : FSlides(std::make_unique<TMapSlides>(MindMap())) {
   StorageEditors().push_back(this);
@@ -152,6 +172,7 @@ bool TStorageMindMapEditor::DoCommit() {
   if (!FStorage || ReadOnly() || !FWriteLock || FLoadFailed || !M.IsModified()) return false;
   if (!FStorage->Save(M, FSlides.get())) return false;
   M.SetModified(false);
+  TellDocumentFileUsed(*FStorage);
   return true;
 }
 
@@ -216,6 +237,7 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
       M.SetImageCache(&NullImageStore());
     }
     LoadDocument(Prefetch);
+    if (FStorage && !FLoadFailed) TellDocumentFileUsed(*FStorage);
     // The lock comes after the load: a document that could not be read is never written.
     AcquireWriteLock();
     ConvertCloudLinks();

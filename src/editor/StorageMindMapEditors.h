@@ -41,6 +41,12 @@ struct THistoryMenuItem {
   int ProviderImageIndex = -1;
 };
 
+// Told of the file of every document an editor opened and could read, and of every document it
+// saved: the start-up passes them on to the desktop's list of recently used files. Empty: nobody is
+// told.
+using TDocumentFileUsedHook = std::function<void(const std::string& Path)>;
+void SetDocumentFileUsedHook(TDocumentFileUsedHook Hook);
+
 // Which command made a new document from the selection.
 enum class TNewMapOrigin : uint8_t { nmoCopiedBranch, nmoLinkedBranch };
 

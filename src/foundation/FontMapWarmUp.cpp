@@ -1,4 +1,4 @@
-// Loading fonts on a thread of their own, for a font map another thread then takes.
+// Loading fonts on a work queue's thread, for a font map another thread then takes.
 #include "foundation/FontMapWarmUp.h"
 
 #include <pango/pangocairo.h>
@@ -8,27 +8,31 @@
 namespace iw {
 
 TFontMapWarmUp::TFontMapWarmUp(std::function<void()> Load) {
-  FThread = std::thread([this, Load = std::move(Load)] {
+  FQueue.Post([this, Load = std::move(Load)](std::stop_token) {
     // The thread's own default, so that whatever Load asks of the default font map lands in it;
-    // no other thread sees this font map before the thread ends.
+    // no other thread sees this font map before the task lets go of it.
     PangoFontMap* FontMap = pango_cairo_font_map_new();
     pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(FontMap));
     try {
       Load();
     } catch (...) {
     }
+    // The queue's thread may outlive the task: it must not keep the font map as its default.
+    pango_cairo_font_map_set_default(nullptr);
     FFontMap = FontMap;
   });
 }
 
 TFontMapWarmUp::~TFontMapWarmUp() {
-  if (FThread.joinable()) FThread.join();
+  FQueue.Wait();
   if (FFontMap) g_object_unref(FFontMap);
 }
 
 void TFontMapWarmUp::Adopt() {
-  if (!FThread.joinable()) return;
-  FThread.join();
+  if (FAdopted) return;
+  FAdopted = true;
+  FQueue.Wait();
+  if (!FFontMap) return;
   pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(FFontMap));
   g_object_unref(std::exchange(FFontMap, nullptr));
 }

@@ -1,4 +1,4 @@
-// Loading fonts before they are first asked for: a thread of its own loads them into a pango font
+// Loading fonts before they are first asked for: a work queue's thread loads them into a pango font
 // map of its own, and the thread that will use them then takes that font map as its default.
 #pragma once
 
@@ -6,13 +6,14 @@
 
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
 class TFontMapWarmUp {
  public:
-  // Starts a thread that runs Load with a new pangocairo font map as that thread's default. Load's
+  // Starts Load on a thread with a new pangocairo font map as that thread's default. Load's
   // failures are dropped: a font that cannot be loaded fails again where a text needs it.
   explicit TFontMapWarmUp(std::function<void()> Load);
   // Waits for the thread; its font map is dropped unless it was adopted.
@@ -25,8 +26,10 @@ class TFontMapWarmUp {
   void Adopt();
 
  private:
-  std::thread FThread;
   PangoFontMap* FFontMap = nullptr;
+  bool FAdopted = false;
+  // Last, so that the thread ends before the font map is dropped.
+  TSerialQueue FQueue;
 };
 
 // Loads the fonts pango chooses for Description ("Sans 10") into the calling thread's default font

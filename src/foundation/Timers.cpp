@@ -1,11 +1,15 @@
 // The timer pool and its components.
 #include "foundation/Timers.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "foundation/ClassEx.h"
+#include "foundation/ScopeExit.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
+#include "platform/WakeUps.h"
 
 namespace iw {
 
@@ -97,7 +101,10 @@ int TPoolTimerCollection::Compare(const TPoolTimer* const& A, const TPoolTimer* 
 TTimerPool::TTimerPool(TTimerPoolClock Clock) : FClockKind(Clock) {}
 
 TTimerPool::~TTimerPool() {
-  StopAll();
+  for (TPoolTimer* T : FTimers) {
+    T->Stop();
+    T->Deleted = true;
+  }
   FClockTimer.reset();
 }
 
@@ -116,13 +123,41 @@ int TTimerPool::NewHandle() {
 }
 
 int TTimerPool::AddTimer(std::unique_ptr<TPoolTimer> Timer) {
-  if (!FClockTimer && FClockKind == TTimerPoolClock::tpcPlatform)
-    FClockTimer = std::make_unique<TPlatformTimer>(TickInterval, [this] { Tick(); });
+  // Nothing ran, so no tick was planned: the ticks start from now, as the clock of a pool that
+  // never slept started with its first timer.
+  if (!FNextTick && FTickDepth == 0) FLastTick = GetTickCount();
   Timer->Handle = NewHandle();
   TPoolTimer* T = Timer.get();
   FTimers.Add(std::move(Timer));
   T->Start();
-  return T->Handle;
+  const int Handle = T->Handle;
+  if (FTickDepth == 0) Plan();
+  return Handle;
+}
+
+void TTimerPool::Plan() {
+  int64_t Soonest = std::numeric_limits<int64_t>::max();  // in ticks after the last one
+  for (const TPoolTimer* T : FTimers) {
+    if (!T->Running) continue;
+    // How long after the last tick the timer is still not due (negative for one started since);
+    // it fires on the first tick past that.
+    const int64_t NotDueFor = static_cast<int64_t>(T->Interval) - static_cast<int32_t>(FLastTick - T->StartTick);
+    Soonest = std::min(Soonest, NotDueFor < 0 ? 1 : NotDueFor / TickInterval + 1);
+  }
+  if (Soonest == std::numeric_limits<int64_t>::max()) {
+    FNextTick.reset();
+    if (FClockTimer) FClockTimer->Disarm();
+    return;
+  }
+  const int64_t Ahead = Soonest * TickInterval;
+  FNextTick = FLastTick + static_cast<uint32_t>(Ahead);
+  if (FClockKind != TTimerPoolClock::tpcPlatform) return;
+  if (!FClockTimer) FClockTimer = std::make_unique<TPlatformWakeUp>([this] { Tick(); });
+  int64_t Delay = Ahead - static_cast<int64_t>(GetTickCount() - FLastTick);
+  // A test's clock jumps when the test advances it, so no wake-up planned from its time is right:
+  // under such a clock the pool looks at every tick, as it did before it slept.
+  if (TickSourceReplaced()) Delay = std::min<int64_t>(Delay, TickInterval);
+  FClockTimer->Arm(static_cast<uint32_t>(std::clamp<int64_t>(Delay, 0, std::numeric_limits<int32_t>::max())));
 }
 
 int TTimerPool::AddIntervalTimer(int Interval, TPoolTimerCallback Callback) {
@@ -144,6 +179,7 @@ void TTimerPool::RemoveTimer(const void* Owner, int Handle) {
   if (!T || T->Callback.Owner != Owner) return;
   T->Stop();
   T->Deleted = true;
+  if (FTickDepth == 0) Plan();
 }
 
 void TTimerPool::StopAll() {
@@ -151,12 +187,19 @@ void TTimerPool::StopAll() {
     T->Stop();
     T->Deleted = true;
   }
+  if (FTickDepth == 0) Plan();
 }
 
 void TTimerPool::Tick() {
   // A callback may run a nested main loop (a modal dialog) in which the clock ticks again. Only
   // the outermost tick frees entries, so an entry whose callback is still running stays alive.
   TDepthGuard Depth(FTickDepth);
+  FLastTick = GetTickCount();
+  // also when a callback raises: the timers it leaves running need their tick
+  const bool Outermost = FTickDepth == 1;
+  TScopeExit PlanAtEnd([this, Outermost] {
+    if (Outermost) Plan();
+  });
   int I = FTimers.Count() - 1;
   while (I >= 0) {
     TPoolTimer* T = FTimers.Get(I);

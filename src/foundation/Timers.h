@@ -1,17 +1,20 @@
-// The timer pool: every timer of the program runs on one 100 ms platform timer, so a pool timer
-// fires on the first tick after it is due, never between ticks and at most once per tick. Code uses
-// the timer components TIntervalTimer and TOneShotTimer; the pool itself is their back end.
+// The timer pool: every timer of the program runs on one platform timer that ticks every 100 ms,
+// so a pool timer fires on the first tick after it is due, never between ticks and at most once per
+// tick. The platform timer sleeps while no pool timer runs and through the ticks at which none is
+// due, so an idle program is not woken ten times a second. Code uses the timer components
+// TIntervalTimer and TOneShotTimer; the pool itself is their back end.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "foundation/Containr.h"
 
 namespace iw {
 
-class TPlatformTimer;
+class TPlatformWakeUp;
 class TPoolTimer;
 
 // The pool's callback: a function plus the object it belongs to, which RemoveTimer checks so that
@@ -73,7 +76,7 @@ class TPoolTimerCollection : public TCollection<TPoolTimer> {
   int Compare(const TPoolTimer* const& A, const TPoolTimer* const& B) const override;
 };
 
-// Whether the pool makes its 100 ms platform timer itself or a test drives Tick by hand.
+// Whether the pool makes its platform timer itself or a test drives Tick by hand.
 enum class TTimerPoolClock : uint8_t { tpcPlatform, tpcManual };
 
 class TTimerPool {
@@ -93,6 +96,10 @@ class TTimerPool {
   // The clock's tick: removes deleted entries and checks the others, from the highest handle down.
   // An exception from a callback leaves the tick; the rest are checked at the next tick.
   void Tick();
+  // The clock time of the next tick the platform timer wakes for: the first tick, counted in
+  // TickInterval steps from the last one, at which a running timer is due. None while no timer
+  // runs. Ticks count from the start of a timer when none ran before, as from a fresh clock.
+  std::optional<uint32_t> NextTick() const noexcept { return FNextTick; }
 
   int LastHandle() const noexcept { return FLastHandle; }
   const TPoolTimerCollection& Timers() const noexcept { return FTimers; }
@@ -102,13 +109,18 @@ class TTimerPool {
  private:
   int NewHandle();
   int AddTimer(std::unique_ptr<TPoolTimer> Timer);
+  // Sets NextTick from the running timers and arms or stops the platform timer to match; a tick
+  // plans once at its end.
+  void Plan();
 
   int FLastHandle = 0;
   TPoolTimerCollection FTimers;
   TTimerPoolClock FClockKind;
-  std::unique_ptr<TPlatformTimer> FClockTimer;
+  std::unique_ptr<TPlatformWakeUp> FClockTimer;
   TPoolTimer FSearchKey;
   int FTickDepth = 0;
+  uint32_t FLastTick = 0;
+  std::optional<uint32_t> FNextTick;
 };
 
 // The program-wide pool, made on first use; nullptr once the module is finalizing.

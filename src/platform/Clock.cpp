@@ -20,6 +20,10 @@ uint32_t GetTickCount() noexcept {
   return static_cast<uint32_t>(Ms);
 }
 
+bool TickSourceReplaced() noexcept {
+  return static_cast<bool>(Source());
+}
+
 void SetTickSource(TTickSource S) {
   Source() = std::move(S);
 }

@@ -13,6 +13,8 @@ uint32_t GetTickCount() noexcept;
 // Replaces the clock for tests; nullptr restores the monotonic clock.
 using TTickSource = std::function<uint32_t()>;
 void SetTickSource(TTickSource Source);
+// A test's source is installed: its time moves when the test says, not with the platform's.
+bool TickSourceReplaced() noexcept;
 
 // A hand-driven clock installed for the guard's lifetime.
 class TManualClock {

@@ -6,11 +6,11 @@
 #include <deque>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/SysUtils.h"
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -58,55 +58,46 @@ TRasterImage StyledImage(const TRasterImage& Image, TImageDrawStyle Style, TColo
   return R;
 }
 
-// The icons asked for ahead and the thread that makes them, in the order asked. The thread ends
-// when none is left; the next one asked starts it again.
+// The icons asked for ahead, in the order asked, and the queue that makes them.
 struct TImageList::TAhead {
   std::mutex Lock;
   std::condition_variable Made;
-  std::deque<std::pair<int, std::function<TRasterImage()>>> Waiting;
+  // The icons asked for and not yet taken by the asking thread.
+  std::deque<int> Waiting;
   std::unordered_map<int, TRasterImage> Done;
-  // The icon the thread is making, or -1.
+  // The icon the queue is making, or -1.
   int Making = -1;
   // Counts the changes of the icons: what was made before the last one is dropped.
   uint64_t Generation = 0;
-  bool Running = false;
-  std::thread Thread;
+  // Last, so that it stops before the rest goes.
+  TSerialQueue Queue;
 
-  void Work() {
+  void Make(int Index, const std::function<TRasterImage()>& Render) {
     std::unique_lock Guard(Lock);
-    while (!Waiting.empty()) {
-      auto [Index, Make] = std::move(Waiting.front());
-      Waiting.pop_front();
-      Making = Index;
-      const uint64_t Asked = Generation;
-      Guard.unlock();
-      std::optional<TRasterImage> Image;
-      try {
-        Image = Make();
-      } catch (...) {
-        // The asking thread makes it again, and meets the failure there.
-      }
-      Make = nullptr;
-      Guard.lock();
-      Making = -1;
-      if (Image && Asked == Generation) Done.emplace(Index, std::move(*Image));
-      Made.notify_all();
+    // Taken back by the asking thread, which makes it itself.
+    const auto It = std::find(Waiting.begin(), Waiting.end(), Index);
+    if (It == Waiting.end()) return;
+    Waiting.erase(It);
+    Making = Index;
+    const uint64_t Asked = Generation;
+    Guard.unlock();
+    std::optional<TRasterImage> Image;
+    try {
+      Image = Render();
+    } catch (...) {
+      // The asking thread makes it again, and meets the failure there.
     }
-    Running = false;
+    Guard.lock();
+    Making = -1;
+    if (Image && Asked == Generation) Done.emplace(Index, std::move(*Image));
+    Made.notify_all();
   }
 };
 
 TImageList::TImageList(int Width, int Height, int DeviceScale)
     : FWidth(std::max(1, Width)), FHeight(std::max(1, Height)), FScale(std::max(1, DeviceScale)) {}
 
-TImageList::~TImageList() {
-  if (!FAhead) return;
-  {
-    std::lock_guard Guard(FAhead->Lock);
-    FAhead->Waiting.clear();
-  }
-  if (FAhead->Thread.joinable()) FAhead->Thread.join();
-}
+TImageList::~TImageList() = default;
 
 void TImageList::RenderAhead(int Index) const {
   if (Index < 0 || Index >= Count() || !FPending[size_t(Index)]) return;
@@ -114,17 +105,13 @@ void TImageList::RenderAhead(int Index) const {
   TAhead& A = *FAhead;
   std::lock_guard Guard(A.Lock);
   if (A.Making == Index || A.Done.contains(Index) ||
-      std::any_of(A.Waiting.begin(), A.Waiting.end(), [Index](const auto& W) { return W.first == Index; }))
+      std::find(A.Waiting.begin(), A.Waiting.end(), Index) != A.Waiting.end())
     return;
-  A.Waiting.emplace_back(Index, FPending[size_t(Index)]);
-  if (A.Running) return;
-  // A thread that found nothing left has ended, or is about to without taking the lock again.
-  if (A.Thread.joinable()) A.Thread.join();
   try {
-    A.Thread = std::thread([&A] { A.Work(); });
-    A.Running = true;
+    A.Queue.Post([&A, Index, Render = FPending[size_t(Index)]](std::stop_token) { A.Make(Index, Render); });
+    A.Waiting.push_back(Index);
   } catch (const std::system_error&) {
-    A.Waiting.clear();
+    // Without a thread the icon is made when it is first drawn.
   }
 }
 
@@ -133,7 +120,7 @@ std::optional<TRasterImage> TImageList::TakeAhead(int Index) const {
   TAhead& A = *FAhead;
   std::unique_lock Guard(A.Lock);
   // Not made yet: the asking thread makes it rather than wait for the ones before it.
-  std::erase_if(A.Waiting, [Index](const auto& W) { return W.first == Index; });
+  std::erase(A.Waiting, Index);
   A.Made.wait(Guard, [&A, Index] { return A.Making != Index; });
   const auto It = A.Done.find(Index);
   if (It == A.Done.end()) return std::nullopt;
@@ -148,6 +135,7 @@ void TImageList::DropAhead() const {
   FAhead->Waiting.clear();
   FAhead->Done.clear();
   ++FAhead->Generation;
+  FAhead->Queue.Cancel();
 }
 
 TRasterImage TImageList::Fit(const TRasterImage& Image) const {

@@ -168,14 +168,14 @@ TInstanceServer::TInstanceServer(std::string SocketPath, TAnswer Answer, TReceiv
   if (listen(Listen.Get(), 16) != 0) Fail("Cannot listen on", FSocketPath, errno);
   if (pipe2(FWakeFds, O_CLOEXEC) != 0) Fail("Cannot create a pipe for", FSocketPath, errno);
   FListenFd = Listen.Release();
-  FWorker = std::jthread([this](std::stop_token Stop) { Serve(Stop); });
+  FWork.Post([this](std::stop_token Stop) { Serve(Stop); });
 }
 
 TInstanceServer::~TInstanceServer() {
-  FWorker.request_stop();
+  FWork.Cancel();
   char Byte = 0;
   [[maybe_unused]] ssize_t N = write(FWakeFds[1], &Byte, 1);
-  if (FWorker.joinable()) FWorker.join();
+  FWork.Wait();
   unlink(FSocketPath.c_str());
   close(FListenFd);
   close(FWakeFds[0]);

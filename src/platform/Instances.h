@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/SysUtils.h"
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -81,7 +81,7 @@ class TInstanceServer {
   std::shared_ptr<std::atomic<int>> FUndelivered = std::make_shared<std::atomic<int>>(0);
   int FListenFd = -1;
   int FWakeFds[2] = {-1, -1};
-  std::jthread FWorker;
+  TSerialQueue FWork;
 };
 
 enum class TSendResult { srAnswered, srNoListener };

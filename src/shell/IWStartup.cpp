@@ -81,8 +81,8 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks))
   // platform's start and the stages before the services.
   if (FHooks.LoadFirstFonts) FFirstFonts.emplace(FHooks.LoadFirstFonts);
   // It reads the file system for a millisecond or two.
-  FFontStamp = std::async(std::launch::async,
-                          [Environment = ReadFontEnvironment()] { return FontEnvironmentStamp(Environment); });
+  FFontStampWork.Post(
+      [this, Environment = ReadFontEnvironment()](std::stop_token) { FFontStamp = FontEnvironmentStamp(Environment); });
 }
 
 TProgramStartup::~TProgramStartup() {
@@ -136,7 +136,8 @@ void TProgramStartup::InitializeServices() {
   FServices = std::make_unique<TModelServiceOwner>(
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
   // A map opened again finds its texts' measures from the last run.
-  KeepTextMeasuresIn(GetUserCacheDir() + "/HalvornTools/Ideaweave/TextMeasures", FFontStamp.get());
+  FFontStampWork.Wait();
+  KeepTextMeasuresIn(GetUserCacheDir() + "/HalvornTools/Ideaweave/TextMeasures", FFontStamp);
   // For a big first document, the threads that measure its texts start and load their fonts while
   // the window comes up, unless the measures kept from the last run are nearly as many as its
   // elements (a document opened again, as a rule; a few elements are not topics): then they would

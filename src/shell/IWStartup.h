@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "foundation/FontMapWarmUp.h"
 #include "foundation/StartDocumentPrefetch.h"
+#include "platform/WorkQueue.h"
 #include "shell/IWApps.h"
 #include "shell/PrevInst.h"
 
@@ -88,8 +88,10 @@ class TProgramStartup {
 
   TStartupHooks FHooks;
   std::optional<TFontMapWarmUp> FFirstFonts;
-  // The font environment's stamp, for the text measures kept between runs.
-  std::future<uint64_t> FFontStamp;
+  // The font environment's stamp, for the text measures kept between runs, and the queue that
+  // reads it.
+  uint64_t FFontStamp = 0;
+  TSerialQueue FFontStampWork;
   int FInitStage = 0;
   TV1Conversion FConversion = TV1Conversion::vcNone;
   std::string FRoot;

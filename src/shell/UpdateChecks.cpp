@@ -183,7 +183,7 @@ TRetailVersionUpdatesChecker::TRetailVersionUpdatesChecker(std::string SiteAddre
 
 TRetailVersionUpdatesChecker::~TRetailVersionUpdatesChecker() {
   FCancel = true;
-  if (FWorker.joinable()) FWorker.join();
+  FWork.Wait();
 }
 
 TUpdatesCheckOptions* TRetailVersionUpdatesChecker::WorkingOptions() const noexcept {
@@ -219,11 +219,10 @@ void TRetailVersionUpdatesChecker::CheckNow() {
 }
 
 void TRetailVersionUpdatesChecker::Start(bool Manual) {
-  if (FWorker.joinable()) FWorker.join();  // a finished check's thread
   FBusy = true;
   // The texts are made here: the translations belong to the UI thread.
   FUnreachableText = UnableToConnectText();
-  FWorker = std::jthread([this, Manual] {
+  FWork.Post([this, Manual](std::stop_token) {
     TVersionsOffer Offer;
     std::exception_ptr Error;
     try {
@@ -237,7 +236,7 @@ void TRetailVersionUpdatesChecker::Start(bool Manual) {
 
 void TRetailVersionUpdatesChecker::Finish(bool Manual, const TVersionsOffer& Offer, std::exception_ptr Error) {
   FBusy = false;
-  if (FWorker.joinable()) FWorker.join();
+  FWork.Wait();
   if (Error) {
     // The automatic check fails quietly; its attempt was recorded as it started.
     if (Manual && ShowCheckError) ShowCheckError(Error);

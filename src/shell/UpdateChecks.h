@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "foundation/HttpDownloads.h"
 #include "platform/MainLoop.h"
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -165,7 +165,7 @@ class TRetailVersionUpdatesChecker : public TUpdatesChecker {
   std::atomic<bool> FCancel{false};
   bool FBusy = false;
   std::unique_ptr<TPostTarget> FPost;
-  std::jthread FWorker;
+  TSerialQueue FWork;
 };
 
 }  // namespace iw

@@ -15,12 +15,13 @@
 #include "platform/MainLoop.h"
 #include "platform/ProgramHooks.h"
 #include "storage/ExternalStorages.h"
+#include "storage/FileWatches.h"
 
 namespace iw {
 
 namespace {
 
-constexpr int CheckInterval = 1000;  // ms
+constexpr int CheckDelay = 100;  // ms after the last change to a watched file
 
 // Names in the history file; the writer writes element names in lower case.
 constexpr const char* DocTypeName = "DocumentServices";
@@ -75,14 +76,19 @@ TDocumentServices::TDocumentServices() {
     EditorDocumentChanged(Storage);
   };
   Load();
-  FTimer = std::make_unique<TIntervalTimer>();
-  FTimer->SetInterval(CheckInterval);
-  FTimer->OnTimer = [this](TTimerPoolComponent&) { CheckFiles(); };
-  FTimer->SetEnabled(true);
+  FCheckTimer = std::make_unique<TOneShotTimer>();
+  FCheckTimer->SetInterval(CheckDelay);
+  FCheckTimer->OnTimer = [this](TTimerPoolComponent&) { CheckFiles(); };
+  FWatch = std::make_unique<TFileWatches>();
+  FWatch->OnChange = [this](TFileWatches&) { FCheckTimer->SetEnabled(true); };
+  WatchFiles();
+  // the files' dates as they are now; after that only a change to a file wakes the check
+  FCheckTimer->SetEnabled(true);
 }
 
 TDocumentServices::~TDocumentServices() {
-  FTimer.reset();
+  FWatch.reset();
+  FCheckTimer.reset();
   FObserver.reset();
   if (TDocumentHistoryProvider* P = GetProvider()) {
     P->OnNewDocument = nullptr;
@@ -109,7 +115,17 @@ int TDocumentServices::IndexOf(std::string_view Path) const {
 }
 
 void TDocumentServices::Changed() {
+  WatchFiles();
   if (OnChange) OnChange(*this);
+}
+
+void TDocumentServices::WatchFiles() {
+  if (!FWatch) return;
+  std::vector<std::string> Paths = GetPaths();
+  if (TDocumentHistoryProvider* P = GetProvider())
+    for (TMindMapStorage* S : P->Storages())
+      if (dynamic_cast<TExternalMindMapStorage*>(S)) Paths.push_back(S->GetPath());
+  FWatch->SetFiles(Paths);
 }
 
 void TDocumentServices::AddDocument(const std::string& Path) {
@@ -129,6 +145,7 @@ void TDocumentServices::EditorDocumentChanged(TMindMapStorage* Storage) {
   // line, the open dialog, a folder's explorer, an import): a history of the Files provider's own
   // documents alone stayed empty for a user whose maps all lie below a folder of the explorer.
   if (dynamic_cast<TExternalMindMapStorage*>(Storage)) AddDocument(Storage->GetPath());
+  WatchFiles();
 }
 
 void TDocumentServices::Clear() {

@@ -1,7 +1,7 @@
 // The history of the document files opened, through the "Files" provider or a folder provider: at
 // most 20 paths, newest first, kept in "document-services.xml" between runs, with the "Files"
-// provider that opens them from the history. The files are checked every second: deleted ones
-// leave the history, changed ones are noticed.
+// provider that opens them from the history. The files are watched: deleted ones leave the
+// history, changed ones are noticed.
 #pragma once
 
 #include <functional>
@@ -14,7 +14,8 @@
 
 namespace iw {
 
-class TIntervalTimer;
+class TFileWatches;
+class TOneShotTimer;
 class TMindMapEditorObserver;
 
 inline constexpr int MaxDocumentHistory = 20;
@@ -72,9 +73,12 @@ class TDocumentServices {
   // The first registered folder provider whose root contains Path, else the Files provider.
   TMindMapProvider* FindProviderOfPath(const std::string& Path) const;
 
-  // The check of every second: the provider's open storages, then the files of the history (gone:
+  // The check, run when the services start and shortly after a change to the file of a history
+  // entry or an open storage: the provider's open storages, then the files of the history (gone:
   // dropped; another date: noted); OnChange when anything changed.
   void CheckFiles();
+  // The files whose changes start the check.
+  const TFileWatches& Watch() const noexcept { return *FWatch; }
 
   // GetLocalAppDataDir(2) + "document-services.xml".
   static std::string FileName();
@@ -86,10 +90,13 @@ class TDocumentServices {
  private:
   void Changed();
   void EditorDocumentChanged(TMindMapStorage* Storage);
+  // Watches the files of the history and of the provider's open storages.
+  void WatchFiles();
 
   std::vector<TDocumentInfoItem> FItems;
   TDocumentHistoryProvider* FProvider = nullptr;  // owned by the provider list
-  std::unique_ptr<TIntervalTimer> FTimer;
+  std::unique_ptr<TOneShotTimer> FCheckTimer;
+  std::unique_ptr<TFileWatches> FWatch;
   std::unique_ptr<TMindMapEditorObserver> FObserver;
 };
 

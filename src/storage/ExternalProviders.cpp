@@ -24,6 +24,7 @@
 #include "platform/ProgramHooks.h"
 #include "storage/DirectoryWatch.h"
 #include "storage/ExternalStorages.h"
+#include "storage/FileWatches.h"
 #include "storage/MindMapCopiers.h"
 #include "storage/SearchCaches.h"
 #include "storage/StorageNames.h"
@@ -33,8 +34,7 @@ namespace iw {
 
 namespace {
 
-constexpr int FolderCheckDelay = 100;              // ms after the last change below a watched root
-constexpr int FilesProviderCheckInterval = 10000;  // ms
+constexpr int FolderCheckDelay = 100;  // ms after the last change below a watched root
 
 TFileNameQuery& FileNameQuerySlot() {
   static TFileNameQuery Query;
@@ -469,14 +469,27 @@ std::string TExternalProvider::CreateNewDocument(const std::string& Folder, cons
 TDocumentsProvider::TDocumentsProvider() : TExternalProviderBase(TProviderKind::pkDocument) {
   Name = std::string(storagenames::DocumentsProviderName);
   Title = Translate("files_provider_title", "Files");
-  FCheckTimer = std::make_unique<TIntervalTimer>();
-  FCheckTimer->SetInterval(FilesProviderCheckInterval);
+  FCheckTimer = std::make_unique<TOneShotTimer>();
+  FCheckTimer->SetInterval(FolderCheckDelay);
   FCheckTimer->OnTimer = [this](TTimerPoolComponent&) { CheckStorages(); };
-  FCheckTimer->SetEnabled(true);
+  FWatch = std::make_unique<TFileWatches>();
+  FWatch->OnChange = [this](TFileWatches&) { FCheckTimer->SetEnabled(true); };
+  FObserver = std::make_unique<TMindMapEditorObserver>();
+  FObserver->OnDocumentChanged = [this](IMindMapEditorInterface*, TMindMapStorage*) { WatchStorages(); };
+  FObserver->OnStorageMoved = [this](TMindMapStorage*) { WatchStorages(); };
 }
 
 TDocumentsProvider::~TDocumentsProvider() {
+  FObserver.reset();
+  FWatch.reset();
   FCheckTimer.reset();
+}
+
+void TDocumentsProvider::WatchStorages() {
+  std::vector<std::string> Paths;
+  for (TMindMapStorage* S : Storages())
+    if (dynamic_cast<TExternalMindMapStorage*>(S)) Paths.push_back(S->GetPath());
+  FWatch->SetFiles(Paths);
 }
 
 void TDocumentsProvider::BuildFolderTree(TStorageFolder&) {}

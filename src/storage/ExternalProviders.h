@@ -16,7 +16,8 @@
 namespace iw {
 
 class TDirectoryWatch;
-class TIntervalTimer;
+class TFileWatches;
+class TMindMapEditorObserver;
 class TOneShotTimer;
 
 // The document operations every file-based provider shares.
@@ -143,8 +144,8 @@ class TExternalProvider : public TExternalProviderBase {
 using TNewDocumentFileFunc =
     std::function<std::string(const std::string& Folder, const std::string& SourceFile, std::string_view Name)>;
 
-// The "Files" provider of the multi-window form: documents anywhere on disk; open storages are
-// checked every 10 000 ms.
+// The "Files" provider of the multi-window form: documents anywhere on disk; the files of open
+// storages are watched, and checked shortly after a change.
 class TDocumentsProvider : public TExternalProviderBase {
  public:
   TDocumentsProvider();
@@ -159,9 +160,15 @@ class TDocumentsProvider : public TExternalProviderBase {
   // Through OnNewDocumentFile with the copy's suggested name, so that the user confirms name and
   // folder; "" for a missing file or without it.
   std::string DuplicateDocument(const std::string& Path) override;
+  // The files of the open storages, whose changes start the check.
+  const TFileWatches& Watch() const noexcept { return *FWatch; }
 
  private:
-  std::unique_ptr<TIntervalTimer> FCheckTimer;
+  void WatchStorages();
+
+  std::unique_ptr<TOneShotTimer> FCheckTimer;
+  std::unique_ptr<TFileWatches> FWatch;
+  std::unique_ptr<TMindMapEditorObserver> FObserver;
 };
 
 // The "Files" provider of the single-window form, owned by the document services, which check its

@@ -152,10 +152,8 @@ void MoveOpenStorages(TMindMapProvider& Provider, const std::string& OldPath, co
 TMindMapCopier::TMindMapCopier() : FTarget(std::make_unique<TPostTarget>()) {}
 
 TMindMapCopier::~TMindMapCopier() {
-  if (FWorker.joinable()) {
-    FWorker.request_stop();
-    FWorker.join();
-  }
+  FStop.request_stop();
+  FWork.Wait();
   FTarget.reset();
 }
 
@@ -163,31 +161,35 @@ void TMindMapCopier::Start(const TProviderCopyData& Data, std::vector<std::strin
   AssertMainThread();
   if (!Data.IsComplete()) throw EAbort();
   if (FRunning) throw EInvalidOperation("A copy is running already");
-  if (FWorker.joinable()) FWorker.join();
+  FWork.Wait();
   FSource = Data.Source;
   FDestination = Data.Target;
   FRunning = true;
+  FStop = std::stop_source();
   const TCopyMode Mode = CopyModeOf(Data);
   TPostTarget* Post = FTarget.get();
-  FWorker = std::jthread([this, Post, Mode, Folder = Data.Folder, Files = std::move(Files)](std::stop_token Stop) {
-    TCopyReport Report = CopyDocumentFiles(
-        Mode, Folder, Files,
-        [this, Post](const TCopyProgress& P) {
-          Post->Post([this, P] {
-            if (OnProgress) OnProgress(P);
-          });
-        },
-        Stop);
-    Post->Post([this, Report = std::move(Report)] { Finished(Report); });
-  });
+  // Cancelling stops the copy through its own token, so that a copy cancelled before it started
+  // still reports, as cancelled.
+  FWork.Post(
+      [this, Post, Mode, Stop = FStop.get_token(), Folder = Data.Folder, Files = std::move(Files)](std::stop_token) {
+        TCopyReport Report = CopyDocumentFiles(
+            Mode, Folder, Files,
+            [this, Post](const TCopyProgress& P) {
+              Post->Post([this, P] {
+                if (OnProgress) OnProgress(P);
+              });
+            },
+            Stop);
+        Post->Post([this, Report = std::move(Report)] { Finished(Report); });
+      });
 }
 
 void TMindMapCopier::Cancel() noexcept {
-  FWorker.request_stop();
+  FStop.request_stop();
 }
 
 void TMindMapCopier::Finished(const TCopyReport& Done) {
-  if (FWorker.joinable()) FWorker.join();
+  FWork.Wait();
   FRunning = false;
   TCopyReport Report = Done;
   if (Report.Mode == TCopyMode::cmMove && FSource && MindMapProviders().Contains(FSource))

@@ -9,9 +9,10 @@
 #include <memory>
 #include <stop_token>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -136,7 +137,8 @@ class TMindMapCopier {
   TMindMapProvider* FSource = nullptr;
   TMindMapProvider* FDestination = nullptr;
   bool FRunning = false;
-  std::jthread FWorker;
+  std::stop_source FStop;
+  TSerialQueue FWork;
 };
 
 // The text that lists the failures of a report, one "path: reason" a line after the translated

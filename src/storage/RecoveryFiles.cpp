@@ -82,43 +82,19 @@ std::optional<TRecoveredMap> DecodeRecoveryFile(std::string_view Bytes) {
   return TRecoveredMap{std::string(*Path), static_cast<int64_t>(*Time), std::string(*Text)};
 }
 
-TRecoveryStore::TRecoveryStore(std::string Folder) : FFolder(IncludeTrailingPathDelimiter(Folder)) {
-  FThread = std::thread([this] { Run(); });
-}
+TRecoveryStore::TRecoveryStore(std::string Folder) : FFolder(IncludeTrailingPathDelimiter(Folder)) {}
 
 TRecoveryStore::~TRecoveryStore() {
-  {
-    std::lock_guard Guard(FLock);
-    FStopping = true;
-  }
-  FChanged.notify_all();
-  FThread.join();
+  // The work asked for before the end is done: it may be the removal after the last save.
+  FWork.Wait();
 }
 
 std::string TRecoveryStore::FileNameFor(std::string_view DocumentPath) const {
   return FFolder + RecoveryFileNameFor(DocumentPath);
 }
 
-void TRecoveryStore::Run() {
-  std::unique_lock Guard(FLock);
-  for (;;) {
-    FChanged.wait(Guard, [this] { return FStopping || !FQueue.empty(); });
-    // The work asked for before the end is done: it may be the removal after the last save.
-    if (FQueue.empty()) return;
-    std::function<void()> Work = std::move(FQueue.front());
-    FQueue.pop_front();
-    FBusy = true;
-    Guard.unlock();
-    Work();
-    Guard.lock();
-    FBusy = false;
-    FChanged.notify_all();
-  }
-}
-
 void TRecoveryStore::Write(std::string DocumentPath, std::string MapText) {
-  std::lock_guard Guard(FLock);
-  FQueue.push_back([this, Path = std::move(DocumentPath), Text = std::move(MapText)]() mutable {
+  FWork.Post([this, Path = std::move(DocumentPath), Text = std::move(MapText)](std::stop_token) mutable {
     try {
       std::error_code Error;
       fs::create_directories(FFolder, Error);
@@ -128,21 +104,17 @@ void TRecoveryStore::Write(std::string DocumentPath, std::string MapText) {
       if (OnWriteFailed) OnWriteFailed(Path, ExceptionMessage(std::current_exception()));
     }
   });
-  FChanged.notify_all();
 }
 
 void TRecoveryStore::Remove(std::string DocumentPath) {
-  std::lock_guard Guard(FLock);
-  FQueue.push_back([this, Path = std::move(DocumentPath)] {
+  FWork.Post([this, Path = std::move(DocumentPath)](std::stop_token) {
     std::error_code Error;
     fs::remove(FileNameFor(Path), Error);
   });
-  FChanged.notify_all();
 }
 
 void TRecoveryStore::Flush() {
-  std::unique_lock Guard(FLock);
-  FChanged.wait(Guard, [this] { return FQueue.empty() && !FBusy; });
+  FWork.Wait();
 }
 
 std::vector<TRecoveryEntry> TRecoveryStore::List() const {

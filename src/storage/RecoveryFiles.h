@@ -2,16 +2,14 @@
 // works so that a crash, a kill or a power cut loses at most the last moments of work.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -39,8 +37,8 @@ std::string RecoveryFileNameFor(std::string_view DocumentPath);
 std::string EncodeRecoveryFile(const TRecoveredMap& Map);
 std::optional<TRecoveredMap> DecodeRecoveryFile(std::string_view Bytes);
 
-// The recovery folder. Writes and removals run in the order they were asked for on a thread of
-// the store's own, so that a removal after a clean save is never undone by a write still under
+// The recovery folder. Writes and removals run in the order they were asked for on a serial work
+// queue of the store's own, so that a removal after a clean save is never undone by a write still under
 // way; each write replaces its file atomically, so a kill in the middle leaves the last whole one.
 class TRecoveryStore {
  public:
@@ -73,14 +71,8 @@ class TRecoveryStore {
   static void Discard(const TRecoveryEntry& Entry);
 
  private:
-  void Run();
   std::string FFolder;
-  std::mutex FLock;
-  std::condition_variable FChanged;
-  std::deque<std::function<void()>> FQueue;
-  bool FBusy = false;
-  bool FStopping = false;
-  std::thread FThread;
+  TSerialQueue FWork;
 };
 
 }  // namespace iw

@@ -92,10 +92,8 @@ const std::vector<std::string>& TDirectorySearchRun::GetDirectories() const {
 void TDirectorySearchRun::Cancel() {
   AssertMainThread();
   ++FGeneration;
-  if (FWorker.joinable()) {
-    FWorker.request_stop();
-    FWorker.join();
-  }
+  FWork.Cancel();
+  FWork.Wait();
   FRunning = false;
 }
 
@@ -125,7 +123,7 @@ void TDirectorySearchRun::Start() {
   const uint64_t Generation = FGeneration;
   FRunning = true;
   TPostTarget* Posts = FPosts.get();
-  FWorker = std::jthread([this, Posts, Generation, Text = FText](std::stop_token Stop) {
+  FWork.Post([this, Posts, Generation, Text = FText](std::stop_token Stop) {
     auto Progress = [this, Posts, Generation](int Done, int Total) {
       Posts->Post([this, Generation, Done, Total] {
         if (Generation == FGeneration && FRunning && OnProgress) OnProgress(Done, Total);

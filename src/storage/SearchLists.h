@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/MainLoop.h"
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -85,7 +86,7 @@ class TDirectorySearchRun {
   bool FRunning = false;
   int FSkippedCount = 0;
   uint64_t FGeneration = 0;
-  std::jthread FWorker;
+  TSerialQueue FWork;
   // Dropped with the object, so that a late result never reaches a gone window.
   std::unique_ptr<TPostTarget> FPosts;
 };

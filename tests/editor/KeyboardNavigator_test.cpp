@@ -195,3 +195,55 @@ TEST(DirectionFlags, GrowthReaders) {
 
 }  // namespace
 }  // namespace iw
+
+namespace iw {
+namespace {
+
+// Left from any item of a list goes to its parent, with the map laid out by the real layouter: under
+// a horizontal, a vertical or a list central theme, on either side of it, from a last child as from a
+// first one.
+TEST(NavigationInALaidOutList, LeftGoesToTheParent) {
+  InstallNativeFormat();
+  iwtest::TTestStyles Styles;
+  iwtest::TFixedMeasureData Data{0.1, 0.1, 0.1};
+  for (TLayoutMode RootMode : {lmStrictHorizontal, lmStrictVertical, lmList}) {
+    for (int MainTopics : {2, 4}) {
+      SCOPED_TRACE(testing::Message() << "central theme's layout " << static_cast<int>(RootMode) << ", " << MainTopics
+                                      << " main topics");
+      TMindMap Map;
+      Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+      TMindMapNode* Root = Map.GetCentralTheme(0);
+      const TLayoutOptions RootOptions(RootMode, TLayoutDirection::ldAuto, TLayoutFlow::lfDefault);
+      Root->SetLayout(RootMode, &RootOptions);
+      for (int I = 0; I < MainTopics - 1; ++I) Map.NewNode(Root, {0, 0});
+      // The list is the last main topic: with four, the automatic sides put it left of the theme.
+      TMindMapNode* List = Map.NewNode(Root, {0, 0});
+      const TLayoutOptions ListOptions(lmList, TLayoutDirection::ldAuto, TLayoutFlow::lfDefault);
+      List->SetLayout(lmList, &ListOptions);
+      TMindMapNode* First = Map.NewNode(List, {0, 0});
+      Map.NewNode(List, {0, 0});
+      TMindMapNode* Last = Map.NewNode(List, {0, 0});
+      Map.NewNode(Last, {0, 0});
+      TMindMapNode* Deepest = Map.NewNode(Last, {0, 0});
+      TNestedNodeLayouter::PropagateLayoutKinds(Map);
+      Map.UpdateLayout();
+      for (int I = 0; I < Map.GetNodeCount(); ++I) {
+        TMindMapNode& N = *Map.GetNode(I);
+        N.SetStyleData(&Data);
+        N.Invalidate(nfText);
+        N.Validate();
+        N.SetSize({60, 20});
+      }
+      TNestedNodeLayouter::LayoutMap(Map);
+      TKeyboardNavigator Nav{Map};
+      for (TMindMapNode* Start : {Last, Deepest, First}) {
+        Map.Selection().SelectElement(Start);
+        Nav.Navigate(akLeft);
+        EXPECT_EQ(Map.Selection().GetSelectedElement(), Start->GetParent());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace iw

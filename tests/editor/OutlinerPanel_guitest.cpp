@@ -1,12 +1,15 @@
 // The outline panel beside a real editor control, with real input: selecting rows and topics both
 // ways, F2 renaming, Tab indenting, ticking a check box, dragging a row onto another, adding a
-// topic and cancelling it, the empty-list message, and the mode kept in the form state.
+// topic and cancelling it, the empty-list message, the mode kept in the form state, and edits of the
+// map changing the rows in place.
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/paned.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditorTestKit.h"
@@ -335,6 +338,77 @@ TEST_F(OutlinerWindow, CollapsingARowIsTheOutlinesOwn) {
   PumpFor(150);
   EXPECT_TRUE(Tree().row_expanded(PathOf(Root)));
   EXPECT_FALSE(Root->OutlineCollapsed);
+}
+
+// The rows a tree view shows, each with its depth and whether it is open, read through the view.
+void AddShownRows(Gtk::TreeView& Tree, const Gtk::TreeNodeChildren& Rows, int Depth, std::vector<std::string>& Out) {
+  for (const Gtk::TreeModel::iterator& Iter : Rows) {
+    const TMindMapNode* Topic = OutlineTopicAt(Iter);
+    const bool Open = Tree.row_expanded(Tree.get_model()->get_path(Iter));
+    Out.push_back(std::string(static_cast<size_t>(Depth) * 2, ' ') + (Topic ? Topic->GetText() : "?") +
+                  (Open                       ? " -"
+                   : Iter->children().empty() ? ""
+                                              : " +"));
+    if (Open) AddShownRows(Tree, Iter->children(), Depth + 1, Out);
+  }
+}
+
+std::vector<std::string> ShownRows(Gtk::TreeView& Tree) {
+  std::vector<std::string> Rows;
+  if (Tree.get_model()) AddShownRows(Tree, Tree.get_model()->children(), 0, Rows);
+  return Rows;
+}
+
+TEST_F(OutlinerWindow, EditsChangeTheRowsInPlaceKeepingSelectionAndOpenRows) {
+  TMindMapNode* A1 = Add(A, "A1", {400, -80});
+  Add(A1, "A1a", {600, -80});
+  TMindMapNode* B1 = Add(B, "B1", {400, 0});
+  Add(B1, "B1a", {600, 0});
+  Add(C, "C1", {400, 60});
+  PumpFor(50);
+  // The user closes one row and selects another.
+  ASSERT_TRUE(Tree().collapse_row(PathOf(B)));
+  ASSERT_TRUE(B->OutlineCollapsed);
+  Map().Selection().SelectElement(A1);
+  PumpFor(50);
+  ASSERT_EQ(SelectedRowTopic(), A1);
+  const Glib::RefPtr<Gtk::TreeModel> Model = Tree().get_model();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Edit;
+  };
+  const TCase Cases[] = {
+      {"a topic added",
+       [&] {
+         Add(A1, "A1b", {600, -40});
+       }},
+      {"a topic added to a closed row",
+       [&] {
+         Add(B1, "B1b", {600, 40});
+       }},
+      {"an open branch moved under a topic without children",
+       [&] { Map().StructureCommands().MoveNode(A->GetChild(0), FindTopic(Map(), "C1"), 0); }},
+      {"a branch deleted", [&] { Map().DeleteNode(FindTopic(Map(), "A1a")); }},
+      {"a closed branch moved up", [&] { Map().StructureCommands().MoveNode(B, Root, 0); }},
+      {"a new central theme", [&] { Map().CreateCentralTheme("Second"); }},
+  };
+  for (const TCase& Case : Cases) {
+    Case.Edit();
+    PumpFor(50);
+    // Told row by row: the model the tree shows is the one it showed before.
+    EXPECT_EQ(Tree().get_model(), Model) << Case.Name;
+    EXPECT_EQ(SelectedRowTopic(), A1) << Case.Name;
+    // A panel made now reads every row afresh; both show the same rows, open and closed alike.
+    Gtk::Window Other;
+    TOutlinerPanel Fresh(Map(), Widget.Editor());
+    Other.set_default_size(300, 400);
+    Other.add(Fresh);
+    Other.show_all();
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(Fresh.Treeview().get_model()); }));
+    EXPECT_EQ(ShownRows(Tree()), ShownRows(Fresh.Treeview())) << Case.Name;
+    Other.remove();
+  }
+  EXPECT_FALSE(Tree().row_expanded(PathOf(B)));
 }
 
 TEST_F(OutlinerWindow, ReadOnlyKeepsCopyOnly) {

@@ -1,14 +1,18 @@
 // The outline's rules without a display: the rows of each mode, row texts and check boxes, the
-// enabling of the panel's actions, where dragged rows may land, and adding a topic whose text is
-// typed next.
+// enabling of the panel's actions, where dragged rows may land, adding a topic whose text is typed
+// next, and following the map's changes row by row.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EditorTestKit.h"
 #include "editor/OutlinerRules.h"
 #include "foundation/DateTimes.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsNodes.h"
 
 using namespace iw;
 using namespace iwtest;
@@ -312,6 +316,205 @@ TEST_F(OutlinerRules, EditingATopicText) {
   EXPECT_FALSE(Edits.AcceptText(nullptr, "x"));
   EXPECT_EQ(Edits.AddTopic(nullptr, TOutlineAddKind::akChild), nullptr);
   EXPECT_FALSE(Edits.HasPendingUndo());
+}
+
+// ---- Following the map's changes row by row
+
+// A tree view's rows as the row changes tell them: an inserted row reads its branch from the map
+// then, as a view reads the rows below a row it opens.
+struct TToldRow {
+  TMindMapNode* Topic = nullptr;
+  std::vector<TToldRow> Children;
+};
+
+TToldRow ReadBranch(TMindMapNode* Topic) {
+  TToldRow Row{Topic, {}};
+  for (TMindMapNode* C : Topic->Children()) Row.Children.push_back(ReadBranch(C));
+  return Row;
+}
+
+TToldRow ReadRows(TMindMap& Map) {
+  TToldRow Top;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Top.Children.push_back(ReadBranch(Theme));
+  return Top;
+}
+
+bool SameRows(const TToldRow& A, const TToldRow& B) {
+  if (A.Topic != B.Topic || A.Children.size() != B.Children.size()) return false;
+  for (size_t I = 0; I < A.Children.size(); ++I)
+    if (!SameRows(A.Children[I], B.Children[I])) return false;
+  return true;
+}
+
+// Tells the rows of every hierarchy notice as the outline panel does; a notice the shape cannot
+// follow reads the rows anew.
+class TRowFollower : public TCustomHierarchyListener {
+ public:
+  explicit TRowFollower(TMindMap& Map) : FMap(Map) {
+    Shape.Build(Map);
+    Rows = ReadRows(Map);
+    Map.AddHierarchyListener(this);
+  }
+  ~TRowFollower() override { FMap.RemoveHierarchyListener(this); }
+  void SelectionChanged(TMindMapElement*) override {}
+  void NoteChanged(TMindMapNode*, int) override {}
+  void CommitEdits(TMindMapElement*) override {}
+  void Clear() override {}
+  void HierarchyChanged() override {
+    const size_t First = Changes.size();
+    if (!Shape.Apply(FMap, FMap.DispatchedHierarchyChanges(), Changes)) {
+      Changes.resize(First);
+      ++Rereads;
+      Shape.Build(FMap);
+      Rows = ReadRows(FMap);
+      return;
+    }
+    for (size_t I = First; I < Changes.size(); ++I) Tell(Changes[I]);
+    AllChanges += Changes.size() - First;
+  }
+
+  TOutlineShape Shape;
+  TToldRow Rows;
+  // The changes told since the test last cleared them.
+  std::vector<TOutlineRowChange> Changes;
+  size_t AllChanges = 0;
+  int Rereads = 0;
+  // A change whose path did not lead to a row.
+  bool Lost = false;
+
+ private:
+  void Tell(const TOutlineRowChange& C) {
+    if (C.Path.empty()) {
+      Lost = true;
+      return;
+    }
+    TToldRow* Parent = &Rows;
+    for (size_t D = 0; D + 1 < C.Path.size(); ++D) {
+      const auto I = static_cast<size_t>(C.Path[D]);
+      if (I >= Parent->Children.size()) {
+        Lost = true;
+        return;
+      }
+      Parent = &Parent->Children[I];
+    }
+    const auto I = static_cast<size_t>(C.Path.back());
+    auto At = Parent->Children.begin() + static_cast<std::ptrdiff_t>(I);
+    switch (C.Kind) {
+      case TOutlineRowChangeKind::rcDeleted:
+        if (I >= Parent->Children.size())
+          Lost = true;
+        else
+          Parent->Children.erase(At);
+        break;
+      case TOutlineRowChangeKind::rcInserted:
+        if (I > Parent->Children.size())
+          Lost = true;
+        else
+          Parent->Children.insert(At, ReadBranch(C.Topic));
+        break;
+      case TOutlineRowChangeKind::rcHasChildToggled:
+        if (I >= Parent->Children.size() || Parent->Children[I].Topic != C.Topic) Lost = true;
+        break;
+    }
+  }
+  TMindMap& FMap;
+};
+
+TEST_F(OutlinerRules, TheShapeFollowsEveryKindOfEditRowByRow) {
+  TRowFollower Follower(Map());
+  // Every step edits the map in its own way; a fixed seed keeps the run the same every time.
+  uint32_t Seed = 12345;
+  auto Next = [&Seed](uint32_t Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % Below;
+  };
+  auto AnyTopic = [&]() { return Map().GetNode(static_cast<int>(Next(static_cast<uint32_t>(Map().GetNodeCount())))); };
+  for (int Step = 0; Step < 400; ++Step) {
+    TMindMapNode* T = AnyTopic();
+    switch (Next(7)) {
+      case 0:
+      case 1:
+        Map().Selection().SelectElement(T);
+        if (!T->IsCollapsed()) Map().StructureCommands().AddChild();
+        break;
+      case 2:
+        if (T->GetParent()) {
+          Map().Selection().SelectElement(T);
+          Map().StructureCommands().DeleteSelection();
+        }
+        break;
+      case 3: {
+        // Anywhere, except into its own branch.
+        TMindMapNode* To = AnyTopic();
+        bool Inside = false;
+        for (const TMindMapNode* P = To; P; P = P->GetParent()) Inside |= P == T;
+        if (!Inside && T->GetParent())
+          Map().StructureCommands().MoveNode(T, To, static_cast<int>(Next(To->GetChildCount() + 1u)));
+        break;
+      }
+      case 4: {
+        // A topic deleted and another made in one change: the new one may take the old one's
+        // address.
+        if (!T->GetParent() || T->GetParent() == Root) break;
+        TMindMapNode* Parent = T->GetParent();
+        TMapUpdate Update(Map());
+        Map().DeleteNode(T);
+        Add(Parent, 10, 10, "again");
+        break;
+      }
+      case 5:
+        if (T->GetChildCount() > 1) {
+          TMapUpdate Update(Map());
+          T->MoveChild(0, T->GetChildCount() - 1);
+        }
+        break;
+      case 6:
+        if (Next(4) == 0 && Map().CanUndo()) Map().Undo();
+        break;
+    }
+    ASSERT_FALSE(Follower.Lost) << "step " << Step;
+    ASSERT_TRUE(SameRows(Follower.Rows, ReadRows(Map()))) << "step " << Step;
+    ASSERT_TRUE(Follower.Shape.Matches(Map())) << "step " << Step;
+  }
+  // Undo swaps whole documents in: only then are the rows read anew.
+  EXPECT_GT(Follower.AllChanges, 400u);
+  EXPECT_GT(Follower.Rereads, 0);
+}
+
+TEST_F(OutlinerRules, AnEditTellsOnlyTheRowsItChanged) {
+  // A wide map: the rows told must not grow with it.
+  {
+    TMapUpdate Update(Map());
+    for (int I = 0; I < 50; ++I) {
+      TMindMapNode* N = Add(B, 0, I, "N");
+      for (int J = 0; J < 20; ++J) Add(N, 0, J, "M");
+    }
+  }
+  TRowFollower Follower(Map());
+  struct TCase {
+    const char* Name;
+    std::function<void()> Edit;
+    std::vector<TOutlineRowChangeKind> Told;
+  };
+  using K = TOutlineRowChangeKind;
+  const TCase Cases[] = {
+      {"a first child", [&] { Add(C, 0, 0, "new"); }, {K::rcInserted, K::rcHasChildToggled}},
+      {"a further child", [&] { Add(B->GetChild(3), 0, 0, "new"); }, {K::rcInserted, K::rcHasChildToggled}},
+      {"a branch deleted", [&] { Map().DeleteNode(B->GetChild(7)); }, {K::rcDeleted}},
+      {"a branch moved",
+       [&] { Map().StructureCommands().MoveNode(B->GetChild(0), A1, 0); },
+       {K::rcDeleted, K::rcInserted, K::rcHasChildToggled, K::rcHasChildToggled}},
+      {"the last child gone", [&] { Map().DeleteNode(A1->GetChild(0)); }, {K::rcDeleted, K::rcHasChildToggled}},
+  };
+  for (const TCase& Case : Cases) {
+    Follower.Changes.clear();
+    Case.Edit();
+    std::vector<K> Told;
+    for (const TOutlineRowChange& C : Follower.Changes) Told.push_back(C.Kind);
+    EXPECT_EQ(Told, Case.Told) << Case.Name;
+    EXPECT_TRUE(SameRows(Follower.Rows, ReadRows(Map()))) << Case.Name;
+  }
+  EXPECT_EQ(Follower.Rereads, 0);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "StorageEditorKit.h"
 #include "editor/CloudLinkConverters.h"
+#include "foundation/ScopeExit.h"
 #include "platform/Notices.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
@@ -92,6 +95,31 @@ TEST_F(StorageEditor, UnreadableDocumentOpensReadOnlyAndIsNeverOverwritten) {
   E->MindMap().SetModified(true);
   E->CommitChanges();
   EXPECT_EQ(iwtest::ReadFile(Bad), Before);
+}
+
+// What the desktop's list of recently used files hears: a document that opened and one that was
+// written, never one that could not be read nor a commit that wrote nothing.
+TEST_F(StorageEditor, OpenedAndSavedDocumentsAreToldToTheFileUsedHook) {
+  std::vector<std::string> Told;
+  SetDocumentFileUsedHook([&Told](const std::string& File) { Told.push_back(File); });
+  TScopeExit Remove([] { SetDocumentFileUsedHook(nullptr); });
+  const std::string Bad = Doc("Bad.iwdx");
+  iwtest::WriteFile(Bad, "<ideaweave-mindmaps><broken");
+  auto E = NewEditor();
+
+  E->OpenDocument(&Provider, Path, "");
+  EXPECT_EQ(Told, std::vector<std::string>{Path});
+  E->CommitChanges();
+  EXPECT_EQ(Told.size(), 1u) << "nothing was written";
+  Edit(*E, "saved");
+  E->CommitChanges();
+  EXPECT_EQ(Told, (std::vector<std::string>{Path, Path}));
+
+  TakePendingNotices();
+  E->OpenDocument(&Provider, Bad, "");
+  TakePendingNotices();
+  ASSERT_TRUE(E->LoadFailed());
+  EXPECT_EQ(Told.size(), 2u) << "a file that does not read is not offered again";
 }
 
 TEST_F(StorageEditor, FailedSaveKeepsTheDocumentOpenInsteadOfSwitching) {

@@ -1,10 +1,15 @@
-// The timer pool, driven by a hand-set clock and hand-made ticks (no sleeping).
+// The timer pool, driven by a hand-set clock and hand-made ticks (no sleeping), and its platform
+// timer on the real main loop.
 #include "foundation/Timers.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "foundation/ClassEx.h"
 #include "platform/Clock.h"
+#include "platform/MainLoop.h"
 
 using namespace iw;
 
@@ -22,6 +27,20 @@ class TimerPoolTest : public ::testing::Test {
       Clock.Advance(TTimerPool::TickInterval);
       TimerPool()->Tick();
     }
+  }
+
+  // Drives the pool as its platform timer does: the clock jumps to the planned tick and only that
+  // tick runs, until the clock passes Until. Returns the number of ticks run.
+  int Sleep(uint32_t Until) {
+    int Ticks = 0;
+    while (std::optional<uint32_t> Next = TimerPool()->NextTick()) {
+      EXPECT_GT(*Next - Clock.Now(), 0u) << "a planned tick lies ahead";
+      if (*Next > Until) break;
+      Clock.Set(*Next);
+      TimerPool()->Tick();
+      ++Ticks;
+    }
+    return Ticks;
   }
 
   // A component counting its firings at the clock times they happened.
@@ -78,7 +97,80 @@ TEST_F(TimerPoolTest, TimersFireOnTheFirstTickAfterTheyAreDue) {
     Tick(25);
     Fired.resize(std::min(Fired.size(), C.Want.size()));
     EXPECT_EQ(Fired, C.Want);
+
+    // the same firings when the clock sleeps through the ticks at which nothing is due, and no
+    // tick runs without one
+    Clock.Set(0);
+    Fired.clear();
+    T = Make<TIntervalTimer>(C.Interval, Fired);
+    T->SetEnabled(true);
+    const int Ticks = Sleep(C.Want.back());
+    EXPECT_EQ(Fired, C.Want) << "sleeping";
+    EXPECT_EQ(Ticks, static_cast<int>(C.Want.size()));
   }
+}
+
+TEST_F(TimerPoolTest, NoTickIsPlannedWhileNoTimerRuns) {
+  EXPECT_EQ(TimerPool()->NextTick(), std::nullopt) << "an empty pool";
+  std::vector<uint32_t> Fired;
+  auto Once = Make<TOneShotTimer>(300, Fired);
+  auto Every = Make<TIntervalTimer>(500, Fired);
+  EXPECT_EQ(TimerPool()->NextTick(), std::nullopt) << "components not enabled";
+
+  Once->SetEnabled(true);
+  EXPECT_EQ(TimerPool()->NextTick(), 400u);
+  EXPECT_EQ(Sleep(10000), 1);
+  EXPECT_EQ(Fired, std::vector<uint32_t>{400});
+  EXPECT_EQ(TimerPool()->NextTick(), std::nullopt) << "after the one-shot timer fired";
+
+  const struct {
+    const char* Name;
+    std::function<void()> Stop;
+  } Stops[] = {
+      {"disabled", [&] { Every->SetEnabled(false); }},
+      {"destroyed", [&] { Every.reset(); }},
+      {"all stopped", [] { TimerPool()->StopAll(); }},
+  };
+  for (const auto& S : Stops) {
+    SCOPED_TRACE(S.Name);
+    if (!Every) Every = Make<TIntervalTimer>(500, Fired);
+    Every->SetEnabled(true);
+    ASSERT_TRUE(TimerPool()->NextTick());
+    S.Stop();
+    EXPECT_EQ(TimerPool()->NextTick(), std::nullopt);
+  }
+}
+
+TEST_F(TimerPoolTest, TheClockWakesForTheFirstTickAtWhichATimerIsDue) {
+  std::vector<uint32_t> Fired;
+  auto Slow = Make<TIntervalTimer>(1000, Fired);
+  Slow->SetEnabled(true);  // the ticks count from 0
+  EXPECT_EQ(TimerPool()->NextTick(), 1100u);
+
+  // one started between ticks wakes the clock sooner, on the same ticks: at 400, 150 ms after
+  // its start (at 300 only 50 ms had passed)
+  Clock.Set(250);
+  std::vector<uint32_t> FiredSoon;
+  auto Soon = Make<TOneShotTimer>(100, FiredSoon);
+  Soon->SetEnabled(true);
+  EXPECT_EQ(TimerPool()->NextTick(), 400u);
+  Soon->SetEnabled(false);
+  EXPECT_EQ(TimerPool()->NextTick(), 1100u) << "back to the later one";
+  Soon->SetEnabled(true);
+  EXPECT_EQ(Sleep(2300), 3);
+  EXPECT_EQ(FiredSoon, std::vector<uint32_t>{400});
+  EXPECT_EQ(Fired, (std::vector<uint32_t>{1100, 2200}));
+
+  // a handler that starts a timer during a tick: planned from that tick
+  Slow->OnTimer = [&](TTimerPoolComponent&) { Soon->SetEnabled(true); };
+  EXPECT_EQ(Sleep(3300), 1);
+  EXPECT_EQ(TimerPool()->NextTick(), 3500u) << "100 ms after the tick at 3300: the second tick";
+
+  // a raising handler leaves its tick, and the timers still running keep their next one
+  Soon->OnTimer = [](TTimerPoolComponent&) { throw ZADIzuzaVevudurov("handler failed"); };
+  Clock.Set(3500);
+  EXPECT_THROW(TimerPool()->Tick(), ZADIzuzaVevudurov);
+  EXPECT_EQ(TimerPool()->NextTick(), 4400u);
 }
 
 TEST_F(TimerPoolTest, OneShotTimersFireOnceUntilArmedAgain) {
@@ -235,4 +327,42 @@ TEST_F(TimerWrapTest, TheTickCounterWrapDoesNotDelayOrHastenATimer) {
   EXPECT_EQ(Fired[0] - Start, 400u);
   EXPECT_EQ(Fired[1] - Start, 800u);
   EXPECT_LT(Fired[0], Start) << "the firing came after the counter wrapped";
+}
+
+TEST(TimerPoolPlatform, TheMainLoopSleepsUntilTheFirstTickAtWhichATimerIsDue) {
+  // How long the program's main loop would wait for its next event now; -1: until one comes.
+  const auto MainLoopTimeout = [] {
+    GMainContext* Context = g_main_context_default();
+    EXPECT_TRUE(g_main_context_acquire(Context));
+    gint Priority = 0;
+    g_main_context_prepare(Context, &Priority);
+    GPollFD Fds[32];
+    gint Timeout = 0;
+    g_main_context_query(Context, Priority, &Timeout, Fds, 32);
+    g_main_context_release(Context);
+    return Timeout;
+  };
+  RestartTimerPool(TTimerPoolClock::tpcPlatform);
+  ProcessPendingCalls();
+  EXPECT_EQ(MainLoopTimeout(), -1) << "no timer";
+  {
+    TIntervalTimer Idle;
+    Idle.SetInterval(60000);
+    Idle.SetEnabled(true);
+    const int Timeout = MainLoopTimeout();
+    EXPECT_GT(Timeout, 59000) << "asleep until the minute is over, not woken every tick";
+    EXPECT_LE(Timeout, 60100);
+
+    TOneShotTimer Soon;
+    Soon.SetInterval(0);
+    bool Fired = false;
+    Soon.OnTimer = [&](TTimerPoolComponent&) { Fired = true; };
+    Soon.SetEnabled(true);
+    EXPECT_LE(MainLoopTimeout(), TTimerPool::TickInterval);
+    for (int I = 0; I < 100 && !Fired; ++I) g_main_context_iteration(nullptr, TRUE);
+    EXPECT_TRUE(Fired);
+    EXPECT_GT(MainLoopTimeout(), 59000) << "asleep again once the one-shot timer fired";
+  }
+  EXPECT_EQ(MainLoopTimeout(), -1) << "no timer runs";
+  RestartTimerPool(TTimerPoolClock::tpcManual);
 }

@@ -2,6 +2,7 @@
 // requests, nesting, exceptions inside a bracket and brackets closed without a view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -252,6 +253,74 @@ TEST_F(UpdateBracket, ALayoutFindsNothingToDoUntilSomethingChanges) {
   Child->SetText("A much longer text than the first one", tfPlain);
   Map.UpdateLayout();
   EXPECT_GT(Child->GetTextSize().X, Width) << "a changed text is measured again";
+}
+
+// Keeps what each hierarchy notice says changed.
+class TChangeRecorder : public TCustomHierarchyListener {
+ public:
+  explicit TChangeRecorder(TMindMap& Map) : FMap(Map) { Map.AddHierarchyListener(this); }
+  ~TChangeRecorder() override { FMap.RemoveHierarchyListener(this); }
+  void SelectionChanged(TMindMapElement*) override {}
+  void NoteChanged(TMindMapNode*, int) override {}
+  void CommitEdits(TMindMapElement*) override {}
+  void Clear() override {}
+  void HierarchyChanged() override { Told.push_back(FMap.DispatchedHierarchyChanges()); }
+  // Everything the notices since the last call named.
+  THierarchyChanges Take() {
+    THierarchyChanges All;
+    for (const THierarchyChanges& T : Told) {
+      All.All |= T.All;
+      All.Parents.insert(All.Parents.end(), T.Parents.begin(), T.Parents.end());
+      All.Deleted.insert(All.Deleted.end(), T.Deleted.begin(), T.Deleted.end());
+    }
+    Told.clear();
+    std::sort(All.Parents.begin(), All.Parents.end());
+    All.Parents.erase(std::unique(All.Parents.begin(), All.Parents.end()), All.Parents.end());
+    std::sort(All.Deleted.begin(), All.Deleted.end());
+    return All;
+  }
+  std::vector<THierarchyChanges> Told;
+
+ private:
+  TMindMap& FMap;
+};
+
+TEST_F(UpdateBracket, HierarchyNoticesNameTheChildListsChangedAndTheTopicsDeleted) {
+  Attach();
+  TChangeRecorder Recorder(Map);
+  // The new document of the set-up is told with the first notice.
+  Map.HierarchyChanged();
+  EXPECT_TRUE(Recorder.Take().All);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  TMindMapNode *A = nullptr, *A1 = nullptr;
+  {
+    TMapUpdate Update(Map);
+    A = Map.NewNode(Root, {100, 0});
+    Map.NewNode(Root, {100, 50});
+    A1 = Map.NewNode(A, {200, 0});
+  }
+  using TList = std::vector<const TMindMapNode*>;
+  auto Sorted = [](TList L) {
+    std::sort(L.begin(), L.end());
+    return L;
+  };
+  THierarchyChanges Told = Recorder.Take();
+  EXPECT_FALSE(Told.All);
+  EXPECT_EQ(Told.Parents, Sorted({Root, A}));
+  EXPECT_TRUE(Told.Deleted.empty());
+  // A text changes no child list: its notice names nothing.
+  A->SetText("renamed", tfPlain);
+  EXPECT_TRUE(Recorder.Take().Empty());
+  Map.DeleteNode(A);
+  Told = Recorder.Take();
+  EXPECT_EQ(Told.Parents, TList{Root});
+  EXPECT_EQ(Told.Deleted, Sorted({A, A1}));
+  // The central themes are the child list of nil.
+  Map.CreateCentralTheme("Second");
+  EXPECT_EQ(Recorder.Take().Parents, TList{nullptr});
+  // A new document replaces the whole tree.
+  Map.InitNew("Other", "", TNewMapContent::nmCentralTheme);
+  EXPECT_TRUE(Recorder.Take().All);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
+#include "platform/WakeUps.h"
 
 using namespace iw;
 
@@ -82,6 +83,46 @@ TEST(MainLoop, APlatformTimerMayDestroyItselfWhileFiring) {
   ProcessPendingCalls();
   EXPECT_EQ(Fired, 1);
   EXPECT_EQ(Timer, nullptr);
+}
+
+TEST(MainLoop, AWakeUpFiresOncePerArming) {
+  int Fired = 0;
+  std::function<void()> OnFire;
+  auto WakeUp = std::make_unique<TPlatformWakeUp>([&] {
+    ++Fired;
+    if (OnFire) OnFire();
+  });
+  const auto RunUntilFired = [&](int Want) {
+    for (int I = 0; I < 1000 && Fired < Want; ++I) g_main_context_iteration(nullptr, TRUE);
+  };
+  // what was due has run after this; a wake-up that fired again would have done so by then
+  const auto Settle = [] {
+    g_usleep(20000);
+    ProcessPendingCalls();
+  };
+  EXPECT_FALSE(WakeUp->Armed());
+  WakeUp->Arm(1);
+  EXPECT_TRUE(WakeUp->Armed());
+  RunUntilFired(1);
+  Settle();
+  EXPECT_EQ(Fired, 1);
+  EXPECT_FALSE(WakeUp->Armed()) << "asleep after firing";
+
+  WakeUp->Arm(1);
+  WakeUp->Disarm();
+  Settle();
+  EXPECT_EQ(Fired, 1) << "disarmed";
+
+  // armed again by its own handler, then destroyed by it
+  OnFire = [&] {
+    if (Fired == 2) WakeUp->Arm(1);
+    if (Fired == 3) WakeUp.reset();
+  };
+  WakeUp->Arm(1);
+  RunUntilFired(3);
+  Settle();
+  EXPECT_EQ(Fired, 3);
+  EXPECT_EQ(WakeUp, nullptr);
 }
 
 TEST(Clock, TestsDriveTheTickCountAndItWraps) {

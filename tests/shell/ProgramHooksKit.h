@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "TestKit.h"
+#include "editor/StorageMindMapEditors.h"
 #include "exchange/IWMindMapConverters.h"
 #include "exchange/PdfConverters.h"
 #include "foundation/Editable.h"
@@ -99,6 +100,7 @@ inline void RemoveProgramGuiHooks() {
   iw::SetApplicationDropHandler(nullptr);
   iw::SetWidgetHintFunction(nullptr);
   iw::SetKeyNameTranslator(nullptr);
+  iw::SetDocumentFileUsedHook(nullptr);
   iw::UninstallHintHidePause();
   iw::UninstallEntryEditMenus();
 }

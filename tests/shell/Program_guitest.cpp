@@ -1,8 +1,11 @@
-// The program itself: a second start hands its document to the running one and ends on its own.
+// The program itself: a second start hands its document to the running one and ends on its own, and
+// the maps it opens join the desktop's recently used files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <glib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -86,6 +89,43 @@ TEST(Program, ASecondStartHandsItsDocumentOver) {
   kill(First, SIGTERM);
   int Status = 0;
   waitpid(First, &Status, 0);
+}
+
+// The desktop's list (GtkRecentManager's file in XDG_DATA_HOME, private to the sandbox) learns of a
+// map the program opened and of one handed over by a second start; the name is written as a URI.
+TEST(Program, MapsItOpensJoinTheDesktopsRecentFiles) {
+  iwtest::TSandboxHome Sandbox;
+  const iwtest::TTempDir& Home = Sandbox.Home;
+  iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
+  iwtest::PrepareProgramSettings();
+  const std::string First = Home.File("Plan für #1.iwdx"), Second = Home.File("Second.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), First);
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Second);
+  const auto Uri = [](const std::string& Path) {
+    gchar* Text = g_filename_to_uri(Path.c_str(), nullptr, nullptr);
+    std::string Result = Text;
+    g_free(Text);
+    return Result;
+  };
+  const std::string List = Home.File("data/recently-used.xbel");
+  const auto Listed = [&](const std::string& Path) {
+    return fs::exists(List) && iwtest::ReadFile(List).find("href=\"" + Uri(Path) + "\"") != std::string::npos;
+  };
+
+  std::string Program = IW_PROGRAM_PATH, A = First;
+  char* Args[] = {Program.data(), A.data(), nullptr};
+  pid_t Running = 0;
+  ASSERT_EQ(posix_spawn(&Running, Program.c_str(), nullptr, nullptr, Args, environ), 0);
+  EXPECT_TRUE(WaitFor([&] { return Listed(First); }, 30s)) << Uri(First);
+  EXPECT_FALSE(Listed(Second));
+  EXPECT_TRUE(WaitFor(
+      [&] { return fs::exists(Home.File("run/halvorntools.Ideaweave2.Instances/Ideaweave2_Application")); }, 20s));
+  EXPECT_EQ(iwtest::RunProgram({Program, Second}).ExitCode, 0);
+  EXPECT_TRUE(WaitFor([&] { return Listed(Second); }, 30s));
+
+  kill(Running, SIGTERM);
+  int Status = 0;
+  waitpid(Running, &Status, 0);
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "StorageTestKit.h"
 #include "foundation/EditorInterfaces.h"
+#include "foundation/Timers.h"
 #include "platform/Files.h"
 #include "storage/ExternalProviders.h"
+#include "storage/FileWatches.h"
 #include "storage/SearchCaches.h"
 
 namespace iw {
@@ -31,6 +36,15 @@ class DocumentServices : public iwtest::TStorageTest {
   void Open(TMindMapProvider& Provider, const std::string& Path) {
     std::unique_ptr<TMindMapStorage> S = Provider.OpenStorage(Path);
     EditorObservers().NotifyDocumentChanged(nullptr, S.get());
+  }
+  // Runs the main loop, where GIO tells of changes to files, and the timers until Done.
+  bool HearUntil(const std::function<bool()>& Done) {
+    return iwtest::PumpUntil(
+        [&] {
+          Elapse(150);
+          return Done();
+        },
+        20000);
   }
 };
 
@@ -65,12 +79,18 @@ TEST_F(DocumentServices, TheChecksDropDeletedFilesAndTellOnceAboutChanges) {
   Services.OnChange = [&](TDocumentServices&) { ++Changes; };
   Elapse(1100);
   EXPECT_EQ(Changes, 1);  // the first check notes every date
+  EXPECT_EQ(Services.Watch().Files(), (std::vector<std::string>{Doc("a.iwdx"), Doc("b.iwdx")}));
+  EXPECT_EQ(TimerPool()->NextTick(), std::nullopt) << "nothing polls the files: the program sleeps";
   Elapse(1100);
   EXPECT_EQ(Changes, 1);
+  // heard from the file system
   std::filesystem::remove(Doc("a.iwdx"));
-  Elapse(1100);
-  EXPECT_EQ(Changes, 2);
+  ASSERT_TRUE(HearUntil([&] { return Changes == 2; })) << "the deletion was not heard";
   EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Doc("b.iwdx")});
+  EXPECT_EQ(Services.Watch().Files(), std::vector<std::string>{Doc("b.iwdx")});
+  std::filesystem::last_write_time(Doc("b.iwdx"),
+                                   std::filesystem::last_write_time(Doc("b.iwdx")) - std::chrono::hours(1));
+  ASSERT_TRUE(HearUntil([&] { return Changes == 3; })) << "the new date was not heard";
   // Clearing leaves the files alone.
   Services.Clear();
   EXPECT_FALSE(Services.HasDocuments());
@@ -130,8 +150,7 @@ TEST_F(DocumentServices, DocumentsOutOfReachStayInTheHistory) {
   TDocumentServices& Services = GetDocumentServices();
   EXPECT_EQ(Services.GetPaths(), (std::vector<std::string>{Doc("kept.iwdx"), Away}));
   std::filesystem::remove(Doc("kept.iwdx"));
-  Elapse(1100);
-  EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Away});
+  ASSERT_TRUE(HearUntil([&] { return Services.GetPaths() == std::vector<std::string>{Away}; }));
   std::filesystem::rename(Doc("Stick (elsewhere)"), Doc("Stick"));
   Elapse(1100);
   EXPECT_EQ(Services.GetPaths(), std::vector<std::string>{Away});

@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "StorageTestKit.h"
 #include "foundation/EditorInterfaces.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Timers.h"
 #include "platform/Files.h"
 #include "storage/ExternalStorages.h"
+#include "storage/FileWatches.h"
 
 namespace iw {
 namespace {
@@ -322,6 +325,30 @@ TEST_F(FolderProvider, DocumentXmlIsReadFromArchivesAndPlainFiles) {
   EXPECT_THROW(Provider->ReadDocumentXml(Doc("Missing.iwdx")), Exception);
   EXPECT_TRUE(Provider->DocumentExists(Doc("Packed.iwdx")));
   EXPECT_FALSE(Provider->DocumentExists(Doc("Missing.iwdx")));
+}
+
+// The multi-window form's Files provider hears of a change to an open document's file, wherever it
+// lies, instead of reading the file's date on a timer.
+class FilesProvider : public iwtest::TStorageTest {};
+
+TEST_F(FilesProvider, TheFilesOfOpenDocumentsAreWatchedAndCheckedAfterAChange) {
+  TDocumentsProvider Files;
+  WriteDocument(Doc("Plan.iwdx"), {});
+  auto Delegate = std::make_shared<iwtest::TRecordingDelegate>();
+  std::unique_ptr<TMindMapStorage> S = Files.OpenStorage(Doc("Plan.iwdx"));
+  S->Delegate = Delegate;
+  S->Open();
+  EditorObservers().NotifyDocumentChanged(nullptr, S.get());
+  EXPECT_EQ(Files.Watch().Files(), std::vector<std::string>{Doc("Plan.iwdx")});
+  EXPECT_EQ(TimerPool()->NextTick(), std::nullopt) << "nothing polls the file: the program sleeps";
+  std::filesystem::remove(Doc("Plan.iwdx"));
+  ASSERT_TRUE(iwtest::PumpUntil(
+      [&] {
+        Elapse(150);
+        return !Delegate->Events.empty();
+      },
+      20000));
+  EXPECT_EQ(Delegate->Events, std::vector<std::string>{"missing Plan"});
 }
 
 TEST(FilesProviders, NameTitleAndNewDocumentsThroughTheirOwners) {

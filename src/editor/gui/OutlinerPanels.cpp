@@ -6,6 +6,8 @@
 #include <gtkmm/separatormenuitem.h>
 #include <gtkmm/separatortoolitem.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "editor/IWMindMapViewer.h"
@@ -342,6 +344,22 @@ void TOutlinerPanel::SetMode(TOutlinerMode Value) {
 }
 
 void TOutlinerPanel::MapHierarchyChanged() {
+  // The changes wait for the next rebuild, however late it comes: every change until then is told
+  // here too, so none of the topics they name can go unnoticed.
+  if (FShape.Valid()) {
+    const THierarchyChanges& Changes = FMap.DispatchedHierarchyChanges();
+    if (Changes.All) {
+      FPendingChanges.All = true;
+      FPendingChanges.Parents.clear();
+      FPendingChanges.Deleted.clear();
+    } else if (!FPendingChanges.All) {
+      FPendingChanges.Parents.insert(FPendingChanges.Parents.end(), Changes.Parents.begin(), Changes.Parents.end());
+      FPendingChanges.Deleted.insert(FPendingChanges.Deleted.end(), Changes.Deleted.begin(), Changes.Deleted.end());
+      // Past this many, reading the rows anew is cheaper than following each change.
+      if (FPendingChanges.Parents.size() + FPendingChanges.Deleted.size() > 4096)
+        FPendingChanges = {.All = true, .Parents = {}, .Deleted = {}};
+    }
+  }
   if (FMap.IsLoaded() == FActive)
     Rebuild();
   else
@@ -377,19 +395,59 @@ void TOutlinerPanel::Rebuild() {
   // The current model reads the rows: it lets go of them before they are counted again, unless
   // they keep their shape.
   FRows.CalcRootNodeCount(FMode);
-  std::swap(FSignature, FPreviousSignature);
-  FRows.StructureSignature(FSignature);
-  if (SameMode && FSignature == FPreviousSignature) {
-    // Texts, ticks, dates and notes are read when the rows are drawn.
-    FTree.queue_draw();
+  if (FMode == TOutlinerMode::omHierarchy) {
+    // The hierarchy follows the map's changes row by row; texts, ticks, dates and notes are read
+    // when the rows are drawn.
+    if (SameMode && FollowHierarchyChanges()) {
+      FTree.queue_draw();
+    } else {
+      InstallModel(MakeOutlineTreeModel(FRows));
+      FShape.Build(FMap);
+    }
+    FPendingChanges = {};
+    FSignature.clear();
   } else {
-    InstallModel(MakeOutlineTreeModel(FRows));
+    FShape.Clear();
+    FPendingChanges = {};
+    std::swap(FSignature, FPreviousSignature);
+    FRows.StructureSignature(FSignature);
+    if (SameMode && FSignature == FPreviousSignature)
+      FTree.queue_draw();
+    else
+      InstallModel(MakeOutlineTreeModel(FRows));
   }
   const bool Hierarchy = FMode == TOutlinerMode::omHierarchy;
   if (FTree.get_enable_tree_lines() != Hierarchy) FTree.set_enable_tree_lines(Hierarchy);
   if (FTree.get_show_expanders() != Hierarchy) FTree.set_show_expanders(Hierarchy);
   UpdateEmptyMessage();
   SyncSelection();
+}
+
+bool TOutlinerPanel::FollowHierarchyChanges() {
+  FRowChanges.clear();
+  if (!FShape.Apply(FMap, FPendingChanges, FRowChanges)) return false;
+  EmitOutlineRowChanges(FModel, FRowChanges);
+  // New rows open as a rebuild would open them: each one whose topic is not collapsed in the
+  // outline, below a row that is open.
+  for (const TOutlineRowChange& C : FRowChanges) {
+    // The topics of new rows are in the map: nothing deletes topics while the tree is told.
+    if (C.Kind == TOutlineRowChangeKind::rcDeleted || !C.Topic) continue;
+    TMindMapNode* Topic = C.Topic;
+    if (Topic->OutlineCollapsed || Topic->GetChildCount() == 0) continue;
+    const Gtk::TreeModel::Path Path = OutlinePathOf(FModel, *Topic);
+    if (Path.empty() || FTree.row_expanded(Path)) continue;
+    Gtk::TreeModel::Path Up = Path;
+    if (Up.size() > 1 && (!Up.up() || !FTree.row_expanded(Up))) continue;
+    if (FTree.expand_row(Path, false)) ExpandRows(Topic);
+  }
+#ifndef NDEBUG
+  // A change the map did not report would leave rows that point at nothing.
+  if (!FShape.Matches(FMap)) {
+    std::fprintf(stderr, "The outline missed a change of the map's tree.\n");
+    std::abort();
+  }
+#endif
+  return true;
 }
 
 void TOutlinerPanel::InstallModel(Glib::RefPtr<Gtk::TreeModel> Model) {
@@ -428,6 +486,8 @@ void TOutlinerPanel::ExpandRows(TMindMapNode* Parent) {
 void TOutlinerPanel::ClearTree() {
   TUpdating Updating(*this);
   FRows.Clear();
+  FShape.Clear();
+  FPendingChanges = {};
   FSignature.clear();
   InstallModel({});
   UpdateEmptyMessage();

@@ -2,7 +2,7 @@
 // topics with check boxes or dates, with editing from there (rename in place, add, move, reorder,
 // cut, copy, paste, delete, tick, undo, drag rows onto rows, open a topic's note). The panel keeps
 // no copy of the map: its tree model asks the map for every row, and the map's hierarchy listener
-// tells it when the rows must be read again.
+// tells it which rows changed, which the panel passes on to the tree.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -128,6 +128,8 @@ class TOutlinerPanel : public Gtk::Box {
   void UpdateDragMode();
   void UpdateEmptyMessage();
   void PostRebuild();
+  // Tells the tree of the rows the pending changes made; false when the rows must be read anew.
+  bool FollowHierarchyChanges();
   void SetEditing(bool Value);
   TOutlineActionContext ActionContext();
   void ExecuteAction(TOutlineAction Action);
@@ -164,6 +166,10 @@ class TOutlinerPanel : public Gtk::Box {
   TOutlinerMode FMode = TOutlinerMode::omHierarchy;
   TOutlinerRows FRows;
   TOutlinerEdits FEdits;
+  // The hierarchy's rows as the tree knows them, and the map's changes it has not been told yet.
+  TOutlineShape FShape;
+  THierarchyChanges FPendingChanges;
+  std::vector<TOutlineRowChange> FRowChanges;
   std::vector<const void*> FSignature;
   std::vector<const void*> FPreviousSignature;
   Glib::RefPtr<Gtk::TreeModel> FModel;

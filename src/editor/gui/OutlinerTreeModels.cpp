@@ -49,7 +49,7 @@ iw::TMindMapNode* TopicOf(const GtkTreeIter* Iter) {
   return static_cast<iw::TMindMapNode*>(Iter->user_data);
 }
 
-int IndexOf(const GtkTreeIter* Iter) {
+int StoredIndexOf(const GtkTreeIter* Iter) {
   return GPOINTER_TO_INT(Iter->user_data2);
 }
 
@@ -67,6 +67,15 @@ bool Fill(IwOutlineModel* M, GtkTreeIter* Iter, iw::TMindMapNode* Topic, int Ind
 
 bool Valid(IwOutlineModel* M, const GtkTreeIter* Iter) {
   return M->Rows && Iter && Iter->stamp == M->Stamp && Iter->user_data;
+}
+
+// The iter's place among its siblings now: rows inserted or deleted before it since the iter was
+// made moved it.
+int IndexOf(IwOutlineModel* M, const GtkTreeIter* Iter) {
+  const int Stored = StoredIndexOf(Iter);
+  const iw::TMindMapNode* Parent = M->Rows->ParentTopic(*TopicOf(Iter));
+  if ((Parent ? M->Rows->ChildTopic(*Parent, Stored) : M->Rows->RootTopic(Stored)) == TopicOf(Iter)) return Stored;
+  return M->Rows->RowIndex(*TopicOf(Iter));
 }
 
 GtkTreeModelFlags GetFlags(GtkTreeModel* Model) {
@@ -99,7 +108,8 @@ gboolean GetIter(GtkTreeModel* Model, GtkTreeIter* Iter, GtkTreePath* Path) {
 GtkTreePath* GetPath(GtkTreeModel* Model, GtkTreeIter* Iter) {
   IwOutlineModel* M = Cast(Model);
   if (!Valid(M, Iter)) return nullptr;
-  std::vector<gint> Indices{IndexOf(Iter)};
+  std::vector<gint> Indices{IndexOf(M, Iter)};
+  if (Indices.back() < 0) return nullptr;
   for (const iw::TMindMapNode* P = M->Rows->ParentTopic(*TopicOf(Iter)); P; P = M->Rows->ParentTopic(*P)) {
     const int I = M->Rows->RowIndex(*P);
     if (I < 0) return nullptr;
@@ -118,7 +128,8 @@ void GetValue(GtkTreeModel* Model, GtkTreeIter* Iter, gint, GValue* Value) {
 gboolean IterNext(GtkTreeModel* Model, GtkTreeIter* Iter) {
   IwOutlineModel* M = Cast(Model);
   if (!Valid(M, Iter)) return FALSE;
-  const int Next = IndexOf(Iter) + 1;
+  const int Next = IndexOf(M, Iter) + 1;
+  if (Next <= 0) return Fill(M, Iter, nullptr, 0);
   const iw::TMindMapNode* Parent = M->Rows->ParentTopic(*TopicOf(Iter));
   return Fill(M, Iter, Parent ? M->Rows->ChildTopic(*Parent, Next) : M->Rows->RootTopic(Next), Next);
 }
@@ -126,7 +137,7 @@ gboolean IterNext(GtkTreeModel* Model, GtkTreeIter* Iter) {
 gboolean IterPrevious(GtkTreeModel* Model, GtkTreeIter* Iter) {
   IwOutlineModel* M = Cast(Model);
   if (!Valid(M, Iter)) return FALSE;
-  const int Prev = IndexOf(Iter) - 1;
+  const int Prev = IndexOf(M, Iter) - 1;
   const iw::TMindMapNode* Parent = M->Rows->ParentTopic(*TopicOf(Iter));
   return Fill(M, Iter, Parent ? M->Rows->ChildTopic(*Parent, Prev) : M->Rows->RootTopic(Prev), Prev);
 }
@@ -209,6 +220,29 @@ Glib::RefPtr<Gtk::TreeModel> MakeOutlineTreeModel(const TOutlinerRows& Rows) {
   M->Rows = &Rows;
   // wrap takes over the new object's reference.
   return Glib::wrap(GTK_TREE_MODEL(M), false);
+}
+
+void EmitOutlineRowChanges(const Glib::RefPtr<Gtk::TreeModel>& Model, const std::vector<TOutlineRowChange>& Changes) {
+  if (!Model) return;
+  GObject* Object = G_OBJECT(Model->gobj());
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(Object, iw_outline_model_get_type())) return;
+  IwOutlineModel* M = reinterpret_cast<IwOutlineModel*>(Object);
+  if (!M->Rows) return;
+  GtkTreeModel* Tree = GTK_TREE_MODEL(M);
+  for (const TOutlineRowChange& C : Changes) {
+    GtkTreePath* Path = gtk_tree_path_new();
+    for (const int I : C.Path) gtk_tree_path_append_index(Path, I);
+    GtkTreeIter Iter;
+    if (C.Kind == TOutlineRowChangeKind::rcDeleted) {
+      gtk_tree_model_row_deleted(Tree, Path);
+    } else if (C.Topic && Fill(M, &Iter, C.Topic, C.Path.empty() ? 0 : C.Path.back())) {
+      if (C.Kind == TOutlineRowChangeKind::rcInserted)
+        gtk_tree_model_row_inserted(Tree, Path, &Iter);
+      else
+        gtk_tree_model_row_has_child_toggled(Tree, Path, &Iter);
+    }
+    gtk_tree_path_free(Path);
+  }
 }
 
 void DetachOutlineTreeModel(const Glib::RefPtr<Gtk::TreeModel>& Model) {

@@ -31,19 +31,25 @@ constexpr unsigned PulseMs = 100;
 // ---- Worker
 
 TPdfThread::TPdfThread(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut, TPdfToolRunner Work,
-                       TPostTarget& Target, TReport Report)
-    : FThread(
-          [Parameters = std::move(Parameters), TimeOut, Work = std::move(Work), &Target, Report = std::move(Report)] {
-            bool Success = false;
-            std::string Error;
-            try {
-              Success = Work(Parameters, TimeOut);
-            } catch (...) {
-              Error = ExceptionMessage(std::current_exception());
-              if (Error.empty()) Error = "?";
-            }
-            Target.Post([Report, Success, Error] { Report(Success, Error); });
-          }) {}
+                       TPostTarget& Target, TReport Report) {
+  FWork.Post([Parameters = std::move(Parameters), TimeOut, Work = std::move(Work), &Target,
+              Report = std::move(Report)](std::stop_token) {
+    bool Success = false;
+    std::string Error;
+    try {
+      Success = Work(Parameters, TimeOut);
+    } catch (...) {
+      Error = ExceptionMessage(std::current_exception());
+      if (Error.empty()) Error = "?";
+    }
+    Target.Post([Report, Success, Error] { Report(Success, Error); });
+  });
+}
+
+TPdfThread::~TPdfThread() {
+  // The tool runs at most its time-out, so this wait ends.
+  FWork.Wait();
+}
 
 // ---- Window
 

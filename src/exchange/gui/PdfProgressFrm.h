@@ -10,13 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "exchange/PdfConverters.h"
 #include "foundation/gui/FormEx.h"
 #include "foundation/gui/SmallControlWidgets.h"
 #include "platform/MainLoop.h"
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -32,9 +32,12 @@ class TPdfThread {
   using TReport = std::function<void(bool Success, const std::string& Error)>;
   TPdfThread(std::vector<std::string> Parameters, std::chrono::milliseconds TimeOut, TPdfToolRunner Work,
              TPostTarget& Target, TReport Report);
+  ~TPdfThread();
+  TPdfThread(const TPdfThread&) = delete;
+  TPdfThread& operator=(const TPdfThread&) = delete;
 
  private:
-  std::jthread FThread;
+  TSerialQueue FWork;
 };
 
 class TPdfProgressForm : public TFormEx {

@@ -284,9 +284,22 @@ class TCustomModelessEditor {
   TMindMap* FMap = nullptr;
 };
 
+// The changes of the map's tree since its hierarchy listeners were last told: the topics whose
+// child lists changed (nil standing for the central themes), the topics deleted meanwhile (their
+// addresses only, never to be read; a new topic may since live at one of them), or, when the map
+// could not follow them one by one (a document read or swapped in, a very large change),
+// everything. Entries may repeat.
+struct THierarchyChanges {
+  bool All = false;
+  std::vector<const TMindMapNode*> Parents;
+  std::vector<const TMindMapNode*> Deleted;
+  bool Empty() const noexcept { return !All && Parents.empty() && Deleted.empty(); }
+};
+
 // An outline panel.
 class TCustomHierarchyListener : public TCustomModelessEditor {
  public:
+  // The map tells what changed through TMindMap::DispatchedHierarchyChanges meanwhile.
   virtual void HierarchyChanged() = 0;
 };
 
@@ -596,6 +609,11 @@ class TMindMap {
   void SelectionChanged();
   void TitleChanged();
   void HierarchyChanged();
+  // The child list of Parent (nil: the central themes) changed; tells the listeners as
+  // HierarchyChanged does.
+  void ChildListChanged(const TMindMapNode* Parent);
+  // What the listeners are being told about by the hierarchy notice under way.
+  const THierarchyChanges& DispatchedHierarchyChanges() const noexcept { return FDispatchedHierarchy; }
   void CentralThemesChanged();
   void SearchContentChanged();
   void MakeSelectionVisible();
@@ -899,6 +917,12 @@ class TMindMap {
   TLoadState FLoadState = TLoadState::lsNormal;
   int FUpdateCount = 0;
   TMindMapChanges FChangeFlags;
+  // The tree's changes the hierarchy listeners have not been told yet, and those being told.
+  THierarchyChanges FHierarchyChanges;
+  THierarchyChanges FDispatchedHierarchy;
+  void NoteChildList(const TMindMapNode* Parent);
+  void NoteDeletedTopics(const std::vector<TMindMapNode*>& Topics);
+  void NoteWholeHierarchy() noexcept;
   uint64_t FHierarchyEpoch = 1;
   uint64_t FLayoutGeneration = 0;
   // The generation was read since it was last made: the next change makes a new one. Until then

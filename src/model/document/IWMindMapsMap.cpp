@@ -99,6 +99,7 @@ void TMindMap::FreeAllContent() {
     N->FMap = nullptr;
   }
   HierarchyEdited();
+  NoteWholeHierarchy();
   FDoc.CentralThemes.clear();
   FDoc.SearchResults.clear();
   FDoc.Nodes.clear();
@@ -545,6 +546,7 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.CentralThemes.push_back(Node);
+  NoteChildList(nullptr);
   SettleMainCentralTheme();
   Node->SetText(Text, tfPlain);
   Node->EditState = TEditState::esDefaultText;
@@ -593,6 +595,7 @@ void TMindMap::DeleteNode(TMindMapNode* Node) {
   }
   const std::vector<TMindMapNode*> Doomed = PostOrder(Node);
   const std::unordered_set<TMindMapNode*> DoomedSet(Doomed.begin(), Doomed.end());
+  NoteDeletedTopics(Doomed);
   HierarchyEdited();
   for (TMindMapNode* N : Doomed) {
     // Below the deleted topic the links are cut silently: those parents go as well.
@@ -653,6 +656,7 @@ void TMindMap::DetachNode(TMindMapNode* Node) {
   auto CT = std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node);
   if (CT != FDoc.CentralThemes.end()) {
     FDoc.CentralThemes.erase(CT);
+    NoteChildList(nullptr);
     CentralThemesChanged();
   }
   if (FDoc.HotNode == Node) FDoc.HotNode = nullptr;
@@ -694,6 +698,7 @@ void TMindMap::DeleteContainedElement(TContainedElement* Element) {
 }
 
 void TMindMap::RebuildCentralThemes() {
+  NoteWholeHierarchy();
   FDoc.CentralThemes.clear();
   for (auto& N : FDoc.Nodes)
     if (!N->GetParent()) FDoc.CentralThemes.push_back(N.get());
@@ -770,6 +775,7 @@ void TMindMap::LeaveCentralThemes(TMindMapNode* Node, TTitleNotice Notice) {
   auto It = std::find(FDoc.CentralThemes.begin(), FDoc.CentralThemes.end(), Node);
   if (It == FDoc.CentralThemes.end()) return;
   FDoc.CentralThemes.erase(It);
+  NoteChildList(nullptr);
   if (FDoc.MainCentralTheme == Node) {
     FDoc.MainCentralTheme = nullptr;
     SettleMainCentralTheme();
@@ -890,12 +896,14 @@ void TMindMap::MoveNodeGroupBack(TNodeGroup* Group) {
 
 void TMindMap::AppendCentralTheme(TMindMapNode* Node) {
   FDoc.CentralThemes.push_back(Node);
+  NoteChildList(nullptr);
 }
 
 void TMindMap::MoveCentralTheme(int Index, int NewIndex) {
   TMindMapNode* Node = FDoc.CentralThemes[static_cast<size_t>(Index)];
   FDoc.CentralThemes.erase(FDoc.CentralThemes.begin() + Index);
   FDoc.CentralThemes.insert(FDoc.CentralThemes.begin() + NewIndex, Node);
+  NoteChildList(nullptr);
 }
 
 }  // namespace iw

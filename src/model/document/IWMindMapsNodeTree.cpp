@@ -28,7 +28,7 @@ void TMindMapNode::ChildrenRenumbered(int From, int To) {
   From = std::max(From, 0);
   To = std::min(To, GetChildCount() - 1);
   for (int I = From; I <= To; ++I) FChildren[static_cast<size_t>(I)]->InvalidateNumbering();
-  if (FMap) FMap->HierarchyChanged();
+  if (FMap) FMap->ChildListChanged(this);
 }
 
 void TMindMapNode::AddChild(TMindMapNode* Child) {

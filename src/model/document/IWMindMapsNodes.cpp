@@ -593,6 +593,9 @@ int TMindMapNode::GetDirection() const {
 void TMindMapNode::EndLoading() {
   if (!FLoading) return;
   FLoading = false;
+  // Children read into the topic came without notices: a listener that already shows the topic
+  // learns of them with the next one.
+  if (FMap && !FChildren.empty()) FMap->NoteChildList(this);
   ApplyPendingWrapWidth();
   if (!FParent && FHidden) {
     FHidden = false;

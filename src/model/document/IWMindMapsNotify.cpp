@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "foundation/Localization.h"
 #include "model/document/IWMindMapsContained.h"
@@ -129,8 +130,52 @@ void TMindMap::HierarchyChanged() {
   NotifyHierarchyChanged();
 }
 
+void TMindMap::ChildListChanged(const TMindMapNode* Parent) {
+  NoteChildList(Parent);
+  HierarchyChanged();
+}
+
+namespace {
+
+// Beyond this many changes a listener is better off reading the whole tree again; the lists also
+// stay small while a map without listeners (a document being built) changes on and on.
+constexpr size_t MostHierarchyChangesFollowed = 4096;
+
+}  // namespace
+
+void TMindMap::NoteChildList(const TMindMapNode* Parent) {
+  if (FHierarchyChanges.All) return;
+  if (FHierarchyChanges.Parents.size() + FHierarchyChanges.Deleted.size() >= MostHierarchyChangesFollowed) {
+    NoteWholeHierarchy();
+    return;
+  }
+  if (FHierarchyChanges.Parents.empty() || FHierarchyChanges.Parents.back() != Parent)
+    FHierarchyChanges.Parents.push_back(Parent);
+}
+
+void TMindMap::NoteDeletedTopics(const std::vector<TMindMapNode*>& Topics) {
+  if (FHierarchyChanges.All) return;
+  if (FHierarchyChanges.Parents.size() + FHierarchyChanges.Deleted.size() + Topics.size() >
+      MostHierarchyChangesFollowed) {
+    NoteWholeHierarchy();
+    return;
+  }
+  FHierarchyChanges.Deleted.insert(FHierarchyChanges.Deleted.end(), Topics.begin(), Topics.end());
+}
+
+void TMindMap::NoteWholeHierarchy() noexcept {
+  FHierarchyChanges.All = true;
+  FHierarchyChanges.Parents.clear();
+  FHierarchyChanges.Deleted.clear();
+}
+
 void TMindMap::NotifyHierarchyChanged() {
+  // The changes told are taken out first: a listener that changes the tree meanwhile starts a new
+  // list, which its own notice then tells.
+  THierarchyChanges Told = std::exchange(FHierarchyChanges, {});
+  std::swap(FDispatchedHierarchy, Told);
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.HierarchyChanged(); });
+  std::swap(FDispatchedHierarchy, Told);
   PropagateLayoutKinds(*this);
 }
 

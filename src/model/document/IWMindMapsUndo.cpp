@@ -222,6 +222,7 @@ void TMindMap::ExchangeDocuments(TMindMap& Other) {
     for (auto& G : M->FDoc.NodeGroups) Rebind(*G);
     // Topics remember their level per hierarchy epoch of their map.
     M->HierarchyEdited();
+    M->NoteWholeHierarchy();
   }
 }
 

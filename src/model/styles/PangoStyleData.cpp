@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -28,6 +27,7 @@
 #include "platform/MainLoop.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -436,8 +436,9 @@ constexpr size_t MeasureRun = 32;
 // Set once a batch that would have started the measuring threads was left to its calls instead.
 std::atomic<bool> ColdBatchLeft{false};
 
-// The threads that measure batches: started once and kept, each with its own measuring objects
-// (so its own pango font map), so that a batch neither starts threads nor loads fonts afresh.
+// The threads that measure batches: a pool started once and kept, each thread with its own
+// measuring objects (so its own pango font map), so that a batch neither starts threads nor loads
+// fonts afresh.
 class TMeasureWorkers {
  public:
   using TTask = std::function<void(TMeasuringObjects&)>;
@@ -451,7 +452,7 @@ class TMeasureWorkers {
   // Set once the threads run.
   static inline std::atomic<bool> Started{false};
 
-  size_t Count() const noexcept { return FThreads.size(); }
+  size_t Count() const noexcept { return FPool.Count(); }
 
   // Posts Task to the workers in turn and returns at once: each worker passes it on to the next
   // once it has run it, so that it keeps one thread busy rather than all of them at once.
@@ -514,47 +515,11 @@ class TMeasureWorkers {
   }
 
  private:
-  TMeasureWorkers() : FQueues(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) {
-    for (size_t W = 0; W < FQueues.size(); ++W) FThreads.emplace_back([this, W] { Serve(W); });
-    Started = true;
-  }
-  ~TMeasureWorkers() {
-    {
-      const std::lock_guard Guard(FLock);
-      FStop = true;
-    }
-    FWake.notify_all();
-    for (std::thread& T : FThreads) T.join();
-  }
+  TMeasureWorkers() : FPool(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) { Started = true; }
 
-  void Post(size_t Worker, TTask Task) {
-    {
-      const std::lock_guard Guard(FLock);
-      FQueues[Worker].push_back(std::move(Task));
-    }
-    FWake.notify_all();
-  }
+  void Post(size_t Worker, TTask Task) { FPool.Post(Worker, std::move(Task)); }
 
-  void Serve(size_t Worker) {
-    TMeasuringObjects Objects;
-    for (;;) {
-      TTask Task;
-      {
-        std::unique_lock Guard(FLock);
-        FWake.wait(Guard, [&] { return FStop || !FQueues[Worker].empty(); });
-        if (FStop) return;
-        Task = std::move(FQueues[Worker].front());
-        FQueues[Worker].pop_front();
-      }
-      Task(Objects);
-    }
-  }
-
-  std::mutex FLock;
-  std::condition_variable FWake;
-  std::vector<std::deque<TTask>> FQueues;
-  bool FStop = false;
-  std::vector<std::thread> FThreads;
+  TWorkPool<TMeasuringObjects> FPool;
 };
 
 // A paragraph's one-line layout kept as running advances and the ink of each cluster, so that any

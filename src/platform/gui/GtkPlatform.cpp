@@ -158,7 +158,7 @@ void InstallGtkPlatform() {
 }
 
 TImageLoadersWarmUp::TImageLoadersWarmUp() {
-  FThread = std::thread([] {
+  FQueue.Post([](std::stop_token) {
     // An icon as the toolkit loads a symbolic one: from a stream, its type guessed from the data.
     static constexpr char Svg[] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -172,7 +172,7 @@ TImageLoadersWarmUp::TImageLoadersWarmUp() {
 }
 
 TImageLoadersWarmUp::~TImageLoadersWarmUp() {
-  if (FThread.joinable()) FThread.join();
+  FQueue.Wait();
 }
 
 std::string DesktopUIFontName() {

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <string>
-#include <thread>
+
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -18,7 +19,8 @@ std::string DesktopUIFontName();
 
 // The toolkit draws its symbolic icons (a menu button's arrow) from SVG through gdk-pixbuf, which
 // loads its SVG module, the SVG library's code and GIO's content types the first time. This starts
-// a thread that does that before the first window shows; it needs no display. Joined when it goes.
+// that on a work queue's thread before the first window shows; it needs no display. Waited for when
+// it goes.
 class TImageLoadersWarmUp {
  public:
   TImageLoadersWarmUp();
@@ -27,7 +29,7 @@ class TImageLoadersWarmUp {
   TImageLoadersWarmUp& operator=(const TImageLoadersWarmUp&) = delete;
 
  private:
-  std::thread FThread;
+  TSerialQueue FQueue;
 };
 
 }  // namespace iw

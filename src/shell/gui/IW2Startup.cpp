@@ -19,6 +19,7 @@
 #include "platform/SysUtils.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/SettingsConverters.h"
+#include "shell/gui/DesktopIntegration.h"
 #include "shell/gui/FirstRunForms.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2SingleWindowApps.h"
@@ -44,6 +45,7 @@ void InstallDialogs() {
   InstallOptionsPages();
   InstallUpdateChecker();
   InstallKeyNameTranslator();
+  InstallDesktopIntegration();
   SetNoticeHandler([](const TNotice& Notice) {
     LocalizedMessageDlg(Notice.Text,
                         Notice.Kind == TNoticeKind::nkError ? TMsgDlgType::mtError : TMsgDlgType::mtInformation,
