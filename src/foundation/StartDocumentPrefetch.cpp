@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "foundation/HVXMLDOM.h"
@@ -31,7 +32,13 @@ size_t CountStartTags(std::string_view Text) noexcept {
 }  // namespace
 
 TStartDocumentPrefetch::TStartDocumentPrefetch(std::string Path, std::function<std::string()> Read)
-    : FPath(std::move(Path)), FWorker([this, Read = std::move(Read)] { Work(Read); }) {}
+    : FPath(std::move(Path)) {
+  try {
+    FWorker.Post([this, Read = std::move(Read)](std::stop_token) { Work(Read); });
+  } catch (const std::system_error&) {
+    // The open reads the document itself.
+  }
+}
 
 TStartDocumentPrefetch::~TStartDocumentPrefetch() = default;
 
@@ -55,17 +62,10 @@ void TStartDocumentPrefetch::Work(const std::function<std::string()>& Read) noex
   std::lock_guard Guard(FLock);
   FIdentity = Document ? Identity : std::nullopt;
   FDocument = std::move(Document);
-  FDone = true;
-  FDoneChanged.notify_all();
-}
-
-void TStartDocumentPrefetch::Wait() noexcept {
-  std::unique_lock Guard(FLock);
-  FDoneChanged.wait(Guard, [this] { return FDone; });
 }
 
 std::unique_ptr<TXMLDocument> TStartDocumentPrefetch::Take(const std::string& Path) {
-  Wait();
+  FWorker.Wait();
   std::lock_guard Guard(FLock);
   if (!FDocument || !FIdentity || TFileIdentity::Of(Path) != FIdentity) return nullptr;
   FIdentity.reset();
@@ -73,7 +73,7 @@ std::unique_ptr<TXMLDocument> TStartDocumentPrefetch::Take(const std::string& Pa
 }
 
 void TStartDocumentPrefetch::Drop() noexcept {
-  Wait();
+  FWorker.Wait();
   std::unique_ptr<TXMLDocument> Dropped;
   std::lock_guard Guard(FLock);
   FIdentity.reset();

@@ -7,16 +7,15 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/FileIdentity.h"
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -25,7 +24,7 @@ class TXMLDocument;
 class TStartDocumentPrefetch {
  public:
   // Starts the worker: Read answers the text of the file at Path (it runs on the worker and may
-  // raise, which leaves nothing to take).
+  // raise, which leaves nothing to take). Without a thread to be had there is nothing to take.
   TStartDocumentPrefetch(std::string Path, std::function<std::string()> Read);
   // Waits for the worker.
   ~TStartDocumentPrefetch();
@@ -46,19 +45,16 @@ class TStartDocumentPrefetch {
 
  private:
   void Work(const std::function<std::string()>& Read) noexcept;
-  void Wait() noexcept;
 
   const std::string FPath;
   std::atomic<size_t> FTextBytes{0};
   std::atomic<size_t> FElements{0};
   std::mutex FLock;
-  std::condition_variable FDoneChanged;
-  bool FDone = false;
-  // Set by the worker, under the lock, before FDone.
+  // Set by the worker, under the lock.
   std::optional<TFileIdentity> FIdentity;
   std::unique_ptr<TXMLDocument> FDocument;
-  // Declared last: joined before the state it works on goes.
-  std::jthread FWorker;
+  // Declared last: its task ends before the state it works on goes.
+  TSerialQueue FWorker;
 };
 
 }  // namespace iw
