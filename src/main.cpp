@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/PangoFonts.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "platform/HeapReserve.h"
 #include "platform/MainLoop.h"
 #include "platform/gui/GtkForms.h"
@@ -85,8 +87,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   std::vector<std::string> Params(argv + 1, argv + argc);
   // The first document is read and parsed on a worker thread while the toolkit, the settings and
-  // the window come up; the map's reader takes what it parsed.
-  iw::TStartDocumentAhead Ahead(Params);
+  // the window come up; the start-up hands it to the first open of that document.
+  std::unique_ptr<iw::TStartDocumentPrefetch> Prefetch = iw::PrefetchStartDocument(Params);
   // Pango reads fontconfig's configuration once per process, on a thread of its own, when the first
   // font map exists: begun here, it overlaps the toolkit's start, and the start-up's font thread
   // finds it read.
@@ -116,5 +118,8 @@ int main(int argc, char** argv) {
     return Found;
   });
   if (const char* Measure = std::getenv(ExitAfterFirstPaintVariable); Measure && *Measure) ExitAfterFirstPaint();
-  return Startup.Run(Params);
+  const int ExitCode = Startup.Run(Params, std::move(Prefetch));
+  // The heap's prefault threads end with the start's pages they are at.
+  iw::JoinHeapPrefault();
+  return ExitCode;
 }

@@ -10,8 +10,10 @@
 #include "foundation/FileUtil.h"
 #include "foundation/GuidUtils.h"
 #include "foundation/HVStrUtils.h"
+#include "foundation/HVXMLDOM.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/MapSlides.h"
@@ -191,6 +193,11 @@ void TStorageMindMapEditor::DropStorage() {
 
 void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::string& Path,
                                          const std::string& ElementId) {
+  OpenDocument(Provider, Path, ElementId, nullptr);
+}
+
+void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::string& Path,
+                                         const std::string& ElementId, TStartDocumentPrefetch* Prefetch) {
   // Set once the open document is left: failures before that belong to it, not to Path.
   bool Opening = false;
   try {
@@ -231,7 +238,7 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
     } else {
       M.SetImageCache(&NullImageStore());
     }
-    LoadDocument();
+    LoadDocument(Prefetch);
     if (FStorage && !FLoadFailed) TellDocumentFileUsed(*FStorage);
     // The lock comes after the load: a document that could not be read is never written.
     AcquireWriteLock();
@@ -247,7 +254,7 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
   }
 }
 
-void TStorageMindMapEditor::LoadDocument() {
+void TStorageMindMapEditor::LoadDocument(TStartDocumentPrefetch* Prefetch) {
   TMindMap& M = MindMap();
   if (FStorage) {
     BeginDocumentChange();
@@ -258,7 +265,15 @@ void TStorageMindMapEditor::LoadDocument() {
       TScopeExit EndLoading([this] { FSlides->EndLoading(); });
       const std::string Path = FStorage->GetPath();
       try {
-        M.LoadFromText(FStorage->ReadMindMapXml(), Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+        // The storage's text goes unread when the tree of the same file is at hand (the first
+        // version's maps are read from their text, as ever).
+        std::string Text = FStorage->ReadMindMapXml();
+        if (std::unique_ptr<TXMLDocument> Parsed = Prefetch && !IsV1Document(Text) ? Prefetch->Take(Path) : nullptr) {
+          std::string().swap(Text);
+          M.LoadParsed(*Parsed, Path, TFailureMode::fmRaise);
+        } else {
+          M.LoadFromText(Text, Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+        }
       } catch (...) {
         // Shown empty and read-only: an empty map must never be saved over the file.
         FLoadFailed = true;

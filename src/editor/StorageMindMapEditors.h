@@ -19,6 +19,7 @@
 namespace iw {
 
 class TMapSlides;
+class TStartDocumentPrefetch;
 class TThumbnailCache;
 
 // Holding one is holding the lock of the document at Path.
@@ -75,10 +76,14 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   TMindMapStorage* DocumentStorage() const override { return FStorage.get(); }
   void PrepareDocument(int Flags) override;
   void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) override;
+  // The first open of the program's start document: when Prefetch read the file that opens, in
+  // the state it is in, its tree is read instead of the storage's text.
+  void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId,
+                    TStartDocumentPrefetch* Prefetch);
   // Closes without saving.
   void CloseDocument();
-  // (Re)loads the map and the slides from the open storage.
-  void LoadDocument();
+  // (Re)loads the map and the slides from the open storage (taking Prefetch's tree, see above).
+  void LoadDocument(TStartDocumentPrefetch* Prefetch = nullptr);
   void RevertToSaved() { LoadDocument(); }
   // Shows MapText (a map in the native format, recovered after the program ended without saving
   // it) in place of the open document's map, as changes not saved yet. The file is untouched until

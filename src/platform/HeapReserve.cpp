@@ -1,7 +1,9 @@
 // The heap reserve in huge pages.
 #include "platform/HeapReserve.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -67,16 +68,12 @@ constexpr size_t MinPrefault = size_t(8) << 20;
 constexpr size_t MaxPrefaultThreads = 4;
 
 // A run of pages to fault in, from its front: huge pages, or one page of any size in small ones.
-// The main heap's reserve stays mapped and writable for the process's life (it is never trimmed:
-// the threshold is twice its size), so its pages are touched. A worker's heap may give blocks back
-// to the system before their turn comes: those are left to the kernel, which refuses pages no
-// longer mapped. The kernel holds the process's memory map while it faults them in, though, and the
-// toolkit, which maps libraries and files as it starts, waits for it.
+// Each page is one call to the kernel, which holds the process's memory map while it faults the
+// page in: the toolkit, which maps libraries and files as it starts, waits no longer than that.
 struct TPrefaultRun {
   char* Begin = nullptr;
   size_t Pages = 0;
   size_t Next = 0;
-  bool Touch = false;
   size_t PageBytes = HugePageSize;
 };
 
@@ -97,37 +94,22 @@ THeapPrefault& Prefault() {
 }
 
 // The next page to fault in, or nil; under the lock.
-char* TakePage(THeapPrefault& P, bool& Touch, size_t& Bytes) noexcept {
+char* TakePage(THeapPrefault& P, size_t& Bytes) noexcept {
   for (TPrefaultRun& Run : P.Runs)
     if (Run.Next < Run.Pages) {
-      Touch = Run.Touch;
       Bytes = Run.PageBytes;
       return Run.Begin + Run.Next++ * Run.PageBytes;
     }
   return nullptr;
 }
 
-// Faults in the Bytes at Page without changing a byte of them, while other threads may write to
-// them: every small page (the kernel may not have a huge one) gets an atomic or of zero, which
-// writes back what it read. A compiler may turn such an operation in C++ into a plain load, which
-// would not fault the page in for writing.
-void TouchPage(char* Page, size_t Bytes) noexcept {
-#if defined(__x86_64__)
-  for (size_t Offset = 0; Offset < Bytes; Offset += SmallPageSize)
-    asm volatile("lock orl $0, (%0)" : : "r"(Page + Offset) : "memory");
-#else
-  madvise(Page, Bytes, MADV_POPULATE_WRITE);
-#endif
-}
-
 void FaultPages(THeapPrefault& P, size_t Thread) {
   for (;;) {
     char* Page = nullptr;
-    bool Touch = false;
     size_t Bytes = 0;
     {
       std::lock_guard Guard(P.Lock);
-      Page = TakePage(P, Touch, Bytes);
+      Page = TakePage(P, Bytes);
       if (!Page) {
         P.Working[Thread] = false;
         return;
@@ -135,11 +117,8 @@ void FaultPages(THeapPrefault& P, size_t Thread) {
     }
     // Faulting in changes no byte: pages in use keep their contents, new ones are zero as they
     // would be at their first use. A kernel without MADV_POPULATE_WRITE (before 5.14) refuses it,
-    // and the pages are faulted in as they are used.
-    if (Touch)
-      TouchPage(Page, Bytes);
-    else
-      madvise(Page, Bytes, MADV_POPULATE_WRITE);
+    // and so does one for pages no longer mapped or writable: they are faulted in as they are used.
+    madvise(Page, Bytes, MADV_POPULATE_WRITE);
   }
 }
 
@@ -211,35 +190,6 @@ char* HeapStart() noexcept {
   return reinterpret_cast<char*>(std::strtoull(Field, nullptr, 10));
 }
 
-// The start of the main heap's top chunk, from which its next blocks are cut; glibc gives its size.
-char* MainHeapTop() noexcept {
-  return static_cast<char*>(sbrk(0)) - mallinfo2().keepcost;
-}
-
-// A block that takes the main heap's space up to the next huge page and is never used: the heap
-// would otherwise fill those few hundred kilobytes first, in small pages, each faulted in on the
-// thread that first writes to it as the toolkit starts. Its pages are never touched, and so take no
-// memory.
-void* GHeadBlock = nullptr;
-
-// Makes that block where the heap's top is far enough from a huge page. Returns where the heap's
-// small pages end: at the block, or at the huge page.
-char* SkipToHugePage() noexcept {
-  char* const Top = MainHeapTop();
-  char* const HugePage = AlignUp(Top, HugePageSize);
-  // A block's size is what it holds and a word before it.
-  constexpr size_t Header = sizeof(size_t);
-  if (HugePage - Top < static_cast<ptrdiff_t>(4 * SmallPageSize)) return HugePage;
-  void* Block = std::malloc(static_cast<size_t>(HugePage - Top) - Header);
-  // Cut from elsewhere (a free block of that size), it would only waste the space.
-  if (MainHeapTop() != HugePage) {
-    std::free(Block);
-    return HugePage;
-  }
-  GHeadBlock = Block;
-  return Top;
-}
-
 // Marks the whole huge pages between Begin and End for transparent huge pages.
 void AdviseHugePages(char* Begin, char* End) noexcept {
   char* const Start = AlignUp(Begin, HugePageSize);
@@ -253,6 +203,10 @@ void ReserveHugePageHeap() noexcept {
   static bool Done = false;
   if (Done) return;
   Done = true;
+#if !defined(__GLIBC__)
+  // The settings below are glibc's; another C library's heap is left as it is.
+  return;
+#else
   if (!HugePagesOffered()) return;
   // Trimming would give the reserve back, and the heap would grow again in small pages; mapped
   // blocks would be faulted afresh every time a buffer of that size is made again. The block below
@@ -276,65 +230,26 @@ void ReserveHugePageHeap() noexcept {
   }
   std::free(Block);
   if (!Grew) return;
-  GSmallPagesEnd = SkipToHugePage();
   // The heap so far, made by the libraries' start: some of it is free again, and used before the
   // reserve.
+  GSmallPagesEnd = Before;
   GSmallPagesBegin = AlignDown(HeapStart(), SmallPageSize);
   if (!GSmallPagesBegin || GSmallPagesBegin > Before) GSmallPagesEnd = GSmallPagesBegin = nullptr;
   GReserved = true;
   GReserveBegin = Before;
   GReserveEnd = After;
   AdviseHugePages(Before, After);
+#endif
 }
 
-void ReserveHugePagesForThread(size_t Bytes, bool FaultIn) noexcept {
-  if (!GReserved) return;
-  // Blocks come from the top of the calling thread's heap, which grows to hold them; freed, they
-  // stay there (nothing is trimmed), and the thread's next blocks are cut from the same pages. A
-  // thread's heap beyond its first part (glibc's 64 MB) lies in parts of its own, and a part left
-  // wholly free goes back to the system at once: each block is cut to a few bytes, kept for the
-  // run, which hold its part.
-  constexpr size_t Step = static_cast<size_t>(MaxHeapBlock) - HugePageSize;
-  void* Blocks[4] = {};
-  size_t Sizes[4] = {};
-  for (size_t I = 0; I < std::size(Blocks) && Bytes > 0; ++I) {
-    Sizes[I] = std::min(Bytes, Step);
-    Blocks[I] = std::malloc(Sizes[I]);
-    if (!Blocks[I]) break;
-    // Made for its side effect, like the reserve's block: the compiler must not drop it.
-    asm volatile("" : : "r"(Blocks[I]) : "memory");
-    Bytes -= Sizes[I];
-    AdviseHugePages(static_cast<char*>(Blocks[I]), static_cast<char*>(Blocks[I]) + Sizes[I]);
-  }
-  static std::mutex Lock;
-  static std::vector<void*> Kept;
-  {
-    std::lock_guard Guard(Lock);
-    for (void* Block : Blocks) {
-      if (!Block) continue;
-      // Cut in place: the rest of the block returns to the top of its part of the heap.
-      void* Head = std::realloc(Block, 1);
-      try {
-        Kept.push_back(Head ? Head : Block);
-      } catch (...) {
-        // Without room for the list the block goes as it came.
-        std::free(Head ? Head : Block);
-      }
-    }
-  }
-  if (FaultIn)
-    for (size_t I = 0; I < std::size(Blocks) && Blocks[I]; ++I)
-      PrefaultPages(static_cast<char*>(Blocks[I]), static_cast<char*>(Blocks[I]) + Sizes[I], false);
-}
-
-void PrefaultPages(char* Begin, char* End, bool Touch) noexcept {
+void PrefaultPages(char* Begin, char* End) noexcept {
   const unsigned Cores = PrefaultCores();
   char* const Start = AlignUp(Begin, HugePageSize);
   char* const Stop = AlignDown(End, HugePageSize);
   if (!Cores || Stop <= Start || static_cast<size_t>(Stop - Start) < MinPrefault) return;
   THeapPrefault& P = Prefault();
   std::lock_guard Guard(P.Lock);
-  QueueRun(P, {Start, static_cast<size_t>(Stop - Start) / HugePageSize, 0, Touch}, Cores);
+  QueueRun(P, {Start, static_cast<size_t>(Stop - Start) / HugePageSize, 0}, Cores);
 }
 
 void PrefaultHeapReserve(size_t Bytes) noexcept {
@@ -347,8 +262,8 @@ void PrefaultHeapReserve(size_t Bytes) noexcept {
   std::lock_guard Guard(P.Lock);
   if (Pages <= P.HeapPagesAsked) return;
   if (P.HeapPagesAsked == 0 && GSmallPagesEnd > GSmallPagesBegin)
-    QueueRun(P, {GSmallPagesBegin, 1, 0, true, static_cast<size_t>(GSmallPagesEnd - GSmallPagesBegin)}, Cores);
-  if (QueueRun(P, {Begin + P.HeapPagesAsked * HugePageSize, Pages - P.HeapPagesAsked, 0, true}, Cores))
+    QueueRun(P, {GSmallPagesBegin, 1, 0, static_cast<size_t>(GSmallPagesEnd - GSmallPagesBegin)}, Cores);
+  if (QueueRun(P, {Begin + P.HeapPagesAsked * HugePageSize, Pages - P.HeapPagesAsked, 0}, Cores))
     P.HeapPagesAsked = Pages;
 }
 

@@ -10,18 +10,12 @@ namespace iw {
 // transparent huge pages, and keeps that reserve: it is never trimmed, and blocks up to 32 MB come
 // from it rather than from mappings of their own. Loading a map of many topics touches tens of
 // megabytes of fresh heap; in huge pages that costs one page fault per 2 MB instead of one per
-// 4 kB. The heap's next blocks begin at the reserve's first huge page. Does nothing where the system
-// never offers huge pages and after the first call. Where the heap cannot grow, glibc's default
+// 4 kB. Does nothing where the C library is not glibc, where the system never offers huge pages
+// and after the first call. Where the heap cannot grow, glibc's default
 // trim and mapping thresholds are set again (glibc then keeps the mapping threshold at its default
 // instead of raising it as large blocks are freed, as after any change of these settings). Call at
 // the start of main, before the toolkit allocates.
 void ReserveHugePageHeap() noexcept;
-// Lets the calling thread's heap give its next Bytes (at most about 120 MB) in huge pages: for a
-// worker about to build a large tree, whose heap glibc otherwise grows in small steps that the
-// kernel backs with small pages. Only after ReserveHugePageHeap made its reserve (which also keeps
-// the thread's heap from being trimmed); nothing otherwise. With FaultIn, the pages are faulted in
-// on threads of their own, as PrefaultHeapReserve does, while the calling thread fills them.
-void ReserveHugePagesForThread(size_t Bytes, bool FaultIn) noexcept;
 // Faults in the first Bytes of the main heap's reserve on threads of their own, from its front,
 // after the pages asked for before, and returns at once; a later call with more Bytes extends it.
 // The first call also faults in the heap's small pages before the reserve, which the heap uses
@@ -32,12 +26,10 @@ void ReserveHugePagesForThread(size_t Bytes, bool FaultIn) noexcept;
 // no reserve, for less than a few megabytes, or on a machine with few cores.
 void PrefaultHeapReserve(size_t Bytes) noexcept;
 // Faults in the whole huge pages between Begin and End on the threads of PrefaultHeapReserve,
-// after the pages asked for before, and returns at once. With Touch every page is written to (an
-// atomic or of zero, which keeps every byte as it is, whoever else writes to it), and the range
-// must stay mapped and writable until JoinHeapPrefault; without it the kernel faults the pages in
-// and refuses those no longer mapped. Nothing for less than a few megabytes or on a machine with
-// few cores.
-void PrefaultPages(char* Begin, char* End, bool Touch) noexcept;
+// after the pages asked for before, and returns at once: the kernel faults them in for writing
+// without changing a byte, whoever else writes to them, and refuses pages no longer mapped or
+// writable. Nothing for less than a few megabytes or on a machine with few cores.
+void PrefaultPages(char* Begin, char* End) noexcept;
 // Waits for the threads of PrefaultHeapReserve and PrefaultPages: with Finish, until they have
 // faulted in every page asked for; otherwise they end after the pages they are at. While no other
 // thread asks for pages.

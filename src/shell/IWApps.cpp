@@ -21,7 +21,6 @@
 #include "foundation/UIStyleControllers.h"
 #include "foundation/UrlRedirectors.h"
 #include "foundation/VersRes.h"
-#include "foundation/XMLParseAhead.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/filers/IWFilers.h"
@@ -142,10 +141,6 @@ void TIdeaweaveApp::CheckScheduledUpdate() {
 }
 
 void TIdeaweaveApp::PostStarted() {
-  // The start documents are open: a map read or a tree parsed ahead that no reader took is not
-  // needed.
-  DropMapReadAhead();
-  DropXMLParsedAhead();
   FStarting = false;
   if (!FSkippedPaths.empty()) FMessages.Post([this] { ShowSkippedPaths(); });
   FMessages.Post([this] { Started(); });

@@ -24,6 +24,7 @@ class TMindMapProvider;
 class TOneShotTimer;
 class TRecoveryStore;
 class TRegistryHive;
+class TStartDocumentPrefetch;
 class TStorageMindMapEditor;
 struct TRecoveryEntry;
 
@@ -95,8 +96,11 @@ class TIdeaweaveApp {
   // The program's window that searches the documents below the user's folders, likewise.
   virtual void ShowDirectorySearchWindow() {}
   // Opens the start documents and runs the main loop until the program ends; false when the
-  // program ends without having opened anything and nothing is to be stored.
-  virtual bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) = 0;
+  // program ends without having opened anything and nothing is to be stored. Prefetch (nil when
+  // nothing was read ahead) goes to the open of the first start document, and what it holds is
+  // dropped once the start documents are open.
+  virtual bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments,
+                   TStartDocumentPrefetch* Prefetch) = 0;
   // Another start of the program: the form brings its window to the front.
   virtual void BringToFront() {}
   // Re-reads the stored shortcuts into every editor's actions and the global ones.

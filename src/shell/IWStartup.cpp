@@ -18,12 +18,11 @@
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "foundation/UIStyleControllers.h"
-#include "foundation/XMLParseAhead.h"
 #include "model/basics/ModelServices.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
-#include "model/filers/MapReadAhead.h"
 #include "model/layout/RearrangeMarkerHitTesters.h"
 #include "model/styles/ModelServiceOwner.h"
 #include "model/styles/PangoStyleData.h"
@@ -87,8 +86,6 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks))
 }
 
 TProgramStartup::~TProgramStartup() {
-  // A map read ahead that no window took, before the services its topics refer to.
-  DropMapReadAhead();
   // A check still running ends here, before the services it reports to.
   SetUpdateCheckerClass(nullptr);
   FreeUpdatesCheckOptions();
@@ -145,8 +142,8 @@ void TProgramStartup::InitializeServices() {
   // the window comes up, unless the measures kept from the last run are nearly as many as its
   // elements (a document opened again, as a rule; a few elements are not topics): then they would
   // only take memory and the processors' time.
-  if (const size_t Bytes = XMLTextAheadBytes(); Bytes >= EarlyMeasureWorkersXmlBytes) {
-    const size_t Elements = XMLElementsAhead(), Topics = Elements ? Elements : Bytes / XmlBytesPerTopic;
+  if (const size_t Bytes = FPrefetch ? FPrefetch->TextBytes() : 0; Bytes >= EarlyMeasureWorkersXmlBytes) {
+    const size_t Elements = FPrefetch->Elements(), Topics = Elements ? Elements : Bytes / XmlBytesPerTopic;
     if (KeptTextMeasureCount() < Topics - Topics / 8) StartTextMeasureWorkers();
   }
   InstallDisplayFreeHooks();
@@ -198,14 +195,12 @@ void TProgramStartup::InitializeServices() {
   Stage(16);
   if (FHooks.InstallSettings) FHooks.InstallSettings();
   SettingsStorer()->LoadSettings();
-  // With the services and the settings a read uses: the first document's topics are made while the
-  // window is built.
-  StartMapReadAhead();
 
   Stage(17);
 }
 
-int TProgramStartup::Run(const std::vector<std::string>& Params) {
+int TProgramStartup::Run(const std::vector<std::string>& Params, std::unique_ptr<TStartDocumentPrefetch> Prefetch) {
+  FPrefetch = std::move(Prefetch);
   std::unique_ptr<TIdeaweaveApp> App;
   try {
     Stage(1);
@@ -214,6 +209,8 @@ int TProgramStartup::Run(const std::vector<std::string>& Params) {
     try {
       if (CheckPreviousInstance(FHooks.Instances)) {
         PassParamsToRunningInstance(Params, FHooks.Instances);
+        // The running instance reads the documents itself.
+        FPrefetch.reset();
         return 0;
       }
     } catch (const EHandOverError& E) {
@@ -230,7 +227,7 @@ int TProgramStartup::Run(const std::vector<std::string>& Params) {
     App = FHooks.CreateApp(ChooseAppForm(FConversion, SingleWindowApp));
 
     Stage(19);
-    if (App->Run(FConversion, Params)) {
+    if (App->Run(FConversion, Params, FPrefetch.get())) {
       App->SaveState();
       SettingsStorer()->SaveSettings();
     }

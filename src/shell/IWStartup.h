@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/FontMapWarmUp.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "platform/WorkQueue.h"
 #include "shell/IWApps.h"
 #include "shell/PrevInst.h"
@@ -68,8 +69,10 @@ class TProgramStartup {
   TProgramStartup& operator=(const TProgramStartup&) = delete;
 
   // The main block: answers the process's exit code (0 also for a start that handed its
-  // documents to a running instance, 1 after a failure message).
-  int Run(const std::vector<std::string>& Params);
+  // documents to a running instance, 1 after a failure message). Prefetch, when main began reading
+  // the first of Params ahead, is this start's until it ends: its size tells the services how big
+  // the first document is, and the first open of that document takes its tree.
+  int Run(const std::vector<std::string>& Params, std::unique_ptr<TStartDocumentPrefetch> Prefetch = nullptr);
   // Stages 2 to 17: every program-wide service up to the application object (tests run these
   // without a window). A quit signal during a first-run question ends them after that question,
   // and Run ends without an application object.
@@ -100,6 +103,7 @@ class TProgramStartup {
   bool FGraphicsStarted = false;
   // Another instance holds the lock but did not take the documents; this one opens them.
   bool FFurtherInstance = false;
+  std::unique_ptr<TStartDocumentPrefetch> FPrefetch;
 };
 
 }  // namespace iw

@@ -1,23 +1,17 @@
-// The first start document parsed ahead.
+// The first start document read ahead.
 #include "shell/StartDocumentsAhead.h"
 
-#include "foundation/XMLParseAhead.h"
-#include "platform/HeapReserve.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "storage/ExternalStorages.h"
 
 namespace iw {
 
-TStartDocumentAhead::TStartDocumentAhead(const std::vector<std::string>& Params) {
+std::unique_ptr<TStartDocumentPrefetch> PrefetchStartDocument(const std::vector<std::string>& Params) {
   // Only the archive and the text the storage will read from it: file system calls, libzip and the
   // XML parser, none of which shares state with the main thread.
-  if (Params.empty() || !TExternalMindMapStorage::IsZipFile(Params.front())) return;
-  // Its topics are made by the same worker, in its heap (StartMapReadAhead).
-  ParseXMLAhead([Path = Params.front()] { return ReadDocumentFileXml(Path, ReserveHeapForXMLAhead); });
-}
-
-TStartDocumentAhead::~TStartDocumentAhead() {
-  DropXMLParsedAhead();
-  JoinHeapPrefault();
+  if (Params.empty() || !TExternalMindMapStorage::IsZipFile(Params.front())) return nullptr;
+  return std::make_unique<TStartDocumentPrefetch>(Params.front(),
+                                                  [Path = Params.front()] { return ReadDocumentFileXml(Path); });
 }
 
 }  // namespace iw

@@ -251,13 +251,12 @@ std::string CreateWorkFolder() {
   throw EFileError(Format("Cannot create folder \"%s\": %s", Root, ErrnoText(EEXIST)));
 }
 
-std::string ReadDocumentFileXml(const std::string& Path, const std::function<void(size_t)>& BeforeReading) {
+std::string ReadDocumentFileXml(const std::string& Path) {
   RequireRegularFile(Path);
   if (!TExternalMindMapStorage::IsZipFile(Path)) return DecodeXMLBytes(ReadFileBytes(Path, MaxPlainDocumentSize));
   std::unique_ptr<TZipArchiveReader> Archive = TZipArchiveReader::OpenFile(Path);
   const int MapIndex = FindArchiveEntry(*Archive, IwdxMapEntry);
   if (MapIndex < 0) throw EArchiveError(Format("The document \"%s\" holds no \"%s\"", Path, IwdxMapEntry));
-  if (BeforeReading) BeforeReading(static_cast<size_t>(Archive->GetEntry(MapIndex).Size));
   return DecodeXMLBytes(Archive->ReadEntry(MapIndex));
 }
 

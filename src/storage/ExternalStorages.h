@@ -65,9 +65,8 @@ std::string CreateWorkFolder();
 
 // The map XML of a document file, decoded by its byte-order mark: the archive's map entry (read
 // within the archive reader's bounds), or the whole file for plain map XML. Raises the file,
-// archive and decoding errors. BeforeReading, when given, learns the size of the archive's map
-// entry before it is inflated.
-std::string ReadDocumentFileXml(const std::string& Path, const std::function<void(size_t)>& BeforeReading = {});
+// archive and decoding errors.
+std::string ReadDocumentFileXml(const std::string& Path);
 
 // True while a save of the document at Path runs.
 bool IsDocumentBeingSaved(std::string_view Path);

@@ -4,18 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "TestKit.h"
 #include "foundation/HVXMLDOM.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "foundation/TextStrm.h"
-#include "foundation/XMLParseAhead.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
@@ -723,127 +725,124 @@ TEST(XMLRoundTrip, GeneratedTreesReadBackUnchangedAndPassXmlLint) {
   EXPECT_EQ(XmlLint(Files), "");
 }
 
-// A text parsed ahead on the worker: the reader of the same text gets the tree once, with its
-// declaration; a reader of another text, or after a failed read or parse, parses on its own.
-TEST(XMLParseAhead, TheSameTextTakesTheTreeOnceAndAnythingElseParsesItself) {
+// The file read ahead on the worker: the open of that file gets its tree once, with its
+// declaration; an open of another file, or after a failed read or parse, parses on its own.
+TEST(StartDocumentPrefetch, TheFileReadGivesItsTreeOnceAndAnythingElseNone) {
+  iwtest::TTempDir Dir;
   const std::string Text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE map><map a=\"1\"><t>x</t></map>";
-  ParseXMLAhead([&Text] { return Text; });
-  TXMLDocument Other;
-  EXPECT_FALSE(TakeXMLParsedAhead("<map/>", Other));
-  EXPECT_EQ(Other.GetDocumentElement(), nullptr);
-  TXMLDocument Ahead, Parsed;
-  ASSERT_TRUE(TakeXMLParsedAhead(Text, Ahead));
-  EXPECT_EQ(XMLTextAheadBytes(), Text.size()) << "the start-up learns how big the document is";
-  EXPECT_EQ(XMLElementsAhead(), 2u) << "and its elements: declarations and end tags are none";
-  TXMLFiler::LoadFromString(Text, Parsed);
-  EXPECT_EQ(TXMLFiler::SaveToString(Ahead), TXMLFiler::SaveToString(Parsed));
-  ASSERT_NE(Ahead.GetDocumentElement(), nullptr);
-  EXPECT_EQ(Ahead.GetDocumentElement()->GetParent(), &Ahead);
-  EXPECT_FALSE(TakeXMLParsedAhead(Text, Ahead)) << "taken once";
-
-  const std::function<std::string()> Failing[] = {[]() -> std::string { throw Exception("unreadable"); },
-                                                  [] { return std::string("<map><t></map>"); }};
-  for (const auto& Read : Failing) {
-    ParseXMLAhead(Read);
-    TXMLDocument D;
-    EXPECT_FALSE(TakeXMLParsedAhead("<map><t></map>", D));
-  }
-  ParseXMLAhead(Failing[0]);
-  TXMLDocument Unread;
-  EXPECT_FALSE(TakeXMLParsedAhead(Text, Unread));
-  EXPECT_EQ(XMLTextAheadBytes(), 0u) << "nothing was read";
-  EXPECT_EQ(XMLElementsAhead(), 0u);
-  ParseXMLAhead([&Text] { return Text; });
-  DropXMLParsedAhead();
-  EXPECT_EQ(XMLTextAheadBytes(), 0u);
-  TXMLDocument Dropped;
-  EXPECT_FALSE(TakeXMLParsedAhead(Text, Dropped));
-}
-
-// The worker goes on with work it is given once it has parsed, on its own thread; given none, it
-// ends when its tree is taken or dropped, and work given then is refused.
-TEST(XMLParseAhead, TheWorkerRunsWorkGivenAfterItParsedOrEndsWithItsTree) {
-  const std::string Text = "<map a=\"1\"/>";
-  ParseXMLAhead([&Text] { return Text; });
-  std::thread::id Ran;
-  std::string Taken;
-  ASSERT_TRUE(RunOnXMLAheadWorker([&] {
-    Ran = std::this_thread::get_id();
-    TXMLDocument D;
-    if (TakeXMLParsedAheadIfDone(Taken, D) && D.GetDocumentElement()) Taken += " parsed";
-  }));
-  EXPECT_FALSE(RunOnXMLAheadWorker([] {})) << "given work once";
-  DropXMLParsedAhead();
-  EXPECT_NE(Ran, std::thread::id());
-  EXPECT_NE(Ran, std::this_thread::get_id());
-  EXPECT_EQ(Taken, Text + " parsed");
-
-  ParseXMLAhead([&Text] { return Text; });
-  TXMLDocument D;
-  ASSERT_TRUE(TakeXMLParsedAhead(Text, D));
-  EXPECT_FALSE(RunOnXMLAheadWorker([] { ADD_FAILURE() << "no worker to run it"; }));
-  // Work given while the text is read runs when the read fails too: whoever waits for it learns
-  // that nothing was parsed instead of waiting for ever.
-  std::promise<void> Gate;
-  ParseXMLAhead([Opened = Gate.get_future().share()]() -> std::string {
-    Opened.wait();
-    throw Exception("unreadable");
+  const std::string File = Dir.File("a.xml"), Other = Dir.File("b.xml");
+  iwtest::WriteFile(File, Text);
+  iwtest::WriteFile(Other, Text);
+  std::thread::id ReadOn;
+  TStartDocumentPrefetch Prefetch(File, [&] {
+    ReadOn = std::this_thread::get_id();
+    return iwtest::ReadFile(File);
   });
-  bool RanAfterFailure = false;
-  ASSERT_TRUE(RunOnXMLAheadWorker([&] {
-    std::string T;
-    TXMLDocument Nothing;
-    RanAfterFailure = !TakeXMLParsedAheadIfDone(T, Nothing);
-  }));
-  Gate.set_value();
-  DropXMLParsedAhead();
-  EXPECT_TRUE(RanAfterFailure);
-  EXPECT_FALSE(RunOnXMLAheadWorker([] { ADD_FAILURE() << "no worker to run it"; }));
+  EXPECT_EQ(Prefetch.Take(Other), nullptr) << "another file with the same text";
+  std::unique_ptr<TXMLDocument> Ahead = Prefetch.Take(File);
+  ASSERT_NE(Ahead, nullptr);
+  EXPECT_NE(ReadOn, std::this_thread::get_id()) << "read on the worker";
+  EXPECT_EQ(Prefetch.TextBytes(), Text.size()) << "the start-up learns how big the document is";
+  EXPECT_EQ(Prefetch.Elements(), 2u) << "and its elements: declarations and end tags are none";
+  TXMLDocument Parsed;
+  TXMLFiler::LoadFromString(Text, Parsed);
+  EXPECT_EQ(TXMLFiler::SaveToString(*Ahead), TXMLFiler::SaveToString(Parsed));
+  ASSERT_NE(Ahead->GetDocumentElement(), nullptr);
+  EXPECT_EQ(Ahead->GetDocumentElement()->GetParent(), Ahead.get());
+  EXPECT_EQ(Prefetch.Take(File), nullptr) << "taken once";
+
+  // A read that fails, a text that does not parse and an empty text leave nothing to take; the
+  // open then reads the file and meets the failure itself. Nobody waits for ever.
+  const std::function<std::string()> Failing[] = {[]() -> std::string { throw Exception("unreadable"); },
+                                                  [] { return std::string("<map><t></map>"); },
+                                                  [] { return std::string(); }};
+  for (const auto& Read : Failing) {
+    TStartDocumentPrefetch Failed(File, Read);
+    EXPECT_EQ(Failed.Take(File), nullptr);
+  }
+  TStartDocumentPrefetch Unread(File, Failing[0]);
+  EXPECT_EQ(Unread.Take(File), nullptr);
+  EXPECT_EQ(Unread.TextBytes(), 0u) << "nothing was read";
+  EXPECT_EQ(Unread.Elements(), 0u);
+  TStartDocumentPrefetch Dropped(File, [&Text] { return Text; });
+  Dropped.Drop();
+  EXPECT_EQ(Dropped.Take(File), nullptr);
 }
 
-TEST(XMLParseAhead, ATextTakenDroppedOrRefusedLeavesNoneOfItsMemoryBehind) {
-  // A start document can be a hundred megabytes of text: once its tree is taken, or nobody wants
-  // it, the worker's copy of the text must be given back, not kept for the rest of the run.
+// The tree is the file's as it was read: a file written, touched, replaced or removed between the
+// read ahead and the open is read again by the open, whatever its text.
+TEST(StartDocumentPrefetch, AFileChangedAfterItWasReadGivesNoTree) {
+  const std::string Text = "<map a=\"1\"/>";
+  const struct {
+    const char* Name;
+    std::function<void(const std::string&)> Change;
+  } Cases[] = {
+      {"unchanged", [](const std::string&) {}},
+      {"rewritten", [](const std::string& F) { iwtest::WriteFile(F, "<map a=\"2\" b=\"3\"/>"); }},
+      {"same text written again", [&Text](const std::string& F) { iwtest::WriteFile(F, Text); }},
+      {"touched",
+       [](const std::string& F) {
+         std::filesystem::last_write_time(F, std::filesystem::last_write_time(F) + std::chrono::seconds(2));
+       }},
+      {"replaced by a copy",
+       [](const std::string& F) {
+         std::filesystem::copy_file(F, F + ".new");
+         std::filesystem::last_write_time(F + ".new", std::filesystem::last_write_time(F));
+         std::filesystem::rename(F + ".new", F);
+       }},
+      {"removed", [](const std::string& F) { std::filesystem::remove(F); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    iwtest::TTempDir Dir;
+    const std::string File = Dir.File("map.xml");
+    iwtest::WriteFile(File, Text);
+    // Written a while ago, as a document opened at start is: a rewrite within the file system's
+    // time resolution would otherwise go unseen by its time, though not by its size or inode.
+    std::filesystem::last_write_time(File, std::filesystem::last_write_time(File) - std::chrono::seconds(60));
+    TStartDocumentPrefetch Read(File, [&File] { return iwtest::ReadFile(File); });
+    // The worker has read the file before it changes.
+    while (Read.TextBytes() == 0) std::this_thread::yield();
+    Case.Change(File);
+    EXPECT_EQ(Read.Take(File) != nullptr, std::string_view(Case.Name) == "unchanged");
+  }
+}
+
+TEST(StartDocumentPrefetch, ATreeTakenDroppedOrRefusedLeavesNoneOfItsMemoryBehind) {
+  // A start document can be a hundred megabytes of text: once its tree is taken and freed, or
+  // nobody wants it, none of it may be kept for the rest of the run.
 #ifndef IW_ALLOCATION_COUNTS
   GTEST_SKIP() << "needs the sanitizer's allocation counts";
 #else
+  iwtest::TTempDir Dir;
+  const std::string File = Dir.File("big.xml"), Other = Dir.File("other.xml");
+  iwtest::WriteFile(File, "<map/>");
+  iwtest::WriteFile(Other, "<map/>");
   const std::string Text = "<map a=\"" + std::string(size_t(8) << 20, 'x') + "\"/>";
   const std::string Broken = Text.substr(0, Text.size() - 3);
   struct TCase {
     const char* Name;
-    std::function<void()> Run;
+    std::function<void(TStartDocumentPrefetch&)> Run;
   };
-  const TCase Cases[] = {{"taken",
-                          [&] {
-                            TXMLDocument Taken;
-                            ASSERT_TRUE(TakeXMLParsedAhead(Text, Taken));
-                          }},
-                         {"dropped", [] { DropXMLParsedAhead(); }},
-                         {"taken and freed aside",
-                          [&] {
-                            TXMLDocument Taken;
-                            ASSERT_TRUE(TakeXMLParsedAhead(Text, Taken));
-                            FreeXMLNodesAside(Taken.TakeChildren());
-                            DropXMLParsedAhead();
-                          }},
-                         {"another text asked for", [] {
-                            TXMLDocument Other;
-                            EXPECT_FALSE(TakeXMLParsedAhead("<map/>", Other));
-                            DropXMLParsedAhead();
+  const TCase Cases[] = {{"taken and freed", [&](TStartDocumentPrefetch& P) { ASSERT_NE(P.Take(File), nullptr); }},
+                         {"dropped", [](TStartDocumentPrefetch& P) { P.Drop(); }},
+                         {"another file asked for, then dropped", [&](TStartDocumentPrefetch& P) {
+                            EXPECT_EQ(P.Take(Other), nullptr);
+                            P.Drop();
                           }}};
   // Measured once: a text one case keeps would still be there in the next.
   const size_t Before = __sanitizer_get_current_allocated_bytes();
   const size_t Slack = size_t(1) << 20;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    ParseXMLAhead([&Text] { return Text; });
-    C.Run();
+    TStartDocumentPrefetch Prefetch(File, [&Text] { return Text; });
+    C.Run(Prefetch);
     EXPECT_LT(__sanitizer_get_current_allocated_bytes(), Before + Slack);
   }
-  ParseXMLAhead([&Broken] { return Broken; });
-  TXMLDocument None;
-  EXPECT_FALSE(TakeXMLParsedAhead(Broken, None)) << "the text does not parse";
-  EXPECT_LT(__sanitizer_get_current_allocated_bytes(), Before + Slack);
-  DropXMLParsedAhead();
+  {
+    TStartDocumentPrefetch Prefetch(File, [&Broken] { return Broken; });
+    EXPECT_EQ(Prefetch.Take(File), nullptr) << "the text does not parse";
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes(), Before + Slack);
+  }
 #endif
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MapDumps.h"
@@ -21,15 +22,14 @@
 #include "foundation/ClassEx.h"
 #include "foundation/Float2D.h"
 #include "foundation/HVStrUtils.h"
+#include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
-#include "foundation/XMLParseAhead.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
-#include "model/filers/MapReadAhead.h"
 #include "model/format/IwdxArchivers.h"
 #include "model/format/IwdxFormat.h"
 
@@ -220,9 +220,9 @@ void BuildRandomMap(TMindMap& Map, int Count, unsigned Seed) {
   Map.SetLoadState(TLoadState::lsNormal);
 }
 
-TEST_F(NativeFormat, ADocumentParsedAheadReadsWholeWhileItsTreeIsFreedAside) {
-  // More topics than the reader frees together, so that runs of the tree are freed on another
-  // thread while later topics are still read.
+TEST_F(NativeFormat, ADocumentParsedOnAnotherThreadReadsWholeWhileItsTreeIsFreed) {
+  // A large tree made on another thread, in that thread's heap, freed element by element as the
+  // topics take its place.
   constexpr int Count = 17000;
   std::string File =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ideaweave-mindmaps>\n"
@@ -232,9 +232,9 @@ TEST_F(NativeFormat, ADocumentParsedAheadReadsWholeWhileItsTreeIsFreedAside) {
     File += "<topic id=\"" + std::to_string(I) + "\" parent=\"" + std::to_string(I ? (I - 1) / 8 : -1) +
             "\" text=\"Topic " + std::to_string(I) + "\"/>\n";
   File += "</topics></mindmap></ideaweave-mindmaps>\n";
-  ParseXMLAhead([&File] { return File; });
-  Read(File);
-  DropXMLParsedAhead();
+  TXMLDocument Tree;
+  std::thread([&] { TXMLFiler::LoadFromString(File, Tree); }).join();
+  Map.LoadParsed(Tree, "", TFailureMode::fmRaise);
   ASSERT_EQ(Map.GetNodeCount(), Count);
   TMindMap Parsed;
   Parsed.LoadFromText(File, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
@@ -266,20 +266,19 @@ std::string TopicsWithSomeLeftToTheMainThread(int Count, bool Positions) {
   return File;
 }
 
-TEST_F(NativeFormat, AStartDocumentReadAheadOpensAsWhenReadOnTheMainThread) {
+TEST_F(NativeFormat, ADocumentParsedAheadOpensAsWhenReadFromItsText) {
   const std::string Complete = LoadTextFile(iwtest::FixturePath("maps/complete.xml"));
   for (const std::string& File :
        {Complete, TopicsWithSomeLeftToTheMainThread(400, true), TopicsWithSomeLeftToTheMainThread(400, false)}) {
     TMindMap Expected;
     Expected.LoadFromText(File, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
-    ParseXMLAhead([&File] { return File; });
-    StartMapReadAhead();
-    std::unique_ptr<TMapReadAhead> Ahead = TakeMapReadAhead(File);
-    ASSERT_TRUE(Ahead);
-    SetMapReadAhead(std::move(Ahead));
-    Read(File);
-    EXPECT_FALSE(TakeMapReadAhead(File)) << "the map took what was read ahead";
-    DropXMLParsedAhead();
+    // A map of its own, as the window's new map is: nothing of the document before stays.
+    TMindMap Map;
+    const auto Write = [&Map] { return TIwdxMindMapWriter(Map).WriteMap(TMapScope::msWholeMap); };
+    TXMLDocument Parsed;
+    TXMLFiler::LoadFromString(File, Parsed);
+    Map.LoadParsed(Parsed, "", TFailureMode::fmRaise);
+    EXPECT_EQ(Parsed.GetDocumentElement(), nullptr) << "the map took the tree";
     EXPECT_TRUE(Map.IsLoaded());
     EXPECT_FALSE(Map.IsModified());
     EXPECT_EQ(Map.GetDocumentInfo().GuidRead, Expected.GetDocumentInfo().GuidRead);
@@ -295,28 +294,37 @@ TEST_F(NativeFormat, AStartDocumentReadAheadOpensAsWhenReadOnTheMainThread) {
     Map.GetMainCentralTheme()->SetText("Changed", tfPlain);
     Map.Undo();
     EXPECT_EQ(Write(), Before);
-    Map.Close();
   }
 }
 
-TEST_F(NativeFormat, AMapReadAheadIsLeftAloneByAnotherTextAndFailsLikeTheRead) {
-  const std::string Ahead = TopicsWithSomeLeftToTheMainThread(20, true);
-  ParseXMLAhead([&Ahead] { return Ahead; });
-  StartMapReadAhead();
-  const std::string Other = TopicsWithSomeLeftToTheMainThread(7, false);
-  Read(Other);
-  EXPECT_EQ(Map.GetNodeCount(), 7);
-  EXPECT_TRUE(TakeMapReadAhead(Ahead)) << "kept for the map that opens its own text";
-  DropMapReadAhead();
-  DropXMLParsedAhead();
-  // A document that fails its first checks is not read ahead: the read of its text fails as ever.
+// A damaged document parsed ahead fails as the read of its text does, and leaves the map closed.
+TEST_F(NativeFormat, ADamagedDocumentParsedAheadFailsLikeTheReadOfItsText) {
+  const std::string Sound = TopicsWithSomeLeftToTheMainThread(7, false);
   const std::string NotAMap = "<?xml version=\"1.0\"?><other/>";
-  ParseXMLAhead([&NotAMap] { return NotAMap; });
-  StartMapReadAhead();
-  EXPECT_FALSE(TakeMapReadAhead(NotAMap));
-  EXPECT_THROW(Read(NotAMap), EMapFormatError);
-  DropMapReadAhead();
-  DropXMLParsedAhead();
+  const std::string NoDocType =
+      "<?xml version=\"1.0\"?><ideaweave-mindmaps doc-version=\"3\"><mindmap/>"
+      "</ideaweave-mindmaps>";
+  for (const std::string& Damaged : {NotAMap, NoDocType}) {
+    SCOPED_TRACE(Damaged);
+    Read(Sound);
+    std::string Message;
+    try {
+      Read(Damaged);
+    } catch (const Exception& E) {
+      Message = E.Message;
+    }
+    Read(Sound);
+    TXMLDocument Parsed;
+    TXMLFiler::LoadFromString(Damaged, Parsed);
+    try {
+      Map.LoadParsed(Parsed, "", TFailureMode::fmRaise);
+      ADD_FAILURE() << "read";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message, Message);
+    }
+    EXPECT_FALSE(Map.IsLoaded());
+    EXPECT_EQ(Map.GetNodeCount(), 0) << "no half-read document";
+  }
 }
 
 TEST_F(NativeFormat, ReadWriteReadKeepsARandomMapOfAThousandTopics) {
@@ -388,12 +396,12 @@ TEST_F(NativeFormat, ADocumentWhoseTextIsCutIsMarkedAsItIsRead) {
   for (const bool Ahead : {false, true}) {
     SCOPED_TRACE(Ahead);
     if (Ahead) {
-      ParseXMLAhead([&Cut] { return Cut; });
-      StartMapReadAhead();
+      TXMLDocument Parsed;
+      TXMLFiler::LoadFromString(Cut, Parsed);
+      Map.LoadParsed(Parsed, "", TFailureMode::fmRaise);
+    } else {
+      Read(Cut);
     }
-    Read(Cut);
-    DropXMLParsedAhead();
-    DropMapReadAhead();
     EXPECT_TRUE(Map.GetDocumentInfo().ContentCut);
     EXPECT_EQ(Map.GetNode(0)->GetText().size(), MaxTopicTextBytes);
     EXPECT_TRUE(Notices.Items.empty());

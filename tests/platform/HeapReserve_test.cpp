@@ -1,4 +1,4 @@
-// Faulting in a heap's pages on threads of their own.
+// The heap's reserve, and faulting in a heap's pages on threads of their own.
 #include "platform/HeapReserve.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -53,7 +55,7 @@ TEST(HeapPrefault, TouchedPagesKeepWhatOtherThreadsWriteMeanwhile) {
   const size_t Small = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   // The first half is written while the threads fault the whole range in: the bytes share their
   // words with the ones the threads touch.
-  PrefaultPages(Begin, Begin + Size, true);
+  PrefaultPages(Begin, Begin + Size);
   for (size_t Offset = 0; Offset < Size / 2; Offset += Small) {
     Begin[Offset] = 'a';
     Begin[Offset + 1] = 'b';
@@ -75,9 +77,32 @@ TEST(HeapPrefault, PagesGivenBackBeforeTheirTurnAreSkipped) {
   char* const Begin = Range.Begin;
   ASSERT_NE(Begin, nullptr);
   ASSERT_EQ(mprotect(Begin, Size, PROT_NONE), 0);
-  PrefaultPages(Begin, Begin + Size, false);
+  PrefaultPages(Begin, Begin + Size);
   JoinHeapPrefault(true);
   EXPECT_EQ(ResidentPages(Begin, Size), 0u);
+}
+
+// The start of main: whatever the heap made of the reserve (none under the sanitizer's allocator
+// or another C library), blocks of every size keep what is written to them while the reserve's
+// pages are faulted in.
+TEST(HeapReserve, BlocksOfEverySizeKeepTheirBytesWhileTheReserveIsFaultedIn) {
+  ReserveHugePageHeap();
+  ReserveHugePageHeap();
+  PrefaultHeapReserve(size_t(16) << 20);
+  std::vector<std::pair<unsigned char*, size_t>> Blocks;
+  for (size_t Bytes : {size_t(24), size_t(4096), size_t(200) << 10, size_t(3) << 20, size_t(40) << 20}) {
+    auto* Block = static_cast<unsigned char*>(std::malloc(Bytes));
+    ASSERT_NE(Block, nullptr);
+    std::memset(Block, static_cast<int>(Bytes % 251), Bytes);
+    Blocks.emplace_back(Block, Bytes);
+  }
+  JoinHeapPrefault(true);
+  for (auto [Block, Bytes] : Blocks) {
+    size_t Changed = 0;
+    for (size_t I = 0; I < Bytes; ++I) Changed += Block[I] != static_cast<unsigned char>(Bytes % 251);
+    EXPECT_EQ(Changed, 0u) << Bytes;
+    std::free(Block);
+  }
 }
 
 }  // namespace

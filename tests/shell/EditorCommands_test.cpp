@@ -537,7 +537,7 @@ class TNewDocumentApp : public TIdeaweaveApp {
   void CloseAllDocuments() override {}
   bool OpenDocumentWithDialog(const std::string&) override { return false; }
   void OpenDocument(TMindMapProvider*, const std::string&, const std::string&) override {}
-  bool Run(TV1Conversion, const std::vector<std::string>&) override { return false; }
+  bool Run(TV1Conversion, const std::vector<std::string>&, TStartDocumentPrefetch*) override { return false; }
   bool NewDocumentFromTemplate(const std::string& Folder) override {
     Folders.push_back(Folder);
     return true;

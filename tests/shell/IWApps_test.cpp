@@ -41,7 +41,7 @@ class TTestApp : public iw::TIdeaweaveApp {
   void CloseAllDocuments() override {}
   bool OpenDocumentWithDialog(const std::string&) override { return false; }
   void OpenDocument(iw::TMindMapProvider*, const std::string&, const std::string&) override {}
-  bool Run(iw::TV1Conversion, const std::vector<std::string>&) override { return true; }
+  bool Run(iw::TV1Conversion, const std::vector<std::string>&, iw::TStartDocumentPrefetch*) override { return true; }
   void ApplyShortcuts() override { ++Applied; }
 
   std::vector<std::vector<std::string>> Opened;

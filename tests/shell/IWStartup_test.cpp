@@ -17,8 +17,8 @@
 #include "foundation/ColorSelectors.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "foundation/UIStyleControllers.h"
-#include "foundation/XMLParseAhead.h"
 #include "model/basics/MarkDownParsers.h"
 #include "model/basics/ModelServices.h"
 #include "model/document/IWMindMaps.h"
@@ -28,10 +28,12 @@
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/PangoStyleData.h"
 #include "platform/Instances.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "shell/FirstRunQuestions.h"
 #include "shell/IWSettingsStore.h"
+#include "shell/PrevInst.h"
 #include "storage/ExternalStorages.h"
 #include "storage/ThumbnailManagers.h"
 #include "styles/StylePresets.h"
@@ -49,7 +51,7 @@ class TQuietApp : public iw::TIdeaweaveApp {
   void CloseAllDocuments() override {}
   bool OpenDocumentWithDialog(const std::string&) override { return false; }
   void OpenDocument(iw::TMindMapProvider*, const std::string&, const std::string&) override {}
-  bool Run(iw::TV1Conversion, const std::vector<std::string>&) override {
+  bool Run(iw::TV1Conversion, const std::vector<std::string>&, iw::TStartDocumentPrefetch*) override {
     iw::MarkDownProperties().SetMarkDownFilteringEnabled(false);
     return RunAnswer;
   }
@@ -149,9 +151,10 @@ TEST_F(Startup, WhenTheHandOverFailsTheDocumentsOpenInANewInstance) {
     struct TOpeningApp : TQuietApp {
       using TQuietApp::TQuietApp;
       std::vector<std::string>* Opened = nullptr;
-      bool Run(iw::TV1Conversion C, const std::vector<std::string>& Documents) override {
+      bool Run(iw::TV1Conversion C, const std::vector<std::string>& Documents,
+               iw::TStartDocumentPrefetch* Prefetch) override {
         *Opened = Documents;
-        return TQuietApp::Run(C, Documents);
+        return TQuietApp::Run(C, Documents, Prefetch);
       }
     };
     auto App = std::make_unique<TOpeningApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
@@ -170,9 +173,10 @@ TEST_F(Startup, WhenTheHandOverFailsTheDocumentsOpenInANewInstance) {
 // A big first document, read ahead from the top of main, has the threads that measure its texts
 // started while the window comes up.
 TEST_F(Startup, ABigFirstDocumentStartsTheTextMeasureThreadsEarly) {
-  iw::ParseXMLAhead([] { return std::string(size_t{1} << 20, ' '); });
+  auto Prefetch = std::make_unique<iw::TStartDocumentPrefetch>(Home.File("big.iwdx"),
+                                                               [] { return std::string(size_t{1} << 20, ' '); });
   // In the program the toolkit's start gives the worker ample time to read the document.
-  while (iw::XMLTextAheadBytes() == 0) std::this_thread::yield();
+  while (Prefetch->TextBytes() == 0) std::this_thread::yield();
   bool Started = false;
   Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
     Started = iw::TextMeasureWorkersStarted();
@@ -180,10 +184,48 @@ TEST_F(Startup, ABigFirstDocumentStartsTheTextMeasureThreadsEarly) {
   };
   {
     iw::TProgramStartup Program(Hooks);
-    EXPECT_EQ(Program.Run({}), 1);
+    EXPECT_EQ(Program.Run({}, std::move(Prefetch)), 1);
   }
-  iw::DropXMLParsedAhead();
   EXPECT_TRUE(Started);
+}
+
+// A start that finds the program running hands its document over: the running instance reads it,
+// and what this start read ahead goes once it is handed over, with nothing of the services made.
+TEST_F(Startup, AStartThatHandsItsDocumentOverDropsWhatItReadAhead) {
+  const std::string Folder = iw::InstanceFolder(Home.File("run"), iw::InstancesName);
+  auto Lock = iw::TInstanceLock::TryAcquire(Folder);
+  ASSERT_TRUE(Lock);
+  // The running instance's side of the hand-over.
+  iw::TIdeaweaveAppStub Stub;
+  std::vector<std::string> Opened;
+  Stub.OnOpenDocuments = [&](const std::string& FileName) {
+    for (const std::string& Path : iw::TakeParamsFile(Home.File("share") + "/", FileName)) Opened.push_back(Path);
+  };
+  iw::TInstanceServer Running(
+      Folder + "/" + std::string(iw::AppRemoteName), [](std::string_view) { return 1; },
+      [&](std::string Text) { Stub.Receive(Text); });
+  const std::string Document = Home.File("a.iwdx");
+  iwtest::WriteFile(Document, "<map/>");
+  auto Token = std::make_shared<int>(0);
+  const std::weak_ptr<int> ReadAhead = Token;
+  auto Prefetch = std::make_unique<iw::TStartDocumentPrefetch>(
+      Document, [Token = std::move(Token)] { return std::string("<map/>"); });
+  bool Made = false;
+  Hooks.CreateApp = [&](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+    Made = true;
+    return nullptr;
+  };
+  iw::TProgramStartup Program(Hooks);
+  EXPECT_EQ(Program.Run({Document}, std::move(Prefetch)), 0) << ErrorText;
+  EXPECT_TRUE(ReadAhead.expired()) << "the start still holds what it read ahead";
+  EXPECT_FALSE(Made);
+  EXPECT_FALSE(iw::GraphicsLibrariesStarted());
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Opened.empty() && std::chrono::steady_clock::now() < End) {
+    iw::ProcessPendingCalls();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(Opened, std::vector<std::string>{Document}) << "the running instance opens the document";
 }
 
 // The first fonts load on a thread of their own from the start-up's making, and the services

@@ -8,18 +8,20 @@
 #include <gtkmm/window.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
-#include "model/filers/MapReadAhead.h"
 #include "model/format/IwdxArchivers.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
@@ -259,6 +261,7 @@ std::vector<std::string> ShownErrors(const std::function<void()>& Open) {
 
 // The first start document is read and parsed on a worker thread from the start of the program: a
 // sound one opens as it always did, and a damaged one fails with the very message it always had.
+// A document changed after the worker read it opens as it is now, whatever the worker read.
 TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThread) {
   const std::string Sound = Home.File("Sound.iwdx");
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Sound);
@@ -271,40 +274,47 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
       {"NoMap.iwdx", ArchiveOf(Scratch, "<?xml version=\"1.0\"?><other/>")},
       {"Truncated.iwdx", Archive.substr(0, Archive.size() / 2)},
   };
+  // Read on the main thread (0), read ahead (1), and read ahead in another state: the file is
+  // written with Other's bytes once the worker has read it (2).
+  const auto Prefetch = [](int Ahead, const std::string& Path, const std::string& Bytes, const std::string& Other) {
+    if (!Ahead) return std::unique_ptr<iw::TStartDocumentPrefetch>();
+    if (Ahead == 2) iwtest::WriteFile(Path, Other);
+    auto Made = iw::PrefetchStartDocument({Path});
+    if (Ahead == 2) {
+      // Asking for another file waits for the worker and leaves its tree.
+      EXPECT_FALSE(Made->Take(Path + ".other"));
+      iwtest::WriteFile(Path, Bytes);
+    }
+    return Made;
+  };
   for (const auto& Case : Damaged) {
     SCOPED_TRACE(Case.Name);
     const std::string Path = Home.File(Case.Name);
     iwtest::WriteFile(Path, Case.Bytes);
-    // Read on the main thread, parsed ahead, and with its map read ahead as the start-up does once
-    // its services are made.
     std::vector<std::string> Errors[3];
     for (int Ahead : {0, 1, 2}) {
       iw::TMultiWindowApp& A = MakeApp();
-      std::optional<iw::TStartDocumentAhead> Worker;
-      if (Ahead) Worker.emplace(std::vector<std::string>{Path});
-      if (Ahead == 2) iw::StartMapReadAhead();
-      Errors[Ahead] = ShownErrors([&] { EXPECT_FALSE(A.OpenDocuments({Path})); });
+      std::unique_ptr<iw::TStartDocumentPrefetch> Worker = Prefetch(Ahead, Path, Case.Bytes, Archive);
+      Errors[Ahead] = ShownErrors([&] { EXPECT_FALSE(A.OpenDocuments({Path}, Worker.get())); });
       EXPECT_EQ(A.EditorWindows().Count(), 0);
-      iw::DropMapReadAhead();
     }
     ASSERT_EQ(Errors[0].size(), 1u);
     EXPECT_NE(Errors[0][0].find(Path), std::string::npos) << Errors[0][0];
     EXPECT_EQ(Errors[1], Errors[0]);
-    EXPECT_EQ(Errors[2], Errors[0]);
+    EXPECT_EQ(Errors[2], Errors[0]) << "the document as it was read ahead opened";
   }
 
+  const std::string Another = ArchiveOf(Scratch, iwtest::ReadFile(iwtest::FixturePath("maps/complete.xml")));
   std::string Written[3];
   for (int Ahead : {0, 1, 2}) {
     iw::TMultiWindowApp& A = MakeApp();
-    std::optional<iw::TStartDocumentAhead> Worker;
-    if (Ahead) Worker.emplace(std::vector<std::string>{Sound});
-    if (Ahead == 2) iw::StartMapReadAhead();
-    EXPECT_TRUE(ShownErrors([&] { ASSERT_TRUE(A.OpenDocuments({Sound})); }).empty());
+    std::unique_ptr<iw::TStartDocumentPrefetch> Worker = Prefetch(Ahead, Sound, Archive, Another);
+    EXPECT_TRUE(ShownErrors([&] { ASSERT_TRUE(A.OpenDocuments({Sound}, Worker.get())); }).empty());
     iw::TMindMap& Map = A.FirstEditorWindow()->EditorForm().Editor().MindMap();
     EXPECT_GT(Map.GetNodeCount(), 1);
     EXPECT_FALSE(Map.IsModified());
     Written[Ahead] = Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
-    if (Ahead == 2) EXPECT_FALSE(iw::TakeMapReadAhead(iwtest::ReadFile(Sound))) << "the window's map took it";
+    if (Worker) EXPECT_FALSE(Worker->Take(Sound)) << "the window's map took it or left it";
   }
   EXPECT_EQ(Written[1], Written[0]);
   EXPECT_EQ(Written[2], Written[0]);

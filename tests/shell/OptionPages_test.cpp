@@ -239,7 +239,7 @@ class TShortcutApp : public TIdeaweaveApp {
   void CloseAllDocuments() override {}
   bool OpenDocumentWithDialog(const std::string&) override { return false; }
   void OpenDocument(TMindMapProvider*, const std::string&, const std::string&) override {}
-  bool Run(TV1Conversion, const std::vector<std::string>&) override { return true; }
+  bool Run(TV1Conversion, const std::vector<std::string>&, TStartDocumentPrefetch*) override { return true; }
   void ApplyShortcuts() override { ++Applied; }
   void BuildShortcutActionLists() override {
     TIdeaweaveApp::BuildShortcutActionLists();

@@ -16,6 +16,7 @@
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/FeedbackCenters.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "foundation/gui/NotificationFrm.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
@@ -98,12 +99,12 @@ TEST(StartDocument, ADocumentWhoseTextWasCutOpensReadOnlyWithANoticeAndIsNeverWr
   std::string InitError;
   {
     // What main does: the document is read on a worker from the top of the program.
-    std::optional<iw::TStartDocumentAhead> Ahead;
-    Ahead.emplace(std::vector<std::string>{Document});
+    std::unique_ptr<iw::TStartDocumentPrefetch> Ahead = iw::PrefetchStartDocument({Document});
+    ASSERT_NE(Ahead, nullptr);
     iw::TStartupHooks Hooks = iw::ProgramStartupHooks();
     Hooks.ShowInitError = [&](const std::string& Text, const std::string&) { InitError = Text; };
     iw::TProgramStartup Startup(std::move(Hooks));
-    EXPECT_EQ(Startup.Run({Document}), 0) << InitError;
+    EXPECT_EQ(Startup.Run({Document}, std::move(Ahead)), 0) << InitError;
   }
   Watch.disconnect();
   iw::ReleaseInstance();

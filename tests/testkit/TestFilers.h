@@ -238,6 +238,10 @@ class TTestFilerFactory : public iw::TIWFilerFactory {
     if (It != FReaders.end()) return It->second.Create(Map, Text);
     return std::make_unique<TEmptyMapReader>(Map, Text);
   }
+  // The test format is no XML: nothing parsed ahead is one of its documents.
+  std::unique_ptr<iw::TIWMindMapReaderBase> CreateReader(iw::TMindMap&, iw::TXMLDocument&) override {
+    throw iw::Exception("The test format reads no parsed documents");
+  }
   std::unique_ptr<iw::TIWMindMapWriterBase> CreateWriter(const iw::TMindMap& Map,
                                                          iw::TMindMapFormatKind Kind) override {
     auto It = FWriters.find(Kind);

@@ -24,27 +24,7 @@ std::unique_ptr<TIWFilerFactory>& FactorySlot() {
   return Factory;
 }
 
-std::unique_ptr<TMapReadAhead>& ReadAheadSlot() {
-  AssertMainThread();
-  static std::unique_ptr<TMapReadAhead> Ahead;
-  return Ahead;
-}
-
 }  // namespace
-
-void SetMapReadAhead(std::unique_ptr<TMapReadAhead> Ahead) {
-  ReadAheadSlot() = std::move(Ahead);
-}
-
-std::unique_ptr<TMapReadAhead> TakeMapReadAhead(std::string_view Text) {
-  std::unique_ptr<TMapReadAhead>& Slot = ReadAheadSlot();
-  if (!Slot || !Slot->IsReadOf(Text)) return nullptr;
-  return std::move(Slot);
-}
-
-void DropMapReadAhead() noexcept {
-  ReadAheadSlot().reset();
-}
 
 TIWFilerFactory* FilerFactory() noexcept {
   return FactorySlot().get();
@@ -88,10 +68,7 @@ void TIWMindMapReaderBase::Read() {
 }
 
 void TIWMindMapReaderBase::EndRead() {
-  FinishRead(FMap);
-}
-
-void TIWMindMapReaderBase::FinishRead(TMindMap& Map) {
+  TMindMap& Map = FMap;
   Map.RebuildCentralThemes();
   Map.RemoveDanglingCrossLinks();
   if (TStyleSheet* Sheet = Map.GetStyleSheet()) Sheet->ApplyTo(Map);
@@ -113,7 +90,7 @@ void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TP
 TMindMapNode* TIWMindMapReaderBase::CreateTopic() {
   // Readers that cannot count ahead stop here.
   CheckReadElementCounts(static_cast<size_t>(FMap.GetNodeCount()) + 1, 0);
-  return FMap.CreateLoadingNode(FLoadingStyleData);
+  return FMap.CreateLoadingNode();
 }
 
 TCrossLink* TIWMindMapReaderBase::CreateCrossLink() {

@@ -15,9 +15,8 @@ namespace iw {
 class TCrossLink;
 class TMindMap;
 class TMindMapNode;
-class TMindNodeStyleData;
-class TNamedPngSurfaceCache;
 class TNodeGroup;
+class TXMLDocument;
 
 // Format kinds: 0 and 1 the native document, 2 PDF, 3 PNG, 4 SVG, 5 HTML outline, 6 plain-text
 // outline, 7 OPML, 8 FreeMind, 9 iThoughts; 10 (mfkNone) and above name no format.
@@ -97,15 +96,9 @@ class TIWMindMapReaderBase : public TIWMindMapFilerBase {
   // lsReadingSelection, then the selection is to be shown; the load state returns to normal also
   // when the reader raises.
   static void ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement);
-  // The epilogue of a read (EndRead) on Map, which holds a document read by a reader of another map.
-  static void FinishRead(TMindMap& Map);
-  // The topics this reader makes start with Data as their style data (see TMindMapNode): a reader
-  // that works away from the main thread is given it there.
-  void SetLoadingStyleData(TMindNodeStyleData* Data) noexcept { FLoadingStyleData = Data; }
 
  protected:
   TMindMap& FMap;
-  TMindNodeStyleData* FLoadingStyleData = nullptr;
 
   // The epilogue of a read: central themes, dangling links, style sheet, selection, visibility,
   // layout kinds, layout.
@@ -184,32 +177,12 @@ class TIWFilerFactory {
   // A reader of Text in Kind; empty text gives a reader that reads nothing.
   virtual std::unique_ptr<TIWMindMapReaderBase> CreateReader(TMindMap& Map, std::string_view Text,
                                                              TMindMapFormatKind Kind) = 0;
+  // A reader of a native document parsed already, whose tree it takes.
+  virtual std::unique_ptr<TIWMindMapReaderBase> CreateReader(TMindMap& Map, TXMLDocument& Parsed) = 0;
   virtual std::unique_ptr<TIWMindMapWriterBase> CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) = 0;
   virtual void RegisterReader(TIWMindMapReaderClass ReaderClass, TMindMapFormatKind Kind) = 0;
   virtual void RegisterWriter(TIWMindMapWriterClass WriterClass, TMindMapFormatKind Kind) = 0;
 };
-
-// The first start document, read on a worker thread while the program starts (model/filers
-// makes it): the map that then opens the same text takes the document read instead of reading it.
-class TMapReadAhead {
- public:
-  TMapReadAhead() = default;
-  TMapReadAhead(const TMapReadAhead&) = delete;
-  TMapReadAhead& operator=(const TMapReadAhead&) = delete;
-  virtual ~TMapReadAhead() = default;
-  // Whether it is the document of Text.
-  virtual bool IsReadOf(std::string_view Text) const = 0;
-  // Waits for the worker and reads what it left, with Images as the map's pictures: the map the
-  // document was read into, before the epilogue of the read, still in the read's bracket, which
-  // ends when this object goes. Raises what a read of the same text raises.
-  virtual TMindMap& Finish(TNamedPngSurfaceCache* Images) = 0;
-};
-// Makes Ahead the document read ahead, in place of one no map took.
-void SetMapReadAhead(std::unique_ptr<TMapReadAhead> Ahead);
-// The document read ahead when it is that of Text, taken once; nil otherwise.
-std::unique_ptr<TMapReadAhead> TakeMapReadAhead(std::string_view Text);
-// Drops a document read ahead that no map took (its worker is waited for).
-void DropMapReadAhead() noexcept;
 
 // The program-wide factory; nil until the native format installs one.
 TIWFilerFactory* FilerFactory() noexcept;

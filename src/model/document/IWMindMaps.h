@@ -52,12 +52,12 @@ class TMapStyleCommands;
 class TMapHitTests;
 class TMapSearch;
 class TMapSelection;
-class TMapReadAhead;
 class TMapSlides;
 class TMindNodeStyleData;
 class TLayoutOptions;
 class TNodeGroupStyle;
 class TImageSource;
+class TXMLDocument;
 enum TCheckboxMode : uint8_t;
 
 // ---- Module services
@@ -697,15 +697,14 @@ class TMindMap {
   // Text exchange through the program-wide filer factory. The native kind always writes the whole
   // document.
   std::string SaveToText(TMindMapFormatKind Kind, TMapScope Scope = TMapScope::msWholeMap) const;
-  // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own). A
-  // native text read ahead while the program started (TMapReadAhead) is taken instead of read.
+  // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own).
   void ReadFromText(std::string_view Text, TMindMapFormatKind Kind);
-  // For a map that a reader fills away from the main thread: it no longer hears of the style
-  // manager, which lives there. Such a map is a vessel whose document another map adopts.
-  void StopObservingStyleManager() noexcept;
   // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
   // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
   void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
+  // LoadFromText for a native document parsed already (one parsed ahead while the program
+  // started), whose tree the read takes.
+  void LoadParsed(TXMLDocument& Parsed, std::string_view Guid, TFailureMode Failure);
 
   // Undo. Every step is a snapshot of the whole document taken before the change.
   bool IsReadOnly() const;
@@ -820,6 +819,8 @@ class TMindMap {
   void MapStyleChanged();
   void StyleDefaultsChanged();
   void DispatchChanges(TMindMapChanges Flags);
+  // The open around Read, which fills the emptied map (LoadFromText, LoadParsed).
+  void Load(const std::function<void()>& Read, std::string_view Guid, TFailureMode Failure);
   // Tells the hierarchy listeners and settles the layout kinds the hierarchy implies.
   void NotifyHierarchyChanged();
   // Calls F for each listener of a snapshot of the list, skipping those removed meanwhile.
@@ -844,9 +845,6 @@ class TMindMap {
   void SwapDocument(TMindMap& Other);
   // SwapDocument's exchange of the documents alone: each element is bound to its new map.
   void ExchangeDocuments(TMindMap& Other);
-  // Takes the document of Ahead's map as a read of the same text into this map would have left
-  // it; raises what that read raises, before anything of this map changed.
-  void ReadAhead(TMapReadAhead& Ahead);
   void RestoreUndoState(TIWUndoState& State);
   // Puts the state's document in place of this one and gives the one it replaced, kept whole.
   TIWUndoSnapshot SwapUndoState(TIWUndoState& State);

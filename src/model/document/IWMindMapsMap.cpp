@@ -3,6 +3,7 @@
 #include "model/document/IWMindMaps.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <unordered_set>
 
@@ -487,14 +488,6 @@ std::string TMindMap::SaveToText(TMindMapFormatKind Kind, TMapScope Scope) const
 }
 
 void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
-  // The first start document was read while the program started; this map, still empty and with
-  // the style sheet every new map has, is where that read was meant to end.
-  if (Kind == TMindMapFormatKind::mfkNative && !FLoaded && FDoc.Nodes.empty() &&
-      FDoc.StyleSheet == StyleManager().GetDefaultStyleSheet())
-    if (std::unique_ptr<TMapReadAhead> Ahead = TakeMapReadAhead(Text)) {
-      ReadAhead(*Ahead);
-      return;
-    }
   // The reader is made before the map is emptied: a text it refuses outright costs nothing.
   std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFilerFactory().CreateReader(*this, Text, Kind);
   Clear();
@@ -503,34 +496,31 @@ void TMindMap::ReadFromText(std::string_view Text, TMindMapFormatKind Kind) {
   ReleaseUnusedSurfaces();
 }
 
-void TMindMap::StopObservingStyleManager() noexcept {
-  FStyleObserver.reset();
-}
-
-void TMindMap::ReadAhead(TMapReadAhead& Ahead) {
-  TMindMap& Read = Ahead.Finish(FImageCache);
-  Clear();
-  // The read's own bracket and epilogue, on this map.
-  TMapUpdate Update(*this);
-  TScopeExit AnnounceAll([this] { RequestChanges(mcAll); });
-  TLoadStateGuard Loading(*this, TLoadState::lsReadingDocument);
-  // The GUID to write belongs to this opening, as with every read; the rest is the document's.
-  std::string GuidToWrite = std::move(FDoc.Info.GuidToWrite);
-  ExchangeDocuments(Read);
-  FDoc.Info.GuidToWrite = std::move(GuidToWrite);
-  TIWMindMapReaderBase::FinishRead(*this);
-  ReleaseUnusedSurfaces();
-}
-
 void TMindMap::LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure,
                             TMindMapFormatKind Kind) {
+  Load([&] { ReadFromText(Text, Kind); }, Guid, Failure);
+}
+
+void TMindMap::LoadParsed(TXMLDocument& Parsed, std::string_view Guid, TFailureMode Failure) {
+  Load(
+      [&] {
+        std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFilerFactory().CreateReader(*this, Parsed);
+        Clear();
+        Reader->Read();
+        Reader.reset();
+        ReleaseUnusedSurfaces();
+      },
+      Guid, Failure);
+}
+
+void TMindMap::Load(const std::function<void()>& Read, std::string_view Guid, TFailureMode Failure) {
   try {
     try {
       TMapUpdate Update(*this);
       ResetHistory(Guid);
       // The document read now tells whether it had to be cut.
       FDoc.Info.ContentCut = false;
-      ReadFromText(Text, Kind);
+      Read();
       if (Guid.empty()) FDoc.Info.GuidToWrite = FDoc.Info.GuidRead;
       FLoaded = true;
       FModified = false;

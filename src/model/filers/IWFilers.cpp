@@ -245,6 +245,10 @@ std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateClipboardReader(TMind
   return nullptr;
 }
 
+std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map, TXMLDocument& Parsed) {
+  return std::make_unique<TIwdxMindMapReader>(Map, Parsed);
+}
+
 std::unique_ptr<TIWMindMapReaderBase> TFilerFactory::CreateReader(TMindMap& Map, std::string_view Text,
                                                                   TMindMapFormatKind Kind) {
   if (Kind == TMindMapFormatKind::mfkNative) {

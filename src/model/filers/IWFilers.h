@@ -62,12 +62,6 @@ bool IsV1Document(std::string_view Text);
 // TDocumentInfo::FromNewerVersion).
 std::string NewerDocumentVersionMessage();
 
-// How much of a heap to make ready ahead of reading a start-up document of Total topics, Read of
-// them made (see PrefaultHeapReserve and ReserveHugePagesForThread): less than the topics will take, and while
-// the parsed tree still holds most of its memory, not much more than it gives back as the read goes
-// on, so that the start-up's peak memory does not rise.
-size_t HeapAheadOfTopics(size_t Total, size_t Read) noexcept;
-
 // ---- The saved selection
 
 // Names the primary selected element in a way that survives writing the map and reading it back:
@@ -172,8 +166,6 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
   void ApplyReadParents(int First);
 
   TXMLDocument FDocument;
-  // FDocument was parsed ahead on a worker thread, in the worker's heap.
-  bool FTakenAhead = false;
   std::string FDiagramGuid;
 
  private:
@@ -189,21 +181,9 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   TIwdxMindMapReader(TMindMap& Map, std::string_view Text);
   TIwdxMindMapReader(TMindMap& Map, TXMLDocument& Parsed);
 
-  // Reads the whole document: the checks a document must pass before anything of it is made,
-  // ReadMapMeta, ReadMapTopics and ReadMapTail in turn.
+  // Reads the whole document: the checks a document must pass before anything of it is made, its
+  // "meta" element, the topics and what comes after them, in turn.
   void ReadMap() override;
-  // The checks alone, without messages (and so away from the main thread): the document's
-  // "mindmap" element, or nil when ReadMap refuses the document before it made anything.
-  const TXMLElement* CheckMapQuietly();
-  // What the document says of the whole map (its "meta" element), which uses the style manager.
-  void ReadMapMeta(const TXMLElement& MindMap);
-  // The topics. Reading on a worker thread (SetReadingOnWorker), it makes them all and reads those
-  // that touch no program-wide service; ReadMapTail reads the others on the main thread. They read
-  // the same before or after ReadMapMeta.
-  void ReadMapTopics(const TXMLElement& MindMap);
-  // What comes after the topics.
-  void ReadMapTail(const TXMLElement& MindMap);
-  void SetReadingOnWorker(bool Value) noexcept { FOnWorker = Value; }
   // Pastes the selection parcel on the clipboard: topics under the selected topic (or as central
   // themes), images into the selected topic, free texts into the selected topic or relation. A
   // clipboard without a parcel, or with a text that is not one, aborts silently.
@@ -243,9 +223,8 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   // Makes the topics of Parent's "topics" element, emptying each topic element once read.
   void ReadTopics(const TXMLElement& Parent);
   void ReadTopic(const TXMLElement& E, TMindMapNode& Topic);
-  // ReadTopic for a topic element with nothing but its ids, GUID, text and position; false, with
-  // Topic untouched, for any other.
-  bool ReadPlainTopic(const TXMLElement& E, TMindMapNode& Topic);
+  void ReadMapTopics(const TXMLElement& MindMap);
+  void ReadMapTail(const TXMLElement& MindMap);
   void ReadTopicLayout(const TXMLElement& E, TMindMapNode& Topic);
   void ReadTopicLink(const TXMLElement& E, TMindMapNode& Topic);
   void ReadEmbeddedImage(const TXMLElement& E, TMindMapNode& Topic);
@@ -273,11 +252,6 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   bool FTopicPlaced = false;
   // The map held no topic before the read.
   bool FWasEmpty = false;
-  bool FOnWorker = false;
-  // The topics made on a worker thread and left to the main thread, with their elements; the
-  // index of the first topic made by the read, whose parents are given once all are read.
-  std::vector<std::pair<TMindMapNode*, std::unique_ptr<TXMLElement>>> FLeftTopics;
-  int FFirstReadTopic = 0;
   bool FParcelGiven = false;
   TCustomImageStore* FParcelImages = nullptr;
   TSelectionParcel FParcel;
@@ -367,6 +341,7 @@ class TFilerFactory : public TIWFilerFactory {
   // Another kind: its registered reader; EFilerError when there is none.
   std::unique_ptr<TIWMindMapReaderBase> CreateReader(TMindMap& Map, std::string_view Text,
                                                      TMindMapFormatKind Kind) override;
+  std::unique_ptr<TIWMindMapReaderBase> CreateReader(TMindMap& Map, TXMLDocument& Parsed) override;
   // Kinds 0 and 1: the native writer. Another kind: its registered writer; EFilerError when there
   // is none, so that nothing is ever written in a format other than the one asked for.
   std::unique_ptr<TIWMindMapWriterBase> CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) override;

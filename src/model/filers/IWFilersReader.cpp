@@ -13,7 +13,6 @@
 #include "foundation/Localization.h"
 #include "foundation/ProtocolUtils.h"
 #include "foundation/XMLFilers.h"
-#include "foundation/XMLParseAhead.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
@@ -27,7 +26,6 @@
 #include "model/pictures/ImageSources.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/Clipboard.h"
-#include "platform/HeapReserve.h"
 
 namespace iw {
 
@@ -298,14 +296,11 @@ void CheckElementCounts(const TEl& MindMap) {
 // ---- TXMLMindMapReader
 
 TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, std::string_view Text) : TIWMindMapReaderBase(Map, Text) {
-  // A start document was parsed on a worker thread while the program started.
-  FTakenAhead = !Text.empty() && TakeXMLParsedAhead(Text, FDocument);
-  if (!Text.empty() && !FTakenAhead) TXMLFiler::LoadFromString(Text, FDocument);
+  if (!Text.empty()) TXMLFiler::LoadFromString(Text, FDocument);
 }
 
 TXMLMindMapReader::TXMLMindMapReader(TMindMap& Map, TXMLDocument& Parsed) : TIWMindMapReaderBase(Map, {}) {
   FDocument.Swap(Parsed);
-  FTakenAhead = true;
 }
 
 void TXMLMindMapReader::ResetReadIds(size_t Expected) {
@@ -402,34 +397,12 @@ const TXMLElement* TIwdxMindMapReader::ReadHeaderAndFindMap() {
   return Child(*Root, iwdx::MindMap);
 }
 
-const TXMLElement* TIwdxMindMapReader::CheckMapQuietly() {
-  const TEl* MindMap = ReadHeaderAndFindMap();
-  if (!MindMap) return nullptr;
-  const auto [Topics, Others] = CountReadElements(*MindMap);
-  return ReadElementCountsFit(Topics, Others) ? MindMap : nullptr;
-}
-
-void TIwdxMindMapReader::ReadMapMeta(const TXMLElement& MindMap) {
-  ReadMeta(MindMap);
-}
-
 void TIwdxMindMapReader::ReadMapTopics(const TXMLElement& MindMap) {
   FWasEmpty = FMap.GetNodeCount() == 0;
   ReadTopics(MindMap);
 }
 
 void TIwdxMindMapReader::ReadMapTail(const TXMLElement& MindMap) {
-  if (!FLeftTopics.empty()) {
-    std::vector<std::unique_ptr<TEl>> Read;
-    Read.reserve(FLeftTopics.size());
-    for (auto& [Topic, E] : FLeftTopics) {
-      ReadTopic(*E, *Topic);
-      Read.push_back(std::move(E));
-    }
-    FLeftTopics.clear();
-    FreeXMLNodesAside(std::move(Read));
-    ApplyReadParents(FFirstReadTopic);
-  }
   // Other programs may leave positions out; such a map is placed at its first layout instead of
   // piling every free-form topic up at the origin.
   if (FWasEmpty && !FSnapshotMode && !FTopicPlaced && FMap.GetNodeCount() > 0) FMap.MarkTopicsUnplaced();
@@ -526,19 +499,6 @@ TStyleSheet* TIwdxMindMapReader::ReadDocumentStyleSheet(const TXMLElement& MindM
   }
 }
 
-// What a topic read takes of the heap beyond what its element in the tree gives back (see
-// HeapAheadOfTopics).
-constexpr size_t TopicBytesBeyondElement = 700;
-
-size_t HeapAheadOfTopics(size_t Total, size_t Read) noexcept {
-  // A topic without notes or pictures takes about 1.2 kB of the heap as it is read (itself, its
-  // text, its entries in the map's lists) and 0.1 kB more for its first layout; its element in
-  // the tree gives back some 0.5 kB.
-  constexpr size_t AtFirst = 800;
-  constexpr size_t PerTopicRead = 500;
-  return Total * AtFirst + std::min(Read, Total) * PerTopicRead;
-}
-
 void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   TEl* Topics = Parent.ChildByName(iwdx::Topics);
   const size_t Total = Topics ? Topics->GetChildren().size() : 0;
@@ -546,64 +506,17 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   if (!Topics || Topics->Kind != TXMLNodeKind::xnkElement) return;
   const int First = FMap.GetNodeCount();
   // Each topic's element leaves the tree once its topic is made: a large document's elements are
-  // freed while the topics take their place, not only when the whole read ends. A tree parsed
-  // ahead is freed on a thread of its own, in runs, so that its memory goes back to the system.
-  constexpr size_t FreedTogether = 16384;
-  std::vector<std::unique_ptr<TEl>> Read;
-  FFirstReadTopic = First;
-  // A worker's heap grows in small steps, each a call to the kernel: made ready at once for what the
-  // topics take beyond the memory their freed elements give back, it takes their blocks from huge
-  // pages other threads fault in meanwhile.
-  if (FOnWorker) ReserveHugePagesForThread(Total * TopicBytesBeyondElement, false);
+  // freed while the topics take their place, not only when the whole read ends.
   for (std::unique_ptr<TEl>& E : Topics->TakeChildren()) {
     if (E->IsElement(iwdx::Topic)) {
       TMindMapNode* T = CreateTopic();
       RegisterReadTopic(T, ReadInt(*E, iwdx::Id, -1), ReadInt(*E, iwdx::Parent, -1));
-      if (!FOnWorker) {
-        ReadTopic(*E, *T);
-      } else if (!ReadPlainTopic(*E, *T)) {
-        FLeftTopics.emplace_back(T, std::move(E));
-        continue;
-      }
+      ReadTopic(*E, *T);
     }
-    // On the worker that parsed the tree (or on its heap), a freed element's memory takes the
-    // next topics.
-    if (!FTakenAhead || FOnWorker) {
-      E.reset();
-      continue;
-    }
-    Read.push_back(std::move(E));
-    if (Read.size() == FreedTogether) {
-      FreeXMLNodesAside(std::exchange(Read, {}));
-      // The heap's pages for the next topics, faulted in as the tree's memory goes back.
-      PrefaultHeapReserve(HeapAheadOfTopics(Total, static_cast<size_t>(FMap.GetNodeCount() - First)));
-    }
+    E.reset();
   }
-  if (!Read.empty()) FreeXMLNodesAside(std::move(Read));
-  if (FTakenAhead && !FOnWorker) PrefaultHeapReserve(HeapAheadOfTopics(Total, Total));
-  // Every topic is read before any is given its parent: the main thread gives them when it read
-  // those left to it.
-  if (FLeftTopics.empty()) ApplyReadParents(First);
-}
-
-bool TIwdxMindMapReader::ReadPlainTopic(const TXMLElement& E, TMindMapNode& T) {
-  if (FReadingSelection || !E.GetChildren().empty()) return false;
-  for (const auto& Attribute : E.Attributes) {
-    const std::string& Name = Attribute.Name;
-    if (!SameTextAscii(Name, iwdx::Id) && !SameTextAscii(Name, iwdx::Parent) && !SameTextAscii(Name, iwdx::Guid) &&
-        !SameTextAscii(Name, iwdx::Text) && !SameTextAscii(Name, iwdx::TextFormat) && !SameTextAscii(Name, iwdx::X) &&
-        !SameTextAscii(Name, iwdx::Y))
-      return false;
-  }
-  std::string Text = DecodeTopicText(AttrText(E, iwdx::Text), FDocVersion);
-  // A text over the limit is cut with a notice, which the main thread shows.
-  if (Text.size() > MaxTopicTextBytes) return false;
-  // What ReadTopic reads of such an element; the rest it reads leaves a new topic as it is.
-  T.SetGuid(ReadElementGuid(E));
-  T.SetText(Text, ReadTextFormat(E, tfMarkdown));
-  T.SetPosition({ReadNumber(E, iwdx::X, 0) * FPositionScale, ReadNumber(E, iwdx::Y, 0) * FPositionScale});
-  if (E.Attributes.Contains(iwdx::X) || E.Attributes.Contains(iwdx::Y)) FTopicPlaced = true;
-  return true;
+  // Every topic is read before any is given its parent.
+  ApplyReadParents(First);
 }
 
 void TIwdxMindMapReader::ReadTopic(const TXMLElement& E, TMindMapNode& T) {

@@ -19,6 +19,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "foundation/Timers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
@@ -153,12 +154,17 @@ void TMultiWindowApp::SaveState() {
 }
 
 bool TMultiWindowApp::OpenDocuments(const std::vector<std::string>& Paths) {
+  return OpenDocuments(Paths, nullptr);
+}
+
+bool TMultiWindowApp::OpenDocuments(const std::vector<std::string>& Paths, TStartDocumentPrefetch* Prefetch) {
   bool Opened = false;
-  for (const std::string& Path : ResolveDocuments(Paths)) Opened = TryOpenPath(Path) != nullptr || Opened;
+  for (const std::string& Path : ResolveDocuments(Paths)) Opened = TryOpenPath(Path, Prefetch) != nullptr || Opened;
   return Opened;
 }
 
-std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std::string& Path) {
+std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std::string& Path,
+                                                                      TStartDocumentPrefetch* Prefetch) {
   auto Window = std::make_unique<TIW2EditorWindow>();
   Window->OnClosed = [this](TIW2EditorWindow& Sender) { WindowClosed(Sender); };
   Window->EditorForm().Menus().OnFillRecentMenu = [this](Gtk::Menu& Menu) { FillRecentMenu(Menu); };
@@ -166,7 +172,7 @@ std::unique_ptr<TIW2EditorWindow> TMultiWindowApp::CreateEditorWindow(const std:
   WatchFirstMapPaint(Window->EditorForm().EditorControl());
   Window->EditorForm().KeepRecoveryIn(RecoveryStore());
   try {
-    Window->EditorForm().OpenDocument(*FFilesProvider, NormalDocumentPath(Path));
+    Window->EditorForm().OpenDocument(*FFilesProvider, NormalDocumentPath(Path), Prefetch);
   } catch (...) {
     HandleException(std::current_exception());
   }
@@ -183,12 +189,12 @@ TIW2EditorWindow& TMultiWindowApp::OpenPath(const std::string& Path) {
   throw EAbort();  // the editor reported the failure, naming the file
 }
 
-TIW2EditorWindow* TMultiWindowApp::TryOpenPath(const std::string& Path) {
+TIW2EditorWindow* TMultiWindowApp::TryOpenPath(const std::string& Path, TStartDocumentPrefetch* Prefetch) {
   // A new window opens where the window the user works in is.
   StoreActiveWindowState();
   TIW2EditorWindow* Window = FWindows.Find(Path);
   if (!Window) {
-    std::unique_ptr<TIW2EditorWindow> Made = CreateEditorWindow(Path);
+    std::unique_ptr<TIW2EditorWindow> Made = CreateEditorWindow(Path, Prefetch);
     if (!ShowsReadableDocument(Made->EditorForm())) return nullptr;
     Window = &FWindows.Add(std::move(Made));
   }
@@ -327,7 +333,8 @@ void TMultiWindowApp::BuildShortcutActionLists() {
   }
 }
 
-bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths, TV1Conversion Conversion) {
+bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths, TV1Conversion Conversion,
+                                         TStartDocumentPrefetch* Prefetch) {
   // A quit signal ends the dialog it finds open; the next one must not open in its place.
   const auto Going = [] { return !QuitSignalled(); };
   if (!Going()) return false;
@@ -337,7 +344,7 @@ bool TMultiWindowApp::OpenStartDocuments(const std::vector<std::string>& Paths, 
     if (CreateNew) return NewDocumentFromTemplate("");
     return OpenDocumentWithDialog("") || (Going() && NewDocumentFromTemplate(""));
   }
-  if (OpenDocuments(Paths)) return true;
+  if (OpenDocuments(Paths, Prefetch)) return true;
   if (!FRecentFiles.Items().empty() && TryOpenPath(FRecentFiles.Items().front())) return true;
   const std::string& Documents = Environment().DocumentsFolder;
   if (!Documents.empty()) {
@@ -411,13 +418,20 @@ TStorageMindMapEditor* TMultiWindowApp::OpenEditorOf(const std::string& Path) {
   return Window ? &Window->EditorForm().Editor() : nullptr;
 }
 
-bool TMultiWindowApp::Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) {
+bool TMultiWindowApp::Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments,
+                          TStartDocumentPrefetch* Prefetch) {
   BeginStart();
   // The maps the last run could not save come first; the documents of the command line open beside
   // them, and nothing else is opened in their place.
+  bool Opened = true;
   if (OfferRecoveredMaps()) {
-    if (!QuitSignalled()) OpenDocuments(StartDocuments);
-  } else if (!OpenStartDocuments(StartDocuments, Conversion)) {
+    if (!QuitSignalled()) OpenDocuments(StartDocuments, Prefetch);
+  } else {
+    Opened = OpenStartDocuments(StartDocuments, Conversion, Prefetch);
+  }
+  // The start documents are open: a tree read ahead that no open took is not needed.
+  if (Prefetch) Prefetch->Drop();
+  if (!Opened) {
     // No loop runs to show them in a window: the paths skipped are told in a message.
     ShowSkippedPaths();
     return false;

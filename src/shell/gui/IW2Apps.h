@@ -41,6 +41,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
   ~TMultiWindowApp() override;
 
   bool OpenDocuments(const std::vector<std::string>& Paths) override;
+  // OpenDocuments for the start documents: Prefetch goes to the open of the document it read.
+  bool OpenDocuments(const std::vector<std::string>& Paths, TStartDocumentPrefetch* Prefetch);
   void AutoSaveDocuments() override;
   void SaveModifiedDocuments() override;
   void CloseAllDocuments() override;
@@ -49,7 +51,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
   void SaveState() override;
   void ShowFavoritesWindow() override;
   void ShowDirectorySearchWindow() override;
-  bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) override;
+  bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments,
+           TStartDocumentPrefetch* Prefetch) override;
   void BringToFront() override;
   void ApplyShortcuts() override;
   // The copies come from the first editor window's actions.
@@ -60,7 +63,7 @@ class TMultiWindowApp : public TIdeaweaveApp {
   TIW2EditorWindow& OpenPath(const std::string& Path);
   // The same; nullptr when the document could not be opened (the error names the file, and no
   // empty window is left behind).
-  TIW2EditorWindow* TryOpenPath(const std::string& Path);
+  TIW2EditorWindow* TryOpenPath(const std::string& Path, TStartDocumentPrefetch* Prefetch = nullptr);
   TIW2EditorWindow* FindEditorWindow(const std::string& Path) const;
   // The active editor window keeps its bounds and state, so that the next window opens there.
   void StoreActiveWindowState();
@@ -82,7 +85,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
   // nothing opened. Right after a conversion of the first version's settings the command line is
   // left alone: the first version's maps are exported first, then a new map or the open dialog
   // follows as the user chose.
-  bool OpenStartDocuments(const std::vector<std::string>& Paths, TV1Conversion Conversion = TV1Conversion::vcNone);
+  bool OpenStartDocuments(const std::vector<std::string>& Paths, TV1Conversion Conversion = TV1Conversion::vcNone,
+                          TStartDocumentPrefetch* Prefetch = nullptr);
   // The export wizard of the first version's private store, proposing DefaultDirectory and keeping
   // the folder chosen there; true when the user chose to create a new map.
   bool ExportFormerStore();
@@ -110,7 +114,7 @@ class TMultiWindowApp : public TIdeaweaveApp {
   TStorageMindMapEditor* OpenEditorOf(const std::string& Path) override;
 
  private:
-  std::unique_ptr<TIW2EditorWindow> CreateEditorWindow(const std::string& Path);
+  std::unique_ptr<TIW2EditorWindow> CreateEditorWindow(const std::string& Path, TStartDocumentPrefetch* Prefetch);
   void WindowClosed(TIW2EditorWindow& Window);
   // When no window of the program is active any more, commits every document that is not being
   // edited in place.

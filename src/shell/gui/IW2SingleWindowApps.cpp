@@ -14,6 +14,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/FormStates.h"
 #include "foundation/Localization.h"
+#include "foundation/StartDocumentPrefetch.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/QuitRequests.h"
@@ -182,8 +183,12 @@ TStorageMindMapEditor* TSingleWindowApp::OpenEditorOf(const std::string& Path) {
   return OpenFile(Path) ? &FMainForm->EditorForm().Editor() : nullptr;
 }
 
-bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartDocuments) {
+bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartDocuments,
+                           TStartDocumentPrefetch* Prefetch) {
   BeginStart();
+  // The one window opens its start document through the explorer of its folder, without the tree
+  // read ahead: it goes before the window is built.
+  if (Prefetch) Prefetch->Drop();
   FMainForm = std::make_unique<TIdeaweave2MainForm>(LoadFolderProviders(), FFilesProvider);
   // The explorers, the search box and this object open documents in the one editor.
   TStorageMindMapEditor& Editor = FMainForm->EditorForm().Editor();

@@ -46,7 +46,8 @@ class TSingleWindowApp : public TIdeaweaveApp {
   void ShowDirectorySearchWindow() override;
   // Makes the main window, opens the first start document that opens, else the document open at
   // the last end, and runs the main loop until the main window closes.
-  bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments) override;
+  bool Run(TV1Conversion Conversion, const std::vector<std::string>& StartDocuments,
+           TStartDocumentPrefetch* Prefetch) override;
   void BringToFront() override;
   void ApplyShortcuts() override;
   void BuildShortcutActionLists() override;

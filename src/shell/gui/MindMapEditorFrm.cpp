@@ -405,8 +405,9 @@ void TMindMapEditorForm::WatchClipboard() {
 
 // ---- Document
 
-void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::string& Path) {
-  Editor().OpenDocument(&Provider, Path, "");
+void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::string& Path,
+                                      TStartDocumentPrefetch* Prefetch) {
+  Editor().OpenDocument(&Provider, Path, "", Prefetch);
   FCenterPending = FEditor->Canvas().get_allocated_width() <= 1;
   if (OnDocumentChanged) OnDocumentChanged(*this);
   ActionListUpdate();

@@ -40,6 +40,7 @@ class TDocumentOutput;
 class TEditorCommands;
 class TFeedbackItem;
 class TImageSizeObserver;
+class TStartDocumentPrefetch;
 class TMindMapEditorObserver;
 class TMindMapEditorWidget;
 class TMindMapProvider;
@@ -74,7 +75,7 @@ class TMindMapEditorForm : public TFormEx, public IFeedbackProgressDelegate, pub
 
   // Opens Path through Provider in the map control, committing the open document first. A file
   // that does not read is reported and shown empty and read-only; it is never written.
-  void OpenDocument(TMindMapProvider& Provider, const std::string& Path);
+  void OpenDocument(TMindMapProvider& Provider, const std::string& Path, TStartDocumentPrefetch* Prefetch = nullptr);
   // Writes a modified, writable document; true when it wrote. Errors are raised. While the close
   // query asks the user what to do about a failed save, nothing is written here (the window loses
   // the focus to the question, and a second failure would cover it with another error box).

@@ -1,0 +1,60 @@
+// The first document the program is started with, read and parsed on a worker thread while the
+// toolkit, the settings and the window come up. One object owns that work: main makes it, the
+// start-up owns it, and the first open of the document gets it as an argument and takes the tree.
+// The worker touches nothing but the file, the text and the tree it builds; nothing else sees them
+// until the open takes the tree whole. Whatever fails on the worker is left to the open, which
+// reads the file again and fails exactly as it would have without the worker.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/FileIdentity.h"
+#include "platform/WorkQueue.h"
+
+namespace iw {
+
+class TXMLDocument;
+
+class TStartDocumentPrefetch {
+ public:
+  // Starts the worker: Read answers the text of the file at Path (it runs on the worker and may
+  // raise, which leaves nothing to take). Without a thread to be had there is nothing to take.
+  TStartDocumentPrefetch(std::string Path, std::function<std::string()> Read);
+  // Waits for the worker.
+  ~TStartDocumentPrefetch();
+  TStartDocumentPrefetch(const TStartDocumentPrefetch&) = delete;
+  TStartDocumentPrefetch& operator=(const TStartDocumentPrefetch&) = delete;
+
+  const std::string& Path() const noexcept { return FPath; }
+  // The size of the text and the number of its elements (start tags), without waiting: 0 while the
+  // worker reads, and when the read failed. They tell the start-up how big the first document is.
+  size_t TextBytes() const noexcept { return FTextBytes; }
+  size_t Elements() const noexcept { return FElements; }
+  // Waits for the worker and gives its tree when the file at Path is the one it read, unchanged
+  // since (the same identity before, while and after it was read); nothing when it is another
+  // file or another state of it, when the read or the parse failed, and once the tree was taken.
+  std::unique_ptr<TXMLDocument> Take(const std::string& Path);
+  // Waits for the worker and frees what it made: for a start that opened something else.
+  void Drop() noexcept;
+
+ private:
+  void Work(const std::function<std::string()>& Read) noexcept;
+
+  const std::string FPath;
+  std::atomic<size_t> FTextBytes{0};
+  std::atomic<size_t> FElements{0};
+  std::mutex FLock;
+  // Set by the worker, under the lock.
+  std::optional<TFileIdentity> FIdentity;
+  std::unique_ptr<TXMLDocument> FDocument;
+  // Declared last: its task ends before the state it works on goes.
+  TSerialQueue FWorker;
+};
+
+}  // namespace iw
