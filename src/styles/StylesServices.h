@@ -1,0 +1,30 @@
+// The style editing layer's program-wide services, owned by one object per run
+// (platform/ServiceOwners.h).
+#pragma once
+
+#include <memory>
+
+#include "platform/ServiceOwners.h"
+
+namespace iw {
+
+class TStylePreviewCache;
+
+// Made in this order, freed in the reverse order.
+struct TStylesServices {
+  TStylesServices();
+  ~TStylesServices();
+  TStylesServices(const TStylesServices&) = delete;
+  TStylesServices& operator=(const TStylesServices&) = delete;
+
+  // The sheets' thumbnails (StylePreviewCache), made on first use and made again when the style
+  // manager they were drawn from is no longer the current one.
+  std::unique_ptr<TStylePreviewCache> PreviewCache;
+};
+
+using TStylesServiceOwner = TServiceOwner<TStylesServices>;
+
+// The services of the newest owner alive of this layer (or of the fallback, see TServiceOwner).
+TStylesServices& StylesServices();
+
+}  // namespace iw
