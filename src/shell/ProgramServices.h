@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/EditorServices.h"
+#include "exchange/ExchangeServices.h"
 #include "foundation/FoundationServices.h"
 #include "shell/ShellServices.h"
 #include "storage/StorageServices.h"
@@ -65,8 +66,10 @@ struct TProgramServices {
   std::unique_ptr<TTextMeasureKeeping> KeptTextMeasures;
   // The style manager's link to the user interface's appearance (stage 14).
   std::unique_ptr<TStyleAppearanceFollowing> StyleAppearance;
-  // The sheets' thumbnails, drawn with the style manager.
+  // The style presets and the sheets' thumbnails, drawn with the style manager.
   TStylesServiceOwner Styles;
+  // The converter and the export options.
+  TExchangeServiceOwner Exchange;
   // The spell checker (stage 15).
   TEditorServiceOwner Editor;
   // The settings and the update checks, the first to go.

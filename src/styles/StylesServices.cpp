@@ -1,6 +1,7 @@
 // The style editing layer's program-wide services.
 #include "styles/StylesServices.h"
 
+#include "styles/StylePresets.h"
 #include "styles/StylePreviewCaches.h"
 
 namespace iw {
