@@ -40,7 +40,7 @@ class TServiceOwner final : public TServices {
   static TServices& Services() {
     if (GCurrent) return *GCurrent;
     // Never freed: what it holds may have been made with services of owners that went before the
-    // process ends (a thumbnail drawn with a test's style manager).
+    // process ends (style previews drawn with a test's style manager).
     static TNeverFreed Fallback;
     return Fallback.Services;
   }
