@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "exchange/ExchangeServices.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HVStrUtils.h"
@@ -260,8 +261,9 @@ void TCalendarExporter::Export(TMindMap& Map, std::string_view Title) {
 
 TCalendarExporter& CalendarExporter() {
   AssertMainThread();
-  static TCalendarExporter Exporter;
-  return Exporter;
+  std::unique_ptr<TCalendarExporter>& Exporter = ExchangeServices().CalendarExporter;
+  if (!Exporter) Exporter = std::make_unique<TCalendarExporter>();
+  return *Exporter;
 }
 
 }  // namespace iw

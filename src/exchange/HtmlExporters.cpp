@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "exchange/ExchangeServices.h"
 #include "exchange/IWMindMapConverters.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HVStrUtils.h"
@@ -214,8 +215,9 @@ const TPropTable& THtmlExportOptions::PublishedProps() const {
 
 THtmlExportOptions& HtmlExportOptions() {
   AssertMainThread();
-  static THtmlExportOptions Options;
-  return Options;
+  std::unique_ptr<THtmlExportOptions>& Options = ExchangeServices().HtmlExportOptions;
+  if (!Options) Options = std::make_unique<THtmlExportOptions>();
+  return *Options;
 }
 
 // ---- Names and texts

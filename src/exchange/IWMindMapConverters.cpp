@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "exchange/ExchangeServices.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
@@ -300,8 +301,7 @@ void TMindMapConverter::ShowExportCompleted(const std::string& FileName) {
 namespace {
 
 std::unique_ptr<TMindMapConverter>& ConverterInstance() {
-  static std::unique_ptr<TMindMapConverter> Instance;
-  return Instance;
+  return ExchangeServices().Converter;
 }
 
 }  // namespace

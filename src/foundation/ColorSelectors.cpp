@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "foundation/ClassEx.h"
+#include "foundation/FoundationServices.h"
 #include "foundation/Localization.h"
 #include "platform/ProgramHooks.h"
 
@@ -63,8 +64,7 @@ void TColorSelectorState::DialogClosed(std::optional<TColor> Picked) {
 namespace {
 
 std::shared_ptr<IStringList>& CustomColorsHolder() {
-  static std::shared_ptr<IStringList> List;
-  return List;
+  return FoundationServices().CustomColors;
 }
 
 std::optional<TColor> ParseHexColor(std::string_view S) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/FileUtil.h"
+#include "foundation/FoundationServices.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
@@ -41,8 +42,7 @@ void ForceFolder(const std::string& Path) {
 
 std::unique_ptr<TIW2AppPaths>& GlobalPaths() {
   AssertMainThread();
-  static std::unique_ptr<TIW2AppPaths> Paths;
-  return Paths;
+  return FoundationServices().AppPaths;
 }
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "shell/ShellServices.h"
 
 namespace iw {
 
@@ -49,8 +50,7 @@ class TConfigSection : public ISettingsSection {
 };
 
 std::unique_ptr<TIWSettingsStorer>& SettingsStorerHolder() {
-  static std::unique_ptr<TIWSettingsStorer> Holder;
-  return Holder;
+  return ShellServices().SettingsStorer;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "platform/Screen.h"
 #include "shell/DisplayFreeHooks.h"
 #include "shell/IWSettingsStore.h"
+#include "shell/ProgramServices.h"
 #include "shell/UpdateChecks.h"
 #include "storage/ExternalStorages.h"
 #include "storage/ThumbnailManagers.h"
@@ -75,7 +76,8 @@ TAppForm ChooseAppForm(TV1Conversion Conversion, bool SingleWindowApp) noexcept 
                                                                       : TAppForm::afSingleWindow;
 }
 
-TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks)) {
+TProgramStartup::TProgramStartup(TStartupHooks Hooks)
+    : FHooks(std::move(Hooks)), FServices(std::make_unique<TProgramServices>()) {
   FRoot = GetSettingsRegistryKey(2);
   // Loading fonts is the first main-thread text's largest cost; made here, it overlaps the
   // platform's start and the stages before the services.
@@ -86,21 +88,13 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks) : FHooks(std::move(Hooks))
 }
 
 TProgramStartup::~TProgramStartup() {
-  // A check still running ends here, before the services it reports to.
-  SetUpdateCheckerClass(nullptr);
-  FreeUpdatesCheckOptions();
+  // The colour dialogs stop extending the settings' custom colours before the settings go.
   SetCustomColorList(nullptr);
-  FreeSettingsStorer();
-  FSpellChecker.reset();
-  if (FAppearanceLink) StyleManager().StopObservingUIAppearance();
-  FAppearanceLink.reset();
-  KeepTextMeasuresIn({}, 0);
-  FServices.reset();
-  FreeAppPaths();
   RemoveDisplayFreeHooks();
   TranslationManager().SetSettingStore(nullptr);
-  if (FOwnsThumbnailCache) FreeThumbnailCache();
-  FImages.reset();
+  // The services go in the reverse order of their making (the members of TProgramServices), then
+  // the graphics libraries they drew with.
+  FServices.reset();
   if (FGraphicsStarted) EndGraphicsLibraries();
 }
 
@@ -109,7 +103,7 @@ void TProgramStartup::InitializeServices() {
   if (FFirstFonts) FFirstFonts->Adopt();
   StartGraphicsLibraries();
   FGraphicsStarted = true;
-  FImages = std::make_unique<TIWImagesDM>();
+  FServices->Foundation.Images = std::make_unique<TIWImagesDM>();
   // The chosen language is kept in the settings registry, read below and written with the settings.
   TranslationManager().SetSettingStore(std::make_shared<TRegistryLanguageSettingStore>());
   if (FHooks.SelectLanguageAndAppearance) FHooks.SelectLanguageAndAppearance(FRoot);
@@ -127,17 +121,15 @@ void TProgramStartup::InitializeServices() {
   LoadNotePreserveWhitespace(FRoot);
 
   Stage(6);
-  if (!ThumbnailCache()) {
-    MakeThumbnailCache(ScreenPixelsPerInch());
-    FOwnsThumbnailCache = true;
-  }
+  MakeThumbnailCache(ScreenPixelsPerInch());
   TIW2AppPaths& Paths = MakeAppPaths();
   Paths.ForceFolders();
-  FServices = std::make_unique<TModelServiceOwner>(
+  FServices->Model = std::make_unique<TModelServiceOwner>(
       TModelServiceOwner::TOptions{.StyleDataFactory = CreatePangoStyleData, .Paths = &Paths});
   // A map opened again finds its texts' measures from the last run.
   FFontStampWork.Wait();
-  KeepTextMeasuresIn(GetUserCacheDir() + "/HalvornTools/Ideaweave/TextMeasures", FFontStamp);
+  FServices->KeptTextMeasures =
+      std::make_unique<TTextMeasureKeeping>(GetUserCacheDir() + "/HalvornTools/Ideaweave/TextMeasures", FFontStamp);
   // For a big first document, the threads that measure its texts start and load their fonts while
   // the window comes up, unless the measures kept from the last run are nearly as many as its
   // elements (a document opened again, as a rule; a few elements are not topics): then they would
@@ -186,11 +178,11 @@ void TProgramStartup::InitializeServices() {
 
   Stage(14);
   UIStyleController().Initialize(FRoot);
-  FAppearanceLink = std::make_unique<TStyleAppearanceLink>(*FImages);
-  StyleManager().ObserveUIAppearance(*FAppearanceLink);
+  FServices->StyleAppearance = std::make_unique<TStyleAppearanceFollowing>(
+      std::make_unique<TStyleAppearanceLink>(*FServices->Foundation.Images));
 
   Stage(15);
-  FSpellChecker = std::make_unique<TIWSpellChecker>(SpellCheckerConfigFor(Paths));
+  FServices->Editor.SpellChecker = std::make_unique<TIWSpellChecker>(SpellCheckerConfigFor(Paths));
 
   Stage(16);
   if (FHooks.InstallSettings) FHooks.InstallSettings();

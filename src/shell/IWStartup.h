@@ -18,11 +18,7 @@
 
 namespace iw {
 
-class TIWImagesDM;
-class TIWSpellChecker;
-class TModelServiceOwner;
-class TStyleAppearanceLink;
-class TThumbnailCache;
+struct TProgramServices;
 
 inline constexpr const char* InitErrorCaption = "Ideaweave Init Error";
 
@@ -80,6 +76,8 @@ class TProgramStartup {
 
   // The number of the stage running or last run.
   int InitStage() const noexcept { return FInitStage; }
+  // The services of this run; their owners are the current ones while this object lives.
+  const TProgramServices& Services() const noexcept { return *FServices; }
   // Whether this start converted version-1 settings.
   TV1Conversion Conversion() const noexcept { return FConversion; }
 
@@ -95,11 +93,8 @@ class TProgramStartup {
   int FInitStage = 0;
   TV1Conversion FConversion = TV1Conversion::vcNone;
   std::string FRoot;
-  std::unique_ptr<TIWImagesDM> FImages;
-  std::unique_ptr<TModelServiceOwner> FServices;
-  std::unique_ptr<TStyleAppearanceLink> FAppearanceLink;
-  std::unique_ptr<TIWSpellChecker> FSpellChecker;
-  bool FOwnsThumbnailCache = false;
+  // Every program-wide service of the run, made with this object and filled by the stages.
+  std::unique_ptr<TProgramServices> FServices;
   bool FGraphicsStarted = false;
   // Another instance holds the lock but did not take the documents; this one opens them.
   bool FFurtherInstance = false;

@@ -14,6 +14,7 @@
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "shell/ShellServices.h"
 
 namespace iw {
 
@@ -138,34 +139,32 @@ void TUpdatesCheckOptions::ScheduleNextUpdateCheck(double Now) {
   SetNextGlobalUpdateDue(Now + UpdateCheckIntervalDays);
 }
 
-namespace {
-std::unique_ptr<TUpdatesCheckOptions> GOptions;
-std::unique_ptr<TUpdatesChecker> GChecker;
-}  // namespace
-
 TUpdatesCheckOptions* UpdatesCheckOptions() noexcept {
-  return GOptions.get();
+  return ShellServices().UpdatesCheckOptions.get();
 }
 
 TUpdatesCheckOptions& MakeUpdatesCheckOptions(TRegistryHive& Hive, std::string Root) {
-  GOptions = std::make_unique<TUpdatesCheckOptions>(Hive, std::move(Root));
-  GOptions->Load();
-  return *GOptions;
+  std::unique_ptr<TUpdatesCheckOptions>& Options = ShellServices().UpdatesCheckOptions;
+  Options = std::make_unique<TUpdatesCheckOptions>(Hive, std::move(Root));
+  Options->Load();
+  return *Options;
 }
 
 void FreeUpdatesCheckOptions() noexcept {
-  GOptions.reset();
+  ShellServices().UpdatesCheckOptions.reset();
 }
 
 // ---- Checkers
 
 TUpdatesChecker& UpdateCheckerClass() noexcept {
+  // The base checker holds nothing and asks nothing: one for the process.
   static TUpdatesChecker Base;
-  return GChecker ? *GChecker : Base;
+  const std::unique_ptr<TUpdatesChecker>& Checker = ShellServices().UpdateChecker;
+  return Checker ? *Checker : Base;
 }
 
 std::unique_ptr<TUpdatesChecker> SetUpdateCheckerClass(std::unique_ptr<TUpdatesChecker> Checker) {
-  std::swap(GChecker, Checker);
+  std::swap(ShellServices().UpdateChecker, Checker);
   return Checker;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ProgramHooks.h"
 #include "storage/ExternalStorages.h"
 #include "storage/StorageNames.h"
+#include "storage/StorageServices.h"
 
 namespace iw {
 
@@ -41,8 +42,7 @@ TDocumentThumbnailRenderer& RendererSlot() {
 }
 
 std::unique_ptr<TThumbnailCache>& GlobalCache() {
-  static std::unique_ptr<TThumbnailCache> Cache;
-  return Cache;
+  return StorageServices().ThumbnailCache;
 }
 
 std::vector<TThumbnailManager*>& LiveManagers() {

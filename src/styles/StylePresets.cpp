@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "styles/PresetPainters.h"
+#include "styles/StylesServices.h"
 
 namespace iw {
 
@@ -359,21 +360,25 @@ void TNodeGroupStylePresets::AddDefaults() {
 
 // ---- The program-wide lists and their files
 
+namespace {
+template <class TList>
+TList& MadeOnFirstUse(std::unique_ptr<TList>& Slot) {
+  if (!Slot) Slot = std::make_unique<TList>();
+  return *Slot;
+}
+}  // namespace
+
 TNodeStylePresets& NodeStylePresets() {
-  static TNodeStylePresets List;
-  return List;
+  return MadeOnFirstUse(StylesServices().NodePresets);
 }
 TTextStylePresets& TextStylePresets() {
-  static TTextStylePresets List;
-  return List;
+  return MadeOnFirstUse(StylesServices().TextPresets);
 }
 TRelationStylePresets& RelationStylePresets() {
-  static TRelationStylePresets List;
-  return List;
+  return MadeOnFirstUse(StylesServices().RelationPresets);
 }
 TNodeGroupStylePresets& NodeGroupStylePresets() {
-  static TNodeGroupStylePresets List;
-  return List;
+  return MadeOnFirstUse(StylesServices().NodeGroupPresets);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "model/styles/IWStyleManager.h"
 #include "platform/Screen.h"
 #include "render/IwMindMapPainter.h"
+#include "styles/StylesServices.h"
 
 namespace iw {
 
@@ -142,12 +143,12 @@ bool TStylePreviewCache::FollowsCurrentManager() const {
 }
 
 TStylePreviewCache& StylePreviewCache() {
-  static TStylePreviewCache* Cache = nullptr;
+  std::unique_ptr<TStylePreviewCache>& Cache = StylesServices().PreviewCache;
   // The previews belong to the style manager they were drawn from: when that one is gone (the
   // services of an earlier run in this process were freed) or is not the current one, start over.
   if (!Cache || !Cache->FollowsCurrentManager()) {
-    delete Cache;
-    Cache = new TStylePreviewCache;
+    Cache.reset();
+    Cache = std::make_unique<TStylePreviewCache>();
   }
   return *Cache;
 }

@@ -90,7 +90,7 @@ class TStylePreviewCache {
   int FRenderCount = 0;
 };
 
-// The program's cache, made on first use and freed at exit.
+// The program's cache (a member of the styles layer's services), made on first use.
 TStylePreviewCache& StylePreviewCache();
 
 }  // namespace iw

@@ -14,7 +14,9 @@
 #include "editor/SpellCheckers.h"
 #include "editor/StockIcons.h"
 #include "exchange/HtmlExporters.h"
+#include "exchange/IWMindMapConverters.h"
 #include "foundation/ColorSelectors.h"
+#include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/StartDocumentPrefetch.h"
@@ -26,6 +28,7 @@
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
+#include "model/styles/ModelServiceOwner.h"
 #include "model/styles/PangoStyleData.h"
 #include "platform/Instances.h"
 #include "platform/MainLoop.h"
@@ -34,9 +37,12 @@
 #include "shell/FirstRunQuestions.h"
 #include "shell/IWSettingsStore.h"
 #include "shell/PrevInst.h"
+#include "shell/ProgramServices.h"
+#include "shell/UpdateChecks.h"
 #include "storage/ExternalStorages.h"
 #include "storage/ThumbnailManagers.h"
 #include "styles/StylePresets.h"
+#include "styles/StylePreviewCaches.h"
 
 namespace {
 
@@ -85,6 +91,67 @@ class Startup : public testing::Test {
   iw::TStartupHooks Hooks;
   std::string ErrorText, ErrorCaption;
 };
+
+// The start-up builds one services object whose owners the accessors reach; an owner a test makes
+// inside the run nests over the program's and takes nothing of it away, and nothing of a run is
+// left for the next one.
+TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
+  for (const char* Run : {"first run", "second run"}) {
+    SCOPED_TRACE(Run);
+    iw::TProgramStartup Program(Hooks);
+    const iw::TProgramServices& Services = Program.Services();
+    EXPECT_EQ(iw::TFoundationServiceOwner::Current(), &Services.Foundation);
+    EXPECT_EQ(iw::TStorageServiceOwner::Current(), &Services.Storage);
+    EXPECT_EQ(iw::TStylesServiceOwner::Current(), &Services.Styles);
+    EXPECT_EQ(iw::TExchangeServiceOwner::Current(), &Services.Exchange);
+    EXPECT_EQ(iw::TEditorServiceOwner::Current(), &Services.Editor);
+    EXPECT_EQ(iw::TShellServiceOwner::Current(), &Services.Shell);
+    // Nothing of the first run is left for the second.
+    EXPECT_EQ(iw::ThumbnailCache(), nullptr);
+    EXPECT_EQ(iw::AppPaths(), nullptr);
+    EXPECT_EQ(iw::SettingsStorer(), nullptr);
+    EXPECT_EQ(iw::UpdatesCheckOptions(), nullptr);
+    Program.InitializeServices();
+    ASSERT_TRUE(Services.Model && Services.Storage.ThumbnailCache && Services.Foundation.AppPaths &&
+                Services.Foundation.Images && Services.Editor.SpellChecker && Services.Shell.SettingsStorer);
+    EXPECT_EQ(&iw::StyleManager(), &Services.Model->GetStyleManager());
+    EXPECT_EQ(iw::ThumbnailCache(), Services.Storage.ThumbnailCache.get());
+    EXPECT_EQ(iw::AppPaths(), Services.Foundation.AppPaths.get());
+    EXPECT_EQ(iw::IWImagesDM(), Services.Foundation.Images.get());
+    EXPECT_EQ(iw::SpellChecker(), Services.Editor.SpellChecker.get());
+    EXPECT_EQ(iw::SettingsStorer(), Services.Shell.SettingsStorer.get());
+    EXPECT_EQ(iw::UpdatesCheckOptions(), Services.Shell.UpdatesCheckOptions.get());
+    EXPECT_EQ(iw::CustomColorList(), Services.Foundation.CustomColors);
+    const iw::TStylePreviewCache* Previews = &iw::StylePreviewCache();
+    EXPECT_EQ(Previews, Services.Styles.PreviewCache.get());
+    // The settings were read into the run's own options and presets.
+    EXPECT_EQ(&iw::GetMindMapConverter(), Services.Exchange.Converter.get());
+    EXPECT_EQ(&iw::HtmlExportOptions(), Services.Exchange.HtmlExportOptions.get());
+    EXPECT_EQ(&iw::NodeStylePresets(), Services.Styles.NodePresets.get());
+    {
+      // A test's own services for a while, inside the run.
+      iw::TStorageServiceOwner Storage;
+      iw::TShellServiceOwner Shell;
+      EXPECT_EQ(iw::ThumbnailCache(), nullptr);
+      EXPECT_EQ(iw::SettingsStorer(), nullptr);
+      iw::MakeThumbnailCache(96);
+      iw::SetUpdateCheckerClass(std::make_unique<iw::TUpdatesChecker>());
+      EXPECT_NE(iw::ThumbnailCache(), Services.Storage.ThumbnailCache.get());
+    }
+    EXPECT_EQ(iw::ThumbnailCache(), Services.Storage.ThumbnailCache.get());
+    EXPECT_EQ(iw::SettingsStorer(), Services.Shell.SettingsStorer.get());
+    EXPECT_EQ(Services.Shell.UpdateChecker, nullptr) << "the nested owner's checker went with it";
+    EXPECT_EQ(&iw::StylePreviewCache(), Previews);
+  }
+  EXPECT_EQ(iw::TFoundationServiceOwner::Current(), nullptr);
+  EXPECT_EQ(iw::TStorageServiceOwner::Current(), nullptr);
+  EXPECT_EQ(iw::TStylesServiceOwner::Current(), nullptr);
+  EXPECT_EQ(iw::TExchangeServiceOwner::Current(), nullptr);
+  EXPECT_EQ(iw::TEditorServiceOwner::Current(), nullptr);
+  EXPECT_EQ(iw::TShellServiceOwner::Current(), nullptr);
+  EXPECT_EQ(iw::TModelServiceOwner::Current(), nullptr);
+  iw::TakePendingNotices();
+}
 
 TEST_F(Startup, InstallsTheServicesAndNamesTheStageThatFailed) {
   std::string DataFolder = Home.File("data/HalvornTools/Ideaweave/2.0/");

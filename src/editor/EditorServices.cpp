@@ -1,0 +1,15 @@
+// The editor layer's program-wide services.
+#include "editor/EditorServices.h"
+
+#include "editor/SpellCheckers.h"
+
+namespace iw {
+
+TEditorServices::TEditorServices() = default;
+TEditorServices::~TEditorServices() = default;
+
+TEditorServices& EditorServices() {
+  return TEditorServiceOwner::Services();
+}
+
+}  // namespace iw
