@@ -265,14 +265,13 @@ void TStorageMindMapEditor::LoadDocument(TStartDocumentPrefetch* Prefetch) {
       TScopeExit EndLoading([this] { FSlides->EndLoading(); });
       const std::string Path = FStorage->GetPath();
       try {
-        // The storage's text goes unread when the tree of the same file is at hand (the first
-        // version's maps are read from their text, as ever).
-        std::string Text = FStorage->ReadMindMapXml();
-        if (std::unique_ptr<TXMLDocument> Parsed = Prefetch && !IsV1Document(Text) ? Prefetch->Take(Path) : nullptr) {
-          std::string().swap(Text);
+        // The storage's text goes unread when the tree of the same file is at hand (the read-ahead
+        // makes none for the first version's maps, which are read from their text, as ever).
+        if (std::unique_ptr<TXMLDocument> Parsed = Prefetch ? Prefetch->Take(Path) : nullptr) {
           M.LoadParsed(*Parsed, Path, TFailureMode::fmRaise);
+          Prefetch->Dispose(std::move(Parsed));
         } else {
-          M.LoadFromText(Text, Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+          M.LoadFromText(FStorage->ReadMindMapXml(), Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
         }
       } catch (...) {
         // Shown empty and read-only: an empty map must never be saved over the file.

@@ -80,4 +80,14 @@ void TStartDocumentPrefetch::Drop() noexcept {
   Dropped = std::move(FDocument);
 }
 
+void TStartDocumentPrefetch::Dispose(std::unique_ptr<TXMLDocument> Document) noexcept {
+  if (!Document) return;
+  try {
+    // The task owns the tree: it goes when the task has run, or when the queue drops the task.
+    FWorker.Post([Tree = std::shared_ptr<TXMLDocument>(std::move(Document))](std::stop_token) {});
+  } catch (...) {
+    // Without a thread (or the memory for the task) the tree went here, as the task was made.
+  }
+}
+
 }  // namespace iw

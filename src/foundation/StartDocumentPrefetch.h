@@ -42,6 +42,9 @@ class TStartDocumentPrefetch {
   std::unique_ptr<TXMLDocument> Take(const std::string& Path);
   // Waits for the worker and frees what it made: for a start that opened something else.
   void Drop() noexcept;
+  // Frees a tree that Take gave, on the worker: a large document's tree takes a while to free,
+  // which the main thread need not wait for.
+  void Dispose(std::unique_ptr<TXMLDocument> Document) noexcept;
 
  private:
   void Work(const std::function<std::string()>& Read) noexcept;

@@ -2,6 +2,7 @@
 #include "shell/StartDocumentsAhead.h"
 
 #include "foundation/StartDocumentPrefetch.h"
+#include "model/filers/IWFilers.h"
 #include "storage/ExternalStorages.h"
 
 namespace iw {
@@ -10,8 +11,11 @@ std::unique_ptr<TStartDocumentPrefetch> PrefetchStartDocument(const std::vector<
   // Only the archive and the text the storage will read from it: file system calls, libzip and the
   // XML parser, none of which shares state with the main thread.
   if (Params.empty() || !TExternalMindMapStorage::IsZipFile(Params.front())) return nullptr;
-  return std::make_unique<TStartDocumentPrefetch>(Params.front(),
-                                                  [Path = Params.front()] { return ReadDocumentFileXml(Path); });
+  // The first version's maps are read from their text by the open: no tree is made for them.
+  return std::make_unique<TStartDocumentPrefetch>(Params.front(), [Path = Params.front()] {
+    std::string Text = ReadDocumentFileXml(Path);
+    return IsV1Document(Text) ? std::string() : Text;
+  });
 }
 
 }  // namespace iw
