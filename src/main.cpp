@@ -33,9 +33,6 @@ namespace {
 // changes: after the first paint of a map the program prints one timing line and ends.
 constexpr const char* ExitAfterFirstPaintVariable = "IDEAWEAVE_EXIT_AFTER_FIRST_PAINT";
 
-// The main heap a start uses until its window is on screen, measured with a small map: 6 to 8 MB.
-constexpr size_t StartHeapBytes = size_t(8) << 20;
-
 double ClockSeconds(clockid_t Clock) {
   timespec T{};
   clock_gettime(Clock, &T);
@@ -76,9 +73,6 @@ void ExitAfterFirstPaint() {
 int main(int argc, char** argv) {
   // Before the toolkit and the document make the heap grow.
   iw::ReserveHugePageHeap();
-  // The toolkit, the settings and the window take this much of it as they come up, whatever the
-  // document: its pages are faulted in on spare cores meanwhile.
-  iw::PrefaultHeapReserve(StartHeapBytes);
   // The program draws with cairo alone: GDK need not load and probe an OpenGL driver when it opens
   // the display (unless the user's environment asks for something else).
   g_setenv("GDK_GL", "disable", FALSE);
@@ -118,8 +112,5 @@ int main(int argc, char** argv) {
     return Found;
   });
   if (const char* Measure = std::getenv(ExitAfterFirstPaintVariable); Measure && *Measure) ExitAfterFirstPaint();
-  const int ExitCode = Startup.Run(Params, std::move(Prefetch));
-  // The heap's prefault threads end with the start's pages they are at.
-  iw::JoinHeapPrefault();
-  return ExitCode;
+  return Startup.Run(Params, std::move(Prefetch));
 }
