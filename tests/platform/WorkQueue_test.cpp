@@ -48,10 +48,15 @@ TEST(WorkQueue, SerialTasksRunInOrderOnOneThreadThatRestartsWhenWorkComesBack) {
       Threads.insert(std::this_thread::get_id());
     };
   };
+  // The first task waits until everything below is posted, so that the queue's own post meets 4
+  // waiting whatever the machine's speed.
+  std::latch AllPosted(1);
+  Queue.Post([&](std::stop_token) { AllPosted.wait(); });
   for (int N = 1; N <= 3; ++N) Queue.Post(Record(N));
   // Posted by a task of the queue itself: after the ones waiting.
   Queue.Post([&](std::stop_token) { Queue.Post(Record(5)); });
   Queue.Post(Record(4));
+  AllPosted.count_down();
   Queue.Wait();
   EXPECT_FALSE(Queue.Busy());
   // The thread ended with the last task; the next post starts another.

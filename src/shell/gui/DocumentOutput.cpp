@@ -26,17 +26,10 @@
 #include "render/MapPaintSelections.h"
 #include "render/gui/MapPrintOperation.h"
 #include "shell/IWApps.h"
+#include "shell/gui/TopLevels.h"
 #include "storage/Providers.h"
 
 namespace iw {
-
-namespace {
-
-Gtk::Window* TopLevelOf(Gtk::Widget& W) {
-  return dynamic_cast<Gtk::Window*>(W.get_toplevel());
-}
-
-}  // namespace
 
 namespace {
 

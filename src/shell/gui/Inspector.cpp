@@ -36,16 +36,13 @@
 #include "platform/SysUtils.h"
 #include "platform/gui/ActionWidgets.h"
 #include "platform/gui/ImageListViews.h"
+#include "shell/gui/TopLevels.h"
 #include "styles/gui/StylePanels.h"
 #include "styles/gui/StyleSelectorPanels.h"
 
 namespace iw {
 
 namespace {
-
-Gtk::Window* TopLevelOf(Gtk::Widget& W) {
-  return dynamic_cast<Gtk::Window*>(W.get_toplevel());
-}
 
 bool TopicIsPrimary(const TDockedPanelState& State) {
   return State.Primary && State.Primary->GetElementType() == etNode;

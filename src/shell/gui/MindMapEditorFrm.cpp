@@ -61,6 +61,7 @@
 #include "shell/gui/OverviewControl.h"
 #include "shell/gui/SlideShowControl.h"
 #include "shell/gui/SpellCheckDlg.h"
+#include "shell/gui/TopLevels.h"
 #include "storage/gui/TemplatesFrm.h"
 #include "styles/StylePresets.h"
 #include "styles/gui/PresetsFrm.h"
@@ -78,10 +79,6 @@ bool OffersMapOrText(const std::vector<Glib::ustring>& Targets) {
     Atoms.push_back(gdk_atom_intern(T.c_str(), FALSE));
   }
   return gtk_targets_include_text(Atoms.data(), static_cast<int>(Atoms.size()));
-}
-
-Gtk::Window* TopLevelOf(Gtk::Widget& W) {
-  return dynamic_cast<Gtk::Window*>(W.get_toplevel());
 }
 
 // The file chooser of the link commands.
