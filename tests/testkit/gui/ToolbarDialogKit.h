@@ -19,12 +19,18 @@ inline void RemoveToolbarButton(iw::TToolbarEditForm& F, const std::string& Name
   };
   const auto It = Listed();
   ASSERT_NE(It, F.Lists().Current().end()) << Name;
-  Gdk::Rectangle Cell;
   Gtk::TreePath Row;
   Row.push_back(static_cast<int>(It - F.Lists().Current().begin()));
-  F.SelectedList.get_cell_area(Row, *F.SelectedList.get_column(0), Cell);
-  EXPECT_TRUE(ClickIn(F.SelectedList, Cell));
-  EXPECT_TRUE(PumpUntil([&] { return F.RemoveBtn.get_sensitive(); }));
+  // On a loaded machine the window manager may still be placing the dialog when the first click
+  // goes out, and the click misses the row: as a user would, the test clicks again.
+  PumpUntil([&] { return F.SelectedList.get_mapped() && F.SelectedList.get_realized(); });
+  for (int Try = 0; Try < 3 && !F.RemoveBtn.get_sensitive(); ++Try) {
+    Gdk::Rectangle Cell;
+    F.SelectedList.get_cell_area(Row, *F.SelectedList.get_column(0), Cell);
+    EXPECT_TRUE(ClickIn(F.SelectedList, Cell));
+    PumpUntil([&] { return F.RemoveBtn.get_sensitive(); }, 10000);
+  }
+  EXPECT_TRUE(F.RemoveBtn.get_sensitive());
   EXPECT_TRUE(ClickWidget(F.RemoveBtn));
   PumpUntil([&] { return Listed() == F.Lists().Current().end(); });
   EXPECT_TRUE(ClickWidget(F.OKButton));
