@@ -274,7 +274,9 @@ void TExternalProviderBase::DeleteDocument(const std::string& Path, TDeleteDispo
   if (!EntryExists(Path)) return;
   // Deleting needs a folder the user may change; refused, the open documents stay as they are.
   const std::string Folder = FolderOf(Path);
-  if (::access(Folder.c_str(), W_OK | X_OK) != 0) RaiseFileError("Cannot delete file", Path, errno);
+  // Checked with the identity the deleting uses (the effective one), not the real one.
+  if (::faccessat(AT_FDCWD, Folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    RaiseFileError("Cannot delete file", Path, errno);
   for (TMindMapStorage* S : StoragesOf(*this, Path))
     if (IsListed(*this, S)) S->NotifyClosed();
   if (Disposal == TDeleteDisposal::ddTrash) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <limits>
 #include <random>
+#include <string_view>
 
 #include "RunProgram.h"
 #include "TestKit.h"
@@ -284,8 +286,27 @@ TEST_F(RegistryFile, AFailedSaveRaisesAndKeepsTheOldFile) {
   EXPECT_EQ(TRegistryHive(FileName).FindValue("K", "v")->Data, std::string(10000, 'n'));
 }
 
+// The saving process of the next test: this program started again, with the file and the pipe to
+// report on in its environment. A fork would copy a process whose other threads may hold locks.
+const std::string KilledSaveA(300000, 'a'), KilledSaveB(200000, 'b');
+
+TEST(RegistrySaver, SavesUntilKilled) {
+  const char* File = std::getenv("IW_REGISTRY_SAVER_FILE");
+  const char* Ready = std::getenv("IW_REGISTRY_SAVER_READY");
+  if (!File || !Ready) GTEST_SKIP() << "only started by the killed-while-saving test";
+  TRegistryHive Hive(File);
+  TRegistry Reg(Hive);
+  Reg.OpenKey("K", true);
+  const int ReadyFd = std::atoi(Ready);
+  for (unsigned I = 0;; ++I) {
+    Reg.WriteString("v", I % 2 ? KilledSaveA : KilledSaveB);
+    if (I == 0) (void)!::write(ReadyFd, "r", 1);
+  }
+}
+
 TEST_F(RegistryFile, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
-  const std::string A(300000, 'a'), B(200000, 'b');
+  const std::string& A = KilledSaveA;
+  const std::string& B = KilledSaveB;
   {
     TRegistryHive Hive(FileName);
     TRegistry Reg(Hive);
@@ -297,20 +318,20 @@ TEST_F(RegistryFile, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
   for (int Round = 0; Round < 30; ++Round) {
     int Ready[2];
     ASSERT_EQ(::pipe(Ready), 0);
-    pid_t Pid = ::fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
-      TRegistryHive Hive(FileName);
-      TRegistry Reg(Hive);
-      Reg.OpenKey("K", true);
-      for (unsigned I = 0;; ++I) {
-        Reg.WriteString("v", I % 2 ? A : B);
-        if (I == 0) (void)!::write(Ready[1], "r", 1);
-      }
-    }
+    std::vector<std::string> Env = {"IW_REGISTRY_SAVER_FILE=" + FileName,
+                                    "IW_REGISTRY_SAVER_READY=" + std::to_string(Ready[1])};
+    for (char** E = environ; *E; ++E)
+      if (!std::string_view(*E).starts_with("GTEST_")) Env.emplace_back(*E);
+    std::vector<char*> EnvP;
+    for (std::string& E : Env) EnvP.push_back(E.data());
+    EnvP.push_back(nullptr);
+    std::string Self = "/proc/self/exe", Filter = "--gtest_filter=RegistrySaver.SavesUntilKilled";
+    char* Argv[] = {Self.data(), Filter.data(), nullptr};
+    pid_t Pid = 0;
+    ASSERT_EQ(::posix_spawn(&Pid, Argv[0], nullptr, nullptr, Argv, EnvP.data()), 0);
     ::close(Ready[1]);
     char Byte = 0;
-    ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);  // the child is saving in a loop now
+    ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);  // the saver is saving in a loop now
     ::close(Ready[0]);
     ::usleep(Rng() % 60000);  // a save takes some tens of ms in the sanitizer build
     ::kill(Pid, SIGKILL);

@@ -434,13 +434,12 @@ TEST_F(ExternalStorage, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOriginal) {
   const std::string Path = Doc("Locked.iwdx");
   WriteDocument(Path, {.Topics = 4});
   const std::string Before = iwtest::ReadFile(Path);
-  // The child (another user when the tests run as root) needs the data folder and the document.
+  // The check (another user when the tests run as root) needs the data folder and the document.
   std::filesystem::permissions(Data.Path(), std::filesystem::perms::all);
   std::filesystem::permissions(Dir.Path(), std::filesystem::perms::all);
   ::chmod(Docs.c_str(), 0555);
   const int Code = iwtest::RunUnprivileged([&] {
     try {
-      // No folder watch in the child: the watching threads of the parent do not exist there.
       TDocumentsProvider P;
       auto S = P.OpenStorage(Path);
       S->Open();

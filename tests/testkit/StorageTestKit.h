@@ -7,6 +7,7 @@
 #include <gio/gio.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -105,24 +106,28 @@ inline void PumpFor(int Ms) {
   PumpUntil([] { return false; }, Ms);
 }
 
-// Runs Check in a child process as the user "nobody" when the tests run as root (whom no
-// permission stops), else in this process; the exit code of Check (0 for success).
+// Runs Check with the file permissions of the user "nobody" when the tests run as root (whom no
+// permission stops), else as it is; the exit code of Check (0 for success). Only this thread's
+// file-system identity changes: setfsuid is per thread, and leaving uid 0 drops the file
+// capabilities with it. No child process: a fork of this process, whose folder watches and queues
+// run on other threads, could inherit a lock one of them held and wait for it for ever.
 inline int RunUnprivileged(const std::function<int()>& Check) {
   if (::geteuid() != 0) return Check();
-  const pid_t Pid = ::fork();
-  if (Pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
-    int Code = 91;
+  constexpr unsigned Nobody = 65534;
+  ::setfsgid(Nobody);
+  ::setfsuid(Nobody);
+  int Code = 90;
+  // setfsuid answers the identity it replaces: asking again shows whether the change took.
+  if (static_cast<unsigned>(::setfsuid(Nobody)) == Nobody) {
     try {
       Code = Check();
     } catch (...) {
       Code = 92;
     }
-    ::_exit(Code);
   }
-  int Status = 0;
-  ::waitpid(Pid, &Status, 0);
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : 99;
+  ::setfsuid(0);
+  ::setfsgid(0);
+  return Code;
 }
 
 // A file system of Size bytes (tmpfs) mounted on Folder while the object lives, where the machine
