@@ -346,25 +346,25 @@ void TStorageMindMapEditor::CloseDocument() {
   if (!FDestroying) EditorObservers().NotifyDocumentChanged(this, nullptr);
 }
 
-void TStorageMindMapEditor::PrepareDocument(int Flags) {
+void TStorageMindMapEditor::PrepareDocument(TPrepareSteps Steps) {
   if (!FStorage) return;
   if (IScrollWindowHost* H = GetHost()) H->TakeFocus();
   TMindMap& M = MindMap();
   const bool Writable = !GetReadOnly();
-  if (Writable && (Flags & pdNewDocument) && M.GetNodeCount() == 0) {
+  if (Writable && Steps.Overlaps(pdNewDocument) && M.GetNodeCount() == 0) {
     const std::string& Read = M.GetDocumentInfo().GuidRead;
     const std::string Id = Read.empty() ? CreateUniqueId() : Read;
     M.InitNew(FileNameWithoutExt(FStorage->GetPath()), Id, TNewMapContent::nmCentralTheme);
     M.SetModified(true);
-    Flags |= pdEditCentralTheme;
+    Steps |= pdEditCentralTheme;
   }
-  if (Flags & pdSelectCentralTheme) {
+  if (Steps.Overlaps(pdSelectCentralTheme)) {
     if (TMindMapNode* Main = M.GetMainCentralTheme()) {
       M.Selection().SelectElement(Main);
       ScrollToElement(Main, 0);
     }
   }
-  if ((Flags & pdEditCentralTheme) && Writable) M.EditSelected();
+  if (Steps.Overlaps(pdEditCentralTheme) && Writable) M.EditSelected();
 }
 
 void TStorageMindMapEditor::ConvertCloudLinks() {

@@ -74,7 +74,7 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   TMindMapProvider* GetProvider() override;
   TMindMapStorage* GetStorage() override { return FStorage.get(); }
   TMindMapStorage* DocumentStorage() const override { return FStorage.get(); }
-  void PrepareDocument(int Flags) override;
+  void PrepareDocument(TPrepareSteps Steps) override;
   void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) override;
   // The first open of the program's start document: when Prefetch read the file that opens, in
   // the state it is in, its tree is read instead of the storage's text.

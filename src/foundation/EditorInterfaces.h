@@ -9,15 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/EnumSets.h"
+
 namespace iw {
 
 class TMindMapProvider;
 class TMindMapStorage;
 
-// Flags of PrepareDocument.
-inline constexpr int pdEditCentralTheme = 1;    // start editing the central theme's text (when writable)
-inline constexpr int pdNewDocument = 2;         // a new document: titled after its file, marked modified; implies 1
-inline constexpr int pdSelectCentralTheme = 4;  // select the main central theme and scroll it into view
+// What PrepareDocument does besides taking the focus. The sets named like the values let callers
+// combine them.
+enum class TPrepareStep : uint8_t { pdEditCentralTheme, pdNewDocument, pdSelectCentralTheme };
+using TPrepareSteps = TEnumSet<TPrepareStep>;
+// Start editing the central theme's text (when writable).
+inline constexpr TPrepareSteps pdEditCentralTheme{TPrepareStep::pdEditCentralTheme};
+// A new document: titled after its file, marked modified; implies pdEditCentralTheme.
+inline constexpr TPrepareSteps pdNewDocument{TPrepareStep::pdNewDocument};
+// Select the main central theme and scroll it into view.
+inline constexpr TPrepareSteps pdSelectCentralTheme{TPrepareStep::pdSelectCentralTheme};
 
 class IMindMapEditorInterface {
  public:
@@ -27,7 +35,7 @@ class IMindMapEditorInterface {
   // The open document's provider and storage; nullptr when none is open.
   virtual TMindMapProvider* GetProvider() = 0;
   virtual TMindMapStorage* GetStorage() = 0;
-  virtual void PrepareDocument(int Flags) = 0;
+  virtual void PrepareDocument(TPrepareSteps Steps) = 0;
   // Opens Path of Provider and selects the element with that id (may be empty); when the document
   // is already shown, only selects the element.
   virtual void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) = 0;
@@ -41,7 +49,7 @@ class TNullEditorInterface : public IMindMapEditorInterface {
   void CommitChanges() override {}
   TMindMapProvider* GetProvider() override { return nullptr; }
   TMindMapStorage* GetStorage() override { return nullptr; }
-  void PrepareDocument(int) override {}
+  void PrepareDocument(TPrepareSteps) override {}
   void OpenDocument(TMindMapProvider*, const std::string&, const std::string&) override {}
 };
 

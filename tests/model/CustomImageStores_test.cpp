@@ -62,7 +62,7 @@ std::vector<std::string> FilesIn(const std::string& Folder) {
 
 struct TChange {
   std::string Key;
-  int Kind;
+  TImageStoreChange Kind;
   bool operator==(const TChange&) const = default;
 };
 
@@ -71,7 +71,8 @@ class ImageStores : public testing::Test {
   iwtest::TTempDir Dir;
   std::unique_ptr<TFileBasedImageStore> Store = std::make_unique<TFileBasedImageStore>(Dir.Path() + "/images");
   std::vector<TChange> Changes;
-  TCustomImageStoreObserver Observer{*Store, [this](TNamedPngSurfaceCache&, std::string_view Key, int Kind) {
+  TCustomImageStoreObserver Observer{*Store,
+                                     [this](TNamedPngSurfaceCache&, std::string_view Key, TImageStoreChange Kind) {
                                        Changes.push_back({std::string(Key), Kind});
                                      }};
 
@@ -123,7 +124,7 @@ TEST_F(ImageStores, SamePictureAddedTwiceGivesOneFileAndOneNotice) {
   ASSERT_TRUE(IsValidImageKey(Key));
   EXPECT_EQ(Store->AddImage(&Picture, 240), Key);
   EXPECT_EQ(FilesIn(Folder()), std::vector<std::string>{Key + ".png"});
-  EXPECT_EQ(Changes, (std::vector<TChange>{{Key, 0}}));
+  EXPECT_EQ(Changes, (std::vector<TChange>{{Key, TImageStoreChange::iscReplaced}}));
   // The key is the content key of the stored bytes, and the picture comes back unchanged.
   const std::string Stored = iwtest::ReadFile(Store->GetFileName(Key));
   EXPECT_EQ(ImageKeyOfData(Stored), Key);
@@ -272,7 +273,7 @@ TEST_F(ImageStores, BrokenFilesShowNothingAndKeepTheirBytes) {
   EXPECT_EQ(Store->GetSurface(Key), nullptr);
   const TPicture Picture = PictureOf(Good);
   ASSERT_EQ(Store->AddImage(&Picture, NoImageSizeLimit), Key);
-  EXPECT_EQ(Changes, (std::vector<TChange>{{Key, 0}}));
+  EXPECT_EQ(Changes, (std::vector<TChange>{{Key, TImageStoreChange::iscReplaced}}));
   EXPECT_NE(Store->GetSurface(Key), nullptr);
 }
 
@@ -320,7 +321,8 @@ TEST_F(ImageStores, DeleteCopyPurgeAndClear) {
   // Copying tells the observers once per picture that arrives; present, missing and invalid keys
   // are skipped quietly.
   Store->CopyImages(Other, {Keys[0], Keys[1], Keys[0], std::string(40, 'e'), "../other/x"});
-  EXPECT_EQ(Changes, (std::vector<TChange>{{Keys[0], 0}, {Keys[1], 0}}));
+  EXPECT_EQ(Changes, (std::vector<TChange>{{Keys[0], TImageStoreChange::iscReplaced},
+                                           {Keys[1], TImageStoreChange::iscReplaced}}));
   EXPECT_EQ(iwtest::ReadFile(Store->GetFileName(Keys[0])), iwtest::ReadFile(Other.GetFileName(Keys[0])));
   Store->CopyImageFrom(NullImageStore(), Keys[2]);
   EXPECT_FALSE(fs::exists(Store->GetFileName(Keys[2])));
@@ -330,7 +332,7 @@ TEST_F(ImageStores, DeleteCopyPurgeAndClear) {
   const TIconSurface Held = Store->GetSurface(Keys[0]);
   Put(Keys[0] + ".tn-png", "thumbnail");
   Store->DeleteImage(Keys[0]);
-  EXPECT_EQ(Changes, (std::vector<TChange>{{Keys[0], 1}}));
+  EXPECT_EQ(Changes, (std::vector<TChange>{{Keys[0], TImageStoreChange::iscRemoved}}));
   EXPECT_FALSE(fs::exists(Store->GetFileName(Keys[0])));
   EXPECT_FALSE(fs::exists(Store->GetThumbnailFileName(Keys[0])));
   EXPECT_EQ(Store->GetSurface(Keys[0]), nullptr);
@@ -360,7 +362,8 @@ TEST_F(ImageStores, DeleteCopyPurgeAndClear) {
 }
 
 TEST_F(ImageStores, ObserversAreDetachedWhenTheStoreGoes) {
-  auto Late = std::make_unique<TCustomImageStoreObserver>(*Store, [](TNamedPngSurfaceCache&, std::string_view, int) {});
+  auto Late = std::make_unique<TCustomImageStoreObserver>(
+      *Store, [](TNamedPngSurfaceCache&, std::string_view, TImageStoreChange) {});
   Store.reset();
   Late.reset();  // must not touch the freed store
   SUCCEED();

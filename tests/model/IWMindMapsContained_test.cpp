@@ -112,15 +112,15 @@ TEST_F(Contained, PicturesComeFromTheThumbnailFirst) {
   EXPECT_EQ(Image->GetSurface()->GetWidth(), 300);
 
   // Store changes: a removed picture leaves the placeholder, a replaced one is reloaded.
-  Image->ImageStoreChanged("bb02", 1);
+  Image->ImageStoreChanged("bb02", TImageStoreChange::iscRemoved);
   EXPECT_FALSE(Image->GetSurface());
   ExpectPoint(Image->GetShownSize(), 32, 32);
-  Image->ImageStoreChanged("bb02", 0);
+  Image->ImageStoreChanged("bb02", TImageStoreChange::iscReplaced);
   ASSERT_TRUE(Image->GetSurface());
   Cache.SetSurface("nothere", MakeSizedPicture(10, 10));
-  Image->ImageStoreChanged("nothere", 0);
+  Image->ImageStoreChanged("nothere", TImageStoreChange::iscReplaced);
   EXPECT_EQ(Image->GetSurface()->GetWidth(), 10);
-  Image->ImageStoreChanged("other", 1);
+  Image->ImageStoreChanged("other", TImageStoreChange::iscRemoved);
   EXPECT_TRUE(Image->GetSurface());
 }
 

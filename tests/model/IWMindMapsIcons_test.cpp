@@ -143,10 +143,10 @@ TEST_F(Icons, EmbeddedPictureScalesAndStoreChanges) {
   Image.SetPictureScale(1.875);
   Map.UpdateLayout();
   // The store drops the picture: the picture has no size any more and the topic is re-measured.
-  Cache.NotifyChange("k", 1);
+  Cache.NotifyChange("k", TImageStoreChange::iscRemoved);
   EXPECT_EQ(Image.GetSize(), (TFloatPoint{0, 0}));
   EXPECT_TRUE(Node->GetInvalidationFlags().Overlaps(nfSize));
-  Cache.NotifyChange("k", 0);
+  Cache.NotifyChange("k", TImageStoreChange::iscReplaced);
   EXPECT_EQ(Image.GetSize(), (TFloatPoint{300, 200}));
 }
 

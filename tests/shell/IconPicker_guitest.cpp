@@ -143,7 +143,7 @@ TEST_F(IconPickerGui, AClickedStockIconGoesToTheTopicInOneUndoStep) {
   EXPECT_TRUE(PumpUntil([&] { return Topic("Trip")->GetIconName() == Before; })) << "one undo removes it";
 
   // "Large" hands out the 96-pixel picture of the same icon, and is kept for the next panel.
-  Picker().SetFlatIconSize(1);
+  Picker().SetFlatIconSize(TStockIconSize::sisLarge);
   ASSERT_TRUE(ClickCell(Picker().StockGrid(), 4));
   const std::string Large = NameAt(4, TStockIconSize::sisLarge);
   EXPECT_NE(Large.find("_96_"), std::string::npos) << Large;
@@ -151,7 +151,7 @@ TEST_F(IconPickerGui, AClickedStockIconGoesToTheTopicInOneUndoStep) {
   TDictionary State;
   ASSERT_TRUE(FormStateStore().GetStateDictionary(IconPickerStateName, State));
   EXPECT_EQ(State.GetInteger(FlatIconSizeValue, 0), 1);
-  Picker().SetFlatIconSize(0);
+  Picker().SetFlatIconSize(TStockIconSize::sisSmall);
 
   // "Remove Icon" clears it; a read-only view disables the picker and a click changes nothing.
   ASSERT_TRUE(ClickWidget(Picker().ClearButton()));

@@ -95,7 +95,7 @@ void TCustomImageFrame::SetStore(TCustomImageStore* Store) {
   if (Store == FStore) return;
   FObserver.reset();
   FStore = Store;
-  if (Store) FObserver = std::make_unique<TCustomImageStoreObserver>(*Store, [this](auto&, auto, int) { Rescan(); });
+  if (Store) FObserver = std::make_unique<TCustomImageStoreObserver>(*Store, [this](auto&, auto, auto) { Rescan(); });
 }
 
 void TCustomImageFrame::Rescan() {
@@ -441,7 +441,7 @@ void TIconPickerPanel::BuildPopup() {
 std::string TIconPickerPanel::StockNameAt(int Cell) const {
   TStockIconStore* Store = PickerStockIconStore();
   if (!Store || Cell < 0 || Cell >= Store->GetCount()) return {};
-  return Store->GetIconName(Store->GetOrderedIndex(Cell), StockIconSizeOfIndex(FlatIconSize()));
+  return Store->GetIconName(Store->GetOrderedIndex(Cell), FlatIconSize());
 }
 
 void TIconPickerPanel::PaintStockCell(const Cairo::RefPtr<Cairo::Context>& Cr, int Index, const Gdk::Rectangle& Cell) {
@@ -530,12 +530,13 @@ void TIconPickerPanel::UpdateActions() {
   FIconFromFileBtn->set_sensitive(!FDisabled);
 }
 
-int TIconPickerPanel::FlatIconSize() const {
-  return std::max(FFlatSizeCombo.get_active_row_number(), 0);
+// The combo's rows are the sizes in the order the stored value counts them (0 small, 1 large).
+TStockIconSize TIconPickerPanel::FlatIconSize() const {
+  return StockIconSizeOfIndex(FFlatSizeCombo.get_active_row_number());
 }
 
-void TIconPickerPanel::SetFlatIconSize(int Index) {
-  FFlatSizeCombo.set_active(StockIconSizeOfIndex(Index) == TStockIconSize::sisLarge ? 1 : 0);
+void TIconPickerPanel::SetFlatIconSize(TStockIconSize Size) {
+  FFlatSizeCombo.set_active(Size == TStockIconSize::sisLarge ? 1 : 0);
 }
 
 void TIconPickerPanel::FormResize() {
@@ -547,14 +548,14 @@ void TIconPickerPanel::RestoreState() {
   TDictionary State;
   if (!FormStateStore().GetStateDictionary(IconPickerStateName, State)) return;
   FGuard = true;
-  SetFlatIconSize(State.GetInteger(FlatIconSizeValue, 0));
+  SetFlatIconSize(StockIconSizeOfIndex(State.GetInteger(FlatIconSizeValue, 0)));
   FGuard = false;
 }
 
 void TIconPickerPanel::SaveState() {
   TDictionary State;
   FormStateStore().GetStateDictionary(IconPickerStateName, State);
-  State.SetValue(FlatIconSizeValue, IntToStr(FlatIconSize()));
+  State.SetValue(FlatIconSizeValue, IntToStr(FlatIconSize() == TStockIconSize::sisLarge ? 1 : 0));
   FormStateStore().SetStateDictionary(IconPickerStateName, State);
 }
 

@@ -100,9 +100,9 @@ class TIconPickerPanel : public Gtk::Box {
   bool Disabled() const noexcept { return FDisabled; }
   void SetEditMode(bool Value);
   bool EditMode() const noexcept { return FEditMode; }
-  // The size choice of the stock icons (0 small, 1 large); saved at once.
-  int FlatIconSize() const;
-  void SetFlatIconSize(int Index);
+  // The size choice of the stock icons; saved at once.
+  TStockIconSize FlatIconSize() const;
+  void SetFlatIconSize(TStockIconSize Size);
   // Lays the grids out for the panel's width (also when the inspector's page changes).
   void FormResize();
 

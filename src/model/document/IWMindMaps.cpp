@@ -170,7 +170,7 @@ void TCompositeElement::ElementChanged(TContainedElement*) {
   if (FMap) FMap->ElementSizeChanged(this);
 }
 
-void TCompositeElement::ImageStoreChanged(std::string_view Key, int Change) {
+void TCompositeElement::ImageStoreChanged(std::string_view Key, TImageStoreChange Change) {
   for (auto& E : FElements)
     if (E->GetElementType() == etImage) static_cast<TMindMapImage&>(*E).ImageStoreChanged(Key, Change);
 }

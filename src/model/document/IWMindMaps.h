@@ -35,6 +35,7 @@ class TMindMapNode;
 class TMindMapRelation;
 class TMindMapText;
 class TNamedPngSurfaceCache;
+enum class TImageStoreChange : uint8_t;
 class TNodeGroup;
 class TParentRelation;
 class TRegistryHive;
@@ -367,7 +368,7 @@ class TCompositeElement : public TMindMapElement {
 
   virtual void PlaceElement(TContainedElement& Element);
   virtual void ElementChanged(TContainedElement* Element);
-  virtual void ImageStoreChanged(std::string_view Key, int Change);
+  virtual void ImageStoreChanged(std::string_view Key, TImageStoreChange Change);
 
   TMindMapImage* AddImage(std::string_view Name, std::string_view Thumbnail);
   TMindMapText* AddText();
@@ -635,7 +636,7 @@ class TMindMap {
   void TextStyleDataChanged() { StyleChanged(); }
   void StyleSheetChanged(TStyleSheet* Sheet);
   void StyleSheetDeleted(TStyleSheet* Sheet);
-  void ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view Key, int Change);
+  void ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view Key, TImageStoreChange Change);
 
   // Derived state
   void UpdateLayout();

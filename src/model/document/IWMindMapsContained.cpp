@@ -187,11 +187,11 @@ void TMindMapImage::UpdateSize() {
   if (FMap) FMap->ElementSizeChanged(this);
 }
 
-void TMindMapImage::ImageStoreChanged(std::string_view Key, int Change) {
+void TMindMapImage::ImageStoreChanged(std::string_view Key, TImageStoreChange Change) {
   if (Key == FImageKey) {
-    if (Change == 0)
+    if (Change == TImageStoreChange::iscReplaced)
       LoadSurface();
-    else if (Change == 1)
+    else if (Change == TImageStoreChange::iscRemoved)
       SetSurface(nullptr);
   } else if (!FThumbnailKey.empty() && Key == FThumbnailKey) {
     LoadSurface();

@@ -61,7 +61,7 @@ class TMindMapImage : public TContainedElement {
   bool HasLinkTarget() const noexcept;
   bool IsLockedOrLarge() const noexcept;
   // Change 0: the picture was replaced, 1: it was removed from the store.
-  void ImageStoreChanged(std::string_view Key, int Change);
+  void ImageStoreChanged(std::string_view Key, TImageStoreChange Change);
 
  private:
   void SetScaleWithin(double Scale, double Lo, double Hi);

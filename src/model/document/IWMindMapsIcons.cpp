@@ -147,11 +147,11 @@ void TCustomIcon::UpdateSize() {
   if (FNode && !(FShownSize == Old)) FNode->Invalidate(nfSize);
 }
 
-void TCustomIcon::ImageStoreChanged(std::string_view Key, int Change) {
+void TCustomIcon::ImageStoreChanged(std::string_view Key, TImageStoreChange Change) {
   if (Key != GetKey()) return;
-  if (Change == 0)
+  if (Change == TImageStoreChange::iscReplaced)
     Load();
-  else if (Change == 1)
+  else if (Change == TImageStoreChange::iscRemoved)
     SetSurface(nullptr);
 }
 

@@ -89,7 +89,7 @@ class TCustomIcon : public TNodeIcon {
   void SetClip(TImageClipShape Clip);
   const TFloatPoint& GetClipOffset() const noexcept { return FClipOffset; }
   void SetSurface(TIconSurface Surface);
-  void ImageStoreChanged(std::string_view Key, int Change);
+  void ImageStoreChanged(std::string_view Key, TImageStoreChange Change);
   TMindMapNode* GetNode() const noexcept { return FNode; }
 
  protected:

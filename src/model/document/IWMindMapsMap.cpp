@@ -432,7 +432,7 @@ void TMindMap::SetImageCache(TNamedPngSurfaceCache* Cache) {
   FImageCache = Cache;
   if (Cache)
     FImageObserver = std::make_unique<TCustomImageStoreObserver>(
-        *Cache, [this](TNamedPngSurfaceCache& Store, std::string_view Key, int Change) {
+        *Cache, [this](TNamedPngSurfaceCache& Store, std::string_view Key, TImageStoreChange Change) {
           ImageStoreChanged(&Store, Key, Change);
         });
 }

@@ -531,7 +531,7 @@ void TMindMapNode::CollectImageKeys(std::vector<std::string>& Keys) const {
   for (int I = 0; I < GetElementCount(); ++I) GetElement(I)->CollectImageKeys(Keys);
 }
 
-void TMindMapNode::ImageStoreChanged(std::string_view Key, int Change) {
+void TMindMapNode::ImageStoreChanged(std::string_view Key, TImageStoreChange Change) {
   TCompositeElement::ImageStoreChanged(Key, Change);
   if (auto* Custom = dynamic_cast<TCustomIcon*>(FIcon.get())) Custom->ImageStoreChanged(Key, Change);
   if (FLink)

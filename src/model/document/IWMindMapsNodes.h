@@ -97,7 +97,7 @@ class TMindMapNode : public TCompositeElement {
   void SetColor(TColor Color) override;
   void PlaceElement(TContainedElement& Element) override;
   void ElementChanged(TContainedElement* Element) override;
-  void ImageStoreChanged(std::string_view Key, int Change) override;
+  void ImageStoreChanged(std::string_view Key, TImageStoreChange Change) override;
 
   // ---- Fields the layouters write and other parts read
   TDirectionFlags DirectionFlags;

@@ -283,7 +283,7 @@ void TMindMap::StyleSheetDeleted(TStyleSheet* Sheet) {
   if (Sheet && Sheet == FDoc.StyleSheet) ApplyStyleSheet(StyleManager().GetDefaultStyleSheet());
 }
 
-void TMindMap::ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view Key, int Change) {
+void TMindMap::ImageStoreChanged(TNamedPngSurfaceCache* Store, std::string_view Key, TImageStoreChange Change) {
   if (!Store || Store != FImageCache) return;
   TMapUpdate Update(*this);
   for (auto& N : FDoc.Nodes) {

@@ -209,7 +209,7 @@ std::string TCustomImageStore::GetFileName(std::string_view) const {
 
 void TCustomImageStore::DeleteImage(std::string_view Key) {
   DropCachedKey(Key);
-  NotifyObservers(Key, 1);
+  NotifyObservers(Key, TImageStoreChange::iscRemoved);
 }
 
 void TCustomImageStore::Clear() {
@@ -359,7 +359,7 @@ std::string TFileBasedImageStore::AddImage(const TPicture* Graphic, int MaxSize)
   }
   WriteFileAtomic(FileName, Data);
   PictureFileChanged(Key);
-  NotifyObservers(Key, 0);
+  NotifyObservers(Key, TImageStoreChange::iscReplaced);
   return Key;
 }
 
@@ -425,7 +425,7 @@ void TFileBasedImageStore::CopyImageFrom(TCustomImageStore& Source, std::string_
     if (From.empty() || From == Target) return;
     CopyFileByStream(From, Target);
     PictureFileChanged(Stem);
-    NotifyObservers(Key, 0);
+    NotifyObservers(Key, TImageStoreChange::iscReplaced);
     if (FOptions.HoldAddedPictures) FHeldPictures[Stem] = ReadFileBytes(Target, size_t(MaxBitmapBytes));
   } catch (const std::exception&) {
     // A picture that cannot be copied is simply missing here, as it would be without the copy.

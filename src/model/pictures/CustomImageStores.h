@@ -126,7 +126,7 @@ class TCustomImageStore : public TNamedPngSurfaceCache {
   // Loads a picture file of any format the program reads and adds it. A failure goes to the
   // application's exception handler and gives an empty key.
   std::string LoadPicture(const std::string& FileName, int MaxSize);
-  void NotifyObservers(std::string_view Key, int Kind) { NotifyChange(Key, Kind); }
+  void NotifyObservers(std::string_view Key, TImageStoreChange Change) { NotifyChange(Key, Change); }
 
  protected:
   // Drops every cached surface whose name is Key's file stem in any letter case.

@@ -185,7 +185,7 @@ void TNamedPngSurfaceCache::ReleaseUnusedSurfaces() {
   std::erase_if(FItems, [](const TSurfaceCacheItem& Item) { return SurfaceReferenceCount(Item) <= 1; });
 }
 
-void TNamedPngSurfaceCache::NotifyChange(std::string_view Key, int Change) {
+void TNamedPngSurfaceCache::NotifyChange(std::string_view Key, TImageStoreChange Change) {
   // An observer may unregister others while it runs: walk a snapshot and skip the gone ones.
   const std::vector<TCustomImageStoreObserver*> Snapshot = FObservers;
   for (TCustomImageStoreObserver* O : Snapshot)

@@ -57,7 +57,10 @@ TIconSurface LoadPngResourceSurface(std::string_view Name);
 bool PictureResourceExists(std::string_view Name);
 
 class TNamedPngSurfaceCache;
-using TImageStoreChangeEvent = std::function<void(TNamedPngSurfaceCache& Store, std::string_view Key, int Change)>;
+// What happened to a picture of a cache.
+enum class TImageStoreChange : uint8_t { iscReplaced, iscRemoved };
+using TImageStoreChangeEvent =
+    std::function<void(TNamedPngSurfaceCache& Store, std::string_view Key, TImageStoreChange Change)>;
 
 // Told when a picture of a cache is replaced (Change 0) or removed (Change 1). Freeing the
 // observer unregisters it.
@@ -104,8 +107,8 @@ class TNamedPngSurfaceCache {
   void SetSurface(std::string_view Name, TIconSurface Surface);
   // Drops every picture that nothing else holds.
   void ReleaseUnusedSurfaces();
-  // Tells the observers (0 replaced, 1 removed).
-  void NotifyChange(std::string_view Key, int Change);
+  // Tells the observers.
+  void NotifyChange(std::string_view Key, TImageStoreChange Change);
 
  private:
   friend class TCustomImageStoreObserver;

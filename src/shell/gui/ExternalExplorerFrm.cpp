@@ -290,12 +290,12 @@ std::vector<std::string> TExternalExplorerFormEx::GetSelectedPaths(
 
 // --- Navigation
 
-void TExternalExplorerFormEx::LoadContentsOfPath(const std::string& RelativePath, int Flags) {
+void TExternalExplorerFormEx::LoadContentsOfPath(const std::string& RelativePath, TLoadContentsSteps Steps) {
   EndNameEditing();
-  const std::string Pending = (Flags & lcpSelectNewFolder) ? FPendingNewFolder : std::string();
+  const std::string Pending = Steps.Overlaps(lcpSelectNewFolder) ? FPendingNewFolder : std::string();
   FPendingNewFolder.clear();
   std::string Target;
-  if (Flags & lcpKeepFocusedItem)
+  if (Steps.Overlaps(lcpKeepFocusedItem))
     if (const TFileListItem* F = FocusedItem(); F && F->Kind != TFileListItemKind::flkNative) Target = F->Path;
 
   FBreadcrumbBar->SetRootImageIndex(FProvider->GetImageIndex());
@@ -341,13 +341,13 @@ void TExternalExplorerFormEx::LoadContentsOfPath(const std::string& RelativePath
 
 void TExternalExplorerFormEx::NavigateInto(const std::string& RelativePath) {
   FPathStack.push_back(RelativePath);
-  LoadContentsOfPath(RelativePath, 0);
+  LoadContentsOfPath(RelativePath, {});
 }
 
 void TExternalExplorerFormEx::NavigateUp() {
   if (FPathStack.size() < 2) return;
   FPathStack.pop_back();
-  LoadContentsOfPath(FPathStack.back(), 0);
+  LoadContentsOfPath(FPathStack.back(), {});
 }
 
 void TExternalExplorerFormEx::BreadcrumbNavigate(const std::string& RelativePath) {
@@ -355,7 +355,7 @@ void TExternalExplorerFormEx::BreadcrumbNavigate(const std::string& RelativePath
   if (Path.empty()) Path = "/";
   if (!FPathStack.empty() && Path == FPathStack.back()) return;
   FPathStack = PathStackOf(Path);
-  LoadContentsOfPath(FPathStack.back(), 0);
+  LoadContentsOfPath(FPathStack.back(), {});
 }
 
 void TExternalExplorerFormEx::OpenDirectoryActionExecute() {
@@ -393,7 +393,7 @@ void TExternalExplorerFormEx::EditorDocumentChanged(TMindMapStorage* Storage) {
   if (Folder.empty() || Folder.front() != '/') Folder = "/" + Folder;
   if (FPathStack.empty() || FPathStack.back() != Folder) {
     FPathStack = PathStackOf(Folder);
-    LoadContentsOfPath(FPathStack.back(), 0);
+    LoadContentsOfPath(FPathStack.back(), {});
   }
   SelectStorageItem(Storage);
 }

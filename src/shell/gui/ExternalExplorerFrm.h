@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EnumSets.h"
 #include "shell/gui/FileListForms.h"
 #include "storage/ExplorerRules.h"
 
@@ -27,9 +28,13 @@ class TMindMapEditorObserver;
 class TMindMapStorage;
 class TOneShotTimer;
 
-// Flags of LoadContentsOfPath.
-inline constexpr int lcpKeepFocusedItem = 1;  // select again the focused folder or foreign file
-inline constexpr int lcpSelectNewFolder = 2;  // select the pending new folder and start renaming it
+// What LoadContentsOfPath selects after loading.
+enum class TLoadContentsStep : uint8_t { lcpKeepFocusedItem, lcpSelectNewFolder };
+using TLoadContentsSteps = TEnumSet<TLoadContentsStep>;
+// Select again the focused folder or foreign file.
+inline constexpr TLoadContentsSteps lcpKeepFocusedItem{TLoadContentsStep::lcpKeepFocusedItem};
+// Select the pending new folder and start renaming it.
+inline constexpr TLoadContentsSteps lcpSelectNewFolder{TLoadContentsStep::lcpSelectNewFolder};
 
 // The stored state's name is this prefix and the provider's Name.
 inline constexpr const char* ExternalExplorerStatePrefix = "TExternalExplorerForm.";
@@ -55,7 +60,7 @@ class TExternalExplorerFormEx : public TFileListForm {
   void NavigateUp();
   void BreadcrumbNavigate(const std::string& RelativePath);
   // Lists a folder of the provider (relative path) with the flags above.
-  void LoadContentsOfPath(const std::string& RelativePath, int Flags);
+  void LoadContentsOfPath(const std::string& RelativePath, TLoadContentsSteps Steps);
   // Selects, focuses and shows the focused folder or foreign file, else the row of Storage's
   // document; clears the selection when neither is there.
   void SelectStorageItem(TMindMapStorage* Storage);

@@ -221,7 +221,7 @@ void TSingleWindowApp::CommitIfDeactivated() {
 
 void TSingleWindowApp::Started() {
   StartTimers();
-  CurrentEditor()->PrepareDocument(0);
+  CurrentEditor()->PrepareDocument({});
 }
 
 void TSingleWindowApp::ShowFavoritesWindow() {

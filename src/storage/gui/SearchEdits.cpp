@@ -411,7 +411,7 @@ std::unique_ptr<TCustomSearchForm> TMindMapSearchEdit::CreateSearchForm() {
 }
 
 void TMindMapSearchEdit::ReturnFocus() {
-  if (IMindMapEditorInterfacePtr Editor = CurrentEditor()) Editor->PrepareDocument(0);
+  if (IMindMapEditorInterfacePtr Editor = CurrentEditor()) Editor->PrepareDocument({});
 }
 
 }  // namespace iw

@@ -43,8 +43,6 @@ namespace {
 constexpr const char* StateName = "TStylePanel";
 constexpr const char* AutoDeriveEnabledValue = "AutoDeriveStrokeColor.Enabled";
 constexpr const char* AutoDeriveMessagesValue = "AutoDeriveStrokeColor.Messages";
-// The kinds of the drop-down lists.
-enum TDropdownKind { dkShape, dkLineStyle, dkSourceArrow, dkTargetArrow };
 
 void SetIcon(Gtk::Button& Button, const TImageList* Images, int Index) {
   auto* Icon = Gtk::make_managed<TImageListIcon>(Images, Index);
@@ -505,7 +503,7 @@ void TStylePanel::ConnectCommands() {
         S.SetGroupBorderStyle(static_cast<TNodeGroupBorderStyle>(Value));
     });
   };
-  BorderStyleDropDown.signal_clicked().connect([this] { OpenDropdown(BorderStyleDropDown, dkShape); });
+  BorderStyleDropDown.signal_clicked().connect([this] { OpenDropdown(BorderStyleDropDown, TDropdownKind::dkShape); });
   DashSegments->OnChange = [this, &S] {
     Unless([&] { S.SetStrokeStyle(static_cast<TBorderStrokeStyle>(std::max(DashSegments->GetSelectedIndex(), 0))); });
   };
@@ -549,7 +547,7 @@ void TStylePanel::ConnectCommands() {
     if (Segment >= 0)
       Unless([&] { S.SetRelationLineStyle(static_cast<TRelationLineStyle>(FLineStyleValues.Value(Segment))); });
   };
-  LineStyleDropdown.signal_clicked().connect([this] { OpenDropdown(LineStyleDropdown, dkLineStyle); });
+  LineStyleDropdown.signal_clicked().connect([this] { OpenDropdown(LineStyleDropdown, TDropdownKind::dkLineStyle); });
   LineWidthCombo.signal_changed().connect([this, &S] {
     const int I = LineWidthCombo.get_active_row_number();
     Unless([&] {
@@ -561,13 +559,15 @@ void TStylePanel::ConnectCommands() {
     if (Segment >= 0)
       Unless([&] { S.SetSourceArrow(static_cast<TRelationArrowStyle>(FSourceArrowValues.Value(Segment))); });
   };
-  SourceArrowDropdown.signal_clicked().connect([this] { OpenDropdown(SourceArrowDropdown, dkSourceArrow); });
+  SourceArrowDropdown.signal_clicked().connect(
+      [this] { OpenDropdown(SourceArrowDropdown, TDropdownKind::dkSourceArrow); });
   TargetArrowSegments->OnChange = [this, &S] {
     const int Segment = TargetArrowSegments->GetSelectedIndex();
     if (Segment >= 0)
       Unless([&] { S.SetTargetArrow(static_cast<TRelationArrowStyle>(FTargetArrowValues.Value(Segment))); });
   };
-  TargetArrowDropdown.signal_clicked().connect([this] { OpenDropdown(TargetArrowDropdown, dkTargetArrow); });
+  TargetArrowDropdown.signal_clicked().connect(
+      [this] { OpenDropdown(TargetArrowDropdown, TDropdownKind::dkTargetArrow); });
   RelationColorBtn.OnColorSelected = [this, &S] {
     Unless([&] { S.SetStrokeColor(RelationColorBtn.SelectedColor()); });
   };
@@ -622,20 +622,21 @@ void TStylePanel::ToggleAutoDerive() {
   SaveState();
 }
 
-void TStylePanel::OpenDropdown(Gtk::Button& Button, int Kind) {
+void TStylePanel::OpenDropdown(Gtk::Button& Button, TDropdownKind Kind) {
   FDropdownItems.clear();
   TStyleEnum Enum = TStyleEnum::seLineStyle;
   switch (Kind) {
-    case dkShape:
+    case TDropdownKind::dkShape:
       Enum = FShownType == etNode ? TStyleEnum::seBorderStyle : TStyleEnum::seGroupBorderStyle;
       break;
-    case dkSourceArrow:
+    case TDropdownKind::dkLineStyle:
+      Enum = TStyleEnum::seLineStyle;
+      break;
+    case TDropdownKind::dkSourceArrow:
       Enum = TStyleEnum::seSourceArrow;
       break;
-    case dkTargetArrow:
+    case TDropdownKind::dkTargetArrow:
       Enum = TStyleEnum::seTargetArrow;
-      break;
-    default:
       break;
   }
   const std::vector<TStyleChoice> Choices = StyleChoices(Enum);
@@ -650,19 +651,19 @@ void TStylePanel::OpenDropdown(Gtk::Button& Button, int Kind) {
     Item->signal_activate().connect([this, Kind, Value, Topic] {
       TMapStyleCommands& S = FMap.StyleCommands();
       switch (Kind) {
-        case dkShape:
+        case TDropdownKind::dkShape:
           if (Topic)
             S.SetBorderStyle(static_cast<TNodeBorderStyle>(Value));
           else
             S.SetGroupBorderStyle(static_cast<TNodeGroupBorderStyle>(Value));
           break;
-        case dkLineStyle:
+        case TDropdownKind::dkLineStyle:
           S.SetRelationLineStyle(static_cast<TRelationLineStyle>(Value));
           break;
-        case dkSourceArrow:
+        case TDropdownKind::dkSourceArrow:
           S.SetSourceArrow(static_cast<TRelationArrowStyle>(Value));
           break;
-        case dkTargetArrow:
+        case TDropdownKind::dkTargetArrow:
           S.SetTargetArrow(static_cast<TRelationArrowStyle>(Value));
           break;
       }

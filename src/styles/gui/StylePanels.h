@@ -112,7 +112,9 @@ class TStylePanel : public Gtk::Box {
   void Unless(F Command);
   void FillColorChosen(TColor Color);
   void ToggleAutoDerive();
-  void OpenDropdown(Gtk::Button& Button, int Kind);
+  // The drop-down lists of the panel.
+  enum class TDropdownKind : uint8_t { dkShape, dkLineStyle, dkSourceArrow, dkTargetArrow };
+  void OpenDropdown(Gtk::Button& Button, TDropdownKind Kind);
   void OpenPalette();
   void MinSizeUp(bool Width);
   void MinSizeDown(bool Width);
