@@ -966,12 +966,12 @@ void TStylePanel::WriteValues(TMindMapElement* Element, bool Editable) {
       PathStyleSegments->SelectSegment(static_cast<int>(Effective->GetPathStyle()));
       WriteRecent(*LineStyleSegments, FLineStyleValues, Effective->GetLineStyle(), GetLineStyleImageIndex,
                   GetLineStyleCaption);
-      WriteCombo(LineWidthCombo, RelationLineWidthItems(), Effective.GetLineWidth(), 2, FLastLineWidth);
-      WriteRecent(*SourceArrowSegments, FSourceArrowValues, Effective.GetSourceArrow(), GetSourceArrowImageIndex,
+      WriteCombo(LineWidthCombo, RelationLineWidthItems(), Effective->GetLineWidth(), 2, FLastLineWidth);
+      WriteRecent(*SourceArrowSegments, FSourceArrowValues, Effective->GetSourceArrow(), GetSourceArrowImageIndex,
                   GetArrowStyleCaption);
-      WriteRecent(*TargetArrowSegments, FTargetArrowValues, Effective.GetTargetArrow(), GetTargetArrowImageIndex,
+      WriteRecent(*TargetArrowSegments, FTargetArrowValues, Effective->GetTargetArrow(), GetTargetArrowImageIndex,
                   GetArrowStyleCaption);
-      RelationColorBtn.SetSelectedColor(Effective.GetColor());
+      RelationColorBtn.SetSelectedColor(Effective->GetColor());
       for (TSegmentedControl* S : {PathStyleSegments, LineStyleSegments, SourceArrowSegments, TargetArrowSegments})
         S->SetEnabled(Editable);
       for (Gtk::Widget* W : std::initializer_list<Gtk::Widget*>{
