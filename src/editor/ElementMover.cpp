@@ -153,7 +153,7 @@ bool TMindMapElementMover::MouseMove(const TFloatPoint& P, TShiftState Shift) {
     if (DX * DX + DY * DY < FThreshold) return true;
     FDragging = true;
     FPendingUndo = M.BeginMoveOperation();
-    FEditor.UpdateToolsVisibility();
+    if (OnDragStarted) OnDragStarted();
     if (PathDrag || FKind == etNodeGroup) M.Selection().KeepPrimarySelection();
   }
   FHoldTimer.SetEnabled(false);

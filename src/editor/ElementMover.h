@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,9 @@ class TMindMapElementMover {
  public:
   // Editor is the viewer; its map is the map moved. Drops may be nil for the basic drops.
   explicit TMindMapElementMover(IMindMapEditor& Editor, IMoveDropCommands* Drops = nullptr);
+
+  // When a press becomes a drag: the view shows the tools of a drag.
+  std::function<void()> OnDragStarted;
   ~TMindMapElementMover();
   TMindMapElementMover(const TMindMapElementMover&) = delete;
   TMindMapElementMover& operator=(const TMindMapElementMover&) = delete;

@@ -75,6 +75,7 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   // The bar of the primary selected element; the owner shows it (the editor form's actions fill
   // the bars).
   void ShowActionBar() override;
+  void ShowNoteEditor() override { TMindMapViewer::ShowNoteEditor(); }
   std::function<void(TMindMapEditor& Sender, TActionBarKind Kind, TMindMapElement& Element, bool MultiSelection)>
       OnShowActionBar;
 

@@ -59,8 +59,10 @@ TMindMapViewer::TMindMapViewer()
   SetRelationHitTolerance(DpiFactor());
   FMover->SetTouchFactor(DpiFactor());
   FMover->SetSnapEngine(&FSnapEngine);
+  FMover->OnDragStarted = [this] { UpdateToolsVisibility(); };
   // The map holds its view by a shared reference that owns nothing: the viewer owns the map.
   FMap->SetEditor(std::shared_ptr<IMindMapEditor>(std::shared_ptr<void>(), this));
+  FMap->Clipboard().OnPastePicture = [this] { InsertImage(); };
   FMap->Close();
   ScrollWindow().SetLargeChange(400);
   ScrollWindow().SetSmallChange(50);
@@ -84,6 +86,7 @@ TMindMapViewer::~TMindMapViewer() {
   std::erase(Instances(), this);
   Scroller().OnActiveChanged = nullptr;
   FMover->Reset();
+  FMap->Clipboard().OnPastePicture = nullptr;
   FMap->SetEditor(nullptr);
 }
 
@@ -92,6 +95,7 @@ void TMindMapViewer::SetMoveDrops(IMoveDropCommands* Drops) {
   FMover = std::make_unique<TMindMapElementMover>(*this, Drops);
   FMover->SetTouchFactor(DpiFactor());
   FMover->SetSnapEngine(&FSnapEngine);
+  FMover->OnDragStarted = [this] { UpdateToolsVisibility(); };
 }
 
 void TMindMapViewer::SetDoubleClickTime(int Ms) {

@@ -243,16 +243,11 @@ class TMindMapViewer : public IMindMapEditor {
 
   // ---- The map's view
   bool PaintDragSelection(TCairoContext& Context) override;
-  void InsertImage() override {}
-  void ShowNoteEditor() override;
-  void BeginGroupBorderMode() override {}
   TViewState GetViewState() const override;
-  void ShowActionBar() override {}
   bool GetReadOnly() override { return FReadOnly; }
   TMindMap* GetMindMap() override { return FMap.get(); }
   void Invalidate() override;
   void MapTitleChanged() override;
-  void ViewLinkedImage() override {}
   // Flags other than 0 animate.
   void ScrollToElement(TMindMapElement* Element, uint32_t Flags) override;
   void MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) override;
@@ -267,7 +262,15 @@ class TMindMapViewer : public IMindMapEditor {
   void OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState> State, bool) override;
   void StyleSheetChanged(TStyleSheet* Sheet) override;
   void LayoutChanged(TMindMapElement* Element) override;
-  void UpdateToolsVisibility() override;
+
+  // ---- The view's commands, filled in by the editing layer
+  // Also what a picture pasted into the map becomes.
+  virtual void InsertImage() {}
+  virtual void ShowNoteEditor();
+  virtual void BeginGroupBorderMode() {}
+  virtual void ShowActionBar() {}
+  virtual void ViewLinkedImage() {}
+  virtual void UpdateToolsVisibility();
 
   // Filled in by the editing layer.
   virtual void CloseInplaceEditor() {}

@@ -58,7 +58,7 @@ class TPlaceToolDrag final : public TToolDrag {
   }
   void Release(const TToolRelease& R) override {
     if (Id() == nctAddChild && R.Element.GetElementType() == etNodeGroup) {
-      Viewer().BeginGroupBorderMode();
+      Editor().BeginGroupBorderMode();
       return;
     }
     if (!R.Topic) return;
@@ -381,10 +381,10 @@ void TClickTool::Release(const TToolRelease& R) {
   if (!R.Click) return;
   switch (Id()) {
     case nctElementTools:
-      Viewer().ShowActionBar();
+      Editor().ShowActionBar();
       break;
     case nctNote:
-      Viewer().ShowNoteEditor();
+      Editor().ShowNoteEditor();
       break;
     case nctCollapse:
       if (R.Topic) Commands().ToggleCollapsed(R.Map, *R.Topic);
@@ -393,7 +393,7 @@ void TClickTool::Release(const TToolRelease& R) {
       Commands().TogglePositionLock(R.Map);
       break;
     case nctViewPicture:
-      Viewer().ViewLinkedImage();
+      Editor().ViewLinkedImage();
       break;
     case nctHide:
       if (R.Topic && EditorOptions().TopicsHaveHideTool()) {

@@ -85,6 +85,11 @@ class INodeCreatorToolsEditor {
   // Reconnects the relation end to the topic at P.
   virtual void DropRelationEnd(TToolId Id, const TFloatPoint& P) = 0;
   virtual void DragRelationEnd(TToolId Id) = 0;
+  // What a click on the element-tools, note, view-picture and group-border handles opens.
+  virtual void ShowActionBar() {}
+  virtual void ShowNoteEditor() {}
+  virtual void ViewLinkedImage() {}
+  virtual void BeginGroupBorderMode() {}
 };
 
 // The document commands a handle runs; the basic set is the map's own commands.

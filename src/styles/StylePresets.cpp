@@ -437,20 +437,14 @@ TStylePresets* StylePresetsFor(TMindMapElementType Type) {
 std::unique_ptr<TElementStyle> EffectiveStyleOf(const TMindMapElement& Element) {
   switch (Element.GetElementType()) {
     case etNode: {
-      auto Style = std::make_unique<TNodeStyle>();
-      static_cast<const TMindMapNode&>(Element).GetEffectiveStyle(*Style);
-      return Style;
+      return static_cast<const TMindMapNode&>(Element).GetEffectiveStyle();
     }
     case etText: {
-      auto Style = std::make_unique<TTextStyle>();
-      static_cast<const TMindMapText&>(Element).GetEffectiveStyle(*Style);
-      return Style;
+      return static_cast<const TMindMapText&>(Element).GetEffectiveStyle();
     }
     case etCrossLink:
     case etParentRelation: {
-      auto Style = std::make_unique<TRelationStyle>();
-      static_cast<const TMindMapRelation&>(Element).GetEffectiveStyle(*Style);
-      return Style;
+      return static_cast<const TMindMapRelation&>(Element).GetEffectiveStyle();
     }
     case etNodeGroup: {
       auto Style = std::make_unique<TNodeGroupStyle>();

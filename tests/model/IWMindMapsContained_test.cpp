@@ -298,11 +298,10 @@ TEST_F(Contained, FreeTextColoursAndEffectiveStyle) {
 
   const TMindNodeStyleData& FreeText = StyleManager().GetTextData();
   EXPECT_EQ(Text->GetFontSize(), FreeText.GetFontSize());
-  TTextStyle Effective;
-  Text->GetEffectiveStyle(Effective);
-  EXPECT_EQ(Effective.GetFillColor(), 0x445566u);
-  EXPECT_EQ(Effective.GetFontSize(), Round(FreeText.GetFontSize()));
-  EXPECT_EQ(Effective.GetFontStyles(), FreeText.GetFontStyles());
+  const std::unique_ptr<TTextStyle> Effective = Text->GetEffectiveStyle();
+  EXPECT_EQ(Effective->GetFillColor(), 0x445566u);
+  EXPECT_EQ(Effective->GetFontSize(), Round(FreeText.GetFontSize()));
+  EXPECT_EQ(Effective->GetFontStyles(), FreeText.GetFontStyles());
 
   Text->ClearStyleValues(TTextStyleAttrs(TTextStyleAttr::tsaFillColor).Bits());
   EXPECT_EQ(Text->GetFillColor(), clNone);

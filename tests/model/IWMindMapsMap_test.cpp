@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelTestKit.h"
@@ -219,6 +220,34 @@ TEST_F(MapDocument, HierarchyComesBeforeSelectionAndRepaint) {
   EXPECT_EQ(Log, (Calls{"Listener.HierarchyChanged", "View.SelectionChanged", "Listener.SelectionChanged",
                         "View.Invalidate"}));
   Map.RemoveHierarchyListener(&Listener);
+}
+
+// A listener overrides only what it hears; its subscription ends with the token, a moved token
+// keeps it, and a reset one ends it at once.
+TEST_F(MapDocument, HierarchySubscriptionEndsWithItsToken) {
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  struct TCounter : TCustomHierarchyListener {
+    int Heard = 0;
+    void HierarchyChanged() override { ++Heard; }
+  } Listener;
+  const auto Change = [this] { Map.NewNode(Map.GetCentralTheme(0), {10, 10}); };
+  THierarchySubscription Kept;
+  {
+    THierarchySubscription First = Map.ListenToHierarchy(Listener);
+    Change();
+    EXPECT_EQ(Listener.Heard, 1);
+    Kept = std::move(First);
+  }
+  EXPECT_TRUE(Kept.IsActive());
+  Change();
+  EXPECT_EQ(Listener.Heard, 2) << "a moved token keeps listening";
+  Kept.Reset();
+  EXPECT_FALSE(Kept.IsActive());
+  Change();
+  EXPECT_EQ(Listener.Heard, 2);
+  { THierarchySubscription Scoped = Map.ListenToHierarchy(Listener); }
+  Change();
+  EXPECT_EQ(Listener.Heard, 2) << "a token gone ends the subscription";
 }
 
 TEST_F(MapDocument, RequestsWithoutViewAreDropped) {

@@ -117,6 +117,15 @@ TEST_F(Hierarchy, NumberingWithOneAndWithSeveralCentralThemes) {
   EXPECT_EQ(A->GetNumberingText(), "1.2");
   Map.UpdateLayout();
   EXPECT_GE(A->GetNumberingWidth(), 16);
+  // Asking for the number leaves the topic as it was: the next layout still renumbers and measures.
+  Root->MoveChild(1, 0);
+  const TNodeFlags Pending = A->GetInvalidationFlags();
+  ASSERT_TRUE(Pending.Overlaps(nfNumbering));
+  EXPECT_EQ(A->GetNumberingText(), "1.1");
+  EXPECT_EQ(A->GetInvalidationFlags(), Pending);
+  Map.UpdateLayout();
+  EXPECT_EQ(A->GetNumberingText(), "1.1");
+  Root->MoveChild(1, 0);
   // Without shown numbers nothing is measured, but the number can still be asked for.
   Map.SetAutoNumberingStyle(TAutoNumberingStyle::ansDisabled);
   Map.UpdateLayout();

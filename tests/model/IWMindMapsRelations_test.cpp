@@ -226,14 +226,11 @@ TEST_F(Relations, HierarchyLinkColoursAndEffectiveStyle) {
   Link.SetAsHierarchy(true);
   EXPECT_EQ(Link.GetStyle().GetParent(), static_cast<TRelationStyleBase*>(&Map.GetMapStyle().GetRelationStyle()));
   EXPECT_EQ(Link.GetLineColor(), 0x0000AAu);
-  TRelationStyle Effective;
-  Link.GetEffectiveStyle(Effective);
-  EXPECT_EQ(Effective.GetColor(), 0x00BB00u);
+  EXPECT_EQ(Link.GetEffectiveStyle()->GetColor(), 0x00BB00u);
   Link.SetColor(0x123456);
   EXPECT_TRUE(Link.GetStyle().IsAssigned(TRelationStyleAttr::rsaColor));
   EXPECT_EQ(Link.GetLineColor(), 0x123456u);
-  Link.GetEffectiveStyle(Effective);
-  EXPECT_EQ(Effective.GetColor(), 0x123456u);
+  EXPECT_EQ(Link.GetEffectiveStyle()->GetColor(), 0x123456u);
   Link.SetAsHierarchy(false);
   EXPECT_EQ(Link.GetStyle().GetParent(), &Map.GetMapStyle().GetCrossLinkStyle());
 }

@@ -31,20 +31,15 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
     Calls.push_back("PaintDragSelection");
     return false;
   }
-  void InsertImage() override { Calls.push_back("InsertImage"); }
   void CancelInteraction() override {
     Calls.push_back("CancelInteraction");
     if (OnCancelInteraction) OnCancelInteraction();
   }
-  void ShowNoteEditor() override { Calls.push_back("ShowNoteEditor"); }
-  void BeginGroupBorderMode() override { Calls.push_back("BeginGroupBorderMode"); }
   iw::TViewState GetViewState() const override { return ViewState; }
-  void ShowActionBar() override { Calls.push_back("ShowActionBar"); }
   bool GetReadOnly() override { return ReadOnly; }
   iw::TMindMap* GetMindMap() override { return nullptr; }
   void Invalidate() override { Calls.push_back("Invalidate"); }
   void MapTitleChanged() override { Calls.push_back("MapTitleChanged"); }
-  void ViewLinkedImage() override { Calls.push_back("ViewLinkedImage"); }
   void ScrollToElement(iw::TMindMapElement*, uint32_t) override { Calls.push_back("ScrollToElement"); }
   void MakeNodeVisible(iw::TMindMapElement*, uint32_t) override { Calls.push_back("MakeNodeVisible"); }
   void ScrollToMapCenter() override { Calls.push_back("ScrollToMapCenter"); }
@@ -64,7 +59,6 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
   void LayoutChanged(iw::TMindMapElement* Element) override {
     Calls.push_back(Element ? "LayoutChanged(element)" : "LayoutChanged");
   }
-  void UpdateToolsVisibility() override { Calls.push_back("UpdateToolsVisibility"); }
 };
 
 }  // namespace iwtest

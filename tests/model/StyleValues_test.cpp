@@ -116,5 +116,37 @@ TEST(StyleAttrs, EachValueListedOnceWithItsAssignedState) {
   EXPECT_EQ(Style.RawFillColor(), 0x123456u);
 }
 
+// Copies, merges and clears go through each kind's values table: a property missing from it would
+// silently stay behind in every one of them.
+TEST(StyleAttrs, EveryPropertyOfEachKindIsInItsTable) {
+  const auto Count = [](const auto& Style) {
+    int N = 0;
+    Style.ForEachValue([&N](auto, const auto&) { ++N; });
+    return N;
+  };
+  TNodeStyle Node;
+  TTextStyle Text;
+  TRelationStyle Relation;
+  TMindMapStyle Map;
+  EXPECT_EQ(Count(Node), 10);
+  EXPECT_EQ(Count(Text), 5);
+  EXPECT_EQ(Count(Relation), 6);
+  EXPECT_EQ(Count(Map), 4);
+
+  // The generic surface and a named accessor read the same member, and an assigned copy carries it.
+  TNodeStyle Source;
+  Source.Change<TNodeStyle::nsaFillColor>(TColor{0x102030});
+  Source.Change<TNodeStyle::nsaMinHeight>(12.0);
+  Node.Assign(Source);
+  EXPECT_EQ(Node.Value<TNodeStyle::nsaFillColor>(), 0x102030u);
+  EXPECT_EQ(Node.GetFillColor(), 0x102030u);
+  EXPECT_EQ(Node.GetMinHeight(), 12.0);
+  TRelationStyle Dashed;
+  Dashed.Change<TRelationStyle::rsaLineStyle>(penDashedThin);
+  Relation.Merge(Dashed);
+  EXPECT_EQ(Relation.Own<TRelationStyle::rsaLineStyle>(), penDashedThin);
+  EXPECT_FLOAT_EQ(Relation.GetLineWidth(), DefaultRelationLineWidth(penDashedThin));
+}
+
 }  // namespace
 }  // namespace iw

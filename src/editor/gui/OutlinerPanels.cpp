@@ -60,8 +60,6 @@ void TOutlineHierarchyListener::SelectionChanged(TMindMapElement*) {
   if (Panel.UpdateCount() == 0) Panel.SyncSelection();
 }
 
-void TOutlineHierarchyListener::NoteChanged(TMindMapNode*, int) {}
-
 void TOutlineHierarchyListener::CommitEdits(TMindMapElement*) {
   Panel.CancelEdit();
 }
@@ -104,7 +102,7 @@ TOutlinerPanel::TOutlinerPanel(TMindMap& Map, TMindMapViewer& Editor)
   TranslateTexts();
   RestoreState();
   FListener = std::make_unique<TOutlineHierarchyListener>(*this);
-  FMap.AddHierarchyListener(FListener.get());
+  FListening = FMap.ListenToHierarchy(*FListener);
   UpdateTreeState();
   // A panel made for a map that already shows a document lists it at once.
   if (FMap.IsLoaded()) SetActive(true);
@@ -115,7 +113,7 @@ TOutlinerPanel::~TOutlinerPanel() {
   FRebuildPost.disconnect();
   FEditNotePost.disconnect();
   FDropPost.disconnect();
-  FMap.RemoveHierarchyListener(FListener.get());
+  FListening.Reset();
   FEdits.Forget();
   FTree.unset_model();
   DetachOutlineTreeModel(FModel);

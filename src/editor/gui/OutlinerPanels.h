@@ -37,7 +37,6 @@ class TOutlineHierarchyListener : public TCustomHierarchyListener {
  public:
   explicit TOutlineHierarchyListener(TOutlinerPanel& APanel) noexcept : Panel(APanel) {}
   void SelectionChanged(TMindMapElement* Element) override;
-  void NoteChanged(TMindMapNode* Node, int Flag) override;
   void CommitEdits(TMindMapElement* Element) override;
   void Clear() override;
   void HierarchyChanged() override;
@@ -157,6 +156,7 @@ class TOutlinerPanel : public Gtk::Box {
   TMindMap& FMap;
   TMindMapViewer& FEditor;
   std::unique_ptr<TOutlineHierarchyListener> FListener;
+  THierarchySubscription FListening;
   bool FReadOnly = false;
   bool FSuspended = false;
   bool FActive = false;

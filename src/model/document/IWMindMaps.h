@@ -239,22 +239,19 @@ std::string GetPasteStyleErrorText();
 
 // ---- The view and the observers of a map
 
-// The one view of a map. The map holds a shared reference; the view sets and clears it.
+// The one view of a map. The map holds a shared reference; the view sets and clears it. The map
+// asks it only what a map needs of a view: to repaint, reveal, follow the selection and the view
+// state, and to edit the text of an element it made; the view's own commands are the editor's.
 class IMindMapEditor {
  public:
   virtual ~IMindMapEditor() = default;
   virtual bool PaintDragSelection(TCairoContext& Context) = 0;
-  virtual void InsertImage() = 0;
   virtual void CancelInteraction() = 0;
-  virtual void ShowNoteEditor() = 0;
-  virtual void BeginGroupBorderMode() = 0;
   virtual TViewState GetViewState() const = 0;
-  virtual void ShowActionBar() = 0;
   virtual bool GetReadOnly() = 0;
   virtual TMindMap* GetMindMap() = 0;
   virtual void Invalidate() = 0;
   virtual void MapTitleChanged() = 0;
-  virtual void ViewLinkedImage() = 0;
   virtual void ScrollToElement(TMindMapElement* Element, uint32_t Flags) = 0;
   virtual void MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) = 0;
   virtual void ScrollToMapCenter() = 0;
@@ -268,18 +265,17 @@ class IMindMapEditor {
   virtual void OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> PendingState, bool SelectAll) = 0;
   virtual void StyleSheetChanged(TStyleSheet* Sheet) = 0;
   virtual void LayoutChanged(TMindMapElement* Element) = 0;
-  virtual void UpdateToolsVisibility() = 0;
 };
 
-// The note panel's editor.
+// The note panel's editor. Each hears only what it overrides.
 class TCustomModelessEditor {
  public:
   virtual ~TCustomModelessEditor() = default;
   TMindMap* GetMap() const noexcept { return FMap; }
-  virtual void SelectionChanged(TMindMapElement* Element) = 0;
-  virtual void NoteChanged(TMindMapNode* Node, int Flag) = 0;
-  virtual void CommitEdits(TMindMapElement* Element) = 0;
-  virtual void Clear() = 0;
+  virtual void SelectionChanged(TMindMapElement* /*Element*/) {}
+  virtual void NoteChanged(TMindMapNode* /*Node*/, int /*Flag*/) {}
+  virtual void CommitEdits(TMindMapElement* /*Element*/) {}
+  virtual void Clear() {}
 
  private:
   friend class TMindMap;
@@ -302,7 +298,25 @@ struct THierarchyChanges {
 class TCustomHierarchyListener : public TCustomModelessEditor {
  public:
   // The map tells what changed through TMindMap::DispatchedHierarchyChanges meanwhile.
-  virtual void HierarchyChanged() = 0;
+  virtual void HierarchyChanged() {}
+};
+
+// Keeps a hierarchy listener listening to its map until the subscription goes or is reset. The map
+// must outlive it.
+class [[nodiscard]] THierarchySubscription {
+ public:
+  THierarchySubscription() = default;
+  THierarchySubscription(TMindMap& Map, TCustomHierarchyListener& Listener);
+  THierarchySubscription(THierarchySubscription&& Other) noexcept;
+  THierarchySubscription& operator=(THierarchySubscription&& Other) noexcept;
+  ~THierarchySubscription() { Reset(); }
+
+  void Reset() noexcept;
+  bool IsActive() const noexcept { return FMap != nullptr; }
+
+ private:
+  TMindMap* FMap = nullptr;
+  TCustomHierarchyListener* FListener = nullptr;
 };
 
 // Held by a map while it is exported so that pictures are drawn from their full-size files.
@@ -572,6 +586,8 @@ class TMindMap {
   TCustomModelessEditor* GetModelessEditor() const noexcept { return FModelessEditor; }
   void AddHierarchyListener(TCustomHierarchyListener* Listener);
   void RemoveHierarchyListener(TCustomHierarchyListener* Listener);
+  // Adds Listener for as long as the answer lives.
+  THierarchySubscription ListenToHierarchy(TCustomHierarchyListener& Listener) { return {*this, Listener}; }
   void ClearHierarchyListeners() { FHierarchyListeners.clear(); }
   void NotifyNoteChanged(TMindMapNode* Node, int Flag);
   void SetFullSizeImageResolver(std::shared_ptr<IFullSizeImageResolver> Resolver) {

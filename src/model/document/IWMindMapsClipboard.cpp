@@ -92,7 +92,7 @@ void TMapClipboard::Paste() {
     // that could not be inserted leaves none.
     if (!FMap.Selection().GetSelectedNode() && FMap.GetNodeCount() > 0)
       throw ZADIzuzaVevudurov(Translate("error_paste_no_topic_selected", "No topic selected to paste to."));
-    if (IMindMapEditor* View = FMap.GetEditor()) View->InsertImage();
+    if (OnPastePicture) OnPastePicture();
     return;
   }
   TMindMapNode* Target = FMap.PushUndoForSelectedNode(PasteCaption());

@@ -2,6 +2,8 @@
 // from the clipboard. The parcel itself is written and read by the native format.
 #pragma once
 
+#include <functional>
+
 #include "model/document/IWMindMaps.h"
 
 namespace iw {
@@ -23,6 +25,9 @@ class TMapClipboard {
   // picture goes to the view, and plain text becomes a child of the selected topic, or the central
   // theme of an empty map. ZADIzuzaVevudurov when the map has topics but none is selected.
   void Paste();
+  // Inserts a picture pasted from the clipboard, as the editor that shows the map does; without it
+  // a picture is not pasted.
+  std::function<void()> OnPastePicture;
   // The same, the pasted topics (or a topic of the text) becoming central themes.
   void PasteAsCentralTheme();
   // Makes the map a new document from the clipboard's parcel (taking the copied map's style sheet

@@ -338,7 +338,9 @@ TFontStyles TMindMapText::GetFontStyles() const {
   return StyleManager().GetTextData().GetFontStyles();
 }
 
-void TMindMapText::GetEffectiveStyle(TTextStyle& Style) const {
+std::unique_ptr<TTextStyle> TMindMapText::GetEffectiveStyle() const {
+  auto Result = std::make_unique<TTextStyle>();
+  TTextStyle& Style = *Result;
   TStyleUpdate Update(Style);
   Style.Assign(*FStyle);
   Style.SetFillColor(GetFillColor());
@@ -348,6 +350,7 @@ void TMindMapText::GetEffectiveStyle(TTextStyle& Style) const {
     Style.SetFontStyles(Data.GetFontStyles());
     Style.SetFontSize(Data.GetFontSize());
   }
+  return Result;
 }
 
 void TMindMapText::SetColor(TColor Color) {

@@ -135,7 +135,7 @@ class TMindMapText : public TContainedElement {
   double GetFontSize() const;
   TFontStyles GetFontStyles() const;
   // Style takes the own values with the effective colours and font.
-  void GetEffectiveStyle(TTextStyle& Style) const;
+  std::unique_ptr<TTextStyle> GetEffectiveStyle() const;
   // Each colour that is not the default becomes an own value.
   void SetColors(TColor Fill, TColor Text);
   static bool IsDefaultColor(TColor Color) noexcept { return Color == clDefault; }

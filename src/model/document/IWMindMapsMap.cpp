@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 #include "foundation/ClassEx.h"
 #include "foundation/GuidUtils.h"
@@ -459,6 +460,27 @@ void TMindMap::AddHierarchyListener(TCustomHierarchyListener* Listener) {
 void TMindMap::RemoveHierarchyListener(TCustomHierarchyListener* Listener) {
   FHierarchyListeners.erase(std::remove(FHierarchyListeners.begin(), FHierarchyListeners.end(), Listener),
                             FHierarchyListeners.end());
+}
+
+THierarchySubscription::THierarchySubscription(TMindMap& Map, TCustomHierarchyListener& Listener)
+    : FMap(&Map), FListener(&Listener) {
+  Map.AddHierarchyListener(&Listener);
+}
+
+THierarchySubscription::THierarchySubscription(THierarchySubscription&& Other) noexcept
+    : FMap(std::exchange(Other.FMap, nullptr)), FListener(std::exchange(Other.FListener, nullptr)) {}
+
+THierarchySubscription& THierarchySubscription::operator=(THierarchySubscription&& Other) noexcept {
+  if (this != &Other) {
+    Reset();
+    FMap = std::exchange(Other.FMap, nullptr);
+    FListener = std::exchange(Other.FListener, nullptr);
+  }
+  return *this;
+}
+
+void THierarchySubscription::Reset() noexcept {
+  if (TMindMap* Map = std::exchange(FMap, nullptr)) Map->RemoveHierarchyListener(std::exchange(FListener, nullptr));
 }
 
 void TMindMap::ForEachHierarchyListener(const std::function<void(TCustomHierarchyListener&)>& F) {

@@ -336,9 +336,10 @@ void TMindMapNode::UpdateNumbering() {
   FInvalidFlags = (FInvalidFlags - nfNumbering) | nfSize;
 }
 
-std::string TMindMapNode::GetNumberingText() {
+std::string TMindMapNode::GetNumberingText() const {
   if (!FMap || FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansDisabled) return GetNumbering();
-  if (FInvalidFlags.Overlaps(nfNumbering) && !FValidating) UpdateNumbering();
+  // Between layouts the number is worked out afresh: storing and measuring it is the layout's work.
+  if (FInvalidFlags.Overlaps(nfNumbering)) return HasNumbering() ? GetNumbering() : std::string();
   return RareText(&TRareTexts::NumberingText);
 }
 

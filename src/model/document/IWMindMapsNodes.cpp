@@ -244,7 +244,9 @@ void TMindMapNode::StyleDataChanged() {
   if (FStyleData) Invalidate(nfLineSize);
 }
 
-void TMindMapNode::GetEffectiveStyle(TNodeStyle& Style) const {
+std::unique_ptr<TNodeStyle> TMindMapNode::GetEffectiveStyle() const {
+  auto Result = std::make_unique<TNodeStyle>();
+  TNodeStyle& Style = *Result;
   TStyleUpdate Update(Style);
   Style.Assign(FStyle);
   Style.SetBorderWidth(GetBorderWidth());
@@ -254,6 +256,7 @@ void TMindMapNode::GetEffectiveStyle(TNodeStyle& Style) const {
     Style.SetFontStyles(FStyleData->GetFontStyles());
     Style.SetFontSize(FStyleData->GetFontSize());
   }
+  return Result;
 }
 
 int TMindMapNode::GetFontSize() const {

@@ -144,7 +144,7 @@ class TMindMapNode : public TCompositeElement {
   void SetStyleLevel(int Level);
   void SetColors(TColor Fill, TColor Stroke, TColor Text);
   static bool IsDefaultColor(TColor Color) noexcept { return Color == clDefault; }
-  void GetEffectiveStyle(TNodeStyle& Style) const;
+  std::unique_ptr<TNodeStyle> GetEffectiveStyle() const;
   int GetFontSize() const;
   TFontStyles GetFontStyles() const;
   TColor GetFillColor() const;
@@ -268,7 +268,7 @@ class TMindMapNode : public TCompositeElement {
   bool HasNumbering() const;
   std::string GetNumbering() const;
   void UpdateNumbering();
-  std::string GetNumberingText();
+  std::string GetNumberingText() const;
   double GetNumberingWidth() const noexcept { return FNumberingWidth; }
   double GetNumberingHeight() const noexcept { return FNumberingHeight; }
 

@@ -178,11 +178,14 @@ TColor TMindMapRelation::GetLineColor() const {
   return Node ? Node->GetPaletteStrokeColor() : C;
 }
 
-void TMindMapRelation::GetEffectiveStyle(TRelationStyle& Style) const {
+std::unique_ptr<TRelationStyle> TMindMapRelation::GetEffectiveStyle() const {
+  auto Result = std::make_unique<TRelationStyle>();
+  TRelationStyle& Style = *Result;
   TStyleUpdate Update(Style);
   Style.Assign(FStyle);
   TMindMapNode* Target = GetTarget();
   if (FStyle.GetColor() == clDefault && Target) Style.SetColor(Target->GetPaletteStrokeColor());
+  return Result;
 }
 
 bool TMindMapRelation::IsTapered() const {

@@ -47,7 +47,7 @@ class TMindMapRelation : public TCompositeElement {
   TMindMapElement* FindAt(const TFloatPoint& Point);
   TColor GetLineColor() const;
   // Style takes the own values; a default colour becomes the target's palette stroke colour.
-  void GetEffectiveStyle(TRelationStyle& Style) const;
+  std::unique_ptr<TRelationStyle> GetEffectiveStyle() const;
   bool IsTapered() const;
   // The drawn width and taper of the line from its style.
   void UpdateLineGeometry();

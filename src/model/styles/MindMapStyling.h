@@ -146,8 +146,14 @@ class TStyleFontValue : public TStyleValue<TStyleFont> {
   float Scale() const noexcept { return Own().Scale; }
   TFontStyles Styles() const noexcept { return Own().Styles; }
   int Size() const noexcept { return FontScaleToSize(Scale()); }
-  bool SetScale(float Value);
-  bool SetStyles(TFontStyles Value);
+  // Scales are kept within 0.2..5.0 whichever way the font is stored.
+  bool SetOwn(const TStyleFont& Value);
+  bool Set(const TStyleFont& Value) {
+    const bool AssignedChanged = SetAssigned(true);
+    return SetOwn(Value) || AssignedChanged;
+  }
+  bool SetScale(float Value) { return SetOwn({Value, Styles()}); }
+  bool SetStyles(TFontStyles Value) { return SetOwn({Scale(), Value}); }
 
   bool ChangeSize(TFontStyles InheritedStyles, double Size, double InheritedSize);
   // StyleBit is a bit number of the font style byte; others change nothing.
@@ -198,30 +204,35 @@ class TStyleUpdate {
   TElementStyle& FStyle;
 };
 
+class TNodeStyle;
+class TRelationStyle;
+
+// The value surface every style kind offers over its values table, A being a property of its kind:
+//   Own<A>()       the style's own value, assigned or not;
+//   Value<A>()     the effective value: the own one where assigned, else the parent chain's;
+//   Set<A>(V)      stores the own value and leaves the assigned state alone;
+//   Change<A>(V)   the change of the style commands: assigns V, but a value equal to the inherited
+//                  one returns to inheritance when it was assigned before.
+// The named accessors below are one-line spellings of these for the callers that use them.
+
 class TRelationStyleBase : public TElementStyle {
  public:
-  virtual TColor GetColorForLevel(int L) const = 0;
-  virtual TRelationLineStyle GetLineStyleForLevel(int L) const = 0;
-  virtual float GetLineWidthForLevel(int L) const = 0;
-  virtual TRelationPathStyle GetPathStyleForLevel(int L) const = 0;
-  virtual TRelationArrowStyle GetSourceArrowForLevel(int L) const = 0;
-  virtual TRelationArrowStyle GetTargetArrowForLevel(int L) const = 0;
+  // The style that answers for level L: a relation's style itself, or a sheet's style of the level.
+  virtual const TRelationStyle& StyleAtLevel(int L) const = 0;
+  template <TRelationStyleAttr A>
+  auto ValueAt(int L) const;
+  TRelationPathStyle GetPathStyleForLevel(int L) const;
   virtual void Assign(const TRelationStyleBase& Source) = 0;
   virtual void Clear() = 0;
 };
 
 class TNodeStyleBase : public TElementStyle {
  public:
-  virtual TStyleTextAlign GetAlignForLevel(int L) const = 0;
-  virtual TNodeBorderStyle GetBorderStyleForLevel(int L) const = 0;
-  virtual double GetBorderWidthForLevel(int L) const = 0;
-  virtual TColor GetFillColorForLevel(int L) const = 0;
-  virtual float GetFontScaleForLevel(int L) const = 0;
-  virtual TFontStyles GetFontStylesForLevel(int L) const = 0;
-  virtual TColor GetStrokeColorForLevel(int L) const = 0;
-  virtual TBorderStrokeStyle GetStrokeStyleForLevel(int L) const = 0;
-  virtual TColor GetTextColorForLevel(int L) const = 0;
-  virtual bool IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const = 0;
+  // The style that answers for level L: a topic's style itself, or a sheet's style of the level.
+  virtual const TNodeStyle& StyleAtLevel(int L) const = 0;
+  template <TNodeStyleAttr A>
+  auto ValueAt(int L) const;
+  bool IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const;
   virtual void Assign(const TNodeStyleBase& Source) = 0;
   virtual void Clear() = 0;
 };
@@ -229,37 +240,61 @@ class TNodeStyleBase : public TElementStyle {
 // The style of a topic and of each level of a style sheet.
 class TNodeStyle : public TNodeStyleBase {
  public:
+  using enum TNodeStyleAttr;
+
   explicit TNodeStyle(TNodeStyleBase* Parent = nullptr);
 
-  // Getters at the style's own Level.
-  TStyleTextAlign GetAlign() const { return GetAlignForLevel(FLevel); }
-  TNodeBorderStyle GetBorderStyle() const { return GetBorderStyleForLevel(FLevel); }
-  double GetBorderWidth() const { return GetBorderWidthForLevel(FLevel); }
-  TColor GetFillColor() const { return GetFillColorForLevel(FLevel); }
-  float GetFontScale() const { return GetFontScaleForLevel(FLevel); }
-  TFontStyles GetFontStyles() const { return GetFontStylesForLevel(FLevel); }
-  TColor GetStrokeColor() const { return GetStrokeColorForLevel(FLevel); }
-  TBorderStrokeStyle GetStrokeStyle() const { return GetStrokeStyleForLevel(FLevel); }
-  TColor GetTextColor() const { return GetTextColorForLevel(FLevel); }
-  double GetMinWidth() const;
-  double GetMinHeight() const;
-  int GetFontSize() const { return FontScaleToSize(GetFontScale()); }
+  template <TNodeStyleAttr A>
+  const auto& Own() const noexcept {
+    return (this->*TFields::template FieldOf<A>()).Own();
+  }
+  // At level L, or at the style's own level.
+  template <TNodeStyleAttr A>
+  auto ValueAt(int L) const {
+    constexpr auto Field = TFields::template FieldOf<A>();
+    if constexpr (A == nsaMinWidth || A == nsaMinHeight) {
+      // A minimum size belongs to its topic alone: it is never inherited.
+      return (this->*Field).IsAssigned() ? (this->*Field).Own() : 0.0;
+    } else {
+      // Walked, not recursed, with one virtual call a step, as the chain is walked for painting.
+      const TNodeStyle* S = this;
+      while (!(S->*Field).IsAssigned() && S->FParent) S = &S->FParent->StyleAtLevel(L);
+      if constexpr (A == nsaBorderWidth) {
+        if (!(S->*Field).IsAssigned()) return DefaultBorderWidth(S->FLevel);
+      }
+      return (S->*Field).Own();
+    }
+  }
+  template <TNodeStyleAttr A>
+  auto Value() const {
+    return ValueAt<A>(FLevel);
+  }
+  template <TNodeStyleAttr A, class T>
+  void Set(const T& Value) {
+    ChangedIf((this->*TFields::template FieldOf<A>()).SetOwn(Value));
+  }
+  // Minimum sizes of 0 return to none; a visible border width brings back a box to show it on.
+  template <TNodeStyleAttr A, class T>
+  void Change(const T& Value);
+  const TNodeStyle& StyleAtLevel(int) const override { return *this; }
 
-  TStyleTextAlign GetAlignForLevel(int L) const override;
-  TNodeBorderStyle GetBorderStyleForLevel(int L) const override;
-  double GetBorderWidthForLevel(int L) const override;
-  TColor GetFillColorForLevel(int L) const override;
-  float GetFontScaleForLevel(int L) const override;
-  TFontStyles GetFontStylesForLevel(int L) const override;
-  TColor GetStrokeColorForLevel(int L) const override;
-  TBorderStrokeStyle GetStrokeStyleForLevel(int L) const override;
-  TColor GetTextColorForLevel(int L) const override;
-  bool IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const override;
+  TStyleTextAlign GetAlign() const { return Value<nsaAlign>(); }
+  TNodeBorderStyle GetBorderStyle() const { return Value<nsaShape>(); }
+  double GetBorderWidth() const { return Value<nsaBorderWidth>(); }
+  TColor GetFillColor() const { return Value<nsaFillColor>(); }
+  float GetFontScale() const { return Value<nsaFont>().Scale; }
+  TFontStyles GetFontStyles() const { return Value<nsaFont>().Styles; }
+  TColor GetStrokeColor() const { return Value<nsaStrokeColor>(); }
+  TBorderStrokeStyle GetStrokeStyle() const { return Value<nsaStrokeStyle>(); }
+  TColor GetTextColor() const { return Value<nsaTextColor>(); }
+  double GetMinWidth() const { return Value<nsaMinWidth>(); }
+  double GetMinHeight() const { return Value<nsaMinHeight>(); }
+  int GetFontSize() const { return FontScaleToSize(GetFontScale()); }
 
   // Own assignments only: true when one of Attrs is assigned here.
   bool IsAssigned(TNodeStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
   bool IsDefined(TNodeStyleAttrs Attrs) const { return IsDefinedForLevel(Attrs, FLevel); }
-  bool IsFontDefined() const { return IsDefined(TNodeStyleAttr::nsaFont); }
+  bool IsFontDefined() const { return IsDefined(nsaFont); }
   bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
   TStyleFontInfo GetFontInfo() const;
   // The parent's font styles and size when the parent chain defines a font at Level.
@@ -267,40 +302,42 @@ class TNodeStyle : public TNodeStyleBase {
 
   // Every property with its own value and assigned state: Fn(Attr, const TStyleValue<T>&).
   template <class TFn>
-  void ForEachValue(TFn&& Fn) const;
+  void ForEachValue(TFn&& Fn) const {
+    TFields::ForEach(*this, Fn);
+  }
 
   // Raw values and setters: they leave the assigned state alone.
   TNodeStyleAttrs GetAssignedFlags() const;
   int GetLevel() const noexcept { return FLevel; }
   TNodeStyleBase* GetParent() const noexcept { return FParent; }
   void SetParent(TNodeStyleBase* Parent) noexcept { FParent = Parent; }
-  TStyleTextAlign RawAlign() const noexcept { return FAlign.Own(); }
-  TNodeBorderStyle RawBorderStyle() const noexcept { return FBorderStyle.Own(); }
-  double RawBorderWidth() const noexcept { return FBorderWidth.Own(); }
-  TColor RawFillColor() const noexcept { return FFillColor.Own(); }
-  float RawFontScale() const noexcept { return FFont.Scale(); }
-  TFontStyles RawFontStyles() const noexcept { return FFont.Styles(); }
-  double RawMinWidth() const noexcept { return FMinWidth.Own(); }
-  double RawMinHeight() const noexcept { return FMinHeight.Own(); }
-  TColor RawStrokeColor() const noexcept { return FStrokeColor.Own(); }
-  TBorderStrokeStyle RawStrokeStyle() const noexcept { return FStrokeStyle.Own(); }
-  TColor RawTextColor() const noexcept { return FTextColor.Own(); }
+  TStyleTextAlign RawAlign() const noexcept { return Own<nsaAlign>(); }
+  TNodeBorderStyle RawBorderStyle() const noexcept { return Own<nsaShape>(); }
+  double RawBorderWidth() const noexcept { return Own<nsaBorderWidth>(); }
+  TColor RawFillColor() const noexcept { return Own<nsaFillColor>(); }
+  float RawFontScale() const noexcept { return Own<nsaFont>().Scale; }
+  TFontStyles RawFontStyles() const noexcept { return Own<nsaFont>().Styles; }
+  double RawMinWidth() const noexcept { return Own<nsaMinWidth>(); }
+  double RawMinHeight() const noexcept { return Own<nsaMinHeight>(); }
+  TColor RawStrokeColor() const noexcept { return Own<nsaStrokeColor>(); }
+  TBorderStrokeStyle RawStrokeStyle() const noexcept { return Own<nsaStrokeStyle>(); }
+  TColor RawTextColor() const noexcept { return Own<nsaTextColor>(); }
 
-  void SetAlign(TStyleTextAlign Value) { ChangedIf(FAlign.SetOwn(Value)); }
-  void SetBorderStyle(TNodeBorderStyle Value) { ChangedIf(FBorderStyle.SetOwn(Value)); }
-  void SetBorderWidth(double Value) { ChangedIf(FBorderWidth.SetOwn(Value)); }
+  void SetAlign(TStyleTextAlign Value) { Set<nsaAlign>(Value); }
+  void SetBorderStyle(TNodeBorderStyle Value) { Set<nsaShape>(Value); }
+  void SetBorderWidth(double Value) { Set<nsaBorderWidth>(Value); }
   // Exactly the properties of Attrs become assigned.
   void SetAssignedFlags(TNodeStyleAttrs Attrs);
-  void SetFillColor(TColor Value) { ChangedIf(FFillColor.SetOwn(Value)); }
+  void SetFillColor(TColor Value) { Set<nsaFillColor>(Value); }
   void SetFontScale(float Value) { ChangedIf(FFont.SetScale(Value)); }
   void SetFontSize(double Size) { SetFontScale(static_cast<float>(Size / 10)); }
   void SetFontStyles(TFontStyles Value) { ChangedIf(FFont.SetStyles(Value)); }
   void SetLevel(int Value);
-  void SetMinHeight(double Value) { ChangedIf(FMinHeight.SetOwn(Value)); }
-  void SetMinWidth(double Value) { ChangedIf(FMinWidth.SetOwn(Value)); }
-  void SetStrokeColor(TColor Value) { ChangedIf(FStrokeColor.SetOwn(Value)); }
-  void SetStrokeStyle(TBorderStrokeStyle Value) { ChangedIf(FStrokeStyle.SetOwn(Value)); }
-  void SetTextColor(TColor Value) { ChangedIf(FTextColor.SetOwn(Value)); }
+  void SetMinHeight(double Value) { Set<nsaMinHeight>(Value); }
+  void SetMinWidth(double Value) { Set<nsaMinWidth>(Value); }
+  void SetStrokeColor(TColor Value) { Set<nsaStrokeColor>(Value); }
+  void SetStrokeStyle(TBorderStrokeStyle Value) { Set<nsaStrokeStyle>(Value); }
+  void SetTextColor(TColor Value) { Set<nsaTextColor>(Value); }
   void SetAssigned(TNodeStyleAttrs Attrs, bool Value);
   void ClearColorValues();
 
@@ -308,14 +345,12 @@ class TNodeStyle : public TNodeStyleBase {
   void Merge(const TNodeStyle& Source);
   void Clear() override;
 
-  // The changes of the style commands: a value equal to the inherited one returns to inheritance
-  // only when it was assigned before.
-  void ChangeAlign(TStyleTextAlign Value);
-  void ChangeBorderStyle(TNodeBorderStyle Value);
-  void ChangeStrokeStyle(TBorderStrokeStyle Value);
-  void ChangeBorderWidth(double Width);
-  void ChangeMinWidth(double Width);
-  void ChangeMinHeight(double Height);
+  void ChangeAlign(TStyleTextAlign Value) { Change<nsaAlign>(Value); }
+  void ChangeBorderStyle(TNodeBorderStyle Value) { Change<nsaShape>(Value); }
+  void ChangeStrokeStyle(TBorderStrokeStyle Value) { Change<nsaStrokeStyle>(Value); }
+  void ChangeBorderWidth(double Width) { Change<nsaBorderWidth>(Width); }
+  void ChangeMinWidth(double Width) { Change<nsaMinWidth>(Width); }
+  void ChangeMinHeight(double Height) { Change<nsaMinHeight>(Height); }
   void ChangeFontSize(TFontStyles InheritedStyles, double Size, double InheritedSize);
   void ChangeFontStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize);
   void ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize);
@@ -323,21 +358,10 @@ class TNodeStyle : public TNodeStyleBase {
  private:
   template <class TSelf>
   static auto Values(TSelf& S) {
-    return [&S](auto&& Fn) {
-      Fn(TNodeStyleAttr::nsaFillColor, S.FFillColor);
-      Fn(TNodeStyleAttr::nsaTextColor, S.FTextColor);
-      Fn(TNodeStyleAttr::nsaAlign, S.FAlign);
-      Fn(TNodeStyleAttr::nsaFont, S.FFont);
-      Fn(TNodeStyleAttr::nsaStrokeColor, S.FStrokeColor);
-      Fn(TNodeStyleAttr::nsaShape, S.FBorderStyle);
-      Fn(TNodeStyleAttr::nsaBorderWidth, S.FBorderWidth);
-      Fn(TNodeStyleAttr::nsaStrokeStyle, S.FStrokeStyle);
-      Fn(TNodeStyleAttr::nsaMinWidth, S.FMinWidth);
-      Fn(TNodeStyleAttr::nsaMinHeight, S.FMinHeight);
-    };
+    return [&S](auto&& Fn) { TFields::ForEach(S, Fn); };
   }
-  template <class T, class TGetter>
-  void ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter);
+  // The border width of a chain that assigns none.
+  static double DefaultBorderWidth(int Level) noexcept { return Level == 0 ? 2.5 : Level == 1 ? 1.5 : 1.0; }
 
   // Ordered by size: every topic has one, and without padding it fits a smaller allocation.
   TNodeStyleBase* FParent = nullptr;
@@ -352,65 +376,122 @@ class TNodeStyle : public TNodeStyleBase {
   TStyleValue<TStyleTextAlign> FAlign{staAuto};
   TStyleValue<TNodeBorderStyle> FBorderStyle{sbsDropRoundRect};
   TStyleValue<TBorderStrokeStyle> FStrokeStyle{bssSolid};
+
+  // In the order of the stored bits.
+  using TFields = TStyleFields<
+      TStyleField<nsaFillColor, &TNodeStyle::FFillColor>, TStyleField<nsaTextColor, &TNodeStyle::FTextColor>,
+      TStyleField<nsaAlign, &TNodeStyle::FAlign>, TStyleField<nsaFont, &TNodeStyle::FFont>,
+      TStyleField<nsaStrokeColor, &TNodeStyle::FStrokeColor>, TStyleField<nsaShape, &TNodeStyle::FBorderStyle>,
+      TStyleField<nsaBorderWidth, &TNodeStyle::FBorderWidth>, TStyleField<nsaStrokeStyle, &TNodeStyle::FStrokeStyle>,
+      TStyleField<nsaMinWidth, &TNodeStyle::FMinWidth>, TStyleField<nsaMinHeight, &TNodeStyle::FMinHeight>>;
 };
 
-template <class TFn>
-void TNodeStyle::ForEachValue(TFn&& Fn) const {
-  const auto List = Values(*this);
-  List(Fn);
+template <TNodeStyleAttr A, class T>
+void TNodeStyle::Change(const T& NewValue) {
+  auto& Field = this->*TFields::template FieldOf<A>();
+  static_assert(A != nsaFont, "fonts change by size or style against the inherited font");
+  if constexpr (A == nsaMinWidth || A == nsaMinHeight) {
+    ChangedIf(NewValue == 0 ? Field.Clear() : Field.Set(NewValue));
+  } else if constexpr (A == nsaBorderWidth) {
+    TStyleUpdate Update(*this);
+    ChangedIf(Field.Set(NewValue));
+    // A box without a shape cannot show a border: a visible width brings the default box back.
+    if (GetBorderWidth() > 0 && GetBorderStyle() == sbsNone) ChangedIf(FBorderStyle.Set(sbsRoundRect));
+  } else if (Field.IsAssigned() && FParent && FParent->StyleAtLevel(FLevel).ValueAt<A>(FLevel) == NewValue) {
+    ChangedIf(Field.Clear());
+  } else {
+    ChangedIf(Field.Set(NewValue));
+  }
+}
+
+template <TNodeStyleAttr A>
+auto TNodeStyleBase::ValueAt(int L) const {
+  return StyleAtLevel(L).template ValueAt<A>(L);
+}
+
+inline bool TNodeStyleBase::IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const {
+  for (const TNodeStyle* S = &StyleAtLevel(L); S; S = S->GetParent() ? &S->GetParent()->StyleAtLevel(L) : nullptr)
+    if (S->IsAssigned(Attrs)) return true;
+  return false;
 }
 
 // The style of a free text or label; no levels.
 class TTextStyle : public TElementStyle {
  public:
+  using enum TTextStyleAttr;
+
   explicit TTextStyle(TTextStyle* Parent = nullptr);
 
-  TStyleTextAlign GetAlign() const { return ChainValue(*this, &TTextStyle::FAlign); }
-  TTextCalloutStyle GetCallout() const { return ChainValue(*this, &TTextStyle::FCallout); }
-  TColor GetFillColor() const { return ChainValue(*this, &TTextStyle::FFillColor); }
-  TColor GetTextColor() const { return ChainValue(*this, &TTextStyle::FTextColor); }
-  float GetFontScale() const { return ChainValue(*this, &TTextStyle::FFont).Scale; }
-  TFontStyles GetFontStyles() const { return ChainValue(*this, &TTextStyle::FFont).Styles; }
+  template <TTextStyleAttr A>
+  const auto& Own() const noexcept {
+    return (this->*TFields::template FieldOf<A>()).Own();
+  }
+  template <TTextStyleAttr A>
+  decltype(auto) Value() const {
+    return ChainValue(*this, TFields::template FieldOf<A>());
+  }
+  template <TTextStyleAttr A, class T>
+  void Set(const T& Value) {
+    ChangedIf((this->*TFields::template FieldOf<A>()).SetOwn(Value));
+  }
+  template <TTextStyleAttr A, class T>
+  void Change(const T& NewValue) {
+    static_assert(A != tsaFont, "fonts change by size or style against the inherited font");
+    auto& Field = this->*TFields::template FieldOf<A>();
+    if (Field.IsAssigned() && FParent && FParent->Value<A>() == NewValue)
+      ChangedIf(Field.Clear());
+    else
+      ChangedIf(Field.Set(NewValue));
+  }
+
+  TStyleTextAlign GetAlign() const { return Value<tsaAlign>(); }
+  TTextCalloutStyle GetCallout() const { return Value<tsaCallout>(); }
+  TColor GetFillColor() const { return Value<tsaFillColor>(); }
+  TColor GetTextColor() const { return Value<tsaTextColor>(); }
+  float GetFontScale() const { return Value<tsaFont>().Scale; }
+  TFontStyles GetFontStyles() const { return Value<tsaFont>().Styles; }
   int GetFontSize() const { return FontScaleToSize(GetFontScale()); }
 
   bool IsAssigned(TTextStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
   // Assigned here or by a style up the chain.
   bool IsDefined(TTextStyleAttrs Attrs) const { return ChainDefines(*this, Attrs); }
-  bool IsFontDefined() const { return IsDefined(TTextStyleAttr::tsaFont); }
+  bool IsFontDefined() const { return IsDefined(tsaFont); }
   bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
   TStyleFontInfo GetFontInfo() const;
   std::optional<TParentFont> GetParentFont() const;
 
   template <class TFn>
-  void ForEachValue(TFn&& Fn) const;
+  void ForEachValue(TFn&& Fn) const {
+    TFields::ForEach(*this, Fn);
+  }
 
   TTextStyleAttrs GetAssignedFlags() const;
   TTextStyle* GetParent() const noexcept { return FParent; }
   void SetParent(TTextStyle* Parent) noexcept { FParent = Parent; }
-  TStyleTextAlign RawAlign() const noexcept { return FAlign.Own(); }
-  TTextCalloutStyle RawCallout() const noexcept { return FCallout.Own(); }
-  TColor RawFillColor() const noexcept { return FFillColor.Own(); }
-  float RawFontScale() const noexcept { return FFont.Scale(); }
-  TFontStyles RawFontStyles() const noexcept { return FFont.Styles(); }
-  TColor RawTextColor() const noexcept { return FTextColor.Own(); }
+  TStyleTextAlign RawAlign() const noexcept { return Own<tsaAlign>(); }
+  TTextCalloutStyle RawCallout() const noexcept { return Own<tsaCallout>(); }
+  TColor RawFillColor() const noexcept { return Own<tsaFillColor>(); }
+  float RawFontScale() const noexcept { return Own<tsaFont>().Scale; }
+  TFontStyles RawFontStyles() const noexcept { return Own<tsaFont>().Styles; }
+  TColor RawTextColor() const noexcept { return Own<tsaTextColor>(); }
 
   // Raw setters, like those of topic styles: they leave the assigned state alone.
-  void SetAlign(TStyleTextAlign Value) { ChangedIf(FAlign.SetOwn(Value)); }
-  void SetCallout(TTextCalloutStyle Value) { ChangedIf(FCallout.SetOwn(Value)); }
+  void SetAlign(TStyleTextAlign Value) { Set<tsaAlign>(Value); }
+  void SetCallout(TTextCalloutStyle Value) { Set<tsaCallout>(Value); }
   void SetAssignedFlags(TTextStyleAttrs Attrs);
-  void SetFillColor(TColor Value) { ChangedIf(FFillColor.SetOwn(Value)); }
+  void SetFillColor(TColor Value) { Set<tsaFillColor>(Value); }
   void SetFontScale(float Value) { ChangedIf(FFont.SetScale(Value)); }
   void SetFontSize(double Size) { SetFontScale(static_cast<float>(Size / 10)); }
   void SetFontStyles(TFontStyles Value) { ChangedIf(FFont.SetStyles(Value)); }
-  void SetTextColor(TColor Value) { ChangedIf(FTextColor.SetOwn(Value)); }
+  void SetTextColor(TColor Value) { Set<tsaTextColor>(Value); }
   void SetAssigned(TTextStyleAttrs Attrs, bool Value);
 
   void Assign(const TTextStyle& Source);
   void Merge(const TTextStyle& Source);
   virtual void Clear();
 
-  void ChangeAlign(TStyleTextAlign Value);
-  void ChangeCallout(TTextCalloutStyle Value);
+  void ChangeAlign(TStyleTextAlign Value) { Change<tsaAlign>(Value); }
+  void ChangeCallout(TTextCalloutStyle Value) { Change<tsaCallout>(Value); }
   void ChangeFontSize(TFontStyles InheritedStyles, double Size, double InheritedSize);
   void ChangeFontStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize);
   void ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize);
@@ -418,16 +499,8 @@ class TTextStyle : public TElementStyle {
  private:
   template <class TSelf>
   static auto Values(TSelf& S) {
-    return [&S](auto&& Fn) {
-      Fn(TTextStyleAttr::tsaFillColor, S.FFillColor);
-      Fn(TTextStyleAttr::tsaTextColor, S.FTextColor);
-      Fn(TTextStyleAttr::tsaAlign, S.FAlign);
-      Fn(TTextStyleAttr::tsaFont, S.FFont);
-      Fn(TTextStyleAttr::tsaCallout, S.FCallout);
-    };
+    return [&S](auto&& Fn) { TFields::ForEach(S, Fn); };
   }
-  template <class T, class TGetter>
-  void ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter);
 
   TStyleValue<TStyleTextAlign> FAlign{staAuto};
   TStyleValue<TTextCalloutStyle> FCallout{tcsNone};
@@ -435,59 +508,90 @@ class TTextStyle : public TElementStyle {
   TStyleFontValue FFont;
   TTextStyle* FParent = nullptr;
   TStyleValue<TColor> FTextColor{clDefault};
-};
 
-template <class TFn>
-void TTextStyle::ForEachValue(TFn&& Fn) const {
-  const auto List = Values(*this);
-  List(Fn);
-}
+  using TFields =
+      TStyleFields<TStyleField<tsaFillColor, &TTextStyle::FFillColor>,
+                   TStyleField<tsaTextColor, &TTextStyle::FTextColor>, TStyleField<tsaAlign, &TTextStyle::FAlign>,
+                   TStyleField<tsaFont, &TTextStyle::FFont>, TStyleField<tsaCallout, &TTextStyle::FCallout>>;
+};
 
 // The style of a parent relation or a cross link.
 class TRelationStyle : public TRelationStyleBase {
  public:
+  using enum TRelationStyleAttr;
+
   explicit TRelationStyle(TRelationStyleBase* Parent = nullptr);
 
-  TColor GetColor() const { return GetColorForLevel(FLevel); }
-  TRelationLineStyle GetLineStyle() const { return GetLineStyleForLevel(FLevel); }
-  float GetLineWidth() const { return GetLineWidthForLevel(FLevel); }
-  TRelationPathStyle GetPathStyle() const { return GetPathStyleForLevel(FLevel); }
-  TRelationArrowStyle GetSourceArrow() const { return GetSourceArrowForLevel(FLevel); }
-  TRelationArrowStyle GetTargetArrow() const { return GetTargetArrowForLevel(FLevel); }
+  template <TRelationStyleAttr A>
+  const auto& Own() const noexcept {
+    return (this->*TFields::template FieldOf<A>()).Own();
+  }
+  // At level L, or at the style's own level.
+  template <TRelationStyleAttr A>
+  auto ValueAt(int L) const {
+    constexpr auto Field = TFields::template FieldOf<A>();
+    const TRelationStyle* S = this;
+    while (!(S->*Field).IsAssigned() && S->FParent) S = &S->FParent->StyleAtLevel(L);
+    if constexpr (A == rsaLineWidth) {
+      if (!(S->*Field).IsAssigned()) return DefaultRelationLineWidth(S->FLineStyle.Own());
+    }
+    return (S->*Field).Own();
+  }
+  template <TRelationStyleAttr A>
+  auto Value() const {
+    return ValueAt<A>(FLevel);
+  }
+  template <TRelationStyleAttr A, class T>
+  void Set(const T& Value) {
+    ChangedIf((this->*TFields::template FieldOf<A>()).SetOwn(Value));
+  }
+  // A line width is always assigned: the default one depends on the line style.
+  template <TRelationStyleAttr A, class T>
+  void Change(const T& NewValue) {
+    auto& Field = this->*TFields::template FieldOf<A>();
+    if (A != rsaLineWidth && Field.IsAssigned() && FParent &&
+        FParent->StyleAtLevel(FLevel).ValueAt<A>(FLevel) == NewValue)
+      ChangedIf(Field.Clear());
+    else
+      ChangedIf(Field.Set(NewValue));
+  }
+  const TRelationStyle& StyleAtLevel(int) const override { return *this; }
 
-  TColor GetColorForLevel(int L) const override;
-  TRelationLineStyle GetLineStyleForLevel(int L) const override;
-  float GetLineWidthForLevel(int L) const override;
-  TRelationPathStyle GetPathStyleForLevel(int L) const override;
-  TRelationArrowStyle GetSourceArrowForLevel(int L) const override;
-  TRelationArrowStyle GetTargetArrowForLevel(int L) const override;
+  TColor GetColor() const { return Value<rsaColor>(); }
+  TRelationLineStyle GetLineStyle() const { return Value<rsaLineStyle>(); }
+  float GetLineWidth() const { return Value<rsaLineWidth>(); }
+  TRelationPathStyle GetPathStyle() const { return Value<rsaPathStyle>(); }
+  TRelationArrowStyle GetSourceArrow() const { return Value<rsaSourceArrow>(); }
+  TRelationArrowStyle GetTargetArrow() const { return Value<rsaTargetArrow>(); }
 
   bool HasArrows() const { return GetSourceArrow() != rasNone || GetTargetArrow() != rasNone; }
   bool IsAssigned(TRelationStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
   bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
 
   template <class TFn>
-  void ForEachValue(TFn&& Fn) const;
+  void ForEachValue(TFn&& Fn) const {
+    TFields::ForEach(*this, Fn);
+  }
 
   TRelationStyleAttrs GetAssignedFlags() const;
   int GetLevel() const noexcept { return FLevel; }
   TRelationStyleBase* GetParent() const noexcept { return FParent; }
-  TColor RawColor() const noexcept { return FColor.Own(); }
-  TRelationLineStyle RawLineStyle() const noexcept { return FLineStyle.Own(); }
-  float RawLineWidth() const noexcept { return FLineWidth.Own(); }
-  TRelationPathStyle RawPathStyle() const noexcept { return FPathStyle.Own(); }
-  TRelationArrowStyle RawSourceArrow() const noexcept { return FSourceArrow.Own(); }
-  TRelationArrowStyle RawTargetArrow() const noexcept { return FTargetArrow.Own(); }
+  TColor RawColor() const noexcept { return Own<rsaColor>(); }
+  TRelationLineStyle RawLineStyle() const noexcept { return Own<rsaLineStyle>(); }
+  float RawLineWidth() const noexcept { return Own<rsaLineWidth>(); }
+  TRelationPathStyle RawPathStyle() const noexcept { return Own<rsaPathStyle>(); }
+  TRelationArrowStyle RawSourceArrow() const noexcept { return Own<rsaSourceArrow>(); }
+  TRelationArrowStyle RawTargetArrow() const noexcept { return Own<rsaTargetArrow>(); }
 
-  void SetColor(TColor Value) { ChangedIf(FColor.SetOwn(Value)); }
+  void SetColor(TColor Value) { Set<rsaColor>(Value); }
   void SetAssignedFlags(TRelationStyleAttrs Attrs);
   void SetLevel(int Value);
-  void SetLineStyle(TRelationLineStyle Value) { ChangedIf(FLineStyle.SetOwn(Value)); }
-  void SetLineWidth(float Value) { ChangedIf(FLineWidth.SetOwn(Value)); }
+  void SetLineStyle(TRelationLineStyle Value) { Set<rsaLineStyle>(Value); }
+  void SetLineWidth(float Value) { Set<rsaLineWidth>(Value); }
   void SetParent(TRelationStyleBase* Value);
-  void SetPathStyle(TRelationPathStyle Value) { ChangedIf(FPathStyle.SetOwn(Value)); }
-  void SetSourceArrow(TRelationArrowStyle Value) { ChangedIf(FSourceArrow.SetOwn(Value)); }
-  void SetTargetArrow(TRelationArrowStyle Value) { ChangedIf(FTargetArrow.SetOwn(Value)); }
+  void SetPathStyle(TRelationPathStyle Value) { Set<rsaPathStyle>(Value); }
+  void SetSourceArrow(TRelationArrowStyle Value) { Set<rsaSourceArrow>(Value); }
+  void SetTargetArrow(TRelationArrowStyle Value) { Set<rsaTargetArrow>(Value); }
   void SetAssigned(TRelationStyleAttrs Attrs, bool Value);
   // The style of a parent relation takes the level of the relation's upper end.
   void SetChildLevel(int ChildLevel);
@@ -500,26 +604,17 @@ class TRelationStyle : public TRelationStyleBase {
   void Merge(const TRelationStyle& Source);
   void Clear() override;
 
-  void ChangeLineStyle(TRelationLineStyle Value);
-  void ChangePathStyle(TRelationPathStyle Value);
-  void ChangeSourceArrow(TRelationArrowStyle Value);
-  void ChangeTargetArrow(TRelationArrowStyle Value);
-  void ChangeLineWidth(float Width);
+  void ChangeLineStyle(TRelationLineStyle Value) { Change<rsaLineStyle>(Value); }
+  void ChangePathStyle(TRelationPathStyle Value) { Change<rsaPathStyle>(Value); }
+  void ChangeSourceArrow(TRelationArrowStyle Value) { Change<rsaSourceArrow>(Value); }
+  void ChangeTargetArrow(TRelationArrowStyle Value) { Change<rsaTargetArrow>(Value); }
+  void ChangeLineWidth(float Width) { Change<rsaLineWidth>(Width); }
 
  private:
   template <class TSelf>
   static auto Values(TSelf& S) {
-    return [&S](auto&& Fn) {
-      Fn(TRelationStyleAttr::rsaLineStyle, S.FLineStyle);
-      Fn(TRelationStyleAttr::rsaLineWidth, S.FLineWidth);
-      Fn(TRelationStyleAttr::rsaPathStyle, S.FPathStyle);
-      Fn(TRelationStyleAttr::rsaSourceArrow, S.FSourceArrow);
-      Fn(TRelationStyleAttr::rsaTargetArrow, S.FTargetArrow);
-      Fn(TRelationStyleAttr::rsaColor, S.FColor);
-    };
+    return [&S](auto&& Fn) { TFields::ForEach(S, Fn); };
   }
-  template <class T, class TGetter>
-  void ChangeValue(TStyleValue<T>& Value, T NewValue, TGetter ParentGetter);
 
   TStyleValue<TColor> FColor{clDefault};
   int FLevel = 0;
@@ -529,12 +624,21 @@ class TRelationStyle : public TRelationStyleBase {
   TStyleValue<TRelationPathStyle> FPathStyle{rpsBezier};
   TStyleValue<TRelationArrowStyle> FSourceArrow{rasNone};
   TStyleValue<TRelationArrowStyle> FTargetArrow{rasNone};
+
+  using TFields = TStyleFields<
+      TStyleField<rsaLineStyle, &TRelationStyle::FLineStyle>, TStyleField<rsaLineWidth, &TRelationStyle::FLineWidth>,
+      TStyleField<rsaPathStyle, &TRelationStyle::FPathStyle>,
+      TStyleField<rsaSourceArrow, &TRelationStyle::FSourceArrow>,
+      TStyleField<rsaTargetArrow, &TRelationStyle::FTargetArrow>, TStyleField<rsaColor, &TRelationStyle::FColor>>;
 };
 
-template <class TFn>
-void TRelationStyle::ForEachValue(TFn&& Fn) const {
-  const auto List = Values(*this);
-  List(Fn);
+template <TRelationStyleAttr A>
+auto TRelationStyleBase::ValueAt(int L) const {
+  return StyleAtLevel(L).template ValueAt<A>(L);
+}
+
+inline TRelationPathStyle TRelationStyleBase::GetPathStyleForLevel(int L) const {
+  return ValueAt<TRelationStyleAttr::rsaPathStyle>(L);
 }
 
 // The levels of a style sheet's topic or connector styles (TLevel, each reporting its changes to
@@ -567,32 +671,19 @@ class TLeveledStyle : public TBase {
 // Per-level topic styles of a style sheet.
 class TLeveledNodeStyle : public TLeveledStyle<TNodeStyleBase, TNodeStyle> {
  public:
-  TStyleTextAlign GetAlignForLevel(int L) const override;
-  TNodeBorderStyle GetBorderStyleForLevel(int L) const override;
-  double GetBorderWidthForLevel(int L) const override;
-  TColor GetFillColorForLevel(int L) const override;
-  float GetFontScaleForLevel(int L) const override;
-  TFontStyles GetFontStylesForLevel(int L) const override;
-  TColor GetStrokeColorForLevel(int L) const override;
-  TBorderStrokeStyle GetStrokeStyleForLevel(int L) const override;
-  TColor GetTextColorForLevel(int L) const override;
-  bool IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const override;
+  const TNodeStyle& StyleAtLevel(int L) const override { return GetStyleForLevel(L); }
 };
 
 // Per-level relation styles of a style sheet.
 class TLeveledRelationStyle : public TLeveledStyle<TRelationStyleBase, TRelationStyle> {
  public:
-  TColor GetColorForLevel(int L) const override;
-  TRelationLineStyle GetLineStyleForLevel(int L) const override;
-  float GetLineWidthForLevel(int L) const override;
-  TRelationPathStyle GetPathStyleForLevel(int L) const override;
-  TRelationArrowStyle GetSourceArrowForLevel(int L) const override;
-  TRelationArrowStyle GetTargetArrowForLevel(int L) const override;
+  const TRelationStyle& StyleAtLevel(int L) const override { return GetStyleForLevel(L); }
 };
 
 // Map-wide options and the sub-styles every element's style falls back to.
 class TMindMapStyleBase : public TElementStyle {
  public:
+  using enum TMapStyleAttr;
   using TNodeStyleChangeEvent = std::function<void(TNodeStyleBase& Sender)>;
 
   ~TMindMapStyleBase() override;
@@ -600,10 +691,27 @@ class TMindMapStyleBase : public TElementStyle {
   // Fired when the topic defaults change (levels and palette colours must be applied again).
   TNodeStyleChangeEvent OnNodeStyleChange;
 
+  template <TMapStyleAttr A>
+  const auto& Own() const noexcept {
+    return (this->*TFields::template FieldOf<A>()).Own();
+  }
+  template <TMapStyleAttr A>
+  auto Value() const {
+    // A style sheet may answer for its background in its own way.
+    if constexpr (A == msaBackgroundColor)
+      return GetBackgroundColor();
+    else
+      return ChainValue(*this, TFields::template FieldOf<A>());
+  }
+  template <TMapStyleAttr A, class T>
+  void Set(const T& Value) {
+    ChangedIf((this->*TFields::template FieldOf<A>()).SetOwn(Value));
+  }
+
   virtual TColor GetBackgroundColor() const;
-  TColor GetCheckboxColor() const;
-  TMapConnectionStyle GetConnectionStyle() const;
-  TColor GetNoteIndicatorColor() const;
+  TColor GetCheckboxColor() const { return Value<msaCheckboxColor>(); }
+  TMapConnectionStyle GetConnectionStyle() const { return Value<msaConnectionStyle>(); }
+  TColor GetNoteIndicatorColor() const { return Value<msaNoteIndicatorColor>(); }
   bool UsesDefaultCheckboxColor() const;
   bool UsesDefaultNoteIndicatorColor() const;
 
@@ -612,18 +720,20 @@ class TMindMapStyleBase : public TElementStyle {
   bool HasAssignedValues() const override;
 
   template <class TFn>
-  void ForEachValue(TFn&& Fn) const;
+  void ForEachValue(TFn&& Fn) const {
+    TFields::ForEach(*this, Fn);
+  }
 
   TMapStyleAttrs GetAssignedFlags() const;
   TMindMapStyleBase* GetParent() const noexcept { return FParent; }
-  TColor RawBackgroundColor() const noexcept { return FBackgroundColor.Own(); }
-  TColor RawCheckboxColor() const noexcept { return FCheckboxColor.Own(); }
-  TMapConnectionStyle RawConnectionStyle() const noexcept { return FConnectionStyle.Own(); }
-  TColor RawNoteIndicatorColor() const noexcept { return FNoteIndicatorColor.Own(); }
-  void SetBackgroundColor(TColor Value) { ChangedIf(FBackgroundColor.SetOwn(Value)); }
-  void SetCheckboxColor(TColor Value) { ChangedIf(FCheckboxColor.SetOwn(Value)); }
-  void SetConnectionStyle(TMapConnectionStyle Value) { ChangedIf(FConnectionStyle.SetOwn(Value)); }
-  void SetNoteIndicatorColor(TColor Value) { ChangedIf(FNoteIndicatorColor.SetOwn(Value)); }
+  TColor RawBackgroundColor() const noexcept { return Own<msaBackgroundColor>(); }
+  TColor RawCheckboxColor() const noexcept { return Own<msaCheckboxColor>(); }
+  TMapConnectionStyle RawConnectionStyle() const noexcept { return Own<msaConnectionStyle>(); }
+  TColor RawNoteIndicatorColor() const noexcept { return Own<msaNoteIndicatorColor>(); }
+  void SetBackgroundColor(TColor Value) { Set<msaBackgroundColor>(Value); }
+  void SetCheckboxColor(TColor Value) { Set<msaCheckboxColor>(Value); }
+  void SetConnectionStyle(TMapConnectionStyle Value) { Set<msaConnectionStyle>(Value); }
+  void SetNoteIndicatorColor(TColor Value) { Set<msaNoteIndicatorColor>(Value); }
   void SetAssignedFlags(TMapStyleAttrs Attrs);
   void SetAssigned(TMapStyleAttrs Attrs, bool Value);
 
@@ -653,12 +763,7 @@ class TMindMapStyleBase : public TElementStyle {
  private:
   template <class TSelf>
   static auto Values(TSelf& S) {
-    return [&S](auto&& Fn) {
-      Fn(TMapStyleAttr::msaConnectionStyle, S.FConnectionStyle);
-      Fn(TMapStyleAttr::msaBackgroundColor, S.FBackgroundColor);
-      Fn(TMapStyleAttr::msaCheckboxColor, S.FCheckboxColor);
-      Fn(TMapStyleAttr::msaNoteIndicatorColor, S.FNoteIndicatorColor);
-    };
+    return [&S](auto&& Fn) { TFields::ForEach(S, Fn); };
   }
 
   TStyleValue<TColor> FBackgroundColor{clWhite};
@@ -667,13 +772,12 @@ class TMindMapStyleBase : public TElementStyle {
   bool FNodeStyleChangePending = false;
   TStyleValue<TColor> FNoteIndicatorColor{clNone};
   TMindMapStyleBase* FParent = nullptr;
-};
 
-template <class TFn>
-void TMindMapStyleBase::ForEachValue(TFn&& Fn) const {
-  const auto List = Values(*this);
-  List(Fn);
-}
+  using TFields = TStyleFields<TStyleField<msaConnectionStyle, &TMindMapStyleBase::FConnectionStyle>,
+                               TStyleField<msaBackgroundColor, &TMindMapStyleBase::FBackgroundColor>,
+                               TStyleField<msaCheckboxColor, &TMindMapStyleBase::FCheckboxColor>,
+                               TStyleField<msaNoteIndicatorColor, &TMindMapStyleBase::FNoteIndicatorColor>>;
+};
 
 // A map's own customisation on top of its style sheet's copy.
 class TMindMapStyle : public TMindMapStyleBase {

@@ -112,60 +112,6 @@ void TLeveledStyle<TBase, TLevel>::Clear() {
 template class TLeveledStyle<TNodeStyleBase, TNodeStyle>;
 template class TLeveledStyle<TRelationStyleBase, TRelationStyle>;
 
-// ---- TLeveledNodeStyle
-
-TStyleTextAlign TLeveledNodeStyle::GetAlignForLevel(int L) const {
-  return GetStyleForLevel(L).GetAlign();
-}
-TNodeBorderStyle TLeveledNodeStyle::GetBorderStyleForLevel(int L) const {
-  return GetStyleForLevel(L).GetBorderStyle();
-}
-double TLeveledNodeStyle::GetBorderWidthForLevel(int L) const {
-  return GetStyleForLevel(L).GetBorderWidth();
-}
-TColor TLeveledNodeStyle::GetFillColorForLevel(int L) const {
-  return GetStyleForLevel(L).GetFillColor();
-}
-float TLeveledNodeStyle::GetFontScaleForLevel(int L) const {
-  return GetStyleForLevel(L).GetFontScale();
-}
-TFontStyles TLeveledNodeStyle::GetFontStylesForLevel(int L) const {
-  return GetStyleForLevel(L).GetFontStyles();
-}
-TColor TLeveledNodeStyle::GetStrokeColorForLevel(int L) const {
-  return GetStyleForLevel(L).GetStrokeColor();
-}
-TBorderStrokeStyle TLeveledNodeStyle::GetStrokeStyleForLevel(int L) const {
-  return GetStyleForLevel(L).GetStrokeStyle();
-}
-TColor TLeveledNodeStyle::GetTextColorForLevel(int L) const {
-  return GetStyleForLevel(L).GetTextColor();
-}
-bool TLeveledNodeStyle::IsDefinedForLevel(TNodeStyleAttrs Attrs, int L) const {
-  return GetStyleForLevel(L).IsAssigned(Attrs);
-}
-
-// ---- TLeveledRelationStyle
-
-TColor TLeveledRelationStyle::GetColorForLevel(int L) const {
-  return GetStyleForLevel(L).GetColor();
-}
-TRelationLineStyle TLeveledRelationStyle::GetLineStyleForLevel(int L) const {
-  return GetStyleForLevel(L).GetLineStyle();
-}
-float TLeveledRelationStyle::GetLineWidthForLevel(int L) const {
-  return GetStyleForLevel(L).GetLineWidth();
-}
-TRelationPathStyle TLeveledRelationStyle::GetPathStyleForLevel(int L) const {
-  return GetStyleForLevel(L).GetPathStyle();
-}
-TRelationArrowStyle TLeveledRelationStyle::GetSourceArrowForLevel(int L) const {
-  return GetStyleForLevel(L).GetSourceArrow();
-}
-TRelationArrowStyle TLeveledRelationStyle::GetTargetArrowForLevel(int L) const {
-  return GetStyleForLevel(L).GetTargetArrow();
-}
-
 // ---- TMindMapStyleBase
 
 TMindMapStyleBase::TMindMapStyleBase(TMindMapStyleBase* Parent) : FParent(Parent) {}
@@ -187,23 +133,11 @@ void TMindMapStyleBase::Init() {
 }
 
 void TMindMapStyleBase::DeriveCrossLinkStyle() {
-  FCrossLinkStyle->InitCrossLinkStyle(FRelationStyle->GetLineStyleForLevel(0), true);
+  FCrossLinkStyle->InitCrossLinkStyle(FRelationStyle->ValueAt<TRelationStyleAttr::rsaLineStyle>(0), true);
 }
 
 TColor TMindMapStyleBase::GetBackgroundColor() const {
   return FBackgroundColor.Effective(FParent, &TMindMapStyleBase::GetBackgroundColor);
-}
-
-TColor TMindMapStyleBase::GetCheckboxColor() const {
-  return FCheckboxColor.Effective(FParent, &TMindMapStyleBase::GetCheckboxColor);
-}
-
-TMapConnectionStyle TMindMapStyleBase::GetConnectionStyle() const {
-  return FConnectionStyle.Effective(FParent, &TMindMapStyleBase::GetConnectionStyle);
-}
-
-TColor TMindMapStyleBase::GetNoteIndicatorColor() const {
-  return FNoteIndicatorColor.Effective(FParent, &TMindMapStyleBase::GetNoteIndicatorColor);
 }
 
 bool TMindMapStyleBase::UsesDefaultCheckboxColor() const {
@@ -258,10 +192,7 @@ void TMindMapStyleBase::Assign(const TMindMapStyleBase& Source) {
   if (&Source == this) return;
   TStyleUpdate Update(*this);
   SetAssignedFlags(Source.GetAssignedFlags());
-  SetConnectionStyle(Source.GetConnectionStyle());
-  SetBackgroundColor(Source.GetBackgroundColor());
-  SetCheckboxColor(Source.GetCheckboxColor());
-  SetNoteIndicatorColor(Source.GetNoteIndicatorColor());
+  TFields::ForEach(*this, [&](auto Attr, const auto&) { Set<Attr()>(Source.Value<Attr()>()); });
   FNodeStyle->Assign(*Source.FNodeStyle);
   FRelationStyle->Assign(*Source.FRelationStyle);
   FCrossLinkStyle->Assign(*Source.FCrossLinkStyle);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace iw {
 
@@ -89,6 +90,41 @@ class TStyleValue {
  private:
   T FValue{};
   bool FAssigned = false;
+};
+
+// One row of a style's values table: the property and the member of the style that holds it.
+template <auto A, auto Member>
+struct TStyleField {
+  static constexpr auto Attr = A;
+  static constexpr auto Field = Member;
+};
+
+// A style's values table: every property of its kind with the member that holds it. The generic
+// accessors of the styles look the member up at compile time, so that a value read through the
+// table costs what a named accessor costs.
+template <class... TRows>
+struct TStyleFields {
+  // Fn(Attr, Value) for each row; Attr is a std::integral_constant, which converts to the property.
+  template <class TStyle, class TFn>
+  static void ForEach(TStyle& Style, TFn&& Fn) {
+    (Fn(std::integral_constant<decltype(TRows::Attr), TRows::Attr>{}, Style.*TRows::Field), ...);
+  }
+
+  template <auto A>
+  static constexpr auto FieldOf() noexcept {
+    return Find<A, TRows...>();
+  }
+
+ private:
+  template <auto A, class TFirst, class... TRest>
+  static constexpr auto Find() noexcept {
+    if constexpr (TFirst::Attr == A)
+      return TFirst::Field;
+    else {
+      static_assert(sizeof...(TRest) > 0, "the property has no row in the style's table");
+      return Find<A, TRest...>();
+    }
+  }
 };
 
 // The value of Field in the first style of the parent chain from Style that assigns it, or in the

@@ -897,12 +897,11 @@ void TStylePanel::WriteValues(TMindMapElement* Element, bool Editable) {
   switch (Type) {
     case etNode: {
       auto* Node = static_cast<TMindMapNode*>(Element);
-      TNodeStyle Effective;
-      Node->GetEffectiveStyle(Effective);
-      WriteFont(Node->GetFontStyles(), Node->GetFontSize(), Effective.GetAlign());
-      WriteRecent(*ShapeSegments, FShapeValues, Effective.GetBorderStyle(), GetBorderStyleImageIndex,
+      const std::unique_ptr<TNodeStyle> Effective = Node->GetEffectiveStyle();
+      WriteFont(Node->GetFontStyles(), Node->GetFontSize(), Effective->GetAlign());
+      WriteRecent(*ShapeSegments, FShapeValues, Effective->GetBorderStyle(), GetBorderStyleImageIndex,
                   GetBorderStyleCaption);
-      DashSegments->SelectSegment(static_cast<int>(Effective.GetStrokeStyle()));
+      DashSegments->SelectSegment(static_cast<int>(Effective->GetStrokeStyle()));
       WriteCombo(BorderWidthCombo, FBorderWidthItems, Node->GetBorderWidth(), 2, FLastBorderWidth);
       FillColorBtn.SetSelectedColor(Node->GetFillColor());
       StrokeColorBtn.SetSelectedColor(Node->GetStrokeColor());
@@ -964,17 +963,16 @@ void TStylePanel::WriteValues(TMindMapElement* Element, bool Editable) {
     case etCrossLink:
     case etParentRelation: {
       auto* Relation = static_cast<TMindMapRelation*>(Element);
-      TRelationStyle Effective;
-      Relation->GetEffectiveStyle(Effective);
-      PathStyleSegments->SelectSegment(static_cast<int>(Effective.GetPathStyle()));
-      WriteRecent(*LineStyleSegments, FLineStyleValues, Effective.GetLineStyle(), GetLineStyleImageIndex,
+      const std::unique_ptr<TRelationStyle> Effective = Relation->GetEffectiveStyle();
+      PathStyleSegments->SelectSegment(static_cast<int>(Effective->GetPathStyle()));
+      WriteRecent(*LineStyleSegments, FLineStyleValues, Effective->GetLineStyle(), GetLineStyleImageIndex,
                   GetLineStyleCaption);
-      WriteCombo(LineWidthCombo, RelationLineWidthItems(), Effective.GetLineWidth(), 2, FLastLineWidth);
-      WriteRecent(*SourceArrowSegments, FSourceArrowValues, Effective.GetSourceArrow(), GetSourceArrowImageIndex,
+      WriteCombo(LineWidthCombo, RelationLineWidthItems(), Effective->GetLineWidth(), 2, FLastLineWidth);
+      WriteRecent(*SourceArrowSegments, FSourceArrowValues, Effective->GetSourceArrow(), GetSourceArrowImageIndex,
                   GetArrowStyleCaption);
-      WriteRecent(*TargetArrowSegments, FTargetArrowValues, Effective.GetTargetArrow(), GetTargetArrowImageIndex,
+      WriteRecent(*TargetArrowSegments, FTargetArrowValues, Effective->GetTargetArrow(), GetTargetArrowImageIndex,
                   GetArrowStyleCaption);
-      RelationColorBtn.SetSelectedColor(Effective.GetColor());
+      RelationColorBtn.SetSelectedColor(Effective->GetColor());
       for (TSegmentedControl* S : {PathStyleSegments, LineStyleSegments, SourceArrowSegments, TargetArrowSegments})
         S->SetEnabled(Editable);
       for (Gtk::Widget* W : std::initializer_list<Gtk::Widget*>{
