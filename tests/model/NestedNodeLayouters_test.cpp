@@ -734,44 +734,49 @@ void ApplyEdit(TMindMap& Map, TEdit Edit, int First, int Second, int Value) {
   }
 }
 
-TEST(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
+// One case per layout kind of the central theme, so that shards share them.
+class LayoutOfChangedBranches : public testing::TestWithParam<int> {};
+
+TEST_P(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
   iwtest::EnsureTestStyles();
   // Undo steps are kept in the native format.
   iwtest::TScopedNativeFormat Native;
-  for (int K = 0; K < LayoutModeCount; ++K)
-    for (unsigned Seed : {1u, 2u}) {
-      const TLayoutMode Kind = static_cast<TLayoutMode>(K);
-      SCOPED_TRACE("kind " + std::to_string(K) + " seed " + std::to_string(Seed));
-      // Changed branches only in one map, the whole map every time in the other.
-      struct {
-        TMindMap Map;
-      } Changed, Whole;
-      const int Count = Seed == 2 ? 160 : 100;
-      BuildKindMap(Changed.Map, Kind, Seed, Count);
-      BuildKindMap(Whole.Map, Kind, Seed, Count);
+  const int K = GetParam();
+  const TLayoutMode Kind = static_cast<TLayoutMode>(K);
+  for (unsigned Seed : {1u, 2u}) {
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    // Changed branches only in one map, the whole map every time in the other.
+    struct {
+      TMindMap Map;
+    } Changed, Whole;
+    const int Count = Seed == 2 ? 160 : 100;
+    BuildKindMap(Changed.Map, Kind, Seed, Count);
+    BuildKindMap(Whole.Map, Kind, Seed, Count);
+    Changed.Map.UpdateLayout();
+    Whole.Map.UpdateLayout();
+    ASSERT_EQ(LayoutDump(Changed.Map), LayoutDump(Whole.Map));
+    std::mt19937 Rng(Seed * 31 + static_cast<unsigned>(K));
+    // Mostly the edits that keep the kinds, so that kept boxes are taken again and again.
+    for (int Step = 0; Step < 50; ++Step) {
+      const TEdit Edit = static_cast<TEdit>(Rng() % (Step % 20 == 19 ? EditCount : EditCount - 1));
+      const int First = static_cast<int>(Rng() % 100000), Second = static_cast<int>(Rng() % 100000);
+      const int Value = static_cast<int>(Rng() % 1000);
+      SCOPED_TRACE("step " + std::to_string(Step) + " edit " + std::to_string(int(Edit)));
+      ApplyEdit(Changed.Map, Edit, First, Second, Value);
+      ApplyEdit(Whole.Map, Edit, First, Second, Value);
+      // A free-form branch laid out again may move by a last bit: the whole map is laid out
+      // when the edit calls for a layout, as the other is.
+      const bool Dirty = Changed.Map.IsLayoutDirty();
+      EXPECT_EQ(Whole.Map.IsLayoutDirty(), Dirty);
       Changed.Map.UpdateLayout();
+      if (Dirty) Whole.Map.InvalidateWholeLayout();
       Whole.Map.UpdateLayout();
       ASSERT_EQ(LayoutDump(Changed.Map), LayoutDump(Whole.Map));
-      std::mt19937 Rng(Seed * 31 + static_cast<unsigned>(K));
-      // Mostly the edits that keep the kinds, so that kept boxes are taken again and again.
-      for (int Step = 0; Step < 50; ++Step) {
-        const TEdit Edit = static_cast<TEdit>(Rng() % (Step % 20 == 19 ? EditCount : EditCount - 1));
-        const int First = static_cast<int>(Rng() % 100000), Second = static_cast<int>(Rng() % 100000);
-        const int Value = static_cast<int>(Rng() % 1000);
-        SCOPED_TRACE("step " + std::to_string(Step) + " edit " + std::to_string(int(Edit)));
-        ApplyEdit(Changed.Map, Edit, First, Second, Value);
-        ApplyEdit(Whole.Map, Edit, First, Second, Value);
-        // A free-form branch laid out again may move by a last bit: the whole map is laid out
-        // when the edit calls for a layout, as the other is.
-        const bool Dirty = Changed.Map.IsLayoutDirty();
-        EXPECT_EQ(Whole.Map.IsLayoutDirty(), Dirty);
-        Changed.Map.UpdateLayout();
-        if (Dirty) Whole.Map.InvalidateWholeLayout();
-        Whole.Map.UpdateLayout();
-        ASSERT_EQ(LayoutDump(Changed.Map), LayoutDump(Whole.Map));
-      }
     }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, LayoutOfChangedBranches, testing::Range(0, LayoutModeCount));
 
 // The numbers of a JSON text in order.
 std::vector<double> Numbers(const std::string& Json) {
