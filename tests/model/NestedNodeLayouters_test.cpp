@@ -18,6 +18,7 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/ClassEx.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/filers/IWFilers.h"
@@ -777,6 +778,27 @@ TEST_P(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, LayoutOfChangedBranches, testing::Range(0, LayoutModeCount));
+
+TEST(LayoutAfterEdits, DeletingTheLastChildOfATopicLaysTheMapOutAgain) {
+  iwtest::EnsureTestStyles();
+  iwtest::TScopedNativeFormat Native;
+  TMindMap Map;
+  Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
+  const TLayoutOptions Horizontal(TLayoutMode::lmStrictHorizontal);
+  Map.GetCentralTheme(0)->SetLayout(TLayoutMode::lmStrictHorizontal, &Horizontal);
+  TMindMapNode* Parent = Map.NewNode(Map.GetCentralTheme(0), {});
+  Map.NewNode(Map.GetCentralTheme(0), {});
+  TMindMapNode* Last = Map.NewNode(Parent, {});
+  Map.UpdateLayout();
+  Map.Selection().SelectElement(Last);
+  Map.StructureCommands().DeleteSelection();
+  Map.UpdateLayout();
+  // The parent's branch box shrinks to the parent and its sibling moves up to it.
+  const std::string AfterDelete = LayoutDump(Map);
+  Map.InvalidateWholeLayout();
+  Map.UpdateLayout();
+  EXPECT_EQ(AfterDelete, LayoutDump(Map));
+}
 
 // The numbers of a JSON text in order.
 std::vector<double> Numbers(const std::string& Json) {
