@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/ClassEx.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/filers/IWFilers.h"
@@ -584,6 +586,218 @@ TEST(LayoutOfRandomMaps, AMapReadBackIsLaidOutWhereItWas) {
     TNestedNodeLayouter::LayoutMap(Read);
     EXPECT_EQ(Positions(Read), Before);
   }
+}
+
+// ---- A layout after an edit equals a layout of the whole map
+
+// Everything a layout writes, exactly, one line per topic, connection, cross link and group border.
+std::string LayoutDump(const TMindMap& Map) {
+  std::ostringstream Out;
+  Out.precision(17);
+  auto P = [&Out](const TFloatPoint& Point) -> std::ostringstream& {
+    Out << ' ' << Point.X << ',' << Point.Y;
+    return Out;
+  };
+  auto Path = [&](const TRelationPath& R) {
+    Out << "  path";
+    for (const TFloatPoint& Point :
+         {R.P0, R.P1, R.P2, R.P3, R.AnchorPoint, R.UnderlineEnd, R.LeadInPoint, R.MiddleCorner})
+      P(Point);
+    Out << " w=" << R.LineWidth << " n=" << R.SegmentCount << " k=" << int(R.Kind) << " d=" << int(R.Direction)
+        << " end=" << R.EndAttached << " under=" << R.HasUnderlineEnd << " lead=" << R.HasLeadIn << '\n';
+  };
+  std::vector<TMindMapNode*> Topics;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
+  for (const TMindMapNode* T : Topics) {
+    Out << "topic '" << T->GetText() << "' level " << T->GetLevel();
+    for (const TFloatPoint& Point : {T->Position(), T->GetSize(), T->SubtreeSize, T->SubtreeOffset, T->ConnectionPoint})
+      P(Point);
+    Out << " flags=" << T->DirectionFlags.Bits() << " side=" << int(T->LayoutSide) << '\n';
+    Path(T->GetParentRelation().GetPath());
+  }
+  for (int I = 0; I < Map.GetCrossLinkCount(); ++I) Path(Map.GetCrossLink(I)->GetPath());
+  for (int I = 0; I < Map.GetNodeGroupCount(); ++I) {
+    const TFloatRect R = Map.GetNodeGroup(I)->Bounds();
+    Out << "group " << R.Left << ',' << R.Top << ' ' << R.Width << 'x' << R.Height << '\n';
+  }
+  const TFloatRect B = Map.Bounds(THiddenElements::heInclude);
+  Out << "map " << B.Left << ',' << B.Top << ' ' << B.Width << 'x' << B.Height << '\n';
+  return Out.str();
+}
+
+// A generated tree under one central theme of kind Kind; about one topic in fifteen starts a
+// branch of another kind.
+void BuildKindMap(TMindMap& Map, TLayoutMode Kind, unsigned Seed, int Count) {
+  std::mt19937 Rng(Seed);
+  auto Pick = [&Rng](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
+  TMapUpdate Update(Map);
+  Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
+  SetConnectionStyle(Map, static_cast<TMapConnectionStyle>(Pick(3)));
+  std::vector<TMindMapNode*> Topics{Map.GetCentralTheme(0)};
+  const TLayoutOptions RootOptions(Kind, static_cast<TLayoutDirection>(Pick(10)), TLayoutFlow::lfDefault);
+  Topics[0]->SetLayout(Kind, &RootOptions);
+  for (int I = 1; I < Count; ++I) {
+    TMindMapNode* Parent = Topics[static_cast<size_t>(Pick(int(Topics.size())))];
+    TMindMapNode* T = Map.NewNode(Parent, {Pick(2000) - 1000.0, Pick(2000) - 1000.0});
+    T->SetText(std::string(1 + Pick(12), 'a' + Pick(26)), tfPlain);
+    if (Pick(15) == 0) {
+      const TLayoutMode Other = static_cast<TLayoutMode>(1 + Pick(LayoutModeCount - 1));
+      const TLayoutOptions Options(Other, static_cast<TLayoutDirection>(Pick(10)), static_cast<TLayoutFlow>(Pick(5)));
+      T->SetLayout(Other, &Options);
+    }
+    if (Pick(10) == 0) SetShape(*T, Pick(2) ? sbsNone : sbsEllipse);
+    Topics.push_back(T);
+  }
+  if (Pick(3) == 0) Map.NewNodeGroup({Topics[1 % Topics.size()], Topics[Topics.size() / 2]});
+  TNestedNodeLayouter::PropagateLayoutKinds(Map);
+}
+
+// The edits a user makes, each applied to both maps alike.
+enum class TEdit {
+  eAdd,
+  eDelete,
+  eMove,
+  eReorder,
+  eLonger,
+  eShorter,
+  eCollapse,
+  eHide,
+  eShape,
+  eLine,
+  ePath,
+  eUndo,
+  eKind
+};
+constexpr int EditCount = 13;
+
+// Applies the edit to Map. First and Second pick topics by their place in the tree, which maps
+// built alike share; Value picks texts, styles and kinds.
+void ApplyEdit(TMindMap& Map, TEdit Edit, int First, int Second, int Value) {
+  if (Edit == TEdit::eUndo) {
+    Map.Undo();
+    return;
+  }
+  // Every fifth edit can be undone.
+  if (Value % 5 == 0) Map.PushUndo("edit");
+  std::vector<TMindMapNode*> Topics;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
+  const int N = static_cast<int>(Topics.size());
+  TMindMapNode* A = Topics[static_cast<size_t>(First % N)];
+  TMindMapNode* B = Topics[static_cast<size_t>(Second % N)];
+  switch (Edit) {
+    case TEdit::eAdd: {
+      TMindMapNode* New = Map.NewNode(A, A->Position());
+      New->SetText(std::string(1 + Value % 9, 'n'), tfPlain);
+      break;
+    }
+    case TEdit::eDelete:
+      if (A->GetParent()) Map.DeleteNodeTree(A);
+      break;
+    case TEdit::eMove:
+      // Not into its own branch.
+      for (const TMindMapNode* P = B; P; P = P->GetParent())
+        if (P == A) return;
+      if (A->GetParent()) A->ChangeParent(B);
+      break;
+    case TEdit::eReorder:
+      if (A->GetChildCount() > 1) A->MoveChild(0, A->GetChildCount() - 1);
+      break;
+    case TEdit::eLonger:
+      A->SetText(A->GetText() + std::string(1 + Value % 20, 'w'), tfPlain);
+      break;
+    case TEdit::eShorter:
+      A->SetText(A->GetText().substr(0, A->GetText().size() / 2), tfPlain);
+      break;
+    case TEdit::eCollapse:
+      A->SetCollapsed(!A->IsCollapsed());
+      break;
+    case TEdit::eHide:
+      if (A->GetParent()) A->SetHidden(!A->IsHidden());
+      break;
+    case TEdit::eShape:
+      SetShape(*A, Value % 2 ? sbsNone : (Value % 3 ? sbsEllipse : sbsRoundRect));
+      break;
+    case TEdit::eLine:
+      SetLineStyle(*A, static_cast<TRelationLineStyle>(Value % 10));
+      break;
+    case TEdit::ePath:
+      SetPathStyle(*A, static_cast<TRelationPathStyle>(Value % 4));
+      break;
+    case TEdit::eUndo:
+      break;
+    case TEdit::eKind: {
+      const TLayoutMode Kind = static_cast<TLayoutMode>(Value % LayoutModeCount);
+      const TLayoutOptions Options(Kind, static_cast<TLayoutDirection>(Value % 10), TLayoutFlow::lfDefault);
+      A->SetLayout(Kind, &Options);
+      TNestedNodeLayouter::PropagateLayoutKinds(Map);
+      break;
+    }
+  }
+}
+
+// One case per layout kind of the central theme, so that shards share them.
+class LayoutOfChangedBranches : public testing::TestWithParam<int> {};
+
+TEST_P(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
+  iwtest::EnsureTestStyles();
+  // Undo steps are kept in the native format.
+  iwtest::TScopedNativeFormat Native;
+  const int K = GetParam();
+  const TLayoutMode Kind = static_cast<TLayoutMode>(K);
+  for (unsigned Seed : {1u, 2u}) {
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    // Changed branches only in one map, the whole map every time in the other.
+    struct {
+      TMindMap Map;
+    } Changed, Whole;
+    const int Count = Seed == 2 ? 160 : 100;
+    BuildKindMap(Changed.Map, Kind, Seed, Count);
+    BuildKindMap(Whole.Map, Kind, Seed, Count);
+    Changed.Map.UpdateLayout();
+    Whole.Map.UpdateLayout();
+    ASSERT_EQ(LayoutDump(Changed.Map), LayoutDump(Whole.Map));
+    std::mt19937 Rng(Seed * 31 + static_cast<unsigned>(K));
+    // Mostly the edits that keep the kinds, so that kept boxes are taken again and again.
+    for (int Step = 0; Step < 50; ++Step) {
+      const TEdit Edit = static_cast<TEdit>(Rng() % (Step % 20 == 19 ? EditCount : EditCount - 1));
+      const int First = static_cast<int>(Rng() % 100000), Second = static_cast<int>(Rng() % 100000);
+      const int Value = static_cast<int>(Rng() % 1000);
+      SCOPED_TRACE("step " + std::to_string(Step) + " edit " + std::to_string(int(Edit)));
+      ApplyEdit(Changed.Map, Edit, First, Second, Value);
+      ApplyEdit(Whole.Map, Edit, First, Second, Value);
+      // A free-form branch laid out again may move by a last bit: the whole map is laid out
+      // when the edit calls for a layout, as the other is.
+      const bool Dirty = Changed.Map.IsLayoutDirty();
+      EXPECT_EQ(Whole.Map.IsLayoutDirty(), Dirty);
+      Changed.Map.UpdateLayout();
+      if (Dirty) Whole.Map.InvalidateWholeLayout();
+      Whole.Map.UpdateLayout();
+      ASSERT_EQ(LayoutDump(Changed.Map), LayoutDump(Whole.Map));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, LayoutOfChangedBranches, testing::Range(0, LayoutModeCount));
+
+TEST(LayoutAfterEdits, DeletingTheLastChildOfATopicLaysTheMapOutAgain) {
+  iwtest::EnsureTestStyles();
+  iwtest::TScopedNativeFormat Native;
+  TMindMap Map;
+  Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
+  const TLayoutOptions Horizontal(TLayoutMode::lmStrictHorizontal);
+  Map.GetCentralTheme(0)->SetLayout(TLayoutMode::lmStrictHorizontal, &Horizontal);
+  TMindMapNode* Parent = Map.NewNode(Map.GetCentralTheme(0), {});
+  Map.NewNode(Map.GetCentralTheme(0), {});
+  TMindMapNode* Last = Map.NewNode(Parent, {});
+  Map.UpdateLayout();
+  Map.Selection().SelectElement(Last);
+  Map.StructureCommands().DeleteSelection();
+  Map.UpdateLayout();
+  // The parent's branch box shrinks to the parent and its sibling moves up to it.
+  const std::string AfterDelete = LayoutDump(Map);
+  Map.InvalidateWholeLayout();
+  Map.UpdateLayout();
+  EXPECT_EQ(AfterDelete, LayoutDump(Map));
 }
 
 // The numbers of a JSON text in order.

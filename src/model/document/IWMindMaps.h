@@ -609,6 +609,16 @@ class TMindMap {
     FDoc.LayoutDirty = true;
     LayoutGenerationChanged();
   }
+  // Something every branch box may depend on changed (a layout kind, the map's style): the next
+  // layout measures every branch again.
+  void InvalidateWholeLayout() noexcept {
+    RenewLayoutEpoch();
+    InvalidateLayout();
+  }
+  // Branch boxes kept from another epoch are measured again. Epochs are unique across maps, so
+  // that topics an undo brings in from a kept document are measured anew.
+  uint64_t GetLayoutEpoch() const noexcept { return FLayoutEpoch; }
+  void RenewLayoutEpoch() noexcept;
   // Changes whenever anything that can move, resize, show, hide or restyle an element may have
   // changed; what is derived from the laid-out map (branch boxes, branch borders) holds while it
   // stays. Values are unique across maps, so a new map never shows an old map's generation.
@@ -952,6 +962,7 @@ class TMindMap {
   void NoteWholeHierarchy() noexcept;
   uint64_t FHierarchyEpoch = 1;
   uint64_t FLayoutGeneration = 0;
+  uint64_t FLayoutEpoch = 0;
   // The generation was read since it was last made: the next change makes a new one. Until then
   // changes keep it, for no one can have seen the map between them (a load makes millions).
   mutable bool FLayoutGenerationSeen = true;

@@ -42,6 +42,7 @@ TMindMap::TMindMap(TNamedPngSurfaceCache* ImageCache)
   FUndo->OnRestore = [this](TIWUndoState& State) { RestoreUndoState(State); };
   FUndo->OnSwap = [this](TIWUndoState& State) { return SwapUndoState(State); };
   LayoutGenerationChanged();
+  RenewLayoutEpoch();
   CreateStyles();
   FStyleObserver = std::make_unique<TStyleManagerObserver>();
   FStyleObserver->OnNodeStyleDataChanged = [this] { NodeStyleDataChanged(); };

@@ -79,6 +79,7 @@ void TMindMapNode::SetLineSize(const TFloatPoint& Size) {
 
 void TMindMapNode::Invalidate(TNodeFlags Flags) {
   if (FMap) FMap->LayoutGenerationChanged();
+  BranchChanged();
   if (FLoading || (FInvalidFlags & Flags) == Flags) return;
   const bool WasClean = FInvalidFlags.Empty();
   FInvalidFlags |= Flags;
@@ -291,14 +292,24 @@ TFloatPoint TMindMapNode::GetContentSize() const {
 }
 
 void TMindMapNode::UpdateSize() {
-  FSize = GetContentSize();
+  const TFloatPoint Size = GetContentSize();
+  if (Size != FSize) BranchChanged();
+  FSize = Size;
   PlaceNestedLabels();
 }
 
 void TMindMapNode::SetSize(const TFloatPoint& Size) {
   const TFloatPoint Content = GetContentSize();
-  FSize = {std::max(Size.X, Content.X), std::max(Size.Y, Content.Y)};
+  const TFloatPoint New{std::max(Size.X, Content.X), std::max(Size.Y, Content.Y)};
+  if (New != FSize) BranchChanged();
+  FSize = New;
   PlaceNestedLabels();
+}
+
+void TMindMapNode::BranchChanged() noexcept {
+  // A topic marked before has its ancestors marked too (the driver clears a mark only when
+  // nothing below is marked).
+  for (TMindMapNode* N = this; N && !N->BranchMeasure.Stale; N = N->FParent) N->BranchMeasure.Stale = true;
 }
 
 TFloatRect TMindMapNode::Bounds() const {

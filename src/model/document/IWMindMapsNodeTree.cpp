@@ -25,6 +25,10 @@ TMindMapNode* TMindMapNode::GetChild(int Index) const {
 // wide branch stays linear.
 void TMindMapNode::ChildrenRenumbered(int From, int To) {
   if (FLoading) return;
+  // The topic's branch box changes with its children, even when no topic changes size (the last
+  // child deleted).
+  BranchChanged();
+  if (FMap) FMap->InvalidateLayout();
   From = std::max(From, 0);
   To = std::min(To, GetChildCount() - 1);
   for (int I = From; I <= To; ++I) FChildren[static_cast<size_t>(I)]->InvalidateNumbering();
@@ -35,6 +39,12 @@ void TMindMapNode::AddChild(TMindMapNode* Child) {
   if (!Child || Child->FParent == this) return;
   FChildren.push_back(Child);
   Child->FParent = this;
+  // A branch that comes from elsewhere may have been laid out by another kind at another level.
+  if (!Child->FLoading) {
+    std::vector<TMindMapNode*> Branch;
+    Child->AddSubtreeToList(Branch);
+    for (TMindMapNode* N : Branch) N->BranchMeasure.Stale = true;
+  }
   if (FMap) FMap->HierarchyEdited();
   ChildrenRenumbered(GetChildCount() - 1, GetChildCount() - 1);
 }

@@ -556,7 +556,10 @@ void TMindMapNode::SetLayout(TLayoutMode Mode, const TLayoutOptions* Options) {
   FLayoutOptions.reset();
   if (Mode != TLayoutMode::lmParent)
     FLayoutOptions = std::make_unique<TLayoutOptions>(Options ? *Options : TLayoutOptions(Mode));
-  if (!FLoading) Invalidate(nfSize);
+  if (FLoading) return;
+  // Which sub-layouter places which topic changes below this one.
+  if (FMap) FMap->InvalidateWholeLayout();
+  Invalidate(nfSize);
 }
 
 void TMindMapNode::SetLayoutMode(TLayoutMode Mode) {

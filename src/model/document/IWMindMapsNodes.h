@@ -74,6 +74,19 @@ struct TNodeHullStyle {
   TColor FillColor = clNone;
 };
 
+// What the layout driver keeps of a topic's last branch measure, so that a later pass can take the
+// branch box of a branch in which nothing changed instead of measuring the branch again.
+struct TBranchMeasure {
+  // The measure that made the box (a tidy tree's metrics), nil when the box cannot be taken again;
+  // the level and the map's layout epoch it was made at, and whether topics were on their lines.
+  const void* Measurer = nullptr;
+  uint64_t Epoch = 0;
+  int Level = -1;
+  bool Baseline = false;
+  // This topic or one below it changed since the box was made.
+  bool Stale = true;
+};
+
 class TMindMapNode : public TCompositeElement {
  public:
   // StyleData: the style data the topic starts with; nil for the style manager's central theme's
@@ -104,6 +117,9 @@ class TMindMapNode : public TCompositeElement {
   TFloatPoint SubtreeSize;
   TFloatPoint SubtreeOffset;
   TFloatPoint ConnectionPoint;
+  TBranchMeasure BranchMeasure;
+  // Marks the topic's branch box and those of its ancestors as to be measured again.
+  void BranchChanged() noexcept;
   // Mutable: the painter writes it while it draws a map it may not change.
   mutable TNodeScratch Scratch;
   uint8_t ComputedAlign = staCenter;

@@ -25,6 +25,21 @@ namespace {
 // every text of a slice is still there when its topic asks.
 constexpr size_t MeasureAheadSlice = 8192;
 
+// The topic whose branch box a change of Element's size can change: a topic, the topic below a
+// connection, the topic holding a label or picture.
+TMindMapNode* LayoutTopicOf(TMindMapElement* Element) {
+  if (!Element) return nullptr;
+  if (TMindMapNode* N = AsMindMapNode(Element)) return N;
+  if (Element->GetElementType() == etParentRelation) return static_cast<TParentRelation*>(Element)->GetTarget();
+  if (Element->GetElementType() == etImage || Element->GetElementType() == etText) {
+    TCompositeElement* Container = static_cast<TContainedElement*>(Element)->GetContainer();
+    if (!Container) return nullptr;
+    if (TMindMapNode* N = AsMindMapNode(Container)) return N;
+    if (Container->GetElementType() == etParentRelation) return static_cast<TParentRelation*>(Container)->GetTarget();
+  }
+  return nullptr;
+}
+
 struct TFlagGuard {
   bool& Flag;
   explicit TFlagGuard(bool& F) : Flag(F) { Flag = true; }
@@ -78,6 +93,11 @@ void TMindMap::LayoutGenerationChanged() noexcept {
   ContentChanged();
 }
 
+void TMindMap::RenewLayoutEpoch() noexcept {
+  static std::atomic<uint64_t> Last{0};
+  FLayoutEpoch = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TMindMap::ElementChanged(TMindMapElement*) {
   LayoutGenerationChanged();
   if (IsUpdating())
@@ -87,6 +107,8 @@ void TMindMap::ElementChanged(TMindMapElement*) {
 }
 
 void TMindMap::ElementLayoutChanged(TMindMapElement* Element) {
+  // A label moved on its topic changes the topic's full bounds.
+  if (TMindMapNode* Topic = LayoutTopicOf(Element)) Topic->BranchChanged();
   LayoutGenerationChanged();
   if (IsUpdating()) {
     FChangeFlags |= mcContent | mcLayout;
@@ -181,6 +203,7 @@ void TMindMap::NotifyHierarchyChanged() {
 
 void TMindMap::CentralThemesChanged() {
   TMapUpdate Update(*this);
+  RenewLayoutEpoch();
   FDoc.LevelsDirty = true;
   LayoutGenerationChanged();
   for (auto& N : FDoc.Nodes) N->Invalidate(nfSize | nfNumbering);
@@ -230,7 +253,7 @@ void TMindMap::ApplyStyleSheet(TStyleSheet* Sheet) {
 void TMindMap::MapStyleChanged() {
   TMapUpdate Update(*this);
   StyleChanged();
-  InvalidateLayout();
+  InvalidateWholeLayout();
   FChangeFlags |= mcContent;
 }
 
@@ -252,6 +275,7 @@ void TMindMap::StyleDefaultsChanged() {
 
 void TMindMap::StyleChanged() {
   TMapUpdate Update(*this);
+  RenewLayoutEpoch();
   LayoutGenerationChanged();
   for (auto& N : FDoc.Nodes) {
     N->TextStyleChanged();
@@ -377,8 +401,10 @@ void TMindMap::Relayout() {
   if (FDoc.TopicsUnplaced) {
     FDoc.TopicsUnplaced = false;
     PlaceUnplacedMap(*this);
+    // That pass laid the free-form branches out as trees.
+    RenewLayoutEpoch();
   }
-  LayoutMap(*this);
+  LayoutMap(*this, TLayoutScope::lsChangedBranches);
   LayoutGenerationChanged();
   FChangeFlags |= mcLayout | mcSelection;
   FDoc.LayoutDirty = false;

@@ -233,6 +233,9 @@ void TMindMapRelation::UpdateLineGeometry() {
       }
     }
   }
+  // The width of the line into a topic that stands on it is part of the topic's branch box.
+  if (FPath.LineWidth != Width && GetElementType() == etParentRelation)
+    if (TMindMapNode* Target = GetTarget()) Target->BranchChanged();
   FPath.LineWidth = Width;
   FPath.Taper = Taper;
 }

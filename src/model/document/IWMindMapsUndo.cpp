@@ -198,6 +198,9 @@ void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
 
 void TMindMap::SwapDocument(TMindMap& Other) {
   ExchangeDocuments(Other);
+  // Topics that come back may carry branch boxes of a layout this map made before they left.
+  RenewLayoutEpoch();
+  Other.RenewLayoutEpoch();
   // The file this map is stored in stays what it was: the GUID it is written with, and whether it
   // came from a newer version of the format or had its texts cut.
   std::swap(FDoc.Info.GuidToWrite, Other.FDoc.Info.GuidToWrite);

@@ -3,6 +3,8 @@
 // layouters that walk it.
 #pragma once
 
+#include <cstdint>
+
 namespace iw {
 
 class TMindMap;
@@ -10,8 +12,17 @@ struct TNodePlacement;
 
 // Normalises the layout kinds of the map's topics (TNestedNodeLayouter::PropagateLayoutKinds).
 void PropagateLayoutKinds(TMindMap& Map);
+// Which branches a layout measures again.
+enum class TLayoutScope : uint8_t {
+  // Every branch, as for a map that was never laid out.
+  lsWholeMap,
+  // The branches with a changed topic (TBranchMeasure); the others keep their boxes. Places every
+  // topic exactly where a whole-map layout would.
+  lsChangedBranches,
+};
+
 // Places every topic of the map (TNestedNodeLayouter::LayoutMap).
-void LayoutMap(const TMindMap& Map);
+void LayoutMap(const TMindMap& Map, TLayoutScope Scope);
 // Places a map whose document stored no positions (TNestedNodeLayouter::PlaceUnplacedMap).
 void PlaceUnplacedMap(const TMindMap& Map);
 // Settles free-form branches after their topics were moved (TNestedNodeLayouter::FreeFormPostStep).

@@ -11,8 +11,8 @@ void PropagateLayoutKinds(TMindMap& Map) {
   TNestedNodeLayouter::PropagateLayoutKinds(Map);
 }
 
-void LayoutMap(const TMindMap& Map) {
-  TNestedNodeLayouter::LayoutMap(Map);
+void LayoutMap(const TMindMap& Map, TLayoutScope Scope) {
+  TNestedNodeLayouter::LayoutMap(Map, Scope);
 }
 
 void PlaceUnplacedMap(const TMindMap& Map) {

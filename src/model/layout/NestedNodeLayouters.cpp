@@ -89,6 +89,11 @@ class TNestedTreeLayouter : public TSubLayouter {
   }
 
   void MeasureSplit(TMindMapNode& T, int L);
+  // Whether Child's branch box from an earlier pass is what measuring it at level L would give:
+  // nothing in the branch changed and the same tidy tree measured all of it at that level.
+  bool CanTakeKeptBox(const TMindMapNode& Child, int L) const;
+  // Records how T's box was made, once its children's boxes are made.
+  void KeepBox(TMindMapNode& T, int L) const;
   void ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, int L);
   void ArrangeChildren(TMindMapNode& T, const TFloatPoint& E, int L);
   // Places children From .. To - 1 with their near box edges at growth X, stacking them from
@@ -113,17 +118,44 @@ TLayoutDirection TNestedTreeLayouter::Resolved(const TMindMapNode& T, TDirection
   return D;
 }
 
+bool TNestedTreeLayouter::CanTakeKeptBox(const TMindMapNode& Child, int L) const {
+  const TBranchMeasure& K = Child.BranchMeasure;
+  return Driver.Scope == TLayoutScope::lsChangedBranches && !K.Stale && K.Measurer == &M && K.Epoch == Driver.Epoch &&
+         K.Level == L && K.Baseline == Baseline && Handles(Child);
+}
+
+void TNestedTreeLayouter::KeepBox(TMindMapNode& T, int L) const {
+  TBranchMeasure& K = T.BranchMeasure;
+  // The branch root's box also holds the split of its two sides, and branches placed by other
+  // kinds may read positions: such boxes are made anew each pass.
+  bool Reusable = &T != &Topic;
+  bool Stale = false;
+  // The box of a collapsed or hidden topic does not depend on the topics below it, which keep
+  // their marks until they are shown (showing them marks T).
+  if (T.IsVisible() && HasShownChildren(T) && L < MaxLayoutDepth)
+    for (const TMindMapNode* Child : T.Children()) {
+      Stale = Stale || Child->BranchMeasure.Stale;
+      if (!Handles(*Child) || Child->BranchMeasure.Measurer != &M) Reusable = false;
+    }
+  K.Measurer = Reusable ? &M : nullptr;
+  K.Epoch = Driver.Epoch;
+  K.Level = L;
+  K.Baseline = Baseline;
+  K.Stale = Stale;
+}
+
 void TNestedTreeLayouter::Measure(TMindMapNode& T, int L) {
   Level = L;
   if (!T.IsVisible()) {
     T.SubtreeSize = HiddenBoxSize;
     T.SubtreeOffset = {HiddenBoxSize.X / 2, HiddenBoxSize.Y / 2};
+    KeepBox(T, L);
     return;
   }
   double Growth = 0, Cross = 0;
   if (HasShownChildren(T) && L < MaxLayoutDepth) {
     for (TMindMapNode* Child : T.Children()) {
-      MeasureChild(*Child, L + 1);
+      if (!CanTakeKeptBox(*Child, L + 1)) MeasureChild(*Child, L + 1);
       Growth = std::max(Growth, G(Child->SubtreeSize));
       Cross += C(Child->SubtreeSize);
     }
@@ -135,6 +167,7 @@ void TNestedTreeLayouter::Measure(TMindMapNode& T, int L) {
   double FC = C(FS);
   if (!M.Vertical && Baseline && IsTextOnLine(T)) FC += ParentLineWidth(T);
   T.SubtreeSize = Pt(G(FS) + Growth, std::max(Cross, FC) + Extra(T));
+  KeepBox(T, L);
   if (&T != &Topic) return;
   SplitCount = 0;
   FirstGrowth = FirstCross = SecondGrowth = SecondCross = 0;
@@ -524,7 +557,7 @@ void TSubLayouter::MeasureChild(TMindMapNode& Child, int Level) {
 // ---- TNestedNodeLayouter
 
 TNestedNodeLayouter::TNestedNodeLayouter(const TMindMap& M)
-    : Map(M), Baseline(M.GetMapStyle().GetConnectionStyle() == mcsBaseline) {}
+    : Map(M), Baseline(M.GetMapStyle().GetConnectionStyle() == mcsBaseline), Epoch(M.GetLayoutEpoch()) {}
 
 TNestedNodeLayouter::~TNestedNodeLayouter() = default;
 
@@ -586,9 +619,10 @@ void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
   }
 }
 
-void TNestedNodeLayouter::LayoutMap(const TMindMap& Map) {
+void TNestedNodeLayouter::LayoutMap(const TMindMap& Map, TLayoutScope Scope) {
   if (Map.CentralThemes().empty()) return;
   TNestedNodeLayouter Driver(Map);
+  Driver.Scope = Scope;
   for (TMindMapNode* Root : Map.CentralThemes()) {
     Root->GetParentRelation().GetPath().Direction = 0;
     Root->DirectionFlags = {};

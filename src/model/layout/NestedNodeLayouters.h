@@ -10,6 +10,7 @@
 #include "foundation/Float2D.h"
 #include "model/basics/BranchGrowth.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/MapLayoutSteps.h"
 #include "model/layout/RelationPathBuilders.h"
 
 namespace iw {
@@ -62,8 +63,9 @@ class TNestedNodeLayouter {
   // keeps a kind of its own; a radial branch starts only inside a free-form branch.
   static void PropagateLayoutKinds(TMindMap& Map);
   // Measures and arranges every central theme's branch. The layouters read the map and place its
-  // topics and connectors; they change nothing else of it.
-  static void LayoutMap(const TMindMap& Map);
+  // topics and connectors; they change nothing else of it. With lsChangedBranches a tidy tree takes
+  // the box of a branch in which nothing changed from its last measure.
+  static void LayoutMap(const TMindMap& Map, TLayoutScope Scope = TLayoutScope::lsWholeMap);
   // Lays an imported outline out: every central theme strictly horizontal, the roots stacked top
   // to bottom 60 apart.
   static void LayoutImportedMap(TMindMap& Map);
@@ -80,6 +82,9 @@ class TNestedNodeLayouter {
 
   const TMindMap& Map;
   bool Baseline = false;
+  TLayoutScope Scope = TLayoutScope::lsWholeMap;
+  // The map's layout epoch when the pass began: kept boxes of another epoch are not taken.
+  uint64_t Epoch = 0;
   // Routes the connections of free-form parts; it keeps the sums it computes for one pass.
   TRelationPathBuilder Builder;
 
