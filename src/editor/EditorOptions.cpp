@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/EditorServices.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/TouchCaps.h"
@@ -195,8 +196,9 @@ void TEditorOptions::LoadFromDictionary(const TDictionary& D) {
 }
 
 TEditorOptions& EditorOptions() {
-  static TEditorOptions Options;
-  return Options;
+  std::unique_ptr<TEditorOptions>& Slot = EditorServices().Options;
+  if (!Slot) Slot = std::make_unique<TEditorOptions>();
+  return *Slot;
 }
 
 }  // namespace iw

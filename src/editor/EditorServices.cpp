@@ -1,7 +1,11 @@
 // The editor layer's program-wide services.
 #include "editor/EditorServices.h"
 
+#include "editor/EditorOptions.h"
+#include "editor/SnapEngines.h"
 #include "editor/SpellCheckers.h"
+#include "editor/StockIcons.h"
+#include "editor/StorageHistory.h"
 
 namespace iw {
 

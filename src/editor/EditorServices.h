@@ -7,9 +7,14 @@
 
 namespace iw {
 
+class TEditorOptions;
+class TFlatStockIconStore;
 class TIWSpellChecker;
+class TRecentStorageList;
+class TSnapEngineOptions;
 
-// Made in this order, freed in the reverse order. The start-up fills the slots as its stages come.
+// Made in this order, freed in the reverse order. The start-up fills the spell checker's slot; the
+// others are made on first use, as the options read the environment when they are made.
 struct TEditorServices {
   TEditorServices();
   ~TEditorServices();
@@ -19,6 +24,14 @@ struct TEditorServices {
   // The run's spell checker; SpellChecker() answers the newest checker alive, this one in the
   // program.
   std::unique_ptr<TIWSpellChecker> SpellChecker;
+  // The editor's options (EditorOptions) and the snapping's (SnapEngineOptions), kept by the
+  // settings.
+  std::unique_ptr<TEditorOptions> Options;
+  std::unique_ptr<TSnapEngineOptions> SnapOptions;
+  // The documents opened last (TStorageHistoryManager::GetRecentList).
+  std::unique_ptr<TRecentStorageList> RecentStorages;
+  // The flat icons topics show, in the user's order (FlatStockIcons).
+  std::unique_ptr<TFlatStockIconStore> FlatStockIcons;
 };
 
 using TEditorServiceOwner = TServiceOwner<TEditorServices>;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "editor/EditorServices.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/PropInfo.h"
 #include "model/document/IWMindMaps.h"
@@ -79,8 +80,9 @@ double TSnapEngineOptions::SnapToGrid(double V) const noexcept {
 }
 
 TSnapEngineOptions& SnapEngineOptions() {
-  static TSnapEngineOptions Options;
-  return Options;
+  std::unique_ptr<TSnapEngineOptions>& Slot = EditorServices().SnapOptions;
+  if (!Slot) Slot = std::make_unique<TSnapEngineOptions>();
+  return *Slot;
 }
 
 TSnapEngine::TSnapEngine(const TSnapEngineOptions* Options) : FOptions(Options) {}

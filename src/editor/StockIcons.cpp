@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "editor/EditorServices.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoImageLists.h"
 #include "foundation/CairoSurfaces.h"
@@ -547,8 +548,9 @@ const std::string& TV1StockIcons::GetResourceName(int Index) const {
 // ---- The program's sets
 
 TFlatStockIconStore& FlatStockIcons() {
-  static TFlatStockIconStore Store;
-  return Store;
+  std::unique_ptr<TFlatStockIconStore>& Slot = EditorServices().FlatStockIcons;
+  if (!Slot) Slot = std::make_unique<TFlatStockIconStore>();
+  return *Slot;
 }
 
 TV1StockIcons& V1StockIcons() {

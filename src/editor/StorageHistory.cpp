@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "editor/EditorServices.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HVXMLDOM.h"
@@ -126,8 +127,9 @@ TStorageHistoryPointRef TStorageHistoryManager::CreatePoint(std::string Provider
 }
 
 TRecentStorageList& TStorageHistoryManager::GetRecentList() {
-  static TRecentStorageList List;
-  return List;
+  std::unique_ptr<TRecentStorageList>& Slot = EditorServices().RecentStorages;
+  if (!Slot) Slot = std::make_unique<TRecentStorageList>();
+  return *Slot;
 }
 
 bool TStorageHistoryManager::IsEmptyPoint(const IStorageHistoryPoint* Point) noexcept {

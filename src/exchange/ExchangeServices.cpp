@@ -4,6 +4,7 @@
 #include "exchange/CalendarExporters.h"
 #include "exchange/HtmlExporters.h"
 #include "exchange/IWMindMapConverters.h"
+#include "exchange/NonNativeFilers.h"
 
 namespace iw {
 

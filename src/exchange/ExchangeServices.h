@@ -11,6 +11,7 @@ namespace iw {
 class TCalendarExporter;
 class THtmlExportOptions;
 class TMindMapConverter;
+struct TOpmlExportOptions;
 
 // Made in this order, freed in the reverse order; each is made on first use.
 struct TExchangeServices {
@@ -25,6 +26,8 @@ struct TExchangeServices {
   std::unique_ptr<TMindMapConverter> Converter;
   // The calendar export (CalendarExporter).
   std::unique_ptr<TCalendarExporter> CalendarExporter;
+  // The OPML export's options (OpmlExportOptions), read from the settings on first use.
+  std::unique_ptr<TOpmlExportOptions> OpmlExportOptions;
 };
 
 using TExchangeServiceOwner = TServiceOwner<TExchangeServices>;

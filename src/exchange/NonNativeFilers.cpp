@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "exchange/ExchangeServices.h"
 #include "exchange/ForeignFormats.h"
 #include "exchange/OutlineWalks.h"
 #include "foundation/IWPaths.h"
@@ -37,16 +38,6 @@ void InstallForeignFilers() {
 
 namespace {
 
-struct TOpmlOptionsState {
-  TOpmlExportOptions Options;
-  bool Loaded = false;
-};
-
-TOpmlOptionsState& OpmlOptionsState() {
-  static TOpmlOptionsState State;
-  return State;
-}
-
 bool ReadOrStore(TRegistry& Registry, std::string_view Name, bool Default) {
   if (!Registry.ValueExists(Name)) {
     Registry.WriteBool(Name, Default);
@@ -58,8 +49,8 @@ bool ReadOrStore(TRegistry& Registry, std::string_view Name, bool Default) {
 }  // namespace
 
 void LoadOpmlExportOptions(TRegistryHive& Hive, std::string_view Root) {
-  TOpmlOptionsState& State = OpmlOptionsState();
-  State.Loaded = true;
+  std::unique_ptr<TOpmlExportOptions>& Options = ExchangeServices().OpmlExportOptions;
+  if (!Options) Options = std::make_unique<TOpmlExportOptions>();
   TOpmlExportOptions Read;
   try {
     TRegistry Registry(Hive);
@@ -70,17 +61,16 @@ void LoadOpmlExportOptions(TRegistryHive& Hive, std::string_view Root) {
     // The options have no user interface: a registry that cannot be read leaves the defaults.
     return;
   }
-  State.Options = Read;
+  *Options = Read;
 }
 
 const TOpmlExportOptions& OpmlExportOptions() {
-  TOpmlOptionsState& State = OpmlOptionsState();
-  if (!State.Loaded) LoadOpmlExportOptions(UserRegistry(), GetSettingsRegistryKey(2));
-  return State.Options;
+  if (!ExchangeServices().OpmlExportOptions) LoadOpmlExportOptions(UserRegistry(), GetSettingsRegistryKey(2));
+  return *ExchangeServices().OpmlExportOptions;
 }
 
 void SetOpmlExportOptions(const TOpmlExportOptions& Options) {
-  OpmlOptionsState() = {Options, true};
+  ExchangeServices().OpmlExportOptions = std::make_unique<TOpmlExportOptions>(Options);
 }
 
 // ---- The outline import finish

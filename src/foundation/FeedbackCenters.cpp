@@ -1,5 +1,6 @@
 // The feedback centre.
 #include "foundation/FeedbackCenters.h"
+#include "foundation/FoundationServices.h"
 #include "platform/MainLoop.h"
 
 #include <glib.h>
@@ -61,8 +62,7 @@ void TFeedbackCenter::EndProgress() {
 
 TFeedbackCenter& FeedbackCenter() {
   AssertMainThread();
-  static TFeedbackCenter Center;
-  return Center;
+  return *FoundationServices().Feedback;
 }
 
 }  // namespace iw

@@ -5,6 +5,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/Dictionaries.h"
+#include "foundation/FoundationServices.h"
 #include "foundation/PropInfo.h"
 #include "platform/Forms.h"
 #include "platform/Registry.h"
@@ -215,8 +216,7 @@ void TFormStateStore::SaveToRegistry(TRegistry& Registry) const {
 }
 
 TFormStateStore& FormStateStore() {
-  static TFormStateStore Store;
-  return Store;
+  return *FoundationServices().FormStates;
 }
 
 }  // namespace iw

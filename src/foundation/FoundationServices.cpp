@@ -2,12 +2,21 @@
 #include "foundation/FoundationServices.h"
 
 #include "foundation/ClassEx.h"
+#include "foundation/FeedbackCenters.h"
+#include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
+#include "foundation/TB2Config.h"
+#include "foundation/UIStyleControllers.h"
 
 namespace iw {
 
-TFoundationServices::TFoundationServices() = default;
+TFoundationServices::TFoundationServices()
+    : FormStates(std::make_unique<TFormStateStore>()),
+      ToolbarConfigs(std::make_unique<TToolbarConfigStore>()),
+      UIStyle(std::make_unique<TUIStyleController>()),
+      Feedback(std::make_unique<TFeedbackCenter>()) {}
+
 TFoundationServices::~TFoundationServices() = default;
 
 TFoundationServices& FoundationServices() {

@@ -8,10 +8,16 @@
 namespace iw {
 
 class IStringList;
+class TFeedbackCenter;
+class TFormStateStore;
 class TIW2AppPaths;
 class TIWImagesDM;
+class TToolbarConfigStore;
+class TUIStyleController;
 
-// Made in this order, freed in the reverse order. The start-up fills the slots as its stages come.
+// Made in this order, freed in the reverse order. The start-up fills the slots of the image
+// module, the folders and the custom colours as its stages come; the others are made with the
+// services. Threads: all of them are used on the main thread only.
 struct TFoundationServices {
   TFoundationServices();
   ~TFoundationServices();
@@ -26,6 +32,15 @@ struct TFoundationServices {
   // The custom colours the colour dialogs show and extend (CustomColorList), shared with the
   // settings that keep them.
   std::shared_ptr<IStringList> CustomColors;
+  // The forms' kept places and values (FormStateStore), read and written with the settings.
+  std::unique_ptr<TFormStateStore> FormStates;
+  // The user's toolbar layouts (ToolbarConfigStore), read and written with the settings.
+  std::unique_ptr<TToolbarConfigStore> ToolbarConfigs;
+  // The light or dark interface the user chose (UIStyleController).
+  std::unique_ptr<TUIStyleController> UIStyle;
+  // Where progress and messages go (FeedbackCenter); the first of the foundation's services to go,
+  // as the delegates it reports to belong to the windows.
+  std::unique_ptr<TFeedbackCenter> Feedback;
 };
 
 using TFoundationServiceOwner = TServiceOwner<TFoundationServices>;

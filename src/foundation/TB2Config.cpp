@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/ClassEx.h"
+#include "foundation/FoundationServices.h"
 #include "platform/MainLoop.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
@@ -180,8 +181,7 @@ bool TToolbarConfigStore::ApplyCustomItems(IToolbarView& TB, const TToolbarItemL
 
 TToolbarConfigStore& ToolbarConfigStore() {
   AssertMainThread();
-  static TToolbarConfigStore Store;
-  return Store;
+  return *FoundationServices().ToolbarConfigs;
 }
 
 // ---- TToolbarEditLists

@@ -1,6 +1,7 @@
 // The appearance controller.
 #include "foundation/UIStyleControllers.h"
 
+#include "foundation/FoundationServices.h"
 #include "foundation/IWImages.h"
 #include "foundation/TBXVovTheme.h"
 #include "platform/Appearance.h"
@@ -110,8 +111,7 @@ TColor TUIStyleController::GetErrorTextColor() const {
 }
 
 TUIStyleController& UIStyleController() {
-  static TUIStyleController Controller;
-  return Controller;
+  return *FoundationServices().UIStyle;
 }
 
 }  // namespace iw

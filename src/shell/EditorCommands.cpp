@@ -38,6 +38,7 @@
 #include "platform/Utf8.h"
 #include "render/MapPaintSelections.h"
 #include "shell/IWApps.h"
+#include "shell/ShellServices.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 #include "storage/Favorites.h"
@@ -68,8 +69,7 @@ std::vector<TCentralThemeItem> CentralThemeMenuItems(const TMindMap& Map) {
 }
 
 std::unique_ptr<TDiagramLink>& CopiedTopicLink() {
-  static std::unique_ptr<TDiagramLink> Link;
-  return Link;
+  return ShellServices().CopiedTopicLink;
 }
 
 int CheckboxMenuTag(const TMindMapNode& Topic) {

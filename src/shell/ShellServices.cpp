@@ -1,6 +1,7 @@
 // The shell's program-wide services.
 #include "shell/ShellServices.h"
 
+#include "model/document/IWMindMapsIcons.h"
 #include "shell/IWSettingsStore.h"
 #include "shell/UpdateChecks.h"
 

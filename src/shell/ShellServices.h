@@ -7,6 +7,7 @@
 
 namespace iw {
 
+class TDiagramLink;
 class TIWSettingsStorer;
 class TUpdatesCheckOptions;
 class TUpdatesChecker;
@@ -25,6 +26,8 @@ struct TShellServices {
   // The checker installed in place of the base one (SetUpdateCheckerClass). It goes first: a check
   // still running ends before the services it reports to.
   std::unique_ptr<TUpdatesChecker> UpdateChecker;
+  // The topic link the user copied to paste as a relation later (the editor's link commands).
+  std::unique_ptr<TDiagramLink> CopiedTopicLink;
 };
 
 using TShellServiceOwner = TServiceOwner<TShellServices>;

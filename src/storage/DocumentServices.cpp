@@ -16,6 +16,7 @@
 #include "platform/ProgramHooks.h"
 #include "storage/ExternalStorages.h"
 #include "storage/FileWatches.h"
+#include "storage/StorageServices.h"
 
 namespace iw {
 
@@ -31,8 +32,7 @@ constexpr const char* DocumentName = "Document";
 constexpr const char* PathAttr = "path";
 
 std::unique_ptr<TDocumentServices>& Instance() {
-  static std::unique_ptr<TDocumentServices> Services;
-  return Services;
+  return StorageServices().DocumentServices;
 }
 
 TNewDocumentFileFunc& NewFileSlot() {
@@ -70,7 +70,10 @@ TDocumentServices::TDocumentServices() {
     return NewDocument(Folder, TemplateFile, Name);
   };
   Provider->OnGetPaths = [this] { return GetPaths(); };
-  FProvider = static_cast<TDocumentHistoryProvider*>(MindMapProviders().Add(std::move(Provider)));
+  // The list they are added to outlives these services (both belong to the storage's services),
+  // also while the services go and the accessors reach another owner's.
+  FProviders = &MindMapProviders();
+  FProvider = static_cast<TDocumentHistoryProvider*>(FProviders->Add(std::move(Provider)));
   FObserver = std::make_unique<TMindMapEditorObserver>();
   FObserver->OnDocumentChanged = [this](IMindMapEditorInterface*, TMindMapStorage* Storage) {
     EditorDocumentChanged(Storage);
@@ -97,7 +100,7 @@ TDocumentServices::~TDocumentServices() {
 }
 
 TDocumentHistoryProvider* TDocumentServices::GetProvider() const noexcept {
-  return FProvider && MindMapProviders().Contains(FProvider) ? FProvider : nullptr;
+  return FProvider && FProviders->Contains(FProvider) ? FProvider : nullptr;
 }
 
 std::vector<std::string> TDocumentServices::GetPaths() const {

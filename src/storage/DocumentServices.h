@@ -94,6 +94,7 @@ class TDocumentServices {
   void WatchFiles();
 
   std::vector<TDocumentInfoItem> FItems;
+  TMindMapProviders* FProviders = nullptr;
   TDocumentHistoryProvider* FProvider = nullptr;  // owned by the provider list
   std::unique_ptr<TOneShotTimer> FCheckTimer;
   std::unique_ptr<TFileWatches> FWatch;

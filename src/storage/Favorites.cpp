@@ -9,6 +9,7 @@
 #include "foundation/IWPaths.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
+#include "storage/StorageServices.h"
 
 namespace iw {
 
@@ -64,10 +65,13 @@ void TFavoritesStore::Save() const {
 
 TFavoritesStore& FavoritesStore() {
   AssertMainThread();
-  static TFavoritesStore Store(AppPaths() ? AppPaths()->SettingsFolder + FavoritesFileName : std::string());
-  static const bool Loaded = (Store.Load(), true);
-  (void)Loaded;
-  return Store;
+  std::unique_ptr<TFavoritesStore>& Store = StorageServices().Favorites;
+  if (!Store) {
+    Store =
+        std::make_unique<TFavoritesStore>(AppPaths() ? AppPaths()->SettingsFolder + FavoritesFileName : std::string());
+    Store->Load();
+  }
+  return *Store;
 }
 
 }  // namespace iw

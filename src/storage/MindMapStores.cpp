@@ -26,6 +26,7 @@
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
+#include "storage/StorageServices.h"
 
 namespace iw {
 
@@ -402,8 +403,7 @@ void TMindMapStore::SaveIndex() const {
 namespace {
 std::unique_ptr<TMindMapStore>& ProgramStore() {
   AssertMainThread();
-  static std::unique_ptr<TMindMapStore> Store;
-  return Store;
+  return StorageServices().MindMapStore;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/ToolImages.h"
+#include "storage/StorageServices.h"
 
 namespace iw {
 
@@ -171,8 +172,7 @@ void TMindMapProviders::Remove(TMindMapProvider* Provider) {
 
 namespace {
 std::unique_ptr<TMindMapProviders>& ProvidersInstance() {
-  static std::unique_ptr<TMindMapProviders> Instance;
-  return Instance;
+  return StorageServices().Providers;
 }
 }  // namespace
 

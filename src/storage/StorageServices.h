@@ -7,9 +7,15 @@
 
 namespace iw {
 
+class TDocumentServices;
+class TFavoritesStore;
+class TMindMapProviders;
+class TMindMapStore;
+class TTemplatesManager;
 class TThumbnailCache;
 
-// Made in this order, freed in the reverse order. The start-up fills the slots as its stages come.
+// Made in this order, freed in the reverse order. The start-up fills the thumbnails' slot; the
+// others are made on first use.
 struct TStorageServices {
   TStorageServices();
   ~TStorageServices();
@@ -18,6 +24,17 @@ struct TStorageServices {
 
   // The document thumbnails of the run (ThumbnailCache).
   std::unique_ptr<TThumbnailCache> ThumbnailCache;
+  // The places documents are kept in (MindMapProviders), the provider registry of the run while
+  // they live. Their folder watches' threads end when they go.
+  std::unique_ptr<TMindMapProviders> Providers;
+  // The store of the former version's maps (MindMapStore).
+  std::unique_ptr<TMindMapStore> MindMapStore;
+  // The document templates (GetTemplatesManager).
+  std::unique_ptr<TTemplatesManager> Templates;
+  // The recent documents and their services (GetDocumentServices).
+  std::unique_ptr<TDocumentServices> DocumentServices;
+  // The user's favourite places (FavoritesStore), read from the settings folder when made.
+  std::unique_ptr<TFavoritesStore> Favorites;
 };
 
 using TStorageServiceOwner = TServiceOwner<TStorageServices>;

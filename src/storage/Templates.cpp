@@ -19,6 +19,7 @@
 #include "storage/BuiltInDocuments.h"
 #include "storage/ExternalStorages.h"
 #include "storage/StorageNames.h"
+#include "storage/StorageServices.h"
 
 namespace iw {
 
@@ -49,8 +50,7 @@ TTemplateInfo TemplateInfoOf(const fs::path& File) {
 }
 
 std::unique_ptr<TTemplatesManager>& ProgramManager() {
-  static std::unique_ptr<TTemplatesManager> Manager;
-  return Manager;
+  return StorageServices().Templates;
 }
 
 }  // namespace

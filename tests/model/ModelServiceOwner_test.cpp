@@ -59,5 +59,27 @@ TEST(ModelServiceOwner, MakesAndFreesThePictureStores) {
   EXPECT_EQ(LocalImagesStore(), nullptr);
 }
 
+// The picture options a run changes are its own: the owner before it
+// finds its own again, and an owner without folders shares those before it.
+TEST(ModelServiceOwner, OwnsThePictureOptionsAndSourcesWithItsFolders) {
+  iwtest::TTempDir Dir;
+  iwtest::TScopedEnv Data("XDG_DATA_HOME", Dir.Path().c_str());
+  TIW2AppPaths Paths;
+  TImageStoreOptions& Outer = ImageStoreOptions();
+  const int32_t OuterDensity = Outer.GetDefaultDensity();
+  {
+    TModelServiceOwner Services({.Paths = &Paths});
+    EXPECT_NE(&ImageStoreOptions(), &Outer);
+    ImageStoreOptions().SetDefaultDensity(OuterDensity == 200 ? 250 : 200);
+    {
+      TModelServiceOwner WithoutFolders;
+      EXPECT_NE(ImageStoreOptions().GetDefaultDensity(), OuterDensity);
+      EXPECT_NE(LocalImagesStore(), nullptr);
+    }
+  }
+  EXPECT_EQ(&ImageStoreOptions(), &Outer);
+  EXPECT_EQ(Outer.GetDefaultDensity(), OuterDensity);
+}
+
 }  // namespace
 }  // namespace iw

@@ -11,15 +11,23 @@
 #include <thread>
 
 #include "TestKit.h"
+#include "editor/EditorOptions.h"
+#include "editor/SnapEngines.h"
 #include "editor/SpellCheckers.h"
 #include "editor/StockIcons.h"
+#include "editor/StorageHistory.h"
 #include "exchange/HtmlExporters.h"
 #include "exchange/IWMindMapConverters.h"
+#include "exchange/NonNativeFilers.h"
 #include "foundation/ColorSelectors.h"
+#include "foundation/FeedbackCenters.h"
+#include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
+#include "foundation/ProtocolUtils.h"
 #include "foundation/StartDocumentPrefetch.h"
+#include "foundation/TB2Config.h"
 #include "foundation/UIStyleControllers.h"
 #include "model/basics/MarkDownParsers.h"
 #include "model/basics/ModelServices.h"
@@ -27,6 +35,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
+#include "model/pictures/PictureServices.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/ModelServiceOwner.h"
 #include "model/styles/PangoStyleData.h"
@@ -39,7 +48,11 @@
 #include "shell/PrevInst.h"
 #include "shell/ProgramServices.h"
 #include "shell/UpdateChecks.h"
+#include "storage/DocumentServices.h"
 #include "storage/ExternalStorages.h"
+#include "storage/Favorites.h"
+#include "storage/Providers.h"
+#include "storage/Templates.h"
 #include "storage/ThumbnailManagers.h"
 #include "styles/StylePresets.h"
 #include "styles/StylePreviewCaches.h"
@@ -96,6 +109,7 @@ class Startup : public testing::Test {
 // inside the run nests over the program's and takes nothing of it away, and nothing of a run is
 // left for the next one.
 TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
+  const iw::IProviderRegistry* RegistryBefore = iw::ProviderRegistry();
   for (const char* Run : {"first run", "second run"}) {
     SCOPED_TRACE(Run);
     iw::TProgramStartup Program(Hooks);
@@ -115,6 +129,9 @@ TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
     ASSERT_TRUE(Services.Model && Services.Storage.ThumbnailCache && Services.Foundation.AppPaths &&
                 Services.Foundation.Images && Services.Editor.SpellChecker && Services.Shell.SettingsStorer);
     EXPECT_EQ(&iw::StyleManager(), &Services.Model->GetStyleManager());
+    ASSERT_NE(iw::TPictureServiceOwner::Current(), nullptr) << "the model's owner owns the pictures' services";
+    const iw::TImageStoreOptions* ImageOptions = &iw::ImageStoreOptions();
+    EXPECT_EQ(ImageOptions, iw::TPictureServiceOwner::Current()->StoreOptions.get());
     EXPECT_EQ(iw::ThumbnailCache(), Services.Storage.ThumbnailCache.get());
     EXPECT_EQ(iw::AppPaths(), Services.Foundation.AppPaths.get());
     EXPECT_EQ(iw::IWImagesDM(), Services.Foundation.Images.get());
@@ -122,6 +139,29 @@ TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
     EXPECT_EQ(iw::SettingsStorer(), Services.Shell.SettingsStorer.get());
     EXPECT_EQ(iw::UpdatesCheckOptions(), Services.Shell.UpdatesCheckOptions.get());
     EXPECT_EQ(iw::CustomColorList(), Services.Foundation.CustomColors);
+    EXPECT_EQ(&iw::FormStateStore(), Services.Foundation.FormStates.get());
+    EXPECT_EQ(&iw::ToolbarConfigStore(), Services.Foundation.ToolbarConfigs.get());
+    EXPECT_EQ(&iw::UIStyleController(), Services.Foundation.UIStyle.get());
+    EXPECT_EQ(&iw::FeedbackCenter(), Services.Foundation.Feedback.get());
+    // Made on first use, in the run's own services.
+    const iw::TEditorOptions* Options = &iw::EditorOptions();
+    EXPECT_EQ(Options, Services.Editor.Options.get());
+    const iw::TSnapEngineOptions* SnapOptions = &iw::SnapEngineOptions();
+    EXPECT_EQ(SnapOptions, Services.Editor.SnapOptions.get());
+    const iw::TRecentStorageList* Recent = &iw::TStorageHistoryManager::GetRecentList();
+    EXPECT_EQ(Recent, Services.Editor.RecentStorages.get());
+    EXPECT_EQ(&iw::FlatStockIcons(), Services.Editor.FlatStockIcons.get()) << "the start-up loads their order";
+    const iw::TMindMapProviders* Providers = &iw::MindMapProviders();
+    EXPECT_EQ(Providers, Services.Storage.Providers.get());
+    EXPECT_EQ(iw::ProviderRegistry(), Providers);
+    const iw::TFavoritesStore* Favorites = &iw::FavoritesStore();
+    EXPECT_EQ(Favorites, Services.Storage.Favorites.get());
+    const iw::TTemplatesManager* Templates = &iw::GetTemplatesManager();
+    EXPECT_EQ(Templates, Services.Storage.Templates.get());
+    const iw::TDocumentServices* Documents = &iw::GetDocumentServices();
+    EXPECT_EQ(Documents, Services.Storage.DocumentServices.get());
+    const iw::TOpmlExportOptions* Opml = &iw::OpmlExportOptions();
+    EXPECT_EQ(Opml, Services.Exchange.OpmlExportOptions.get());
     const iw::TStylePreviewCache* Previews = &iw::StylePreviewCache();
     EXPECT_EQ(Previews, Services.Styles.PreviewCache.get());
     // The settings were read into the run's own options and presets.
@@ -150,6 +190,8 @@ TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
   EXPECT_EQ(iw::TEditorServiceOwner::Current(), nullptr);
   EXPECT_EQ(iw::TShellServiceOwner::Current(), nullptr);
   EXPECT_EQ(iw::TModelServiceOwner::Current(), nullptr);
+  EXPECT_EQ(iw::TPictureServiceOwner::Current(), nullptr);
+  EXPECT_EQ(iw::ProviderRegistry(), RegistryBefore) << "no provider of a run answers after it";
   iw::TakePendingNotices();
 }
 

@@ -14,6 +14,7 @@
 #include "model/document/IWMindMapsRelations.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
+#include "model/styles/ModelServiceOwner.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -24,10 +25,13 @@ std::string ChangeStyleCaption() {
   return Translate("undoable_op_change_style", "Change Style");
 }
 
-// The copied-style slot, shared by every map of the program.
+// The copied-style slot of the model's services, shared by every map of the run; without an owner
+// (tools and tests that make none), one for the process that is never freed, as the style
+// manager's fallback is.
 std::unique_ptr<TElementStyle>& CopiedStyle() {
-  static std::unique_ptr<TElementStyle> Slot;
-  return Slot;
+  if (TModelServiceOwner* Owner = TModelServiceOwner::Current()) return Owner->CopiedStyle();
+  static auto* Fallback = new std::unique_ptr<TElementStyle>;
+  return *Fallback;
 }
 
 // Whether the copied style is of the kind the element's own style is.

@@ -20,6 +20,7 @@
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/SHA.h"
+#include "model/pictures/PictureServices.h"
 #include "platform/Files.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
@@ -498,8 +499,9 @@ void TImageStoreOptions::SaveToConfig(TConfigStore& Config) const {
 
 TImageStoreOptions& ImageStoreOptions() {
   AssertMainThread();
-  static TImageStoreOptions Options;
-  return Options;
+  std::unique_ptr<TImageStoreOptions>& Options = PictureServices().StoreOptions;
+  if (!Options) Options = std::make_unique<TImageStoreOptions>();
+  return *Options;
 }
 
 int GetThumbnailSize() {
@@ -510,14 +512,9 @@ int GetThumbnailSize() {
 
 namespace {
 
-struct TGlobalStores {
-  std::unique_ptr<TFileBasedImageStore> LocalImages, CustomIcons, Clipboard;
-};
-
-TGlobalStores& GlobalStores() {
+TPictureServices& GlobalStores() {
   AssertMainThread();
-  static TGlobalStores Stores;
-  return Stores;
+  return PictureServices();
 }
 
 }  // namespace
@@ -541,7 +538,7 @@ TNullImageStore& NullImageStore() {
 }
 
 void MakeImageStores(const TAppPaths& Paths) {
-  TGlobalStores& G = GlobalStores();
+  TPictureServices& G = GlobalStores();
   TFileBasedImageStore::TOptions Local;
   Local.KeepThumbnails = true;
   G.LocalImages = std::make_unique<TFileBasedImageStore>(Paths.LocalImagesFolder, Local);
@@ -550,7 +547,7 @@ void MakeImageStores(const TAppPaths& Paths) {
 }
 
 void FreeImageStores() {
-  TGlobalStores& G = GlobalStores();
+  TPictureServices& G = GlobalStores();
   G.LocalImages.reset();
   G.CustomIcons.reset();
   G.Clipboard.reset();

@@ -11,6 +11,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
 #include "model/pictures/CustomImageStores.h"
+#include "model/pictures/PictureServices.h"
 #include "platform/Files.h"
 #include "platform/MainLoop.h"
 #include "platform/Pictures.h"
@@ -98,8 +99,7 @@ namespace {
 
 std::unique_ptr<TImageSourceCache>& GlobalCache() {
   AssertMainThread();
-  static std::unique_ptr<TImageSourceCache> Cache;
-  return Cache;
+  return PictureServices().SourceCache;
 }
 
 }  // namespace

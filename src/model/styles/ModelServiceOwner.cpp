@@ -18,8 +18,8 @@ TModelServiceOwner::TModelServiceOwner(TOptions Options) : FPrevious(GCurrentOwn
   AssertMainThread();
   FStyleManager = std::make_unique<TStyleManager>(Options.StyleDataFactory);
   if (Options.Paths) {
+    FPictures.emplace();
     MakeImageStores(*Options.Paths);
-    FOwnsImageStores = true;
   }
   GCurrentOwner = this;
 }
@@ -28,7 +28,9 @@ TModelServiceOwner::~TModelServiceOwner() {
   AssertMainThread();
   assert(GCurrentOwner == this && "service owners go in the reverse order of their making");
   GCurrentOwner = FPrevious;
-  if (FOwnsImageStores) FreeImageStores();
+  if (FPictures) FreeImageStores();
+  // The copied style goes before the manager whose sheets it was copied from.
+  FCopiedStyle.reset();
   FStyleManager.reset();
 }
 
