@@ -52,7 +52,8 @@ class TStartDocumentPrefetch {
   size_t Elements() const noexcept { return FElements; }
   // Waits for the worker and gives its tree when the file at Path is the one it read, unchanged
   // since (the same identity before, while and after it was read); nothing when it is another
-  // file or another state of it, when the read or the parse failed, and once the tree was taken.
+  // file or another state of it, when the read or the parse failed, once the tree was taken, and
+  // when a build (see Build) took it.
   std::unique_ptr<TXMLDocument> Take(const std::string& Path);
   // Hands Build to the worker, which runs it after the read. Without a thread to be had (or once the
   // tree was taken) Build goes unused.
