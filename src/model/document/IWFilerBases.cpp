@@ -68,7 +68,10 @@ void TIWMindMapReaderBase::Read() {
 }
 
 void TIWMindMapReaderBase::EndRead() {
-  TMindMap& Map = FMap;
+  FinishRead(FMap);
+}
+
+void TIWMindMapReaderBase::FinishRead(TMindMap& Map) {
   Map.RebuildCentralThemes();
   Map.RemoveDanglingCrossLinks();
   if (TStyleSheet* Sheet = Map.GetStyleSheet()) Sheet->ApplyTo(Map);
@@ -90,7 +93,7 @@ void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TP
 TMindMapNode* TIWMindMapReaderBase::CreateTopic() {
   // Readers that cannot count ahead stop here.
   CheckReadElementCounts(static_cast<size_t>(FMap.GetNodeCount()) + 1, 0);
-  return FMap.CreateLoadingNode();
+  return FMap.CreateLoadingNode(FLoadingStyleData);
 }
 
 TCrossLink* TIWMindMapReaderBase::CreateCrossLink() {
