@@ -127,7 +127,7 @@ bool ApplyEdit(TElement& E, TInplaceEditResult Result, TTextFormat Format, const
 
 void TMindMapEditor::StartTopicTextEdit(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State, bool AsNew) {
   if (!Node) return;
-  MakeNodeVisible(Node, 0);
+  MakeNodeVisible(Node, TScrollMotion::smJump);
   // A topic that still shows its default text opens with that text selected, as a new one does;
   // only a topic made for this edit goes again when the edit is cancelled.
   const bool ReplaceAll = AsNew || Node->HasDefaultText();

@@ -184,14 +184,14 @@ void TMindMapViewer::CenterOnMapPoint(const TFloatPoint& P, TScrollMotion Motion
   ScrollBy({Round(C.X) - ClientWidth() / 2, Round(C.Y) - ClientHeight() / 2}, Motion);
 }
 
-void TMindMapViewer::ScrollToElement(TMindMapElement* Element, uint32_t Flags) {
+void TMindMapViewer::ScrollToElement(TMindMapElement* Element, TScrollMotion Motion) {
   if (!Element) return;
   FMap->UpdateLayout();
-  CenterOnMapPoint(Element->Position(), Flags ? TScrollMotion::smAnimated : TScrollMotion::smJump);
+  CenterOnMapPoint(Element->Position(), Motion);
 }
 
 void TMindMapViewer::ScrollToSelectedElement() {
-  ScrollToElement(FMap->Selection().GetSelectedElement(), 0);
+  ScrollToElement(FMap->Selection().GetSelectedElement(), TScrollMotion::smJump);
 }
 
 void TMindMapViewer::ScrollToMapCenter() {
@@ -200,18 +200,18 @@ void TMindMapViewer::ScrollToMapCenter() {
   CenterOnMapPoint({B.Left + B.Width / 2, B.Top + B.Height / 2}, TScrollMotion::smJump);
 }
 
-void TMindMapViewer::MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) {
+void TMindMapViewer::MakeNodeVisible(TMindMapElement* Element, TScrollMotion Motion) {
   if (!Element) return;
   FMap->UpdateLayout();
   const TFloatPoint D = RevealDelta(VisibleMapRect(), Element->Bounds());
-  ScrollBy({Round(D.X * Scale()), Round(D.Y * Scale())}, Flags ? TScrollMotion::smAnimated : TScrollMotion::smJump);
+  ScrollBy({Round(D.X * Scale()), Round(D.Y * Scale())}, Motion);
 }
 
 void TMindMapViewer::ShowSelection() {
   if (!FMap->IsLoaded()) return;
   TMindMapElement* E = FMap->Selection().GetSelectedElement();
   if (!E) E = FMap->GetMainCentralTheme();
-  if (E) MakeNodeVisible(E, 0);
+  if (E) MakeNodeVisible(E, TScrollMotion::smJump);
 }
 
 // ---- View state and notifications

@@ -249,8 +249,8 @@ class TMindMapViewer : public IMindMapEditor {
   void Invalidate() override;
   void MapTitleChanged() override;
   // Flags other than 0 animate.
-  void ScrollToElement(TMindMapElement* Element, uint32_t Flags) override;
-  void MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) override;
+  void ScrollToElement(TMindMapElement* Element, TScrollMotion Motion) override;
+  void MakeNodeVisible(TMindMapElement* Element, TScrollMotion Motion) override;
   void ScrollToMapCenter() override;
   void ShowSelection() override;
   void SelectionChanged() override;

@@ -88,7 +88,7 @@ TContainedElement* Peer(const TContainedElement& Item, int Step) {
 bool TKeyboardNavigator::SelectElementOnly(TMindMapElement* E) {
   if (!E) return false;
   FMap.Selection().SelectElement(E);
-  if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->MakeNodeVisible(E, 1);
+  if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->MakeNodeVisible(E, TScrollMotion::smAnimated);
   return true;
 }
 
@@ -96,7 +96,7 @@ bool TKeyboardNavigator::SelectTopic(TMindMapNode* N) {
   if (!N) return false;
   FMap.Selection().SelectElement(N);
   FMap.RevealNode(N);
-  if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->MakeNodeVisible(N, 1);
+  if (IMindMapEditor* Editor = FMap.GetEditor()) Editor->MakeNodeVisible(N, TScrollMotion::smAnimated);
   return true;
 }
 

@@ -365,7 +365,7 @@ void TStorageMindMapEditor::PrepareDocument(TPrepareSteps Steps) {
   if (Steps.Overlaps(pdSelectCentralTheme)) {
     if (TMindMapNode* Main = M.GetMainCentralTheme()) {
       M.Selection().SelectElement(Main);
-      ScrollToElement(Main, 0);
+      ScrollToElement(Main, TScrollMotion::smJump);
     }
   }
   if (Steps.Overlaps(pdEditCentralTheme) && Writable) M.EditSelected();

@@ -9,12 +9,10 @@
 #include "editor/InfiniteScrollWindow.h"
 #include "editor/ViewCompanions.h"
 #include "foundation/Float2D.h"
+#include "foundation/ScrollMotions.h"
 #include "platform/Screen.h"
 
 namespace iw {
-
-// Whether a scroll jumps or animates.
-enum class TScrollMotion : uint8_t { smJump, smAnimated };
 
 // The origin taken for Proposed: the map's bounds (in map units, drawn at Scale) stay reachable,
 // with 85% of the client size as the margin beyond them.

@@ -265,7 +265,8 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("Zoom100ActualSize", [&E] { E.ZoomAtSelection(1.0); });
   On("ZoomContentsAction", [&E] { E.ZoomToFit(); });
   On("ScrollMapCenterAction", [&E] { E.ScrollToMapCenter(); });
-  On("CenterElementAction", [&E] { E.ScrollToElement(E.MindMap().Selection().GetSelectedElement(), 1); });
+  On("CenterElementAction",
+     [&E] { E.ScrollToElement(E.MindMap().Selection().GetSelectedElement(), TScrollMotion::smAnimated); });
   for (const char* Name : {"AFDisableAction", "AFSelectedAction", "AFChildrenAction", "AFBranchAction"})
     if (TAction* A = FindEditorAction(Lists, Name))
       A->OnExecute = [&E](TAction& Sender) {

@@ -100,7 +100,7 @@ bool TMapSpellingRun::Run(TMindMapViewer& Viewer, TIWSpellChecker& Checker, cons
     const std::optional<std::string> Checked = CheckStringSpelling(Text, Checker, OnAsk, [&] {
       Map.RevealElement(E);
       Map.Selection().SelectElement(E);
-      Viewer.ScrollToElement(E, 1);
+      Viewer.ScrollToElement(E, TScrollMotion::smAnimated);
     });
     if (!Checked) break;
     if (*Checked == Text) continue;

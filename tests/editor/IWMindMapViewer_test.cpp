@@ -188,13 +188,13 @@ TEST_F(ViewerCore, MakeNodeVisibleScrollsByTheLeastWithAMargin) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Origin.X << "," << C.Origin.Y);
     Viewer->SetScrollOrigin(C.Origin);
-    Viewer->MakeNodeVisible(N, 0);
+    Viewer->MakeNodeVisible(N, TScrollMotion::smJump);
     EXPECT_NEAR(Viewer->ScrollOrigin().X, C.Expected.X, 1);
     EXPECT_NEAR(Viewer->ScrollOrigin().Y, C.Expected.Y, 1);
   }
   // A view narrower than the topic and its margins centres it.
   Viewer->Resize(40, 600);
-  Viewer->MakeNodeVisible(N, 0);
+  Viewer->MakeNodeVisible(N, TScrollMotion::smJump);
   EXPECT_NEAR(Viewer->MapToClient(N->Position()).X, 20, 1);
 }
 

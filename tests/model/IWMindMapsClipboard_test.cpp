@@ -320,7 +320,7 @@ TEST(ClipboardLimits, AnOversizedParcelIsRefusedWithAMessage) {
 class TFailingView : public iwtest::TRecordingMindMapEditor {
  public:
   bool Fail = false;
-  void MakeNodeVisible(TMindMapElement*, uint32_t) override {
+  void MakeNodeVisible(TMindMapElement*, TScrollMotion) override {
     if (std::exchange(Fail, false)) throw Exception("view failed");
   }
 };

@@ -40,8 +40,8 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
   iw::TMindMap* GetMindMap() override { return nullptr; }
   void Invalidate() override { Calls.push_back("Invalidate"); }
   void MapTitleChanged() override { Calls.push_back("MapTitleChanged"); }
-  void ScrollToElement(iw::TMindMapElement*, uint32_t) override { Calls.push_back("ScrollToElement"); }
-  void MakeNodeVisible(iw::TMindMapElement*, uint32_t) override { Calls.push_back("MakeNodeVisible"); }
+  void ScrollToElement(iw::TMindMapElement*, iw::TScrollMotion) override { Calls.push_back("ScrollToElement"); }
+  void MakeNodeVisible(iw::TMindMapElement*, iw::TScrollMotion) override { Calls.push_back("MakeNodeVisible"); }
   void ScrollToMapCenter() override { Calls.push_back("ScrollToMapCenter"); }
   void ShowSelection() override { Calls.push_back("ShowSelection"); }
   void SelectionChanged() override { Calls.push_back("SelectionChanged"); }

@@ -100,7 +100,7 @@ void TBrainstormForm::HideBar(bool FocusMap) {
 void TBrainstormForm::AddIdea() {
   TMindMapNode* Node = AddBrainstormIdea(FEditor.MindMap(), InputEdit.get_text().raw(), FEditor.GetReadOnly());
   if (!Node) return;
-  FEditor.MakeNodeVisible(Node, 0);
+  FEditor.MakeNodeVisible(Node, TScrollMotion::smJump);
   InputEdit.set_text("");
 }
 

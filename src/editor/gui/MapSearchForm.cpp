@@ -687,9 +687,9 @@ void TMapSearchForm::GoToElement(TMindMapElement* Element) {
   M.RevealElement(Element);
   M.Selection().SelectElement(Element);
   if (FScrollCenter)
-    FEditor.ScrollToElement(Element, 1);
+    FEditor.ScrollToElement(Element, TScrollMotion::smAnimated);
   else
-    FEditor.MakeNodeVisible(Element, 1);
+    FEditor.MakeNodeVisible(Element, TScrollMotion::smAnimated);
 }
 
 void TMapSearchForm::GoToResults(bool Single) {

@@ -577,7 +577,7 @@ void TOutlinerPanel::SelectionChanged() {
   TUpdating Updating(*this);
   FMap.RevealNode(Topic);
   FMap.Selection().SelectElement(Topic);
-  FEditor.MakeNodeVisible(Topic, 1);
+  FEditor.MakeNodeVisible(Topic, TScrollMotion::smAnimated);
 }
 
 void TOutlinerPanel::RowExpanded(const Gtk::TreeModel::iterator& Iter, const Gtk::TreeModel::Path&) {
@@ -692,7 +692,7 @@ void TOutlinerPanel::ToggleCheck(TMindMapNode* Topic) {
     TUpdating Updating(*this);
     FMap.RevealNode(Topic);
     FMap.Selection().SelectElement(Topic);
-    FEditor.MakeNodeVisible(Topic, 1);
+    FEditor.MakeNodeVisible(Topic, TScrollMotion::smAnimated);
     FMap.ContentCommands().ToggleChecked();
   }
   // The tree shows the map's real state once it is out of its own event.

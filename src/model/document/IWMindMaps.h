@@ -14,6 +14,7 @@
 
 #include "foundation/Editable.h"
 #include "foundation/Float2D.h"
+#include "foundation/ScrollMotions.h"
 #include "model/basics/FontStyles.h"
 #include "model/basics/HlsColors.h"
 #include "model/basics/ModelServices.h"
@@ -253,8 +254,8 @@ class IMindMapEditor {
   virtual TMindMap* GetMindMap() = 0;
   virtual void Invalidate() = 0;
   virtual void MapTitleChanged() = 0;
-  virtual void ScrollToElement(TMindMapElement* Element, uint32_t Flags) = 0;
-  virtual void MakeNodeVisible(TMindMapElement* Element, uint32_t Flags) = 0;
+  virtual void ScrollToElement(TMindMapElement* Element, TScrollMotion Motion) = 0;
+  virtual void MakeNodeVisible(TMindMapElement* Element, TScrollMotion Motion) = 0;
   virtual void ScrollToMapCenter() = 0;
   virtual void ShowSelection() = 0;
   virtual void SelectionChanged() = 0;

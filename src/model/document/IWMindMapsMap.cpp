@@ -153,7 +153,7 @@ void TMindMap::InitNew(std::string_view CentralThemeText, std::string_view Guid,
                                    : std::string(CentralThemeText);
       TMindMapNode* Node = CreateCentralTheme(Text);
       Selection().SelectElement(Node);
-      if (FEditor) FEditor->ScrollToElement(GetMainCentralTheme(), 0);
+      if (FEditor) FEditor->ScrollToElement(GetMainCentralTheme(), TScrollMotion::smJump);
     }
     FLoaded = true;
     FModified = false;

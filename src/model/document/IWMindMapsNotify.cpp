@@ -229,7 +229,7 @@ void TMindMap::MakeSelectionVisible() {
   TMindMapElement* Primary = Selection().GetSelectedElement();
   if (!FEditor || !Primary) return;
   if (FDoc.LayoutDirty) UpdateLayout();
-  if (FEditor) FEditor->MakeNodeVisible(Primary, 0);
+  if (FEditor) FEditor->MakeNodeVisible(Primary, TScrollMotion::smJump);
 }
 
 // ---- Styles
