@@ -14,7 +14,6 @@
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "foundation/StartDocumentPrefetch.h"
-#include "model/document/IWFilerBases.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/MapSlides.h"
@@ -266,12 +265,9 @@ void TStorageMindMapEditor::LoadDocument(TStartDocumentPrefetch* Prefetch) {
       TScopeExit EndLoading([this] { FSlides->EndLoading(); });
       const std::string Path = FStorage->GetPath();
       try {
-        // The storage's text goes unread when the map or the tree of the same file is at hand (the
-        // read-ahead makes none for the first version's maps, which are read from their text).
-        std::unique_ptr<TStartDocumentPrefetch::TBuild> Built = Prefetch ? Prefetch->TakeBuilt(Path) : nullptr;
-        if (auto* Ahead = dynamic_cast<TMapReadAhead*>(Built.get())) {
-          M.LoadReadAhead(*Ahead, Path, TFailureMode::fmRaise);
-        } else if (std::unique_ptr<TXMLDocument> Parsed = Prefetch ? Prefetch->Take(Path) : nullptr) {
+        // The storage's text goes unread when the tree of the same file is at hand (the read-ahead
+        // makes none for the first version's maps, which are read from their text, as ever).
+        if (std::unique_ptr<TXMLDocument> Parsed = Prefetch ? Prefetch->Take(Path) : nullptr) {
           M.LoadParsed(*Parsed, Path, TFailureMode::fmRaise);
           Prefetch->Dispose(std::move(Parsed));
         } else {

@@ -64,47 +64,10 @@ void TStartDocumentPrefetch::Work(const std::function<std::string()>& Read) noex
   FDocument = std::move(Document);
 }
 
-void TStartDocumentPrefetch::Build(std::unique_ptr<TBuild> Build) {
-  if (!Build) return;
-  TBuild* const Made = Build.get();
-  {
-    // The build stays this object's: it goes on the thread that frees this object or takes it,
-    // never on the worker.
-    std::lock_guard Guard(FLock);
-    if (FBuild) return;
-    FBuild = std::move(Build);
-  }
-  try {
-    FWorker.Post([this, Made](std::stop_token) {
-      std::unique_ptr<TXMLDocument> Tree;
-      {
-        std::lock_guard Guard(FLock);
-        Tree = std::move(FDocument);
-      }
-      if (!Tree) return;
-      const bool Ran = Made->Run(Tree);
-      std::lock_guard Guard(FLock);
-      FDocument = std::move(Tree);
-      FBuildRan = Ran;
-    });
-  } catch (...) {
-    // The open reads the tree itself.
-  }
-}
-
-std::unique_ptr<TStartDocumentPrefetch::TBuild> TStartDocumentPrefetch::TakeBuilt(const std::string& Path) {
-  FWorker.Wait();
-  std::lock_guard Guard(FLock);
-  if (!FBuildRan || !FIdentity || TFileIdentity::Of(Path) != FIdentity) return nullptr;
-  FIdentity.reset();
-  FBuildRan = false;
-  return std::move(FBuild);
-}
-
 std::unique_ptr<TXMLDocument> TStartDocumentPrefetch::Take(const std::string& Path) {
   FWorker.Wait();
   std::lock_guard Guard(FLock);
-  if (!FDocument || FBuildRan || !FIdentity || TFileIdentity::Of(Path) != FIdentity) return nullptr;
+  if (!FDocument || !FIdentity || TFileIdentity::Of(Path) != FIdentity) return nullptr;
   FIdentity.reset();
   return std::move(FDocument);
 }
@@ -112,12 +75,9 @@ std::unique_ptr<TXMLDocument> TStartDocumentPrefetch::Take(const std::string& Pa
 void TStartDocumentPrefetch::Drop() noexcept {
   FWorker.Wait();
   std::unique_ptr<TXMLDocument> Dropped;
-  std::unique_ptr<TBuild> Unused;
   std::lock_guard Guard(FLock);
   FIdentity.reset();
   Dropped = std::move(FDocument);
-  Unused = std::move(FBuild);
-  FBuildRan = false;
 }
 
 void TStartDocumentPrefetch::Dispose(std::unique_ptr<TXMLDocument> Document) noexcept {

@@ -23,9 +23,7 @@
 #include "model/basics/ModelServices.h"
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWFilers.h"
-#include "model/filers/MapReadAhead.h"
 #include "model/layout/RearrangeMarkerHitTesters.h"
-#include "model/styles/IWStyleManager.h"
 #include "model/styles/ModelServiceOwner.h"
 #include "model/styles/PangoStyleData.h"
 #include "platform/FontEnvironment.h"
@@ -90,8 +88,6 @@ TProgramStartup::TProgramStartup(TStartupHooks Hooks)
 }
 
 TProgramStartup::~TProgramStartup() {
-  // The read-ahead's worker ends, and the map it built goes, while the services it used live.
-  FPrefetch.reset();
   // The colour dialogs stop extending the settings' custom colours before the settings go.
   SetCustomColorList(nullptr);
   RemoveDisplayFreeHooks();
@@ -191,10 +187,6 @@ void TProgramStartup::InitializeServices() {
   Stage(16);
   if (FHooks.InstallSettings) FHooks.InstallSettings();
   SettingsStorer()->LoadSettings();
-  // With the services and the settings a read uses: the first document's topics are made on the
-  // read-ahead's worker while the window is built. The style manager handed to it lives until
-  // FPrefetch is gone (see the destructor).
-  if (FPrefetch) BuildStartMapAhead(*FPrefetch, StyleManager());
 
   Stage(17);
 }

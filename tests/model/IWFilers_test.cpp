@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +23,6 @@
 #include "foundation/Float2D.h"
 #include "foundation/HVStrUtils.h"
 #include "foundation/HVXMLDOM.h"
-#include "foundation/StartDocumentPrefetch.h"
 #include "foundation/XMLFilers.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
@@ -32,10 +30,8 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
-#include "model/filers/MapReadAhead.h"
 #include "model/format/IwdxArchivers.h"
 #include "model/format/IwdxFormat.h"
-#include "model/styles/IWStyleManager.h"
 
 namespace iw {
 namespace {
@@ -299,103 +295,6 @@ TEST_F(NativeFormat, ADocumentParsedAheadOpensAsWhenReadFromItsText) {
     Map.Undo();
     EXPECT_EQ(Write(), Before);
   }
-}
-
-// Count topics with nothing but ids, GUIDs, texts and positions (every third with a format, every
-// other placed when Positions), under the meta and relations of TopicsWithSomeLeftToTheMainThread;
-// topic 5's text is LongText. Topics 1 and 4 name each other as parents, topic 2 names one that does
-// not exist.
-std::string PlainTopics(int Count, bool Positions, const std::string& LongText = "") {
-  std::string File =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ideaweave-mindmaps>\n"
-      "<ideaweave-mindmaps generator=\"IdeaweaveWin32\" gen-version=\"2.0.0\" doc-version=\"3\">\n"
-      "<mindmap><meta><guid guid=\"0123456789ABCDEF0123456789ABCDEF\"/><title text=\"Ahead\" customized=\"True\"/>"
-      "<style key=\"test.simple\"/><main-centraltheme id=\"0\"/><selection type=\"topic\" id=\"7\"/></meta>"
-      "<topics>\n";
-  for (int I = 0; I < Count; ++I) {
-    const int Parent = I == 1 ? 4 : I == 2 ? 9999 : I ? (I - 1) / 3 : -1;
-    const std::string Text = I == 5 && !LongText.empty() ? LongText : "Topic " + std::to_string(I) + "\\Nline";
-    File += "<topic id=\"" + std::to_string(I) + "\" parent=\"" + std::to_string(Parent) + "\" guid=\"G" +
-            std::to_string(I) + "\" text=\"" + Text + "\"";
-    if (I % 3 == 0) File += " textfmt=\"plain\"";
-    if (Positions && I % 2 == 0) File += " x=\"" + std::to_string(I * 10) + "\" y=\"" + std::to_string(-I) + "\"";
-    File += "/>\n";
-  }
-  File += "</topics><relations><relation source=\"3\" target=\"8\"/></relations></mindmap></ideaweave-mindmaps>\n";
-  return File;
-}
-
-// The start document's topics made on the read-ahead's worker: the open takes that map whole, and it
-// is the map a read of the text makes. A document whose topics need more of the program than their
-// style data, or that is no map, leaves its tree to the open, which reads it as ever; a file changed
-// since it was read leaves nothing, and the open reads the file.
-TEST_F(NativeFormat, AStartDocumentBuiltAheadOpensAsWhenReadFromItsText) {
-  const struct {
-    const char* Name;
-    std::string File;
-    bool Built;
-  } Cases[] = {
-      {"plain topics, placed", PlainTopics(400, true), true},
-      {"plain topics, none placed", PlainTopics(400, false), true},
-      {"a text cut", PlainTopics(20, true, std::string(MaxTopicTextBytes + 10, 'x')), true},
-      {"no topics", PlainTopics(0, true), true},
-      {"some topics with icons", TopicsWithSomeLeftToTheMainThread(400, true), false},
-      {"the complete fixture", LoadTextFile(iwtest::FixturePath("maps/complete.xml")), false},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    iwtest::TTempDir Dir;
-    const std::string Path = Dir.File("start.xml");
-    iwtest::WriteFile(Path, Case.File);
-    TMindMap Expected;
-    Expected.LoadFromText(Case.File, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
-    TStartDocumentPrefetch Prefetch(Path, [&Path] { return iwtest::ReadFile(Path); });
-    BuildStartMapAhead(Prefetch, StyleManager());
-    // A map of its own, as the window's new map is.
-    TMindMap Opened;
-    std::unique_ptr<TStartDocumentPrefetch::TBuild> Built = Prefetch.TakeBuilt(Path);
-    ASSERT_EQ(Built != nullptr, Case.Built);
-    if (auto* Ahead = dynamic_cast<TMapReadAhead*>(Built.get())) {
-      EXPECT_EQ(Prefetch.Take(Path), nullptr) << "the build took the tree";
-      Opened.LoadReadAhead(*Ahead, "", TFailureMode::fmRaise);
-    } else {
-      std::unique_ptr<TXMLDocument> Tree = Prefetch.Take(Path);
-      ASSERT_NE(Tree, nullptr) << "the tree is left to the open";
-      Opened.LoadParsed(*Tree, "", TFailureMode::fmRaise);
-    }
-    Built.reset();
-    EXPECT_TRUE(Opened.IsLoaded());
-    EXPECT_FALSE(Opened.IsModified());
-    EXPECT_EQ(Opened.GetDocumentInfo().ContentCut, Expected.GetDocumentInfo().ContentCut);
-    EXPECT_EQ(Opened.GetDocumentInfo().GuidRead, Expected.GetDocumentInfo().GuidRead);
-    EXPECT_EQ(Opened.GetDocumentInfo().GuidToWrite, Expected.GetDocumentInfo().GuidToWrite);
-    EXPECT_EQ(Opened.GetStyleSheet(), Expected.GetStyleSheet());
-    EXPECT_EQ(iwtest::DumpMap(Opened), iwtest::DumpMap(Expected));
-    const auto Write = [&Opened] { return TIwdxMindMapWriter(Opened).WriteMap(TMapScope::msWholeMap); };
-    EXPECT_EQ(Write(), TIwdxMindMapWriter(Expected).WriteMap(TMapScope::msWholeMap));
-    if (Opened.GetNodeCount() == 0) continue;
-    // The topics made on the worker take their style data from the program's style manager.
-    for (int I = 0; I < Opened.GetNodeCount(); ++I)
-      ASSERT_EQ(Opened.GetNode(I)->GetStyleData(), Expected.GetNode(I)->GetStyleData()) << I;
-    // Undo works on the document taken.
-    Opened.Selection().SelectElement(Opened.GetMainCentralTheme());
-    const std::string Before = Write();
-    Opened.PushUndo("Edit");
-    Opened.GetMainCentralTheme()->SetText("Changed", tfPlain);
-    Opened.Undo();
-    EXPECT_EQ(Write(), Before);
-  }
-  // Built, then the file changed: neither the map nor the tree is the file's.
-  iwtest::TTempDir Dir;
-  const std::string Path = Dir.File("start.xml");
-  iwtest::WriteFile(Path, PlainTopics(10, true));
-  std::filesystem::last_write_time(Path, std::filesystem::last_write_time(Path) - std::chrono::seconds(60));
-  TStartDocumentPrefetch Prefetch(Path, [&Path] { return iwtest::ReadFile(Path); });
-  BuildStartMapAhead(Prefetch, StyleManager());
-  while (Prefetch.TextBytes() == 0) std::this_thread::yield();
-  iwtest::WriteFile(Path, PlainTopics(12, true));
-  EXPECT_EQ(Prefetch.TakeBuilt(Path), nullptr);
-  EXPECT_EQ(Prefetch.Take(Path), nullptr);
 }
 
 // A damaged document parsed ahead fails as the read of its text does, and leaves the map closed.

@@ -22,9 +22,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
-#include "model/filers/MapReadAhead.h"
 #include "model/format/IwdxArchivers.h"
-#include "model/styles/IWStyleManager.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"
@@ -282,8 +280,6 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
     if (!Ahead) return std::unique_ptr<iw::TStartDocumentPrefetch>();
     if (Ahead == 2) iwtest::WriteFile(Path, Other);
     auto Made = iw::PrefetchStartDocument({Path});
-    // As the start-up does once the services are made: a map of plain topics is built ahead.
-    if (Made) iw::BuildStartMapAhead(*Made, iw::StyleManager());
     if (Ahead == 2) {
       // Asking for another file waits for the worker and leaves its tree.
       EXPECT_FALSE(Made->Take(Path + ".other"));
@@ -308,42 +304,18 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
     EXPECT_EQ(Errors[2], Errors[0]) << "the document as it was read ahead opened";
   }
 
-  // A document whose topics the worker makes (nothing but their ids, texts and positions), and one
-  // whose topics are made on the main thread; each changed after the read into the other's kind.
-  const auto PlainMap = [](int Count) {
-    std::string Xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE ideaweave-mindmaps><ideaweave-mindmaps "
-        "generator=\"Ideaweave\" gen-version=\"2.0.0\" doc-version=\"3\"><mindmap><meta><main-centraltheme "
-        "id=\"0\"/></meta><topics>";
-    for (int I = 0; I < Count; ++I)
-      Xml += "<topic id=\"" + std::to_string(I) + "\" parent=\"" + std::to_string(I ? (I - 1) / 4 : -1) +
-             "\" text=\"Topic " + std::to_string(I) + "\" x=\"" + std::to_string(I * 5) + "\" y=\"0\"/>";
-    return Xml + "</topics></mindmap></ideaweave-mindmaps>";
-  };
-  const std::string Plain = Home.File("Plain.iwdx");
-  const std::string PlainArchive = ArchiveOf(Scratch, PlainMap(50));
-  iwtest::WriteFile(Plain, PlainArchive);
   const std::string Another = ArchiveOf(Scratch, iwtest::ReadFile(iwtest::FixturePath("maps/complete.xml")));
-  const struct {
-    std::string Path, Bytes, Other;
-  } Sounds[] = {{Sound, Archive, ArchiveOf(Scratch, PlainMap(60))}, {Plain, PlainArchive, Another}};
-  for (const auto& Doc : Sounds) {
-    SCOPED_TRACE(Doc.Path);
-    std::string Written[3];
-    for (int Ahead : {0, 1, 2}) {
-      iw::TMultiWindowApp& A = MakeApp();
-      std::unique_ptr<iw::TStartDocumentPrefetch> Worker = Prefetch(Ahead, Doc.Path, Doc.Bytes, Doc.Other);
-      EXPECT_TRUE(ShownErrors([&] { ASSERT_TRUE(A.OpenDocuments({Doc.Path}, Worker.get())); }).empty());
-      iw::TMindMap& Map = A.FirstEditorWindow()->EditorForm().Editor().MindMap();
-      EXPECT_GT(Map.GetNodeCount(), 1);
-      EXPECT_FALSE(Map.IsModified());
-      Written[Ahead] = Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
-      if (Worker) {
-        EXPECT_FALSE(Worker->Take(Doc.Path)) << "the window's map took it or left it";
-        EXPECT_FALSE(Worker->TakeBuilt(Doc.Path));
-      }
-    }
-    EXPECT_EQ(Written[1], Written[0]);
-    EXPECT_EQ(Written[2], Written[0]);
+  std::string Written[3];
+  for (int Ahead : {0, 1, 2}) {
+    iw::TMultiWindowApp& A = MakeApp();
+    std::unique_ptr<iw::TStartDocumentPrefetch> Worker = Prefetch(Ahead, Sound, Archive, Another);
+    EXPECT_TRUE(ShownErrors([&] { ASSERT_TRUE(A.OpenDocuments({Sound}, Worker.get())); }).empty());
+    iw::TMindMap& Map = A.FirstEditorWindow()->EditorForm().Editor().MindMap();
+    EXPECT_GT(Map.GetNodeCount(), 1);
+    EXPECT_FALSE(Map.IsModified());
+    Written[Ahead] = Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
+    if (Worker) EXPECT_FALSE(Worker->Take(Sound)) << "the window's map took it or left it";
   }
+  EXPECT_EQ(Written[1], Written[0]);
+  EXPECT_EQ(Written[2], Written[0]);
 }

@@ -68,10 +68,7 @@ void TIWMindMapReaderBase::Read() {
 }
 
 void TIWMindMapReaderBase::EndRead() {
-  FinishRead(FMap);
-}
-
-void TIWMindMapReaderBase::FinishRead(TMindMap& Map) {
+  TMindMap& Map = FMap;
   Map.RebuildCentralThemes();
   Map.RemoveDanglingCrossLinks();
   if (TStyleSheet* Sheet = Map.GetStyleSheet()) Sheet->ApplyTo(Map);
@@ -93,7 +90,7 @@ void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TP
 TMindMapNode* TIWMindMapReaderBase::CreateTopic() {
   // Readers that cannot count ahead stop here.
   CheckReadElementCounts(static_cast<size_t>(FMap.GetNodeCount()) + 1, 0);
-  return FMap.CreateLoadingNode(FLoadingStyleData);
+  return FMap.CreateLoadingNode();
 }
 
 TCrossLink* TIWMindMapReaderBase::CreateCrossLink() {

@@ -15,8 +15,6 @@ namespace iw {
 class TCrossLink;
 class TMindMap;
 class TMindMapNode;
-class TMindNodeStyleData;
-class TNamedPngSurfaceCache;
 class TNodeGroup;
 class TXMLDocument;
 
@@ -98,15 +96,9 @@ class TIWMindMapReaderBase : public TIWMindMapFilerBase {
   // lsReadingSelection, then the selection is to be shown; the load state returns to normal also
   // when the reader raises.
   static void ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement);
-  // The epilogue of a read (EndRead) on Map, which holds a document read by a reader of another map.
-  static void FinishRead(TMindMap& Map);
-  // The topics this reader makes start with Data as their style data (see TMindMapNode): a reader
-  // that works away from the main thread is given it there.
-  void SetLoadingStyleData(TMindNodeStyleData* Data) noexcept { FLoadingStyleData = Data; }
 
  protected:
   TMindMap& FMap;
-  TMindNodeStyleData* FLoadingStyleData = nullptr;
 
   // The epilogue of a read: central themes, dangling links, style sheet, selection, visibility,
   // layout kinds, layout.
@@ -190,20 +182,6 @@ class TIWFilerFactory {
   virtual std::unique_ptr<TIWMindMapWriterBase> CreateWriter(const TMindMap& Map, TMindMapFormatKind Kind) = 0;
   virtual void RegisterReader(TIWMindMapReaderClass ReaderClass, TMindMapFormatKind Kind) = 0;
   virtual void RegisterWriter(TIWMindMapWriterClass WriterClass, TMindMapFormatKind Kind) = 0;
-};
-
-// The start document's map, its topics made on a worker thread while the program started
-// (model/filers/MapReadAhead.h): the first open of that document takes it whole.
-class TMapReadAhead {
- public:
-  TMapReadAhead() = default;
-  TMapReadAhead(const TMapReadAhead&) = delete;
-  TMapReadAhead& operator=(const TMapReadAhead&) = delete;
-  virtual ~TMapReadAhead() = default;
-  // Reads what the worker left, with Images as the map's pictures: the map the document was read
-  // into, before the epilogue of the read, still in the read's bracket, which ends when this
-  // object goes. Raises what a read of the same document raises. On the main thread, once.
-  virtual TMindMap& Finish(TNamedPngSurfaceCache* Images) = 0;
 };
 
 // The program-wide factory; nil until the native format installs one.

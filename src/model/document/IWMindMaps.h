@@ -53,7 +53,6 @@ class TMapStructureCommands;
 class TMapStyleCommands;
 class TMapHitTests;
 class TMapSearch;
-class TMapReadAhead;
 class TMapSelection;
 class TMapSlides;
 class TMindNodeStyleData;
@@ -728,18 +727,12 @@ class TMindMap {
   std::string SaveToText(TMindMapFormatKind Kind, TMapScope Scope = TMapScope::msWholeMap) const;
   // Clears the map and reads Text with the factory's reader for Kind (no bracket of its own).
   void ReadFromText(std::string_view Text, TMindMapFormatKind Kind);
-  // For a map that a reader fills away from the main thread: it no longer hears of the style
-  // manager, which lives there. Such a map is a vessel whose document another map adopts.
-  void StopObservingStyleManager() noexcept;
   // Opens a document: a fresh history, the text read, loaded and not modified. On failure the map
   // is closed, and the exception passes on (fmRaise) or goes to the central handler (fmReport).
   void LoadFromText(std::string_view Text, std::string_view Guid, TFailureMode Failure, TMindMapFormatKind Kind);
   // LoadFromText for a native document parsed already (one parsed ahead while the program
   // started), whose tree the read takes.
   void LoadParsed(TXMLDocument& Parsed, std::string_view Guid, TFailureMode Failure);
-  // LoadFromText for the start document whose topics were made ahead: this map takes the document
-  // of Ahead's map as a read of the same text would have left it.
-  void LoadReadAhead(TMapReadAhead& Ahead, std::string_view Guid, TFailureMode Failure);
 
   // Undo. Every step is a snapshot of the whole document taken before the change.
   bool IsReadOnly() const;

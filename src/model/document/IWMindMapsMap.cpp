@@ -536,29 +536,6 @@ void TMindMap::LoadParsed(TXMLDocument& Parsed, std::string_view Guid, TFailureM
       Guid, Failure);
 }
 
-void TMindMap::StopObservingStyleManager() noexcept {
-  FStyleObserver.reset();
-}
-
-void TMindMap::LoadReadAhead(TMapReadAhead& Ahead, std::string_view Guid, TFailureMode Failure) {
-  Load(
-      [&] {
-        TMindMap& Read = Ahead.Finish(FImageCache);
-        Clear();
-        // The read's own bracket and epilogue, on this map.
-        TMapUpdate Update(*this);
-        TScopeExit AnnounceAll([this] { RequestChanges(mcAll); });
-        TLoadStateGuard Loading(*this, TLoadState::lsReadingDocument);
-        // The GUID to write belongs to this opening, as with every read; the rest is the document's.
-        std::string GuidToWrite = std::move(FDoc.Info.GuidToWrite);
-        ExchangeDocuments(Read);
-        FDoc.Info.GuidToWrite = std::move(GuidToWrite);
-        TIWMindMapReaderBase::FinishRead(*this);
-        ReleaseUnusedSurfaces();
-      },
-      Guid, Failure);
-}
-
 void TMindMap::Load(const std::function<void()>& Read, std::string_view Guid, TFailureMode Failure) {
   try {
     try {

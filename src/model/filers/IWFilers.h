@@ -150,9 +150,6 @@ class TXMLMindMapReader : public TIWMindMapReaderBase {
   TXMLMindMapReader(TMindMap& Map, std::string_view Text);
   // Reads the tree Parsed, which it takes: one parsed ahead on the worker that read its text.
   TXMLMindMapReader(TMindMap& Map, TXMLDocument& Parsed);
-  // Gives the tree taken by the constructor back into Parsed, for a read that goes no further
-  // than its header.
-  void GiveTreeBack(TXMLDocument& Parsed) noexcept { FDocument.Swap(Parsed); }
   const TXMLDocument& GetDocument() const noexcept { return FDocument; }
   // The topic created by this reader with read id Id (the first one when ids repeat), or nil.
   TMindMapNode* TopicById(int Id) const;
@@ -187,18 +184,6 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   // Reads the whole document: the checks a document must pass before anything of it is made, its
   // "meta" element, the topics and what comes after them, in turn.
   void ReadMap() override;
-  // ReadMap's parts, for a read whose topics are made on a worker thread (MapReadAhead.h), in the
-  // order: the checks without messages (the document's "mindmap" element; nil when ReadMap would
-  // refuse the document before it made anything), then ReadMapTopics, ReadMapMeta and ReadMapTail.
-  // The topics read the same before or after the "meta" element, which uses the style manager.
-  const TXMLElement* CheckMapQuietly();
-  void ReadMapMeta(const TXMLElement& MindMap);
-  void ReadMapTopics(const TXMLElement& MindMap);
-  void ReadMapTail(const TXMLElement& MindMap);
-  // Whether every topic of MindMap holds nothing but its ids, GUID, text and position: the topics
-  // of such a document read without any program-wide service, given their style data
-  // (SetLoadingStyleData), and so on a thread other than the main one.
-  static bool HasPlainTopicsOnly(const TXMLElement& MindMap);
   // Pastes the selection parcel on the clipboard: topics under the selected topic (or as central
   // themes), images into the selected topic, free texts into the selected topic or relation. A
   // clipboard without a parcel, or with a text that is not one, aborts silently.
@@ -238,6 +223,8 @@ class TIwdxMindMapReader : public TXMLMindMapReader {
   // Makes the topics of Parent's "topics" element, emptying each topic element once read.
   void ReadTopics(const TXMLElement& Parent);
   void ReadTopic(const TXMLElement& E, TMindMapNode& Topic);
+  void ReadMapTopics(const TXMLElement& MindMap);
+  void ReadMapTail(const TXMLElement& MindMap);
   void ReadTopicLayout(const TXMLElement& E, TMindMapNode& Topic);
   void ReadTopicLink(const TXMLElement& E, TMindMapNode& Topic);
   void ReadEmbeddedImage(const TXMLElement& E, TMindMapNode& Topic);

@@ -397,34 +397,6 @@ const TXMLElement* TIwdxMindMapReader::ReadHeaderAndFindMap() {
   return Child(*Root, iwdx::MindMap);
 }
 
-const TXMLElement* TIwdxMindMapReader::CheckMapQuietly() {
-  const TEl* MindMap = ReadHeaderAndFindMap();
-  if (!MindMap) return nullptr;
-  const auto [Topics, Others] = CountReadElements(*MindMap);
-  return ReadElementCountsFit(Topics, Others) ? MindMap : nullptr;
-}
-
-void TIwdxMindMapReader::ReadMapMeta(const TXMLElement& MindMap) {
-  ReadMeta(MindMap);
-}
-
-bool TIwdxMindMapReader::HasPlainTopicsOnly(const TXMLElement& MindMap) {
-  const TEl* Topics = Child(MindMap, iwdx::Topics);
-  if (!Topics) return true;
-  // What ReadTopic reads of such an element leaves the rest of a new topic as it is.
-  constexpr std::string_view Plain[] = {iwdx::Id,         iwdx::Parent, iwdx::Guid, iwdx::Text,
-                                        iwdx::TextFormat, iwdx::X,      iwdx::Y};
-  for (const auto& E : Topics->GetChildren()) {
-    if (E->Kind != TXMLNodeKind::xnkElement) continue;
-    if (!E->IsElement(iwdx::Topic) || !E->GetChildren().empty()) return false;
-    for (const auto& Attribute : E->Attributes)
-      if (std::none_of(std::begin(Plain), std::end(Plain),
-                       [&](std::string_view Name) { return SameTextAscii(Attribute.Name, Name); }))
-        return false;
-  }
-  return true;
-}
-
 void TIwdxMindMapReader::ReadMapTopics(const TXMLElement& MindMap) {
   FWasEmpty = FMap.GetNodeCount() == 0;
   ReadTopics(MindMap);
