@@ -312,10 +312,6 @@ class TOutlineFollower : public iw::TCustomHierarchyListener {
     Map.AddHierarchyListener(this);
   }
   ~TOutlineFollower() override { FMap.RemoveHierarchyListener(this); }
-  void SelectionChanged(iw::TMindMapElement*) override {}
-  void NoteChanged(iw::TMindMapNode*, int) override {}
-  void CommitEdits(iw::TMindMapElement*) override {}
-  void Clear() override {}
   void HierarchyChanged() override {
     const auto Start = std::chrono::steady_clock::now();
     Changes.clear();

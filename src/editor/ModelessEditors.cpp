@@ -86,8 +86,8 @@ void TModelessEditor::SelectionChanged(TMindMapElement* Element) {
   FEdit.SetModified(false);
 }
 
-void TModelessEditor::NoteChanged(TMindMapNode* Node, int Flag) {
-  if (FUpdateCount != 0 || Flag != 0 || !Node) return;
+void TModelessEditor::NoteChanged(TMindMapNode* Node) {
+  if (FUpdateCount != 0 || !Node) return;
   {
     TUpdateScope Update(FUpdateCount);
     LoadNote(*Node, FEdit);

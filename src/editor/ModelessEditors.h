@@ -62,7 +62,7 @@ class TModelessEditor : public TCustomModelessEditor {
   TModelessEditor& operator=(const TModelessEditor&) = delete;
 
   void SelectionChanged(TMindMapElement* Element) override;
-  void NoteChanged(TMindMapNode* Node, int Flag) override;
+  void NoteChanged(TMindMapNode* Node) override;
   void CommitEdits(TMindMapElement* Element) override;
   void Clear() override;
 

@@ -357,7 +357,7 @@ class TRowFollower : public TCustomHierarchyListener {
   }
   ~TRowFollower() override { FMap.RemoveHierarchyListener(this); }
   void SelectionChanged(TMindMapElement*) override {}
-  void NoteChanged(TMindMapNode*, int) override {}
+  void NoteChanged(TMindMapNode*) override {}
   void CommitEdits(TMindMapElement*) override {}
   void Clear() override {}
   void HierarchyChanged() override {

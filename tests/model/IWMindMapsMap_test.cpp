@@ -25,7 +25,7 @@ class TRecordingListener : public TCustomHierarchyListener {
  public:
   explicit TRecordingListener(Calls& Log) : FLog(Log) {}
   void SelectionChanged(TMindMapElement*) override { FLog.push_back("Listener.SelectionChanged"); }
-  void NoteChanged(TMindMapNode*, int) override { FLog.push_back("Listener.NoteChanged"); }
+  void NoteChanged(TMindMapNode*) override { FLog.push_back("Listener.NoteChanged"); }
   void CommitEdits(TMindMapElement*) override { FLog.push_back("Listener.CommitEdits"); }
   void Clear() override { FLog.push_back("Listener.Clear"); }
   void HierarchyChanged() override { FLog.push_back("Listener.HierarchyChanged"); }

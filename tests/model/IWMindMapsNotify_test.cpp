@@ -24,7 +24,7 @@ class TSharedLogListener : public TCustomHierarchyListener {
  public:
   explicit TSharedLogListener(Calls& Log) : FLog(Log) {}
   void SelectionChanged(TMindMapElement*) override { FLog.push_back("Listener.SelectionChanged"); }
-  void NoteChanged(TMindMapNode*, int) override {}
+  void NoteChanged(TMindMapNode*) override {}
   void CommitEdits(TMindMapElement*) override {}
   void Clear() override {}
   void HierarchyChanged() override { FLog.push_back("Listener.HierarchyChanged"); }
@@ -261,7 +261,7 @@ class TChangeRecorder : public TCustomHierarchyListener {
   explicit TChangeRecorder(TMindMap& Map) : FMap(Map) { Map.AddHierarchyListener(this); }
   ~TChangeRecorder() override { FMap.RemoveHierarchyListener(this); }
   void SelectionChanged(TMindMapElement*) override {}
-  void NoteChanged(TMindMapNode*, int) override {}
+  void NoteChanged(TMindMapNode*) override {}
   void CommitEdits(TMindMapElement*) override {}
   void Clear() override {}
   void HierarchyChanged() override { Told.push_back(FMap.DispatchedHierarchyChanges()); }

@@ -199,7 +199,7 @@ TEST_F(Selection, KeepPrimarySelectionTellsOnlyTheView) {
   struct TListener : TCustomHierarchyListener {
     int Calls = 0;
     void SelectionChanged(TMindMapElement*) override { ++Calls; }
-    void NoteChanged(TMindMapNode*, int) override {}
+    void NoteChanged(TMindMapNode*) override {}
     void CommitEdits(TMindMapElement*) override { ++Calls; }
     void Clear() override {}
     void HierarchyChanged() override {}

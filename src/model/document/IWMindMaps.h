@@ -274,7 +274,7 @@ class TCustomModelessEditor {
   virtual ~TCustomModelessEditor() = default;
   TMindMap* GetMap() const noexcept { return FMap; }
   virtual void SelectionChanged(TMindMapElement* /*Element*/) {}
-  virtual void NoteChanged(TMindMapNode* /*Node*/, int /*Flag*/) {}
+  virtual void NoteChanged(TMindMapNode* /*Node*/) {}
   virtual void CommitEdits(TMindMapElement* /*Element*/) {}
   virtual void Clear() {}
 
@@ -590,7 +590,7 @@ class TMindMap {
   // Adds Listener for as long as the answer lives.
   THierarchySubscription ListenToHierarchy(TCustomHierarchyListener& Listener) { return {*this, Listener}; }
   void ClearHierarchyListeners() { FHierarchyListeners.clear(); }
-  void NotifyNoteChanged(TMindMapNode* Node, int Flag);
+  void NotifyNoteChanged(TMindMapNode* Node);
   void SetFullSizeImageResolver(std::shared_ptr<IFullSizeImageResolver> Resolver) {
     FImageResolver = std::move(Resolver);
   }

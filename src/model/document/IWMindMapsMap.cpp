@@ -490,8 +490,8 @@ void TMindMap::ForEachHierarchyListener(const std::function<void(TCustomHierarch
     if (std::find(FHierarchyListeners.begin(), FHierarchyListeners.end(), L) != FHierarchyListeners.end()) F(*L);
 }
 
-void TMindMap::NotifyNoteChanged(TMindMapNode* Node, int Flag) {
-  if (FModelessEditor) FModelessEditor->NoteChanged(Node, Flag);
+void TMindMap::NotifyNoteChanged(TMindMapNode* Node) {
+  if (FModelessEditor) FModelessEditor->NoteChanged(Node);
 }
 
 // ---- Text exchange

@@ -112,7 +112,7 @@ void TMindMapNode::SetNote(std::string_view Text, TTextFormat Format) {
     Invalidate(nfRepaint);
     FMap->HierarchyChanged();
   }
-  if (Selected) FMap->NotifyNoteChanged(this, 0);
+  if (Selected) FMap->NotifyNoteChanged(this);
 }
 
 bool TMindMapNode::HasNote() const noexcept {
