@@ -4,7 +4,6 @@
 #include "editor/EditorOptions.h"
 #include "editor/SnapEngines.h"
 #include "editor/SpellCheckers.h"
-#include "editor/StockIcons.h"
 #include "editor/StorageHistory.h"
 
 namespace iw {

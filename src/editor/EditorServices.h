@@ -8,7 +8,6 @@
 namespace iw {
 
 class TEditorOptions;
-class TFlatStockIconStore;
 class TIWSpellChecker;
 class TRecentStorageList;
 class TSnapEngineOptions;
@@ -30,8 +29,6 @@ struct TEditorServices {
   std::unique_ptr<TSnapEngineOptions> SnapOptions;
   // The documents opened last (TStorageHistoryManager::GetRecentList).
   std::unique_ptr<TRecentStorageList> RecentStorages;
-  // The flat icons topics show, in the user's order (FlatStockIcons).
-  std::unique_ptr<TFlatStockIconStore> FlatStockIcons;
 };
 
 using TEditorServiceOwner = TServiceOwner<TEditorServices>;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "editor/EditorServices.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoImageLists.h"
 #include "foundation/CairoSurfaces.h"
@@ -547,10 +546,11 @@ const std::string& TV1StockIcons::GetResourceName(int Index) const {
 
 // ---- The program's sets
 
+// Process-wide like the registry of sets (StockIconStores) that holds it: a set owned by one run's
+// services would stay registered after the run.
 TFlatStockIconStore& FlatStockIcons() {
-  std::unique_ptr<TFlatStockIconStore>& Slot = EditorServices().FlatStockIcons;
-  if (!Slot) Slot = std::make_unique<TFlatStockIconStore>();
-  return *Slot;
+  static TFlatStockIconStore Store;
+  return Store;
 }
 
 TV1StockIcons& V1StockIcons() {

@@ -5,7 +5,6 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/Dictionaries.h"
-#include "foundation/FoundationServices.h"
 #include "foundation/PropInfo.h"
 #include "platform/Forms.h"
 #include "platform/Registry.h"
@@ -215,8 +214,11 @@ void TFormStateStore::SaveToRegistry(TRegistry& Registry) const {
   Registry.OpenKey("\\" + Base, false);
 }
 
+// Process-wide, like the translation manager: each run's settings load into it and save from it,
+// and what a run stored is what a later run in the same process starts from.
 TFormStateStore& FormStateStore() {
-  return *FoundationServices().FormStates;
+  static TFormStateStore Store;
+  return Store;
 }
 
 }  // namespace iw

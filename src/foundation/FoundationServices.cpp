@@ -3,7 +3,6 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
-#include "foundation/FormStates.h"
 #include "foundation/IWImages.h"
 #include "foundation/IWPaths.h"
 #include "foundation/TB2Config.h"
@@ -12,8 +11,7 @@
 namespace iw {
 
 TFoundationServices::TFoundationServices()
-    : FormStates(std::make_unique<TFormStateStore>()),
-      ToolbarConfigs(std::make_unique<TToolbarConfigStore>()),
+    : ToolbarConfigs(std::make_unique<TToolbarConfigStore>()),
       UIStyle(std::make_unique<TUIStyleController>()),
       Feedback(std::make_unique<TFeedbackCenter>()) {}
 

@@ -9,7 +9,6 @@ namespace iw {
 
 class IStringList;
 class TFeedbackCenter;
-class TFormStateStore;
 class TIW2AppPaths;
 class TIWImagesDM;
 class TToolbarConfigStore;
@@ -32,8 +31,6 @@ struct TFoundationServices {
   // The custom colours the colour dialogs show and extend (CustomColorList), shared with the
   // settings that keep them.
   std::shared_ptr<IStringList> CustomColors;
-  // The forms' kept places and values (FormStateStore), read and written with the settings.
-  std::unique_ptr<TFormStateStore> FormStates;
   // The user's toolbar layouts (ToolbarConfigStore), read and written with the settings.
   std::unique_ptr<TToolbarConfigStore> ToolbarConfigs;
   // The light or dark interface the user chose (UIStyleController).

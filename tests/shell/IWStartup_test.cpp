@@ -139,7 +139,6 @@ TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
     EXPECT_EQ(iw::SettingsStorer(), Services.Shell.SettingsStorer.get());
     EXPECT_EQ(iw::UpdatesCheckOptions(), Services.Shell.UpdatesCheckOptions.get());
     EXPECT_EQ(iw::CustomColorList(), Services.Foundation.CustomColors);
-    EXPECT_EQ(&iw::FormStateStore(), Services.Foundation.FormStates.get());
     EXPECT_EQ(&iw::ToolbarConfigStore(), Services.Foundation.ToolbarConfigs.get());
     EXPECT_EQ(&iw::UIStyleController(), Services.Foundation.UIStyle.get());
     EXPECT_EQ(&iw::FeedbackCenter(), Services.Foundation.Feedback.get());
@@ -150,7 +149,6 @@ TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
     EXPECT_EQ(SnapOptions, Services.Editor.SnapOptions.get());
     const iw::TRecentStorageList* Recent = &iw::TStorageHistoryManager::GetRecentList();
     EXPECT_EQ(Recent, Services.Editor.RecentStorages.get());
-    EXPECT_EQ(&iw::FlatStockIcons(), Services.Editor.FlatStockIcons.get()) << "the start-up loads their order";
     const iw::TMindMapProviders* Providers = &iw::MindMapProviders();
     EXPECT_EQ(Providers, Services.Storage.Providers.get());
     EXPECT_EQ(iw::ProviderRegistry(), Providers);
