@@ -8,7 +8,6 @@
 
 #include "ModelTestKit.h"
 #include "NativeFormatKit.h"
-#include "RecordingMindMapEditor.h"
 #include "TestKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
@@ -107,15 +106,16 @@ TEST_F(XClipboard, APictureFromAnotherProgramGoesToTheView) {
   ASSERT_TRUE(ReadClipboardPicture(Clipboard(), Picture));
   EXPECT_EQ(Picture.Width(), 30);
 
-  auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
-  Map.SetEditor(View);
+  // The view that shows the map installs its image command here (the editor's own tests show that).
+  int Inserted = 0;
+  Map.Clipboard().OnPastePicture = [&] { ++Inserted; };
   Map.Selection().SelectElement(Map.GetCentralTheme(0));
   Map.Clipboard().Paste();
-  EXPECT_EQ(View->Count("InsertImage"), 1);
+  EXPECT_EQ(Inserted, 1);
   EXPECT_EQ(Map.GetNodeCount(), 1);
   // The view's image command records the step; a view that added nothing leaves no step behind.
   EXPECT_EQ(Map.GetUndoCount(), 0);
-  Map.SetEditor(nullptr);
+  Map.Clipboard().OnPastePicture = nullptr;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/EditorInterfaces.h"
@@ -124,6 +125,9 @@ class ExternalExplorer : public testing::Test {
   iwtest::TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
   iwtest::TScopedEnv Cache{"XDG_CACHE_HOME", Home.File("cache").c_str()};
   iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  // The trash lies in the data folder GLib saw first in the process, which an earlier test may have
+  // removed (made after the folders above, for a process whose first test this is).
+  iwtest::TTrashHome Trash;
   std::string Docs = Home.File("docs");
   iw::TIWImagesDM Images;
   iw::TExternalProvider Provider{iw::TProviderKind::pkLocal, Home.File("docs")};
