@@ -252,14 +252,14 @@ class TNodeStyle : public TNodeStyleBase {
   template <TNodeStyleAttr A>
   auto ValueAt(int L) const {
     constexpr auto Field = TFields::template FieldOf<A>();
-    if constexpr (A == nsaMinWidth || A == nsaMinHeight) {
+    if constexpr (A == TNodeStyleAttr::nsaMinWidth || A == TNodeStyleAttr::nsaMinHeight) {
       // A minimum size belongs to its topic alone: it is never inherited.
       return (this->*Field).IsAssigned() ? (this->*Field).Own() : 0.0;
     } else {
       // Walked, not recursed, with one virtual call a step, as the chain is walked for painting.
       const TNodeStyle* S = this;
       while (!(S->*Field).IsAssigned() && S->FParent) S = &S->FParent->StyleAtLevel(L);
-      if constexpr (A == nsaBorderWidth) {
+      if constexpr (A == TNodeStyleAttr::nsaBorderWidth) {
         if (!(S->*Field).IsAssigned()) return DefaultBorderWidth(S->FLevel);
       }
       return (S->*Field).Own();
@@ -389,10 +389,10 @@ class TNodeStyle : public TNodeStyleBase {
 template <TNodeStyleAttr A, class T>
 void TNodeStyle::Change(const T& NewValue) {
   auto& Field = this->*TFields::template FieldOf<A>();
-  static_assert(A != nsaFont, "fonts change by size or style against the inherited font");
-  if constexpr (A == nsaMinWidth || A == nsaMinHeight) {
+  static_assert(A != TNodeStyleAttr::nsaFont, "fonts change by size or style against the inherited font");
+  if constexpr (A == TNodeStyleAttr::nsaMinWidth || A == TNodeStyleAttr::nsaMinHeight) {
     ChangedIf(NewValue == 0 ? Field.Clear() : Field.Set(NewValue));
-  } else if constexpr (A == nsaBorderWidth) {
+  } else if constexpr (A == TNodeStyleAttr::nsaBorderWidth) {
     TStyleUpdate Update(*this);
     ChangedIf(Field.Set(NewValue));
     // A box without a shape cannot show a border: a visible width brings the default box back.
@@ -436,7 +436,7 @@ class TTextStyle : public TElementStyle {
   }
   template <TTextStyleAttr A, class T>
   void Change(const T& NewValue) {
-    static_assert(A != tsaFont, "fonts change by size or style against the inherited font");
+    static_assert(A != TTextStyleAttr::tsaFont, "fonts change by size or style against the inherited font");
     auto& Field = this->*TFields::template FieldOf<A>();
     if (Field.IsAssigned() && FParent && FParent->Value<A>() == NewValue)
       ChangedIf(Field.Clear());
@@ -532,7 +532,7 @@ class TRelationStyle : public TRelationStyleBase {
     constexpr auto Field = TFields::template FieldOf<A>();
     const TRelationStyle* S = this;
     while (!(S->*Field).IsAssigned() && S->FParent) S = &S->FParent->StyleAtLevel(L);
-    if constexpr (A == rsaLineWidth) {
+    if constexpr (A == TRelationStyleAttr::rsaLineWidth) {
       if (!(S->*Field).IsAssigned()) return DefaultRelationLineWidth(S->FLineStyle.Own());
     }
     return (S->*Field).Own();
@@ -549,7 +549,7 @@ class TRelationStyle : public TRelationStyleBase {
   template <TRelationStyleAttr A, class T>
   void Change(const T& NewValue) {
     auto& Field = this->*TFields::template FieldOf<A>();
-    if (A != rsaLineWidth && Field.IsAssigned() && FParent &&
+    if (A != TRelationStyleAttr::rsaLineWidth && Field.IsAssigned() && FParent &&
         FParent->StyleAtLevel(FLevel).ValueAt<A>(FLevel) == NewValue)
       ChangedIf(Field.Clear());
     else
@@ -698,7 +698,7 @@ class TMindMapStyleBase : public TElementStyle {
   template <TMapStyleAttr A>
   auto Value() const {
     // A style sheet may answer for its background in its own way.
-    if constexpr (A == msaBackgroundColor)
+    if constexpr (A == TMapStyleAttr::msaBackgroundColor)
       return GetBackgroundColor();
     else
       return ChainValue(*this, TFields::template FieldOf<A>());
