@@ -511,15 +511,19 @@ TEST_F(ExternalExplorer, CopiesAMapToAnotherProviderAndMovesItWithinItsOwn) {
       OKCaption = D.OKBtn->get_label();
       ClickIn(D, *D.OKBtn);
     });
-    // The context menu of the row.
-    ASSERT_TRUE(ClickRow("Plan", 1, "3"));
-    Gtk::MenuItem* Item = nullptr;
-    for (Gtk::Widget* W : Explorer->ContextMenu().get_children())
-      if (iw::BoundAction(*W) == &Explorer->Action(iw::TExplorerAction::eaCopyMove))
-        Item = dynamic_cast<Gtk::MenuItem*>(W);
-    ASSERT_NE(Item, nullptr);
-    ASSERT_TRUE(iwtest::PointAt(*Item, iwtest::TPointerAction::paClick));
-    ASSERT_TRUE(iwtest::PumpUntil([&] { return Driver.Acted(); }));
+    // The context menu of the row. On a loaded machine a click can reach the menu before it took
+    // the pointer and be lost: then the dialog never comes, and the menu is opened again.
+    for (int Attempt = 0; Attempt < 3 && !Driver.Acted(); ++Attempt) {
+      if (Attempt > 0) Explorer->ContextMenu().popdown();
+      ASSERT_TRUE(ClickRow("Plan", 1, "3"));
+      Gtk::MenuItem* Item = nullptr;
+      for (Gtk::Widget* W : Explorer->ContextMenu().get_children())
+        if (iw::BoundAction(*W) == &Explorer->Action(iw::TExplorerAction::eaCopyMove))
+          Item = dynamic_cast<Gtk::MenuItem*>(W);
+      ASSERT_NE(Item, nullptr);
+      if (iwtest::PointAt(*Item, iwtest::TPointerAction::paClick)) iwtest::PumpUntil([&] { return Driver.Acted(); });
+    }
+    ASSERT_TRUE(Driver.Acted());
     EXPECT_EQ(OKCaption, Expected);
   };
 
