@@ -148,7 +148,7 @@ class TInspector {
   // The tabs and the tab bar take the pictures of List.
   void UpdateImages(const TImageList* List);
 
-  // The inspector's part of the form state: width, closed, active page.
+  // The inspector's share of the form state: width, closed, active page.
   void StoreState(TEditorHostState& State) const;
   void RestoreState(const TEditorHostState& State);
   // The panels store what they keep between windows.
