@@ -5,6 +5,7 @@
 #include <gtkmm/container.h>
 #include <gtkmm/stylecontext.h>
 
+#include "foundation/gui/ThemeContexts.h"
 #include "platform/Actions.h"
 #include "platform/ImageLists.h"
 #include "platform/Notices.h"
@@ -31,25 +32,6 @@ void RunAction(TAction& A) {
   } catch (...) {
     HandleException(std::current_exception());
   }
-}
-
-// A tool button's style context below the widget's own, so the theme paints the button as the
-// toolbar buttons around it.
-GtkStyleContext* NewToolButtonContext(GtkStyleContext* Parent) {
-  GtkWidgetPath* Path = gtk_widget_path_copy(gtk_style_context_get_path(Parent));
-  gtk_widget_path_append_type(Path, GTK_TYPE_BUTTON);
-  gtk_widget_path_iter_set_object_name(Path, -1, "button");
-  gtk_widget_path_iter_add_class(Path, -1, "flat");
-  gtk_widget_path_iter_add_class(Path, -1, "image-button");
-  GtkStyleContext* C = gtk_style_context_new();
-  gtk_style_context_set_path(C, Path);
-  gtk_style_context_set_parent(C, Parent);
-  gtk_widget_path_unref(Path);
-  return C;
-}
-
-void SetSource(const Cairo::RefPtr<Cairo::Context>& Cr, const Gdk::RGBA& C) {
-  Cr->set_source_rgba(C.get_red(), C.get_green(), C.get_blue(), C.get_alpha());
 }
 
 }  // namespace
@@ -210,7 +192,8 @@ bool TImageSpeedButton::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
 void TImageSpeedButton::DrawThemed(const Cairo::RefPtr<Cairo::Context>& Cr) {
   const int W = get_allocated_width(), H = get_allocated_height();
   const TThemedButtonItem Item = FState.ThemedItem();
-  GtkStyleContext* C = NewToolButtonContext(get_style_context()->gobj());
+  GtkStyleContext* C =
+      NewChildStyleContext(get_style_context()->gobj(), GTK_TYPE_BUTTON, "button", {"flat", "image-button"});
   int Flags = GTK_STATE_FLAG_NORMAL;
   if (!Item.Enabled) Flags |= GTK_STATE_FLAG_INSENSITIVE;
   if (Item.Hot) Flags |= GTK_STATE_FLAG_PRELIGHT;
@@ -233,12 +216,12 @@ void TImageSpeedButton::DrawClassic(const Cairo::RefPtr<Cairo::Context>& Cr) {
   Gdk::RGBA Light("rgba(255,255,255,0.9)"), Shadow("rgba(0,0,0,0.45)");
   auto Edge = [&](const Gdk::RGBA& TopLeft, const Gdk::RGBA& BottomRight) {
     Cr->set_line_width(1);
-    SetSource(Cr, TopLeft);
+    SetSourceColor(Cr, TopLeft);
     Cr->move_to(R.Left + 0.5, R.Bottom - 0.5);
     Cr->line_to(R.Left + 0.5, R.Top + 0.5);
     Cr->line_to(R.Right - 0.5, R.Top + 0.5);
     Cr->stroke();
-    SetSource(Cr, BottomRight);
+    SetSourceColor(Cr, BottomRight);
     Cr->move_to(R.Right - 0.5, R.Top + 0.5);
     Cr->line_to(R.Right - 0.5, R.Bottom - 0.5);
     Cr->line_to(R.Left + 0.5, R.Bottom - 0.5);
@@ -261,7 +244,7 @@ void TImageSpeedButton::DrawClassic(const Cairo::RefPtr<Cairo::Context>& Cr) {
   }
   if (FState.ClassicChecker()) {
     // The 2 x 2 checker of a latched button: every other pixel in the highlight colour.
-    SetSource(Cr, Light);
+    SetSourceColor(Cr, Light);
     for (int Y = R.Top; Y < R.Bottom; ++Y)
       for (int X = R.Left + ((Y - R.Top) & 1); X < R.Right; X += 2) Cr->rectangle(X, Y, 1, 1);
     Cr->fill();

@@ -6,6 +6,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "foundation/gui/SuperHintWindows.h"
+#include "foundation/gui/ThemeContexts.h"
 #include "platform/MainLoop.h"
 #include "platform/Screen.h"
 #include "platform/gui/ActionWidgets.h"
@@ -33,10 +34,6 @@ Glib::RefPtr<Gdk::Cursor> MakeCursor(const Glib::RefPtr<Gdk::Display>& Display, 
       return Gdk::Cursor::create(Display, Gdk::SB_H_DOUBLE_ARROW);
   }
   return {};
-}
-
-void SetSource(const Cairo::RefPtr<Cairo::Context>& Cr, const Gdk::RGBA& C, double Alpha = 1.0) {
-  Cr->set_source_rgba(C.get_red(), C.get_green(), C.get_blue(), C.get_alpha() * Alpha);
 }
 
 uint32_t ToColour(const Gdk::RGBA& C) {
@@ -232,12 +229,12 @@ bool THVShutter::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
   Cr->set_line_width(1);
   if (Closed) {
     // A raised edge: light along the top and left, shadow along the right and bottom.
-    SetSource(Cr, Light);
+    SetSourceColor(Cr, Light);
     Cr->move_to(0.5, Height);
     Cr->line_to(0.5, 0.5);
     Cr->line_to(Width, 0.5);
     Cr->stroke();
-    SetSource(Cr, Shadow);
+    SetSourceColor(Cr, Shadow);
     Cr->move_to(Width - 0.5, 0);
     Cr->line_to(Width - 0.5, Height - 0.5);
     Cr->line_to(0, Height - 0.5);
@@ -245,16 +242,16 @@ bool THVShutter::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
   }
   const TRect Area = ShutterButtonArea(Align, Width, Height);
   if (FCore.Hot()) {
-    SetSource(Cr, Highlight, 0.25);
+    SetSourceColor(Cr, Highlight, 0.25);
     Cr->rectangle(Area.Left, Area.Top, Area.Width(), Area.Height());
     Cr->fill();
   } else {
-    SetSource(Cr, Shadow);
+    SetSourceColor(Cr, Shadow);
     Cr->rectangle(Area.Left + 0.5, Area.Top + 0.5, Area.Width() - 1, Area.Height() - 1);
     Cr->stroke();
   }
   const TRect Face = ShutterButtonFace(Align, Width, Height);
-  SetSource(Cr, FCore.Hot() ? Highlight : Shadow);
+  SetSourceColor(Cr, FCore.Hot() ? Highlight : Shadow);
   Cr->rectangle(Face.Left, Face.Top, Face.Width(), Face.Height());
   Cr->fill();
   const TRect Chevron = ShutterChevronRect(Align, Width, Height);

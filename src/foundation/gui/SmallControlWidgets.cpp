@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "foundation/SuperHints.h"
+#include "foundation/gui/ThemeContexts.h"
 #include "platform/Appearance.h"
 
 namespace iw {
@@ -134,16 +135,11 @@ bool TThemedPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
       }
     } else {
       // The theme's toolbar background: a toolbar, an embedded (inline) toolbar or a dock.
-      GtkWidgetPath* Path = gtk_widget_path_copy(gtk_style_context_get_path(get_style_context()->gobj()));
-      gtk_widget_path_append_type(Path, GTK_TYPE_TOOLBAR);
-      gtk_widget_path_iter_set_object_name(Path, -1, "toolbar");
-      if (FTheme == TPanelTheme::ptEmbedded) gtk_widget_path_iter_add_class(Path, -1, "inline-toolbar");
-      if (FTheme == TPanelTheme::ptDockSite) gtk_widget_path_iter_add_class(Path, -1, "primary-toolbar");
-      gtk_widget_path_iter_add_class(Path, -1, IsVertical() ? "vertical" : "horizontal");
-      GtkStyleContext* C = gtk_style_context_new();
-      gtk_style_context_set_path(C, Path);
-      gtk_style_context_set_parent(C, get_style_context()->gobj());
-      gtk_widget_path_unref(Path);
+      const char* Kind = FTheme == TPanelTheme::ptEmbedded   ? "inline-toolbar"
+                         : FTheme == TPanelTheme::ptDockSite ? "primary-toolbar"
+                                                             : nullptr;
+      GtkStyleContext* C = NewChildStyleContext(get_style_context()->gobj(), GTK_TYPE_TOOLBAR, "toolbar",
+                                                {Kind, IsVertical() ? "vertical" : "horizontal"});
       if (!is_sensitive()) gtk_style_context_set_state(C, GTK_STATE_FLAG_INSENSITIVE);
       gtk_render_background(C, Cr->cobj(), R.Left, R.Top, R.Width(), R.Height());
       g_object_unref(C);

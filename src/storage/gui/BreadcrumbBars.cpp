@@ -10,6 +10,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/ToolImages.h"
+#include "foundation/gui/ThemeContexts.h"
 #include "platform/ImageLists.h"
 #include "platform/Screen.h"
 #include "platform/gui/ImageListViews.h"
@@ -21,23 +22,6 @@ namespace {
 
 // The tool picture of a folder in the drop-down menus.
 constexpr int FolderPicture = ToolImageIndex(TToolImage::Folder);
-
-// A style context below Parent for a widget of that type and CSS name.
-GtkStyleContext* NewChildContext(GtkStyleContext* Parent, GType Type, const char* Name, const char* Class) {
-  GtkWidgetPath* Path = gtk_widget_path_copy(gtk_style_context_get_path(Parent));
-  gtk_widget_path_append_type(Path, Type);
-  gtk_widget_path_iter_set_object_name(Path, -1, Name);
-  if (Class) gtk_widget_path_iter_add_class(Path, -1, Class);
-  GtkStyleContext* C = gtk_style_context_new();
-  gtk_style_context_set_path(C, Path);
-  gtk_style_context_set_parent(C, Parent);
-  gtk_widget_path_unref(Path);
-  return C;
-}
-
-void SetSource(const Cairo::RefPtr<Cairo::Context>& Cr, const Gdk::RGBA& C) {
-  Cr->set_source_rgba(C.get_red(), C.get_green(), C.get_blue(), C.get_alpha());
-}
 
 }  // namespace
 
@@ -116,12 +100,12 @@ void TBreadcrumbBar::on_size_allocate(Gtk::Allocation& Allocation) {
 bool TBreadcrumbBar::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
   const int W = get_allocated_width(), H = get_allocated_height();
   GtkStyleContext* Own = get_style_context()->gobj();
-  GtkStyleContext* Bar = NewChildContext(Own, GTK_TYPE_TOOLBAR, "toolbar", "toolbar");
+  GtkStyleContext* Bar = NewChildStyleContext(Own, GTK_TYPE_TOOLBAR, "toolbar", {"toolbar"});
   gtk_render_background(Bar, Cr->cobj(), 0, 0, W, H);
   int Top = 0, Height = H, Offset = 0;
   if (FFramed) {
     Gdk::RGBA Border = get_style_context()->get_color(Gtk::STATE_FLAG_INSENSITIVE);
-    SetSource(Cr, Border);
+    SetSourceColor(Cr, Border);
     Cr->set_line_width(1);
     Cr->rectangle(0.5, 0.5, W - 1, H - 1);
     Cr->stroke();
@@ -133,7 +117,7 @@ bool TBreadcrumbBar::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
   const TBreadcrumbHit Hot = FMouseX >= 0 ? FLayout.HitTest(static_cast<int>(FMouseX) - Offset) : TBreadcrumbHit{};
   const int Arrow = FLayout.Metrics.ArrowWidth;
   auto Button = [&](double X, double Width, bool IsHot) {
-    GtkStyleContext* C = NewChildContext(Bar, GTK_TYPE_BUTTON, "button", "flat");
+    GtkStyleContext* C = NewChildStyleContext(Bar, GTK_TYPE_BUTTON, "button", {"flat"});
     int Flags = GTK_STATE_FLAG_NORMAL;
     if (IsHot) Flags |= FPressed ? GTK_STATE_FLAG_ACTIVE | GTK_STATE_FLAG_PRELIGHT : GTK_STATE_FLAG_PRELIGHT;
     gtk_style_context_set_state(C, GtkStateFlags(Flags));
@@ -144,7 +128,7 @@ bool TBreadcrumbBar::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
   auto Triangle = [&](double X) {
     // A solid triangle pointing right, 3 wide and 6 high, centred in the arrow part.
     const double CX = X + (Arrow - 3) / 2.0, CY = Top + (Height - 6) / 2.0;
-    SetSource(Cr, TextColor);
+    SetSourceColor(Cr, TextColor);
     Cr->move_to(CX, CY);
     Cr->line_to(CX + 3, CY + 3);
     Cr->line_to(CX, CY + 6);
@@ -170,14 +154,14 @@ bool TBreadcrumbBar::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
         Text->set_text(Glib::ustring(S.Caption));
         int TW = 0, TH = 0;
         Text->get_pixel_size(TW, TH);
-        SetSource(Cr, TextColor);
+        SetSourceColor(Cr, TextColor);
         Cr->move_to(X + (Body - TW) / 2.0, Top + (Height - TH) / 2.0);
         Text->show_in_cairo_context(Cr);
         break;
       }
       case TBreadcrumbKind::bkOverflow: {
         // Two chevrons pointing left, 2 wide and 4 high, the second 3 further right.
-        SetSource(Cr, TextColor);
+        SetSourceColor(Cr, TextColor);
         Cr->set_line_width(1);
         const double CX = X + (S.Width - 5) / 2.0, CY = Top + (Height - 4) / 2.0;
         for (double DX : {0.0, 3.0}) {
