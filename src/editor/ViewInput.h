@@ -108,10 +108,14 @@ class TViewInput {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   bool KeyDown(uint8_t Key, TShiftState Shift);
   void MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y);
+  // A zoom gesture: Begin at its start, then its current distance at Location.
   void GestureZoomBegin(int Distance);
   void GestureZoom(const TFloatPoint& Location, int Distance);
+  // A tap with two fingers takes hold of the branch under it; a tap while another finger presses
+  // selects what is under the pressing finger and asks for the context menu there. Client points.
   void GestureTwoFingerTap(const TFloatPoint& Location);
   void GesturePressAndTap(const TFloatPoint& Location);
+  // Ends every interaction, then finds the element at a client point (topic, relation, group).
   TMindMapElement* ElementAtClientPoint(const TFloatPoint& Location);
   // The view's own part of ending every interaction.
   void Cancel();

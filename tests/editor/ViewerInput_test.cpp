@@ -127,6 +127,30 @@ TEST_F(Input, EscapeNarrowsTheSelectionStepByStep) {
   EXPECT_EQ(ExitRequests, 1);
 }
 
+TEST_F(Input, SlideModeKeysStepTheShow) {
+  std::string Asked;
+  Viewer->OnFirstSlide = [&](TMindMapViewer&) { Asked += "first "; };
+  Viewer->OnNextSlide = [&](TMindMapViewer&) { Asked += "next "; };
+  Viewer->OnPreviousSlide = [&](TMindMapViewer&) { Asked += "previous "; };
+  Viewer->OnExitModeRequest = [&](TMindMapViewer&) { Asked += "exit "; };
+  Viewer->SetSlideMode(true);
+  const struct {
+    uint8_t Key;
+    TShiftState Shift;
+    bool Used;
+    std::string Asked;
+  } Cases[] = {{vkSpace, {}, true, "next "},  {vkNext, {}, true, "next "},      {vkRight, {}, true, "next "},
+               {vkDown, {}, true, "next "},   {vkPrior, {}, true, "previous "}, {vkLeft, {}, true, "previous "},
+               {vkUp, {}, true, "previous "}, {vkHome, {}, true, "first "},     {vkEscape, {}, true, "exit "},
+               {vkEnd, {}, false, ""},        {vkRight, {ssCtrl}, false, ""},   {vkEscape, {ssShift}, false, ""}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "key " << int(C.Key));
+    Asked.clear();
+    EXPECT_EQ(Viewer->KeyDown(C.Key, C.Shift), C.Used);
+    EXPECT_EQ(Asked, C.Asked);
+  }
+}
+
 TEST_F(Input, WheelScrollsOrZoomsAsTheOptionsSay) {
   struct TCase {
     bool CtrlOption, Revert;
