@@ -133,7 +133,7 @@ struct TEditView {
     RestartTimerPool(TTimerPoolClock::tpcManual);
     InstallNativeFormat();
     EnsureSheetAndFormat();
-    Viewer.Resize(1600, 1000);
+    Viewer.ScrollWindow().Resize(1600, 1000);
     TMindMap& Map = Viewer.MindMap();
     benchmark::DoNotOptimize(PangoMeasuring);
     iwbench::BuildTopicTree(Map, Count);
@@ -147,14 +147,14 @@ struct TEditView {
   void Repaint() {
     Viewer.MindMap().UpdateLayout();
     Viewer.Invalidate();
-    Viewer.RefreshBuffer(Context);
+    Viewer.Buffer().Refresh(Context);
   }
   // Repaint, adding the time of the layout and of the paint to the phases.
   void Repaint(TPhases& Phases) {
     Phases.Time(Phases.Layout, [this] { Viewer.MindMap().UpdateLayout(); });
     Phases.Time(Phases.Paint, [this] {
       Viewer.Invalidate();
-      Viewer.RefreshBuffer(Context);
+      Viewer.Buffer().Refresh(Context);
     });
   }
   TMindMapViewer Viewer;

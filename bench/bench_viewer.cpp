@@ -36,7 +36,7 @@ struct TView {
     iw::RestartTimerPool(iw::TTimerPoolClock::tpcManual);
     iw::InstallNativeFormat();
     iwbench::EnsureSheet();
-    Viewer.Resize(Width, Height);
+    Viewer.ScrollWindow().Resize(Width, Height);
     iwbench::BuildTopicTree(Viewer.MindMap(), 10000);
     Viewer.MindMap().GetCentralTheme(0)->SetLayoutMode(iw::TLayoutMode::lmFree);
     PlaceInColumns(Viewer.MindMap());
@@ -46,7 +46,7 @@ struct TView {
   }
   void Repaint() {
     Viewer.Invalidate();
-    Viewer.RefreshBuffer(Context);
+    Viewer.Buffer().Refresh(Context);
   }
   iw::TMindMapViewer Viewer;
   iw::TImageSurface Surface = iw::TImageSurface::Create(CAIRO_FORMAT_RGB24, Width, Height);
@@ -65,7 +65,7 @@ void BM_RepaintAtFitZoom(benchmark::State& State) {
   V.Viewer.ZoomToFit();
   V.Repaint();
   for (auto _ : State) V.Repaint();
-  State.counters["zoom"] = V.Viewer.Zoom();
+  State.counters["zoom"] = V.Viewer.Transform().Zoom();
 }
 BENCHMARK(BM_RepaintAtFitZoom)->Unit(benchmark::kMillisecond);
 
@@ -74,7 +74,7 @@ void BM_DragStepOfATopic(benchmark::State& State) {
   iw::TMindMap& Map = V.Viewer.MindMap();
   iw::TMindMapNode* Topic = Map.GetNode(5000);
   V.Viewer.CenterOnMapPoint(Topic->Position(), iw::TScrollMotion::smJump);
-  const iw::TFloatPoint Start = V.Viewer.MapToClient(Topic->Position());
+  const iw::TFloatPoint Start = V.Viewer.Transform().MapToClient(Topic->Position());
   const int X = static_cast<int>(Start.X), Y = static_cast<int>(Start.Y);
   V.Viewer.MouseDown(iw::TMouseButton::mbLeft, {}, X, Y);
   const iw::TShiftState Held{iw::TShiftStateItem::ssLeft};
@@ -83,7 +83,7 @@ void BM_DragStepOfATopic(benchmark::State& State) {
   for (auto _ : State) {
     ++Step;
     V.Viewer.MouseMove(Held, X + 40 + Step % 50, Y + 40 + Step % 30);
-    V.Viewer.RefreshBuffer(V.Context);
+    V.Viewer.Buffer().Refresh(V.Context);
   }
   V.Viewer.CancelInteraction();
 }

@@ -5,7 +5,6 @@
 #include <array>
 #include <chrono>
 
-#include "editor/IWMindMapEditor.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
@@ -137,12 +136,12 @@ void ScaleAndSavePng(const TPicture& Picture, const std::string& Path, int MaxSi
 
 // ---- The handler
 
-TCustomImageHandler::TCustomImageHandler(TMindMapEditor& Editor) : LocalTimeNow(CurrentLocalTime), FEditor(Editor) {}
+TCustomImageHandler::TCustomImageHandler(IPictureHost& Host) : LocalTimeNow(CurrentLocalTime), FHost(Host) {}
 
 TCustomImageHandler::~TCustomImageHandler() = default;
 
 TMindMap& TCustomImageHandler::Map() {
-  return FEditor.MindMap();
+  return FHost.PictureMap();
 }
 
 std::string TCustomImageHandler::Store(const TPicture& Picture, int MaxSize) {
@@ -162,7 +161,7 @@ TProcessedPicture TCustomImageHandler::ProcessPicture(const TPicture& Picture, c
     R.ImageKey = Store(Picture, NoImageSizeLimit);
     return R;
   }
-  TMindMapStorage* Storage = FEditor.DocumentStorage();
+  TMindMapStorage* Storage = FHost.PictureDocument();
   if (!Storage) Abort();
   if (Unlinked) {
     FImageSource = AddImageSource(&Picture);
@@ -180,9 +179,9 @@ TProcessedPicture TCustomImageHandler::ProcessPicture(const TPicture& Picture, c
   Data.SourceInProvider =
       Data.HasSource && Provider &&
       (Provider->GetKind() == TProviderKind::pkDocument || (Folder && Folder->ContainsPath(SourceFile)));
-  if (!FEditor.OnQueryImageLink || !FEditor.OnQueryImageLink(FEditor, Data)) Abort();
+  if (!FHost.QueryImageLink(Data)) Abort();
   // The dialog runs the main loop: the document may have been closed or replaced meanwhile.
-  if (FEditor.DocumentStorage() != Storage) Abort();
+  if (FHost.PictureDocument() != Storage) Abort();
 
   R.ImageKey = Store(Picture, Data.ThumbnailSize);
   FImageSource = AddImageSource(&Picture);

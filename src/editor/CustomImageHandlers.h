@@ -20,8 +20,8 @@ namespace iw {
 class TDictionary;
 class TImageSource;
 class TMindMap;
-class TMindMapEditor;
 class TMindMapImage;
+class TMindMapStorage;
 class TPicture;
 
 // What becomes of a large picture's full-size version. The values are stored by name.
@@ -107,9 +107,24 @@ std::string DateTimeFileName(const std::tm& LocalTime);
 // enlarged). Raises "Image too small" for a picture below 24 pixels, EPictureError or EFileError.
 void ScaleAndSavePng(const TPicture& Picture, const std::string& Path, int MaxSize);
 
+// What picture handling asks of the editor it works for: the map the pictures go into, the open
+// document beside which full-size pictures are kept, and the owner's link dialog.
+class IPictureHost {
+ public:
+  virtual TMindMap& PictureMap() = 0;
+  // Nil without an open document.
+  virtual TMindMapStorage* PictureDocument() const = 0;
+  // The link dialog for a large picture: true on OK with Data's choice filled in; false when the
+  // user cancelled or nobody asks.
+  virtual bool QueryImageLink(TImageLinkData& Data) = 0;
+
+ protected:
+  ~IPictureHost() = default;
+};
+
 class TCustomImageHandler {
  public:
-  explicit TCustomImageHandler(TMindMapEditor& Editor);
+  explicit TCustomImageHandler(IPictureHost& Host);
   ~TCustomImageHandler();
   TCustomImageHandler(const TCustomImageHandler&) = delete;
   TCustomImageHandler& operator=(const TCustomImageHandler&) = delete;
@@ -142,7 +157,7 @@ class TCustomImageHandler {
  private:
   std::string Store(const TPicture& Picture, int MaxSize);
   TMindMap& Map();
-  TMindMapEditor& FEditor;
+  IPictureHost& FHost;
   std::unique_ptr<TImageSource> FImageSource;
 };
 

@@ -58,7 +58,7 @@ TPoint PlaceDatePicker(const TRect& Anchor, TPoint Size, const TRect& WorkArea) 
 
 TRect TopicAnchorRect(TMindMapViewer& Viewer, const TMindMapNode& Topic) {
   Viewer.ShowSelection();
-  const TFloatRect R = Viewer.MapRectToClient(Topic.Bounds());
+  const TFloatRect R = Viewer.Transform().MapRectToClient(Topic.Bounds());
   return {Round(R.Left), Round(R.Top), Round(R.Right()), Round(R.Bottom())};
 }
 

@@ -3,7 +3,7 @@
 
 #include "editor/CustomImageHandlers.h"
 #include "editor/EditorImages.h"
-#include "editor/IWMindMapEditor.h"
+#include "editor/ViewTransform.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "model/document/IWMindMapsContained.h"
@@ -61,39 +61,47 @@ std::vector<TImageDropMenuItem> ImageDropMenuItems(const TImageDropSituation& S)
 
 // ---- Drops
 
+TMindMap& TEditorDrops::Map() const noexcept {
+  return FParts.Pictures.PictureMap();
+}
+
+TFloatPoint TEditorDrops::ClientToMap(int X, int Y) const noexcept {
+  return FParts.Transform.ClientToMap({double(X), double(Y)});
+}
+
 TDropEffect TEditorDrops::DragOver(const TDropInformation& Drop, int X, int Y) {
-  TMindMap& M = FEditor.MindMap();
-  if (FEditor.GetReadOnly()) {
+  TMindMap& M = Map();
+  if (FParts.View.GetReadOnly()) {
     M.SetHotNode(nullptr);
     return TDropEffect::deNone;
   }
-  M.SetHotNode(M.HitTests().FindTopicAt(FEditor.ClientToMap({double(X), double(Y)}), nullptr));
-  FEditor.Invalidate();
+  M.SetHotNode(M.HitTests().FindTopicAt(ClientToMap(X, Y), nullptr));
+  FParts.View.Invalidate();
   const bool LinkKind = Drop.Kind == TDropKind::dkFile || Drop.Kind == TDropKind::dkLink;
   return LinkKind && !Drop.Shift.Contains(ssCtrl) ? TDropEffect::deLink : TDropEffect::deCopy;
 }
 
 void TEditorDrops::DragLeave() {
-  FEditor.MindMap().SetHotNode(nullptr);
-  FEditor.Invalidate();
+  Map().SetHotNode(nullptr);
+  FParts.View.Invalidate();
 }
 
 void TEditorDrops::Drop(TDropInformation Drop, int X, int Y) {
-  FEditor.MindMap().SetHotNode(nullptr);
-  if (FEditor.GetReadOnly()) return;
-  Drop.DropPoint = FEditor.ClientToMap({double(X), double(Y)});
+  Map().SetHotNode(nullptr);
+  if (FParts.View.GetReadOnly()) return;
+  Drop.DropPoint = ClientToMap(X, Y);
   // Menus and document changes wait until the drag source has finished.
   FPost.Post([this, Drop = std::move(Drop)] { ProcessDrop(Drop); });
 }
 
 TMindMapNode* TEditorDrops::AddTopicAt(const std::string& Text, const TFloatPoint& P) {
   // Text from another program may be in any encoding; the map keeps UTF-8 only.
-  return FEditor.MindMap().StructureCommands().AddTopicAt(NormalizeLineBreaks(SanitizeUtf8(Text)), P);
+  return Map().StructureCommands().AddTopicAt(NormalizeLineBreaks(SanitizeUtf8(Text)), P);
 }
 
 void TEditorDrops::ProcessDrop(const TDropInformation& D) {
-  if (FEditor.GetReadOnly()) return;
-  TMindMap& M = FEditor.MindMap();
+  if (FParts.View.GetReadOnly()) return;
+  TMindMap& M = Map();
   switch (D.Kind) {
     case TDropKind::dkText:
       if (!D.Text.empty()) AddTopicAt(D.Text, D.DropPoint);
@@ -122,12 +130,12 @@ void TEditorDrops::ProcessDrop(const TDropInformation& D) {
       break;
     }
   }
-  FEditor.Invalidate();
+  FParts.View.Invalidate();
 }
 
 void TEditorDrops::ShowImageDropMenu(const TDropInformation& Drop) {
-  FEditor.CancelInteraction();
-  TMindMap& M = FEditor.MindMap();
+  FParts.View.CancelInteraction();
+  TMindMap& M = Map();
   TMindMapNode* Under = M.HitTests().FindTopicAt(Drop.DropPoint, nullptr);
   if (Under) {
     M.Selection().SelectElement(Under);
@@ -141,17 +149,17 @@ void TEditorDrops::ShowImageDropMenu(const TDropInformation& Drop) {
   S.TopicUnderPoint = Under != nullptr;
   S.TopicSelected = M.Selection().GetSelectedNode() != nullptr;
   S.HasFileName = !Drop.FileName.empty();
-  S.CanLinkImages = FEditor.DocumentStorage() != nullptr;
+  S.CanLinkImages = FParts.Pictures.PictureDocument() != nullptr;
   const std::vector<TImageDropMenuItem> Items = ImageDropMenuItems(S);
-  if (Items.empty() || !FEditor.OnImageDropMenu) return;
-  const TFloatPoint P = FEditor.MapToClient(Drop.DropPoint);
-  FEditor.OnImageDropMenu(FEditor, std::make_shared<const TDropInformation>(Drop), Items, {Round(P.X), Round(P.Y)});
+  if (Items.empty()) return;
+  const TFloatPoint P = FParts.Transform.MapToClient(Drop.DropPoint);
+  FParts.Host.RequestImageDropMenu(std::make_shared<const TDropInformation>(Drop), Items, {Round(P.X), Round(P.Y)});
 }
 
 void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Dropped) {
   using C = TImageDropCommand;
-  if (FEditor.GetReadOnly() || !Dropped.Picture) return;
-  TMindMap& M = FEditor.MindMap();
+  if (FParts.View.GetReadOnly() || !Dropped.Picture) return;
+  TMindMap& M = Map();
   TDropInformation D = Dropped;
   TMindMapNode* Under = M.HitTests().FindTopicAt(D.DropPoint, nullptr);
   switch (Command) {
@@ -165,11 +173,11 @@ void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInf
     }
     case C::idcAddLinkedImageInTopic:
       D.ReloadPicture(1280);
-      TCustomImageHandler(FEditor).SetEmbeddedImageFromPicture(*D.Picture, D.FileName);
+      TCustomImageHandler(FParts.Pictures).SetEmbeddedImageFromPicture(*D.Picture, D.FileName);
       break;
     case C::idcAddImage:
       D.ReloadPicture(1280);
-      TCustomImageHandler(FEditor).AddImageFromPicture(*D.Picture, D.FileName, D.DropPoint, Under == nullptr);
+      TCustomImageHandler(FParts.Pictures).AddImageFromPicture(*D.Picture, D.FileName, D.DropPoint, Under == nullptr);
       break;
     case C::idcAddTopicWithImage: {
       D.ReloadPicture(1280);
@@ -179,7 +187,7 @@ void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInf
       if (TMindMapNode* Topic = M.ContentCommands().AddImageTopic(Key, Source.get()); Topic && !Topic->IsAutoLayout()) {
         Topic->SetPosition(D.DropPoint);
         M.UpdateLayout();
-        FEditor.ShowSelection();
+        FParts.View.ShowSelection();
       }
       break;
     }
@@ -194,15 +202,15 @@ void TEditorDrops::RunImageDropCommand(TImageDropCommand Command, const TDropInf
       if (Under && !D.FileName.empty()) LinkDroppedFile(*Under, D.FileName, Command == C::idcLinkChildToImageFile);
       break;
   }
-  FEditor.Invalidate();
+  FParts.View.Invalidate();
 }
 
 void TEditorDrops::LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
-  TMindMap& M = FEditor.MindMap();
+  TMindMap& M = Map();
   TMindMapNode* Target =
       M.ContentCommands().LinkToDocument(&Topic, FileName, AsNewChild ? TLinkTarget::ltNewChild : TLinkTarget::ltNode);
   if (!Target) return;
-  TMindMapStorage* S = FEditor.DocumentStorage();
+  TMindMapStorage* S = FParts.Pictures.PictureDocument();
   if (!S || FileName.find("://") != std::string::npos) return;
   // Inside the document's folder provider the link is kept relative to the document.
   if (auto* Folder = dynamic_cast<TExternalProvider*>(S->GetProvider()); Folder && !Folder->ContainsPath(FileName))

@@ -9,13 +9,17 @@
 
 #include "foundation/Float2D.h"
 #include "platform/MainLoop.h"
+#include "platform/Screen.h"
 #include "platform/ShortCuts.h"
 
 namespace iw {
 
-class TMindMapEditor;
+class IMindMapEditor;
+class IPictureHost;
+class TMindMap;
 class TMindMapNode;
 class TPicture;
+class TViewTransform;
 
 enum class TDropKind : uint8_t { dkPicture, dkText, dkFile, dkImageFile, dkLink };
 
@@ -70,24 +74,54 @@ struct TImageDropSituation {
 // point, and the two links to the file when a topic is under the point and the drop has a file.
 std::vector<TImageDropMenuItem> ImageDropMenuItems(const TImageDropSituation& S);
 
+// What drops ask of the window around the editor: the menu of a dropped picture at a client point.
+class IEditorDropsHost {
+ public:
+  virtual void RequestImageDropMenu(std::shared_ptr<const TDropInformation> Drop,
+                                    const std::vector<TImageDropMenuItem>& Items, TPoint ClientPoint) = 0;
+
+ protected:
+  ~IEditorDropsHost() = default;
+};
+
+// The editor's pieces drops work with.
+struct TEditorDropsParts {
+  // The view dropped on: whether it is read-only, its repaint, the end of its interaction, showing
+  // its selection.
+  IMindMapEditor& View;
+  const TViewTransform& Transform;
+  IPictureHost& Pictures;
+  IEditorDropsHost& Host;
+};
+
 class TEditorDrops {
  public:
-  explicit TEditorDrops(TMindMapEditor& Editor) noexcept : FEditor(Editor) {}
+  explicit TEditorDrops(const TEditorDropsParts& Parts) noexcept : FParts(Parts) {}
   TEditorDrops(const TEditorDrops&) = delete;
   TEditorDrops& operator=(const TEditorDrops&) = delete;
 
+  // The effect of a drag at client point (X, Y); highlights the topic under it.
   TDropEffect DragOver(const TDropInformation& Drop, int X, int Y);
   void DragLeave();
+  // Records the drop at (X, Y) and processes it later on the main loop.
   void Drop(TDropInformation Drop, int X, int Y);
+  // What a drop does once the drag has ended.
   void ProcessDrop(const TDropInformation& Drop);
+  // Links Topic (or a new child of it) to a file or address; relative to the open document where
+  // it lies inside the document's provider.
   void LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild);
+  // A dropped picture or picture file: fixes the target (the topic under the drop point, else the
+  // primary selected element's topic) and asks the host to show the menu at the client point.
   void ShowImageDropMenu(const TDropInformation& Drop);
+  // The chosen entry of that menu.
   void RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Drop);
 
  private:
   TMindMapNode* AddTopicAt(const std::string& Text, const TFloatPoint& P);
+  TMindMap& Map() const noexcept;
+  TFloatPoint ClientToMap(int X, int Y) const noexcept;
 
-  TMindMapEditor& FEditor;
+  TEditorDropsParts FParts;
   // Menus and document changes wait until the drag source has finished.
   TPostTarget FPost;
 };

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "editor/CustomImageHandlers.h"
-#include "editor/IWMindMapEditor.h"
 #include "editor/LinkLaunchers.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
@@ -41,24 +40,24 @@ std::string StoreMapPicture(TMindMap& Map, const TPicture& Picture, int MaxSize)
 }
 
 void TEditorImages::InsertImage() {
-  TMindMap& M = FEditor.MindMap();
+  TMindMap& M = Map();
   M.Selection().KeepPrimarySelection();
   TMindMapElement* E = M.Selection().GetSelectedElement();
   if (!E || E->GetElementType() != etNode) return;
-  TCustomImageHandler(FEditor).PasteImage();
+  TCustomImageHandler(FHost).PasteImage();
 }
 
 void TEditorImages::AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking) {
-  FEditor.CancelInteraction();
-  if (Element) FEditor.MindMap().Selection().Select(Element);
-  TCustomImageHandler Handler(FEditor);
+  FView.CancelInteraction();
+  if (Element) Map().Selection().Select(Element);
+  TCustomImageHandler Handler(FHost);
   Handler.Unlinked = Linking == TImageLinking::ilUnlinked;
   Handler.AddImageFromFile(FileName);
 }
 
 void TEditorImages::AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
-  FEditor.CancelInteraction();
-  TMindMap& M = FEditor.MindMap();
+  FView.CancelInteraction();
+  TMindMap& M = Map();
   if (Element) M.Selection().Select(Element);
   const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(FileName, EmbeddedPictureLimit);
   const std::string Key = StoreMapPicture(M, *Picture, GetThumbnailSize());
@@ -68,14 +67,14 @@ void TEditorImages::AddEmbeddedImageFromFile(TMindMapElement* Element, const std
 }
 
 void TEditorImages::AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
-  FEditor.CancelInteraction();
-  if (Element) FEditor.MindMap().Selection().Select(Element);
-  TCustomImageHandler(FEditor).SetEmbeddedImageFromFile(FileName);
+  FView.CancelInteraction();
+  if (Element) Map().Selection().Select(Element);
+  TCustomImageHandler(FHost).SetEmbeddedImageFromFile(FileName);
 }
 
 void TEditorImages::AddImageTopicFromFile(const std::string& FileName) {
-  FEditor.CancelInteraction();
-  TMindMap& M = FEditor.MindMap();
+  FView.CancelInteraction();
+  TMindMap& M = Map();
   const std::unique_ptr<TPicture> Picture = LoadPictureWithExifOrientation(FileName, EmbeddedPictureLimit);
   const std::string Key = StoreMapPicture(M, *Picture, GetThumbnailSize());
   if (Key.empty()) return;
@@ -84,21 +83,21 @@ void TEditorImages::AddImageTopicFromFile(const std::string& FileName) {
 }
 
 void TEditorImages::ChangeImageFromFile() {
-  FEditor.CancelInteraction();
-  TMindMap& M = FEditor.MindMap();
+  FView.CancelInteraction();
+  TMindMap& M = Map();
   M.Selection().KeepPrimarySelection();
   auto* Image = dynamic_cast<TMindMapImage*>(M.Selection().GetSelectedElement());
-  if (!Image || !FEditor.OnSelectImageFile) return;
-  const std::optional<std::string> FileName = FEditor.OnSelectImageFile(FEditor);
+  if (!Image) return;
+  const std::optional<std::string> FileName = FHost.SelectImageFile();
   // The dialog ran the main loop: the image may be gone.
   if (!FileName || M.Selection().GetSelectedElement() != Image) return;
-  TCustomImageHandler(FEditor).ChangeImageFromFile(*Image, *FileName);
+  TCustomImageHandler(FHost).ChangeImageFromFile(*Image, *FileName);
 }
 
 // ---- Viewing
 
 void TEditorImages::ViewLinkedImage() {
-  TMindMapElement* E = FEditor.MindMap().Selection().GetSelectedElement();
+  TMindMapElement* E = Map().Selection().GetSelectedElement();
   if (!E) return;
   if (E->GetElementType() == etImage) {
     const auto& Image = static_cast<const TMindMapImage&>(*E);
@@ -113,8 +112,8 @@ void TEditorImages::ViewLinkedImage() {
 }
 
 void TEditorImages::OpenImageFile(std::string_view Link, std::string_view Key) {
-  TMindMapStorage* Storage = FEditor.DocumentStorage();
-  auto* Store = dynamic_cast<TCustomImageStore*>(FEditor.MindMap().GetImageCache());
+  TMindMapStorage* Storage = FHost.PictureDocument();
+  auto* Store = dynamic_cast<TCustomImageStore*>(Map().GetImageCache());
   std::string Path;
   if (!Link.empty()) {
     if (!Storage) return;
@@ -132,7 +131,7 @@ void TEditorImages::OpenImageFile(std::string_view Link, std::string_view Key) {
     } else if (SameTextAscii(Scheme, "assets-library")) {
       RaiseCannotOpen({});
     } else {
-      if (FEditor.OnOpenUrl) FEditor.OnOpenUrl(FEditor, std::string(Link));
+      FHost.OpenImageLink(std::string(Link));
       return;
     }
   }
@@ -149,10 +148,8 @@ void TEditorImages::OpenImageFile(std::string_view Link, std::string_view Key) {
   const TImageStoreOptions& Options = ImageStoreOptions();
   if (Options.ExternalViewerKind == TImageStoreOptions::ivkProgram && !Options.ExternalViewerPath.empty())
     LinkLaunchHooks().Spawn({Options.ExternalViewerPath, Path});
-  else if (Options.ExternalViewerKind == TImageStoreOptions::ivkSystem || !FEditor.OnShowImagePreview)
+  else if (Options.ExternalViewerKind == TImageStoreOptions::ivkSystem || !FHost.ShowImagePreview(Path))
     LinkLaunchHooks().OpenFile(Path);
-  else
-    FEditor.OnShowImagePreview(FEditor, Path);
 }
 
 }  // namespace iw

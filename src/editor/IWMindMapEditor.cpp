@@ -161,7 +161,7 @@ void TMindMapEditor::BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState>
   TInplaceEditorElementData D = Data();
   D.IsNew = IsNew;
   FInplace.SetLineBreakHint(EditorOptions().ShowLinefeedHint());
-  FInplace.Open(D, Scale());
+  FInplace.Open(D, Transform().Scale());
 }
 
 void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Format, const std::string& RawText) {
@@ -216,7 +216,7 @@ void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Form
 
 void TMindMapEditor::CloseEdit() {
   SetInlineEditing(false);
-  if (IScrollWindowHost* H = GetHost()) H->TakeFocus();
+  if (IScrollWindowHost* H = ScrollWindow().GetHost()) H->TakeFocus();
   UpdateToolsVisibility();
   Invalidate();
 }
@@ -249,7 +249,7 @@ void TMindMapEditor::BeginCrossLinkMode() {
   M.Selection().KeepPrimarySelection();
   TMindMapNode* Source = M.Selection().GetSelectedNode();
   if (!Source) return;
-  CrossLinkSource = Source;
+  FModes.CrossLinkSource = Source;
   M.SetHotNode(Source);
   UpdateToolsVisibility();
   Invalidate();
@@ -257,8 +257,8 @@ void TMindMapEditor::BeginCrossLinkMode() {
 }
 
 void TMindMapEditor::EndCrossLinkMode() {
-  if (CrossLinkSource) {
-    CrossLinkSource = nullptr;
+  if (FModes.CrossLinkSource) {
+    FModes.CrossLinkSource = nullptr;
     MindMap().SetHotNode(nullptr);
     UpdateToolsVisibility();
     Invalidate();
@@ -270,15 +270,15 @@ void TMindMapEditor::BeginGroupBorderMode() {
   CancelInteraction();
   TMindMap& M = MindMap();
   M.Selection().KeepPrimarySelection();
-  EditedGroupBorder = M.Selection().GetSelectedNodeGroup();
-  if (!EditedGroupBorder) return;
+  FModes.EditedGroupBorder = M.Selection().GetSelectedNodeGroup();
+  if (!FModes.EditedGroupBorder) return;
   Invalidate();
   SetModeBar(TModeBarKind::mbkGroupBorder, true);
 }
 
 void TMindMapEditor::EndGroupBorderMode() {
-  if (EditedGroupBorder) {
-    EditedGroupBorder = nullptr;
+  if (FModes.EditedGroupBorder) {
+    FModes.EditedGroupBorder = nullptr;
     Invalidate();
   }
   SetModeBar(TModeBarKind::mbkGroupBorder, false);
@@ -320,7 +320,7 @@ void TMindMapEditor::ShowActionBar() {
   TMindMapElement* E = M.Selection().GetSelectedElement();
   if (!E || !OnShowActionBar) return;
   // A hint shown over the map would stand over the bar.
-  if (GetHost()) GetHost()->SetHint("");
+  if (IScrollWindowHost* H = ScrollWindow().GetHost()) H->SetHint("");
   TActionBarKind Kind;
   switch (E->GetElementType()) {
     case etNode:
@@ -442,11 +442,11 @@ bool TMindMapEditor::StartEditByTyping() {
 void TMindMapEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == TMouseButton::mbLeft && !SlideMode() && !Shift.Contains(ssDouble) && FTools->Enabled() &&
       ToolsVisible()) {
-    const TFloatPoint P = ClientToMap({double(X), double(Y)});
+    const TFloatPoint P = Transform().ClientToMap({double(X), double(Y)});
     if (const std::optional<TToolId> Id = FTools->HitTest(P)) {
       FTools->SetShiftState(Shift);
       FTools->MouseDown(*Id, P);
-      if (IScrollWindowHost* H = GetHost()) {
+      if (IScrollWindowHost* H = ScrollWindow().GetHost()) {
         H->TakeFocus();
         H->CaptureMouse();
       }
@@ -459,8 +459,8 @@ void TMindMapEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 void TMindMapEditor::MouseMove(TShiftState Shift, int X, int Y) {
   if (FTools->HasActiveTool()) {
     FTools->SetShiftState(Shift);
-    FTools->MouseMove(ClientToMap({double(X), double(Y)}));
-    UpdateHover(ClientToMap({double(X), double(Y)}), Shift);
+    FTools->MouseMove(Transform().ClientToMap({double(X), double(Y)}));
+    Input().UpdateHover(Transform().ClientToMap({double(X), double(Y)}), Shift);
     return;
   }
   TMindMapViewer::MouseMove(Shift, X, Y);
@@ -470,14 +470,39 @@ void TMindMapEditor::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   if (FTools->HasActiveTool()) {
     if (Button == TMouseButton::mbLeft) {
       FTools->SetShiftState(Shift);
-      FTools->MouseMove(ClientToMap({double(X), double(Y)}));
+      FTools->MouseMove(Transform().ClientToMap({double(X), double(Y)}));
       FTools->MouseUp();
     }
-    if (GetHost() && GetHost()->HasMouseCapture()) GetHost()->ReleaseMouse();
+    if (IScrollWindowHost* H = ScrollWindow().GetHost(); H && H->HasMouseCapture()) H->ReleaseMouse();
     UpdateToolsVisibility();
     return;
   }
   TMindMapViewer::MouseUp(Button, Shift, X, Y);
+}
+
+// ---- What the picture commands and drops ask of the editor's owner
+
+bool TMindMapEditor::QueryImageLink(TImageLinkData& Data) {
+  return OnQueryImageLink && OnQueryImageLink(*this, Data);
+}
+
+std::optional<std::string> TMindMapEditor::SelectImageFile() {
+  return OnSelectImageFile ? OnSelectImageFile(*this) : std::nullopt;
+}
+
+bool TMindMapEditor::ShowImagePreview(const std::string& FileName) {
+  if (!OnShowImagePreview) return false;
+  OnShowImagePreview(*this, FileName);
+  return true;
+}
+
+void TMindMapEditor::OpenImageLink(const std::string& Url) {
+  if (OnOpenUrl) OnOpenUrl(*this, Url);
+}
+
+void TMindMapEditor::RequestImageDropMenu(std::shared_ptr<const TDropInformation> Drop,
+                                          const std::vector<TImageDropMenuItem>& Items, TPoint ClientPoint) {
+  if (OnImageDropMenu) OnImageDropMenu(*this, std::move(Drop), Items, ClientPoint);
 }
 
 }  // namespace iw

@@ -40,7 +40,10 @@ struct TActionBarPlacement {
 TActionBarPlacement PlaceActionBar(const TFloatPoint& Anchor, const TFloatPoint& AnchorTop, TPoint BarSize,
                                    TPoint ClientSize) noexcept;
 
-class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
+class TMindMapEditor : public TMindMapViewer,
+                       public INodeCreatorToolsEditor,
+                       public IEditorImagesHost,
+                       public IEditorDropsHost {
  public:
   TMindMapEditor();
   ~TMindMapEditor() override;
@@ -103,51 +106,21 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
-  // ---- Drops from other programs
-  // The effect of a drag at client point (X, Y); highlights the topic under it.
-  TDropEffect DragOver(const TDropInformation& Drop, int X, int Y) { return FDrops.DragOver(Drop, X, Y); }
-  void DragLeave() { FDrops.DragLeave(); }
-  // Records the drop at (X, Y) and processes it later on the main loop.
-  void Drop(TDropInformation Drop, int X, int Y) { FDrops.Drop(std::move(Drop), X, Y); }
-  // What a drop does once the drag has ended.
-  void ProcessDrop(const TDropInformation& Drop) { FDrops.ProcessDrop(Drop); }
-  // Links Topic (or a new child of it) to a file or address; relative to the open document where
-  // it lies inside the document's provider.
-  void LinkDroppedFile(TMindMapNode& Topic, const std::string& FileName, bool AsNewChild) {
-    FDrops.LinkDroppedFile(Topic, FileName, AsNewChild);
-  }
-  // A dropped picture or picture file: fixes the target (the topic under the drop point, else the
-  // primary selected element's topic) and asks the owner to show the menu at the client point.
-  void ShowImageDropMenu(const TDropInformation& Drop) { FDrops.ShowImageDropMenu(Drop); }
+  // ---- Drops from other programs: the effect of a drag at a client point (highlighting the topic
+  // under it), the drop, processed later on the main loop, and the chosen entry of the menu of a
+  // dropped picture, which the owner shows at the client point it is given.
+  TEditorDrops& Drops() noexcept { return FDrops; }
   std::function<void(TMindMapEditor& Sender, std::shared_ptr<const TDropInformation> Drop,
                      const std::vector<TImageDropMenuItem>& Items, TPoint ClientPoint)>
       OnImageDropMenu;
-  // The chosen entry of that menu.
-  void RunImageDropCommand(TImageDropCommand Command, const TDropInformation& Drop) {
-    FDrops.RunImageDropCommand(Command, Drop);
-  }
 
   // ---- Pictures from files and the clipboard (TCustomImageHandler does the work). Each command
   // ends the interaction first and, when an element is given, selects it, so that it works on the
   // selection; a failure leaves the map and its undo list as they were.
+  TEditorImages& Images() noexcept { return FImages; }
   void InsertImage() override { FImages.InsertImage(); }
-  void AddImageFromFile(TMindMapElement* Element, const std::string& FileName, TImageLinking Linking) {
-    FImages.AddImageFromFile(Element, FileName, Linking);
-  }
-  void AddEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
-    FImages.AddEmbeddedImageFromFile(Element, FileName);
-  }
-  void AddLinkedEmbeddedImageFromFile(TMindMapElement* Element, const std::string& FileName) {
-    FImages.AddLinkedEmbeddedImageFromFile(Element, FileName);
-  }
-  void AddImageTopicFromFile(const std::string& FileName) { FImages.AddImageTopicFromFile(FileName); }
-  // Asks for a picture file and puts it into the selected image.
-  void ChangeImageFromFile() { FImages.ChangeImageFromFile(); }
   // The full-size picture of the selected image, or of the selected topic's embedded image.
   void ViewLinkedImage() override { FImages.ViewLinkedImage(); }
-  // Opens a linked picture: Link (a path, a "cloud://" link relative to the document or a
-  // "map_images://" key of the map's store), else the store's file of Key.
-  void OpenImageFile(std::string_view Link, std::string_view Key) { FImages.OpenImageFile(Link, Key); }
 
   // The link dialog for a large picture: true on OK with Data's choice filled in. Without it large
   // pictures that would need the question are not inserted.
@@ -161,6 +134,16 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   void PaintOverlays(TCairoContext& C) override;
 
  private:
+  // What the picture commands and drops ask of the editor.
+  TMindMap& PictureMap() override { return MindMap(); }
+  TMindMapStorage* PictureDocument() const override { return DocumentStorage(); }
+  bool QueryImageLink(TImageLinkData& Data) override;
+  std::optional<std::string> SelectImageFile() override;
+  bool ShowImagePreview(const std::string& FileName) override;
+  void OpenImageLink(const std::string& Url) override;
+  void RequestImageDropMenu(std::shared_ptr<const TDropInformation> Drop, const std::vector<TImageDropMenuItem>& Items,
+                            TPoint ClientPoint) override;
+
   void StartTopicTextEdit(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State, bool AsNew);
   void BeginEdit(TMindMapElement& E, std::shared_ptr<TIWUndoState> State, TEditState EditState, bool IsNew,
                  const std::function<TInplaceEditorElementData()>& Data);
@@ -174,8 +157,8 @@ class TMindMapEditor : public TMindMapViewer, public INodeCreatorToolsEditor {
   TMindMapElement* FEditedElement = nullptr;
   bool FEditedIsNew = false;
   bool FModeBars[2] = {false, false};
-  TEditorDrops FDrops{*this};
-  TEditorImages FImages{*this};
+  TEditorDrops FDrops{{*this, Transform(), *this, *this}};
+  TEditorImages FImages{*this, *this};
 };
 
 }  // namespace iw

@@ -49,15 +49,15 @@ TMindMapViewer::TMindMapViewer()
       FLinkToFollow(std::make_unique<TDiagramLink>(nullptr)),
       FScrolling([this] { Invalidate(); },
                  [this](TPoint Proposed) {
-                   return LimitScrollOrigin(Proposed, FMap->Bounds(THiddenElements::heInclude), Scale(), ClientWidth(),
-                                            ClientHeight());
+                   return LimitScrollOrigin(Proposed, FMap->Bounds(THiddenElements::heInclude), FTransform.Scale(),
+                                            ScrollWindow().ClientWidth(), ScrollWindow().ClientHeight());
                  }),
       FTransform(FScrolling.Window(), ScreenPixelsPerInch() / 96.0, GEditorScaleFactor),
       FMover(std::make_unique<TMindMapElementMover>(*this)),
-      FDragSelector(std::make_unique<TDragSelector>(*this, [this] { return Scale(); })) {
+      FDragSelector(std::make_unique<TDragSelector>(*this, [this] { return FTransform.Scale(); })) {
   SetDoubleClickTime(400);
-  SetRelationHitTolerance(DpiFactor());
-  FMover->SetTouchFactor(DpiFactor());
+  SetRelationHitTolerance(FTransform.DpiFactor());
+  FMover->SetTouchFactor(FTransform.DpiFactor());
   FMover->SetSnapEngine(&FSnapEngine);
   FMover->OnDragStarted = [this] { UpdateToolsVisibility(); };
   // The map holds its view by a shared reference that owns nothing: the viewer owns the map.
@@ -93,7 +93,7 @@ TMindMapViewer::~TMindMapViewer() {
 void TMindMapViewer::SetMoveDrops(IMoveDropCommands* Drops) {
   FMover->Reset();
   FMover = std::make_unique<TMindMapElementMover>(*this, Drops);
-  FMover->SetTouchFactor(DpiFactor());
+  FMover->SetTouchFactor(FTransform.DpiFactor());
   FMover->SetSnapEngine(&FSnapEngine);
   FMover->OnDragStarted = [this] { UpdateToolsVisibility(); };
 }
@@ -106,8 +106,6 @@ void TMindMapViewer::SetDoubleClickTime(int Ms) {
 
 // ---- Zoom
 
-// ---- Zoom
-
 void TMindMapViewer::SetZoom(double Z) {
   if (!FTransform.SetZoom(Z)) return;
   UpdateToolsVisibility();
@@ -116,28 +114,29 @@ void TMindMapViewer::SetZoom(double Z) {
 }
 
 void TMindMapViewer::ZoomAt(const TFloatPoint& C, double Z) {
-  if (Z == Zoom()) return;
-  const TFloatPoint M = ClientToMap(C);
+  if (Z == FTransform.Zoom()) return;
+  const TFloatPoint M = FTransform.ClientToMap(C);
   SetZoom(Z);
   ScrollMapPointTo(M, C);
 }
 
 void TMindMapViewer::ScrollMapPointTo(const TFloatPoint& M, const TFloatPoint& C) {
-  const TFloatPoint P = MapToClient(M);
+  const TFloatPoint P = FTransform.MapToClient(M);
   ScrollBy({-Round(C.X - P.X), -Round(C.Y - P.Y)}, TScrollMotion::smJump);
 }
 
 void TMindMapViewer::ZoomAtSelection(double Z) {
   TFloatPoint C = FTransform.ClientCenter();
-  if (TMindMapNode* N = AsMindMapNode(FMap->Selection().GetSelectedElement())) C = MapToClient(N->Position());
+  if (TMindMapNode* N = AsMindMapNode(FMap->Selection().GetSelectedElement()))
+    C = FTransform.MapToClient(N->Position());
   ZoomAt(C, Z);
 }
 
 void TMindMapViewer::ZoomIn() {
-  ZoomAtSelection(NextZoomUp());
+  ZoomAtSelection(NextZoomUp(FTransform.Zoom()));
 }
 void TMindMapViewer::ZoomOut() {
-  ZoomAtSelection(NextZoomDown());
+  ZoomAtSelection(NextZoomDown(FTransform.Zoom()));
 }
 
 void TMindMapViewer::ZoomToFit() {
@@ -145,7 +144,7 @@ void TMindMapViewer::ZoomToFit() {
   const TFloatRect B = FMap->Bounds(THiddenElements::heSkip);
   if (B.Width < 1e-4 || B.Height < 1e-4) return;
   SetZoom(FTransform.FitZoom(B));
-  SetScrollOrigin(FTransform.CenteringOrigin(B));
+  ScrollWindow().SetScrollOrigin(FTransform.CenteringOrigin(B));
 }
 
 void TMindMapViewer::ZoomToRect(const TRect& R, TScrollMotion Motion, double MaxZoomLimit) {
@@ -167,7 +166,7 @@ void TMindMapViewer::SetEditorScaleFactor(double F) {
 
 void TMindMapViewer::RescaleKeepCenter() {
   const TFloatPoint C = FTransform.ClientCenter();
-  const TFloatPoint M = ClientToMap(C);
+  const TFloatPoint M = FTransform.ClientToMap(C);
   FTransform.SetEditorScale(GEditorScaleFactor);
   ScrollMapPointTo(M, C);
   Invalidate();
@@ -180,8 +179,8 @@ void TMindMapViewer::ScrollBy(TPoint D, TScrollMotion Motion) {
 }
 
 void TMindMapViewer::CenterOnMapPoint(const TFloatPoint& P, TScrollMotion Motion) {
-  const TFloatPoint C = MapToClient(P);
-  ScrollBy({Round(C.X) - ClientWidth() / 2, Round(C.Y) - ClientHeight() / 2}, Motion);
+  const TFloatPoint C = FTransform.MapToClient(P);
+  ScrollBy({Round(C.X) - ScrollWindow().ClientWidth() / 2, Round(C.Y) - ScrollWindow().ClientHeight() / 2}, Motion);
 }
 
 void TMindMapViewer::ScrollToElement(TMindMapElement* Element, TScrollMotion Motion) {
@@ -203,8 +202,8 @@ void TMindMapViewer::ScrollToMapCenter() {
 void TMindMapViewer::MakeNodeVisible(TMindMapElement* Element, TScrollMotion Motion) {
   if (!Element) return;
   FMap->UpdateLayout();
-  const TFloatPoint D = RevealDelta(VisibleMapRect(), Element->Bounds());
-  ScrollBy({Round(D.X * Scale()), Round(D.Y * Scale())}, Motion);
+  const TFloatPoint D = RevealDelta(FTransform.VisibleMapRect(), Element->Bounds());
+  ScrollBy({Round(D.X * FTransform.Scale()), Round(D.Y * FTransform.Scale())}, Motion);
 }
 
 void TMindMapViewer::ShowSelection() {
@@ -217,13 +216,13 @@ void TMindMapViewer::ShowSelection() {
 // ---- View state and notifications
 
 TViewState TMindMapViewer::GetViewState() const {
-  const TPoint O = ScrollOrigin();
-  return {Round(Zoom() * 100), O.X, O.Y, true};
+  const TPoint O = ScrollWindow().ScrollOrigin();
+  return {Round(FTransform.Zoom() * 100), O.X, O.Y, true};
 }
 
 void TMindMapViewer::SetViewState(const TViewState& State) {
   SetZoom(State.Zoom / 100.0);
-  if (State.HasPosition) SetScrollOrigin(FScrolling.LimitOrigin({State.X, State.Y}));
+  if (State.HasPosition) ScrollWindow().SetScrollOrigin(FScrolling.LimitOrigin({State.X, State.Y}));
 }
 
 void TMindMapViewer::Invalidate() {
@@ -246,62 +245,64 @@ void TMindMapViewer::LayoutChanged(TMindMapElement*) {
 }
 
 void TMindMapViewer::SelectionChanged() {
-  if (EditedGroupBorder && FMap->Selection().GetSelectedElement() != EditedGroupBorder) EndGroupBorderMode();
+  if (FModes.EditedGroupBorder && FMap->Selection().GetSelectedElement() != FModes.EditedGroupBorder)
+    EndGroupBorderMode();
   UpdateToolsVisibility();
   Invalidate();
 }
 
 void TMindMapViewer::UpdateToolsVisibility() {
-  FToolsVisible = !FInlineEditing && !FSlideMode && !FMover->Dragging() && FMap->Selection().GetSelectedElement() &&
-                  FMap->IsLoaded() && !CrossLinkSource && Zoom() >= 0.4;
+  FModes.ToolsVisible = !FModes.InlineEditing && !FModes.SlideMode && !FMover->Dragging() &&
+                        FMap->Selection().GetSelectedElement() && FMap->IsLoaded() && !FModes.CrossLinkSource &&
+                        FTransform.Zoom() >= 0.4;
 }
 
 void TMindMapViewer::EditorOptionsChanged() {
-  if (GetHost() && !EditorOptions().ShowEditorHint()) GetHost()->SetHint("");
+  if (ScrollWindow().GetHost() && !EditorOptions().ShowEditorHint()) ScrollWindow().GetHost()->SetHint("");
   FMap->InvalidateLayout();
   SelectionChanged();
 }
 
 void TMindMapViewer::SetReadOnly(bool Value) {
-  if (Value == FReadOnly) return;
-  FReadOnly = Value;
+  if (Value == FModes.ReadOnly) return;
+  FModes.ReadOnly = Value;
   CancelInteraction();
   FMap->Selection().KeepPrimarySelection();
   Invalidate();
 }
 
 void TMindMapViewer::SetSlideMode(bool Value) {
-  if (Value == FSlideMode) return;
-  FSlideMode = Value;
+  if (Value == FModes.SlideMode) return;
+  FModes.SlideMode = Value;
   UpdateToolsVisibility();
-  if (Value && GetHost()) {
-    GetHost()->SetHint("");
-    GetHost()->SetCursor(TViewCursor::vcDefault);
+  if (IScrollWindowHost* Host = ScrollWindow().GetHost(); Value && Host) {
+    Host->SetHint("");
+    Host->SetCursor(TViewCursor::vcDefault);
   }
   Invalidate();
 }
 
 void TMindMapViewer::SetFocusedSlide(TMapSlide* Slide) {
-  if (Slide == FFocusedSlide) return;
-  FFocusedSlide = Slide;
-  if (FSlideMode) Invalidate();
+  if (Slide == FModes.FocusedSlide) return;
+  FModes.FocusedSlide = Slide;
+  if (FModes.SlideMode) Invalidate();
 }
 
 void TMindMapViewer::SetSlideFocus(bool Value) {
-  if (Value == FSlideFocus) return;
-  FSlideFocus = Value;
-  if (FSlideMode) Invalidate();
+  if (Value == FModes.SlideFocus) return;
+  FModes.SlideFocus = Value;
+  if (FModes.SlideMode) Invalidate();
 }
 
 void TMindMapViewer::SetShowStorageOverlay(bool Value) {
-  if (Value == FShowStorageOverlay) return;
-  FShowStorageOverlay = Value;
+  if (Value == FModes.ShowStorageOverlay) return;
+  FModes.ShowStorageOverlay = Value;
   Invalidate();
 }
 
 void TMindMapViewer::SetInlineEditing(bool Value) {
-  if (Value == FInlineEditing) return;
-  FInlineEditing = Value;
+  if (Value == FModes.InlineEditing) return;
+  FModes.InlineEditing = Value;
   if (OnInlineEditingChanged) OnInlineEditingChanged(*this);
 }
 
@@ -323,6 +324,44 @@ void TMindMapViewer::ShowNoteEditor() {
   Post([this] {
     if (OnShowNotePage) OnShowNotePage(*this);
   });
+}
+
+void TMindMapViewer::RequestIconPage() {
+  Post([this] {
+    if (OnShowIconPage) OnShowIconPage(*this);
+  });
+}
+
+void TMindMapViewer::RequestDate(TDateClick Click) {
+  Post([this, Click] {
+    if (OnSetDate) OnSetDate(*this, Click);
+  });
+}
+
+void TMindMapViewer::RequestVoiceMemo(TMindMapNode& Topic) {
+  if (OnPlayVoiceMemo) OnPlayVoiceMemo(*this, Topic);
+}
+
+std::string TMindMapViewer::RequestUrl(const std::string& Url) {
+  return OnOpenUrl ? OnOpenUrl(*this, Url) : std::string();
+}
+
+void TMindMapViewer::RequestMapLink(const TDiagramLink& Link) {
+  FLinkToFollow->Assign(&Link);
+  Post([this] {
+    if (OnFollowMapLink) OnFollowMapLink(*this);
+  });
+}
+
+void TMindMapViewer::RequestExitMode() {
+  if (OnExitModeRequest) OnExitModeRequest(*this);
+}
+
+void TMindMapViewer::RequestSlide(TSlideStep Step) {
+  const auto& Event = Step == TSlideStep::ssFirst  ? OnFirstSlide
+                      : Step == TSlideStep::ssNext ? OnNextSlide
+                                                   : OnPreviousSlide;
+  if (Event) Event(*this);
 }
 
 void TMindMapViewer::ReportLinkError(TMindMapNode& Topic, std::string Message, TLinkFault Fault) {
@@ -358,7 +397,7 @@ bool TMindMapViewer::PaintDragSelection(TCairoContext& Context) {
 }
 
 void TMindMapViewer::PaintOverlays(TCairoContext& C) {
-  iw::PaintDragSelection(C, *this, Scale(), FMap->GetMapStyle().GetBackgroundColor());
+  iw::PaintDragSelection(C, *this, FTransform.Scale(), FMap->GetMapStyle().GetBackgroundColor());
 }
 
 // ---- Input
@@ -390,7 +429,7 @@ void TMindMapViewer::RequestPopup(TViewPopup Popup, TPoint ClientPoint) {
 }
 
 void TMindMapViewer::ShowToolMenu(TToolId Id, const TFloatPoint& P) {
-  const TFloatPoint C = MapToClient(P);
+  const TFloatPoint C = FTransform.MapToClient(P);
   const TPoint At{Round(C.X), Round(C.Y)};
   switch (Id) {
     case nctWordWrap:

@@ -3,7 +3,8 @@
 // origin kept near the map, and the input rules for mouse, keys and wheel. The GTK widget converts
 // its events and hands them here; tests drive this class without a display. The viewer owns one
 // collaborator per concern (coordinates and zoom, scrolling, the back buffer, input dispatch,
-// selection commands) and forwards to them.
+// selection commands) and hands them out; the buffer and the input get only the pieces they work
+// on and ask the viewer through the narrow hosts they declare.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "editor/ViewCompanions.h"
 #include "editor/ViewHints.h"
 #include "editor/ViewInput.h"
+#include "editor/ViewModes.h"
 #include "editor/ViewScrolling.h"
 #include "editor/ViewSelectionCommands.h"
 #include "editor/ViewTransform.h"
@@ -40,17 +42,7 @@ class TMindMapStorage;
 class TNodeCreatorTools;
 enum class TToolId : uint8_t;
 
-// Which part of a topic's date a click hit.
-enum class TDateClick : uint8_t { dcDate, dcDateIcon };
-
-// The popup menus the view asks the window around it to show: the context menu of the map, and
-// the long-press menus of the collapse, hide and rotate handles.
-enum class TViewPopup : uint8_t { vpContext, vpCollapseExpand, vpHideShow, vpRotateFlip };
-// Why a link could not be followed: its target is gone (removing the link is worth offering), or
-// the target is there and nothing could show it (the link is good).
-enum class TLinkFault : uint8_t { lfTargetGone, lfCannotShow };
-
-class TMindMapViewer : public IMindMapEditor {
+class TMindMapViewer : public IMindMapEditor, private IViewBufferHost, private IViewInputHost {
  public:
   TMindMapViewer();
   ~TMindMapViewer() override;
@@ -58,48 +50,27 @@ class TMindMapViewer : public IMindMapEditor {
   TMindMap& MindMap() noexcept { return *FMap; }
   const TMindMap& MindMap() const noexcept { return *FMap; }
 
-  // The painter; a plain one until another is set. Never nil.
-  void SetPainter(std::shared_ptr<IMapPainter> Painter) { FBuffer.SetPainter(std::move(Painter)); }
-  IMapPainter& Painter() const noexcept { return FBuffer.Painter(); }
   // The commands that end a drag; nil restores the basic ones.
   void SetMoveDrops(IMoveDropCommands* Drops);
 
-  // ---- The scroll window: the buffer pixel (0, 0) shows the content coordinate ScrollOrigin.
+  // ---- The scroll window: the buffer pixel (0, 0) shows the content coordinate ScrollOrigin; the
+  // window's host (the widget) repaints, takes the cursor and the hint.
   TInfiniteScrollWindow& ScrollWindow() noexcept { return FScrolling.Window(); }
-  void SetHost(IScrollWindowHost* Host) noexcept { ScrollWindow().SetHost(Host); }
-  IScrollWindowHost* GetHost() const noexcept { return FScrolling.Window().GetHost(); }
-  TPoint ScrollOrigin() const noexcept { return FScrolling.Window().ScrollOrigin(); }
-  void SetScrollOrigin(TPoint P) { ScrollWindow().SetScrollOrigin(P); }
-  void OffsetOrigin(TPoint Delta) { ScrollWindow().OffsetOrigin(Delta); }
-  int ClientWidth() const noexcept { return FScrolling.Window().ClientWidth(); }
-  int ClientHeight() const noexcept { return FScrolling.Window().ClientHeight(); }
-  // The window's client area changed: the buffer follows it, the origin stays.
-  void Resize(int Width, int Height) { ScrollWindow().Resize(Width, Height); }
-  bool BufferDirty() const noexcept { return FScrolling.Window().BufferDirty(); }
-  void ClearBufferDirty() noexcept { ScrollWindow().ClearBufferDirty(); }
+  const TInfiniteScrollWindow& ScrollWindow() const noexcept { return FScrolling.Window(); }
 
   // ---- Coordinates: client = map × Scale − ScrollOrigin.
-  double Zoom() const noexcept { return FTransform.Zoom(); }
-  double Scale() const noexcept { return FTransform.Scale(); }
-  double BaseScale() const noexcept { return FTransform.BaseScale(); }
-  double DpiFactor() const noexcept { return FTransform.DpiFactor(); }
-  TFloatPoint MapToClient(const TFloatPoint& P) const noexcept { return FTransform.MapToClient(P); }
-  TFloatPoint ClientToMap(const TFloatPoint& P) const noexcept { return FTransform.ClientToMap(P); }
-  TFloatRect MapRectToClient(const TFloatRect& R) const noexcept { return FTransform.MapRectToClient(R); }
-  TFloatRect VisibleMapRect() const noexcept { return FTransform.VisibleMapRect(); }
+  const TViewTransform& Transform() const noexcept { return FTransform; }
 
   // ---- Zoom
   void SetZoom(double Z);
   // The map point under C stays under C.
-  void ZoomAt(const TFloatPoint& C, double Z);
+  void ZoomAt(const TFloatPoint& C, double Z) override;
   void ZoomAtSelection(double Z);
   void ZoomIn();
   void ZoomOut();
   void ZoomToFit();
   // Integer map rectangle; MaxZoom > 0.1 limits the zoom.
   void ZoomToRect(const TRect& R, TScrollMotion Motion, double MaxZoomLimit);
-  double NextZoomUp() const { return iw::NextZoomUp(Zoom()); }
-  double NextZoomDown() const { return iw::NextZoomDown(Zoom()); }
 
   // The program-wide editor scale factor (0.25 .. 4); a change rescales every live viewer.
   static double EditorScaleFactor() noexcept;
@@ -111,12 +82,9 @@ class TMindMapViewer : public IMindMapEditor {
   void CenterOnMapPoint(const TFloatPoint& P, TScrollMotion Motion);
   void ScrollToSelectedElement();
 
-  // ---- Painting: fills the client area of Buffer (a context of the client's size), or only the
-  // part that is due when the rest still shows what it did.
-  void RefreshBuffer(TCairoContext& Buffer) { FBuffer.Refresh(Buffer); }
-  TMapPaintFlags PaintFlags() { return FBuffer.PaintFlags(); }
-  // The next refresh repaints only what the steps of a drag changed since the last one.
-  bool RepaintsPart() const noexcept { return FBuffer.RepaintsPart(); }
+  // ---- Painting: the back buffer fills the client area of a context of the client's size, or
+  // only the part that is due when the rest still shows what it did.
+  TViewBuffer& Buffer() noexcept { return FBuffer; }
 
   // ---- Selection commands of the view
   // Selects every element of a kind: all topics, the images in topics, the free texts, the cross
@@ -124,7 +92,6 @@ class TMindMapViewer : public IMindMapEditor {
   void SelectAllOfKind(TSelectAllKind Kind);
   // Selects the topics the map search marked.
   void SelectSearchMatches();
-  void LockAutoFocusSelection() { FAutoFocuser.LockSelection(*FMap); }
 
   // ---- Copies to the clipboard; each ends the interaction first (IWMindMapViewerCopy.cpp).
   // The whole map or the selected branches as a picture with 30 units of margin; raises "No topics
@@ -136,58 +103,34 @@ class TMindMapViewer : public IMindMapEditor {
   void CopyBranchAsOutline();
   void CopyAsOpml(TMapScope Scope);
 
-  // ---- Modes
-  bool ReadOnly() const noexcept { return FReadOnly; }
+  // ---- Modes; the pick modes (CrossLinkSource, EditedGroupBorder) are the editing layer's.
+  const TViewModes& Modes() const noexcept { return FModes; }
+  bool ReadOnly() const noexcept { return FModes.ReadOnly; }
   void SetReadOnly(bool Value);
-  bool SlideMode() const noexcept { return FSlideMode; }
+  bool SlideMode() const noexcept { return FModes.SlideMode; }
   void SetSlideMode(bool Value);
-  bool InlineEditing() const noexcept { return FInlineEditing; }
+  bool InlineEditing() const noexcept { return FModes.InlineEditing; }
   void SetInlineEditing(bool Value);
-  bool ToolsVisible() const noexcept { return FToolsVisible; }
-  // The slide shown in slide mode and whether the map outside it is left out of the picture.
-  TMapSlide* FocusedSlide() const noexcept { return FFocusedSlide; }
+  bool ToolsVisible() const noexcept { return FModes.ToolsVisible; }
+  TMapSlide* FocusedSlide() const noexcept { return FModes.FocusedSlide; }
   void SetFocusedSlide(TMapSlide* Slide);
-  bool SlideFocus() const noexcept { return FSlideFocus; }
+  bool SlideFocus() const noexcept { return FModes.SlideFocus; }
   void SetSlideFocus(bool Value);
-  // The document's storage is not ready: a picture over the map says so.
-  bool ShowStorageOverlay() const noexcept { return FShowStorageOverlay; }
+  bool ShowStorageOverlay() const noexcept { return FModes.ShowStorageOverlay; }
   void SetShowStorageOverlay(bool Value);
-  TMindMapElement* CrossLinkSource = nullptr;
-  TNodeGroup* EditedGroupBorder = nullptr;
 
-  // ---- Input. Points are client pixels.
+  // ---- Input. Points are client pixels. Presses, moves, releases and keys come here first, for
+  // the editing layer's tools; the wheel, the gestures and the hover go to the input dispatch.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // True when the key was used.
   virtual bool KeyDown(uint8_t Key, TShiftState Shift);
-  void MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y) {
-    FInput.MouseWheel(Direction, Shift, X, Y);
-  }
-  // A zoom gesture: Begin at its start, then its current distance at Location.
-  void GestureZoomBegin(int Distance) { FInput.GestureZoomBegin(Distance); }
-  void GestureZoom(const TFloatPoint& Location, int Distance) { FInput.GestureZoom(Location, Distance); }
-  // A tap with two fingers takes hold of the branch under it; a tap while another finger presses
-  // selects what is under the pressing finger and asks for the context menu there. Client points.
-  void GestureTwoFingerTap(const TFloatPoint& Location) { FInput.GestureTwoFingerTap(Location); }
-  void GesturePressAndTap(const TFloatPoint& Location) { FInput.GesturePressAndTap(Location); }
-  // Ends every interaction, then finds the element at a client point (topic, relation, group).
-  TMindMapElement* ElementAtClientPoint(const TFloatPoint& Location) { return FInput.ElementAtClientPoint(Location); }
+  TViewInput& Input() noexcept { return FInput; }
   // Ends everything that runs: animation, drags, pans, the rubber band, pick modes, timers.
   void CancelInteraction() override;
-  virtual bool IsIdle() { return FInput.IsIdle(); }
   // The system's double-click time in ms (the deselect and hold delays derive from it).
   void SetDoubleClickTime(int Ms);
-  void UpdateHover(const TFloatPoint& P, TShiftState Shift) { FInput.UpdateHover(P, Shift); }
-  // The hint at a client point, taken from the document as it is now (the host asks for it when it
-  // shows the hint, so that a hint never outlives a change of what it describes).
-  std::string HintAtClientPoint(int X, int Y, TShiftState Shift) {
-    return FInput.HoverAt(ClientToMap({static_cast<double>(X), static_cast<double>(Y)}), Shift).Hint;
-  }
-  // The auto-scroll step for a drag at client point (X, Y); (0, 0) inside the window.
-  TPoint AutoScrollDeltaAt(int X, int Y) const noexcept { return AutoScrollDelta(X, Y, ClientWidth(), ClientHeight()); }
-  void AutoScrollTick() { FInput.AutoScrollTick(); }
-  void DeselectTimerFired() { FInput.DeselectTimerFired(); }
 
   // ---- Companions (tests and the widget read them)
   TMindMapElementMover& Mover() noexcept { return *FMover; }
@@ -196,9 +139,6 @@ class TMindMapViewer : public IMindMapEditor {
   TDragSelector& DragSelector() noexcept { return *FDragSelector; }
   TScrollAnimator& ScrollAnimator() noexcept { return FScrolling.Animator(); }
   TAutoFocuser& AutoFocuser() noexcept { return FAutoFocuser; }
-  const TOneShotTimer& DeselectTimer() const noexcept { return FInput.DeselectTimer(); }
-  const TIntervalTimer& AutoScrollTimer() const noexcept { return FInput.AutoScrollTimer(); }
-  bool PressedOnEmpty() const noexcept { return FInput.PressedOnEmpty(); }
 
   // ---- Events
   std::function<void(TMindMapViewer& Sender)> OnZoomChanged;
@@ -229,22 +169,19 @@ class TMindMapViewer : public IMindMapEditor {
       OnLinkError;
   std::function<void(TMindMapViewer& Sender, TMindMapNode& Topic)> OnPlayVoiceMemo;
   // The link of Topic could not be followed: OnLinkError, later, while Topic still has a link.
-  void ReportLinkError(TMindMapNode& Topic, std::string Message, TLinkFault Fault);
+  void ReportLinkError(TMindMapNode& Topic, std::string Message, TLinkFault Fault) override;
   // The answer "Remove Link" to OnLinkError: Topic becomes the selection and loses its link (one
   // undo step). A read-only map keeps it.
   void RemoveTopicLink(TMindMapNode& Topic);
   // The open document, nil in a plain viewer.
-  virtual TMindMapStorage* DocumentStorage() const { return nullptr; }
-  // Follows the link of Topic as a click on its link icon does (the topic becomes the selection);
-  // false when it has none.
-  bool FollowTopicLink(TMindMapNode& Topic) { return FInput.FollowTopicLink(Topic); }
+  TMindMapStorage* DocumentStorage() const override { return nullptr; }
   // The link handed over by the last click on a map or document link.
   const TDiagramLink& LinkToFollow() const noexcept { return *FLinkToFollow; }
 
   // ---- The map's view
   bool PaintDragSelection(TCairoContext& Context) override;
   TViewState GetViewState() const override;
-  bool GetReadOnly() override { return FReadOnly; }
+  bool GetReadOnly() override { return FModes.ReadOnly; }
   TMindMap* GetMindMap() override { return FMap.get(); }
   void Invalidate() override;
   void MapTitleChanged() override;
@@ -267,21 +204,21 @@ class TMindMapViewer : public IMindMapEditor {
   // Also what a picture pasted into the map becomes.
   virtual void InsertImage() {}
   virtual void ShowNoteEditor();
-  virtual void BeginGroupBorderMode() {}
+  void BeginGroupBorderMode() override {}
   virtual void ShowActionBar() {}
-  virtual void ViewLinkedImage() {}
-  virtual void UpdateToolsVisibility();
+  void ViewLinkedImage() override {}
+  void UpdateToolsVisibility() override;
 
   // Filled in by the editing layer.
-  virtual void CloseInplaceEditor() {}
-  virtual void EndCrossLinkMode() { CrossLinkSource = nullptr; }
-  virtual void EndGroupBorderMode() { EditedGroupBorder = nullptr; }
+  void CloseInplaceEditor() override {}
+  void EndCrossLinkMode() override { FModes.CrossLinkSource = nullptr; }
+  void EndGroupBorderMode() override { FModes.EditedGroupBorder = nullptr; }
   virtual void EditorOptionsChanged();
-  virtual bool IsWriteLocked() { return false; }
+  bool IsWriteLocked() override { return false; }
   // A click on a topic's check box; true when the editing layer handled it.
-  virtual bool ClickCheckbox(TMindMapNode&, int /*X*/, int /*Y*/) { return false; }
+  bool ClickCheckbox(TMindMapNode&, int /*X*/, int /*Y*/) override { return false; }
   // The tool handles of the editing layer; nil in a plain viewer.
-  virtual TNodeCreatorTools* GetNodeCreatorTools() { return nullptr; }
+  TNodeCreatorTools* GetNodeCreatorTools() override { return nullptr; }
   // The long-press menu of a tool handle at map point P: word wrap applies the default wrap, the
   // collapse, hide and rotate handles ask for their popup menus.
   void ShowToolMenu(TToolId Id, const TFloatPoint& P);
@@ -289,17 +226,24 @@ class TMindMapViewer : public IMindMapEditor {
  protected:
   // Drawn over the map after the painter, in map units: the rubber band, and the editing layer's
   // overlays.
-  virtual void PaintOverlays(TCairoContext& C);
+  void PaintOverlays(TCairoContext& C) override;
+
+  // The editing layer sets its pick modes here.
+  TViewModes FModes;
 
  private:
-  // The collaborators reach the view's state and its requests to the owner.
-  friend class TViewBuffer;
-  friend class TViewInput;
-
   // Scrolls without animation so that map point M shows at client point C.
   void ScrollMapPointTo(const TFloatPoint& M, const TFloatPoint& C);
-  void RequestPopup(TViewPopup Popup, TPoint ClientPoint);
   void Post(std::function<void()> Call);
+  // The input's requests to the window around the view.
+  void RequestIconPage() override;
+  void RequestDate(TDateClick Click) override;
+  void RequestVoiceMemo(TMindMapNode& Topic) override;
+  std::string RequestUrl(const std::string& Url) override;
+  void RequestMapLink(const TDiagramLink& Link) override;
+  void RequestExitMode() override;
+  void RequestSlide(TSlideStep Step) override;
+  void RequestPopup(TViewPopup Popup, TPoint ClientPoint) override;
 
   std::unique_ptr<TMindMap> FMap;
   std::unique_ptr<TDiagramLink> FLinkToFollow;
@@ -307,19 +251,12 @@ class TMindMapViewer : public IMindMapEditor {
   TSnapEngine FSnapEngine;
   TViewScrolling FScrolling;
   TViewTransform FTransform;
-  TViewBuffer FBuffer{*this};
+  TViewBuffer FBuffer{{*FMap, FModes, FScrolling, FTransform, FMover, FSnapEngine, FAutoFocuser, *this, *this}};
   std::unique_ptr<TMindMapElementMover> FMover;
   std::unique_ptr<TDragSelector> FDragSelector;
   TAutoFocuser FAutoFocuser;
   TViewSelectionCommands FSelection{*FMap};
-  TViewInput FInput{*this};
-  TMapSlide* FFocusedSlide = nullptr;
-  bool FReadOnly = false;
-  bool FSlideMode = false;
-  bool FInlineEditing = false;
-  bool FToolsVisible = false;
-  bool FSlideFocus = true;
-  bool FShowStorageOverlay = false;
+  TViewInput FInput{{*FMap, FModes, FTransform, FScrolling, FMover, *FDragSelector, FSelection, FBuffer, *this}};
 };
 
 // The live viewers, told of option changes and rescaling.

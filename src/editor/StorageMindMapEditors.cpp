@@ -348,7 +348,7 @@ void TStorageMindMapEditor::CloseDocument() {
 
 void TStorageMindMapEditor::PrepareDocument(TPrepareSteps Steps) {
   if (!FStorage) return;
-  if (IScrollWindowHost* H = GetHost()) H->TakeFocus();
+  if (IScrollWindowHost* H = ScrollWindow().GetHost()) H->TakeFocus();
   TMindMap& M = MindMap();
   const bool Writable = !GetReadOnly();
   if (Writable && Steps.Overlaps(pdNewDocument) && M.GetNodeCount() == 0) {

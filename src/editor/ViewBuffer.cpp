@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "editor/EditingOverlays.h"
-#include "editor/IWMindMapViewer.h"
+#include "editor/ElementMover.h"
 #include "editor/MapPainterAdapter.h"
+#include "editor/SnapEngines.h"
+#include "editor/ViewCompanions.h"
+#include "editor/ViewModes.h"
+#include "editor/ViewScrolling.h"
+#include "editor/ViewTransform.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/IWImages.h"
@@ -25,16 +30,20 @@
 
 namespace iw {
 
-TViewBuffer::TViewBuffer(TMindMapViewer& Viewer)
-    : FViewer(Viewer), FPainter(std::make_shared<TMindMapPainterAdapter>()) {}
+TViewBuffer::TViewBuffer(const TViewBufferParts& Parts)
+    : FParts(Parts), FPainter(std::make_shared<TMindMapPainterAdapter>()) {}
 
 void TViewBuffer::SetPainter(std::shared_ptr<IMapPainter> Painter) {
   FPainter = Painter ? std::move(Painter) : std::make_shared<TMindMapPainterAdapter>();
-  FViewer.Invalidate();
+  Invalidate();
+}
+
+TInfiniteScrollWindow& TViewBuffer::Window() const noexcept {
+  return FParts.Scrolling.Window();
 }
 
 bool TViewBuffer::RepaintsPart() const noexcept {
-  return FViewer.BufferDirty() && FDragShown.has_value();
+  return Window().BufferDirty() && FDragShown.has_value();
 }
 
 class TViewBuffer::TNoteRepaints {
@@ -58,35 +67,36 @@ void TViewBuffer::Invalidate() {
     return;
   }
   FDragShown.reset();
-  FViewer.FScrolling.RepaintWindow();
+  FParts.Scrolling.RepaintWindow();
 }
 
 TMapPaintFlags TViewBuffer::PaintFlags() {
   TMapPaintFlags F = mpfViewerBase;
-  if (FViewer.Mover().Pressed()) F |= mpfElementPressed;
-  if (FViewer.Mover().Dragging()) {
+  if (Mover().Pressed()) F |= mpfElementPressed;
+  if (Mover().Dragging()) {
     F |= mpfFast;
-  } else if (FViewer.Scroller().IsActive() &&
-             static_cast<int64_t>(FViewer.ClientWidth()) * FViewer.ClientHeight() > 1944000) {
+  } else if (FParts.Scrolling.Panner().IsActive() &&
+             static_cast<int64_t>(Window().ClientWidth()) * Window().ClientHeight() > 1944000) {
     F |= mpfFast;
     // A full paint follows once the pan ends.
-    FViewer.Scroller().OnActiveChanged = [&Viewer = FViewer](TMindMapScroller& S) {
+    FParts.Scrolling.Panner().OnActiveChanged = [this](TMindMapScroller& S) {
       if (S.IsActive()) return;
       S.OnActiveChanged = nullptr;
-      Viewer.Invalidate();
+      Invalidate();
     };
   }
-  if (FViewer.Scale() < 0.55) F |= mpfSmallScale;
-  if (FViewer.SlideMode()) {
+  if (FParts.Transform.Scale() < 0.55) F |= mpfSmallScale;
+  if (FParts.Modes.SlideMode) {
     F = (F | mpfSlides | mpfFocusDimming) & ~mpfScreen;
     // Marking the slide's elements is needed for the dimming even when the rest stays visible.
-    if (FViewer.FocusedSlide() && FViewer.FocusedSlide()->FocusElements() && FViewer.SlideFocus()) F |= mpfSlideFocus;
+    if (FParts.Modes.FocusedSlide && FParts.Modes.FocusedSlide->FocusElements() && FParts.Modes.SlideFocus)
+      F |= mpfSlideFocus;
   } else {
-    if (FViewer.AutoFocuser().Active()) {
-      FViewer.AutoFocuser().Apply(FViewer.MindMap());
-      if (FViewer.AutoFocuser().Active()) F |= mpfFocusDimming;
+    if (FParts.AutoFocuser.Active()) {
+      FParts.AutoFocuser.Apply(FParts.Map);
+      if (FParts.AutoFocuser.Active()) F |= mpfFocusDimming;
     }
-    if (FViewer.ReadOnly()) F |= mpfReadOnly;
+    if (FParts.Modes.ReadOnly) F |= mpfReadOnly;
   }
   return F;
 }
@@ -94,11 +104,11 @@ TMapPaintFlags TViewBuffer::PaintFlags() {
 void TViewBuffer::DrawNoMapMessage(TCairoContext& C) {
   const std::string Text = Translate("editor_no_mindmap_selected", "No Mind Map selected");
   C.SelectFontFace("Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  C.SetFontSize(12 * FViewer.DpiFactor());
+  C.SetFontSize(12 * FParts.Transform.DpiFactor());
   cairo_text_extents_t E{};
   C.TextExtents(Text, E);
   C.SetSourceColor(0xFF000000);
-  C.MoveTo((FViewer.ClientWidth() - E.width) / 2 - E.x_bearing, Round(8 * FViewer.DpiFactor()) - E.y_bearing);
+  C.MoveTo((Window().ClientWidth() - E.width) / 2 - E.x_bearing, Round(8 * FParts.Transform.DpiFactor()) - E.y_bearing);
   C.ShowText(Text);
 }
 
@@ -125,68 +135,68 @@ void TViewBuffer::DrawLockedPicture(TCairoContext& C) {
 void TViewBuffer::DrawStorageOverlay(TCairoContext& C) {
   if (!FStorageOverlayPicture) FStorageOverlayPicture = LoadPngResourceSurface("recycler_128_png");
   if (!FStorageOverlayPicture) return;
-  DrawPicture(C, FStorageOverlayPicture.get(), (FViewer.ClientWidth() - FStorageOverlayPicture->GetWidth()) / 2,
-              (FViewer.ClientHeight() - FStorageOverlayPicture->GetHeight()) / 2);
+  DrawPicture(C, FStorageOverlayPicture.get(), (Window().ClientWidth() - FStorageOverlayPicture->GetWidth()) / 2,
+              (Window().ClientHeight() - FStorageOverlayPicture->GetHeight()) / 2);
 }
 
 void TViewBuffer::Refresh(TCairoContext& C) {
   const std::optional<TFloatRect> DragShown = std::exchange(FDragShown, std::nullopt);
-  const bool Loaded = FViewer.MindMap().IsLoaded();
+  const bool Loaded = FParts.Map.IsLoaded();
   // Once per refresh (during a drag every layout update reworks all connections), and what it
   // changes is painted now: it asks for no second refresh.
   if (Loaded) {
     TNoteRepaints Noting(*this);
-    FViewer.MindMap().UpdateLayout();
+    FParts.Map.UpdateLayout();
   }
-  FViewer.ClearBufferDirty();
+  Window().ClearBufferDirty();
   const std::optional<TFloatRect> DragNow = DragShown ? DragDamage() : std::nullopt;
-  if (!Loaded || !DragNow) return PaintMapArea(C, FViewer.VisibleMapRect());
+  if (!Loaded || !DragNow) return PaintMapArea(C, FParts.Transform.VisibleMapRect());
   // Whole pixels around what changed, so that the clip needs no antialiasing at its edges.
   const TFloatRect Changed = UnionFloatRect(*DragShown, *DragNow);
-  const TFloatPoint A = FViewer.MapToClient({Changed.Left, Changed.Top}),
-                    B = FViewer.MapToClient({Changed.Right(), Changed.Bottom()});
+  const TFloatPoint A = FParts.Transform.MapToClient({Changed.Left, Changed.Top}),
+                    B = FParts.Transform.MapToClient({Changed.Right(), Changed.Bottom()});
   const TRect R{std::max(int(std::floor(A.X)) - 1, 0), std::max(int(std::floor(A.Y)) - 1, 0),
-                std::min(int(std::ceil(B.X)) + 1, FViewer.ClientWidth()),
-                std::min(int(std::ceil(B.Y)) + 1, FViewer.ClientHeight())};
+                std::min(int(std::ceil(B.X)) + 1, Window().ClientWidth()),
+                std::min(int(std::ceil(B.Y)) + 1, Window().ClientHeight())};
   if (R.IsEmpty()) return;
   TCairoSaveGuard Guard(C);
   C.Rectangle(R.Left, R.Top, R.Width(), R.Height());
   C.Clip();
-  const TFloatPoint M = FViewer.ClientToMap({double(R.Left), double(R.Top)});
-  PaintMapArea(C, {M.X, M.Y, R.Width() / FViewer.Scale(), R.Height() / FViewer.Scale()});
+  const TFloatPoint M = FParts.Transform.ClientToMap({double(R.Left), double(R.Top)});
+  PaintMapArea(C, {M.X, M.Y, R.Width() / FParts.Transform.Scale(), R.Height() / FParts.Transform.Scale()});
 }
 
 void TViewBuffer::PaintMapArea(TCairoContext& C, const TFloatRect& Area) {
-  const bool Loaded = FViewer.MindMap().IsLoaded();
-  C.SetSourceColor(Loaded ? ColorToArgb(FViewer.MindMap().GetMapStyle().GetBackgroundColor()) : 0xFF808080);
+  const bool Loaded = FParts.Map.IsLoaded();
+  C.SetSourceColor(Loaded ? ColorToArgb(FParts.Map.GetMapStyle().GetBackgroundColor()) : 0xFF808080);
   C.Paint();
   if (!Loaded) {
     DrawNoMapMessage(C);
   } else {
-    if (FViewer.IsWriteLocked()) DrawLockedPicture(C);
+    if (FParts.Host.IsWriteLocked()) DrawLockedPicture(C);
     {
       TCairoSaveGuard Guard(C);
-      const TPoint O = FViewer.ScrollOrigin();
+      const TPoint O = Window().ScrollOrigin();
       C.Translate(-O.X, -O.Y);
-      C.Scale(FViewer.Scale(), FViewer.Scale());
+      C.Scale(FParts.Transform.Scale(), FParts.Transform.Scale());
       const TFloatRect Clip{Area.Left - 10, Area.Top - 10, Area.Width + 20, Area.Height + 20};
-      TMapPaintRequest Request{Clip, FViewer.Scale(), PaintFlags(), &FViewer, {}};
+      TMapPaintRequest Request{Clip, FParts.Transform.Scale(), PaintFlags(), &FParts.View, {}};
       // Leader lines, handle stems and guides lie over hulls, group borders and relations, under
       // the topics.
-      if (!FViewer.SlideMode())
-        Request.UnderTopics = [this, &Map = FViewer.MindMap()](TCairoContext& Under) {
-          if (FViewer.Mover().Pressed()) PaintLeaderLines(Map, Under);
-          PaintEditingUnderlays(Map, Under, FViewer.ToolsVisible() ? FViewer.GetNodeCreatorTools() : nullptr,
-                                FViewer.SnapEngine(), FViewer.Scale());
+      if (!FParts.Modes.SlideMode)
+        Request.UnderTopics = [this, &Map = FParts.Map](TCairoContext& Under) {
+          if (Mover().Pressed()) PaintLeaderLines(Map, Under);
+          PaintEditingUnderlays(Map, Under, FParts.Modes.ToolsVisible ? FParts.Host.GetNodeCreatorTools() : nullptr,
+                                FParts.Snap, FParts.Transform.Scale());
         };
-      FPainter->PaintMap(FViewer.MindMap(), C, Request);
-      FViewer.PaintOverlays(C);
+      FPainter->PaintMap(FParts.Map, C, Request);
+      FParts.Host.PaintOverlays(C);
     }
-    if (FViewer.ShowStorageOverlay()) DrawStorageOverlay(C);
+    if (FParts.Modes.ShowStorageOverlay) DrawStorageOverlay(C);
   }
   C.SetSourceColor(ColorToArgb(0xA0A0A0));
   C.SetLineWidth(1);
-  C.Rectangle(0.5, 0.5, FViewer.ClientWidth() - 1, FViewer.ClientHeight() - 1);
+  C.Rectangle(0.5, 0.5, Window().ClientWidth() - 1, Window().ClientHeight() - 1);
   C.Stroke();
 }
 
@@ -210,15 +220,15 @@ TFloatRect RelationPaintBounds(const TMindMapRelation& R) {
 }  // namespace
 
 std::optional<TFloatRect> TViewBuffer::DragDamage() const {
-  const TMindMapElement* Dragged = FViewer.Mover().Element();
-  if (!FViewer.Mover().Dragging() || !Dragged) return std::nullopt;
+  const TMindMapElement* Dragged = Mover().Element();
+  if (!Mover().Dragging() || !Dragged) return std::nullopt;
   const TMindMapElementType Kind = Dragged->GetElementType();
   if (Kind != etNode && Kind != etImage && Kind != etText) return std::nullopt;
   // Lines drawn to a baseline or from left and right share their trunks with their siblings.
-  if (FViewer.MindMap().GetMapStyle().GetConnectionStyle() != mcsCentered) return std::nullopt;
+  if (FParts.Map.GetMapStyle().GetConnectionStyle() != mcsCentered) return std::nullopt;
   // What elements draw around their bounds (selection marks, halos, indicators, arrow heads), in
   // map units and in pixels.
-  const double Margin = 20 + 8 / FViewer.Scale();
+  const double Margin = 20 + 8 / FParts.Transform.Scale();
   TFloatRectUnion U;
   auto Add = [&](const TFloatRect& R) {
     U.Add({R.Left - Margin, R.Top - Margin, R.Width + 2 * Margin, R.Height + 2 * Margin});
@@ -227,7 +237,7 @@ std::optional<TFloatRect> TViewBuffer::DragDamage() const {
     if (R.HasBothEnds()) Add(RelationPaintBounds(R));
   };
   std::vector<TMindMapNode*> Branch;
-  for (TMindMapElement* E : FViewer.MindMap().Selection().GetSelection(etsAll)) {
+  for (TMindMapElement* E : FParts.Map.Selection().GetSelection(etsAll)) {
     if (E->GetElementType() != Kind) continue;
     if (Kind != etNode) {
       // Leader lines and call-outs reach to the container.
@@ -253,22 +263,21 @@ std::optional<TFloatRect> TViewBuffer::DragDamage() const {
     }
   }
   if (Kind == etNode) {
-    for (int I = 0; I < FViewer.MindMap().GetCrossLinkCount(); ++I) {
-      const TCrossLink* L = FViewer.MindMap().GetCrossLink(I);
+    for (int I = 0; I < FParts.Map.GetCrossLinkCount(); ++I) {
+      const TCrossLink* L = FParts.Map.GetCrossLink(I);
       if ((L->GetSource() && L->GetSource()->Selected) || (L->GetTarget() && L->GetTarget()->Selected)) AddRelation(*L);
     }
-    for (int I = 0; I < FViewer.MindMap().GetNodeGroupCount(); ++I) {
-      const TNodeGroup* G = FViewer.MindMap().GetNodeGroup(I);
+    for (int I = 0; I < FParts.Map.GetNodeGroupCount(); ++I) {
+      const TNodeGroup* G = FParts.Map.GetNodeGroup(I);
       if (std::any_of(G->Nodes().begin(), G->Nodes().end(), [](const TMindMapNode* N) { return N->Selected; }))
         Add(G->Bounds());
     }
   }
-  if (const TMindMapNode* Hot = FViewer.MindMap().GetHotNode()) Add(Hot->FullBounds());
-  for (const TRearrangeMarker* M :
-       {&FViewer.MindMap().GetRearrangeMarker(), &FViewer.MindMap().GetLabelInsertionMarker()})
+  if (const TMindMapNode* Hot = FParts.Map.GetHotNode()) Add(Hot->FullBounds());
+  for (const TRearrangeMarker* M : {&FParts.Map.GetRearrangeMarker(), &FParts.Map.GetLabelInsertionMarker()})
     if (M->Valid) Add(M->Rect);
-  for (int I = 0; I < FViewer.SnapEngine().GetGuideLineCount(); ++I)
-    Add(RectFromPoints(FViewer.SnapEngine().GetGuideLine(I).StartPoint, FViewer.SnapEngine().GetGuideLine(I).EndPoint));
+  for (int I = 0; I < FParts.Snap.GetGuideLineCount(); ++I)
+    Add(RectFromPoints(FParts.Snap.GetGuideLine(I).StartPoint, FParts.Snap.GetGuideLine(I).EndPoint));
   if (!U.HasRect()) return std::nullopt;
   return U.Rect();
 }
@@ -276,8 +285,8 @@ std::optional<TFloatRect> TViewBuffer::DragDamage() const {
 bool TViewBuffer::MoverMouseMove(const TFloatPoint& P, TShiftState Shift) {
   // What the screen shows of the drag: the state now when it is painted, else what the last step
   // left to paint still shows. None: a full repaint is due anyway, or what changes cannot be told.
-  const std::optional<TFloatRect> Shown = !FViewer.BufferDirty() ? DragDamage() : FDragShown;
-  if (!Shown) return FViewer.Mover().MouseMove(P, Shift);
+  const std::optional<TFloatRect> Shown = !Window().BufferDirty() ? DragDamage() : FDragShown;
+  if (!Shown) return Mover().MouseMove(P, Shift);
   // A step that also scrolled, zoomed or changed the selection repaints everything.
   struct TViewPrint {
     TPoint Origin;
@@ -287,27 +296,26 @@ bool TViewBuffer::MoverMouseMove(const TFloatPoint& P, TShiftState Shift) {
     bool operator==(const TViewPrint&) const = default;
   };
   auto Print = [this] {
-    return TViewPrint{FViewer.ScrollOrigin(), FViewer.Scale(),
-                      FViewer.MindMap().Selection().GetSelection(etsAll).size(),
-                      FViewer.MindMap().Selection().GetSelectedElement()};
+    return TViewPrint{Window().ScrollOrigin(), FParts.Transform.Scale(),
+                      FParts.Map.Selection().GetSelection(etsAll).size(), FParts.Map.Selection().GetSelectedElement()};
   };
   const TViewPrint Start = Print();
   bool Tracked, Changed;
   try {
     TNoteRepaints Noting(*this);
-    Tracked = FViewer.Mover().MouseMove(P, Shift);
+    Tracked = Mover().MouseMove(P, Shift);
     Changed = Noting.Seen();
   } catch (...) {
-    FViewer.Invalidate();
+    Invalidate();
     throw;
   }
   if (!Changed) return Tracked;
-  if (Print() == Start && FViewer.Mover().Dragging()) {
+  if (Print() == Start && Mover().Dragging()) {
     // The refresh adds what the step changed, once the layout followed it.
-    FViewer.FScrolling.RepaintWindow();
+    FParts.Scrolling.RepaintWindow();
     FDragShown = Shown;
   } else {
-    FViewer.Invalidate();
+    Invalidate();
   }
   return Tracked;
 }

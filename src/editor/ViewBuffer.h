@@ -12,13 +12,51 @@
 
 namespace iw {
 
+class IMindMapEditor;
+class TAutoFocuser;
 class TCairoContext;
+class TInfiniteScrollWindow;
 class TMapPicture;
-class TMindMapViewer;
+class TMindMap;
+class TMindMapElementMover;
+class TNodeCreatorTools;
+class TSnapEngine;
+class TViewScrolling;
+class TViewTransform;
+struct TViewModes;
+
+// What a paint asks of the view beyond its pieces: the editing layer's answers.
+class IViewBufferHost {
+ public:
+  // A locked document shows its picture behind the map.
+  virtual bool IsWriteLocked() = 0;
+  // The tool handles drawn under the topics while they show; nil in a plain viewer.
+  virtual TNodeCreatorTools* GetNodeCreatorTools() = 0;
+  // Drawn over the map after the painter, in map units.
+  virtual void PaintOverlays(TCairoContext& C) = 0;
+
+ protected:
+  ~IViewBufferHost() = default;
+};
+
+// The view's pieces a paint reads.
+struct TViewBufferParts {
+  TMindMap& Map;
+  const TViewModes& Modes;
+  TViewScrolling& Scrolling;
+  const TViewTransform& Transform;
+  // The mover of the running drag; the view replaces it when its drop commands change.
+  const std::unique_ptr<TMindMapElementMover>& Mover;
+  TSnapEngine& Snap;
+  TAutoFocuser& AutoFocuser;
+  // The view whose rubber band the painter draws.
+  IMindMapEditor& View;
+  IViewBufferHost& Host;
+};
 
 class TViewBuffer {
  public:
-  explicit TViewBuffer(TMindMapViewer& Viewer);
+  explicit TViewBuffer(const TViewBufferParts& Parts);
   TViewBuffer(const TViewBuffer&) = delete;
   TViewBuffer& operator=(const TViewBuffer&) = delete;
 
@@ -47,8 +85,10 @@ class TViewBuffer {
   void DrawNoMapMessage(TCairoContext& C);
   void DrawLockedPicture(TCairoContext& C);
   void DrawStorageOverlay(TCairoContext& C);
+  TMindMapElementMover& Mover() const noexcept { return *FParts.Mover; }
+  TInfiniteScrollWindow& Window() const noexcept;
 
-  TMindMapViewer& FViewer;
+  TViewBufferParts FParts;
   std::shared_ptr<IMapPainter> FPainter;
   // The program's pictures of a locked document and of a storage that is not ready, loaded on
   // first use.

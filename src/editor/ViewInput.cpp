@@ -6,12 +6,18 @@
 #include <string>
 
 #include "editor/EditorOptions.h"
-#include "editor/IWMindMapViewer.h"
+#include "editor/ElementMover.h"
 #include "editor/KeyboardNavigator.h"
 #include "editor/LinkLaunchers.h"
 #include "editor/MapCommandFallbacks.h"
 #include "editor/NodeCreatorTools.h"
+#include "editor/ViewBuffer.h"
+#include "editor/ViewCompanions.h"
 #include "editor/ViewHints.h"
+#include "editor/ViewModes.h"
+#include "editor/ViewScrolling.h"
+#include "editor/ViewSelectionCommands.h"
+#include "editor/ViewTransform.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
@@ -51,8 +57,8 @@ TViewCursor ToolViewCursor(TToolCursor Cursor) {
 
 }  // namespace
 
-TViewInput::TViewInput(TMindMapViewer& Viewer)
-    : FViewer(Viewer), FNavigator(std::make_unique<TKeyboardNavigator>(Viewer.MindMap())) {
+TViewInput::TViewInput(const TViewInputParts& Parts)
+    : FParts(Parts), FNavigator(std::make_unique<TKeyboardNavigator>(Parts.Map)) {
   FDeselectTimer.OnTimer = [this](TTimerPoolComponent&) { DeselectTimerFired(); };
   FAutoScrollTimer.SetInterval(20);
   FAutoScrollTimer.OnTimer = [this](TTimerPoolComponent&) { AutoScrollTick(); };
@@ -60,8 +66,16 @@ TViewInput::TViewInput(TMindMapViewer& Viewer)
 
 TViewInput::~TViewInput() = default;
 
-TMindMap& TViewInput::Map() const noexcept {
-  return FViewer.MindMap();
+TInfiniteScrollWindow& TViewInput::Window() const noexcept {
+  return FParts.Scrolling.Window();
+}
+
+IScrollWindowHost* TViewInput::WindowHost() const noexcept {
+  return FParts.Scrolling.Window().GetHost();
+}
+
+TFloatPoint TViewInput::ClientToMap(int X, int Y) const noexcept {
+  return FParts.Transform.ClientToMap({static_cast<double>(X), static_cast<double>(Y)});
 }
 
 void TViewInput::SetDoubleClickTime(int Ms) {
@@ -71,28 +85,24 @@ void TViewInput::SetDoubleClickTime(int Ms) {
 bool TViewInput::ClickTopicPart(TMindMapNode& T, const TFloatPoint& P, int X, int Y) {
   switch (T.HitTestPart(P)) {
     case nhpIcon:
-      if (FViewer.ReadOnly()) return false;
-      FViewer.Post([&Viewer = FViewer] {
-        if (Viewer.OnShowIconPage) Viewer.OnShowIconPage(Viewer);
-      });
+      if (FParts.Modes.ReadOnly) return false;
+      FParts.Host.RequestIconPage();
       return true;
     case nhpLinkIcon:
       return FollowTopicLink(T);
     case nhpVoiceMemo:
       if (!T.HasVoiceMemo()) return false;
       Map().Selection().SelectElement(&T);
-      if (FViewer.OnPlayVoiceMemo) FViewer.OnPlayVoiceMemo(FViewer, T);
+      FParts.Host.RequestVoiceMemo(T);
       return true;
     case nhpCheckbox:
-      return FViewer.ClickCheckbox(T, X, Y);
+      return FParts.Host.ClickCheckbox(T, X, Y);
     case nhpDate:
     case nhpDateIcon: {
       const TDateClick Click = T.HitTestPart(P) == nhpDate ? TDateClick::dcDate : TDateClick::dcDateIcon;
-      if (FViewer.ReadOnly() || (Click == TDateClick::dcDate && T.IsEmpty())) return false;
+      if (FParts.Modes.ReadOnly || (Click == TDateClick::dcDate && T.IsEmpty())) return false;
       Map().Selection().SelectElement(&T);
-      FViewer.Post([&Viewer = FViewer, Click] {
-        if (Viewer.OnSetDate) Viewer.OnSetDate(Viewer, Click);
-      });
+      FParts.Host.RequestDate(Click);
       return true;
     }
     case nhpNone:
@@ -108,19 +118,16 @@ bool TViewInput::FollowTopicLink(TMindMapNode& T) {
   if (!Link) return false;
   Map().Selection().SelectElement(&T);
   if (!Link->IsValid()) {
-    FViewer.ReportLinkError(T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"),
-                            TLinkFault::lfTargetGone);
+    FParts.Host.ReportLinkError(T, Translate("editor_linked_map_not_found", "Linked Mind Map not found"),
+                                TLinkFault::lfTargetGone);
     return true;
   }
   switch (Link->GetKind()) {
     case dlkUrl:
-      if (FViewer.OnOpenUrl) {
-        std::string Failure = FViewer.OnOpenUrl(FViewer, Link->GetTarget());
-        if (!Failure.empty())
-          FViewer.ReportLinkError(
-              T, std::move(Failure),
-              UrlTargetGone(Link->GetTarget()) ? TLinkFault::lfTargetGone : TLinkFault::lfCannotShow);
-      }
+      if (std::string Failure = FParts.Host.RequestUrl(Link->GetTarget()); !Failure.empty())
+        FParts.Host.ReportLinkError(
+            T, std::move(Failure),
+            UrlTargetGone(Link->GetTarget()) ? TLinkFault::lfTargetGone : TLinkFault::lfCannotShow);
       break;
     case dlkPhoneContact:
     case dlkEmailContact:
@@ -134,30 +141,27 @@ bool TViewInput::FollowTopicLink(TMindMapNode& T) {
     case dlkDiagramRef:
     case dlkCloudMapRef:
     case dlkCloudDocRef:
-      FViewer.FLinkToFollow->Assign(Link);
-      FViewer.Post([&Viewer = FViewer] {
-        if (Viewer.OnFollowMapLink) Viewer.OnFollowMapLink(Viewer);
-      });
+      FParts.Host.RequestMapLink(*Link);
       break;
   }
   return true;
 }
 
 bool TViewInput::ToolActive() {
-  TNodeCreatorTools* Tools = FViewer.GetNodeCreatorTools();
+  TNodeCreatorTools* Tools = FParts.Host.GetNodeCreatorTools();
   return Tools && Tools->HasActiveTool();
 }
 
 bool TViewInput::IsInteracting() {
-  return FViewer.Mover().Pressed() || ToolActive() || FViewer.Scroller().IsActive() || FViewer.InlineEditing() ||
-         FViewer.CrossLinkSource || FViewer.EditedGroupBorder || FViewer.DragSelector().IsActive();
+  return Mover().Pressed() || ToolActive() || FParts.Scrolling.Panner().IsActive() || FParts.Modes.InlineEditing ||
+         FParts.Modes.CrossLinkSource || FParts.Modes.EditedGroupBorder || FParts.DragSelector.IsActive();
 }
 
 bool TViewInput::IsIdle() {
-  if (FAutoScrollTimer.Enabled() || FViewer.Mover().Pressed() || ToolActive() || FViewer.Scroller().IsActive() ||
-      FViewer.DragSelector().IsActive() || FViewer.InlineEditing() || FViewer.CrossLinkSource)
+  if (FAutoScrollTimer.Enabled() || Mover().Pressed() || ToolActive() || FParts.Scrolling.Panner().IsActive() ||
+      FParts.DragSelector.IsActive() || FParts.Modes.InlineEditing || FParts.Modes.CrossLinkSource)
     return false;
-  return !FViewer.EditedGroupBorder;
+  return !FParts.Modes.EditedGroupBorder;
 }
 
 void TViewInput::Cancel() {
@@ -166,20 +170,20 @@ void TViewInput::Cancel() {
   TScopeExit Done([this] { FCancelling = false; });
   FAutoScrollTimer.SetEnabled(false);
   FAutoScrollDelta = {0, 0};
-  FViewer.ScrollAnimator().Stop();
-  FViewer.Mover().Reset();
-  FViewer.Scroller().Stop();
-  FViewer.DragSelector().Cancel();
-  FViewer.CloseInplaceEditor();
-  FViewer.EndCrossLinkMode();
-  FViewer.EndGroupBorderMode();
+  FParts.Scrolling.Animator().Stop();
+  Mover().Reset();
+  FParts.Scrolling.Panner().Stop();
+  FParts.DragSelector.Cancel();
+  FParts.Host.CloseInplaceEditor();
+  FParts.Host.EndCrossLinkMode();
+  FParts.Host.EndGroupBorderMode();
   Map().CommitPendingEdits();
   if (FDeselectTimer.Enabled()) FDeselectTimer.SetEnabled(false);
   FPressedOnEmpty = false;
-  FCursor = FViewer.SlideMode() ? TViewCursor::vcDefault : TViewCursor::vcBlackArrow;
-  if (FViewer.GetHost()) FViewer.GetHost()->SetCursor(FCursor);
-  FViewer.UpdateToolsVisibility();
-  if (FViewer.GetHost() && FViewer.GetHost()->HasMouseCapture()) FViewer.GetHost()->ReleaseMouse();
+  FCursor = FParts.Modes.SlideMode ? TViewCursor::vcDefault : TViewCursor::vcBlackArrow;
+  if (WindowHost()) WindowHost()->SetCursor(FCursor);
+  FParts.Host.UpdateToolsVisibility();
+  if (WindowHost() && WindowHost()->HasMouseCapture()) WindowHost()->ReleaseMouse();
 }
 
 TMindMapElement* TViewInput::ElementAt(const TFloatPoint& P, TContainedElements Contained) const {
@@ -189,22 +193,22 @@ TMindMapElement* TViewInput::ElementAt(const TFloatPoint& P, TContainedElements 
 }
 
 void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  IScrollWindowHost* Host = FViewer.GetHost();
-  FViewer.ScrollAnimator().Stop();
-  const TFloatPoint P = FViewer.ClientToMap({static_cast<double>(X), static_cast<double>(Y)});
-  if (FViewer.SlideMode()) {
-    FViewer.CancelInteraction();
+  IScrollWindowHost* Host = WindowHost();
+  FParts.Scrolling.Animator().Stop();
+  const TFloatPoint P = ClientToMap(X, Y);
+  if (FParts.Modes.SlideMode) {
+    FParts.Host.CancelInteraction();
     if (Host) {
       Host->TakeFocus();
       Host->CaptureMouse();
     }
-    FViewer.UpdateToolsVisibility();
+    FParts.Host.UpdateToolsVisibility();
     UpdateHover(P, Shift);
     return;
   }
-  const bool QuickClick = FViewer.InlineEditing();
-  const bool CrossLinking = FViewer.CrossLinkSource != nullptr;
-  if (!CrossLinking && !FViewer.EditedGroupBorder) FViewer.CancelInteraction();
+  const bool QuickClick = FParts.Modes.InlineEditing;
+  const bool CrossLinking = FParts.Modes.CrossLinkSource != nullptr;
+  if (!CrossLinking && !FParts.Modes.EditedGroupBorder) FParts.Host.CancelInteraction();
   FPressedOnEmpty = false;
   FeedbackCenter().HideFeedback();
   if (Host) {
@@ -215,12 +219,12 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
   const bool Left = Button == TMouseButton::mbLeft;
 
   auto Finish = [&] {
-    FViewer.UpdateToolsVisibility();
+    FParts.Host.UpdateToolsVisibility();
     UpdateHover(P, Shift);
   };
   if (Left && Shift.Contains(ssAlt) && !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) &&
       !Shift.Contains(ssDouble)) {
-    FViewer.Scroller().Start({X, Y}, TPanStart::psImmediate);
+    FParts.Scrolling.Panner().Start({X, Y}, TPanStart::psImmediate);
     return Finish();
   }
 
@@ -229,7 +233,7 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
   if (!E && !CrossLinking) {
     if (Left) {
       if (TMindMapNode* T = Map().HitTests().FindNodeAt(P)) {
-        FViewer.CancelInteraction();
+        FParts.Host.CancelInteraction();
         if (T->IsVisible()) {
           Map().Selection().SelectElement(T);
           ToggleNodeCollapsed(Map(), *T);
@@ -248,9 +252,9 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
   if (!E) {
     if (!Left) return Finish();
     if (Shift.Contains(ssDouble)) {
-      if (CrossLinking) FViewer.EndCrossLinkMode();
-      if (FViewer.EditedGroupBorder) FViewer.EndGroupBorderMode();
-      if (!FViewer.ReadOnly()) {
+      if (CrossLinking) FParts.Host.EndCrossLinkMode();
+      if (FParts.Modes.EditedGroupBorder) FParts.Host.EndGroupBorderMode();
+      if (!FParts.Modes.ReadOnly) {
         if (Map().Selection().GetSelectedElement()) {
           // A free text or image stands for its topic.
           if (auto* Item = dynamic_cast<TContainedElement*>(Map().Selection().GetSelectedElement()))
@@ -261,54 +265,54 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
           AddCentralThemeAt(Map(), P);
         }
       }
-    } else if (Shift.Contains(ssCtrl) && !FViewer.ReadOnly()) {
-      FViewer.DragSelector().Start(P, Shift.Contains(ssShift) ? TBandMode::bmAdditive : TBandMode::bmReplace);
+    } else if (Shift.Contains(ssCtrl) && !FParts.Modes.ReadOnly) {
+      FParts.DragSelector.Start(P, Shift.Contains(ssShift) ? TBandMode::bmAdditive : TBandMode::bmReplace);
     } else {
-      FPressedOnEmpty = !(CrossLinking || QuickClick || FViewer.EditedGroupBorder);
-      FViewer.Scroller().Start({X, Y}, TPanStart::psDeferred);
+      FPressedOnEmpty = !(CrossLinking || QuickClick || FParts.Modes.EditedGroupBorder);
+      FParts.Scrolling.Panner().Start({X, Y}, TPanStart::psDeferred);
     }
     return Finish();
   }
 
   if (CrossLinking) {
     if (TMindMapNode* Target = AsMindMapNode(E)) {
-      TMindMapElement* Source = FViewer.CrossLinkSource;
-      FViewer.EndCrossLinkMode();
+      TMindMapElement* Source = FParts.Modes.CrossLinkSource;
+      FParts.Host.EndCrossLinkMode();
       auto* SourceNode = AsMindMapNode(Source);
       if (SourceNode && SourceNode != Target) {
         Map().Selection().SelectElement(Map().StructureCommands().AddCrossLink(SourceNode, Target));
       }
       return Finish();
     }
-    FViewer.EndCrossLinkMode();
+    FParts.Host.EndCrossLinkMode();
   }
-  if (FViewer.EditedGroupBorder) {
+  if (FParts.Modes.EditedGroupBorder) {
     if (TMindMapNode* N = AsMindMapNode(E)) {
       Map().PushUndo(Translate("undoable_op_edit_group_border", "Edit Group Border"));
       TMapUpdate Update(Map());
-      if (FViewer.EditedGroupBorder->Contains(N))
-        FViewer.EditedGroupBorder->RemoveMember(N);
+      if (FParts.Modes.EditedGroupBorder->Contains(N))
+        FParts.Modes.EditedGroupBorder->RemoveMember(N);
       else
-        FViewer.EditedGroupBorder->Add(N);
+        FParts.Modes.EditedGroupBorder->Add(N);
     }
     return;
   }
   if (!Left) {
-    if (FViewer.ReadOnly() || !Map().Selection().HasMultiSelection() || !E->Selected)
+    if (FParts.Modes.ReadOnly || !Map().Selection().HasMultiSelection() || !E->Selected)
       Map().Selection().SelectElement(E);
     return Finish();
   }
   if (Shift.Contains(ssDouble)) {
     Map().Selection().SelectElement(E);
     const TMindMapElementType Type = E->GetElementType();
-    if (FViewer.ReadOnly()) {
-      if (Type == etImage) FViewer.ViewLinkedImage();
+    if (FParts.Modes.ReadOnly) {
+      if (Type == etImage) FParts.Host.ViewLinkedImage();
     } else if (Type == etNode || Type == etText) {
       Map().EditSelected();
     } else if (Type == etImage) {
-      FViewer.ViewLinkedImage();
+      FParts.Host.ViewLinkedImage();
     } else if (Type == etNodeGroup) {
-      FViewer.BeginGroupBorderMode();
+      FParts.Host.BeginGroupBorderMode();
     }
     return Finish();
   }
@@ -316,79 +320,80 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
       T && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && ClickTopicPart(*T, P, X, Y))
     return Finish();
   const auto* Image = dynamic_cast<const TMindMapImage*>(E);
-  if ((Image && Image->IsPositionLocked()) || FViewer.ReadOnly()) {
+  if ((Image && Image->IsPositionLocked()) || FParts.Modes.ReadOnly) {
     Map().Selection().SelectElement(E);
-    FViewer.Scroller().Start({X, Y}, TPanStart::psImmediate);
+    FParts.Scrolling.Panner().Start({X, Y}, TPanStart::psImmediate);
   } else {
-    FViewer.Mover().BeginDrag(E, P, TDragInput::diMouse, Shift);
+    Mover().BeginDrag(E, P, TDragInput::diMouse, Shift);
   }
   Finish();
 }
 
 void TViewInput::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FViewer.SlideMode()) return;
-  const TFloatPoint P = FViewer.ClientToMap({static_cast<double>(X), static_cast<double>(Y)});
+  if (FParts.Modes.SlideMode) return;
+  const TFloatPoint P = ClientToMap(X, Y);
   if (Shift.Contains(ssLeft)) {
     FAutoScrollDelta = {0, 0};
-    if (FViewer.Mover().Pressed() || FViewer.DragSelector().IsActive())
-      FAutoScrollDelta = AutoScrollDelta(X, Y, FViewer.ClientWidth(), FViewer.ClientHeight());
+    if (Mover().Pressed() || FParts.DragSelector.IsActive())
+      FAutoScrollDelta = AutoScrollDelta(X, Y, Window().ClientWidth(), Window().ClientHeight());
     FAutoScrollTimer.SetEnabled(FAutoScrollDelta.X != 0 || FAutoScrollDelta.Y != 0);
     FLastMousePos = {X, Y};
-    if (!FViewer.FBuffer.MoverMouseMove(P, Shift) && !FViewer.Scroller().Track({X, Y})) FViewer.DragSelector().Track(P);
+    if (!FParts.Buffer.MoverMouseMove(P, Shift) && !FParts.Scrolling.Panner().Track({X, Y}))
+      FParts.DragSelector.Track(P);
   }
   UpdateHover(P, Shift);
 }
 
 void TViewInput::AutoScrollTick() {
-  FViewer.ScrollAnimator().Stop();
-  FViewer.ScrollWindow().OffsetOrigin(FAutoScrollDelta);
-  if (FViewer.Mover().Dragging()) FViewer.Mover().MouseMove(FViewer.ClientToMap(ToFloat(FLastMousePos)), TShiftState());
+  FParts.Scrolling.Animator().Stop();
+  Window().OffsetOrigin(FAutoScrollDelta);
+  if (Mover().Dragging()) Mover().MouseMove(FParts.Transform.ClientToMap(ToFloat(FLastMousePos)), TShiftState());
 }
 
 void TViewInput::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FViewer.SlideMode()) return;
-  const TFloatPoint P = FViewer.ClientToMap({static_cast<double>(X), static_cast<double>(Y)});
+  if (FParts.Modes.SlideMode) return;
+  const TFloatPoint P = ClientToMap(X, Y);
   FAutoScrollTimer.SetEnabled(false);
   FAutoScrollDelta = {0, 0};
   if (Button == TMouseButton::mbLeft) {
-    bool Owned = FViewer.Mover().EndDrag();
-    if (!Owned) Owned = FViewer.Scroller().Finish();
-    if (!Owned) Owned = FViewer.DragSelector().Finish();
+    bool Owned = Mover().EndDrag();
+    if (!Owned) Owned = FParts.Scrolling.Panner().Finish();
+    if (!Owned) Owned = FParts.DragSelector.Finish();
     if (!Owned && !Shift.Contains(ssDouble) && FPressedOnEmpty) FDeselectTimer.SetEnabled(true);
-    FViewer.Scroller().Stop();
-    FViewer.DragSelector().Cancel();
+    FParts.Scrolling.Panner().Stop();
+    FParts.DragSelector.Cancel();
   }
-  if (FViewer.GetHost() && FViewer.GetHost()->HasMouseCapture()) FViewer.GetHost()->ReleaseMouse();
-  FViewer.UpdateToolsVisibility();
+  if (WindowHost() && WindowHost()->HasMouseCapture()) WindowHost()->ReleaseMouse();
+  FParts.Host.UpdateToolsVisibility();
   UpdateHover(P, Shift);
 }
 
 void TViewInput::DeselectTimerFired() {
   FDeselectTimer.SetEnabled(false);
-  FViewer.FSelection.Deselect();
+  FParts.Selection.Deselect();
 }
 
 bool TViewInput::KeyDown(uint8_t Key, TShiftState Shift) {
-  FViewer.ScrollAnimator().Stop();
-  if (FViewer.SlideMode()) {
+  FParts.Scrolling.Animator().Stop();
+  if (FParts.Modes.SlideMode) {
     if (HasModifierKeys(Shift)) return false;
     switch (Key) {
       case vkEscape:
-        if (FViewer.OnExitModeRequest) FViewer.OnExitModeRequest(FViewer);
+        FParts.Host.RequestExitMode();
         return true;
       case vkSpace:
       case vkNext:
       case vkRight:
       case vkDown:
-        if (FViewer.OnNextSlide) FViewer.OnNextSlide(FViewer);
+        FParts.Host.RequestSlide(TSlideStep::ssNext);
         return true;
       case vkPrior:
       case vkLeft:
       case vkUp:
-        if (FViewer.OnPreviousSlide) FViewer.OnPreviousSlide(FViewer);
+        FParts.Host.RequestSlide(TSlideStep::ssPrevious);
         return true;
       case vkHome:
-        if (FViewer.OnFirstSlide) FViewer.OnFirstSlide(FViewer);
+        FParts.Host.RequestSlide(TSlideStep::ssFirst);
         return true;
       default:
         return false;
@@ -398,22 +403,20 @@ bool TViewInput::KeyDown(uint8_t Key, TShiftState Shift) {
   switch (Key) {
     case vkEscape: {
       const bool Busy = IsInteracting();
-      FViewer.CancelInteraction();
+      FParts.Host.CancelInteraction();
       if (Busy) return true;
-      if (!FViewer.FSelection.StepOut() && FViewer.OnExitModeRequest) FViewer.OnExitModeRequest(FViewer);
+      if (!FParts.Selection.StepOut()) FParts.Host.RequestExitMode();
       return true;
     }
     case vkPrior:
     case vkNext:
-      FViewer.ScrollWindow().SetLargeChange(FViewer.ClientHeight() / 2);
-      FViewer.ScrollWindow().ScrollStep(TScrollAxis::saVertical,
-                                        Key == vkPrior ? TScrollCode::scPageUp : TScrollCode::scPageDown);
+      Window().SetLargeChange(Window().ClientHeight() / 2);
+      Window().ScrollStep(TScrollAxis::saVertical, Key == vkPrior ? TScrollCode::scPageUp : TScrollCode::scPageDown);
       return true;
     case vkHome:
     case vkEnd:
-      FViewer.ScrollWindow().SetLargeChange(FViewer.ClientWidth() / 2);
-      FViewer.ScrollWindow().ScrollStep(TScrollAxis::saHorizontal,
-                                        Key == vkHome ? TScrollCode::scPageUp : TScrollCode::scPageDown);
+      Window().SetLargeChange(Window().ClientWidth() / 2);
+      Window().ScrollStep(TScrollAxis::saHorizontal, Key == vkHome ? TScrollCode::scPageUp : TScrollCode::scPageDown);
       return true;
     case vkLeft:
       FNavigator->Navigate(TArrowKey::akLeft);
@@ -433,66 +436,67 @@ bool TViewInput::KeyDown(uint8_t Key, TShiftState Shift) {
 }
 
 void TViewInput::MouseWheel(TWheelDirection Direction, TShiftState Shift, int X, int Y) {
-  FViewer.ScrollAnimator().Stop();
+  FParts.Scrolling.Animator().Stop();
   const bool Down = Direction == TWheelDirection::wdDown;
   const TEditorOptions& O = EditorOptions();
   if (!Shift.Contains(ssShift) && (Shift.Contains(ssCtrl) == O.CtrlScrollWheelZoom() || Shift.Contains(ssAlt))) {
     const bool ZoomOut = Down != O.RevertScrollWheelZoom();
-    FViewer.ZoomAt({static_cast<double>(X), static_cast<double>(Y)},
-                   ZoomOut ? FViewer.NextZoomDown() : FViewer.NextZoomUp());
+    const double Zoom = FParts.Transform.Zoom();
+    FParts.Host.ZoomAt({static_cast<double>(X), static_cast<double>(Y)},
+                       ZoomOut ? NextZoomDown(Zoom) : NextZoomUp(Zoom));
     return;
   }
-  FViewer.ScrollWindow().ScrollStep(Shift.Contains(ssShift) ? TScrollAxis::saHorizontal : TScrollAxis::saVertical,
-                                    Down ? TScrollCode::scLineDown : TScrollCode::scLineUp);
+  Window().ScrollStep(Shift.Contains(ssShift) ? TScrollAxis::saHorizontal : TScrollAxis::saVertical,
+                      Down ? TScrollCode::scLineDown : TScrollCode::scLineUp);
 }
 
 void TViewInput::GestureZoomBegin(int Distance) {
   FGestureStartDistance = Distance;
-  FGestureStartZoom = FViewer.Zoom();
+  FGestureStartZoom = FParts.Transform.Zoom();
 }
 
 void TViewInput::GestureZoom(const TFloatPoint& Location, int Distance) {
-  if (FViewer.SlideMode()) return;
-  FViewer.ZoomAt(Location, FGestureStartZoom * Distance / std::max(FGestureStartDistance, 1));
+  if (FParts.Modes.SlideMode) return;
+  FParts.Host.ZoomAt(Location, FGestureStartZoom * Distance / std::max(FGestureStartDistance, 1));
 }
 
 TMindMapElement* TViewInput::ElementAtClientPoint(const TFloatPoint& Location) {
-  FViewer.CancelInteraction();
+  FParts.Host.CancelInteraction();
   FPressedOnEmpty = false;
   FeedbackCenter().HideFeedback();
-  if (IScrollWindowHost* Host = FViewer.GetHost()) Host->TakeFocus();
-  return ElementAt(FViewer.ClientToMap(Location), TContainedElements::ceInclude);
+  if (IScrollWindowHost* Host = WindowHost()) Host->TakeFocus();
+  return ElementAt(FParts.Transform.ClientToMap(Location), TContainedElements::ceInclude);
 }
 
 void TViewInput::GestureTwoFingerTap(const TFloatPoint& Location) {
-  if (FViewer.SlideMode()) return;
+  if (FParts.Modes.SlideMode) return;
   // The tap is known only once its fingers lifted: the press it starts on the element (which takes
   // its branch at once, as touch presses do) ends with it, so that no press is left hanging.
   if (TMindMapElement* E = ElementAtClientPoint(Location)) {
-    FViewer.Mover().BeginDrag(E, E->Position(), TDragInput::diTouch, TShiftState());
-    FViewer.Mover().EndDrag();
+    Mover().BeginDrag(E, E->Position(), TDragInput::diTouch, TShiftState());
+    Mover().EndDrag();
   }
-  FViewer.Invalidate();
+  FParts.Buffer.Invalidate();
 }
 
 void TViewInput::GesturePressAndTap(const TFloatPoint& Location) {
-  if (FViewer.SlideMode()) return;
+  if (FParts.Modes.SlideMode) return;
   if (TMindMapElement* E = ElementAtClientPoint(Location)) Map().Selection().SelectElement(E);
-  FViewer.RequestPopup(TViewPopup::vpContext, {Round(Location.X), Round(Location.Y)});
+  FParts.Host.RequestPopup(TViewPopup::vpContext, {Round(Location.X), Round(Location.Y)});
 }
 
 THoverInfo TViewInput::HoverAt(const TFloatPoint& P, TShiftState Shift) {
-  THoverInfo Info{FViewer.SlideMode() ? TViewCursor::vcDefault : TViewCursor::vcBlackArrow, ""};
-  if (!FViewer.SlideMode()) {
-    TNodeCreatorTools* Tools = FViewer.GetNodeCreatorTools();
+  THoverInfo Info{FParts.Modes.SlideMode ? TViewCursor::vcDefault : TViewCursor::vcBlackArrow, ""};
+  if (!FParts.Modes.SlideMode) {
+    TNodeCreatorTools* Tools = FParts.Host.GetNodeCreatorTools();
     if (std::optional<TToolHint> Tool = Tools ? Tools->GetToolHint(P) : std::nullopt) {
       Info = {ToolViewCursor(Tool->Cursor), std::move(Tool->Hint)};
-    } else if (FViewer.Mover().Pressed()) {
+    } else if (Mover().Pressed()) {
       Info.Cursor = TViewCursor::vcDefault;
     } else if (TMindMapElement* E = ElementAt(P, TContainedElements::ceInclude)) {
-      Info = ElementHover(
-          *E, P, Shift,
-          {FViewer.ReadOnly(), FViewer.CrossLinkSource || FViewer.EditedGroupBorder, FViewer.DocumentStorage()});
+      Info = ElementHover(*E, P, Shift,
+                          {FParts.Modes.ReadOnly, FParts.Modes.CrossLinkSource || FParts.Modes.EditedGroupBorder,
+                           FParts.Host.DocumentStorage()});
     }
   }
   if (!EditorOptions().ShowEditorHint()) Info.Hint.clear();
@@ -500,7 +504,7 @@ THoverInfo TViewInput::HoverAt(const TFloatPoint& P, TShiftState Shift) {
 }
 
 void TViewInput::UpdateHover(const TFloatPoint& P, TShiftState Shift) {
-  IScrollWindowHost* Host = FViewer.GetHost();
+  IScrollWindowHost* Host = WindowHost();
   THoverInfo Info = HoverAt(P, Shift);
   if (Info.Cursor != FCursor) {
     FCursor = Info.Cursor;

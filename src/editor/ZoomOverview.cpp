@@ -19,12 +19,12 @@ namespace iw {
 
 TOverviewInfo TViewerOverviewServices::GetOverviewInfo() {
   const TFloatRect B = FViewer.MindMap().Bounds(THiddenElements::heSkip);
-  const double Margin = 100 * FViewer.DpiFactor();
+  const double Margin = 100 * FViewer.Transform().DpiFactor();
   TOverviewInfo Info;
   Info.MapRect = {Round(B.Left - Margin), Round(B.Top - Margin), Round(B.Right() + Margin), Round(B.Bottom() + Margin)};
-  const TFloatPoint TL = FViewer.ClientToMap({0, 0});
-  const TFloatPoint BR =
-      FViewer.ClientToMap({static_cast<double>(FViewer.ClientWidth()), static_cast<double>(FViewer.ClientHeight())});
+  const TFloatPoint TL = FViewer.Transform().ClientToMap({0, 0});
+  const TFloatPoint BR = FViewer.Transform().ClientToMap({static_cast<double>(FViewer.ScrollWindow().ClientWidth()),
+                                                          static_cast<double>(FViewer.ScrollWindow().ClientHeight())});
   Info.ShownRect = {Round(TL.X), Round(TL.Y), Round(BR.X), Round(BR.Y)};
   Info.FrameMap = false;
   return Info;
@@ -59,7 +59,8 @@ void TViewerOverviewServices::PaintOverview(TCairoContext& C) {
 }
 
 void TViewerOverviewServices::ScrollByMapDelta(int DX, int DY) {
-  FViewer.ScrollBy({Round(DX * FViewer.Scale()), Round(DY * FViewer.Scale())}, TScrollMotion::smJump);
+  FViewer.ScrollBy({Round(DX * FViewer.Transform().Scale()), Round(DY * FViewer.Transform().Scale())},
+                   TScrollMotion::smJump);
 }
 
 void TViewerOverviewServices::CenterOnMapPoint(int X, int Y) {

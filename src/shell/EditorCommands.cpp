@@ -158,17 +158,20 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
       if (const std::optional<std::string> FileName = E.OnSelectImageFile(E)) Run(*FileName);
     };
   };
-  On("AddUnlinkedImageAction",
-     WithPictureFile([&E](const std::string& F) { E.AddImageFromFile(nullptr, F, TImageLinking::ilUnlinked); }));
-  On("AddLinkedImageAction",
-     WithPictureFile([&E](const std::string& F) { E.AddImageFromFile(nullptr, F, TImageLinking::ilAskForLink); }));
-  On("AddEmbeddedImageAction", WithPictureFile([&E](const std::string& F) { E.AddEmbeddedImageFromFile(nullptr, F); }));
+  On("AddUnlinkedImageAction", WithPictureFile([&E](const std::string& F) {
+       E.Images().AddImageFromFile(nullptr, F, TImageLinking::ilUnlinked);
+     }));
+  On("AddLinkedImageAction", WithPictureFile([&E](const std::string& F) {
+       E.Images().AddImageFromFile(nullptr, F, TImageLinking::ilAskForLink);
+     }));
+  On("AddEmbeddedImageAction",
+     WithPictureFile([&E](const std::string& F) { E.Images().AddEmbeddedImageFromFile(nullptr, F); }));
   On("AddLinkedEmbeddedImageAction",
-     WithPictureFile([&E](const std::string& F) { E.AddLinkedEmbeddedImageFromFile(nullptr, F); }));
-  On("AddImageAsTopicAction", WithPictureFile([&E](const std::string& F) { E.AddImageTopicFromFile(F); }));
+     WithPictureFile([&E](const std::string& F) { E.Images().AddLinkedEmbeddedImageFromFile(nullptr, F); }));
+  On("AddImageAsTopicAction", WithPictureFile([&E](const std::string& F) { E.Images().AddImageTopicFromFile(F); }));
   On("EditImageAction", [&E] {
     E.CancelInteraction();
-    E.ChangeImageFromFile();
+    E.Images().ChangeImageFromFile();
   });
   On("ClearEmbeddedImageAction", [M] { M().ContentCommands().SetEmbeddedImage("", nullptr, ""); });
   On("DetachEmbeddedImageAction", [M] { M().ContentCommands().DetachEmbeddedImage(); });
@@ -272,7 +275,7 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
       A->OnExecute = [&E](TAction& Sender) {
         if (Sender.Tag() >= 0 && Sender.Tag() <= 4) E.AutoFocuser().SetMode(static_cast<TAutoFocusMode>(Sender.Tag()));
       };
-  On("AFLockSelectionAction", [&E] { E.LockAutoFocusSelection(); });
+  On("AFLockSelectionAction", [&E] { E.AutoFocuser().LockSelection(E.MindMap()); });
   On("AFIncludeCrossLinkedNodesAction",
      [] { TAutoFocuser::SetIncludeCrossLinkedNodes(!TAutoFocuser::IncludeCrossLinkedNodes()); });
   On("ToggleSnapEnabledAction", [] { SnapEngineOptions().SetSnapEnabled(!SnapEngineOptions().SnapEnabled()); });
@@ -443,7 +446,7 @@ void TEditorCommands::PasteTopicLink() {
 
 void TEditorCommands::Navigate() {
   TMindMapNode* Topic = Map().Selection().GetSelectedNode();
-  if (Topic && Topic->HasLink()) FEditor.FollowTopicLink(*Topic);
+  if (Topic && Topic->HasLink()) FEditor.Input().FollowTopicLink(*Topic);
 }
 
 void TEditorCommands::CheckboxMenuItemClick(int Tag) {

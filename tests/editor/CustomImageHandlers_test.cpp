@@ -63,8 +63,8 @@ class ImageHandler : public iwtest::TStorageTest {
     ImageStoreOptions().ExternalViewerKind = TImageStoreOptions::ivkInternal;
     Path = Doc("Plan.iwdx");
     WriteDocument(Path, {.Topics = 2});
-    E.SetHost(&Host);
-    E.Resize(400, 300);
+    E.ScrollWindow().SetHost(&Host);
+    E.ScrollWindow().Resize(400, 300);
     E.OpenDocument(&Provider, Path, "");
     ASSERT_NE(E.GetStorage(), nullptr);
     E.OnQueryImageLink = [this](TMindMapEditor&, TImageLinkData& D) {
@@ -197,7 +197,7 @@ TEST_F(ImageHandler, ALinkToAPictureFileInTheDocumentsFolderIsRelativeAndOpensOn
   const std::string Source = Docs + "/photo.png";
   MakePng(900, 600).SaveToFile(Source);
   Answer = TAnswer{TImageLinkMode::ilmLinkSource, 640};
-  E.AddLinkedEmbeddedImageFromFile(nullptr, Source);
+  E.Images().AddLinkedEmbeddedImageFromFile(nullptr, Source);
   EXPECT_TRUE(Asked.HasSource);
   EXPECT_TRUE(Asked.SourceInProvider);
   const TEmbeddedImage* Embedded = Root().GetEmbeddedImage();
@@ -238,9 +238,9 @@ TEST_F(ImageHandler, RefusedPicturesAndUnansweredQuestionsLeaveTheMapAsItWas) {
   };
   const TCase Cases[] = {
       {"too small", [&] { TCustomImageHandler(E).AddImageFromPicture(MakePicture(20, 200), "", {}, false); }},
-      {"not a picture", [&] { E.AddImageFromFile(nullptr, Broken, TImageLinking::ilAskForLink); }},
-      {"larger than a bitmap may be", [&] { E.AddEmbeddedImageFromFile(nullptr, Huge); }},
-      {"missing file", [&] { E.AddImageTopicFromFile(Docs + "/none.png"); }},
+      {"not a picture", [&] { E.Images().AddImageFromFile(nullptr, Broken, TImageLinking::ilAskForLink); }},
+      {"larger than a bitmap may be", [&] { E.Images().AddEmbeddedImageFromFile(nullptr, Huge); }},
+      {"missing file", [&] { E.Images().AddImageTopicFromFile(Docs + "/none.png"); }},
       {"question cancelled", [&] { TCustomImageHandler(E).SetEmbeddedImageFromPicture(MakePicture(900, 900), ""); }},
   };
   for (const TCase& C : Cases) {

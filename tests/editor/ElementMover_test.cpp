@@ -42,7 +42,7 @@ TEST_F(Mover, DropOnATopicReparentsAsOneUndoStep) {
   M().BeginDrag(B, Grab, TDragInput::diMouse, {});
   M().MouseMove({Grab.X + 20, Grab.Y - 50}, {});
   EXPECT_TRUE(M().Dragging());
-  EXPECT_TRUE(Viewer->PaintFlags() & mpfFast);
+  EXPECT_TRUE(Viewer->Buffer().PaintFlags() & mpfFast);
   M().MouseMove(A1->Position(), {});
   EXPECT_EQ(Map().GetHotNode(), A1);
   EXPECT_TRUE(M().EndDrag());

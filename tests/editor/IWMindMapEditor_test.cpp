@@ -32,8 +32,8 @@ class Editor : public testing::Test {
     iwtest::EnsureTestStyles();
     RestartTimerPool(TTimerPoolClock::tpcManual);
     InstallNativeFormat();
-    E.SetHost(&Host);
-    E.Resize(800, 600);
+    E.ScrollWindow().SetHost(&Host);
+    E.ScrollWindow().Resize(800, 600);
     Map().InitNew("Root", "", TNewMapContent::nmCentralTheme);
     Root = Map().GetCentralTheme(0);
     Root->SetPosition({0, 0});
@@ -49,7 +49,7 @@ class Editor : public testing::Test {
   TInplaceEditorCore& Ed() { return E.InplaceEditor(); }
   void Type(const std::string& Text) { Ed().SetText(Text); }
   TPoint Client(const TFloatPoint& P) const {
-    const TFloatPoint C = E.MapToClient(P);
+    const TFloatPoint C = E.Transform().MapToClient(P);
     return {int(std::lround(C.X)), int(std::lround(C.Y))};
   }
 
@@ -136,10 +136,10 @@ TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
   TDropInformation File = DropInformationForFile("/home/me/Report.txt");
   EXPECT_EQ(File.Kind, TDropKind::dkFile);
   EXPECT_EQ(DropInformationForFile("/x/photo.PNG").Kind, TDropKind::dkImageFile);
-  EXPECT_EQ(E.DragOver(File, OnA.X, OnA.Y), TDropEffect::deLink);
+  EXPECT_EQ(E.Drops().DragOver(File, OnA.X, OnA.Y), TDropEffect::deLink);
   EXPECT_EQ(Map().GetHotNode(), A);
 
-  E.Drop(File, OnA.X, OnA.Y);
+  E.Drops().Drop(File, OnA.X, OnA.Y);
   EXPECT_FALSE(A->HasLink()) << "processed after the drag ends";
   ProcessPendingCalls();
   ASSERT_TRUE(A->HasLink());
@@ -147,21 +147,21 @@ TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
 
   TDropInformation WithCtrl = File;
   WithCtrl.Shift = {ssCtrl};
-  E.Drop(WithCtrl, OnA.X, OnA.Y);
+  E.Drops().Drop(WithCtrl, OnA.X, OnA.Y);
   ProcessPendingCalls();
   ASSERT_EQ(A->GetChildCount(), 1);
   EXPECT_EQ(A->GetChild(0)->GetText(), "Report.txt");
   EXPECT_TRUE(A->GetChild(0)->HasLink());
 
   Map().Selection().SelectElement(nullptr);
-  E.Drop(File, Empty.X, Empty.Y);
+  E.Drops().Drop(File, Empty.X, Empty.Y);
   TDropInformation Link;
   Link.Kind = TDropKind::dkLink;
   Link.FileName = "https://example.org/a?b";
-  E.Drop(Link, Empty.X + 300, Empty.Y);
+  E.Drops().Drop(Link, Empty.X + 300, Empty.Y);
   TDropInformation Text;
   Text.Text = "dropped\ntext";
-  E.Drop(Text, Empty.X - 300, Empty.Y);
+  E.Drops().Drop(Text, Empty.X - 300, Empty.Y);
   ProcessPendingCalls();
   EXPECT_NE(iwtest::FindTopic(Map(), "Report.txt"), nullptr);
   ASSERT_NE(iwtest::FindTopic(Map(), "https://example.org/a?b"), nullptr);
@@ -169,7 +169,7 @@ TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
   EXPECT_NE(iwtest::FindTopic(Map(), "dropped\rtext"), nullptr);
 
   E.SetReadOnly(true);
-  EXPECT_EQ(E.DragOver(File, OnA.X, OnA.Y), TDropEffect::deNone);
+  EXPECT_EQ(E.Drops().DragOver(File, OnA.X, OnA.Y), TDropEffect::deNone);
 }
 
 TEST_F(Editor, DraggedCrossLinkEndReconnects) {
@@ -194,7 +194,7 @@ TEST_F(Editor, HandlesAndSnapGuidesAreDrawnOverTheMap) {
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
   auto PixelAt = [&](const TFloatPoint& M) {
     TCairoContext C(Surface);
-    E.RefreshBuffer(C);
+    E.Buffer().Refresh(C);
     Surface.Flush();
     const TPoint P = Client(M);
     if (P.X < 0 || P.Y < 0 || P.X >= 800 || P.Y >= 600) return 0x1000000u;
@@ -229,9 +229,9 @@ TEST_F(Editor, HandlesAndSnapGuidesAreDrawnOverTheMap) {
 // The pixel of the editor's paint at map point M, 0x1000000 off the view.
 uint32_t EditorPixelAt(TMindMapEditor& E, TImageSurface& Surface, const TFloatPoint& M) {
   TCairoContext C(Surface);
-  E.RefreshBuffer(C);
+  E.Buffer().Refresh(C);
   Surface.Flush();
-  const TFloatPoint F = E.MapToClient(M);
+  const TFloatPoint F = E.Transform().MapToClient(M);
   const TPoint P{int(std::lround(F.X)), int(std::lround(F.Y))};
   if (P.X < 0 || P.Y < 0 || P.X >= Surface.GetWidth() || P.Y >= Surface.GetHeight()) return 0x1000000u;
   const auto* Row = reinterpret_cast<const uint32_t*>(Surface.GetData() + P.Y * Surface.GetStride());
@@ -458,19 +458,19 @@ TEST_F(Editor, PickModesShowTheirBarsWhileTheyLast) {
     Bars.push_back(std::string(Kind == TModeBarKind::mbkCrossLink ? "link" : "group") + (Visible ? "+" : "-"));
   };
   E.BeginCrossLinkMode();
-  EXPECT_EQ(E.CrossLinkSource, A);
+  EXPECT_EQ(E.Modes().CrossLinkSource, A);
   EXPECT_TRUE(E.ModeBarShown(TModeBarKind::mbkCrossLink));
   E.CancelInteraction();  // ends the mode with its bar
-  EXPECT_EQ(E.CrossLinkSource, nullptr);
+  EXPECT_EQ(E.Modes().CrossLinkSource, nullptr);
   EXPECT_FALSE(E.ModeBarShown(TModeBarKind::mbkCrossLink));
 
   E.BeginGroupBorderMode();  // no group border selected: no mode
-  EXPECT_EQ(E.EditedGroupBorder, nullptr);
+  EXPECT_EQ(E.Modes().EditedGroupBorder, nullptr);
   TNodeGroup* Group = Map().NewNodeGroup({A});
   ASSERT_NE(Group, nullptr);
   Map().Selection().SelectElement(Group);
   E.BeginGroupBorderMode();
-  EXPECT_EQ(E.EditedGroupBorder, Group);
+  EXPECT_EQ(E.Modes().EditedGroupBorder, Group);
   E.EndGroupBorderMode();
   EXPECT_EQ(Bars, (std::vector<std::string>{"link+", "link-", "group+", "group-"}));
 
@@ -518,19 +518,19 @@ TEST_F(ImageDrops, PictureDroppedOnATopicOffersItsCommands) {
                           const std::vector<TImageDropMenuItem>& Items, TPoint) { Shown = Items; };
   Map().Selection().SelectElement(Root);
   const TPoint OnA = Client(A->Position());
-  E.Drop(Drop, OnA.X, OnA.Y);
+  E.Drops().Drop(Drop, OnA.X, OnA.Y);
   ProcessPendingCalls();
   ASSERT_EQ(Shown.size(), 3u);
   EXPECT_EQ(Map().Selection().GetSelectedNode(), A) << "the topic under the drop becomes the target";
   Drop.DropPoint = A->Position();
 
-  E.RunImageDropCommand(TImageDropCommand::idcAddImageInTopic, Drop);
+  E.Drops().RunImageDropCommand(TImageDropCommand::idcAddImageInTopic, Drop);
   A = iwtest::FindTopic(Map(), "A");
   const std::string Key = A->GetEmbeddedImageKey();
   EXPECT_TRUE(IsValidImageKey(Key));
   EXPECT_TRUE(FileExistsQuiet(Store.GetFileName(Key)));
 
-  E.RunImageDropCommand(TImageDropCommand::idcAddIcon, Drop);
+  E.Drops().RunImageDropCommand(TImageDropCommand::idcAddIcon, Drop);
   A = iwtest::FindTopic(Map(), "A");
   EXPECT_EQ(A->GetIconName(), "#" + Key);
 }
@@ -539,7 +539,7 @@ TEST_F(ImageDrops, PictureDroppedOnEmptySpaceBecomesATopicThere) {
   Map().Selection().SelectElement(nullptr);
   Drop.DropPoint = {-250, 200};
   const int Before = Map().GetNodeCount();
-  E.RunImageDropCommand(TImageDropCommand::idcAddTopicWithImage, Drop);
+  E.Drops().RunImageDropCommand(TImageDropCommand::idcAddTopicWithImage, Drop);
   ASSERT_EQ(Map().GetNodeCount(), Before + 1);
   TMindMapNode* N = Map().Selection().GetSelectedNode();
   ASSERT_NE(N, nullptr);

@@ -54,15 +54,15 @@ class ViewerCore : public testing::Test, public TViewerFixture {};
 TEST_F(ViewerCore, SetZoomClampsAndReportsOnlyChanges) {
   int Changes = 0;
   Viewer->OnZoomChanged = [&](TMindMapViewer&) { ++Changes; };
-  const TPoint Origin = Viewer->ScrollOrigin();
+  const TPoint Origin = Viewer->ScrollWindow().ScrollOrigin();
   Viewer->SetZoom(7);
-  EXPECT_EQ(Viewer->Zoom(), 5);
-  EXPECT_EQ(Viewer->Scale(), 5);
+  EXPECT_EQ(Viewer->Transform().Zoom(), 5);
+  EXPECT_EQ(Viewer->Transform().Scale(), 5);
   Viewer->SetZoom(0.001);
-  EXPECT_EQ(Viewer->Zoom(), 0.01);
+  EXPECT_EQ(Viewer->Transform().Zoom(), 0.01);
   Viewer->SetZoom(0.01);
   EXPECT_EQ(Changes, 2);
-  EXPECT_EQ(Viewer->ScrollOrigin(), Origin);
+  EXPECT_EQ(Viewer->ScrollWindow().ScrollOrigin(), Origin);
 }
 
 TEST_F(ViewerCore, ZoomAtKeepsTheMapPointUnderThePointer) {
@@ -73,10 +73,10 @@ TEST_F(ViewerCore, ZoomAtKeepsTheMapPointUnderThePointer) {
     for (double Z : Zooms) {
       SCOPED_TRACE(testing::Message() << C.X << "," << C.Y << " zoom " << Z);
       Viewer->SetZoom(1);
-      Viewer->SetScrollOrigin({-400, -300});
-      const TFloatPoint M = Viewer->ClientToMap(C);
+      Viewer->ScrollWindow().SetScrollOrigin({-400, -300});
+      const TFloatPoint M = Viewer->Transform().ClientToMap(C);
       Viewer->ZoomAt(C, Z);
-      const TFloatPoint P = Viewer->MapToClient(M);
+      const TFloatPoint P = Viewer->Transform().MapToClient(M);
       EXPECT_LE(std::abs(P.X - C.X), 1.0);
       EXPECT_LE(std::abs(P.Y - C.Y), 1.0);
     }
@@ -86,14 +86,14 @@ TEST_F(ViewerCore, ZoomToFitCentresTheMapOrStopsAtFive) {
   Map().InitNew("", "", TNewMapContent::nmEmpty);
   Viewer->SetZoom(1.5);
   Viewer->ZoomToFit();
-  EXPECT_EQ(Viewer->Zoom(), 1.5) << "a map without topics changes nothing";
+  EXPECT_EQ(Viewer->Transform().Zoom(), 1.5) << "a map without topics changes nothing";
 
   Map().InitNew("x", "", TNewMapContent::nmCentralTheme);
   Map().UpdateLayout();
   Viewer->ZoomToFit();
   const TFloatRect B = Map().Bounds(THiddenElements::heSkip);
   const double Fit = std::min(600 / B.Height, 800 / B.Width);
-  EXPECT_DOUBLE_EQ(Viewer->Zoom(), Fit >= 5 / 0.9 ? 5 : std::min(5.0, Fit * 0.9));
+  EXPECT_DOUBLE_EQ(Viewer->Transform().Zoom(), Fit >= 5 / 0.9 ? 5 : std::min(5.0, Fit * 0.9));
 
   Map().InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Map().GetCentralTheme(0)->SetLayoutMode(TLayoutMode::lmFree);
@@ -101,7 +101,7 @@ TEST_F(ViewerCore, ZoomToFitCentresTheMapOrStopsAtFive) {
   Add(Map().GetCentralTheme(0), -2000, -1500);
   Map().UpdateLayout();
   Viewer->ZoomToFit();
-  const TFloatRect M = Viewer->MapRectToClient(Map().Bounds(THiddenElements::heSkip));
+  const TFloatRect M = Viewer->Transform().MapRectToClient(Map().Bounds(THiddenElements::heSkip));
   EXPECT_NEAR(M.Left + M.Width / 2, 400, 1);
   EXPECT_NEAR(M.Top + M.Height / 2, 300, 1);
   EXPECT_NEAR(std::max(M.Width / 800, M.Height / 600), 0.9, 1e-6);
@@ -110,12 +110,12 @@ TEST_F(ViewerCore, ZoomToFitCentresTheMapOrStopsAtFive) {
 TEST_F(ViewerCore, ZoomToRectWithoutWidthZoomsAsFarAsAllowed) {
   SpreadMap();
   Viewer->ZoomToRect({10, 10, 10, 50}, TScrollMotion::smJump, 0);
-  EXPECT_EQ(Viewer->Zoom(), 5);
+  EXPECT_EQ(Viewer->Transform().Zoom(), 5);
   Viewer->ZoomToRect({10, 10, 10, 50}, TScrollMotion::smJump, 2);
-  EXPECT_DOUBLE_EQ(Viewer->Zoom(), 2);
+  EXPECT_DOUBLE_EQ(Viewer->Transform().Zoom(), 2);
   Viewer->ZoomToRect({0, 0, 1600, 300}, TScrollMotion::smJump, 0);
-  EXPECT_DOUBLE_EQ(Viewer->Zoom(), 0.5);
-  const TFloatPoint C = Viewer->MapToClient({800, 150});
+  EXPECT_DOUBLE_EQ(Viewer->Transform().Zoom(), 0.5);
+  const TFloatPoint C = Viewer->Transform().MapToClient({800, 150});
   EXPECT_NEAR(C.X, 400, 1);
   EXPECT_NEAR(C.Y, 300, 1);
 }
@@ -129,8 +129,8 @@ TEST_F(ViewerCore, OriginKeepsFifteenPercentOfTheViewOnTheMap) {
     for (TPoint P : Far) {
       SCOPED_TRACE(testing::Message() << "zoom " << Z << " to " << P.X << "," << P.Y);
       Viewer->SetZoom(Z);
-      Viewer->SetScrollOrigin(P);
-      const TFloatRect C = Viewer->MapRectToClient(B);
+      Viewer->ScrollWindow().SetScrollOrigin(P);
+      const TFloatRect C = Viewer->Transform().MapRectToClient(B);
       const double ShownW = std::min(C.Left + C.Width, 800.0) - std::max(C.Left, 0.0);
       const double ShownH = std::min(C.Top + C.Height, 600.0) - std::max(C.Top, 0.0);
       EXPECT_GE(ShownW, std::min(C.Width, 0.15 * 800) - 1);
@@ -142,15 +142,15 @@ TEST_F(ViewerCore, EditorScaleFactorIsClampedAndKeepsTheCentre) {
   SpreadMap();
   TViewerFixture Other;
   Other.SpreadMap();
-  Other.Viewer->SetScrollOrigin({-100, -50});
-  const TFloatPoint Centre = Viewer->ClientToMap({400, 300});
-  const TFloatPoint OtherCentre = Other.Viewer->ClientToMap({400, 300});
+  Other.Viewer->ScrollWindow().SetScrollOrigin({-100, -50});
+  const TFloatPoint Centre = Viewer->Transform().ClientToMap({400, 300});
+  const TFloatPoint OtherCentre = Other.Viewer->Transform().ClientToMap({400, 300});
   TMindMapViewer::SetEditorScaleFactor(10);
   EXPECT_EQ(TMindMapViewer::EditorScaleFactor(), 4);
-  EXPECT_EQ(Viewer->Scale(), 4);
-  EXPECT_EQ(Viewer->Zoom(), 1);
+  EXPECT_EQ(Viewer->Transform().Scale(), 4);
+  EXPECT_EQ(Viewer->Transform().Zoom(), 1);
   for (TMindMapViewer* V : {Viewer.get(), Other.Viewer.get()}) {
-    const TFloatPoint C = V->MapToClient(V == Viewer.get() ? Centre : OtherCentre);
+    const TFloatPoint C = V->Transform().MapToClient(V == Viewer.get() ? Centre : OtherCentre);
     EXPECT_NEAR(C.X, 400, 1);
     EXPECT_NEAR(C.Y, 300, 1);
   }
@@ -161,10 +161,10 @@ TEST_F(ViewerCore, EditorScaleFactorIsClampedAndKeepsTheCentre) {
 
 TEST_F(ViewerCore, ViewStateWithoutPositionChangesOnlyTheZoom) {
   Map().UpdateLayout();
-  Viewer->SetScrollOrigin({-200, -150});
+  Viewer->ScrollWindow().SetScrollOrigin({-200, -150});
   Viewer->SetViewState({150, 5, 7, false});
-  EXPECT_DOUBLE_EQ(Viewer->Zoom(), 1.5);
-  EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{-200, -150}));
+  EXPECT_DOUBLE_EQ(Viewer->Transform().Zoom(), 1.5);
+  EXPECT_EQ(Viewer->ScrollWindow().ScrollOrigin(), (TPoint{-200, -150}));
   Viewer->SetViewState({100, -300, -250, true});
   EXPECT_EQ(Viewer->GetViewState(), (TViewState{100, -300, -250, true}));
 }
@@ -187,30 +187,30 @@ TEST_F(ViewerCore, MakeNodeVisibleScrollsByTheLeastWithAMargin) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Origin.X << "," << C.Origin.Y);
-    Viewer->SetScrollOrigin(C.Origin);
+    Viewer->ScrollWindow().SetScrollOrigin(C.Origin);
     Viewer->MakeNodeVisible(N, TScrollMotion::smJump);
-    EXPECT_NEAR(Viewer->ScrollOrigin().X, C.Expected.X, 1);
-    EXPECT_NEAR(Viewer->ScrollOrigin().Y, C.Expected.Y, 1);
+    EXPECT_NEAR(Viewer->ScrollWindow().ScrollOrigin().X, C.Expected.X, 1);
+    EXPECT_NEAR(Viewer->ScrollWindow().ScrollOrigin().Y, C.Expected.Y, 1);
   }
   // A view narrower than the topic and its margins centres it.
-  Viewer->Resize(40, 600);
+  Viewer->ScrollWindow().Resize(40, 600);
   Viewer->MakeNodeVisible(N, TScrollMotion::smJump);
-  EXPECT_NEAR(Viewer->MapToClient(N->Position()).X, 20, 1);
+  EXPECT_NEAR(Viewer->Transform().MapToClient(N->Position()).X, 20, 1);
 }
 
 TEST_F(ViewerCore, PaintFlagsFollowTheState) {
-  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase);
+  EXPECT_EQ(Viewer->Buffer().PaintFlags(), mpfViewerBase);
   Viewer->SetZoom(0.5);
-  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfSmallScale);
+  EXPECT_EQ(Viewer->Buffer().PaintFlags(), mpfViewerBase | mpfSmallScale);
   Viewer->SetZoom(1);
   Viewer->SetReadOnly(true);
-  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfReadOnly);
+  EXPECT_EQ(Viewer->Buffer().PaintFlags(), mpfViewerBase | mpfReadOnly);
   Viewer->SetSlideMode(true);
-  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming) & ~mpfScreen);
+  EXPECT_EQ(Viewer->Buffer().PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming) & ~mpfScreen);
   Viewer->SetSlideMode(false);
   Viewer->SetReadOnly(false);
   Viewer->Mover().BeginDrag(Root, Root->Position(), TDragInput::diMouse, {});
-  EXPECT_EQ(Viewer->PaintFlags(), mpfViewerBase | mpfElementPressed);
+  EXPECT_EQ(Viewer->Buffer().PaintFlags(), mpfViewerBase | mpfElementPressed);
   Viewer->CancelInteraction();
 }
 
@@ -221,19 +221,19 @@ TEST_F(ViewerCore, FocusedSlideHidesTheRestOnlyWithSlideFocus) {
   std::vector<TMindMapNode*> Shown{A};
   Slide.Capture(&Shown);
   Viewer->SetFocusedSlide(&Slide);
-  EXPECT_FALSE(Viewer->PaintFlags() & mpfSlideFocus) << "only in slide mode";
+  EXPECT_FALSE(Viewer->Buffer().PaintFlags() & mpfSlideFocus) << "only in slide mode";
   Viewer->SetSlideMode(true);
-  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming | mpfSlideFocus) & ~mpfScreen);
+  EXPECT_EQ(Viewer->Buffer().PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming | mpfSlideFocus) & ~mpfScreen);
   EXPECT_TRUE(A->Focused);
   EXPECT_FALSE(B->Focused);
   const int Before = Host.Invalidations;
   Viewer->SetSlideFocus(false);
   EXPECT_GT(Host.Invalidations, Before);
-  EXPECT_EQ(Viewer->PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming) & ~mpfScreen);
+  EXPECT_EQ(Viewer->Buffer().PaintFlags(), (mpfViewerBase | mpfSlides | mpfFocusDimming) & ~mpfScreen);
   EXPECT_TRUE(A->Focused && !B->Focused) << "the rest is still dimmed";
   Viewer->SetSlideFocus(true);
   Map().DeleteNode(A);
-  EXPECT_FALSE(Viewer->PaintFlags() & mpfSlideFocus) << "a slide without topics hides nothing";
+  EXPECT_FALSE(Viewer->Buffer().PaintFlags() & mpfSlideFocus) << "a slide without topics hides nothing";
   Viewer->SetFocusedSlide(nullptr);
 }
 
@@ -246,13 +246,13 @@ class TLockedViewer : public TMindMapViewer {
 
 TEST_F(ViewerCore, LockedAndStorageOverlayPicturesShowOverTheBackground) {
   TLockedViewer V;
-  V.Resize(800, 600);
+  V.ScrollWindow().Resize(800, 600);
   V.MindMap().InitNew("Root", "", TNewMapContent::nmCentralTheme);
   V.CenterOnMapPoint(V.MindMap().GetCentralTheme(0)->Position(), TScrollMotion::smJump);
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
   auto Paint = [&] {
     TCairoContext C(Surface);
-    V.RefreshBuffer(C);
+    V.Buffer().Refresh(C);
     Surface.Flush();
     std::vector<uint32_t> Pixels(800 * 600);
     for (int Y = 0; Y < 600; ++Y)
@@ -278,7 +278,7 @@ TEST_F(ViewerCore, LockedAndStorageOverlayPicturesShowOverTheBackground) {
   EXPECT_EQ(Lock.second, 0);
   V.Locked = false;
   V.SetShowStorageOverlay(true);
-  EXPECT_TRUE(V.BufferDirty());
+  EXPECT_TRUE(V.ScrollWindow().BufferDirty());
   const auto Overlay = Changed(Plain, Paint(), TRect::FromBounds(336, 236, 128, 128));
   EXPECT_GT(Overlay.first, 2000) << "centred over the map";
   EXPECT_EQ(Overlay.second, 0);
@@ -291,11 +291,11 @@ TEST_F(ViewerCore, ARefreshAsksForNoSecondOne) {
   TCairoContext C(Surface);
   auto RefreshStaysClean = [&] {
     const int Before = Host.Invalidations;
-    Viewer->RefreshBuffer(C);
-    return !Viewer->BufferDirty() && Host.Invalidations == Before;
+    Viewer->Buffer().Refresh(C);
+    return !Viewer->ScrollWindow().BufferDirty() && Host.Invalidations == Before;
   };
   A->SetPosition({320, 40});
-  EXPECT_TRUE(Viewer->BufferDirty());
+  EXPECT_TRUE(Viewer->ScrollWindow().BufferDirty());
   EXPECT_TRUE(RefreshStaysClean()) << "the layout update of the paint is painted by it";
   // During a drag every layout update reworks the connections: a held mouse must not keep the
   // view repainting.
@@ -351,7 +351,7 @@ TEST_F(ViewerCore, DragStepsRepaintOnlyWhatTheyChangeAndLookTheSame) {
   TImageSurface Partial = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
   TImageSurface Full = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
   TCairoContext PartialC(Partial), FullC(Full);
-  Viewer->RefreshBuffer(PartialC);
+  Viewer->Buffer().Refresh(PartialC);
 
   // Drags Element through Steps (client offsets), comparing each step's partial repaint with a
   // full one.
@@ -363,17 +363,17 @@ TEST_F(ViewerCore, DragStepsRepaintOnlyWhatTheyChangeAndLookTheSame) {
     for (const TPoint& D : Steps) {
       SCOPED_TRACE(std::to_string(D.X) + "," + std::to_string(D.Y));
       Viewer->MouseMove(TShiftState{ssLeft}, From.X + D.X, From.Y + D.Y);
-      ASSERT_TRUE(Viewer->BufferDirty());
-      Partials += Viewer->RepaintsPart();
-      Viewer->RefreshBuffer(PartialC);
+      ASSERT_TRUE(Viewer->ScrollWindow().BufferDirty());
+      Partials += Viewer->Buffer().RepaintsPart();
+      Viewer->Buffer().Refresh(PartialC);
       Viewer->Invalidate();
-      Viewer->RefreshBuffer(FullC);
+      Viewer->Buffer().Refresh(FullC);
       EXPECT_EQ(VisiblyDifferent(PixelsOf(Partial), PixelsOf(Full)), 0u);
     }
     Viewer->CancelInteraction();
-    EXPECT_TRUE(Viewer->BufferDirty());
-    EXPECT_FALSE(Viewer->RepaintsPart()) << "the end of a drag repaints all";
-    Viewer->RefreshBuffer(PartialC);
+    EXPECT_TRUE(Viewer->ScrollWindow().BufferDirty());
+    EXPECT_FALSE(Viewer->Buffer().RepaintsPart()) << "the end of a drag repaints all";
+    Viewer->Buffer().Refresh(PartialC);
   };
   // Over B (its drop halo), along D's centre (a snap guide), then away.
   DragThrough(A, {{6, 6}, {2, 80}, {1, 150}, {-40, 120}, {-298, -100}, {-301, -40}, {60, -30}});
@@ -432,8 +432,8 @@ TEST_F(ViewerCore, PaintsTheMapOrTheNoMapMessage) {
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_ARGB32, 800, 600);
   TCairoContext C(Surface);
   Map().Close();
-  Viewer->RefreshBuffer(C);
-  EXPECT_FALSE(Viewer->BufferDirty());
+  Viewer->Buffer().Refresh(C);
+  EXPECT_FALSE(Viewer->ScrollWindow().BufferDirty());
   Surface.Flush();
   auto Pixel = [&](int X, int Y) {
     return reinterpret_cast<const uint32_t*>(Surface.GetData() + Y * Surface.GetStride())[X] & 0xFFFFFF;
@@ -441,7 +441,7 @@ TEST_F(ViewerCore, PaintsTheMapOrTheNoMapMessage) {
   EXPECT_EQ(Pixel(400, 500), 0x808080u) << "no map shows grey";
   Map().InitNew("Root", "", TNewMapContent::nmCentralTheme);
   Viewer->CenterOnMapPoint(Map().GetCentralTheme(0)->Position(), TScrollMotion::smJump);
-  Viewer->RefreshBuffer(C);
+  Viewer->Buffer().Refresh(C);
   Surface.Flush();
   EXPECT_EQ(Pixel(5, 500), 0xFFFFFFu) << "a map shows its background";
   EXPECT_EQ(C.Status(), CAIRO_STATUS_SUCCESS);

@@ -95,8 +95,8 @@ class MapSearchStart : public iwtest::TStorageTest {
     Other = Doc("Other.iwdx");
     WriteDocument(Path, {.Topics = 3});
     WriteDocument(Other, {.Topics = 2});
-    E.SetHost(&Host);
-    E.Resize(400, 300);
+    E.ScrollWindow().SetHost(&Host);
+    E.ScrollWindow().Resize(400, 300);
     E.OpenDocument(&Provider, Path, "");
     ASSERT_NE(E.GetStorage(), nullptr);
     Root = E.MindMap().GetCentralTheme(0);

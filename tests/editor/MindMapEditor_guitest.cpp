@@ -60,7 +60,7 @@ class EditorWindow : public testing::Test {
   TStorageMindMapEditor& Editor() { return Widget.Editor(); }
   // A map point in the window's coordinates, wherever the control sits in it.
   TPoint At(const TFloatPoint& P) {
-    const TFloatPoint C = Editor().MapToClient(P);
+    const TFloatPoint C = Editor().Transform().MapToClient(P);
     int X = 0, Y = 0;
     Widget.Canvas().translate_coordinates(Window, static_cast<int>(std::lround(C.X)),
                                           static_cast<int>(std::lround(C.Y)), X, Y);

@@ -58,7 +58,7 @@ class ViewerWindow : public testing::Test {
   TMindMapNode* Find(const std::string& Text) { return FindTopic(Map(), Text); }
   TMindMap& Map() { return Widget.MindMap(); }
   TPoint At(const TFloatPoint& P) {
-    const TFloatPoint C = Viewer().MapToClient(P);
+    const TFloatPoint C = Viewer().Transform().MapToClient(P);
     return {static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
   }
   bool MoveTo(TPoint P) { return Xdotool({"mousemove", "--window", Id(), std::to_string(P.X), std::to_string(P.Y)}); }
@@ -100,10 +100,10 @@ TEST(TitledHintMarkup, TitleInBoldOverTheEscapedText) {
 }
 
 TEST_F(ViewerWindow, PanEqualsTheMouseDelta) {
-  const TPoint Start = Viewer().ScrollOrigin();
+  const TPoint Start = Viewer().ScrollWindow().ScrollOrigin();
   const TPoint Empty = At({0, 250});
   ASSERT_TRUE(Drag(Empty, {Empty.X + 60, Empty.Y - 40}));
-  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X - 60, Start.Y + 40}));
+  EXPECT_EQ(Viewer().ScrollWindow().ScrollOrigin(), (TPoint{Start.X - 60, Start.Y + 40}));
   const auto Shot = GrabWindow(Window);
   Shot->save(std::string(IW_BINARY_DIR) + "/editor-viewer-pan.png", "png");
 }
@@ -173,25 +173,25 @@ TEST_F(ViewerWindow, WheelScrollsOrZoomsAsTheOptionsSay) {
   // By default the plain wheel zooms at the pointer and Ctrl with the wheel scrolls.
   const TPoint P = At({0, 250});
   ASSERT_TRUE(MoveTo(P));
-  const TFloatPoint Under = Viewer().ClientToMap({static_cast<double>(P.X), static_cast<double>(P.Y)});
+  const TFloatPoint Under = Viewer().Transform().ClientToMap({static_cast<double>(P.X), static_cast<double>(P.Y)});
   ASSERT_TRUE(Xdotool({"click", "4"}));
-  ASSERT_TRUE(PumpUntil([&] { return Viewer().Zoom() != 1; }));
-  EXPECT_NEAR(Viewer().Zoom(), 1.1, 1e-9);
-  const TFloatPoint After = Viewer().MapToClient(Under);
+  ASSERT_TRUE(PumpUntil([&] { return Viewer().Transform().Zoom() != 1; }));
+  EXPECT_NEAR(Viewer().Transform().Zoom(), 1.1, 1e-9);
+  const TFloatPoint After = Viewer().Transform().MapToClient(Under);
   EXPECT_LE(std::abs(After.X - P.X), 1);
   EXPECT_LE(std::abs(After.Y - P.Y), 1);
 
-  TPoint Start = Viewer().ScrollOrigin();
+  TPoint Start = Viewer().ScrollWindow().ScrollOrigin();
   ASSERT_TRUE(Xdotool({"keydown", "ctrl", "click", "5", "keyup", "ctrl"}));
-  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollOrigin() != Start; }));
-  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X, Start.Y + 50}));
+  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollWindow().ScrollOrigin() != Start; }));
+  EXPECT_EQ(Viewer().ScrollWindow().ScrollOrigin(), (TPoint{Start.X, Start.Y + 50}));
 
   EditorOptions().SetCtrlScrollWheelZoom(true);
-  Start = Viewer().ScrollOrigin();
+  Start = Viewer().ScrollWindow().ScrollOrigin();
   ASSERT_TRUE(Xdotool({"click", "4"}));
-  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollOrigin() != Start; }));
-  EXPECT_EQ(Viewer().ScrollOrigin(), (TPoint{Start.X, Start.Y - 50}));
-  EXPECT_NEAR(Viewer().Zoom(), 1.1, 1e-9);
+  ASSERT_TRUE(PumpUntil([&] { return Viewer().ScrollWindow().ScrollOrigin() != Start; }));
+  EXPECT_EQ(Viewer().ScrollWindow().ScrollOrigin(), (TPoint{Start.X, Start.Y - 50}));
+  EXPECT_NEAR(Viewer().Transform().Zoom(), 1.1, 1e-9);
   EditorOptions().SetCtrlScrollWheelZoom(false);
 }
 
@@ -234,7 +234,7 @@ TEST(TouchWindow, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   V.CenterOnMapPoint({300, 0}, TScrollMotion::smJump);
   PumpFor(50);
 
-  const TFloatPoint OnA = V.MapToClient(A->Position());
+  const TFloatPoint OnA = V.Transform().MapToClient(A->Position());
   Touch(Widget, GDK_TOUCH_BEGIN, 1, OnA.X - 10, OnA.Y, 1000);
   Touch(Widget, GDK_TOUCH_BEGIN, 2, OnA.X + 10, OnA.Y, 1040);
   Touch(Widget, GDK_TOUCH_END, 1, OnA.X - 10, OnA.Y, 1150);
@@ -245,7 +245,7 @@ TEST(TouchWindow, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
 
   std::vector<TViewPopup> Popups;
   V.OnPopupMenu = [&](TMindMapViewer&, TViewPopup Popup, TPoint) { Popups.push_back(Popup); };
-  const TFloatPoint OnRoot = V.MapToClient(Root->Position());
+  const TFloatPoint OnRoot = V.Transform().MapToClient(Root->Position());
   Touch(Widget, GDK_TOUCH_BEGIN, 3, OnRoot.X, OnRoot.Y, 3000);
   Touch(Widget, GDK_TOUCH_BEGIN, 4, OnRoot.X + 200, OnRoot.Y + 100, 3500);
   Touch(Widget, GDK_TOUCH_END, 4, OnRoot.X + 200, OnRoot.Y + 100, 3600);

@@ -423,8 +423,8 @@ class ToolsInTheEditor : public testing::Test {
     iwtest::EnsureTestStyles();
     RestartTimerPool(TTimerPoolClock::tpcManual);
     InstallNativeFormat();
-    E.SetHost(&Host);
-    E.Resize(800, 600);
+    E.ScrollWindow().SetHost(&Host);
+    E.ScrollWindow().Resize(800, 600);
     TMindMap& M = E.MindMap();
     M.InitNew("Root", "", TNewMapContent::nmCentralTheme);
     M.GetCentralTheme(0)->SetLayoutMode(TLayoutMode::lmFree);
@@ -438,7 +438,7 @@ class ToolsInTheEditor : public testing::Test {
     M.Selection().SelectElement(A);
   }
   TPoint Client(const TFloatPoint& P) const {
-    const TFloatPoint C = E.MapToClient(P);
+    const TFloatPoint C = E.Transform().MapToClient(P);
     return {int(std::lround(C.X)), int(std::lround(C.Y))};
   }
   iwtest::TRecordingHost Host;
@@ -460,7 +460,7 @@ TEST_F(ToolsInTheEditor, HandlesShowTheirHintsAndLongPressMenus) {
   E.OnPopupMenu = [&](TMindMapViewer&, TViewPopup Popup, TPoint At) { Popups.emplace_back(Popup, At); };
   const TFloatPoint Collapse = E.Tools().GetToolPosition(nctCollapse);
   E.Tools().MouseDown(nctCollapse, Collapse);
-  EXPECT_FALSE(E.IsIdle()) << "a pressed handle is an interaction";
+  EXPECT_FALSE(E.Input().IsIdle()) << "a pressed handle is an interaction";
   E.Tools().HoldTimerFired();
   ProcessPendingCalls();
   ASSERT_EQ(Popups.size(), 1u);
@@ -472,7 +472,7 @@ TEST_F(ToolsInTheEditor, HandlesShowTheirHintsAndLongPressMenus) {
   E.Tools().HoldTimerFired();
   EXPECT_EQ(E.MindMap().GetUndoCount(), 1) << "the pressed handle's own step is dropped";
   EXPECT_EQ(E.MindMap().GetUndoCaption(), "Default Word Wrap");
-  EXPECT_TRUE(E.IsIdle());
+  EXPECT_TRUE(E.Input().IsIdle());
 }
 
 TEST_F(ToolsInTheEditor, PictureHandleDrawsTheResizeFrame) {
@@ -487,7 +487,7 @@ TEST_F(ToolsInTheEditor, PictureHandleDrawsTheResizeFrame) {
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
   auto Bluish = [&] {
     TCairoContext C(Surface);
-    E.RefreshBuffer(C);
+    E.Buffer().Refresh(C);
     Surface.Flush();
     // The middle of the frame's left side, 3 units outside the picture.
     const TFloatRect B = Image->Bounds();
@@ -508,7 +508,7 @@ TEST_F(ToolsInTheEditor, StemsLieUnderTheTopic) {
   TImageSurface Surface = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
   auto Paint = [&] {
     TCairoContext C(Surface);
-    E.RefreshBuffer(C);
+    E.Buffer().Refresh(C);
     Surface.Flush();
     std::vector<uint32_t> Pixels;
     for (int Y = 0; Y < 600; ++Y)
@@ -518,7 +518,7 @@ TEST_F(ToolsInTheEditor, StemsLieUnderTheTopic) {
   };
   const std::vector<uint32_t> With = Paint();
   auto OnAHandle = [&](int X, int Y) {
-    const TFloatPoint M = E.ClientToMap({double(X), double(Y)});
+    const TFloatPoint M = E.Transform().ClientToMap({double(X), double(Y)});
     for (TToolId I : AllToolIds()) {
       const TFloatRect R = E.Tools().GetToolBounds(I);
       if (E.Tools().GetTool(I).Visible && PointInRect({R.Left - 1, R.Top - 1, R.Width + 2, R.Height + 2}, M))

@@ -67,7 +67,7 @@ class NotePanelWindow : public testing::Test {
   TMindMap& Map() { return Widget.MindMap(); }
   TRichEditEx& Memo() { return Panel->NoteMemo(); }
   TPoint At(const TFloatPoint& P) {
-    const TFloatPoint C = Widget.Editor().MapToClient(P);
+    const TFloatPoint C = Widget.Editor().Transform().MapToClient(P);
     return {static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
   }
   bool ClickMap(TPoint P) {

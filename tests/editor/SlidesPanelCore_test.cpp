@@ -247,14 +247,14 @@ TEST_F(SlidesCore, ShowingASlideZoomsNoFurtherThanTheChosenZoom) {
   Core.AddSlide();
   Core.SetZoom(100);
   Core.SelectSlide(0, TSlideShowing::ssShow);
-  EXPECT_DOUBLE_EQ(Viewer->Zoom(), 1.0) << "a small slide stops at the chosen 100 %";
-  const TFloatPoint Centre = Viewer->ClientToMap({400, 300});
+  EXPECT_DOUBLE_EQ(Viewer->Transform().Zoom(), 1.0) << "a small slide stops at the chosen 100 %";
+  const TFloatPoint Centre = Viewer->Transform().ClientToMap({400, 300});
   const TFloatRect CB = C->Bounds();
   EXPECT_NEAR(Centre.X, CB.Left + CB.Width / 2, 2);
   EXPECT_NEAR(Centre.Y, CB.Top + CB.Height / 2, 2);
 
   Core.SelectSlide(1, TSlideShowing::ssShow);
-  EXPECT_LT(Viewer->Zoom(), 0.2) << "a large slide zooms out to fit";
+  EXPECT_LT(Viewer->Transform().Zoom(), 0.2) << "a large slide zooms out to fit";
   EXPECT_EQ(SelectedTexts(), (std::vector<std::string>{"NW", "SE"}));
 }
 
@@ -266,9 +266,10 @@ TEST_F(SlidesCore, ASlideShowFitsEachSlideToTheScreen) {
   Viewer->SetSlideMode(true);
   Core.SelectSlide(0, TSlideShowing::ssShow);
   const TFloatRect Slide = TMindMap::AddMargin30(C->Bounds());
-  const double Fit = std::min(Viewer->ClientWidth() / Slide.Width, Viewer->ClientHeight() / Slide.Height);
-  EXPECT_GT(Viewer->Zoom(), 1.0) << "not held at the panel's 100 %";
-  EXPECT_NEAR(Viewer->Zoom(), std::min(Fit, MaxZoom), 0.1 * Fit) << "the slide fills the screen";
+  const double Fit = std::min(Viewer->ScrollWindow().ClientWidth() / Slide.Width,
+                              Viewer->ScrollWindow().ClientHeight() / Slide.Height);
+  EXPECT_GT(Viewer->Transform().Zoom(), 1.0) << "not held at the panel's 100 %";
+  EXPECT_NEAR(Viewer->Transform().Zoom(), std::min(Fit, MaxZoom), 0.1 * Fit) << "the slide fills the screen";
 }
 
 TEST_F(SlidesCore, TheShowStepsWithinTheListAndFocusesTheSlideInSlideMode) {

@@ -58,7 +58,7 @@ class HandleWindow : public testing::Test {
   TMindMap& Map() { return Widget.MindMap(); }
   TStorageMindMapEditor& Editor() { return Widget.Editor(); }
   TPoint At(const TFloatPoint& P) {
-    const TFloatPoint C = Editor().MapToClient(P);
+    const TFloatPoint C = Editor().Transform().MapToClient(P);
     return {static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
   }
   bool MoveTo(TPoint P) {

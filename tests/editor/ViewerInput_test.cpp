@@ -50,16 +50,16 @@ class Input : public testing::Test, public iwtest::TViewerFixture {
 };
 
 TEST_F(Input, PanFollowsTheMouseExactly) {
-  const TPoint Start = Viewer->ScrollOrigin();
+  const TPoint Start = Viewer->ScrollWindow().ScrollOrigin();
   Drag(Empty(), {Empty().X + 37, Empty().Y - 23});
-  EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{Start.X - 37, Start.Y + 23}));
-  EXPECT_FALSE(Viewer->DeselectTimer().Enabled()) << "a pan that moved owns its release";
+  EXPECT_EQ(Viewer->ScrollWindow().ScrollOrigin(), (TPoint{Start.X - 37, Start.Y + 23}));
+  EXPECT_FALSE(Viewer->Input().DeselectTimer().Enabled()) << "a pan that moved owns its release";
   EXPECT_FALSE(Host.Captured);
 
   // With Alt the pan starts on a topic as well and takes the release even without moving.
   const TPoint OnA = ClientOf(A->Position());
   Drag(OnA, {OnA.X + 3, OnA.Y}, {ssAlt});
-  EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{Start.X - 37, Start.Y + 23}));
+  EXPECT_EQ(Viewer->ScrollWindow().ScrollOrigin(), (TPoint{Start.X - 37, Start.Y + 23}));
   EXPECT_EQ(A->Position(), (TFloatPoint{300, 0}));
 }
 
@@ -67,7 +67,7 @@ TEST_F(Input, PlainClickOnEmptyAreaDeselectsAfterTheDoubleClickDelay) {
   Map().Selection().SelectElement(A);
   Press(Empty());
   Viewer->MouseUp(TMouseButton::mbLeft, {}, Empty().X, Empty().Y);
-  EXPECT_TRUE(Viewer->DeselectTimer().Enabled());
+  EXPECT_TRUE(Viewer->Input().DeselectTimer().Enabled());
   EXPECT_EQ(Map().Selection().GetSelectedElement(), A);
   Elapse(600);
   EXPECT_EQ(Map().Selection().GetSelectedElement(), nullptr);
@@ -127,6 +127,30 @@ TEST_F(Input, EscapeNarrowsTheSelectionStepByStep) {
   EXPECT_EQ(ExitRequests, 1);
 }
 
+TEST_F(Input, SlideModeKeysStepTheShow) {
+  std::string Asked;
+  Viewer->OnFirstSlide = [&](TMindMapViewer&) { Asked += "first "; };
+  Viewer->OnNextSlide = [&](TMindMapViewer&) { Asked += "next "; };
+  Viewer->OnPreviousSlide = [&](TMindMapViewer&) { Asked += "previous "; };
+  Viewer->OnExitModeRequest = [&](TMindMapViewer&) { Asked += "exit "; };
+  Viewer->SetSlideMode(true);
+  const struct {
+    uint8_t Key;
+    TShiftState Shift;
+    bool Used;
+    std::string Asked;
+  } Cases[] = {{vkSpace, {}, true, "next "},  {vkNext, {}, true, "next "},      {vkRight, {}, true, "next "},
+               {vkDown, {}, true, "next "},   {vkPrior, {}, true, "previous "}, {vkLeft, {}, true, "previous "},
+               {vkUp, {}, true, "previous "}, {vkHome, {}, true, "first "},     {vkEscape, {}, true, "exit "},
+               {vkEnd, {}, false, ""},        {vkRight, {ssCtrl}, false, ""},   {vkEscape, {ssShift}, false, ""}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "key " << int(C.Key));
+    Asked.clear();
+    EXPECT_EQ(Viewer->KeyDown(C.Key, C.Shift), C.Used);
+    EXPECT_EQ(Asked, C.Asked);
+  }
+}
+
 TEST_F(Input, WheelScrollsOrZoomsAsTheOptionsSay) {
   struct TCase {
     bool CtrlOption, Revert;
@@ -154,14 +178,14 @@ TEST_F(Input, WheelScrollsOrZoomsAsTheOptionsSay) {
     EditorOptions().SetCtrlScrollWheelZoom(K.CtrlOption);
     EditorOptions().SetRevertScrollWheelZoom(K.Revert);
     Viewer->SetZoom(1);
-    Viewer->SetScrollOrigin({-400, -300});
-    const TFloatPoint Under = Viewer->ClientToMap({400, 300});
-    Viewer->MouseWheel(K.Dir, K.Shift, 400, 300);
-    EXPECT_NEAR(Viewer->Zoom(), K.Zoom, 1e-9);
+    Viewer->ScrollWindow().SetScrollOrigin({-400, -300});
+    const TFloatPoint Under = Viewer->Transform().ClientToMap({400, 300});
+    Viewer->Input().MouseWheel(K.Dir, K.Shift, 400, 300);
+    EXPECT_NEAR(Viewer->Transform().Zoom(), K.Zoom, 1e-9);
     if (K.Zoom == 1) {
-      EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{-400 + K.Scroll.X, -300 + K.Scroll.Y}));
+      EXPECT_EQ(Viewer->ScrollWindow().ScrollOrigin(), (TPoint{-400 + K.Scroll.X, -300 + K.Scroll.Y}));
     } else {
-      const TFloatPoint P = Viewer->MapToClient(Under);
+      const TFloatPoint P = Viewer->Transform().MapToClient(Under);
       EXPECT_LE(std::abs(P.X - 400), 1);
       EXPECT_LE(std::abs(P.Y - 300), 1);
     }
@@ -182,13 +206,13 @@ TEST_F(Input, RightClickKeepsAMultipleSelection) {
 
 TEST_F(Input, ReadOnlyPressesSelectAndPan) {
   Viewer->SetReadOnly(true);
-  const TPoint Start = Viewer->ScrollOrigin();
+  const TPoint Start = Viewer->ScrollWindow().ScrollOrigin();
   const TPoint OnA = ClientOf(A->Position());
   Drag(OnA, {OnA.X + 40, OnA.Y});
   EXPECT_EQ(Map().Selection().GetSelectedElement(), A);
   EXPECT_EQ(A->Position(), (TFloatPoint{300, 0}));
-  EXPECT_EQ(Viewer->ScrollOrigin().X, Start.X - 40);
-  EXPECT_TRUE(Viewer->PaintFlags() & mpfReadOnly);
+  EXPECT_EQ(Viewer->ScrollWindow().ScrollOrigin().X, Start.X - 40);
+  EXPECT_TRUE(Viewer->Buffer().PaintFlags() & mpfReadOnly);
 }
 
 TEST_F(Input, AutoScrollStepsAtTheEdges) {
@@ -197,42 +221,44 @@ TEST_F(Input, AutoScrollStepsAtTheEdges) {
     TPoint Delta;
   } Cases[] = {{400, 300, {0, 0}},   {19, 300, {-20, 0}},  {0, 300, {-40, 0}}, {-5, 620, {-40, 40}},
                {781, 10, {20, -20}}, {800, 581, {40, 20}}, {20, 580, {0, 0}}};
-  for (const TCase& C : Cases) EXPECT_EQ(Viewer->AutoScrollDeltaAt(C.X, C.Y), C.Delta) << C.X << "," << C.Y;
+  const TInfiniteScrollWindow& W = Viewer->ScrollWindow();
+  for (const TCase& C : Cases)
+    EXPECT_EQ(AutoScrollDelta(C.X, C.Y, W.ClientWidth(), W.ClientHeight()), C.Delta) << C.X << "," << C.Y;
 }
 
 TEST_F(Input, HoverShowsCursorAndHint) {
   EditorOptions().SetShowEditorHint(true);
-  Viewer->UpdateHover(A->Position(), {});
+  Viewer->Input().UpdateHover(A->Position(), {});
   EXPECT_EQ(Host.Cursor, TViewCursor::vcDefault);
   EXPECT_EQ(Host.Hint, "@Topic|A");
-  Viewer->UpdateHover({0, 300}, {});
+  Viewer->Input().UpdateHover({0, 300}, {});
   EXPECT_EQ(Host.Cursor, TViewCursor::vcBlackArrow);
   EXPECT_EQ(Host.Hint, "");
 }
 
 TEST_F(Input, TheHintAtAPointDescribesTheDocumentAsItIsWhenAsked) {
   EditorOptions().SetShowEditorHint(true);
-  const TFloatPoint At = Viewer->MapToClient(Root->Position());
+  const TFloatPoint At = Viewer->Transform().MapToClient(Root->Position());
   const int X = Round(At.X), Y = Round(At.Y);
-  Viewer->UpdateHover(Root->Position(), {});
+  Viewer->Input().UpdateHover(Root->Position(), {});
   const std::string Hovered = Host.Hint;
   EXPECT_NE(Hovered.find("Layout mode: Free Form Layout"), std::string::npos) << Hovered;
   // The layout changes while the pointer rests on the topic.
   TLayoutOptions List(TLayoutMode::lmList);
   Root->SetLayout(TLayoutMode::lmList, &List);
   Map().UpdateLayout();
-  const std::string Asked = Viewer->HintAtClientPoint(X, Y, {});
+  const std::string Asked = Viewer->Input().HintAtClientPoint(X, Y, {});
   EXPECT_NE(Asked.find("Layout mode: List Layout"), std::string::npos) << Asked;
   EXPECT_EQ(Host.Hint, Hovered) << "asking changes nothing on the host";
   EditorOptions().SetShowEditorHint(false);
-  EXPECT_EQ(Viewer->HintAtClientPoint(X, Y, {}), "") << "no hints, none asked either";
+  EXPECT_EQ(Viewer->Input().HintAtClientPoint(X, Y, {}), "") << "no hints, none asked either";
   EditorOptions().SetShowEditorHint(true);
 }
 
 TEST_F(Input, HoverHintsDescribeLayoutsPicturesAndPaths) {
   EditorOptions().SetShowEditorHint(true);
   auto HintAt = [&](const TFloatPoint& P) {
-    Viewer->UpdateHover(P, {});
+    Viewer->Input().UpdateHover(P, {});
     return Host.Hint;
   };
   EXPECT_EQ(HintAt(Root->Position()),
@@ -306,7 +332,7 @@ TPoint PartOf(iwtest::TViewerFixture& F, TMindMapNode& T, TNodeHitPart Part) {
   for (double Y = B.Top; Y < B.Bottom(); Y += 1)
     for (double X = B.Left; X < B.Right(); X += 1) {
       const TPoint P = F.ClientOf({X, Y});
-      if (T.HitTestPart(F.Viewer->ClientToMap({double(P.X), double(P.Y)})) == Part) return P;
+      if (T.HitTestPart(F.Viewer->Transform().ClientToMap({double(P.X), double(P.Y)})) == Part) return P;
     }
   ADD_FAILURE() << "no such part";
   return {};
@@ -454,18 +480,18 @@ TEST_F(Input, SelectAllOfKind) {
 TEST_F(Input, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   TMindMapNode* A1 = Add(A, 500, 0, "A1");
   Map().UpdateLayout();
-  Viewer->GestureTwoFingerTap(Viewer->MapToClient(A->Position()));
+  Viewer->Input().GestureTwoFingerTap(Viewer->Transform().MapToClient(A->Position()));
   EXPECT_EQ(Map().Selection().GetSelectedElement(), A);
   EXPECT_TRUE(A1->Selected) << "the whole branch";
   EXPECT_FALSE(Viewer->Mover().Pressed()) << "the fingers have lifted";
-  EXPECT_TRUE(Viewer->IsIdle());
+  EXPECT_TRUE(Viewer->Input().IsIdle());
 
   std::vector<std::pair<TViewPopup, TPoint>> Popups;
   Viewer->OnPopupMenu = [&](TMindMapViewer&, TViewPopup Popup, TPoint At) { Popups.emplace_back(Popup, At); };
   const TPoint OnB = ClientOf(B->Position());
   Press(ClientOf(C->Position()));
   ASSERT_TRUE(Viewer->Mover().Pressed());
-  Viewer->GesturePressAndTap({double(OnB.X), double(OnB.Y)});
+  Viewer->Input().GesturePressAndTap({double(OnB.X), double(OnB.Y)});
   EXPECT_FALSE(Viewer->Mover().Pressed()) << "the gesture ends the press";
   EXPECT_EQ(Map().Selection().GetSelectedElement(), B);
   EXPECT_TRUE(Popups.empty()) << "the menu comes later, from the main loop";
@@ -475,8 +501,8 @@ TEST_F(Input, TwoFingerTapTakesTheBranchAndPressAndTapAsksForTheMenu) {
   EXPECT_EQ(Popups[0].second, OnB);
 
   Viewer->SetSlideMode(true);
-  Viewer->GesturePressAndTap(Viewer->MapToClient(C->Position()));
-  Viewer->GestureTwoFingerTap(Viewer->MapToClient(C->Position()));
+  Viewer->Input().GesturePressAndTap(Viewer->Transform().MapToClient(C->Position()));
+  Viewer->Input().GestureTwoFingerTap(Viewer->Transform().MapToClient(C->Position()));
   ProcessPendingCalls();
   EXPECT_EQ(Map().Selection().GetSelectedElement(), B) << "slide mode ignores the gestures";
   EXPECT_EQ(Popups.size(), 1u);
@@ -626,16 +652,16 @@ TEST_F(Focus, LockedTopicsFocusTheirBranchesUntilDeleted) {
   EXPECT_FALSE(F.Active());
   Map().Selection().SelectElement(A);
   EXPECT_TRUE(F.LockSelection(Map()));
-  EXPECT_TRUE(Viewer->PaintFlags() & mpfFocusDimming);
+  EXPECT_TRUE(Viewer->Buffer().PaintFlags() & mpfFocusDimming);
   EXPECT_TRUE(A->Focused && A1->Focused && A1->GetParentRelation().Focused);
   EXPECT_FALSE(B->Focused || Root->Focused || A->GetParentRelation().Focused);
   Map().DeleteNode(A);
-  EXPECT_FALSE(Viewer->PaintFlags() & mpfFocusDimming);
+  EXPECT_FALSE(Viewer->Buffer().PaintFlags() & mpfFocusDimming);
   EXPECT_EQ(F.Mode(), TAutoFocusMode::afmDisabled);
 
   F.SetMode(TAutoFocusMode::afmSelectedAndChildren);
   Map().Selection().SelectElement(Root);
-  Viewer->PaintFlags();
+  Viewer->Buffer().PaintFlags();
   EXPECT_TRUE(Root->Focused && B->Focused);
 }
 

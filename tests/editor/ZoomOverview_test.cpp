@@ -100,14 +100,14 @@ class ViewerOverview : public testing::Test, public iwtest::TViewerFixture {};
 TEST_F(ViewerOverview, ServicesFollowTheViewer) {
   SpreadMap();
   TViewerOverviewServices Services(*Viewer);
-  Viewer->SetScrollOrigin({-400, -300});
+  Viewer->ScrollWindow().SetScrollOrigin({-400, -300});
   const TOverviewInfo Info = Services.GetOverviewInfo();
   EXPECT_EQ(Info.ShownRect, (TRect{-400, -300, 400, 300}));
   EXPECT_LT(Info.MapRect.Left, -5000 - 99);
   Services.ScrollByMapDelta(30, -20);
-  EXPECT_EQ(Viewer->ScrollOrigin(), (TPoint{-370, -320}));
+  EXPECT_EQ(Viewer->ScrollWindow().ScrollOrigin(), (TPoint{-370, -320}));
   Services.CenterOnMapPoint(1000, 500);
-  const TFloatPoint C = Viewer->MapToClient({1000, 500});
+  const TFloatPoint C = Viewer->Transform().MapToClient({1000, 500});
   EXPECT_NEAR(C.X, 400, 1);
   EXPECT_NEAR(C.Y, 300, 1);
 }

@@ -64,7 +64,7 @@ class AppShortcuts : public testing::Test {
     FlushWorkFolderDeletions();
   }
   Gtk::Widget& Canvas() { return Window->EditorForm().EditorControl().Canvas(); }
-  double Zoom() { return Window->EditorForm().Editor().Zoom(); }
+  double Zoom() { return Window->EditorForm().Editor().Transform().Zoom(); }
   // Presses Keys in the window; true when the zoom then moved in Direction (+1 in, -1 out).
   bool Zooms(const std::string& Keys, int Direction) {
     const double Before = Zoom();

@@ -158,9 +158,9 @@ TEST_F(DatePickerGui, AClickOnADateBadgeOpensThePickerForItsTopic) {
   const TFloatRect B = Photo->Bounds();
   for (double Y = B.Top; Y < B.Bottom() && !On; Y += 1)
     for (double X = B.Left; X < B.Right() && !On; X += 1) {
-      const TFloatPoint C = Form().Editor().MapToClient({X, Y});
+      const TFloatPoint C = Form().Editor().Transform().MapToClient({X, Y});
       const TPoint P{static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
-      if (Photo->HitTestPart(Form().Editor().ClientToMap({double(P.X), double(P.Y)})) == nhpDate) On = P;
+      if (Photo->HitTestPart(Form().Editor().Transform().ClientToMap({double(P.X), double(P.Y)})) == nhpDate) On = P;
     }
   ASSERT_TRUE(On) << "the topic shows its date";
   const TRect Canvas = WidgetScreenRect(Form().EditorControl().Canvas());

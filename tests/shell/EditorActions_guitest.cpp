@@ -99,7 +99,7 @@ class EditorActionsGui : public testing::Test {
   bool ClickTopic(const std::string& Text, int Button) {
     TMindMapNode* T = Topic(Text);
     if (!T) return false;
-    const TFloatPoint At = Form().Editor().MapToClient(T->Position());
+    const TFloatPoint At = Form().Editor().Transform().MapToClient(T->Position());
     int X = 0, Y = 0;
     Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
                                                           static_cast<int>(std::lround(At.Y)), X, Y);
@@ -372,7 +372,7 @@ TEST_F(EditorActionsGui, HoldingTheCollapseHandleOpensTheCollapsePopup) {
   ASSERT_TRUE(PumpUntil([&] { return Map().Selection().GetSelectedNode() == Topic("Trip"); }));
   TNodeCreatorTools& Tools = Form().Editor().Tools();
   ASSERT_TRUE(PumpUntil([&] { return Tools.GetTool(nctCollapse).Visible; })) << "the handles of the selected topic";
-  const TFloatPoint At = Form().Editor().MapToClient(Tools.GetToolPosition(nctCollapse));
+  const TFloatPoint At = Form().Editor().Transform().MapToClient(Tools.GetToolPosition(nctCollapse));
   int X = 0, Y = 0;
   Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
                                                         static_cast<int>(std::lround(At.Y)), X, Y);

@@ -56,8 +56,8 @@ class EditorCommands : public iwtest::TStorageTest {
     Path = Doc("Plan.iwdx");
     WriteDocument(Path, {.Topics = 3});
     E = std::make_unique<TStorageMindMapEditor>();
-    E->SetHost(&Host);
-    E->Resize(400, 300);
+    E->ScrollWindow().SetHost(&Host);
+    E->ScrollWindow().Resize(400, 300);
     E->OpenDocument(Provider, Path, "");
     Commands = std::make_unique<TEditorCommands>(*E, TEditorWindowForm::ewfMultiWindow);
     CreateEditorActions(Lists(), {});
@@ -353,9 +353,9 @@ TEST_F(EditorCommands, ANewDocumentOpensWithItsCentralThemeTitledAfterTheFile) {
   ASSERT_EQ(Map().GetNodeCount(), 1);
   EXPECT_EQ(Map().GetCentralTheme(0)->GetText(), "Ideas");
   const TFloatRect R = Map().GetCentralTheme(0)->Bounds();
-  const TFloatPoint Centre = E->MapToClient({R.Left + R.Width / 2, R.Top + R.Height / 2});
-  EXPECT_NEAR(Centre.X, E->ClientWidth() / 2.0, 2) << "the first view shows the new map centred";
-  EXPECT_NEAR(Centre.Y, E->ClientHeight() / 2.0, 2);
+  const TFloatPoint Centre = E->Transform().MapToClient({R.Left + R.Width / 2, R.Top + R.Height / 2});
+  EXPECT_NEAR(Centre.X, E->ScrollWindow().ClientWidth() / 2.0, 2) << "the first view shows the new map centred";
+  EXPECT_NEAR(Centre.Y, E->ScrollWindow().ClientHeight() / 2.0, 2);
   EXPECT_TRUE(Map().IsModified());
   EXPECT_TRUE(E->InplaceEditor().Editing()) << "the central theme's text is edited at once";
 }

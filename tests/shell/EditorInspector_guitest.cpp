@@ -240,7 +240,7 @@ TEST_F(EditorInspectorGui, WhileProgressShowsNoKeyOrClickChangesTheMapAndAfterwa
   EXPECT_TRUE(Form().Status().ProgressShowing());
   // Keys that would add and delete topics, and a click on the map's empty corner.
   ASSERT_TRUE(Xdotool({"key", "--delay", "60", "Tab", "Escape", "Delete", "ctrl+z"}));
-  ASSERT_TRUE(ClickMapPoint(Form().Editor().ClientToMap({5, 5})));
+  ASSERT_TRUE(ClickMapPoint(Form().Editor().Transform().ClientToMap({5, 5})));
   PumpFor(300);
   EXPECT_EQ(Map().GetNodeCount(), Topics);
   EXPECT_EQ(Map().Selection().GetSelectedNode(), Selected) << "the click did not select anything else";

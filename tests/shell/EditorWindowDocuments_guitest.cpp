@@ -169,10 +169,10 @@ TEST_F(EditorWindowDocuments, TheFirstViewOfANewOrOpenedMapShowsItCentred) {
     iw::TStorageMindMapEditor& E = Editor(*Window);
     iw::TMindMap& Map = E.MindMap();
     const iw::TFloatRect B = Map.Bounds(iw::THiddenElements::heSkip);
-    const iw::TFloatPoint Centre = E.MapToClient({B.Left + B.Width / 2, B.Top + B.Height / 2});
-    EXPECT_GT(E.ClientWidth(), 300);
-    EXPECT_NEAR(Centre.X, E.ClientWidth() / 2.0, 2);
-    EXPECT_NEAR(Centre.Y, E.ClientHeight() / 2.0, 2);
+    const iw::TFloatPoint Centre = E.Transform().MapToClient({B.Left + B.Width / 2, B.Top + B.Height / 2});
+    EXPECT_GT(E.ScrollWindow().ClientWidth(), 300);
+    EXPECT_NEAR(Centre.X, E.ScrollWindow().ClientWidth() / 2.0, 2);
+    EXPECT_NEAR(Centre.Y, E.ScrollWindow().ClientHeight() / 2.0, 2);
   }
 }
 

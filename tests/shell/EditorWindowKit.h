@@ -66,7 +66,7 @@ class TEditorWindowTest : public testing::Test {
   iw::TMindMap& Map() { return Form().Editor().MindMap(); }
   // Moves the pointer to a point of the map control and clicks there.
   bool ClickMapPoint(iw::TFloatPoint MapPoint) {
-    const iw::TFloatPoint At = Form().Editor().MapToClient(MapPoint);
+    const iw::TFloatPoint At = Form().Editor().Transform().MapToClient(MapPoint);
     int X = 0, Y = 0;
     Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(std::lround(At.X)),
                                                           static_cast<int>(std::lround(At.Y)), X, Y);

@@ -501,7 +501,7 @@ TEST(EditorForm, ATopicEditedInPlaceIsWrittenWhenTheFormCloses) {
     iw::TStorageMindMapEditor& Editor = Form.Editor();
     iw::TMindMapNode* Trip = iwtest::FindTopic(Editor.MindMap(), "Trip");
     ASSERT_NE(Trip, nullptr);
-    const iw::TFloatPoint At = Editor.MapToClient(Trip->Position());
+    const iw::TFloatPoint At = Editor.Transform().MapToClient(Trip->Position());
     int X = 0, Y = 0;
     Form.EditorControl().Canvas().translate_coordinates(Window, static_cast<int>(std::lround(At.X)),
                                                         static_cast<int>(std::lround(At.Y)), X, Y);

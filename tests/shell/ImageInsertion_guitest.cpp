@@ -97,7 +97,7 @@ class ImageInsertionGui : public testing::Test {
   TMindMapNode* Topic(const std::string& Text) { return FindTopic(Map(), Text); }
   // Clicks Count times at a map point of the canvas.
   bool ClickAt(const TFloatPoint& P, int Count) {
-    const TFloatPoint At = Form().Editor().MapToClient(P);
+    const TFloatPoint At = Form().Editor().Transform().MapToClient(P);
     const int X = static_cast<int>(std::lround(At.X)), Y = static_cast<int>(std::lround(At.Y));
     return ClickIn(Form().EditorControl().Canvas(), Gdk::Rectangle(X - 1, Y - 1, 3, 3), Count);
   }

@@ -57,8 +57,8 @@ class MapSearchBarGui : public TEditorWindowTest {
     EXPECT_TRUE(T);
     if (!T) return {};
     const TFloatRect B = T->Bounds();
-    const TFloatPoint A = Form().Editor().MapToClient({B.Left, B.Top});
-    const TFloatPoint Z = Form().Editor().MapToClient({B.Left + B.Width, B.Top + B.Height});
+    const TFloatPoint A = Form().Editor().Transform().MapToClient({B.Left, B.Top});
+    const TFloatPoint Z = Form().Editor().Transform().MapToClient({B.Left + B.Width, B.Top + B.Height});
     int X = 0, Y = 0;
     // The middle half in each direction: rounded corners leave room for a line's end.
     const int W = static_cast<int>(Z.X - A.X), H = static_cast<int>(Z.Y - A.Y);

@@ -73,7 +73,7 @@ class Notices : public testing::Test {
     return W;
   }
   static TPoint ScreenPointOf(TIW2EditorWindow& W, const TFloatPoint& MapPoint) {
-    const TFloatPoint C = W.EditorForm().Editor().MapToClient(MapPoint);
+    const TFloatPoint C = W.EditorForm().Editor().Transform().MapToClient(MapPoint);
     const TRect Canvas = ScreenBoundsOf(W.EditorForm().EditorControl().Canvas());
     return {Canvas.Left + static_cast<int>(std::lround(C.X)), Canvas.Top + static_cast<int>(std::lround(C.Y))};
   }

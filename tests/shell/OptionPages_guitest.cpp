@@ -79,7 +79,7 @@ class OptionPagesDialog : public testing::Test {
     PumpFor(100);
   }
   Gtk::Widget& Canvas() { return Window->EditorForm().EditorControl().Canvas(); }
-  double Zoom() { return Window->EditorForm().Editor().Zoom(); }
+  double Zoom() { return Window->EditorForm().Editor().Transform().Zoom(); }
   bool ZoomsIn(const std::string& Keys) {
     const double Before = Zoom();
     return ShowAndFocus(*Window) && PressKeys({Keys}) && PumpUntil([&] { return Zoom() > Before + 1e-6; }, 1500);

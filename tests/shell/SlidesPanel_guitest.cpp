@@ -203,11 +203,12 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   EXPECT_TRUE(Form().Inspector().Closed());
   EXPECT_EQ(Core.FocusedIndex(), 0);
   ASSERT_TRUE(Settled());
-  const TPoint First = Form().Editor().ScrollOrigin();
+  const TPoint First = Form().Editor().ScrollWindow().ScrollOrigin();
 
   ASSERT_TRUE(Keys({"Right"}));
   EXPECT_EQ(Core.FocusedIndex(), 1);
-  EXPECT_TRUE(PumpUntil([&] { return Form().Editor().ScrollOrigin() != First; })) << "the view moves to the slide";
+  EXPECT_TRUE(PumpUntil([&] { return Form().Editor().ScrollWindow().ScrollOrigin() != First; }))
+      << "the view moves to the slide";
   ASSERT_TRUE(Settled());
   EXPECT_EQ(Map().Selection().GetSelectedNode(), FindTopic(Map(), "Picture & more"));
   ASSERT_TRUE(Keys({"Right"}));
@@ -215,8 +216,8 @@ TEST_F(SlidesPanelGui, TheSlideShowRunsFullScreenAndEscapeRestoresTheWindow) {
   ASSERT_TRUE(Keys({"Left"}));
   EXPECT_EQ(Core.FocusedIndex(), 0);
   ASSERT_TRUE(Settled());
-  EXPECT_NEAR(Form().Editor().ScrollOrigin().X, First.X, 2);
-  EXPECT_NEAR(Form().Editor().ScrollOrigin().Y, First.Y, 2);
+  EXPECT_NEAR(Form().Editor().ScrollWindow().ScrollOrigin().X, First.X, 2);
+  EXPECT_NEAR(Form().Editor().ScrollWindow().ScrollOrigin().Y, First.Y, 2);
 
   // The arrow over the map steps as well; it and the full-screen switch are drawn in the
   // presentation blue.

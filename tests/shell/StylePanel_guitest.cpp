@@ -49,8 +49,8 @@ class StylePanelTest : public TEditorWindowTest {
   // The window's pixels inside the topic's box.
   std::vector<uint32_t> TopicPixels(const std::string& Text) {
     const TFloatRect B = FindTopic(Map(), Text)->Bounds();
-    const TFloatPoint A = Form().Editor().MapToClient({B.Left, B.Top});
-    const TFloatPoint Z = Form().Editor().MapToClient({B.Left + B.Width, B.Top + B.Height});
+    const TFloatPoint A = Form().Editor().Transform().MapToClient({B.Left, B.Top});
+    const TFloatPoint Z = Form().Editor().Transform().MapToClient({B.Left + B.Width, B.Top + B.Height});
     int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
     Gtk::Widget& Canvas = Form().EditorControl().Canvas();
     Canvas.translate_coordinates(*Window, static_cast<int>(std::ceil(A.X)), static_cast<int>(std::ceil(A.Y)), X0, Y0);

@@ -62,7 +62,7 @@ class StylePresetsGui : public TEditorWindowTest {
   }
   // The window's pixels around a topic, as a list of colours.
   std::vector<uint32_t> PixelsAround(const TMindMapNode& T) {
-    const TFloatPoint At = Form().Editor().MapToClient(T.Position());
+    const TFloatPoint At = Form().Editor().Transform().MapToClient(T.Position());
     int X = 0, Y = 0;
     Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(At.X), static_cast<int>(At.Y), X,
                                                           Y);

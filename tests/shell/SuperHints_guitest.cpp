@@ -194,7 +194,7 @@ TEST_F(ProgramGuiHooks, AHintOverATopicFollowsItsLayoutAndGivesWayToMenus) {
   const TLayoutMode Was = Trip->GetLayoutOptions().Mode;
   ASSERT_EQ(Was, TLayoutMode::lmFree);
   // The pointer rests on the topic: its hint names the topic's layout.
-  const TFloatPoint At = Form().Editor().MapToClient(Trip->Position());
+  const TFloatPoint At = Form().Editor().Transform().MapToClient(Trip->Position());
   int X = 0, Y = 0;
   Form().EditorControl().Canvas().translate_coordinates(*Window, static_cast<int>(At.X), static_cast<int>(At.Y), X, Y);
   ASSERT_TRUE(Xdotool({"mousemove", "--window", XWindowId(*Window), std::to_string(X), std::to_string(Y)}));

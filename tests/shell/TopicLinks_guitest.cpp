@@ -39,9 +39,9 @@ bool PartInWindow(iw::TMindMapEditorForm& Form, Gtk::Window& Window, const iw::T
   const iw::TFloatRect B = T.Bounds();
   for (double MY = B.Top; MY < B.Bottom(); MY += 0.5)
     for (double MX = B.Left; MX < B.Right(); MX += 0.5) {
-      const iw::TFloatPoint C = Editor.MapToClient({MX, MY});
+      const iw::TFloatPoint C = Editor.Transform().MapToClient({MX, MY});
       const int CX = static_cast<int>(std::lround(C.X)), CY = static_cast<int>(std::lround(C.Y));
-      if (T.HitTestPart(Editor.ClientToMap({double(CX), double(CY)})) != Part) continue;
+      if (T.HitTestPart(Editor.Transform().ClientToMap({double(CX), double(CY)})) != Part) continue;
       return Form.EditorControl().Canvas().translate_coordinates(Window, CX, CY, X, Y);
     }
   return false;

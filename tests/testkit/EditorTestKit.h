@@ -75,8 +75,8 @@ class TViewerFixture {
     EnsureTestStyles();
     iw::InstallNativeFormat();
     Viewer = std::make_unique<iw::TMindMapViewer>();
-    Viewer->SetHost(&Host);
-    Viewer->Resize(800, 600);
+    Viewer->ScrollWindow().SetHost(&Host);
+    Viewer->ScrollWindow().Resize(800, 600);
     Map().InitNew("Root", "", iw::TNewMapContent::nmCentralTheme);
     Root = Map().GetCentralTheme(0);
     Root->SetPosition({0, 0});
@@ -110,7 +110,7 @@ class TViewerFixture {
     Map().UpdateLayout();
   }
   iw::TPoint ClientOf(const iw::TFloatPoint& P) {
-    const iw::TFloatPoint C = Viewer->MapToClient(P);
+    const iw::TFloatPoint C = Viewer->Transform().MapToClient(P);
     return {static_cast<int>(std::lround(C.X)), static_cast<int>(std::lround(C.Y))};
   }
 

@@ -28,8 +28,8 @@ class TStorageEditorTest : public TStorageTest {
   }
   std::unique_ptr<iw::TStorageMindMapEditor> NewEditor() {
     auto E = std::make_unique<iw::TStorageMindMapEditor>();
-    E->SetHost(&Host);
-    E->Resize(400, 300);
+    E->ScrollWindow().SetHost(&Host);
+    E->ScrollWindow().Resize(400, 300);
     return E;
   }
   // An edit of the central theme's text as the user makes one: an undo step, then the change.

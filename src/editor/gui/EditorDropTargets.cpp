@@ -60,7 +60,7 @@ bool TEditorDropTarget::DragOver(const Glib::RefPtr<Gdk::DragContext>& Context, 
                : Target == "image/png"   ? TDropKind::dkPicture
                                          : TDropKind::dkText;
   if (CtrlHeld(Context)) Probe.Shift.Include(TShiftStateItem::ssCtrl);
-  switch (FEditor.DragOver(Probe, X, Y)) {
+  switch (FEditor.Drops().DragOver(Probe, X, Y)) {
     case TDropEffect::deNone:
       Context->drag_status(Gdk::DragAction(0), Time);
       break;
@@ -75,7 +75,7 @@ bool TEditorDropTarget::DragOver(const Glib::RefPtr<Gdk::DragContext>& Context, 
 }
 
 void TEditorDropTarget::DragLeave() {
-  FEditor.DragLeave();
+  FEditor.Drops().DragLeave();
 }
 
 bool TEditorDropTarget::Drop(const Glib::RefPtr<Gdk::DragContext>& Context, guint Time) {
@@ -127,9 +127,9 @@ void TEditorDropTarget::DataReceived(const Glib::RefPtr<Gdk::DragContext>& Conte
   }
   if (Ok) {
     if (CtrlHeld(Context)) Drop.Shift.Include(TShiftStateItem::ssCtrl);
-    FEditor.Drop(std::move(Drop), X, Y);
+    FEditor.Drops().Drop(std::move(Drop), X, Y);
   } else {
-    FEditor.DragLeave();
+    FEditor.Drops().DragLeave();
   }
   Context->drag_finish(Ok, false, Time);
 }

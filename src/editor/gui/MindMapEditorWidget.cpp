@@ -151,7 +151,7 @@ void TMindMapEditorWidget::PlaceTextEdit() {
   TInplaceEditorCore& Core = FEditor->InplaceEditor();
   if (!Core.Editing()) return;
   TIWInplaceEditorForm& Form = InplaceEditor();
-  const TRect Frame = Form.Arrange(EditorBounds(), FEditor->MapToClient(Core.Data().TextCentre));
+  const TRect Frame = Form.Arrange(EditorBounds(), FEditor->Transform().MapToClient(Core.Data().TextCentre));
   Form.set_margin_start(std::max(0, Frame.Left));
   Form.set_margin_top(std::max(0, Frame.Top));
 }
@@ -226,9 +226,9 @@ void TMindMapEditorWidget::ShowActionBar(TActionBarKind Kind, TMindMapElement& E
   Bar->get_preferred_height(MinHeight, Height);
   TStorageMindMapEditor& E = *FEditor;
   const TFloatRect Anchor = Bar->GetAnchorRect(Element);
-  const TActionBarPlacement P =
-      PlaceActionBar(E.MapToClient(Element.Position()), E.MapToClient({Anchor.Left, Anchor.Top}), {Width, Height},
-                     {FCanvas.get_allocated_width(), FCanvas.get_allocated_height()});
+  const TActionBarPlacement P = PlaceActionBar(E.Transform().MapToClient(Element.Position()),
+                                               E.Transform().MapToClient({Anchor.Left, Anchor.Top}), {Width, Height},
+                                               {FCanvas.get_allocated_width(), FCanvas.get_allocated_height()});
   if (P.ScrollY < 0) E.ScrollBy({0, P.ScrollY}, TScrollMotion::smAnimated);
   // The bar's lower edge points at the place below it, centred.
   Gdk::Rectangle At(P.Position.X + Width / 2, P.Position.Y + Height, 1, 1);
@@ -268,7 +268,7 @@ void TMindMapEditorWidget::ShowImageDropMenu(std::shared_ptr<const TDropInformat
     auto* Item = Gtk::make_managed<Gtk::MenuItem>(I.Caption);
     Item->signal_activate().connect([this, Command = I.Command, Drop] {
       try {
-        FEditor->RunImageDropCommand(Command, *Drop);
+        FEditor->Drops().RunImageDropCommand(Command, *Drop);
       } catch (...) {
         HandleException(std::current_exception());
       }

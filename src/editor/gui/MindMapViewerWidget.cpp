@@ -102,7 +102,7 @@ TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewe
   set_can_focus(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
              Gdk::KEY_PRESS_MASK);
-  FViewer->SetHost(this);
+  FViewer->ScrollWindow().SetHost(this);
   signal_query_tooltip().connect(sigc::mem_fun(*this, &TMindMapViewerWidget::QueryHint), false);
   int DoubleClick = 400;
   if (auto Settings = Gtk::Settings::get_default()) DoubleClick = Settings->property_gtk_double_click_time();
@@ -110,11 +110,11 @@ TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewe
   // A pinch zooms about its centre; the gesture's scale is read as a distance against 1000 at its
   // start.
   FZoomGesture = Gtk::GestureZoom::create(*this);
-  FZoomGesture->signal_begin().connect([this](GdkEventSequence*) { FViewer->GestureZoomBegin(1000); });
+  FZoomGesture->signal_begin().connect([this](GdkEventSequence*) { FViewer->Input().GestureZoomBegin(1000); });
   FZoomGesture->signal_scale_changed().connect([this](double Scale) {
     double X = 0, Y = 0;
     FZoomGesture->get_bounding_box_center(X, Y);
-    FViewer->GestureZoom({X, Y}, static_cast<int>(std::lround(1000 * Scale)));
+    FViewer->Input().GestureZoom({X, Y}, static_cast<int>(std::lround(1000 * Scale)));
   });
   FTouchTaps = HasFullTouchSupport();
   if (FTouchTaps) {
@@ -125,7 +125,7 @@ TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewe
 
 TMindMapViewerWidget::~TMindMapViewerWidget() {
   FViewer->CancelInteraction();
-  FViewer->SetHost(nullptr);
+  FViewer->ScrollWindow().SetHost(nullptr);
   // After the viewer let go of the widget: ending its interaction invalidates the window, which
   // would ask for a hint refresh again.
   FHintRefresh.disconnect();
@@ -172,8 +172,8 @@ bool TMindMapViewerWidget::QueryHint(int X, int Y, bool KeyboardTooltip, const G
   g_signal_stop_emission_by_name(gobj(), "query-tooltip");
   if (KeyboardTooltip) return false;
   GdkKeymap* Keys = gdk_keymap_get_for_display(get_display()->gobj());
-  const std::string Markup =
-      TitledHintMarkup(FViewer->HintAtClientPoint(X, Y, ShiftOf(Keys ? gdk_keymap_get_modifier_state(Keys) : 0)));
+  const std::string Markup = TitledHintMarkup(
+      FViewer->Input().HintAtClientPoint(X, Y, ShiftOf(Keys ? gdk_keymap_get_modifier_state(Keys) : 0)));
   if (Markup.empty()) return false;
   Tooltip->set_markup(Markup);
   return true;
@@ -186,7 +186,7 @@ void TMindMapViewerWidget::TakeFocus() {
 void TMindMapViewerWidget::on_size_allocate(Gtk::Allocation& Allocation) {
   Gtk::DrawingArea::on_size_allocate(Allocation);
   FBuffer.reset();
-  FViewer->Resize(Allocation.get_width(), Allocation.get_height());
+  FViewer->ScrollWindow().Resize(Allocation.get_width(), Allocation.get_height());
 }
 
 bool TMindMapViewerWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
@@ -196,9 +196,9 @@ bool TMindMapViewerWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& Cr) {
     FBuffer = MakeBackBuffer(*this, W, H);
     FViewer->Invalidate();
   }
-  if (FViewer->BufferDirty()) {
+  if (FViewer->ScrollWindow().BufferDirty()) {
     TCairoContext Buffer(*FBuffer);
-    FViewer->RefreshBuffer(Buffer);
+    FViewer->Buffer().Refresh(Buffer);
     FBuffer->Flush();
   }
   TCairoContext Screen(Cr->cobj(), TAddRef{});
@@ -246,7 +246,7 @@ bool TMindMapViewerWidget::on_scroll_event(GdkEventScroll* E) {
     default:
       return false;
   }
-  FViewer->MouseWheel(Direction, ShiftOf(E->state), Px(E->x), Px(E->y));
+  FViewer->Input().MouseWheel(Direction, ShiftOf(E->state), Px(E->x), Px(E->y));
   return true;
 }
 
@@ -270,8 +270,10 @@ bool TMindMapViewerWidget::TouchEvent(GdkEventTouch* E) {
     default:
       break;
   }
-  if (Gesture && Gesture->Gesture == TTouchGesture::tgTwoFingerTap) FViewer->GestureTwoFingerTap(Gesture->Location);
-  if (Gesture && Gesture->Gesture == TTouchGesture::tgPressAndTap) FViewer->GesturePressAndTap(Gesture->Location);
+  if (Gesture && Gesture->Gesture == TTouchGesture::tgTwoFingerTap)
+    FViewer->Input().GestureTwoFingerTap(Gesture->Location);
+  if (Gesture && Gesture->Gesture == TTouchGesture::tgPressAndTap)
+    FViewer->Input().GesturePressAndTap(Gesture->Location);
   return false;
 }
 

@@ -314,7 +314,7 @@ Gtk::Menu* TEditorMenus::EditingPanelPopup() {
 void TEditorMenus::PopupAtSelection(Gtk::Menu& Menu) {
   TPoint At{8, 8};
   if (TMindMapElement* E = FHost.Editor.Editor().MindMap().Selection().GetSelectedElement()) {
-    const TFloatRect R = FHost.Editor.Editor().MapRectToClient(E->Bounds());
+    const TFloatRect R = FHost.Editor.Editor().Transform().MapRectToClient(E->Bounds());
     At = {static_cast<int>(R.Left + R.Width / 2), static_cast<int>(R.Top + R.Height / 2)};
   }
   PopupAt(Menu, At.X, At.Y);
@@ -481,7 +481,7 @@ void TEditorMenus::ToolbarResize() {
 }
 
 void TEditorMenus::UpdateZoomCaption() {
-  if (FScaleBtn) FScaleBtn->set_label(ZoomCaption(FHost.Editor.Editor().Zoom()));
+  if (FScaleBtn) FScaleBtn->set_label(ZoomCaption(FHost.Editor.Editor().Transform().Zoom()));
 }
 
 }  // namespace iw

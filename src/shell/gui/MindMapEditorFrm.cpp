@@ -422,7 +422,9 @@ bool TMindMapEditorForm::CommitChanges() {
 
 void TMindMapEditorForm::AutoSave() {
   TMindMapViewer& Viewer = Editor();
-  if (Viewer.IsIdle() && !(Viewer.GetHost() && Viewer.GetHost()->HasMouseCapture())) CommitChanges();
+  if (Viewer.Input().IsIdle() &&
+      !(Viewer.ScrollWindow().GetHost() && Viewer.ScrollWindow().GetHost()->HasMouseCapture()))
+    CommitChanges();
 }
 
 bool TMindMapEditorForm::InlineEditing() const {
