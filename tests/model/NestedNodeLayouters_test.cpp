@@ -652,6 +652,15 @@ void BuildKindMap(TMindMap& Map, TLayoutMode Kind, unsigned Seed, int Count) {
   TNestedNodeLayouter::PropagateLayoutKinds(Map);
 }
 
+// The layout kind of every topic, in tree order.
+std::vector<TLayoutMode> TopicKinds(const TMindMap& Map) {
+  std::vector<TMindMapNode*> Topics;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
+  std::vector<TLayoutMode> Kinds;
+  for (const TMindMapNode* T : Topics) Kinds.push_back(T->GetLayoutMode());
+  return Kinds;
+}
+
 // The edits a user makes, each applied to both maps alike.
 enum class TEdit {
   eAdd,
@@ -765,6 +774,11 @@ TEST_P(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
       SCOPED_TRACE("step " + std::to_string(Step) + " edit " + std::to_string(int(Edit)));
       ApplyEdit(Changed.Map, Edit, First, Second, Value);
       ApplyEdit(Whole.Map, Edit, First, Second, Value);
+      // The kinds normalised for the branches the edit touched are those of a normalisation of
+      // the whole map.
+      const std::vector<TLayoutMode> Kinds = TopicKinds(Changed.Map);
+      TNestedNodeLayouter::PropagateLayoutKinds(Changed.Map);
+      ASSERT_EQ(TopicKinds(Changed.Map), Kinds);
       // A free-form branch laid out again may move by a last bit: the whole map is laid out
       // when the edit calls for a layout, as the other is.
       const bool Dirty = Changed.Map.IsLayoutDirty();
@@ -778,6 +792,51 @@ TEST_P(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, LayoutOfChangedBranches, testing::Range(0, LayoutModeCount));
+
+TEST(LayoutKinds, ABranchMovedToAnotherParentIsNormalisedForItsNewPlace) {
+  iwtest::EnsureTestStyles();
+  using enum TLayoutMode;
+  TMindMap Map;
+  Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  auto Add = [&Map](TMindMapNode* Parent, TLayoutMode Kind) {
+    TMindMapNode* N = Map.NewNode(Parent, {});
+    const TLayoutOptions Options(Kind);
+    if (Kind != lmParent) N->SetLayout(Kind, &Options);
+    return N;
+  };
+  TMindMapNode* Horizontal = Add(Root, lmStrictHorizontal);
+  // Below the free-form root both keep their kinds; each has a child that keeps its own too.
+  TMindMapNode* Tree = Add(Root, lmStrictHorizontal);
+  TMindMapNode* TreeChild = Add(Tree, lmStrictVertical);
+  TMindMapNode* Plain = Add(Root, lmParent);
+  TMindMapNode* PlainChild = Add(Plain, lmStrictHorizontal);
+  TMindMapNode* Radial = Add(Root, lmRadial);
+  TMindMapNode* RadialChild = Add(Radial, lmParent);
+  TMindMapNode* Leaf = Add(RadialChild, lmParent);
+  Map.HierarchyChanged();
+  ASSERT_EQ(Tree->GetLayoutMode(), lmStrictHorizontal);
+  ASSERT_EQ(PlainChild->GetLayoutMode(), lmStrictHorizontal);
+  ASSERT_EQ(Radial->GetLayoutMode(), lmRadial);
+  // The moves name only the child lists they change: what came in is normalised there.
+  struct TCase {
+    const char* Name;
+    TMindMapNode* Moved;
+    TMindMapNode* Parent;
+    std::vector<std::pair<TMindMapNode*, TLayoutMode>> Expected;
+  };
+  const TCase Cases[] = {
+      {"a tree under a tree of its kind", Tree, Horizontal, {{Tree, lmParent}, {TreeChild, lmStrictVertical}}},
+      {"a branch whose child repeats the new kind", Plain, Horizontal, {{Plain, lmParent}, {PlainChild, lmParent}}},
+      {"a radial branch outside a free-form one", Radial, Horizontal, {{Radial, lmParent}, {RadialChild, lmParent}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Moved->ChangeParent(C.Parent);
+    for (const auto& [Topic, Kind] : C.Expected) EXPECT_EQ(Topic->GetLayoutMode(), Kind);
+  }
+  EXPECT_EQ(Leaf->GetLayoutMode(), lmParent);
+}
 
 TEST(LayoutAfterEdits, DeletingTheLastChildOfATopicLaysTheMapOutAgain) {
   iwtest::EnsureTestStyles();

@@ -596,27 +596,61 @@ TSubLayouter* TNestedNodeLayouter::GetSubLayouter(TMindMapNode& Topic) {
   return FSubLayouters.emplace(&Topic, std::move(Sub)).first->second.get();
 }
 
-void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
-  // (topic, kind its children inherit); iterative so that deep branches cannot exhaust the stack.
-  std::vector<std::pair<TMindMapNode*, TLayoutMode>> Stack;
-  for (TMindMapNode* Theme : Map.CentralThemes()) {
-    const TLayoutMode Kind = Theme->GetLayoutMode();
-    Stack.emplace_back(Theme, Kind == lmParent ? lmFree : Kind);
-    while (!Stack.empty()) {
-      auto [Node, Inherited] = Stack.back();
-      Stack.pop_back();
-      const auto& Children = Node->Children();
-      for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
-        TMindMapNode* Child = *It;
-        const TLayoutMode A = Child->GetLayoutMode();
-        TLayoutMode B = A == Inherited ? lmParent : A;
-        if (A != lmParent && (Inherited == lmRadial || Inherited == lmMatrix)) B = lmParent;
-        if (A == lmRadial && Inherited != lmFree) B = lmParent;
-        if (B != A) Child->SetLayoutMode(B);
-        Stack.emplace_back(Child, B != lmParent ? B : Inherited);
-      }
+namespace {
+
+// Normalises the kinds below Top, whose children inherit Inherited; iterative so that deep branches
+// cannot exhaust the stack.
+void PropagateBranchKinds(TMindMapNode& Top, TLayoutMode Inherited) {
+  // (topic, kind its children inherit)
+  std::vector<std::pair<TMindMapNode*, TLayoutMode>> Stack{{&Top, Inherited}};
+  while (!Stack.empty()) {
+    auto [Node, Kind] = Stack.back();
+    Stack.pop_back();
+    const auto& Children = Node->Children();
+    for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
+      TMindMapNode* Child = *It;
+      const TLayoutMode A = Child->GetLayoutMode();
+      TLayoutMode B = A == Kind ? lmParent : A;
+      if (A != lmParent && (Kind == lmRadial || Kind == lmMatrix)) B = lmParent;
+      if (A == lmRadial && Kind != lmFree) B = lmParent;
+      if (B != A) Child->SetLayoutMode(B);
+      Stack.emplace_back(Child, B != lmParent ? B : Kind);
     }
   }
+}
+
+// The kind the children of a normalised topic inherit: its own, else its nearest ancestor's, and
+// free-form below a central theme of none.
+TLayoutMode KindBelow(const TMindMapNode& Topic) {
+  const TLayoutMode Kind = Topic.GetLayoutMode();
+  if (Kind != lmParent) return Kind;
+  return Topic.GetParent() ? Topic.GetInheritedLayoutMode() : lmFree;
+}
+
+}  // namespace
+
+void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
+  for (TMindMapNode* Theme : Map.CentralThemes()) PropagateBranchKinds(*Theme, KindBelow(*Theme));
+  Map.SetKindsEpoch(Map.GetLayoutEpoch());
+}
+
+void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes) {
+  if (Changes.All || Map.GetKindsEpoch() != Map.GetLayoutEpoch()) {
+    PropagateLayoutKinds(Map);
+    return;
+  }
+  // A change of the central themes' list (no parent) may have made a branch a tree of its own.
+  if (std::find(Changes.Parents.begin(), Changes.Parents.end(), nullptr) != Changes.Parents.end()) {
+    PropagateLayoutKinds(Map);
+    return;
+  }
+  // The topics of a child list that changed are its old children, which kept their kinds, and
+  // those that came in with their branches. A parent named may have been deleted since.
+  for (const TMindMapNode* Parent : Changes.Parents)
+    if (Map.HoldsNode(Parent)) {
+      TMindMapNode& Topic = const_cast<TMindMapNode&>(*Parent);
+      PropagateBranchKinds(Topic, KindBelow(Topic));
+    }
 }
 
 void TNestedNodeLayouter::LayoutMap(const TMindMap& Map, TLayoutScope Scope) {

@@ -18,6 +18,7 @@ namespace iw {
 class TMindMap;
 class TMindMapNode;
 class TNestedNodeLayouter;
+struct THierarchyChanges;
 
 // Places the topics of one branch. A sub-layouter handles the children of kind 0 or of its own
 // kind itself; every other child is handed to that child's own sub-layouter.
@@ -62,6 +63,9 @@ class TNestedNodeLayouter {
   // A child that repeats the kind it inherits gets kind 0; below radial and matrix topics no child
   // keeps a kind of its own; a radial branch starts only inside a free-form branch.
   static void PropagateLayoutKinds(TMindMap& Map);
+  // The same for the branches below the child lists Changes names, when the kinds elsewhere are
+  // as the last normalisation left them (the map's kinds epoch); else for the whole map.
+  static void PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes);
   // Measures and arranges every central theme's branch. The layouters read the map and place its
   // topics and connectors; they change nothing else of it. With lsChangedBranches a tidy tree takes
   // the box of a branch in which nothing changed from its last measure.
