@@ -674,10 +674,11 @@ enum class TEdit {
   eShape,
   eLine,
   ePath,
+  eDrag,
   eUndo,
   eKind
 };
-constexpr int EditCount = 13;
+constexpr int EditCount = 14;
 
 // Applies the edit to Map. First and Second pick topics by their place in the tree, which maps
 // built alike share; Value picks texts, styles and kinds.
@@ -731,6 +732,10 @@ void ApplyEdit(TMindMap& Map, TEdit Edit, int First, int Second, int Value) {
       break;
     case TEdit::ePath:
       SetPathStyle(*A, static_cast<TRelationPathStyle>(Value % 4));
+      break;
+    case TEdit::eDrag:
+      // A topic moved by hand; automatic branches put it back.
+      A->SetPosition({A->Position().X + 37, A->Position().Y - 23});
       break;
     case TEdit::eUndo:
       break;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/Float2D.h"
 #include "model/basics/BranchGrowth.h"
@@ -89,6 +90,10 @@ class TNestedNodeLayouter {
   TLayoutScope Scope = TLayoutScope::lsWholeMap;
   // The map's layout epoch when the pass began: kept boxes of another epoch are not taken.
   uint64_t Epoch = 0;
+  // The topics whose branch box a tidy tree took from the last measure in this pass.
+  std::unordered_set<const TMindMapNode*> Taken;
+  // The topics the tidy trees of this pass placed elsewhere than they stood.
+  uint64_t Moves = 0;
   // Routes the connections of free-form parts; it keeps the sums it computes for one pass.
   TRelationPathBuilder Builder;
 
