@@ -65,7 +65,7 @@ void TMapPaintCache::Sync() {
   // Generations are unique across maps, so a new map at an old map's address misses too.
   if (FMap.GetLayoutGeneration() == FGeneration) return;
   FGeneration = FMap.GetLayoutGeneration();
-  // An edit changes a new generation, mostly without changing the trees: the paint order and the
+  // An edit makes a new generation, mostly without changing the trees: the paint order and the
   // cleared under-colours hold until the trees change. A new map has a new layout epoch.
   const TTreeShape Shape{FMap.GetHierarchyEpoch(), FMap.GetLayoutEpoch(), FMap.GetNodeCount()};
   if (Shape != FTreeShape) {
