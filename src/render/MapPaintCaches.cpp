@@ -65,12 +65,18 @@ void TMapPaintCache::Sync() {
   // Generations are unique across maps, so a new map at an old map's address misses too.
   if (FMap.GetLayoutGeneration() == FGeneration) return;
   FGeneration = FMap.GetLayoutGeneration();
-  FHaveTopics = false;
+  // An edit makes a new generation, mostly without changing the trees: the paint order and the
+  // cleared under-colours hold until the trees change. A new map has a new layout epoch.
+  const TTreeShape Shape{FMap.GetHierarchyEpoch(), FMap.GetLayoutEpoch(), FMap.GetNodeCount()};
+  if (Shape != FTreeShape) {
+    FTreeShape = Shape;
+    FHaveTopics = false;
+    FUnderColorsCleared = false;
+    FUnderColorsSince.clear();
+  }
   FHaveBoxes = false;
   FAnyHull = -1;
   FHaveHulls = false;
-  FUnderColorsCleared = false;
-  FUnderColorsSince.clear();
   ForgetDrawing();
 }
 
@@ -86,6 +92,7 @@ void TMapPaintCache::BuildTopics() {
 
 void TMapPaintCache::BuildBranchBoxes() {
   if (!FHaveTopics) BuildTopics();
+  bool AnyHull = false;
   // Children come after their parents: from the end, every child's box is ready when its parent's
   // is made, and a parent takes its children's boxes in their order.
   FBoxes.resize(FTopics.size());
@@ -95,6 +102,7 @@ void TMapPaintCache::BuildBranchBoxes() {
     if (I >= 2 * PrefetchStep) PrefetchObject(&FTopics[I - 2 * PrefetchStep].Node->GetParentRelation());
     if (I >= PrefetchStep) PrefetchObject(&FTopics[I - PrefetchStep].Node->GetParentRelation().GetPath());
     const TPaintTopic& T = FTopics[I];
+    AnyHull = AnyHull || T.Node->HasHull();
     TFloatRect Box = OwnBox(*T.Node);
     for (size_t C = I + 1; C < I + T.BranchSize; C += FTopics[C].BranchSize) Box = UnionFloatRect(Box, FBoxes[C]);
     FBoxes[I] = Box;
@@ -103,6 +111,8 @@ void TMapPaintCache::BuildBranchBoxes() {
     Box = {Box.Left - BranchMargin, Box.Top - BranchMargin, Box.Width + 2 * BranchMargin,
            Box.Height + 2 * BranchMargin};
   FHaveBoxes = true;
+  // Every topic of the map lies in one of its trees.
+  FAnyHull = AnyHull;
 }
 
 std::span<const TPaintTopic> TMapPaintCache::Branch(const TMindMapNode& Node, std::vector<TPaintTopic>& Scratch) {
@@ -120,10 +130,8 @@ std::span<const TPaintTopic> TMapPaintCache::Branch(const TMindMapNode& Node, st
 }
 
 bool TMapPaintCache::AnyHull() {
-  if (FAnyHull < 0) {
-    FAnyHull = 0;
-    for (int I = 0; I < FMap.GetNodeCount() && !FAnyHull; ++I) FAnyHull = FMap.GetNode(I)->HasHull();
-  }
+  // Found on the walk that makes the branch boxes, which a paint of a view makes anyway.
+  if (FAnyHull < 0) BuildBranchBoxes();
   return FAnyHull != 0;
 }
 

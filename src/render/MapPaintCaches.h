@@ -1,7 +1,7 @@
-// What the painter derives from a laid-out map and keeps across paints for as long as the map's
-// layout generation holds: the topics in the order they are painted with the box of every branch,
-// for skipping whole branches outside the view, the branch borders, and the drawing list of a
-// paint that is repeated.
+// What the painter derives from a laid-out map and keeps across paints: for as long as the map's
+// layout generation holds, the box of every branch, for skipping whole branches outside the view,
+// the branch borders and the drawing list of a paint that is repeated; for as long as its trees
+// hold, the topics in the order they are painted.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +42,9 @@ class TMapPaintCache {
   // The branch borders, as TMapHullBuilder::BuildHulls gives them; while the generation holds,
   // only the topics' under-colours are written again.
   const std::vector<TMapHull>& BuildHulls();
-  // Sets every topic's under-colour to none (no branch borders, or none shown); while the
-  // generation holds, only the topics given a colour since the last time are written again.
+  // Sets every topic's under-colour to none (no branch borders, or none shown); while the trees
+  // hold and no branch borders were built, only the topics given a colour since the last time are
+  // written again.
   void ClearUnderColors();
   // Records that the painter gave Node an under-colour of its own (a group border's fill).
   void NoteUnderColor(const TMindMapNode& Node);
@@ -66,6 +67,14 @@ class TMapPaintCache {
 
   const TMindMap& FMap;
   uint64_t FGeneration = 0;
+  // What the trees of the map were made of at the last generation: the paint order holds while
+  // the same topics have the same parents in the same order.
+  struct TTreeShape {
+    uint64_t HierarchyEpoch = 0, LayoutEpoch = 0;
+    int Topics = -1;
+    friend bool operator==(const TTreeShape&, const TTreeShape&) = default;
+  };
+  TTreeShape FTreeShape;
   bool FHaveTopics = false;
   // Every tree of the map, one after the other.
   std::vector<TPaintTopic> FTopics;

@@ -652,6 +652,15 @@ void BuildKindMap(TMindMap& Map, TLayoutMode Kind, unsigned Seed, int Count) {
   TNestedNodeLayouter::PropagateLayoutKinds(Map);
 }
 
+// The layout kind of every topic, in tree order.
+std::vector<TLayoutMode> TopicKinds(const TMindMap& Map) {
+  std::vector<TMindMapNode*> Topics;
+  for (TMindMapNode* Theme : Map.CentralThemes()) Theme->AddSubtreeToList(Topics);
+  std::vector<TLayoutMode> Kinds;
+  for (const TMindMapNode* T : Topics) Kinds.push_back(T->GetLayoutMode());
+  return Kinds;
+}
+
 // The edits a user makes, each applied to both maps alike.
 enum class TEdit {
   eAdd,
@@ -665,10 +674,11 @@ enum class TEdit {
   eShape,
   eLine,
   ePath,
+  eDrag,
   eUndo,
   eKind
 };
-constexpr int EditCount = 13;
+constexpr int EditCount = 14;
 
 // Applies the edit to Map. First and Second pick topics by their place in the tree, which maps
 // built alike share; Value picks texts, styles and kinds.
@@ -723,6 +733,10 @@ void ApplyEdit(TMindMap& Map, TEdit Edit, int First, int Second, int Value) {
     case TEdit::ePath:
       SetPathStyle(*A, static_cast<TRelationPathStyle>(Value % 4));
       break;
+    case TEdit::eDrag:
+      // A topic moved by hand; automatic branches put it back.
+      A->SetPosition({A->Position().X + 37, A->Position().Y - 23});
+      break;
     case TEdit::eUndo:
       break;
     case TEdit::eKind: {
@@ -765,6 +779,11 @@ TEST_P(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
       SCOPED_TRACE("step " + std::to_string(Step) + " edit " + std::to_string(int(Edit)));
       ApplyEdit(Changed.Map, Edit, First, Second, Value);
       ApplyEdit(Whole.Map, Edit, First, Second, Value);
+      // The kinds normalised for the branches the edit touched are those of a normalisation of
+      // the whole map.
+      const std::vector<TLayoutMode> Kinds = TopicKinds(Changed.Map);
+      TNestedNodeLayouter::PropagateLayoutKinds(Changed.Map);
+      ASSERT_EQ(TopicKinds(Changed.Map), Kinds);
       // A free-form branch laid out again may move by a last bit: the whole map is laid out
       // when the edit calls for a layout, as the other is.
       const bool Dirty = Changed.Map.IsLayoutDirty();
@@ -778,6 +797,51 @@ TEST_P(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, LayoutOfChangedBranches, testing::Range(0, LayoutModeCount));
+
+TEST(LayoutKinds, ABranchMovedToAnotherParentIsNormalisedForItsNewPlace) {
+  iwtest::EnsureTestStyles();
+  using enum TLayoutMode;
+  TMindMap Map;
+  Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  auto Add = [&Map](TMindMapNode* Parent, TLayoutMode Kind) {
+    TMindMapNode* N = Map.NewNode(Parent, {});
+    const TLayoutOptions Options(Kind);
+    if (Kind != lmParent) N->SetLayout(Kind, &Options);
+    return N;
+  };
+  TMindMapNode* Horizontal = Add(Root, lmStrictHorizontal);
+  // Below the free-form root both keep their kinds; each has a child that keeps its own too.
+  TMindMapNode* Tree = Add(Root, lmStrictHorizontal);
+  TMindMapNode* TreeChild = Add(Tree, lmStrictVertical);
+  TMindMapNode* Plain = Add(Root, lmParent);
+  TMindMapNode* PlainChild = Add(Plain, lmStrictHorizontal);
+  TMindMapNode* Radial = Add(Root, lmRadial);
+  TMindMapNode* RadialChild = Add(Radial, lmParent);
+  TMindMapNode* Leaf = Add(RadialChild, lmParent);
+  Map.HierarchyChanged();
+  ASSERT_EQ(Tree->GetLayoutMode(), lmStrictHorizontal);
+  ASSERT_EQ(PlainChild->GetLayoutMode(), lmStrictHorizontal);
+  ASSERT_EQ(Radial->GetLayoutMode(), lmRadial);
+  // The moves name only the child lists they change: what came in is normalised there.
+  struct TCase {
+    const char* Name;
+    TMindMapNode* Moved;
+    TMindMapNode* Parent;
+    std::vector<std::pair<TMindMapNode*, TLayoutMode>> Expected;
+  };
+  const TCase Cases[] = {
+      {"a tree under a tree of its kind", Tree, Horizontal, {{Tree, lmParent}, {TreeChild, lmStrictVertical}}},
+      {"a branch whose child repeats the new kind", Plain, Horizontal, {{Plain, lmParent}, {PlainChild, lmParent}}},
+      {"a radial branch outside a free-form one", Radial, Horizontal, {{Radial, lmParent}, {RadialChild, lmParent}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Moved->ChangeParent(C.Parent);
+    for (const auto& [Topic, Kind] : C.Expected) EXPECT_EQ(Topic->GetLayoutMode(), Kind);
+  }
+  EXPECT_EQ(Leaf->GetLayoutMode(), lmParent);
+}
 
 TEST(LayoutAfterEdits, DeletingTheLastChildOfATopicLaysTheMapOutAgain) {
   iwtest::EnsureTestStyles();

@@ -1,5 +1,5 @@
-// The paint cache: the order in which paints walk the topics, kept while the map's layout
-// generation holds, and pictures of branches that do not start at a root.
+// The paint cache: the order in which paints walk the topics, kept while the map's trees hold,
+// and pictures of branches that do not start at a root.
 #include "render/MapPaintCaches.h"
 
 #include <gtest/gtest.h>

@@ -620,6 +620,11 @@ class TMindMap {
   // that topics an undo brings in from a kept document are measured anew.
   uint64_t GetLayoutEpoch() const noexcept { return FLayoutEpoch; }
   void RenewLayoutEpoch() noexcept;
+  // The layout epoch at which the layout kinds of every topic were last normalised: while it
+  // holds, a kind can only have changed where the hierarchy did (a kind set on a topic renews the
+  // epoch), and a hierarchy change normalises only the branches it touched.
+  uint64_t GetKindsEpoch() const noexcept { return FKindsEpoch; }
+  void SetKindsEpoch(uint64_t Epoch) noexcept { FKindsEpoch = Epoch; }
   // Changes whenever anything that can move, resize, show, hide or restyle an element may have
   // changed; what is derived from the laid-out map (branch boxes, branch borders) holds while it
   // stays. Values are unique across maps, so a new map never shows an old map's generation.
@@ -680,7 +685,8 @@ class TMindMap {
   void EndTextMove() noexcept { --FTextMoveCount; }
   bool IsTextMoving() const noexcept { return FTextMoveCount > 0; }
   bool IsRelayoutRunning() const noexcept { return FRelayoutRunning; }
-  // Changes whenever a topic gets another parent; topics keep their level while it stays.
+  // Changes whenever a topic gets another parent or a child list its order; topics keep their
+  // level and their place in the trees while it stays.
   uint64_t GetHierarchyEpoch() const noexcept { return FHierarchyEpoch; }
   void HierarchyEdited() noexcept {
     ++FHierarchyEpoch;
@@ -964,6 +970,7 @@ class TMindMap {
   uint64_t FHierarchyEpoch = 1;
   uint64_t FLayoutGeneration = 0;
   uint64_t FLayoutEpoch = 0;
+  uint64_t FKindsEpoch = 0;
   // The generation was read since it was last made: the next change makes a new one. Until then
   // changes keep it, for no one can have seen the map between them (a load makes millions).
   mutable bool FLayoutGenerationSeen = true;

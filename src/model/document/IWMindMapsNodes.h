@@ -85,6 +85,14 @@ struct TBranchMeasure {
   bool Baseline = false;
   // This topic or one below it changed since the box was made.
   bool Stale = true;
+  // How the last pass that measured or took the box placed the topics below, when it moved none
+  // of them: whether they grow forward, the flags they were given (NotArranged when it moved some)
+  // and the point they were placed from. A pass that takes the box and places the topic alike
+  // finds them where they are.
+  bool ArrangedForward = true;
+  uint8_t ArrangedFlags = NotArranged;
+  TFloatPoint ArrangedAt;
+  static constexpr uint8_t NotArranged = 0xFF;
 };
 
 class TMindMapNode : public TCompositeElement {

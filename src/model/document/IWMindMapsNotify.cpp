@@ -153,6 +153,8 @@ void TMindMap::HierarchyChanged() {
 }
 
 void TMindMap::ChildListChanged(const TMindMapNode* Parent) {
+  // Another order of a child list keeps every level but changes the order the trees are walked in.
+  ++FHierarchyEpoch;
   NoteChildList(Parent);
   HierarchyChanged();
 }
@@ -198,7 +200,7 @@ void TMindMap::NotifyHierarchyChanged() {
   std::swap(FDispatchedHierarchy, Told);
   ForEachHierarchyListener([&](TCustomHierarchyListener& L) { L.HierarchyChanged(); });
   std::swap(FDispatchedHierarchy, Told);
-  PropagateLayoutKinds(*this);
+  PropagateLayoutKinds(*this, Told);
 }
 
 void TMindMap::CentralThemesChanged() {

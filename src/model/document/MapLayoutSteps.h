@@ -8,10 +8,14 @@
 namespace iw {
 
 class TMindMap;
+struct THierarchyChanges;
 struct TNodePlacement;
 
 // Normalises the layout kinds of the map's topics (TNestedNodeLayouter::PropagateLayoutKinds).
 void PropagateLayoutKinds(TMindMap& Map);
+// The same after a hierarchy change: only the branches below the changed child lists, unless
+// kinds may have changed elsewhere too.
+void PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes);
 // Which branches a layout measures again.
 enum class TLayoutScope : uint8_t {
   // Every branch, as for a map that was never laid out.

@@ -11,6 +11,10 @@ void PropagateLayoutKinds(TMindMap& Map) {
   TNestedNodeLayouter::PropagateLayoutKinds(Map);
 }
 
+void PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes) {
+  TNestedNodeLayouter::PropagateLayoutKinds(Map, Changes);
+}
+
 void LayoutMap(const TMindMap& Map, TLayoutScope Scope) {
   TNestedNodeLayouter::LayoutMap(Map, Scope);
 }

@@ -96,6 +96,9 @@ class TNestedTreeLayouter : public TSubLayouter {
   void KeepBox(TMindMapNode& T, int L) const;
   void ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, int L);
   void ArrangeChildren(TMindMapNode& T, const TFloatPoint& E, int L);
+  // For a branch whose topics below T stand where placing them would put them: what placing them
+  // writes outside the branch and what the layout's start took from them.
+  void KeepChildren(TMindMapNode& T, int L);
   // Places children From .. To - 1 with their near box edges at growth X, stacking them from
   // Top in the direction K (+1 or -1).
   void ArrangeRun(TMindMapNode& T, double X, double Top, double K, int From, int To, int L);
@@ -155,7 +158,10 @@ void TNestedTreeLayouter::Measure(TMindMapNode& T, int L) {
   double Growth = 0, Cross = 0;
   if (HasShownChildren(T) && L < MaxLayoutDepth) {
     for (TMindMapNode* Child : T.Children()) {
-      if (!CanTakeKeptBox(*Child, L + 1)) MeasureChild(*Child, L + 1);
+      if (CanTakeKeptBox(*Child, L + 1))
+        Driver.Taken.insert(Child);
+      else
+        MeasureChild(*Child, L + 1);
       Growth = std::max(Growth, G(Child->SubtreeSize));
       Cross += C(Child->SubtreeSize);
     }
@@ -271,19 +277,66 @@ void TNestedTreeLayouter::ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, in
     FG = G(F.Size());
   }
   const double S = Sign();
-  T.SetPosition(Snap(Pt(G(E) + S * FG / 2 - G(D), C(E) - C(D))));
+  const uint64_t MovesBefore = Driver.Moves;
+  const TFloatPoint Placed = Snap(Pt(G(E) + S * FG / 2 - G(D), C(E) - C(D)));
+  if (Placed != T.Position()) ++Driver.Moves;
+  T.SetPosition(Placed);
   SetSide(T);
   if (&T == &Topic)
     SetOwnConnection(T);
   else
     RouteRelation(T, G(E), TRelationEnd::reEdge);
-  if (Shown && !T.IsCollapsed() && L < MaxLayoutDepth) ArrangeChildren(T, Pt(G(E) + S * (FG + M.Generation), C(E)), L);
+  if (Shown && !T.IsCollapsed() && L < MaxLayoutDepth) {
+    // A branch in which nothing changed, placed from where and as a pass placed it that moved
+    // none of its topics: they are where this pass would put them (and what an arrange derives
+    // from a topic's place before it, the last bits of its branch offset, is the same too).
+    // Unchanged branches beside the edited one, most of a large map, cost nothing below their top.
+    // (A box is taken only where this measure made it, in this epoch at this level; the pass
+    // that made it placed the topics below too, unless T was hidden or collapsed, and showing
+    // them marks T.)
+    TBranchMeasure& K = T.BranchMeasure;
+    const uint8_t Flags = static_cast<uint8_t>(ChildFlags.Bits());
+    if (K.ArrangedFlags == Flags && K.ArrangedForward == Forward && K.ArrangedAt == E && &T != &Topic &&
+        Driver.Taken.contains(&T)) {
+      KeepChildren(T, L);
+    } else {
+      ArrangeChildren(T, Pt(G(E) + S * (FG + M.Generation), C(E)), L);
+      K.ArrangedFlags = Driver.Moves == MovesBefore ? Flags : TBranchMeasure::NotArranged;
+      K.ArrangedForward = Forward;
+      K.ArrangedAt = E;
+    }
+  }
   if (!Shown)
     T.SubtreeOffset = {Box.X / 2, Box.Y / 2};
   else if (Forward)
     T.SubtreeOffset = Pt(FG / 2 - G(D), C(Box) / 2 - C(D));
   else
     T.SubtreeOffset = Pt(G(Box) - FG / 2 - G(D), C(Box) / 2 - C(D));
+}
+
+void TNestedTreeLayouter::KeepChildren(TMindMapNode& T, int L) {
+  // A tapered line into a child has its wide end at T's centre (RouteRelation).
+  if (!IsTextOnLine(T))
+    for (const TMindMapNode* Child : T.Children())
+      if (!(!M.Vertical && Baseline && IsTextOnLine(*Child)) &&
+          Child->GetParentRelation().GetStyle().GetLineStyle() == penTapered) {
+        T.GetParentRelation().GetPath().AnchorPoint = T.Position();
+        break;
+      }
+  // Each layout starts with every topic in the centre; a horizontal tree puts the topics it places
+  // on their side.
+  if (M.Vertical) return;
+  const TLayoutSide Side = Forward ? TLayoutSide::lsRight : TLayoutSide::lsLeft;
+  std::vector<std::pair<TMindMapNode*, int>> Stack{{&T, L}};
+  while (!Stack.empty()) {
+    const auto [Node, Level] = Stack.back();
+    Stack.pop_back();
+    for (TMindMapNode* Child : Node->Children()) {
+      Child->LayoutSide = Side;
+      if (Child->IsVisible() && !Child->IsCollapsed() && Level + 1 < MaxLayoutDepth)
+        Stack.emplace_back(Child, Level + 1);
+    }
+  }
 }
 
 void TNestedTreeLayouter::ArrangeChildren(TMindMapNode& T, const TFloatPoint& E, int L) {
@@ -596,27 +649,61 @@ TSubLayouter* TNestedNodeLayouter::GetSubLayouter(TMindMapNode& Topic) {
   return FSubLayouters.emplace(&Topic, std::move(Sub)).first->second.get();
 }
 
-void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
-  // (topic, kind its children inherit); iterative so that deep branches cannot exhaust the stack.
-  std::vector<std::pair<TMindMapNode*, TLayoutMode>> Stack;
-  for (TMindMapNode* Theme : Map.CentralThemes()) {
-    const TLayoutMode Kind = Theme->GetLayoutMode();
-    Stack.emplace_back(Theme, Kind == lmParent ? lmFree : Kind);
-    while (!Stack.empty()) {
-      auto [Node, Inherited] = Stack.back();
-      Stack.pop_back();
-      const auto& Children = Node->Children();
-      for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
-        TMindMapNode* Child = *It;
-        const TLayoutMode A = Child->GetLayoutMode();
-        TLayoutMode B = A == Inherited ? lmParent : A;
-        if (A != lmParent && (Inherited == lmRadial || Inherited == lmMatrix)) B = lmParent;
-        if (A == lmRadial && Inherited != lmFree) B = lmParent;
-        if (B != A) Child->SetLayoutMode(B);
-        Stack.emplace_back(Child, B != lmParent ? B : Inherited);
-      }
+namespace {
+
+// Normalises the kinds below Top, whose children inherit Inherited; iterative so that deep branches
+// cannot exhaust the stack.
+void PropagateBranchKinds(TMindMapNode& Top, TLayoutMode Inherited) {
+  // (topic, kind its children inherit)
+  std::vector<std::pair<TMindMapNode*, TLayoutMode>> Stack{{&Top, Inherited}};
+  while (!Stack.empty()) {
+    auto [Node, Kind] = Stack.back();
+    Stack.pop_back();
+    const auto& Children = Node->Children();
+    for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
+      TMindMapNode* Child = *It;
+      const TLayoutMode A = Child->GetLayoutMode();
+      TLayoutMode B = A == Kind ? lmParent : A;
+      if (A != lmParent && (Kind == lmRadial || Kind == lmMatrix)) B = lmParent;
+      if (A == lmRadial && Kind != lmFree) B = lmParent;
+      if (B != A) Child->SetLayoutMode(B);
+      Stack.emplace_back(Child, B != lmParent ? B : Kind);
     }
   }
+}
+
+// The kind the children of a normalised topic inherit: its own, else its nearest ancestor's, and
+// free-form below a central theme of none.
+TLayoutMode KindBelow(const TMindMapNode& Topic) {
+  const TLayoutMode Kind = Topic.GetLayoutMode();
+  if (Kind != lmParent) return Kind;
+  return Topic.GetParent() ? Topic.GetInheritedLayoutMode() : lmFree;
+}
+
+}  // namespace
+
+void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
+  for (TMindMapNode* Theme : Map.CentralThemes()) PropagateBranchKinds(*Theme, KindBelow(*Theme));
+  Map.SetKindsEpoch(Map.GetLayoutEpoch());
+}
+
+void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes) {
+  if (Changes.All || Map.GetKindsEpoch() != Map.GetLayoutEpoch()) {
+    PropagateLayoutKinds(Map);
+    return;
+  }
+  // A change of the central themes' list (no parent) may have made a branch a tree of its own.
+  if (std::find(Changes.Parents.begin(), Changes.Parents.end(), nullptr) != Changes.Parents.end()) {
+    PropagateLayoutKinds(Map);
+    return;
+  }
+  // The topics of a child list that changed are its old children, which kept their kinds, and
+  // those that came in with their branches. A parent named may have been deleted since.
+  for (const TMindMapNode* Parent : Changes.Parents)
+    if (Map.HoldsNode(Parent)) {
+      TMindMapNode& Topic = const_cast<TMindMapNode&>(*Parent);
+      PropagateBranchKinds(Topic, KindBelow(Topic));
+    }
 }
 
 void TNestedNodeLayouter::LayoutMap(const TMindMap& Map, TLayoutScope Scope) {

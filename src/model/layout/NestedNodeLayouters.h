@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/Float2D.h"
 #include "model/basics/BranchGrowth.h"
@@ -18,6 +19,7 @@ namespace iw {
 class TMindMap;
 class TMindMapNode;
 class TNestedNodeLayouter;
+struct THierarchyChanges;
 
 // Places the topics of one branch. A sub-layouter handles the children of kind 0 or of its own
 // kind itself; every other child is handed to that child's own sub-layouter.
@@ -62,6 +64,9 @@ class TNestedNodeLayouter {
   // A child that repeats the kind it inherits gets kind 0; below radial and matrix topics no child
   // keeps a kind of its own; a radial branch starts only inside a free-form branch.
   static void PropagateLayoutKinds(TMindMap& Map);
+  // The same for the branches below the child lists Changes names, when the kinds elsewhere are
+  // as the last normalisation left them (the map's kinds epoch); else for the whole map.
+  static void PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes);
   // Measures and arranges every central theme's branch. The layouters read the map and place its
   // topics and connectors; they change nothing else of it. With lsChangedBranches a tidy tree takes
   // the box of a branch in which nothing changed from its last measure.
@@ -85,6 +90,10 @@ class TNestedNodeLayouter {
   TLayoutScope Scope = TLayoutScope::lsWholeMap;
   // The map's layout epoch when the pass began: kept boxes of another epoch are not taken.
   uint64_t Epoch = 0;
+  // The topics whose branch box a tidy tree took from the last measure in this pass.
+  std::unordered_set<const TMindMapNode*> Taken;
+  // The topics the tidy trees of this pass placed elsewhere than they stood.
+  uint64_t Moves = 0;
   // Routes the connections of free-form parts; it keeps the sums it computes for one pass.
   TRelationPathBuilder Builder;
 
