@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ModelTestKit.h"
+#include "NativeFormatKit.h"
 #include "RecordingMindMapEditor.h"
+#include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {
 namespace {
@@ -321,6 +327,68 @@ TEST_F(UpdateBracket, HierarchyNoticesNameTheChildListsChangedAndTheTopicsDelete
   // A new document replaces the whole tree.
   Map.InitNew("Other", "", TNewMapContent::nmCentralTheme);
   EXPECT_TRUE(Recorder.Take().All);
+}
+
+// A hierarchy notice brings the layout kinds of the branches changed since the last one to the
+// rules and follows only the paths down to them. After every random edit (topics added and moved,
+// made central themes and back, deleted, kinds set, steps undone and redone) each topic's kind is
+// the one the layout's normalisation of the whole map gives.
+TEST(LayoutKindNotices, EveryKindIsAsTheWholeMapsNormalisationAfterEachEdit) {
+  iwtest::TTestStyles Styles;
+  iwtest::TScopedNativeFormat Native;
+  TMindMap Map;
+  Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+  Map.SetEditor(std::make_shared<TRecordingMindMapEditor>());
+  std::mt19937 Rng(20261216);
+  auto Pick = [&Rng](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
+  auto AnyTopic = [&] { return Map.GetNode(Pick(Map.GetNodeCount())); };
+  auto Kinds = [&Map] {
+    std::vector<std::pair<const TMindMapNode*, TLayoutMode>> List;
+    for (int I = 0; I < Map.GetNodeCount(); ++I) List.emplace_back(Map.GetNode(I), Map.GetNode(I)->GetLayoutMode());
+    return List;
+  };
+  for (int Step = 0; Step < 600; ++Step) {
+    const int Edit = Map.GetNodeCount() < 12 ? 0 : Pick(9);
+    switch (Edit) {
+      case 0:
+      case 1:
+      case 2: {
+        TMapUpdate Update(Map);
+        Map.NewNode(AnyTopic(), {0, 0});
+        break;
+      }
+      case 3:
+      case 4: {
+        // Now and then to no parent: the branch becomes a central theme.
+        TMindMapNode* Parent = Pick(6) ? AnyTopic() : nullptr;
+        Map.StructureCommands().MoveNode(AnyTopic(), Parent, Pick(3));
+        break;
+      }
+      case 5: {
+        const TLayoutMode Kind = static_cast<TLayoutMode>(Pick(LayoutModeCount));
+        Map.Selection().SelectElement(AnyTopic());
+        Map.ContentCommands().SetLayout(TLayoutOptions(Kind));
+        break;
+      }
+      case 6: {
+        TMindMapNode* Victim = AnyTopic();
+        if (Victim->GetParent() || Map.GetCentralThemeCount() > 1) {
+          Map.Selection().SelectElement(Victim);
+          Map.StructureCommands().DeleteSelection();
+        }
+        break;
+      }
+      case 7:
+        Map.Undo();
+        break;
+      case 8:
+        Map.Redo();
+        break;
+    }
+    const auto AfterNotice = Kinds();
+    TNestedNodeLayouter::PropagateLayoutKinds(Map);
+    ASSERT_EQ(Kinds(), AfterNotice) << "after step " << Step << ", edit " << Edit;
+  }
 }
 
 }  // namespace

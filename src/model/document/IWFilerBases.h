@@ -131,6 +131,9 @@ class TIWMindMapWriterBase : public TIWMindMapFilerBase {
   // WriteMap's up to the end of what describes the document (its title, view and selection), then
   // the closing lines. Empty from writers that cannot.
   virtual std::string WriteMapFrame() { return {}; }
+  // WriteMapFrame once more after WriteMap, the map's content unchanged since (only its title, view
+  // or selection may differ): a writer may reuse what it learnt of the content on the way.
+  virtual std::string RewriteMapFrame() { return WriteMapFrame(); }
 
  protected:
   const TMindMap& FMap;

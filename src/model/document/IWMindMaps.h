@@ -946,12 +946,14 @@ class TMindMap {
   std::vector<std::unique_ptr<TIWUndoDocument>> FDroppedDocuments;
   // The whole snapshot as written while the program was idle, with the writer's frame of it (see
   // TIWMindMapWriterBase::WriteMapFrame) and the content revision both show; FrameHead is the
-  // length of the lines the two share.
+  // length of the lines the two share. The writer stays, so that the step writes the frame again
+  // from what the writer learnt of the unchanged content instead of visiting every topic.
   struct TIdleSnapshot {
     std::string Text;
     std::string Frame;
     size_t FrameHead = 0;
     uint64_t Revision = 0;
+    std::unique_ptr<TIWMindMapWriterBase> Writer;
   };
   std::unique_ptr<TIdleSnapshot> FIdleSnapshot;
   uint64_t FContentRevision = 1;

@@ -141,9 +141,10 @@ void TMindMap::WriteIdleSnapshot() {
   FIdleSnapshot.reset();
   NamePrimaryForSnapshot();
   auto Idle = std::make_unique<TIdleSnapshot>();
-  Idle->Frame = Writer.Create(*this)->WriteMapFrame();
+  Idle->Writer = Writer.Create(*this);
+  Idle->Text = Idle->Writer->WriteMap(TMapScope::msWholeMap);
+  Idle->Frame = Idle->Writer->RewriteMapFrame();
   if (Idle->Frame.empty()) return;
-  Idle->Text = Writer.Create(*this)->WriteMap(TMapScope::msWholeMap);
   // The whole lines the two begin with alike: the head up to the end of the meta element.
   const size_t Same = static_cast<size_t>(
       std::mismatch(Idle->Frame.begin(), Idle->Frame.end(), Idle->Text.begin(), Idle->Text.end()).first -
@@ -159,9 +160,8 @@ void TMindMap::WriteIdleSnapshot() {
 std::string TMindMap::TakeIdleSnapshot() {
   const std::unique_ptr<TIdleSnapshot> Idle = std::move(FIdleSnapshot);
   if (!Idle || Idle->Revision != FContentRevision) return {};
-  const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer;
-  if (!Writer) return {};
-  std::string Frame = Writer.Create(*this)->WriteMapFrame();
+  if (!SnapshotFormat().Writer || !Idle->Writer) return {};
+  std::string Frame = Idle->Writer->RewriteMapFrame();
   if (Frame == Idle->Frame) return std::move(Idle->Text);
   // The head changed; the closing lines after it are the same in every frame.
   const std::string_view Closing = std::string_view(Idle->Frame).substr(Idle->FrameHead);

@@ -281,6 +281,9 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   // The whole map, whatever Scope says: the native form is always the whole document.
   std::string WriteMap(TMapScope Scope) override;
   std::string WriteMapFrame() override;
+  // After WriteMap, without visiting the topics: their ids and whether pictures are used are those
+  // the whole map was written with.
+  std::string RewriteMapFrame() override;
   // Puts the selected topics (with their branches, the cross links among them and their group
   // borders), images or free texts on the clipboard as a selection parcel, with plain text and the
   // map's style sheet key, and copies the pictures they use into the clipboard's image store.
@@ -327,6 +330,10 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   std::vector<TMindMapNode*> FTopics;
   // Each topic with its id, ordered by address; empty when the ids are looked up in FTopics.
   std::vector<std::pair<const TMindMapNode*, int>> FIds;
+  // Whether the map's topics use pictures, as the meta element says.
+  bool FHasImages = false;
+  // FTopics, FIds and FHasImages describe the whole map as WriteMap last wrote it.
+  bool FWholeMapKnown = false;
 };
 
 // ---- The filer factory

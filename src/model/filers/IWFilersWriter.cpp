@@ -294,12 +294,24 @@ std::string TIwdxMindMapWriter::WriteMapFrame() {
   return WriteDocument(false);
 }
 
+std::string TIwdxMindMapWriter::RewriteMapFrame() {
+  if (!FWholeMapKnown) return WriteMapFrame();
+  // This also lets go of the whole map's elements, which a writer kept for its frame would hold.
+  FDocument.Clear();
+  FDocument.Name = std::string(iwdx::DocType);
+  FDocument.Encoding = "UTF-8";
+  WriteMeta(Add(*WriteHeader(FDocument), iwdx::MindMap));
+  return TXMLFiler::SaveToString(FDocument);
+}
+
 std::string TIwdxMindMapWriter::WriteDocument(bool WithContent) {
+  FWholeMapKnown = false;
   FDocument.Clear();
   FDocument.Name = std::string(iwdx::DocType);
   FDocument.Encoding = "UTF-8";
   // The meta element names a topic or two by their ids, so the frame collects them too.
   CollectTopics(WithContent);
+  FHasImages = FMap.HasImages();
   TEl& MindMap = Add(*WriteHeader(FDocument), iwdx::MindMap);
   WriteMeta(MindMap);
   if (!WithContent) return TXMLFiler::SaveToString(FDocument);
@@ -309,7 +321,9 @@ std::string TIwdxMindMapWriter::WriteDocument(bool WithContent) {
   // A user's sheet travels with the document, so that it looks the same elsewhere.
   if (const auto* Sheet = dynamic_cast<const TCustomStyleSheet*>(FMap.GetStyleSheet()); Sheet && Sheet->IsCustom())
     Sheet->WriteToXML(Add(MindMap, iwdx::StyleSheet));
-  return TXMLFiler::SaveToString(FDocument);
+  std::string Text = TXMLFiler::SaveToString(FDocument);
+  FWholeMapKnown = true;
+  return Text;
 }
 
 namespace {
@@ -340,7 +354,7 @@ void TIwdxMindMapWriter::WriteMeta(TXMLElement& MindMap) {
   Title.Attributes.AddIfNotEmpty(iwdx::Text, EscapeLineBreaks(TitleText));
   AddTrue(Title, iwdx::Customized, FMap.HasCustomTitle());
 
-  if (FMap.HasImages()) Add(Meta, iwdx::Images).Attributes.Add(iwdx::ContainsImages, "True");
+  if (FHasImages) Add(Meta, iwdx::Images).Attributes.Add(iwdx::ContainsImages, "True");
 
   TEl& Style = Add(Meta, iwdx::Style);
   if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Style.Attributes.AddIfNotEmpty(iwdx::Key, Sheet->GetKey());
@@ -624,6 +638,7 @@ TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
   const TMindMapElement* Primary = FMap.Selection().GetSelectedElement();
   if (!Primary) return Copy;
   FWritingSelection = true;
+  FWholeMapKnown = false;
   FDocument.Clear();
   FDocument.Name = std::string(iwdx::DocType);
   FDocument.Encoding = "UTF-8";
