@@ -118,7 +118,7 @@ bool ApplyEdit(TElement& E, TInplaceEditResult Result, TTextFormat Format, const
       (Result == TInplaceEditResult::ierCommit && (Text != E.GetText() || Format != E.GetTextFormat()));
   if (Changed) {
     E.SetText(Text, Format);
-    if (ReplacedAll && EditorOptions().UseDefaultWrap()) E.ApplyDefaultWrap(false);
+    if (ReplacedAll && EditorOptions().UseDefaultWrap()) E.ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   }
   return Changed;
 }

@@ -499,7 +499,7 @@ bool TOutlinerEdits::AcceptText(TMindMapNode* Topic, std::string_view NewText) {
     FOrigin = nullptr;
     FMap.CommitUndoableOperation(State);
     Topic->SetText(NewText, tfPlain);
-    if (EditorOptions().UseDefaultWrap()) Topic->ApplyDefaultWrap(false);
+    if (EditorOptions().UseDefaultWrap()) Topic->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
     if (!Topic->IsAutoLayout() && NodePlacement().MoveTopicOutOfOverlap) NodePlacement().MoveTopicOutOfOverlap(*Topic);
     return true;
   }

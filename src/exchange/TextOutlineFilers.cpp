@@ -200,7 +200,7 @@ void TPlainTextImporter::ReadLinesAsList(TMindMapNode& Selected) {
   if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
   FMap.UpdateLayout();
   if (EditorPreferences().UseDefaultWrap)
-    for (int I = First; I < Count; ++I) FMap.GetNode(I)->ApplyDefaultWrap(false);
+    for (int I = First; I < Count; ++I) FMap.GetNode(I)->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   if (KeepArranged) {
     // Laid out once as a column, then back to the topic's own kind: the new topics keep their
     // places and stay free to move.

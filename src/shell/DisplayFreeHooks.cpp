@@ -8,6 +8,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/filers/IWFilers.h"
+#include "model/layout/LayoutSteps.h"
 #include "model/layout/RearrangeMarkerHitTesters.h"
 #include "shell/IWApps.h"
 #include "storage/ThumbnailManagers.h"
@@ -15,6 +16,7 @@
 namespace iw {
 
 void InstallDisplayFreeHooks() {
+  InstallMapLayoutSteps();
   InstallNativeFormat();
   InstallForeignFilers();
   InstallIThoughtsReader();

@@ -254,10 +254,10 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("ClearCustomizationAction", [M] { M().StyleCommands().ClearCustomization(); });
   On("ClearCustomPathAction", [M] { M().StyleCommands().ClearCustomPath(); });
   On("ToggleCrossLinkStyledAsHierarchyAction", [M] { M().StyleCommands().ToggleCrossLinkAsHierarchy(); });
-  On("BoldFontAction", [M] { M().StyleCommands().ToggleFontStyle(fsBoldBit); });
-  On("ItalicFontAction", [M] { M().StyleCommands().ToggleFontStyle(fsItalicBit); });
-  On("UnderlineAction", [M] { M().StyleCommands().ToggleFontStyle(fsUnderlineBit); });
-  On("StrikeThroughAction", [M] { M().StyleCommands().ToggleFontStyle(fsStrikeOutBit); });
+  On("BoldFontAction", [M] { M().StyleCommands().ToggleFontStyle(TFontStyle::fsBold); });
+  On("ItalicFontAction", [M] { M().StyleCommands().ToggleFontStyle(TFontStyle::fsItalic); });
+  On("UnderlineAction", [M] { M().StyleCommands().ToggleFontStyle(TFontStyle::fsUnderline); });
+  On("StrikeThroughAction", [M] { M().StyleCommands().ToggleFontStyle(TFontStyle::fsStrikeOut); });
 
   // View and zoom
   On("ZoomInAction", [&E] { E.ZoomIn(); });

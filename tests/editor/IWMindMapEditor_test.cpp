@@ -384,7 +384,7 @@ TEST_F(Editor, UntouchedMarkdownStaysAndFormatsBecomeMarkup) {
   EXPECT_EQ(Map().GetUndoCount(), 0);
 
   E.KeyDown(vkF2, {});
-  Ed().ToggleStyle(0, 1, fsBold);
+  Ed().ToggleStyle(0, 1, TFontStyle::fsBold);
   E.KeyDown(vkReturn, {});
   A = Map().Selection().GetSelectedNode();
   EXPECT_EQ(A->GetText(), "\\*x\\* \\*y\\*");

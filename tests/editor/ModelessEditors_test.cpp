@@ -43,7 +43,7 @@ class TMemoryNoteEdit : public INoteEdit {
     if (FOnChange) FOnChange();
   }
   void Bold(int Start, int End) {
-    FContent.ToggleStyle(Start, End, fsBold);
+    FContent.ToggleStyle(Start, End, TFontStyle::fsBold);
     FModified = true;
     if (FOnChange) FOnChange();
   }
@@ -110,7 +110,7 @@ TEST_F(NoteEditor, MarkupNoteLoadsFormatted) {
   const TRichEditContent C = Edit.Content();
   EXPECT_EQ(C.Text(), "xbold");
   EXPECT_EQ(C.FormatAt(0).Styles, 0);
-  EXPECT_EQ(C.FormatAt(1).Styles, fsBold);
+  EXPECT_EQ(C.FormatAt(1).Styles, TFontStyle::fsBold);
   EXPECT_FALSE(Edit.Modified());
 }
 

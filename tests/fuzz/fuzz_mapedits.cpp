@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       case 19:
         if (A) {
           if (R.Byte() & 1) {
-            A->ApplyDefaultWrap(R.Byte() & 1);
+            A->ApplyDefaultWrap((R.Byte() & 1) ? TDefaultWrap::dwAlways : TDefaultWrap::dwWhenWide);
           } else {
             TNodeWordWrapState State(*A);
             State.SetWrapWidth(R.Byte() - 10);

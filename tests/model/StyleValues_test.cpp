@@ -95,7 +95,7 @@ TEST(StyleAttrs, BitsOfThePropertiesAndSetOperations) {
   EXPECT_EQ(Colours & (nsaTextColor | nsaFont), TNodeStyleAttrs(nsaTextColor));
   EXPECT_TRUE(Colours.Intersects(nsaFont | nsaFillColor));
   EXPECT_FALSE(Colours.Intersects(nsaFont));
-  EXPECT_TRUE(TNodeStyleAttrs().IsEmpty());
+  EXPECT_TRUE(TNodeStyleAttrs().Empty());
 }
 
 // Every property is listed once with its own value and assigned state, so that a panel can read

@@ -32,7 +32,7 @@ TEST(StyleFrameModels, AStyleWithoutOwnValuesShowsItsParentAndSavesNothing) {
     Parent.SetBorderStyle(sbsEllipse);
     Parent.SetFillColor(0x123456);
     Parent.SetFontScale(1.5f);
-    Parent.SetFontStyles(fsBold | fsUnderline);
+    Parent.SetFontStyles(TFontStyle::fsBold | TFontStyle::fsUnderline);
     Parent.SetBorderWidth(3.0);
     Parent.SetAlign(staRight);
     TNodeStyle Child(&Parent);
@@ -41,7 +41,7 @@ TEST(StyleFrameModels, AStyleWithoutOwnValuesShowsItsParentAndSavesNothing) {
     EXPECT_TRUE(M.Checked().IsEmpty());
     EXPECT_EQ(M.Values().Shape, sbsEllipse);
     EXPECT_EQ(M.Values().FillColor, 0x123456u);
-    EXPECT_EQ(M.Values().Font, (TFrameFont{fsBold | fsUnderline, 15}));
+    EXPECT_EQ(M.Values().Font, (TFrameFont{TFontStyle::fsBold | TFontStyle::fsUnderline, 15}));
     EXPECT_EQ(M.Values().BorderWidthPosition, 12);
     EXPECT_EQ(M.Values().Align, staRight);
     M.SaveToStyle(Child);
@@ -156,7 +156,7 @@ TEST(StyleFrameModels, EveryValueChangeChecksItsOwnBox) {
       {"fill", [](auto& M) { M.SetFillColor(0x10); }, NA::nsaFillColor},
       {"stroke", [](auto& M) { M.SetStrokeColor(0x20); }, NA::nsaStrokeColor},
       {"text", [](auto& M) { M.SetTextColor(0x30); }, NA::nsaTextColor},
-      {"bold", [](auto& M) { M.SetFontStyle(fsBold, true); }, NA::nsaFont},
+      {"bold", [](auto& M) { M.SetFontStyle(TFontStyle::fsBold, true); }, NA::nsaFont},
       {"size", [](auto& M) { M.SetFontSize(20); }, NA::nsaFont},
   };
   for (const TCase& C : Cases) {
@@ -327,10 +327,10 @@ TEST(StyleFrameModels, SavingNotifiesTheStyleOnce) {
   M.LoadFromStyle(Style);
   M.SetShape(sbsCircle);
   M.SetFillColor(0x00FF00);
-  M.SetFontStyle(fsItalic, true);
+  M.SetFontStyle(TFontStyle::fsItalic, true);
   M.SaveToStyle(Style);
   EXPECT_EQ(Changes, 1);
-  EXPECT_EQ(Style.GetFontStyles(), fsItalic);
+  EXPECT_EQ(Style.GetFontStyles(), TFontStyle::fsItalic);
   EXPECT_FLOAT_EQ(Style.GetFontScale(), 1.0f);
 }
 

@@ -562,7 +562,7 @@ void TMindMap::Load(const std::function<void()>& Read, std::string_view Guid, TF
 // ---- Structure
 
 TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Position) {
-  auto Owned = std::make_unique<TMindMapNode>(this, false, Position, Parent);
+  auto Owned = std::make_unique<TMindMapNode>(this, TNodeCreation::ncNew, Position, Parent);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.NodeSet.insert(Node);
@@ -572,7 +572,7 @@ TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Positio
 }
 
 TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
-  auto Owned = std::make_unique<TMindMapNode>(this, false, Center(), nullptr);
+  auto Owned = std::make_unique<TMindMapNode>(this, TNodeCreation::ncNew, Center(), nullptr);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.NodeSet.insert(Node);
@@ -587,7 +587,7 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
 }
 
 TMindMapNode* TMindMap::CreateLoadingNode(TMindNodeStyleData* StyleData) {
-  auto Owned = std::make_unique<TMindMapNode>(this, true, TFloatPoint{}, nullptr, StyleData);
+  auto Owned = std::make_unique<TMindMapNode>(this, TNodeCreation::ncLoading, TFloatPoint{}, nullptr, StyleData);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.NodeSet.insert(Node);

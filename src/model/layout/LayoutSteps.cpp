@@ -1,29 +1,20 @@
 // The layout steps the map starts, carried out by the layout driver and the free placement.
-#include "model/document/MapLayoutSteps.h"
+#include "model/layout/LayoutSteps.h"
 
 #include "model/document/IWMindMaps.h"
+#include "model/document/MapLayoutSteps.h"
 #include "model/layout/IWNodeLayouters.h"
 #include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {
 
-void PropagateLayoutKinds(TMindMap& Map) {
-  TNestedNodeLayouter::PropagateLayoutKinds(Map);
-}
-
-void LayoutMap(const TMindMap& Map, TLayoutScope Scope) {
-  TNestedNodeLayouter::LayoutMap(Map, Scope);
-}
-
-void PlaceUnplacedMap(const TMindMap& Map) {
-  TNestedNodeLayouter::PlaceUnplacedMap(Map);
-}
-
-void FreeFormPostStep(const TMindMap& Map) {
-  TNestedNodeLayouter::FreeFormPostStep(Map);
-}
-
-TNodePlacement DefaultNodePlacement() {
+void InstallMapLayoutSteps() {
+  SetMapLayoutSteps({
+      .PropagateLayoutKinds = [](TMindMap& Map) { TNestedNodeLayouter::PropagateLayoutKinds(Map); },
+      .LayoutMap = [](const TMindMap& Map, TLayoutScope Scope) { TNestedNodeLayouter::LayoutMap(Map, Scope); },
+      .PlaceUnplacedMap = [](const TMindMap& Map) { TNestedNodeLayouter::PlaceUnplacedMap(Map); },
+      .FreeFormPostStep = [](const TMindMap& Map) { TNestedNodeLayouter::FreeFormPostStep(Map); },
+  });
   TNodePlacement P;
   P.PlaceNewTopic = TIWNodeLayouter::PlaceNewTopic;
   P.PlaceNewSiblingTopic = TIWNodeLayouter::PlaceNewSiblingTopic;
@@ -35,7 +26,7 @@ TNodePlacement DefaultNodePlacement() {
     Point = TIWNodeLayouter::FindCentralThemeLocation(Map);
     return true;
   };
-  return P;
+  SetNodePlacement(P);
 }
 
 }  // namespace iw
