@@ -16,6 +16,7 @@
 namespace iw {
 
 class TColorScheme;
+class TMindMap;
 enum TMindMapElementType : uint8_t;
 enum TStyleTextAlign : uint8_t;
 

@@ -157,10 +157,10 @@ TEST(InplaceEditorKeys, StyleKeysOfTheEditMenu) {
   EXPECT_EQ(TInplaceEditorCore::StyleOfKey('I', {ssCtrl}), TFontStyle::fsItalic);
   EXPECT_EQ(TInplaceEditorCore::StyleOfKey('U', {ssCtrl}), TFontStyle::fsUnderline);
   EXPECT_EQ(TInplaceEditorCore::StyleOfKey('T', {ssCtrl}), TFontStyle::fsStrikeOut);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {}), 0);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl, ssShift}), 0);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl, ssAlt}), 0);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('X', {ssCtrl}), 0);
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {}), TFontStyles{});
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl, ssShift}), TFontStyles{});
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl, ssAlt}), TFontStyles{});
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('X', {ssCtrl}), TFontStyles{});
 }
 
 TEST(InplaceEditorLayout, SizeGrowsWithTheTextAroundItsCentre) {

@@ -82,7 +82,7 @@ class EditorWindow : public testing::Test {
   void StartEditingA() {
     // A regular topic, so that the formats typed are the only ones.
     Map().Selection().SelectElement(A);
-    Map().StyleCommands().SetFontStyles(0);
+    Map().StyleCommands().SetFontStyles({});
     Map().ResetHistory("");
     ASSERT_TRUE(Click(At(A->Position())));
     ASSERT_TRUE(Keys({"F2"}));

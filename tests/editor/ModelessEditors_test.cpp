@@ -109,7 +109,7 @@ TEST_F(NoteEditor, MarkupNoteLoadsFormatted) {
   Select(B);
   const TRichEditContent C = Edit.Content();
   EXPECT_EQ(C.Text(), "xbold");
-  EXPECT_EQ(C.FormatAt(0).Styles, 0);
+  EXPECT_EQ(C.FormatAt(0).Styles, TFontStyles{});
   EXPECT_EQ(C.FormatAt(1).Styles, TFontStyle::fsBold);
   EXPECT_FALSE(Edit.Modified());
 }

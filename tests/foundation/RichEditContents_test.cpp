@@ -15,7 +15,7 @@ constexpr TCharFormat Bold{TFontStyle::fsBold, okNormal};
 std::string Dump(const TRichEditContent& C) {
   std::string S = C.Text() + "|";
   for (const TFormatRun& R : C.Runs()) {
-    S += std::to_string(R.Start) + "+" + std::to_string(R.Length) + ":" + std::to_string(R.Format.Styles);
+    S += std::to_string(R.Start) + "+" + std::to_string(R.Length) + ":" + std::to_string(R.Format.Styles.Bits());
     if (R.Format.OffsetKind == okRaised) S += "^";
     if (R.Format.OffsetKind == okLowered) S += ",";
     S += " ";
@@ -55,21 +55,21 @@ TEST(RichEditContent, SelectionStyleIsWhatTheWholeSelectionHas) {
     int Start, End;
     TSelectionStyle Expected;
   };
+  // The word as the rich edit stores it: bold 1, italic 2, underline 4 in the low byte, the script
+  // in the high byte.
   const TCase Cases[] = {
-      {"uniform raised bold italic", 0, 2, TFontStyle::fsBold | TFontStyle::fsItalic | 0x100},
-      {"mixed: only the common styles, the first character's script", 1, 3, TFontStyle::fsBold | 0x100},
+      {"uniform raised bold italic", 0, 2, 0x103},
+      {"mixed: only the common styles, the first character's script", 1, 3, 0x101},
       {"plain character", 3, 4, 0},
-      {"empty selection after bold text reads the format typed there", 3, 3, TFontStyle::fsBold},
-      {"empty selection at the start reads the first character", 0, 0,
-       TFontStyle::fsBold | TFontStyle::fsItalic | 0x100},
+      {"empty selection after bold text reads the format typed there", 3, 3, 0x001},
+      {"empty selection at the start reads the first character", 0, 0, 0x103},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(SelectionFontStyle(C, Case.Start, Case.End, Plain), Case.Expected);
   }
-  EXPECT_EQ(SelectionFontStyle(TRichEditContent(), 0, 0, {TFontStyle::fsUnderline, okLowered}),
-            TFontStyle::fsUnderline | 0x200);
-  EXPECT_EQ(SelectionStyleFormat(TFontStyle::fsBold | 0x200), (TCharFormat{TFontStyle::fsBold, okLowered}));
+  EXPECT_EQ(SelectionFontStyle(TRichEditContent(), 0, 0, {TFontStyle::fsUnderline, okLowered}), 0x204);
+  EXPECT_EQ(SelectionStyleFormat(0x201), (TCharFormat{TFontStyle::fsBold, okLowered}));
 }
 
 TEST(RichEditContent, ScriptMovesByAQuarterOfTheFontHeight) {

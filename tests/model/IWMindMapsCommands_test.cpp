@@ -523,9 +523,9 @@ TEST_F(Commands, PasteStyleChecksEveryElementBeforeItChangesAny) {
 TEST_F(Commands, ToggleFontStyleReadsTheEffectiveFont) {
   Select({B});
   Map.StyleCommands().ToggleFontStyle(TFontStyle::fsBold);
-  const bool Bold = B->GetFontStyles() & (1u << TFontStyle::fsBold);
+  const bool Bold = B->GetFontStyles().Contains(TFontStyle::fsBold);
   Map.StyleCommands().ToggleFontStyle(TFontStyle::fsBold);
-  EXPECT_NE(static_cast<bool>(B->GetFontStyles() & (1u << TFontStyle::fsBold)), Bold);
+  EXPECT_NE(B->GetFontStyles().Contains(TFontStyle::fsBold), Bold);
   EXPECT_EQ(Map.GetUndoCount(), 2);
 }
 

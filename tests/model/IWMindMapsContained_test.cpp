@@ -306,7 +306,7 @@ TEST_F(Contained, FreeTextColoursAndEffectiveStyle) {
   Text->ClearStyleValues({.Text = TTextStyleAttr::tsaFillColor});
   EXPECT_EQ(Text->GetFillColor(), clNone);
   Text->ClearStyle();
-  EXPECT_TRUE(Text->GetStyle().GetAssignedFlags().IsEmpty());
+  EXPECT_TRUE(Text->GetStyle().GetAssignedFlags().Empty());
 }
 
 TEST_F(Contained, WrapStateOfAFreeText) {

@@ -94,7 +94,7 @@ TEST(MarkdownSpanParser, InvalidUtf8KeepsPositionsInStep) {
   EXPECT_EQ(P.GetFilteredText(),
             "\xEF\xBF\xBD"
             "b");
-  EXPECT_EQ(P.GetStyleRuns(), (TRuns{{0, 1, 0, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}}));
+  EXPECT_EQ(P.GetStyleRuns(), (TRuns{{0, 1, {}, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}}));
 }
 
 TEST(MarkdownSpanParser, TokensAndStyleRuns) {
@@ -106,21 +106,21 @@ TEST(MarkdownSpanParser, TokensAndStyleRuns) {
   } Cases[] = {
       {"overlapping bold and italic",
        "*a _b* c_",
-       0,
+       {},
        {{0, 2, TFontStyle::fsBold, okNormal},
         {2, 1, TFontStyle::fsBold | TFontStyle::fsItalic, okNormal},
         {3, 2, TFontStyle::fsItalic, okNormal}}},
       {"marker toggles against a bold base",
        "a *b* c",
        TFontStyle::fsBold,
-       {{0, 2, 0, okNormal}, {2, 1, TFontStyle::fsBold, okNormal}, {3, 2, 0, okNormal}}},
+       {{0, 2, {}, okNormal}, {2, 1, TFontStyle::fsBold, okNormal}, {3, 2, {}, okNormal}}},
       {"base style not used by a span stays",
        "a *b*",
        TFontStyle::fsItalic,
        {{0, 2, TFontStyle::fsItalic, okNormal}, {2, 1, TFontStyle::fsBold | TFontStyle::fsItalic, okNormal}}},
-      {"raised", "x^^2^^", 0, {{0, 1, 0, okNormal}, {1, 1, 0, okRaised}}},
+      {"raised", "x^^2^^", {}, {{0, 1, {}, okNormal}, {1, 1, {}, okRaised}}},
       {"no span: one run in the base", "plain", TFontStyle::fsUnderline, {{0, 5, TFontStyle::fsUnderline, okNormal}}},
-      {"surrogate pair", "😀*b*", 0, {{0, 2, 0, okNormal}, {2, 1, TFontStyle::fsBold, okNormal}}},
+      {"surrogate pair", "😀*b*", {}, {{0, 2, {}, okNormal}, {2, 1, TFontStyle::fsBold, okNormal}}},
       {"empty text", "", TFontStyle::fsBold, {}},
   };
   for (const auto& C : Cases) {

@@ -169,11 +169,11 @@ TEST(StyleChanges, AssignedBitsAndTheirClearing) {
 
 TEST(StyleChanges, FontStyleAndSizeAgainstTheInheritedFont) {
   TNodeStyle Style;
-  Style.ChangeFontStyle(TFontStyle::fsBold, true, 0, 10);
+  Style.ChangeFontStyle(TFontStyle::fsBold, true, {}, 10);
   EXPECT_TRUE(Style.IsAssigned(TNodeStyleAttr::nsaFont));
   EXPECT_EQ(Style.GetFontStyles(), TFontStyle::fsBold);
   EXPECT_FLOAT_EQ(Style.GetFontScale(), 1.0f);
-  Style.ChangeFontStyle(TFontStyle::fsBold, false, 0, 10);
+  Style.ChangeFontStyle(TFontStyle::fsBold, false, {}, 10);
   EXPECT_FALSE(Style.IsAssigned(TNodeStyleAttr::nsaFont));
 
   TTextStyle Text;

@@ -56,17 +56,17 @@ TEST(RichTextSpanParser, StyleRuns) {
   } Cases[] = {
       {"bold middle",
        R"(a\*b\*c)",
-       0,
-       {{0, 1, 0, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}, {2, 1, 0, okNormal}}},
+       {},
+       {{0, 1, {}, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}, {2, 1, {}, okNormal}}},
       // An end before a start at the same position: the second span is bold too.
       {"adjacent spans of one kind",
        R"(\*a\*\*b\*)",
-       0,
+       {},
        {{0, 1, TFontStyle::fsBold, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}}},
       {"toggle against the base",
        R"(a\*b\*)",
        TFontStyle::fsBold,
-       {{0, 1, 0, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}}},
+       {{0, 1, {}, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}}},
       // A raised span changes no font style: a struck-out base stays struck out around it.
       {"raised keeps the base",
        R"(\^x\^y)",
@@ -74,7 +74,7 @@ TEST(RichTextSpanParser, StyleRuns) {
        {{0, 1, TFontStyle::fsStrikeOut, okRaised}, {1, 1, TFontStyle::fsStrikeOut, okNormal}}},
       {"lowered inside bold",
        "\\*a\\`b\\`\\*",
-       0,
+       {},
        {{0, 1, TFontStyle::fsBold, okNormal}, {1, 1, TFontStyle::fsBold, okLowered}}},
   };
   for (const auto& C : Cases) {

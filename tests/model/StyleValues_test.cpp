@@ -93,8 +93,8 @@ TEST(StyleAttrs, BitsOfThePropertiesAndSetOperations) {
   EXPECT_FALSE(Colours.Contains(nsaFont));
   EXPECT_EQ(Colours - nsaTextColor, nsaFillColor | nsaStrokeColor);
   EXPECT_EQ(Colours & (nsaTextColor | nsaFont), TNodeStyleAttrs(nsaTextColor));
-  EXPECT_TRUE(Colours.Intersects(nsaFont | nsaFillColor));
-  EXPECT_FALSE(Colours.Intersects(nsaFont));
+  EXPECT_TRUE(Colours.Overlaps(nsaFont | nsaFillColor));
+  EXPECT_FALSE(Colours.Overlaps(nsaFont));
   EXPECT_TRUE(TNodeStyleAttrs().Empty());
 }
 

@@ -121,7 +121,7 @@ TEST_F(PresetFormsGui, CancelLeavesThePresetAsItWas) {
   EXPECT_EQ(S.GetAssignedFlags(), TNodeStyleAttrs(TNodeStyleAttr::nsaFillColor));
   EXPECT_EQ(S.GetFillColor(), 0xFF0000u);
   EXPECT_EQ(S.RawBorderStyle(), sbsDropRoundRect);
-  EXPECT_EQ(S.RawFontStyles(), 0);
+  EXPECT_EQ(S.RawFontStyles(), TFontStyles{});
 
   // Escape cancels as well; the dialog opens where it was left.
   TFormState& Place = FormStateStore().FindOrAddState(nullptr, "TNodePresetForm");

@@ -38,14 +38,14 @@ TEST(StyleFrameModels, AStyleWithoutOwnValuesShowsItsParentAndSavesNothing) {
     TNodeStyle Child(&Parent);
     TNodeStyleFrameModel M;
     M.LoadFromStyle(Child);
-    EXPECT_TRUE(M.Checked().IsEmpty());
+    EXPECT_TRUE(M.Checked().Empty());
     EXPECT_EQ(M.Values().Shape, sbsEllipse);
     EXPECT_EQ(M.Values().FillColor, 0x123456u);
     EXPECT_EQ(M.Values().Font, (TFrameFont{TFontStyle::fsBold | TFontStyle::fsUnderline, 15}));
     EXPECT_EQ(M.Values().BorderWidthPosition, 12);
     EXPECT_EQ(M.Values().Align, staRight);
     M.SaveToStyle(Child);
-    EXPECT_TRUE(Child.GetAssignedFlags().IsEmpty());
+    EXPECT_TRUE(Child.GetAssignedFlags().Empty());
   }
   {
     TTextStyle Parent;
@@ -55,11 +55,11 @@ TEST(StyleFrameModels, AStyleWithoutOwnValuesShowsItsParentAndSavesNothing) {
     TTextStyle Child(&Parent);
     TTextStyleFrameModel M;
     M.LoadFromStyle(Child);
-    EXPECT_TRUE(M.Checked().IsEmpty());
+    EXPECT_TRUE(M.Checked().Empty());
     EXPECT_EQ(M.Values().Callout, tcsTapered);
     EXPECT_EQ(M.Values().TextColor, 0x0000FFu);
     M.SaveToStyle(Child);
-    EXPECT_TRUE(Child.GetAssignedFlags().IsEmpty());
+    EXPECT_TRUE(Child.GetAssignedFlags().Empty());
   }
   {
     TRelationStyle Parent;
@@ -70,12 +70,12 @@ TEST(StyleFrameModels, AStyleWithoutOwnValuesShowsItsParentAndSavesNothing) {
     TRelationStyle Child(&Parent);
     TRelationStyleFrameModel M;
     M.LoadFromStyle(Child);
-    EXPECT_TRUE(M.Checked().IsEmpty());
+    EXPECT_TRUE(M.Checked().Empty());
     EXPECT_EQ(M.Values().PathStyle, rpsOrtho);
     EXPECT_EQ(M.Values().TargetArrow, rasFilledDiamond);
     EXPECT_EQ(M.Values().Color, 0x00FF00u);
     M.SaveToStyle(Child);
-    EXPECT_TRUE(Child.GetAssignedFlags().IsEmpty());
+    EXPECT_TRUE(Child.GetAssignedFlags().Empty());
   }
 }
 
@@ -85,18 +85,18 @@ TEST(StyleFrameModels, DefaultColoursShowAsWhiteOrBlackAndUnchecked) {
   EXPECT_EQ(Node.Values().FillColor, clWhite);
   EXPECT_EQ(Node.Values().StrokeColor, clBlack);
   EXPECT_EQ(Node.Values().TextColor, clBlack);
-  EXPECT_FALSE(Node.Checked().Intersects(NA::nsaFillColor | NA::nsaStrokeColor | NA::nsaTextColor));
+  EXPECT_FALSE(Node.Checked().Overlaps(NA::nsaFillColor | NA::nsaStrokeColor | NA::nsaTextColor));
 
   TTextStyleFrameModel Text;
   Text.LoadFromStyle(TTextStyle());
   EXPECT_EQ(Text.Values().FillColor, clWhite);
   EXPECT_EQ(Text.Values().TextColor, clBlack);
-  EXPECT_TRUE(Text.Checked().IsEmpty());
+  EXPECT_TRUE(Text.Checked().Empty());
 
   TRelationStyleFrameModel Relation;
   Relation.LoadFromStyle(TRelationStyle());
   EXPECT_EQ(Relation.Values().Color, clWhite);
-  EXPECT_TRUE(Relation.Checked().IsEmpty());
+  EXPECT_TRUE(Relation.Checked().Empty());
 
   // A fill of none stays none.
   TNodeStyle NoFill;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/HVStrUtils.h"
 #include "foundation/XMLFilers.h"
 #include "model/filers/IwdxReadKit.h"
 #include "model/format/IwdxFormat.h"
