@@ -302,6 +302,8 @@ BENCHMARK_MAIN();
 // ---- With the outline panel open: the panel's rows follow each edit as the panel follows them,
 // through the outline's display-free shape (the tree view only draws the rows in sight).
 #include "editor/OutlinerRules.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/styles/IWStyleManager.h"
 #include "render/MapPaintSelections.h"
 

@@ -18,6 +18,8 @@
 #include "foundation/ScopeExit.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/PangoStyleData.h"
 #include "model/styles/TextPieces.h"

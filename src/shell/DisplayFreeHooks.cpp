@@ -6,6 +6,7 @@
 #include "exchange/NonNativeFilers.h"
 #include "exchange/PdfConverters.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/filers/IWFilers.h"
 #include "model/layout/LayoutSteps.h"

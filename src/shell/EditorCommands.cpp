@@ -23,6 +23,8 @@
 #include "foundation/ScopeExit.h"
 #include "foundation/UIStyleControllers.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsClipboard.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsIcons.h"

@@ -14,6 +14,7 @@
 #include "foundation/Dictionaries.h"
 #include "model/basics/RichTextSpanParsers.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 
 using namespace iw;

@@ -23,6 +23,7 @@
 #include "gui/GuiDriver.h"
 #include "gui/ToolbarDialogKit.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "platform/gui/GtkPlatform.h"
 

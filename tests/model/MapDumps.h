@@ -14,6 +14,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/ImageSources.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/SysUtils.h"

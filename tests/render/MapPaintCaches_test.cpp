@@ -10,6 +10,7 @@
 
 #include "RenderTestKit.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace iw {
 namespace {

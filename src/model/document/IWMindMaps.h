@@ -868,10 +868,3 @@ class TLoadStateGuard {
 };
 
 }  // namespace iw
-
-// The parts of the map, so that whoever holds a map reaches them.
-#include "model/document/IWMindMapsClipboard.h"
-#include "model/document/IWMindMapsCommands.h"
-#include "model/document/IWMindMapsHitTests.h"
-#include "model/document/IWMindMapsSearch.h"
-#include "model/document/IWMindMapsSelection.h"
