@@ -16,9 +16,11 @@
 #include "foundation/Timers.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/PangoStyleData.h"
@@ -302,8 +304,6 @@ BENCHMARK_MAIN();
 // ---- With the outline panel open: the panel's rows follow each edit as the panel follows them,
 // through the outline's display-free shape (the tree view only draws the rows in sight).
 #include "editor/OutlinerRules.h"
-#include "model/document/IWMindMapsCommands.h"
-#include "model/document/IWMindMapsSelection.h"
 
 namespace {
 

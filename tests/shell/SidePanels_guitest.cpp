@@ -68,7 +68,7 @@ class SidePanelsGui : public TEditorWindowTest {
     ASSERT_TRUE(PumpUntil([&] { return Memo().Selection() == std::make_pair(6, 11); }));
     ASSERT_TRUE(Keys({"ctrl+b"}));
     ASSERT_TRUE(PumpUntil(
-        [&] { return (SelectionStyleFormat(Memo().GetSelectionFontStyle()).Styles & TFontStyle::fsBold) != 0; }));
+        [&] { return SelectionStyleFormat(Memo().GetSelectionFontStyle()).Styles.Contains(TFontStyle::fsBold); }));
     ASSERT_TRUE(Keys({"End", "ctrl+b"}));
     ASSERT_TRUE(Type(" www.example.org"));
     ASSERT_TRUE(PumpUntil([&] { return Memo().GetUnicodeText() == "hello world www.example.org"; }));
