@@ -31,7 +31,7 @@ class TOptions : public TPersistent {
         Prop("Zoom", &TOptions::Zoom),
         Prop("Font", &TOptions::Font),
         Prop("Side", &TOptions::Side, {"sLeft", "sRight"}),
-        SetProp("Styles", &TOptions::Styles, {"TFontStyle::fsBold", "TFontStyle::fsItalic"}),
+        SetProp("Styles", &TOptions::Styles, {"fsBold", "fsItalic"}),
         Prop("Hidden", &TOptions::Hidden).NotStored(),
     };
     return Table;
@@ -109,7 +109,7 @@ TEST_F(ConfigStore, ObjectsRoundTripByPropertyName) {
   auto Names = TIStringList::Create();
   Store.ReadSection("Editor", *Names);
   EXPECT_EQ(Names->GetList(), (std::vector<std::string>{"AutoSave", "Font", "Interval", "Side", "Styles", "Zoom"}));
-  EXPECT_EQ(Store.ReadString("Editor", "Styles", ""), "[TFontStyle::fsBold,TFontStyle::fsItalic]");
+  EXPECT_EQ(Store.ReadString("Editor", "Styles", ""), "[fsBold,fsItalic]");
   TOptions In;
   Store.ReadObject(In, "Editor", false);
   EXPECT_FALSE(In.AutoSave);

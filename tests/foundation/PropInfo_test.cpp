@@ -10,8 +10,7 @@ using namespace iw;
 namespace {
 
 enum class TMode : uint8_t { mNone, mGrid, mObjects };
-const std::vector<std::string_view> FontStyles = {"TFontStyle::fsBold", "TFontStyle::fsItalic",
-                                                  "TFontStyle::fsUnderline", "TFontStyle::fsStrikeOut"};
+const std::vector<std::string_view> FontStyles = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 
 class TOptions : public TPersistent {
  public:
@@ -66,17 +65,17 @@ std::vector<std::string> Names(const TObjectAccess& A) {
 }  // namespace
 
 TEST(PropInfo, SetsReadAndWriteAsText) {
-  EXPECT_EQ(SetToText(0b101, FontStyles), "[TFontStyle::fsBold,TFontStyle::fsUnderline]");
+  EXPECT_EQ(SetToText(0b101, FontStyles), "[fsBold,fsUnderline]");
   EXPECT_EQ(SetToText(0, FontStyles), "[]");
   EXPECT_EQ(SetToText(1u << 20, FontStyles), "[]") << "members without an identifier";
   const struct {
     const char* Text;
     uint32_t Want;
   } Cases[] = {
-      {"[TFontStyle::fsBold,TFontStyle::fsUnderline]", 0b101},
-      {"[ TFontStyle::fsBold , TFontStyle::fsUnderline ]", 0b101},
-      {"TFontStyle::fsBold,TFontStyle::fsUnderline", 0b101},
-      {"[fsbold,fsNothing,TFontStyle::fsStrikeOut]", 0b1001},
+      {"[fsBold,fsUnderline]", 0b101},
+      {"[ fsBold , fsUnderline ]", 0b101},
+      {"fsBold,fsUnderline", 0b101},
+      {"[fsbold,fsNothing,fsStrikeOut]", 0b1001},
       {"", 0},
       {"[]", 0},
       {"  [  ", 0},
@@ -121,7 +120,7 @@ TEST(PropInfo, ValuesConvertByKind) {
       {"Caption", "x", "a=b [c]", "a=b [c]"},
       {"Mode", "mGrid", "mObjects", "mObjects"},
       {"Mode", "mObjects", "mNowhere", "mObjects"},  // unknown identifier: unchanged, silent
-      {"Styles", "[TFontStyle::fsItalic,TFontStyle::fsUnderline]", "[TFontStyle::fsBold]", "[TFontStyle::fsBold]"},
+      {"Styles", "[fsItalic,fsUnderline]", "[fsBold]", "[fsBold]"},
       {"Sep", ",", ";x", ";"},
       {"Sep", ";", "", ""},
       {"Bullet", "•", "→x", "→"},
