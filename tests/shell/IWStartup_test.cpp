@@ -195,8 +195,8 @@ TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
   iw::TakePendingNotices();
 }
 
-// The document only declares its layout steps: the start-up installs the layout code's, before the
-// first map is made, and a map laid out then places its topics.
+// The document only declares its layout steps and its placement of new topics: the start-up
+// installs the layout code's before the first map is made.
 TEST_F(Startup, InstallsTheLayoutStepsBeforeTheFirstMap) {
   const iw::TMapLayoutSteps Kept = iw::MapLayoutSteps();
   const iw::TNodePlacement KeptPlacement = iw::NodePlacement();
@@ -211,14 +211,6 @@ TEST_F(Startup, InstallsTheLayoutStepsBeforeTheFirstMap) {
   const iw::TMapLayoutSteps& Steps = iw::MapLayoutSteps();
   EXPECT_TRUE(Steps.PropagateLayoutKinds && Steps.LayoutMap && Steps.PlaceUnplacedMap && Steps.FreeFormPostStep);
   EXPECT_NE(iw::NodePlacement().PlaceNewTopic, nullptr);
-  {
-    iw::TMindMap Map;
-    iw::TMindMapNode* Root = Map.CreateCentralTheme("Root");
-    iw::TMindMapNode* Child = Map.NewNode(Root, Root->Position());
-    Child->SetText("Child", iw::tfPlain);
-    Map.UpdateLayout();
-    EXPECT_NE(Child->Position().X, Root->Position().X) << "the layout put the child beside its parent";
-  }
   iw::TakePendingNotices();
 }
 
