@@ -11,6 +11,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/layout/RearrangeMarkerHitTesters.h"
 #include "model/styles/IWStyles.h"
 #include "render/MapPaintSelections.h"

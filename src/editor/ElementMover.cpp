@@ -6,9 +6,12 @@
 #include "editor/SnapEngines.h"
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace iw {
 

@@ -10,10 +10,14 @@
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsContentCommands.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/layout/IWNodeLayouters.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/ExifReaders.h"
@@ -118,7 +122,7 @@ bool ApplyEdit(TElement& E, TInplaceEditResult Result, TTextFormat Format, const
       (Result == TInplaceEditResult::ierCommit && (Text != E.GetText() || Format != E.GetTextFormat()));
   if (Changed) {
     E.SetText(Text, Format);
-    if (ReplacedAll && EditorOptions().UseDefaultWrap()) E.ApplyDefaultWrap(false);
+    if (ReplacedAll && EditorOptions().UseDefaultWrap()) E.ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   }
   return Changed;
 }

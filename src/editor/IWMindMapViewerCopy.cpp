@@ -2,6 +2,7 @@
 #include "editor/IWMindMapViewer.h"
 
 #include "foundation/CairoSurfaces.h"
+#include "model/document/IWMindMapsClipboard.h"
 #include "platform/Clipboard.h"
 #include "render/IwMindMapPainter.h"
 

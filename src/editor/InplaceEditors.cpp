@@ -150,18 +150,18 @@ bool TInplaceEditorCore::KeyDown(uint8_t Key, TShiftState Shift) {
 }
 
 TFontStyles TInplaceEditorCore::StyleOfKey(uint8_t Key, TShiftState Shift) noexcept {
-  if (!Shift.Contains(ssCtrl) || Shift.Contains(ssShift) || Shift.Contains(ssAlt)) return 0;
+  if (!Shift.Contains(ssCtrl) || Shift.Contains(ssShift) || Shift.Contains(ssAlt)) return {};
   switch (Key) {
     case 'B':
-      return fsBold;
+      return TFontStyle::fsBold;
     case 'I':
-      return fsItalic;
+      return TFontStyle::fsItalic;
     case 'U':
-      return fsUnderline;
+      return TFontStyle::fsUnderline;
     case 'T':
-      return fsStrikeOut;
+      return TFontStyle::fsStrikeOut;
     default:
-      return 0;
+      return {};
   }
 }
 

@@ -40,7 +40,7 @@ struct TInplaceEditorElementData {
   bool IsNew = false;
   std::string FontName = "Arial";
   double FontSize = 10;
-  TFontStyles FontStyles = 0;
+  TFontStyles FontStyles;
   std::string Text;
   TTextFormat TextFormat = tfPlain;
   TColor TextColor = 0;

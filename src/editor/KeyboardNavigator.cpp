@@ -9,6 +9,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {

@@ -8,6 +8,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSearch.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapSlides.h"
 #include "model/document/MindMapSearchMatchers.h"

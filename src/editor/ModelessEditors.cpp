@@ -31,7 +31,7 @@ class TUpdateScope {
 void LoadNote(const TMindMapNode& Node, INoteEdit& Edit) {
   Edit.SetRichText(true);
   if (Node.GetNoteFormat() == tfRichText)
-    Edit.SetContent(TRichTextSpanParser::ConvertToRichEdit(Node.GetNote(), 0));
+    Edit.SetContent(TRichTextSpanParser::ConvertToRichEdit(Node.GetNote(), {}));
   else
     Edit.SetContent(TRichEditContent(Node.GetNote(), TCharFormat{}));
   Edit.MoveCaretToEnd();
@@ -43,7 +43,7 @@ void StoreNote(TMindMapNode& Node, INoteEdit& Edit) {
   if (Map) Map->PushUndo(Translate("action_edit_note", "Edit Note"));
   const TRichEditContent Content = Edit.Content();
   if (Edit.RichText()) {
-    const TRichEditMarkup M = TRichTextSpanParser::ConvertFromRichEdit(Content, 0);
+    const TRichEditMarkup M = TRichTextSpanParser::ConvertFromRichEdit(Content, {});
     Node.SetNote(M.Text, M.IsPlain ? tfPlain : tfRichText);
   } else {
     Node.SetNote(Content.Text(), tfPlain);

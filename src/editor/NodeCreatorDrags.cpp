@@ -15,6 +15,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/IWMindMapsWrap.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/MapPictures.h"

@@ -14,7 +14,10 @@
 #include "foundation/Localization.h"
 #include "foundation/ToolImages.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/GLibMemory.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -499,7 +502,7 @@ bool TOutlinerEdits::AcceptText(TMindMapNode* Topic, std::string_view NewText) {
     FOrigin = nullptr;
     FMap.CommitUndoableOperation(State);
     Topic->SetText(NewText, tfPlain);
-    if (EditorOptions().UseDefaultWrap()) Topic->ApplyDefaultWrap(false);
+    if (EditorOptions().UseDefaultWrap()) Topic->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
     if (!Topic->IsAutoLayout() && NodePlacement().MoveTopicOutOfOverlap) NodePlacement().MoveTopicOutOfOverlap(*Topic);
     return true;
   }

@@ -16,6 +16,7 @@
 #include "foundation/StartDocumentPrefetch.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapSlides.h"
 #include "model/filers/IWFilers.h"
 #include "model/filers/SlidesFilers.h"

@@ -22,6 +22,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapSlides.h"
 #include "model/pictures/MapPictures.h"
 #include "platform/Colors.h"

@@ -21,10 +21,13 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/SysUtils.h"
 
 namespace iw {

@@ -17,6 +17,7 @@
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"

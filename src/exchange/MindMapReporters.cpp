@@ -165,7 +165,7 @@ class TMindMapReporter::TImpl {
     // Font sizes are points at 96 dpi; a layout unit is 1/160 inch.
     const double Size = Outline.GetFontSize() * (160.0 / 96.0);
     FTopicFont = MakeFont(Outline.GetFontName(), Size, Outline.GetFontStyles());
-    FNoteFont = MakeFont(Outline.GetFontName(), Size, 0);
+    FNoteFont = MakeFont(Outline.GetFontName(), Size, {});
   }
 
   void Render(std::vector<TCairoSurface>& Pages, bool& Unknown, const TFloatPoint& PageSize,
@@ -194,8 +194,8 @@ class TMindMapReporter::TImpl {
     TPangoFontDescription Font;
     Font.SetFamily(Name.empty() ? std::string("Sans") : Name);
     Font.SetSize(static_cast<int>(std::lround(Size * PANGO_SCALE)));
-    if (Styles & fsBold) Font.SetWeight(600);
-    if (Styles & fsItalic) Font.SetStyle(PANGO_STYLE_ITALIC);
+    if (Styles.Contains(TFontStyle::fsBold)) Font.SetWeight(600);
+    if (Styles.Contains(TFontStyle::fsItalic)) Font.SetStyle(PANGO_STYLE_ITALIC);
     return Font;
   }
 

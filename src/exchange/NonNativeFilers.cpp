@@ -80,7 +80,7 @@ void FinishOutlineImport(TMindMap& Map) {
   if (TStyleSheet* Sheet = Map.GetStyleSheet()) Sheet->ApplyTo(Map);
   Map.UpdateLayout();
   if (EditorPreferences().UseDefaultWrap)
-    for (int I = 0; I < Map.GetNodeCount(); ++I) Map.GetNode(I)->ApplyDefaultWrap(false);
+    for (int I = 0; I < Map.GetNodeCount(); ++I) Map.GetNode(I)->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   Map.UpdateLayout();
   TNestedNodeLayouter::LayoutImportedMap(Map);
   Map.UpdateLayout();

@@ -176,7 +176,7 @@ void TPdfConverter::ReadMap() {
   for (const TPdfBookmark& B : FBookmarks) {
     TMindMapNode* Topic = CreateTopic();
     Topic->SetText(B.Title, tfPlain);
-    Topic->ApplyDefaultWrap(false);
+    Topic->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
     LinkTo(*Topic, Format("#page=%d", B.PageNumber));
     // A hostile level cannot make more fillers than the deepest level allowed.
     const int Depth = std::min(B.Level >= 2 ? B.Level - 1 : 0, MaxBookmarkDepth - 1);
@@ -195,7 +195,7 @@ void TPdfConverter::ReadMap() {
   RebuildCentralThemes();
   if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
   if (EditorPreferences().UseDefaultWrap)
-    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->ApplyDefaultWrap(false);
+    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   Root->SetLayoutMode(TLayoutMode::lmStrictHorizontal);
   FMap.UpdateLayout();
 }

@@ -13,6 +13,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/styles/IWStyleManager.h"
 #include "render/MapPaintSelections.h"
 
@@ -200,7 +201,7 @@ void TPlainTextImporter::ReadLinesAsList(TMindMapNode& Selected) {
   if (TStyleSheet* Sheet = FMap.GetStyleSheet()) Sheet->ApplyTo(FMap);
   FMap.UpdateLayout();
   if (EditorPreferences().UseDefaultWrap)
-    for (int I = First; I < Count; ++I) FMap.GetNode(I)->ApplyDefaultWrap(false);
+    for (int I = First; I < Count; ++I) FMap.GetNode(I)->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   if (KeepArranged) {
     // Laid out once as a column, then back to the topic's own kind: the new topics keep their
     // places and stay free to move.

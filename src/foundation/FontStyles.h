@@ -1,18 +1,23 @@
-// The font-style byte that topic texts, styles, text markup and the rich edit share, and the
+// The font styles that topic texts, styles, text markup and the rich edit share, and the
 // vertical offset of raised and lowered text.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/EnumSets.h"
+
 namespace iw {
 
-// A set of the bits below; stored formats keep it as one byte.
-using TFontStyles = uint8_t;
-
-constexpr TFontStyles fsBold = 1;
-constexpr TFontStyles fsItalic = 2;
-constexpr TFontStyles fsUnderline = 4;
-constexpr TFontStyles fsStrikeOut = 8;
+// Style N is bit N of the byte that stored formats and the registry keep (bold 1, italic 2,
+// underline 4, strike-out 8): convert through Bits and FromBits there.
+enum class TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+template <>
+inline constexpr bool IsEnumSetItem<TFontStyle> = true;
+using TFontStyles = TEnumSet<TFontStyle>;
+// Whether the style has a bit in the stored byte (a number from outside may name any).
+constexpr bool IsStoredFontStyle(TFontStyle Style) noexcept {
+  return static_cast<unsigned>(Style) < 8;
+}
 
 // Vertical offset kinds of a run of text.
 constexpr uint8_t okNormal = 0;

@@ -50,7 +50,7 @@ void TRichEditContent::ToggleStyle(int Start, int End, TFontStyles Style) {
   End = std::clamp(End, Start, Length());
   for (int I = Start; I < End; ++I) {
     TFontStyles& S = FFormats[static_cast<size_t>(I)].Styles;
-    S = Remove ? TFontStyles(S & ~Style) : TFontStyles(S | Style);
+    S = Remove ? S - Style : S | Style;
   }
 }
 
@@ -70,7 +70,7 @@ TSelectionStyle SelectionFontStyle(const TRichEditContent& Content, int Start, i
   Start = std::clamp(Start, 0, Content.Length());
   End = std::clamp(End, Start, Content.Length());
   if (Start == End) return MakeSelectionStyle(InsertionFormat(Content, Start, Default));
-  TCharFormat F{0xF, Content.FormatAt(Start).OffsetKind};
+  TCharFormat F{TFontStyles::FromBits(0xF), Content.FormatAt(Start).OffsetKind};
   for (int I = Start; I < End; ++I) F.Styles &= Content.FormatAt(I).Styles;
   return MakeSelectionStyle(F);
 }

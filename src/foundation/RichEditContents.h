@@ -15,7 +15,7 @@
 namespace iw {
 
 struct TCharFormat {
-  TFontStyles Styles = 0;
+  TFontStyles Styles;
   uint8_t OffsetKind = okNormal;  // okNormal, okRaised, okLowered
   friend bool operator==(const TCharFormat&, const TCharFormat&) = default;
 };
@@ -74,10 +74,10 @@ class TRichEditContent {
 // (0 normal, 1 superscript, 2 subscript).
 using TSelectionStyle = uint16_t;
 constexpr TSelectionStyle MakeSelectionStyle(TCharFormat F) noexcept {
-  return static_cast<TSelectionStyle>(F.Styles | (F.OffsetKind << 8));
+  return static_cast<TSelectionStyle>(F.Styles.Bits() | (F.OffsetKind << 8));
 }
 constexpr TCharFormat SelectionStyleFormat(TSelectionStyle S) noexcept {
-  return {static_cast<TFontStyles>(S & 0xFF), static_cast<uint8_t>(S >> 8)};
+  return {TFontStyles::FromBits(S & 0xFF), static_cast<uint8_t>(S >> 8)};
 }
 
 // What the style commands read for the selection [Start, End): the styles every selected character

@@ -21,6 +21,8 @@ class TEnumSet {
   constexpr TEnumSet(std::initializer_list<E> Items) noexcept {
     for (E I : Items) FBits |= Bit(I);
   }
+  // One value is a set of one, so that a single name can stand wherever a set is taken.
+  constexpr TEnumSet(E Item) noexcept : FBits(Bit(Item)) {}  // NOLINT(google-explicit-constructor)
 
   static constexpr TEnumSet FromBits(TWord Bits) noexcept {
     TEnumSet S;
@@ -57,9 +59,15 @@ class TEnumSet {
     FBits &= ~Other.FBits;
     return *this;
   }
+  // Toggles the values of Other: the result holds those in exactly one of the two sets.
+  constexpr TEnumSet& operator^=(TEnumSet Other) noexcept {
+    FBits ^= Other.FBits;
+    return *this;
+  }
   friend constexpr TEnumSet operator|(TEnumSet A, TEnumSet B) noexcept { return A |= B; }
   friend constexpr TEnumSet operator&(TEnumSet A, TEnumSet B) noexcept { return A &= B; }
   friend constexpr TEnumSet operator-(TEnumSet A, TEnumSet B) noexcept { return A -= B; }
+  friend constexpr TEnumSet operator^(TEnumSet A, TEnumSet B) noexcept { return A ^= B; }
   friend constexpr bool operator==(TEnumSet, TEnumSet) noexcept = default;
 
  private:
@@ -69,5 +77,16 @@ class TEnumSet {
   }
   TWord FBits = 0;
 };
+
+// Opt-in for the enumerations whose values are combined by name ("A | B" is the set of both);
+// the others spell their sets out, so that no enumeration gains operators it does not want.
+template <class E>
+inline constexpr bool IsEnumSetItem = false;
+
+template <class E>
+requires IsEnumSetItem<E>
+constexpr TEnumSet<E> operator|(E A, E B) noexcept {
+  return TEnumSet<E>(A) | TEnumSet<E>(B);
+}
 
 }  // namespace iw

@@ -18,6 +18,8 @@
 #include "foundation/ScopeExit.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/PangoStyleData.h"
 #include "model/styles/TextPieces.h"
@@ -88,7 +90,7 @@ class TTextLayoutCache {
     FKey.assign(Text);
     FKey += '\x1f';
     FKey += Font.ToString();
-    const int Extra[3] = {static_cast<int>(Align), Lines, static_cast<int>(Surface)};
+    const int Extra[3] = {static_cast<int>(Align), static_cast<int>(Lines.Bits()), static_cast<int>(Surface)};
     FKey.append(reinterpret_cast<const char*>(Extra), sizeof Extra);
     FKey.append(reinterpret_cast<const char*>(&Scale), sizeof Scale);
     if (auto It = FIndex.find(FKey); It != FIndex.end()) {
@@ -126,8 +128,9 @@ class TTextLayoutCache {
       Layout.SetAlignment(Align);
       if (Lines) {
         TPangoAttrList Attrs;
-        if (Lines & fsStrikeOut) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
-        if (Lines & fsUnderline) Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
+        if (Lines.Contains(TFontStyle::fsStrikeOut)) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
+        if (Lines.Contains(TFontStyle::fsUnderline))
+          Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
         Layout.SetAttributes(&Attrs);
       }
       Layout.SetText(Text.substr(P.Start, P.End - P.Start));
@@ -443,7 +446,8 @@ void TMindMapPainter::PaintText(std::string_view Text, const TFloatRect& Rect, b
   }
   const TPangoFontDescription Font = FontOf(StyleData);
   const PangoAlignment Align = PangoAlignments[std::min<size_t>(FontInfo.Align, PangoAlignments.size() - 1)];
-  const TFontStyles Lines = FontInfo.FontDefined ? FontInfo.FontStyles & (fsUnderline | fsStrikeOut) : 0;
+  const TFontStyles Lines =
+      FontInfo.FontDefined ? FontInfo.FontStyles & (TFontStyle::fsUnderline | TFontStyle::fsStrikeOut) : TFontStyles{};
   const auto& Entry = TextLayouts().Get(FContext, Text, Font, Align, Lines, FScale, FSurface.GetType());
   if (Entry.Unknown) FUnknownGlyphs = true;
   SetColor(Color, Dimmed);
@@ -491,7 +495,7 @@ void TMindMapPainter::PaintBadgeText(std::string_view Text, const TFloatRect& Re
   const TMindNodeStyleData& Data = StyleManager().GetNumberingData();
   if (Text.empty() || Data.GetLineSize().Y * FScale < 1) return;
   const TPangoFontDescription Font = FontOf(Data);
-  const auto& Entry = TextLayouts().Get(FContext, Text, Font, PANGO_ALIGN_CENTER, 0, FScale, FSurface.GetType());
+  const auto& Entry = TextLayouts().Get(FContext, Text, Font, PANGO_ALIGN_CENTER, {}, FScale, FSurface.GetType());
   if (Entry.Unknown) FUnknownGlyphs = true;
   SetColor(Color, Dimmed);
   ShowTextPieces(Entry, Rect.Left - Entry.LogicalX + (Rect.Width - Entry.Width) / 2,

@@ -17,6 +17,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/MapPictures.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/MindNodeStyleData.h"

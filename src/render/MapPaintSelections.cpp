@@ -12,6 +12,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/MapPictures.h"
 #include "platform/ProgramHooks.h"
 #include "platform/SysUtils.h"

@@ -6,8 +6,10 @@
 #include "exchange/NonNativeFilers.h"
 #include "exchange/PdfConverters.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/filers/IWFilers.h"
+#include "model/layout/LayoutSteps.h"
 #include "model/layout/RearrangeMarkerHitTesters.h"
 #include "shell/IWApps.h"
 #include "storage/ThumbnailManagers.h"
@@ -15,6 +17,7 @@
 namespace iw {
 
 void InstallDisplayFreeHooks() {
+  InstallMapLayoutSteps();
   InstallNativeFormat();
   InstallForeignFilers();
   InstallIThoughtsReader();

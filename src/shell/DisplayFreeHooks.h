@@ -1,5 +1,5 @@
-// The hooks and registrations of the lower layers that need no display: the formats, the drop test
-// of the layout code, the thumbnail painter, the stock icon sets and the answers that come from
+// The hooks and registrations of the lower layers that need no display: the layout steps, the
+// formats, the drop test of the layout code, the thumbnail painter, the stock icon sets and the answers that come from
 // settings. The program's start-up and the developer's driver install them through this one
 // function, so that the driver runs the program's own code.
 #pragma once

@@ -23,6 +23,8 @@
 #include "foundation/ScopeExit.h"
 #include "foundation/UIStyleControllers.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsClipboard.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsIcons.h"
@@ -257,10 +259,10 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("ClearCustomizationAction", [M] { M().StyleCommands().ClearCustomization(); });
   On("ClearCustomPathAction", [M] { M().StyleCommands().ClearCustomPath(); });
   On("ToggleCrossLinkStyledAsHierarchyAction", [M] { M().StyleCommands().ToggleCrossLinkAsHierarchy(); });
-  On("BoldFontAction", [M] { M().StyleCommands().ToggleFontStyle(fsBoldBit); });
-  On("ItalicFontAction", [M] { M().StyleCommands().ToggleFontStyle(fsItalicBit); });
-  On("UnderlineAction", [M] { M().StyleCommands().ToggleFontStyle(fsUnderlineBit); });
-  On("StrikeThroughAction", [M] { M().StyleCommands().ToggleFontStyle(fsStrikeOutBit); });
+  On("BoldFontAction", [M] { M().StyleCommands().ToggleFontStyle(TFontStyle::fsBold); });
+  On("ItalicFontAction", [M] { M().StyleCommands().ToggleFontStyle(TFontStyle::fsItalic); });
+  On("UnderlineAction", [M] { M().StyleCommands().ToggleFontStyle(TFontStyle::fsUnderline); });
+  On("StrikeThroughAction", [M] { M().StyleCommands().ToggleFontStyle(TFontStyle::fsStrikeOut); });
 
   // View and zoom
   On("ZoomInAction", [&E] { E.ZoomIn(); });

@@ -138,7 +138,7 @@ TVisualStylePageValues ReadVisualStylePage() {
     TFont& F = V.Fonts[static_cast<std::size_t>(I)];
     F.Name = Data.GetFontName();
     F.Size = Round(Data.GetFontSize());
-    F.Style = Data.GetFontStyles();
+    F.Style = static_cast<uint8_t>(Data.GetFontStyles().Bits());
     if (TakesPenWidth(Sample)) V.PenWidths[static_cast<std::size_t>(I)] = Data.GetDefaultBorderWidth();
   }
   V.LoadedScaleFactor = TMindMapViewer::EditorScaleFactor();
@@ -179,7 +179,7 @@ void ApplyVisualStylePage(const TVisualStylePageValues& Values) {
     TScopeExit End([&Data] { Data.EndUpdate(); });
     Data.SetFontName(F.Name);
     Data.SetFontSize(F.Size);
-    Data.SetFontStyles(F.Style);
+    Data.SetFontStyles(TFontStyles::FromBits(F.Style));
   }
   TMindMapViewer::SetEditorScaleFactor(Values.ScaleFactor());
 }

@@ -11,6 +11,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace iw {
 

@@ -12,6 +12,7 @@
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsClipboard.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"
 #include "platform/Notices.h"

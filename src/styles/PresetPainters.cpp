@@ -57,14 +57,14 @@ void PaintSampleLetter(TCairoContext& Cr, const TFloatRect& R, double Scale, TCo
   TPangoLayout Layout = Pc.CreateLayout();
   TPangoFontDescription Font;
   Font.SetFamily("Tahoma");
-  Font.SetWeight((Styles & fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  Font.SetStyle((Styles & fsItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  Font.SetWeight(Styles.Contains(TFontStyle::fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  Font.SetStyle(Styles.Contains(TFontStyle::fsItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   // Points at the screen's density: 96 x s pixels per inch.
   Font.SetAbsoluteSize(Points * 96.0 * Scale / 72.0 * PANGO_SCALE);
   Layout.SetFontDescription(&Font);
   TPangoAttrList Attrs;
-  if (Styles & fsUnderline) Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
-  if (Styles & fsStrikeOut) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
+  if (Styles.Contains(TFontStyle::fsUnderline)) Attrs.Insert(TPangoAttribute::CreateUnderline(PANGO_UNDERLINE_SINGLE));
+  if (Styles.Contains(TFontStyle::fsStrikeOut)) Attrs.Insert(TPangoAttribute::CreateStrikethrough(true));
   Layout.SetAttributes(&Attrs);
   Layout.SetText("T");
   int W = 0, H = 0;

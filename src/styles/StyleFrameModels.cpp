@@ -25,7 +25,7 @@ void SaveFont(TStyle& Style, E Attr, bool Assigned, const TFrameFont& Font) {
 }
 
 TFontStyles WithStyle(TFontStyles Styles, TFontStyles Style, bool Value) noexcept {
-  return static_cast<TFontStyles>(Value ? Styles | Style : Styles & ~Style);
+  return Value ? Styles | Style : Styles - Style;
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ class TStyleFrameChecks {
   // Switches to level-only mode; false when it already was (the mode never returns).
   bool SetLevelOnly() noexcept { return !std::exchange(FLevelOnly, true); }
   // The values that are always assigned in level-only mode.
-  TStyleAttrs<E> LevelOnlyAttrs() const noexcept { return FLevelOnlyAttrs; }
+  TEnumSet<E> LevelOnlyAttrs() const noexcept { return FLevelOnlyAttrs; }
   // Whether Attr shows a check box (the others show a plain label).
   bool HasCheckBox(E Attr) const noexcept { return !(FLevelOnly && FLevelOnlyAttrs.Contains(Attr)); }
 
   bool IsChecked(E Attr) const noexcept { return FChecked.Contains(Attr); }
-  TStyleAttrs<E> Checked() const noexcept { return FChecked; }
+  TEnumSet<E> Checked() const noexcept { return FChecked; }
   // A click on a Custom check box: notifies when the state changed and the frame is not loading.
   void SetChecked(E Attr, bool Value) {
     if (IsChecked(Attr) == Value) return;
@@ -66,28 +66,28 @@ class TStyleFrameChecks {
   };
 
  protected:
-  explicit TStyleFrameChecks(TStyleAttrs<E> LevelOnlyAttrs) : FLevelOnlyAttrs(LevelOnlyAttrs) {}
+  explicit TStyleFrameChecks(TEnumSet<E> LevelOnlyAttrs) : FLevelOnlyAttrs(LevelOnlyAttrs) {}
   ~TStyleFrameChecks() = default;
 
   // Loading: the boxes show the style's own assignments, and the level-only values as assigned.
-  void LoadChecks(TStyleAttrs<E> Assigned) noexcept { FChecked = Assigned | Forced(); }
+  void LoadChecks(TEnumSet<E> Assigned) noexcept { FChecked = Assigned | Forced(); }
   // Saving: whether Attr is assigned in the saved style.
   bool SavesAssigned(E Attr) const noexcept { return IsChecked(Attr) || Forced().Contains(Attr); }
 
  private:
-  TStyleAttrs<E> Forced() const noexcept { return FLevelOnly ? FLevelOnlyAttrs : TStyleAttrs<E>(); }
+  TEnumSet<E> Forced() const noexcept { return FLevelOnly ? FLevelOnlyAttrs : TEnumSet<E>(); }
   void Notify() {
     if (OnChange) OnChange();
   }
-  TStyleAttrs<E> FLevelOnlyAttrs;
-  TStyleAttrs<E> FChecked;
+  TEnumSet<E> FLevelOnlyAttrs;
+  TEnumSet<E> FChecked;
   bool FLevelOnly = false;
   int FLoading = 0;
 };
 
 // The font part of the topic and text frames: the four style boxes and the size list's size.
 struct TFrameFont {
-  TFontStyles Styles = 0;
+  TFontStyles Styles;
   // Always one of the list's sizes.
   int Size = DefaultComboFontSize;
   friend bool operator==(const TFrameFont&, const TFrameFont&) = default;

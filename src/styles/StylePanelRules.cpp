@@ -123,28 +123,33 @@ int SegmentOfAlign(TStyleTextAlign Align) noexcept {
 namespace {
 
 using enum TStyleDefaultTarget;
+using N = TNodeStyleAttr;
+using T = TTextStyleAttr;
+using R = TRelationStyleAttr;
+using M = TMapStyleAttr;
+// A selection can mix topics, texts and relations: each kind clears only its own property.
 constexpr TStyleDefaultButton DefaultButtons[] = {
-    {"DefaultFontBtn", dtElementStyle, 8},
-    {"DefaultAlignmentBtn", dtElementStyle, 4},
-    {"DefaultBorderStyleBtn", dtElementStyle, 64},
-    {"DefaultStrokeStyleBtn", dtElementStyle, 256},
-    {"DefaultBorderWidthBtn", dtElementStyle, 128},
-    {"DefaultCallOutBtn", dtElementStyle, 16},
-    {"DefaultFillColorBtn", dtElementStyle, 1},
-    {"DefaultStrokeColorBtn", dtElementStyle, 32},
-    {"DefaultTextColorBtn", dtElementStyle, 2},
-    {"DefaultMinWidthBtn", dtElementStyle, 512},
-    {"DefaultMinHeightBtn", dtElementStyle, 1024},
-    {"DefaultPathStyleBtn", dtElementStyle, 4},
-    {"DefaultLineStyleBtn", dtElementStyle, 1},
-    {"DefaultLineWidthBtn", dtElementStyle, 2},
-    {"DefaultSourceArrowBtn", dtElementStyle, 8},
-    {"DefaultTargetArrowBtn", dtElementStyle, 16},
-    {"DefaultLineColorBtn", dtElementStyle, 32},
-    {"DefaultConnectionStyleBtn", dtMapStyleOptions, 1},
-    {"DefaultBkGndColorBtn", dtMapStyleOptions, 2},
-    {"DefaultCheckboxColorBtn", dtMapStyleOptions, 4},
-    {"DefaultNoteIndicatorColorBtn", dtMapStyleOptions, 8},
+    {"DefaultFontBtn", dtElementStyle, {.Node = N::nsaFont, .Text = T::tsaFont}, {}},
+    {"DefaultAlignmentBtn", dtElementStyle, {.Node = N::nsaAlign, .Text = T::tsaAlign}, {}},
+    {"DefaultBorderStyleBtn", dtElementStyle, {.Node = N::nsaShape}, {}},
+    {"DefaultStrokeStyleBtn", dtElementStyle, {.Node = N::nsaStrokeStyle}, {}},
+    {"DefaultBorderWidthBtn", dtElementStyle, {.Node = N::nsaBorderWidth}, {}},
+    {"DefaultCallOutBtn", dtElementStyle, {.Text = T::tsaCallout}, {}},
+    {"DefaultFillColorBtn", dtElementStyle, {.Node = N::nsaFillColor, .Text = T::tsaFillColor}, {}},
+    {"DefaultStrokeColorBtn", dtElementStyle, {.Node = N::nsaStrokeColor}, {}},
+    {"DefaultTextColorBtn", dtElementStyle, {.Node = N::nsaTextColor, .Text = T::tsaTextColor}, {}},
+    {"DefaultMinWidthBtn", dtElementStyle, {.Node = N::nsaMinWidth}, {}},
+    {"DefaultMinHeightBtn", dtElementStyle, {.Node = N::nsaMinHeight}, {}},
+    {"DefaultPathStyleBtn", dtElementStyle, {.Relation = R::rsaPathStyle}, {}},
+    {"DefaultLineStyleBtn", dtElementStyle, {.Relation = R::rsaLineStyle}, {}},
+    {"DefaultLineWidthBtn", dtElementStyle, {.Relation = R::rsaLineWidth}, {}},
+    {"DefaultSourceArrowBtn", dtElementStyle, {.Relation = R::rsaSourceArrow}, {}},
+    {"DefaultTargetArrowBtn", dtElementStyle, {.Relation = R::rsaTargetArrow}, {}},
+    {"DefaultLineColorBtn", dtElementStyle, {.Relation = R::rsaColor}, {}},
+    {"DefaultConnectionStyleBtn", dtMapStyleOptions, {}, M::msaConnectionStyle},
+    {"DefaultBkGndColorBtn", dtMapStyleOptions, {}, M::msaBackgroundColor},
+    {"DefaultCheckboxColorBtn", dtMapStyleOptions, {}, M::msaCheckboxColor},
+    {"DefaultNoteIndicatorColorBtn", dtMapStyleOptions, {}, M::msaNoteIndicatorColor},
 };
 
 }  // namespace
@@ -175,6 +180,11 @@ std::optional<int> ParseMinSize(std::string_view Text) noexcept {
 
 bool DerivesStrokeColor(TMindMapElementType Shown, bool AutoDerive) noexcept {
   return AutoDerive && (Shown == etNode || Shown == etNodeGroup);
+}
+
+const TColorScheme* SchemeOf(const TMindMap& Map) noexcept {
+  const TStyleSheet* Sheet = Map.GetStyleSheet();
+  return Sheet ? Sheet->GetColorScheme() : nullptr;
 }
 
 bool PaletteUsable(const TColorScheme* Scheme) noexcept {

@@ -11,9 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/styles/MindMapStyling.h"
+
 namespace iw {
 
 class TColorScheme;
+class TMindMap;
 enum TMindMapElementType : uint8_t;
 enum TStyleTextAlign : uint8_t;
 
@@ -90,8 +93,10 @@ enum class TStyleDefaultTarget : uint8_t { dtElementStyle, dtMapStyleOptions };
 struct TStyleDefaultButton {
   const char* Name;
   TStyleDefaultTarget Target;
-  // The assigned bit of the value in the element's (or the map's) style.
-  uint32_t Mask;
+  // The value in the style of each kind of element it applies to (none for the other kinds), or
+  // in the map's style.
+  TElementStyleAttrs Element;
+  TMapStyleAttrs Map;
 };
 std::span<const TStyleDefaultButton> StyleDefaultButtons() noexcept;
 // The row of the button of that name; nullptr for none.
@@ -113,6 +118,8 @@ std::optional<int> ParseMinSize(std::string_view Text) noexcept;
 bool DerivesStrokeColor(TMindMapElementType Shown, bool AutoDerive) noexcept;
 // The auto-derive notice is shown for the first clicks only.
 inline constexpr int MaxAutoDeriveNotices = 4;
+// The colour scheme of the map's style sheet; nil without a sheet.
+const TColorScheme* SchemeOf(const TMindMap& Map) noexcept;
 // The palette button works for a palettized scheme that is not level based.
 bool PaletteUsable(const TColorScheme* Scheme) noexcept;
 // The caption of palette entry Index (counted from 0): "Palette color 3" for Index 2.

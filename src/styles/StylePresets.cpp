@@ -271,22 +271,22 @@ void TTextStylePresets::AddDefaults() {
     TFontStyles Styles;
     TTextCalloutStyle Callout;
   } Rows[] = {
-      {"Small text", Font, 0, 0, 8, 0, tcsNone},
-      {"Bold Medium text", Font, 0, 0, 12, fsBold, tcsNone},
-      {"Bold Large text", Font, 0, 0, 14, fsBold, tcsNone},
-      {"Bold Extra Large text", Font, 0, 0, 20, fsBold, tcsNone},
-      {"Grey Text", Text, 0, 0x707070, 0, 0, tcsNone},
-      {"Light Yellow", Fill, 0xADFCFC, 0, 0, 0, tcsNone},
-      {"Green", Fill, 0x7DE1D0, 0, 0, 0, tcsNone},
-      {"Blue", Fill, 0xCEA936, 0, 0, 0, tcsNone},
-      {"Pink", Fill, 0xA15AEF, 0, 0, 0, tcsNone},
-      {"Purple", Fill, 0xBC86AE, 0, 0, 0, tcsNone},
-      {"Yellow", Fill, 0x25DFFF, 0, 0, 0, tcsNone},
-      {"Tapered Call-out", Callout, 0, 0, 0, 0, tcsTapered},
-      {"Line Call-out", Callout, 0, 0, 0, 0, tcsLine},
-      {"White on Red", Fill | Text | Font, 0x0000D2, 0xFFFFFF, 0, fsBold, tcsNone},
-      {"White on Orange", Fill | Text, 0x118EFF, 0xFFFFFF, 0, 0, tcsNone},
-      {"White on Green", Fill | Text, 0x00A000, 0xFFFFFF, 0, 0, tcsNone},
+      {"Small text", Font, 0, 0, 8, {}, tcsNone},
+      {"Bold Medium text", Font, 0, 0, 12, TFontStyle::fsBold, tcsNone},
+      {"Bold Large text", Font, 0, 0, 14, TFontStyle::fsBold, tcsNone},
+      {"Bold Extra Large text", Font, 0, 0, 20, TFontStyle::fsBold, tcsNone},
+      {"Grey Text", Text, 0, 0x707070, 0, {}, tcsNone},
+      {"Light Yellow", Fill, 0xADFCFC, 0, 0, {}, tcsNone},
+      {"Green", Fill, 0x7DE1D0, 0, 0, {}, tcsNone},
+      {"Blue", Fill, 0xCEA936, 0, 0, {}, tcsNone},
+      {"Pink", Fill, 0xA15AEF, 0, 0, {}, tcsNone},
+      {"Purple", Fill, 0xBC86AE, 0, 0, {}, tcsNone},
+      {"Yellow", Fill, 0x25DFFF, 0, 0, {}, tcsNone},
+      {"Tapered Call-out", Callout, 0, 0, 0, {}, tcsTapered},
+      {"Line Call-out", Callout, 0, 0, 0, {}, tcsLine},
+      {"White on Red", Fill | Text | Font, 0x0000D2, 0xFFFFFF, 0, TFontStyle::fsBold, tcsNone},
+      {"White on Orange", Fill | Text, 0x118EFF, 0xFFFFFF, 0, {}, tcsNone},
+      {"White on Green", Fill | Text, 0x00A000, 0xFFFFFF, 0, {}, tcsNone},
   };
   for (const auto& R : Rows) {
     auto& P = static_cast<TTextStylePreset&>(Append(CreatePreset()));

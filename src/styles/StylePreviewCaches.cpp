@@ -7,6 +7,7 @@
 #include "foundation/TextStrm.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/Screen.h"

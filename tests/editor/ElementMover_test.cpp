@@ -5,6 +5,7 @@
 #include "EditorTestKit.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace iw {
 namespace {

@@ -12,9 +12,12 @@
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/FileUtil.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/ImageSources.h"
 #include "platform/MainLoop.h"
@@ -384,7 +387,7 @@ TEST_F(Editor, UntouchedMarkdownStaysAndFormatsBecomeMarkup) {
   EXPECT_EQ(Map().GetUndoCount(), 0);
 
   E.KeyDown(vkF2, {});
-  Ed().ToggleStyle(0, 1, fsBold);
+  Ed().ToggleStyle(0, 1, TFontStyle::fsBold);
   E.KeyDown(vkReturn, {});
   A = Map().Selection().GetSelectedNode();
   EXPECT_EQ(A->GetText(), "\\*x\\* \\*y\\*");

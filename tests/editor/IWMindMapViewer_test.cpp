@@ -14,6 +14,7 @@
 #include "editor/SnapEngines.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/MapSlides.h"

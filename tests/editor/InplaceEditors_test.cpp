@@ -93,13 +93,13 @@ TEST_F(InplaceCore, RichModeStoresFormattedTextAsMarkup) {
   Open("x *y* z", tfMarkdown);
   EXPECT_EQ(Core.Mode(), TInplaceEditMode::iemRich);
   EXPECT_EQ(Core.Text(), "x y z");
-  EXPECT_TRUE(Core.Content().RangeHasStyle(2, 3, fsBold));
+  EXPECT_TRUE(Core.Content().RangeHasStyle(2, 3, TFontStyle::fsBold));
   // Opening and leaving does not rewrite a markdown text as markup.
   Core.KeyDown(vkTab, {});
   EXPECT_EQ(Done.Result, TInplaceEditResult::ierCancel);
 
   Open("x *y* z", tfMarkdown);
-  Core.ToggleStyle(0, 1, fsItalic);
+  Core.ToggleStyle(0, 1, TFontStyle::fsItalic);
   Core.KeyDown(vkReturn, {});
   EXPECT_EQ(Done.Result, TInplaceEditResult::ierForcedCommit);
   EXPECT_EQ(Done.Format, tfRichText);
@@ -107,7 +107,7 @@ TEST_F(InplaceCore, RichModeStoresFormattedTextAsMarkup) {
 
   // Formatting removed again gives plain text.
   Open("\\*bold\\*", tfRichText);
-  Core.ToggleStyle(0, 4, fsBold);
+  Core.ToggleStyle(0, 4, TFontStyle::fsBold);
   Core.KeyDown(vkTab, {});
   EXPECT_EQ(Done.Format, tfPlain);
   EXPECT_EQ(Done.Text, "bold");
@@ -122,7 +122,7 @@ TEST_F(InplaceCore, PlainModeEditsTheFilteredText) {
   EXPECT_EQ(Done.Result, TInplaceEditResult::ierCancel) << "unchanged, even by Enter";
   Open("x *y*", tfMarkdown);
   Core.SetText("x y!");
-  Core.ToggleStyle(0, 1, fsBold);  // no formats in plain mode
+  Core.ToggleStyle(0, 1, TFontStyle::fsBold);  // no formats in plain mode
   Core.KeyDown(vkTab, {});
   EXPECT_EQ(Done.Result, TInplaceEditResult::ierCommit);
   EXPECT_EQ(Done.Format, tfPlain);
@@ -134,33 +134,33 @@ TEST_F(InplaceCore, TypedTextTakesTheFormatChosenForIt) {
   Core.OnFormatted = [&](TInplaceEditorCore&) { ++Formatted; };
   TInplaceEditorElementData D;
   D.Text = "ab";
-  D.FontStyles = fsUnderline;
+  D.FontStyles = TFontStyle::fsUnderline;
   Core.Open(D, 1);
-  EXPECT_EQ(Core.InsertionFormatAt(2), (TCharFormat{fsUnderline, okNormal}));
-  Core.ToggleStyle(2, 2, fsBold);  // nothing selected: only what is typed there
+  EXPECT_EQ(Core.InsertionFormatAt(2), (TCharFormat{TFontStyle::fsUnderline, okNormal}));
+  Core.ToggleStyle(2, 2, TFontStyle::fsBold);  // nothing selected: only what is typed there
   EXPECT_EQ(Formatted, 1);
-  EXPECT_EQ(Core.InsertionFormatAt(2), (TCharFormat{fsUnderline | fsBold, okNormal}));
-  EXPECT_FALSE(Core.Content().RangeHasStyle(0, 2, fsBold));
+  EXPECT_EQ(Core.InsertionFormatAt(2), (TCharFormat{TFontStyle::fsUnderline | TFontStyle::fsBold, okNormal}));
+  EXPECT_FALSE(Core.Content().RangeHasStyle(0, 2, TFontStyle::fsBold));
   Core.SetScript(2, 2, okRaised);
-  EXPECT_EQ(Core.InsertionFormatAt(2), (TCharFormat{fsUnderline | fsBold, okRaised}));
+  EXPECT_EQ(Core.InsertionFormatAt(2), (TCharFormat{TFontStyle::fsUnderline | TFontStyle::fsBold, okRaised}));
   Core.CaretMoved(2);
   EXPECT_EQ(Core.InsertionFormatAt(2).OffsetKind, okRaised) << "kept while the caret stays";
   Core.CaretMoved(1);
-  EXPECT_EQ(Core.InsertionFormatAt(2), (TCharFormat{fsUnderline, okNormal}));
+  EXPECT_EQ(Core.InsertionFormatAt(2), (TCharFormat{TFontStyle::fsUnderline, okNormal}));
   // An emptied edit types in the element's own styles.
   Core.SetContent(TRichEditContent());
-  EXPECT_EQ(Core.InsertionFormatAt(0), (TCharFormat{fsUnderline, okNormal}));
+  EXPECT_EQ(Core.InsertionFormatAt(0), (TCharFormat{TFontStyle::fsUnderline, okNormal}));
 }
 
 TEST(InplaceEditorKeys, StyleKeysOfTheEditMenu) {
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl}), fsBold);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('I', {ssCtrl}), fsItalic);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('U', {ssCtrl}), fsUnderline);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('T', {ssCtrl}), fsStrikeOut);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {}), 0);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl, ssShift}), 0);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl, ssAlt}), 0);
-  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('X', {ssCtrl}), 0);
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl}), TFontStyle::fsBold);
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('I', {ssCtrl}), TFontStyle::fsItalic);
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('U', {ssCtrl}), TFontStyle::fsUnderline);
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('T', {ssCtrl}), TFontStyle::fsStrikeOut);
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {}), TFontStyles{});
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl, ssShift}), TFontStyles{});
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('B', {ssCtrl, ssAlt}), TFontStyles{});
+  EXPECT_EQ(TInplaceEditorCore::StyleOfKey('X', {ssCtrl}), TFontStyles{});
 }
 
 TEST(InplaceEditorLayout, SizeGrowsWithTheTextAroundItsCentre) {

@@ -4,6 +4,7 @@
 #include "EditorTestKit.h"
 #include "editor/KeyboardNavigator.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "model/layout/NestedNodeLayouters.h"
 

@@ -9,6 +9,7 @@
 #include "editor/StorageMindMapEditors.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSearch.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "storage/ExternalProviders.h"
 

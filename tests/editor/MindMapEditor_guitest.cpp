@@ -21,7 +21,10 @@
 #include "editor/gui/MindMapEditorWidget.h"
 #include "editor/gui/TextViewSpelling.h"
 #include "gui/GuiDriver.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
+#include "model/document/IWMindMapsStyleCommands.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/ImageSources.h"
@@ -82,7 +85,7 @@ class EditorWindow : public testing::Test {
   void StartEditingA() {
     // A regular topic, so that the formats typed are the only ones.
     Map().Selection().SelectElement(A);
-    Map().StyleCommands().SetFontStyles(0);
+    Map().StyleCommands().SetFontStyles({});
     Map().ResetHistory("");
     ASSERT_TRUE(Click(At(A->Position())));
     ASSERT_TRUE(Keys({"F2"}));

@@ -15,6 +15,7 @@
 #include "foundation/TouchCaps.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "platform/gui/GtkPlatform.h"
 

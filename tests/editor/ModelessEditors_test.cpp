@@ -14,6 +14,7 @@
 #include "foundation/Dictionaries.h"
 #include "model/basics/RichTextSpanParsers.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 
 using namespace iw;
@@ -43,7 +44,7 @@ class TMemoryNoteEdit : public INoteEdit {
     if (FOnChange) FOnChange();
   }
   void Bold(int Start, int End) {
-    FContent.ToggleStyle(Start, End, fsBold);
+    FContent.ToggleStyle(Start, End, TFontStyle::fsBold);
     FModified = true;
     if (FOnChange) FOnChange();
   }
@@ -109,8 +110,8 @@ TEST_F(NoteEditor, MarkupNoteLoadsFormatted) {
   Select(B);
   const TRichEditContent C = Edit.Content();
   EXPECT_EQ(C.Text(), "xbold");
-  EXPECT_EQ(C.FormatAt(0).Styles, 0);
-  EXPECT_EQ(C.FormatAt(1).Styles, fsBold);
+  EXPECT_EQ(C.FormatAt(0).Styles, TFontStyles{});
+  EXPECT_EQ(C.FormatAt(1).Styles, TFontStyle::fsBold);
   EXPECT_FALSE(Edit.Modified());
 }
 

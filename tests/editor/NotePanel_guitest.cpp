@@ -23,6 +23,7 @@
 #include "gui/GuiDriver.h"
 #include "gui/ToolbarDialogKit.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "platform/gui/GtkPlatform.h"
 
@@ -165,8 +166,8 @@ TEST_F(NotePanelWindow, PopupMenuAndPlainPaste) {
   ASSERT_TRUE(PumpUntil([&] { return Memo().GetUnicodeText().size() > 30; }));
   const TRichEditContent C = Memo().Content();
   EXPECT_EQ(C.Text(), "hello world www.example.org\r world");
-  for (int I = 28; I < C.Length(); ++I) EXPECT_EQ(C.FormatAt(I).Styles, 0) << I;
-  EXPECT_EQ(C.FormatAt(6).Styles, fsBold);
+  for (int I = 28; I < C.Length(); ++I) EXPECT_EQ(C.FormatAt(I).Styles, TFontStyles{}) << I;
+  EXPECT_EQ(C.FormatAt(6).Styles, TFontStyle::fsBold);
 
   // Right-click with nothing selected: the program's menu, Cut and Copy disabled.
   ASSERT_TRUE(ClickMemo());

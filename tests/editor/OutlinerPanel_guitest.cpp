@@ -21,7 +21,10 @@
 #include "foundation/FormStates.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "platform/gui/GtkPlatform.h"
 

@@ -13,6 +13,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 
 using namespace iw;
 using namespace iwtest;

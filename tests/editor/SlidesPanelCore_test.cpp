@@ -15,6 +15,7 @@
 #include "foundation/CairoSurfaces.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapSlides.h"
 
 using namespace iw;

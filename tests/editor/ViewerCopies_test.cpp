@@ -4,7 +4,9 @@
 
 #include "EditorTestKit.h"
 #include "foundation/CairoSurfaces.h"
+#include "model/document/IWMindMapsClipboard.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Clipboard.h"
 #include "platform/SysUtils.h"
 

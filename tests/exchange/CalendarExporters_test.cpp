@@ -11,6 +11,7 @@
 #include "TestKit.h"
 #include "exchange/CalendarExporters.h"
 #include "foundation/FeedbackCenters.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/format/IwdxFormat.h"

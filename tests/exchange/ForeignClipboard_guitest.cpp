@@ -7,6 +7,8 @@
 #include "ExchangeTestKit.h"
 #include "TestKit.h"
 #include "gui/GuiDriver.h"
+#include "model/document/IWMindMapsClipboard.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapClipboard.h"
 #include "platform/Clipboard.h"
 #include "platform/gui/GtkClipboard.h"

@@ -7,6 +7,8 @@
 #include "ExchangeTestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/IWUndoManagers.h"
+#include "model/document/IWMindMapsClipboard.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapClipboard.h"
 #include "model/format/IwdxFormat.h"
 

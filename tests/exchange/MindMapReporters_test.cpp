@@ -16,6 +16,7 @@
 #include "foundation/Dictionaries.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Files.h"
 #include "render/MapPaintSelections.h"
 

@@ -15,6 +15,7 @@
 #include "foundation/XMLFilers.h"
 #include "model/basics/ModelServices.h"
 #include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "model/layout/IWNodeLayouters.h"
 #include "platform/Registry.h"

@@ -9,13 +9,13 @@ using namespace iw;
 namespace {
 
 constexpr TCharFormat Plain{};
-constexpr TCharFormat Bold{fsBold, okNormal};
+constexpr TCharFormat Bold{TFontStyle::fsBold, okNormal};
 
 // "text|runs" with a run as start+length:styles[^ or ,] for a compact comparison.
 std::string Dump(const TRichEditContent& C) {
   std::string S = C.Text() + "|";
   for (const TFormatRun& R : C.Runs()) {
-    S += std::to_string(R.Start) + "+" + std::to_string(R.Length) + ":" + std::to_string(R.Format.Styles);
+    S += std::to_string(R.Start) + "+" + std::to_string(R.Length) + ":" + std::to_string(R.Format.Styles.Bits());
     if (R.Format.OffsetKind == okRaised) S += "^";
     if (R.Format.OffsetKind == okLowered) S += ",";
     S += " ";
@@ -25,15 +25,15 @@ std::string Dump(const TRichEditContent& C) {
 
 TEST(RichEditContent, ToggleAddsUnlessTheWholeRangeHasTheStyle) {
   TRichEditContent C("abcd", Plain);
-  C.ToggleStyle(1, 2, fsBold);
-  EXPECT_TRUE(C.RangeHasStyle(1, 2, fsBold));
-  EXPECT_FALSE(C.RangeHasStyle(0, 2, fsBold));
-  C.ToggleStyle(0, 3, fsBold);  // mixed: all become bold
+  C.ToggleStyle(1, 2, TFontStyle::fsBold);
+  EXPECT_TRUE(C.RangeHasStyle(1, 2, TFontStyle::fsBold));
+  EXPECT_FALSE(C.RangeHasStyle(0, 2, TFontStyle::fsBold));
+  C.ToggleStyle(0, 3, TFontStyle::fsBold);  // mixed: all become bold
   EXPECT_EQ(Dump(C), "abcd|0+3:1 3+1:0 ");
-  C.ToggleStyle(0, 3, fsBold);  // uniform: removed
+  C.ToggleStyle(0, 3, TFontStyle::fsBold);  // uniform: removed
   EXPECT_EQ(Dump(C), "abcd|0+4:0 ");
-  C.ToggleStyle(2, 2, fsBold);  // an empty range changes nothing
-  C.ToggleStyle(3, 99, fsItalic);
+  C.ToggleStyle(2, 2, TFontStyle::fsBold);  // an empty range changes nothing
+  C.ToggleStyle(3, 99, TFontStyle::fsItalic);
   EXPECT_EQ(Dump(C), "abcd|0+3:0 3+1:2 ");
 }
 
@@ -48,26 +48,28 @@ TEST(RichEditContent, TypedTextTakesTheFormatBeforeIt) {
 
 TEST(RichEditContent, SelectionStyleIsWhatTheWholeSelectionHas) {
   TRichEditContent C("abcd", Plain);
-  C.SetFormat(0, 2, {fsBold | fsItalic, okRaised});
-  C.SetFormat(2, 3, {fsBold, okNormal});
+  C.SetFormat(0, 2, {TFontStyle::fsBold | TFontStyle::fsItalic, okRaised});
+  C.SetFormat(2, 3, {TFontStyle::fsBold, okNormal});
   struct TCase {
     const char* Name;
     int Start, End;
     TSelectionStyle Expected;
   };
+  // The word as the rich edit stores it: bold 1, italic 2, underline 4 in the low byte, the script
+  // in the high byte.
   const TCase Cases[] = {
-      {"uniform raised bold italic", 0, 2, fsBold | fsItalic | 0x100},
-      {"mixed: only the common styles, the first character's script", 1, 3, fsBold | 0x100},
+      {"uniform raised bold italic", 0, 2, 0x103},
+      {"mixed: only the common styles, the first character's script", 1, 3, 0x101},
       {"plain character", 3, 4, 0},
-      {"empty selection after bold text reads the format typed there", 3, 3, fsBold},
-      {"empty selection at the start reads the first character", 0, 0, fsBold | fsItalic | 0x100},
+      {"empty selection after bold text reads the format typed there", 3, 3, 0x001},
+      {"empty selection at the start reads the first character", 0, 0, 0x103},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(SelectionFontStyle(C, Case.Start, Case.End, Plain), Case.Expected);
   }
-  EXPECT_EQ(SelectionFontStyle(TRichEditContent(), 0, 0, {fsUnderline, okLowered}), fsUnderline | 0x200);
-  EXPECT_EQ(SelectionStyleFormat(fsBold | 0x200), (TCharFormat{fsBold, okLowered}));
+  EXPECT_EQ(SelectionFontStyle(TRichEditContent(), 0, 0, {TFontStyle::fsUnderline, okLowered}), 0x204);
+  EXPECT_EQ(SelectionStyleFormat(0x201), (TCharFormat{TFontStyle::fsBold, okLowered}));
 }
 
 TEST(RichEditContent, ScriptMovesByAQuarterOfTheFontHeight) {

@@ -10,6 +10,7 @@
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsClipboard.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "platform/Clipboard.h"
 #include "platform/Utf8.h"

@@ -13,6 +13,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/IWMindMapsWrap.h"
 #include "model/styles/IWStyleManager.h"
 
@@ -158,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       case 19:
         if (A) {
           if (R.Byte() & 1) {
-            A->ApplyDefaultWrap(R.Byte() & 1);
+            A->ApplyDefaultWrap((R.Byte() & 1) ? TDefaultWrap::dwAlways : TDefaultWrap::dwWhenWide);
           } else {
             TNodeWordWrapState State(*A);
             State.SetWrapWidth(R.Byte() - 10);

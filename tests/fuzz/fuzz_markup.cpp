@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
   uint8_t Control = Data[0];
   std::string_view Text(reinterpret_cast<const char*>(Data + 1), Size - 1);
-  TFontStyles Base = Control & 0x0F;
+  TFontStyles Base = TFontStyles::FromBits(Control & 0x0F);
   FuzzMarkdown(Text, Base);
   FuzzRichText(Text, Base);
   FuzzWrap(Text, static_cast<double>(Control % 40));

@@ -15,8 +15,10 @@
 #include "foundation/IWUndoManagers.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/styles/IWStyleManager.h"
 
 using namespace iw;

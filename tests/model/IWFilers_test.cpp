@@ -30,6 +30,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/format/IwdxArchivers.h"
 #include "model/format/IwdxFormat.h"
 

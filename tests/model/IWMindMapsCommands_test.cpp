@@ -21,9 +21,13 @@
 #include "foundation/ScopeExit.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
+#include "model/document/IWMindMapsStyleCommands.h"
 #include "model/layout/RearrangeMarkerHitTesters.h"
 
 namespace iw {
@@ -416,7 +420,7 @@ TEST_F(Commands, CommandsWithoutAFittingSelectionRecordNothing) {
       {"SetFillColor on pictures", [](S s) { s.Select({s.B->AddImage("k", "")}); },
        [](TMindMap& M) { M.StyleCommands().SetFillColor(0xFF); }},
       {"ClearStyleValues on a group border", [](S s) { s.Select({s.Map.NewNodeGroup({s.A})}); },
-       [](TMindMap& M) { M.StyleCommands().ClearStyleValues(TNodeStyleAttrs(TNodeStyleAttr::nsaFillColor).Bits()); }},
+       [](TMindMap& M) { M.StyleCommands().ClearStyleValues({.Node = TNodeStyleAttr::nsaFillColor}); }},
       {"ClearMapStyleOptions of an option not set", [](S) {},
        [](TMindMap& M) { M.StyleCommands().ClearMapStyleOptions(TMapStyleAttrs::FromBits(0x0F)); }},
       {"AddCrossLink from a topic to itself", [](S) {},
@@ -522,10 +526,10 @@ TEST_F(Commands, PasteStyleChecksEveryElementBeforeItChangesAny) {
 
 TEST_F(Commands, ToggleFontStyleReadsTheEffectiveFont) {
   Select({B});
-  Map.StyleCommands().ToggleFontStyle(fsBoldBit);
-  const bool Bold = B->GetFontStyles() & (1u << fsBoldBit);
-  Map.StyleCommands().ToggleFontStyle(fsBoldBit);
-  EXPECT_NE(static_cast<bool>(B->GetFontStyles() & (1u << fsBoldBit)), Bold);
+  Map.StyleCommands().ToggleFontStyle(TFontStyle::fsBold);
+  const bool Bold = B->GetFontStyles().Contains(TFontStyle::fsBold);
+  Map.StyleCommands().ToggleFontStyle(TFontStyle::fsBold);
+  EXPECT_NE(B->GetFontStyles().Contains(TFontStyle::fsBold), Bold);
   EXPECT_EQ(Map.GetUndoCount(), 2);
 }
 

@@ -303,10 +303,10 @@ TEST_F(Contained, FreeTextColoursAndEffectiveStyle) {
   EXPECT_EQ(Effective->GetFontSize(), Round(FreeText.GetFontSize()));
   EXPECT_EQ(Effective->GetFontStyles(), FreeText.GetFontStyles());
 
-  Text->ClearStyleValues(TTextStyleAttrs(TTextStyleAttr::tsaFillColor).Bits());
+  Text->ClearStyleValues({.Text = TTextStyleAttr::tsaFillColor});
   EXPECT_EQ(Text->GetFillColor(), clNone);
   Text->ClearStyle();
-  EXPECT_TRUE(Text->GetStyle().GetAssignedFlags().IsEmpty());
+  EXPECT_TRUE(Text->GetStyle().GetAssignedFlags().Empty());
 }
 
 TEST_F(Contained, WrapStateOfAFreeText) {
@@ -333,7 +333,7 @@ TEST_F(Contained, WrapStateOfAFreeText) {
       "a long free text line with many words that goes on and on and on well beyond any sensible width "
       "for a label on a map",
       tfPlain);
-  Long->ApplyDefaultWrap(false);
+  Long->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   EXPECT_NE(Long->GetText().find('\r'), std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 

@@ -348,7 +348,7 @@ TEST_F(Topic, DefaultWrapByRatio) {
     N->Validate();
     N->SetStyleData(&Data);
     N->Validate();
-    N->ApplyDefaultWrap(false);
+    N->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
     const bool Wrapped = N->GetText().find('\r') != std::string::npos;
     EXPECT_EQ(Wrapped, C.Wraps);
     if (!Wrapped) continue;

@@ -247,10 +247,10 @@ TEST_F(Relations, StyleValuesAreMergedAndCleared) {
   Relation.ApplyStyle(TNodeGroupStyle());  // another kind: ignored
   EXPECT_EQ(Relation.GetStyle().GetAssignedFlags().Bits(), 0x14u);
   EXPECT_EQ(Relation.GetStyle().GetPathStyle(), rpsRounded);
-  Relation.ClearStyleValues(TRelationStyleAttrs(TRelationStyleAttr::rsaPathStyle).Bits());
+  Relation.ClearStyleValues({.Relation = TRelationStyleAttr::rsaPathStyle});
   EXPECT_EQ(Relation.GetStyle().GetAssignedFlags().Bits(), 0x10u);
   Relation.ClearStyle();
-  EXPECT_TRUE(Relation.GetStyle().GetAssignedFlags().IsEmpty());
+  EXPECT_TRUE(Relation.GetStyle().GetAssignedFlags().Empty());
 }
 
 TEST_F(Relations, DraggingTheControlPointOfAStraightLineMakesItOrthogonal) {

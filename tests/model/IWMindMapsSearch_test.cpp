@@ -12,10 +12,12 @@
 #include "NativeFormatKit.h"
 #include "RecordingMindMapEditor.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace iw {
 namespace {

@@ -18,6 +18,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace iw {
 namespace {
@@ -355,11 +356,11 @@ TEST_F(Selection, FontStyleOfAnElement) {
   EXPECT_EQ(Font.Size, Round(A->GetStyleData()->GetFontSize()));
   A->GetStyle().SetAssigned(TNodeStyleAttr::nsaFont, true);
   A->GetStyle().SetFontSize(14);
-  A->GetStyle().SetFontStyles(fsBold);
+  A->GetStyle().SetFontStyles(TFontStyle::fsBold);
   Map.Selection().SelectElement(A);
   Font = Map.Selection().GetSelectedFontStyle();
   EXPECT_EQ(Font.Style, &A->GetStyle());
-  EXPECT_EQ(Font.Styles, fsBold);
+  EXPECT_EQ(Font.Styles, TFontStyle::fsBold);
   EXPECT_EQ(Font.Size, 14);
   Font = Map.Selection().GetFontStyleOf(Text);
   EXPECT_EQ(Font.Style, &Text->GetStyle());

@@ -20,6 +20,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapSlides.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"

@@ -14,6 +14,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/ImageSources.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/SysUtils.h"
@@ -88,7 +89,8 @@ class TMapDumper {
     if (!S.HasAssignedValues()) return;
     std::string L = What + " flags=$" + IntToHex(S.GetAssignedFlags().Bits(), 3);
     if (S.IsAssigned(TNodeStyleAttr::nsaAlign)) L += " align=" + N(S.RawAlign());
-    if (S.IsAssigned(TNodeStyleAttr::nsaFont)) L += " font=" + N(S.RawFontStyles()) + "/" + F(S.RawFontScale());
+    if (S.IsAssigned(TNodeStyleAttr::nsaFont))
+      L += " font=" + N(static_cast<int>(S.RawFontStyles().Bits())) + "/" + F(S.RawFontScale());
     if (S.IsAssigned(TNodeStyleAttr::nsaFillColor)) L += " fill=" + C(S.RawFillColor());
     if (S.IsAssigned(TNodeStyleAttr::nsaStrokeColor)) L += " stroke=" + C(S.RawStrokeColor());
     if (S.IsAssigned(TNodeStyleAttr::nsaTextColor)) L += " text=" + C(S.RawTextColor());
@@ -119,7 +121,8 @@ class TMapDumper {
     if (S.IsAssigned(TTextStyleAttr::tsaTextColor)) L += " text=" + C(S.RawTextColor());
     if (S.IsAssigned(TTextStyleAttr::tsaAlign)) L += " align=" + N(S.RawAlign());
     if (S.IsAssigned(TTextStyleAttr::tsaCallout)) L += " callout=" + N(S.RawCallout());
-    if (S.IsAssigned(TTextStyleAttr::tsaFont)) L += " font=" + N(S.RawFontStyles()) + "/" + F(S.RawFontScale());
+    if (S.IsAssigned(TTextStyleAttr::tsaFont))
+      L += " font=" + N(static_cast<int>(S.RawFontStyles().Bits())) + "/" + F(S.RawFontScale());
     Line(L);
   }
   void MapStyle(const iw::TMindMapStyle& S) {

@@ -13,6 +13,8 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace iwtest {
 

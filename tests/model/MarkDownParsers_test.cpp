@@ -94,7 +94,7 @@ TEST(MarkdownSpanParser, InvalidUtf8KeepsPositionsInStep) {
   EXPECT_EQ(P.GetFilteredText(),
             "\xEF\xBF\xBD"
             "b");
-  EXPECT_EQ(P.GetStyleRuns(), (TRuns{{0, 1, 0, okNormal}, {1, 1, fsBold, okNormal}}));
+  EXPECT_EQ(P.GetStyleRuns(), (TRuns{{0, 1, {}, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}}));
 }
 
 TEST(MarkdownSpanParser, TokensAndStyleRuns) {
@@ -106,20 +106,22 @@ TEST(MarkdownSpanParser, TokensAndStyleRuns) {
   } Cases[] = {
       {"overlapping bold and italic",
        "*a _b* c_",
-       0,
-       {{0, 2, fsBold, okNormal}, {2, 1, fsBold | fsItalic, okNormal}, {3, 2, fsItalic, okNormal}}},
+       {},
+       {{0, 2, TFontStyle::fsBold, okNormal},
+        {2, 1, TFontStyle::fsBold | TFontStyle::fsItalic, okNormal},
+        {3, 2, TFontStyle::fsItalic, okNormal}}},
       {"marker toggles against a bold base",
        "a *b* c",
-       fsBold,
-       {{0, 2, 0, okNormal}, {2, 1, fsBold, okNormal}, {3, 2, 0, okNormal}}},
+       TFontStyle::fsBold,
+       {{0, 2, {}, okNormal}, {2, 1, TFontStyle::fsBold, okNormal}, {3, 2, {}, okNormal}}},
       {"base style not used by a span stays",
        "a *b*",
-       fsItalic,
-       {{0, 2, fsItalic, okNormal}, {2, 1, fsBold | fsItalic, okNormal}}},
-      {"raised", "x^^2^^", 0, {{0, 1, 0, okNormal}, {1, 1, 0, okRaised}}},
-      {"no span: one run in the base", "plain", fsUnderline, {{0, 5, fsUnderline, okNormal}}},
-      {"surrogate pair", "😀*b*", 0, {{0, 2, 0, okNormal}, {2, 1, fsBold, okNormal}}},
-      {"empty text", "", fsBold, {}},
+       TFontStyle::fsItalic,
+       {{0, 2, TFontStyle::fsItalic, okNormal}, {2, 1, TFontStyle::fsBold | TFontStyle::fsItalic, okNormal}}},
+      {"raised", "x^^2^^", {}, {{0, 1, {}, okNormal}, {1, 1, {}, okRaised}}},
+      {"no span: one run in the base", "plain", TFontStyle::fsUnderline, {{0, 5, TFontStyle::fsUnderline, okNormal}}},
+      {"surrogate pair", "😀*b*", {}, {{0, 2, {}, okNormal}, {2, 1, TFontStyle::fsBold, okNormal}}},
+      {"empty text", "", TFontStyle::fsBold, {}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -130,7 +132,7 @@ TEST(MarkdownSpanParser, TokensAndStyleRuns) {
 
   TMarkdownSpanParser P("*a _b* c_");
   P.Parse();
-  EXPECT_EQ(P.GetUsedFontStyles(), fsBold | fsItalic);
+  EXPECT_EQ(P.GetUsedFontStyles(), TFontStyle::fsBold | TFontStyle::fsItalic);
   std::vector<std::pair<bool, int32_t>> Got;
   for (const TMarkdownSpanToken& T : P.GetTokens()) Got.push_back({T.IsStart, T.OutputPosition});
   EXPECT_EQ(Got, (std::vector<std::pair<bool, int32_t>>{{true, 0}, {true, 2}, {false, 3}, {false, 5}}));

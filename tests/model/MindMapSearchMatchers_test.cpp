@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/document/IWMindMapsSearch.h"
+
 namespace iw {
 namespace {
 

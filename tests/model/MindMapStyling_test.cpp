@@ -164,24 +164,24 @@ TEST(StyleChanges, AssignedBitsAndTheirClearing) {
   const auto Bit9 = TRelationStyleAttrs::FromBits(1u << 9);
   EXPECT_FALSE(Relation.IsAssigned(Bit9));
   Relation.SetAssigned(Bit9, true);
-  EXPECT_TRUE(Relation.GetAssignedFlags().IsEmpty());
+  EXPECT_TRUE(Relation.GetAssignedFlags().Empty());
 }
 
 TEST(StyleChanges, FontStyleAndSizeAgainstTheInheritedFont) {
   TNodeStyle Style;
-  Style.ChangeFontStyle(fsBoldBit, true, 0, 10);
+  Style.ChangeFontStyle(TFontStyle::fsBold, true, {}, 10);
   EXPECT_TRUE(Style.IsAssigned(TNodeStyleAttr::nsaFont));
-  EXPECT_EQ(Style.GetFontStyles(), fsBold);
+  EXPECT_EQ(Style.GetFontStyles(), TFontStyle::fsBold);
   EXPECT_FLOAT_EQ(Style.GetFontScale(), 1.0f);
-  Style.ChangeFontStyle(fsBoldBit, false, 0, 10);
+  Style.ChangeFontStyle(TFontStyle::fsBold, false, {}, 10);
   EXPECT_FALSE(Style.IsAssigned(TNodeStyleAttr::nsaFont));
 
   TTextStyle Text;
-  Text.ChangeFontSize(fsItalic, 14, 10);
+  Text.ChangeFontSize(TFontStyle::fsItalic, 14, 10);
   EXPECT_TRUE(Text.IsAssigned(TTextStyleAttr::tsaFont));
-  EXPECT_EQ(Text.GetFontStyles(), fsItalic);
+  EXPECT_EQ(Text.GetFontStyles(), TFontStyle::fsItalic);
   EXPECT_EQ(Text.GetFontSize(), 14);
-  Text.ChangeFontSize(fsItalic, 10, 10);
+  Text.ChangeFontSize(TFontStyle::fsItalic, 10, 10);
   EXPECT_FALSE(Text.IsAssigned(TTextStyleAttr::tsaFont));
 }
 
@@ -286,7 +286,7 @@ TEST(RelationStyles, DefaultWidthsAndCrossLinkDerivation) {
   Double.InitCrossLinkStyle(penDouble, true);
   EXPECT_EQ(Double.GetLineStyle(), penDashedDouble);
   EXPECT_EQ(Double.GetTargetArrow(), rasOpenArrow);
-  EXPECT_TRUE(Double.GetAssignedFlags().IsEmpty());
+  EXPECT_TRUE(Double.GetAssignedFlags().Empty());
 
   TRelationStyle Level;
   const std::pair<int, int> ChildLevels[] = {{0, 0}, {1, 0}, {4, 3}};

@@ -21,6 +21,7 @@
 #include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "model/layout/NestedNodeLayouters.h"
 

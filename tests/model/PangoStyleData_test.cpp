@@ -145,7 +145,7 @@ TEST(PangoStyleData, PassiveCopiesReportNothing) {
   TPangoPassiveStyleData Passive;
   int PassiveReports = 0;
   Passive.OnChange = [&](TMindNodeStyleData&) { ++PassiveReports; };
-  Passive.AssignWithStyles(Source, fsBold, 14);
+  Passive.AssignWithStyles(Source, TFontStyle::fsBold, 14);
   EXPECT_EQ(PassiveReports, 0);
   EXPECT_TRUE(Passive.IsBold());
   EXPECT_FALSE(Passive.IsItalic());
@@ -339,9 +339,10 @@ TEST(PangoStyleData, ChangingTheFontMeasuresAgain) {
   TPangoPassiveStyleData Level;
   SetFont(Level, "DejaVu Sans", 10, false, false);
   TPangoPassiveStyleData Scratch;
-  EXPECT_EQ(Scratch.AssignWithStyles(Level, fsBold, 14).MeasureText(Text), Measures[2]);
+  EXPECT_EQ(Scratch.AssignWithStyles(Level, TFontStyle::fsBold, 14).MeasureText(Text), Measures[2]);
   EXPECT_EQ(Scratch.AssignFrom(Level).MeasureText(Text), Measures[0]);
-  EXPECT_EQ(Scratch.AssignWithStyles(Level, fsBold | fsItalic, 14).MeasureText(Text), Measures[3]);
+  EXPECT_EQ(Scratch.AssignWithStyles(Level, TFontStyle::fsBold | TFontStyle::fsItalic, 14).MeasureText(Text),
+            Measures[3]);
 }
 
 TEST(PangoStyleData, CacheKeepsTheRecentlyUsedWithinItsLimits) {

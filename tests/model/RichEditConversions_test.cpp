@@ -17,13 +17,13 @@ TRichEditContent FromText(std::string_view Text, TTextFormat Format, TFontStyles
   if (Format == tfRichText) return TRichTextSpanParser::ConvertToRichEdit(Text, Base);
   return TRichEditContent(Text, TCharFormat{Base, okNormal});
 }
-constexpr TCharFormat Bold{fsBold, okNormal};
+constexpr TCharFormat Bold{TFontStyle::fsBold, okNormal};
 
 // "text|runs" with a run as start+length:styles[^ or ,] for a compact comparison.
 std::string Dump(const TRichEditContent& C) {
   std::string S = C.Text() + "|";
   for (const TFormatRun& R : C.Runs()) {
-    S += std::to_string(R.Start) + "+" + std::to_string(R.Length) + ":" + std::to_string(R.Format.Styles);
+    S += std::to_string(R.Start) + "+" + std::to_string(R.Length) + ":" + std::to_string(R.Format.Styles.Bits());
     if (R.Format.OffsetKind == okRaised) S += "^";
     if (R.Format.OffsetKind == okLowered) S += ",";
     S += " ";
@@ -40,16 +40,17 @@ TEST(RichEditContent, StoredTextsShowWithTheirFormatting) {
     std::string Expected;
   };
   const TCase Cases[] = {
-      {"markdown span", "a *b* c", tfMarkdown, 0, "a b c|0+2:0 2+1:1 3+2:0 "},
-      {"markdown in a bold base turns the rest regular", "a *b* c", tfMarkdown, fsBold, "a b c|0+2:0 2+1:1 3+2:0 "},
-      {"markdown raised", "x^^2^^", tfMarkdown, 0, "x2|0+1:0 1+1:0^ "},
-      {"plain keeps markers and takes the base", "a *b* c", tfPlain, fsItalic, "a *b* c|0+7:2 "},
-      {"backslash markup", "a\\*b\\*c", tfRichText, 0, "abc|0+1:0 1+1:1 2+1:0 "},
-      {"backslash and lowered", "H\\`2\\`O \\\\", tfRichText, 0, "H2O \\|0+1:0 1+1:0, 2+3:0 "},
+      {"markdown span", "a *b* c", tfMarkdown, {}, "a b c|0+2:0 2+1:1 3+2:0 "},
+      {"markdown in a bold base turns the rest regular", "a *b* c", tfMarkdown, TFontStyle::fsBold,
+       "a b c|0+2:0 2+1:1 3+2:0 "},
+      {"markdown raised", "x^^2^^", tfMarkdown, {}, "x2|0+1:0 1+1:0^ "},
+      {"plain keeps markers and takes the base", "a *b* c", tfPlain, TFontStyle::fsItalic, "a *b* c|0+7:2 "},
+      {"backslash markup", "a\\*b\\*c", tfRichText, {}, "abc|0+1:0 1+1:1 2+1:0 "},
+      {"backslash and lowered", "H\\`2\\`O \\\\", tfRichText, {}, "H2O \\|0+1:0 1+1:0, 2+3:0 "},
       // Positions count UTF-16 units in the parsers and characters here: a character outside the
       // basic plane must not shift the bold run.
-      {"astral character before a span", "\xF0\x9F\x98\x80 \\*b\\*", tfRichText, 0, "\xF0\x9F\x98\x80 b|0+2:0 2+1:1 "},
-      {"empty", "", tfRichText, fsBold, "|"},
+      {"astral character before a span", "\xF0\x9F\x98\x80 \\*b\\*", tfRichText, {}, "\xF0\x9F\x98\x80 b|0+2:0 2+1:1 "},
+      {"empty", "", tfRichText, TFontStyle::fsBold, "|"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -59,7 +60,7 @@ TEST(RichEditContent, StoredTextsShowWithTheirFormatting) {
 
 TEST(RichEditContent, MarkdownSwitchedOffShowsTheMarkers) {
   MarkDownProperties().SetMarkDownFilteringEnabled(false);
-  const TRichEditContent C = FromText("a *b*", tfMarkdown, 0);
+  const TRichEditContent C = FromText("a *b*", tfMarkdown, {});
   MarkDownProperties().SetMarkDownFilteringEnabled(true);
   EXPECT_EQ(Dump(C), "a *b*|0+5:0 ");
 }
@@ -73,19 +74,19 @@ TEST(RichEditContent, MarkupOfAnEditedContent) {
     TRichEditMarkup Expected;
   };
   const TCase Cases[] = {
-      {"only b bold", {{1, 1, Bold}}, "ab", 0, {"a\\*b\\*", false}},
-      {"all bold in a bold base is plain", {{0, 2, Bold}}, "ab", fsBold, {"ab", true}},
-      {"all bold in a regular base", {{0, 2, Bold}}, "ab", 0, {"\\*ab\\*", false}},
-      {"empty", {}, "", fsBold, {"", true}},
-      {"no formatting keeps backslashes as they are", {}, "a\\b", 0, {"a\\b", true}},
-      {"backslashes doubled in markup", {{0, 1, Bold}}, "\\x", 0, {"\\*\\\\\\*x", false}},
+      {"only b bold", {{1, 1, Bold}}, "ab", {}, {"a\\*b\\*", false}},
+      {"all bold in a bold base is plain", {{0, 2, Bold}}, "ab", TFontStyle::fsBold, {"ab", true}},
+      {"all bold in a regular base", {{0, 2, Bold}}, "ab", {}, {"\\*ab\\*", false}},
+      {"empty", {}, "", TFontStyle::fsBold, {"", true}},
+      {"no formatting keeps backslashes as they are", {}, "a\\b", {}, {"a\\b", true}},
+      {"backslashes doubled in markup", {{0, 1, Bold}}, "\\x", {}, {"\\*\\\\\\*x", false}},
       {"marks close bold first and open bold last",
-       {{0, 2, {fsBold | fsItalic, okNormal}}},
+       {{0, 2, {TFontStyle::fsBold | TFontStyle::fsItalic, okNormal}}},
        "abc",
-       0,
+       {},
        {"\\/\\*ab\\*\\/c", false}},
-      {"raised then lowered", {{1, 1, {0, okRaised}}, {2, 1, {0, okLowered}}}, "x23", 0, {"x\\^2\\^\\`3\\`", false}},
-      {"a regular word in a bold base", {{0, 1, Bold}}, "ab", fsBold, {"\\*a\\*b", false}},
+      {"raised then lowered", {{1, 1, {{}, okRaised}}, {2, 1, {{}, okLowered}}}, "x23", {}, {"x\\^2\\^\\`3\\`", false}},
+      {"a regular word in a bold base", {{0, 1, Bold}}, "ab", TFontStyle::fsBold, {"\\*a\\*b", false}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -97,12 +98,12 @@ TEST(RichEditContent, MarkupOfAnEditedContent) {
 
 TEST(RichEditContent, MarkupReadsBackAsTheSameContent) {
   // Whatever the user formats, the stored markup shows the same formatting when edited again.
-  const TFontStyles Base = fsItalic;
+  const TFontStyles Base = TFontStyle::fsItalic;
   TRichEditContent C("Hello wörld \\ x\xF0\x9F\x98\x80y", {Base, okNormal});
-  C.ToggleStyle(0, 5, fsBold);
-  C.ToggleStyle(3, 9, fsUnderline);
-  C.ToggleStyle(6, 8, fsItalic);
-  C.ToggleStyle(12, 14, fsStrikeOut);
+  C.ToggleStyle(0, 5, TFontStyle::fsBold);
+  C.ToggleStyle(3, 9, TFontStyle::fsUnderline);
+  C.ToggleStyle(6, 8, TFontStyle::fsItalic);
+  C.ToggleStyle(12, 14, TFontStyle::fsStrikeOut);
   C.SetScript(15, 16, okRaised);
   C.SetScript(16, 17, okLowered);
   const TRichEditMarkup M = TRichTextSpanParser::ConvertFromRichEdit(C, Base);

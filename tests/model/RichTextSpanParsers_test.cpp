@@ -54,16 +54,28 @@ TEST(RichTextSpanParser, StyleRuns) {
     TFontStyles Base;
     TRuns Runs;
   } Cases[] = {
-      {"bold middle", R"(a\*b\*c)", 0, {{0, 1, 0, okNormal}, {1, 1, fsBold, okNormal}, {2, 1, 0, okNormal}}},
+      {"bold middle",
+       R"(a\*b\*c)",
+       {},
+       {{0, 1, {}, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}, {2, 1, {}, okNormal}}},
       // An end before a start at the same position: the second span is bold too.
-      {"adjacent spans of one kind", R"(\*a\*\*b\*)", 0, {{0, 1, fsBold, okNormal}, {1, 1, fsBold, okNormal}}},
-      {"toggle against the base", R"(a\*b\*)", fsBold, {{0, 1, 0, okNormal}, {1, 1, fsBold, okNormal}}},
+      {"adjacent spans of one kind",
+       R"(\*a\*\*b\*)",
+       {},
+       {{0, 1, TFontStyle::fsBold, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}}},
+      {"toggle against the base",
+       R"(a\*b\*)",
+       TFontStyle::fsBold,
+       {{0, 1, {}, okNormal}, {1, 1, TFontStyle::fsBold, okNormal}}},
       // A raised span changes no font style: a struck-out base stays struck out around it.
       {"raised keeps the base",
        R"(\^x\^y)",
-       fsStrikeOut,
-       {{0, 1, fsStrikeOut, okRaised}, {1, 1, fsStrikeOut, okNormal}}},
-      {"lowered inside bold", "\\*a\\`b\\`\\*", 0, {{0, 1, fsBold, okNormal}, {1, 1, fsBold, okLowered}}},
+       TFontStyle::fsStrikeOut,
+       {{0, 1, TFontStyle::fsStrikeOut, okRaised}, {1, 1, TFontStyle::fsStrikeOut, okNormal}}},
+      {"lowered inside bold",
+       "\\*a\\`b\\`\\*",
+       {},
+       {{0, 1, TFontStyle::fsBold, okNormal}, {1, 1, TFontStyle::fsBold, okLowered}}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -73,5 +85,5 @@ TEST(RichTextSpanParser, StyleRuns) {
   }
   TRichTextSpanParser P(R"(\*a\^b\^\*)");
   P.Parse();
-  EXPECT_EQ(P.GetUsedFontStyles(), fsBold);
+  EXPECT_EQ(P.GetUsedFontStyles(), TFontStyle::fsBold);
 }

@@ -40,7 +40,7 @@ TEST(StyleDataFonts, AssignFontAndAssignToFont) {
   EXPECT_EQ(Data.GetFontName(), "DejaVu Serif");
   EXPECT_EQ(Data.GetFontSize(), 14.0);
   EXPECT_TRUE(Data.IsBold());
-  EXPECT_EQ(Data.GetFontStyles(), FontStyleBold | FontStyleUnderline);
+  EXPECT_EQ(Data.GetFontStyles(), TFontStyles::FromBits(FontStyleBold | FontStyleUnderline));
 
   Data.BeginUpdate();
   Data.SetFontSize(10.5);

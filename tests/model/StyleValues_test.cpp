@@ -93,9 +93,9 @@ TEST(StyleAttrs, BitsOfThePropertiesAndSetOperations) {
   EXPECT_FALSE(Colours.Contains(nsaFont));
   EXPECT_EQ(Colours - nsaTextColor, nsaFillColor | nsaStrokeColor);
   EXPECT_EQ(Colours & (nsaTextColor | nsaFont), TNodeStyleAttrs(nsaTextColor));
-  EXPECT_TRUE(Colours.Intersects(nsaFont | nsaFillColor));
-  EXPECT_FALSE(Colours.Intersects(nsaFont));
-  EXPECT_TRUE(TNodeStyleAttrs().IsEmpty());
+  EXPECT_TRUE(Colours.Overlaps(nsaFont | nsaFillColor));
+  EXPECT_FALSE(Colours.Overlaps(nsaFont));
+  EXPECT_TRUE(TNodeStyleAttrs().Empty());
 }
 
 // Every property is listed once with its own value and assigned state, so that a panel can read

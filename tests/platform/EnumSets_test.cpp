@@ -18,6 +18,7 @@ TEST(EnumSets, SetOperations) {
   EXPECT_EQ(AB | BC, (TItems{TItem::A, TItem::B, TItem::C}));
   EXPECT_EQ(AB & BC, TItems{TItem::B});
   EXPECT_EQ(AB - BC, TItems{TItem::A});
+  EXPECT_EQ(AB ^ BC, (TItems{TItem::A, TItem::C}));
   EXPECT_TRUE(AB.Overlaps(BC));
   EXPECT_FALSE(AB.Overlaps(TItems{TItem::D}));
   EXPECT_TRUE((AB - AB).Empty());

@@ -11,8 +11,11 @@
 
 #include "RenderTestKit.h"
 #include "foundation/MapHulls.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/layout/NestedNodeLayouters.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"

@@ -17,6 +17,7 @@
 #include "foundation/ClassEx.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/MapPictures.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintCaches.h"

@@ -10,6 +10,7 @@
 
 #include "RenderTestKit.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace iw {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(PaintCache, BranchesComeInPaintOrderAndFollowEveryChangeOfTheTree) {
 }
 
 TEST_F(PaintCache, ATopicOutsideTheTreesIsWalkedWithoutBeingCulled) {
-  TMindMapNode Loose(&Map, false, {900, 900}, nullptr);
+  TMindMapNode Loose(&Map, TNodeCreation::ncNew, {900, 900}, nullptr);
   Loose.SetText("L", tfPlain);
   std::vector<TPaintTopic> Scratch;
   const auto Branch = TMapPaintCache::For(Map).Branch(Loose, Scratch);

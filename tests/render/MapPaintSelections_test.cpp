@@ -10,7 +10,9 @@
 #include "foundation/CairoContext.h"
 #include "model/basics/RelationPaths.h"
 #include "model/document/IWFilerBases.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "render/RelationPathTracer.h"
 
 namespace iw {

@@ -13,6 +13,7 @@
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/styles/IWStyles.h"
 #include "render/IwMindMapPainter.h"
 

@@ -20,6 +20,7 @@
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "gui/GuiDriver.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"

@@ -33,6 +33,7 @@
 #include "gui/GuiDriver.h"
 #include "gui/LayoutDialogDriver.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Actions.h"
 #include "platform/Pictures.h"

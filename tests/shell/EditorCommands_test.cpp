@@ -20,6 +20,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/Localization.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsClipboard.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsRelations.h"

@@ -24,6 +24,7 @@
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/EditorFormRules.h"
 #include "shell/gui/IW2EditorWnds.h"

@@ -16,6 +16,7 @@
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Notices.h"

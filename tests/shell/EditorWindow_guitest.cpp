@@ -24,6 +24,7 @@
 #include "foundation/IWPaths.h"
 #include "foundation/VersRes.h"
 #include "gui/GuiDriver.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"

@@ -30,6 +30,7 @@
 #include "gui/GuiDriver.h"
 #include "gui/ToolbarDialogKit.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"

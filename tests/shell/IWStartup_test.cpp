@@ -26,6 +26,7 @@
 #include "foundation/IWPaths.h"
 #include "foundation/Localization.h"
 #include "foundation/ProtocolUtils.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/StartDocumentPrefetch.h"
 #include "foundation/TB2Config.h"
 #include "foundation/UIStyleControllers.h"
@@ -33,6 +34,7 @@
 #include "model/basics/ModelServices.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/MapLayoutSteps.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/PictureServices.h"
@@ -190,6 +192,25 @@ TEST_F(Startup, BuildsTheServicesObjectThatTheAccessorsReach) {
   EXPECT_EQ(iw::TModelServiceOwner::Current(), nullptr);
   EXPECT_EQ(iw::TPictureServiceOwner::Current(), nullptr);
   EXPECT_EQ(iw::ProviderRegistry(), RegistryBefore) << "no provider of a run answers after it";
+  iw::TakePendingNotices();
+}
+
+// The document only declares its layout steps and its placement of new topics: the start-up
+// installs the layout code's before the first map is made.
+TEST_F(Startup, InstallsTheLayoutStepsBeforeTheFirstMap) {
+  const iw::TMapLayoutSteps Kept = iw::MapLayoutSteps();
+  const iw::TNodePlacement KeptPlacement = iw::NodePlacement();
+  iw::TScopeExit Restore([&] {
+    iw::SetMapLayoutSteps(Kept);
+    iw::SetNodePlacement(KeptPlacement);
+  });
+  iw::SetMapLayoutSteps({});
+  iw::SetNodePlacement({});
+  iw::TProgramStartup Program(Hooks);
+  Program.InitializeServices();
+  const iw::TMapLayoutSteps& Steps = iw::MapLayoutSteps();
+  EXPECT_TRUE(Steps.PropagateLayoutKinds && Steps.LayoutMap && Steps.PlaceUnplacedMap && Steps.FreeFormPostStep);
+  EXPECT_NE(iw::NodePlacement().PlaceNewTopic, nullptr);
   iw::TakePendingNotices();
 }
 

@@ -24,6 +24,7 @@
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/ImageSources.h"

@@ -24,6 +24,7 @@
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSearch.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/MapPictures.h"
 #include "platform/Screen.h"

@@ -210,9 +210,9 @@ TEST_F(OptionPagesDialog, TheImageAndAdvancedPagesApplyOnOkOnly) {
 TEST_F(OptionPagesDialog, AFontChosenForASampleKeepsItsUnderlineAndStrikeOut) {
   // The font chooser offers neither: what it gives back must not take them away.
   TMindNodeStyleData& Central = StyleManager().GetCentralThemeData();
-  const uint8_t Styles = Central.GetFontStyles();
+  const TFontStyles Styles = Central.GetFontStyles();
   TScopeExit Restore([&] { Central.SetFontStyles(Styles); });
-  Central.SetFontStyles(FontStyleBold | FontStyleUnderline | FontStyleStrikeOut);
+  Central.SetFontStyles(TFontStyles::FromBits(FontStyleBold | FontStyleUnderline | FontStyleStrikeOut));
   ShowOptions(std::string(VisualStylePageId), [&](TOptionsShellForm& Shell) {
     auto& Page = PageOf<TPrjVisualStyleForm>(Shell, std::string(VisualStylePageId));
     TDialogDriver<Gtk::FontChooserDialog> Chooser([](Gtk::FontChooserDialog& D) {

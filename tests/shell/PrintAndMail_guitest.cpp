@@ -22,6 +22,7 @@
 #include "exchange/gui/OutlineDlgs.h"
 #include "exchange/gui/PrintOptsFrm.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Actions.h"
 #include "render/gui/MapPrintOperation.h"
 

@@ -23,6 +23,8 @@
 #include "foundation/FeedbackCenters.h"
 #include "foundation/gui/CondMsgDlg.h"
 #include "gui/GuiDriver.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/MsgDlgTypes.h"

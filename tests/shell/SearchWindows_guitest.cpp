@@ -26,6 +26,7 @@
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Registry.h"
 #include "platform/gui/GtkPlatform.h"

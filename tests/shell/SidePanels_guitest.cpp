@@ -27,6 +27,7 @@
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/MindMapEditorFrm.h"
@@ -66,7 +67,8 @@ class SidePanelsGui : public TEditorWindowTest {
     ASSERT_TRUE(Keys({"shift+ctrl+Left"}));
     ASSERT_TRUE(PumpUntil([&] { return Memo().Selection() == std::make_pair(6, 11); }));
     ASSERT_TRUE(Keys({"ctrl+b"}));
-    ASSERT_TRUE(PumpUntil([&] { return (SelectionStyleFormat(Memo().GetSelectionFontStyle()).Styles & fsBold) != 0; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return SelectionStyleFormat(Memo().GetSelectionFontStyle()).Styles.Contains(TFontStyle::fsBold); }));
     ASSERT_TRUE(Keys({"End", "ctrl+b"}));
     ASSERT_TRUE(Type(" www.example.org"));
     ASSERT_TRUE(PumpUntil([&] { return Memo().GetUnicodeText() == "hello world www.example.org"; }));

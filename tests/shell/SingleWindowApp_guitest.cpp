@@ -20,6 +20,7 @@
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"

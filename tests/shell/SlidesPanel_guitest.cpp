@@ -35,6 +35,7 @@
 #undef False
 #undef Always
 #include "foundation/XMLFilers.h"
+#include "model/document/IWMindMapsSelection.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Components.h"
 
 namespace iw {

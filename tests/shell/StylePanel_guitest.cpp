@@ -22,6 +22,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/styles/MindMapStyling.h"
 #include "platform/gui/ImageListViews.h"
 #include "styles/StylePanelRules.h"

@@ -10,6 +10,8 @@
 #include "StorageTestKit.h"
 #include "foundation/Localization.h"
 #include "foundation/TextStrm.h"
+#include "model/document/IWMindMapsClipboard.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Clipboard.h"
 #include "platform/Notices.h"
 #include "storage/BuiltInDocuments.h"

@@ -178,7 +178,7 @@ TEST_F(CustomStyleFrmGui, ASheetSavedFromABuiltInOneIsReadBackAsItLooked) {
   Read.LoadFromFile(Styles.File("Aqua italic.iwdstyle"));
   Read.Validate();
   EXPECT_EQ(Read.GetFillPalette().Count(), Form.Palette().Count());
-  EXPECT_TRUE(Read.GetNodeStyle().GetLevelStyle(0).GetFontStyles() & fsItalic);
+  EXPECT_TRUE(Read.GetNodeStyle().GetLevelStyle(0).GetFontStyles() & TFontStyle::fsItalic);
   EXPECT_EQ(Read.GetNodeStyle().GetLevelStyle(0).GetBorderStyle(),
             Aqua->GetNodeStyle().GetLevelStyle(0).GetBorderStyle());
   EXPECT_EQ(Read.GetLineStyle(), Aqua->GetLineStyle());

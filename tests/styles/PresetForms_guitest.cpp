@@ -99,7 +99,7 @@ TEST_F(PresetFormsGui, TopicPresetTakesWhatTheUserChangedOnOk) {
   EXPECT_EQ(Preset.Title, "Box");
   EXPECT_EQ(S.GetAssignedFlags(), TNodeStyleAttr::nsaFillColor | TNodeStyleAttr::nsaShape | TNodeStyleAttr::nsaFont);
   EXPECT_EQ(S.GetBorderStyle(), sbsEllipse);
-  EXPECT_EQ(S.GetFontStyles(), fsBold | fsItalic);
+  EXPECT_EQ(S.GetFontStyles(), TFontStyle::fsBold | TFontStyle::fsItalic);
   EXPECT_EQ(S.GetFillColor(), Picked);
   EXPECT_NE(FormStateStore().FindState(nullptr, "TNodePresetForm"), nullptr) << "the dialog keeps its place";
 }
@@ -121,7 +121,7 @@ TEST_F(PresetFormsGui, CancelLeavesThePresetAsItWas) {
   EXPECT_EQ(S.GetAssignedFlags(), TNodeStyleAttrs(TNodeStyleAttr::nsaFillColor));
   EXPECT_EQ(S.GetFillColor(), 0xFF0000u);
   EXPECT_EQ(S.RawBorderStyle(), sbsDropRoundRect);
-  EXPECT_EQ(S.RawFontStyles(), 0);
+  EXPECT_EQ(S.RawFontStyles(), TFontStyles{});
 
   // Escape cancels as well; the dialog opens where it was left.
   TFormState& Place = FormStateStore().FindOrAddState(nullptr, "TNodePresetForm");

@@ -32,20 +32,20 @@ TEST(StyleFrameModels, AStyleWithoutOwnValuesShowsItsParentAndSavesNothing) {
     Parent.SetBorderStyle(sbsEllipse);
     Parent.SetFillColor(0x123456);
     Parent.SetFontScale(1.5f);
-    Parent.SetFontStyles(fsBold | fsUnderline);
+    Parent.SetFontStyles(TFontStyle::fsBold | TFontStyle::fsUnderline);
     Parent.SetBorderWidth(3.0);
     Parent.SetAlign(staRight);
     TNodeStyle Child(&Parent);
     TNodeStyleFrameModel M;
     M.LoadFromStyle(Child);
-    EXPECT_TRUE(M.Checked().IsEmpty());
+    EXPECT_TRUE(M.Checked().Empty());
     EXPECT_EQ(M.Values().Shape, sbsEllipse);
     EXPECT_EQ(M.Values().FillColor, 0x123456u);
-    EXPECT_EQ(M.Values().Font, (TFrameFont{fsBold | fsUnderline, 15}));
+    EXPECT_EQ(M.Values().Font, (TFrameFont{TFontStyle::fsBold | TFontStyle::fsUnderline, 15}));
     EXPECT_EQ(M.Values().BorderWidthPosition, 12);
     EXPECT_EQ(M.Values().Align, staRight);
     M.SaveToStyle(Child);
-    EXPECT_TRUE(Child.GetAssignedFlags().IsEmpty());
+    EXPECT_TRUE(Child.GetAssignedFlags().Empty());
   }
   {
     TTextStyle Parent;
@@ -55,11 +55,11 @@ TEST(StyleFrameModels, AStyleWithoutOwnValuesShowsItsParentAndSavesNothing) {
     TTextStyle Child(&Parent);
     TTextStyleFrameModel M;
     M.LoadFromStyle(Child);
-    EXPECT_TRUE(M.Checked().IsEmpty());
+    EXPECT_TRUE(M.Checked().Empty());
     EXPECT_EQ(M.Values().Callout, tcsTapered);
     EXPECT_EQ(M.Values().TextColor, 0x0000FFu);
     M.SaveToStyle(Child);
-    EXPECT_TRUE(Child.GetAssignedFlags().IsEmpty());
+    EXPECT_TRUE(Child.GetAssignedFlags().Empty());
   }
   {
     TRelationStyle Parent;
@@ -70,12 +70,12 @@ TEST(StyleFrameModels, AStyleWithoutOwnValuesShowsItsParentAndSavesNothing) {
     TRelationStyle Child(&Parent);
     TRelationStyleFrameModel M;
     M.LoadFromStyle(Child);
-    EXPECT_TRUE(M.Checked().IsEmpty());
+    EXPECT_TRUE(M.Checked().Empty());
     EXPECT_EQ(M.Values().PathStyle, rpsOrtho);
     EXPECT_EQ(M.Values().TargetArrow, rasFilledDiamond);
     EXPECT_EQ(M.Values().Color, 0x00FF00u);
     M.SaveToStyle(Child);
-    EXPECT_TRUE(Child.GetAssignedFlags().IsEmpty());
+    EXPECT_TRUE(Child.GetAssignedFlags().Empty());
   }
 }
 
@@ -85,18 +85,18 @@ TEST(StyleFrameModels, DefaultColoursShowAsWhiteOrBlackAndUnchecked) {
   EXPECT_EQ(Node.Values().FillColor, clWhite);
   EXPECT_EQ(Node.Values().StrokeColor, clBlack);
   EXPECT_EQ(Node.Values().TextColor, clBlack);
-  EXPECT_FALSE(Node.Checked().Intersects(NA::nsaFillColor | NA::nsaStrokeColor | NA::nsaTextColor));
+  EXPECT_FALSE(Node.Checked().Overlaps(NA::nsaFillColor | NA::nsaStrokeColor | NA::nsaTextColor));
 
   TTextStyleFrameModel Text;
   Text.LoadFromStyle(TTextStyle());
   EXPECT_EQ(Text.Values().FillColor, clWhite);
   EXPECT_EQ(Text.Values().TextColor, clBlack);
-  EXPECT_TRUE(Text.Checked().IsEmpty());
+  EXPECT_TRUE(Text.Checked().Empty());
 
   TRelationStyleFrameModel Relation;
   Relation.LoadFromStyle(TRelationStyle());
   EXPECT_EQ(Relation.Values().Color, clWhite);
-  EXPECT_TRUE(Relation.Checked().IsEmpty());
+  EXPECT_TRUE(Relation.Checked().Empty());
 
   // A fill of none stays none.
   TNodeStyle NoFill;
@@ -156,7 +156,7 @@ TEST(StyleFrameModels, EveryValueChangeChecksItsOwnBox) {
       {"fill", [](auto& M) { M.SetFillColor(0x10); }, NA::nsaFillColor},
       {"stroke", [](auto& M) { M.SetStrokeColor(0x20); }, NA::nsaStrokeColor},
       {"text", [](auto& M) { M.SetTextColor(0x30); }, NA::nsaTextColor},
-      {"bold", [](auto& M) { M.SetFontStyle(fsBold, true); }, NA::nsaFont},
+      {"bold", [](auto& M) { M.SetFontStyle(TFontStyle::fsBold, true); }, NA::nsaFont},
       {"size", [](auto& M) { M.SetFontSize(20); }, NA::nsaFont},
   };
   for (const TCase& C : Cases) {
@@ -327,10 +327,10 @@ TEST(StyleFrameModels, SavingNotifiesTheStyleOnce) {
   M.LoadFromStyle(Style);
   M.SetShape(sbsCircle);
   M.SetFillColor(0x00FF00);
-  M.SetFontStyle(fsItalic, true);
+  M.SetFontStyle(TFontStyle::fsItalic, true);
   M.SaveToStyle(Style);
   EXPECT_EQ(Changes, 1);
-  EXPECT_EQ(Style.GetFontStyles(), fsItalic);
+  EXPECT_EQ(Style.GetFontStyles(), TFontStyle::fsItalic);
   EXPECT_FLOAT_EQ(Style.GetFontScale(), 1.0f);
 }
 

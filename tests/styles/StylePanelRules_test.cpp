@@ -111,28 +111,35 @@ TEST(StylePanelDefaults, MasksAreTheAssignedBitsOfTheirValues) {
   EXPECT_EQ(StyleDefaultButtons().size(), 21u);
   struct TCase {
     const char* Name;
-    uint32_t Mask;
+    TNodeStyleAttrs Node;
+    TTextStyleAttrs Text;
+    TRelationStyleAttrs Relation;
   };
-  // Against the style model's own bit numbers.
+  // Each kind names its own property and nothing of the others': a mixed selection must not lose a
+  // relation's arrow to the font button because both sit on bit 3 of their kinds.
   const TCase Element[] = {
-      {"DefaultFontBtn", TNodeStyleAttrs(TNodeStyleAttr::nsaFont).Bits()},
-      {"DefaultBorderWidthBtn", TNodeStyleAttrs(TNodeStyleAttr::nsaBorderWidth).Bits()},
-      {"DefaultMinHeightBtn", TNodeStyleAttrs(TNodeStyleAttr::nsaMinHeight).Bits()},
-      {"DefaultCallOutBtn", TTextStyleAttrs(TTextStyleAttr::tsaCallout).Bits()},
-      {"DefaultPathStyleBtn", TRelationStyleAttrs(TRelationStyleAttr::rsaPathStyle).Bits()},
-      {"DefaultLineColorBtn", TRelationStyleAttrs(TRelationStyleAttr::rsaColor).Bits()},
+      {"DefaultFontBtn", TNodeStyleAttr::nsaFont, TTextStyleAttr::tsaFont, {}},
+      {"DefaultFillColorBtn", TNodeStyleAttr::nsaFillColor, TTextStyleAttr::tsaFillColor, {}},
+      {"DefaultBorderWidthBtn", TNodeStyleAttr::nsaBorderWidth, {}, {}},
+      {"DefaultMinHeightBtn", TNodeStyleAttr::nsaMinHeight, {}, {}},
+      {"DefaultCallOutBtn", {}, TTextStyleAttr::tsaCallout, {}},
+      {"DefaultPathStyleBtn", {}, {}, TRelationStyleAttr::rsaPathStyle},
+      {"DefaultLineColorBtn", {}, {}, TRelationStyleAttr::rsaColor},
   };
   for (const TCase& C : Element) {
     SCOPED_TRACE(C.Name);
     const TStyleDefaultButton* B = FindStyleDefaultButton(C.Name);
     ASSERT_NE(B, nullptr);
-    EXPECT_EQ(B->Mask, C.Mask);
+    EXPECT_EQ(B->Element.Node, C.Node);
+    EXPECT_EQ(B->Element.Text, C.Text);
+    EXPECT_EQ(B->Element.Relation, C.Relation);
+    EXPECT_TRUE(B->Map.Empty());
     EXPECT_EQ(B->Target, TStyleDefaultTarget::dtElementStyle);
   }
   const TStyleDefaultButton* Bk = FindStyleDefaultButton("DefaultBkGndColorBtn");
   ASSERT_NE(Bk, nullptr);
   EXPECT_EQ(Bk->Target, TStyleDefaultTarget::dtMapStyleOptions);
-  EXPECT_EQ(Bk->Mask, TMapStyleAttrs(TMapStyleAttr::msaBackgroundColor).Bits());
+  EXPECT_EQ(Bk->Map, TMapStyleAttrs(TMapStyleAttr::msaBackgroundColor));
   EXPECT_EQ(FindStyleDefaultButton("NoSuchBtn"), nullptr);
 }
 

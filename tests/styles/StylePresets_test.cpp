@@ -54,7 +54,7 @@ TEST(StylePresetDefaults, EveryListStartsWithItsBuiltInPresets) {
   const TTextStylePreset& Red = Texts.GetPresetOf(13);
   EXPECT_EQ(Red.Title, "White on Red");
   EXPECT_FLOAT_EQ(Red.GetStyle().RawFontScale(), 1.0f);
-  EXPECT_EQ(Red.GetStyle().RawFontStyles(), fsBold);
+  EXPECT_EQ(Red.GetStyle().RawFontStyles(), TFontStyle::fsBold);
   EXPECT_EQ(Texts.GetPresetOf(12).GetStyle().RawCallout(), tcsLine);
 
   EXPECT_EQ(Relations.GetPresetOf(0).GetStyle().RawColor(), 0x0000FFu);

@@ -13,6 +13,7 @@
 #include "editor/SpellCheckers.h"
 #include "foundation/Timers.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Clock.h"
 

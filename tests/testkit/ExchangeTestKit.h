@@ -13,8 +13,10 @@
 #include "foundation/ClassEx.h"
 #include "foundation/HVStrUtils.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsClipboard.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Clipboard.h"
 
 namespace iwtest {

@@ -17,6 +17,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/SysUtils.h"
 
 namespace iwtest {

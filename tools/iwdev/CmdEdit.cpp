@@ -10,10 +10,14 @@
 #include "MapDocuments.h"
 #include "foundation/IWUndoManagers.h"
 #include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
+#include "model/document/IWMindMapsStyleCommands.h"
 
 namespace {
 
@@ -221,10 +225,12 @@ const std::vector<TScriptCommand>& Commands() {
        [](TMindMap& M, A a) { M.StyleCommands().SetStrokeStyle(E<TBorderStrokeStyle>(a, 1)); }},
       {"SetFontSize", "SIZE", [](TMindMap& M, A a) { M.StyleCommands().SetFontSize(a.Float(1)); }},
       {"SetFontStyle", "BIT(0-3) INCLUDE",
-       [](TMindMap& M, A a) { M.StyleCommands().SetFontStyle(a.Int(1), a.Bool(2)); }},
+       [](TMindMap& M, A a) { M.StyleCommands().SetFontStyle(E<TFontStyle>(a, 1), a.Bool(2)); }},
       {"SetFontStyles", "BITS",
-       [](TMindMap& M, A a) { M.StyleCommands().SetFontStyles(static_cast<TFontStyles>(a.Int(1))); }},
-      {"ToggleFontStyle", "BIT(0-3)", [](TMindMap& M, A a) { M.StyleCommands().ToggleFontStyle(a.Int(1)); }},
+       [](TMindMap& M, A a) {
+         M.StyleCommands().SetFontStyles(TFontStyles::FromBits(static_cast<uint8_t>(a.Int(1))));
+       }},
+      {"ToggleFontStyle", "BIT(0-3)", [](TMindMap& M, A a) { M.StyleCommands().ToggleFontStyle(E<TFontStyle>(a, 1)); }},
       {"SetMinWidth", "WIDTH", [](TMindMap& M, A a) { M.StyleCommands().SetMinWidth(a.Float(1)); }},
       {"SetMinHeight", "HEIGHT", [](TMindMap& M, A a) { M.StyleCommands().SetMinHeight(a.Float(1)); }},
       {"SetRelationLineStyle", "STYLE(0-9)",
@@ -252,7 +258,11 @@ const std::vector<TScriptCommand>& Commands() {
       {"CopyStyle", "", [](TMindMap& M, A) { M.StyleCommands().CopyStyle(); }},
       {"PasteStyle", "", [](TMindMap& M, A) { M.StyleCommands().PasteStyle(); }},
       {"ClearStyleValues", "MASK",
-       [](TMindMap& M, A a) { M.StyleCommands().ClearStyleValues(static_cast<uint32_t>(a.Int(1))); }},
+       [](TMindMap& M, A a) {  // The driver's one number stands for the same bits in every kind's set.
+         const auto Bits = static_cast<uint32_t>(a.Int(1));
+         M.StyleCommands().ClearStyleValues(
+             {TNodeStyleAttrs::FromBits(Bits), TTextStyleAttrs::FromBits(Bits), TRelationStyleAttrs::FromBits(Bits)});
+       }},
       {"ClearCustomization", "", [](TMindMap& M, A) { M.StyleCommands().ClearCustomization(); }},
       {"ClearCustomPath", "", [](TMindMap& M, A) { M.StyleCommands().ClearCustomPath(); }},
       {"ToggleCrossLinkAsHierarchy", "", [](TMindMap& M, A) { M.StyleCommands().ToggleCrossLinkAsHierarchy(); }},

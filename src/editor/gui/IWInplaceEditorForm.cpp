@@ -141,7 +141,7 @@ void TIWInplaceEditorForm::Open() {
   if (FCore.Mode() == TInplaceEditMode::iemRich)
     FView.SetContent(FCore.Content());
   else
-    FView.SetTextWithStyle(FCore.Text(), 0);
+    FView.SetTextWithStyle(FCore.Text(), {});
   FSyncing = false;
   if (FCore.SelectAllAtStart())
     Buffer->select_range(Buffer->begin(), Buffer->end());
@@ -183,8 +183,8 @@ void TIWInplaceEditorForm::ApplyAppearance() {
       "font-family: \"" + Family + "\"; font-size: " + std::to_string(static_cast<int>(std::lround(Pixels))) + "px;";
   // In plain mode the whole text shows the element's styles; in rich mode the formats carry them.
   if (FCore.Mode() == TInplaceEditMode::iemPlain) {
-    if (D.FontStyles & fsBold) Font += " font-weight: bold;";
-    if (D.FontStyles & fsItalic) Font += " font-style: italic;";
+    if (D.FontStyles.Contains(TFontStyle::fsBold)) Font += " font-weight: bold;";
+    if (D.FontStyles.Contains(TFontStyle::fsItalic)) Font += " font-style: italic;";
   }
   if (!FCss) {
     FCss = Gtk::CssProvider::create();
@@ -220,8 +220,8 @@ TRect TIWInplaceEditorForm::Arrange(const TRect& Bounds, const TFloatPoint& Text
   Pango::FontDescription F(D.FontName);
   F.set_absolute_size(Pixels * PANGO_SCALE);
   if (FCore.Mode() == TInplaceEditMode::iemPlain) {
-    if (D.FontStyles & fsBold) F.set_weight(Pango::WEIGHT_BOLD);
-    if (D.FontStyles & fsItalic) F.set_style(Pango::STYLE_ITALIC);
+    if (D.FontStyles.Contains(TFontStyle::fsBold)) F.set_weight(Pango::WEIGHT_BOLD);
+    if (D.FontStyles.Contains(TFontStyle::fsItalic)) F.set_style(Pango::STYLE_ITALIC);
   }
   L->set_font_description(F);
   L->set_width(static_cast<int>(Room.X * PANGO_SCALE));
@@ -239,8 +239,8 @@ TRect TIWInplaceEditorForm::Arrange(const TRect& Bounds, const TFloatPoint& Text
         A.set_end_index(To);
         Attrs.insert(A);
       };
-      if (R.Format.Styles & fsBold) Add(Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD));
-      if (R.Format.Styles & fsItalic) Add(Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC));
+      if (R.Format.Styles.Contains(TFontStyle::fsBold)) Add(Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD));
+      if (R.Format.Styles.Contains(TFontStyle::fsItalic)) Add(Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC));
     }
     L->set_attributes(Attrs);
   }

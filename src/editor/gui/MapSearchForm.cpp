@@ -23,6 +23,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSearch.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/MapPictures.h"
 #include "platform/MainLoop.h"

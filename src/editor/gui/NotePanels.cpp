@@ -271,7 +271,7 @@ void TNoteEditorView::UpdateStyleButtons(bool Enabled) {
   FUpdating = true;
   for (size_t I = 0; I < FStyleBtns.size(); ++I) {
     FStyleBtns[I]->set_sensitive(Enabled);
-    FStyleBtns[I]->set_active(F.Styles & RichEditStyleFontStyle(static_cast<TRichEditStyle>(I)));
+    FStyleBtns[I]->set_active(F.Styles.Overlaps(RichEditStyleFontStyle(static_cast<TRichEditStyle>(I))));
   }
   FScriptBtn->set_sensitive(Enabled);
   FUpdating = false;

@@ -17,7 +17,8 @@ namespace iw {
 namespace {
 
 enum TTagIndex { tiBold, tiItalic, tiUnderline, tiStrikeOut, tiRaised, tiLowered };
-constexpr TFontStyles TagStyles[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+constexpr TFontStyles TagStyles[] = {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline,
+                                     TFontStyle::fsStrikeOut};
 constexpr size_t MaxUndoSteps = 200;
 
 // The buffer shows a CR as a paragraph end; both paragraph ends and line breaks read back as CR.

@@ -58,13 +58,13 @@ bool IsFontStyleSpanKind(uint8_t Kind) noexcept {
 TFontStyles SpanKindFontStyle(uint8_t Kind) noexcept {
   switch (Kind) {
     case skBold:
-      return fsBold;
+      return TFontStyle::fsBold;
     case skItalic:
-      return fsItalic;
+      return TFontStyle::fsItalic;
     case skUnderline:
-      return fsUnderline;
+      return TFontStyle::fsUnderline;
     default:
-      return fsStrikeOut;
+      return TFontStyle::fsStrikeOut;
   }
 }
 
@@ -77,7 +77,7 @@ uint8_t SpanKindOffsetKind(uint8_t Kind) noexcept {
 std::vector<TSpanStyleRun> BuildSpanStyleRuns(const std::vector<TSpanEvent>& Events, int32_t TextLength,
                                               TFontStyles BaseStyles, TFontStyles UsedStyles) {
   std::vector<TSpanStyleRun> Runs;
-  TFontStyles Current = BaseStyles & static_cast<TFontStyles>(~UsedStyles);
+  TFontStyles Current = BaseStyles - UsedStyles;
   uint8_t Offset = okNormal;
   int32_t Last = 0;
   auto Emit = [&](int32_t Pos) {
@@ -89,7 +89,7 @@ std::vector<TSpanStyleRun> BuildSpanStyleRuns(const std::vector<TSpanEvent>& Eve
     Emit(std::clamp(E.Position, int32_t{0}, std::max(TextLength, int32_t{0})));
     if (IsFontStyleSpanKind(E.Kind)) {
       TFontStyles Style = SpanKindFontStyle(E.Kind);
-      Current = E.IsStart ? (Current | Style) : (Current & static_cast<TFontStyles>(~Style));
+      Current = E.IsStart ? (Current | Style) : (Current - Style);
     } else if (E.Kind == skRaised || E.Kind == skLowered) {
       Offset = E.IsStart ? SpanKindOffsetKind(E.Kind) : okNormal;
     }
@@ -200,7 +200,7 @@ std::string TMarkdownSpanParser::GetFilteredText() const {
 }
 
 TFontStyles TMarkdownSpanParser::GetUsedFontStyles() const noexcept {
-  TFontStyles Used = 0;
+  TFontStyles Used;
   for (const TMarkdownSpanNode& N : FSpans)
     if (N.IsFontStyleSpan()) Used |= N.GetFontStyle();
   return Used;

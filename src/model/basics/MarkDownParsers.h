@@ -38,7 +38,7 @@ uint8_t SpanKindOffsetKind(uint8_t Kind) noexcept;
 struct TSpanStyleRun {
   int32_t Start = 0;   // UTF-16 code units from the start of the filtered text
   int32_t Length = 0;  // UTF-16 code units, never 0
-  TFontStyles Styles = 0;
+  TFontStyles Styles;
   uint8_t OffsetKind = okNormal;
   bool operator==(const TSpanStyleRun&) const = default;
 };
@@ -90,7 +90,7 @@ struct TMarkdownSpanToken {
 
 class TMarkdownSpanParser {
  public:
-  explicit TMarkdownSpanParser(std::string_view Text, TFontStyles BaseStyles = 0);
+  explicit TMarkdownSpanParser(std::string_view Text, TFontStyles BaseStyles = {});
 
   // The text without the markers of the spans found; Text itself when the switch is off or Text
   // is empty.
@@ -128,7 +128,7 @@ class TMarkdownSpanParser {
     size_t Close = 0;
   };
   std::string FText;
-  TFontStyles FBaseStyles = 0;
+  TFontStyles FBaseStyles;
   std::vector<TMarkdownSpanNode> FSpans;
   std::vector<TMarkerBytes> FMarkerBytes;
 };

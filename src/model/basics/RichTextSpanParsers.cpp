@@ -32,11 +32,13 @@ uint8_t MarkKind(char C) noexcept {
 
 // The four font styles in the order the markup closes them, with their marks.
 struct TStyleMark {
-  TFontStyles Style;
+  TFontStyle Style;
   char Mark;
 };
-constexpr std::array<TStyleMark, 4> StyleMarks{
-    {{fsBold, '*'}, {fsItalic, '/'}, {fsUnderline, '_'}, {fsStrikeOut, '~'}}};
+constexpr std::array<TStyleMark, 4> StyleMarks{{{TFontStyle::fsBold, '*'},
+                                                {TFontStyle::fsItalic, '/'},
+                                                {TFontStyle::fsUnderline, '_'},
+                                                {TFontStyle::fsStrikeOut, '~'}}};
 
 char OffsetMark(uint8_t OffsetKind) noexcept {
   return OffsetKind == okRaised ? '^' : '`';
@@ -123,7 +125,7 @@ void TRichTextSpanParser::Parse() {
 TFontStyles TRichTextSpanParser::GetUsedFontStyles() const noexcept {
   // Raised and lowered spans change no font style; counting them (as strike-out) would strip a
   // struck-out base style from the rest of the text.
-  TFontStyles Used = 0;
+  TFontStyles Used;
   for (const TRichTextSpanNode& N : FSpans)
     if (N.IsFontStyleSpan()) Used |= N.GetFontStyle();
   return Used;
@@ -159,12 +161,12 @@ TRichEditMarkup TRichTextSpanParser::ConvertFromRichEdit(const TRichEditContent&
   const std::vector<TCharFormat>& Formats = Content.Formats();
   const std::string& Plain = Content.Text();
   if (Formats.empty()) return {};
-  TFontStyles Varying = 0;
+  TFontStyles Varying;
   for (const TStyleMark& M : StyleMarks) {
-    const bool First = Formats.front().Styles & M.Style;
+    const bool First = Formats.front().Styles.Contains(M.Style);
     const bool Mixed = std::any_of(Formats.begin(), Formats.end(),
-                                   [&](const TCharFormat& F) { return bool(F.Styles & M.Style) != First; });
-    if (Mixed || First != bool(BaseStyles & M.Style)) Varying |= M.Style;
+                                   [&](const TCharFormat& F) { return F.Styles.Contains(M.Style) != First; });
+    if (Mixed || First != BaseStyles.Contains(M.Style)) Varying |= M.Style;
   }
   const bool OffsetUsed =
       std::any_of(Formats.begin(), Formats.end(), [](const TCharFormat& F) { return F.OffsetKind != okNormal; });
@@ -181,7 +183,7 @@ TRichEditMarkup TRichTextSpanParser::ConvertFromRichEdit(const TRichEditContent&
       AppendEscaped(Out, std::string_view(Plain).substr(Pending, Pos - Pending));
       Pending = Pos;
       for (const TStyleMark& M : StyleMarks)
-        if ((Was & M.Style) && !(Now & M.Style)) Out += {'\\', M.Mark};
+        if (Was.Contains(M.Style) && !Now.Contains(M.Style)) Out += {'\\', M.Mark};
       if (Prev.OffsetKind != F.OffsetKind) {
         if (Prev.OffsetKind != okNormal) Out += {'\\', OffsetMark(Prev.OffsetKind)};
         if (F.OffsetKind != okNormal) Out += {'\\', OffsetMark(F.OffsetKind)};

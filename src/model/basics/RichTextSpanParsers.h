@@ -39,7 +39,7 @@ struct TRichTextSpanToken {
 
 class TRichTextSpanParser {
  public:
-  explicit TRichTextSpanParser(std::string_view Text, TFontStyles BaseStyles = 0);
+  explicit TRichTextSpanParser(std::string_view Text, TFontStyles BaseStyles = {});
 
   // The plain text of a markup text; an empty text stays empty. The markup is always interpreted.
   static void FilterText(std::string_view Text, std::string& Plain);
@@ -71,7 +71,7 @@ class TRichTextSpanParser {
   const std::vector<TRichTextSpanNode>& Spans() const noexcept { return FSpans; }
 
  private:
-  TFontStyles FBaseStyles = 0;
+  TFontStyles FBaseStyles;
   std::vector<TRichTextSpanNode> FSpans;
   std::string FText;
   std::string FPlainText;

@@ -10,6 +10,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapLayoutSteps.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/MainLoop.h"

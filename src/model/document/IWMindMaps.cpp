@@ -122,7 +122,7 @@ TFloatPoint TMindMapElement::Position() const {
 }
 void TMindMapElement::SetPosition(const TFloatPoint&) {}
 void TMindMapElement::ApplyStyle(const TElementStyle&) {}
-void TMindMapElement::ClearStyleValues(uint32_t) {}
+void TMindMapElement::ClearStyleValues(const TElementStyleAttrs&) {}
 void TMindMapElement::ClearStyle() {}
 void TMindMapElement::CollectImageKeys(std::vector<std::string>&) const {}
 bool TMindMapElement::HitTest(const TFloatPoint&) const {

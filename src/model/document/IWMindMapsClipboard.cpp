@@ -9,6 +9,8 @@
 #include "foundation/Localization.h"
 #include "foundation/OpmlImportUtils.h"
 #include "foundation/XMLFilers.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/MapClipboard.h"

@@ -11,9 +11,11 @@
 #include "foundation/Localization.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
-#include "model/document/MapLayoutSteps.h"
+#include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/ProgramHooks.h"
 #include "platform/Utf8.h"
@@ -22,8 +24,9 @@ namespace iw {
 
 namespace {
 
-// New topics in free-form branches are placed by the free placement of the layout code.
-TNodePlacement GPlacement = DefaultNodePlacement();
+// New topics in free-form branches are placed by the free placement of the layout code, which
+// the start-up installs with the layout steps.
+TNodePlacement GPlacement;
 TConfirmHook GDeleteConfirmation;
 
 void Place(void (*Step)(TMindMapNode&), TMindMapNode& Node) {
@@ -183,7 +186,7 @@ TMindMapNode* TMapStructureCommands::AddCentralThemeWithText(std::string_view Te
   FMap.PushUndo(Translate("action_add_topic", "Add Topic"));
   TMapUpdate Update(FMap);
   TMindMapNode* Node = FMap.CreateCentralTheme(Copy);
-  Node->ApplyDefaultWrap(false);
+  Node->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   if (Node != FMap.GetMainCentralTheme()) Place(GPlacement.PlaceNearMainTheme, *Node);
   return Node;
 }
@@ -206,13 +209,13 @@ TMindMapNode* TMapStructureCommands::AddTopicAt(std::string_view Text, const TFl
   if (Parent) {
     Node = FMap.NewNode(Parent, Position);
     Node->SetText(Copy, tfPlain);
-    Node->ApplyDefaultWrap(false);
+    Node->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
     if (Under && !Node->IsAutoLayout()) Place(GPlacement.PlaceNewTopic, *Node);
   } else {
     Node = FMap.CreateCentralTheme(Copy);
     Node->EditState = TEditState::esNotEdited;
     Node->SetPosition(Position);
-    Node->ApplyDefaultWrap(false);
+    Node->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
   }
   FMap.Selection().SelectElement(Node);
   FMap.RequestChanges(mcShowSelection);

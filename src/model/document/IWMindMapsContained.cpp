@@ -265,7 +265,7 @@ TFloatPoint TMindMapText::MeasureText(std::string_view Text) {
   TMindNodeStyleData& Data = MeasuringData();
   TFloatPoint Size = Data.MeasureText(Text);
   FLineSize = Data.GetLineSize();
-  if (Data.GetFontStyles() & fsItalic) Size.X += FLineSize.Y / 6;
+  if (Data.GetFontStyles().Contains(TFontStyle::fsItalic)) Size.X += FLineSize.Y / 6;
   return Size;
 }
 
@@ -274,7 +274,7 @@ std::unique_ptr<TShapedText> TMindMapText::ShapeText(std::string_view Text) {
   std::unique_ptr<TShapedText> Shaped = Data.ShapeText(Text);
   if (!Shaped) return nullptr;
   FLineSize = Data.GetLineSize();
-  if (Data.GetFontStyles() & fsItalic) Shaped->Extra += FLineSize.Y / 6;
+  if (Data.GetFontStyles().Contains(TFontStyle::fsItalic)) Shaped->Extra += FLineSize.Y / 6;
   return Shaped;
 }
 
@@ -375,8 +375,8 @@ void TMindMapText::ApplyStyle(const TElementStyle& Style) {
   if (const auto* Source = dynamic_cast<const TTextStyle*>(&Style)) FStyle->Merge(*Source);
 }
 
-void TMindMapText::ClearStyleValues(uint32_t Mask) {
-  FStyle->SetAssigned(TTextStyleAttrs::FromBits(Mask), false);
+void TMindMapText::ClearStyleValues(const TElementStyleAttrs& Attrs) {
+  FStyle->SetAssigned(Attrs.Text, false);
 }
 
 void TMindMapText::ClearStyle() {
@@ -412,7 +412,8 @@ int TMindMapText::GetMinWrapWidth() const {
   return FWordWrapState ? FWordWrapState->GetSmallestWordWidth() : Round(FExtent.X);
 }
 
-void TMindMapText::ApplyDefaultWrap(bool Force) {
+void TMindMapText::ApplyDefaultWrap(TDefaultWrap When) {
+  const bool Force = When == TDefaultWrap::dwAlways;
   UpdateSize();
   const bool HasVisible =
       std::any_of(FText.begin(), FText.end(), [](char C) { return static_cast<unsigned char>(C) > ' '; });

@@ -95,7 +95,7 @@ class TMindMapText : public TContainedElement {
   TMindMapElementType GetElementType() const override { return etText; }
   bool IsEditing() const override { return EditState >= TEditState::esEditing; }
   void ApplyStyle(const TElementStyle& Style) override;
-  void ClearStyleValues(uint32_t Mask) override;
+  void ClearStyleValues(const TElementStyleAttrs& Attrs) override;
   void ClearStyle() override;
   void SetColor(TColor Color) override;
   void UpdateSize() override;
@@ -141,7 +141,7 @@ class TMindMapText : public TContainedElement {
   static bool IsDefaultColor(TColor Color) noexcept { return Color == clDefault; }
 
   // ---- Word wrap
-  void ApplyDefaultWrap(bool Force);
+  void ApplyDefaultWrap(TDefaultWrap When);
   bool IsWrappable() const;
   // Acts only while a word-wrap state exists.
   void SetWrapWidth(int Width);

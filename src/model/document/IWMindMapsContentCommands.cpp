@@ -12,6 +12,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
 #include "platform/SysUtils.h"
@@ -67,8 +68,8 @@ void TMapContentCommands::SetLayout(const TLayoutOptions& Options) {
 void TMapContentCommands::SetDefaultWordWrap() {
   RunOnSelection(etsNodes | etsTexts, Translate("action_default_word_wrap", "Default Word Wrap"),
                  TCommandStart::csEndInteraction, [](TMindMapElement& E) {
-                   if (TMindMapNode* N = Topic(E)) N->ApplyDefaultWrap(true);
-                   if (TMindMapText* T = Text(E)) T->ApplyDefaultWrap(true);
+                   if (TMindMapNode* N = Topic(E)) N->ApplyDefaultWrap(TDefaultWrap::dwAlways);
+                   if (TMindMapText* T = Text(E)) T->ApplyDefaultWrap(TDefaultWrap::dwAlways);
                  });
 }
 

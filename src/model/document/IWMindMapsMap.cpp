@@ -15,11 +15,17 @@
 #include "foundation/Localization.h"
 #include "foundation/ScopeExit.h"
 #include "model/document/IWFilerBases.h"
+#include "model/document/IWMindMapsClipboard.h"
+#include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
+#include "model/document/IWMindMapsContentCommands.h"
+#include "model/document/IWMindMapsHitTests.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
+#include "model/document/IWMindMapsStyleCommands.h"
 #include "model/pictures/MapPictures.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/PangoStyleData.h"
@@ -562,7 +568,7 @@ void TMindMap::Load(const std::function<void()>& Read, std::string_view Guid, TF
 // ---- Structure
 
 TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Position) {
-  auto Owned = std::make_unique<TMindMapNode>(this, false, Position, Parent);
+  auto Owned = std::make_unique<TMindMapNode>(this, TNodeCreation::ncNew, Position, Parent);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.NodeSet.insert(Node);
@@ -572,7 +578,7 @@ TMindMapNode* TMindMap::NewNode(TMindMapNode* Parent, const TFloatPoint& Positio
 }
 
 TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
-  auto Owned = std::make_unique<TMindMapNode>(this, false, Center(), nullptr);
+  auto Owned = std::make_unique<TMindMapNode>(this, TNodeCreation::ncNew, Center(), nullptr);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.NodeSet.insert(Node);
@@ -587,7 +593,7 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
 }
 
 TMindMapNode* TMindMap::CreateLoadingNode(TMindNodeStyleData* StyleData) {
-  auto Owned = std::make_unique<TMindMapNode>(this, true, TFloatPoint{}, nullptr, StyleData);
+  auto Owned = std::make_unique<TMindMapNode>(this, TNodeCreation::ncLoading, TFloatPoint{}, nullptr, StyleData);
   TMindMapNode* Node = Owned.get();
   FDoc.Nodes.push_back(std::move(Owned));
   FDoc.NodeSet.insert(Node);

@@ -49,7 +49,7 @@ TFloatPoint TMindMapNode::MeasureText(std::string_view Text) {
   TMindNodeStyleData& Data = MeasuringData();
   TFloatPoint Size = Data.MeasureText(Text);
   SetLineSize(Data.GetLineSize());
-  FItalicExtraWidth = (Data.GetFontStyles() & fsItalic) ? FLineSize.Y / 6 : 0;
+  FItalicExtraWidth = Data.GetFontStyles().Contains(TFontStyle::fsItalic) ? FLineSize.Y / 6 : 0;
   Size.X += FItalicExtraWidth;
   return Size;
 }
@@ -59,7 +59,7 @@ std::unique_ptr<TShapedText> TMindMapNode::ShapeText(std::string_view Text) {
   std::unique_ptr<TShapedText> Shaped = Data.ShapeText(Text);
   if (!Shaped) return nullptr;
   SetLineSize(Data.GetLineSize());
-  FItalicExtraWidth = (Data.GetFontStyles() & fsItalic) ? FLineSize.Y / 6 : 0;
+  FItalicExtraWidth = Data.GetFontStyles().Contains(TFontStyle::fsItalic) ? FLineSize.Y / 6 : 0;
   Shaped->Extra += FItalicExtraWidth;
   return Shaped;
 }

@@ -22,12 +22,12 @@ constexpr std::string_view NativeDocumentExtension = ".iwdx";
 
 // ---- Construction and destruction
 
-TMindMapNode::TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent,
+TMindMapNode::TMindMapNode(TMindMap* Map, TNodeCreation Creation, const TFloatPoint& Position, TMindMapNode* Parent,
                            TMindNodeStyleData* StyleData)
     : TCompositeElement(Map),
       FStyle(Map ? &Map->GetMapStyle().GetNodeStyle() : nullptr),
       FPosition(Position),
-      FLoading(Loading) {
+      FLoading(Creation == TNodeCreation::ncLoading) {
   if (Map) Map->InvalidateLayout();
   FStyle.OnChange = [this](TElementStyle&) { StyleChanged(); };
   FParentRelation = std::make_unique<TParentRelation>(*this);
@@ -198,8 +198,8 @@ void TMindMapNode::ApplyStyle(const TElementStyle& Style) {
   }
 }
 
-void TMindMapNode::ClearStyleValues(uint32_t Mask) {
-  FStyle.SetAssigned(TNodeStyleAttrs::FromBits(Mask), false);
+void TMindMapNode::ClearStyleValues(const TElementStyleAttrs& Attrs) {
+  FStyle.SetAssigned(Attrs.Node, false);
 }
 
 void TMindMapNode::ClearStyle() {

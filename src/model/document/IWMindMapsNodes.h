@@ -12,6 +12,7 @@
 #include "model/basics/BranchGrowth.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsWrap.h"
 #include "platform/EnumSets.h"
 
 namespace iw {
@@ -95,11 +96,15 @@ struct TBranchMeasure {
   static constexpr uint8_t NotArranged = 0xFF;
 };
 
+// How a topic comes to be: made by an edit, or read by a filer, which measures and places it
+// only once the whole document is read.
+enum class TNodeCreation : uint8_t { ncNew, ncLoading };
+
 class TMindMapNode : public TCompositeElement {
  public:
   // StyleData: the style data the topic starts with; nil for the style manager's central theme's
   // (a topic made away from the main thread is given it).
-  TMindMapNode(TMindMap* Map, bool Loading, const TFloatPoint& Position, TMindMapNode* Parent,
+  TMindMapNode(TMindMap* Map, TNodeCreation Creation, const TFloatPoint& Position, TMindMapNode* Parent,
                TMindNodeStyleData* StyleData = nullptr);
   ~TMindMapNode() override;
 
@@ -111,7 +116,7 @@ class TMindMapNode : public TCompositeElement {
   TFloatPoint Position() const override { return FPosition; }
   void SetPosition(const TFloatPoint& Point) override;
   void ApplyStyle(const TElementStyle& Style) override;
-  void ClearStyleValues(uint32_t Mask) override;
+  void ClearStyleValues(const TElementStyleAttrs& Attrs) override;
   void ClearStyle() override;
   void CollectImageKeys(std::vector<std::string>& Keys) const override;
   bool HitTest(const TFloatPoint& Point) const override;
@@ -363,7 +368,7 @@ class TMindMapNode : public TCompositeElement {
   void SetWrapWidth(int Width);
   int GetPendingWrapWidth() const noexcept { return FPendingWrapWidth; }
   void ApplyPendingWrapWidth();
-  void ApplyDefaultWrap(bool Force);
+  void ApplyDefaultWrap(TDefaultWrap When);
   bool IsWrappable() const;
   TNodeWordWrapState& CreateWordWrapState();
   void FreeWordWrapState();

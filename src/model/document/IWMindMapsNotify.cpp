@@ -12,6 +12,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSearch.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapLayoutSteps.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/MindNodeStyleData.h"

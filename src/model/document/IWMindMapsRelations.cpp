@@ -125,8 +125,8 @@ void TMindMapRelation::ApplyStyle(const TElementStyle& Style) {
   if (const auto* Source = dynamic_cast<const TRelationStyle*>(&Style)) FStyle.Merge(*Source);
 }
 
-void TMindMapRelation::ClearStyleValues(uint32_t Mask) {
-  FStyle.SetAssigned(TRelationStyleAttrs::FromBits(Mask), false);
+void TMindMapRelation::ClearStyleValues(const TElementStyleAttrs& Attrs) {
+  FStyle.SetAssigned(Attrs.Relation, false);
 }
 
 void TMindMapRelation::ClearStyle() {

@@ -20,7 +20,7 @@ class TMindMapRelation : public TCompositeElement {
   bool IsVisible() const override;
   TFloatPoint Position() const override;
   void ApplyStyle(const TElementStyle& Style) override;
-  void ClearStyleValues(uint32_t Mask) override;
+  void ClearStyleValues(const TElementStyleAttrs& Attrs) override;
   void ClearStyle() override;
   bool HitTest(const TFloatPoint& Point) const override;
   void SetColor(TColor Color) override;

@@ -12,6 +12,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/ModelServiceOwner.h"
@@ -148,12 +149,12 @@ void TMapStyleCommands::SetFontSize(double Size) {
                  });
 }
 
-void TMapStyleCommands::SetFontStyle(int StyleBit, bool Include) {
+void TMapStyleCommands::SetFontStyle(TFontStyle Style, bool Include) {
   RunOnSelection(etsNodes | etsTexts, ChangeStyleCaption(), TCommandStart::csEndInteraction,
-                 [this, StyleBit, Include](TMindMapElement& E) {
+                 [this, Style, Include](TMindMapElement& E) {
                    const TElementFont F = FMap.Selection().GetFontStyleOf(&E);
-                   if (TMindMapNode* N = Topic(E)) N->GetStyle().ChangeFontStyle(StyleBit, Include, F.Styles, F.Size);
-                   if (TMindMapText* T = Text(E)) T->GetStyle().ChangeFontStyle(StyleBit, Include, F.Styles, F.Size);
+                   if (TMindMapNode* N = Topic(E)) N->GetStyle().ChangeFontStyle(Style, Include, F.Styles, F.Size);
+                   if (TMindMapText* T = Text(E)) T->GetStyle().ChangeFontStyle(Style, Include, F.Styles, F.Size);
                  });
 }
 
@@ -166,11 +167,11 @@ void TMapStyleCommands::SetFontStyles(TFontStyles Styles) {
                  });
 }
 
-void TMapStyleCommands::ToggleFontStyle(int StyleBit) {
+void TMapStyleCommands::ToggleFontStyle(TFontStyle Style) {
   const TElementFont F = FMap.Selection().GetSelectedFontStyle();
-  if (!F.Style || StyleBit < 0 || StyleBit > 7) return;
+  if (!F.Style || !IsStoredFontStyle(Style)) return;
   bool OwnFont = false;
-  TFontStyles Own = 0;
+  TFontStyles Own;
   if (auto* NS = dynamic_cast<TNodeStyle*>(F.Style)) {
     OwnFont = NS->IsAssigned(TNodeStyleAttr::nsaFont);
     Own = NS->RawFontStyles();
@@ -179,7 +180,7 @@ void TMapStyleCommands::ToggleFontStyle(int StyleBit) {
     Own = TS->RawFontStyles();
   }
   const TFontStyles Current = OwnFont ? Own : F.Styles;
-  SetFontStyle(StyleBit, (Current & (1u << StyleBit)) == 0);
+  SetFontStyle(Style, !Current.Contains(Style));
 }
 
 void TMapStyleCommands::SetMinWidth(double Width) {
@@ -323,10 +324,10 @@ void TMapStyleCommands::PasteStyle() {
   }
 }
 
-void TMapStyleCommands::ClearStyleValues(uint32_t Mask) {
+void TMapStyleCommands::ClearStyleValues(const TElementStyleAttrs& Attrs) {
   RunOnSelection(etsNodes | etsTexts | etsRelations,
                  Translate("undoable_op_clear_customization", "Clear Customization"), TCommandStart::csEndInteraction,
-                 [Mask](TMindMapElement& E) { E.ClearStyleValues(Mask); });
+                 [&Attrs](TMindMapElement& E) { E.ClearStyleValues(Attrs); });
 }
 
 void TMapStyleCommands::ClearCustomization() {

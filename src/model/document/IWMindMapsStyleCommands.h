@@ -23,9 +23,9 @@ class TMapStyleCommands : public TMapCommandFamily {
   void SetTextColor(TColor Color);
   void SetStrokeStyle(TBorderStrokeStyle Style);
   void SetFontSize(double Size);
-  void SetFontStyle(int StyleBit, bool Include);
+  void SetFontStyle(TFontStyle Style, bool Include);
   void SetFontStyles(TFontStyles Styles);
-  void ToggleFontStyle(int StyleBit);
+  void ToggleFontStyle(TFontStyle Style);
   void SetMinWidth(double Width);
   void SetMinHeight(double Height);
   void SetRelationLineStyle(TRelationLineStyle Style);
@@ -46,7 +46,7 @@ class TMapStyleCommands : public TMapCommandFamily {
   void CopyStyle();
   // Raises, before anything changes, when the copied style does not fit every selected element.
   void PasteStyle();
-  void ClearStyleValues(uint32_t Mask);
+  void ClearStyleValues(const TElementStyleAttrs& Attrs);
   void ClearCustomization();
   void ClearCustomPath();
   void ToggleCrossLinkAsHierarchy();

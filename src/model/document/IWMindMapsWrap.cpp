@@ -142,7 +142,8 @@ bool TMindMapNode::IsWrappable() const {
   return Utf16Length(Text) >= 6 && TextHasBreakChar(Text);
 }
 
-void TMindMapNode::ApplyDefaultWrap(bool Force) {
+void TMindMapNode::ApplyDefaultWrap(TDefaultWrap When) {
+  const bool Force = When == TDefaultWrap::dwAlways;
   Validate();
   const bool HasVisible =
       std::any_of(FText.begin(), FText.end(), [](char C) { return static_cast<unsigned char>(C) > ' '; });

@@ -2,6 +2,7 @@
 // wrap-width handle, the default wrap of new texts and the wrap width stored in documents.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace iw {
 class TMindMapElement;
 class TMindMapNode;
 class TMindMapText;
+
+// When the default wrap of a text applies: to a text much wider than high that has no line break
+// of its own (as it is typed), or whenever the text can be wrapped (the user's command).
+enum class TDefaultWrap : uint8_t { dwWhenWide, dwAlways };
 
 class TElementWordWrapState {
  public:

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/Localization.h"
+#include "model/document/IWMindMapsClipboard.h"
 #include "model/format/IwdxFormat.h"
 #include "platform/Clipboard.h"
 #include "platform/Utf8.h"

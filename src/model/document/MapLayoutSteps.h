@@ -1,6 +1,6 @@
-// The layout steps that the map and its read driver start. The map's code declares them and the
-// layout code defines them (MapLayoutSteps.cpp), so that the document includes nothing of the
-// layouters that walk it.
+// The layout steps that the map and its read driver start. The layout code carries them out and
+// the program's start-up installs it (InstallMapLayoutSteps in model/layout/LayoutSteps.h), so that
+// the document neither includes nor links anything of the layouters that walk it.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,7 @@ namespace iw {
 
 class TMindMap;
 struct THierarchyChanges;
-struct TNodePlacement;
 
-// Normalises the layout kinds of the map's topics (TNestedNodeLayouter::PropagateLayoutKinds).
-void PropagateLayoutKinds(TMindMap& Map);
-// The same after a hierarchy change: only the branches below the changed child lists, unless
-// kinds may have changed elsewhere too.
-void PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes);
 // Which branches a layout measures again.
 enum class TLayoutScope : uint8_t {
   // Every branch, as for a map that was never laid out.
@@ -25,14 +19,30 @@ enum class TLayoutScope : uint8_t {
   lsChangedBranches,
 };
 
-// Places every topic of the map (TNestedNodeLayouter::LayoutMap).
+// The steps as installed; a step left empty does nothing, so that a map without the layout code
+// keeps its topics where they are.
+struct TMapLayoutSteps {
+  // Normalises the layout kinds of the map's topics.
+  void (*PropagateLayoutKinds)(TMindMap& Map) = nullptr;
+  // The same after a hierarchy change: only the branches below the changed child lists, unless
+  // kinds may have changed elsewhere too.
+  void (*PropagateChangedLayoutKinds)(TMindMap& Map, const THierarchyChanges& Changes) = nullptr;
+  // Places every topic of the map.
+  void (*LayoutMap)(const TMindMap& Map, TLayoutScope Scope) = nullptr;
+  // Places a map whose document stored no positions.
+  void (*PlaceUnplacedMap)(const TMindMap& Map) = nullptr;
+  // Settles free-form branches after their topics were moved.
+  void (*FreeFormPostStep)(const TMindMap& Map) = nullptr;
+};
+// Installed once at start-up, before any map is made: maps made on worker threads read them too.
+void SetMapLayoutSteps(const TMapLayoutSteps& Steps) noexcept;
+const TMapLayoutSteps& MapLayoutSteps() noexcept;
+
+// The installed steps, called by the map and its read driver.
+void PropagateLayoutKinds(TMindMap& Map);
+void PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes);
 void LayoutMap(const TMindMap& Map, TLayoutScope Scope);
-// Places a map whose document stored no positions (TNestedNodeLayouter::PlaceUnplacedMap).
 void PlaceUnplacedMap(const TMindMap& Map);
-// Settles free-form branches after their topics were moved (TNestedNodeLayouter::FreeFormPostStep).
 void FreeFormPostStep(const TMindMap& Map);
-// The placement of new topics in free-form branches that the map uses until another is installed:
-// the free placement of TIWNodeLayouter.
-TNodePlacement DefaultNodePlacement();
 
 }  // namespace iw

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/document/IWMindMapsSearch.h"
 #include "platform/Utf8.h"
 
 namespace iw {

@@ -313,10 +313,12 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   static void WriteStyleSheetStyle(TXMLElement& Element, const TLeveledMindMapStyle& Sheet);
 
  private:
-  // The topics in document order; Indexed where many ids are looked up.
-  void CollectTopics(bool Indexed);
+  // The whole document, or only its frame: the header and meta data without the content.
+  enum class TDocumentPart : uint8_t { dpWhole, dpFrame };
+  // The topics in document order, indexed for the whole document, whose content looks many ids up.
+  void CollectTopics(TDocumentPart Part);
   void IndexTopics();
-  std::string WriteDocument(bool WithContent);
+  std::string WriteDocument(TDocumentPart Part);
   void WriteMeta(TXMLElement& MindMap);
   void WriteTopics(TXMLElement& Parent);
   void WriteTopic(TXMLElement& E, const TMindMapNode& Topic, int Id);

@@ -8,10 +8,12 @@
 #include "foundation/XMLFilers.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsClipboard.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWCustomStyles.h"
 #include "model/format/IwdxFormat.h"
 #include "model/pictures/CustomImageStores.h"
@@ -31,10 +33,10 @@ TEl& Add(TEl& Parent, std::string_view Name) {
 
 void WriteFont(TEl& E, TFontStyles Styles, float Scale) {
   TEl& F = Add(E, iwdx::Font);
-  AddTrue(F, iwdx::Bold, Styles & fsBold);
-  AddTrue(F, iwdx::Italic, Styles & fsItalic);
-  AddTrue(F, iwdx::Strikethrough, Styles & fsStrikeOut);
-  AddTrue(F, iwdx::Underline, Styles & fsUnderline);
+  AddTrue(F, iwdx::Bold, Styles.Contains(TFontStyle::fsBold));
+  AddTrue(F, iwdx::Italic, Styles.Contains(TFontStyle::fsItalic));
+  AddTrue(F, iwdx::Strikethrough, Styles.Contains(TFontStyle::fsStrikeOut));
+  AddTrue(F, iwdx::Underline, Styles.Contains(TFontStyle::fsUnderline));
   if (Scale != 1.0f) AddFixedNumber(F, iwdx::Scale, Scale);
 }
 
@@ -89,7 +91,7 @@ void WriteTextStyleElement(TEl& E, const TTextStyle& S) {
 
 void WriteMapOptions(TEl& E, const TMindMapStyleBase& S, TMapStyleAttrs Whole = {}) {
   const TMapStyleAttrs W = S.GetAssignedFlags() | Whole;
-  if (W.IsEmpty()) return;
+  if (W.Empty()) return;
   TEl& M = Add(E, iwdx::MindMap);
   if (W.Contains(TMapStyleAttr::msaConnectionStyle)) {
     AddKeyword(M, iwdx::ConnectionStyle, iwdx::ConnectionStyles, S.RawConnectionStyle());
@@ -270,12 +272,12 @@ std::string TIwdxMindMapWriter::CreateEmptyDocumentText(std::string_view Guid) {
   return TXMLFiler::SaveToString(Doc);
 }
 
-void TIwdxMindMapWriter::CollectTopics(bool Indexed) {
+void TIwdxMindMapWriter::CollectTopics(TDocumentPart Part) {
   FTopics.clear();
   FIds.clear();
   FTopics.reserve(static_cast<size_t>(FMap.GetNodeCount()));
   for (TMindMapNode* Theme : FMap.CentralThemes()) Theme->AddSubtreeToList(FTopics);
-  if (Indexed) IndexTopics();
+  if (Part == TDocumentPart::dpWhole) IndexTopics();
 }
 
 void TIwdxMindMapWriter::IndexTopics() {
@@ -287,11 +289,11 @@ void TIwdxMindMapWriter::IndexTopics() {
 }
 
 std::string TIwdxMindMapWriter::WriteMap(TMapScope) {
-  return WriteDocument(true);
+  return WriteDocument(TDocumentPart::dpWhole);
 }
 
 std::string TIwdxMindMapWriter::WriteMapFrame() {
-  return WriteDocument(false);
+  return WriteDocument(TDocumentPart::dpFrame);
 }
 
 std::string TIwdxMindMapWriter::RewriteMapFrame() {
@@ -304,17 +306,17 @@ std::string TIwdxMindMapWriter::RewriteMapFrame() {
   return TXMLFiler::SaveToString(FDocument);
 }
 
-std::string TIwdxMindMapWriter::WriteDocument(bool WithContent) {
+std::string TIwdxMindMapWriter::WriteDocument(TDocumentPart Part) {
   FWholeMapKnown = false;
   FDocument.Clear();
   FDocument.Name = std::string(iwdx::DocType);
   FDocument.Encoding = "UTF-8";
   // The meta element names a topic or two by their ids, so the frame collects them too.
-  CollectTopics(WithContent);
+  CollectTopics(Part);
   FHasImages = FMap.HasImages();
   TEl& MindMap = Add(*WriteHeader(FDocument), iwdx::MindMap);
   WriteMeta(MindMap);
-  if (!WithContent) return TXMLFiler::SaveToString(FDocument);
+  if (Part == TDocumentPart::dpFrame) return TXMLFiler::SaveToString(FDocument);
   WriteTopics(MindMap);
   WriteCrossLinks(MindMap);
   WriteNodeGroups(MindMap);

@@ -83,11 +83,13 @@ bool TStyleFontValue::ChangeSize(TFontStyles InheritedStyles, double Size, doubl
   return SetScale(static_cast<float>(Size / 10)) || Changed;
 }
 
-bool TStyleFontValue::ChangeStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
-  if (StyleBit < 0 || StyleBit > 7) return false;
+bool TStyleFontValue::ChangeStyle(TFontStyle Style, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
+  if (!IsStoredFontStyle(Style)) return false;
   TFontStyles Result = IsAssigned() ? Styles() : InheritedStyles;
-  const auto Bit = static_cast<TFontStyles>(1u << StyleBit);
-  Result = Include ? static_cast<TFontStyles>(Result | Bit) : static_cast<TFontStyles>(Result & ~Bit);
+  if (Include)
+    Result.Include(Style);
+  else
+    Result.Exclude(Style);
   return ChangeStyles(Result, InheritedStyles, InheritedSize);
 }
 
@@ -177,8 +179,8 @@ void TNodeStyle::ChangeFontSize(TFontStyles InheritedStyles, double Size, double
   ChangedIf(FFont.ChangeSize(InheritedStyles, Size, InheritedSize));
 }
 
-void TNodeStyle::ChangeFontStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
-  ChangedIf(FFont.ChangeStyle(StyleBit, Include, InheritedStyles, InheritedSize));
+void TNodeStyle::ChangeFontStyle(TFontStyle Style, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
+  ChangedIf(FFont.ChangeStyle(Style, Include, InheritedStyles, InheritedSize));
 }
 
 void TNodeStyle::ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize) {
@@ -238,8 +240,8 @@ void TTextStyle::ChangeFontSize(TFontStyles InheritedStyles, double Size, double
   ChangedIf(FFont.ChangeSize(InheritedStyles, Size, InheritedSize));
 }
 
-void TTextStyle::ChangeFontStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
-  ChangedIf(FFont.ChangeStyle(StyleBit, Include, InheritedStyles, InheritedSize));
+void TTextStyle::ChangeFontStyle(TFontStyle Style, bool Include, TFontStyles InheritedStyles, double InheritedSize) {
+  ChangedIf(FFont.ChangeStyle(Style, Include, InheritedStyles, InheritedSize));
 }
 
 void TTextStyle::ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize) {

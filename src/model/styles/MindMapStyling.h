@@ -16,12 +16,6 @@
 
 namespace iw {
 
-// Bit numbers of the font styles, for the operations that take one bit.
-inline constexpr int fsBoldBit = 0;
-inline constexpr int fsItalicBit = 1;
-inline constexpr int fsUnderlineBit = 2;
-inline constexpr int fsStrikeOutBit = 3;
-
 // The stored numbers of these enumerations are part of the document format.
 enum TNodeBorderStyle : uint8_t {
   sbsRoundRect,
@@ -100,28 +94,35 @@ enum class TRelationStyleAttr : uint8_t {
 };
 enum class TMapStyleAttr : uint8_t { msaConnectionStyle, msaBackgroundColor, msaCheckboxColor, msaNoteIndicatorColor };
 template <>
-inline constexpr bool IsStyleAttr<TNodeStyleAttr> = true;
+inline constexpr bool IsEnumSetItem<TNodeStyleAttr> = true;
 template <>
-inline constexpr bool IsStyleAttr<TTextStyleAttr> = true;
+inline constexpr bool IsEnumSetItem<TTextStyleAttr> = true;
 template <>
-inline constexpr bool IsStyleAttr<TRelationStyleAttr> = true;
+inline constexpr bool IsEnumSetItem<TRelationStyleAttr> = true;
 template <>
-inline constexpr bool IsStyleAttr<TMapStyleAttr> = true;
-using TNodeStyleAttrs = TStyleAttrs<TNodeStyleAttr>;
-using TTextStyleAttrs = TStyleAttrs<TTextStyleAttr>;
-using TRelationStyleAttrs = TStyleAttrs<TRelationStyleAttr>;
-using TMapStyleAttrs = TStyleAttrs<TMapStyleAttr>;
+inline constexpr bool IsEnumSetItem<TMapStyleAttr> = true;
+using TNodeStyleAttrs = TEnumSet<TNodeStyleAttr>;
+using TTextStyleAttrs = TEnumSet<TTextStyleAttr>;
+using TRelationStyleAttrs = TEnumSet<TRelationStyleAttr>;
+using TMapStyleAttrs = TEnumSet<TMapStyleAttr>;
+// One set per kind of element style, for the operations that reach elements of several kinds at
+// once: a property sits on its own bit in each kind's set, so one number cannot name it for all.
+struct TElementStyleAttrs {
+  TNodeStyleAttrs Node;
+  TTextStyleAttrs Text;
+  TRelationStyleAttrs Relation;
+};
 
 struct TStyleFontInfo {
   uint8_t Align = 0;
   bool FontDefined = false;
   float FontSize = 0;
-  TFontStyles FontStyles = 0;
+  TFontStyles FontStyles;
 };
 
 // The font a parent style defines: its font styles and size (in the unit of GetFontSize).
 struct TParentFont {
-  TFontStyles Styles = 0;
+  TFontStyles Styles;
   int Size = 0;
 };
 
@@ -134,7 +135,7 @@ float DefaultRelationLineWidth(TRelationLineStyle LineStyle) noexcept;
 // 0.2..5.0) and its font styles, which the style assigns together.
 struct TStyleFont {
   float Scale = 1.0f;
-  TFontStyles Styles = 0;
+  TFontStyles Styles;
   friend bool operator==(const TStyleFont&, const TStyleFont&) = default;
 };
 
@@ -157,7 +158,7 @@ class TStyleFontValue : public TStyleValue<TStyleFont> {
 
   bool ChangeSize(TFontStyles InheritedStyles, double Size, double InheritedSize);
   // StyleBit is a bit number of the font style byte; others change nothing.
-  bool ChangeStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize);
+  bool ChangeStyle(TFontStyle Style, bool Include, TFontStyles InheritedStyles, double InheritedSize);
   bool ChangeStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize);
 };
 
@@ -292,10 +293,10 @@ class TNodeStyle : public TNodeStyleBase {
   int GetFontSize() const { return FontScaleToSize(GetFontScale()); }
 
   // Own assignments only: true when one of Attrs is assigned here.
-  bool IsAssigned(TNodeStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
+  bool IsAssigned(TNodeStyleAttrs Attrs) const { return GetAssignedFlags().Overlaps(Attrs); }
   bool IsDefined(TNodeStyleAttrs Attrs) const { return IsDefinedForLevel(Attrs, FLevel); }
   bool IsFontDefined() const { return IsDefined(nsaFont); }
-  bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
+  bool HasAssignedValues() const override { return !GetAssignedFlags().Empty(); }
   TStyleFontInfo GetFontInfo() const;
   // The parent's font styles and size when the parent chain defines a font at Level.
   std::optional<TParentFont> GetParentFont() const;
@@ -352,7 +353,7 @@ class TNodeStyle : public TNodeStyleBase {
   void ChangeMinWidth(double Width) { Change<nsaMinWidth>(Width); }
   void ChangeMinHeight(double Height) { Change<nsaMinHeight>(Height); }
   void ChangeFontSize(TFontStyles InheritedStyles, double Size, double InheritedSize);
-  void ChangeFontStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize);
+  void ChangeFontStyle(TFontStyle Style, bool Include, TFontStyles InheritedStyles, double InheritedSize);
   void ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize);
 
  private:
@@ -452,11 +453,11 @@ class TTextStyle : public TElementStyle {
   TFontStyles GetFontStyles() const { return Value<tsaFont>().Styles; }
   int GetFontSize() const { return FontScaleToSize(GetFontScale()); }
 
-  bool IsAssigned(TTextStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
+  bool IsAssigned(TTextStyleAttrs Attrs) const { return GetAssignedFlags().Overlaps(Attrs); }
   // Assigned here or by a style up the chain.
   bool IsDefined(TTextStyleAttrs Attrs) const { return ChainDefines(*this, Attrs); }
   bool IsFontDefined() const { return IsDefined(tsaFont); }
-  bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
+  bool HasAssignedValues() const override { return !GetAssignedFlags().Empty(); }
   TStyleFontInfo GetFontInfo() const;
   std::optional<TParentFont> GetParentFont() const;
 
@@ -493,7 +494,7 @@ class TTextStyle : public TElementStyle {
   void ChangeAlign(TStyleTextAlign Value) { Change<tsaAlign>(Value); }
   void ChangeCallout(TTextCalloutStyle Value) { Change<tsaCallout>(Value); }
   void ChangeFontSize(TFontStyles InheritedStyles, double Size, double InheritedSize);
-  void ChangeFontStyle(int StyleBit, bool Include, TFontStyles InheritedStyles, double InheritedSize);
+  void ChangeFontStyle(TFontStyle Style, bool Include, TFontStyles InheritedStyles, double InheritedSize);
   void ChangeFontStyles(TFontStyles Styles, TFontStyles InheritedStyles, double InheritedSize);
 
  private:
@@ -565,8 +566,8 @@ class TRelationStyle : public TRelationStyleBase {
   TRelationArrowStyle GetTargetArrow() const { return Value<rsaTargetArrow>(); }
 
   bool HasArrows() const { return GetSourceArrow() != rasNone || GetTargetArrow() != rasNone; }
-  bool IsAssigned(TRelationStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
-  bool HasAssignedValues() const override { return !GetAssignedFlags().IsEmpty(); }
+  bool IsAssigned(TRelationStyleAttrs Attrs) const { return GetAssignedFlags().Overlaps(Attrs); }
+  bool HasAssignedValues() const override { return !GetAssignedFlags().Empty(); }
 
   template <class TFn>
   void ForEachValue(TFn&& Fn) const {
@@ -715,7 +716,7 @@ class TMindMapStyleBase : public TElementStyle {
   bool UsesDefaultCheckboxColor() const;
   bool UsesDefaultNoteIndicatorColor() const;
 
-  bool IsAssigned(TMapStyleAttrs Attrs) const { return GetAssignedFlags().Intersects(Attrs); }
+  bool IsAssigned(TMapStyleAttrs Attrs) const { return GetAssignedFlags().Overlaps(Attrs); }
   bool IsDefined(TMapStyleAttrs Attrs) const { return ChainDefines(*this, Attrs); }
   bool HasAssignedValues() const override;
 

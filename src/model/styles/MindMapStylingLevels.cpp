@@ -149,7 +149,7 @@ bool TMindMapStyleBase::UsesDefaultNoteIndicatorColor() const {
 }
 
 bool TMindMapStyleBase::HasAssignedValues() const {
-  return !GetAssignedFlags().IsEmpty() || FCrossLinkStyle->HasAssignedValues() || FRelationStyle->HasAssignedValues() ||
+  return !GetAssignedFlags().Empty() || FCrossLinkStyle->HasAssignedValues() || FRelationStyle->HasAssignedValues() ||
          FNodeStyle->HasAssignedValues() || FTextStyle->HasAssignedValues();
 }
 

@@ -50,13 +50,16 @@ std::unique_ptr<TShapedText> TMindNodeStyleData::ShapeText(std::string_view) con
 }
 
 TFontStyles TMindNodeStyleData::GetFontStyles() const noexcept {
-  return static_cast<TFontStyles>((FBold ? fsBold : 0) | (FItalic ? fsItalic : 0) | FExtraStyles);
+  TFontStyles Styles = FExtraStyles;
+  if (FBold) Styles.Include(TFontStyle::fsBold);
+  if (FItalic) Styles.Include(TFontStyle::fsItalic);
+  return Styles;
 }
 
 void TMindNodeStyleData::SetFontStyles(TFontStyles Styles) {
-  FBold = (Styles & fsBold) != 0;
-  FItalic = (Styles & fsItalic) != 0;
-  FExtraStyles = static_cast<TFontStyles>(Styles & (fsUnderline | fsStrikeOut));
+  FBold = Styles.Contains(TFontStyle::fsBold);
+  FItalic = Styles.Contains(TFontStyle::fsItalic);
+  FExtraStyles = Styles & (TFontStyle::fsUnderline | TFontStyle::fsStrikeOut);
 }
 
 void TMindNodeStyleData::EndUpdate() {

@@ -94,7 +94,7 @@ class TMindNodeStyleData {
   double FFontSize = 10;
   bool FBold = false;
   bool FItalic = false;
-  TFontStyles FExtraStyles = 0;
+  TFontStyles FExtraStyles;
   int FUpdateCount = 0;
 };
 

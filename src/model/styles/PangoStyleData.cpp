@@ -812,14 +812,14 @@ void TPangoMindNodeStyleData::AssignFont(const TFont& Font) {
   BeginUpdate();
   SetFontName(Font.Name);
   SetFontSize(Font.Size);
-  SetFontStyles(Font.Style);
+  SetFontStyles(TFontStyles::FromBits(Font.Style));
   EndUpdate();
 }
 
 void TPangoMindNodeStyleData::AssignToFont(TFont& Font) const {
   Font.Name = GetFontName();
   Font.Size = Round(GetFontSize());
-  Font.Style = GetFontStyles();
+  Font.Style = static_cast<uint8_t>(GetFontStyles().Bits());
 }
 
 void StartTextMeasureWorkers() {

@@ -1,55 +1,14 @@
 // The parts style objects are made of: one property's value with its assigned state and parent
-// fallback, and the typed sets that name several properties of one kind of style at once.
+// fallback, and the operations on the sets that name several properties of one kind of style.
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
+#include "platform/EnumSets.h"
+
 namespace iw {
-
-// Opt-in for the enumerations that number the properties of a kind of style: each enumerator is
-// the bit number of its property, so a set of them is one 32-bit word.
-template <class E>
-inline constexpr bool IsStyleAttr = false;
-
-template <class E>
-class TStyleAttrs {
-  static_assert(std::is_enum_v<E>);
-
- public:
-  constexpr TStyleAttrs() noexcept = default;
-  // One property is a set of one, so that a single name can stand wherever a set is taken.
-  constexpr TStyleAttrs(E Attr) noexcept : FBits(BitOf(Attr)) {}  // NOLINT(google-explicit-constructor)
-
-  // For the places that show or take the set as a number (dumps, the developer's driver).
-  static constexpr TStyleAttrs FromBits(uint32_t Bits) noexcept {
-    TStyleAttrs Result;
-    Result.FBits = Bits;
-    return Result;
-  }
-  constexpr uint32_t Bits() const noexcept { return FBits; }
-
-  constexpr bool Contains(E Attr) const noexcept { return (FBits & BitOf(Attr)) != 0; }
-  constexpr bool Intersects(TStyleAttrs Other) const noexcept { return (FBits & Other.FBits) != 0; }
-  constexpr bool IsEmpty() const noexcept { return FBits == 0; }
-
-  friend constexpr TStyleAttrs operator|(TStyleAttrs A, TStyleAttrs B) noexcept { return FromBits(A.FBits | B.FBits); }
-  friend constexpr TStyleAttrs operator&(TStyleAttrs A, TStyleAttrs B) noexcept { return FromBits(A.FBits & B.FBits); }
-  // The properties of A that are not in B.
-  friend constexpr TStyleAttrs operator-(TStyleAttrs A, TStyleAttrs B) noexcept { return FromBits(A.FBits & ~B.FBits); }
-  friend constexpr bool operator==(TStyleAttrs A, TStyleAttrs B) noexcept = default;
-
- private:
-  static constexpr uint32_t BitOf(E Attr) noexcept { return uint32_t{1} << static_cast<unsigned>(Attr); }
-  uint32_t FBits = 0;
-};
-
-template <class E>
-requires IsStyleAttr<E>
-constexpr TStyleAttrs<E> operator|(E A, E B) noexcept {
-  return TStyleAttrs<E>(A) | TStyleAttrs<E>(B);
-}
 
 // One property of a style: its own value and whether the style assigns it. A value that is no
 // longer assigned is kept, so that assigning it again brings it back. The setters answer whether
@@ -138,7 +97,7 @@ decltype(auto) ChainValue(const TStyle& Style, TValue TStyle::*Field) {
 
 // Whether some style of the chain from Style assigns one of Attrs.
 template <class TStyle, class E>
-bool ChainDefines(const TStyle& Style, TStyleAttrs<E> Attrs) {
+bool ChainDefines(const TStyle& Style, TEnumSet<E> Attrs) {
   for (const TStyle* S = &Style; S; S = S->GetParent())
     if (S->IsAssigned(Attrs)) return true;
   return false;
@@ -147,8 +106,8 @@ bool ChainDefines(const TStyle& Style, TStyleAttrs<E> Attrs) {
 // The set operations of a style kind. Values is a style's list of its properties: Values(Fn)
 // calls Fn(Attr, Value) for each.
 template <class E, class TValues>
-TStyleAttrs<E> AssignedAttrs(TValues&& Values) {
-  TStyleAttrs<E> Result;
+TEnumSet<E> AssignedAttrs(TValues&& Values) {
+  TEnumSet<E> Result;
   Values([&Result](E Attr, const auto& Value) {
     if (Value.IsAssigned()) Result = Result | Attr;
   });
@@ -157,7 +116,7 @@ TStyleAttrs<E> AssignedAttrs(TValues&& Values) {
 
 // Makes the properties of Attrs assigned or not (Value) and leaves the others; true on a change.
 template <class E, class TValues>
-bool SetAttrsAssigned(TValues&& Values, TStyleAttrs<E> Attrs, bool Value) {
+bool SetAttrsAssigned(TValues&& Values, TEnumSet<E> Attrs, bool Value) {
   bool Changed = false;
   Values([&](E Attr, auto& StyleValue) {
     if (Attrs.Contains(Attr)) Changed = StyleValue.SetAssigned(Value) || Changed;
@@ -167,7 +126,7 @@ bool SetAttrsAssigned(TValues&& Values, TStyleAttrs<E> Attrs, bool Value) {
 
 // Makes exactly the properties of Attrs assigned; true on a change.
 template <class E, class TValues>
-bool SetAssignedAttrs(TValues&& Values, TStyleAttrs<E> Attrs) {
+bool SetAssignedAttrs(TValues&& Values, TEnumSet<E> Attrs) {
   bool Changed = false;
   Values([&](E Attr, auto& StyleValue) { Changed = StyleValue.SetAssigned(Attrs.Contains(Attr)) || Changed; });
   return Changed;

@@ -22,6 +22,7 @@
 #include "foundation/StartDocumentPrefetch.h"
 #include "foundation/Timers.h"
 #include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/MainLoop.h"

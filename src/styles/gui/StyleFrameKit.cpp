@@ -67,10 +67,10 @@ TFontGroupControls::TFontGroupControls() {
   InitStyledCheck(ItalicCheck, Translate("node_style_dialog_italic", "Italic"), "i");
   InitStyledCheck(StrikeThroughCheck, Translate("node_style_dialog_strike_through", "Strike Through"), "s");
   InitStyledCheck(UnderlineCheck, Translate("node_style_dialog_underline", "Underline"), "u");
-  const std::pair<Gtk::CheckButton*, TFontStyles> Styles[] = {{&BoldCheck, fsBold},
-                                                              {&ItalicCheck, fsItalic},
-                                                              {&StrikeThroughCheck, fsStrikeOut},
-                                                              {&UnderlineCheck, fsUnderline}};
+  const std::pair<Gtk::CheckButton*, TFontStyles> Styles[] = {{&BoldCheck, TFontStyle::fsBold},
+                                                              {&ItalicCheck, TFontStyle::fsItalic},
+                                                              {&StrikeThroughCheck, TFontStyle::fsStrikeOut},
+                                                              {&UnderlineCheck, TFontStyle::fsUnderline}};
   for (const auto& [Check, Style] : Styles)
     Check->signal_toggled().connect([this, Check = Check, Style = Style] {
       if (!FShowing && OnStyleClick) OnStyleClick(Style, Check->get_active());
@@ -99,10 +99,10 @@ void TFontGroupControls::Attach(Gtk::Grid& Grid, int Row) {
 
 void TFontGroupControls::Show(const TFrameFont& Font) {
   FShowing = true;
-  BoldCheck.set_active((Font.Styles & fsBold) != 0);
-  ItalicCheck.set_active((Font.Styles & fsItalic) != 0);
-  StrikeThroughCheck.set_active((Font.Styles & fsStrikeOut) != 0);
-  UnderlineCheck.set_active((Font.Styles & fsUnderline) != 0);
+  BoldCheck.set_active(Font.Styles.Contains(TFontStyle::fsBold));
+  ItalicCheck.set_active(Font.Styles.Contains(TFontStyle::fsItalic));
+  StrikeThroughCheck.set_active(Font.Styles.Contains(TFontStyle::fsStrikeOut));
+  UnderlineCheck.set_active(Font.Styles.Contains(TFontStyle::fsUnderline));
   SetComboFontSize(FontSizeCombo, Font.Size);
   FShowing = false;
 }

@@ -1,33 +1,23 @@
 // The layout steps the map starts, carried out by the layout driver and the free placement.
-#include "model/document/MapLayoutSteps.h"
+#include "model/layout/LayoutSteps.h"
 
 #include "model/document/IWMindMaps.h"
+#include "model/document/MapLayoutSteps.h"
 #include "model/layout/IWNodeLayouters.h"
 #include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {
 
-void PropagateLayoutKinds(TMindMap& Map) {
-  TNestedNodeLayouter::PropagateLayoutKinds(Map);
-}
-
-void PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes) {
-  TNestedNodeLayouter::PropagateLayoutKinds(Map, Changes);
-}
-
-void LayoutMap(const TMindMap& Map, TLayoutScope Scope) {
-  TNestedNodeLayouter::LayoutMap(Map, Scope);
-}
-
-void PlaceUnplacedMap(const TMindMap& Map) {
-  TNestedNodeLayouter::PlaceUnplacedMap(Map);
-}
-
-void FreeFormPostStep(const TMindMap& Map) {
-  TNestedNodeLayouter::FreeFormPostStep(Map);
-}
-
-TNodePlacement DefaultNodePlacement() {
+void InstallMapLayoutSteps() {
+  SetMapLayoutSteps({
+      .PropagateLayoutKinds = [](TMindMap& Map) { TNestedNodeLayouter::PropagateLayoutKinds(Map); },
+      .PropagateChangedLayoutKinds = [](TMindMap& Map, const THierarchyChanges& Changes) {
+        TNestedNodeLayouter::PropagateLayoutKinds(Map, Changes);
+      },
+      .LayoutMap = [](const TMindMap& Map, TLayoutScope Scope) { TNestedNodeLayouter::LayoutMap(Map, Scope); },
+      .PlaceUnplacedMap = [](const TMindMap& Map) { TNestedNodeLayouter::PlaceUnplacedMap(Map); },
+      .FreeFormPostStep = [](const TMindMap& Map) { TNestedNodeLayouter::FreeFormPostStep(Map); },
+  });
   TNodePlacement P;
   P.PlaceNewTopic = TIWNodeLayouter::PlaceNewTopic;
   P.PlaceNewSiblingTopic = TIWNodeLayouter::PlaceNewSiblingTopic;
@@ -39,7 +29,7 @@ TNodePlacement DefaultNodePlacement() {
     Point = TIWNodeLayouter::FindCentralThemeLocation(Map);
     return true;
   };
-  return P;
+  SetNodePlacement(P);
 }
 
 }  // namespace iw
