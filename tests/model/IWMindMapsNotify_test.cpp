@@ -17,6 +17,7 @@
 #include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {

@@ -11,9 +11,10 @@ namespace iw {
 void InstallMapLayoutSteps() {
   SetMapLayoutSteps({
       .PropagateLayoutKinds = [](TMindMap& Map) { TNestedNodeLayouter::PropagateLayoutKinds(Map); },
-      .PropagateChangedLayoutKinds = [](TMindMap& Map, const THierarchyChanges& Changes) {
-        TNestedNodeLayouter::PropagateLayoutKinds(Map, Changes);
-      },
+      .PropagateChangedLayoutKinds =
+          [](TMindMap& Map, const THierarchyChanges& Changes) {
+            TNestedNodeLayouter::PropagateLayoutKinds(Map, Changes);
+          },
       .LayoutMap = [](const TMindMap& Map, TLayoutScope Scope) { TNestedNodeLayouter::LayoutMap(Map, Scope); },
       .PlaceUnplacedMap = [](const TMindMap& Map) { TNestedNodeLayouter::PlaceUnplacedMap(Map); },
       .FreeFormPostStep = [](const TMindMap& Map) { TNestedNodeLayouter::FreeFormPostStep(Map); },
