@@ -18,6 +18,7 @@
 #include "shell/UpdateChecks.h"
 #include "shell/gui/IWAboutFrm.h"
 #include "shell/gui/OptionsPagesFrm.h"
+#include "shell/gui/ProgramOptions.h"
 #include "shell/gui/UpdatesCheckFrm.h"
 
 namespace {

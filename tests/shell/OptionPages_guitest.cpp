@@ -35,6 +35,7 @@
 #include "shell/gui/IWShortcutsFrm.h"
 #include "shell/gui/MindMapEditorFrm.h"
 #include "shell/gui/OptionsPagesFrm.h"
+#include "shell/gui/ProgramOptions.h"
 #include "storage/ExternalStorages.h"
 
 namespace {

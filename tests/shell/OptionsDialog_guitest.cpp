@@ -15,6 +15,7 @@
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "shell/gui/OptionsPagesFrm.h"
+#include "shell/gui/ProgramOptions.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "shell/gui/FirstRunForms.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2SingleWindowApps.h"
-#include "shell/gui/OptionsPagesFrm.h"
 #include "shell/gui/ProgramDialogs.h"
+#include "shell/gui/ProgramOptions.h"
 #include "shell/gui/UpdatesCheckFrm.h"
 #include "styles/gui/NodeGroupFrm.h"
 

@@ -19,7 +19,7 @@
 #include "shell/AboutInfo.h"
 #include "shell/IWApps.h"
 #include "shell/UpdateChecks.h"
-#include "shell/gui/OptionsPagesFrm.h"
+#include "shell/gui/ProgramOptions.h"
 
 namespace iw {
 

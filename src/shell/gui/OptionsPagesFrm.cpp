@@ -23,6 +23,7 @@
 #include "shell/UpdateChecks.h"
 #include "shell/gui/IWAboutFrm.h"
 #include "shell/gui/MoreOptionPages.h"
+#include "shell/gui/ProgramOptions.h"
 #include "styles/StylingUtils.h"
 
 namespace iw {

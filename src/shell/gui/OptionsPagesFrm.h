@@ -25,13 +25,6 @@
 
 namespace iw {
 
-// The page ids, titles and images of the program's pages, and OK's and Cancel's captions, are
-// set; the pages are registered in their tab order (About, General, Snap Options, Fonts, Images,
-// Keyboard Shortcuts, Advanced: each where it is built). Run once at start-up; again does nothing.
-void InstallOptionsPages();
-// The preferences dialog on the page of that id (the pages installed first); true on OK.
-bool ShowProgramOptions(std::string_view StartPageId);
-
 class TEditorOptionsForm : public TOptionsForm {
  public:
   static constexpr const char* OptionsClassName = "TEditorOptionsForm";
