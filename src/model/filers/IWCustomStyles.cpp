@@ -37,7 +37,7 @@ TStyleSheetUpdateQuery& UpdateQuery() {
   return Query;
 }
 
-const TXMLElement* Child(const TXMLElement* E, std::string_view Name) {
+const TXMLElement* ChildElement(const TXMLElement* E, std::string_view Name) {
   if (!E) return nullptr;
   const TXMLElement* C = E->ChildByName(Name);
   return C && C->Kind == TXMLNodeKind::xnkElement ? C : nullptr;
@@ -194,7 +194,7 @@ void TCustomStyleSheet::WriteToDocument(TXMLDocument& Doc) const {
 
 void TCustomStyleSheet::ReadFromXML(const TXMLElement& Root) {
   TStyleUpdate Update(*this);
-  if (const TXMLElement* G = Child(&Root, iwdx::General)) {
+  if (const TXMLElement* G = ChildElement(&Root, iwdx::General)) {
     const TDictionary& A = G->Attributes;
     SetKey(A.GetValue(iwdx::Description));
     if (!ParseStyleTimestamp(A.GetValue(iwdx::Timestamp), FTimestamp)) FTimestamp = 0;
@@ -206,8 +206,8 @@ void TCustomStyleSheet::ReadFromXML(const TXMLElement& Root) {
     if (int Line = FindKeyword(iwdx::RelationLineStyles, A.GetValue(iwdx::PenStyle)); Line >= 0)
       SetLineStyle(static_cast<TRelationLineStyle>(Line));
   }
-  if (const TXMLElement* S = Child(&Root, iwdx::Style)) TIwdxMindMapReader::ReadStyleSheetStyle(*S, *this);
-  if (const TXMLElement* P = Child(&Root, iwdx::Palette))
+  if (const TXMLElement* S = ChildElement(&Root, iwdx::Style)) TIwdxMindMapReader::ReadStyleSheetStyle(*S, *this);
+  if (const TXMLElement* P = ChildElement(&Root, iwdx::Palette))
     for (auto& Item : P->GetChildren()) {
       if (!Item->IsElement(iwdx::Item)) continue;
       TColor Fill, Stroke;
