@@ -191,7 +191,7 @@ void TStylePanel::WriteValues(TMindMapElement* Element, bool Editable) {
       DashSegments->SetEnabled(Editable);
       PaletteColorBtn.set_sensitive(Editable && PaletteUsable(SchemeOf(FMap)));
       WriteClip(Node->GetEmbeddedImageClip(), Editable && Node->HasEmbeddedImage());
-      EnableDefaults({.Node = Own.GetAssignedFlags()},
+      EnableDefaults({.Node = Own.GetAssignedFlags(), .Text = {}, .Relation = {}},
                      {"DefaultFontBtn", "DefaultAlignmentBtn", "DefaultBorderStyleBtn", "DefaultStrokeStyleBtn",
                       "DefaultBorderWidthBtn", "DefaultFillColorBtn", "DefaultStrokeColorBtn", "DefaultTextColorBtn",
                       "DefaultMinWidthBtn", "DefaultMinHeightBtn"});
@@ -208,8 +208,9 @@ void TStylePanel::WriteValues(TMindMapElement* Element, bool Editable) {
       CallOutSegments->SetEnabled(Editable);
       FillColorBtn.SetSelectedColor(Text->GetFillColor());
       TextColorBtn.SetSelectedColor(Text->GetTextColor());
-      EnableDefaults({.Text = Own.GetAssignedFlags()}, {"DefaultFontBtn", "DefaultAlignmentBtn", "DefaultCallOutBtn",
-                                                        "DefaultFillColorBtn", "DefaultTextColorBtn"});
+      EnableDefaults(
+          {.Node = {}, .Text = Own.GetAssignedFlags(), .Relation = {}},
+          {"DefaultFontBtn", "DefaultAlignmentBtn", "DefaultCallOutBtn", "DefaultFillColorBtn", "DefaultTextColorBtn"});
       break;
     }
     case etNodeGroup: {
@@ -245,7 +246,7 @@ void TStylePanel::WriteValues(TMindMapElement* Element, bool Editable) {
       for (Gtk::Widget* W : std::initializer_list<Gtk::Widget*>{
                &LineStyleDropdown, &SourceArrowDropdown, &TargetArrowDropdown, &LineWidthCombo, &RelationColorBtn})
         W->set_sensitive(Editable);
-      EnableDefaults({.Relation = Relation->GetStyle().GetAssignedFlags()},
+      EnableDefaults({.Node = {}, .Text = {}, .Relation = Relation->GetStyle().GetAssignedFlags()},
                      {"DefaultPathStyleBtn", "DefaultLineStyleBtn", "DefaultLineWidthBtn", "DefaultSourceArrowBtn",
                       "DefaultTargetArrowBtn", "DefaultLineColorBtn"});
       break;
