@@ -13,7 +13,11 @@ namespace iw {
 enum class TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 template <>
 inline constexpr bool IsEnumSetItem<TFontStyle> = true;
+// The set is the stored byte itself: every style value and text run holds one.
+template <>
+inline constexpr unsigned EnumSetWidth<TFontStyle> = 8;
 using TFontStyles = TEnumSet<TFontStyle>;
+static_assert(sizeof(TFontStyles) == 1);
 // Whether the style has a bit in the stored byte (a number from outside may name any).
 constexpr bool IsStoredFontStyle(TFontStyle Style) noexcept {
   return static_cast<unsigned>(Style) < 8;

@@ -9,13 +9,22 @@
 
 namespace iw {
 
+// How many values a set of E holds: its word is the narrowest with that many bits. An enumeration
+// whose sets live in many objects or in a stored byte says so, so that the set is no wider.
+template <class E>
+inline constexpr unsigned EnumSetWidth = 64;
+
 template <class E>
 class TEnumSet {
   static_assert(std::is_enum_v<E>, "TEnumSet holds the values of an enumeration");
+  static constexpr unsigned Width = EnumSetWidth<E>;
+  static_assert(Width == 8 || Width == 16 || Width == 32 || Width == 64);
 
  public:
   using TItem = E;
-  using TWord = uint64_t;
+  using TWord = std::conditional_t<
+      Width == 8, uint8_t,
+      std::conditional_t<Width == 16, uint16_t, std::conditional_t<Width == 32, uint32_t, uint64_t>>>;
 
   constexpr TEnumSet() noexcept = default;
   constexpr TEnumSet(std::initializer_list<E> Items) noexcept {
@@ -73,7 +82,7 @@ class TEnumSet {
  private:
   static constexpr TWord Bit(E I) noexcept {
     const auto Index = static_cast<unsigned>(I);
-    return Index < 64 ? TWord(1) << Index : 0;
+    return Index < Width ? static_cast<TWord>(TWord(1) << Index) : TWord(0);
   }
   TWord FBits = 0;
 };
