@@ -270,6 +270,12 @@ TEST_F(EditorWindow, MisspelledWordIsUnderlinedAndASuggestionReplacesIt) {
   GrabWindow(Window)->save(std::string(IW_BINARY_DIR) + "/editor-spelling.png", "png");
 
   Gtk::TextView& View = Widget.TextEdit();
+  // A text that fits is shown from its top, also when the view scrolled to the caret while the
+  // text wrapped at the edit's old width.
+  const Glib::RefPtr<Gtk::Adjustment> Scroll = View.get_vadjustment();
+  ASSERT_TRUE(PumpUntil([&] { return Scroll->get_upper() <= Scroll->get_page_size(); }));
+  Scroll->set_value(11);
+  EXPECT_EQ(Scroll->get_value(), 0);
   Gdk::Rectangle R;
   View.get_iter_location(View.get_buffer()->get_iter_at_offset(11), R);
   int X = 0, Y = 0, WX = 0, WY = 0;

@@ -83,6 +83,16 @@ TIWInplaceEditorForm::TIWInplaceEditorForm(TInplaceEditorCore& Core) : FCore(Cor
   FView.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   FView.set_accepts_tab(false);
   FScroller.show_all();
+  // The view scrolls to the caret while a typed character wraps at the edit's old width, and keeps
+  // that offset when the edit has grown and the text fits again: GTK clamps a scroll value only to
+  // the adjustment's upper end, not to its last page, so the top of the text stayed cut off.
+  const Glib::RefPtr<Gtk::Adjustment> Scroll = FScroller.get_vadjustment();
+  const auto KeepLastPage = [Adjustment = Scroll.operator->()] {
+    const double Last = std::max(Adjustment->get_lower(), Adjustment->get_upper() - Adjustment->get_page_size());
+    if (Adjustment->get_value() > Last) Adjustment->set_value(Last);
+  };
+  Scroll->signal_value_changed().connect(KeepLastPage);
+  Scroll->signal_changed().connect(KeepLastPage);
 
   const Glib::RefPtr<Gtk::TextBuffer> Buffer = FView.get_buffer();
   g_signal_connect(Buffer->gobj(), "insert-text", G_CALLBACK(LimitInsertedText), nullptr);
