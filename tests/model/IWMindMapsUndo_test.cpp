@@ -531,5 +531,59 @@ TEST(IdleSnapshot, AStepTakesTheIdleSnapshotAsTheDocumentIsAtTheStep) {
   }
 }
 
+// The step's snapshot names a selected topic without a GUID by the topic, so the step gives it
+// none: a GUID is content, and giving one made the text written while idle stale, and the first
+// step on each topic wrote the whole map again inside its command. Undo still selects the topic.
+TEST(IdleSnapshot, AStepOnATopicWithoutAGuidTakesTheIdleSnapshotAndUndoSelectsTheTopic) {
+  iwtest::TTestStyles Styles;
+  iwtest::TScopedNativeFormat Format;
+  std::string Stored;
+  {
+    TMindMap Source;
+    Source.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    TMindMapNode* A = Source.NewNode(Source.GetCentralTheme(0), {100, 0});
+    A->SetText("Alpha", tfPlain);
+    Source.NewNode(A, {200, 0})->SetText("Beta", tfPlain);
+    Source.Selection().SelectElement(nullptr);
+    Stored = Source.SaveToText(TMindMapFormatKind::mfkNative);
+  }
+  const auto FindText = [](TMindMap& Map, const std::string& Text) -> TMindMapNode* {
+    for (int I = 0; I < Map.GetNodeCount(); ++I)
+      if (Map.GetNode(I)->GetPlainText() == Text) return Map.GetNode(I);
+    return nullptr;
+  };
+  for (const bool ChangedFirst : {false, true}) {
+    SCOPED_TRACE(ChangedFirst ? "a changed map" : "a map as opened");
+    TMindMap Map;
+    auto View = std::make_shared<TRecordingMindMapEditor>();
+    Map.SetEditor(View);
+    Map.LoadFromText(Stored, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+    if (ChangedFirst) {
+      Map.PushUndo("Note");
+      FindText(Map, "Alpha")->SetNote("noted", tfPlain);
+    }
+    EXPECT_EQ(Map.IsModified(), ChangedFirst);
+    Map.UpdateLayout();
+    ProcessPendingCalls();
+    ASSERT_TRUE(Map.HasIdleSnapshot());
+    TMindMapNode* Beta = FindText(Map, "Beta");
+    ASSERT_FALSE(Beta->HasGuid());
+    Map.Selection().SelectElement(Beta);
+    const std::string Fresh = NativeSnapshotWriter().Create(Map)->WriteMap(TMapScope::msWholeMap);
+
+    Map.PushUndo("Step");
+    EXPECT_FALSE(Beta->HasGuid());
+    EXPECT_FALSE(Map.HasIdleSnapshot()) << "the step took it";
+    EXPECT_EQ(std::string(Map.GetUndoManager().UndoStates().back()->Snapshot), Fresh);
+
+    Beta->SetText("Beta changed", tfPlain);
+    Map.Selection().SelectElement(Map.GetCentralTheme(0));
+    Map.Undo();
+    const TMindMapElement* Selected = Map.Selection().GetSelectedElement();
+    ASSERT_NE(Selected, nullptr);
+    EXPECT_EQ(Selected, FindText(Map, "Beta"));
+  }
+}
+
 }  // namespace
 }  // namespace iw

@@ -79,9 +79,9 @@ bool TMindMap::IsReadOnly() const {
 }
 
 void TMindMap::NamePrimaryForSnapshot() {
-  // The snapshot names the primary element by GUID, so that restoring it restores the selection.
-  // A GUID given for that alone changes nothing the user made: a step that is then abandoned (an
-  // in-place edit cancelled) leaves the document unmodified.
+  // A format's document names the primary element by GUID, so that restoring it restores the
+  // selection. A GUID given for that alone changes nothing the user made: a step that is then
+  // abandoned (an in-place edit cancelled) leaves the document unmodified.
   if (TMindMapElement* Primary = Selection().GetSelectedElement()) {
     const bool Modified = FModified;
     Primary->EnsureGuid();
@@ -90,7 +90,9 @@ void TMindMap::NamePrimaryForSnapshot() {
 }
 
 std::string TMindMap::TakeSnapshot() {
-  NamePrimaryForSnapshot();
+  // The snapshot format names an element without a GUID by its topic, so a step gives none: a
+  // GUID is content, and would leave the text written while idle stale for the first step on
+  // each topic (a whole map written again inside the command).
   std::string Idle = TakeIdleSnapshot();
 #ifndef NDEBUG
   if (!Idle.empty()) CheckIdleSnapshot(Idle, WriteSnapshotText());
@@ -104,6 +106,7 @@ std::string TMindMap::WriteSnapshotText() {
     return Writer.Create(*this)->WriteMap(TMapScope::msWholeMap);
   // Without any format the step keeps its caption but holds no document; restoring it is refused.
   if (!FilerFactory()) return std::string();
+  NamePrimaryForSnapshot();
   return SaveToText(TMindMapFormatKind::mfkNative);
 }
 
@@ -140,7 +143,6 @@ void TMindMap::WriteIdleSnapshot() {
   const TIWMindMapWriterClass& Writer = SnapshotFormat().Writer;
   if (!Writer) return;
   FIdleSnapshot.reset();
-  NamePrimaryForSnapshot();
   auto Idle = std::make_unique<TIdleSnapshot>();
   Idle->Writer = Writer.Create(*this);
   Idle->Text = Idle->Writer->WriteMap(TMapScope::msWholeMap);
@@ -153,7 +155,7 @@ void TMindMap::WriteIdleSnapshot() {
   const size_t LastBreak = std::string_view(Idle->Frame).substr(0, Same).rfind('\n');
   if (LastBreak == std::string_view::npos) return;
   Idle->FrameHead = LastBreak + 1;
-  // Writing is synchronous: what it changed on the way (a GUID) is in the text.
+  // Writing is synchronous: whatever a writer changed on the way is in the text.
   Idle->Revision = FContentRevision;
   FIdleSnapshot = std::move(Idle);
 }

@@ -297,7 +297,11 @@ void TFilerFactory::RegisterWriter(TIWMindMapWriterClass Class, TMindMapFormatKi
 }
 
 TIWMindMapWriterClass NativeSnapshotWriter() noexcept {
-  return WriterClassOf<TIwdxMindMapWriter>();
+  return {[](const TMindMap& Map) -> std::unique_ptr<TIWMindMapWriterBase> {
+    auto Writer = std::make_unique<TIwdxMindMapWriter>(Map);
+    Writer->SetSnapshotMode(true);
+    return Writer;
+  }};
 }
 
 TIWMindMapReaderClass NativeSnapshotReader() noexcept {

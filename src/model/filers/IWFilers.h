@@ -96,6 +96,8 @@ class TSelectionParcelWriter : public TSelectionParcelFiler {
 
  protected:
   virtual int IdOf(const TMindMapNode* Topic) const = 0;
+  // Whether an element selected in a changed map is given a GUID to be named by.
+  virtual bool GivesGuids() const { return true; }
 };
 
 class TSelectionParcelReader : public TSelectionParcelFiler {
@@ -284,6 +286,10 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   // After WriteMap, without visiting the topics: their ids and whether pictures are used are those
   // the whole map was written with.
   std::string RewriteMapFrame() override;
+  // A snapshot (an undo step's document) changes nothing of the map it is written from: the
+  // selected element is named by its GUID only when it has one, and by its topic otherwise.
+  void SetSnapshotMode(bool Value) noexcept { FSnapshotMode = Value; }
+  bool IsSnapshotMode() const noexcept { return FSnapshotMode; }
   // Puts the selected topics (with their branches, the cross links among them and their group
   // borders), images or free texts on the clipboard as a selection parcel, with plain text and the
   // map's style sheet key, and copies the pictures they use into the clipboard's image store.
@@ -328,6 +334,7 @@ class TIwdxMindMapWriter : public TIWMindMapWriterBase {
   void WriteNodeGroups(TXMLElement& Parent);
 
   bool FWritingSelection = false;
+  bool FSnapshotMode = false;
   TXMLDocument FDocument;
   std::vector<TMindMapNode*> FTopics;
   // Each topic with its id, ordered by address; empty when the ids are looked up in FTopics.

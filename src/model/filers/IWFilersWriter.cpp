@@ -157,7 +157,7 @@ void TSelectionParcelWriter::RecordPrimarySelection() {
   TMindMapElement* E = FMap.Selection().GetSelectedElement();
   if (!E) return;
   FParcel.ElementType = E->GetElementType();
-  if (E->HasGuid() || FMap.IsModified()) FParcel.Guid = E->EnsureGuid();
+  if (E->HasGuid() || (FMap.IsModified() && GivesGuids())) FParcel.Guid = E->EnsureGuid();
   TMindMapNode* Anchor = nullptr;
   auto AnchorOfRelation = [&](TMindMapElement* R) -> TMindMapNode* {
     if (R->GetElementType() == etCrossLink) {
@@ -339,6 +339,7 @@ class TIwdxSelectionParcelWriter : public TSelectionParcelWriter {
 
  protected:
   int IdOf(const TMindMapNode* Topic) const override { return FWriter.IdOf(Topic); }
+  bool GivesGuids() const override { return !FWriter.IsSnapshotMode(); }
 
  private:
   const TIwdxMindMapWriter& FWriter;
