@@ -271,6 +271,29 @@ void BM_RenameRepainted(benchmark::State& State) {
       });
 }
 
+// Rename the topic the user has just clicked, another one each time: the text written while the
+// program was idle names the topic selected before, and the clicked topic has no GUID yet.
+void BM_RenameClickedTopicRepainted(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  TMindMap& Map = V.Viewer.MindMap();
+  TPhases Phases;
+  int Turn = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    V.Repaint();
+    ProcessPendingCalls();
+    TMindMapNode* Clicked = Map.GetNode((Map.GetNodeCount() / 16 + Turn) % Map.GetNodeCount());
+    Map.Selection().SelectElement(Clicked);
+    State.ResumeTiming();
+    Phases.Time(Phases.Command,
+                [&] { Map.ContentCommands().SetNodeText(Clicked, "Renamed " + std::to_string(Turn), tfPlain); });
+    V.Repaint(Phases);
+    ++Turn;
+  }
+  SetSizeCounters(State, Map);
+  Phases.SetCounters(State);
+}
+
 // Collapse an inner topic and expand it again.
 void BM_CollapseRepainted(benchmark::State& State) {
   TEditView V(static_cast<int>(State.range(0)));
@@ -295,6 +318,7 @@ BENCHMARK(BM_UndoRepainted)->Arg(10000)->Arg(16000)->Arg(17000)->Arg(20000)->Arg
 BENCHMARK(BM_DeleteRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenameRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenameClickedTopicRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollapseRepainted)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
