@@ -360,7 +360,7 @@ void TMindMapEditor::DropAddChildTool(const TFloatPoint& P) {
     if (TCrossLink* L = M.StructureCommands().AddCrossLink(Source, Target)) M.Selection().SelectElement(L);
     return;
   }
-  M.StructureCommands().AddChildAt(P);
+  EditNewText(M.StructureCommands().AddChildAt(P));
 }
 
 void TMindMapEditor::DragAddChildTool(TToolId Id) {
@@ -421,12 +421,12 @@ bool TMindMapEditor::KeyDown(uint8_t Key, TShiftState Shift) {
   if (!SlideMode() && !GetReadOnly() && Shift.Empty()) {
     TMindMap& M = MindMap();
     if (Key == vkF1 + 1 && M.Selection().GetSelectedElement()) {  // F2
-      M.EditSelected();
+      EditSelected();
       return true;
     }
     if (Key == vkTab && M.Selection().GetSelectedNode()) {
       FTools->Reset();
-      M.StructureCommands().AddChild();
+      EditNewText(M.StructureCommands().AddChild());
       return true;
     }
   }
@@ -439,7 +439,7 @@ bool TMindMapEditor::StartEditByTyping() {
   if (M.Selection().GetSelection(etsAll).size() != 1) return false;
   const TMindMapElement* E = M.Selection().GetSelectedElement();
   if (!E || (E->GetElementType() != etNode && E->GetElementType() != etText)) return false;
-  M.EditSelected();
+  EditSelected();
   return FInplace.Editing();
 }
 

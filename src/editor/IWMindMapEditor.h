@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/CrossLinkBars.h"
@@ -51,7 +52,8 @@ class TMindMapEditor : public TMindMapViewer,
   TInplaceEditorCore& InplaceEditor() noexcept { return FInplace; }
   TNodeCreatorTools& Tools() noexcept { return *FTools; }
 
-  // ---- In-place editing
+  // ---- In-place editing (the commands are the viewer's EditSelected and EditNewText)
+  void EditNewText(TNewTextEdit Edit) override { TMindMapViewer::EditNewText(std::move(Edit)); }
   void EditNodeText(TMindMapNode* Node) override;
   void EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State) override;
   void OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> State, bool SelectAll) override;

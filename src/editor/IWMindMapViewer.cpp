@@ -13,6 +13,7 @@
 #include "model/basics/MarkDownParsers.h"
 #include "model/basics/RelationPaths.h"
 #include "model/document/IWMindMapsClipboard.h"
+#include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
@@ -307,6 +308,30 @@ void TMindMapViewer::SetInlineEditing(bool Value) {
   if (Value == FModes.InlineEditing) return;
   FModes.InlineEditing = Value;
   if (OnInlineEditingChanged) OnInlineEditingChanged(*this);
+}
+
+// ---- Text editing
+
+void TMindMapViewer::EditSelected() {
+  TMindMap& M = *FMap;
+  if (!M.Selection().GetSelectedElement()) return;
+  M.EndEditorInteraction();
+  M.Selection().KeepPrimarySelection();
+  // Read after the interaction ended, which may have freed the element selected before.
+  TMindMapElement* E = M.Selection().GetSelectedElement();
+  if (!E || !E->IsVisible()) return;
+  if (TMindMapNode* N = AsMindMapNode(E))
+    EditNodeText(N);
+  else if (E->GetElementType() == etText)
+    OpenInplaceEditor(static_cast<TMindMapText*>(E), nullptr, false);
+}
+
+void TMindMapViewer::EditNewText(TNewTextEdit Edit) {
+  TMindMapElement* E = Edit.Element();
+  if (TMindMapNode* N = AsMindMapNode(E))
+    EditNodeTextUndoable(N, Edit.TakeState());
+  else if (E && E->GetElementType() == etText)
+    OpenInplaceEditor(static_cast<TMindMapText*>(E), Edit.TakeState(), Edit.SelectAll());
 }
 
 void TMindMapViewer::EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState> State) {

@@ -192,11 +192,6 @@ class TMindMapViewer : public IMindMapEditor, private IViewBufferHost, private I
   void ShowSelection() override;
   void SelectionChanged() override;
   void SetViewState(const TViewState& State) override;
-  void EditNodeText(TMindMapNode*) override {}
-  // Without an in-place editor a new element keeps its text: its pending step is recorded at once.
-  // The editing layer opens its editor instead.
-  void EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState> State) override;
-  void OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState> State, bool) override;
   void StyleSheetChanged(TStyleSheet* Sheet) override;
   void LayoutChanged(TMindMapElement* Element) override;
 
@@ -208,6 +203,22 @@ class TMindMapViewer : public IMindMapEditor, private IViewBufferHost, private I
   virtual void ShowActionBar() {}
   void ViewLinkedImage() override {}
   void UpdateToolsVisibility() override;
+
+  // ---- Text editing
+  // The rename command: ends the interaction, keeps only the primary selection and opens the text
+  // of the primary topic or free text for editing when it is visible.
+  void EditSelected() override;
+  // Opens the text of the topic or free text a command made for editing (AddChild, AddLabel, ...);
+  // the edit takes the command's pending step over. Nothing made: nothing opens.
+  void EditNewText(TNewTextEdit Edit) override;
+  // The in-place editor of the editing layer. A plain viewer has none: an edit of a topic's text
+  // does nothing, and a new element keeps its text, its pending step recorded at once.
+  virtual void EditNodeText(TMindMapNode*) {}
+  // The editor takes the pending step over: it commits it when the text edit ends with a change
+  // and cancels it otherwise (TMindMap::CommitUndoableOperation, CancelUndoableOperation).
+  virtual void EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState> State);
+  // Without a pending step the edit records one of its own.
+  virtual void OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState> State, bool SelectAll);
 
   // Filled in by the editing layer.
   void CloseInplaceEditor() override {}

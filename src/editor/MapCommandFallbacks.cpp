@@ -1,6 +1,8 @@
 // The viewer's direct commands.
 #include "editor/MapCommandFallbacks.h"
 
+#include <utility>
+
 #include "foundation/Localization.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -35,22 +37,22 @@ void ShowHiddenNode(TMindMap& Map, TMindMapNode& Node) {
   Map.InvalidateLayout();
 }
 
-void AddChildAt(TMindMap& Map, const TFloatPoint& Position) {
+TNewTextEdit AddChildAt(TMindMap& Map, const TFloatPoint& Position) {
   TMindMapNode* Parent = Map.EndEditorInteraction();
-  if (!Parent || Parent->IsCollapsed()) return;
-  const std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation(Translate("action_add_topic", "Add Topic"));
+  if (!Parent || Parent->IsCollapsed()) return {};
+  std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation(Translate("action_add_topic", "Add Topic"));
   TMindMapNode* Node = nullptr;
   {
     TMapUpdate Update(Map);
     Node = Map.NewNode(Parent, Position);
     Node->SetPosition(Position);
   }
-  Map.SelectAndEditNewTopic(Node, State);
+  return Map.SelectNewTopic(Node, std::move(State));
 }
 
-void AddCentralThemeAt(TMindMap& Map, const TFloatPoint& Position) {
+TNewTextEdit AddCentralThemeAt(TMindMap& Map, const TFloatPoint& Position) {
   Map.EndEditorInteraction();
-  const std::shared_ptr<TIWUndoState> State =
+  std::shared_ptr<TIWUndoState> State =
       Map.BeginUndoableOperation(Translate("action_add_central_theme", "Add Central Theme"));
   TMindMapNode* Node = nullptr;
   {
@@ -58,7 +60,7 @@ void AddCentralThemeAt(TMindMap& Map, const TFloatPoint& Position) {
     Node = Map.CreateCentralTheme("");
     Node->SetPosition(Position);
   }
-  Map.SelectAndEditNewTopic(Node, State);
+  return Map.SelectNewTopic(Node, std::move(State));
 }
 
 }  // namespace iw

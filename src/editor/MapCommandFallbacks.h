@@ -9,6 +9,7 @@ namespace iw {
 
 class TMindMap;
 class TMindMapNode;
+class TNewTextEdit;
 
 // Records "Expand", reveals and expands Node.
 void ExpandNode(TMindMap& Map, TMindMapNode& Node);
@@ -17,8 +18,9 @@ void ToggleNodeCollapsed(TMindMap& Map, TMindMapNode& Node);
 // Records "Show" and shows a hidden Node.
 void ShowHiddenNode(TMindMap& Map, TMindMapNode& Node);
 // "Add Topic": a child of the primary topic (unless it is collapsed) at Position; "Add Central
-// Theme": a central theme with empty text there. Both hand the new topic to the view's text editing.
-void AddChildAt(TMindMap& Map, const TFloatPoint& Position);
-void AddCentralThemeAt(TMindMap& Map, const TFloatPoint& Position);
+// Theme": a central theme with empty text there. Both give the new topic with their step pending,
+// for the view's text editing.
+TNewTextEdit AddChildAt(TMindMap& Map, const TFloatPoint& Position);
+TNewTextEdit AddCentralThemeAt(TMindMap& Map, const TFloatPoint& Position);
 
 }  // namespace iw

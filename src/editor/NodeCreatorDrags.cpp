@@ -67,11 +67,11 @@ class TPlaceToolDrag final : public TToolDrag {
       if (R.Dragged)
         Editor().DropAddChildTool(R.ToolPos);
       else
-        Commands().AddChild(R.Map);
+        Editor().EditNewText(Commands().AddChild(R.Map));
     } else if (R.Dragged) {
-      Commands().AddSiblingAt(R.Map, R.ToolPos);
+      Editor().EditNewText(Commands().AddSiblingAt(R.Map, R.ToolPos));
     } else {
-      Commands().AddSibling(R.Map);
+      Editor().EditNewText(Commands().AddSibling(R.Map));
     }
     R.Map.UpdateLayout();
   }

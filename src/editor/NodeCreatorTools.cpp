@@ -74,16 +74,20 @@ TFloatRect NodeRect(const TMindMapNode& N) {
 
 }  // namespace
 
+void INodeCreatorToolsEditor::EditNewText(TNewTextEdit /*Edit*/) {
+  // The handle commits the step as it goes.
+}
+
 // ---- Basic commands: the map's own structure commands
 
-void TBasicNodeCreatorCommands::AddChild(TMindMap& Map) {
-  Map.StructureCommands().AddChild();
+TNewTextEdit TBasicNodeCreatorCommands::AddChild(TMindMap& Map) {
+  return Map.StructureCommands().AddChild();
 }
-void TBasicNodeCreatorCommands::AddSibling(TMindMap& Map) {
-  Map.StructureCommands().AddSibling();
+TNewTextEdit TBasicNodeCreatorCommands::AddSibling(TMindMap& Map) {
+  return Map.StructureCommands().AddSibling();
 }
-void TBasicNodeCreatorCommands::AddSiblingAt(TMindMap& Map, const TFloatPoint& P) {
-  Map.StructureCommands().AddSiblingAt(P);
+TNewTextEdit TBasicNodeCreatorCommands::AddSiblingAt(TMindMap& Map, const TFloatPoint& P) {
+  return Map.StructureCommands().AddSiblingAt(P);
 }
 void TBasicNodeCreatorCommands::ToggleCollapsed(TMindMap& Map, TMindMapNode& Node) {
   Map.Selection().SelectElement(&Node);

@@ -22,6 +22,7 @@ class TIWUndoState;
 class TMindMap;
 class TMindMapElement;
 class TMindMapNode;
+class TNewTextEdit;
 class TSnapEngine;
 
 inline constexpr int NodeCreatorToolCount = 14;
@@ -90,15 +91,19 @@ class INodeCreatorToolsEditor {
   virtual void ShowNoteEditor() {}
   virtual void ViewLinkedImage() {}
   virtual void BeginGroupBorderMode() {}
+  // Opens the text editor on the topic an add handle made; without one the topic keeps its text
+  // and its step is recorded at once.
+  virtual void EditNewText(TNewTextEdit Edit);
 };
 
 // The document commands a handle runs; the basic set is the map's own commands.
 class INodeCreatorCommands {
  public:
   virtual ~INodeCreatorCommands() = default;
-  virtual void AddChild(TMindMap& Map) = 0;
-  virtual void AddSibling(TMindMap& Map) = 0;
-  virtual void AddSiblingAt(TMindMap& Map, const TFloatPoint& P) = 0;
+  // The new topic with its step pending, for the text editor (see TNewTextEdit).
+  virtual TNewTextEdit AddChild(TMindMap& Map) = 0;
+  virtual TNewTextEdit AddSibling(TMindMap& Map) = 0;
+  virtual TNewTextEdit AddSiblingAt(TMindMap& Map, const TFloatPoint& P) = 0;
   virtual void ToggleCollapsed(TMindMap& Map, TMindMapNode& Node) = 0;
   virtual void TogglePositionLock(TMindMap& Map) = 0;
   virtual void HideNode(TMindMap& Map, TMindMapNode& Node) = 0;
@@ -107,9 +112,9 @@ class INodeCreatorCommands {
 
 class TBasicNodeCreatorCommands : public INodeCreatorCommands {
  public:
-  void AddChild(TMindMap& Map) override;
-  void AddSibling(TMindMap& Map) override;
-  void AddSiblingAt(TMindMap& Map, const TFloatPoint& P) override;
+  TNewTextEdit AddChild(TMindMap& Map) override;
+  TNewTextEdit AddSibling(TMindMap& Map) override;
+  TNewTextEdit AddSiblingAt(TMindMap& Map, const TFloatPoint& P) override;
   void ToggleCollapsed(TMindMap& Map, TMindMapNode& Node) override;
   void TogglePositionLock(TMindMap& Map) override;
   void HideNode(TMindMap& Map, TMindMapNode& Node) override;

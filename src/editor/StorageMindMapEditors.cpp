@@ -365,7 +365,7 @@ void TStorageMindMapEditor::PrepareDocument(TPrepareSteps Steps) {
       ScrollToElement(Main, TScrollMotion::smJump);
     }
   }
-  if (Steps.Overlaps(pdEditCentralTheme) && Writable) M.EditSelected();
+  if (Steps.Overlaps(pdEditCentralTheme) && Writable) EditSelected();
 }
 
 void TStorageMindMapEditor::ConvertCloudLinks() {

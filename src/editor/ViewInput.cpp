@@ -263,9 +263,9 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
           if (auto* Item = dynamic_cast<TContainedElement*>(Map().Selection().GetSelectedElement()))
             if (TMindMapNode* Container = AsMindMapNode(Item->GetContainer()))
               Map().Selection().SelectElement(Container);
-          AddChildAt(Map(), P);
+          FParts.Host.EditNewText(AddChildAt(Map(), P));
         } else {
-          AddCentralThemeAt(Map(), P);
+          FParts.Host.EditNewText(AddCentralThemeAt(Map(), P));
         }
       }
     } else if (Shift.Contains(ssCtrl) && !FParts.Modes.ReadOnly) {
@@ -311,7 +311,7 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (FParts.Modes.ReadOnly) {
       if (Type == etImage) FParts.Host.ViewLinkedImage();
     } else if (Type == etNode || Type == etText) {
-      Map().EditSelected();
+      FParts.Host.EditSelected();
     } else if (Type == etImage) {
       FParts.Host.ViewLinkedImage();
     } else if (Type == etNodeGroup) {

@@ -23,6 +23,7 @@ class TMindMapElement;
 class TMindMapElementMover;
 class TMindMapNode;
 class TMindMapStorage;
+class TNewTextEdit;
 class TNodeCreatorTools;
 class TViewBuffer;
 class TViewScrolling;
@@ -55,6 +56,9 @@ class IViewInputHost {
   virtual void BeginGroupBorderMode() = 0;
   virtual void EndGroupBorderMode() = 0;
   virtual void ViewLinkedImage() = 0;
+  // The text editing: of the selected topic or free text, and of what a command just made.
+  virtual void EditSelected() = 0;
+  virtual void EditNewText(TNewTextEdit Edit) = 0;
   // A click on a topic's check box; true when the editing layer handled it.
   virtual bool ClickCheckbox(TMindMapNode& Topic, int X, int Y) = 0;
   virtual void UpdateToolsVisibility() = 0;

@@ -187,7 +187,7 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("CopySelectionAsOpmlAction", [&E] { E.CopyAsOpml(TMapScope::msSelectedBranches); });
   On("DeleteAction", [M] { M().StructureCommands().DeleteSelection(); });
   On("DeleteAltAction", [M] { M().StructureCommands().DeleteKeepChildren(); });
-  On("RenameAction", [M] { M().EditSelected(); });
+  On("RenameAction", [&E] { E.EditSelected(); });
   On("DefaultWrapAction", [M] { M().ContentCommands().SetDefaultWordWrap(); });
   for (const char* Name : {"SelectAllTopicsAction", "SelectAllRelationsAction", "SelectAllCrossLinksAction",
                            "SelectAllImagesAction", "SelectAllLabelsAction"})
@@ -196,13 +196,14 @@ void TEditorCommands::Bind(const TEditorActionLists& Lists) {
   On("SelectSearchMatchesAction", [&E] { E.SelectSearchMatches(); });
 
   // Topic structure
-  On("AddChildAction", [M] { M().StructureCommands().AddChild(); });
-  On("AddSiblingAction", [M] { M().StructureCommands().AddSibling(); });
-  On("InsertSiblingAction", [M] { M().StructureCommands().InsertSibling(); });
-  On("InsertNodeAction", [M] { M().StructureCommands().InsertNode(); });
+  // The commands that make a topic or label open its text in the editor control.
+  On("AddChildAction", [&E, M] { E.EditNewText(M().StructureCommands().AddChild()); });
+  On("AddSiblingAction", [&E, M] { E.EditNewText(M().StructureCommands().AddSibling()); });
+  On("InsertSiblingAction", [&E, M] { E.EditNewText(M().StructureCommands().InsertSibling()); });
+  On("InsertNodeAction", [&E, M] { E.EditNewText(M().StructureCommands().InsertNode()); });
   On("AddCentralThemeAction", [this] { AddCentralTheme(); });
-  On("AddLabelAction", [M] { M().StructureCommands().AddLabel(); });
-  On("AddNestedLabelAction", [M] { M().StructureCommands().AddNestedLabel(); });
+  On("AddLabelAction", [&E, M] { E.EditNewText(M().StructureCommands().AddLabel()); });
+  On("AddNestedLabelAction", [&E, M] { E.EditNewText(M().StructureCommands().AddNestedLabel()); });
   On("AddCrossLinkAction", [&E] { E.BeginCrossLinkMode(); });
   On("AddNodeGroupAction", [this] { AddNodeGroup(); });
   On("AddUrlLinkAction", [this] { AddUrlLink(); });
@@ -474,7 +475,7 @@ void TEditorCommands::CheckboxMenuItemClick(int Tag) {
 }
 
 void TEditorCommands::AddCentralTheme() {
-  Map().StructureCommands().AddCentralThemeAt(TIWNodeLayouter::FindCentralThemeLocation(Map()));
+  FEditor.EditNewText(Map().StructureCommands().AddCentralThemeAt(TIWNodeLayouter::FindCentralThemeLocation(Map())));
 }
 
 void TEditorCommands::AddNodeGroup() {

@@ -133,6 +133,29 @@ TEST_F(Editor, DraggingTheAddChildHandleAddsAChildAtTheDropPoint) {
   EXPECT_EQ(Map().GetUndoCaption(), "Add Topic");
 }
 
+TEST_F(Editor, ClickingAnAddHandleEditsTheNewTopicAndEscapeTakesItAway) {
+  const std::pair<const char*, TToolId> Handles[] = {{"child", nctAddChild}, {"sibling", nctAddSibling}};
+  for (auto [Name, Tool] : Handles) {
+    SCOPED_TRACE(Name);
+    Map().Selection().SelectElement(iwtest::FindTopic(Map(), "A"));
+    E.UpdateToolsVisibility();
+    ASSERT_TRUE(E.Tools().GetTool(Tool).Visible);
+    const int Topics = Map().GetNodeCount();
+    const TPoint P = Client(E.Tools().GetToolPosition(Tool));
+    E.MouseDown(TMouseButton::mbLeft, {ssLeft}, P.X, P.Y);
+    E.MouseUp(TMouseButton::mbLeft, {}, P.X, P.Y);
+    ASSERT_TRUE(Ed().Editing()) << "the new topic's text is edited at once";
+    EXPECT_TRUE(Ed().Data().IsNew);
+    EXPECT_EQ(Ed().Data().EditState, TEditState::esEditingReplaceAll);
+    EXPECT_EQ(Map().GetNodeCount(), Topics + 1);
+    EXPECT_EQ(Ed().Data().Element, Map().Selection().GetSelectedElement());
+    E.KeyDown(vkEscape, {});
+    EXPECT_EQ(Map().GetNodeCount(), Topics);
+    EXPECT_EQ(Map().GetUndoCount(), 0);
+    EXPECT_EQ(Map().GetPendingUndo(), nullptr);
+  }
+}
+
 TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
   const TPoint OnA = Client(A->Position());
   const TPoint Empty = Client({0, 300});
@@ -396,7 +419,7 @@ TEST_F(Editor, UntouchedMarkdownStaysAndFormatsBecomeMarkup) {
 }
 
 TEST_F(Editor, NewLabelGoesWithEscapeAndStaysWithItsText) {
-  Map().StructureCommands().AddLabel();
+  E.EditNewText(Map().StructureCommands().AddLabel());
   ASSERT_TRUE(Ed().Editing());
   EXPECT_EQ(Ed().Data().FrameKind, TInplaceFrameKind::fkRect);
   E.KeyDown(vkEscape, {});
@@ -405,7 +428,7 @@ TEST_F(Editor, NewLabelGoesWithEscapeAndStaysWithItsText) {
   EXPECT_EQ(Map().GetUndoCount(), 0);
 
   Map().Selection().SelectElement(A);
-  Map().StructureCommands().AddLabel();
+  E.EditNewText(Map().StructureCommands().AddLabel());
   Type("note");
   E.KeyDown(vkReturn, {});
   A = iwtest::FindTopic(Map(), "A");

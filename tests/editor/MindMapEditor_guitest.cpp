@@ -204,7 +204,7 @@ TEST_F(EditorWindow, ClickingAButtonOfTheWindowKeepsTheTypedText) {
   Gtk::Box Box(Gtk::ORIENTATION_VERTICAL);
   Gtk::Button AddChild("Add Child");
   AddChild.set_can_focus(false);
-  AddChild.signal_clicked().connect([&] { Map().StructureCommands().AddChild(); });
+  AddChild.signal_clicked().connect([&] { Editor().EditNewText(Map().StructureCommands().AddChild()); });
   Window.remove();
   Box.pack_start(AddChild, Gtk::PACK_SHRINK);
   Box.pack_start(Widget, Gtk::PACK_EXPAND_WIDGET);

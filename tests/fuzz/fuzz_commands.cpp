@@ -87,21 +87,6 @@ void SelectSome(TMindMap& Map, TReader& R) {
     Map.Selection().ToggleSelected(E, TSelectionRole::srAdded);
 }
 
-// A view whose user ends every in-place edit at once.
-class TFuzzView : public iwtest::TRecordingMindMapEditor {
- public:
-  explicit TFuzzView(TMindMap& Map) : FMap(Map) {}
-  void EditNodeTextUndoable(TMindMapNode*, std::shared_ptr<TIWUndoState> State) override {
-    FMap.CommitUndoableOperation(State);
-  }
-  void OpenInplaceEditor(TMindMapText*, std::shared_ptr<TIWUndoState> State, bool) override {
-    FMap.CommitUndoableOperation(State);
-  }
-
- private:
-  TMindMap& FMap;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -111,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
   for (int I = 0; I < 6; ++I)
     Map.NewNode(Map.GetNode(I / 2), {double(I) * 50, 40})->SetText("topic " + std::to_string(I), tfPlain);
-  Map.SetEditor(std::make_shared<TFuzzView>(Map));
+  // The commands' new topics and labels go untaken: their steps are recorded at once, as when the
+  // user ends every in-place edit at once.
+  Map.SetEditor(std::make_shared<iwtest::TRecordingMindMapEditor>());
   int Steps = 0;
   while (R.More() && Steps++ < 80) {
     const uint8_t Op = R.Byte() % 32;

@@ -461,14 +461,69 @@ TEST_F(Commands, AddChildWaitsForItsTextInAView) {
   auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
   Map.SetEditor(View);
   Select({B});
-  Map.StructureCommands().AddChild();
-  EXPECT_EQ(View->Count("EditNodeTextUndoable"), 1);
-  EXPECT_EQ(Map.GetUndoCount(), 0);
+  // The command gives the new topic with its step for the view's in-place editor.
+  TNewTextEdit Edit = Map.StructureCommands().AddChild();
   ASSERT_EQ(B->GetChildCount(), 1);
+  EXPECT_EQ(Edit.Element(), B->GetChild(0));
+  EXPECT_EQ(Map.Selection().GetSelectedNode(), B->GetChild(0));
+  const std::shared_ptr<TIWUndoState> Pending = Edit.TakeState();
+  ASSERT_NE(Pending, nullptr);
+  EXPECT_EQ(Map.GetUndoCount(), 0);
   // The edit is cancelled: the snapshot comes back, and with it the map without the topic.
-  Map.CancelUndoableOperation(View->PendingState);
+  Map.CancelUndoableOperation(Pending);
   EXPECT_EQ(Find("B")->GetChildCount(), 0);
   Map.SetEditor(nullptr);
+}
+
+TEST_F(Commands, ANewElementsStepIsRecordedOnceWhenNobodyTakesIt) {
+  // Each command that makes a text to type, its handle given up in turn: untouched, moved on, and
+  // committed before it goes; an empty handle records nothing.
+  struct TCase {
+    const char* Name;
+    std::function<TNewTextEdit(TMindMap&)> Run;
+    std::function<void(TNewTextEdit)> GiveUp;
+    const char* Caption;
+  };
+  const TCase Cases[] = {
+      {"a topic, dropped", [](TMindMap& M) { return M.StructureCommands().AddSibling(); }, [](TNewTextEdit) {},
+       "Add Topic"},
+      {"a label, committed first", [](TMindMap& M) { return M.StructureCommands().AddLabel(); },
+       [](TNewTextEdit E) {
+         E.Commit();
+         TNewTextEdit Moved(std::move(E));
+       },
+       "Add Label"},
+      {"a central theme, moved twice",
+       [](TMindMap& M) {
+         return M.StructureCommands().AddCentralThemeAt({500, 500});
+       },
+       [](TNewTextEdit E) { TNewTextEdit Moved(std::move(E)); }, "Add Central Theme"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Select({A1});
+    const int Count = Map.GetUndoCount();
+    {
+      TNewTextEdit Edit = Case.Run(Map);
+      ASSERT_NE(Edit.Element(), nullptr);
+      EXPECT_EQ(Map.Selection().GetSelectedElement(), Edit.Element());
+      EXPECT_EQ(Map.GetUndoCount(), Count);
+      Case.GiveUp(std::move(Edit));
+      EXPECT_EQ(Map.GetUndoCount(), Count + 1);
+      EXPECT_EQ(Map.GetUndoCaption(), Case.Caption);
+      EXPECT_EQ(Map.GetPendingUndo(), nullptr);
+    }
+    EXPECT_EQ(Map.GetUndoCount(), Count + 1);
+  }
+  // A collapsed topic gets no child: nothing made, nothing pending, nothing recorded.
+  A->SetCollapsed(true);
+  Select({A});
+  const int Count = Map.GetUndoCount();
+  TNewTextEdit None = Map.StructureCommands().AddChild();
+  EXPECT_EQ(None.Element(), nullptr);
+  EXPECT_EQ(None.TakeState(), nullptr);
+  EXPECT_EQ(Map.GetPendingUndo(), nullptr);
+  EXPECT_EQ(Map.GetUndoCount(), Count);
 }
 
 TEST_F(Commands, DeletingAllCentralThemesAsksFirst) {

@@ -369,34 +369,6 @@ TEST_F(Selection, FontStyleOfAnElement) {
   EXPECT_EQ(Map.Selection().GetFontStyleOf(nullptr).Style, nullptr);
 }
 
-TEST_F(Selection, EditSelectedOpensTheInPlaceEditorForVisibleTopicsAndTexts) {
-  auto View = std::make_shared<TRecordingMindMapEditor>();
-  Map.SetEditor(View);
-  struct TCase {
-    const char* Name;
-    Elements Selection;
-    std::vector<std::string> Calls;
-  };
-  const TCase Cases[] = {
-      {"a topic", {B, C}, {"CancelInteraction", "SelectionChanged", "EditNodeText"}},
-      {"a free text", {Text}, {"CancelInteraction", "OpenInplaceEditor"}},
-      {"an image", {Image}, {"CancelInteraction"}},
-      {"nothing", {}, {}},
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    Select(Case.Selection);
-    View->Clear();
-    Map.EditSelected();
-    EXPECT_EQ(View->Calls, Case.Calls);
-  }
-  B->SetHidden(true);
-  Select({B});
-  View->Clear();
-  Map.EditSelected();
-  EXPECT_EQ(View->Count("EditNodeText"), 0);
-}
-
 TEST_F(Selection, TheSelectionIsReadAfterTheInteractionEnded) {
   // The view's in-place editor holds a new topic left empty; closing it deletes the topic.
   auto View = std::make_shared<TRecordingMindMapEditor>();

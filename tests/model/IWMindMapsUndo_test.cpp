@@ -393,13 +393,15 @@ TEST_F(UndoCycle, AnAddedTopicReachesTheHistoryWithItsFirstText) {
   const std::string Empty = Document();
   std::shared_ptr<TIWUndoState> State = Map.BeginUndoableOperation("Add Topic");
   TMindMapNode* N = Map.NewNode(Root, {100, 0});
-  Map.SelectAndEditNewTopic(N, State);
-  EXPECT_EQ(View->PendingState, State);
+  TNewTextEdit Edit = Map.SelectNewTopic(N, State);
+  EXPECT_EQ(Edit.Element(), N);
+  std::shared_ptr<TIWUndoState> Pending = Edit.TakeState();
+  EXPECT_EQ(Pending, State);
   EXPECT_EQ(Map.Selection().GetSelectedNode(), N);
   EXPECT_EQ(Map.GetUndoCount(), 0);
   // The view's in-place editor ends with a typed text.
   N->SetText("Typed", tfPlain);
-  Map.CommitUndoableOperation(View->PendingState);
+  Map.CommitUndoableOperation(Pending);
   EXPECT_EQ(Map.GetUndoCount(), 1);
   EXPECT_EQ(Map.GetUndoCaption(), "Add Topic");
   Map.Undo();
@@ -411,15 +413,15 @@ TEST_F(UndoCycle, AnAddedTopicReachesTheHistoryWithItsFirstText) {
   // Ended without a change: cancelling removes the topic and records nothing.
   const std::string Before = Document();
   State = Map.BeginUndoableOperation("Add Topic");
-  Map.SelectAndEditNewTopic(Map.NewNode(Map.GetCentralTheme(0), {200, 0}), State);
-  Map.CancelUndoableOperation(View->PendingState);
+  Pending = Map.SelectNewTopic(Map.NewNode(Map.GetCentralTheme(0), {200, 0}), State).TakeState();
+  Map.CancelUndoableOperation(Pending);
   EXPECT_EQ(Document(), Before);
   EXPECT_EQ(Map.GetUndoCount(), 1);
 
-  // Without a view the step is committed at once.
+  // Without a view nobody takes the step: it is committed at once.
   Map.SetEditor(nullptr);
   State = Map.BeginUndoableOperation("Add Topic");
-  Map.SelectAndEditNewTopic(Map.NewNode(Map.GetCentralTheme(0), {300, 0}), State);
+  Map.SelectNewTopic(Map.NewNode(Map.GetCentralTheme(0), {300, 0}), State);
   EXPECT_EQ(Map.GetUndoCount(), 2);
   EXPECT_EQ(Map.GetPendingUndo(), nullptr);
 }

@@ -17,8 +17,6 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
   iw::TViewState ViewState;
   // What the view does when the map asks it to end its interaction (closing an in-place editor).
   std::function<void()> OnCancelInteraction;
-  // The pending undo state handed over with the last in-place edit of a new element.
-  std::shared_ptr<iw::TIWUndoState> PendingState;
 
   void Clear() { Calls.clear(); }
   int Count(const std::string& Name) const {
@@ -46,15 +44,6 @@ class TRecordingMindMapEditor : public iw::IMindMapEditor {
   void ShowSelection() override { Calls.push_back("ShowSelection"); }
   void SelectionChanged() override { Calls.push_back("SelectionChanged"); }
   void SetViewState(const iw::TViewState&) override { Calls.push_back("SetViewState"); }
-  void EditNodeText(iw::TMindMapNode*) override { Calls.push_back("EditNodeText"); }
-  void EditNodeTextUndoable(iw::TMindMapNode*, std::shared_ptr<iw::TIWUndoState> State) override {
-    Calls.push_back("EditNodeTextUndoable");
-    PendingState = State;
-  }
-  void OpenInplaceEditor(iw::TMindMapText*, std::shared_ptr<iw::TIWUndoState> State, bool) override {
-    Calls.push_back("OpenInplaceEditor");
-    PendingState = State;
-  }
   void StyleSheetChanged(iw::TStyleSheet*) override { Calls.push_back("StyleSheetChanged"); }
   void LayoutChanged(iw::TMindMapElement* Element) override {
     Calls.push_back(Element ? "LayoutChanged(element)" : "LayoutChanged");

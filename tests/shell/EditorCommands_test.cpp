@@ -133,6 +133,55 @@ TEST_F(EditorCommands, AddingTopicsByTheActionsIsUndoneAndRedoneStepByStep) {
   EXPECT_EQ(Topic("Grandchild"), nullptr);
 }
 
+TEST_F(EditorCommands, EveryActionThatMakesATextOpensItsEditAndTheTypedTextIsOneStep) {
+  // Each action on T1: the new topic or label opens for its text, entirely selected; a cancelled
+  // edit takes a new topic or label away and leaves no step (a new central theme stays, and so does
+  // an inserted topic, which has T1 for its child).
+  struct TCase {
+    const char* Action;
+    const char* Caption;
+    bool Label;
+    bool GoesOnCancel;
+  };
+  const TCase Cases[] = {
+      {"AddChildAction", "Add Topic", false, true},
+      {"AddSiblingAction", "Add Topic", false, true},
+      {"InsertSiblingAction", "Add Topic", false, true},
+      {"InsertNodeAction", "Add Topic", false, false},
+      {"AddCentralThemeAction", "Add Central Theme", false, false},
+      {"AddLabelAction", "Add Label", true, true},
+      {"AddNestedLabelAction", "Add Label", true, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Action);
+    const int Topics = Map().GetNodeCount();
+    if (C.GoesOnCancel) {
+      Map().Selection().SelectElement(Topic("T1"));
+      Run(C.Action);
+      ASSERT_TRUE(E->InplaceEditor().Editing());
+      EXPECT_TRUE(E->InplaceEditor().Data().IsNew);
+      E->CloseInplaceEditor();
+      EXPECT_EQ(Map().GetNodeCount(), Topics);
+      EXPECT_EQ(Topic("T1")->GetElementCount(), 0);
+      EXPECT_FALSE(Map().CanUndo());
+    }
+    Map().Selection().SelectElement(Topic("T1"));
+    Run(C.Action);
+    ASSERT_TRUE(E->InplaceEditor().Editing());
+    EXPECT_TRUE(E->InplaceEditor().Data().IsNew);
+    EXPECT_EQ(E->InplaceEditor().Data().EditState, TEditState::esEditingReplaceAll);
+    EXPECT_EQ(E->InplaceEditor().Data().Element, Map().Selection().GetSelectedElement());
+    Type("typed");
+    EXPECT_EQ(Map().GetUndoCaption(), C.Caption);
+    EXPECT_EQ(Map().GetNodeCount(), Topics + (C.Label ? 0 : 1));
+    EXPECT_EQ(Topic("T1")->GetElementCount(), C.Label ? 1 : 0);
+    Run("UndoAction");
+    EXPECT_EQ(Map().GetNodeCount(), Topics);
+    EXPECT_EQ(Topic("T1")->GetElementCount(), 0);
+    EXPECT_FALSE(Map().CanUndo());
+  }
+}
+
 TEST_F(EditorCommands, RotatingRightThenLeftRestoresTheBranchInTwoSteps) {
   TMindMapNode* Root = Map().GetCentralTheme(0);
   Root->SetLayoutMode(TLayoutMode::lmFree);

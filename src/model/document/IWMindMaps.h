@@ -68,7 +68,8 @@ enum TCheckboxMode : uint8_t;
 
 // The one view of a map. The map holds a shared reference; the view sets and clears it. The map
 // asks it only what a map needs of a view: to repaint, reveal, follow the selection and the view
-// state, and to edit the text of an element it made; the view's own commands are the editor's.
+// state, and to end its interaction; the view's own commands, opening its text editor among them,
+// are the editor's.
 class IMindMapEditor {
  public:
   virtual ~IMindMapEditor() = default;
@@ -85,13 +86,44 @@ class IMindMapEditor {
   virtual void ShowSelection() = 0;
   virtual void SelectionChanged() = 0;
   virtual void SetViewState(const TViewState& State) = 0;
-  virtual void EditNodeText(TMindMapNode* Node) = 0;
-  // The view takes over the map's pending undo state: it commits it when the text edit ends with
-  // a change and cancels it otherwise (TMindMap::CommitUndoableOperation, CancelUndoableOperation).
-  virtual void EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TIWUndoState> PendingState) = 0;
-  virtual void OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> PendingState, bool SelectAll) = 0;
   virtual void StyleSheetChanged(TStyleSheet* Sheet) = 0;
   virtual void LayoutChanged(TMindMapElement* Element) = 0;
+};
+
+// A topic or free text that a command made for the user to type its text in, selected, with the
+// command's undo step still pending. The command gives it to its caller: an editor with a text
+// editor takes the step over (TakeState) and commits it when the edit ends with a change, or
+// cancels it, which takes the new element away again. A handle given up with the step still in it
+// commits the step, so a caller without a text editor (scripts, tests) has the step at once. An
+// empty handle: the command made nothing.
+class TNewTextEdit {
+ public:
+  TNewTextEdit() noexcept = default;
+  TNewTextEdit(TMindMap& Map, TMindMapElement& Element, std::shared_ptr<TIWUndoState> State, bool SelectAll) noexcept;
+  TNewTextEdit(TNewTextEdit&& Other) noexcept;
+  TNewTextEdit(const TNewTextEdit&) = delete;
+  TNewTextEdit& operator=(const TNewTextEdit&) = delete;
+  TNewTextEdit& operator=(TNewTextEdit&&) = delete;
+  // Commits a step still held. An error of the commit passes on, unless the handle goes because
+  // of an exception already: that one is the one reported.
+  ~TNewTextEdit() noexcept(false);
+
+  // The new topic or free text; nil for an empty handle.
+  TMindMapElement* Element() const noexcept { return FElement; }
+  // The edit opens with the whole text selected, to be typed over.
+  bool SelectAll() const noexcept { return FSelectAll; }
+  // The pending step, which its taker commits or cancels (TMindMap::CommitUndoableOperation,
+  // CancelUndoableOperation); nil once taken.
+  std::shared_ptr<TIWUndoState> TakeState() noexcept { return std::move(FState); }
+  // Commits the step now, as a text edit ended with a change would.
+  void Commit();
+
+ private:
+  TMindMap* FMap = nullptr;
+  TMindMapElement* FElement = nullptr;
+  std::shared_ptr<TIWUndoState> FState;
+  bool FSelectAll = false;
+  int FExceptions = 0;
 };
 
 // The note panel's editor. Each hears only what it overrides.
@@ -538,8 +570,6 @@ class TMindMap {
   // map, or nil. Ending the interaction can change the selection (a new topic left empty is
   // deleted), so callers read the selection only after this.
   TMindMapNode* EndEditorInteraction();
-  // The rename command: the view opens its in-place editor on the primary topic or free text.
-  void EditSelected();
   // Un-hides the topic and expands and un-hides every ancestor.
   void RevealNode(TMindMapNode* Node);
   // Reveals a topic, the container topic of a free text or image, or both ends of its relation.
@@ -595,10 +625,11 @@ class TMindMap {
   void RunAsUndoableStep(std::string_view Caption, const std::function<void()>& Work);
   void DiscardPendingUndo() noexcept;
   TIWUndoState* GetPendingUndo() const noexcept { return FPendingUndo.get(); }
-  // Selects the new element and hands it with State to the view's in-place editor; without a view
-  // State is committed at once.
-  void SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<TIWUndoState>& State);
-  void SelectAndEditNewText(TMindMapText* Text, const std::shared_ptr<TIWUndoState>& State, bool SelectAll);
+  // Selects the element a command made inside the pending step State and gives both for its text to
+  // be typed (see TNewTextEdit); a new topic's text opens selected, a free text's when SelectAll.
+  // Without an element State is committed at once and the handle is empty.
+  TNewTextEdit SelectNewTopic(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State);
+  TNewTextEdit SelectNewText(TMindMapText* Text, std::shared_ptr<TIWUndoState> State, bool SelectAll);
   void ResetHistory(std::string_view Guid);
   bool CanUndo() const noexcept;
   bool CanRedo() const noexcept;

@@ -96,7 +96,8 @@ void TMapCommandFamily::RunOnSelectedNodesGated(std::string_view Caption,
   for (TMindMapElement* E : List) Apply(static_cast<TMindMapNode&>(*E));
 }
 
-void TMapStructureCommands::TwoPhaseAdd(std::string_view Caption, const std::function<TMindMapNode*()>& Create) {
+TNewTextEdit TMapStructureCommands::TwoPhaseAdd(std::string_view Caption,
+                                                const std::function<TMindMapNode*()>& Create) {
   const std::string Text(Caption);
   FMap.Selection().KeepPrimarySelection();
   std::shared_ptr<TIWUndoState> State = FMap.BeginUndoableOperation(Text);
@@ -107,35 +108,35 @@ void TMapStructureCommands::TwoPhaseAdd(std::string_view Caption, const std::fun
   }
   if (!Node) {
     if (State.get() == FMap.GetPendingUndo()) FMap.DiscardPendingUndo();
-    return;
+    return {};
   }
-  FMap.SelectAndEditNewTopic(Node, State);
+  return FMap.SelectNewTopic(Node, std::move(State));
 }
 
 // ---- Adding
 
-void TMapStructureCommands::AddChild() {
+TNewTextEdit TMapStructureCommands::AddChild() {
   TMindMapNode* Node = FMap.EndEditorInteraction();
-  if (!Node || Node->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateChildNode(Node); });
+  if (!Node || Node->IsCollapsed()) return {};
+  return TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateChildNode(Node); });
 }
 
-void TMapStructureCommands::AddChildAt(const TFloatPoint& Position) {
+TNewTextEdit TMapStructureCommands::AddChildAt(const TFloatPoint& Position) {
   TMindMapNode* Node = FMap.EndEditorInteraction();
-  if (!Node || Node->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.NewNode(Node, Position); });
+  if (!Node || Node->IsCollapsed()) return {};
+  return TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.NewNode(Node, Position); });
 }
 
-void TMapStructureCommands::AddSibling() {
+TNewTextEdit TMapStructureCommands::AddSibling() {
   TMindMapNode* Node = FMap.EndEditorInteraction();
-  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateSiblingNode(Node); });
+  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return {};
+  return TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateSiblingNode(Node); });
 }
 
-void TMapStructureCommands::AddSiblingAt(const TFloatPoint& Position) {
+TNewTextEdit TMapStructureCommands::AddSiblingAt(const TFloatPoint& Position) {
   TMindMapNode* Node = FMap.EndEditorInteraction();
-  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] {
+  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return {};
+  return TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] {
     TMindMapNode* Parent = Node->GetParent();
     TMindMapNode* Sibling = FMap.NewNode(Parent, Position);
     Parent->MoveChild(Sibling->GetIndex(), Node->GetIndex() + 1);
@@ -143,19 +144,19 @@ void TMapStructureCommands::AddSiblingAt(const TFloatPoint& Position) {
   });
 }
 
-void TMapStructureCommands::InsertSibling() {
+TNewTextEdit TMapStructureCommands::InsertSibling() {
   TMindMapNode* Node = FMap.EndEditorInteraction();
-  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateSiblingNodeBefore(Node); });
+  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return {};
+  return TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] { return FMap.CreateSiblingNodeBefore(Node); });
 }
 
-void TMapStructureCommands::InsertNode() {
+TNewTextEdit TMapStructureCommands::InsertNode() {
   TMindMapNode* Node = FMap.EndEditorInteraction();
   if (!Node)
     if (TMindMapRelation* R = FMap.Selection().GetSelectedRelation(); R && R->GetElementType() == etParentRelation)
       Node = static_cast<TParentRelation*>(R)->GetChild();
-  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return;
-  TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] {
+  if (!Node || !Node->GetParent() || Node->GetParent()->IsCollapsed()) return {};
+  return TwoPhaseAdd(Translate("action_add_topic", "Add Topic"), [&] {
     TMindMapNode* Parent = Node->GetParent();
     const int Index = Node->GetIndex();
     const TFloatPoint A = Node->Position(), B = Parent->Position();
@@ -168,7 +169,7 @@ void TMapStructureCommands::InsertNode() {
   });
 }
 
-void TMapStructureCommands::AddCentralThemeAt(const TFloatPoint& Position) {
+TNewTextEdit TMapStructureCommands::AddCentralThemeAt(const TFloatPoint& Position) {
   FMap.EndEditorInteraction();
   std::shared_ptr<TIWUndoState> State =
       FMap.BeginUndoableOperation(Translate("action_add_central_theme", "Add Central Theme"));
@@ -178,7 +179,7 @@ void TMapStructureCommands::AddCentralThemeAt(const TFloatPoint& Position) {
     Node = FMap.CreateCentralTheme("");
     Node->SetPosition(Position);
   }
-  FMap.SelectAndEditNewTopic(Node, State);
+  return FMap.SelectNewTopic(Node, std::move(State));
 }
 
 TMindMapNode* TMapStructureCommands::AddCentralThemeWithText(std::string_view Text) {
@@ -222,11 +223,11 @@ TMindMapNode* TMapStructureCommands::AddTopicAt(std::string_view Text, const TFl
   return Node;
 }
 
-void TMapStructureCommands::AddText(TLabelKind Kind) {
+TNewTextEdit TMapStructureCommands::AddText(TLabelKind Kind) {
   FMap.Selection().KeepPrimarySelection();
   TMindMapElement* Primary = FMap.Selection().GetSelectedElement();
   FMap.EndEditorInteraction();
-  if (!Primary || Primary != FMap.Selection().GetSelectedElement()) return;
+  if (!Primary || Primary != FMap.Selection().GetSelectedElement()) return {};
   TCompositeElement* Container = nullptr;
   switch (Primary->GetElementType()) {
     case etNode:
@@ -242,7 +243,7 @@ void TMapStructureCommands::AddText(TLabelKind Kind) {
     case etNodeGroup:
       break;
   }
-  if (!Container) return;
+  if (!Container) return {};
   std::shared_ptr<TIWUndoState> State = FMap.BeginUndoableOperation(Translate("topic_menu_add_label", "Add Label"));
   TMindMapText* Text = nullptr;
   {
@@ -251,7 +252,7 @@ void TMapStructureCommands::AddText(TLabelKind Kind) {
     Text->SetNested(Kind == TLabelKind::lkNested);
     if (Kind == TLabelKind::lkFree) Container->PlaceElement(*Text);
   }
-  FMap.SelectAndEditNewText(Text, State, true);
+  return FMap.SelectNewText(Text, std::move(State), true);
 }
 
 TCrossLink* TMapStructureCommands::AddCrossLink(TMindMapNode* Source, TMindMapNode* Target) {

@@ -37,18 +37,21 @@ class TMapStructureCommands : public TMapCommandFamily {
  public:
   explicit TMapStructureCommands(TMindMap& Map) noexcept : TMapCommandFamily(Map) {}
 
-  void AddChild();
-  void AddChildAt(const TFloatPoint& Position);
-  void AddSibling();
-  void AddSiblingAt(const TFloatPoint& Position);
-  void InsertSibling();
-  void InsertNode();
-  void AddCentralThemeAt(const TFloatPoint& Position);
+  // The commands that make a topic or a label for the user to type its text give it with their
+  // step still pending, for the editor to open its text editor on (TNewTextEdit); a handle left
+  // untaken commits the step at once. An empty handle: the command did nothing.
+  TNewTextEdit AddChild();
+  TNewTextEdit AddChildAt(const TFloatPoint& Position);
+  TNewTextEdit AddSibling();
+  TNewTextEdit AddSiblingAt(const TFloatPoint& Position);
+  TNewTextEdit InsertSibling();
+  TNewTextEdit InsertNode();
+  TNewTextEdit AddCentralThemeAt(const TFloatPoint& Position);
   TMindMapNode* AddCentralThemeWithText(std::string_view Text);
   TMindMapNode* AddTopicAt(std::string_view Text, const TFloatPoint& Position);
-  void AddText(TLabelKind Kind);
-  void AddLabel() { AddText(TLabelKind::lkFree); }
-  void AddNestedLabel() { AddText(TLabelKind::lkNested); }
+  TNewTextEdit AddText(TLabelKind Kind);
+  TNewTextEdit AddLabel() { return AddText(TLabelKind::lkFree); }
+  TNewTextEdit AddNestedLabel() { return AddText(TLabelKind::lkNested); }
   // Always one step of its own, whatever is selected; nil when refused.
   TCrossLink* AddCrossLink(TMindMapNode* Source, TMindMapNode* Target);
   // A group border with a copy of Style around the selected topics; nil unless only topics are
@@ -101,7 +104,7 @@ class TMapStructureCommands : public TMapCommandFamily {
   void ShowNode(TMindMapNode* Node);
 
  private:
-  void TwoPhaseAdd(std::string_view Caption, const std::function<TMindMapNode*()>& Create);
+  TNewTextEdit TwoPhaseAdd(std::string_view Caption, const std::function<TMindMapNode*()>& Create);
 };
 
 }  // namespace iw

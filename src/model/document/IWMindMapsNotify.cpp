@@ -467,19 +467,6 @@ TMindMapNode* TMindMap::EndEditorInteraction() {
   return FLoaded ? Selection().GetSelectedNode() : nullptr;
 }
 
-void TMindMap::EditSelected() {
-  if (!Selection().GetSelectedElement()) return;
-  EndEditorInteraction();
-  Selection().KeepPrimarySelection();
-  // Read after the interaction ended, which may have freed the element selected before.
-  TMindMapElement* E = Selection().GetSelectedElement();
-  if (!E || !FEditor || !E->IsVisible()) return;
-  if (TMindMapNode* N = AsMindMapNode(E))
-    FEditor->EditNodeText(N);
-  else if (E->GetElementType() == etText)
-    FEditor->OpenInplaceEditor(static_cast<TMindMapText*>(E), nullptr, false);
-}
-
 // ---- Reveal
 
 void TMindMap::RevealNode(TMindMapNode* Node) {

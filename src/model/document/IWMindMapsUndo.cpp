@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "foundation/IWUndoManagers.h"
 #include "foundation/Localization.h"
@@ -347,20 +348,55 @@ void TMindMap::DiscardPendingUndo() noexcept {
   FPendingUndo.reset();
 }
 
-void TMindMap::SelectAndEditNewTopic(TMindMapNode* Node, const std::shared_ptr<TIWUndoState>& State) {
+TNewTextEdit TMindMap::SelectNewTopic(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State) {
   Selection().SelectElement(Node);
-  if (FEditor && Node)
-    FEditor->EditNodeTextUndoable(Node, State);
-  else
+  if (!Node) {
     CommitUndoableOperation(State);
+    return {};
+  }
+  return {*this, *Node, std::move(State), true};
 }
 
-void TMindMap::SelectAndEditNewText(TMindMapText* Text, const std::shared_ptr<TIWUndoState>& State, bool SelectAll) {
+TNewTextEdit TMindMap::SelectNewText(TMindMapText* Text, std::shared_ptr<TIWUndoState> State, bool SelectAll) {
   Selection().SelectElement(Text);
-  if (FEditor && Text)
-    FEditor->OpenInplaceEditor(Text, State, SelectAll);
-  else
+  if (!Text) {
     CommitUndoableOperation(State);
+    return {};
+  }
+  return {*this, *Text, std::move(State), SelectAll};
+}
+
+// ---- A new element waiting for its text
+
+TNewTextEdit::TNewTextEdit(TMindMap& Map, TMindMapElement& Element, std::shared_ptr<TIWUndoState> State,
+                           bool SelectAll) noexcept
+    : FMap(&Map),
+      FElement(&Element),
+      FState(std::move(State)),
+      FSelectAll(SelectAll),
+      FExceptions(std::uncaught_exceptions()) {}
+
+TNewTextEdit::TNewTextEdit(TNewTextEdit&& Other) noexcept
+    : FMap(Other.FMap),
+      FElement(Other.FElement),
+      FState(std::move(Other.FState)),
+      FSelectAll(Other.FSelectAll),
+      FExceptions(std::uncaught_exceptions()) {}
+
+TNewTextEdit::~TNewTextEdit() noexcept(false) {
+  if (std::uncaught_exceptions() == FExceptions) {
+    Commit();
+    return;
+  }
+  try {
+    Commit();
+  } catch (...) {
+    // The exception already leaving is reported by whoever catches it.
+  }
+}
+
+void TNewTextEdit::Commit() {
+  if (std::shared_ptr<TIWUndoState> State = TakeState()) FMap->CommitUndoableOperation(State);
 }
 
 void TMindMap::ResetHistory(std::string_view Guid) {
