@@ -212,7 +212,9 @@ void TMindMapEditor::InplaceEditDone(TInplaceEditResult Result, TTextFormat Form
     return;
   }
   if (!Pending) return;
-  if (Changed)
+  // A new element that stays changed the map even without a text of its own (a central theme, a
+  // topic inserted above another): its step is kept, so that undo takes it away again.
+  if (Changed || WasNew)
     M.CommitUndoableOperation(Pending);
   else if (M.GetPendingUndo() == Pending.get())
     M.DiscardPendingUndo();

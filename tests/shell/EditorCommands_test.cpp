@@ -135,8 +135,9 @@ TEST_F(EditorCommands, AddingTopicsByTheActionsIsUndoneAndRedoneStepByStep) {
 
 TEST_F(EditorCommands, EveryActionThatMakesATextOpensItsEditAndTheTypedTextIsOneStep) {
   // Each action on T1: the new topic or label opens for its text, entirely selected; a cancelled
-  // edit takes a new topic or label away and leaves no step (a new central theme stays, and so does
-  // an inserted topic, which has T1 for its child).
+  // edit takes a new topic or label away and leaves no step. A new central theme stays, and so does
+  // an inserted topic, which has T1 for its child: they are a step of their own, which undo takes
+  // back.
   struct TCase {
     const char* Action;
     const char* Caption;
@@ -163,6 +164,17 @@ TEST_F(EditorCommands, EveryActionThatMakesATextOpensItsEditAndTheTypedTextIsOne
       E->CloseInplaceEditor();
       EXPECT_EQ(Map().GetNodeCount(), Topics);
       EXPECT_EQ(Topic("T1")->GetElementCount(), 0);
+      EXPECT_FALSE(Map().CanUndo());
+    } else {
+      Map().Selection().SelectElement(Topic("T1"));
+      Run(C.Action);
+      ASSERT_TRUE(E->InplaceEditor().Editing());
+      E->CloseInplaceEditor();
+      EXPECT_EQ(Map().GetNodeCount(), Topics + 1);
+      EXPECT_EQ(Map().GetUndoCaption(), C.Caption);
+      EXPECT_TRUE(Map().IsModified());
+      Run("UndoAction");
+      EXPECT_EQ(Map().GetNodeCount(), Topics);
       EXPECT_FALSE(Map().CanUndo());
     }
     Map().Selection().SelectElement(Topic("T1"));
