@@ -84,6 +84,9 @@ struct TBranchMeasure {
   uint64_t Epoch = 0;
   int Level = -1;
   bool Baseline = false;
+  // The layout pass that made the box, unique across maps and passes: whoever keeps what it
+  // derived from the branch tells by it whether the branch was measured again since. 0: never.
+  uint64_t Pass = 0;
   // This topic or one below it changed since the box was made.
   bool Stale = true;
   // How the last pass that measured or took the box placed the topics below, when it moved none
