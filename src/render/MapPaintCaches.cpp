@@ -86,12 +86,6 @@ void TMapPaintCache::Sync() {
     FTreeShape = Shape;
     FHaveTopics = false;
   }
-  // Boxes of another epoch are never taken; those of deleted topics are dropped with them, or
-  // when they might outnumber the topics.
-  if (FKeptEpoch != FMap.GetLayoutEpoch() || FKept.size() > 2 * static_cast<size_t>(FMap.GetNodeCount()) + 1024) {
-    FKept.clear();
-    FKeptEpoch = FMap.GetLayoutEpoch();
-  }
   FAnyHull = -1;
   FHaveHulls = false;
   ForgetDrawing();
@@ -112,56 +106,52 @@ bool TMapPaintCache::HoldsBranch(const TMindMapNode& Node) const {
   return std::find(Themes.begin(), Themes.end(), Root) != Themes.end();
 }
 
-bool TMapPaintCache::Holds(const TMindMapNode& Node, TKeptBox& Kept) const {
-  if (Kept.Made && Kept.Generation == FGeneration) return true;
-  if (!Kept.Keepable || !KeptByLayout(Node, FKeptEpoch) || Node.BranchMeasure.Pass != Kept.Pass ||
+bool TMapPaintCache::Holds(const TMindMapNode& Node) const {
+  TNodeScratch::TPaintBox& Kept = Node.Scratch.PaintBox;
+  if (Kept.Generation == FGeneration) return true;
+  // A box made at another generation holds where the layout kept the branch whole since: it was
+  // measured in the same pass and its topic placed with the same flags. Only the branches an edit
+  // changed were measured again; the others, moved or not, keep their boxes.
+  if (!Kept.Keepable || !KeptByLayout(Node, FMap.GetLayoutEpoch()) || Node.BranchMeasure.Pass != Kept.Pass ||
       Node.DirectionFlags.Bits() != Kept.Flags)
     return false;
   Kept.Generation = FGeneration;
   return true;
 }
 
-const TMapPaintCache::TKeptBox& TMapPaintCache::Ensure(const TMindMapNode& Node) {
-  TKeptBox& Top = FKept[&Node];
-  if (Holds(Node, Top)) return Top;
+void TMapPaintCache::Ensure(const TMindMapNode& Node) {
+  if (Holds(Node)) return;
   // Children before their parent, visiting only the branches whose boxes do not hold; iterative,
   // for deep branches from files.
-  struct TFrame {
-    const TMindMapNode* Node;
-    TKeptBox* Kept;
-    size_t Next;
-  };
-  std::vector<TFrame> Stack{{&Node, &Top, 0}};
+  std::vector<TEnsureFrame>& Stack = FEnsureStack;
+  Stack.assign(1, {&Node, 0});
   while (!Stack.empty()) {
-    TFrame& F = Stack.back();
+    TEnsureFrame& F = Stack.back();
     const auto& Children = F.Node->Children();
     if (F.Next < Children.size()) {
       const TMindMapNode* Child = Children[F.Next++];
-      // The map's entries stay where they are as it grows.
-      TKeptBox& Kept = FKept[Child];
-      if (!Holds(*Child, Kept)) Stack.push_back({Child, &Kept, 0});
+      if (!Holds(*Child)) Stack.push_back({Child, 0});
       continue;
     }
-    MakeKeptBox(*F.Node, *F.Kept);
+    MakeKeptBox(*F.Node);
     Stack.pop_back();
   }
-  return Top;
 }
 
-void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept) {
+void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node) {
   TFloatRect Box = OwnBox(Node);
   bool AnyHull = Node.HasHull();
-  bool Keepable = KeptByLayout(Node, FKeptEpoch);
+  bool Keepable = KeptByLayout(Node, FMap.GetLayoutEpoch());
   for (const TMindMapNode* Child : Node.Children()) {
-    const TKeptBox& C = FKept.find(Child)->second;
+    const TNodeScratch::TPaintBox& C = Child->Scratch.PaintBox;
     const TFloatPoint At = Child->Position();
     Box = UnionFloatRect(UnionFloatRect(Box, Translated(C.Box, At.X, At.Y)), RelationBox(*Child));
     AnyHull = AnyHull || C.AnyHull;
     Keepable = Keepable && C.Keepable;
   }
   const TFloatPoint At = Node.Position();
+  TNodeScratch::TPaintBox& Kept = Node.Scratch.PaintBox;
   Kept.Box = Translated(Box, -At.X, -At.Y);
-  Kept.Made = true;
   Kept.Generation = FGeneration;
   Kept.Pass = Node.BranchMeasure.Pass;
   Kept.Flags = static_cast<uint8_t>(Node.DirectionFlags.Bits());
@@ -170,10 +160,15 @@ void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept) {
   ++FBoxCounts.Made;
 }
 
+void TMapPaintCache::ForgetBranchBoxes() {
+  for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.PaintBox = {};
+}
+
 TFloatRect TMapPaintCache::BranchBox(const TMindMapNode& Node) {
   ++FBoxCounts.Asked;
   const TFloatPoint At = Node.Position();
-  TFloatRect Box = Translated(Ensure(Node).Box, At.X, At.Y);
+  Ensure(Node);
+  TFloatRect Box = Translated(Node.Scratch.PaintBox.Box, At.X, At.Y);
   if (Node.GetParent()) Box = UnionFloatRect(Box, RelationBox(Node));
   // Room around a branch for what is drawn beyond the boxes: line widths, selection halos, arrow
   // heads, note markers, collapse indicators and number labels below topics.
@@ -199,8 +194,10 @@ bool TMapPaintCache::AnyHull() {
   if (FAnyHull < 0) {
     // From the kept boxes, which a paint of a view asks for anyway.
     FAnyHull = 0;
-    for (const TMindMapNode* Root : FMap.CentralThemes())
-      if (Ensure(*Root).AnyHull) FAnyHull = 1;
+    for (const TMindMapNode* Root : FMap.CentralThemes()) {
+      Ensure(*Root);
+      if (Root->Scratch.PaintBox.AnyHull) FAnyHull = 1;
+    }
   }
   return FAnyHull != 0;
 }

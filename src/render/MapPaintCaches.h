@@ -54,7 +54,7 @@ class TMapPaintCache {
   };
   const TBoxCounts& BoxCounts() const noexcept { return FBoxCounts; }
   // Drops every kept branch box; the next boxes asked for are made from the topics.
-  void ForgetBranchBoxes() { FKept.clear(); }
+  void ForgetBranchBoxes();
 
   // The drawing list for the paint Key describes: a complete one to replay, or a new one to record
   // into when the paint before had the same key (a paint seen once is not worth recording), or
@@ -71,27 +71,13 @@ class TMapPaintCache {
   void Sync();
   void BuildTopics();
 
-  // A branch box kept for a topic: relative to the topic's position, without the margin and
-  // without the relation from the topic's parent (which moves when the parent does).
-  struct TKeptBox {
-    TFloatRect Box;
-    // The layout generation at which the box was made or found to hold.
-    bool Made = false;
-    uint64_t Generation = 0;
-    // For a branch the layout measured as a whole and may keep: the pass that measured it and the
-    // direction flags its topic was placed with. A branch the layout keeps is placed again only
-    // by moving it whole, so its box holds relative to the topic while these stay.
-    uint64_t Pass = 0;
-    uint8_t Flags = 0;
-    bool Keepable = false;
-    bool AnyHull = false;
-  };
-  // Whether Kept still describes Node's branch; confirms it for this generation.
-  bool Holds(const TMindMapNode& Node, TKeptBox& Kept) const;
-  // Node's kept box, made again where the branch changed: only the branches below that changed
-  // are visited.
-  const TKeptBox& Ensure(const TMindMapNode& Node);
-  void MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept);
+  // Whether the branch box kept in Node (TNodeScratch::PaintBox) still describes its branch;
+  // confirms it for this generation.
+  bool Holds(const TMindMapNode& Node) const;
+  // Makes Node's kept box again where its branch changed: only the branches below that changed are
+  // visited.
+  void Ensure(const TMindMapNode& Node);
+  void MakeKeptBox(const TMindMapNode& Node);
 
   const TMindMap& FMap;
   uint64_t FGeneration = 0;
@@ -108,11 +94,13 @@ class TMapPaintCache {
   std::vector<TPaintTopic> FTopics;
   // Where each topic's branch starts in FTopics, made when a paint first starts below a root.
   std::unordered_map<const TMindMapNode*, size_t> FTopicIndex;
-  // By topic; an entry of a deleted topic is never read (a new topic at its address was never
-  // measured in that pass) and goes when the map's layout epoch changes.
-  std::unordered_map<const TMindMapNode*, TKeptBox> FKept;
-  uint64_t FKeptEpoch = 0;
   TBoxCounts FBoxCounts;
+  // The topics Ensure is in, each with its next child to visit.
+  struct TEnsureFrame {
+    const TMindMapNode* Node;
+    size_t Next;
+  };
+  std::vector<TEnsureFrame> FEnsureStack;
   int FAnyHull = -1;
   bool FHaveHulls = false;
   TColor FHullBackground = clNone;

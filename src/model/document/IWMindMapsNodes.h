@@ -67,6 +67,21 @@ struct TNodeScratch {
   TColor UnderColor = clDefault;
   // The number label below the topic, written by the painter.
   TFloatRect NumberingLabelRect;
+  // The box of the topic's branch as the painter's cache keeps it (render/MapPaintCaches.h):
+  // relative to the topic's position, without the relation from its parent; kept in the topic so
+  // that a repaint finds it without a look-up and it goes with the topic.
+  struct TPaintBox {
+    TFloatRect Box;
+    // The layout generation at which the box was made or found to hold; none when never made.
+    uint64_t Generation = UINT64_MAX;
+    // The layout pass that measured the branch, and the direction flags of the topic, when the
+    // layout may keep the branch whole.
+    uint64_t Pass = 0;
+    uint8_t Flags = 0;
+    bool Keepable = false;
+    bool AnyHull = false;
+  };
+  TPaintBox PaintBox;
 };
 
 // The branch border of a topic.
