@@ -86,6 +86,10 @@ void TMapPaintCache::Sync() {
     FTreeShape = Shape;
     FHaveTopics = false;
   }
+  if (FSlotsEpoch != FMap.GetLayoutEpoch() || FSlots.size() > 2 * static_cast<size_t>(FMap.GetNodeCount()) + 1024) {
+    FSlots.clear();
+    FSlotsEpoch = FMap.GetLayoutEpoch();
+  }
   FAnyHull = -1;
   FHaveHulls = false;
   ForgetDrawing();
@@ -106,51 +110,61 @@ bool TMapPaintCache::HoldsBranch(const TMindMapNode& Node) const {
   return std::find(Themes.begin(), Themes.end(), Root) != Themes.end();
 }
 
-bool TMapPaintCache::Holds(const TMindMapNode& Node) const {
-  TNodeScratch::TPaintBox& Kept = Node.Scratch.PaintBox;
+TMapPaintCache::TKeptBox& TMapPaintCache::Slot(const TMindMapNode& Node) {
+  uint32_t& Index = Node.Scratch.PaintSlot;
+  if (Index < FSlots.size() && FSlots[Index].Node == &Node) return FSlots[Index];
+  Index = static_cast<uint32_t>(FSlots.size());
+  // A slot made now was not made at this generation.
+  return FSlots.emplace_back(TKeptBox{&Node, {}, FGeneration - 1, 0, 0, false, false});
+}
+
+bool TMapPaintCache::Holds(const TMindMapNode& Node, TKeptBox& Kept) const {
   if (Kept.Generation == FGeneration) return true;
   // A box made at another generation holds where the layout kept the branch whole since: it was
   // measured in the same pass and its topic placed with the same flags. Only the branches an edit
   // changed were measured again; the others, moved or not, keep their boxes.
-  if (!Kept.Keepable || !KeptByLayout(Node, FMap.GetLayoutEpoch()) || Node.BranchMeasure.Pass != Kept.Pass ||
+  if (!Kept.Keepable || !KeptByLayout(Node, FSlotsEpoch) || Node.BranchMeasure.Pass != Kept.Pass ||
       Node.DirectionFlags.Bits() != Kept.Flags)
     return false;
   Kept.Generation = FGeneration;
   return true;
 }
 
-void TMapPaintCache::Ensure(const TMindMapNode& Node) {
-  if (Holds(Node)) return;
+const TMapPaintCache::TKeptBox& TMapPaintCache::Ensure(const TMindMapNode& Node) {
+  uint32_t Top = static_cast<uint32_t>(&Slot(Node) - FSlots.data());
+  if (Holds(Node, FSlots[Top])) return FSlots[Top];
   // Children before their parent, visiting only the branches whose boxes do not hold; iterative,
-  // for deep branches from files.
+  // for deep branches from files. Slots are held by index: taking one may move them all.
   std::vector<TEnsureFrame>& Stack = FEnsureStack;
-  Stack.assign(1, {&Node, 0});
+  Stack.assign(1, {&Node, Top, 0});
   while (!Stack.empty()) {
     TEnsureFrame& F = Stack.back();
     const auto& Children = F.Node->Children();
     if (F.Next < Children.size()) {
       const TMindMapNode* Child = Children[F.Next++];
-      if (!Holds(*Child)) Stack.push_back({Child, 0});
+      TKeptBox& Kept = Slot(*Child);
+      if (!Holds(*Child, Kept)) Stack.push_back({Child, static_cast<uint32_t>(&Kept - FSlots.data()), 0});
       continue;
     }
-    MakeKeptBox(*F.Node);
+    MakeKeptBox(*F.Node, FSlots[F.Slot]);
     Stack.pop_back();
   }
+  return FSlots[Top];
 }
 
-void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node) {
+void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept) {
   TFloatRect Box = OwnBox(Node);
   bool AnyHull = Node.HasHull();
-  bool Keepable = KeptByLayout(Node, FMap.GetLayoutEpoch());
+  bool Keepable = KeptByLayout(Node, FSlotsEpoch);
   for (const TMindMapNode* Child : Node.Children()) {
-    const TNodeScratch::TPaintBox& C = Child->Scratch.PaintBox;
+    // Made or confirmed by Ensure just before.
+    const TKeptBox& C = FSlots[Child->Scratch.PaintSlot];
     const TFloatPoint At = Child->Position();
     Box = UnionFloatRect(UnionFloatRect(Box, Translated(C.Box, At.X, At.Y)), RelationBox(*Child));
     AnyHull = AnyHull || C.AnyHull;
     Keepable = Keepable && C.Keepable;
   }
   const TFloatPoint At = Node.Position();
-  TNodeScratch::TPaintBox& Kept = Node.Scratch.PaintBox;
   Kept.Box = Translated(Box, -At.X, -At.Y);
   Kept.Generation = FGeneration;
   Kept.Pass = Node.BranchMeasure.Pass;
@@ -161,14 +175,13 @@ void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node) {
 }
 
 void TMapPaintCache::ForgetBranchBoxes() {
-  for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.PaintBox = {};
+  FSlots.clear();
 }
 
 TFloatRect TMapPaintCache::BranchBox(const TMindMapNode& Node) {
   ++FBoxCounts.Asked;
   const TFloatPoint At = Node.Position();
-  Ensure(Node);
-  TFloatRect Box = Translated(Node.Scratch.PaintBox.Box, At.X, At.Y);
+  TFloatRect Box = Translated(Ensure(Node).Box, At.X, At.Y);
   if (Node.GetParent()) Box = UnionFloatRect(Box, RelationBox(Node));
   // Room around a branch for what is drawn beyond the boxes: line widths, selection halos, arrow
   // heads, note markers, collapse indicators and number labels below topics.
@@ -194,10 +207,8 @@ bool TMapPaintCache::AnyHull() {
   if (FAnyHull < 0) {
     // From the kept boxes, which a paint of a view asks for anyway.
     FAnyHull = 0;
-    for (const TMindMapNode* Root : FMap.CentralThemes()) {
-      Ensure(*Root);
-      if (Root->Scratch.PaintBox.AnyHull) FAnyHull = 1;
-    }
+    for (const TMindMapNode* Root : FMap.CentralThemes())
+      if (Ensure(*Root).AnyHull) FAnyHull = 1;
   }
   return FAnyHull != 0;
 }

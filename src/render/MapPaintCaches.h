@@ -71,13 +71,29 @@ class TMapPaintCache {
   void Sync();
   void BuildTopics();
 
-  // Whether the branch box kept in Node (TNodeScratch::PaintBox) still describes its branch;
-  // confirms it for this generation.
-  bool Holds(const TMindMapNode& Node) const;
+  // A branch box kept for a topic: relative to the topic's position, without the margin and
+  // without the relation from the topic's parent (which moves when the parent does).
+  struct TKeptBox {
+    const TMindMapNode* Node = nullptr;
+    TFloatRect Box;
+    // The layout generation at which the box was made or found to hold.
+    uint64_t Generation = 0;
+    // For a branch the layout may keep whole: the pass that measured it and the direction flags
+    // its topic was placed with. A branch the layout keeps is placed again only by moving it
+    // whole, so its box holds relative to the topic while these stay.
+    uint32_t Pass = 0;
+    uint8_t Flags = 0;
+    bool Keepable = false;
+    bool AnyHull = false;
+  };
+  // Node's slot, taken for it when it has none (TNodeScratch::PaintSlot).
+  TKeptBox& Slot(const TMindMapNode& Node);
+  // Whether Kept still describes Node's branch; confirms it for this generation.
+  bool Holds(const TMindMapNode& Node, TKeptBox& Kept) const;
   // Makes Node's kept box again where its branch changed: only the branches below that changed are
   // visited.
-  void Ensure(const TMindMapNode& Node);
-  void MakeKeptBox(const TMindMapNode& Node);
+  const TKeptBox& Ensure(const TMindMapNode& Node);
+  void MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept);
 
   const TMindMap& FMap;
   uint64_t FGeneration = 0;
@@ -95,9 +111,15 @@ class TMapPaintCache {
   // Where each topic's branch starts in FTopics, made when a paint first starts below a root.
   std::unordered_map<const TMindMapNode*, size_t> FTopicIndex;
   TBoxCounts FBoxCounts;
-  // The topics Ensure is in, each with its next child to visit.
+  // The kept boxes, one slot per topic boxed. A slot whose topic was deleted is never taken for
+  // a new topic at the same address: that one was never measured in the slot's pass. The slots
+  // are dropped with the map's layout epoch, or when they might outnumber the topics.
+  std::vector<TKeptBox> FSlots;
+  uint64_t FSlotsEpoch = 0;
+  // The topics Ensure is in, each with its slot and its next child to visit.
   struct TEnsureFrame {
     const TMindMapNode* Node;
+    uint32_t Slot;
     size_t Next;
   };
   std::vector<TEnsureFrame> FEnsureStack;

@@ -65,23 +65,10 @@ struct TNodeScratch {
   int SourceLevel = 0;
   // The colour under the topic, written by the painter on every paint.
   TColor UnderColor = clDefault;
+  // Where the painter's cache keeps the box of the topic's branch (render/MapPaintCaches.h).
+  uint32_t PaintSlot = UINT32_MAX;
   // The number label below the topic, written by the painter.
   TFloatRect NumberingLabelRect;
-  // The box of the topic's branch as the painter's cache keeps it (render/MapPaintCaches.h):
-  // relative to the topic's position, without the relation from its parent; kept in the topic so
-  // that a repaint finds it without a look-up and it goes with the topic.
-  struct TPaintBox {
-    TFloatRect Box;
-    // The layout generation at which the box was made or found to hold; none when never made.
-    uint64_t Generation = UINT64_MAX;
-    // The layout pass that measured the branch, and the direction flags of the topic, when the
-    // layout may keep the branch whole.
-    uint64_t Pass = 0;
-    uint8_t Flags = 0;
-    bool Keepable = false;
-    bool AnyHull = false;
-  };
-  TPaintBox PaintBox;
 };
 
 // The branch border of a topic.
@@ -98,10 +85,11 @@ struct TBranchMeasure {
   const void* Measurer = nullptr;
   uint64_t Epoch = 0;
   int Level = -1;
+  // The layout pass that made the box, 0 for none: whoever keeps what it derived from the branch
+  // tells by it whether the branch was measured again since. Passes are counted across maps; 32
+  // bits keep the topic as large as it was, and come round again only after 4e9 passes.
+  uint32_t Pass = 0;
   bool Baseline = false;
-  // The layout pass that made the box, unique across maps and passes: whoever keeps what it
-  // derived from the branch tells by it whether the branch was measured again since. 0: never.
-  uint64_t Pass = 0;
   // This topic or one below it changed since the box was made.
   bool Stale = true;
   // How the last pass that measured or took the box placed the topics below, when it moved none

@@ -614,7 +614,14 @@ void TSubLayouter::MeasureChild(TMindMapNode& Child, int Level) {
 namespace {
 
 // Layouts run on worker threads too (documents read in the background).
-std::atomic<uint64_t> LastLayoutPass{0};
+std::atomic<uint32_t> LastLayoutPass{0};
+
+uint32_t NextLayoutPass() {
+  uint32_t Pass = LastLayoutPass.fetch_add(1, std::memory_order_relaxed) + 1;
+  // 0 stands for none.
+  while (Pass == 0) Pass = LastLayoutPass.fetch_add(1, std::memory_order_relaxed) + 1;
+  return Pass;
+}
 
 }  // namespace
 
@@ -622,7 +629,7 @@ TNestedNodeLayouter::TNestedNodeLayouter(const TMindMap& M)
     : Map(M),
       Baseline(M.GetMapStyle().GetConnectionStyle() == mcsBaseline),
       Epoch(M.GetLayoutEpoch()),
-      Pass(LastLayoutPass.fetch_add(1, std::memory_order_relaxed) + 1) {}
+      Pass(NextLayoutPass()) {}
 
 TNestedNodeLayouter::~TNestedNodeLayouter() = default;
 
