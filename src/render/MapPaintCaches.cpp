@@ -122,7 +122,12 @@ bool TMapPaintCache::Holds(const TMindMapNode& Node, TKeptBox& Kept) const {
   if (Kept.Generation == FGeneration) return true;
   // A box made at another generation holds where the layout kept the branch whole since: it was
   // measured in the same pass and its topic placed with the same flags. Only the branches an edit
-  // changed were measured again; the others, moved or not, keep their boxes.
+  // changed were measured again; the others, moved or not, keep their boxes. Measured (bench_edit,
+  // Release, 1600 x 1000 view, paint share, the start commit's then these, two runs on a loaded
+  // machine): at 100 000 topics add child 27 / 17 -> 13 / 5.4 ms, delete 25 / 18 -> 5.6 / 5.1,
+  // move 38 / 22 -> 7.2 / 5.2, rename 25 / 14 -> 7.0 / 4.8, collapse 23 / 15 -> 5.2 / 4.7; an
+  // undo brings in a map read anew, boxed whole as before (24 / 16 -> 22 / 16). At 10 000 and
+  // 20 000 topics both are 5 to 8 ms, the drawing of the view itself.
   if (!Kept.Keepable || !KeptByLayout(Node, FSlotsEpoch) || Node.BranchMeasure.Pass != Kept.Pass ||
       Node.DirectionFlags.Bits() != Kept.Flags)
     return false;
