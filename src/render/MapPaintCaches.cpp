@@ -127,7 +127,7 @@ bool TMapPaintCache::Holds(const TMindMapNode& Node, TKeptBox& Kept) const {
   // machine): at 100 000 topics add child 27 / 17 -> 13 / 5.4 ms, delete 25 / 18 -> 5.6 / 5.1,
   // move 38 / 22 -> 7.2 / 5.2, rename 25 / 14 -> 7.0 / 4.8, collapse 23 / 15 -> 5.2 / 4.7; an
   // undo brings in a map read anew, boxed whole as before (24 / 16 -> 22 / 16). At 10 000 and
-  // 20 000 topics both are 5 to 8 ms, the drawing of the view itself.
+  // 20 000 topics 6 to 10 ms before, 4 to 8 after: mostly the drawing of the view itself.
   if (!Kept.Keepable || !KeptByLayout(Node, FSlotsEpoch) || Node.BranchMeasure.Pass != Kept.Pass ||
       Node.DirectionFlags.Bits() != Kept.Flags)
     return false;
