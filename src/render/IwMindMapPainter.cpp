@@ -371,8 +371,12 @@ bool TMindMapPainter::MeetsClip(const TFloatRect& Rect) const {
   return !FClipCulling || FloatRectsIntersect(Rect, FClipRect);
 }
 
-bool TMindMapPainter::BranchCulled(const TPaintTopic& Topic) {
-  return FClipCulling && !Cache().BranchMeets(Topic, FClipRect);
+bool TMindMapPainter::BranchCulled(const TMindMapNode& Node) {
+  return FClipCulling && !Cache().BranchMeets(Node, FClipRect);
+}
+
+bool TMindMapPainter::CullsBranch(const TMindMapNode& Top) {
+  return FClipCulling && Cache().HoldsBranch(Top);
 }
 
 bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {

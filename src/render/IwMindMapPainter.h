@@ -236,8 +236,10 @@ class TMindMapPainter {
   bool IsDimmed(const TMindMapElement& Element) const;
   // Clip culling: false when the rectangle misses the clip rectangle.
   bool MeetsClip(const TFloatRect& Rect) const;
-  // Clip culling: true when nothing of Topic's branch can reach the clip rectangle.
-  bool BranchCulled(const TPaintTopic& Topic);
+  // Clip culling: true when nothing of Node's branch can reach the clip rectangle.
+  bool BranchCulled(const TMindMapNode& Node);
+  // Whether a walk of Top's branch culls: with clip culling, for a branch in the map's trees.
+  bool CullsBranch(const TMindMapNode& Top);
 
  private:
   friend class THullPainter;
@@ -322,6 +324,12 @@ class TMindMapPainter {
   TMapPaintCache* FCache = nullptr;
   // The branch of a top topic outside the map's trees, in paint order.
   std::vector<TPaintTopic> FBranchScratch;
+  // The topics a culled walk is still to visit, the next one last.
+  std::vector<const TMindMapNode*> FWalk;
+  // Whether the topics' under-colours come from the branch borders built for this paint; without
+  // them a topic lies on the background or on a group border's fill drawn in this paint.
+  bool FHullUnderColors = false;
+  std::unordered_map<const TMindMapNode*, TColor> FGroupUnderColors;
 };
 
 // Draws the polygon of a branch border or a hull-shaped group border in one of three looks.

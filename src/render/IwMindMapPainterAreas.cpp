@@ -117,11 +117,9 @@ void THullPainter::PaintCloudHull(const TMapHull& Hull) {
 void TMindMapPainter::PaintHulls() {
   const bool Dimmed = FSearchDimming || FFocusDimming;
   // Most maps have no branch borders: then every topic lies on the background.
-  if ((Dimmed && FHideUnfocused) || !Cache().AnyHull()) {
-    Cache().ClearUnderColors();
-    return;
-  }
+  if ((Dimmed && FHideUnfocused) || !Cache().AnyHull()) return;
   const std::vector<TMapHull>& Hulls = Cache().BuildHulls();
+  FHullUnderColors = true;
   for (auto It = Hulls.rbegin(); It != Hulls.rend(); ++It) {
     if (FClipCulling && !It->Points.empty()) {
       TFloatRect R{It->Points[0].X, It->Points[0].Y, 0, 0};
@@ -198,7 +196,7 @@ void TMindMapPainter::PaintNodeGroups() {
       if (Style.HasFill())
         for (const TMindMapNode* N : Group.Nodes()) {
           N->Scratch.UnderColor = Style.GetFillColor();
-          Cache().NoteUnderColor(*N);
+          FGroupUnderColors.insert_or_assign(N, Style.GetFillColor());
         }
     }
     if (Group.Selected && FEditing && !FNoGroupSelectionFrame && !FPresentation) {

@@ -65,6 +65,7 @@ void TMindMapPainter::PaintRelationElements(const TMindMapNode& Root) {
     const TMindMapNode* Node;
     int Next;
   };
+  const bool Culls = CullsBranch(Root);
   std::vector<TFrame> Frames{{&Root, 0}};
   while (!Frames.empty()) {
     TFrame& F = Frames.back();
@@ -73,7 +74,7 @@ void TMindMapPainter::PaintRelationElements(const TMindMapNode& Root) {
       continue;
     }
     const TMindMapNode* Child = F.Node->GetChild(F.Next++);
-    if (!Child->IsVisible()) continue;
+    if (!Child->IsVisible() || (Culls && BranchCulled(*Child))) continue;
     if (Child->GetParentRelation().HasElements()) PaintContainedElements(Child->GetParentRelation());
     Frames.push_back({Child, 0});
   }

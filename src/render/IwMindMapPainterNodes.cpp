@@ -151,19 +151,25 @@ void TMindMapPainter::PaintNodes() {
     Hot = FMap.GetHotNode();
     if (Hot && (Hot->IsEditing() || !Hot->IsVisible())) Hot = nullptr;
   }
-  // Each topic before, and so below, the topics of its branch; culling skips the branches that lie
-  // wholly outside the clip rectangle.
+  // Each topic before, and so below, the topics of its branch.
   for (const TMindMapNode* Top : FSelection.TopNodes()) {
-    const std::span<const TPaintTopic> Branch = Cache().Branch(*Top, FBranchScratch);
-    for (size_t I = 0; I < Branch.size();) {
-      const TPaintTopic& T = Branch[I];
-      if (BranchCulled(T)) {
-        I += T.BranchSize;
-        continue;
+    if (CullsBranch(*Top)) {
+      // Down the tree, skipping the branches that lie wholly outside the clip rectangle: a view
+      // visits the topics in it and their children, however large the map.
+      FWalk.assign(1, Top);
+      while (!FWalk.empty()) {
+        const TMindMapNode& Node = *FWalk.back();
+        FWalk.pop_back();
+        if (BranchCulled(Node)) continue;
+        if (&Node != Hot) PaintNode(Node);
+        FWalk.insert(FWalk.end(), Node.Children().rbegin(), Node.Children().rend());
       }
+      continue;
+    }
+    const std::span<const TPaintTopic> Branch = Cache().Branch(*Top, FBranchScratch);
+    for (size_t I = 0; I < Branch.size(); ++I) {
       PrefetchTopics(Branch, I);
-      if (T.Node != Hot) PaintNode(*T.Node);
-      ++I;
+      if (Branch[I].Node != Hot) PaintNode(*Branch[I].Node);
     }
   }
   if (!Hot) return;
@@ -363,7 +369,11 @@ bool TMindMapPainter::PaintNodeBody(const TMindMapNode& Node) {
         Transparent = true;
         BodyFill = clNone;
       } else {
-        const TColor Under = Node.Scratch.UnderColor;
+        TColor Under = clNone;
+        if (FHullUnderColors)
+          Under = Node.Scratch.UnderColor;
+        else if (const auto It = FGroupUnderColors.find(&Node); It != FGroupUnderColors.end())
+          Under = It->second;
         BodyFill = (Under != clNone && Under != clDefault) ? Under : FBackgroundColor;
       }
     }

@@ -227,32 +227,40 @@ void TMindMapPainter::PaintRelations() {
 void TMindMapPainter::PaintParentRelations(const TMindMapNode& Root) {
   // Depth first: each child's relation (and hidden marker), then the child's own branch, before the
   // next child. Culling skips the children whose branch lies wholly outside the clip rectangle.
-  const std::span<const TPaintTopic> Branch = Cache().Branch(Root, FBranchScratch);
   auto Enter = [&](const TMindMapNode& Node) {
     if (Node.IsCollapsed()) return false;
     if (Node.GetLayoutMode() == TLayoutMode::lmTopDown && Node.GetChildCount() > 0) PaintTopDownConnectors(Node);
     return true;
   };
-  if (BranchCulled(Branch[0])) return;
-  if (!Enter(Root)) return;
-  for (size_t I = 1; I < Branch.size();) {
-    const TPaintTopic& T = Branch[I];
-    if (BranchCulled(T)) {
-      I += T.BranchSize;
-      continue;
-    }
-    PrefetchRelations(Branch, I);
-    const TMindMapNode& Child = *T.Node;
+  // Paints Child's relation; false when Child's branch is done with it.
+  auto Relate = [&](const TMindMapNode& Child) {
     const TParentRelation& Relation = Child.GetParentRelation();
     if (Relation.HasElements()) FAnyRelationElements = true;
     PaintRelation(Relation);
     if (Child.IsHidden()) {
       if (!Child.Selected && !Relation.Selected && !(IsDimmed(Relation) && FHideUnfocused))
         PaintHiddenMarker(Child, IsDimmed(Relation));
-      I += T.BranchSize;
-      continue;
+      return false;
     }
-    I += Enter(Child) ? 1 : T.BranchSize;
+    return Enter(Child);
+  };
+  if (CullsBranch(Root)) {
+    if (BranchCulled(Root) || !Enter(Root)) return;
+    FWalk.assign(Root.Children().rbegin(), Root.Children().rend());
+    while (!FWalk.empty()) {
+      const TMindMapNode& Child = *FWalk.back();
+      FWalk.pop_back();
+      if (!BranchCulled(Child) && Relate(Child))
+        FWalk.insert(FWalk.end(), Child.Children().rbegin(), Child.Children().rend());
+    }
+    return;
+  }
+  const std::span<const TPaintTopic> Branch = Cache().Branch(Root, FBranchScratch);
+  if (!Enter(Root)) return;
+  for (size_t I = 1; I < Branch.size();) {
+    const TPaintTopic& T = Branch[I];
+    PrefetchRelations(Branch, I);
+    I += Relate(*T.Node) ? 1 : T.BranchSize;
   }
 }
 

@@ -15,32 +15,46 @@ namespace iw {
 
 namespace {
 
-// Room around a branch for what is drawn beyond the boxes: line widths, selection halos, arrow
-// heads, note markers, collapse indicators and number labels below topics.
-constexpr double BranchMargin = 40;
-
 void AddRect(TFloatRect& Box, const TFloatRect& R) {
   Box = UnionFloatRect(Box, R);
 }
 
-// The part of Node's branch drawn for Node itself: its box and contained elements, the relation
-// from its parent with the labels on it, its hidden marker and, for a matrix, the grid.
+// A kept box may lie this far off a fresh one: a branch the layout moves whole is placed on a grid
+// of 1/1024 unit from unrounded points, so each topic may land one grid step off the same place
+// relative to the branch's topic.
+constexpr double KeptBoxSlack = 1;
+
+TFloatRect Translated(const TFloatRect& R, double DX, double DY) {
+  return {R.Left + DX, R.Top + DY, R.Width, R.Height};
+}
+
+// The part of Node's branch drawn for Node itself, but for the relation from its parent: its box
+// and contained elements, its hidden marker and, for a matrix, the grid.
 TFloatRect OwnBox(const TMindMapNode& Node) {
   TFloatRect Box = Node.Bounds();
   for (int I = 0; I < Node.GetElementCount(); ++I) AddRect(Box, Node.GetElement(I)->Bounds());
   if (Node.IsHidden()) AddRect(Box, Node.GetHiddenMarkerRect());
   if (Node.GetLayoutMode() == TLayoutMode::lmMatrix) AddRect(Box, GetLayoutItemRect(Node));
-  if (Node.GetParent()) {
-    const TParentRelation& Relation = Node.GetParentRelation();
-    TFloatRect R = Relation.Bounds();
-    const TRelationPath& Path = Relation.GetPath();
-    if (Path.HasLeadIn) AddRect(R, {Path.LeadInPoint.X, Path.LeadInPoint.Y, 0, 0});
-    if (Path.HasUnderlineEnd) AddRect(R, {Path.UnderlineEnd.X, Path.UnderlineEnd.Y, 0, 0});
-    Relation.AddPathBounds(R);
-    for (int I = 0; I < Relation.GetElementCount(); ++I) AddRect(R, Relation.GetElement(I)->Bounds());
-    AddRect(Box, R);
-  }
   return Box;
+}
+
+// The relation from Node's parent with the labels on it; Node has a parent.
+TFloatRect RelationBox(const TMindMapNode& Node) {
+  const TParentRelation& Relation = Node.GetParentRelation();
+  TFloatRect R = Relation.Bounds();
+  const TRelationPath& Path = Relation.GetPath();
+  if (Path.HasLeadIn) AddRect(R, {Path.LeadInPoint.X, Path.LeadInPoint.Y, 0, 0});
+  if (Path.HasUnderlineEnd) AddRect(R, {Path.UnderlineEnd.X, Path.UnderlineEnd.Y, 0, 0});
+  Relation.AddPathBounds(R);
+  for (int I = 0; I < Relation.GetElementCount(); ++I) AddRect(R, Relation.GetElement(I)->Bounds());
+  return R;
+}
+
+// Whether the layout measured Node's branch as a whole in its last pass and may keep it: a tidy
+// tree measured every topic of it, nothing in it changed since, in the map's layout epoch.
+bool KeptByLayout(const TMindMapNode& Node, uint64_t LayoutEpoch) {
+  const TBranchMeasure& K = Node.BranchMeasure;
+  return K.Measurer && !K.Stale && K.Pass != 0 && K.Epoch == LayoutEpoch;
 }
 
 }  // namespace
@@ -65,16 +79,17 @@ void TMapPaintCache::Sync() {
   // Generations are unique across maps, so a new map at an old map's address misses too.
   if (FMap.GetLayoutGeneration() == FGeneration) return;
   FGeneration = FMap.GetLayoutGeneration();
-  // An edit makes a new generation, mostly without changing the trees: the paint order and the
-  // cleared under-colours hold until the trees change. A new map has a new layout epoch.
+  // An edit makes a new generation, mostly without changing the trees: the paint order holds until
+  // the trees change. A new map has a new layout epoch.
   const TTreeShape Shape{FMap.GetHierarchyEpoch(), FMap.GetLayoutEpoch(), FMap.GetNodeCount()};
   if (Shape != FTreeShape) {
     FTreeShape = Shape;
     FHaveTopics = false;
-    FUnderColorsCleared = false;
-    FUnderColorsSince.clear();
   }
-  FHaveBoxes = false;
+  if (FSlotsEpoch != FMap.GetLayoutEpoch() || FSlots.size() > 2 * static_cast<size_t>(FMap.GetNodeCount()) + 1024) {
+    FSlots.clear();
+    FSlotsEpoch = FMap.GetLayoutEpoch();
+  }
   FAnyHull = -1;
   FHaveHulls = false;
   ForgetDrawing();
@@ -84,35 +99,99 @@ void TMapPaintCache::BuildTopics() {
   FTopics.clear();
   FTopicIndex.clear();
   FTopics.reserve(static_cast<size_t>(FMap.GetNodeCount()));
-  for (int I = 0; I < FMap.GetNodeCount(); ++I)
-    if (const TMindMapNode* Root = FMap.GetNode(I); !Root->GetParent()) AppendPaintBranch(*Root, FTopics);
-  for (size_t I = 0; I < FTopics.size(); ++I) FTopics[I].Box = static_cast<uint32_t>(I);
+  for (const TMindMapNode* Root : FMap.CentralThemes()) AppendPaintBranch(*Root, FTopics);
   FHaveTopics = true;
 }
 
-void TMapPaintCache::BuildBranchBoxes() {
-  if (!FHaveTopics) BuildTopics();
-  bool AnyHull = false;
-  // Children come after their parents: from the end, every child's box is ready when its parent's
-  // is made, and a parent takes its children's boxes in their order.
-  FBoxes.resize(FTopics.size());
-  for (size_t I = FTopics.size(); I-- > 0;) {
-    // Three steps ahead: the topic, then its relation, then the relation's path.
-    if (I >= 3 * PrefetchStep) PrefetchObject(FTopics[I - 3 * PrefetchStep].Node);
-    if (I >= 2 * PrefetchStep) PrefetchObject(&FTopics[I - 2 * PrefetchStep].Node->GetParentRelation());
-    if (I >= PrefetchStep) PrefetchObject(&FTopics[I - PrefetchStep].Node->GetParentRelation().GetPath());
-    const TPaintTopic& T = FTopics[I];
-    AnyHull = AnyHull || T.Node->HasHull();
-    TFloatRect Box = OwnBox(*T.Node);
-    for (size_t C = I + 1; C < I + T.BranchSize; C += FTopics[C].BranchSize) Box = UnionFloatRect(Box, FBoxes[C]);
-    FBoxes[I] = Box;
+bool TMapPaintCache::HoldsBranch(const TMindMapNode& Node) const {
+  const TMindMapNode* Root = &Node;
+  while (Root->GetParent()) Root = Root->GetParent();
+  const auto& Themes = FMap.CentralThemes();
+  return std::find(Themes.begin(), Themes.end(), Root) != Themes.end();
+}
+
+TMapPaintCache::TKeptBox& TMapPaintCache::Slot(const TMindMapNode& Node) {
+  uint32_t& Index = Node.Scratch.PaintSlot;
+  if (Index < FSlots.size() && FSlots[Index].Node == &Node) return FSlots[Index];
+  Index = static_cast<uint32_t>(FSlots.size());
+  // A slot made now was not made at this generation.
+  return FSlots.emplace_back(TKeptBox{&Node, {}, FGeneration - 1, 0, 0, false, false});
+}
+
+bool TMapPaintCache::Holds(const TMindMapNode& Node, TKeptBox& Kept) const {
+  if (Kept.Generation == FGeneration) return true;
+  // A box made at another generation holds where the layout kept the branch whole since: it was
+  // measured in the same pass and its topic placed with the same flags. Only the branches an edit
+  // changed were measured again; the others, moved or not, keep their boxes. Measured (bench_edit,
+  // Release, 1600 x 1000 view, paint share, the start commit's then these, two runs on a loaded
+  // machine): at 100 000 topics add child 27 / 17 -> 13 / 5.4 ms, delete 25 / 18 -> 5.6 / 5.1,
+  // move 38 / 22 -> 7.2 / 5.2, rename 25 / 14 -> 7.0 / 4.8, collapse 23 / 15 -> 5.2 / 4.7; an
+  // undo brings in a map read anew, boxed whole as before (24 / 16 -> 22 / 16). At 10 000 and
+  // 20 000 topics 6 to 10 ms before, 4 to 8 after: mostly the drawing of the view itself.
+  if (!Kept.Keepable || !KeptByLayout(Node, FSlotsEpoch) || Node.BranchMeasure.Pass != Kept.Pass ||
+      Node.DirectionFlags.Bits() != Kept.Flags)
+    return false;
+  Kept.Generation = FGeneration;
+  return true;
+}
+
+const TMapPaintCache::TKeptBox& TMapPaintCache::Ensure(const TMindMapNode& Node) {
+  uint32_t Top = static_cast<uint32_t>(&Slot(Node) - FSlots.data());
+  if (Holds(Node, FSlots[Top])) return FSlots[Top];
+  // Children before their parent, visiting only the branches whose boxes do not hold; iterative,
+  // for deep branches from files. Slots are held by index: taking one may move them all.
+  std::vector<TEnsureFrame>& Stack = FEnsureStack;
+  Stack.assign(1, {&Node, Top, 0});
+  while (!Stack.empty()) {
+    TEnsureFrame& F = Stack.back();
+    const auto& Children = F.Node->Children();
+    if (F.Next < Children.size()) {
+      const TMindMapNode* Child = Children[F.Next++];
+      TKeptBox& Kept = Slot(*Child);
+      if (!Holds(*Child, Kept)) Stack.push_back({Child, static_cast<uint32_t>(&Kept - FSlots.data()), 0});
+      continue;
+    }
+    MakeKeptBox(*F.Node, FSlots[F.Slot]);
+    Stack.pop_back();
   }
-  for (TFloatRect& Box : FBoxes)
-    Box = {Box.Left - BranchMargin, Box.Top - BranchMargin, Box.Width + 2 * BranchMargin,
-           Box.Height + 2 * BranchMargin};
-  FHaveBoxes = true;
-  // Every topic of the map lies in one of its trees.
-  FAnyHull = AnyHull;
+  return FSlots[Top];
+}
+
+void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept) {
+  TFloatRect Box = OwnBox(Node);
+  bool AnyHull = Node.HasHull();
+  bool Keepable = KeptByLayout(Node, FSlotsEpoch);
+  for (const TMindMapNode* Child : Node.Children()) {
+    // Made or confirmed by Ensure just before.
+    const TKeptBox& C = FSlots[Child->Scratch.PaintSlot];
+    const TFloatPoint At = Child->Position();
+    Box = UnionFloatRect(UnionFloatRect(Box, Translated(C.Box, At.X, At.Y)), RelationBox(*Child));
+    AnyHull = AnyHull || C.AnyHull;
+    Keepable = Keepable && C.Keepable;
+  }
+  const TFloatPoint At = Node.Position();
+  Kept.Box = Translated(Box, -At.X, -At.Y);
+  Kept.Generation = FGeneration;
+  Kept.Pass = Node.BranchMeasure.Pass;
+  Kept.Flags = static_cast<uint8_t>(Node.DirectionFlags.Bits());
+  Kept.Keepable = Keepable;
+  Kept.AnyHull = AnyHull;
+  ++FBoxCounts.Made;
+}
+
+void TMapPaintCache::ForgetBranchBoxes() {
+  FSlots.clear();
+}
+
+TFloatRect TMapPaintCache::BranchBox(const TMindMapNode& Node) {
+  ++FBoxCounts.Asked;
+  const TFloatPoint At = Node.Position();
+  TFloatRect Box = Translated(Ensure(Node).Box, At.X, At.Y);
+  if (Node.GetParent()) Box = UnionFloatRect(Box, RelationBox(Node));
+  // Room around a branch for what is drawn beyond the boxes: line widths, selection halos, arrow
+  // heads, note markers, collapse indicators and number labels below topics.
+  constexpr double Margin = 40 + KeptBoxSlack;
+  return {Box.Left - Margin, Box.Top - Margin, Box.Width + 2 * Margin, Box.Height + 2 * Margin};
 }
 
 std::span<const TPaintTopic> TMapPaintCache::Branch(const TMindMapNode& Node, std::vector<TPaintTopic>& Scratch) {
@@ -130,8 +209,12 @@ std::span<const TPaintTopic> TMapPaintCache::Branch(const TMindMapNode& Node, st
 }
 
 bool TMapPaintCache::AnyHull() {
-  // Found on the walk that makes the branch boxes, which a paint of a view makes anyway.
-  if (FAnyHull < 0) BuildBranchBoxes();
+  if (FAnyHull < 0) {
+    // From the kept boxes, which a paint of a view asks for anyway.
+    FAnyHull = 0;
+    for (const TMindMapNode* Root : FMap.CentralThemes())
+      if (Ensure(*Root).AnyHull) FAnyHull = 1;
+  }
   return FAnyHull != 0;
 }
 
@@ -143,23 +226,8 @@ const std::vector<TMapHull>& TMapPaintCache::BuildHulls() {
   }
   FHullBackground = Background;
   FHaveHulls = true;
-  FUnderColorsCleared = false;
   std::vector<TPaintTopic> Scratch;
   return FHullBuilder.BuildHulls(FMap, [&](const TMindMapNode& Theme) { return Branch(Theme, Scratch); });
-}
-
-void TMapPaintCache::ClearUnderColors() {
-  if (FUnderColorsCleared) {
-    for (const TMindMapNode* N : FUnderColorsSince) N->Scratch.UnderColor = clNone;
-  } else {
-    for (int I = 0; I < FMap.GetNodeCount(); ++I) FMap.GetNode(I)->Scratch.UnderColor = clNone;
-    FUnderColorsCleared = true;
-  }
-  FUnderColorsSince.clear();
-}
-
-void TMapPaintCache::NoteUnderColor(const TMindMapNode& Node) {
-  if (FUnderColorsCleared) FUnderColorsSince.push_back(&Node);
 }
 
 std::shared_ptr<TMapDrawingList> TMapPaintCache::DrawingFor(const TDrawingKey& Key) {

@@ -1,7 +1,9 @@
-// What the painter derives from a laid-out map and keeps across paints: for as long as the map's
-// layout generation holds, the box of every branch, for skipping whole branches outside the view,
-// the branch borders and the drawing list of a paint that is repeated; for as long as its trees
-// hold, the topics in the order they are painted.
+// What the painter derives from a laid-out map and keeps across paints: the box of every branch it
+// was asked for, for skipping whole branches outside the view, kept relative to the branch's topic
+// for as long as the layout keeps the branch (so that a branch the layout only moved keeps its
+// box); for as long as the map's layout generation holds, the branch borders and the drawing list
+// of a paint that is repeated; for as long as its trees hold, the topics in the order they are
+// painted.
 #pragma once
 
 #include <cstdint>
@@ -29,25 +31,30 @@ class TMapPaintCache {
   // Node's branch in paint order: from the map's trees, or, for a topic outside them, written
   // into Scratch.
   std::span<const TPaintTopic> Branch(const TMindMapNode& Node, std::vector<TPaintTopic>& Scratch);
-  // False when nothing the painter draws for Topic's branch (the topics, their contained elements,
-  // the relations to the children with their labels and hidden markers, matrix grids, badges and
-  // line widths) can reach Clip.
-  bool BranchMeets(const TPaintTopic& Topic, const TFloatRect& Clip) {
-    if (Topic.Box == NoBranchBox) return true;
-    if (!FHaveBoxes) BuildBranchBoxes();
-    return FloatRectsIntersect(FBoxes[Topic.Box], Clip);
+  // Whether Node lies in one of the map's trees: only their branches have boxes.
+  bool HoldsBranch(const TMindMapNode& Node) const;
+  // A box around everything the painter draws for Node's branch (the topics, their contained
+  // elements, the relations to the children with their labels and hidden markers, matrix grids,
+  // badges and line widths) and for the relation from Node's parent. Node lies in the map's trees.
+  TFloatRect BranchBox(const TMindMapNode& Node);
+  // False when nothing the painter draws for Node's branch can reach Clip.
+  bool BranchMeets(const TMindMapNode& Node, const TFloatRect& Clip) {
+    return FloatRectsIntersect(BranchBox(Node), Clip);
   }
   // Whether any topic draws a branch border.
   bool AnyHull();
   // The branch borders, as TMapHullBuilder::BuildHulls gives them; while the generation holds,
   // only the topics' under-colours are written again.
   const std::vector<TMapHull>& BuildHulls();
-  // Sets every topic's under-colour to none (no branch borders, or none shown); while the trees
-  // hold and no branch borders were built, only the topics given a colour since the last time are
-  // written again.
-  void ClearUnderColors();
-  // Records that the painter gave Node an under-colour of its own (a group border's fill).
-  void NoteUnderColor(const TMindMapNode& Node);
+
+  // What the branch boxes cost so far: the boxes asked for (one for each topic a culled walk
+  // visits) and the branch boxes made anew (the others were kept from an earlier layout).
+  struct TBoxCounts {
+    uint64_t Asked = 0, Made = 0;
+  };
+  const TBoxCounts& BoxCounts() const noexcept { return FBoxCounts; }
+  // Drops every kept branch box; the next boxes asked for are made from the topics.
+  void ForgetBranchBoxes();
 
   // The drawing list for the paint Key describes: a complete one to replay, or a new one to record
   // into when the paint before had the same key (a paint seen once is not worth recording), or
@@ -63,7 +70,30 @@ class TMapPaintCache {
   explicit TMapPaintCache(const TMindMap& Map) : FMap(Map) {}
   void Sync();
   void BuildTopics();
-  void BuildBranchBoxes();
+
+  // A branch box kept for a topic: relative to the topic's position, without the margin and
+  // without the relation from the topic's parent (which moves when the parent does).
+  struct TKeptBox {
+    const TMindMapNode* Node = nullptr;
+    TFloatRect Box;
+    // The layout generation at which the box was made or found to hold.
+    uint64_t Generation = 0;
+    // For a branch the layout may keep whole: the pass that measured it and the direction flags
+    // its topic was placed with. A branch the layout keeps is placed again only by moving it
+    // whole, so its box holds relative to the topic while these stay.
+    uint32_t Pass = 0;
+    uint8_t Flags = 0;
+    bool Keepable = false;
+    bool AnyHull = false;
+  };
+  // Node's slot, taken for it when it has none (TNodeScratch::PaintSlot).
+  TKeptBox& Slot(const TMindMapNode& Node);
+  // Whether Kept still describes Node's branch; confirms it for this generation.
+  bool Holds(const TMindMapNode& Node, TKeptBox& Kept) const;
+  // Makes Node's kept box again where its branch changed: only the branches below that changed are
+  // visited.
+  const TKeptBox& Ensure(const TMindMapNode& Node);
+  void MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept);
 
   const TMindMap& FMap;
   uint64_t FGeneration = 0;
@@ -80,14 +110,23 @@ class TMapPaintCache {
   std::vector<TPaintTopic> FTopics;
   // Where each topic's branch starts in FTopics, made when a paint first starts below a root.
   std::unordered_map<const TMindMapNode*, size_t> FTopicIndex;
-  bool FHaveBoxes = false;
-  std::vector<TFloatRect> FBoxes;
+  TBoxCounts FBoxCounts;
+  // The kept boxes, one slot per topic boxed. A slot whose topic was deleted is never taken for
+  // a new topic at the same address: that one was never measured in the slot's pass. The slots
+  // are dropped with the map's layout epoch, or when they might outnumber the topics.
+  std::vector<TKeptBox> FSlots;
+  uint64_t FSlotsEpoch = 0;
+  // The topics Ensure is in, each with its slot and its next child to visit.
+  struct TEnsureFrame {
+    const TMindMapNode* Node;
+    uint32_t Slot;
+    size_t Next;
+  };
+  std::vector<TEnsureFrame> FEnsureStack;
   int FAnyHull = -1;
   bool FHaveHulls = false;
   TColor FHullBackground = clNone;
   TMapHullBuilder FHullBuilder;
-  bool FUnderColorsCleared = false;
-  std::vector<const TMindMapNode*> FUnderColorsSince;
   std::shared_ptr<TMapDrawingList> FDrawing;
   TDrawingKey FDrawingKey;
   std::optional<TDrawingKey> FLastKey;

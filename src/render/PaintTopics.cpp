@@ -29,7 +29,7 @@ void AppendPaintBranch(const TMindMapNode& Root, std::vector<TPaintTopic>& Topic
   while (!Stack.empty()) {
     const TLink& L = Links[Stack.back()];
     Stack.pop_back();
-    Topics.push_back({L.Node, static_cast<uint32_t>(L.BranchSize), NoBranchBox});
+    Topics.push_back({L.Node, static_cast<uint32_t>(L.BranchSize)});
     for (size_t C = L.ChildCount; C-- > 0;) Stack.push_back(L.FirstChild + C);
   }
 }

@@ -16,12 +16,9 @@ struct TPaintTopic {
   const TMindMapNode* Node;
   // The entries of the topic's branch, its own included: the walk skips a branch by this many.
   uint32_t BranchSize;
-  // Where the branch's box is kept; NoBranchBox for a branch the paint cache does not hold.
-  uint32_t Box;
 };
-inline constexpr uint32_t NoBranchBox = UINT32_MAX;
 
-// Appends Root's branch in paint order, without boxes.
+// Appends Root's branch in paint order.
 void AppendPaintBranch(const TMindMapNode& Root, std::vector<TPaintTopic>& Topics);
 
 // Starts loading the object at P into the processor's cache without waiting for it. The painter

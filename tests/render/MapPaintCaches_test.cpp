@@ -1,14 +1,19 @@
 // The paint cache: the order in which paints walk the topics, kept while the map's trees hold,
-// and pictures of branches that do not start at a root.
+// pictures of branches that do not start at a root, and the branch boxes kept across edits.
 #include "render/MapPaintCaches.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderTestKit.h"
+#include "model/basics/LayoutOpts.h"
+#include "model/document/IWMindMapsCommands.h"
+#include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
 
@@ -82,7 +87,8 @@ TEST_F(PaintCache, ATopicOutsideTheTreesIsWalkedWithoutBeingCulled) {
   const auto Branch = TMapPaintCache::For(Map).Branch(Loose, Scratch);
   ASSERT_EQ(Branch.size(), 1u);
   EXPECT_EQ(Branch.data(), Scratch.data());
-  EXPECT_TRUE(TMapPaintCache::For(Map).BranchMeets(Branch[0], {-5000, -5000, 1, 1}));
+  EXPECT_FALSE(TMapPaintCache::For(Map).HoldsBranch(Loose));
+  EXPECT_TRUE(TMapPaintCache::For(Map).HoldsBranch(*A1));
 }
 
 TEST_F(PaintCache, APictureOfABranchBelowTheRootShowsThatBranchCulledOrNot) {
@@ -108,6 +114,154 @@ TEST_F(PaintCache, APictureOfABranchBelowTheRootShowsThatBranchCulledOrNot) {
       }
   }
   EXPECT_GT(Drawn, 100);
+}
+
+TFloatRect Around(const TFloatRect& R, double DX, double DY) {
+  return {R.Left - DX, R.Top - DY, R.Width + 2 * DX, R.Height + 2 * DY};
+}
+
+// A strictly horizontal tree, Fanout children to a topic down to Depth generations, as the editor
+// makes and lays it out: the layout keeps the boxes of the branches an edit leaves alone.
+class KeptBranchBoxes : public testing::Test {
+ protected:
+  void Build(int Fanout, int Depth) {
+    Root = Map.CreateCentralTheme("Root");
+    std::vector<TMindMapNode*> Level{Root};
+    int Number = 0;
+    for (int D = 0; D < Depth; ++D) {
+      std::vector<TMindMapNode*> Next;
+      for (TMindMapNode* Parent : Level)
+        for (int I = 0; I < Fanout; ++I) {
+          Next.push_back(Map.NewNode(Parent, Parent->Position()));
+          Next.back()->SetText("Topic " + std::to_string(++Number), tfPlain);
+        }
+      Level = std::move(Next);
+    }
+    const TLayoutOptions Horizontal(TLayoutMode::lmStrictHorizontal);
+    Root->SetLayout(TLayoutMode::lmStrictHorizontal, &Horizontal);
+    Map.UpdateLayout();
+    Map.ResetHistory("");
+  }
+  TMapPaintCache& Cache() { return TMapPaintCache::For(Map); }
+  std::vector<TFloatRect> Boxes() {
+    std::vector<TFloatRect> Result;
+    for (int I = 0; I < Map.GetNodeCount(); ++I) Result.push_back(Cache().BranchBox(*Map.GetNode(I)));
+    return Result;
+  }
+
+  iwtest::TTestStyles Styles;
+  TMindMap Map;
+  TMindMapNode* Root = nullptr;
+};
+
+TEST_F(KeptBranchBoxes, EveryEditLeavesTheBoxesAndTheCulledPictureAsAFreshPaintMakesThem) {
+  Build(3, 4);
+  TMindMapNode* Inner = Root->GetChild(1)->GetChild(1);
+  TMindMapNode* Other = Root->GetChild(2)->GetChild(0);
+  TMindMapNode* Leaf = Root->GetChild(0)->GetChild(2)->GetChild(1)->GetChild(0);
+  TMindMapNode* Folded = Root->GetChild(2)->GetChild(1);
+  auto Select = [&](TMindMapNode* N) { Map.Selection().SelectElement(N); };
+  struct TEdit {
+    const char* Name;
+    std::function<void()> Apply;
+    // Whether the edit moves a branch to the other side of the root.
+    bool Turns = false;
+  };
+  const TEdit Edits[] = {
+      {"add a child",
+       [&] {
+         Select(Inner);
+         Map.StructureCommands().AddChild();
+       }},
+      {"rename", [&] { Map.ContentCommands().SetNodeText(Inner, "A much longer text for the topic", tfPlain); }},
+      {"move a leaf", [&] { Map.StructureCommands().MoveNode(Leaf, Other, 0); }},
+      {"collapse",
+       [&] {
+         Select(Other);
+         Map.StructureCommands().ToggleCollapsed();
+       }},
+      {"expand",
+       [&] {
+         Select(Other);
+         Map.StructureCommands().ToggleCollapsed();
+       }},
+      // The root's last branch becomes so small that the branch before it joins it on its side,
+      // with none of its topics changed.
+      {"a side turns", [&] { Folded->SetCollapsed(true); }, true},
+      {"and turns back", [&] { Folded->SetCollapsed(false); }, true},
+      {"delete",
+       [&] {
+         Select(Leaf);
+         Map.StructureCommands().DeleteSelection();
+       }},
+      {"undo", [&] { Map.Undo(); }},
+  };
+  Boxes();
+  for (const TEdit& E : Edits) {
+    SCOPED_TRACE(E.Name);
+    std::vector<std::pair<TMindMapNode*, TDirectionFlags>> Sides;
+    for (TMindMapNode* N : Root->Children()) Sides.emplace_back(N, N->DirectionFlags);
+    E.Apply();
+    Map.UpdateLayout();
+    EXPECT_EQ(
+        std::any_of(Sides.begin(), Sides.end(), [](const auto& S) { return S.first->DirectionFlags != S.second; }),
+        E.Turns);
+    // A view of the middle of the map repainted through the boxes kept across the edit, then
+    // painted afresh, culled and whole.
+    const TFloatRect View = Around(Inner->Bounds(), 160, 120);
+    TMapPicture Repainted(View, 1), Fresh(View, 1), Whole(View, 1);
+    Repainted.Paint(Map, pfClipCulling, View);
+    const std::vector<TFloatRect> Kept = Boxes();
+    Cache().ForgetBranchBoxes();
+    Fresh.Paint(Map, pfClipCulling, View);
+    Whole.Paint(Map, 0);
+    int Drawn = 0;
+    for (double Y = View.Top + 0.5; Y < View.Bottom(); Y += 1)
+      for (double X = View.Left + 0.5; X < View.Right(); X += 1) {
+        ASSERT_EQ(Repainted.At(X, Y), Fresh.At(X, Y)) << X << "," << Y;
+        // Lines cut to the clip may round their edges a little differently.
+        ASSERT_TRUE(NearColor(Repainted.At(X, Y), Whole.At(X, Y), 8)) << X << "," << Y;
+        Drawn += Whole.At(X, Y) != clWhite;
+      }
+    EXPECT_GT(Drawn, 200);
+    // The boxes kept, and made again where the layout changed the branches, are the fresh ones.
+    const std::vector<TFloatRect> Made = Boxes();
+    ASSERT_EQ(Kept.size(), Made.size());
+    for (size_t I = 0; I < Kept.size(); ++I) {
+      SCOPED_TRACE(Map.GetNode(static_cast<int>(I))->GetText());
+      EXPECT_NEAR(Kept[I].Left, Made[I].Left, 0.01);
+      EXPECT_NEAR(Kept[I].Top, Made[I].Top, 0.01);
+      EXPECT_NEAR(Kept[I].Right(), Made[I].Right(), 0.01);
+      EXPECT_NEAR(Kept[I].Bottom(), Made[I].Bottom(), 0.01);
+    }
+  }
+}
+
+TEST_F(KeptBranchBoxes, ARepaintAfterAnEditVisitsTheViewAndMakesOnlyTheChangedBranchesBoxes) {
+  Build(4, 6);
+  ASSERT_EQ(Map.GetNodeCount(), 5461);
+  TMindMapNode* Inner = Root->GetChild(1)->GetChild(2)->GetChild(3);
+  auto Repaint = [&] {
+    const TFloatRect View = Around(Inner->Bounds(), 300, 200);
+    TMapPicture Picture(View, 1);
+    Picture.Paint(Map, pfClipCulling | pfEditing, View);
+  };
+  Repaint();
+  const TMapPaintCache::TBoxCounts Before = Cache().BoxCounts();
+  Map.Selection().SelectElement(Inner);
+  Map.StructureCommands().AddChild();
+  Map.UpdateLayout();
+  Repaint();
+  const TMapPaintCache::TBoxCounts After = Cache().BoxCounts();
+  // The new topic and the topics above it, with the root's branch; every other branch keeps its
+  // box though most of them moved. The walks visit the topics in view, their children and the
+  // topics on the way down to them, in both the relations' pass and the topics' pass.
+  EXPECT_LE(After.Made - Before.Made, 6u);
+  EXPECT_LT(After.Asked - Before.Asked, 400u);
+  // Without kept boxes a repaint makes them for every branch, and still visits only the view.
+  Cache().ForgetBranchBoxes();
+  Repaint();
+  EXPECT_EQ(Cache().BoxCounts().Made - After.Made, static_cast<uint64_t>(Map.GetNodeCount()));
 }
 
 }  // namespace

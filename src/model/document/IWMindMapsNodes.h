@@ -65,6 +65,8 @@ struct TNodeScratch {
   int SourceLevel = 0;
   // The colour under the topic, written by the painter on every paint.
   TColor UnderColor = clDefault;
+  // Where the painter's cache keeps the box of the topic's branch (render/MapPaintCaches.h).
+  uint32_t PaintSlot = UINT32_MAX;
   // The number label below the topic, written by the painter.
   TFloatRect NumberingLabelRect;
 };
@@ -83,6 +85,10 @@ struct TBranchMeasure {
   const void* Measurer = nullptr;
   uint64_t Epoch = 0;
   int Level = -1;
+  // The layout pass that made the box, 0 for none: whoever keeps what it derived from the branch
+  // tells by it whether the branch was measured again since. Passes are counted across maps; 32
+  // bits keep the topic as large as it was, and come round again only after 4e9 passes.
+  uint32_t Pass = 0;
   bool Baseline = false;
   // This topic or one below it changed since the box was made.
   bool Stale = true;

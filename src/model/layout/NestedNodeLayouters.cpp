@@ -4,6 +4,7 @@
 #include "model/layout/NestedNodeLayouters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -142,6 +143,7 @@ void TNestedTreeLayouter::KeepBox(TMindMapNode& T, int L) const {
     }
   K.Measurer = Reusable ? &M : nullptr;
   K.Epoch = Driver.Epoch;
+  K.Pass = Driver.Pass;
   K.Level = L;
   K.Baseline = Baseline;
   K.Stale = Stale;
@@ -609,8 +611,25 @@ void TSubLayouter::MeasureChild(TMindMapNode& Child, int Level) {
 
 // ---- TNestedNodeLayouter
 
+namespace {
+
+// Layouts run on worker threads too (documents read in the background).
+std::atomic<uint32_t> LastLayoutPass{0};
+
+uint32_t NextLayoutPass() {
+  uint32_t Pass = LastLayoutPass.fetch_add(1, std::memory_order_relaxed) + 1;
+  // 0 stands for none.
+  while (Pass == 0) Pass = LastLayoutPass.fetch_add(1, std::memory_order_relaxed) + 1;
+  return Pass;
+}
+
+}  // namespace
+
 TNestedNodeLayouter::TNestedNodeLayouter(const TMindMap& M)
-    : Map(M), Baseline(M.GetMapStyle().GetConnectionStyle() == mcsBaseline), Epoch(M.GetLayoutEpoch()) {}
+    : Map(M),
+      Baseline(M.GetMapStyle().GetConnectionStyle() == mcsBaseline),
+      Epoch(M.GetLayoutEpoch()),
+      Pass(NextLayoutPass()) {}
 
 TNestedNodeLayouter::~TNestedNodeLayouter() = default;
 

@@ -90,6 +90,8 @@ class TNestedNodeLayouter {
   TLayoutScope Scope = TLayoutScope::lsWholeMap;
   // The map's layout epoch when the pass began: kept boxes of another epoch are not taken.
   uint64_t Epoch = 0;
+  // This pass, counted across maps (TBranchMeasure::Pass).
+  uint32_t Pass = 0;
   // The topics whose branch box a tidy tree took from the last measure in this pass.
   std::unordered_set<const TMindMapNode*> Taken;
   // The topics the tidy trees of this pass placed elsewhere than they stood.
