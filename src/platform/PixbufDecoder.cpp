@@ -192,12 +192,15 @@ void CheckContainer(std::string_view B, TPictureFormat Kind) {
       const uint32_t Size = Le32At(B, 6 + 16 * I + 8), Offset = Le32At(B, 6 + 16 * I + 12);
       if (Offset < 6 + 16 * Count) throw EPictureError("ICO data is corrupt: an image overlaps the directory");
       if (Offset >= N || Size > N - Offset) throw EPictureError("ICO data is truncated");
-      // An uncompressed entry's palette ("colours used") must fit in the data as well.
-      if (Size >= 40 && Le32At(B, Offset + 16) == 0) {
-        const uint32_t Colours = Le32At(B, Offset + 32);
-        if (Colours > 256 || 40 + 4 * Colours > Size)
-          throw EPictureError("ICO data is corrupt: palette beyond the data");
-      }
+      // The icon module reads a bitmap image's header and palette ("colours used") from the data
+      // whatever size the directory gives, and sizes a buffer by the palette: both must fit in the
+      // data, and in the image where it says its size. A PNG image has a header of its own.
+      if (B.substr(Offset, 4) == "\x89PNG") continue;
+      if (N - Offset < 40) throw EPictureError("ICO data is truncated");
+      const uint64_t Colours = Le32At(B, Offset + 32);
+      if ((Le32At(B, Offset + 16) == 0 && Colours > 256) || 40 + 4 * Colours > N - Offset ||
+          (Size >= 40 && 40 + 4 * Colours > Size))
+        throw EPictureError("ICO data is corrupt: palette beyond the data");
     }
   }
 }

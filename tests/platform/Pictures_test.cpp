@@ -359,6 +359,11 @@ TEST(Pictures, CorruptAndTruncatedDataGiveClearErrors) {
   std::string Ico = iwtest::MakeIco(4, 4, iwtest::BlockPattern);
   Ico.replace(22 + 32, 4, std::string("\xFF\xFF\xFF\x7F", 4));  // colours used
   EXPECT_EQ(PictureErrorOf([&] { DecodePicture(Ico); }), "ICO data is corrupt: palette beyond the data");
+  // The icon module reads the header and palette whatever size the directory gives the image.
+  Ico = iwtest::MakeIco(4, 4, iwtest::BlockPattern);
+  Ico.replace(14, 4, std::string(4, '\0'));                     // image size
+  Ico.replace(22 + 32, 4, std::string("\x00\x04\x39\x53", 4));  // colours used
+  EXPECT_EQ(PictureErrorOf([&] { ReadPictureInfo(Ico); }), "ICO data is corrupt: palette beyond the data");
   Ico = iwtest::MakeIco(4, 4, iwtest::BlockPattern);
   Ico.replace(18, 4, std::string("\xF0\xFF\xFF\xFF", 4));  // image offset
   EXPECT_EQ(PictureErrorOf([&] { ReadPictureInfo(Ico); }), "ICO data is truncated");
