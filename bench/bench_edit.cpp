@@ -145,6 +145,8 @@ struct TEditView {
     Viewer.MindMap().ResetHistory("");
     Viewer.CenterOnMapPoint(Inner(Viewer.MindMap())->Position(), TScrollMotion::smJump);
     Repaint();
+    // The program has been idle once before the user's first action.
+    ProcessPendingCalls();
   }
   void Repaint() {
     Viewer.MindMap().UpdateLayout();

@@ -464,6 +464,12 @@ class TMindMap {
   void ElementChanged(TMindMapElement* Element);
   void ElementLayoutChanged(TMindMapElement* Element);
   void ElementSizeChanged(TMindMapElement* Element);
+  // The topic's measures, size or connection may no longer hold: the next layout brings them up
+  // to date. A layout visits only the topics noted since the last one, unless every topic may have
+  // changed (a new document, a new layout epoch).
+  void NoteStaleTopic(TMindMapNode* Topic) noexcept;
+  // Takes a topic about to be freed off the stale list.
+  void ForgetStaleTopic(const TMindMapNode* Topic) noexcept { std::erase(FDoc.StaleTopics, Topic); }
   void InvalidateLayout() noexcept {
     FDoc.LayoutDirty = true;
     LayoutGenerationChanged();
@@ -783,6 +789,12 @@ class TMindMap {
     TRearrangeMarker LabelInsertionMarker{.StackedVertically = true};
     bool LayoutDirty = true;
     bool LevelsDirty = true;
+    // The topics noted stale since the last layout (NoteStaleTopic). With AllTopicsStale every
+    // topic is measured again; with AllTopicsResized every topic's size and connection are worked
+    // out again by the next layout that places topics.
+    std::vector<TMindMapNode*> StaleTopics;
+    bool AllTopicsStale = true;
+    bool AllTopicsResized = true;
     // Read from a document that stored no topic positions: the next layout places the topics.
     bool TopicsUnplaced = false;
   };
@@ -826,6 +838,12 @@ class TMindMap {
   void NoteChildList(const TMindMapNode* Parent);
   void NoteDeletedTopics(const std::vector<TMindMapNode*>& Topics);
   void NoteWholeHierarchy() noexcept;
+  // Every topic is stale: the stale list is emptied and stands for the whole map.
+  void MarkAllTopicsStale() noexcept;
+  // Brings the noted topics' measures up to date (every topic's with AllTopicsStale).
+  void MeasureStaleTopics();
+  // Takes the topics whose size and connection the next placing works out again off the list.
+  void ForgetStaleTopics() noexcept;
   uint64_t FHierarchyEpoch = 1;
   uint64_t FLayoutGeneration = 0;
   uint64_t FLayoutEpoch = 0;
@@ -846,6 +864,8 @@ class TMindMap {
   // The generation the last layout ended with.
   uint64_t FLaidOutGeneration = 0;
   bool FRelayoutRunning = false;
+  // The topic being brought up to date: what it reports about itself meanwhile is no news.
+  const TMindMapNode* FMeasuringTopic = nullptr;
   bool FInteractionRunning = false;
   bool FCommitRunning = false;
   int FElementMoveCount = 0;

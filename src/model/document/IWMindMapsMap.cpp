@@ -98,6 +98,7 @@ void TMindMap::ReleaseUnusedSurfaces() {
 }
 
 void TMindMap::FreeAllContent() {
+  MarkAllTopicsStale();
   FDoc.CrossLinks.clear();
   FDoc.NodeGroups.clear();
   // Links between topics are cut in one pass: freeing them one by one would notify every parent.
@@ -644,6 +645,8 @@ void TMindMap::DeleteNode(TMindMapNode* Node) {
     DetachNode(N);
   }
   HierarchyEdited();
+  if (std::any_of(Doomed.begin(), Doomed.end(), [](const TMindMapNode* N) { return N->FStaleNoted; }))
+    std::erase_if(FDoc.StaleTopics, [&](TMindMapNode* N) { return DoomedSet.count(N) > 0; });
   std::erase_if(FDoc.Nodes, [&](const std::unique_ptr<TMindMapNode>& N) {
     if (!DoomedSet.count(N.get())) return false;
     FDoc.NodeSet.erase(N.get());

@@ -80,7 +80,9 @@ void TMindMapNode::SetLineSize(const TFloatPoint& Size) {
 void TMindMapNode::Invalidate(TNodeFlags Flags) {
   if (FMap) FMap->LayoutGenerationChanged();
   BranchChanged();
-  if (FLoading || (FInvalidFlags & Flags) == Flags) return;
+  if (FLoading) return;
+  if (FMap) FMap->NoteStaleTopic(this);
+  if ((FInvalidFlags & Flags) == Flags) return;
   const bool WasClean = FInvalidFlags.Empty();
   FInvalidFlags |= Flags;
   if (WasClean && FMap && !FValidating) FMap->ElementChanged(this);

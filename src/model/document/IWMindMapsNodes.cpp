@@ -34,9 +34,12 @@ TMindMapNode::TMindMapNode(TMindMap* Map, TNodeCreation Creation, const TFloatPo
   SetStyleData(StyleData ? StyleData : &StyleManager().GetCentralThemeData());
   ChangeParent(Parent);
   FInvalidFlags = nfNewTopic;
+  if (Map && !FLoading) Map->NoteStaleTopic(this);
 }
 
 TMindMapNode::~TMindMapNode() {
+  // A topic the map does not own (a preview, a probe) may still be listed as stale.
+  if (FMap && FStaleNoted) FMap->ForgetStaleTopic(this);
   FMap = nullptr;
   FStyle.OnChange = nullptr;
   if (FParent) FParent->RemoveChild(this);
@@ -610,7 +613,10 @@ void TMindMapNode::EndLoading() {
     SetVisible(true);
   }
   FInvalidFlags |= nfAfterLoading;
-  if (FMap) FMap->LayoutGenerationChanged();
+  if (FMap) {
+    FMap->NoteStaleTopic(this);
+    FMap->LayoutGenerationChanged();
+  }
 }
 
 bool TMindMapNode::HasDecorations() const {

@@ -478,6 +478,8 @@ class TMindMapNode : public TCompositeElement {
   bool FVisible = true;
   // Set while the style sheet is being applied to this topic as part of its branch.
   bool FInBranchApplication = false;
+  // Listed among the map's stale topics.
+  bool FStaleNoted = false;
 };
 
 }  // namespace iw

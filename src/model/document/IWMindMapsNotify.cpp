@@ -97,9 +97,11 @@ void TMindMap::LayoutGenerationChanged() noexcept {
 void TMindMap::RenewLayoutEpoch() noexcept {
   static std::atomic<uint64_t> Last{0};
   FLayoutEpoch = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+  MarkAllTopicsStale();
 }
 
-void TMindMap::ElementChanged(TMindMapElement*) {
+void TMindMap::ElementChanged(TMindMapElement* Element) {
+  NoteStaleTopic(LayoutTopicOf(Element));
   LayoutGenerationChanged();
   if (IsUpdating())
     FChangeFlags |= mcContent;
@@ -109,7 +111,10 @@ void TMindMap::ElementChanged(TMindMapElement*) {
 
 void TMindMap::ElementLayoutChanged(TMindMapElement* Element) {
   // A label moved on its topic changes the topic's full bounds.
-  if (TMindMapNode* Topic = LayoutTopicOf(Element)) Topic->BranchChanged();
+  if (TMindMapNode* Topic = LayoutTopicOf(Element)) {
+    Topic->BranchChanged();
+    NoteStaleTopic(Topic);
+  }
   LayoutGenerationChanged();
   if (IsUpdating()) {
     FChangeFlags |= mcContent | mcLayout;
@@ -329,6 +334,90 @@ void TMindMap::RequestMeasureRoom(size_t Texts, size_t TextBytes) noexcept {
   FMeasureRoomBytes = TextBytes;
 }
 
+void TMindMap::NoteStaleTopic(TMindMapNode* Topic) noexcept {
+  if (!Topic || Topic->FStaleNoted || Topic == FMeasuringTopic || FDoc.AllTopicsStale) return;
+  // Past half the map a visit of every topic costs less than the list.
+  if (FDoc.StaleTopics.size() >= FDoc.Nodes.size() / 2 + 256) {
+    MarkAllTopicsStale();
+    return;
+  }
+  try {
+    FDoc.StaleTopics.push_back(Topic);
+    Topic->FStaleNoted = true;
+  } catch (...) {
+    MarkAllTopicsStale();
+  }
+}
+
+void TMindMap::MarkAllTopicsStale() noexcept {
+  for (TMindMapNode* N : FDoc.StaleTopics) N->FStaleNoted = false;
+  FDoc.StaleTopics.clear();
+  FDoc.AllTopicsStale = true;
+  FDoc.AllTopicsResized = true;
+}
+
+void TMindMap::ForgetStaleTopics() noexcept {
+  // A topic still marked was noted after the measuring (or is being read): the next layout
+  // measures it.
+  std::erase_if(FDoc.StaleTopics, [](TMindMapNode* N) {
+    if (!N->FInvalidFlags.Empty()) return false;
+    N->FStaleNoted = false;
+    return true;
+  });
+  FDoc.AllTopicsResized = false;
+}
+
+void TMindMap::MeasureStaleTopics() {
+  // Measuring dominates the first layout of a large map: the texts a slice of topics will measure
+  // are measured together first (on worker threads where the measure supports it), a slice at a
+  // time so that the measure cache still holds them when the topics ask. While the workers measure
+  // one slice, this thread gathers the next slice's texts and sizes the slice measured before.
+  const TMindNodeStyleData& Data = StyleManager().GetSubBranchData();
+  const std::unique_ptr<TTextMeasureBatch> Batches[2] = {Data.CreateMeasureBatch(), Data.CreateMeasureBatch()};
+  struct TMeasuringGuard {
+    const TMindMapNode*& Topic;
+    ~TMeasuringGuard() { Topic = nullptr; }
+  } Guard{FMeasuringTopic};
+  // Measures the topics At(Begin) .. At(End - 1); At gives nil for a topic no longer listed.
+  auto Measure = [&](auto&& At, size_t Begin, size_t End) {
+    auto Gather = [&](TTextMeasureBatch& Batch, size_t First) {
+      for (size_t I = First; I < std::min(End, First + MeasureAheadSlice); ++I)
+        if (TMindMapNode* N = At(I)) N->AddTextMeasure(Batch);
+      Batch.Start();
+    };
+    if (Batches[0] && Begin < End) Gather(*Batches[0], Begin);
+    for (size_t First = Begin, Slice = 0; First < End; First += MeasureAheadSlice, ++Slice) {
+      const size_t Last = std::min(End, First + MeasureAheadSlice);
+      if (TTextMeasureBatch* Batch = Batches[Slice % 2].get()) {
+        if (Last < End) Gather(*Batches[(Slice + 1) % 2], Last);
+        Batch->Finish();
+      }
+      for (size_t I = First; I < Last; ++I) {
+        TMindMapNode* N = At(I);
+        if (!N) continue;
+        FMeasuringTopic = N;
+        N->UpdateElementSizes();
+        N->Validate();
+        N->GetParentRelation().UpdateElementSizes();
+      }
+      FMeasuringTopic = nullptr;
+    }
+  };
+  if (FDoc.AllTopicsStale) {
+    FDoc.AllTopicsStale = false;
+    const size_t Count = FDoc.Nodes.size();
+    Measure([this, Count](size_t I) { return I < Count ? FDoc.Nodes[I].get() : nullptr; }, 0, Count);
+  }
+  // Measuring one topic may make another stale (a style applied to a branch): those are measured
+  // too, a few rounds at most; what is left stays listed for the next layout.
+  auto Listed = [this](size_t I) { return I < FDoc.StaleTopics.size() ? FDoc.StaleTopics[I] : nullptr; };
+  for (size_t Done = 0, Round = 0; Done < FDoc.StaleTopics.size() && Round < 4; ++Round) {
+    const size_t End = FDoc.StaleTopics.size();
+    Measure(Listed, Done, End);
+    Done = End;
+  }
+}
+
 void TMindMap::UpdateLayout() {
   // Nothing a layout reads has changed since the last one ended: the view asks before every paint
   // and the editor after every command, and on a large map a layout that finds nothing to do still
@@ -337,35 +426,15 @@ void TMindMap::UpdateLayout() {
   TMapUpdate Update(*this);
   if (FDoc.LevelsDirty) UpdateLevels();
   // The cache keeps every text of the map, so that a layout that measures them all (a restored
-  // undo step, a changed style) finds them however many there are.
-  size_t TextBytes = 0;
-  for (const auto& N : FDoc.Nodes) TextBytes += N->GetText().size();
-  RequestMeasureRoom(FDoc.Nodes.size(), TextBytes);
-  // Measuring dominates the first layout of a large map: the texts a slice of topics will measure
-  // are measured together first (on worker threads where the measure supports it), a slice at a
-  // time so that the measure cache still holds them when the topics ask. While the workers measure
-  // one slice, this thread gathers the next slice's texts and sizes the slice measured before.
-  const TMindNodeStyleData& Data = StyleManager().GetSubBranchData();
-  const std::unique_ptr<TTextMeasureBatch> Batches[2] = {Data.CreateMeasureBatch(), Data.CreateMeasureBatch()};
-  const size_t Count = FDoc.Nodes.size();
-  auto Gather = [&](TTextMeasureBatch& Batch, size_t First) {
-    for (size_t I = First; I < std::min(Count, First + MeasureAheadSlice); ++I) FDoc.Nodes[I]->AddTextMeasure(Batch);
-    Batch.Start();
-  };
-  if (Batches[0] && Count > 0) Gather(*Batches[0], 0);
-  for (size_t First = 0, Slice = 0; First < Count; First += MeasureAheadSlice, ++Slice) {
-    const size_t Last = std::min(Count, First + MeasureAheadSlice);
-    if (TTextMeasureBatch* Batch = Batches[Slice % 2].get()) {
-      if (Last < Count) Gather(*Batches[(Slice + 1) % 2], Last);
-      Batch->Finish();
-    }
-    for (size_t I = First; I < Last; ++I) {
-      TMindMapNode& N = *FDoc.Nodes[I];
-      N.UpdateElementSizes();
-      N.Validate();
-      N.GetParentRelation().UpdateElementSizes();
-    }
+  // undo step, a changed style) finds them however many there are. The room asked for is worked
+  // out again when every topic is measured; between those it follows the number of topics.
+  size_t TextBytes = FMeasureRoomBytes;
+  if (FDoc.AllTopicsStale) {
+    TextBytes = 0;
+    for (const auto& N : FDoc.Nodes) TextBytes += N->GetText().size();
   }
+  RequestMeasureRoom(FDoc.Nodes.size(), TextBytes);
+  MeasureStaleTopics();
   for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
   // The texts are measured: the kept measures' pages need not stay in memory.
   ReleaseKeptTextMeasurePages();
@@ -396,8 +465,12 @@ void TMindMap::Relayout() {
     LayoutGenerationChanged();
     return;
   }
+  if (FDoc.AllTopicsResized)
+    for (auto& N : FDoc.Nodes) N->UpdateSize();
+  else
+    for (TMindMapNode* N : FDoc.StaleTopics) N->UpdateSize();
+  ForgetStaleTopics();
   for (auto& N : FDoc.Nodes) {
-    N->UpdateSize();
     N->ComputedAlign = staCenter;
     N->LayoutSide = TLayoutSide::lsCentre;
   }
@@ -427,7 +500,12 @@ void TMindMap::UpdateLevels() {
 }
 
 void TMindMap::UpdateRelationGeometry() {
-  for (auto& N : FDoc.Nodes) N->GetParentRelation().UpdateLineGeometry();
+  // A connection's line follows its own style, its topic's level and its parent's layout kind: a
+  // change of any of them notes the topic, or renews the epoch for the kind of a central theme.
+  if (FDoc.AllTopicsResized)
+    for (auto& N : FDoc.Nodes) N->GetParentRelation().UpdateLineGeometry();
+  else
+    for (TMindMapNode* N : FDoc.StaleTopics) N->GetParentRelation().UpdateLineGeometry();
   for (auto& L : FDoc.CrossLinks) L->UpdateLineGeometry();
 }
 
