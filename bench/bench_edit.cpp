@@ -385,4 +385,22 @@ void BM_AddChildRepaintedWithOutline(benchmark::State& State) {
 
 BENCHMARK(BM_AddChildRepaintedWithOutline)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// What the program does while idle after an edit, on the main loop: the snapshot the next step
+// takes and the document the undo swaps in are prepared. Each iteration adds a topic, which is
+// untimed, and is then idle once.
+void BM_IdleAfterAddChild(benchmark::State& State) {
+  TEditView V(static_cast<int>(State.range(0)));
+  TMindMap& Map = V.Viewer.MindMap();
+  for (auto _ : State) {
+    State.PauseTiming();
+    Map.Selection().SelectElement(Inner(Map));
+    Map.StructureCommands().AddChild();
+    V.Repaint();
+    State.ResumeTiming();
+    ProcessPendingCalls();
+  }
+  SetSizeCounters(State, Map);
+}
+BENCHMARK(BM_IdleAfterAddChild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -77,7 +77,10 @@ void TIWMindMapReaderBase::EndRead() {
     if (TMindMapNode* Main = Map.GetMainCentralTheme()) Map.Selection().SelectElement(Main);
   for (TMindMapNode* Theme : Map.CentralThemes()) Theme->UpdateChildrenVisibility();
   PropagateLayoutKinds(Map);
-  Map.UpdateLayout();
+  if (FLaysOut)
+    Map.UpdateLayout();
+  else
+    Map.MeasureTopics();
 }
 
 void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
