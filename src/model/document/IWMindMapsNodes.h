@@ -106,7 +106,7 @@ struct TBranchMeasure {
 // only once the whole document is read.
 enum class TNodeCreation : uint8_t { ncNew, ncLoading };
 
-class TMindMapNode : public TCompositeElement {
+class TMindMapNode final : public TCompositeElement {
  public:
   // StyleData: the style data the topic starts with; nil for the style manager's central theme's
   // (a topic made away from the main thread is given it).
