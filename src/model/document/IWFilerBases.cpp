@@ -77,10 +77,7 @@ void TIWMindMapReaderBase::EndRead() {
     if (TMindMapNode* Main = Map.GetMainCentralTheme()) Map.Selection().SelectElement(Main);
   for (TMindMapNode* Theme : Map.CentralThemes()) Theme->UpdateChildrenVisibility();
   PropagateLayoutKinds(Map);
-  if (FLaysOut)
-    Map.UpdateLayout();
-  else
-    Map.MeasureTopics();
+  Map.UpdateLayout();
 }
 
 void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement) {

@@ -92,9 +92,6 @@ class TIWMindMapReaderBase : public TIWMindMapFilerBase {
   // fresh map is announced to its view once, with every change. An exception of ReadMap passes on
   // after all that.
   void Read();
-  // The document read is measured but placed where it is shown, not by the read: for a document
-  // read to be swapped into another map, which places its topics again there.
-  void LeaveLayoutToOwner() noexcept { FLaysOut = false; }
   // Pastes: Reader's ReadSelection inside a bracket with the map in load state
   // lsReadingSelection, then the selection is to be shown; the load state returns to normal also
   // when the reader raises.
@@ -102,7 +99,6 @@ class TIWMindMapReaderBase : public TIWMindMapFilerBase {
 
  protected:
   TMindMap& FMap;
-  bool FLaysOut = true;
 
   // The epilogue of a read: central themes, dangling links, style sheet, selection, visibility,
   // layout kinds, layout.

@@ -536,8 +536,6 @@ class TMindMap {
 
   // Derived state
   void UpdateLayout();
-  // The first part of a layout: every stale topic measured and sized, nothing placed.
-  void MeasureTopics();
   void Relayout();
   void UpdateLevels();
   void UpdateRelationGeometry();

@@ -424,23 +424,6 @@ void TMindMap::UpdateLayout() {
   // visits every topic.
   if (FLaidOutGeneration == GetLayoutGeneration() && !FDoc.LevelsDirty && !FDoc.LayoutDirty) return;
   TMapUpdate Update(*this);
-  MeasureTopics();
-  if (!FDoc.LayoutDirty) {
-    FLaidOutGeneration = GetLayoutGeneration();
-    return;
-  }
-  LayoutGenerationChanged();
-  UpdateRelationGeometry();
-  Relayout();
-  UpdateCrossLinkPaths();
-  UpdateNodeGroupBounds();
-  // The cross links and group borders above moved after the layout's last generation was made.
-  for (TKeptBounds& Kept : FKeptBounds) Kept = {};
-  FLaidOutGeneration = GetLayoutGeneration();
-}
-
-void TMindMap::MeasureTopics() {
-  TMapUpdate Update(*this);
   if (FDoc.LevelsDirty) UpdateLevels();
   // The cache keeps every text of the map, so that a layout that measures them all (a restored
   // undo step, a changed style) finds them however many there are. The room asked for is worked
@@ -455,6 +438,18 @@ void TMindMap::MeasureTopics() {
   for (auto& L : FDoc.CrossLinks) L->UpdateElementSizes();
   // The texts are measured: the kept measures' pages need not stay in memory.
   ReleaseKeptTextMeasurePages();
+  if (!FDoc.LayoutDirty) {
+    FLaidOutGeneration = GetLayoutGeneration();
+    return;
+  }
+  LayoutGenerationChanged();
+  UpdateRelationGeometry();
+  Relayout();
+  UpdateCrossLinkPaths();
+  UpdateNodeGroupBounds();
+  // The cross links and group borders above moved after the layout's last generation was made.
+  for (TKeptBounds& Kept : FKeptBounds) Kept = {};
+  FLaidOutGeneration = GetLayoutGeneration();
 }
 
 void TMindMap::Relayout() {

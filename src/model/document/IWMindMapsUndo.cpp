@@ -181,9 +181,6 @@ void TMindMap::ReadSnapshot(std::string_view Snapshot) {
   if (const TIWMindMapReaderClass& Reader = SnapshotFormat().Reader) {
     std::unique_ptr<TIWMindMapReaderBase> R = Reader.Create(*this, Snapshot);
     Clear();
-    // Every snapshot read is swapped into the map that shows it, which places its topics anew (a
-    // document swapped in gets a new layout epoch): they are measured here and placed only there.
-    R->LeaveLayoutToOwner();
     R->Read();
     R.reset();
     ReleaseUnusedSurfaces();
