@@ -645,8 +645,7 @@ void TMindMap::DeleteNode(TMindMapNode* Node) {
     DetachNode(N);
   }
   HierarchyEdited();
-  if (std::any_of(Doomed.begin(), Doomed.end(), [](const TMindMapNode* N) { return N->FStaleNoted; }))
-    std::erase_if(FDoc.StaleTopics, [&](TMindMapNode* N) { return DoomedSet.count(N) > 0; });
+  std::erase_if(FDoc.StaleTopics, [&](TMindMapNode* N) { return DoomedSet.count(N) > 0; });
   std::erase_if(FDoc.Nodes, [&](const std::unique_ptr<TMindMapNode>& N) {
     if (!DoomedSet.count(N.get())) return false;
     FDoc.NodeSet.erase(N.get());

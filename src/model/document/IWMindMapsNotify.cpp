@@ -357,8 +357,7 @@ void TMindMap::MarkAllTopicsStale() noexcept {
 }
 
 void TMindMap::ForgetStaleTopics() noexcept {
-  // A topic still marked was noted after the measuring (or is being read): the next layout
-  // measures it.
+  // A topic still marked was left over by the measuring's rounds: the next layout measures it.
   std::erase_if(FDoc.StaleTopics, [](TMindMapNode* N) {
     if (!N->FInvalidFlags.Empty()) return false;
     N->FStaleNoted = false;
