@@ -19,9 +19,8 @@ void AddRect(TFloatRect& Box, const TFloatRect& R) {
   Box = UnionFloatRect(Box, R);
 }
 
-// A kept box may lie this far off a fresh one: a branch the layout moves whole is placed on a grid
-// of 1/1024 unit from unrounded points, so each topic may land one grid step off the same place
-// relative to the branch's topic.
+// A kept box may lie this far off a fresh one: what the layout reads of a topic's place is put on
+// a grid of 1/65536 unit, and a reading at the middle of a step may land a topic one step off.
 constexpr double KeptBoxSlack = 1;
 
 TFloatRect Translated(const TFloatRect& R, double DX, double DY) {

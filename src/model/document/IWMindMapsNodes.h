@@ -92,10 +92,10 @@ struct TBranchMeasure {
   bool Baseline = false;
   // This topic or one below it changed since the box was made.
   bool Stale = true;
-  // How the last pass that measured or took the box placed the topics below, when it moved none
-  // of them: whether they grow forward, the flags they were given (NotArranged when it moved some)
-  // and the point they were placed from. A pass that takes the box and places the topic alike
-  // finds them where they are.
+  // How the last pass that measured or took the box placed the topics below: whether they grow
+  // forward, the flags they were given (NotArranged before any pass placed them) and the point
+  // they were placed from. A pass that takes the box and places the topic alike finds them where
+  // they are, or shifted as that point is.
   bool ArrangedForward = true;
   uint8_t ArrangedFlags = NotArranged;
   TFloatPoint ArrangedAt;

@@ -15,11 +15,20 @@ namespace iw::nestedlayout {
 // Deeper generations are laid out as leaves: the passes recurse once per generation.
 inline constexpr int MaxLayoutDepth = 1000;
 
-// Placed positions lie on a grid of 1/1024 unit, so that they do not depend on the last bits of
+// Placed positions lie on a grid of 1/65536 unit, so that they do not depend on the last bits of
 // the positions they were computed from (a second pass, or a map read back from a document,
-// places its topics exactly where the first did).
+// places its topics exactly where the first did). Measures are in pango units (1/1024) and a tree
+// halves them, so the points of a tidy tree lie on the grid already: a branch moved by a step of
+// the grid lands where placing it there would put it, bit for bit. The rounding goes half up, the
+// same at every place.
+inline constexpr double SnapGrid = 65536;
 inline double Snap(double V) {
-  return std::round(V * 1024) / 1024;
+  return std::floor(V * SnapGrid + 0.5) / SnapGrid;
+}
+// Whether D is a whole number of grid steps on both axes.
+inline bool IsOnSnapGrid(const TFloatPoint& D) {
+  const double X = D.X * SnapGrid, Y = D.Y * SnapGrid;
+  return std::isfinite(X) && std::isfinite(Y) && std::floor(X) == X && std::floor(Y) == Y;
 }
 inline TFloatPoint Snap(const TFloatPoint& P) {
   return {Snap(P.X), Snap(P.Y)};

@@ -97,12 +97,13 @@ class TNestedTreeLayouter : public TSubLayouter {
   void KeepBox(TMindMapNode& T, int L) const;
   void ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, int L);
   void ArrangeChildren(TMindMapNode& T, const TFloatPoint& E, int L);
-  // For a branch whose topics below T stand where placing them would put them: what placing them
-  // writes outside the branch and what the layout's start took from them.
-  void KeepChildren(TMindMapNode& T, int L);
+  // For a branch whose topics below T stand where placing them would put them, or would once
+  // shifted by Shift: moves them so, and writes what placing them writes outside the branch and
+  // what the layout's start took from them.
+  void KeepChildren(TMindMapNode& T, int L, const TFloatPoint& Shift);
   // Places children From .. To - 1 with their near box edges at growth X, stacking them from
-  // Top in the direction K (+1 or -1).
-  void ArrangeRun(TMindMapNode& T, double X, double Top, double K, int From, int To, int L);
+  // Base + Top in the direction K (+1 or -1); X and Base lie on the grid.
+  void ArrangeRun(TMindMapNode& T, double X, double Base, double Top, double K, int From, int To, int L);
   void ArrangeTwoSided(TMindMapNode& T, int L, const std::optional<TFloatPoint>& Position);
   void RouteRelation(TMindMapNode& T, double X, TRelationEnd End);
   void SetOwnConnection(TMindMapNode& T);
@@ -258,13 +259,13 @@ void TNestedTreeLayouter::Arrange(TMindMapNode& T, int L, const std::optional<TF
   }
   SetOwnConnection(T);
   if (Position) {
-    ArrangeTopic(T, Pt(G(*Position) - Sign() * G(T.SubtreeSize) / 2, C(*Position)), L);
+    ArrangeTopic(T, Snap(Pt(G(*Position) - Sign() * G(T.SubtreeSize) / 2, C(*Position))), L);
     return;
   }
   const TFloatPoint Size = T.GetSize(), Box = T.SubtreeSize;
   T.SubtreeOffset = Forward ? Pt(G(Size) / 2, C(Box) / 2) : Pt(G(Box) - G(Size) / 2, C(Box) / 2);
   if (T.IsVisible() && !T.IsCollapsed() && L < MaxLayoutDepth)
-    ArrangeChildren(T, Pt(G(T.Position()) + Sign() * (G(Size) / 2 + M.Generation), C(T.Position())), L);
+    ArrangeChildren(T, Snap(Pt(G(T.Position()) + Sign() * (G(Size) / 2 + M.Generation), C(T.Position()))), L);
 }
 
 void TNestedTreeLayouter::ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, int L) {
@@ -273,15 +274,16 @@ void TNestedTreeLayouter::ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, in
   double FG = G(Box);
   TFloatPoint D;
   if (Shown) {
+    // Read at the topic's place before: on the grid they are the same wherever the topic stood.
     const TFloatRect F = T.FullBounds();
     const TFloatPoint FC = Centre(F), P = T.Position();
-    D = {FC.X - P.X, FC.Y - P.Y};
-    FG = G(F.Size());
+    D = Snap(TFloatPoint{FC.X - P.X, FC.Y - P.Y});
+    FG = Snap(G(F.Size()));
   }
   const double S = Sign();
-  const uint64_t MovesBefore = Driver.Moves;
-  const TFloatPoint Placed = Snap(Pt(G(E) + S * FG / 2 - G(D), C(E) - C(D)));
-  if (Placed != T.Position()) ++Driver.Moves;
+  // E lies on the grid, and every point below is E plus offsets put on the grid: sums without
+  // rounding, so that the points of a branch placed from elsewhere are shifted alike.
+  const TFloatPoint Placed = Pt(G(E) + Snap(S * FG / 2 - G(D)), C(E) + Snap(-C(D)));
   T.SetPosition(Placed);
   SetSide(T);
   if (&T == &Topic)
@@ -289,21 +291,24 @@ void TNestedTreeLayouter::ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, in
   else
     RouteRelation(T, G(E), TRelationEnd::reEdge);
   if (Shown && !T.IsCollapsed() && L < MaxLayoutDepth) {
-    // A branch in which nothing changed, placed from where and as a pass placed it that moved
-    // none of its topics: they are where this pass would put them (and what an arrange derives
-    // from a topic's place before it, the last bits of its branch offset, is the same too).
-    // Unchanged branches beside the edited one, most of a large map, cost nothing below their top.
-    // (A box is taken only where this measure made it, in this epoch at this level; the pass
-    // that made it placed the topics below too, unless T was hidden or collapsed, and showing
-    // them marks T.)
+    // A branch in which nothing changed, placed from where and as the last pass placed it: the
+    // topics below T are where this pass would put them. Placed from elsewhere (a change in a
+    // branch beside it shifts it), they would land shifted by as many grid steps, and are moved
+    // so. What an arrange reads of a topic's place before it is put on the grid first, so a pass
+    // puts a topic where the one before did. Unchanged branches beside the edited one, most of a
+    // large map, cost a visit below their top and no placing. (A box is taken only where this
+    // measure made it, in this epoch at this level; the pass that made it placed the topics
+    // below too, unless T was hidden or collapsed, and showing them marks T.)
     TBranchMeasure& K = T.BranchMeasure;
     const uint8_t Flags = static_cast<uint8_t>(ChildFlags.Bits());
-    if (K.ArrangedFlags == Flags && K.ArrangedForward == Forward && K.ArrangedAt == E && &T != &Topic &&
+    const TFloatPoint Shift{E.X - K.ArrangedAt.X, E.Y - K.ArrangedAt.Y};
+    if (K.ArrangedFlags == Flags && K.ArrangedForward == Forward && IsOnSnapGrid(Shift) && &T != &Topic &&
         Driver.Taken.contains(&T)) {
-      KeepChildren(T, L);
+      KeepChildren(T, L, Shift);
+      K.ArrangedAt = E;
     } else {
-      ArrangeChildren(T, Pt(G(E) + S * (FG + M.Generation), C(E)), L);
-      K.ArrangedFlags = Driver.Moves == MovesBefore ? Flags : TBranchMeasure::NotArranged;
+      ArrangeChildren(T, Pt(G(E) + Snap(S * (FG + M.Generation)), C(E)), L);
+      K.ArrangedFlags = Flags;
       K.ArrangedForward = Forward;
       K.ArrangedAt = E;
     }
@@ -316,7 +321,7 @@ void TNestedTreeLayouter::ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, in
     T.SubtreeOffset = Pt(G(Box) - FG / 2 - G(D), C(Box) / 2 - C(D));
 }
 
-void TNestedTreeLayouter::KeepChildren(TMindMapNode& T, int L) {
+void TNestedTreeLayouter::KeepChildren(TMindMapNode& T, int L, const TFloatPoint& Shift) {
   // A tapered line into a child has its wide end at T's centre (RouteRelation).
   if (!IsTextOnLine(T))
     for (const TMindMapNode* Child : T.Children())
@@ -326,15 +331,26 @@ void TNestedTreeLayouter::KeepChildren(TMindMapNode& T, int L) {
         break;
       }
   // Each layout starts with every topic in the centre; a horizontal tree puts the topics it places
-  // on their side.
-  if (M.Vertical) return;
+  // on their side. A shifted branch takes along every point placing writes below T: the topics,
+  // their connection points and the lines into them (what RouteRelation sets), and where each
+  // topic's children were placed from.
+  const bool Moved = Shift.X != 0 || Shift.Y != 0;
+  if (M.Vertical && !Moved) return;
+  auto Move = [&Shift](TFloatPoint& P) { P = {P.X + Shift.X, P.Y + Shift.Y}; };
   const TLayoutSide Side = Forward ? TLayoutSide::lsRight : TLayoutSide::lsLeft;
   std::vector<std::pair<TMindMapNode*, int>> Stack{{&T, L}};
   while (!Stack.empty()) {
     const auto [Node, Level] = Stack.back();
     Stack.pop_back();
     for (TMindMapNode* Child : Node->Children()) {
-      Child->LayoutSide = Side;
+      if (!M.Vertical) Child->LayoutSide = Side;
+      if (Moved) {
+        Child->SetPosition({Child->Position().X + Shift.X, Child->Position().Y + Shift.Y});
+        Move(Child->ConnectionPoint);
+        Move(Child->BranchMeasure.ArrangedAt);
+        TRelationPath& Path = Child->GetParentRelation().GetPath();
+        for (TFloatPoint* P : {&Path.P0, &Path.P1, &Path.P2, &Path.P3, &Path.AnchorPoint, &Path.UnderlineEnd}) Move(*P);
+      }
       if (Child->IsVisible() && !Child->IsCollapsed() && Level + 1 < MaxLayoutDepth)
         Stack.emplace_back(Child, Level + 1);
     }
@@ -345,10 +361,11 @@ void TNestedTreeLayouter::ArrangeChildren(TMindMapNode& T, const TFloatPoint& E,
   const double GapL = Gap(L);
   double Total = 0;
   for (const TMindMapNode* Child : T.Children()) Total += C(Child->SubtreeSize) + GapL;
-  ArrangeRun(T, G(E), C(E) - Total / 2, 1, 0, T.GetChildCount(), L);
+  ArrangeRun(T, G(E), C(E), -Total / 2, 1, 0, T.GetChildCount(), L);
 }
 
-void TNestedTreeLayouter::ArrangeRun(TMindMapNode& T, double X, double Top, double K, int From, int To, int L) {
+void TNestedTreeLayouter::ArrangeRun(TMindMapNode& T, double X, double Base, double Top, double K, int From, int To,
+                                     int L) {
   const double GapL = Gap(L), S = Sign();
   const auto& Children = T.Children();
   for (int I = From; I < To; ++I) {
@@ -356,7 +373,7 @@ void TNestedTreeLayouter::ArrangeRun(TMindMapNode& T, double X, double Top, doub
     Child.DirectionFlags = ChildFlags;
     SetSide(Child);
     const double Extent = C(Child.SubtreeSize) + GapL;
-    const double Y = Top + K * Extent / 2;
+    const double Y = Base + Snap(Top + K * Extent / 2);
     if (Handles(Child)) {
       ArrangeTopic(Child, Pt(X, Y), L + 1);
     } else if (TSubLayouter* Sub = Driver.GetSubLayouter(Child)) {
@@ -391,15 +408,16 @@ void TNestedTreeLayouter::ArrangeTwoSided(TMindMapNode& T, int L, const std::opt
       // Each group's relations start at the edge facing it; the topic keeps the second one.
       SetOwnConnection(T);
       ChildFlags = M.Vertical && Forward ? dfGrowsLeft | dfGrowsDown : FlagsFor(Forward);
-      const double X = G(T.Position()) + S * (G(Size) / 2 + M.Generation);
+      const TFloatPoint At = Snap(T.Position());
+      const double X = G(At) + Snap(S * (G(Size) / 2 + M.Generation));
       const double Extent = Group == 0 ? FirstCross : SecondCross;
       // Auto clockwise runs the left group from bottom to top.
       const double K = !M.Vertical && !Forward && Direction == ldAutoCW ? -1 : 1;
-      const double Top = C(T.Position()) - K * (Extent + GapL) / 2;
+      const double Top = -K * (Extent + GapL) / 2;
       if (Group == 0)
-        ArrangeRun(T, X, Top, K, 0, Split, L);
+        ArrangeRun(T, X, C(At), Top, K, 0, Split, L);
       else
-        ArrangeRun(T, X, Top, K, Split, N, L);
+        ArrangeRun(T, X, C(At), Top, K, Split, N, L);
     }
   }
   T.SubtreeOffset = Pt(G(T.GetSize()) / 2 + BackGrowth, C(T.SubtreeSize) / 2);
@@ -415,13 +433,13 @@ void TNestedTreeLayouter::RouteRelation(TMindMapNode& T, double X, TRelationEnd 
   const bool OnLine = !M.Vertical && Baseline && IsTextOnLine(T);
   const TFloatPoint Q = Parent->ConnectionPoint, P = T.Position(), Size = T.GetSize();
   TFloatPoint E = P;
-  if (End == TRelationEnd::reEdge) E = Pt(X + S * Inset, C(P));
-  if (OnLine && T.IsVisible()) E.Y = P.Y + Size.Y / 2 + Path.LineWidth / 2;
+  if (End == TRelationEnd::reEdge) E = Pt(X + Snap(S * Inset), C(P));
+  if (OnLine && T.IsVisible()) E.Y = P.Y + Snap(Size.Y / 2 + Path.LineWidth / 2);
   Relation.SetCustomPath(false);
   const TFloatPoint Shift = Pt(S * HiddenEndShift, 0);
   switch (Relation.GetStyle().GetPathStyle()) {
     case rpsBezier: {
-      const double Offset = 0.6 * M.Generation;
+      const double Offset = Snap(0.6 * M.Generation);
       TFloatPoint C1 = Pt(G(Q) + S * Offset, C(Q)), C2 = Pt(G(E) - S * Offset, C(E));
       if (CentreConnected && !Parent->GetParent()) {
         const double U = Q.X + S * 35;
@@ -453,7 +471,7 @@ void TNestedTreeLayouter::RouteRelation(TMindMapNode& T, double X, TRelationEnd 
   } else {
     Point = Pt(G(P), C(E));
     const bool ShownChildren = HasShownChildren(T) && (M.Vertical || T.GetLayoutMode() != lmMatrix);
-    if (ShownChildren || OnLine) Point = Pt(G(P) + S * (G(Size) / 2 - Inset), C(Point));
+    if (ShownChildren || OnLine) Point = Pt(G(P) + Snap(S * (G(Size) / 2 - Inset)), C(Point));
     Path.EndAttached = true;
   }
   T.ConnectionPoint = Point;

@@ -94,8 +94,6 @@ class TNestedNodeLayouter {
   uint32_t Pass = 0;
   // The topics whose branch box a tidy tree took from the last measure in this pass.
   std::unordered_set<const TMindMapNode*> Taken;
-  // The topics the tidy trees of this pass placed elsewhere than they stood.
-  uint64_t Moves = 0;
   // Routes the connections of free-form parts; it keeps the sums it computes for one pass.
   TRelationPathBuilder Builder;
 
