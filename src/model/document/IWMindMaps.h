@@ -480,8 +480,8 @@ class TMindMap {
     RenewLayoutEpoch();
     InvalidateLayout();
   }
-  // Branch boxes kept from another epoch are measured again. Epochs are unique across maps, so
-  // that topics an undo brings in from a kept document are measured anew.
+  // Branch boxes kept from another epoch are measured again. Epochs are unique across maps; a
+  // document swapped in by an undo brings the epoch of the map it was laid out in.
   uint64_t GetLayoutEpoch() const noexcept { return FLayoutEpoch; }
   void RenewLayoutEpoch() noexcept;
   // The layout epoch at which the layout kinds of every topic were last normalised: while it

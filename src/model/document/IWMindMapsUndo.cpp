@@ -202,9 +202,12 @@ void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
 
 void TMindMap::SwapDocument(TMindMap& Other) {
   ExchangeDocuments(Other);
-  // Topics that come back may carry branch boxes of a layout this map made before they left.
-  RenewLayoutEpoch();
-  Other.RenewLayoutEpoch();
+  // The branch boxes and normalised kinds of a document were made at its map's epochs: they go
+  // with it, so that a document laid out in its own map (an undo step read ahead) is not measured
+  // again here. Epochs are unique across maps, and a map renews its own when a style all its
+  // topics read changes, kept documents' maps too.
+  std::swap(FLayoutEpoch, Other.FLayoutEpoch);
+  std::swap(FKindsEpoch, Other.FKindsEpoch);
   // The file this map is stored in stays what it was: the GUID it is written with, and whether it
   // came from a newer version of the format or had its texts cut.
   std::swap(FDoc.Info.GuidToWrite, Other.FDoc.Info.GuidToWrite);
@@ -482,7 +485,7 @@ TIWUndoSnapshot TMindMap::SwapUndoState(TIWUndoState& State) {
   SwapDocument(*Other);
   Other->FDoc.Selection = std::move(Selected);
   Other->FLoaded = FLoaded;
-  // A document that was laid out elsewhere is laid out again here.
+  // The layout finishes what the document's own map left undone, keeping the boxes it made.
   InvalidateLayout();
   FChangeFlags |= mcAll;
   RestoreSlides(State.Snapshot);
