@@ -799,6 +799,45 @@ TEST_P(LayoutOfChangedBranches, EqualsTheLayoutOfTheWholeMapAfterEveryEdit) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, LayoutOfChangedBranches, testing::Range(0, LayoutModeCount));
 
+// A free-form branch that a tree moves takes its nested tree along inside the pass; the nested
+// tree's topics must be placed from where they now stand, not shifted from where they stood.
+TEST(LayoutOfChangedFreeFormBranches, PlacesATreeInsideAMovedOneAgain) {
+  iwtest::EnsureTestStyles();
+  iwtest::TScopedNativeFormat Native;
+  struct TCase {
+    TMindMap Map;
+    TMindMapNode* Grown = nullptr;
+  } Changed, Whole;
+  for (TCase* C : {&Changed, &Whole}) {
+    TMindMap& Map = C->Map;
+    {
+      TMapUpdate Update(Map);
+      Map.InitNew("R", "", TNewMapContent::nmCentralTheme);
+      TMindMapNode* Root = Map.GetCentralTheme(0);
+      const TLayoutOptions Tree(TLayoutMode::lmStrictHorizontal, TLayoutDirection::ldRight, TLayoutFlow::lfDefault);
+      Root->SetLayout(TLayoutMode::lmStrictHorizontal, &Tree);
+      C->Grown = Map.NewNode(Root, {});
+      TMindMapNode* Free = Map.NewNode(Root, {});
+      const TLayoutOptions FreeForm(TLayoutMode::lmFree);
+      Free->SetLayout(TLayoutMode::lmFree, &FreeForm);
+      TMindMapNode* Nested = Map.NewNode(Free, {300, 0});
+      Nested->SetLayout(TLayoutMode::lmStrictHorizontal, &Tree);
+      for (const char* Text : {"x", "y", "z"}) Map.NewNode(Map.NewNode(Nested, {}), {})->SetText(Text, tfPlain);
+      TNestedNodeLayouter::PropagateLayoutKinds(Map);
+    }
+    Map.UpdateLayout();
+  }
+  ASSERT_EQ(LayoutDump(Changed.Map), LayoutDump(Whole.Map));
+  // Each new child under the first topic moves the free-form branch below it by whole steps.
+  for (int Step = 0; Step < 3; ++Step) {
+    for (TCase* C : {&Changed, &Whole}) C->Map.NewNode(C->Grown, {})->SetText("new", tfPlain);
+    Changed.Map.UpdateLayout();
+    Whole.Map.InvalidateWholeLayout();
+    Whole.Map.UpdateLayout();
+    ASSERT_EQ(LayoutDump(Changed.Map), LayoutDump(Whole.Map)) << "step " << Step;
+  }
+}
+
 TEST(LayoutKinds, ABranchMovedToAnotherParentIsNormalisedForItsNewPlace) {
   iwtest::EnsureTestStyles();
   using enum TLayoutMode;

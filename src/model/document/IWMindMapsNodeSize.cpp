@@ -325,6 +325,9 @@ void TMindMapNode::SetPosition(const TFloatPoint& Point) {
 }
 
 void TMindMapNode::Offset(const TFloatPoint& Delta) {
+  // Moved by other than a tree's placing (a free-form branch moved whole inside a pass): a tree
+  // must place the topic again, not shift it from where it was.
+  BranchChanged();
   SetPosition({FPosition.X + Delta.X, FPosition.Y + Delta.Y});
 }
 

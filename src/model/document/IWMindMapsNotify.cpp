@@ -469,10 +469,6 @@ void TMindMap::Relayout() {
   else
     for (TMindMapNode* N : FDoc.StaleTopics) N->UpdateSize();
   ForgetStaleTopics();
-  for (auto& N : FDoc.Nodes) {
-    N->ComputedAlign = staCenter;
-    N->LayoutSide = TLayoutSide::lsCentre;
-  }
   if (FDoc.TopicsUnplaced) {
     FDoc.TopicsUnplaced = false;
     PlaceUnplacedMap(*this);

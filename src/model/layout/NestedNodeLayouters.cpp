@@ -302,7 +302,7 @@ void TNestedTreeLayouter::ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, in
     TBranchMeasure& K = T.BranchMeasure;
     const uint8_t Flags = static_cast<uint8_t>(ChildFlags.Bits());
     const TFloatPoint Shift{E.X - K.ArrangedAt.X, E.Y - K.ArrangedAt.Y};
-    if (K.ArrangedFlags == Flags && K.ArrangedForward == Forward && IsOnSnapGrid(Shift) && &T != &Topic &&
+    if (K.ArrangedFlags == Flags && K.ArrangedForward == Forward && IsOnSnapGrid(Shift) && !K.Stale && &T != &Topic &&
         Driver.Taken.contains(&T)) {
       KeepChildren(T, L, Shift);
       K.ArrangedAt = E;
@@ -330,27 +330,22 @@ void TNestedTreeLayouter::KeepChildren(TMindMapNode& T, int L, const TFloatPoint
         T.GetParentRelation().GetPath().AnchorPoint = T.Position();
         break;
       }
-  // Each layout starts with every topic in the centre; a horizontal tree puts the topics it places
-  // on their side. A shifted branch takes along every point placing writes below T: the topics,
-  // their connection points and the lines into them (what RouteRelation sets), and where each
-  // topic's children were placed from.
-  const bool Moved = Shift.X != 0 || Shift.Y != 0;
-  if (M.Vertical && !Moved) return;
+  // The topics below T keep their sides (the driver leaves them as the last pass set them). A
+  // shifted branch takes along every point placing writes below T: the topics, their connection
+  // points and the lines into them (what RouteRelation sets), and where each topic's children were
+  // placed from.
+  if (Shift.X == 0 && Shift.Y == 0) return;
   auto Move = [&Shift](TFloatPoint& P) { P = {P.X + Shift.X, P.Y + Shift.Y}; };
-  const TLayoutSide Side = Forward ? TLayoutSide::lsRight : TLayoutSide::lsLeft;
   std::vector<std::pair<TMindMapNode*, int>> Stack{{&T, L}};
   while (!Stack.empty()) {
     const auto [Node, Level] = Stack.back();
     Stack.pop_back();
     for (TMindMapNode* Child : Node->Children()) {
-      if (!M.Vertical) Child->LayoutSide = Side;
-      if (Moved) {
-        Child->SetPosition({Child->Position().X + Shift.X, Child->Position().Y + Shift.Y});
-        Move(Child->ConnectionPoint);
-        Move(Child->BranchMeasure.ArrangedAt);
-        TRelationPath& Path = Child->GetParentRelation().GetPath();
-        for (TFloatPoint* P : {&Path.P0, &Path.P1, &Path.P2, &Path.P3, &Path.AnchorPoint, &Path.UnderlineEnd}) Move(*P);
-      }
+      Child->SetPosition({Child->Position().X + Shift.X, Child->Position().Y + Shift.Y});
+      Move(Child->ConnectionPoint);
+      Move(Child->BranchMeasure.ArrangedAt);
+      TRelationPath& Path = Child->GetParentRelation().GetPath();
+      for (TFloatPoint* P : {&Path.P0, &Path.P1, &Path.P2, &Path.P3, &Path.AnchorPoint, &Path.UnderlineEnd}) Move(*P);
       if (Child->IsVisible() && !Child->IsCollapsed() && Level + 1 < MaxLayoutDepth)
         Stack.emplace_back(Child, Level + 1);
     }
@@ -752,8 +747,24 @@ void TNestedNodeLayouter::LayoutMap(const TMindMap& Map, TLayoutScope Scope) {
     Root->DirectionFlags = {};
     if (TSubLayouter* Sub = Driver.GetSubLayouter(*Root)) {
       Sub->Measure(*Root, 0);
+      Driver.StartSides(*Root);
       Sub->Arrange(*Root, 0, std::nullopt);
     }
+  }
+}
+
+void TNestedNodeLayouter::StartSides(TMindMapNode& Root) {
+  // Boxes are taken only while measuring, which is done for the whole tree by now: every branch
+  // the arrange keeps whole is below a topic taken here. A branch taken but placed again has its
+  // sides set by the tree that places it.
+  std::vector<TMindMapNode*> Stack{&Root};
+  while (!Stack.empty()) {
+    TMindMapNode* N = Stack.back();
+    Stack.pop_back();
+    N->LayoutSide = TLayoutSide::lsCentre;
+    N->ComputedAlign = staCenter;
+    if (Taken.contains(N)) continue;
+    for (TMindMapNode* Child : N->Children()) Stack.push_back(Child);
   }
 }
 

@@ -84,6 +84,9 @@ class TNestedNodeLayouter {
   // The sub-layouter made for Topic in this pass, else a new one of the topic's kind; nil for a
   // kind without one.
   TSubLayouter* GetSubLayouter(TMindMapNode& Topic);
+  // Every topic of Root's tree starts the arrange in the centre, but for those below a branch
+  // whose box was taken: such a branch, if kept whole, keeps the sides the last pass gave it.
+  void StartSides(TMindMapNode& Root);
 
   const TMindMap& Map;
   bool Baseline = false;
