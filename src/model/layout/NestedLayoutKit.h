@@ -17,10 +17,10 @@ inline constexpr int MaxLayoutDepth = 1000;
 
 // Placed positions lie on a grid of 1/65536 unit, so that they do not depend on the last bits of
 // the positions they were computed from (a second pass, or a map read back from a document,
-// places its topics exactly where the first did). Measures are in pango units (1/1024) and a tree
-// halves them, so the points of a tidy tree lie on the grid already: a branch moved by a step of
-// the grid lands where placing it there would put it, bit for bit. The rounding goes half up, the
-// same at every place.
+// places its topics exactly where the first did). A tidy tree puts each point at a point of the
+// grid plus an offset put on the grid: the sums are exact, so a branch placed from a point some
+// grid steps away lands that many steps away, bit for bit. The rounding goes half up, the same at
+// every place.
 inline constexpr double SnapGrid = 65536;
 inline double Snap(double V) {
   return std::floor(V * SnapGrid + 0.5) / SnapGrid;
