@@ -22,6 +22,7 @@
 #include "model/styles/MindMapStyling.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
+#include "render/MapPaintCaches.h"
 
 namespace iw {
 
@@ -246,6 +247,10 @@ void TMindMapViewer::StyleSheetChanged(TStyleSheet* Sheet) {
 
 void TMindMapViewer::LayoutChanged(TMindMapElement*) {
   Invalidate();
+}
+
+void TMindMapViewer::PrepareKeptDocument(const TMindMap& Kept) {
+  TMapPaintCache::PrepareBranchBoxes(Kept);
 }
 
 void TMindMapViewer::SelectionChanged() {

@@ -194,6 +194,7 @@ class TMindMapViewer : public IMindMapEditor, private IViewBufferHost, private I
   void SetViewState(const TViewState& State) override;
   void StyleSheetChanged(TStyleSheet* Sheet) override;
   void LayoutChanged(TMindMapElement* Element) override;
+  void PrepareKeptDocument(const TMindMap& Kept) override;
 
   // ---- The view's commands, filled in by the editing layer
   // Also what a picture pasted into the map becomes.

@@ -58,6 +58,11 @@ bool KeptByLayout(const TMindMapNode& Node, uint64_t LayoutEpoch) {
 
 }  // namespace
 
+struct TMapPaintCache::TKeptBoxes : TDocumentViewData {
+  std::vector<TKeptBox> Slots;
+  uint64_t Epoch = 0;
+};
+
 TMapPaintCache& TMapPaintCache::For(const TMindMap& Map) {
   AssertMainThread();
   static std::vector<std::unique_ptr<TMapPaintCache>> Caches;
@@ -75,6 +80,14 @@ TMapPaintCache& TMapPaintCache::For(const TMindMap& Map) {
 }
 
 void TMapPaintCache::Sync() {
+  // The boxes go with the document, which an undo swaps for another.
+  std::unique_ptr<TDocumentViewData>& Data = FMap.ViewData();
+  FBoxes = dynamic_cast<TKeptBoxes*>(Data.get());
+  if (!FBoxes) {
+    auto Boxes = std::make_unique<TKeptBoxes>();
+    FBoxes = Boxes.get();
+    Data = std::move(Boxes);
+  }
   // Generations are unique across maps, so a new map at an old map's address misses too.
   if (FMap.GetLayoutGeneration() == FGeneration) return;
   FGeneration = FMap.GetLayoutGeneration();
@@ -85,9 +98,10 @@ void TMapPaintCache::Sync() {
     FTreeShape = Shape;
     FHaveTopics = false;
   }
-  if (FSlotsEpoch != FMap.GetLayoutEpoch() || FSlots.size() > 2 * static_cast<size_t>(FMap.GetNodeCount()) + 1024) {
-    FSlots.clear();
-    FSlotsEpoch = FMap.GetLayoutEpoch();
+  if (FBoxes->Epoch != FMap.GetLayoutEpoch() ||
+      FBoxes->Slots.size() > 2 * static_cast<size_t>(FMap.GetNodeCount()) + 1024) {
+    FBoxes->Slots.clear();
+    FBoxes->Epoch = FMap.GetLayoutEpoch();
   }
   FAnyHull = -1;
   FHaveHulls = false;
@@ -110,11 +124,12 @@ bool TMapPaintCache::HoldsBranch(const TMindMapNode& Node) const {
 }
 
 TMapPaintCache::TKeptBox& TMapPaintCache::Slot(const TMindMapNode& Node) {
+  std::vector<TKeptBox>& Slots = FBoxes->Slots;
   uint32_t& Index = Node.Scratch.PaintSlot;
-  if (Index < FSlots.size() && FSlots[Index].Node == &Node) return FSlots[Index];
-  Index = static_cast<uint32_t>(FSlots.size());
+  if (Index < Slots.size() && Slots[Index].Node == &Node) return Slots[Index];
+  Index = static_cast<uint32_t>(Slots.size());
   // A slot made now was not made at this generation.
-  return FSlots.emplace_back(TKeptBox{&Node, {}, FGeneration - 1, 0, 0, false, false});
+  return Slots.emplace_back(TKeptBox{&Node, {}, FGeneration - 1, 0, 0, false, false});
 }
 
 bool TMapPaintCache::Holds(const TMindMapNode& Node, TKeptBox& Kept) const {
@@ -124,10 +139,11 @@ bool TMapPaintCache::Holds(const TMindMapNode& Node, TKeptBox& Kept) const {
   // changed were measured again; the others, moved or not, keep their boxes. Measured (bench_edit,
   // Release, 1600 x 1000 view, paint share, the start commit's then these, two runs on a loaded
   // machine): at 100 000 topics add child 27 / 17 -> 13 / 5.4 ms, delete 25 / 18 -> 5.6 / 5.1,
-  // move 38 / 22 -> 7.2 / 5.2, rename 25 / 14 -> 7.0 / 4.8, collapse 23 / 15 -> 5.2 / 4.7; an
-  // undo brings in a map read anew, boxed whole as before (24 / 16 -> 22 / 16). At 10 000 and
-  // 20 000 topics 6 to 10 ms before, 4 to 8 after: mostly the drawing of the view itself.
-  if (!Kept.Keepable || !KeptByLayout(Node, FSlotsEpoch) || Node.BranchMeasure.Pass != Kept.Pass ||
+  // move 38 / 22 -> 7.2 / 5.2, rename 25 / 14 -> 7.0 / 4.8, collapse 23 / 15 -> 5.2 / 4.7. At
+  // 10 000 and 20 000 topics 6 to 10 ms before, 4 to 8 after: mostly the drawing of the view
+  // itself. An undo brings in a document whose boxes were made while the program was idle
+  // (PrepareBranchBoxes), at the generation it brings.
+  if (!Kept.Keepable || !KeptByLayout(Node, FBoxes->Epoch) || Node.BranchMeasure.Pass != Kept.Pass ||
       Node.DirectionFlags.Bits() != Kept.Flags)
     return false;
   Kept.Generation = FGeneration;
@@ -135,8 +151,9 @@ bool TMapPaintCache::Holds(const TMindMapNode& Node, TKeptBox& Kept) const {
 }
 
 const TMapPaintCache::TKeptBox& TMapPaintCache::Ensure(const TMindMapNode& Node) {
-  uint32_t Top = static_cast<uint32_t>(&Slot(Node) - FSlots.data());
-  if (Holds(Node, FSlots[Top])) return FSlots[Top];
+  std::vector<TKeptBox>& Slots = FBoxes->Slots;
+  uint32_t Top = static_cast<uint32_t>(&Slot(Node) - Slots.data());
+  if (Holds(Node, Slots[Top])) return Slots[Top];
   // Children before their parent, visiting only the branches whose boxes do not hold; iterative,
   // for deep branches from files. Slots are held by index: taking one may move them all.
   std::vector<TEnsureFrame>& Stack = FEnsureStack;
@@ -147,22 +164,23 @@ const TMapPaintCache::TKeptBox& TMapPaintCache::Ensure(const TMindMapNode& Node)
     if (F.Next < Children.size()) {
       const TMindMapNode* Child = Children[F.Next++];
       TKeptBox& Kept = Slot(*Child);
-      if (!Holds(*Child, Kept)) Stack.push_back({Child, static_cast<uint32_t>(&Kept - FSlots.data()), 0});
+      if (!Holds(*Child, Kept)) Stack.push_back({Child, static_cast<uint32_t>(&Kept - Slots.data()), 0});
       continue;
     }
-    MakeKeptBox(*F.Node, FSlots[F.Slot]);
+    MakeKeptBox(*F.Node, Slots[F.Slot]);
     Stack.pop_back();
   }
-  return FSlots[Top];
+  return Slots[Top];
 }
 
 void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept) {
   TFloatRect Box = OwnBox(Node);
   bool AnyHull = Node.HasHull();
-  bool Keepable = KeptByLayout(Node, FSlotsEpoch);
+  const std::vector<TKeptBox>& Slots = FBoxes->Slots;
+  bool Keepable = KeptByLayout(Node, FBoxes->Epoch);
   for (const TMindMapNode* Child : Node.Children()) {
     // Made or confirmed by Ensure just before.
-    const TKeptBox& C = FSlots[Child->Scratch.PaintSlot];
+    const TKeptBox& C = Slots[Child->Scratch.PaintSlot];
     const TFloatPoint At = Child->Position();
     Box = UnionFloatRect(UnionFloatRect(Box, Translated(C.Box, At.X, At.Y)), RelationBox(*Child));
     AnyHull = AnyHull || C.AnyHull;
@@ -179,7 +197,15 @@ void TMapPaintCache::MakeKeptBox(const TMindMapNode& Node, TKeptBox& Kept) {
 }
 
 void TMapPaintCache::ForgetBranchBoxes() {
-  FSlots.clear();
+  FBoxes->Slots.clear();
+}
+
+void TMapPaintCache::PrepareBranchBoxes(const TMindMap& Map) {
+  // A cache of its own, which the caches of the maps painted lately need not make room for; the
+  // boxes stay with the document.
+  TMapPaintCache Cache(Map);
+  Cache.Sync();
+  for (const TMindMapNode* Root : Map.CentralThemes()) Cache.Ensure(*Root);
 }
 
 TFloatRect TMapPaintCache::BranchBox(const TMindMapNode& Node) {

@@ -55,6 +55,9 @@ class TMapPaintCache {
   const TBoxCounts& BoxCounts() const noexcept { return FBoxCounts; }
   // Drops every kept branch box; the next boxes asked for are made from the topics.
   void ForgetBranchBoxes();
+  // Makes the boxes of every branch of Map, which no paint has asked for yet: a document an undo
+  // step read ahead while the program was idle, so that the undo that swaps it in paints at once.
+  static void PrepareBranchBoxes(const TMindMap& Map);
 
   // The drawing list for the paint Key describes: a complete one to replay, or a new one to record
   // into when the paint before had the same key (a paint seen once is not worth recording), or
@@ -111,11 +114,12 @@ class TMapPaintCache {
   // Where each topic's branch starts in FTopics, made when a paint first starts below a root.
   std::unordered_map<const TMindMapNode*, size_t> FTopicIndex;
   TBoxCounts FBoxCounts;
-  // The kept boxes, one slot per topic boxed. A slot whose topic was deleted is never taken for
-  // a new topic at the same address: that one was never measured in the slot's pass. The slots
-  // are dropped with the map's layout epoch, or when they might outnumber the topics.
-  std::vector<TKeptBox> FSlots;
-  uint64_t FSlotsEpoch = 0;
+  // The kept boxes of the map's document, kept with it (TMindMap::ViewData): one slot per topic
+  // boxed. A slot whose topic was deleted is never taken for a new topic at the same address: that
+  // one was never measured in the slot's pass. The slots are dropped with the document's layout
+  // epoch, or when they might outnumber the topics.
+  struct TKeptBoxes;
+  TKeptBoxes* FBoxes = nullptr;
   // The topics Ensure is in, each with its slot and its next child to visit.
   struct TEnsureFrame {
     const TMindMapNode* Node;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,12 +15,15 @@
 #include "editor/SnapEngines.h"
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
+#include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMapsCommands.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/MapSlides.h"
+#include "platform/MainLoop.h"
 #include "platform/ShortCuts.h"
 #include "platform/SysUtils.h"
+#include "render/MapPaintCaches.h"
 
 namespace iw {
 namespace {
@@ -384,6 +388,66 @@ TEST_F(ViewerCore, DragStepsRepaintOnlyWhatTheyChangeAndLookTheSame) {
   DragThrough(Find("A")->GetElement(0), {{5, 5}, {0, 80}, {-60, 40}, {30, -200}});
   EXPECT_EQ(Partials, 9);
   SnapEngineOptions().SetSnapEnabled(false);
+}
+
+// The step an undo goes back to is read, laid out and boxed for a paint while the program is idle:
+// the undo swaps that document in, and its repaint makes no branch box and shows what a layout and
+// a paint made afresh show.
+TEST_F(ViewerCore, AnUndoReadAheadWhileIdleIsPaintedAtOnceAsAFreshPaintShowsIt) {
+  std::vector<TMindMapNode*> Level{Root};
+  int Number = 0;
+  for (int D = 0; D < 3; ++D) {
+    std::vector<TMindMapNode*> Next;
+    for (TMindMapNode* Parent : Level)
+      for (int I = 0; I < 4; ++I) Next.push_back(Add(Parent, 0, 0, "Topic " + std::to_string(++Number)));
+    Level = std::move(Next);
+  }
+  const TLayoutOptions Horizontal(TLayoutMode::lmStrictHorizontal);
+  Root->SetLayout(TLayoutMode::lmStrictHorizontal, &Horizontal);
+  Map().UpdateLayout();
+  Map().ResetHistory("");
+  TMindMapNode* Inner = Root->GetChild(1)->GetChild(2);
+  Viewer->CenterOnMapPoint(Inner->Position(), TScrollMotion::smJump);
+  // Where each topic stands, by its text: a document read anew lists its topics in another order.
+  auto Places = [this] {
+    std::map<std::string, std::pair<double, double>> Result;
+    for (int I = 0; I < Map().GetNodeCount(); ++I) {
+      const TFloatPoint P = Map().GetNode(I)->Position();
+      Result[Map().GetNode(I)->GetText()] = {P.X, P.Y};
+    }
+    return Result;
+  };
+  TImageSurface Undone = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  TImageSurface Fresh = TImageSurface::Create(CAIRO_FORMAT_RGB24, 800, 600);
+  TCairoContext UndoneC(Undone), FreshC(Fresh);
+  Viewer->Buffer().Refresh(UndoneC);
+  const auto Before = Places();
+  ProcessPendingCalls();
+  Map().Selection().SelectElement(Inner);
+  Map().StructureCommands().AddChild();
+  Viewer->Buffer().Refresh(UndoneC);
+  ProcessPendingCalls();
+
+  TMapPaintCache& Cache = TMapPaintCache::For(Map());
+  const uint64_t Made = Cache.BoxCounts().Made;
+  Map().Undo();
+  Viewer->Buffer().Refresh(UndoneC);
+  EXPECT_EQ(TMapPaintCache::For(Map()).BoxCounts().Made, Made);
+  EXPECT_EQ(Places(), Before);
+  Map().InvalidateWholeLayout();
+  Map().UpdateLayout();
+  EXPECT_EQ(Places(), Before);
+  TMapPaintCache::For(Map()).ForgetBranchBoxes();
+  Viewer->Invalidate();
+  Viewer->Buffer().Refresh(FreshC);
+  EXPECT_EQ(VisiblyDifferent(PixelsOf(Undone), PixelsOf(Fresh)), 0u);
+  EXPECT_GT(VisiblyDifferent(PixelsOf(Undone), std::vector<uint32_t>(800 * 600, 0xFFFFFF)), 1000u);
+  // The document the undo took out comes back with a redo, and goes again.
+  Map().Redo();
+  EXPECT_EQ(Map().GetNodeCount(), 86);
+  ProcessPendingCalls();
+  Map().Undo();
+  EXPECT_EQ(Places(), Before);
 }
 
 class CountingWindow : public TInfiniteScrollWindow {

@@ -88,6 +88,10 @@ class IMindMapEditor {
   virtual void SetViewState(const TViewState& State) = 0;
   virtual void StyleSheetChanged(TStyleSheet* Sheet) = 0;
   virtual void LayoutChanged(TMindMapElement* Element) = 0;
+  // A document an undo step read ahead while the program was idle, laid out in a map of its own:
+  // the view makes now what its next paint would make of it, so that the undo that swaps it in is
+  // painted at once.
+  virtual void PrepareKeptDocument(const TMindMap& /*Kept*/) {}
 };
 
 // A topic or free text that a command made for the user to type its text in, selected, with the
@@ -354,6 +358,15 @@ class TRearrangeMarker {
   }
 };
 
+// What a view derives from a document's topics and keeps beside the document, such as the
+// painter's boxes of the branches. It goes wherever the document goes: a document an undo step
+// read ahead while the program was idle, and that a view prepared meanwhile, is painted at once
+// when the undo swaps it in.
+class TDocumentViewData {
+ public:
+  virtual ~TDocumentViewData() = default;
+};
+
 // ---- The map
 
 class TMindMap {
@@ -483,12 +496,27 @@ class TMindMap {
   // Branch boxes kept from another epoch are measured again. Epochs are unique across maps; a
   // document swapped in by an undo brings the epoch of the map it was laid out in.
   uint64_t GetLayoutEpoch() const noexcept { return FLayoutEpoch; }
+  // The view's data kept with the document; the view makes it when it finds none.
+  std::unique_ptr<TDocumentViewData>& ViewData() const noexcept { return FDoc.ViewData; }
   void RenewLayoutEpoch() noexcept;
   // The layout epoch at which the layout kinds of every topic were last normalised: while it
   // holds, a kind can only have changed where the hierarchy did (a kind set on a topic renews the
   // epoch), and a hierarchy change normalises only the branches it touched.
   uint64_t GetKindsEpoch() const noexcept { return FKindsEpoch; }
-  void SetKindsEpoch(uint64_t Epoch) noexcept { FKindsEpoch = Epoch; }
+  // Every topic's kind was normalised.
+  void KindsNormalised() noexcept {
+    FKindsEpoch = FLayoutEpoch;
+    FKindsHierarchyEpoch = FHierarchyEpoch;
+  }
+  // The kinds of the branches a notice told of were normalised, which leaves out the changes noted
+  // since the notice was taken.
+  void ToldKindsNormalised() noexcept {
+    FKindsEpoch = FLayoutEpoch;
+    FKindsHierarchyEpoch = FHierarchyChanges.Empty() ? FHierarchyEpoch : 0;
+  }
+  // Nothing has changed the tree or a kind since the kinds were last normalised: a document
+  // swapped in by an undo brings this from the map it was laid out in.
+  bool KindsHold() const noexcept { return FKindsEpoch == FLayoutEpoch && FKindsHierarchyEpoch == FHierarchyEpoch; }
   // Changes whenever anything that can move, resize, show, hide or restyle an element may have
   // changed; what is derived from the laid-out map (branch boxes, branch borders) holds while it
   // stays. Values are unique across maps, so a new map never shows an old map's generation.
@@ -550,10 +578,11 @@ class TMindMap {
   bool IsTextMoving() const noexcept { return FTextMoveCount > 0; }
   bool IsRelayoutRunning() const noexcept { return FRelayoutRunning; }
   // Changes whenever a topic gets another parent or a child list its order; topics keep their
-  // level and their place in the trees while it stays.
+  // level and their place in the trees while it stays. Values are unique across maps, so a
+  // document swapped in by an undo keeps the levels its topics remember.
   uint64_t GetHierarchyEpoch() const noexcept { return FHierarchyEpoch; }
   void HierarchyEdited() noexcept {
-    ++FHierarchyEpoch;
+    FHierarchyEpoch = NewHierarchyEpoch();
     LayoutGenerationChanged();
   }
 
@@ -797,6 +826,8 @@ class TMindMap {
     bool AllTopicsResized = true;
     // Read from a document that stored no topic positions: the next layout places the topics.
     bool TopicsUnplaced = false;
+    // Last, so that it goes first: it may point into the elements.
+    mutable std::unique_ptr<TDocumentViewData> ViewData;
   };
   TDocumentState FDoc;
 
@@ -844,10 +875,13 @@ class TMindMap {
   void MeasureStaleTopics();
   // Takes the topics whose size and connection the next placing works out again off the list.
   void ForgetStaleTopics() noexcept;
-  uint64_t FHierarchyEpoch = 1;
+  static uint64_t NewHierarchyEpoch() noexcept;
+  uint64_t FHierarchyEpoch = NewHierarchyEpoch();
   uint64_t FLayoutGeneration = 0;
   uint64_t FLayoutEpoch = 0;
   uint64_t FKindsEpoch = 0;
+  // The hierarchy epoch the kinds were normalised at; none while a hierarchy change is to be told.
+  uint64_t FKindsHierarchyEpoch = 0;
   // The generation was read since it was last made: the next change makes a new one. Until then
   // changes keep it, for no one can have seen the map between them (a load makes millions).
   mutable bool FLayoutGenerationSeen = true;

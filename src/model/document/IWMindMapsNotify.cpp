@@ -94,6 +94,11 @@ void TMindMap::LayoutGenerationChanged() noexcept {
   ContentChanged();
 }
 
+uint64_t TMindMap::NewHierarchyEpoch() noexcept {
+  static std::atomic<uint64_t> Last{0};
+  return Last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TMindMap::RenewLayoutEpoch() noexcept {
   static std::atomic<uint64_t> Last{0};
   FLayoutEpoch = Last.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -160,7 +165,7 @@ void TMindMap::HierarchyChanged() {
 
 void TMindMap::ChildListChanged(const TMindMapNode* Parent) {
   // Another order of a child list keeps every level but changes the order the trees are walked in.
-  ++FHierarchyEpoch;
+  FHierarchyEpoch = NewHierarchyEpoch();
   NoteChildList(Parent);
   HierarchyChanged();
 }
@@ -174,6 +179,7 @@ constexpr size_t MostHierarchyChangesFollowed = 4096;
 }  // namespace
 
 void TMindMap::NoteChildList(const TMindMapNode* Parent) {
+  FKindsHierarchyEpoch = 0;
   if (FHierarchyChanges.All) return;
   if (FHierarchyChanges.Parents.size() + FHierarchyChanges.Deleted.size() >= MostHierarchyChangesFollowed) {
     NoteWholeHierarchy();
@@ -184,6 +190,7 @@ void TMindMap::NoteChildList(const TMindMapNode* Parent) {
 }
 
 void TMindMap::NoteDeletedTopics(const std::vector<TMindMapNode*>& Topics) {
+  FKindsHierarchyEpoch = 0;
   if (FHierarchyChanges.All) return;
   if (FHierarchyChanges.Parents.size() + FHierarchyChanges.Deleted.size() + Topics.size() >
       MostHierarchyChangesFollowed) {
@@ -195,6 +202,7 @@ void TMindMap::NoteDeletedTopics(const std::vector<TMindMapNode*>& Topics) {
 
 void TMindMap::NoteWholeHierarchy() noexcept {
   FHierarchyChanges.All = true;
+  FKindsHierarchyEpoch = 0;
   FHierarchyChanges.Parents.clear();
   FHierarchyChanges.Deleted.clear();
 }

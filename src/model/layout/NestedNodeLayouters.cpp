@@ -716,10 +716,13 @@ TLayoutMode KindBelow(const TMindMapNode& Topic) {
 
 void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map) {
   for (TMindMapNode* Theme : Map.CentralThemes()) PropagateBranchKinds(*Theme, KindBelow(*Theme));
-  Map.SetKindsEpoch(Map.GetLayoutEpoch());
+  Map.KindsNormalised();
 }
 
 void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map, const THierarchyChanges& Changes) {
+  // Nothing changed since the kinds were normalised: a document swapped in whole, say, or one
+  // normalised by a layout run before the notice.
+  if (Map.KindsHold()) return;
   if (Changes.All || Map.GetKindsEpoch() != Map.GetLayoutEpoch()) {
     PropagateLayoutKinds(Map);
     return;
@@ -736,6 +739,7 @@ void TNestedNodeLayouter::PropagateLayoutKinds(TMindMap& Map, const THierarchyCh
       TMindMapNode& Topic = const_cast<TMindMapNode&>(*Parent);
       PropagateBranchKinds(Topic, KindBelow(Topic));
     }
+  Map.ToldKindsNormalised();
 }
 
 void TNestedNodeLayouter::LayoutMap(const TMindMap& Map, TLayoutScope Scope) {
