@@ -1,11 +1,17 @@
 // The undo and redo history of whole-document snapshots.
 #include "foundation/IWUndoManagers.h"
 
+#include <utility>
+
 #include "foundation/ClassEx.h"
 
 namespace iw {
 
 const std::string& TIWUndoSnapshot::Text() const {
+  if (FRest) {
+    if (FRestFrom < FRest->size()) FText.append(*FRest, FRestFrom);
+    FRest.reset();
+  }
   if (!FWritten && FDocument) {
     FText = FDocument->WriteSnapshot();
     FWritten = true;
@@ -13,8 +19,15 @@ const std::string& TIWUndoSnapshot::Text() const {
   return FText;
 }
 
+std::string TIWUndoSnapshot::TakeText() {
+  Text();
+  FDocument.reset();
+  return std::exchange(FText, std::string());
+}
+
 std::unique_ptr<TIWUndoDocument> TIWUndoSnapshot::TakeDocument() noexcept {
   FText.clear();
+  FRest.reset();
   FWritten = true;
   return std::move(FDocument);
 }

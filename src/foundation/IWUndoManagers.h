@@ -39,9 +39,14 @@ class TIWUndoSnapshot {
   // A kept document with the text it was read from.
   TIWUndoSnapshot(std::unique_ptr<TIWUndoDocument> Document, std::string Text)
       : FDocument(std::move(Document)), FText(std::move(Text)) {}
+  // The text Head followed by Rest from From on, joined when the text is first read: a step whose
+  // text differs from one written before only in its head costs the head.
+  TIWUndoSnapshot(std::string Head, std::shared_ptr<const std::string> Rest, size_t From)
+      : FText(std::move(Head)), FRest(std::move(Rest)), FRestFrom(From) {}
   TIWUndoSnapshot& operator=(const char* Text) { return *this = std::string(Text); }
   TIWUndoSnapshot& operator=(std::string Text) {
     FText = std::move(Text);
+    FRest.reset();
     FDocument.reset();
     FWritten = true;
     FCompanion.reset();
@@ -50,8 +55,10 @@ class TIWUndoSnapshot {
 
   const std::string& Text() const;
   operator const std::string&() const { return Text(); }  // NOLINT
+  // Hands the text over; the snapshot is empty afterwards.
+  std::string TakeText();
   size_t size() const { return Text().size(); }
-  bool empty() const { return Text().empty(); }
+  bool empty() const { return FRest ? FText.empty() && FRest->size() <= FRestFrom : Text().empty(); }
   // The kept document; nil for a text.
   TIWUndoDocument* Document() const noexcept { return FDocument.get(); }
   // Hands the kept document over; the snapshot is empty afterwards.
@@ -68,6 +75,9 @@ class TIWUndoSnapshot {
  private:
   std::unique_ptr<TIWUndoDocument> FDocument;
   mutable std::string FText;
+  // The rest of the text while it is not joined yet.
+  mutable std::shared_ptr<const std::string> FRest;
+  size_t FRestFrom = 0;
   mutable bool FWritten = true;
   std::shared_ptr<const TIWUndoCompanion> FCompanion;
 };

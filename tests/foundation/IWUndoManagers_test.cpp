@@ -158,3 +158,29 @@ TEST(IWUndoManager, KeptDocumentsSwapBetweenTheStacksAndWriteTheirTextOnlyWhenAs
   EXPECT_EQ(M.UndoStates().back()->Snapshot, "S0");
   EXPECT_EQ(M.GetUndoCaption(), "Add Topic");
 }
+
+TEST(IWUndoManager, ASnapshotOfAHeadAndAnotherTextsRestIsJoinedOnlyWhenRead) {
+  auto Rest = std::make_shared<const std::string>("<old head>\n<body/>\n");
+  struct TCase {
+    const char* Head;
+    size_t From;
+    const char* Text;
+  } Cases[] = {{"<new head>\n", 11, "<new head>\n<body/>\n"},
+               {"", 11, "<body/>\n"},
+               {"<only head>", 99, "<only head>"},
+               {"", 19, ""}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TIWUndoSnapshot Snapshot(C.Head, Rest, C.From);
+    EXPECT_EQ(Snapshot.empty(), std::string(C.Text).empty());
+    EXPECT_EQ(Rest.use_count(), 2) << "telling emptiness joins nothing";
+    EXPECT_EQ(Snapshot, C.Text);
+    EXPECT_EQ(Rest.use_count(), 1) << "a joined text lets the rest go";
+    EXPECT_EQ(Snapshot.TakeText(), C.Text);
+    EXPECT_TRUE(Snapshot.empty());
+  }
+  // A text given in its place replaces both parts.
+  TIWUndoSnapshot Replaced("<new head>\n", Rest, 11);
+  Replaced = "S2";
+  EXPECT_EQ(Replaced, "S2");
+}

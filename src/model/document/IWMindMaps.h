@@ -759,11 +759,11 @@ class TMindMap {
   void RequestMeasureRoom(size_t Texts, size_t TextBytes) noexcept;
   // The snapshot for a step about to be taken: the one written while the program was idle when
   // the content is still what it showed, with the title, view and selection as they are now.
-  std::string TakeSnapshot();
+  TIWUndoSnapshot TakeSnapshot();
   void NamePrimaryForSnapshot();
   std::string WriteSnapshotText();
   // The idle snapshot made current, or empty when there is none that still holds.
-  std::string TakeIdleSnapshot();
+  TIWUndoSnapshot TakeIdleSnapshot();
   void ScheduleIdleSnapshot() noexcept;
   void WriteIdleSnapshot();
   void ReadSnapshot(std::string_view Snapshot);
@@ -849,7 +849,8 @@ class TMindMap {
   // length of the lines the two share. The writer stays, so that the step writes the frame again
   // from what the writer learnt of the unchanged content instead of visiting every topic.
   struct TIdleSnapshot {
-    std::string Text;
+    // Shared with the step it becomes when only its head changed.
+    std::shared_ptr<std::string> Text;
     std::string Frame;
     size_t FrameHead = 0;
     uint64_t Revision = 0;

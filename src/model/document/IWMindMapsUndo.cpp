@@ -26,7 +26,7 @@ namespace iw {
 class TKeptDocument final : public TIWUndoDocument {
  public:
   explicit TKeptDocument(std::unique_ptr<TMindMap> Map) : FMap(std::move(Map)) {}
-  std::string WriteSnapshot() override { return FMap->TakeSnapshot(); }
+  std::string WriteSnapshot() override { return FMap->TakeSnapshot().TakeText(); }
   std::unique_ptr<TMindMap> TakeMap() noexcept { return std::move(FMap); }
 
  private:
@@ -90,13 +90,13 @@ void TMindMap::NamePrimaryForSnapshot() {
   }
 }
 
-std::string TMindMap::TakeSnapshot() {
+TIWUndoSnapshot TMindMap::TakeSnapshot() {
   // The snapshot format names an element without a GUID by its topic, so a step gives none: a
   // GUID is content, and would leave the text written while idle stale for the first step on
   // each topic (a whole map written again inside the command).
-  std::string Idle = TakeIdleSnapshot();
+  TIWUndoSnapshot Idle = TakeIdleSnapshot();
 #ifndef NDEBUG
-  if (!Idle.empty()) CheckIdleSnapshot(Idle, WriteSnapshotText());
+  if (!Idle.empty()) CheckIdleSnapshot(Idle.Text(), WriteSnapshotText());
 #endif
   if (Idle.empty()) return WriteSnapshotText();
   return Idle;
@@ -146,13 +146,13 @@ void TMindMap::WriteIdleSnapshot() {
   FIdleSnapshot.reset();
   auto Idle = std::make_unique<TIdleSnapshot>();
   Idle->Writer = Writer.Create(*this);
-  Idle->Text = Idle->Writer->WriteMap(TMapScope::msWholeMap);
+  Idle->Text = std::make_shared<std::string>(Idle->Writer->WriteMap(TMapScope::msWholeMap));
   Idle->Frame = Idle->Writer->RewriteMapFrame();
   if (Idle->Frame.empty()) return;
   // The whole lines the two begin with alike: the head up to the end of the meta element.
+  const std::string& Text = *Idle->Text;
   const size_t Same = static_cast<size_t>(
-      std::mismatch(Idle->Frame.begin(), Idle->Frame.end(), Idle->Text.begin(), Idle->Text.end()).first -
-      Idle->Frame.begin());
+      std::mismatch(Idle->Frame.begin(), Idle->Frame.end(), Text.begin(), Text.end()).first - Idle->Frame.begin());
   const size_t LastBreak = std::string_view(Idle->Frame).substr(0, Same).rfind('\n');
   if (LastBreak == std::string_view::npos) return;
   Idle->FrameHead = LastBreak + 1;
@@ -161,18 +161,20 @@ void TMindMap::WriteIdleSnapshot() {
   FIdleSnapshot = std::move(Idle);
 }
 
-std::string TMindMap::TakeIdleSnapshot() {
+TIWUndoSnapshot TMindMap::TakeIdleSnapshot() {
   const std::unique_ptr<TIdleSnapshot> Idle = std::move(FIdleSnapshot);
   if (!Idle || Idle->Revision != FContentRevision) return {};
   if (!SnapshotFormat().Writer || !Idle->Writer) return {};
   std::string Frame = Idle->Writer->RewriteMapFrame();
-  if (Frame == Idle->Frame) return std::move(Idle->Text);
-  // The head changed; the closing lines after it are the same in every frame.
+  if (Frame == Idle->Frame) return std::move(*Idle->Text);
+  // The head changed; the closing lines after it are the same in every frame. The step joins its
+  // new head to the rest of the text when the text is read, mostly while the program is idle:
+  // measured (bench_edit, rename of a topic just clicked, 100 000 topics, Release) the command
+  // took 10 to 20 ms copying the text, and takes 0.2 ms.
   const std::string_view Closing = std::string_view(Idle->Frame).substr(Idle->FrameHead);
   if (!std::string_view(Frame).ends_with(Closing)) return {};
   Frame.resize(Frame.size() - Closing.size());
-  Frame.append(Idle->Text, Idle->FrameHead);
-  return Frame;
+  return TIWUndoSnapshot(std::move(Frame), std::move(Idle->Text), Idle->FrameHead);
 }
 
 void TMindMap::ReadSnapshot(std::string_view Snapshot) {
