@@ -211,7 +211,6 @@ void TMindMap::SwapDocument(TMindMap& Other) {
   // own when a style all its topics read changes, kept documents' maps too.
   std::swap(FLayoutEpoch, Other.FLayoutEpoch);
   std::swap(FKindsEpoch, Other.FKindsEpoch);
-  std::swap(FKindsHierarchyEpoch, Other.FKindsHierarchyEpoch);
   std::swap(FHierarchyEpoch, Other.FHierarchyEpoch);
   std::swap(FLayoutGeneration, Other.FLayoutGeneration);
   std::swap(FLayoutGenerationSeen, Other.FLayoutGenerationSeen);
@@ -231,8 +230,8 @@ void TMindMap::SwapDocument(TMindMap& Other) {
 }
 
 void TMindMap::ExchangeDocuments(TMindMap& Other) {
-  // The listeners of both maps hear of a whole new hierarchy; the kinds normalised in the other
-  // map still hold, which SwapDocument carries over.
+  // The listeners of both maps hear of a whole new hierarchy; the kinds normalised in a
+  // document's map still hold, and go with the document.
   const uint64_t KindsHierarchy[2] = {FKindsHierarchyEpoch, Other.FKindsHierarchyEpoch};
   std::swap(FDoc, Other.FDoc);
   for (TMindMap* M : {this, &Other}) {
@@ -250,8 +249,8 @@ void TMindMap::ExchangeDocuments(TMindMap& Other) {
     for (auto& G : M->FDoc.NodeGroups) Rebind(*G);
     M->NoteWholeHierarchy();
   }
-  FKindsHierarchyEpoch = KindsHierarchy[0];
-  Other.FKindsHierarchyEpoch = KindsHierarchy[1];
+  FKindsHierarchyEpoch = KindsHierarchy[1];
+  Other.FKindsHierarchyEpoch = KindsHierarchy[0];
 }
 
 TIWUndoSnapshot TMindMap::TakeUndoSnapshot() {
