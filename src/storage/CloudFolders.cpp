@@ -20,6 +20,7 @@
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
 #include "platform/Files.h"
+#include "platform/KnownFolders.h"
 #include "platform/ProgramHooks.h"
 #include "platform/Registry.h"
 #include "platform/SharedLibraries.h"
@@ -192,7 +193,7 @@ std::string GetGoogleDriveFolder() {
   if (!FileExistsHere(Source)) return {};
   // The client may write its database at any time: the query reads a private copy, never the
   // client's own file, and the copy goes with its folder afterwards.
-  std::string Folder = IncludeTrailingPathDelimiter(g_get_tmp_dir()) + "iw-gdrive-XXXXXX";
+  std::string Folder = IncludeTrailingPathDelimiter(GetTempDir()) + "iw-gdrive-XXXXXX";
   if (!::mkdtemp(Folder.data())) return {};
   std::string Found;
   try {

@@ -110,15 +110,11 @@ TEST_F(CloudFolders, TheDriveDatabaseIsReadFromACopyThatIsDeletedAfterwards) {
   // What an earlier version left in the data folder goes too.
   const std::string Stale = GetLocalAppDataDir(2) + "gdrive_sync_config.db";
   iwtest::WriteFile(Stale, "old copy");
-  auto Copies = [] {
-    std::set<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(g_get_tmp_dir()))
-      if (E.path().filename().string().starts_with("iw-gdrive-")) Names.insert(E.path().string());
-    return Names;
-  };
-  const std::set<std::string> Earlier = Copies();
+  // A temporary folder of its own, so that no other test program's copy is seen here.
+  iwtest::TTempDir Temp;
+  iwtest::TScopedEnv TmpDir{"TMPDIR", Temp.Path().c_str()};
   EXPECT_EQ(GetGoogleDriveFolder(), Sync("Google Drive"));
-  for (const std::string& Name : Copies()) EXPECT_TRUE(Earlier.count(Name)) << Name << " was left behind";
+  EXPECT_TRUE(std::filesystem::is_empty(Temp.Path())) << "the copy was left behind";
   EXPECT_FALSE(std::filesystem::exists(Stale));
   EXPECT_EQ(iwtest::ReadFile(Client), Before);
   // A file that is no database gives no folder.
