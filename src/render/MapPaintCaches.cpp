@@ -103,6 +103,10 @@ void TMapPaintCache::Sync() {
     FBoxes->Slots.clear();
     FBoxes->Epoch = FMap.GetLayoutEpoch();
   }
+  // Mostly every topic takes a slot at the first paint: made at once, the slots are not copied as
+  // they grow. At the first paint of 100 000 topics the grown slots held 11 MB (valgrind's massif),
+  // the reserved ones 6.4 MB.
+  if (FBoxes->Slots.empty()) FBoxes->Slots.reserve(static_cast<size_t>(FMap.GetNodeCount()));
   FAnyHull = -1;
   FHaveHulls = false;
   ForgetDrawing();
