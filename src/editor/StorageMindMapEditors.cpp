@@ -269,6 +269,8 @@ void TStorageMindMapEditor::LoadDocument(TStartDocumentPrefetch* Prefetch) {
         // The storage's text goes unread when the tree of the same file is at hand (the read-ahead
         // makes none for the first version's maps, which are read from their text, as ever).
         if (std::unique_ptr<TXMLDocument> Parsed = Prefetch ? Prefetch->Take(Path) : nullptr) {
+          // Its text, unread, goes before the topics are made (8.6 MB of 100 000 topics).
+          FStorage->ForgetMindMapXml();
           M.LoadParsed(*Parsed, Path, TFailureMode::fmRaise);
           Prefetch->Dispose(std::move(Parsed));
         } else {

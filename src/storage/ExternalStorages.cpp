@@ -297,7 +297,7 @@ std::string TExternalMindMapStorage::GetTitle() const {
 }
 
 void TExternalMindMapStorage::Close() {
-  std::string().swap(FUnpackedMapXml);
+  ForgetMindMapXml();
   if (FOpened) TWorkFolderReaper::Instance().Delete(FWorkFolder);
   TMindMapStorage::Close();
 }
@@ -309,6 +309,10 @@ std::string TExternalMindMapStorage::GetSlidesFileName() const {
 std::string TExternalMindMapStorage::ReadMindMapXml() {
   if (!FUnpackedMapXml.empty()) return DecodeXMLBytes(std::exchange(FUnpackedMapXml, {}));
   return DecodeXMLBytes(ReadFileBytes(FWorkFolder + std::string(storagenames::WorkMapFile)));
+}
+
+void TExternalMindMapStorage::ForgetMindMapXml() {
+  std::string().swap(FUnpackedMapXml);
 }
 
 bool TExternalMindMapStorage::IsZipFile(const std::string& FileName) {

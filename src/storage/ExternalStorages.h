@@ -109,6 +109,7 @@ class TExternalMindMapStorage : public TMindMapStorage {
   // the file cannot be read or the copy cannot be written.
   bool SaveCopyAs(const std::string& FileName) override;
   std::string ReadMindMapXml() override;
+  void ForgetMindMapXml() override;
   std::string GetSlidesFileName() const override;
   // Unpacks the document into the work folder (a plain XML document is copied as the map file) and
   // remembers its date; raises the file and archive errors, also for a picture that cannot be

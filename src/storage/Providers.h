@@ -166,6 +166,9 @@ class TMindMapStorage {
   // Copies the document file to FileName; false when nothing could be copied.
   virtual bool SaveCopyAs(const std::string& FileName) = 0;
   virtual std::string ReadMindMapXml() = 0;
+  // The map was read from a tree parsed ahead of the open: what the storage kept to answer
+  // ReadMindMapXml goes. The base keeps nothing.
+  virtual void ForgetMindMapXml() {}
   virtual std::string GetSlidesFileName() const = 0;
   // The base sets Opened.
   virtual void Open();

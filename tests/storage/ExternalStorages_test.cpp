@@ -722,6 +722,12 @@ TEST_F(ExternalStorage, TheMapReadIsTheOneLastUnpackedOrSaved) {
   S->Reopen();
   EXPECT_EQ(TLoaded(*S).Map.GetNodeCount(), 7);
   EXPECT_EQ(TLoaded(*S).Map.GetNodeCount(), 7);
+  // A map read from a tree parsed ahead lets the storage drop its text: a later read (a revert
+  // to saved) finds the document in the work folder.
+  WriteDocument(Path, {.Topics = 4});
+  S->Reopen();
+  S->ForgetMindMapXml();
+  EXPECT_EQ(TLoaded(*S).Map.GetNodeCount(), 4);
 }
 
 TEST_F(ExternalStorage, ForkingTakesTheNextFreeNameWithAnEmptyMap) {
