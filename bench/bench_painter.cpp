@@ -18,6 +18,7 @@
 #include "foundation/CairoContext.h"
 #include "foundation/CairoSurfaces.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/NodeDecorations.h"
 #include "model/styles/MindNodeStyleData.h"
 #include "model/styles/PangoStyleData.h"
 #include "render/IwMindMapPainter.h"
@@ -95,7 +96,7 @@ class TPlainLoop {
       pango_layout_set_font_description(L, FFont);
       pango_layout_set_text(L, N->GetPlainText().c_str(), -1);
       const TRelationPath& P = N->GetParentRelation().GetPath();
-      FItems.push_back({N->Bounds(), N->GetTextRect(), P.P0, P.P3, L});
+      FItems.push_back({N->Bounds(), TNodeDecorations(*N).GetTextRect(), P.P0, P.P3, L});
     }
     FTextSize = 10 * Matrix.xx;
   }

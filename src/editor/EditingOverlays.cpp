@@ -12,6 +12,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 #include "model/layout/RearrangeMarkerHitTesters.h"
 #include "model/styles/IWStyles.h"
 #include "render/MapPaintSelections.h"
@@ -233,7 +234,7 @@ void PaintImageResizeFrame(const TMindMap& Map, TCairoContext& C) {
   if (E && E->GetElementType() == etImage)
     R = E->Bounds();
   else if (auto* N = AsMindMapNode(E); N && N->HasEmbeddedImage())
-    R = N->GetEmbeddedImageRect();
+    R = TNodeDecorations(*N).GetEmbeddedImageRect();
   else
     return;
   C.NewPath();

@@ -18,6 +18,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 #include "model/layout/IWNodeLayouters.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/ExifReaders.h"
@@ -74,6 +75,14 @@ TColor FillOrBackground(const TMindMap& M, TColor Fill) {
   return Sheet ? Sheet->GetBackgroundColor() : clWhite;
 }
 
+// Where the text of a topic and of a free text lies.
+TFloatRect TextRectOf(const TMindMapNode& N) {
+  return TNodeDecorations(N).GetTextRect();
+}
+TFloatRect TextRectOf(const TMindMapText& T) {
+  return T.GetTextRect();
+}
+
 // What a topic and a free text share; they share no base for their text.
 template <class TElement>
 TInplaceEditorElementData ElementData(const TMindMap& M, TElement& E) {
@@ -87,7 +96,7 @@ TInplaceEditorElementData ElementData(const TMindMap& M, TElement& E) {
   D.TextColor = E.GetTextColor();
   D.FillColor = FillOrBackground(M, E.GetFillColor());
   D.Alignment = E.GetEffectiveAlign();
-  const TFloatRect R = E.GetTextRect();
+  const TFloatRect R = TextRectOf(E);
   D.TextCentre = {R.Left + R.Width / 2, R.Top + R.Height / 2};
   return D;
 }

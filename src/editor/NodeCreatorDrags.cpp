@@ -17,6 +17,7 @@
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/document/IWMindMapsWrap.h"
+#include "model/document/NodeDecorations.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/MapPictures.h"
 #include "platform/SysUtils.h"
@@ -86,7 +87,7 @@ class TWrapToolDrag final : public TToolDrag {
     TMindMapText* Text = AsText(&E);
     if (!Topic && !Text) return;
     BeginStep(Translate("undoable_op_word_wrap", "Word Wrap"));
-    FTextWidthAtPress = Topic ? Topic->GetTextRect().Width : Text->GetTextRect().Width;
+    FTextWidthAtPress = Topic ? TNodeDecorations(*Topic).GetTextRect().Width : Text->GetTextRect().Width;
     StartHold(200);
   }
   bool HasHoldMenu() const override { return true; }
@@ -102,7 +103,7 @@ class TWrapToolDrag final : public TToolDrag {
     if (TMindMapNode* N = AsTopic(&E)) {
       N->SetWrapWidth(std::clamp(Width, N->GetMinWrapWidth(), std::max(N->GetMinWrapWidth(), N->GetMaxWrapWidth())));
       Map().UpdateLayout();
-      TR = N->GetTextRect();
+      TR = TNodeDecorations(*N).GetTextRect();
     } else if (TMindMapText* T = AsText(&E)) {
       T->SetWrapWidth(std::clamp(Width, T->GetMinWrapWidth(), std::max(T->GetMinWrapWidth(), T->GetMaxWrapWidth())));
       Map().UpdateLayout();
@@ -141,7 +142,7 @@ class TPictureToolDrag final : public TToolDrag {
   void Press(TMindMapElement& E) override {
     if (TMindMapNode* N = AsTopic(&E)) {
       if (TEmbeddedImage* I = N->GetEmbeddedImage())
-        StartScale(I->GetPictureScale(), N->GetEmbeddedImageRect().Size(), I->GetSource());
+        StartScale(I->GetPictureScale(), TNodeDecorations(*N).GetEmbeddedImageRect().Size(), I->GetSource());
     } else if (E.GetElementType() == etImage) {
       auto& I = static_cast<TMindMapImage&>(E);
       StartScale(I.GetScale(), I.Bounds().Size(), I.GetSource());
@@ -192,7 +193,7 @@ void TPictureToolDrag::Move(TMindMapElement& E, const TFloatPoint&, const TFloat
     TEmbeddedImage* I = N->GetEmbeddedImage();
     if (!I) return;
     // From the picture's own centre, as its initial distance is: the topic's centre lies lower.
-    const TFloatRect Picture = N->GetEmbeddedImageRect();
+    const TFloatRect Picture = TNodeDecorations(*N).GetEmbeddedImageRect();
     const TFloatPoint Centre{Picture.Left + Picture.Width / 2, Picture.Top + Picture.Height / 2};
     const double D = std::sqrt(Sqr(Dragged.X + S.MarginX - Centre.X) + Sqr(Dragged.Y - S.MarginY - Centre.Y));
     {
@@ -205,7 +206,7 @@ void TPictureToolDrag::Move(TMindMapElement& E, const TFloatPoint&, const TFloat
       N->Invalidate(nfNewTopic | nfText | nfRepaint);
     }
     Map().UpdateLayout();
-    const TFloatRect R = N->GetEmbeddedImageRect();
+    const TFloatRect R = TNodeDecorations(*N).GetEmbeddedImageRect();
     const TFloatPoint P = N->Position();
     Record(nctPictureResize).X = R.Right() - S.MarginX - P.X, Record(nctPictureResize).Y = R.Top + S.MarginY - P.Y;
     return;

@@ -22,6 +22,7 @@
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/document/IWMindMapsWrap.h"
+#include "model/document/NodeDecorations.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/MapPictures.h"
 #include "platform/SysUtils.h"
@@ -303,7 +304,7 @@ void TNodeCreatorTools::LayoutTopic(TMindMapNode& N) {
   Record(nctNote).X = -U, Record(nctNote).Y = -(FSizes.Gap + T);
   const TFloatPoint C = N.Position();
   if (!FIsTouch && !N.HasEmbeddedImage()) {
-    const double Limit = std::min(N.GetTextRect().Left - C.X + 7, -5.0);
+    const double Limit = std::min(TNodeDecorations(N).GetTextRect().Left - C.X + 7, -5.0);
     Record(nctElementTools).X = std::max(Record(nctElementTools).X, Limit);
   }
   Record(nctAddSibling).X = Record(nctElementTools).X, Record(nctAddSibling).Y = FSizes.Gap + T;
@@ -326,12 +327,12 @@ void TNodeCreatorTools::LayoutTopic(TMindMapNode& N) {
     Record(nctAddChild).X += D * (FToolSize + FSizes.StepExtra);
   }
   if (N.HasEmbeddedImage()) {
-    const TFloatRect I = N.GetEmbeddedImageRect();
+    const TFloatRect I = TNodeDecorations(N).GetEmbeddedImageRect();
     Record(nctPictureResize).X = I.Right() - FSizes.MarginX - C.X,
     Record(nctPictureResize).Y = I.Top + FSizes.MarginY - C.Y;
     Record(nctViewPicture).X = Record(nctPictureResize).X, Record(nctViewPicture).Y = I.Bottom() - FSizes.MarginY - C.Y;
   }
-  const TFloatRect TR = N.GetTextRect();
+  const TFloatRect TR = TNodeDecorations(N).GetTextRect();
   Record(nctWordWrap).X = TR.Right() + FSizes.WrapX - C.X, Record(nctWordWrap).Y = TR.Bottom() + FSizes.WrapY + 4 - C.Y;
   FTextTop = TR.Top;
 }

@@ -23,6 +23,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/NodeDecorations.h"
 #include "model/format/IwdxArchivers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"
@@ -398,7 +399,7 @@ void THtmlExporter::CollectAreas(THtmlMindMapInfo& Info, TMindMap& Map, const TC
     const TMindMapNode& Node = *Map.GetNode(I);
     if (TDiagramLink* Link = Node.GetLink()) {
       const TNodeIcon& Icon = Link->GetIcon();
-      const TFloatPoint Pos = Node.GetLinkIconPos();
+      const TFloatPoint Pos = TNodeDecorations(Node).GetLinkIconPos();
       const TFloatPoint Size = Icon.GetSize();
       const double DX = std::min<double>(Icon.GetHorizontalMargin(), Size.X / 2);
       const double DY = std::min<double>(Icon.GetVerticalMargin(), Size.Y / 2);

@@ -13,6 +13,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/MapPictures.h"
 #include "model/styles/IWStyleManager.h"
@@ -245,7 +246,7 @@ void TMindMapPainter::PaintEmbeddedImage(const TMindMapNode& Node, bool Dimmed) 
   if (!Image) return;
   const TIconSurface Surface = Image->GetSurface();
   if (!Surface || !Surface->GetImageSurface() || Surface->GetWidth() < 1 || Surface->GetHeight() < 1) return;
-  const TFloatRect R = Node.GetEmbeddedImageRect();
+  const TFloatRect R = TNodeDecorations(Node).GetEmbeddedImageRect();
   const TFloatPoint Origin{R.Left - Image->GetClipOffset().X, R.Top - Image->GetClipOffset().Y};
   PaintPicture(*Surface, Image->GetKey(), R, Image->GetClip(), Origin, Image->GetImageScale(), Dimmed);
 }

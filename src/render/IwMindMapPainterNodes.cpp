@@ -18,6 +18,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 #include "model/pictures/MapPictures.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/MindNodeStyleData.h"
@@ -190,20 +191,21 @@ void TMindMapPainter::PaintNode(const TMindMapNode& Node) {
   if (!InPlace && PaintNodeBody(Node) && !FHighlightPass) {
     PaintEmbeddedImage(Node, Dimmed);
     if (!FThumbnail) {
+      const TNodeDecorations Decorations(Node);
       if (const TNodeIcon* Icon = Node.GetIcon()) {
-        const TFloatPoint P = Node.GetIconPos();
+        const TFloatPoint P = Decorations.GetIconPos();
         const TIconSurface S = Icon->GetSurface();
         PaintSurface(S.get(), Icon->GetSize(), Dimmed, P.X, P.Y);
       }
       if (FMap.GetAutoNumberingStyle() == TAutoNumberingStyle::ansInside && Node.HasNumbering())
-        PaintNumbering(Node, Node.GetNumberingPos(), Dimmed);
+        PaintNumbering(Node, Decorations.GetNumberingPos(), Dimmed);
       if (Node.GetCheckboxMode() == cbmCheckbox)
         PaintCheckbox(Node, Dimmed);
       else if (Node.GetCheckboxMode() != cbmNone)
         PaintProgress(Node, Dimmed);
       if (TDiagramLink* Link = Node.GetLink()) {
         const TNodeIcon& Icon = Link->GetIcon();
-        const TFloatPoint P = Node.GetLinkIconPos(), Size = Icon.GetSize();
+        const TFloatPoint P = Decorations.GetLinkIconPos(), Size = Icon.GetSize();
         const TFloatRect Box = Inset({P.X, P.Y, Size.X, Size.Y}, Icon.GetHorizontalMargin(), Icon.GetVerticalMargin());
         switch (Link->GetKind()) {
           case dlkDiagramRef:
@@ -221,7 +223,7 @@ void TMindMapPainter::PaintNode(const TMindMapNode& Node) {
         }
       }
       if (Node.HasVoiceMemo()) {
-        const TFloatPoint P = Node.GetVoiceMemoPos();
+        const TFloatPoint P = Decorations.GetVoiceMemoPos();
         const TIconSurface S = ResourcePicture("voice_memo_icon_png", {16, 16}, FScale);
         PaintSurface(S.get(), {16, 16}, Dimmed, P.X, P.Y);
       }
@@ -238,7 +240,7 @@ void TMindMapPainter::PaintNode(const TMindMapNode& Node) {
   if (FHighlightPass) return;
   if (Node.HasNestedLabels()) {
     const TFloatRect B = Node.Bounds();
-    const double Y = Node.GetContentBottomY(), H = Node.GetHorizontalInset();
+    const double Y = TNodeDecorations(Node).GetContentBottomY(), H = Node.GetHorizontalInset();
     FContext.NewPath();
     FContext.MoveTo(B.Left + H, Y);
     FContext.LineTo(B.Right() - H, Y);
@@ -257,13 +259,13 @@ void TMindMapPainter::PaintNodeText(const TMindMapNode& Node, bool Dimmed) {
   if (!Own) Own = &StyleManager().GetSubBranchData();
   // A bar needs neither the alignment nor the font of the text.
   if (IsTextBar(Info.FontDefined ? Info.FontSize : Own->GetFontSize())) {
-    PaintTextBar(Node.GetTextRect(), Node.GetTextColor(), Dimmed);
+    PaintTextBar(TNodeDecorations(Node).GetTextRect(), Node.GetTextColor(), Dimmed);
     return;
   }
   Info.Align = Node.GetEffectiveAlign();
   const TMindNodeStyleData* Data = Own;
   if (Info.FontDefined) Data = &StyleManager().GetPassiveData().AssignWithStyles(*Own, Info.FontStyles, Info.FontSize);
-  PaintText(Text, Node.GetTextRect(), Dimmed, Info, Node.GetTextColor(), *Data);
+  PaintText(Text, TNodeDecorations(Node).GetTextRect(), Dimmed, Info, Node.GetTextColor(), *Data);
 }
 
 // ---- The body
@@ -454,7 +456,7 @@ void TMindMapPainter::PaintCheckMark(const TFloatRect& R) {
 }
 
 void TMindMapPainter::PaintCheckbox(const TMindMapNode& Node, bool Dimmed) {
-  const TFloatPoint P = Node.GetCheckboxPos();
+  const TFloatPoint P = TNodeDecorations(Node).GetCheckboxPos();
   const TFloatRect Box{P.X, P.Y, 16, 16};
   const auto [C, White] = BadgeColor(FMap, Node);
   const bool Default = FMap.GetMapStyle().UsesDefaultCheckboxColor();
@@ -491,7 +493,7 @@ void TMindMapPainter::PaintCheckbox(const TMindMapNode& Node, bool Dimmed) {
 }
 
 void TMindMapPainter::PaintProgress(const TMindMapNode& Node, bool Dimmed) {
-  const TFloatPoint P = Node.GetCheckboxPos();
+  const TFloatPoint P = TNodeDecorations(Node).GetCheckboxPos();
   const TFloatRect Box{P.X, P.Y, 16, 16};
   const double CX = Box.Left + 8, CY = Box.Top + 8;
   const auto [C, White] = BadgeColor(FMap, Node);
@@ -581,7 +583,7 @@ void TMindMapPainter::PaintWebLinkIcon(const TFloatRect& Box, TColor Color, bool
 }
 
 void TMindMapPainter::PaintDate(const TMindMapNode& Node, bool Dimmed) {
-  const TFloatRect R = Node.GetDateRect();
+  const TFloatRect R = TNodeDecorations(Node).GetDateRect();
   const TIconSurface Calendar = ResourcePicture("ic8_48_calendar", {R.Height, R.Height}, FScale);
   PaintSurface(Calendar.get(), {R.Height, R.Height}, Dimmed, R.Left, R.Top);
   const double X = R.Left + R.Height + 4;
@@ -589,7 +591,7 @@ void TMindMapPainter::PaintDate(const TMindMapNode& Node, bool Dimmed) {
 }
 
 void TMindMapPainter::PaintCollapsedIndicator(const TMindMapNode& Node, bool Dimmed) {
-  const TFloatRect In = Inset(Node.GetCollapsedIndicatorRect(), 2, 2);
+  const TFloatRect In = Inset(TNodeDecorations(Node).GetCollapsedIndicatorRect(), 2, 2);
   const double R = In.Width / 2;
   FContext.NewPath();
   FContext.Arc(In.Left + R, In.Top + In.Height / 2, R, 0, 2 * std::numbers::pi);

@@ -8,6 +8,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/NodeDecorations.h"
 #include "model/layout/NestedNodeLayouters.h"
 #include "render/IwMindMapPainter.h"
 #include "render/MapPaintCaches.h"
@@ -313,7 +314,7 @@ void TMindMapPainter::PaintRelation(const TMindMapRelation& Relation) {
   if (const TRelationArrowStyle Kind = Style.GetTargetArrow(); Kind != rasNone && Target) {
     TFloatRect Box = Target->Bounds();
     if (TargetHidden) {
-      const TFloatRect M = Target->GetHiddenMarkerRect();
+      const TFloatRect M = TNodeDecorations(*Target).GetHiddenMarkerRect();
       const double D = std::min({3.0, M.Width / 2, M.Height / 2});
       Box = {M.Left + D, M.Top + D, M.Width - 2 * D, M.Height - 2 * D};
     }
@@ -419,7 +420,7 @@ void TMindMapPainter::PaintTopDownConnectors(const TMindMapNode& Node) {
 }
 
 void TMindMapPainter::PaintHiddenMarker(const TMindMapNode& Node, bool Dimmed) {
-  const TFloatRect M = Node.GetHiddenMarkerRect();
+  const TFloatRect M = TNodeDecorations(Node).GetHiddenMarkerRect();
   const double D = std::min({4.0, M.Width / 2, M.Height / 2});
   const TFloatRect R{M.Left + D, M.Top + D, M.Width - 2 * D, M.Height - 2 * D};
   FContext.NewPath();

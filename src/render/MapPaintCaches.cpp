@@ -8,6 +8,7 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/NodeDecorations.h"
 #include "model/layout/NestedNodeLayouters.h"
 #include "platform/MainLoop.h"
 
@@ -32,7 +33,7 @@ TFloatRect Translated(const TFloatRect& R, double DX, double DY) {
 TFloatRect OwnBox(const TMindMapNode& Node) {
   TFloatRect Box = Node.Bounds();
   for (int I = 0; I < Node.GetElementCount(); ++I) AddRect(Box, Node.GetElement(I)->Bounds());
-  if (Node.IsHidden()) AddRect(Box, Node.GetHiddenMarkerRect());
+  if (Node.IsHidden()) AddRect(Box, TNodeDecorations(Node).GetHiddenMarkerRect());
   if (Node.GetLayoutMode() == TLayoutMode::lmMatrix) AddRect(Box, GetLayoutItemRect(Node));
   return Box;
 }

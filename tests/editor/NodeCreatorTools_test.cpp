@@ -27,6 +27,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
@@ -318,7 +319,7 @@ TEST_F(PictureTools, EmbeddedPictureIsResampledToTheDraggedSizeAsOneStep) {
   ASSERT_TRUE(T.GetTool(nctPictureResize).Visible);
   const double Scale = A->GetEmbeddedImage()->GetPictureScale();
   // Measured from the picture's own centre (not the topic's), a small drag keeps about the size.
-  DragPictureHandle(A->GetEmbeddedImageRect(), 1.02);
+  DragPictureHandle(TNodeDecorations(*A).GetEmbeddedImageRect(), 1.02);
   ASSERT_TRUE(T.Resampling());
   EXPECT_EQ(T.ResampleSize(), 96);
   T.Cancel();
@@ -328,7 +329,7 @@ TEST_F(PictureTools, EmbeddedPictureIsResampledToTheDraggedSizeAsOneStep) {
   Map().Selection().SelectElement(A);
   T.LayoutTools();
 
-  DragPictureHandle(A->GetEmbeddedImageRect(), 2);
+  DragPictureHandle(TNodeDecorations(*A).GetEmbeddedImageRect(), 2);
   // Twice the 100 pixels, as a multiple of 16 (12.5 rounds to 12).
   EXPECT_EQ(T.ResampleSize(), 192);
   EXPECT_DOUBLE_EQ(A->GetEmbeddedImage()->GetPictureScale(), 1.92 * Scale) << "shown as it will look";
@@ -368,7 +369,7 @@ TEST_F(PictureTools, WithoutSourceOrWithCtrlThePictureScaleSnapsToTheSteps) {
   Map().Selection().SelectElement(A);
   T.LayoutTools();
   T.SetShiftState(TShiftState{ssCtrl});
-  DragPictureHandle(A->GetEmbeddedImageRect(), 1.6);
+  DragPictureHandle(TNodeDecorations(*A).GetEmbeddedImageRect(), 1.6);
   EXPECT_FALSE(T.Resampling());
   EXPECT_DOUBLE_EQ(A->GetEmbeddedImage()->GetPictureScale(), SnapImageScale(1.6 * Scale));
   const std::string Hint = T.GetToolHint({})->Hint;
@@ -386,7 +387,7 @@ TEST_F(PictureTools, PictureThatCannotBeReloadedKeepsTheSizeShown) {
   Map().UpdateLayout();
   T.LayoutTools();
   const double Scale = A->GetEmbeddedImage()->GetPictureScale();
-  DragPictureHandle(A->GetEmbeddedImageRect(), 2);
+  DragPictureHandle(TNodeDecorations(*A).GetEmbeddedImageRect(), 2);
   ASSERT_TRUE(T.Resampling());
   // The source goes away during the drag.
   std::filesystem::remove(Source->GetFileName());

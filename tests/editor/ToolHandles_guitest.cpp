@@ -16,6 +16,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 #include "model/filers/IWFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/Pictures.h"
@@ -121,7 +122,7 @@ TEST_F(HandleWindow, PictureHandleResamplesThePictureAsOneStep) {
   ASSERT_TRUE(Editor().Tools().GetTool(nctPictureResize).Visible);
   const double Scale = A->GetEmbeddedImage()->GetPictureScale();
   // Drags the handle's corner twice as far from the picture's centre.
-  const TFloatRect R = A->GetEmbeddedImageRect();
+  const TFloatRect R = TNodeDecorations(*A).GetEmbeddedImageRect();
   const TFloatPoint Centre{R.Left + R.Width / 2, R.Top + R.Height / 2};
   const TFloatPoint Handle = Editor().Tools().GetToolPosition(nctPictureResize);
   ASSERT_TRUE(DragHandle(nctPictureResize, {Centre.X + 2 * (R.Right() - Centre.X) + Handle.X - R.Right(),

@@ -17,6 +17,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/MainLoop.h"
 #include "platform/Pictures.h"
@@ -289,7 +290,7 @@ TEST_F(Input, HoverHintsDescribeLayoutsPicturesAndPaths) {
   EXPECT_EQ(
       HintAt(Image->Position()),
       MakeTitledHint("Image", "Double click to open image\r\rImage size: 120 x 60\rScale: 2.00\rResolution 150 dpi"));
-  const TFloatRect R = B->GetEmbeddedImageRect();
+  const TFloatRect R = TNodeDecorations(*B).GetEmbeddedImageRect();
   EXPECT_EQ(HintAt({R.Left + R.Width / 2, R.Top + R.Height / 2}),
             MakeTitledHint("Embedded Image", PictureSizeHintLines(120, 60, B->GetEmbeddedImage()->GetPictureScale())));
   EXPECT_EQ(Host.Cursor, TViewCursor::vcHandPoint);

@@ -11,6 +11,7 @@
 #include "model/document/IWMindMapsHitTests.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/NodeDecorations.h"
 
 namespace iw {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(HitTesting, TopicsElementsAndExclusion) {
   A->SetCollapsed(true);
   EXPECT_EQ(Map.HitTests().FindTopicAt({800, 0}, nullptr), nullptr);  // inside a folded branch
   // The folded topic shows its indicator; a click on it finds the topic.
-  TFloatRect Indicator = A->GetCollapsedIndicatorRect();
+  TFloatRect Indicator = TNodeDecorations(*A).GetCollapsedIndicatorRect();
   EXPECT_EQ(Map.HitTests().FindNodeAt({Indicator.Left + Indicator.Width / 2, Indicator.Top + Indicator.Height / 2}), A);
   EXPECT_EQ(Map.HitTests().FindNodeAt({-5000, -5000}), nullptr);
 }

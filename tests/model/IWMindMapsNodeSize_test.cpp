@@ -12,6 +12,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/NodeDecorations.h"
 
 namespace iw {
 namespace {
@@ -127,13 +128,13 @@ TEST_F(TopicSize, TextPlacementByAlignmentWithDecorations) {
     ExpectSize(N->GetDecoratedTextSize(), 170, 20);
     EXPECT_NEAR(N->GetHorizontalInset(), 14.9, 1e-9);
     ExpectSize(N->GetSize(), 300, 36 + 0.41 * 18);
-    TFloatRect Text = N->GetTextRect();
+    TFloatRect Text = TNodeDecorations(*N).GetTextRect();
     EXPECT_NEAR(Text.Left, C.Left, 1e-9);
     EXPECT_NEAR(Text.Top, -9, 1e-9);
-    ExpectSize(N->GetCheckboxPos(), C.Left - 23, -8);
-    ExpectSize(N->GetIconPos(), C.Left - 23 - 25, -10);
-    ExpectSize(N->GetLinkIconPos(), C.Left + 85, -8);
-    ExpectSize(N->GetVoiceMemoPos(), C.Left + 85 + 21, -8);
+    ExpectSize(TNodeDecorations(*N).GetCheckboxPos(), C.Left - 23, -8);
+    ExpectSize(TNodeDecorations(*N).GetIconPos(), C.Left - 23 - 25, -10);
+    ExpectSize(TNodeDecorations(*N).GetLinkIconPos(), C.Left + 85, -8);
+    ExpectSize(TNodeDecorations(*N).GetVoiceMemoPos(), C.Left + 85 + 21, -8);
     EXPECT_EQ(N->HitTestPart({C.Left - 15, 0}), nhpCheckbox);
     EXPECT_EQ(N->HitTestPart({C.Left - 38, 0}), nhpIcon);
     EXPECT_EQ(N->HitTestPart({C.Left + 93, 0}), nhpLinkIcon);
@@ -157,7 +158,7 @@ TEST_F(TopicSize, ItalicTextMovesLeftByItsExtraWidth) {
   TMindMapNode* N = Make("abcdefghij");
   EXPECT_EQ(N->GetItalicExtraWidth(), 3);
   EXPECT_EQ(N->GetTextSize().X, 83);
-  TFloatRect Text = N->GetTextRect();
+  TFloatRect Text = TNodeDecorations(*N).GetTextRect();
   EXPECT_NEAR(Text.Left, -41.5 - 1.5, 1e-9);
 }
 
@@ -170,7 +171,7 @@ TEST_F(TopicSize, PictureOnlyTopicsAndDates) {
   EXPECT_TRUE(N->IsImageOnly());
   // No 0.41 × line height and no gap above the picture.
   ExpectSize(N->GetSize(), 300 + 16 + 10.8 + 3, 200 + 16);
-  TFloatRect Picture = N->GetEmbeddedImageRect();
+  TFloatRect Picture = TNodeDecorations(*N).GetEmbeddedImageRect();
   EXPECT_EQ(Picture, (TFloatRect{-150, -100, 300, 200}));
 
   N->SetDate(45000);
@@ -180,7 +181,7 @@ TEST_F(TopicSize, PictureOnlyTopicsAndDates) {
   EXPECT_DOUBLE_EQ(Badge.X, StyleManager().GetNumberingData().MeasureText(N->GetDateText()).X + 4 + Badge.Y);
   // The gap above the picture comes back with the date; the line-height addition does not.
   ExpectSize(N->GetSize(), 300 + 16 + 10.8 + 3, 200 + 4 + Badge.Y + 16);
-  TFloatRect Date = N->GetDateRect();
+  TFloatRect Date = TNodeDecorations(*N).GetDateRect();
   EXPECT_NEAR(Date.Top + Date.Height, N->GetSize().Y / 2 - 8, 1e-9);
 }
 
@@ -197,7 +198,7 @@ TEST_F(TopicSize, NestedLabelsAreStackedBelowAndWidened) {
   ExpectSize(N->GetSize(), 96 + 10.8 + 3, 18 + 34 + 16 + 0.41 * 18);
   EXPECT_EQ(Label->GetShownSize().X, 80);
   EXPECT_EQ(Label->GetRelativePosition(), (TFloatPoint{0, 14}));
-  TFloatRect Text = N->GetTextRect();
+  TFloatRect Text = TNodeDecorations(*N).GetTextRect();
   EXPECT_EQ(Text.Top, -9 - 17);
 }
 

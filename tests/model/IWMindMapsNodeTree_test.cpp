@@ -14,6 +14,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 
 namespace iw {
 namespace {
@@ -180,7 +181,7 @@ TEST_F(Hierarchy, IndicatorOfASelectedCollapsedTopicIsNotFound) {
   A->SetPosition({300, 0});
   Map.UpdateLayout();
   A->SetCollapsed(true);
-  TFloatRect R = A->GetCollapsedIndicatorRect();
+  TFloatRect R = TNodeDecorations(*A).GetCollapsedIndicatorRect();
   const TFloatPoint Inside{R.Left + 8, R.Top + 8};
   EXPECT_EQ(Root->FindIndicatorAt(Inside), A);
   Map.Selection().SelectElement(A);

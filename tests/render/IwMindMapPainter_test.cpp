@@ -16,6 +16,7 @@
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSearch.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/document/NodeDecorations.h"
 #include "model/layout/NestedNodeLayouters.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"
@@ -306,7 +307,7 @@ TEST_F(Painter, CheckBoxColoursFollowTheTopicStrokeByDefault) {
   B->SetCheckboxMode(cbmCheckbox);
   TMapPicture P({0, 0, 160, 160}, 4);
   P.Paint(Map, 0);
-  const TFloatPoint CA = A->GetCheckboxPos(), CB = B->GetCheckboxPos();
+  const TFloatPoint CA = TNodeDecorations(*A).GetCheckboxPos(), CB = TNodeDecorations(*B).GetCheckboxPos();
   // Checked: the box is filled with the stroke colour, the tick is white (a dark fill).
   EXPECT_TRUE(NearColor(P.At(CA.X + 12, CA.Y + 12), 0x8B4513, 0));
   EXPECT_TRUE(NearColor(P.At(CA.X + 6.33, CA.Y + 11.2), clWhite, 60));
@@ -323,7 +324,7 @@ TEST_F(Painter, NearlyWhiteCheckBoxColourDrawsAWhiteBoxWithGreyMarks) {
   A->SetChecked(true);
   TMapPicture P({0, 0, 160, 80}, 4);
   P.Paint(Map, 0);
-  const TFloatPoint C = A->GetCheckboxPos();
+  const TFloatPoint C = TNodeDecorations(*A).GetCheckboxPos();
   EXPECT_TRUE(NearColor(P.At(C.X + 12, C.Y + 12), 0xFFFFFF, 0));
   EXPECT_TRUE(NearColor(P.At(C.X + 8, C.Y + 0.3), 0x9E9E9E, 60));
 }
@@ -334,7 +335,7 @@ TEST_F(Painter, DateBadgeDrawsItsTextRightOfTheCalendar) {
   A->SetHasDate(true);
   A->Validate();
   A->SetSize({160, 60});
-  const TFloatRect D = A->GetDateRect();
+  const TFloatRect D = TNodeDecorations(*A).GetDateRect();
   ASSERT_GT(D.Width, D.Height + 4);
   TMapPicture P({0, 0, 200, 100}, 2);
   P.Paint(Map, 0);

@@ -1,5 +1,5 @@
 // Topic size and geometry: validation of the invalidation flags, measuring, the size per shape,
-// the places of the decorations, nested labels and hit testing.
+// nested labels and hit testing.
 #include "model/document/IWMindMapsNodes.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsRelations.h"
+#include "model/document/NodeDecorations.h"
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/MindNodeStyleData.h"
 
@@ -29,10 +30,6 @@ bool PointInDiamond(const TFloatRect& R, const TFloatPoint& P) {
   if (R.Width <= 0 || R.Height <= 0) return false;
   const double A = R.Width / 2, B = R.Height / 2;
   return std::abs(P.X - (R.Left + A)) / A + std::abs(P.Y - (R.Top + B)) / B <= 1.0;
-}
-
-TFloatRect CenteredSquare(const TFloatPoint& Center, double Side) {
-  return {Center.X - Side / 2, Center.Y - Side / 2, Side, Side};
 }
 
 }  // namespace
@@ -88,10 +85,6 @@ void TMindMapNode::Invalidate(TNodeFlags Flags) {
   if (WasClean && FMap && !FValidating) FMap->ElementChanged(this);
 }
 
-bool TMindMapNode::ShowsNumberInside() const {
-  return FMap && FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansInside && FNumberingWidth > 0;
-}
-
 TFloatPoint TMindMapNode::IconSize() const {
   return FIcon ? FIcon->GetSize() : TFloatPoint{};
 }
@@ -102,10 +95,6 @@ TFloatPoint TMindMapNode::LinkIconSize() const {
 
 TFloatPoint TMindMapNode::EmbeddedImageSize() const {
   return FEmbeddedImage ? FEmbeddedImage->GetSize() : TFloatPoint{};
-}
-
-double TMindMapNode::EmbeddedImageHeight() const {
-  return EmbeddedImageSize().Y;
 }
 
 TFloatPoint TMindMapNode::GetDecoratedTextSize() const {
@@ -361,130 +350,6 @@ TFloatRect TMindMapNode::NodesBounds(const std::vector<TMindMapNode*>& List, THi
   return Union.Rect();
 }
 
-// ---- Decoration geometry
-
-TFloatRect TMindMapNode::GetTextRect() const {
-  const TStyleTextAlign A = GetEffectiveAlign();
-  double D1 = 0, D2 = 0;
-  if (A != staRight) {
-    if (HasCheckbox()) D1 += 23;
-    if (ShowsNumberInside()) D1 += FNumberingWidth + 5;
-    if (FIcon) D1 += IconSize().X + 5;
-  }
-  if (A != staLeft) {
-    if (FLink) D2 += LinkIconSize().X + 5;
-    if (HasVoiceMemo()) D2 += 21;
-  }
-  const double CX = FPosition.X, CY = FPosition.Y;
-  double Left;
-  switch (A) {
-    case staLeft:
-      Left = CX - FSize.X / 2 + FHorizontalInset + D1;
-      break;
-    case staRight:
-      Left = CX + FSize.X / 2 - FTextSize.X - FHorizontalInset - D2;
-      break;
-    default:
-      Left = (D1 - D2) / 2 + CX - FTextSize.X / 2;
-      break;
-  }
-  if (FItalicExtraWidth > 0) Left -= A == staRight ? FItalicExtraWidth : FItalicExtraWidth / 2;
-  double Top = CY - FTextSize.Y / 2;
-  if (FEmbeddedImage) {
-    Top += EmbeddedImageHeight() / 2;
-    if (!IsImageOnly()) Top += 2;
-  }
-  if (FHasDate) Top -= (FDateBadgeSize.Y + 4) / 2;
-  if (HasNestedLabels()) Top -= FNestedLabelsHeight / 2;
-  return {Left, Top, FTextSize.X, FTextSize.Y};
-}
-
-TFloatPoint TMindMapNode::GetTextOrigin() const {
-  TFloatRect R = GetTextRect();
-  return {R.Left, R.Top};
-}
-
-TFloatPoint TMindMapNode::GetCheckboxPos() const {
-  TFloatRect R = GetTextRect();
-  double X = R.Left - 23;
-  if (ShowsNumberInside()) X -= FNumberingWidth + 5;
-  return {X, R.Top + R.Height / 2 - 8};
-}
-
-TFloatPoint TMindMapNode::GetNumberingPos() const {
-  TFloatRect R = GetTextRect();
-  return {R.Left - (FNumberingWidth + 5), R.Top + R.Height / 2 - FNumberingHeight / 2};
-}
-
-TFloatPoint TMindMapNode::GetIconPos() const {
-  TFloatRect R = GetTextRect();
-  double X = R.Left;
-  if (ShowsNumberInside()) X -= FNumberingWidth + 5;
-  if (HasCheckbox()) X -= 23;
-  const TFloatPoint S = IconSize();
-  X -= S.X + 5;
-  return {X, R.Top + R.Height / 2 - S.Y / 2};
-}
-
-TFloatPoint TMindMapNode::GetLinkIconPos() const {
-  TFloatRect R = GetTextRect();
-  return {R.Right() + 5, R.Top + R.Height / 2 - LinkIconSize().Y / 2};
-}
-
-TFloatPoint TMindMapNode::GetVoiceMemoPos() const {
-  TFloatRect R = GetTextRect();
-  double X = R.Right() + 5;
-  if (FLink) X += LinkIconSize().X + 5;
-  return {X, R.Top + R.Height / 2 - 8};
-}
-
-TFloatRect TMindMapNode::GetEmbeddedImageRect() const {
-  if (!FEmbeddedImage) {
-    const TFloatPoint O = GetTextOrigin();
-    return {O.X, O.Y, 0, 0};
-  }
-  const TFloatPoint S = EmbeddedImageSize();
-  const double H = DecoratedTextHeight();
-  double Top = FPosition.Y - S.Y / 2;
-  if (H > 0 || FHasDate || HasNestedLabels()) Top -= (H + 4) / 2;
-  if (FHasDate) {
-    Top -= FDateBadgeSize.Y / 2;
-    if (H > 0) Top -= 2;
-  }
-  if (HasNestedLabels()) Top -= FNestedLabelsHeight / 2;
-  return {FPosition.X - S.X / 2, Top, S.X, S.Y};
-}
-
-TFloatPoint TMindMapNode::GetEmbeddedImageOrigin() const {
-  TFloatRect R = GetEmbeddedImageRect();
-  return {R.Left, R.Top};
-}
-
-TFloatRect TMindMapNode::GetDateRect() const {
-  const double H = DecoratedTextHeight();
-  double Top = FPosition.Y - FDateBadgeSize.Y / 2;
-  if (H > 0) Top += (H + 4) / 2;
-  if (FEmbeddedImage) Top += (EmbeddedImageHeight() + 4) / 2;
-  if (HasNestedLabels()) Top -= FNestedLabelsHeight / 2;
-  return {FPosition.X - FDateBadgeSize.X / 2, Top, FDateBadgeSize.X, FDateBadgeSize.Y};
-}
-
-double TMindMapNode::GetContentBottom() const {
-  double Result = DecoratedTextHeight() / 2;
-  if (FEmbeddedImage) Result += (EmbeddedImageHeight() + 4) / 2;
-  if (FHasDate) Result += (FDateBadgeSize.Y + 4) / 2;
-  if (HasNestedLabels()) Result -= FNestedLabelsHeight / 2;
-  return Result;
-}
-
-TFloatRect TMindMapNode::GetCollapsedIndicatorRect() const {
-  return CenteredSquare({FPosition.X - GetDirection() * (FSize.X + 16) / 2, FPosition.Y}, 16);
-}
-
-TFloatRect TMindMapNode::GetHiddenMarkerRect() const {
-  return CenteredSquare(FParentRelation->GetPath().GetEndPoint(), 16);
-}
-
 // ---- Nested labels
 
 void TMindMapNode::MeasureNestedLabels() {
@@ -505,7 +370,7 @@ void TMindMapNode::MeasureNestedLabels() {
 
 void TMindMapNode::PlaceNestedLabels() {
   if (!HasNestedLabels() || (FMap && FMap->IsTextMoving())) return;
-  double Top = GetContentBottom() + 10;
+  double Top = TNodeDecorations(*this).GetContentBottom() + 10;
   for (int I = 0; I < GetElementCount(); ++I) {
     TContainedElement* E = GetElement(I);
     if (!IsNestedLabel(E)) continue;
@@ -549,17 +414,18 @@ bool TMindMapNode::HitTest(const TFloatPoint& Point) const {
 TNodeHitPart TMindMapNode::HitTestPart(const TFloatPoint& Point) const {
   TFloatRect B = Bounds();
   if (!PointInRect(B, Point)) return nhpNone;
+  const TNodeDecorations Decorations(*this);
   if (HasCheckbox()) {
-    const TFloatPoint P = GetCheckboxPos();
+    const TFloatPoint P = Decorations.GetCheckboxPos();
     if (PointInRect({P.X, P.Y, 16, 16}, Point)) return nhpCheckbox;
   }
   if (FIcon) {
-    const TFloatPoint P = GetIconPos();
+    const TFloatPoint P = Decorations.GetIconPos();
     const TFloatPoint S = IconSize();
     if (PointInRect({P.X, P.Y, S.X, S.Y}, Point)) return nhpIcon;
   }
   if (FLink) {
-    const TFloatPoint P = GetLinkIconPos();
+    const TFloatPoint P = Decorations.GetLinkIconPos();
     const TFloatPoint S = LinkIconSize();
     const TNodeIcon& Icon = FLink->GetIcon();
     const double MX = std::min<double>(Icon.GetHorizontalMargin(), S.X / 2);
@@ -567,15 +433,15 @@ TNodeHitPart TMindMapNode::HitTestPart(const TFloatPoint& Point) const {
     if (PointInRect({P.X + MX, P.Y + MY, S.X - 2 * MX, S.Y - 2 * MY}, Point)) return nhpLinkIcon;
   }
   if (HasVoiceMemo()) {
-    const TFloatPoint P = GetVoiceMemoPos();
+    const TFloatPoint P = Decorations.GetVoiceMemoPos();
     if (PointInRect({P.X, P.Y, 16, 16}, Point)) return nhpVoiceMemo;
   }
   if (FEmbeddedImage) {
-    TFloatRect R = GetEmbeddedImageRect();
+    TFloatRect R = Decorations.GetEmbeddedImageRect();
     if (PointInRect(R, Point)) return nhpEmbeddedImage;
   }
   if (FHasDate) {
-    TFloatRect R = GetDateRect();
+    TFloatRect R = Decorations.GetDateRect();
     if (PointInRect(R, Point)) return PointInRect({R.Left, R.Top, R.Height, R.Height}, Point) ? nhpDateIcon : nhpDate;
   }
   return nhpBody;
@@ -617,11 +483,11 @@ TMindMapNode* TMindMapNode::FindIndicatorAt(const TFloatPoint& Point) const {
       for (TMindMapNode* Child : N->FChildren) Stack.push_back(Child);
     } else if (N->IsVisible()) {
       if (N->Selected) continue;
-      R = N->GetCollapsedIndicatorRect();
+      R = TNodeDecorations(*N).GetCollapsedIndicatorRect();
       if (PointInRect(R, Point)) return const_cast<TMindMapNode*>(N);
     } else {
       if (N->FParentRelation->Selected) continue;
-      R = N->GetHiddenMarkerRect();
+      R = TNodeDecorations(*N).GetHiddenMarkerRect();
       if (PointInRect(R, Point)) return const_cast<TMindMapNode*>(N);
     }
   }

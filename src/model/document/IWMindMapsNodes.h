@@ -1,5 +1,5 @@
-// The topic: its text, note, decorations and own style, its place in the tree, visibility, size
-// and the places of its decorations. Derived sizes are recomputed lazily from invalidation flags.
+// The topic: its text, note, decorations and own style, its place in the tree, visibility and
+// size. Derived sizes are recomputed lazily from invalidation flags.
 #pragma once
 
 #include <cstdint>
@@ -106,7 +106,7 @@ struct TBranchMeasure {
 // only once the whole document is read.
 enum class TNodeCreation : uint8_t { ncNew, ncLoading };
 
-class TMindMapNode : public TCompositeElement {
+class TMindMapNode final : public TCompositeElement {
  public:
   // StyleData: the style data the topic starts with; nil for the style manager's central theme's
   // (a topic made away from the main thread is given it).
@@ -341,21 +341,17 @@ class TMindMapNode : public TCompositeElement {
   static TFloatRect NodesBounds(const std::vector<TMindMapNode*>& List, THiddenElements Hidden,
                                 TRelationParts Relations, bool* AllVisible = nullptr);
 
-  // ---- Decoration geometry
-  TFloatRect GetTextRect() const;
-  TFloatPoint GetTextOrigin() const;
-  TFloatPoint GetCheckboxPos() const;
-  TFloatPoint GetNumberingPos() const;
-  TFloatPoint GetIconPos() const;
-  TFloatPoint GetLinkIconPos() const;
-  TFloatPoint GetVoiceMemoPos() const;
-  TFloatPoint GetEmbeddedImageOrigin() const;
-  TFloatRect GetEmbeddedImageRect() const;
-  TFloatRect GetDateRect() const;
-  double GetContentBottom() const;
-  double GetContentBottomY() const { return FPosition.Y + GetContentBottom() + 5; }
-  TFloatRect GetCollapsedIndicatorRect() const;
-  TFloatRect GetHiddenMarkerRect() const;
+  // ---- What the decorations are placed by (model/document/NodeDecorations.h places them)
+  // The outline number stands inside the topic, before its text.
+  bool ShowsNumberInside() const noexcept {
+    return FMap && FMap->GetAutoNumberingStyle() == TAutoNumberingStyle::ansInside && FNumberingWidth > 0;
+  }
+  // The sizes of the icon, the link's icon and the embedded picture; zero for what the topic lacks.
+  TFloatPoint IconSize() const;
+  TFloatPoint LinkIconSize() const;
+  TFloatPoint EmbeddedImageSize() const;
+  // The height of the text line with its decorations; zero for a topic that shows only a picture.
+  double DecoratedTextHeight() const;
 
   // ---- Nested labels
   void MeasureNestedLabels();
@@ -397,12 +393,6 @@ class TMindMapNode : public TCompositeElement {
   void SetBranchCollapsed(bool Value);
   TMindNodeStyleData& MeasuringData();
   void ApplyStyleSheet();
-  bool ShowsNumberInside() const;
-  double DecoratedTextHeight() const;
-  double EmbeddedImageHeight() const;
-  TFloatPoint EmbeddedImageSize() const;
-  TFloatPoint IconSize() const;
-  TFloatPoint LinkIconSize() const;
   void ComputeSize(double W, double H);
   void ReplaceLink(std::unique_ptr<TDiagramLink> Link);
 
