@@ -376,7 +376,10 @@ bool TMindMapPainter::BranchCulled(const TMindMapNode& Node) {
 }
 
 bool TMindMapPainter::CullsBranch(const TMindMapNode& Top) {
-  return FClipCulling && Cache().HoldsBranch(Top);
+  // A tree wholly in the clip (a map fit to its view) is painted in the kept paint order, without a
+  // box for every branch: BM_PaintEditorFit20k (bench_painter, one run, one core) took 55 ms with
+  // a box for every branch and 38 ms without.
+  return FClipCulling && Cache().HoldsBranch(Top) && !Cache().BranchWithin(Top, FClipRect);
 }
 
 bool TMindMapPainter::SelectedInEditor(const TMindMapElement& Element) const {

@@ -238,7 +238,8 @@ class TMindMapPainter {
   bool MeetsClip(const TFloatRect& Rect) const;
   // Clip culling: true when nothing of Node's branch can reach the clip rectangle.
   bool BranchCulled(const TMindMapNode& Node);
-  // Whether a walk of Top's branch culls: with clip culling, for a branch in the map's trees.
+  // Whether a walk of Top's branch culls: with clip culling, for a branch in the map's trees that
+  // does not lie wholly in the clip.
   bool CullsBranch(const TMindMapNode& Top);
 
  private:

@@ -213,11 +213,21 @@ void TMapPaintCache::PrepareBranchBoxes(const TMindMap& Map) {
   for (const TMindMapNode* Root : Map.CentralThemes()) Cache.Ensure(*Root);
 }
 
-TFloatRect TMapPaintCache::BranchBox(const TMindMapNode& Node) {
+TFloatRect TMapPaintCache::TightBranchBox(const TMindMapNode& Node) {
   ++FBoxCounts.Asked;
   const TFloatPoint At = Node.Position();
   TFloatRect Box = Translated(Ensure(Node).Box, At.X, At.Y);
   if (Node.GetParent()) Box = UnionFloatRect(Box, RelationBox(Node));
+  return Box;
+}
+
+bool TMapPaintCache::BranchWithin(const TMindMapNode& Node, const TFloatRect& Clip) {
+  const TFloatRect Box = TightBranchBox(Node);
+  return Box.Left >= Clip.Left && Box.Top >= Clip.Top && Box.Right() <= Clip.Right() && Box.Bottom() <= Clip.Bottom();
+}
+
+TFloatRect TMapPaintCache::BranchBox(const TMindMapNode& Node) {
+  const TFloatRect Box = TightBranchBox(Node);
   // Room around a branch for what is drawn beyond the boxes: line widths, selection halos, arrow
   // heads, note markers, collapse indicators and number labels below topics.
   constexpr double Margin = 40 + KeptBoxSlack;

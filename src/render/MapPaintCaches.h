@@ -41,6 +41,10 @@ class TMapPaintCache {
   bool BranchMeets(const TMindMapNode& Node, const TFloatRect& Clip) {
     return FloatRectsIntersect(BranchBox(Node), Clip);
   }
+  // True when the topics of Node's branch, their contained elements and the relations to them lie
+  // within Clip (only what is drawn beyond them, such as line widths and halos, may reach past
+  // it): a walk that culls would keep nearly every branch.
+  bool BranchWithin(const TMindMapNode& Node, const TFloatRect& Clip);
   // Whether any topic draws a branch border.
   bool AnyHull();
   // The branch borders, as TMapHullBuilder::BuildHulls gives them; while the generation holds,
@@ -72,6 +76,8 @@ class TMapPaintCache {
  private:
   explicit TMapPaintCache(const TMindMap& Map) : FMap(Map) {}
   void Sync();
+  // BranchBox without the room around it for what is drawn beyond the boxes.
+  TFloatRect TightBranchBox(const TMindMapNode& Node);
   void BuildTopics();
 
   // A branch box kept for a topic: relative to the topic's position, without the margin and

@@ -262,6 +262,13 @@ TEST_F(KeptBranchBoxes, ARepaintAfterAnEditVisitsTheViewAndMakesOnlyTheChangedBr
   Cache().ForgetBranchBoxes();
   Repaint();
   EXPECT_EQ(Cache().BoxCounts().Made - After.Made, static_cast<uint64_t>(Map.GetNodeCount()));
+  // A view that holds the whole tree (the map fit to it) culls nothing: it asks the tree's box
+  // once for each pass, not every branch's.
+  const TFloatRect Whole = Around(Cache().BranchBox(*Root), 10, 10);
+  const uint64_t Asked = Cache().BoxCounts().Asked;
+  TMapPicture Picture(Whole, 0.05);
+  Picture.Paint(Map, pfClipCulling | pfEditing, Whole);
+  EXPECT_LE(Cache().BoxCounts().Asked - Asked, 4u);
 }
 
 }  // namespace
