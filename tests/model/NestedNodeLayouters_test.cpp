@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -23,6 +24,7 @@
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/filers/IWFilers.h"
+#include "model/layout/NestedLayoutKit.h"
 #include "model/layout/NestedNodeLayouters.h"
 
 namespace iw {
@@ -401,6 +403,21 @@ TEST_F(Layout, ImportedRootsAreStackedSixtyApart) {
     EXPECT_NEAR(B.Top, Y, 1e-6);
     Y += B.Height + 60;
   }
+}
+
+TEST(LayoutGrid, TheInlineFloorIsTheLibrarysEverywhere) {
+  using namespace nestedlayout;
+  const double Inf = std::numeric_limits<double>::infinity();
+  for (const double X : {0.0, 0.5, -0.5, 1.0, -1.0, -1e-300, 2.999999999, -2.000000001, 0x1p52 - 0.5, -0x1p52 + 0.5,
+                         0x1p52, -0x1p53, 1e300, -1e300, Inf, -Inf})
+    EXPECT_EQ(FloorOf(X), std::floor(X)) << X;
+  EXPECT_TRUE(std::isnan(FloorOf(std::nan(""))));
+  // Half a step rounds up, on both sides of zero; non-finite shifts are not on the grid.
+  EXPECT_EQ(Snap(1.5 / SnapGrid), 2 / SnapGrid);
+  EXPECT_EQ(Snap(-1.5 / SnapGrid), -1 / SnapGrid);
+  EXPECT_TRUE(IsOnSnapGrid({-3 / SnapGrid, 1e12}));
+  EXPECT_FALSE(IsOnSnapGrid({0.5 / SnapGrid, 0}));
+  EXPECT_FALSE(IsOnSnapGrid({Inf, 0}));
 }
 
 TEST(LayoutOfDeepMaps, AChainDeeperThanTheLayoutGoesIsLaidOutAsFarAsItGoes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "model/document/IWMindMapsNodes.h"
@@ -22,13 +23,22 @@ inline constexpr int MaxLayoutDepth = 1000;
 // grid steps away lands that many steps away, bit for bit. The rounding goes half up, the same at
 // every place.
 inline constexpr double SnapGrid = 65536;
+// std::floor, inline: the baseline x86-64 has no rounding instruction, so std::floor is a call into
+// the C library, and a tidy tree snaps about eight numbers per topic (BM_Place, 5 000 topics, kind
+// 2, medians of rounds run alternately: 0.575 ms with std::floor, 0.551 ms with this). From 2^52 on every double is a
+// whole number (and infinities and NaN come back as they are); below it the conversion to an integer is exact.
+inline double FloorOf(double X) {
+  if (!(std::abs(X) < 0x1p52)) return X;
+  const double T = static_cast<double>(static_cast<int64_t>(X));
+  return T > X ? T - 1 : T;
+}
 inline double Snap(double V) {
-  return std::floor(V * SnapGrid + 0.5) / SnapGrid;
+  return FloorOf(V * SnapGrid + 0.5) / SnapGrid;
 }
 // Whether D is a whole number of grid steps on both axes.
 inline bool IsOnSnapGrid(const TFloatPoint& D) {
   const double X = D.X * SnapGrid, Y = D.Y * SnapGrid;
-  return std::isfinite(X) && std::isfinite(Y) && std::floor(X) == X && std::floor(Y) == Y;
+  return std::isfinite(X) && std::isfinite(Y) && FloorOf(X) == X && FloorOf(Y) == Y;
 }
 inline TFloatPoint Snap(const TFloatPoint& P) {
   return {Snap(P.X), Snap(P.Y)};

@@ -93,8 +93,9 @@ class TNestedTreeLayouter : public TSubLayouter {
   // Whether Child's branch box from an earlier pass is what measuring it at level L would give:
   // nothing in the branch changed and the same tidy tree measured all of it at that level.
   bool CanTakeKeptBox(const TMindMapNode& Child, int L) const;
-  // Records how T's box was made, once its children's boxes are made.
-  void KeepBox(TMindMapNode& T, int L) const;
+  // Records how T's box was made, once its children's boxes are made: whether this measure made
+  // them all (ChildrenKept) and whether one of their branches changed since (ChildrenStale).
+  void KeepBox(TMindMapNode& T, int L, bool ChildrenKept = true, bool ChildrenStale = false) const;
   void ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, int L);
   void ArrangeChildren(TMindMapNode& T, const TFloatPoint& E, int L);
   // For a branch whose topics below T stand where placing them would put them, or would once
@@ -129,25 +130,16 @@ bool TNestedTreeLayouter::CanTakeKeptBox(const TMindMapNode& Child, int L) const
          K.Level == L && K.Baseline == Baseline && Handles(Child);
 }
 
-void TNestedTreeLayouter::KeepBox(TMindMapNode& T, int L) const {
+void TNestedTreeLayouter::KeepBox(TMindMapNode& T, int L, bool ChildrenKept, bool ChildrenStale) const {
   TBranchMeasure& K = T.BranchMeasure;
   // The branch root's box also holds the split of its two sides, and branches placed by other
   // kinds may read positions: such boxes are made anew each pass.
-  bool Reusable = &T != &Topic;
-  bool Stale = false;
-  // The box of a collapsed or hidden topic does not depend on the topics below it, which keep
-  // their marks until they are shown (showing them marks T).
-  if (T.IsVisible() && HasShownChildren(T) && L < MaxLayoutDepth)
-    for (const TMindMapNode* Child : T.Children()) {
-      Stale = Stale || Child->BranchMeasure.Stale;
-      if (!Handles(*Child) || Child->BranchMeasure.Measurer != &M) Reusable = false;
-    }
-  K.Measurer = Reusable ? &M : nullptr;
+  K.Measurer = &T != &Topic && ChildrenKept ? &M : nullptr;
   K.Epoch = Driver.Epoch;
   K.Pass = Driver.Pass;
   K.Level = L;
   K.Baseline = Baseline;
-  K.Stale = Stale;
+  K.Stale = ChildrenStale;
 }
 
 void TNestedTreeLayouter::Measure(TMindMapNode& T, int L) {
@@ -159,6 +151,9 @@ void TNestedTreeLayouter::Measure(TMindMapNode& T, int L) {
     return;
   }
   double Growth = 0, Cross = 0;
+  // The box of a collapsed topic does not depend on the topics below it, which keep their marks
+  // until they are shown (showing them marks T).
+  bool ChildrenKept = true, ChildrenStale = false;
   if (HasShownChildren(T) && L < MaxLayoutDepth) {
     for (TMindMapNode* Child : T.Children()) {
       if (CanTakeKeptBox(*Child, L + 1))
@@ -167,6 +162,8 @@ void TNestedTreeLayouter::Measure(TMindMapNode& T, int L) {
         MeasureChild(*Child, L + 1);
       Growth = std::max(Growth, G(Child->SubtreeSize));
       Cross += C(Child->SubtreeSize);
+      ChildrenStale = ChildrenStale || Child->BranchMeasure.Stale;
+      ChildrenKept = ChildrenKept && Child->BranchMeasure.Measurer == &M && Handles(*Child);
     }
     Growth += M.Generation;
     Cross += (T.GetChildCount() - 1) * Gap(L);
@@ -176,7 +173,7 @@ void TNestedTreeLayouter::Measure(TMindMapNode& T, int L) {
   double FC = C(FS);
   if (!M.Vertical && Baseline && IsTextOnLine(T)) FC += ParentLineWidth(T);
   T.SubtreeSize = Pt(G(FS) + Growth, std::max(Cross, FC) + Extra(T));
-  KeepBox(T, L);
+  KeepBox(T, L, ChildrenKept, ChildrenStale);
   if (&T != &Topic) return;
   SplitCount = 0;
   FirstGrowth = FirstCross = SecondGrowth = SecondCross = 0;
@@ -301,9 +298,10 @@ void TNestedTreeLayouter::ArrangeTopic(TMindMapNode& T, const TFloatPoint& E, in
     // below too, unless T was hidden or collapsed, and showing them marks T.)
     TBranchMeasure& K = T.BranchMeasure;
     const uint8_t Flags = static_cast<uint8_t>(ChildFlags.Bits());
+    // A whole-map pass takes no box: it looks up nothing.
+    const bool Taken = !Driver.Taken.empty() && &T != &Topic && !K.Stale && Driver.Taken.contains(&T);
     const TFloatPoint Shift{E.X - K.ArrangedAt.X, E.Y - K.ArrangedAt.Y};
-    if (K.ArrangedFlags == Flags && K.ArrangedForward == Forward && IsOnSnapGrid(Shift) && !K.Stale && &T != &Topic &&
-        Driver.Taken.contains(&T)) {
+    if (Taken && K.ArrangedFlags == Flags && K.ArrangedForward == Forward && IsOnSnapGrid(Shift)) {
       KeepChildren(T, L, Shift);
       K.ArrangedAt = E;
     } else {
