@@ -8,7 +8,6 @@
 #include "foundation/ToolImages.h"
 #include "platform/Actions.h"
 #include "platform/SysUtils.h"
-#include "shell/EditorFormRules.h"
 
 namespace iw {
 
@@ -671,7 +670,6 @@ TEditorActionPlace EditorActionPlace(std::string_view Name) {
 bool IsSupportedAction(const TEditorActionRow& Row, const TEditorFeatures& Features) {
   if (Row.Forms == eafSingleWindowOnly && Features.Form != TEditorWindowForm::ewfSingleWindow) return false;
   if (std::string_view(Row.Name) == "SpellingAction" && !Features.SpellChecker) return false;
-  if (IsInspectorShowAction(Row.Name) && !InspectorPageOfAction(Row.Name)) return false;
   return true;
 }
 

@@ -295,10 +295,6 @@ constexpr TInspectorPageRow InspectorPages[] = {
     {"StyleTab", "ShowStylePanelAction", false},      {"SlidesTab", "ShowSlidesAction", true},
 };
 
-constexpr std::string_view InspectorShowActions[] = {"ShowOutlinerAction",   "ShowNoteAction",
-                                                     "ShowIconPickerAction", "ShowStyleSelectorAction",
-                                                     "ShowStylePanelAction", "ShowSlidesAction"};
-
 bool ClosesInspector(TEditorUIMode Mode) noexcept {
   return UIModeLayout(Mode, true).InspectorClosed;
 }
@@ -313,10 +309,6 @@ const TInspectorPageRow* InspectorPageOfAction(std::string_view Action) noexcept
   for (const TInspectorPageRow& R : InspectorPages)
     if (Action == R.ShowAction) return &R;
   return nullptr;
-}
-
-bool IsInspectorShowAction(std::string_view Action) noexcept {
-  return std::ranges::find(InspectorShowActions, Action) != std::end(InspectorShowActions);
 }
 
 int InspectorPageIndex(std::string_view Sheet) noexcept {

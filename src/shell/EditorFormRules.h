@@ -139,8 +139,6 @@ struct TInspectorPageRow {
 std::span<const TInspectorPageRow> InspectorPageRows() noexcept;
 // The row of the page that Action shows; nullptr for an action that shows no page offered here.
 const TInspectorPageRow* InspectorPageOfAction(std::string_view Action) noexcept;
-// Whether Action is one of the actions that show an inspector page, offered here or not.
-bool IsInspectorShowAction(std::string_view Action) noexcept;
 // The index of the page whose sheet is named Sheet (compared ignoring case); -1 for none.
 int InspectorPageIndex(std::string_view Sheet) noexcept;
 
