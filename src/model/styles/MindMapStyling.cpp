@@ -132,6 +132,10 @@ TNodeStyleAttrs TNodeStyle::GetAssignedFlags() const {
   return AssignedAttrs<TNodeStyleAttr>(Values(*this));
 }
 
+bool TNodeStyle::IsAssigned(TNodeStyleAttrs Attrs) const {
+  return AnyAssigned(Values(*this), Attrs);
+}
+
 void TNodeStyle::SetAssignedFlags(TNodeStyleAttrs Attrs) {
   ChangedIf(SetAssignedAttrs(Values(*this), Attrs));
 }
@@ -204,6 +208,10 @@ TTextStyleAttrs TTextStyle::GetAssignedFlags() const {
   return AssignedAttrs<TTextStyleAttr>(Values(*this));
 }
 
+bool TTextStyle::IsAssigned(TTextStyleAttrs Attrs) const {
+  return AnyAssigned(Values(*this), Attrs);
+}
+
 void TTextStyle::SetAssignedFlags(TTextStyleAttrs Attrs) {
   ChangedIf(SetAssignedAttrs(Values(*this), Attrs));
 }
@@ -254,6 +262,10 @@ TRelationStyle::TRelationStyle(TRelationStyleBase* Parent) : FParent(Parent) {}
 
 TRelationStyleAttrs TRelationStyle::GetAssignedFlags() const {
   return AssignedAttrs<TRelationStyleAttr>(Values(*this));
+}
+
+bool TRelationStyle::IsAssigned(TRelationStyleAttrs Attrs) const {
+  return AnyAssigned(Values(*this), Attrs);
 }
 
 void TRelationStyle::SetAssignedFlags(TRelationStyleAttrs Attrs) {

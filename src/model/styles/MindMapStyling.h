@@ -293,7 +293,7 @@ class TNodeStyle : public TNodeStyleBase {
   int GetFontSize() const { return FontScaleToSize(GetFontScale()); }
 
   // Own assignments only: true when one of Attrs is assigned here.
-  bool IsAssigned(TNodeStyleAttrs Attrs) const { return GetAssignedFlags().Overlaps(Attrs); }
+  bool IsAssigned(TNodeStyleAttrs Attrs) const;
   bool IsDefined(TNodeStyleAttrs Attrs) const { return IsDefinedForLevel(Attrs, FLevel); }
   bool IsFontDefined() const { return IsDefined(nsaFont); }
   bool HasAssignedValues() const override { return !GetAssignedFlags().Empty(); }
@@ -453,7 +453,7 @@ class TTextStyle : public TElementStyle {
   TFontStyles GetFontStyles() const { return Value<tsaFont>().Styles; }
   int GetFontSize() const { return FontScaleToSize(GetFontScale()); }
 
-  bool IsAssigned(TTextStyleAttrs Attrs) const { return GetAssignedFlags().Overlaps(Attrs); }
+  bool IsAssigned(TTextStyleAttrs Attrs) const;
   // Assigned here or by a style up the chain.
   bool IsDefined(TTextStyleAttrs Attrs) const { return ChainDefines(*this, Attrs); }
   bool IsFontDefined() const { return IsDefined(tsaFont); }
@@ -566,7 +566,7 @@ class TRelationStyle : public TRelationStyleBase {
   TRelationArrowStyle GetTargetArrow() const { return Value<rsaTargetArrow>(); }
 
   bool HasArrows() const { return GetSourceArrow() != rasNone || GetTargetArrow() != rasNone; }
-  bool IsAssigned(TRelationStyleAttrs Attrs) const { return GetAssignedFlags().Overlaps(Attrs); }
+  bool IsAssigned(TRelationStyleAttrs Attrs) const;
   bool HasAssignedValues() const override { return !GetAssignedFlags().Empty(); }
 
   template <class TFn>

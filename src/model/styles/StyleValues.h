@@ -114,6 +114,14 @@ TEnumSet<E> AssignedAttrs(TValues&& Values) {
   return Result;
 }
 
+// Whether one of the properties of Attrs is assigned; reads only those.
+template <class E, class TValues>
+bool AnyAssigned(TValues&& Values, TEnumSet<E> Attrs) {
+  bool Result = false;
+  Values([&](E Attr, const auto& Value) { Result = Result || (Attrs.Contains(Attr) && Value.IsAssigned()); });
+  return Result;
+}
+
 // Makes the properties of Attrs assigned or not (Value) and leaves the others; true on a change.
 template <class E, class TValues>
 bool SetAttrsAssigned(TValues&& Values, TEnumSet<E> Attrs, bool Value) {
