@@ -305,12 +305,6 @@ std::span<const TInspectorPageRow> InspectorPageRows() noexcept {
   return InspectorPages;
 }
 
-const TInspectorPageRow* InspectorPageOfAction(std::string_view Action) noexcept {
-  for (const TInspectorPageRow& R : InspectorPages)
-    if (Action == R.ShowAction) return &R;
-  return nullptr;
-}
-
 int InspectorPageIndex(std::string_view Sheet) noexcept {
   for (size_t I = 0; I < std::size(InspectorPages); ++I)
     if (SameTextAscii(Sheet, InspectorPages[I].Sheet)) return static_cast<int>(I);

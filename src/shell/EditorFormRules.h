@@ -137,8 +137,6 @@ struct TInspectorPageRow {
 };
 // The pages this form offers, in tab order.
 std::span<const TInspectorPageRow> InspectorPageRows() noexcept;
-// The row of the page that Action shows; nullptr for an action that shows no page offered here.
-const TInspectorPageRow* InspectorPageOfAction(std::string_view Action) noexcept;
 // The index of the page whose sheet is named Sheet (compared ignoring case); -1 for none.
 int InspectorPageIndex(std::string_view Sheet) noexcept;
 
