@@ -704,6 +704,9 @@ class TMindMap {
   // A topic made by a reader: appended, in loading state, without notification. StyleData: see
   // TMindMapNode.
   TMindMapNode* CreateLoadingNode(TMindNodeStyleData* StyleData = nullptr);
+  // Room for Count more topics, for a reader that knows how many it will make: a large map's list and
+  // set of topics then grow once, not by doubling (which walks every topic made so far each time).
+  void ReserveTopics(size_t Count);
   void DeleteNode(TMindMapNode* Node);
   void DeleteContainedElement(TContainedElement* Element);
   void DetachNode(TMindMapNode* Node);

@@ -593,6 +593,11 @@ TMindMapNode* TMindMap::CreateCentralTheme(std::string_view Text) {
   return Node;
 }
 
+void TMindMap::ReserveTopics(size_t Count) {
+  FDoc.Nodes.reserve(FDoc.Nodes.size() + Count);
+  FDoc.NodeSet.reserve(FDoc.NodeSet.size() + Count);
+}
+
 TMindMapNode* TMindMap::CreateLoadingNode(TMindNodeStyleData* StyleData) {
   auto Owned = std::make_unique<TMindMapNode>(this, TNodeCreation::ncLoading, TFloatPoint{}, nullptr, StyleData);
   TMindMapNode* Node = Owned.get();

@@ -312,6 +312,7 @@ void TIwdxMindMapReader::ReadTopics(const TXMLElement& Parent) {
   ResetReadIds(Total);
   if (!Topics || Topics->Kind != TXMLNodeKind::xnkElement) return;
   const int First = FMap.GetNodeCount();
+  FMap.ReserveTopics(Total);
   // Each topic's element leaves the tree once its topic is made: a large document's elements are
   // freed while the topics take their place, not only when the whole read ends.
   for (std::unique_ptr<TEl>& E : Topics->TakeChildren()) {
