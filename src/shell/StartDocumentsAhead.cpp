@@ -14,7 +14,9 @@ std::unique_ptr<TStartDocumentPrefetch> PrefetchStartDocument(const std::vector<
   // The first version's maps are read from their text by the open: no tree is made for them.
   return std::make_unique<TStartDocumentPrefetch>(Params.front(), [Path = Params.front()] {
     std::string Text = ReadDocumentFileXml(Path);
-    return IsV1Document(Text) ? std::string() : Text;
+    // Returned by name, not through a conditional, which would copy it (8.6 MB at 100 000 topics).
+    if (IsV1Document(Text)) return std::string();
+    return Text;
   });
 }
 
