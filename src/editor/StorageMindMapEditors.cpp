@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "editor/CloudLinkConverters.h"
 #include "editor/LinkLaunchers.h"
@@ -266,13 +268,17 @@ void TStorageMindMapEditor::LoadDocument(TStartDocumentPrefetch* Prefetch) {
       TScopeExit EndLoading([this] { FSlides->EndLoading(); });
       const std::string Path = FStorage->GetPath();
       try {
-        // The storage's text goes unread when the tree of the same file is at hand (the read-ahead
-        // makes none for the first version's maps, which are read from their text, as ever).
+        // The storage's text goes unread when the tree or the text of the same file is at hand
+        // (the read-ahead makes neither for the first version's maps, which are read from their
+        // text, as ever). Its text, unread, goes before the topics are made (8.6 MB of 100 000
+        // topics).
         if (std::unique_ptr<TXMLDocument> Parsed = Prefetch ? Prefetch->Take(Path) : nullptr) {
-          // Its text, unread, goes before the topics are made (8.6 MB of 100 000 topics).
           FStorage->ForgetMindMapXml();
           M.LoadParsed(*Parsed, Path, TFailureMode::fmRaise);
           Prefetch->Dispose(std::move(Parsed));
+        } else if (std::optional<std::string> Text = Prefetch ? Prefetch->TakeText(Path) : std::nullopt) {
+          FStorage->ForgetMindMapXml();
+          M.LoadFromText(*Text, Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
         } else {
           M.LoadFromText(FStorage->ReadMindMapXml(), Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
         }

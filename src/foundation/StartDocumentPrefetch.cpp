@@ -31,8 +31,8 @@ size_t CountStartTags(std::string_view Text) noexcept {
 
 }  // namespace
 
-TStartDocumentPrefetch::TStartDocumentPrefetch(std::string Path, std::function<std::string()> Read)
-    : FPath(std::move(Path)) {
+TStartDocumentPrefetch::TStartDocumentPrefetch(std::string Path, std::function<std::string()> Read, size_t LargeText)
+    : FPath(std::move(Path)), FLargeText(LargeText) {
   try {
     FWorker.Post([this, Read = std::move(Read)](std::stop_token) { Work(Read); });
   } catch (const std::system_error&) {
@@ -45,6 +45,7 @@ TStartDocumentPrefetch::~TStartDocumentPrefetch() = default;
 void TStartDocumentPrefetch::Work(const std::function<std::string()>& Read) noexcept {
   std::optional<TFileIdentity> Identity = TFileIdentity::Of(FPath);
   std::unique_ptr<TXMLDocument> Document;
+  std::optional<std::string> Large;
   try {
     std::string Text = Read();
     FTextBytes = Text.size();
@@ -52,32 +53,52 @@ void TStartDocumentPrefetch::Work(const std::function<std::string()>& Read) noex
     // A file written while it was read is no state of it that the open could meet; an empty text
     // is no tree (the open reads it as an empty map).
     if (Identity && Identity == TFileIdentity::Of(FPath) && !Text.empty()) {
-      Document = std::make_unique<TXMLDocument>();
-      TXMLFiler::LoadFromString(Text, *Document);
+      if (Text.size() >= FLargeText) {
+        Large = std::move(Text);
+      } else {
+        Document = std::make_unique<TXMLDocument>();
+        TXMLFiler::LoadFromString(Text, *Document);
+      }
     }
   } catch (...) {
     // The open meets the same failure and reports it as it always does.
     Document.reset();
+    Large.reset();
   }
   std::lock_guard Guard(FLock);
-  FIdentity = Document ? Identity : std::nullopt;
+  FIdentity = Document || Large ? Identity : std::nullopt;
   FDocument = std::move(Document);
+  FText = std::move(Large);
+}
+
+bool TStartDocumentPrefetch::TakeIdentity(const std::string& Path) {
+  if (!FIdentity || TFileIdentity::Of(Path) != FIdentity) return false;
+  FIdentity.reset();
+  return true;
 }
 
 std::unique_ptr<TXMLDocument> TStartDocumentPrefetch::Take(const std::string& Path) {
   FWorker.Wait();
   std::lock_guard Guard(FLock);
-  if (!FDocument || !FIdentity || TFileIdentity::Of(Path) != FIdentity) return nullptr;
-  FIdentity.reset();
+  if (!FDocument || !TakeIdentity(Path)) return nullptr;
   return std::move(FDocument);
+}
+
+std::optional<std::string> TStartDocumentPrefetch::TakeText(const std::string& Path) {
+  FWorker.Wait();
+  std::lock_guard Guard(FLock);
+  if (!FText || !TakeIdentity(Path)) return std::nullopt;
+  return std::exchange(FText, std::nullopt);
 }
 
 void TStartDocumentPrefetch::Drop() noexcept {
   FWorker.Wait();
   std::unique_ptr<TXMLDocument> Dropped;
+  std::optional<std::string> DroppedText;
   std::lock_guard Guard(FLock);
   FIdentity.reset();
   Dropped = std::move(FDocument);
+  DroppedText = std::exchange(FText, std::nullopt);
 }
 
 void TStartDocumentPrefetch::Dispose(std::unique_ptr<TXMLDocument> Document) noexcept {

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "TestKit.h"
@@ -767,10 +770,37 @@ TEST(StartDocumentPrefetch, TheFileReadGivesItsTreeOnceAndAnythingElseNone) {
   TStartDocumentPrefetch Dropped(File, [&Text] { return Text; });
   Dropped.Drop();
   EXPECT_EQ(Dropped.Take(File), nullptr);
+  EXPECT_EQ(Dropped.TakeText(File), std::nullopt);
 }
 
-// The tree is the file's as it was read: a file written, touched, replaced or removed between the
-// read ahead and the open is read again by the open, whatever its text.
+// A large document's text is read ahead, not parsed: the open gets the text once, and no tree; an
+// open of another file gets nothing. A text just short of the limit is parsed.
+TEST(StartDocumentPrefetch, ALargeDocumentGivesItsTextOnceAndNoTree) {
+  iwtest::TTempDir Dir;
+  const std::string Text = "<map a=\"1\"><t>x</t></map>";
+  const std::string File = Dir.File("a.xml");
+  iwtest::WriteFile(File, Text);
+  TStartDocumentPrefetch Large(
+      File, [&] { return iwtest::ReadFile(File); }, Text.size());
+  EXPECT_EQ(Large.TakeText(File + ".other"), std::nullopt);
+  EXPECT_EQ(Large.Take(File), nullptr) << "no tree";
+  EXPECT_EQ(Large.TakeText(File), Text);
+  EXPECT_EQ(Large.TakeText(File), std::nullopt) << "taken once";
+  EXPECT_EQ(Large.Elements(), 2u) << "its elements are counted all the same";
+
+  TStartDocumentPrefetch Short(
+      File, [&] { return iwtest::ReadFile(File); }, Text.size() + 1);
+  EXPECT_EQ(Short.TakeText(File), std::nullopt);
+  EXPECT_NE(Short.Take(File), nullptr);
+  // A text that would not parse is handed over too: the open parses it and reports the failure.
+  TStartDocumentPrefetch Broken(
+      File, [] { return std::string("<map><t></map>"); }, 1);
+  EXPECT_EQ(Broken.TakeText(File), "<map><t></map>");
+}
+
+// The tree, or a large document's text, is the file's as it was read: a file written, touched,
+// replaced or removed between the read ahead and the open is read again by the open, whatever its
+// text.
 TEST(StartDocumentPrefetch, AFileChangedAfterItWasReadGivesNoTree) {
   const std::string Text = "<map a=\"1\"/>";
   const struct {
@@ -792,20 +822,23 @@ TEST(StartDocumentPrefetch, AFileChangedAfterItWasReadGivesNoTree) {
        }},
       {"removed", [](const std::string& F) { std::filesystem::remove(F); }},
   };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    iwtest::TTempDir Dir;
-    const std::string File = Dir.File("map.xml");
-    iwtest::WriteFile(File, Text);
-    // Written a while ago, as a document opened at start is: a rewrite within the file system's
-    // time resolution would otherwise go unseen by its time, though not by its size or inode.
-    std::filesystem::last_write_time(File, std::filesystem::last_write_time(File) - std::chrono::seconds(60));
-    TStartDocumentPrefetch Read(File, [&File] { return iwtest::ReadFile(File); });
-    // The worker has read the file before it changes.
-    while (Read.TextBytes() == 0) std::this_thread::yield();
-    Case.Change(File);
-    EXPECT_EQ(Read.Take(File) != nullptr, std::string_view(Case.Name) == "unchanged");
-  }
+  for (const bool Large : {false, true})
+    for (const auto& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Name) + (Large ? ", large" : ""));
+      iwtest::TTempDir Dir;
+      const std::string File = Dir.File("map.xml");
+      iwtest::WriteFile(File, Text);
+      // Written a while ago, as a document opened at start is: a rewrite within the file system's
+      // time resolution would otherwise go unseen by its time, though not by its size or inode.
+      std::filesystem::last_write_time(File, std::filesystem::last_write_time(File) - std::chrono::seconds(60));
+      TStartDocumentPrefetch Read(
+          File, [&File] { return iwtest::ReadFile(File); }, Large ? 1 : TStartDocumentPrefetch::LargeTextBytes);
+      // The worker has read the file before it changes.
+      while (Read.TextBytes() == 0) std::this_thread::yield();
+      Case.Change(File);
+      const bool Given = Large ? Read.TakeText(File).has_value() : Read.Take(File) != nullptr;
+      EXPECT_EQ(Given, std::string_view(Case.Name) == "unchanged");
+    }
 }
 
 TEST(StartDocumentPrefetch, ATreeTakenDroppedOrRefusedLeavesNoneOfItsMemoryBehind) {
@@ -833,14 +866,26 @@ TEST(StartDocumentPrefetch, ATreeTakenDroppedOrRefusedLeavesNoneOfItsMemoryBehin
   // Measured once: a text one case keeps would still be there in the next.
   const size_t Before = __sanitizer_get_current_allocated_bytes();
   const size_t Slack = size_t(1) << 20;
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    TStartDocumentPrefetch Prefetch(File, [&Text] { return Text; });
-    C.Run(Prefetch);
+  // Parsed, whatever its size, and kept as a large document's text.
+  for (const size_t LargeText : {SIZE_MAX, size_t(1)})
+    for (const TCase& C : Cases) {
+      const bool Parsed = LargeText == SIZE_MAX;
+      if (!Parsed && std::string_view(C.Name) == "taken and freed") continue;
+      SCOPED_TRACE(std::string(C.Name) + (Parsed ? "" : ", a large document's text"));
+      TStartDocumentPrefetch Prefetch(
+          File, [&Text] { return Text; }, LargeText);
+      C.Run(Prefetch);
+      EXPECT_LT(__sanitizer_get_current_allocated_bytes(), Before + Slack);
+    }
+  {
+    TStartDocumentPrefetch Prefetch(
+        File, [&Text] { return Text; }, 1);
+    ASSERT_TRUE(Prefetch.TakeText(File).has_value()) << "taken and freed, a large document's text";
     EXPECT_LT(__sanitizer_get_current_allocated_bytes(), Before + Slack);
   }
   {
-    TStartDocumentPrefetch Prefetch(File, [&Broken] { return Broken; });
+    TStartDocumentPrefetch Prefetch(
+        File, [&Broken] { return Broken; }, SIZE_MAX);
     EXPECT_EQ(Prefetch.Take(File), nullptr) << "the text does not parse";
     EXPECT_LT(__sanitizer_get_current_allocated_bytes(), Before + Slack);
   }

@@ -262,7 +262,8 @@ std::vector<std::string> ShownErrors(const std::function<void()>& Open) {
 
 // The first start document is read and parsed on a worker thread from the start of the program: a
 // sound one opens as it always did, and a damaged one fails with the very message it always had.
-// A document changed after the worker read it opens as it is now, whatever the worker read.
+// A document changed after the worker read it opens as it is now, whatever the worker read. So
+// does a large one, whose text the worker reads and the open parses.
 TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThread) {
   const std::string Sound = Home.File("Sound.iwdx");
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Sound);
@@ -275,12 +276,13 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
       {"NoMap.iwdx", ArchiveOf(Scratch, "<?xml version=\"1.0\"?><other/>")},
       {"Truncated.iwdx", Archive.substr(0, Archive.size() / 2)},
   };
-  // Read on the main thread (0), read ahead (1), and read ahead in another state: the file is
-  // written with Other's bytes once the worker has read it (2).
+  // Read on the main thread (0), read ahead (1), read ahead in another state: the file is written
+  // with Other's bytes once the worker has read it (2), and read ahead as a large document (3).
+  constexpr int Ways = 4;
   const auto Prefetch = [](int Ahead, const std::string& Path, const std::string& Bytes, const std::string& Other) {
     if (!Ahead) return std::unique_ptr<iw::TStartDocumentPrefetch>();
     if (Ahead == 2) iwtest::WriteFile(Path, Other);
-    auto Made = iw::PrefetchStartDocument({Path});
+    auto Made = Ahead == 3 ? iw::PrefetchStartDocument({Path}, 1) : iw::PrefetchStartDocument({Path});
     if (Ahead == 2) {
       // Asking for another file waits for the worker and leaves its tree.
       EXPECT_FALSE(Made->Take(Path + ".other"));
@@ -292,8 +294,8 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
     SCOPED_TRACE(Case.Name);
     const std::string Path = Home.File(Case.Name);
     iwtest::WriteFile(Path, Case.Bytes);
-    std::vector<std::string> Errors[3];
-    for (int Ahead : {0, 1, 2}) {
+    std::vector<std::string> Errors[Ways];
+    for (int Ahead = 0; Ahead < Ways; ++Ahead) {
       iw::TMultiWindowApp& A = MakeApp();
       std::unique_ptr<iw::TStartDocumentPrefetch> Worker = Prefetch(Ahead, Path, Case.Bytes, Archive);
       Errors[Ahead] = ShownErrors([&] { EXPECT_FALSE(A.OpenDocuments({Path}, Worker.get())); });
@@ -303,11 +305,12 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
     EXPECT_NE(Errors[0][0].find(Path), std::string::npos) << Errors[0][0];
     EXPECT_EQ(Errors[1], Errors[0]);
     EXPECT_EQ(Errors[2], Errors[0]) << "the document as it was read ahead opened";
+    EXPECT_EQ(Errors[3], Errors[0]);
   }
 
   const std::string Another = ArchiveOf(Scratch, iwtest::ReadFile(iwtest::FixturePath("maps/complete.xml")));
-  std::string Written[3];
-  for (int Ahead : {0, 1, 2}) {
+  std::string Written[Ways];
+  for (int Ahead = 0; Ahead < Ways; ++Ahead) {
     iw::TMultiWindowApp& A = MakeApp();
     std::unique_ptr<iw::TStartDocumentPrefetch> Worker = Prefetch(Ahead, Sound, Archive, Another);
     EXPECT_TRUE(ShownErrors([&] { ASSERT_TRUE(A.OpenDocuments({Sound}, Worker.get())); }).empty());
@@ -315,8 +318,12 @@ TEST_F(MultiWindowApp, AStartDocumentReadOnTheWorkerOpensOrFailsAsOnTheMainThrea
     EXPECT_GT(Map.GetNodeCount(), 1);
     EXPECT_FALSE(Map.IsModified());
     Written[Ahead] = Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
-    if (Worker) EXPECT_FALSE(Worker->Take(Sound)) << "the window's map took it or left it";
+    if (Worker) {
+      EXPECT_FALSE(Worker->Take(Sound)) << "the window's map took it or left it";
+      EXPECT_FALSE(Worker->TakeText(Sound));
+    }
   }
   EXPECT_EQ(Written[1], Written[0]);
   EXPECT_EQ(Written[2], Written[0]);
+  EXPECT_EQ(Written[3], Written[0]);
 }
