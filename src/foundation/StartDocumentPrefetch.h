@@ -24,13 +24,15 @@ class TXMLDocument;
 
 class TStartDocumentPrefetch {
  public:
-  // A text of this many bytes or more (some 45 000 topics of a few words) is not parsed ahead: the
-  // window is up long before the worker could have parsed it, and the main thread parses it faster,
-  // in the main heap's large pages, where the tree's memory then goes on to hold the topics.
-  // Measured with bench/open-to-paint's document of 100 000 topics (8.6 MB of text), twelve starts
-  // each, alternated: parsed ahead 0.73 s and 274 MB, parsed by the open 0.64 s and 226 MB; without
-  // stored positions 0.71 s and 260 MB against 0.66 s and 222 MB.
-  static constexpr size_t LargeTextBytes = size_t(4) << 20;
+  // A text of this many bytes or more (some 25 000 topics of a few words) is not parsed ahead: the
+  // window is up before the worker could have parsed it, and the main thread parses it faster, in
+  // the main heap's large pages, where the tree's memory then goes on to hold the topics. Measured
+  // with bench/open-to-paint's documents, twelve starts each, alternated, parsed ahead against
+  // parsed by the open: 100 000 topics (8.6 MB of text) 0.73 s and 274 MB against 0.64 s and
+  // 226 MB; 60 000 topics (5.1 MB) 0.46 s and 193 MB against 0.45 s and 163 MB; 40 000 topics
+  // (3.4 MB) 0.34 s and 155 MB against 0.35 s and 133 MB. Below, the parse ahead ends while the
+  // window is built: 20 000 topics (1.7 MB) 0.26 s either way.
+  static constexpr size_t LargeTextBytes = size_t(2) << 20;
 
   // Starts the worker: Read answers the text of the file at Path (it runs on the worker and may
   // raise, which leaves nothing to take); a text shorter than LargeText is parsed. Without a
