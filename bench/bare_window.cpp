@@ -55,8 +55,7 @@ Gtk::Menu& MenuOf(int Items) {
   return *Menu;
 }
 
-// The editor's parts around the canvas: the toolbar above it, the side panel beside it and the
-// status bar below.
+// The editor's menus, its toolbar above the canvas and its side panel beside the canvas.
 void AddEditorParts(Gtk::Box& Column, Gtk::MenuBar& Bar, Gtk::Box& Middle) {
   for (const char* Name : {"_Edit", "_Topic", "_Style", "_Select", "_View", "_Zoom", "_Ideaweave"}) {
     auto* Item = Gtk::make_managed<Gtk::MenuItem>(Name, true);
