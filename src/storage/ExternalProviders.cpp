@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -147,9 +148,44 @@ std::string PlaceCopy(TReplacementFile& Temp, const std::string& Source, const s
   return Name;
 }
 
+// Moves OldPath to NewPath when it is a link whose stored target is relative and would, renamed,
+// lead elsewhere from the new folder: a link at NewPath (nothing replaced) is made to reach the
+// same file from there, then the old link goes. False, with nothing done, for anything else (a
+// file, a link with an absolute target, one that leads nowhere, one whose target still fits).
+bool MoveRelativeLink(const std::string& OldPath, const std::string& NewPath) {
+  std::error_code Ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(OldPath, Ec))) return false;
+  const std::filesystem::path Stored = std::filesystem::read_symlink(OldPath, Ec);
+  if (Ec || Stored.empty() || Stored.is_absolute()) return false;
+  const std::filesystem::path File = std::filesystem::canonical(OldPath, Ec);
+  if (Ec) return false;
+  const std::string NewFolder = ExtractFilePath(NewPath);
+  const std::filesystem::path Folder = std::filesystem::canonical(NewFolder.empty() ? "." : NewFolder, Ec);
+  if (Ec) RaiseFileError("Cannot move file", OldPath, Ec.value());
+  const std::filesystem::path Target = File.lexically_relative(Folder);
+  if (Target.empty() || Target == Stored) return false;
+  if (::symlink(Target.c_str(), NewPath.c_str()) != 0) RaiseFileError("Cannot move file", OldPath, errno);
+  struct stat Was {};
+  struct stat Now {};
+  int Code = 0;
+  if (::stat(OldPath.c_str(), &Was) != 0 || ::stat(NewPath.c_str(), &Now) != 0)
+    Code = errno;
+  else if (Was.st_dev != Now.st_dev || Was.st_ino != Now.st_ino)
+    Code = ELOOP;  // the new link would not reach the same file
+  else if (::unlink(OldPath.c_str()) != 0)
+    Code = errno;
+  if (Code != 0) {
+    ::unlink(NewPath.c_str());
+    RaiseFileError("Cannot move file", OldPath, Code);
+  }
+  return true;
+}
+
 }  // namespace
 
 void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath) {
+  // A link with a relative target is made anew: renamed into another folder it would lead elsewhere.
+  if (MoveRelativeLink(OldPath, NewPath)) return;
   int Code = RenameWithoutReplacing(OldPath, NewPath);
   if (Code == 0) return;
   if (Code != EXDEV) RaiseFileError("Cannot move file", OldPath, Code);
@@ -290,7 +326,7 @@ void TExternalProviderBase::MoveDocument(const std::string& OldPath, const std::
   if (!EntryExists(OldPath)) return;
   MoveFileWithoutReplacing(OldPath, NewPath);
   std::vector<TMindMapStorage*> Moved = StoragesOf(*this, OldPath);
-  for (TMindMapStorage* S : Moved) S->SetPath(NewPath);
+  for (TMindMapStorage* S : Moved) FollowMovedDocument(*S, NewPath);
   for (TMindMapStorage* S : Moved)
     if (IsListed(*this, S) && S->GetPath() == NewPath) EditorObservers().NotifyStorageMoved(S);
 }

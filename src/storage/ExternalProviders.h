@@ -71,7 +71,9 @@ std::string CopyToUniqueFile(const std::string& Source, const std::string& Wante
 
 // Renames OldPath to NewPath, never replacing anything there; across file systems the file is
 // copied into a hidden file beside NewPath, which takes the name once complete, and the source is
-// removed after that. Raises EFileError with nothing changed.
+// removed after that. A link whose stored target is relative is made anew at NewPath, relative
+// again, so that it reaches the same file from its new folder. Raises EFileError with nothing
+// changed.
 void MoveFileWithoutReplacing(const std::string& OldPath, const std::string& NewPath);
 
 // Deletes the hidden files that interrupted copies, moves and saves of documents left in Folder

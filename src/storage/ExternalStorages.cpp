@@ -364,6 +364,20 @@ void TExternalMindMapStorage::Reopen() {
   if (FOpened) Open();
 }
 
+void TExternalMindMapStorage::FollowFile(std::string NewPath) {
+  const std::string& OldPath = GetPath();
+  if (FReadPath == OldPath) FReadPath = NewPath;
+  if (FPictureSource == OldPath) FPictureSource = NewPath;
+  SetPath(std::move(NewPath));
+}
+
+void FollowMovedDocument(TMindMapStorage& Storage, std::string NewPath) {
+  if (auto* External = dynamic_cast<TExternalMindMapStorage*>(&Storage))
+    External->FollowFile(std::move(NewPath));
+  else
+    Storage.SetPath(std::move(NewPath));
+}
+
 void TExternalMindMapStorage::CopyPlainDocument() {
   std::string().swap(FUnpackedMapXml);
   const std::string Path = GetPath();

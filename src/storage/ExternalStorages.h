@@ -118,6 +118,11 @@ class TExternalMindMapStorage : public TMindMapStorage {
   void Open() override;
   // Open again, without Close, so that the work folder and its pictures stay.
   void Reopen() override;
+  // The document file was renamed or moved to NewPath: the storage follows it, and so does what it
+  // knows of that file (a map of a newer format version read from it is still never saved over it;
+  // missing pictures still come from it). A new file for the content (a fork, a save elsewhere)
+  // takes SetPath instead.
+  void FollowFile(std::string NewPath);
 
   // Tells the owner when the document file changed since the last open or save: its date moved by
   // more than 50 ms, or it is another file (a rewrite renamed over it) or of another size, whatever
@@ -156,6 +161,10 @@ class TExternalMindMapStorage : public TMindMapStorage {
   // document back from the file just written would cost a second copy of it.
   std::string FUnpackedMapXml;
 };
+
+// After a rename or a move of its document file: a folder-backed storage follows the file
+// (FollowFile), any other storage takes the new path.
+void FollowMovedDocument(TMindMapStorage& Storage, std::string NewPath);
 
 // ---- Links stored in maps
 

@@ -15,7 +15,9 @@
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/MapSlides.h"
 #include "model/filers/IWFilers.h"
+#include "model/filers/SlidesFilers.h"
 #include "model/pictures/CustomImageStores.h"
 #include "platform/Files.h"
 #include "platform/MainLoop.h"
@@ -56,6 +58,11 @@ std::string RefusalOf(const std::string& File) {
   if (S_ISDIR(St.st_mode)) return ErrnoText(EISDIR);
   if (!S_ISREG(St.st_mode)) return ErrnoText(EINVAL);
   return {};
+}
+
+bool IsLink(const std::string& Path) {
+  struct stat St {};
+  return ::lstat(Path.c_str(), &St) == 0 && S_ISLNK(St.st_mode);
 }
 
 }  // namespace
@@ -132,9 +139,9 @@ void MoveOpenStorages(TMindMapProvider& Provider, const std::string& OldPath, co
   for (TMindMapStorage* S : Provider.Storages()) {
     const std::string& Path = S->GetPath();
     if (Path == OldPath) {
-      S->SetPath(NewPath);
+      FollowMovedDocument(*S, NewPath);
     } else if (Path.starts_with(OldFolder)) {
-      S->SetPath(NewPath + "/" + Path.substr(OldFolder.size()));
+      FollowMovedDocument(*S, NewPath + "/" + Path.substr(OldFolder.size()));
     } else {
       continue;
     }
@@ -198,6 +205,8 @@ void TMindMapCopier::Finished(const TCopyReport& Done) {
   // anew, as a copy saved elsewhere does.
   if (FDestination && MindMapProviders().Contains(FDestination))
     for (const auto& [Old, New] : Report.Done) {
+      // A moved link leaves the document it leads to where it was: nothing there is rewritten.
+      if (Report.Mode == TCopyMode::cmMove && IsLink(New)) continue;
       try {
         RebaseDocumentLinks(*FDestination, Old, New, Report.Done);
       } catch (...) {
@@ -290,8 +299,16 @@ void RebaseDocumentLinks(TMindMapProvider& Provider, const std::string& OldMapFi
   Storage->Open();
   TScopeExit Close([&] { Storage->Close(); });
   TMindMap Map(&Storage->GetImageStore());
-  Map.LoadFromText(Storage->ReadMindMapXml(), NewMapFile, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
-  if (RebaseRelativeLinks(Map, OldMapFile, NewMapFile, Moved) > 0) Storage->Save(Map, nullptr);
+  // The slides are read along and saved back: a save without them would leave them out of the
+  // document. A slides file that cannot be read is packed again unchanged.
+  TMapSlides Slides(Map);
+  {
+    Slides.BeginLoading();
+    TScopeExit EndLoading([&] { Slides.EndLoading(); });
+    Map.LoadFromText(Storage->ReadMindMapXml(), NewMapFile, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+    TSlidesFiler::LoadFromFile(Slides, Storage->GetSlidesFileName());
+  }
+  if (RebaseRelativeLinks(Map, OldMapFile, NewMapFile, Moved) > 0) Storage->Save(Map, &Slides);
 }
 
 std::string CopyFailuresText(const TCopyReport& Report) {

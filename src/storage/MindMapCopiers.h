@@ -76,10 +76,11 @@ struct TCopyProgress {
 // (RemoveInterruptedCopies). A document goes to the first free name in Folder ("name(n).ext"),
 // never replacing a file, and only once it is complete. Copying reads the document (through a link to it too) into a
 // new file. Moving renames it (within one file system; across file systems it is copied and the source removed after
-// the copy is complete), so a link moves as a link and nothing it points to is touched. Folders, links to folders and
-// links that lead nowhere or loop are refused as failures; so is a file that cannot be read or written. Files already
-// in Folder (the same folder by device and inode, however it is spelled) are skipped. Runs on any thread; touches no
-// provider or storage.
+// the copy is complete), so a link moves as a link and nothing it points to is touched (a link whose stored target is
+// relative is made anew, relative again, so that it reaches the same file from the new folder). Folders, links to
+// folders and links that lead nowhere or loop are refused as failures; so is a file that cannot be read or written.
+// Files already in Folder (the same folder by device and inode, however it is spelled) are skipped. Runs on any thread;
+// touches no provider or storage.
 TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const std::vector<std::string>& Files,
                               const std::function<void(const TCopyProgress&)>& Progress = {},
                               std::stop_token Stop = {});
@@ -120,7 +121,8 @@ class TMindMapCopier {
   std::function<void(const TCopyProgress&)> OnProgress;
   // On the main loop at the end, after the open storages of moved documents followed them and the
   // relative links of the documents copied or moved were made to reach their files again (a
-  // document whose links could not be rewritten is reported as a failure).
+  // document whose links could not be rewritten is reported as a failure; the document a moved
+  // link leads to is left as it is).
   std::function<void(const TCopyReport&)> OnDone;
 
   // Starts a run for a complete choice (Move when the target is the source); raises EAbort (a

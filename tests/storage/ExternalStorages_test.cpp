@@ -24,6 +24,7 @@
 #include "platform/Files.h"
 #include "platform/Pictures.h"
 #include "storage/ExternalProviders.h"
+#include "storage/MindMapCopiers.h"
 #include "storage/StorageNames.h"
 
 namespace iw {
@@ -512,6 +513,54 @@ TEST_F(ExternalStorage, ANewerDocumentIsNeverSavedOverItsFileWithoutConsent) {
   Doc.Map.GetDocumentInfo().FromNewerVersion = false;
   ASSERT_TRUE(S->Save(Doc.Map, &Doc.Slides));
   EXPECT_NE(iwtest::ReadFile(Path), Before);
+}
+
+TEST_F(ExternalStorage, ANewerDocumentStaysProtectedWhenItsFileIsRenamedOrMoved) {
+  struct TCase {
+    const char* Name;
+    std::string Old, New;
+    std::function<void()> Move;
+  };
+  const TCase Cases[] = {
+      {"renamed in the explorer", Doc("A/Plan.iwdx"), Doc("A/Plan2.iwdx"),
+       [&] { Provider.MoveDocument(Doc("A/Plan.iwdx"), Doc("A/Plan2.iwdx")); }},
+      {"moved to another folder", Doc("B/Plan.iwdx"), Doc("Plan.iwdx"),
+       [&] {
+         MoveFileWithoutReplacing(Doc("B/Plan.iwdx"), Doc("Plan.iwdx"));
+         MoveOpenStorages(Provider, Doc("B/Plan.iwdx"), Doc("Plan.iwdx"));
+       }},
+      {"its folder moved", Doc("C/Plan.iwdx"), Doc("C2/Plan.iwdx"), [&] { Provider.MoveFolder(Doc("C"), Doc("C2")); }},
+  };
+  const std::string Picture = "images/" + PictureKey(1) + ".png";
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::filesystem::create_directories(std::filesystem::path(Case.Old).parent_path());
+    // A document of a newer format version (doc-version 4) with a picture.
+    WriteDocument(Case.Old, {.Pictures = {{PictureKey(1), "one"}}});
+    std::string Xml;
+    ASSERT_TRUE(TZipArchiveReader::OpenFile(Case.Old)->ReadEntry(IwdxMapEntry, Xml));
+    const size_t P = Xml.find("doc-version=\"3\"");
+    ASSERT_NE(P, std::string::npos);
+    Xml[P + 13] = '4';
+    iwtest::WriteFile(Case.Old, iwtest::MakeStoredZip({{std::string(IwdxMapEntry), Xml}, {Picture, "one"}}));
+    const std::string Before = iwtest::ReadFile(Case.Old);
+    auto S = Open(Case.Old);
+    TLoaded Loaded(*S);
+    ASSERT_TRUE(Loaded.Map.GetDocumentInfo().FromNewerVersion);
+
+    Case.Move();
+    ASSERT_EQ(S->GetPath(), Case.New);
+    EXPECT_THROW(S->Save(Loaded.Map, &Loaded.Slides), ENewerDocumentSaveRefused);
+    EXPECT_EQ(iwtest::ReadFile(Case.New), Before);
+    // With the user's consent the file is replaced; a picture the work folder lost comes back from
+    // the file where it is now.
+    std::filesystem::remove(dynamic_cast<TExternalMindMapStorage&>(*S).GetWorkFolder() + Picture);
+    Loaded.Map.GetDocumentInfo().FromNewerVersion = false;
+    ASSERT_TRUE(S->Save(Loaded.Map, &Loaded.Slides));
+    std::string Data;
+    ASSERT_TRUE(TZipArchiveReader::OpenFile(Case.New)->ReadEntry(Picture, Data));
+    EXPECT_EQ(Data, "one");
+  }
 }
 
 TEST_F(ExternalStorage, ASaveOfTheSameDocumentWhileOneRunsWritesNothing) {

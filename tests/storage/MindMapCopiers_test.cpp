@@ -41,6 +41,75 @@ class MindMapCopiers : public iwtest::TStorageTest {
   }
 };
 
+// Runs the copier as the explorer's Copy / Move does and answers its report.
+TCopyReport RunCopier(TMindMapProvider& Source, TMindMapProvider& Target, const std::string& Folder,
+                      std::vector<std::string> Files) {
+  TProviderCopyData Data;
+  Data.Init(&Source, &Source);
+  Data.Target = &Target;
+  Data.Folder = Folder;
+  TMindMapCopier Copier;
+  std::optional<TCopyReport> Report;
+  Copier.OnDone = [&](const TCopyReport& R) { Report = R; };
+  Copier.Start(Data, std::move(Files));
+  for (int I = 0; I < 5000 && !Report; ++I) {
+    ProcessPendingCalls();
+    if (!Report) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return Report.value_or(TCopyReport{});
+}
+
+// A map whose topics link, in order, to each of Links ("memo:" before a voice memo's address, "map:"
+// before a map's path, else a document's path), with Slides slides.
+void WriteLinkedMap(const std::string& FileName, const std::vector<std::string>& Links, int Slides = 0) {
+  TMindMap Map;
+  Map.InitNew("Garden", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* Root = Map.GetCentralTheme(0);
+  std::vector<TMindMapNode*> Shown{Root};
+  for (const std::string& Link : Links) {
+    TMindMapNode* Topic = Map.NewNode(Root, {100, 0});
+    Shown.push_back(Topic);
+    if (Link.starts_with("memo:"))
+      Topic->SetVoiceMemo(Link.substr(5));
+    else if (Link.starts_with("map:"))
+      Topic->SetCloudMapLink(Link.substr(4), "", "");
+    else
+      Topic->SetCloudLink(Link, "");
+  }
+  // Slides name their topics by ids that capturing gives them: the map is written after.
+  TMapSlides MapSlides(Map);
+  for (int I = 0; I < Slides; ++I) MapSlides.AddSlide()->Capture(&Shown);
+  std::vector<std::pair<std::string, std::string>> Entries{
+      {"document/mindmap.xml", Map.SaveToText(TMindMapFormatKind::mfkNative)}};
+  if (Slides > 0) {
+    iwtest::TTempDir Work;
+    TSlidesFiler::SaveToFile(MapSlides, Work.File("slides.xml"));
+    Entries.emplace_back("document/slides.xml", iwtest::ReadFile(Work.File("slides.xml")));
+  }
+  iwtest::WriteFile(FileName, iwtest::MakeStoredZip(Entries));
+}
+
+// The slides entry of a document file; "" when it has none.
+std::string SlidesEntryOf(const std::string& FileName) {
+  std::string Data;
+  if (!TZipArchiveReader::OpenFile(FileName)->ReadEntry(IwdxSlidesEntry, Data)) return {};
+  return Data;
+}
+
+// The links of the map file's topics in the form WriteLinkedMap takes.
+std::vector<std::string> LinksOf(const std::string& FileName) {
+  TMindMap Map;
+  Map.LoadFromText(ReadDocumentFileXml(FileName), FileName, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  std::vector<std::string> Links;
+  for (int I = 0; I < Map.GetNodeCount(); ++I) {
+    const TMindMapNode* N = Map.GetNode(I);
+    if (N->HasVoiceMemo()) Links.push_back("memo:" + N->GetVoiceMemo());
+    if (const TDiagramLink* L = N->GetLink())
+      Links.push_back((L->GetKind() == TDiagramLinkKind::dlkCloudMapRef ? "map:" : "") + L->GetTarget());
+  }
+  return Links;
+}
+
 TEST_F(MindMapCopiers, CopiesTakeFreeNamesAndFailuresDoNotStopTheRun) {
   Put(Dst("Plan.iwdx"), "old");
   const std::vector<std::string> Files = {Put(Src("Plan.iwdx"), "new"), Src("missing.iwdx"), Dir.File("docs/src"),
@@ -96,6 +165,27 @@ TEST_F(MindMapCopiers, LinksAreMovedAsLinksAndNothingTheyPointToIsTouched) {
   EXPECT_EQ(R.Failed.size(), 3u);
   EXPECT_EQ(iwtest::ReadFile(Outside), "outside");
   EXPECT_TRUE(fs::exists(Dir.File("outside/secret.iwdx")));
+
+  // A link with a relative target, moved a folder deeper, still reaches its map, and the map's own
+  // relative links stay as they are.
+  auto& Folder = static_cast<TExternalProvider&>(
+      *MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Dir.File("docs"))));
+  WriteLinkedMap(Dir.File("outside/Linked.iwdx"), {"./notes.txt"});
+  const std::string Linked = iwtest::ReadFile(Dir.File("outside/Linked.iwdx"));
+  fs::create_symlink("../../outside/Linked.iwdx", Src("relative.iwdx"));
+  fs::create_directories(Dir.File("docs/dst/deep"));
+  R = RunCopier(Folder, Folder, Dir.File("docs/dst/deep"), {Src("relative.iwdx")});
+  EXPECT_TRUE(R.Failed.empty()) << CopyFailuresText(R);
+  ASSERT_EQ(R.Done.size(), 1u);
+  const std::string Moved = Dir.File("docs/dst/deep/relative.iwdx");
+  EXPECT_EQ(R.Done[0].second, Moved);
+  ASSERT_TRUE(fs::is_symlink(Moved));
+  EXPECT_EQ(fs::read_symlink(Moved), "../../../outside/Linked.iwdx");
+  EXPECT_TRUE(iwtest::ReadFile(Moved) == Linked) << "the moved link reaches the map";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Src("relative.iwdx"))));
+  EXPECT_TRUE(iwtest::ReadFile(Dir.File("outside/Linked.iwdx")) == Linked) << "the map was rewritten";
+  EXPECT_EQ(LinksOf(Moved), std::vector<std::string>{"./notes.txt"});
+  FreeMindMapProviders();
 
   // The folder tree the dialog shows ends and never lists a linked folder.
   TExternalProvider Provider(TProviderKind::pkLocal, Dir.File("docs"));
@@ -246,57 +336,6 @@ TEST_F(MindMapCopiers, AMoveRunsOnTheWorkerAndOpenDocumentsFollowTheirFiles) {
   FreeMindMapProviders();
 }
 
-// Runs the copier as the explorer's Copy / Move does and answers its report.
-TCopyReport RunCopier(TMindMapProvider& Source, TMindMapProvider& Target, const std::string& Folder,
-                      std::vector<std::string> Files) {
-  TProviderCopyData Data;
-  Data.Init(&Source, &Source);
-  Data.Target = &Target;
-  Data.Folder = Folder;
-  TMindMapCopier Copier;
-  std::optional<TCopyReport> Report;
-  Copier.OnDone = [&](const TCopyReport& R) { Report = R; };
-  Copier.Start(Data, std::move(Files));
-  for (int I = 0; I < 5000 && !Report; ++I) {
-    ProcessPendingCalls();
-    if (!Report) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return Report.value_or(TCopyReport{});
-}
-
-// A map whose topics link, in order, to each of Links ("memo:" before a voice memo's address, "map:"
-// before a map's path, else a document's path).
-void WriteLinkedMap(const std::string& FileName, const std::vector<std::string>& Links) {
-  TMindMap Map;
-  Map.InitNew("Garden", "", TNewMapContent::nmCentralTheme);
-  TMindMapNode* Root = Map.GetCentralTheme(0);
-  for (const std::string& Link : Links) {
-    TMindMapNode* Topic = Map.NewNode(Root, {100, 0});
-    if (Link.starts_with("memo:"))
-      Topic->SetVoiceMemo(Link.substr(5));
-    else if (Link.starts_with("map:"))
-      Topic->SetCloudMapLink(Link.substr(4), "", "");
-    else
-      Topic->SetCloudLink(Link, "");
-  }
-  iwtest::WriteFile(FileName,
-                    iwtest::MakeStoredZip({{"document/mindmap.xml", Map.SaveToText(TMindMapFormatKind::mfkNative)}}));
-}
-
-// The links of the map file's topics in the form WriteLinkedMap takes.
-std::vector<std::string> LinksOf(const std::string& FileName) {
-  TMindMap Map;
-  Map.LoadFromText(ReadDocumentFileXml(FileName), FileName, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
-  std::vector<std::string> Links;
-  for (int I = 0; I < Map.GetNodeCount(); ++I) {
-    const TMindMapNode* N = Map.GetNode(I);
-    if (N->HasVoiceMemo()) Links.push_back("memo:" + N->GetVoiceMemo());
-    if (const TDiagramLink* L = N->GetLink())
-      Links.push_back((L->GetKind() == TDiagramLinkKind::dlkCloudMapRef ? "map:" : "") + L->GetTarget());
-  }
-  return Links;
-}
-
 TEST_F(MindMapCopiers, MovedAndCopiedMapsKeepTheirRelativeLinksReachingTheirFiles) {
   auto& Folder = static_cast<TExternalProvider&>(
       *MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Dir.File("docs"))));
@@ -328,6 +367,47 @@ TEST_F(MindMapCopiers, MovedAndCopiedMapsKeepTheirRelativeLinksReachingTheirFile
                                       "memo:cloud://../docs/src/memo.m4a", "../docs/src/garden/beds.txt", "map:.",
                                       "/abs/file.txt"}));
   EXPECT_EQ(LinksOf(Src("Plan.iwdx"))[0], "./planting-notes.txt") << "the source of a copy stays as it was";
+  FreeMindMapProviders();
+}
+
+TEST_F(MindMapCopiers, MapsWhoseRelativeLinksAreRewrittenKeepTheirSlides) {
+  auto& Folder = static_cast<TExternalProvider&>(
+      *MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Dir.File("docs"))));
+  auto& Other = static_cast<TExternalProvider&>(
+      *MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkDropbox, Dir.File("outside"))));
+  fs::create_directories(Src("garden"));
+  Put(Src("garden/notes.txt"), "notes");
+  WriteLinkedMap(Src("garden/Plan.iwdx"), {"./notes.txt"}, 2);
+  const std::string Slides = SlidesEntryOf(Src("garden/Plan.iwdx"));
+  ASSERT_NE(Slides.find("slide"), std::string::npos);
+
+  struct TCase {
+    const char* Name;
+    TMindMapProvider& Target;
+    std::string Folder, Source, Result, Link;
+  };
+  const TCase Cases[] = {
+      {"moved up a folder", Folder, Dir.File("docs/src"), Src("garden/Plan.iwdx"), Src("Plan.iwdx"),
+       "./garden/notes.txt"},
+      {"copied to another provider", Other, Dir.File("outside"), Src("Plan.iwdx"), Dir.File("outside/Plan.iwdx"),
+       "../docs/src/garden/notes.txt"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TCopyReport R = RunCopier(Folder, Case.Target, Case.Folder, {Case.Source});
+    EXPECT_TRUE(R.Failed.empty()) << CopyFailuresText(R);
+    ASSERT_EQ(R.Done.size(), 1u);
+    EXPECT_EQ(LinksOf(Case.Result), std::vector<std::string>{Case.Link});
+    EXPECT_EQ(SlidesEntryOf(Case.Result), Slides);
+    TMindMap Map;
+    Map.LoadFromText(ReadDocumentFileXml(Case.Result), Case.Result, TFailureMode::fmRaise,
+                     TMindMapFormatKind::mfkNative);
+    TMapSlides Read(Map);
+    iwtest::TTempDir Work;
+    iwtest::WriteFile(Work.File("slides.xml"), SlidesEntryOf(Case.Result));
+    ASSERT_TRUE(TSlidesFiler::LoadFromFile(Read, Work.File("slides.xml")));
+    EXPECT_EQ(Read.GetCount(), 2);
+  }
   FreeMindMapProviders();
 }
 
