@@ -224,17 +224,34 @@ void TIThoughtsMindMapReader::ReadRoot(const TXMLDocument& Document) {
     return std::optional<TOutlinePlace>(ChildPlace(Topic, Place));
   });
 
-  if (const TXMLElement* Relations = Root->ChildByPath({itmz::Relationships}))
-    for (const auto& R : Relations->GetChildren()) {
-      if (R->Kind != TXMLNodeKind::xnkElement || !R->IsElement(itmz::Relationship)) continue;
-      TMindMapNode* Source = FMap.FindNodeByGuid(R->Attributes.GetValue(itmz::End1));
-      TMindMapNode* Target = FMap.FindNodeByGuid(R->Attributes.GetValue(itmz::End2));
-      if (!Source || !Target || Source == Target) continue;
-      TCrossLink* Link = CreateCrossLink();
-      if (const std::string& Uuid = R->Attributes.GetValue(itmz::Uuid); IsElementGuid(Uuid)) Link->SetGuid(Uuid);
-      Link->Source = Source;
-      Link->Target = Target;
-    }
+  const TXMLElement* Relations = Root->ChildByPath({itmz::Relationships});
+  if (!Relations) return;
+  const auto IsRelationship = [](const TXMLElement& R) {
+    return R.Kind == TXMLNodeKind::xnkElement && R.IsElement(itmz::Relationship);
+  };
+  CheckReadElementCounts(
+      0, static_cast<size_t>(std::count_if(Relations->GetChildren().begin(), Relations->GetChildren().end(),
+                                           [&](const auto& R) { return IsRelationship(*R); })));
+  // Both ends are looked up once per relationship: the topics by GUID, the first topic of a GUID
+  // winning as in TMindMap::FindNodeByGuid.
+  std::unordered_map<std::string_view, TMindMapNode*> TopicsByGuid;
+  TopicsByGuid.reserve(static_cast<size_t>(FMap.GetNodeCount()));
+  for (int I = 0; I < FMap.GetNodeCount(); ++I)
+    if (TMindMapNode* Topic = FMap.GetNode(I); Topic->HasGuid()) TopicsByGuid.emplace(Topic->GetGuid(), Topic);
+  const auto FindTopic = [&TopicsByGuid](std::string_view Guid) {
+    const auto Found = TopicsByGuid.find(Guid);
+    return Found != TopicsByGuid.end() ? Found->second : nullptr;
+  };
+  for (const auto& R : Relations->GetChildren()) {
+    if (!IsRelationship(*R)) continue;
+    TMindMapNode* Source = FindTopic(R->Attributes.GetValue(itmz::End1));
+    TMindMapNode* Target = FindTopic(R->Attributes.GetValue(itmz::End2));
+    if (!Source || !Target || Source == Target) continue;
+    TCrossLink* Link = CreateCrossLink();
+    if (const std::string& Uuid = R->Attributes.GetValue(itmz::Uuid); IsElementGuid(Uuid)) Link->SetGuid(Uuid);
+    Link->Source = Source;
+    Link->Target = Target;
+  }
 }
 
 void InstallIThoughtsReader() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exchange/ForeignFormats.h"
+#include "exchange/HtmlExporters.h"
 #include "exchange/NonNativeFilers.h"
 #include "exchange/OutlineWalks.h"
 #include "foundation/ClassEx.h"
@@ -281,6 +282,14 @@ void AddLines(TXMLElement& E, std::string_view Text) {
   }
 }
 
+// Whether a browser may follow Target from the page: a relative address, or one whose scheme the
+// web site export carries too. A "javascript:" or "data:" address must not run in the page of
+// whoever opens it.
+bool IsPageLinkTarget(std::string_view Target) {
+  const size_t Colon = Target.find(':');
+  return Colon == std::string_view::npos || IsSiteWebScheme(Trim(Target.substr(0, Colon)));
+}
+
 }  // namespace
 
 std::string THtmlOutlineExporter::WriteMap(TMapScope Scope) {
@@ -304,9 +313,13 @@ std::string THtmlOutlineExporter::WriteMap(TMapScope Scope) {
       if (const TDiagramLink* Link = Topic.GetLink(); Link && Link->GetKind() == dlkUrl) {
         TXMLElement::Create(*Item, htmloutline::Break);
         Item->AddText(FLinkCaption);
-        TXMLElement* Anchor = TXMLElement::Create(*Item, htmloutline::Anchor);
-        Anchor->Attributes.Add(htmloutline::Href, Link->GetTarget());
-        Anchor->AddText(Link->GetTarget());
+        // Any other address is written as plain text, so the reader still sees it.
+        TXMLElement* Address = Item;
+        if (IsPageLinkTarget(Link->GetTarget())) {
+          Address = TXMLElement::Create(*Item, htmloutline::Anchor);
+          Address->Attributes.Add(htmloutline::Href, Link->GetTarget());
+        }
+        Address->AddText(Link->GetTarget());
       }
       if (Topic.HasNote()) AddLines(*TXMLElement::Create(*Item, htmloutline::Paragraph), Topic.GetNotePlainText());
       std::vector<std::string> Labels;

@@ -245,6 +245,72 @@ TEST_F(IThoughtsImport, HostileArchivesAreRefusedOrReadWithinBoundsQuickly) {
   EXPECT_TRUE(TempIsEmpty());
 }
 
+// The cross links read from "relationships", as "source>target" by topic text.
+std::string ReadCrossLinks(const std::string& Topics, const std::string& Relationships) {
+  iw::TMindMap Map(nullptr);
+  Map.LoadFromText(
+      "<iThoughts><topics>" + Topics + "</topics><relationships>" + Relationships + "</relationships></iThoughts>", "",
+      iw::TFailureMode::fmRaise, iw::TMindMapFormatKind::mfkIThoughts);
+  std::string Links;
+  for (int I = 0; I < Map.GetCrossLinkCount(); ++I) {
+    const iw::TCrossLink* Link = Map.GetCrossLink(I);
+    Links += (Links.empty() ? "" : ",") + Link->GetSource()->GetText() + ">" + Link->GetTarget()->GetText();
+  }
+  return Links;
+}
+
+TEST(IThoughtsReader, RelationshipsLinkTheFirstTopicOfEachEndAndSkipTheRest) {
+  iwtest::TScopedForeignFormats Formats;
+  iw::InstallIThoughtsReader();
+  const std::string Topics =
+      "<topic uuid=\"X\" text=\"First\"><topic uuid=\"X\" text=\"Second\"/><topic uuid=\"Y\" text=\"Other\"/>"
+      "</topic>";
+  struct TCase {
+    const char* Name;
+    const char* Relationships;
+    const char* Links;
+  };
+  for (const TCase& Case : {
+           TCase{"a shared uuid names its first topic", R"(<relationship end1-uuid="Y" end2-uuid="X"/>)",
+                 "Other>First"},
+           TCase{"both ends on one topic", R"(<relationship end1-uuid="Y" end2-uuid="Y"/>)", ""},
+           TCase{"both ends on the first topic of a shared uuid", R"(<relationship end1-uuid="X" end2-uuid="X"/>)", ""},
+           TCase{"a missing end", R"(<relationship end1-uuid="X" end2-uuid="Z"/><relationship end2-uuid="Y"/>)", ""},
+           TCase{"several", R"(<relationship end1-uuid="X" end2-uuid="Y"/><relationship end1-uuid="Y" end2-uuid="X"/>)",
+                 "First>Other,Other>First"},
+       }) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(ReadCrossLinks(Topics, Case.Relationships), Case.Links);
+  }
+}
+
+TEST(IThoughtsReader, ManyRelationshipsAreReadQuicklyAndTooManyAreRefused) {
+  iwtest::TScopedForeignFormats Formats;
+  iw::InstallIThoughtsReader();
+  // Every relationship names topics that do not exist: looking each end up among all topics would
+  // take minutes.
+  constexpr int TopicCount = 20000, RelationshipCount = 60000;
+  std::string Topics = "<topic text=\"Root\">", Relationships;
+  Topics.reserve(TopicCount * 24 + 40);
+  for (int I = 0; I < TopicCount; ++I) Topics += "<topic uuid=\"T" + std::to_string(I) + "\"/>";
+  Topics += "</topic>";
+  Relationships.reserve(RelationshipCount * 50);
+  for (int I = 0; I < RelationshipCount; ++I) {
+    const std::string Missing = "M" + std::to_string(I);
+    Relationships += "<relationship end1-uuid=\"" + Missing + "\" end2-uuid=\"" + Missing + "\"/>";
+  }
+  const auto Start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadCrossLinks(Topics, Relationships), "");
+  // A guard against a hang, far above the second the read takes under the sanitizers.
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
+
+  // One relationship more than a map may hold cross links is refused before any is made.
+  std::string TooMany;
+  TooMany.reserve((iw::MaxReadElements + 1) * 15);
+  for (size_t I = 0; I <= iw::MaxReadElements; ++I) TooMany += "<relationship/>";
+  EXPECT_THROW(ReadCrossLinks("<topic/>", TooMany), iw::EDocumentTooLarge);
+}
+
 // As deep as the XML reader allows: topics below the deepest outline level join that level.
 TEST(IThoughtsReader, DeepNestingIsReadWithinTheOutlineDepth) {
   iwtest::TScopedForeignFormats Formats;

@@ -264,6 +264,30 @@ TEST_F(ForeignFormats, HtmlOutlinesNestOrderedLists) {
             "</body>\r\n</html>\r\n");
 }
 
+TEST_F(ForeignFormats, HtmlOutlinesLinkOnlyAddressesABrowserOpensAsDocuments) {
+  struct TCase {
+    const char* Target;
+    bool Linked;
+    std::string Escaped;
+  };
+  for (const TCase& Case :
+       {TCase{"javascript:alert(1)", false, "javascript:alert(1)"}, TCase{"JavaScript:x", false, "JavaScript:x"},
+        TCase{" javascript:x", false, " javascript:x"}, TCase{"data:text/html,x", false, "data:text/html,x"},
+        TCase{"https://example.org/?a=1&b=2", true, "https://example.org/?a=1&amp;b=2"},
+        TCase{"mailto:a@b.example", true, "mailto:a@b.example"}, TCase{"notes/a.html", true, "notes/a.html"}}) {
+    SCOPED_TRACE(Case.Target);
+    TMindMap Map;
+    BuildOutline(Map, "Root");
+    FindTopic(Map, "Root")->SetUrlLink(Case.Target);
+    const std::string Page = Map.SaveToText(TMindMapFormatKind::mfkHtml);
+    const std::string Written =
+        Case.Linked ? "Link: \r\n<a href=\"" + Case.Escaped + "\">\r\n" + Case.Escaped + "\r\n</a>\r\n</li>"
+                    : "Link: \r\n" + Case.Escaped + "\r\n</li>";
+    EXPECT_NE(Page.find(Written), std::string::npos) << Page;
+    EXPECT_EQ(Page.find("<a") != std::string::npos, Case.Linked) << Page;
+  }
+}
+
 // ---- The import finish
 
 TEST_F(ForeignFormats, ImportedBranchesAreStackedStrictlyHorizontal) {

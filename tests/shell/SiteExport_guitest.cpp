@@ -15,6 +15,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/format/IwdxArchivers.h"
 #include "model/format/IwdxFormat.h"
+#include "platform/MsgDlgTypes.h"
 
 namespace {
 
@@ -143,6 +144,83 @@ TEST_F(SiteExportGui, TheCalendarIsWrittenWithTheTimeChosenInItsDialog) {
   const std::string Text = ReadFile(File);
   EXPECT_NE(Text.find("DTSTART;VALUE=DATE-TIME:20250601T210000\r\n"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("VALARM"), std::string::npos) << Text;
+}
+
+// Both exports add their extension to a name typed without one; a file of that full name is
+// replaced only when the user says so, and "No" returns to the save dialog.
+TEST_F(SiteExportGui, AnExistingFileThatTheAddedExtensionNamesIsReplacedOnlyWhenTheUserSaysYes) {
+  double Date = 0;
+  ASSERT_TRUE(TryEncodeDateTime(2025, 6, 1, 0, 0, 0, Date));
+  FindTopic(Map(), "Trip")->SetDate(Date);
+  struct TCase {
+    const char* Menu;
+    const char* Title;
+    const char* Proposed;
+    const char* Typed;
+    const char* File;
+    std::function<bool(const std::string&)> IsExport;
+  };
+  const TCase Cases[] = {
+      {"Export as Website\xE2\x80\xA6", "Export as Website", "Trip", "Site", "Site.zip",
+       [](const std::string& Path) {
+         std::string Page;
+         return TZipArchiveReader::OpenFile(Path)->ReadEntry("trip.html", Page);
+       }},
+      {"Export to Calendar\xE2\x80\xA6", "Export to Calendar", "Trip.ics", "Dates", "Dates.ics",
+       [](const std::string& Path) { return ReadFile(Path).starts_with("BEGIN:VCALENDAR\r\n"); }},
+  };
+  const std::string Before = "the user's own file";
+  for (const TCase& Case : Cases)
+    for (const TMsgDlgBtn Answer : {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes}) {
+      SCOPED_TRACE(std::string(Case.File) + (Answer == TMsgDlgBtn::mbYes ? ", Yes" : ", No"));
+      const std::string File = Out + "/" + Case.File;
+      WriteFile(File, Before);
+      bool Named = false, ChoseAgain = false;
+      std::string Question;
+      sigc::connection Naming = AnswerSaveDialog(Case.Title, Case.Proposed, Case.Typed, Named);
+      // The question is answered with a click on its button; after "No" the save dialog is shown
+      // again and cancelled.
+      sigc::connection Answering = Glib::signal_timeout().connect(
+          [&] {
+            if (Question.empty()) {
+              for (Gtk::Window* W : Gtk::Window::list_toplevels())
+                if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W);
+                    Box && Box->get_mapped() && Box->has_toplevel_focus()) {
+                  Gtk::Widget* Button = Box->get_widget_for_response(ModalResultOf(Answer));
+                  if (!Button) continue;
+                  Question = Box->property_text().get_value();
+                  ClickWidget(*Button);
+                }
+              return true;
+            }
+            if (Answer == TMsgDlgBtn::mbYes) return false;
+            auto* Chooser = ShownWindow<Gtk::FileChooserDialog>(Case.Title);
+            Gtk::Widget* Cancel = Chooser ? Chooser->get_widget_for_response(Gtk::RESPONSE_CANCEL) : nullptr;
+            if (!Cancel) return true;
+            ChoseAgain = true;
+            ClickWidget(*Cancel);
+            return false;
+          },
+          100);
+      ASSERT_TRUE(ChooseFromMainMenu("File", {"Share", Case.Menu}));
+      const auto DialogsClosed = [] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (dynamic_cast<Gtk::Dialog*>(W) && W->get_mapped()) return false;
+        return true;
+      };
+      if (Answer == TMsgDlgBtn::mbYes)
+        EXPECT_TRUE(PumpUntil([&] { return !Question.empty() && ReadFile(File) != Before && DialogsClosed(); }, 60000));
+      else
+        EXPECT_TRUE(PumpUntil([&] { return ChoseAgain && DialogsClosed(); }, 60000));
+      Naming.disconnect();
+      Answering.disconnect();
+      EXPECT_TRUE(Named);
+      EXPECT_NE(Question.find(std::string("\"") + Case.File + "\" already exists"), std::string::npos) << Question;
+      if (Answer == TMsgDlgBtn::mbYes)
+        EXPECT_TRUE(Case.IsExport(File)) << "the export replaces the file";
+      else
+        EXPECT_EQ(ReadFile(File), Before) << "the file is kept";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "exchange/gui/ExportDlgs.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
+#include "foundation/gui/SaveDialogs.h"
 #include "platform/Screen.h"
 #include "platform/gui/GtkForms.h"
 
@@ -37,6 +38,14 @@ std::string WithExtension(std::string FileName, std::string_view Ext) {
   return FileName;
 }
 
+// Runs Dialog to the file to write: the chosen name with Ext when it had no extension, the user
+// asked before an existing file of that name is replaced; "" when cancelled.
+std::string RunExportSaveDialog(Gtk::FileChooserDialog& Dialog, std::string_view Ext) {
+  return RunSaveDialog(Dialog, Gtk::RESPONSE_ACCEPT, [Ext](const std::string& Chosen) {
+    return Chosen.empty() ? Chosen : WithExtension(Chosen, Ext);
+  });
+}
+
 }  // namespace
 
 std::optional<std::string> ExecuteSiteExportDialog(const std::string& ProposedName) {
@@ -46,8 +55,9 @@ std::optional<std::string> ExecuteSiteExportDialog(const std::string& ProposedNa
   AddFileFilters(Dialog, {{Translate("html_export_file_type", "Zipped html export"), "*.zip"}}, 1);
   StartInExportFolder(Dialog);
   Dialog.set_current_name(ProposedName);
-  if (Dialog.run() != Gtk::RESPONSE_ACCEPT || Dialog.get_filename().empty()) return std::nullopt;
-  return WithExtension(Dialog.get_filename(), ".zip");
+  std::string FileName = RunExportSaveDialog(Dialog, ".zip");
+  if (FileName.empty()) return std::nullopt;
+  return FileName;
 }
 
 void ShowExportWarnings(const std::vector<std::string>& Lines) {
@@ -177,9 +187,10 @@ TCalendarExportDialog::TCalendarExportDialog(const TCalendarExportChoices& Choic
 }
 
 bool TCalendarExportDialog::Execute(TCalendarExportChoices& Choices, std::string& FileName) {
-  if (run() != Gtk::RESPONSE_ACCEPT || get_filename().empty()) return false;
+  std::string Chosen = RunExportSaveDialog(*this, ".ics");
+  if (Chosen.empty()) return false;
   Choices = FChoices;
-  FileName = WithExtension(get_filename(), ".ics");
+  FileName = std::move(Chosen);
   return true;
 }
 
