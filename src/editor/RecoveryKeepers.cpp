@@ -15,10 +15,14 @@ TRecoveryKeeper::TRecoveryKeeper(TStorageMindMapEditor& Editor, TRecoveryStore& 
   // A recovered map's file is there from the run that made it: the save that follows, even before
   // anything looks at the modified state, must take it away.
   FEditor.OnRecoveredMapLoaded = [this](TStorageMindMapEditor&) { MapMayHaveChanged(); };
+  // Reverted or reloaded over: the changes the file holds were given up (the control has already
+  // left them, so a look at the modified state would not tell).
+  FEditor.OnChangesDiscarded = [this](TStorageMindMapEditor&) { ChangesDiscarded(); };
 }
 
 TRecoveryKeeper::~TRecoveryKeeper() {
   FEditor.OnRecoveredMapLoaded = nullptr;
+  FEditor.OnChangesDiscarded = nullptr;
 }
 
 std::string TRecoveryKeeper::KeptPath() const {

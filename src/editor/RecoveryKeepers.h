@@ -19,8 +19,8 @@ inline constexpr int RecoveryWriteDelayMs = 2000;
 class TRecoveryKeeper {
  public:
   TRecoveryKeeper(TStorageMindMapEditor& Editor, TRecoveryStore& Store, int DelayMs = RecoveryWriteDelayMs);
-  // A control has one keeper at a time: it takes the control's OnRecoveredMapLoaded, and gives it up
-  // when it goes.
+  // A control has one keeper at a time: it takes the control's OnRecoveredMapLoaded and
+  // OnChangesDiscarded, and gives them up when it goes.
   // Leaves the file as it is: whether the changes were saved is told by DocumentLeaving.
   ~TRecoveryKeeper();
   TRecoveryKeeper(const TRecoveryKeeper&) = delete;

@@ -217,6 +217,9 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
       // A document whose changes cannot be saved stays open: switching would delete its work
       // folder and the changes with it. The error reaches the handler below.
       DoCommit();
+      // Changes that were not written (a view kept read-only, a save already under way) hold the
+      // document as a failed save does.
+      if (M.IsModified()) throw EExternalStorageSaveError(std::string_view(FStorage->GetPath()));
       const TStorageHistoryPointRef Left = CreateHistoryPoint();
       if (!FHistory.Navigating) FHistory.RecordVisit(Left);
       TStorageHistoryManager::GetRecentList().AddRecent(Left);
@@ -312,6 +315,12 @@ void TStorageMindMapEditor::LoadDocument(TStartDocumentPrefetch* Prefetch) {
     M.Close();
   }
   UpdateStorageState();
+}
+
+void TStorageMindMapEditor::RevertToSaved() {
+  const bool Discarding = FStorage && MindMap().IsModified();
+  LoadDocument();
+  if (Discarding && !FLoadFailed && OnChangesDiscarded) OnChangesDiscarded(*this);
 }
 
 void TStorageMindMapEditor::LoadRecoveredMap(const std::string& MapText) {
@@ -590,11 +599,14 @@ void TStorageMindMapEditor::StorageStateChanged(TMindMapStorage&) {
 
 void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
   if (FResolvingExternalChange) return;
+  if (&Storage != FStorage.get()) return;
   TMindMap& M = MindMap();
+  // A text being typed in place is a change too: committed, it marks the map modified, and the
+  // user is asked instead of losing it to a reload.
+  CommitInplaceEdit();
   // A view without the write lock can hold edits too: only the modified flag tells whether a
   // reload would throw work away.
   const bool NoLocalChanges = !M.IsModified();
-  if (&Storage != FStorage.get()) return;
   if (!NoLocalChanges) {
     FResolvingExternalChange = true;
     TScopeExit Done([this] { FResolvingExternalChange = false; });
@@ -623,6 +635,8 @@ void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
     LoadDocument();
     if (!FLoadFailed && !FWriteLock) AcquireWriteLock();
     ConvertCloudLinks();
+    // The user gave the local changes up for the file's version.
+    if (WasModified && !FLoadFailed && OnChangesDiscarded) OnChangesDiscarded(*this);
   }
   if (WasModified) {
     TFeedbackCenter& C = FeedbackCenter();

@@ -64,6 +64,9 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   // to the changes now shown, whether or not anything looks at the modified state before they are
   // saved.
   std::function<void(TStorageMindMapEditor& Sender)> OnRecoveredMapLoaded;
+  // After unsaved changes were given up for the saved file (RevertToSaved, or the reload the user
+  // chose over them after an outside change): nothing may offer them again.
+  std::function<void(TStorageMindMapEditor& Sender)> OnChangesDiscarded;
   std::function<void(TStorageMindMapEditor& Sender)> OnEditorOptionsChanged;
   // Asks the user how to resolve an external change; without it both versions are kept, so that
   // nothing is lost.
@@ -84,7 +87,8 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   void CloseDocument();
   // (Re)loads the map and the slides from the open storage (taking Prefetch's tree, see above).
   void LoadDocument(TStartDocumentPrefetch* Prefetch = nullptr);
-  void RevertToSaved() { LoadDocument(); }
+  // Loads the saved document again, giving up the unsaved changes.
+  void RevertToSaved();
   // Shows MapText (a map in the native format, recovered after the program ended without saving
   // it) in place of the open document's map, as changes not saved yet. The file is untouched until
   // the next save. Raises when the text does not read; the saved map is shown again then.

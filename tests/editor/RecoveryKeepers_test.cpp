@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "StorageEditorKit.h"
+#include "foundation/ScopeExit.h"
 #include "storage/RecoveryFiles.h"
 
 namespace iw {
@@ -88,6 +89,23 @@ TEST_F(RecoveryKeeper, TheFileGoesWithSavedOrDiscardedChangesAndStaysAfterAFaile
          K.MapMayHaveChanged();
        },
        false},
+      {"reverted",
+       [](TStorageMindMapEditor& E, TRecoveryKeeper& K) {
+         E.RevertToSaved();
+         K.MapMayHaveChanged();
+         K.DocumentLeaving();
+       },
+       false},
+      {"reloaded after the user discarded them",
+       [this](TStorageMindMapEditor& E, TRecoveryKeeper& K) {
+         E.OnAskExternalChange = [](TStorageMindMapEditor&) { return TExternalChangeChoice::eccReload; };
+         WriteDocument(Path, {.Topics = 5});
+         E.StorageChangedExternally(*E.GetStorage());
+         ASSERT_EQ(E.MindMap().GetNodeCount(), 5);
+         K.MapMayHaveChanged();
+         K.DocumentLeaving();
+       },
+       false},
       {"save failed, then closed",
        [this](TStorageMindMapEditor& E, TRecoveryKeeper& K) {
          std::filesystem::rename(Docs, Docs + "-gone");
@@ -104,6 +122,9 @@ TEST_F(RecoveryKeeper, TheFileGoesWithSavedOrDiscardedChangesAndStaysAfterAFaile
     auto E = Open();
     {
       TRecoveryKeeper K(*E, Store);
+      // As the form does: the keeper hears of every document change before it happens.
+      E->OnDocumentChanging = [&K](TStorageMindMapEditor&) { K.DocumentLeaving(); };
+      TScopeExit Unwire([&E] { E->OnDocumentChanging = nullptr; });
       Edit(*E, K, "unsaved");
       Elapse(RecoveryWriteDelayMs + 100);
       ASSERT_NE(Recovered(), "");

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "StorageEditorKit.h"
 #include "editor/CloudLinkConverters.h"
 #include "foundation/ScopeExit.h"
+#include "model/document/IWMindMapsSelection.h"
 #include "platform/Notices.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
@@ -122,23 +124,39 @@ TEST_F(StorageEditor, OpenedAndSavedDocumentsAreToldToTheFileUsedHook) {
   EXPECT_EQ(Told.size(), 2u) << "a file that does not read is not offered again";
 }
 
-TEST_F(StorageEditor, FailedSaveKeepsTheDocumentOpenInsteadOfSwitching) {
+// Changes that the commit did not write keep the document open: switching would delete its work
+// folder and the changes with it.
+TEST_F(StorageEditor, UnwrittenChangesKeepTheDocumentOpenInsteadOfSwitching) {
   iwtest::TTempDir OtherDir;
   TExternalProvider Other{TProviderKind::pkLocal, OtherDir.Path()};
   const std::string OtherDoc = OtherDir.File("Other.iwdx");
   WriteDocument(OtherDoc, {.Topics = 1});
-  auto E = NewEditor();
-  E->OpenDocument(&Provider, Path, "");
-  Edit(*E, "unsaved");
-  std::filesystem::remove_all(Docs);  // the save cannot write its file
-  TakePendingNotices();
-  E->OpenDocument(&Other, OtherDoc, "");
-  EXPECT_EQ(TakePendingNotices().size(), 1u) << "the failed save is reported";
-  ASSERT_NE(E->GetStorage(), nullptr);
-  EXPECT_EQ(E->GetStorage()->GetPath(), Path) << "the switch is abandoned";
-  EXPECT_TRUE(E->MindMap().IsModified());
-  EXPECT_EQ(E->MindMap().GetCentralTheme(0)->GetText(), "unsaved");
-  EXPECT_TRUE(std::filesystem::exists(dynamic_cast<TExternalMindMapStorage&>(*E->GetStorage()).GetWorkFolder()));
+  struct TCase {
+    const char* Name;
+    std::function<void(TStorageMindMapEditor&)> KeepFromWriting;
+  };
+  const TCase Cases[] = {
+      {"the view is read-only", [](TStorageMindMapEditor& E) { E.SetReadOnly(true); }},
+      // Last: the documents folder goes.
+      {"the save fails", [this](TStorageMindMapEditor&) { std::filesystem::remove_all(Docs); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    WriteDocument(Path, {.Topics = 3});
+    auto E = NewEditor();
+    E->OpenDocument(&Provider, Path, "");
+    Edit(*E, "unsaved");
+    Case.KeepFromWriting(*E);
+    TakePendingNotices();
+    E->OpenDocument(&Other, OtherDoc, "");
+    EXPECT_EQ(TakePendingNotices().size(), 1u) << "the unsaved changes are reported";
+    ASSERT_NE(E->GetStorage(), nullptr);
+    EXPECT_EQ(E->GetStorage()->GetPath(), Path) << "the switch is abandoned";
+    EXPECT_TRUE(E->MindMap().IsModified());
+    EXPECT_EQ(E->MindMap().GetCentralTheme(0)->GetText(), "unsaved");
+    EXPECT_TRUE(std::filesystem::exists(dynamic_cast<TExternalMindMapStorage&>(*E->GetStorage()).GetWorkFolder()));
+    E->MindMap().SetModified(false);
+  }
 }
 
 TEST_F(StorageEditor, ExternalChangeReloadsSilentlyOrKeepsBothVersions) {
@@ -162,6 +180,26 @@ TEST_F(StorageEditor, ExternalChangeReloadsSilentlyOrKeepsBothVersions) {
   EXPECT_FALSE(E->IsWriteLocked());
   EXPECT_NE(ReadDocumentFileXml(E->GetStorage()->GetPath()).find("local"), std::string::npos);
   EXPECT_EQ(SavedXml().find("local"), std::string::npos) << "the file keeps the external version";
+}
+
+TEST_F(StorageEditor, TextBeingTypedInPlaceIsALocalChangeWhenTheFileChanges) {
+  auto E = NewEditor();
+  E->OpenDocument(&Provider, Path, "");
+  E->MindMap().Selection().SelectElement(E->MindMap().GetCentralTheme(0));
+  E->EditSelected();
+  ASSERT_TRUE(E->InlineEditing());
+  E->InplaceEditor().SetText("typed");
+  int Asked = 0;
+  E->OnAskExternalChange = [&](TStorageMindMapEditor&) {
+    ++Asked;
+    return TExternalChangeChoice::eccKeepBoth;
+  };
+  WriteDocument(Path, {.Topics = 5});
+  E->StorageChangedExternally(*E->GetStorage());
+  EXPECT_EQ(Asked, 1) << "the user is asked instead of losing the text to a reload";
+  ASSERT_NE(E->GetStorage()->GetPath(), Path);
+  EXPECT_NE(ReadDocumentFileXml(E->GetStorage()->GetPath()).find("typed"), std::string::npos);
+  EXPECT_EQ(SavedXml().find("typed"), std::string::npos) << "the file keeps the external version";
 }
 
 TEST_F(StorageEditor, AViewWithoutTheLockThatHoldsEditsIsAskedInsteadOfReloaded) {

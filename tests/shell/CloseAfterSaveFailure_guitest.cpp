@@ -1,6 +1,7 @@
 // Closing an editor whose document cannot be saved keeps the edits until the user decides: retry,
 // save them to another file, or give them up. The save fails because the document's folder went
 // away while the document was open (which stops a save even for a user who may write anywhere).
+// Closing while the map is shown read-only by a mode or the user's choice saves it all the same.
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/filechooserdialog.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +305,46 @@ TEST_F(CloseProgramWindowAfterSaveFailure, TheUserSeesTheErrorOnceThenTheSaveDia
   ASSERT_FALSE(Texts.empty());
   EXPECT_NE(Texts[0].find("Unable to save " + Map), std::string::npos) << Texts[0];
   fs::rename(Away, Folder);
+}
+
+// Quitting while the window shows its map read-only (a presentation mode or the "Read only" box)
+// still saves the edits made before: the modes only stop further editing.
+using CloseProgramWindowWhileReadOnly = CloseProgramWindowAfterSaveFailure;
+
+TEST_F(CloseProgramWindowWhileReadOnly, QuittingSavesTheEditsMadeBeforeTheViewTurnedReadOnly) {
+  struct TCase {
+    const char* Name;
+    std::function<void(iw::TMindMapEditorForm&)> MakeReadOnly;
+  };
+  const TCase Cases[] = {
+      {"presentation mode", [](iw::TMindMapEditorForm& F) { F.SetUIMode(iw::TEditorUIMode::umPresentation); }},
+      {"slide show", [](iw::TMindMapEditorForm& F) { F.SetUIMode(iw::TEditorUIMode::umSlideShow); }},
+      {"read-only box", [](iw::TMindMapEditorForm& F) { F.SetUserReadOnly(true); }},
+  };
+  iw::TMultiWindowApp& A = MakeApp();
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Text = std::string("Edited before the ") + Case.Name;
+    iw::TIW2EditorWindow& Window = A.OpenPath(Map);
+    ASSERT_TRUE(iwtest::ShowAndFocus(Window));
+    iw::TMindMapEditorForm& Form = Window.EditorForm();
+    iw::TMindMap& M = Form.Editor().MindMap();
+    M.ContentCommands().SetNodeText(M.GetCentralTheme(0), Text, iw::tfPlain);
+    Case.MakeReadOnly(Form);
+    ASSERT_TRUE(Form.Editor().GetReadOnly());
+    int Asked = 0;
+    Form.OnSaveFailure = [&Asked](const std::string&) {
+      ++Asked;
+      return iw::TCloseSaveChoice::csDiscard;
+    };
+    // Quit (the menu, a logout, a signal): every window's close query runs.
+    A.CloseAllDocuments();
+    EXPECT_FALSE(Window.get_visible());
+    EXPECT_FALSE(M.IsModified());
+    EXPECT_EQ(Asked, 0);
+    EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"" + Text + "\""), std::string::npos)
+        << "the window closed without saving";
+  }
 }
 
 }  // namespace

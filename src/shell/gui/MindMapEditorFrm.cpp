@@ -414,11 +414,30 @@ void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::str
 bool TMindMapEditorForm::CommitChanges() {
   if (FAskingAboutSaveFailure) return false;
   // The editor writes only a modified document it may write; what stays modified was not written.
-  TMindMap& Map = Editor().MindMap();
+  TStorageMindMapEditor& E = Editor();
+  TMindMap& Map = E.MindMap();
   const bool Pending = Map.IsLoaded() && Map.IsModified();
-  Editor().CommitChanges();
+  // The presentation modes and the read-only box only stop further editing: the changes made
+  // before still go to the file. A view that may not write (another control holds the document, it
+  // did not read, its folder is write-protected) stays read-only, and the storage itself refuses
+  // to write over a file it must keep (a newer format's, one whose texts were cut).
+  const bool Lift = Pending && E.ReadOnly() && !E.IsWriteLocked() && !E.LoadFailed() && !WriteProtectedLocation();
+  if (Lift) E.SetReadOnly(false);
+  TScopeExit Restore([this, &E, Lift] {
+    if (Lift) E.SetReadOnly(FReadOnly);
+  });
+  E.CommitChanges();
   RequestActionUpdate();
   return Pending && !Map.IsModified();
+}
+
+bool TMindMapEditorForm::WriteProtectedLocation() {
+  const std::string Path = GetDocumentPath();
+  if (Path != FProtectedPath) {
+    FProtectedPath = Path;
+    FProtectedLocation = IsWriteProtectedLocation(Path);
+  }
+  return FProtectedLocation;
 }
 
 void TMindMapEditorForm::AutoSave() {
@@ -492,12 +511,7 @@ void TMindMapEditorForm::SetUserReadOnly(bool Value) {
 
 void TMindMapEditorForm::UpdateReadOnly() {
   TMindMapViewer& Viewer = Editor();
-  const std::string Path = GetDocumentPath();
-  if (Path != FProtectedPath) {
-    FProtectedPath = Path;
-    FProtectedLocation = IsWriteProtectedLocation(Path);
-  }
-  const bool WriteLocked = Viewer.IsWriteLocked() || FProtectedLocation;
+  const bool WriteLocked = Viewer.IsWriteLocked() || WriteProtectedLocation();
   const bool Effective = EffectiveReadOnly(FUserReadOnly, FUIMode, WriteLocked);
   if (Effective != FReadOnly) {
     FReadOnly = Effective;

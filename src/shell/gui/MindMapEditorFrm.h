@@ -76,7 +76,8 @@ class TMindMapEditorForm : public TFormEx, public IFeedbackProgressDelegate, pub
   // Opens Path through Provider in the map control, committing the open document first. A file
   // that does not read is reported and shown empty and read-only; it is never written.
   void OpenDocument(TMindMapProvider& Provider, const std::string& Path, TStartDocumentPrefetch* Prefetch = nullptr);
-  // Writes a modified, writable document; true when it wrote. Errors are raised. While the close
+  // Writes a modified, writable document (also one that a presentation mode or the read-only box
+  // shows read-only); true when it wrote. Errors are raised. While the close
   // query asks the user what to do about a failed save, nothing is written here (the window loses
   // the focus to the question, and a second failure would cover it with another error box).
   bool CommitChanges();
@@ -169,6 +170,8 @@ class TMindMapEditorForm : public TFormEx, public IFeedbackProgressDelegate, pub
   void BindFormActions();
   void InlineEditingChanged();
   void UpdateModifiedIndicator(bool Modified);
+  // The document's folder (or file) refuses writes; judged again only when the document moves.
+  bool WriteProtectedLocation();
   void ApplyUIMode();
   void WatchClipboard();
   TEditorHostState HostState() const;
