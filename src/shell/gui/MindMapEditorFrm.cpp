@@ -405,6 +405,13 @@ void TMindMapEditorForm::WatchClipboard() {
 
 void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::string& Path,
                                       TStartDocumentPrefetch* Prefetch) {
+  // The open document's changes are written first as every other commit of the form writes them,
+  // also while a presentation mode or the read-only box shows them read-only. A save that fails is
+  // left to the editor's own commit, which reports it and keeps the document open.
+  try {
+    CommitChanges();
+  } catch (...) {
+  }
   Editor().OpenDocument(&Provider, Path, "", Prefetch);
   FCenterPending = FEditor->Canvas().get_allocated_width() <= 1;
   if (OnDocumentChanged) OnDocumentChanged(*this);
