@@ -179,7 +179,8 @@ inline constexpr const char* RelationStylePresetsFile = "relation-style-presets.
 inline constexpr const char* NodeGroupStylePresetsFile = "group-border-style-presets.xml";
 
 // Loads the four lists from their files in Folder. A damaged file that is not empty is kept beside
-// as "<file>.bad", so that the save at exit cannot overwrite the user's only copy.
+// under the first free name of "<file>.bad", "<file>.bad1", ..., so that the save at exit cannot
+// overwrite the user's only copy and no copy kept earlier is replaced.
 void LoadStylePresets(const std::string& Folder);
 // Writes the four files in the same order; the first error stops and is raised.
 void SaveStylePresets(const std::string& Folder);

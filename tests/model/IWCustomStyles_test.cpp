@@ -205,6 +205,24 @@ TEST_F(CustomStyles, DocumentsNeverOverwriteTheUsersFileSilently) {
   EXPECT_EQ(Registered("Mine")->GetFillPalette().Count(), 3);
 }
 
+// A newer copy the program would refuse never takes the place of the user's file, even when the
+// user agrees: the file would be set aside as unreadable at the next start.
+TEST_F(CustomStyles, ANewerSheetThatFailsValidationLeavesTheUsersFile) {
+  iwtest::WriteFile(Dir.File("Mine.iwdstyle"), StyleFile("Mine", "2024-01-01+00:00:00", TwoItems));
+  LoadCustomStyleSheets(Dir.Path());
+  const std::string Before = iwtest::ReadFile(Dir.File("Mine.iwdstyle"));
+  SetStyleSheetUpdateQuery([](const TCustomStyleSheet&, const TCustomStyleSheet&) { return true; });
+
+  TMindMap Map;
+  Map.LoadFromText(
+      Document("Mine", StyleFile("Mine", "2099-01-01+00:00:00", R"(<item><fill-color r="7" g="7" b="7"/></item>)")), "",
+      TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  ASSERT_NE(Registered("Mine"), nullptr);
+  EXPECT_EQ(Map.GetStyleSheet(), Registered("Mine"));
+  EXPECT_EQ(iwtest::ReadFile(Dir.File("Mine.iwdstyle")), Before);
+  EXPECT_EQ(Registered("Mine")->GetFillPalette().Count(), 2);
+}
+
 TEST_F(CustomStyles, DocumentsCarryTheirSheet) {
   // A built-in key wins over a document's copy.
   StyleManager().AddStyleSheet(

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "RunProgram.h"
@@ -256,6 +257,33 @@ TEST_F(StylePresetFiles, DamagedFileIsKeptAsideAndNotOverwrittenAtExit) {
   EXPECT_TRUE(std::filesystem::exists(Dir.File(NodeGroupStylePresetsFile)));
   for (const auto& E : std::filesystem::directory_iterator(Dir.Path()))
     EXPECT_FALSE(E.path().filename().string().starts_with(".")) << "leftover " << E.path();
+}
+
+// Every start that finds the file damaged keeps it under a name of its own: a copy kept by an
+// earlier start is never replaced.
+TEST_F(StylePresetFiles, DamagedFilesSetAsideNeverReplaceEarlierCopies) {
+  Write(std::string(NodeStylePresetsFile) + ".bad", "first");
+  const std::string File = Dir.File(NodeStylePresetsFile);
+  auto KeptAside = [&] {
+    std::map<std::string, std::string> Kept;  // the name after the preset file's name, its bytes
+    for (const auto& E : std::filesystem::directory_iterator(Dir.Path()))
+      if (const std::string Name = E.path().filename().string();
+          Name.starts_with(std::string(NodeStylePresetsFile) + "."))
+        Kept[Name.substr(std::string_view(NodeStylePresetsFile).size())] = iwtest::ReadFile(E.path().string());
+    return Kept;
+  };
+
+  Write(NodeStylePresetsFile, "second");
+  LoadStylePresets(Dir.Path());
+  EXPECT_FALSE(std::filesystem::exists(File));
+  EXPECT_EQ(KeptAside(), (std::map<std::string, std::string>{{".bad", "first"}, {".bad1", "second"}}));
+
+  Write(NodeStylePresetsFile, "<node-presets><preset title=\"third\">");
+  LoadStylePresets(Dir.Path());
+  EXPECT_FALSE(std::filesystem::exists(File));
+  EXPECT_EQ(KeptAside(),
+            (std::map<std::string, std::string>{
+                {".bad", "first"}, {".bad1", "second"}, {".bad2", "<node-presets><preset title=\"third\">"}}));
 }
 
 TEST_F(StylePresetFiles, DeveloperDriverPrintsAndRoundTripsAndRefusesDamage) {

@@ -260,9 +260,11 @@ TCustomStyleSheet* TCustomStyleSheet::RegisterFromDocument() {
       auto* Registered = dynamic_cast<TCustomStyleSheet*>(Manager.GetStyleSheet(I));
       // A built-in sheet of that key wins: the document falls back to its key.
       if (!Registered || !Registered->IsCustom()) return nullptr;
-      // A newer copy replaces the user's own file only with the user's consent.
+      // A newer copy replaces the user's own file only with the user's consent, and only when it is
+      // a sheet the program accepts: one that fails validation would leave the sheet in memory
+      // unchanged but its file gone for the next start.
       if (FTimestamp != 0 && FTimestamp > Registered->GetTimestamp() && !Registered->GetFileName().empty() &&
-          UpdateQuery() && UpdateQuery()(*Registered, *this)) {
+          HasValidPalette() && UpdateQuery() && UpdateQuery()(*Registered, *this)) {
         SaveToFile(Registered->GetFileName());
         Registered->Reload();
       }
