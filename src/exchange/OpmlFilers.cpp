@@ -9,13 +9,10 @@
 #include "foundation/OpmlImportUtils.h"
 #include "foundation/XMLFilers.h"
 #include "model/document/IWMindMaps.h"
-#include "model/document/IWMindMapsClipboard.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapClipboard.h"
 #include "model/filers/IWFilers.h"
-#include "model/format/IwdxFormat.h"
-#include "platform/Clipboard.h"
 
 namespace iw {
 
@@ -67,18 +64,21 @@ void TOpmlImporter::ReadSelection(TPastePlacement Placement) {
         "\r\r" + E.Message);
   }
   if (Imported.GetCentralThemeCount() == 0) return;
-  // The imported branches travel as the native selection, so that they paste exactly as copied
-  // topics do: below the selected topic, or as central themes placed beside the map.
+  // The imported branches travel as a native selection parcel, so that they paste exactly as
+  // copied topics do: below the selected topic, or as central themes placed beside the map. The
+  // parcel is handed to the reader directly: pasting leaves the user's clipboard as it was.
   Imported.Selection().SelectElement(Imported.GetCentralTheme(0));
   for (int I = 1; I < Imported.GetCentralThemeCount(); ++I)
     Imported.Selection().ToggleSelected(Imported.GetCentralTheme(I), TSelectionRole::srAdded);
-  Imported.Clipboard().CopyToClipboard();
-  if (!Clipboard().HasFormat(iwdx::ClipboardSelectionFormat))
-    throw ZADIzuzaVevudurov(Translate("error_pasting_opml", "Error pasting opml"));
+  TIwdxMindMapWriter Writer(Imported);
+  const TIwdxMindMapWriter::TSelectionCopy Copy = Writer.WriteSelectionParcel();
+  if (Copy.Parcel.empty()) throw ZADIzuzaVevudurov(Translate("error_pasting_opml", "Error pasting opml"));
 
   const int First = FMap.GetNodeCount();
   TMindMapNode* Target = FMap.Selection().GetSelectedNode();
   TIwdxMindMapReader Native(FMap, "");
+  // An outline brings no pictures along.
+  Native.SetParcel(Copy.Parcel, nullptr);
   Native.ReadSelection(Placement);
   if (Placement != TPastePlacement::ppUnderSelection) return;
   // The imported roots carry the strict-horizontal layout of the import; below a topic with an

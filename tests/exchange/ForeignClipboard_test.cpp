@@ -48,8 +48,9 @@ TEST_F(ForeignClipboard, OpmlPastesAsTopicsUnderTheSelectedTopicInOneStep) {
     EXPECT_EQ(Map.GetUndoCount(), Steps + 1);
     EXPECT_EQ(Map.GetUndoCaption(), "Paste");
     EXPECT_EQ(Map.Selection().GetSelectedElement(), FindTopic(Map, "a"));
-    // The OPML went through the clipboard as the native selection of the pasted branches.
-    EXPECT_TRUE(Clipboard().HasFormat(iwdx::ClipboardSelectionFormat));
+    // Pasting leaves the clipboard as it was: the OPML text alone, with no parcel of ours.
+    EXPECT_FALSE(Clipboard().HasFormat(iwdx::ClipboardSelectionFormat));
+    EXPECT_EQ(Clipboard().GetText(MaxClipboardTextBytes), Text);
     Map.Undo();
     EXPECT_EQ(Dump(Map), "Target\n\tOld\n");
     Map.Selection().SelectElement(Map.GetCentralTheme(0));

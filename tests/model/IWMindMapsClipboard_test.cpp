@@ -318,6 +318,32 @@ TEST(ClipboardLimits, AnOversizedParcelIsRefusedWithAMessage) {
   EXPECT_EQ(Map.GetNodeCount(), 1);
 }
 
+TEST(ClipboardText, LeadingByteOrderMarksAndBlanksAreDropped) {
+  const std::string Bom = "\xEF\xBB\xBF";
+  std::string ManyMarks;
+  for (int I = 0; I < 2'000'000; ++I) ManyMarks += Bom;
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Expected;
+  };
+  for (const TCase& Case : {
+           TCase{"no text", "", ""},
+           TCase{"text only", "plain text", "plain text"},
+           TCase{"blanks around", " \t text \r\n", "text"},
+           TCase{"a mark", Bom + "text", "text"},
+           TCase{"only a mark", Bom, ""},
+           TCase{"a mark after blanks", " \t" + Bom + " text ", "text"},
+           TCase{"marks and blanks in turn", Bom + "\n" + Bom + Bom + " y ", "y"},
+           TCase{"a mark after the text stays", "a" + Bom, "a" + Bom},
+           TCase{"many marks", ManyMarks + " x", "x"},
+       }) {
+    TScopedClipboard Board;
+    Board.Board().SetContent({{}, Case.Text});
+    EXPECT_EQ(ReadClipboardText(), Case.Expected) << Case.Name;
+  }
+}
+
 // A view that fails once when asked to show the selection, as the end of a paste does after the
 // topics were added.
 class TFailingView : public iwtest::TRecordingMindMapEditor {

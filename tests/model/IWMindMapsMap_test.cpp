@@ -132,6 +132,30 @@ TEST_F(MapDocument, FindElementByGuidSearchesLabelsAndMakesNoGuids) {
   EXPECT_EQ(Map.FindNodeById(-1), nullptr);
 }
 
+TEST_F(MapDocument, UsedImageKeysIncludeImagesOnParentRelationsAndCrossLinks) {
+  using Keys = std::vector<std::string>;
+  Map.InitNew("A", "", TNewMapContent::nmCentralTheme);
+  TMindMapNode* A = Map.GetCentralTheme(0);
+  TMindMapNode* B = Map.NewNode(A, {100, 0});
+  TMindMapNode* C = Map.NewNode(A, {0, 100});
+  EXPECT_FALSE(Map.HasImages());
+
+  B->GetParentRelation().AddImage("k1", "t1");
+  EXPECT_EQ(Map.GetUsedImageKeys(), (Keys{"k1", "t1"}));
+  EXPECT_TRUE(Map.HasImages());
+  EXPECT_TRUE(B->UsesMapImages());
+  Keys OfTopic;
+  B->CollectImageKeys(OfTopic);
+  EXPECT_EQ(OfTopic, (Keys{"k1", "t1"}));
+
+  B->GetParentRelation().RemoveAllElements();
+  EXPECT_FALSE(Map.HasImages());
+  Map.NewCrossLink(B, C)->AddImage("k2", "");
+  EXPECT_EQ(Map.GetUsedImageKeys(), (Keys{"k2"}));
+  EXPECT_TRUE(Map.HasImages());
+  EXPECT_FALSE(B->UsesMapImages());
+}
+
 TEST_F(MapDocument, MarginsGrowRectanglesByTheFullMargin) {
   EXPECT_EQ(TMindMap::AddMargin30({10, 20, 100, 50}), (TFloatRect{-20, -10, 160, 110}));
   EXPECT_EQ(TMindMap::AddMargin18({0, 0, 0, 0}), (TFloatRect{-18, -18, 36, 36}));

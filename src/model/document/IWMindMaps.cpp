@@ -196,6 +196,10 @@ TContainedElement* TCompositeElement::GetElement(int Index) const {
   return FElements[static_cast<size_t>(Index)].get();
 }
 
+void TCompositeElement::CollectImageKeys(std::vector<std::string>& Keys) const {
+  for (const auto& E : FElements) E->CollectImageKeys(Keys);
+}
+
 bool TCompositeElement::HasImages() const {
   return std::any_of(FElements.begin(), FElements.end(), [](const auto& E) { return E->GetElementType() == etImage; });
 }

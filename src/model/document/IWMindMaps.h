@@ -246,6 +246,8 @@ class TCompositeElement : public TMindMapElement {
   virtual void PlaceElement(TContainedElement& Element);
   virtual void ElementChanged(TContainedElement* Element);
   virtual void ImageStoreChanged(std::string_view Key, TImageStoreChange Change);
+  // The image-store keys of the contained images.
+  void CollectImageKeys(std::vector<std::string>& Keys) const override;
 
   TMindMapImage* AddImage(std::string_view Name, std::string_view Thumbnail);
   TMindMapText* AddText();
@@ -412,6 +414,8 @@ class TMindMap {
   TMindMapNode* FindNodeByGuid(std::string_view Guid) const noexcept;
   TMindMapElement* FindElementByGuid(std::string_view Guid) const noexcept;
   std::vector<std::string> GetUsedIcons() const;
+  // Every image-store key the document uses: the topics' pictures and icons and the images on
+  // topics, parent relations and cross links.
   std::vector<std::string> GetUsedImageKeys() const;
   bool HasImages() const;
   bool HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept;

@@ -257,11 +257,13 @@ std::vector<std::string> TMindMap::GetUsedIcons() const {
 std::vector<std::string> TMindMap::GetUsedImageKeys() const {
   std::vector<std::string> Keys;
   for (auto& N : FDoc.Nodes) N->CollectImageKeys(Keys);
+  for (auto& L : FDoc.CrossLinks) L->CollectImageKeys(Keys);
   return Keys;
 }
 
 bool TMindMap::HasImages() const {
-  return std::any_of(FDoc.Nodes.begin(), FDoc.Nodes.end(), [](const auto& N) { return N->UsesMapImages(); });
+  return std::any_of(FDoc.Nodes.begin(), FDoc.Nodes.end(), [](const auto& N) { return N->UsesMapImages(); }) ||
+         std::any_of(FDoc.CrossLinks.begin(), FDoc.CrossLinks.end(), [](const auto& L) { return L->HasImages(); });
 }
 
 bool TMindMap::HasCrossLinkBetween(const TMindMapNode* A, const TMindMapNode* B) const noexcept {

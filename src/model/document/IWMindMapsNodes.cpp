@@ -534,7 +534,9 @@ void TMindMapNode::CollectImageKeys(std::vector<std::string>& Keys) const {
     std::string StoreKey;
     if (MapImagesLinkToKey(FEmbeddedImage->GetLink(), StoreKey)) Keys.push_back(StoreKey);
   }
-  for (int I = 0; I < GetElementCount(); ++I) GetElement(I)->CollectImageKeys(Keys);
+  TCompositeElement::CollectImageKeys(Keys);
+  // The images on the line to the parent are saved with the topic.
+  GetParentRelation().CollectImageKeys(Keys);
 }
 
 void TMindMapNode::ImageStoreChanged(std::string_view Key, TImageStoreChange Change) {
@@ -547,6 +549,7 @@ void TMindMapNode::ImageStoreChanged(std::string_view Key, TImageStoreChange Cha
 
 bool TMindMapNode::UsesMapImages() const {
   if (dynamic_cast<const TCustomIcon*>(FIcon.get()) || HasImages() || FEmbeddedImage) return true;
+  if (GetParentRelation().HasImages()) return true;
   return FLink && dynamic_cast<const TCustomIcon*>(FLink->GetIconIfMade());
 }
 

@@ -242,6 +242,8 @@ class TMindMapNode final : public TCompositeElement {
   bool HasEmbeddedImageLink() const;
   TMindMapImage* EmbeddedImageToImage();
   void EmbedImage(TMindMapImage* Image);
+  // The topic uses pictures of the map's image store: a custom icon, an embedded picture, or
+  // images on the topic or on the line to its parent.
   bool UsesMapImages() const;
 
   // ---- Layout kind

@@ -2,6 +2,7 @@
 #include "model/document/MapClipboard.h"
 
 #include <optional>
+#include <string_view>
 
 #include "foundation/Localization.h"
 #include "model/document/IWMindMapsClipboard.h"
@@ -17,6 +18,14 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 [[noreturn]] void RaiseTooLarge() {
   throw Exception(Translate("error_clipboard_too_large", "The clipboard holds more data than can be pasted."));
+}
+
+// S without the characters up to and including blank at both ends, as Trim removes them.
+std::string_view TrimmedView(std::string_view S) noexcept {
+  size_t I = 0, E = S.size();
+  while (I < E && static_cast<unsigned char>(S[I]) <= ' ') ++I;
+  while (E > I && static_cast<unsigned char>(S[E - 1]) <= ' ') --E;
+  return S.substr(I, E - I);
 }
 
 }  // namespace
@@ -39,10 +48,11 @@ std::string ReadClipboardText() {
   if (!IsValidUtf8(*Data))
     throw Exception(Translate("error_clipboard_text_not_utf8",
                               "The text on the clipboard cannot be pasted: it is not valid UTF-8 text."));
-  std::string Text = Trim(*Data);
-  // Text copied from a file may start with the file's byte-order mark.
-  while (std::string_view(Text).starts_with(Utf8Bom)) Text = Trim(std::string_view(Text).substr(Utf8Bom.size()));
-  return Text;
+  // Text copied from a file may start with the file's byte-order mark; the marks and the blanks
+  // around them go in place, so that a text of many marks costs no more than its length.
+  std::string_view Text = TrimmedView(*Data);
+  while (Text.starts_with(Utf8Bom)) Text = TrimmedView(Text.substr(Utf8Bom.size()));
+  return std::string(Text);
 }
 
 std::string GetClipboardStyleSheetKey() {
