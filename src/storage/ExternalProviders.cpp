@@ -251,6 +251,30 @@ bool IsListed(const TMindMapProvider& Provider, const TMindMapStorage* Storage) 
   return std::find(List.begin(), List.end(), Storage) != List.end();
 }
 
+// The storages open on the file at Path through Provider and through every registered provider,
+// each with the provider it was opened through: one file can be open through a folder's provider
+// and through the recent documents' at once, and a rename or delete through either concerns them
+// all.
+struct TOpenStorage {
+  const TMindMapProvider* Provider;
+  TMindMapStorage* Storage;
+  // Still open through its provider. An owner may free its storage when told that it closed, so
+  // this reads the provider's list, never the storage.
+  bool Open() const { return IsListed(*Provider, Storage); }
+};
+
+std::vector<TOpenStorage> StoragesOfFile(const TMindMapProvider& Provider, const std::string& Path) {
+  std::vector<TOpenStorage> Found;
+  const auto Add = [&](const TMindMapProvider& P) {
+    for (TMindMapStorage* S : StoragesOf(P, Path)) Found.push_back({&P, S});
+  };
+  Add(Provider);
+  if (const TMindMapProviders* All = MadeMindMapProviders())
+    for (int I = 0; I < All->GetCount(); ++I)
+      if (const TMindMapProvider* Other = All->GetItem(I); Other != &Provider) Add(*Other);
+  return Found;
+}
+
 }  // namespace
 
 std::string CopyToUniqueFile(const std::string& Source, const std::string& Wanted) {
@@ -313,8 +337,8 @@ void TExternalProviderBase::DeleteDocument(const std::string& Path, TDeleteDispo
   // Checked with the identity the deleting uses (the effective one), not the real one.
   if (::faccessat(AT_FDCWD, Folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     RaiseFileError("Cannot delete file", Path, errno);
-  for (TMindMapStorage* S : StoragesOf(*this, Path))
-    if (IsListed(*this, S)) S->NotifyClosed();
+  for (const TOpenStorage& S : StoragesOfFile(*this, Path))
+    if (S.Open()) S.Storage->NotifyClosed();
   if (Disposal == TDeleteDisposal::ddTrash) {
     MoveToTrash(Path);
     return;
@@ -325,10 +349,10 @@ void TExternalProviderBase::DeleteDocument(const std::string& Path, TDeleteDispo
 void TExternalProviderBase::MoveDocument(const std::string& OldPath, const std::string& NewPath) {
   if (!EntryExists(OldPath)) return;
   MoveFileWithoutReplacing(OldPath, NewPath);
-  std::vector<TMindMapStorage*> Moved = StoragesOf(*this, OldPath);
-  for (TMindMapStorage* S : Moved) FollowMovedDocument(*S, NewPath);
-  for (TMindMapStorage* S : Moved)
-    if (IsListed(*this, S) && S->GetPath() == NewPath) EditorObservers().NotifyStorageMoved(S);
+  const std::vector<TOpenStorage> Moved = StoragesOfFile(*this, OldPath);
+  for (const TOpenStorage& S : Moved) FollowMovedDocument(*S.Storage, NewPath);
+  for (const TOpenStorage& S : Moved)
+    if (S.Open() && S.Storage->GetPath() == NewPath) EditorObservers().NotifyStorageMoved(S.Storage);
 }
 
 void TExternalProviderBase::MoveFolder(const std::string& OldPath, const std::string& NewPath) {

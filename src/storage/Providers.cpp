@@ -185,6 +185,10 @@ TMindMapProviders& MindMapProviders() {
   return *P;
 }
 
+TMindMapProviders* MadeMindMapProviders() noexcept {
+  return ProvidersInstance().get();
+}
+
 void FreeMindMapProviders() {
   std::unique_ptr<TMindMapProviders>& P = ProvidersInstance();
   if (!P) return;

@@ -229,6 +229,8 @@ class TMindMapProviders : public IProviderRegistry {
 // The program-wide provider list, made on first use and installed as the provider registry that
 // storage addresses are resolved with. Main thread only.
 TMindMapProviders& MindMapProviders();
+// The list when it was made already; nullptr before (nothing is made).
+TMindMapProviders* MadeMindMapProviders() noexcept;
 // Frees the list and every provider in it (at the end of the program, and in tests).
 void FreeMindMapProviders();
 

@@ -180,6 +180,33 @@ TEST_F(FolderProvider, MovingAFileMovesItsStoragesOnlyWhenTheMoveSucceeds) {
   EXPECT_EQ(Moved, std::vector<TMindMapStorage*>{S.get()});
 }
 
+// One file open through two providers (a folder's, and the recent documents' in the other tab):
+// a rename through either takes every open storage along, so that no later save writes the old
+// name again, and a delete through either closes them all.
+TEST_F(FolderProvider, RenamingOrDeletingThroughOneProviderReachesStoragesOpenThroughAnother) {
+  auto& Folder = static_cast<TExternalProvider&>(
+      *MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Docs)));
+  WriteDocument(Doc("Plan.iwdx"), {});
+  auto S = Open(Doc("Plan.iwdx"));
+  std::unique_ptr<TMindMapStorage> Other = Folder.OpenStorage(Doc("Plan.iwdx"));
+  Other->Delegate = Delegate;
+  Other->Open();
+  std::vector<TMindMapStorage*> Moved;
+  TMindMapEditorObserver Observer;
+  Observer.OnStorageMoved = [&](TMindMapStorage* M) { Moved.push_back(M); };
+
+  Provider->MoveDocument(Doc("Plan.iwdx"), Doc("Budget.iwdx"));
+  EXPECT_EQ(S->GetPath(), Doc("Budget.iwdx"));
+  EXPECT_EQ(Other->GetPath(), Doc("Budget.iwdx")) << "the storage opened through the other provider";
+  EXPECT_EQ(Moved.size(), 2u);
+
+  Delegate->Events.clear();
+  Provider->DeleteDocument(Doc("Budget.iwdx"), TDeleteDisposal::ddPermanent);
+  EXPECT_EQ(Delegate->Count("closed Budget"), 2);
+  Other.reset();
+  FreeMindMapProviders();
+}
+
 TEST_F(FolderProvider, RenamingAFolderTakesTheOpenDocumentsBelowItAlong) {
   std::filesystem::create_directories(Doc("Work/Deep"));
   std::filesystem::create_directories(Doc("Workshop"));
