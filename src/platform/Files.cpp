@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace iw {
@@ -23,6 +25,27 @@ std::string ErrnoText(int Code) {
   // GNU strerror_r returns the message pointer
   const char* Msg = strerror_r(Code, Buf, sizeof Buf);
   return Msg ? std::string(Msg) : std::string();
+}
+
+int SetFileAside(const std::string& FileName) noexcept {
+  int Code = 0;
+  for (int I = 0; I < 100; ++I) {
+    const std::string Aside = FileName + ".bad" + (I == 0 ? std::string() : std::to_string(I));
+    if (::renameat2(AT_FDCWD, FileName.c_str(), AT_FDCWD, Aside.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    Code = errno;
+    if (Code == ENOENT) return 0;
+    if (Code == EEXIST) continue;
+    if (Code != EINVAL && Code != ENOSYS && Code != ENOTSUP) return Code;
+    // A file system without the no-replace rename: a hard link fails when the name is taken. Should
+    // the original stay, the link still holds its bytes when the new file replaces it.
+    if (::link(FileName.c_str(), Aside.c_str()) == 0) {
+      ::unlink(FileName.c_str());
+      return 0;
+    }
+    Code = errno;
+    if (Code != EEXIST) return Code;
+  }
+  return Code;
 }
 
 int WriteAll(int Fd, std::string_view Data) noexcept {

@@ -84,6 +84,13 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Data);
 // The system's message for an errno value.
 std::string ErrnoText(int Code);
 
+// Sets a file the program could not read aside before it writes a new one in its place: FileName
+// moves to the first free name of "<FileName>.bad", "<FileName>.bad1", ... "<FileName>.bad99",
+// never over a file that is there (each one is a copy kept from an earlier run). Answers 0 when it
+// moved or when there is no such file, else the errno value of the failure, the file then staying
+// where it was.
+[[nodiscard]] int SetFileAside(const std::string& FileName) noexcept;
+
 // Writes all of Data to Fd, going on after a partial write and after an interrupted one (EINTR).
 // Answers 0 when every byte was written, else the errno value of the write that failed.
 [[nodiscard]] int WriteAll(int Fd, std::string_view Data) noexcept;

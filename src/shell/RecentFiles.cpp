@@ -2,10 +2,9 @@
 #include "shell/RecentFiles.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
 #include "shell/EditorWindowList.h"
 
 namespace iw {
@@ -23,8 +22,9 @@ void TRecentFiles::LoadFromFile(const std::string& FileName) {
   FUtf16 = Kind == TTextEncodingKind::tekUtf16LE;
   FItems.clear();
   for (std::string& Line : Lines) {
-    std::error_code Error;
-    if (Line.empty() || !std::filesystem::exists(Line, Error)) continue;
+    // A file on a drive that is not mounted stays for when it is back; only a file whose folder is
+    // there without it is dropped.
+    if (Line.empty() || PlaceStateOf(Line) == TPlaceState::psGone) continue;
     if (std::find(FItems.begin(), FItems.end(), Line) == FItems.end()) FItems.push_back(std::move(Line));
     if (FItems.size() == MaxRecentFiles) break;
   }

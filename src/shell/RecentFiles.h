@@ -17,7 +17,8 @@ class TRecentFiles {
   // made absolute first, so that two spellings of one file count once.
   void Add(const std::string& Path);
   // Reads the list (one path a line, any line end, UTF-8 or a file with a byte-order mark) and
-  // drops every entry whose file no longer exists. Raises the file errors of reading.
+  // drops every entry whose file is gone from a folder that is there; an entry whose folder is out
+  // of reach (a drive that is not mounted) stays. Raises the file errors of reading.
   void LoadFromFile(const std::string& FileName);
   // Writes at most 20 lines, CR LF ends, in UTF-8 (or the UTF-16 of a file that was read with
   // that mark), replacing the file atomically. Raises the file errors of writing.

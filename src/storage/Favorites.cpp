@@ -7,8 +7,10 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
+#include "platform/Files.h"
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
+#include "platform/SysUtils.h"
 #include "storage/StorageServices.h"
 
 namespace iw {
@@ -33,6 +35,7 @@ void TFavoritesStore::Remove(const std::string& Path) {
 }
 
 void TFavoritesStore::Load() {
+  FLoadFailed = false;
   try {
     std::error_code Error;
     if (FFileName.empty() || !std::filesystem::is_regular_file(FFileName, Error)) return;
@@ -46,13 +49,21 @@ void TFavoritesStore::Load() {
     FItems = std::move(Items);
     FEncoding = Kind;
   } catch (...) {
+    FLoadFailed = true;
     HandleException(std::current_exception());
   }
 }
 
-void TFavoritesStore::Save() const {
+void TFavoritesStore::Save() {
   if (FFileName.empty()) return;
   try {
+    if (FLoadFailed) {
+      // The unreadable file is kept; where it cannot be, it is not written over either.
+      if (const int Code = SetFileAside(FFileName))
+        throw EFileError(Format("Cannot move the unreadable file \"%s\" aside, so it is kept as it is: %s", FFileName,
+                                ErrnoText(Code)));
+      FLoadFailed = false;
+    }
     std::error_code Error;
     std::filesystem::create_directories(std::filesystem::path(FFileName).parent_path(), Error);
     std::string Text;

@@ -22,7 +22,10 @@ class TFavoritesStore {
 
   const std::vector<std::string>& Items() const noexcept { return FItems; }
   const std::string& FileName() const noexcept { return FFileName; }
-  void SetFileName(std::string FileName) { FFileName = std::move(FileName); }
+  void SetFileName(std::string FileName) {
+    if (FileName != FFileName) FLoadFailed = false;
+    FFileName = std::move(FileName);
+  }
 
   // Puts Path at the top when it is not in the list (paths compare exactly, as the file system
   // does); otherwise nothing.
@@ -34,8 +37,11 @@ class TFavoritesStore {
   // that cannot be read goes to the exception handler and leaves the list as it was.
   void Load();
   // Writes the list, one path a line, in the encoding the file was read with, replacing the file
-  // atomically (its folder made when missing). Failures go to the exception handler.
-  void Save() const;
+  // atomically (its folder made when missing). A file the last Load could not read is first moved
+  // aside to the first free name of "<file>.bad", "<file>.bad1", ..., so the user's only copy of
+  // it is kept; when that fails the file is left as it is and nothing is written. Failures go to
+  // the exception handler.
+  void Save();
 
  private:
   void Changed();
@@ -43,6 +49,8 @@ class TFavoritesStore {
   std::string FFileName;
   std::vector<std::string> FItems;
   TTextEncodingKind FEncoding = TTextEncodingKind::tekAnsi;
+  // The file of FFileName could not be read by the last Load: it holds what the list does not.
+  bool FLoadFailed = false;
 };
 
 // The program-wide store, made on first use; its file is "favorites.txt" in the settings folder of

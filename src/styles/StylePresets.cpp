@@ -1,11 +1,6 @@
 #include "styles/StylePresets.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -404,28 +399,6 @@ std::vector<TListFile> ListFiles() {
           {NodeGroupStylePresets(), NodeGroupStylePresetsFile}};
 }
 
-// How many copies of one damaged file are kept aside: "<file>.bad", "<file>.bad1" and so on.
-constexpr int MaxSetAsideCopies = 100;
-
-// Moves FileName to the first free name of "<FileName>.bad", "<FileName>.bad1", ..., never over a
-// file that is there: each of them is a copy of the user's presets kept from an earlier start.
-// Where nothing works the file stays where it is.
-void SetDamagedFileAside(const std::string& FileName) {
-  for (int I = 0; I < MaxSetAsideCopies; ++I) {
-    const std::string Aside = FileName + ".bad" + (I == 0 ? std::string() : std::to_string(I));
-    if (::renameat2(AT_FDCWD, FileName.c_str(), AT_FDCWD, Aside.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno == EEXIST) continue;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return;
-    // A file system without the no-replace rename: a hard link fails when the name is taken. Should
-    // the original stay, the link still holds its bytes when the save at exit replaces it.
-    if (::link(FileName.c_str(), Aside.c_str()) == 0) {
-      ::unlink(FileName.c_str());
-      return;
-    }
-    if (errno != EEXIST) return;
-  }
-}
-
 }  // namespace
 
 void LoadStylePresets(const std::string& Folder) {
@@ -434,7 +407,8 @@ void LoadStylePresets(const std::string& Folder) {
     const std::string FileName = Path + F.Name;
     if (F.List.LoadFromFile(FileName) != TPresetFileState::pfsDamaged) continue;
     std::error_code Ec;
-    if (std::filesystem::file_size(FileName, Ec) > 0 && !Ec) SetDamagedFileAside(FileName);
+    // A damaged file that cannot be set aside stays where it is.
+    if (std::filesystem::file_size(FileName, Ec) > 0 && !Ec) (void)SetFileAside(FileName);
   }
 }
 

@@ -34,23 +34,27 @@ TEST(RecentFiles, KeepsTwentyDistinctPathsMostRecentFirst) {
   EXPECT_EQ(std::count(Recent.Items().begin(), Recent.Items().end(), Dir.File("m5.iwdx")), 1);
 }
 
-TEST(RecentFiles, RoundTripsInUtf8AndDropsMissingFiles) {
+TEST(RecentFiles, RoundTripsInUtf8AndDropsOnlyFilesThatAreGone) {
   iwtest::TTempDir Dir;
   const std::string Greek = Dir.File("Χάρτης ü.iwdx"), Plain = Dir.File("plain.iwdx");
+  // A file on a drive that is not mounted: its folder is missing too.
+  const std::string Away = Dir.File("Stick/away.iwdx");
   iwtest::WriteFile(Greek, "x");
   iwtest::WriteFile(Plain, "x");
   TRecentFiles Recent;
+  Recent.Add(Away);
   Recent.Add(Dir.File("gone.iwdx"));
   Recent.Add(Plain);
   Recent.Add(Greek);
   const std::string List = Dir.File("recent-files.txt");
   Recent.SaveToFile(List);
-  EXPECT_EQ(iwtest::ReadFile(List), Greek + "\r\n" + Plain + "\r\n" + Dir.File("gone.iwdx") + "\r\n")
+  EXPECT_EQ(iwtest::ReadFile(List), Greek + "\r\n" + Plain + "\r\n" + Dir.File("gone.iwdx") + "\r\n" + Away + "\r\n")
       << "UTF-8 without a mark, CR LF line ends";
 
   TRecentFiles Read;
   Read.LoadFromFile(List);
-  EXPECT_EQ(Read.Items(), (std::vector<std::string>{Greek, Plain}));
+  EXPECT_EQ(Read.Items(), (std::vector<std::string>{Greek, Plain, Away}))
+      << "the file deleted from its folder is dropped, the one out of reach stays for when it is back";
   // A list written by hand with a mark and LF line ends reads the same.
   iwtest::WriteFile(List, "\xEF\xBB\xBF" + Plain + "\n" + Greek + "\n");
   Read.LoadFromFile(List);

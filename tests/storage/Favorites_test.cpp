@@ -100,5 +100,48 @@ TEST_F(Favorites, AnUnreadableFileIsReportedAndKeepsTheList) {
   SetExceptionHandler(nullptr);
 }
 
+TEST_F(Favorites, AnUnreadableFileIsMovedAsideBeforeTheListIsSaved) {
+  int Errors = 0;
+  SetExceptionHandler([&](std::exception_ptr) { ++Errors; });
+  std::filesystem::create_directories(Dir.File("Settings"));
+  const std::string Unreadable = std::string("\x00\x00\xFE\xFF", 4) + "abc";
+  std::ofstream(FileName(), std::ios::binary) << Unreadable;
+  // A copy kept from an earlier run is never replaced.
+  std::ofstream(FileName() + ".bad", std::ios::binary) << "earlier";
+  const std::string A = Touch("a.iwdx");
+  TFavoritesStore Store(FileName());
+  Store.Load();
+  EXPECT_EQ(Errors, 1);
+  Store.Add(A);
+  Store.Save();
+  EXPECT_EQ(Errors, 1);
+  EXPECT_EQ(Bytes(FileName() + ".bad"), "earlier");
+  EXPECT_EQ(Bytes(FileName() + ".bad1"), Unreadable);
+  EXPECT_EQ(Bytes(FileName()), A + "\r\n");
+  // The list written is the file now: a second save moves nothing.
+  Store.Save();
+  EXPECT_FALSE(std::filesystem::exists(FileName() + ".bad2"));
+  EXPECT_EQ(Bytes(FileName()), A + "\r\n");
+  SetExceptionHandler(nullptr);
+}
+
+TEST_F(Favorites, AnUnreadableFileWithNoFreeNameBesideItIsNotWrittenOver) {
+  int Errors = 0;
+  SetExceptionHandler([&](std::exception_ptr) { ++Errors; });
+  std::filesystem::create_directories(Dir.File("Settings"));
+  const std::string Unreadable = std::string("\x00\x00\xFE\xFF", 4) + "abc";
+  std::ofstream(FileName(), std::ios::binary) << Unreadable;
+  for (int I = 0; I < 100; ++I)
+    std::ofstream(FileName() + ".bad" + (I == 0 ? std::string() : std::to_string(I))) << "earlier";
+  TFavoritesStore Store(FileName());
+  Store.Load();
+  Store.Add("/docs/a.iwdx");
+  Store.Save();
+  EXPECT_EQ(Errors, 2) << "the failed load and the failed save are both reported";
+  EXPECT_EQ(Bytes(FileName()), Unreadable);
+  EXPECT_EQ(Bytes(FileName() + ".bad99"), "earlier");
+  SetExceptionHandler(nullptr);
+}
+
 }  // namespace
 }  // namespace iw
