@@ -282,6 +282,15 @@ std::vector<TMindMapNode*> TSlidesPanelCore::SelectedTopics() const {
   return Topics;
 }
 
+bool TSlidesPanelCore::MayChangeSlides() {
+  if (!FSlides->HasBrokenFile()) return true;
+  // A save packs the unread file again while the slides are so marked, so a change made now would
+  // be lost without a word.
+  if (!OnConfirmBrokenFile || !OnConfirmBrokenFile(FSlides->GetBrokenFileMessage())) return false;
+  FSlides->AcceptBrokenFile();
+  return true;
+}
+
 void TSlidesPanelCore::WarnNoTopic() const {
   FeedbackCenter().ShowFeedback(Translate("error_caption", "Error"),
                                 Translate("error_no_topic_selected", "No Topic selected"), TFeedbackKind::fkWarning);
@@ -293,6 +302,7 @@ bool TSlidesPanelCore::AddSlide() {
     WarnNoTopic();
     return false;
   }
+  if (!MayChangeSlides()) return false;
   FViewer->MindMap().PushUndo(Translate("action_add_slide", "Add Slide"));
   // Ending the view's interaction may have changed the selection.
   const std::vector<TMindMapNode*> Topics = SelectedTopics();
@@ -305,7 +315,7 @@ bool TSlidesPanelCore::AddSlide() {
 }
 
 void TSlidesPanelCore::AddDefaultSlides() {
-  if (!FViewer) return;
+  if (!FViewer || !MayChangeSlides()) return;
   TMindMap& Map = FViewer->MindMap();
   Map.PushUndo(Translate("action_add_default_slides", "Add Default Slides"));
   TTopicStates Saved(Map);
@@ -352,6 +362,7 @@ bool TSlidesPanelCore::AddChildrenSequence() {
     WarnNoTopic();
     return false;
   }
+  if (!MayChangeSlides()) return false;
   Map.PushUndo(Translate("action_slides_show_children_sequentially", "Show Children Sequentially"));
   TMindMapNode* Topic = Map.Selection().GetSelectedNode();
   if (!Topic) return false;
@@ -381,7 +392,7 @@ bool TSlidesPanelCore::AddChildrenSequence() {
 }
 
 bool TSlidesPanelCore::Retake() {
-  if (!FViewer || FFocused < 0 || SelectedTopics().empty()) return false;
+  if (!FViewer || FFocused < 0 || SelectedTopics().empty() || !MayChangeSlides()) return false;
   // The list reports no change for a retake; the step marks the document.
   FViewer->MindMap().PushUndo(Translate("action_retake_slide", "Retake Slide"));
   const std::vector<TMindMapNode*> Topics = SelectedTopics();
@@ -394,7 +405,7 @@ bool TSlidesPanelCore::Retake() {
 }
 
 void TSlidesPanelCore::DeleteFocused() {
-  if (!FSlides || FFocused < 0) return;
+  if (!FSlides || FFocused < 0 || !MayChangeSlides()) return;
   // Nothing asks before a slide goes: the step brings it back.
   FViewer->MindMap().PushUndo(Translate("action_delete", "Delete"));
   const int Index = FFocused;
@@ -404,7 +415,7 @@ void TSlidesPanelCore::DeleteFocused() {
 }
 
 void TSlidesPanelCore::DeleteAll() {
-  if (!FSlides) return;
+  if (!FSlides || !MayChangeSlides()) return;
   FViewer->MindMap().PushUndo(Translate("editor_menu_delete_all", "Delete all"));
   FFocused = -1;
   FSlides->Clear();
@@ -412,7 +423,7 @@ void TSlidesPanelCore::DeleteAll() {
 }
 
 void TSlidesPanelCore::MoveUp() {
-  if (!FSlides || FFocused <= 0) return;
+  if (!FSlides || FFocused <= 0 || !MayChangeSlides()) return;
   FViewer->MindMap().PushUndo(Translate("action_move_up", "Move up"));
   const int Target = FFocused - 1;
   FSlides->Exchange(FFocused, Target);
@@ -420,7 +431,7 @@ void TSlidesPanelCore::MoveUp() {
 }
 
 void TSlidesPanelCore::MoveDown() {
-  if (!FSlides || FFocused < 0 || FFocused >= Count() - 1) return;
+  if (!FSlides || FFocused < 0 || FFocused >= Count() - 1 || !MayChangeSlides()) return;
   FViewer->MindMap().PushUndo(Translate("action_move_down", "Move down"));
   const int Target = FFocused + 1;
   FSlides->Exchange(FFocused, Target);
@@ -428,7 +439,7 @@ void TSlidesPanelCore::MoveDown() {
 }
 
 void TSlidesPanelCore::MoveFocusedTo(int Target) {
-  if (!FSlides || FFocused < 0 || Target < 0 || Target >= Count() || Target == FFocused) return;
+  if (!FSlides || FFocused < 0 || Target < 0 || Target >= Count() || Target == FFocused || !MayChangeSlides()) return;
   FViewer->MindMap().PushUndo(Translate("action_move", "Move"));
   FSlides->Move(FFocused, Target);
   SelectSlide(Target, TSlideShowing::ssSelectOnly);

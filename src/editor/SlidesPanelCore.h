@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace iw {
@@ -151,6 +152,10 @@ class TSlidesPanelCore {
   std::function<void(int Index)> OnThumbnailChanged;
   // The options changed (zoom, animation, dimming).
   std::function<void()> OnOptionsChanged;
+  // Asked before the slides change while their file could not be read (the message says why):
+  // true gives that file up, so that the next save writes the slides as they are then; false, or
+  // no hook, leaves the slides unchanged, so that the file is kept.
+  std::function<bool(const std::string& Message)> OnConfirmBrokenFile;
 
  private:
   void SlidesChanged();
@@ -158,6 +163,8 @@ class TSlidesPanelCore {
   void SetFocused(int Index);
   std::vector<TMindMapNode*> SelectedTopics() const;
   void WarnNoTopic() const;
+  // True when the slides may change: their file was read, or the user gives the unread one up.
+  bool MayChangeSlides();
 
   TMindMapViewer* FViewer = nullptr;
   TMapSlides* FSlides = nullptr;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditorTestKit.h"
@@ -382,6 +383,57 @@ TEST_F(SlidesCore, OptionsAreStoredWhenChangedButNotWhenRestored) {
   FormStateStore().GetStateDictionary(SlidesFormStateName, After);
   EXPECT_EQ(After.GetInteger(SlidesZoomValue, 0), 150);
   EXPECT_EQ(After.GetBool(SlidesAnimatedScrollValue, false), true);
+}
+
+// While the slides' file could not be read, a save keeps that file, so a change to the slides would
+// be lost: every command asks first. "No" (or nobody to ask) leaves the slides and the mark alone;
+// "yes" gives the file up and the command runs.
+TEST_F(SlidesCore, ChangesToSlidesWhoseFileCouldNotBeReadAreMadeOnlyWhenTheUserGivesTheFileUp) {
+  for (TMindMapNode* T : {A, B, C}) {
+    Select({T});
+    ASSERT_TRUE(Core.AddSlide());
+  }
+  const std::string Message = "Cannot read the slides file \"slides.xml\": no root element";
+  Slides.SetBrokenFile(Message);
+  const auto Before = AllTexts();
+  std::vector<std::string> Asked;
+  Core.OnConfirmBrokenFile = [&](const std::string& Shown) {
+    Asked.push_back(Shown);
+    return false;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> Commands = {
+      {"add", [&] { Core.AddSlide(); }},
+      {"default slides", [&] { Core.AddDefaultSlides(); }},
+      {"children sequence", [&] { Core.AddChildrenSequence(); }},
+      {"retake", [&] { Core.Retake(); }},
+      {"delete", [&] { Core.DeleteFocused(); }},
+      {"delete all", [&] { Core.DeleteAll(); }},
+      {"move up", [&] { Core.MoveUp(); }},
+      {"move down", [&] { Core.MoveDown(); }},
+      {"move to", [&] { Core.MoveFocusedTo(0); }},
+  };
+  for (const auto& [Name, Run] : Commands) {
+    SCOPED_TRACE(Name);
+    Core.SelectSlide(1, TSlideShowing::ssSelectOnly);
+    Select({A});
+    Asked.clear();
+    Run();
+    EXPECT_EQ(Asked, std::vector<std::string>{Message});
+    EXPECT_EQ(AllTexts(), Before);
+    EXPECT_TRUE(Slides.HasBrokenFile());
+  }
+  Core.OnConfirmBrokenFile = nullptr;
+  Select({A});
+  EXPECT_FALSE(Core.AddSlide()) << "nobody to ask: nothing changes";
+  EXPECT_EQ(AllTexts(), Before);
+
+  Slides.Clear();
+  Core.OnConfirmBrokenFile = [&](const std::string&) { return true; };
+  Select({C});
+  ASSERT_TRUE(Core.AddSlide());
+  EXPECT_EQ(Slides.GetCount(), 1);
+  EXPECT_FALSE(Slides.HasBrokenFile()) << "the next save writes the slides";
+  Core.OnConfirmBrokenFile = nullptr;
 }
 
 }  // namespace

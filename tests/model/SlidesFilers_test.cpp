@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,40 @@ TEST_F(SlidesFile, UnreadableFilesAreBrokenAndWriteErrorsRaise) {
   TMapSlides Good(Map);
   AddSlide(Good, {"gA"}, {}, {});
   EXPECT_THROW(TSlidesFiler::SaveToFile(Good, Dir.File("missing-folder/slides.xml")), Exception);
+}
+
+// Reading costs about the size of the file plus the size of the map, not their product: a map of
+// some thousand topics with tens of thousands of slides, one of them listing many GUIDs that name no
+// topic (in descending order, the worst case for a sorted list). The GUIDs kept are the same as
+// when every GUID is read and the missing ones are dropped afterwards, including the first of two
+// GUIDs that differ only in case hiding the second.
+TEST_F(SlidesFile, ALargeFileReadsInTimeAndKeepsOnlyTheGuidsOfTopics) {
+  constexpr int TopicCount = 3000, SlideCount = 40000, MissingCount = 100000;
+  for (int I = 0; I < TopicCount; ++I) Map.NewNode(Root, {})->SetGuid("t" + std::to_string(I));
+  std::string Text = "<slide-shows><slide-show><slides>\n";
+  Text += "<slide><topics><topic guid=\"gA\"/></topics><collapsed>";
+  for (int I = MissingCount; I > 0; --I) Text += "<topic guid=\"m" + std::to_string(I) + "\"/>";
+  Text += "</collapsed><hidden><topic guid=\"GA\"/><topic guid=\"gA\"/><topic guid=\"gB\"/><topic guid=\"Gb\"/>";
+  Text += "</hidden></slide>\n";
+  std::string Expected = "[gA||gB]";
+  for (int I = 0; I < SlideCount; ++I) {
+    const std::string Guid = "t" + std::to_string(I % TopicCount);
+    Text += "<slide><topics><topic guid=\"" + Guid + "\"/><topic guid=\"x" + std::to_string(I) +
+            "\"/></topics><collapsed><topic guid=\"" + Guid + "\"/></collapsed></slide>\n";
+    Expected += "[" + Guid + "|" + Guid + "|]";
+  }
+  Text += "</slides></slide-show></slide-shows>\n";
+  const std::string File = Dir.File("slides.xml");
+  iwtest::WriteFile(File, Text);
+
+  TMapSlides Slides(Map);
+  const auto Start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(TSlidesFiler::LoadFromFile(Slides, File));
+  // A guard against a reading that hangs, far above the second or so it takes.
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
+  ASSERT_EQ(Slides.GetCount(), SlideCount + 1);
+  EXPECT_TRUE(Dump(Slides) == Expected) << Dump(Slides).substr(0, 200);
+  EXPECT_FALSE(Slides.HasBrokenFile());
 }
 
 }  // namespace

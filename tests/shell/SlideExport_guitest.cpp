@@ -3,6 +3,9 @@
 // chosen resolution in the archive, the map shows the same collapsed topics afterwards, and the
 // resolution is offered again at the next export.
 #include <gtest/gtest.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/messagedialog.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,12 +24,31 @@
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/format/IwdxArchivers.h"
+#include "platform/MsgDlgTypes.h"
 #include "shell/gui/MindMapEditorFrm.h"
 
 namespace {
 
 using namespace iw;
 using namespace iwtest;
+
+// The focused, mapped window of type TW titled Title.
+template <class TW>
+TW* ShownWindow(const std::string& Title) {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (auto* D = dynamic_cast<TW*>(W); D && D->get_mapped() && D->has_toplevel_focus() && D->get_title() == Title)
+      return D;
+  return nullptr;
+}
+
+// The first visible entry below Root that shows Text, depth first.
+Gtk::Entry* FindEntry(Gtk::Widget& Root, const std::string& Text) {
+  if (auto* E = dynamic_cast<Gtk::Entry*>(&Root); E && E->get_visible() && E->get_text() == Text) return E;
+  if (auto* C = dynamic_cast<Gtk::Container*>(&Root))
+    for (Gtk::Widget* Child : C->get_children())
+      if (Gtk::Entry* Found = FindEntry(*Child, Text)) return Found;
+  return nullptr;
+}
 
 class SlideExportGui : public TEditorWindowTest {
  protected:
@@ -109,6 +131,89 @@ TEST_F(SlideExportGui, ThePanelsExportWritesOnePicturePerSlideAndKeepsTheMapsSta
   for (const auto& E : std::filesystem::directory_iterator(Out)) Files.push_back(E.path().filename().string());
   std::sort(Files.begin(), Files.end());
   EXPECT_EQ(Files, (std::vector<std::string>{"Trip slides.zip", "normal.zip"}));
+}
+
+// A name typed without extension gets ".zip"; an archive of that full name is replaced only when the
+// user says so, and "No" returns to the save dialog.
+TEST_F(SlideExportGui, AnExistingArchiveThatTheAddedExtensionNamesIsReplacedOnlyWhenTheUserSaysYes) {
+  ASSERT_TRUE(Keys({"ctrl+6"}));
+  ASSERT_TRUE(PumpUntil([&] { return Panel().RowCount() == 2 && !Panel().ThumbnailPending(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Panel().ExportAction().Enabled(); }));
+  // The save dialog opens in the map's folder.
+  const std::string File = Home.File("Report.zip");
+  const std::string Before = "the user's own file";
+  // A dialog the test failed to answer is closed, so that a failing test cannot hang.
+  sigc::connection Rescue = Glib::signal_timeout().connect(
+      [] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) {
+            ADD_FAILURE() << "a dialog was left open: " << D->get_title();
+            D->response(Gtk::RESPONSE_CANCEL);
+          }
+        return true;
+      },
+      90000);
+  for (const TMsgDlgBtn Answer : {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes}) {
+    SCOPED_TRACE(Answer == TMsgDlgBtn::mbYes ? "Yes" : "No");
+    WriteFile(File, Before);
+    bool Named = false, ChoseAgain = false;
+    std::string Question;
+    // The save dialog gets "Report" typed over the suggested name.
+    sigc::connection Naming = Glib::signal_timeout().connect(
+        [&] {
+          auto* D = ShownWindow<Gtk::FileChooserDialog>("Export Slides");
+          if (!D) return true;
+          Gtk::Entry* Field = FindEntry(*D, "Trip.zip");
+          if (!Field || !ClickWidget(*Field)) return true;
+          Named = PressKeys({"ctrl+a"}) && Xdotool({"type", "--delay", "30", "Report"}) && PressKeys({"Return"});
+          return false;
+        },
+        100);
+    // The question is answered with a click on its button; after "No" the save dialog is shown
+    // again and cancelled.
+    sigc::connection Answering = Glib::signal_timeout().connect(
+        [&] {
+          if (Question.empty()) {
+            for (Gtk::Window* W : Gtk::Window::list_toplevels())
+              if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W);
+                  Box && Box->get_mapped() && Box->has_toplevel_focus()) {
+                Gtk::Widget* Button = Box->get_widget_for_response(ModalResultOf(Answer));
+                if (!Button) continue;
+                Question = Box->property_text().get_value();
+                ClickWidget(*Button);
+              }
+            return true;
+          }
+          if (Answer == TMsgDlgBtn::mbYes) return false;
+          auto* Chooser = ShownWindow<Gtk::FileChooserDialog>("Export Slides");
+          Gtk::Widget* Cancel = Chooser ? Chooser->get_widget_for_response(Gtk::RESPONSE_CANCEL) : nullptr;
+          if (!Cancel) return true;
+          ChoseAgain = true;
+          ClickWidget(*Cancel);
+          return false;
+        },
+        100);
+    ASSERT_TRUE(ExportFromPopup());
+    const auto DialogsClosed = [] {
+      for (Gtk::Window* W : Gtk::Window::list_toplevels())
+        if (dynamic_cast<Gtk::Dialog*>(W) && W->get_mapped()) return false;
+      return true;
+    };
+    if (Answer == TMsgDlgBtn::mbYes)
+      EXPECT_TRUE(PumpUntil([&] { return !Question.empty() && ReadFile(File) != Before && DialogsClosed(); }, 60000));
+    else
+      EXPECT_TRUE(PumpUntil([&] { return ChoseAgain && DialogsClosed(); }, 60000));
+    Naming.disconnect();
+    Answering.disconnect();
+    EXPECT_TRUE(Named);
+    EXPECT_NE(Question.find("\"Report.zip\" already exists"), std::string::npos) << Question;
+    if (Answer == TMsgDlgBtn::mbYes)
+      EXPECT_EQ(TZipArchiveReader::OpenFile(File)->GetEntryCount(), 2) << "the export replaces the file";
+    else
+      EXPECT_TRUE(ReadFile(File) == Before) << "the file is kept";
+  }
+  Rescue.disconnect();
+  EXPECT_FALSE(std::filesystem::exists(Home.File("Report"))) << "nothing is written under the typed name";
 }
 
 }  // namespace

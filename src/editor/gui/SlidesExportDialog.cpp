@@ -11,6 +11,7 @@
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
+#include "foundation/gui/SaveDialogs.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/SysUtils.h"
 #include "render/SlideExports.h"
@@ -74,8 +75,11 @@ bool TSlidesExportDialog::Execute(Gtk::Widget* Owner) {
   Group.show_all();
   Dialog.set_extra_widget(Group);
 
-  if (Dialog.run() != Gtk::RESPONSE_OK) return false;
-  FChosen = SlidesArchiveFileName(Dialog.get_filename(), Dialog.get_filter() == Zip);
+  // The overwrite question has to name the file that is written, which gets ".zip" only after the
+  // toolkit's own check.
+  FChosen = RunSaveDialog(Dialog, Gtk::RESPONSE_OK, [&Dialog, &Zip](const std::string& Chosen) {
+    return SlidesArchiveFileName(Chosen, Dialog.get_filter() == Zip);
+  });
   return !FChosen.empty();
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/IWImages.h"
 #include "foundation/Localization.h"
 #include "foundation/TB2Config.h"
+#include "foundation/gui/CondMsgDlg.h"
 #include "foundation/gui/ToolbarEditForm.h"
 #include "model/document/MapSlides.h"
 #include "platform/ImageLists.h"
@@ -81,6 +82,14 @@ TSlidesForm::TSlidesForm() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   FCore.OnFocusChanged = [this] { FocusChanged(); };
   FCore.OnThumbnailChanged = [this](int Index) { ThumbnailChanged(Index); };
   FCore.OnOptionsChanged = [this] { UpdateOptionMarks(); };
+  // The slides' own file could not be read: the user decides whether a change may replace it.
+  FCore.OnConfirmBrokenFile = [](const std::string& Message) {
+    const std::string Question =
+        Message + "\r\r" +
+        Translate("slideshow_change_replaces_unreadable_file",
+                  "A change of the slides replaces the slides file that could not be read. Change the slides?");
+    return LocalizedMessageDlg(Question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
+  };
   FCore.RestoreState();
   UpdateOptionMarks();
   SlidesChanged();
@@ -93,6 +102,7 @@ TSlidesForm::~TSlidesForm() {
   FCore.OnFocusChanged = nullptr;
   FCore.OnThumbnailChanged = nullptr;
   FCore.OnOptionsChanged = nullptr;
+  FCore.OnConfirmBrokenFile = nullptr;
   FCore.SetEditor(nullptr, nullptr);
 }
 

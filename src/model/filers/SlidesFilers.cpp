@@ -3,10 +3,13 @@
 
 #include <exception>
 #include <filesystem>
+#include <unordered_set>
 
 #include "foundation/ClassEx.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
+#include "model/document/IWMindMaps.h"
+#include "model/document/IWMindMapsNodes.h"
 #include "model/document/MapSlides.h"
 #include "platform/Files.h"
 
@@ -33,12 +36,44 @@ void WriteGuids(TXMLElement& Slide, std::string_view Name, const TIStringList& G
   }
 }
 
-void ReadGuids(const TXMLElement* List, TIStringList& Guids) {
+// The GUIDs of the map's topics, gathered once for a whole read. A slide keeps only the GUIDs that
+// name a topic, so each of its lists stays within the map's size however long the file's lists are.
+class TTopicGuids {
+ public:
+  explicit TTopicGuids(const TMindMap& Map) {
+    for (int I = 0; I < Map.GetNodeCount(); ++I) {
+      const TMindMapNode* N = Map.GetNode(I);
+      if (!N->HasGuid()) continue;
+      FExact.insert(N->GetGuid());
+      FFolded.insert(AsciiLowerCase(N->GetGuid()));
+    }
+  }
+  bool Names(const std::string& Guid) const { return FExact.contains(Guid); }
+  bool NamesIgnoringCase(const std::string& Folded) const { return FFolded.contains(Folded); }
+
+ private:
+  std::unordered_set<std::string> FExact;
+  std::unordered_set<std::string> FFolded;
+};
+
+// Reads the GUIDs of List into Guids, keeping those that name a topic. A sorted list that ignores
+// duplicates keeps the first of the GUIDs that differ only in case, also when that one names no
+// topic and a later one does; the later one is passed over here as well.
+void ReadGuids(const TXMLElement* List, TIStringList& Guids, const TTopicGuids& Topics) {
   if (!List) return;
+  const bool FirstOfEqual = Guids.GetSorted() && Guids.GetDuplicates() == TDuplicates::dupIgnore;
+  std::unordered_set<std::string> Seen;
   for (const auto& Child : List->GetChildren()) {
     if (!Child->IsElement(TopicTag)) continue;
     const std::string& Guid = Child->Attributes.GetValue(GuidAttr);
-    if (!Guid.empty()) Guids.Add(Guid);
+    if (Guid.empty()) continue;
+    if (FirstOfEqual) {
+      // Only GUIDs equal to a topic's ignoring case can hide one; the others need not be remembered.
+      std::string Folded = AsciiLowerCase(Guid);
+      if (!Topics.NamesIgnoringCase(Folded)) continue;
+      if (!Seen.insert(Guids.GetCaseSensitive() ? Guid : std::move(Folded)).second) continue;
+    }
+    if (Topics.Names(Guid)) Guids.Add(Guid);
   }
 }
 
@@ -130,6 +165,7 @@ void TSlidesFiler::ReadFile(const std::string& FileName) {
 void TSlidesFiler::ReadSlides(const TXMLElement& Root) {
   const TXMLElement* List = Root.ChildByPath({SlideShowTag, SlidesTag});
   if (!List) return;
+  const TTopicGuids Existing(FSlides.GetMap());
   for (const auto& Child : List->GetChildren()) {
     if (!Child->IsElement(SlideTag)) continue;
     const TXMLElement* Topics = Child->ChildByName(TopicsTag);
@@ -137,10 +173,9 @@ void TSlidesFiler::ReadSlides(const TXMLElement& Root) {
     TMapSlide* Slide = FSlides.AddSlide();
     TIStringList *Shown, *Collapsed, *Hidden;
     Slide->GetLists(Shown, Collapsed, Hidden);
-    ReadGuids(Topics, *Shown);
-    ReadGuids(Child->ChildByName(CollapsedTag), *Collapsed);
-    ReadGuids(Child->ChildByName(HiddenTag), *Hidden);
-    Slide->RemoveMissingElements();
+    ReadGuids(Topics, *Shown, Existing);
+    ReadGuids(Child->ChildByName(CollapsedTag), *Collapsed, Existing);
+    ReadGuids(Child->ChildByName(HiddenTag), *Hidden, Existing);
   }
 }
 
