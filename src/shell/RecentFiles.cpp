@@ -5,6 +5,8 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
 #include "shell/EditorWindowList.h"
 
 namespace iw {
@@ -18,7 +20,9 @@ void TRecentFiles::Add(const std::string& Path) {
 
 void TRecentFiles::LoadFromFile(const std::string& FileName) {
   TTextEncodingKind Kind = TTextEncodingKind::tekAnsi;
+  FUnreadFile = FileName;
   std::vector<std::string> Lines = LoadStringsFromFile(FileName, &Kind);
+  FUnreadFile.clear();
   FUtf16 = Kind == TTextEncodingKind::tekUtf16LE;
   FItems.clear();
   for (std::string& Line : Lines) {
@@ -30,7 +34,13 @@ void TRecentFiles::LoadFromFile(const std::string& FileName) {
   }
 }
 
-void TRecentFiles::SaveToFile(const std::string& FileName) const {
+void TRecentFiles::SaveToFile(const std::string& FileName) {
+  if (!FUnreadFile.empty() && FUnreadFile == FileName) {
+    if (const int Code = SetFileAside(FileName))
+      throw EFileError(Format("Cannot move the unreadable file \"%s\" aside, so it is kept as it is: %s", FileName,
+                              ErrnoText(Code)));
+    FUnreadFile.clear();
+  }
   std::string Text;
   for (const std::string& Item : FItems) Text += Item + "\r\n";
   SaveTextFile(FileName, Text, FUtf16 ? TTextEncodingKind::tekUtf16LE : TTextEncodingKind::tekAnsi);

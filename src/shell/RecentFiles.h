@@ -21,12 +21,16 @@ class TRecentFiles {
   // of reach (a drive that is not mounted) stays. Raises the file errors of reading.
   void LoadFromFile(const std::string& FileName);
   // Writes at most 20 lines, CR LF ends, in UTF-8 (or the UTF-16 of a file that was read with
-  // that mark), replacing the file atomically. Raises the file errors of writing.
-  void SaveToFile(const std::string& FileName) const;
+  // that mark), replacing the file atomically. A file the last load could not read is first set
+  // aside (SetFileAside), so the user's only copy of it is kept; when that fails nothing is
+  // written. Raises the file errors of writing.
+  void SaveToFile(const std::string& FileName);
 
  private:
   std::vector<std::string> FItems;
   bool FUtf16 = false;
+  // The file of the last load could not be read.
+  std::string FUnreadFile;
 };
 
 }  // namespace iw

@@ -61,6 +61,23 @@ TEST(RecentFiles, RoundTripsInUtf8AndDropsOnlyFilesThatAreGone) {
   EXPECT_EQ(Read.Items(), (std::vector<std::string>{Plain, Greek}));
 }
 
+// A list that could not be read stays beside the one written after it: it may be the only copy of
+// the user's recent documents.
+TEST(RecentFiles, AListThatCouldNotBeReadIsSetAsideBeforeANewOneIsWritten) {
+  iwtest::TTempDir Dir;
+  const std::string List = Dir.File("recent-files.txt");
+  const std::string Unreadable = std::string("\x00\x00\xFE\xFF", 4) + "abc";
+  iwtest::WriteFile(List, Unreadable);
+  TRecentFiles Recent;
+  EXPECT_ANY_THROW(Recent.LoadFromFile(List));
+  Recent.Add(Dir.File("new.iwdx"));
+  Recent.SaveToFile(List);
+  EXPECT_EQ(iwtest::ReadFile(List + ".bad"), Unreadable);
+  EXPECT_EQ(iwtest::ReadFile(List), Dir.File("new.iwdx") + "\r\n");
+  Recent.SaveToFile(List);
+  EXPECT_FALSE(std::filesystem::exists(List + ".bad1")) << "the list written is not set aside again";
+}
+
 struct TFakeWindow {
   std::string Path;
   std::string DocumentPath() const { return Path; }
