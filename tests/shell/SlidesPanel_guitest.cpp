@@ -5,6 +5,7 @@
 // move the view, Escape ends it and the window is restored, as does a document without slides; a
 // show leaves the map's folding, places, modified state, undo steps and view as it found them.
 #include <gtest/gtest.h>
+#include <gtkmm/messagedialog.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "model/filers/SlidesFilers.h"
 #include "model/format/IwdxArchivers.h"
 #include "platform/ImageLists.h"
+#include "platform/MsgDlgTypes.h"
 #include "platform/Pictures.h"
 #include "platform/gui/ImageListViews.h"
 
@@ -172,6 +174,46 @@ TEST_F(SlidesPanelGui, SlidesMadeMovedAndDeletedInThePanelAreSavedWithTheDocumen
   ASSERT_TRUE(Keys({"ctrl+s"}));
   EXPECT_EQ(SavedSlides(), (TGuidLists{{"GA", "GB", "GC"}, {"GB"}}));
   GrabWindow(*Window)->save(ArtefactPath("slides-panel.png"), "png");
+}
+
+// The document's slides file could not be read: a change of slides in the panel asks whether it
+// may replace that file, and "No" leaves the slides and the file's mark as they were.
+TEST_F(SlidesPanelGui, AChangeOfSlidesWhoseFileCouldNotBeReadIsMadeOnlyWhenTheUserSaysYes) {
+  ASSERT_TRUE(Keys({"ctrl+6"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form().Inspector().ActiveTab() == "SlidesTab"; }));
+  TMapSlides& Slides = Form().Editor().Slides();
+  Slides.SetBrokenFile("Cannot read the slides file \"slides.xml\": damaged");
+  const int Before = Panel().RowCount();
+  ASSERT_TRUE(ClickTopic("Photo icon"));
+  for (const TMsgDlgBtn Answer : {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes}) {
+    SCOPED_TRACE(Answer == TMsgDlgBtn::mbYes ? "Yes" : "No");
+    std::string Question;
+    sigc::connection Answering = Glib::signal_timeout().connect(
+        [&] {
+          for (Gtk::Window* W : Gtk::Window::list_toplevels())
+            if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W); Box && Box->get_mapped()) {
+              Gtk::Widget* Button = Box->get_widget_for_response(ModalResultOf(Answer));
+              if (!Button) continue;
+              Question = Box->property_text().get_value();
+              ClickWidget(*Button);
+              return false;
+            }
+          return true;
+        },
+        100);
+    ASSERT_TRUE(AddSlideFromMenu(Before - 1));
+    EXPECT_TRUE(PumpUntil([&] { return !Question.empty(); })) << "the panel asks";
+    Answering.disconnect();
+    EXPECT_NE(Question.find("slides.xml"), std::string::npos) << Question;
+    if (Answer == TMsgDlgBtn::mbYes) {
+      EXPECT_TRUE(PumpUntil([&] { return Panel().RowCount() == Before + 1; }));
+      EXPECT_FALSE(Slides.HasBrokenFile()) << "the next save writes the slides";
+    } else {
+      PumpFor(200);
+      EXPECT_EQ(Panel().RowCount(), Before);
+      EXPECT_TRUE(Slides.HasBrokenFile());
+    }
+  }
 }
 
 // Some opaque pixel of Image has the blue of the slide buttons.
