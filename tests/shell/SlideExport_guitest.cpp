@@ -171,28 +171,15 @@ TEST_F(SlideExportGui, AnExistingArchiveThatTheAddedExtensionNamesIsReplacedOnly
         100);
     // The question is answered with a click on its button; after "No" the save dialog is shown
     // again and cancelled.
-    sigc::connection Answering = Glib::signal_timeout().connect(
-        [&] {
-          if (Question.empty()) {
-            for (Gtk::Window* W : Gtk::Window::list_toplevels())
-              if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W);
-                  Box && Box->get_mapped() && Box->has_toplevel_focus()) {
-                Gtk::Widget* Button = Box->get_widget_for_response(ModalResultOf(Answer));
-                if (!Button) continue;
-                Question = Box->property_text().get_value();
-                ClickWidget(*Button);
-              }
-            return true;
-          }
-          if (Answer == TMsgDlgBtn::mbYes) return false;
-          auto* Chooser = ShownWindow<Gtk::FileChooserDialog>("Export Slides");
-          Gtk::Widget* Cancel = Chooser ? Chooser->get_widget_for_response(Gtk::RESPONSE_CANCEL) : nullptr;
-          if (!Cancel) return true;
-          ChoseAgain = true;
-          ClickWidget(*Cancel);
-          return false;
-        },
-        100);
+    sigc::connection Answering = AnswerQuestionBox(ModalResultOf(Answer), Question, [&] {
+      if (Answer == TMsgDlgBtn::mbYes) return false;
+      auto* Chooser = ShownWindow<Gtk::FileChooserDialog>("Export Slides");
+      Gtk::Widget* Cancel = Chooser ? Chooser->get_widget_for_response(Gtk::RESPONSE_CANCEL) : nullptr;
+      if (!Cancel) return true;
+      ChoseAgain = true;
+      ClickWidget(*Cancel);
+      return false;
+    });
     ASSERT_TRUE(ExportFromPopup());
     const auto DialogsClosed = [] {
       for (Gtk::Window* W : Gtk::Window::list_toplevels())

@@ -188,19 +188,7 @@ TEST_F(SlidesPanelGui, AChangeOfSlidesWhoseFileCouldNotBeReadIsMadeOnlyWhenTheUs
   for (const TMsgDlgBtn Answer : {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes}) {
     SCOPED_TRACE(Answer == TMsgDlgBtn::mbYes ? "Yes" : "No");
     std::string Question;
-    sigc::connection Answering = Glib::signal_timeout().connect(
-        [&] {
-          for (Gtk::Window* W : Gtk::Window::list_toplevels())
-            if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W); Box && Box->get_mapped()) {
-              Gtk::Widget* Button = Box->get_widget_for_response(ModalResultOf(Answer));
-              if (!Button) continue;
-              Question = Box->property_text().get_value();
-              ClickWidget(*Button);
-              return false;
-            }
-          return true;
-        },
-        100);
+    sigc::connection Answering = AnswerQuestionBox(ModalResultOf(Answer), Question);
     ASSERT_TRUE(AddSlideFromMenu(Before - 1));
     EXPECT_TRUE(PumpUntil([&] { return !Question.empty(); })) << "the panel asks";
     Answering.disconnect();

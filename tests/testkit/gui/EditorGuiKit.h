@@ -7,6 +7,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -139,5 +140,25 @@ class TFormDriver {
   bool FActed = false;
   bool FGone = false;
 };
+
+// Answers the next question box on screen with the keyboard (a Gtk::MessageDialog with a button
+// for Response) by a click on that button, and keeps its text in Question. Then, when given, runs
+// at each poll after the answer until it answers false (the next step of a dialog the answer
+// returns to). Polls every 100 ms until disconnected.
+inline sigc::connection AnswerQuestionBox(int Response, std::string& Question, std::function<bool()> Then = {}) {
+  return Glib::signal_timeout().connect(
+      [Response, &Question, Then] {
+        if (!Question.empty()) return Then && Then();
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W); Box && Box->get_mapped() && Box->has_toplevel_focus())
+            if (Gtk::Widget* Button = Box->get_widget_for_response(Response)) {
+              Question = Box->property_text().get_value();
+              ClickWidget(*Button);
+              break;
+            }
+        return true;
+      },
+      100);
+}
 
 }  // namespace iwtest
