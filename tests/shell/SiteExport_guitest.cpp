@@ -51,16 +51,7 @@ class SiteExportGui : public TEditorWindowTest {
     GetMindMapConverter().ExportDirectory = Out;
     InstallCalendarExportDialog();
     // A dialog the test failed to answer is closed, so that a failing test cannot hang.
-    Rescue = Glib::signal_timeout().connect(
-        [] {
-          for (Gtk::Window* W : Gtk::Window::list_toplevels())
-            if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) {
-              ADD_FAILURE() << "a dialog was left open: " << D->get_title();
-              D->response(Gtk::RESPONSE_CANCEL);
-            }
-          return true;
-        },
-        90000);
+    Rescue = CancelDialogsLeftOpen();
   }
   void TearDown() override {
     Rescue.disconnect();
@@ -191,15 +182,10 @@ TEST_F(SiteExportGui, AnExistingFileThatTheAddedExtensionNamesIsReplacedOnlyWhen
         return false;
       });
       ASSERT_TRUE(ChooseFromMainMenu("File", {"Share", Case.Menu}));
-      const auto DialogsClosed = [] {
-        for (Gtk::Window* W : Gtk::Window::list_toplevels())
-          if (dynamic_cast<Gtk::Dialog*>(W) && W->get_mapped()) return false;
-        return true;
-      };
       if (Answer == TMsgDlgBtn::mbYes)
-        EXPECT_TRUE(PumpUntil([&] { return !Question.empty() && ReadFile(File) != Before && DialogsClosed(); }, 60000));
+        EXPECT_TRUE(PumpUntil([&] { return !Question.empty() && ReadFile(File) != Before && NoDialogShown(); }, 60000));
       else
-        EXPECT_TRUE(PumpUntil([&] { return ChoseAgain && DialogsClosed(); }, 60000));
+        EXPECT_TRUE(PumpUntil([&] { return ChoseAgain && NoDialogShown(); }, 60000));
       Naming.disconnect();
       Answering.disconnect();
       EXPECT_TRUE(Named);

@@ -143,16 +143,7 @@ TEST_F(SlideExportGui, AnExistingArchiveThatTheAddedExtensionNamesIsReplacedOnly
   const std::string File = Home.File("Report.zip");
   const std::string Before = "the user's own file";
   // A dialog the test failed to answer is closed, so that a failing test cannot hang.
-  sigc::connection Rescue = Glib::signal_timeout().connect(
-      [] {
-        for (Gtk::Window* W : Gtk::Window::list_toplevels())
-          if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) {
-            ADD_FAILURE() << "a dialog was left open: " << D->get_title();
-            D->response(Gtk::RESPONSE_CANCEL);
-          }
-        return true;
-      },
-      90000);
+  sigc::connection Rescue = CancelDialogsLeftOpen();
   for (const TMsgDlgBtn Answer : {TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes}) {
     SCOPED_TRACE(Answer == TMsgDlgBtn::mbYes ? "Yes" : "No");
     WriteFile(File, Before);
@@ -181,15 +172,10 @@ TEST_F(SlideExportGui, AnExistingArchiveThatTheAddedExtensionNamesIsReplacedOnly
       return false;
     });
     ASSERT_TRUE(ExportFromPopup());
-    const auto DialogsClosed = [] {
-      for (Gtk::Window* W : Gtk::Window::list_toplevels())
-        if (dynamic_cast<Gtk::Dialog*>(W) && W->get_mapped()) return false;
-      return true;
-    };
     if (Answer == TMsgDlgBtn::mbYes)
-      EXPECT_TRUE(PumpUntil([&] { return !Question.empty() && ReadFile(File) != Before && DialogsClosed(); }, 60000));
+      EXPECT_TRUE(PumpUntil([&] { return !Question.empty() && ReadFile(File) != Before && NoDialogShown(); }, 60000));
     else
-      EXPECT_TRUE(PumpUntil([&] { return ChoseAgain && DialogsClosed(); }, 60000));
+      EXPECT_TRUE(PumpUntil([&] { return ChoseAgain && NoDialogShown(); }, 60000));
     Naming.disconnect();
     Answering.disconnect();
     EXPECT_TRUE(Named);

@@ -4,6 +4,7 @@
 
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
@@ -140,6 +141,28 @@ class TFormDriver {
   bool FActed = false;
   bool FGone = false;
 };
+
+// No dialog is on screen.
+inline bool NoDialogShown() {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (dynamic_cast<Gtk::Dialog*>(W) && W->get_mapped()) return false;
+  return true;
+}
+
+// Every Ms, cancels a dialog still on screen, as a failure of the test: a test that failed to
+// answer a dialog cannot hang. Until disconnected.
+inline sigc::connection CancelDialogsLeftOpen(int Ms = 90000) {
+  return Glib::signal_timeout().connect(
+      [] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped()) {
+            ADD_FAILURE() << "a dialog was left open: " << D->get_title();
+            D->response(Gtk::RESPONSE_CANCEL);
+          }
+        return true;
+      },
+      Ms);
+}
 
 // Answers the next question box on screen with the keyboard (a Gtk::MessageDialog with a button
 // for Response) by a click on that button, and keeps its text in Question. Then, when given, runs
