@@ -174,7 +174,8 @@ bool TStorageMindMapEditor::DoCommit() {
   CancelInteraction();
   TMindMap& M = MindMap();
   // A control that may not write leaves the modified flag alone: the changes are still unsaved.
-  if (!FStorage || ReadOnly() || !FWriteLock || FLoadFailed || !M.IsModified()) return false;
+  if (!FStorage || !FWriteLock || FLoadFailed || !M.IsModified()) return false;
+  if (ReadOnly() && !(OnMayWriteWhileReadOnly && OnMayWriteWhileReadOnly(*this))) return false;
   if (!FStorage->Save(M, FSlides.get())) return false;
   M.SetModified(false);
   TellDocumentFileUsed(*FStorage);
@@ -588,6 +589,10 @@ void TStorageMindMapEditor::FollowLink() {
 }
 
 // ---- Storage news
+
+void TStorageMindMapEditor::StorageClosing(TMindMapStorage& Storage) {
+  if (&Storage == FStorage.get()) DoCommit();
+}
 
 void TStorageMindMapEditor::StorageClosed(TMindMapStorage& Storage) {
   if (&Storage == FStorage.get()) CloseDocument();

@@ -71,6 +71,11 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   // Asks the user how to resolve an external change; without it both versions are kept, so that
   // nothing is lost.
   std::function<TExternalChangeChoice(TStorageMindMapEditor& Sender)> OnAskExternalChange;
+  // Whether a read-only view may still write the changes made before it turned read-only: the
+  // presentation modes and the read-only box only stop further editing. Installed by the window
+  // that shows the editor, which knows why the view is read-only; without it a read-only view
+  // writes nothing. Every commit asks it.
+  std::function<bool(TStorageMindMapEditor& Sender)> OnMayWriteWhileReadOnly;
 
   // ---- The document
   void CommitChanges() override;
@@ -138,6 +143,9 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   void FollowLink();
 
   // ---- The storage's news (the open storage tells the control through its news member)
+  // The document's file goes to the trash: the changes are written into it first. Raises what the
+  // save raises, which keeps the file where it is.
+  void StorageClosing(TMindMapStorage& Storage);
   void StorageClosed(TMindMapStorage& Storage);
   void StorageStateChanged(TMindMapStorage& Storage);
   void StorageChangedExternally(TMindMapStorage& Storage);
@@ -173,6 +181,7 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   class TStorageNews final : public IMindMapStorageDelegate {
    public:
     explicit TStorageNews(TStorageMindMapEditor& Editor) noexcept : FEditor(Editor) {}
+    void StorageClosing(TMindMapStorage& Storage) override { FEditor.StorageClosing(Storage); }
     void StorageClosed(TMindMapStorage& Storage) override { FEditor.StorageClosed(Storage); }
     void StorageStateChanged(TMindMapStorage& Storage) override { FEditor.StorageStateChanged(Storage); }
     void StorageChangedExternally(TMindMapStorage& Storage) override { FEditor.StorageChangedExternally(Storage); }

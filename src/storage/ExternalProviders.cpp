@@ -337,7 +337,13 @@ void TExternalProviderBase::DeleteDocument(const std::string& Path, TDeleteDispo
   // Checked with the identity the deleting uses (the effective one), not the real one.
   if (::faccessat(AT_FDCWD, Folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     RaiseFileError("Cannot delete file", Path, errno);
-  for (const TOpenStorage& S : StoragesOfFile(*this, Path))
+  const std::vector<TOpenStorage> Open = StoragesOfFile(*this, Path);
+  // Bound for the trash, the file first takes the changes its owners hold, so that restoring it
+  // restores them; a change that cannot be written stops the delete here, with nothing closed.
+  if (Disposal == TDeleteDisposal::ddTrash)
+    for (const TOpenStorage& S : Open)
+      if (S.Open()) S.Storage->NotifyClosing();
+  for (const TOpenStorage& S : Open)
     if (S.Open()) S.Storage->NotifyClosed();
   if (Disposal == TDeleteDisposal::ddTrash) {
     MoveToTrash(Path);

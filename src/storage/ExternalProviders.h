@@ -45,9 +45,11 @@ class TExternalProviderBase : public TSearchableProvider {
   virtual std::string GetDisplayPath(const std::string& Path) const;
 
   // Deletes a document file: to the trash, or for good. Every open storage of it hears
-  // StorageClosed (the last first) before the file goes. Raises EFileError, with the storages
-  // untouched when the folder does not allow deleting, when the file could not be deleted (or the
-  // trash refused it: the file is never deleted for good in its place).
+  // StorageClosed (the last first) before the file goes; bound for the trash, each first hears
+  // StorageClosing, so that its owner's changes go with the file. Raises EFileError, with the
+  // storages untouched when the folder does not allow deleting, when the file could not be deleted
+  // (or the trash refused it: the file is never deleted for good in its place); what an owner
+  // raises while it writes its changes leaves the file and every storage as they were.
   void DeleteDocument(const std::string& Path, TDeleteDisposal Disposal);
   // Renames or moves a document file without replacing anything at NewPath; then its open storages
   // follow the file and the editor observers hear that they moved. Raises EFileError, with

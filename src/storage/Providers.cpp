@@ -89,6 +89,10 @@ void TMindMapStorage::Fork() {
   if (FProvider) FProvider->ForkStorage(*this);
 }
 
+void TMindMapStorage::NotifyClosing() {
+  if (std::shared_ptr<IMindMapStorageDelegate> D = Delegate) D->StorageClosing(*this);
+}
+
 // The delegate is held for the call: the owner may free the storage while it handles the news.
 void TMindMapStorage::NotifyClosed() {
   if (std::shared_ptr<IMindMapStorageDelegate> D = Delegate) D->StorageClosed(*this);

@@ -63,6 +63,10 @@ class IMindMapStorageDelegate {
   // The document was deleted through the program or its provider goes away; the owner closes the
   // storage when it is its own.
   virtual void StorageClosed(TMindMapStorage& Storage) = 0;
+  // The document's file is about to go to the trash, its file and provider still whole: the owner
+  // writes its changes now, so that the file in the trash holds them. Raising keeps the file where
+  // it is and the storage open.
+  virtual void StorageClosing(TMindMapStorage& /*Storage*/) {}
   // The storage's State changed; the owner reads it again.
   virtual void StorageStateChanged(TMindMapStorage& Storage) = 0;
   // The document file was changed outside the program.
@@ -177,6 +181,7 @@ class TMindMapStorage {
 
   // The provider's ForkStorage of this storage.
   void Fork();
+  void NotifyClosing();
   void NotifyClosed();
   void NotifyChangedExternally();
   // Changes State and tells the delegate when it differs.

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "StorageEditorKit.h"
+#include "TrashKit.h"
 #include "editor/CloudLinkConverters.h"
 #include "foundation/ScopeExit.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "platform/Notices.h"
+#include "storage/ExplorerRules.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 
@@ -157,6 +159,61 @@ TEST_F(StorageEditor, UnwrittenChangesKeepTheDocumentOpenInsteadOfSwitching) {
     EXPECT_TRUE(std::filesystem::exists(dynamic_cast<TExternalMindMapStorage&>(*E->GetStorage()).GetWorkFolder()));
     E->MindMap().SetModified(false);
   }
+}
+
+// The window that shows the editor decides whether a view made read-only (a presentation mode,
+// the read-only box) still writes the changes made before: with its leave every commit writes
+// them, "Keep local changes" after an outside change as well as the switch to another document;
+// without it none does.
+TEST_F(StorageEditor, AReadOnlyViewWritesItsEarlierChangesOnlyWithTheWindowsLeave) {
+  iwtest::TTempDir OtherDir;
+  TExternalProvider Other{TProviderKind::pkLocal, OtherDir.Path()};
+  const std::string OtherDoc = OtherDir.File("Other.iwdx");
+  WriteDocument(OtherDoc, {.Topics = 1});
+  for (const bool Leave : {false, true}) {
+    SCOPED_TRACE(Leave ? "with leave" : "without leave");
+    WriteDocument(Path, {.Topics = 3});
+    auto E = NewEditor();
+    E->OpenDocument(&Provider, Path, "");
+    E->OnMayWriteWhileReadOnly = [Leave](TStorageMindMapEditor&) { return Leave; };
+    E->OnAskExternalChange = [](TStorageMindMapEditor&) { return TExternalChangeChoice::eccKeepLocal; };
+    Edit(*E, "kept local");
+    E->SetReadOnly(true);
+    WriteDocument(Path, {.Topics = 5});
+    E->StorageChangedExternally(*E->GetStorage());
+    EXPECT_EQ(SavedXml().find("kept local") != std::string::npos, Leave);
+    EXPECT_EQ(E->MindMap().IsModified(), !Leave);
+
+    Edit(*E, "before the switch");
+    TakePendingNotices();
+    E->OpenDocument(&Other, OtherDoc, "");
+    TakePendingNotices();
+    EXPECT_EQ(SavedXml().find("before the switch") != std::string::npos, Leave);
+    ASSERT_NE(E->GetStorage(), nullptr);
+    EXPECT_EQ(E->GetStorage()->GetPath(), Leave ? OtherDoc : Path);
+    E->MindMap().SetModified(false);
+  }
+}
+
+// Deleting an open document with unsaved changes to the trash puts them into the file first, also
+// from a view that only a presentation mode made read-only: restoring the file restores them.
+TEST_F(StorageEditor, ADocumentDeletedToTheTrashTakesItsUnsavedChangesWithIt) {
+  iwtest::TTrashHome Trash;
+  // GLib keeps the trash of the data folder it saw first in the process; in a run of many tests
+  // that may be one it cannot use any more.
+  if (DeleteDisposalOf(Path) != TDeleteDisposal::ddTrash) GTEST_SKIP() << "no usable trash in this process";
+  auto E = NewEditor();
+  E->OpenDocument(&Provider, Path, "");
+  E->OnMayWriteWhileReadOnly = [](TStorageMindMapEditor&) { return true; };
+  Edit(*E, "not yet saved");
+  E->SetReadOnly(true);
+  Provider.DeleteDocument(Path, TDeleteDisposal::ddTrash);
+  EXPECT_EQ(E->GetStorage(), nullptr) << "the editor closed the document";
+  EXPECT_FALSE(std::filesystem::exists(Path));
+  const std::filesystem::path Trashed = iwtest::FindInTrash(Path);
+  ASSERT_FALSE(Trashed.empty());
+  EXPECT_NE(ReadDocumentFileXml(Trashed.string()).find("not yet saved"), std::string::npos);
+  EXPECT_TRUE(iwtest::TakeBackFromTrash(Path));
 }
 
 TEST_F(StorageEditor, ExternalChangeReloadsSilentlyOrKeepsBothVersions) {

@@ -175,6 +175,12 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
       Editor().OpenDocument(&Provider, Path, "");
   };
   InstallTopicLinkHandlers(E);
+  // The presentation modes and the read-only box only stop further editing: the changes made
+  // before still go to the file, whichever command writes them. A view whose folder is
+  // write-protected stays unwritten; the editor itself never writes without the document's lock or
+  // after a failed load, and the storage refuses to write over a file it must keep (a newer
+  // format's, one whose texts were cut).
+  E.OnMayWriteWhileReadOnly = [this](TStorageMindMapEditor&) { return !WriteProtectedLocation(); };
   E.OnDocumentChanging = [this](TStorageMindMapEditor&) {
     CloseModalWindows();
     if (FRecovery) FRecovery->DocumentLeaving();
@@ -265,6 +271,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnStyleSheetChanged = nullptr;
   E.OnOpenNewMap = nullptr;
   E.OnDocumentChanging = nullptr;
+  E.OnMayWriteWhileReadOnly = nullptr;
   E.OnExitModeRequest = nullptr;
   E.OnPopupMenu = nullptr;
   E.OnShowNotePage = nullptr;
@@ -405,13 +412,8 @@ void TMindMapEditorForm::WatchClipboard() {
 
 void TMindMapEditorForm::OpenDocument(TMindMapProvider& Provider, const std::string& Path,
                                       TStartDocumentPrefetch* Prefetch) {
-  // The open document's changes are written first as every other commit of the form writes them,
-  // also while a presentation mode or the read-only box shows them read-only. A save that fails is
-  // left to the editor's own commit, which reports it and keeps the document open.
-  try {
-    CommitChanges();
-  } catch (...) {
-  }
+  // The editor writes the open document's changes first; one it cannot write keeps the document
+  // open and is reported.
   Editor().OpenDocument(&Provider, Path, "", Prefetch);
   FCenterPending = FEditor->Canvas().get_allocated_width() <= 1;
   if (OnDocumentChanged) OnDocumentChanged(*this);
@@ -424,15 +426,6 @@ bool TMindMapEditorForm::CommitChanges() {
   TStorageMindMapEditor& E = Editor();
   TMindMap& Map = E.MindMap();
   const bool Pending = Map.IsLoaded() && Map.IsModified();
-  // The presentation modes and the read-only box only stop further editing: the changes made
-  // before still go to the file. A view that may not write (another control holds the document, it
-  // did not read, its folder is write-protected) stays read-only, and the storage itself refuses
-  // to write over a file it must keep (a newer format's, one whose texts were cut).
-  const bool Lift = Pending && E.ReadOnly() && !E.IsWriteLocked() && !E.LoadFailed() && !WriteProtectedLocation();
-  if (Lift) E.SetReadOnly(false);
-  TScopeExit Restore([this, &E, Lift] {
-    if (Lift) E.SetReadOnly(FReadOnly);
-  });
   E.CommitChanges();
   RequestActionUpdate();
   return Pending && !Map.IsModified();
