@@ -327,12 +327,18 @@ void TStorageMindMapEditor::RevertToSaved() {
 void TStorageMindMapEditor::LoadRecoveredMap(const std::string& MapText) {
   if (!FStorage || FLoadFailed) throw EAbort();
   TMindMap& M = MindMap();
+  // The recovered text was written in this version's format, from the map read from the file: what
+  // keeps that file from being saved over (a newer format's, texts cut as they were read) is the
+  // file's, and stays with the changes.
+  const TDocumentInfo File = M.GetDocumentInfo();
   try {
     M.LoadFromText(MapText, FStorage->GetPath(), TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   } catch (...) {
     LoadDocument();
     throw;
   }
+  M.GetDocumentInfo().FromNewerVersion |= File.FromNewerVersion;
+  M.GetDocumentInfo().ContentCut |= File.ContentCut;
   M.SetModified(true);
   ScrollToMapCenter();
   ShowSelection();

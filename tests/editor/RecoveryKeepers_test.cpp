@@ -9,6 +9,9 @@
 
 #include "StorageEditorKit.h"
 #include "foundation/ScopeExit.h"
+#include "model/format/IwdxArchivers.h"
+#include "platform/Notices.h"
+#include "storage/ExternalStorages.h"
 #include "storage/RecoveryFiles.h"
 
 namespace iw {
@@ -153,6 +156,31 @@ TEST_F(RecoveryKeeper, TheFileOfARecoveredMapGoesWithItsSave) {
   E->CommitChanges();
   K.DocumentLeaving();
   EXPECT_EQ(Recovered(), "");
+}
+
+// A map recovered over a document that a newer version wrote is still kept from replacing that
+// file: the recovered text, written by this version, does not say so itself.
+TEST_F(RecoveryKeeper, AMapRecoveredOverANewerDocumentIsNotSavedOverIt) {
+  {
+    auto Reader = TZipArchiveReader::OpenFile(Path);
+    std::string Xml;
+    Reader->ReadEntry(IwdxMapEntry, Xml);
+    const size_t P = Xml.find("doc-version=\"3\"");
+    ASSERT_NE(P, std::string::npos);
+    Xml[P + 13] = '4';
+    iwtest::WriteFile(Path, Xml);
+  }
+  const std::string Before = iwtest::ReadFile(Path);
+  auto E = Open();
+  ASSERT_TRUE(E->MindMap().GetDocumentInfo().FromNewerVersion);
+  const std::string Recovered = E->MindMap().SaveToText(TMindMapFormatKind::mfkNative);
+  E->LoadRecoveredMap(Recovered);
+  ASSERT_TRUE(E->MindMap().IsModified());
+  EXPECT_TRUE(E->MindMap().GetDocumentInfo().FromNewerVersion);
+  TakePendingNotices();
+  EXPECT_THROW(E->CommitChanges(), ENewerDocumentSaveRefused);
+  EXPECT_EQ(iwtest::ReadFile(Path), Before);
+  E->MindMap().SetModified(false);
 }
 
 TEST_F(RecoveryKeeper, AControlThatMayNotWriteTheDocumentKeepsNoFile) {
