@@ -17,6 +17,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/IWPaths.h"
 #include "foundation/IWUndoManagers.h"
+#include "foundation/ScopeExit.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsClipboard.h"
 #include "model/document/IWMindMapsCommands.h"
@@ -249,6 +250,74 @@ TEST_F(ClipboardTest, ImagesAndFreeTextsPasteIntoTheSelectedTopic) {
   Source.SetImageCache(nullptr);
   Target.SetImageCache(nullptr);
   FreeImageStores();
+}
+
+// A picture on the line to a parent or on a cross link is part of the copied branch: its data goes
+// with the parcel and arrives in the image store of the map pasted into, or made from the clipboard.
+TEST_F(ClipboardTest, PicturesOnConnectorsTravelWithTheCopiedBranch) {
+  iwtest::TTempDir Dir;
+  iwtest::TScopedEnv Data("XDG_DATA_HOME", Dir.Path().c_str());
+  TIW2AppPaths Paths;
+  MakeImageStores(Paths);
+  TFileBasedImageStore SourceStore(Dir.File("source"));
+  Source.SetImageCache(&SourceStore);
+  TScopeExit Detach([this] {
+    Source.SetImageCache(nullptr);
+    FreeImageStores();
+  });
+  TPicture OnLine, OnLink;
+  OnLine.Assign(TPngImage(32, 32, TPngColorType::RGB));
+  OnLink.Assign(TPngImage(48, 40, TPngColorType::RGB));
+  const std::string LineKey = SourceStore.AddImage(&OnLine, NoImageSizeLimit);
+  const std::string LinkKey = SourceStore.AddImage(&OnLink, NoImageSizeLimit);
+  ASSERT_TRUE(IsValidImageKey(LineKey));
+  ASSERT_TRUE(IsValidImageKey(LinkKey));
+  ASSERT_NE(LineKey, LinkKey);
+
+  TMindMapNode* A = AddChild(Source, Source.GetCentralTheme(0), "A");
+  TMindMapNode* A1 = AddChild(Source, A, "A1");
+  A1->GetParentRelation().AddImage(LineKey, "");
+  Source.NewCrossLink(A, A1)->AddImage(LinkKey, "");
+  Select(Source, {A});
+  Source.Clipboard().CopyToClipboard();
+  for (const std::string& Key : {LineKey, LinkKey})
+    EXPECT_TRUE(fs::exists(ClipboardImagesStore()->GetFileName(Key))) << "copied with the parcel: " << Key;
+
+  struct TWay {
+    const char* Name;
+    void (*Paste)(TMindMap& Map);
+  };
+  for (const TWay& Way :
+       {TWay{"paste into an empty map",
+             [](TMindMap& Map) {
+               Map.InitNew("", "", TNewMapContent::nmEmpty);
+               Map.Clipboard().Paste();
+             }},
+        TWay{"new map from the clipboard", [](TMindMap& Map) { EXPECT_TRUE(Map.Clipboard().InitFromClipboard()); }}}) {
+    SCOPED_TRACE(Way.Name);
+    TFileBasedImageStore Store(Dir.File(Way.Name));
+    TMindMap Into(&Store);
+    Way.Paste(Into);
+    ASSERT_EQ(Into.GetCentralThemeCount(), 1);
+    TMindMapNode* PA1 = Child(Into.GetCentralTheme(0), "A1");
+    ASSERT_NE(PA1, nullptr);
+    ASSERT_EQ(Into.GetCrossLinkCount(), 1);
+    struct TCase {
+      const char* Name;
+      const TCompositeElement* Connector;
+      std::string Key;
+    };
+    for (const TCase& Case : {TCase{"parent relation", &PA1->GetParentRelation(), LineKey},
+                              TCase{"cross link", Into.GetCrossLink(0), LinkKey}}) {
+      SCOPED_TRACE(Case.Name);
+      ASSERT_EQ(Case.Connector->GetElementCount(), 1);
+      const auto* Image = dynamic_cast<const TMindMapImage*>(Case.Connector->GetElement(0));
+      ASSERT_NE(Image, nullptr);
+      EXPECT_EQ(Image->GetImageKey(), Case.Key);
+      EXPECT_TRUE(fs::exists(Store.GetFileName(Case.Key)));
+      EXPECT_NE(Image->GetSurface(), nullptr) << "the picture shows";
+    }
+  }
 }
 
 TEST_F(ClipboardTest, ImageNamesFromTheClipboardNeverBecomePaths) {

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/XMLFilers.h"
 #include "model/basics/ModelServices.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/document/IWMindMapsRelations.h"
 #include "model/filers/IWFilers.h"
 
 namespace iw {
@@ -96,6 +99,32 @@ TEST(DataExtractor, TopicsReadAsTheMapHoldsThem) {
   EXPECT_TRUE(E.Topics[1].Checked);
   EXPECT_FALSE(E.Topics[2].Checked) << "progress 99 is not done";
   EXPECT_TRUE(E.Topics[3].Checked);
+}
+
+// Pictures on the line to a parent and on a cross link are the document's pictures as much as a
+// topic's: the map's own list of used keys is the reference.
+TEST(DataExtractor, ImagesOnParentRelationsAndCrossLinksAreListed) {
+  InstallNativeFormat();
+  TMindMap Map;
+  {
+    TMapUpdate Update(Map);
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    TMindMapNode* Root = Map.GetCentralTheme(0);
+    TMindMapNode* A = Map.NewNode(Root, {100, 0});
+    TMindMapNode* B = Map.NewNode(Root, {0, 100});
+    Root->AddImage("ontopic", "");
+    A->GetParentRelation().AddImage("online", "linethumb");
+    Map.NewCrossLink(A, B)->AddImage("onlink", "");
+  }
+  const std::string Xml = Map.SaveToText(TMindMapFormatKind::mfkNative);
+  std::vector<std::string> Used = Map.GetUsedImageKeys();
+  std::sort(Used.begin(), Used.end());
+  Used.erase(std::unique(Used.begin(), Used.end()), Used.end());
+  ASSERT_EQ(Used, (std::vector<std::string>{"linethumb", "online", "onlink", "ontopic"}));
+  TIwdxDataExtractor E;
+  ASSERT_TRUE(E.Extract(Xml, ekImages));
+  EXPECT_EQ(E.GetLinks(), Used);
+  EXPECT_TRUE(E.Texts.empty());
 }
 
 TEST(DataExtractor, EdgeCases) {

@@ -69,6 +69,12 @@ void TIwdxDataExtractor::AddImageLinks(const TXMLElement& Image) {
   }
 }
 
+void TIwdxDataExtractor::AddImageList(const TXMLElement* List) {
+  if (!List) return;
+  for (auto& C : List->GetChildren())
+    if (C->IsElement(iwdx::Image)) AddImageLinks(*C);
+}
+
 void TIwdxDataExtractor::AddTopic(const TXMLElement& T) {
   // The same readings as the map reader's, so that a topic matches here as it does in the map.
   TExtractedTopic Out;
@@ -115,9 +121,9 @@ void TIwdxDataExtractor::ExtractTopic(const TXMLElement& T, TExtractionKinds Kin
         AddLink(Thumb.substr(1));
     const TXMLElement* Images = Child(&T, iwdx::Children);
     if (!Images) Images = Child(&T, iwdx::Images);
-    if (Images)
-      for (auto& C : Images->GetChildren())
-        if (C->IsElement(iwdx::Image)) AddImageLinks(*C);
+    AddImageList(Images);
+    // The pictures on the line to the parent are saved with the topic, as the map collects them.
+    AddImageList(Child(Child(&T, iwdx::ParentRelation), iwdx::Children));
   }
 }
 
@@ -145,10 +151,13 @@ bool TIwdxDataExtractor::Extract(std::string_view Text, TExtractionKinds Kinds) 
     if (const TXMLElement* Topics = Child(MindMap, iwdx::Topics))
       for (auto& T : Topics->GetChildren())
         if (T->IsElement(iwdx::Topic)) ExtractTopic(*T, Kinds);
-  if (Kinds & ekTexts)
+  if (Kinds & (ekTexts | ekImages))
     if (const TXMLElement* Relations = Child(MindMap, iwdx::Relations))
       for (auto& R : Relations->GetChildren())
-        if (R->IsElement(iwdx::Relation)) AddFreeTexts(R.get());
+        if (R->IsElement(iwdx::Relation)) {
+          if (Kinds & ekTexts) AddFreeTexts(R.get());
+          if (Kinds & ekImages) AddImageList(Child(R.get(), iwdx::Children));
+        }
   return true;
 }
 

@@ -59,6 +59,8 @@ class TIwdxDataExtractor {
   void AddLink(std::string_view Name);
   void AddFreeTexts(const TXMLElement* Owner);
   void AddImageLinks(const TXMLElement& Image);
+  // The pictures of a topic's, parent relation's or cross link's "children" (or older "images").
+  void AddImageList(const TXMLElement* List);
   void ExtractTopic(const TXMLElement& Topic, TExtractionKinds Kinds);
   void AddTopic(const TXMLElement& Topic);
 
