@@ -1,8 +1,11 @@
 // The settings registry: the key tree, its text file and the key-at-a-time access.
 #include "platform/Registry.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -178,6 +181,52 @@ std::string ParentFolder(const std::string& FileName) {
   return P == 0 ? std::string("/") : FileName.substr(0, P);
 }
 
+// The exclusive lock that orders the saves of all processes on one settings file, held on a lock
+// file beside it for the time of one save. The holder removes the lock file before letting go, so
+// none is left behind; a process that was waiting then holds a removed file, sees that the name
+// leads elsewhere, and locks again. On a file system without locks the save goes on unlocked: the
+// merge still keeps the other process's changes, only the window between read and write is open.
+class TSaveLock {
+ public:
+  explicit TSaveLock(std::string LockName) : FName(std::move(LockName)) {
+    for (;;) {
+      FFd = ::open(FName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (FFd < 0) Fail(errno);
+      int Result = 0;
+      do Result = ::flock(FFd, LOCK_EX);
+      while (Result != 0 && errno == EINTR);
+      if (Result != 0) {
+        if (errno == ENOLCK || errno == EOPNOTSUPP) return;
+        Fail(errno);
+      }
+      struct stat Held {};
+      struct stat Named {};
+      if (::fstat(FFd, &Held) != 0) Fail(errno);
+      if (::stat(FName.c_str(), &Named) == 0 && Held.st_dev == Named.st_dev && Held.st_ino == Named.st_ino) {
+        FLocked = true;
+        return;
+      }
+      ::close(FFd);
+    }
+  }
+  ~TSaveLock() {
+    if (FLocked) ::unlink(FName.c_str());
+    ::close(FFd);
+  }
+  TSaveLock(const TSaveLock&) = delete;
+  TSaveLock& operator=(const TSaveLock&) = delete;
+
+ private:
+  [[noreturn]] void Fail(int Code) {
+    if (FFd >= 0) ::close(FFd);
+    throw ERegistryException(Format("Cannot lock the settings file \"%s\": %s", FName, ErrnoText(Code)));
+  }
+
+  std::string FName;
+  int FFd = -1;
+  bool FLocked = false;
+};
+
 }  // namespace
 
 std::string RegistryEscape(std::string_view S) {
@@ -251,11 +300,65 @@ struct TRegistryHive::TKey {
     for (const TKey* K = Parent; K; K = K->Parent) ++D;
     return D;
   }
+  TKey* Find(std::string_view Path) {
+    TKey* K = this;
+    for (std::string_view Part : SplitPath(Path)) {
+      K = K->Sub(FoldName(Part));
+      if (!K) return nullptr;
+    }
+    return K;
+  }
+  // The key at Path, made with the missing keys on the way; nullptr when the path is too deep.
+  TKey* Make(std::string_view Path, bool& Created) {
+    auto Parts = SplitPath(Path);
+    if (static_cast<int>(Parts.size()) > MaxKeyDepth) return nullptr;
+    TKey* K = this;
+    for (std::string_view Part : Parts) {
+      TKey* Next = K->Sub(FoldName(Part));
+      if (!Next) {
+        Next = K->AddSub(Part);
+        Created = true;
+      }
+      K = Next;
+    }
+    return K;
+  }
+  void RemoveSub(const TKey* K) {
+    for (auto It = SubKeys.begin(); It != SubKeys.end(); ++It)
+      if (It->get() == K) {
+        SubKeys.erase(It);
+        return;
+      }
+  }
+  // Creates or replaces the value, keeping its place and the spelling of its name.
+  const TRegValue& SetValue(const TRegValue& Value) {
+    std::string Folded = FoldName(Value.Name);
+    int I = ValueIndex(Folded);
+    if (I < 0) {
+      Values.push_back(Value);
+      FoldedValueNames.push_back(std::move(Folded));
+      return Values.back();
+    }
+    TRegValue& Old = Values[static_cast<size_t>(I)];
+    std::string Spelling = std::move(Old.Name);
+    Old = Value;
+    Old.Name = std::move(Spelling);
+    return Old;
+  }
+  bool DeleteValue(std::string_view Name) {
+    int I = ValueIndex(FoldName(Name));
+    if (I < 0) return false;
+    Values.erase(Values.begin() + I);
+    FoldedValueNames.erase(FoldedValueNames.begin() + I);
+    return true;
+  }
 };
 
 TRegistryHive::TRegistryHive() : FRoot(std::make_unique<TKey>()) {}
 
 TRegistryHive::TRegistryHive(std::string FileName) : FFileName(std::move(FileName)), FRoot(std::make_unique<TKey>()) {
+  // taken before reading, so that a change made while the file is read shows at the next save
+  FFileState = TFileIdentity::Of(FFileName);
   struct stat St {};
   if (::stat(FFileName.c_str(), &St) != 0 && errno == ENOENT) return;
   std::string Error;
@@ -290,6 +393,11 @@ void TRegistryHive::Flush() {
   if (FModified) Save();
 }
 
+void TRegistryHive::Record(TChange::TKind Kind, std::string Path, TRegValue Value) {
+  if (FReadOnly || FFileName.empty()) return;  // never saved
+  FChanges.push_back({Kind, std::move(Path), std::move(Value)});
+}
+
 void TRegistryHive::Changed() {
   FModified = true;
   if (FUpdateCount == 0) Save();
@@ -300,21 +408,63 @@ void TRegistryHive::Save() {
   std::string Folder = ParentFolder(FFileName);
   if (!Folder.empty() && g_mkdir_with_parents(Folder.c_str(), 0700) != 0)
     throw ERegistryException(Format("Cannot create the folder \"%s\": %s", Folder, ErrnoText(errno)));
+  TSaveLock Lock(FFileName + ".lock");
+  std::unique_ptr<TKey> Merged = MergeWithFile();
   try {
-    WriteFileAtomic(FFileName, SaveToText());
+    WriteFileAtomic(FFileName, TreeText(Merged ? *Merged : *FRoot));
   } catch (const EFileError& E) {
     throw ERegistryException(E.Message);
   }
+  if (Merged) FRoot = std::move(Merged);
+  FFileState = TFileIdentity::Of(FFileName);
+  FChanges.clear();
   FModified = false;
 }
 
-TRegistryHive::TKey* TRegistryHive::Find(std::string_view Path) const {
-  TKey* K = FRoot.get();
-  for (std::string_view Part : SplitPath(Path)) {
-    K = K->Sub(FoldName(Part));
-    if (!K) return nullptr;
+// The file as it is now with this hive's changes replayed on it; nullptr when the file is still as
+// this hive last read or wrote it, or is gone, so that this hive's own tree is the one to write. A
+// changed file that cannot be read raises: it is not overwritten.
+std::unique_ptr<TRegistryHive::TKey> TRegistryHive::MergeWithFile() const {
+  if (TFileIdentity::Of(FFileName) == FFileState) return nullptr;
+  struct stat St {};
+  if (::stat(FFileName.c_str(), &St) != 0 && errno == ENOENT) return nullptr;
+  std::unique_ptr<TKey> Root;
+  std::string Error;
+  try {
+    Root = ParseText(ReadFileBytes(FFileName, MaxFileBytes), Error);
+  } catch (const std::exception& E) {
+    Error = E.what();
   }
-  return K;
+  if (!Root)
+    throw ERegistryException(
+        Format("The settings file \"%s\" was changed by another program and cannot be read "
+               "(%s). It is left as it is, and the settings changed here are not saved.",
+               FFileName, Error));
+  for (const TChange& C : FChanges) Replay(*Root, C);
+  return Root;
+}
+
+void TRegistryHive::Replay(TKey& Root, const TChange& Change) {
+  bool Created = false;
+  switch (Change.Kind) {
+    case TChange::TKind::ckCreateKey:
+      Root.Make(Change.Path, Created);
+      break;
+    case TChange::TKind::ckDeleteKey:
+      if (TKey* K = Root.Find(Change.Path); K && K->Parent) K->Parent->RemoveSub(K);
+      break;
+    case TChange::TKind::ckSetValue:
+      // the value was set after the key was deleted elsewhere, if it was: the key comes back
+      if (TKey* K = Root.Make(Change.Path, Created)) K->SetValue(Change.Value);
+      break;
+    case TChange::TKind::ckDeleteValue:
+      if (TKey* K = Root.Find(Change.Path)) K->DeleteValue(Change.Value.Name);
+      break;
+  }
+}
+
+TRegistryHive::TKey* TRegistryHive::Find(std::string_view Path) const {
+  return FRoot->Find(Path);
 }
 
 bool TRegistryHive::KeyExists(std::string_view Path) const {
@@ -322,31 +472,21 @@ bool TRegistryHive::KeyExists(std::string_view Path) const {
 }
 
 bool TRegistryHive::CreateKey(std::string_view Path) {
-  auto Parts = SplitPath(Path);
-  if (static_cast<int>(Parts.size()) > MaxKeyDepth) return false;
-  TKey* K = FRoot.get();
   bool Created = false;
-  for (std::string_view Part : Parts) {
-    TKey* Next = K->Sub(FoldName(Part));
-    if (!Next) {
-      Next = K->AddSub(Part);
-      Created = true;
-    }
-    K = Next;
+  if (!FRoot->Make(Path, Created)) return false;
+  if (Created) {
+    Record(TChange::TKind::ckCreateKey, SpelledPath(Path));
+    Changed();
   }
-  if (Created) Changed();
   return true;
 }
 
 bool TRegistryHive::DeleteKey(std::string_view Path) {
   TKey* K = Find(Path);
   if (!K || !K->Parent) return false;
-  auto& Siblings = K->Parent->SubKeys;
-  for (auto It = Siblings.begin(); It != Siblings.end(); ++It)
-    if (It->get() == K) {
-      Siblings.erase(It);
-      break;
-    }
+  std::string Spelled = SpelledPath(Path);
+  K->Parent->RemoveSub(K);
+  Record(TChange::TKind::ckDeleteKey, std::move(Spelled));
   Changed();
   return true;
 }
@@ -388,43 +528,41 @@ const TRegValue* TRegistryHive::FindValue(std::string_view Path, std::string_vie
 void TRegistryHive::SetValue(std::string_view Path, const TRegValue& Value) {
   TKey* K = Find(Path);
   if (!K) throw ERegistryException(Format("Failed to set data for '%s'", Value.Name));
-  std::string Folded = FoldName(Value.Name);
-  int I = K->ValueIndex(Folded);
-  if (I < 0) {
-    K->Values.push_back(Value);
-    K->FoldedValueNames.push_back(std::move(Folded));
-  } else {
-    TRegValue& Old = K->Values[static_cast<size_t>(I)];
-    std::string Spelling = std::move(Old.Name);
-    Old = Value;
-    Old.Name = std::move(Spelling);
-  }
+  // Writing back what the value holds already is no change of this process's own (the settings
+  // are saved whole): the file may hold another process's newer value meanwhile, which stays.
+  const TRegValue* Old = FindValue(Path, Value.Name);
+  const bool Same = Old && RegistryValueText(*Old) == RegistryValueText(Value);
+  const TRegValue& Stored = K->SetValue(Value);
+  if (!Same) Record(TChange::TKind::ckSetValue, SpelledPath(Path), Stored);
   Changed();
 }
 
 bool TRegistryHive::DeleteValue(std::string_view Path, std::string_view Name) {
   TKey* K = Find(Path);
-  if (!K) return false;
-  int I = K->ValueIndex(FoldName(Name));
-  if (I < 0) return false;
-  K->Values.erase(K->Values.begin() + I);
-  K->FoldedValueNames.erase(K->FoldedValueNames.begin() + I);
+  if (!K || !K->DeleteValue(Name)) return false;
+  TRegValue Deleted;
+  Deleted.Name = Name;
+  Record(TChange::TKind::ckDeleteValue, SpelledPath(Path), std::move(Deleted));
   Changed();
   return true;
 }
 
 std::string TRegistryHive::SaveToText() const {
+  return TreeText(*FRoot);
+}
+
+std::string TRegistryHive::TreeText(const TKey& Root) {
   std::string Out = std::string(Signature) + IntToStr(FormatVersion) + "\n";
   auto WriteValues = [&Out](const TKey& K) {
     for (const TRegValue& V : K.Values) Out += ValueLine(V) + "\n";
   };
-  if (!FRoot->Values.empty()) {
+  if (!Root.Values.empty()) {
     Out += "[]\n";
-    WriteValues(*FRoot);
+    WriteValues(Root);
   }
   // depth first, parents before children, children in creation order
   std::vector<std::pair<const TKey*, std::string>> Stack;
-  for (auto It = FRoot->SubKeys.rbegin(); It != FRoot->SubKeys.rend(); ++It)
+  for (auto It = Root.SubKeys.rbegin(); It != Root.SubKeys.rend(); ++It)
     Stack.emplace_back(It->get(), RegistryEscape((*It)->Name));
   while (!Stack.empty()) {
     auto [K, Path] = std::move(Stack.back());
@@ -438,14 +576,21 @@ std::string TRegistryHive::SaveToText() const {
 }
 
 bool TRegistryHive::LoadFromText(std::string_view Text, std::string& Error) {
+  std::unique_ptr<TKey> Root = ParseText(Text, Error);
+  if (!Root) return false;
+  FRoot = std::move(Root);
+  return true;
+}
+
+std::unique_ptr<TRegistryHive::TKey> TRegistryHive::ParseText(std::string_view Text, std::string& Error) {
   auto Root = std::make_unique<TKey>();
   std::set<std::string> SeenKeys;  // folded full paths of the key lines read so far
   TKey* Current = nullptr;
   int LineNo = 0;
   bool SignatureSeen = false;
-  auto Fail = [&](std::string_view Why) {
+  auto Fail = [&](std::string_view Why) -> std::unique_ptr<TKey> {
     Error = Format("line %d: %s", LineNo, Why);
-    return false;
+    return nullptr;
   };
   if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3);
   size_t Pos = 0;
@@ -509,9 +654,8 @@ bool TRegistryHive::LoadFromText(std::string_view Text, std::string& Error) {
     LineNo = 1;
     return Fail("not a settings registry file");
   }
-  FRoot = std::move(Root);
   Error.clear();
-  return true;
+  return Root;
 }
 
 TRegistryUpdate::TRegistryUpdate(TRegistryHive& Hive) : FHive(Hive) {

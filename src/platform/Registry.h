@@ -20,14 +20,23 @@
 // The file is read once, when the hive is made, and replaced atomically on every change (or once
 // at the end of an update bracket). A file that cannot be read or parsed is never overwritten: the
 // hive starts empty, keeps changes in memory only for this run, and shows one notice.
+//
+// Two processes may share the file (a second instance of the program, a home folder used by two
+// machines). Saves are therefore ordered by an exclusive lock (on "<file>.lock", there while a
+// save runs), and a save that finds the file changed since this hive last read or wrote it reads
+// it again and replays this hive's own changes on it, in the order they were made, so that
+// neither side undoes the other's. The hive then holds the merged tree. A changed file that
+// cannot be read fails the save and is left as it is.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/FileIdentity.h"
 #include "platform/SysUtils.h"
 
 namespace iw {
@@ -102,9 +111,23 @@ class TRegistryHive {
 
  private:
   struct TKey;
+  // One change made since the file was last read or written, to be replayed on the file as another
+  // process may have saved it meanwhile.
+  struct TChange {
+    enum class TKind : uint8_t { ckCreateKey, ckDeleteKey, ckSetValue, ckDeleteValue };
+    TKind Kind;
+    std::string Path;  // the key, as spelled in this hive
+    TRegValue Value;   // ckSetValue: the value; ckDeleteValue: its name
+  };
+
+  static std::unique_ptr<TKey> ParseText(std::string_view Text, std::string& Error);
+  static std::string TreeText(const TKey& Root);
+  static void Replay(TKey& Root, const TChange& Change);
   TKey* Find(std::string_view Path) const;
+  void Record(TChange::TKind Kind, std::string Path, TRegValue Value = {});
   void Changed();
   void Save();
+  std::unique_ptr<TKey> MergeWithFile() const;
 
   std::string FFileName;
   std::unique_ptr<TKey> FRoot;
@@ -112,6 +135,9 @@ class TRegistryHive {
   bool FModified = false;
   int FUpdateCount = 0;
   std::string FLoadError;
+  // The file as this hive last read or wrote it; nothing while there was no file.
+  std::optional<TFileIdentity> FFileState;
+  std::vector<TChange> FChanges;
 };
 
 // Holds the hive's saving back for its lifetime; a failed save at the end becomes a notice.

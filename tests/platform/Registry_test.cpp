@@ -286,6 +286,77 @@ TEST_F(RegistryFile, AFailedSaveRaisesAndKeepsTheOldFile) {
   EXPECT_EQ(TRegistryHive(FileName).FindValue("K", "v")->Data, std::string(10000, 'n'));
 }
 
+// Two hives on one file, as two instances of the program: A saves its changes one by one, then B,
+// which read the file before A's changes, saves its own at the end of a bracket.
+TEST_F(RegistryFile, TwoHivesOnOneFileKeepEachOthersChanges) {
+  using TActions = std::function<void(TRegistry&)>;  // on the key "K"
+  const struct {
+    const char* Name;
+    TActions A, B;
+    std::string Expected;
+  } Cases[] = {
+      {"each sets its own value", [](TRegistry& R) { R.WriteInteger("x", 1); },
+       [](TRegistry& R) { R.WriteInteger("y", 2); }, "[K]\nx=dword:1\ny=dword:2\n[K\\Sub]\nz=dword:0\n"},
+      {"both set a value: the later save wins",
+       [](TRegistry& R) {
+         R.WriteInteger("x", 1);
+         R.WriteInteger("y", 1);
+       },
+       [](TRegistry& R) { R.WriteInteger("x", 2); }, "[K]\nx=dword:2\ny=dword:1\n[K\\Sub]\nz=dword:0\n"},
+      {"a value written back as it was read is no change", [](TRegistry& R) { R.WriteInteger("x", 1); },
+       [](TRegistry& R) { R.WriteInteger("x", 0); }, "[K]\nx=dword:1\ny=dword:0\n[K\\Sub]\nz=dword:0\n"},
+      {"a deleted value stays deleted", [](TRegistry& R) { R.DeleteValue("y"); },
+       [](TRegistry& R) { R.WriteInteger("x", 2); }, "[K]\nx=dword:2\n[K\\Sub]\nz=dword:0\n"},
+      {"a deleted key stays deleted", [](TRegistry& R) { R.DeleteKey("Sub"); },
+       [](TRegistry& R) { R.WriteInteger("y", 2); }, "[K]\nx=dword:0\ny=dword:2\n"},
+      {"keys made on both sides", [](TRegistry& R) { R.CreateKey("\\NewA"); },
+       [](TRegistry& R) { R.CreateKey("NewB"); },
+       "[K]\nx=dword:0\ny=dword:0\n[K\\Sub]\nz=dword:0\n[K\\NewB]\n[NewA]\n"},
+      {"changes are replayed in their order", [](TRegistry& R) { R.WriteInteger("y", 1); },
+       [](TRegistry& R) {
+         R.DeleteValue("x");
+         R.WriteInteger("x", 3);
+         R.DeleteKey("Sub");
+         R.CreateKey("Sub");
+       },
+       "[K]\ny=dword:1\nx=dword:3\n[K\\Sub]\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::create_directories(Dir.File("cfg"));
+    iwtest::WriteFile(FileName, "IdeaweaveRegistry 1\n[K]\nx=dword:0\ny=dword:0\n[K\\Sub]\nz=dword:0\n");
+    TRegistryHive A(FileName), B(FileName);
+    TRegistry RA(A), RB(B);
+    ASSERT_TRUE(RA.OpenKey("K", false));
+    ASSERT_TRUE(RB.OpenKey("K", false));
+    C.A(RA);
+    {
+      TRegistryUpdate Batch(B);
+      C.B(RB);
+    }
+    const std::string Expected = "IdeaweaveRegistry 1\n" + C.Expected;
+    EXPECT_EQ(iwtest::ReadFile(FileName), Expected);
+    EXPECT_EQ(B.SaveToText(), Expected) << "the saving hive holds the merged tree";
+    EXPECT_EQ(TRegistryHive(FileName).SaveToText(), Expected);
+  }
+  EXPECT_TRUE(TakePendingNotices().empty());
+}
+
+TEST_F(RegistryFile, AFileThatCannotBeReadAtSaveTimeIsNotOverwritten) {
+  TRegistryHive Hive(FileName);
+  TRegistry Reg(Hive);
+  ASSERT_TRUE(Reg.OpenKey("K", true));
+  Reg.WriteString("v", "mine");
+  iwtest::WriteFile(FileName, "garbage written by someone else");
+  EXPECT_THROW(Reg.WriteString("w", "later"), ERegistryException);
+  EXPECT_EQ(iwtest::ReadFile(FileName), "garbage written by someone else");
+  EXPECT_TRUE(Hive.Modified());
+  // once the file can be read again, the pending change is saved on top of it
+  iwtest::WriteFile(FileName, "IdeaweaveRegistry 1\n[Other]\n");
+  Hive.Flush();
+  EXPECT_EQ(iwtest::ReadFile(FileName), "IdeaweaveRegistry 1\n[Other]\n[K]\nw=string:later\n");
+}
+
 // The saving process of the next test: this program started again, with the file and the pipe to
 // report on in its environment. A fork would copy a process whose other threads may hold locks.
 const std::string KilledSaveA(300000, 'a'), KilledSaveB(200000, 'b');
