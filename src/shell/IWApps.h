@@ -87,7 +87,8 @@ class TIdeaweaveApp {
   virtual bool OpenDocumentWithDialog(const std::string& Folder) = 0;
   virtual void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) = 0;
   // A new document from the template the user chooses, made in Folder (see DialogFolder) and
-  // opened; false when the user cancelled. The form that makes documents elsewhere answers false.
+  // opened; false when the user cancelled or nothing was opened. Both forms of the application
+  // make one; the base makes none.
   virtual bool NewDocumentFromTemplate(const std::string& /*Folder*/) { return false; }
   // Stores the form's own state.
   virtual void SaveState() {}

@@ -16,11 +16,14 @@
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
 #include "foundation/IWPaths.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/VersRes.h"
+#include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "model/pictures/CustomImageStores.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
@@ -29,15 +32,18 @@
 #include "shell/IWStartup.h"
 #include "shell/PrevInst.h"
 #include "shell/gui/DocumentsExplorerFrm.h"
+#include "shell/gui/ExternalExplorerFrm.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/IW2MainForms.h"
 #include "shell/gui/IW2SingleWindowApps.h"
 #include "shell/gui/IW2Startup.h"
 #include "shell/gui/MindMapEditorFrm.h"
+#include "storage/ExplorerRules.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 #include "storage/gui/SearchEdits.h"
+#include "storage/gui/TemplatesFrm.h"
 
 namespace {
 
@@ -310,6 +316,118 @@ TEST_F(SingleWindowApp, DisconnectingTheFolderOfTheOpenDocumentClosesItFirstAndK
   EXPECT_TRUE(Done);
   EXPECT_TRUE(Asked.starts_with("Documents\n")) << Asked;
   for (const char* Name : {"Trip.iwdx", "Project Plan.iwdx", "Budget.iwdx"}) EXPECT_TRUE(fs::exists(Maps + "/" + Name));
+}
+
+// Answers the new document's name dialog as the user does, once: Name typed over the name proposed
+// (kept when Name is empty), then Return.
+sigc::connection AnswerNameDialog(const std::string& Name, bool& Answered) {
+  return Glib::signal_timeout().connect(
+      [Name, &Answered] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_mapped() && D->get_name() == "FileNameForm") {
+            Answered =
+                iwtest::ShowAndFocus(*D) &&
+                (Name.empty() || (iwtest::PressKeys({"ctrl+a"}) && iwtest::Xdotool({"type", "--delay", "30", Name}))) &&
+                iwtest::PressKeys({"Return"});
+            return false;
+          }
+        return true;
+      },
+      50);
+}
+
+// The explorer's New Mind Map in a folder: the template chooser, then the name, and the new
+// document is made in that folder and shown in the one editor, after the document open there was
+// written. A template's copy shows its main central theme and is written at once; an empty map
+// starts with a central theme named after the file, its text being edited.
+TEST_F(SingleWindowApp, NewMindMapInAnExplorersFolderWritesTheOpenDocumentThenMakesAndShowsTheNewOne) {
+  StoreSettings(true);
+  fs::create_directories(Maps + "/Plans");
+  const std::string Trip = Maps + "/Trip.iwdx";
+  bool Done = false;
+  EXPECT_EQ(RunProgram([&] {
+              auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+              ASSERT_NE(App, nullptr);
+              ASSERT_TRUE(iwtest::PumpUntil(
+                  [&] {
+                    return App->MainForm() && App->MainForm()->get_mapped() &&
+                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
+                  },
+                  20000));
+              TIdeaweave2MainForm& Main = *App->MainForm();
+              // The program ends with the scenario, also when a step of it fails.
+              TScopeExit Close([&] { Main.close(); });
+              TMindMapEditorForm& Form = Main.EditorForm();
+              TMindMap& Map = Form.Editor().MindMap();
+              auto* Folder = dynamic_cast<TExternalProvider*>(Main.GetActiveTabProvider());
+              ASSERT_NE(Folder, nullptr);
+              TExternalExplorerFormEx* Explorer = Main.ExplorerOf(Folder);
+              ASSERT_NE(Explorer, nullptr);
+              Explorer->NavigateInto("/Plans");
+              ASSERT_EQ(Explorer->CurrentPath(), "/Plans");
+              // An edit of the open document that is not saved yet.
+              Map.GetMainCentralTheme()->SetText("Summer trip", tfPlain);
+              Map.SetModified(true);
+
+              // Chooses a template with ChooserKeys (Return: the empty map; Right first: the first
+              // template) and answers the name dialog with Name; answers the title of the template.
+              const auto NewMindMap = [&](const std::vector<std::string>& ChooserKeys, const std::string& Name) {
+                std::string Chosen;
+                bool Named = false;
+                iwtest::TFormDriver<TTemplatesForm> Chooser(
+                    [](TTemplatesForm& F) {
+                      return F.HostWindow() && F.HostWindow()->has_toplevel_focus() && F.Chooser().Grid().Columns >= 2;
+                    },
+                    [&](TTemplatesForm& F) {
+                      EXPECT_TRUE(iwtest::PressKeys(ChooserKeys));
+                      if (F.Chooser().FocusedEntry()) Chosen = F.Chooser().FocusedEntry()->Title;
+                    });
+                sigc::connection Namer = AnswerNameDialog(Name, Named);
+                TAction& New = Explorer->Action(TExplorerAction::eaNew);
+                EXPECT_TRUE(New.Enabled());
+                New.Execute();
+                Namer.disconnect();
+                EXPECT_TRUE(Chooser.Acted()) << "the template chooser was shown";
+                EXPECT_TRUE(Named) << "the name was asked";
+                return Chosen;
+              };
+
+              // An empty map.
+              NewMindMap({"Return"}, "Garden");
+              const std::string Garden = Maps + "/Plans/Garden.iwdx";
+              EXPECT_TRUE(fs::exists(Garden));
+              EXPECT_TRUE(iwtest::PumpUntil([&] { return Form.GetDocumentPath() == Garden && Map.IsLoaded(); }, 10000))
+                  << Form.GetDocumentPath();
+              EXPECT_EQ(Form.GetProvider(), Folder);
+              ASSERT_NE(Map.GetMainCentralTheme(), nullptr);
+              EXPECT_EQ(Map.GetMainCentralThemeText(), "Garden");
+              EXPECT_TRUE(Form.InlineEditing());
+              // The edit of the document open before was written before it was left.
+              {
+                std::unique_ptr<TMindMapStorage> Storage = Folder->OpenStorage(Trip);
+                Storage->Open();
+                TMindMap Saved(&Storage->GetImageStore());
+                Saved.LoadFromText(Storage->ReadMindMapXml(), Trip, TFailureMode::fmRaise,
+                                   TMindMapFormatKind::mfkNative);
+                Storage->Close();
+                EXPECT_EQ(Saved.GetMainCentralThemeText(), "Summer trip");
+              }
+
+              // A template's copy, named as proposed: after the template.
+              const std::string Title = NewMindMap({"Right", "Return"}, "");
+              ASSERT_FALSE(Title.empty());
+              const std::string Copy = Maps + "/Plans/" + Title + ".iwdx";
+              EXPECT_TRUE(iwtest::PumpUntil([&] { return Form.GetDocumentPath() == Copy && Map.IsLoaded(); }, 10000))
+                  << Form.GetDocumentPath();
+              EXPECT_EQ(Map.Selection().GetSelectedNode(), Map.GetMainCentralTheme());
+              EXPECT_NE(Map.GetMainCentralTheme(), nullptr);
+              EXPECT_FALSE(Map.IsModified());
+              EXPECT_FALSE(Form.InlineEditing());
+              EXPECT_TRUE(fs::exists(Garden)) << "the empty map was kept";
+              Done = true;
+            }),
+            0);
+  EXPECT_TRUE(Done);
 }
 
 // The note dialog of a topic is open when the document goes: first it reloads after a change on

@@ -386,19 +386,29 @@ std::string TMultiWindowApp::NewDocumentFile(const std::string& Folder, const st
                                            : std::string();
 }
 
-bool TMultiWindowApp::NewDocumentFromTemplate(const std::string& Folder) {
-  std::optional<TTemplateChoice> Choice = OnChooseTemplate ? OnChooseTemplate() : TTemplatesForm::Execute();
+bool NewDocumentFromChosenTemplate(const TTemplateChooserFunc& Choose,
+                                   const std::function<std::string(const TTemplateChoice& Choice)>& MakeFile,
+                                   const std::function<TMindMapEditorForm*(const std::string& Path)>& Show) {
+  std::optional<TTemplateChoice> Choice = Choose ? Choose() : TTemplatesForm::Execute();
   if (!Choice) return false;
-  const std::string Path = NewDocumentFile(Folder, Choice->FileName, Choice->Title);
+  const std::string Path = MakeFile(*Choice);
   if (Path.empty()) return false;
-  TIW2EditorWindow& Window = OpenPath(Path);
+  TMindMapEditorForm* Form = Show(Path);
+  if (!Form) return false;
   if (Choice->FileName.empty()) {
-    Window.EditorForm().Editor().PrepareDocument(pdNewDocument);
+    Form->Editor().PrepareDocument(pdNewDocument);
   } else {
-    Window.EditorForm().Editor().PrepareDocument(pdSelectCentralTheme);
-    Window.AutoSave();
+    Form->Editor().PrepareDocument(pdSelectCentralTheme);
+    Form->AutoSave();
   }
   return true;
+}
+
+bool TMultiWindowApp::NewDocumentFromTemplate(const std::string& Folder) {
+  return NewDocumentFromChosenTemplate(
+      OnChooseTemplate,
+      [&](const TTemplateChoice& Choice) { return NewDocumentFile(Folder, Choice.FileName, Choice.Title); },
+      [this](const std::string& Path) { return &OpenPath(Path).EditorForm(); });
 }
 
 bool TMultiWindowApp::ExportFormerStore() {

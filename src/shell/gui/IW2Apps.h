@@ -25,6 +25,7 @@ class TFeedbackRouter;
 class TIW2EditorWindow;
 class TIW2SearchForm;
 class TIWSearchServices;
+class TMindMapEditorForm;
 class TOneShotTimer;
 class TThumbnailManager;
 
@@ -33,6 +34,9 @@ inline constexpr const char* AppStateName = "Ideaweave2App";
 inline constexpr const char* DefaultDirectoryValue = "DefaultDirectory";
 // The getting-started map of a first start, in the product's documents folder.
 inline constexpr std::string_view WelcomeMapFileName = "Welcome.iwdx";
+
+// The template chooser's answer: the file and title of the template chosen, none when cancelled.
+using TTemplateChooserFunc = std::function<std::optional<TTemplateChoice>()>;
 
 class TMultiWindowApp : public TIdeaweaveApp {
  public:
@@ -104,7 +108,7 @@ class TMultiWindowApp : public TIdeaweaveApp {
   bool CreateGettingStartedMap(const std::string& Path);
 
   // The template chooser's answer; by default the chooser itself.
-  std::function<std::optional<TTemplateChoice>()> OnChooseTemplate;
+  TTemplateChooserFunc OnChooseTemplate;
 
  protected:
   bool AskNewFeatures() override;
@@ -138,6 +142,16 @@ class TMultiWindowApp : public TIdeaweaveApp {
   TPostTarget FPosts;
   std::function<void()> FQuit;
 };
+
+// A new document from a template, as both forms make it: the template chooser (Choose, or the
+// chooser itself when Choose is empty), then MakeFile makes the document's file from the choice (an
+// empty file name for an empty map) and answers its path ("" when the user cancelled), then Show
+// opens that path and answers the editor form that shows it (nullptr when it was not opened). A
+// template's copy shows its main central theme and is saved when idle; an empty map gets a central
+// theme titled after the file whose text is edited at once. False when cancelled or not opened.
+bool NewDocumentFromChosenTemplate(const TTemplateChooserFunc& Choose,
+                                   const std::function<std::string(const TTemplateChoice& Choice)>& MakeFile,
+                                   const std::function<TMindMapEditorForm*(const std::string& Path)>& Show);
 
 // Whether the user has left the program: none of its windows is active and none of its modal
 // dialogs is on screen (a dialog just shown may not have the focus yet; the program is not left

@@ -15,6 +15,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/Localization.h"
 #include "foundation/StartDocumentPrefetch.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/Actions.h"
 #include "platform/Notices.h"
 #include "platform/QuitRequests.h"
@@ -29,6 +30,7 @@
 #include "storage/CloudFolders.h"
 #include "storage/DocumentServices.h"
 #include "storage/ExternalProviders.h"
+#include "storage/ExternalStorages.h"
 #include "storage/Favorites.h"
 #include "storage/SearchCaches.h"
 
@@ -160,6 +162,31 @@ bool TSingleWindowApp::OpenDocumentWithDialog(const std::string&) {
   std::vector<std::string> Files = AskDocumentsToOpen("", TAppForm::afSingleWindow);
   if (Files.empty()) return false;
   return OpenFile(Files.front());
+}
+
+bool TSingleWindowApp::NewDocumentFromTemplate(const std::string& Folder) {
+  if (!FMainForm) return false;
+  TMindMapEditorForm& Form = FMainForm->EditorForm();
+  TMindMapProvider* Provider = nullptr;
+  return NewDocumentFromChosenTemplate(
+      {},
+      [&](const TTemplateChoice& Choice) {
+        // The open document is written before a file is made for the new one: changes that cannot
+        // be written keep it open, and no new file is left behind that would not open.
+        Form.CommitChanges();
+        if (Form.Editor().MindMap().IsModified())
+          throw EExternalStorageSaveError(std::string_view(Form.GetDocumentPath()));
+        Provider = FindProviderOfPath(Folder);
+        if (auto* FolderProvider = dynamic_cast<TExternalProvider*>(Provider))
+          return FolderProvider->CreateNewDocument(Folder, Choice.FileName, TNewDocumentNaming::ndnAskName,
+                                                   Choice.Title);
+        return GetDocumentServices().NewDocument(Folder, Choice.FileName, Choice.Title);
+      },
+      [&](const std::string& Path) -> TMindMapEditorForm* {
+        OpenDocument(Provider, Path, "");
+        const TMindMapStorage* Storage = Form.GetStorage();
+        return Storage && Storage->GetPath() == Path && !Form.Editor().LoadFailed() ? &Form : nullptr;
+      });
 }
 
 void TSingleWindowApp::ReopenLastDocument() {

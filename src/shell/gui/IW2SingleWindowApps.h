@@ -39,6 +39,10 @@ class TSingleWindowApp : public TIdeaweaveApp {
   void CloseAllDocuments() override;
   // The open dialog starts in DefaultDirectory, which it leaves as it is.
   bool OpenDocumentWithDialog(const std::string& Folder) override;
+  // The new document is made in Folder by the explorer's folder provider that holds it, under the
+  // name the user gives, or through the save dialog outside the folders; it opens in the editor
+  // once the document open there is written.
+  bool NewDocumentFromTemplate(const std::string& Folder) override;
   // A document of the Files provider (or of none) opens in the folder provider it lies in.
   void OpenDocument(TMindMapProvider* Provider, const std::string& Path, const std::string& ElementId) override;
   void SaveState() override;
