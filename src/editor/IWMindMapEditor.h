@@ -58,7 +58,7 @@ class TMindMapEditor : public TMindMapViewer,
   void EditNodeTextUndoable(TMindMapNode* Node, std::shared_ptr<TIWUndoState> State) override;
   void OpenInplaceEditor(TMindMapText* Text, std::shared_ptr<TIWUndoState> State, bool SelectAll) override;
   void CloseInplaceEditor() override;
-  void CommitInplaceEdit();
+  void CommitInplaceEdit() override;
 
   void EditorOptionsChanged() override;
 

@@ -274,6 +274,9 @@ void TMindMapViewer::EditorOptionsChanged() {
 
 void TMindMapViewer::SetReadOnly(bool Value) {
   if (Value == FModes.ReadOnly) return;
+  // A text typed in place before the view turns read-only (a presentation mode, the read-only box)
+  // is a change made before, as the others are: it is kept, not cancelled with the interaction.
+  if (Value) CommitInplaceEdit();
   FModes.ReadOnly = Value;
   CancelInteraction();
   FMap->Selection().KeepPrimarySelection();

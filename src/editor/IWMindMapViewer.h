@@ -223,6 +223,8 @@ class TMindMapViewer : public IMindMapEditor, private IViewBufferHost, private I
 
   // Filled in by the editing layer.
   void CloseInplaceEditor() override {}
+  // Ends an in-place edit as Enter would, its text going into the map.
+  virtual void CommitInplaceEdit() {}
   void EndCrossLinkMode() override { FModes.CrossLinkSource = nullptr; }
   void EndGroupBorderMode() override { FModes.EditedGroupBorder = nullptr; }
   virtual void EditorOptionsChanged();

@@ -206,6 +206,9 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
   bool Opening = false;
   try {
     TMindMap& M = MindMap();
+    // A text typed in place goes into the map before anything is left: the window's shortcuts
+    // (history, new and open) reach here while it is edited.
+    CommitInplaceEdit();
     if (FStorage && FStorage->IsSameDocument(Provider, Path)) {
       if (!ElementId.empty() && ElementId != M.Selection().GetSelectedElementGuid()) {
         if (!FHistory.Navigating) FHistory.RecordVisit(CreateHistoryPoint());

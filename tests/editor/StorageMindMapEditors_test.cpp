@@ -259,6 +259,41 @@ TEST_F(StorageEditor, TextBeingTypedInPlaceIsALocalChangeWhenTheFileChanges) {
   EXPECT_EQ(SavedXml().find("typed"), std::string::npos) << "the file keeps the external version";
 }
 
+// The window's shortcuts (history, new, open, a presentation mode) act while a text is typed in
+// place: the text goes into the map and the file, never cancelled with the interaction.
+TEST_F(StorageEditor, TextTypedInPlaceIsKeptWhenAnotherDocumentOpensOrTheViewTurnsReadOnly) {
+  iwtest::TTempDir OtherDir;
+  TExternalProvider Other{TProviderKind::pkLocal, OtherDir.Path()};
+  const std::string OtherDoc = OtherDir.File("Other.iwdx");
+  WriteDocument(OtherDoc, {.Topics = 1});
+  struct TCase {
+    const char* Name;
+    std::function<void(TStorageMindMapEditor&)> Leave;
+  };
+  const TCase Cases[] = {
+      {"another document opens", [&](TStorageMindMapEditor& E) { E.OpenDocument(&Other, OtherDoc, ""); }},
+      {"the view turns read-only",
+       [](TStorageMindMapEditor& E) {
+         E.SetReadOnly(true);
+         E.CommitChanges();
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    WriteDocument(Path, {.Topics = 3});
+    auto E = NewEditor();
+    E->OpenDocument(&Provider, Path, "");
+    E->OnMayWriteWhileReadOnly = [](TStorageMindMapEditor&) { return true; };
+    E->MindMap().Selection().SelectElement(E->MindMap().GetCentralTheme(0));
+    E->EditSelected();
+    ASSERT_TRUE(E->InlineEditing());
+    E->InplaceEditor().SetText("typed in place");
+    Case.Leave(*E);
+    EXPECT_FALSE(E->InlineEditing());
+    EXPECT_NE(SavedXml().find("typed in place"), std::string::npos);
+  }
+}
+
 TEST_F(StorageEditor, AViewWithoutTheLockThatHoldsEditsIsAskedInsteadOfReloaded) {
   auto First = NewEditor();
   auto Second = NewEditor();
