@@ -290,14 +290,9 @@ void TViewInput::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     FParts.Host.EndCrossLinkMode();
   }
   if (FParts.Modes.EditedGroupBorder) {
-    if (TMindMapNode* N = AsMindMapNode(E)) {
-      Map().PushUndo(Translate("undoable_op_edit_group_border", "Edit Group Border"));
-      TMapUpdate Update(Map());
-      if (FParts.Modes.EditedGroupBorder->Contains(N))
-        FParts.Modes.EditedGroupBorder->RemoveMember(N);
-      else
-        FParts.Modes.EditedGroupBorder->Add(N);
-    }
+    // The command records the step, lays the border out again and refuses to take its last topic.
+    if (TMindMapNode* N = AsMindMapNode(E))
+      Map().StructureCommands().ToggleNodeGroupMember(FParts.Modes.EditedGroupBorder, N);
     return;
   }
   if (!Left) {

@@ -505,6 +505,37 @@ TEST_F(Editor, PickModesShowTheirBarsWhileTheyLast) {
   EXPECT_EQ(Bars.size(), 4u);
 }
 
+// A click in group-border mode adds a topic to the border or takes it out, one undo step each; the
+// border's last topic stays, so the border cannot be emptied and lost on the next save.
+TEST_F(Editor, ClicksInGroupBorderModeChangeItsTopicsAndNeverEmptyIt) {
+  TMindMapNode* B = Map().NewNode(Root, {300, 150});
+  B->SetText("B", tfPlain);
+  B->SetPosition({300, 150});
+  Map().UpdateLayout();
+  TNodeGroup* Group = Map().NewNodeGroup({A});
+  ASSERT_NE(Group, nullptr);
+  Map().ResetHistory("");
+  Map().Selection().SelectElement(Group);
+  E.BeginGroupBorderMode();
+  ASSERT_EQ(E.Modes().EditedGroupBorder, Group);
+  const auto ClickOn = [&](TMindMapNode* Topic) {
+    const TPoint P = Client(Topic->Position());
+    E.MouseDown(TMouseButton::mbLeft, {ssLeft}, P.X, P.Y);
+    E.MouseUp(TMouseButton::mbLeft, {}, P.X, P.Y);
+  };
+  ClickOn(B);
+  EXPECT_TRUE(Group->Contains(B));
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  EXPECT_EQ(Map().GetUndoCaption(), "Edit Group Border");
+  ClickOn(A);
+  EXPECT_FALSE(Group->Contains(A));
+  EXPECT_EQ(Map().GetUndoCount(), 2);
+  ClickOn(B);
+  EXPECT_TRUE(Group->Contains(B)) << "the last topic stays";
+  EXPECT_EQ(Group->GetNodeCount(), 1);
+  EXPECT_EQ(Map().GetUndoCount(), 2);
+}
+
 TEST(ImageDropMenu, EntriesByWhatLiesUnderTheDrop) {
   // Commands as their tags, a separator as "-".
   const auto Tags = [](const TImageDropSituation& S) {
