@@ -1,7 +1,7 @@
 // The outline panel's decisions without a display: the rows of each mode, the row changes an edit of
 // the map makes, the texts of a row, the check-box state, which panel actions are enabled, where a
-// dragged row may land, and adding a topic whose text is typed afterwards (one undo step, or none
-// when the edit is cancelled).
+// dragged row may land, adding a topic whose text is typed afterwards (one undo step, or none when
+// the edit is cancelled), and what the focus leaving a row's edit does.
 #pragma once
 
 #include <cstdint>
@@ -185,6 +185,9 @@ bool ExecuteOutlineDrop(TMindMap& Map, TMindMapNode* Dragged, TMindMapNode* Targ
 
 enum class TOutlineAddKind : uint8_t { akChild, akSibling, akInsertSibling };
 
+// What becomes of a row's in-place edit when the focus leaves its entry.
+enum class TOutlineFocusLoss : uint8_t { flAcceptText, flKeepEditing };
+
 // Edits of topic texts from the outline, and topics added there whose text is typed next. An
 // added topic holds a pending undo step until its text is accepted (one step "Add Topic" for the
 // topic and its text) or the edit is cancelled (the topic goes again and no step remains).
@@ -206,12 +209,24 @@ class TOutlinerEdits {
   // Drops the pending step without touching the map (the document went away).
   void Forget() noexcept;
 
+  // The in-place edit of a row began; its entry's own context menu opened or closed.
+  void EditStarted() noexcept { FEntryMenuOpen = false; }
+  void EntryMenuOpened() noexcept { FEntryMenuOpen = true; }
+  void EntryMenuClosed() noexcept { FEntryMenuOpen = false; }
+  // The focus left the entry of the row being edited, for another widget or another window: the
+  // typed text is accepted as Enter accepts it, unless the entry's own context menu took the focus,
+  // when the edit goes on.
+  TOutlineFocusLoss FocusLeftEdit() const noexcept {
+    return FEntryMenuOpen ? TOutlineFocusLoss::flKeepEditing : TOutlineFocusLoss::flAcceptText;
+  }
+
  private:
   TMindMap& FMap;
   std::shared_ptr<TIWUndoState> FPending;
   TMindMapNode* FPendingTopic = nullptr;
   TMindMapNode* FOrigin = nullptr;
   bool FWasModified = false;
+  bool FEntryMenuOpen = false;
 };
 
 }  // namespace iw

@@ -1,9 +1,11 @@
 // The outline panel beside a real editor control, with real input: selecting rows and topics both
 // ways, F2 renaming, Tab indenting, ticking a check box, dragging a row onto another, adding a
-// topic and cancelling it, the empty-list message, the mode kept in the form state, and edits of the
-// map changing the rows in place.
+// topic and cancelling it, the focus leaving a row's edit, the empty-list message, the mode kept in
+// the form state, and edits of the map changing the rows in place.
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/paned.h>
 #include <gtkmm/window.h>
 
@@ -19,6 +21,7 @@
 #include "editor/gui/OutlinerTreeModels.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
+#include "foundation/ScopeExit.h"
 #include "gui/EditorGuiKit.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMapsCommands.h"
@@ -52,9 +55,11 @@ class OutlinerWindow : public testing::Test {
     Paned.pack1(*Panel, false, false);
     Paned.pack2(Widget, true, false);
     Paned.set_position(260);
-    Window.add(Paned);
+    Layout.pack_start(Paned, Gtk::PACK_EXPAND_WIDGET);
+    Layout.pack_start(Field, Gtk::PACK_SHRINK);
+    Window.add(Layout);
     Window.set_default_size(900, 600);
-    Paned.show_all();
+    Layout.show_all();
     ASSERT_TRUE(ShowAndFocus(Window));
     ASSERT_TRUE(PumpUntil([&] { return Tree().get_allocated_height() > 100 && RowArea(Root).get_height() > 0; }));
   }
@@ -110,7 +115,10 @@ class OutlinerWindow : public testing::Test {
   }
 
   Gtk::Window Window;
+  Gtk::Box Layout{Gtk::ORIENTATION_VERTICAL};
   Gtk::Paned Paned{Gtk::ORIENTATION_HORIZONTAL};
+  // A text field below the outline and the map, to take the focus.
+  Gtk::Entry Field;
   TMindMapEditorWidget Widget;
   std::unique_ptr<TOutlinerPanel> Panel;
   TMindMapNode* Root = nullptr;
@@ -283,6 +291,95 @@ TEST_F(OutlinerWindow, AddedTopicIsEditedAndEscapeRemovesIt) {
   EXPECT_EQ(Map().GetUndoCaption(), "Add Topic");
   PumpFor(100);
   EXPECT_EQ(SelectedRowTopic(), New);
+}
+
+// The entry of the row being edited; nil while no row is edited.
+Gtk::Entry* RowEntry(Gtk::TreeView& Tree) {
+  return dynamic_cast<Gtk::Entry*>(Tree.get_focus_child());
+}
+
+// A context menu on screen.
+bool MenuShown() {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (W->get_mapped() && dynamic_cast<Gtk::Menu*>(W->get_child())) return true;
+  return false;
+}
+
+TEST_F(OutlinerWindow, FocusLeavingTheEditKeepsTheTypedText) {
+  Gtk::Window Other;
+  Other.set_default_size(200, 100);
+  struct TCase {
+    const char* Name;
+    std::function<bool()> MoveFocus;
+  };
+  const TCase Cases[] = {
+      {"a click into a text field", [&] { return ClickWidget(Field); }},
+      {"another window", [&] { return ShowAndFocus(Other); }},
+  };
+  // Types Text into the row being edited, then moves the focus away.
+  const auto TypeAndLeave = [&](const TCase& Case, const std::string& Text) {
+    ASSERT_TRUE(PumpUntil([&] { return Panel->Editing() && RowEntry(Tree()); }));
+    ASSERT_TRUE(PressKeys({"ctrl+a"}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "30", Text}));
+    ASSERT_TRUE(PumpUntil([&] { return RowEntry(Tree()) && RowEntry(Tree())->get_text() == Text; }));
+    // The entry's own context menu takes the focus without ending the edit.
+    ASSERT_TRUE(PressKeys({"shift+F10"}));
+    ASSERT_TRUE(PumpUntil(MenuShown));
+    ASSERT_TRUE(PressKeys({"Escape"}));
+    ASSERT_TRUE(PumpUntil([] { return !MenuShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return RowEntry(Tree()) && RowEntry(Tree())->has_focus(); }));
+    ASSERT_TRUE(Panel->Editing());
+    ASSERT_TRUE(Case.MoveFocus());
+    ASSERT_TRUE(PumpUntil([&] { return !Panel->Editing(); }));
+  };
+  int Steps = 0;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Other.hide();
+    ASSERT_TRUE(ShowAndFocus(Window));
+    // F2 renames the topic in one step.
+    ASSERT_TRUE(ClickRow(A));
+    ASSERT_TRUE(PressKeys({"F2"}));
+    const std::string Renamed = "Renamed " + std::to_string(Steps);
+    TypeAndLeave(Case, Renamed);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(A->GetText(), Renamed);
+    EXPECT_EQ(Map().GetUndoCount(), ++Steps);
+    EXPECT_EQ(Map().GetUndoCaption(), "Edit Text");
+
+    // An added topic stays, with the typed text, in one step.
+    Other.hide();
+    ASSERT_TRUE(ShowAndFocus(Window));
+    ASSERT_TRUE(ClickRow(B));
+    Panel->Action(TOutlineAction::oaAddChild).Execute();
+    const std::string Added = "Added " + std::to_string(Steps);
+    TypeAndLeave(Case, Added);
+    if (HasFatalFailure()) return;
+    const TMindMapNode* New = FindTopic(Map(), Added);
+    ASSERT_NE(New, nullptr);
+    EXPECT_EQ(New->GetParent(), B);
+    EXPECT_EQ(Map().GetUndoCount(), ++Steps);
+    EXPECT_EQ(Map().GetUndoCaption(), "Add Topic");
+  }
+  Other.hide();
+}
+
+TEST_F(OutlinerWindow, AClickOnTheMapCancelsTheEditWhenTheMapCommitsEdits) {
+  // As beside the note panel: mouse input in the map view first has the map's editors end their
+  // edits, and the outline ends its edit without the text.
+  TCustomModelessEditor Notes;
+  Map().SetModelessEditor(&Notes);
+  const TScopeExit Detach([&] { Map().SetModelessEditor(nullptr); });
+  ASSERT_TRUE(ClickRow(A));
+  ASSERT_TRUE(PressKeys({"F2"}));
+  ASSERT_TRUE(PumpUntil([&] { return Panel->Editing() && RowEntry(Tree()); }));
+  ASSERT_TRUE(Xdotool({"type", "--delay", "30", "zzz"}));
+  ASSERT_TRUE(PumpUntil([&] { return RowEntry(Tree()) && RowEntry(Tree())->get_text() == "zzz"; }));
+  ASSERT_TRUE(ClickIn(Widget.Canvas(), Gdk::Rectangle(Widget.Canvas().get_allocated_width() - 40,
+                                                      Widget.Canvas().get_allocated_height() - 40, 10, 10)));
+  ASSERT_TRUE(PumpUntil([&] { return !Panel->Editing(); }));
+  EXPECT_EQ(A->GetText(), "A");
+  EXPECT_EQ(Map().GetUndoCount(), 0);
 }
 
 TEST_F(OutlinerWindow, EmptyMapShowsTheMessageAndTheModeIsKept) {

@@ -1,6 +1,6 @@
 // The outline's rules without a display: the rows of each mode, row texts and check boxes, the
 // enabling of the panel's actions, where dragged rows may land, adding a topic whose text is typed
-// next, and following the map's changes row by row.
+// next, the focus leaving a row's edit, and following the map's changes row by row.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -317,6 +317,37 @@ TEST_F(OutlinerRules, EditingATopicText) {
   EXPECT_FALSE(Edits.AcceptText(nullptr, "x"));
   EXPECT_EQ(Edits.AddTopic(nullptr, TOutlineAddKind::akChild), nullptr);
   EXPECT_FALSE(Edits.HasPendingUndo());
+}
+
+TEST_F(OutlinerRules, FocusLeavingAnEditAcceptsTheTextUnlessTheEntryMenuTookIt) {
+  TOutlinerEdits Edits(Map());
+  struct TCase {
+    const char* Name;
+    std::function<void()> Before;
+    TOutlineFocusLoss Expected;
+  };
+  const TCase Cases[] = {
+      {"another widget or window", [] {}, TOutlineFocusLoss::flAcceptText},
+      {"the entry's own menu", [&] { Edits.EntryMenuOpened(); }, TOutlineFocusLoss::flKeepEditing},
+      {"once the entry's menu closed",
+       [&] {
+         Edits.EntryMenuOpened();
+         Edits.EntryMenuClosed();
+       },
+       TOutlineFocusLoss::flAcceptText},
+      {"a new edit after one that ended with its menu open",
+       [&] {
+         Edits.EntryMenuOpened();
+         Edits.EditStarted();
+       },
+       TOutlineFocusLoss::flAcceptText},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Edits.EditStarted();
+    Case.Before();
+    EXPECT_EQ(Edits.FocusLeftEdit(), Case.Expected);
+  }
 }
 
 // ---- Following the map's changes row by row

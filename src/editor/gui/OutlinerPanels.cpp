@@ -115,6 +115,7 @@ TOutlinerPanel::TOutlinerPanel(TMindMap& Map, TMindMapViewer& Editor)
 }
 
 TOutlinerPanel::~TOutlinerPanel() {
+  ForgetEditEntry();
   FRebuildPost.disconnect();
   FEditNotePost.disconnect();
   FDropPost.disconnect();
@@ -726,7 +727,9 @@ void TOutlinerPanel::SetEditing(bool Value) {
 }
 
 void TOutlinerPanel::EditingStarted(Gtk::CellEditable* Editable, const Glib::ustring& PathText) {
+  ForgetEditEntry();
   FEditable = Editable;
+  FEdits.EditStarted();
   SetEditing(true);
   auto* Entry = dynamic_cast<Gtk::Entry*>(Editable);
   if (!Entry || !FModel) return;
@@ -737,10 +740,38 @@ void TOutlinerPanel::EditingStarted(Gtk::CellEditable* Editable, const Glib::ust
   // Tab does nothing while a row is edited.
   Entry->signal_key_press_event().connect(
       [](GdkEventKey* E) { return E->keyval == GDK_KEY_Tab || E->keyval == GDK_KEY_ISO_Left_Tab; }, false);
+  // The toolkit's renderer drops the text when the focus leaves the entry; this handler runs before
+  // its own and ends the edit with the text first, which disconnects the renderer's.
+  FEditWatches.push_back(Entry->signal_focus_out_event().connect(
+      [this](GdkEventFocus*) {
+        EditFocusLeft();
+        // The entry takes the focus change as well.
+        return false;
+      },
+      false));
+  FEditWatches.push_back(Entry->signal_populate_popup().connect([this](Gtk::Menu* Menu) {
+    FEdits.EntryMenuOpened();
+    if (Menu) FEditWatches.push_back(Menu->signal_unmap().connect([this] { FEdits.EntryMenuClosed(); }));
+  }));
+}
+
+void TOutlinerPanel::EditFocusLeft() {
+  if (!FEditable || FEdits.FocusLeftEdit() != TOutlineFocusLoss::flAcceptText) return;
+  // As Enter ends it: the renderer reports the text (Edited), then the entry goes.
+  Gtk::CellEditable* Editable = FEditable;
+  g_object_set(Editable->gobj(), "editing-canceled", FALSE, nullptr);
+  Editable->editing_done();
+  Editable->remove_widget();
+}
+
+void TOutlinerPanel::ForgetEditEntry() {
+  for (sigc::connection& Watch : FEditWatches) Watch.disconnect();
+  FEditWatches.clear();
 }
 
 void TOutlinerPanel::Edited(const Glib::ustring& PathText, const Glib::ustring& Text) {
   FEditable = nullptr;
+  ForgetEditEntry();
   SetEditing(false);
   if (!FModel) return;
   TMindMapNode* Topic = OutlineTopicAt(FModel->get_iter(Gtk::TreeModel::Path(PathText)));
@@ -755,6 +786,7 @@ void TOutlinerPanel::Edited(const Glib::ustring& PathText, const Glib::ustring& 
 
 void TOutlinerPanel::EditingCanceled() {
   FEditable = nullptr;
+  ForgetEditEntry();
   SetEditing(false);
   if (FEdits.HasPendingUndo()) FEdits.CancelText();
 }

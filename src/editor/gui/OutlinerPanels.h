@@ -147,6 +147,10 @@ class TOutlinerPanel : public Gtk::Box {
   void EditingStarted(Gtk::CellEditable* Editable, const Glib::ustring& Path);
   void Edited(const Glib::ustring& Path, const Glib::ustring& Text);
   void EditingCanceled();
+  // The focus left the edited row's entry; ends the edit as Enter does unless it goes on.
+  void EditFocusLeft();
+  // Drops the watches on the entry of an edit that ended.
+  void ForgetEditEntry();
   bool DragMotion(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time);
   bool DragDrop(const Glib::RefPtr<Gdk::DragContext>& Context, int X, int Y, guint Time);
   // The target row and the drop position at a point of the tree; false when the drop is refused.
@@ -192,6 +196,8 @@ class TOutlinerPanel : public Gtk::Box {
   Gtk::Label FEmptyLabel;
   Gtk::Menu FPopup;
   Gtk::CellEditable* FEditable = nullptr;
+  // The edited row's entry: its focus leaving and its own context menu.
+  std::vector<sigc::connection> FEditWatches;
   sigc::connection FRebuildPost;
   sigc::connection FEditNotePost;
   sigc::connection FDropPost;
