@@ -27,6 +27,7 @@
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "model/document/MapClipboard.h"
+#include "model/filers/IWFilers.h"
 #include "model/format/IwdxFormat.h"
 #include "model/pictures/CustomImageStores.h"
 #include "model/pictures/ImageSources.h"
@@ -318,6 +319,65 @@ TEST_F(ClipboardTest, PicturesOnConnectorsTravelWithTheCopiedBranch) {
       EXPECT_NE(Image->GetSurface(), nullptr) << "the picture shows";
     }
   }
+}
+
+// A branch made into a new map travels in a parcel of its own, read into the new map with its
+// pictures taken straight from the source map's store, the clipboard left alone: the pictures on
+// the cross links between its topics come along, as those on its lines to the parent do.
+TEST_F(ClipboardTest, PicturesOnConnectorsTravelWithABranchMadeIntoANewMap) {
+  iwtest::TTempDir Dir;
+  TFileBasedImageStore SourceStore(Dir.File("source"));
+  Source.SetImageCache(&SourceStore);
+  TScopeExit Detach([this] { Source.SetImageCache(nullptr); });
+  TPicture OnLine, OnLink, OnLinkOut;
+  OnLine.Assign(TPngImage(32, 32, TPngColorType::RGB));
+  OnLink.Assign(TPngImage(48, 40, TPngColorType::RGB));
+  OnLinkOut.Assign(TPngImage(24, 56, TPngColorType::RGB));
+  const std::string LineKey = SourceStore.AddImage(&OnLine, NoImageSizeLimit);
+  const std::string LinkKey = SourceStore.AddImage(&OnLink, NoImageSizeLimit);
+  const std::string OutKey = SourceStore.AddImage(&OnLinkOut, NoImageSizeLimit);
+  for (const std::string& Key : {LineKey, LinkKey, OutKey}) ASSERT_TRUE(IsValidImageKey(Key));
+
+  TMindMapNode* A = AddChild(Source, Source.GetCentralTheme(0), "A");
+  TMindMapNode* A1 = AddChild(Source, A, "A1");
+  TMindMapNode* B = AddChild(Source, Source.GetCentralTheme(0), "B");
+  A1->GetParentRelation().AddImage(LineKey, "");
+  Source.NewCrossLink(A, A1)->AddImage(LinkKey, "");
+  // A link that leaves the branch is not copied, nor is its picture.
+  Source.NewCrossLink(A1, B)->AddImage(OutKey, "");
+  Select(Source, {A});
+
+  TIwdxMindMapWriter Writer(Source);
+  const TIwdxMindMapWriter::TSelectionCopy Copy = Writer.WriteSelectionParcel();
+  EXPECT_EQ(Copy.ImageKeys, (std::vector<std::string>{std::min(LineKey, LinkKey), std::max(LineKey, LinkKey)}));
+
+  TFileBasedImageStore Store(Dir.File("new"));
+  TMindMap Made(&Store);
+  Made.InitNew("", "", TNewMapContent::nmEmpty);
+  TIwdxMindMapReader Reader(Made, {});
+  Reader.SetParcel(Copy.Parcel, &SourceStore);
+  TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes);
+
+  ASSERT_EQ(Made.GetCentralThemeCount(), 1);
+  TMindMapNode* MA1 = Child(Made.GetCentralTheme(0), "A1");
+  ASSERT_NE(MA1, nullptr);
+  ASSERT_EQ(Made.GetCrossLinkCount(), 1);
+  struct TCase {
+    const char* Name;
+    const TCompositeElement* Connector;
+    std::string Key;
+  };
+  for (const TCase& Case : {TCase{"parent relation", &MA1->GetParentRelation(), LineKey},
+                            TCase{"cross link", Made.GetCrossLink(0), LinkKey}}) {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_EQ(Case.Connector->GetElementCount(), 1);
+    const auto* Image = dynamic_cast<const TMindMapImage*>(Case.Connector->GetElement(0));
+    ASSERT_NE(Image, nullptr);
+    EXPECT_EQ(Image->GetImageKey(), Case.Key);
+    EXPECT_TRUE(fs::exists(Store.GetFileName(Case.Key)));
+    EXPECT_NE(Image->GetSurface(), nullptr) << "the picture shows";
+  }
+  EXPECT_FALSE(fs::exists(Store.GetFileName(OutKey)));
 }
 
 TEST_F(ClipboardTest, ImageNamesFromTheClipboardNeverBecomePaths) {

@@ -2,10 +2,6 @@
 // clipboard. The parcel itself is written and read by the native format.
 #include "model/document/IWMindMapsClipboard.h"
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "model/document/IWMindMapsSelection.h"
 
 #include "foundation/ClassEx.h"
@@ -17,7 +13,6 @@
 #include "model/document/IWMindMapsContentCommands.h"
 #include "model/document/IWMindMapsIcons.h"
 #include "model/document/IWMindMapsNodes.h"
-#include "model/document/IWMindMapsRelations.h"
 #include "model/document/MapClipboard.h"
 #include "model/format/IwdxFormat.h"
 #include "model/pictures/CustomImageStores.h"
@@ -40,51 +35,10 @@ std::string PasteCaption() {
   return Translate("action_paste", "Paste");
 }
 
-// The pictures on the cross links between the copied topics, as the parcel carries those links.
-std::vector<std::string> CopiedCrossLinkImageKeys(const TMindMap& Map) {
-  std::vector<TMindMapNode*> Topics;
-  for (TMindMapNode* Root : Map.Selection().GetSelectedRootNodes()) Root->AddSubtreeToList(Topics);
-  std::sort(Topics.begin(), Topics.end());
-  auto Copied = [&](TMindMapNode* N) { return std::binary_search(Topics.begin(), Topics.end(), N); };
-  std::vector<std::string> Keys;
-  for (int I = 0; I < Map.GetCrossLinkCount(); ++I)
-    if (const TCrossLink* L = Map.GetCrossLink(I); Copied(L->Source) && Copied(L->Target)) L->CollectImageKeys(Keys);
-  return Keys;
-}
-
-// The parcel's writer puts the topics' pictures (and those on their lines to the parent) in the
-// clipboard's image folder; the pictures on the copied cross links go there too, so that another
-// document the branch is pasted into gets their data.
-void AddCrossLinkImagesToClipboard(const TMindMap& Map) {
-  TFileBasedImageStore* Store = ClipboardImagesStore();
-  auto* Source = dynamic_cast<TCustomImageStore*>(Map.GetImageCache());
-  if (!Store || !Source) return;
-  Store->CopyImages(*Source, CopiedCrossLinkImageKeys(Map));
-}
-
-// The pasted cross links (from index First on) name pictures that came in the clipboard's image
-// folder: they are copied into the map's image store, as the pasted topics' pictures are.
-void TakePastedCrossLinkImages(TMindMap& Map, int First) {
-  auto* Target = dynamic_cast<TCustomImageStore*>(Map.GetImageCache());
-  TFileBasedImageStore* Source = ClipboardImagesStore();
-  if (!Target || !Source) return;
-  std::vector<std::string> Keys;
-  for (int I = std::max(First, 0); I < Map.GetCrossLinkCount(); ++I) Map.GetCrossLink(I)->CollectImageKeys(Keys);
-  // The keys come from whatever was on the clipboard: the store copies only content keys.
-  Target->CopyImages(*Source, Keys);
-}
-
-// Pastes the clipboard's parcel (or OPML) into Map, the pictures of its cross links with it.
-void ReadClipboardSelection(TMindMap& Map, TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
-  const int First = Map.GetCrossLinkCount();
-  TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, Placement);
-  TakePastedCrossLinkImages(Map, First);
-}
-
 // Reads the clipboard's parcel (or OPML) into Map as one pending step: committed when the read
 // succeeds, reloaded when it fails, so that a half-read paste never stays behind.
 void ReadClipboardAsStep(TMindMap& Map, TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
-  Map.RunAsUndoableStep(PasteCaption(), [&] { ReadClipboardSelection(Map, Reader, Placement); });
+  Map.RunAsUndoableStep(PasteCaption(), [&] { TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, Placement); });
 }
 
 // A central theme holding pasted text; the title follows when it is the main one.
@@ -121,7 +75,6 @@ void TMapClipboard::CopyToClipboard() {
       throw ZADIzuzaVevudurov("Selected element cannot be copied");
   }
   RequireFactory().CreateWriter(FMap, TMindMapFormatKind::mfkNative)->WriteSelection();
-  if (Primary->GetElementType() == etNode) AddCrossLinkImagesToClipboard(FMap);
 }
 
 void TMapClipboard::CutToClipboard() {
@@ -195,7 +148,7 @@ bool TMapClipboard::InitFromClipboard() {
   TClipboard& Board = Clipboard();
   if (Board.HasFormat(iwdx::ClipboardSelectionFormat))
     if (std::unique_ptr<TIWMindMapReaderBase> Reader = RequireFactory().CreateClipboardReader(FMap)) {
-      ReadClipboardSelection(FMap, *Reader, TPastePlacement::ppAsCentralThemes);
+      TIWMindMapReaderBase::ReadSelectionIntoMap(*Reader, TPastePlacement::ppAsCentralThemes);
       if (const std::string Key = GetClipboardStyleSheetKey(); !Key.empty()) {
         TStyleManager& Styles = StyleManager();
         if (const int I = Styles.IndexOfStyleSheet(Key); I >= 0) FMap.SetStyleSheet(Styles.GetStyleSheet(I));

@@ -628,6 +628,7 @@ void TIwdxMindMapReader::PasteTopics(const TXMLElement& Selection, TPastePlaceme
       if (!Target) RaiseNoTopicToPasteTo();
     }
   const int First = FMap.GetNodeCount();
+  const int FirstLink = FMap.GetCrossLinkCount();
   const TFloatRect OldBounds = FMap.Bounds(THiddenElements::heInclude);
   ReadTopics(Selection);
   if (const TEl* R = Child(Selection, iwdx::Relations)) ReadCrossLinks(*R);
@@ -642,6 +643,8 @@ void TIwdxMindMapReader::PasteTopics(const TXMLElement& Selection, TPastePlaceme
     N->CollectImageKeys(FPastedImageKeys);
     if (!N->GetParent()) Roots.push_back(N);
   }
+  // The pasted cross links' pictures come in the parcel's image folder with the topics'.
+  for (int I = FirstLink; I < FMap.GetCrossLinkCount(); ++I) FMap.GetCrossLink(I)->CollectImageKeys(FPastedImageKeys);
   CopyPastedImages();
   if (Target)
     for (TMindMapNode* R : Roots) R->SetParent(Target);

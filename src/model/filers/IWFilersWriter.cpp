@@ -658,6 +658,10 @@ TIwdxMindMapWriter::TSelectionCopy TIwdxMindMapWriter::WriteSelectionParcel() {
       IndexTopics();
       WriteTopics(Selection);
       WriteCrossLinks(Selection);
+      // The parcel carries the cross links between the copied topics, and so the pictures on them.
+      for (int I = 0; I < FMap.GetCrossLinkCount(); ++I)
+        if (const TCrossLink* L = FMap.GetCrossLink(I); IdOf(L->Source) >= 0 && IdOf(L->Target) >= 0)
+          L->CollectImageKeys(Keys);
       WriteNodeGroups(Selection);
       const auto& Topic = static_cast<const TMindMapNode&>(*Primary);
       std::string Text = Topic.GetPlainText();
