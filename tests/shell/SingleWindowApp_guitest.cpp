@@ -318,6 +318,44 @@ TEST_F(SingleWindowApp, DisconnectingTheFolderOfTheOpenDocumentClosesItFirstAndK
   for (const char* Name : {"Trip.iwdx", "Project Plan.iwdx", "Budget.iwdx"}) EXPECT_TRUE(fs::exists(Maps + "/" + Name));
 }
 
+// A document whose changes cannot be written stays open when another is asked for, and the open is
+// not reported as done: what is shown next (a recovered map) must not land in the wrong document.
+TEST_F(SingleWindowApp, AnOpenThatCouldNotLeaveTheShownDocumentIsNotReportedAsDone) {
+  StoreSettings(true);
+  const std::string Other = Home.File("elsewhere/Other.iwdx");
+  fs::create_directories(Home.File("elsewhere"));
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Other);
+  bool Done = false;
+  EXPECT_EQ(
+      RunProgram([&] {
+        auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+        ASSERT_NE(App, nullptr);
+        ASSERT_TRUE(iwtest::PumpUntil(
+            [&] { return App->MainForm() && App->MainForm()->EditorForm().Editor().MindMap().IsLoaded(); }, 20000));
+        TMindMapEditorForm& Form = App->MainForm()->EditorForm();
+        TMindMap& Map = Form.Editor().MindMap();
+        Map.GetCentralTheme(0)->SetText("unsaved", tfPlain);
+        Map.SetModified(true);
+        // The document's folder goes: its changes cannot be written.
+        const std::string Kept = Home.File("kept");
+        fs::rename(Maps, Kept);
+        std::vector<std::string> Errors;
+        SetExceptionHandler([&Errors](std::exception_ptr E) { Errors.push_back(ExceptionMessage(E)); });
+        EXPECT_FALSE(App->OpenDocuments({Other}));
+        SetExceptionHandler(nullptr);
+        EXPECT_EQ(Errors.size(), 1u) << "the failed save is reported";
+        ASSERT_NE(Form.GetStorage(), nullptr);
+        EXPECT_EQ(Form.GetStorage()->GetPath(), Maps + "/Trip.iwdx");
+        EXPECT_EQ(Map.GetCentralTheme(0)->GetText(), "unsaved");
+        fs::rename(Kept, Maps);
+        Map.SetModified(false);
+        Done = true;
+        App->MainForm()->close();
+      }),
+      0);
+  EXPECT_TRUE(Done);
+}
+
 // Answers the new document's name dialog as the user does, once: Name typed over the name proposed
 // (kept when Name is empty), then Return.
 sigc::connection AnswerNameDialog(const std::string& Name, bool& Answered) {

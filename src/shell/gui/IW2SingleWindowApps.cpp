@@ -127,7 +127,10 @@ bool TSingleWindowApp::OpenFile(const std::string& Path) {
     } catch (...) {
       HandleException(std::current_exception());
     }
-    if (Editor.GetStorage() && !Editor.LoadFailed()) return true;
+    // Only the document asked for: one whose changes could not be written stays open in its place.
+    if (const TMindMapStorage* Storage = Editor.GetStorage();
+        Storage && !Editor.LoadFailed() && Storage->IsSameDocument(Storage->GetProvider(), Normal))
+      return true;
   }
   return false;
 }
