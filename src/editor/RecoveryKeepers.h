@@ -51,7 +51,9 @@ class TRecoveryKeeper {
   // The document whose content the last write (or the current delay) covers, and its revision.
   std::string FPath;
   uint64_t FRevision = 0;
-  // A file may exist for FPath: written, queued, or left by an earlier run for its unsaved changes.
+  // A file may exist for FPath: written, queued, or left by an earlier run for the unsaved changes
+  // now shown (a recovered map opened, whose file the store adopted for FPath). The store's removal
+  // takes only such a file, never one an earlier run left that the user has not dealt with.
   bool FFileMayExist = false;
 };
 

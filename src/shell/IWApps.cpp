@@ -1,6 +1,7 @@
 // The application object.
 #include "shell/IWApps.h"
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -35,6 +36,7 @@
 #include "platform/Registry.h"
 #include "shell/PrevInst.h"
 #include "shell/UpdateChecks.h"
+#include "storage/ExternalProviders.h"
 #include "storage/RecoveryFiles.h"
 #include "storage/StorageNames.h"
 #include "storage/Templates.h"
@@ -188,6 +190,29 @@ void ShowRecoveredMap(TStorageMindMapEditor& Editor, const TRecoveredMap& Map) {
   Editor.LoadRecoveredMap(Map.MapText);
 }
 
+// Shows Map (of Entry) in Editor, whose document was made from the original, and saves it; the
+// recovery file has served then. False when the save left changes unsaved; raises what it raises.
+bool SaveShownRecoveredMap(TStorageMindMapEditor& Editor, const TRecoveryEntry& Entry, const TRecoveredMap& Map) {
+  ShowRecoveredMap(Editor, Map);
+  Editor.CommitChanges();
+  if (Editor.MindMap().IsModified()) return false;
+  // Saved in its new place: the recovery file has served.
+  std::error_code Error;
+  std::filesystem::remove(Entry.FileName, Error);
+  return true;
+}
+
+// Whether the file Path was written in a later second than At (seconds since the epoch, a recovered
+// map's stamp, which is cut to the second): then it holds changes the recovered map does not know
+// of. A file whose date cannot be read counts as changed, so that it is not replaced unseen.
+bool WrittenAfter(const std::string& Path, int64_t At) {
+  std::error_code Error;
+  const std::filesystem::file_time_type Time = std::filesystem::last_write_time(Path, Error);
+  if (Error) return true;
+  const auto Written = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(Time));
+  return Written.time_since_epoch().count() > At;
+}
+
 }  // namespace
 
 bool TIdeaweaveApp::OpenRecoveredMap(const TRecoveryEntry& Entry) {
@@ -199,16 +224,52 @@ bool TIdeaweaveApp::OpenRecoveredMap(const TRecoveryEntry& Entry) {
     if (!std::filesystem::exists(Map.OriginalPath, Error)) {
       std::filesystem::create_directories(ExtractFilePath(Map.OriginalPath), Error);
       WriteFileAtomic(Map.OriginalPath, Map.MapText);
+    } else if (WrittenAfter(Map.OriginalPath, Map.SavedAt)) {
+      // Loaded over the newer file, the older map would replace it at the next save.
+      return SaveRecoveredMapBeside(Entry, Map);
     }
     TStorageMindMapEditor* Editor = OpenEditorOf(Map.OriginalPath);
     if (!Editor) return false;
+    // Open with unsaved changes already (another recovered map of the same document): they stay.
+    if (Editor->MindMap().IsModified()) return SaveRecoveredMapBeside(Entry, Map);
     ShowRecoveredMap(*Editor, Map);
+    // The changes shown are the recovery file's: the next writes of the document replace it, and
+    // its save removes it.
+    if (FRecovery) FRecovery->Adopt(Entry, Editor->DocumentStorage()->GetPath());
     FRecoveredOpened = true;
     return true;
   } catch (...) {
     HandleException(std::current_exception());
     return false;
   }
+}
+
+bool TIdeaweaveApp::SaveRecoveredMapBeside(const TRecoveryEntry& Entry, const TRecoveredMap& Map) {
+  // A copy of the file keeps its pictures, as "keep both versions" after an outside change does.
+  const std::string Copy = CopyToUniqueFile(Map.OriginalPath, Map.OriginalPath);
+  TStorageMindMapEditor* Editor = OpenEditorOf(Copy);
+  if (!Editor) {
+    // Not opened: the copy holds nothing but the original's bytes.
+    std::error_code Error;
+    std::filesystem::remove(Copy, Error);
+    return false;
+  }
+  if (!SaveShownRecoveredMap(*Editor, Entry, Map)) return false;
+  FRecoveredOpened = true;
+  const std::string Title = Translate("recovery_dialog_title", "Recovered Maps");
+  const std::string Message =
+      Format(Translate("recovery_saved_beside",
+                       "%s has changed since this map was recovered. The recovered map was saved beside it as %s, "
+                       "so that both versions are kept."),
+             ExtractFileName(Map.OriginalPath), ExtractFileName(Copy));
+  TFeedbackCenter& Center = FeedbackCenter();
+  TFeedbackItem* Item = Center.AddFeedback(Title, Message, TFeedbackKind::fkWarning);
+  if (ShowsNotices()) {
+    if (Item) Center.ShowFeedbackItem(*Item);
+  } else {
+    ShowNotice(TNoticeKind::nkInformation, Title + "\n" + Message);
+  }
+  return true;
 }
 
 bool TIdeaweaveApp::SaveRecoveredMapAs(const TRecoveryEntry& Entry, const std::string& Target) {
@@ -221,13 +282,8 @@ bool TIdeaweaveApp::SaveRecoveredMapAs(const TRecoveryEntry& Entry, const std::s
     else
       WriteFileAtomic(Target, Map.MapText);
     TStorageMindMapEditor* Editor = OpenEditorOf(Target);
-    if (!Editor) return false;
-    ShowRecoveredMap(*Editor, Map);
-    Editor->CommitChanges();
-    if (Editor->MindMap().IsModified()) return false;
+    if (!Editor || !SaveShownRecoveredMap(*Editor, Entry, Map)) return false;
     FRecoveredOpened = true;
-    // Saved in its new place: the recovery file has served.
-    std::filesystem::remove(Entry.FileName, Error);
     return true;
   } catch (...) {
     HandleException(std::current_exception());

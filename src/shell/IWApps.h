@@ -26,6 +26,7 @@ class TRecoveryStore;
 class TRegistryHive;
 class TStartDocumentPrefetch;
 class TStorageMindMapEditor;
+struct TRecoveredMap;
 struct TRecoveryEntry;
 
 enum class TAppForm : uint8_t { afMultiWindow, afSingleWindow };
@@ -159,7 +160,10 @@ class TIdeaweaveApp {
   bool OfferRecoveredMaps();
   // Opens the map of Entry as the modified, unsaved document of its original path, so that a save
   // writes it there; a missing original is made from the map first. The recovery file stays until
-  // the changes are saved. False (with an error notice) when it cannot be read or opened.
+  // the changes are saved. An original written after the map (changed elsewhere and synced, or
+  // saved by a later run), or open with unsaved changes already, is not replaced: the map is saved
+  // as a new document beside it ("name(1).iwdx") and opened, and a notice says so. False (with an
+  // error notice) when it cannot be read or opened.
   bool OpenRecoveredMap(const TRecoveryEntry& Entry);
   // Makes Target a document holding the map of Entry (a copy of the original with its pictures when
   // that exists), opens and saves it; the recovery file goes then. False as above.
@@ -193,6 +197,9 @@ class TIdeaweaveApp {
   TAppForm FForm;
   TAppEnvironment FEnvironment;
   TPostTarget FMessages;
+  // Saves Map (of Entry) as a new document beside its original, which stays as it is, opens it and
+  // tells the user; the recovery file has served then. False when it cannot be opened or saved.
+  bool SaveRecoveredMapBeside(const TRecoveryEntry& Entry, const TRecoveredMap& Map);
   void LoadShortcuts(std::string_view Subkey, TActionList& List) const;
   void ShowHandOverFailures();
   void NoteSkippedPath(const std::string& Reason, const std::string& Path);

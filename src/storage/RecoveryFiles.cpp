@@ -93,13 +93,32 @@ std::string TRecoveryStore::FileNameFor(std::string_view DocumentPath) const {
   return FFolder + RecoveryFileNameFor(DocumentPath);
 }
 
+const std::string& TRecoveryStore::FileOf(const std::string& DocumentPath) {
+  if (const auto It = FFiles.find(DocumentPath); It != FFiles.end()) return It->second;
+  // A file this store did not write is an earlier run's, and a name another document of this store
+  // holds is that document's: either name is taken, and the next of "<hash>-1", "<hash>-2", ... is
+  // tried.
+  const auto Taken = [this](const std::string& Name) {
+    std::error_code Error;
+    const fs::file_type Type = fs::symlink_status(Name, Error).type();
+    if (Type != fs::file_type::not_found && Type != fs::file_type::none) return true;
+    return std::ranges::any_of(FFiles, [&Name](const auto& File) { return File.second == Name; });
+  };
+  const std::string First = FileNameFor(DocumentPath);
+  const std::string Stem = First.substr(0, First.size() - storagenames::RecoveryFileExtension.size());
+  std::string Name = First;
+  for (int N = 1; Taken(Name); ++N)
+    Name = Stem + "-" + std::to_string(N) + std::string(storagenames::RecoveryFileExtension);
+  return FFiles.emplace(DocumentPath, std::move(Name)).first->second;
+}
+
 void TRecoveryStore::Write(std::string DocumentPath, std::string MapText) {
   FWork.Post([this, Path = std::move(DocumentPath), Text = std::move(MapText)](std::stop_token) mutable {
     try {
       std::error_code Error;
       fs::create_directories(FFolder, Error);
       const std::string Bytes = EncodeRecoveryFile({Path, static_cast<int64_t>(std::time(nullptr)), std::move(Text)});
-      WriteFileAtomic(FileNameFor(Path), Bytes);
+      WriteFileAtomic(FileOf(Path), Bytes);
     } catch (...) {
       if (OnWriteFailed) OnWriteFailed(Path, ExceptionMessage(std::current_exception()));
     }
@@ -108,8 +127,18 @@ void TRecoveryStore::Write(std::string DocumentPath, std::string MapText) {
 
 void TRecoveryStore::Remove(std::string DocumentPath) {
   FWork.Post([this, Path = std::move(DocumentPath)](std::stop_token) {
+    // Without a file of its own the document has nothing to remove: a file under its name is an
+    // earlier run's work that the user has not dealt with.
+    const auto It = FFiles.find(Path);
+    if (It == FFiles.end()) return;
     std::error_code Error;
-    fs::remove(FileNameFor(Path), Error);
+    fs::remove(It->second, Error);
+  });
+}
+
+void TRecoveryStore::Adopt(const TRecoveryEntry& Entry, std::string DocumentPath) {
+  FWork.Post([this, File = Entry.FileName, Path = std::move(DocumentPath)](std::stop_token) mutable {
+    FFiles.insert_or_assign(std::move(Path), std::move(File));
   });
 }
 

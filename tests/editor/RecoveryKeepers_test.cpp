@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "StorageEditorKit.h"
 #include "foundation/ScopeExit.h"
@@ -35,6 +38,20 @@ class RecoveryKeeper : public iwtest::TStorageEditorTest {
     for (const TRecoveryEntry& Entry : Store.List())
       if (Entry.OriginalPath == Path) return TRecoveryStore::Read(Entry)->MapText;
     return {};
+  }
+  // The texts of every recovery file of the document in In, sorted.
+  std::vector<std::string> RecoveredTexts(TRecoveryStore& In) {
+    In.Flush();
+    std::vector<std::string> Texts;
+    for (const TRecoveryEntry& Entry : In.List())
+      if (Entry.OriginalPath == Path) Texts.push_back(TRecoveryStore::Read(Entry)->MapText);
+    std::ranges::sort(Texts);
+    return Texts;
+  }
+  // A recovery file of the document in Folder, left by an earlier run that ended without saving.
+  void LeaveEarlierFile(const std::string& Folder, const std::string& Text) {
+    TRecoveryStore Earlier(Folder);
+    Earlier.Write(Path, Text);
   }
   iwtest::TTempDir RecoveryDir;
   TRecoveryStore Store{RecoveryDir.File("Recovery")};
@@ -140,22 +157,55 @@ TEST_F(RecoveryKeeper, TheFileGoesWithSavedOrDiscardedChangesAndStaysAfterAFaile
   }
 }
 
-// The file an earlier run left goes with the save of the map recovered from it, although this run
-// has not written it yet.
+// The file an earlier run left goes with the save of the map recovered from it (the store adopted
+// it, as opening a recovered map does), although this run has not written it yet.
 TEST_F(RecoveryKeeper, TheFileOfARecoveredMapGoesWithItsSave) {
   auto E = Open();
   const std::string Saved = E->MindMap().SaveToText(TMindMapFormatKind::mfkNative);
-  Store.Write(Path, Saved);
-  Store.Flush();
+  LeaveEarlierFile(Store.Folder(), Saved);
   TRecoveryKeeper K(*E, Store);
   K.MapMayHaveChanged();
   ASSERT_NE(Recovered(), "") << "opening the document does not give up its recovered changes";
   E->LoadRecoveredMap(Saved);
+  Store.Adopt(Store.List().at(0), Path);
   EXPECT_TRUE(E->MindMap().IsModified());
   // Nothing looks at the modified state before the window closes and saves.
   E->CommitChanges();
   K.DocumentLeaving();
   EXPECT_EQ(Recovered(), "");
+}
+
+// The user put the recovered map off (Cancel in the dialog) and opened the document itself: its
+// edits get a file of their own, and neither their writes nor the save replace or remove the
+// earlier run's file, which the next start offers again.
+TEST_F(RecoveryKeeper, AFileAnEarlierRunLeftStaysWhenTheDocumentIsEditedAndSaved) {
+  const struct {
+    const char* Name;
+    bool WrittenFirst;
+  } Cases[] = {{"written, then saved", true}, {"saved before the delay ended", false}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Folder = RecoveryDir.File(Case.Name);
+    LeaveEarlierFile(Folder, "earlier run");
+    TRecoveryStore ThisRun(Folder);
+    auto E = Open();
+    {
+      TRecoveryKeeper K(*E, ThisRun);
+      K.MapMayHaveChanged();
+      Edit(*E, K, "this run");
+      if (Case.WrittenFirst) {
+        Elapse(RecoveryWriteDelayMs + 100);
+        const std::vector<std::string> Texts = RecoveredTexts(ThisRun);
+        EXPECT_EQ(Texts.size(), 2u) << "the edit replaced the earlier run's file";
+        EXPECT_EQ(std::ranges::count(Texts, "earlier run"), 1);
+      }
+      E->CommitChanges();
+      K.MapMayHaveChanged();
+      K.DocumentLeaving();
+    }
+    E.reset();
+    EXPECT_EQ(RecoveredTexts(ThisRun), std::vector<std::string>{"earlier run"});
+  }
 }
 
 // A map recovered over a document that a newer version wrote is still kept from replacing that

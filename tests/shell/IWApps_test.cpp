@@ -1,14 +1,19 @@
 // The application object without a window: the documents it opens, imports, the hand-over's
-// receiving side, the new-features notice and the start folder of the file dialogs.
+// receiving side, the new-features notice, the start folder of the file dialogs and the recovered
+// maps it opens.
 #include "shell/IWApps.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "StorageEditorKit.h"
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
+#include "editor/RecoveryKeepers.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
 #include "foundation/IWPaths.h"
@@ -26,6 +31,7 @@
 #include "shell/PrevInst.h"
 #include "shell/UpdateChecks.h"
 #include "storage/ExternalStorages.h"
+#include "storage/RecoveryFiles.h"
 
 namespace {
 
@@ -350,6 +356,125 @@ TEST_F(AppObject, DialogsStartInTheFirstFolderThatExists) {
   EXPECT_EQ(App->DialogFolder(""), Home.File("Documents"));
   std::filesystem::remove(Home.File("Documents"));
   EXPECT_EQ(App->DialogFolder(""), "");
+}
+
+// ---- Recovered maps
+
+// An application object whose documents open in editor controls of the test, each with its
+// recovery keeper, as the windows of the forms have them.
+class TRecoveryApp : public TTestApp {
+ public:
+  using TTestApp::TTestApp;
+  std::function<std::unique_ptr<iw::TStorageMindMapEditor>()> NewEditor;
+  iw::TMindMapProvider* Provider = nullptr;
+  struct TShown {
+    std::unique_ptr<iw::TStorageMindMapEditor> Editor;
+    std::unique_ptr<iw::TRecoveryKeeper> Keeper;
+  };
+  std::vector<TShown> Shown;
+  ~TRecoveryApp() override {
+    for (TShown& S : Shown) S.Editor->MindMap().SetModified(false);
+  }
+
+ protected:
+  iw::TStorageMindMapEditor* OpenEditorOf(const std::string& Path) override {
+    TShown S{NewEditor(), nullptr};
+    S.Editor->OpenDocument(Provider, Path, "");
+    if (!S.Editor->GetStorage() || S.Editor->LoadFailed()) return nullptr;
+    S.Keeper = std::make_unique<iw::TRecoveryKeeper>(*S.Editor, *RecoveryStore());
+    Shown.push_back(std::move(S));
+    return Shown.back().Editor.get();
+  }
+};
+
+class RecoveredMaps : public iwtest::TStorageEditorTest {
+ protected:
+  std::unique_ptr<TRecoveryApp> MakeApp() {
+    iw::TAppEnvironment E;
+    E.Hive = &Hive;
+    E.SettingsRoot = "Software\\Test\\2.0";
+    E.DataFolder = Home.File("data") + "/";
+    E.DocumentsFolder = Home.File("Documents/Ideaweave");
+    auto App = std::make_unique<TRecoveryApp>(iw::TAppForm::afMultiWindow, E);
+    App->NewEditor = [this] { return NewEditor(); };
+    App->Provider = &Provider;
+    return App;
+  }
+  // The map of the document with its central theme's text changed to Text, as a recovery file
+  // holds it, and the document left as it was.
+  std::string ChangedMap(const std::string& Text) {
+    auto E = NewEditor();
+    E->OpenDocument(&Provider, Path, "");
+    Edit(*E, Text);
+    const std::string Map = E->MindMap().SaveToText(iw::TMindMapFormatKind::mfkNative);
+    E->MindMap().SetModified(false);
+    return Map;
+  }
+  static std::string CentralText(const std::string& Document) {
+    iw::TMindMap Map;
+    Map.LoadFromText(iw::ReadDocumentFileXml(Document), Document, iw::TFailureMode::fmRaise,
+                     iw::TMindMapFormatKind::mfkNative);
+    return Map.GetCentralTheme(0)->GetText();
+  }
+
+  iwtest::TTempDir Home;
+  iwtest::TScopedEnv HomeEnv{"HOME", Home.Path().c_str()};
+  iwtest::TScopedEnv ConfigEnv{"XDG_CONFIG_HOME", Home.File("config").c_str()};
+  iw::TModelServiceOwner Services;
+  iw::TRegistryHive Hive;
+};
+
+// Opened, a recovered map becomes the document's unsaved changes and the save takes its file away;
+// but a document written after the map was (changed on another machine and synced here) is never
+// replaced by it: the map is saved as a new document beside it, and the user is told.
+TEST_F(RecoveredMaps, OpenOverTheDocumentUnlessItWasWrittenAfterTheMap) {
+  using namespace std::chrono;
+  const int64_t Now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  const struct {
+    const char* Name;
+    int64_t DocumentWritten, MapWritten;  // seconds before now
+    bool Beside;
+  } Cases[] = {
+      {"the map is the later", 7200, 3600, false},
+      {"the document is the later", 60, 3600, true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    WriteDocument(Path, {.Topics = 3});
+    const std::string Map = ChangedMap("recovered");
+    std::filesystem::last_write_time(Path,
+                                     std::filesystem::file_time_type::clock::now() - seconds(Case.DocumentWritten));
+    const std::string Before = iwtest::ReadFile(Path);
+    auto App = MakeApp();
+    const std::string Folder = App->RecoveryStore()->Folder();
+    std::filesystem::create_directories(Folder);
+    iwtest::WriteFile(Folder + "left.iwrecovery", iw::EncodeRecoveryFile({Path, Now - Case.MapWritten, Map}));
+    iw::TakePendingNotices();
+
+    ASSERT_TRUE(App->OpenRecoveredMap(App->RecoveryStore()->List().at(0)));
+    ASSERT_EQ(App->Shown.size(), 1u);
+    iw::TStorageMindMapEditor& E = *App->Shown[0].Editor;
+    const std::string Shown = E.GetStorage()->GetPath();
+    EXPECT_EQ(E.MindMap().GetCentralTheme(0)->GetText(), "recovered");
+    E.CommitChanges();
+    App->Shown[0].Keeper->MapMayHaveChanged();
+    App->RecoveryStore()->Flush();
+    EXPECT_TRUE(App->RecoveryStore()->List().empty()) << "the saved map's recovery file stays";
+    const std::vector<iw::TNotice> Notices = iw::TakePendingNotices();
+    if (Case.Beside) {
+      EXPECT_EQ(Shown, Doc("Plan(1).iwdx"));
+      EXPECT_EQ(CentralText(Shown), "recovered");
+      EXPECT_TRUE(iwtest::ReadFile(Path) == Before) << "the later document was replaced";
+      ASSERT_EQ(Notices.size(), 1u);
+      EXPECT_NE(Notices[0].Text.find("Plan(1).iwdx"), std::string::npos) << Notices[0].Text;
+    } else {
+      EXPECT_EQ(Shown, Path);
+      EXPECT_EQ(CentralText(Path), "recovered");
+      EXPECT_TRUE(Notices.empty());
+    }
+    App.reset();
+    std::filesystem::remove(Doc("Plan(1).iwdx"));
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The recovery store: what it writes comes back whole, its queue keeps the order of writes and
-// removals, and a damaged file is listed as unreadable instead of breaking the list.
+// removals, an earlier run's file is neither replaced nor removed unless adopted, and a damaged file
+// is listed as unreadable instead of breaking the list.
 #include "storage/RecoveryFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +74,48 @@ TEST(RecoveryFiles, TheQueueKeepsTheOrderOfWritesAndRemovals) {
   const std::vector<iw::TRecoveryEntry> Listed = Again.List();
   ASSERT_EQ(Listed.size(), 1u);
   EXPECT_EQ(iw::TRecoveryStore::Read(Listed[0])->MapText, "later");
+}
+
+// A file an earlier run left is its unsaved work until the user deals with it: this run's writes
+// for the same document go beside it, and its removals leave it, unless the user opened its map as
+// the document's changes (Adopt).
+TEST(RecoveryFiles, AFileAnEarlierRunLeftIsKeptUnlessAdopted) {
+  const std::string Path = "/maps/Plan.iwdx";
+  for (const bool Adopted : {false, true}) {
+    SCOPED_TRACE(Adopted ? "adopted" : "not adopted");
+    iwtest::TTempDir Temp;
+    {
+      iw::TRecoveryStore Earlier(Temp.File("Recovery"));
+      Earlier.Write(Path, "earlier");
+    }
+    iw::TRecoveryStore Store(Temp.File("Recovery"));
+    const std::vector<iw::TRecoveryEntry> Offered = Store.List();
+    ASSERT_EQ(Offered.size(), 1u);
+    if (Adopted) Store.Adopt(Offered[0], Path);
+    // A save before anything was written, then changes written.
+    Store.Remove(Path);
+    Store.Write(Path, "this run");
+    Store.Flush();
+    std::vector<std::string> Texts;
+    for (const iw::TRecoveryEntry& Entry : Store.List()) {
+      EXPECT_EQ(Entry.OriginalPath, Path);
+      Texts.push_back(iw::TRecoveryStore::Read(Entry)->MapText);
+    }
+    std::ranges::sort(Texts);
+    const std::vector<std::string> Expected =
+        Adopted ? std::vector<std::string>{"this run"} : std::vector<std::string>{"earlier", "this run"};
+    EXPECT_EQ(Texts, Expected);
+
+    // Saved: this run's file goes.
+    Store.Remove(Path);
+    Store.Flush();
+    const std::vector<iw::TRecoveryEntry> Left = Store.List();
+    ASSERT_EQ(Left.size(), Adopted ? 0u : 1u);
+    if (!Adopted) {
+      EXPECT_EQ(Left[0].FileName, Offered[0].FileName);
+      EXPECT_EQ(iw::TRecoveryStore::Read(Left[0])->MapText, "earlier");
+    }
+  }
 }
 
 TEST(RecoveryFiles, AFileCutShortOrDamagedAnywhereIsListedAsUnreadable) {
