@@ -305,6 +305,28 @@ TEST_F(SingleWindowApp, DisconnectingTheFolderOfTheOpenDocumentClosesItFirstAndK
         EXPECT_EQ(Main.ProviderPages().get_n_pages(), 3);
         EXPECT_TRUE(MindMapProviders().Contains(Folder));
         Main.OnConfirmRemove = [](const std::string&) { return true; };
+        {
+          // Changes that cannot be written keep the document open and the folder connected: here a
+          // view the window does not let write, as one in a write-protected folder.
+          TStorageMindMapEditor& Editor = Main.EditorForm().Editor();
+          TMindMap& Map = Editor.MindMap();
+          Map.GetCentralTheme(0)->SetText("unsaved", tfPlain);
+          Map.SetModified(true);
+          const auto MayWrite = Editor.OnMayWriteWhileReadOnly;
+          Editor.OnMayWriteWhileReadOnly = [](TStorageMindMapEditor&) { return false; };
+          Editor.SetReadOnly(true);
+          int Errors = 0;
+          SetExceptionHandler([&Errors](std::exception_ptr) { ++Errors; });
+          Remove->Execute();
+          SetExceptionHandler(nullptr);
+          Editor.SetReadOnly(false);
+          Editor.OnMayWriteWhileReadOnly = MayWrite;
+          EXPECT_EQ(Errors, 1) << "the failed save is reported";
+          EXPECT_TRUE(MindMapProviders().Contains(Folder));
+          EXPECT_EQ(Main.ProviderPages().get_n_pages(), 3);
+          ASSERT_EQ(Main.EditorForm().GetProvider(), Folder);
+          EXPECT_EQ(Map.GetCentralTheme(0)->GetText(), "unsaved");
+        }
         Remove->Execute();
         EXPECT_EQ(Main.ProviderPages().get_n_pages(), 2);
         EXPECT_FALSE(MindMapProviders().Contains(Folder));

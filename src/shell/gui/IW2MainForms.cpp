@@ -388,10 +388,12 @@ void TIdeaweave2MainForm::RemoveActiveProvider() {
                                          : LocalizedMessageDlg(Message, TMsgDlgType::mtConfirmation,
                                                                {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk;
   if (!Confirmed) return;
-  // The editor's document must not outlive its provider: it is saved and closed first.
+  // The editor's document must not outlive its provider: it is saved and closed first. Changes
+  // that cannot be written keep it open (the editor reports them), and the folder stays connected.
   if (FEditorForm->GetProvider() == Provider) {
     FEditorForm->CommitChanges();
     FEditorForm->Editor().OpenDocument(nullptr, "", "");
+    if (FEditorForm->GetProvider() == Provider) return;
   }
   auto It = std::find_if(FTabs.begin(), FTabs.end(), [&](const TProviderTab& T) { return T.Provider == Provider; });
   FProviderPages.remove_page(*It->Page);
