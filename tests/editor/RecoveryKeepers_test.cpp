@@ -12,7 +12,6 @@
 
 #include "StorageEditorKit.h"
 #include "foundation/ScopeExit.h"
-#include "model/format/IwdxArchivers.h"
 #include "platform/Notices.h"
 #include "storage/ExternalStorages.h"
 #include "storage/RecoveryFiles.h"
@@ -211,15 +210,7 @@ TEST_F(RecoveryKeeper, AFileAnEarlierRunLeftStaysWhenTheDocumentIsEditedAndSaved
 // A map recovered over a document that a newer version wrote is still kept from replacing that
 // file: the recovered text, written by this version, does not say so itself.
 TEST_F(RecoveryKeeper, AMapRecoveredOverANewerDocumentIsNotSavedOverIt) {
-  {
-    auto Reader = TZipArchiveReader::OpenFile(Path);
-    std::string Xml;
-    Reader->ReadEntry(IwdxMapEntry, Xml);
-    const size_t P = Xml.find("doc-version=\"3\"");
-    ASSERT_NE(P, std::string::npos);
-    Xml[P + 13] = '4';
-    iwtest::WriteFile(Path, Xml);
-  }
+  iwtest::WriteFile(Path, NewerVersionMapXml(Path));
   const std::string Before = iwtest::ReadFile(Path);
   auto E = Open();
   ASSERT_TRUE(E->MindMap().GetDocumentInfo().FromNewerVersion);

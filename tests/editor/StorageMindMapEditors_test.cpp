@@ -24,7 +24,13 @@ namespace {
 
 class StorageEditor : public iwtest::TStorageEditorTest {
  protected:
+  StorageEditor() { WriteDocument(OtherDoc, {.Topics = 1}); }
   std::string SavedXml() const { return ReadDocumentFileXml(Path); }
+
+  // Another folder's document, for the editor to switch to.
+  iwtest::TTempDir OtherDir;
+  TExternalProvider Other{TProviderKind::pkLocal, OtherDir.Path()};
+  const std::string OtherDoc = OtherDir.File("Other.iwdx");
 };
 
 TEST_F(StorageEditor, EditCommitReopenAndAnUntouchedDocumentIsNotWritten) {
@@ -129,10 +135,6 @@ TEST_F(StorageEditor, OpenedAndSavedDocumentsAreToldToTheFileUsedHook) {
 // Changes that the commit did not write keep the document open: switching would delete its work
 // folder and the changes with it.
 TEST_F(StorageEditor, UnwrittenChangesKeepTheDocumentOpenInsteadOfSwitching) {
-  iwtest::TTempDir OtherDir;
-  TExternalProvider Other{TProviderKind::pkLocal, OtherDir.Path()};
-  const std::string OtherDoc = OtherDir.File("Other.iwdx");
-  WriteDocument(OtherDoc, {.Topics = 1});
   struct TCase {
     const char* Name;
     std::function<void(TStorageMindMapEditor&)> KeepFromWriting;
@@ -166,10 +168,6 @@ TEST_F(StorageEditor, UnwrittenChangesKeepTheDocumentOpenInsteadOfSwitching) {
 // them, "Keep local changes" after an outside change as well as the switch to another document;
 // without it none does.
 TEST_F(StorageEditor, AReadOnlyViewWritesItsEarlierChangesOnlyWithTheWindowsLeave) {
-  iwtest::TTempDir OtherDir;
-  TExternalProvider Other{TProviderKind::pkLocal, OtherDir.Path()};
-  const std::string OtherDoc = OtherDir.File("Other.iwdx");
-  WriteDocument(OtherDoc, {.Topics = 1});
   for (const bool Leave : {false, true}) {
     SCOPED_TRACE(Leave ? "with leave" : "without leave");
     WriteDocument(Path, {.Topics = 3});
@@ -262,10 +260,6 @@ TEST_F(StorageEditor, TextBeingTypedInPlaceIsALocalChangeWhenTheFileChanges) {
 // The window's shortcuts (history, new, open, a presentation mode) act while a text is typed in
 // place: the text goes into the map and the file, never cancelled with the interaction.
 TEST_F(StorageEditor, TextTypedInPlaceIsKeptWhenAnotherDocumentOpensOrTheViewTurnsReadOnly) {
-  iwtest::TTempDir OtherDir;
-  TExternalProvider Other{TProviderKind::pkLocal, OtherDir.Path()};
-  const std::string OtherDoc = OtherDir.File("Other.iwdx");
-  WriteDocument(OtherDoc, {.Topics = 1});
   struct TCase {
     const char* Name;
     std::function<void(TStorageMindMapEditor&)> Leave;

@@ -486,16 +486,7 @@ TEST_F(ExternalStorage, SavingThroughALinkKeepsTheLinkAndTheFileMode) {
 TEST_F(ExternalStorage, ANewerDocumentIsNeverSavedOverItsFileWithoutConsent) {
   const std::string Path = Doc("Newer.iwdx");
   WriteDocument(Path, {.Topics = 2});
-  {
-    // doc-version 4: written by a newer version of the format.
-    auto Reader = TZipArchiveReader::OpenFile(Path);
-    std::string Xml;
-    Reader->ReadEntry(IwdxMapEntry, Xml);
-    const size_t P = Xml.find("doc-version=\"3\"");
-    ASSERT_NE(P, std::string::npos);
-    Xml[P + 13] = '4';
-    iwtest::WriteFile(Path, Xml);
-  }
+  iwtest::WriteFile(Path, NewerVersionMapXml(Path));
   const std::string Before = iwtest::ReadFile(Path);
   auto S = Open(Path);
   TLoaded Doc(*S);
@@ -537,12 +528,8 @@ TEST_F(ExternalStorage, ANewerDocumentStaysProtectedWhenItsFileIsRenamedOrMoved)
     std::filesystem::create_directories(std::filesystem::path(Case.Old).parent_path());
     // A document of a newer format version (doc-version 4) with a picture.
     WriteDocument(Case.Old, {.Pictures = {{PictureKey(1), "one"}}});
-    std::string Xml;
-    ASSERT_TRUE(TZipArchiveReader::OpenFile(Case.Old)->ReadEntry(IwdxMapEntry, Xml));
-    const size_t P = Xml.find("doc-version=\"3\"");
-    ASSERT_NE(P, std::string::npos);
-    Xml[P + 13] = '4';
-    iwtest::WriteFile(Case.Old, iwtest::MakeStoredZip({{std::string(IwdxMapEntry), Xml}, {Picture, "one"}}));
+    iwtest::WriteFile(
+        Case.Old, iwtest::MakeStoredZip({{std::string(IwdxMapEntry), NewerVersionMapXml(Case.Old)}, {Picture, "one"}}));
     const std::string Before = iwtest::ReadFile(Case.Old);
     auto S = Open(Case.Old);
     TLoaded Loaded(*S);

@@ -259,6 +259,17 @@ class TStorageTest : public testing::Test {
     if (!Spec.ExtraEntries.empty()) AddRawEntries(FileName, Spec.ExtraEntries);
   }
 
+  // The map text of the document FileName with its format version raised to 4, as a newer version
+  // of the program writes it.
+  static std::string NewerVersionMapXml(const std::string& FileName) {
+    std::string Xml;
+    EXPECT_TRUE(iw::TZipArchiveReader::OpenFile(FileName)->ReadEntry(iw::IwdxMapEntry, Xml));
+    const size_t P = Xml.find("doc-version=\"3\"");
+    EXPECT_NE(P, std::string::npos);
+    if (P != std::string::npos) Xml[P + 13] = '4';
+    return Xml;
+  }
+
   // Adds entries to an archive as they stand, names unchecked (as other tools might write them).
   static void AddRawEntries(const std::string& FileName,
                             const std::vector<std::pair<std::string, std::string>>& Entries) {
