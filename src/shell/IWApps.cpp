@@ -262,13 +262,7 @@ bool TIdeaweaveApp::SaveRecoveredMapBeside(const TRecoveryEntry& Entry, const TR
                        "%s has changed since this map was recovered. The recovered map was saved beside it as %s, "
                        "so that both versions are kept."),
              ExtractFileName(Map.OriginalPath), ExtractFileName(Copy));
-  TFeedbackCenter& Center = FeedbackCenter();
-  TFeedbackItem* Item = Center.AddFeedback(Title, Message, TFeedbackKind::fkWarning);
-  if (ShowsNotices()) {
-    if (Item) Center.ShowFeedbackItem(*Item);
-  } else {
-    ShowNotice(TNoticeKind::nkInformation, Title + "\n" + Message);
-  }
+  ShowWarning(Title, Message, TNoticeKind::nkInformation);
   return true;
 }
 
@@ -382,12 +376,16 @@ void TIdeaweaveApp::ShowSkippedPaths() {
     Message.clear();
     for (const auto& [Reason, Path] : Skipped) Message += (Message.empty() ? "" : "\n") + Reason + ": " + Path;
   }
+  ShowWarning(Title, Message, TNoticeKind::nkError);
+}
+
+void TIdeaweaveApp::ShowWarning(const std::string& Title, const std::string& Message, TNoticeKind Otherwise) {
   TFeedbackCenter& Center = FeedbackCenter();
   TFeedbackItem* Item = Center.AddFeedback(Title, Message, TFeedbackKind::fkWarning);
   if (ShowsNotices()) {
     if (Item) Center.ShowFeedbackItem(*Item);
   } else {
-    ShowNotice(TNoticeKind::nkError, Title + "\n" + Message);
+    ShowNotice(Otherwise, Title + "\n" + Message);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "model/document/IWFilerBases.h"
 #include "platform/MainLoop.h"
+#include "platform/Notices.h"
 
 namespace iw {
 
@@ -203,6 +204,9 @@ class TIdeaweaveApp {
   void LoadShortcuts(std::string_view Subkey, TActionList& List) const;
   void ShowHandOverFailures();
   void NoteSkippedPath(const std::string& Reason, const std::string& Path);
+  // A warning in the feedback centre, shown at once; without a window to show it, a notice of kind
+  // Otherwise.
+  void ShowWarning(const std::string& Title, const std::string& Message, TNoticeKind Otherwise);
 
   std::unique_ptr<TIdeaweaveAppStub> FStub;
   std::unique_ptr<TActionList> FEditorShortcuts;

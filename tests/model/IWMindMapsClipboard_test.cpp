@@ -72,6 +72,31 @@ const TClipboardItem* Item(const TMemoryClipboard& Board, std::string_view Forma
   return nullptr;
 }
 
+// Map holds one central theme with the branch A → A1 as copied, and one cross link: the line from
+// A1 to its parent shows the picture LineKey and the cross link LinkKey, both files in Store.
+void ExpectConnectorPictures(TMindMap& Map, TFileBasedImageStore& Store, const std::string& LineKey,
+                             const std::string& LinkKey) {
+  ASSERT_EQ(Map.GetCentralThemeCount(), 1);
+  TMindMapNode* A1 = Child(Map.GetCentralTheme(0), "A1");
+  ASSERT_NE(A1, nullptr);
+  ASSERT_EQ(Map.GetCrossLinkCount(), 1);
+  struct TCase {
+    const char* Name;
+    const TCompositeElement* Connector;
+    std::string Key;
+  };
+  for (const TCase& Case : {TCase{"parent relation", &A1->GetParentRelation(), LineKey},
+                            TCase{"cross link", Map.GetCrossLink(0), LinkKey}}) {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_EQ(Case.Connector->GetElementCount(), 1);
+    const auto* Image = dynamic_cast<const TMindMapImage*>(Case.Connector->GetElement(0));
+    ASSERT_NE(Image, nullptr);
+    EXPECT_EQ(Image->GetImageKey(), Case.Key);
+    EXPECT_TRUE(fs::exists(Store.GetFileName(Case.Key)));
+    EXPECT_NE(Image->GetSurface(), nullptr) << "the picture shows";
+  }
+}
+
 class ClipboardTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -299,25 +324,7 @@ TEST_F(ClipboardTest, PicturesOnConnectorsTravelWithTheCopiedBranch) {
     TFileBasedImageStore Store(Dir.File(Way.Name));
     TMindMap Into(&Store);
     Way.Paste(Into);
-    ASSERT_EQ(Into.GetCentralThemeCount(), 1);
-    TMindMapNode* PA1 = Child(Into.GetCentralTheme(0), "A1");
-    ASSERT_NE(PA1, nullptr);
-    ASSERT_EQ(Into.GetCrossLinkCount(), 1);
-    struct TCase {
-      const char* Name;
-      const TCompositeElement* Connector;
-      std::string Key;
-    };
-    for (const TCase& Case : {TCase{"parent relation", &PA1->GetParentRelation(), LineKey},
-                              TCase{"cross link", Into.GetCrossLink(0), LinkKey}}) {
-      SCOPED_TRACE(Case.Name);
-      ASSERT_EQ(Case.Connector->GetElementCount(), 1);
-      const auto* Image = dynamic_cast<const TMindMapImage*>(Case.Connector->GetElement(0));
-      ASSERT_NE(Image, nullptr);
-      EXPECT_EQ(Image->GetImageKey(), Case.Key);
-      EXPECT_TRUE(fs::exists(Store.GetFileName(Case.Key)));
-      EXPECT_NE(Image->GetSurface(), nullptr) << "the picture shows";
-    }
+    ExpectConnectorPictures(Into, Store, LineKey, LinkKey);
   }
 }
 
@@ -358,25 +365,7 @@ TEST_F(ClipboardTest, PicturesOnConnectorsTravelWithABranchMadeIntoANewMap) {
   Reader.SetParcel(Copy.Parcel, &SourceStore);
   TIWMindMapReaderBase::ReadSelectionIntoMap(Reader, TPastePlacement::ppAsCentralThemes);
 
-  ASSERT_EQ(Made.GetCentralThemeCount(), 1);
-  TMindMapNode* MA1 = Child(Made.GetCentralTheme(0), "A1");
-  ASSERT_NE(MA1, nullptr);
-  ASSERT_EQ(Made.GetCrossLinkCount(), 1);
-  struct TCase {
-    const char* Name;
-    const TCompositeElement* Connector;
-    std::string Key;
-  };
-  for (const TCase& Case : {TCase{"parent relation", &MA1->GetParentRelation(), LineKey},
-                            TCase{"cross link", Made.GetCrossLink(0), LinkKey}}) {
-    SCOPED_TRACE(Case.Name);
-    ASSERT_EQ(Case.Connector->GetElementCount(), 1);
-    const auto* Image = dynamic_cast<const TMindMapImage*>(Case.Connector->GetElement(0));
-    ASSERT_NE(Image, nullptr);
-    EXPECT_EQ(Image->GetImageKey(), Case.Key);
-    EXPECT_TRUE(fs::exists(Store.GetFileName(Case.Key)));
-    EXPECT_NE(Image->GetSurface(), nullptr) << "the picture shows";
-  }
+  ExpectConnectorPictures(Made, Store, LineKey, LinkKey);
   EXPECT_FALSE(fs::exists(Store.GetFileName(OutKey)));
 }
 

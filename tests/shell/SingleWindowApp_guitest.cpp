@@ -91,6 +91,11 @@ class SingleWindowApp : public testing::Test {
     UserRegistry().Flush();
   }
 
+  // The main window is on screen with the document it opened.
+  static bool ShowsItsDocument(TSingleWindowApp& App) {
+    return App.MainForm() && App.MainForm()->get_mapped() && App.MainForm()->EditorForm().Editor().MindMap().IsLoaded();
+  }
+
   // Starts the program on Trip.iwdx and runs Scenario once its application object runs; a
   // scenario that does not end the program is ended by the rescue. Answers the exit code.
   int RunProgram(const std::function<void()>& Scenario) {
@@ -137,12 +142,7 @@ TEST_F(SingleWindowApp, WithTheOptionOnOneMainWindowHoldsTheExplorerAndTheEditor
   EXPECT_EQ(RunProgram([&] {
               auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
               ASSERT_NE(App, nullptr) << "the single-window form";
-              ASSERT_TRUE(iwtest::PumpUntil(
-                  [&] {
-                    return App->MainForm() && App->MainForm()->get_mapped() &&
-                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
-                  },
-                  20000));
+              ASSERT_TRUE(iwtest::PumpUntil([&] { return ShowsItsDocument(*App); }, 20000));
               TIdeaweave2MainForm* Main = App->MainForm();
               TStorageMindMapEditor& Editor = Main->EditorForm().Editor();
               EXPECT_EQ(Main->EditorForm().GetDocumentPath(), Maps + "/Trip.iwdx");
@@ -216,12 +216,7 @@ TEST_F(SingleWindowApp, ASearchResultOpensByAClickOrByTheKeysAtTheMatchingTopic)
   EXPECT_EQ(RunProgram([&] {
               auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
               ASSERT_NE(App, nullptr);
-              ASSERT_TRUE(iwtest::PumpUntil(
-                  [&] {
-                    return App->MainForm() && App->MainForm()->get_mapped() &&
-                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
-                  },
-                  20000));
+              ASSERT_TRUE(iwtest::PumpUntil([&] { return ShowsItsDocument(*App); }, 20000));
               TIdeaweave2MainForm* Main = App->MainForm();
               TStorageMindMapEditor& Editor = Main->EditorForm().Editor();
               Main->SearchEdit().SetSearchMode(TDocumentSearchMode::dsmFullText);
@@ -408,12 +403,7 @@ TEST_F(SingleWindowApp, NewMindMapInAnExplorersFolderWritesTheOpenDocumentThenMa
   EXPECT_EQ(RunProgram([&] {
               auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
               ASSERT_NE(App, nullptr);
-              ASSERT_TRUE(iwtest::PumpUntil(
-                  [&] {
-                    return App->MainForm() && App->MainForm()->get_mapped() &&
-                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
-                  },
-                  20000));
+              ASSERT_TRUE(iwtest::PumpUntil([&] { return ShowsItsDocument(*App); }, 20000));
               TIdeaweave2MainForm& Main = *App->MainForm();
               // The program ends with the scenario, also when a step of it fails.
               TScopeExit Close([&] { Main.close(); });
@@ -505,12 +495,7 @@ TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsRe
   EXPECT_EQ(RunProgram([&] {
               auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
               ASSERT_NE(App, nullptr);
-              ASSERT_TRUE(iwtest::PumpUntil(
-                  [&] {
-                    return App->MainForm() && App->MainForm()->get_mapped() &&
-                           App->MainForm()->EditorForm().Editor().MindMap().IsLoaded();
-                  },
-                  20000));
+              ASSERT_TRUE(iwtest::PumpUntil([&] { return ShowsItsDocument(*App); }, 20000));
               TMindMapEditorForm& Form = App->MainForm()->EditorForm();
               TMindMap& Map = Form.Editor().MindMap();
               // Opens the main central theme's note in the dialog as a click on the outline's note icon

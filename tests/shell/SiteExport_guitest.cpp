@@ -34,15 +34,6 @@ TW* FindChild(Gtk::Widget& Root, const std::function<bool(TW&)>& Accept) {
   return nullptr;
 }
 
-// The focused, mapped window of type TW titled Title.
-template <class TW>
-TW* ShownWindow(const std::string& Title) {
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (auto* D = dynamic_cast<TW*>(W); D && D->get_mapped() && D->has_toplevel_focus() && D->get_title() == Title)
-      return D;
-  return nullptr;
-}
-
 class SiteExportGui : public TEditorWindowTest {
  protected:
   void SetUp() override {

@@ -32,15 +32,6 @@ namespace {
 using namespace iw;
 using namespace iwtest;
 
-// The focused, mapped window of type TW titled Title.
-template <class TW>
-TW* ShownWindow(const std::string& Title) {
-  for (Gtk::Window* W : Gtk::Window::list_toplevels())
-    if (auto* D = dynamic_cast<TW*>(W); D && D->get_mapped() && D->has_toplevel_focus() && D->get_title() == Title)
-      return D;
-  return nullptr;
-}
-
 // The first visible entry below Root that shows Text, depth first.
 Gtk::Entry* FindEntry(Gtk::Widget& Root, const std::string& Text) {
   if (auto* E = dynamic_cast<Gtk::Entry*>(&Root); E && E->get_visible() && E->get_text() == Text) return E;

@@ -29,6 +29,15 @@ TF* ShownForm() {
   return nullptr;
 }
 
+// The focused, mapped window of type TW titled Title.
+template <class TW>
+TW* ShownWindow(const std::string& Title) {
+  for (Gtk::Window* W : Gtk::Window::list_toplevels())
+    if (auto* D = dynamic_cast<TW*>(W); D && D->get_mapped() && D->has_toplevel_focus() && D->get_title() == Title)
+      return D;
+  return nullptr;
+}
+
 // The menu item of Menu whose caption is Caption (without its access key).
 inline Gtk::MenuItem* ItemLabeled(Gtk::Menu& Menu, const std::string& Caption) {
   auto HasLabel = [&](Gtk::Widget& W, auto& Self) -> bool {
