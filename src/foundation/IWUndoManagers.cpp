@@ -14,6 +14,7 @@ const std::string& TIWUndoSnapshot::Text() const {
   }
   if (!FWritten && FDocument) {
     FText = FDocument->WriteSnapshot();
+    FCompanion = FDocument->CompanionOfText(FCompanion);
     FWritten = true;
   }
   return FText;

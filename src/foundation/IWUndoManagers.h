@@ -13,17 +13,23 @@ namespace iw {
 
 // A document kept whole for a step in place of its text: the owner can put it back as it is, and
 // it writes its text when someone asks for that.
-class TIWUndoDocument {
- public:
-  virtual ~TIWUndoDocument() = default;
-  virtual std::string WriteSnapshot() = 0;
-};
-
 // What else belongs to a document and goes back with it (a map's slides, which are stored beside the
 // map): taken whole at each step and never changed afterwards, so that states may share it.
 class TIWUndoCompanion {
  public:
   virtual ~TIWUndoCompanion() = default;
+};
+
+class TIWUndoDocument {
+ public:
+  virtual ~TIWUndoDocument() = default;
+  virtual std::string WriteSnapshot() = 0;
+  // What goes with the text WriteSnapshot wrote, once the document is let go, in place of Kept,
+  // which went with the document: what the text cannot tell of the document that the document
+  // itself still knows. Kept by default.
+  virtual std::shared_ptr<const TIWUndoCompanion> CompanionOfText(std::shared_ptr<const TIWUndoCompanion> Kept) {
+    return Kept;
+  }
 };
 
 // The document a step goes back to: a text, or a kept document that writes its text on first use
@@ -79,7 +85,8 @@ class TIWUndoSnapshot {
   mutable std::shared_ptr<const std::string> FRest;
   size_t FRestFrom = 0;
   mutable bool FWritten = true;
-  std::shared_ptr<const TIWUndoCompanion> FCompanion;
+  // Replaced as a kept document's text is written (TIWUndoDocument::CompanionOfText).
+  mutable std::shared_ptr<const TIWUndoCompanion> FCompanion;
 };
 
 class TIWUndoState {

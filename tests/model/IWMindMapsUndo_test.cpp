@@ -1,13 +1,14 @@
 // The undo cycle: whole-document snapshots, the 100-step history, undo and redo giving back the
 // very same document (also when the documents are kept whole or read ahead while the program is
 // idle, and when the step takes the snapshot written while the program was idle), failed reloads, read-only views,
-// two-phase operations, adding a topic with its text, opening documents from text, and the slides
-// that each step takes with the map.
+// two-phase operations, adding a topic with its text, opening documents from text, the slides
+// that each step takes with the map, and the GUIDs given to topics, which undo never takes back.
 #include <gtest/gtest.h>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,90 @@ TEST_F(UndoCycle, SlidesGoBackAndForthWithTheirSteps) {
   Slides.Move(0, 1);
   Map.CancelUndoableOperation(Pending);
   EXPECT_EQ(Lists(), Two);
+}
+
+// A GUID given to a topic outside any step (a link to the topic copied after an edit) names the
+// topic for good: undoing the edit before it and redoing it never take it back, whether the
+// document comes back from its text, read ahead while the program waits or kept whole, and the
+// document saved afterwards holds it. The topic is found again by identity, not by its place: the
+// edit removed the topic before it.
+TEST_F(UndoCycle, AGuidGivenOutsideAStepOutlastsUndoAndRedo) {
+  const auto FindText = [this](const std::string& Text) -> TMindMapNode* {
+    for (int I = 0; I < Map.GetNodeCount(); ++I)
+      if (Map.GetNode(I)->GetPlainText() == Text) return Map.GetNode(I);
+    return nullptr;
+  };
+  struct TCase {
+    const char* Name;
+    bool Native;  // the native snapshots, the step's written while the program was idle
+    bool ReadAhead;
+  };
+  for (const TCase& Case : {TCase{"read from its text", false, false}, TCase{"read ahead", false, true},
+                            TCase{"native, read ahead", true, true}}) {
+    SCOPED_TRACE(Case.Name);
+    std::optional<iwtest::TScopedNativeFormat> Native;
+    if (Case.Native) Native.emplace();
+    Map.InitNew("Root", "", TNewMapContent::nmCentralTheme);
+    Root = Map.GetCentralTheme(0);
+    AddTopic(Root, "B");
+    TMindMapNode* A = AddTopic(Root, "A");
+    Map.Selection().SelectElement(Root);
+    if (Case.Native) {
+      Attach();
+      Map.UpdateLayout();
+      ProcessPendingCalls();
+      ASSERT_TRUE(Map.HasIdleSnapshot());
+    }
+    Map.PushUndo("Delete");
+    if (Case.Native) EXPECT_FALSE(Map.HasIdleSnapshot()) << "the step took it";
+    Map.DeleteNode(FindText("B"));
+    ASSERT_FALSE(A->HasGuid());
+    const std::string Guid = A->EnsureGuid();
+    if (Case.ReadAhead) {
+      Attach();
+      ProcessPendingCalls();
+      ASSERT_NE(Map.GetUndoManager().UndoStates().back()->Snapshot.Document(), nullptr);
+    }
+
+    Map.Undo();
+    ASSERT_NE(FindText("B"), nullptr);
+    EXPECT_FALSE(FindText("B")->IsGuid(Guid));
+    ASSERT_NE(FindText("A"), nullptr);
+    EXPECT_EQ(FindText("A")->GetGuid(), Guid);
+    Map.Redo();
+    EXPECT_EQ(FindText("A")->GetGuid(), Guid);
+    Map.Undo();
+    EXPECT_EQ(FindText("A")->GetGuid(), Guid);
+    EXPECT_TRUE(Map.IsModified());
+    EXPECT_NE(Map.SaveToText(TMindMapFormatKind::mfkNative).find(Guid), std::string::npos);
+    Map.SetEditor(nullptr);
+  }
+}
+
+// The same for the states redo goes through: their documents were kept whole when they were
+// undone, and written as text once they were no longer next to the top of the stack.
+TEST_F(UndoCycle, AGuidGivenAfterUndoOutlastsRedoThroughDocumentsKeptAndWritten) {
+  const iwtest::TScopedNativeFormat Native;
+  Attach();
+  AddTopic(Root, "A");
+  for (const char* Text : {"B", "C", "D"}) AddTopic(Root, Text);
+  for (int I = 0; I < 3; ++I) {
+    Map.Undo();
+    ProcessPendingCalls();
+  }
+  const auto& Redo = Map.GetUndoManager().RedoStates();
+  ASSERT_EQ(Redo.size(), 3U);
+  ASSERT_EQ(Redo.front()->Snapshot.Document(), nullptr) << "written as text";
+  TMindMapNode* A = Map.GetNode(1);
+  ASSERT_EQ(A->GetPlainText(), "A");
+  ASSERT_FALSE(A->HasGuid());
+  const std::string Guid = A->EnsureGuid();
+  for (int I = 0; I < 3; ++I) {
+    Map.Redo();
+    ASSERT_EQ(Map.GetNode(1)->GetPlainText(), "A");
+    EXPECT_EQ(Map.GetNode(1)->GetGuid(), Guid) << "after redo " << I + 1;
+  }
+  Map.SetEditor(nullptr);
 }
 
 TEST_F(UndoCycle, AnAddedTopicReachesTheHistoryWithItsFirstText) {

@@ -134,6 +134,7 @@ const std::string& TMindMapElement::EnsureGuid() {
   if (FGuid.empty()) {
     FGuid = CreateShortUniqueId();
     if (FMap) {
+      if (TMindMapNode* Node = AsMindMapNode(this)) FMap->NoteGivenGuid(*Node);
       FMap->SetModified(true);
       FMap->ContentChanged();
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -49,6 +50,9 @@ class TIWUndoManager;
 class TIWUndoDocument;
 class TIWUndoSnapshot;
 class TIWUndoState;
+// The undo identities of a document's topics in the order its snapshot's text lists them (see
+// TMindMap::TopicUndoIdentities), shared by the snapshots of the same text.
+using TTopicIdentities = std::shared_ptr<const std::vector<uint32_t>>;
 class TMapClipboard;
 class TMapContentCommands;
 class TMapStructureCommands;
@@ -201,6 +205,13 @@ class TMindMapElement : public TEditable {
   bool SearchHit = false;
   bool Selected = false;
 
+ private:
+  // Which element this is across its map's undo steps, 0 until the map first asks: a topic read
+  // back from a step's snapshot takes the identity of the topic the snapshot was written from.
+  // Beside the flags above it takes no room of its own.
+  uint32_t FUndoIdentity = 0;
+
+ public:
   TMindMap* GetMap() const noexcept { return FMap; }
 
   virtual TFloatRect Bounds() const;
@@ -742,6 +753,8 @@ class TMindMap {
 
  private:
   friend class TMindMapNode;
+  // An element given a GUID tells its map (NoteGivenGuid).
+  friend class TMindMapElement;
   // The selection and the search results point into the document and travel with it.
   friend class TMapSelection;
   friend class TMapSearch;
@@ -765,16 +778,18 @@ class TMindMap {
   // Asks the text measure cache for room for this map's texts, and withdraws the request with 0.
   void RequestMeasureRoom(size_t Texts, size_t TextBytes) noexcept;
   // The snapshot for a step about to be taken: the one written while the program was idle when
-  // the content is still what it showed, with the title, view and selection as they are now.
-  TIWUndoSnapshot TakeSnapshot();
+  // the content is still what it showed, with the title, view and selection as they are now. With
+  // Topics, gives the undo identities of the topics the text lists (TopicUndoIdentities), taken
+  // with it.
+  TIWUndoSnapshot TakeSnapshot(TTopicIdentities* Topics = nullptr);
   void NamePrimaryForSnapshot();
   std::string WriteSnapshotText();
   // The idle snapshot made current, or empty when there is none that still holds.
-  TIWUndoSnapshot TakeIdleSnapshot();
+  TIWUndoSnapshot TakeIdleSnapshot(TTopicIdentities* Topics);
   void ScheduleIdleSnapshot() noexcept;
   void WriteIdleSnapshot();
   void ReadSnapshot(std::string_view Snapshot);
-  void RestoreSnapshot(std::string_view Snapshot);
+  void RestoreSnapshot(const TIWUndoSnapshot& Snapshot);
   void SwapDocument(TMindMap& Other);
   // SwapDocument's exchange of the documents alone: each element is bound to its new map.
   void ExchangeDocuments(TMindMap& Other);
@@ -845,6 +860,20 @@ class TMindMap {
   TIWUndoSnapshot TakeUndoSnapshot();
   // Brings back the slides a snapshot holds; a snapshot taken without slides leaves them alone.
   void RestoreSlides(const TIWUndoSnapshot& Snapshot);
+  // A GUID once given to a topic names it for good: links to it may be anywhere by then. A
+  // snapshot taken before the topic had one holds none, so the map keeps the GUIDs it gave, by the
+  // topics' undo identities, and puts them back on every document it restores.
+  std::unordered_map<uint32_t, std::string> FGivenGuids;
+  void NoteGivenGuid(TMindMapNode& Node);
+  static uint32_t UndoIdentityOf(TMindMapElement& Element) noexcept;
+  // The topics' undo identities in the order the snapshot writers list the topics: each central
+  // theme's branch, depth first.
+  TTopicIdentities TopicUndoIdentities();
+  // On a document read from Snapshot, which is not yet swapped in: its topics take the identities
+  // the snapshot's topics had.
+  void TakeUndoIdentities(const TIWUndoSnapshot& Snapshot);
+  // On a document about to be swapped in: the GUIDs Live gave its topics go back on those without.
+  void PutBackGivenGuids(const TMindMap& Live);
   // Lives as long as the map, so that idle upkeep posted for it is dropped once it is gone; made on
   // first use.
   std::shared_ptr<bool> FUndoUpkeep;
@@ -862,6 +891,8 @@ class TMindMap {
     size_t FrameHead = 0;
     uint64_t Revision = 0;
     std::unique_ptr<TIWMindMapWriterBase> Writer;
+    // Taken with the text, so that the step does not visit every topic for them.
+    TTopicIdentities Topics;
   };
   std::unique_ptr<TIdleSnapshot> FIdleSnapshot;
   uint64_t FContentRevision = 1;

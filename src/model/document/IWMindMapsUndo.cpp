@@ -5,6 +5,7 @@
 #include "model/document/IWMindMaps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,18 +21,6 @@
 #include "platform/MainLoop.h"
 
 namespace iw {
-
-// A document taken out of the map by a step, or read ahead for one: a map of its own that nothing
-// else edits, waiting to be swapped in whole.
-class TKeptDocument final : public TIWUndoDocument {
- public:
-  explicit TKeptDocument(std::unique_ptr<TMindMap> Map) : FMap(std::move(Map)) {}
-  std::string WriteSnapshot() override { return FMap->TakeSnapshot().TakeText(); }
-  std::unique_ptr<TMindMap> TakeMap() noexcept { return std::move(FMap); }
-
- private:
-  std::unique_ptr<TMindMap> FMap;
-};
 
 namespace {
 
@@ -69,7 +58,51 @@ void CheckIdleSnapshot(std::string_view Idle, std::string_view Fresh) {
 }
 #endif
 
+// What a step keeps beside its document: the slides, and with a text the undo identity of each
+// topic in the order the text lists the topics, which the topics read back from the text take. A
+// kept document's topics carry their identities themselves.
+class TStepCompanion final : public TIWUndoCompanion {
+ public:
+  TStepCompanion(std::shared_ptr<const TIWUndoCompanion> Slides, TTopicIdentities Topics)
+      : FSlides(std::move(Slides)), FTopics(std::move(Topics)) {}
+  const std::shared_ptr<const TIWUndoCompanion>& Slides() const noexcept { return FSlides; }
+  const TTopicIdentities& Topics() const noexcept { return FTopics; }
+
+ private:
+  std::shared_ptr<const TIWUndoCompanion> FSlides;
+  TTopicIdentities FTopics;
+};
+
+const std::shared_ptr<const TIWUndoCompanion>& SlidesOf(const std::shared_ptr<const TIWUndoCompanion>& Companion) {
+  if (const auto* Step = dynamic_cast<const TStepCompanion*>(Companion.get())) return Step->Slides();
+  return Companion;
+}
+
+// The topics in the order the snapshot writers list them.
+std::vector<TMindMapNode*> TopicsInWrittenOrder(const std::vector<TMindMapNode*>& CentralThemes, size_t Count) {
+  std::vector<TMindMapNode*> Topics;
+  Topics.reserve(Count);
+  for (TMindMapNode* Theme : CentralThemes) Theme->AddSubtreeToList(Topics);
+  return Topics;
+}
+
 }  // namespace
+
+// A document taken out of the map by a step, or read ahead for one: a map of its own that nothing
+// else edits, waiting to be swapped in whole.
+class TKeptDocument final : public TIWUndoDocument {
+ public:
+  explicit TKeptDocument(std::unique_ptr<TMindMap> Map) : FMap(std::move(Map)) {}
+  std::string WriteSnapshot() override { return FMap->TakeSnapshot().TakeText(); }
+  // The text alone would give the topics new undo identities when it is read.
+  std::shared_ptr<const TIWUndoCompanion> CompanionOfText(std::shared_ptr<const TIWUndoCompanion> Kept) override {
+    return std::make_shared<TStepCompanion>(SlidesOf(Kept), FMap->TopicUndoIdentities());
+  }
+  std::unique_ptr<TMindMap> TakeMap() noexcept { return std::move(FMap); }
+
+ private:
+  std::unique_ptr<TMindMap> FMap;
+};
 
 void TMindMap::SetSnapshotFormat(TIWMindMapWriterClass Writer, TIWMindMapReaderClass Reader) {
   SnapshotFormat() = {Writer, Reader};
@@ -90,16 +123,17 @@ void TMindMap::NamePrimaryForSnapshot() {
   }
 }
 
-TIWUndoSnapshot TMindMap::TakeSnapshot() {
+TIWUndoSnapshot TMindMap::TakeSnapshot(TTopicIdentities* Topics) {
   // The snapshot format names an element without a GUID by its topic, so a step gives none: a
   // GUID is content, and would leave the text written while idle stale for the first step on
   // each topic (a whole map written again inside the command).
-  TIWUndoSnapshot Idle = TakeIdleSnapshot();
+  TIWUndoSnapshot Idle = TakeIdleSnapshot(Topics);
 #ifndef NDEBUG
   if (!Idle.empty()) CheckIdleSnapshot(Idle.Text(), WriteSnapshotText());
 #endif
-  if (Idle.empty()) return WriteSnapshotText();
-  return Idle;
+  if (!Idle.empty()) return Idle;
+  if (Topics) *Topics = TopicUndoIdentities();
+  return WriteSnapshotText();
 }
 
 std::string TMindMap::WriteSnapshotText() {
@@ -156,15 +190,17 @@ void TMindMap::WriteIdleSnapshot() {
   const size_t LastBreak = std::string_view(Idle->Frame).substr(0, Same).rfind('\n');
   if (LastBreak == std::string_view::npos) return;
   Idle->FrameHead = LastBreak + 1;
+  Idle->Topics = TopicUndoIdentities();
   // Writing is synchronous: whatever a writer changed on the way is in the text.
   Idle->Revision = FContentRevision;
   FIdleSnapshot = std::move(Idle);
 }
 
-TIWUndoSnapshot TMindMap::TakeIdleSnapshot() {
+TIWUndoSnapshot TMindMap::TakeIdleSnapshot(TTopicIdentities* Topics) {
   const std::unique_ptr<TIdleSnapshot> Idle = std::move(FIdleSnapshot);
   if (!Idle || Idle->Revision != FContentRevision) return {};
   if (!SnapshotFormat().Writer || !Idle->Writer) return {};
+  if (Topics) *Topics = Idle->Topics;
   std::string Frame = Idle->Writer->RewriteMapFrame();
   if (Frame == Idle->Frame) return std::move(*Idle->Text);
   // The head changed; the closing lines after it are the same in every frame. The step joins its
@@ -191,11 +227,13 @@ void TMindMap::ReadSnapshot(std::string_view Snapshot) {
   ReadFromText(Snapshot, TMindMapFormatKind::mfkNative);
 }
 
-void TMindMap::RestoreSnapshot(std::string_view Snapshot) {
+void TMindMap::RestoreSnapshot(const TIWUndoSnapshot& Snapshot) {
   // The snapshot is read into a document of its own and swapped in only when it was read whole:
   // a snapshot that fails leaves this document exactly as it was.
   TMindMap Fresh(FImageCache);
-  Fresh.ReadSnapshot(Snapshot);
+  Fresh.ReadSnapshot(Snapshot.Text());
+  Fresh.TakeUndoIdentities(Snapshot);
+  Fresh.PutBackGivenGuids(*this);
   TMapUpdate Update(*this);
   Selection().ResetSelection();
   SwapDocument(Fresh);
@@ -254,15 +292,57 @@ void TMindMap::ExchangeDocuments(TMindMap& Other) {
 }
 
 TIWUndoSnapshot TMindMap::TakeUndoSnapshot() {
-  TIWUndoSnapshot Snapshot(TakeSnapshot());
-  if (FSlides) Snapshot.SetCompanion(FSlides->TakeState());
+  TTopicIdentities Topics;
+  TIWUndoSnapshot Snapshot(TakeSnapshot(&Topics));
+  std::shared_ptr<const TIWUndoCompanion> Slides;
+  if (FSlides) Slides = FSlides->TakeState();
+  Snapshot.SetCompanion(std::make_shared<TStepCompanion>(std::move(Slides), std::move(Topics)));
   return Snapshot;
 }
 
 void TMindMap::RestoreSlides(const TIWUndoSnapshot& Snapshot) {
   if (!FSlides) return;
-  if (const auto* State = dynamic_cast<const TMapSlidesState*>(Snapshot.Companion().get()))
+  if (const auto* State = dynamic_cast<const TMapSlidesState*>(SlidesOf(Snapshot.Companion()).get()))
     FSlides->RestoreState(*State);
+}
+
+// ---- GUIDs given to topics
+
+void TMindMap::NoteGivenGuid(TMindMapNode& Node) {
+  FGivenGuids.insert_or_assign(UndoIdentityOf(Node), Node.GetGuid());
+}
+
+uint32_t TMindMap::UndoIdentityOf(TMindMapElement& Element) noexcept {
+  // Given as the map asks, so that only elements that reach an undo step use one up; 0 is none.
+  // Elements may be made away from the main thread (a document read ahead).
+  static std::atomic<uint32_t> Last{0};
+  while (Element.FUndoIdentity == 0) Element.FUndoIdentity = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return Element.FUndoIdentity;
+}
+
+TTopicIdentities TMindMap::TopicUndoIdentities() {
+  auto Identities = std::make_shared<std::vector<uint32_t>>();
+  Identities->reserve(FDoc.Nodes.size());
+  for (TMindMapNode* N : TopicsInWrittenOrder(FDoc.CentralThemes, FDoc.Nodes.size()))
+    Identities->push_back(UndoIdentityOf(*N));
+  return Identities;
+}
+
+void TMindMap::TakeUndoIdentities(const TIWUndoSnapshot& Snapshot) {
+  const auto* Step = dynamic_cast<const TStepCompanion*>(Snapshot.Companion().get());
+  if (!Step || !Step->Topics()) return;
+  // A document whose topics do not match the identities taken with its text keeps new ones.
+  const std::vector<uint32_t>& Identities = *Step->Topics();
+  const std::vector<TMindMapNode*> Topics = TopicsInWrittenOrder(FDoc.CentralThemes, FDoc.Nodes.size());
+  if (Topics.size() != Identities.size()) return;
+  for (size_t I = 0; I < Topics.size(); ++I) Topics[I]->FUndoIdentity = Identities[I];
+}
+
+void TMindMap::PutBackGivenGuids(const TMindMap& Live) {
+  if (Live.FGivenGuids.empty()) return;
+  for (const auto& N : FDoc.Nodes)
+    if (!N->HasGuid())
+      if (const auto It = Live.FGivenGuids.find(N->FUndoIdentity); It != Live.FGivenGuids.end()) N->SetGuid(It->second);
 }
 
 void TMindMap::RecordUndo(std::string_view Caption) {
@@ -345,7 +425,7 @@ void TMindMap::CommitUndoableOperation(const std::shared_ptr<TIWUndoState>& Stat
 void TMindMap::CancelUndoableOperation(const std::shared_ptr<TIWUndoState>& State) {
   if (!State || State != FPendingUndo) return;
   const std::shared_ptr<TIWUndoState> Pending = std::move(FPendingUndo);
-  RestoreSnapshot(Pending->Snapshot.Text());
+  RestoreSnapshot(Pending->Snapshot);
   RestoreSlides(Pending->Snapshot);
 }
 
@@ -423,6 +503,8 @@ void TMindMap::ResetHistory(std::string_view Guid) {
   FUndo->Clear();
   // A pending step belongs to the document it was taken from.
   DiscardPendingUndo();
+  // No step can bring back a topic of the document before.
+  FGivenGuids.clear();
   FDoc.Info.GuidToWrite = Guid;
 }
 
@@ -478,7 +560,7 @@ void TMindMap::Redo() {
 void TMindMap::RestoreUndoState(TIWUndoState& State) {
   // One bracket, so that the view hears of the restored document already marked modified.
   TMapUpdate Update(*this);
-  RestoreSnapshot(State.Snapshot.Text());
+  RestoreSnapshot(State.Snapshot);
   RestoreSlides(State.Snapshot);
   DiscardPendingUndo();
   FModified = true;
@@ -491,7 +573,9 @@ TIWUndoSnapshot TMindMap::SwapUndoState(TIWUndoState& State) {
   if (!Other) {
     Other = std::make_unique<TMindMap>(FImageCache);
     Other->ReadSnapshot(State.Snapshot.Text());
+    Other->TakeUndoIdentities(State.Snapshot);
   }
+  Other->PutBackGivenGuids(*this);
   // One bracket, so that the view hears of the restored document already marked modified. The
   // document going out keeps its selection: it comes back as it was.
   TMapUpdate Update(*this);
@@ -506,6 +590,7 @@ TIWUndoSnapshot TMindMap::SwapUndoState(TIWUndoState& State) {
   RestoreSlides(State.Snapshot);
   DiscardPendingUndo();
   FModified = true;
+  // The kept document's topics carry their identities; its text takes them when it is written.
   TIWUndoSnapshot Replaced(std::make_unique<TKeptDocument>(std::move(Other)));
   Replaced.SetCompanion(std::move(SlidesNow));
   return Replaced;
@@ -526,6 +611,7 @@ void TMindMap::ReadAheadUndo() {
   auto Other = std::make_unique<TMindMap>(FImageCache);
   try {
     Other->ReadSnapshot(Snapshot.Text());
+    Other->TakeUndoIdentities(Snapshot);
     // Laid out now, while the program waits, with what the view makes of it for a paint: the undo
     // then only swaps documents. Measured (bench_edit, undo and repaint, Release, one run on a
     // loaded machine, before / after): 41 / 12 ms at 100 000 topics, 12 / 6.2 at 20 000, 8.3 / 5.8
