@@ -280,6 +280,13 @@ int RewriteDocumentLinks(TMindMap& Map, const std::function<std::string(const st
         ++Count;
       }
     }
+    // The full-size picture of the topic's own picture is found through this link; one into the
+    // map's picture store (no "cloud:" scheme) travels inside the document and stays.
+    if (TEmbeddedImage* Embedded = N->GetEmbeddedImage())
+      if (const std::string Link = RewrittenCloudUrl(Embedded->GetLink()); !Link.empty()) {
+        Embedded->SetLink(Link);
+        ++Count;
+      }
   }
   return Count;
 }

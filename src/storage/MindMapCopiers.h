@@ -86,8 +86,9 @@ TCopyReport CopyDocumentFiles(TCopyMode Mode, const std::string& Folder, const s
                               std::stop_token Stop = {});
 
 // Rewrites the document paths a map's links hold: map and document references, and the paths of
-// "cloud:" voice memos and picture links. Rewrite answers a path's new text, or "" to keep it.
-// Answers how many links changed.
+// "cloud:" voice memos and picture links (of the pictures among a topic's elements and of the
+// picture embedded in it). Rewrite answers a path's new text, or "" to keep it. Answers how many
+// links changed.
 int RewriteDocumentLinks(TMindMap& Map, const std::function<std::string(const std::string&)>& Rewrite);
 
 // After a copy or a move of a map from OldMapFile to NewMapFile: its links relative to its folder

@@ -60,7 +60,8 @@ TCopyReport RunCopier(TMindMapProvider& Source, TMindMapProvider& Target, const 
 }
 
 // A map whose topics link, in order, to each of Links ("memo:" before a voice memo's address, "map:"
-// before a map's path, else a document's path), with Slides slides.
+// before a map's path, "embedded:" before the link of a picture embedded in the topic, else a
+// document's path), with Slides slides.
 void WriteLinkedMap(const std::string& FileName, const std::vector<std::string>& Links, int Slides = 0) {
   TMindMap Map;
   Map.InitNew("Garden", "", TNewMapContent::nmCentralTheme);
@@ -73,7 +74,10 @@ void WriteLinkedMap(const std::string& FileName, const std::vector<std::string>&
       Topic->SetVoiceMemo(Link.substr(5));
     else if (Link.starts_with("map:"))
       Topic->SetCloudMapLink(Link.substr(4), "", "");
-    else
+    else if (Link.starts_with("embedded:")) {
+      Topic->SetEmbeddedImage("0a1b2c3d");
+      Topic->GetEmbeddedImage()->SetLink(Link.substr(9));
+    } else
       Topic->SetCloudLink(Link, "");
   }
   // Slides name their topics by ids that capturing gives them: the map is written after.
@@ -106,6 +110,7 @@ std::vector<std::string> LinksOf(const std::string& FileName) {
     if (N->HasVoiceMemo()) Links.push_back("memo:" + N->GetVoiceMemo());
     if (const TDiagramLink* L = N->GetLink())
       Links.push_back((L->GetKind() == TDiagramLinkKind::dlkCloudMapRef ? "map:" : "") + L->GetTarget());
+    if (const TEmbeddedImage* E = N->GetEmbeddedImage()) Links.push_back("embedded:" + E->GetLink());
   }
   return Links;
 }
@@ -345,8 +350,11 @@ TEST_F(MindMapCopiers, MovedAndCopiedMapsKeepTheirRelativeLinksReachingTheirFile
   Put(Src("planting-notes.txt"), "notes");
   Put(Src("garden/beds.txt"), "beds");
   // Seeds goes along with Plan; beds.txt stays where it was; "." is the map itself.
-  WriteLinkedMap(Src("garden/Plan.iwdx"), {"../planting-notes.txt", "map:./Seeds.iwdx", "memo:cloud://../memo.m4a",
-                                           "./beds.txt", "map:.", "/abs/file.txt"});
+  // The full-size picture of an embedded image is found by its link; one in the map's own picture
+  // store goes wherever the document goes.
+  WriteLinkedMap(Src("garden/Plan.iwdx"),
+                 {"../planting-notes.txt", "map:./Seeds.iwdx", "memo:cloud://../memo.m4a", "./beds.txt", "map:.",
+                  "/abs/file.txt", "embedded:cloud://./rose.png", "embedded:map_images://0a1b2c3d"});
   WriteLinkedMap(Src("garden/Seeds.iwdx"), {"map:./Plan.iwdx"});
 
   // Up one folder.
@@ -356,7 +364,8 @@ TEST_F(MindMapCopiers, MovedAndCopiedMapsKeepTheirRelativeLinksReachingTheirFile
   ASSERT_EQ(Moved.Done.size(), 2u);
   EXPECT_EQ(LinksOf(Src("Plan.iwdx")),
             (std::vector<std::string>{"./planting-notes.txt", "map:./Seeds.iwdx", "memo:cloud://./memo.m4a",
-                                      "./garden/beds.txt", "map:.", "/abs/file.txt"}));
+                                      "./garden/beds.txt", "map:.", "/abs/file.txt",
+                                      "embedded:cloud://./garden/rose.png", "embedded:map_images://0a1b2c3d"}));
   EXPECT_EQ(LinksOf(Src("Seeds.iwdx")), std::vector<std::string>{"map:./Plan.iwdx"});
 
   // A copy into another provider's folder reaches the same files from there.
@@ -365,7 +374,8 @@ TEST_F(MindMapCopiers, MovedAndCopiedMapsKeepTheirRelativeLinksReachingTheirFile
   EXPECT_EQ(LinksOf(Dir.File("outside/Plan.iwdx")),
             (std::vector<std::string>{"../docs/src/planting-notes.txt", "map:../docs/src/Seeds.iwdx",
                                       "memo:cloud://../docs/src/memo.m4a", "../docs/src/garden/beds.txt", "map:.",
-                                      "/abs/file.txt"}));
+                                      "/abs/file.txt", "embedded:cloud://../docs/src/garden/rose.png",
+                                      "embedded:map_images://0a1b2c3d"}));
   EXPECT_EQ(LinksOf(Src("Plan.iwdx"))[0], "./planting-notes.txt") << "the source of a copy stays as it was";
   FreeMindMapProviders();
 }
