@@ -616,8 +616,10 @@ void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
   if (&Storage != FStorage.get()) return;
   TMindMap& M = MindMap();
   // A text being typed in place is a change too: committed, it marks the map modified, and the
-  // user is asked instead of losing it to a reload.
+  // user is asked instead of losing it to a reload. So is the text of a dialog that is still open:
+  // it goes into the map only once the dialog is confirmed, but a reload would end the dialog.
   CommitInplaceEdit();
+  if (M.HoldsUnstoredEdits()) M.SetModified(true);
   // A view without the write lock can hold edits too: only the modified flag tells whether a
   // reload would throw work away.
   const bool NoLocalChanges = !M.IsModified();

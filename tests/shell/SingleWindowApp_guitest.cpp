@@ -11,6 +11,7 @@
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/ExternalChangeForm.h"
 #include "editor/gui/NoteEditorForms.h"
 #include "editor/gui/OutlinerPanels.h"
 #include "foundation/Dictionaries.h"
@@ -483,7 +484,8 @@ TEST_F(SingleWindowApp, NewMindMapInAnExplorersFolderWritesTheOpenDocumentThenMa
 // The note dialog of a topic is open when the document goes: first it reloads after a change on
 // disk, then a second start hands over another document, which takes the window's one editor.
 // Each time the dialog ends as Cancel before the topic goes, and what was typed into it is written
-// nowhere (nor, under AddressSanitizer, through the freed topic).
+// nowhere (nor, under AddressSanitizer, through the freed topic). The text typed into the dialog
+// is a local change: the reload comes only once the user chose it over keeping that text.
 TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsReplaced) {
   StoreSettings(true);
   const std::string Trip = Maps + "/Trip.iwdx", Plan = Maps + "/Project Plan.iwdx";
@@ -532,9 +534,16 @@ TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsRe
               };
 
               const std::string TripTheme = Map.GetMainCentralThemeText();
-              EditNoteWhile(
-                  "reloaded after a change on disk", [&] { iwtest::WriteFile(Trip, Outside); },
-                  [&] { return Map.IsLoaded() && Map.GetMainCentralThemeText() != TripTheme; });
+              // The question the change on disk asks, answered with the file's version.
+              {
+                iwtest::TFormDriver<TExternalChangeForm> Question(
+                    [](TExternalChangeForm& F) { return F.HostWindow()->get_mapped(); },
+                    [](TExternalChangeForm& F) { F.ReloadBtn.clicked(); });
+                EditNoteWhile(
+                    "reloaded after a change on disk", [&] { iwtest::WriteFile(Trip, Outside); },
+                    [&] { return Map.IsLoaded() && Map.GetMainCentralThemeText() != TripTheme; });
+                EXPECT_TRUE(Question.Acted()) << "the typed note is a local change";
+              }
               EditNoteWhile(
                   "replaced by a second start",
                   [&] {

@@ -103,6 +103,11 @@ void TNoteEditorForm::SetReadOnly(bool Value) {
   FView.UpdateStyleButtons(!Value);
 }
 
+bool TNoteEditorForm::TUnstoredNote::HoldsUnstoredEdits() const {
+  // Hidden, the dialog has ended: as Cancel when its document changed.
+  return FForm.FNode && !FForm.FReadOnly && FForm.get_visible() && FForm.FView.Memo().Modified();
+}
+
 void TNoteEditorForm::StoreNote() {
   StoreDialogNote(FNode, FView.Edit(), FReadOnly);
 }
@@ -130,8 +135,11 @@ bool TNoteEditorForm::EditNote(TMindMapNode* Node, bool ReadOnly, Gtk::Window* P
   TNoteEditorForm Form(Parent);
   Form.SetNode(Node);
   Form.SetReadOnly(ReadOnly);
+  THierarchySubscription Unstored;
+  if (TMindMap* Map = Node->GetMap()) Unstored = THierarchySubscription(*Map, Form.FUnstored);
   // A reload or another document ends the dialog as Cancel: the topic is gone then.
   const int R = RunModalDialog(Form);
+  Unstored.Reset();
   Form.SaveState();
   Form.hide();
   if (R != Gtk::RESPONSE_OK) return false;

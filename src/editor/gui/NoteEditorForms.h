@@ -6,6 +6,7 @@
 #include <gtkmm/dialog.h>
 
 #include "editor/gui/NotePanels.h"
+#include "model/document/IWMindMaps.h"
 
 namespace iw {
 
@@ -31,8 +32,20 @@ class TNoteEditorForm : public Gtk::Dialog {
   bool on_key_press_event(GdkEventKey* Event) override;
 
  private:
+  // Tells the topic's map, while the dialog shows, that text typed into it is not in the map yet:
+  // a change of the document on disk then asks before it reloads.
+  class TUnstoredNote final : public TCustomHierarchyListener {
+   public:
+    explicit TUnstoredNote(TNoteEditorForm& Form) : FForm(Form) {}
+    bool HoldsUnstoredEdits() const override;
+
+   private:
+    TNoteEditorForm& FForm;
+  };
+
   void SaveState();
   TNoteEditorView FView;
+  TUnstoredNote FUnstored{*this};
   Gtk::Button* FOKBtn = nullptr;
   Gtk::Button* FCancelBtn = nullptr;
   TMindMapNode* FNode = nullptr;

@@ -142,6 +142,9 @@ class TCustomModelessEditor {
   virtual void SelectionChanged(TMindMapElement* /*Element*/) {}
   virtual void NoteChanged(TMindMapNode* /*Node*/) {}
   virtual void CommitEdits(TMindMapElement* /*Element*/) {}
+  // Whether it holds text typed for the map that is not in the map yet and that only its own
+  // confirmation would store there (the note dialog while it is open).
+  virtual bool HoldsUnstoredEdits() const { return false; }
   virtual void Clear() {}
 
  private:
@@ -616,6 +619,9 @@ class TMindMap {
   // The view's interaction, revealing topics and the markers of drags.
   void NotifyBeforeSelectionChange(TMindMapElement* Element);
   void CommitPendingEdits();
+  // Whether an editor of the map's content holds typed text that is not in the map yet (see
+  // TCustomModelessEditor::HoldsUnstoredEdits).
+  bool HoldsUnstoredEdits();
   // Ends every running interaction of the view, then gives the primary selected topic of a loaded
   // map, or nil. Ending the interaction can change the selection (a new topic left empty is
   // deleted), so callers read the selection only after this.

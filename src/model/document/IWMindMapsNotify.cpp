@@ -538,6 +538,12 @@ void TMindMap::CommitPendingEdits() {
   NotifyBeforeSelectionChange(Selection().GetSelectedElement());
 }
 
+bool TMindMap::HoldsUnstoredEdits() {
+  bool Holds = FModelessEditor && FModelessEditor->HoldsUnstoredEdits();
+  ForEachHierarchyListener([&](TCustomHierarchyListener& L) { Holds = Holds || L.HoldsUnstoredEdits(); });
+  return Holds;
+}
+
 TMindMapNode* TMindMap::EndEditorInteraction() {
   // The selection is read only once the interaction is over: closing the in-place editor of a new
   // topic left empty deletes that topic, and a topic taken before would then be gone.
