@@ -12,6 +12,7 @@
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsRelations.h"
 #include "model/document/IWMindMapsSelection.h"
+#include "platform/Notices.h"
 
 namespace iw {
 
@@ -22,7 +23,35 @@ void AddTexts(const TCompositeElement& Owner, std::vector<TMindMapElement*>& Out
     if (auto* Text = dynamic_cast<TMindMapText*>(Owner.GetElement(I))) Out.push_back(Text);
 }
 
+bool IsBlank(char C) noexcept {
+  return C == ' ' || C == '\t';
+}
+
+// Removes the word at Word from Text with the blanks that kept it apart, so that no double blank
+// is left: those before it, or those after it when it starts its line. Gives where the text goes on.
+size_t DeleteWord(std::string& Text, const TTextRange& Word) {
+  size_t Begin = Word.Start, End = Word.Start + Word.Length;
+  while (Begin > 0 && IsBlank(Text[Begin - 1])) --Begin;
+  if (Begin == 0 || Text[Begin - 1] == '\n' || Text[Begin - 1] == '\r') {
+    Begin = Word.Start;
+    while (End < Text.size() && IsBlank(Text[End])) ++End;
+  }
+  Text.erase(Begin, End - Begin);
+  return Begin;
+}
+
 }  // namespace
+
+std::string TSpellQuestion::IssueCaption() const {
+  // A repeated word is in the dictionary: it goes without a caption, marked in its text.
+  if (Range.Issue == TSpellIssue::siRepeated) return {};
+  return Translate("spell_dialog_not_in_dictionary", "Not in Dictionary:");
+}
+
+std::string TSpellQuestion::InitialReplacement() const {
+  if (Range.Issue == TSpellIssue::siRepeated) return {};
+  return Suggestions.empty() ? Word() : Suggestions.front();
+}
 
 std::vector<TMindMapElement*> SpellingRunElements(const TMindMap& Map) {
   std::vector<TMindMapElement*> Out;
@@ -53,7 +82,8 @@ std::optional<std::string> CheckStringSpelling(const std::string& Text, TIWSpell
     if (Next == Ranges.end()) return Result;
     TSpellQuestion Question{Result, *Next, {}};
     const std::string Word = Question.Word();
-    Question.Suggestions = Checker.Suggest(Word);
+    // A repeated word is spelled right: the dictionary's neighbours of it would only mislead.
+    if (Next->Issue != TSpellIssue::siRepeated) Question.Suggestions = Checker.Suggest(Word);
     if (BeforeAsk) BeforeAsk();
     const TSpellReply Reply = Ask ? Ask(Question) : TSpellReply{};
     switch (Reply.Answer) {
@@ -63,9 +93,19 @@ std::optional<std::string> CheckStringSpelling(const std::string& Text, TIWSpell
         Checker.IgnoreAll(Word);
         break;
       case TSpellAnswer::saAdd:
-        Checker.AddToDictionary(Word);
+        // A dictionary file that cannot be written costs neither the changes made so far nor the
+        // rest of the run: the word passes for this session, and the user hears why it was not kept.
+        try {
+          Checker.AddToDictionary(Word);
+        } catch (...) {
+          HandleException(std::current_exception());
+        }
         break;
       case TSpellAnswer::saChange:
+        if (Reply.Replacement.empty()) {
+          From = DeleteWord(Result, *Next);
+          continue;
+        }
         Result.replace(Next->Start, Next->Length, Reply.Replacement);
         From = Next->Start + Reply.Replacement.size();
         continue;
@@ -78,6 +118,9 @@ std::optional<std::string> CheckStringSpelling(const std::string& Text, TIWSpell
 
 bool TMapSpellingRun::Run(TMindMapViewer& Viewer, TIWSpellChecker& Checker, const TComponent* Owner) {
   TMindMap& Map = Viewer.MindMap();
+  // The text typed in place goes in with its own pending step before the run takes a snapshot,
+  // which would discard that step; the run then checks the text as well.
+  Viewer.CommitInplaceEdit();
   if (Map.CentralThemes().empty()) return false;
   Checker.BeginCheckRun(Owner);
   const std::shared_ptr<TIWUndoState> Step =
@@ -110,6 +153,10 @@ bool TMapSpellingRun::Run(TMindMapViewer& Viewer, TIWSpellChecker& Checker, cons
     else
       Label->SetText(*Checked, Label->GetTextFormat());
     Changed = true;
+    // The corrections are in the map before the run's step is committed: a dialog's nested main
+    // loop lets a check for outside changes of the file run meanwhile, which reloads an unmodified
+    // map without asking.
+    Map.SetModified(true);
   }
   return Changed;
 }

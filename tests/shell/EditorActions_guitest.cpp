@@ -602,4 +602,25 @@ TEST(SpellCheckDialog, TakesTheKeyboardAndChangesToTheTypedWordOrCancels) {
   EXPECT_EQ(Reply.Answer, TSpellAnswer::saCancel);
 }
 
+TEST(SpellCheckDialog, EnterDeletesARepeatedWord) {
+  InstallGtkPlatform();
+  const TSpellQuestion Question{"the the end", {{4, 3}, TSpellIssue::siRepeated}, {}};
+  sigc::connection Pressing = Glib::signal_timeout().connect(
+      [] {
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* F = dynamic_cast<TSpellCheckForm*>(HostedForm(*W)); F && W->get_mapped()) {
+            if (!PumpUntil([&] { return F->ChangeEdit.has_focus(); })) ADD_FAILURE() << "no keyboard focus";
+            EXPECT_EQ(F->ChangeEdit.get_text(), "") << "nothing offered in place of the word";
+            PressKeys({"Return"});
+            return false;
+          }
+        return true;
+      },
+      50);
+  const TSpellReply Reply = TSpellCheckForm::Execute(Question);
+  Pressing.disconnect();
+  EXPECT_EQ(Reply.Answer, TSpellAnswer::saChange);
+  EXPECT_EQ(Reply.Replacement, "");
+}
+
 }  // namespace

@@ -1,14 +1,17 @@
 // The spelling run over a map: the order of the texts, the selection and auto focus following the
-// word asked about, cancelling in the middle, and one undo step for what changed.
+// word asked about, cancelling in the middle, and one undo step for what changed; repeated words,
+// a text typed in place when the run starts, and a user's dictionary that cannot be written.
 #include "shell/SpellingRuns.h"
 
 #include <gtest/gtest.h>
 
 #include "EditorTestKit.h"
 #include "TestKit.h"
+#include "editor/IWMindMapEditor.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "platform/Components.h"
+#include "platform/Notices.h"
 
 namespace iw {
 namespace {
@@ -17,11 +20,10 @@ class SpellingRun : public testing::Test, public iwtest::TViewerFixture {
  protected:
   SpellingRun() {
     iwtest::WriteFile(Dir.File("xx_XX.aff"), "SET UTF-8\n");
-    iwtest::WriteFile(Dir.File("xx_XX.dic"), "9\nthis\nis\na\ntest\nthe\nwords\nsmall\nand\nroot\n");
-    TSpellCheckerConfig C;
-    C.DictionaryFolders = {Dir.Path()};
-    C.MainDictionary = "xx_XX";
-    Checker = std::make_unique<TIWSpellChecker>(C);
+    iwtest::WriteFile(Dir.File("xx_XX.dic"), "10\nthis\nis\na\ntest\nthe\nhe\nwords\nsmall\nand\nroot\n");
+    Config.DictionaryFolders = {Dir.Path()};
+    Config.MainDictionary = "xx_XX";
+    Checker = std::make_unique<TIWSpellChecker>(Config);
     Root->SetText("root", tfPlain);
   }
   // Answers the questions in order; records the word asked, the selected element's text and the
@@ -38,6 +40,7 @@ class SpellingRun : public testing::Test, public iwtest::TViewerFixture {
   }
 
   iwtest::TTempDir Dir;
+  TSpellCheckerConfig Config;
   std::unique_ptr<TIWSpellChecker> Checker;
   TComponent Owner;
   TMapSpellingRun Run;
@@ -99,6 +102,128 @@ TEST_F(SpellingRun, ARunThatFailsKeepsItsCorrectionsUndoable) {
   EXPECT_EQ(Checker->CheckOwner(), nullptr);
   Map().Undo();
   EXPECT_NE(Find("a tset"), nullptr);
+}
+
+TEST_F(SpellingRun, CorrectionsMarkTheMapModifiedWhileTheRunAsks) {
+  Add(Root, 100, 0, "a tset");
+  Add(Root, 100, 100, "teh end");
+  Map().SetModified(false);
+  std::vector<bool> Modified;
+  Run.OnAsk = [&](const TSpellQuestion& Q) -> TSpellReply {
+    Modified.push_back(Map().IsModified());
+    return Q.Word() == "tset" ? TSpellReply{TSpellAnswer::saChange, "test"} : TSpellReply{};
+  };
+  EXPECT_TRUE(Run.Run(*Viewer, *Checker, &Owner));
+  EXPECT_EQ(Modified, (std::vector<bool>{false, true}))
+      << "a reload of the file while the dialog waits must ask, as for any modified map";
+  EXPECT_TRUE(Map().IsModified());
+}
+
+// What Enter in the dialog does with a repeated word: it takes the replacement offered first.
+TEST_F(SpellingRun, ARepeatedWordIsOfferedForDeletionWithoutSuggestions) {
+  std::vector<TSpellQuestion> Questions;
+  const auto Checked = CheckStringSpelling(
+      "this is the the test", *Checker,
+      [&](const TSpellQuestion& Q) {
+        Questions.push_back(Q);
+        return TSpellReply{TSpellAnswer::saChange, Q.InitialReplacement()};
+      },
+      nullptr);
+  ASSERT_EQ(Questions.size(), 1u);
+  EXPECT_EQ(Questions[0].Range.Issue, TSpellIssue::siRepeated);
+  EXPECT_TRUE(Questions[0].Suggestions.empty()) << testing::PrintToString(Questions[0].Suggestions);
+  EXPECT_EQ(Questions[0].InitialReplacement(), "");
+  EXPECT_EQ(Questions[0].IssueCaption(), "") << "the word is in the dictionary";
+  EXPECT_EQ(Checked, "this is the test");
+
+  const TSpellQuestion Misspelled{"a tset", {{2, 4}, TSpellIssue::siMisspelled}, {"test", "set"}};
+  EXPECT_EQ(Misspelled.InitialReplacement(), "test");
+  EXPECT_EQ(Misspelled.IssueCaption(), "Not in Dictionary:");
+}
+
+TEST_F(SpellingRun, ADeletedWordTakesTheBlanksThatKeptItApart) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"the the test", "the test"},      {"the \tthe", "the"}, {"tset and", "and"}, {"small tset\nand", "small\nand"},
+      {"small\ntset and", "small\nand"},
+  };
+  for (const auto& [Text, Expected] : Cases) {
+    SCOPED_TRACE(Text);
+    const auto Checked = CheckStringSpelling(
+        Text, *Checker,
+        [](const TSpellQuestion&) {
+          return TSpellReply{TSpellAnswer::saChange, ""};
+        },
+        nullptr);
+    EXPECT_EQ(Checked, Expected);
+  }
+}
+
+TEST_F(SpellingRun, AWordTheDictionaryCannotKeepIsReportedAndTheRunGoesOn) {
+  iwtest::WriteFile(Dir.File("plain"), "a file, no folder");
+  Config.CustomDictionaryFile = Dir.File("plain/custom_sp.adu");
+  Checker.reset();
+  Checker = std::make_unique<TIWSpellChecker>(Config);
+  TakePendingNotices();
+  Add(Root, 100, 0, "a tset zork");
+  Add(Root, 100, 100, "teh test");
+  Answer({{TSpellAnswer::saChange, "test"}, {TSpellAnswer::saAdd, ""}, {TSpellAnswer::saChange, "the"}});
+  EXPECT_TRUE(Run.Run(*Viewer, *Checker, &Owner));
+  EXPECT_EQ(Asked, (std::vector<std::string>{"tset@a tset zork", "zork@a tset zork", "teh@teh test"}));
+  EXPECT_NE(Find("a test zork"), nullptr) << "the change before the word stays";
+  EXPECT_NE(Find("the test"), nullptr);
+  const std::vector<TNotice> Notices = TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Kind, TNoticeKind::nkError);
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+}
+
+// The real editor control with a new topic whose text is being typed when the run starts.
+class SpellingRunInPlace : public testing::Test {
+ protected:
+  SpellingRunInPlace() {
+    iwtest::EnsureTestStyles();
+    RestartTimerPool(TTimerPoolClock::tpcManual);
+    InstallNativeFormat();
+    E.ScrollWindow().SetHost(&Host);
+    E.ScrollWindow().Resize(800, 600);
+    Map().InitNew("root", "", TNewMapContent::nmCentralTheme);
+    Map().GetCentralTheme(0)->SetLayoutMode(TLayoutMode::lmFree);
+    Map().UpdateLayout();
+    Map().ResetHistory("");
+    Map().SetModified(false);
+    Map().Selection().SelectElement(Map().GetCentralTheme(0));
+    Checker = std::make_unique<TIWSpellChecker>(iwtest::WriteTestDictionary(Dir.Path(), {"a", "root", "test"}));
+  }
+  ~SpellingRunInPlace() override { RestartTimerPool(TTimerPoolClock::tpcManual); }
+  TMindMap& Map() { return E.MindMap(); }
+
+  iwtest::TTempDir Dir;
+  iwtest::TRecordingHost Host;
+  TMindMapEditor E;
+  std::unique_ptr<TIWSpellChecker> Checker;
+  TComponent Owner;
+  TMapSpellingRun Run;
+};
+
+TEST_F(SpellingRunInPlace, TheTypedTextGoesInWithItsStepBeforeTheRun) {
+  ASSERT_TRUE(E.KeyDown(vkTab, {}));
+  ASSERT_TRUE(E.InplaceEditor().Editing());
+  E.InplaceEditor().SetText("a tset");
+  std::vector<std::string> Asked;
+  Run.OnAsk = [&](const TSpellQuestion& Q) {
+    Asked.push_back(Q.Text);
+    return TSpellReply{TSpellAnswer::saIgnore, ""};
+  };
+  EXPECT_FALSE(Run.Run(E, *Checker, &Owner)) << "the run itself changed nothing";
+  EXPECT_FALSE(E.InplaceEditor().Editing());
+  EXPECT_EQ(Asked, (std::vector<std::string>{"a tset"})) << "the typed text is checked";
+  E.KeyDown(vkReturn, {});
+  EXPECT_TRUE(Map().IsModified());
+  ASSERT_EQ(Map().GetUndoCount(), 1) << "the new topic is one step";
+  ASSERT_NE(iwtest::FindTopic(Map(), "a tset"), nullptr);
+  Map().Undo();
+  EXPECT_EQ(iwtest::FindTopic(Map(), "a tset"), nullptr);
+  EXPECT_EQ(Map().GetCentralTheme(0)->GetChildCount(), 0);
 }
 
 }  // namespace

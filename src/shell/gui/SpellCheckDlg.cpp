@@ -18,7 +18,7 @@ TSpellCheckForm::TSpellCheckForm(const TSpellQuestion& Question) : TFormEx("TSpe
   // The word in its text, marked as the checker marks it in an edit.
   const std::string Before = Question.Text.substr(0, Question.Range.Start);
   const std::string After = Question.Text.substr(Question.Range.Start + Question.Range.Length);
-  FTextCaption.set_text(Translate("spell_dialog_not_in_dictionary", "Not in Dictionary:"));
+  FTextCaption.set_text(Question.IssueCaption());
   FTextCaption.set_xalign(0);
   WordLabel.set_markup(Glib::Markup::escape_text(Before) + "<span foreground=\"#ff0000\" weight=\"bold\">" +
                        Glib::Markup::escape_text(Question.Word()) + "</span>" + Glib::Markup::escape_text(After));
@@ -28,7 +28,7 @@ TSpellCheckForm::TSpellCheckForm(const TSpellQuestion& Question) : TFormEx("TSpe
   FChangeCaption.set_text_with_mnemonic(Translate("spell_dialog_change_to", "C_hange To:"));
   FChangeCaption.set_mnemonic_widget(ChangeEdit);
   FChangeCaption.set_xalign(0);
-  ChangeEdit.set_text(Question.Suggestions.empty() ? Question.Word() : Question.Suggestions.front());
+  ChangeEdit.set_text(Question.InitialReplacement());
   ChangeEdit.set_activates_default(true);
 
   SuggestionList.SetReadOnly(true);
@@ -75,6 +75,7 @@ TSpellCheckForm::TSpellCheckForm(const TSpellQuestion& Question) : TFormEx("TSpe
   SetDefaultButton(&ChangeBtn);
   SetCancelButton(&CancelBtn);
   show_all_children();
+  FTextCaption.set_visible(!FTextCaption.get_text().empty());
   SetActiveControl(&ChangeEdit);
 }
 
