@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "exchange/IThoughtsConverters.h"
 #include "exchange/NonNativeFilers.h"
@@ -115,13 +116,15 @@ std::vector<TPdfBookmark> TPdfParser::ParseDump(std::string_view Text) {
     Pos = End + 1;
     if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
     if (InTitle) {
+      // The title is trimmed once it is whole: trimming it at every further line would copy it
+      // again each time.
       if (auto L = KeyValue(Line, "BookmarkLevel")) {
+        List.back().Title = Trim(Title);
         List.back().Level = NumberOrZero(*L);
         InTitle = false;
       } else if (!StartsText("BookmarkTitle", Line) || Line.find(':') != std::string_view::npos) {
         Title.append("\n").append(Line);
       }
-      List.back().Title = Trim(Title);
       continue;
     }
     if (SameTextAscii(Line, "BookmarkBegin")) {
@@ -139,6 +142,7 @@ std::vector<TPdfBookmark> TPdfParser::ParseDump(std::string_view Text) {
     else if (auto P = KeyValue(Line, "BookmarkPageNumber"))
       B.PageNumber = NumberOrZero(*P);
   }
+  if (InTitle) List.back().Title = Trim(Title);
   return List;
 }
 
@@ -173,23 +177,30 @@ void TPdfConverter::ReadMap() {
   TMindMapNode* Root = CreateTopic();
   Root->SetText(ExtractFileName(FPdfFileName), tfPlain);
   LinkTo(*Root, "");
+  // The outlines the tool writes never skip a level; only a dump whose titles hold lines of its own
+  // format does, and each skip could make up to a thousand empty topics, a small file hundreds of
+  // thousands. The map gets at most that many empty topics in all; a bookmark that would need more
+  // joins the deepest level there is on its way.
+  int Fillers = MaxBookmarkDepth;
+  // The root and the last child of each topic in it: the way down every bookmark takes.
+  std::vector<TMindMapNode*> Lasts{Root};
   for (const TPdfBookmark& B : FBookmarks) {
     TMindMapNode* Topic = CreateTopic();
     Topic->SetText(B.Title, tfPlain);
     Topic->ApplyDefaultWrap(TDefaultWrap::dwWhenWide);
     LinkTo(*Topic, Format("#page=%d", B.PageNumber));
     // A hostile level cannot make more fillers than the deepest level allowed.
-    const int Depth = std::min(B.Level >= 2 ? B.Level - 1 : 0, MaxBookmarkDepth - 1);
-    TMindMapNode* Parent = Root;
-    for (int Level = 0; Level < Depth; ++Level) {
-      if (Parent->GetChildCount() == 0) {
-        TMindMapNode* Filler = CreateTopic();
-        Filler->SetText("", tfPlain);
-        Filler->SetParent(Parent);
-      }
-      Parent = Parent->GetChild(Parent->GetChildCount() - 1);
+    const size_t Depth = static_cast<size_t>(std::min(B.Level >= 2 ? B.Level - 1 : 0, MaxBookmarkDepth - 1));
+    if (Lasts.size() > Depth + 1) Lasts.resize(Depth + 1);
+    while (Lasts.size() < Depth + 1 && Fillers > 0) {
+      --Fillers;
+      TMindMapNode* Filler = CreateTopic();
+      Filler->SetText("", tfPlain);
+      Filler->SetParent(Lasts.back());
+      Lasts.push_back(Filler);
     }
-    Topic->SetParent(Parent);
+    Topic->SetParent(Lasts.back());
+    Lasts.push_back(Topic);
   }
   CompleteReadTopics(0);
   RebuildCentralThemes();

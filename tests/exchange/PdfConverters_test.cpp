@@ -158,6 +158,33 @@ TEST_F(PdfBookmarks, DumpLinesAndLevelsMakeTheTree) {
   EXPECT_EQ(Deep.GetNodeCount(), iw::MaxBookmarkDepth + 1);
 }
 
+// Titles whose lines read like the dump's own lines can make every bookmark skip levels, and one
+// title can run over many lines: the map gets at most the limit's empty topics in all, and a long
+// title is read in one pass (a pass per line took minutes for 80 000 lines).
+TEST_F(PdfBookmarks, HostileTitlesNeitherMultiplyTopicsNorSlowTheReadDown) {
+  std::string Dump;
+  for (int I = 0; I < 300; ++I)
+    Dump += "BookmarkBegin\nBookmarkTitle: x\nBookmarkLevel: 1\nBookmarkBegin\nBookmarkTitle: y\nBookmarkLevel: 1000\n";
+  const std::vector<iw::TPdfBookmark> Skipping = iw::TPdfParser::ParseDump(Dump);
+  ASSERT_EQ(Skipping.size(), 600u);
+  iw::TMindMap Map(nullptr);
+  iw::TPdfConverter Converter(Map, "/x/f.pdf", "", Skipping);
+  Converter.Read();
+  EXPECT_EQ(Map.GetNodeCount(), 1 + 600 + iw::MaxBookmarkDepth);
+
+  std::string Long = "BookmarkBegin\nBookmarkTitle: first\n";
+  for (int I = 0; I < 200000; ++I) Long += "line\n";
+  Long += "BookmarkLevel: 1\nBookmarkPageNumber: 3\n";
+  const std::vector<iw::TPdfBookmark> One = iw::TPdfParser::ParseDump(Long);
+  ASSERT_EQ(One.size(), 1u);
+  EXPECT_EQ(One[0].Title.size(), 5 + 200000 * 5);
+  EXPECT_EQ(One[0].PageNumber, 3);
+  // A dump that ends inside a title keeps the title read so far.
+  const std::vector<iw::TPdfBookmark> Cut = iw::TPdfParser::ParseDump("BookmarkBegin\nBookmarkTitle: a \nb \n");
+  ASSERT_EQ(Cut.size(), 1u);
+  EXPECT_EQ(Cut[0].Title, "a \nb");
+}
+
 TEST_F(PdfBookmarks, ToolFailuresAreReportedAndATimedOutToolIsKilled) {
   const std::string Pid = Dir.File("pid");
   iwtest::WriteFile(Dir.File("dump.txt"), "BookmarkBegin\nBookmarkTitle: Ok\nBookmarkLevel: 1\n");
