@@ -3,6 +3,7 @@
 
 #include "editor/CustomImageHandlers.h"
 #include "editor/EditorImages.h"
+#include "editor/IWMindMapViewer.h"
 #include "editor/ViewTransform.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
@@ -105,6 +106,9 @@ TMindMapNode* TEditorDrops::AddTopicAt(const std::string& Text, const TFloatPoin
 
 void TEditorDrops::ProcessDrop(const TDropInformation& D) {
   if (FParts.View.GetReadOnly()) return;
+  // A text being edited (the dropped text may come from its own box) keeps what was typed: the
+  // commands below end the interaction, which would cancel the edit and take a new topic away.
+  FParts.View.CommitInplaceEdit();
   TMindMap& M = Map();
   switch (D.Kind) {
     case TDropKind::dkText:

@@ -14,10 +14,10 @@
 
 namespace iw {
 
-class IMindMapEditor;
 class IPictureHost;
 class TMindMap;
 class TMindMapNode;
+class TMindMapViewer;
 class TPicture;
 class TViewTransform;
 
@@ -86,9 +86,9 @@ class IEditorDropsHost {
 
 // The editor's pieces drops work with.
 struct TEditorDropsParts {
-  // The view dropped on: whether it is read-only, its repaint, the end of its interaction, showing
-  // its selection.
-  IMindMapEditor& View;
+  // The view dropped on: whether it is read-only, its repaint, the end of its interaction and of its
+  // text edit, showing its selection.
+  TMindMapViewer& View;
   const TViewTransform& Transform;
   IPictureHost& Pictures;
   IEditorDropsHost& Host;

@@ -189,6 +189,15 @@ void TViewInput::Cancel() {
   if (WindowHost() && WindowHost()->HasMouseCapture()) WindowHost()->ReleaseMouse();
 }
 
+void TViewInput::CaptureLost() {
+  // What a held button runs: the mover, a handle, a pan, the rubber band. An in-place edit or a
+  // pick mode, which no button holds, stays.
+  if (Mover().Pressed() || ToolActive() || FParts.Scrolling.Panner().IsActive() || FParts.DragSelector.IsActive() ||
+      FAutoScrollTimer.Enabled())
+    FParts.Host.CancelInteraction();
+  if (WindowHost() && WindowHost()->HasMouseCapture()) WindowHost()->ReleaseMouse();
+}
+
 TMindMapElement* TViewInput::ElementAt(const TFloatPoint& P, TContainedElements Contained) const {
   if (TMindMapElement* E = Map().HitTests().HitTest(P, nullptr, Contained)) return E;
   if (TMindMapElement* E = Map().HitTests().FindRelationAt(P)) return E;

@@ -123,6 +123,10 @@ class TViewInput {
   TMindMapElement* ElementAtClientPoint(const TFloatPoint& Location);
   // The view's own part of ending every interaction.
   void Cancel();
+  // The view lost the mouse while a button may be down (a grab of another window, a modal window,
+  // the keyboard focus gone): the release will not come here, so a drag that runs is cancelled as
+  // Escape cancels it, which puts back what it changed, and the capture is let go.
+  void CaptureLost();
   bool IsIdle();
   void SetDoubleClickTime(int Ms);
   void UpdateHover(const TFloatPoint& P, TShiftState Shift);

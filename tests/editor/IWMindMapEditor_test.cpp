@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/EditingOverlays.h"
@@ -196,6 +199,26 @@ TEST_F(Editor, DroppedFilesLinksAndTextBecomeTopicsAndLinks) {
 
   E.SetReadOnly(true);
   EXPECT_EQ(E.Drops().DragOver(File, OnA.X, OnA.Y), TDropEffect::deNone);
+}
+
+TEST_F(Editor, DropWhileATextIsEditedKeepsTheTypedText) {
+  // Text dragged out of the in-place editor of a new topic onto the map.
+  ASSERT_TRUE(E.KeyDown(vkTab, {}));
+  Type("typed");
+  TDropInformation Text;
+  Text.Text = "dropped";
+  const TPoint Empty = Client({0, 300});
+  E.Drops().Drop(Text, Empty.X, Empty.Y);
+  ProcessPendingCalls();
+  EXPECT_FALSE(Ed().Editing());
+  TMindMapNode* Typed = iwtest::FindTopic(Map(), "typed");
+  ASSERT_NE(Typed, nullptr) << "the edit ends as Enter ends it";
+  EXPECT_EQ(Typed->GetParent(), iwtest::FindTopic(Map(), "A"));
+  EXPECT_NE(iwtest::FindTopic(Map(), "dropped"), nullptr);
+  EXPECT_EQ(Map().GetUndoCount(), 2);
+  Map().Undo();
+  EXPECT_EQ(iwtest::FindTopic(Map(), "dropped"), nullptr);
+  EXPECT_NE(iwtest::FindTopic(Map(), "typed"), nullptr);
 }
 
 TEST_F(Editor, DraggedCrossLinkEndReconnects) {
@@ -534,6 +557,143 @@ TEST_F(Editor, ClicksInGroupBorderModeChangeItsTopicsAndNeverEmptyIt) {
   EXPECT_TRUE(Group->Contains(B)) << "the last topic stays";
   EXPECT_EQ(Group->GetNodeCount(), 1);
   EXPECT_EQ(Map().GetUndoCount(), 2);
+}
+
+// Drags ended before the release: by a command (a key pressed with the button still down), which
+// ends the drag first, or by the mouse taken away. Either puts back what the drag changed.
+class InterruptedDrag : public Editor {
+ protected:
+  InterruptedDrag() {
+    Map().SetImageCache(&Store);
+    TMindMapNode* A1 = Map().NewNode(A, {500, 0});
+    A1->SetText("A1", tfPlain);
+    A1->SetPosition({500, 0});
+    TMindMapText* Label = A->AddText();
+    Label->SetText("Label", tfPlain);
+    Label->SetPosition({300, 100});
+    TPicture Picture;
+    Picture.Assign(TRasterImage(80, 80, 0xFF336699));
+    A->AddImage(Store.AddImage(&Picture, 640), "")->SetRelativePosition({0, -120});
+    Map().UpdateLayout();
+  }
+  ~InterruptedDrag() override { Map().SetImageCache(&NullImageStore()); }
+  // The topics, and the place and size of every label and picture.
+  std::string Dump() {
+    std::string Text = iwtest::DumpTopics(Map());
+    for (int I = 0; I < Map().GetNodeCount(); ++I)
+      for (int J = 0; J < Map().GetNode(I)->GetElementCount(); ++J) {
+        const TFloatRect B = Map().GetNode(I)->GetElement(J)->Bounds();
+        Text += std::to_string(B.Left) + "," + std::to_string(B.Top) + " " + std::to_string(B.Width) + "x" +
+                std::to_string(B.Height) + "\n";
+      }
+    return Text;
+  }
+  TMindMapElement* Contained(TMindMapElementType Type) {
+    TMindMapNode* Topic = iwtest::FindTopic(Map(), "A");
+    for (int J = 0; J < Topic->GetElementCount(); ++J)
+      if (Topic->GetElement(J)->GetElementType() == Type) return Topic->GetElement(J);
+    return nullptr;
+  }
+  // Presses at map point From and moves the mouse, button down, in steps to From + By.
+  void PressAndMove(const TFloatPoint& From, const TFloatPoint& By) {
+    const TPoint P = Client(From);
+    E.MouseDown(TMouseButton::mbLeft, {ssLeft}, P.X, P.Y);
+    for (int I = 1; I <= 6; ++I) {
+      const TPoint Q = Client({From.X + By.X * I / 6, From.Y + By.Y * I / 6});
+      E.MouseMove({ssLeft}, Q.X, Q.Y);
+    }
+  }
+  void DragHandle(TMindMapElement* Element, TToolId Tool, const TFloatPoint& By) {
+    Map().Selection().SelectElement(Element);
+    E.UpdateToolsVisibility();
+    ASSERT_TRUE(E.Tools().GetTool(Tool).Visible);
+    PressAndMove(E.Tools().GetToolPosition(Tool), By);
+    ASSERT_TRUE(E.Tools().IsDragging());
+  }
+  iwtest::TTempDir Dir;
+  TFileBasedImageStore Store{Dir.Path() + "/images"};
+};
+
+TEST_F(InterruptedDrag, TheCommandsStepStartsFromTheMapBeforeTheDrag) {
+  const auto MoveTopic = [this] { PressAndMove(iwtest::FindTopic(Map(), "A")->Position(), {120, 80}); };
+  const struct {
+    const char* Name;
+    std::function<void()> Drag;
+    std::function<void()> Command;
+    const char* Caption;
+  } Cases[] = {
+      {"topic moved, collapse", MoveTopic, [this] { Map().StructureCommands().Collapse(); }, "Collapse"},
+      {"topic moved, order up", MoveTopic, [this] { Map().StructureCommands().OrderUp(); }, "Reorder"},
+      {"branch rotated, title changed",
+       [this] {
+         DragHandle(iwtest::FindTopic(Map(), "A"), nctRotate, {40, 60});
+       },
+       [this] { Map().SetTitle("Other"); }, "Change Title"},
+      {"label moved, reorder",
+       [this] {
+         PressAndMove(Contained(etText)->Position(), {-90, 60});
+       },
+       [this] { Map().StructureCommands().Reorder(TDirection::dForward); }, "Reorder"},
+      {"picture scaled, embedded",
+       [this] {
+         DragHandle(Contained(etImage), nctPictureResize, {40, -40});
+       },
+       [this] { Map().ContentCommands().EmbedImage(); }, "Change Image"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Map().ResetHistory("");
+    const std::string Before = Dump();
+    Case.Drag();
+    ASSERT_NE(Dump(), Before) << "the drag runs";
+    Case.Command();
+    EXPECT_EQ(Map().GetPendingUndo(), nullptr);
+    ASSERT_EQ(Map().GetUndoCount(), 1);
+    EXPECT_EQ(Map().GetUndoCaption(), Case.Caption);
+    Map().Undo();
+    EXPECT_EQ(Dump(), Before);
+  }
+}
+
+TEST_F(InterruptedDrag, LosingTheMouseCancelsTheDragAsEscapeDoes) {
+  const struct {
+    const char* Name;
+    std::function<void()> Drag;
+  } Cases[] = {
+      {"topic at the window's edge",
+       [this] {
+         PressAndMove(iwtest::FindTopic(Map(), "A")->Position(), {60, 40});
+         E.MouseMove({ssLeft}, 799, 300);
+         ASSERT_TRUE(E.Input().AutoScrollTimer().Enabled());
+       }},
+      {"branch rotated",
+       [this] {
+         DragHandle(iwtest::FindTopic(Map(), "A"), nctRotate, {40, 60});
+       }},
+      {"picture scaled",
+       [this] {
+         DragHandle(Contained(etImage), nctPictureResize, {40, -40});
+       }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Before = Dump();
+    Case.Drag();
+    ASSERT_NE(Dump(), Before) << "the drag runs";
+    ASSERT_TRUE(Host.Captured);
+    E.Input().CaptureLost();
+    EXPECT_EQ(Dump(), Before);
+    EXPECT_FALSE(E.Input().AutoScrollTimer().Enabled());
+    EXPECT_TRUE(E.Input().IsIdle());
+    EXPECT_FALSE(Host.Captured);
+    EXPECT_EQ(Map().GetPendingUndo(), nullptr);
+    EXPECT_EQ(Map().GetUndoCount(), 0);
+  }
+  // A text edit holds no button: the focus going to its own box leaves it open.
+  Map().Selection().SelectElement(iwtest::FindTopic(Map(), "A"));
+  ASSERT_TRUE(E.KeyDown(vkF2, {}));
+  E.Input().CaptureLost();
+  EXPECT_TRUE(Ed().Editing());
 }
 
 TEST(ImageDropMenu, EntriesByWhatLiesUnderTheDrop) {

@@ -12,6 +12,7 @@
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
 #include "editor/gui/MindMapViewerWidget.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/TouchCaps.h"
 #include "gui/GuiDriver.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -149,6 +150,49 @@ TEST_F(ViewerWindow, DragOntoATopicIsOneUndoableStepAndEscapeRestores) {
   EXPECT_EQ(Map().GetUndoCount(), 1);
   Map().Undo();
   EXPECT_EQ(DumpTopics(Map()), Before);
+}
+
+// A drag whose release goes elsewhere (a modal window takes the input, another window grabs the
+// pointer) is cancelled as Escape cancels it: the topic goes back and the auto-scroll stops.
+TEST_F(ViewerWindow, DragThatLosesTheMouseIsCancelled) {
+  GdkSeat* Seat = gdk_display_get_default_seat(gdk_display_get_default());
+  for (const bool Modal : {true, false}) {
+    SCOPED_TRACE(Modal ? "modal window" : "pointer grab of another window");
+    const std::string Before = DumpTopics(Map());
+    {
+      Gtk::Window Other(Modal ? Gtk::WINDOW_TOPLEVEL : Gtk::WINDOW_POPUP);
+      // The grab ends and the button goes up whatever the checks find.
+      const TScopeExit Release([&] {
+        gdk_seat_ungrab(Seat);
+        Other.hide();
+        Xdotool({"mouseup", "1"});
+        PumpFor(50);
+      });
+      // To the window's edge, where the auto-scroll runs.
+      const TPoint From = At(Find("B")->Position());
+      ASSERT_TRUE(Drag(From, {Widget.get_allocated_width() - 2, From.Y}, "", false));
+      ASSERT_TRUE(Viewer().Mover().Dragging());
+      ASSERT_TRUE(Viewer().Input().AutoScrollTimer().Enabled());
+      Other.set_default_size(100, 100);
+      if (Modal) {
+        Other.set_transient_for(Window);
+        Other.set_modal(true);
+      }
+      Other.show();
+      ASSERT_TRUE(PumpUntil([&] { return Other.get_mapped(); }));
+      if (!Modal)
+        ASSERT_EQ(gdk_seat_grab(Seat, Other.get_window()->gobj(), GDK_SEAT_CAPABILITY_ALL_POINTING, false, nullptr,
+                                nullptr, nullptr, nullptr),
+                  GDK_GRAB_SUCCESS);
+      // The toolkit moves the pointer over to the new grab with the pointer's next event.
+      ASSERT_TRUE(MoveTo(From));
+      ASSERT_TRUE(PumpUntil([&] { return !Viewer().Mover().Pressed(); }));
+      EXPECT_EQ(DumpTopics(Map()), Before);
+      EXPECT_FALSE(Viewer().Input().AutoScrollTimer().Enabled());
+    }
+    EXPECT_EQ(DumpTopics(Map()), Before) << "the release changes nothing";
+    EXPECT_FALSE(Map().CanUndo());
+  }
 }
 
 TEST_F(ViewerWindow, CtrlDragSelectsExactlyTheOverlappedTopics) {

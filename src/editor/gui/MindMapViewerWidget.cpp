@@ -104,6 +104,11 @@ TMindMapViewerWidget::TMindMapViewerWidget(std::unique_ptr<TMindMapViewer> Viewe
              Gdk::KEY_PRESS_MASK);
   FViewer->ScrollWindow().SetHost(this);
   signal_query_tooltip().connect(sigc::mem_fun(*this, &TMindMapViewerWidget::QueryHint), false);
+  // Another grab took the pointer (a menu, a window of another program that the desktop lets grab).
+  signal_grab_broken_event().connect([this](GdkEventGrabBroken*) {
+    FViewer->Input().CaptureLost();
+    return false;
+  });
   int DoubleClick = 400;
   if (auto Settings = Gtk::Settings::get_default()) DoubleClick = Settings->property_gtk_double_click_time();
   FViewer->SetDoubleClickTime(DoubleClick);
@@ -281,6 +286,19 @@ bool TMindMapViewerWidget::on_key_press_event(GdkEventKey* E) {
   const uint8_t Key = KeyvalToVirtualKey(E->keyval);
   if (Key && FViewer->KeyDown(Key, ShiftOf(E->state))) return true;
   return Gtk::DrawingArea::on_key_press_event(E);
+}
+
+// The release of a held button will not come here: the view ends what the button held as Escape
+// does, which puts back what a drag changed, and stops the auto-scroll.
+void TMindMapViewerWidget::on_grab_notify(bool WasGrabbed) {
+  Gtk::DrawingArea::on_grab_notify(WasGrabbed);
+  // Shadowed by another widget's grab (a modal window): the canvas gets no input until it ends.
+  if (!WasGrabbed) FViewer->Input().CaptureLost();
+}
+
+bool TMindMapViewerWidget::on_focus_out_event(GdkEventFocus* E) {
+  FViewer->Input().CaptureLost();
+  return Gtk::DrawingArea::on_focus_out_event(E);
 }
 
 }  // namespace iw

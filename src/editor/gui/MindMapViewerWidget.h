@@ -38,6 +38,10 @@ class TMindMapViewerWidget : public Gtk::DrawingArea, private IScrollWindowHost 
   bool on_motion_notify_event(GdkEventMotion* Event) override;
   bool on_scroll_event(GdkEventScroll* Event) override;
   bool on_key_press_event(GdkEventKey* Event) override;
+  // The mouse gone elsewhere while a button may be down: a modal window that takes the input, the
+  // keyboard focus taken away (and a grab of another window, connected in the constructor).
+  void on_grab_notify(bool WasGrabbed) override;
+  bool on_focus_out_event(GdkEventFocus* Event) override;
 
  private:
   void InvalidateWindow() override;

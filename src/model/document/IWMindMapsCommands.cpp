@@ -87,8 +87,10 @@ void TMapCommandFamily::RunOnSelectedNodes(std::string_view Caption, const std::
 void TMapCommandFamily::RunOnSelectedNodesGated(std::string_view Caption,
                                                 const std::function<void(TMindMapNode&)>& Apply) {
   const std::string Text(Caption);
+  // Ended before the pending step goes, as PushUndo does: a cancelled drag puts back what it moved.
+  const bool HasTopic = FMap.EndEditorInteraction() != nullptr;
   FMap.DiscardPendingUndo();
-  if (!FMap.EndEditorInteraction()) return;
+  if (!HasTopic) return;
   const std::vector<TMindMapElement*> List = FMap.Selection().GetSelection(etsNodes);
   if (List.empty()) return;
   FMap.RecordUndo(Text);

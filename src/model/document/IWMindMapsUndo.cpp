@@ -361,18 +361,21 @@ void TMindMap::SaveUndoState(std::string Caption, TIWUndoSnapshot Snapshot) {
   ScheduleUndoUpkeep();
 }
 
+// The interaction ends before a pending step is dropped: a drag cancelled then still finds its step
+// pending and puts back what it changed, so that the command's step starts from the map as it was
+// before the drag. A step left pending after that is one no interaction took over.
 void TMindMap::PushUndo(std::string_view Caption) {
   // Caption may be the text of the pending state that is discarded here.
   const std::string Text(Caption);
-  DiscardPendingUndo();
   EndEditorInteraction();
+  DiscardPendingUndo();
   RecordUndo(Text);
 }
 
 TMindMapNode* TMindMap::PushUndoForSelectedNode(std::string_view Caption) {
   const std::string Text(Caption);
-  DiscardPendingUndo();
   TMindMapNode* Node = EndEditorInteraction();
+  DiscardPendingUndo();
   if (!Node) return nullptr;
   RecordUndo(Text);
   RevealNode(Node);
@@ -381,8 +384,8 @@ TMindMapNode* TMindMap::PushUndoForSelectedNode(std::string_view Caption) {
 
 TMindMapImage* TMindMap::PushUndoForSelectedImage(std::string_view Caption) {
   const std::string Text(Caption);
-  DiscardPendingUndo();
   EndEditorInteraction();
+  DiscardPendingUndo();
   TMindMapImage* Image = Selection().GetSelectedImage();
   if (Image) RecordUndo(Text);
   return Image;
@@ -390,8 +393,8 @@ TMindMapImage* TMindMap::PushUndoForSelectedImage(std::string_view Caption) {
 
 TContainedElement* TMindMap::PushUndoForSelectedContained(std::string_view Caption) {
   const std::string Text(Caption);
-  DiscardPendingUndo();
   EndEditorInteraction();
+  DiscardPendingUndo();
   TContainedElement* Element = Selection().GetSelectedContainedElement();
   if (Element) RecordUndo(Text);
   return Element;
