@@ -1,7 +1,9 @@
 #include "editor/LinkLaunchers.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -56,6 +58,51 @@ bool IsAudioFile(const std::string& FileName) {
   return std::find(Audio.begin(), Audio.end(), Ext) != Audio.end();
 }
 
+// Content types whose default handler runs the file as a program, installs it, or follows it to
+// one (subtypes count too).
+bool IsProgramContentType(const char* ContentType) {
+  static constexpr std::array<const char*, 21> Kinds{"application/x-executable",
+                                                     "application/x-sharedlib",
+                                                     "application/x-pie-executable",
+                                                     "application/x-ms-dos-executable",
+                                                     "application/x-ms-ne-executable",
+                                                     "application/vnd.microsoft.portable-executable",
+                                                     "application/x-msdownload",
+                                                     "application/x-msi",
+                                                     "application/x-ms-shortcut",
+                                                     "application/x-mswinurl",
+                                                     "application/x-desktop",
+                                                     "application/x-shellscript",
+                                                     "application/x-csh",
+                                                     "application/x-java-archive",
+                                                     "application/x-java-jnlp-file",
+                                                     "application/vnd.appimage",
+                                                     "application/x-iso9660-appimage",
+                                                     "application/x-python-bytecode",
+                                                     "text/x-python",
+                                                     "text/x-python3",
+                                                     "application/x-perl"};
+  return std::any_of(Kinds.begin(), Kinds.end(),
+                     [&](const char* Kind) { return g_content_type_is_a(ContentType, Kind); });
+}
+
+// Whether the desktop may take the file for a program, by its name or by its first bytes (as its
+// launcher does for a name that tells nothing). Only regular files are read, without waiting.
+bool GuessesAProgram(const std::string& FileName) {
+  const TGMemory<gchar> ByName(g_content_type_guess(FileName.c_str(), nullptr, 0, nullptr));
+  if (ByName && IsProgramContentType(ByName.get())) return true;
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (Fd < 0) return false;
+  std::array<guchar, 4096> Head{};
+  struct stat St {};
+  ssize_t Got = 0;
+  if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) Got = ::read(Fd, Head.data(), Head.size());
+  ::close(Fd);
+  if (Got <= 0) return false;
+  const TGMemory<gchar> ByContent(g_content_type_guess(nullptr, Head.data(), static_cast<gsize>(Got), nullptr));
+  return ByContent && IsProgramContentType(ByContent.get());
+}
+
 [[noreturn]] void ShowPlaybackError(const std::string& Title, const std::string& Message) {
   FeedbackCenter().ShowFeedback(Title, Message, TFeedbackKind::fkError);
   Abort();
@@ -96,12 +143,20 @@ void ResetLinkLaunchHooks() {
 }
 
 bool IsExecutableFile(const std::string& FileName) {
-  static constexpr std::array<std::string_view, 12> Launchers{".desktop", ".sh",  ".bash", ".run", ".appimage", ".bin",
-                                                              ".exe",     ".bat", ".cmd",  ".jar", ".py",       ".pl"};
-  const std::string Ext = LowerExt(FileName);
-  if (std::find(Launchers.begin(), Launchers.end(), Ext) != Launchers.end()) return true;
+  static constexpr std::array<std::string_view, 28> Launchers{
+      ".desktop", ".sh",   ".bash", ".run", ".appimage", ".bin", ".exe", ".bat", ".cmd", ".jar",
+      ".py",      ".pl",   ".com",  ".scr", ".pif",      ".cpl", ".msi", ".msp", ".lnk", ".vbs",
+      ".ps1",     ".jnlp", ".pyw",  ".pyc", ".ksh",      ".zsh", ".csh", ".fish"};
+  // Blanks, control characters and dots at the end of a name hide its extension from a list but not
+  // from every system the file is opened on ("setup.exe." runs setup.exe on Windows).
+  std::string_view Name(FileName);
+  while (!Name.empty() && (static_cast<unsigned char>(Name.back()) <= ' ' || Name.back() == '.' || Name.back() == 0x7F))
+    Name.remove_suffix(1);
+  if (std::find(Launchers.begin(), Launchers.end(), LowerExt(std::string(Name))) != Launchers.end()) return true;
   struct stat St {};
-  return ::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode) && (St.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+  if (::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode) && (St.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
+    return true;
+  return GuessesAProgram(FileName);
 }
 
 bool OpenLinkedFile(const std::string& FileName) {

@@ -30,8 +30,9 @@ TLinkLaunchHooks& LinkLaunchHooks();
 // Restores the desktop's handlers.
 void ResetLinkLaunchHooks();
 
-// A file that would run as a program when opened: marked executable, or a launcher or script by
-// its extension.
+// A file that would run as a program when opened: marked executable, a launcher, installer,
+// shortcut or script by its extension (blanks and dots after it ignored), or taken for one by the
+// desktop's content type guess from its name or first bytes.
 bool IsExecutableFile(const std::string& FileName);
 // Opens a linked file; an executable one only after ConfirmExecutable agreed.
 bool OpenLinkedFile(const std::string& FileName);

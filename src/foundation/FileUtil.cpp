@@ -436,38 +436,43 @@ bool IsAllowedWebAddress(std::string_view Text) {
   return Scheme == "http" || Scheme == "https" || Scheme == "mailto" || Scheme == "file";
 }
 
-std::string OpenWithDefaultHandler(std::string_view Verb, std::string_view FileName, std::string_view Directory) {
+TDefaultHandlerTarget DefaultHandlerTarget(std::string_view Verb, std::string_view FileName,
+                                           std::string_view Directory) {
   if (!Verb.empty() && !SameTextAscii(Verb, "open") && !SameTextAscii(Verb, "explore"))
-    return Format("The action \"%s\" is not supported.", Verb);
-  std::string Text = Trim(FileName);
-  if (Text.empty()) return "Nothing to open.";
-  std::string Uri, Scheme;
-  if (IsAllowedWebAddress(Text)) {
-    Uri = Text;
-  } else if (SchemeOf(Text, Scheme)) {
-    return Format("\"%s\" cannot be opened: addresses of this kind are not allowed.", Text);
-  } else {
-    std::string Path = Text;
-    if (!HasDrive(Path)) {
-      std::string Base = Directory.empty() ? std::string() : IncludeTrailingPathDelimiter(Directory);
-      Path = Base + Path;
-    }
-    struct stat St {};
-    if (::stat(Path.c_str(), &St) != 0) return Format("\"%s\" cannot be opened: %s", Path, ErrnoText(errno));
-    GError* Err = nullptr;
-    const TGMemory<gchar> U(g_filename_to_uri(Path.c_str(), nullptr, &Err));
-    if (!U) {
-      std::string Msg = Err ? Err->message : "invalid file name";
-      if (Err) g_error_free(Err);
-      return Format("\"%s\" cannot be opened: %s", Path, Msg);
-    }
-    Uri = U.get();
+    return {{}, Format("The action \"%s\" is not supported.", Verb)};
+  // Blanks around the text only decide whether it is an address; a path is taken exactly as given,
+  // so that the file opened is the file a caller checked ("setup.exe " is not "setup.exe").
+  const std::string Text = Trim(FileName);
+  if (Text.empty()) return {{}, "Nothing to open."};
+  std::string Scheme;
+  if (IsAllowedWebAddress(Text)) return {Text, {}};
+  if (SchemeOf(Text, Scheme))
+    return {{}, Format("\"%s\" cannot be opened: addresses of this kind are not allowed.", Text)};
+  std::string Path(FileName);
+  if (!HasDrive(Path)) {
+    std::string Base = Directory.empty() ? std::string() : IncludeTrailingPathDelimiter(Directory);
+    Path = Base + Path;
   }
+  struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0) return {{}, Format("\"%s\" cannot be opened: %s", Path, ErrnoText(errno))};
   GError* Err = nullptr;
-  if (g_app_info_launch_default_for_uri(Uri.c_str(), nullptr, &Err)) return {};
+  const TGMemory<gchar> U(g_filename_to_uri(Path.c_str(), nullptr, &Err));
+  if (!U) {
+    std::string Msg = Err ? Err->message : "invalid file name";
+    if (Err) g_error_free(Err);
+    return {{}, Format("\"%s\" cannot be opened: %s", Path, Msg)};
+  }
+  return {U.get(), {}};
+}
+
+std::string OpenWithDefaultHandler(std::string_view Verb, std::string_view FileName, std::string_view Directory) {
+  const TDefaultHandlerTarget Target = DefaultHandlerTarget(Verb, FileName, Directory);
+  if (!Target.Failure.empty()) return Target.Failure;
+  GError* Err = nullptr;
+  if (g_app_info_launch_default_for_uri(Target.Uri.c_str(), nullptr, &Err)) return {};
   std::string Msg = Err ? Err->message : "no application";
   if (Err) g_error_free(Err);
-  return Format("\"%s\" cannot be opened: %s", Text, Msg);
+  return Format("\"%s\" cannot be opened: %s", Trim(FileName), Msg);
 }
 
 bool ShellExecuteFile(void* /*Window*/, std::string_view Verb, std::string_view FileName, bool ShowErrors,

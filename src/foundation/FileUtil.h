@@ -116,6 +116,14 @@ void MoveToTrash(const std::string& Path);
 // this platform and ignored. With ShowErrors a failure is shown as an error notice.
 bool ShellExecuteFile(void* Window, std::string_view Verb, std::string_view FileName, bool ShowErrors,
                       int ShowCommand = 1, std::string_view Directory = {}, std::string_view Parameters = {});
+// What ShellExecuteFile hands to the desktop for these arguments: the address to open, or why
+// nothing opens (Uri "" then). A path is used exactly as given, blanks and all.
+struct TDefaultHandlerTarget {
+  std::string Uri;
+  std::string Failure;
+};
+TDefaultHandlerTarget DefaultHandlerTarget(std::string_view Verb, std::string_view FileName,
+                                           std::string_view Directory = {});
 // As ShellExecuteFile without the notice: why the text could not be opened, "" when its handler
 // started.
 std::string OpenWithDefaultHandler(std::string_view Verb, std::string_view FileName, std::string_view Directory = {});

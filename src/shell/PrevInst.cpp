@@ -20,6 +20,7 @@
 #include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 namespace iw {
 
@@ -52,19 +53,24 @@ std::string SocketPathIn(const std::string& RuntimeDir, std::string_view RemoteN
 }
 
 // A parameters file holds one path per line. So that a name with a line break (or any byte but
-// NUL) arrives as it was sent, "%", control characters and DEL are written as %XX.
+// NUL) arrives as it was sent, "%", control characters and DEL are written as %XX, and so are the
+// bytes that are no part of valid UTF-8 (a Latin-1 name): the file is read as UTF-8, which would
+// replace them. Valid UTF-8 stays as it is.
 std::string EncodeParamsLine(std::string_view Path) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
   std::string Line;
   Line.reserve(Path.size());
-  for (char C : Path) {
-    auto Byte = static_cast<unsigned char>(C);
-    if (Byte == '%' || Byte < 0x20 || Byte == 0x7F) {
-      static constexpr char Hex[] = "0123456789ABCDEF";
+  for (size_t I = 0; I < Path.size();) {
+    const auto Byte = static_cast<unsigned char>(Path[I]);
+    const size_t Start = I;
+    const bool ValidUtf8 = DecodeUtf8(Path, I) != ReplacementChar || I > Start + 1;
+    if (Byte == '%' || Byte < 0x20 || Byte == 0x7F || !ValidUtf8) {
+      I = Start + 1;
       Line += '%';
       Line += Hex[Byte >> 4];
       Line += Hex[Byte & 15];
     } else
-      Line += C;
+      Line.append(Path.substr(Start, I - Start));
   }
   return Line;
 }

@@ -150,8 +150,8 @@ void ReleaseInstance();
 // (the parameters file is removed then), and other errors when the file cannot be written.
 void PassParamsToRunningInstance(const std::vector<std::string>& Params, const TInstanceFolders& Folders);
 // Creates the first free DataFolder + "IdeaweaveParams<n>.txt" exclusively and writes the paths
-// (UTF-8 with byte-order mark, CR LF; "%", control characters and DEL as %XX so that any byte but
-// NUL survives); answers its name.
+// (UTF-8 with byte-order mark, CR LF; "%", control characters, DEL and bytes that are not valid
+// UTF-8 as %XX so that any byte but NUL survives); answers its name.
 std::string WriteParamsFile(const std::string& DataFolder, const std::vector<std::string>& Paths);
 // The receiving side: the paths of a parameters file, which is deleted (also when it cannot be
 // read). Only a file of the parameters-file name inside DataFolder is taken; others raise. Lines

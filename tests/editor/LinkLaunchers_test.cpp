@@ -2,6 +2,7 @@
 // refused (other file types, executables, destinations that could pass for options).
 #include "editor/LinkLaunchers.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -190,6 +191,61 @@ TEST_F(Launch, VoiceMemosPlayOnlySoundsAndExecutablesNeedConsent) {
   EXPECT_EQ(Asked, Tool);
   EXPECT_TRUE(OpenLinkedFile(Pdf));
   EXPECT_EQ(Opened.back(), Pdf);
+}
+
+// Installers, shortcuts and scripts of every common kind ask first, also behind blanks or dots
+// after the extension, and so does a file the desktop takes for a program by its first bytes.
+TEST_F(Launch, ProgramsOfAnyKindNeedConsentWhateverTheirNameSays) {
+  const struct {
+    const char* Name;
+    bool Program;
+  } Names[] = {
+      {"setup.msi", true},  {"patch.msp", true}, {"app.lnk", true},    {"run.com", true},    {"start.jnlp", true},
+      {"tool.pyw", true},   {"job.ksh", true},   {"job.zsh", true},    {"SETUP.MSI", true},  {"setup.exe ", true},
+      {"setup.exe.", true}, {"a.cmd\t", true},   {"notes.txt", false}, {"photo.png", false}, {"map.iwdx", false},
+  };
+  for (const auto& N : Names) {
+    SCOPED_TRACE(testing::PrintToString(std::string(N.Name)));
+    iwtest::WriteFile(Dir.File(N.Name), "plain words");
+    EXPECT_EQ(IsExecutableFile(Dir.File(N.Name)), N.Program);
+  }
+
+  const struct {
+    const char* Name;
+    std::string Head;
+    const char* Type;  // what the desktop takes it for, when its type database knows
+  } Contents[] = {
+      {"elf",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0",
+                   20),
+       "application/x-executable"},
+      {"mz", std::string("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0", 16), "application/x-ms-dos-executable"},
+      {"launcher", "[Desktop Entry]\nExec=xterm\n", "application/x-desktop"},
+      {"script", "#!/bin/sh\necho\n", "application/x-shellscript"},
+  };
+  for (const auto& C : Contents) {
+    SCOPED_TRACE(C.Name);
+    const std::string File = Dir.File(std::string(C.Name) + ".dat");
+    iwtest::WriteFile(File, C.Head);
+    gchar* Guess =
+        g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(C.Head.data()), C.Head.size(), nullptr);
+    const bool Known = g_content_type_is_a(Guess, C.Type);
+    g_free(Guess);
+    if (Known) EXPECT_TRUE(IsExecutableFile(File));
+  }
+
+  // A link to "setup.exe " opens exactly that file, and only after the question.
+  iwtest::WriteFile(Dir.File("setup.exe"), "decoy");
+  int Asked = 0;
+  LinkLaunchHooks().ConfirmExecutable = [&](const std::string& F) {
+    EXPECT_EQ(F, Dir.File("setup.exe "));
+    ++Asked;
+    return false;
+  };
+  EXPECT_NE(OpenTopicUrl("file://" + Dir.Path() + "/setup.exe%20"), "");
+  EXPECT_EQ(Asked, 1);
+  EXPECT_TRUE(Opened.empty());
 }
 
 TEST_F(Launch, MemoLinksOutsideTheDocumentSchemesAreRefused) {

@@ -2,6 +2,7 @@
 // deletion that never follows links, and the guarded shell open.
 #include "foundation/FileUtil.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -271,4 +272,32 @@ TEST(FileUtil, ShellOpenRefusesWhatIsNotAllowed) {
   EXPECT_FALSE(ShellExecuteFile(nullptr, "", "missing.iwdx", false, 1, Dir.Path()));
   EXPECT_FALSE(ShellExecuteFile(nullptr, "print", "https://example.org", true));
   EXPECT_EQ(TakePendingNotices().size(), 3u) << "only the calls with ShowErrors report";
+}
+
+// The file handed to the desktop is the one named, blanks and control characters included: a
+// caller that checked "setup.exe " must not have "setup.exe" started in its place.
+TEST(FileUtil, ShellOpenTakesAPathExactlyAsGiven) {
+  iwtest::TTempDir Dir;
+  iwtest::WriteFile(Dir.File("setup.exe"), "MZ");
+  const auto PathOf = [](const std::string& Uri) {
+    gchar* P = g_filename_from_uri(Uri.c_str(), nullptr, nullptr);
+    std::string Path = P ? P : "";
+    g_free(P);
+    return Path;
+  };
+  for (const std::string& Name : {std::string("setup.exe "), std::string("setup.exe\t\n"), std::string("setup.exe\x01"),
+                                  std::string(" setup.exe")}) {
+    SCOPED_TRACE(testing::PrintToString(Name));
+    const TDefaultHandlerTarget Missing = DefaultHandlerTarget("", Dir.File(Name));
+    EXPECT_EQ(Missing.Uri, "") << "only the decoy without the blanks is there";
+    EXPECT_NE(Missing.Failure, "");
+    iwtest::WriteFile(Dir.File(Name), "#!/bin/sh\n");
+    for (const TDefaultHandlerTarget& T :
+         {DefaultHandlerTarget("open", Dir.File(Name)), DefaultHandlerTarget("", Name, Dir.Path())}) {
+      EXPECT_EQ(T.Failure, "");
+      EXPECT_EQ(PathOf(T.Uri), Dir.File(Name));
+    }
+  }
+  EXPECT_EQ(DefaultHandlerTarget("", "  https://example.org/x \t").Uri, "https://example.org/x")
+      << "blanks around an address are not part of it";
 }

@@ -85,7 +85,11 @@ TEST(ParamsFile, AnyNameArrivesAsSentAndOnlyFullPathsAreTaken) {
   iwtest::TTempDir Dir;
   std::string Folder = Dir.Path() + "/";
   // A line break in a name must not split it into two other documents.
-  std::vector<std::string> Names{"/d/a\nb.iwdx", "/d/100%25 %.iwdx", "/d/tab\there\r.iwdx", "/d/\x7f.iwdx"};
+  // Names that are not UTF-8 (Latin-1, a cut sequence, a surrogate, an overlong form) keep every
+  // byte; a real U+FFFD stays one.
+  std::vector<std::string> Names{
+      "/d/a\nb.iwdx",         "/d/100%25 %.iwdx", "/d/tab\there\r.iwdx",          "/d/\x7f.iwdx",
+      "/d/caf\xE9 \xFC.iwdx", "/d/cut\xC3",       "/d/\xED\xA0\x80\xC0\xAF.iwdx", "/d/\xEF\xBF\xBD\xC3\xA4.iwdx"};
   std::string Name = iw::WriteParamsFile(Folder, Names);
   EXPECT_EQ(iw::TakeParamsFile(Folder, Name), Names);
 
