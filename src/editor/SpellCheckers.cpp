@@ -262,7 +262,9 @@ void TIWSpellChecker::LoadCustomDictionary() {
   try {
     Data = ReadFileBytes(FConfig.CustomDictionaryFile);
   } catch (const std::exception&) {
-    return;  // an unreadable list leaves the session without the user's words, nothing more
+    // An unreadable list leaves the session without the user's words; the file itself is kept.
+    FCustomLoadFailed = true;
+    return;
   }
   size_t Pos = 0;
   while (Pos < Data.size()) {
@@ -271,8 +273,11 @@ void TIWSpellChecker::LoadCustomDictionary() {
     std::string_view Line(Data.data() + Pos, End - Pos);
     Pos = End + 1;
     if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
-    if (Line.empty() || !IsValidUtf8(Line) || Line.size() > MaxWordBytes) continue;
-    FCustomWords.emplace(Line);
+    if (Line.empty()) continue;
+    if (!IsValidUtf8(Line) || Line.size() > MaxWordBytes)
+      FKeptCustomLines.emplace_back(Line);
+    else
+      FCustomWords.emplace(Line);
   }
 }
 
@@ -397,11 +402,19 @@ void TIWSpellChecker::AddToDictionary(std::string_view Word) {
   Main().Add(Word);
   NotifyLiveControls();
   if (FConfig.CustomDictionaryFile.empty()) return;
+  const std::string& FileName = FConfig.CustomDictionaryFile;
   std::string Data;
   for (const std::string& W : FCustomWords) Data += W + "\n";
-  if (const std::string Folder = ExtractFilePath(FConfig.CustomDictionaryFile); !Folder.empty())
-    g_mkdir_with_parents(Folder.c_str(), 0755);
-  WriteFileAtomic(FConfig.CustomDictionaryFile, Data);
+  for (const std::string& Line : FKeptCustomLines) Data += Line + "\n";
+  if (const std::string Folder = ExtractFilePath(FileName); !Folder.empty()) g_mkdir_with_parents(Folder.c_str(), 0755);
+  if (FCustomLoadFailed) {
+    // The file the session could not read holds the user's earlier words: it is kept beside.
+    if (const int Code = SetFileAside(FileName))
+      throw EFileError(Format("Cannot move the unreadable file \"%s\" aside, so it is kept as it is: %s", FileName,
+                              ErrnoText(Code)));
+    FCustomLoadFailed = false;
+  }
+  WriteFileAtomic(FileName, Data);
 }
 
 std::vector<TSpellRange> TIWSpellChecker::LiveSpellingRanges(std::string_view Text) {

@@ -146,7 +146,9 @@ class TIWSpellChecker {
   // Lets the word pass until the program ends.
   void IgnoreAll(std::string_view Word);
   // Adds the word to the user's dictionary and saves it (throws when the file cannot be written;
-  // the word stays added for the session).
+  // the word stays added for the session). Lines of the file that are no words to the checker are
+  // written back as they were read; a file that could not be read is first set aside under
+  // "<file>.bad" (SetFileAside), and where that fails it is not written over either.
   void AddToDictionary(std::string_view Word);
   const std::set<std::string>& CustomWords() const noexcept { return FCustomWords; }
 
@@ -177,6 +179,11 @@ class TIWSpellChecker {
   TSpellOptions FOptions;
   bool FLiveSpelling = true;
   std::set<std::string> FCustomWords, FIgnoredWords;
+  // The user's dictionary could not be read: it is kept aside before the first save replaces it.
+  bool FCustomLoadFailed = false;
+  // Lines of the user's dictionary that are no words to the checker (not UTF-8, too long), kept
+  // byte for byte so that saving the dictionary does not lose them.
+  std::vector<std::string> FKeptCustomLines;
   std::vector<TSpellLiveControl*> FLiveControls;
   const TComponent* FCheckOwner = nullptr;
 };

@@ -193,7 +193,21 @@ std::vector<TTemplateInfo> TTemplatesManager::GetTemplateFiles() {
 }
 
 void TTemplatesManager::AddTemplateFile(const std::string& FileName) {
-  CopyFileByStream(FileName, FFolder + ExtractFileName(FileName));
+  const std::string Target = FFolder + ExtractFileName(FileName);
+  std::error_code Error;
+  // A file of the folder added again is already the template.
+  if (fs::equivalent(FileName, Target, Error)) return;
+  if (!CanMoveToTrash(Target)) {
+    // No template of that name, or a file system without a trash: the template is replaced as it
+    // always is, without a question.
+    CopyFileByStream(FileName, Target);
+    return;
+  }
+  // The template replaced goes to the trash, from where the user can restore it. The new one is read
+  // first, so that a file that cannot be read replaces nothing.
+  const std::string Bytes = ReadFileBytes(FileName);
+  MoveToTrash(Target);
+  WriteFileAtomic(Target, Bytes);
 }
 
 std::string TTemplatesManager::AddDocumentAsTemplate(const std::string& FileName, std::string_view Title) {
@@ -204,6 +218,17 @@ std::string TTemplatesManager::AddDocumentAsTemplate(const std::string& FileName
 
 bool TTemplatesManager::DeleteTemplate(const TTemplateInfo& Entry) {
   if (Entry.IsSystem || Entry.FileName.empty()) return false;
+  // The chooser deletes without asking, so the file goes to the trash, from where the user can
+  // restore it; a trash that refuses it keeps it. Only a file system without a trash deletes it for
+  // good.
+  if (CanMoveToTrash(Entry.FileName)) {
+    try {
+      MoveToTrash(Entry.FileName);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
   std::error_code Error;
   return fs::remove(Entry.FileName, Error) && !Error;
 }

@@ -75,14 +75,16 @@ class TTemplatesManager {
   // one, the built-in templates in table order with their translated titles, then the user's
   // templates by title ignoring case.
   std::vector<TTemplateInfo> GetTemplateFiles();
-  // Copies a file into the folder under its own name, replacing a file of that name.
+  // Copies a file into the folder under its own name, replacing a file of that name, which goes to
+  // the desktop's trash (deleted for good only where the file system has no trash). A file of the
+  // folder itself is left as it is.
   void AddTemplateFile(const std::string& FileName);
   // Copies a document into the folder under a name made from Title (line breaks become blanks,
   // characters not allowed in names go, cut to 79 characters, trimmed of blanks and dots; "template"
   // when nothing is left), made unique. Returns the new file.
   std::string AddDocumentAsTemplate(const std::string& FileName, std::string_view Title);
-  // Deletes a user template's file; false for the entries of the system and when the file could not
-  // be deleted.
+  // Moves a user template's file to the desktop's trash (deletes it for good where the file system
+  // has no trash); false for the entries of the system and when the file could not be removed.
   bool DeleteTemplate(const TTemplateInfo& Entry);
   TTemplatesProvider& GetTemplatesProvider();
 

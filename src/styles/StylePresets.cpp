@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
 #include "foundation/FontStyles.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
@@ -392,6 +394,40 @@ struct TListFile {
   const char* Name;
 };
 
+// A preset as its file element is written.
+std::string PresetText(const TStylePreset& Preset) {
+  TXMLDocument Document;
+  Document.WriteProlog = false;
+  Preset.WriteToXml(*TXMLElement::Create(Document, PresetName));
+  return TXMLFiler::SaveToString(Document);
+}
+
+// Whether writing List over FileName loses a preset of the file: one the list no longer holds as it
+// stands (deleted, or changed since), or content that cannot be read as presets. Missing and empty
+// files hold nothing to lose, and what is no file is not written over.
+bool SaveLosesPresetsOf(const TStylePresets& List, const std::string& FileName) {
+  std::error_code Ec;
+  if (!std::filesystem::is_regular_file(FileName, Ec) || std::filesystem::file_size(FileName, Ec) == 0) return false;
+  std::multiset<std::string> Held;
+  try {
+    TXMLDocument Document;
+    TXMLFiler::LoadFromString(DecodeXMLBytes(ReadFileBytes(FileName, TStylePresets::MaxFileBytes)), Document);
+    const TXMLElement* Root = Document.GetDocumentElement();
+    if (!Root || !Root->IsElement(RootName)) return true;
+    for (const auto& Child : Root->GetChildren()) {
+      if (Child->Kind != TXMLNodeKind::xnkElement || !Child->IsElement(PresetName)) continue;
+      std::unique_ptr<TStylePreset> Preset = List.CreatePreset();
+      Preset->ReadFromXml(*Child);
+      Held.insert(PresetText(*Preset));
+    }
+  } catch (const std::exception&) {
+    return true;
+  }
+  for (int I = 0; I < List.GetCount() && !Held.empty(); ++I)
+    if (const auto It = Held.find(PresetText(List.GetPreset(I))); It != Held.end()) Held.erase(It);
+  return !Held.empty();
+}
+
 std::vector<TListFile> ListFiles() {
   return {{NodeStylePresets(), NodeStylePresetsFile},
           {TextStylePresets(), TextStylePresetsFile},
@@ -414,7 +450,14 @@ void LoadStylePresets(const std::string& Folder) {
 
 void SaveStylePresets(const std::string& Folder) {
   const std::string Path = WithDelimiter(Folder);
-  for (const TListFile& F : ListFiles()) F.List.SaveToFile(Path + F.Name);
+  for (const TListFile& F : ListFiles()) {
+    const std::string FileName = Path + F.Name;
+    // The presets browser deletes without a question: the version of the file that still holds what
+    // the save drops goes to the trash, from where the user can restore it. A trash that refuses it
+    // stops the save, so the file stays. Only a file system without a trash loses it, as before.
+    if (CanMoveToTrash(FileName) && SaveLosesPresetsOf(F.List, FileName)) MoveToTrash(FileName);
+    F.List.SaveToFile(FileName);
+  }
 }
 
 TStylePresets* StylePresetsFor(TMindMapElementType Type) {

@@ -182,7 +182,9 @@ inline constexpr const char* NodeGroupStylePresetsFile = "group-border-style-pre
 // under the first free name of "<file>.bad", "<file>.bad1", ..., so that the save at exit cannot
 // overwrite the user's only copy and no copy kept earlier is replaced.
 void LoadStylePresets(const std::string& Folder);
-// Writes the four files in the same order; the first error stops and is raised.
+// Writes the four files in the same order; the first error stops and is raised. A file that holds a
+// preset its list no longer holds as it stands (deleted or changed), or content that cannot be read
+// as presets, goes to the desktop's trash before it is replaced (where its file system has a trash).
 void SaveStylePresets(const std::string& Folder);
 
 }  // namespace iw

@@ -4,7 +4,9 @@
 #include "editor/SpellCheckers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,30 @@ TEST_F(Spelling, UserWordsAreKeptAndIgnoredWordsLastTheSession) {
   EXPECT_EQ(iwtest::ReadFile(Dir.File("Spelling/custom_sp.adu")), "Ideaweave\nmindmap\n");
   TIWSpellChecker Again(Config());
   EXPECT_EQ(Reported(Again, "Ideaweave Mindmap wrods"), "wrods:m");
+}
+
+// Adding a word rewrites the user's dictionary: what the checker could not take from it stays.
+TEST_F(Spelling, AddingAWordKeepsWhatTheDictionaryFileHeldBeyondItsWords) {
+  const std::string File = Dir.File("Spelling/custom_sp.adu");
+  std::filesystem::create_directories(Dir.File("Spelling"));
+  const std::string Latin1 = "caf\xE9", Long(250, 'w');
+  iwtest::WriteFile(File, "known\r\n" + Latin1 + "\n\n" + Long + "\n");
+  {
+    TIWSpellChecker S(Config());
+    EXPECT_EQ(Reported(S, "known"), "");
+    S.AddToDictionary("Ideaweave");
+  }
+  EXPECT_EQ(iwtest::ReadFile(File), "Ideaweave\nknown\n" + Latin1 + "\n" + Long + "\n");
+
+  // A file that cannot be read is set aside before the first word added replaces it.
+  std::filesystem::remove(File);
+  ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0);
+  {
+    TIWSpellChecker S(Config());
+    S.AddToDictionary("mindmap");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(File + ".bad")) << "the unreadable file is kept";
+  EXPECT_EQ(iwtest::ReadFile(File), "mindmap\n");
 }
 
 TEST_F(Spelling, TheProgramKeepsUserWordsInItsSpellingFolder) {

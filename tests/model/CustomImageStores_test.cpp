@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ModelTestKit.h"
 #include "PictureSamples.h"
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "foundation/CairoSurfaces.h"
 #include "foundation/CfgStore.h"
 #include "foundation/ClassEx.h"
@@ -268,6 +273,7 @@ TEST_F(ImageStores, BrokenFilesShowNothingAndKeepTheirBytes) {
 
   // Adding the picture replaces a broken file of its key, and the maps hear of it.
   Store->DeleteImage(Key);
+  iwtest::TakeBackFromTrash(File);
   Changes.clear();
   Put(Key + ".png", "PNG, but not really");
   EXPECT_EQ(Store->GetSurface(Key), nullptr);
@@ -275,6 +281,23 @@ TEST_F(ImageStores, BrokenFilesShowNothingAndKeepTheirBytes) {
   ASSERT_EQ(Store->AddImage(&Picture, NoImageSizeLimit), Key);
   EXPECT_EQ(Changes, (std::vector<TChange>{{Key, TImageStoreChange::iscReplaced}}));
   EXPECT_NE(Store->GetSurface(Key), nullptr);
+}
+
+// The user deletes pictures without a question: the picture is in the trash, its thumbnail goes.
+TEST_F(ImageStores, ADeletedPictureGoesToTheTrash) {
+  const iwtest::TTempDir Home;
+  iwtest::RunWithTrashIn(Home, {Dir.Path()}, [&] {
+    const std::string Bytes = MakePng(40, 40, false);
+    const std::string Key = ImageKeyOfData(Bytes);
+    const std::string File = Put(Key + ".png", Bytes);
+    Put(Key + ".tn-png", "thumbnail");
+    Store->DeleteImage(Key);
+    EXPECT_EQ(Changes, (std::vector<TChange>{{Key, TImageStoreChange::iscRemoved}}));
+    EXPECT_EQ(FilesIn(Folder()), std::vector<std::string>{});
+    const fs::path Trashed = iwtest::FindInTrash(File);
+    ASSERT_FALSE(Trashed.empty()) << "the picture is in the trash";
+    EXPECT_EQ(iwtest::ReadFile(Trashed.string()), Bytes);
+  });
 }
 
 TEST_F(ImageStores, OversizedAndDegenerateFilesAreSafe) {
@@ -336,6 +359,7 @@ TEST_F(ImageStores, DeleteCopyPurgeAndClear) {
   EXPECT_FALSE(fs::exists(Store->GetFileName(Keys[0])));
   EXPECT_FALSE(fs::exists(Store->GetThumbnailFileName(Keys[0])));
   EXPECT_EQ(Store->GetSurface(Keys[0]), nullptr);
+  iwtest::TakeBackFromTrash(Store->GetFileName(Keys[0]));
 
   // Purging keeps the listed keys in any letter case and deletes the rest with their thumbnails.
   Store->CopyImages(Other, Keys);

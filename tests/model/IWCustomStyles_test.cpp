@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "ModelTestKit.h"
 #include "NativeFormatKit.h"
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
@@ -49,11 +55,16 @@ class CustomStyles : public testing::Test {
     SetCustomStyleFolder(Dir.Path());
   }
   void TearDown() override {
-    // The sheets registered by a test go with it.
+    // The sheets registered by a test go with it; their files go first, so that none reaches the
+    // trash.
     TStyleManager& M = StyleManager();
     for (int I = M.GetStyleSheetCount() - 1; I >= 0; --I)
-      if (auto* S = dynamic_cast<TCustomStyleSheet*>(M.GetStyleSheet(I)); S && S->GetFileName().starts_with(Dir.Path()))
+      if (auto* S = dynamic_cast<TCustomStyleSheet*>(M.GetStyleSheet(I));
+          S && S->GetFileName().starts_with(Dir.Path())) {
+        std::error_code Error;
+        std::filesystem::remove(S->GetFileName(), Error);
         M.DeleteStyleSheet(S);
+      }
     SetCustomStyleFolder("");
     SetStyleSheetUpdateQuery(nullptr);
     TakePendingNotices();
@@ -244,6 +255,7 @@ TEST_F(CustomStyles, DocumentsCarryTheirSheet) {
   EXPECT_NE(Text.find(R"(<general description="Travel" timestamp="2024-05-05+05:05:05">)"), std::string::npos);
   StyleManager().DeleteStyleSheet(Registered("Travel"));
   EXPECT_FALSE(std::filesystem::exists(Dir.File("Travel.iwdstyle")));
+  iwtest::TakeBackFromTrash(Dir.File("Travel.iwdstyle"));
   Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
   ASSERT_NE(Registered("Travel"), nullptr);
   EXPECT_EQ(Map.GetStyleSheet(), Registered("Travel"));
@@ -253,6 +265,24 @@ TEST_F(CustomStyles, DocumentsCarryTheirSheet) {
   TCustomStyleSheet Loose;
   Loose.SetFileName("Loose");
   EXPECT_EQ(Loose.RegisterFromDocument(), nullptr);
+}
+
+// The user deletes a sheet after a question; its file is in the trash, from where it can be restored.
+TEST_F(CustomStyles, ADeletedSheetsFileGoesToTheTrash) {
+  const iwtest::TTempDir Home;
+  iwtest::RunWithTrashIn(Home, {Dir.Path()}, [&] {
+    const std::string File = Dir.File("Travel.iwdstyle");
+    const std::string Bytes = StyleFile("Travel", "2024-05-05+05:05:05", TwoItems);
+    iwtest::WriteFile(File, Bytes);
+    LoadCustomStyleSheets(Dir.Path());
+    ASSERT_NE(Registered("Travel"), nullptr);
+    EXPECT_TRUE(StyleManager().DeleteStyleSheet(Registered("Travel")));
+    EXPECT_EQ(Registered("Travel"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(File));
+    const std::filesystem::path Trashed = iwtest::FindInTrash(File);
+    ASSERT_FALSE(Trashed.empty()) << "the sheet's file is in the trash";
+    EXPECT_EQ(iwtest::ReadFile(Trashed.string()), Bytes);
+  });
 }
 
 TEST_F(CustomStyles, ADocumentWithItsSheetWritesBackTheSame) {

@@ -8,6 +8,7 @@
 #include "ModelTestKit.h"
 #include "RecordingMindMapEditor.h"
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
@@ -176,6 +177,7 @@ TEST_F(Contained, PicturesFollowTheMapsImageStore) {
   Store.DeleteImage(Key);
   EXPECT_FALSE(Image->GetSurface());
   ExpectPoint(Image->GetShownSize(), 32, 32);
+  iwtest::TakeBackFromTrash(Store.GetFileName(Key));
 }
 
 // ---- Free texts

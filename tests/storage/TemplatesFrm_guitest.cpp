@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "gui/GuiDriver.h"
 #include "model/filers/IWFilers.h"
 #include "model/styles/IWStyleManager.h"
@@ -119,6 +120,7 @@ TEST_F(TemplateChooser, TheUsersTemplateCanBeDeletedAndADoubleClickChooses) {
   Form.DeleteBtn.clicked();
   EXPECT_EQ(Form.Chooser().Entries().size(), 12u);
   EXPECT_FALSE(std::filesystem::exists(Home.File("Templates/Mine.iwdx")));
+  iwtest::TakeBackFromTrash(Home.File("Templates/Mine.iwdx"));
   EXPECT_EQ(Form.Chooser().FocusedRow(), 0) << "the list starts again at its first template";
 
   ASSERT_TRUE(Click(Form, 1 / Columns, 1 % Columns, 2));

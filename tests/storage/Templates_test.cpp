@@ -2,10 +2,14 @@
 // program versions, what the chooser offers and decides, the user's own templates, and the
 // getting-started map in the user's language.
 #include "storage/Templates.h"
+#include "TrashKit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "StorageTestKit.h"
 #include "foundation/Localization.h"
@@ -229,6 +233,36 @@ TEST_F(Templates, UserTemplatesAreAddedNamedAfterTheirTitleAndDeleted) {
   EXPECT_THROW(Manager->AddDocumentAsTemplate(Doc("Missing.iwdx"), "Lost"), Exception);
   EXPECT_FALSE(fs::exists(Folder() + "Lost.iwdx"));
   EXPECT_EQ(Manager->AddDocumentAsTemplate(Doc("Source.iwdx"), "Lost"), Folder() + "Lost.iwdx");
+  // What the trash took is taken back (ADeletedOrReplacedUserTemplateGoesToTheTrash checks it).
+  iwtest::TakeBackFromTrash(Folder() + "Q3 review.iwdx");
+  iwtest::TakeBackFromTrash(Folder() + "abc.iwdx");
+}
+
+// Templates are deleted and replaced without a question: the file that goes is in the trash.
+TEST_F(Templates, ADeletedOrReplacedUserTemplateGoesToTheTrash) {
+  const iwtest::TTempDir Home;
+  iwtest::RunWithTrashIn(Home, {Dir.Path(), Data.Path()}, [&] {
+    auto Manager = MakeManager();
+    WriteDocument(Folder() + "Plan.iwdx", {.Topics = 4});
+    WriteDocument(Folder() + "Notes.iwdx", {.Topics = 3});
+    WriteDocument(Doc("Plan.iwdx"), {.Topics = 2});
+    Manager->AddTemplateFile(Doc("Plan.iwdx"));
+    EXPECT_EQ(ReadMap(Folder() + "Plan.iwdx")->GetNodeCount(), 2);
+    const fs::path Replaced = iwtest::FindInTrash(Folder() + "Plan.iwdx");
+    ASSERT_FALSE(Replaced.empty()) << "the replaced template is in the trash";
+    EXPECT_EQ(ReadMap(Replaced.string())->GetNodeCount(), 4);
+    // A template of the folder added again stays where it is.
+    Manager->AddTemplateFile(Folder() + "Plan.iwdx");
+    EXPECT_EQ(ReadMap(Folder() + "Plan.iwdx")->GetNodeCount(), 2);
+
+    TTemplateInfo Notes;
+    Notes.FileName = Folder() + "Notes.iwdx";
+    EXPECT_TRUE(Manager->DeleteTemplate(Notes));
+    EXPECT_FALSE(fs::exists(Notes.FileName));
+    const fs::path Deleted = iwtest::FindInTrash(Notes.FileName);
+    ASSERT_FALSE(Deleted.empty()) << "the deleted template is in the trash";
+    EXPECT_EQ(ReadMap(Deleted.string())->GetNodeCount(), 3);
+  });
 }
 
 TEST(TemplateGrid, ColumnsCountThreeQuartersOfACellAndNeverFallBelowOne) {
@@ -290,6 +324,7 @@ TEST_F(Templates, TheChooserFocusesOnlyCellsWithEntriesAndGivesTheFocusedOne) {
   EXPECT_TRUE(Chooser.DeleteFocused());
   EXPECT_EQ(Chooser.Entries().size(), 12u);
   EXPECT_FALSE(fs::exists(Folder() + "Mine.iwdx"));
+  iwtest::TakeBackFromTrash(Folder() + "Mine.iwdx");
 }
 
 TEST(BlankThumbnail, IsABlueFrameAroundTheStyleBackground) {

@@ -57,9 +57,15 @@ struct CustomStyleFrmGui : testing::Test {
     SetCustomStyleFolder(Styles.Path());
   }
   ~CustomStyleFrmGui() override {
-    // The sheets this test saved go with their folder.
-    for (int I = StyleManager().GetStyleSheetCount() - 1; I >= 0; --I)
-      if (StyleManager().GetStyleSheet(I)->IsCustom()) StyleManager().DeleteStyleSheet(StyleManager().GetStyleSheet(I));
+    // The sheets this test saved go with their folder; their files go first, so that none reaches
+    // the trash.
+    for (int I = StyleManager().GetStyleSheetCount() - 1; I >= 0; --I) {
+      TStyleSheet* Sheet = StyleManager().GetStyleSheet(I);
+      if (!Sheet->IsCustom()) continue;
+      std::error_code Error;
+      if (auto* Custom = dynamic_cast<TCustomStyleSheet*>(Sheet)) std::filesystem::remove(Custom->GetFileName(), Error);
+      StyleManager().DeleteStyleSheet(Sheet);
+    }
     SetCustomStyleFolder("");
   }
   TStyleSheet* SheetNamed(const std::string& Name) {

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "RunProgram.h"
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "foundation/ClassEx.h"
 #include "foundation/FontStyles.h"
 #include "model/basics/HlsColors.h"
@@ -257,6 +262,49 @@ TEST_F(StylePresetFiles, DamagedFileIsKeptAsideAndNotOverwrittenAtExit) {
   EXPECT_TRUE(std::filesystem::exists(Dir.File(NodeGroupStylePresetsFile)));
   for (const auto& E : std::filesystem::directory_iterator(Dir.Path()))
     EXPECT_FALSE(E.path().filename().string().starts_with(".")) << "leftover " << E.path();
+}
+
+// The presets browser deletes without a question: the save that drops a preset first puts the
+// file that still holds it in the trash. Moving and adding presets lose nothing and trash nothing.
+TEST_F(StylePresetFiles, ASaveThatDropsAPresetPutsTheFileHoldingItInTheTrash) {
+  const iwtest::TTempDir Home;
+  iwtest::RunWithTrashIn(Home, {Dir.Path()}, [&] {
+    const std::string File = Dir.File(RelationStylePresetsFile);
+    TRelationStylePresets Mine;
+    for (const char* Title : {"Blue", "Green"}) {
+      TRelationStylePreset P;
+      P.Title = Title;
+      Mine.InsertCopy(P);
+    }
+    Mine.SaveToFile(File);
+    LoadStylePresets(Dir.Path());
+    TRelationStylePresets& List = RelationStylePresets();
+    ASSERT_EQ(List.GetCount(), 3);
+    auto IndexOf = [&](std::string_view Title) {
+      for (int I = 0; I < List.GetCount(); ++I)
+        if (List.GetPreset(I).Title == Title) return I;
+      return -1;
+    };
+
+    List.Move(0, 2);
+    TRelationStylePreset Added;
+    Added.Title = "Added";
+    List.InsertCopy(Added);
+    SaveStylePresets(Dir.Path());
+    EXPECT_TRUE(iwtest::FindInTrash(File).empty()) << "nothing was lost";
+
+    // One deleted and another added: the count stays, and the file with the deleted one is kept.
+    const std::string HoldingBlue = iwtest::ReadFile(File);
+    List.Remove(&List.GetPreset(IndexOf("Blue")));
+    List.InsertCopy(Added);
+    SaveStylePresets(Dir.Path());
+    EXPECT_EQ(iwtest::ReadFile(File), List.SaveToText());
+    const std::filesystem::path Trashed = iwtest::FindInTrash(File);
+    ASSERT_FALSE(Trashed.empty()) << "the file holding the deleted preset is in the trash";
+    EXPECT_EQ(iwtest::ReadFile(Trashed.string()), HoldingBlue);
+    for (const char* Name : {NodeStylePresetsFile, TextStylePresetsFile, NodeGroupStylePresetsFile})
+      EXPECT_TRUE(iwtest::FindInTrash(Dir.File(Name)).empty()) << Name << " lost nothing";
+  });
 }
 
 // Every start that finds the file damaged keeps it under a name of its own: a copy kept by an

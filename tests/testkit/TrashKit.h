@@ -3,9 +3,14 @@
 #pragma once
 
 #include <gio/gio.h>
+#include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "TestKit.h"
 #include "platform/GLibMemory.h"
@@ -68,6 +73,31 @@ inline bool TakeBackFromTrash(const std::string& OriginalPath) {
   fs::remove_all(Held, Error);
   fs::remove(Held.parent_path().parent_path() / "info" / (Held.filename().string() + ".trashinfo"), Error);
   return true;
+}
+
+// Runs Body in a process of its own whose home and data folder lie in Home, so that the desktop's
+// trash it uses is Home's: GLib settles where the trash is, and whether a place has one, once per
+// process, so a test among many cannot count on one. Body's failures fail the test and are shown
+// through the process's standard error, which is all its parent sees of it besides the exit code.
+// The process ends without unwinding: the folders in Made go with it.
+inline void RunWithTrashIn(const TTempDir& Home, const std::vector<std::string>& Made,
+                           const std::function<void()>& Body) {
+  const TScopedEnv HomeEnv("HOME", Home.Path().c_str());
+  const TScopedEnv DataEnv("XDG_DATA_HOME", Home.File("data").c_str());
+  const auto Run = [&] {
+    Body();
+    const testing::TestResult& Result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int I = 0; I < Result.total_part_count(); ++I)
+      if (const testing::TestPartResult& Part = Result.GetTestPartResult(I); Part.failed())
+        std::fprintf(stderr, "%s:%d: %s\n", Part.file_name() ? Part.file_name() : "?", Part.line_number(),
+                     Part.message());
+    std::error_code Error;
+    for (const std::string& Folder : Made) std::filesystem::remove_all(Folder, Error);
+    std::filesystem::remove_all(Home.Path(), Error);
+    std::_Exit(Result.Failed() ? 1 : 0);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(Run(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace iwtest

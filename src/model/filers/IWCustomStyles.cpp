@@ -11,6 +11,7 @@
 #include "foundation/ClassEx.h"
 #include "foundation/DirScan.h"
 #include "foundation/FeedbackCenters.h"
+#include "foundation/FileUtil.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/Localization.h"
 #include "foundation/XMLFilers.h"
@@ -115,7 +116,19 @@ TCustomStyleSheet::TCustomStyleSheet(TStyleManager* Manager)
 bool TCustomStyleSheet::DeleteFile() {
   if (FFileName.empty()) return true;
   std::error_code Ec;
-  std::filesystem::remove(FFileName, Ec);
+  // The file goes to the trash, from where the user can restore it; a trash that refuses it keeps
+  // it, the sheet stays and the reason is shown. Only a file system without a trash deletes it for
+  // good, as the question before the delete warns.
+  if (CanMoveToTrash(FFileName)) {
+    try {
+      MoveToTrash(FFileName);
+    } catch (...) {
+      HandleException(std::current_exception());
+      return false;
+    }
+  } else {
+    std::filesystem::remove(FFileName, Ec);
+  }
   return !std::filesystem::exists(FFileName, Ec);
 }
 

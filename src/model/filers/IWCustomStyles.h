@@ -56,7 +56,9 @@ class TCustomStyleSheet : public TStyleSheet {
   explicit TCustomStyleSheet(TStyleManager* Manager = nullptr);
 
   std::string GetName() const override { return GetKey(); }
-  // Deletes the file: true when it is gone or was never there.
+  // Moves the file to the desktop's trash (deletes it for good where the file system has no trash):
+  // true when it is gone or was never there; false when the trash refused it (the reason goes to
+  // HandleException).
   bool DeleteFile() override;
   bool IsCustom() const override { return true; }
 

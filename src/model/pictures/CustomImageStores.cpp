@@ -369,7 +369,20 @@ void TFileBasedImageStore::DeleteImage(std::string_view Key) {
   if (ImageKeyFileStem(Key, Stem)) {
     const std::string Picture = FFolder + Stem + std::string(ImageFileExt);
     const std::string Thumbnail = FFolder + Stem + std::string(ThumbnailFileExt);
-    RemoveQuietly(Picture);
+    // Pictures are deleted without a question ("My Icons"), so the picture goes to the trash, from
+    // where the user can restore it; a trash that refuses it keeps it in the store, with the reason
+    // shown. Only a file system without a trash deletes it for good. The thumbnail is made from the
+    // picture and goes with it.
+    if (CanMoveToTrash(Picture)) {
+      try {
+        MoveToTrash(Picture);
+      } catch (...) {
+        HandleException(std::current_exception());
+        return;
+      }
+    } else {
+      RemoveQuietly(Picture);
+    }
     RemoveQuietly(Thumbnail);
     FBrokenFiles.erase(Picture);
     FBrokenFiles.erase(Thumbnail);

@@ -164,7 +164,9 @@ class TFileBasedImageStore : public TCustomImageStore {
   // holds the picture; the observers hear (key, 0) when a file was written. Raises
   // ZADIzuzaVevudurov for a picture below 24 x 24, EPictureError or EFileError.
   std::string AddImage(const TPicture* Graphic, int MaxSize) override;
-  // Deletes the picture and thumbnail files, then as the base.
+  // Moves the picture file to the desktop's trash (deletes it for good where the file system has no
+  // trash) and deletes its thumbnail, then as the base. When the trash refuses the picture, nothing
+  // changes and the reason goes to HandleException.
   void DeleteImage(std::string_view Key) override;
   // Deletes every ".png" and ".tn-png" file of the folder and empties the cache.
   void Clear() override;
