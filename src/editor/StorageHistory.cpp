@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 #include "editor/EditorServices.h"
 #include "foundation/ClassEx.h"
@@ -154,8 +155,14 @@ void TStorageHistoryManager::Step(TStorageHistoryStack& From, TStorageHistorySta
                                   const TStorageHistoryPointRef& Current) {
   PruneMissing(From);
   if (From.GetCount() == 0) RaiseInvalidStackOperation();
+  // What a cancelled step puts back (a push may have dropped the oldest point of To).
+  const TStorageHistoryStack KeptFrom = From, KeptTo = To;
   if (!IsEmptyPoint(Current.get())) To.Push(Current);
+  FStepCancelled = false;
   Navigate(From.Pop());
+  if (!std::exchange(FStepCancelled, false)) return;
+  From = KeptFrom;
+  To = KeptTo;
 }
 
 void TStorageHistoryManager::Back(const TStorageHistoryPointRef& Current) {

@@ -90,10 +90,15 @@ class TStorageHistoryManager {
   // pushed unless it is empty.
   void RecordVisit(const TStorageHistoryPointRef& Point);
   void Navigate(const TStorageHistoryPointRef& Point);
+  // Called from OnNavigate during Back or Forward when the editor could not leave the document it
+  // shows (its changes were not saved): the step is taken back, both stacks as they were before it.
+  void CancelStep() noexcept { FStepCancelled = true; }
 
  private:
   static void PruneMissing(TStorageHistoryStack& Stack);
   void Step(TStorageHistoryStack& From, TStorageHistoryStack& To, const TStorageHistoryPointRef& Current);
+
+  bool FStepCancelled = false;
 };
 
 // The selection of a visited document, topics named by their index in the map.

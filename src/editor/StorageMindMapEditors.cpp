@@ -486,7 +486,17 @@ void TStorageMindMapEditor::OpenHistoryPoint(const TStorageHistoryPointRef& Poin
   if (!Point) return;
   TMindMapProvider* P = MindMapProviders().FindByName(Point->GetProviderName());
   if (!P || !P->DocumentExists(Point->GetPath())) return;
+  const TMindMapProvider* ShownProvider = GetProvider();
+  const std::string ShownPath = FStorage ? FStorage->GetPath() : std::string();
   OpenDocument(P, Point->GetPath(), "");
+  // The recorded selection names an element of the point's document only: after an open that did
+  // not happen (the shown document's changes could not be saved, the point's document could not be
+  // opened) it would pick an unrelated element of what is shown.
+  if (!FStorage || !FStorage->IsSameDocument(P, Point->GetPath())) {
+    // Still on the document shown before: a step back or forward did not happen either.
+    if (FHistory.Navigating && FStorage && FStorage->IsSameDocument(ShownProvider, ShownPath)) FHistory.CancelStep();
+    return;
+  }
   if (const TSelectionParcel* State = Point->GetEditorState()) {
     TSelectionParcel Copy = *State;
     if (TMindMapElement* E = TEditorStateReader(Copy, MindMap()).FindTargetElement()) {
@@ -570,11 +580,17 @@ void TStorageMindMapEditor::FollowLink() {
   const std::string Path = ResolveStoragePath(Link.GetTarget(), *FStorage);
   TMindMapProvider* P = FStorage->GetProvider();
   switch (Link.GetKind()) {
-    case TDiagramLinkKind::dlkCloudMapRef:
+    case TDiagramLinkKind::dlkCloudMapRef: {
       if (!P || !P->DocumentExists(Path))
         throw ZADIzuzaVevudurov(Translate("editor_linked_map_not_found", "Linked Mind Map not found"));
-      OpenDocument(P, Path, Link.GetElement());
+      // A copy: the open may load another map into this very control while the id is still read.
+      const std::string Element = Link.GetElement();
+      if (OnOpenLinkedMap)
+        OnOpenLinkedMap(*P, Path, Element);
+      else
+        OpenDocument(P, Path, Element);
       break;
+    }
     case TDiagramLinkKind::dlkCloudDocRef: {
       if (OpenPdfLink(Path)) break;
       // A link into a PDF names the page after the file: the file alone tells whether the link is

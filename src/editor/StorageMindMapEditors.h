@@ -141,6 +141,11 @@ class TStorageMindMapEditor : public TMindMapEditor, public IMindMapEditorInterf
   // ---- Links: follows the link the viewer recorded (a map or a file); raises "Linked Mind Map
   // not found" for a missing map.
   void FollowLink();
+  // Opens the map a followed link leads to, with the link's element (may be empty) selected. The
+  // form installs it: the application decides where the map shows (in the multi-window form its
+  // own window, made or raised; the linking map stays). Without it the map opens here.
+  std::function<void(TMindMapProvider& Provider, const std::string& Path, const std::string& ElementId)>
+      OnOpenLinkedMap;
 
   // ---- The storage's news (the open storage tells the control through its news member)
   // The document's file goes to the trash: the changes are written into it first. Raises what the

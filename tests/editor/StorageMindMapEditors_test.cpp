@@ -163,6 +163,64 @@ TEST_F(StorageEditor, UnwrittenChangesKeepTheDocumentOpenInsteadOfSwitching) {
   }
 }
 
+// A step back or forward that cannot leave the shown document (its changes are not written) leaves
+// it as it was: the same document, the same selection (not the one recorded with the step's
+// point), and both stacks, so that the step can be taken again once the changes are written.
+TEST_F(StorageEditor, AHistoryStepThatCannotLeaveTheDocumentKeepsItsSelectionAndTheStacks) {
+  TStorageHistoryManager::GetRecentList().Clear();
+  TScopeExit Forget([] {
+    TStorageHistoryManager::GetRecentList().Clear();
+    FreeMindMapProviders();
+  });
+  // History points name their documents' providers by the registered name.
+  const auto Register = [](const std::string& Root, const char* Name) {
+    TMindMapProvider* P = MindMapProviders().Add(std::make_unique<TExternalProvider>(TProviderKind::pkLocal, Root));
+    P->Name = Name;
+    return P;
+  };
+  TMindMapProvider* Here = Register(Docs, "here");
+  TMindMapProvider* There = Register(OtherDir.Path(), "there");
+  WriteDocument(OtherDoc, {.Topics = 3});
+  auto E = NewEditor();
+  TMindMap& M = E->MindMap();
+  E->OpenDocument(Here, Path, "");
+  M.Selection().SelectElement(M.GetNode(2));
+  E->OpenDocument(There, OtherDoc, "");
+  M.Selection().SelectElement(M.GetCentralTheme(0));
+
+  const auto ExpectStepRefused = [&](void (TStorageMindMapEditor::*Step)(),
+                                     const std::function<void()>& KeepFromWriting) {
+    const std::string Shown = E->GetStorage()->GetPath();
+    const TMindMapNode* Selected = M.Selection().GetSelectedNode();
+    const int Back = E->History().BackStack.GetCount(), Forward = E->History().ForwardStack.GetCount();
+    Edit(*E, "unsaved");
+    KeepFromWriting();
+    TakePendingNotices();
+    ((*E).*Step)();
+    EXPECT_EQ(TakePendingNotices().size(), 1u) << "the unsaved changes are reported";
+    ASSERT_NE(E->GetStorage(), nullptr);
+    EXPECT_EQ(E->GetStorage()->GetPath(), Shown);
+    EXPECT_EQ(M.Selection().GetSelectedNode(), Selected);
+    EXPECT_EQ(E->History().BackStack.GetCount(), Back);
+    EXPECT_EQ(E->History().ForwardStack.GetCount(), Forward);
+  };
+  {
+    SCOPED_TRACE("back from a read-only view");
+    ExpectStepRefused(&TStorageMindMapEditor::GoBack, [&] { E->SetReadOnly(true); });
+  }
+  // Written, the step is taken and selects what was selected in the document.
+  E->SetReadOnly(false);
+  E->GoBack();
+  ASSERT_EQ(E->GetStorage()->GetPath(), Path);
+  EXPECT_EQ(M.Selection().GetSelectedNode(), M.GetNode(2));
+  ASSERT_TRUE(E->CanGoForward());
+  {
+    SCOPED_TRACE("forward when the save fails");
+    ExpectStepRefused(&TStorageMindMapEditor::GoForward, [&] { std::filesystem::remove_all(Docs); });
+  }
+  M.SetModified(false);
+}
+
 // The window that shows the editor decides whether a view made read-only (a presentation mode,
 // the read-only box) still writes the changes made before: with its leave every commit writes
 // them, "Keep local changes" after an outside change as well as the switch to another document;

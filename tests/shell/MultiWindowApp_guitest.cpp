@@ -1,12 +1,13 @@
 // The multi-window application with real windows: the getting-started map of a first start, new
 // documents from templates and empty ones (the save dialog's answers given by the test), the editor windows' place,
-// size and maximized state for the next window, the remembered folder of the file dialogs, and a start document read on
-// the worker thread.
+// size and maximized state for the next window, the remembered folder of the file dialogs, a start document read on
+// the worker thread, and a topic's link to another map followed into a window of that map.
 #include "shell/gui/IW2Apps.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "EditorTestKit.h"
 #include "TestKit.h"
 #include "editor/StorageMindMapEditors.h"
+#include "editor/gui/MindMapEditorWidget.h"
 #include "foundation/Dictionaries.h"
 #include "foundation/FormStates.h"
 #include "foundation/StartDocumentPrefetch.h"
@@ -234,6 +236,73 @@ TEST_F(MultiWindowApp, ANewWindowOpensWhereAndAsTheLastOneWas) {
   iw::TMindMapNode* Selected = Third.EditorForm().Editor().MindMap().Selection().GetSelectedNode();
   ASSERT_NE(Selected, nullptr);
   EXPECT_EQ(Selected->GetGuid(), "GC");
+}
+
+// Clicks the link icon of topic T in Window's map with the pointer, found by scanning the topic's
+// bounds for a point over it.
+bool ClickLinkIcon(iw::TIW2EditorWindow& Window, const iw::TMindMapNode& T) {
+  iw::TMindMapEditorForm& Form = Window.EditorForm();
+  iw::TStorageMindMapEditor& Editor = Form.Editor();
+  const iw::TFloatRect B = T.Bounds();
+  for (double MY = B.Top; MY < B.Bottom(); MY += 0.5)
+    for (double MX = B.Left; MX < B.Right(); MX += 0.5) {
+      const iw::TFloatPoint C = Editor.Transform().MapToClient({MX, MY});
+      const int CX = static_cast<int>(std::lround(C.X)), CY = static_cast<int>(std::lround(C.Y));
+      if (T.HitTestPart(Editor.Transform().ClientToMap({double(CX), double(CY)})) != iw::nhpLinkIcon) continue;
+      int X = 0, Y = 0;
+      return Form.EditorControl().Canvas().translate_coordinates(Window, CX, CY, X, Y) &&
+             iwtest::Xdotool(
+                 {"mousemove", "--window", iwtest::XWindowId(Window), std::to_string(X), std::to_string(Y)}) &&
+             iwtest::Xdotool({"click", "1"});
+    }
+  return false;
+}
+
+// A topic's link to another map opens that map in a window of its own, its linked element
+// selected, and leaves the linking map where it is; followed again, it raises that window instead
+// of showing the file a second time.
+TEST_F(MultiWindowApp, AFollowedMapLinkShowsTheTargetInItsOwnWindow) {
+  iw::TMultiWindowApp& A = MakeApp();
+  const std::string Linking = Home.File("Linking.iwdx"), Target = Home.File("Target.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Linking);
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Target);
+  iw::TIW2EditorWindow& First = A.OpenPath(Linking);
+  iw::TStorageMindMapEditor& Editor = First.EditorForm().Editor();
+  ASSERT_TRUE(iwtest::ShowAndFocus(First));
+  ASSERT_TRUE(
+      iwtest::PumpUntil([&] { return First.EditorForm().EditorControl().Canvas().get_allocated_width() > 100; }));
+  iw::TMindMap& Map = Editor.MindMap();
+  iw::TMindMapNode* Trip = Map.GetMainCentralTheme();
+  ASSERT_NE(Trip, nullptr);
+  Trip->SetCloudMapLink("./Target.iwdx", Target, "GC");
+  Map.UpdateLayout();
+  Editor.Invalidate();
+  iwtest::PumpFor(100);
+
+  ASSERT_TRUE(ClickLinkIcon(First, *Trip));
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return A.EditorWindows().Count() == 2 || First.DocumentPath() != Linking; }));
+  EXPECT_EQ(First.DocumentPath(), Linking) << "the linking map stays in its window";
+  EXPECT_EQ(Editor.GetStorage()->GetPath(), Linking);
+  EXPECT_FALSE(Editor.GetReadOnly());
+  iw::TIW2EditorWindow* Second = A.FindEditorWindow(Target);
+  ASSERT_NE(Second, nullptr);
+  ASSERT_NE(Second, &First);
+  EXPECT_EQ(A.EditorWindows().Count(), 2);
+  iw::TMindMapNode* Selected = Second->EditorForm().Editor().MindMap().Selection().GetSelectedNode();
+  ASSERT_NE(Selected, nullptr);
+  EXPECT_EQ(Selected->GetGuid(), "GC") << "the link's element is selected";
+  EXPECT_FALSE(Second->EditorForm().Editor().GetReadOnly());
+
+  // Followed from the linking window again: the target's window comes up. The new window opened
+  // over the first one; the first is brought up as a window manager would on the user's click.
+  ASSERT_TRUE(iwtest::Xdotool({"windowraise", iwtest::XWindowId(First)}));
+  ASSERT_TRUE(iwtest::ShowAndFocus(First));
+  ASSERT_FALSE(Second->has_toplevel_focus());
+  ASSERT_TRUE(ClickLinkIcon(First, *Trip));
+  EXPECT_TRUE(iwtest::PumpUntil([&] { return Second->has_toplevel_focus(); }));
+  EXPECT_EQ(A.EditorWindows().Count(), 2) << "no second view of the target";
+  EXPECT_EQ(First.DocumentPath(), Linking);
+  EXPECT_EQ(A.FindEditorWindow(Target), Second);
 }
 
 }  // namespace

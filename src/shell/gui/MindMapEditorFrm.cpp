@@ -174,6 +174,14 @@ TMindMapEditorForm::TMindMapEditorForm(TComponent* AOwner, TEditorWindowForm For
     else if (Origin == TNewMapOrigin::nmoCopiedBranch)
       Editor().OpenDocument(&Provider, Path, "");
   };
+  // A followed link opens its map where the application shows documents: the multi-window form
+  // keeps the linking map in this window and shows the target in its own.
+  E.OnOpenLinkedMap = [this](TMindMapProvider& Provider, const std::string& Path, const std::string& ElementId) {
+    if (TIdeaweaveApp* App = IdeaweaveApp())
+      App->OpenDocument(&Provider, Path, ElementId);
+    else
+      Editor().OpenDocument(&Provider, Path, ElementId);
+  };
   InstallTopicLinkHandlers(E);
   // The presentation modes and the read-only box only stop further editing: the changes made
   // before still go to the file, whichever command writes them. A view whose folder is
@@ -270,6 +278,7 @@ TMindMapEditorForm::~TMindMapEditorForm() {
   E.OnAutoFocusChanged = nullptr;
   E.OnStyleSheetChanged = nullptr;
   E.OnOpenNewMap = nullptr;
+  E.OnOpenLinkedMap = nullptr;
   E.OnDocumentChanging = nullptr;
   E.OnMayWriteWhileReadOnly = nullptr;
   E.OnExitModeRequest = nullptr;
