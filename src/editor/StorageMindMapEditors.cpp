@@ -646,11 +646,20 @@ void TStorageMindMapEditor::StorageChangedExternally(TMindMapStorage& Storage) {
         OnAskExternalChange ? OnAskExternalChange(*this) : TExternalChangeChoice::eccKeepBoth;
     switch (Choice) {
       case TExternalChangeChoice::eccKeepLocal:
+        // The storage writes over a file changed since it read it only once told so.
+        FStorage->KeepOverExternalChange();
         CommitChanges();
         return;
       case TExternalChangeChoice::eccKeepBoth:
         ReleaseWriteLock();
-        FStorage->Fork();
+        try {
+          FStorage->Fork();
+        } catch (...) {
+          // No new file (a full disk, a folder that may not be written): the changes stay in this
+          // view, which must still be able to write them.
+          AcquireWriteLock();
+          throw;
+        }
         AcquireWriteLock();
         CommitChanges();
         EditorObservers().NotifyDocumentChanged(this, FStorage.get());

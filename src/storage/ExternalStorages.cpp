@@ -347,7 +347,10 @@ void TExternalMindMapStorage::Open() {
     // The document is read whole before the work folder changes: nothing was written.
     throw EDocumentTooLarge(OutOfMemoryReadingMessage());
   }
-  if (Stamp.Date != 0) FStamp = Stamp;
+  if (Stamp.Date != 0) {
+    FStamp = Stamp;
+    FStampPath = Path;
+  }
   FReadPath = Path;
   FPictureSource = Path;
   TMindMapStorage::Open();
@@ -360,6 +363,26 @@ TExternalMindMapStorage::TFileStamp TExternalMindMapStorage::StampOf(const std::
           St.st_ino, static_cast<uint64_t>(St.st_size)};
 }
 
+bool TExternalMindMapStorage::IsOtherState(const TFileStamp& Now, const TFileStamp& Known) noexcept {
+  // Programs that keep the date of a file they rewrite (sync clients, "cp -p", "touch -r") still
+  // give it another size or, written anew and renamed over it, another identity.
+  return std::fabs(Now.Date - Known.Date) > ExternalChangeTolerance || Now.Size != Known.Size ||
+         Now.Inode != Known.Inode || Now.Device != Known.Device;
+}
+
+bool TExternalMindMapStorage::ChangedSinceKnown() const {
+  if (!FOpened || FStamp.Date == 0 || FStampPath != GetPath()) return false;
+  const TFileStamp Now = StampOf(GetPath());
+  return Now.Date != 0 && IsOtherState(Now, FStamp);
+}
+
+void TExternalMindMapStorage::KeepOverExternalChange() {
+  if (const TFileStamp Now = StampOf(GetPath()); Now.Date != 0) {
+    FStamp = Now;
+    FStampPath = GetPath();
+  }
+}
+
 void TExternalMindMapStorage::Reopen() {
   if (FOpened) Open();
 }
@@ -368,7 +391,10 @@ void TExternalMindMapStorage::FollowFile(std::string NewPath) {
   const std::string& OldPath = GetPath();
   if (FReadPath == OldPath) FReadPath = NewPath;
   if (FPictureSource == OldPath) FPictureSource = NewPath;
+  // The file moved, as it was: a move to another file system gives it another identity.
+  const bool Known = FStampPath == OldPath;
   SetPath(std::move(NewPath));
+  if (Known) KeepOverExternalChange();
 }
 
 void FollowMovedDocument(TMindMapStorage& Storage, std::string NewPath) {
@@ -441,6 +467,11 @@ void TExternalMindMapStorage::Unpack() {
 bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
   const std::string Path = GetPath();
   if (IsDocumentBeingSaved(Path)) return false;
+  // A change of the file that the watch missed is asked about as any other, before it is replaced.
+  if (ChangedSinceKnown()) {
+    NotifyChangedExternally();
+    return false;
+  }
   TSavingGuard Saving(SaveKeyOf(Path));
   if (Map.GetDocumentInfo().FromNewerVersion && Path == FReadPath) throw ENewerDocumentSaveRefused();
   // The file holds texts the map shows cut: only another file may take the map.
@@ -485,7 +516,10 @@ bool TExternalMindMapStorage::Save(TMindMap& Map, TMapSlides* Slides) {
     throw EExternalStorageSaveError(Format("Unable to save %s", Path) + "\n" + E.Message);
   }
 
-  if (const TFileStamp Stamp = StampOf(Path); Stamp.Date != 0) FStamp = Stamp;
+  if (const TFileStamp Stamp = StampOf(Path); Stamp.Date != 0) {
+    FStamp = Stamp;
+    FStampPath = Path;
+  }
   FPictureSource = Path;
   FSourcePictures = std::set<std::string>(Keys.begin(), Keys.end());
   FImageStore->ReleaseHeldPictures(Keys);
@@ -564,12 +598,7 @@ bool TExternalMindMapStorage::SaveCopyAs(const std::string& FileName) {
 void TExternalMindMapStorage::CheckExternalChange() {
   if (!FOpened || FStamp.Date == 0) return;
   const TFileStamp Now = StampOf(GetPath());
-  if (Now.Date == 0) return;
-  // Programs that keep the date of a file they rewrite (sync clients, "cp -p", "touch -r") still
-  // give it another size or, written anew and renamed over it, another identity.
-  if (std::fabs(Now.Date - FStamp.Date) > ExternalChangeTolerance || Now.Size != FStamp.Size ||
-      Now.Inode != FStamp.Inode || Now.Device != FStamp.Device)
-    NotifyChangedExternally();
+  if (Now.Date != 0 && IsOtherState(Now, FStamp)) NotifyChangedExternally();
 }
 
 // ---- Links stored in maps

@@ -101,7 +101,10 @@ class TExternalMindMapStorage : public TMindMapStorage {
   // cannot be packed fails the save. The new archive replaces the document file atomically in
   // its own folder, so the old file stays byte for byte on any failure. Then the file date is
   // remembered and a thumbnail stored when the provider has a thumbnail manager.
-  // False, without writing, while a save of the same document runs; raises
+  // False, without writing, while a save of the same document runs, and when the file changed
+  // since the storage last read or wrote it (a change the file watch missed: a document opened
+  // through a link, a network file system); the owner is told then, as CheckExternalChange tells
+  // it, and a choice to keep the map goes through KeepOverExternalChange. Raises
   // ENewerDocumentSaveRefused for a newer-version map over its own file, and the file, archive and
   // picture errors of writing.
   bool Save(TMindMap& Map, TMapSlides* Slides) override;
@@ -123,6 +126,8 @@ class TExternalMindMapStorage : public TMindMapStorage {
   // missing pictures still come from it). A new file for the content (a fork, a save elsewhere)
   // takes SetPath instead.
   void FollowFile(std::string NewPath);
+  // Takes the document file as it is now for the one last read or written.
+  void KeepOverExternalChange() override;
 
   // Tells the owner when the document file changed since the last open or save: its date moved by
   // more than 50 ms, or it is another file (a rewrite renamed over it) or of another size, whatever
@@ -145,11 +150,19 @@ class TExternalMindMapStorage : public TMindMapStorage {
   };
   // The file's stamp; an unknown date when it cannot be read.
   static TFileStamp StampOf(const std::string& Path);
+  // Whether Now is another state of the file than Known: its date moved by more than 50 ms, or it
+  // is another file or of another size, whatever its date says.
+  static bool IsOtherState(const TFileStamp& Now, const TFileStamp& Known) noexcept;
+  // Whether the file at the path changed since it was last read or written here; false without a
+  // known state of that path or when the file cannot be read.
+  bool ChangedSinceKnown() const;
 
   std::string FWorkFolder;
   std::unique_ptr<TFileBasedImageStore> FImageStore;
-  // The document file at the last open or save.
+  // The document file at the last open or save, and the path it was taken at (a fork, a save
+  // elsewhere and a path given anew have no known state yet).
   TFileStamp FStamp;
+  std::string FStampPath;
   // The document that holds every picture of the map: the file last opened or saved.
   std::string FPictureSource;
   // The pictures (file stems) that document holds: one of them the map uses is never left out of a

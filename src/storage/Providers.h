@@ -178,6 +178,9 @@ class TMindMapStorage {
   virtual void Open();
   // When opened, Close and Open; nothing when closed.
   virtual void Reopen();
+  // The user chose the map over the document file as it is now: the next save replaces it. The
+  // base does nothing.
+  virtual void KeepOverExternalChange() {}
 
   // The provider's ForkStorage of this storage.
   void Fork();

@@ -295,6 +295,50 @@ TEST_F(StorageEditor, ExternalChangeReloadsSilentlyOrKeepsBothVersions) {
   EXPECT_EQ(SavedXml().find("local"), std::string::npos) << "the file keeps the external version";
 }
 
+// A change on disk that the file watch never reported (a document opened through a link, a network
+// file system) is asked about when the editor writes: the file is replaced only once the user kept
+// the local version, and a reload takes the file's.
+TEST_F(StorageEditor, AChangeTheWatchMissedIsAskedAboutBeforeTheFileIsReplaced) {
+  for (const TExternalChangeChoice Choice : {TExternalChangeChoice::eccKeepLocal, TExternalChangeChoice::eccReload}) {
+    const bool Keep = Choice == TExternalChangeChoice::eccKeepLocal;
+    SCOPED_TRACE(Keep ? "kept" : "reloaded");
+    WriteDocument(Path, {.Topics = 3});
+    auto E = NewEditor();
+    E->OpenDocument(&Provider, Path, "");
+    int Asked = 0;
+    E->OnAskExternalChange = [&](TStorageMindMapEditor&) {
+      ++Asked;
+      return Choice;
+    };
+    Edit(*E, "mine");
+    WriteDocument(Path, {.Topics = 6});
+    E->CommitChanges();
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(SavedXml().find("mine") != std::string::npos, Keep);
+    EXPECT_EQ(E->MindMap().GetNodeCount(), Keep ? 3 : 6);
+    EXPECT_FALSE(E->MindMap().IsModified());
+    TakePendingNotices();
+  }
+}
+
+// Keeping both versions needs a new file beside the document; when none can be made, the changes
+// stay in the view, which still holds the document's lock and writes them once it can.
+TEST_F(StorageEditor, KeepingBothVersionsWithoutRoomForTheCopyKeepsTheLockAndTheChanges) {
+  auto E = NewEditor();
+  E->OpenDocument(&Provider, Path, "");
+  E->OnAskExternalChange = [](TStorageMindMapEditor&) { return TExternalChangeChoice::eccKeepBoth; };
+  Edit(*E, "mine");
+  WriteDocument(Path, {.Topics = 6});
+  // The folder is gone for a moment (a removable disk, a sync client's rename): no copy beside it.
+  const std::string Away = Docs + ".away";
+  std::filesystem::rename(Docs, Away);
+  EXPECT_ANY_THROW(E->StorageChangedExternally(*E->GetStorage()));
+  std::filesystem::rename(Away, Docs);
+  EXPECT_FALSE(E->IsWriteLocked()) << "the view holds the document's lock";
+  EXPECT_TRUE(E->MindMap().IsModified());
+  EXPECT_EQ(E->GetStorage()->GetPath(), Path);
+}
+
 TEST_F(StorageEditor, TextBeingTypedInPlaceIsALocalChangeWhenTheFileChanges) {
   auto E = NewEditor();
   E->OpenDocument(&Provider, Path, "");

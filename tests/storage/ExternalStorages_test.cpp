@@ -318,6 +318,8 @@ TEST_F(ExternalStorage, APictureTheMapUsesIsSavedOrTheSaveFails) {
   iwtest::WriteFile(
       Path, iwtest::MakeStoredZip({{"document/mindmap.xml", Doc.Map.SaveToText(TMindMapFormatKind::mfkNative)}}));
   const std::string Before = iwtest::ReadFile(Path);
+  // The user keeps the map over that file.
+  S->KeepOverExternalChange();
   EXPECT_THROW(S->Save(Doc.Map, &Doc.Slides), Exception);
   EXPECT_EQ(iwtest::ReadFile(Path), Before);
 }
@@ -674,6 +676,40 @@ TEST_F(ExternalStorage, ARewriteThatKeepsTheDateIsStillAnOutsideChange) {
     Provider.CheckStorages();
     EXPECT_EQ(Delegate->Count("changed Same Date"), C.Changed ? 1 : 0);
   }
+}
+
+// A change of the file that the watch never reported (a document opened through a link watches the
+// link's folder; a network file system sends nothing) is still never replaced unasked: the save
+// tells the owner and writes nothing, until the owner keeps the map over the file. A new file for
+// the content has no state to keep.
+TEST_F(ExternalStorage, ASaveOverAFileChangedSinceItWasReadAsksInsteadOfWriting) {
+  const std::string Real = Doc("Real.iwdx"), Linked = Doc("Linked.iwdx");
+  WriteDocument(Real, {.Topics = 2});
+  ASSERT_EQ(::symlink(Real.c_str(), Linked.c_str()), 0);
+  for (const std::string& Path : {Real, Linked}) {
+    SCOPED_TRACE(Path);
+    WriteDocument(Real, {.Topics = 2});
+    auto S = Open(Path);
+    TLoaded Mine(*S);
+    Mine.Map.NewNode(Mine.Map.GetCentralTheme(0), {0, 300});
+    ASSERT_TRUE(S->Save(Mine.Map, &Mine.Slides)) << "a file unchanged since it was read";
+    WriteDocument(Real, {.Topics = 7});
+    const std::string Theirs = iwtest::ReadFile(Real);
+    Delegate->Events.clear();
+    EXPECT_FALSE(S->Save(Mine.Map, &Mine.Slides));
+    EXPECT_EQ(iwtest::ReadFile(Real), Theirs);
+    EXPECT_EQ(Delegate->Count("changed " + S->GetTitle()), 1);
+    S->KeepOverExternalChange();
+    ASSERT_TRUE(S->Save(Mine.Map, &Mine.Slides));
+    EXPECT_NE(iwtest::ReadFile(Real), Theirs);
+  }
+  auto S = Open(Real);
+  TLoaded Mine(*S);
+  WriteDocument(Real, {.Topics = 3});
+  const std::string Fork = Doc("Real 2.iwdx");
+  iwtest::WriteFile(Fork, "");
+  S->SetPath(Fork);
+  EXPECT_TRUE(S->Save(Mine.Map, &Mine.Slides));
 }
 
 TEST_F(ExternalStorage, LeftoversOfInterruptedSavesGoAtTheNextOpenAndSave) {
