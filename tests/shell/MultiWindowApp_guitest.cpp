@@ -21,6 +21,7 @@
 #include "foundation/FormStates.h"
 #include "foundation/StartDocumentPrefetch.h"
 #include "gui/GuiDriver.h"
+#include "gui/TopicPartsKit.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/document/IWMindMapsSelection.h"
@@ -238,26 +239,6 @@ TEST_F(MultiWindowApp, ANewWindowOpensWhereAndAsTheLastOneWas) {
   EXPECT_EQ(Selected->GetGuid(), "GC");
 }
 
-// Clicks the link icon of topic T in Window's map with the pointer, found by scanning the topic's
-// bounds for a point over it.
-bool ClickLinkIcon(iw::TIW2EditorWindow& Window, const iw::TMindMapNode& T) {
-  iw::TMindMapEditorForm& Form = Window.EditorForm();
-  iw::TStorageMindMapEditor& Editor = Form.Editor();
-  const iw::TFloatRect B = T.Bounds();
-  for (double MY = B.Top; MY < B.Bottom(); MY += 0.5)
-    for (double MX = B.Left; MX < B.Right(); MX += 0.5) {
-      const iw::TFloatPoint C = Editor.Transform().MapToClient({MX, MY});
-      const int CX = static_cast<int>(std::lround(C.X)), CY = static_cast<int>(std::lround(C.Y));
-      if (T.HitTestPart(Editor.Transform().ClientToMap({double(CX), double(CY)})) != iw::nhpLinkIcon) continue;
-      int X = 0, Y = 0;
-      return Form.EditorControl().Canvas().translate_coordinates(Window, CX, CY, X, Y) &&
-             iwtest::Xdotool(
-                 {"mousemove", "--window", iwtest::XWindowId(Window), std::to_string(X), std::to_string(Y)}) &&
-             iwtest::Xdotool({"click", "1"});
-    }
-  return false;
-}
-
 // A topic's link to another map opens that map in a window of its own, its linked element
 // selected, and leaves the linking map where it is; followed again, it raises that window instead
 // of showing the file a second time.
@@ -279,7 +260,7 @@ TEST_F(MultiWindowApp, AFollowedMapLinkShowsTheTargetInItsOwnWindow) {
   Editor.Invalidate();
   iwtest::PumpFor(100);
 
-  ASSERT_TRUE(ClickLinkIcon(First, *Trip));
+  ASSERT_TRUE(iwtest::ClickPart(First.EditorForm(), First, *Trip, iw::nhpLinkIcon));
   ASSERT_TRUE(iwtest::PumpUntil([&] { return A.EditorWindows().Count() == 2 || First.DocumentPath() != Linking; }));
   EXPECT_EQ(First.DocumentPath(), Linking) << "the linking map stays in its window";
   EXPECT_EQ(Editor.GetStorage()->GetPath(), Linking);
@@ -298,7 +279,7 @@ TEST_F(MultiWindowApp, AFollowedMapLinkShowsTheTargetInItsOwnWindow) {
   ASSERT_TRUE(iwtest::Xdotool({"windowraise", iwtest::XWindowId(First)}));
   ASSERT_TRUE(iwtest::ShowAndFocus(First));
   ASSERT_FALSE(Second->has_toplevel_focus());
-  ASSERT_TRUE(ClickLinkIcon(First, *Trip));
+  ASSERT_TRUE(iwtest::ClickPart(First.EditorForm(), First, *Trip, iw::nhpLinkIcon));
   EXPECT_TRUE(iwtest::PumpUntil([&] { return Second->has_toplevel_focus(); }));
   EXPECT_EQ(A.EditorWindows().Count(), 2) << "no second view of the target";
   EXPECT_EQ(First.DocumentPath(), Linking);

@@ -18,6 +18,7 @@
 #include "editor/StorageMindMapEditors.h"
 #include "editor/gui/MindMapEditorWidget.h"
 #include "gui/GuiDriver.h"
+#include "gui/TopicPartsKit.h"
 #include "model/filers/IWFilers.h"
 #include "platform/Notices.h"
 #include "platform/gui/GtkPlatform.h"
@@ -31,28 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* HomeVariable = "IW_TOPIC_LINKS_HOME";
 constexpr const char* WebLink = "https://example.org/garden?a=1&b=2";
-
-// A point over Part of topic T in window coordinates, found by scanning the topic's bounds.
-bool PartInWindow(iw::TMindMapEditorForm& Form, Gtk::Window& Window, const iw::TMindMapNode& T, iw::TNodeHitPart Part,
-                  int& X, int& Y) {
-  iw::TStorageMindMapEditor& Editor = Form.Editor();
-  const iw::TFloatRect B = T.Bounds();
-  for (double MY = B.Top; MY < B.Bottom(); MY += 0.5)
-    for (double MX = B.Left; MX < B.Right(); MX += 0.5) {
-      const iw::TFloatPoint C = Editor.Transform().MapToClient({MX, MY});
-      const int CX = static_cast<int>(std::lround(C.X)), CY = static_cast<int>(std::lround(C.Y));
-      if (T.HitTestPart(Editor.Transform().ClientToMap({double(CX), double(CY)})) != Part) continue;
-      return Form.EditorControl().Canvas().translate_coordinates(Window, CX, CY, X, Y);
-    }
-  return false;
-}
-
-bool ClickPart(iw::TMindMapEditorForm& Form, Gtk::Window& Window, const iw::TMindMapNode& T, iw::TNodeHitPart Part) {
-  int X = 0, Y = 0;
-  if (!PartInWindow(Form, Window, T, Part, X, Y)) return false;
-  return iwtest::Xdotool({"mousemove", "--window", iwtest::XWindowId(Window), std::to_string(X), std::to_string(Y)}) &&
-         iwtest::Xdotool({"click", "1"});
-}
 
 // What the question showed, and its answer typed on the keyboard once it is on screen.
 struct TAnsweredQuestion {
@@ -154,7 +133,7 @@ TEST(TopicLinks, DISABLED_InTheEditorForm) {
   iw::TakePendingNotices();
   TAnsweredQuestion Unasked;
   sigc::connection Watch = AnswerQuestion(Unasked, {"Escape"});
-  ASSERT_TRUE(ClickPart(Form, Window, *Guide, iw::nhpLinkIcon));
+  ASSERT_TRUE(iwtest::ClickPart(Form, Window, *Guide, iw::nhpLinkIcon));
   std::vector<iw::TNotice> Notices;
   EXPECT_TRUE(iwtest::PumpUntil(
       [&] {
@@ -170,14 +149,14 @@ TEST(TopicLinks, DISABLED_InTheEditorForm) {
   EXPECT_NE(Notices[0].Text.find(Home + "/guide.pdf\" cannot be opened"), std::string::npos) << Notices[0].Text;
   EXPECT_TRUE(Guide->HasLink());
 
-  ASSERT_TRUE(ClickPart(Form, Window, *Trip, iw::nhpLinkIcon));
+  ASSERT_TRUE(iwtest::ClickPart(Form, Window, *Trip, iw::nhpLinkIcon));
   EXPECT_TRUE(iwtest::PumpUntil([&] { return fs::exists(Home + "/opened.txt"); }, 30000))
       << "the browser was not started";
 
   // Enter answers with the default button: the link stays.
   TAnsweredQuestion Kept;
   sigc::connection Driver = AnswerQuestion(Kept, {"Return"});
-  ASSERT_TRUE(ClickPart(Form, Window, *Notes, iw::nhpLinkIcon));
+  ASSERT_TRUE(iwtest::ClickPart(Form, Window, *Notes, iw::nhpLinkIcon));
   EXPECT_TRUE(iwtest::PumpUntil([&] { return Kept.Answered; }, 30000));
   Driver.disconnect();
   EXPECT_EQ(Kept.Title, "Cannot navigate");
@@ -190,7 +169,7 @@ TEST(TopicLinks, DISABLED_InTheEditorForm) {
   // The button before the default one removes the link, as one step that undo takes back.
   TAnsweredQuestion Removed;
   Driver = AnswerQuestion(Removed, {"shift+Tab", "Return"});
-  ASSERT_TRUE(ClickPart(Form, Window, *Notes, iw::nhpLinkIcon));
+  ASSERT_TRUE(iwtest::ClickPart(Form, Window, *Notes, iw::nhpLinkIcon));
   EXPECT_TRUE(iwtest::PumpUntil([&] { return Removed.Answered; }, 30000));
   Driver.disconnect();
   iwtest::PumpFor(100);
