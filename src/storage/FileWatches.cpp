@@ -5,6 +5,8 @@
 
 #include <gio/gio.h>
 
+#include <cstdlib>
+
 namespace iw {
 
 struct TFileWatches::TMonitor {
@@ -31,7 +33,18 @@ TFileWatches::TFileWatches() = default;
 
 TFileWatches::~TFileWatches() = default;
 
-void TFileWatches::SetFiles(const std::vector<std::string>& Paths) {
+void TFileWatches::SetFiles(const std::vector<std::string>& Files) {
+  // A monitor of a symbolic link watches the link's folder, which never hears of a write to the
+  // file the link leads to: that file is watched too.
+  std::vector<std::string> Paths;
+  for (const std::string& Path : Files) {
+    Paths.push_back(Path);
+    if (Path.empty()) continue;
+    if (char* Real = ::realpath(Path.c_str(), nullptr)) {
+      if (Path != Real) Paths.emplace_back(Real);
+      std::free(Real);
+    }
+  }
   std::map<std::string, std::unique_ptr<TMonitor>> Kept;
   for (const std::string& Path : Paths) {
     if (Path.empty() || Kept.count(Path)) continue;

@@ -18,10 +18,11 @@ class TFileWatches {
   TFileWatches(const TFileWatches&) = delete;
   TFileWatches& operator=(const TFileWatches&) = delete;
 
-  // Watches exactly Paths from now on (a file that is not there yet too); a file watched already
-  // keeps its monitor. Empty paths are left out.
-  void SetFiles(const std::vector<std::string>& Paths);
-  // The watched files, sorted.
+  // Watches exactly Files from now on (a file that is not there yet too), and the file each
+  // symbolic link among them leads to; a file watched already keeps its monitor. Empty paths are
+  // left out.
+  void SetFiles(const std::vector<std::string>& Files);
+  // The watched files, the files links lead to among them, sorted.
   std::vector<std::string> Files() const;
 
   // Some change to a watched file; GIO tells of one write in several events. A handler may change
