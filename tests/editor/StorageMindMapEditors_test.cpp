@@ -24,7 +24,10 @@ namespace {
 
 class StorageEditor : public iwtest::TStorageEditorTest {
  protected:
-  StorageEditor() { WriteDocument(OtherDoc, {.Topics = 1}); }
+  void SetUp() override {
+    TStorageEditorTest::SetUp();
+    WriteDocument(OtherDoc, {.Topics = 1});
+  }
   std::string SavedXml() const { return ReadDocumentFileXml(Path); }
 
   // Another folder's document, for the editor to switch to.

@@ -9,6 +9,7 @@
 #include "StorageTestKit.h"
 #include "editor/StorageMindMapEditors.h"
 #include "model/document/IWMindMaps.h"
+#include "model/filers/IWFilers.h"
 #include "storage/ExternalProviders.h"
 #include "storage/ExternalStorages.h"
 
@@ -19,6 +20,8 @@ class TStorageEditorTest : public TStorageTest {
   void SetUp() override {
     TStorageTest::SetUp();
     EnsureTestStyles();
+    // The documents are read and written in the native format, whatever ran before in the process.
+    iw::InstallNativeFormat();
     Path = Doc("Plan.iwdx");
     WriteDocument(Path, {.Topics = 3});
   }
