@@ -118,9 +118,12 @@ void TLocalStoreExporter::WriteArchive(const TMindMapInfoItem& Map, const std::s
   if (Map.HasImages()) {
     TIwdxDataExtractor Extractor;
     Extractor.Extract(Map.GetMapText(), ekImages);
-    // A picture the store lost leaves its place empty rather than the map behind.
+    // A picture the store lost leaves its place empty rather than the map behind. Keys in upper case
+    // (other editions write them so) name the same lower-case file, which the archive takes by that name.
     for (const std::string& Key : Extractor.GetLinks())
-      if (!IsSpecialImageName(Key) && FileExistsQuiet(ImageFileName(Key))) Keys.push_back(Key);
+      if (std::string Stem;
+          !IsSpecialImageName(Key) && ImageKeyFileStem(Key, Stem) && FileExistsQuiet(ImageFileName(Stem)))
+        Keys.push_back(std::move(Stem));
   }
   TIwdxArchiveWriter::WriteArchiveFiles(
       Path, Map.GetFileName(), [this](const std::string& Key) { return ImageFileName(Key); }, Keys,

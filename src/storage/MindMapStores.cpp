@@ -193,6 +193,9 @@ bool TMindMapInfoItem::Load() {
     Map.SetDocumentGuid(GetId());
     SetTitle(Map.GetTitle());
     FHasImages = Map.HasImages();
+    // The store's file is the map's only copy: one whose texts this version cuts, or whose parts a
+    // newer version wrote, stays as it is and is exported as it is.
+    if (Map.GetDocumentInfo().ContentCut || Map.GetDocumentInfo().FromNewerVersion) return true;
     try {
       SaveUtf8File(FFileName, Map.SaveToText(TMindMapFormatKind::mfkNative));
     } catch (const std::exception&) {

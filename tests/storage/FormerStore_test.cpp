@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "model/document/IWMindMapsIcons.h"
 #include "model/filers/IwdxDataExtractors.h"
 #include "platform/Notices.h"
+#include "platform/SysUtils.h"
 #include "storage/LocalStoreExporters.h"
 #include "storage/MindMapStores.h"
 
@@ -32,6 +34,11 @@ std::map<std::string, std::string> Snapshot(const std::string& Root) {
   for (const auto& E : fs::recursive_directory_iterator(Root))
     Files[fs::relative(E.path(), Root).string()] = E.is_regular_file() ? iwtest::ReadFile(E.path().string()) : "/";
   return Files;
+}
+
+std::string ReplaceFirst(std::string Text, const std::string& From, const std::string& To) {
+  if (const size_t At = Text.find(From); At != std::string::npos) Text.replace(At, From.size(), To);
+  return Text;
 }
 
 class FormerStore : public iwtest::TStorageTest {
@@ -241,11 +248,13 @@ TEST_F(FormerStore, ExportWritesTheFolderTreeAndRelinksTheMaps) {
 }
 
 TEST_F(FormerStore, APictureTheStoreLostLeavesTheMapExportedWithTheOthers) {
-  const std::string Kept = iwtest::PictureKey(1), Lost = iwtest::PictureKey(2);
+  const std::string Kept = iwtest::PictureKey(1), Lost = iwtest::PictureKey(2), Upper = iwtest::PictureKey(3);
   fs::create_directories(Store + "Images");
   fs::create_directories(Target);
   iwtest::WriteFile(Store + "Images/" + Kept + ".png", iwtest::NoiseBytes(100, 1));
-  PutMap("i1", "Pictures", "", 0, {Kept, Lost});
+  iwtest::WriteFile(Store + "Images/" + Upper + ".png", iwtest::NoiseBytes(100, 2));
+  // Other editions name pictures in upper case; the store's file is the lower-case one.
+  PutMap("i1", "Pictures", "", 0, {Kept, Lost, iw::AsciiUpperCase(Upper)});
   iw::TMindMapStore S(Store);
   iw::TLocalStoreExporter Exporter(S, Store + "Images/");
   Exporter.Export(Target);
@@ -253,7 +262,44 @@ TEST_F(FormerStore, APictureTheStoreLostLeavesTheMapExportedWithTheOthers) {
   auto Archive = iw::TZipArchiveReader::OpenFile(Target + "/Pictures.iwdx");
   std::vector<std::string> Entries;
   for (int I = 0; I < Archive->GetEntryCount(); ++I) Entries.push_back(Archive->GetEntry(I).Name);
-  EXPECT_EQ(Entries, (std::vector<std::string>{"document/mindmap.xml", "images/" + Kept + ".png"}));
+  EXPECT_EQ(Entries,
+            (std::vector<std::string>{"document/mindmap.xml", "images/" + Kept + ".png", "images/" + Upper + ".png"}));
+}
+
+TEST_F(FormerStore, AMapThisVersionCannotKeepWholeIsNeitherRewrittenNorExportedShort) {
+  // The header names another id, so the store reads the whole map and would bring the file up to date.
+  const struct {
+    const char* Name;
+    std::function<std::string(std::string)> Change;
+  } Cases[] = {
+      {"a text over the limit",
+       [](std::string X) {
+         return ReplaceFirst(X, "text=\"Long\" textfmt",
+                             "text=\"" + std::string(iw::MaxTopicTextBytes + 10, 'x') + "\" textfmt");
+       }},
+      {"a newer version", [](std::string X) { return ReplaceFirst(X, "doc-version=\"3\"", "doc-version=\"4\""); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    fs::remove_all(Store);
+    fs::remove_all(Target);
+    fs::create_directories(Store);
+    fs::create_directories(Target);
+    PutMap("other", "Long");
+    const std::string Original = Case.Change(iwtest::ReadFile(Store + "other.iwdx"));
+    ASSERT_NE(Original, iwtest::ReadFile(Store + "other.iwdx"));
+    iwtest::WriteFile(Store + "e5.iwdx", Original);
+    fs::remove(Store + "other.iwdx");
+    iw::TMindMapStore S(Store);
+    ASSERT_EQ(S.Maps().size(), 1u);
+    EXPECT_EQ(iwtest::ReadFile(Store + "e5.iwdx"), Original);
+    iw::TLocalStoreExporter Exporter(S, Store + "Images/");
+    Exporter.Export(Target);
+    ASSERT_EQ(Exporter.ExportedMaps().size(), 1u);
+    iw::TExportProvider Provider;
+    EXPECT_EQ(iw::DecodeText(Provider.ReadDocumentXml(Exporter.ExportedMaps()[0].second)), iw::DecodeText(Original));
+    iw::TakePendingNotices();
+  }
 }
 
 TEST(FormerStoreNames, SafeNamesNeverClimbOutOfTheirFolder) {
