@@ -2,12 +2,15 @@
 #include "foundation/UrlRedirectors.h"
 
 #include <memory>
+#include <system_error>
+#include <utility>
 
 #include "foundation/ClassEx.h"
 #include "foundation/HVXMLDOM.h"
 #include "foundation/XMLFilers.h"
 #include "platform/Clock.h"
 #include "platform/MainLoop.h"
+#include "platform/WorkQueue.h"
 
 namespace iw {
 
@@ -15,6 +18,22 @@ namespace {
 std::string WithoutTrailingSlash(std::string S) {
   if (!S.empty() && S.back() == '/') S.pop_back();
   return S;
+}
+
+// On the work queue: the map at Address parsed into a document nothing else sees, or nullptr when
+// the download fails or is empty or the text is not well-formed.
+std::shared_ptr<const TXMLDocument> DownloadMap(const TUrlRedirector::TFetcher& Fetch, const std::string& Address,
+                                                const THttpLimits& Limits) {
+  try {
+    const std::string Text = DecodeText(Fetch(Address, Limits));
+    if (Text.empty()) return nullptr;
+    auto Document = std::make_shared<TXMLDocument>();
+    TXMLFiler::LoadFromString(Text, *Document);
+    return Document;
+  } catch (...) {
+    // No network, a server error or a damaged map: the table stays and the next use tries again.
+    return nullptr;
+  }
 }
 }  // namespace
 
@@ -32,13 +51,23 @@ bool IsProductSiteLink(std::string_view Url) {
   return End == Url.size() || std::string_view("/:?#").find(Url[End]) != std::string_view::npos;
 }
 
-TUrlRedirector::TUrlRedirector(std::string MapAddress, TLauncher Launcher, THttpLimits Limits)
+TUrlRedirector::TUrlRedirector(std::string MapAddress, TLauncher Launcher, THttpLimits Limits, TFetcher Fetcher)
     : FMapAddress(std::move(MapAddress)),
       FLauncher(Launcher ? std::move(Launcher) : TLauncher(&OpenWebAddress)),
-      FLimits(Limits) {
+      FFetcher(Fetcher ? std::move(Fetcher) : TFetcher(&HttpGet)),
+      FLimits(Limits),
+      FPost(std::make_unique<TPostTarget>()),
+      FWork(std::make_unique<TSerialQueue>()) {
+  if (!FLimits.Cancel) FLimits.Cancel = &FCancel;
   TXMLDocument Document;
   TXMLFiler::LoadFromResource(BuiltInUrlMapResource, Document);
   LoadFromDocument(Document);
+}
+
+TUrlRedirector::~TUrlRedirector() {
+  FCancel = true;
+  // The download reads FCancel and posts through FPost: its thread ends before they go.
+  FWork.reset();
 }
 
 bool TUrlRedirector::LoadFromDocument(const TXMLDocument& Document) {
@@ -58,24 +87,42 @@ bool TUrlRedirector::LoadFromDocument(const TXMLDocument& Document) {
   return true;
 }
 
-std::string TUrlRedirector::DownloadText(const std::string& Address) {
-  return DecodeText(HttpGet(Address, FLimits));
+std::string TUrlRedirector::DownloadText(const std::string& Address) const {
+  return DecodeText(FFetcher(Address, FLimits));
 }
 
 void TUrlRedirector::RefreshIfDue() {
+  AssertMainThread();
   const uint32_t Now = GetTickCount();
   // Unsigned difference: correct across the tick count's wrap.
-  if (FLastRefresh && Now - *FLastRefresh <= RefreshIntervalMs) return;
-  TXMLDocument Document;
+  if (FRefreshing || (FLastRefresh && Now - *FLastRefresh <= RefreshIntervalMs)) return;
+  // The task gets copies of what it needs and never touches this object; the map comes back
+  // through the main loop.
   try {
-    std::string Text = DownloadText(FMapAddress);
-    if (Text.empty()) return;
-    TXMLFiler::LoadFromString(std::move(Text), Document);
-  } catch (const Exception&) {
-    // No network, a server error or a damaged map: keep the table and try again next time.
-    return;
+    FWork->Post(
+        [this, Now, Fetch = FFetcher, Address = FMapAddress, Limits = FLimits, Post = FPost.get()](std::stop_token) {
+          std::shared_ptr<const TXMLDocument> Document = DownloadMap(Fetch, Address, Limits);
+          Post->Post([this, Now, Document] { RefreshDone(Now, Document.get()); });
+        });
+  } catch (const std::system_error&) {
+    return;  // no thread to download on: the table held serves, and the next use tries again
   }
-  if (LoadFromDocument(Document)) FLastRefresh = Now;
+  FRefreshing = true;
+}
+
+void TUrlRedirector::RefreshDone(uint32_t Started, const TXMLDocument* Document) {
+  FRefreshing = false;
+  if (Document && LoadFromDocument(*Document)) FLastRefresh = Started;
+  const std::vector<std::string> Keys = std::exchange(FWaitingKeys, {});
+  const std::string* Missing = nullptr;
+  for (const std::string& Key : Keys) {
+    std::string Url = FindUrl(Key);
+    if (!Url.empty())
+      Launch(Url);
+    else if (!Missing)
+      Missing = &Key;
+  }
+  if (Missing) throw ZADIzuzaVevudurov(Format("No URL found for Key \"%s\"", *Missing));
 }
 
 std::string TUrlRedirector::FindUrl(std::string_view Key) const {
@@ -92,8 +139,16 @@ void TUrlRedirector::Launch(const std::string& Url) {
 void TUrlRedirector::OpenUrl(const std::string& Key) {
   RefreshIfDue();
   std::string Url = FindUrl(Key);
-  if (Url.empty()) throw ZADIzuzaVevudurov(Format("No URL found for Key \"%s\"", Key));
-  Launch(Url);
+  if (!Url.empty()) {
+    Launch(Url);
+    return;
+  }
+  // The map on its way may know the key: the page opens when it arrives.
+  if (FRefreshing) {
+    FWaitingKeys.push_back(Key);
+    return;
+  }
+  throw ZADIzuzaVevudurov(Format("No URL found for Key \"%s\"", Key));
 }
 
 bool TUrlRedirector::OpenOldSiteLink(const std::string& Url) {
