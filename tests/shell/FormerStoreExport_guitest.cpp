@@ -8,7 +8,11 @@
 #include <gtkmm/messagedialog.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "shell/IWApps.h"
 #include "shell/IWStartup.h"
 #include "shell/PrevInst.h"
+#include "shell/QuitSignals.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2Startup.h"
 #include "storage/gui/ExportLocalDialogs.h"
@@ -52,30 +57,37 @@ std::string StoreMapText(const std::string& Id, const std::string& Title, const 
   return Map.SaveToText(iw::TMindMapFormatKind::mfkNative);
 }
 
-TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOnly) {
-  iwtest::TSandboxHome Sandbox;
-  const iwtest::TTempDir& Home = Sandbox.Home;
-  iw::ResetUserRegistry();
-
-  // The first version's settings key, style sheet and store with two maps in a folder tree.
+// The first version's settings key and spelling list in Home, and with Maps its store with two maps
+// in a folder tree.
+bool WriteFirstVersion(const iwtest::TTempDir& Home, bool Maps) {
   {
     iw::TRegistry Reg;
-    ASSERT_TRUE(Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(1), true));
+    if (!Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(1), true)) return false;
     Reg.WriteString("Language", "en");
     // The notice of new features of a first start is not part of this.
-    ASSERT_TRUE(Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(2) + "\\NewFeatures", true));
+    if (!Reg.OpenKey("\\" + iw::GetSettingsRegistryKey(2) + "\\NewFeatures", true)) return false;
     Reg.WriteBool(iw::Format("new_features_v%d", static_cast<int>(iw::VersionRes().Build)), true);
   }
   iw::ResetUserRegistry();
   const std::string V1 = Home.File("data/HalvornTools/Ideaweave/1.0/");
   fs::create_directories(V1);
   iwtest::WriteFile(V1 + "custom_sp.adu", "Ideaweave\n");
+  if (!Maps) return true;
   iw::SaveUtf8File(V1 + "a1.iwdx", StoreMapText("a1", "Alpha", ""));
   iw::SaveUtf8File(V1 + "b2.iwdx", StoreMapText("b2", "Beta", "a1"));
   iw::SaveUtf8File(V1 + "folder-index.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE diagram-index>\n<diagram-index>"
                    "<folder name=\"Mind Maps\" id=\"/.root\"><folder name=\"Work\" id=\"/w\"><diagram id=\"a1\"/>"
                    "</folder><diagram id=\"b2\"/></folder></diagram-index>");
+  return true;
+}
+
+TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOnly) {
+  iwtest::TSandboxHome Sandbox;
+  const iwtest::TTempDir& Home = Sandbox.Home;
+  iw::ResetUserRegistry();
+
+  ASSERT_TRUE(WriteFirstVersion(Home, true));
   const std::string Export = Home.File("export");
   fs::create_directories(Export);
   const auto Before = Snapshot(Home.Path());
@@ -195,6 +207,146 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
   iw::ResetUserRegistry();
   EXPECT_EQ(iw::ProgramStartupHooks().ConvertVersion1Settings(), iw::TV1Conversion::vcNone);
   iw::ResetUserRegistry();
+}
+
+// Where the quit signal finds the first start after the upgrade.
+enum class TQuitAt { qaFirstPage, qaFolderChooser, qaExportedPage, qaOpenDialog };
+
+// Runs Body in a process of its own, whose exit code tells whether Body failed: the quit signal it
+// sends is taken for good by the process and ends with it. Body's failures go to standard error.
+void RunInProcessOfItsOwn(const std::function<void()>& Body) {
+  const auto Run = [&] {
+    Body();
+    const testing::TestResult& Result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int I = 0; I < Result.total_part_count(); ++I)
+      if (const testing::TestPartResult& Part = Result.GetTestPartResult(I); Part.failed())
+        std::fprintf(stderr, "%s:%d: %s\n", Part.file_name() ? Part.file_name() : "?", Part.line_number(),
+                     Part.message());
+    std::_Exit(Result.Failed() ? 1 : 0);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(Run(), testing::ExitedWithCode(0), "");
+}
+
+// The first start after the upgrade is ended by a quit signal (a logout) at some point of the
+// wizard: the export is offered again at the next start unless the wizard was finished or its export
+// has run, so that no map stays behind in the first version's store and none is written twice.
+TEST(FormerStoreExport, AQuitSignalBeforeTheWizardIsDoneLeavesTheExportForTheNextStart) {
+  using enum TQuitAt;
+  const struct {
+    const char* Name;
+    bool Maps;  // the first version's store holds maps
+    TQuitAt QuitAt;
+    bool Pending;  // the next start offers the wizard again
+  } Cases[] = {
+      {"on the first page", true, qaFirstPage, true},
+      {"in the folder chooser", true, qaFolderChooser, true},
+      {"after the export, before Finish", true, qaExportedPage, false},
+      {"at the open dialog after Finish, with no map to export", false, qaOpenDialog, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RunInProcessOfItsOwn([&] {
+      iwtest::TSandboxHome Sandbox;
+      const iwtest::TTempDir& Home = Sandbox.Home;
+      iw::ResetUserRegistry();
+      ASSERT_TRUE(WriteFirstVersion(Home, C.Maps));
+      const std::string Export = Home.File("export");
+      fs::create_directories(Export);
+      // The signals reach the start-up as the program installs them: an open modal dialog is
+      // answered as closed.
+      iw::InstallQuitSignals([] {
+        bool Found = false;
+        for (Gtk::Window* W : Gtk::Window::list_toplevels())
+          if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_visible() && D->get_modal()) {
+            D->response(Gtk::RESPONSE_DELETE_EVENT);
+            Found = true;
+          }
+        return Found;
+      });
+
+      bool Signalled = false;
+      const auto Quit = [&] {
+        Signalled = true;
+        std::raise(SIGTERM);
+      };
+      std::optional<iw::TExportPage> LastClicked;
+      sigc::connection Poll = Glib::signal_timeout().connect(
+          [&] {
+            // From the signal on the program ends by itself.
+            if (Signalled) return false;
+            for (Gtk::Window* W : Gtk::Window::list_toplevels()) {
+              if (!W->get_mapped()) continue;
+              if (auto* Box = dynamic_cast<Gtk::MessageDialog*>(W)) {
+                ADD_FAILURE() << "message: " << std::string(Box->property_text().get_value());
+                Box->response(Gtk::RESPONSE_OK);
+                return true;
+              }
+              if (auto* Chooser = dynamic_cast<Gtk::FileChooserDialog*>(W)) {
+                const bool FolderChooser = Chooser->get_action() == Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER;
+                if (C.QuitAt == (FolderChooser ? qaFolderChooser : qaOpenDialog)) {
+                  Quit();
+                } else if (!FolderChooser) {
+                  ADD_FAILURE() << "the open dialog came before the signal";
+                  Chooser->response(Gtk::RESPONSE_CANCEL);
+                } else if (Chooser->get_current_folder() != Export) {
+                  Chooser->set_current_folder(Export);
+                } else {
+                  Chooser->response(Gtk::RESPONSE_OK);
+                }
+                return true;
+              }
+            }
+            if (auto* Wizard = iwtest::ShownDialog<iw::TExportLocalDialog>()) {
+              if ((C.QuitAt == qaFirstPage && Wizard->Page() == iw::TExportPage::epGettingStarted) ||
+                  (C.QuitAt == qaExportedPage && Wizard->Page() == iw::TExportPage::epExported)) {
+                Quit();
+                return true;
+              }
+              if (Wizard->Page() == iw::TExportPage::epWhatNext) Wizard->OpenMindMapRadio().set_active(true);
+              // Clicked from an idle call, once per page: a chooser it opens runs a loop of its own.
+              if (Wizard->NextButton().is_sensitive() && Wizard->Page() != LastClicked) {
+                LastClicked = Wizard->Page();
+                Glib::signal_idle().connect_once([Wizard] { Wizard->NextButton().clicked(); });
+              }
+            }
+            return true;
+          },
+          100);
+      sigc::connection Rescue = Glib::signal_timeout().connect(
+          [] {
+            ADD_FAILURE() << "the start did not end";
+            for (Gtk::Window* W : Gtk::Window::list_toplevels())
+              if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_visible()) D->response(Gtk::RESPONSE_CANCEL);
+            if (iw::TIdeaweaveApp* App = iw::IdeaweaveApp()) App->CloseAllDocuments();
+            return true;
+          },
+          90000);
+      iw::InstallGtkPlatform();
+      std::string InitError;
+      iw::TV1Conversion Conversion = iw::TV1Conversion::vcNone;
+      {
+        iwtest::AnswerFirstRunQuestions();
+        iw::TStartupHooks Hooks = iw::ProgramStartupHooks();
+        Hooks.ShowInitError = [&](const std::string& Text, const std::string&) { InitError = Text; };
+        iw::TProgramStartup Startup(std::move(Hooks));
+        EXPECT_EQ(Startup.Run({}), 0) << InitError;
+        Conversion = Startup.Conversion();
+      }
+      Poll.disconnect();
+      Rescue.disconnect();
+      iw::ReleaseInstance();
+
+      EXPECT_EQ(Conversion, iw::TV1Conversion::vcConverted);
+      EXPECT_TRUE(Signalled);
+      EXPECT_EQ(fs::is_regular_file(Export + "/Beta.iwdx"), C.QuitAt == qaExportedPage);
+      // What the next start finds: the export still to do, or nothing.
+      iw::ResetUserRegistry();
+      EXPECT_EQ(iw::ProgramStartupHooks().ConvertVersion1Settings(),
+                C.Pending ? iw::TV1Conversion::vcConverted : iw::TV1Conversion::vcNone);
+      iw::ResetUserRegistry();
+    });
+  }
 }
 
 }  // namespace

@@ -412,12 +412,13 @@ bool TMultiWindowApp::NewDocumentFromTemplate(const std::string& Folder) {
 }
 
 bool TMultiWindowApp::ExportFormerStore() {
-  const bool CreateNew = TExportLocalDialog::Execute(DefaultDirectory);
-  // Only an export that ended here is not offered again; one cut off by the end of the program is.
-  MarkFormerStoreExported();
+  const TExportWizardResult Result = TExportLocalDialog::Execute(DefaultDirectory);
+  // Only a wizard that was finished, or whose export ran, is not offered again; one cut off by the
+  // end of the program before either is offered at the next start.
+  if (Result.Done) MarkFormerStoreExported();
   // Nothing reads the first version's store after its export.
   FreeMindMapStore();
-  return CreateNew;
+  return Result.CreateNew;
 }
 
 void TMultiWindowApp::ShowRecoveryDialog(const std::vector<TRecoveryEntry>& Entries) {

@@ -92,7 +92,8 @@ class TMultiWindowApp : public TIdeaweaveApp {
   bool OpenStartDocuments(const std::vector<std::string>& Paths, TV1Conversion Conversion = TV1Conversion::vcNone,
                           TStartDocumentPrefetch* Prefetch = nullptr);
   // The export wizard of the first version's private store, proposing DefaultDirectory and keeping
-  // the folder chosen there; true when the user chose to create a new map.
+  // the folder chosen there; true when the user chose to create a new map. The export stays
+  // pending for the next start unless the wizard was finished or its export ran.
   bool ExportFormerStore();
 
   // A new document file through the Files provider's save dialog, starting in Folder (see

@@ -206,6 +206,9 @@ void TExportLocalDialog::ChooseFolderAndExport() {
   TLocalStoreExporter Exporter(FStore, FStore.GetFolderPath() + "Images/");
   Exporter.OnProgress = [this](const std::string& Text) { ShowProgress(Text); };
   Exporter.Export(FFolder);
+  // The maps are out now, even if the program is told to end before the wizard is finished: a
+  // second export would write them again.
+  FExported = true;
   ShowPage(TExportPage::epExported);
 }
 
@@ -214,11 +217,11 @@ void TExportLocalDialog::ShowProgress(const std::string& Text) {
   while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
 }
 
-bool TExportLocalDialog::Execute(std::string& Folder) {
+TExportWizardResult TExportLocalDialog::Execute(std::string& Folder) {
   return Execute(MindMapStore(), Folder);
 }
 
-bool TExportLocalDialog::Execute(TMindMapStore& Store, std::string& Folder) {
+TExportWizardResult TExportLocalDialog::Execute(TMindMapStore& Store, std::string& Folder) {
   TExportLocalDialog Dialog(Store, Folder);
   int Response = Gtk::RESPONSE_DELETE_EVENT;
   // The wizard ends only through its last page; closing the window does not end it, but the
@@ -226,7 +229,8 @@ bool TExportLocalDialog::Execute(TMindMapStore& Store, std::string& Folder) {
   while ((Response = Dialog.run()) == Gtk::RESPONSE_DELETE_EVENT && !QuitSignalled()) {
   }
   Folder = Dialog.Folder();
-  return Response == Gtk::RESPONSE_OK && Dialog.CreateMindMapRadio().get_active();
+  const bool Finished = Response == Gtk::RESPONSE_OK;
+  return {.Done = Finished || Dialog.Exported(), .CreateNew = Finished && Dialog.CreateMindMapRadio().get_active()};
 }
 
 }  // namespace iw

@@ -31,17 +31,28 @@ enum class TExportPage : int {
 // pages are left out when the store holds no map.
 TExportPage NextExportPage(TExportPage Page, bool StoreHasMaps) noexcept;
 
+// How a run of the wizard ended.
+struct TExportWizardResult {
+  // The wizard was finished or the export ran: the first version's store is done with. False when
+  // the program was told to end before either, so that a later start offers the wizard again.
+  bool Done = false;
+  // The user chose to create a new map.
+  bool CreateNew = false;
+};
+
 class TExportLocalDialog : public Gtk::Dialog {
  public:
   TExportLocalDialog(TMindMapStore& Store, std::string Folder);
 
   // Shows the wizard modally with Folder proposed as the export folder; Folder gives back the
-  // folder chosen (unchanged when none was). True when the user chose to create a new map.
-  static bool Execute(std::string& Folder);
-  static bool Execute(TMindMapStore& Store, std::string& Folder);
+  // folder chosen (unchanged when none was).
+  static TExportWizardResult Execute(std::string& Folder);
+  static TExportWizardResult Execute(TMindMapStore& Store, std::string& Folder);
 
   TExportPage Page() const noexcept { return FPage; }
   const std::string& Folder() const noexcept { return FFolder; }
+  // Whether the export into Folder has run (whatever maps it could not write).
+  bool Exported() const noexcept { return FExported; }
   Gtk::Label& HeaderLabel() noexcept { return FHeaderLabel; }
   Gtk::Label& ProgressLabel() noexcept { return FProgressLabel; }
   Gtk::Button& NextButton() noexcept { return FNextButton; }
@@ -58,6 +69,7 @@ class TExportLocalDialog : public Gtk::Dialog {
   TMindMapStore& FStore;
   std::string FFolder;
   TExportPage FPage = TExportPage::epGettingStarted;
+  bool FExported = false;
   Gtk::Box FBody{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Image FPicture;
   Gtk::Label FHeaderLabel;
