@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -543,6 +544,55 @@ TEST_F(ClipboardTest, CutCopiesThenDeletesAsItsOwnStep) {
   Source.Selection().SelectElement(Source.NewNodeGroup({Source.GetCentralTheme(0)->GetChild(0)}));
   EXPECT_THROW(Source.Clipboard().CutToClipboard(), ZADIzuzaVevudurov);
   EXPECT_EQ(Source.GetNodeGroupCount(), 1);
+}
+
+// A new topic or label still waiting for its text goes when Cut ends the interaction, and the
+// selection falls back to its parent: nothing was copied, so the parent's branch stays.
+TEST_F(ClipboardTest, CutDuringTheEditOfANewElementDeletesNothing) {
+  struct TCase {
+    const char* Name;
+    std::function<TNewTextEdit(TMindMap&)> Add;
+  };
+  const TCase Cases[] = {
+      {"a new topic", [](TMindMap& M) { return M.StructureCommands().AddChild(); }},
+      {"a new label", [](TMindMap& M) { return M.StructureCommands().AddLabel(); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SetUp();
+    TMindMapNode* A = AddChild(Source, Source.GetCentralTheme(0), "A");
+    AddChild(Source, A, "A1");
+    Select(Source, {AddChild(Source, Source.GetCentralTheme(0), "B")});
+    Source.Clipboard().CopyToClipboard();
+    const TClipboardContent Copied = Board.Memory().Content();
+    ASSERT_FALSE(Copied.Items.empty());
+    Source.GetUndoManager().Clear();
+
+    // The view's in-place editor holds the new, still empty element; closing it cancels the add.
+    auto View = std::make_shared<iwtest::TRecordingMindMapEditor>();
+    Source.SetEditor(View);
+    Select(Source, {A});
+    TNewTextEdit Edit = Case.Add(Source);
+    ASSERT_NE(Edit.Element(), nullptr);
+    std::shared_ptr<TIWUndoState> Pending = Edit.TakeState();
+    View->OnCancelInteraction = [&] { Source.CancelUndoableOperation(std::exchange(Pending, nullptr)); };
+    Source.Clipboard().CutToClipboard();
+    Source.SetEditor(nullptr);
+
+    TMindMapNode* Kept = Child(Source.GetCentralTheme(0), "A");
+    ASSERT_NE(Kept, nullptr) << "the parent's branch was deleted";
+    EXPECT_NE(Child(Kept, "A1"), nullptr);
+    EXPECT_EQ(Kept->GetElementCount(), 0);
+    EXPECT_EQ(Source.GetUndoCount(), 0);
+    EXPECT_EQ(Source.GetPendingUndo(), nullptr);
+    const TClipboardContent Now = Board.Memory().Content();
+    EXPECT_EQ(Now.Text, Copied.Text);
+    ASSERT_EQ(Now.Items.size(), Copied.Items.size());
+    for (size_t I = 0; I < Now.Items.size(); ++I) {
+      EXPECT_EQ(Now.Items[I].Format, Copied.Items[I].Format);
+      EXPECT_EQ(Now.Items[I].Data, Copied.Items[I].Data);
+    }
+  }
 }
 
 TEST_F(ClipboardTest, OnlyTopicsImagesAndTextsAreCopied) {

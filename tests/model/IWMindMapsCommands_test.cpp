@@ -695,6 +695,78 @@ TEST_F(Commands, DropsAtTheMarkerFollowItsKind) {
   }
 }
 
+// What the line from a topic to its parent carries: labels and pictures, own style, dragged bend.
+std::string LineParts(const TMindMapNode* Node) {
+  if (!Node) return "no topic";
+  const TParentRelation& Line = Node->GetParentRelation();
+  return "elements " + std::to_string(Line.GetElementCount()) + (Line.GetStyle().HasAssignedValues() ? ", style" : "") +
+         (Line.HasCustomPath() ? ", bend" : "");
+}
+
+// A topic that becomes a central theme loses its line with all it carries, in the command's own
+// step: the map shows, saves and restores the same line whether or not a save came in between.
+TEST_F(Commands, ATopicThatBecomesACentralThemeDropsItsLinesParts) {
+  struct TCase {
+    const char* Name;
+    std::function<void(Commands&)> Run;
+  };
+  const TCase Cases[] = {
+      {"OrderUp",
+       [](S s) {
+         s.Select({s.B});
+         s.Map.StructureCommands().OrderUp();
+       }},
+      {"MoveNode to the top level", [](S s) { s.Map.StructureCommands().MoveNode(s.B, nullptr, 0); }},
+      {"DeleteKeepChildren of the central theme",
+       [](S s) {
+         s.Select({s.Root});
+         s.Map.StructureCommands().DeleteKeepChildren();
+       }},
+      {"DeleteSelection of the line",
+       [](S s) {
+         s.Select({&s.B->GetParentRelation()});
+         s.Map.StructureCommands().DeleteSelection();
+       }},
+  };
+  const std::string Bare = "elements 0";
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SetUp();
+    TParentRelation& Line = B->GetParentRelation();
+    Line.AddText()->SetText("on the line", tfPlain);
+    Line.AddImage("k", "");
+    Line.SetColor(0x0000FF);
+    Line.MoveCustomPoint({220, 40});
+    Map.UpdateLayout();
+    const std::string Decorated = LineParts(B);
+    ASSERT_EQ(Decorated, "elements 2, style, bend");
+
+    Case.Run(*this);
+    iwtest::ExpectMapInvariants(Map);
+    ASSERT_EQ(Find("B")->GetParent(), nullptr);
+    EXPECT_EQ(LineParts(Find("B")), Bare);
+    // The saved document reads back with the same line.
+    TMindMap Saved;
+    Saved.LoadFromText(Map.SaveToText(TMindMapFormatKind::mfkNative), "", TFailureMode::fmRaise,
+                       TMindMapFormatKind::mfkNative);
+    EXPECT_EQ(LineParts(Saved.FindNodeByGuid("B")), Bare);
+    // Back under a parent in the same session, the line stays bare as it does after a reload.
+    Map.StructureCommands().MoveNode(Find("B"), Find("other"), 0);
+    ASSERT_EQ(Find("B")->GetParent(), Find("other"));
+    EXPECT_EQ(LineParts(Find("B")), Bare);
+    Map.Undo();
+    EXPECT_EQ(LineParts(Find("B")), Bare);
+    // Undo gives the line back with all it carried; redo takes it again.
+    Map.Undo();
+    ASSERT_NE(Find("B")->GetParent(), nullptr);
+    EXPECT_EQ(LineParts(Find("B")), Decorated);
+    Map.Redo();
+    EXPECT_EQ(Find("B")->GetParent(), nullptr);
+    EXPECT_EQ(LineParts(Find("B")), Bare);
+    iwtest::ExpectMapInvariants(Map);
+  }
+}
+
 TEST_F(Commands, DroppedLabelsAreReattached) {
   TMindMapText* First = B->AddText();
   TMindMapText* Second = B->AddText();

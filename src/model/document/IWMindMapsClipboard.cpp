@@ -58,11 +58,12 @@ void ShowPasted(TMindMap& Map) {
 
 }  // namespace
 
-void TMapClipboard::CopyToClipboard() {
+bool TMapClipboard::CopyToClipboard() {
   TMindMapElement* Primary = FMap.Selection().GetSelectedElement();
-  if (!Primary) return;
+  if (!Primary) return false;
   FMap.EndEditorInteraction();
-  if (FMap.Selection().GetSelectedElement() != Primary) return;
+  // Ending the interaction may have taken the element away (a new one left without text).
+  if (FMap.Selection().GetSelectedElement() != Primary) return false;
   switch (Primary->GetElementType()) {
     case etNode:
     case etImage:
@@ -75,11 +76,12 @@ void TMapClipboard::CopyToClipboard() {
       throw ZADIzuzaVevudurov("Selected element cannot be copied");
   }
   RequireFactory().CreateWriter(FMap, TMindMapFormatKind::mfkNative)->WriteSelection();
+  return true;
 }
 
 void TMapClipboard::CutToClipboard() {
-  CopyToClipboard();
-  FMap.StructureCommands().DeleteSelection();
+  // Only what reached the clipboard is deleted.
+  if (CopyToClipboard()) FMap.StructureCommands().DeleteSelection();
 }
 
 void TMapClipboard::Paste() {

@@ -16,9 +16,11 @@ class TMapClipboard {
 
   // Puts the selected topics (with their branches), images or free texts on the clipboard; it
   // records no undo step, does nothing without a primary element and raises ZADIzuzaVevudurov for
-  // any other kind of element.
-  void CopyToClipboard();
-  // Copies, then deletes the selection as its own "Delete" step; a copy that fails deletes nothing.
+  // any other kind of element. False when nothing was copied: no primary element, or ending the
+  // interaction changed it (a new element left without text goes, selecting its container).
+  bool CopyToClipboard();
+  // Copies, then deletes the selection as its own "Delete" step; when nothing was copied nothing is
+  // deleted.
   void CutToClipboard();
   // Pastes a selection parcel or OPML text (through the filer factory's clipboard reader) under the
   // selected topic as one "Paste" step; a read that fails leaves the map as it was. Otherwise a

@@ -47,6 +47,24 @@ TMindMapNode* TopicOf(TMindMapElement& E) {
   return nullptr;
 }
 
+// A topic that becomes a central theme keeps no line to a parent: the line's labels, pictures,
+// own style and dragged bend go with it, as when the line itself is deleted. The document keeps
+// these only for a topic with a parent, so parts kept in memory would come back under a new parent
+// in this session but not after a save or an undo. The commands call it inside their own step, so
+// undo gives the parts back.
+void MakeCentralTheme(TMindMap& Map, TMindMapNode& Node) {
+  Node.ChangeParent(nullptr);
+  TParentRelation& Line = Node.GetParentRelation();
+  // A primary label or picture hands the selection to the line, and the line hands it to its topic.
+  while (Line.HasElements()) Map.DeleteContainedElement(Line.GetElement(Line.GetElementCount() - 1));
+  if (Map.Selection().GetSelectedElement() == &Line)
+    Map.Selection().SelectElement(&Node);
+  else if (Line.Selected)
+    Map.Selection().ToggleSelected(&Line, TSelectionRole::srAdded);
+  Line.ClearStyle();
+  Line.SetCustomPath(false);
+}
+
 }  // namespace
 
 void SetNodePlacement(const TNodePlacement& Placement) noexcept {
@@ -377,8 +395,12 @@ void TMapStructureCommands::DeleteKeepChildren() {
   TMapUpdate Update(FMap);
   Node->SetCollapsed(false);
   TMindMapNode* Parent = Node->GetParent();
-  while (Node->GetChildCount() > 0) Node->GetChild(0)->ChangeParent(Parent);
-  if (!Parent) FMap.RebuildCentralThemes();
+  if (Parent) {
+    while (Node->GetChildCount() > 0) Node->GetChild(0)->ChangeParent(Parent);
+  } else {
+    while (Node->GetChildCount() > 0) MakeCentralTheme(FMap, *Node->GetChild(0));
+    FMap.RebuildCentralThemes();
+  }
   FMap.Search().ClearResults();
   FMap.RequestChanges(mcSearch);
   FMap.DeleteNode(Node);
@@ -393,8 +415,10 @@ void TMapStructureCommands::MoveNode(TMindMapNode* Node, TMindMapNode* NewParent
   TMapUpdate Update(FMap);
   const bool WasTheme = !Node->GetParent();
   if (NewParent != Node->GetParent()) {
-    Node->ChangeParent(NewParent);
-    if (!NewParent) {
+    if (NewParent) {
+      Node->ChangeParent(NewParent);
+    } else {
+      MakeCentralTheme(FMap, *Node);
       FMap.AppendCentralTheme(Node);
       FMap.CentralThemesChanged();
     }
@@ -427,7 +451,7 @@ void TMapStructureCommands::OrderUp() {
     Node->ChangeParent(Grand);
     Grand->MoveChild(Node->GetIndex(), Parent->GetIndex() + 1);
   } else {
-    Node->ChangeParent(nullptr);
+    MakeCentralTheme(FMap, *Node);
     FMap.AppendCentralTheme(Node);
     FMap.CentralThemesChanged();
   }

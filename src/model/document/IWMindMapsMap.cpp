@@ -921,6 +921,8 @@ void TMindMap::DeleteParentRelation(TParentRelation* Relation) {
   Child->ChangeParent(nullptr);
   Relation->ClearStyle();
   Relation->RemoveAllElements();
+  // A dragged bend goes too: the document keeps none for a central theme's line.
+  Relation->SetCustomPath(false);
   RebuildCentralThemes();
   ReleaseUnusedSurfaces();
 }
